@@ -1,0 +1,144 @@
+#include "numeric/messages.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "numeric/sounds.h"
+#include "platform/files.h"
+#include "platform/services.h"
+
+namespace {
+constexpr size_t kTextMax = 499;          // prompt and caption buffers of 500 characters
+constexpr size_t kNumberFieldChars = 14;  // number field buffer of 15
+constexpr size_t kStringChars = 9999;     // text prompt buffer of 10000
+
+std::string Clip(const char* s, const char* fallback) {
+  std::string t = s ? s : fallback;
+  if (t.size() > kTextMax) t.resize(kTextMax);
+  return t;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool NumberPrompt(platform::Window* window, float* value, float defaultValue, bool showDefault,
+                  const char* prompt, const char* caption, bool positive) {
+  PlaySoundQuestion();
+  std::string text = showDefault ? PromptDefaultText(defaultValue) : std::string();
+  std::string promptText = Clip(prompt, "");
+  std::string captionText = Clip(caption, positive ? "enter positive float" : "enter float");
+  for (;;) {
+    if (!platform::Prompt(captionText, promptText, text, kNumberFieldChars, window)) {
+      StopSoundFun();
+      return false;
+    }
+    bool valid = positive ? ValidPositiveFloat(text.c_str()) : ValidFloat(text.c_str());
+    if (!valid) {
+      platform::Beep(platform::BeepKind::Asterisk);
+      continue;  // ask again, showing the text just entered
+    }
+    *value = float(LeadingNumber(text.c_str()));
+    StopSoundFun();
+    return true;
+  }
+}
+}  // namespace
+
+void ErrorMessage(const char* text, int fatal) {
+  PlaySoundError();
+  platform::MessageBox(text ? text : "", "Error", platform::Buttons::Ok,
+                       platform::Icon::Information);
+  if (fatal) {
+    PlaySoundBye();
+    // A fatal error ends the program here: carrying on would work with garbage.
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+  }
+}
+
+double LeadingNumber(const char* text) {
+  if (!text) return 0.0;
+  const char* p = text;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+  const char* mant = p;
+  int digits = 0;
+  while (IsDigit(*p)) ++p, ++digits;
+  if (*p == '.') {
+    ++p;
+    while (IsDigit(*p)) ++p, ++digits;
+  }
+  if (digits == 0) return 0.0;
+  const char* end = p;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    if (*q == '+' || *q == '-') ++q;
+    if (IsDigit(*q)) {
+      while (IsDigit(*q)) ++q;
+      end = q;
+    }
+  }
+  // The prefix is plain decimal notation, checked above; the C locale is always in effect.
+  std::string number(mant, end);
+  double v = std::strtod(number.c_str(), nullptr);
+  return negative ? -v : v;
+}
+
+bool ValidFloat(const char* text) {
+  if (!text) return false;
+  float f = float(LeadingNumber(text));
+  if (!std::isfinite(f)) return false;
+  return !(f == 0.0f && text[0] != '0');
+}
+
+bool ValidPositiveFloat(const char* text) {
+  if (!ValidFloat(text)) return false;
+  return !(float(LeadingNumber(text)) < 0.0f);
+}
+
+std::string PromptDefaultText(float defaultValue) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, defaultValue > 0.01f ? "%f" : "%e", double(defaultValue));
+  if (std::strlen(buf) > kNumberFieldChars) std::snprintf(buf, sizeof buf, "%e", double(defaultValue));
+  if (std::strlen(buf) > kNumberFieldChars) std::snprintf(buf, sizeof buf, "%.3e", double(defaultValue));
+  return buf;
+}
+
+bool GetFloat(float* value, float defaultValue, bool showDefault, const char* prompt,
+              const char* caption) {
+  return NumberPrompt(nullptr, value, defaultValue, showDefault, prompt, caption, false);
+}
+
+bool GetFloat(platform::Window* window, float* value, float defaultValue, bool showDefault,
+              const char* prompt, const char* caption) {
+  return NumberPrompt(window, value, defaultValue, showDefault, prompt, caption, false);
+}
+
+bool GetPositiveFloat(float* value, float defaultValue, bool showDefault, const char* prompt,
+                      const char* caption) {
+  return NumberPrompt(nullptr, value, defaultValue, showDefault, prompt, caption, true);
+}
+
+bool GetPositiveFloat(platform::Window* window, float* value, float defaultValue, bool showDefault,
+                      const char* prompt, const char* caption) {
+  return NumberPrompt(window, value, defaultValue, showDefault, prompt, caption, true);
+}
+
+bool GetString(char* result, const char* prompt, const char* caption) {
+  PlaySoundQuestion();
+  std::string text;
+  bool ok = platform::Prompt(Clip(caption, "enter float"), Clip(prompt, ""), text, kStringChars);
+  if (ok && result) {
+    std::memcpy(result, text.data(), text.size());
+    result[text.size()] = '\0';
+  }
+  StopSoundFun();
+  return ok;
+}
+
+bool file_exists(const char* name) { return name && platform::FileExists(name); }

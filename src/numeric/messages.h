@@ -1,0 +1,40 @@
+// The one-line error box, the modal one-value prompts and their validation, and the file test.
+#pragma once
+#include <string>
+
+namespace platform {
+class Window;
+}
+
+// Plays the error sound and shows text in a message box captioned "Error" with the information
+// icon. With fatal not 0 it then plays the closing sound and ends the program.
+void ErrorMessage(const char* text, int fatal);
+inline void ErrorMessage(const std::string& text, int fatal) { ErrorMessage(text.c_str(), fatal); }
+
+// The leading decimal number of text (white space skipped; 0 when there is none). Only plain
+// decimal notation counts: "inf", "nan" and hexadecimal forms are not numbers here.
+double LeadingNumber(const char* text);
+
+// Valid unless the leading number, rounded to float, is 0 while the text does not begin with the
+// digit 0; a number that is not finite as a float is never valid.
+bool ValidFloat(const char* text);
+// As ValidFloat, and invalid when negative.
+bool ValidPositiveFloat(const char* text);
+
+// Modal prompts for one number: true with *value set when a valid number was entered, false (and
+// *value unchanged) on cancel. Invalid entries beep and ask again.
+bool GetFloat(float* value, float defaultValue, bool showDefault, const char* prompt,
+              const char* caption);
+bool GetFloat(platform::Window* window, float* value, float defaultValue, bool showDefault,
+              const char* prompt, const char* caption);
+bool GetPositiveFloat(float* value, float defaultValue, bool showDefault, const char* prompt,
+                      const char* caption);
+bool GetPositiveFloat(platform::Window* window, float* value, float defaultValue, bool showDefault,
+                      const char* prompt, const char* caption);
+// Modal text prompt; result needs room for 10000 characters.
+bool GetString(char* result, const char* prompt, const char* caption);
+
+// The default text of a number prompt: "%f" above 0.01, else "%e"; at most 14 characters.
+std::string PromptDefaultText(float defaultValue);
+
+bool file_exists(const char* name);

@@ -1,0 +1,39 @@
+// Event sounds: each event has a base file in the sounds folder and numbered variants beside it
+// (error.wav, error2.wav, ...); one variant is chosen at random per play, drawn a second time
+// when the first draw repeats the variant played last.
+#pragma once
+#include <cstdint>
+#include <string>
+
+void IniSoundFiles();
+// The name of variant k of base (k = 0 and 1: the base itself); empty for an empty base.
+std::string MakeSoundFileIncrement(const std::string& base, int k);
+
+void PlaySoundError();
+void PlaySoundInfo();
+void PlaySoundQuestion();
+void PlaySoundFitdone();
+void PlaySoundHi();
+void PlaySoundBye();  // synchronous
+void PlaySoundAcknowledge();
+void PlaySoundBeer();
+void PlaySoundInfoRand();
+
+void PlaySoundFun(const char* file);
+void PlaySoundFunSync(const char* file);
+void StopSoundFun();
+
+// The choice of a variant: k = r mod n (0 when n is 0), drawn once more when k equals last.
+// next() yields the generator's next non-negative value.
+template <class Next>
+int ChooseSoundVariant(int n, int last, Next next) {
+  int k = n > 0 ? int(next() % unsigned(n)) : 0;
+  if (k == last) k = n > 0 ? int(next() % unsigned(n)) : 0;
+  return k;
+}
+
+// Forgets the variants played last (part of ResetNumericState).
+void ResetSoundChoices();
+// The clock that seeds the choice (seconds); tests replace it to make draws repeatable.
+using SoundClock = std::int64_t (*)();
+void SetSoundClock(SoundClock clock);

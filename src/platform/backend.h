@@ -1,0 +1,109 @@
+// The one abstract backend behind the platform layer. Subsystems call the free functions of
+// platform/ (modal.h, sound.h, ...); only platform/ knows which backend runs.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dc.h"
+#include "platform/metafile.h"
+#include "platform/types.h"
+
+namespace platform {
+
+class Window;
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Answer { Ok, Cancel, Yes, No };
+enum class BeepKind { Default, Asterisk, Exclamation, Hand, Question };
+enum class CursorShape { Arrow, Wait, Cross, SizeWE, SizeNS };
+
+struct FileFilter {
+  std::string description;  // "scan files (*.ra*)"
+  std::string patterns;     // "*.ra*;*.ip*"
+};
+
+struct FileDialogSpec {
+  std::string title;
+  std::string initialDir;
+  std::string initialName;
+  std::vector<FileFilter> filters;
+  std::string defaultExt;
+  bool multiSelect = false;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // True when the backend may be called from any thread (else calls go to the window thread).
+  virtual bool ThreadSafe() const = 0;
+
+  virtual Answer MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                            Buttons buttons, Icon icon, int defaultButton) = 0;
+  // One-line prompt; text holds the initial text and receives the entry. False on cancel.
+  virtual bool Prompt(Window* owner, const std::string& caption, const std::string& prompt,
+                      std::string& text, size_t maxChars) = 0;
+  virtual bool OpenFiles(Window* owner, const FileDialogSpec& spec,
+                         std::vector<std::string>& files) = 0;
+  virtual bool SaveFile(Window* owner, const FileDialogSpec& spec, std::string& file) = 0;
+  // Modal text window; result receives the text when it closes.
+  virtual bool RichText(const std::string& initial, std::string& result) = 0;
+  virtual void Beep(BeepKind kind) = 0;
+
+  virtual void PlaySound(const std::string& path, bool async) = 0;
+  virtual void StopSound() = 0;
+
+  virtual void SetClipboardText(const std::string& text) = 0;
+  virtual bool GetClipboardText(std::string& text) = 0;
+  virtual void SetClipboardPicture(const Metafile& mf, Size size) = 0;
+
+  virtual bool StartProgram(const std::string& program, const std::vector<std::string>& args,
+                            bool wait, int* exitCode) = 0;
+  virtual bool OpenInEditor(const std::string& path) = 0;
+  virtual bool OpenUrl(const std::string& url) = 0;
+
+  virtual void SetCursor(CursorShape shape) = 0;
+
+  // Direct drawing on a window's client area (progress lines, controls, rubber bands).
+  virtual std::unique_ptr<DC> WindowDC(Window& w) = 0;
+  // Saves the pixels of a client rectangle; RestoreBits puts them back and frees the token.
+  virtual int SaveBits(Window& w, const Rect& r) = 0;
+  virtual void RestoreBits(Window& w, int token) = 0;
+
+  // Lets native input reach the message queues, waiting up to timeoutMs for some. False when
+  // no further input can arrive (the headless backend: everything is queued up front).
+  virtual bool PumpInput(int timeoutMs) = 0;
+};
+
+// Installs the backend for the program (takes ownership). The calling thread becomes the
+// window thread.
+void InstallBackend(std::unique_ptr<Backend> backend);
+// The current backend; a headless one is installed on first use when none was.
+Backend& GetBackend();
+bool IsWindowThread();
+
+// Runs fn on the window thread and waits for it. Backends that are thread-safe run it at once.
+void RunOnWindowThread(const std::function<void()>& fn);
+// Serves the requests that worker threads queued for the window thread.
+void ServeWindowRequests();
+
+// Worker threads started by the window thread; Wait joins them all while serving the window
+// requests they queue, so a worker's message box never dead-locks the window.
+class WorkerGroup {
+ public:
+  WorkerGroup();
+  ~WorkerGroup();
+  WorkerGroup(const WorkerGroup&) = delete;
+  WorkerGroup& operator=(const WorkerGroup&) = delete;
+  void Start(std::function<void()> work);
+  void Wait();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

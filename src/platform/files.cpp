@@ -1,0 +1,116 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+std::int64_t ToNs(const timespec& t) { return std::int64_t(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+timespec FromNs(std::int64_t ns) {
+  timespec t;
+  t.tv_sec = time_t(ns / 1000000000LL);
+  t.tv_nsec = long(ns % 1000000000LL);
+  if (t.tv_nsec < 0) {
+    t.tv_nsec += 1000000000L;
+    t.tv_sec -= 1;
+  }
+  return t;
+}
+std::atomic<unsigned> g_temp_counter{0};
+}  // namespace
+
+bool GetFileTimes(const std::string& path, FileTimes* times) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  times->creation = ToNs(st.st_ctim);
+  times->access = ToNs(st.st_atim);
+  times->write = ToNs(st.st_mtim);
+  return true;
+}
+
+bool SetFileTimes(const std::string& path, const FileTimes& times) {
+  timespec ts[2] = {FromNs(times.access), FromNs(times.write)};
+  return utimensat(AT_FDCWD, path.c_str(), ts, 0) == 0;
+}
+
+bool FileExists(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) return false;
+  SafeFile out;
+  if (!out.Open(to)) {
+    std::fclose(in);
+    return false;
+  }
+  char buf[65536];
+  size_t n;
+  bool ok = true;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) {
+    if (std::fwrite(buf, 1, n, out.get()) != n) {
+      ok = false;
+      break;
+    }
+  }
+  if (std::ferror(in)) ok = false;
+  std::fclose(in);
+  if (!ok) return false;
+  return out.Commit();
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text) {
+  SafeFile f;
+  if (!f.Open(path)) return false;
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f.get()) != text.size()) return false;
+  return f.Commit();
+}
+
+SafeFile::~SafeFile() { Abort(); }
+
+FILE* SafeFile::Open(const std::string& path) {
+  Abort();
+  path_ = path;
+  temp_ = path + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(g_temp_counter++);
+  file_ = std::fopen(temp_.c_str(), "w");
+  return file_;
+}
+
+bool SafeFile::Commit() {
+  if (!file_) return false;
+  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+  ok = (fsync(fileno(file_)) == 0 || errno == EINVAL) && ok;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  if (ok) {
+    // Keep the permissions of the file being replaced.
+    struct stat st;
+    if (stat(path_.c_str(), &st) == 0) chmod(temp_.c_str(), st.st_mode & 07777);
+    ok = std::rename(temp_.c_str(), path_.c_str()) == 0;
+  }
+  if (!ok) std::remove(temp_.c_str());
+  temp_.clear();
+  return ok;
+}
+
+void SafeFile::Abort() {
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!temp_.empty()) {
+    std::remove(temp_.c_str());
+    temp_.clear();
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+// Files: time stamps, copying, and saving through a temporary name so that a crash or a full
+// disk never leaves a half-written file where a good one was.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+// Time stamps in nanoseconds since 1970-01-01 UTC. Linux keeps no settable creation time:
+// `creation` reads as the status-change time and is ignored when setting.
+struct FileTimes {
+  std::int64_t creation = 0;
+  std::int64_t access = 0;
+  std::int64_t write = 0;
+};
+
+bool GetFileTimes(const std::string& path, FileTimes* times);
+bool SetFileTimes(const std::string& path, const FileTimes& times);
+bool CopyFile(const std::string& from, const std::string& to);
+bool FileExists(const std::string& path);
+
+// Writes all of text to path through a temporary file and a rename.
+bool WriteFileAtomically(const std::string& path, const std::string& text);
+
+// A FILE* for writing that replaces the target only on Commit. Destroying it without Commit
+// removes the temporary file and leaves the target as it was.
+class SafeFile {
+ public:
+  SafeFile() = default;
+  explicit SafeFile(const std::string& path) { Open(path); }
+  ~SafeFile();
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+
+  // Opens the temporary file (text mode "w"); null when it cannot be created.
+  FILE* Open(const std::string& path);
+  FILE* get() const { return file_; }
+  explicit operator bool() const { return file_ != nullptr; }
+  // Flushes, closes and renames into place; false when any write or the rename failed.
+  bool Commit();
+  void Abort();
+
+ private:
+  FILE* file_ = nullptr;
+  std::string path_;
+  std::string temp_;
+};
+
+}  // namespace platform

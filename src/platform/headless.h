@@ -1,0 +1,101 @@
+// Headless backend: every modal interaction takes its answer from a queue that a test or a
+// script fills and falls back to Cancel/No/the default when none fits; everything shown, played
+// or launched is logged for assertions. Drawing on a window is recorded.
+#pragma once
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+struct ScriptedAnswer {
+  enum Kind { Ok, Cancel, Yes, No, Text, Files } kind = Ok;
+  std::string text;
+  std::vector<std::string> files;
+
+  static ScriptedAnswer Button(Kind k) { return ScriptedAnswer{k, {}, {}}; }
+  static ScriptedAnswer WithText(const std::string& t) { return ScriptedAnswer{Text, t, {}}; }
+  static ScriptedAnswer WithFiles(const std::vector<std::string>& f) {
+    return ScriptedAnswer{Files, {}, f};
+  }
+};
+
+struct LogEntry {
+  std::string kind;     // "messagebox", "prompt", "openfiles", "savefile", "richtext", "beep",
+                        // "sound", "stopsound", "process", "editor", "url", "clipboard", ...
+  std::string caption;  // caption or title; program name for "process"; "sync"/"async" sound
+  std::string text;     // message, prompt, path, or the program's arguments joined by blanks
+  std::string answer;   // what the interaction returned ("ok", "cancel", "yes", "no", text)
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  // Queue of answers for the coming modal interactions.
+  void PushAnswer(const ScriptedAnswer& a);
+  void PushButton(Answer a);
+  void PushText(const std::string& t);
+  void PushCancel();
+  size_t PendingAnswers() const;
+
+  std::vector<LogEntry> Log() const;
+  std::vector<LogEntry> LogOf(const std::string& kind) const;
+  void ClearLog();
+  std::string ClipboardText() const;
+  CursorShape Cursor() const;
+  // Everything drawn directly on a window since the last ClearDirectDrawing.
+  Metafile DirectDrawing(int windowId) const;
+  void ClearDirectDrawing(int windowId);
+
+  bool ThreadSafe() const override { return true; }
+  Answer MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                    Buttons buttons, Icon icon, int defaultButton) override;
+  bool Prompt(Window* owner, const std::string& caption, const std::string& prompt,
+              std::string& text, size_t maxChars) override;
+  bool OpenFiles(Window* owner, const FileDialogSpec& spec,
+                 std::vector<std::string>& files) override;
+  bool SaveFile(Window* owner, const FileDialogSpec& spec, std::string& file) override;
+  bool RichText(const std::string& initial, std::string& result) override;
+  void Beep(BeepKind kind) override;
+  void PlaySound(const std::string& path, bool async) override;
+  void StopSound() override;
+  void SetClipboardText(const std::string& text) override;
+  bool GetClipboardText(std::string& text) override;
+  void SetClipboardPicture(const Metafile& mf, Size size) override;
+  bool StartProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
+                    int* exitCode) override;
+  bool OpenInEditor(const std::string& path) override;
+  bool OpenUrl(const std::string& url) override;
+  void SetCursor(CursorShape shape) override;
+  std::unique_ptr<DC> WindowDC(Window& w) override;
+  int SaveBits(Window& w, const Rect& r) override;
+  void RestoreBits(Window& w, int token) override;
+  bool PumpInput(int timeoutMs) override { return false; }
+
+  // Appends recorded operations to a window's direct drawing (used by WindowDC).
+  void AppendDirect(int windowId, const Metafile& mf);
+
+ private:
+  void Add(LogEntry e);
+  // Takes the front answer when its kind is one of kinds.
+  bool Take(std::initializer_list<ScriptedAnswer::Kind> kinds, ScriptedAnswer* out);
+
+  mutable std::mutex mutex_;
+  std::deque<ScriptedAnswer> answers_;
+  std::vector<LogEntry> log_;
+  std::string clipboard_;
+  CursorShape cursor_ = CursorShape::Arrow;
+  std::map<int, Metafile> direct_;
+  std::map<int, Rect> saved_bits_;
+  int next_token_ = 1;
+};
+
+// The installed backend when it is the headless one, else null.
+HeadlessBackend* Headless();
+// Installs a fresh headless backend and returns it (tests call this per case).
+HeadlessBackend& InstallHeadless();
+
+}  // namespace platform

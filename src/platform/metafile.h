@@ -1,0 +1,99 @@
+// Metafile: our own recorded list of drawing operations. A RecordingDC appends to one; Play
+// replays it into any DC, whose mapping (set by the player) turns it into device pixels.
+#pragma once
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/dc.h"
+
+namespace platform {
+
+namespace op {
+struct SelectPen { Pen pen; };
+struct SelectBrush { Brush brush; };
+struct SelectFont { Font font; };
+struct SetTextColor { Color color; };
+struct SetBkColor { Color color; };
+struct SetBkMode { BkMode mode; };
+struct SetTextAlign { unsigned align; };
+struct SetROP2 { Rop2 rop; };
+struct SetWindowExt { Size ext; };
+struct SetWindowOrg { Point org; };
+struct MoveTo { Point p; };
+struct LineTo { Point p; };
+struct Polyline { std::vector<Point> pts; };
+struct Polygon { std::vector<Point> pts; };
+struct Rectangle { Rect r; };
+struct Ellipse { Rect r; };
+struct Arc { Rect r; Point start; Point end; };
+struct TextOut { Point p; std::string text; };
+struct FillRect { Rect r; Brush brush; };
+struct SetPixel { Point p; Color color; };
+}  // namespace op
+
+using MetaOp = std::variant<op::SelectPen, op::SelectBrush, op::SelectFont, op::SetTextColor,
+                            op::SetBkColor, op::SetBkMode, op::SetTextAlign, op::SetROP2,
+                            op::SetWindowExt, op::SetWindowOrg, op::MoveTo, op::LineTo,
+                            op::Polyline, op::Polygon, op::Rectangle, op::Ellipse, op::Arc,
+                            op::TextOut, op::FillRect, op::SetPixel>;
+
+class Metafile {
+ public:
+  std::vector<MetaOp> ops;
+
+  // Replays every operation into dc; the caller has set the device mapping.
+  void Play(DC& dc) const;
+  // Number of operations of type T (tests inspect recordings with it).
+  template <class T>
+  size_t Count() const {
+    size_t n = 0;
+    for (const MetaOp& o : ops) n += std::holds_alternative<T>(o) ? 1 : 0;
+    return n;
+  }
+};
+
+// Handles as the system passes them: a plot or a caller owns the metafile it holds and deletes it.
+using MetafileHandle = Metafile*;
+inline void DeleteMetafile(MetafileHandle h) { delete h; }
+
+// Records every operation into a metafile while keeping the drawing state for queries.
+class RecordingDC : public DC {
+ public:
+  RecordingDC() : mf_(std::make_unique<Metafile>()) {}
+  // Ends the recording and hands the metafile over (like closing a metafile context).
+  MetafileHandle Close() { return mf_.release(); }
+  const Metafile& Recorded() const { return *mf_; }
+
+  Pen SelectPen(const Pen& p) override;
+  Brush SelectBrush(const Brush& b) override;
+  Font SelectFont(const Font& f) override;
+  void SetTextColor(Color c) override;
+  void SetBkColor(Color c) override;
+  void SetBkMode(BkMode m) override;
+  void SetTextAlign(unsigned a) override;
+  void SetROP2(Rop2 r) override;
+  void SetWindowExt(Size s) override;
+  void SetWindowOrg(Point p) override;
+
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void Polyline(const std::vector<Point>& pts) override;
+  void Polygon(const std::vector<Point>& pts) override;
+  void Rectangle(int left, int top, int right, int bottom) override;
+  void Ellipse(int left, int top, int right, int bottom) override;
+  void Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) override;
+  void TextOut(int x, int y, const std::string& text) override;
+  void FillRect(const Rect& r, const Brush& b) override;
+  void SetPixel(int x, int y, Color c) override;
+
+ private:
+  std::unique_ptr<Metafile> mf_;
+};
+
+// Plays a metafile onto a device of the given client size in the anisotropic mapping whose
+// window extent the metafile sets (the main window's way of showing every picture).
+void PlayMetafileMapped(DC& dc, const Metafile& mf, Size client);
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/services.h"
+
+namespace platform {
+
+Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons, Icon icon,
+                  Window* owner, int defaultButton) {
+  Answer a = Answer::Cancel;
+  RunOnWindowThread(
+      [&] { a = GetBackend().MessageBox(owner, text, caption, buttons, icon, defaultButton); });
+  return a;
+}
+
+bool Prompt(const std::string& caption, const std::string& prompt, std::string& text,
+            size_t maxChars, Window* owner) {
+  bool ok = false;
+  RunOnWindowThread([&] { ok = GetBackend().Prompt(owner, caption, prompt, text, maxChars); });
+  return ok;
+}
+
+bool OpenFilesDialog(const FileDialogSpec& spec, std::vector<std::string>& files, Window* owner) {
+  bool ok = false;
+  RunOnWindowThread([&] { ok = GetBackend().OpenFiles(owner, spec, files); });
+  return ok;
+}
+
+bool SaveFileDialog(const FileDialogSpec& spec, std::string& file, Window* owner) {
+  bool ok = false;
+  RunOnWindowThread([&] { ok = GetBackend().SaveFile(owner, spec, file); });
+  return ok;
+}
+
+bool ShowRichText(const std::string& initial, std::string& result) {
+  bool ok = false;
+  RunOnWindowThread([&] { ok = GetBackend().RichText(initial, result); });
+  return ok;
+}
+
+void Beep(BeepKind kind) {
+  RunOnWindowThread([&] { GetBackend().Beep(kind); });
+}
+
+void PlaySoundFile(const std::string& path, bool async) {
+  RunOnWindowThread([&] { GetBackend().PlaySound(path, async); });
+}
+
+void StopSound() {
+  RunOnWindowThread([&] { GetBackend().StopSound(); });
+}
+
+void SetClipboardText(const std::string& text) {
+  RunOnWindowThread([&] { GetBackend().SetClipboardText(text); });
+}
+
+bool GetClipboardText(std::string& text) {
+  bool ok = false;
+  RunOnWindowThread([&] { ok = GetBackend().GetClipboardText(text); });
+  return ok;
+}
+
+void SetClipboardPicture(const Metafile& mf, Size size) {
+  RunOnWindowThread([&] { GetBackend().SetClipboardPicture(mf, size); });
+}
+
+bool StartProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
+                  int* exitCode) {
+  bool ok = false;
+  RunOnWindowThread([&] { ok = GetBackend().StartProgram(program, args, wait, exitCode); });
+  return ok;
+}
+
+bool OpenInEditor(const std::string& path) {
+  bool ok = false;
+  RunOnWindowThread([&] { ok = GetBackend().OpenInEditor(path); });
+  return ok;
+}
+
+bool OpenUrl(const std::string& url) {
+  bool ok = false;
+  RunOnWindowThread([&] { ok = GetBackend().OpenUrl(url); });
+  return ok;
+}
+
+void SetCursor(CursorShape shape) {
+  RunOnWindowThread([&] { GetBackend().SetCursor(shape); });
+}
+
+}  // namespace platform

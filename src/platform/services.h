@@ -1,0 +1,33 @@
+// The platform services as free functions: each runs on the window thread through the backend.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons = Buttons::Ok,
+                  Icon icon = Icon::None, Window* owner = nullptr, int defaultButton = 1);
+bool Prompt(const std::string& caption, const std::string& prompt, std::string& text,
+            size_t maxChars, Window* owner = nullptr);
+bool OpenFilesDialog(const FileDialogSpec& spec, std::vector<std::string>& files,
+                     Window* owner = nullptr);
+bool SaveFileDialog(const FileDialogSpec& spec, std::string& file, Window* owner = nullptr);
+bool ShowRichText(const std::string& initial, std::string& result);
+void Beep(BeepKind kind = BeepKind::Default);
+
+void PlaySoundFile(const std::string& path, bool async);
+void StopSound();
+
+void SetClipboardText(const std::string& text);
+bool GetClipboardText(std::string& text);
+void SetClipboardPicture(const Metafile& mf, Size size);
+
+bool StartProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
+                  int* exitCode = nullptr);
+bool OpenInEditor(const std::string& path);
+bool OpenUrl(const std::string& url);
+void SetCursor(CursorShape shape);
+
+}  // namespace platform

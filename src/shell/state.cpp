@@ -1,0 +1,17 @@
+#include "shell/state.h"
+
+bool bSwitchOnSounds = false;
+std::string SOUNDFILEERROR, SOUNDFILEINFO, SOUNDFILEQUESTION, SOUNDFILEFITDONE, SOUNDFILEHI,
+    SOUNDFILEBYE, SOUNDFILEACKNOWLEDGE, SOUNDFILEBEER;
+
+void ResetShellState() {
+  bSwitchOnSounds = false;
+  SOUNDFILEERROR.clear();
+  SOUNDFILEINFO.clear();
+  SOUNDFILEQUESTION.clear();
+  SOUNDFILEFITDONE.clear();
+  SOUNDFILEHI.clear();
+  SOUNDFILEBYE.clear();
+  SOUNDFILEACKNOWLEDGE.clear();
+  SOUNDFILEBEER.clear();
+}

@@ -1,0 +1,59 @@
+#include "support/testing.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include "numeric/state.h"
+#include "platform/message_queue.h"
+#include "shell/state.h"
+
+namespace testing_support {
+
+namespace {
+std::atomic<int> g_counter{0};
+}
+
+TempDir::TempDir() {
+  path_ = std::filesystem::temp_directory_path() /
+          ("velcaro_test_" + std::to_string(::getpid()) + "_" + std::to_string(g_counter++));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::Write(const std::string& name, const std::string& text) const {
+  std::string p = File(name);
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+  return p;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string FixturePath(const std::string& name) { return std::string(VELCARO_FIXTURE_DIR) + "/" + name; }
+
+void ResetAllState() {
+  ResetNumericState();
+  ResetShellState();
+}
+
+void VelcaroTest::SetUp() {
+  ui_ = &platform::InstallHeadless();
+  platform::ClearThisThreadQueue();
+  ResetAllState();
+}
+
+void VelcaroTest::TearDown() { platform::ClearThisThreadQueue(); }
+
+}  // namespace testing_support

@@ -1,0 +1,45 @@
+// Helpers shared by the tests: a fresh headless backend and program state per test, and
+// temporary files.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/headless.h"
+
+namespace testing_support {
+
+// A temporary folder removed at the end of the test.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  // Writes text to a file in the folder and returns its path.
+  std::string Write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::string& path);
+std::string FixturePath(const std::string& name);
+
+// Base fixture: installs a fresh headless backend, clears the thread's queue and resets the
+// program-wide state of every subsystem.
+class VelcaroTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  platform::HeadlessBackend& ui() { return *ui_; }
+
+ private:
+  platform::HeadlessBackend* ui_ = nullptr;
+};
+
+// Resets the program-wide state of all subsystems to their built-in defaults.
+void ResetAllState();
+
+}  // namespace testing_support
