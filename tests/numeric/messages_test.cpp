@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "numeric/messages.h"
+#include "support/testing.h"
+
+namespace {
+
+using MessagesTest = testing_support::VelcaroTest;
+
+TEST_F(MessagesTest, NumberValidationTable) {
+  struct Case {
+    const char* text;
+    bool valid;
+    bool positiveValid;
+    float value;
+  };
+  const Case cases[] = {
+      {"0", true, true, 0.0f},
+      {"0.0", true, true, 0.0f},
+      {"3abc", true, true, 3.0f},
+      {".5", true, true, 0.5f},
+      {"-2", true, false, -2.0f},
+      {"12.5", true, true, 12.5f},
+      {"1e3", true, true, 1000.0f},
+      {"  7", true, true, 7.0f},  // leading blanks are skipped before a non-zero number
+      {"abc", false, false, 0.0f},
+      {"-0", false, false, 0.0f},
+      {" 0", false, false, 0.0f},     // zero whose text does not begin with the digit 0
+      {"1e-50", false, false, 0.0f},  // zero after rounding to float
+      {"", false, false, 0.0f},
+      // Never numbers: non-finite values and hexadecimal must not reach the model.
+      {"inf", false, false, 0.0f},
+      {"-infinity", false, false, 0.0f},
+      {"nan", false, false, 0.0f},
+      {"1e50", false, false, 0.0f},   // overflows a float
+      {"0x1p3", true, true, 0.0f},    // reads as the leading 0, never as 8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ValidFloat(c.text), c.valid);
+    EXPECT_EQ(ValidPositiveFloat(c.text), c.positiveValid);
+    if (c.valid) {
+      EXPECT_EQ(float(LeadingNumber(c.text)), c.value);
+    }
+  }
+}
+
+TEST_F(MessagesTest, DefaultTextOfNumberPrompt) {
+  EXPECT_EQ(PromptDefaultText(12.5f), "12.500000");
+  EXPECT_EQ(PromptDefaultText(0.005f), "5.000000e-03");
+  EXPECT_EQ(PromptDefaultText(-3.0f), "-3.000000e+00");  // negative defaults in exponent form
+  EXPECT_LE(PromptDefaultText(1e7f).size(), 14u);         // too long for "%f": stays in the field
+  EXPECT_LE(PromptDefaultText(-3e38f).size(), 14u);
+}
+
+TEST_F(MessagesTest, GetFloatShowsDefaultAndAcceptsAValidEntry) {
+  float v = 1.0f;
+  ui().PushText("2.25");
+  EXPECT_TRUE(GetFloat(&v, 0.005f, true, "concentration?", nullptr));
+  EXPECT_EQ(v, 2.25f);
+  auto prompts = ui().LogOf("prompt");
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0].caption, "enter float");
+  EXPECT_EQ(prompts[0].text, "concentration?\n5.000000e-03");
+
+  ui().PushText("3");
+  EXPECT_TRUE(GetPositiveFloat(&v, 12.5f, false, "p", nullptr));
+  auto second = ui().LogOf("prompt").back();
+  EXPECT_EQ(second.caption, "enter positive float");
+  EXPECT_EQ(second.text, "p\n");  // show-default off: the field starts empty
+}
+
+TEST_F(MessagesTest, CancelLeavesValueAndInvalidEntryBeepsAndAsksAgain) {
+  float v = 42.0f;
+  ui().PushCancel();
+  EXPECT_FALSE(GetFloat(&v, 1.0f, true, "x", "Caption"));
+  EXPECT_EQ(v, 42.0f);
+
+  ui().PushText("abc");
+  ui().PushText("nan");
+  ui().PushText("-1");  // valid for GetFloat, not for the positive form
+  ui().PushText("4.5");
+  EXPECT_TRUE(GetPositiveFloat(&v, 1.0f, true, "x", "Caption"));
+  EXPECT_EQ(v, 4.5f);
+  EXPECT_EQ(ui().LogOf("beep").size(), 3u);
+  auto prompts = ui().LogOf("prompt");
+  ASSERT_EQ(prompts.size(), 5u);
+  EXPECT_EQ(prompts[2].text, "x\nabc");  // asked again showing the text just entered
+}
+
+TEST_F(MessagesTest, GetStringCopiesTheEntry) {
+  char buf[10000] = "unchanged";
+  ui().PushCancel();
+  EXPECT_FALSE(GetString(buf, "name?", nullptr));
+  EXPECT_STREQ(buf, "unchanged");
+  ui().PushText("a run name");
+  EXPECT_TRUE(GetString(buf, "name?", nullptr));
+  EXPECT_STREQ(buf, "a run name");
+  EXPECT_EQ(ui().LogOf("prompt").back().caption, "enter float");
+}
+
+TEST_F(MessagesTest, ErrorMessageShowsCaptionErrorAndFatalEndsTheProgram) {
+  ErrorMessage("something failed", 0);
+  auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_EQ(boxes[0].text, "something failed");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ErrorMessage("fatal", 1), ::testing::ExitedWithCode(EXIT_FAILURE), "");
+}
+
+TEST_F(MessagesTest, FileExists) {
+  testing_support::TempDir dir;
+  EXPECT_FALSE(file_exists(dir.File("none").c_str()));
+  EXPECT_TRUE(file_exists(dir.Write("a.txt", "x").c_str()));
+  EXPECT_FALSE(file_exists(nullptr));
+}
+
+}  // namespace

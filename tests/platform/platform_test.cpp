@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/message_queue.h"
+#include "platform/process.h"
+#include "platform/services.h"
+#include "platform/window.h"
+#include "support/testing.h"
+
+namespace {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::MsgType;
+using PlatformTest = testing_support::VelcaroTest;
+
+TEST_F(PlatformTest, HeadlessAnswersFromTheQueueAndFallsBackToCancelOrNo) {
+  EXPECT_EQ(platform::MessageBox("q", "C", Buttons::YesNo), Answer::No);
+  EXPECT_EQ(platform::MessageBox("q", "C", Buttons::YesNoCancel), Answer::Cancel);
+  EXPECT_EQ(platform::MessageBox("q", "C", Buttons::OkCancel), Answer::Cancel);
+  EXPECT_EQ(platform::MessageBox("q", "C", Buttons::Ok), Answer::Ok);
+
+  ui().PushButton(Answer::Yes);
+  ui().PushButton(Answer::No);
+  EXPECT_EQ(platform::MessageBox("q1", "C", Buttons::Ok), Answer::Ok);  // an OK box takes no yes
+  EXPECT_EQ(platform::MessageBox("q2", "C", Buttons::YesNo), Answer::Yes);
+  EXPECT_EQ(platform::MessageBox("q3", "C", Buttons::YesNoCancel), Answer::No);
+  EXPECT_EQ(ui().PendingAnswers(), 0u);
+
+  ui().PushAnswer(platform::ScriptedAnswer::WithFiles({"/a.ra1", "/b.ra1"}));
+  std::vector<std::string> files;
+  EXPECT_TRUE(platform::OpenFilesDialog({}, files));
+  EXPECT_EQ(files.size(), 2u);
+  std::string saved;
+  EXPECT_FALSE(platform::SaveFileDialog({}, saved));
+
+  auto log = ui().LogOf("messagebox");
+  ASSERT_EQ(log.size(), 7u);
+  EXPECT_EQ(log[5].text, "q2");
+  EXPECT_EQ(log[5].answer, "yes");
+}
+
+TEST_F(PlatformTest, WorkerRequestsAreServedOnTheWindowThread) {
+  std::atomic<int> done{0};
+  platform::WorkerGroup workers;
+  for (int i = 0; i < 4; ++i)
+    workers.Start([&] {
+      platform::MessageBox("from a worker", "ATTENTION");
+      done++;
+    });
+  workers.Wait();
+  EXPECT_EQ(done, 4);
+  EXPECT_EQ(ui().LogOf("messagebox").size(), 4u);
+}
+
+TEST_F(PlatformTest, QueuePeekFiltersAndPaintStaysUntilValidated) {
+  platform::Window w;
+  platform::MessageQueue& q = platform::ThisThreadQueue();
+  w.Invalidate();
+  w.Post(platform::MouseMsg(MsgType::MouseMove, 0, 3, 4));
+  w.Post(platform::KeyDownMsg(0, 'A'));
+  platform::Message m;
+  ASSERT_TRUE(q.Peek(&m, w.Id(), platform::kFirstKeyMsg, platform::kLastKeyMsg, false));
+  EXPECT_EQ(m.type, MsgType::KeyDown);
+  ASSERT_TRUE(q.Peek(&m));  // first in order
+  EXPECT_EQ(m.type, MsgType::MouseMove);
+  EXPECT_EQ(m.x, 3);
+  ASSERT_TRUE(q.Peek(&m));
+  ASSERT_TRUE(q.Peek(&m));  // only the paint request is left, and it is not removed
+  EXPECT_EQ(m.type, MsgType::Paint);
+  ASSERT_TRUE(q.Peek(&m));
+  EXPECT_EQ(m.type, MsgType::Paint);
+  q.ValidateWindow(w.Id());
+  EXPECT_FALSE(q.Peek(&m));
+}
+
+TEST_F(PlatformTest, SafeFileReplacesOnlyOnCommit) {
+  testing_support::TempDir dir;
+  std::string path = dir.Write("keep.txt", "good");
+  {
+    platform::SafeFile f(path);
+    ASSERT_TRUE(f);
+    std::fputs("half", f.get());
+  }  // abandoned: the old file stays and no temporary is left
+  EXPECT_EQ(testing_support::ReadFile(path), "good");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  ASSERT_TRUE(platform::WriteFileAtomically(path, "new"));
+  EXPECT_EQ(testing_support::ReadFile(path), "new");
+  EXPECT_FALSE(platform::WriteFileAtomically(dir.File("no/such/dir.txt"), "x"));
+  ASSERT_TRUE(platform::CopyFile(path, dir.File("copy.txt")));
+  EXPECT_EQ(testing_support::ReadFile(dir.File("copy.txt")), "new");
+}
+
+TEST_F(PlatformTest, FileTimesReadAndRestore) {
+  testing_support::TempDir dir;
+  std::string path = dir.Write("t.txt", "x");
+  platform::FileTimes t{};
+  ASSERT_TRUE(platform::GetFileTimes(path, &t));
+  platform::FileTimes old = t;
+  old.write = 1000000000LL * 1600000000LL + 123;
+  old.access = old.write;
+  ASSERT_TRUE(platform::SetFileTimes(path, old));
+  platform::FileTimes back{};
+  ASSERT_TRUE(platform::GetFileTimes(path, &back));
+  EXPECT_EQ(back.write, old.write);
+  EXPECT_FALSE(platform::GetFileTimes(dir.File("none"), &back));
+}
+
+TEST_F(PlatformTest, ProgramsRunFromAnArgumentListWithoutAShell) {
+  testing_support::TempDir dir;
+  int code = -1;
+  // The argument reaches the program as one word: no shell splits or expands it.
+  std::string target = dir.File("a b;touch x");
+  ASSERT_TRUE(platform::RunProgram("touch", {target}, true, &code));
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(platform::FileExists(target));
+  EXPECT_FALSE(platform::FileExists(dir.File("x")));
+  ASSERT_TRUE(platform::RunProgram("false", {}, true, &code));
+  EXPECT_NE(code, 0);
+  EXPECT_FALSE(platform::RunProgram("no-such-program-velcaro", {}, true, &code));
+}
+
+}  // namespace
