@@ -66,6 +66,8 @@ class Backend {
   virtual bool OpenUrl(const std::string& url) = 0;
 
   virtual void SetCursor(CursorShape shape) = 0;
+  // The window's menu or title changed.
+  virtual void MenuChanged(Window& w) = 0;
 
   // Direct drawing on a window's client area (progress lines, controls, rubber bands).
   virtual std::unique_ptr<DC> WindowDC(Window& w) = 0;

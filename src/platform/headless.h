@@ -70,6 +70,7 @@ class HeadlessBackend : public Backend {
   bool OpenInEditor(const std::string& path) override;
   bool OpenUrl(const std::string& url) override;
   void SetCursor(CursorShape shape) override;
+  void MenuChanged(Window&) override {}
   std::unique_ptr<DC> WindowDC(Window& w) override;
   int SaveBits(Window& w, const Rect& r) override;
   void RestoreBits(Window& w, int token) override;

@@ -45,7 +45,8 @@ constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x
 
 // Button and key state that accompanies mouse messages.
 namespace Mod {
-constexpr unsigned LButton = 0x1, RButton = 0x2, Shift = 0x4, Control = 0x8, MButton = 0x10;
+constexpr unsigned LButton = 0x1, RButton = 0x2, Shift = 0x4, Control = 0x8, MButton = 0x10,
+                   Alt = 0x20;
 }
 
 struct Message {
@@ -54,7 +55,7 @@ struct Message {
   int key = 0;             // virtual key (KeyDown/KeyUp), character (Char), command id, quit code
   int x = 0;               // mouse position in client pixels, or client width for Size
   int y = 0;               // mouse position in client pixels, or client height for Size
-  unsigned modifiers = 0;  // Mod:: flags held during a mouse message
+  unsigned modifiers = 0;  // Mod:: flags held during a mouse or key message
   std::vector<std::string> files;  // DropFiles: the dropped paths
 };
 

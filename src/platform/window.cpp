@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/backend.h"
+
 namespace platform {
 
 namespace {
@@ -31,6 +33,10 @@ void Window::Post(Message m) const {
 }
 
 void Window::Invalidate(bool /*erase*/) { QueueOfThread(thread_).InvalidateWindow(id_); }
+
+void Window::MenuChanged() {
+  RunOnWindowThread([&] { GetBackend().MenuChanged(*this); });
+}
 
 Window* FindWindow(int id) {
   std::lock_guard<std::mutex> lock(g_windows_mutex);

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/menu.h"
 #include "platform/message_queue.h"
 #include "platform/types.h"
 
@@ -32,6 +33,12 @@ class Window {
   void Invalidate(bool erase = true);
   // Handles one message; the main window overrides it with its response table.
   virtual void Dispatch(const Message& m) {}
+
+  // The menu bar and the accelerator table in effect. After changing them, call MenuChanged
+  // so that the backend shows the change.
+  Menu menu;
+  AcceleratorTable accelerators;
+  void MenuChanged();
 
  private:
   int id_;

@@ -1,0 +1,52 @@
+#include "platform/message_loop.h"
+
+#include "platform/backend.h"
+#include "platform/window.h"
+
+namespace platform {
+
+bool TranslateAccelerator(const Window& w, Message* m) {
+  if (m->type != MsgType::KeyDown) return false;
+  int id = w.accelerators.Lookup(m->key, (m->modifiers & Mod::Control) != 0,
+                                 (m->modifiers & Mod::Alt) != 0, (m->modifiers & Mod::Shift) != 0);
+  if (id == 0) return false;
+  Message c = CommandMsg(m->window, id);
+  *m = c;
+  return true;
+}
+
+void DispatchMessage(const Message& m) {
+  if (Window* w = FindWindow(m.window)) w->Dispatch(m);
+  if (m.type == MsgType::Paint) ThisThreadQueue().ValidateWindow(m.window);
+}
+
+bool ProcessPendingMessages(int* quitCode) {
+  MessageQueue& q = ThisThreadQueue();
+  GetBackend().PumpInput(0);
+  Message m;
+  while (q.Peek(&m)) {
+    if (m.type == MsgType::Quit) {
+      if (quitCode) *quitCode = m.key;
+      return false;
+    }
+    if (Window* w = FindWindow(m.window)) TranslateAccelerator(*w, &m);
+    DispatchMessage(m);
+  }
+  return true;
+}
+
+int RunMessageLoop() {
+  MessageQueue& q = ThisThreadQueue();
+  for (;;) {
+    int code = 0;
+    if (!ProcessPendingMessages(&code)) return code;
+    if (q.Size() == 0 && !GetBackend().PumpInput(50) && q.Size() == 0) {
+      // Headless: nothing queued and nothing more can arrive; paint what is pending and stop.
+      Message m;
+      while (q.Peek(&m, 0, MsgType::Paint, MsgType::Paint, true)) DispatchMessage(m);
+      return -1;
+    }
+  }
+}
+
+}  // namespace platform

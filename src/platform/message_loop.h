@@ -1,0 +1,21 @@
+// The window's message loop: takes each message of the window thread's queue, turns accelerator
+// keys into commands, and dispatches to the window's response table until the quit message.
+#pragma once
+
+#include "platform/message_queue.h"
+
+namespace platform {
+
+class Window;
+
+// Turns a key-down that matches the window's accelerator table into its command message.
+bool TranslateAccelerator(const Window& w, Message* m);
+// Dispatches one message to its window (paint requests are validated after painting).
+void DispatchMessage(const Message& m);
+// Runs until the quit message (returns its code) or, headless, until no message is left and no
+// more input can come (returns -1).
+int RunMessageLoop();
+// Dispatches every message that is waiting now, without waiting for more; false once quit came.
+bool ProcessPendingMessages(int* quitCode = nullptr);
+
+}  // namespace platform
