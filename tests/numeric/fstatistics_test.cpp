@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "numeric/fstatistics.h"
 #include "numeric/runs_test.h"
