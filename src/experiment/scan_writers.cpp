@@ -2,8 +2,8 @@
 // type line in the radial or the wavelength layout, and one line per point.
 // Departures: the file is saved through a temporary name and a failure is reported and returned
 // (the traditional writer only printed it on the console); a comment is cut at its first line
-// end, which would otherwise break the file; tiny values are written as 0 without changing the
-// caller's arrays.
+// end and a missing type letter becomes "R", either of which would otherwise leave a file that
+// cannot be read; tiny values are written as 0 without changing the caller's arrays.
 #include "experiment/scan_writers.h"
 
 #include <cfloat>
@@ -62,9 +62,11 @@ float Narrowed(double v) {
   return float(v);
 }
 
-bool WriteScan(const char* filename, int ndat, const float* pR, const float* pA, const float* pN,
-               const char* comment, const TypeLine& t, int savefiletime, FILETIME fwt1,
-               FILETIME fwt2, FILETIME fwt3) {
+// Points i = 1 .. ndat: x = pR[first + i - 1], signal = pA[first + i - 1], third value = pN[i]
+// (first is 1 for the one-based arrays, 0 for a curve's vectors).
+bool WriteScan(const char* filename, int ndat, const float* pR, const float* pA, int first,
+               const float* pN, const char* comment, const TypeLine& t, int savefiletime,
+               FILETIME fwt1, FILETIME fwt2, FILETIME fwt3) {
   if (ndat > 0 && (!pR || !pA)) return false;  // no data given: nothing to write
   const std::string name = filename ? filename : "";
   platform::SafeFile file;
@@ -74,15 +76,18 @@ bool WriteScan(const char* filename, int ndat, const float* pR, const float* pA,
   }
   FILE* f = file.get();
   std::fprintf(f, "%s\n", CommentLine(comment).c_str());
+  // A header that never got a type (a zero byte would end the text) is written as radial
+  // absorbance.
+  const char type = t.type ? t.type : 'R';
   if (t.layout == Layout::kRadial)
-    std::fprintf(f, "%c %d %2.1f %ld %ld %1.4e %d %d\n", t.type, t.cell, double(t.temperature),
+    std::fprintf(f, "%c %d %2.1f %ld %ld %1.4e %d %d\n", type, t.cell, double(t.temperature),
                  t.rpm, t.seconds, double(t.omega2t), TruncToInt(t.wavelength), t.averages);
   else
-    std::fprintf(f, "%c %d %2.1f %ld %ld %1.4e %1.3f %d\n", t.type, t.cell, double(t.temperature),
+    std::fprintf(f, "%c %d %2.1f %ld %ld %1.4e %1.3f %d\n", type, t.cell, double(t.temperature),
                  t.rpm, t.seconds, double(t.omega2t), double(t.wavelength), t.averages);
   const bool twoColumns = !pN && t.type == 'P';
   for (int i = 1; i <= ndat; ++i) {
-    double x = Flushed(pR[i]), a = Flushed(pA[i]);
+    double x = Flushed(pR[first + i - 1]), a = Flushed(pA[first + i - 1]);
     if (twoColumns)
       std::fprintf(f, "   %1.4f  %1.5e \n", x, a);
     else
@@ -119,7 +124,7 @@ bool SaveCurveInXLAFormat(const char* filename, int ndat, const float* pR, const
              Narrowed(h.OmegaSquareT),
              h.Wavelength,
              h.nAverages};
-  return WriteScan(filename, ndat, pR, pA, pN, newcomment ? newcomment : h.commentline, t,
+  return WriteScan(filename, ndat, pR, pA, 1, pN, newcomment ? newcomment : h.commentline, t,
                    h.couldreadftime, h.filetimestamp1, h.filetimestamp2, h.filetimestamp3);
 }
 
@@ -128,7 +133,7 @@ bool SaveCurveInXLAFormat(const char* filename, int ndat, const float* pR, const
                           FILETIME fwt2, FILETIME fwt3, int savefiletime, char type, int cell,
                           float T, long Omeg, long ElapsedTime, float omomt, int wl, int nav) {
   TypeLine t{Layout::kRadial, type, cell, T, Omeg, ElapsedTime, omomt, double(wl), nav};
-  return WriteScan(filename, ndat, pR, pA, pN, comment, t, savefiletime, fwt1, fwt2, fwt3);
+  return WriteScan(filename, ndat, pR, pA, 1, pN, comment, t, savefiletime, fwt1, fwt2, fwt3);
 }
 
 bool SaveWLCurveInXLAFormat(const char* filename, int ndat, const float* pR, const float* pA,
@@ -136,5 +141,5 @@ bool SaveWLCurveInXLAFormat(const char* filename, int ndat, const float* pR, con
                             FILETIME fwt2, FILETIME fwt3, int savefiletime, char type, int cell,
                             float T, long Omeg, long ElapsedTime, float omomt, float wl, int nav) {
   TypeLine t{Layout::kWavelength, type, cell, T, Omeg, ElapsedTime, omomt, wl, nav};
-  return WriteScan(filename, ndat, pR, pA, pN, comment, t, savefiletime, fwt1, fwt2, fwt3);
+  return WriteScan(filename, ndat, pR, pA, 1, pN, comment, t, savefiletime, fwt1, fwt2, fwt3);
 }

@@ -8,8 +8,8 @@
 // may be null (then "P" scans get two columns and the others 0 as third value). The comment line
 // is the comment cut at its first line end, with "[T OK]" put directly in front unless it already
 // holds "[T OK]" or "[TIMESTAMP CORRECTED", and at most 999 characters long; bTOK does not change
-// it. Values of x and signal below 1e-30 in magnitude are written as 0 (the caller's arrays are
-// not changed). The file is saved through a temporary name; when it cannot be written the writer
+// it. A type letter 0 is written as "R". Values of x and signal below 1e-30 in magnitude are
+// written as 0 (the caller's arrays are not changed). The file is saved through a temporary name; when it cannot be written the writer
 // shows "Attention: could not open <name>" (or "could not write") through ErrorMessage and
 // returns false, leaving any earlier file of that name as it was. Returns true when written.
 

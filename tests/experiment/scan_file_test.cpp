@@ -485,6 +485,14 @@ TEST_F(ScanFileTest, WritersLayOutTheFormats) {
         SaveCurveInXLAFormat(path.c_str(), 2, kX, kA, c.third ? kN : nullptr, nullptr, false, &h));
     EXPECT_EQ(testing_support::ReadFile(path), c.text);
   }
+  // A header without a type letter writes a radial absorbance scan rather than a zero byte.
+  XLAPARAMETER untyped = MadeHeader(0);
+  std::string path = dir.File("untyped");
+  ASSERT_TRUE(SaveCurveInXLAFormat(path.c_str(), 2, kX, kA, nullptr, nullptr, false, &untyped));
+  Scan s;
+  Load(path, &s);
+  EXPECT_EQ(s.ok, 1);
+  EXPECT_EQ(s.header.ScanType, 'R');
   EXPECT_TRUE(ui().LogOf("messagebox").empty());
 }
 
