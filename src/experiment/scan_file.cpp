@@ -299,7 +299,6 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
   const char type = tokens.NextChar();
   if (!IsTypeLetter(type)) return 0;
 
-  bIsAbsorbanceData = bIsInterferenceData = bIsIntensityData = bIsFluorescenceData = false;
   const bool absorbance = type == 'R' || type == 'W';
   const bool intensity = type == 'I' || type == 'V';
   const bool fluorescence = type == 'F';
