@@ -22,6 +22,8 @@ struct Request {
 std::mutex g_req_mutex;
 std::condition_variable g_req_cv;
 std::deque<Request*> g_requests;
+
+constexpr int kWaitPumpMs = 20;  // longest wait for input between looks at the workers, ms
 }  // namespace
 
 void InstallBackend(std::unique_ptr<Backend> backend) {
@@ -39,6 +41,11 @@ Backend& GetBackend() {
   return *g_backend;
 }
 
+Backend* InstalledBackend() {
+  std::lock_guard<std::mutex> lock(g_backend_mutex);
+  return g_backend.get();
+}
+
 bool IsWindowThread() {
   GetBackend();
   return std::this_thread::get_id() == g_window_thread;
@@ -50,9 +57,13 @@ void RunOnWindowThread(const std::function<void()>& fn) {
     return;
   }
   Request r{&fn};
-  std::unique_lock<std::mutex> lock(g_req_mutex);
-  g_requests.push_back(&r);
+  {
+    std::lock_guard<std::mutex> lock(g_req_mutex);
+    g_requests.push_back(&r);
+  }
   g_req_cv.notify_all();
+  GetBackend().Wake();  // the window thread may be waiting for input rather than for us
+  std::unique_lock<std::mutex> lock(g_req_mutex);
   g_req_cv.wait(lock, [&] { return r.done; });
 }
 
@@ -91,12 +102,24 @@ void WorkerGroup::Start(std::function<void()> work) {
       impl_->running--;
     }
     g_req_cv.notify_all();
+    if (Backend* b = InstalledBackend()) b->Wake();
   });
 }
 
 void WorkerGroup::Wait() {
+  // A desktop window thread keeps its window alive while it waits: input is queued for later
+  // and the workers' requests are served as they come.
+  const bool pumpInput = !GetBackend().ThreadSafe() && IsWindowThread();
   for (;;) {
     ServeWindowRequests();
+    if (pumpInput) {
+      {
+        std::lock_guard<std::mutex> lock(g_req_mutex);
+        if (impl_->running == 0) break;
+      }
+      GetBackend().PumpInput(kWaitPumpMs);
+      continue;
+    }
     std::unique_lock<std::mutex> lock(g_req_mutex);
     if (impl_->running == 0) break;
     g_req_cv.wait(lock, [&] { return impl_->running == 0 || !g_requests.empty(); });

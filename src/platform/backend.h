@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dc.h"
+#include "platform/dialog.h"
 #include "platform/metafile.h"
 #include "platform/types.h"
 
@@ -51,6 +52,12 @@ class Backend {
   virtual bool SaveFile(Window* owner, const FileDialogSpec& spec, std::string& file) = 0;
   // Modal text window; result receives the text when it closes.
   virtual bool RichText(const std::string& initial, std::string& result) = 0;
+  // Runs a dialog built from a template, its controls bound to the buffer entries in binding
+  // order (checked by the caller). The buffer receives the values only when the dialog ends
+  // with OK and callbacks.canClose agrees; Cancel leaves it as it was.
+  virtual Answer RunDialog(Window* owner, const DialogTemplate& t,
+                           const std::vector<DialogBinding>& bindings, TransferBuffer& buffer,
+                           const DialogCallbacks& callbacks) = 0;
   virtual void Beep(BeepKind kind) = 0;
 
   virtual void PlaySound(const std::string& path, bool async) = 0;
@@ -78,6 +85,15 @@ class Backend {
   // Lets native input reach the message queues, waiting up to timeoutMs for some. False when
   // no further input can arrive (the headless backend: everything is queued up front).
   virtual bool PumpInput(int timeoutMs) = 0;
+
+  // Makes a window visible with its title, menu and icon (headless: nothing to show).
+  virtual void ShowWindow(Window& w) {}
+  // The window with this id is being destroyed.
+  virtual void WindowDestroyed(int windowId) {}
+  // A paint message for the window is about to be dispatched: the client area is erased.
+  virtual void BeginPaint(Window& w) {}
+  // Wakes the window thread from a wait for input; any thread may call it.
+  virtual void Wake() {}
 };
 
 // Installs the backend for the program (takes ownership). The calling thread becomes the
@@ -85,6 +101,8 @@ class Backend {
 void InstallBackend(std::unique_ptr<Backend> backend);
 // The current backend; a headless one is installed on first use when none was.
 Backend& GetBackend();
+// The current backend, or null when none has been installed yet.
+Backend* InstalledBackend();
 bool IsWindowThread();
 
 // Runs fn on the window thread and waits for it. Backends that are thread-safe run it at once.

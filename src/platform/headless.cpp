@@ -155,7 +155,7 @@ bool HeadlessBackend::Prompt(Window*, const std::string& caption, const std::str
   ScriptedAnswer a;
   if (Take({ScriptedAnswer::Text}, &a)) {
     Add({"prompt", caption, prompt + "\n" + text, a.text});
-    text = a.text.substr(0, maxChars);
+    text = ClipText(a.text, maxChars);
     return true;
   }
   Take({ScriptedAnswer::Cancel}, &a);
@@ -195,6 +195,47 @@ bool HeadlessBackend::RichText(const std::string& initial, std::string& result) 
   result = Take({ScriptedAnswer::Text}, &a) ? a.text : initial;
   Add({"richtext", "", initial, result});
   return true;
+}
+
+Answer HeadlessBackend::RunDialog(Window*, const DialogTemplate& t,
+                                  const std::vector<DialogBinding>& bindings,
+                                  TransferBuffer& buffer, const DialogCallbacks& callbacks) {
+  DialogSession session(t, bindings, buffer);
+  for (;;) {
+    ScriptedAnswer a;
+    if (!Take({ScriptedAnswer::Dialog, ScriptedAnswer::Ok, ScriptedAnswer::Cancel}, &a)) {
+      Add({"dialog", t.title, "", "cancel"});
+      return Answer::Cancel;
+    }
+    std::string edits;
+    for (const auto& [id, value] : a.fields) {
+      edits += (edits.empty() ? "" : " ") + std::to_string(id) + "=" + value;
+      if (!session.Set(id, value)) edits += "(no such control)";
+    }
+    int button = a.kind == ScriptedAnswer::Dialog ? a.button
+                 : a.kind == ScriptedAnswer::Ok   ? kIdOk
+                                                  : kIdCancel;
+    ButtonAction action = button == kIdOk       ? ButtonAction::CloseOk
+                          : button == kIdCancel ? ButtonAction::CloseCancel
+                                                : ButtonAction::Stay;
+    if (button != kIdOk && button != kIdCancel) {
+      if (callbacks.onButton) action = callbacks.onButton(button, session.Values());
+      Add({"dialog", t.title, edits, "button " + std::to_string(button)});
+      if (action == ButtonAction::Stay) continue;
+      edits.clear();
+    }
+    if (action == ButtonAction::CloseCancel) {
+      Add({"dialog", t.title, edits, "cancel"});
+      return Answer::Cancel;
+    }
+    if (callbacks.canClose && !callbacks.canClose(session.Values())) {
+      Add({"dialog", t.title, edits, "rejected"});
+      continue;
+    }
+    buffer = session.Values();
+    Add({"dialog", t.title, edits, "ok"});
+    return Answer::Ok;
+  }
 }
 
 void HeadlessBackend::Beep(BeepKind kind) {

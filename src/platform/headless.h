@@ -13,20 +13,44 @@
 namespace platform {
 
 struct ScriptedAnswer {
-  enum Kind { Ok, Cancel, Yes, No, Text, Files } kind = Ok;
+  enum Kind { Ok, Cancel, Yes, No, Text, Files, Dialog } kind = Ok;
   std::string text;
   std::vector<std::string> files;
+  // Dialog: the values a user enters, by control id (edits take the text, check boxes and radio
+  // buttons "1" or "0"), then the push button pressed (1 OK, 2 Cancel, or another button).
+  std::vector<std::pair<int, std::string>> fields;
+  int button = kIdOk;
 
-  static ScriptedAnswer Button(Kind k) { return ScriptedAnswer{k, {}, {}}; }
-  static ScriptedAnswer WithText(const std::string& t) { return ScriptedAnswer{Text, t, {}}; }
+  static ScriptedAnswer Button(Kind k) {
+    ScriptedAnswer a;
+    a.kind = k;
+    return a;
+  }
+  static ScriptedAnswer WithText(const std::string& t) {
+    ScriptedAnswer a;
+    a.kind = Text;
+    a.text = t;
+    return a;
+  }
   static ScriptedAnswer WithFiles(const std::vector<std::string>& f) {
-    return ScriptedAnswer{Files, {}, f};
+    ScriptedAnswer a;
+    a.kind = Files;
+    a.files = f;
+    return a;
+  }
+  static ScriptedAnswer DialogInput(const std::vector<std::pair<int, std::string>>& fields,
+                                    int button = kIdOk) {
+    ScriptedAnswer a;
+    a.kind = Dialog;
+    a.fields = fields;
+    a.button = button;
+    return a;
   }
 };
 
 struct LogEntry {
-  std::string kind;     // "messagebox", "prompt", "openfiles", "savefile", "richtext", "beep",
-                        // "sound", "stopsound", "process", "editor", "url", "clipboard", ...
+  std::string kind;     // "messagebox", "prompt", "openfiles", "savefile", "richtext", "dialog",
+                        // "beep", "sound", "stopsound", "process", "editor", "url", "clipboard", ...
   std::string caption;  // caption or title; program name for "process"; "sync"/"async" sound
   std::string text;     // message, prompt, path, or the program's arguments joined by blanks
   std::string answer;   // what the interaction returned ("ok", "cancel", "yes", "no", text)
@@ -59,6 +83,13 @@ class HeadlessBackend : public Backend {
                  std::vector<std::string>& files) override;
   bool SaveFile(Window* owner, const FileDialogSpec& spec, std::string& file) override;
   bool RichText(const std::string& initial, std::string& result) override;
+  // Takes Dialog answers (edits, then a button), or plain Ok/Cancel answers, until the dialog
+  // ends; a rejected OK keeps it open for the next answer; no fitting answer left: Cancel. Each
+  // answer is logged as "dialog" with the title, the edits ("id=value ...") and "ok", "cancel",
+  // "rejected" or "button <id>".
+  Answer RunDialog(Window* owner, const DialogTemplate& t,
+                   const std::vector<DialogBinding>& bindings, TransferBuffer& buffer,
+                   const DialogCallbacks& callbacks) override;
   void Beep(BeepKind kind) override;
   void PlaySound(const std::string& path, bool async) override;
   void StopSound() override;

@@ -1,50 +1,14 @@
 #include "platform/menu.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "platform/message_queue.h"
+#include "platform/resource_text.h"
 
 namespace platform {
 
 namespace {
-
-// Reads a double-quoted string starting at s[pos] with the escapes \t, \" and \\.
-bool QuotedText(const std::string& s, size_t& pos, std::string* out) {
-  if (pos >= s.size() || s[pos] != '"') return false;
-  out->clear();
-  for (++pos; pos < s.size(); ++pos) {
-    char c = s[pos];
-    if (c == '"') {
-      ++pos;
-      return true;
-    }
-    if (c == '\\' && pos + 1 < s.size()) {
-      char n = s[++pos];
-      out->push_back(n == 't' ? '\t' : n);
-    } else {
-      out->push_back(c);
-    }
-  }
-  return false;
-}
-
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r");
-  return s.substr(a, b - a + 1);
-}
-
-bool ReadAll(const std::string& path, std::string* text) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  *text = s.str();
-  return true;
-}
 
 template <class Items, class Fn>
 auto* Walk(Items& items, Fn fn) {
@@ -114,6 +78,7 @@ bool Menu::Parse(const std::string& text, std::string* error) {
       size_t digits = 0;
       while (digits < body.size() && std::isdigit(static_cast<unsigned char>(body[digits]))) ++digits;
       if (digits == 0) return fail("command id expected");
+      if (digits > 9) return fail("command id out of range");
       item.id = std::stoi(body.substr(0, digits));
       pos = body.find('"', digits);
       if (pos == std::string::npos || !QuotedText(body, pos, &item.text)) return fail("command text");
@@ -130,7 +95,7 @@ bool Menu::Parse(const std::string& text, std::string* error) {
 
 bool Menu::LoadFile(const std::string& path, std::string* error) {
   std::string text;
-  if (!ReadAll(path, &text)) {
+  if (!ReadTextFile(path, &text)) {
     if (error) *error = "cannot open " + path;
     return false;
   }
@@ -232,7 +197,9 @@ bool AcceleratorTable::Parse(const std::string& text, std::string* error) {
     }
     if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) {
       a.key = std::toupper(static_cast<unsigned char>(key[0]));
-    } else if (key.size() >= 2 && key[0] == 'F' && std::isdigit(static_cast<unsigned char>(key[1]))) {
+    } else if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' &&
+               key.find_first_not_of("0123456789", 1) == std::string::npos &&
+               std::stoi(key.substr(1)) >= 1 && std::stoi(key.substr(1)) <= 24) {
       a.key = Key::F1 + std::stoi(key.substr(1)) - 1;
     } else {
       if (error) *error = "line " + std::to_string(lineNo) + ": unknown key " + key;
@@ -246,7 +213,7 @@ bool AcceleratorTable::Parse(const std::string& text, std::string* error) {
 
 bool AcceleratorTable::LoadFile(const std::string& path, std::string* error) {
   std::string text;
-  if (!ReadAll(path, &text)) {
+  if (!ReadTextFile(path, &text)) {
     if (error) *error = "cannot open " + path;
     return false;
   }

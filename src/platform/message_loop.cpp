@@ -16,8 +16,13 @@ bool TranslateAccelerator(const Window& w, Message* m) {
 }
 
 void DispatchMessage(const Message& m) {
-  if (Window* w = FindWindow(m.window)) w->Dispatch(m);
+  // A paint request is validated as painting begins, so that a repaint requested while the
+  // window paints is kept for later.
   if (m.type == MsgType::Paint) ThisThreadQueue().ValidateWindow(m.window);
+  if (Window* w = FindWindow(m.window)) {
+    if (m.type == MsgType::Paint) GetBackend().BeginPaint(*w);
+    w->Dispatch(m);
+  }
 }
 
 bool ProcessPendingMessages(int* quitCode) {

@@ -10,7 +10,8 @@ class Window;
 
 // Turns a key-down that matches the window's accelerator table into its command message.
 bool TranslateAccelerator(const Window& w, Message* m);
-// Dispatches one message to its window (paint requests are validated after painting).
+// Dispatches one message to its window (a paint request is validated as painting begins and
+// the backend erases the client area first).
 void DispatchMessage(const Message& m);
 // Runs until the quit message (returns its code) or, headless, until no message is left and no
 // more input can come (returns -1).

@@ -35,6 +35,19 @@ bool ShowRichText(const std::string& initial, std::string& result) {
   return ok;
 }
 
+Answer RunDialog(const DialogTemplate& t, TransferBuffer& buffer, const DialogCallbacks& callbacks,
+                 const std::vector<DialogBinding>& bindings, Window* owner) {
+  std::vector<DialogBinding> bound = bindings.empty() ? TemplateBindings(t) : bindings;
+  std::string error;
+  if (!CheckBindings(t, bound, buffer, &error)) {
+    MessageBox(error, "ERROR", Buttons::Ok, Icon::Error, owner);
+    return Answer::Cancel;
+  }
+  Answer a = Answer::Cancel;
+  RunOnWindowThread([&] { a = GetBackend().RunDialog(owner, t, bound, buffer, callbacks); });
+  return a;
+}
+
 void Beep(BeepKind kind) {
   RunOnWindowThread([&] { GetBackend().Beep(kind); });
 }

@@ -15,6 +15,12 @@ bool OpenFilesDialog(const FileDialogSpec& spec, std::vector<std::string>& files
                      Window* owner = nullptr);
 bool SaveFileDialog(const FileDialogSpec& spec, std::string& file, Window* owner = nullptr);
 bool ShowRichText(const std::string& initial, std::string& result);
+// Runs a templated dialog on the buffer (see dialog.h). Bindings name the transferring controls
+// in buffer order; empty: every transferring control in template order. A template that lacks a
+// bound control, or a buffer of the wrong length, is reported ("ERROR") and gives Cancel.
+Answer RunDialog(const DialogTemplate& t, TransferBuffer& buffer,
+                 const DialogCallbacks& callbacks = {},
+                 const std::vector<DialogBinding>& bindings = {}, Window* owner = nullptr);
 void Beep(BeepKind kind = BeepKind::Default);
 
 void PlaySoundFile(const std::string& path, bool async);

@@ -23,8 +23,11 @@ Window::Window() : id_(g_next_id++), thread_(std::this_thread::get_id()) {
 }
 
 Window::~Window() {
-  std::lock_guard<std::mutex> lock(g_windows_mutex);
-  Windows().erase(id_);
+  {
+    std::lock_guard<std::mutex> lock(g_windows_mutex);
+    Windows().erase(id_);
+  }
+  if (Backend* b = InstalledBackend()) b->WindowDestroyed(id_);
 }
 
 void Window::Post(Message m) const {

@@ -33,11 +33,16 @@ class Window {
   void Invalidate(bool erase = true);
   // Handles one message; the main window overrides it with its response table.
   virtual void Dispatch(const Message& m) {}
+  // Asked when the user closes the window through its frame; true lets the program end (the
+  // backend then posts the quit message with code 0).
+  virtual bool CanClose() { return true; }
 
-  // The menu bar and the accelerator table in effect. After changing them, call MenuChanged
-  // so that the backend shows the change.
+  // The menu bar, the accelerator table and the icon (resource id of the large icon; 0: the
+  // program's default) in effect. After changing them or the title, call MenuChanged so that
+  // the backend shows the change.
   Menu menu;
   AcceleratorTable accelerators;
+  int icon = 0;
   void MenuChanged();
 
  private:

@@ -1,0 +1,166 @@
+#include "platform/qt/modal_dialogs.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/dialog.h"
+#include "platform/qt/text.h"
+
+namespace platform {
+
+namespace {
+
+struct ButtonSet {
+  Buttons buttons;
+  std::vector<std::pair<QMessageBox::StandardButton, Answer>> list;  // left to right
+  Answer escape;                                                     // Escape and close box
+};
+const ButtonSet kButtonSets[] = {
+    {Buttons::Ok, {{QMessageBox::Ok, Answer::Ok}}, Answer::Ok},
+    {Buttons::OkCancel, {{QMessageBox::Ok, Answer::Ok}, {QMessageBox::Cancel, Answer::Cancel}},
+     Answer::Cancel},
+    {Buttons::YesNo, {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}}, Answer::No},
+    {Buttons::YesNoCancel,
+     {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No},
+      {QMessageBox::Cancel, Answer::Cancel}},
+     Answer::Cancel},
+};
+
+QMessageBox::Icon ToQIcon(Icon icon) {
+  switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// The file dialog as the system's common dialogs behave: Qt's own dialog, so that it looks and
+// works the same on every desktop (and offscreen).
+void Configure(QFileDialog& d, const FileDialogSpec& spec) {
+  d.setObjectName("velcaro_filedialog");
+  d.setOption(QFileDialog::DontUseNativeDialog);
+  if (!spec.title.empty()) d.setWindowTitle(ToQ(spec.title));
+  if (!spec.initialDir.empty()) d.setDirectory(ToQ(spec.initialDir));
+  QStringList filters;
+  for (const FileFilter& f : spec.filters) filters << ToQ(NameFilter(f));
+  if (!filters.isEmpty()) d.setNameFilters(filters);
+  std::string ext = spec.defaultExt;
+  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+  if (!ext.empty() && ext.find_first_of("*?") == std::string::npos) d.setDefaultSuffix(ToQ(ext));
+  if (!spec.initialName.empty()) d.selectFile(ToQ(spec.initialName));
+}
+
+}  // namespace
+
+std::string NameFilter(const FileFilter& f) {
+  std::string description = f.description;
+  // A description that already shows its patterns in parentheses keeps only its words.
+  size_t open = description.rfind('(');
+  if (!description.empty() && description.back() == ')' && open != std::string::npos)
+    description = description.substr(0, open);
+  while (!description.empty() && description.back() == ' ') description.pop_back();
+  std::string patterns = f.patterns.empty() ? "*" : f.patterns;
+  std::replace(patterns.begin(), patterns.end(), ';', ' ');
+  return (description.empty() ? patterns : description) + " (" + patterns + ")";
+}
+
+Answer ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption,
+                      Buttons buttons, Icon icon, int defaultButton) {
+  const ButtonSet* set = &kButtonSets[0];
+  for (const ButtonSet& s : kButtonSets)
+    if (s.buttons == buttons) set = &s;
+  QMessageBox box(parent);
+  box.setObjectName("velcaro_messagebox");
+  box.setWindowTitle(ToQ(caption));
+  box.setTextFormat(Qt::PlainText);  // model schemes such as "A+B <-> AB" are no markup
+  box.setText(ToQ(text));
+  box.setIcon(ToQIcon(icon));
+  std::vector<std::pair<QAbstractButton*, Answer>> made;
+  for (const auto& [standard, answer] : set->list) made.push_back({box.addButton(standard), answer});
+  int index = std::clamp(defaultButton, 1, int(made.size())) - 1;
+  box.setDefaultButton(static_cast<QPushButton*>(made[size_t(index)].first));
+  for (const auto& [button, answer] : made)
+    if (answer == set->escape) box.setEscapeButton(button);
+  box.exec();
+  for (const auto& [button, answer] : made)
+    if (box.clickedButton() == button) return answer;
+  return set->escape;
+}
+
+bool ShowPrompt(QWidget* parent, const std::string& caption, const std::string& prompt,
+                std::string& text, size_t maxChars) {
+  QDialog d(parent);
+  d.setObjectName("velcaro_prompt");
+  d.setWindowTitle(ToQ(caption));
+  auto* layout = new QVBoxLayout(&d);
+  auto* label = new QLabel(ToQ(prompt), &d);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  auto* edit = new QLineEdit(ToQ(text), &d);
+  edit->setObjectName("prompt_edit");
+  if (maxChars > 0) edit->setMaxLength(int(std::min<size_t>(maxChars, 1 << 20)));
+  edit->selectAll();
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+  QObject::connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+  QObject::connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+  layout->addWidget(label);
+  layout->addWidget(edit);
+  layout->addWidget(box);
+  d.setMinimumWidth(360);
+  edit->setFocus();
+  if (d.exec() != QDialog::Accepted) return false;
+  text = ClipText(FromQ(edit->text()), maxChars);
+  return true;
+}
+
+bool ShowOpenFiles(QWidget* parent, const FileDialogSpec& spec, std::vector<std::string>& files) {
+  QFileDialog d(parent);
+  Configure(d, spec);
+  d.setAcceptMode(QFileDialog::AcceptOpen);
+  d.setFileMode(spec.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (d.exec() != QDialog::Accepted) return false;
+  files.clear();
+  for (const QString& f : d.selectedFiles()) files.push_back(FromQ(f));
+  return !files.empty();
+}
+
+bool ShowSaveFile(QWidget* parent, const FileDialogSpec& spec, std::string& file) {
+  QFileDialog d(parent);
+  Configure(d, spec);
+  d.setAcceptMode(QFileDialog::AcceptSave);
+  d.setFileMode(QFileDialog::AnyFile);
+  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
+  file = FromQ(d.selectedFiles().front());
+  return !file.empty();
+}
+
+bool ShowTextWindow(QWidget* parent, const std::string& initial, std::string& result) {
+  QDialog d(parent);
+  d.setObjectName("velcaro_richtext");
+  d.setWindowTitle("Text");
+  auto* layout = new QVBoxLayout(&d);
+  auto* edit = new QPlainTextEdit(&d);
+  edit->setObjectName("richtext_edit");
+  edit->setPlainText(ToQ(initial));
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, &d);
+  QObject::connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+  layout->addWidget(edit);
+  layout->addWidget(box);
+  d.resize(640, 480);
+  d.exec();
+  result = FromQ(edit->toPlainText());
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,199 @@
+#include "platform/qt/painter_dc.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QPolygon>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/files.h"
+#include "platform/qt/text.h"
+
+namespace platform {
+
+namespace {
+
+// Dash patterns of thin pens, in pixels (on, off, ...), as the GDI draws them.
+struct DashPattern {
+  PenStyle style;
+  QList<qreal> pattern;
+};
+const DashPattern kDashes[] = {
+    {PenStyle::Dash, {18, 6}},
+    {PenStyle::Dot, {3, 3}},
+    {PenStyle::DashDot, {9, 6, 3, 6}},
+    {PenStyle::DashDotDot, {9, 3, 3, 3, 3, 3}},
+};
+
+constexpr double kDegreesPerRadian = 180.0 / M_PI;
+constexpr int kQtAngleUnitsPerDegree = 16;
+
+// Device coordinates are rounded to whole pixels as the GDI does before it rasterises.
+QPoint Px(const RenderingDC::DPoint& p) { return QPoint(int(std::lround(p.x)), int(std::lround(p.y))); }
+
+QPolygon ToPolygon(const std::vector<RenderingDC::DPoint>& pts) {
+  QPolygon poly;
+  poly.reserve(qsizetype(pts.size()));
+  for (const auto& p : pts) poly << Px(p);
+  return poly;
+}
+
+QFont MakeFont(const Font& f, double heightPx) {
+  QFont q;
+  switch (f.pitchAndFamily & 0xF0) {
+    case 16: q.setStyleHint(QFont::Serif); q.setFamilies({"serif"}); break;
+    case 32: q.setStyleHint(QFont::SansSerif); q.setFamilies({"sans-serif"}); break;
+    case 48: q.setStyleHint(QFont::Monospace); q.setFamilies({"monospace"}); break;
+    default: break;
+  }
+  if (!f.face.empty()) q.setFamilies({ToQ(f.face)});
+  q.setPixelSize(std::max(1, int(std::lround(heightPx))));
+  int weight = f.weight <= 0 ? 400 : std::clamp(f.weight, 1, 1000);
+  q.setWeight(QFont::Weight(weight));
+  q.setItalic(f.italic);
+  q.setUnderline(f.underline);
+  q.setStrikeOut(f.strikeOut);
+  return q;
+}
+
+// Text without the control characters, which the system's pictures never mean to draw.
+QString Printable(const std::string& text) {
+  QString s = ToQ(text);
+  s.removeIf([](QChar c) { return c.unicode() < 0x20; });
+  return s;
+}
+
+}  // namespace
+
+QColor ToQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+QPainterDC::QPainterDC(QImage* image) : painter_(image) {
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+QPainterDC::~QPainterDC() { End(); }
+
+void QPainterDC::End() {
+  if (painter_.isActive()) painter_.end();
+}
+
+bool QPainterDC::Prepare(const Pen& pen, double width, const Brush* brush) {
+  if (!painter_.isActive()) return false;
+  QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+  Color penColor = pen.color;
+  Color brushColor = brush ? brush->color : 0;
+  switch (rop2_) {
+    case Rop2::Nop: return false;
+    case Rop2::Black: penColor = brushColor = 0x000000; break;
+    case Rop2::White: penColor = brushColor = 0xFFFFFF; break;
+    case Rop2::Not: mode = QPainter::RasterOp_NotDestination; break;
+    case Rop2::XorPen: mode = QPainter::RasterOp_SourceXorDestination; break;
+    case Rop2::NotXorPen: mode = QPainter::RasterOp_NotSourceXorDestination; break;
+    case Rop2::CopyPen: break;
+  }
+  painter_.setCompositionMode(mode);
+  if (pen.style == PenStyle::Null) {
+    painter_.setPen(Qt::NoPen);
+  } else {
+    QPen q(ToQColor(penColor));
+    q.setWidthF(width <= 1.0 ? 0.0 : width);  // 0: Qt's cosmetic one-pixel pen
+    q.setCapStyle(width <= 1.0 ? Qt::FlatCap : Qt::RoundCap);
+    q.setJoinStyle(Qt::RoundJoin);
+    if (width <= 1.0)  // wide pens draw solid, as the GDI's do
+      for (const DashPattern& d : kDashes)
+        if (d.style == pen.style) q.setDashPattern(d.pattern);
+    painter_.setPen(q);
+  }
+  if (brush && brush->style == BrushStyle::Solid)
+    painter_.setBrush(QBrush(ToQColor(brushColor)));
+  else
+    painter_.setBrush(Qt::NoBrush);
+  return true;
+}
+
+void QPainterDC::DrawPolyline(const std::vector<DPoint>& pts, const Pen& pen, double width) {
+  if (pts.size() < 2 || !Prepare(pen, width, nullptr)) return;
+  painter_.drawPolyline(ToPolygon(pts));
+}
+
+void QPainterDC::DrawPolygon(const std::vector<DPoint>& pts, const Pen& pen, double width,
+                             const Brush& brush) {
+  if (pts.size() < 2 || !Prepare(pen, width, &brush)) return;
+  painter_.drawPolygon(ToPolygon(pts), Qt::OddEvenFill);
+}
+
+void QPainterDC::DrawEllipse(DPoint centre, double rx, double ry, const Pen& pen, double width,
+                             const Brush& brush) {
+  if (!Prepare(pen, width, &brush)) return;
+  painter_.drawEllipse(QPointF(std::round(centre.x), std::round(centre.y)), rx, ry);
+}
+
+void QPainterDC::DrawArc(DPoint centre, double rx, double ry, double a0, double sweep,
+                         const Pen& pen, double width) {
+  if (!Prepare(pen, width, nullptr)) return;
+  QRectF box(std::round(centre.x) - rx, std::round(centre.y) - ry, 2 * rx, 2 * ry);
+  painter_.drawArc(box, int(std::lround(a0 * kDegreesPerRadian * kQtAngleUnitsPerDegree)),
+                   int(std::lround(sweep * kDegreesPerRadian * kQtAngleUnitsPerDegree)));
+}
+
+void QPainterDC::DrawText(DPoint p, const std::string& text, double heightPx, double angleDeg) {
+  QString s = Printable(text);
+  if (s.isEmpty() || !painter_.isActive()) return;
+  QFont font = MakeFont(font_, heightPx);
+  QFontMetricsF fm(font, painter_.device());
+  double width = fm.horizontalAdvance(s);
+  double dx = 0, dy = 0;
+  switch (text_align_ & TextAlign::HorizontalMask) {
+    case TextAlign::Right: dx = -width; break;
+    case TextAlign::Center: dx = -width / 2; break;
+    default: break;
+  }
+  switch (text_align_ & TextAlign::VerticalMask) {
+    case TextAlign::Baseline: break;
+    case TextAlign::Bottom: dy = -fm.descent(); break;
+    default: dy = fm.ascent(); break;  // top
+  }
+  painter_.save();
+  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);  // text ignores ROP2
+  painter_.translate(Px(p));
+  if (angleDeg != 0) painter_.rotate(-angleDeg);
+  if (bk_mode_ == BkMode::Opaque)
+    painter_.fillRect(QRectF(dx, dy - fm.ascent(), width, fm.ascent() + fm.descent()),
+                      ToQColor(bk_color_));
+  painter_.setFont(font);
+  painter_.setPen(ToQColor(text_color_));
+  painter_.drawText(QPointF(dx, dy), s);
+  painter_.restore();
+}
+
+void QPainterDC::DrawFill(DPoint a, DPoint b, Color c) {
+  QPoint p = Px(a), q = Px(b);
+  QRect r(QPoint(std::min(p.x(), q.x()), std::min(p.y(), q.y())),
+          QPoint(std::max(p.x(), q.x()) - 1, std::max(p.y(), q.y()) - 1));
+  if (r.isEmpty() || !painter_.isActive()) return;
+  painter_.setCompositionMode(QPainter::CompositionMode_Source);  // fills ignore ROP2
+  painter_.fillRect(r, ToQColor(c));
+}
+
+QImage RenderMetafileToImage(const Metafile& mf, Size size) {
+  QImage image(std::max(1, size.cx), std::max(1, size.cy), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainterDC dc(&image);
+    PlayMetafileMapped(dc, mf, size);
+  }
+  return image;
+}
+
+bool WriteMetafilePng(const std::string& path, const Metafile& mf, Size size) {
+  QImage image = RenderMetafileToImage(mf, size);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return false;
+  return WriteFileAtomically(path, std::string(bytes.constData(), size_t(bytes.size())));
+}
+
+}  // namespace platform

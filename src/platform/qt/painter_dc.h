@@ -1,0 +1,52 @@
+// A device context that renders with QPainter onto an image (a window's backing image, a PNG
+// export, a clipboard picture). Drawing follows the GDI model the pictures were made for: no
+// antialiasing of lines and shapes, pens of width 0 one pixel wide, dashes only on thin pens,
+// opaque text backgrounds unless the background mode is transparent, and the raster operations
+// of line drawing as bitwise composition modes, so that an inverting line drawn twice leaves
+// the image as it was.
+#pragma once
+#include <QImage>
+#include <QPainter>
+#include <string>
+
+#include "platform/dc.h"
+#include "platform/metafile.h"
+
+namespace platform {
+
+class QPainterDC : public RenderingDC {
+ public:
+  // Begins painting on the image (32-bit RGB); painting ends when the context is destroyed.
+  explicit QPainterDC(QImage* image);
+  ~QPainterDC() override;
+  QPainterDC(const QPainterDC&) = delete;
+  QPainterDC& operator=(const QPainterDC&) = delete;
+  // Ends painting early (before the image goes away); nothing is drawn afterwards.
+  void End();
+
+ protected:
+  void DrawPolyline(const std::vector<DPoint>& pts, const Pen& pen, double width) override;
+  void DrawPolygon(const std::vector<DPoint>& pts, const Pen& pen, double width,
+                   const Brush& brush) override;
+  void DrawEllipse(DPoint centre, double rx, double ry, const Pen& pen, double width,
+                   const Brush& brush) override;
+  void DrawArc(DPoint centre, double rx, double ry, double a0, double sweep, const Pen& pen,
+               double width) override;
+  void DrawText(DPoint p, const std::string& text, double heightPx, double angleDeg) override;
+  void DrawFill(DPoint topLeft, DPoint bottomRight, Color c) override;
+
+ private:
+  // Sets pen, brush and composition mode for the current raster operation; false when nothing
+  // is to be drawn (the no-operation mode).
+  bool Prepare(const Pen& pen, double width, const Brush* brush);
+  QPainter painter_;
+};
+
+// The QColor of a platform colour.
+QColor ToQColor(Color c);
+// Renders a metafile in the window's mapping onto a white image of the given size.
+QImage RenderMetafileToImage(const Metafile& mf, Size size);
+// Writes that image as a PNG file through a temporary name; false when it cannot be written.
+bool WriteMetafilePng(const std::string& path, const Metafile& mf, Size size);
+
+}  // namespace platform

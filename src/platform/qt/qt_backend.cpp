@@ -1,0 +1,290 @@
+#include "platform/qt/qt_backend.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/message_queue.h"
+#include "platform/process.h"
+#include "platform/qt/modal_dialogs.h"
+#include "platform/qt/painter_dc.h"
+#include "platform/qt/template_dialog.h"
+#include "platform/qt/text.h"
+#include "platform/qt/window_widget.h"
+#include "platform/svg.h"
+#include "platform/window.h"
+
+namespace platform {
+
+namespace {
+
+// Largest share of the screen a new window takes.
+constexpr double kMaxScreenShare = 0.9;
+// Attempts to reach an exact client size (the frame's decorations settle in between).
+constexpr int kResizeAttempts = 5;
+
+// Draws on a window's backing image; the canvas shows the result when the context is gone.
+class FrameDC : public QPainterDC {
+ public:
+  FrameDC(Canvas* canvas, std::shared_ptr<QImage> image)
+      : QPainterDC(image.get()), canvas_(canvas), image_(std::move(image)) {}
+  ~FrameDC() override {
+    End();
+    if (canvas_) canvas_->EndDrawing();
+  }
+
+ private:
+  QPointer<Canvas> canvas_;
+  std::shared_ptr<QImage> image_;
+};
+
+// Copies pixels into an image at a position, clipped to the image (both 32-bit formats).
+void CopyPixels(QImage& target, const QImage& source, QPoint at) {
+  QRect area = QRect(at, source.size()).intersected(target.rect());
+  if (area.isEmpty()) return;
+  QImage src = source.convertToFormat(target.format());
+  const size_t bytes = size_t(area.width()) * 4;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    std::memcpy(target.scanLine(y) + size_t(area.left()) * 4,
+                src.constScanLine(y - at.y()) + size_t(area.left() - at.x()) * 4, bytes);
+}
+
+Qt::CursorShape ToQCursor(CursorShape s) {
+  switch (s) {
+    case CursorShape::Wait: return Qt::WaitCursor;
+    case CursorShape::Cross: return Qt::CrossCursor;
+    case CursorShape::SizeWE: return Qt::SizeHorCursor;
+    case CursorShape::SizeNS: return Qt::SizeVerCursor;
+    case CursorShape::Arrow: break;
+  }
+  return Qt::ArrowCursor;
+}
+
+}  // namespace
+
+QtBackend::QtBackend() : dispatcher_(QAbstractEventDispatcher::instance()) {}
+
+QtBackend::~QtBackend() {
+  if (wait_cursor_) QApplication::restoreOverrideCursor();
+  for (auto& [id, frame] : frames_) delete frame.data();
+}
+
+Frame* QtBackend::Find(int windowId) const {
+  auto it = frames_.find(windowId);
+  return it == frames_.end() ? nullptr : it->second.data();
+}
+
+QMainWindow* QtBackend::FrameOf(const Window& w) const { return Find(w.Id()); }
+
+QWidget* QtBackend::CanvasOf(const Window& w) const {
+  Frame* f = Find(w.Id());
+  return f ? f->canvas() : nullptr;
+}
+
+QImage QtBackend::ImageOf(const Window& w) const {
+  Frame* f = Find(w.Id());
+  return f ? f->canvas()->Image().copy() : QImage();
+}
+
+QWidget* QtBackend::ParentFor(Window* owner) const {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (owner)
+    if (Frame* f = Find(owner->Id())) return f;
+  for (const auto& [id, frame] : frames_)
+    if (frame) return frame.data();
+  return nullptr;
+}
+
+Answer QtBackend::MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                             Buttons buttons, Icon icon, int defaultButton) {
+  return ShowMessageBox(ParentFor(owner), text, caption, buttons, icon, defaultButton);
+}
+
+bool QtBackend::Prompt(Window* owner, const std::string& caption, const std::string& prompt,
+                       std::string& text, size_t maxChars) {
+  return ShowPrompt(ParentFor(owner), caption, prompt, text, maxChars);
+}
+
+bool QtBackend::OpenFiles(Window* owner, const FileDialogSpec& spec,
+                          std::vector<std::string>& files) {
+  return ShowOpenFiles(ParentFor(owner), spec, files);
+}
+
+bool QtBackend::SaveFile(Window* owner, const FileDialogSpec& spec, std::string& file) {
+  return ShowSaveFile(ParentFor(owner), spec, file);
+}
+
+bool QtBackend::RichText(const std::string& initial, std::string& result) {
+  return ShowTextWindow(ParentFor(nullptr), initial, result);
+}
+
+Answer QtBackend::RunDialog(Window* owner, const DialogTemplate& t,
+                            const std::vector<DialogBinding>& bindings, TransferBuffer& buffer,
+                            const DialogCallbacks& callbacks) {
+  return RunTemplateDialog(ParentFor(owner), t, bindings, buffer, callbacks);
+}
+
+void QtBackend::Beep(BeepKind) { QApplication::beep(); }
+
+void QtBackend::PlaySound(const std::string& path, bool async) { sound_.Play(path, async); }
+
+void QtBackend::StopSound() { sound_.Stop(); }
+
+void QtBackend::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(ToQ(text));
+}
+
+bool QtBackend::GetClipboardText(std::string& text) {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data || !data->hasText()) {
+    text.clear();
+    return false;
+  }
+  text = FromQ(data->text());
+  return true;
+}
+
+void QtBackend::SetClipboardPicture(const Metafile& mf, Size size) {
+  auto* data = new QMimeData;
+  data->setImageData(RenderMetafileToImage(mf, size));
+  std::string svg = RenderMetafileToSvg(mf, size);
+  data->setData("image/svg+xml", QByteArray(svg.data(), qsizetype(svg.size())));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+bool QtBackend::StartProgram(const std::string& program, const std::vector<std::string>& args,
+                             bool wait, int* exitCode) {
+  return RunProgram(program, args, wait, exitCode);
+}
+
+bool QtBackend::OpenInEditor(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(path)));
+}
+
+bool QtBackend::OpenUrl(const std::string& url) {
+  QUrl u = QUrl::fromUserInput(ToQ(url));
+  // Web addresses and local files only: no other handler is started from here.
+  const QString scheme = u.scheme();
+  if (!u.isValid() || (scheme != "http" && scheme != "https" && scheme != "file")) return false;
+  return QDesktopServices::openUrl(u);
+}
+
+void QtBackend::SetCursor(CursorShape shape) {
+  // The wait cursor covers the whole program until another shape is set; the other shapes
+  // belong to the client areas and last until the next mouse move.
+  if (shape == CursorShape::Wait) {
+    if (!wait_cursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    wait_cursor_ = true;
+    return;
+  }
+  if (wait_cursor_) QApplication::restoreOverrideCursor();
+  wait_cursor_ = false;
+  for (auto& [id, frame] : frames_)
+    if (frame) frame->canvas()->setCursor(ToQCursor(shape));
+}
+
+void QtBackend::MenuChanged(Window& w) {
+  if (Frame* f = Find(w.Id())) f->Update(w);
+}
+
+std::unique_ptr<DC> QtBackend::WindowDC(Window& w) {
+  Frame* f = IsWindowThread() ? Find(w.Id()) : nullptr;
+  if (!f) return std::make_unique<RecordingDC>();  // nothing shown: the drawing goes nowhere
+  return std::make_unique<FrameDC>(f->canvas(), f->canvas()->BeginDrawing());
+}
+
+int QtBackend::SaveBits(Window& w, const Rect& r) {
+  int token = next_token_++;
+  SavedBits saved{w.Id(), QPoint(r.left, r.top), QImage()};
+  if (Frame* f = Find(w.Id())) saved.pixels = f->canvas()->Image().copy(r.left, r.top, r.Width(), r.Height());
+  saved_[token] = std::move(saved);
+  return token;
+}
+
+void QtBackend::RestoreBits(Window& w, int token) {
+  auto it = saved_.find(token);
+  if (it == saved_.end()) return;
+  SavedBits saved = std::move(it->second);
+  saved_.erase(it);
+  Frame* f = Find(saved.window);
+  if (!f || saved.pixels.isNull()) return;
+  std::shared_ptr<QImage> image = f->canvas()->BeginDrawing();
+  CopyPixels(*image, saved.pixels, saved.origin);
+  f->canvas()->EndDrawing();
+}
+
+bool QtBackend::PumpInput(int timeoutMs) {
+  if (!IsWindowThread()) return false;  // only the window thread receives desktop input
+  ServeWindowRequests();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ServeWindowRequests();
+  MessageQueue& q = ThisThreadQueue();
+  if (timeoutMs > 0 && q.Size() == 0 && !q.Peek(nullptr, 0, MsgType::Paint, MsgType::Paint, false)) {
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    timeout.start(timeoutMs);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ServeWindowRequests();
+  }
+  return true;
+}
+
+void QtBackend::ShowWindow(Window& w) {
+  Frame* f = Find(w.Id());
+  if (!f) {
+    f = new Frame(w.Id());
+    frames_[w.Id()] = f;
+    f->Update(w);
+    QSize client(std::max(1, w.ClientSize().cx), std::max(1, w.ClientSize().cy));
+    if (QScreen* screen = f->screen()) {
+      QSize avail = screen->availableGeometry().size() * kMaxScreenShare;
+      client = client.boundedTo(avail - QSize(0, f->menuBar()->sizeHint().height()));
+    }
+    f->resize(client.width(), client.height() + f->menuBar()->sizeHint().height());
+  }
+  f->show();
+  f->raise();
+  f->activateWindow();
+  f->canvas()->setFocus();
+}
+
+void QtBackend::WindowDestroyed(int windowId) {
+  if (!IsWindowThread()) return;
+  for (auto it = saved_.begin(); it != saved_.end();)
+    it = it->second.window == windowId ? saved_.erase(it) : std::next(it);
+  auto it = frames_.find(windowId);
+  if (it == frames_.end()) return;
+  delete it->second.data();
+  frames_.erase(it);
+}
+
+void QtBackend::BeginPaint(Window& w) {
+  if (Frame* f = Find(w.Id())) f->canvas()->Erase();
+}
+
+void QtBackend::Wake() {
+  if (dispatcher_) dispatcher_->wakeUp();
+}
+
+void QtBackend::ResizeClient(Window& w, Size size) {
+  Frame* f = Find(w.Id());
+  if (!f) return;
+  for (int attempt = 0; attempt < kResizeAttempts; ++attempt) {
+    QSize now = f->canvas()->size();
+    if (now == QSize(size.cx, size.cy)) return;
+    f->resize(f->size() + QSize(size.cx, size.cy) - now);
+    QCoreApplication::processEvents();
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,246 @@
+#include "platform/qt/window_widget.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+#include <vector>
+
+#include "platform/message_queue.h"
+#include "platform/qt/icons.h"
+#include "platform/qt/key_codes.h"
+#include "platform/qt/menu_bar.h"
+#include "platform/qt/painter_dc.h"
+#include "platform/qt/text.h"
+#include "platform/window.h"
+
+namespace platform {
+
+namespace {
+
+// The local files among dropped URLs.
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+  std::vector<std::string> files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files.push_back(FromQ(url.toLocalFile()));
+  return files;
+}
+
+bool MatchesAccelerator(const Window& w, const QKeyEvent* e) {
+  int vk = VirtualKey(e->key());
+  Qt::KeyboardModifiers m = e->modifiers();
+  return vk != 0 && w.accelerators.Lookup(vk, m & Qt::ControlModifier, m & Qt::AltModifier,
+                                          m & Qt::ShiftModifier) != 0;
+}
+
+constexpr int kLatin1Limit = 256;  // characters a Char message can carry
+
+}  // namespace
+
+Canvas::Canvas(int windowId, QWidget* parent)
+    : QWidget(parent),
+      window_id_(windowId),
+      image_(std::make_shared<QImage>(1, 1, QImage::Format_RGB32)) {
+  image_->fill(ToQColor(kWindowColor));
+  setObjectName("velcaro_canvas");
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setAcceptDrops(true);
+}
+
+Window* Canvas::Target() const { return FindWindow(window_id_); }
+
+std::shared_ptr<QImage> Canvas::BeginDrawing() {
+  ++drawing_;
+  return image_;
+}
+
+void Canvas::EndDrawing() {
+  if (drawing_ > 0) --drawing_;
+  if (drawing_ == 0 && pending_size_.isValid()) {
+    QSize s = pending_size_;
+    pending_size_ = QSize();
+    ApplySize(s);
+  }
+  update();
+}
+
+void Canvas::Erase() { image_->fill(ToQColor(kWindowColor)); }
+
+void Canvas::ApplySize(QSize s) {
+  if (drawing_ > 0) {
+    pending_size_ = s;
+    return;
+  }
+  if (image_->size() == s) return;
+  // The old picture stays in the corner until the window repaints.
+  auto image = std::make_shared<QImage>(s.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  image->fill(ToQColor(kWindowColor));
+  {
+    QPainter p(image.get());
+    p.drawImage(0, 0, *image_);
+  }
+  image_ = image;
+}
+
+bool Canvas::event(QEvent* e) {
+  // An accelerator key comes before the menu bar's mnemonics, as in the system's message loop.
+  if (e->type() == QEvent::ShortcutOverride) {
+    Window* w = Target();
+    if (w && MatchesAccelerator(*w, static_cast<QKeyEvent*>(e))) {
+      e->accept();
+      return true;
+    }
+  }
+  return QWidget::event(e);
+}
+
+void Canvas::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, *image_);
+}
+
+void Canvas::resizeEvent(QResizeEvent*) {
+  ApplySize(size());
+  Window* w = Target();
+  if (!w) return;
+  w->SetClientSize({width(), height()});
+  Message m;
+  m.type = MsgType::Size;
+  m.x = width();
+  m.y = height();
+  w->Post(m);
+  w->Invalidate();
+}
+
+void Canvas::mousePressEvent(QMouseEvent* e) {
+  Window* w = Target();
+  MsgType type = e->button() == Qt::LeftButton    ? MsgType::LButtonDown
+                 : e->button() == Qt::RightButton ? MsgType::RButtonDown
+                                                  : MsgType::None;
+  if (!w || type == MsgType::None) return;
+  QPoint p = e->position().toPoint();
+  w->Post(MouseMsg(type, 0, p.x(), p.y(), ModifierFlags(e->buttons(), e->modifiers())));
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* e) {
+  Window* w = Target();
+  MsgType type = e->button() == Qt::LeftButton    ? MsgType::LButtonUp
+                 : e->button() == Qt::RightButton ? MsgType::RButtonUp
+                                                  : MsgType::None;
+  if (!w || type == MsgType::None) return;
+  QPoint p = e->position().toPoint();
+  w->Post(MouseMsg(type, 0, p.x(), p.y(), ModifierFlags(e->buttons(), e->modifiers())));
+}
+
+void Canvas::mouseDoubleClickEvent(QMouseEvent* e) {
+  Window* w = Target();
+  MsgType type = e->button() == Qt::LeftButton    ? MsgType::LButtonDblClk
+                 : e->button() == Qt::RightButton ? MsgType::RButtonDblClk
+                                                  : MsgType::None;
+  if (!w || type == MsgType::None) return;
+  QPoint p = e->position().toPoint();
+  w->Post(MouseMsg(type, 0, p.x(), p.y(), ModifierFlags(e->buttons(), e->modifiers())));
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* e) {
+  Window* w = Target();
+  if (!w) return;
+  // The cursor returns to the arrow unless the handler of this move sets another shape.
+  setCursor(Qt::ArrowCursor);
+  QPoint p = e->position().toPoint();
+  w->Post(MouseMsg(MsgType::MouseMove, 0, p.x(), p.y(),
+                   ModifierFlags(e->buttons(), e->modifiers())));
+}
+
+void Canvas::keyPressEvent(QKeyEvent* e) {
+  Window* w = Target();
+  if (!w) return;
+  unsigned mods = ModifierFlags(Qt::NoButton, e->modifiers());
+  int vk = VirtualKey(e->key());
+  QString text = e->text();
+  if (vk == 0 && !text.isEmpty() && text[0].unicode() < kLatin1Limit)
+    vk = QChar(text[0]).toUpper().unicode();  // a key of another layout: name it by its character
+  if (vk != 0) {
+    Message m = KeyDownMsg(0, vk);
+    m.modifiers = mods;
+    w->Post(m);
+  }
+  // No character for an accelerator or with Alt held (those are not typed text).
+  if (MatchesAccelerator(*w, e) || (e->modifiers() & Qt::AltModifier)) return;
+  for (QChar c : text) {
+    if (c.unicode() >= kLatin1Limit) continue;
+    Message m = CharMsg(0, c.unicode());
+    m.modifiers = mods;
+    w->Post(m);
+  }
+}
+
+void Canvas::keyReleaseEvent(QKeyEvent* e) {
+  Window* w = Target();
+  if (!w || e->isAutoRepeat()) return;  // a held key repeats its key-down only
+  int vk = VirtualKey(e->key());
+  QString text = e->text();
+  if (vk == 0 && !text.isEmpty() && text[0].unicode() < kLatin1Limit)
+    vk = QChar(text[0]).toUpper().unicode();
+  if (vk == 0) return;
+  Message m = KeyUpMsg(0, vk);
+  m.modifiers = ModifierFlags(Qt::NoButton, e->modifiers());
+  w->Post(m);
+}
+
+void Canvas::dragEnterEvent(QDragEnterEvent* e) {
+  if (!LocalFiles(e->mimeData()).empty()) e->acceptProposedAction();
+}
+
+void Canvas::dragMoveEvent(QDragMoveEvent* e) {
+  if (!LocalFiles(e->mimeData()).empty()) e->acceptProposedAction();
+}
+
+void Canvas::dropEvent(QDropEvent* e) {
+  Window* w = Target();
+  std::vector<std::string> files = LocalFiles(e->mimeData());
+  if (!w || files.empty()) return;
+  e->acceptProposedAction();
+  Message m;
+  m.type = MsgType::DropFiles;
+  QPoint p = e->position().toPoint();
+  m.x = p.x();
+  m.y = p.y();
+  m.files = std::move(files);
+  w->Post(m);
+}
+
+Frame::Frame(int windowId) : window_id_(windowId), canvas_(new Canvas(windowId, this)) {
+  setObjectName("velcaro_frame");
+  setCentralWidget(canvas_);
+  setFocusProxy(canvas_);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void Frame::Update(const Window& w) {
+  setWindowTitle(ToQ(w.Title()));
+  setWindowIcon(WindowIcon(w.icon));
+  const int id = w.Id();
+  BuildMenuBar(menuBar(), w.menu, [id](int command) {
+    if (Window* target = FindWindow(id)) target->Post(CommandMsg(0, command));
+  });
+}
+
+void Frame::closeEvent(QCloseEvent* e) {
+  // The window stays until the program ends; closing it asks the window and ends the loop.
+  Window* w = FindWindow(window_id_);
+  if (!w) {
+    e->accept();
+    return;
+  }
+  e->ignore();
+  if (w->CanClose()) QueueOfThread(w->Thread()).Post(QuitMsg(0));
+}
+
+}  // namespace platform

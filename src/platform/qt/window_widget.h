@@ -1,0 +1,72 @@
+// The desktop frame of a platform::Window: a top-level window with the menu bar and a canvas that
+// is the client area. The canvas keeps a backing image that all drawing goes to and turns mouse,
+// keyboard, size and drop events into the platform messages of the window's thread queue.
+#pragma once
+#include <QImage>
+#include <QMainWindow>
+#include <QWidget>
+#include <memory>
+
+#include "platform/types.h"
+
+namespace platform {
+
+class Window;
+
+class Canvas : public QWidget {
+ public:
+  Canvas(int windowId, QWidget* parent);
+
+  // The backing image. Drawing holds it through BeginDrawing/EndDrawing so that a resize in
+  // between waits until the last drawing context is gone.
+  std::shared_ptr<QImage> BeginDrawing();
+  void EndDrawing();
+  const QImage& Image() const { return *image_; }
+  // Erases the backing image to the window colour.
+  void Erase();
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  bool focusNextPrevChild(bool) override { return false; }  // Tab is a key of the window
+
+ private:
+  Window* Target() const;
+  void ApplySize(QSize s);
+
+  int window_id_;
+  std::shared_ptr<QImage> image_;
+  int drawing_ = 0;      // drawing contexts open on the image
+  QSize pending_size_;   // a resize that waits for them
+};
+
+class Frame : public QMainWindow {
+ public:
+  explicit Frame(int windowId);
+  Canvas* canvas() const { return canvas_; }
+  int WindowId() const { return window_id_; }
+  // Sets the title, the menu bar, the icon and the accelerators from the window.
+  void Update(const Window& w);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  int window_id_;
+  Canvas* canvas_;
+};
+
+// The background colour of a client area.
+constexpr Color kWindowColor = 0xFFFFFF;
+
+}  // namespace platform

@@ -1,0 +1,197 @@
+// Painting through the QPainter device context: metafiles in the window's mapping at two client
+// sizes, saved and restored pixels, the inverting raster operation and the PNG export.
+#include <QImage>
+
+#include "platform/metafile.h"
+#include "platform/qt/painter_dc.h"
+#include "qt_fixture.h"
+
+namespace {
+
+using platform::Color;
+using platform::Metafile;
+using platform::MsgType;
+using QtPaintingTest = qt_testing::QtTest;
+
+constexpr int kExtent = 1000;  // logical units across and down
+constexpr Color kRed = platform::Rgb(255, 0, 0);
+constexpr Color kBlue = platform::Rgb(0, 0, 255);
+
+// A horizontal line at y = 500 from x = 100 to 900, a red rectangle from (200, 200) to
+// (800, 800) and blue text "Velcaro" with its top at y = 100.
+Metafile Picture() {
+  platform::RecordingDC dc;
+  dc.SetWindowExt({kExtent, kExtent});
+  dc.SelectPen(platform::BlackPen());
+  dc.MoveTo(100, 500);
+  dc.LineTo(900, 500);
+  dc.SelectPen(platform::Pen{platform::PenStyle::Solid, 0, kRed});
+  dc.SelectBrush(platform::HollowBrush());
+  dc.Rectangle(200, 200, 800, 800);
+  platform::Font f;
+  f.height = 60;
+  f.pitchAndFamily = 32;
+  dc.SelectFont(f);
+  dc.SetTextColor(kBlue);
+  dc.SetBkMode(platform::BkMode::Transparent);
+  dc.TextOut(450, 100, "Velcaro");
+  platform::MetafileHandle h = dc.Close();
+  Metafile mf = *h;
+  platform::DeleteMetafile(h);
+  return mf;
+}
+
+// Plays its picture whenever it paints, as the main window does.
+class PictureWindow : public qt_testing::RecordingWindow {
+ public:
+  Metafile picture = Picture();
+  void Dispatch(const platform::Message& m) override {
+    if (m.type == MsgType::Paint) {
+      auto dc = platform::GetBackend().WindowDC(*this);
+      platform::PlayMetafileMapped(*dc, picture, ClientSize());
+    }
+  }
+};
+
+bool IsBlack(QRgb p) { return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60; }
+bool IsWhite(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; }
+bool IsRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+
+int BlueishPixels(const QImage& image, const QRect& area) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      QRgb p = image.pixel(x, y);
+      n += qBlue(p) > qRed(p) + 60 ? 1 : 0;
+    }
+  return n;
+}
+
+TEST_F(QtPaintingTest, MetafileFollowsTheClientSizeInTheWindowImage) {
+  PictureWindow w;
+  Show(w);
+  struct Case {
+    int cx, cy;
+  };
+  for (Case c : {Case{400, 300}, Case{700, 500}}) {
+    SCOPED_TRACE(c.cx);
+    backend().ResizeClient(w, {c.cx, c.cy});
+    Pump();
+    QImage image = backend().ImageOf(w);
+    ASSERT_EQ(image.size(), QSize(c.cx, c.cy));
+    const int lineY = 500 * c.cy / kExtent, x0 = 100 * c.cx / kExtent, x1 = 900 * c.cx / kExtent;
+    for (int x : {x0 + 1, c.cx / 2, x1 - 2}) {
+      EXPECT_TRUE(IsBlack(image.pixel(x, lineY))) << x;
+      EXPECT_TRUE(IsWhite(image.pixel(x, lineY - 2))) << x;
+      EXPECT_TRUE(IsWhite(image.pixel(x, lineY + 2))) << x;
+    }
+    EXPECT_TRUE(IsWhite(image.pixel(x0 - 3, lineY)));
+    EXPECT_TRUE(IsWhite(image.pixel(x1 + 3, lineY)));
+    // The rectangle's left and top edges.
+    const int left = 200 * c.cx / kExtent, top = 200 * c.cy / kExtent;
+    EXPECT_TRUE(IsRed(image.pixel(left, c.cy / 3)));
+    EXPECT_TRUE(IsRed(image.pixel(c.cx / 3, top)));
+    EXPECT_TRUE(IsWhite(image.pixel(left + 3, c.cy / 3)));
+    // The text hangs below y = 100 and starts at x = 450; nothing of it lies above or left.
+    const int textTop = 100 * c.cy / kExtent, textLeft = 450 * c.cx / kExtent;
+    const int textHeight = 60 * c.cy / kExtent;
+    EXPECT_GT(BlueishPixels(image, QRect(textLeft, textTop, c.cx / 4, textHeight)), 20);
+    EXPECT_EQ(BlueishPixels(image, QRect(0, 0, c.cx, textTop - 1)), 0);
+    EXPECT_EQ(BlueishPixels(image, QRect(0, 0, textLeft - 1, c.cy)), 0);
+    // The canvas shows exactly the backing image.
+    EXPECT_EQ(backend().CanvasOf(w)->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              image);
+  }
+}
+
+TEST_F(QtPaintingTest, RestoredBitsAreExactlyTheSavedOnes) {
+  PictureWindow w;
+  Show(w);
+  backend().ResizeClient(w, {400, 300});
+  Pump();
+  QImage before = backend().ImageOf(w);
+  const platform::Rect area{30, 120, 230, 180};  // across the black line
+  int token = backend().SaveBits(w, area);
+  {
+    auto dc = backend().WindowDC(w);
+    dc->FillRect({0, 0, 400, 300}, platform::SolidBrush(platform::Rgb(0, 128, 0)));
+  }
+  QImage covered = backend().ImageOf(w);
+  EXPECT_NE(covered, before);
+  backend().RestoreBits(w, token);
+  QImage after = backend().ImageOf(w);
+  EXPECT_EQ(after.copy(30, 120, 200, 60), before.copy(30, 120, 200, 60));
+  EXPECT_EQ(after.pixel(10, 10), covered.pixel(10, 10));  // outside the area nothing returns
+  backend().RestoreBits(w, token);                        // a used token does nothing
+  EXPECT_EQ(backend().ImageOf(w), after);
+}
+
+TEST_F(QtPaintingTest, InvertingLinesDrawnTwiceRestoreTheImage) {
+  PictureWindow w;
+  Show(w);
+  backend().ResizeClient(w, {400, 300});
+  Pump();
+  QImage before = backend().ImageOf(w);
+  auto rubberBand = [&] {
+    auto dc = backend().WindowDC(w);
+    dc->SetROP2(platform::Rop2::Not);
+    dc->MoveTo(10, 150);  // along the black line, then across it
+    dc->LineTo(390, 150);
+    dc->Polyline({{200, 20}, {200, 280}, {300, 280}});
+    dc->Rectangle(50, 50, 120, 100);
+  };
+  rubberBand();
+  QImage once = backend().ImageOf(w);
+  EXPECT_TRUE(IsWhite(once.pixel(250, 150)));   // black line inverted
+  EXPECT_TRUE(IsBlack(once.pixel(200, 150)));   // inverted twice where the band crosses itself
+  EXPECT_TRUE(IsBlack(once.pixel(200, 100)));   // white background inverted
+  EXPECT_TRUE(IsBlack(once.pixel(20, 150)));    // line beyond the black one
+  rubberBand();
+  EXPECT_EQ(backend().ImageOf(w), before);
+}
+
+TEST_F(QtPaintingTest, PngExportRendersLikeTheWindow) {
+  PictureWindow w;
+  Show(w);
+  backend().ResizeClient(w, {400, 300});
+  Pump();
+  testing_support::TempDir dir;
+  std::string path = dir.File("picture.png");
+  ASSERT_TRUE(platform::WriteMetafilePng(path, w.picture, {400, 300}));
+  QImage png(QString::fromStdString(path));
+  ASSERT_FALSE(png.isNull());
+  EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), backend().ImageOf(w));
+  EXPECT_FALSE(platform::WriteMetafilePng(dir.File("missing/dir/p.png"), w.picture, {40, 30}));
+}
+
+TEST_F(QtPaintingTest, PenWidthsDashesAndOpaqueText) {
+  QImage image(200, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    platform::QPainterDC dc(&image);
+    dc.SelectPen(platform::Pen{platform::PenStyle::Solid, 5, 0});
+    dc.MoveTo(10, 20);
+    dc.LineTo(190, 20);
+    dc.SelectPen(platform::Pen{platform::PenStyle::Dash, 0, 0});
+    dc.MoveTo(0, 50);
+    dc.LineTo(200, 50);
+    dc.SetBkColor(platform::Rgb(255, 255, 0));
+    platform::Font f;
+    f.height = 20;
+    dc.SelectFont(f);
+    dc.SetTextAlign(platform::TextAlign::Right | platform::TextAlign::Bottom);
+    dc.TextOut(190, 95, "x");  // opaque background: yellow box left of and above (190, 95)
+  }
+  for (int dy = -2; dy <= 2; ++dy) EXPECT_TRUE(IsBlack(image.pixel(100, 20 + dy))) << dy;
+  EXPECT_TRUE(IsWhite(image.pixel(100, 24)));
+  int on = 0;
+  for (int x = 0; x < 200; ++x) on += IsBlack(image.pixel(x, 50)) ? 1 : 0;
+  EXPECT_GT(on, 100);  // dashes of 18 on, 6 off
+  EXPECT_LT(on, 180);
+  QRgb box = image.pixel(188, 93);
+  EXPECT_TRUE(qRed(box) > 200 && qGreen(box) > 200 && qBlue(box) < 60);
+  EXPECT_TRUE(IsWhite(image.pixel(192, 93)));
+  EXPECT_TRUE(IsWhite(image.pixel(188, 97)));
+}
+
+}  // namespace
