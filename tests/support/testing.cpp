@@ -9,6 +9,7 @@
 #include "experiment/scan_state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
+#include "plot/controls_state.h"
 #include "shell/state.h"
 
 namespace testing_support {
@@ -48,6 +49,7 @@ void ResetAllState() {
   ResetNumericState();
   ResetShellState();
   ResetScanFileState();
+  ResetControlsState();
 }
 
 void VelcaroTest::SetUp() {
