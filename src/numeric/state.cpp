@@ -1,5 +1,6 @@
 #include "numeric/state.h"
 
+#include "numeric/constants.h"
 #include "numeric/sounds.h"
 
 std::atomic<bool> BKBINTERRUPT{false};
@@ -29,4 +30,48 @@ void ResetNumericState() {
   iEditTextBufferLen = 0;
   bwithinitext = false;
   pInitext = nullptr;
+  ResetStatisticsAndHydrodynamicsState();
+}
+
+// ---- F-statistics and hydrodynamic settings ----
+bool bAlternateFStatistics = true;
+double DEGFREE1 = 0, DEGFREE2 = 0;
+double CONFIDENCELEVEL = 0.683;
+double ftest1 = 0, ftest2 = 0;
+double variance = 0;
+double probab = 0;
+bool bbetaierror = false;
+
+float VBAR20 = 0.73f;
+float HYDRATION = 0.3f;
+float HDExchangeMax = 1.0155f;
+bool bVaryVBAR = false;
+float fVaryVBARSmin = 0.0f, fVaryVBARSmax = 100.0f;
+float VBAR20alt = 0.73f;
+bool bVaryVBAR20alt = false, bUseVBAR20alt = false;
+bool bInvariantParticleVBARoverwrite = false;
+float COMPRESSIBILITY = WATERCOMPRESSIBILITY;
+bool bWithCompressibility = false;
+float CompressLimit = 40000.0f;
+
+void ResetStatisticsAndHydrodynamicsState() {
+  bAlternateFStatistics = true;
+  DEGFREE1 = DEGFREE2 = 0;
+  CONFIDENCELEVEL = 0.683;
+  ftest1 = ftest2 = 0;
+  variance = 0;
+  probab = 0;
+  bbetaierror = false;
+  VBAR20 = 0.73f;
+  HYDRATION = 0.3f;
+  HDExchangeMax = 1.0155f;
+  bVaryVBAR = false;
+  fVaryVBARSmin = 0.0f;
+  fVaryVBARSmax = 100.0f;
+  VBAR20alt = 0.73f;
+  bVaryVBAR20alt = bUseVBAR20alt = false;
+  bInvariantParticleVBARoverwrite = false;
+  COMPRESSIBILITY = WATERCOMPRESSIBILITY;
+  bWithCompressibility = false;
+  CompressLimit = 40000.0f;
 }

@@ -28,3 +28,52 @@ extern const char* pInitext;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetNumericState();
+
+// ---- F-statistics and hydrodynamic settings ----
+// F-statistics convention: true (built in) takes p and n - p degrees of freedom and the critical
+// ratio 1 + p/(n - p) F; false takes n - p + 1 and n - p and ((n - p + 1)/(n - p)) F. Changed by
+// the F-statistics preference command and kept in the preference file.
+extern bool bAlternateFStatistics;
+// Degrees of freedom of the last critical-ratio or probability computation; callers read them
+// right after a call to show them.
+extern double DEGFREE1, DEGFREE2;
+// 1 - confidence level while a critical ratio is searched (overwritten by each search).
+extern double CONFIDENCELEVEL;
+// Values of the search's difference function at the lower and upper end of its bracket.
+extern double ftest1, ftest2;
+// The last critical ratio found.
+extern double variance;
+// The last F-probability computed by FProbabDiffAltFlex.
+extern double probab;
+// Set by betai when its x lies outside [0, 1]; tested, reported and cleared by the F-probability
+// functions.
+extern bool bbetaierror;
+
+// Partial specific volume at 20 °C (mL/g) of all standard-condition quantities; set by the
+// configuration and experiment-file readers, the vbar commands, the first experiment added and
+// the optimiser when vbar floats.
+extern float VBAR20;
+// Hydration (g water per g macromolecule) of the hydrated sphere; set by the configuration and
+// experiment-file readers.
+extern float HYDRATION;
+// Mass factor of the macromolecule in pure D2O; read from the global parameter file, changed by
+// the vbar commands.
+extern float HDExchangeMax;
+// vbar is a fitted parameter.
+extern bool bVaryVBAR;
+// s-range (S) inside which a species takes VBAR20 under the invariant-particle vbar option.
+extern float fVaryVBARSmin, fVaryVBARSmax;
+// Alternative partial specific volume for species outside that range; it is fitted; it is used.
+extern float VBAR20alt;
+extern bool bVaryVBAR20alt, bUseVBAR20alt;
+// Invariant-particle vbar option: species in the s-range take VBAR20 instead of the experiment's.
+extern bool bInvariantParticleVBARoverwrite;
+// Solvent compressibility, whether it is taken into account, and the rotor-speed limit (rpm) kept
+// with it in the configuration file; set by the configuration reader and the compressibility
+// command.
+extern float COMPRESSIBILITY;
+extern bool bWithCompressibility;
+extern float CompressLimit;
+
+// Restores the built-in values of the block above (ResetNumericState calls it).
+void ResetStatisticsAndHydrodynamicsState();
