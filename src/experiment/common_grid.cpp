@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "experiment/common_grid.h"
 #include "experiment/experiment.h"
 #include "experiment/ragged_arrays.h"
 #if __has_include("numeric/regrid.h")
@@ -26,15 +27,6 @@ constexpr double kGridStep = 0.001;  // cm
 // Relative slack with which the last step may reach the end of the range (the step count is
 // taken from a rounded span).
 constexpr double kStepSlack = 1e-4;
-
-// Points of a grid that starts at rmin and steps by kGridStep while the radius is <= rmax: the
-// start counts once and each step whose radius stays within the range adds one more, and the
-// loop that made them counted one more step past the end.
-int CountGridPoints(float rmin, float rmax) {
-  if (!(rmax >= rmin)) return 1;
-  const double steps = std::floor((static_cast<double>(rmax) - rmin) / kGridStep + kStepSlack);
-  return static_cast<int>(steps) + 2;
-}
 
 bool SetsShareOneGrid(const CExperiment& x) {
   for (int i = 2; i <= x.NFILES; ++i) {
@@ -58,6 +50,12 @@ float** ZeroMat(int rows, int cols) {
 
 }  // namespace
 
+int CommonGridPointCount(float rmin, float rmax) {
+  if (!(rmax >= rmin)) return 1;
+  const double steps = std::floor((static_cast<double>(rmax) - rmin) / kGridStep + kStepSlack);
+  return static_cast<int>(steps) + 2;
+}
+
 bool CExperiment::MakeCommonData() {
   if (HasNoCommonGrid()) return true;
   if (nCommonGrid != 0 || ppACommonGridAbs || pCommonDataGrid) FreeCommonData();
@@ -80,7 +78,7 @@ bool CExperiment::MakeCommonData() {
     }
     rmin /= static_cast<float>(NFILES);
     rmax /= static_cast<float>(NFILES);
-    nCommonGrid = CountGridPoints(rmin, rmax);
+    nCommonGrid = CommonGridPointCount(rmin, rmax);
     pCommonDataGrid = vector(1, nCommonGrid);
     for (int k = 1; k <= nCommonGrid; ++k)
       pCommonDataGrid[k] = static_cast<float>(rmin + kGridStep * k);
