@@ -631,6 +631,14 @@ class CExperiment {
   void ExtrapolateIniToMeniscus();
   void ExtrapolateIniToBottom();
 
+  // ---- Scan time-stamp checks (timestamps.cpp) ----
+  bool CheckIsTimestampBad(TXLAWindow* pTWindow, float* pcorrfactor);
+  bool AllScansTimeStampCorrected(bool* pbInconsistent);
+  double CheckElapsedTimesAgainstFileStamp(bool* perrors, double** ppElapsedRecorded,
+                                           double** ppElapsedFile);
+  void MakeReducedLoadFileNameTable(int excludenb);
+  void DeleteLoadFileNameTable();
+
   // ---- Local residual sum of squares and Monte-Carlo copies (local_ssr.cpp) ----
   double CalculateLocalSSR();
   double CalculateLocalMonteCarloSSR();

@@ -52,6 +52,7 @@ void ResetAllState() {
   ResetScanFileState();
   ResetExperimentState();
   ResetModelState();
+  ResetShellStandInState();
 }
 
 void VelcaroTest::SetUp() {
