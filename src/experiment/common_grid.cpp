@@ -12,12 +12,7 @@
 #include "experiment/common_grid.h"
 #include "experiment/experiment.h"
 #include "experiment/ragged_arrays.h"
-#if __has_include("numeric/regrid.h")
 #include "numeric/regrid.h"
-#else
-// TEMPORARY until the re-gridding of the numeric utilities is available (regrid_pending.cpp).
-void O1LinearMapToNewGrid(int nt, float* xt, float* yt, int ns, float* xs, float* ys);
-#endif
 
 using namespace experiment_storage;
 
