@@ -29,4 +29,24 @@ void ResetNumericState() {
   iEditTextBufferLen = 0;
   bwithinitext = false;
   pInitext = nullptr;
+  ResetRandomState();
+}
+
+// ---- Random numbers ----
+Ranlim32 gausdevGenerator{0}, dgausdevGenerator{0}, randminmaxGenerator{0};
+bool gausdevSeeded = false, dgausdevSeeded = false, randminmaxSeeded = false;
+bool gausdevPending = false, dgausdevPending = false;
+float gausdevStored = 0.0f;
+double dgausdevStored = 0.0;
+long ran1Table[kRan1TableSize] = {};
+long ran1Last = 0;
+
+void ResetRandomState() {
+  gausdevGenerator = dgausdevGenerator = randminmaxGenerator = Ranlim32(0);
+  gausdevSeeded = dgausdevSeeded = randminmaxSeeded = false;
+  gausdevPending = dgausdevPending = false;
+  gausdevStored = 0.0f;
+  dgausdevStored = 0.0;
+  for (long& entry : ran1Table) entry = 0;
+  ran1Last = 0;
 }

@@ -28,3 +28,26 @@ extern const char* pInitext;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetNumericState();
+
+// ---- Random numbers (numeric/random.h) ----
+#include "numeric/random.h"
+
+// The generators of gausdev, dgausdev and randminmax, one each. A generator is constructed from
+// GetSeed() on its function's first call (its Seeded flag then turns true) and advances with
+// every draw; nothing re-seeds it during a run.
+extern Ranlim32 gausdevGenerator, dgausdevGenerator, randminmaxGenerator;
+extern bool gausdevSeeded, dgausdevSeeded, randminmaxSeeded;
+// The polar method makes deviates in pairs: after a call that drew, the other unit deviate of the
+// pair waits in ...Stored with ...Pending true; the next call returns it (times its own sd) and
+// clears the flag.
+extern bool gausdevPending, dgausdevPending;
+extern float gausdevStored;
+extern double dgausdevStored;
+// ran1: the shuffle table and the last output word iy; iy = 0 means "not yet initialised", so
+// the first call of a run re-initialises whatever seed it is given.
+constexpr long kRan1TableSize = 32;
+extern long ran1Table[kRan1TableSize];
+extern long ran1Last;
+
+// Restores the random-number state above (unseeded, nothing pending); part of ResetNumericState.
+void ResetRandomState();
