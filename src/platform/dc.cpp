@@ -110,6 +110,12 @@ void RenderingDC::TextOut(int x, int y, const std::string& text) {
   DrawText(Dev(x, y), text, h, font_.escapement / 10.0);
 }
 
+void RenderingDC::TextOutClipped(int x, int y, const Rect& clip, const std::string& text) {
+  double h = std::fabs(font_.height * ScaleY());
+  DrawTextClipped(Dev(x, y), text, h, font_.escapement / 10.0, Dev(clip.left, clip.top),
+                  Dev(clip.right, clip.bottom));
+}
+
 void RenderingDC::FillRect(const Rect& r, const Brush& b) {
   if (b.style == BrushStyle::Hollow) return;
   DrawFill(Dev(r.left, r.top), Dev(r.right, r.bottom), b.color);

@@ -8,6 +8,7 @@
 
 #include "numeric/state.h"
 #include "platform/message_queue.h"
+#include "plot/controls_state.h"
 #include "shell/state.h"
 
 namespace testing_support {
@@ -46,6 +47,7 @@ std::string FixturePath(const std::string& name) { return std::string(VELCARO_FI
 void ResetAllState() {
   ResetNumericState();
   ResetShellState();
+  ResetControlsState();
 }
 
 void VelcaroTest::SetUp() {
