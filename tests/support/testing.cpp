@@ -9,6 +9,7 @@
 #include "numeric/state.h"
 #include "platform/message_queue.h"
 #include "plot/controls_state.h"
+#include "plot/state.h"
 #include "shell/state.h"
 
 namespace testing_support {
@@ -48,6 +49,7 @@ void ResetAllState() {
   ResetNumericState();
   ResetShellState();
   ResetControlsState();
+  ResetPlotState();
 }
 
 void VelcaroTest::SetUp() {
