@@ -11,6 +11,8 @@
 #include "model/state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
+#include "plot/controls_state.h"
+#include "plot/state.h"
 #include "shell/state.h"
 
 namespace testing_support {
@@ -53,6 +55,8 @@ void ResetAllState() {
   ResetExperimentState();
   ResetModelState();
   ResetShellStandInState();
+  ResetControlsState();
+  ResetPlotState();
 }
 
 void VelcaroTest::SetUp() {
