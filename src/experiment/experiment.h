@@ -631,6 +631,21 @@ class CExperiment {
   void ExtrapolateIniToMeniscus();
   void ExtrapolateIniToBottom();
 
+  // ---- Experiment plots and frames (experiment_plots.cpp) ----
+  void CalculateXFrame();
+  void SetDataFrameOnly();
+  void SetResFrameOnly();
+  void SetBothFrames();
+  void RescaleToShowAllExperiments();
+  void RescaleToShowThisExperimentOnly();
+  void MakePlot();
+  void UpdateDataMF(bool rescale);
+  void UpdateResMF(bool rescale);
+  platform::Metafile* GetDataMetaFile() const;
+  platform::Metafile* GetResMetaFile() const;
+  void SetDisplayOnlyEveryNthPoint();
+  void ResetDisplayOnlyEveryNthPoint();
+
   // ---- Scan time-stamp checks (timestamps.cpp) ----
   bool CheckIsTimestampBad(TXLAWindow* pTWindow, float* pcorrfactor);
   bool AllScansTimeStampCorrected(bool* pbInconsistent);
