@@ -106,7 +106,16 @@ void CWINPlot::SetFrame(int top, int left, int bottom, int right) {
   XRMax = CanvasInt(right * xyExtentRatio);
   YODMin = bottom;
   YODMax = top;
-  if (KurvenZahl > 0) SetAbbildungsmatrix();
+  if (KurvenZahl > 0) {
+    SetAbbildungsmatrix();
+    // Deliberate departure: with both ranges fixed the automatic computation keeps the old
+    // coefficients, which belong to the old frame; the fixed ranges are mapped onto the new one.
+    if (ExternXRange && ExternYRange) {
+      HasChanged = 0;
+      ComputeXCoefficients();
+      ComputeYCoefficients();
+    }
+  }
   MinUsedx = bTightXFrame ? XRMin - 5 : XRMin - MajorTickSize;
   MinUsedy = bTightBottomAxis ? YODMin : YODMin + MajorTickSize + 20;
   MaxUsedx = bTightXFrame ? XRMax + 5 : XRMax + MajorTickSize;

@@ -135,6 +135,12 @@ TEST_F(PlotGeometryTest, FixedRanges) {
   EXPECT_EQ(plot.RToX(5.0f), plot.XRMax);
   plot.SetAbbildungsmatrix();  // both fixed: nothing changes
   EXPECT_EQ(plot.GetRMax(), 5.0f);
+  plot.SetFrame(200, 200, 800, 800);  // a new frame maps the fixed ranges onto it
+  EXPECT_EQ(plot.GetRMax(), 5.0f);
+  EXPECT_EQ(plot.RToX(1.0f), 280);
+  EXPECT_EQ(plot.RToX(5.0f), 1120);
+  EXPECT_EQ(plot.ODToY(1.0f), 200);
+  plot.SetFrame(100, 100, 900, 900);
 
   plot.SetXAutoYRange(2, 5);  // y fitted to the points inside, no margins
   EXPECT_EQ(plot.ExternYRange, 0);
