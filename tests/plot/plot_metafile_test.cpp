@@ -20,7 +20,10 @@ using plot_test::MakeCurve;
 using plot_test::Trace;
 using plot_test::TraceOf;
 
-using PlotMetafileTest = testing_support::VelcaroTest;
+class PlotMetafileTest : public testing_support::VelcaroTest {
+ protected:
+  std::unique_ptr<CVector> shade_;
+};
 
 // Writes an SVG next to the test's output when VELCARO_PLOT_SVG_DIR is set (for looking at it).
 void MaybeDump(const std::string& name, const std::string& svg) {
@@ -75,6 +78,42 @@ TEST_F(PlotMetafileTest, PlotWithEverySymbolRendersToSvg) {
   EXPECT_NE(svg.find("<ellipse"), std::string::npos);
   EXPECT_NE(svg.find("<polygon"), std::string::npos);
   EXPECT_NE(svg.find("rotate(-90"), std::string::npos);  // the y label reads upward
+}
+
+TEST_F(PlotMetafileTest, HeatMapWithColourBarRendersToSvg) {
+  CWINPlot plot;
+  plot.SetFrame(100, 100, 900, 800);
+  plot.SetXLabel("s (S)");
+  plot.SetYLabel("f/f0");
+  plot.SwitchPlotXlindataaslogON();
+  std::vector<float> x, y, z;
+  for (int i = 0; i < 30; ++i)
+    for (int j = 0; j < 20; ++j) {
+      float s = float(std::pow(10.0, -1 + 3.0 * i / 29));
+      float f = 1.0f + 2.0f * float(j) / 19;
+      x.push_back(s);
+      y.push_back(f);
+      z.push_back(std::exp(-std::pow(std::log10(s) - 0.5f, 2.0f) * 4 - (f - 1.8f) * (f - 1.8f) * 6));
+    }
+  auto curve = MakeCurve(x, y);
+  plot.AddCurve(curve.get());
+  plot.SetSymbol(0, SOLIDRECT);
+  plot.SetSymbolSize(12);
+  plot.AsymDataMarkSize = 18;
+  plot.AddColorDensity(0, z.data(), 0, int(z.size()) - 1, true);
+  plot.AddColorDensityBar(10);
+  plot.AddColorDensityTicks();
+  plot.AddColorDensityBarCaption(0, -10, "c(s, f/f0)");
+  shade_ = std::make_unique<CVector>(2, 1);
+  shade_->pData[0] = 0.2f;
+  shade_->pData[1] = 0.4f;
+  plot.AddShadeRange(shade_.get());
+  plot.AddCaptionText("size-and-shape distribution");
+  ASSERT_TRUE(plot.MakeMetaFile());
+  std::string svg = platform::RenderMetafileToSvg(*plot.GetHMetaFile(), {1399, 1000});
+  MaybeDump("heat_map.svg", svg);
+  EXPECT_NE(svg.find(">100<"), std::string::npos);  // log x tick labels 0.1 .. 100
+  EXPECT_NE(svg.find("c(s, f/f0)"), std::string::npos);
 }
 
 }  // namespace
