@@ -48,6 +48,8 @@ TEST_F(SliceAdHocTest, SlicePlotKeepsOneMetafilePerSlice) {
   plot.MakeMetaFile(1);
   plot.DeleteAllMetaFiles();
   EXPECT_EQ(plot.GetHMetaFile3d(1), nullptr);
+  EXPECT_TRUE(plot.MakeMetaFile());  // the plot's own metafile, as for any plot
+  EXPECT_TRUE(plot.OwnMetaFile);
   plot.AllocateAllMetaFiles(1);
   plot.MakeMetaFile(1);  // the destructor deletes it (checked by the sanitizer build)
 }
