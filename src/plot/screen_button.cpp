@@ -4,7 +4,6 @@
 #include "plot/screen_button.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -74,14 +73,6 @@ void CopyText(char* dst, const char* src, int len, int capacity) {
 const platform::Font* CScreenButton::hButtonFont = nullptr;
 const platform::Font* CScreenButton::hBoldButtonFont = nullptr;
 
-int FloorToInt(double v) {
-  if (!(v == v)) return 0;
-  double f = std::floor(v);
-  if (f <= double(INT_MIN)) return INT_MIN;
-  if (f >= double(INT_MAX)) return INT_MAX;
-  return int(f);
-}
-
 CScreenButton::CScreenButton() {
   ButtonText = new char[kTextCapacity + 1];
   ButtonOnText = new char[kTextCapacity + 1];
@@ -97,10 +88,10 @@ CScreenButton::~CScreenButton() {
 }
 
 void CScreenButton::SetFrame(float top, float left, float bottom, float right) {
-  yupper = FloorToInt(top);
-  xlower = FloorToInt(left);
-  ylower = FloorToInt(bottom);
-  xupper = FloorToInt(right);
+  yupper = ControlsFloorToInt(top);
+  xlower = ControlsFloorToInt(left);
+  ylower = ControlsFloorToInt(bottom);
+  xupper = ControlsFloorToInt(right);
 }
 
 void CScreenButton::SetButtonText(const char* text, int len, const char* onText, int onLen) {
@@ -268,8 +259,8 @@ platform::Rect CScreenButton::BackgroundRect(const platform::Window& window) con
   const double W = ext.cx, H = ext.cy;
   const double R = ControlsCanvasWidth();
   const double Y = kControlsMaxExtent;
-  const int a = FloorToInt(xlower * W / R) - 2, b = FloorToInt(xupper * W / R) + 2;
-  const int c = FloorToInt(ylower * H / Y) + 2, d = FloorToInt(yupper * H / Y) - 1;
+  const int a = ControlsFloorToInt(xlower * W / R) - 2, b = ControlsFloorToInt(xupper * W / R) + 2;
+  const int c = ControlsFloorToInt(ylower * H / Y) + 2, d = ControlsFloorToInt(yupper * H / Y) - 1;
   return platform::Rect{std::min(a, b), std::min(c, d), std::max(a, b) + 1, std::max(c, d) + 1};
 }
 

@@ -110,5 +110,3 @@ class CScreenButton {
   platform::Rect BackgroundRect(const platform::Window& window) const;
 };
 
-// Integer floor of a canvas value, saturated to the int range (NaN gives 0).
-int FloorToInt(double v);

@@ -260,6 +260,38 @@ TEST_F(ScreenButtonTest, CapturedRectangleFollowsTheStoredClientSize) {
   }
 }
 
+// After a resize the rectangle follows the new size; the bitmap keeps its own.
+TEST_F(ScreenButtonTest, RestoreAfterResizeUsesTheNewClientSize) {
+  WindXExt = 1400;
+  WindYExt = 1000;
+  CScreenButton b;
+  b.SetFrame(100, 700, 120, 840);
+  b.CaptureBackground(&window);
+  WindXExt = 700;
+  WindYExt = 500;
+  b.RestoreBackground(&window);
+  auto restored = ui().LogOf("restorebits");
+  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_EQ(restored[0].text, "348 49 493 73");  // corner (348, 49), 145 x 24 pixels
+}
+
+TEST_F(ScreenButtonTest, DirectTextTakesTheFrameAsPixels) {
+  CScreenButton b;
+  b.SetFrame(10, 20, 40, 100);
+  b.TextOutA(&window);
+  b.WhiteTextOut(&window);
+  const platform::Metafile mf = ui().DirectDrawing(window.Id());
+  auto texts = OpsOf<TextOut>(mf);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].p, (platform::Point{60, 39}));
+  EXPECT_EQ(texts[0].clip, (platform::Rect{20, 10, 100, 40}));
+  auto colours = OpsOf<platform::op::SetTextColor>(mf);
+  ASSERT_EQ(colours.size(), 2u);
+  EXPECT_EQ(colours[0].color, platform::Rgb(0, 0, 150));
+  EXPECT_EQ(colours[1].color, 0xFFFFFFu);
+  EXPECT_TRUE(OpsOf<platform::op::SetWindowExt>(mf).empty());  // no canvas mapping
+}
+
 TEST_F(ScreenButtonTest, RestoreBackgroundPutsBackThePixelsUnderTheButton) {
   WindXExt = 1399;
   WindYExt = 1000;
