@@ -10,14 +10,14 @@
 struct Ranlim32 {
   std::uint32_t u, v, w1, w2;
 
-  explicit Ranlim32(std::uint32_t j) : v(2244614371U), w1(521288629U), w2(362436069U) {
+  constexpr explicit Ranlim32(std::uint32_t j) : v(2244614371U), w1(521288629U), w2(362436069U) {
     u = j ^ v;
     int32();
     v = u;
     int32();
   }
   // The next 32-bit value.
-  std::uint32_t int32() {
+  constexpr std::uint32_t int32() {
     u = u * 2891336453U + 1640531513U;
     v ^= v >> 13;
     v ^= v << 17;
@@ -33,9 +33,9 @@ struct Ranlim32 {
     return (x + v) ^ (y + w2);
   }
   // int32() x 2^-32: a double in [0, 1).
-  double doub() { return kTwoToMinus32 * int32(); }
+  constexpr double doub() { return kTwoToMinus32 * int32(); }
   // Two values combined for full double resolution; the first one drawn is the high part.
-  double truedoub() {
+  constexpr double truedoub() {
     const double high = int32();
     return kTwoToMinus32 * (high + kTwoToMinus32 * int32());
   }
