@@ -102,8 +102,9 @@ float CWINPlot::YToODColorDensityScale(int Y) const {
 }
 
 void CWINPlot::SetFrame(int top, int left, int bottom, int right) {
-  XRMin = CanvasInt(left * xyExtentRatio);
-  XRMax = CanvasInt(right * xyExtentRatio);
+  // The product in double precision, as for the canvas width: frame x 1000 is canvas x 1399.
+  XRMin = CanvasInt(left * double(xyExtentRatio));
+  XRMax = CanvasInt(right * double(xyExtentRatio));
   YODMin = bottom;
   YODMax = top;
   if (KurvenZahl > 0) {

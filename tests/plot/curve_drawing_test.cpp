@@ -20,7 +20,7 @@ using Strings = std::vector<std::string>;
 
 class CurveDrawingTest : public testing_support::VelcaroTest {
  protected:
-  // A plot whose canvas equals its data: frame 0..1400 x 1000..0 over the range 0..1400 x
+  // A plot whose canvas equals its data: frame 0..1399 x 1000..0 over the range 0..1399 x
   // 0..1000, so that data (x, y) lands on canvas (x, 1000 - y).
   void Prepare(CWINPlot& plot, const std::vector<float>& x, const std::vector<float>& y,
                SYMBOL symbol) {
@@ -28,7 +28,7 @@ class CurveDrawingTest : public testing_support::VelcaroTest {
     plot.SetFrame(0, 0, 1000, 1000);
     plot.AddCurve(curve_.get());
     plot.SetSymbol(0, symbol);
-    plot.SetRange(0, 1400, 0, 1000);
+    plot.SetRange(0, 1399, 0, 1000);
   }
   // The trace of drawing curve nr, limited to the given kinds of entries.
   static Strings Draw(CWINPlot& plot, int nr, const std::string& kinds = "MLERGTA") {
@@ -231,7 +231,7 @@ TEST_F(CurveDrawingTest, LogarithmicAxisPlacesZeroOutsideTheFrame) {
   plot.SetSymbol(0, SYMPOINT);
   Strings t = Draw(plot, 0, "M");
   ASSERT_EQ(t.size(), 3u);
-  EXPECT_EQ(t[0], "M 120 500");  // x = 0 at XRMin - 20; x = -1 is not shown
+  EXPECT_EQ(t[0], "M 119 500");  // x = 0 at XRMin - 20; x = -1 is not shown
   EXPECT_EQ(t[1], "M " + std::to_string(plot.RToX(10)) + " 500");
   EXPECT_EQ(t[2], "M " + std::to_string(plot.RToX(100)) + " 500");
 }

@@ -186,12 +186,12 @@ TEST_F(PlotMetafileTest, RecordingOrder) {
   const size_t background = Find(t, "R " + std::to_string(plot.MinUsedx));
   const size_t shadeAt = Find(t, "B e6fae6");
   const size_t curveAt = Find(t, "R ", shadeAt + 2);          // first square of the curve
-  const size_t frame = Find(t, "R 140 900 1120 100");
+  const size_t frame = Find(t, "R 139 900 1119 100");
   const size_t tickFont = Find(t, "F 18");
   const size_t firstLabel = Find(t, "T ", tickFont);
-  const size_t bands = Bands(mf).empty() ? t.size() : Find(t, "R 1130", firstLabel);
-  const size_t xlabel = Find(t, "T 630 928 x");
-  const size_t caption = Find(t, "T 630 63 the caption");
+  const size_t bands = Bands(mf).empty() ? t.size() : Find(t, "R 1129", firstLabel);
+  const size_t xlabel = Find(t, "T 629 928 x");
+  const size_t caption = Find(t, "T 629 63 the caption");
   EXPECT_LT(stock, background);
   EXPECT_LT(background, shadeAt);
   EXPECT_LT(shadeAt, curveAt);
@@ -210,7 +210,7 @@ TEST_F(PlotMetafileTest, RecordingOrder) {
   EXPECT_EQ(fonts[3].font.height, 35);
   EXPECT_EQ(fonts[0].font.pitchAndFamily, 16);
   // The frame is drawn with the hollow brush the curve drawing restored: only its outline shows.
-  EXPECT_EQ(BrushAt(mf, {140, 900, 1120, 100}), platform::HollowBrush());
+  EXPECT_EQ(BrushAt(mf, {139, 900, 1119, 100}), platform::HollowBrush());
 }
 
 TEST_F(PlotMetafileTest, MetaFileNoDataLeavesOutCurvesAndColourBar) {
@@ -228,7 +228,7 @@ TEST_F(PlotMetafileTest, MetaFileNoDataLeavesOutCurvesAndColourBar) {
   EXPECT_EQ(mf.Count<platform::op::Ellipse>(), 0u);
   EXPECT_TRUE(Bands(mf).empty());
   // The frame is filled with the background brush, selected last.
-  EXPECT_EQ(BrushAt(mf, {140, 900, 1260, 100}), platform::SolidBrush(0xFFFFFF));
+  EXPECT_EQ(BrushAt(mf, {139, 900, 1259, 100}), platform::SolidBrush(0xFFFFFF));
 }
 
 TEST_F(PlotMetafileTest, CurveListAndDilution) {
@@ -274,10 +274,10 @@ TEST_F(PlotMetafileTest, YLabelPlacedByTheWidestTickLabel) {
   plot.AddCurve(curve.get());
   ASSERT_TRUE(plot.MakeMetaFile());
   std::vector<std::string> t = TraceOf(*plot.GetHMetaFile(), "T");
-  EXPECT_LT(Find(t, "T 130 "), t.size());  // tick labels right-aligned at 140 - 8 - 2
-  // W = 5 x 18 for "10000": the y label sits at 140 - 45 - 8 - 3.
-  EXPECT_EQ(t.back(), "T 84 500 y");
-  EXPECT_EQ(plot.MinUsedx, 140 - 8 - 10 - 90);
+  EXPECT_LT(Find(t, "T 129 "), t.size());  // tick labels right-aligned at 139 - 8 - 2
+  // W = 5 x 18 for "10000": the y label sits at 139 - 45 - 8 - 3.
+  EXPECT_EQ(t.back(), "T 83 500 y");
+  EXPECT_EQ(plot.MinUsedx, 139 - 8 - 10 - 90);
 
   CWINPlot tight;
   tight.bTightXFrame = true;
@@ -287,10 +287,10 @@ TEST_F(PlotMetafileTest, YLabelPlacedByTheWidestTickLabel) {
   ASSERT_TRUE(tight.MakeMetaFile());
   std::vector<std::string> tt = TraceOf(*tight.GetHMetaFile(), "T");
   ASSERT_FALSE(tt.empty());
-  EXPECT_EQ(tt.back(), "T 132 500 y");
-  EXPECT_EQ(Find(tt, "T 130 "), tt.size());  // no y tick labels
-  EXPECT_EQ(tight.MinUsedx, 135);
-  EXPECT_EQ(tight.MaxUsedx, 1265);
+  EXPECT_EQ(tt.back(), "T 131 500 y");
+  EXPECT_EQ(Find(tt, "T 129 "), tt.size());  // no y tick labels
+  EXPECT_EQ(tight.MinUsedx, 134);
+  EXPECT_EQ(tight.MaxUsedx, 1264);
 }
 
 TEST_F(PlotMetafileTest, ColourBarBands) {
@@ -306,7 +306,7 @@ TEST_F(PlotMetafileTest, ColourBarBands) {
     std::vector<platform::op::Rectangle> r = Bands(*plot.GetHMetaFile());
     ASSERT_EQ(int(r.size()), bands);
     // The lowest band, value 1/n, lies just above the frame bottom; the last reaches the top.
-    EXPECT_EQ(r.front().r, (platform::Rect{1260, bottom - 15, 1281, bottom - 5}));
+    EXPECT_EQ(r.front().r, (platform::Rect{1259, bottom - 15, 1280, bottom - 5}));
     EXPECT_EQ(r.back().r.top, top);
   }
 }
@@ -323,7 +323,8 @@ TEST_F(PlotMetafileTest, RescaleHappensAtMostOnce) {
   EXPECT_FLOAT_EQ(plot.GetODMax(), 52.5f);
   EXPECT_EQ(RescaleNecessary, 0);  // the second run found every point inside
   std::vector<std::string> t = TraceOf(*plot.GetHMetaFile(), "ML");
-  EXPECT_LT(Find(t, "L 700 " + std::to_string(plot.ODToY(50))), t.size());
+  EXPECT_LT(Find(t, "L " + std::to_string(plot.RToX(1)) + " " + std::to_string(plot.ODToY(50))),
+            t.size());
 
   // Both ranges fixed: no rescale whatever the data.
   plot.SetRange(0, 2, 0, 10);

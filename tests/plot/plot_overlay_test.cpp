@@ -21,13 +21,13 @@ using Strings = std::vector<std::string>;
 
 class OverlayTest : public testing_support::VelcaroTest {
  protected:
-  // Canvas equals data: frame 0..1400 x 1000..0 over the range 0..1400 x 0..1000.
+  // Canvas equals data: frame 0..1399 x 1000..0 over the range 0..1399 x 0..1000.
   void SetUp() override {
     VelcaroTest::SetUp();
     owned_ = MakeCurve({0, 1400}, {0, 1000});
     plot_.SetFrame(0, 0, 1000, 1000);
     plot_.AddCurve(owned_.get());
-    plot_.SetRange(0, 1400, 0, 1000);
+    plot_.SetRange(0, 1399, 0, 1000);
   }
   // Twenty points at canvas x = 100 + 10 i (point i = 1..20), y = 500.
   static std::unique_ptr<CCurve> Twenty() {
@@ -169,12 +169,12 @@ TEST_F(OverlayTest, VerticalLinesAndHighlightFrame) {
   OwnedMetafile frame(plot_.GetHighlightFrameMetaFile(0));
   Strings f = TraceOf(*frame, "M");
   EXPECT_EQ(f[0], "M 0 1000");
-  // Each dashed line ends with a move to its end: the right edge at 1399, 1400 and 1401, the top
-  // edge (ending at x = 1400) at y = 0, -1 and 1.
-  EXPECT_EQ(std::count(f.begin(), f.end(), "M 1399 0"), 1);
-  EXPECT_EQ(std::count(f.begin(), f.end(), "M 1401 0"), 1);
-  EXPECT_EQ(std::count(f.begin(), f.end(), "M 1400 0"), 2);
-  EXPECT_EQ(std::count(f.begin(), f.end(), "M 1400 -1"), 1);
+  // Each dashed line ends with a move to its end: the right edge at 1398, 1399 and 1400, the top
+  // edge (ending at x = 1399) at y = 0, -1 and 1.
+  EXPECT_EQ(std::count(f.begin(), f.end(), "M 1398 0"), 1);
+  EXPECT_EQ(std::count(f.begin(), f.end(), "M 1400 0"), 1);
+  EXPECT_EQ(std::count(f.begin(), f.end(), "M 1399 0"), 2);
+  EXPECT_EQ(std::count(f.begin(), f.end(), "M 1399 -1"), 1);
 
   CWINPlot log;
   auto curve = MakeCurve({1, 100}, {1, 2});
@@ -182,7 +182,7 @@ TEST_F(OverlayTest, VerticalLinesAndHighlightFrame) {
   log.SwitchPlotXlindataaslogON();
   log.AddCurve(curve.get());
   OwnedMetafile zero(log.GetExternVLineMetafile(0, 0));
-  EXPECT_EQ(TraceOf(*zero, "ML"), (Strings{"M 120 898", "L 120 101"}));
+  EXPECT_EQ(TraceOf(*zero, "ML"), (Strings{"M 119 898", "L 119 101"}));
 }
 
 TEST_F(OverlayTest, ArrayForms) {

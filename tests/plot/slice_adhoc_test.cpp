@@ -105,10 +105,10 @@ TEST_F(SliceAdHocTest, CornerButtons) {
   EXPECT_EQ(plot.ppButtons[1]->nstates, 1);
   EXPECT_TRUE(plot.ppButtons[1]->bTextCloseToLowerBound);
   EXPECT_TRUE(plot.ppButtons[4]->bTextAtLowerBound);
-  // Frames (left, right, top, bottom) at XRMax = 1260 and T = YODMax + 1 = 101.
-  const int frames[6][4] = {{0, 0, 0, 0},           {1240, 1260, 101, 121},
-                            {1261, 1271, 111, 121}, {1261, 1271, 101, 111},
-                            {1251, 1260, 121, 131}, {1240, 1250, 121, 131}};
+  // Frames (left, right, top, bottom) at XRMax = 1259 and T = YODMax + 1 = 101.
+  const int frames[6][4] = {{0, 0, 0, 0},           {1239, 1259, 101, 121},
+                            {1260, 1270, 111, 121}, {1260, 1270, 101, 111},
+                            {1250, 1259, 121, 131}, {1239, 1249, 121, 131}};
   for (int b = 1; b <= 5; ++b) {
     const CScreenButton* button = plot.ppButtons[size_t(b)];
     EXPECT_EQ(button->xlower, frames[b][0]) << b;
@@ -123,7 +123,7 @@ TEST_F(SliceAdHocTest, CornerButtons) {
   EXPECT_STREQ(plot.ppButtons[1]->ButtonText, "12");
   plot.SetFrame(200, 100, 900, 800);  // the buttons follow the frame
   EXPECT_EQ(plot.ppButtons[1]->yupper, 201);
-  EXPECT_EQ(plot.ppButtons[1]->xupper, 1120);
+  EXPECT_EQ(plot.ppButtons[1]->xupper, 1119);
 }
 
 }  // namespace
