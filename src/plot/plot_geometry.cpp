@@ -102,11 +102,21 @@ float CWINPlot::YToODColorDensityScale(int Y) const {
 }
 
 void CWINPlot::SetFrame(int top, int left, int bottom, int right) {
-  XRMin = CanvasInt(left * xyExtentRatio);
-  XRMax = CanvasInt(right * xyExtentRatio);
+  // The product in double precision, as for the canvas width: frame x 1000 is canvas x 1399.
+  XRMin = CanvasInt(left * double(xyExtentRatio));
+  XRMax = CanvasInt(right * double(xyExtentRatio));
   YODMin = bottom;
   YODMax = top;
-  if (KurvenZahl > 0) SetAbbildungsmatrix();
+  if (KurvenZahl > 0) {
+    SetAbbildungsmatrix();
+    // Deliberate departure: with both ranges fixed the automatic computation keeps the old
+    // coefficients, which belong to the old frame; the fixed ranges are mapped onto the new one.
+    if (ExternXRange && ExternYRange) {
+      HasChanged = 0;
+      ComputeXCoefficients();
+      ComputeYCoefficients();
+    }
+  }
   MinUsedx = bTightXFrame ? XRMin - 5 : XRMin - MajorTickSize;
   MinUsedy = bTightBottomAxis ? YODMin : YODMin + MajorTickSize + 20;
   MaxUsedx = bTightXFrame ? XRMax + 5 : XRMax + MajorTickSize;

@@ -12,6 +12,8 @@ class CWINPlot3d : public CWINPlot {
   CWINPlot3d(const CWINPlot3d&) = delete;
   CWINPlot3d& operator=(const CWINPlot3d&) = delete;
 
+  using CWINPlot::MakeMetaFile;  // the plot's own metafile stays reachable
+
   // An empty slice table for slices 1..n (a previous table and its slices are deleted).
   bool AllocateAllMetaFiles(int n);
   // Renders the plot into slot i (1..n), replacing what the slot held; the plot's own metafile

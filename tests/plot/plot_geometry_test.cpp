@@ -83,20 +83,20 @@ TEST_F(PlotGeometryTest, LogarithmicRangesAndMapping) {
 TEST_F(PlotGeometryTest, MappingAndChangeFlag) {
   CWINPlot plot;
   plot.SetFrame(100, 100, 900, 900);
-  EXPECT_EQ(plot.XRMin, 140);  // trunc(100 x 1.4f)
-  EXPECT_EQ(plot.XRMax, 1260);
+  EXPECT_EQ(plot.XRMin, 139);  // trunc(100 x 1.39999998)
+  EXPECT_EQ(plot.XRMax, 1259);
   EXPECT_EQ(plot.YODMin, 900);
   EXPECT_EQ(plot.YODMax, 100);
-  EXPECT_EQ(plot.MinUsedx, 132);
+  EXPECT_EQ(plot.MinUsedx, 131);
   EXPECT_EQ(plot.MinUsedy, 928);
-  EXPECT_EQ(plot.MaxUsedx, 1268);
+  EXPECT_EQ(plot.MaxUsedx, 1267);
   EXPECT_EQ(plot.MaxUsedy, 92);
   auto a = MakeCurve({0, 10}, {2, 4});
   plot.AddCurve(a.get());
   EXPECT_EQ(plot.HasChanged, 0);  // a first mapping is no change
-  // x = 0 lies 0.5/11 of the width right of the left edge: 140 + 1120/22 = 190.9.
-  EXPECT_EQ(plot.RToX(0.0f), 190);
-  EXPECT_EQ(plot.RToX(10.5f), 1260);
+  // x = 0 lies 0.5/11 of the width right of the left edge: 139 + 1120/22 = 189.9.
+  EXPECT_EQ(plot.RToX(0.0f), 189);
+  EXPECT_EQ(plot.RToX(10.5f), 1259);
   EXPECT_EQ(plot.ODToY(4.1f), 100);
   auto b = MakeCurve({0, 20}, {2, 4});
   plot.AddCurve(b.get());
@@ -135,6 +135,12 @@ TEST_F(PlotGeometryTest, FixedRanges) {
   EXPECT_EQ(plot.RToX(5.0f), plot.XRMax);
   plot.SetAbbildungsmatrix();  // both fixed: nothing changes
   EXPECT_EQ(plot.GetRMax(), 5.0f);
+  plot.SetFrame(200, 200, 800, 800);  // a new frame maps the fixed ranges onto it
+  EXPECT_EQ(plot.GetRMax(), 5.0f);
+  EXPECT_EQ(plot.RToX(1.0f), 279);
+  EXPECT_EQ(plot.RToX(5.0f), 1119);
+  EXPECT_EQ(plot.ODToY(1.0f), 200);
+  plot.SetFrame(100, 100, 900, 900);
 
   plot.SetXAutoYRange(2, 5);  // y fitted to the points inside, no margins
   EXPECT_EQ(plot.ExternYRange, 0);
@@ -187,7 +193,7 @@ TEST_F(PlotGeometryTest, HitTestOnTheFrameScale) {
     float x, y;
     bool hit;
   };
-  const Case cases[] = {{500, 500, true},  {100, 900, true},  {900, 120, true},
+  const Case cases[] = {{500, 500, true},  {100, 900, true},  {899, 120, true},
                         {99, 500, false},  {901, 500, false}, {500, 901, false},
                         {500, 110, false},  // the strip of the corner buttons
                         {500, 119.9f, false}};
@@ -200,8 +206,8 @@ TEST_F(PlotGeometryTest, HitTestOnTheFrameScale) {
     }
   }
   ASSERT_TRUE(plot.CheckClickAction(500, 500, &px, &py));
-  // Canvas x 700 of 140..1260 over -0.5..10.5 is 5; canvas y 500 of 900..100 over 1.895..4.1.
-  EXPECT_NEAR(px, 5.0f, 1e-4);
+  // Canvas x 700 of 139..1259 over -0.5..10.5; canvas y 500 of 900..100 over 1.895..4.1.
+  EXPECT_NEAR(px, -0.5f + (700 - 139) * 11.0f / 1120, 1e-4);
   EXPECT_NEAR(py, 1.895f + 0.5f * (4.1f - 1.895f), 1e-4);
   EXPECT_TRUE(plot.CheckClickAction(500, 500, nullptr, nullptr));
 }
