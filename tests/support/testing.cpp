@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "globalsolver/state.h"
+#include "massaction/state.h"
+#include "model/state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
 #include "shell/state.h"
@@ -46,6 +49,9 @@ std::string FixturePath(const std::string& name) { return std::string(VELCARO_FI
 void ResetAllState() {
   ResetNumericState();
   ResetShellState();
+  ResetMassActionState();
+  ResetGlobalSolverState();
+  ResetModelState();
 }
 
 void VelcaroTest::SetUp() {
