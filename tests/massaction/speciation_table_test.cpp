@@ -21,7 +21,7 @@ using Totals = std::array<double, 3>;
 using Steps = std::array<double, 4>;  // stepwise constants (M^-1)
 
 // A complex: copies of A, B, C and its overall constant.
-struct Spec {
+struct ComplexSpecies {
   std::array<int, 3> nu;
   double K;
 };
@@ -43,9 +43,9 @@ struct SolverRun {
 struct Model {
   std::string name;
   int ncomp;
-  std::function<std::vector<Spec>(const Steps&)> species;
+  std::function<std::vector<ComplexSpecies>(const Steps&)> species;
   std::function<SolverRun(MassActionContext&, const Cell&, const Totals&, const Steps&,
-                    const std::vector<Spec>&)>
+                    const std::vector<ComplexSpecies>&)>
       run;
 };
 
@@ -62,18 +62,18 @@ std::vector<Model> Models() {
   std::vector<Model> m;
   using V = std::vector<double>;
   // Self-association.
-  m.push_back({"AAn n=2", 1, [](const Steps& k) { return std::vector<Spec>{{{2, 0, 0}, k[0]}}; },
+  m.push_back({"AAn n=2", 1, [](const Steps& k) { return std::vector<ComplexSpecies>{{{2, 0, 0}, k[0]}}; },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double a, a2, n1, n2;
                  bool ok = MassConservationAAn(ctx, c.cp, &a, &a2, &n1, &n2, nullptr, T[0],
                                                s[0].K, c.sigma, c.Ma, 2, 0, c.r0, c.men, c.bot);
                  return SolverRun{ok, V{a, a2}};
                }});
   m.push_back({"AAn n=3", 1,
-               [](const Steps& k) { return std::vector<Spec>{{{3, 0, 0}, k[0] * k[1]}}; },
+               [](const Steps& k) { return std::vector<ComplexSpecies>{{{3, 0, 0}, k[0] * k[1]}}; },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double a, a3, n1, n3;
                  bool ok = MassConservationAAn(ctx, c.cp, &a, &a3, &n1, &n3, nullptr, T[0],
                                                s[0].K, c.sigma, c.Ma, 3, 0, c.r0, c.men, c.bot);
@@ -81,10 +81,10 @@ std::vector<Model> Models() {
                }});
   m.push_back({"A124", 1,
                [](const Steps& k) {
-                 return std::vector<Spec>{{{2, 0, 0}, k[0]}, {{4, 0, 0}, k[0] * k[1] * k[2]}};
+                 return std::vector<ComplexSpecies>{{{2, 0, 0}, k[0]}, {{4, 0, 0}, k[0] * k[1] * k[2]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double c1, c2, c4, n1, n2, n4;
                  bool ok = MassConservationA124(ctx, c.cp, &c1, &c2, &c4, &n1, &n2, &n4, nullptr,
                                                 T[0], s[0].K, s[1].K, c.sigma, c.Ma, 2 * c.Ma,
@@ -93,11 +93,11 @@ std::vector<Model> Models() {
                }});
   m.push_back({"Amn m=3 n=5", 1,
                [](const Steps& k) {
-                 return std::vector<Spec>{{{3, 0, 0}, k[0] * k[1]},
+                 return std::vector<ComplexSpecies>{{{3, 0, 0}, k[0] * k[1]},
                                           {{5, 0, 0}, k[0] * k[1] * k[2] * k[3]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double c1, cm, cn, n1, nm, nn;
                  bool ok = MassConservationAmn(ctx, c.cp, &c1, &cm, &cn, &n1, &nm, &nn, nullptr,
                                                T[0], s[0].K, s[1].K, 3, 5, c.sigma, c.Ma,
@@ -105,9 +105,9 @@ std::vector<Model> Models() {
                  return SolverRun{ok, V{c1, cm, cn}};
                }});
   // Two components.
-  m.push_back({"ABC", 2, [](const Steps& k) { return std::vector<Spec>{{{1, 1, 0}, k[0]}}; },
+  m.push_back({"ABC", 2, [](const Steps& k) { return std::vector<ComplexSpecies>{{{1, 1, 0}, k[0]}}; },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps& k,
-                  const std::vector<Spec>&) {
+                  const std::vector<ComplexSpecies>&) {
                  double a, b, ab, na, nb, nab;
                  bool ok = MassConservationABC(ctx, c.cp, &a, &b, &ab, &na, &nb, &nab, T[0], T[1],
                                                k[0], c.sigma, c.Ma, c.Mb, c.r0, c.men, c.bot);
@@ -115,10 +115,10 @@ std::vector<Model> Models() {
                }});
   m.push_back({"ABB", 2,
                [](const Steps& k) {
-                 return std::vector<Spec>{{{1, 1, 0}, k[0]}, {{1, 2, 0}, k[0] * k[1]}};
+                 return std::vector<ComplexSpecies>{{{1, 1, 0}, k[0]}, {{1, 2, 0}, k[0] * k[1]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps& k,
-                  const std::vector<Spec>&) {
+                  const std::vector<ComplexSpecies>&) {
                  double a, b, ab, abb, na, nb, nab, nabb;
                  bool ok = MassConservationABB(ctx, c.cp, &a, &b, &ab, &abb, &na, &nb, &nab, &nabb,
                                                T[0], T[1], k[0], k[1], c.sigma, c.Ma, c.Mb, c.r0,
@@ -127,12 +127,12 @@ std::vector<Model> Models() {
                }});
   m.push_back({"ABTrimer", 2,
                [](const Steps& k) {
-                 return std::vector<Spec>{{{1, 1, 0}, k[0]},
+                 return std::vector<ComplexSpecies>{{{1, 1, 0}, k[0]},
                                           {{1, 2, 0}, k[0] * k[1]},
                                           {{1, 3, 0}, k[0] * k[1] * k[2]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps& k,
-                  const std::vector<Spec>&) {
+                  const std::vector<ComplexSpecies>&) {
                  double a, b, ab, abb, abbb, n[5];
                  bool ok = MassConservationABTrimer(ctx, c.cp, &a, &b, &ab, &abb, &abbb, &n[0],
                                                     &n[1], &n[2], &n[3], &n[4], T[0], T[1], k[0],
@@ -142,11 +142,11 @@ std::vector<Model> Models() {
                }});
   m.push_back({"AB1B2", 2,
                [](const Steps& k) {
-                 return std::vector<Spec>{
+                 return std::vector<ComplexSpecies>{
                      {{1, 1, 0}, k[0]}, {{1, 1, 0}, k[1]}, {{1, 2, 0}, k[0] * k[1]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double a, b, ab, ba, bab, n[5];
                  bool ok = MassConservationAB1B2(ctx, c.cp, &a, &b, &ab, &ba, &bab, &n[0], &n[1],
                                                  &n[2], &n[3], &n[4], T[0], T[1], s[0].K, s[1].K,
@@ -155,11 +155,11 @@ std::vector<Model> Models() {
                }});
   m.push_back({"ABBIndep", 2,
                [](const Steps& k) {
-                 return std::vector<Spec>{
+                 return std::vector<ComplexSpecies>{
                      {{1, 1, 0}, k[0]}, {{1, 1, 0}, k[1]}, {{1, 2, 0}, 0.5 * k[0] * k[1]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double a, b, ab, ba, bab, n[5];
                  bool ok = MassConservationABBIndep(ctx, c.cp, &a, &b, &ab, &ba, &bab, &n[0],
                                                     &n[1], &n[2], &n[3], &n[4], T[0], T[1],
@@ -169,13 +169,13 @@ std::vector<Model> Models() {
                }});
   m.push_back({"AABC2Site", 2,
                [](const Steps& k) {
-                 return std::vector<Spec>{{{2, 0, 0}, k[0]},
+                 return std::vector<ComplexSpecies>{{{2, 0, 0}, k[0]},
                                           {{1, 1, 0}, k[1]},
                                           {{2, 1, 0}, k[0] * k[2]},
                                           {{2, 2, 0}, k[0] * k[2] * k[3]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double a, aa, b, ab, aab, aabb, n[6];
                  bool ok = MassConservationAABC2Site(
                      ctx, c.cp, &a, &aa, &b, &ab, &aab, &aabb, &n[0], &n[1], &n[2], &n[3], &n[4],
@@ -186,12 +186,12 @@ std::vector<Model> Models() {
                }});
   m.push_back({"AABBCC2Site", 2,
                [](const Steps& k) {
-                 return std::vector<Spec>{{{2, 0, 0}, k[0]},        {{0, 2, 0}, k[1]},
+                 return std::vector<ComplexSpecies>{{{2, 0, 0}, k[0]},        {{0, 2, 0}, k[1]},
                                           {{1, 1, 0}, k[2]},        {{2, 1, 0}, k[0] * k[3]},
                                           {{1, 2, 0}, k[1] * k[3]}, {{2, 2, 0}, k[0] * k[1] * k[2]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double a, aa, b, bb, ab, aab, bba, aabb, n[8];
                  bool ok = MassConservationAABBCC2Site(
                      ctx, c.cp, &a, &aa, &b, &bb, &ab, &aab, &bba, &aabb, &n[0], &n[1], &n[2],
@@ -203,13 +203,13 @@ std::vector<Model> Models() {
                }});
   m.push_back({"AABBCCHomoHetero", 2,
                [](const Steps& k) {
-                 return std::vector<Spec>{{{2, 0, 0}, k[0]},
+                 return std::vector<ComplexSpecies>{{{2, 0, 0}, k[0]},
                                           {{0, 2, 0}, k[1]},
                                           {{1, 1, 0}, k[2]},
                                           {{2, 2, 0}, k[0] * k[1] * k[3]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double a, aa, b, bb, ab, aabb, n[6];
                  bool ok = MassConservationAABBCCHomoHetero(
                      ctx, c.cp, &a, &aa, &b, &bb, &ab, &aabb, &n[0], &n[1], &n[2], &n[3], &n[4],
@@ -221,11 +221,11 @@ std::vector<Model> Models() {
   // Three components.
   m.push_back({"TernABC", 3,
                [](const Steps& k) {
-                 return std::vector<Spec>{
+                 return std::vector<ComplexSpecies>{
                      {{1, 1, 0}, k[0]}, {{1, 0, 1}, k[1]}, {{1, 1, 1}, 2 * k[0] * k[1]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double a, b, cc, ab, ac, abc, n[6];
                  bool ok = MassConservationTernABC(
                      ctx, c.cp, &a, &b, &cc, &ab, &ac, &abc, &n[0], &n[1], &n[2], &n[3], &n[4],
@@ -235,10 +235,10 @@ std::vector<Model> Models() {
                }});
   m.push_back({"TernABCcomp", 3,
                [](const Steps& k) {
-                 return std::vector<Spec>{{{1, 1, 0}, k[0]}, {{1, 0, 1}, k[1]}};
+                 return std::vector<ComplexSpecies>{{{1, 1, 0}, k[0]}, {{1, 0, 1}, k[1]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double a, b, cc, ab, ac, n[5];
                  bool ok = MassConservationTernABCcomp(
                      ctx, c.cp, &a, &b, &cc, &ab, &ac, &n[0], &n[1], &n[2], &n[3], &n[4], T[0],
@@ -248,13 +248,13 @@ std::vector<Model> Models() {
                }});
   m.push_back({"TernABC2Sitecomp2", 3,
                [](const Steps& k) {
-                 return std::vector<Spec>{{{1, 1, 0}, k[0]},        {{1, 1, 0}, k[1]},
+                 return std::vector<ComplexSpecies>{{{1, 1, 0}, k[0]},        {{1, 1, 0}, k[1]},
                                           {{1, 2, 0}, k[0] * k[1]}, {{1, 0, 1}, k[2]},
                                           {{1, 0, 1}, k[3]},        {{1, 0, 2}, k[2] * k[3]},
                                           {{1, 1, 1}, k[1] * k[2]}, {{1, 1, 1}, k[0] * k[3]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double a, b, cc, x[8], n[11];
                  bool ok = MassConservationTernABC2Sitecomp2(
                      ctx, c.cp, &a, &b, &cc, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6],
@@ -265,12 +265,12 @@ std::vector<Model> Models() {
                }});
   m.push_back({"TernABC2Sitecomp", 3,
                [](const Steps& k) {
-                 return std::vector<Spec>{{{1, 1, 0}, k[0]}, {{1, 1, 0}, k[1]},
+                 return std::vector<ComplexSpecies>{{{1, 1, 0}, k[0]}, {{1, 1, 0}, k[1]},
                                           {{1, 2, 0}, k[0] * k[1]}, {{0, 1, 1}, k[2]},
                                           {{0, 1, 1}, k[3]}, {{0, 2, 1}, k[2] * k[3]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double a, b, cc, x[6], n[9];
                  bool ok = MassConservationTernABC2Sitecomp(
                      ctx, c.cp, &a, &b, &cc, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &n[0],
@@ -281,13 +281,13 @@ std::vector<Model> Models() {
                }});
   m.push_back({"TernABC2SitecompMACRO", 3,
                [](const Steps& k) {
-                 return std::vector<Spec>{{{1, 1, 0}, k[0]},
+                 return std::vector<ComplexSpecies>{{{1, 1, 0}, k[0]},
                                           {{1, 2, 0}, k[0] * k[1]},
                                           {{0, 1, 1}, k[2]},
                                           {{0, 2, 1}, k[2] * k[3]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps& k,
-                  const std::vector<Spec>&) {
+                  const std::vector<ComplexSpecies>&) {
                  double a, b, cc, x[4], n[7];
                  bool ok = MassConservationTernABC2SitecompMACRO(
                      ctx, c.cp, &a, &b, &cc, &x[0], &x[1], &x[2], &x[3], &n[0], &n[1], &n[2],
@@ -297,13 +297,13 @@ std::vector<Model> Models() {
                }});
   m.push_back({"TernABBC", 3,
                [](const Steps& k) {
-                 return std::vector<Spec>{{{1, 1, 0}, k[0]},        {{1, 1, 0}, k[1]},
+                 return std::vector<ComplexSpecies>{{{1, 1, 0}, k[0]},        {{1, 1, 0}, k[1]},
                                           {{1, 2, 0}, k[0] * k[1]}, {{1, 0, 1}, k[2]},
                                           {{1, 1, 1}, k[0] * k[2]}, {{1, 1, 1}, k[1] * k[2]},
                                           {{1, 2, 1}, k[0] * k[1] * k[2]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double a, b, cc, x[7], n[10];
                  const double mab = c.Mass({1, 1, 0}), mbab = c.Mass({1, 2, 0});
                  const double mac = c.Mass({1, 0, 1}), mabc = c.Mass({1, 1, 1});
@@ -317,7 +317,7 @@ std::vector<Model> Models() {
                }});
   m.push_back({"TernABBCC", 3,
                [](const Steps& k) {
-                 return std::vector<Spec>{{{1, 1, 0}, k[0]},
+                 return std::vector<ComplexSpecies>{{{1, 1, 0}, k[0]},
                                           {{1, 1, 0}, k[1]},
                                           {{1, 2, 0}, k[0] * k[1]},
                                           {{0, 1, 1}, k[2]},
@@ -328,7 +328,7 @@ std::vector<Model> Models() {
                                           {{1, 2, 2}, 0.5 * k[0] * k[1] * k[2] * k[2]}};
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
-                  const std::vector<Spec>& s) {
+                  const std::vector<ComplexSpecies>& s) {
                  double a, b, cc, x[9], n[12];
                  const double mab = c.Mass({1, 1, 0}), mabc = c.Mass({1, 1, 1});
                  const double mbabc = c.Mass({1, 2, 1});
@@ -365,7 +365,7 @@ TEST_P(SpeciationTable, EverySolverMatchesTheReference) {
     for (double scale : kScales) {
       Steps k;
       for (int i = 0; i < 4; ++i) k[i] = scale * kMultipliers[i];
-      const std::vector<Spec> species = model.species(k);
+      const std::vector<ComplexSpecies> species = model.species(k);
       for (const Totals& T : kTotals) {
         SCOPED_TRACE(model.name + " K=" + std::to_string(scale) + " T=" + std::to_string(T[0]) +
                      "," + std::to_string(T[1]) + "," + std::to_string(T[2]));
@@ -380,7 +380,7 @@ TEST_P(SpeciationTable, EverySolverMatchesTheReference) {
           freeFactors[j] = Factor(cell, masses[j]);
         }
         std::vector<reference::Complex> cx;
-        for (const Spec& s : species)
+        for (const ComplexSpecies& s : species)
           cx.push_back({s.nu, (long double)s.K, Factor(cell, cell.Mass(s.nu))});
         const reference::Solution ref = reference::Solve(totals, freeFactors, cx);
         ASSERT_TRUE(ref.converged);
