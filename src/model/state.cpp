@@ -3,6 +3,9 @@
 #include "experiment/experiment.h"
 #include "numeric/state.h"
 
+#include "massaction/dimerizing_hetero.h"
+
+
 // ---- STAND-INS used by the experiment record (replaced when this subsystem is built) ----
 
 CExperiment** ppAllExperiments = nullptr;
@@ -33,6 +36,13 @@ bool NeedAnyHDExchange() {
 
 void RunGlobalDiscreteDistribution(TXLAWindow*) {}
 
+float logHetKaA2 = 0.30103f;
+float logKa2Ka1ratio = -0.60206f;
+float logHetKaAMoDi = 5.0f;
+float logHetKaB2 = 0.30103f;
+float logHetKaBMoDi = 5.0f;
+float logKb2b1ratio = DerivedLogKb2b1ratio(0.30103f, -0.60206f, 5.0f, 0.30103f, 5.0f);
+
 void ResetModelState() {
   ppAllExperiments = nullptr;  // the set is owned by whoever made it
   iMaxExp = 30;
@@ -45,4 +55,11 @@ void ResetModelState() {
   rOZUROVIVU = 0;
   bMixContiDisc = bGlobMixContiDisc = false;
   bXpContainSVEL = bXpContainEquilibrium = false;
+  logHetKaA2 = 0.30103f;
+  logKa2Ka1ratio = -0.60206f;
+  logHetKaAMoDi = 5.0f;
+  logHetKaB2 = 0.30103f;
+  logHetKaBMoDi = 5.0f;
+  logKb2b1ratio =
+      DerivedLogKb2b1ratio(logHetKaA2, logKa2Ka1ratio, logHetKaAMoDi, logHetKaB2, logHetKaBMoDi);
 }

@@ -8,6 +8,8 @@
 
 #include "experiment/scan_state.h"
 #include "experiment/state.h"
+#include "globalsolver/state.h"
+#include "massaction/state.h"
 #include "model/state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
@@ -57,6 +59,8 @@ void ResetAllState() {
   ResetShellStandInState();
   ResetControlsState();
   ResetPlotState();
+  ResetMassActionState();
+  ResetGlobalSolverState();
 }
 
 void VelcaroTest::SetUp() {
