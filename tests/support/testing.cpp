@@ -7,8 +7,14 @@
 #include <sstream>
 
 #include "experiment/scan_state.h"
+#include "experiment/state.h"
+#include "globalsolver/state.h"
+#include "massaction/state.h"
+#include "model/state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
+#include "plot/controls_state.h"
+#include "plot/state.h"
 #include "shell/state.h"
 
 namespace testing_support {
@@ -48,6 +54,13 @@ void ResetAllState() {
   ResetNumericState();
   ResetShellState();
   ResetScanFileState();
+  ResetExperimentState();
+  ResetModelState();
+  ResetShellStandInState();
+  ResetControlsState();
+  ResetPlotState();
+  ResetMassActionState();
+  ResetGlobalSolverState();
 }
 
 void VelcaroTest::SetUp() {

@@ -1,0 +1,65 @@
+// Cost of one speciation solve: closed form, one search, and the nested search, in plain mass
+// action; and the six-channel cell average (four Romberg integrations).
+#include <benchmark/benchmark.h>
+
+#include "massaction/speciation.h"
+
+namespace {
+
+void BM_ABC(benchmark::State& state) {
+  MassActionContext ctx;
+  double a, b, ab, na, nb, nab;
+  for (auto _ : state) {
+    MassConservationABC(ctx, NOCENTERPIECE, &a, &b, &ab, &na, &nb, &nab, 1e-6, 2e-6, 1e7, 0, 0, 0,
+                        0, 0, 0);
+    benchmark::DoNotOptimize(a);
+  }
+}
+BENCHMARK(BM_ABC);
+
+void BM_ABB(benchmark::State& state) {
+  MassActionContext ctx;
+  double x[4], n[4];
+  for (auto _ : state) {
+    MassConservationABB(ctx, NOCENTERPIECE, &x[0], &x[1], &x[2], &x[3], &n[0], &n[1], &n[2], &n[3],
+                        1e-6, 2e-6, 1e7, 2e6, 0, 0, 0, 0, 0, 0);
+    benchmark::DoNotOptimize(x[0]);
+  }
+}
+BENCHMARK(BM_ABB);
+
+void BM_TernABC(benchmark::State& state) {
+  MassActionContext ctx;
+  double x[6], n[6];
+  for (auto _ : state) {
+    MassConservationTernABC(ctx, NOCENTERPIECE, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &n[0],
+                            &n[1], &n[2], &n[3], &n[4], &n[5], 1e-6, 2e-6, 3e-6, 1e7, 5e5, 1e12, 0,
+                            0, 0, 0, 0, 0, 0, 0, 0, 0);
+    benchmark::DoNotOptimize(x[0]);
+  }
+}
+BENCHMARK(BM_TernABC);
+
+void BM_TernABBCCNested(benchmark::State& state) {
+  MassActionContext ctx;
+  double x[12], n[12];
+  for (auto _ : state) {
+    MassConservationTernABBCC(ctx, NOCENTERPIECE, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6],
+                              &x[7], &x[8], &x[9], &x[10], &x[11], &n[0], &n[1], &n[2], &n[3],
+                              &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], &n[11], 1e-6, 2e-6,
+                              3e-6, 1e6, 3e5, 2e11, 5e5, 4e11, 1e11, 3e16, 1e16, 2e21, 0, 0, 0, 0,
+                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    benchmark::DoNotOptimize(x[0]);
+  }
+}
+BENCHMARK(BM_TernABBCCNested);
+
+void BM_SixChannelAverage(benchmark::State& state) {
+  MassActionContext ctx;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        AvConcSedEqExponential(ctx, SIXCHANNEL, 1.0, 8.998345e-5, 1e4, 7.2, 6.8, 7.2));
+}
+BENCHMARK(BM_SixChannelAverage);
+
+}  // namespace

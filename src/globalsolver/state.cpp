@@ -1,0 +1,5 @@
+#include "globalsolver/state.h"
+
+double ExtLoadOilCutR = ExtLoadCutDR;
+
+void ResetGlobalSolverState() { ExtLoadOilCutR = ExtLoadCutDR; }

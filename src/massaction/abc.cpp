@@ -1,0 +1,91 @@
+// A + B <-> AB: the quadratic of the two cell-averaged balances solved in closed form. With
+// x = Nc·cab and t = Na·Nb/(Nc·K), x is the smaller root of (A − x)(B − x) = t·x.
+// Departures: the root is written so that nothing cancels (the free concentration of the
+// component in excess from its rationalised form, the other from its own balance), which keeps
+// full precision for any constant, so constants above 1e20 are solved like any other instead
+// of returning zeros; an infinite constant gives the tight-binding limit and a NaN constant no
+// complex, both with the result false.
+#include "massaction/abc.h"
+
+#include <cmath>
+
+#include "massaction/cell_average.h"
+#include "massaction/state.h"
+
+namespace {
+constexpr double kNegligibleTotal = 1e-20;  // mol/l: a total this small is taken as absent
+constexpr double kNegligibleBinding = 1e-15;  // K·total below this forms no complex
+constexpr double kBalanceTolerance = 1e-10;   // mol/l, absolute
+}  // namespace
+
+bool MassConservationABC(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
+                         double* cb, double* cab, double* na, double* nb, double* nc, double ctota,
+                         double ctotb, double Ka, double eqsigma, double buoyMa, double buoyMb,
+                         double refradius, double meniscus, double bottom) {
+  const double Na = CellFactor(ctx, centerpiece, eqsigma, buoyMa, refradius, meniscus, bottom);
+  const double Nb = CellFactor(ctx, centerpiece, eqsigma, buoyMb, refradius, meniscus, bottom);
+  const double Nc =
+      CellFactor(ctx, centerpiece, eqsigma, buoyMa + buoyMb, refradius, meniscus, bottom);
+  *na = Na;
+  *nb = Nb;
+  *nc = Nc;
+  const double A = ctota, B = ctotb, K = Ka;
+  bool valid = CellGeometrySupported(ctx, centerpiece);
+
+  if (A <= 0.0 && B <= 0.0) {
+    *ca = *cb = *cab = 0.0;
+  } else if (A <= kNegligibleTotal) {
+    *ca = 0.0;
+    *cb = B / Nb;
+    *cab = 0.0;
+  } else if (B <= kNegligibleTotal) {
+    *ca = A / Na;
+    *cb = 0.0;
+    *cab = 0.0;
+  } else if (std::isnan(K)) {  // no defined complex
+    *ca = A / Na;
+    *cb = B / Nb;
+    *cab = 0.0;
+    valid = false;
+  } else if (std::isinf(K)) {  // tight-binding limit: the smaller total is all bound
+    if (A <= B) {
+      *ca = 0.0;
+      *cab = A / Nc;
+      *cb = (B - A) / Nb;
+    } else {
+      *cb = 0.0;
+      *cab = B / Nc;
+      *ca = (A - B) / Na;
+    }
+    return false;
+  } else if (kNegligibleBinding / A > K && kNegligibleBinding / B > K) {
+    *ca = A / Na;
+    *cb = B / Nb;
+    *cab = 0.0;
+  } else {
+    const double t = Na * Nb / (Nc * K);
+    const double s = std::sqrt((A - B) * (A - B) + (2.0 * (A + B) + t) * t);
+    const double den = A + B + t + s;
+    if (A <= B) {
+      *cb = B * (B - A + t + s) / (den * Nb);
+      *ca = A / (Na + Nc * K * *cb);
+    } else {
+      *ca = A * (A - B + t + s) / (den * Na);
+      *cb = B / (Nb + Nc * K * *ca);
+    }
+    *cab = *ca * *cb * K;
+  }
+  const double r1 = *ca * Na + *ca * *cb * K * Nc - A;
+  const double r2 = *cb * Nb + *ca * *cb * K * Nc - B;
+  if (std::fabs(r1) > kBalanceTolerance || std::fabs(r2) > kBalanceTolerance) return false;
+  return valid;
+}
+
+bool MassConservationABC(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cab,
+                         double* na, double* nb, double* nc, double ctota, double ctotb, double Ka,
+                         double eqsigma, double buoyMa, double buoyMb, double refradius,
+                         double meniscus, double bottom) {
+  return MassConservationABC(DefaultMassActionContext(), centerpiece, ca, cb, cab, na, nb, nc,
+                             ctota, ctotb, Ka, eqsigma, buoyMa, buoyMb, refradius, meniscus,
+                             bottom);
+}

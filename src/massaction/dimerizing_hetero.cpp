@@ -1,0 +1,276 @@
+// Hetero-association with homodimers: Brent search of free A on [0, ctota/N_A]; free B from the
+// quadratic S·b² + L·b − ctotb = 0 of its balance at the trial A; a component present alone is
+// solved as a monomer–dimer self-association.
+// Departures: the B quadratic is taken as 2T/(L + √(L² + 4ST)), so that nothing cancels and a
+// zero quadratic coefficient (no AABB, BB or BBA constant) gives the linear root instead of a
+// division by zero or a free B of 0; free A is refined to 1e-14 of itself (RefineRoot) where
+// 1e-12 of the total is coarse next to it; negative totals count as absent components and make
+// the result false in the dimerising-A model as in the others.
+#include "massaction/dimerizing_hetero.h"
+
+#include <cmath>
+
+#include "massaction/cell_average.h"
+#include "massaction/root_finder.h"
+#include "massaction/self_association.h"
+#include "massaction/solver_support.h"
+#include "massaction/state.h"
+
+using massaction_detail::PositiveQuadraticRoot;
+
+namespace {
+constexpr double kSearchTolerance = 1e-12;  // times the total
+constexpr double kBalanceTolerance = 1e-6;  // times the total
+
+double FreeBOfAABC2Site(const MassActionContext& ctx, double a) {
+  const double L = ctx.mbnb + a * ctx.mbKABnab + a * a * ctx.mbK21naab;
+  return PositiveQuadraticRoot(2.0 * a * a * ctx.mbK22naabb, L, ctx.mbbtot);
+}
+
+double FreeBOfAABBCC2Site(const MassActionContext& ctx, double a) {
+  const double L = ctx.mbnb + a * ctx.mbKABnab + a * a * ctx.mbK21naab;
+  const double S = 2.0 * a * a * ctx.mbK22naabb + 2.0 * ctx.mbKBBnbb + 2.0 * a * ctx.mbK12nbba;
+  return PositiveQuadraticRoot(S, L, ctx.mbbtot);
+}
+
+// One component alone: its monomer–dimer self-association (dimer mass twice the monomer's).
+bool SelfAssociationOnly(MassActionContext& ctx, CENTERPIECETYPE cp, double* c, double* cc,
+                         double ctot, double K, double eqsigma, double M, double r0, double men,
+                         double bot) {
+  double n1, n2;
+  return MassConservationAAn(ctx, cp, c, cc, &n1, &n2, nullptr, ctot, K, eqsigma, M, 2.0, 0.0, r0,
+                             men, bot);
+}
+
+struct TwoDimerOutputs {
+  double *ca, *caa, *cb, *cbb, *cab, *caab, *cbba, *caabb;
+};
+
+// The solve shared by the two models with BB (the heterodimer of homodimers passes K21 = K12 =
+// 0). Factors are already written.
+bool SolveTwoDimers(MassActionContext& ctx, CENTERPIECETYPE cp, const TwoDimerOutputs& out,
+                    double ctota, double ctotb, double KAA, double KBB, double KAB, double K21,
+                    double K12, double K22, double eqsigma, double Ma, double Mb, double r0,
+                    double men, double bot, double Na, double Naa, double Nb, double Nbb,
+                    double Nab, double Naab, double Nbba, double Naabb, bool valid) {
+  double scratch = 0.0;
+  double* cbb = out.cbb ? out.cbb : &scratch;
+  double* caab = out.caab ? out.caab : &scratch;
+  double* cbba = out.cbba ? out.cbba : &scratch;
+  if (ctota <= 0.0 && ctotb <= 0.0) {
+    *out.ca = *out.caa = *out.cb = *cbb = *out.cab = *caab = *cbba = *out.caabb = 0.0;
+    return valid;
+  }
+  if (ctota <= 0.0) {
+    *out.ca = *out.caa = *out.cab = *caab = *cbba = *out.caabb = 0.0;
+    return SelfAssociationOnly(ctx, cp, out.cb, cbb, ctotb, KBB, eqsigma, Mb, r0, men, bot) &&
+           valid;
+  }
+  if (ctotb <= 0.0) {
+    *out.cb = *cbb = *out.cab = *caab = *cbba = *out.caabb = 0.0;
+    return SelfAssociationOnly(ctx, cp, out.ca, out.caa, ctota, KAA, eqsigma, Ma, r0, men, bot) &&
+           valid;
+  }
+  ctx.mbatot = ctota;
+  ctx.mbbtot = ctotb;
+  ctx.mbna = Na;
+  ctx.mbnb = Nb;
+  ctx.mbKAAnaa = KAA * Naa;
+  ctx.mbKABnab = KAB * Nab;
+  ctx.mbK21naab = K21 * Naab;
+  ctx.mbK22naabb = K22 * Naabb;
+  ctx.mbKBBnbb = KBB * Nbb;
+  ctx.mbK12nbba = K12 * Nbba;
+  const auto residual = [&ctx](double c) { return MassImbalanceAABBCC2Site(ctx, c); };
+  const double a =
+      SearchRoot(ctx, residual, 0.0, ctota / Na, ctota * kSearchTolerance);
+  const double b = FreeBOfAABBCC2Site(ctx, a);
+  *out.ca = a;
+  *out.cb = b;
+  *out.caa = KAA * a * a;
+  *cbb = KBB * b * b;
+  *out.cab = KAB * a * b;
+  *caab = K21 * a * a * b;
+  *cbba = K12 * a * b * b;
+  *out.caabb = K22 * a * a * b * b;
+  return std::fabs(MassImbalanceAABBCC2Site(ctx, a)) < kBalanceTolerance * ctota && valid;
+}
+}  // namespace
+
+double MassImbalanceAABC2Site(const MassActionContext& ctx, double ca) {
+  if (ca <= 0.0) return -ctx.mbatot;
+  const double b = FreeBOfAABC2Site(ctx, ca);
+  const double a2 = ca * ca;
+  return ca * ctx.mbna + 2.0 * a2 * ctx.mbKAAnaa + ca * b * ctx.mbKABnab +
+         2.0 * a2 * b * ctx.mbK21naab + 2.0 * a2 * b * b * ctx.mbK22naabb - ctx.mbatot;
+}
+
+double MassImbalanceAABBCC2Site(const MassActionContext& ctx, double ca) {
+  if (ca <= 0.0) return -ctx.mbatot;
+  const double b = FreeBOfAABBCC2Site(ctx, ca);
+  const double a2 = ca * ca;
+  return ca * ctx.mbna + 2.0 * a2 * ctx.mbKAAnaa + ca * b * ctx.mbKABnab +
+         2.0 * a2 * b * ctx.mbK21naab + 2.0 * a2 * b * b * ctx.mbK22naabb +
+         ca * b * b * ctx.mbK12nbba - ctx.mbatot;
+}
+
+double MassImbalanceAABC2Site(double ca) {
+  return MassImbalanceAABC2Site(DefaultMassActionContext(), ca);
+}
+double MassImbalanceAABBCC2Site(double ca) {
+  return MassImbalanceAABBCC2Site(DefaultMassActionContext(), ca);
+}
+
+bool MassConservationAABC2Site(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
+                               double* caa, double* cb, double* cab, double* caab, double* caabb,
+                               double* na, double* naa, double* nb, double* nab, double* naab,
+                               double* naabb, double ctota, double ctotb, double KAA, double KAB,
+                               double K21, double K22, double eqsigma, double buoyMa,
+                               double buoyMaa, double buoyMb, double buoyMab, double buoyMaab,
+                               double buoyMaabb, double refradius, double meniscus,
+                               double bottom) {
+  const auto factor = [&](double M) {
+    return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
+  };
+  const double Na = factor(buoyMa), Naa = factor(buoyMaa), Nb = factor(buoyMb);
+  const double Nab = factor(buoyMab), Naab = factor(buoyMaab), Naabb = factor(buoyMaabb);
+  *na = Na;
+  *naa = Naa;
+  *nb = Nb;
+  *nab = Nab;
+  *naab = Naab;
+  *naabb = Naabb;
+  const bool valid = CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0;
+
+  if (ctota <= 0.0) {
+    *ca = *caa = *cab = *caab = *caabb = 0.0;
+    *cb = ctotb > 0.0 ? ctotb / Nb : 0.0;
+    return valid;
+  }
+  if (ctotb <= 0.0) {
+    *cb = *cab = *caab = *caabb = 0.0;
+    return SelfAssociationOnly(ctx, centerpiece, ca, caa, ctota, KAA, eqsigma, buoyMa, refradius,
+                               meniscus, bottom) &&
+           valid;
+  }
+  ctx.mbatot = ctota;
+  ctx.mbbtot = ctotb;
+  ctx.mbna = Na;
+  ctx.mbnb = Nb;
+  ctx.mbKAAnaa = KAA * Naa;
+  ctx.mbKABnab = KAB * Nab;
+  ctx.mbK21naab = K21 * Naab;
+  ctx.mbK22naabb = K22 * Naabb;
+  const auto residual = [&ctx](double c) { return MassImbalanceAABC2Site(ctx, c); };
+  const double a = SearchRoot(ctx, residual, 0.0, ctota / Na, ctota * kSearchTolerance);
+  const double b = a > 0.0 ? FreeBOfAABC2Site(ctx, a) : 0.0;
+  *ca = a;
+  *cb = b;
+  *caa = KAA * a * a;
+  *cab = KAB * a * b;
+  *caab = K21 * a * a * b;
+  *caabb = K22 * a * a * b * b;
+  return std::fabs(MassImbalanceAABC2Site(ctx, a)) < kBalanceTolerance * ctota && valid;
+}
+
+bool MassConservationAABBCC2Site(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
+                                 double* caa, double* cb, double* cbb, double* cab, double* caab,
+                                 double* cbba, double* caabb, double* na, double* naa, double* nb,
+                                 double* nbb, double* nab, double* naab, double* nbba,
+                                 double* naabb, double ctota, double ctotb, double KAA,
+                                 double KBB, double KAB, double K21, double K12, double K22,
+                                 double eqsigma, double buoyMa, double buoyMaa, double buoyMb,
+                                 double buoyMbb, double buoyMab, double buoyMaab, double buoyMbba,
+                                 double buoyMaabb, double refradius, double meniscus,
+                                 double bottom) {
+  const auto factor = [&](double M) {
+    return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
+  };
+  const double Na = factor(buoyMa), Naa = factor(buoyMaa), Nb = factor(buoyMb);
+  const double Nbb = factor(buoyMbb), Nab = factor(buoyMab), Naab = factor(buoyMaab);
+  const double Nbba = factor(buoyMbba), Naabb = factor(buoyMaabb);
+  *na = Na;
+  *naa = Naa;
+  *nb = Nb;
+  *nbb = Nbb;
+  *nab = Nab;
+  *naab = Naab;
+  *nbba = Nbba;
+  *naabb = Naabb;
+  const bool valid = CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0;
+  return SolveTwoDimers(ctx, centerpiece, {ca, caa, cb, cbb, cab, caab, cbba, caabb}, ctota, ctotb,
+                        KAA, KBB, KAB, K21, K12, K22, eqsigma, buoyMa, buoyMb, refradius,
+                        meniscus, bottom, Na, Naa, Nb, Nbb, Nab, Naab, Nbba, Naabb, valid);
+}
+
+bool MassConservationAABBCCHomoHetero(MassActionContext& ctx, CENTERPIECETYPE centerpiece,
+                                      double* ca, double* caa, double* cb, double* cbb,
+                                      double* cab, double* caabb, double* na, double* naa,
+                                      double* nb, double* nbb, double* nab, double* naabb,
+                                      double ctota, double ctotb, double KAA, double KBB,
+                                      double KAB, double K22, double eqsigma, double buoyMa,
+                                      double buoyMaa, double buoyMb, double buoyMbb,
+                                      double buoyMab, double buoyMaabb, double refradius,
+                                      double meniscus, double bottom) {
+  const auto factor = [&](double M) {
+    return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
+  };
+  const double Na = factor(buoyMa), Naa = factor(buoyMaa), Nb = factor(buoyMb);
+  const double Nbb = factor(buoyMbb), Nab = factor(buoyMab), Naabb = factor(buoyMaabb);
+  *na = Na;
+  *naa = Naa;
+  *nb = Nb;
+  *nbb = Nbb;
+  *nab = Nab;
+  *naabb = Naabb;
+  const bool valid = CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0;
+  return SolveTwoDimers(ctx, centerpiece, {ca, caa, cb, cbb, cab, nullptr, nullptr, caabb}, ctota,
+                        ctotb, KAA, KBB, KAB, 0.0, 0.0, K22, eqsigma, buoyMa, buoyMb, refradius,
+                        meniscus, bottom, Na, Naa, Nb, Nbb, Nab, 0.0, 0.0, Naabb, valid);
+}
+
+bool MassConservationAABC2Site(CENTERPIECETYPE centerpiece, double* ca, double* caa, double* cb,
+                               double* cab, double* caab, double* caabb, double* na, double* naa,
+                               double* nb, double* nab, double* naab, double* naabb, double ctota,
+                               double ctotb, double KAA, double KAB, double K21, double K22,
+                               double eqsigma, double buoyMa, double buoyMaa, double buoyMb,
+                               double buoyMab, double buoyMaab, double buoyMaabb,
+                               double refradius, double meniscus, double bottom) {
+  return MassConservationAABC2Site(DefaultMassActionContext(), centerpiece, ca, caa, cb, cab, caab,
+                                   caabb, na, naa, nb, nab, naab, naabb, ctota, ctotb, KAA, KAB,
+                                   K21, K22, eqsigma, buoyMa, buoyMaa, buoyMb, buoyMab, buoyMaab,
+                                   buoyMaabb, refradius, meniscus, bottom);
+}
+
+bool MassConservationAABBCC2Site(CENTERPIECETYPE centerpiece, double* ca, double* caa, double* cb,
+                                 double* cbb, double* cab, double* caab, double* cbba,
+                                 double* caabb, double* na, double* naa, double* nb, double* nbb,
+                                 double* nab, double* naab, double* nbba, double* naabb,
+                                 double ctota, double ctotb, double KAA, double KBB, double KAB,
+                                 double K21, double K12, double K22, double eqsigma,
+                                 double buoyMa, double buoyMaa, double buoyMb, double buoyMbb,
+                                 double buoyMab, double buoyMaab, double buoyMbba,
+                                 double buoyMaabb, double refradius, double meniscus,
+                                 double bottom) {
+  return MassConservationAABBCC2Site(DefaultMassActionContext(), centerpiece, ca, caa, cb, cbb,
+                                     cab, caab, cbba, caabb, na, naa, nb, nbb, nab, naab, nbba,
+                                     naabb, ctota, ctotb, KAA, KBB, KAB, K21, K12, K22, eqsigma,
+                                     buoyMa, buoyMaa, buoyMb, buoyMbb, buoyMab, buoyMaab, buoyMbba,
+                                     buoyMaabb, refradius, meniscus, bottom);
+}
+
+bool MassConservationAABBCCHomoHetero(CENTERPIECETYPE centerpiece, double* ca, double* caa,
+                                      double* cb, double* cbb, double* cab, double* caabb,
+                                      double* na, double* naa, double* nb, double* nbb,
+                                      double* nab, double* naabb, double ctota, double ctotb,
+                                      double KAA, double KBB, double KAB, double K22,
+                                      double eqsigma, double buoyMa, double buoyMaa,
+                                      double buoyMb, double buoyMbb, double buoyMab,
+                                      double buoyMaabb, double refradius, double meniscus,
+                                      double bottom) {
+  return MassConservationAABBCCHomoHetero(DefaultMassActionContext(), centerpiece, ca, caa, cb,
+                                          cbb, cab, caabb, na, naa, nb, nbb, nab, naabb, ctota,
+                                          ctotb, KAA, KBB, KAB, K22, eqsigma, buoyMa, buoyMaa,
+                                          buoyMb, buoyMbb, buoyMab, buoyMaabb, refradius,
+                                          meniscus, bottom);
+}

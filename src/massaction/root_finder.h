@@ -1,0 +1,160 @@
+// Root finder of the speciation engine: Brent's method (inverse quadratic interpolation with a
+// bisection safeguard, after Numerical Recipes' zbrent) to an absolute tolerance, with a
+// negligible relative term so that the smallest concentrations are resolved; and the bracket
+// expansion that the externally controlled searches start with.
+// Departure: the messages for an interval without a sign change and for the iteration limit are
+// shown once per run or fit command (ResetMassActionWarnings), not at every failing call, and
+// the failure is recorded in the context (lastRootStatus, rootFailures) for the caller to see.
+#pragma once
+#include <cmath>
+
+#include "massaction/context.h"
+
+namespace zbrent_detail {
+constexpr int kMaxIterations = 1000;
+constexpr double kEps = 1e-50;  // relative term of the convergence test: negligible on purpose
+}  // namespace zbrent_detail
+
+// Brent's search of a root of func in [x1, x2] to the absolute tolerance tol, without
+// messages. *status tells whether the ends bracketed a root and whether it converged; without a
+// sign change the search still runs and ends at a point of the interval. *exhausted (when given)
+// tells whether the iteration limit was reached, also for an interval without a sign change.
+template <class F>
+double ZBrentSearch(const F& func, double x1, double x2, double tol, RootStatus* status,
+                    bool* exhausted = nullptr) {
+  using namespace zbrent_detail;
+  double a = x1, b = x2, c = x2;
+  double d = b - a, e = d;
+  double fa = func(a), fb = func(b);
+  const bool notBracketed = (fa > 0.0 && fb > 0.0) || (fa < 0.0 && fb < 0.0);
+  *status = notBracketed ? RootStatus::NotBracketed : RootStatus::Converged;
+  if (exhausted) *exhausted = false;
+  double fc = fb;
+  for (int iter = 1; iter <= kMaxIterations; ++iter) {
+    if ((fb > 0.0 && fc > 0.0) || (fb < 0.0 && fc < 0.0)) {
+      c = a;
+      fc = fa;
+      e = d = b - a;
+    }
+    if (std::fabs(fc) < std::fabs(fb)) {
+      a = b;
+      b = c;
+      c = a;
+      fa = fb;
+      fb = fc;
+      fc = fa;
+    }
+    const double tol1 = 2.0 * kEps * std::fabs(b) + 0.5 * tol;
+    const double xm = 0.5 * (c - b);
+    if (std::fabs(xm) <= tol1 || fb == 0.0) return b;
+    if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
+      const double s = fb / fa;
+      double p, q;
+      if (a == c) {
+        p = 2.0 * xm * s;
+        q = 1.0 - s;
+      } else {
+        const double qq = fa / fc, r = fb / fc;
+        p = s * (2.0 * xm * qq * (qq - r) - (b - a) * (r - 1.0));
+        q = (qq - 1.0) * (r - 1.0) * (s - 1.0);
+      }
+      if (p > 0.0) q = -q;
+      p = std::fabs(p);
+      const double min1 = 3.0 * xm * q - std::fabs(tol1 * q);
+      const double min2 = std::fabs(e * q);
+      if (2.0 * p < (min1 < min2 ? min1 : min2)) {
+        e = d;
+        d = p / q;
+      } else {
+        d = xm;
+        e = d;
+      }
+    } else {
+      d = xm;
+      e = d;
+    }
+    a = b;
+    fa = fb;
+    if (std::fabs(d) > tol1)
+      b += d;
+    else
+      b += (xm >= 0.0 ? std::fabs(tol1) : -std::fabs(tol1));
+    fb = func(b);
+  }
+  if (!notBracketed) *status = RootStatus::IterationLimit;
+  if (exhausted) *exhausted = true;
+  return b;
+}
+
+// Records a search's status in the context and shows its messages once per command;
+// exhausted: the iteration limit was reached (an unbracketed search can reach it too).
+void ReportRootStatus(MassActionContext& ctx, RootStatus status, bool exhausted);
+
+// zbrenthiprec on a context: the search above, its report and its once-per-command message.
+template <class F>
+double zbrenthiprec(MassActionContext& ctx, const F& func, double x1, double x2, double tol) {
+  RootStatus status;
+  bool exhausted;
+  const double root = ZBrentSearch(func, x1, x2, tol, &status, &exhausted);
+  ReportRootStatus(ctx, status, exhausted);
+  return root;
+}
+
+// The program-wide form on the default context, for a plain function of one double.
+double zbrenthiprec(double (*func)(double), double x1, double x2, double tol);
+
+// Bracket expansion from a start value s0 (residual f0) and a first trial s1 (residual f1):
+// while both residuals have the same sign, s0 takes s1 and s1 is multiplied by q; after more
+// than 100 multiplications *extError is set and the search falls back to [0, fallbackHi].
+// Either way the root is then searched to tol. MCABBcounttrials counts the multiplications.
+template <class F>
+double ExpandBracketAndSearch(MassActionContext& ctx, const F& func, double s0, double f0,
+                              double s1, double f1, double q, double fallbackHi, double tol,
+                              bool* extError) {
+  constexpr int kMaxTrials = 100;
+  ctx.MCABBcounttrials = 0;
+  *extError = false;
+  while ((f1 > 0.0 && f0 > 0.0) || (f1 < 0.0 && f0 < 0.0)) {
+    s0 = s1;
+    s1 = q * s1;
+    f1 = func(s1);
+    if (++ctx.MCABBcounttrials > kMaxTrials) {
+      *extError = true;
+      break;
+    }
+  }
+  if (!*extError) return zbrenthiprec(ctx, func, s0, s1, tol);
+  return zbrenthiprec(ctx, func, 0.0, fallbackHi, tol);
+}
+
+// Relative precision to which a search's root is refined when the protocol's absolute
+// tolerance is coarse compared with the root itself (free concentrations far below their
+// totals under tight binding).
+constexpr double kRootRefinement = 1e-14;
+
+// Refines a root found to the absolute tolerance tol inside [x1, x2]: the root lies within tol
+// of it, so that neighbourhood is searched again to kRootRefinement relative precision. Nothing
+// changes when tol is already fine enough or the neighbourhood shows no sign change; shows no
+// message of its own except the iteration limit.
+template <class F>
+double RefineRoot(MassActionContext& ctx, const F& func, double root, double x1, double x2,
+                  double tol) {
+  const double fine = kRootRefinement * std::fabs(root);
+  if (!(root > 0.0) || !(tol > fine)) return root;
+  const double lower = x1 < x2 ? x1 : x2, upper = x1 < x2 ? x2 : x1;
+  const double lo = root - 2.0 * tol > lower ? root - 2.0 * tol : lower;
+  const double hi = root + 2.0 * tol < upper ? root + 2.0 * tol : upper;
+  const double flo = func(lo), fhi = func(hi);
+  if ((flo > 0.0 && fhi > 0.0) || (flo < 0.0 && fhi < 0.0)) return root;
+  RootStatus status;
+  bool exhausted;
+  const double refined = ZBrentSearch(func, lo, hi, fine, &status, &exhausted);
+  if (exhausted) ReportRootStatus(ctx, status, exhausted);
+  return refined;
+}
+
+// zbrenthiprec to the absolute tolerance tol, then RefineRoot.
+template <class F>
+double SearchRoot(MassActionContext& ctx, const F& func, double x1, double x2, double tol) {
+  return RefineRoot(ctx, func, zbrenthiprec(ctx, func, x1, x2, tol), x1, x2, tol);
+}

@@ -1,0 +1,67 @@
+// Small numerical pieces shared by the mass-conservation solvers (internal to this folder).
+#pragma once
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include "massaction/context.h"
+#include "massaction/root_finder.h"
+
+namespace massaction_detail {
+
+// c^exponent as exp(exponent·ln c); 0 for c ≤ 0.
+inline double Power(double c, double exponent) {
+  return c > 0.0 ? std::exp(exponent * std::log(c)) : 0.0;
+}
+
+// The non-negative root of S·x² + L·x − T = 0 for S ≥ 0, L > 0, T ≥ 0, written 2T/(L + √(L² +
+// 4ST)) so that nothing cancels and S = 0 gives the linear root T/L.
+inline double PositiveQuadraticRoot(double S, double L, double T) {
+  if (T <= 0.0) return 0.0;
+  return 2.0 * T / (L + std::sqrt(L * L + 4.0 * S * T));
+}
+
+// Two partners x, y held together by one coupling term: x·(u + w·y) = Tx and y·(v + w·x) = Ty
+// with u, v > 0, w ≥ 0. y is the positive root of v·w·y² + (u·v + w·(Tx − Ty))·y − Ty·u = 0,
+// taken in the form without cancellation; x follows from its own balance.
+inline void CoupledPairRoot(double u, double v, double w, double Tx, double Ty, double* x,
+                            double* y) {
+  if (Ty <= 0.0) {
+    *y = 0.0;
+  } else if (w == 0.0 || Tx <= 0.0) {
+    *y = Ty / v;
+  } else {
+    const double p = u * v + w * (Tx - Ty);
+    const double root = std::sqrt(p * p + 4.0 * v * w * Ty * u);
+    *y = p >= 0.0 ? 2.0 * Ty * u / (p + root) : (root - p) / (2.0 * v * w);
+  }
+  *x = Tx > 0.0 ? Tx / (u + w * *y) : 0.0;
+}
+
+// True when |value − target| ≤ fraction·|target| (the three-component final tests).
+inline bool WithinFraction(double value, double target, double fraction) {
+  return std::fabs(value - target) <= fraction * std::fabs(target);
+}
+
+// Family step 4 of the three-component solvers under external control: the bracket expansion
+// from x0 (first trial 2·x0, or firstTrial when x0 is 0), factor 2 or 0.5, tolerance
+// MCABBPrecision × 1e-6, fallback [0, fallbackHi]; MCTernABCExtError reports a fallback.
+template <class F>
+double TernaryExpandedSearch(MassActionContext& ctx, const F& residual, double x0,
+                             double firstTrial, double fallbackHi) {
+  const double f0 = residual(x0);
+  const double s1 = x0 == 0.0 ? firstTrial : 2.0 * x0;
+  const double f1 = residual(s1);
+  const double q = ((f0 > 0.0 && f1 > f0) || (f0 < 0.0 && f1 < f0)) ? 0.5 : 2.0;
+  return ExpandBracketAndSearch(ctx, residual, x0, f0, s1, f1, q, fallbackHi,
+                                ctx.MCABBPrecision * 1e-6, &ctx.MCTernABCExtError);
+}
+
+// The failure dump of the three-component solvers: MassActionTempPath + fileName, replaced
+// whole, lines "Atot = %.12e" ... "label = %.12e" ... "testfreec = %.12e". Nothing is written
+// when the file cannot be created.
+void WriteFailureDump(const char* fileName, double Atot, double Btot, double Ctot,
+                      std::initializer_list<std::pair<const char*, double>> constants,
+                      double freea, double freeb, double freec);
+
+}  // namespace massaction_detail

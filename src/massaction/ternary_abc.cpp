@@ -1,0 +1,206 @@
+// Three components with the triple complex ABC: large constants are first scaled down by steps
+// of 1000 (totals up by the same steps); components whose binding is absent or negligible are
+// reduced to A + C or A + B; otherwise free A is searched with the Brent root finder, and at
+// each trial A the B and C balances, coupled only through ABC, are solved as one quadratic.
+// Departures: the B–C pair is solved in a form without cancellation for every coupling
+// strength (C from the stable root, B from its own balance), so the decoupled approximation
+// used for weak coupling (errors up to 1e-4 of a total) is not needed; constants that are not
+// finite are refused (result false, no complex) instead of scaling forever; outside external
+// control free A is refined to 1e-14 of itself (RefineRoot) where 1e-15 of the total is coarse
+// next to it; negative totals count as absent components and make the result false.
+#include "massaction/ternary_abc.h"
+
+#include <cmath>
+
+#include "massaction/abc.h"
+#include "massaction/cell_average.h"
+#include "massaction/root_finder.h"
+#include "massaction/solver_support.h"
+#include "massaction/state.h"
+
+using massaction_detail::CoupledPairRoot;
+using massaction_detail::TernaryExpandedSearch;
+
+namespace {
+constexpr double kScaleStep = 1000.0;        // scaling of totals and pair constants
+constexpr double kPairScaleLimit = 1e6;      // pair constants above this are scaled
+constexpr double kTripleScaleLimit = 1e12;   // triple constant above this is scaled
+constexpr double kNegligible = 1e-6;         // K·totals below this: no complex
+constexpr double kSearchTolerance = 1e-15;   // times ctota
+constexpr double kFinalTolerance = 1e-3;     // of each total
+
+bool Solve(MassActionContext& ctx, CENTERPIECETYPE cp, double* ca, double* cb, double* cc,
+           double* cab, double* cac, double* cabc, double* na, double* nb, double* nc,
+           double* nab, double* nac, double* nabc, double ctota, double ctotb, double ctotc,
+           double Kab, double Kac, double Kabc, double eqsigma, double Ma, double Mb, double Mc,
+           double Mab, double Mac, double Mabc, double r0, double men, double bot) {
+  const auto factor = [&](double M) { return CellFactor(ctx, cp, eqsigma, M, r0, men, bot); };
+  const double Na = factor(Ma), Nb = factor(Mb), Nc = factor(Mc);
+  const double Nab = factor(Mab), Nac = factor(Mac), Nabc = factor(Mabc);
+  *na = Na;
+  *nb = Nb;
+  *nc = Nc;
+  *nab = Nab;
+  *nac = Nac;
+  *nabc = Nabc;
+  const bool valid =
+      CellGeometrySupported(ctx, cp) && ctota >= 0.0 && ctotb >= 0.0 && ctotc >= 0.0;
+  const double A = ctota > 0.0 ? ctota : 0.0;
+  const double B = ctotb > 0.0 ? ctotb : 0.0;
+  const double C = ctotc > 0.0 ? ctotc : 0.0;
+
+  if (A == 0.0 || (B == 0.0 && C == 0.0)) {
+    *ca = A / Na;
+    *cb = B / Nb;
+    *cc = C / Nc;
+    *cab = *cac = *cabc = 0.0;
+    return valid;
+  }
+  if (B == 0.0 || (Kab == 0.0 && Kabc == 0.0) ||
+      (B * Kab < kNegligible && C * B * Kabc < kNegligible)) {
+    *cb = B / Nb;
+    *cab = *cabc = 0.0;
+    return MassConservationABC(ctx, cp, ca, cc, cac, na, nc, nac, A, C, Kac, eqsigma, Ma, Mc, r0,
+                               men, bot) &&
+           valid;
+  }
+  if (C == 0.0 || (Kac == 0.0 && Kabc == 0.0) ||
+      (C * Kac < kNegligible && C * B * Kabc < kNegligible)) {
+    *cc = C / Nc;
+    *cac = *cabc = 0.0;
+    return MassConservationABC(ctx, cp, ca, cb, cab, na, nb, nab, A, B, Kab, eqsigma, Ma, Mb, r0,
+                               men, bot) &&
+           valid;
+  }
+
+  const double KN = Kabc * Nabc;
+  ctx.mbatot = A;
+  ctx.mbbtot = ctx.ternBtot = B;
+  ctx.mbctot = ctx.ternCtot = C;
+  ctx.mbna = Na;
+  ctx.ternNb = Nb;
+  ctx.ternNc = Nc;
+  ctx.ternNabc = Nabc;
+  ctx.mbK1mab = ctx.ternKabNab = Kab * Nab;
+  ctx.ternKacNac = Kac * Nac;
+  ctx.mbK2K1mabb = KN;
+  ctx.ternKabc = Kabc;
+  ctx.ternabctest = (B + C) * KN;
+
+  const auto residual = [&ctx](double a) { return MassImbalanceTernABC(ctx, a); };
+  const double upper = A / Na;
+  const double a = ctx.bMCTernABCExtControl
+                       ? TernaryExpandedSearch(ctx, residual, ctx.MCTernABCInitial, upper, upper)
+                       : SearchRoot(ctx, residual, 0.0, upper, A * kSearchTolerance);
+  const double imbalance = residual(a);
+  const double b = ctx.ternfreeb, c = ctx.ternfreec;
+  *ca = a;
+  *cb = b;
+  *cc = c;
+  *cab = Kab * a * b;
+  *cac = Kac * a * c;
+  *cabc = Kabc * a * b * c;
+  ctx.massa = Na * a + Nab * *cab + Nac * *cac + Nabc * *cabc;
+  ctx.massb = Nb * b + Nab * *cab + Nabc * *cabc;
+  ctx.massc = Nc * c + Nac * *cac + Nabc * *cabc;
+  const bool ok = std::fabs(imbalance) < kFinalTolerance * A &&
+                  std::fabs(ctx.massb - B) < kFinalTolerance * B &&
+                  std::fabs(ctx.massc - C) < kFinalTolerance * C;
+  return ok && valid;
+}
+}  // namespace
+
+double MassImbalanceTernABC(MassActionContext& ctx, double a) {
+  if (a <= 0.0) return -ctx.mbatot;
+  double b, c;
+  CoupledPairRoot(ctx.ternNb + ctx.ternKabNab * a, ctx.ternNc + ctx.ternKacNac * a,
+                  ctx.mbK2K1mabb * a, ctx.ternBtot, ctx.ternCtot, &b, &c);
+  ctx.ternfreeb = b;
+  ctx.ternfreec = c;
+  return ctx.mbna * a + ctx.ternKabNab * a * b + ctx.ternKacNac * a * c +
+         ctx.mbK2K1mabb * a * b * c - ctx.mbatot;
+}
+
+double MassImbalanceTernABC(double a) {
+  return MassImbalanceTernABC(DefaultMassActionContext(), a);
+}
+
+bool MassConservationTernABC(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
+                             double* cb, double* cc, double* cab, double* cac, double* cabc,
+                             double* na, double* nb, double* nc, double* nab, double* nac,
+                             double* nabc, double ctota, double ctotb, double ctotc, double Kab,
+                             double Kac, double Kabc, double eqsigma, double buoyMa,
+                             double buoyMb, double buoyMc, double buoyMab, double buoyMac,
+                             double buoyMabc, double refradius, double meniscus, double bottom) {
+  if (!std::isfinite(Kab) || !std::isfinite(Kac) || !std::isfinite(Kabc)) {
+    // Refused: factors and unbound components, no complex.
+    Solve(ctx, centerpiece, ca, cb, cc, cab, cac, cabc, na, nb, nc, nab, nac, nabc, ctota, 0.0,
+          0.0, 0.0, 0.0, 0.0, eqsigma, buoyMa, buoyMb, buoyMc, buoyMab, buoyMac, buoyMabc,
+          refradius, meniscus, bottom);
+    *cb = ctotb > 0.0 ? ctotb / *nb : 0.0;
+    *cc = ctotc > 0.0 ? ctotc / *nc : 0.0;
+    return false;
+  }
+  int levels = 0;
+  while (Kab > kPairScaleLimit || Kac > kPairScaleLimit || Kabc > kTripleScaleLimit) {
+    Kab /= kScaleStep;
+    Kac /= kScaleStep;
+    Kabc /= kScaleStep * kScaleStep;
+    ctota *= kScaleStep;
+    ctotb *= kScaleStep;
+    ctotc *= kScaleStep;
+    ++levels;
+  }
+  const bool ok = Solve(ctx, centerpiece, ca, cb, cc, cab, cac, cabc, na, nb, nc, nab, nac, nabc,
+                        ctota, ctotb, ctotc, Kab, Kac, Kabc, eqsigma, buoyMa, buoyMb, buoyMc,
+                        buoyMab, buoyMac, buoyMabc, refradius, meniscus, bottom);
+  for (int i = 0; i < levels; ++i) {
+    *ca /= kScaleStep;
+    *cb /= kScaleStep;
+    *cc /= kScaleStep;
+    *cab /= kScaleStep;
+    *cac /= kScaleStep;
+    *cabc /= kScaleStep;
+  }
+  return ok;
+}
+
+bool MassConservationTernABCcomp(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
+                                 double* cb, double* cc, double* cab, double* cac, double* na,
+                                 double* nb, double* nc, double* nab, double* nac, double ctota,
+                                 double ctotb, double ctotc, double KAB, double KAC,
+                                 double eqsigma, double buoyMa, double buoyMb, double buoyMc,
+                                 double buoyMab, double buoyMac, double refradius,
+                                 double meniscus, double bottom) {
+  double cabc, nabc;
+  return MassConservationTernABC(ctx, centerpiece, ca, cb, cc, cab, cac, &cabc, na, nb, nc, nab,
+                                 nac, &nabc, ctota, ctotb, ctotc, KAB, KAC, 0.0, eqsigma, buoyMa,
+                                 buoyMb, buoyMc, buoyMab, buoyMac, 0.0, refradius, meniscus,
+                                 bottom);
+}
+
+bool MassConservationTernABC(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
+                             double* cab, double* cac, double* cabc, double* na, double* nb,
+                             double* nc, double* nab, double* nac, double* nabc, double ctota,
+                             double ctotb, double ctotc, double Kab, double Kac, double Kabc,
+                             double eqsigma, double buoyMa, double buoyMb, double buoyMc,
+                             double buoyMab, double buoyMac, double buoyMabc, double refradius,
+                             double meniscus, double bottom) {
+  return MassConservationTernABC(DefaultMassActionContext(), centerpiece, ca, cb, cc, cab, cac,
+                                 cabc, na, nb, nc, nab, nac, nabc, ctota, ctotb, ctotc, Kab, Kac,
+                                 Kabc, eqsigma, buoyMa, buoyMb, buoyMc, buoyMab, buoyMac,
+                                 buoyMabc, refradius, meniscus, bottom);
+}
+
+bool MassConservationTernABCcomp(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
+                                 double* cab, double* cac, double* na, double* nb, double* nc,
+                                 double* nab, double* nac, double ctota, double ctotb,
+                                 double ctotc, double KAB, double KAC, double eqsigma,
+                                 double buoyMa, double buoyMb, double buoyMc, double buoyMab,
+                                 double buoyMac, double refradius, double meniscus,
+                                 double bottom) {
+  return MassConservationTernABCcomp(DefaultMassActionContext(), centerpiece, ca, cb, cc, cab, cac,
+                                     na, nb, nc, nab, nac, ctota, ctotb, ctotc, KAB, KAC, eqsigma,
+                                     buoyMa, buoyMb, buoyMc, buoyMab, buoyMac, refradius,
+                                     meniscus, bottom);
+}

@@ -1,0 +1,135 @@
+// Three components with the triple complex: reductions, the scaling of large constants, the
+// competition form, external control, and the refusal of constants that are not finite.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "massaction/abc.h"
+#include "massaction/state.h"
+#include "massaction/ternary_abc.h"
+#include "reference_mass_action.h"
+#include "support/testing.h"
+
+namespace {
+
+using TernaryAbcTest = testing_support::VelcaroTest;
+
+constexpr double kSigma = 8.998345e-5, kR0 = 7.0, kMen = 6.8, kBot = 7.2;
+constexpr double kMa = 2700, kMb = 1500, kMc = 800;
+
+struct Tern {
+  double a, b, c, ab, ac, abc;
+  double n[6];
+  bool ok;
+};
+
+Tern Solve(double A, double B, double C, double Kab, double Kac, double Kabc,
+           CENTERPIECETYPE cp = NOCENTERPIECE) {
+  Tern r{};
+  r.ok = MassConservationTernABC(cp, &r.a, &r.b, &r.c, &r.ab, &r.ac, &r.abc, &r.n[0], &r.n[1],
+                                 &r.n[2], &r.n[3], &r.n[4], &r.n[5], A, B, C, Kab, Kac, Kabc,
+                                 kSigma, kMa, kMb, kMc, kMa + kMb, kMa + kMc, kMa + kMb + kMc, kR0,
+                                 kMen, kBot);
+  return r;
+}
+
+TEST_F(TernaryAbcTest, NoAGivesFreeBAndC) {
+  const Tern r = Solve(0.0, 2e-6, 3e-6, 1e6, 1e6, 1e12, DOUBLESECTOR);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.a, 0.0);
+  EXPECT_DOUBLE_EQ(r.b, 2e-6 / r.n[1]);
+  EXPECT_DOUBLE_EQ(r.c, 3e-6 / r.n[2]);
+  EXPECT_EQ(r.ab + r.ac + r.abc, 0.0);
+}
+
+TEST_F(TernaryAbcTest, LargeConstantsAreScaledWithoutChangingTheAnswer) {
+  // Kab = 1e10 is scaled twice, to 1e4; the result obeys the unscaled constants.
+  const Tern r = Solve(1e-6, 2e-6, 1.5e-6, 1e10, 3e5, 4e15);
+  EXPECT_TRUE(r.ok);
+  EXPECT_NEAR(r.ab, 1e10 * r.a * r.b, 1e-12 * r.ab);
+  EXPECT_NEAR(r.abc, 4e15 * r.a * r.b * r.c, 1e-12 * r.abc);
+  EXPECT_NEAR(r.a + r.ab + r.ac + r.abc, 1e-6, 1e-17);
+  EXPECT_NEAR(r.b + r.ab + r.abc, 2e-6, 2e-17);
+  EXPECT_NEAR(r.c + r.ac + r.abc, 1.5e-6, 2e-17);
+}
+
+TEST_F(TernaryAbcTest, NegligibleBReducesToAPlusC) {
+  // ctotb·Kab = 5e-7 and ctotc·ctotb·Kabc = 5e-7: B binds nothing noticeable.
+  const Tern r = Solve(1e-6, 1e-9, 1e-6, 500.0, 8e5, 5e5, DOUBLESECTOR);
+  double a, c, ac, na, nc, nac;
+  MassConservationABC(DOUBLESECTOR, &a, &c, &ac, &na, &nc, &nac, 1e-6, 1e-6, 8e5, kSigma, kMa, kMc,
+                      kR0, kMen, kBot);
+  EXPECT_TRUE(r.ok);
+  EXPECT_DOUBLE_EQ(r.b, 1e-9 / r.n[1]);
+  EXPECT_EQ(r.a, a);
+  EXPECT_EQ(r.ac, ac);
+  EXPECT_EQ(r.ab + r.abc, 0.0);
+}
+
+TEST_F(TernaryAbcTest, CompetitionFormSharesFreeA) {
+  double a, b, c, ab, ac, n[5];
+  EXPECT_TRUE(MassConservationTernABCcomp(NOCENTERPIECE, &a, &b, &c, &ab, &ac, &n[0], &n[1], &n[2],
+                                          &n[3], &n[4], 2e-6, 1e-6, 3e-6, 2e6, 5e5, 0, 0, 0, 0, 0,
+                                          0, 0, 0, 0));
+  EXPECT_NEAR(b, 1e-6 / (1 + 2e6 * a), 1e-15 * b);
+  EXPECT_NEAR(c, 3e-6 / (1 + 5e5 * a), 1e-15 * c);
+  EXPECT_NEAR(a + ab + ac, 2e-6, 1e-18);
+}
+
+TEST_F(TernaryAbcTest, WeakTripleCouplingIsExact) {
+  // a·(Btot + Ctot)·Kabc well below 1e-4: the coupling through ABC still enters the balances.
+  const Tern r = Solve(1e-6, 1e-6, 1e-6, 1e5, 1e5, 1e9);
+  const reference::Solution ref = reference::Solve(
+      {1e-6L, 1e-6L, 1e-6L}, {1, 1, 1},
+      {{{1, 1, 0}, 1e5L}, {{1, 0, 1}, 1e5L}, {{1, 1, 1}, 1e9L}});
+  EXPECT_NEAR(r.b, (double)ref.free[1], 1e-12 * r.b);
+  EXPECT_NEAR(r.abc, (double)ref.complexes[2], 1e-9 * r.abc);
+}
+
+TEST_F(TernaryAbcTest, ExternalControlStartsAtTheCallersValue) {
+  const Tern plain = Solve(1e-6, 2e-6, 3e-6, 1e6, 5e5, 1e11);
+  bMCTernABCExtControl = true;
+  MCTernABCInitial = 0.0;  // first trial ctota/Na, which already brackets the root
+  Tern r = Solve(1e-6, 2e-6, 3e-6, 1e6, 5e5, 1e11);
+  EXPECT_EQ(MCABBcounttrials, 0);
+  EXPECT_FALSE(MCTernABCExtError);
+  EXPECT_NEAR(r.a, plain.a, 1e-12 * plain.a);
+  MCTernABCInitial = 0.9 * plain.a;
+  r = Solve(1e-6, 2e-6, 3e-6, 1e6, 5e5, 1e11);
+  EXPECT_NEAR(r.a, plain.a, 1e-12 * plain.a);
+  bMCTernABCExtControl = false;
+}
+
+TEST_F(TernaryAbcTest, NonFiniteConstantsAreRefused) {
+  // 10^39 as a float is infinite: the scaling would never end.
+  const double inf = double(std::pow(10.0f, 39.0f));
+  ASSERT_TRUE(std::isinf(inf));
+  const auto start = std::chrono::steady_clock::now();
+  for (double K : {inf, -inf, std::numeric_limits<double>::quiet_NaN()}) {
+    const Tern r = Solve(1e-6, 2e-6, 3e-6, K, 1e6, 1e12, DOUBLESECTOR);
+    EXPECT_FALSE(r.ok);
+    EXPECT_DOUBLE_EQ(r.a, 1e-6 / r.n[0]);
+    EXPECT_DOUBLE_EQ(r.b, 2e-6 / r.n[1]);
+    EXPECT_DOUBLE_EQ(r.c, 3e-6 / r.n[2]);
+    EXPECT_EQ(r.ab + r.ac + r.abc, 0.0);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(TernaryAbcTest, FailedTestsWriteNoDump) {
+  testing_support::TempDir temp;
+  MassActionTempPath = temp.path().string() + "/";
+  // A tolerance as wide as the bracket under external control: the 0.001 tests fail.
+  bMCTernABCExtControl = true;
+  MCTernABCInitial = 0.0;
+  MCABBPrecision = 1e6;
+  const Tern r = Solve(1e-6, 2e-6, 3e-6, 1e6, 5e5, 1e11);
+  bMCTernABCExtControl = false;
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
+}  // namespace

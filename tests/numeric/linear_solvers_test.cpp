@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numeric/cholesky.h"
+#include "numeric/lu.h"
+#include "numeric/normal_system.h"
+#include "numeric/nrutil.h"
+#include "support/testing.h"
+
+namespace {
+
+class LinearSolversTest : public testing_support::VelcaroTest {
+ protected:
+  std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const auto& e : ui().LogOf("messagebox")) texts.push_back(e.text);
+    return texts;
+  }
+};
+
+// A 1-based square matrix owned by the test.
+template <class T>
+struct Square {
+  explicit Square(int n) : n(n), rows(size_t(n) + 1), data(size_t(n) * size_t(n) + 1) { Link(); }
+  Square(const Square& o) : n(o.n), rows(o.rows.size()), data(o.data) { Link(); }
+  Square& operator=(const Square& o) {
+    n = o.n;
+    data = o.data;
+    rows.resize(o.rows.size());
+    Link();
+    return *this;
+  }
+  void Link() {
+    for (int i = 1; i <= n; ++i) rows[size_t(i)] = data.data() + size_t(i - 1) * size_t(n);
+  }
+  Square(std::initializer_list<std::initializer_list<double>> values) : Square(int(values.size())) {
+    int i = 1;
+    for (const auto& row : values) {
+      int j = 1;
+      for (double v : row) (*this)[i][j++] = T(v);
+      ++i;
+    }
+  }
+  T* operator[](int i) { return rows[size_t(i)]; }
+  T** get() { return rows.data(); }
+  // A times x (1-based).
+  std::vector<T> Times(const std::vector<T>& x) {
+    std::vector<T> b(size_t(n) + 1, T(0));
+    for (int i = 1; i <= n; ++i) {
+      double s = 0;
+      for (int j = 1; j <= n; ++j) s += double((*this)[i][j]) * double(x[size_t(j)]);
+      b[size_t(i)] = T(s);
+    }
+    return b;
+  }
+  int n;
+  // Row pointers address elements j = 1..n at rows[i][j] = data[(i-1) n + j].
+  std::vector<T*> rows;
+  std::vector<T> data;
+};
+
+// A diagonally dominant random matrix (well conditioned, not symmetric) and a chosen solution.
+template <class T>
+void RandomSystem(std::mt19937& rng, int n, Square<T>* a, std::vector<T>* x) {
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) (*a)[i][j] = T(u(rng) + (i == j ? n + 1 : 0));
+  x->assign(size_t(n) + 1, T(0));
+  for (int i = 1; i <= n; ++i) (*x)[size_t(i)] = T(u(rng) * 10);
+}
+
+template <class T>
+void ExpectRecovered(const std::vector<T>& got, const std::vector<T>& x, int n, double tol) {
+  for (int i = 1; i <= n; ++i) EXPECT_NEAR(double(got[size_t(i)]), double(x[size_t(i)]), tol) << i;
+}
+
+template <class T>
+void CheckLUSolvesChosenSystems(double tol) {
+  std::mt19937 rng(11);
+  for (int n : {1, 2, 3, 5, 8, 13}) {
+    SCOPED_TRACE(n);
+    Square<T> a(n);
+    std::vector<T> x;
+    RandomSystem(rng, n, &a, &x);
+    std::vector<T> b = a.Times(x);
+    const std::vector<T> original = a.data;
+
+    std::vector<T> solved = b;
+    ASSERT_TRUE(SimpleSolveLinearSystem(a.get(), solved.data(), n, true));
+    ExpectRecovered(solved, x, n, tol);
+    EXPECT_EQ(a.data, original);  // with copy: a kept
+
+    solved = b;
+    ASSERT_TRUE(SimpleSolveLinearSystem(a.get(), solved.data(), n, false));
+    ExpectRecovered(solved, x, n, tol);
+    if (n > 1) {
+      EXPECT_NE(a.data, original);  // without: a holds its factors
+    }
+
+    Square<T> f(n);
+    f.data = original;
+    std::vector<int> indx(size_t(n) + 1);
+    T d = 0;
+    ASSERT_TRUE(ludcmp(f.get(), n, indx.data(), &d));
+    EXPECT_TRUE(d == 1 || d == -1);
+    solved = b;
+    lubksb(f.get(), n, indx.data(), solved.data());
+    ExpectRecovered(solved, x, n, tol);
+  }
+}
+
+TEST_F(LinearSolversTest, LUSolvesSystemsWithAChosenSolution) {
+  CheckLUSolvesChosenSystems<double>(1e-12);
+  CheckLUSolvesChosenSystems<float>(2e-5);
+}
+
+TEST_F(LinearSolversTest, LUPivotsOnTheLastOfEquallyGoodRows) {
+  Square<double> a{{2, 1}, {2, 1.5}};  // equal scaled first-column candidates
+  int indx[3];
+  double d;
+  ASSERT_TRUE(ludcmp(a.get(), 2, indx, &d));
+  EXPECT_EQ(indx[1], 2);
+  EXPECT_EQ(d, -1);
+}
+
+TEST_F(LinearSolversTest, SingularMatricesAreReportedNotFatal) {
+  Square<double> a{{1, 2, 3}, {0, 0, 0}, {4, 5, 6}};
+  Square<float> af{{1, 2}, {0, 0}};
+  std::vector<double> b{0, 1, 2, 3};
+  std::vector<float> bf{0, 1, 2};
+  int indx[4];
+  double d;
+  EXPECT_FALSE(ludcmp(a.get(), 3, indx, &d));
+  EXPECT_FALSE(SimpleSolveLinearSystem(a.get(), b.data(), 3, true));
+  EXPECT_FALSE(SimpleSolveLinearSystem(af.get(), bf.data(), 2, false));
+  EXPECT_EQ(b, (std::vector<double>{0, 1, 2, 3}));
+  EXPECT_EQ(bf, (std::vector<float>{0, 1, 2}));
+  EXPECT_EQ(Messages(), std::vector<std::string>(3, "Singular matrix in routine ludcmp"));
+
+  // The normal-system solver falls back to LU, which fails too: x = 0 and *solved false.
+  std::vector<double> x(4, 7.0), p(4);
+  bool solved = true;
+  EXPECT_FALSE(CholeskySolveNormalSystem(a.get(), b.data(), 3, x.data(), p.data(), true, &solved));
+  EXPECT_FALSE(solved);
+  EXPECT_EQ(x, (std::vector<double>{7, 0, 0, 0}));
+}
+
+template <class T>
+void CheckCholesky(double tol) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (int n : {1, 2, 4, 7, 12}) {
+    SCOPED_TRACE(n);
+    // A = M M' + I is symmetric positive definite.
+    Square<double> m(n);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) m[i][j] = u(rng);
+    Square<T> a(n);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) {
+        double s = i == j ? 1 : 0;
+        for (int k = 1; k <= n; ++k) s += m[i][k] * m[j][k];
+        a[i][j] = T(s);
+      }
+    std::vector<T> x(size_t(n) + 1);
+    for (int i = 1; i <= n; ++i) x[size_t(i)] = T(u(rng) * 5);
+    std::vector<T> b = a.Times(x), p(size_t(n) + 1), got(size_t(n) + 1);
+    Square<T> f = a;
+    ASSERT_TRUE(choldc(f.get(), n, p.data()));
+    cholsl(f.get(), n, p.data(), b.data(), got.data());
+    ExpectRecovered(got, x, n, tol);
+    // L L' = A.
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= i; ++j) {
+        double s = 0;
+        for (int k = 1; k <= j; ++k) {
+          double lik = k == i ? p[size_t(i)] : f[i][k], ljk = k == j ? p[size_t(j)] : f[j][k];
+          s += lik * ljk;
+        }
+        EXPECT_NEAR(s, double(a[i][j]), tol * n) << i << "," << j;
+      }
+  }
+}
+
+TEST_F(LinearSolversTest, CholeskyFactorsPositiveDefiniteMatrices) {
+  CheckCholesky<double>(1e-12);
+  CheckCholesky<float>(2e-4);
+  for (auto bad : {Square<double>{{1, 2}, {2, 1}}, Square<double>{{0, 0}, {0, 1}},
+                   Square<double>{{-1, 0}, {0, 1}}, Square<double>{{std::nan(""), 0}, {0, 1}}}) {
+    Square<double> a = bad;
+    double p[3];
+    EXPECT_FALSE(choldc(a.get(), 2, p));
+  }
+  EXPECT_TRUE(Messages().empty());  // choldc never reports
+}
+
+TEST_F(LinearSolversTest, NormalSystemsUseCholeskyOrFallBackToLU) {
+  // Positive definite: Cholesky; a and b unchanged.
+  Square<double> spd{{4, 1, 0}, {1, 3, 1}, {0, 1, 2}};
+  std::vector<double> x{0, 1, -2, 3}, b = spd.Times(x), got(4), p(4);
+  std::vector<double> spdBefore = spd.data, bBefore = b;
+  bool solved = false;
+  EXPECT_TRUE(CholeskySolveNormalSystem(spd.get(), b.data(), 3, got.data(), p.data(), true, &solved));
+  EXPECT_TRUE(solved);
+  ExpectRecovered(got, x, 3, 1e-13);
+  EXPECT_EQ(spd.data, spdBefore);
+  EXPECT_EQ(b, bBefore);
+
+  // Indefinite but regular: false and the LU solution.
+  Square<double> ind{{1, 2}, {2, 1}};
+  std::vector<double> xi{0, 3, -1}, bi = ind.Times(xi), gi(3);
+  EXPECT_FALSE(CholeskySolveNormalSystem(ind.get(), bi.data(), 2, gi.data(), p.data(), true, &solved));
+  EXPECT_TRUE(solved);
+  ExpectRecovered(gi, xi, 2, 1e-13);
+
+  // Float: the solution replaces b.
+  Square<float> f{{1, 2}, {2, 1}};
+  std::vector<float> bf{0, 1, 5};  // x = (3, -1)
+  EXPECT_FALSE(CholeskySolveNormalSystem(f.get(), bf.data(), 2, true));
+  EXPECT_NEAR(bf[1], 3, 1e-6);
+  EXPECT_NEAR(bf[2], -1, 1e-6);
+  Square<float> g{{2, 0}, {0, 4}};
+  std::vector<float> bg{0, 2, 2};
+  EXPECT_TRUE(CholeskySolveNormalSystem(g.get(), bg.data(), 2, true));
+  EXPECT_EQ(bg, (std::vector<float>{0, 1, 0.5f}));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(LinearSolversTest, SafeSolverLeavesZeroRowsOut) {
+  // Row and column 2 are zero: the rest is solved, x2 = 0; true whichever method solved it.
+  Square<double> a{{4, 0, 1}, {0, 0, 0}, {1, 0, 3}};
+  std::vector<double> x{0, 1, 99, 2}, b{0, 6, 5, 7}, got(4, 9), p(4);
+  EXPECT_TRUE(SafeCholeskySolveNormalSystem(a.get(), b.data(), 3, got.data(), p.data(), true));
+  EXPECT_NEAR(got[1], 1, 1e-14);
+  EXPECT_EQ(got[2], 0);
+  EXPECT_NEAR(got[3], 2, 1e-14);
+
+  Square<double> ind{{1, 0, 2}, {0, 0, 0}, {2, 0, 1}};  // indefinite rest
+  std::vector<double> bi{0, 3 - 2, 5, 6 - 1}, gi(4);  // rows 1 and 3 give x = (3, 0, -1)
+  EXPECT_TRUE(SafeCholeskySolveNormalSystem(ind.get(), bi.data(), 3, gi.data(), p.data(), true));
+  EXPECT_NEAR(gi[1], 3, 1e-14);
+  EXPECT_EQ(gi[2], 0);
+  EXPECT_NEAR(gi[3], -1, 1e-14);
+
+  Square<double> zero(2);
+  std::vector<double> bz{0, 1, 1}, gz{0, 5, 5};
+  EXPECT_TRUE(SafeCholeskySolveNormalSystem(zero.get(), bz.data(), 2, gz.data(), p.data(), true));
+  EXPECT_EQ(gz, (std::vector<double>{0, 0, 0}));
+
+  // No zero rows: as the plain solver, false for the LU fallback.
+  Square<double> full{{1, 2}, {2, 1}};
+  std::vector<double> bf{0, 5, 4}, gf(3);
+  EXPECT_FALSE(SafeCholeskySolveNormalSystem(full.get(), bf.data(), 2, gf.data(), p.data(), true));
+  EXPECT_NEAR(gf[1], 1, 1e-14);
+  EXPECT_NEAR(gf[2], 2, 1e-14);
+}
+
+}  // namespace

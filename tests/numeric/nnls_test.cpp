@@ -1,0 +1,287 @@
+#include "numeric/nnls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numeric/nrutil.h"
+#include "support/testing.h"
+
+namespace {
+
+// A normal system A x = b with A = C'C and b = C'd, and both solvers' work arrays.
+class NnlsProblem {
+ public:
+  explicit NnlsProblem(int n) : n(n) {
+    A = dmatrix(1, n, 1, n);
+    W = dmatrix(1, n, 1, n);
+    Af = matrix(1, n, 1, n);
+    for (double** v : {&b, &x, &w, &rb, &z, &y, &diag}) *v = dvector(1, n);
+    P = ivector(1, n);
+  }
+  ~NnlsProblem() {
+    free_dmatrix(A, 1, n, 1, n);
+    free_dmatrix(W, 1, n, 1, n);
+    free_matrix(Af, 1, n, 1, n);
+    for (double* v : {b, x, w, rb, z, y, diag}) free_dvector(v, 1, n);
+    free_ivector(P, 1, n);
+  }
+  NnlsProblem(const NnlsProblem&) = delete;
+  NnlsProblem& operator=(const NnlsProblem&) = delete;
+
+  // C is m x n (row-major), d has m entries.
+  void FromDesign(const std::vector<std::vector<double>>& C, const std::vector<double>& d) {
+    for (int i = 1; i <= n; ++i) {
+      double s = 0;
+      for (size_t r = 0; r < C.size(); ++r) s += C[r][size_t(i - 1)] * d[r];
+      b[i] = s;
+      for (int j = 1; j <= n; ++j) {
+        double t = 0;
+        for (const auto& row : C) t += row[size_t(i - 1)] * row[size_t(j - 1)];
+        A[i][j] = t;
+      }
+    }
+  }
+  bool Chol(double* maxpasses = nullptr, double* passes = nullptr) {
+    return CholNNLS(n, P, x, w, b, A, rb, W, z, y, diag, maxpasses, passes);
+  }
+  // The float solver on the same system; the solution comes back in bf.
+  bool Float(std::vector<float>* bf) {
+    bf->assign(size_t(n) + 1, 0.0f);
+    for (int i = 1; i <= n; ++i) {
+      (*bf)[size_t(i)] = float(b[i]);
+      for (int j = 1; j <= n; ++j) Af[i][j] = float(A[i][j]);
+    }
+    return NNLSSolveNormalSystem(Af, bf->data(), n, true);
+  }
+  // Karush-Kuhn-Tucker conditions at s with the gradient g = b - A s: s >= 0, g ~ 0 where
+  // s > 0, g <= 0 where s = 0 (tolerances relative to the size of b).
+  template <class T>
+  void ExpectOptimal(const T* s, double tol) const {
+    double scale = 0;
+    for (int i = 1; i <= n; ++i) scale = std::max(scale, std::fabs(b[i]));
+    for (int i = 1; i <= n; ++i) {
+      double g = b[i];
+      for (int j = 1; j <= n; ++j) g -= A[i][j] * double(s[j]);
+      EXPECT_GE(s[i], 0) << i;
+      if (s[i] > 0)
+        EXPECT_NEAR(g, 0, tol * scale) << i;
+      else
+        EXPECT_LE(g, tol * scale) << i;
+    }
+  }
+
+  int n;
+  double **A, **W;
+  float** Af;
+  double *b, *x, *w, *rb, *z, *y, *diag;
+  int* P;
+};
+
+class NnlsTest : public testing_support::VelcaroTest {
+ protected:
+  std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const auto& e : ui().LogOf("messagebox")) texts.push_back(e.text);
+    return texts;
+  }
+};
+
+TEST_F(NnlsTest, IdentityClipsNegativeComponents) {
+  NnlsProblem p(3);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) p.A[i][j] = i == j;
+  p.b[1] = 1;
+  p.b[2] = -2;
+  p.b[3] = 3;
+  double maxpasses = 0, passes = 0;
+  ASSERT_TRUE(p.Chol(&maxpasses, &passes));
+  EXPECT_EQ(std::vector<double>(p.x + 1, p.x + 4), (std::vector<double>{1, 0, 3}));
+  EXPECT_EQ(std::vector<int>(p.P + 1, p.P + 4), (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(std::vector<double>(p.w + 1, p.w + 4), (std::vector<double>{0, -2, 0}));
+  EXPECT_EQ(maxpasses, 9);
+  EXPECT_EQ(passes, 3);
+  ASSERT_TRUE(p.Chol());  // without pass counts alike
+  EXPECT_EQ(std::vector<double>(p.x + 1, p.x + 4), (std::vector<double>{1, 0, 3}));
+
+  std::vector<float> bf;
+  ASSERT_TRUE(p.Float(&bf));
+  EXPECT_EQ(bf, (std::vector<float>{0, 1, 0, 3}));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(NnlsTest, NonPositiveRightHandSidesGiveZeroAtOnce) {
+  NnlsProblem p(2);
+  p.A[1][1] = 2;
+  p.A[1][2] = p.A[2][1] = 0.5;
+  p.A[2][2] = 1;
+  p.b[1] = -1;
+  p.b[2] = 1e-11;  // CholNNLS counts gradients up to 1e-10 as not positive
+  double passes = 0;
+  ASSERT_TRUE(p.Chol(nullptr, &passes));
+  EXPECT_EQ(p.x[1], 0);
+  EXPECT_EQ(p.x[2], 0);
+  EXPECT_EQ(passes, 1);
+  p.b[2] = 0;
+  std::vector<float> bf;
+  ASSERT_TRUE(p.Float(&bf));
+  EXPECT_EQ(bf, (std::vector<float>{0, 0, 0}));
+}
+
+// Least-squares problems min |C x - d| with x >= 0 (C and d rounded to two decimals) and their
+// solutions from scipy.optimize.nnls (SciPy 1.10).
+struct Reference {
+  std::vector<std::vector<double>> C;
+  std::vector<double> d;
+  std::vector<double> x;
+};
+
+const std::vector<Reference>& References() {
+  static const std::vector<Reference> refs = {
+      {{{0, 0.3, -0.27, -0.89},
+        {-0.45, -0.99, 0.06, 1.34},
+        {-0.49, -0.62, 0.49, 0.36},
+        {0.11, -0.93, -0.03, 0.7},
+        {-1.34, -0.46, -1.9, -1.29},
+        {-1.84, -0.24, -1.27, 0.27},
+        {0.16, -0.19, -2.52, -0.54},
+        {-0.05, 0.11, -1.53, -0.48}},
+       {-1.96, -1.62, 2.12, -1.62, -0.07, 1.77, -1.17, -0.22},
+       {0, 0.467223344864657, 0.0975230780840343, 0.171015549128451}},
+      {{{0.11, 0.06, -1.23, 0.08, 1.36, -1.55},
+        {0.86, 0.12, -0.64, 2, 0.76, -1.2},
+        {0.07, 0.58, -0.19, 0.68, -0.07, 0.67},
+        {1.44, -0.68, 0.2, -0.46, 0.13, -1.19},
+        {-0.58, -0.2, 0.9, 1.15, -1.32, -0.79},
+        {0.65, -1.99, -0.46, -0.1, 1.26, 0.69},
+        {-0.33, -0.37, -0.25, 1.52, -0.43, -0.3},
+        {0.35, -0.12, -0.2, -1.11, -0.01, -0.44},
+        {1.17, 0.65, -0.02, 0.67, -0.34, 1.05},
+        {-0.01, 0.58, -1.29, 0.35, -1.69, -2.04},
+        {-0.3, -0.9, 0.16, 2.24, -0.83, -0.62},
+        {0.21, 0.49, -0.18, -0.21, 0.7, 0.52}},
+       {-2.07, -0.16, 0.07, -2.11, 0.52, -1.72, 1.94, 0.39, 0.18, -1.18, -0.24, -4},
+       {0, 0.364679862876821, 1.05598361172532, 0.358567805622735, 0, 0.118265993418712}},
+      {{{-1.13, 0.36, -2.13, 0.85, -1.75, 0.76, -0.85, 0.78},
+        {0.13, -1.54, 1.25, 1.44, -0.07, -0.27, -0.16, -0.98},
+        {1.1, -0.54, -0.05, -0.79, -0.63, -1.28, 1.26, -0.15},
+        {0.97, 0.01, -0.69, -0.33, -0.56, 0.01, -0.38, -0.3},
+        {-1.38, -0.81, 1.65, -0.67, -1.05, 0.34, 1.41, -1.45},
+        {-0.21, -0.63, -1.76, 0.73, -0.02, 0.07, -0.75, 0.45},
+        {-0.54, -0.14, -1.11, -1.22, 1.34, -0.51, 0.29, -0.03},
+        {-0.44, -0.51, 0.63, -0.3, -0.15, 0.02, 1.18, 0.68},
+        {0.38, -0.56, -1.38, 0.95, 0.97, -0.14, 0.54, 0.78},
+        {0.83, 0.92, -0.46, 1.51, -1.25, 0.86, 0.49, 0.87},
+        {1.88, 1.48, -1.15, -1.69, 0.82, -1.02, -0.01, 0.84},
+        {-1.64, -2.11, 0.26, 0.04, -0.25, 0.04, -0.86, -1.51},
+        {-0.17, -0.97, -1.64, 0.51, -0.06, 0.41, -0.99, -0.66},
+        {-1, -0.89, 0.2, -0.78, 0.36, 0.34, 2.03, -1.39},
+        {0.89, -0.09, -0.01, -1.45, -0.46, 0.74, -0.08, 0.08}},
+       {-0.58, 2.31, -0.04, -4.4, -1.38, -3.94, -6.5, -1.06, 2.67, 0.09, -2.35, -1.88, 2.26,
+        0.32, 0.1},
+       {0.791515990684933, 0, 0.874579060108832, 1.4291519195686, 0.544011201598294,
+        1.0231186139151, 0.270473945872534, 0}},
+  };
+  return refs;
+}
+
+TEST_F(NnlsTest, AgreesWithScipyNnls) {
+  for (const Reference& ref : References()) {
+    int n = int(ref.x.size());
+    SCOPED_TRACE(n);
+    NnlsProblem p(n);
+    p.FromDesign(ref.C, ref.d);
+    ASSERT_TRUE(p.Chol());
+    std::vector<float> bf;
+    ASSERT_TRUE(p.Float(&bf));
+    for (int i = 1; i <= n; ++i) {
+      EXPECT_NEAR(p.x[i], ref.x[size_t(i - 1)], 1e-12) << i;
+      EXPECT_EQ(p.P[i], ref.x[size_t(i - 1)] > 0) << i;
+      EXPECT_NEAR(bf[size_t(i)], ref.x[size_t(i - 1)], 2e-5) << i;
+    }
+    p.ExpectOptimal(p.x, 1e-12);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(NnlsTest, RandomProblemsMeetTheOptimalityConditions) {
+  std::mt19937 rng(3);
+  std::normal_distribution<double> g(0, 1);
+  for (int trial = 0; trial < 60; ++trial) {
+    int n = 1 + trial % 12, m = n + 1 + trial % 7;
+    SCOPED_TRACE(trial);
+    std::vector<std::vector<double>> C(static_cast<size_t>(m), std::vector<double>(static_cast<size_t>(n)));
+    std::vector<double> d(static_cast<size_t>(m));
+    for (auto& row : C)
+      for (double& v : row) v = g(rng);
+    for (double& v : d) v = 3 * g(rng);
+    NnlsProblem p(n);
+    p.FromDesign(C, d);
+    ASSERT_TRUE(p.Chol());
+    p.ExpectOptimal(p.x, 1e-10);
+    std::vector<float> bf;
+    ASSERT_TRUE(p.Float(&bf));
+    p.ExpectOptimal(bf.data(), 2e-5);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(NnlsTest, SingularFreeSystemEndsWithTheLastNonNegativeIterate) {
+  // A = [[1, -1], [-1, 1]] is semidefinite and b = (1, 1) makes the objective unbounded along
+  // (1, 1): the second pass meets a free system that cannot be factored. The unconstrained
+  // answer would not be non-negative; the solvers keep x = (1, 0) and say they failed.
+  NnlsProblem p(2);
+  p.A[1][1] = p.A[2][2] = 1;
+  p.A[1][2] = p.A[2][1] = -1;
+  p.b[1] = p.b[2] = 1;
+  EXPECT_FALSE(p.Chol());
+  EXPECT_EQ(p.x[1], 1);
+  EXPECT_EQ(p.x[2], 0);
+  EXPECT_EQ(p.P[1], 1);
+  EXPECT_EQ(p.P[2], 0);
+  EXPECT_EQ(p.w[2], 2);  // the gradient of the solution returned
+  std::vector<float> bf;
+  EXPECT_FALSE(p.Float(&bf));
+  EXPECT_EQ(bf, (std::vector<float>{0, 1, 0}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"matrix not positive definite in NNLS"});
+}
+
+TEST_F(NnlsTest, PassLimitIsReportedWithANonNegativeSolution) {
+  // A rank-deficient normal system on which the active set cycles (found by a random search):
+  // both solvers stop at their pass limit (36 for n = 6).
+  const double a[6][6] = {
+      {0.011402225247911145, 0.02645256392555536, 0.073853099288580415, -0.078011122687120668,
+       -0.054404337127297302, 0.028209798585013459},
+      {0.02645256392555536, 0.2421101227255795, 0.099520296853315371, -0.26079807142172751,
+       0.23412077519753677, -0.082729356190930095},
+      {0.073853099288580415, 0.099520296853315371, 0.50688691108760453, -0.47357024187716579,
+       -0.49555535120941713, 0.24159207102899116},
+      {-0.078011122687120668, -0.26079807142172751, -0.47357024187716579, 0.56897954152255847,
+       0.21309448581791426, -0.12756962603730837},
+      {-0.054404337127297302, 0.23412077519753677, -0.49555535120941713, 0.21309448581791426,
+       0.9779686586096088, -0.43000840687617486},
+      {0.028209798585013459, -0.082729356190930095, 0.24159207102899116, -0.12756962603730837,
+       -0.43000840687617486, 0.19126849289965853}};
+  const double b[6] = {0.012495136858148514, 0.90092384788372115, 0.5394030241224983,
+                       0.53307817795023449,  0.89279599273332955, 0.039790959887704203};
+  NnlsProblem p(6);
+  for (int i = 1; i <= 6; ++i) {
+    p.b[i] = b[i - 1];
+    for (int j = 1; j <= 6; ++j) p.A[i][j] = a[i - 1][j - 1];
+  }
+  double maxpasses = 0, passes = 0;
+  EXPECT_FALSE(p.Chol(&maxpasses, &passes));
+  EXPECT_EQ(maxpasses, 36);
+  EXPECT_EQ(passes, 37);
+  for (int i = 1; i <= 6; ++i) EXPECT_GE(p.x[i], 0) << i;
+  EXPECT_EQ(Messages(), std::vector<std::string>{"max #iteration exceeded in NNLS"});
+  std::vector<float> bf;
+  EXPECT_FALSE(p.Float(&bf));
+  for (int i = 1; i <= 6; ++i) EXPECT_GE(bf[size_t(i)], 0) << i;
+}
+
+}  // namespace
