@@ -126,6 +126,47 @@ TEST_F(QtPaintingTest, RestoredBitsAreExactlyTheSavedOnes) {
   EXPECT_EQ(backend().ImageOf(w), after);
 }
 
+TEST_F(QtPaintingTest, SavedBitsGoBackElsewhereAsOftenAsAskedUntilFreed) {
+  PictureWindow w;
+  Show(w);
+  backend().ResizeClient(w, {400, 300});
+  Pump();
+  QImage before = backend().ImageOf(w);
+  // A block that reaches beyond the right edge: only its inside part is kept and put back.
+  int token = backend().SaveBits(w, {360, 140, 440, 160});
+  for (platform::Point at : {platform::Point{20, 20}, platform::Point{100, 250}}) {
+    backend().RestoreBitsAt(w, token, at);
+    QImage now = backend().ImageOf(w);
+    EXPECT_EQ(now.copy(at.x, at.y, 40, 20), before.copy(360, 140, 40, 20));
+    EXPECT_EQ(now.pixel(at.x + 41, at.y + 5), before.pixel(at.x + 41, at.y + 5));
+  }
+  backend().FreeBits(token);
+  QImage freed = backend().ImageOf(w);
+  backend().RestoreBitsAt(w, token, {200, 200});
+  EXPECT_EQ(backend().ImageOf(w), freed);
+}
+
+TEST_F(QtPaintingTest, ClippedTextStaysInsideItsRectangle) {
+  QImage image(200, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    platform::QPainterDC dc(&image);
+    platform::Font f;
+    f.height = 30;
+    dc.SelectFont(f);
+    dc.SetBkMode(platform::BkMode::Transparent);
+    dc.TextOutClipped(10, 10, {10, 10, 40, 50}, "WWWWWWWW");
+  }
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 200; ++x) {
+      bool ink = !IsWhite(image.pixel(x, y));
+      (x >= 10 && x < 40 && y >= 10 && y < 50 ? inside : outside) += ink ? 1 : 0;
+    }
+  EXPECT_GT(inside, 20);
+  EXPECT_EQ(outside, 0);
+}
+
 TEST_F(QtPaintingTest, InvertingLinesDrawnTwiceRestoreTheImage) {
   PictureWindow w;
   Show(w);

@@ -168,6 +168,17 @@ void QPainterDC::DrawText(DPoint p, const std::string& text, double heightPx, do
   painter_.restore();
 }
 
+void QPainterDC::DrawTextClipped(DPoint p, const std::string& text, double heightPx,
+                                 double angleDeg, DPoint a, DPoint b) {
+  if (!painter_.isActive()) return;
+  QPoint c0 = Px(a), c1 = Px(b);
+  painter_.save();
+  painter_.setClipRect(QRect(QPoint(std::min(c0.x(), c1.x()), std::min(c0.y(), c1.y())),
+                             QPoint(std::max(c0.x(), c1.x()) - 1, std::max(c0.y(), c1.y()) - 1)));
+  DrawText(p, text, heightPx, angleDeg);
+  painter_.restore();
+}
+
 void QPainterDC::DrawFill(DPoint a, DPoint b, Color c) {
   QPoint p = Px(a), q = Px(b);
   QRect r(QPoint(std::min(p.x(), q.x()), std::min(p.y(), q.y())),

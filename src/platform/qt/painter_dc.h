@@ -33,6 +33,8 @@ class QPainterDC : public RenderingDC {
   void DrawArc(DPoint centre, double rx, double ry, double a0, double sweep, const Pen& pen,
                double width) override;
   void DrawText(DPoint p, const std::string& text, double heightPx, double angleDeg) override;
+  void DrawTextClipped(DPoint p, const std::string& text, double heightPx, double angleDeg,
+                       DPoint a, DPoint b) override;
   void DrawFill(DPoint topLeft, DPoint bottomRight, Color c) override;
 
  private:

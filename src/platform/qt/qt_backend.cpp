@@ -204,10 +204,24 @@ std::unique_ptr<DC> QtBackend::WindowDC(Window& w) {
 
 int QtBackend::SaveBits(Window& w, const Rect& r) {
   int token = next_token_++;
-  SavedBits saved{w.Id(), QPoint(r.left, r.top), QImage()};
-  if (Frame* f = Find(w.Id())) saved.pixels = f->canvas()->Image().copy(r.left, r.top, r.Width(), r.Height());
+  SavedBits saved{w.Id(), QPoint(r.left, r.top), QPoint(), QImage()};
+  if (Frame* f = Find(w.Id())) {
+    QRect inside = QRect(r.left, r.top, r.Width(), r.Height()).intersected(f->canvas()->Image().rect());
+    if (!inside.isEmpty()) {
+      saved.offset = inside.topLeft() - saved.origin;
+      saved.pixels = f->canvas()->Image().copy(inside);
+    }
+  }
   saved_[token] = std::move(saved);
   return token;
+}
+
+void QtBackend::PutBack(Window& w, const SavedBits& saved, QPoint at) {
+  Frame* f = Find(w.Id());
+  if (!f || saved.pixels.isNull()) return;
+  std::shared_ptr<QImage> image = f->canvas()->BeginDrawing();
+  CopyPixels(*image, saved.pixels, at + saved.offset);
+  f->canvas()->EndDrawing();
 }
 
 void QtBackend::RestoreBits(Window& w, int token) {
@@ -215,12 +229,15 @@ void QtBackend::RestoreBits(Window& w, int token) {
   if (it == saved_.end()) return;
   SavedBits saved = std::move(it->second);
   saved_.erase(it);
-  Frame* f = Find(saved.window);
-  if (!f || saved.pixels.isNull()) return;
-  std::shared_ptr<QImage> image = f->canvas()->BeginDrawing();
-  CopyPixels(*image, saved.pixels, saved.origin);
-  f->canvas()->EndDrawing();
+  PutBack(w, saved, saved.origin);
 }
+
+void QtBackend::RestoreBitsAt(Window& w, int token, Point at) {
+  auto it = saved_.find(token);
+  if (it != saved_.end()) PutBack(w, it->second, QPoint(at.x, at.y));
+}
+
+void QtBackend::FreeBits(int token) { saved_.erase(token); }
 
 bool QtBackend::PumpInput(int timeoutMs) {
   if (!IsWindowThread()) return false;  // only the window thread receives desktop input

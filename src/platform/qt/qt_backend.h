@@ -53,6 +53,8 @@ class QtBackend : public Backend {
   std::unique_ptr<DC> WindowDC(Window& w) override;
   int SaveBits(Window& w, const Rect& r) override;
   void RestoreBits(Window& w, int token) override;
+  void RestoreBitsAt(Window& w, int token, Point at) override;
+  void FreeBits(int token) override;
   bool PumpInput(int timeoutMs) override;
   void ShowWindow(Window& w) override;
   void WindowDestroyed(int windowId) override;
@@ -74,11 +76,15 @@ class QtBackend : public Backend {
   // The parent for a modal dialog: the active modal dialog, else the owner's frame, else any.
   QWidget* ParentFor(Window* owner) const;
 
+  // Pixels of a client rectangle: the part that lay inside the client area, at offset from the
+  // rectangle's upper-left corner origin.
   struct SavedBits {
     int window;
     QPoint origin;
+    QPoint offset;
     QImage pixels;
   };
+  void PutBack(Window& w, const SavedBits& saved, QPoint at);
 
   std::map<int, QPointer<Frame>> frames_;
   std::map<int, SavedBits> saved_;
