@@ -232,9 +232,16 @@ TEST_F(MenuWindowTest, SizeChangesUpdateTheClientSizeAndRepaint) {
   EXPECT_EQ(backend().ImageOf(w).size(), QSize(320, 200));
 }
 
-TEST_F(MenuWindowTest, ClosingTheFrameEndsTheMessageLoop) {
+TEST_F(MenuWindowTest, ClosingTheFrameAsksTheWindowAndEndsTheMessageLoop) {
+  w.allowClose = false;
+  backend().FrameOf(w)->close();
+  int code = -7;
+  EXPECT_TRUE(platform::ProcessPendingMessages(&code));  // refused: no quit message
+  EXPECT_TRUE(backend().FrameOf(w)->isVisible());
+  w.allowClose = true;
   backend().FrameOf(w)->close();
   EXPECT_EQ(platform::RunMessageLoop(), 0);
+  EXPECT_EQ(w.closeAsked, 2);
 }
 
 TEST_F(MenuWindowTest, AKeyPressDuringALongComputationInterruptsIt) {
