@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "experiment/scan_state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
 #include "shell/state.h"
@@ -46,6 +47,7 @@ std::string FixturePath(const std::string& name) { return std::string(VELCARO_FI
 void ResetAllState() {
   ResetNumericState();
   ResetShellState();
+  ResetScanFileState();
 }
 
 void VelcaroTest::SetUp() {
