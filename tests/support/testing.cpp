@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "experiment/scan_state.h"
+#include "lamm/state.h"
+#include "model/state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
 #include "shell/state.h"
@@ -48,6 +50,8 @@ void ResetAllState() {
   ResetNumericState();
   ResetShellState();
   ResetScanFileState();
+  ResetModelState();
+  ResetLammState();
 }
 
 void VelcaroTest::SetUp() {
