@@ -3,6 +3,11 @@
 // and the plateau is diluted radially to c0 exp(-2 omega^2 s t). In a compressible solvent the
 // density rises with pressure and the velocity falls with radius: dr/dt = A r (K - B r^2), whose
 // closed-form characteristics carry the concentration. The full rotor speed applies from time 0.
+//
+// Departure: with the scanner time correction the plateau at radius r is diluted up to the
+// moment the scanner reaches r, c0 exp(-2k (t + (r - m)/v)); it is not in addition taken at the
+// time the scanner meets the boundary, which would count the time from the meniscus to the
+// boundary twice.
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -72,14 +77,15 @@ bool CLammIdeal::CLLammNoDiffvec(float c0, double t, const float* r, float* out,
   if (!CLbCompressibleSolvent) {
     const double start = k > 0 ? m : b;
     double rb = start * std::exp(k * t);
-    double cp = c0 * std::exp(-2 * k * t);
+    const double cp = c0 * std::exp(-2 * k * t);
     const bool twoBoundaries = CLbBandAnalysis || CLbSynthBoundStepAnalysis;
     const double edge = m + double(CLbandthickness);
     double rb2 = edge * std::exp(k * t);
     if (scannerTime) {
+      // The scanner meets the boundary (rb - m) / v after the scan started; the dilution of
+      // each point up to the moment the scanner reaches it is g(r) below.
       const double dt = (rb - m) / v;
       rb = start * std::exp(k * (t + dt));
-      cp = c0 * std::exp(-2 * k * (t + dt));
       if (twoBoundaries) {
         const double dt2 = (rb2 - m) / v;
         rb2 = edge * std::exp(k * (t + dt2));
