@@ -15,6 +15,7 @@
 // Units: radii cm, times s, speeds rpm, s in svedberg (1e-13 s), D cm²/s, concentrations in the
 // caller's signal units.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "lamm/work_block.h"
@@ -181,9 +182,16 @@ class CLammIdeal {
   bool CLCheckOneArray(const double* v);
   bool CLCheckOneArrayC2(const double* v);
   bool CLCheckArrays(const char* place, bool flag);
-  // Retry sequence after a failed evolution (called while an error flag is set); the result is
-  // that of the last CLSimulateLamm.
-  int CLRetryFailedEvolution();
+  // Step 1 of CLSimulateLamm: clock, first scan, step-size controls and snapshot progress.
+  void CLResetEvolutionState();
+  // Retry sequence after a failed evolution (called while an error flag is set): each attempt
+  // re-derives the rotor history, reloads the cell and runs evolve (CLSimulateLamm when empty);
+  // the result is that of the last attempt.
+  int CLRetryFailedEvolution(const std::function<int()>& evolve = {});
+  // Fills the scans an early stop (depletion, equilibrium) did not reach.
+  void CLFillScansAfterEarlyStop();
+  // Applies the fluorescence corrections to every written scan.
+  void CLApplyCorrectionsToAllScans();
 
   // ============================ Evolutions (placeholders until built) ============================
   // Each returns 0 when it ran (trouble in CLDiscretizationError / CLTriDiagError), or a run
@@ -828,10 +836,6 @@ class CLammIdeal {
   // Time of the scan at time-order position pos (its ElapsedSeconds, or RealTime with the ramp
   // or a schedule, plus CLAbsOffsetTime).
   double ScanTimeOfPosition(int pos) const;
-  // Applies the fluorescence corrections of every written scan (after an evolution).
-  void CLApplyCorrectionsToAllScans();
-  // Fills the scans an early stop did not reach.
-  void CLFillScansAfterEarlyStop();
   // The progress text of a step.
   void CLDrawProgressText(double ri);
   // Saves the second component's current profile for the scan at position CLnextcurve.

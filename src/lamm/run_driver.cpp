@@ -118,15 +118,15 @@ int CLammIdeal::CLRunSedimentation() {
   return kLammOK;
 }
 
-int CLammIdeal::CLRetryFailedEvolution() {
+int CLammIdeal::CLRetryFailedEvolution(const std::function<int()>& evolve) {
   auto failed = [this] { return CLDiscretizationError != 0 || CLTriDiagError != 0; };
   // Every retry starts from scratch on the grid it was given.
-  auto attempt = [this]() -> int {
+  auto attempt = [this, &evolve]() -> int {
     if (!CLitervecalloc) return kLammNoVectors;
     CLCalculateRotorSpeedProfile();
     CLAdjustRampdt();
     CLInitializeConcentrations();
-    return CLSimulateLamm();
+    return evolve ? evolve() : CLSimulateLamm();
   };
   if (!failed()) return 0;
   if (CLbSelfAssociation || CLbNonIdealInteract) {
@@ -171,7 +171,7 @@ int CLammIdeal::CLRetryFailedEvolution() {
   return code;
 }
 
-int CLammIdeal::CLSimulateLamm() {
+void CLammIdeal::CLResetEvolutionState() {
   CLrunning = 1;
   CLNumberOfIterations = 0;
   CLElapsedTime = CLStartSimTime;
@@ -188,7 +188,10 @@ int CLammIdeal::CLSimulateLamm() {
   CLiScanTimeGridIndexAccumulated = 0;
   CLScanTimeAccumulated = 0;
   CLiScanTimeUpdatesMade = 0;
+}
 
+int CLammIdeal::CLSimulateLamm() {
+  CLResetEvolutionState();
   int code;
   if (CLbLocalSandD) {
     code = MoDiEvolution();
