@@ -55,6 +55,16 @@ extern float logHetKaBMoDi;   // B monomer–dimer constant (5)
 // takes over edited values; the global parameter file stores it.
 extern float logKb2b1ratio;
 
+// ---- STAND-INS used by the Lamm solver (replaced when this subsystem is built) ----
+
+// Special cell geometries that only the global-state solvers handle; cleared when the model
+// selection is reset, set by the model commands. The Lamm solver object refuses to run while
+// any is set. bExpIniDist: a switch of the same kind that nothing sets.
+extern bool bExpIniDist;
+extern bool bTestGeometry;
+extern bool bLammLinear;
+extern bool bExternalLoad;
+extern bool bConstantForceLamm;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetModelState();

@@ -52,3 +52,11 @@ constexpr int DILUTEDISPLAYEVERYNTH = 4;
 
 // Restores the built-in values of the block above.
 void ResetShellStandInState();
+
+// ---- STAND-IN used by the Lamm solver (the shell's preferences will own it) ----
+// The program's folder for temporary and debugging files, ending in a separator. Defaults to
+// "temp/" under VELCARO_HOME when that is set, else to "velcaro/" in the system's temp folder;
+// the writers create the folder when it is missing.
+extern std::string TEMPPATH;
+// The default of TEMPPATH for the present environment.
+std::string DefaultTempPath();

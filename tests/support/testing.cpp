@@ -10,6 +10,7 @@
 #include "experiment/state.h"
 #include "globalsolver/state.h"
 #include "massaction/state.h"
+#include "lamm/state.h"
 #include "model/state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
@@ -61,6 +62,7 @@ void ResetAllState() {
   ResetPlotState();
   ResetMassActionState();
   ResetGlobalSolverState();
+  ResetLammState();
 }
 
 void VelcaroTest::SetUp() {
