@@ -53,6 +53,8 @@ Brush BlackBrush();
 // Text alignment flags (values of the original system).
 namespace TextAlign {
 constexpr unsigned Left = 0, Right = 2, Center = 6, Top = 0, Bottom = 8, Baseline = 24;
+// Text starts at the current position, which it advances; the coordinates passed are ignored.
+constexpr unsigned UpdateCP = 1;
 constexpr unsigned HorizontalMask = 6, VerticalMask = 24;
 }  // namespace TextAlign
 

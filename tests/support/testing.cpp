@@ -7,9 +7,12 @@
 #include <sstream>
 
 #include "experiment/scan_state.h"
+#include "experiment/state.h"
+#include "model/state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
 #include "plot/controls_state.h"
+#include "plot/state.h"
 #include "shell/state.h"
 
 namespace testing_support {
@@ -49,7 +52,11 @@ void ResetAllState() {
   ResetNumericState();
   ResetShellState();
   ResetScanFileState();
+  ResetExperimentState();
+  ResetModelState();
+  ResetShellStandInState();
   ResetControlsState();
+  ResetPlotState();
 }
 
 void VelcaroTest::SetUp() {
