@@ -14,6 +14,10 @@
 #include "plot/controls_state.h"
 #include "plot/state.h"
 #include "shell/state.h"
+#include "distribution/stand_ins.h"
+#include "explorer/stand_ins.h"
+#include "fit/stand_ins.h"
+#include "globalsolver/stand_ins.h"
 
 namespace testing_support {
 
@@ -57,6 +61,11 @@ void ResetAllState() {
   ResetShellStandInState();
   ResetControlsState();
   ResetPlotState();
+  ResetModelShellStandIns();
+  ResetFitStandIns();
+  ResetDistributionStandIns();
+  ResetExplorerStandIns();
+  ResetGlobalSolverStandIns();
 }
 
 void VelcaroTest::SetUp() {
