@@ -42,6 +42,12 @@ class ShellTest : public testing_support::VelcaroTest {
     InitializeDirectories();
     return Start();
   }
+  // All program-wide state afresh, in the same program directory.
+  void ResetState() {
+    testing_support::ResetAllState();
+    VELCAROPATH = home.path().string() + "/";
+    InitializeDirectories();
+  }
   std::string Home(const std::string& name) const { return home.File(name); }
 
   testing_support::TempDir home;
