@@ -173,11 +173,7 @@ TEST_F(ShellTest, MenuAdaptationFollowsTheExperimentCensus) {
       if (window->menu.Find(id)) present.insert(id);
     EXPECT_EQ(present, c.present) << c.name;
     EXPECT_EQ(window->menu.Find(598)->enabled, c.itcEnabled) << c.name;
-    window.reset();
-    RemoveAllData();
-    testing_support::ResetAllState();
-    VELCAROPATH = home.path().string() + "/";
-    InitializeDirectories();
+    ResetState();
   }
 }
 

@@ -44,6 +44,10 @@ class ShellTest : public testing_support::VelcaroTest {
   }
   // All program-wide state afresh, in the same program directory.
   void ResetState() {
+    window.reset();
+    RemoveAllData();
+    delete[] ppAllExperiments;
+    ppAllExperiments = nullptr;
     testing_support::ResetAllState();
     VELCAROPATH = home.path().string() + "/";
     InitializeDirectories();

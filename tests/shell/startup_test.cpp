@@ -101,12 +101,8 @@ TEST_F(ShellTest, ConfigurationArgumentReadsTheStartupConfigurationFirst) {
   Start();  // first start: writes the start-up configuration
   std::string xp = home.Write("cell1.xp", "experiment\n");
   std::string run = home.Write("run.velcaro", "VELCARO configuration\n267\n1\n" + xp + "\n");
-  testing_support::ResetAllState();
-  VELCAROPATH = home.path().string() + "/";
-  InitializeDirectories();
+  ResetState();
   ApplyStartupArgument(run.c_str());
-  window.reset();
-  RemoveAllData();
   Start();
   ASSERT_EQ(StandInLoadLog.size(), 3u);
   EXPECT_EQ(StandInLoadLog[0], "config:" + Home("velcarostartupconfig.ini"));
@@ -130,12 +126,8 @@ TEST_F(ShellTest, ExperimentArgumentLoadsOnlyThatExperiment) {
 TEST_F(ShellTest, OtherArgumentsLoadNothingFromTheCommandLine) {
   for (const char* arg : {"cell2.XP", "scan.ra1"}) {
     home.Write(arg, "x\n");
-    testing_support::ResetAllState();
-    VELCAROPATH = home.path().string() + "/";
-    InitializeDirectories();
+    ResetState();
     ApplyStartupArgument(Home(arg).c_str());
-    window.reset();
-    RemoveAllData();
     Start();
     EXPECT_EQ(GetNExpAllocated(), 0) << arg;
     for (const std::string& s : StandInLoadLog) EXPECT_EQ(s.rfind("xp:", 0), std::string::npos);
