@@ -204,6 +204,22 @@ TEST_F(PaintingTest, LinesFollowTheExperimentKind) {
   EXPECT_TRUE(c.count(FitLimColor));
 }
 
+TEST_F(PaintingTest, PixelLinesUseThePaintingCanvasOf1400) {
+  w->SetClientSize({1400, 1000});  // one pixel per painting unit
+  CExperiment& x = LoadSlot(1, 3);
+  x.Meniscus = 6.6f;
+  bPaintResiduals = false;
+  const CWINPlot& p = *x.pDataPlot;
+  const int canvas = static_cast<int>(std::trunc(p.abb11 * x.Meniscus + p.abb01));
+  ASSERT_GT(canvas, 700);  // where 1399 and 1400 differ by a pixel
+  std::vector<platform::MetaOp> ops = Record();
+  int column = -1;
+  for (size_t i = 0; i + 1 < ops.size(); ++i)
+    if (auto* pen = std::get_if<platform::op::SelectPen>(&ops[i]); pen && pen->pen.color == MeniscusColor)
+      if (auto* move = std::get_if<platform::op::MoveTo>(&ops[i + 1])) column = move->p.x;
+  EXPECT_EQ(column, canvas);
+}
+
 TEST_F(PaintingTest, HybridOverlaysAreRequestedExperimentByExperiment) {
   LoadSlot(1, 3).bIsActive = true;
   LoadSlot(2, 3).bIsActive = true;
