@@ -16,7 +16,7 @@ bool bSuppressLoadingProgress = false;
 bool bLOADSILENT = false;
 bool bNonIdealSedimentation = false;
 bool bVelBoundSlope = false;
-int rOZUROVIVU = 0;
+int rOZUROVIVU = 1;  // the second edition is active at start
 bool bMixContiDisc = false, bGlobMixContiDisc = false;
 bool bXpContainSVEL = false, bXpContainEquilibrium = false;
 
@@ -60,7 +60,7 @@ void ResetModelState() {
   bLOADSILENT = false;
   bNonIdealSedimentation = false;
   bVelBoundSlope = false;
-  rOZUROVIVU = 0;
+  rOZUROVIVU = 1;
   bMixContiDisc = bGlobMixContiDisc = false;
   bXpContainSVEL = bXpContainEquilibrium = false;
   logHetKaA2 = 0.30103f;

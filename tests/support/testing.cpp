@@ -17,6 +17,10 @@
 #include "plot/controls_state.h"
 #include "plot/state.h"
 #include "shell/state.h"
+#include "distribution/stand_ins.h"
+#include "explorer/stand_ins.h"
+#include "fit/stand_ins.h"
+#include "globalsolver/stand_ins.h"
 
 namespace testing_support {
 
@@ -63,6 +67,11 @@ void ResetAllState() {
   ResetMassActionState();
   ResetGlobalSolverState();
   ResetLammState();
+  ResetModelShellStandIns();
+  ResetFitStandIns();
+  ResetDistributionStandIns();
+  ResetExplorerStandIns();
+  ResetGlobalSolverStandIns();
 }
 
 void VelcaroTest::SetUp() {
