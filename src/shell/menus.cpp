@@ -8,15 +8,10 @@
 #include "experiment/experiment.h"
 #include "model/state.h"
 #include "numeric/messages.h"
+#include "platform/resources.h"
 #include "shell/state.h"
 
-#ifndef VELCARO_RESOURCE_DIR
-#define VELCARO_RESOURCE_DIR "resources"
-#endif
-
 namespace {
-
-std::string ResourcePath(const char* name) { return std::string(VELCARO_RESOURCE_DIR) + "/" + name; }
 
 template <class T>
 const T& Cached(const char* name) {
@@ -25,7 +20,9 @@ const T& Cached(const char* name) {
   if (it != cache.end()) return it->second;
   T value;
   std::string error;
-  if (!value.LoadFile(ResourcePath(name), &error))
+  const std::string* text = platform::Resource(name);
+  if (!text) error = "not built into the program";
+  if (!text || !value.Parse(*text, &error))
     ErrorMessage("could not read the resource " + std::string(name) + ": " + error, 0);
   return cache.emplace(name, std::move(value)).first->second;
 }
