@@ -16,7 +16,7 @@ bool bSuppressLoadingProgress = false;
 bool bLOADSILENT = false;
 bool bNonIdealSedimentation = false;
 bool bVelBoundSlope = false;
-int rOZUROVIVU = 0;
+int rOZUROVIVU = 1;  // the second edition is active at start
 bool bMixContiDisc = false, bGlobMixContiDisc = false;
 bool bXpContainSVEL = false, bXpContainEquilibrium = false;
 
@@ -43,6 +43,14 @@ float logHetKaB2 = 0.30103f;
 float logHetKaBMoDi = 5.0f;
 float logKb2b1ratio = DerivedLogKb2b1ratio(0.30103f, -0.60206f, 5.0f, 0.30103f, 5.0f);
 
+// ---- STAND-INS used by the Lamm solver (replaced when this subsystem is built) ----
+
+bool bExpIniDist = false;
+bool bTestGeometry = false;
+bool bLammLinear = false;
+bool bExternalLoad = false;
+bool bConstantForceLamm = false;
+
 void ResetModelState() {
   ppAllExperiments = nullptr;  // the set is owned by whoever made it
   iMaxExp = 30;
@@ -52,7 +60,7 @@ void ResetModelState() {
   bLOADSILENT = false;
   bNonIdealSedimentation = false;
   bVelBoundSlope = false;
-  rOZUROVIVU = 0;
+  rOZUROVIVU = 1;
   bMixContiDisc = bGlobMixContiDisc = false;
   bXpContainSVEL = bXpContainEquilibrium = false;
   logHetKaA2 = 0.30103f;
@@ -62,4 +70,9 @@ void ResetModelState() {
   logHetKaBMoDi = 5.0f;
   logKb2b1ratio =
       DerivedLogKb2b1ratio(logHetKaA2, logKa2Ka1ratio, logHetKaAMoDi, logHetKaB2, logHetKaBMoDi);
+  bExpIniDist = false;
+  bTestGeometry = false;
+  bLammLinear = false;
+  bExternalLoad = false;
+  bConstantForceLamm = false;
 }

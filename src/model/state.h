@@ -55,6 +55,75 @@ extern float logHetKaBMoDi;   // B monomer–dimer constant (5)
 // takes over edited values; the global parameter file stores it.
 extern float logKb2b1ratio;
 
+// ---- STAND-INS used by the Lamm solver (replaced when this subsystem is built) ----
+
+// Special cell geometries that only the global-state solvers handle; cleared when the model
+// selection is reset, set by the model commands. The Lamm solver object refuses to run while
+// any is set. bExpIniDist: a switch of the same kind that nothing sets.
+extern bool bExpIniDist;
+extern bool bTestGeometry;
+extern bool bLammLinear;
+extern bool bExternalLoad;
+extern bool bConstantForceLamm;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetModelState();
+
+// ---- STAND-INS used by the application shell's start-up, menus and painting (replaced when
+// this subsystem is built; model/shell_stand_ins.cpp) ----
+#include <string>
+#include <vector>
+
+// Default parameter file of each model and the start-up files (VELCAROPATH + fixed names), set
+// by IniModelFileNames and IniConfigFileNames.
+extern std::string STARTUPMODELFILE;   // "velcarostartupmodel.ini": key of the start-up model
+extern std::string STARTUPCONFIGFILE;  // "velcarostartupconfig.ini"
+extern std::string CONFIGDIRFILE;      // "configdir.ini"
+extern std::string TMPCONFIGFILE;      // TEMPPATH + "tmpconfig.velcaro"
+// Command id of the current model (198 species analysis at start).
+extern int iCurrentModelCommand;
+// Global parameters of the stand-in models: the discrete species table (species 1..4 present,
+// concentration, s in S, D in 1e-7 cm²/s) and the A+B <-> AB constants.
+constexpr int kStandInSpecies = 4;
+extern int SpeciesPresent[kStandInSpecies + 1];
+extern float SpeciesConc[kStandInSpecies + 1], SpeciesS[kStandInSpecies + 1],
+    SpeciesD[kStandInSpecies + 1];
+extern float logHetKa, AssocMassA, AssocMassB;
+// Start-up parameters were read already (InitializeParameter then keeps them).
+extern bool bStartupParamsRead;
+// Global parameters changed since last saved; loading asks for vbar unless set.
+extern bool bShouldSaveGlobal, bDontAskVBar20;
+// Model flags read by the menus and the painting.
+extern bool bNonidealSelfAssoc, bNonidealHeteroAssoc;
+extern bool bContinuous, bDiscreteDistribution, bContinuousSDistribution, b2dDistSFFAnalysis,
+    b2dDistSRAnalysis, b2dDistMFFAnalysis, bMultiWLContiDisc, bFloMultiContiDisc;
+// The next paint of the experiments view draws the parameter texts once.
+extern bool bWithSSROutput;
+// Experiment census flags (CheckXpTypes).
+extern bool bAllXpEquilibrium, bAllXpVelocity, bAllXpDLS, bAllXpIsotherm, bAllXpITC,
+    bXpContainITC, bXpContainDLS, bXpContainIsotherm, bXpContainSwIsotherm;
+extern bool bAllXpITC_saltVariation, bAllXpITC_TemperatureVariation, bAllXpITC_BufferVariation,
+    bAllXpITC_pHVariation;
+// Slot of the experiment last added (0 after a failure).
+extern int newExperimentNumber;
+// Every configuration and experiment file the stand-ins were asked to read, in order (tests
+// and the script driver look at it).
+extern std::vector<std::string> StandInLoadLog;
+
+void IniModelFileNames();
+void IniConfigFileNames();
+// The experiment set: iMaxExp empty slots (and the link vectors of the real subsystem).
+void AllocateExperimentArray();
+int GetNExpAllocated();
+// STAND-IN: adds the experiment file path as a record in the first free slot, without reading
+// it (the experiment-file reader does not exist yet); 0 when the file is missing.
+int AddExperiment(TXLAWindow* window, const char* path);
+void RemoveAllData();
+void CheckXpTypes();
+bool CanSaveGlobalParams();
+// Adds the loaded experiments' small buttons to the picture (nothing in the stand-in).
+void PlayAllExperimentButtons(TXLAWindow* window);
+// Display of every n-th interference scan for all experiments after bShowOnly3rdIFPoint.
+void ChangeAllDisplayNth();
+// Restores the block above.
+void ResetModelShellStandIns();

@@ -42,6 +42,8 @@ bool ProcessPendingMessages(int* quitCode) {
 
 int RunMessageLoop() {
   MessageQueue& q = ThisThreadQueue();
+  // As the application starts running, its windows appear.
+  for (Window* w : WindowsOfThread(std::this_thread::get_id())) GetBackend().ShowWindow(*w);
   for (;;) {
     int code = 0;
     if (!ProcessPendingMessages(&code)) return code;

@@ -13,8 +13,8 @@ bool TranslateAccelerator(const Window& w, Message* m);
 // Dispatches one message to its window (a paint request is validated as painting begins and
 // the backend erases the client area first).
 void DispatchMessage(const Message& m);
-// Runs until the quit message (returns its code) or, headless, until no message is left and no
-// more input can come (returns -1).
+// Shows the calling thread's windows, then runs until the quit message (returns its code) or,
+// headless, until no message is left and no more input can come (returns -1).
 int RunMessageLoop();
 // Dispatches every message that is waiting now, without waiting for more; false once quit came.
 bool ProcessPendingMessages(int* quitCode = nullptr);

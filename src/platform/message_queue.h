@@ -27,6 +27,7 @@ enum class MsgType {
   DropFiles,
   Command,
   Paint,
+  Close,  // the user closes the window through its frame
   Quit,
 };
 constexpr MsgType kFirstKeyMsg = MsgType::KeyDown;

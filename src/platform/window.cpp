@@ -41,6 +41,14 @@ void Window::MenuChanged() {
   RunOnWindowThread([&] { GetBackend().MenuChanged(*this); });
 }
 
+std::vector<Window*> WindowsOfThread(std::thread::id thread) {
+  std::lock_guard<std::mutex> lock(g_windows_mutex);
+  std::vector<Window*> out;
+  for (const auto& [id, w] : Windows())
+    if (w->Thread() == thread) out.push_back(w);
+  return out;
+}
+
 Window* FindWindow(int id) {
   std::lock_guard<std::mutex> lock(g_windows_mutex);
   auto it = Windows().find(id);

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/menu.h"
 #include "platform/message_queue.h"
@@ -33,9 +34,6 @@ class Window {
   void Invalidate(bool erase = true);
   // Handles one message; the main window overrides it with its response table.
   virtual void Dispatch(const Message& m) {}
-  // Asked when the user closes the window through its frame; true lets the program end (the
-  // backend then posts the quit message with code 0).
-  virtual bool CanClose() { return true; }
 
   // The menu bar, the accelerator table and the icon (resource id of the large icon; 0: the
   // program's default) in effect. After changing them or the title, call MenuChanged so that
@@ -54,5 +52,7 @@ class Window {
 
 // The window with the given id, or null.
 Window* FindWindow(int id);
+// The windows whose messages go to the queue of the given thread, in order of creation.
+std::vector<Window*> WindowsOfThread(std::thread::id thread);
 
 }  // namespace platform

@@ -11,44 +11,109 @@ extern std::string SOUNDFILEERROR, SOUNDFILEINFO, SOUNDFILEQUESTION, SOUNDFILEFI
 // Restores every built-in default of the shell's program-wide state.
 void ResetShellState();
 
-// ---- STAND-INS used by the experiment data model (replaced by the application shell) ----
-#include <map>
-
-#include "platform/window.h"
-
-// The main window, as far as the experiment data model needs it: owner of message boxes and
-// prompts, repainting, the preference file, menu check marks and the time-stamp command.
-class TXLAWindow : public platform::Window {
- public:
-  // Width and height of the client area in pixels, stored at every paint.
-  float WindXExt = 1400.0f, WindYExt = 1000.0f;
-
-  // path when the file exists; otherwise null, or with askUser the user may locate it
-  // ("cannot find %s - locate manually?", "FILE ERROR"; dialog "locate %s") and path receives
-  // the chosen file (at most size characters).
-  char* ValidatePath(char* path, int size, bool askUser);
-  // Marks the whole client area for repainting with background erase.
-  void ExPaint();
-  // STAND-IN: the preference file belongs to the shell; this only remembers the last request
-  // (lastIniIndex, lastIniValue) and returns 0 (not written).
-  int ChangeIniParams(int index, int value);
-  int lastIniIndex = -1;
-  int lastIniValue = 0;
-  // Check marks of menu items by command id (the stand-in keeps them here).
-  void CheckMenuItem(int id, bool checked) { menuChecks_[id] = checked; }
-  bool IsMenuItemChecked(int id) const;
-
-  // Menu command 600: the automatic scan time-stamp check (experiment/timestamps.cpp).
-  void CmCheckTimestamps();
-
- private:
-  std::map<int, bool> menuChecks_;
-};
+// ---- Main window, start-up, preferences and painting ----
+#include "shell/main_window.h"
 
 // Path of the notes file of the current data directory; set by the loaders.
 extern std::string NotesFileName;
 // Thinning step when velocity interference plots show only every n-th point.
 constexpr int DILUTEDISPLAYEVERYNTH = 4;
-
-// Restores the built-in values of the block above.
+// Restores NotesFileName (kept apart for the experiment tests that call it).
 void ResetShellStandInState();
+
+// Paths, built once at start by InitializeDirectories (shell/paths.h); empty before.
+extern std::string VELCAROPATH;       // program directory (VELCARO_HOME or the executable's), ends in '/'
+extern std::string TEMPPATH;          // VELCAROPATH + "temp/" (DefaultTempPath() before)
+// The temporary folder before InitializeDirectories: "temp/" under VELCARO_HOME, else "velcaro/"
+// in the system's temp folder.
+std::string DefaultTempPath();
+extern std::string RESULTSFILE2D;     // VELCAROPATH + "results.2ddat"
+extern std::string GRIDFILE2D;        // VELCAROPATH + "grid.2ddat"
+extern std::string OLDDIRSTORAGEFILE; // VELCAROPATH + "vuvodode.ini" (last data directory)
+extern std::string INIPARAMSFILE;     // VELCAROPATH + "velcaroparams.ini" (preference file)
+extern std::string INILAMMPREFSFILE;  // VELCAROPATH + "velcarolammparams.ini"
+extern std::string COVARFILE;         // TEMPPATH + "covarmatrix.txt"
+extern std::string TEMPFILENAME;      // the last name MakeTempName made
+// Counter of MakeTempName; only grows during a run.
+extern int tempfilenb;
+
+// Start data named on the command line (set by the entry before the window exists).
+extern bool bStartupConfigKnown;  // a ".velcaro" argument
+extern bool bStartupXPKnown;      // a ".xp" argument
+extern std::string StartupConfig; // the argument as given
+extern std::string StartupXP;
+// No preference file existed at start (set by LoadIniParams).
+extern bool bFirstTimeStartUp;
+
+// Zoom history per experiment slot 1..30 by levels 1..10 (1-based float matrices, made by
+// IniAllData; null before), the selection flags and the current level of each slot.
+constexpr int kZoomSlots = 30;
+constexpr int kZoomLevels = 10;
+extern float** PrevXMin;
+extern float** PrevXMax;
+extern float** PrevYMin;
+extern float** PrevYMax;
+extern bool SelectRange[kZoomSlots + 1];
+extern bool bSelectLim[kZoomSlots + 1];  // per slot: a line is being dragged (also painted)
+extern int PrevRangeIndex[kZoomSlots + 1];
+
+// Run-time items of the main menu that UpdateXPDependentMenu has inserted.
+extern bool bVisualizeFreeComplexMenu;            // 128 and 129
+extern bool bShowConcLinkButtonMenu;              // 333
+extern bool bVisualizeConcCorrectionMenu;         // 165
+extern bool bShowHydrodynamicIAIsothermMenu;      // 551
+extern bool bVisualizeExcludeDataMenus;           // 566
+extern bool bVisualizeITCSaltDependenceModelMenu; // 567
+extern bool bVisualizeITCTemperatureDependenceModelMenu;        // 568
+extern bool bVisualizeITCBufferPhTemperatureDependenceModelMenu; // 569
+extern bool bVisualizeITCBufferDependenceModelMenu;             // 575
+// Visualisation of extra free or complex species is on; cleared when item 128 is absent.
+extern bool bVisualizeFreeComplex;
+// Some isotherm experiment allows a local concentration correction.
+extern bool bIsoConcCorrectionUsed;
+// Simulation mode of the fluorescence condition calculator; toggled by command 199.
+extern bool bMonoChromSimulationMode;
+
+// Preferences (the preference file, shell/preferences.h) with their built-in values.
+extern bool bWITHMULTITHREAD;          // false: no worker threads
+extern int iNUMBEROFTHREADS;           // 1
+extern int iNUMBEROFLAMMTHREADS;       // copy of iNUMBEROFTHREADS for the Lamm lists
+extern bool bSimAnnealMin;             // optimiser: simulated annealing
+extern bool bMarquardLevenbergMin;     // optimiser: Marquardt-Levenberg (neither: simplex)
+extern bool bAlwaysConcLinkButtonEntry;
+extern bool bShowOnly3rdIFPoint;       // display only every 4th interference scan
+extern bool bSHOWISOTHERMSINGLEPRETTYCURVE;
+extern int NPRETTY;                    // points of smooth curves, 1..1000 (50)
+extern float PRETTYDIST;               // extrapolation distance factor, whole, >= 1 (10)
+// Options that are not saved.
+extern bool bTikhonovRegularization, bMaxEntRegularization;
+extern bool bXPSimStandardParams;      // generators use standard simulation parameters (true)
+
+// Painting switches (read by TXLAWindow::Paint).
+extern bool bDontRefreshScreen;   // repaint requests are ignored (parameter dialogs, double clicks)
+extern bool bNoScreenRedraw;      // experiments are not drawn
+extern bool bPaintData;           // data frames and their overlays are drawn (set)
+extern bool bPaintResiduals;      // residual frames are drawn (set)
+extern bool bWithDataPoints;      // the data metafile is played (set, never changed)
+extern bool bPaintFitTight;       // fitted curves are clipped to the fit range (set, never changed)
+extern bool bPaintForPrinter;     // the paint's device context is a printer's
+// A line of that kind is being moved (its fixed line is not drawn); data x of a dragged line.
+extern bool bSetMeniscus, bSetBottom, bSetFitLeftLim, bSetFitRightLim;
+extern float TempLim;
+// Concentration entry and link buttons (1-based tables over the slots, null when absent).
+extern bool bShowConcLinkButtons;
+extern CScreenButton** ppConcAButtons;
+extern CScreenButton** ppConcBButtons;
+extern CScreenButton** ppConcCButtons;
+// Confirm and cancel buttons of a pending line move (null when absent).
+extern CScreenButton* pConfirmButton;
+extern CScreenButton* pCancelButton;
+
+// Line colours.
+constexpr platform::Color MeniscusColor = platform::Rgb(255, 0, 0);
+constexpr platform::Color BottomColor = platform::Rgb(0, 0, 255);
+constexpr platform::Color FitLimColor = platform::Rgb(0, 255, 0);
+constexpr platform::Color MaxMeniscusColor = platform::Rgb(200, 200, 200);
+constexpr platform::Color StretchMeniscusColor = platform::Rgb(255, 220, 220);
+constexpr platform::Color StretchBottomColor = platform::Rgb(220, 220, 255);
+constexpr platform::Color StretchFitLimColor = platform::Rgb(220, 255, 220);

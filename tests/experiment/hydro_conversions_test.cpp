@@ -15,6 +15,7 @@ class ExperimentConversionsTest : public testing_support::VelcaroTest {
     slots[1] = &x;
     ppAllExperiments = slots;
     iMaxExp = 1;
+    rOZUROVIVU = 0;  // the main edition (the second edition is active at start)
     bMixContiDisc = true;
     bXpContainSVEL = true;
     bInvariantParticleVBARoverwrite = true;

@@ -40,6 +40,11 @@ class TimestampTest : public testing_support::VelcaroTest {
   }
   testing_support::TempDir tmp;
   TXLAWindow window;
+  // Item 600 is in the main menu only.
+  void SetUp() override {
+    VelcaroTest::SetUp();
+    window.LoadEditionMenu(0);
+  }
 };
 
 TEST_F(TimestampTest, FileSpanAboveTheThresholdIsReported) {

@@ -22,16 +22,11 @@ class RecordingWindow : public platform::Window {
  public:
   std::vector<platform::Message> got;
   std::function<void(const platform::Message&)> onMessage;
-  bool allowClose = true;
-  int closeAsked = 0;
   void Dispatch(const platform::Message& m) override {
     got.push_back(m);
     if (onMessage) onMessage(m);
   }
-  bool CanClose() override {
-    ++closeAsked;
-    return allowClose;
-  }
+
   // The messages of one type, in order.
   std::vector<platform::Message> Of(platform::MsgType type) const {
     std::vector<platform::Message> out;

@@ -232,16 +232,35 @@ TEST_F(MenuWindowTest, SizeChangesUpdateTheClientSizeAndRepaint) {
   EXPECT_EQ(backend().ImageOf(w).size(), QSize(320, 200));
 }
 
-TEST_F(MenuWindowTest, ClosingTheFrameAsksTheWindowAndEndsTheMessageLoop) {
-  w.allowClose = false;
+TEST_F(MenuWindowTest, ClosingTheFrameAsksTheWindowThroughItsCloseMessage) {
+  int closes = 0;
+  bool allow = false;
+  w.onMessage = [&](const Message& m) {
+    if (m.type != MsgType::Close) return;
+    ++closes;
+    if (allow) w.Post(platform::QuitMsg(3));
+  };
   backend().FrameOf(w)->close();
   int code = -7;
-  EXPECT_TRUE(platform::ProcessPendingMessages(&code));  // refused: no quit message
+  EXPECT_TRUE(platform::ProcessPendingMessages(&code));  // refused: the loop goes on
   EXPECT_TRUE(backend().FrameOf(w)->isVisible());
-  w.allowClose = true;
+  allow = true;
   backend().FrameOf(w)->close();
+  EXPECT_EQ(platform::RunMessageLoop(), 3);
+  EXPECT_EQ(closes, 2);
+}
+
+TEST_F(QtWindowTest, RunningTheMessageLoopShowsTheThreadsWindows) {
+  RecordingWindow w;
+  w.SetTitle("VELCARO Analysis");
+  w.onMessage = [&](const Message& m) {
+    if (m.type == MsgType::Paint) w.Post(platform::QuitMsg(0));
+  };
+  EXPECT_EQ(backend().FrameOf(w), nullptr);
   EXPECT_EQ(platform::RunMessageLoop(), 0);
-  EXPECT_EQ(w.closeAsked, 2);
+  ASSERT_NE(backend().FrameOf(w), nullptr);
+  EXPECT_TRUE(backend().FrameOf(w)->isVisible());
+  EXPECT_EQ(backend().FrameOf(w)->windowTitle(), "VELCARO Analysis");
 }
 
 TEST_F(MenuWindowTest, AKeyPressDuringALongComputationInterruptsIt) {

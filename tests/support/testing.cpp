@@ -10,12 +10,17 @@
 #include "experiment/state.h"
 #include "globalsolver/state.h"
 #include "massaction/state.h"
+#include "lamm/state.h"
 #include "model/state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
 #include "plot/controls_state.h"
 #include "plot/state.h"
 #include "shell/state.h"
+#include "distribution/stand_ins.h"
+#include "explorer/stand_ins.h"
+#include "fit/stand_ins.h"
+#include "globalsolver/stand_ins.h"
 
 namespace testing_support {
 
@@ -61,6 +66,12 @@ void ResetAllState() {
   ResetPlotState();
   ResetMassActionState();
   ResetGlobalSolverState();
+  ResetLammState();
+  ResetModelShellStandIns();
+  ResetFitStandIns();
+  ResetDistributionStandIns();
+  ResetExplorerStandIns();
+  ResetGlobalSolverStandIns();
 }
 
 void VelcaroTest::SetUp() {

@@ -233,14 +233,16 @@ void Frame::Update(const Window& w) {
 }
 
 void Frame::closeEvent(QCloseEvent* e) {
-  // The window stays until the program ends; closing it asks the window and ends the loop.
+  // The frame stays; the window decides what closing means (its Close message).
   Window* w = FindWindow(window_id_);
   if (!w) {
     e->accept();
     return;
   }
   e->ignore();
-  if (w->CanClose()) QueueOfThread(w->Thread()).Post(QuitMsg(0));
+  Message m;
+  m.type = MsgType::Close;
+  w->Post(m);
 }
 
 }  // namespace platform

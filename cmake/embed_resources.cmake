@@ -1,0 +1,18 @@
+# Writes OUTPUT, a C++ file holding every file of RESOURCE_DIR as a named string, so that the
+# program carries its menus, accelerator tables and dialog templates in its own binary.
+file(GLOB files RELATIVE ${RESOURCE_DIR} ${RESOURCE_DIR}/*)
+list(SORT files)
+set(body "// Generated from resources/ by cmake/embed_resources.cmake; do not edit.\n")
+string(APPEND body "#include \"platform/resources.h\"\n\nnamespace platform {\n\n")
+string(APPEND body "const std::map<std::string, std::string>& EmbeddedResources() {\n")
+string(APPEND body "  static const std::map<std::string, std::string> table = {\n")
+foreach(f ${files})
+  if(IS_DIRECTORY ${RESOURCE_DIR}/${f})
+    continue()
+  endif()
+  file(READ ${RESOURCE_DIR}/${f} content)
+  string(APPEND body "      {\"${f}\", R\"VELCARORESOURCE(${content})VELCARORESOURCE\"},\n")
+endforeach()
+string(APPEND body "  };\n  return table;\n}\n\n}  // namespace platform\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})

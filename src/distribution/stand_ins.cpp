@@ -1,0 +1,40 @@
+// STAND-INS of the size distributions: no distribution exists, so nothing is drawn.
+#include "distribution/stand_ins.h"
+
+#include "plot/winplot.h"
+
+CWINPlot* pContiMPlot = nullptr;
+CWINPlot* pMCDPlot = nullptr;
+CScreenButton* pTestButton = nullptr;
+bool bWithPriorProb1 = false, bWithPriorProb2 = false, bWithPriorProb3 = false;
+bool bPARAMBOXOPEN = false;
+bool bPriorListsEmpty = false;
+void (*MCDRequestHook)(CExperiment*, MCDComponent, int) = nullptr;
+
+void IniMaxEntPriorLists() { bPriorListsEmpty = true; }
+
+platform::MetafileHandle GetContiDistributionMetaFile() {
+  if (!pContiMPlot) return nullptr;
+  pContiMPlot->MakeMetaFile();
+  return pContiMPlot->GetHMetaFile();
+}
+
+platform::MetafileHandle GetMCDMetaFile() {
+  if (!pMCDPlot) return nullptr;
+  pMCDPlot->MakeMetaFile();
+  return pMCDPlot->GetHMetaFile();
+}
+
+platform::MetafileHandle GetLocalMCDMetaFile(CExperiment* x, MCDComponent which, int index,
+                                             double) {
+  if (MCDRequestHook) MCDRequestHook(x, which, index);
+  return nullptr;
+}
+
+void ResetDistributionStandIns() {
+  pContiMPlot = pMCDPlot = nullptr;
+  pTestButton = nullptr;
+  bWithPriorProb1 = bWithPriorProb2 = bWithPriorProb3 = bPARAMBOXOPEN = false;
+  bPriorListsEmpty = false;
+  MCDRequestHook = nullptr;
+}

@@ -1,0 +1,35 @@
+// STAND-INS of the size distributions for the application shell (replaced when they are built).
+// The per-experiment component getters are free functions here; the subsystem makes them
+// members of CExperiment. Each returns a new metafile owned by the caller, or null.
+#pragma once
+#include "platform/metafile.h"
+
+class CExperiment;
+class CWINPlot;
+class CScreenButton;
+
+extern CWINPlot* pContiMPlot;  // continuous and two-dimensional distributions
+extern CWINPlot* pMCDPlot;     // hybrid and multi-wavelength distributions
+extern CScreenButton* pTestButton;
+extern bool bWithPriorProb1, bWithPriorProb2, bWithPriorProb3;
+extern bool bPARAMBOXOPEN;
+constexpr int MAXMIXCONTIDISC = 10;
+
+void IniMaxEntPriorLists();
+// The prior lists were emptied (IniMaxEntPriorLists ran).
+extern bool bPriorListsEmpty;
+platform::MetafileHandle GetContiDistributionMetaFile();
+platform::MetafileHandle GetMCDMetaFile();
+
+// The component curves, in the order the painting asks for them; `which` names the getter.
+enum class MCDComponent {
+  DiscGauss, Conti1Gauss, Conti2Gauss, Conti3Gauss, Disc, Conti1, Conti2, Conti3,
+  Conti1Flo, Conti2Flo, Conti3Flo, Prior1, Prior2, Prior3, Prior1Flo, Prior2Flo, Prior3Flo
+};
+// index: the discrete species m or the fluorophore f (0 when the getter takes none); peak for
+// the priors.
+platform::MetafileHandle GetLocalMCDMetaFile(CExperiment* x, MCDComponent which, int index,
+                                             double peak);
+// Test hook: when set, called for every request (the stand-in itself draws nothing).
+extern void (*MCDRequestHook)(CExperiment*, MCDComponent, int);
+void ResetDistributionStandIns();

@@ -1,0 +1,36 @@
+// STAND-INS of the fitting engine: the stores are sized, nothing is fitted.
+#include "fit/stand_ins.h"
+
+#include "shell/state.h"
+
+bool bFitWithConstraints = false;
+bool bDontRefreshScreen2 = false;
+bool bESShowErrorSurfacePlot = false;
+CWINPlot* pESErrorSurfacePlot = nullptr;
+CScreenButton *pESErrorSurfaceSaveButton = nullptr, *pESErrorSurfaceCopyButton = nullptr,
+              *pESErrorSurfacePLevelButton = nullptr, *pESErrorSurfaceCancelButton = nullptr,
+              *pESErrorSurfaceRescaleButton = nullptr;
+int iGroupMaxNbXp = 0, nActiveExptsOrGroups = 0;
+int** iiExptGroups = nullptr;
+int* iGroupSizes = nullptr;
+int nFloatStore = 0, nConstraints = 0;
+
+void InitializeFloatStore() { nFloatStore = 1000; }
+void StartupInitializeConstraints() { nConstraints = 0; }
+double CalculateReducedChiSquare() { return 1.0; }
+void DisplayInfo(TXLAWindow* window) {
+  if (window) window->DisplayConcLinkButtons();
+}
+int SimValuesToOptiPars(float*, int) { return 0; }
+int GetNumberOfFloatingLinearBaselineParameters() { return 0; }
+
+void ResetFitStandIns() {
+  bFitWithConstraints = bDontRefreshScreen2 = bESShowErrorSurfacePlot = false;
+  pESErrorSurfacePlot = nullptr;
+  pESErrorSurfaceSaveButton = pESErrorSurfaceCopyButton = pESErrorSurfacePLevelButton = nullptr;
+  pESErrorSurfaceCancelButton = pESErrorSurfaceRescaleButton = nullptr;
+  iGroupMaxNbXp = nActiveExptsOrGroups = 0;
+  iiExptGroups = nullptr;
+  iGroupSizes = nullptr;
+  nFloatStore = nConstraints = 0;
+}

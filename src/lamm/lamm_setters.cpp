@@ -1,0 +1,397 @@
+// Loading a Lamm solver object: the setters with their validation and load flags, and the
+// frictional ratio. Setters show no messages; failures are kept in the load flags that
+// CLRunSedimentation checks.
+//
+// Departure: CLSetAbsOffsetTime converts the distance from the first data radius to the
+// meniscus into seconds with the scanner velocity in cm/min (as the scan output and the
+// no-diffusion solutions do); a plain division by cm/min would have added minutes to seconds.
+#include <cmath>
+#include <utility>
+
+#include "lamm/lamm_ideal.h"
+#include "numeric/nrutil.h"
+
+namespace {
+constexpr double kSecondsPerMinute = 60.0;
+}
+
+void CLammIdeal::CLSetGlobalModelNonIAIdeal() {
+  CLbNonInteract = true;
+  bCLGlobalModelLoadOK = true;
+}
+
+void CLammIdeal::CLSetSimParams(double s, double D, double meniscus, double bottom, double c0,
+                                float fitLeftLim, float fitRightLim) {
+  CLParamsLoadErrorType = 0;
+  CLSedcoeff = s;
+  CLDiffcoeff = D;
+  CLMeniscus = meniscus;
+  CLBottom = bottom;
+  CLIniUniConc = c0;
+  CLFitLeftLim = fitLeftLim;
+  CLFitRightLim = fitRightLim;
+  if (CLFitRightLim < CLFitLeftLim) std::swap(CLFitLeftLim, CLFitRightLim);
+  bool bad = bottom < meniscus || meniscus <= 0 || bottom <= 0 || CLFitRightLim < meniscus ||
+             bottom < CLFitRightLim || CLFitLeftLim < meniscus || bottom < CLFitLeftLim ||
+             c0 < 0 || D < 0;
+  bCLSimParamsLoadOK = !bad;
+  bCLSimParamsLoadMeniscusOK = meniscus <= CLFitRightLim && CLFitRightLim <= bottom;
+  if (meniscus <= 0 || bottom <= 0) CLParamsLoadErrorType = 1;
+  if (c0 < 0) CLParamsLoadErrorType = 2;
+  if (D < 0) CLParamsLoadErrorType = 3;
+}
+
+void CLammIdeal::CLSetOutputParameters(platform::Window* window, CWINPlot* dataPlot,
+                                       XLAPARAMETER* headers, float** outputRows,
+                                       float* commonRadii, int nCommon, float** varRadii,
+                                       int* varCounts, bool simulationOutput, int* timeOrder,
+                                       int nfiles, int simNumber, bool inOptimization,
+                                       bool inContiOpt, bool correctTime, float scanVelocity,
+                                       bool correctRadial, float radialResolution,
+                                       bool absorbanceData) {
+  // 1. Window, plot and headers.
+  CLpExWind = window;
+  CLpDataPlot = dataPlot;
+  pXLADataToSimulate = headers;
+  bool ok = headers != nullptr && outputRows != nullptr;
+  // 2. Rows and radii.
+  CLppOutputArray = outputRows;
+  CLpOutputGrid = commonRadii;
+  CLpnout = nCommon;
+  if (!commonRadii || nCommon == 0) bCLWithVariableOutputGrid = true;
+  CLppVarOutputGrid = varRadii;
+  CLpVarnout = varCounts;
+  if (bCLWithVariableOutputGrid && (!varRadii || !varCounts)) ok = false;
+  // 3. Display switch, time order and number of scans.
+  CLbSimulationOutput = simulationOutput;
+  if (bCLownctimeorder && CLpCTIMEORDER) free_ivector(CLpCTIMEORDER, 1, CLNFILES);
+  CLpCTIMEORDER = timeOrder;
+  CLNFILES = nfiles;
+  if (nfiles < 1) ok = false;
+  if (!timeOrder && nfiles >= 1) {
+    CLpCTIMEORDER = ivector(1, nfiles);
+    for (int i = 1; i <= nfiles; ++i) CLpCTIMEORDER[i] = i;
+    bCLownctimeorder = true;
+  } else {
+    bCLownctimeorder = false;
+  }
+  // 4. Species number, optimisation flags, scanner.
+  CLSimNumber = simNumber;
+  CLbInOptimization = inOptimization;
+  CLbInContiOpt = inContiOpt;
+  CLbCorrectAbsorbanceTimeRes = correctTime;
+  if (scanVelocity > 0) CLfAbsorbanceScanVelocity = scanVelocity;
+  if (CLfAbsorbanceScanVelocity <= 0) CLbCorrectAbsorbanceTimeRes = false;
+  CLbCorrectAbsorbanceRadialRes = correctRadial;
+  if (radialResolution > 0) CLfAbsorbanceScanRadialResolution = radialResolution;
+  if (CLfAbsorbanceScanRadialResolution <= 0) CLbCorrectAbsorbanceRadialRes = false;
+  CLbIsAbsorbanceData = absorbanceData;
+  if (!absorbanceData) {
+    CLbCorrectAbsorbanceTimeRes = false;
+    CLbCorrectAbsorbanceRadialRes = false;
+  }
+  // 5. Temporary rows.
+  ReleaseTemporaryRows();
+  if (ok) BuildTemporaryRows();
+  // 6. Result; the convolution depends on the radii.
+  bCLOutputParamsLoadOK = ok;
+  if (bCLwithFloConvolution) {
+    CheckAreDataEquidistant();
+    SetUpConvolVector();
+  }
+}
+
+void CLammIdeal::CLSetAddingMode(bool add) {
+  if (bCLWithVariableOutputGrid) return;
+  bCLAddToSameOutputGrid = add;
+  if (add && !CLpptmpOutputArray) BuildTemporaryRows();
+}
+
+void CLammIdeal::CLSetLammDiscParams(
+    int nGridSizeLowerLimit, int nGridSizeUpperLimit, float fGridSizePPS,
+    bool forceShutOffBackDiffusion, double settingsBackDiffusionLimit,
+    bool settingsMayShutOffBackDiffusion, bool optimizeClaverieGrid, bool autoDynamicGridSize,
+    float ff0, bool rampOmega, bool fixedDt, int testrun, double equilibriumCond,
+    double gridSedCoeff, bool autoGridSed, bool runToEquilibrium, bool autoSimMethod,
+    double maxRelativeIncrease, double minRelativeIncrease, double desiredRelativeIncrease,
+    double userRelativeIncrease, int nDefaultGridSize, int oldgridsize, bool movingGrid,
+    bool claverieCN, float depletionratio, double relcutofflim, bool withLowLimCutOffIfPossible,
+    double adjustMixLinFactor, double timestepAdjustFactor, double schangemethod,
+    double schangemethodopt) {
+  if (nGridSizeLowerLimit > 0) CLnGridSizeLowerLimit = nGridSizeLowerLimit;
+  if (nGridSizeUpperLimit > 0) CLnGridSizeUpperLimit = nGridSizeUpperLimit;
+  if (fGridSizePPS > 0) CLfGridSizePPS = fGridSizePPS;
+  CLbForceShutOffBackDiffusion = forceShutOffBackDiffusion;
+  if (settingsBackDiffusionLimit > 0) CLSettingsBackDiffusionLimit = settingsBackDiffusionLimit;
+  CLbSettingsMayShutOffBackDiffusion = settingsMayShutOffBackDiffusion;
+  CLbOptimizeClaverieGrid = optimizeClaverieGrid;
+  CLbAutoDynamicGridSize = autoDynamicGridSize;
+  CLff0 = ff0;
+  CLbRampOmega = rampOmega;
+  CLbFixedDt = fixedDt;
+  CLTESTRUN = testrun;
+  CLEquilibriumCond = equilibriumCond;
+  CLGridSedCoeff = gridSedCoeff;
+  CLbAutoGridSed = autoGridSed;
+  CLbRunToEquilibrium = runToEquilibrium;
+  CLbAutoSimMethod = autoSimMethod;
+  CLMaxRelativeIncrease = maxRelativeIncrease;
+  CLMinRelativeIncrease = minRelativeIncrease;
+  CLDesiredRelativeIncrease = desiredRelativeIncrease;
+  CLUserRelativeIncrease = userRelativeIncrease;
+  CLnDefaultGridSize = nDefaultGridSize;
+  CLoldgridsize = oldgridsize;
+  CLbMovingGrid = movingGrid;
+  CLbClaverieCN = claverieCN;
+  CLdepletionratio = depletionratio;
+  CLRELCUTOFFLIM = relcutofflim;
+  CLbWithLowLimCutOffIfPossible = withLowLimCutOffIfPossible;
+  CLAdjustMixLinFactor = adjustMixLinFactor;
+  CLTimestepAdjustFactor = timestepAdjustFactor;
+  CLSCHANGEMETHOD = schangemethod;
+  CLSCHANGEMETHODOPT = schangemethodopt;
+  if (CLbMovingGrid && CLbClaverieCN) CLbMovingGrid = false;
+  bCLLammDiscLoadOK = !(CLff0 <= 0 && CLDiffcoeff > 0);
+}
+
+// Svedberg relation for the molar mass, Stokes' law for the friction of the sphere of that mass
+// and volume: f/f0 = (M (1 - vbar rho) / (N_A s)) / (6 pi eta r0). The constants are those the
+// stored fits were made with.
+void CLammIdeal::CLCalculateFF0(double temperature, double vbar, double density,
+                                double relViscosity) {
+  CLRELVISCOSITY = float(relViscosity);
+  CLBUFFERDENSITY = float(density);
+  CLVBAR = float(vbar);
+  CLVBARRHO = float(vbar * density);
+  CLTEMPERATURE = float(temperature);
+  const double s = CLSedcoeff;
+  const double D = CLDiffcoeff;
+  constexpr double kInverseAvogadro = 1.6605392767355127e-24;   // mol
+  constexpr double kOneOverFourPi = 0.07957747163687819;        // 1/(4 x 3.14159265)
+  constexpr double kSixPiEtaWater = 0.0188872550118;            // 6 x 3.14159265 x 0.001002
+  double M = 0;
+  if (D > 0) M = (temperature + 273.15) * 8.31451 * 1e7 * 1e-13 * s / ((1 - vbar * density) * D);
+  double f0 = 0;
+  if (M > 0 && vbar > 0) {
+    double V = kInverseAvogadro * M * vbar * 1e-6;  // m³
+    double r0 = V > 0 ? std::exp(std::log(3 * kOneOverFourPi * V) * 0.333333333333333) : 0;
+    f0 = kSixPiEtaWater * relViscosity * r0 * 1000.0;
+  }
+  if (f0 > 0 && s != 0)
+    CLff0 = float((kInverseAvogadro * (1 - vbar * density) * M / (1e-13 * s)) / f0);
+  else
+    CLff0 = 0;
+}
+
+void CLammIdeal::CLSetAbsOffsetTime(float firstRadius) {
+  CLAbsOffsetTime = 0;
+  if (CLbIsAbsorbanceData && CLfAbsorbanceScanVelocity > 0 && CLbCorrectAbsorbanceTimeRes) {
+    double seconds = (CLMeniscus - firstRadius) * kSecondsPerMinute / CLfAbsorbanceScanVelocity;
+    CLAbsOffsetTime = seconds < 0 ? 0 : seconds;
+  }
+}
+
+void CLammIdeal::CLSetBandAnalysisParams(bool band, float thickness, bool inverted) {
+  CLbBandAnalysis = band;
+  CLbandthickness = thickness;
+  CLbInvertBand = inverted;
+}
+
+void CLammIdeal::CLSetSynthBoundStepAnalysisParams(float thickness, float prestepFraction) {
+  CLbandthickness = thickness;
+  CLpresteppercent = prestepFraction;
+  CLbSynthBoundStepAnalysis = thickness > 0 && prestepFraction > 0;
+  if (thickness > 0 && prestepFraction == 0) {
+    CLbBandAnalysis = true;
+    CLbInvertBand = true;
+  }
+}
+
+void CLammIdeal::CLSetStaticBufferGradient(bool inhomogeneous, bool uniform, bool compressible,
+                                           bool linear, double compressibility, float vbarPhi,
+                                           float relViscosity, float density, float vbar,
+                                           float vbarRho, float bufferDensity,
+                                           float bufferViscosity, float bufferRelViscosity,
+                                           float bufferVbarRho, double startDens,
+                                           double endDens, double startVisc, double endVisc) {
+  CLbInhomogeneousSolvent = inhomogeneous;
+  CLbUniformSolvent = uniform;
+  CLbCompressibleSolvent = compressible;
+  CLbLinearSolventGradient = linear;
+  CLCOMPRESSIBILITY = compressibility;
+  CLVBARPHI = vbarPhi;
+  CLRELVISCOSITY = relViscosity;
+  CLBUFFERDENSITY = density;
+  CLVBAR = vbar;
+  CLVBARRHO = vbarRho;
+  CLbufferdensity = bufferDensity;
+  CLbufferviscosity = bufferViscosity;
+  CLbufferrelviscosity = bufferRelViscosity;
+  CLvbarrho = bufferVbarRho;
+  CLstartdens = startDens;
+  CLenddens = endDens;
+  CLstartvisc = startVisc;
+  CLendvisc = endVisc;
+}
+
+namespace {
+// A new 1-based copy of src[1..n], or null for a missing or empty source.
+double* CopyVector(const double* src, int n) {
+  if (!src || n < 1) return nullptr;
+  double* v = dvector(1, n);
+  for (int i = 1; i <= n; ++i) v[i] = src[i];
+  return v;
+}
+}  // namespace
+
+void CLammIdeal::CLSetSecondComponentParams(
+    bool inhomogeneous, bool dynamicGradient, bool dynamicGradientWithCompressibility, double s2,
+    double D2, bool sediments, int gridSize2, bool bandLoading, bool nonidealSedimentation,
+    double c2, bool saveInFile, bool plot, double compressibility, const char* savePath,
+    bool csCl, const char* sCoeffFile, const char* dCoeffFile, const double* viscosityCoeffs,
+    int nViscosityCoeffs, const double* densityCoeffs, int nDensityCoeffs) {
+  CLbInhomogeneousSolvent = inhomogeneous;
+  CLbDynamicGradient = dynamicGradient;
+  CLbDynamicGradientWithCompressibility = dynamicGradientWithCompressibility;
+  CLC2Sedcoeff = s2;
+  CLC2Diffcoeff = D2;
+  CLSedimentSecondComponent = sediments;
+  CLC2nGridSize = gridSize2;
+  CLC2BandAnalysis = bandLoading;
+  CLbC2NonIdealSedimentation = nonidealSedimentation;
+  CLC2IniConc = c2;
+  CLSaveSecondComponentInFile = saveInFile;
+  CLPlotSecondComponent = plot;
+  CLCOMPRESSIBILITY = compressibility;
+  if (savePath && *savePath) pcCLSaveComp2Path = savePath;
+  CLbC2isCsCl = csCl;
+  if (sCoeffFile && *sCoeffFile) CLNONIDSFILE = sCoeffFile;
+  if (dCoeffFile && *dCoeffFile) CLNONIDDFILE = dCoeffFile;
+  if (nonidealSedimentation) CLSecondComponentLoadNonidCoeffs();
+  if (viscosityCoeffs && nViscosityCoeffs > 0) {
+    free_dvector(CLpViscosityCoefficients, 1, CLnViscosityCoeffs);
+    CLpViscosityCoefficients = CopyVector(viscosityCoeffs, nViscosityCoeffs);
+    CLnViscosityCoeffs = nViscosityCoeffs;
+  }
+  if (densityCoeffs && nDensityCoeffs > 0) {
+    free_dvector(CLpDensityCoefficients, 1, CLnDensityCoeffs);
+    CLpDensityCoefficients = CopyVector(densityCoeffs, nDensityCoeffs);
+    CLnDensityCoeffs = nDensityCoeffs;
+  }
+}
+
+// Which constants a model must supply: monomer-dimer and monomer-trimer read the monomer and
+// oligomer s and D, the two table models (monomer-tetramer-octamer, monomer-dimer-tetramer) the
+// three species of the 1-4-8 set; the monomer fields of the table models are taken from s1, D1.
+void CLammIdeal::CLSetInstantSelfassModel(bool localSandD, bool nonInteract, bool monoDimer,
+                                          bool monoTetraOctamer, bool monoDimerTetramer,
+                                          bool monoTrimer, float sMo, float sOligo, float DMo,
+                                          float DOligo, float logK, float c0, bool nonideal,
+                                          float logkcdeps, float logkcdepd, bool repulsiveS,
+                                          bool repulsiveD, double signalPerMgMl, float s1,
+                                          float s4, float s8, float D1, float D4, float D8,
+                                          float logK4, float logK8) {
+  CLbLocalSandD = localSandD;
+  CLbNonInteract = nonInteract;
+  CLbMonoDimer = monoDimer;
+  CLbMonoTetraOctamer = monoTetraOctamer;
+  CLbMonoDimerTetramer = monoDimerTetramer;
+  CLbMonoTrimer = monoTrimer;
+  CLbSelfAssociation =
+      !nonInteract && (monoDimer || monoTrimer || monoTetraOctamer || monoDimerTetramer);
+  CLSedCoeffMo = sMo;
+  CLSedCoeffDi = sOligo;
+  CLDiffcoeffMo = DMo;
+  CLDiffcoeffDi = DOligo;
+  CLlogKaMoDi = logK;
+  CLIniUniConc = c0;
+  CLSedCoeffMo148 = s1;
+  CLSedCoeffTe148 = s4;
+  CLSedCoeffOct148 = s8;
+  CLDiffcoeffMo148 = D1;
+  CLDiffcoeffTe148 = D4;
+  CLDiffcoeffOct148 = D8;
+  CLlogKaMoTe148 = logK4;
+  CLlogKaMoOct148 = logK8;
+  const bool tableModel = monoTetraOctamer || monoDimerTetramer;
+  if (tableModel) {
+    CLSedCoeffMo = s1;
+    CLDiffcoeffMo = D1;
+  }
+  if (nonideal) {
+    CLbNonIdealInteract = true;
+    CLlogkcdeps = logkcdeps;
+    CLlogkcdepd = logkcdepd;
+    CLbRepulsiveCdepS = repulsiveS;
+    CLbRepulsiveCdepD = repulsiveD;
+    CLSignalPerMgMl = signalPerMgMl;
+  } else {
+    CLbNonIdealInteract = false;
+  }
+  bool ok = true;
+  if ((monoDimer || monoTrimer) &&
+      (sMo == 0 || sOligo == 0 || DMo == 0 || DOligo == 0 || c0 == 0))
+    ok = false;
+  if (tableModel && (s1 == 0 || s4 == 0 || s8 == 0 || D1 == 0 || D4 == 0 || D8 == 0 || c0 == 0))
+    ok = false;
+  if (nonInteract || !localSandD) ok = false;
+  bCLSelfAssocLoadOK = ok;
+  if (CLbInhomogeneousSolvent) {
+    bCLGlobalModelLoadOK = false;
+    bCLSelfAssocLoadOK = false;
+  }
+  CLbAutoDynamicGridSize = false;
+  CLbOptimizeClaverieGrid = false;
+}
+
+void CLammIdeal::CLSetNonidParams(bool nonInteract, bool singleNonideal, bool localSandD,
+                                  bool contiDistribNonideal1DiscM, bool polyNonid, int nSpecies,
+                                  const double* concs, const double* sArray,
+                                  const double* dArray, const double* signalFactors,
+                                  float logkcdeps, float logkcdepd, bool repulsiveS,
+                                  bool repulsiveD, double signalPerMgMl, double s, double D,
+                                  double c0) {
+  bCLNonidLoadOK = false;
+  CLbNonInteract = nonInteract;
+  CLbSingleNonidealSpec = singleNonideal;
+  CLbLocalSandD = localSandD;
+  CLbContiDistribSNonideal1DiscM = contiDistribNonideal1DiscM;
+  bPolyNonid = polyNonid;
+  CLbNonIdealInteract = !nonInteract && (CLbSelfAssociation || singleNonideal ||
+                                         contiDistribNonideal1DiscM || polyNonid);
+  ReleasePolyNonidVectors();
+  iCLPolyNonidConcLengh = nSpecies > 0 ? nSpecies : 0;
+  if (iCLPolyNonidConcLengh > 0) {
+    if (!concs || !sArray || !dArray) {
+      iCLPolyNonidConcLengh = 0;  // no species vectors behind the count
+      return;
+    }
+    while (iCLPolyNonidConcLengh > 0 && concs[iCLPolyNonidConcLengh] == 0) --iCLPolyNonidConcLengh;
+    const int n = iCLPolyNonidConcLengh;
+    dCLPolyNonidConcArray = CopyVector(concs, n);
+    dCLPolyNonidSedArray = CopyVector(sArray, n);
+    dCLPolyNonidDiffArray = CopyVector(dArray, n);
+    if (n > 0) {
+      dCLPolyNonidExtincArray = dvector(1, n);
+      for (int i = 1; i <= n; ++i) dCLPolyNonidExtincArray[i] = signalFactors ? signalFactors[i] : 1;
+    }
+  }
+  CLlogkcdeps = logkcdeps;
+  CLlogkcdepd = logkcdepd;
+  CLbRepulsiveCdepS = repulsiveS;
+  CLbRepulsiveCdepD = repulsiveD;
+  CLSignalPerMgMl = signalPerMgMl;
+  CLSedcoeff = s;
+  CLDiffcoeff = D;
+  CLIniUniConc = c0;
+  bool ok = true;
+  for (int i = 1; i <= iCLPolyNonidConcLengh; ++i)
+    if (dCLPolyNonidDiffArray[i] <= 0) ok = false;
+  if (D == 0 || nonInteract || !localSandD) ok = false;
+  if (polyNonid && iCLPolyNonidConcLengh == 0) ok = false;
+  CLbNonIdealInteract = ok;
+  bCLNonidLoadOK = ok;
+  CLbAutoDynamicGridSize = false;
+  CLbOptimizeClaverieGrid = false;
+  if (polyNonid) CLbForceShutOffBackDiffusion = true;
+}

@@ -1,0 +1,13 @@
+#include "lamm/state.h"
+
+bool bCLAMMDEBUG = false;
+bool bCLAMMDEBUGFILEOUT = true;
+bool bTHREADDEBUG = false;
+bool bTHREADDEBUGFILEOUT = true;
+
+void ResetLammState() {
+  bCLAMMDEBUG = false;
+  bCLAMMDEBUGFILEOUT = true;
+  bTHREADDEBUG = false;
+  bTHREADDEBUGFILEOUT = true;
+}

@@ -1,0 +1,15 @@
+// Program-wide state of the Lamm equation solver.
+#pragma once
+
+// ---- Lamm solver debugging switches ----
+// Array checks and the solver's debug file (copied into each new solver object's bCLDebugArrays);
+// off unless a developer switches it on.
+extern bool bCLAMMDEBUG;
+// The solver's debug output goes to its file (on).
+extern bool bCLAMMDEBUGFILEOUT;
+// Debugging of the list worker threads (off) and its file output (on).
+extern bool bTHREADDEBUG;
+extern bool bTHREADDEBUGFILEOUT;
+
+// Restores every built-in default of the Lamm solver's program-wide state.
+void ResetLammState();

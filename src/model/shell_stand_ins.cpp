@@ -1,0 +1,353 @@
+// STAND-INS of the models, global parameters and configuration files, as far as the application
+// shell's start-up, menus and exit need them. Each is the least that lets the start-up run and
+// be checked: two model defaults (species analysis, A+B <-> AB), a plain configuration file
+// (marker, model command id, experiment count, one experiment-file path a line) and an
+// experiment set whose records are added without reading the experiment file. The models
+// subsystem replaces this file.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "experiment/experiment.h"
+#include "model/state.h"
+#include "numeric/messages.h"
+#include "platform/files.h"
+#include "platform/services.h"
+#include "shell/state.h"
+
+std::string STARTUPMODELFILE, STARTUPCONFIGFILE, CONFIGDIRFILE, TMPCONFIGFILE;
+int iCurrentModelCommand = 198;
+int SpeciesPresent[kStandInSpecies + 1] = {};
+float SpeciesConc[kStandInSpecies + 1] = {}, SpeciesS[kStandInSpecies + 1] = {},
+      SpeciesD[kStandInSpecies + 1] = {};
+float logHetKa = 5.0f, AssocMassA = 30000.0f, AssocMassB = 45000.0f;
+bool bStartupParamsRead = false;
+bool bShouldSaveGlobal = false, bDontAskVBar20 = false;
+bool bNonidealSelfAssoc = false, bNonidealHeteroAssoc = false;
+bool bContinuous = false, bDiscreteDistribution = false, bContinuousSDistribution = false,
+     b2dDistSFFAnalysis = false, b2dDistSRAnalysis = false, b2dDistMFFAnalysis = false,
+     bMultiWLContiDisc = false, bFloMultiContiDisc = false;
+bool bWithSSROutput = false;
+bool bAllXpEquilibrium = false, bAllXpVelocity = false, bAllXpDLS = false, bAllXpIsotherm = false,
+     bAllXpITC = false, bXpContainITC = false, bXpContainDLS = false, bXpContainIsotherm = false,
+     bXpContainSwIsotherm = false;
+bool bAllXpITC_saltVariation = false, bAllXpITC_TemperatureVariation = false,
+     bAllXpITC_BufferVariation = false, bAllXpITC_pHVariation = false;
+int newExperimentNumber = 0;
+std::vector<std::string> StandInLoadLog;
+
+namespace {
+
+constexpr const char* kConfigMarker = "VELCARO configuration";
+constexpr int kSpeciesAnalysisCommand = 198;
+constexpr int kHetABCCommand = 267;
+
+// Models with a default parameter file: command id, file name.
+struct ModelDefaults {
+  int command;
+  const char* file;
+};
+constexpr ModelDefaults kModelDefaults[] = {
+    {kSpeciesAnalysisCommand, "1.ini"},
+    {kHetABCCommand, "abc.ini"},
+};
+
+const char* DefaultFileOf(int command) {
+  for (const ModelDefaults& m : kModelDefaults)
+    if (m.command == command) return m.file;
+  return nullptr;
+}
+
+// The parameters of a model as one list of value pointers.
+std::vector<float*> ParametersOf(int command) {
+  std::vector<float*> p;
+  if (command == kHetABCCommand) return {&logHetKa, &AssocMassA, &AssocMassB};
+  for (int i = 1; i <= kStandInSpecies; ++i) {
+    p.push_back(&SpeciesConc[i]);
+    p.push_back(&SpeciesS[i]);
+    p.push_back(&SpeciesD[i]);
+  }
+  return p;
+}
+
+bool WriteParameters(const std::string& path, int command) {
+  platform::SafeFile f(path);
+  if (!f) return false;
+  std::vector<float*> p = ParametersOf(command);
+  std::fprintf(f.get(), "%d (# of parameter follow)\n", static_cast<int>(p.size()));
+  for (float* v : p) std::fprintf(f.get(), "%f\n", *v);
+  if (command == kSpeciesAnalysisCommand)
+    for (int i = 1; i <= kStandInSpecies; ++i) std::fprintf(f.get(), "%d\n", SpeciesPresent[i]);
+  return f.Commit();
+}
+
+bool ReadParameters(const std::string& path, int command) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::vector<float*> p = ParametersOf(command);
+  std::string line;
+  if (!std::getline(in, line) || std::atoi(line.c_str()) != static_cast<int>(p.size())) return false;
+  std::vector<float> values;
+  while (values.size() < p.size() && std::getline(in, line)) {
+    char* end = nullptr;
+    float v = std::strtof(line.c_str(), &end);
+    if (end == line.c_str()) return false;
+    values.push_back(v);
+  }
+  if (values.size() < p.size()) return false;
+  for (size_t i = 0; i < p.size(); ++i) *p[i] = values[i];
+  if (command == kSpeciesAnalysisCommand)
+    for (int i = 1; i <= kStandInSpecies && std::getline(in, line); ++i)
+      SpeciesPresent[i] = std::atoi(line.c_str());
+  return true;
+}
+
+// Reads a configuration: model, then its experiments. False when the file is not one.
+bool ReadConfiguration(TXLAWindow* w, const std::string& path) {
+  std::ifstream in(path);
+  std::string marker;
+  if (!in || !std::getline(in, marker) || marker.rfind(kConfigMarker, 0) != 0) return false;
+  int model = 0, n = 0;
+  if (!(in >> model >> n) || n < 0) return false;
+  StandInLoadLog.push_back("config:" + path);
+  if (model != iCurrentModelCommand && w) w->Find(model);
+  std::string line;
+  std::getline(in, line);
+  for (int i = 0; i < n && std::getline(in, line); ++i)
+    if (!line.empty()) AddExperiment(w, line.c_str());
+  return true;
+}
+
+}  // namespace
+
+void IniModelFileNames() { STARTUPMODELFILE = VELCAROPATH + "velcarostartupmodel.ini"; }
+
+void IniConfigFileNames() {
+  STARTUPCONFIGFILE = VELCAROPATH + "velcarostartupconfig.ini";
+  CONFIGDIRFILE = VELCAROPATH + "configdir.ini";
+  TMPCONFIGFILE = TEMPPATH + "tmpconfig.velcaro";
+}
+
+void AllocateExperimentArray() {
+  if (ppAllExperiments) return;
+  ppAllExperiments = new CExperiment*[static_cast<size_t>(iMaxExp) + 1]();
+}
+
+int GetNExpAllocated() {
+  if (!ppAllExperiments) return 0;
+  int n = 0;
+  for (int i = 1; i <= iMaxExp; ++i) n += ppAllExperiments[i] ? 1 : 0;
+  return n;
+}
+
+int AddExperiment(TXLAWindow* window, const char* path) {
+  AllocateExperimentArray();
+  newExperimentNumber = 0;
+  int slot = 0;
+  for (int i = 1; i <= iMaxExp && slot == 0; ++i)
+    if (!ppAllExperiments[i]) slot = i;
+  if (slot == 0) {
+    ErrorMessage("AddExperiment: maximum # of experiments reached", 0);
+    return 0;
+  }
+  if (!path || !file_exists(path)) {
+    char text[1200];
+    std::snprintf(text, sizeof text, "AddExperiment: could not load data\n%s", path ? path : "");
+    platform::MessageBox(text, "LOADING FAILED", platform::Buttons::Ok, platform::Icon::None,
+                         window);
+    return 0;
+  }
+  StandInLoadLog.push_back(std::string("xp:") + path);
+  auto* x = new CExperiment();
+  std::snprintf(x->ExperimentFileName, 260, "%s", path);
+  x->bKnowExperimentFileName = true;
+  x->bIsActive = true;
+  ppAllExperiments[slot] = x;
+  newExperimentNumber = slot;
+  CheckXpTypes();
+  if (window) window->UpdateXPDependentMenu();
+  return slot;
+}
+
+void RemoveAllData() {
+  if (!ppAllExperiments) return;
+  for (int i = 1; i <= iMaxExp; ++i) {
+    delete ppAllExperiments[i];
+    ppAllExperiments[i] = nullptr;
+  }
+}
+
+void CheckXpTypes() {
+  int n = 0, sv = 0, eq = 0, dls = 0, iso = 0, itc = 0, swiso = 0;
+  if (ppAllExperiments)
+    for (int i = 1; i <= iMaxExp; ++i) {
+      const CExperiment* x = ppAllExperiments[i];
+      if (!x) continue;
+      ++n;
+      EXPERIMENTTYPE t = x->ExperimentType;
+      sv += (t == SEDVELOCITY || t == ELECTROPHORESIS) ? 1 : 0;
+      eq += (t == SEDEQUILIBRIUM || t == MULTISEDEQ) ? 1 : 0;
+      dls += t == DLS ? 1 : 0;
+      iso += t == ISOTHERM ? 1 : 0;
+      itc += t == ITC ? 1 : 0;
+      swiso += (t == ISOTHERM && x->DataType == SWISOTHERMDATA) ? 1 : 0;
+    }
+  bAllXpVelocity = n > 0 && sv == n;
+  bAllXpEquilibrium = n > 0 && eq == n;
+  bAllXpDLS = n > 0 && dls == n;
+  bAllXpIsotherm = n > 0 && iso == n;
+  bAllXpITC = n > 0 && itc == n;
+  bXpContainSVEL = sv > 0;
+  bXpContainEquilibrium = eq > 0;
+  bXpContainDLS = dls > 0;
+  bXpContainIsotherm = iso > 0;
+  bXpContainITC = itc > 0;
+  bXpContainSwIsotherm = swiso > 0;
+  // The titrations' variation census needs the titration records; it is kept as set unless
+  // not all experiments are titrations.
+  if (!bAllXpITC)
+    bAllXpITC_saltVariation = bAllXpITC_TemperatureVariation = bAllXpITC_BufferVariation =
+        bAllXpITC_pHVariation = false;
+}
+
+bool CanSaveGlobalParams() { return true; }
+void PlayAllExperimentButtons(TXLAWindow*) {}
+
+void ChangeAllDisplayNth() {
+  if (!ppAllExperiments) return;
+  for (int i = 1; i <= iMaxExp; ++i) {
+    CExperiment* x = ppAllExperiments[i];
+    if (!x || x->ExperimentType != SEDVELOCITY || x->DataType != INTERFERENCE) continue;
+    if (bShowOnly3rdIFPoint)
+      x->SetDisplayOnlyEveryNthPoint();
+    else
+      x->ResetDisplayOnlyEveryNthPoint();
+  }
+}
+
+void ResetModelShellStandIns() {
+  STARTUPMODELFILE.clear();
+  STARTUPCONFIGFILE.clear();
+  CONFIGDIRFILE.clear();
+  TMPCONFIGFILE.clear();
+  iCurrentModelCommand = kSpeciesAnalysisCommand;
+  for (int i = 0; i <= kStandInSpecies; ++i) {
+    SpeciesPresent[i] = 0;
+    SpeciesConc[i] = SpeciesS[i] = SpeciesD[i] = 0.0f;
+  }
+  logHetKa = 5.0f;
+  AssocMassA = 30000.0f;
+  AssocMassB = 45000.0f;
+  bStartupParamsRead = false;
+  bShouldSaveGlobal = bDontAskVBar20 = false;
+  bNonidealSelfAssoc = bNonidealHeteroAssoc = false;
+  bContinuous = bDiscreteDistribution = bContinuousSDistribution = false;
+  b2dDistSFFAnalysis = b2dDistSRAnalysis = b2dDistMFFAnalysis = false;
+  bMultiWLContiDisc = bFloMultiContiDisc = false;
+  bWithSSROutput = false;
+  bAllXpEquilibrium = bAllXpVelocity = bAllXpDLS = bAllXpIsotherm = bAllXpITC = false;
+  bXpContainITC = bXpContainDLS = bXpContainIsotherm = bXpContainSwIsotherm = false;
+  bAllXpITC_saltVariation = bAllXpITC_TemperatureVariation = false;
+  bAllXpITC_BufferVariation = bAllXpITC_pHVariation = false;
+  newExperimentNumber = 0;
+  StandInLoadLog.clear();
+}
+
+// ---- Window members of the models subsystem ----
+
+bool TXLAWindow::SetDefaultModel(int key) {
+  if (key == 0) {
+    std::ifstream in(STARTUPMODELFILE);
+    if (!in || !(in >> key)) return false;
+  }
+  return Find(key);
+}
+
+bool TXLAWindow::ReadDefaultGlobalParams() {
+  const char* file = DefaultFileOf(iCurrentModelCommand);
+  if (!file) {
+    platform::MessageBox("not implemented for this model yet",
+                         "Read Default Global Parameters From File", platform::Buttons::Ok,
+                         platform::Icon::None, this);
+    return false;
+  }
+  return ReadParameters(VELCAROPATH + file, iCurrentModelCommand);
+}
+
+void TXLAWindow::WriteDefaultGlobalParamsFile() {
+  WriteParameters(VELCAROPATH + DefaultFileOf(kSpeciesAnalysisCommand), kSpeciesAnalysisCommand);
+}
+
+void TXLAWindow::CmSaveGlobalParamsAsDefault() {
+  const char* file = DefaultFileOf(iCurrentModelCommand);
+  if (!file || !WriteParameters(VELCAROPATH + file, iCurrentModelCommand)) {
+    ErrorMessage("could not save the default global parameters", 0);
+    return;
+  }
+  bShouldSaveGlobal = false;
+}
+
+void TXLAWindow::CmSaveGlobalParams() {
+  platform::FileDialogSpec spec;
+  spec.title = "save global parameters";
+  std::string path;
+  if (!platform::SaveFileDialog(spec, path, this)) return;
+  if (WriteParameters(path, iCurrentModelCommand))
+    bShouldSaveGlobal = false;
+  else
+    ErrorMessage("could not save the global parameters", 0);
+}
+
+void TXLAWindow::SetDefaultConfig() {
+  if (ReadConfiguration(this, STARTUPCONFIGFILE)) {
+    SetTitle(STARTUPCONFIGFILE);
+    return;
+  }
+  char text[1200];
+  std::snprintf(text, sizeof text, "could not read %s - reset default configuration?",
+                STARTUPCONFIGFILE.c_str());
+  if (platform::MessageBox(text, "READ CONFIGURATION", platform::Buttons::YesNo,
+                           platform::Icon::None, this) == platform::Answer::Yes)
+    CmResetDefaultConfig();
+}
+
+void TXLAWindow::LoadStartupConfig(const char* path) {
+  if (ReadConfiguration(this, path ? path : "")) {
+    SetTitle(path);
+  } else {
+    char text[1200];
+    std::snprintf(text, sizeof text, "could not read configuration %s", path ? path : "");
+    platform::MessageBox(text, "READ CONFIGURATION", platform::Buttons::Ok, platform::Icon::None,
+                         this);
+  }
+  bSuppressLoadingProgress = false;
+}
+
+void TXLAWindow::CmResetDefaultConfig() {
+  platform::SafeFile f(STARTUPCONFIGFILE);
+  bool ok = static_cast<bool>(f);
+  if (ok) {
+    std::fprintf(f.get(), "%s\n%d\n0\n", kConfigMarker, kSpeciesAnalysisCommand);
+    ok = f.Commit();
+  }
+  if (!ok) {
+    char text[1200];
+    std::snprintf(text, sizeof text, "could not open file %s for writing",
+                  STARTUPCONFIGFILE.c_str());
+    platform::MessageBox(text, "ERROR", platform::Buttons::Ok, platform::Icon::None, this);
+  }
+}
+
+void TXLAWindow::ConfigUnknown() { SetTitle(""); }
+
+void TXLAWindow::CmSpeciesAnalysis() {
+  iCurrentModelCommand = kSpeciesAnalysisCommand;
+  ReadDefaultGlobalParams();
+}
+
+void TXLAWindow::CmHetABC() {
+  iCurrentModelCommand = kHetABCCommand;
+  ReadDefaultGlobalParams();
+}

@@ -1,0 +1,294 @@
+// The main window: construction, set-up, message dispatch through the response table, the edition
+// switch, exit, help and print stubs.
+//
+// Departure: closing the window through its frame (MsgType::Close) asks the exit command's
+// questions and frees the data before the program ends, so unsaved work is never lost silently.
+#include "shell/main_window.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "experiment/state.h"
+#include "fit/stand_ins.h"
+#include "globalsolver/stand_ins.h"
+#include "numeric/state.h"
+#include "model/state.h"
+#include "numeric/messages.h"
+#include "numeric/sounds.h"
+#include "platform/message_loop.h"
+#include "platform/process.h"
+#include "platform/services.h"
+#include "plot/controls_state.h"
+#include "plot/state.h"
+#include "shell/command_table.h"
+#include "shell/menus.h"
+#include "shell/paths.h"
+#include "shell/preferences.h"
+#include "shell/state.h"
+
+TXLAWindow* pMainWindow = nullptr;
+
+namespace {
+constexpr const char* kHelpAddress = "https://velcaro.example.org/help";
+}
+
+TXLAWindow::TXLAWindow() {
+  F1Pressed = false;
+  HoldDC = nullptr;
+  RButtonDown = false;
+  // The window starts with the second edition's menu and accelerators (rOZUROVIVU = 1).
+  SetTitle("Zizuv Analysis");
+  LoadEditionMenu(1);
+  OpenFileName.spec.title = "select files";
+  OpenFileName.spec.initialDir = "";
+  OpenFileName.spec.defaultExt = "*";
+  OpenFileName.spec.multiSelect = true;
+  OpenFileName.spec.filters = {{"scan files", "*.ra*;*.ri*;*.ip*;*.fi*;*.RA*;*.RI*;*.IP*;*.FI*"}};
+}
+
+TXLAWindow::TXLAWindow(platform::Window* /*parent*/, const char* /*title*/) : TXLAWindow() {
+  IniAllData();
+}
+
+TXLAWindow::~TXLAWindow() {
+  if (pMainWindow == this) pMainWindow = nullptr;
+}
+
+void TXLAWindow::LoadEditionMenu(int edition) {
+  menu = LoadMenuResource(edition == 0 ? kMainMenu : kSecondEditionMenu);
+  accelerators = LoadAcceleratorResource(edition == 0 ? kMainAccelerators : kSecondAccelerators);
+  MenuChanged();
+}
+
+void TXLAWindow::SetupWindow() {
+  struct Mark {
+    int id;
+    bool* flag;
+  };
+  const Mark marks[] = {{131, &bSwitchOnSounds},
+                        {130, &bWITHMULTITHREAD},
+                        {343, &bShowOnly3rdIFPoint},
+                        {498, &bSHOWISOTHERMSINGLEPRETTYCURVE},
+                        {587, &bFitWithConstraints},
+                        {591, &bAlternateFStatistics},
+                        {600, &bAlwaysCheckFileTimestamp},
+                        {1019, &bXPSimStandardParams}};
+  for (const Mark& m : marks) menu.Check(m.id, *m.flag);
+  MenuChanged();
+  IniSoundFiles();
+  PlaySoundHi();
+  UpdateXPDependentMenu();
+  // The request for a high process priority is not made: it is refused without privileges and
+  // would only slow the other programs of the user.
+}
+
+bool TXLAWindow::Find(int commandId) {
+  const CommandEntry* e = FindCommand(commandId);
+  if (!e) return false;
+  if (e->handler)
+    (this->*(e->handler))();
+  else
+    NotAvailableYet(commandId);
+  return true;
+}
+
+void TXLAWindow::Dispatch(const platform::Message& m) {
+  using platform::MsgType;
+  switch (m.type) {
+    case MsgType::Command:
+      Find(m.key);
+      return;
+    case MsgType::Paint: {
+      std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*this);
+      platform::Size s = ClientSize();
+      Paint(*dc, true, platform::Rect{0, 0, s.cx, s.cy});
+      return;
+    }
+    case MsgType::Size:
+      if (m.x > 0 && m.y > 0) SetClientSize({m.x, m.y});
+      EvSize();
+      return;
+    case MsgType::Close:
+      EvClose();
+      return;
+    default:
+      break;
+  }
+  if (const MessageEntry* e = FindMessage(m.type))
+    if (e->handler) (this->*(e->handler))(m);
+}
+
+void TXLAWindow::ExPaint() { Invalidate(true); }
+void TXLAWindow::EvSize() { Invalidate(true); }
+
+void TXLAWindow::EvClose() { CmExxit(); }
+
+void TXLAWindow::EraseAdHocPlot() {
+  pCAdHocPlot = nullptr;
+  pAdHocPlot = nullptr;
+  bDontEraseAdHocPlot = false;
+}
+
+std::string TXLAWindow::CommandText(int id) const {
+  if (const platform::MenuItem* item = menu.Find(id)) return item->text;
+  return CommandTextInResources(id);
+}
+
+void TXLAWindow::NotAvailableYet(int id) {
+  std::string label = platform::MenuLabel(CommandText(id));
+  if (label.empty())
+    if (const CommandEntry* e = FindCommand(id)) label = e->name;
+  platform::MessageBox(label + ": not available yet", "ATTENTION", platform::Buttons::Ok,
+                       platform::Icon::Information, this);
+}
+
+void TXLAWindow::CmVODI() {
+  if (rOZUROVIVU == 0) {
+    rOZUROVIVU = 1;
+    LoadEditionMenu(1);
+  } else {
+    rOZUROVIVU = 0;
+    LoadEditionMenu(0);
+  }
+  // A fresh menu resource holds none of the run-time items: their flags follow the menu shown.
+  ClearRunTimeMenuFlags();
+}
+
+void TXLAWindow::CmExxit() {
+  if (GetNExpAllocated() > 0) {
+    if (platform::MessageBox("save all data sets with current parameters?", "ATTENTION",
+                             platform::Buttons::YesNo, platform::Icon::Question,
+                             this) == platform::Answer::Yes)
+      CmSaveAll();
+    if (bShouldSaveGlobal && CanSaveGlobalParams() &&
+        platform::MessageBox("save current global parameters?", "ATTENTION",
+                             platform::Buttons::YesNo, platform::Icon::Question,
+                             this) == platform::Answer::Yes)
+      CmSaveGlobalParams();
+  }
+  RemoveIterationVectors();
+  RemoveAllData();
+  Post(platform::QuitMsg(0));
+  PlaySoundBye();
+}
+
+// STAND-IN (experiment commands): saving every experiment needs the experiment-file writer.
+void TXLAWindow::CmSaveAll() { NotAvailableYet(548); }
+
+void TXLAWindow::CmTest() {
+  NotAvailableYet(1032);
+  bMonoChromSimulationMode = !bMonoChromSimulationMode;
+}
+
+void TXLAWindow::CmHowHelp() {
+  std::string text = std::string("On-line help is available at ") + kHelpAddress + "\nConnect?";
+  if (platform::MessageBox(text, "HELP", platform::Buttons::YesNo, platform::Icon::Question,
+                           this) != platform::Answer::Yes)
+    return;
+  // The browser of the desktop opens the address; nothing is said when none can.
+  platform::OpenUrl(kHelpAddress);
+}
+
+void TXLAWindow::CmHelpShowKeyboardAccels() {
+  static const char* const kLines[] = {
+      "current keyboard shortcuts:\n\n",
+      "\nE - Data->Load Experiment",
+      "\nL - Data->Load New Sedimentation Velocity Data",
+      "\nC - Data->Read Configuration from File",
+      "\nA - Data->Save All Experiments",
+      "\nS - Data->Save Fit Data",
+      "\nW - Data->save current configuration as",
+      "\nU - Data->update current configuration",
+      "\n\nV - Copy->Paste Config. From Clipboard",
+      "\n\nD - Display->Data Range",
+      "\nN - Display->Subtract All Systematic Noise From Raw Data",
+      "\nO - Display->Show Last Fit Info Again",
+      "\nT - Display->Display Thermodynamic Information",
+      "\n\nP - Global Parameters",
+      "\nX - Experiment Parameters",
+      "\n\nR - Run->Global Run",
+      "\n\nF - Fit->Global Fit",
+      "\n\nI - Statistics->Integrate Distribution",
+      "\n\nG - Options->Lamm Equation Options",
+      "\n\n(M - toggle mouse sliding)"};
+  std::string text;
+  for (const char* l : kLines) text += l;
+  platform::MessageBox(text, "KEYBOARD SHORTCUTS", platform::Buttons::Ok, platform::Icon::None,
+                       this);
+}
+
+void TXLAWindow::CmHelpAbout() {
+  platform::MessageBox(
+      "VELCARO Analysis\n\nGlobal analysis of sedimentation velocity and equilibrium, light "
+      "scattering, binding isotherms and titration calorimetry.",
+      "ABOUT", platform::Buttons::Ok, platform::Icon::Information, this);
+}
+
+namespace {
+void PrintingDisabled(TXLAWindow* w) {
+  platform::MessageBox(
+      "printing is currently disabled in this version.\n"
+      "Instead, please use the 'Prnt Scrn' button to make a screen dump, \n"
+      "paste the bitmap into some slide or word processing software, \n"
+      "save and print from there",
+      "ERROR", platform::Buttons::Ok, platform::Icon::Error, w);
+}
+}  // namespace
+
+void TXLAWindow::CmPrint() { PrintingDisabled(this); }
+void TXLAWindow::CmPageSetup() { PrintingDisabled(this); }
+
+// Dropped files: the experiment commands own them; until they exist an experiment file is
+// added through the stand-in and a configuration is read, everything else is announced.
+void TXLAWindow::EvDropFiles(const platform::Message& m) {
+  for (const std::string& f : m.files) {
+    std::string ext = FileExtension(f);
+    if (ext == ".velcaro") {
+      LoadStartupConfig(f.c_str());
+      break;
+    }
+    if (ext == ".xp") {
+      AddExperiment(this, f.c_str());
+      continue;
+    }
+    platform::MessageBox(f + ": dropping this kind of file is not available yet", "ATTENTION",
+                         platform::Buttons::Ok, platform::Icon::Information, this);
+  }
+  UpdateXPDependentMenu();
+  ExPaint();
+}
+
+int TXLAWindow::ChangeIniParams(int index, int value) {
+  lastIniIndex = index;
+  lastIniValue = value;
+  return ::ChangeIniParams(index, value) ? 1 : 0;
+}
+
+void TXLAWindow::CheckMenuItem(int id, bool checked) {
+  if (menu.Check(id, checked)) MenuChanged();
+}
+
+bool TXLAWindow::IsMenuItemChecked(int id) const {
+  const platform::MenuItem* m = menu.Find(id);
+  return m && m->checked;
+}
+
+// STAND-IN (experiment commands' path functions): as the experiment record needs it.
+char* TXLAWindow::ValidatePath(char* path, int size, bool askUser) {
+  if (!path) return nullptr;
+  if (file_exists(path)) return path;
+  if (!askUser) return nullptr;
+  char text[600];
+  std::snprintf(text, sizeof text, "cannot find %s - locate manually?", path);
+  if (platform::MessageBox(text, "FILE ERROR", platform::Buttons::YesNo, platform::Icon::None,
+                           this) != platform::Answer::Yes)
+    return nullptr;
+  platform::FileDialogSpec spec;
+  char title[600];
+  std::snprintf(title, sizeof title, "locate %s", path);
+  spec.title = title;
+  std::vector<std::string> files;
+  if (!platform::OpenFilesDialog(spec, files, this) || files.empty()) return nullptr;
+  std::snprintf(path, static_cast<size_t>(size), "%s", files[0].c_str());
+  return path;
+}

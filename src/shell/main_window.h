@@ -1,0 +1,208 @@
+// TXLAWindow: the program's one frame window. It has no child windows; plots, texts and on-screen
+// controls are drawn into its client area by Paint, and every user action reaches it as a message
+// that Dispatch (the response table, shell/command_table.cpp) hands to its handler.
+#pragma once
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/dc.h"
+#include "platform/metafile.h"
+#include "platform/window.h"
+#include "shell/transfer_stand_ins.h"
+
+class CScreenButton;
+class CWINPlot;
+
+// The one open-file block shared by the data-loading commands: the dialog's settings and the
+// buffer that receives the chosen names (DataFileNames, 260000 characters at most).
+struct OpenFileBlock {
+  static constexpr int kFlags = 0x81a00;  // explorer style, multi-select, path and file must exist
+  int structSize = 76;
+  platform::FileDialogSpec spec;          // title, initial directory, filters, default extension
+  int filterIndex = 1;
+  int flags = kFlags;
+};
+
+class TXLAWindow : public platform::Window {
+ public:
+  // The bare window: transfer buffers, menus and the open-file block, without the start-up data
+  // (tests and subsystems that only need a window use it).
+  TXLAWindow();
+  // The program's main window: the bare window, then IniAllData (start-up data loaded).
+  TXLAWindow(platform::Window* parent, const char* title);
+  ~TXLAWindow() override;
+
+  // ---- Fields ----
+  TTransferStruct ParamTransferStruct;
+  XTransferStruct XPTransferStruct;
+  MCDTransferStruct mcdTransferStruct;
+  PriorParamsTransferStruct cPriorParamsTransferStruct;
+  MultiWLTransferStruct multiwlTransferStruct;
+  MonoChromFloContiDiscTransferStruct mcFloContiDiscTransferStruct;
+  LammParamsTransferStruct lammparamsTransferStruct;
+  bool F1Pressed = false;      // cleared by the constructor; nothing else uses it
+  float WindXExt = 0.0f;       // client width in pixels at the latest paint
+  float WindYExt = 0.0f;       // client height in pixels at the latest paint
+  platform::DC* HoldDC = nullptr;  // device context held during a right-button drag
+  bool RButtonDown = false;    // a right-button drag is under way
+  bool bModifiedExperiments = false;  // set by the parameter and constraint dialogs
+  OpenFileBlock OpenFileName;  // the shared open-file block
+  void* Printer = nullptr;     // never set: printing is switched off
+  bool didbefore = false;      // Paint's repaint latch (a non-erasing request was turned over)
+
+  // ---- Window life ----
+  void SetupWindow();
+  void Dispatch(const platform::Message& m) override;
+  // Runs the response-table entry of a command id; false when the id has no entry.
+  bool Find(int commandId);
+  void ExPaint();
+  void EvSize();
+  // Closing through the frame asks what the exit command asks, then ends the program.
+  void EvClose();
+  void EraseAdHocPlot();
+  void UpdateXPDependentMenu();
+  bool EvCanClose() { return true; }
+  // The text of a command's menu item in either menu ("" when it has none).
+  std::string CommandText(int id) const;
+  // The stand-in of a command whose subsystem does not exist yet: one message box.
+  void NotAvailableYet(int id);
+  // Loads menu and accelerators of an edition (0 main, 1 second) and makes them current.
+  void LoadEditionMenu(int edition);
+
+  // ---- Start-up (shell/startup.cpp) ----
+  void IniAllData();
+  void ConfigureVuvodode() {}
+
+  // ---- Commands of the shell ----
+  void CmVODI();
+  void CmExxit();
+  void CmTest();
+  void CmHelpIndex() {}
+  void CmHowHelp();
+  void CmHelpShowKeyboardAccels();
+  void CmHelpAbout();
+  void CmPrint();
+  void CmPageSetup();
+  // Preferences (shell/preferences.cpp).
+  void CmThreadPreferences();
+  void CmSound();
+  void CmExtraSound();
+  void CmSavePreferences();
+  void CmSetnCols();
+  void CmRegbySecondDeriv();
+  void CmRegbyMaxEnt();
+  void CmNoReg();
+  void CmDisplayOnly3rdIFPoint();
+  void CmPrettyCurvesNbPoints();
+  void CmPrettyCurvesDistFact();
+  void CmPrettyCurvesForce1();
+  void CmFStatisticsPreference();
+  void CmCriticalChisqure();
+  void CmGenerateSimulationDefaults();
+  // Command 600 (experiment/timestamps.cpp).
+  void CmCheckTimestamps();
+
+  // ---- Window messages (handlers of other Parts stand here until they exist) ----
+  void EvKeyDown(const platform::Message& m) {}
+  void EvChar(const platform::Message& m) {}
+  void EvLButtonDown(const platform::Message& m) {}
+  void EvLButtonUp(const platform::Message& m) {}
+  void EvRButtonDown(const platform::Message& m) {}
+  void EvRButtonUp(const platform::Message& m) {}
+  void EvMouseMove(const platform::Message& m) {}
+  void EvRButtonDblClk(const platform::Message& m) {}
+  void EvLButtonDblClk(const platform::Message& m) {}
+  void EvDropFiles(const platform::Message& m);
+
+  // ---- Painting (shell/painting.cpp, shell/experiment_frames.cpp) ----
+  void Paint(platform::DC& dc, bool erase, const platform::Rect& rect);
+  void DisplayConcLinkButtons();
+  // Pixel lines over the data frame of experiment `slot` (copy mode, dotted, inverted).
+  void DrawVertLine(int x, platform::Color colour, int slot);
+  void DrawDottedVertLine(int x, platform::Color colour, int slot);
+  void InvertVertLine(int x, bool eraseLast, int slot);
+  // Paints the whole window into an SVG document of the client size.
+  std::string PaintToSvg();
+
+  // ---- Model and configuration services (stand-ins in src/model/ until that subsystem) ----
+  bool SetDefaultModel(int key);
+  bool ReadDefaultGlobalParams();
+  void WriteDefaultGlobalParamsFile();
+  void CmSaveGlobalParamsAsDefault();
+  void CmSaveGlobalParams();
+  void SetDefaultConfig();
+  void LoadStartupConfig(const char* path);
+  void CmResetDefaultConfig();
+  void ConfigUnknown();
+  void CmHetABC();
+  void CmSpeciesAnalysis();
+  bool ReadLammEqParameterPreferences();
+  void CmSaveAll();
+
+  // ---- Services other subsystems call on the window ----
+  // path when the file exists; otherwise null, or with askUser the user may locate it.
+  char* ValidatePath(char* path, int size, bool askUser);
+  // Rewrites one line of the preference file (ChangeIniParams); 1 when done, 0 otherwise. The
+  // request is remembered in lastIniIndex and lastIniValue.
+  int ChangeIniParams(int index, int value);
+  int lastIniIndex = -1;
+  int lastIniValue = 0;
+  void CheckMenuItem(int id, bool checked);
+  bool IsMenuItemChecked(int id) const;
+
+ private:
+  // The device context of the paint under way (pixel lines go onto it), null outside Paint.
+  platform::DC* paintDC_ = nullptr;
+  int lastInvertedColumn_ = 0;  // column InvertVertLine remembers (0: none)
+  // Plays a metafile on the paint's context and restores the canvas mapping afterwards.
+  void PlayMeta(platform::DC& dc, const platform::Metafile* mf);
+  // Plays a metafile recorded for this paint and deletes it.
+  void PlayAndDelete(platform::DC& dc, platform::MetafileHandle mf);
+  void SetCanvasMapping(platform::DC& dc);
+  void PaintButton(platform::DC& dc, const CScreenButton* b);
+  void PaintViews(platform::DC& dc);
+  bool PaintExclusiveView(platform::DC& dc);
+  void PaintAdHocStep(platform::DC& dc);
+  void PaintExperimentsView(platform::DC& dc);
+  void PaintConcLinkButtons(platform::DC& dc);
+  void PaintSlot(platform::DC& dc, int slot);
+  void PaintExperiment(platform::DC& dc, int slot);
+  void PaintLines(platform::DC& dc, int slot);
+  void PaintFitCurves(platform::DC& dc, int slot);
+  void PaintSpeciesCurves(platform::DC& dc, int slot);
+  void PaintVelBoundLines(platform::DC& dc, int slot);
+  void PaintTIBaseline(platform::DC& dc, int slot);
+  void PaintDistributions(platform::DC& dc, bool printer);
+  void PaintPrinterPass(platform::DC& dc);
+  void PaintSlotForPrinter(platform::DC& dc, int slot);
+  void PaintGroupFrames(platform::DC& dc);
+  // Pixel column of data x on experiment slot's data plot (0 when not positive).
+  int PixelColumn(int slot, float x) const;
+  // Runs fn with a context in client pixels: the paint's own when painting, else a client DC.
+  template <class Fn>
+  void WithPixelDC(Fn fn);
+};
+
+// The application: creates the main window and runs the message loop.
+class TXLAApp {
+ public:
+  explicit TXLAApp(const char* name) : name_(name) {}
+  ~TXLAApp();
+  void InitMainWindow();
+  // Creates the window (SetupWindow) and runs the message loop until quit; the exit code.
+  int Run();
+  TXLAWindow* MainWindow() const { return window_; }
+
+ private:
+  std::string name_;
+  TXLAWindow* window_ = nullptr;
+};
+
+// The running main window (null before it is made and after it is destroyed).
+extern TXLAWindow* pMainWindow;
+
+// Canvas of the main window's painting: 1400 x 1000 logical units (xyExtentRatio x MaxExtent as
+// floats), mapped anisotropically onto the client area. The plots record on their own canvas
+// (plot/state.h), whose width is floor of the double product, 1399.
+constexpr int kPaintCanvasWidth = 1400;
+constexpr int kPaintCanvasHeight = 1000;

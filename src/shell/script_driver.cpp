@@ -1,0 +1,220 @@
+// Headless script driver: turns each script line into what a user would do (an answer queued
+// for the next modal interaction, a message posted to the window) and dispatches the messages it
+// caused before the next line.
+#include "shell/script_driver.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/message_loop.h"
+#include "platform/svg.h"
+#include "shell/command_table.h"
+#include "shell/main_window.h"
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+std::vector<std::string> Words(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> w;
+  for (std::string x; in >> x;) w.push_back(x);
+  return w;
+}
+
+bool ParseInt(const std::string& s, int* v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long x = std::strtol(s.c_str(), &end, 10);
+  if (*end != '\0') return false;
+  *v = static_cast<int>(x);
+  return true;
+}
+
+// Key names beside single letters and digits.
+const std::map<std::string, int>& KeyNames() {
+  static const std::map<std::string, int> names = {
+      {"Escape", platform::Key::Escape}, {"Return", platform::Key::Return},
+      {"Enter", platform::Key::Return},  {"Tab", platform::Key::Tab},
+      {"Left", platform::Key::Left},     {"Right", platform::Key::Right},
+      {"Up", platform::Key::Up},         {"Down", platform::Key::Down},
+      {"Space", platform::Key::Space},   {"Delete", platform::Key::Delete},
+      {"Back", platform::Key::Back}};
+  return names;
+}
+
+bool ParseKey(std::string spec, int* key, unsigned* mods) {
+  *mods = 0;
+  for (size_t plus; (plus = spec.find('+')) != std::string::npos && plus + 1 < spec.size();) {
+    std::string m = spec.substr(0, plus);
+    if (m == "Ctrl") *mods |= platform::Mod::Control;
+    else if (m == "Alt") *mods |= platform::Mod::Alt;
+    else if (m == "Shift") *mods |= platform::Mod::Shift;
+    else return false;
+    spec = spec.substr(plus + 1);
+  }
+  if (spec.size() == 1 && std::isalnum(static_cast<unsigned char>(spec[0]))) {
+    *key = std::toupper(static_cast<unsigned char>(spec[0]));
+    return true;
+  }
+  auto it = KeyNames().find(spec);
+  if (it != KeyNames().end()) {
+    *key = it->second;
+    return true;
+  }
+  return ParseInt(spec, key);
+}
+
+// Canvas coordinates to client pixels.
+platform::Point ToPixels(const TXLAWindow& w, double x, double y) {
+  platform::Size c = w.ClientSize();
+  return {static_cast<int>(std::floor(x * c.cx / kPaintCanvasWidth)),
+          static_cast<int>(std::floor(y * c.cy / kPaintCanvasHeight))};
+}
+
+// The command id of a script argument: a number, or the text of an item of the current menu,
+// else of the command table's handler names.
+int CommandId(const TXLAWindow& w, const std::string& arg) {
+  int id;
+  if (ParseInt(arg, &id)) return id;
+  if (const platform::MenuItem* item = w.menu.FindByLabel(arg)) return item->id;
+  for (const CommandEntry& e : CommandTable())
+    if (arg == e.name) return e.id;
+  return 0;
+}
+
+}  // namespace
+
+bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bool* quit,
+                   int* exitCode) {
+  const std::string line = Trim(raw);
+  *quit = false;
+  if (line.empty() || line[0] == '#') return true;
+  const size_t space = line.find(' ');
+  const std::string verb = line.substr(0, space);
+  const std::string rest = space == std::string::npos ? "" : Trim(line.substr(space + 1));
+  const std::vector<std::string> args = Words(rest);
+  platform::HeadlessBackend* ui = platform::Headless();
+  auto fail = [&](const std::string& why) {
+    *error = why;
+    return false;
+  };
+
+  if (verb == "command") {
+    int id = CommandId(w, rest);
+    if (id == 0) return fail("unknown command " + rest);
+    w.Post(platform::CommandMsg(w.Id(), id));
+  } else if (verb == "answer") {
+    if (!ui) return fail("answers need the headless backend");
+    if (args.empty()) return fail("answer what?");
+    using A = platform::ScriptedAnswer;
+    const std::string& kind = args[0];
+    if (kind == "ok") ui->PushAnswer(A::Button(A::Ok));
+    else if (kind == "cancel") ui->PushAnswer(A::Button(A::Cancel));
+    else if (kind == "yes") ui->PushAnswer(A::Button(A::Yes));
+    else if (kind == "no") ui->PushAnswer(A::Button(A::No));
+    else if (kind == "text") ui->PushAnswer(A::WithText(Trim(rest.substr(4))));
+    else if (kind == "files") ui->PushAnswer(A::WithFiles({args.begin() + 1, args.end()}));
+    else return fail("unknown answer " + kind);
+  } else if (verb == "drop") {
+    if (args.empty()) return fail("drop what?");
+    platform::Message m;
+    m.type = platform::MsgType::DropFiles;
+    m.files = args;
+    w.Post(m);
+  } else if (verb == "key") {
+    int key;
+    unsigned mods;
+    if (args.size() != 1 || !ParseKey(args[0], &key, &mods)) return fail("bad key " + rest);
+    platform::Message down = platform::KeyDownMsg(w.Id(), key);
+    down.modifiers = mods;
+    w.Post(down);
+    platform::Message up = platform::KeyUpMsg(w.Id(), key);
+    up.modifiers = mods;
+    w.Post(up);
+  } else if (verb == "click" || verb == "dblclick") {
+    double x, y;
+    if (args.size() != 2 || std::sscanf(rest.c_str(), "%lf %lf", &x, &y) != 2)
+      return fail("click needs canvas x and y");
+    platform::Point p = ToPixels(w, x, y);
+    using platform::MsgType;
+    if (verb == "click") {
+      w.Post(platform::MouseMsg(MsgType::LButtonDown, w.Id(), p.x, p.y, platform::Mod::LButton));
+      w.Post(platform::MouseMsg(MsgType::LButtonUp, w.Id(), p.x, p.y));
+    } else {
+      w.Post(platform::MouseMsg(MsgType::LButtonDblClk, w.Id(), p.x, p.y, platform::Mod::LButton));
+      w.Post(platform::MouseMsg(MsgType::LButtonUp, w.Id(), p.x, p.y));
+    }
+  } else if (verb == "paint") {
+    if (rest.empty()) return fail("paint needs a file");
+    int code = 0;
+    if (!platform::ProcessPendingMessages(&code)) {
+      *quit = true;
+      *exitCode = code;
+      return true;
+    }
+    if (!platform::WriteSvgFile(rest, w.PaintToSvg())) return fail("cannot write " + rest);
+    return true;
+  } else if (verb == "close") {
+    platform::Message m;
+    m.type = platform::MsgType::Close;
+    w.Post(m);
+  } else if (verb == "quit") {
+    *quit = true;
+    *exitCode = 0;
+    return true;
+  } else {
+    return fail("unknown action " + verb);
+  }
+  int code = 0;
+  if (!platform::ProcessPendingMessages(&code)) {
+    *quit = true;
+    *exitCode = code;
+  }
+  return true;
+}
+
+ScriptResult RunScriptText(TXLAWindow& window, const std::string& text) {
+  ScriptResult r;
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    std::string error;
+    if (!RunScriptLine(window, line, &error, &r.quit, &r.exitCode)) {
+      r.ok = false;
+      r.error = "line " + std::to_string(n) + ": " + error;
+      return r;
+    }
+    if (r.quit) return r;
+  }
+  return r;
+}
+
+int RunScriptFile(TXLAWindow& window, const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "velcaro: cannot read script %s\n", path.c_str());
+    return 1;
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  ScriptResult r = RunScriptText(window, s.str());
+  if (!r.ok) {
+    std::fprintf(stderr, "velcaro: script %s: %s\n", path.c_str(), r.error.c_str());
+    return 1;
+  }
+  return r.exitCode;
+}

@@ -1,0 +1,32 @@
+// The headless script driver: one action a line, run in order against the main window.
+//
+//   command 200                    a menu command by id
+//   command Load Experiment        ... or by its menu text (without "&" and shortcut)
+//   answer ok|cancel|yes|no        the answer to the next modal interaction
+//   answer text SOME TEXT          the text of the next prompt
+//   answer files F1 F2 ...         the files of the next file dialog
+//   drop F1 F2 ...                 files dropped onto the window
+//   key Ctrl+L | key Escape | key 65   a key press (accelerators apply)
+//   click X Y | dblclick X Y       left click or double click at canvas coordinates (1400 x 1000)
+//   paint FILE.svg                 the window painted into an SVG file
+//   close                          the window closed through its frame
+//   quit                           ends the script (and the program)
+// Blank lines and lines starting with '#' are skipped.
+#pragma once
+#include <string>
+
+class TXLAWindow;
+
+struct ScriptResult {
+  bool ok = true;        // every line was understood and done
+  bool quit = false;     // the program ended (quit line, or a quit message from the program)
+  int exitCode = 0;
+  std::string error;     // the first failure: "line N: ..."
+};
+
+// Runs one action and then every message it caused; false (with *error) when it cannot.
+bool RunScriptLine(TXLAWindow& window, const std::string& line, std::string* error, bool* quit,
+                   int* exitCode);
+ScriptResult RunScriptText(TXLAWindow& window, const std::string& text);
+// Runs a script file; the exit code (1 when the script fails or cannot be read).
+int RunScriptFile(TXLAWindow& window, const std::string& path);

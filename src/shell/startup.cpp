@@ -1,0 +1,90 @@
+// Initialisation of all data and the application object.
+//
+// Departure: the A+B <-> AB model of the second edition is selected only when the start-up
+// loaded no configuration and no experiment; selecting it after the start data threw away the
+// model and parameters of the configuration the user started with.
+#include <filesystem>
+
+#include "dialogs/stand_ins.h"
+#include "distribution/stand_ins.h"
+#include "fit/stand_ins.h"
+#include "globalsolver/stand_ins.h"
+#include "model/state.h"
+#include "numeric/nrutil.h"
+#include "platform/message_loop.h"
+#include "experiment/scan_state.h"
+#include "shell/preferences.h"
+#include "shell/state.h"
+
+namespace {
+constexpr float kFluorescenceSpikeAtStart = 1000.0f;
+
+void AllocateZoomHistory() {
+  for (float*** m : {&PrevXMin, &PrevXMax, &PrevYMin, &PrevYMax})
+    if (!*m) *m = matrix(1, kZoomSlots, 1, kZoomLevels);
+  for (int slot = 1; slot <= kZoomSlots; ++slot) {
+    SelectRange[slot] = false;
+    bSelectLim[slot] = false;
+    PrevRangeIndex[slot] = 1;
+    for (int level = 1; level <= kZoomLevels; ++level)
+      PrevXMin[slot][level] = PrevXMax[slot][level] = PrevYMin[slot][level] =
+          PrevYMax[slot][level] = 0.0f;
+  }
+}
+}  // namespace
+
+void TXLAWindow::IniAllData() {
+  ConfigureVuvodode();
+  bool preferencesApplied = LoadIniParams();
+  ReadLammEqParameterPreferences();
+  if (!preferencesApplied) {
+    WriteIniParams();
+    CmResetDefaultConfig();
+  }
+  FLUORESCENCESPIKE = kFluorescenceSpikeAtStart;
+  AllocateSedReactSpecTable();
+  IniMaxEntPriorLists();
+  InitializeFloatStore();
+  StartupInitializeConstraints();
+  InitializeParameter();
+  if (!ReadDefaultGlobalParams()) WriteDefaultGlobalParamsFile();
+  AllocateExperimentArray();
+  AllocateZoomHistory();
+  SetDefaultModel(0);
+  ReadLammEqParameterPreferences();
+
+  bool startDataLoaded = false;
+  const size_t loadsBefore = StandInLoadLog.size();
+  if (bStartupXPKnown) {
+    bDontAskVBar20 = false;
+    AddExperiment(this, StartupXP.c_str());
+  } else if (bStartupConfigKnown) {
+    SetDefaultConfig();
+    LoadStartupConfig(StartupConfig.c_str());
+  } else if (!bFirstTimeStartUp) {
+    SetDefaultConfig();
+  } else {
+    CmSaveGlobalParamsAsDefault();
+  }
+  startDataLoaded = GetNExpAllocated() > 0 || StandInLoadLog.size() > loadsBefore;
+
+  if (rOZUROVIVU != 0 && !startDataLoaded) {
+    CmHetABC();
+    bAllXpITC = true;
+    bXpContainITC = true;
+  }
+}
+
+TXLAApp::~TXLAApp() { delete window_; }
+
+void TXLAApp::InitMainWindow() {
+  window_ = new TXLAWindow(nullptr, "VELCARO Analysis");
+  pMainWindow = window_;
+}
+
+int TXLAApp::Run() {
+  if (!window_) InitMainWindow();
+  window_->SetupWindow();
+  window_->Invalidate(true);
+  return platform::RunMessageLoop();
+}

@@ -1,0 +1,75 @@
+// The headless script driver, and the whole program driven by a script file.
+#include <cstdlib>
+#include <filesystem>
+
+#include "shell/app_main.h"
+#include "shell/script_driver.h"
+#include "shell_fixture.h"
+
+namespace {
+
+TEST_F(ShellTest, ScriptActionsReachTheWindowAsAUserWould) {
+  TXLAWindow& w = Start();
+  std::string xp = home.Write("cell.xp", "experiment\n");
+  const std::string script =
+      "# comment lines and blank lines are skipped\n"
+      "\n"
+      "command 1036\n"                 // to the main menu
+      "answer yes\n"
+      "answer no\n"
+      "command Sounds\n"               // by its menu text
+      "key Ctrl+L\n"                   // accelerator of the main menu
+      "drop " + xp + "\n"
+      "click 700 500\n"
+      "dblclick 10 10\n"
+      "paint " + Home("shot.svg") + "\n"
+      "command 999999\n"               // an unknown id is ignored
+      "command No Such Item\n";         // a text that names no item
+  ScriptResult r = RunScriptText(w, script);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "line 13: unknown command No Such Item");
+  EXPECT_TRUE(bSwitchOnSounds);
+  auto boxes = ui().LogOf("messagebox");
+  ASSERT_GE(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "Play Sounds?");
+  EXPECT_EQ(boxes[2].text, "Load New Sedimentation Velocity Data: not available yet");
+  EXPECT_EQ(GetNExpAllocated(), 1);
+  EXPECT_TRUE(std::filesystem::exists(Home("shot.svg")));
+
+  r = RunScriptText(w, "answer no\nclose\ncommand 164\n");
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.quit);  // the close asked, freed the data and ended the program
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(GetNExpAllocated(), 0);
+  EXPECT_EQ(ui().LogOf("messagebox").back().text, "save all data sets with current parameters?");
+}
+
+TEST_F(ShellTest, BadScriptLinesAreNamed) {
+  TXLAWindow& w = Start();
+  for (const char* line : {"frobnicate", "answer maybe", "key Hyper+Q", "click 1", "paint"}) {
+    ScriptResult r = RunScriptText(w, line);
+    EXPECT_FALSE(r.ok) << line;
+    EXPECT_EQ(r.error.rfind("line 1: ", 0), 0u) << line;
+  }
+}
+
+TEST_F(ShellTest, ProgramRunsAScriptHeadless) {
+  const std::string script = home.Write(
+      "run.script", "command Keyboard Shortcuts\npaint " + Home("window.svg") + "\nquit\n");
+  ::setenv("VELCARO_HOME", home.path().c_str(), 1);
+  std::string a0 = "velcaro", a1 = "--headless", a2 = "--script", a3 = script;
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data()};
+  int code = VelcaroMain(4, argv);
+  ::unsetenv("VELCARO_HOME");
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(std::filesystem::exists(Home("velcaroparams.ini")));
+  EXPECT_TRUE(std::filesystem::exists(Home("window.svg")));
+  auto* ui = platform::Headless();
+  ASSERT_NE(ui, nullptr);
+  auto boxes = ui->LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "KEYBOARD SHORTCUTS");
+  EXPECT_EQ(boxes[0].text.rfind("current keyboard shortcuts:\n\n\nE - Data->Load Experiment", 0), 0u);
+}
+
+}  // namespace

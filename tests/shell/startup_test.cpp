@@ -1,0 +1,150 @@
+// Start-up: paths, the first and the second start, the command line, temporary names.
+#include <cstdlib>
+#include <filesystem>
+
+#include "experiment/experiment.h"
+#include "shell/app_main.h"
+#include "shell/preferences.h"
+#include "shell_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(ShellTest, PathsFollowTheProgramDirectory) {
+  ::setenv("VELCARO_HOME", "/opt/prog", 1);
+  SetProgramPath("/usr/bin/velcaro");
+  ::unsetenv("VELCARO_HOME");
+  EXPECT_EQ(VELCAROPATH, "/opt/prog/");
+  SetProgramPath((home.path() / "velcaro").string().c_str());
+  EXPECT_EQ(fs::path(VELCAROPATH), fs::path(fs::read_symlink("/proc/self/exe").parent_path().string() + "/"));
+  VELCAROPATH = "/prog/";
+  InitializeDirectories();  // the directory cannot be made: a message, and start-up goes on
+  EXPECT_EQ(TEMPPATH, "/prog/temp/");
+  EXPECT_EQ(INIPARAMSFILE, "/prog/velcaroparams.ini");
+  EXPECT_EQ(RESULTSFILE2D, "/prog/results.2ddat");
+  EXPECT_EQ(GRIDFILE2D, "/prog/grid.2ddat");
+  EXPECT_EQ(COVARFILE, "/prog/temp/covarmatrix.txt");
+  EXPECT_EQ(SOUNDFILEACKNOWLEDGE, "/prog/sounds/ok.wav");
+  EXPECT_EQ(STARTUPCONFIGFILE, "/prog/velcarostartupconfig.ini");
+  EXPECT_EQ(TMPCONFIGFILE, "/prog/temp/tmpconfig.velcaro");
+  ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
+  EXPECT_EQ(ui().LogOf("messagebox")[0].text, "could not create /prog/temp");
+}
+
+TEST_F(ShellTest, FirstStartWritesItsFilesAndTheSecondStartReadsThem) {
+  Start();
+  EXPECT_TRUE(fs::is_directory(Home("temp")));
+  EXPECT_TRUE(bFirstTimeStartUp);
+  EXPECT_EQ(testing_support::ReadFile(Home("velcaroparams.ini")),
+            "1\n0\n0\n1\n0\n0\n0\n50\n10\n1\n499\n");
+  EXPECT_TRUE(fs::exists(Home("velcarostartupconfig.ini")));
+  EXPECT_TRUE(StandInLoadLog.empty());  // no configuration read at a first start
+  // The current model's parameters are its default file; with no start data the second edition
+  // selects A+B <-> AB.
+  EXPECT_TRUE(fs::exists(Home("1.ini")));
+  EXPECT_EQ(iCurrentModelCommand, 267);
+  EXPECT_EQ(PrevRangeIndex[1], 1);
+  EXPECT_EQ(PrevRangeIndex[30], 1);
+  EXPECT_EQ(PrevXMax[30][10], 0.0f);
+
+  // Change the species defaults on disk: the second start reads them back.
+  testing_support::TempDir unused;
+  std::string params = testing_support::ReadFile(Home("1.ini"));
+  ASSERT_NE(params.find("4.000000"), std::string::npos);
+  params.replace(params.find("4.000000"), 8, "7.250000");
+  home.Write("1.ini", params);
+  Restart();
+  EXPECT_FALSE(bFirstTimeStartUp);
+  ASSERT_EQ(StandInLoadLog.size(), 1u);
+  EXPECT_EQ(StandInLoadLog[0], "config:" + Home("velcarostartupconfig.ini"));
+  // The start-up configuration names species analysis and keeps it (no A+B <-> AB over it).
+  EXPECT_EQ(iCurrentModelCommand, 198);
+  EXPECT_FLOAT_EQ(SpeciesS[1], 7.25f);
+  EXPECT_EQ(rOZUROVIVU, 1);  // no experiment: the second edition's menu stays
+  EXPECT_NE(window->menu.Find(1036), nullptr);
+  EXPECT_EQ(window->menu.Find(200), nullptr);
+}
+
+TEST_F(ShellTest, ShortPreferenceFileIsReplacedWithoutAFirstStart) {
+  home.Write("velcaroparams.ini", "1\n4\n1\n2\n0\n1\n0\n50\n10\n1\n");  // ten values
+  Start();
+  EXPECT_FALSE(bFirstTimeStartUp);
+  EXPECT_FALSE(bWITHMULTITHREAD);  // nothing applied
+  EXPECT_EQ(testing_support::ReadFile(Home("velcaroparams.ini")),
+            "1\n0\n0\n1\n0\n0\n0\n50\n10\n1\n499\n");
+}
+
+struct ArgumentCase {
+  const char* argument;
+  bool config;
+  bool xp;
+};
+
+TEST_F(ShellTest, CommandLineArgumentTable) {
+  const ArgumentCase cases[] = {
+      {"/d/x/run.velcaro", true, false}, {"/d/x/cell2.xp", false, true},
+      {"/d/x/cell2.XP", false, false},   {"/d/x/scan.ra1", false, false},
+      {"/d/x.velcaro/file", false, false},
+  };
+  for (const ArgumentCase& c : cases) {
+    testing_support::ResetAllState();
+    ApplyStartupArgument(c.argument);
+    EXPECT_TRUE(bSuppressLoadingProgress) << c.argument;
+    EXPECT_EQ(bStartupConfigKnown, c.config) << c.argument;
+    EXPECT_EQ(bStartupXPKnown, c.xp) << c.argument;
+    EXPECT_EQ(c.config ? StartupConfig : StartupXP, (c.config || c.xp) ? c.argument : "");
+  }
+}
+
+TEST_F(ShellTest, ConfigurationArgumentReadsTheStartupConfigurationFirst) {
+  Start();  // first start: writes the start-up configuration
+  std::string xp = home.Write("cell1.xp", "experiment\n");
+  std::string run = home.Write("run.velcaro", "VELCARO configuration\n267\n1\n" + xp + "\n");
+  ResetState();
+  ApplyStartupArgument(run.c_str());
+  Start();
+  ASSERT_EQ(StandInLoadLog.size(), 3u);
+  EXPECT_EQ(StandInLoadLog[0], "config:" + Home("velcarostartupconfig.ini"));
+  EXPECT_EQ(StandInLoadLog[1], "config:" + run);
+  EXPECT_EQ(StandInLoadLog[2], "xp:" + xp);
+  EXPECT_EQ(window->Title(), run);
+  EXPECT_FALSE(bSuppressLoadingProgress);  // cleared when the configuration is read
+}
+
+TEST_F(ShellTest, ExperimentArgumentLoadsOnlyThatExperiment) {
+  std::string xp = home.Write("cell2.xp", "experiment\n");
+  ApplyStartupArgument(xp.c_str());
+  Start();
+  ASSERT_EQ(StandInLoadLog.size(), 1u);
+  EXPECT_EQ(StandInLoadLog[0], "xp:" + xp);
+  ASSERT_EQ(GetNExpAllocated(), 1);
+  EXPECT_STREQ(ppAllExperiments[1]->ExperimentFileName, xp.c_str());
+  EXPECT_EQ(iCurrentModelCommand, 198);  // loaded data keep the model
+}
+
+TEST_F(ShellTest, OtherArgumentsLoadNothingFromTheCommandLine) {
+  for (const char* arg : {"cell2.XP", "scan.ra1"}) {
+    home.Write(arg, "x\n");
+    ResetState();
+    ApplyStartupArgument(Home(arg).c_str());
+    Start();
+    EXPECT_EQ(GetNExpAllocated(), 0) << arg;
+    for (const std::string& s : StandInLoadLog) EXPECT_EQ(s.rfind("xp:", 0), std::string::npos);
+  }
+}
+
+TEST_F(ShellTest, MakeTempNameSkipsExistingNamesAndNeverRepeats) {
+  home.Write("temp/~temp1.velcaro", "");
+  home.Write("temp/~temp2.velcaro", "");
+  MakeTempName(".velcaro");
+  EXPECT_EQ(TEMPFILENAME, Home("temp/~temp3.velcaro"));
+  EXPECT_FALSE(fs::exists(TEMPFILENAME));  // not reserved
+  MakeTempName(".velcaro");
+  EXPECT_EQ(TEMPFILENAME, Home("temp/~temp4.velcaro"));
+  fs::remove(Home("temp/~temp1.velcaro"));
+  MakeTempName(".txt");
+  EXPECT_EQ(TEMPFILENAME, Home("temp/~temp5.txt"));
+}
+
+}  // namespace
