@@ -81,7 +81,8 @@ bool DialogTemplate::Parse(const std::string& text, std::string* error) {
     long id;
     if (!ReadInt(head, -1, 65535, &id)) return fail("control id expected before the text");
     c.id = int(id);
-    if (c.id != -1 && !ids.insert(c.id).second) return fail("duplicate control id " + std::to_string(id));
+    if (c.id != -1 && !ids.insert(c.id).second)
+      return fail("duplicate control id " + std::to_string(id));
     if (c.Transfers() && c.id <= 0) return fail("a transferring control needs an id");
     c.text = caption;
     long x, y, w, h;

@@ -125,7 +125,8 @@ TEST_F(MenuWindowTest, MenuActionsAndAcceleratorsReachDispatchAsCommands) {
 
   w.got.clear();
   QTest::keyClick(Canvas(), Qt::Key_E, Qt::ControlModifier);
-  QTest::keyClick(Canvas(), Qt::Key_G, Qt::AltModifier);  // the accelerator, not the mnemonic of "&Global"
+  // Alt+G: the accelerator, not the mnemonic of "&Global Parameters".
+  QTest::keyClick(Canvas(), Qt::Key_G, Qt::AltModifier);
   QTest::keyClick(Canvas(), Qt::Key_F);                     // no modifier: an ordinary key
   Pump();
   EXPECT_EQ((std::vector<int>{523, 711}), Commands(w));
@@ -211,7 +212,8 @@ TEST_F(MenuWindowTest, MouseAndKeysBecomeWindowMessages) {
   EXPECT_TRUE(moved);
 
   std::vector<int> keys = Keys(w, MsgType::KeyDown);
-  EXPECT_EQ((std::vector<int>{platform::Key::Escape, platform::Key::Tab, platform::Key::Left}), keys);
+  using platform::Key::Escape, platform::Key::Tab, platform::Key::Left;
+  EXPECT_EQ((std::vector<int>{Escape, Tab, Left}), keys);
   EXPECT_EQ((std::vector<int>{0x1B, 0x09}), Keys(w, MsgType::Char));
   EXPECT_EQ(keys, Keys(w, MsgType::KeyUp));
   EXPECT_EQ(w.Of(MsgType::KeyDown).back().key, platform::Key::Left);

@@ -55,7 +55,8 @@ constexpr int kMaxFunctionKeys = 24;
 int VirtualKey(int qtKey) {
   if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
-  if (qtKey >= Qt::Key_F1 && qtKey < Qt::Key_F1 + kMaxFunctionKeys) return Key::F1 + (qtKey - Qt::Key_F1);
+  if (qtKey >= Qt::Key_F1 && qtKey < Qt::Key_F1 + kMaxFunctionKeys)
+    return Key::F1 + (qtKey - Qt::Key_F1);
   for (const KeyEntry& e : kKeys)
     if (e.qt == qtKey) return e.vk;
   return 0;

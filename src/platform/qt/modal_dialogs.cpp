@@ -87,7 +87,8 @@ Answer ShowMessageBox(QWidget* parent, const std::string& text, const std::strin
   box.setText(ToQ(text));
   box.setIcon(ToQIcon(icon));
   std::vector<std::pair<QAbstractButton*, Answer>> made;
-  for (const auto& [standard, answer] : set->list) made.push_back({box.addButton(standard), answer});
+  for (const auto& [standard, answer] : set->list)
+    made.push_back({box.addButton(standard), answer});
   int index = std::clamp(defaultButton, 1, int(made.size())) - 1;
   box.setDefaultButton(static_cast<QPushButton*>(made[size_t(index)].first));
   for (const auto& [button, answer] : made)

@@ -30,7 +30,9 @@ constexpr double kDegreesPerRadian = 180.0 / M_PI;
 constexpr int kQtAngleUnitsPerDegree = 16;
 
 // Device coordinates are rounded to whole pixels as the GDI does before it rasterises.
-QPoint Px(const RenderingDC::DPoint& p) { return QPoint(int(std::lround(p.x)), int(std::lround(p.y))); }
+QPoint Px(const RenderingDC::DPoint& p) {
+  return QPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+}
 
 QPolygon ToPolygon(const std::vector<RenderingDC::DPoint>& pts) {
   QPolygon poly;

@@ -206,7 +206,8 @@ int QtBackend::SaveBits(Window& w, const Rect& r) {
   int token = next_token_++;
   SavedBits saved{w.Id(), QPoint(r.left, r.top), QPoint(), QImage()};
   if (Frame* f = Find(w.Id())) {
-    QRect inside = QRect(r.left, r.top, r.Width(), r.Height()).intersected(f->canvas()->Image().rect());
+    QRect inside =
+        QRect(r.left, r.top, r.Width(), r.Height()).intersected(f->canvas()->Image().rect());
     if (!inside.isEmpty()) {
       saved.offset = inside.topLeft() - saved.origin;
       saved.pixels = f->canvas()->Image().copy(inside);
@@ -246,7 +247,8 @@ bool QtBackend::PumpInput(int timeoutMs) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ServeWindowRequests();
   MessageQueue& q = ThisThreadQueue();
-  if (timeoutMs > 0 && q.Size() == 0 && !q.Peek(nullptr, 0, MsgType::Paint, MsgType::Paint, false)) {
+  const bool paintWaits = q.Peek(nullptr, 0, MsgType::Paint, MsgType::Paint, false);
+  if (timeoutMs > 0 && q.Size() == 0 && !paintWaits) {
     QTimer timeout;
     timeout.setSingleShot(true);
     timeout.start(timeoutMs);
