@@ -74,6 +74,11 @@ class Backend {
   // Saves the pixels of a client rectangle; RestoreBits puts them back and frees the token.
   virtual int SaveBits(Window& w, const Rect& r) = 0;
   virtual void RestoreBits(Window& w, int token) = 0;
+  // Copies saved pixels back with their upper-left corner at `at` and keeps them, so that an
+  // on-screen control can put its background back more than once; FreeBits releases them.
+  // Unknown tokens are ignored.
+  virtual void RestoreBitsAt(Window& w, int token, Point at) = 0;
+  virtual void FreeBits(int token) = 0;
 
   // Lets native input reach the message queues, waiting up to timeoutMs for some. False when
   // no further input can arrive (the headless backend: everything is queued up front).

@@ -1,5 +1,6 @@
 #include "platform/dc.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -107,7 +108,19 @@ void RenderingDC::Arc(int left, int top, int right, int bottom, int x1, int y1, 
 
 void RenderingDC::TextOut(int x, int y, const std::string& text) {
   double h = std::fabs(font_.height * ScaleY());
+  if (text_align_ & TextAlign::UpdateCP) {
+    DrawText(Dev(current_.x, current_.y), text, h, font_.escapement / 10.0);
+    // Advance by an estimate of the text width (half the font height per character).
+    current_.x += int(text.size()) * std::max(1, std::abs(font_.height) / 2);
+    return;
+  }
   DrawText(Dev(x, y), text, h, font_.escapement / 10.0);
+}
+
+void RenderingDC::TextOutClipped(int x, int y, const Rect& clip, const std::string& text) {
+  double h = std::fabs(font_.height * ScaleY());
+  DrawTextClipped(Dev(x, y), text, h, font_.escapement / 10.0, Dev(clip.left, clip.top),
+                  Dev(clip.right, clip.bottom));
 }
 
 void RenderingDC::FillRect(const Rect& r, const Brush& b) {

@@ -53,6 +53,8 @@ Brush BlackBrush();
 // Text alignment flags (values of the original system).
 namespace TextAlign {
 constexpr unsigned Left = 0, Right = 2, Center = 6, Top = 0, Bottom = 8, Baseline = 24;
+// Text starts at the current position, which it advances; the coordinates passed are ignored.
+constexpr unsigned UpdateCP = 1;
 constexpr unsigned HorizontalMask = 6, VerticalMask = 24;
 }  // namespace TextAlign
 
@@ -93,6 +95,11 @@ class DC {
   // Arc of the ellipse in the box, counter-clockwise from the ray to (x1,y1) to the ray to (x2,y2).
   virtual void Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) = 0;
   virtual void TextOut(int x, int y, const std::string& text) = 0;
+  // Text clipped to a rectangle in logical units (captions of owner-drawn controls). Contexts
+  // that cannot clip draw the text unclipped.
+  virtual void TextOutClipped(int x, int y, const Rect& clip, const std::string& text) {
+    TextOut(x, y, text);
+  }
   virtual void FillRect(const Rect& r, const Brush& b) = 0;
   virtual void SetPixel(int x, int y, Color c) = 0;
 
@@ -142,6 +149,7 @@ class RenderingDC : public DC {
   void Ellipse(int left, int top, int right, int bottom) override;
   void Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) override;
   void TextOut(int x, int y, const std::string& text) override;
+  void TextOutClipped(int x, int y, const Rect& clip, const std::string& text) override;
   void FillRect(const Rect& r, const Brush& b) override;
   void SetPixel(int x, int y, Color c) override;
 
@@ -161,6 +169,11 @@ class RenderingDC : public DC {
                        const Pen& pen, double width) = 0;
   // Text anchored at p; heightPx the font height in pixels, angle in degrees counter-clockwise.
   virtual void DrawText(DPoint p, const std::string& text, double heightPx, double angleDeg) = 0;
+  // The same, clipped to the device rectangle with corners a and b; unclipped by default.
+  virtual void DrawTextClipped(DPoint p, const std::string& text, double heightPx,
+                               double angleDeg, DPoint a, DPoint b) {
+    DrawText(p, text, heightPx, angleDeg);
+  }
   virtual void DrawFill(DPoint topLeft, DPoint bottomRight, Color c) = 0;
 
   DPoint Dev(int x, int y) const { return {ToDeviceX(x), ToDeviceY(y)}; }

@@ -1,5 +1,9 @@
 #include "platform/headless.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "platform/window.h"
 
 namespace platform {
@@ -15,19 +19,271 @@ const char* AnswerName(Answer a) {
   return "";
 }
 
-// Records into a metafile and hands it to the window's direct drawing when destroyed.
+}  // namespace
+
+// Pixels of a window's client area, row by row, white at first.
+class PixelSurface {
+ public:
+  std::mutex mutex;
+  Size size;
+  std::vector<Color> px;
+
+  // Resizes to the client size keeping the pixels of the common part (callers hold the mutex).
+  void Resize(Size s) {
+    if (s == size) return;
+    std::vector<Color> fresh(size_t(std::max(s.cx, 0)) * size_t(std::max(s.cy, 0)), 0xFFFFFF);
+    for (int y = 0; y < std::min(s.cy, size.cy); ++y)
+      for (int x = 0; x < std::min(s.cx, size.cx); ++x)
+        fresh[size_t(y) * size_t(s.cx) + size_t(x)] = px[size_t(y) * size_t(size.cx) + size_t(x)];
+    px.swap(fresh);
+    size = s;
+  }
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < size.cx && y < size.cy; }
+  Color& At(int x, int y) { return px[size_t(y) * size_t(size.cx) + size_t(x)]; }
+};
+
+namespace {
+
+Color ApplyRop(Rop2 rop, Color dst, Color src) {
+  switch (rop) {
+    case Rop2::Black: return 0x000000;
+    case Rop2::White: return 0xFFFFFF;
+    case Rop2::Nop: return dst;
+    case Rop2::Not: return ~dst & 0xFFFFFF;
+    case Rop2::XorPen: return (dst ^ src) & 0xFFFFFF;
+    case Rop2::NotXorPen: return ~(dst ^ src) & 0xFFFFFF;
+    case Rop2::CopyPen: break;
+  }
+  return src & 0xFFFFFF;
+}
+
+int Round(double v) {
+  if (!(v > -1e9)) return -1000000000;
+  if (!(v < 1e9)) return 1000000000;
+  return int(std::floor(v + 0.5));
+}
+
+// Rasterises device primitives onto a pixel surface in the manner of the original graphics
+// device: lines leave out their end point, rectangles cover left..right-1 by top..bottom-1,
+// polygons fill the pixels whose centres lie inside (alternate rule). Text is not drawn.
+class SurfaceDC : public RenderingDC {
+ public:
+  explicit SurfaceDC(std::shared_ptr<PixelSurface> s) : surface_(std::move(s)) {}
+
+  void Rectangle(int left, int top, int right, int bottom) override {
+    DPoint a = Dev(left, top), b = Dev(right, bottom);
+    int l = Round(std::min(a.x, b.x)), r = Round(std::max(a.x, b.x));
+    int t = Round(std::min(a.y, b.y)), btm = Round(std::max(a.y, b.y));
+    std::lock_guard<std::mutex> lock(surface_->mutex);
+    if (brush_.style != BrushStyle::Hollow) FillBox(l, t, r, btm, brush_.color);
+    if (pen_.style == PenStyle::Null || r - l < 1 || btm - t < 1) return;
+    std::vector<Point> pts;
+    Segment({l, t}, {r - 1, t}, pts);
+    Segment({r - 1, t}, {r - 1, btm - 1}, pts);
+    Segment({r - 1, btm - 1}, {l, btm - 1}, pts);
+    Segment({l, btm - 1}, {l, t}, pts);
+    PlotPen(pts, PenWidthPx(pen_));
+  }
+
+ protected:
+  void DrawPolyline(const std::vector<DPoint>& pts, const Pen& pen, double width) override {
+    if (pen.style == PenStyle::Null || pts.size() < 2) return;
+    std::vector<Point> px;
+    for (size_t i = 1; i < pts.size(); ++i)
+      Segment({Round(pts[i - 1].x), Round(pts[i - 1].y)}, {Round(pts[i].x), Round(pts[i].y)}, px);
+    std::lock_guard<std::mutex> lock(surface_->mutex);
+    PlotPen(px, width);
+  }
+
+  void DrawPolygon(const std::vector<DPoint>& pts, const Pen& pen, double width,
+                   const Brush& brush) override {
+    if (pts.size() < 2) return;
+    std::lock_guard<std::mutex> lock(surface_->mutex);
+    if (brush.style != BrushStyle::Hollow) FillPolygon(pts, brush.color);
+    if (pen.style == PenStyle::Null) return;
+    std::vector<Point> px;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const DPoint& p = pts[i];
+      const DPoint& q = pts[(i + 1) % pts.size()];
+      Segment({Round(p.x), Round(p.y)}, {Round(q.x), Round(q.y)}, px);
+    }
+    PlotPen(px, width);
+  }
+
+  void DrawEllipse(DPoint c, double rx, double ry, const Pen& pen, double width,
+                   const Brush& brush) override {
+    std::lock_guard<std::mutex> lock(surface_->mutex);
+    if (brush.style != BrushStyle::Hollow && rx > 0 && ry > 0) {
+      for (int y = Round(c.y - ry) - 1; y <= Round(c.y + ry) + 1; ++y)
+        for (int x = Round(c.x - rx) - 1; x <= Round(c.x + rx) + 1; ++x) {
+          double u = (x + 0.5 - c.x) / rx, v = (y + 0.5 - c.y) / ry;
+          if (u * u + v * v <= 1.0) Put(x, y, brush.color);
+        }
+    }
+    if (pen.style != PenStyle::Null) PlotPen(ArcPoints(c, rx, ry, 0, 2 * M_PI), width);
+  }
+
+  void DrawArc(DPoint c, double rx, double ry, double a0, double sweep, const Pen& pen,
+               double width) override {
+    if (pen.style == PenStyle::Null) return;
+    std::lock_guard<std::mutex> lock(surface_->mutex);
+    PlotPen(ArcPoints(c, rx, ry, a0, sweep), width);
+  }
+
+  void DrawText(DPoint, const std::string&, double, double) override {}
+
+  void DrawFill(DPoint a, DPoint b, Color c) override {
+    std::lock_guard<std::mutex> lock(surface_->mutex);
+    FillBox(Round(std::min(a.x, b.x)), Round(std::min(a.y, b.y)), Round(std::max(a.x, b.x)),
+            Round(std::max(a.y, b.y)), c);
+  }
+
+ private:
+  void Put(int x, int y, Color c) {
+    if (!surface_->Inside(x, y)) return;
+    Color& d = surface_->At(x, y);
+    d = ApplyRop(rop2_, d, c);
+  }
+
+  void FillBox(int l, int t, int r, int b, Color c) {
+    l = std::max(l, 0), t = std::max(t, 0);
+    r = std::min(r, surface_->size.cx), b = std::min(b, surface_->size.cy);
+    for (int y = t; y < b; ++y)
+      for (int x = l; x < r; ++x) Put(x, y, c);
+  }
+
+  // Pixel centres inside the polygon, row by row (alternate rule).
+  void FillPolygon(const std::vector<DPoint>& pts, Color c) {
+    double ymin = pts[0].y, ymax = pts[0].y;
+    for (const DPoint& p : pts) ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+    int y0 = std::max(Round(ymin) - 1, 0), y1 = std::min(Round(ymax) + 1, surface_->size.cy - 1);
+    std::vector<double> xs;
+    for (int y = y0; y <= y1; ++y) {
+      double yc = y + 0.5;
+      xs.clear();
+      for (size_t i = 0; i < pts.size(); ++i) {
+        const DPoint& p = pts[i];
+        const DPoint& q = pts[(i + 1) % pts.size()];
+        if ((p.y <= yc && yc < q.y) || (q.y <= yc && yc < p.y))
+          xs.push_back(p.x + (yc - p.y) * (q.x - p.x) / (q.y - p.y));
+      }
+      std::sort(xs.begin(), xs.end());
+      for (size_t k = 0; k + 1 < xs.size(); k += 2)
+        for (int x = int(std::ceil(xs[k] - 0.5)); x < int(std::ceil(xs[k + 1] - 0.5)); ++x)
+          Put(x, y, c);
+    }
+  }
+
+  // The pixels of a line from a to b without b (Bresenham).
+  static void Segment(Point a, Point b, std::vector<Point>& out) {
+    int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+    int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int err = dx + dy;
+    Point p = a;
+    while (!(p == b)) {
+      out.push_back(p);
+      int e2 = 2 * err;
+      if (e2 >= dy) err += dy, p.x += sx;
+      if (e2 <= dx) err += dx, p.y += sy;
+    }
+  }
+
+  static std::vector<Point> ArcPoints(DPoint c, double rx, double ry, double a0, double sweep) {
+    std::vector<Point> pts;
+    int n = 8 + int(std::ceil(4.0 * (rx + ry) * std::fabs(sweep)));
+    for (int i = 0; i <= n; ++i) {
+      double t = a0 + sweep * i / n;
+      pts.push_back({Round(c.x + rx * std::cos(t) - 0.5), Round(c.y - ry * std::sin(t) - 0.5)});
+    }
+    return pts;
+  }
+
+  // Each pixel once (an inverting raster operation must not undo itself), widened to a square
+  // of the pen's width.
+  void PlotPen(std::vector<Point> pts, double width) {
+    int w = std::max(1, Round(width));
+    if (w > 1) {
+      std::vector<Point> wide;
+      for (const Point& p : pts)
+        for (int dy = -(w / 2); dy < w - w / 2; ++dy)
+          for (int dx = -(w / 2); dx < w - w / 2; ++dx) wide.push_back({p.x + dx, p.y + dy});
+      pts.swap(wide);
+    }
+    auto less = [](const Point& a, const Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+    std::sort(pts.begin(), pts.end(), less);
+    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    for (const Point& p : pts) Put(p.x, p.y, pen_.color);
+  }
+
+  std::shared_ptr<PixelSurface> surface_;
+};
+
+// Records into a metafile, handed to the window's direct drawing when destroyed, and paints the
+// same operations onto the window's pixel surface.
 class HeadlessWindowDC : public RecordingDC {
  public:
-  HeadlessWindowDC(HeadlessBackend& b, int window) : backend_(b), window_(window) {}
+  HeadlessWindowDC(HeadlessBackend& b, int window, std::shared_ptr<PixelSurface> surface)
+      : backend_(b), window_(window), raster_(std::move(surface)) {}
   ~HeadlessWindowDC() override {
     MetafileHandle mf = Close();
     backend_.AppendDirect(window_, *mf);
     DeleteMetafile(mf);
   }
 
+  Pen SelectPen(const Pen& p) override { raster_.SelectPen(p); return RecordingDC::SelectPen(p); }
+  Brush SelectBrush(const Brush& b) override {
+    raster_.SelectBrush(b);
+    return RecordingDC::SelectBrush(b);
+  }
+  Font SelectFont(const Font& f) override {
+    raster_.SelectFont(f);
+    return RecordingDC::SelectFont(f);
+  }
+  void SetTextColor(Color c) override { raster_.SetTextColor(c); RecordingDC::SetTextColor(c); }
+  void SetBkColor(Color c) override { raster_.SetBkColor(c); RecordingDC::SetBkColor(c); }
+  void SetBkMode(BkMode m) override { raster_.SetBkMode(m); RecordingDC::SetBkMode(m); }
+  void SetTextAlign(unsigned a) override { raster_.SetTextAlign(a); RecordingDC::SetTextAlign(a); }
+  void SetROP2(Rop2 r) override { raster_.SetROP2(r); RecordingDC::SetROP2(r); }
+  void SetMapMode(MapMode m) override { raster_.SetMapMode(m); RecordingDC::SetMapMode(m); }
+  void SetWindowOrg(Point p) override { raster_.SetWindowOrg(p); RecordingDC::SetWindowOrg(p); }
+  void SetWindowExt(Size s) override { raster_.SetWindowExt(s); RecordingDC::SetWindowExt(s); }
+  void SetViewportOrg(Point p) override {
+    raster_.SetViewportOrg(p); RecordingDC::SetViewportOrg(p);
+  }
+  void SetViewportExt(Size s) override {
+    raster_.SetViewportExt(s); RecordingDC::SetViewportExt(s);
+  }
+
+  void MoveTo(int x, int y) override { raster_.MoveTo(x, y); RecordingDC::MoveTo(x, y); }
+  void LineTo(int x, int y) override { raster_.LineTo(x, y); RecordingDC::LineTo(x, y); }
+  void Polyline(const std::vector<Point>& p) override {
+    raster_.Polyline(p); RecordingDC::Polyline(p);
+  }
+  void Polygon(const std::vector<Point>& p) override { raster_.Polygon(p); RecordingDC::Polygon(p); }
+  void Rectangle(int l, int t, int r, int b) override {
+    raster_.Rectangle(l, t, r, b); RecordingDC::Rectangle(l, t, r, b);
+  }
+  void Ellipse(int l, int t, int r, int b) override {
+    raster_.Ellipse(l, t, r, b); RecordingDC::Ellipse(l, t, r, b);
+  }
+  void Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) override {
+    raster_.Arc(l, t, r, b, x1, y1, x2, y2); RecordingDC::Arc(l, t, r, b, x1, y1, x2, y2);
+  }
+  void TextOut(int x, int y, const std::string& s) override { RecordingDC::TextOut(x, y, s); }
+  void TextOutClipped(int x, int y, const Rect& clip, const std::string& s) override {
+    RecordingDC::TextOutClipped(x, y, clip, s);
+  }
+  void FillRect(const Rect& r, const Brush& b) override {
+    raster_.FillRect(r, b); RecordingDC::FillRect(r, b);
+  }
+  void SetPixel(int x, int y, Color c) override {
+    raster_.SetPixel(x, y, c); RecordingDC::SetPixel(x, y, c);
+  }
+
  private:
   HeadlessBackend& backend_;
   int window_;
+  SurfaceDC raster_;
 };
 }  // namespace
 
@@ -250,35 +506,115 @@ void HeadlessBackend::SetCursor(CursorShape shape) {
   cursor_ = shape;
 }
 
-std::unique_ptr<DC> HeadlessBackend::WindowDC(Window& w) {
-  return std::make_unique<HeadlessWindowDC>(*this, w.Id());
+std::shared_ptr<PixelSurface> HeadlessBackend::SurfaceOf(Window& w) {
+  std::shared_ptr<PixelSurface> s;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto& slot = surfaces_[w.Id()];
+    if (!slot) slot = std::make_shared<PixelSurface>();
+    s = slot;
+  }
+  std::lock_guard<std::mutex> lock(s->mutex);
+  s->Resize(w.ClientSize());
+  return s;
 }
 
+std::shared_ptr<PixelSurface> HeadlessBackend::FindSurface(int windowId) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = surfaces_.find(windowId);
+  return it == surfaces_.end() ? nullptr : it->second;
+}
+
+Color HeadlessBackend::Pixel(int windowId, int x, int y) const {
+  std::shared_ptr<PixelSurface> s = FindSurface(windowId);
+  if (!s) return kNoPixel;
+  std::lock_guard<std::mutex> lock(s->mutex);
+  return s->Inside(x, y) ? s->At(x, y) : kNoPixel;
+}
+
+std::vector<Color> HeadlessBackend::Pixels(int windowId, const Rect& r) const {
+  std::vector<Color> out;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) out.push_back(Pixel(windowId, x, y));
+  return out;
+}
+
+size_t HeadlessBackend::SavedBitsCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return saved_bits_.size();
+}
+
+std::unique_ptr<DC> HeadlessBackend::WindowDC(Window& w) {
+  return std::make_unique<HeadlessWindowDC>(*this, w.Id(), SurfaceOf(w));
+}
+
+namespace {
+std::string RectText(const Rect& r) {
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+         " " + std::to_string(r.bottom);
+}
+
+// Copies saved pixels onto the surface with their corner at `at`.
+void PutBack(PixelSurface& s, const Rect& r, const std::vector<Color>& pixels, Point at) {
+  std::lock_guard<std::mutex> lock(s.mutex);
+  size_t k = 0;
+  for (int y = 0; y < r.Height(); ++y)
+    for (int x = 0; x < r.Width(); ++x, ++k)
+      if (pixels[k] != HeadlessBackend::kNoPixel && s.Inside(at.x + x, at.y + y))
+        s.At(at.x + x, at.y + y) = pixels[k];
+}
+}  // namespace
+
 int HeadlessBackend::SaveBits(Window& w, const Rect& r) {
+  std::shared_ptr<PixelSurface> s = SurfaceOf(w);
+  SavedBits saved{r, {}};
+  {
+    std::lock_guard<std::mutex> lock(s->mutex);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        saved.pixels.push_back(s->Inside(x, y) ? s->At(x, y) : kNoPixel);
+  }
   int token;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     token = next_token_++;
-    saved_bits_[token] = r;
+    saved_bits_[token] = std::move(saved);
   }
-  Add({"savebits", "", std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-                           std::to_string(r.right) + " " + std::to_string(r.bottom),
-       std::to_string(token)});
+  Add({"savebits", "", RectText(r), std::to_string(token)});
   return token;
 }
 
 void HeadlessBackend::RestoreBits(Window& w, int token) {
-  Rect r;
+  SavedBits saved;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = saved_bits_.find(token);
     if (it == saved_bits_.end()) return;
-    r = it->second;
+    saved = std::move(it->second);
     saved_bits_.erase(it);
   }
-  Add({"restorebits", "", std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-                              std::to_string(r.right) + " " + std::to_string(r.bottom),
-       std::to_string(token)});
+  PutBack(*SurfaceOf(w), saved.rect, saved.pixels, {saved.rect.left, saved.rect.top});
+  Add({"restorebits", "", RectText(saved.rect), std::to_string(token)});
+}
+
+void HeadlessBackend::RestoreBitsAt(Window& w, int token, Point at) {
+  Rect r;
+  std::vector<Color> pixels;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = saved_bits_.find(token);
+    if (it == saved_bits_.end()) return;
+    r = it->second.rect;
+    pixels = it->second.pixels;
+  }
+  PutBack(*SurfaceOf(w), r, pixels, at);
+  Rect dest{at.x, at.y, at.x + r.Width(), at.y + r.Height()};
+  Add({"restorebits", "", RectText(dest), std::to_string(token)});
+}
+
+void HeadlessBackend::FreeBits(int token) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  saved_bits_.erase(token);
 }
 
 HeadlessBackend* Headless() { return dynamic_cast<HeadlessBackend*>(&GetBackend()); }

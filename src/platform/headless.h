@@ -1,9 +1,12 @@
 // Headless backend: every modal interaction takes its answer from a queue that a test or a
 // script fills and falls back to Cancel/No/the default when none fits; everything shown, played
-// or launched is logged for assertions. Drawing on a window is recorded.
+// or launched is logged for assertions. Drawing on a window is recorded, and also rasterised
+// onto a pixel surface of the window's client area so that saved and restored pixels can be
+// checked (lines, fills, rectangles, polygons, ellipses and arcs; text is not rasterised).
 #pragma once
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,6 +14,8 @@
 #include "platform/backend.h"
 
 namespace platform {
+
+class PixelSurface;
 
 struct ScriptedAnswer {
   enum Kind { Ok, Cancel, Yes, No, Text, Files } kind = Ok;
@@ -49,6 +54,14 @@ class HeadlessBackend : public Backend {
   // Everything drawn directly on a window since the last ClearDirectDrawing.
   Metafile DirectDrawing(int windowId) const;
   void ClearDirectDrawing(int windowId);
+  // Pixel of a window's surface (white where nothing was drawn); kNoPixel outside the client
+  // area or for a window that was never drawn on.
+  static constexpr Color kNoPixel = 0xFFFFFFFF;
+  Color Pixel(int windowId, int x, int y) const;
+  // The pixels of a rectangle, row by row (kNoPixel outside the client area).
+  std::vector<Color> Pixels(int windowId, const Rect& r) const;
+  // Number of pixel blocks saved by SaveBits and not yet released.
+  size_t SavedBitsCount() const;
 
   bool ThreadSafe() const override { return true; }
   Answer MessageBox(Window* owner, const std::string& text, const std::string& caption,
@@ -74,6 +87,8 @@ class HeadlessBackend : public Backend {
   std::unique_ptr<DC> WindowDC(Window& w) override;
   int SaveBits(Window& w, const Rect& r) override;
   void RestoreBits(Window& w, int token) override;
+  void RestoreBitsAt(Window& w, int token, Point at) override;
+  void FreeBits(int token) override;
   bool PumpInput(int timeoutMs) override { return false; }
 
   // Appends recorded operations to a window's direct drawing (used by WindowDC).
@@ -89,8 +104,17 @@ class HeadlessBackend : public Backend {
   std::vector<LogEntry> log_;
   std::string clipboard_;
   CursorShape cursor_ = CursorShape::Arrow;
+  // The window's pixel surface, made or resized to its client size.
+  std::shared_ptr<PixelSurface> SurfaceOf(Window& w);
+  std::shared_ptr<PixelSurface> FindSurface(int windowId) const;
+
   std::map<int, Metafile> direct_;
-  std::map<int, Rect> saved_bits_;
+  std::map<int, std::shared_ptr<PixelSurface>> surfaces_;
+  struct SavedBits {
+    Rect rect;
+    std::vector<Color> pixels;  // row by row; kNoPixel where the rectangle left the surface
+  };
+  std::map<int, SavedBits> saved_bits_;
   int next_token_ = 1;
 };
 

@@ -38,7 +38,12 @@ void Metafile::Play(DC& dc) const {
                      dc.Arc(a.r.left, a.r.top, a.r.right, a.r.bottom, a.start.x, a.start.y,
                             a.end.x, a.end.y);
                    },
-                   [&](const op::TextOut& a) { dc.TextOut(a.p.x, a.p.y, a.text); },
+                   [&](const op::TextOut& a) {
+                     if (a.clipped)
+                       dc.TextOutClipped(a.p.x, a.p.y, a.clip, a.text);
+                     else
+                       dc.TextOut(a.p.x, a.p.y, a.text);
+                   },
                    [&](const op::FillRect& a) { dc.FillRect(a.r, a.brush); },
                    [&](const op::SetPixel& a) { dc.SetPixel(a.p.x, a.p.y, a.color); },
                },
@@ -101,6 +106,9 @@ void RecordingDC::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2
 }
 void RecordingDC::TextOut(int x, int y, const std::string& text) {
   mf_->ops.push_back(op::TextOut{{x, y}, text});
+}
+void RecordingDC::TextOutClipped(int x, int y, const Rect& clip, const std::string& text) {
+  mf_->ops.push_back(op::TextOut{{x, y}, text, true, clip});
 }
 void RecordingDC::FillRect(const Rect& r, const Brush& b) { mf_->ops.push_back(op::FillRect{r, b}); }
 void RecordingDC::SetPixel(int x, int y, Color c) { mf_->ops.push_back(op::SetPixel{{x, y}, c}); }

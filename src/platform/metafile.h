@@ -28,7 +28,12 @@ struct Polygon { std::vector<Point> pts; };
 struct Rectangle { Rect r; };
 struct Ellipse { Rect r; };
 struct Arc { Rect r; Point start; Point end; };
-struct TextOut { Point p; std::string text; };
+struct TextOut {
+  Point p;
+  std::string text;
+  bool clipped = false;  // drawn clipped to clip (logical units)
+  Rect clip{};
+};
 struct FillRect { Rect r; Brush brush; };
 struct SetPixel { Point p; Color color; };
 }  // namespace op
@@ -85,6 +90,7 @@ class RecordingDC : public DC {
   void Ellipse(int left, int top, int right, int bottom) override;
   void Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) override;
   void TextOut(int x, int y, const std::string& text) override;
+  void TextOutClipped(int x, int y, const Rect& clip, const std::string& text) override;
   void FillRect(const Rect& r, const Brush& b) override;
   void SetPixel(int x, int y, Color c) override;
 

@@ -108,6 +108,20 @@ void SvgDC::DrawArc(DPoint c, double rx, double ry, double a0, double sweep, con
 }
 
 void SvgDC::DrawText(DPoint p, const std::string& text, double heightPx, double angleDeg) {
+  WriteText(p, text, heightPx, angleDeg, "");
+}
+
+void SvgDC::DrawTextClipped(DPoint p, const std::string& text, double heightPx, double angleDeg,
+                            DPoint a, DPoint b) {
+  std::string id = "clip" + std::to_string(++clip_count_);
+  body_ << "<clipPath id=\"" << id << "\"><rect x=\"" << Num(std::min(a.x, b.x)) << "\" y=\""
+        << Num(std::min(a.y, b.y)) << "\" width=\"" << Num(std::fabs(b.x - a.x))
+        << "\" height=\"" << Num(std::fabs(b.y - a.y)) << "\"/></clipPath>\n";
+  WriteText(p, text, heightPx, angleDeg, id);
+}
+
+void SvgDC::WriteText(DPoint p, const std::string& text, double heightPx, double angleDeg,
+                      const std::string& clipId) {
   const char* anchor = "start";
   switch (text_align_ & TextAlign::HorizontalMask) {
     case TextAlign::Right: anchor = "end"; break;
@@ -128,6 +142,7 @@ void SvgDC::DrawText(DPoint p, const std::string& text, double heightPx, double 
         << "\" dominant-baseline=\"" << baseline << "\" fill=\"" << CssColor(text_color_) << "\"";
   if (font_.weight >= 600) body_ << " font-weight=\"bold\"";
   if (font_.italic) body_ << " font-style=\"italic\"";
+  if (!clipId.empty()) body_ << " clip-path=\"url(#" << clipId << ")\"";
   if (angleDeg != 0)
     body_ << " transform=\"rotate(" << Num(-angleDeg) << " " << Num(p.x) << " " << Num(p.y)
           << ")\"";

@@ -23,9 +23,15 @@ class SvgDC : public RenderingDC {
   void DrawArc(DPoint c, double rx, double ry, double a0, double sweep, const Pen& pen,
                double width) override;
   void DrawText(DPoint p, const std::string& text, double heightPx, double angleDeg) override;
+  void DrawTextClipped(DPoint p, const std::string& text, double heightPx, double angleDeg,
+                       DPoint a, DPoint b) override;
   void DrawFill(DPoint a, DPoint b, Color c) override;
 
  private:
+  // Writes a text element; clipId names a clip path (empty: none).
+  void WriteText(DPoint p, const std::string& text, double heightPx, double angleDeg,
+                 const std::string& clipId);
+  int clip_count_ = 0;
   std::string Stroke(const Pen& pen, double width) const;
   std::string Fill(const Brush& brush) const;
   Size client_;

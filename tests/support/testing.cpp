@@ -6,8 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "experiment/scan_state.h"
+#include "experiment/state.h"
+#include "model/state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
+#include "plot/controls_state.h"
+#include "plot/state.h"
 #include "shell/state.h"
 
 namespace testing_support {
@@ -46,6 +51,12 @@ std::string FixturePath(const std::string& name) { return std::string(VELCARO_FI
 void ResetAllState() {
   ResetNumericState();
   ResetShellState();
+  ResetScanFileState();
+  ResetExperimentState();
+  ResetModelState();
+  ResetShellStandInState();
+  ResetControlsState();
+  ResetPlotState();
 }
 
 void VelcaroTest::SetUp() {

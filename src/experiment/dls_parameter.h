@@ -1,0 +1,15 @@
+// Header of one light-scattering correlation curve, as the correlation-file reader fills it.
+#pragma once
+
+struct DLSPARAMETER {
+  char commentline[100];
+  float Temperature;             // °C
+  double ElapsedSeconds;         // recording time, s
+  float CountRate;
+  float SolventRefractiveIndex;
+  float SolventViscosity;
+  float ScatteringAngle;         // degrees
+  float Wavelength;              // nm
+  int nPoints;
+  bool IsFieldACF;               // the curve holds g(1), not g(2) - 1
+};

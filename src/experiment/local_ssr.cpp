@@ -1,0 +1,125 @@
+// The local sum of squared residuals of one experiment over its fitting ranges (optionally
+// weighted by per-point confidence limits), and the Monte-Carlo copies of its data: kept data,
+// fit and residuals, and synthetic data made of the best fit plus Gaussian noise.
+//
+// Departure (mended fault): whether residuals are weighted by the confidence limits is decided
+// once at the start of each call. Clearing the flag in the middle of the loop, when a set lacked
+// its limits, weighted the earlier sets of the same call and not the later ones.
+#include "experiment/experiment.h"
+#include "experiment/ragged_arrays.h"
+#include "model/state.h"
+#include "numeric/random.h"
+
+#include <cmath>
+
+using namespace experiment_storage;
+
+namespace {
+// True when every set has the confidence rows the weighting needs.
+bool ConfidenceLimitsComplete(const CExperiment& x) {
+  if (x.DataConfidenceLimitAverage == 0 || !x.ppADataConfidenceLimitUp ||
+      !x.ppADataConfidenceLimitDown)
+    return false;
+  for (int f = 1; f <= x.NFILES; ++f) {
+    if (!x.ppADataConfidenceLimitUp[f] || !x.ppADataConfidenceLimitDown[f]) return false;
+  }
+  return true;
+}
+}  // namespace
+
+double CExperiment::CalculateLocalSSR() {
+  nlocres = 0;
+  locssr = 0;
+  if (bWeightWithDataConfidenceLimit && !ConfidenceLimitsComplete(*this))
+    bWeightWithDataConfidenceLimit = false;
+  const bool weighted = bWeightWithDataConfidenceLimit;
+  const bool excluding = nNumberExcludedIsothermDataPoints != 0;
+  const bool itc = ExperimentType == ITC;
+  const double itcFactor = ITCSyringConcCorrFactor;
+  const double average = DataConfidenceLimitAverage;
+
+  for (int i = 1; i <= NFILES; ++i) {
+    const int f = CTIMEORDER ? CTIMEORDER[i] : i;
+    int lo, hi;
+    if (bCorrectRotorStretchTI) {
+      lo = pStretchFitLeftLimInd ? pStretchFitLeftLimInd[f] : 0;
+      hi = pStretchFitRightLimInd ? pStretchFitRightLimInd[f] : 0;
+    } else if (bVelBoundSlope) {
+      lo = iVelBoundMin ? iVelBoundMin[f] : 0;
+      hi = (iVelBoundMax && iVelBoundVisible && iVelBoundVisible[f] != 0) ? iVelBoundMax[f] : lo - 1;
+    } else {
+      lo = pFitLeftLimInd ? pFitLeftLimInd[f] : 0;
+      hi = pFitRightLimInd ? pFitRightLimInd[f] : 0;
+    }
+    if (lo < 1 || hi < 1 || hi < lo) continue;
+    const float* data = ppAData[f];
+    const float* fit = ppAFit[f];
+    for (int j = lo; j <= hi; ++j) {
+      if (excluding && (!piMaskExcludedIsothermDataPoints || piMaskExcludedIsothermDataPoints[j] != 1))
+        continue;
+      double r = static_cast<double>(fit[j]) - static_cast<double>(data[j]);
+      if (itc) r *= itcFactor;
+      if (weighted) {
+        const float w = r > 0 ? ppADataConfidenceLimitUp[f][j] - data[j]
+                               : data[j] - ppADataConfidenceLimitDown[f][j];
+        if (w != 0) r /= (w / average);
+      }
+      locssr += r * r;
+      ++nlocres;
+    }
+  }
+  if (nlocres > 0) {
+    locrmsd = std::sqrt(locssr / nlocres);
+    return locssr;
+  }
+  return 0;
+}
+
+double CExperiment::CalculateLocalMonteCarloSSR() { return CalculateLocalSSR(); }
+
+void CExperiment::ReleaseMonteCarloStores() {
+  FreeFloatRows(ppADataMonteCarloStore, NFILES);
+  FreeFloatRows(ppAMonteCarloFitStore, NFILES);
+  FreeFloatRows(ppAMonteCarloResStore, NFILES);
+}
+
+bool CExperiment::AllocateMonteCarloData() {
+  ReleaseMonteCarloStores();
+  ppAMonteCarloResStore = NewRaggedCopy(ppARes, NFILES, NDAT);
+  ppAMonteCarloFitStore = NewRaggedCopy(ppAFit, NFILES, NDAT);
+  ppADataMonteCarloStore = NewRaggedCopy(ppAData, NFILES, NDAT);
+  if (bUseMonteCarloResiduals)
+    fMonteCarloNoise = static_cast<float>(locrmsd);
+  else if (bUseMonteCarloNoise)
+    fMonteCarloNoise = static_cast<float>(MonteCarloNoise);
+  else
+    fMonteCarloNoise = static_cast<float>(ExperimentalNoise);
+  return true;
+}
+
+bool CExperiment::MakeMonteCarloData() {
+  if (!ppAMonteCarloFitStore || !ppAData) return true;
+  for (int i = 1; i <= NFILES; ++i) {
+    if (!ppAMonteCarloFitStore[i] || !ppAData[i]) continue;
+    for (int j = 1; j <= NDAT[i]; ++j)
+      ppAData[i][j] = ppAMonteCarloFitStore[i][j] + gausdev(fMonteCarloNoise);
+  }
+  MakeCommonData();
+  if (FitLeftLim != 0) SetFitLeftLimIndices();
+  if (FitRightLim != 0) SetFitRightLimIndices();
+  return true;
+}
+
+bool CExperiment::FreeMonteCarloData() {
+  if (!ppADataMonteCarloStore || !ppAMonteCarloFitStore || !ppAMonteCarloResStore) return true;
+  CopyRagged(ppAMonteCarloResStore, ppARes, NFILES, NDAT);
+  CopyRagged(ppAMonteCarloFitStore, ppAFit, NFILES, NDAT);
+  CopyRagged(ppADataMonteCarloStore, ppAData, NFILES, NDAT);
+  MakeCommonData();
+  if (FitLeftLim != 0) SetFitLeftLimIndices();
+  if (FitRightLim != 0) SetFitRightLimIndices();
+  CalculateLocalSSR();
+  ReleaseMonteCarloStores();
+  fMonteCarloNoise = 0;
+  return true;
+}

@@ -1,0 +1,386 @@
+// Reader of the ultracentrifuge scan file. The whole file is read into memory, its rows are
+// counted by line ends, and the numbers after the first line are then read as one stream of
+// blank-separated tokens, a fixed number per row.
+// Departures, for safety: the header and the caller's values change only when a scan was read;
+// a scan left without points fails instead of returning empty arrays; every read is bounded by
+// the text (no fixed-size token or line buffers); a rotor speed of 0 gives an acceleration time
+// of 0 instead of a division by zero; the row after the last line end, which is dropped, is not
+// averaged into the last point when rows are merged.
+#include "experiment/scan_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "experiment/scan_state.h"
+#include "numeric/nrutil.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int kCommentChars = kXlaCommentSize - 1;
+constexpr char kEndOfText = 26;  // Ctrl-Z ends the text, as in text mode
+constexpr const char* kMeniscusText = " - meniscus";
+constexpr int kMeniscusNumberChars = 6;  // the number starts this many characters before it
+// (60/2π)²: turns rad²/s into rpm²·s.
+constexpr double kRpmSquaredPerRadSquared = 91.189065278104;
+// Acceleration (rpm/s) of a scan whose ω²t admits no acceleration phase.
+constexpr double kInstantAcceleration = 1e6;
+// A linear acceleration from rest over t_acc reaches the recorded ω²t with
+// t_acc = kAccelerationFactor · (rpm²·t − c·ω²t)/rpm².
+constexpr double kAccelerationFactor = 1.5;
+
+bool IsTypeLetter(char c) { return c != 0 && std::strchr("RIPFWV", c) != nullptr; }
+bool IsSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsCommentChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) ||
+         (c != 0 && std::strchr("[] _-#/\\:,.", c) != nullptr);
+}
+
+// The longest leading decimal number of p (sign, digits, point, exponent), as strtod reads it in
+// the C locale but without its hexadecimal, "inf" and "nan" forms; 0 when there is none.
+double LeadingDecimal(const char* p) {
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  const char* mantissa = p;
+  int digits = 0;
+  while (IsDigit(*p)) ++p, ++digits;
+  if (*p == '.') {
+    ++p;
+    while (IsDigit(*p)) ++p, ++digits;
+  }
+  if (digits == 0) return 0.0;
+  const char* end = p;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    if (*q == '+' || *q == '-') ++q;
+    if (IsDigit(*q)) {
+      while (IsDigit(*q)) ++q;
+      end = q;
+    }
+  }
+  double value = 0.0;
+  auto result = std::from_chars(mantissa, end, value);
+  // Overflow and underflow: strtod's infinity or tiny value (the prefix is plain decimal, so it
+  // reads exactly the same characters).
+  if (result.ec == std::errc::result_out_of_range) value = std::strtod(mantissa, nullptr);
+  return negative ? -value : value;
+}
+
+// Narrowing that gives infinity beyond the range of float, as the hardware does.
+float ToFloat(double v) {
+  if (std::fabs(v) > double(FLT_MAX)) return v > 0 ? HUGE_VALF : -HUGE_VALF;
+  return float(v);
+}
+
+// Truncation toward zero, held within the range of int.
+int TruncToInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= double(INT_MAX)) return INT_MAX;
+  if (v <= double(INT_MIN)) return INT_MIN;
+  return int(v);
+}
+
+// The file as text mode gives it: CR LF becomes LF, and Ctrl-Z or a zero byte ends the text.
+// Owns a zero-terminated buffer.
+class ScanText {
+ public:
+  ~ScanText() { std::free(data_); }
+  bool Read(const char* filename) {
+    FILE* f = std::fopen(filename, "rb");
+    if (!f) return false;
+    size_t capacity = 1 << 16, size = 0;
+    data_ = static_cast<char*>(std::malloc(capacity + 1));
+    bool ok = data_ != nullptr;
+    while (ok) {
+      size_t got = std::fread(data_ + size, 1, capacity - size, f);
+      size += got;
+      if (size < capacity) {
+        ok = !std::ferror(f);
+        break;
+      }
+      char* grown = capacity <= SIZE_MAX / 4 ? static_cast<char*>(std::realloc(data_, 2 * capacity + 1))
+                                             : nullptr;
+      if (!grown) {
+        ok = false;
+        break;
+      }
+      data_ = grown;
+      capacity *= 2;
+    }
+    std::fclose(f);
+    if (!ok) return false;
+    size_t w = 0;
+    for (size_t r = 0; r < size; ++r) {
+      char c = data_[r];
+      if (c == 0 || c == kEndOfText) break;
+      if (c == '\r' && r + 1 < size && data_[r + 1] == '\n') continue;
+      data_[w++] = c;
+    }
+    data_[w] = 0;
+    size_ = w;
+    return size > 0;
+  }
+  const char* begin() const { return data_; }
+  const char* end() const { return data_ + size_; }
+
+ private:
+  char* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// Rows to read: counting starts at the first line after the first that begins with a type
+// letter; from there each line end counts, except one followed by a line that begins with the
+// digit 0, which stops the counting until the next line that begins with a type letter.
+long CountRows(const char* text, const char* end) {
+  const char* eol = static_cast<const char*>(std::memchr(text, '\n', size_t(end - text)));
+  if (!eol) return 0;
+  long count = 0;
+  bool counting = false;
+  for (const char* line = eol + 1; line < end;) {
+    if (IsTypeLetter(*line)) counting = true;
+    eol = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+    if (!eol) break;
+    const char* next = eol + 1;
+    if (counting) {
+      if (next < end && *next == '0')
+        counting = false;
+      else
+        ++count;
+    }
+    line = next;
+  }
+  return count;
+}
+
+// The numbers after the first line, token by token; 0 for each token past the end.
+class TokenStream {
+ public:
+  explicit TokenStream(const char* p) : p_(p) {}
+  // The next character that is not a separator (0 at the end), consumed alone.
+  char NextChar() {
+    SkipSeparators();
+    return *p_ ? *p_++ : 0;
+  }
+  double Next() {
+    SkipSeparators();
+    if (!*p_) return 0.0;
+    double v = LeadingDecimal(p_);
+    while (*p_ && !IsSeparator(*p_)) ++p_;
+    return v;
+  }
+
+ private:
+  void SkipSeparators() {
+    while (IsSeparator(*p_)) ++p_;
+  }
+  const char* p_;
+};
+
+// The number after label in text, 0 when the label is absent.
+double NumberAfter(const char* text, const char* label) {
+  const char* at = std::strstr(text, label);
+  if (!at) return 0.0;
+  at += std::strlen(label);
+  while (IsSeparator(*at)) ++at;
+  return LeadingDecimal(at);
+}
+
+// The cleaned comment: the leading run of allowed characters of the first line, at most 99.
+void CleanComment(const char* text, const char* end, char* comment) {
+  int n = 0;
+  while (n < kCommentChars && text + n < end && text[n] != '\n' && IsCommentChar(text[n])) {
+    comment[n] = text[n];
+    ++n;
+  }
+  comment[n] = 0;
+}
+
+float MeniscusIn(const char* text) {
+  const char* at = std::strstr(text, kMeniscusText);
+  if (!at) return 0.0f;
+  const char* from = at - text >= kMeniscusNumberChars ? at - kMeniscusNumberChars : text;
+  while (IsSeparator(*from)) ++from;
+  return ToFloat(LeadingDecimal(from));
+}
+
+void SetTiming(XLAPARAMETER* h) {
+  h->RealTime = h->ElapsedSeconds;
+  h->OmSquareTime = h->ElapsedSeconds;
+  double rpm = h->Omega;
+  if (rpm == 0.0) {
+    h->AccelerationTime = 0.0;
+    h->Accelerationdwdt = kInstantAcceleration;
+    return;
+  }
+  double rpm2 = rpm * rpm;
+  double tacc =
+      kAccelerationFactor * (rpm2 * h->RealTime - kRpmSquaredPerRadSquared * h->OmegaSquareT) / rpm2;
+  h->AccelerationTime = tacc;
+  h->Accelerationdwdt = tacc > 0.0 ? rpm / tacc : kInstantAcceleration;
+}
+
+enum class RowPath { kFixedColumns, kThreeColumns, kPlain };
+
+// Working arrays for the counted rows; released unless handed over.
+struct Rows {
+  long size = 0;
+  float* x = nullptr;
+  float* a = nullptr;
+  float* n = nullptr;
+  explicit Rows(long count, bool third) : size(std::max(count, 1L)) {
+    x = vector(1, size);
+    a = vector(1, size);
+    if (third) n = vector(1, size);
+  }
+  ~Rows() {
+    free_vector(x, 1, size);
+    free_vector(a, 1, size);
+    free_vector(n, 1, size);
+  }
+  Rows(const Rows&) = delete;
+  Rows& operator=(const Rows&) = delete;
+};
+
+float* CopyOf(const float* v, long n) {
+  float* out = vector(1, n);
+  std::copy(v + 1, v + n + 1, out + 1);
+  return out;
+}
+
+}  // namespace
+
+bool XlaCommentHasTimeMarker(const char* text) {
+  return text && (std::strstr(text, kXlaTimeCorrectedMarker) || std::strstr(text, kXlaTimeOkMarker));
+}
+
+int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, float** ppR,
+                float** ppA, float** ppN, bool* pbTOK, float resolution) {
+  if (!filename || !pParams || !pnpoints || !ppR || !ppA) return 0;
+  ScanText file;
+  if (!file.Read(filename)) return 0;
+  const char* text = file.begin();
+  const char* end = file.end();
+
+  XLAPARAMETER h;
+  platform::FileTimes times;
+  if (platform::GetFileTimes(filename, &times)) {
+    h.filetimestamp1 = times.creation;
+    h.filetimestamp2 = times.access;
+    h.filetimestamp3 = times.write;
+    h.couldreadftime = 1;
+  }
+  const long counted = CountRows(text, end);
+  CleanComment(text, end, h.commentline);
+  const bool marked = XlaCommentHasTimeMarker(h.commentline);
+  h.bTimeCorrectionOK = marked;
+  h.Meniscus = MeniscusIn(text);
+
+  const char* firstLineEnd = static_cast<const char*>(std::memchr(text, '\n', size_t(end - text)));
+  TokenStream tokens(firstLineEnd ? firstLineEnd : end);
+  const char type = tokens.NextChar();
+  if (!IsTypeLetter(type)) return 0;
+
+  bIsAbsorbanceData = bIsInterferenceData = bIsIntensityData = bIsFluorescenceData = false;
+  const bool absorbance = type == 'R' || type == 'W';
+  const bool intensity = type == 'I' || type == 'V';
+  const bool fluorescence = type == 'F';
+  const bool interference = type == 'P';
+  bIsAbsorbanceData = absorbance;
+  bIsIntensityData = intensity;
+  bIsInterferenceData = interference;
+  bIsFluorescenceData = fluorescence;
+  if (absorbance) TMPSPIKE = SPIKE;
+  if (fluorescence) TMPSPIKE = FLUORESCENCESPIKE;
+  h.ScanType = type;
+
+  h.cell = TruncToInt(tokens.Next());
+  h.Temperature = ToFloat(tokens.Next());
+  h.Omega = ToFloat(tokens.Next());
+  h.ElapsedSeconds = tokens.Next();
+  h.OmegaSquareT = tokens.Next();
+  h.Wavelength = ToFloat(tokens.Next());
+  h.nAverages = TruncToInt(tokens.Next());
+  SetTiming(&h);
+
+  if (fluorescence) {
+    h.isfluorescence = true;
+    h.bTimeCorrectionOK = true;
+    h.voltage = ToFloat(NumberAfter(h.commentline, "Voltage: "));
+    h.gain = TruncToInt(NumberAfter(h.commentline, "Gain: "));
+    h.range = TruncToInt(NumberAfter(h.commentline, "Range: "));
+  }
+
+  RowPath path = RowPath::kPlain;
+  if (bSetnCols)
+    path = RowPath::kFixedColumns;
+  else if ((h.nAverages >= 2 && ppN && !interference) || intensity || fluorescence)
+    path = RowPath::kThreeColumns;
+  const bool third = path == RowPath::kThreeColumns;
+  const int tokensPerRow = path == RowPath::kFixedColumns ? iConstrainNCols : interference ? 2 : 3;
+  const bool removeSpikes = bDontLoadSpikes && (absorbance || fluorescence);
+  const float spike = TMPSPIKE;
+
+  // Rows: i is the storage index of the row being read; merged and removed rows free theirs.
+  Rows rows(counted, third);
+  long i = 1;
+  int merged = 1;       // rows merged into the current point
+  double runStart = 0;  // x of the first row of the current run
+  for (long r = 1; r <= counted; ++r) {
+    float x = 0, a = 0, n = 0;
+    for (int t = 1; t <= tokensPerRow; ++t) {
+      double v = tokens.Next();
+      if (t == 1) x = ToFloat(v);
+      else if (t == 2) a = ToFloat(v);
+      else if (t == 3 && third) n = ToFloat(v);
+    }
+    rows.x[i] = x;
+    rows.a[i] = a;
+    if (third) rows.n[i] = n;
+    // The last counted row (the empty row after the final line end) is never kept, so it never
+    // merges into the point before it either.
+    if (resolution > 0 && r < counted) {
+      if (i > 1 && x < runStart + resolution) {
+        float k = float(merged);
+        rows.x[i - 1] = (k * rows.x[i - 1] + x) / (k + 1);
+        rows.a[i - 1] = (k * rows.a[i - 1] + a) / (k + 1);
+        if (third) rows.n[i - 1] = (k * rows.n[i - 1] + n) / (k + 1);
+        ++merged;
+        continue;
+      }
+      merged = 1;
+      runStart = x;
+    }
+    if (removeSpikes && i >= 4 && std::fabs(rows.a[i - 1] - rows.a[i - 2]) > spike &&
+        std::fabs(rows.a[i] - rows.a[i - 1]) > spike) {
+      rows.x[i - 1] = rows.x[i];
+      rows.a[i - 1] = rows.a[i];
+      if (third) rows.n[i - 1] = rows.n[i];
+      continue;
+    }
+    ++i;
+  }
+  // i - 1 rows remain; the last of them is not kept.
+  long kept = i - 2;
+  if (path == RowPath::kPlain)
+    while (kept > 1 && rows.x[kept] == 0.0f) --kept;
+  if (kept < 1 || kept > long(INT_MAX)) return 0;
+
+  if (fluorescence) bIsAbsorbanceData = true;
+  h.nPoints = int(kept);
+  *pParams = h;
+  *pnpoints = int(kept);
+  *ppR = CopyOf(rows.x, kept);
+  *ppA = CopyOf(rows.a, kept);
+  if (third && ppN) *ppN = CopyOf(rows.n, kept);
+  if (pbTOK) *pbTOK = marked;
+  return 1;
+}

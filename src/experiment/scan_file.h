@@ -1,0 +1,61 @@
+// The ultracentrifuge scan file: one scan of an absorbance, interference, intensity or
+// fluorescence detector as a text file (a comment line, a type line with the conditions of the
+// scan, one line per point), its header record and its reader. The writers are in
+// experiment/scan_writers.h.
+#pragma once
+#include <cstdint>
+
+// A file time stamp: nanoseconds since 1970-01-01 00:00 UTC, as the platform layer reads and sets
+// them (platform::FileTimes), so stamps compare and subtract directly. The header only carries
+// them from a file it read to a file written in its place.
+using FILETIME = std::int64_t;
+
+// Size of the comment buffer: 99 characters and the terminating zero.
+constexpr int kXlaCommentSize = 100;
+
+// Header of one scan; a plain record, fields in their traditional order.
+struct XLAPARAMETER {
+  char commentline[kXlaCommentSize] = {};  // first line of the file, cleaned (see LoadXLAFile)
+  char ScanType = 0;                       // 'R', 'W', 'I', 'V', 'P' or 'F'
+  std::int32_t cell = 0;                   // cell number
+  float Temperature = 0;                   // °C
+  float Omega = 0;                         // rotor speed, rpm
+  double ElapsedSeconds = 0;               // time since the start of the run, s
+  double OmegaSquareT = 0;                 // integral of ω² over time, rad²/s
+  float Wavelength = 0;                    // nm (sixth number of the type line)
+  int nAverages = 0;                       // averages of the scan
+  float Meniscus = 0;                      // cm, from a " - meniscus" text in the file, else 0
+  int nPoints = 0;                         // points returned
+  double RealTime = 0;                     // elapsed time the writers store, s
+  double OmSquareTime = 0;                 // time, s (the reader sets it to ElapsedSeconds)
+  double Accelerationdwdt = 0;             // rotor acceleration, rpm/s
+  double AccelerationTime = 0;             // duration of the acceleration phase, s
+  bool bTimeCorrectionOK = false;          // times vouched for: a comment marker, or fluorescence
+  FILETIME filetimestamp1 = 0;             // creation (status change on Linux) of the file read
+  FILETIME filetimestamp2 = 0;             // last access
+  FILETIME filetimestamp3 = 0;             // last write
+  int couldreadftime = 0;                  // 1 when the three stamps were read
+  bool isfluorescence = false;             // fluorescence scan
+  float voltage = 0;                       // detector voltage ("Voltage: " in the comment)
+  int gain = 0;                            // detector gain ("Gain: ")
+  int range = 0;                           // detector range ("Range: ")
+};
+
+// The two comment markers of a scan whose times were checked or corrected; the writers add the
+// first, and only accept the second.
+inline constexpr const char* kXlaTimeOkMarker = "[T OK]";
+inline constexpr const char* kXlaTimeCorrectedMarker = "[TIMESTAMP CORRECTED";
+// True when text holds one of the two markers.
+bool XlaCommentHasTimeMarker(const char* text);
+
+// Reads one scan file. Returns 1 when a scan was read, 0 otherwise (missing argument, file that
+// cannot be read, empty file, a type letter other than R I P F W V, no points), without a
+// message; on 0 the header, the caller's arrays and *pbTOK are left as they were.
+// On success fills *pParams, sets *pnpoints and hands new 1-based arrays (nrutil `vector`, the
+// caller frees them with free_vector) to *ppR (x: radius in cm, or wavelength in nm for "W" and
+// "V"), *ppA (signal) and, where the scan returns a third column, *ppN (else untouched). ppN and
+// pbTOK may be null; *pbTOK receives whether the comment holds a time marker. resolution > 0
+// merges consecutive rows closer than that in x; 0 keeps every row.
+// Sets the kind flags and TMPSPIKE of experiment/scan_state.h.
+int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, float** ppR,
+                float** ppA, float** ppN, bool* pbTOK, float resolution);

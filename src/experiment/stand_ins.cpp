@@ -1,0 +1,101 @@
+// STAND-INS for operations of CExperiment that other subsystems own (the initial-condition scan
+// and point exclusions of the experiment files, the storage of the model evaluation, of the
+// distributions and of the fluorescence analysis, and the partial specific volume of the model
+// subsystem). Each is the least the record's release code and the fitting limits need; the
+// owning subsystem replaces it with its own definition and deletes it here.
+#include <algorithm>
+
+#include "experiment/experiment.h"
+#include "experiment/ragged_arrays.h"
+#include "model/state.h"
+#include "numeric/state.h"
+
+using namespace experiment_storage;
+
+// STAND-IN (experiment files): releases the initial-condition scan.
+void CExperiment::FreeIniData() {
+  FreeVec(pIniScanR);
+  FreeVec(pIniScanA);
+  FreeVec(pIniScanARef);
+  NDATIni = 0;
+}
+
+// STAND-IN (experiment files): only the reset of all exclusions; adding points is the owner's.
+// The plots are remade as after a reset.
+int CExperiment::UpdateExcludedIsothermDataPoints(int* newexclusionlist, int nnewpoints,
+                                                  bool resetall) {
+  if (resetall && bSomeIsothermDataPointsExcluded) {
+    FreeIVec(piListExcludedIsothermDataPoints);
+    FreeIVec(piMaskExcludedIsothermDataPoints);
+    bSomeIsothermDataPointsExcluded = false;
+    nNumberExcludedIsothermDataPoints = 0;
+  }
+  return 0;
+}
+
+// STAND-IN (model evaluation): nothing allocates the normal equations yet; forget them.
+void CExperiment::FreeNormalEquationData() {
+  hNormalEquations = nullptr;
+  ppAContiLammFitScanAverage = nullptr;
+  ppAContiLammFitRadAverage = nullptr;
+  NormalEquationnmws = 0;
+}
+
+// STAND-IN (model evaluation): nothing allocates the species solutions yet; forget them.
+void CExperiment::FreeContiLammFitData() {
+  pppAContiLammFitData = nullptr;
+  hContiArrays = nullptr;
+  ContiLammFitnmws = 0;
+}
+
+// STAND-IN (model evaluation): nothing allocates the MCD solutions yet; forget them.
+void CExperiment::FreeMCDLammFitData() {
+  pppAMCDLammFitData = nullptr;
+  hMCDArrays = nullptr;
+  MCDLammFitnmws = 0;
+}
+
+// STAND-IN (fluorescence analysis): nothing allocates these yet; forget them.
+void CExperiment::FreePrimaryLammFitDataFlo() {
+  ppppAMCDLammFitDataFlo = nullptr;
+  hMCDArraysFlo = nullptr;
+  MCDLammNFlo = 0;
+  MCDupdateFlo = nullptr;
+  MCDupdateFloSizeNWLS = 0;
+  MCDupdateFloSizeNMWS = 0;
+}
+
+// STAND-IN (model evaluation), complete: totals over each set's grid window and the mean of
+// each grid point over its run of time positions.
+void CExperiment::MakeCommonDataAvgs() {
+  if (!ppACommonGridAbs || !pCommonAvgData || !iCommonGridLeftLimIndVEC) return;
+  fFitAbsTotal = 0;
+  nFitTotal = 0;
+  for (int i = 1; i <= NFILES; ++i) {
+    if (!ppACommonGridAbs[i]) continue;
+    for (int k = std::max(iCommonGridLeftLimIndVEC[i], 1);
+         k <= std::min(iCommonGridRightLimIndVEC[i], nCommonGrid); ++k) {
+      fFitAbsTotal += ppACommonGridAbs[i][k];
+      nFitTotal += 1.0f;
+    }
+  }
+  for (int k = 1; k <= nCommonGrid; ++k) {
+    float sum = 0;
+    int count = 0;
+    for (int s = iCommonGridScanMinIndVEC[k]; s <= iCommonGridScanMaxIndVEC[k]; ++s) {
+      if (s < 1 || s > NFILES) continue;
+      sum += ppACommonGridAbs[CTIMEORDER[s]][k];
+      ++count;
+    }
+    pCommonAvgData[k] = count > 0 ? sum / static_cast<float>(count) : 0.0f;
+  }
+}
+
+// STAND-IN (models), complete: the partial specific volume a species of coefficient s (S)
+// takes in this experiment.
+float CExperiment::GetCurrentVBAR(float s) {
+  if (rOZUROVIVU != 0 || !ModelMayVaryVBAR() || !bInvariantParticleVBARoverwrite) return VBAR;
+  if (fVaryVBARSmin <= s && s <= fVaryVBARSmax) return VBAR20;
+  if (bUseVBAR20alt) return VBAR20alt;
+  return VBAR;
+}

@@ -1,0 +1,33 @@
+// Program-wide values of the on-screen controls (buttons, sliders, progress lines), and the
+// canvas and window sizes they convert with.
+#pragma once
+#include "platform/types.h"
+
+namespace platform {
+class Window;
+}
+
+// Client width and height of the main window in pixels, as the window's painting stored them at
+// its last paint (the main window's WindXExt and WindYExt). The controls read them, never write
+// them; until the main window exists, whoever paints the window sets them. 0 = not yet painted,
+// in which case the controls use the window's present client size.
+extern float WindXExt;
+extern float WindYExt;
+
+// Canvas ratio and height as the controls use them: the plot canvas's xyExtentRatio (the float
+// nearest 1.4) and MaxExtent (1000).
+constexpr float kControlsExtentRatio = 1.4f;
+constexpr float kControlsMaxExtent = 1000.0f;
+
+// Window extent of every control recording: floor(ratio x height) by floor(height), with the
+// product in double precision, that is 1399 x 1000.
+platform::Size ControlsCanvasExtent();
+// The width of the canvas in window pixels' terms before rounding: ratio x height in double
+// precision (1399.99998).
+double ControlsCanvasWidth();
+// The client size the controls convert with: WindXExt x WindYExt, or the window's client size
+// while they are not set.
+platform::Size ControlsWindowExtent(const platform::Window& window);
+
+// Restores every built-in default of the controls' program-wide values.
+void ResetControlsState();

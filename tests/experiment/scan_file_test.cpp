@@ -1,0 +1,335 @@
+// The ultracentrifuge scan file: reading the fixture scans (expected values read off the files by
+// eye), failures on malformed files, and the header's derived values.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "experiment/scan_file.h"
+#include "experiment/scan_state.h"
+#include "numeric/nrutil.h"
+#include "platform/files.h"
+#include "support/testing.h"
+
+namespace {
+
+using testing_support::FixturePath;
+
+// One read scan; frees the arrays the reader handed over.
+struct Scan {
+  int ok = 0;
+  XLAPARAMETER header;
+  int n = 0;
+  float* r = nullptr;
+  float* a = nullptr;
+  float* third = nullptr;
+  bool tok = false;
+  Scan() = default;
+  Scan(const Scan&) = delete;
+  Scan& operator=(const Scan&) = delete;
+  ~Scan() {
+    free_vector(r, 1, n);
+    free_vector(a, 1, n);
+    free_vector(third, 1, n);
+  }
+  std::vector<float> R() const { return r ? std::vector<float>(r + 1, r + n + 1) : std::vector<float>{}; }
+  std::vector<float> A() const { return a ? std::vector<float>(a + 1, a + n + 1) : std::vector<float>{}; }
+  std::vector<float> N() const {
+    return third ? std::vector<float>(third + 1, third + n + 1) : std::vector<float>{};
+  }
+};
+
+void Load(const std::string& path, Scan* s, float resolution = 0) {
+  s->ok = LoadXLAFile(path.c_str(), &s->header, &s->n, &s->r, &s->a, &s->third, &s->tok, resolution);
+}
+
+void ExpectValues(const std::vector<float>& got, const std::vector<float>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << what << " point " << i + 1;
+}
+
+class ScanFileTest : public testing_support::VelcaroTest {};
+
+struct ReadCase {
+  const char* file;
+  bool spikesOn;
+  float spike;  // absorbance spike threshold
+  char type;
+  std::vector<float> r, a, third;  // third empty: no third column returned
+  bool tok;                        // *pbTOK
+  bool timeOk;                     // bTimeCorrectionOK
+};
+
+const std::vector<float> kR4 = {5.90f, 5.91f, 5.92f, 5.93f};
+const std::vector<float> kA4 = {0.1f, 0.2f, 0.3f, 0.4f};
+
+TEST_F(ScanFileTest, ReadsTheFixtureScans) {
+  const std::vector<ReadCase> cases = {
+      // Every data line ended: one point per line; CR LF and LF alone read alike.
+      {"r_lineend.RA1", true, 0.4f, 'R', kR4, kA4, {}, true, true},
+      {"r_lf_only.RA1", true, 0.4f, 'R', kR4, kA4, {}, true, true},
+      // The last data line without a line end is not returned.
+      {"r_no_lineend.RA1", true, 0.4f, 'R', {5.90f, 5.91f, 5.92f}, {0.1f, 0.2f, 0.3f}, {}, true, true},
+      // Blank lines after an absorbance scan add nothing; after an intensity scan, zero points.
+      {"r_blank_lines.RA1", true, 0.4f, 'R', kR4, kA4, {}, true, true},
+      {"i_blank_lines.RI1", true, 0.4f, 'I', {5.90f, 5.91f, 5.92f, 5.93f, 0, 0},
+       {0.1f, 0.2f, 0.3f, 0.4f, 0, 0}, {0.01f, 0.02f, 0.03f, 0.04f, 0, 0}, false, false},
+      // Three averages return the third column.
+      {"r_avg3.RA1", true, 0.4f, 'R', kR4, kA4, {0.01f, 0.02f, 0.03f, 0.04f}, false, false},
+      // A single-point spike: removed with both steps above the threshold, kept otherwise.
+      {"r_spike.RA1", true, 0.4f, 'R', {6.00f, 6.01f, 6.03f, 6.04f}, {0.10f, 0.11f, 0.12f, 0.13f}, {},
+       false, false},
+      {"r_spike.RA1", false, 0.4f, 'R', {6.00f, 6.01f, 6.02f, 6.03f, 6.04f},
+       {0.10f, 0.11f, 0.90f, 0.12f, 0.13f}, {}, false, false},
+      {"r_spike_second.RA1", true, 0.4f, 'R', {6.00f, 6.01f, 6.02f, 6.03f, 6.04f},
+       {0.10f, 0.90f, 0.11f, 0.12f, 0.13f}, {}, false, false},
+      {"r_spike_equal.RA1", true, 0.5f, 'R', {6.00f, 6.01f, 6.02f, 6.03f, 6.04f},
+       {0.25f, 0.25f, 0.75f, 0.25f, 0.25f}, {}, false, false},
+      {"r_spike_equal.RA1", true, 0.49f, 'R', {6.00f, 6.01f, 6.03f, 6.04f}, {0.25f, 0.25f, 0.25f, 0.25f},
+       {}, false, false},
+      // Text after a character outside the comment set is cut, the marker with it.
+      {"r_paren_comment.RA1", true, 0.4f, 'R', kR4, kA4, {}, false, false},
+      {"r_corrected_marker.RA1", true, 0.4f, 'R', kR4, kA4, {}, true, true},
+      // Fluorescence: third column always, times vouched for without a marker.
+      {"f_detector.FI1", true, 0.4f, 'F', {6.00f, 6.01f, 6.02f}, {1000, 1010, 1020}, {10, 11, 12}, false,
+       true},
+      // Interference reads two numbers a row and never returns a third column.
+      {"p_interference.IP1", true, 0.4f, 'P', {5.90f, 5.91f, 5.92f}, {0.1f, 0.2f, 0.3f}, {}, false, false},
+      // The seventh type-line number comes from the first data line (5.9: 5 averages), and every
+      // row after it shifts by one number.
+      {"r_six_numbers.RA1", true, 0.4f, 'R', {0.1f, 0.2f, 0.3f}, {0.01f, 0.02f, 0.03f}, {5.91f, 5.92f, 0},
+       false, false},
+      {"w_wavelength.WA1", true, 0.4f, 'W', {230, 231, 232}, {1.0f, 0.9f, 0.8f}, {}, false, false},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    bDontLoadSpikes = c.spikesOn;
+    SPIKE = c.spike;
+    Scan s;
+    Load(FixturePath(std::string("experiment/") + c.file), &s);
+    ASSERT_EQ(s.ok, 1);
+    EXPECT_EQ(s.header.ScanType, c.type);
+    EXPECT_EQ(s.n, int(c.r.size()));
+    EXPECT_EQ(s.header.nPoints, s.n);
+    ExpectValues(s.R(), c.r, "x");
+    ExpectValues(s.A(), c.a, "signal");
+    ExpectValues(s.N(), c.third, "third column");
+    EXPECT_EQ(s.tok, c.tok);
+    EXPECT_EQ(s.header.bTimeCorrectionOK, c.timeOk);
+  }
+}
+
+TEST_F(ScanFileTest, HeaderOfARadialScan) {
+  Scan s;
+  Load(FixturePath("experiment/r_lineend.RA1"), &s);
+  ASSERT_EQ(s.ok, 1);
+  const XLAPARAMETER& h = s.header;
+  EXPECT_STREQ(h.commentline, "Run 7 cell 2 [T OK]");
+  EXPECT_EQ(h.cell, 2);
+  EXPECT_FLOAT_EQ(h.Temperature, 20.0f);
+  EXPECT_FLOAT_EQ(h.Omega, 50000.0f);
+  EXPECT_DOUBLE_EQ(h.ElapsedSeconds, 3605.0);
+  EXPECT_DOUBLE_EQ(h.RealTime, 3605.0);
+  EXPECT_DOUBLE_EQ(h.OmSquareTime, 3605.0);
+  EXPECT_DOUBLE_EQ(h.OmegaSquareT, 9.8765e10);
+  EXPECT_FLOAT_EQ(h.Wavelength, 280.0f);
+  EXPECT_EQ(h.nAverages, 1);
+  EXPECT_EQ(h.Meniscus, 0.0f);
+  EXPECT_FALSE(h.isfluorescence);
+  EXPECT_EQ(h.couldreadftime, 1);
+  // A linear acceleration from rest over t_acc, then constant ω0: ω²t = ω0²(t − 2 t_acc / 3), so
+  // t_acc = 1.5 (t − ω²t/ω0²) with ω0 = 50000·2π/60 rad/s (evaluated offline in double).
+  EXPECT_NEAR(h.AccelerationTime, 3.7271806848348, 1e-9);
+  EXPECT_NEAR(h.Accelerationdwdt, 13414.965419691, 1e-6);
+  EXPECT_TRUE(bIsAbsorbanceData);
+  EXPECT_FALSE(bIsIntensityData || bIsInterferenceData || bIsFluorescenceData);
+  EXPECT_FLOAT_EQ(TMPSPIKE, SPIKE);
+}
+
+TEST_F(ScanFileTest, AccelerationLimits) {
+  // ω²t above what the speed allows: a negative acceleration time, acceleration 1e6 rpm/s.
+  Scan s;
+  Load(FixturePath("experiment/r_acceleration_negative.RA1"), &s);
+  ASSERT_EQ(s.ok, 1);
+  EXPECT_NEAR(s.header.AccelerationTime, -151831.77546350667, 1e-6);
+  EXPECT_EQ(s.header.Accelerationdwdt, 1e6);
+  // Rotor at rest: no division by zero.
+  Scan w;
+  Load(FixturePath("experiment/w_wavelength.WA1"), &w);
+  ASSERT_EQ(w.ok, 1);
+  EXPECT_EQ(w.header.AccelerationTime, 0.0);
+  EXPECT_EQ(w.header.Accelerationdwdt, 1e6);
+}
+
+TEST_F(ScanFileTest, FluorescenceDetectorSettingsAndKindFlags) {
+  TMPSPIKE = 0.4f;
+  Scan s;
+  Load(FixturePath("experiment/f_detector.FI1"), &s);
+  ASSERT_EQ(s.ok, 1);
+  EXPECT_TRUE(s.header.isfluorescence);
+  EXPECT_FLOAT_EQ(s.header.voltage, 650.0f);
+  EXPECT_EQ(s.header.gain, 2);
+  EXPECT_EQ(s.header.range, 10);
+  EXPECT_TRUE(bIsFluorescenceData);
+  EXPECT_TRUE(bIsAbsorbanceData);
+  EXPECT_FALSE(bIsIntensityData || bIsInterferenceData);
+  EXPECT_FLOAT_EQ(TMPSPIKE, FLUORESCENCESPIKE);
+
+  // The next scan read clears the flags; intensity and interference keep the threshold.
+  Scan p;
+  Load(FixturePath("experiment/p_interference.IP1"), &p);
+  ASSERT_EQ(p.ok, 1);
+  EXPECT_TRUE(bIsInterferenceData);
+  EXPECT_FALSE(bIsAbsorbanceData || bIsFluorescenceData || bIsIntensityData);
+  EXPECT_FLOAT_EQ(TMPSPIKE, FLUORESCENCESPIKE);
+  EXPECT_EQ(p.header.voltage, 0.0f);
+  EXPECT_FALSE(p.header.isfluorescence);
+}
+
+TEST_F(ScanFileTest, MeniscusNamedInTheFile) {
+  Scan s;
+  Load(FixturePath("experiment/r_meniscus.RA1"), &s);
+  ASSERT_EQ(s.ok, 1);
+  EXPECT_FLOAT_EQ(s.header.Meniscus, 5.92f);
+}
+
+TEST_F(ScanFileTest, CommentIsCleanedAndBounded) {
+  Scan s;
+  Load(FixturePath("experiment/r_paren_comment.RA1"), &s);
+  ASSERT_EQ(s.ok, 1);
+  EXPECT_STREQ(s.header.commentline, "Sample ");
+
+  // A first line far longer than the comment buffer, and a data token of thousands of digits.
+  testing_support::TempDir dir;
+  std::string comment(5000, 'c');
+  std::string longToken = "5." + std::string(4000, '9');
+  std::string path = dir.Write("long.RA1", comment + " [T OK]\nR 1 20.0 50000 1000 2.7E+10 280 1\n   " +
+                                               longToken + "  1.0E-01 0\n   6.1  2.0E-01 0\n");
+  Scan l;
+  Load(path, &l);
+  ASSERT_EQ(l.ok, 1);
+  EXPECT_EQ(std::strlen(l.header.commentline), 99u);
+  EXPECT_FALSE(l.header.bTimeCorrectionOK);  // the marker lies beyond the 99 characters
+  ExpectValues(l.R(), {6.0f, 6.1f}, "x");
+}
+
+TEST_F(ScanFileTest, FixedColumnCount) {
+  bSetnCols = true;
+  iConstrainNCols = 1;
+  Scan one;
+  Load(FixturePath("experiment/r_lineend.RA1"), &one);
+  ASSERT_EQ(one.ok, 1);
+  // One number a row: the rows run through the numbers, and every signal reads 0.
+  ExpectValues(one.R(), {5.90f, 0.1f, 0.01f, 5.91f}, "x");
+  ExpectValues(one.A(), std::vector<float>(4, 0.0f), "signal");
+
+  iConstrainNCols = 3;
+  Scan three;
+  Load(FixturePath("experiment/i_blank_lines.RI1"), &three);
+  ASSERT_EQ(three.ok, 1);
+  EXPECT_EQ(three.third, nullptr);  // no third column, even for intensity scans
+  ExpectValues(three.A(), {0.1f, 0.2f, 0.3f, 0.4f, 0, 0}, "signal");
+}
+
+TEST_F(ScanFileTest, MergesRowsCloserThanTheResolution) {
+  Scan s;
+  Load(FixturePath("experiment/r_avg3.RA1"), &s, 0.015f);
+  ASSERT_EQ(s.ok, 1);
+  // Rows 1-2 and 3-4 merge into their means; the empty row after the last line end stays out.
+  ExpectValues(s.R(), {5.905f, 5.925f}, "x");
+  ExpectValues(s.A(), {0.15f, 0.35f}, "signal");
+  ExpectValues(s.N(), {0.015f, 0.035f}, "third column");
+}
+
+TEST_F(ScanFileTest, MalformedFilesFailAndChangeNothing) {
+  const char* files[] = {"bad_empty.RA1",         "bad_comment_only.RA1", "bad_type_no_lineend.RA1",
+                         "bad_type_only.RA1",     "bad_cut_in_type.RA1",  "bad_no_type_letter.RA1",
+                         "r_lowercase.RA1",       "does_not_exist.RA1"};
+  for (const char* f : files) {
+    SCOPED_TRACE(f);
+    XLAPARAMETER h;
+    std::strcpy(h.commentline, "before");
+    h.cell = 9;
+    int n = -5;
+    float sentinel[3];
+    float *r = &sentinel[0], *a = &sentinel[1], *third = &sentinel[2];
+    bool tok = true;
+    std::string path = FixturePath(std::string("experiment/") + f);
+    EXPECT_EQ(LoadXLAFile(path.c_str(), &h, &n, &r, &a, &third, &tok, 0), 0);
+    EXPECT_STREQ(h.commentline, "before");
+    EXPECT_EQ(h.cell, 9);
+    EXPECT_EQ(n, -5);
+    EXPECT_EQ(r, &sentinel[0]);
+    EXPECT_EQ(a, &sentinel[1]);
+    EXPECT_EQ(third, &sentinel[2]);
+    EXPECT_TRUE(tok);
+  }
+  // Missing required arguments.
+  XLAPARAMETER h;
+  int n = 0;
+  float *r = nullptr, *a = nullptr;
+  std::string good = FixturePath("experiment/r_lineend.RA1");
+  EXPECT_EQ(LoadXLAFile(nullptr, &h, &n, &r, &a, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(LoadXLAFile(good.c_str(), nullptr, &n, &r, &a, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(LoadXLAFile(good.c_str(), &h, nullptr, &r, &a, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(LoadXLAFile(good.c_str(), &h, &n, nullptr, &a, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(LoadXLAFile(good.c_str(), &h, &n, &r, nullptr, nullptr, nullptr, 0), 0);
+  // A lower-case type letter leaves the kind flags alone.
+  bIsIntensityData = true;
+  std::string lower = FixturePath("experiment/r_lowercase.RA1");
+  EXPECT_EQ(LoadXLAFile(lower.c_str(), &h, &n, &r, &a, nullptr, nullptr, 0), 0);
+  EXPECT_TRUE(bIsIntensityData);
+}
+
+TEST_F(ScanFileTest, EveryTruncationOfAScanReadsSafely) {
+  // Cut a scan (and a binary file) at every length: the read either fails or returns the data
+  // lines that were complete. The sanitizer build checks that nothing is read out of bounds or
+  // leaked.
+  testing_support::TempDir dir;
+  std::string text = testing_support::ReadFile(FixturePath("experiment/i_blank_lines.RI1"));
+  const size_t dataStart = text.find("\r\n", text.find("\r\n") + 2) + 2;
+  for (size_t len = 0; len <= text.size(); ++len) {
+    SCOPED_TRACE(len);
+    Scan s;
+    Load(dir.Write("cut.RI1", text.substr(0, len)), &s);
+    // Complete data lines (ended by a line end) before the cut; none fails the read.
+    int lines = 0;
+    for (size_t p = dataStart; p < len; ++p) {
+      if (text[p] == '\n') ++lines;
+    }
+    if (len <= dataStart || lines == 0) {
+      EXPECT_EQ(s.ok, 0);
+      continue;
+    }
+    ASSERT_EQ(s.ok, 1);
+    EXPECT_EQ(s.n, lines);
+    for (int i = 1; i <= std::min(lines, 4); ++i) EXPECT_FLOAT_EQ(s.a[i], 0.1f * float(i));
+  }
+  std::string binary = testing_support::ReadFile(FixturePath("experiment/bad_binary.RA1"));
+  for (size_t len = 0; len <= binary.size(); len += 7) {
+    Scan s;
+    Load(dir.Write("cut.RA1", binary.substr(0, len)), &s);
+    if (s.ok) {
+      EXPECT_EQ(s.n, s.header.nPoints);
+    }
+  }
+}
+
+TEST_F(ScanFileTest, FileTimeStampsAreRead) {
+  testing_support::TempDir dir;
+  std::string path = dir.Write("t.RA1", testing_support::ReadFile(FixturePath("experiment/r_lineend.RA1")));
+  platform::FileTimes set;
+  set.access = 1'500'000'000'123'456'789LL;  // 2017-07-14
+  set.write = 1'600'000'000'000'000'000LL;   // 2020-09-13
+  ASSERT_TRUE(platform::SetFileTimes(path, set));
+  Scan s;
+  Load(path, &s);
+  ASSERT_EQ(s.ok, 1);
+  EXPECT_EQ(s.header.couldreadftime, 1);
+  EXPECT_EQ(s.header.filetimestamp3, set.write);
+  // Reading may update the access time (relatime), so only its order of magnitude is certain.
+  EXPECT_GE(s.header.filetimestamp2, set.access);
+}
+
+}  // namespace
