@@ -631,6 +631,27 @@ class CExperiment {
   void ExtrapolateIniToMeniscus();
   void ExtrapolateIniToBottom();
 
+  // ---- Loading scan sets (load_scan_set.cpp) ----
+  // Reads the scan files named in DataFileNames (blank-separated names in pLoadDataDirectory),
+  // every nskipfiles-th one, into this experiment; ExperimentType must be set. False when the
+  // list is refused or a file cannot be read (the experiment then holds no data).
+  bool LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirectory, const char* DataFileNames);
+
+  // ---- Experiment plots and frames (experiment_plots.cpp) ----
+  void CalculateXFrame();
+  void SetDataFrameOnly();
+  void SetResFrameOnly();
+  void SetBothFrames();
+  void RescaleToShowAllExperiments();
+  void RescaleToShowThisExperimentOnly();
+  void MakePlot();
+  void UpdateDataMF(bool rescale);
+  void UpdateResMF(bool rescale);
+  platform::Metafile* GetDataMetaFile() const;
+  platform::Metafile* GetResMetaFile() const;
+  void SetDisplayOnlyEveryNthPoint();
+  void ResetDisplayOnlyEveryNthPoint();
+
   // ---- Scan time-stamp checks (timestamps.cpp) ----
   bool CheckIsTimestampBad(TXLAWindow* pTWindow, float* pcorrfactor);
   bool AllScansTimeStampCorrected(bool* pbInconsistent);

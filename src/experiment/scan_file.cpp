@@ -9,8 +9,8 @@
 #include "experiment/scan_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -107,8 +107,9 @@ class ScanText {
         ok = !std::ferror(f);
         break;
       }
-      char* grown = capacity <= SIZE_MAX / 4 ? static_cast<char*>(std::realloc(data_, 2 * capacity + 1))
-                                             : nullptr;
+      char* grown = capacity <= SIZE_MAX / 4
+                        ? static_cast<char*>(std::realloc(data_, 2 * capacity + 1))
+                        : nullptr;
       if (!grown) {
         ok = false;
         break;
@@ -170,6 +171,14 @@ class TokenStream {
     SkipSeparators();
     return *p_ ? *p_++ : 0;
   }
+  // Drops up to count tokens; stops at the end of the text.
+  void Skip(long count) {
+    for (long k = 0; k < count; ++k) {
+      SkipSeparators();
+      if (!*p_) return;
+      while (*p_ && !IsSeparator(*p_)) ++p_;
+    }
+  }
   double Next() {
     SkipSeparators();
     if (!*p_) return 0.0;
@@ -222,8 +231,8 @@ void SetTiming(XLAPARAMETER* h) {
     return;
   }
   double rpm2 = rpm * rpm;
-  double tacc =
-      kAccelerationFactor * (rpm2 * h->RealTime - kRpmSquaredPerRadSquared * h->OmegaSquareT) / rpm2;
+  double tacc = kAccelerationFactor *
+                (rpm2 * h->RealTime - kRpmSquaredPerRadSquared * h->OmegaSquareT) / rpm2;
   h->AccelerationTime = tacc;
   h->Accelerationdwdt = tacc > 0.0 ? rpm / tacc : kInstantAcceleration;
 }
@@ -259,7 +268,8 @@ float* CopyOf(const float* v, long n) {
 }  // namespace
 
 bool XlaCommentHasTimeMarker(const char* text) {
-  return text && (std::strstr(text, kXlaTimeCorrectedMarker) || std::strstr(text, kXlaTimeOkMarker));
+  return text &&
+         (std::strstr(text, kXlaTimeCorrectedMarker) || std::strstr(text, kXlaTimeOkMarker));
 }
 
 int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, float** ppR,
@@ -289,7 +299,6 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
   const char type = tokens.NextChar();
   if (!IsTypeLetter(type)) return 0;
 
-  bIsAbsorbanceData = bIsInterferenceData = bIsIntensityData = bIsFluorescenceData = false;
   const bool absorbance = type == 'R' || type == 'W';
   const bool intensity = type == 'I' || type == 'V';
   const bool fluorescence = type == 'F';
@@ -336,12 +345,13 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
   double runStart = 0;  // x of the first row of the current run
   for (long r = 1; r <= counted; ++r) {
     float x = 0, a = 0, n = 0;
-    for (int t = 1; t <= tokensPerRow; ++t) {
-      double v = tokens.Next();
-      if (t == 1) x = ToFloat(v);
-      else if (t == 2) a = ToFloat(v);
-      else if (t == 3 && third) n = ToFloat(v);
+    if (tokensPerRow >= 1) x = ToFloat(tokens.Next());
+    if (tokensPerRow >= 2) a = ToFloat(tokens.Next());
+    if (tokensPerRow >= 3) {
+      float v = ToFloat(tokens.Next());
+      if (third) n = v;
     }
+    if (tokensPerRow > 3) tokens.Skip(tokensPerRow - 3);
     rows.x[i] = x;
     rows.a[i] = a;
     if (third) rows.n[i] = n;

@@ -1,7 +1,7 @@
 #include "experiment/scan_state.h"
 
 namespace {
-constexpr float kAbsorbanceSpike = 0.4f;     // absorbance units
+constexpr float kAbsorbanceSpike = 0.4f;       // absorbance units
 constexpr float kFluorescenceSpike = 1000.0f;  // fluorescence counts
 constexpr int kDefaultColumns = 2;
 }  // namespace

@@ -2,16 +2,14 @@
 
 #include "experiment/experiment.h"
 
-// ---- Experiment record, curve colours, time-stamp checks ----
+// ---- Experiment record and time-stamp checks ----
 
-bool bScaleColorTime = true;
 bool bAlwaysCheckFileTimestamp = true;
 double TIMESTAMPTHRESHOLD = 1.005;
 char** ppLoadFileNamesTable = nullptr;
 int iFileNamesTableSize = 0;
 
 void ResetExperimentState() {
-  bScaleColorTime = true;
   bAlwaysCheckFileTimestamp = true;
   TIMESTAMPTHRESHOLD = 1.005;
   if (ppLoadFileNamesTable) {

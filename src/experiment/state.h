@@ -1,11 +1,7 @@
 // Program-wide state of the experiment data model.
 #pragma once
 
-// ---- Experiment record, curve colours, time-stamp checks ----
-
-// Colour mode of the experiments' curves: true = a ramp over the time position (dark blue to
-// red), false = a fixed palette by index. The colour-mode command toggles it.
-extern bool bScaleColorTime;
+// ---- Experiment record and time-stamp checks ----
 
 // Check the scan files' time stamps after every scan load; set by the time-stamp command and
 // by the preference file (value 10).

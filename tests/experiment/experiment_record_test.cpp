@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "experiment/curve_color.h"
 #include "experiment/experiment.h"
 #include "experiment/ragged_arrays.h"
 #include "experiment/state.h"
+#include "plot/state.h"
+#include "plot/winplot.h"
 #include "experiment_fixture.h"
 #include "numeric/constants.h"
 #include "numeric/state.h"

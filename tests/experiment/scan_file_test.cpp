@@ -1,13 +1,15 @@
 // The ultracentrifuge scan file: reading the fixture scans (expected values read off the files by
 // eye), failures on malformed files, and the header's derived values.
+#include "experiment/scan_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "experiment/scan_file.h"
 #include "experiment/scan_state.h"
+#include "experiment/scan_writers.h"
 #include "numeric/nrutil.h"
 #include "platform/files.h"
 #include "support/testing.h"
@@ -33,20 +35,26 @@ struct Scan {
     free_vector(a, 1, n);
     free_vector(third, 1, n);
   }
-  std::vector<float> R() const { return r ? std::vector<float>(r + 1, r + n + 1) : std::vector<float>{}; }
-  std::vector<float> A() const { return a ? std::vector<float>(a + 1, a + n + 1) : std::vector<float>{}; }
+  std::vector<float> R() const {
+    return r ? std::vector<float>(r + 1, r + n + 1) : std::vector<float>{};
+  }
+  std::vector<float> A() const {
+    return a ? std::vector<float>(a + 1, a + n + 1) : std::vector<float>{};
+  }
   std::vector<float> N() const {
     return third ? std::vector<float>(third + 1, third + n + 1) : std::vector<float>{};
   }
 };
 
 void Load(const std::string& path, Scan* s, float resolution = 0) {
-  s->ok = LoadXLAFile(path.c_str(), &s->header, &s->n, &s->r, &s->a, &s->third, &s->tok, resolution);
+  s->ok =
+      LoadXLAFile(path.c_str(), &s->header, &s->n, &s->r, &s->a, &s->third, &s->tok, resolution);
 }
 
 void ExpectValues(const std::vector<float>& got, const std::vector<float>& want, const char* what) {
   ASSERT_EQ(got.size(), want.size()) << what;
-  for (size_t i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << what << " point " << i + 1;
+  for (size_t i = 0; i < want.size(); ++i)
+    EXPECT_FLOAT_EQ(got[i], want[i]) << what << " point " << i + 1;
 }
 
 class ScanFileTest : public testing_support::VelcaroTest {};
@@ -70,36 +78,108 @@ TEST_F(ScanFileTest, ReadsTheFixtureScans) {
       {"r_lineend.RA1", true, 0.4f, 'R', kR4, kA4, {}, true, true},
       {"r_lf_only.RA1", true, 0.4f, 'R', kR4, kA4, {}, true, true},
       // The last data line without a line end is not returned.
-      {"r_no_lineend.RA1", true, 0.4f, 'R', {5.90f, 5.91f, 5.92f}, {0.1f, 0.2f, 0.3f}, {}, true, true},
+      {"r_no_lineend.RA1",
+       true,
+       0.4f,
+       'R',
+       {5.90f, 5.91f, 5.92f},
+       {0.1f, 0.2f, 0.3f},
+       {},
+       true,
+       true},
       // Blank lines after an absorbance scan add nothing; after an intensity scan, zero points.
       {"r_blank_lines.RA1", true, 0.4f, 'R', kR4, kA4, {}, true, true},
-      {"i_blank_lines.RI1", true, 0.4f, 'I', {5.90f, 5.91f, 5.92f, 5.93f, 0, 0},
-       {0.1f, 0.2f, 0.3f, 0.4f, 0, 0}, {0.01f, 0.02f, 0.03f, 0.04f, 0, 0}, false, false},
+      {"i_blank_lines.RI1",
+       true,
+       0.4f,
+       'I',
+       {5.90f, 5.91f, 5.92f, 5.93f, 0, 0},
+       {0.1f, 0.2f, 0.3f, 0.4f, 0, 0},
+       {0.01f, 0.02f, 0.03f, 0.04f, 0, 0},
+       false,
+       false},
       // Three averages return the third column.
       {"r_avg3.RA1", true, 0.4f, 'R', kR4, kA4, {0.01f, 0.02f, 0.03f, 0.04f}, false, false},
       // A single-point spike: removed with both steps above the threshold, kept otherwise.
-      {"r_spike.RA1", true, 0.4f, 'R', {6.00f, 6.01f, 6.03f, 6.04f}, {0.10f, 0.11f, 0.12f, 0.13f}, {},
-       false, false},
-      {"r_spike.RA1", false, 0.4f, 'R', {6.00f, 6.01f, 6.02f, 6.03f, 6.04f},
-       {0.10f, 0.11f, 0.90f, 0.12f, 0.13f}, {}, false, false},
-      {"r_spike_second.RA1", true, 0.4f, 'R', {6.00f, 6.01f, 6.02f, 6.03f, 6.04f},
-       {0.10f, 0.90f, 0.11f, 0.12f, 0.13f}, {}, false, false},
-      {"r_spike_equal.RA1", true, 0.5f, 'R', {6.00f, 6.01f, 6.02f, 6.03f, 6.04f},
-       {0.25f, 0.25f, 0.75f, 0.25f, 0.25f}, {}, false, false},
-      {"r_spike_equal.RA1", true, 0.49f, 'R', {6.00f, 6.01f, 6.03f, 6.04f}, {0.25f, 0.25f, 0.25f, 0.25f},
-       {}, false, false},
+      {"r_spike.RA1",
+       true,
+       0.4f,
+       'R',
+       {6.00f, 6.01f, 6.03f, 6.04f},
+       {0.10f, 0.11f, 0.12f, 0.13f},
+       {},
+       false,
+       false},
+      {"r_spike.RA1",
+       false,
+       0.4f,
+       'R',
+       {6.00f, 6.01f, 6.02f, 6.03f, 6.04f},
+       {0.10f, 0.11f, 0.90f, 0.12f, 0.13f},
+       {},
+       false,
+       false},
+      {"r_spike_second.RA1",
+       true,
+       0.4f,
+       'R',
+       {6.00f, 6.01f, 6.02f, 6.03f, 6.04f},
+       {0.10f, 0.90f, 0.11f, 0.12f, 0.13f},
+       {},
+       false,
+       false},
+      {"r_spike_equal.RA1",
+       true,
+       0.5f,
+       'R',
+       {6.00f, 6.01f, 6.02f, 6.03f, 6.04f},
+       {0.25f, 0.25f, 0.75f, 0.25f, 0.25f},
+       {},
+       false,
+       false},
+      {"r_spike_equal.RA1",
+       true,
+       0.49f,
+       'R',
+       {6.00f, 6.01f, 6.03f, 6.04f},
+       {0.25f, 0.25f, 0.25f, 0.25f},
+       {},
+       false,
+       false},
       // Text after a character outside the comment set is cut, the marker with it.
       {"r_paren_comment.RA1", true, 0.4f, 'R', kR4, kA4, {}, false, false},
       {"r_corrected_marker.RA1", true, 0.4f, 'R', kR4, kA4, {}, true, true},
       // Fluorescence: third column always, times vouched for without a marker.
-      {"f_detector.FI1", true, 0.4f, 'F', {6.00f, 6.01f, 6.02f}, {1000, 1010, 1020}, {10, 11, 12}, false,
+      {"f_detector.FI1",
+       true,
+       0.4f,
+       'F',
+       {6.00f, 6.01f, 6.02f},
+       {1000, 1010, 1020},
+       {10, 11, 12},
+       false,
        true},
       // Interference reads two numbers a row and never returns a third column.
-      {"p_interference.IP1", true, 0.4f, 'P', {5.90f, 5.91f, 5.92f}, {0.1f, 0.2f, 0.3f}, {}, false, false},
+      {"p_interference.IP1",
+       true,
+       0.4f,
+       'P',
+       {5.90f, 5.91f, 5.92f},
+       {0.1f, 0.2f, 0.3f},
+       {},
+       false,
+       false},
       // The seventh type-line number comes from the first data line (5.9: 5 averages), and every
       // row after it shifts by one number.
-      {"r_six_numbers.RA1", true, 0.4f, 'R', {0.1f, 0.2f, 0.3f}, {0.01f, 0.02f, 0.03f}, {5.91f, 5.92f, 0},
-       false, false},
+      {"r_six_numbers.RA1",
+       true,
+       0.4f,
+       'R',
+       {0.1f, 0.2f, 0.3f},
+       {0.01f, 0.02f, 0.03f},
+       {5.91f, 5.92f, 0},
+       false,
+       false},
       {"w_wavelength.WA1", true, 0.4f, 'W', {230, 231, 232}, {1.0f, 0.9f, 0.8f}, {}, false, false},
   };
   for (const ReadCase& c : cases) {
@@ -204,8 +284,9 @@ TEST_F(ScanFileTest, CommentIsCleanedAndBounded) {
   testing_support::TempDir dir;
   std::string comment(5000, 'c');
   std::string longToken = "5." + std::string(4000, '9');
-  std::string path = dir.Write("long.RA1", comment + " [T OK]\nR 1 20.0 50000 1000 2.7E+10 280 1\n   " +
-                                               longToken + "  1.0E-01 0\n   6.1  2.0E-01 0\n");
+  std::string path =
+      dir.Write("long.RA1", comment + " [T OK]\nR 1 20.0 50000 1000 2.7E+10 280 1\n   " +
+                                longToken + "  1.0E-01 0\n   6.1  2.0E-01 0\n");
   Scan l;
   Load(path, &l);
   ASSERT_EQ(l.ok, 1);
@@ -230,6 +311,14 @@ TEST_F(ScanFileTest, FixedColumnCount) {
   ASSERT_EQ(three.ok, 1);
   EXPECT_EQ(three.third, nullptr);  // no third column, even for intensity scans
   ExpectValues(three.A(), {0.1f, 0.2f, 0.3f, 0.4f, 0, 0}, "signal");
+
+  // An absurd column count swallows the file in the first row and stops at its end.
+  iConstrainNCols = 2000000000;
+  Scan huge;
+  Load(FixturePath("experiment/r_lineend.RA1"), &huge);
+  ASSERT_EQ(huge.ok, 1);
+  ExpectValues(huge.R(), {5.90f, 0, 0, 0}, "x");
+  ExpectValues(huge.A(), {0.1f, 0, 0, 0}, "signal");
 }
 
 TEST_F(ScanFileTest, MergesRowsCloserThanTheResolution) {
@@ -243,9 +332,9 @@ TEST_F(ScanFileTest, MergesRowsCloserThanTheResolution) {
 }
 
 TEST_F(ScanFileTest, MalformedFilesFailAndChangeNothing) {
-  const char* files[] = {"bad_empty.RA1",         "bad_comment_only.RA1", "bad_type_no_lineend.RA1",
-                         "bad_type_only.RA1",     "bad_cut_in_type.RA1",  "bad_no_type_letter.RA1",
-                         "r_lowercase.RA1",       "does_not_exist.RA1"};
+  const char* files[] = {"bad_empty.RA1",     "bad_comment_only.RA1", "bad_type_no_lineend.RA1",
+                         "bad_type_only.RA1", "bad_cut_in_type.RA1",  "bad_no_type_letter.RA1",
+                         "r_lowercase.RA1",   "does_not_exist.RA1"};
   for (const char* f : files) {
     SCOPED_TRACE(f);
     XLAPARAMETER h;
@@ -318,7 +407,8 @@ TEST_F(ScanFileTest, EveryTruncationOfAScanReadsSafely) {
 
 TEST_F(ScanFileTest, FileTimeStampsAreRead) {
   testing_support::TempDir dir;
-  std::string path = dir.Write("t.RA1", testing_support::ReadFile(FixturePath("experiment/r_lineend.RA1")));
+  std::string path =
+      dir.Write("t.RA1", testing_support::ReadFile(FixturePath("experiment/r_lineend.RA1")));
   platform::FileTimes set;
   set.access = 1'500'000'000'123'456'789LL;  // 2017-07-14
   set.write = 1'600'000'000'000'000'000LL;   // 2020-09-13
@@ -330,6 +420,268 @@ TEST_F(ScanFileTest, FileTimeStampsAreRead) {
   EXPECT_EQ(s.header.filetimestamp3, set.write);
   // Reading may update the access time (relatime), so only its order of magnitude is certain.
   EXPECT_GE(s.header.filetimestamp2, set.access);
+}
+
+// ---- Writers ----
+
+// A header as a simulation would make it.
+XLAPARAMETER MadeHeader(char type) {
+  XLAPARAMETER h;
+  std::strcpy(h.commentline, "synthetic");
+  h.ScanType = type;
+  h.cell = 1;
+  h.Temperature = 20.0f;
+  h.Omega = 50000.7f;
+  h.ElapsedSeconds = 3605.9;
+  h.RealTime = 3605.9;
+  h.OmegaSquareT = 9.8765e10;
+  h.Wavelength = 280.6f;
+  h.nAverages = 3;
+  return h;
+}
+
+// 1-based test data, exactly representable in the written formats.
+const float kX[] = {0, 5.90f, 5.91f, 5.92f, 5.93f};
+const float kA[] = {0, 0.1f, -0.2f, 0.3f, 0.4f};
+const float kN[] = {0, 0.01f, 0.02f, 0.03f, 0.04f};
+
+std::string FirstLine(const std::string& path) {
+  std::string text = testing_support::ReadFile(path);
+  return text.substr(0, text.find('\n'));
+}
+
+TEST_F(ScanFileTest, WritersLayOutTheFormats) {
+  struct Case {
+    char type;
+    bool third;
+    const char* text;
+  };
+  const Case cases[] = {
+      {'R', false,
+       "[T OK]synthetic\nR 1 20.0 50000 3605 9.8765e+10 280 3\n"
+       "   5.9000  1.00000e-01   0.00000e+00 \n   5.9100  -2.00000e-01   0.00000e+00 \n"},
+      {'R', true,
+       "[T OK]synthetic\nR 1 20.0 50000 3605 9.8765e+10 280 3\n"
+       "   5.9000  1.00000e-01   1.00000e-02 \n   5.9100  -2.00000e-01   2.00000e-02 \n"},
+      {'W', false,
+       "[T OK]synthetic\nW 1 20.0 50000 3605 9.8765e+10 280.600 3\n"
+       "   5.9000  1.00000e-01   0.00000e+00 \n   5.9100  -2.00000e-01   0.00000e+00 \n"},
+      {'V', true,
+       "[T OK]synthetic\nV 1 20.0 50000 3605 9.8765e+10 280.600 3\n"
+       "   5.9000  1.00000e-01   1.00000e-02 \n   5.9100  -2.00000e-01   2.00000e-02 \n"},
+      {'P', false,
+       "[T OK]synthetic\nP 1 20.0 50000 3605 9.8765e+10 280 3\n"
+       "   5.9000  1.00000e-01 \n   5.9100  -2.00000e-01 \n"},
+      {'P', true,
+       "[T OK]synthetic\nP 1 20.0 50000 3605 9.8765e+10 280 3\n"
+       "   5.9000  1.00000e-01   1.00000e-02 \n   5.9100  -2.00000e-01   2.00000e-02 \n"},
+  };
+  testing_support::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.type) + (c.third ? " with third column" : ""));
+    XLAPARAMETER h = MadeHeader(c.type);
+    std::string path = dir.File("scan");
+    ASSERT_TRUE(
+        SaveCurveInXLAFormat(path.c_str(), 2, kX, kA, c.third ? kN : nullptr, nullptr, false, &h));
+    EXPECT_EQ(testing_support::ReadFile(path), c.text);
+  }
+  // A header without a type letter writes a radial absorbance scan rather than a zero byte.
+  XLAPARAMETER untyped = MadeHeader(0);
+  std::string path = dir.File("untyped");
+  ASSERT_TRUE(SaveCurveInXLAFormat(path.c_str(), 2, kX, kA, nullptr, nullptr, false, &untyped));
+  Scan s;
+  Load(path, &s);
+  EXPECT_EQ(s.ok, 1);
+  EXPECT_EQ(s.header.ScanType, 'R');
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+}
+
+TEST_F(ScanFileTest, EveryWriterReadsBack) {
+  testing_support::TempDir dir;
+  const FILETIME none = 0;
+  struct Case {
+    const char* name;
+    char type;
+    bool third;      // a third column is written
+    bool readThird;  // and comes back
+  };
+  const Case cases[] = {
+      {"header R", 'R', true, true},         {"header R no third", 'R', false, true},
+      {"header I", 'I', true, true},         {"header F", 'F', true, true},
+      {"header P", 'P', false, false},       {"header W", 'W', true, true},
+      {"header V", 'V', true, true},         {"radial array", 'R', true, true},
+      {"wavelength array", 'W', true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.File("scan");
+    XLAPARAMETER h = MadeHeader(c.type);
+    const float* third = c.third ? kN : nullptr;
+    bool ok;
+    if (std::strcmp(c.name, "radial array") == 0)
+      ok = SaveCurveInXLAFormat(path.c_str(), 4, kX, kA, third, "synthetic", true, none, none, none,
+                                0, 'R', 1, 20.0f, 50000, 3605, 9.8765e10f, 280, 3);
+    else if (std::strcmp(c.name, "wavelength array") == 0)
+      ok = SaveWLCurveInXLAFormat(path.c_str(), 4, kX, kA, third, "synthetic", true, none, none,
+                                  none, 0, 'W', 1, 20.0f, 50000, 3605, 9.8765e10f, 280.6f, 3);
+    else
+      ok = SaveCurveInXLAFormat(path.c_str(), 4, kX, kA, third, nullptr, false, &h);
+    ASSERT_TRUE(ok);
+    Scan s;
+    Load(path, &s);
+    ASSERT_EQ(s.ok, 1);
+    EXPECT_STREQ(s.header.commentline, "[T OK]synthetic");
+    EXPECT_TRUE(s.tok);
+    EXPECT_EQ(s.header.ScanType, c.type);
+    EXPECT_EQ(s.header.cell, 1);
+    EXPECT_FLOAT_EQ(s.header.Temperature, 20.0f);
+    EXPECT_FLOAT_EQ(s.header.Omega, 50000.0f);
+    EXPECT_DOUBLE_EQ(s.header.ElapsedSeconds, 3605.0);
+    EXPECT_DOUBLE_EQ(s.header.OmegaSquareT, 9.8765e10);
+    EXPECT_FLOAT_EQ(s.header.Wavelength, c.type == 'W' || c.type == 'V' ? 280.6f : 280.0f);
+    EXPECT_EQ(s.header.nAverages, 3);
+    ExpectValues(s.R(), {5.90f, 5.91f, 5.92f, 5.93f}, "x");
+    ExpectValues(s.A(), {0.1f, -0.2f, 0.3f, 0.4f}, "signal");
+    if (c.readThird)
+      ExpectValues(
+          s.N(),
+          c.third ? std::vector<float>{0.01f, 0.02f, 0.03f, 0.04f} : std::vector<float>(4, 0.0f),
+          "third column");
+    else
+      EXPECT_EQ(s.third, nullptr);
+  }
+}
+
+TEST_F(ScanFileTest, InterferenceWithAThirdColumnReadsBackMisaligned) {
+  testing_support::TempDir dir;
+  std::string path = dir.File("scan.IP1");
+  XLAPARAMETER h = MadeHeader('P');
+  ASSERT_TRUE(SaveCurveInXLAFormat(path.c_str(), 4, kX, kA, kN, nullptr, false, &h));
+  Scan s;
+  Load(path, &s);
+  ASSERT_EQ(s.ok, 1);
+  // Two numbers a row out of three a line.
+  ExpectValues(s.R(), {5.90f, 0.01f, -0.2f, 5.92f}, "x");
+  ExpectValues(s.A(), {0.1f, 5.91f, 0.02f, 0.3f}, "signal");
+}
+
+TEST_F(ScanFileTest, CommentLineRules) {
+  const std::string longComment(2000, 'x');
+  struct Case {
+    const char* comment;  // null: the header's commentline
+    std::string written;
+  };
+  const Case cases[] = {
+      {"[T OK] run 5", "[T OK] run 5"},
+      {"synthetic", "[T OK]synthetic"},
+      {"[TIMESTAMP CORRECTED 1.0021] run", "[TIMESTAMP CORRECTED 1.0021] run"},
+      {nullptr, "[T OK]from the header"},
+      {"first line\r\nsecond line [T OK]", "[T OK]first line"},
+      {"%s%n%d", "[T OK]%s%n%d"},
+      {longComment.c_str(), "[T OK]" + longComment.substr(0, 993)},
+  };
+  testing_support::TempDir dir;
+  XLAPARAMETER h = MadeHeader('R');
+  std::strcpy(h.commentline, "from the header");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment ? std::string(c.comment).substr(0, 40) : "null");
+    std::string path = dir.File("scan");
+    ASSERT_TRUE(SaveCurveInXLAFormat(path.c_str(), 4, kX, kA, nullptr, c.comment, false, &h));
+    EXPECT_EQ(FirstLine(path), c.written);
+    Scan s;
+    Load(path, &s);
+    EXPECT_EQ(s.ok, 1);  // the comment never disturbs the rest of the file
+    EXPECT_EQ(s.n, 4);
+  }
+}
+
+TEST_F(ScanFileTest, RewrittenScanKeepsItsHeaderAndFileTimes) {
+  testing_support::TempDir dir;
+  std::string original =
+      dir.Write("orig.RA1", testing_support::ReadFile(FixturePath("experiment/r_avg3.RA1")));
+  platform::FileTimes old;
+  old.access = 1'500'000'000'000'000'000LL;
+  old.write = 1'500'000'100'000'000'000LL;
+  ASSERT_TRUE(platform::SetFileTimes(original, old));
+  Scan s;
+  Load(original, &s);
+  ASSERT_EQ(s.ok, 1);
+  ASSERT_EQ(s.header.couldreadftime, 1);
+
+  std::string copy = dir.File("copy.RA1");
+  ASSERT_TRUE(SaveCurveInXLAFormat(copy.c_str(), s.n, s.r, s.a, s.third, nullptr, true, &s.header));
+  platform::FileTimes got;
+  ASSERT_TRUE(platform::GetFileTimes(copy, &got));
+  EXPECT_EQ(got.write, old.write);
+  EXPECT_EQ(got.access, s.header.filetimestamp2);
+  Scan back;
+  Load(copy, &back);
+  ASSERT_EQ(back.ok, 1);
+  EXPECT_STREQ(back.header.commentline, "[T OK]three averages");
+  EXPECT_EQ(back.header.cell, s.header.cell);
+  EXPECT_EQ(back.header.nAverages, s.header.nAverages);
+  EXPECT_DOUBLE_EQ(back.header.ElapsedSeconds, s.header.ElapsedSeconds);
+  EXPECT_DOUBLE_EQ(back.header.OmegaSquareT, s.header.OmegaSquareT);
+  EXPECT_EQ(back.R(), s.R());
+  EXPECT_EQ(back.A(), s.A());
+  EXPECT_EQ(back.N(), s.N());
+
+  // Without readable stamps the new file keeps the time of its writing.
+  s.header.couldreadftime = 0;
+  ASSERT_TRUE(SaveCurveInXLAFormat(copy.c_str(), s.n, s.r, s.a, s.third, nullptr, true, &s.header));
+  ASSERT_TRUE(platform::GetFileTimes(copy, &got));
+  EXPECT_GT(got.write, old.write);
+
+  // The array form sets the times it is given.
+  ASSERT_TRUE(SaveCurveInXLAFormat(copy.c_str(), s.n, s.r, s.a, nullptr, "sim", true, 0, old.access,
+                                   old.write, 1, 'R', 1, 20.0f, 30000, 600, 1.0e9f, 280, 1));
+  ASSERT_TRUE(platform::GetFileTimes(copy, &got));
+  EXPECT_EQ(got.write, old.write);
+}
+
+TEST_F(ScanFileTest, TinyValuesAreWrittenAsZeroWithoutChangingTheCaller) {
+  testing_support::TempDir dir;
+  float x[] = {0, 5.9f, 5.91f};
+  float a[] = {0, 0.1f, 1e-31f};
+  float n[] = {0, 1e-31f, 0.5f};
+  XLAPARAMETER h = MadeHeader('R');
+  std::string path = dir.File("scan");
+  ASSERT_TRUE(SaveCurveInXLAFormat(path.c_str(), 2, x, a, n, nullptr, false, &h));
+  EXPECT_NE(testing_support::ReadFile(path).find("   5.9000  1.00000e-01   1.00000e-31 \n"
+                                                 "   5.9100  0.00000e+00   5.00000e-01 \n"),
+            std::string::npos);
+  EXPECT_EQ(a[2], 1e-31f);
+}
+
+TEST_F(ScanFileTest, WriterFailuresAreReportedAndReturned) {
+  testing_support::TempDir dir;
+  XLAPARAMETER h = MadeHeader('R');
+  // A folder that does not exist: nothing is created, the user and the caller are told.
+  std::string missing = dir.File("no_such_folder/scan.RA1");
+  EXPECT_FALSE(SaveCurveInXLAFormat(missing.c_str(), 4, kX, kA, nullptr, nullptr, false, &h));
+  EXPECT_FALSE(SaveCurveInXLAFormat(missing.c_str(), 4, kX, kA, nullptr, "c", false, 0, 0, 0, 0,
+                                    'R', 1, 20.0f, 1, 1, 1.0f, 280, 1));
+  EXPECT_FALSE(SaveWLCurveInXLAFormat(missing.c_str(), 4, kX, kA, nullptr, "c", false, 0, 0, 0, 0,
+                                      'W', 1, 20.0f, 1, 1, 1.0f, 280.0f, 1));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "no_such_folder"));
+  auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_NE(boxes[0].text.find("Attention: could not open " + missing), std::string::npos);
+
+  // A target that cannot be replaced (a folder of that name): the write fails after the data are
+  // written, and what was there stays.
+  std::filesystem::create_directories(dir.path() / "busy" / "inside");
+  std::string busy = dir.File("busy");
+  EXPECT_FALSE(SaveCurveInXLAFormat(busy.c_str(), 4, kX, kA, nullptr, nullptr, false, &h));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "busy" / "inside"));
+  boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_NE(boxes[3].text.find("Attention: could not write " + busy), std::string::npos);
+  // No temporary file is left behind.
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    entries += e.path().filename() != "busy";
+  EXPECT_EQ(entries, 0);
 }
 
 }  // namespace

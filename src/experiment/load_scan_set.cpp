@@ -1,0 +1,263 @@
+// Loading a set of ultracentrifuge scan files into one experiment: every n-th file of the list,
+// elapsed times recomputed from the omega-square-t integral, the scans ordered in time, buffer
+// and cell defaults, the common grid, the fitting window, the time-stamp check and the plots.
+//
+// Departures (mended faults):
+// - MULTISEDEQ: the rotor-stretch tables made (and filled) while the fitting window is set are
+//   kept; making them anew afterwards zeroed the stretch of every scan and leaked the first ones.
+// - A path that does not fit the 260-character buffers is a load error instead of being cut.
+// - An intensity scan without a reference column keeps its one value column as data.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "experiment/experiment.h"
+#include "experiment/load_scan_set.h"
+#include "experiment/ragged_arrays.h"
+#include "experiment/scan_state.h"
+#include "experiment/set_tables.h"
+#include "experiment/state.h"
+#include "model/state.h"
+#include "numeric/constants.h"
+#include "plot/progress_line.h"
+#include "numeric/messages.h"
+#include "platform/services.h"
+#include "shell/state.h"
+
+using namespace experiment_storage;
+
+namespace {
+
+constexpr int kPathChars = 260;
+constexpr int kLocalConcentrationSlots = 8;
+
+std::vector<std::string> SplitNames(const char* list) {
+  std::vector<std::string> names;
+  if (!list) return names;
+  const char* p = list;
+  while (*p) {
+    while (*p == ' ') ++p;
+    const char* start = p;
+    while (*p && *p != ' ') ++p;
+    if (p > start) names.emplace_back(start, p);
+  }
+  return names;
+}
+
+// The names loaded: the first of every group of nskipfiles names.
+std::vector<std::string> SelectEveryNth(const std::vector<std::string>& names) {
+  const int group = std::max(nskipfiles, 1);
+  std::vector<std::string> chosen;
+  int c = 0;
+  for (const std::string& name : names) {
+    ++c;
+    if (group == 1 || c == 1) chosen.push_back(name);
+    if (c >= group) c = 0;
+  }
+  return chosen;
+}
+
+std::string WithoutTrailingSeparator(const char* dir) {
+  std::string d = dir ? dir : "";
+  while (d.size() > 1 && (d.back() == '/' || d.back() == '\\')) d.pop_back();
+  return d;
+}
+
+// The extension of a file name with its dot ("" when there is none).
+std::string ExtensionOf(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+std::string BaseNameOf(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const char* back = std::strrchr(path, '\\');
+  const char* last = std::max(slash, back);
+  return last ? last + 1 : path;
+}
+
+void Append(char* buffer, size_t capacity, const std::string& text) {
+  const size_t used = std::strlen(buffer);
+  if (used + 1 >= capacity) return;
+  std::strncat(buffer, text.c_str(), capacity - used - 1);
+}
+
+void ShowLoadError(TXLAWindow* window, const std::string& path) {
+  platform::MessageBox(path, "LOAD ERROR", platform::Buttons::Ok, platform::Icon::None, window);
+}
+
+float** FilledMatrix(int rows, int cols, float value) {
+  float** m = matrix(1, rows, 1, cols);
+  for (int i = 1; i <= rows; ++i) std::fill(m[i] + 1, m[i] + cols + 1, value);
+  return m;
+}
+
+}  // namespace
+
+void RunContiSed(TXLAWindow* pTWindow) { RunGlobalDiscreteDistribution(pTWindow); }
+
+bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirectory,
+                              const char* DataFileNames) {
+  const bool equilibrium = ExperimentType == SEDEQUILIBRIUM || ExperimentType == MULTISEDEQ;
+  const std::vector<std::string> names = SplitNames(DataFileNames);
+  if (!equilibrium && names.size() == 1) {
+    platform::MessageBox("only one file selected", "ERROR", platform::Buttons::Ok,
+                         platform::Icon::None, pTWindow);
+    return false;
+  }
+
+  if (bIsLoaded && DataType == AUTOCORRELATIONFCT) {
+    Meniscus = 0;
+    Bottom = 0;
+  }
+  RemoveLammSimData();
+  FreeCommonData();
+  FreeData();
+  bIsLoaded = false;
+  DataType = NODATA;
+
+  std::vector<std::string> chosen = SelectEveryNth(names);
+  if (chosen.empty() && equilibrium) chosen.push_back(names.empty() ? std::string() : names[0]);
+  const int n = static_cast<int>(chosen.size());
+  if (n == 0) {
+    ShowLoadError(pTWindow, WithoutTrailingSeparator(pLoadDataDirectory));
+    return false;
+  }
+
+  AllocateSetTables(*this, n);
+  FreeIniData();
+  IniPolOrder = 1;
+  INIEXTRADISTFACT = 1;
+
+  const std::string directory = WithoutTrailingSeparator(pLoadDataDirectory);
+  std::snprintf(pDataDirectory, kDirectoryChars, "%s/", directory.c_str());
+  std::snprintf(LoadFilenamesString, kLoadNamesChars, "\"%s\" \"", directory.c_str());
+
+  bool intensity = false;
+  for (int i = 1; i <= n; ++i) {
+    if (CPLLoadingProgress && !bSuppressLoadingProgress)
+      CPLLoadingProgress->Progress(static_cast<float>(i) / static_cast<float>(n), pTWindow);
+    NDAT[i] = 0;
+    CTIMEORDER[i] = i;
+    const std::string& name = chosen[static_cast<size_t>(i - 1)];
+    ppDataFileNames[i] = new char[kFileNameChars]();
+    std::snprintf(ppDataFileNames[i], kFileNameChars, "%s", name.c_str());
+    const std::string fullPath = std::string(pDataDirectory) + name;
+    if (i == 1) {
+      std::string ext = ExtensionOf(name);
+      NotesFileName = std::string(pDataDirectory) + "notes" + ext;
+    }
+
+    char path[kPathChars] = "";
+    const bool fits = fullPath.size() < static_cast<size_t>(kPathChars);
+    if (fits) std::snprintf(path, sizeof path, "%s", fullPath.c_str());
+    const char* readPath = fits && pTWindow ? pTWindow->ValidatePath(path, kPathChars, bValidatePathFix)
+                           : fits && file_exists(path) ? path
+                                                       : nullptr;
+    bool timeOK = false;
+    if (!readPath || !LoadXLAFile(readPath, &pAllParams[i], &NDAT[i], &ppRData[i], &ppAData[i],
+                                  &ppADataRef[i], &timeOK, 0.0f)) {
+      ShowLoadError(pTWindow, fits ? std::string(path) : fullPath);
+      FreeData();
+      bIsLoaded = false;
+      DataType = NODATA;
+      return false;
+    }
+    Append(LoadFilenamesString, kLoadNamesChars, " " + BaseNameOf(readPath));
+
+    intensity = bIsIntensityData;
+    if (intensity) {
+      bExperimentalInitial = false;
+      bConstantInitial = true;
+      if (ppADataRef[i]) std::swap(ppAData[i], ppADataRef[i]);
+    }
+
+    XLAPARAMETER& h = pAllParams[i];
+    const float omega = static_cast<float>((1.0 / 60.0) * 2.0 * _PI_ * h.Omega);
+    const float omega2 = omega * omega;
+    h.ElapsedSeconds = h.OmegaSquareT / static_cast<double>(omega2);
+    h.OmSquareTime = h.ElapsedSeconds;
+
+    FinishSetRows(*this, i, intensity && ppADataRef[i]);
+  }
+  Append(LoadFilenamesString, kLoadNamesChars, "\"");
+
+  if (bIsInterferenceData) DataType = INTERFERENCE;
+  if (bIsAbsorbanceData) DataType = ABSORBANCE;
+  if (bIsIntensityData) DataType = INTENSITY;
+  if (bIsFluorescenceData) DataType = FLUORESCENCEDATA;
+
+  bPaintFit = false;
+  float temperatureSum = 0;
+  for (int i = 1; i <= n; ++i) temperatureSum += pAllParams[i].Temperature;
+  fAverageTemperature = temperatureSum / static_cast<float>(n);
+  fRT = (fAverageTemperature + _ABSOLUTETEMPERATURE_) * _GASCONSTANT_;
+  fBufferDensity = STANDARDDENSITY;
+  fBufferViscosity = STANDARDVISCOSITY;
+  fBufferRelativeViscosity = 1;
+
+  if (Meniscus == 0) Meniscus = ppRData[1][1];
+  if (Bottom == 0) Bottom = ppRData[1][NDAT[1]];
+
+  // Gnome sort of the time order; equal times keep the load order.
+  int k = 1;
+  while (k < n) {
+    if (pAllParams[CTIMEORDER[k]].ElapsedSeconds <= pAllParams[CTIMEORDER[k + 1]].ElapsedSeconds) {
+      ++k;
+    } else {
+      std::swap(CTIMEORDER[k], CTIMEORDER[k + 1]);
+      if (k > 1) --k;
+    }
+  }
+
+  if (!bKnowExperimentFileName)
+    std::snprintf(ExperimentFileName, kPathChars, "%s...", pDataDirectory);
+
+  MakeCommonData();
+
+  if (equilibrium) {
+    ppMultiLocalConcentrations = FilledMatrix(n, kLocalConcentrationSlots, defaultconc);
+    ppMultiLocalExtraConcs = FilledMatrix(n, NEXTRACONCS, 0.0f);
+  } else {
+    ppMultiLocalExtraConcs = FilledMatrix(1, NEXTRACONCS, 0.0f);
+  }
+
+  FitLeftLim = ppRData[1][1];
+  FitRightLim = ppRData[1][NDAT[1]];
+  if (FitLeftLim != 0) SetFitLeftLimIndices();
+  if (FitRightLim != 0) SetFitRightLimIndices();
+  for (int i = 1; i <= n; ++i) {
+    iVelBoundMin[i] = pFitLeftLimInd[i];
+    iVelBoundMax[i] = pFitRightLimInd[i];
+  }
+
+  if (ExperimentType == MULTISEDEQ) {
+    if (!piStretch) {
+      piStretch = ivector(1, n);
+      std::fill(piStretch + 1, piStretch + n + 1, 0);
+    }
+    if (!fStretch) {
+      fStretch = vector(1, n);
+      std::fill(fStretch + 1, fStretch + n + 1, 0.0f);
+    }
+  }
+
+  if (bAlwaysCheckFileTimestamp && !equilibrium) {
+    float factor = 1;
+    if (CheckIsTimestampBad(pTWindow, &factor)) {
+      char text[200];
+      std::snprintf(text, sizeof text,
+                    "XLA/I file timestamp problem, factor %f:  fix in MARLOK and reload corrected files",
+                    static_cast<double>(factor));
+      platform::MessageBox(text, "ERROR", platform::Buttons::Ok, platform::Icon::None, pTWindow);
+    }
+  }
+
+  bIsLoaded = true;
+  MakePlot();
+  UpdateDataMF(true);
+  if (pTWindow) pTWindow->ExPaint();
+  return true;
+}

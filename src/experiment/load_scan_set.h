@@ -1,0 +1,7 @@
+// Loading scan sets (CExperiment::LoadXLAData) and the forwarding of distribution runs.
+#pragma once
+
+class TXLAWindow;
+
+// Runs the distribution model for all active experiments (the synthetic-data generators call it).
+void RunContiSed(TXLAWindow* pTWindow);

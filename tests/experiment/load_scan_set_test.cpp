@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "experiment/experiment.h"
+#include "experiment/state.h"
+#include "model/state.h"
+#include "numeric/constants.h"
+#include "platform/files.h"
+#include "plot/winplot.h"
+#include "shell/state.h"
+#include "support/testing.h"
+
+namespace {
+
+struct ScanSpec {
+  char type = 'R';
+  float temperature = 20.0f;
+  long rpm = 50000;
+  long elapsed = 1000;       // s, as the instrument wrote it
+  double omega2t = 1e10;     // rad^2/s
+  int points = 40;
+  float r0 = 5.90f;          // cm
+  float dr = 0.01f;          // cm
+  float value = 0.5f;        // signal (second column)
+  float reference = 0.0f;    // third column
+  std::string comment = "test scan";
+};
+
+class LoadScanSetTest : public testing_support::VelcaroTest {
+ protected:
+  void SetUp() override {
+    VelcaroTest::SetUp();
+    bAlwaysCheckFileTimestamp = false;
+  }
+  std::string Write(const std::string& name, const ScanSpec& s) {
+    std::string text = s.comment + "\n";
+    char line[256];
+    std::snprintf(line, sizeof line, "%c 1 %2.1f %ld %ld %1.4e 280 1\n", s.type, s.temperature, s.rpm,
+                  s.elapsed, s.omega2t);
+    text += line;
+    for (int j = 0; j < s.points; ++j) {
+      const float r = s.r0 + s.dr * j;
+      // Radius, value and a third column (the reference of intensity scans, else a deviation).
+      std::snprintf(line, sizeof line, "   %1.4f  %1.5e   %1.5e \n", r, s.value + 0.001 * j,
+                    s.reference);
+      text += line;
+    }
+    return tmp.Write(name, text);
+  }
+  std::string Dir() const { return tmp.path().string(); }
+  testing_support::TempDir tmp;
+  TXLAWindow window;
+};
+
+TEST_F(LoadScanSetTest, EveryNthFileIsLoaded) {
+  std::string list;
+  for (int k = 1; k <= 7; ++k) {
+    ScanSpec s;
+    s.elapsed = 1000 * k;
+    s.omega2t = 1e9 * k;
+    s.value = 0.1f * k;
+    const std::string name = "0000" + std::to_string(k) + ".RA1";
+    Write(name, s);
+    list += (k > 1 ? " " : "") + name;
+  }
+  nskipfiles = 3;
+  CExperiment x;
+  x.ExperimentType = SEDVELOCITY;
+  ASSERT_TRUE(x.LoadXLAData(&window, Dir().c_str(), list.c_str()));
+  ASSERT_EQ(x.NFILES, 3);
+  EXPECT_STREQ(x.ppDataFileNames[1], "00001.RA1");
+  EXPECT_STREQ(x.ppDataFileNames[2], "00004.RA1");
+  EXPECT_STREQ(x.ppDataFileNames[3], "00007.RA1");
+  EXPECT_EQ(std::string(x.LoadFilenamesString), "\"" + Dir() + "\" \" 00001.RA1 00004.RA1 00007.RA1\"");
+  EXPECT_NEAR(x.ppAData[2][1], 0.4f, 1e-6);
+  EXPECT_EQ(x.DataType, ABSORBANCE);
+  EXPECT_TRUE(x.bIsLoaded);
+  EXPECT_EQ(NotesFileName, Dir() + "/notes.RA1");
+  EXPECT_EQ(std::string(x.ExperimentFileName), Dir() + "/...");
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+}
+
+TEST_F(LoadScanSetTest, ElapsedTimeComesFromOmegaSquareT) {
+  ScanSpec a, b;
+  a.omega2t = 2.742e11;
+  a.elapsed = 12000;  // the file's own time is ignored
+  b.omega2t = 3e11;
+  Write("a.RA1", a);
+  Write("b.RA1", b);
+  CExperiment x;
+  x.ExperimentType = SEDVELOCITY;
+  ASSERT_TRUE(x.LoadXLAData(&window, Dir().c_str(), "a.RA1 b.RA1"));
+  const float omega = static_cast<float>((1.0 / 60.0) * 2.0 * 3.1415927 * 50000.0);
+  const double expected = 2.742e11 / static_cast<double>(omega * omega);
+  EXPECT_NEAR(expected, 10001.5, 0.2);
+  EXPECT_NEAR(x.pAllParams[1].ElapsedSeconds, expected, 1e-6);
+  EXPECT_EQ(x.pAllParams[1].OmSquareTime, x.pAllParams[1].ElapsedSeconds);
+  EXPECT_EQ(x.pAllParams[1].RealTime, 12000.0);
+}
+
+TEST_F(LoadScanSetTest, ScansAreOrderedInTimeWhateverTheFileOrder) {
+  const double times[] = {3e10, 1e10, 2e10, 1e10};
+  std::string list;
+  for (int k = 0; k < 4; ++k) {
+    ScanSpec s;
+    s.omega2t = times[k];
+    const std::string name = "s" + std::to_string(k + 1) + ".RA1";
+    Write(name, s);
+    list += (k ? " " : "") + name;
+  }
+  CExperiment x;
+  x.ExperimentType = SEDVELOCITY;
+  ASSERT_TRUE(x.LoadXLAData(&window, Dir().c_str(), list.c_str()));
+  // Equal times (sets 2 and 4) keep their load order.
+  EXPECT_EQ(x.CTIMEORDER[1], 2);
+  EXPECT_EQ(x.CTIMEORDER[2], 4);
+  EXPECT_EQ(x.CTIMEORDER[3], 3);
+  EXPECT_EQ(x.CTIMEORDER[4], 1);
+  EXPECT_STREQ(x.ppDataFileNames[1], "s1.RA1");  // the sets keep the load order
+  ASSERT_NE(x.pDataPlot, nullptr);
+  EXPECT_EQ(x.pDataPlot->GetpData(0), x.ppCurves[2]);
+}
+
+TEST_F(LoadScanSetTest, SingleFileOnlyForEquilibrium) {
+  Write("eq.RA1", ScanSpec());
+  CExperiment v;
+  v.ExperimentType = SEDVELOCITY;
+  EXPECT_FALSE(v.LoadXLAData(&window, Dir().c_str(), "eq.RA1"));
+  auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "only one file selected");
+  EXPECT_EQ(boxes[0].caption, "ERROR");
+  EXPECT_EQ(v.NFILES, 0);
+
+  CExperiment e;
+  e.ExperimentType = SEDEQUILIBRIUM;
+  ASSERT_TRUE(e.LoadXLAData(&window, Dir().c_str(), "eq.RA1"));
+  EXPECT_EQ(e.NFILES, 1);
+  ASSERT_NE(e.ppMultiLocalConcentrations, nullptr);
+  EXPECT_EQ(e.ppMultiLocalConcentrations[1][8], defaultconc);
+  EXPECT_EQ(e.ppMultiLocalExtraConcs[1][NEXTRACONCS], 0.0f);
+}
+
+TEST_F(LoadScanSetTest, MissingFileLeavesNoData) {
+  Write("a.RA1", ScanSpec());
+  CExperiment x;
+  x.ExperimentType = SEDVELOCITY;
+  EXPECT_FALSE(x.LoadXLAData(&window, Dir().c_str(), "a.RA1 gone.RA1"));
+  auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, Dir() + "/gone.RA1");
+  EXPECT_EQ(boxes[0].caption, "LOAD ERROR");
+  EXPECT_FALSE(x.bIsLoaded);
+  EXPECT_EQ(x.DataType, NODATA);
+  EXPECT_EQ(x.NFILES, 0);
+  EXPECT_EQ(x.ppRData, nullptr);
+
+  // With the locate option the user is asked first; declining ends in the same error.
+  ui().ClearLog();
+  x.bValidatePathFix = true;
+  ui().PushButton(platform::Answer::No);
+  EXPECT_FALSE(x.LoadXLAData(&window, Dir().c_str(), "a.RA1 gone.RA1"));
+  boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "cannot find " + Dir() + "/gone.RA1 - locate manually?");
+  EXPECT_EQ(boxes[1].caption, "LOAD ERROR");
+}
+
+TEST_F(LoadScanSetTest, IntensityScansKeepTheirReferences) {
+  ScanSpec s;
+  s.type = 'I';
+  s.value = 3.0f;
+  s.reference = 2.0f;
+  Write("i1.IP1", s);
+  s.omega2t = 2e10;
+  Write("i2.IP1", s);
+  CExperiment x;
+  x.ExperimentType = SEDVELOCITY;
+  x.bConstantInitial = false;
+  ASSERT_TRUE(x.LoadXLAData(&window, Dir().c_str(), "i1.IP1 i2.IP1"));
+  EXPECT_EQ(x.DataType, INTENSITY);
+  EXPECT_TRUE(x.bConstantInitial);
+  // The reader's second value column is the data, its first the reference.
+  EXPECT_FLOAT_EQ(x.ppAData[1][1], 2.0f);
+  EXPECT_FLOAT_EQ(x.ppADataRef[1][1], 3.0f);
+  ASSERT_NE(x.ppCurvesRef[2], nullptr);
+  ASSERT_NE(x.ppCYRef[2], nullptr);
+  EXPECT_EQ(x.pDataPlot->GetKurvenZahl(), 4);
+  // The grid holds pseudo-absorbances log10(I / Iref).
+  EXPECT_TRUE(x.bNewCommonData);
+  EXPECT_NEAR(x.ppACommonGridAbs[1][10], std::log10(2.0 / 3.001), 1e-4);  // grid point 5.910 cm
+}
+
+TEST_F(LoadScanSetTest, ReloadKeepsMeniscusAndBottomUnlessTheDataWereCorrelations) {
+  ScanSpec s;
+  Write("a.RA1", s);
+  s.omega2t = 2e10;
+  Write("b.RA1", s);
+  CExperiment x;
+  x.ExperimentType = SEDVELOCITY;
+  ASSERT_TRUE(x.LoadXLAData(&window, Dir().c_str(), "a.RA1 b.RA1"));
+  EXPECT_FLOAT_EQ(x.Meniscus, 5.90f);
+  EXPECT_FLOAT_EQ(x.Bottom, 5.90f + 0.39f);
+  x.Meniscus = 5.95f;
+  x.Bottom = 6.2f;
+  ASSERT_TRUE(x.LoadXLAData(&window, Dir().c_str(), "a.RA1 b.RA1"));
+  EXPECT_FLOAT_EQ(x.Meniscus, 5.95f);
+  EXPECT_FLOAT_EQ(x.Bottom, 6.2f);
+  EXPECT_NEAR(x.FitLeftLim, 5.955f, 1e-6);
+  EXPECT_NEAR(x.FitRightLim, 6.195f, 1e-6);
+  EXPECT_EQ(x.iVelBoundMin[1], x.pFitLeftLimInd[1]);
+  EXPECT_EQ(x.iVelBoundMax[2], x.pFitRightLimInd[2]);
+  x.DataType = AUTOCORRELATIONFCT;
+  ASSERT_TRUE(x.LoadXLAData(&window, Dir().c_str(), "a.RA1 b.RA1"));
+  EXPECT_FLOAT_EQ(x.Meniscus, 5.90f);
+}
+
+TEST_F(LoadScanSetTest, MultiSpeedEquilibriumKeepsItsRotorStretch) {
+  ScanSpec s;
+  s.rpm = 3000;
+  Write("a.RA1", s);
+  s.rpm = 60000;
+  Write("b.RA1", s);
+  CExperiment x;
+  x.ExperimentType = MULTISEDEQ;
+  x.Rotor = EIGHTHOLE;
+  ASSERT_TRUE(x.LoadXLAData(&window, Dir().c_str(), "a.RA1 b.RA1"));
+  ASSERT_NE(x.piStretch, nullptr);
+  EXPECT_EQ(x.piStretch[2], 34);
+  EXPECT_EQ(x.ppMultiLocalConcentrations[2][1], defaultconc);
+}
+
+TEST_F(LoadScanSetTest, TimeStampProblemIsReportedAndTheLoadSucceeds) {
+  bAlwaysCheckFileTimestamp = true;
+  ScanSpec s;
+  s.elapsed = 1000;
+  const std::string a = Write("a.RA1", s);
+  s.elapsed = 4600;
+  s.omega2t = 2e10;
+  const std::string b = Write("b.RA1", s);
+  platform::FileTimes t;
+  t.access = t.write = 1700000000LL * 1000000000LL;
+  ASSERT_TRUE(platform::SetFileTimes(a, t));
+  t.access = t.write += 3620LL * 1000000000LL;
+  ASSERT_TRUE(platform::SetFileTimes(b, t));
+  CExperiment x;
+  x.ExperimentType = SEDVELOCITY;
+  ASSERT_TRUE(x.LoadXLAData(&window, Dir().c_str(), "a.RA1 b.RA1"));
+  const auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            "XLA/I file timestamp problem, factor 1.005556:  fix in MARLOK and reload corrected files");
+  EXPECT_EQ(boxes[0].caption, "ERROR");
+  EXPECT_TRUE(x.bIsLoaded);
+}
+
+}  // namespace
