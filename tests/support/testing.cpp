@@ -53,6 +53,7 @@ void ResetAllState() {
   ResetShellState();
   ResetScanFileState();
   ResetExperimentState();
+  ResetDataFileState();
   ResetModelState();
   ResetShellStandInState();
   ResetControlsState();
