@@ -8,6 +8,7 @@
 
 #include "experiment/scan_state.h"
 #include "experiment/state.h"
+#include "isotherm/state.h"
 #include "model/state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
@@ -54,6 +55,7 @@ void ResetAllState() {
   ResetScanFileState();
   ResetExperimentState();
   ResetDataFileState();
+  ResetIsothermState();
   ResetModelState();
   ResetShellStandInState();
   ResetControlsState();
