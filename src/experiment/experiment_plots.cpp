@@ -189,18 +189,21 @@ void CExperiment::CalculateXFrame() {
 
 void CExperiment::SetDataFrameOnly() {
   CalculateXFrame();
+  if (!pDataPlot || !pResPlot) return;
   pDataPlot->SetFrame(XDataFrameTop, XFrameLeft, XResFrameBottom, XFrameRight);
   pDataPlot->MakeMetaFile();
 }
 
 void CExperiment::SetResFrameOnly() {
   CalculateXFrame();
+  if (!pDataPlot || !pResPlot) return;
   pResPlot->SetFrame(XDataFrameTop, XFrameLeft, XResFrameBottom, XFrameRight);
   pResPlot->MakeMetaFile();
 }
 
 void CExperiment::SetBothFrames() {
   CalculateXFrame();
+  if (!pDataPlot || !pResPlot) return;
   pDataPlot->SetFrame(XDataFrameTop, XFrameLeft, XDataFrameBottom, XFrameRight);
   pResPlot->SetFrame(XResFrameTop, XFrameLeft, XResFrameBottom, XFrameRight);
   pDataPlot->MakeMetaFile();
@@ -210,6 +213,7 @@ void CExperiment::SetBothFrames() {
 void CExperiment::RescaleToShowAllExperiments() { SetBothFrames(); }
 
 void CExperiment::RescaleToShowThisExperimentOnly() {
+  if (!pDataPlot || !pResPlot) return;
   const int T = AllXFrameTop, B = AllXFrameBottom, V = VerticalGap();
   XFrameRight = AllXFrameRight;
   XFrameLeft = AllXFrameLeft;
