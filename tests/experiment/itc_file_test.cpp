@@ -76,6 +76,8 @@ TEST_F(ItcFileTest, FixtureFilesReadAsTheirFormatsSay) {
       {"itc_table_zeroxt.dat", Reader::Table, 1, 4, false, 1, 0.101f, -800.0f, 0.0f, 95.0f},
       // Other closing rows: tokens reading as 0 are skipped before the two concentrations.
       {"itc_table_legacyclosing.dat", Reader::Table, 1, 4, false, 1, 0.101f, -800.0f, 50.0f, 95.0f},
+      // A row after the first that begins with a tab is marked: here the closing row.
+      {"itc_table_tabclosing.dat", Reader::Table, 1, 4, false, 1, 0.101f, -800.0f, 50.0f, 95.0f},
       // Without the NDH header the rows start at the first character.
       {"itc_table_noheader.txt", Reader::Table, 1, 4, false, 1, 0.101f, -800.0f, 50.0f, 95.0f},
       // The ".kestin" extension (any case) belongs to the thermogram export.
