@@ -22,7 +22,7 @@
 #include "platform/types.h"
 
 struct XLAPARAMETER;
-struct CRotorSpeedProfile;
+class CRotorSpeedProfile;
 class CWINPlot;
 class CCurve;
 class CVector;
