@@ -13,6 +13,9 @@
 //   round-off can never leave the clock a hair short of a scan.
 // - A cell without material under "run to equilibrium" stops after its last scan instead of
 //   advancing the clock for ever.
+// - The first step, which is accepted without error control, is at most 0.1 s (as for band
+//   starts). A first step of the user's 1 s from the discontinuous start left Crank-Nicolson
+//   ringing at the meniscus that stayed in the first scans (up to 2e-3 of the loading).
 // - Inhomogeneous solvent and a second component are not available in this solver: such a run
 //   is refused with code 4 instead of running without them.
 #include <cmath>
@@ -36,7 +39,7 @@ constexpr double kEquilibriumStepMin = 30;    // s
 constexpr int kEquilibriumSteps = 10;
 constexpr double kLongestStep = 1000;         // s
 constexpr double kShortestUpperStep = 10;     // s
-constexpr double kBandFirstStep = 0.1;        // s
+constexpr double kFirstStep = 0.1;            // s: longest first step (taken unchecked)
 constexpr double kEmptyCellStep = 10;         // s
 constexpr double kRunToEquilibriumTime = 1e8;  // s: the scan output's "no further scan"
 constexpr double kLowLimFraction = 0.95;
@@ -514,7 +517,8 @@ int CLammIdeal::CLCCNCompleteEvolution() {
     if (CLupperlimitdt < kShortestUpperStep) CLupperlimitdt = kShortestUpperStep;
   }
   CLInitializeDepletionTest();
-  if (bandStart) CLdt = kBandFirstStep;
+  // The first step is taken without error control: at most 0.1 s.
+  if (bandStart || CLdt > kFirstStep) CLdt = kFirstStep;
 
   int tinySteps = 0, equilibriumSteps = 0;
   while (CLrunning && !CLTriDiagError && !CLDiscretizationError) {
