@@ -377,7 +377,7 @@ class CLammIdeal {
   bool CLINTERRUPT = false;    // a key press ended the evolution
 
   // Output destination (all caller's, except the temporary rows and an own time order).
-  platform::Window* CLpExWind = nullptr;  // main window, for progress display
+  platform::Window* CLpExWind = nullptr;  // the main window (its platform window), for progress
   CWINPlot* CLpDataPlot = nullptr;        // the experiment's data plot, for live curves
   XLAPARAMETER* pXLADataToSimulate = nullptr;  // scan headers, 1..CLNFILES
   int CLNFILES = 0;

@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
+#include <vector>
 
 #include "lamm_rig.h"
+#include "numeric/nrutil.h"
 #include "numeric/state.h"
 #include "support/testing.h"
 
@@ -204,6 +207,40 @@ TEST_F(NoDiffusionTest, RefusedCasesReportFailure) {
     EXPECT_EQ(L->CLRunSedimentation(), 4);
     EXPECT_EQ(ui().LogOf("messagebox").back().text,
               "D = 0 or s = 0 models are not implemented yet for inhomogeneous solvent");
+  }
+}
+
+// List runners give every species its own object on a worker thread; the objects share the scan
+// headers and radii read only and write only their own rows.
+TEST_F(NoDiffusionTest, ObjectsOnWorkerThreadsDoNotInterfere) {
+  constexpr int kThreads = 6;
+  LammRig shared({{1000, 50000}, {2000, 50000}, {4000, 50000}}, 200, 6.0f, 7.2f);
+  float** rows[kThreads];
+  for (int k = 0; k < kThreads; ++k) rows[k] = matrix(1, 3, 1, 200);
+  auto run = [&](int k, float** target) {
+    CLammIdeal L;
+    L.CLINOWNTHREAD = true;
+    L.CLThreadNumber = k + 1;
+    L.CLSetGlobalModelNonIAIdeal();
+    L.CLSetSimParams(2.0 + k, 0, 6.0, 7.2, 1, 6.1f, 7.0f);
+    L.CLSetOutputParameters(nullptr, nullptr, shared.headers(), target, shared.radii(), 200,
+                            nullptr, nullptr, false, nullptr, 3, k + 1, true, true, false, 0,
+                            false, 0, false);
+    LammRig::LoadDisc(L, false);
+    return L.CLRunSedimentation();
+  };
+  std::vector<std::thread> threads;
+  int codes[kThreads];
+  for (int k = 0; k < kThreads; ++k) threads.emplace_back([&, k] { codes[k] = run(k, rows[k]); });
+  for (auto& t : threads) t.join();
+  for (int k = 0; k < kThreads; ++k) {
+    EXPECT_EQ(codes[k], 0);
+    float** serial = matrix(1, 3, 1, 200);
+    ASSERT_EQ(run(k, serial), 0);
+    for (int f = 1; f <= 3; ++f)
+      for (int j = 1; j <= 200; ++j) ASSERT_EQ(rows[k][f][j], serial[f][j]) << k << " " << f;
+    free_matrix(serial, 1, 3, 1, 200);
+    free_matrix(rows[k], 1, 3, 1, 200);
   }
 }
 

@@ -115,6 +115,11 @@ TEST_F(RunDriverTest, RunWithDiffusionDispatchesToTheChosenEvolution) {
   EXPECT_TRUE(fast->CLbMovingGrid);
   EXPECT_GT(fast->CLnswaps, 0);
   EXPECT_TRUE(Messages().empty());
+  auto none = rig.Load(4.4, 6e-7, 6.0, 7.2, 1, 6.1f, 7.0f);
+  none->CLbAutoSimMethod = false;
+  none->CLbClaverieCN = false;
+  EXPECT_EQ(none->CLRunSedimentation(), 4);  // no method: no scans, no success
+  EXPECT_EQ(Messages().back(), "no method of solution chosen in CLammIdeal");
 }
 
 TEST_F(RunDriverTest, InitialLoadingTable) {
