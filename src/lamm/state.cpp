@@ -10,14 +10,5 @@ void ResetLammState() {
   bCLAMMDEBUGFILEOUT = true;
   bTHREADDEBUG = false;
   bTHREADDEBUGFILEOUT = true;
-  ResetLammListState();
 }
 
-// ---- Lamm lists ----
-bool bWITHMULTITHREAD = false;
-int iNUMBEROFLAMMTHREADS = 1;
-
-void ResetLammListState() {
-  bWITHMULTITHREAD = false;
-  iNUMBEROFLAMMTHREADS = 1;
-}
