@@ -637,6 +637,21 @@ class CExperiment {
   // list is refused or a file cannot be read (the experiment then holds no data).
   bool LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirectory, const char* DataFileNames);
 
+  // ---- Loading of titrations, isotherms and light-scattering curves, and the dispatch ----
+  // (titration_loading.cpp, isotherm_loading.cpp, dls_loading.cpp, loading_dispatch.cpp)
+  bool LoadData(TXLAWindow* pTWindow, const char* pDataDirectory, const char* pStrDataFileNames,
+                EXPERIMENTTYPE xtype);
+  bool LoadITCData(TXLAWindow* pTWindow, const char* directory, const char* fileNames);
+  bool LoadIsothermData(TXLAWindow* pTWindow, const char* directory, const char* fileNames);
+  bool LoadDLSData(TXLAWindow* pTWindow, const char* directory, const char* fileNames);
+  void SaveOriginalMolarRatio();
+  void ExpandComponentCIsZero();
+  float TransposeConcToSignal(int set, float conc);
+  void AddBaselineToPrettyFit();
+  void ScaleSurfaceConcsA();
+  void XpDLSConvertFieldToIntensityAutocorrelation();
+  void XpDLSConvertIntensityToFieldAutocorrelation();
+
   // ---- Experiment plots and frames (experiment_plots.cpp) ----
   void CalculateXFrame();
   void SetDataFrameOnly();

@@ -35,3 +35,21 @@ void ResetExperimentState() {
   CExperiment::globredchisq = 0;
   CExperiment::globssr = 0;
 }
+
+// ---- Titration, light-scattering and isotherm data files (itc_file, dls_file, loaders) ----
+
+bool bITCWasBindWorksData = false;
+bool bLoadedITCWasSIM = false;
+int iLastLoadedITCGoodDataStart = 0;
+bool bDontLog = false;
+int PCONCncomp = 0;
+int PCONCnspecies = 0;
+
+void ResetDataFileState() {
+  bITCWasBindWorksData = false;
+  bLoadedITCWasSIM = false;
+  iLastLoadedITCGoodDataStart = 0;
+  bDontLog = false;
+  PCONCncomp = 0;
+  PCONCnspecies = 0;
+}

@@ -22,7 +22,7 @@
 #include "platform/types.h"
 
 struct XLAPARAMETER;
-struct CRotorSpeedProfile;
+class CRotorSpeedProfile;
 class CWINPlot;
 class CCurve;
 class CVector;
@@ -40,6 +40,7 @@ enum LammRunCode {
   kLammInvalidSettings = 4,    // missing or invalid settings, refused case or special geometry
   kLammSlowAcceleration = 5,   // rotor acceleration too slow
   kLammNonidealSettings = 6,   // non-ideality settings missing
+  kLammInterrupted = 7,        // a list was interrupted before all its items ran
 };
 
 class CLammIdeal {
@@ -193,7 +194,7 @@ class CLammIdeal {
   // Applies the fluorescence corrections to every written scan.
   void CLApplyCorrectionsToAllScans();
 
-  // ============================ Evolutions (placeholders until built) ============================
+  // ============================ Evolutions ============================
   // Each returns 0 when it ran (trouble in CLDiscretizationError / CLTriDiagError), or a run
   // code that stops the run.
   int CLCCNCompleteEvolution();
@@ -201,6 +202,84 @@ class CLammIdeal {
   int MoDiEvolution();
   void CLMapCurrentGrid();
   bool CLSecondComponentLoadNonidCoeffs();
+
+  // ---- Claverie finite-element propagation (claverie.cpp, claverie_matrices.cpp) ----
+  double CLCCNPropagateInTime();
+  void CLCCNOneStep(double dt);
+  void CLCCNBookKeeping();
+  void CLCCNRedistributeF1();
+  double CLCCNMaxRelativeDifference();
+  void CLCCNCalculateE(double dt, int n);
+  void CLCCNCalculatePhi(int n);
+  void CLModifyPhiNewUpLim(int n);
+  void CLCCNTriMatMultVector(const double* sub, const double* diag, const double* up,
+                             const double* x, double* y, int n);
+  void CLCCNtridag(const double* a, const double* b, const double* c, const double* r, double* u,
+                   int n);
+  void CLCCNSuperTridag(const double* a, const double* r, double* u, int n);
+  double CLCCNCalculateMass();
+  int CLSetilowlimCutoff();
+  int CLSetiuplimCutoff(double t);
+  // Depletion test, shared by the evolutions.
+  void CLInitializeDepletionTest();
+  bool CLDepletionInVisibleWindow();
+
+  // ---- Moving-hat propagation (moving_hat.cpp, moving_hat_matrices.cpp) ----
+  double CLMHPropagateInTime();
+  void CLMHOneStep(double dt);
+  void CLMHBookKeeping();
+  void CLMHSwapIndicees();
+  void CLInitializeGrid();
+  void CLMHInitializeGridAndMatrices();
+  void CLMHUpdateOmegaMatrices();
+  void CLMHInitializeMaxSpeedMatrices();
+  void CLMHMakeCorner2x2s();
+  void CLMHMakeNextCorners(double tau);
+  void CLTempUpdateMHGrid(double tau);
+  double CLMHB(int i, int j);
+  double CLMHA1(int i, int j);
+  double CLMHA2(int i, int j);
+  double CLMHA3(int i, int j);
+  double CLMHA4(int i, int j);
+  double CLMHMass(int i);
+  double CLMHCalculateMass();
+  void CLMHCheckLimits();
+  double CLMHMaxRelativeDifference();
+  void CLMHtridag(const double* a, const double* b, const double* c, const double* r, double* u,
+                  int n);
+  void CLMHsupertridag(const double* r, double* u);
+  void CLMHTriMatMultVector(const double* sub, const double* diag, const double* up,
+                            const double* v, double* out, int n);
+  void CLMHTriMatMultTwoVectors(const double* sub1, const double* diag1, const double* up1,
+                                double f1, const double* sub2, const double* diag2,
+                                const double* up2, double f2, const double* v, double* out,
+                                int n);
+  double CLMHalpha(double tau);
+  double BotArchiSlope();
+  double MenArchiSlope();
+
+  // ---- Lists of species (lamm_lists.cpp): serial and on worker threads ----
+  // Each item i runs on a fresh copy of this template with s[i], D[i] and its rows out[i];
+  // 0 when all items succeeded, else the code of a failing item (kLammInterrupted when the
+  // list was interrupted before all items ran).
+  int CLRunList(int n, const double* s, const double* D, float vbar, float*** out, float* grid,
+                int nout, float** grids, int* nouts);
+  int CLRunList(int n, const double* s, const double* D, const double* vbar, float*** out,
+                float* grid, int nout, float** grids, int* nouts);
+  int CLRunMTList(int n, const double* s, const double* D, float vbar, float*** out, float* grid,
+                  int nout, float** grids, int* nouts);
+  int CLRunMTList(int n, const double* s, const double* D, const double* vbar, float*** out,
+                  float* grid, int nout, float** grids, int* nouts);
+  int CLRunMTListWithSpatialInitial(int n, const double* s, const double* D, float vbar,
+                                    float*** out, float* grid, int nout, float** grids,
+                                    int* nouts, int m, float* r, float** c);
+  // Prepares item i (1-based) of a list as a fresh copy of this template.
+  CLammIdeal* CLPrepareListItem(int i, const double* s, const double* D, const double* vbar,
+                                float*** out, float* grid, int nout, float** grids, int* nouts);
+
+  // Step landing: when a step was cut to end at a scan or rotor-speed event, the clock is set to
+  // that time exactly after the step (no round-off drift past the event). Negative: none.
+  double CLStepLanding = -1;
 
   // ============================ Scan output ============================
   void CLEachIterationOutput(double ri);

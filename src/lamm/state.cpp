@@ -11,3 +11,4 @@ void ResetLammState() {
   bTHREADDEBUG = false;
   bTHREADDEBUGFILEOUT = true;
 }
+

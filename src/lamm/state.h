@@ -1,6 +1,9 @@
 // Program-wide state of the Lamm equation solver.
 #pragma once
 
+// The thread preferences bWITHMULTITHREAD and iNUMBEROFLAMMTHREADS belong to the shell.
+#include "shell/state.h"
+
 // ---- Lamm solver debugging switches ----
 // Array checks and the solver's debug file (copied into each new solver object's bCLDebugArrays);
 // off unless a developer switches it on.
@@ -13,3 +16,4 @@ extern bool bTHREADDEBUGFILEOUT;
 
 // Restores every built-in default of the Lamm solver's program-wide state.
 void ResetLammState();
+

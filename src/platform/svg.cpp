@@ -128,10 +128,12 @@ void SvgDC::WriteText(DPoint p, const std::string& text, double heightPx, double
     case TextAlign::Center: anchor = "middle"; break;
     default: break;
   }
-  const char* baseline = "text-before-edge";
+  // Vertical alignment as an offset along the text's own y axis (renderers differ in their
+  // support of dominant-baseline): top puts the ascent below the point, bottom the descent above.
+  const char* dy = "0.8em";
   switch (text_align_ & TextAlign::VerticalMask) {
-    case TextAlign::Bottom: baseline = "text-after-edge"; break;
-    case TextAlign::Baseline: baseline = "alphabetic"; break;
+    case TextAlign::Bottom: dy = "-0.2em"; break;
+    case TextAlign::Baseline: dy = nullptr; break;
     default: break;
   }
   const char* family = "serif";
@@ -139,7 +141,7 @@ void SvgDC::WriteText(DPoint p, const std::string& text, double heightPx, double
   if ((font_.pitchAndFamily & 0xF0) == 48) family = "monospace";
   body_ << "<text x=\"" << Num(p.x) << "\" y=\"" << Num(p.y) << "\" font-size=\""
         << Num(heightPx) << "\" font-family=\"" << family << "\" text-anchor=\"" << anchor
-        << "\" dominant-baseline=\"" << baseline << "\" fill=\"" << CssColor(text_color_) << "\"";
+        << "\"" << (dy ? std::string(" dy=\"") + dy + "\"" : std::string()) << " fill=\"" << CssColor(text_color_) << "\"";
   if (font_.weight >= 600) body_ << " font-weight=\"bold\"";
   if (font_.italic) body_ << " font-style=\"italic\"";
   if (!clipId.empty()) body_ << " clip-path=\"url(#" << clipId << ")\"";

@@ -128,7 +128,9 @@ TEST_F(RotorSpeedTest, ScheduleIsCheckedAgainstTheScans) {
   rig.header(2).RealTime = 900;
   rig.header(3).RealTime = 1500;
   float times[3] = {0, 0, 800}, speeds[3] = {0, 40000, 30000}, accels[3] = {0, 400, 100};
-  CRotorSpeedProfile profile{2, times, speeds, accels, 1};
+  CRotorSpeedProfile profile;
+  profile.CreateRotorSpeedProfile(2, times, speeds, accels);
+  profile.speedchecklevel = 1;
   auto L = rig.Load(4.4, 6e-7, 6.0, 7.2, 1, 6.1f, 7.0f, true);
   L->CLSetRotorSpeedProfile(&profile);
   // At 100 s the schedule says 40000 rpm, at 900 s 30000 rpm, at 1500 s 30000 rpm.

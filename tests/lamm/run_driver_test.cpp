@@ -102,17 +102,19 @@ TEST_F(RunDriverTest, TooSlowRecordedAccelerationStopsTheRun) {
   }
 }
 
-// Until the evolutions exist, a run with diffusion reaches the method's placeholder and refuses.
+// A run with diffusion reaches the evolution of the chosen method and writes its scans.
 TEST_F(RunDriverTest, RunWithDiffusionDispatchesToTheChosenEvolution) {
   LammRig rig({{3000, 50000}}, 30, 6.0f, 7.2f);
   auto slow = rig.Load(4.4, 6e-7, 6.0, 7.2, 1, 6.1f, 7.0f);
-  EXPECT_EQ(slow->CLRunSedimentation(), 4);
-  EXPECT_EQ(Messages().back(), "Claverie propagation is not available in CLammIdeal");
+  EXPECT_EQ(slow->CLRunSedimentation(), 0);
+  EXPECT_TRUE(slow->CLbClaverieCN);
   EXPECT_EQ(slow->CLitervecalloc, 1);
+  EXPECT_GT(slow->CLNumberOfIterations, 0);
   auto fast = rig.Load(100, 2e-7, 6.0, 7.2, 1, 6.1f, 7.0f);
-  EXPECT_EQ(fast->CLRunSedimentation(), 4);
+  EXPECT_EQ(fast->CLRunSedimentation(), 0);
   EXPECT_TRUE(fast->CLbMovingGrid);
-  EXPECT_EQ(Messages().back(), "moving-hat propagation is not available in CLammIdeal");
+  EXPECT_GT(fast->CLnswaps, 0);
+  EXPECT_TRUE(Messages().empty());
   auto none = rig.Load(4.4, 6e-7, 6.0, 7.2, 1, 6.1f, 7.0f);
   none->CLbAutoSimMethod = false;
   none->CLbClaverieCN = false;

@@ -85,7 +85,7 @@ TEST(SvgTest, MetafilePlaysUnderTheWindowMappingAtAnyClientSize) {
     EXPECT_NEAR(Num(texts[0], "x"), 700 * sx, 0.01);
     EXPECT_NEAR(Num(texts[0], "font-size"), 20 * sy, 0.01);
     EXPECT_EQ(texts[0].at("text-anchor"), "middle");
-    EXPECT_EQ(texts[0].at("dominant-baseline"), "text-after-edge");
+    EXPECT_EQ(texts[0].at("dy"), "-0.2em");  // bottom alignment
     EXPECT_NE(texts[0].at("transform").find("rotate(-90"), std::string::npos);
     EXPECT_NE(svg.find(">s &lt;S&gt;</text>"), std::string::npos);
   }

@@ -11,6 +11,7 @@
 #include "globalsolver/state.h"
 #include "massaction/state.h"
 #include "lamm/state.h"
+#include "isotherm/state.h"
 #include "model/state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
@@ -60,6 +61,8 @@ void ResetAllState() {
   ResetShellState();
   ResetScanFileState();
   ResetExperimentState();
+  ResetDataFileState();
+  ResetIsothermState();
   ResetModelState();
   ResetShellStandInState();
   ResetControlsState();

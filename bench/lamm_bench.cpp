@@ -1,0 +1,91 @@
+// Lamm solver figures: time per solution of the standard cases A-D at the default settings,
+// with the largest error against the reference scans (counter "max_err", in units of the
+// loading, radii up to 7.1 cm), and a list of 100 species (s 1 to 20 S, D of a sphere of
+// frictional ratio 1.3, 50000 rpm, case A's scans) serially and on 2, 4 and 8 worker threads.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "../tests/lamm/standard_cases.h"
+#include "lamm/state.h"
+#include "numeric/nrutil.h"
+#include "numeric/state.h"
+
+namespace {
+using namespace lamm_cases;
+
+std::string ReferencePath() {
+  std::string here = __FILE__;
+  return here.substr(0, here.find_last_of('/')) + "/../tests/fixtures/lamm/reference_scans.txt";
+}
+
+// name: case letter; method 0 auto, 1 Claverie, 2 moving hat; gridUpper: upper grid limit.
+void BM_Case(benchmark::State& state, char name, Method method, int gridUpper) {
+  CaseRig rig(Case(name));
+  Settings st;
+  st.method = method;
+  st.gridUpper = gridUpper;
+  int code = 0;
+  for (auto _ : state) {
+    auto L = rig.Load(st);
+    code = L->CLRunSedimentation();
+    benchmark::DoNotOptimize(rig.rows()[kScans][kPoints / 2]);
+  }
+  const Reference ref = LoadReference(ReferencePath(), name);
+  state.counters["max_err"] = ref.ok && code == 0 ? MaxError(rig, ref) : -1;
+}
+
+BENCHMARK_CAPTURE(BM_Case, A_default, 'A', Method::Auto, 2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Case, B_default, 'B', Method::Auto, 2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Case, C_moving_hat_grid2000, 'C', Method::MovingHat, 2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Case, C_moving_hat_grid8000, 'C', Method::MovingHat, 8000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Case, D_default, 'D', Method::Auto, 2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Case, A_moving_hat, 'A', Method::MovingHat, 2000)
+    ->Unit(benchmark::kMillisecond);
+
+// D of a sphere with frictional ratio 1.3 for s (S), vbar 0.73 ml/g, water at 20 °C.
+double SphereD(double s) {
+  constexpr double kT = 293.15 * 1.380649e-16;  // erg
+  constexpr double eta = 0.01002, rho = 0.99823, vbar = 0.73, ff0 = 1.3;
+  // s = M (1 - vbar rho) / (NA f), f = ff0 6 pi eta R0, M = (4/3) pi R0^3 NA / vbar.
+  const double sc = s * 1e-13;
+  const double R0 = std::sqrt(sc * ff0 * 6 * std::numbers::pi * eta * vbar * 3 /
+                              (4 * std::numbers::pi * (1 - vbar * rho)));
+  return kT / (ff0 * 6 * std::numbers::pi * eta * R0);
+}
+
+void BM_List(benchmark::State& state) {
+  const int threads = int(state.range(0));  // 0: serial
+  constexpr int n = 100;
+  CaseRig rig(Case('A'));
+  std::vector<double> s(n + 1), D(n + 1);
+  std::vector<float**> rows(n + 1);
+  for (int i = 1; i <= n; ++i) {
+    s[size_t(i)] = 1 + 19.0 * (i - 1) / (n - 1);
+    D[size_t(i)] = SphereD(s[size_t(i)]);
+    rows[size_t(i)] = matrix(1, kScans, 1, kPoints);
+  }
+  auto tmpl = rig.Load(Settings{});
+  for (auto _ : state) {
+    BKBINTERRUPT = false;
+    int code;
+    if (threads == 0) {
+      code = tmpl->CLRunList(n, s.data(), D.data(), 0.73f, rows.data(), rig.radii(), kPoints,
+                             nullptr, nullptr);
+    } else {
+      iNUMBEROFLAMMTHREADS = threads;
+      code = tmpl->CLRunMTList(n, s.data(), D.data(), 0.73f, rows.data(), rig.radii(), kPoints,
+                               nullptr, nullptr);
+    }
+    if (code != 0) state.SkipWithError("list failed");
+  }
+  for (int i = 1; i <= n; ++i) free_matrix(rows[size_t(i)], 1, kScans, 1, kPoints);
+}
+BENCHMARK(BM_List)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Loading light-scattering correlation curves into an experiment (lag times as decimal
+// logarithms, values as g(1)), buffer conditions from the headers, order by recording time, and
+// the switch of all curves between g(1) and g(2) - 1.
+// Departure, mending a fault: every file is read before the experiment is touched, so a file the
+// reader refuses leaves the experiment as it was; bIsLoaded and DataType never describe data that
+// are gone.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "experiment/dls_file.h"
+#include "experiment/experiment.h"
+#include "experiment/loading_dispatch.h"
+#include "experiment/ragged_arrays.h"
+#include "experiment/set_tables.h"
+#include "numeric/constants.h"
+#include "numeric/nrutil.h"
+#include "plot/winplot.h"
+#include "shell/state.h"
+
+using namespace experiment_storage;
+using namespace experiment_loading;
+
+namespace {
+
+// Poise (the files) to the buffer viscosity's unit.
+constexpr float kViscosityFromPoise = 0.1f;
+constexpr const char* kFieldLabel = "g(1) field autocorrelation fct";
+constexpr const char* kIntensityLabel = "g(2)-1 intensity autocorrelation fct";
+
+struct Curve {
+  std::string name;
+  DLSPARAMETER header{};
+  int n = 0;
+  float *lag = nullptr, *value = nullptr;
+  Curve() = default;
+  Curve(const Curve&) = delete;
+  Curve& operator=(const Curve&) = delete;
+  ~Curve() {
+    FreeVec(lag);
+    FreeVec(value);
+  }
+};
+
+}  // namespace
+
+bool CExperiment::LoadDLSData(TXLAWindow* pTWindow, const char* directory, const char* fileNames) {
+  std::vector<std::string> chosen = SelectEveryNth(SplitNames(fileNames));
+  if (chosen.empty()) chosen.emplace_back();
+  const std::string dir = DirectoryOf(directory);
+  const std::string dataDir = dir + "/";
+
+  std::vector<std::unique_ptr<Curve>> curves;
+  for (const std::string& name : chosen) {
+    auto c = std::make_unique<Curve>();
+    c->name = name;
+    const std::string fullPath = dataDir + name;
+    char path[kPathChars] = "";
+    const char* p = ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
+    if (!p || !LoadDLSFile(p, &c->header, &c->n, &c->lag, &c->value, false)) {
+      ShowLoadError(pTWindow, path[0] ? std::string(path) : fullPath);
+      return false;
+    }
+    curves.push_back(std::move(c));
+  }
+
+  const int n = static_cast<int>(curves.size());
+  ReleaseData(*this);
+  AllocateSetTables(*this, n);
+  delete[] pAllParams;
+  pAllParams = nullptr;
+  pAllDLSParams = new DLSPARAMETER[n + 1]();
+  ppMultiLocalConcentrations = FilledMatrix(n, kLocalConcentrationSlots, defaultconc);
+  ppMultiLocalExtraConcs = FilledMatrix(n, NEXTRACONCS, 0.0f);
+  ABCMolarRatios = vector(1, n);
+
+  std::snprintf(pDataDirectory, kDirectoryChars, "%s", dataDir.c_str());
+  std::snprintf(LoadFilenamesString, kLoadNamesChars, "\"%s\" \"", dir.c_str());
+  NotesFileName = dataDir + "notes" + ExtensionOf(curves.front()->name);
+  for (int i = 1; i <= n; ++i) {
+    Curve& c = *curves[static_cast<size_t>(i - 1)];
+    ppDataFileNames[i] = new char[kFileNameChars]();
+    std::snprintf(ppDataFileNames[i], kFileNameChars, "%s", c.name.c_str());
+    pAllDLSParams[i] = c.header;
+    NDAT[i] = c.n;
+    ppRData[i] = c.lag;
+    ppAData[i] = c.value;
+    c.lag = c.value = nullptr;
+    bIsFieldACF = true;
+    bFitDLSCoherenceAreas = true;
+    Append(LoadFilenamesString, kLoadNamesChars, " " + c.name);
+    ppADataRef[i] = vector(1, std::max(NDAT[i], 1));
+    FinishSetRows(*this, i, true);
+  }
+  Append(LoadFilenamesString, kLoadNamesChars, "\"");
+
+  DataType = AUTOCORRELATIONFCT;
+  float temperature = 0, viscosity = 0;
+  for (int i = 1; i <= n; ++i) {
+    temperature += pAllDLSParams[i].Temperature;
+    viscosity += pAllDLSParams[i].SolventViscosity;
+  }
+  fAverageTemperature = temperature / static_cast<float>(n);
+  fBufferViscosity = kViscosityFromPoise * (viscosity / static_cast<float>(n));
+  fBufferRelativeViscosity = fBufferViscosity / STANDARDVISCOSITY;
+  fRT = (fAverageTemperature + _ABSOLUTETEMPERATURE_) * _GASCONSTANT_;
+  fBufferDensity = STANDARDDENSITY;
+
+  Meniscus = ppRData[1][1];
+  Bottom = ppRData[1][NDAT[1]];
+  FitLeftLim = Meniscus;
+  FitRightLim = Bottom;
+  bExperimentalInitial = false;
+  bConstantInitial = true;
+
+  // Exchange sort of the time order; equal times keep the file order.
+  int k = 1;
+  while (k < n) {
+    if (pAllDLSParams[CTIMEORDER[k]].ElapsedSeconds <= pAllDLSParams[CTIMEORDER[k + 1]].ElapsedSeconds) {
+      ++k;
+    } else {
+      std::swap(CTIMEORDER[k], CTIMEORDER[k + 1]);
+      if (k > 1) --k;
+    }
+  }
+
+  if (!bKnowExperimentFileName) std::snprintf(ExperimentFileName, kPathChars, "%s...", pDataDirectory);
+  MakeCommonData();
+  SetFitLeftLimIndices();
+  SetFitRightLimIndices();
+  bPaintFit = false;
+  MakePlot();
+  UpdateDataMF(true);
+  if (pTWindow) pTWindow->ExPaint();
+  bIsLoaded = true;
+  return true;
+}
+
+void CExperiment::XpDLSConvertFieldToIntensityAutocorrelation() {
+  if (ExperimentType != DLS || !pAllDLSParams || !ppAData || !NDAT) return;
+  for (int i = 1; i <= NFILES; ++i) ConvertFieldToIntensity(NDAT[i], ppAData[i], &pAllDLSParams[i]);
+  bIsFieldACF = false;
+  if (pDataPlot) pDataPlot->SetYLabel(kIntensityLabel);
+  UpdateDataMF(true);
+}
+
+void CExperiment::XpDLSConvertIntensityToFieldAutocorrelation() {
+  if (ExperimentType != DLS || !pAllDLSParams || !ppAData || !NDAT) return;
+  for (int i = 1; i <= NFILES; ++i) ConvertIntensityToField(NDAT[i], ppAData[i], &pAllDLSParams[i]);
+  bIsFieldACF = true;
+  if (pDataPlot) pDataPlot->SetYLabel(kFieldLabel);
+  UpdateDataMF(true);
+}

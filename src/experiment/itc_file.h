@@ -1,0 +1,59 @@
+// Titration files: the instrument export (a "BNW" file), the integrated-heat table with its NDH
+// column (the program's own format, read and written), the thermogram-integration export with
+// its corrected thermogram (".kestin"), and the confidence-limit companion ("error-dat").
+//
+// Every reader returns the same 1-based injection tables (nrutil `vector`, owned by the caller):
+// n injections; molar ratio x[1..n]; normalised heat y[1..n] (cal per mol of injectant);
+// injection volume v[1..n] (µL); titrant and cell concentrations Xt, Mt[1..n+1] (µM; entry 1
+// before the first injection, entry j + 1 after injection j); the cell volume V0 (µL); the table
+// readers also the heat q[1..n] of each injection (µcal). Readers show no message: the result
+// tells success (1) or failure (0), and on failure nothing is stored through the pointers.
+// They set bITCWasBindWorksData, bLoadedITCWasSIM and iLastLoadedITCGoodDataStart
+// (experiment/state.h).
+#pragma once
+
+// Largest number of table rows (and companion lines) read.
+constexpr int kMaxItcTableRows = 10000;
+// Largest number of injections the instrument export stores.
+constexpr int kMaxItcExportInjections = 1000;
+// Largest number of thermogram blocks, and of samples in one block; the excess is ignored.
+constexpr int kMaxThermogramBlocks = 1000;
+constexpr int kMaxThermogramSamples = 1000;
+// Cell volume (µL) the table readers return for every file.
+constexpr float kItcTableCellVolume = 1414.4f;
+// Header line of the integrated-heat table.
+inline constexpr const char* kItcTableHeader = "DH\tINJV\tXt\tMt\tXMt\tNDH";
+
+// The instrument export. 0 for a null path, an unreadable or empty file, a first line not
+// beginning with "BNW", a header or first injection that cannot be read, or a syringe
+// concentration of 0.
+int LoadBindWorksITCFile(const char* path, int* n, float** x, float** y, float** v, float** Xt,
+                         float** Mt, float* V0);
+
+// The integrated-heat table. 0 for a null path, the extension ".kestin" (any case), an
+// unreadable or empty file, or no readable first row.
+int LoadVPITCFileAll(const char* path, int* n, float** x, float** y, float** v, float** Xt,
+                     float** Mt, float* V0, float** q);
+
+// The thermogram-integration export: the table as above (any extension), then the corrected
+// thermogram: m blocks, samplesPerBlock[1..m], and per block a matrix [1..2][1..samples] (row 1
+// time, row 2 signal) in a table of m + 1 slots made with new[] (slot 0 empty). m,
+// samplesPerBlock and thermogram may be null; then the thermogram is not returned.
+int LoadKESTINITCFile(const char* path, int* n, float** x, float** y, float** v, float** Xt,
+                      float** Mt, float* V0, float** q, int* m, int** samplesPerBlock,
+                      float**** thermogram);
+
+// The confidence-limit companion: exactly n lines of two limits (in either order). True with
+// lower[1..n] and upper[1..n] set; false and nothing set otherwise.
+bool ReadITCErrorFile(const char* path, int n, float** lower, float** upper);
+
+// Writes the integrated-heat table (header, n rows with DH 0, the closing row with Xt[n + 1] and
+// Mt[n + 1]), saved atomically. 1, or 0 after "Attention: could not open %s".
+int WriteITCDatFile(const char* path, int n, const float* x, const float* y, const float* v,
+                    const float* Xt, const float* Mt);
+// The same with the heats q[1..n] in the DH column and the closing row "-\t-\tXt\tMt\t-\t-".
+int WriteITCDatFile(const char* path, int n, const float* x, const float* y, const float* v,
+                    const float* Xt, const float* Mt, const float* q);
+
+// The thermogram table a reader returns, released (null-safe; sets the pointers null).
+void FreeThermogram(int m, int*& samplesPerBlock, float***& thermogram);

@@ -1,0 +1,56 @@
+// The loading dispatch (CExperiment::LoadData, in loading_dispatch.cpp) and what the loaders of
+// titrations, isotherms and light-scattering curves share: the name list, the paths, the error
+// box, the release of the data an experiment held, and the tables of local concentrations.
+//
+// These loaders read every file before they touch the experiment: a load that fails leaves the
+// experiment as it was (its data, kind and flags), after the "LOAD ERROR" box.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class CExperiment;
+class TXLAWindow;
+
+namespace experiment_loading {
+
+// Capacity of a data-file path.
+constexpr int kPathChars = 260;
+// Local concentration slots of each data set.
+constexpr int kLocalConcentrationSlots = 8;
+
+// The blank-separated names of a list.
+std::vector<std::string> SplitNames(const char* list);
+// The names loaded: the first of every group of nskipfiles names.
+std::vector<std::string> SelectEveryNth(const std::vector<std::string>& names);
+// The data directory without a trailing separator.
+std::string DirectoryOf(const char* directory);
+// The extension of a file name with its dot ("" when there is none).
+std::string ExtensionOf(const std::string& name);
+// The file name part of a path.
+std::string BaseNameOf(const std::string& path);
+
+// The path to read for fullPath: buffer (kPathChars) holding it when the file exists or the user
+// located it (askUser: TXLAWindow::ValidatePath's question); null otherwise, also for a path
+// longer than the buffer.
+const char* ResolvePath(TXLAWindow* window, const std::string& fullPath, char* buffer, bool askUser);
+// The message box of a load that failed: text (the path) under the caption.
+void ShowLoadError(TXLAWindow* window, const std::string& text, const char* caption = "LOAD ERROR");
+// Appends text to a zero-terminated buffer of the given capacity, as far as it fits.
+void Append(char* buffer, std::size_t capacity, const std::string& text);
+
+// Releases the data sets of the experiment, whatever kinds they were (the common grid of the
+// kind the data had included), and clears bIsLoaded; Meniscus and Bottom become 0 when it held
+// data.
+void ReleaseData(CExperiment& x);
+// rows x cols float matrix [1..rows][1..cols] filled with value.
+float** FilledMatrix(int rows, int cols, float value);
+// The loaders' local concentration tables: for the kinds with per-set concentrations
+// NFILES x 8 of defaultconc, NFILES x NEXTRACONCS zeros and NFILES molar ratios; otherwise one
+// row of NEXTRACONCS zeros. withTitrations: ITC counts among those kinds.
+void MakeLocalConcentrationTables(CExperiment& x, bool withTitrations);
+// Text of "error reading confidence limits of isotherm data %s" with the name list.
+std::string ConfidenceLimitMessage(const CExperiment& x);
+
+}  // namespace experiment_loading

@@ -1,0 +1,290 @@
+// Loading one titration file into a titration experiment: the three readers in turn, the
+// injection and concentration tables, the confidence-limit companion, the fitting range over the
+// molar ratio, neutral cell and buffer settings, and the plots.
+// Departures, each mending a fault:
+// - The file is read before the experiment is touched: a file no reader accepts, or a second
+//   name, leaves the experiment as it was.
+// - A table of fewer than two injections, or one whose every row is marked, is refused with the
+//   "LOAD ERROR" box: the fitting range reads the first two and the last two ratios and the first
+//   unmarked row.
+// - bITCwasSIM follows the file just loaded (it stayed set from an earlier file with marked rows).
+// - The companion of the limits sits beside the file actually read (also one the user located).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "experiment/experiment.h"
+#include "experiment/itc_file.h"
+#include "experiment/loading_dispatch.h"
+#include "experiment/ragged_arrays.h"
+#include "experiment/set_tables.h"
+#include "experiment/state.h"
+#include "numeric/constants.h"
+#include "numeric/messages.h"
+#include "numeric/nrutil.h"
+#include "shell/state.h"
+
+using namespace experiment_storage;
+using namespace experiment_loading;
+
+namespace {
+
+// Temperature of a titration experiment, °C.
+constexpr float kTitrationTemperature = 25.0f;
+// Extension of the confidence-limit companion.
+constexpr const char* kCompanionExtension = "error-dat";
+// Cell path length set for titrations, cm.
+constexpr float kTitrationPathlength = 1.2f;
+
+// One titration as the readers return it; releases what was not handed over.
+struct TitrationRead {
+  int n = 0;
+  float *x = nullptr, *y = nullptr, *v = nullptr, *Xt = nullptr, *Mt = nullptr, *q = nullptr;
+  float V0 = 0;
+  int m = 0;
+  int* samples = nullptr;
+  float*** thermogram = nullptr;
+  bool fromExport = false, sim = false;
+  int goodStart = 0;
+  TitrationRead() = default;
+  TitrationRead(const TitrationRead&) = delete;
+  TitrationRead& operator=(const TitrationRead&) = delete;
+  ~TitrationRead() {
+    for (float* p : {x, y, v, Xt, Mt, q})
+      if (p) free_vector(p, 1, 1);
+    FreeThermogram(m, samples, thermogram);
+  }
+};
+
+enum class Reader { kExport, kTable, kKestin };
+
+bool Read(Reader r, const char* path, TitrationRead* t) {
+  if (!path) return false;
+  switch (r) {
+    case Reader::kExport:
+      return LoadBindWorksITCFile(path, &t->n, &t->x, &t->y, &t->v, &t->Xt, &t->Mt, &t->V0) != 0;
+    case Reader::kTable:
+      return LoadVPITCFileAll(path, &t->n, &t->x, &t->y, &t->v, &t->Xt, &t->Mt, &t->V0, &t->q) != 0;
+    case Reader::kKestin:
+      return LoadKESTINITCFile(path, &t->n, &t->x, &t->y, &t->v, &t->Xt, &t->Mt, &t->V0, &t->q,
+                               &t->m, &t->samples, &t->thermogram) != 0;
+  }
+  return false;
+}
+
+// The path with the extension of its file name replaced by the companion's.
+std::string CompanionOf(const std::string& path) {
+  const size_t sep = path.find_last_of("/\\");
+  const size_t dot = path.rfind('.');
+  const std::string base =
+      dot == std::string::npos || (sep != std::string::npos && dot < sep) ? path : path.substr(0, dot);
+  return base + "." + kCompanionExtension;
+}
+
+}  // namespace
+
+void CExperiment::SaveOriginalMolarRatio() {
+  FreeVec(pOriginalMolarRatioData);
+  nOriginalMolarRatioData = 0;
+  if (!NDAT || !ppRData || !ppRData[1]) return;
+  nOriginalMolarRatioData = NDAT[1];
+  pOriginalMolarRatioData = vector(1, std::max(NDAT[1], 1));
+  std::copy(ppRData[1] + 1, ppRData[1] + NDAT[1] + 1, pOriginalMolarRatioData + 1);
+}
+
+bool CExperiment::LoadITCData(TXLAWindow* pTWindow, const char* directory, const char* fileNames) {
+  const std::vector<std::string> names = SplitNames(fileNames);
+  if (SelectEveryNth(names).size() > 1) return false;  // one titration per experiment
+  const std::string name = names.empty() ? std::string() : names[0];
+  const std::string dir = DirectoryOf(directory);
+  const std::string dataDir = dir + "/";
+  const std::string fullPath = dataDir + name;
+
+  // Read first: the readers in turn, each on the path that ValidatePath gives.
+  TitrationRead t;
+  char path[kPathChars] = "";
+  const char* readPath = nullptr;
+  bool read = false;
+  for (Reader r : {Reader::kExport, Reader::kTable, Reader::kKestin}) {
+    readPath = ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
+    if (Read(r, readPath, &t)) {
+      read = true;
+      break;
+    }
+  }
+  if (!read) {
+    ShowLoadError(pTWindow, path[0] ? std::string(path) : fullPath);
+    return false;
+  }
+  t.fromExport = bITCWasBindWorksData;
+  t.sim = bLoadedITCWasSIM;
+  t.goodStart = iLastLoadedITCGoodDataStart;
+  if (t.n < 2) {
+    ShowLoadError(pTWindow, std::string(readPath) + "\n(a titration needs at least two injections)");
+    return false;
+  }
+  if (t.sim && (t.goodStart < 1 || t.goodStart > t.n)) {
+    ShowLoadError(pTWindow, std::string(readPath) + "\n(every injection is marked as excluded)");
+    return false;
+  }
+  const int n = t.n;
+
+  // The experiment takes the titration.
+  ReleaseData(*this);
+  AllocateSetTables(*this, 1);
+  delete[] pAllParams;
+  pAllParams = nullptr;
+  ppADataConfidenceLimitUp = NewTable<float>(1);
+  ppADataConfidenceLimitDown = NewTable<float>(1);
+  ppADataRefConfidenceLimitUp = NewTable<float>(1);
+  ppADataRefConfidenceLimitDown = NewTable<float>(1);
+  piThermogramInjections = ivector(1, 1);
+  piThermogramInjections[1] = 0;
+  ppiThermogramInjectionLengths = NewTable<int>(1);
+  ppppfThermogramData = NewTable<float**>(1);
+  FreeIniData();
+  IniPolOrder = 1;
+  INIEXTRADISTFACT = 1;
+
+  std::snprintf(pDataDirectory, kDirectoryChars, "%s", dataDir.c_str());
+  std::snprintf(LoadFilenamesString, kLoadNamesChars, "\"%s\" \"", dir.c_str());
+  ppDataFileNames[1] = new char[kFileNameChars]();
+  std::snprintf(ppDataFileNames[1], kFileNameChars, "%s", name.c_str());
+
+  NDAT[1] = n;
+  ppRData[1] = t.x;
+  ppAData[1] = t.y;
+  ppADataRef[1] = t.q ? t.q : vector(1, n);
+  t.x = t.y = t.q = nullptr;
+  if (t.m > 0 && t.thermogram) {
+    piThermogramInjections[1] = t.m;
+    ppiThermogramInjectionLengths[1] = t.samples;
+    ppppfThermogramData[1] = t.thermogram;
+    t.samples = nullptr;
+    t.thermogram = nullptr;
+    t.m = 0;
+  }
+
+  ITCinjvol = t.v;
+  ITCinjconc = t.Xt;
+  ITCcellconc = t.Mt;
+  t.v = t.Xt = t.Mt = nullptr;
+  ITCcellvolume = t.V0;
+  bITCTitrateBintoA = true;
+  bITCTitrateAintoB = bITCTitrateBintoAC = bITCTitrateBCintoAC = bITCTitrateACintoB =
+      bITCTitrateAintoBC = bITCTitrateBCintoA = bITCTitrateCintoAB = bITCTitrateABintoC =
+          bITCTitrateAintoC = bITCTitrateCintoA = bITCTitrateCintoB = bITCTitrateBintoC = false;
+  ITCTripleIniCtoARatio = ITCTripleIniCtoBRatio = ITCTripleIniBtoARatio = 0;
+  ITCTripleIniCtoBSyringeRatio = 0;
+
+  ITCInicellconc = ITCcellconc[1];
+  if (t.fromExport) {
+    // Entry 1 of the titrant table carries the syringe concentration.
+    ITCsyringconc = ITCinjconc[1];
+    ITCinjconc[1] = 0;
+    bITCUnmixedNeck = false;
+  } else {
+    ITCsyringconc = 0;
+    bITCUnmixedNeck = true;
+  }
+  bITCRecalcConcs = true;
+  bITCStoredConcs = false;
+  SaveOriginalMolarRatio();
+  Append(LoadFilenamesString, kLoadNamesChars, "\"" + name);
+
+  const float* x = ppRData[1];
+  const float* y = ppAData[1];
+  bPlotIsothermInLogUnits = false;
+  IsothermCMin = x[1];
+  IsothermCMax = x[n];
+
+  // Heat per injection (µcal) from the normalised heat when the syringe concentration is known.
+  if (ITCsyringconc > 0) {
+    ITCsyingeconcIniRef = ITCsyringconc;
+    for (int j = 1; j <= n; ++j)
+      ppADataRef[1][j] = y[j] / (1.0f / (ITCsyingeconcIniRef * ITCinjvol[j] * 1e-6f));
+  }
+  FinishSetRows(*this, 1, false);
+  bITCwasSIM = t.sim;
+
+  // Confidence limits from the companion file.
+  bWeightWithDataConfidenceLimit = false;
+  DataConfidenceLimitAverage = 0;
+  const std::string companion = CompanionOf(readPath);
+  float *lower = nullptr, *upper = nullptr;
+  if (file_exists(companion.c_str()) && ReadITCErrorFile(companion.c_str(), n, &lower, &upper)) {
+    ppADataConfidenceLimitDown[1] = lower;
+    ppADataConfidenceLimitUp[1] = upper;
+    ppADataRefConfidenceLimitDown[1] = vector(1, n);
+    ppADataRefConfidenceLimitUp[1] = vector(1, n);
+    bWeightWithDataConfidenceLimit = true;
+    if (ITCsyringconc > 0) {
+      ITCsyingeconcIniRef = ITCsyringconc;
+      for (int j = 1; j <= n; ++j) {
+        const float perMole = 1.0f / (ITCsyingeconcIniRef * ITCinjvol[j] * 1e-6f);
+        ppADataRefConfidenceLimitDown[1][j] = lower[j] / perMole;
+        ppADataRefConfidenceLimitUp[1][j] = upper[j] / perMole;
+      }
+    }
+    for (int j = 1; j <= n; ++j) {
+      if (lower[j] > y[j] || upper[j] < y[j]) {
+        char text[64];
+        std::snprintf(text, sizeof text, "\n(data point #%d not bracketed by interval)", j);
+        ErrorMessage(ConfidenceLimitMessage(*this) + text, 0);
+        bWeightWithDataConfidenceLimit = false;
+        break;
+      }
+    }
+    if (bWeightWithDataConfidenceLimit) {
+      float sum = 0;
+      for (int j = 1; j <= n; ++j) sum += 0.5f * (upper[j] - lower[j]);
+      DataConfidenceLimitAverage = sum / static_cast<float>(n);
+      if (!(DataConfidenceLimitAverage > 0)) {
+        ErrorMessage(ConfidenceLimitMessage(*this), 0);
+        bWeightWithDataConfidenceLimit = false;
+      }
+    }
+  }
+  Append(LoadFilenamesString, kLoadNamesChars, "\"");
+
+  DataType = TITRATION;
+  Centerpiece = NOCENTERPIECE;
+  Rotor = NOROTOR;
+  fAverageTemperature = kTitrationTemperature;
+  fBufferViscosity = STANDARDVISCOSITY;
+  fBufferRelativeViscosity = 1;
+  fRT = (kTitrationTemperature + _ABSOLUTETEMPERATURE_) * _GASCONSTANT_;
+  fBufferDensity = STANDARDDENSITY;
+  bCorrectRotorStretchTI = bCorrectRotorStretchMC = false;
+  blocalFitTimeIndepNoise = blocalFitRINoise = blocalAutoVaryBaseline = false;
+  blocalVaryMeniscus = blocalVaryBottom = false;
+  blocalVaryMeniscusWarned = true;
+  xBaseline = 0;
+  Pathlength = kTitrationPathlength;
+  Meniscus = 0;
+  Bottom = x[n];
+
+  // Fitting range in molar-ratio units: half a step beyond the first and last ratios.
+  FitLeftLim = bITCwasSIM ? x[t.goodStart] : x[1] - 0.5f * (x[2] - x[1]);
+  FitRightLim = x[n] + 0.5f * (x[n] - x[n - 1]);
+  IsothermCMax = FitRightLim + 0.1f * (x[n] - x[n - 1]);
+  pFitLeftLimInd[1] = bITCwasSIM ? t.goodStart : 1;
+  pFitRightLimInd[1] = n;
+  pStretchFitLeftLimInd[1] = pFitLeftLimInd[1];
+  pStretchFitRightLimInd[1] = n;
+  iVelBoundMin[1] = pFitLeftLimInd[1];
+  iVelBoundMax[1] = pFitRightLimInd[1];
+
+  bExperimentalInitial = false;
+  bConstantInitial = true;
+  if (!bKnowExperimentFileName) std::snprintf(ExperimentFileName, kPathChars, "%s...", pDataDirectory);
+  MakeLocalConcentrationTables(*this, true);
+
+  bPaintFit = false;
+  MakePlot();
+  UpdateDataMF(true);
+  if (pTWindow) pTWindow->ExPaint();
+  bIsLoaded = true;
+  return true;
+}

@@ -1,0 +1,19 @@
+// The plain isotherm data file: lines of 2, 3 or 4 numbers (cA [cB [cC]] in µM and the measured
+// value; the first line fixes the count), ending at the first line that does not begin with that
+// many numbers, and an optional confidence section: the line after the first "CONFIDENCE" (any
+// letter case) starts one line of lower and upper limit per point.
+#pragma once
+
+// Reads an isotherm file. True when it was read: *pnpoints = n, new 1-based arrays (nrutil
+// `vector`, owned by the caller) of cA, cB, cC in M (zero where the file has no column) and the
+// values, exactly one abscissa flag set, the smooth curve (*pnPrettypoints points of cA, cB, cC
+// in M) and the limits (both null without a usable confidence section). A series listed with
+// every concentration falling is turned round, limits with it. False, and nothing stored, for a
+// missing argument, a file that cannot be read or is empty, a first line without 2 to 4 leading
+// numbers, or a zero in the abscissa column ("please replace 0 value in isotherm (dominant
+// column) with very low concentration").
+bool LoadIsothermFile(const char* filename, int* pnpoints, float** ppCA, float** ppCB,
+                      float** ppCC, float** ppSignal, bool* pbAAbszissa, bool* pbBAbszissa,
+                      bool* pbCAbszissa, int* pnPrettypoints, float** ppPrettyCA,
+                      float** ppPrettyCB, float** ppPrettyCC, float** ppConfidenceLimitUp,
+                      float** ppConfidenceLimitDown);

@@ -1,0 +1,3 @@
+#include "isotherm/state.h"
+
+void ResetIsothermState() {}

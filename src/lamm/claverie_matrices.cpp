@@ -1,0 +1,272 @@
+// Matrices of the Claverie finite-element Lamm solver: Galerkin mass matrix B and transport
+// matrix Phi = w A2 - D A1 of linear hat functions in a sector (every integral weighted by r),
+// truncated at the upper active node with its one-sided boundary row, the Crank-Nicolson
+// matrices B -/+ (dt/2) Phi, and the Thomas algorithm (tridiagonal elimination, as in Numerical
+// Recipes' tridag) whose factors are kept for re-use while dt and the matrices stay the same
+// (with the reciprocal pivots in CLtmpvec2, so that repeated substitutions need no division).
+// Rows below the lower active limit are not solved: their concentration is zero.
+#include <cmath>
+#include <numbers>
+
+#include "lamm/lamm_ideal.h"
+#include "numeric/messages.h"
+
+namespace {
+constexpr double kRpmToRadPerSec = 2 * std::numbers::pi / 60;
+constexpr double kSvedberg = 1e-13;  // s
+
+// One row of B and of the transport matrix, entries (i, i-1), (i, i), (i, i+1).
+struct Row {
+  double bsub, bdiag, bup;
+  double a1sub, a1diag, a1up;
+  double a2sub, a2diag, a2up;
+};
+
+// Row i of a grid truncated at node n (boundary forms at 1 and n) from the node radii a, b, c
+// of nodes i-1, i, i+1 (closed forms of the element integrals).
+Row GeneralRow(const double* r, int i, int n) {
+  Row w{};
+  if (i > 1) {
+    const double a = r[i - 1], b = r[i];
+    w.bsub = (b * b - a * a) / 12;
+    w.a1sub = -(a + b) / (2 * (b - a));
+    w.a2sub = (3 * a * a + 2 * a * b + b * b) / 12;
+  }
+  if (i < n) {
+    const double b = r[i], c = r[i + 1];
+    w.bup = (c * c - b * b) / 12;
+    w.a1up = -(b + c) / (2 * (c - b));
+    w.a2up = -(b * b + 2 * b * c + 3 * c * c) / 12;
+  }
+  if (i == 1) {
+    const double a = r[1], c = r[2];
+    w.bdiag = (c - a) * (3 * a + c) / 12;
+    w.a1diag = (a + c) / (2 * (c - a));
+    w.a2diag = -(3 * a * a + 2 * a * c + c * c) / 12;
+  } else if (i == n) {
+    const double a = r[n - 1], b = r[n];
+    w.bdiag = (b - a) * (3 * b + a) / 12;
+    w.a1diag = (b + a) / (2 * (b - a));
+    w.a2diag = (a * a + 2 * a * b + 3 * b * b) / 12;
+  } else {
+    const double a = r[i - 1], b = r[i], c = r[i + 1];
+    w.bdiag = (c - a) * (a + 2 * b + c) / 12;
+    w.a1diag = b * (c - a) / ((c - b) * (b - a));
+    w.a2diag = -w.bdiag;
+  }
+  return w;
+}
+
+// The same row on the equidistant grid with spacing h, from the node radius alone.
+Row EquidistantRow(double ri, double h, int i, int n) {
+  Row w{};
+  const double r2 = ri * ri, h2 = h * h;
+  if (i > 1) {
+    w.bsub = (h / 6) * (ri - h / 2);
+    w.a1sub = -(ri - h / 2) / h;
+    w.a2sub = r2 / 2 - 2 * ri * h / 3 + h2 / 4;
+  }
+  if (i < n) {
+    w.bup = (h / 6) * (ri + h / 2);
+    w.a1up = -(ri + h / 2) / h;
+    w.a2up = -(r2 / 2 + 2 * ri * h / 3 + h2 / 4);
+  }
+  if (i == 1) {
+    w.bdiag = (h / 3) * (ri + h / 4);
+    w.a1diag = (ri + h / 2) / h;
+    w.a2diag = -(r2 / 2 + ri * h / 3 + h2 / 12);
+  } else if (i == n) {
+    w.bdiag = (h / 3) * (ri - h / 4);
+    w.a1diag = (ri - h / 2) / h;
+    w.a2diag = r2 / 2 - ri * h / 3 + h2 / 12;
+  } else {
+    w.bdiag = (2.0 / 3.0) * h * ri;
+    w.a1diag = 2 * ri / h;
+    w.a2diag = -(2.0 / 3.0) * h * ri;
+  }
+  return w;
+}
+}  // namespace
+
+namespace {
+// Writes row i (of a domain truncated at n) of B and Phi into the solver's bands; the boundary
+// row n also gets the outflow terms of the back-diffusion shut-off.
+void StoreRow(CLammIdeal& L, int i, int n, double w) {
+  const double D = L.CLDiffcoeff;
+  const Row r = L.CLbClaverieGridNonEquiDistant
+                    ? GeneralRow(L.CLGrid, i, n)
+                    : EquidistantRow(L.CLGrid[i], L.CLDZ, i, n);
+  L.CLbsub[i] = r.bsub;
+  L.CLbdiag[i] = r.bdiag;
+  L.CLbup[i] = r.bup;
+  L.CLphisub[i] = w * r.a2sub - D * r.a1sub;
+  L.CLphidiag[i] = w * r.a2diag - D * r.a1diag;
+  L.CLphiup[i] = w * r.a2up - D * r.a1up;
+  if (!L.CLbShutOffBackDiffusion) return;
+  if (L.CLSedcoeff > 0 && i == n && n > 1) {
+    const double rn = L.CLGrid[n], delta = L.CLGrid[n] - L.CLGrid[n - 1];
+    L.CLphisub[n] += D * rn / delta;
+    L.CLphidiag[n] -= w * rn * rn + D * rn / delta;
+  } else if (L.CLSedcoeff < 0 && i == 1 && n > 1) {
+    const double r1 = L.CLGrid[1], delta = L.CLGrid[2] - L.CLGrid[1];
+    L.CLphiup[1] += D * r1 / delta;
+    L.CLphidiag[1] += w * r1 * r1 - D * r1 / delta;
+  }
+}
+
+double ReducedForce(const CLammIdeal& L) {
+  const double omega = L.CLOmega * kRpmToRadPerSec;
+  return omega * omega * L.CLSedcoeff * kSvedberg;
+}
+}  // namespace
+
+void CLammIdeal::CLCCNCalculatePhi(int n) {
+  const int N = CLnGridSize;
+  if (n > N) n = N;
+  if (n < 2) n = 2;
+  const double w = ReducedForce(*this);
+  if (CLbRampOmega || CLVariableRotorSpeed) CLCCNomomContiSed = w;
+  CLDZ = (CLBottom - CLMeniscus) / (N - 1);
+  for (int i = 1; i <= n; ++i) StoreRow(*this, i, n, w);
+  CLbsub[1] = CLphisub[1] = 0;
+  CLbup[n] = CLphiup[n] = 0;
+  CLiCurrentPhiuplim = CLiPhiCalculated = n;
+  CLbNeedNewEMat = true;
+}
+
+void CLammIdeal::CLModifyPhiNewUpLim(int n) {
+  if (n == CLiCurrentPhiuplim) return;
+  CLbNeedNewEMat = true;
+  if (n > CLiPhiCalculated) {
+    CLCCNCalculatePhi(n);
+    return;
+  }
+  const int N = CLnGridSize;
+  if (n > N) n = N;
+  const double w = ReducedForce(*this);
+  CLDZ = (CLBottom - CLMeniscus) / (N - 1);
+  const int m = CLiCurrentPhiuplim;
+  // The old boundary rows take their interior form (those beyond n are unused), then the new
+  // boundary row n and its neighbour.
+  const int rows[] = {m - 1, m, n - 1, n};
+  for (int i : rows) {
+    if (i < 1 || i > N) continue;
+    if (i > n) {
+      CLbsub[i] = CLbdiag[i] = CLbup[i] = 0;
+      CLphisub[i] = CLphidiag[i] = CLphiup[i] = 0;
+      continue;
+    }
+    StoreRow(*this, i, n, w);
+  }
+  CLbup[n] = CLphiup[n] = 0;
+  CLbsub[1] = CLphisub[1] = 0;
+  CLiCurrentPhiuplim = n;
+}
+
+void CLammIdeal::CLCCNCalculateE(double dt, int n) {
+  if (n > CLnGridSize) n = CLnGridSize;
+  const double h = 0.5 * dt;
+  for (int i = 1; i <= n; ++i) {
+    CLEdiagminus1[i] = CLbsub[i] - h * CLphisub[i];
+    CLvol[i] = CLbdiag[i] - h * CLphidiag[i];
+    CLEdiagadd1[i] = CLbup[i] - h * CLphiup[i];
+    CLEsub[i] = CLbsub[i] + h * CLphisub[i];
+    CLEdiag[i] = CLbdiag[i] + h * CLphidiag[i];
+    CLEup[i] = CLbup[i] + h * CLphiup[i];
+  }
+}
+
+void CLammIdeal::CLCCNTriMatMultVector(const double* sub, const double* diag, const double* up,
+                                       const double* x, double* y, int n) {
+  const int L = CLiActiveLOWLIM;
+  int first = 1;
+  if (L >= 4) {
+    for (int i = 1; i <= L - 2; ++i) y[i] = 0;
+    first = L - 1;
+  }
+  if (first == 1) {
+    y[1] = diag[1] * x[1] + up[1] * x[2];
+    first = 2;
+  } else {
+    y[first] = sub[first] * x[first - 1] + diag[first] * x[first] + up[first] * x[first + 1];
+    ++first;
+  }
+  for (int i = first; i < n; ++i) y[i] = sub[i] * x[i - 1] + diag[i] * x[i] + up[i] * x[i + 1];
+  y[n] = sub[n] * x[n - 1] + diag[n] * x[n];
+}
+
+void CLammIdeal::CLCCNtridag(const double* a, const double* b, const double* c, const double* r,
+                             double* u, int n) {
+  const int L = CLiActiveLOWLIM;
+  if (b[1] == 0) {
+    ErrorMessage("Error 1 in tridag", 0);
+    CLTriDiagError = 1;
+    return;
+  }
+  double* gam = CLgam;
+  double* bet = CLbetspeed;
+  double* ibet = CLtmpvec2;  // reciprocal pivots: the substitutions multiply instead of divide
+  bet[1] = b[1];
+  ibet[1] = 1 / b[1];
+  // Pivots above the active range are still formed, so the stored factors serve any later L.
+  const int firstSolved = L >= 4 ? L - 1 : 1;
+  for (int j = 2; j < firstSolved; ++j) {
+    gam[j] = c[j - 1] / bet[j - 1];
+    bet[j] = b[j] - a[j] * gam[j];
+    ibet[j] = 1 / bet[j];
+  }
+  double prev;
+  int j0;
+  if (firstSolved == 1) {
+    u[1] = r[1] / bet[1];
+    prev = u[1];
+    j0 = 2;
+  } else {
+    for (int j = 1; j < firstSolved; ++j) u[j] = 0;
+    prev = 0;
+    j0 = firstSolved;
+  }
+  for (int j = j0; j <= n; ++j) {
+    gam[j] = c[j - 1] / bet[j - 1];
+    const double pivot = b[j] - a[j] * gam[j];
+    if (pivot == 0) {
+      ErrorMessage("Error 2 in tridag", 0);
+      CLTriDiagError = 1;
+      return;
+    }
+    bet[j] = pivot;
+    ibet[j] = 1 / pivot;
+    prev = (r[j] - a[j] * prev) * ibet[j];
+    u[j] = prev;
+  }
+  for (int j = n - 1; j >= firstSolved; --j) u[j] -= gam[j + 1] * u[j + 1];
+}
+
+void CLammIdeal::CLCCNSuperTridag(const double* a, const double* r, double* u, int n) {
+  const int L = CLiActiveLOWLIM;
+  const double* gam = CLgam;
+  const double* ibet = CLtmpvec2;
+  const int firstSolved = L >= 4 ? L - 1 : 1;
+  for (int j = 1; j < firstSolved; ++j) u[j] = 0;
+  double prev = r[firstSolved] * ibet[firstSolved];
+  u[firstSolved] = prev;
+  for (int j = firstSolved + 1; j <= n; ++j) {
+    prev = (r[j] - a[j] * prev) * ibet[j];
+    u[j] = prev;
+  }
+  for (int j = n - 1; j >= firstSolved; --j) u[j] -= gam[j + 1] * u[j + 1];
+}
+
+double CLammIdeal::CLCCNCalculateMass() {
+  const int N = CLnGridSize;
+  constexpr double kSectorFactor = 1.2 * 2 * std::numbers::pi / 180;  // 1.2 cm, 2 degrees
+  double sum = 0;
+  if (CLbClaverieGridNonEquiDistant) {
+    for (int i = 1; i <= N; ++i) sum += CLNonEquidistCLmhrMass(i, N) * CLFree[i];
+  } else {
+    const double h = (CLBottom - CLMeniscus) / (N - 1);
+    sum = h * (3 * CLGrid[1] + h) / 6 * CLFree[1] + h * (3 * CLGrid[N] - h) / 6 * CLFree[N];
+    for (int i = 2; i < N; ++i) sum += CLGrid[i] * h * CLFree[i];
+  }
+  return sum * kSectorFactor;
+}

@@ -1,0 +1,292 @@
+// Lists of Lamm equations: one template solver and n species (s, D, vbar), each solved on a
+// fresh copy of the template into its own scan rows, serially on the calling thread or round
+// robin on N worker threads (item i on worker (i mod N) + 1). Workers share the template, the
+// lists, the radii and the scan headers read only, write only their own error slot and the rows
+// of their own items, and stop before their next item once BKBINTERRUPT is set (by a failing
+// item, a key press, or the window thread). The window thread serves the workers' window
+// requests (message boxes) while it waits, and polls the keyboard.
+//
+// Departures (mended faults):
+// - A serial list that was interrupted before all its items ran returned 0 as if every item had
+//   succeeded; it now returns kLammInterrupted (7), as does an interrupted threaded list.
+// - A threaded list in which several workers fail shows one message, for the failing item with
+//   the lowest index, and returns that item's code; the result no longer depends on timing.
+// - The window thread watches the keyboard while the workers run, not only between them.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "lamm/lamm_ideal.h"
+#include "lamm/lamm_lists.h"
+#include "lamm/state.h"
+#include "lamm/text_format.h"
+#include "numeric/messages.h"
+#include "numeric/state.h"
+#include "platform/backend.h"
+#include "platform/window.h"
+#include "shell/state.h"
+
+namespace {
+constexpr int kProgressX = 10, kProgressY = 30;
+constexpr int kKeyPollMs = 10;
+// Display offsets by worker number modulo 8.
+constexpr int kDisplayOffsets[8][2] = {{2, 0}, {0, 2}, {-2, 0}, {0, -2},
+                                       {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+
+// A vbar list of n copies of one value (1-based).
+std::vector<double> SameVbar(int n, float vbar) {
+  return std::vector<double>(size_t(n) + 1, double(vbar));
+}
+
+void DrawText(platform::Window* window, int x, int y, const std::string& text) {
+  platform::RunOnWindowThread([&] {
+    std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*window);
+    if (dc) dc->TextOut(x, y, text);
+  });
+}
+}  // namespace
+
+// ============================ Items ============================
+
+CLammIdeal* CLammIdeal::CLPrepareListItem(int i, const double* s, const double* D,
+                                          const double* vbar, float*** out, float* grid,
+                                          int nout, float** grids, int* nouts) {
+  auto* item = new CLammIdeal();
+  item->CopyCLammIdealParams(*this);
+  item->CLSimNumber = i;
+  item->SetNewSimParamsandOuputArray(s[i], D[i], out[i], grid, grid && nout ? nout : 0,
+                                     grids, nouts);
+  item->CLCalculateFF0(CLTEMPERATURE, vbar ? vbar[i] : double(CLVBAR), CLBUFFERDENSITY,
+                       CLRELVISCOSITY);
+  return item;
+}
+
+// ============================ Serial runner ============================
+
+int CLammIdeal::CLRunList(int n, const double* s, const double* D, float vbar, float*** out,
+                          float* grid, int nout, float** grids, int* nouts) {
+  const std::vector<double> v = SameVbar(n, vbar);
+  return CLRunList(n, s, D, v.data(), out, grid, nout, grids, nouts);
+}
+
+int CLammIdeal::CLRunList(int n, const double* s, const double* D, const double* vbar,
+                          float*** out, float* grid, int nout, float** grids, int* nouts) {
+  int code = 0, failedItem = 0, done = 0;
+  for (int i = 1; i <= n && code == 0 && !BKBINTERRUPT.load(); ++i) {
+    std::unique_ptr<CLammIdeal> item(
+        CLPrepareListItem(i, s, D, vbar, out, grid, nout, grids, nouts));
+    item->CLSimInfoDisplay(kProgressX, kProgressY);
+    code = item->CLRunSedimentation();
+    if (item->CLINTERRUPT) BKBINTERRUPT.store(true);
+    if (code != 0) failedItem = i;
+    else if (!item->CLINTERRUPT) ++done;
+  }
+  const bool interrupted = BKBINTERRUPT.load();
+  if (!interrupted && code != 0)
+    ErrorMessage(LammFormat("error #%d in simulation #%d", code, failedItem), 0);
+  if (code == 0 && done < n) return kLammInterrupted;
+  return code;
+}
+
+// ============================ Threaded runner ============================
+
+int CLammIdeal::CLRunMTList(int n, const double* s, const double* D, float vbar, float*** out,
+                            float* grid, int nout, float** grids, int* nouts) {
+  const std::vector<double> v = SameVbar(n, vbar);
+  return CLRunMTList(n, s, D, v.data(), out, grid, nout, grids, nouts);
+}
+
+namespace {
+struct ListArgs {
+  int n;
+  const double *s, *D, *vbar;
+  float*** out;
+  float* grid;
+  int nout;
+  float** grids;
+  int* nouts;
+  int m = 0;
+  float* r = nullptr;
+  float** c = nullptr;
+};
+
+int RunThreaded(CLammIdeal& tmpl, const ListArgs& a) {
+  const int N = iNUMBEROFLAMMTHREADS < 1 ? 1 : iNUMBEROFLAMMTHREADS;
+  std::vector<int> codes(size_t(N) + 1, 0), items(size_t(N) + 1, 0);
+  if (bCLAMMDEBUG) tmpl.CLDebugFileWrite("\nStarting CLRunMTList");
+  if (tmpl.CLpExWind && !tmpl.CLbInOptimization && !tmpl.CLbInContiOpt)
+    DrawText(tmpl.CLpExWind, kProgressX, kProgressY, "solving Lamm equations...       ");
+  std::vector<std::unique_ptr<MultiThreadCLammIdeal>> workers;
+  for (int t = 0; t <= N; ++t) workers.push_back(std::make_unique<MultiThreadCLammIdeal>());
+  if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(" ... pLammThreads allocated");
+  for (int t = 1; t <= N; ++t) {
+    MultiThreadCLammIdeal& w = *workers[size_t(t)];
+    w.SetThreadCount(N);
+    w.SetThreadNb(t);
+    w.LoadListandOutputParams(&tmpl, a.n, a.s, a.D, a.vbar, a.out, a.grid, a.nout, a.grids,
+                              a.nouts);
+    if (a.m > 0) w.LoadSpatialInitialParams(a.m, a.r, a.c);
+    w.LoadErrorArrays(codes.data(), items.data());
+  }
+  if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(", loaded");
+  std::atomic<int> running{N};
+  {
+    platform::WorkerGroup group;
+    for (int t = 1; t <= N; ++t) {
+      MultiThreadCLammIdeal* w = workers[size_t(t)].get();
+      group.Start([w, &running] {
+        w->Run();
+        running.fetch_sub(1);
+      });
+      if (!BKBINTERRUPT.load() && tmpl.CLWinKbHit()) BKBINTERRUPT.store(true);
+    }
+    if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(", started ");
+    // Serve the workers' window requests and watch the keyboard until all have ended.
+    while (running.load() > 0) {
+      platform::ServeWindowRequests();
+      if (!BKBINTERRUPT.load() && tmpl.CLWinKbHit()) BKBINTERRUPT.store(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kKeyPollMs));
+    }
+    group.Wait();
+  }
+  if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(", exited ");
+  int result = 0, failedItem = 0;
+  for (int t = 1; t <= N; ++t) {
+    if (codes[size_t(t)] > 0 && (failedItem == 0 || items[size_t(t)] < failedItem)) {
+      result = codes[size_t(t)];
+      failedItem = items[size_t(t)];
+    }
+  }
+  if (result > 0) ErrorMessage(LammFormat("error #%d in simulation #%d", result, failedItem), 0);
+  if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(", checked , all done , and deleted. ");
+  if (result == 0 && BKBINTERRUPT.load()) return kLammInterrupted;
+  return result;
+}
+}  // namespace
+
+int CLammIdeal::CLRunMTList(int n, const double* s, const double* D, const double* vbar,
+                            float*** out, float* grid, int nout, float** grids, int* nouts) {
+  return RunThreaded(*this, {n, s, D, vbar, out, grid, nout, grids, nouts});
+}
+
+int CLammIdeal::CLRunMTListWithSpatialInitial(int n, const double* s, const double* D,
+                                              float vbar, float*** out, float* grid, int nout,
+                                              float** grids, int* nouts, int m, float* r,
+                                              float** c) {
+  const std::vector<double> v = SameVbar(n, vbar);
+  ListArgs a{n, s, D, v.data(), out, grid, nout, grids, nouts};
+  a.m = m;
+  a.r = r;
+  a.c = c;
+  return RunThreaded(*this, a);
+}
+
+// ============================ Worker ============================
+
+MultiThreadCLammIdeal::~MultiThreadCLammIdeal() {
+  MTDebugFileWrite("\ndeleting MultiThreadCLammIdeal");
+}
+
+void MultiThreadCLammIdeal::SetThreadNb(int t) {
+  ithreadnb = t;
+  ixdispoffset = kDisplayOffsets[t % 8][0];
+  iydispoffset = kDisplayOffsets[t % 8][1];
+  MTDebugFileWrite(nullptr);
+}
+
+void MultiThreadCLammIdeal::LoadListandOutputParams(CLammIdeal* tmpl, int n, const double* s,
+                                                    const double* D, const double* vbar,
+                                                    float*** out, float* grid, int nout_,
+                                                    float** grids, int* nouts) {
+  pTemplate = tmpl;
+  nList = n;
+  slist = s;
+  dlist = D;
+  vbarlist = vbar;
+  pppdataoutarray = out;
+  poutgrid = grid;
+  nout = nout_;
+  ppoutgrid = grids;
+  pnout = nouts;
+}
+
+void MultiThreadCLammIdeal::LoadSpatialInitialParams(int m, float* r, float** c) {
+  iinidist = m;
+  pRinidist = r;
+  ppCinidist = c;
+}
+
+void MultiThreadCLammIdeal::LoadErrorArrays(int* codes, int* items) {
+  perrorout = codes;
+  perrorsim = items;
+}
+
+void MultiThreadCLammIdeal::MTDebugFileWrite(const char* text) {
+  if (!bTHREADDEBUGFILEOUT || !bTHREADDEBUG) return;
+  if (MTDebugFile.empty()) MTDebugFile = TEMPPATH + LammFormat("MTdebug_t%d.txt", ithreadnb);
+  std::string line;
+  const char* mode = "a";
+  if (!bMTDebugFilesInitialized) {
+    MTDebugStop = ithreadnb == 0;
+    line = MTDebugStop ? LammFormat("deleting threads (thread #%d)", ithreadnb)
+                       : LammFormat("\nstarting new debugging session for thread #%d", ithreadnb);
+    if (text) line += text;
+    mode = "w";
+  } else if (text) {
+    line = text;
+  } else {
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(MTDebugFile).parent_path(), ec);
+  // A log appended to line by line: written in place, not through a temporary file.
+  FILE* f = std::fopen(MTDebugFile.c_str(), mode);
+  if (!f) {
+    ErrorMessage(LammFormat("\n\aAttention: could not open %s to write debugging info",
+                            MTDebugFile.c_str()),
+                 0);
+    return;
+  }
+  std::fputs(line.c_str(), f);
+  std::fflush(f);
+  std::fclose(f);
+  bMTDebugFilesInitialized = true;
+}
+
+int MultiThreadCLammIdeal::Run() {
+  MTDebugFileWrite("\nstart MultiThreadCLammIdeal::Run()");
+  perrorout[ithreadnb] = 0;
+  perrorsim[ithreadnb] = 0;
+  if (slist && dlist && pppdataoutarray && pTemplate) {
+    for (int i = 1; i <= nList; ++i) {
+      if (i % nThreads != ithreadnb - 1) continue;
+      if (perrorout[ithreadnb] != 0 || BKBINTERRUPT.load()) break;
+      if (bTHREADDEBUG) {
+        MTErrorString = LammFormat(
+            "\nstarting new debugging session for Lamm equation #%d (s = %.4f S, D = %.3f F)", i,
+            slist[i], dlist[i] * 1e7);
+        MTDebugFileWrite(MTErrorString.c_str());
+      }
+      std::unique_ptr<CLammIdeal> item(pTemplate->CLPrepareListItem(
+          i, slist, dlist, vbarlist, pppdataoutarray, poutgrid, nout, ppoutgrid, pnout));
+      item->CLINOWNTHREAD = true;
+      item->CLThreadNumber = ithreadnb;
+      if (iinidist > 0 && pRinidist && ppCinidist)
+        item->CLSetSpatialNonuniformInitialParams(iinidist, pRinidist, ppCinidist[i]);
+      const int code = item->CLRunSedimentation();
+      if (code > 0) {
+        perrorout[ithreadnb] = code;
+        perrorsim[ithreadnb] = i;
+        BKBINTERRUPT.store(true);
+      }
+      if (item->CLINTERRUPT) BKBINTERRUPT.store(true);
+      item.reset();
+      MTDebugFileWrite(" -> OK");
+    }
+  }
+  MTDebugFileWrite("\nexit from MultiThreadCLammIdeal::Run()");
+  return 0;
+}
