@@ -15,6 +15,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/load_scan_set.h"
+#include "experiment/loading_dispatch.h"
 #include "experiment/ragged_arrays.h"
 #include "experiment/scan_state.h"
 #include "experiment/set_tables.h"
@@ -28,48 +29,15 @@
 
 using namespace experiment_storage;
 
+using experiment_loading::DirectoryOf;
+using experiment_loading::ExtensionOf;
+using experiment_loading::SelectEveryNth;
+using experiment_loading::SplitNames;
+
 namespace {
 
 constexpr int kPathChars = 260;
 constexpr int kLocalConcentrationSlots = 8;
-
-std::vector<std::string> SplitNames(const char* list) {
-  std::vector<std::string> names;
-  if (!list) return names;
-  const char* p = list;
-  while (*p) {
-    while (*p == ' ') ++p;
-    const char* start = p;
-    while (*p && *p != ' ') ++p;
-    if (p > start) names.emplace_back(start, p);
-  }
-  return names;
-}
-
-// The names loaded: the first of every group of nskipfiles names.
-std::vector<std::string> SelectEveryNth(const std::vector<std::string>& names) {
-  const int group = std::max(nskipfiles, 1);
-  std::vector<std::string> chosen;
-  int c = 0;
-  for (const std::string& name : names) {
-    ++c;
-    if (group == 1 || c == 1) chosen.push_back(name);
-    if (c >= group) c = 0;
-  }
-  return chosen;
-}
-
-std::string WithoutTrailingSeparator(const char* dir) {
-  std::string d = dir ? dir : "";
-  while (d.size() > 1 && (d.back() == '/' || d.back() == '\\')) d.pop_back();
-  return d;
-}
-
-// The extension of a file name with its dot ("" when there is none).
-std::string ExtensionOf(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot);
-}
 
 std::string BaseNameOf(const char* path) {
   const char* slash = std::strrchr(path, '/');
@@ -122,7 +90,7 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
   if (chosen.empty() && equilibrium) chosen.push_back(names.empty() ? std::string() : names[0]);
   const int n = static_cast<int>(chosen.size());
   if (n == 0) {
-    ShowLoadError(pTWindow, WithoutTrailingSeparator(pLoadDataDirectory));
+    ShowLoadError(pTWindow, DirectoryOf(pLoadDataDirectory));
     return false;
   }
 
@@ -131,7 +99,7 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
   IniPolOrder = 1;
   INIEXTRADISTFACT = 1;
 
-  const std::string directory = WithoutTrailingSeparator(pLoadDataDirectory);
+  const std::string directory = DirectoryOf(pLoadDataDirectory);
   std::snprintf(pDataDirectory, kDirectoryChars, "%s/", directory.c_str());
   std::snprintf(LoadFilenamesString, kLoadNamesChars, "\"%s\" \"", directory.c_str());
 

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <cstring>
 
 #include "experiment/scan_state.h"
+#include "numeric/messages.h"
 #include "numeric/nrutil.h"
 #include "platform/files.h"
 
@@ -45,34 +45,11 @@ bool IsCommentChar(char c) {
          (c != 0 && std::strchr("[] _-#/\\:,.", c) != nullptr);
 }
 
-// The longest leading decimal number of p (sign, digits, point, exponent), as strtod reads it in
-// the C locale but without its hexadecimal, "inf" and "nan" forms; 0 when there is none.
+// The longest leading decimal number of p (sign, digits, point, exponent), without the
+// hexadecimal, "inf" and "nan" forms; 0 when there is none (also when p starts with a blank).
 double LeadingDecimal(const char* p) {
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  const char* mantissa = p;
-  int digits = 0;
-  while (IsDigit(*p)) ++p, ++digits;
-  if (*p == '.') {
-    ++p;
-    while (IsDigit(*p)) ++p, ++digits;
-  }
-  if (digits == 0) return 0.0;
-  const char* end = p;
-  if (*p == 'e' || *p == 'E') {
-    const char* q = p + 1;
-    if (*q == '+' || *q == '-') ++q;
-    if (IsDigit(*q)) {
-      while (IsDigit(*q)) ++q;
-      end = q;
-    }
-  }
-  double value = 0.0;
-  auto result = std::from_chars(mantissa, end, value);
-  // Overflow and underflow: strtod's infinity or tiny value (the prefix is plain decimal, so it
-  // reads exactly the same characters).
-  if (result.ec == std::errc::result_out_of_range) value = std::strtod(mantissa, nullptr);
-  return negative ? -value : value;
+  if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') return 0.0;
+  return LeadingNumber(p);
 }
 
 // Narrowing that gives infinity beyond the range of float, as the hardware does.

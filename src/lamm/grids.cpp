@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "lamm/lamm_ideal.h"
+#include "numeric/brent.h"
 #include "numeric/messages.h"
 
 namespace {
@@ -144,65 +145,17 @@ double CLammIdeal::CLACNEAdjustFun(double f) {
 }
 
 double CLammIdeal::CLzbrent(double x1, double x2, double tol) {
-  constexpr int kMaxIterations = 200;
-  constexpr double kEps = 3.0e-8;
-  double a = x1, b = x2, c = x2, d = 0, e = 0;
-  double fa = CLACNEAdjustFun(a), fb = CLACNEAdjustFun(b);
+  const double fa = CLACNEAdjustFun(x1), fb = CLACNEAdjustFun(x2);
   if ((fa > 0 && fb > 0) || (fa < 0 && fb < 0))
     ErrorMessage("too many iterations finding root", 0);
-  double fc = fb;
-  for (int iter = 1; iter <= kMaxIterations; ++iter) {
-    if ((fb > 0 && fc > 0) || (fb < 0 && fc < 0)) {
-      c = a;
-      fc = fa;
-      e = d = b - a;
-    }
-    if (std::fabs(fc) < std::fabs(fb)) {
-      a = b;
-      b = c;
-      c = a;
-      fa = fb;
-      fb = fc;
-      fc = fa;
-    }
-    const double tol1 = 2.0 * kEps * std::fabs(b) + 0.5 * tol;
-    const double xm = 0.5 * (c - b);
-    if (std::fabs(xm) <= tol1 || fb == 0.0) return b;
-    if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-      double p, q, r;
-      const double s = fb / fa;
-      if (a == c) {
-        p = 2.0 * xm * s;
-        q = 1.0 - s;
-      } else {
-        q = fa / fc;
-        r = fb / fc;
-        p = s * (2.0 * xm * q * (q - r) - (b - a) * (r - 1.0));
-        q = (q - 1.0) * (r - 1.0) * (s - 1.0);
-      }
-      if (p > 0) q = -q;
-      p = std::fabs(p);
-      const double min1 = 3.0 * xm * q - std::fabs(tol1 * q);
-      const double min2 = std::fabs(e * q);
-      if (2.0 * p < (min1 < min2 ? min1 : min2)) {
-        e = d;
-        d = p / q;
-      } else {
-        d = xm;
-        e = d;
-      }
-    } else {
-      d = xm;
-      e = d;
-    }
-    a = b;
-    fa = fb;
-    if (std::fabs(d) > tol1)
-      b += d;
-    else
-      b += xm >= 0 ? std::fabs(tol1) : -std::fabs(tol1);
-    fb = CLACNEAdjustFun(b);
-  }
+  BrentSettings set;
+  set.tol = tol;
+  set.eps = 3.0e-8;
+  set.maxIterations = 200;
+  BrentOutcome outcome;
+  const double root =
+      BrentIterate([this](double f) { return CLACNEAdjustFun(f); }, x1, x2, fa, fb, set, &outcome);
+  if (outcome == BrentOutcome::Converged) return root;
   ErrorMessage("Maximum number of iterations exceeded in zbrent", 0);
   return 0.0;
 }

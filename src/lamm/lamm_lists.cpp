@@ -240,19 +240,7 @@ void MultiThreadCLammIdeal::MTDebugFileWrite(const char* text) {
   } else {
     return;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(MTDebugFile).parent_path(), ec);
-  // A log appended to line by line: written in place, not through a temporary file.
-  FILE* f = std::fopen(MTDebugFile.c_str(), mode);
-  if (!f) {
-    ErrorMessage(LammFormat("\n\aAttention: could not open %s to write debugging info",
-                            MTDebugFile.c_str()),
-                 0);
-    return;
-  }
-  std::fputs(line.c_str(), f);
-  std::fflush(f);
-  std::fclose(f);
+  if (!WriteDebugLog(MTDebugFile, mode, line)) return;
   bMTDebugFilesInitialized = true;
 }
 

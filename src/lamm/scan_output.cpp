@@ -235,18 +235,6 @@ void CLammIdeal::CLDebugFileWrite(const char* text) {
   } else {
     return;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(CLDebugFile).parent_path(), ec);
-  // A log appended to line by line: written in place, not through a temporary file.
-  FILE* file = std::fopen(CLDebugFile.c_str(), mode);
-  if (!file) {
-    ErrorMessage(LammFormat("\n\aAttention: could not open %s to write debugging info",
-                            CLDebugFile.c_str()),
-                 0);
-    return;
-  }
-  std::fputs(line.c_str(), file);
-  std::fflush(file);
-  std::fclose(file);
+  if (!WriteDebugLog(CLDebugFile, mode, line)) return;
   bCLDebugFilesInitialized = true;
 }

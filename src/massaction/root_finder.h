@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "massaction/context.h"
+#include "numeric/brent.h"
 
 namespace zbrent_detail {
 constexpr int kMaxIterations = 1000;
@@ -22,68 +23,19 @@ constexpr double kEps = 1e-50;  // relative term of the convergence test: neglig
 template <class F>
 double ZBrentSearch(const F& func, double x1, double x2, double tol, RootStatus* status,
                     bool* exhausted = nullptr) {
-  using namespace zbrent_detail;
-  double a = x1, b = x2, c = x2;
-  double d = b - a, e = d;
-  double fa = func(a), fb = func(b);
+  const double fa = func(x1), fb = func(x2);
   const bool notBracketed = (fa > 0.0 && fb > 0.0) || (fa < 0.0 && fb < 0.0);
-  *status = notBracketed ? RootStatus::NotBracketed : RootStatus::Converged;
-  if (exhausted) *exhausted = false;
-  double fc = fb;
-  for (int iter = 1; iter <= kMaxIterations; ++iter) {
-    if ((fb > 0.0 && fc > 0.0) || (fb < 0.0 && fc < 0.0)) {
-      c = a;
-      fc = fa;
-      e = d = b - a;
-    }
-    if (std::fabs(fc) < std::fabs(fb)) {
-      a = b;
-      b = c;
-      c = a;
-      fa = fb;
-      fb = fc;
-      fc = fa;
-    }
-    const double tol1 = 2.0 * kEps * std::fabs(b) + 0.5 * tol;
-    const double xm = 0.5 * (c - b);
-    if (std::fabs(xm) <= tol1 || fb == 0.0) return b;
-    if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-      const double s = fb / fa;
-      double p, q;
-      if (a == c) {
-        p = 2.0 * xm * s;
-        q = 1.0 - s;
-      } else {
-        const double qq = fa / fc, r = fb / fc;
-        p = s * (2.0 * xm * qq * (qq - r) - (b - a) * (r - 1.0));
-        q = (qq - 1.0) * (r - 1.0) * (s - 1.0);
-      }
-      if (p > 0.0) q = -q;
-      p = std::fabs(p);
-      const double min1 = 3.0 * xm * q - std::fabs(tol1 * q);
-      const double min2 = std::fabs(e * q);
-      if (2.0 * p < (min1 < min2 ? min1 : min2)) {
-        e = d;
-        d = p / q;
-      } else {
-        d = xm;
-        e = d;
-      }
-    } else {
-      d = xm;
-      e = d;
-    }
-    a = b;
-    fa = fb;
-    if (std::fabs(d) > tol1)
-      b += d;
-    else
-      b += (xm >= 0.0 ? std::fabs(tol1) : -std::fabs(tol1));
-    fb = func(b);
-  }
-  if (!notBracketed) *status = RootStatus::IterationLimit;
-  if (exhausted) *exhausted = true;
-  return b;
+  BrentSettings set;
+  set.tol = tol;
+  set.eps = zbrent_detail::kEps;
+  set.maxIterations = zbrent_detail::kMaxIterations;
+  BrentOutcome outcome;
+  const double root = BrentIterate(func, x1, x2, fa, fb, set, &outcome);
+  const bool limit = outcome == BrentOutcome::IterationLimit;
+  *status = notBracketed ? RootStatus::NotBracketed
+                         : (limit ? RootStatus::IterationLimit : RootStatus::Converged);
+  if (exhausted) *exhausted = limit;
+  return root;
 }
 
 // Records a search's status in the context and shows its messages once per command;
