@@ -2,8 +2,9 @@
 // shell's start-up, menus and exit need them. Each is the least that lets the start-up run and
 // be checked: two model defaults (species analysis, A+B <-> AB), a plain configuration file
 // (marker, model command id, experiment count, one experiment-file path a line) and an
-// experiment set whose records are added without reading the experiment file. The models
-// subsystem replaces this file.
+// experiment set: data files load into it through CExperiment::LoadData, experiment files are
+// added as records without being read (the experiment-file reader does not exist yet). The
+// models subsystem replaces this file.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
