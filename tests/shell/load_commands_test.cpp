@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <sstream>
 
 #include "experiment/experiment.h"
 #include "experiment/itc_file.h"
@@ -31,22 +31,30 @@ struct Marks {
   std::vector<double> lines;
 };
 
+// The value of attribute name in one SVG element ("" when it has none).
+std::string Attribute(const std::string& element, const std::string& name) {
+  const std::string key = " " + name + "=\"";
+  const size_t at = element.find(key);
+  if (at == std::string::npos) return "";
+  const size_t from = at + key.size();
+  return element.substr(from, element.find('"', from) - from);
+}
+
 Marks MarksOf(const std::string& svg, platform::Color c) {
   char colour[8];
   std::snprintf(colour, sizeof colour, "#%02x%02x%02x", platform::RedOf(c), platform::GreenOf(c),
                 platform::BlueOf(c));
-  static const std::regex ellipse(
-      R"re(<ellipse cx="[-\d.]+" cy="([-\d.]+)"[^>]*stroke="(#[0-9a-f]{6})")re");
-  static const std::regex line(
-      R"re(<line x1="[-\d.]+" y1="([-\d.]+)" x2="[-\d.]+" y2="([-\d.]+)" stroke="(#[0-9a-f]{6})")re");
   Marks m;
-  for (std::sregex_iterator i(svg.begin(), svg.end(), ellipse), end; i != end; ++i)
-    if ((*i)[2] == colour) m.points.push_back(std::stod((*i)[1]));
-  for (std::sregex_iterator i(svg.begin(), svg.end(), line), end; i != end; ++i)
-    if ((*i)[3] == colour) {
-      m.lines.push_back(std::stod((*i)[1]));
-      m.lines.push_back(std::stod((*i)[2]));
+  std::istringstream in(svg);  // one element a line
+  for (std::string e; std::getline(in, e);) {
+    if (Attribute(e, "stroke") != colour) continue;
+    if (e.rfind("<ellipse", 0) == 0) {
+      m.points.push_back(std::stod(Attribute(e, "cy")));
+    } else if (e.rfind("<line", 0) == 0) {
+      m.lines.push_back(std::stod(Attribute(e, "y1")));
+      m.lines.push_back(std::stod(Attribute(e, "y2")));
     }
+  }
   return m;
 }
 
