@@ -2,8 +2,9 @@
 // shell's start-up, menus and exit need them. Each is the least that lets the start-up run and
 // be checked: two model defaults (species analysis, A+B <-> AB), a plain configuration file
 // (marker, model command id, experiment count, one experiment-file path a line) and an
-// experiment set whose records are added without reading the experiment file. The models
-// subsystem replaces this file.
+// experiment set: data files load into it through CExperiment::LoadData, experiment files are
+// added as records without being read (the experiment-file reader does not exist yet). The
+// models subsystem replaces this file.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,7 @@ bool bAllXpITC_saltVariation = false, bAllXpITC_TemperatureVariation = false,
      bAllXpITC_BufferVariation = false, bAllXpITC_pHVariation = false;
 int newExperimentNumber = 0;
 std::vector<std::string> StandInLoadLog;
+std::string DataFileNames;
 
 namespace {
 
@@ -142,16 +144,59 @@ int GetNExpAllocated() {
   return n;
 }
 
+namespace {
+
+// The first empty slot, 0 when the set is full (after the message).
+int FirstFreeSlot() {
+  for (int i = 1; i <= iMaxExp; ++i)
+    if (!ppAllExperiments[i]) return i;
+  ErrorMessage("AddExperiment: maximum # of experiments reached", 0);
+  return 0;
+}
+
+// Keeps the experiments in slots 1..n in their order; the new slot of the record in `slot`.
+int KeepSetContiguous(int slot) {
+  const CExperiment* tracked = slot > 0 ? ppAllExperiments[slot] : nullptr;
+  int n = 0, moved = 0;
+  for (int i = 1; i <= iMaxExp; ++i) {
+    CExperiment* x = ppAllExperiments[i];
+    if (!x) continue;
+    ppAllExperiments[i] = nullptr;
+    ppAllExperiments[++n] = x;
+    if (x == tracked) moved = n;
+  }
+  return moved;
+}
+
+}  // namespace
+
+int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
+                  EXPERIMENTTYPE type) {
+  AllocateExperimentArray();
+  newExperimentNumber = 0;
+  const int slot = FirstFreeSlot();
+  if (slot == 0) return 0;
+  auto* x = new CExperiment();
+  ppAllExperiments[slot] = x;
+  if (x->LoadData(window, directory ? directory : "", names ? names : "", type)) {
+    newExperimentNumber = slot;
+  } else {
+    platform::MessageBox("AddExperiment: could not load data", "LOADING FAILED",
+                         platform::Buttons::Ok, platform::Icon::None, window);
+    ppAllExperiments[slot] = nullptr;
+    delete x;
+  }
+  newExperimentNumber = KeepSetContiguous(newExperimentNumber);
+  CheckXpTypes();
+  if (window) window->UpdateXPDependentMenu();
+  return newExperimentNumber;
+}
+
 int AddExperiment(TXLAWindow* window, const char* path) {
   AllocateExperimentArray();
   newExperimentNumber = 0;
-  int slot = 0;
-  for (int i = 1; i <= iMaxExp && slot == 0; ++i)
-    if (!ppAllExperiments[i]) slot = i;
-  if (slot == 0) {
-    ErrorMessage("AddExperiment: maximum # of experiments reached", 0);
-    return 0;
-  }
+  const int slot = FirstFreeSlot();
+  if (slot == 0) return 0;
   if (!path || !file_exists(path)) {
     char text[1200];
     std::snprintf(text, sizeof text, "AddExperiment: could not load data\n%s", path ? path : "");
@@ -253,6 +298,7 @@ void ResetModelShellStandIns() {
   bAllXpITC_BufferVariation = bAllXpITC_pHVariation = false;
   newExperimentNumber = 0;
   StandInLoadLog.clear();
+  DataFileNames.clear();
 }
 
 // ---- Window members of the models subsystem ----

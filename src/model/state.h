@@ -74,6 +74,8 @@ void ResetModelState();
 #include <string>
 #include <vector>
 
+#include "experiment/experiment_types.h"
+
 // Default parameter file of each model and the start-up files (VELCAROPATH + fixed names), set
 // by IniModelFileNames and IniConfigFileNames.
 extern std::string STARTUPMODELFILE;   // "velcarostartupmodel.ini": key of the start-up model
@@ -115,6 +117,16 @@ void IniConfigFileNames();
 // The experiment set: iMaxExp empty slots (and the link vectors of the real subsystem).
 void AllocateExperimentArray();
 int GetNExpAllocated();
+// Names chosen in the open-file dialog; after a load the file names handed to AddExperiment,
+// blank-separated (a dropped file: its full path until the load splits it).
+extern std::string DataFileNames;
+// Creates an experiment in the first free slot and loads the blank-separated data files of names
+// from directory as the given type (CExperiment::LoadData). On success newExperimentNumber is
+// the slot, which is returned; on failure "AddExperiment: could not load data" (caption "LOADING
+// FAILED"), the slot stays empty and newExperimentNumber and the result are 0. Then the set is
+// kept in slots 1..n, the census recomputed and the menu adapted.
+int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
+                  EXPERIMENTTYPE type);
 // STAND-IN: adds the experiment file path as a record in the first free slot, without reading
 // it (the experiment-file reader does not exist yet); 0 when the file is missing.
 int AddExperiment(TXLAWindow* window, const char* path);

@@ -22,6 +22,7 @@
 #include "plot/state.h"
 #include "shell/command_table.h"
 #include "shell/menus.h"
+#include "shell/open_file_filters.h"
 #include "shell/paths.h"
 #include "shell/preferences.h"
 #include "shell/state.h"
@@ -43,7 +44,7 @@ TXLAWindow::TXLAWindow() {
   OpenFileName.spec.initialDir = "";
   OpenFileName.spec.defaultExt = "*";
   OpenFileName.spec.multiSelect = true;
-  OpenFileName.spec.filters = {{"scan files", "*.ra*;*.ri*;*.ip*;*.fi*;*.RA*;*.RI*;*.IP*;*.FI*"}};
+  LoadFilters(SEDVELOCITY, &OpenFileName.spec.filters);
 }
 
 TXLAWindow::TXLAWindow(platform::Window* /*parent*/, const char* /*title*/) : TXLAWindow() {
@@ -238,26 +239,6 @@ void PrintingDisabled(TXLAWindow* w) {
 void TXLAWindow::CmPrint() { PrintingDisabled(this); }
 void TXLAWindow::CmPageSetup() { PrintingDisabled(this); }
 
-// Dropped files: the experiment commands own them; until they exist an experiment file is
-// added through the stand-in and a configuration is read, everything else is announced.
-void TXLAWindow::EvDropFiles(const platform::Message& m) {
-  for (const std::string& f : m.files) {
-    std::string ext = FileExtension(f);
-    if (ext == ".velcaro") {
-      LoadStartupConfig(f.c_str());
-      break;
-    }
-    if (ext == ".xp") {
-      AddExperiment(this, f.c_str());
-      continue;
-    }
-    platform::MessageBox(f + ": dropping this kind of file is not available yet", "ATTENTION",
-                         platform::Buttons::Ok, platform::Icon::Information, this);
-  }
-  UpdateXPDependentMenu();
-  ExPaint();
-}
-
 int TXLAWindow::ChangeIniParams(int index, int value) {
   lastIniIndex = index;
   lastIniValue = value;
@@ -271,24 +252,4 @@ void TXLAWindow::CheckMenuItem(int id, bool checked) {
 bool TXLAWindow::IsMenuItemChecked(int id) const {
   const platform::MenuItem* m = menu.Find(id);
   return m && m->checked;
-}
-
-// STAND-IN (experiment commands' path functions): as the experiment record needs it.
-char* TXLAWindow::ValidatePath(char* path, int size, bool askUser) {
-  if (!path) return nullptr;
-  if (file_exists(path)) return path;
-  if (!askUser) return nullptr;
-  char text[600];
-  std::snprintf(text, sizeof text, "cannot find %s - locate manually?", path);
-  if (platform::MessageBox(text, "FILE ERROR", platform::Buttons::YesNo, platform::Icon::None,
-                           this) != platform::Answer::Yes)
-    return nullptr;
-  platform::FileDialogSpec spec;
-  char title[600];
-  std::snprintf(title, sizeof title, "locate %s", path);
-  spec.title = title;
-  std::vector<std::string> files;
-  if (!platform::OpenFilesDialog(spec, files, this) || files.empty()) return nullptr;
-  std::snprintf(path, static_cast<size_t>(size), "%s", files[0].c_str());
-  return path;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "experiment/experiment_types.h"
 #include "platform/backend.h"
 #include "platform/dc.h"
 #include "platform/metafile.h"
@@ -139,9 +140,38 @@ class TXLAWindow : public platform::Window {
   bool ReadLammEqParameterPreferences();
   void CmSaveAll();
 
-  // ---- Services other subsystems call on the window ----
+  // ---- Commands that load new data (shell/load_commands.cpp) ----
+  // The one loader of the ten load commands: open dialog with the type's filters (none for a
+  // dropped file), the experiment added through AddExperiment, menu and window refreshed.
+  void CmLoadExperiment(EXPERIMENTTYPE type);
+  void CmLoadVelocityExperiment();
+  void CmLoadEquilibriumyExperiment();
+  void CmLoadMultiEQExperiment();
+  void CmLoadDLSExperiment();
+  void CmLoadIsothermExperiment();
+  void CmLoadITCExperiment();
+  void CmLoadSurfBindExperiment();
+  void CmLoadSurfBindCompExperiment();
+  void CmLoadAnisotropyExperiment();
+  void CmLoadSpectroscopyExperiment();
+
+  // ---- Path functions other subsystems call on the window (shell/path_functions.cpp) ----
+  // Makes IniDirectory the shared block's initial directory again.
+  void ResetIniDirectory();
+  // True when path names a file that can be opened for reading.
+  bool DoesFileExist(const char* path);
+  // Open dialog for one existing file; on OK the path is copied into buffer (size characters
+  // with the terminating zero) and the result is true. Leaves the any-file filter in the block.
+  bool GetAPath(char* buffer, int size, const char* title);
+  // The same with a save dialog and a default extension.
+  bool GetASavePath(char* buffer, int size, const char* title, const char* defaultExtension);
+  // Save dialog of its own that opens in the directory of path with path proposed; on OK the
+  // choice replaces path. The third argument is not used.
+  bool SuggestASavePath(char* path, int size, const char* unused, const char* defaultExtension);
   // path when the file exists; otherwise null, or with askUser the user may locate it.
   char* ValidatePath(char* path, int size, bool askUser);
+
+  // ---- Services other subsystems call on the window ----
   // Rewrites one line of the preference file (ChangeIniParams); 1 when done, 0 otherwise. The
   // request is remembered in lastIniIndex and lastIniValue.
   int ChangeIniParams(int index, int value);

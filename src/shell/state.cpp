@@ -20,6 +20,7 @@ void ResetShellState() {
   SOUNDFILEACKNOWLEDGE.clear();
   SOUNDFILEBEER.clear();
   ResetShellWindowState();
+  ResetLoadCommandState();
   TEMPPATH = DefaultTempPath();
 }
 
@@ -163,4 +164,15 @@ void ResetShellWindowState() {
   bShowConcLinkButtons = false;
   ppConcAButtons = ppConcBButtons = ppConcCButtons = nullptr;
   pConfirmButton = pCancelButton = nullptr;
+}
+
+// ---- Experiment-loading commands and path functions ----
+std::string DataFileDirectory;
+std::string IniDirectory;
+bool bFilePathDropped = false;
+
+void ResetLoadCommandState() {
+  DataFileDirectory.clear();
+  IniDirectory.clear();
+  bFilePathDropped = false;
 }

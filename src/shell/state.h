@@ -117,3 +117,16 @@ constexpr platform::Color MaxMeniscusColor = platform::Rgb(200, 200, 200);
 constexpr platform::Color StretchMeniscusColor = platform::Rgb(255, 220, 220);
 constexpr platform::Color StretchBottomColor = platform::Rgb(220, 220, 255);
 constexpr platform::Color StretchFitLimColor = platform::Rgb(220, 255, 220);
+
+// ---- Experiment-loading commands and path functions (shell/load_commands.cpp,
+// shell/path_functions.cpp) ----
+// Directory of the files being loaded, without trailing separator; set by each load.
+extern std::string DataFileDirectory;
+// Initial directory of the shared open-file block; refreshed from the last-directory file before
+// every dialog of the experiment commands (empty: the dialog's own choice).
+extern std::string IniDirectory;
+// Set while a dropped file is loaded: CmLoadExperiment takes the path from DataFileNames and
+// shows no dialog.
+extern bool bFilePathDropped;
+// Restores the block above (called by ResetShellState).
+void ResetLoadCommandState();

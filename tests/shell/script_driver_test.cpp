@@ -30,9 +30,12 @@ TEST_F(ShellTest, ScriptActionsReachTheWindowAsAUserWould) {
   EXPECT_EQ(r.error, "line 13: unknown command No Such Item");
   EXPECT_TRUE(bSwitchOnSounds);
   auto boxes = ui().LogOf("messagebox");
-  ASSERT_GE(boxes.size(), 3u);
+  ASSERT_GE(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "Play Sounds?");
-  EXPECT_EQ(boxes[2].text, "Load New Sedimentation Velocity Data: not available yet");
+  auto dialogs = ui().LogOf("openfiles");  // Ctrl+L: the velocity load's dialog, cancelled
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].caption, "select files");
+  EXPECT_EQ(dialogs[0].answer, "cancel");
   EXPECT_EQ(GetNExpAllocated(), 1);
   EXPECT_TRUE(std::filesystem::exists(Home("shot.svg")));
 

@@ -1,0 +1,100 @@
+// Files dropped onto the main window: each is handled by its extension (compared exactly, so
+// both cases are listed where both are accepted), in the order the desktop delivers them; an
+// extension without a row is ignored, and so are ultracentrifuge scan files. A configuration
+// ends the drop.
+#include <span>
+#include <string>
+
+#include "model/state.h"
+#include "numeric/sounds.h"
+#include "platform/services.h"
+#include "shell/paths.h"
+#include "shell/state.h"
+
+namespace {
+
+enum class DropAction {
+  kConfiguration,  // read the configuration; the files after it are ignored
+  kGlobalParams,   // global parameter file (not available yet)
+  kPrior,          // prior (not available yet)
+  kLoad,           // a dropped load of the row's type
+  kExperimentFile, // reload the experiment file
+};
+
+struct DropRow {
+  const char* extension;
+  DropAction action;
+  EXPERIMENTTYPE type = NONE;
+  bool noVBarQuestion = false;  // bDontAskVBar20 set for the load
+};
+
+constexpr DropRow kDropRows[] = {
+    {".velcaro", DropAction::kConfiguration},
+    {".velcaro_PAR", DropAction::kGlobalParams},
+    {".velcaro_PRIOR", DropAction::kPrior},
+    {".dlsdat", DropAction::kLoad, DLS, false},
+    {".dat", DropAction::kLoad, ITC, true},
+    {".DAT", DropAction::kLoad, ITC, true},
+    {".itc", DropAction::kLoad, ITC, true},
+    {".ITC", DropAction::kLoad, ITC, true},
+    {".sprsolc", DropAction::kLoad, SPRSOLCOMP, true},
+    {".SPRSOLC", DropAction::kLoad, SPRSOLCOMP, true},
+    {".siso", DropAction::kLoad, FLUORESCENCEBIND, true},
+    {".SISO", DropAction::kLoad, FLUORESCENCEBIND, true},
+    {".faniso", DropAction::kLoad, ANISOTROPY, true},
+    {".FANISO", DropAction::kLoad, ANISOTROPY, true},
+    {".bnw", DropAction::kLoad, ITC, true},
+    {".surfisotherm", DropAction::kLoad, SURFBIND, false},
+    {".isotherm", DropAction::kLoad, ISOTHERM, false},
+    {".xp", DropAction::kExperimentFile},
+};
+
+const DropRow* RowOf(const std::string& extension) {
+  for (const DropRow& row : kDropRows)
+    if (extension == row.extension) return &row;
+  return nullptr;
+}
+
+void NotAvailable(TXLAWindow* w, const std::string& path, const char* what) {
+  platform::MessageBox(path + ": " + what + ": not available yet", "ATTENTION",
+                       platform::Buttons::Ok, platform::Icon::Information, w);
+}
+
+}  // namespace
+
+void TXLAWindow::EvDropFiles(const platform::Message& m) {
+  StopSoundFun();
+  for (const std::string& path : m.files) {
+    const DropRow* row = RowOf(FileExtension(path));
+    if (!row) continue;
+    bool endOfDrop = false;
+    switch (row->action) {
+      case DropAction::kConfiguration:
+        LoadStartupConfig(path.c_str());
+        endOfDrop = true;
+        break;
+      case DropAction::kGlobalParams:
+        NotAvailable(this, path, "reading dropped global parameter files");
+        break;
+      case DropAction::kPrior:
+        NotAvailable(this, path, "reading dropped prior files");
+        break;
+      case DropAction::kLoad: {
+        const bool oldDontAsk = bDontAskVBar20;
+        if (row->noVBarQuestion) bDontAskVBar20 = true;
+        DataFileNames = path;
+        bFilePathDropped = true;
+        CmLoadExperiment(row->type);
+        bFilePathDropped = false;
+        bDontAskVBar20 = oldDontAsk;
+        break;
+      }
+      case DropAction::kExperimentFile:
+        AddExperiment(this, path.c_str());
+        break;
+    }
+    if (endOfDrop) break;
+  }
+  UpdateXPDependentMenu();
+  ExPaint();
+}
