@@ -86,5 +86,7 @@ int TXLAApp::Run() {
   if (!window_) InitMainWindow();
   window_->SetupWindow();
   window_->Invalidate(true);
-  return platform::RunMessageLoop();
+  // Headless, the loop also ends when no more input can come: a normal end of the program.
+  const int code = platform::RunMessageLoop();
+  return code < 0 ? 0 : code;
 }
