@@ -11,7 +11,8 @@
 //   paint FILE.svg                 the window painted into an SVG file
 //   close                          the window closed through its frame
 //   quit                           ends the script (and the program)
-// Blank lines and lines starting with '#' are skipped.
+// Answers are queued for the modal interactions that follow, so they stand before the command
+// (or key, click, drop) that asks. Blank lines and lines starting with '#' are skipped.
 #pragma once
 #include <string>
 
