@@ -18,7 +18,6 @@ using namespace experiment_storage;
 namespace {
 
 constexpr float kCellMargin = 0.005f;     // cm between the window and meniscus or bottom
-constexpr double kSvedberg = 1e-13;       // s per S
 
 bool IsIsothermExperiment(EXPERIMENTTYPE t) {
   return t == ISOTHERM || t == SURFBIND || t == SPRSOLCOMP || t == FLUORESCENCEBIND ||

@@ -17,14 +17,16 @@
 #include <cstring>
 
 #include "experiment/scan_state.h"
+#include "numeric/conversions.h"
+#include "numeric/decimal_text.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
+#include "numeric/text_chars.h"
 #include "platform/files.h"
 
 namespace {
 
 constexpr int kCommentChars = kXlaCommentSize - 1;
-constexpr char kEndOfText = 26;  // Ctrl-Z ends the text, as in text mode
 constexpr const char* kMeniscusText = " - meniscus";
 constexpr int kMeniscusNumberChars = 6;  // the number starts this many characters before it
 // (60/2π)²: turns rad²/s into rpm²·s.
@@ -36,83 +38,35 @@ constexpr double kInstantAcceleration = 1e6;
 constexpr double kAccelerationFactor = 1.5;
 
 bool IsTypeLetter(char c) { return c != 0 && std::strchr("RIPFWV", c) != nullptr; }
-bool IsSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsCommentChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) ||
-         (c != 0 && std::strchr("[] _-#/\\:,.", c) != nullptr);
+  return IsAsciiAlnum(c) || (c != 0 && std::strchr("[] _-#/\\:,.", c) != nullptr);
 }
 
 // The longest leading decimal number of p (sign, digits, point, exponent), without the
 // hexadecimal, "inf" and "nan" forms; 0 when there is none (also when p starts with a blank).
-double LeadingDecimal(const char* p) {
-  if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') return 0.0;
-  return LeadingNumber(p);
-}
-
-// Narrowing that gives infinity beyond the range of float, as the hardware does.
-float ToFloat(double v) {
-  if (std::fabs(v) > double(FLT_MAX)) return v > 0 ? HUGE_VALF : -HUGE_VALF;
-  return float(v);
-}
-
-// Truncation toward zero, held within the range of int.
-int TruncToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= double(INT_MAX)) return INT_MAX;
-  if (v <= double(INT_MIN)) return INT_MIN;
-  return int(v);
+double LeadingNumberAt(const char* p) {
+  const char* end = p;  // the run of characters a number can be made of
+  while (*end && (IsDecimalDigit(*end) || std::strchr("+-.eE", *end))) ++end;
+  double v = 0;
+  return ParseDecimal(p, end, &v) > 0 ? v : 0.0;
 }
 
 // The file as text mode gives it: CR LF becomes LF, and Ctrl-Z or a zero byte ends the text.
-// Owns a zero-terminated buffer.
 class ScanText {
  public:
-  ~ScanText() { std::free(data_); }
+  // False when the file cannot be read or is empty.
   bool Read(const char* filename) {
-    FILE* f = std::fopen(filename, "rb");
-    if (!f) return false;
-    size_t capacity = 1 << 16, size = 0;
-    data_ = static_cast<char*>(std::malloc(capacity + 1));
-    bool ok = data_ != nullptr;
-    while (ok) {
-      size_t got = std::fread(data_ + size, 1, capacity - size, f);
-      size += got;
-      if (size < capacity) {
-        ok = !std::ferror(f);
-        break;
-      }
-      char* grown = capacity <= SIZE_MAX / 4
-                        ? static_cast<char*>(std::realloc(data_, 2 * capacity + 1))
-                        : nullptr;
-      if (!grown) {
-        ok = false;
-        break;
-      }
-      data_ = grown;
-      capacity *= 2;
-    }
-    std::fclose(f);
-    if (!ok) return false;
-    size_t w = 0;
-    for (size_t r = 0; r < size; ++r) {
-      char c = data_[r];
-      if (c == 0 || c == kEndOfText) break;
-      if (c == '\r' && r + 1 < size && data_[r + 1] == '\n') continue;
-      data_[w++] = c;
-    }
-    data_[w] = 0;
-    size_ = w;
-    return size > 0;
+    std::string raw;
+    if (!platform::ReadFileBytes(filename, &raw)) return false;
+    text_ = TextModeText(raw, true);
+    return !raw.empty();
   }
-  const char* begin() const { return data_; }
-  const char* end() const { return data_ + size_; }
+  // Zero-terminated.
+  const char* begin() const { return text_.c_str(); }
+  const char* end() const { return text_.c_str() + text_.size(); }
 
  private:
-  char* data_ = nullptr;
-  size_t size_ = 0;
+  std::string text_;
 };
 
 // Rows to read: counting starts at the first line after the first that begins with a type
@@ -153,20 +107,20 @@ class TokenStream {
     for (long k = 0; k < count; ++k) {
       SkipSeparators();
       if (!*p_) return;
-      while (*p_ && !IsSeparator(*p_)) ++p_;
+      while (*p_ && !IsCSpace(*p_)) ++p_;
     }
   }
   double Next() {
     SkipSeparators();
     if (!*p_) return 0.0;
-    double v = LeadingDecimal(p_);
-    while (*p_ && !IsSeparator(*p_)) ++p_;
+    double v = LeadingNumberAt(p_);
+    while (*p_ && !IsCSpace(*p_)) ++p_;
     return v;
   }
 
  private:
   void SkipSeparators() {
-    while (IsSeparator(*p_)) ++p_;
+    while (IsCSpace(*p_)) ++p_;
   }
   const char* p_;
 };
@@ -176,8 +130,8 @@ double NumberAfter(const char* text, const char* label) {
   const char* at = std::strstr(text, label);
   if (!at) return 0.0;
   at += std::strlen(label);
-  while (IsSeparator(*at)) ++at;
-  return LeadingDecimal(at);
+  while (IsCSpace(*at)) ++at;
+  return LeadingNumberAt(at);
 }
 
 // The cleaned comment: the leading run of allowed characters of the first line, at most 99.
@@ -194,8 +148,8 @@ float MeniscusIn(const char* text) {
   const char* at = std::strstr(text, kMeniscusText);
   if (!at) return 0.0f;
   const char* from = at - text >= kMeniscusNumberChars ? at - kMeniscusNumberChars : text;
-  while (IsSeparator(*from)) ++from;
-  return ToFloat(LeadingDecimal(from));
+  while (IsCSpace(*from)) ++from;
+  return ToFloat(LeadingNumberAt(from));
 }
 
 void SetTiming(XLAPARAMETER* h) {

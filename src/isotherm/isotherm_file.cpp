@@ -40,8 +40,8 @@ bool ReadConfidence(std::string_view text, size_t marker, int n, std::vector<flo
   for (std::string_view line : lines) {
     double v[2];
     if (datatext::ScanNumbers(line, 2, v) < 2) break;
-    lower->push_back(datatext::ToFloat(v[0]));
-    upper->push_back(datatext::ToFloat(v[1]));
+    lower->push_back(ToFloat(v[0]));
+    upper->push_back(ToFloat(v[1]));
   }
   return static_cast<int>(lower->size()) - 1 == n;
 }
@@ -74,8 +74,8 @@ bool LoadIsothermFile(const char* filename, int* pnpoints, float** ppCA, float**
   for (int li = 0; li < linecount && li < static_cast<int>(lines.size()); ++li) {
     double v[4];
     if (datatext::ScanNumbers(lines[static_cast<size_t>(li)], ncols, v) < ncols) break;
-    for (int c = 0; c < 3; ++c) cols[c].push_back(c < ncols - 1 ? datatext::ToFloat(v[c]) : 0.0f);
-    value.push_back(datatext::ToFloat(v[ncols - 1]));
+    for (int c = 0; c < 3; ++c) cols[c].push_back(c < ncols - 1 ? ToFloat(v[c]) : 0.0f);
+    value.push_back(ToFloat(v[ncols - 1]));
   }
   const int n = static_cast<int>(value.size()) - 1;
   s.n = n;

@@ -86,8 +86,8 @@ int LoadPConcIsothermFile(const char* filename, int ncomponents, int nspecies, i
   for (int li = 0; li < linecount && li < static_cast<int>(lines.size()); ++li) {
     double v[kMaxColumns];
     if (datatext::ScanNumbers(lines[static_cast<size_t>(li)], needed, v) < needed) break;
-    for (int c = 0; c < 3; ++c) cols[c].push_back(c < ncomponents ? datatext::ToFloat(v[c]) : 0.0f);
-    value.push_back(datatext::ToFloat(v[needed - 1]));
+    for (int c = 0; c < 3; ++c) cols[c].push_back(c < ncomponents ? ToFloat(v[c]) : 0.0f);
+    value.push_back(ToFloat(v[needed - 1]));
   }
   const int n = static_cast<int>(value.size()) - 1;
   s.n = n;
@@ -107,8 +107,8 @@ int LoadPConcIsothermFile(const char* filename, int ncomponents, int nspecies, i
         for (std::string_view line : conf) {
           double v[2];
           if (datatext::ScanNumbers(line, 2, v) < 2) break;
-          lower.push_back(datatext::ToFloat(v[0]));
-          upper.push_back(datatext::ToFloat(v[1]));
+          lower.push_back(ToFloat(v[0]));
+          upper.push_back(ToFloat(v[1]));
         }
         withLimits = static_cast<int>(lower.size()) - 1 == n;
       }

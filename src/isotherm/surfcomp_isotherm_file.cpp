@@ -82,8 +82,8 @@ int LoadSPRSurfCompIsothermFile(const char* filename, int* pnpoints, float** ppC
   for (int i = 0; i < m && i < static_cast<int>(calLines.size()); ++i) {
     double v[2];
     if (datatext::ScanNumbers(calLines[static_cast<size_t>(i)], 2, v) < 2) break;
-    calConc.push_back(datatext::ToFloat(v[0]));
-    calSignal.push_back(datatext::ToFloat(v[1]));
+    calConc.push_back(ToFloat(v[0]));
+    calSignal.push_back(ToFloat(v[1]));
   }
   const int ncal = static_cast<int>(calConc.size()) - 1;
   for (int i = 2; i <= ncal; ++i) {
@@ -108,8 +108,8 @@ int LoadSPRSurfCompIsothermFile(const char* filename, int* pnpoints, float** ppC
   for (std::string_view line : lines) {
     double v[4];
     if (datatext::ScanNumbers(line, layout, v) < layout) break;
-    for (int c = 0; c < 3; ++c) cols[c].push_back(c < layout - 1 ? datatext::ToFloat(v[c]) : 0.0f);
-    signal.push_back(datatext::ToFloat(v[layout - 1]));
+    for (int c = 0; c < 3; ++c) cols[c].push_back(c < layout - 1 ? ToFloat(v[c]) : 0.0f);
+    signal.push_back(ToFloat(v[layout - 1]));
   }
   const int n = static_cast<int>(signal.size()) - 1;
   s.n = n;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "numeric/decimal_text.h"
 #include "numeric/sounds.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -19,8 +20,6 @@ std::string Clip(const char* s, const char* fallback) {
   if (t.size() > kTextMax) t.resize(kTextMax);
   return t;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool NumberPrompt(platform::Window* window, float* value, float defaultValue, bool showDefault,
                   const char* prompt, const char* caption, bool positive) {
@@ -57,37 +56,7 @@ void ErrorMessage(const char* text, int fatal) {
   }
 }
 
-double LeadingNumber(const char* text) {
-  if (!text) return 0.0;
-  const char* p = text;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') {
-    negative = *p == '-';
-    ++p;
-  }
-  const char* mant = p;
-  int digits = 0;
-  while (IsDigit(*p)) ++p, ++digits;
-  if (*p == '.') {
-    ++p;
-    while (IsDigit(*p)) ++p, ++digits;
-  }
-  if (digits == 0) return 0.0;
-  const char* end = p;
-  if (*p == 'e' || *p == 'E') {
-    const char* q = p + 1;
-    if (*q == '+' || *q == '-') ++q;
-    if (IsDigit(*q)) {
-      while (IsDigit(*q)) ++q;
-      end = q;
-    }
-  }
-  // The prefix is plain decimal notation, checked above; the C locale is always in effect.
-  std::string number(mant, end);
-  double v = std::strtod(number.c_str(), nullptr);
-  return negative ? -v : v;
-}
+double LeadingNumber(const char* text) { return text ? LeadingDecimal(text) : 0.0; }
 
 bool ValidFloat(const char* text) {
   if (!text) return false;

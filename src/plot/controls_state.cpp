@@ -1,6 +1,5 @@
 #include "plot/controls_state.h"
 
-#include <climits>
 #include <cmath>
 
 #include "platform/window.h"
@@ -17,14 +16,6 @@ platform::Size ControlsCanvasExtent() {
 platform::Size ControlsWindowExtent(const platform::Window& window) {
   if (WindXExt > 0.0f && WindYExt > 0.0f) return {int(WindXExt), int(WindYExt)};
   return window.ClientSize();
-}
-
-int ControlsFloorToInt(double v) {
-  if (!(v == v)) return 0;
-  const double f = std::floor(v);
-  if (f <= double(INT_MIN)) return INT_MIN;
-  if (f >= double(INT_MAX)) return INT_MAX;
-  return int(f);
 }
 
 void ResetControlsState() {

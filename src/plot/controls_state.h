@@ -29,8 +29,5 @@ double ControlsCanvasWidth();
 // while they are not set.
 platform::Size ControlsWindowExtent(const platform::Window& window);
 
-// Integer floor of a canvas or pixel value, saturated to the int range (NaN gives 0).
-int ControlsFloorToInt(double v);
-
 // Restores every built-in default of the controls' program-wide values.
 void ResetControlsState();

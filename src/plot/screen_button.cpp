@@ -1,6 +1,7 @@
 // Owner-drawn screen button. The picture is a filled rectangle with a bevel whose light falls
 // from the upper right (or a white text box with a thin outline) and a centred caption clipped
 // to the frame; the hit test works on the 1000-unit frame scale of the mouse handlers.
+#include "numeric/conversions.h"
 #include "plot/screen_button.h"
 
 #include <algorithm>
@@ -88,10 +89,10 @@ CScreenButton::~CScreenButton() {
 }
 
 void CScreenButton::SetFrame(float top, float left, float bottom, float right) {
-  yupper = ControlsFloorToInt(top);
-  xlower = ControlsFloorToInt(left);
-  ylower = ControlsFloorToInt(bottom);
-  xupper = ControlsFloorToInt(right);
+  yupper = FloorToInt(top);
+  xlower = FloorToInt(left);
+  ylower = FloorToInt(bottom);
+  xupper = FloorToInt(right);
 }
 
 void CScreenButton::SetButtonText(const char* text, int len, const char* onText, int onLen) {
@@ -259,8 +260,8 @@ platform::Rect CScreenButton::BackgroundRect(const platform::Window& window) con
   const double W = ext.cx, H = ext.cy;
   const double R = ControlsCanvasWidth();
   const double Y = kControlsMaxExtent;
-  const int a = ControlsFloorToInt(xlower * W / R) - 2, b = ControlsFloorToInt(xupper * W / R) + 2;
-  const int c = ControlsFloorToInt(ylower * H / Y) + 2, d = ControlsFloorToInt(yupper * H / Y) - 1;
+  const int a = FloorToInt(xlower * W / R) - 2, b = FloorToInt(xupper * W / R) + 2;
+  const int c = FloorToInt(ylower * H / Y) + 2, d = FloorToInt(yupper * H / Y) - 1;
   return platform::Rect{std::min(a, b), std::min(c, d), std::max(a, b) + 1, std::max(c, d) + 1};
 }
 
