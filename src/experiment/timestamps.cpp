@@ -10,6 +10,7 @@
 #include "experiment/experiment.h"
 #include "experiment/state.h"
 #include "experiment/timestamps.h"
+#include "numeric/conversions.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
 #include "platform/files.h"
@@ -49,7 +50,7 @@ bool ModificationTime(const char* path, double* seconds) {
 // The preference value 10 of the time-stamp setting.
 int TimestampPreferenceValue(bool alwaysCheck, double threshold) {
   const double scale = alwaysCheck ? kPreferenceScale : -kPreferenceScale;
-  return static_cast<int>(std::floor((threshold - 1.0) * scale));
+  return FloorToInt((threshold - 1.0) * scale);
 }
 
 void TXLAWindow::CmCheckTimestamps() {

@@ -13,6 +13,7 @@
 #include "experiment/experiment.h"
 #include "experiment/scan_state.h"
 #include "experiment/state.h"
+#include "experiment/timestamps.h"
 #include "fit/stand_ins.h"
 #include "model/state.h"
 #include "numeric/conversions.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr const char* kSetPreference = "SET PREFERENCE";
 constexpr const char* kReserved = "1";  // the reserved line 0
-constexpr double kThresholdScale = 100000.0;
 
 // Optimiser codes of line 3 and their menu items.
 constexpr int kSimplex = 1, kAnnealing = 2, kMarquardt = 3;
@@ -39,11 +39,6 @@ int CurrentOptimiser() {
   if (bSimAnnealMin) return kAnnealing;
   if (bMarquardLevenbergMin) return kMarquardt;
   return kSimplex;
-}
-
-// Line 10: the threshold in the magnitude, the switch in the sign (rounded down on the double).
-int TimestampLine(bool on, double threshold) {
-  return FloorToInt((threshold - 1.0) * (on ? kThresholdScale : -kThresholdScale));
 }
 
 void Check(int id, bool on) {
@@ -107,7 +102,7 @@ const PreferenceLine kLines[kPreferenceLines] = {
        Check(591, bAlternateFStatistics);
      }},
     /* 10 time-stamp check */
-    {[] { return TimestampLine(bAlwaysCheckFileTimestamp, TIMESTAMPTHRESHOLD); },
+    {[] { return TimestampPreferenceValue(bAlwaysCheckFileTimestamp, TIMESTAMPTHRESHOLD); },
      [](double v) {
        bAlwaysCheckFileTimestamp = v > 0;
        TIMESTAMPTHRESHOLD = v > 0 ? 1.0 + 0.00001 * v : 1.0 - 0.00001 * v;
