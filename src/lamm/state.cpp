@@ -1,15 +1,15 @@
 #include "lamm/state.h"
 
-bool bCLAMMDEBUG = false;
-bool bCLAMMDEBUGFILEOUT = true;
-bool bTHREADDEBUG = false;
-bool bTHREADDEBUGFILEOUT = true;
-CAllFluorophores* pFLUOROPHORES = nullptr;
+namespace {
+constinit LammState g;
+}  // namespace
 
-void ResetLammState() {
-  bCLAMMDEBUG = false;
-  bCLAMMDEBUGFILEOUT = true;
-  bTHREADDEBUG = false;
-  bTHREADDEBUGFILEOUT = true;
-}
+LammState& TheLammState() { return g; }
 
+void ResetLammState() { g = LammState{}; }
+
+bool& bCLAMMDEBUG = g.bCLAMMDEBUG;
+bool& bCLAMMDEBUGFILEOUT = g.bCLAMMDEBUGFILEOUT;
+bool& bTHREADDEBUG = g.bTHREADDEBUG;
+bool& bTHREADDEBUGFILEOUT = g.bTHREADDEBUGFILEOUT;
+CAllFluorophores*& pFLUOROPHORES = g.pFLUOROPHORES;

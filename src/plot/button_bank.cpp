@@ -1,8 +1,8 @@
-#include "numeric/conversions.h"
 #include "plot/button_bank.h"
 
 #include <cmath>
 
+#include "numeric/conversions.h"
 #include "platform/backend.h"
 #include "plot/controls_state.h"
 

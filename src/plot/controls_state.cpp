@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "platform/window.h"
-
-float WindXExt = 0.0f;
-float WindYExt = 0.0f;
+#include "plot/state.h"
 
 double ControlsCanvasWidth() { return double(kControlsExtentRatio) * double(kControlsMaxExtent); }
 
@@ -16,9 +14,4 @@ platform::Size ControlsCanvasExtent() {
 platform::Size ControlsWindowExtent(const platform::Window& window) {
   if (WindXExt > 0.0f && WindYExt > 0.0f) return {int(WindXExt), int(WindYExt)};
   return window.ClientSize();
-}
-
-void ResetControlsState() {
-  WindXExt = 0.0f;
-  WindYExt = 0.0f;
 }

@@ -1,13 +1,13 @@
 // Owner-drawn screen button. The picture is a filled rectangle with a bevel whose light falls
 // from the upper right (or a white text box with a thin outline) and a centred caption clipped
 // to the frame; the hit test works on the 1000-unit frame scale of the mouse handlers.
-#include "numeric/conversions.h"
 #include "plot/screen_button.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "numeric/conversions.h"
 #include "platform/backend.h"
 #include "platform/services.h"
 #include "platform/window.h"

@@ -1,13 +1,12 @@
 // Screen slider: track geometry, knob placement and the fraction under the mouse.
-#include "numeric/conversions.h"
 #include "plot/slider.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/conversions.h"
 #include "plot/controls_state.h"
 
-float CScreenSlider::sliderhalfwidthsizefraction = 30.0f;
 
 CScreenSlider::CScreenSlider() {
   ButtonText[0] = '\0';

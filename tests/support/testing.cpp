@@ -73,7 +73,6 @@ void ResetAllState() {
   ResetDistributionState();
   ResetMultiWavelengthState();
   ResetShellStandInState();
-  ResetControlsState();
   ResetPlotState();
   ResetMassActionState();
   ResetGlobalSolverState();
