@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "model/state.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 
 void InitializeParameter() {

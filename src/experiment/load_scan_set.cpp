@@ -53,7 +53,8 @@ void Append(char* buffer, size_t capacity, const std::string& text) {
 }
 
 void ShowLoadError(TXLAWindow* window, const std::string& path) {
-  platform::MessageBox(path, "LOAD ERROR", platform::Buttons::Ok, platform::Icon::None, window);
+  platform::MessageBox(path, "LOAD ERROR", platform::Buttons::Ok, platform::Icon::None,
+                       AsPlatformWindow(window));
 }
 
 float** FilledMatrix(int rows, int cols, float value) {
@@ -72,7 +73,7 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
   const std::vector<std::string> names = SplitNames(DataFileNames);
   if (!equilibrium && names.size() == 1) {
     platform::MessageBox("only one file selected", "ERROR", platform::Buttons::Ok,
-                         platform::Icon::None, pTWindow);
+                         platform::Icon::None, AsPlatformWindow(pTWindow));
     return false;
   }
 
@@ -106,7 +107,8 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
   bool intensity = false;
   for (int i = 1; i <= n; ++i) {
     if (CPLLoadingProgress && !bSuppressLoadingProgress)
-      CPLLoadingProgress->Progress(static_cast<float>(i) / static_cast<float>(n), pTWindow);
+      CPLLoadingProgress->Progress(static_cast<float>(i) / static_cast<float>(n),
+                                   AsPlatformWindow(pTWindow));
     NDAT[i] = 0;
     CTIMEORDER[i] = i;
     const std::string& name = chosen[static_cast<size_t>(i - 1)];
@@ -121,7 +123,7 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
     char path[kPathChars] = "";
     const bool fits = fullPath.size() < static_cast<size_t>(kPathChars);
     if (fits) std::snprintf(path, sizeof path, "%s", fullPath.c_str());
-    const char* readPath = fits && pTWindow ? pTWindow->ValidatePath(path, kPathChars, bValidatePathFix)
+    const char* readPath = fits && pTWindow ? ValidateWindowPath(pTWindow, path, kPathChars, bValidatePathFix)
                            : fits && file_exists(path) ? path
                                                        : nullptr;
     bool timeOK = false;
@@ -219,13 +221,14 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
       std::snprintf(text, sizeof text,
                     "XLA/I file timestamp problem, factor %f:  fix in MARLOK and reload corrected files",
                     static_cast<double>(factor));
-      platform::MessageBox(text, "ERROR", platform::Buttons::Ok, platform::Icon::None, pTWindow);
+      platform::MessageBox(text, "ERROR", platform::Buttons::Ok, platform::Icon::None,
+                           AsPlatformWindow(pTWindow));
     }
   }
 
   bIsLoaded = true;
   MakePlot();
   UpdateDataMF(true);
-  if (pTWindow) pTWindow->ExPaint();
+  RepaintMainWindow(pTWindow);
   return true;
 }

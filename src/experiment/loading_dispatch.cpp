@@ -67,12 +67,13 @@ std::string BaseNameOf(const std::string& path) {
 const char* ResolvePath(TXLAWindow* window, const std::string& fullPath, char* buffer, bool askUser) {
   if (fullPath.size() >= static_cast<size_t>(kPathChars)) return nullptr;
   std::snprintf(buffer, kPathChars, "%s", fullPath.c_str());
-  if (window) return window->ValidatePath(buffer, kPathChars, askUser);
+  if (window) return ValidateWindowPath(window, buffer, kPathChars, askUser);
   return file_exists(buffer) ? buffer : nullptr;
 }
 
 void ShowLoadError(TXLAWindow* window, const std::string& text, const char* caption) {
-  platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None, window);
+  platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None,
+                       AsPlatformWindow(window));
 }
 
 void Append(char* buffer, std::size_t capacity, const std::string& text) {

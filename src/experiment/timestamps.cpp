@@ -23,8 +23,6 @@ constexpr int kPathChars = 260;
 constexpr double kMinRecordedSpan = 60.0;     // s: shorter spans give no factor
 constexpr double kNoFactor = 0.1;             // factors up to this mean "no information"
 constexpr double kPreferenceScale = 100000.0;  // preference value per unit of (threshold - 1)
-constexpr int kTimestampPreference = 10;      // index of the setting in the preference file
-constexpr int kTimestampMenuItem = 600;
 constexpr double kNanosecondsPerSecond = 1e9;
 
 bool Marked(const XLAPARAMETER& h) { return XlaCommentHasTimeMarker(h.commentline); }
@@ -53,24 +51,6 @@ int TimestampPreferenceValue(bool alwaysCheck, double threshold) {
   return FloorToInt((threshold - 1.0) * scale);
 }
 
-void TXLAWindow::CmCheckTimestamps() {
-  if (platform::MessageBox("Always Check Timestamps Automatically?", "SET PREFERENCE",
-                           platform::Buttons::YesNo, platform::Icon::Question,
-                           this) == platform::Answer::Yes) {
-    bAlwaysCheckFileTimestamp = true;
-    float threshold = static_cast<float>(TIMESTAMPTHRESHOLD);
-    if (GetFloat(this, &threshold, static_cast<float>(TIMESTAMPTHRESHOLD), true,
-                 "threshold for correction factor", "SET PREFERENCE"))
-      TIMESTAMPTHRESHOLD = threshold;
-    ChangeIniParams(kTimestampPreference, TimestampPreferenceValue(true, TIMESTAMPTHRESHOLD));
-    CheckMenuItem(kTimestampMenuItem, true);
-  } else {
-    bAlwaysCheckFileTimestamp = false;
-    ChangeIniParams(kTimestampPreference, TimestampPreferenceValue(false, TIMESTAMPTHRESHOLD));
-    CheckMenuItem(kTimestampMenuItem, false);
-  }
-}
-
 bool CExperiment::CheckIsTimestampBad(TXLAWindow* pTWindow, float* pcorrfactor) {
   if (ExperimentType == SEDEQUILIBRIUM || ExperimentType == MULTISEDEQ) {
     if (pAllParams)
@@ -89,7 +69,8 @@ bool CExperiment::CheckIsTimestampBad(TXLAWindow* pTWindow, float* pcorrfactor) 
   const double factor = CheckElapsedTimesAgainstFileStamp(&errors, nullptr, nullptr);
   if (factor <= kNoFactor) {
     platform::MessageBox("Attention: no time stamp information available", "CHECK TIME STAMP",
-                         platform::Buttons::YesNo, platform::Icon::None, pTWindow);
+                         platform::Buttons::YesNo, platform::Icon::None,
+                         AsPlatformWindow(pTWindow));
     return false;
   }
   if (factor <= TIMESTAMPTHRESHOLD) return false;

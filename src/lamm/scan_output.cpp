@@ -227,7 +227,7 @@ void CLammIdeal::CLSaveSecondComponentScan(int f) {
 
 void CLammIdeal::CLDebugFileWrite(const char* text) {
   if (!bCLAMMDEBUGFILEOUT) return;
-  if (CLDebugFile.empty()) CLDebugFile = TEMPPATH + LammFormat("debug_t%d.txt", CLThreadNumber);
+  if (CLDebugFile.empty()) CLDebugFile = TempFolder() + LammFormat("debug_t%d.txt", CLThreadNumber);
   std::string line;
   const char* mode = "a";
   if (!bCLDebugFilesInitialized) {

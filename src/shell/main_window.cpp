@@ -120,6 +120,14 @@ void TXLAWindow::Dispatch(const platform::Message& m) {
 }
 
 void TXLAWindow::ExPaint() { Invalidate(true); }
+
+platform::Window* AsPlatformWindow(TXLAWindow* window) { return window; }
+void RepaintMainWindow(TXLAWindow* window) {
+  if (window) window->ExPaint();
+}
+char* ValidateWindowPath(TXLAWindow* window, char* path, int size, bool askUser) {
+  return window ? window->ValidatePath(path, size, askUser) : nullptr;
+}
 void TXLAWindow::EvSize() { Invalidate(true); }
 
 void TXLAWindow::EvClose() { CmExxit(); }

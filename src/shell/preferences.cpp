@@ -24,6 +24,7 @@
 #include "numeric/state.h"
 #include "platform/files.h"
 #include "platform/services.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 
 namespace {

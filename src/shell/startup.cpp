@@ -13,6 +13,7 @@
 #include "numeric/nrutil.h"
 #include "platform/message_loop.h"
 #include "experiment/scan_state.h"
+#include "shell/main_window.h"
 #include "shell/preferences.h"
 #include "shell/state.h"
 

@@ -72,7 +72,6 @@ void ResetAllState() {
   ResetFitState();
   ResetDistributionState();
   ResetMultiWavelengthState();
-  ResetShellStandInState();
   ResetPlotState();
   ResetMassActionState();
   ResetGlobalSolverState();
