@@ -5,9 +5,9 @@
 #include "experiment/ragged_arrays.h"
 
 struct ExperimentCommonGrid {
-  float* pCommonDataGrid = nullptr;  // owned when bNewCommonData, else the time-first x row
-  int nCommonGrid = 0;               // 0: no common data
-  float* pCommonAvgData = nullptr;   // owned
+  float* pCommonDataGrid = nullptr;     // owned when bNewCommonData, else the time-first x row
+  int nCommonGrid = 0;                  // 0: no common data
+  float* pCommonAvgData = nullptr;      // owned
   float* pCommonScanAvgData = nullptr;  // owned, per set
   float** ppACommonGridAbs = nullptr;   // table owned; rows owned only when bNewCommonData
   bool bNewCommonData = false;

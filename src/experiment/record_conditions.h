@@ -9,9 +9,9 @@
 
 struct ExperimentConditions {
   // ---- Buffer and temperature ----
-  float fAverageTemperature = 4;  // °C
-  float fRT = 277.0f * _GASCONSTANT_;  // R (T + 273.15), erg/mol
-  float fBufferDensity = STANDARDDENSITY;      // g/mL
+  float fAverageTemperature = 4;           // °C
+  float fRT = 277.0f * _GASCONSTANT_;      // R (T + 273.15), erg/mol
+  float fBufferDensity = STANDARDDENSITY;  // g/mL
   float fBufferViscosity = STANDARDVISCOSITY;
   float fBufferRelativeViscosity = 1;
   float VBAR = VBAR20;  // mL/g; the program-wide VBAR20 when the record is made

@@ -4,12 +4,12 @@
 #include "experiment/experiment_types.h"
 
 struct ExperimentIdentity {
-  bool bIsLoaded = false;          // holds data; set at the end of a load, cleared on release
-  bool bIsActive = false;          // takes part in runs and fits
-  int iExperimentNumber = 0;       // number of this record, unique among live records
-  bool bValidatePathFix = false;   // a missing data file is offered for locating
-  bool bExPathIsRelative = false;  // the experiment file names the data directory relatively
-  bool bInCopyX = false;           // being written as a copy: ExperimentFileName stays
+  bool bIsLoaded = false;              // holds data; set at the end of a load, cleared on release
+  bool bIsActive = false;              // takes part in runs and fits
+  int iExperimentNumber = 0;           // number of this record, unique among live records
+  bool bValidatePathFix = false;       // a missing data file is offered for locating
+  bool bExPathIsRelative = false;      // the experiment file names the data directory relatively
+  bool bInCopyX = false;               // being written as a copy: ExperimentFileName stays
   char* Comment = nullptr;             // kCommentChars characters, owned
   char* ExperimentFileName = nullptr;  // kPathChars characters, owned; "not saved" at start
   bool bKnowExperimentFileName = false;

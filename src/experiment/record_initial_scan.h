@@ -13,8 +13,8 @@ struct ExperimentInitialScan {
   float* pIniScanARef = nullptr;  // owned
   int NDATIni = 0;                // 0: no initial scan
   XLAPARAMETER IniParam{};
-  int IniPolOrder = 1;            // order of the extrapolation polynomial
-  float INIEXTRADISTFACT = 1;     // width factor of the base region towards the meniscus
+  int IniPolOrder = 1;         // order of the extrapolation polynomial
+  float INIEXTRADISTFACT = 1;  // width factor of the base region towards the meniscus
   bool bContainsNoBackdiffusion = false;
 
   // Releases the scan: no initial scan.

@@ -12,8 +12,8 @@ struct ExperimentIsotherm {
   float** ppCBData = nullptr;        // total concentration of B per point
   float** ppPrettyCAData = nullptr;  // smooth-curve concentrations of A
   float** ppPrettyCBData = nullptr;
-  float** ppPrettyFit = nullptr;     // model value at each smooth-curve point
-  int* PrettyNDAT = nullptr;         // smooth-curve points per set
+  float** ppPrettyFit = nullptr;         // model value at each smooth-curve point
+  int* PrettyNDAT = nullptr;             // smooth-curve points per set
   float** ppCalibAnalyteConc = nullptr;  // SPRSOLCOMP calibration
   float** ppCalibSignal = nullptr;
   int* CalibNDAT = nullptr;
@@ -40,7 +40,7 @@ struct ExperimentIsotherm {
   bool bAllComponentCZero = false;  // the loaded isotherms carry no concentration of C
 
   // ---- Spectral changes ----
-  float* pSpectralChanges = nullptr;   // [1..NMAXSpectralChanges], owned
+  float* pSpectralChanges = nullptr;    // [1..NMAXSpectralChanges], owned
   int* piFitSpectralChanges = nullptr;  // owned
   int SpecDataModel = 0;
   bool bNoIsothermAveragingForSpectroscopy = false;

@@ -29,8 +29,8 @@ struct ExperimentLocalParameters {
   float** ppMultiLocalConcentrations = nullptr;  // [set][1..8], owned
   float* ABCMolarRatios = nullptr;               // [1..4], owned
   float localXPSimConcentration = 0;
-  float* pLocalExtraConcs = nullptr;             // [1..NEXTRACONCS], owned
-  float** ppMultiLocalExtraConcs = nullptr;      // [rows][1..NEXTRACONCS], owned
+  float* pLocalExtraConcs = nullptr;         // [1..NEXTRACONCS], owned
+  float** ppMultiLocalExtraConcs = nullptr;  // [rows][1..NEXTRACONCS], owned
 
   // Releases the per-set tables (they follow the data sets).
   void ReleasePerSetConcentrations() {

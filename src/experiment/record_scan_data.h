@@ -44,10 +44,10 @@ struct ExperimentScanData {
     pDataDirectory = nullptr;
     delete[] LoadFilenamesString;
     LoadFilenamesString = nullptr;
-    for (float*** rows : {&ppRData, &ppAFit, &ppAFittmp, &ppARes, &ppAData,
-                          &ppADataConfidenceLimitUp, &ppADataConfidenceLimitDown,
-                          &ppADataRefConfidenceLimitUp, &ppADataRefConfidenceLimitDown,
-                          &ppADataRef})
+    for (float*** rows :
+         {&ppRData, &ppAFit, &ppAFittmp, &ppARes, &ppAData, &ppADataConfidenceLimitUp,
+          &ppADataConfidenceLimitDown, &ppADataRefConfidenceLimitUp, &ppADataRefConfidenceLimitDown,
+          &ppADataRef})
       FreeFloatRows(*rows, n);
     DataConfidenceLimitAverage = 0;
     delete[] pAllParams;

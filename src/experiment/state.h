@@ -22,7 +22,7 @@ struct ExperimentRecordState {
   int iFileNamesTableSize = 0;
 
   // Class-wide layout of the experiments' rectangles (1000-unit frame scale).
-  bool bShowStacked = true;                   // allow two rows of experiments
+  bool bShowStacked = true;  // allow two rows of experiments
   int AllXFrameRight = 985;
   int AllXFrameLeft = 50;
   int AllXFrameTop = 25;

@@ -3,7 +3,7 @@
 #pragma once
 
 struct LammClaverie {
-  // Active-range cut-offs and Claverie bookkeeping.
+  // Active range: lower and upper cut-offs.
   int CLiActiveLOWLIM = 1;
   int CLiActiveUPLIM = 1;
   double CLclowlimcutoff = 1e-06;

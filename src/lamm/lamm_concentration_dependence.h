@@ -5,7 +5,6 @@
 #include "numeric/nrutil.h"
 
 struct LammConcentrationDependence {
-  // Concentration-dependent models.
   bool CLbSelfAssociation = false;
   int iCLPolyNonidConcLengh = 0;
   double* dCLPolyNonidConcArray = nullptr;  // owned, 1..iCLPolyNonidConcLengh

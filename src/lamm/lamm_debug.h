@@ -6,7 +6,7 @@
 struct LammDebug {
   bool bCLDebugArrays = false;  // set to the program-wide bCLAMMDEBUG when the solver is made
   bool bCLDebugStop = false;
-  std::string CLDebugFile;  // made on first use
+  std::string CLDebugFile;                // made on first use
   bool bCLDebugFilesInitialized = false;  // the opening line was written
   bool CLbCheckOneArrayError = false;
   std::string CLErrorString;

@@ -3,10 +3,10 @@
 #pragma once
 
 struct LammEvolution {
-  double CLElapsedTime = 0;      // time of the solution, s
+  double CLElapsedTime = 0;  // time of the solution, s
   double CLPreviousElapsedTime = 0;
   double CLPreviousTimeInc = 0;
-  bool CLINTERRUPT = false;    // a key press ended the evolution
+  bool CLINTERRUPT = false;  // a key press ended the evolution
 
   // Step landing: when a step was cut to end at a scan or rotor-speed event, the clock is set to
   // that time exactly after the step (no round-off drift past the event). Negative: none.
@@ -21,7 +21,7 @@ struct LammEvolution {
   int CLrunning = 0;
   int CLnewdiffmat = 0;
   int CLiPhiCalculated = 1;
-  int CLtimeron = 0;      // 1: the evolution must land on CLtimert
+  int CLtimeron = 0;  // 1: the evolution must land on CLtimert
   double CLtimert = 0;
   double CLupperlimitdt = 1000;
 
@@ -36,8 +36,8 @@ struct LammEvolution {
   int CLTriDiagError = 0;
   int CLDiscretizationError = 0;
 
-  bool CLbNoSed = false;  // the no-sedimentation path ran
+  bool CLbNoSed = false;             // the no-sedimentation path ran
   bool CLbDepletionStopped = false;  // the evolution stopped early (depletion, equilibrium)
-  double CLStartSimTime = 0;  // start of the evolution, s
-  double CLuserdefdt = 1;     // first time step, s
+  double CLStartSimTime = 0;         // start of the evolution, s
+  double CLuserdefdt = 1;            // first time step, s
 };

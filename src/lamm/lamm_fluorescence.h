@@ -24,7 +24,7 @@ struct LammFluorescence {
   bool bCLwithFloConvolution = false;
   double CLFloMagConvolution = 0;            // width, cm
   double CLFloMagConvolutionDistFactor = 2;  // reach in widths
-  int iCheckedDataEquidistant = -1;  // -1 unchecked, 0 pending, 1 equidistant, 2 not
+  int iCheckedDataEquidistant = -1;          // -1 unchecked, 0 pending, 1 equidistant, 2 not
   int iConvolutionMen = 0;
   int iConvolutionBot = 0;
   float* pFloMagConvolutionVector = nullptr;  // owned kernel, 1..iFloMagConvolutionVector

@@ -15,8 +15,8 @@ struct LammGrid {
   double CLSwapRFact = 0;
   double CLSwapdt = 0;
   bool CLbShutOffBackDiffusion = false;  // no back diffusion from the bottom
-  double CLCBPri = 0;  // radius while the dynamic grid is built
-  double CLCBPdr = 0;  // spacing while the dynamic grid is built
+  double CLCBPri = 0;                    // radius while the dynamic grid is built
+  double CLCBPdr = 0;                    // spacing while the dynamic grid is built
   bool CLbClaverieGridNonEquiDistant = false;
   bool CLbClaverieMakeDecreasingGrid = false;  // request consumed by the next allocation
   double CLClaverieDecreasingGridRCrit = 0;
@@ -24,7 +24,7 @@ struct LammGrid {
   CCurve* CLpDemoCurve = nullptr;  // owned live curve of a moving-hat test run
   CVector* CLpCGrid = nullptr;     // owned
   CVector* CLpCFree = nullptr;     // owned
-  double CLDZ = 0;  // equidistant spacing of the element integrals, cm
+  double CLDZ = 0;                 // equidistant spacing of the element integrals, cm
 
   float CLfMinMovingHatGridSize = 0;
   float CLfMinClaverieGridSize = 0;

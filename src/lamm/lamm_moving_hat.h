@@ -2,7 +2,6 @@
 #pragma once
 
 struct LammMovingHat {
-  // Moving-hat state.
   double CLvn1 = 0;
   double CLvn2 = 0;
   double CLvn2low = 0;

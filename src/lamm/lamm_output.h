@@ -17,10 +17,10 @@ struct LammOutput {
   CWINPlot* CLpDataPlot = nullptr;        // the experiment's data plot, for live curves
   XLAPARAMETER* pXLADataToSimulate = nullptr;  // scan headers, 1..CLNFILES
   int CLNFILES = 0;
-  int* CLpCTIMEORDER = nullptr;  // file index of each scan in time order, 1..CLNFILES
-  bool bCLownctimeorder = false;  // the object made CLpCTIMEORDER and releases it
-  int CLSimNumber = 1;            // species number in a list
-  int CLThreadNumber = 0;         // worker-thread number
+  int* CLpCTIMEORDER = nullptr;          // file index of each scan in time order, 1..CLNFILES
+  bool bCLownctimeorder = false;         // the object made CLpCTIMEORDER and releases it
+  int CLSimNumber = 1;                   // species number in a list
+  int CLThreadNumber = 0;                // worker-thread number
   float** CLppOutputArray = nullptr;     // caller's rows, one per scan
   float** CLpptmpOutputArray = nullptr;  // owned temporary rows (adding, per-scan radii)
   int CLlengthtmpOutputArray = 0;
@@ -37,7 +37,7 @@ struct LammOutput {
   bool CLbInOptimization = true;
   bool CLbInContiOpt = true;
 
-  double CLAbsOffsetTime = 0;    // added to every scan time, s
+  double CLAbsOffsetTime = 0;  // added to every scan time, s
   bool CLINOWNTHREAD = false;  // runs on a list worker thread: no keyboard, no window
 
   // Absorbance scanner.

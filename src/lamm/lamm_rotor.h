@@ -6,14 +6,14 @@
 
 struct LammRotor {
   // Rotor.
-  double CLRampdt = 0;             // largest step while accelerating, s
-  double CLRampTime = 0;           // duration of the ramp, s
-  bool CLbAccelerating = false;    // the rotor is changing speed
+  double CLRampdt = 0;           // largest step while accelerating, s
+  double CLRampTime = 0;         // duration of the ramp, s
+  bool CLbAccelerating = false;  // the rotor is changing speed
   bool CLbCheckRotorAcceleration = true;
   double CLOmega = 0;              // speed of the current step, rpm
   double CLConstOmega = 10000;     // full speed, rpm
   double CLRotorAcceleration = 0;  // rpm/s
-  double CLOmOmS = 0;  // ω² s at full speed, 1/s
+  double CLOmOmS = 0;              // ω² s at full speed, 1/s
 
   // Rotor-speed schedule and external step limit.
   bool CLVariableRotorSpeed = false;

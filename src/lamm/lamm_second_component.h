@@ -8,7 +8,6 @@
 #include "numeric/nrutil.h"
 
 struct LammSecondComponent {
-  // Second sedimenting component.
   int CLC2itervecalloc = 0;
   int CLC2nGridSize = 0;
   int CLAllocatedC2nGridSize = 0;
@@ -63,7 +62,7 @@ struct LammSecondComponent {
   double CLC2Sedcoeff = 0;
   double CLC2Diffcoeff = 0;
   double CLC2IniConc = 0;
-  double CLC2PredictorDt = 0;    // second-component predictor step, s
+  double CLC2PredictorDt = 0;  // second-component predictor step, s
 
   // Second-component non-ideality (owned vectors and file names).
   double* CLNonIdCoeffS = nullptr;

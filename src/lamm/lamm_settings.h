@@ -13,14 +13,14 @@ struct LammSettings {
   int CLnGridSizeUpperLimit = 2000;
   bool CLbWithLowLimCutOffIfPossible = true;
 
-  bool CLbRampOmega = true;        // the run starts with a ramp
+  bool CLbRampOmega = true;  // the run starts with a ramp
   bool CLbFixedDt = false;
   double CLoptifixdt = 0;
   double CLEquilibriumCond = 1e-06;
   double CLRELCUTOFFLIM = 1e-06;
   float CLdepletionratio = 1e-4f;
 
-  int CLTESTRUN = 0;  // test-run level: mass checks and live curve when not 0
+  int CLTESTRUN = 0;          // test-run level: mass checks and live curve when not 0
   double CLGridSedCoeff = 1;  // s of the moving-hat grid, S
   bool CLbAutoGridSed = true;
   bool CLbRunToEquilibrium = false;

@@ -15,6 +15,7 @@ struct LammSolvent {
   bool CLbDynamicGradient = false;
   bool CLbDynamicGradientWithCompressibility = false;
 
+  // Solvent parameters.
   double CLCOMPRESSIBILITY = 0;
   float CLVBARPHI = 0.73f;
   float CLTEMPERATURE = 20;  // °C
@@ -35,11 +36,12 @@ struct LammSolvent {
   double CLenddens = 1;
   double CLstartvisc = 1;
   double CLendvisc = 1;
-  double* CLC2inMacroGrid = nullptr;        // owned, 1..CLnGridSolvent
+  double* CLC2inMacroGrid = nullptr;         // owned, 1..CLnGridSolvent
   double* CLlocalpressuredensity = nullptr;  // owned, 1..CLnGridSolvent
   float CLpressuredensinc = 0;
   LammBlock CLhInhomSolventMem;  // solvent vectors of the inhomogeneous solvent
 
+  // Viscosity and density coefficients of a dense cosolvent (owned).
   double* CLpViscosityCoefficients = nullptr;
   int CLnViscosityCoeffs = 0;
   double* CLpDensityCoefficients = nullptr;

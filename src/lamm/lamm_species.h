@@ -5,18 +5,19 @@
 #include "numeric/nrutil.h"
 
 struct LammSpecies {
-  double CLIniUniConc = 0;       // loading concentration c0
-  double CLBottom = 0;           // cell bottom, cm
-  double CLMeniscus = 0;         // meniscus, cm
-  double CLSedcoeff = 0;         // s, svedberg
-  double CLDiffcoeff = 0;        // D, cm²/s
+  double CLIniUniConc = 0;  // loading concentration c0
+  double CLBottom = 0;      // cell bottom, cm
+  double CLMeniscus = 0;    // meniscus, cm
+  double CLSedcoeff = 0;    // s, svedberg
+  double CLDiffcoeff = 0;   // D, cm²/s
   float CLFitRightLim = 6;  // outer fit limit, cm
   float CLFitLeftLim = 7;   // inner fit limit, cm
+  float CLff0 = 1;          // frictional ratio f/f0
 
   // Load flags, checked by the run.
   bool bCLSimParamsLoadOK = false;
   bool bCLSimParamsLoadMeniscusOK = false;  // outer fit limit within meniscus and bottom
-  int CLParamsLoadErrorType = 0;  // 0 none, 1 meniscus/bottom <= 0, 2 c0 < 0, 3 D < 0
+  int CLParamsLoadErrorType = 0;            // 0 none, 1 meniscus/bottom <= 0, 2 c0 < 0, 3 D < 0
   bool bCLGlobalModelLoadOK = false;
   bool bCLLammDiscLoadOK = false;
   bool bCLOutputParamsLoadOK = false;
@@ -44,8 +45,6 @@ struct LammSpecies {
   bool CLbSingleNonidealSpec = false;
   bool CLbMonoTrimer = false;
   bool CLbContiDistribSNonideal1DiscM = false;
-
-  float CLff0 = 1;  // frictional ratio f/f0
 
   void ReleaseInitialProfile() {
     free_dvector(CLdInitialConcentrationProfile, 1, CLnInitialConcentrationProfileGridN);

@@ -30,10 +30,10 @@ struct LammWorkStorage {
   double* CLconvabs = nullptr;
 
   // Memory blocks behind the vectors: one zero-filled allocation each.
-  LammBlock CLhMainVectorsMem;   // the sixteen main vectors
-  LammBlock CLhbup;              // CLbup, CLbdiag, CLbsub, CLbetspeed, CLconvabs
-  LammBlock CLhsrad;             // concentration-dependent models, 18 vectors
-  LammBlock CLhmmats;            // moving hat, 17 vectors
+  LammBlock CLhMainVectorsMem;    // the sixteen main vectors
+  LammBlock CLhbup;               // CLbup, CLbdiag, CLbsub, CLbetspeed, CLconvabs
+  LammBlock CLhsrad;              // concentration-dependent models, 18 vectors
+  LammBlock CLhmmats;             // moving hat, 17 vectors
   unsigned long reffreesize = 0;  // bytes of the CLFree vector
   unsigned long testsize = 0;     // bytes of the CLhsrad block
 
