@@ -6,7 +6,7 @@ namespace {
 constinit ExperimentState gState;
 }  // namespace
 
-const ExperimentState& CurrentExperimentState() { return gState; }
+ExperimentState& TheExperimentState() { return gState; }
 
 // ---- Experiment record and time-stamp checks ----
 

@@ -75,8 +75,8 @@ struct ExperimentState {
   bool operator==(const ExperimentState&) const = default;
 };
 
-// The folder's values (read only; tests compare them with a fresh ExperimentState).
-const ExperimentState& CurrentExperimentState();
+// The folder's values (tests compare them with a fresh ExperimentState).
+ExperimentState& TheExperimentState();
 
 extern bool& bAlwaysCheckFileTimestamp;
 extern double& TIMESTAMPTHRESHOLD;

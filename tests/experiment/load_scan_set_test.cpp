@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "experiment/experiment.h"
@@ -255,6 +256,35 @@ TEST_F(LoadScanSetTest, TimeStampProblemIsReportedAndTheLoadSucceeds) {
             "XLA/I file timestamp problem, factor 1.005556:  fix in MARLOK and reload corrected files");
   EXPECT_EQ(boxes[0].caption, "ERROR");
   EXPECT_TRUE(x.bIsLoaded);
+}
+
+TEST_F(LoadScanSetTest, ScansOfADeepDirectoryLoadAndTheirStampsAreChecked) {
+  // A directory path of more than 400 characters: paths were once held in 260 characters.
+  const std::string sub = std::string(140, 'd') + "/" + std::string(140, 'e') + "/" +
+                          std::string(140, 'f');
+  std::filesystem::create_directories(tmp.path() / sub);
+  const std::string dir = Dir() + "/" + sub;
+  ASSERT_GT(dir.size(), 400u);
+  bAlwaysCheckFileTimestamp = true;
+  ScanSpec s;
+  s.elapsed = 1000;
+  const std::string a = Write(sub + "/a.RA1", s);
+  s.elapsed = 4600;
+  s.omega2t = 2e10;
+  const std::string b = Write(sub + "/b.RA1", s);
+  // File times as far apart as the recorded times: the check finds nothing to report.
+  platform::FileTimes t;
+  t.access = t.write = 1700000000LL * 1000000000LL;
+  ASSERT_TRUE(platform::SetFileTimes(a, t));
+  t.access = t.write += 3600LL * 1000000000LL;
+  ASSERT_TRUE(platform::SetFileTimes(b, t));
+  CExperiment x;
+  x.ExperimentType = SEDVELOCITY;
+  ASSERT_TRUE(x.LoadXLAData(&window, dir.c_str(), "a.RA1 b.RA1"));
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+  EXPECT_EQ(std::string(x.pDataDirectory), dir + "/");
+  EXPECT_EQ(std::string(x.ExperimentFileName), dir + "/...");
+  EXPECT_EQ(x.NFILES, 2);
 }
 
 }  // namespace
