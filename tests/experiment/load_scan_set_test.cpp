@@ -52,6 +52,21 @@ class LoadScanSetTest : public testing_support::VelcaroTest {
     return tmp.Write(name, text);
   }
   std::string Dir() const { return tmp.path().string(); }
+  // Scans a.RA1 and b.RA1 in the subfolder prefix, recorded 3600 s apart, whose file times lie
+  // fileSpan seconds apart.
+  void WriteTimedPair(const std::string& prefix, long long fileSpan) {
+    ScanSpec s;
+    s.elapsed = 1000;
+    const std::string a = Write(prefix + "a.RA1", s);
+    s.elapsed = 4600;
+    s.omega2t = 2e10;
+    const std::string b = Write(prefix + "b.RA1", s);
+    platform::FileTimes t;
+    t.access = t.write = 1700000000LL * 1000000000LL;
+    ASSERT_TRUE(platform::SetFileTimes(a, t));
+    t.access = t.write += fileSpan * 1000000000LL;
+    ASSERT_TRUE(platform::SetFileTimes(b, t));
+  }
   testing_support::TempDir tmp;
   TXLAWindow window;
 };
@@ -236,17 +251,7 @@ TEST_F(LoadScanSetTest, MultiSpeedEquilibriumKeepsItsRotorStretch) {
 
 TEST_F(LoadScanSetTest, TimeStampProblemIsReportedAndTheLoadSucceeds) {
   bAlwaysCheckFileTimestamp = true;
-  ScanSpec s;
-  s.elapsed = 1000;
-  const std::string a = Write("a.RA1", s);
-  s.elapsed = 4600;
-  s.omega2t = 2e10;
-  const std::string b = Write("b.RA1", s);
-  platform::FileTimes t;
-  t.access = t.write = 1700000000LL * 1000000000LL;
-  ASSERT_TRUE(platform::SetFileTimes(a, t));
-  t.access = t.write += 3620LL * 1000000000LL;
-  ASSERT_TRUE(platform::SetFileTimes(b, t));
+  WriteTimedPair("", 3620);
   CExperiment x;
   x.ExperimentType = SEDVELOCITY;
   ASSERT_TRUE(x.LoadXLAData(&window, Dir().c_str(), "a.RA1 b.RA1"));
@@ -266,18 +271,8 @@ TEST_F(LoadScanSetTest, ScansOfADeepDirectoryLoadAndTheirStampsAreChecked) {
   const std::string dir = Dir() + "/" + sub;
   ASSERT_GT(dir.size(), 400u);
   bAlwaysCheckFileTimestamp = true;
-  ScanSpec s;
-  s.elapsed = 1000;
-  const std::string a = Write(sub + "/a.RA1", s);
-  s.elapsed = 4600;
-  s.omega2t = 2e10;
-  const std::string b = Write(sub + "/b.RA1", s);
   // File times as far apart as the recorded times: the check finds nothing to report.
-  platform::FileTimes t;
-  t.access = t.write = 1700000000LL * 1000000000LL;
-  ASSERT_TRUE(platform::SetFileTimes(a, t));
-  t.access = t.write += 3600LL * 1000000000LL;
-  ASSERT_TRUE(platform::SetFileTimes(b, t));
+  WriteTimedPair(sub + "/", 3600);
   CExperiment x;
   x.ExperimentType = SEDVELOCITY;
   ASSERT_TRUE(x.LoadXLAData(&window, dir.c_str(), "a.RA1 b.RA1"));
