@@ -257,8 +257,7 @@ TEST_F(ExperimentRecordTest, StorageOfEveryGroupIsReleasedOnce) {
   x->piStretch = ivector(1, n);
   x->fStretch = vector(1, n);
   x->pAllDLSParams = new DLSPARAMETER[n + 1]();
-  x->pCommonTIBaseline = vector(1, x->nCommonGrid);
-  x->ppTIBaselines = matrix(1, n, 1, x->nCommonGrid);
+  x->ppTIBaselines = matrix(1, n, 1, x->nCommonGrid);  // made by multi-speed runs only
   x->ppMultiLocalConcentrations = matrix(1, n, 1, 8);
   x->ABCMolarRatios = vector(1, n);
   // Storage of the record's lifetime, released by the destructor.
