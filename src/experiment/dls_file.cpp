@@ -32,7 +32,7 @@ using datatext::ToFloat;
 
 namespace {
 
-constexpr int kCommentChars = 99;
+constexpr int kCommentChars = experiment_storage::kHeaderCommentChars - 1;
 constexpr const char* kFormatMessage = "please check DLSDAT format - should be g(2)-1";
 
 bool IsCommentChar(char c) {

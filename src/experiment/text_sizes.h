@@ -1,4 +1,5 @@
-// Capacities, in characters with the terminating zero, of the experiment record's text buffers.
+// Capacities, in characters with the terminating zero, of the experiment record's text buffers
+// and of the comment lines of the data-file headers.
 #pragma once
 
 namespace experiment_storage {
@@ -12,5 +13,8 @@ constexpr int kPathChars = 4096;
 constexpr int kFileNameChars = 256;
 // LoadFilenamesString: the quoted directory and the names of all sets.
 constexpr int kLoadNamesChars = 260000;
+// The comment line of a scan header (XLAPARAMETER) and of a correlation-curve header
+// (DLSPARAMETER).
+constexpr int kHeaderCommentChars = 100;
 
 }  // namespace experiment_storage
