@@ -6,6 +6,8 @@
 // - MULTISEDEQ: the rotor-stretch tables made (and filled) while the fitting window is set are
 //   kept; making them anew afterwards zeroed the stretch of every scan and leaked the first ones.
 // - An intensity scan without a reference column keeps its one value column as data.
+// - Paths of any length load (they were refused beyond 260 characters); the record's path
+//   buffers hold experiment_storage::kPathChars.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
