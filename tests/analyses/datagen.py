@@ -1,0 +1,150 @@
+"""Helpers shared by the generators of the analysis data (not part of the build; tests never
+run them): the ultracentrifuge scan file as the instrument writes it, the truth file, and the
+constants the program uses for standard conditions.
+
+Every generator is deterministic: its noise comes from numpy's default generator with a fixed
+seed, and running it again rewrites the same files byte for byte.
+"""
+import math
+import os
+
+# Constants as the program holds them (cgs units).
+GAS_CONSTANT = 8.314472e7          # erg/(mol K)
+ABSOLUTE_ZERO = 273.15             # K at 0 degrees C
+AVOGADRO = 6.02214e23              # 1/mol
+BOLTZMANN = 1.38065e-16            # erg/K
+STANDARD_DENSITY = 0.99823         # g/mL, water at 20 degrees C
+STANDARD_VISCOSITY = 0.001002      # Pa s, water at 20 degrees C
+VBAR = 0.73                        # mL/g
+
+
+def omega(rpm):
+    """Angular velocity in rad/s."""
+    return 2.0 * math.pi * rpm / 60.0
+
+
+def instrument_sci(value):
+    """A number in the five-digit exponent form of the instrument's type line (9.8696E+10)."""
+    return "%.4E" % value
+
+
+def round_sci(value):
+    """The value the instrument's exponent form keeps."""
+    return float(instrument_sci(value))
+
+
+def write_scan(path, comment, cell, temperature, rpm, seconds, omega2t, wavelength, radii,
+               values):
+    """One radial absorbance scan: comment line, type line, one line per point (radius, value,
+    a third column of zeros: one average, no deviations), CR LF line ends as the instrument's
+    software writes them."""
+    lines = [comment,
+             "R %d %.1f %d %d %s %d 1" % (cell, temperature, rpm, seconds,
+                                          instrument_sci(omega2t), wavelength)]
+    for r, a in zip(radii, values):
+        lines.append("%.4f %.5f %.5f" % (r, a, 0.0))
+    with open(path, "w", newline="") as f:
+        f.write("\r\n".join(lines) + "\r\n")
+
+
+def write_truth(path, title, rows, notes=()):
+    """The truth file: '#' comment lines, then one line per quantity: name, value, and its unit
+    and meaning after the value."""
+    with open(path, "w") as f:
+        f.write("# %s\n" % title)
+        for n in notes:
+            f.write("# %s\n" % n)
+        width = max(len(r[0]) for r in rows)
+        for name, value, text in rows:
+            f.write("%-*s %-14s %s\n" % (width, name, fmt(value), text))
+
+
+def fmt(value):
+    if isinstance(value, str):
+        return value
+    if isinstance(value, int):
+        return "%d" % value
+    return "%.8g" % value
+
+
+def write_table(path, header, rows, formats):
+    """A small text table with a '#' header line."""
+    with open(path, "w") as f:
+        f.write("# %s\n" % header)
+        for row in rows:
+            f.write(" ".join(fm % v for fm, v in zip(formats, row)) + "\n")
+
+
+def here(script):
+    return os.path.dirname(os.path.abspath(script))
+
+
+# ---- A + B <-> AB ----
+
+def complex_ab(a, b, k):
+    """Concentration of AB (M) from the totals a, b (M) and the association constant k (1/M):
+    the smaller root of c^2 - (a + b + 1/k) c + a b = 0, in the form without cancellation."""
+    if a <= 0 or b <= 0:
+        return 0.0
+    p = a + b + 1.0 / k
+    return 2.0 * a * b / (p + math.sqrt(p * p - 4.0 * a * b))
+
+
+def unmixed_neck(cell_volume, cell_conc, syringe_conc, volumes):
+    """Total concentrations in the cell before the first and after each injection (same unit as
+    the loadings): the cell component diluted as M0 (1 - S/2V0)/(1 + S/2V0) and the titrant as
+    (sum of X0 v/V0)/(1 + S/2V0), S the volume injected so far."""
+    cell, titrant = [cell_conc], [0.0]
+    injected, x = 0.0, 0.0
+    for v in volumes:
+        injected += v
+        x += syringe_conc * v / cell_volume
+        cell.append(cell_conc * (1 - injected / (2 * cell_volume)) / (1 + injected / (2 * cell_volume)))
+        titrant.append(x / (1 + injected / (2 * cell_volume)))
+    return cell, titrant
+
+
+def titration_heats(log_k, dh, incompetent_a, offset, cell_volume, cell_conc, syringe_conc,
+                    volumes, complex_of=complex_ab):
+    """Heat per mole of injected titrant (cal/mol) of each injection of B (syringe) into A (cell):
+    the complex formed, counted over the volume that stays in the cell (the displaced volume
+    leaves half mixed), plus the offset. Concentrations in uM, volumes in uL, dh in kcal/mol."""
+    k = 10.0 ** log_k
+    cell, titrant = unmixed_neck(cell_volume, cell_conc, syringe_conc, volumes)
+    active = 1.0 - abs(incompetent_a)
+    heats = []
+    for i, v in enumerate(volumes):
+        before = complex_of(active * 1e-6 * cell[i], 1e-6 * titrant[i], k)
+        after = complex_of(active * 1e-6 * cell[i + 1], 1e-6 * titrant[i + 1], k)
+        q = (after * (1 + 0.5 * v / cell_volume) - before * (1 - 0.5 * v / cell_volume)) * dh * 1000
+        heats.append(q * cell_volume / (syringe_conc * v * 1e-6) + offset)
+    return heats
+
+
+def sw_isotherm(log_k, s_a, s_b, s_ab, ext_a, ext_b, conc_a, conc_b):
+    """Signal-weighted average s (S) of A + B <-> AB at total concentrations conc_a, conc_b (uM):
+    each species weighted by its absorbance (AB absorbs as A plus B)."""
+    k = 10.0 ** log_k
+    out = []
+    for a, b in zip(conc_a, conc_b):
+        a, b = a * 1e-6, b * 1e-6
+        c = complex_ab(a, b, k)
+        num = ext_a * (a - c) * s_a + ext_b * (b - c) * s_b + (ext_a + ext_b) * c * s_ab
+        out.append(num / (ext_a * a + ext_b * b))
+    return out
+
+
+def standard_errors(model, params, sigma):
+    """Standard errors of the parameters of a least-squares fit with the true noise sigma, from
+    the Jacobian (central differences) at params: sqrt(diag((J^T J)^-1)) sigma."""
+    import numpy as np
+    p = np.asarray(params, float)
+    cols = []
+    for i in range(p.size):
+        h = 1e-5 * max(1.0, abs(p[i]))
+        up, down = p.copy(), p.copy()
+        up[i] += h
+        down[i] -= h
+        cols.append((np.asarray(model(up)) - np.asarray(model(down))) / (2 * h))
+    J = np.array(cols).T / sigma
+    return np.sqrt(np.diag(np.linalg.inv(J.T @ J)))
