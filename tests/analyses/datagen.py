@@ -141,10 +141,44 @@ def standard_errors(model, params, sigma):
     p = np.asarray(params, float)
     cols = []
     for i in range(p.size):
-        h = 1e-5 * max(1.0, abs(p[i]))
+        h = 1e-5 * (abs(p[i]) or 1.0)
         up, down = p.copy(), p.copy()
         up[i] += h
         down[i] -= h
         cols.append((np.asarray(model(up)) - np.asarray(model(down))) / (2 * h))
     J = np.array(cols).T / sigma
     return np.sqrt(np.diag(np.linalg.inv(J.T @ J)))
+
+
+def least_squares_fit(model, data, sigma, start, scale):
+    """Least-squares optimum of model(p) against data with the noise sigma, started at start:
+    (parameters, reduced chi-square as the program defines it: sum of squares / points)."""
+    import numpy as np
+    from scipy.optimize import least_squares
+    y = np.asarray(data, float)
+    r = least_squares(lambda p: (np.asarray(model(p)) - y) / sigma, np.asarray(start, float),
+                      x_scale=scale, xtol=1e-14, ftol=1e-14, gtol=1e-14)
+    assert r.success, r.message
+    return r.x, 2 * r.cost / y.size
+
+
+# Reduced chi-square window a seed must meet (see choose_seed).
+CHI2_LOW, CHI2_HIGH = 0.97, 1.03
+
+
+# Largest distance of a least-squares parameter from its true value, in standard errors.
+MAX_DEVIATION = 2.0
+
+
+def choose_seed(first, noisy_fit, truth, se):
+    """The first seed from `first` on whose data give a least-squares reduced chi-square within
+    CHI2_LOW .. CHI2_HIGH and every parameter within MAX_DEVIATION standard errors of the truth;
+    noisy_fit(seed) returns (data, parameters, chi-square). Small data sets scatter widely (the
+    reduced chi-square of 30 points by +-0.26), so a typical realisation is chosen on purpose."""
+    seed = first
+    while True:
+        data, params, chi2 = noisy_fit(seed)
+        deviation = max(abs(p - t) / e for p, t, e in zip(params, truth, se))
+        if CHI2_LOW <= chi2 <= CHI2_HIGH and deviation <= MAX_DEVIATION:
+            return seed, data, params, chi2
+        seed += 1

@@ -118,11 +118,16 @@ def main():
                         "scan file, elapsed time (s), radially invariant offset (OD)",
                         [("%05d.RA1" % (k + 1), times[k], ri[k]) for k in range(SCANS)],
                         ["%s", "%.0f", "%.6f"])
+    # The reduced chi-square a fit at the true s, D and loadings leaves once the pattern and the
+    # offsets are solved for: the noise without its row and column means (two-way layout).
+    window = noise[:, 2:]                      # the program's window starts at point 3 (6.026 cm)
+    resid = (window - window.mean(axis=0)[None, :] - window.mean(axis=1)[:, None] + window.mean())
+    chi2 = float(np.sum(resid ** 2) / NOISE ** 2 / window.size)
     with open(os.path.join(HERE, "convergence.txt"), "w") as f:
         f.write("# largest difference (OD) at the data radii between %d and %d cells\n"
                 % (CELLS, COARSE_CELLS))
         f.write("%.3e\n" % worst)
-    write_truth()
+    write_truth(chi2)
 
 
 def write_cut_copy():
@@ -139,7 +144,7 @@ def write_cut_copy():
             f.write(text)
 
 
-def write_truth():
+def write_truth(chi2):
     rows = []
     for i, (s, D, c0) in enumerate(SPECIES, start=1):
         M = s * 1e-13 * datagen.GAS_CONSTANT * (TEMPERATURE + datagen.ABSOLUTE_ZERO) / (
@@ -168,6 +173,10 @@ def write_truth():
         ("ri_noise_mean", RI_MEAN, "OD, offset per scan: ri_noise.txt"),
         ("ri_noise_sd", RI_SD, "OD"),
         ("seed", SEED, "numpy.random.default_rng: time-invariant pattern, offsets, then noise"),
+        ("noise_chi2", round(chi2, 5), "reduced chi-square (sum of squares / noise_sd^2 / points)"
+                                       " of the noise in 6.026 .. 7.13 cm once a pattern and"
+                                       " offsets are solved for: what a fit at the true"
+                                       " parameters leaves"),
     ]
     datagen.write_truth(
         os.path.join(HERE, "truth.txt"),

@@ -7,7 +7,10 @@ per species, sigma = w^2 / (2 R T) and the bottom r0 as reference radius; the di
 c2(r0) = K c1(r0)^2. The loading (the cell average over the sector-shaped cell, in monomer units)
 is the same at every speed: c1 F(Mb) + 2 K c1^2 F(2 Mb) = total, F the cell average of the
 exponential, which gives c1(r0) as the root of a quadratic. The root is checked against SciPy's
-brentq on the same balance and the profile against a numerical cell average (quad).
+brentq on the same balance and the profile against a numerical cell average (quad). The noise
+seed is the first from 4302 on whose data a least-squares fit of log K, the loading and the
+three baselines leaves a reduced chi-square near 1 and every parameter within two standard
+errors (datagen.choose_seed); that fit is written to the truth file as the optimum to reproduce.
 
 Run: /usr/bin/python3 generate.py
 """
@@ -24,7 +27,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import datagen  # noqa: E402
 
 HERE = datagen.here(__file__)
-SEED = 4302
+FIRST_SEED = 4302
 
 LOG_K = 5.5                     # log10 of the dimerisation constant, 1/M
 MASS = 50000.0                  # g/mol, monomer
@@ -56,28 +59,55 @@ def cell_average(a):
     return (math.exp(a * (b2 - r02)) - math.exp(a * (m2 - r02))) / (a * (b2 - m2))
 
 
-def monomer_at_bottom(rpm):
+def monomer_at_bottom(rpm, log_k=LOG_K, total=TOTAL):
     a = buoyant_mass() * sigma(rpm)
     f1, f2 = cell_average(a), cell_average(2 * a)
-    k = 10 ** LOG_K
+    k = 10 ** log_k
     q = 2 * k * f2
-    c1 = (-f1 + math.sqrt(f1 * f1 + 4 * q * TOTAL)) / (2 * q)
-    check = brentq(lambda c: c * f1 + 2 * k * c * c * f2 - TOTAL, 0.0, TOTAL / f1, xtol=1e-20,
+    c1 = 2 * total / (f1 + math.sqrt(f1 * f1 + 4 * q * total))
+    check = brentq(lambda c: c * f1 + 2 * k * c * c * f2 - total, 0.0, total / f1, xtol=1e-20,
                    rtol=1e-14)
     assert abs(check / c1 - 1) < 1e-10
     return c1
 
 
-def profile(rpm, r):
+def profile(rpm, r, log_k=LOG_K, total=TOTAL):
     """Total concentration in monomer units (M) at radius r."""
     a = buoyant_mass() * sigma(rpm)
-    c1 = monomer_at_bottom(rpm)
+    c1 = monomer_at_bottom(rpm, log_k, total)
     x = a * (np.asarray(r) ** 2 - BOTTOM ** 2)
-    return c1 * np.exp(x) + 2 * 10 ** LOG_K * c1 ** 2 * np.exp(2 * x)
+    return c1 * np.exp(x) + 2 * 10 ** log_k * c1 ** 2 * np.exp(2 * x)
+
+
+def signals(p, radii=RADII):
+    """All scans, one after the other, for p = (log K, loading, baseline of each scan)."""
+    return np.concatenate([PATHLENGTH * EXTINCTION * profile(rpm, radii, p[0], p[1]) + p[2 + n]
+                           for n, (rpm, _, _) in enumerate(STEPS)])
+
+
+TRUE = [LOG_K, TOTAL] + [b for _, _, b in STEPS]
+SCALE = [0.1, 1e-7, 0.01, 0.01, 0.01]
+# The fitting window the program sets after loading: 0.005 cm inside meniscus and bottom, in
+# single precision as the program compares (6.905 .. 7.194 cm: 290 points of each scan).
+_F = np.float32
+WINDOW = ((RADII.astype(_F) >= _F(MENISCUS) + _F(0.005)) &
+          (RADII.astype(_F) <= _F(BOTTOM) - _F(0.005)))
+
+
+def noisy(seed):
+    return signals(TRUE) + np.random.default_rng(seed).normal(0.0, NOISE, RADII.size * len(STEPS))
+
+
+def fit(data):
+    inside = np.tile(WINDOW, len(STEPS))
+    return datagen.least_squares_fit(lambda p: signals(p, RADII[WINDOW]), data[inside], NOISE,
+                                     TRUE, SCALE)
 
 
 def main():
-    rng = np.random.default_rng(SEED)
+    se = datagen.standard_errors(lambda p: signals(p, RADII[WINDOW]), TRUE, NOISE)
+    seed, data, best, chi2 = datagen.choose_seed(
+        FIRST_SEED, lambda s: (noisy(s),) + fit(noisy(s)), TRUE, se)
     seconds, omega2t = 0.0, 0.0
     rows = []
     for n, (rpm, duration, baseline) in enumerate(STEPS, start=1):
@@ -87,14 +117,31 @@ def main():
         amount = quad(lambda r: float(profile(rpm, r)) * r, MENISCUS, BOTTOM, epsabs=0,
                       epsrel=1e-12)[0]
         assert abs(amount / ((BOTTOM ** 2 - MENISCUS ** 2) / 2) / TOTAL - 1) < 1e-10
-        signal = PATHLENGTH * EXTINCTION * profile(rpm, RADII) + baseline
-        data = signal + rng.normal(0.0, NOISE, RADII.size)
         datagen.write_scan(os.path.join(HERE, "%05d.RA1" % n),
                            "[T OK] monomer-dimer equilibrium at %d rpm, cell 1" % rpm, CELL,
-                           TEMPERATURE, rpm, int(seconds), omega2t, WAVELENGTH, RADII, data)
+                           TEMPERATURE, rpm, int(seconds), omega2t, WAVELENGTH, RADII,
+                           data[(n - 1) * RADII.size:n * RADII.size])
         rows += [("baseline_%d" % n, baseline, "OD, scan %05d.RA1 (%d rpm)" % (n, rpm)),
                  ("monomer_at_bottom_%d" % n, float("%.6g" % monomer_at_bottom(rpm)),
                   "M, free monomer at the bottom (reference radius) at %d rpm" % rpm)]
+    rows += [
+        ("noise_sd", NOISE, "OD, Gaussian, independent per point (ExperimentalNoise)"),
+        ("seed", seed, "numpy.random.default_rng (first from 4302 with a least-squares reduced"
+                       " chi-square within 0.97 .. 1.03 and every parameter within 2 standard"
+                       " errors)"),
+        ("se_logK", round(se[0], 5), "expected standard error of logK fitted with the loading"
+                                     " and the three baselines (linearised, true noise,"
+                                     " 6.905 .. 7.194 cm)"),
+        ("se_loading", float("%.4g" % se[1]), "M, likewise"),
+        ("se_baseline", round(se[2], 5), "OD, likewise (scan 1; the others alike)"),
+        ("fit_logK", round(best[0], 5), "least-squares optimum of these data in 6.905 .. 7.194 cm"
+                                        " (logK, loading and baselines floating)"),
+        ("fit_loading", float("%.6g" % best[1]), "M, least-squares optimum"),
+    ] + [("fit_baseline_%d" % n, round(best[1 + n], 5), "OD, least-squares optimum")
+         for n in range(1, len(STEPS) + 1)] + [
+        ("fit_chi2", round(chi2, 5), "reduced chi-square at the optimum: sum of squared"
+                                     " residuals / noise_sd^2 / %d points" % (3 * WINDOW.sum())),
+    ]
     write_truth(rows)
 
 
@@ -115,10 +162,7 @@ def write_truth(scan_rows):
         ("bottom", BOTTOM, "cm (last radius; the reference radius)"),
         ("centerpiece", "sector", "double-sector cell: averages weighted by r"),
         ("radius_step", 0.001, "cm (301 points per scan)"),
-    ] + scan_rows + [
-        ("noise_sd", NOISE, "OD, Gaussian, independent per point (ExperimentalNoise)"),
-        ("seed", SEED, "numpy.random.default_rng"),
-    ]
+    ] + scan_rows
     datagen.write_truth(
         os.path.join(HERE, "truth.txt"),
         "Analysis 2: sedimentation equilibrium, monomer-dimer, three speeds (generate.py)",

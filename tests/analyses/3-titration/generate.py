@@ -7,7 +7,9 @@ quadratic mass balance, the cell concentrations follow the unmixed-neck dilution
 scheme the program uses for such tables), and each heat counts the complex in the volume that
 stays in the cell. Checks before writing: the complex from the quadratic equals SciPy's brentq
 on the mass balance, and with a very large constant the first heat is 1000 dH (all titrant
-binds) plus the offset.
+binds) plus the offset. The noise seed is the first from 4303 on whose data a least-squares fit
+of log Ka, dH, the incompetent fraction and the offset leaves a reduced chi-square near 1 and
+every parameter within two standard errors (datagen.choose_seed); that fit is written to the truth file as the optimum to reproduce.
 
 Run: /usr/bin/python3 generate.py
 """
@@ -22,7 +24,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import datagen  # noqa: E402
 
 HERE = datagen.here(__file__)
-SEED = 4303
+FIRST_SEED = 4303
 
 LOG_KA = 6.0            # log10 of the association constant, 1/M
 DH = -10.0              # kcal/mol
@@ -54,11 +56,23 @@ def check():
     assert abs(tight[0] - (1000 * DH + OFFSET)) < 1e-3, tight[0]
 
 
+TRUE = [LOG_KA, DH, INCOMPETENT_A, OFFSET]
+SCALE = [0.1, 0.5, 0.01, 100.0]
+
+
+def noisy(seed):
+    return np.array(heats()) + np.random.default_rng(seed).normal(0.0, NOISE, len(VOLUMES))
+
+
+def fit(data):
+    return datagen.least_squares_fit(lambda p: heats(*p), data, NOISE, TRUE, SCALE)
+
+
 def main():
     check()
-    exact = np.array(heats())
-    rng = np.random.default_rng(SEED)
-    ndh = exact + rng.normal(0.0, NOISE, exact.size)
+    se = datagen.standard_errors(lambda p: heats(*p), TRUE, NOISE)
+    seed, ndh, best, chi2 = datagen.choose_seed(FIRST_SEED, lambda s: (noisy(s),) + fit(noisy(s)),
+                                                TRUE, se)
     cell, titrant = datagen.unmixed_neck(CELL_VOLUME, CELL_CONC, SYRINGE_CONC, VOLUMES)
     n = len(VOLUMES)
     with open(os.path.join(HERE, "titration.DAT"), "w", newline="") as f:
@@ -69,11 +83,10 @@ def main():
                 dh_ucal, VOLUMES[j], titrant[j] / 1000, cell[j] / 1000,
                 titrant[j + 1] / cell[j + 1], ndh[j]))
         f.write("-\t-\t%.5f\t%.5f\t-\t-" % (titrant[n] / 1000, cell[n] / 1000))
-    se = datagen.standard_errors(lambda p: heats(*p), [LOG_KA, DH, INCOMPETENT_A, OFFSET], NOISE)
-    write_truth(se)
+    write_truth(seed, se, best, chi2)
 
 
-def write_truth(se):
+def write_truth(seed, se, best, chi2):
     rows = [
         ("logKa", LOG_KA, "log10 of the association constant of AB, 1/M"),
         ("dH", DH, "kcal/mol, enthalpy of AB formation"),
@@ -87,12 +100,21 @@ def write_truth(se):
         ("dilution", "unmixed_neck", "cell-volume scheme of the heats and of the Xt, Mt columns"),
         ("noise_sd", NOISE, "cal/mol of injectant, Gaussian per injection (ExperimentalNoise);"
                             " 0.12 ucal in the DH column"),
-        ("seed", SEED, "numpy.random.default_rng"),
+        ("seed", seed, "numpy.random.default_rng (first from 4303 with a least-squares"
+                       " reduced chi-square within 0.97 .. 1.03 and every"
+                       " parameter within 2 standard errors)"),
         ("se_logKa", round(se[0], 4), "expected standard error of logKa fitted with dH,"
                                       " incompetent_A and offset (linearised, true noise)"),
         ("se_dH", round(se[1], 4), "kcal/mol, expected standard error, likewise"),
         ("se_incompetent_A", round(se[2], 5), "expected standard error, likewise"),
         ("se_offset", round(se[3], 2), "cal/mol, expected standard error, likewise"),
+        ("fit_logKa", round(best[0], 5), "least-squares optimum of these data (logKa, dH,"
+                                         " incompetent_A, offset floating)"),
+        ("fit_dH", round(best[1], 5), "kcal/mol, least-squares optimum"),
+        ("fit_incompetent_A", round(best[2], 6), "least-squares optimum"),
+        ("fit_offset", round(best[3], 3), "cal/mol, least-squares optimum"),
+        ("fit_chi2", round(chi2, 5), "reduced chi-square at the optimum: sum of squared"
+                                     " residuals / noise_sd^2 / 30 points"),
     ]
     datagen.write_truth(
         os.path.join(HERE, "truth.txt"),

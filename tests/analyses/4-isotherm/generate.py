@@ -4,7 +4,10 @@ analysis 3, as a plain isotherm file (cA, cB in uM, sw in S).
 
 Two series at constant B (2 uM and 10 uM) with A rising from 0.2 to 20 uM. Each point is the
 absorbance-weighted average of the s-values of free A, free B and AB, the complex from the
-closed form of the quadratic mass balance (checked against SciPy's brentq).
+closed form of the quadratic mass balance (checked against SciPy's brentq). The noise seed is
+the first from 4304 on whose data a least-squares fit of log Ka, sA, sB and sAB leaves a reduced
+chi-square near 1 and every parameter within two standard errors (datagen.choose_seed); that
+fit is written to the truth file as the optimum to reproduce.
 
 Run: /usr/bin/python3 generate.py
 """
@@ -19,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import datagen  # noqa: E402
 
 HERE = datagen.here(__file__)
-SEED = 4304
+FIRST_SEED = 4304
 
 LOG_KA = 6.0                  # log10 of the association constant, 1/M (as analysis 3)
 S_A, S_B, S_AB = 3.5, 5.0, 6.5  # S, at standard conditions (20 C, water)
@@ -48,15 +51,27 @@ def check():
         assert abs(root / datagen.complex_ab(a, b, k) - 1) < 1e-10
 
 
+TRUE = [LOG_KA, S_A, S_B, S_AB]
+SCALE = [0.1, 0.1, 0.1, 0.1]
+
+
+def noisy(seed):
+    return np.array(sw()) + np.random.default_rng(seed).normal(0.0, NOISE, len(A_SERIES) * len(B_LEVELS))
+
+
+def fit(data):
+    return datagen.least_squares_fit(lambda p: sw(*p), data, NOISE, TRUE, SCALE)
+
+
 def main():
     check()
-    rng = np.random.default_rng(SEED)
-    values = np.array(sw()) + rng.normal(0.0, NOISE, len(A_SERIES) * len(B_LEVELS))
+    se = datagen.standard_errors(lambda p: sw(*p), TRUE, NOISE)
+    seed, values, best, chi2 = datagen.choose_seed(
+        FIRST_SEED, lambda s: (noisy(s),) + fit(noisy(s)), TRUE, se)
     conc_a, conc_b = concentrations()
     with open(os.path.join(HERE, "sw.isotherm"), "w") as f:
         for a, b, s in zip(conc_a, conc_b, values):
             f.write("%g\t%g\t%.4f\n" % (a, b, s))
-    se = datagen.standard_errors(lambda p: sw(*p), [LOG_KA, S_A, S_B, S_AB], NOISE)
     rows = [
         ("logKa", LOG_KA, "log10 of the association constant of AB, 1/M"),
         ("sA", S_A, "S (s20,w; the experiment is at 20 C in water)"),
@@ -67,12 +82,21 @@ def main():
         ("incompetent_A", 0.0, "no incompetent A or B in these samples"),
         ("points", len(values), "two series: B 2 uM, then B 10 uM, A 0.2 .. 20 uM in each"),
         ("noise_sd", NOISE, "S, Gaussian per point (ExperimentalNoise)"),
-        ("seed", SEED, "numpy.random.default_rng"),
+        ("seed", seed, "numpy.random.default_rng (first from 4304 with a least-squares"
+                       " reduced chi-square within 0.97 .. 1.03 and every parameter within"
+                       " 2 standard errors)"),
         ("se_logKa", round(se[0], 4), "expected standard error of logKa fitted with sA, sB, sAB"
                                       " (linearised, true noise)"),
         ("se_sA", round(se[1], 4), "S, likewise"),
         ("se_sB", round(se[2], 4), "S, likewise"),
         ("se_sAB", round(se[3], 4), "S, likewise"),
+        ("fit_logKa", round(best[0], 5), "least-squares optimum of these data (logKa, sA, sB,"
+                                         " sAB floating)"),
+        ("fit_sA", round(best[1], 5), "S, least-squares optimum"),
+        ("fit_sB", round(best[2], 5), "S, least-squares optimum"),
+        ("fit_sAB", round(best[3], 5), "S, least-squares optimum"),
+        ("fit_chi2", round(chi2, 5), "reduced chi-square at the optimum: sum of squared"
+                                     " residuals / noise_sd^2 / 22 points"),
     ]
     datagen.write_truth(
         os.path.join(HERE, "truth.txt"),

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Analysis 5: the titration of analysis 3 and the isotherm of analysis 4 fitted together with
 one log Ka. No new data: this writes the truth file with the expected standard error of the
-shared log Ka (linearised, each data set weighted by its true noise).
+shared log Ka (linearised, each data set weighted by its true noise) and the least-squares
+optimum of the two data files together.
 
 Run: /usr/bin/python3 generate.py   (after the generators of analyses 3 and 4)
 """
@@ -36,6 +37,12 @@ def main():
 
     truth = [itc.LOG_KA, itc.DH, itc.INCOMPETENT_A, itc.OFFSET, iso.S_A, iso.S_B, iso.S_AB]
     se = datagen.standard_errors(both, truth, 1.0)
+    heats = np.loadtxt(os.path.join(HERE, "..", "3-titration", "titration.DAT"), skiprows=1,
+                       max_rows=len(itc.VOLUMES), usecols=5)
+    sw = np.loadtxt(os.path.join(HERE, "..", "4-isotherm", "sw.isotherm"), usecols=2)
+    data = np.concatenate([heats / itc.NOISE, sw / iso.NOISE])
+    best, chi2 = datagen.least_squares_fit(both, data, 1.0, truth, itc.SCALE + iso.SCALE[1:])
+    assert datagen.CHI2_LOW - 0.02 <= chi2 <= datagen.CHI2_HIGH + 0.02, chi2
     alone_itc = datagen.standard_errors(lambda p: itc.heats(*p), truth[:4], itc.NOISE)[0]
     alone_iso = datagen.standard_errors(lambda p: iso.sw(p[0], *p[1:]),
                                         [truth[0]] + truth[4:], iso.NOISE)[0]
@@ -54,6 +61,16 @@ def main():
         ("se_logKa", round(se[0], 4), "expected standard error of the shared logKa"),
         ("se_logKa_titration_alone", round(alone_itc, 4), "as analysis 3"),
         ("se_logKa_isotherm_alone", round(alone_iso, 4), "as analysis 4"),
+        ("fit_logKa", round(best[0], 5), "least-squares optimum of both data sets together,"
+                                         " all seven parameters floating"),
+        ("fit_dH", round(best[1], 5), "kcal/mol, least-squares optimum"),
+        ("fit_incompetent_A_titration", round(best[2], 6), "least-squares optimum"),
+        ("fit_offset", round(best[3], 3), "cal/mol, least-squares optimum"),
+        ("fit_sA", round(best[4], 5), "S, least-squares optimum"),
+        ("fit_sB", round(best[5], 5), "S, least-squares optimum"),
+        ("fit_sAB", round(best[6], 5), "S, least-squares optimum"),
+        ("fit_chi2", round(chi2, 5), "reduced chi-square at the optimum: squared residuals over"
+                                     " each set's noise_sd^2, summed, / 52 points"),
     ]
     datagen.write_truth(
         os.path.join(HERE, "truth.txt"),
