@@ -182,3 +182,49 @@ def choose_seed(first, noisy_fit, truth, se):
         if CHI2_LOW <= chi2 <= CHI2_HIGH and deviation <= MAX_DEVIATION:
             return seed, data, params, chi2
         seed += 1
+
+
+def typical_data(first_seed, model, truth, scale, sigma, fit_model=None, select=slice(None)):
+    """Noisy data of model(truth) from the seed choose_seed picks, fitted by fit_model (model
+    when None) on data[select]: (seed, data, least-squares parameters, chi-square, expected
+    standard errors)."""
+    import numpy as np
+    fit_model = fit_model or model
+    exact = np.asarray(model(truth), float)
+    se = standard_errors(fit_model, truth, sigma)
+
+    def noisy_fit(seed):
+        data = exact + np.random.default_rng(seed).normal(0.0, sigma, exact.size)
+        return (data,) + least_squares_fit(fit_model, data[select], sigma, truth, scale)
+
+    seed, data, best, chi2 = choose_seed(first_seed, noisy_fit, truth, se)
+    return seed, data, best, chi2, se
+
+
+def statistics_rows(first_seed, seed, names, units, se, best, chi2, points, floating):
+    """Truth rows of the seed, the expected standard errors (se_<name>) and the least-squares
+    optimum (fit_<name>, fit_chi2) of `points` data points; floating says what floated."""
+    return ([("seed", seed, "numpy.random.default_rng (first from %d with a least-squares reduced"
+                            " chi-square within %g .. %g and every parameter within %g standard"
+                            " errors)" % (first_seed, CHI2_LOW, CHI2_HIGH, MAX_DEVIATION))] +
+            se_rows(names, units, se, floating + " (linearised, true noise)") +
+            fit_rows(names, units, best, chi2, points, "these data, " + floating))
+
+
+def se_rows(names, units, se, what):
+    """Truth rows se_<name> of expected standard errors; what says how they were found."""
+    rows = [("se_" + n, float("%.4g" % e), (u + ", " if u else "") + "likewise")
+            for n, u, e in zip(names, units, se)]
+    rows[0] = (rows[0][0], rows[0][1], "expected standard error, " + what)
+    return rows
+
+
+def fit_rows(names, units, best, chi2, points, what):
+    """Truth rows fit_<name> of a least-squares optimum and fit_chi2; what names the data and the
+    floating parameters."""
+    rows = [("fit_" + n, float("%.6g" % v), (u + ", " if u else "") + "least-squares optimum")
+            for n, u, v in zip(names, units, best)]
+    rows[0] = (rows[0][0], rows[0][1], "least-squares optimum of " + what)
+    rows.append(("fit_chi2", round(chi2, 5), "reduced chi-square at the optimum: squared residuals"
+                                             " over noise_sd^2, summed, / %d points" % points))
+    return rows

@@ -86,6 +86,8 @@ def signals(p, radii=RADII):
 
 
 TRUE = [LOG_K, TOTAL] + [b for _, _, b in STEPS]
+NAMES = ["logK", "loading", "baseline_1", "baseline_2", "baseline_3"]
+UNITS = ["", "M", "OD", "OD", "OD"]
 SCALE = [0.1, 1e-7, 0.01, 0.01, 0.01]
 # The fitting window the program sets after loading: 0.005 cm inside meniscus and bottom, in
 # single precision as the program compares (6.905 .. 7.194 cm: 290 points of each scan).
@@ -94,20 +96,10 @@ WINDOW = ((RADII.astype(_F) >= _F(MENISCUS) + _F(0.005)) &
           (RADII.astype(_F) <= _F(BOTTOM) - _F(0.005)))
 
 
-def noisy(seed):
-    return signals(TRUE) + np.random.default_rng(seed).normal(0.0, NOISE, RADII.size * len(STEPS))
-
-
-def fit(data):
-    inside = np.tile(WINDOW, len(STEPS))
-    return datagen.least_squares_fit(lambda p: signals(p, RADII[WINDOW]), data[inside], NOISE,
-                                     TRUE, SCALE)
-
-
 def main():
-    se = datagen.standard_errors(lambda p: signals(p, RADII[WINDOW]), TRUE, NOISE)
-    seed, data, best, chi2 = datagen.choose_seed(
-        FIRST_SEED, lambda s: (noisy(s),) + fit(noisy(s)), TRUE, se)
+    seed, data, best, chi2, se = datagen.typical_data(
+        FIRST_SEED, signals, TRUE, SCALE, NOISE, lambda p: signals(p, RADII[WINDOW]),
+        np.tile(WINDOW, len(STEPS)))
     seconds, omega2t = 0.0, 0.0
     rows = []
     for n, (rpm, duration, baseline) in enumerate(STEPS, start=1):
@@ -126,22 +118,9 @@ def main():
                   "M, free monomer at the bottom (reference radius) at %d rpm" % rpm)]
     rows += [
         ("noise_sd", NOISE, "OD, Gaussian, independent per point (ExperimentalNoise)"),
-        ("seed", seed, "numpy.random.default_rng (first from 4302 with a least-squares reduced"
-                       " chi-square within 0.97 .. 1.03 and every parameter within 2 standard"
-                       " errors)"),
-        ("se_logK", round(se[0], 5), "expected standard error of logK fitted with the loading"
-                                     " and the three baselines (linearised, true noise,"
-                                     " 6.905 .. 7.194 cm)"),
-        ("se_loading", float("%.4g" % se[1]), "M, likewise"),
-        ("se_baseline", round(se[2], 5), "OD, likewise (scan 1; the others alike)"),
-        ("fit_logK", round(best[0], 5), "least-squares optimum of these data in 6.905 .. 7.194 cm"
-                                        " (logK, loading and baselines floating)"),
-        ("fit_loading", float("%.6g" % best[1]), "M, least-squares optimum"),
-    ] + [("fit_baseline_%d" % n, round(best[1 + n], 5), "OD, least-squares optimum")
-         for n in range(1, len(STEPS) + 1)] + [
-        ("fit_chi2", round(chi2, 5), "reduced chi-square at the optimum: sum of squared"
-                                     " residuals / noise_sd^2 / %d points" % (3 * WINDOW.sum())),
-    ]
+    ] + datagen.statistics_rows(FIRST_SEED, seed, NAMES, UNITS, se, best, chi2,
+                                3 * int(WINDOW.sum()), "logK, loading and the three baselines"
+                                " floating in 6.905 .. 7.194 cm")
     write_truth(rows)
 
 

@@ -44,7 +44,8 @@ def complex_by_root(a, b, k):
     return brentq(lambda c: c - k * (a - c) * (b - c), 0.0, min(a, b), xtol=1e-22, rtol=1e-15)
 
 
-def heats(log_k=LOG_KA, dh=DH, incompetent=INCOMPETENT_A, offset=OFFSET, complex_of=datagen.complex_ab):
+def heats(log_k=LOG_KA, dh=DH, incompetent=INCOMPETENT_A, offset=OFFSET,
+          complex_of=datagen.complex_ab):
     return datagen.titration_heats(log_k, dh, incompetent, offset, CELL_VOLUME, CELL_CONC,
                                    SYRINGE_CONC, VOLUMES, complex_of)
 
@@ -57,22 +58,15 @@ def check():
 
 
 TRUE = [LOG_KA, DH, INCOMPETENT_A, OFFSET]
+NAMES = ["logKa", "dH", "incompetent_A", "offset"]
+UNITS = ["", "kcal/mol", "", "cal/mol"]
 SCALE = [0.1, 0.5, 0.01, 100.0]
-
-
-def noisy(seed):
-    return np.array(heats()) + np.random.default_rng(seed).normal(0.0, NOISE, len(VOLUMES))
-
-
-def fit(data):
-    return datagen.least_squares_fit(lambda p: heats(*p), data, NOISE, TRUE, SCALE)
 
 
 def main():
     check()
-    se = datagen.standard_errors(lambda p: heats(*p), TRUE, NOISE)
-    seed, ndh, best, chi2 = datagen.choose_seed(FIRST_SEED, lambda s: (noisy(s),) + fit(noisy(s)),
-                                                TRUE, se)
+    seed, ndh, best, chi2, se = datagen.typical_data(FIRST_SEED, lambda p: heats(*p), TRUE, SCALE,
+                                                     NOISE)
     cell, titrant = datagen.unmixed_neck(CELL_VOLUME, CELL_CONC, SYRINGE_CONC, VOLUMES)
     n = len(VOLUMES)
     with open(os.path.join(HERE, "titration.DAT"), "w", newline="") as f:
@@ -100,22 +94,8 @@ def write_truth(seed, se, best, chi2):
         ("dilution", "unmixed_neck", "cell-volume scheme of the heats and of the Xt, Mt columns"),
         ("noise_sd", NOISE, "cal/mol of injectant, Gaussian per injection (ExperimentalNoise);"
                             " 0.12 ucal in the DH column"),
-        ("seed", seed, "numpy.random.default_rng (first from 4303 with a least-squares"
-                       " reduced chi-square within 0.97 .. 1.03 and every"
-                       " parameter within 2 standard errors)"),
-        ("se_logKa", round(se[0], 4), "expected standard error of logKa fitted with dH,"
-                                      " incompetent_A and offset (linearised, true noise)"),
-        ("se_dH", round(se[1], 4), "kcal/mol, expected standard error, likewise"),
-        ("se_incompetent_A", round(se[2], 5), "expected standard error, likewise"),
-        ("se_offset", round(se[3], 2), "cal/mol, expected standard error, likewise"),
-        ("fit_logKa", round(best[0], 5), "least-squares optimum of these data (logKa, dH,"
-                                         " incompetent_A, offset floating)"),
-        ("fit_dH", round(best[1], 5), "kcal/mol, least-squares optimum"),
-        ("fit_incompetent_A", round(best[2], 6), "least-squares optimum"),
-        ("fit_offset", round(best[3], 3), "cal/mol, least-squares optimum"),
-        ("fit_chi2", round(chi2, 5), "reduced chi-square at the optimum: sum of squared"
-                                     " residuals / noise_sd^2 / 30 points"),
-    ]
+    ] + datagen.statistics_rows(FIRST_SEED, seed, NAMES, UNITS, se, best, chi2, len(VOLUMES),
+                                "logKa, dH, incompetent_A and offset floating")
     datagen.write_truth(
         os.path.join(HERE, "truth.txt"),
         "Analysis 3: titration of B into A, A + B <-> AB (generate.py)",

@@ -14,7 +14,6 @@ Run: /usr/bin/python3 generate.py
 import os
 import sys
 
-import numpy as np
 from scipy.optimize import brentq
 
 sys.dont_write_bytecode = True
@@ -52,22 +51,15 @@ def check():
 
 
 TRUE = [LOG_KA, S_A, S_B, S_AB]
+NAMES = ["logKa", "sA", "sB", "sAB"]
+UNITS = ["", "S", "S", "S"]
 SCALE = [0.1, 0.1, 0.1, 0.1]
-
-
-def noisy(seed):
-    return np.array(sw()) + np.random.default_rng(seed).normal(0.0, NOISE, len(A_SERIES) * len(B_LEVELS))
-
-
-def fit(data):
-    return datagen.least_squares_fit(lambda p: sw(*p), data, NOISE, TRUE, SCALE)
 
 
 def main():
     check()
-    se = datagen.standard_errors(lambda p: sw(*p), TRUE, NOISE)
-    seed, values, best, chi2 = datagen.choose_seed(
-        FIRST_SEED, lambda s: (noisy(s),) + fit(noisy(s)), TRUE, se)
+    seed, values, best, chi2, se = datagen.typical_data(FIRST_SEED, lambda p: sw(*p), TRUE, SCALE,
+                                                        NOISE)
     conc_a, conc_b = concentrations()
     with open(os.path.join(HERE, "sw.isotherm"), "w") as f:
         for a, b, s in zip(conc_a, conc_b, values):
@@ -82,22 +74,8 @@ def main():
         ("incompetent_A", 0.0, "no incompetent A or B in these samples"),
         ("points", len(values), "two series: B 2 uM, then B 10 uM, A 0.2 .. 20 uM in each"),
         ("noise_sd", NOISE, "S, Gaussian per point (ExperimentalNoise)"),
-        ("seed", seed, "numpy.random.default_rng (first from 4304 with a least-squares"
-                       " reduced chi-square within 0.97 .. 1.03 and every parameter within"
-                       " 2 standard errors)"),
-        ("se_logKa", round(se[0], 4), "expected standard error of logKa fitted with sA, sB, sAB"
-                                      " (linearised, true noise)"),
-        ("se_sA", round(se[1], 4), "S, likewise"),
-        ("se_sB", round(se[2], 4), "S, likewise"),
-        ("se_sAB", round(se[3], 4), "S, likewise"),
-        ("fit_logKa", round(best[0], 5), "least-squares optimum of these data (logKa, sA, sB,"
-                                         " sAB floating)"),
-        ("fit_sA", round(best[1], 5), "S, least-squares optimum"),
-        ("fit_sB", round(best[2], 5), "S, least-squares optimum"),
-        ("fit_sAB", round(best[3], 5), "S, least-squares optimum"),
-        ("fit_chi2", round(chi2, 5), "reduced chi-square at the optimum: sum of squared"
-                                     " residuals / noise_sd^2 / 22 points"),
-    ]
+    ] + datagen.statistics_rows(FIRST_SEED, seed, NAMES, UNITS, se, best, chi2, len(values),
+                                "logKa, sA, sB and sAB floating")
     datagen.write_truth(
         os.path.join(HERE, "truth.txt"),
         "Analysis 4: weight-average s isotherm of A + B <-> AB (generate.py)",

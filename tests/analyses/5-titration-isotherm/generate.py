@@ -61,17 +61,9 @@ def main():
         ("se_logKa", round(se[0], 4), "expected standard error of the shared logKa"),
         ("se_logKa_titration_alone", round(alone_itc, 4), "as analysis 3"),
         ("se_logKa_isotherm_alone", round(alone_iso, 4), "as analysis 4"),
-        ("fit_logKa", round(best[0], 5), "least-squares optimum of both data sets together,"
-                                         " all seven parameters floating"),
-        ("fit_dH", round(best[1], 5), "kcal/mol, least-squares optimum"),
-        ("fit_incompetent_A_titration", round(best[2], 6), "least-squares optimum"),
-        ("fit_offset", round(best[3], 3), "cal/mol, least-squares optimum"),
-        ("fit_sA", round(best[4], 5), "S, least-squares optimum"),
-        ("fit_sB", round(best[5], 5), "S, least-squares optimum"),
-        ("fit_sAB", round(best[6], 5), "S, least-squares optimum"),
-        ("fit_chi2", round(chi2, 5), "reduced chi-square at the optimum: squared residuals over"
-                                     " each set's noise_sd^2, summed, / 52 points"),
-    ]
+    ] + datagen.fit_rows(itc.NAMES[:2] + ["incompetent_A_titration"] + itc.NAMES[3:] +
+                         iso.NAMES[1:], itc.UNITS + iso.UNITS[1:], best, chi2,
+                         data.size, "both data sets together, all seven parameters floating")
     datagen.write_truth(
         os.path.join(HERE, "truth.txt"),
         "Analysis 5: titration (3-titration) and isotherm (4-isotherm) with one logKa (generate.py)",
