@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kCommentChars = kXlaCommentSize - 1;
+constexpr int kCommentChars = experiment_storage::kHeaderCommentChars - 1;
 constexpr const char* kMeniscusText = " - meniscus";
 constexpr int kMeniscusNumberChars = 6;  // the number starts this many characters before it
 // (60/2π)²: turns rad²/s into rpm²·s.

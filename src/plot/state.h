@@ -19,7 +19,7 @@ constexpr int kYLabelEscapement = 900;  // tenths of a degree: reading upward
 // preferred (output precision 4), ANSI, normal weight.
 #define VELCARO_PLOT_FONT(fontHeight, fontEscapement)                                        \
   {.height = (fontHeight), .escapement = (fontEscapement), .weight = 400, .outPrecision = 4, \
-   .quality = 2, .pitchAndFamily = 16}
+   .quality = 2, .pitchAndFamily = 16, .face = {}}
 
 struct PlotState {
   // Canvas size: height MaxExtent (1000) and width/height ratio xyExtentRatio (the float nearest

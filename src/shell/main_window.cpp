@@ -125,8 +125,8 @@ platform::Window* AsPlatformWindow(TXLAWindow* window) { return window; }
 void RepaintMainWindow(TXLAWindow* window) {
   if (window) window->ExPaint();
 }
-char* ValidateWindowPath(TXLAWindow* window, char* path, int size, bool askUser) {
-  return window ? window->ValidatePath(path, size, askUser) : nullptr;
+bool ValidateWindowPath(TXLAWindow* window, std::string& path, bool askUser) {
+  return window && window->ValidatePath(path, askUser);
 }
 void TXLAWindow::EvSize() { Invalidate(true); }
 

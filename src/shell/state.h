@@ -221,6 +221,6 @@ void ResetShellState();
 platform::Window* AsPlatformWindow(TXLAWindow* window);
 // Repaints the window's picture (TXLAWindow::ExPaint).
 void RepaintMainWindow(TXLAWindow* window);
-// TXLAWindow::ValidatePath: path when the file exists; otherwise null, or with askUser the user
-// may locate it.
-char* ValidateWindowPath(TXLAWindow* window, char* path, int size, bool askUser);
+// TXLAWindow::ValidatePath: true when the file at path exists; otherwise false, or with askUser
+// the user may locate it (path then names the file chosen).
+bool ValidateWindowPath(TXLAWindow* window, std::string& path, bool askUser);
