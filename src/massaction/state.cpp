@@ -57,5 +57,5 @@ void ResetMassActionWarnings() {
 void ResetMassActionState() {
   gDefaultContext = MassActionContext{};
   ResetMassActionWarnings();
-  MassActionTempPath = DefaultMassActionTempPath();
+  MassActionTempPath.clear();  // empty: the failure dumps go to DefaultMassActionTempPath()
 }

@@ -40,8 +40,8 @@ extern std::atomic<bool> nonidealincompwarned;
 extern std::atomic<bool> nonidealconvergencewarned;
 
 // Folder (ending in a separator) that receives the failure dumps of the three-component
-// solvers. Stand-in for the shell's temp folder path until that exists: at reset it is
-// $VELCARO_HOME/temp/, or temp/ beside the executable.
+// solvers. Stand-in for the shell's temp folder path until that exists: empty at start, which
+// stands for DefaultMassActionTempPath().
 extern std::string MassActionTempPath;
 // The built-in value of MassActionTempPath (used while it is empty).
 std::string DefaultMassActionTempPath();
