@@ -7,6 +7,7 @@
 
 #include "numeric/decimal_text.h"
 #include "numeric/sounds.h"
+#include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/services.h"
 
@@ -45,15 +46,18 @@ bool NumberPrompt(platform::Window* window, float* value, float defaultValue, bo
 }  // namespace
 
 void ErrorMessage(const char* text, int fatal) {
-  PlaySoundError();
-  platform::MessageBox(text ? text : "", "Error", platform::Buttons::Ok,
-                       platform::Icon::Information);
-  if (fatal) {
-    PlaySoundBye();
-    // A fatal error ends the program here: carrying on would work with garbage.
-    std::fflush(nullptr);
-    std::_Exit(EXIT_FAILURE);
-  }
+  const std::string message = text ? text : "";
+  // Sound and box are one request served on the window thread, whichever thread asks.
+  platform::RunOnWindowThread([&] {
+    PlaySoundError();
+    platform::MessageBox(message, "Error", platform::Buttons::Ok, platform::Icon::Information);
+    if (fatal) {
+      PlaySoundBye();
+      // A fatal error ends the program here: carrying on would work with garbage.
+      std::fflush(nullptr);
+      std::_Exit(EXIT_FAILURE);
+    }
+  });
 }
 
 double LeadingNumber(const char* text) { return text ? LeadingDecimal(text) : 0.0; }
