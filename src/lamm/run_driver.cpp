@@ -10,7 +10,7 @@
 //   from a run whose automatic grid size never ran would otherwise leave no vectors), and an
 //   attempt without allocated vectors returns code 1 instead of writing through them.
 // - A run with neither method chosen (both method flags cleared, automatic choice off) returns
-//   code 4 instead of reporting success without any scan.
+//   code 4, as the other refused settings do, instead of reporting success without any scan.
 #include <cmath>
 #include <cstring>
 
@@ -201,8 +201,7 @@ int CLammIdeal::CLSimulateLamm() {
     code = CLMHCompleteEvolution();
     if (code == 0) CLMapCurrentGrid();
   } else {
-    ErrorMessage("no method of solution chosen in CLammIdeal", 0);
-    code = kLammInvalidSettings;
+    code = kLammInvalidSettings;  // no method chosen: no scan written
   }
   if (code != 0) return code;
   if (CLINTERRUPT) BKBINTERRUPT = true;
