@@ -297,10 +297,10 @@ void TXLAWindow::CmSaveGlobalParams() {
     ErrorMessage("could not save the global parameters", 0);
 }
 
-void TXLAWindow::SetDefaultConfig() {
+bool TXLAWindow::SetDefaultConfig() {
   if (ReadConfiguration(this, STARTUPCONFIGFILE)) {
     SetTitle(STARTUPCONFIGFILE);
-    return;
+    return true;
   }
   char text[1200];
   std::snprintf(text, sizeof text, "could not read %s - reset default configuration?",
@@ -308,10 +308,12 @@ void TXLAWindow::SetDefaultConfig() {
   if (platform::MessageBox(text, "READ CONFIGURATION", platform::Buttons::YesNo,
                            platform::Icon::None, this) == platform::Answer::Yes)
     CmResetDefaultConfig();
+  return false;
 }
 
-void TXLAWindow::LoadStartupConfig(const char* path) {
-  if (ReadConfiguration(this, path ? path : "")) {
+bool TXLAWindow::LoadStartupConfig(const char* path) {
+  const bool read = ReadConfiguration(this, path ? path : "");
+  if (read) {
     SetTitle(path);
   } else {
     char text[1200];
@@ -320,6 +322,7 @@ void TXLAWindow::LoadStartupConfig(const char* path) {
                          this);
   }
   bSuppressLoadingProgress = false;
+  return read;
 }
 
 void TXLAWindow::CmResetDefaultConfig() {

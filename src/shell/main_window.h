@@ -131,8 +131,9 @@ class TXLAWindow : public platform::Window {
   void WriteDefaultGlobalParamsFile();
   void CmSaveGlobalParamsAsDefault();
   void CmSaveGlobalParams();
-  void SetDefaultConfig();
-  void LoadStartupConfig(const char* path);
+  // Both read a configuration and give the reader's result (true: a configuration was read).
+  bool SetDefaultConfig();
+  bool LoadStartupConfig(const char* path);
   void CmResetDefaultConfig();
   void ConfigUnknown();
   void CmHetABC();

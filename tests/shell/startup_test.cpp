@@ -134,6 +134,41 @@ TEST_F(ShellTest, OtherArgumentsLoadNothingFromTheCommandLine) {
   }
 }
 
+// Step 17 selects A+B <-> AB only when the start data loaders report that nothing was loaded.
+TEST_F(ShellTest, SecondEditionModelFollowsWhatTheStartLoadersReport) {
+  struct Case {
+    const char* what;
+    const char* startupConfig;  // content of the start-up configuration (null: as written)
+    const char* argument;       // file named on the command line (null: none)
+    bool argumentExists;
+    int model;
+  };
+  const Case cases[] = {
+      {"start-up configuration read", nullptr, nullptr, false, 198},
+      {"start-up configuration unreadable", "not a configuration\n", nullptr, false, 267},
+      {"experiment argument loaded", nullptr, "cell.xp", true, 198},
+      {"experiment argument missing", nullptr, "gone.xp", false, 267},
+      {"named configuration read", "not a configuration\n", "run.velcaro", true, 198},
+      {"neither configuration read", "not a configuration\n", "gone.velcaro", false, 267},
+  };
+  Start();  // a first start writes the preference file and the start-up configuration
+  const std::string factory = testing_support::ReadFile(Home("velcarostartupconfig.ini"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    home.Write("velcarostartupconfig.ini", c.startupConfig ? c.startupConfig : factory);
+    ResetState();
+    if (c.argument) {
+      const std::string text = std::string(c.argument).ends_with(".xp")
+                                   ? "experiment\n"
+                                   : "VELCARO configuration\n198\n0\n";
+      const std::string path = c.argumentExists ? home.Write(c.argument, text) : Home(c.argument);
+      ApplyStartupArgument(path.c_str());
+    }
+    Start();
+    EXPECT_EQ(iCurrentModelCommand, c.model);
+  }
+}
+
 TEST_F(ShellTest, MakeTempNameSkipsExistingNamesAndNeverRepeats) {
   home.Write("temp/~temp1.velcaro", "");
   home.Write("temp/~temp2.velcaro", "");
