@@ -15,14 +15,7 @@ using lamm_test::LammRig;
 
 namespace {
 
-class RunDriverTest : public testing_support::VelcaroTest {
- protected:
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& e : ui().LogOf("messagebox")) texts.push_back(e.text);
-    return texts;
-  }
-};
+using RunDriverTest = testing_support::VelcaroTest;
 
 struct LoadCase {
   const char* what;

@@ -92,6 +92,12 @@ void VelcaroTest::SetUp() {
   ResetAllState();
 }
 
+std::vector<std::string> VelcaroTest::Messages() {
+  std::vector<std::string> texts;
+  for (const platform::LogEntry& e : ui().LogOf("messagebox")) texts.push_back(e.text);
+  return texts;
+}
+
 void VelcaroTest::TearDown() { platform::ClearThisThreadQueue(); }
 
 }  // namespace testing_support
