@@ -24,6 +24,7 @@
 #include "numeric/curve.h"
 #include "numeric/nrutil.h"
 #include "numeric/sort.h"
+#include "numeric/text_chars.h"
 
 namespace {
 
@@ -137,9 +138,7 @@ bool ReadValues(datatext::TokenStream& stream, int count, std::vector<double>* o
 
 // Number of line ends in text[from, to).
 int LineEnds(std::string_view text, size_t from, size_t to) {
-  if (from >= to) return 0;
-  return static_cast<int>(std::count(text.begin() + static_cast<long>(from),
-                                     text.begin() + static_cast<long>(to), '\n'));
+  return from < to ? CountLineEnds(text.substr(from, to - from)) : 0;
 }
 
 // The table of one "Measurement number m" block: nchannels pairs (lag as it stands, g(2) - 1).

@@ -12,6 +12,7 @@
 #include "experiment/data_text.h"
 #include "isotherm/isotherm_series.h"
 #include "numeric/messages.h"
+#include "numeric/text_chars.h"
 
 using namespace isotherm_series;
 
@@ -20,9 +21,7 @@ namespace {
 constexpr const char* kConfidenceMarker = "CONFIDENCE";
 constexpr const char* kZeroAbscissaMessage =
     "please replace 0 value in isotherm (dominant column) with very low concentration";
-constexpr int kMaxColumnsCounted = 5;
 
-int LineEnds(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 // Limits of the n points from the confidence section that starts after the line holding the
 // marker at `marker`; false when there is no usable section.
@@ -32,7 +31,7 @@ bool ReadConfidence(std::string_view text, size_t marker, int n, std::vector<flo
   const size_t lf = text.find('\n', marker);
   if (lf == std::string_view::npos) return false;
   const std::string_view section = text.substr(lf + 1);
-  if (LineEnds(section) + 1 < n) return false;
+  if (CountLineEnds(section) + 1 < n) return false;
   std::vector<std::string_view> lines = datatext::SplitLines(section);
   if (datatext::ScanNumbers(lines[0], 3, nullptr) != 2) return false;
   lower->assign(1, 0.0f);
@@ -64,7 +63,7 @@ bool LoadIsothermFile(const char* filename, int* pnpoints, float** ppCA, float**
 
   const size_t marker = datatext::Find(text, kConfidenceMarker, 0, true);
   const int linecount =
-      LineEnds(std::string_view(text).substr(0, marker == std::string_view::npos ? text.size() : marker)) + 1;
+      CountLineEnds(std::string_view(text).substr(0, marker == std::string_view::npos ? text.size() : marker)) + 1;
 
   // Data lines: cA [cB [cC]] value.
   Series s;

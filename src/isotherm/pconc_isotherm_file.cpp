@@ -11,6 +11,7 @@
 
 #include "experiment/data_text.h"
 #include "isotherm/isotherm_series.h"
+#include "numeric/text_chars.h"
 
 using namespace isotherm_series;
 
@@ -43,7 +44,6 @@ bool TestHeader(const char* filename, const char* header, size_t countsAt, bool 
   return true;
 }
 
-int LineEnds(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
 
@@ -76,7 +76,7 @@ int LoadPConcIsothermFile(const char* filename, int ncomponents, int nspecies, i
   size_t marker = datatext::Find(block, "CONFIDENCE", 0, true);
   if (marker == 0) marker = std::string_view::npos;
   const int linecount =
-      LineEnds(block.substr(0, marker == std::string_view::npos ? block.size() : marker)) + 1;
+      CountLineEnds(block.substr(0, marker == std::string_view::npos ? block.size() : marker)) + 1;
 
   Series s;
   std::vector<float> value(1, 0.0f);
@@ -103,7 +103,7 @@ int LoadPConcIsothermFile(const char* filename, int ncomponents, int nspecies, i
     if (lf != std::string_view::npos) {
       const std::string_view section = block.substr(lf + 1);
       std::vector<std::string_view> conf = datatext::SplitLines(section);
-      if (LineEnds(section) + 1 >= n && datatext::ScanNumbers(conf[0], 3, nullptr) == 2) {
+      if (CountLineEnds(section) + 1 >= n && datatext::ScanNumbers(conf[0], 3, nullptr) == 2) {
         for (std::string_view line : conf) {
           double v[2];
           if (datatext::ScanNumbers(line, 2, v) < 2) break;

@@ -14,6 +14,7 @@
 #include "experiment/data_text.h"
 #include "isotherm/isotherm_series.h"
 #include "numeric/messages.h"
+#include "numeric/text_chars.h"
 
 using namespace isotherm_series;
 
@@ -25,9 +26,7 @@ constexpr const char* kCompetitionKey = "ATA";
 constexpr size_t kCalibrationHeaderTail = 10;
 // From the "A" of "ATA", the characters to its last "A".
 constexpr size_t kCompetitionHeaderTail = 2;
-constexpr int kMaxColumnsCounted = 5;
 
-int LineEnds(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
 
@@ -77,7 +76,7 @@ int LoadSPRSurfCompIsothermFile(const char* filename, int* pnpoints, float** ppC
     ErrorMessage("wrong number of columns in CALIBRATION section", 0);
     return 0;
   }
-  const int m = LineEnds(calibration);
+  const int m = CountLineEnds(calibration);
   std::vector<float> calConc(1, 0.0f), calSignal(1, 0.0f);
   for (int i = 0; i < m && i < static_cast<int>(calLines.size()); ++i) {
     double v[2];

@@ -13,7 +13,6 @@
 #include "platform/files.h"
 
 namespace {
-constexpr int kLineChars = 99;  // characters of one line read; a longer line counts as several
 
 void Attention(const char* what, const char* name) {
   ErrorMessage(std::string("\n\aAttention: could not ") + what + " " + (name ? name : ""), 0);
@@ -48,7 +47,7 @@ LineRead ReadLine(DecimalTextReader& in, int xcol, int ycol, float* x, float* y)
   for (int c = xcol + 1; c < ycol; ++c)
     if (read(&dropped, true) != LineRead::Ok) return LineRead::Failed;
   if (read(y, false) != LineRead::Ok) return LineRead::Failed;
-  in.SkipLine(kLineChars);
+  in.SkipLine(kNumberLineChars);
   return LineRead::Ok;
 }
 }  // namespace
@@ -60,7 +59,7 @@ bool CCurve::ReadColumns(const char* name, int xcol, int ycol, int navg) {
     return false;
   }
   if (navg < 1) navg = 1;
-  int lines = in.CountLines(kLineChars);
+  int lines = in.CountLines(kNumberLineChars);
   if (lines == 0) lines = 1;  // an empty file counts as one line (and fails below)
 
   std::vector<float> xs, ys;

@@ -14,6 +14,10 @@
 size_t ParseDecimal(const char* p, const char* end, double* value);
 size_t ParseDecimal(const char* p, const char* end, float* value);
 
+// Characters a line read of the number files (number lists, matrices, curves) takes at once; a
+// longer line reads as several.
+constexpr size_t kNumberLineChars = 99;
+
 // Skips white space (line ends included), then parses a number: on success stores it, moves p
 // past it and returns true; otherwise leaves p alone.
 bool ScanDecimal(const char*& p, const char* end, double* value);

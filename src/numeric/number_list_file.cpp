@@ -13,7 +13,6 @@
 #include "platform/files.h"
 
 namespace {
-constexpr int kLineChars = 99;  // characters of one line read; a longer line reads as several
 
 void Attention(const char* prefix, const char* what, const char* name) {
   ErrorMessage(std::string(prefix) + "Attention: could not " + what + " " + (name ? name : ""), 0);
@@ -55,14 +54,14 @@ bool CVector::ReadFromFile(const char* name) {
   if (pData) {
     for (unsigned k = 0; k < lnElements && in.Next(&v) == DecimalTextReader::Scan::Number; ++k) {
       pData[k] = v;
-      in.SkipLine(kLineChars);
+      in.SkipLine(kNumberLineChars);
     }
   } else {
     // Collected first and stored once (appending one by one would copy the list every time).
     std::vector<float> values;
     while (in.Next(&v) == DecimalTextReader::Scan::Number) {
       values.push_back(v);
-      in.SkipLine(kLineChars);
+      in.SkipLine(kNumberLineChars);
     }
     Clear();
     if (!values.empty()) {
@@ -81,7 +80,7 @@ float* FileToNRCVector(const char* name, int* nh, int nl) {
     if (nh) *nh = 0;
     return nullptr;
   }
-  int lines = in.CountLines(kLineChars);
+  int lines = in.CountLines(kNumberLineChars);
   if (lines == 0) lines = 1;  // an empty file counts as one line
   float* v = vector(nl, nl + lines - 1);
   float previous = 0.0f;
@@ -96,7 +95,7 @@ float* FileToNRCVector(const char* name, int* nh, int nl) {
       reported = true;
     }
     v[k] = previous;
-    in.SkipLine(kLineChars);
+    in.SkipLine(kNumberLineChars);
   }
   if (nh) *nh = nl + lines - 1;
   return v;

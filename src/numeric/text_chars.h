@@ -17,6 +17,13 @@ inline bool IsAsciiAlnum(char c) {
 // Either path separator: "/" and the "\" of older files.
 inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
+// Number of line feeds in text.
+inline int CountLineEnds(std::string_view text) {
+  int n = 0;
+  for (char c : text) n += c == '\n' ? 1 : 0;
+  return n;
+}
+
 // Drops the line feeds and carriage returns at the end of line.
 inline void StripLineEnd(std::string& line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();

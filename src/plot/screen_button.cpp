@@ -53,7 +53,6 @@ const platform::Font& ButtonFont(bool bold) {
   return bold ? *CScreenButton::hBoldButtonFont : *CScreenButton::hButtonFont;
 }
 
-platform::Pen SolidPen(platform::Color c) { return platform::Pen{platform::PenStyle::Solid, 0, c}; }
 
 // Inclusive range test between two edges in either order; equal edges never pass.
 bool Between(double v, int a, int b) {
@@ -120,17 +119,17 @@ bool CScreenButton::CheckClickAction(float x, float y) {
 
 void CScreenButton::DrawBevel(platform::DC& dc) const {
   const int xl = xlower, xu = xupper, yu = yupper, yl = ylower;
-  dc.SelectPen(SolidPen(ButtonLineColorBright));
+  dc.SelectPen(platform::SolidPen(ButtonLineColorBright));
   dc.MoveTo(xu, yu);
   dc.LineTo(xu, yl);
   dc.MoveTo(xu, yu);
   dc.LineTo(xl, yu);
-  dc.SelectPen(SolidPen(ButtonLineColorDark));
+  dc.SelectPen(platform::SolidPen(ButtonLineColorDark));
   dc.MoveTo(xl, yl);
   dc.LineTo(xu, yl);
   dc.MoveTo(xl, yl);
   dc.LineTo(xl, yu);
-  dc.SelectPen(SolidPen(ButtonLineColorDark2));
+  dc.SelectPen(platform::SolidPen(ButtonLineColorDark2));
   dc.MoveTo(xl + 1, yl - 1);
   dc.LineTo(xu - 1, yl - 1);
   dc.MoveTo(xl + 1, yl - 1);
@@ -168,7 +167,7 @@ bool CScreenButton::AddScreenButtonToMetaFileDC(platform::DC& dc) {
   dc.Rectangle(xl + 1, yl + 1, xu, yu);
 
   if (SimplyTextBoxStyle) {
-    dc.SelectPen(SolidPen(ButtonBackgroundColor));
+    dc.SelectPen(platform::SolidPen(ButtonBackgroundColor));
     dc.Polyline({{xu, yu}, {xu, yl}, {xl, yl}, {xl, yu}, {xu, yu}});
     dc.Polyline({{xu - 1, yu - 1}, {xu - 1, yl + 1}, {xl + 1, yl + 1}, {xl + 1, yu - 1},
                  {xu - 1, yu - 1}});
@@ -232,7 +231,7 @@ void CScreenButton::HighlightAssociatedPoint(platform::Window* window, int x, in
   iDiaHighlightPix = radius;
   HighlightRestoreColor = restoreColour;
   auto dc = platform::GetBackend().WindowDC(*window);
-  dc->SelectPen(SolidPen(colour));
+  dc->SelectPen(platform::SolidPen(colour));
   dc->SetROP2(platform::Rop2::CopyPen);
   const int r = radius;
   dc->Ellipse(x - r, y - r, x + r, y + r);
@@ -246,7 +245,7 @@ void CScreenButton::EraseAssociatedPoint(platform::Window* window, int x, int y,
   dc->SelectPen(platform::WhitePen());
   dc->SetROP2(platform::Rop2::CopyPen);
   dc->Ellipse(x - radius, y - radius, x + radius, y + radius);
-  dc->SelectPen(SolidPen(HighlightRestoreColor));
+  dc->SelectPen(platform::SolidPen(HighlightRestoreColor));
   dc->Ellipse(x - 2, y - 2, x + 2, y + 2);
   dc->Ellipse(x - 1, y - 1, x + 1, y + 1);
   dc->Ellipse(x, y, x + 1, y + 1);

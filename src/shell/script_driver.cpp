@@ -13,18 +13,14 @@
 
 #include "platform/headless.h"
 #include "platform/message_loop.h"
+#include "platform/resource_text.h"
 #include "platform/svg.h"
 #include "shell/command_table.h"
 #include "shell/main_window.h"
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r");
-  return s.substr(a, b - a + 1);
-}
+using platform::Trim;
 
 std::vector<std::string> Words(const std::string& s) {
   std::istringstream in(s);
