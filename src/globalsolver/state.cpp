@@ -9,3 +9,4 @@ GlobalSolverState& TheGlobalSolverState() { return g; }
 void ResetGlobalSolverState() { g = GlobalSolverState{}; }
 
 double& ExtLoadOilCutR = g.ExtLoadOilCutR;
+bool& bSedReactSpecTableAllocated = g.bSedReactSpecTableAllocated;

@@ -13,6 +13,8 @@ struct GlobalSolverState {
   // Radius where the narrowing starts (cm): ExtLoadCutDR at start; the cell average of the
   // speciation engine sets it to bottom − ExtLoadCutDR before every use.
   double ExtLoadOilCutR = ExtLoadCutDR;
+  // Stand-in: the reacting-species work table was allocated (globalsolver/stand_ins.h).
+  bool bSedReactSpecTableAllocated = false;
 
   bool operator==(const GlobalSolverState&) const = default;
 };
@@ -21,6 +23,7 @@ struct GlobalSolverState {
 GlobalSolverState& TheGlobalSolverState();
 
 extern double& ExtLoadOilCutR;
+extern bool& bSedReactSpecTableAllocated;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetGlobalSolverState();

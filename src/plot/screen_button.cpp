@@ -70,8 +70,6 @@ void CopyText(char* dst, const char* src, int len, int capacity) {
 }
 }  // namespace
 
-const platform::Font* CScreenButton::hButtonFont = nullptr;
-const platform::Font* CScreenButton::hBoldButtonFont = nullptr;
 
 CScreenButton::CScreenButton() {
   ButtonText = new char[kTextCapacity + 1];

@@ -40,4 +40,6 @@ platform::Font& CWINPlot::hTickFont = g.hTickFont;
 platform::Font& CWINPlot::hXLabelFont = g.hXLabelFont;
 platform::Font& CWINPlot::hYLabelFont = g.hYLabelFont;
 platform::Font& CWINPlot::hCaptionFont = g.hCaptionFont;
+const platform::Font*& CScreenButton::hButtonFont = g.hButtonFont;
+const platform::Font*& CScreenButton::hBoldButtonFont = g.hBoldButtonFont;
 float& CScreenSlider::sliderhalfwidthsizefraction = g.sliderhalfwidthsizefraction;

@@ -1,8 +1,8 @@
 // Program-wide state of the plotting subsystem.
 //
 // The variables are members of one PlotState whose member initialisers are the built-in values a
-// run starts with; the program-wide names, and the class-wide values of CWINPlot and
-// CScreenSlider, are references into the one instance, and ResetPlotState() restores it.
+// run starts with; the program-wide names, and the class-wide values of CWINPlot, CScreenButton
+// and CScreenSlider, are references into the one instance, and ResetPlotState() restores it.
 #pragma once
 #include "platform/dc.h"
 #include "platform/types.h"
@@ -76,6 +76,9 @@ struct PlotState {
   platform::Font hCaptionFont = VELCARO_PLOT_FONT(plot_state::kCaptionFontHeight, 0);
 #undef VELCARO_PLOT_FONT
 
+  // The fonts of all screen buttons (CScreenButton's), null until the first button writes text.
+  const platform::Font* hButtonFont = nullptr;
+  const platform::Font* hBoldButtonFont = nullptr;
   // Divisor that gives a slider knob's half width from its track length (CScreenSlider's).
   float sliderhalfwidthsizefraction = 30.0f;
 
@@ -109,5 +112,5 @@ extern float& WindXExt;
 extern float& WindYExt;
 
 // Restores every built-in default of the plotting subsystem's program-wide state, the class-wide
-// values of CWINPlot and CScreenSlider included.
+// values of CWINPlot, CScreenButton and CScreenSlider included.
 void ResetPlotState();

@@ -27,7 +27,6 @@
 #include "shell/preferences.h"
 #include "shell/state.h"
 
-TXLAWindow* pMainWindow = nullptr;
 
 namespace {
 constexpr const char* kHelpAddress = "https://velcaro.example.org/help";

@@ -9,6 +9,7 @@
 #include "platform/dc.h"
 #include "platform/metafile.h"
 #include "platform/window.h"
+#include "shell/state.h"
 #include "shell/transfer_stand_ins.h"
 
 class CScreenButton;
@@ -235,7 +236,6 @@ class TXLAApp {
 };
 
 // The running main window (null before it is made and after it is destroyed).
-extern TXLAWindow* pMainWindow;
 
 // Canvas of the main window's painting: 1400 x 1000 logical units (xyExtentRatio x MaxExtent as
 // floats), mapped anisotropically onto the client area. The plots record on their own canvas

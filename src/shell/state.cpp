@@ -36,6 +36,7 @@ std::string DefaultTempPath() {
 
 std::string TempFolder() { return g.TEMPPATH.empty() ? DefaultTempPath() : g.TEMPPATH; }
 
+TXLAWindow*& pMainWindow = g.pMainWindow;
 bool& bSwitchOnSounds = g.bSwitchOnSounds;
 std::string& SOUNDFILEERROR = g.SOUNDFILEERROR;
 std::string& SOUNDFILEINFO = g.SOUNDFILEINFO;

@@ -30,6 +30,10 @@ constexpr platform::Color StretchBottomColor = platform::Rgb(220, 220, 255);
 constexpr platform::Color StretchFitLimColor = platform::Rgb(220, 255, 220);
 
 struct ShellState {
+  // The program's one main window (made by the application object, which owns it); null before
+  // it exists and after it is gone.
+  TXLAWindow* pMainWindow = nullptr;
+
   // ---- Sounds ----
   // The user's sound setting (preference value 2); false until the preferences are read.
   bool bSwitchOnSounds = false;
@@ -141,6 +145,7 @@ struct ShellState {
 // The one instance the program-wide names refer to.
 ShellState& TheShellState();
 
+extern TXLAWindow*& pMainWindow;
 extern bool& bSwitchOnSounds;
 extern std::string &SOUNDFILEERROR, &SOUNDFILEINFO, &SOUNDFILEQUESTION, &SOUNDFILEFITDONE,
     &SOUNDFILEHI, &SOUNDFILEBYE, &SOUNDFILEACKNOWLEDGE, &SOUNDFILEBEER;

@@ -13,6 +13,7 @@
 #include "numeric/random.h"
 #include "numeric/sounds.h"
 #include "numeric/state.h"
+#include "plot/screen_button.h"
 #include "plot/slider.h"
 #include "plot/state.h"
 #include "plot/winplot.h"
@@ -104,10 +105,14 @@ TEST_F(StateResetTest, EveryResetRestoresTheValuesOfAFreshProcess) {
          CWINPlot::hYLabelFont.escapement = 0;
          CWINPlot::hCaptionFont.face = "Arial";
          CScreenSlider::sliderhalfwidthsizefraction = 4.0f;
+         static const platform::Font font;
+         CScreenButton::hBoldButtonFont = &font;
        },
        ResetPlotState, plot},
       {"shell paths and start data",
        [] {
+         static char window;  // any address: the state only refers to the window
+         pMainWindow = reinterpret_cast<TXLAWindow*>(&window);
          VELCAROPATH = "/p/";
          TEMPPATH = "/p/temp/";
          SOUNDFILEBYE = "/p/sounds/bye.wav";
@@ -143,7 +148,12 @@ TEST_F(StateResetTest, EveryResetRestoresTheValuesOfAFreshProcess) {
          bTHREADDEBUGFILEOUT = false;
        },
        ResetLammState, EqualsSnapshot(TheLammState, kLammAtStart)},
-      {"global solver geometry", [] { ExtLoadOilCutR = AnyReal(); }, ResetGlobalSolverState,
+      {"global solver",
+       [] {
+         ExtLoadOilCutR = AnyReal();
+         bSedReactSpecTableAllocated = true;
+       },
+       ResetGlobalSolverState,
        EqualsSnapshot(TheGlobalSolverState, kGlobalSolverAtStart)},
       {"mass action",
        [] {

@@ -83,7 +83,6 @@ void ResetAllState() {
   ResetFitStandIns();
   ResetDistributionStandIns();
   ResetExplorerStandIns();
-  ResetGlobalSolverStandIns();
 }
 
 void VelcaroTest::SetUp() {
