@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "isotherm/state.h"
+
 namespace {
 // Constant-initialised, so the references below are valid before any dynamic initialisation.
 MassActionContext gDefaultContext;
@@ -52,6 +54,8 @@ void ResetMassActionWarnings() {
   centerpiecewarned = false;
   nonidealincompwarned = false;
   nonidealconvergencewarned = false;
+  // The effective-particle refusals are shown once per command too.
+  ResetEffectiveParticleWarnings();
 }
 
 void ResetMassActionState() {
