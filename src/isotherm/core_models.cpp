@@ -141,19 +141,20 @@ constexpr unsigned kSelfAssociatingRules = kRuleAInvisible | kRuleSurface;
 constexpr unsigned kTripleRules = kRuleAInvisible | kRulePopulation | kRuleSurface;
 
 const IsothermCoreModel kModels[kIsothermCoreCount] = {
-    {"IsothermCalculateABC", 2, 3, {A, B, AB}, {none, none, d(1)}, kAllRules, true, false,
+    {"IsothermCalculateABC", 2, 3, {A, B, AB}, {none, none, d(1)}, kAllRules, true, false, false,
      [](double* K) { K[0] = Pow10(logHetKa); }, SolveABC},
     {"IsothermCalculateABC2Site", 2, 4, {A, B, AB, ABB}, {none, none, d(1), d(2)}, kAllRules, true,
-     true,
+     true, false,
      [](double* K) {
        K[0] = Pow10(logHetKa);
        K[1] = K[0] * Pow10(logKa2Ka1ratio);
      },
      SolveABB},
     {"IsothermCalculateABC2Site_indep", 2, 5, {A, B, AB, BA, ABB},
-     {none, none, d(1), d(3), d(2)}, kAllRules, true, true, DistinctSites, SolveABBIndep},
+     {none, none, d(1), d(3), d(2)}, kAllRules, true, true, false, DistinctSites,
+     SolveABBIndep},
     {"IsothermCalculateABTrimer", 2, 5, {A, B, AB, ABB, ABBB},
-     {none, none, d(1), d(1, 2, 2), d(1, 3, 3)}, kAllRules, true, true,
+     {none, none, d(1), d(1, 2, 2), d(1, 3, 3)}, kAllRules, true, true, false,
      [](double* K) {
        K[0] = Pow10(logHetKa);
        K[1] = K[0] * Pow10(logKa2Ka1ratiotrimer);
@@ -161,7 +162,7 @@ const IsothermCoreModel kModels[kIsothermCoreCount] = {
      },
      SolveTrimer},
     {"IsothermCalculateAABC2Site", 2, 6, {A, AA, B, AB, AAB, AABB}, {}, kSelfAssociatingRules,
-     true, false,
+     true, false, true,
      [](double* K) {
        K[0] = Pow10(logHetKaAMoDi);
        K[1] = Pow10(logHetKa);
@@ -170,7 +171,7 @@ const IsothermCoreModel kModels[kIsothermCoreCount] = {
      },
      SolveAABC2Site},
     {"IsothermCalculateAABBCC2Site", 2, 8, {A, AA, B, BB, AB, AAB, BBA, AABB}, {},
-     kSelfAssociatingRules, true, false,
+     kSelfAssociatingRules, true, false, true,
      [](double* K) {
        K[0] = Pow10(logHetKaAMoDi);
        K[1] = Pow10(logHetKaBMoDi);
@@ -183,7 +184,7 @@ const IsothermCoreModel kModels[kIsothermCoreCount] = {
      },
      SolveAABBCC2Site},
     {"IsothermCalculateAABBCCHomoHetero", 2, 6, {A, AA, B, BB, AB, AABB}, {},
-     kSelfAssociatingRules, true, false,
+     kSelfAssociatingRules, true, false, true,
      [](double* K) {
        K[0] = Pow10(logHetKaAMoDi);
        K[1] = Pow10(logHetKaBMoDi);
@@ -191,7 +192,7 @@ const IsothermCoreModel kModels[kIsothermCoreCount] = {
        K[3] = Pow10(2.0 * logHetKa + logKa2Ka1ratio);
      },
      SolveHomoHetero},
-    {"IsothermCalculateHetABCTriple", 3, 6, {A, B, C, AB, AC, ABC}, {}, kTripleRules, true, false,
+    {"IsothermCalculateHetABCTriple", 3, 6, {A, B, C, AB, AC, ABC}, {}, kTripleRules, true, false, false,
      [](double* K) {
        K[0] = Pow10(logHetKa);
        K[1] = Pow10(logHetKAC);
@@ -199,14 +200,14 @@ const IsothermCoreModel kModels[kIsothermCoreCount] = {
      },
      SolveTernABC},
     {"IsothermCalculateHetABCTriple_comp", 3, 5, {A, B, C, AB, AC},
-     {none, none, none, d(1), d(2)}, kAllRules, true, false,
+     {none, none, none, d(1), d(2)}, kAllRules, true, false, false,
      [](double* K) {
        K[0] = Pow10(logHetKa);
        K[1] = Pow10(logHetKAC);
      },
      SolveTernABCcomp},
     {"IsothermCalculateHetABBCTriple", 3, 10, {A, B, C, AB, BA, BAB, AC, ABC, BAC, BABC}, {},
-     kTripleRules, true, false,
+     kTripleRules, true, false, false,
      [](double* K) {
        DistinctSites(K);
        K[3] = Pow10(logHetKAC);
@@ -217,7 +218,7 @@ const IsothermCoreModel kModels[kIsothermCoreCount] = {
      },
      SolveTernABBC},
     {"IsothermCalculateHetABBCCTriple", 3, 12,
-     {A, B, C, AB, BA, BAB, BC, ABC, BAC, BABC, CBAB, CBABC}, {}, kTripleRules, true, false,
+     {A, B, C, AB, BA, BAB, BC, ABC, BAC, BABC, CBAB, CBABC}, {}, kTripleRules, true, false, false,
      [](double* K) {
        DistinctSites(K);
        K[3] = Pow10(logHetKBC);
@@ -233,7 +234,7 @@ const IsothermCoreModel kModels[kIsothermCoreCount] = {
      },
      SolveTernABBCC},
     {"IsothermCalculateHetABC2Site_comp", 3, 9, {A, B, C, AB, BA, BAB, CB, BC, BCB},
-     {none, none, none, d(1), d(2), d(3), d(4), d(5), d(6)}, kAllRules, false, false,
+     {none, none, none, d(1), d(2), d(3), d(4), d(5), d(6)}, kAllRules, false, false, false,
      [](double* K) {
        DistinctSites(K);
        K[3] = Pow10(logHetKBC);
@@ -242,7 +243,7 @@ const IsothermCoreModel kModels[kIsothermCoreCount] = {
      },
      SolveTern2Sitecomp},
     {"IsothermCalculateHetABC2Site_compMACRO", 3, 7, {A, B, C, AB, BAB, CB, BCB},
-     {none, none, none, d(1), d(3), d(4), d(6)}, kAllRules, false, false,
+     {none, none, none, d(1), d(3), d(4), d(6)}, kAllRules, false, false, false,
      [](double* K) {
        K[0] = Pow10(logHetKa);
        K[1] = K[0] * Pow10(logCoopAB12);
@@ -251,7 +252,7 @@ const IsothermCoreModel kModels[kIsothermCoreCount] = {
      },
      SolveTern2SitecompMACRO},
     {"IsothermCalculateHetABC2Site_comp2", 3, 11, {A, B, C, AB, BA, BAB, AC, CA, CAC, BAC, CAB},
-     {none, none, none, d(1), d(2), d(3), d(4), d(5), d(6), d(7), d(8)}, kAllRules, false, false,
+     {none, none, none, d(1), d(2), d(3), d(4), d(5), d(6), d(7), d(8)}, kAllRules, false, false, false,
      [](double* K) {
        DistinctSites(K);
        K[3] = Pow10(logHetKBC);

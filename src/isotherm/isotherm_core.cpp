@@ -4,8 +4,10 @@
 // units, times path length and concentration factor), weights from the caller, and the first
 // applicable rule of: A-invisible average, population, surface sum, plain sum, anisotropy
 // average, signal-weighted average with the non-ideality term.
-// Departure: an average whose denominator is 0 (zero total signal, an A-invisible point
-// without B, C or complex) is stored as 0 instead of a non-finite value.
+// Departures: an average whose denominator is 0 (zero total signal, an A-invisible point
+// without B, C or complex) is stored as 0 instead of a non-finite value; in the models whose
+// components also form homodimers a point with only one component is solved (its dimer forms)
+// instead of being taken as free totals, which gave the monomer's value.
 #include "isotherm/isotherm_core.h"
 
 #include <cmath>
@@ -52,8 +54,9 @@ double Frame::Value(const double* tot, int set) const {
   const int nc = m->ncomp, ns = m->nspecies;
   double conc[kMaxIsothermSpecies] = {};
   double inc[kMaxComponents] = {};
-  const bool solvable =
-      tot[0] > 0 && (nc == 2 ? tot[1] > 0 : (tot[1] > 0 || tot[2] > 0));
+  bool solvable = tot[0] > 0 && (nc == 2 ? tot[1] > 0 : (tot[1] > 0 || tot[2] > 0));
+  if (m->selfAssociating)
+    solvable = (tot[0] > 0 && tot[1] >= 0) || (tot[0] >= 0 && tot[1] > 0);
   if (!solvable) {
     for (int c = 0; c < nc; ++c)
       if (freeIndex[c] >= 0) conc[freeIndex[c]] = std::fabs(tot[c]);

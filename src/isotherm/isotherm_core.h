@@ -48,6 +48,9 @@ struct IsothermCoreModel {
   unsigned rules;
   bool surfaceWithIncompetent;  // the surface sum counts the incompetent parts
   bool clearsExternalStart;     // the solver's external start (bMCABBExtControl) is cleared
+  // A component that also associates with itself: a point with only one of A and B is solved
+  // too (its homodimer forms), instead of being taken as free totals.
+  bool selfAssociating;
   IsothermConstants constants;
   IsothermSolver solve;
 };
