@@ -120,13 +120,6 @@ double Frame::Value(const double* tot, int set) const {
   return Quotient(freeSum + complexSum + incSum, signaltot) / nonideal;
 }
 
-double SpectralChangeOf(const SpectralChange& d, const float* changes) {
-  if (d.first == 0 || !changes) return 0;
-  double v = d.factor * changes[d.first];
-  if (d.second) v *= changes[d.second];
-  return v;
-}
-
 Frame MakeFrame(const IsothermCoreModel& m, const CExperiment& x, const double* weights,
                 const double* concdepfact) {
   Frame f;
@@ -187,6 +180,13 @@ void EvaluatePoints(const Frame& f, int set, int n, float* const* cA, float* con
 }
 
 }  // namespace
+
+double SpectralChangeOf(const SpectralChange& d, const float* changes) {
+  if (d.first == 0 || !changes) return 0;
+  double v = d.factor * changes[d.first];
+  if (d.second) v *= changes[d.second];
+  return v;
+}
 
 bool IsFreeComponent(const IsothermSpecies& s) { return s.nA + s.nB + s.nC == 1; }
 

@@ -66,3 +66,17 @@ void RunIsothermCore(const IsothermCoreModel& m, CExperiment* pxp, const double*
 int FreeSpeciesIndex(const IsothermCoreModel& m, int c);
 // True for a species that is one unit of a single component.
 bool IsFreeComponent(const IsothermSpecies& s);
+// The change of d with the experiment's entries changes[1..] (0 without entries).
+double SpectralChangeOf(const SpectralChange& d, const float* changes);
+
+// Sets a program-wide mode switch for the duration of one core call and clears it after.
+class ScopedSwitch {
+ public:
+  ScopedSwitch(bool& flag, bool on) : flag_(flag) { flag_ = on; }
+  ~ScopedSwitch() { flag_ = false; }
+  ScopedSwitch(const ScopedSwitch&) = delete;
+  ScopedSwitch& operator=(const ScopedSwitch&) = delete;
+
+ private:
+  bool& flag_;
+};

@@ -4,6 +4,7 @@
 
 #include "experiment/experiment.h"
 #include "isotherm/core_models.h"
+#include "isotherm/model_product.h"
 #include "isotherm/state.h"
 #include "model/state.h"
 
@@ -11,16 +12,11 @@ namespace {
 
 enum class Observable { Pop, Sw, SwComplex, SwSigFractComplx, Mw };
 
-// Standard sedimentation coefficient of a species: one global, or a global times a ratio.
-struct SwCoefficient {
-  float GlobalModelState::*s = nullptr;
-  float GlobalModelState::*ratio = nullptr;
-};
-
 using G = GlobalModelState;
-constexpr SwCoefficient S(float G::*s, float G::*ratio = nullptr) { return {s, ratio}; }
+using SwCoefficient = ModelProduct;
+constexpr SwCoefficient S(float G::*s, float G::*ratio = nullptr) { return Param(s, ratio); }
 
-// Per model, in the core's species order.
+// Standard sedimentation coefficients per model, in the core's species order.
 struct WrapperModel {
   IsothermCoreId core;
   SwCoefficient sw[kMaxIsothermSpecies];
@@ -63,21 +59,9 @@ const WrapperModel& ModelOf(IsothermCoreId core) {
   return kWrapperModels[0];
 }
 
-double Value(const SwCoefficient& c) {
-  const G& g = TheGlobalModelState();
-  return static_cast<double>(g.*c.s) * (c.ratio ? static_cast<double>(g.*c.ratio) : 1.0);
-}
-
 double MolarMass(int nA, int nB, int nC) {
   return nA * double(AssocMassA) + nB * double(AssocMassB) + nC * double(AssocMassC);
 }
-
-// Sets a switch for the duration of one core call.
-struct SwitchOn {
-  bool& flag;
-  explicit SwitchOn(bool& f, bool on) : flag(f) { flag = on; }
-  ~SwitchOn() { flag = false; }
-};
 
 void RunObservable(IsothermCoreId core, Observable obs, CExperiment* x, bool mwAlwaysBuoyant) {
   if (!x) return;
@@ -102,10 +86,10 @@ void RunObservable(IsothermCoreId core, Observable obs, CExperiment* x, bool mwA
         w[s] = 1;
         break;
       case Observable::Sw:
-        w[s] = corrfact * Value(wm.sw[s]);
+        w[s] = corrfact * wm.sw[s].Get();
         break;
       case Observable::SwComplex:
-        w[s] = complex ? corrfact * Value(wm.sw[s]) : 0;
+        w[s] = complex ? corrfact * wm.sw[s].Get() : 0;
         break;
       case Observable::SwSigFractComplx:
         w[s] = complex ? 1 : 0;
@@ -118,7 +102,7 @@ void RunObservable(IsothermCoreId core, Observable obs, CExperiment* x, bool mwA
   for (int c = 0; c < nc; ++c) {
     double& wi = w[ns + c];
     if (obs == Observable::Pop) wi = 1;
-    if (obs == Observable::Sw) wi = corrfact * Value(incS[c]);
+    if (obs == Observable::Sw) wi = corrfact * incS[c].Get();
     if (obs == Observable::Mw) wi = corrfact * MolarMass(c == 0, c == 1, c == 2);
   }
   const bool sw = obs == Observable::Sw || obs == Observable::SwComplex;
@@ -127,8 +111,8 @@ void RunObservable(IsothermCoreId core, Observable obs, CExperiment* x, bool mwA
     cdf[0] = perMolar * AssocMassA;
     cdf[1] = perMolar * AssocMassB;
   }
-  SwitchOn pop(bPartialPop, obs == Observable::Pop);
-  SwitchOn complexOnly(SimComplexOnlyVisible, obs == Observable::SwComplex);
+  ScopedSwitch pop(bPartialPop, obs == Observable::Pop);
+  ScopedSwitch complexOnly(SimComplexOnlyVisible, obs == Observable::SwComplex);
   RunIsothermCore(m, x, w, cdf);
 }
 
