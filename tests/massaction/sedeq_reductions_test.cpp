@@ -137,6 +137,20 @@ std::vector<Reduction> Table() {
          SedEqCalculate(xp, Buoyant(xp, AssocMassA), Loading(xp, 0.8e-6, kExt[0]));
          SedEqCalculate(xp, 2 * Buoyant(xp, AssocMassA), Loading(xp, 0.2e-6, kExt[0]));
        }},
+      {"isodesmic: an incompetent 20 % of stoichiometry 2 holds 20 % of the total",
+       [] {
+         IsodeFirstStepN = 2;
+         IsodeAddN = 1;
+         logIsodeKStep1 = -30;
+         logIsodeKStep2 = 0;
+         IncompetentFractA = 0.2f;
+         ihomoassocincompn = 2;
+       },
+       SedEqCalculate2StepIsodesmic,
+       [](CExperiment* xp) {
+         SedEqCalculate(xp, Buoyant(xp, AssocMassA), Loading(xp, 0.8e-6, kExt[0]));
+         SedEqCalculate(xp, 2 * Buoyant(xp, AssocMassA), Loading(xp, 0.2e-6, kExt[0]));
+       }},
   };
   // The testing extinctions, at the sums they propose, change nothing.
   const auto testing = [](Profile p, std::function<void()> proposals) {
