@@ -124,10 +124,11 @@ void CheckMember(const Member& m, double Lg, double T, bool conserve) {
       EXPECT_NEAR(xp->ppMultiLocalConcentrations[s][slot], want, 1e-6 * want + 1e-30)
           << m.name << " slot " << slot;
     }
-    for (int slot = 1; slot <= 8; ++slot)
-      if (!written.count(slot))
-        EXPECT_EQ(xp->ppMultiLocalConcentrations[s][slot], before[s - 1][slot - 1])
-            << m.name << " slot " << slot;
+    for (int slot = 1; slot <= 8; ++slot) {
+      if (written.count(slot)) continue;
+      EXPECT_EQ(xp->ppMultiLocalConcentrations[s][slot], before[s - 1][slot - 1])
+          << m.name << " slot " << slot;
+    }
   }
 }
 
