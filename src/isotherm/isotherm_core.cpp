@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "evaluation/state.h"
 #include "experiment/experiment.h"
 #include "fit/state.h"
 #include "isotherm/state.h"

@@ -19,7 +19,6 @@ IsothermState& TheIsothermState() { return g; }
 
 bool& bPartialPop = g.bPartialPop;
 bool& SimComplexOnlyVisible = g.SimComplexOnlyVisible;
-bool& SimSwAInvisible = g.SimSwAInvisible;
 bool& bPseudoParticleIsotherm = g.bPseudoParticleIsotherm;
 bool& bGilbertOutputToDisk = g.bGilbertOutputToDisk;
 int& GilbertFilenameCount = g.GilbertFilenameCount;

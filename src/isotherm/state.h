@@ -29,9 +29,6 @@ struct IsothermState {
   bool bPartialPop = false;
   // Complex-only sw: the weighted average is taken over the signal of the complexes only.
   bool SimComplexOnlyVisible = false;
-  // A-invisible sw: the isotherm evaluation copies the experiment's bSwIsothermAInvisible here
-  // around the sw, complex-only sw and signal-fraction wrappers.
-  bool SimSwAInvisible = false;
 
   // Reaction-boundary isotherms use effective particle theory (true, never changed by a
   // command) or the Gilbert-Jenkins theory of the asymptotic boundary.
@@ -52,7 +49,6 @@ IsothermState& TheIsothermState();
 
 extern bool& bPartialPop;
 extern bool& SimComplexOnlyVisible;
-extern bool& SimSwAInvisible;
 extern bool& bPseudoParticleIsotherm;
 extern bool& bGilbertOutputToDisk;
 extern int& GilbertFilenameCount;

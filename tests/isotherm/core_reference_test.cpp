@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "evaluation/state.h"
 #include "fit/state.h"
 #include "isotherm/isotherm_cores.h"
 #include "isotherm/isotherm_experiment.h"
