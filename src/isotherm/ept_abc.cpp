@@ -39,13 +39,12 @@ double CriticalTotalB(double vA, double vB, double vAB, double K, double Atot) {
 
 void SolveSpecies(double K, double Atot, double Btot, ABCPoint* p) {
   double na, nb, nc;
-  MassConservationABC(NOCENTERPIECE, &p->a, &p->b, &p->ab, &na, &nb, &nc, Atot, Btot, K, 0, 0,
-                      0, 0, 0, 0);
+  MassConservationABC(NOCENTERPIECE, &p->a, &p->b, &p->ab, &na, &nb, &nc, Atot, Btot, K, 0, 0, 0, 0,
+                      0, 0);
 }
 
 // Steps after the speciation: one-component cases, phase and the two boundaries.
-void Boundaries(double vA, double vB, double vAB, double K, double Atot, double Btot,
-                ABCPoint* p) {
+void Boundaries(double vA, double vB, double vAB, double K, double Atot, double Btot, ABCPoint* p) {
   p->crit = CriticalTotalB(vA, vB, vAB, K, Atot);
   if (Atot == 0 || Btot == 0) {
     const bool onlyB = Atot == 0;
@@ -107,8 +106,8 @@ void PutAt(T* p, int i, U v) {
 
 }  // namespace
 
-bool EPT_ABC(double vA, double vB, double vAB, double K, double Atot, double Btot,
-             double* afree, double* bfree, double* abcomplex, double* Btot_critphasetrans_atAtot,
+bool EPT_ABC(double vA, double vB, double vAB, double K, double Atot, double Btot, double* afree,
+             double* bfree, double* abcomplex, double* Btot_critphasetrans_atAtot,
              bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
              double* aslow, double* afast, double* bslow, double* bfast) {
   if (!VelocitiesOrdered(vA, vB, vAB, "EPT_ABC")) return false;
@@ -135,26 +134,24 @@ bool EPT_ABC(double vA, double vB, double vAB, double K, double Atot, double Bto
   return true;
 }
 
-bool EPT_ABC(bool* bSwitchAB, double vA, double vB, double vAB, double K, double Atot,
-             double Btot, double* afree, double* bfree, double* abcomplex,
-             double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
-             double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
-             double* bfast) {
+bool EPT_ABC(bool* bSwitchAB, double vA, double vB, double vAB, double K, double Atot, double Btot,
+             double* afree, double* bfree, double* abcomplex, double* Btot_critphasetrans_atAtot,
+             bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
+             double* aslow, double* afast, double* bslow, double* bfast) {
   const bool swap = vB < vA;
   Put(bSwitchAB, swap);
   if (!swap)
-    return EPT_ABC(vA, vB, vAB, K, Atot, Btot, afree, bfree, abcomplex,
-                   Btot_critphasetrans_atAtot, bPhaseAPrimary, bPhaseBPrimary, vslow, vfast,
-                   aslow, afast, bslow, bfast);
+    return EPT_ABC(vA, vB, vAB, K, Atot, Btot, afree, bfree, abcomplex, Btot_critphasetrans_atAtot,
+                   bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast);
   return EPT_ABC(vB, vA, vAB, K, Btot, Atot, bfree, afree, abcomplex, Btot_critphasetrans_atAtot,
                  bPhaseBPrimary, bPhaseAPrimary, vslow, vfast, bslow, bfast, aslow, afast);
 }
 
-bool EPT_ABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double K,
-                 float* pAtot, float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
-                 float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                 bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
-                 float* pafast, float* pbslow, float* pbfast) {
+bool EPT_ABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double K, float* pAtot,
+                 float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
+                 float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary, bool* pbPhaseBPrimary,
+                 float* pvslow, float* pvfast, float* paslow, float* pafast, float* pbslow,
+                 float* pbfast) {
   if (!VelocitiesOrdered(vA, vB, vAB, "EPT_ABC_vec")) return false;
   if (!pvslow || !pvfast || !paslow || !pafast || !pbslow || !pbfast) return false;
   if (ntot > 0 && (!pAtot || !pBtot)) return false;
@@ -183,17 +180,17 @@ bool EPT_ABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, dou
 bool EPT_ABC_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB, double vAB,
                  double K, float* pAtot, float* pBtot, float* pafree, float* pbfree,
                  float* pabcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                 bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
-                 float* pafast, float* pbslow, float* pbfast) {
+                 bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow, float* pafast,
+                 float* pbslow, float* pbfast) {
   const bool swap = vB < vA;
   Put(bSwitchAB, swap);
   if (!swap)
-    return EPT_ABC_vec(ntot, blogconcs, vA, vB, vAB, K, pAtot, pBtot, pafree, pbfree,
-                       pabcomplex, pBtot_critphasetrans_atAtot, pbPhaseAPrimary,
-                       pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast);
+    return EPT_ABC_vec(ntot, blogconcs, vA, vB, vAB, K, pAtot, pBtot, pafree, pbfree, pabcomplex,
+                       pBtot_critphasetrans_atAtot, pbPhaseAPrimary, pbPhaseBPrimary, pvslow,
+                       pvfast, paslow, pafast, pbslow, pbfast);
   return EPT_ABC_vec(ntot, blogconcs, vB, vA, vAB, K, pBtot, pAtot, pbfree, pafree, pabcomplex,
-                     pBtot_critphasetrans_atAtot, pbPhaseBPrimary, pbPhaseAPrimary, pvslow,
-                     pvfast, pbslow, pbfast, paslow, pafast);
+                     pBtot_critphasetrans_atAtot, pbPhaseBPrimary, pbPhaseAPrimary, pvslow, pvfast,
+                     pbslow, pbfast, paslow, pafast);
 }
 
 bool EPT_ABC_transline(int ntot, double vA, double vB, double vAB, double K, float* pAtot,
@@ -212,8 +209,7 @@ bool EPT_ABC_transline(bool* bSwitchAB, int ntot, double vA, double vB, double v
   const bool swap = vB < vA;
   Put(bSwitchAB, swap);
   if (!swap)
-    return EPT_ABC_transline(ntot, vA, vB, vAB, K, pAtot, pBtot_critphasetrans_atAtot,
-                             blogconcs);
+    return EPT_ABC_transline(ntot, vA, vB, vAB, K, pAtot, pBtot_critphasetrans_atAtot, blogconcs);
   return EPT_ABC_transline(ntot, vB, vA, vAB, K, pBtot_critphasetrans_atAtot, pAtot, blogconcs);
 }
 

@@ -21,27 +21,26 @@
 constexpr double kNoPhaseTransition = 1e10;
 
 // Kernel: vA <= vB, vAB >= both.
-bool EPT_ABC(double vA, double vB, double vAB, double K, double Atot, double Btot,
-             double* afree, double* bfree, double* abcomplex, double* Btot_critphasetrans_atAtot,
+bool EPT_ABC(double vA, double vB, double vAB, double K, double Atot, double Btot, double* afree,
+             double* bfree, double* abcomplex, double* Btot_critphasetrans_atAtot,
              bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
              double* aslow, double* afast, double* bslow, double* bfast);
 // Dispatcher.
-bool EPT_ABC(bool* bSwitchAB, double vA, double vB, double vAB, double K, double Atot,
-             double Btot, double* afree, double* bfree, double* abcomplex,
-             double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
-             double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
-             double* bfast);
+bool EPT_ABC(bool* bSwitchAB, double vA, double vB, double vAB, double K, double Atot, double Btot,
+             double* afree, double* bfree, double* abcomplex, double* Btot_critphasetrans_atAtot,
+             bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
+             double* aslow, double* afast, double* bslow, double* bfast);
 
-bool EPT_ABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double K,
-                 float* pAtot, float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
-                 float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                 bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
-                 float* pafast, float* pbslow, float* pbfast);
+bool EPT_ABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double K, float* pAtot,
+                 float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
+                 float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary, bool* pbPhaseBPrimary,
+                 float* pvslow, float* pvfast, float* paslow, float* pafast, float* pbslow,
+                 float* pbfast);
 bool EPT_ABC_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB, double vAB,
                  double K, float* pAtot, float* pBtot, float* pafree, float* pbfree,
                  float* pabcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                 bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
-                 float* pafast, float* pbslow, float* pbfast);
+                 bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow, float* pafast,
+                 float* pbslow, float* pbfast);
 
 // The critical total of B at each total of A (the phase-transition line).
 bool EPT_ABC_transline(int ntot, double vA, double vB, double vAB, double K, float* pAtot,

@@ -94,13 +94,12 @@ Species Speciate(const KernelSpec& s, const Input& in, double Atot, double Btot)
   Species sp;
   double n0, n1, n2, n3;
   if (s.n == 2)
-    MassConservationABB(NOCENTERPIECE, &sp.x, &sp.l, &sp.c[1], &sp.c[2], &n0, &n1, &n2, &n3,
-                        Xtot, Ltot, in.K, in.K2seq, 0, 0, 0, 0, 0, 0);
+    MassConservationABB(NOCENTERPIECE, &sp.x, &sp.l, &sp.c[1], &sp.c[2], &n0, &n1, &n2, &n3, Xtot,
+                        Ltot, in.K, in.K2seq, 0, 0, 0, 0, 0, 0);
   else {
     double n4;
-    MassConservationABTrimer(NOCENTERPIECE, &sp.x, &sp.l, &sp.c[1], &sp.c[2], &sp.c[3], &n0,
-                             &n1, &n2, &n3, &n4, Xtot, Ltot, in.K, in.K2seq, in.K3seq, 0, 0, 0,
-                             0, 0, 0);
+    MassConservationABTrimer(NOCENTERPIECE, &sp.x, &sp.l, &sp.c[1], &sp.c[2], &sp.c[3], &n0, &n1,
+                             &n2, &n3, &n4, Xtot, Ltot, in.K, in.K2seq, in.K3seq, 0, 0, 0, 0, 0, 0);
   }
   sp.c[0] = sp.x;
   return sp;
@@ -369,8 +368,7 @@ bool RunVector(Kernel k, const Input& in, int ntot, bool blogconcs, float* pAtot
   return true;
 }
 
-bool RunTransline(Kernel k, const Input& in, int ntot, float* pAtot, float* pcrit,
-                  bool blogconcs) {
+bool RunTransline(Kernel k, const Input& in, int ntot, float* pAtot, float* pcrit, bool blogconcs) {
   const KernelSpec& s = kSpecs[k];
   if (!CheckVelocitiesAndConstants(k, in, std::string(s.name) + "_transline")) return false;
   if (ntot > 0 && !pAtot) return false;
@@ -413,9 +411,18 @@ bool EPT_ABBC(double vA, double vB, double vAB, double vABB, double K, double K2
               double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
               double* bfast) {
   return RunScalar(kABBC, TwoSites(vA, vB, vAB, vABB, K, K2seq), Atot, Btot,
-                   {afree, bfree, {nullptr, abcomplex, abbcomplex, nullptr},
-                    Btot_critphasetrans_atAtot, bPhaseAPrimary, bPhaseBPrimary, vslow, vfast,
-                    aslow, afast, bslow, bfast});
+                   {afree,
+                    bfree,
+                    {nullptr, abcomplex, abbcomplex, nullptr},
+                    Btot_critphasetrans_atAtot,
+                    bPhaseAPrimary,
+                    bPhaseBPrimary,
+                    vslow,
+                    vfast,
+                    aslow,
+                    afast,
+                    bslow,
+                    bfast});
 }
 
 bool EPT_AABC(double vA, double vB, double vAB, double vAAB, double K, double K2seq, double Atot,
@@ -424,83 +431,144 @@ bool EPT_AABC(double vA, double vB, double vAB, double vAAB, double K, double K2
               double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
               double* bfast) {
   return RunScalar(kAABC, TwoSites(vA, vB, vAB, vAAB, K, K2seq), Atot, Btot,
-                   {afree, bfree, {nullptr, abcomplex, aabcomplex, nullptr},
-                    Btot_critphasetrans_atAtot, bPhaseAPrimary, bPhaseBPrimary, vslow, vfast,
-                    aslow, afast, bslow, bfast});
+                   {afree,
+                    bfree,
+                    {nullptr, abcomplex, aabcomplex, nullptr},
+                    Btot_critphasetrans_atAtot,
+                    bPhaseAPrimary,
+                    bPhaseBPrimary,
+                    vslow,
+                    vfast,
+                    aslow,
+                    afast,
+                    bslow,
+                    bfast});
 }
 
-bool EPT_ABBBC(double vA, double vB, double vAB, double vABB, double vABBB, double K,
-               double K2seq, double K3seq, double Atot, double Btot, double* afree, double* bfree,
+bool EPT_ABBBC(double vA, double vB, double vAB, double vABB, double vABBB, double K, double K2seq,
+               double K3seq, double Atot, double Btot, double* afree, double* bfree,
                double* abcomplex, double* abbcomplex, double* abbbcomplex,
                double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
                double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
                double* bfast) {
   return RunScalar(kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), Atot, Btot,
-                   {afree, bfree, {nullptr, abcomplex, abbcomplex, abbbcomplex},
-                    Btot_critphasetrans_atAtot, bPhaseAPrimary, bPhaseBPrimary, vslow, vfast,
-                    aslow, afast, bslow, bfast});
+                   {afree,
+                    bfree,
+                    {nullptr, abcomplex, abbcomplex, abbbcomplex},
+                    Btot_critphasetrans_atAtot,
+                    bPhaseAPrimary,
+                    bPhaseBPrimary,
+                    vslow,
+                    vfast,
+                    aslow,
+                    afast,
+                    bslow,
+                    bfast});
 }
 
-bool EPT_AAABC(double vA, double vB, double vAB, double vAAB, double vAAAB, double K,
-               double K2seq, double K3seq, double Atot, double Btot, double* afree, double* bfree,
+bool EPT_AAABC(double vA, double vB, double vAB, double vAAB, double vAAAB, double K, double K2seq,
+               double K3seq, double Atot, double Btot, double* afree, double* bfree,
                double* abcomplex, double* aabcomplex, double* aaabcomplex,
                double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
                double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
                double* bfast) {
   return RunScalar(kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), Atot, Btot,
-                   {afree, bfree, {nullptr, abcomplex, aabcomplex, aaabcomplex},
-                    Btot_critphasetrans_atAtot, bPhaseAPrimary, bPhaseBPrimary, vslow, vfast,
-                    aslow, afast, bslow, bfast});
+                   {afree,
+                    bfree,
+                    {nullptr, abcomplex, aabcomplex, aaabcomplex},
+                    Btot_critphasetrans_atAtot,
+                    bPhaseAPrimary,
+                    bPhaseBPrimary,
+                    vslow,
+                    vfast,
+                    aslow,
+                    afast,
+                    bslow,
+                    bfast});
 }
 
-bool EPT_ABBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vABB,
-                  double K, double K2seq, float* pAtot, float* pBtot, float* pafree,
-                  float* pbfree, float* pabcomplex, float* pabbcomplex,
-                  float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                  bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
-                  float* pafast, float* pbslow, float* pbfast) {
+bool EPT_ABBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vABB, double K,
+                  double K2seq, float* pAtot, float* pBtot, float* pafree, float* pbfree,
+                  float* pabcomplex, float* pabbcomplex, float* pBtot_critphasetrans_atAtot,
+                  bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
+                  float* paslow, float* pafast, float* pbslow, float* pbfast) {
   return RunVector(kABBC, TwoSites(vA, vB, vAB, vABB, K, K2seq), ntot, blogconcs, pAtot, pBtot,
-                   {pafree, pbfree, {nullptr, pabcomplex, pabbcomplex, nullptr},
-                    pBtot_critphasetrans_atAtot, pbPhaseAPrimary, pbPhaseBPrimary, pvslow,
-                    pvfast, paslow, pafast, pbslow, pbfast});
+                   {pafree,
+                    pbfree,
+                    {nullptr, pabcomplex, pabbcomplex, nullptr},
+                    pBtot_critphasetrans_atAtot,
+                    pbPhaseAPrimary,
+                    pbPhaseBPrimary,
+                    pvslow,
+                    pvfast,
+                    paslow,
+                    pafast,
+                    pbslow,
+                    pbfast});
 }
 
-bool EPT_AABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vAAB,
-                  double K, double K2seq, float* pAtot, float* pBtot, float* pafree,
-                  float* pbfree, float* pabcomplex, float* paabcomplex,
-                  float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                  bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
-                  float* pafast, float* pbslow, float* pbfast) {
+bool EPT_AABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vAAB, double K,
+                  double K2seq, float* pAtot, float* pBtot, float* pafree, float* pbfree,
+                  float* pabcomplex, float* paabcomplex, float* pBtot_critphasetrans_atAtot,
+                  bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
+                  float* paslow, float* pafast, float* pbslow, float* pbfast) {
   return RunVector(kAABC, TwoSites(vA, vB, vAB, vAAB, K, K2seq), ntot, blogconcs, pAtot, pBtot,
-                   {pafree, pbfree, {nullptr, pabcomplex, paabcomplex, nullptr},
-                    pBtot_critphasetrans_atAtot, pbPhaseAPrimary, pbPhaseBPrimary, pvslow,
-                    pvfast, paslow, pafast, pbslow, pbfast});
+                   {pafree,
+                    pbfree,
+                    {nullptr, pabcomplex, paabcomplex, nullptr},
+                    pBtot_critphasetrans_atAtot,
+                    pbPhaseAPrimary,
+                    pbPhaseBPrimary,
+                    pvslow,
+                    pvfast,
+                    paslow,
+                    pafast,
+                    pbslow,
+                    pbfast});
 }
 
 bool EPT_ABBBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vABB,
-                   double vABBB, double K, double K2seq, double K3seq, float* pAtot,
-                   float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
-                   float* pabbcomplex, float* pabbbcomplex, float* pBtot_critphasetrans_atAtot,
-                   bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
-                   float* paslow, float* pafast, float* pbslow, float* pbfast) {
-  return RunVector(kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), ntot,
-                   blogconcs, pAtot, pBtot,
-                   {pafree, pbfree, {nullptr, pabcomplex, pabbcomplex, pabbbcomplex},
-                    pBtot_critphasetrans_atAtot, pbPhaseAPrimary, pbPhaseBPrimary, pvslow,
-                    pvfast, paslow, pafast, pbslow, pbfast});
+                   double vABBB, double K, double K2seq, double K3seq, float* pAtot, float* pBtot,
+                   float* pafree, float* pbfree, float* pabcomplex, float* pabbcomplex,
+                   float* pabbbcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
+                   bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
+                   float* pafast, float* pbslow, float* pbfast) {
+  return RunVector(kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), ntot, blogconcs,
+                   pAtot, pBtot,
+                   {pafree,
+                    pbfree,
+                    {nullptr, pabcomplex, pabbcomplex, pabbbcomplex},
+                    pBtot_critphasetrans_atAtot,
+                    pbPhaseAPrimary,
+                    pbPhaseBPrimary,
+                    pvslow,
+                    pvfast,
+                    paslow,
+                    pafast,
+                    pbslow,
+                    pbfast});
 }
 
 bool EPT_AAABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vAAB,
-                   double vAAAB, double K, double K2seq, double K3seq, float* pAtot,
-                   float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
-                   float* paabcomplex, float* paaabcomplex, float* pBtot_critphasetrans_atAtot,
-                   bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
-                   float* paslow, float* pafast, float* pbslow, float* pbfast) {
-  return RunVector(kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), ntot,
-                   blogconcs, pAtot, pBtot,
-                   {pafree, pbfree, {nullptr, pabcomplex, paabcomplex, paaabcomplex},
-                    pBtot_critphasetrans_atAtot, pbPhaseAPrimary, pbPhaseBPrimary, pvslow,
-                    pvfast, paslow, pafast, pbslow, pbfast});
+                   double vAAAB, double K, double K2seq, double K3seq, float* pAtot, float* pBtot,
+                   float* pafree, float* pbfree, float* pabcomplex, float* paabcomplex,
+                   float* paaabcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
+                   bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
+                   float* pafast, float* pbslow, float* pbfast) {
+  return RunVector(kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), ntot, blogconcs,
+                   pAtot, pBtot,
+                   {pafree,
+                    pbfree,
+                    {nullptr, pabcomplex, paabcomplex, paaabcomplex},
+                    pBtot_critphasetrans_atAtot,
+                    pbPhaseAPrimary,
+                    pbPhaseBPrimary,
+                    pvslow,
+                    pvfast,
+                    paslow,
+                    pafast,
+                    pbslow,
+                    pbfast});
 }
 
 bool EPT_ABBC_transline(int ntot, double vA, double vB, double vAB, double vABB, double K,
@@ -520,15 +588,15 @@ bool EPT_AABC_transline(int ntot, double vA, double vB, double vAB, double vAAB,
 bool EPT_ABBBC_transline(int ntot, double vA, double vB, double vAB, double vABB, double vABBB,
                          double K, double K2seq, double K3seq, float* pAtot,
                          float* pBtot_critphasetrans_atAtot, bool blogconcs) {
-  return RunTransline(kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), ntot,
-                      pAtot, pBtot_critphasetrans_atAtot, blogconcs);
+  return RunTransline(kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), ntot, pAtot,
+                      pBtot_critphasetrans_atAtot, blogconcs);
 }
 
 bool EPT_AAABC_transline(int ntot, double vA, double vB, double vAB, double vAAB, double vAAAB,
                          double K, double K2seq, double K3seq, float* pAtot,
                          float* pBtot_critphasetrans_atAtot, bool blogconcs) {
-  return RunTransline(kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), ntot,
-                      pAtot, pBtot_critphasetrans_atAtot, blogconcs);
+  return RunTransline(kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), ntot, pAtot,
+                      pBtot_critphasetrans_atAtot, blogconcs);
 }
 
 bool EPT_ABC2Site(bool* bSwitchAB, double vA, double vB, double vAB, double vABB, double K,
@@ -540,26 +608,25 @@ bool EPT_ABC2Site(bool* bSwitchAB, double vA, double vB, double vAB, double vABB
   Put(bSwitchAB, swap);
   if (!swap)
     return EPT_ABBC(vA, vB, vAB, vABB, K, K2seq, Atot, Btot, afree, bfree, abcomplex, abbcomplex,
-                    Btot_critphasetrans_atAtot, bPhaseAPrimary, bPhaseBPrimary, vslow, vfast,
-                    aslow, afast, bslow, bfast);
+                    Btot_critphasetrans_atAtot, bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow,
+                    afast, bslow, bfast);
   return EPT_AABC(vB, vA, vAB, vABB, K, K2seq, Btot, Atot, bfree, afree, abcomplex, abbcomplex,
-                  Btot_critphasetrans_atAtot, bPhaseBPrimary, bPhaseAPrimary, vslow, vfast,
-                  bslow, bfast, aslow, afast);
+                  Btot_critphasetrans_atAtot, bPhaseBPrimary, bPhaseAPrimary, vslow, vfast, bslow,
+                  bfast, aslow, afast);
 }
 
-bool EPT_ABC2Site_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB,
-                      double vAB, double vABB, double K, double K2seq, float* pAtot,
-                      float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
-                      float* pabbcomplex, float* pBtot_critphasetrans_atAtot,
-                      bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow,
-                      float* pvfast, float* paslow, float* pafast, float* pbslow, float* pbfast) {
+bool EPT_ABC2Site_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB, double vAB,
+                      double vABB, double K, double K2seq, float* pAtot, float* pBtot,
+                      float* pafree, float* pbfree, float* pabcomplex, float* pabbcomplex,
+                      float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
+                      bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
+                      float* pafast, float* pbslow, float* pbfast) {
   const bool swap = vB < vA;
   Put(bSwitchAB, swap);
   if (!swap)
-    return EPT_ABBC_vec(ntot, blogconcs, vA, vB, vAB, vABB, K, K2seq, pAtot, pBtot, pafree,
-                        pbfree, pabcomplex, pabbcomplex, pBtot_critphasetrans_atAtot,
-                        pbPhaseAPrimary, pbPhaseBPrimary, pvslow, pvfast, paslow, pafast,
-                        pbslow, pbfast);
+    return EPT_ABBC_vec(ntot, blogconcs, vA, vB, vAB, vABB, K, K2seq, pAtot, pBtot, pafree, pbfree,
+                        pabcomplex, pabbcomplex, pBtot_critphasetrans_atAtot, pbPhaseAPrimary,
+                        pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast);
   return EPT_AABC_vec(ntot, blogconcs, vB, vA, vAB, vABB, K, K2seq, pBtot, pAtot, pbfree, pafree,
                       pabcomplex, pabbcomplex, pBtot_critphasetrans_atAtot, pbPhaseBPrimary,
                       pbPhaseAPrimary, pvslow, pvfast, pbslow, pbfast, paslow, pafast);
@@ -571,8 +638,8 @@ bool EPT_ABC2Site_transline(bool* bSwitchAB, int ntot, double vA, double vB, dou
   const bool swap = vB < vA;
   Put(bSwitchAB, swap);
   if (!swap)
-    return EPT_ABBC_transline(ntot, vA, vB, vAB, vABB, K, K2seq, pAtot,
-                              pBtot_critphasetrans_atAtot, blogconcs);
+    return EPT_ABBC_transline(ntot, vA, vB, vAB, vABB, K, K2seq, pAtot, pBtot_critphasetrans_atAtot,
+                              blogconcs);
   return EPT_AABC_transline(ntot, vB, vA, vAB, vABB, K, K2seq, pBtot_critphasetrans_atAtot, pAtot,
                             blogconcs);
 }
@@ -586,21 +653,20 @@ bool EPT_ABTrimer(bool* bSwitchAB, double vA, double vB, double vAB, double vABB
   const bool swap = vB < vA;
   Put(bSwitchAB, swap);
   if (!swap)
-    return EPT_ABBBC(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq, Atot, Btot, afree, bfree,
-                     abcomplex, abbcomplex, abbbcomplex, Btot_critphasetrans_atAtot,
-                     bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast);
+    return EPT_ABBBC(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq, Atot, Btot, afree, bfree, abcomplex,
+                     abbcomplex, abbbcomplex, Btot_critphasetrans_atAtot, bPhaseAPrimary,
+                     bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast);
   return EPT_AAABC(vB, vA, vAB, vABB, vABBB, K, K2seq, K3seq, Btot, Atot, bfree, afree, abcomplex,
                    abbcomplex, abbbcomplex, Btot_critphasetrans_atAtot, bPhaseBPrimary,
                    bPhaseAPrimary, vslow, vfast, bslow, bfast, aslow, afast);
 }
 
-bool EPT_ABTrimer_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB,
-                      double vAB, double vABB, double vABBB, double K, double K2seq,
-                      double K3seq, float* pAtot, float* pBtot, float* pafree, float* pbfree,
-                      float* pabcomplex, float* pabbcomplex, float* pabbbcomplex,
-                      float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                      bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
-                      float* pafast, float* pbslow, float* pbfast) {
+bool EPT_ABTrimer_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB, double vAB,
+                      double vABB, double vABBB, double K, double K2seq, double K3seq, float* pAtot,
+                      float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
+                      float* pabbcomplex, float* pabbbcomplex, float* pBtot_critphasetrans_atAtot,
+                      bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
+                      float* paslow, float* pafast, float* pbslow, float* pbfast) {
   const bool swap = vB < vA;
   Put(bSwitchAB, swap);
   if (!swap)

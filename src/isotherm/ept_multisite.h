@@ -19,43 +19,41 @@ bool EPT_AABC(double vA, double vB, double vAB, double vAAB, double K, double K2
               double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
               double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
               double* bfast);
-bool EPT_ABBBC(double vA, double vB, double vAB, double vABB, double vABBB, double K,
-               double K2seq, double K3seq, double Atot, double Btot, double* afree, double* bfree,
+bool EPT_ABBBC(double vA, double vB, double vAB, double vABB, double vABBB, double K, double K2seq,
+               double K3seq, double Atot, double Btot, double* afree, double* bfree,
                double* abcomplex, double* abbcomplex, double* abbbcomplex,
                double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
                double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
                double* bfast);
-bool EPT_AAABC(double vA, double vB, double vAB, double vAAB, double vAAAB, double K,
-               double K2seq, double K3seq, double Atot, double Btot, double* afree, double* bfree,
+bool EPT_AAABC(double vA, double vB, double vAB, double vAAB, double vAAAB, double K, double K2seq,
+               double K3seq, double Atot, double Btot, double* afree, double* bfree,
                double* abcomplex, double* aabcomplex, double* aaabcomplex,
                double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
                double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
                double* bfast);
 
-bool EPT_ABBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vABB,
-                  double K, double K2seq, float* pAtot, float* pBtot, float* pafree,
-                  float* pbfree, float* pabcomplex, float* pabbcomplex,
-                  float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                  bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
-                  float* pafast, float* pbslow, float* pbfast);
-bool EPT_AABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vAAB,
-                  double K, double K2seq, float* pAtot, float* pBtot, float* pafree,
-                  float* pbfree, float* pabcomplex, float* paabcomplex,
-                  float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                  bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
-                  float* pafast, float* pbslow, float* pbfast);
+bool EPT_ABBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vABB, double K,
+                  double K2seq, float* pAtot, float* pBtot, float* pafree, float* pbfree,
+                  float* pabcomplex, float* pabbcomplex, float* pBtot_critphasetrans_atAtot,
+                  bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
+                  float* paslow, float* pafast, float* pbslow, float* pbfast);
+bool EPT_AABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vAAB, double K,
+                  double K2seq, float* pAtot, float* pBtot, float* pafree, float* pbfree,
+                  float* pabcomplex, float* paabcomplex, float* pBtot_critphasetrans_atAtot,
+                  bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
+                  float* paslow, float* pafast, float* pbslow, float* pbfast);
 bool EPT_ABBBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vABB,
-                   double vABBB, double K, double K2seq, double K3seq, float* pAtot,
-                   float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
-                   float* pabbcomplex, float* pabbbcomplex, float* pBtot_critphasetrans_atAtot,
-                   bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
-                   float* paslow, float* pafast, float* pbslow, float* pbfast);
+                   double vABBB, double K, double K2seq, double K3seq, float* pAtot, float* pBtot,
+                   float* pafree, float* pbfree, float* pabcomplex, float* pabbcomplex,
+                   float* pabbbcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
+                   bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
+                   float* pafast, float* pbslow, float* pbfast);
 bool EPT_AAABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vAAB,
-                   double vAAAB, double K, double K2seq, double K3seq, float* pAtot,
-                   float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
-                   float* paabcomplex, float* paaabcomplex, float* pBtot_critphasetrans_atAtot,
-                   bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
-                   float* paslow, float* pafast, float* pbslow, float* pbfast);
+                   double vAAAB, double K, double K2seq, double K3seq, float* pAtot, float* pBtot,
+                   float* pafree, float* pbfree, float* pabcomplex, float* paabcomplex,
+                   float* paaabcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
+                   bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
+                   float* pafast, float* pbslow, float* pbfast);
 
 bool EPT_ABBC_transline(int ntot, double vA, double vB, double vAB, double vABB, double K,
                         double K2seq, float* pAtot, float* pBtot_critphasetrans_atAtot,
@@ -76,12 +74,12 @@ bool EPT_ABC2Site(bool* bSwitchAB, double vA, double vB, double vAB, double vABB
                   double* abcomplex, double* abbcomplex, double* Btot_critphasetrans_atAtot,
                   bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
                   double* aslow, double* afast, double* bslow, double* bfast);
-bool EPT_ABC2Site_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB,
-                      double vAB, double vABB, double K, double K2seq, float* pAtot,
-                      float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
-                      float* pabbcomplex, float* pBtot_critphasetrans_atAtot,
-                      bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow,
-                      float* pvfast, float* paslow, float* pafast, float* pbslow, float* pbfast);
+bool EPT_ABC2Site_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB, double vAB,
+                      double vABB, double K, double K2seq, float* pAtot, float* pBtot,
+                      float* pafree, float* pbfree, float* pabcomplex, float* pabbcomplex,
+                      float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
+                      bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
+                      float* pafast, float* pbslow, float* pbfast);
 bool EPT_ABC2Site_transline(bool* bSwitchAB, int ntot, double vA, double vB, double vAB,
                             double vABB, double K, double K2seq, float* pAtot,
                             float* pBtot_critphasetrans_atAtot, bool blogconcs);
@@ -91,13 +89,12 @@ bool EPT_ABTrimer(bool* bSwitchAB, double vA, double vB, double vAB, double vABB
                   double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
                   double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
                   double* bfast);
-bool EPT_ABTrimer_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB,
-                      double vAB, double vABB, double vABBB, double K, double K2seq,
-                      double K3seq, float* pAtot, float* pBtot, float* pafree, float* pbfree,
-                      float* pabcomplex, float* pabbcomplex, float* pabbbcomplex,
-                      float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                      bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
-                      float* pafast, float* pbslow, float* pbfast);
+bool EPT_ABTrimer_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB, double vAB,
+                      double vABB, double vABBB, double K, double K2seq, double K3seq, float* pAtot,
+                      float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
+                      float* pabbcomplex, float* pabbbcomplex, float* pBtot_critphasetrans_atAtot,
+                      bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
+                      float* paslow, float* pafast, float* pbslow, float* pbfast);
 bool EPT_ABTrimer_transline(bool* bSwitchAB, int ntot, double vA, double vB, double vAB,
                             double vABB, double vABBB, double K, double K2seq, double K3seq,
                             float* pAtot, float* pBtot_critphasetrans_atAtot, bool blogconcs);

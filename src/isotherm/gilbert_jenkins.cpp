@@ -76,8 +76,8 @@ struct Path {
 void Speciate(bool twoSites, double L, double A, double B, PathPoint* pt) {
   double n1, n2, n3, n4;
   if (twoSites)
-    MassConservationABB(NOCENTERPIECE, &pt->a, &pt->b, &pt->ab, &pt->abb, &n1, &n2, &n3, &n4, A,
-                        B, 1.0, L, 0, 0, 0, 0, 0, 0);
+    MassConservationABB(NOCENTERPIECE, &pt->a, &pt->b, &pt->ab, &pt->abb, &n1, &n2, &n3, &n4, A, B,
+                        1.0, L, 0, 0, 0, 0, 0, 0);
   else
     MassConservationABC(NOCENTERPIECE, &pt->a, &pt->b, &pt->ab, &n1, &n2, &n3, A, B, 1.0, 0, 0, 0,
                         0, 0, 0);
@@ -225,8 +225,8 @@ void Gilbert(bool twoSites, Velocities vel, double Ka1, double Ka2, double eA, d
 }  // namespace
 
 bool CalculateGilbertABC(double velA, double velB, double velC, double Ka, double extincA,
-                         double extincB, double matot, double mbtot, double* swslow,
-                         double* swfast, double* ampslow, double* ampfast) {
+                         double extincB, double matot, double mbtot, double* swslow, double* swfast,
+                         double* ampslow, double* ampfast) {
   Gilbert(false, {velA, velB, velC, 0}, Ka, 0, extincA, extincB, matot, mbtot, swslow, swfast,
           ampslow, ampfast);
   return false;

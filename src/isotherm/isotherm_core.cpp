@@ -43,8 +43,8 @@ struct Frame {
   int complexes[kMaxIsothermSpecies] = {};  // indices of the complexes in species order
   int ncomplex = 0;
   double lk = 0;  // path length × concentration factor
-  bool aInvisible = false, population = false, surface = false, plain = false,
-       anisotropy = false, complexOnly = false;
+  bool aInvisible = false, population = false, surface = false, plain = false, anisotropy = false,
+       complexOnly = false;
 
   double Value(const double* totals, int set) const;
 };
@@ -56,8 +56,7 @@ double Frame::Value(const double* tot, int set) const {
   double conc[kMaxIsothermSpecies] = {};
   double inc[kMaxComponents] = {};
   bool solvable = tot[0] > 0 && (nc == 2 ? tot[1] > 0 : (tot[1] > 0 || tot[2] > 0));
-  if (m->selfAssociating)
-    solvable = (tot[0] > 0 && tot[1] >= 0) || (tot[0] >= 0 && tot[1] > 0);
+  if (m->selfAssociating) solvable = (tot[0] > 0 && tot[1] >= 0) || (tot[0] >= 0 && tot[1] > 0);
   if (!solvable) {
     for (int c = 0; c < nc; ++c)
       if (freeIndex[c] >= 0) conc[freeIndex[c]] = std::fabs(tot[c]);
@@ -104,8 +103,7 @@ double Frame::Value(const double* tot, int set) const {
     const int k = set - nc;
     return k >= 1 && k <= ncomplex ? sig[complexes[k - 1]] : 0;
   }
-  if (surface)
-    return freeSum + complexSum + (m->surfaceWithIncompetent ? incSum : 0);
+  if (surface) return freeSum + complexSum + (m->surfaceWithIncompetent ? incSum : 0);
   if (plain) return freeSum + complexSum + incSum;
   if (anisotropy) {
     double num = freeSum + incSum, den = signaltot;
@@ -127,8 +125,7 @@ Frame MakeFrame(const IsothermCoreModel& m, const CExperiment& x, const double* 
   f.m = &m;
   const int nc = m.ncomp, ns = m.nspecies;
   for (int s = 0; s < ns; ++s) f.w[s] = weights[s];
-  const float fractions[kMaxComponents] = {IncompetentFractA, IncompetentFractB,
-                                           IncompetentFractC};
+  const float fractions[kMaxComponents] = {IncompetentFractA, IncompetentFractB, IncompetentFractC};
   const double corrections[kMaxComponents] = {CtotHetACorrection, CtotHetBCorrection,
                                               CtotHetCCorrection};
   const float coefficients[kMaxComponents] = {x.xExtinctionCoeffA, x.xExtinctionCoeffB,

@@ -40,19 +40,19 @@ using IsothermSolver = void (*)(const double* totals, const double* K, double* c
 using IsothermConstants = void (*)(double* K);
 
 struct IsothermCoreModel {
-  const char* name;
-  int ncomp;     // 2 or 3 components
-  int nspecies;  // free components and complexes
-  IsothermSpecies species[kMaxIsothermSpecies];
-  SpectralChange change[kMaxIsothermSpecies];  // per species; used by the anisotropy rule
-  unsigned rules;
-  bool surfaceWithIncompetent;  // the surface sum counts the incompetent parts
-  bool clearsExternalStart;     // the solver's external start (bMCABBExtControl) is cleared
+  const char* name = nullptr;
+  int ncomp = 2;     // 2 or 3 components
+  int nspecies = 0;  // free components and complexes
+  IsothermSpecies species[kMaxIsothermSpecies] = {};
+  SpectralChange change[kMaxIsothermSpecies] = {};  // per species; used by the anisotropy rule
+  unsigned rules = 0;
+  bool surfaceWithIncompetent = true;  // the surface sum counts the incompetent parts
+  bool clearsExternalStart = false;    // the solver's external start (bMCABBExtControl) is cleared
   // A component that also associates with itself: a point with only one of A and B is solved
   // too (its homodimer forms), instead of being taken as free totals.
-  bool selfAssociating;
-  IsothermConstants constants;
-  IsothermSolver solve;
+  bool selfAssociating = false;
+  IsothermConstants constants = nullptr;
+  IsothermSolver solve = nullptr;
 };
 
 // Runs the frame of model m on the experiment: ppAFit of every data point and, unless

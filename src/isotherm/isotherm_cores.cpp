@@ -61,11 +61,10 @@ void IsothermCalculateAABC2Site(CExperiment* pxp, double weightA, double weightA
        concdepfactA, concdepfactB);
 }
 
-void IsothermCalculateAABBCC2Site(CExperiment* pxp, double weightA, double weightAA,
-                                  double weightB, double weightBB, double weightAB,
-                                  double weightAAB, double weightBBA, double weightAABB,
-                                  double weightincA, double weightincB, double concdepfactA,
-                                  double concdepfactB) {
+void IsothermCalculateAABBCC2Site(CExperiment* pxp, double weightA, double weightAA, double weightB,
+                                  double weightBB, double weightAB, double weightAAB,
+                                  double weightBBA, double weightAABB, double weightincA,
+                                  double weightincB, double concdepfactA, double concdepfactB) {
   Run2(kCoreAABBCC2Site, pxp,
        {weightA, weightAA, weightB, weightBB, weightAB, weightAAB, weightBBA, weightAABB,
         weightincA, weightincB},
@@ -81,10 +80,10 @@ void IsothermCalculateAABBCCHomoHetero(CExperiment* pxp, double weightA, double 
        concdepfactA, concdepfactB);
 }
 
-void IsothermCalculateHetABCTriple(CExperiment* pxp, double weightA, double weightB,
-                                   double weightC, double weightAB, double weightAC,
-                                   double weightABC, double weightincA, double weightincB,
-                                   double weightincC, double concdepfact) {
+void IsothermCalculateHetABCTriple(CExperiment* pxp, double weightA, double weightB, double weightC,
+                                   double weightAB, double weightAC, double weightABC,
+                                   double weightincA, double weightincB, double weightincC,
+                                   double concdepfact) {
   Run3(kCoreHetABCTriple, pxp,
        {weightA, weightB, weightC, weightAB, weightAC, weightABC, weightincA, weightincB,
         weightincC},
@@ -140,8 +139,8 @@ void IsothermCalculateHetABC2Site_compMACRO(CExperiment* pxp, double weightA, do
                                             double weightincB, double weightincC,
                                             double concdepfact) {
   Run3(kCoreHetABC2Site_compMACRO, pxp,
-       {weightA, weightB, weightC, weightAB, weightBAB, weightCB, weightBCB, weightincA,
-        weightincB, weightincC},
+       {weightA, weightB, weightC, weightAB, weightBAB, weightCB, weightBCB, weightincA, weightincB,
+        weightincC},
        concdepfact);
 }
 

@@ -24,20 +24,19 @@ void IsothermCalculateAABC2Site(CExperiment* pxp, double weightA, double weightA
                                 double weightAB, double weightAAB, double weightAABB,
                                 double weightincA, double weightincB, double concdepfactA,
                                 double concdepfactB);
-void IsothermCalculateAABBCC2Site(CExperiment* pxp, double weightA, double weightAA,
-                                  double weightB, double weightBB, double weightAB,
-                                  double weightAAB, double weightBBA, double weightAABB,
-                                  double weightincA, double weightincB, double concdepfactA,
-                                  double concdepfactB);
+void IsothermCalculateAABBCC2Site(CExperiment* pxp, double weightA, double weightAA, double weightB,
+                                  double weightBB, double weightAB, double weightAAB,
+                                  double weightBBA, double weightAABB, double weightincA,
+                                  double weightincB, double concdepfactA, double concdepfactB);
 void IsothermCalculateAABBCCHomoHetero(CExperiment* pxp, double weightA, double weightAA,
                                        double weightB, double weightBB, double weightAB,
                                        double weightAABB, double weightincA, double weightincB,
                                        double concdepfactA, double concdepfactB);
 
-void IsothermCalculateHetABCTriple(CExperiment* pxp, double weightA, double weightB,
-                                   double weightC, double weightAB, double weightAC,
-                                   double weightABC, double weightincA, double weightincB,
-                                   double weightincC, double concdepfact);
+void IsothermCalculateHetABCTriple(CExperiment* pxp, double weightA, double weightB, double weightC,
+                                   double weightAB, double weightAC, double weightABC,
+                                   double weightincA, double weightincB, double weightincC,
+                                   double concdepfact);
 void IsothermCalculateHetABCTriple_comp(CExperiment* pxp, double weightA, double weightB,
                                         double weightC, double weightAB, double weightAC,
                                         double weightincA, double weightincB, double weightincC,

@@ -41,16 +41,14 @@ const WrapperModel kWrapperModels[] = {
      {sA, sB, sC, sAB, sBA, sABB, S(&G::SHetAC), S(&G::SHetABC), S(&G::SHetABC, &G::SHetAB2Cratio),
       S(&G::SHetBABC)}},
     {kCoreHetABBCCTriple,
-     {sA, sB, sC, sAB, sBA, sABB, S(&G::SHetBC), S(&G::SHetABC),
-      S(&G::SHetABC, &G::SHetAB2Cratio), S(&G::SHetBABC), S(&G::SHetBABC, &G::RSHetCBAB),
-      S(&G::SHetCBABC)}},
+     {sA, sB, sC, sAB, sBA, sABB, S(&G::SHetBC), S(&G::SHetABC), S(&G::SHetABC, &G::SHetAB2Cratio),
+      S(&G::SHetBABC), S(&G::SHetBABC, &G::RSHetCBAB), S(&G::SHetCBABC)}},
     {kCoreHetABC2Site_comp,
-     {sA, sB, sC, sAB, sBA, sABB, S(&G::SHetBC), S(&G::SHetBC, &G::SHetABC),
-      S(&G::SHetAB2Cratio)}},
+     {sA, sB, sC, sAB, sBA, sABB, S(&G::SHetBC), S(&G::SHetBC, &G::SHetABC), S(&G::SHetAB2Cratio)}},
     {kCoreHetABC2Site_compMACRO, {sA, sB, sC, sAB, sABB, S(&G::SHetBC), S(&G::SHetAB2Cratio)}},
     {kCoreHetABC2Site_comp2,
-     {sA, sB, sC, sAB, sBA, sABB, S(&G::SHetBC), S(&G::SHetBC, &G::SHetABC),
-      S(&G::SHetAB2Cratio), S(&G::SHetBABC), S(&G::SHetBABC, &G::RSHetCBAB)}},
+     {sA, sB, sC, sAB, sBA, sABB, S(&G::SHetBC), S(&G::SHetBC, &G::SHetABC), S(&G::SHetAB2Cratio),
+      S(&G::SHetBABC), S(&G::SHetBABC, &G::RSHetCBAB)}},
 };
 
 const WrapperModel& ModelOf(IsothermCoreId core) {
@@ -133,18 +131,18 @@ void PopIsothermCalculateABC_comp(CExperiment* p) {
 }
 
 // MwIsothermCalculateABC alone keeps the buoyancy factor whatever bBufferCorrectionsMade says.
-#define VELCARO_DEFINE_HETERO_WRAPPERS(suffix, core)                 \
-  void SwIsothermCalculate##suffix(CExperiment* p) {                       \
-    RunObservable(core, Observable::Sw, p, false);                         \
-  }                                                                        \
-  void SwComplexIsothermCalculate##suffix(CExperiment* p) {                \
-    RunObservable(core, Observable::SwComplex, p, false);                  \
-  }                                                                        \
-  void SwSigFractComplxIsothermCalculate##suffix(CExperiment* p) {         \
-    RunObservable(core, Observable::SwSigFractComplx, p, false);           \
-  }                                                                        \
-  void MwIsothermCalculate##suffix(CExperiment* p) {                       \
-    RunObservable(core, Observable::Mw, p, core == kCoreABC);              \
+#define VELCARO_DEFINE_HETERO_WRAPPERS(suffix, core)               \
+  void SwIsothermCalculate##suffix(CExperiment* p) {               \
+    RunObservable(core, Observable::Sw, p, false);                 \
+  }                                                                \
+  void SwComplexIsothermCalculate##suffix(CExperiment* p) {        \
+    RunObservable(core, Observable::SwComplex, p, false);          \
+  }                                                                \
+  void SwSigFractComplxIsothermCalculate##suffix(CExperiment* p) { \
+    RunObservable(core, Observable::SwSigFractComplx, p, false);   \
+  }                                                                \
+  void MwIsothermCalculate##suffix(CExperiment* p) {               \
+    RunObservable(core, Observable::Mw, p, core == kCoreABC);      \
   }
 VELCARO_HETERO_WRAPPERS(VELCARO_DEFINE_HETERO_WRAPPERS)
 #undef VELCARO_DEFINE_HETERO_WRAPPERS

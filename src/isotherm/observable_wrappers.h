@@ -10,19 +10,19 @@
 
 class CExperiment;
 
-#define VELCARO_HETERO_WRAPPERS(X)                 \
-  X(ABC, kCoreABC)                           \
-  X(ABC2Site, kCoreABC2Site)                 \
-  X(ABC2Site_indep, kCoreABC2Site_indep)    \
-  X(ABTrimer, kCoreABTrimer)                 \
-  X(AABC2Site, kCoreAABC2Site)              \
-  X(AABBCC2Site, kCoreAABBCC2Site)          \
-  X(AABBCCHomoHetero, kCoreAABBCCHomoHetero) \
-  X(HetABCTriple, kCoreHetABCTriple)         \
-  X(ABC_comp, kCoreHetABCTriple_comp)        \
-  X(HetABBCTriple, kCoreHetABBCTriple)      \
-  X(HetABBCCTriple, kCoreHetABBCCTriple)    \
-  X(ABC2Site_comp, kCoreHetABC2Site_comp)   \
+#define VELCARO_HETERO_WRAPPERS(X)                  \
+  X(ABC, kCoreABC)                                  \
+  X(ABC2Site, kCoreABC2Site)                        \
+  X(ABC2Site_indep, kCoreABC2Site_indep)            \
+  X(ABTrimer, kCoreABTrimer)                        \
+  X(AABC2Site, kCoreAABC2Site)                      \
+  X(AABBCC2Site, kCoreAABBCC2Site)                  \
+  X(AABBCCHomoHetero, kCoreAABBCCHomoHetero)        \
+  X(HetABCTriple, kCoreHetABCTriple)                \
+  X(ABC_comp, kCoreHetABCTriple_comp)               \
+  X(HetABBCTriple, kCoreHetABBCTriple)              \
+  X(HetABBCCTriple, kCoreHetABBCCTriple)            \
+  X(ABC2Site_comp, kCoreHetABC2Site_comp)           \
   X(ABC2Site_compMACRO, kCoreHetABC2Site_compMACRO) \
   X(ABC2Site_comp2, kCoreHetABC2Site_comp2)
 
@@ -32,7 +32,7 @@ void PopIsothermCalculateABTrimer(CExperiment* pCurrentExperiment);
 void PopIsothermCalculateHetABCTriple(CExperiment* pCurrentExperiment);
 void PopIsothermCalculateABC_comp(CExperiment* pCurrentExperiment);
 
-#define VELCARO_DECLARE_HETERO_WRAPPERS(suffix, core)                        \
+#define VELCARO_DECLARE_HETERO_WRAPPERS(suffix, core)                              \
   void SwIsothermCalculate##suffix(CExperiment* pCurrentExperiment);               \
   void SwComplexIsothermCalculate##suffix(CExperiment* pCurrentExperiment);        \
   void SwSigFractComplxIsothermCalculate##suffix(CExperiment* pCurrentExperiment); \

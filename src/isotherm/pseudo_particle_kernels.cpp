@@ -27,20 +27,19 @@ bool CalculatePP_ABC(double velA, double velB, double velC, double Ka, double ex
                      double extincB, double matot, double mbtot, double* swslow, double* swfast,
                      double* ampslow, double* ampfast) {
   Boundaries b;
-  const bool ok = EPT_ABC(&b.swap, velA, velB, velC, Ka, matot, mbtot, nullptr, nullptr, nullptr,
-                          nullptr, nullptr, nullptr, &b.vslow, &b.vfast, &b.aslow, &b.afast,
-                          &b.bslow, &b.bfast);
+  const bool ok =
+      EPT_ABC(&b.swap, velA, velB, velC, Ka, matot, mbtot, nullptr, nullptr, nullptr, nullptr,
+              nullptr, nullptr, &b.vslow, &b.vfast, &b.aslow, &b.afast, &b.bslow, &b.bfast);
   return Report(b, ok, extincA, extincB, swslow, swfast, ampslow, ampfast);
 }
 
 bool CalculatePP_ABC2Site(double velA, double velB, double velC, double velABB, double Ka,
-                          double K2seq, double extincA, double extincB, double matot,
-                          double mbtot, double* swslow, double* swfast, double* ampslow,
-                          double* ampfast) {
+                          double K2seq, double extincA, double extincB, double matot, double mbtot,
+                          double* swslow, double* swfast, double* ampslow, double* ampfast) {
   Boundaries b;
-  const bool ok = EPT_ABC2Site(&b.swap, velA, velB, velC, velABB, Ka, K2seq, matot, mbtot,
-                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               &b.vslow, &b.vfast, &b.aslow, &b.afast, &b.bslow, &b.bfast);
+  const bool ok = EPT_ABC2Site(&b.swap, velA, velB, velC, velABB, Ka, K2seq, matot, mbtot, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &b.vslow,
+                               &b.vfast, &b.aslow, &b.afast, &b.bslow, &b.bfast);
   return Report(b, ok, extincA, extincB, swslow, swfast, ampslow, ampfast);
 }
 
@@ -49,9 +48,8 @@ bool CalculatePP_ABTrimer(double velA, double velB, double velC, double velABB, 
                           double matot, double mbtot, double* swslow, double* swfast,
                           double* ampslow, double* ampfast) {
   Boundaries b;
-  const bool ok = EPT_ABTrimer(&b.swap, velA, velB, velC, velABB, velABBB, Ka, K2seq, K3seq,
-                               matot, mbtot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, &b.vslow, &b.vfast, &b.aslow, &b.afast,
-                               &b.bslow, &b.bfast);
+  const bool ok = EPT_ABTrimer(&b.swap, velA, velB, velC, velABB, velABBB, Ka, K2seq, K3seq, matot,
+                               mbtot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, &b.vslow, &b.vfast, &b.aslow, &b.afast, &b.bslow, &b.bfast);
   return Report(b, ok, extincA, extincB, swslow, swfast, ampslow, ampfast);
 }

@@ -39,8 +39,8 @@ Boundaries Kernels(const BoundaryCall& c, double ctotA, double ctotB) {
   const double* s = c.s;
   switch (c.kernel) {
     case Kernel::PP_ABC:
-      CalculatePP_ABC(s[0], s[1], s[2], c.K[0], c.signalampA, c.signalampB, ctotA, ctotB,
-                      &r.swslow, &r.swfast, &r.ampslow, &r.ampfast);
+      CalculatePP_ABC(s[0], s[1], s[2], c.K[0], c.signalampA, c.signalampB, ctotA, ctotB, &r.swslow,
+                      &r.swfast, &r.ampslow, &r.ampfast);
       break;
     case Kernel::PP_ABC2Site:
       CalculatePP_ABC2Site(s[0], s[1], s[2], s[3], c.K[0], c.K[1], c.signalampA, c.signalampB,
@@ -56,9 +56,8 @@ Boundaries Kernels(const BoundaryCall& c, double ctotA, double ctotB) {
                           &r.swslow, &r.swfast, &r.ampslow, &r.ampfast);
       break;
     case Kernel::Gilbert_ABC2Site:
-      CalculateGilbertABC2Site(s[0], s[1], s[2], s[3], c.K[0], c.K[1], c.signalampA,
-                               c.signalampB, ctotA, ctotB, &r.swslow, &r.swfast, &r.ampslow,
-                               &r.ampfast);
+      CalculateGilbertABC2Site(s[0], s[1], s[2], s[3], c.K[0], c.K[1], c.signalampA, c.signalampB,
+                               ctotA, ctotB, &r.swslow, &r.swfast, &r.ampslow, &r.ampfast);
       break;
   }
   return r;
@@ -98,7 +97,8 @@ double PointValue(const BoundaryCall& c, double ctotA, double ctotB, int set) {
 
 void RunBoundaryCore(CExperiment* x, BoundaryCall call) {
   if (!x) return;
-  const bool gilbert = call.kernel == Kernel::Gilbert_ABC || call.kernel == Kernel::Gilbert_ABC2Site;
+  const bool gilbert =
+      call.kernel == Kernel::Gilbert_ABC || call.kernel == Kernel::Gilbert_ABC2Site;
   const bool multiSite = call.kernel != Kernel::PP_ABC && call.kernel != Kernel::Gilbert_ABC;
   if (gilbert) bMCForIsotherm = true;
   if (multiSite) bMCABBExtControl = false;
@@ -206,8 +206,8 @@ void GilbertIsothermABC2Site(CExperiment* pxp, double sA, double sB, double sAB,
   RunBoundaryCore(pxp, TwoSiteCall(Kernel::Gilbert_ABC2Site, pxp, sA, sB, sAB, sABB));
 }
 
-void PseudoParticleIsothermABTrimer(CExperiment* pxp, double sA, double sB, double sAB,
-                                    double sABB, double sABBB) {
+void PseudoParticleIsothermABTrimer(CExperiment* pxp, double sA, double sB, double sAB, double sABB,
+                                    double sABBB) {
   const double K = Pow10(logHetKa);
   BoundaryCall c{Kernel::PP_ABTrimer,
                  {sA, sB, sAB, sABB, sABBB},

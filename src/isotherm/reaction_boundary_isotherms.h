@@ -13,8 +13,8 @@ void GilbertIsothermABC(CExperiment* pxp, double sA, double sB, double sAB);
 void PseudoParticleIsothermABC2Site(CExperiment* pxp, double sA, double sB, double sAB,
                                     double sABB);
 void GilbertIsothermABC2Site(CExperiment* pxp, double sA, double sB, double sAB, double sABB);
-void PseudoParticleIsothermABTrimer(CExperiment* pxp, double sA, double sB, double sAB,
-                                    double sABB, double sABBB);
+void PseudoParticleIsothermABTrimer(CExperiment* pxp, double sA, double sB, double sAB, double sABB,
+                                    double sABBB);
 
 // Wrappers: s-values from the global model at the experiment's conditions; the population
 // wrappers set bPartialPop around the core call. The _compAllCZero and _indepINDISTING

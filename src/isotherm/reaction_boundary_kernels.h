@@ -12,9 +12,8 @@ bool CalculatePP_ABC(double velA, double velB, double velC, double Ka, double ex
                      double extincB, double matot, double mbtot, double* swslow, double* swfast,
                      double* ampslow, double* ampfast);
 bool CalculatePP_ABC2Site(double velA, double velB, double velC, double velABB, double Ka,
-                          double K2seq, double extincA, double extincB, double matot,
-                          double mbtot, double* swslow, double* swfast, double* ampslow,
-                          double* ampfast);
+                          double K2seq, double extincA, double extincB, double matot, double mbtot,
+                          double* swslow, double* swfast, double* ampslow, double* ampfast);
 bool CalculatePP_ABTrimer(double velA, double velB, double velC, double velABB, double velABBB,
                           double Ka, double K2seq, double K3seq, double extincA, double extincB,
                           double matot, double mbtot, double* swslow, double* swfast,
@@ -25,8 +24,8 @@ bool CalculatePP_ABTrimer(double velA, double velB, double velC, double velABB, 
 // bGilbertOutputToDisk set, the boundary files "Gilbert_%d.dat", "Gilbert_A_%d.dat" and
 // "Gilbert_B_%d.dat" (GilbertFilenameCount) are written into TEMPPATH.
 bool CalculateGilbertABC(double velA, double velB, double velC, double Ka, double extincA,
-                         double extincB, double matot, double mbtot, double* swslow,
-                         double* swfast, double* ampslow, double* ampfast);
+                         double extincB, double matot, double mbtot, double* swslow, double* swfast,
+                         double* ampslow, double* ampfast);
 // [AB] = Ka1·a·b, [ABB] = Ka1·Ka2·a·b².
 bool CalculateGilbertABC2Site(double velA, double velB, double velAB, double velABB, double Ka1,
                               double Ka2, double extincA, double extincB, double matot,

@@ -92,8 +92,8 @@ void RunSelfAssociationCore(Scheme scheme, CExperiment* x, const double* w, doub
   const Species s = SpeciesOf(scheme);
   const double dincA = IncompetentFractA;
   const double corr = x->bConcCorrectionLocalAllowed ? CtotHetACorrection : 1.0;
-  const double k = static_cast<double>(x->Pathlength) * x->xExtinctionCoeffA *
-                   x->xConcentrationFactor;
+  const double k =
+      static_cast<double>(x->Pathlength) * x->xExtinctionCoeffA * x->xConcentrationFactor;
   const double incompetent = ihomoassocincompn;
   auto value = [&](double ctot, int set) {
     double sig[3] = {}, sigInc = 0, signaltot = 1;
@@ -176,8 +176,8 @@ void RunSelfAssociationWrapper(Scheme scheme, Observable obs, CExperiment* x) {
 
 }  // namespace
 
-void IsothermCalculateHomoAssoc(CExperiment* pxp, double weight1, double weightN,
-                                double weightInc, double concdepfact) {
+void IsothermCalculateHomoAssoc(CExperiment* pxp, double weight1, double weightN, double weightInc,
+                                double concdepfact) {
   const double w[] = {weight1, weightN, weightInc};
   RunSelfAssociationCore(Scheme::MonoN, pxp, w, concdepfact);
 }
@@ -194,21 +194,21 @@ void IsothermCalculateHomoMN(CExperiment* pxp, double weight1, double weightM, d
   RunSelfAssociationCore(Scheme::MN, pxp, w, concdepfact);
 }
 
-#define VELCARO_DEFINE_SELF_ASSOCIATION_WRAPPERS(suffix, scheme)                  \
-  void PopIsothermCalculate##suffix(CExperiment* p) {                              \
-    RunSelfAssociationWrapper(scheme, Observable::Pop, p);                         \
-  }                                                                                \
-  void SwIsothermCalculate##suffix(CExperiment* p) {                               \
-    RunSelfAssociationWrapper(scheme, Observable::Sw, p);                          \
-  }                                                                                \
-  void SwComplexIsothermCalculate##suffix(CExperiment* p) {                        \
-    RunSelfAssociationWrapper(scheme, Observable::SwComplex, p);                   \
-  }                                                                                \
-  void SwSigFractComplxIsothermCalculate##suffix(CExperiment* p) {                 \
-    RunSelfAssociationWrapper(scheme, Observable::SwSigFractComplx, p);            \
-  }                                                                                \
-  void MwIsothermCalculate##suffix(CExperiment* p) {                               \
-    RunSelfAssociationWrapper(scheme, Observable::Mw, p);                          \
+#define VELCARO_DEFINE_SELF_ASSOCIATION_WRAPPERS(suffix, scheme)        \
+  void PopIsothermCalculate##suffix(CExperiment* p) {                   \
+    RunSelfAssociationWrapper(scheme, Observable::Pop, p);              \
+  }                                                                     \
+  void SwIsothermCalculate##suffix(CExperiment* p) {                    \
+    RunSelfAssociationWrapper(scheme, Observable::Sw, p);               \
+  }                                                                     \
+  void SwComplexIsothermCalculate##suffix(CExperiment* p) {             \
+    RunSelfAssociationWrapper(scheme, Observable::SwComplex, p);        \
+  }                                                                     \
+  void SwSigFractComplxIsothermCalculate##suffix(CExperiment* p) {      \
+    RunSelfAssociationWrapper(scheme, Observable::SwSigFractComplx, p); \
+  }                                                                     \
+  void MwIsothermCalculate##suffix(CExperiment* p) {                    \
+    RunSelfAssociationWrapper(scheme, Observable::Mw, p);               \
   }
 VELCARO_DEFINE_SELF_ASSOCIATION_WRAPPERS(HomoAssoc, Scheme::MonoN)
 VELCARO_DEFINE_SELF_ASSOCIATION_WRAPPERS(HomoAssocMoDiTe, Scheme::MoDiTe)

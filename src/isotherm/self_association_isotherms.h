@@ -8,14 +8,14 @@
 
 class CExperiment;
 
-void IsothermCalculateHomoAssoc(CExperiment* pxp, double weight1, double weightN,
-                                double weightInc, double concdepfact);
+void IsothermCalculateHomoAssoc(CExperiment* pxp, double weight1, double weightN, double weightInc,
+                                double concdepfact);
 void IsothermCalculateHomoAssocMoDiTe(CExperiment* pxp, double weight1, double weight2,
                                       double weight4, double weightInc, double concdepfact);
 void IsothermCalculateHomoMN(CExperiment* pxp, double weight1, double weightM, double weightN,
                              double weightInc, double concdepfact);
 
-#define VELCARO_DECLARE_SELF_ASSOCIATION_WRAPPERS(suffix)                         \
+#define VELCARO_DECLARE_SELF_ASSOCIATION_WRAPPERS(suffix)                          \
   void PopIsothermCalculate##suffix(CExperiment* pCurrentExperiment);              \
   void SwIsothermCalculate##suffix(CExperiment* pCurrentExperiment);               \
   void SwComplexIsothermCalculate##suffix(CExperiment* pCurrentExperiment);        \

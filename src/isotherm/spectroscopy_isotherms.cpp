@@ -79,9 +79,10 @@ struct AnisotropyModel {
   ModelProduct aniso[kMaxIsothermSpecies];
 };
 
-constexpr ModelProduct none{}, rAB = Param(&G::AnisoAB), rBA = Param(&G::AnisoAB, &G::AnisoBAABratio),
-                       rABB = Param(&G::AnisoABB), rCB = Param(&G::AnisoCB),
-                       rBC = Param(&G::AnisoCB, &G::AnisoBCCBratio), rBCB = Param(&G::AnisoBCB);
+constexpr ModelProduct none{},
+    rAB = Param(&G::AnisoAB), rBA = Param(&G::AnisoAB, &G::AnisoBAABratio),
+    rABB = Param(&G::AnisoABB), rCB = Param(&G::AnisoCB),
+    rBC = Param(&G::AnisoCB, &G::AnisoBCCBratio), rBCB = Param(&G::AnisoBCB);
 
 const AnisotropyModel kAnisotropyModels[] = {
     {kCoreABC, {none, none, rAB}},
@@ -124,20 +125,14 @@ void FluoroSSBindCalcABC2Site_comp(CExperiment* p) { RunSpectroscopy(kCoreHetABC
 void FluoroSSBindCalcABC2Site_compMACRO(CExperiment* p) {
   RunSpectroscopy(kCoreHetABC2Site_compMACRO, p);
 }
-void FluoroSSBindCalcABC2Site_comp2(CExperiment* p) {
-  RunSpectroscopy(kCoreHetABC2Site_comp2, p);
-}
+void FluoroSSBindCalcABC2Site_comp2(CExperiment* p) { RunSpectroscopy(kCoreHetABC2Site_comp2, p); }
 
 void AnisotropyBindCalcABC(CExperiment* p) { RunAnisotropy(kCoreABC, p); }
 void AnisotropyBindCalcABC2Site(CExperiment* p) { RunAnisotropy(kCoreABC2Site, p); }
 void AnisotropyBindCalcABC2Site_indep(CExperiment* p) { RunAnisotropy(kCoreABC2Site_indep, p); }
 void AnisotropyBindCalcABC_comp(CExperiment* p) { RunAnisotropy(kCoreHetABCTriple_comp, p); }
-void AnisotropyBindCalcABC2Site_comp(CExperiment* p) {
-  RunAnisotropy(kCoreHetABC2Site_comp, p);
-}
+void AnisotropyBindCalcABC2Site_comp(CExperiment* p) { RunAnisotropy(kCoreHetABC2Site_comp, p); }
 void AnisotropyBindCalcABC2Site_compMACRO(CExperiment* p) {
   RunAnisotropy(kCoreHetABC2Site_compMACRO, p);
 }
-void AnisotropyBindCalcABC2Site_comp2(CExperiment* p) {
-  RunAnisotropy(kCoreHetABC2Site_comp2, p);
-}
+void AnisotropyBindCalcABC2Site_comp2(CExperiment* p) { RunAnisotropy(kCoreHetABC2Site_comp2, p); }

@@ -63,8 +63,8 @@ double PointValue(const SurfaceCore& core, double S, double b, double c) {
   SurfaceAmounts r;
   const float dA = std::fabs(IncompetentFractA), dB = std::fabs(IncompetentFractB),
               dC = core.withC ? std::fabs(IncompetentFractC) : 0.0f;
-  const bool exact = IncompetentFractA == 0 && IncompetentFractB == 0 &&
-                     (!core.withC || IncompetentFractC == 0);
+  const bool exact =
+      IncompetentFractA == 0 && IncompetentFractB == 0 && (!core.withC || IncompetentFractC == 0);
   // With two analytes either one binds: a point is taken as plain amounts only when neither is
   // present (or a concentration is negative).
   const bool analyte = core.withC ? (b > 0 && c >= 0) || (b >= 0 && c > 0) : b > 0;
@@ -151,9 +151,9 @@ void RunSurfaceCompetition(IsothermCoreId id, CExperiment* x) {
 
 void SurfIsothermCalculateABC(CExperiment* pxp, double weightA, double weightB, double weightAB,
                               double weightincA, double weightincB) {
-  RunSurfaceCore({OneSite, 1, false, {Pow10(logHetKa)},
-                  {weightA, weightB, weightAB, weightincA, weightincB}},
-                 pxp);
+  RunSurfaceCore(
+      {OneSite, 1, false, {Pow10(logHetKa)}, {weightA, weightB, weightAB, weightincA, weightincB}},
+      pxp);
 }
 
 void SurfIsothermCalculateABC2Site(CExperiment* pxp, double weightA, double weightB,
@@ -161,7 +161,10 @@ void SurfIsothermCalculateABC2Site(CExperiment* pxp, double weightA, double weig
                                    double weightincB) {
   if (!pxp) return;
   const double K1 = Pow10(logHetKa);
-  RunSurfaceCore({TwoSites, 2, false, {K1, SecondSurfaceConstant(*pxp, K1)},
+  RunSurfaceCore({TwoSites,
+                  2,
+                  false,
+                  {K1, SecondSurfaceConstant(*pxp, K1)},
                   {weightA, weightB, weightAB, weightABB, weightincA, weightincB}},
                  pxp);
 }
@@ -170,12 +173,14 @@ void SurfIsothermCalculateHetABCTriple(CExperiment* pxp, double weightA, double 
                                        double weightC, double weightAB, double weightAC,
                                        double weightABC, double weightincA, double weightincB,
                                        double weightincC) {
-  RunSurfaceCore({Ternary, 3, true,
-                  {Pow10(logHetKa), Pow10(logHetKAC),
-                   Pow10(double(logHetKa) + logHetKAC + logHetABCcoop)},
-                  {weightA, weightB, weightC, weightAB, weightAC, weightABC, weightincA,
-                   weightincB, weightincC}},
-                 pxp);
+  RunSurfaceCore(
+      {Ternary,
+       3,
+       true,
+       {Pow10(logHetKa), Pow10(logHetKAC), Pow10(double(logHetKa) + logHetKAC + logHetABCcoop)},
+       {weightA, weightB, weightC, weightAB, weightAC, weightABC, weightincA, weightincB,
+        weightincC}},
+      pxp);
 }
 
 void SURFBINDCalcABC(CExperiment* p) {
@@ -184,15 +189,13 @@ void SURFBINDCalcABC(CExperiment* p) {
 
 void SURFBINDCalcABC2Site(CExperiment* p) {
   if (p)
-    SurfIsothermCalculateABC2Site(p, 0, 0, p->xExtinctionCoeffB, 2.0 * p->xExtinctionCoeffB, 0,
-                                  0);
+    SurfIsothermCalculateABC2Site(p, 0, 0, p->xExtinctionCoeffB, 2.0 * p->xExtinctionCoeffB, 0, 0);
 }
 
 void SURFBINDCalcHetABCTriple(CExperiment* p) {
   if (p)
     SurfIsothermCalculateHetABCTriple(p, 0, 0, 0, p->xExtinctionCoeffB, p->xExtinctionCoeffC,
-                                      double(p->xExtinctionCoeffB) + p->xExtinctionCoeffC, 0, 0,
-                                      0);
+                                      double(p->xExtinctionCoeffB) + p->xExtinctionCoeffC, 0, 0, 0);
 }
 
 void SURFBINDCalcABC2Site_compMACRO_compAllCZero(CExperiment* p) { SURFBINDCalcABC2Site(p); }
@@ -209,9 +212,7 @@ void SPRSurfCompCalcAABBCCHomoHetero(CExperiment* p) {
   RunSurfaceCompetition(kCoreAABBCCHomoHetero, p);
 }
 void SPRSurfCompCalcHetABCTriple(CExperiment* p) { RunSurfaceCompetition(kCoreHetABCTriple, p); }
-void SPRSurfCompCalcHetABBCTriple(CExperiment* p) {
-  RunSurfaceCompetition(kCoreHetABBCTriple, p);
-}
+void SPRSurfCompCalcHetABBCTriple(CExperiment* p) { RunSurfaceCompetition(kCoreHetABBCTriple, p); }
 void SPRSurfCompCalcHetABBCCTriple(CExperiment* p) {
   RunSurfaceCompetition(kCoreHetABBCCTriple, p);
 }

@@ -120,8 +120,7 @@ TEST_F(CoreFrameTest, PopulationsAddUpToTheTotalSignal) {
     for (size_t j = 0; j < pts.size(); ++j) {
       double sum = 0;
       for (int f = 1; f <= c.nsets; ++f) sum += x.ppAFit[f][j + 1];
-      const double total =
-          1.2 * (2 * pts[j][0] + 0.5 * pts[j][1] + (three ? 3 * pts[j][2] : 0));
+      const double total = 1.2 * (2 * pts[j][0] + 0.5 * pts[j][1] + (three ? 3 * pts[j][2] : 0));
       EXPECT_NEAR(sum, total, 1e-5 * total) << "point " << j;
     }
   }
@@ -130,8 +129,8 @@ TEST_F(CoreFrameTest, PopulationsAddUpToTheTotalSignal) {
 // Sw weights by species name, for comparing models over the species they share.
 double Weight(const std::string& species) {
   static const std::map<std::string, double> s{
-      {"A", 3.5}, {"B", 5}, {"C", 2.5}, {"AB", 6.5}, {"BA", 6.5}, {"ABB", 7.8},
-      {"BAB", 7.8}, {"incA", 3.5}, {"incB", 5}, {"incC", 2.5}};
+      {"A", 3.5},   {"B", 5},     {"C", 2.5},    {"AB", 6.5}, {"BA", 6.5},
+      {"ABB", 7.8}, {"BAB", 7.8}, {"incA", 3.5}, {"incB", 5}, {"incC", 2.5}};
   const auto it = s.find(species);
   return it == s.end() ? 11.0 : it->second;  // species that vanish in the reduction
 }
@@ -170,8 +169,8 @@ TEST_F(CoreFrameTest, LargerModelsReduceToSmallerOnes) {
   const Case cases[] = {
       {"triple, C = 0", [] {},
        [](CExperiment* x) {
-         IsothermCalculateHetABCTriple(x, W(A), W(B), W(C), W(AB), W(AC), W(ABC), W(incA),
-                                       W(incB), W(incC), 0);
+         IsothermCalculateHetABCTriple(x, W(A), W(B), W(C), W(AB), W(AC), W(ABC), W(incA), W(incB),
+                                       W(incC), 0);
        },
        abc},
       {"competition for one site, C = 0", [] {},
@@ -188,28 +187,27 @@ TEST_F(CoreFrameTest, LargerModelsReduceToSmallerOnes) {
        indep},
       {"C binding B, C = 0", [] {},
        [](CExperiment* x) {
-         IsothermCalculateHetABBCCTriple(x, W(A), W(B), W(C), W(AB), W(BA), W(BAB), W(BC),
-                                         W(ABC), W(BAC), W(BABC), W(CBAB), W(CBABC), W(incA),
-                                         W(incB), W(incC), 0);
+         IsothermCalculateHetABBCCTriple(x, W(A), W(B), W(C), W(AB), W(BA), W(BAB), W(BC), W(ABC),
+                                         W(BAC), W(BABC), W(CBAB), W(CBABC), W(incA), W(incB),
+                                         W(incC), 0);
        },
        indep},
       {"A and C with two sites, C = 0", [] {},
        [](CExperiment* x) {
-         IsothermCalculateHetABC2Site_comp(x, W(A), W(B), W(C), W(AB), W(BA), W(BAB), W(CB),
-                                           W(BC), W(BCB), W(incA), W(incB), W(incC), 0);
+         IsothermCalculateHetABC2Site_comp(x, W(A), W(B), W(C), W(AB), W(BA), W(BAB), W(CB), W(BC),
+                                           W(BCB), W(incA), W(incB), W(incC), 0);
        },
        indep},
       {"B and C for two sites, C = 0", [] {},
        [](CExperiment* x) {
-         IsothermCalculateHetABC2Site_comp2(x, W(A), W(B), W(C), W(AB), W(BA), W(BAB), W(AC),
-                                            W(CA), W(CAC), W(BAC), W(CAB), W(incA), W(incB),
-                                            W(incC), 0);
+         IsothermCalculateHetABC2Site_comp2(x, W(A), W(B), W(C), W(AB), W(BA), W(BAB), W(AC), W(CA),
+                                            W(CAC), W(BAC), W(CAB), W(incA), W(incB), W(incC), 0);
        },
        indep},
       {"macroscopic competition, C = 0", [] { logKa2Ka1ratio = logCoopAB12; },
        [](CExperiment* x) {
-         IsothermCalculateHetABC2Site_compMACRO(x, W(A), W(B), W(C), W(AB), W(ABB), W(CB),
-                                                W(BCB), W(incA), W(incB), W(incC), 0);
+         IsothermCalculateHetABC2Site_compMACRO(x, W(A), W(B), W(C), W(AB), W(ABB), W(CB), W(BCB),
+                                                W(incA), W(incB), W(incC), 0);
        },
        twoSite},
       {"two sites, second at 1e-30", [] { logKa2Ka1ratio = -36; }, twoSite, abc},
@@ -228,13 +226,10 @@ TEST_F(CoreFrameTest, LargerModelsReduceToSmallerOnes) {
          logCoopAB12 = 30;  // the pair constant stays at 10^(2·6.2 − 36 + 30) ≈ 1e-30 below AB²
        },
        indep, abc},
-      {"dimerising A at 1e-30",
-       [] {
-         logHetKaAMoDi = -30;
-       },
+      {"dimerising A at 1e-30", [] { logHetKaAMoDi = -30; },
        [](CExperiment* x) {
-         IsothermCalculateAABC2Site(x, W(A), W(AA), W(B), W(AB), W(AAB), W(AABB), W(incA),
-                                    W(incB), 0, 0);
+         IsothermCalculateAABC2Site(x, W(A), W(AA), W(B), W(AB), W(AAB), W(AABB), W(incA), W(incB),
+                                    0, 0);
        },
        abc},
       {"homodimers and their dimer at 1e-30",

@@ -36,7 +36,7 @@ struct SiteModel {
   const char* name;
   int n;
   double vA, vB;
-  std::array<double, 4> v;   // complexes with j ligands
+  std::array<double, 4> v;     // complexes with j ligands
   std::array<double, 4> Kseq;  // sequential constants (1-based)
 };
 
@@ -44,18 +44,18 @@ Boundary Call(const SiteModel& m, double Atot, double Btot, bool withCrit) {
   Boundary r;
   double* crit = withCrit ? &r.crit : nullptr;
   if (m.n == 1)
-    r.ok = EPT_ABC(&r.swap, m.vA, m.vB, m.v[1], m.Kseq[1], Atot, Btot, &r.afree, &r.bfree,
-                   &r.c[1], crit, &r.aPrimary, &r.bPrimary, &r.vslow, &r.vfast, &r.aslow,
-                   &r.afast, &r.bslow, &r.bfast);
+    r.ok = EPT_ABC(&r.swap, m.vA, m.vB, m.v[1], m.Kseq[1], Atot, Btot, &r.afree, &r.bfree, &r.c[1],
+                   crit, &r.aPrimary, &r.bPrimary, &r.vslow, &r.vfast, &r.aslow, &r.afast, &r.bslow,
+                   &r.bfast);
   else if (m.n == 2)
     r.ok = EPT_ABC2Site(&r.swap, m.vA, m.vB, m.v[1], m.v[2], m.Kseq[1], m.Kseq[2], Atot, Btot,
                         &r.afree, &r.bfree, &r.c[1], &r.c[2], crit, &r.aPrimary, &r.bPrimary,
                         &r.vslow, &r.vfast, &r.aslow, &r.afast, &r.bslow, &r.bfast);
   else
-    r.ok = EPT_ABTrimer(&r.swap, m.vA, m.vB, m.v[1], m.v[2], m.v[3], m.Kseq[1], m.Kseq[2],
-                        m.Kseq[3], Atot, Btot, &r.afree, &r.bfree, &r.c[1], &r.c[2], &r.c[3],
-                        crit, &r.aPrimary, &r.bPrimary, &r.vslow, &r.vfast, &r.aslow, &r.afast,
-                        &r.bslow, &r.bfast);
+    r.ok =
+        EPT_ABTrimer(&r.swap, m.vA, m.vB, m.v[1], m.v[2], m.v[3], m.Kseq[1], m.Kseq[2], m.Kseq[3],
+                     Atot, Btot, &r.afree, &r.bfree, &r.c[1], &r.c[2], &r.c[3], crit, &r.aPrimary,
+                     &r.bPrimary, &r.vslow, &r.vfast, &r.aslow, &r.afast, &r.bslow, &r.bfast);
   return r;
 }
 
@@ -179,8 +179,8 @@ TEST_F(EptTest, SwappedDispatcherEqualsTheMirroredKernel) {
   double a, b, ab, aab, crit, vs, vf, as, af, bs, bf;
   bool pa, pb;
   // The kernel's A is the caller's B; its AAB complex is the caller's ABB.
-  ASSERT_TRUE(EPT_AABC(4, 6, 9, 11, 1e6, 2.5e5, 1e-6, 2e-6, &a, &b, &ab, &aab, &crit, &pa, &pb,
-                       &vs, &vf, &as, &af, &bs, &bf));
+  ASSERT_TRUE(EPT_AABC(4, 6, 9, 11, 1e6, 2.5e5, 1e-6, 2e-6, &a, &b, &ab, &aab, &crit, &pa, &pb, &vs,
+                       &vf, &as, &af, &bs, &bf));
   EXPECT_EQ(r.afree, b);
   EXPECT_EQ(r.bfree, a);
   EXPECT_EQ(r.c[1], ab);
@@ -241,20 +241,20 @@ TEST_F(EptTest, VectorAndTransitionLineForms) {
   EXPECT_NEAR(line[1], 2.04854015933e-6, 1e-11);
   EXPECT_EQ(line[2], 1e10f);
   EXPECT_EQ(line[3], 1e10f);
-  ASSERT_TRUE(EPT_ABTrimer_transline(nullptr, 3, 4, 6, 9, 11, 12, 1e6, 3e5, 5e4, lineA, line,
-                                     false));
+  ASSERT_TRUE(
+      EPT_ABTrimer_transline(nullptr, 3, 4, 6, 9, 11, 12, 1e6, 3e5, 5e4, lineA, line, false));
   EXPECT_NEAR(line[1], 2.0922212086e-6, 1e-11);
   EXPECT_EQ(line[2], 1e10f);
   // Exchanged: the first array receives totals of A at the totals of B in the second.
   float first[] = {0, 0.0f}, second[] = {0, 1e-6f};
-  ASSERT_TRUE(EPT_ABTrimer_transline(&swap, 1, 6, 4, 9, 11, 12, 1e6, 3e5, 5e4, first, second,
-                                     false));
+  ASSERT_TRUE(
+      EPT_ABTrimer_transline(&swap, 1, 6, 4, 9, 11, 12, 1e6, 3e5, 5e4, first, second, false));
   EXPECT_TRUE(swap);
   EXPECT_NEAR(first[1], 1.52788132443e-6, 1e-11);
   float vecA[] = {0, 0.0f}, vecB[] = {0, 1e-6f}, vcrit[2];
-  ASSERT_TRUE(EPT_AAABC_vec(1, false, 4, 6, 9, 11, 12, 1e6, 3e5, 5e4, vecA, vecB, nullptr,
-                            nullptr, nullptr, nullptr, nullptr, vcrit, nullptr, nullptr, vslow,
-                            vfast, as, af, bs, bf));
+  ASSERT_TRUE(EPT_AAABC_vec(1, false, 4, 6, 9, 11, 12, 1e6, 3e5, 5e4, vecA, vecB, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, vcrit, nullptr, nullptr, vslow, vfast, as,
+                            af, bs, bf));
   EXPECT_EQ(vcrit[1], 1e10f);
   EXPECT_EQ(vslow[1], 6.0f);
   EXPECT_EQ(bs[1], 1e-6f);

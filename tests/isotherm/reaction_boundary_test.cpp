@@ -43,8 +43,8 @@ struct Result {
 
 Result Gilbert(double vA, double vB, double eA, double eB, double At, double Bt) {
   Result r;
-  EXPECT_FALSE(CalculateGilbertABC(vA, vB, 9, 1e6, eA, eB, At, Bt, &r.swslow, &r.swfast,
-                                   &r.ampslow, &r.ampfast));
+  EXPECT_FALSE(CalculateGilbertABC(vA, vB, 9, 1e6, eA, eB, At, Bt, &r.swslow, &r.swfast, &r.ampslow,
+                                   &r.ampfast));
   return r;
 }
 
@@ -189,8 +189,8 @@ TEST_F(ReactionBoundaryIsothermTest, PointsAndIncompetentMaterial) {
   x.xExtinctionCoeffA = 2;
   IncompetentFractB = -0.2f;
   GilbertSwIsothermCalculateABC(&x);
-  ASSERT_TRUE(EPT_ABC(nullptr, 4, 6, 9, 1e6, 3e-6, 0.8 * 1e-6, nullptr, nullptr, nullptr,
-                      nullptr, nullptr, nullptr, &vs, &vf, &as, &af, &bs, &bf));
+  ASSERT_TRUE(EPT_ABC(nullptr, 4, 6, 9, 1e6, 3e-6, 0.8 * 1e-6, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr, &vs, &vf, &as, &af, &bs, &bf));
   ASSERT_EQ(vs, 4);
   const double ampfast = 2 * af + bf, incB = 0.2 * 1e-6;
   EXPECT_NEAR(x.ppAFit[1][1], (incB * 6 + ampfast * vf) / (ampfast + incB), 1e-5);
@@ -209,8 +209,7 @@ TEST_F(ReactionBoundaryIsothermTest, WrappersTheoryAndSmoothCurve) {
   bIntermediateSpeciesOutput = true;
   GilbertSwIsothermCalculateABC(&x);
   Result r;
-  CalculateGilbertABC(4, 6, 9, 1e6, 1, 1, 3e-6, 1e-6, &r.swslow, &r.swfast, &r.ampslow,
-                      &r.ampfast);
+  CalculateGilbertABC(4, 6, 9, 1e6, 1, 1, 3e-6, 1e-6, &r.swslow, &r.swfast, &r.ampslow, &r.ampfast);
   EXPECT_NEAR(x.ppAFit[1][2], r.swfast, 1e-5);
   EXPECT_FALSE(bGilbertOutputToDisk);
   EXPECT_TRUE(std::ifstream(TEMPPATH + "Gilbert_2.dat").good());

@@ -64,18 +64,28 @@ double P10(double v) { return std::pow(10.0, v); }
 // an incompetent species of the stoichiometry of an oligomer.
 TEST_F(SelfAssociationIsothermTest, SchemesMatchTheReference) {
   const std::vector<Scheme> schemes = {
-      {"monomer-trimer", [] { ihomoassocn = 3, HomoAssocKa = 10.5f; }, {3},
+      {"monomer-trimer",
+       [] { ihomoassocn = 3, HomoAssocKa = 10.5f; },
+       {3},
        [] { return std::vector<double>{P10(HomoAssocKa)}; },
        [](CExperiment* e, const std::vector<double>& w, double c) {
          IsothermCalculateHomoAssoc(e, w[0], w[1], w[2], c);
        }},
-      {"1-2-4", [] { logKaMoTe148 = 5.5f, logKaMoOct148 = 16, Vary148SecondStepDiff = 0; },
-       {2, 4}, [] { return std::vector<double>{P10(logKaMoTe148), P10(logKaMoOct148)}; },
+      {"1-2-4",
+       [] { logKaMoTe148 = 5.5f, logKaMoOct148 = 16, Vary148SecondStepDiff = 0; },
+       {2, 4},
+       [] {
+         return std::vector<double>{P10(logKaMoTe148), P10(logKaMoOct148)};
+       },
        [](CExperiment* e, const std::vector<double>& w, double c) {
          IsothermCalculateHomoAssocMoDiTe(e, w[0], w[1], w[2], w[3], c);
        }},
-      {"1-2-4 step", [] { logKaMoTe148 = 5.5f, logKaMoOct148 = 5, Vary148SecondStepDiff = 1; },
-       {2, 4}, [] { return std::vector<double>{P10(logKaMoTe148), P10(2.0 * logKaMoTe148 + 5)}; },
+      {"1-2-4 step",
+       [] { logKaMoTe148 = 5.5f, logKaMoOct148 = 5, Vary148SecondStepDiff = 1; },
+       {2, 4},
+       [] {
+         return std::vector<double>{P10(logKaMoTe148), P10(2.0 * logKaMoTe148 + 5)};
+       },
        [](CExperiment* e, const std::vector<double>& w, double c) {
          IsothermCalculateHomoAssocMoDiTe(e, w[0], w[1], w[2], w[3], c);
        }},
@@ -84,7 +94,10 @@ TEST_F(SelfAssociationIsothermTest, SchemesMatchTheReference) {
          MoMNassocM = 4, MoMNassocN = 8, logKaMoTe148 = 16, logKaMoOct148 = 10;
          Vary148SecondStepDiff = 1;
        },
-       {4, 8}, [] { return std::vector<double>{P10(16), P10(2.0 * 16 + 10)}; },
+       {4, 8},
+       [] {
+         return std::vector<double>{P10(16), P10(2.0 * 16 + 10)};
+       },
        [](CExperiment* e, const std::vector<double>& w, double c) {
          IsothermCalculateHomoMN(e, w[0], w[1], w[2], w[3], c);
        }},

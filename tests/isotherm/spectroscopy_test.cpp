@@ -63,7 +63,7 @@ TEST_F(SpectroscopyTest, MeasuredSignalIsThePlainSumOfSpeciesSignals) {
     EXPECT_NEAR(x.ppAFit[1][j], 1.0, 1e-6);
     EXPECT_NEAR(x.ppAData[1][j], 7.5 * j / S0(j), 1e-6 * 7.5 * j / S0(j));
   }
-  EXPECT_EQ(x.ppAData[1][3], 0.0f);  // no mixture signal: 0
+  EXPECT_EQ(x.ppAData[1][3], 0.0f);   // no mixture signal: 0
   EXPECT_EQ(x.ppAData[2][2], 15.0f);  // other data sets untouched
 }
 

@@ -66,11 +66,11 @@ TEST_F(SurfaceTest, TwoAnalytes) {
   x.xExtinctionCoeffB = 100;
   x.xExtinctionCoeffC = 40;
   SURFBINDCalcHetABCTriple(&x);
-  EXPECT_NEAR(x.ppAFit[1][1], 100 * S * 2 / 3, 1e-6);   // only AB: D = b·KAB + 1
-  EXPECT_NEAR(x.ppAFit[1][2], 40 * S * 3 / 4, 1e-6);    // C binds without B
+  EXPECT_NEAR(x.ppAFit[1][1], 100 * S * 2 / 3, 1e-6);         // only AB: D = b·KAB + 1
+  EXPECT_NEAR(x.ppAFit[1][2], 40 * S * 3 / 4, 1e-6);          // C binds without B
   const double kab = 1, kac = 1, kabc = std::pow(10.0, 0.5);  // b·KAB, c·KAC, b·c·KABC
-  EXPECT_NEAR(x.ppAFit[1][3],
-              S * (100 * kab + 40 * kac + 140 * kabc) / (1 + kab + kac + kabc), 1e-5);
+  EXPECT_NEAR(x.ppAFit[1][3], S * (100 * kab + 40 * kac + 140 * kabc) / (1 + kab + kac + kabc),
+              1e-5);
   // During an optimisation the smooth curve keeps its content.
   x.ppPrettyFit[1][1] = -3;
   bInOptimization = true;

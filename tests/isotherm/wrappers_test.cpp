@@ -53,8 +53,7 @@ class WrappersTest : public testing_support::VelcaroTest {
     a.bBufferCorrectionsMade = b.bBufferCorrectionsMade = buffer;
     wrapper(&a);
     core(&b);
-    for (size_t j = 1; j <= pts.size(); ++j)
-      EXPECT_FLOAT_EQ(a.ppAFit[1][j], b.ppAFit[1][j]) << j;
+    for (size_t j = 1; j <= pts.size(); ++j) EXPECT_FLOAT_EQ(a.ppAFit[1][j], b.ppAFit[1][j]) << j;
   }
 };
 
@@ -64,8 +63,8 @@ TEST_F(WrappersTest, SwCoefficientsFollowTheTable) {
     IsothermCalculateABC2Site_indep(x, A, B, SHetAB, SHetAB * SHetAB2AB, SHetABB, A, B, 0, 0);
   });
   ExpectSame(SwIsothermCalculateAABBCC2Site, [&](CExperiment* x) {
-    IsothermCalculateAABBCC2Site(x, A, SHetAA, B, SHetBB, SHetAB, SHetAAB, SHetABB, SHetAABB, A,
-                                 B, 0, 0);
+    IsothermCalculateAABBCC2Site(x, A, SHetAA, B, SHetBB, SHetAB, SHetAAB, SHetABB, SHetAABB, A, B,
+                                 0, 0);
   });
   ExpectSame(SwIsothermCalculateHetABBCCTriple, [&](CExperiment* x) {
     IsothermCalculateHetABBCCTriple(x, A, B, C, SHetAB, SHetAB * SHetAB2AB, SHetABB, SHetBC,
@@ -77,8 +76,8 @@ TEST_F(WrappersTest, SwCoefficientsFollowTheTable) {
                                       SHetBC * SHetABC, SHetAB2Cratio, A, B, C, 0);
   });
   ExpectSame(SwIsothermCalculateABC2Site_compMACRO, [&](CExperiment* x) {
-    IsothermCalculateHetABC2Site_compMACRO(x, A, B, C, SHetAB, SHetABB, SHetBC, SHetAB2Cratio, A,
-                                           B, C, 0);
+    IsothermCalculateHetABC2Site_compMACRO(x, A, B, C, SHetAB, SHetABB, SHetBC, SHetAB2Cratio, A, B,
+                                           C, 0);
   });
   ExpectSame(SwIsothermCalculateABC2Site_comp2, [&](CExperiment* x) {
     IsothermCalculateHetABC2Site_comp2(x, A, B, C, SHetAB, SHetAB * SHetAB2AB, SHetABB, SHetBC,
@@ -115,17 +114,22 @@ TEST_F(WrappersTest, BufferFactorsAndNonIdeality) {
       f(x);
     };
   };
-  ExpectSame(withBuffer(SwIsothermCalculateABC), [&](CExperiment* x) {
-    IsothermCalculateABC(x, fs * SHetA, fs * SHetB, fs * SHetAB, fs * SHetA, fs * SHetB, 0, 0);
-  }, false);
+  ExpectSame(
+      withBuffer(SwIsothermCalculateABC),
+      [&](CExperiment* x) {
+        IsothermCalculateABC(x, fs * SHetA, fs * SHetB, fs * SHetAB, fs * SHetA, fs * SHetB, 0, 0);
+      },
+      false);
   const double mA = AssocMassA, mB = AssocMassB, mC = AssocMassC;
-  ExpectSame(withBuffer(MwIsothermCalculateHetABBCCTriple), [&](CExperiment* x) {
-    IsothermCalculateHetABBCCTriple(x, fm * mA, fm * mB, fm * mC, fm * (mA + mB),
-                                    fm * (mA + mB), fm * (mA + 2 * mB), fm * (mB + mC),
-                                    fm * (mA + mB + mC), fm * (mA + mB + mC),
-                                    fm * (mA + 2 * mB + mC), fm * (mA + 2 * mB + mC),
-                                    fm * (mA + 2 * mB + 2 * mC), fm * mA, fm * mB, fm * mC, 0);
-  }, false);
+  ExpectSame(
+      withBuffer(MwIsothermCalculateHetABBCCTriple),
+      [&](CExperiment* x) {
+        IsothermCalculateHetABBCCTriple(
+            x, fm * mA, fm * mB, fm * mC, fm * (mA + mB), fm * (mA + mB), fm * (mA + 2 * mB),
+            fm * (mB + mC), fm * (mA + mB + mC), fm * (mA + mB + mC), fm * (mA + 2 * mB + mC),
+            fm * (mA + 2 * mB + mC), fm * (mA + 2 * mB + 2 * mC), fm * mA, fm * mB, fm * mC, 0);
+      },
+      false);
   // With the buffer conversion made: plain masses, except Mw of A + B.
   ExpectSame(MwIsothermCalculateABC2Site, [&](CExperiment* x) {
     IsothermCalculateABC2Site(x, mA, mB, mA + mB, mA + 2 * mB, mA, mB, 0, 0);
@@ -137,12 +141,12 @@ TEST_F(WrappersTest, BufferFactorsAndNonIdeality) {
   bNonidealHeteroAssoc = true;
   logkcdepsmgml = -2;
   ExpectSame(SwIsothermCalculateABTrimer, [&](CExperiment* x) {
-    IsothermCalculateABTrimer(x, SHetA, SHetB, SHetAB, SHetABB, SHetABBB, SHetA, SHetB,
-                              0.01 * mA, 0.01 * mB);
+    IsothermCalculateABTrimer(x, SHetA, SHetB, SHetAB, SHetABB, SHetABBB, SHetA, SHetB, 0.01 * mA,
+                              0.01 * mB);
   });
   ExpectSame(SwIsothermCalculateABC_comp, [&](CExperiment* x) {
-    IsothermCalculateHetABCTriple_comp(x, SHetA, SHetB, SHetC, SHetAB, SHetAC, SHetA, SHetB,
-                                       SHetC, 0);
+    IsothermCalculateHetABCTriple_comp(x, SHetA, SHetB, SHetC, SHetAB, SHetAC, SHetA, SHetB, SHetC,
+                                       0);
   });
   ExpectSame(MwIsothermCalculateABC2Site_indep, [&](CExperiment* x) {
     IsothermCalculateABC2Site_indep(x, mA, mB, mA + mB, mA + mB, mA + 2 * mB, mA, mB, 0, 0);
@@ -162,38 +166,64 @@ TEST_F(WrappersTest, SignalFractionOfTightBindingWithExcessB) {
 // Every wrapper leaves both switches clear.
 TEST_F(WrappersTest, NoWrapperLeavesASwitchSet) {
   std::vector<void (*)(CExperiment*)> all = {
-      PopIsothermCalculateABC, PopIsothermCalculateABC2Site, PopIsothermCalculateABTrimer,
-      PopIsothermCalculateHetABCTriple, PopIsothermCalculateABC_comp,
-#define VELCARO_LIST(suffix, core)                                                        \
-  SwIsothermCalculate##suffix, SwComplexIsothermCalculate##suffix,                        \
+      PopIsothermCalculateABC,
+      PopIsothermCalculateABC2Site,
+      PopIsothermCalculateABTrimer,
+      PopIsothermCalculateHetABCTriple,
+      PopIsothermCalculateABC_comp,
+#define VELCARO_LIST(suffix, core)                                 \
+  SwIsothermCalculate##suffix, SwComplexIsothermCalculate##suffix, \
       SwSigFractComplxIsothermCalculate##suffix, MwIsothermCalculate##suffix,
       VELCARO_HETERO_WRAPPERS(VELCARO_LIST)
 #undef VELCARO_LIST
-#define VELCARO_LIST(suffix)                                                               \
-  PopIsothermCalculate##suffix, SwIsothermCalculate##suffix,                               \
-      SwComplexIsothermCalculate##suffix, SwSigFractComplxIsothermCalculate##suffix,       \
-      MwIsothermCalculate##suffix,
-      VELCARO_LIST(HomoAssoc) VELCARO_LIST(HomoAssocMoDiTe) VELCARO_LIST(HomoMN)
+#define VELCARO_LIST(suffix)                                                                     \
+  PopIsothermCalculate##suffix, SwIsothermCalculate##suffix, SwComplexIsothermCalculate##suffix, \
+      SwSigFractComplxIsothermCalculate##suffix, MwIsothermCalculate##suffix,
+          VELCARO_LIST(HomoAssoc) VELCARO_LIST(HomoAssocMoDiTe) VELCARO_LIST(HomoMN)
 #undef VELCARO_LIST
-      FluoroSSBindCalcABC, FluoroSSBindCalcABTrimer, FluoroSSBindCalcABC2Site,
-      FluoroSSBindCalcABC2Site_indep, FluoroSSBindCalcABC_comp, FluoroSSBindCalcABC2Site_comp,
-      FluoroSSBindCalcABC2Site_compMACRO, FluoroSSBindCalcABC2Site_comp2, AnisotropyBindCalcABC,
-      AnisotropyBindCalcABC2Site, AnisotropyBindCalcABC2Site_indep, AnisotropyBindCalcABC_comp,
-      AnisotropyBindCalcABC2Site_comp, AnisotropyBindCalcABC2Site_compMACRO,
-      AnisotropyBindCalcABC2Site_comp2, SURFBINDCalcABC, SURFBINDCalcABC2Site,
-      SURFBINDCalcHetABCTriple, SURFBINDCalcABC2Site_compMACRO_compAllCZero, SPRSurfCompCalcABC,
-      SPRSurfCompCalcABC2Site, SPRSurfCompCalcABC2Site_indep, SPRSurfCompCalcABTrimer,
-      SPRSurfCompCalcAABC2Site, SPRSurfCompCalcAABBCC2Site, SPRSurfCompCalcAABBCCHomoHetero,
-      SPRSurfCompCalcHetABCTriple, SPRSurfCompCalcHetABBCTriple, SPRSurfCompCalcHetABBCCTriple,
-      SPRSurfCompCalcHetABC_comp, SPRSurfCompCalcABC2Site_comp, SPRSurfCompCalcABC2Site_compMACRO,
-      GilbertSwIsothermCalculateABC, GilbertPopIsothermCalculateABC,
-      GilbertSwIsothermCalculateABC2Site, GilbertPopIsothermCalculateABC2Site,
+              FluoroSSBindCalcABC,
+      FluoroSSBindCalcABTrimer,
+      FluoroSSBindCalcABC2Site,
+      FluoroSSBindCalcABC2Site_indep,
+      FluoroSSBindCalcABC_comp,
+      FluoroSSBindCalcABC2Site_comp,
+      FluoroSSBindCalcABC2Site_compMACRO,
+      FluoroSSBindCalcABC2Site_comp2,
+      AnisotropyBindCalcABC,
+      AnisotropyBindCalcABC2Site,
+      AnisotropyBindCalcABC2Site_indep,
+      AnisotropyBindCalcABC_comp,
+      AnisotropyBindCalcABC2Site_comp,
+      AnisotropyBindCalcABC2Site_compMACRO,
+      AnisotropyBindCalcABC2Site_comp2,
+      SURFBINDCalcABC,
+      SURFBINDCalcABC2Site,
+      SURFBINDCalcHetABCTriple,
+      SURFBINDCalcABC2Site_compMACRO_compAllCZero,
+      SPRSurfCompCalcABC,
+      SPRSurfCompCalcABC2Site,
+      SPRSurfCompCalcABC2Site_indep,
+      SPRSurfCompCalcABTrimer,
+      SPRSurfCompCalcAABC2Site,
+      SPRSurfCompCalcAABBCC2Site,
+      SPRSurfCompCalcAABBCCHomoHetero,
+      SPRSurfCompCalcHetABCTriple,
+      SPRSurfCompCalcHetABBCTriple,
+      SPRSurfCompCalcHetABBCCTriple,
+      SPRSurfCompCalcHetABC_comp,
+      SPRSurfCompCalcABC2Site_comp,
+      SPRSurfCompCalcABC2Site_compMACRO,
+      GilbertSwIsothermCalculateABC,
+      GilbertPopIsothermCalculateABC,
+      GilbertSwIsothermCalculateABC2Site,
+      GilbertPopIsothermCalculateABC2Site,
       GilbertSwIsothermCalculateABC2Site_compAllCZero,
       GilbertPopIsothermCalculateABC2Site_compAllCZero,
       GilbertSwIsothermCalculateABC2Site_compMACROAllCZero,
       GilbertPopIsothermCalculateABC2Site_compMACROAllCZero,
       GilbertSwIsothermCalculateABC2Site_indepINDISTING,
-      GilbertPopIsothermCalculateABC2Site_indepINDISTING, GilbertSwIsothermCalculateABTrimer,
+      GilbertPopIsothermCalculateABC2Site_indepINDISTING,
+      GilbertSwIsothermCalculateABTrimer,
       GilbertPopIsothermCalculateABTrimer};
   SHetAB = 9;
   SHetABB = 11;
