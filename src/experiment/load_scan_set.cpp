@@ -125,9 +125,13 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
                            : fits && file_exists(path) ? path
                                                        : nullptr;
     bool timeOK = false;
+    std::string why = !fits ? "the path is longer than " + std::to_string(kPathChars - 1) +
+                                  " characters"
+                            : "the file cannot be found";
     if (!readPath || !LoadXLAFile(readPath, &pAllParams[i], &NDAT[i], &ppRData[i], &ppAData[i],
-                                  &ppADataRef[i], &timeOK, 0.0f)) {
-      ShowLoadError(pTWindow, fits ? std::string(path) : fullPath);
+                                  &ppADataRef[i], &timeOK, 0.0f, &why)) {
+      // The path the Part shows, and under it what the reader found.
+      ShowLoadError(pTWindow, (fits ? std::string(path) : fullPath) + "\n" + why);
       FreeData();
       bIsLoaded = false;
       DataType = NODATA;
