@@ -103,10 +103,10 @@ void ApplyStartupArgument(const char* argument) {
     bStartupXPKnown = true;
     StartupXP = arg;
   } else {
-    platform::MessageBox(arg +
-                             "\nis neither a configuration (.velcaro) nor an experiment file (.xp): "
-                             "it is not loaded",
-                         "START FILE", platform::Buttons::Ok);
+    platform::MessageBox(
+        arg + "\nis neither a configuration (.velcaro) nor an experiment file (.xp): it is not "
+              "loaded",
+        "START FILE", platform::Buttons::Ok);
   }
 }
 
