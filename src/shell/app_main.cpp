@@ -1,9 +1,10 @@
 // The program's entry. Order: command line -> program folder -> directories -> start file ->
 // application -> main window with its data -> SetupWindow -> message loop (or the script).
+// Departures: a start file of another kind is reported instead of passing unnoticed, and
+// --help, --version and options the program does not know are answered as Linux programs do.
 #include "shell/app_main.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 

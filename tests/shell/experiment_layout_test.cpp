@@ -95,7 +95,8 @@ TEST_F(ExperimentLayoutTest, EveryLoadedExperimentIsVisibleInItsOwnFrame) {
       const platform::Color own = x.XPGetCurveColor(1, x.NFILES);
       EXPECT_GT(PixelsOf(own, frame), 0);
       for (int other = 1; other <= count; ++other) {
-        if (other != k) EXPECT_NE(own, ppAllExperiments[other]->XPGetCurveColor(1, other + 1));
+        if (other == k) continue;
+        EXPECT_NE(own, ppAllExperiments[other]->XPGetCurveColor(1, other + 1));
       }
     }
     // Five experiments stand in two rows (three above, two below).
