@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "experiment/scan_state.h"
+#include "evaluation/state.h"
 #include "experiment/state.h"
 #include "globalsolver/state.h"
 #include "massaction/state.h"
@@ -99,6 +100,7 @@ void ResetAllState() {
   ResetControlsState();
   ResetPlotState();
   ResetMassActionState();
+  ResetEvaluationState();
   ResetGlobalSolverState();
   ResetLammState();
   ResetFitStandIns();
