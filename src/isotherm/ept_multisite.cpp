@@ -272,6 +272,13 @@ struct Outputs {
   double *vslow, *vfast, *aslow, *afast, *bslow, *bfast;
 };
 
+Outputs Scalars(double* afree, double* bfree, double* c1, double* c2, double* c3, double* crit,
+                bool* aPrimary, bool* bPrimary, double* vslow, double* vfast, double* aslow,
+                double* afast, double* bslow, double* bfast) {
+  return {afree, bfree, {nullptr, c1, c2, c3}, crit, aPrimary, bPrimary, vslow, vfast, aslow, afast,
+          bslow, bfast};
+}
+
 template <class T>
 void Put(T* p, T v) {
   if (p) *p = v;
@@ -331,6 +338,13 @@ struct ArrayOutputs {
   bool *aPrimary, *bPrimary;
   float *vslow, *vfast, *aslow, *afast, *bslow, *bfast;
 };
+
+ArrayOutputs Arrays(float* afree, float* bfree, float* c1, float* c2, float* c3, float* crit,
+                    bool* aPrimary, bool* bPrimary, float* vslow, float* vfast, float* aslow,
+                    float* afast, float* bslow, float* bfast) {
+  return {afree, bfree, {nullptr, c1, c2, c3}, crit, aPrimary, bPrimary, vslow, vfast, aslow, afast,
+          bslow, bfast};
+}
 
 double Total(float v, bool blogconcs) { return blogconcs ? std::pow(10.0, v) : v; }
 float CriticalOut(double crit, bool blogconcs) {
@@ -410,19 +424,10 @@ bool EPT_ABBC(double vA, double vB, double vAB, double vABB, double K, double K2
               double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
               double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
               double* bfast) {
-  return RunScalar(kABBC, TwoSites(vA, vB, vAB, vABB, K, K2seq), Atot, Btot,
-                   {afree,
-                    bfree,
-                    {nullptr, abcomplex, abbcomplex, nullptr},
-                    Btot_critphasetrans_atAtot,
-                    bPhaseAPrimary,
-                    bPhaseBPrimary,
-                    vslow,
-                    vfast,
-                    aslow,
-                    afast,
-                    bslow,
-                    bfast});
+  return RunScalar(
+      kABBC, TwoSites(vA, vB, vAB, vABB, K, K2seq), Atot, Btot,
+      Scalars(afree, bfree, abcomplex, abbcomplex, nullptr, Btot_critphasetrans_atAtot,
+              bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast));
 }
 
 bool EPT_AABC(double vA, double vB, double vAB, double vAAB, double K, double K2seq, double Atot,
@@ -430,19 +435,10 @@ bool EPT_AABC(double vA, double vB, double vAB, double vAAB, double K, double K2
               double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
               double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
               double* bfast) {
-  return RunScalar(kAABC, TwoSites(vA, vB, vAB, vAAB, K, K2seq), Atot, Btot,
-                   {afree,
-                    bfree,
-                    {nullptr, abcomplex, aabcomplex, nullptr},
-                    Btot_critphasetrans_atAtot,
-                    bPhaseAPrimary,
-                    bPhaseBPrimary,
-                    vslow,
-                    vfast,
-                    aslow,
-                    afast,
-                    bslow,
-                    bfast});
+  return RunScalar(
+      kAABC, TwoSites(vA, vB, vAB, vAAB, K, K2seq), Atot, Btot,
+      Scalars(afree, bfree, abcomplex, aabcomplex, nullptr, Btot_critphasetrans_atAtot,
+              bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast));
 }
 
 bool EPT_ABBBC(double vA, double vB, double vAB, double vABB, double vABBB, double K, double K2seq,
@@ -451,19 +447,10 @@ bool EPT_ABBBC(double vA, double vB, double vAB, double vABB, double vABBB, doub
                double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
                double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
                double* bfast) {
-  return RunScalar(kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), Atot, Btot,
-                   {afree,
-                    bfree,
-                    {nullptr, abcomplex, abbcomplex, abbbcomplex},
-                    Btot_critphasetrans_atAtot,
-                    bPhaseAPrimary,
-                    bPhaseBPrimary,
-                    vslow,
-                    vfast,
-                    aslow,
-                    afast,
-                    bslow,
-                    bfast});
+  return RunScalar(
+      kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), Atot, Btot,
+      Scalars(afree, bfree, abcomplex, abbcomplex, abbbcomplex, Btot_critphasetrans_atAtot,
+              bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast));
 }
 
 bool EPT_AAABC(double vA, double vB, double vAB, double vAAB, double vAAAB, double K, double K2seq,
@@ -472,19 +459,10 @@ bool EPT_AAABC(double vA, double vB, double vAB, double vAAB, double vAAAB, doub
                double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
                double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
                double* bfast) {
-  return RunScalar(kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), Atot, Btot,
-                   {afree,
-                    bfree,
-                    {nullptr, abcomplex, aabcomplex, aaabcomplex},
-                    Btot_critphasetrans_atAtot,
-                    bPhaseAPrimary,
-                    bPhaseBPrimary,
-                    vslow,
-                    vfast,
-                    aslow,
-                    afast,
-                    bslow,
-                    bfast});
+  return RunScalar(
+      kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), Atot, Btot,
+      Scalars(afree, bfree, abcomplex, aabcomplex, aaabcomplex, Btot_critphasetrans_atAtot,
+              bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast));
 }
 
 bool EPT_ABBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vABB, double K,
@@ -492,19 +470,10 @@ bool EPT_ABBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, do
                   float* pabcomplex, float* pabbcomplex, float* pBtot_critphasetrans_atAtot,
                   bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
                   float* paslow, float* pafast, float* pbslow, float* pbfast) {
-  return RunVector(kABBC, TwoSites(vA, vB, vAB, vABB, K, K2seq), ntot, blogconcs, pAtot, pBtot,
-                   {pafree,
-                    pbfree,
-                    {nullptr, pabcomplex, pabbcomplex, nullptr},
-                    pBtot_critphasetrans_atAtot,
-                    pbPhaseAPrimary,
-                    pbPhaseBPrimary,
-                    pvslow,
-                    pvfast,
-                    paslow,
-                    pafast,
-                    pbslow,
-                    pbfast});
+  return RunVector(
+      kABBC, TwoSites(vA, vB, vAB, vABB, K, K2seq), ntot, blogconcs, pAtot, pBtot,
+      Arrays(pafree, pbfree, pabcomplex, pabbcomplex, nullptr, pBtot_critphasetrans_atAtot,
+             pbPhaseAPrimary, pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast));
 }
 
 bool EPT_AABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vAAB, double K,
@@ -512,19 +481,10 @@ bool EPT_AABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, do
                   float* pabcomplex, float* paabcomplex, float* pBtot_critphasetrans_atAtot,
                   bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
                   float* paslow, float* pafast, float* pbslow, float* pbfast) {
-  return RunVector(kAABC, TwoSites(vA, vB, vAB, vAAB, K, K2seq), ntot, blogconcs, pAtot, pBtot,
-                   {pafree,
-                    pbfree,
-                    {nullptr, pabcomplex, paabcomplex, nullptr},
-                    pBtot_critphasetrans_atAtot,
-                    pbPhaseAPrimary,
-                    pbPhaseBPrimary,
-                    pvslow,
-                    pvfast,
-                    paslow,
-                    pafast,
-                    pbslow,
-                    pbfast});
+  return RunVector(
+      kAABC, TwoSites(vA, vB, vAB, vAAB, K, K2seq), ntot, blogconcs, pAtot, pBtot,
+      Arrays(pafree, pbfree, pabcomplex, paabcomplex, nullptr, pBtot_critphasetrans_atAtot,
+             pbPhaseAPrimary, pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast));
 }
 
 bool EPT_ABBBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vABB,
@@ -533,20 +493,10 @@ bool EPT_ABBBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, d
                    float* pabbbcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
                    bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
                    float* pafast, float* pbslow, float* pbfast) {
-  return RunVector(kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), ntot, blogconcs,
-                   pAtot, pBtot,
-                   {pafree,
-                    pbfree,
-                    {nullptr, pabcomplex, pabbcomplex, pabbbcomplex},
-                    pBtot_critphasetrans_atAtot,
-                    pbPhaseAPrimary,
-                    pbPhaseBPrimary,
-                    pvslow,
-                    pvfast,
-                    paslow,
-                    pafast,
-                    pbslow,
-                    pbfast});
+  return RunVector(
+      kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), ntot, blogconcs, pAtot, pBtot,
+      Arrays(pafree, pbfree, pabcomplex, pabbcomplex, pabbbcomplex, pBtot_critphasetrans_atAtot,
+             pbPhaseAPrimary, pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast));
 }
 
 bool EPT_AAABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vAAB,
@@ -555,20 +505,10 @@ bool EPT_AAABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, d
                    float* paaabcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
                    bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
                    float* pafast, float* pbslow, float* pbfast) {
-  return RunVector(kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), ntot, blogconcs,
-                   pAtot, pBtot,
-                   {pafree,
-                    pbfree,
-                    {nullptr, pabcomplex, paabcomplex, paaabcomplex},
-                    pBtot_critphasetrans_atAtot,
-                    pbPhaseAPrimary,
-                    pbPhaseBPrimary,
-                    pvslow,
-                    pvfast,
-                    paslow,
-                    pafast,
-                    pbslow,
-                    pbfast});
+  return RunVector(
+      kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), ntot, blogconcs, pAtot, pBtot,
+      Arrays(pafree, pbfree, pabcomplex, paabcomplex, paaabcomplex, pBtot_critphasetrans_atAtot,
+             pbPhaseAPrimary, pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast));
 }
 
 bool EPT_ABBC_transline(int ntot, double vA, double vB, double vAB, double vABB, double K,
