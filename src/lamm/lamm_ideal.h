@@ -281,6 +281,15 @@ class CLammIdeal {
   // that time exactly after the step (no round-off drift past the event). Negative: none.
   double CLStepLanding = -1;
 
+  // Soundness check of an evolution (solution_check.cpp). Each evolution starts it once its
+  // grid and initial values stand; every due scan then checks the amount and the lowest value.
+  double CLSolutionAmount() const;  // integral of r c dr over the current grid (cm² × conc.)
+  void CLStartSoundnessCheck();
+  // False (with CLDiscretizationError set and CLrunning cleared) for an unsound solution.
+  bool CLSolutionIsSound();
+  double CLCheckLevel = 0;   // largest initial value; 0: no check (no evolution running)
+  double CLCheckAmount = 0;  // CLSolutionAmount at the start of the evolution
+
   // ============================ Scan output ============================
   void CLEachIterationOutput(double ri);
   void CLSimInfoDisplay(int x, int y);

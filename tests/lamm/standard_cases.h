@@ -23,6 +23,10 @@ namespace lamm_cases {
 
 enum class Method { Auto, Claverie, MovingHat };
 
+constexpr double kMeniscus = 6.0, kBottom = 7.2;
+constexpr int kScans = 40;
+constexpr int kPoints = 401;  // 6.0 .. 7.2 every 0.003 cm
+
 struct CaseSpec {
   char name;
   double s;        // S
@@ -30,6 +34,12 @@ struct CaseSpec {
   float rpm;
   double interval;  // s between scans
   double accel;     // rpm/s, 0 at full speed from t = 0
+  // Cell and output radii (every `spacing` cm from meniscus to bottom); the fit limits are the
+  // meniscus and the bottom.
+  double meniscus = kMeniscus, bottom = kBottom;
+  int scans = kScans;
+  double spacing = 0.003;
+  int points() const { return int(std::lround((bottom - meniscus) / spacing)) + 1; }
 };
 
 inline CaseSpec Case(char name) {
@@ -40,10 +50,6 @@ inline CaseSpec Case(char name) {
     default: return {'A', 5, 6e-7, 50000, 300, 0};
   }
 }
-
-constexpr double kMeniscus = 6.0, kBottom = 7.2;
-constexpr int kScans = 40;
-constexpr int kPoints = 401;  // 6.0 .. 7.2 every 0.003 cm
 
 // Numerical settings of a run; the defaults are the program's Lamm options.
 struct Settings {
@@ -60,10 +66,10 @@ struct Settings {
 // Scan headers, output rows and radii of one standard case.
 class CaseRig {
  public:
-  explicit CaseRig(const CaseSpec& c) : spec_(c) {
-    headers_.resize(kScans + 1);
+  explicit CaseRig(const CaseSpec& c) : spec_(c), scans_(c.scans), points_(c.points()) {
+    headers_.resize(size_t(scans_) + 1);
     const double rampTime = c.accel > 0 ? c.rpm / c.accel : 0;
-    for (int k = 1; k <= kScans; ++k) {
+    for (int k = 1; k <= scans_; ++k) {
       XLAPARAMETER& h = headers_[size_t(k)];
       h.ElapsedSeconds = c.interval * k;
       h.RealTime = c.interval * k;
@@ -72,21 +78,21 @@ class CaseRig {
       h.AccelerationTime = rampTime;
       h.Temperature = 20;
     }
-    rows_ = matrix(1, kScans, 1, kPoints);
-    radii_ = vector(1, kPoints);
-    for (int j = 1; j <= kPoints; ++j) radii_[j] = float(kMeniscus + 0.003 * (j - 1));
+    rows_ = matrix(1, scans_, 1, points_);
+    radii_ = vector(1, points_);
+    for (int j = 1; j <= points_; ++j) radii_[j] = float(c.meniscus + c.spacing * (j - 1));
     Clear();
   }
   ~CaseRig() {
-    free_matrix(rows_, 1, kScans, 1, kPoints);
-    free_vector(radii_, 1, kPoints);
+    free_matrix(rows_, 1, scans_, 1, points_);
+    free_vector(radii_, 1, points_);
   }
   CaseRig(const CaseRig&) = delete;
   CaseRig& operator=(const CaseRig&) = delete;
 
   void Clear() {
-    for (int f = 1; f <= kScans; ++f)
-      for (int j = 1; j <= kPoints; ++j) rows_[f][j] = 0;
+    for (int f = 1; f <= scans_; ++f)
+      for (int j = 1; j <= points_; ++j) rows_[f][j] = 0;
   }
 
   // A solver loaded for this case in the callers' order, writing into rows (this rig's when
@@ -94,10 +100,10 @@ class CaseRig {
   std::unique_ptr<CLammIdeal> Load(const Settings& st, float** rows = nullptr) {
     auto L = std::make_unique<CLammIdeal>();
     L->CLSetGlobalModelNonIAIdeal();
-    L->CLSetSimParams(spec_.s, spec_.D, kMeniscus, kBottom, st.c0, float(kMeniscus),
-                      float(kBottom));
+    L->CLSetSimParams(spec_.s, spec_.D, spec_.meniscus, spec_.bottom, st.c0,
+                      float(spec_.meniscus), float(spec_.bottom));
     L->CLSetOutputParameters(nullptr, nullptr, headers_.data(), rows ? rows : rows_, radii_,
-                             kPoints, nullptr, nullptr, false, nullptr, kScans, 1, true, true,
+                             points_, nullptr, nullptr, false, nullptr, scans_, 1, true, true,
                              false, 0, false, 0, false);
     const bool autoMethod = st.method == Method::Auto;
     const bool moving = st.method == Method::MovingHat;
@@ -120,9 +126,12 @@ class CaseRig {
   float* radii() { return radii_; }
   XLAPARAMETER* headers() { return headers_.data(); }
   const CaseSpec& spec() const { return spec_; }
+  int scans() const { return scans_; }
+  int points() const { return points_; }
 
  private:
   CaseSpec spec_;
+  int scans_, points_;
   std::vector<XLAPARAMETER> headers_;
   float** rows_ = nullptr;
   float* radii_ = nullptr;
