@@ -13,6 +13,8 @@ order in h); the header states how far it moves when all resolutions are halved.
 Offline only: the tests read the committed table and never run this script.
 
     tools/lamm_reference.py CASE [CELLS] > table   # extrapolated from CELLS/2 and CELLS cells
+
+corner_scans.txt holds "tools/lamm_reference.py S 200000" and "tools/lamm_reference.py L 40000".
 """
 import math
 import sys
@@ -22,14 +24,15 @@ from scipy import sparse
 from scipy.integrate import solve_ivp
 
 # name: s (S), D (cm^2/s), rpm, meniscus, bottom (cm), scans, interval (s), radii (first, last,
-# step in cm). At full speed from t = 0, loading 1.
+# step in cm), every how many scans a scan is written (from the first). At full speed from
+# t = 0, loading 1.
 CASES = {
     # The standard case A of tests/lamm (cross-check against reference_scans.txt).
-    'A': (5, 6e-7, 50000, 6.0, 7.2, 40, 300, (6.0, 7.2, 0.06)),
+    'A': (5, 6e-7, 50000, 6.0, 7.2, 40, 300, (6.0, 7.2, 0.06), 1),
     # Sharp boundary: a large, slowly diffusing species at moderate speed.
-    'S': (100, 1e-8, 20000, 6.2, 7.2, 40, 30, (6.2, 7.15, 0.01)),
+    'S': (100, 1e-8, 20000, 6.2, 7.2, 40, 30, (6.2, 7.15, 0.005), 2),
     # Bottom layer: the boundary reaches the bottom and a thin layer piles up there.
-    'L': (12, 3e-7, 45000, 6.1, 7.2, 40, 300, (6.1, 7.15, 0.02)),
+    'L': (12, 3e-7, 45000, 6.1, 7.2, 40, 300, (6.1, 7.15, 0.02), 1),
 }
 
 
@@ -44,7 +47,7 @@ def bernoulli(x):
 
 
 def solve(case, cells):
-    s, D, rpm, m, b, nscans, interval, (r0, r1, dr) = CASES[case]
+    s, D, rpm, m, b, nscans, interval, (r0, r1, dr), _ = CASES[case]
     w2s = (2 * math.pi * rpm / 60) ** 2 * s * 1e-13  # 1/s
     r = np.linspace(m, b, cells + 1)
     h = r[1] - r[0]
@@ -89,9 +92,12 @@ def main():
           '(scan %d) from that of %d and %d cells; unextrapolated %d cells differ by %.2g; '
           'largest relative amount drift %.2g'
           % (case, cells // 2, cells, change, where[1], cells // 4, cells // 2, cells, plain, drift))
+    every = CASES[case][-1]
     for k, values in enumerate(fine, 1):
+        if (k - 1) % every:
+            continue
         for x, v in zip(radii, values):
-            print('%s %d %.2f %.7f' % (case, k, x, v))
+            print('%s %d %.3f %.7f' % (case, k, x, v if abs(v) >= 5e-8 else 0.0))
 
 
 if __name__ == '__main__':

@@ -6,8 +6,9 @@
 //
 // The references (tests/fixtures/lamm/corner_scans.txt) were computed offline by
 // tools/lamm_reference.py: vertex-centred finite volumes with exponentially fitted fluxes, the
-// method of lines with SciPy's BDF integrator, and the Richardson extrapolation of 100000 and
-// 200000 cells; the header of each case states its estimated error.
+// method of lines with SciPy's BDF integrator, and the Richardson extrapolation of two
+// resolutions (up to 200000 cells); they move by less than 2e-5 when the resolutions are
+// halved.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -210,15 +211,17 @@ TEST_F(SoundnessTest, CornerCasesAreRightOrFail) {
     int gridUpper;
     float pointsPerSpread;
     bool succeeds;
+    double tolerance;  // of the loading
   };
   const Row rows[] = {
-      {"sharp, default settings", sharp, Method::Auto, 2000, 5, false},
-      {"sharp, upper grid limit 4000", sharp, Method::Auto, 4000, 5, false},
-      // 18544 nodes: swap intervals below 0.2 s, where the moving hat's negative-value guard
-      // used to leave the clock behind the solution.
-      {"sharp, moving hat on 18544 nodes", sharp, Method::MovingHat, 30000, 20, true},
-      {"bottom layer, default settings", layer, Method::Auto, 2000, 5, true},
-      {"bottom layer, moving hat", layer, Method::MovingHat, 2000, 5, true},
+      {"sharp, default settings", sharp, Method::Auto, 2000, 5, false, 2e-3},
+      {"sharp, upper grid limit 4000", sharp, Method::Auto, 4000, 5, false, 2e-3},
+      // Four times the nodes the size rule asks for (18544) must do better than the default
+      // bound; swap intervals of 0.2 s or less are where the moving hat's negative-value guard
+      // used to leave its clock behind the solution (2.6e-3 here).
+      {"sharp, moving hat on 18544 nodes", sharp, Method::MovingHat, 30000, 20, true, 1e-3},
+      {"bottom layer, default settings", layer, Method::Auto, 2000, 5, true, 2e-3},
+      {"bottom layer, moving hat", layer, Method::MovingHat, 2000, 5, true, 2e-3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -239,7 +242,7 @@ TEST_F(SoundnessTest, CornerCasesAreRightOrFail) {
       EXPECT_EQ(code, kLammDiscretization);
       continue;
     }
-    EXPECT_LT(MaxError(rig, ref, row.spec.bottom - 0.05), 2e-3);
+    EXPECT_LT(MaxError(rig, ref, row.spec.bottom - 0.05), row.tolerance);
     ExpectSound(*L, rig);
   }
 }

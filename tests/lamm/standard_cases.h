@@ -1,5 +1,6 @@
 // Standard Lamm cases shared by the solver tests and benchmarks: loading 1, meniscus 6.0 cm,
-// bottom 7.2 cm, 40 scans, output radii 6.0 to 7.2 cm every 0.003 cm.
+// bottom 7.2 cm, 40 scans, output radii 6.0 to 7.2 cm every 0.003 cm (a case may set its own
+// cell, scan count and output spacing; the fit limits are always the meniscus and the bottom).
 //   A: s = 5 S, D = 6e-7 cm²/s, 50000 rpm, a scan every 300 s.
 //   B: s = 1 S, D = 1e-6 cm²/s, 60000 rpm, a scan every 600 s.
 //   C: s = 50 S, D = 2e-8 cm²/s, 30000 rpm, a scan every 60 s.
