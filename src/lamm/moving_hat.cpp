@@ -14,8 +14,9 @@
 // - When the negative-value guard gives up shortening (half the step would be 0.1 s or less),
 //   the step just taken stands and its negative content moves into the neighbour; the clock
 //   advances by that step. Halving the step length first and then keeping the solution of the
-//   unhalved step put the clock behind the solution, so that the boundary lagged on fine grids
-//   (swap intervals of 0.2 s or less), by up to 5e-3 of the loading.
+//   unhalved step put the clock behind the solution by the halved length at every transfer, so
+//   that the boundary lagged (1.7e-2 of the loading in case C on 2000 nodes; with swap
+//   intervals of 0.2 s or less the first halving already transfers, half a swap interval lost).
 // - In the adaptive mode a full swap-interval step uses the precomputed matrices only when they
 //   exist (full-interval mode); otherwise the general step runs.
 // - Inhomogeneous solvent and a second component are not available in this solver: such a run

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -118,41 +117,6 @@ TEST_F(SoundnessTest, AmountDriftOrNegativeValuesFailTheEvolution) {
 // ---------------------------------------------------------------------------------------------
 // Whole runs.
 
-// Reference values "case scan radius value" of one case.
-struct RefPoint {
-  int scan;
-  double r, value;
-};
-
-std::vector<RefPoint> LoadCorner(char name) {
-  std::vector<RefPoint> out;
-  FILE* f = std::fopen(testing_support::FixturePath("lamm/corner_scans.txt").c_str(), "r");
-  if (!f) return out;
-  char line[200];
-  while (std::fgets(line, sizeof line, f)) {
-    char c;
-    RefPoint p;
-    if (line[0] != '#' && std::sscanf(line, " %c %d %lf %lf", &c, &p.scan, &p.r, &p.value) == 4 &&
-        c == name)
-      out.push_back(p);
-  }
-  std::fclose(f);
-  return out;
-}
-
-// Largest difference from the reference at radii up to rmax (cm).
-double MaxError(CaseRig& rig, const std::vector<RefPoint>& ref, double rmax) {
-  const CaseSpec& c = rig.spec();
-  double e = 0;
-  for (const RefPoint& p : ref) {
-    if (p.r > rmax + 1e-9) continue;
-    const int j = int(std::lround((p.r - c.meniscus) / c.spacing)) + 1;
-    const double d = std::fabs(rig.rows()[p.scan][j] - p.value);
-    if (!(d <= e)) e = d;
-  }
-  return e;
-}
-
 // What a run that returned 0 must hold: no value below -1e-3 of the loading in its scans or
 // its final solution, and (where no outflow removes material) the amount of the loading within
 // 1 %, integrated here by the trapezoid rule over the final solution.
@@ -197,13 +161,10 @@ TEST_F(SoundnessTest, FallbackToTheMovingHatNamesIt) {
   EXPECT_NE(debug.find("retry with the moving hat"), std::string::npos);
 }
 
-// The sharp boundary (100 S, 1e-8 cm²/s, 20000 rpm, 6.2 to 7.2 cm, a scan every 30 s) and the
-// bottom layer (12 S, 3e-7 cm²/s, 45000 rpm, 6.1 to 7.2 cm, a scan every 300 s) with back
-// diffusion kept. A run either fails with a discretisation code or returns 0 with scans within
+// The sharp boundary S and the bottom layer L (standard_cases.h) with back diffusion kept. A run either fails with a discretisation code or returns 0 with scans within
 // 2e-3 of the reference up to 0.05 cm from the bottom. Rows marked `succeeds` must return 0.
 TEST_F(SoundnessTest, CornerCasesAreRightOrFail) {
-  const CaseSpec sharp{'S', 100, 1e-8, 20000, 30, 0, 6.2, 7.2, 40, 0.0025};
-  const CaseSpec layer{'L', 12, 3e-7, 45000, 300, 0, 6.1, 7.2, 40, 0.0025};
+  const CaseSpec sharp = lamm_cases::Case('S'), layer = lamm_cases::Case('L');
   struct Row {
     const char* what;
     CaseSpec spec;
@@ -225,7 +186,8 @@ TEST_F(SoundnessTest, CornerCasesAreRightOrFail) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    const std::vector<RefPoint> ref = LoadCorner(row.spec.name);
+    const std::vector<lamm_cases::RefPoint> ref = lamm_cases::LoadCornerReference(
+        testing_support::FixturePath("lamm/corner_scans.txt"), row.spec.name);
     ASSERT_EQ(ref.empty(), false);
     CaseRig rig(row.spec);
     Settings st;
@@ -242,7 +204,7 @@ TEST_F(SoundnessTest, CornerCasesAreRightOrFail) {
       EXPECT_EQ(code, kLammDiscretization);
       continue;
     }
-    EXPECT_LT(MaxError(rig, ref, row.spec.bottom - 0.05), row.tolerance);
+    EXPECT_LT(lamm_cases::MaxError(rig, ref, row.spec.bottom - 0.05), row.tolerance);
     ExpectSound(*L, rig);
   }
 }

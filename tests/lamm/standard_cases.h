@@ -5,6 +5,9 @@
 //   B: s = 1 S, D = 1e-6 cm²/s, 60000 rpm, a scan every 600 s.
 //   C: s = 50 S, D = 2e-8 cm²/s, 30000 rpm, a scan every 60 s.
 //   D: case A with the rotor accelerating from rest at 200 rpm/s.
+// Two corner cases, output every 0.0025 cm:
+//   S: sharp boundary, s = 100 S, D = 1e-8 cm²/s, 20000 rpm, 6.2 to 7.2 cm, a scan every 30 s.
+//   L: bottom layer, s = 12 S, D = 3e-7 cm²/s, 45000 rpm, 6.1 to 7.2 cm, a scan every 300 s.
 // The reference scans (tests/fixtures/lamm/reference_scans.txt) were computed offline by an
 // independent method: vertex-centred finite volumes with exponentially fitted (Scharfetter-
 // Gummel) fluxes on 48000 cells, method of lines with SciPy's BDF integrator (rtol 1e-10,
@@ -48,6 +51,8 @@ inline CaseSpec Case(char name) {
     case 'B': return {'B', 1, 1e-6, 60000, 600, 0};
     case 'C': return {'C', 50, 2e-8, 30000, 60, 0};
     case 'D': return {'D', 5, 6e-7, 50000, 300, 200};
+    case 'S': return {'S', 100, 1e-8, 20000, 30, 0, 6.2, 7.2, kScans, 0.0025};
+    case 'L': return {'L', 12, 3e-7, 45000, 300, 0, 6.1, 7.2, kScans, 0.0025};
     default: return {'A', 5, 6e-7, 50000, 300, 0};
   }
 }
@@ -178,6 +183,44 @@ inline double MaxError(CaseRig& rig, const Reference& ref, double rmax = 7.1) {
       const double d = std::fabs(rig.rows()[scan][20 * k + 1] - ref.value[size_t(scan - 1)][size_t(k)]);
       if (!(d <= e)) e = d;
     }
+  return e;
+}
+
+// Reference values "case scan radius value" of the corner cases S and L
+// (tests/fixtures/lamm/corner_scans.txt, see its README); empty when the file is missing.
+struct RefPoint {
+  int scan;
+  double r, value;
+};
+
+inline std::vector<RefPoint> LoadCornerReference(const std::string& path, char name) {
+  std::vector<RefPoint> out;
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return out;
+  char line[200];
+  while (std::fgets(line, sizeof line, f)) {
+    char c;
+    RefPoint p;
+    if (line[0] != '#' && std::sscanf(line, " %c %d %lf %lf", &c, &p.scan, &p.r, &p.value) == 4 &&
+        c == name)
+      out.push_back(p);
+  }
+  std::fclose(f);
+  return out;
+}
+
+// Largest difference between the rig's scans and such reference values at radii up to rmax
+// (cm); each reference radius is one of the rig's output radii.
+inline double MaxError(CaseRig& rig, const std::vector<RefPoint>& ref, double rmax) {
+  const CaseSpec& c = rig.spec();
+  double e = 0;
+  for (const RefPoint& p : ref) {
+    if (p.r > rmax + 1e-9 || p.scan < 1 || p.scan > rig.scans()) continue;
+    const int j = int(std::lround((p.r - c.meniscus) / c.spacing)) + 1;
+    if (j < 1 || j > rig.points()) continue;
+    const double d = std::fabs(rig.rows()[p.scan][j] - p.value);
+    if (!(d <= e)) e = d;
+  }
   return e;
 }
 
