@@ -161,8 +161,9 @@ TEST_F(SoundnessTest, FallbackToTheMovingHatNamesIt) {
   EXPECT_NE(debug.find("retry with the moving hat"), std::string::npos);
 }
 
-// The sharp boundary S and the bottom layer L (standard_cases.h) with back diffusion kept. A run either fails with a discretisation code or returns 0 with scans within
-// 2e-3 of the reference up to 0.05 cm from the bottom. Rows marked `succeeds` must return 0.
+// The sharp boundary S and the bottom layer L (standard_cases.h) with back diffusion kept. A
+// run either fails with a discretisation code or returns 0 with scans within 2e-3 of the
+// reference up to 0.05 cm from the bottom. Rows marked `succeeds` must return 0.
 TEST_F(SoundnessTest, CornerCasesAreRightOrFail) {
   const CaseSpec sharp = lamm_cases::Case('S'), layer = lamm_cases::Case('L');
   struct Row {
