@@ -229,9 +229,9 @@ void RunGrid(const std::vector<double>& sList, const std::vector<double>& dList,
           st.method = method;
           auto L = rig.Load(st);
           const int code = L->CLRunSedimentation();
-          SCOPED_TRACE(testing::Message() << (method == Method::Claverie ? "Claverie" : "moving hat")
-                                          << " s " << s << " D " << D << " rpm " << rpm
-                                          << " code " << code);
+          const char* name = method == Method::Claverie ? "Claverie" : "moving hat";
+          SCOPED_TRACE(testing::Message()
+                       << name << " s " << s << " D " << D << " rpm " << rpm << " code " << code);
           ++runs;
           if (code != 0) {
             ++failed;
