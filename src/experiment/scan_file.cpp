@@ -5,16 +5,21 @@
 // a scan left without points fails instead of returning empty arrays; every read is bounded by
 // the text (no fixed-size token or line buffers); a rotor speed of 0 gives an acceleration time
 // of 0 instead of a division by zero; the row after the last line end, which is dropped, is not
-// averaged into the last point when rows are merged.
+// averaged into the last point when rows are merged; a spike is a point that steps away from
+// both neighbours in opposite directions, and the dropped last row is no neighbour (comparing
+// against it, and taking a steep rise for a spike, ate the points of a rising signal at the
+// cell bottom, so that clean scans came out shorter and cut the fit range of the whole set).
 #include "experiment/scan_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "experiment/scan_state.h"
 #include "numeric/conversions.h"
@@ -27,6 +32,7 @@
 namespace {
 
 constexpr int kCommentChars = experiment_storage::kHeaderCommentChars - 1;
+constexpr char kEndOfText = 26;  // Ctrl-Z ends the text, as in text mode
 constexpr const char* kMeniscusText = " - meniscus";
 constexpr int kMeniscusNumberChars = 6;  // the number starts this many characters before it
 // (60/2π)²: turns rad²/s into rpm²·s.
@@ -56,17 +62,63 @@ class ScanText {
  public:
   // False when the file cannot be read or is empty.
   bool Read(const char* filename) {
-    std::string raw;
-    if (!platform::ReadFileBytes(filename, &raw)) return false;
-    text_ = TextModeText(raw, true);
-    return !raw.empty();
+    FILE* f = std::fopen(filename, "rb");
+    if (!f) {
+      error_ = std::string("cannot be read: ") + std::strerror(errno);
+      return false;
+    }
+    size_t capacity = 1 << 16, size = 0;
+    data_ = static_cast<char*>(std::malloc(capacity + 1));
+    bool ok = data_ != nullptr;
+    while (ok) {
+      size_t got = std::fread(data_ + size, 1, capacity - size, f);
+      size += got;
+      if (size < capacity) {
+        ok = !std::ferror(f);
+        break;
+      }
+      char* grown = capacity <= SIZE_MAX / 4
+                        ? static_cast<char*>(std::realloc(data_, 2 * capacity + 1))
+                        : nullptr;
+      if (!grown) {
+        ok = false;
+        break;
+      }
+      data_ = grown;
+      capacity *= 2;
+    }
+    std::fclose(f);
+    if (!ok) {
+      error_ = "cannot be read to its end";
+      return false;
+    }
+    size_t w = 0;
+    for (size_t r = 0; r < size; ++r) {
+      char c = data_[r];
+      if (c == 0 || c == kEndOfText) {
+        endedAtZero_ = c == 0;
+        break;
+      }
+      if (c == '\r' && r + 1 < size && data_[r + 1] == '\n') continue;
+      data_[w++] = c;
+    }
+    data_[w] = 0;
+    size_ = w;
+    if (size == 0) error_ = "the file is empty";
+    return size > 0;
   }
-  // Zero-terminated.
-  const char* begin() const { return text_.c_str(); }
-  const char* end() const { return text_.c_str() + text_.size(); }
+  // Why Read failed.
+  const std::string& error() const { return error_; }
+  // The text ended at a zero byte before the end of the file.
+  bool EndedAtZero() const { return endedAtZero_; }
+  const char* begin() const { return data_; }
+  const char* end() const { return data_ + size_; }
 
  private:
-  std::string text_;
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  std::string error_;
+  bool endedAtZero_ = false;
 };
 
 // Rows to read: counting starts at the first line after the first that begins with a type
@@ -196,6 +248,53 @@ float* CopyOf(const float* v, long n) {
   return out;
 }
 
+// The middle of three signal values stands out from both neighbours by more than the threshold,
+// in opposite directions.
+bool IsSpike(float before, float value, float after, float threshold) {
+  const float in = value - before, out = after - value;
+  return std::fabs(in) > threshold && std::fabs(out) > threshold && (in > 0) != (out > 0);
+}
+
+// Line number (1-based) of position at in text.
+long LineOf(const char* text, const char* at) {
+  return 1 + long(std::count(text, at, '\n'));
+}
+
+bool IsControl(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u < 0x20 && !IsCSpace(c)) || u == 0x7F;
+}
+
+// Why a text has no type line after its first line.
+std::string MissingTypeLine(const ScanText& file, const char* firstLineEnd) {
+  const char* text = file.begin();
+  const char* end = file.end();
+  const std::string expected = "expected the type line beginning with R, I, P, F, W or V";
+  if (const char* bad = std::find_if(text, end, IsControl); bad != end) {
+    char code[64];
+    std::snprintf(code, sizeof code, "not a text file (byte 0x%02X); ",
+                  static_cast<unsigned char>(*bad));
+    return "line " + std::to_string(LineOf(text, bad)) + ": " + code + expected;
+  }
+  if (file.EndedAtZero())
+    return "line " + std::to_string(LineOf(text, end)) + ": not a text file (a zero byte); " +
+           expected;
+  if (!firstLineEnd) return "line 2: " + expected + "; the file ends after its first line";
+  const char* at = firstLineEnd;
+  while (IsCSpace(*at)) ++at;
+  if (!*at) return "line " + std::to_string(LineOf(text, at)) + ": " + expected + "; the file ends";
+  constexpr size_t kShownChars = 40;
+  const char* shownEnd = std::find(at, end, '\n');
+  if (size_t(shownEnd - at) > kShownChars) shownEnd = at + kShownChars;
+  while (shownEnd > at && IsCSpace(shownEnd[-1])) --shownEnd;
+  return "line " + std::to_string(LineOf(text, at)) + ": " + expected + "; found \"" +
+         std::string(at, shownEnd) + "\"";
+}
+
+void Tell(std::string* why, const std::string& text) {
+  if (why) *why = text;
+}
+
 }  // namespace
 
 bool XlaCommentHasTimeMarker(const char* text) {
@@ -204,10 +303,17 @@ bool XlaCommentHasTimeMarker(const char* text) {
 }
 
 int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, float** ppR,
-                float** ppA, float** ppN, bool* pbTOK, float resolution) {
-  if (!filename || !pParams || !pnpoints || !ppR || !ppA) return 0;
+                float** ppA, float** ppN, bool* pbTOK, float resolution, std::string* why) {
+  if (why) why->clear();
+  if (!filename || !pParams || !pnpoints || !ppR || !ppA) {
+    Tell(why, "no file or no place for its data");
+    return 0;
+  }
   ScanText file;
-  if (!file.Read(filename)) return 0;
+  if (!file.Read(filename)) {
+    Tell(why, file.error());
+    return 0;
+  }
   const char* text = file.begin();
   const char* end = file.end();
 
@@ -228,7 +334,10 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
   const char* firstLineEnd = static_cast<const char*>(std::memchr(text, '\n', size_t(end - text)));
   TokenStream tokens(firstLineEnd ? firstLineEnd : end);
   const char type = tokens.NextChar();
-  if (!IsTypeLetter(type)) return 0;
+  if (!IsTypeLetter(type)) {
+    Tell(why, MissingTypeLine(file, firstLineEnd));
+    return 0;
+  }
 
   const bool absorbance = type == 'R' || type == 'W';
   const bool intensity = type == 'I' || type == 'V';
@@ -300,8 +409,10 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
       merged = 1;
       runStart = x;
     }
-    if (removeSpikes && i >= 4 && std::fabs(rows.a[i - 1] - rows.a[i - 2]) > spike &&
-        std::fabs(rows.a[i] - rows.a[i - 1]) > spike) {
+    // A spike stands out from both neighbours: a step up then down, or down then up. The last
+    // counted row, which is not kept, is no neighbour.
+    if (removeSpikes && r < counted && i >= 4 &&
+        IsSpike(rows.a[i - 2], rows.a[i - 1], rows.a[i], spike)) {
       rows.x[i - 1] = rows.x[i];
       rows.a[i - 1] = rows.a[i];
       if (third) rows.n[i - 1] = rows.n[i];
@@ -313,7 +424,16 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
   long kept = i - 2;
   if (path == RowPath::kPlain)
     while (kept > 1 && rows.x[kept] == 0.0f) --kept;
-  if (kept < 1 || kept > long(INT_MAX)) return 0;
+  if (kept < 1 || kept > long(INT_MAX)) {
+    const char* typeAt = firstLineEnd;
+    while (IsCSpace(*typeAt)) ++typeAt;
+    const long typeLine = LineOf(text, typeAt);
+    Tell(why, kept < 1 ? "line " + std::to_string(typeLine + 1) +
+                             ": expected data lines (radius and signal) after the type line; "
+                             "none found"
+                       : std::string("more points than can be held"));
+    return 0;
+  }
 
   if (fluorescence) bIsAbsorbanceData = true;
   h.nPoints = int(kept);

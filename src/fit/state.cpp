@@ -9,3 +9,5 @@ FitState& TheFitState() { return g; }
 void ResetFitState() { g = FitState{}; }
 
 float& FITTOL = g.FITTOL;
+bool& bInOptimization = g.bInOptimization;
+bool& bInMonteCarloProc = g.bInMonteCarloProc;

@@ -1,9 +1,7 @@
 #include "shell/state.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "numeric/nrutil.h"
+#include "platform/files.h"
 
 namespace {
 // Constant-initialised, so the references below are valid before any dynamic initialisation.
@@ -18,21 +16,7 @@ void ResetShellState() {
   g = ShellState{};
 }
 
-std::string DefaultTempPath() {
-  const char* home = std::getenv("VELCARO_HOME");
-  std::filesystem::path p;
-  if (home && *home) {
-    p = std::filesystem::path(home) / "temp";
-  } else {
-    std::error_code ec;
-    p = std::filesystem::temp_directory_path(ec);
-    if (ec) p = ".";
-    p /= "velcaro";
-  }
-  std::string s = p.string();
-  if (s.empty() || s.back() != '/') s += '/';
-  return s;
-}
+std::string DefaultTempPath() { return platform::ProgramHomeFolder() + "temp/"; }
 
 std::string TempFolder() { return g.TEMPPATH.empty() ? DefaultTempPath() : g.TEMPPATH; }
 

@@ -154,8 +154,8 @@ extern std::string& NotesFileName;
 extern std::string &VELCAROPATH, &TEMPPATH, &RESULTSFILE2D, &GRIDFILE2D, &OLDDIRSTORAGEFILE,
     &INIPARAMSFILE, &INILAMMPREFSFILE, &COVARFILE, &TEMPFILENAME;
 extern int& tempfilenb;
-// The temporary folder before InitializeDirectories: "temp/" under VELCARO_HOME, else "velcaro/"
-// in the system's temp folder.
+// The temporary folder before InitializeDirectories: "temp/" in the program's folder
+// (platform::ProgramHomeFolder; relative when there is none).
 std::string DefaultTempPath();
 // TEMPPATH once InitializeDirectories has built it, DefaultTempPath() before.
 std::string TempFolder();

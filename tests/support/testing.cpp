@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "experiment/scan_state.h"
+#include "evaluation/state.h"
 #include "experiment/state.h"
 #include "globalsolver/state.h"
 #include "massaction/state.h"
@@ -51,6 +53,24 @@ std::string TempDir::Write(const std::string& name, const std::string& text) con
   return p;
 }
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  if (const char* v = std::getenv(name)) {
+    had_ = true;
+    old_ = v;
+  }
+  if (value)
+    ::setenv(name, value, 1);
+  else
+    ::unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_)
+    ::setenv(name_.c_str(), old_.c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -78,6 +98,7 @@ void ResetAllState() {
   ResetMultiWavelengthState();
   ResetPlotState();
   ResetMassActionState();
+  ResetEvaluationState();
   ResetGlobalSolverState();
   ResetLammState();
   ResetFitStandIns();
