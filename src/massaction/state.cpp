@@ -13,6 +13,7 @@ constinit IsodesmicState gIsodesmic;
 std::string DefaultMassActionTempPath() { return DefaultTempPath(); }
 
 MassActionContext& DefaultMassActionContext() { return gDefaultContext; }
+IsodesmicState& TheIsodesmicState() { return gIsodesmic; }
 
 bool& bMCForIsotherm = gDefaultContext.bMCForIsotherm;
 bool& bMCABBExtControl = gDefaultContext.bMCABBExtControl;

@@ -55,7 +55,12 @@ struct IsodesmicState {
   std::vector<double> pAvConcSedEqExponentials, pPartialMolarConcsRefRad;
   std::vector<int> piOligomerSizes;
   int nAvConcSedEqExponentials = 0;
+
+  bool operator==(const IsodesmicState&) const = default;
 };
+
+// The one instance the isodesmic names refer to.
+IsodesmicState& TheIsodesmicState();
 
 extern double &tmpIsoKA1, &tmpIsoKD1, &tmpIsoKD2, &tmpIsoKA2;
 extern double& IsodesPrecision;

@@ -1,5 +1,5 @@
-// Every Reset...State() of the numeric, plotting, shell, Lamm, global-solver and mass-action
-// state: after writes of arbitrary values through the program-wide names (class-wide names
+// Every Reset...State() of the numeric, plotting, shell, Lamm, global-solver, mass-action and
+// isotherm state: after writes of arbitrary values through the program-wide names (class-wide names
 // included), the reset restores the values a fresh process had.
 #include <random>
 #include <string>
@@ -33,6 +33,8 @@ const ShellState kShellAtStart = TheShellState();
 const LammState kLammAtStart = TheLammState();
 const GlobalSolverState kGlobalSolverAtStart = TheGlobalSolverState();
 const MassActionContext kMassActionAtStart = DefaultMassActionContext();
+const IsodesmicState kIsodesmicAtStart = TheIsodesmicState();
+const IsothermState kIsothermAtStart = TheIsothermState();
 const std::string kMassActionTempPathAtStart = MassActionTempPath;
 
 // Arbitrary values, different from every built-in one.
@@ -48,6 +50,7 @@ TEST_F(StateResetTest, EveryResetRestoresTheValuesOfAFreshProcess) {
   };
   const auto massActionFresh = [] {
     return DefaultMassActionContext() == kMassActionAtStart &&
+           TheIsodesmicState() == kIsodesmicAtStart &&
            MassActionTempPath == kMassActionTempPathAtStart && !zbrenthiprecwarned &&
            !centerpiecewarned;
   };
@@ -163,11 +166,20 @@ TEST_F(StateResetTest, EveryResetRestoresTheValuesOfAFreshProcess) {
          zbrenthiprecwarned = true;
          centerpiecewarned = true;
          MassActionTempPath = "/t/";
+         IsodesPrecision = 1e-3;
+         TheIsodesmicState().piOligomerSizes.push_back(AnyInt());
        },
        ResetMassActionState, massActionFresh},
+      {"isotherm switches and search",
+       [] {
+         bPartialPop = true;
+         bPseudoParticleIsotherm = false;
+         GilbertFilenameCount = AnyInt();
+         zbK2cum = AnyReal();
+       },
+       ResetIsothermState, EqualsSnapshot(TheIsothermState, kIsothermAtStart)},
   };
   testing_support::ExpectResetsRestoreStart(rows);
-  ResetIsothermState();  // no state of its own yet: only callable
 }
 
 TEST_F(StateResetTest, TheTemporaryFolderStandsInUntilThePathsAreBuilt) {
