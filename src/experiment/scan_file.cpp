@@ -58,8 +58,10 @@ double LeadingNumberAt(const char* p) {
 }
 
 // The file as text mode gives it: CR LF becomes LF, and Ctrl-Z or a zero byte ends the text.
+// Owns a zero-terminated buffer.
 class ScanText {
  public:
+  ~ScanText() { std::free(data_); }
   // False when the file cannot be read or is empty.
   bool Read(const char* filename) {
     FILE* f = std::fopen(filename, "rb");

@@ -151,14 +151,14 @@ TEST_F(MessagesTest, ErrorMessagesOfFourWorkersPlayTheirSoundWithTheirBox) {
   constexpr int kWorkers = 4, kErrors = 25;
   for (bool windowThreadOnly : {true, false}) {
     SCOPED_TRACE(windowThreadOnly ? "window-thread backend" : "thread-safe backend");
-    std::unique_ptr<WindowThreadBackend> owned;
     WindowThreadBackend* strict = nullptr;
-    platform::HeadlessBackend* backend = &ui();
+    platform::HeadlessBackend* backend = nullptr;
     if (windowThreadOnly) {
-      owned = std::make_unique<WindowThreadBackend>();
-      strict = owned.get();
-      backend = strict;
+      auto owned = std::make_unique<WindowThreadBackend>();
+      backend = strict = owned.get();
       platform::InstallBackend(std::move(owned));
+    } else {
+      backend = &platform::InstallHeadless();
     }
     SOUNDFILEERROR = dir.File("error.wav");
     bSwitchOnSounds = true;
