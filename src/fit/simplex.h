@@ -1,0 +1,20 @@
+// Downhill simplex of Nelder and Mead over the floating parameters.
+#pragma once
+#include "fit/objective.h"
+
+// Evaluations after which one simplex run gives up.
+constexpr int kSimplexMaxEvaluations = 100000;
+
+// One run on the simplex p (rows 1..n+1 of n coordinates) with the values y at its vertices,
+// until the relative spread of the values is below ftol, 100000 evaluations, or a stop request.
+// After convergence row 1 is the best vertex.
+void SimplexMin(TXLAWindow* pWind, float** p, float* y, int ndim, float ftol, FitObjective funk,
+                int* nfunk);
+
+// Trial step: the point on the line through the worst vertex ihi and the centroid of the others
+// at factor fac; it replaces the worst vertex when it is better. Returns its value.
+float amotry(TXLAWindow* pWind, float** p, float* y, float* psum, int ndim, FitObjective funk,
+             int ihi, float fac);
+
+// Index of the lowest value of y[1..m], the first of equal values.
+int LowestVertex(const float* y, int m);
