@@ -66,3 +66,8 @@ double CalculateReducedChiSquare() {
   CExperiment::globredchisq = sum / CExperiment::nglobresapp;
   return CExperiment::globredchisq;
 }
+
+double ConfidenceLimitFactor(double average, float data, float lower, float upper, double dy) {
+  const double distance = dy >= 0 ? static_cast<double>(data) - lower : static_cast<double>(upper) - data;
+  return distance != 0 ? average / distance : 1.0;
+}

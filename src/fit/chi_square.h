@@ -13,3 +13,8 @@ double ExperimentWeight(const CExperiment& x);
 // nglobres, nglobresapp and globredchisq of CExperiment; returns the reduced chi-square (0 when
 // no point counts). Evaluates no model.
 double CalculateReducedChiSquare();
+
+// Factor of a point's residual under confidence-limit weighting: the average confidence distance
+// over the distance from the data to the limit on the side of the fit (lower when dy = data -
+// fit >= 0, else upper); 1 when that distance is 0, as the local sum keeps it.
+double ConfidenceLimitFactor(double average, float data, float lower, float upper, double dy);

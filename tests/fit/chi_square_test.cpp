@@ -59,6 +59,15 @@ TEST_F(ChiSquareTest, WeightOfAnExperiment) {
   EXPECT_DOUBLE_EQ(ExperimentWeight(empty), 4);
 }
 
+TEST_F(ChiSquareTest, ConfidenceLimitFactorTakesTheLimitOnTheFitsSide) {
+  // Data 2, limits 1.5 and 3, average distance 0.5.
+  EXPECT_DOUBLE_EQ(ConfidenceLimitFactor(0.5, 2.0f, 1.5f, 3.0f, 0.1), 1.0);   // fit below: 0.5
+  EXPECT_DOUBLE_EQ(ConfidenceLimitFactor(0.5, 2.0f, 1.5f, 3.0f, -0.1), 0.5);  // fit above: 1
+  // A limit on the data point keeps the weight 1 instead of dividing by 0.
+  EXPECT_DOUBLE_EQ(ConfidenceLimitFactor(0.5, 2.0f, 2.0f, 3.0f, 0.1), 1.0);
+  EXPECT_DOUBLE_EQ(ConfidenceLimitFactor(0.5, 2.0f, 1.0f, 2.0f, -0.1), 1.0);
+}
+
 TEST_F(ChiSquareTest, SumsWeightedResidualsOverThePoints) {
   CExperiment& a = Add(1, 100, 0.1f);
   a.ExperimentalNoise = 0.5;  // weight 4
