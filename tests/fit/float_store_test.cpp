@@ -11,6 +11,7 @@
 #include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "model/state.h"
+#include "numeric/nrutil.h"
 #include "numeric/state.h"
 #include "support/testing.h"
 
@@ -80,7 +81,7 @@ TEST_F(FloatStoreTest, ExperimentSlotsTakeTwentyPositionsEach) {
   CExperiment& second = Add(2);
   second.blocalVaryBottom = true;                    // slot 2, position 2
   second.bFitDLSCoherenceAreas = true;               // slot 2, position 20
-  second.piFitSpectralChanges = new int[9]();        // positions 3 to 10
+  second.piFitSpectralChanges = ivector(1, 8);       // positions 3 to 10
   second.piFitSpectralChanges[3] = 1;
   CExperiment& inactive = Add(3, false);
   inactive.blocalVaryMeniscus = true;
