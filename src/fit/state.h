@@ -14,8 +14,12 @@ struct FitState {
   // Fit tolerance of the optimiser: the model commands set 0.001 for the association models; the
   // Lamm options dialog and the non-ideal parameter file edit it (in percent).
   float FITTOL = 0.01f;
-  // A fit is running: the evaluators skip work that only displays need (smooth curves).
+  // A fit is running: set by the optimisers while their minimiser runs, cleared when it ends;
+  // the evaluators skip work that only displays need.
   bool bInOptimization = false;
+  // A Monte-Carlo analysis is running: its synthetic data sets must not be rebuilt, and the
+  // optimisers run quietly and keep each refit's result for it.
+  bool bInMonteCarloProc = false;
 
   // The problem the optimisers work on when one is installed (null: the model's own).
   FitProblem* pInstalledFitProblem = nullptr;
@@ -46,7 +50,6 @@ struct FitState {
   long RANINI = -3;
 
   // ---- Analyses that run optimisations inside them (read by the optimisers) ----
-  bool bInMonteCarloProc = false;                   // a Monte-Carlo series of refits runs
   bool bMonteCarloRandomizeStartingPoints = false;  // each refit starts from a random point
   bool MCJUMPOUT = false;                           // a refit of the series was stopped
   bool bSearchConfidenceInterval = false;           // a confidence-interval search runs
