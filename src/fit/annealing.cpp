@@ -20,14 +20,6 @@
 
 namespace {
 
-void ColumnSums(float** p, int ndim, float* psum) {
-  for (int j = 1; j <= ndim; ++j) {
-    float sum = 0;
-    for (int i = 1; i <= ndim + 1; ++i) sum += p[i][j];
-    psum[j] = sum;
-  }
-}
-
 // A fresh uniform deviate's logarithm (ran1 is never 0 or 1).
 float LogUniform() { return std::log(ran1(&RANINI)); }
 
@@ -42,9 +34,7 @@ float AnnealingTemperature(float tmax, int k, int nsteps) {
 float amotsa(float tt, TXLAWindow* pWind, float** p, float* y, float* psum, int ndim, float* pb,
              float* yb, FitObjective funk, int ihi, float* yhi, float fac) {
   std::vector<float> ptry(static_cast<size_t>(ndim) + 1);
-  const float fac1 = (1.0f - fac) / static_cast<float>(ndim);
-  const float fac2 = fac1 - fac;
-  for (int j = 1; j <= ndim; ++j) ptry[j] = psum[j] * fac1 - p[ihi][j] * fac2;
+  SimplexTrialPoint(p, psum, ndim, ihi, fac, ptry.data());
   const float ytry = funk(ptry.data(), pWind);
   if (ytry <= *yb) {
     for (int j = 1; j <= ndim; ++j) pb[j] = ptry[j];
@@ -52,12 +42,8 @@ float amotsa(float tt, TXLAWindow* pWind, float** p, float* y, float* psum, int 
   }
   const float yflu = ytry - tt * LogUniform();
   if (yflu < *yhi) {
-    y[ihi] = ytry;
+    SimplexReplaceVertex(p, y, psum, ndim, ihi, ptry.data(), ytry);
     *yhi = yflu;
-    for (int j = 1; j <= ndim; ++j) {
-      psum[j] += ptry[j] - p[ihi][j];
-      p[ihi][j] = ptry[j];
-    }
   }
   return yflu;
 }
@@ -68,7 +54,7 @@ void SASimplexMin(float T, TXLAWindow* pWind, float** p, float* y, int ndim, flo
   const int mpts = ndim + 1;
   std::vector<float> psum(static_cast<size_t>(ndim) + 1);
   const float tt = -T * *yb;
-  ColumnSums(p, ndim, psum.data());
+  SimplexColumnSums(p, ndim, psum.data());
   for (;;) {
     if (JUMPOUT) return;
     int ilo = 1, ihi = 2;
@@ -117,7 +103,7 @@ void SASimplexMin(float T, TXLAWindow* pWind, float** p, float* y, int ndim, flo
           y[i] = funk(p[i], pWind);
         }
         *budget -= ndim;
-        ColumnSums(p, ndim, psum.data());
+        SimplexColumnSums(p, ndim, psum.data());
       }
     } else {
       ++*budget;
@@ -128,24 +114,10 @@ void SASimplexMin(float T, TXLAWindow* pWind, float** p, float* y, int ndim, flo
 bool SAOptimize(TXLAWindow* pWind) {
   FitProblem& problem = ActiveFitProblem();
   SATemperature = SAmaxTemp;
-  nsimpl = 0;
-  problem.Notify(FitStep::kBegin, pWind);
-  problem.Notify(FitStep::kRepaint, pWind);
-  problem.Notify(FitStep::kPrepareDistribution, pWind);
-  const float ftol = SimplexTolerance(FITTOL);
-  JUMPOUT = false;
-  nOptiIt = nOptiItTot = 0;
-  problem.Notify(FitStep::kShowParameters, pWind);
-  problem.Notify(FitStep::kScaleOn, pWind);
-  const int n = problem.Count();
-  if (n <= 0) {
-    problem.Notify(FitStep::kScaleOff, pWind);
-    problem.Notify(FitStep::kEnd, pWind);
-    SATemperature = SAmaxTemp;
-    return true;
-  }
+  float ftol = 0;
+  const int n = BeginSimplexFit(pWind, &ftol);
+  if (n <= 0) return true;
 
-  bInOptimization = true;
   WorkMatrix<float> p(n + 1, n);
   WorkVector<float> y(n + 1);
   WorkVector<float> pb(n);
@@ -171,17 +143,7 @@ bool SAOptimize(TXLAWindow* pWind) {
     if (budget > 0) break;
   }
 
-  bInOptimization = false;
-  if (JUMPOUT && bInMonteCarloProc) MCJUMPOUT = true;
-  JUMPOUT = false;
-  problem.Notify(FitStep::kBeforeFinalEvaluation, pWind);
-  SimplexSim(pb.get(), pWind);
-  problem.Notify(FitStep::kAfterFinalEvaluation, pWind);
-  if (bInMonteCarloProc) problem.StoreForMonteCarlo(pb.get());
-  problem.Notify(FitStep::kScaleOff, pWind);
-  problem.Notify(FitStep::kEnd, pWind);
-  problem.Notify(FitStep::kAfterRelease, pWind);
-  if (bOptiTmpSave) problem.Notify(FitStep::kBackup, pWind);
+  EndSimplexFit(pWind, pb.get());
 
   SATemperature = 0;
   if (bSAFinalML || bSAFinalSimplex) {

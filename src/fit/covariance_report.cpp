@@ -129,11 +129,7 @@ bool MLCovarianceMatrix(TXLAWindow* pWind, double** matrix, int* dim) {
   problem.Gather(start.get());
   WorkVector<double> a(n);
   WorkVector<int> pia(n);
-  for (int i = 1; i <= n; ++i) {
-    pMLUnits[i] = start[i];
-    a[i] = start[i] != 0 ? 1.0 : 0.0;
-    pia[i] = newpia[i] = 1;
-  }
+  MLScaledStart(start.get(), n, a.get(), pia.get());
   double sosq = 0;
   mlcof(pWind, a.get(), pia.get(), n, ppalpha, pbeta, &sosq);
   const bool abandoned = JUMPOUT || bMLERROR;

@@ -75,6 +75,14 @@ void WriteCurvatureFile(const float* values, int n) {
 
 }  // namespace
 
+void MLScaledStart(const float* start, int n, double* a, int* pia) {
+  for (int i = 1; i <= n; ++i) {
+    pMLUnits[i] = start[i];
+    a[i] = start[i] != 0 ? 1.0 : 0.0;
+    pia[i] = newpia[i] = 1;
+  }
+}
+
 void MLScaleParameters(float* v, int n) {
   for (int i = 1; i <= n; ++i)
     if (pMLUnits[i] != 0) v[i] *= pMLUnits[i];
@@ -247,11 +255,7 @@ bool MLOptimize(TXLAWindow* pWind) {
   }
   WorkVector<double> a(n);
   WorkVector<int> pia(n);
-  for (int i = 1; i <= n; ++i) {
-    pMLUnits[i] = start[i];
-    a[i] = start[i] != 0 ? 1.0 : 0.0;
-    pia[i] = newpia[i] = 1;
-  }
+  MLScaledStart(start.get(), n, a.get(), pia.get());
 
   bInOptimization = true;
   mlsosq = 0;

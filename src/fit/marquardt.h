@@ -18,6 +18,10 @@ void mlcof(TXLAWindow* pWind, double* a, int* pia, int n, double** alpha, double
 // ppcovarnormmat (relative units) and brings ppalpha and pbeta to parameter units.
 void mlmin(TXLAWindow* pWind, double* a, int* pia, int n, double* sosq, double* lambda);
 
+// Scales the start values: each one becomes its own unit in pMLUnits and enters a as 1 (a value
+// of 0 keeps the unit 0 and its own units); every parameter is fitted (pia and newpia 1).
+void MLScaledStart(const float* start, int n, double* a, int* pia);
+
 // Multiplies v[i] by its unit pMLUnits[i] where that is not 0.
 void MLScaleParameters(float* v, int n);
 

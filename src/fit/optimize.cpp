@@ -45,23 +45,10 @@ void NewSimplex(FitProblem& problem, TXLAWindow* pWind, WorkMatrix<float>& p, fl
 
 bool SimplexOptimize(TXLAWindow* pWind) {
   FitProblem& problem = ActiveFitProblem();
-  nsimpl = 0;
-  problem.Notify(FitStep::kBegin, pWind);
-  problem.Notify(FitStep::kRepaint, pWind);
-  problem.Notify(FitStep::kPrepareDistribution, pWind);
-  const float ftol = SimplexTolerance(FITTOL);
-  JUMPOUT = false;
-  nOptiIt = nOptiItTot = 0;
-  problem.Notify(FitStep::kShowParameters, pWind);
-  problem.Notify(FitStep::kScaleOn, pWind);
-  const int n = problem.Count();
-  if (n <= 0) {
-    problem.Notify(FitStep::kScaleOff, pWind);
-    problem.Notify(FitStep::kEnd, pWind);
-    return true;
-  }
+  float ftol = 0;
+  const int n = BeginSimplexFit(pWind, &ftol);
+  if (n <= 0) return true;
 
-  bInOptimization = true;
   WorkMatrix<float> p(n + 1, n);
   WorkVector<float> y(n + 1);
   WorkVector<float> reference(n);
@@ -90,17 +77,7 @@ bool SimplexOptimize(TXLAWindow* pWind) {
     if (converged) break;
   }
 
-  bInOptimization = false;
-  if (JUMPOUT && bInMonteCarloProc) MCJUMPOUT = true;
-  JUMPOUT = false;
-  problem.Notify(FitStep::kBeforeFinalEvaluation, pWind);
-  SimplexSim(p[best], pWind);
-  problem.Notify(FitStep::kAfterFinalEvaluation, pWind);
-  if (bInMonteCarloProc) problem.StoreForMonteCarlo(p[best]);
-  problem.Notify(FitStep::kScaleOff, pWind);
-  problem.Notify(FitStep::kEnd, pWind);
-  problem.Notify(FitStep::kAfterRelease, pWind);
-  if (bOptiTmpSave) problem.Notify(FitStep::kBackup, pWind);
+  EndSimplexFit(pWind, p[best]);
   problem.Notify(FitStep::kRepaint, pWind);
   problem.Notify(FitStep::kShowParameters, pWind);
   return true;

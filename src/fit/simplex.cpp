@@ -13,9 +13,7 @@
 #include "model/state.h"
 #include "numeric/messages.h"
 
-namespace {
-
-void ColumnSums(float** p, int ndim, float* psum) {
+void SimplexColumnSums(float** p, int ndim, float* psum) {
   for (int j = 1; j <= ndim; ++j) {
     float sum = 0;
     for (int i = 1; i <= ndim + 1; ++i) sum += p[i][j];
@@ -23,7 +21,56 @@ void ColumnSums(float** p, int ndim, float* psum) {
   }
 }
 
-}  // namespace
+void SimplexTrialPoint(float** p, const float* psum, int ndim, int ihi, float fac, float* ptry) {
+  const float fac1 = (1.0f - fac) / static_cast<float>(ndim);
+  const float fac2 = fac1 - fac;
+  for (int j = 1; j <= ndim; ++j) ptry[j] = psum[j] * fac1 - p[ihi][j] * fac2;
+}
+
+void SimplexReplaceVertex(float** p, float* y, float* psum, int ndim, int ihi, const float* ptry,
+                          float ytry) {
+  y[ihi] = ytry;
+  for (int j = 1; j <= ndim; ++j) {
+    psum[j] += ptry[j] - p[ihi][j];
+    p[ihi][j] = ptry[j];
+  }
+}
+
+int BeginSimplexFit(TXLAWindow* pWind, float* ftol) {
+  FitProblem& problem = ActiveFitProblem();
+  nsimpl = 0;
+  problem.Notify(FitStep::kBegin, pWind);
+  problem.Notify(FitStep::kRepaint, pWind);
+  problem.Notify(FitStep::kPrepareDistribution, pWind);
+  *ftol = SimplexTolerance(FITTOL);
+  JUMPOUT = false;
+  nOptiIt = nOptiItTot = 0;
+  problem.Notify(FitStep::kShowParameters, pWind);
+  problem.Notify(FitStep::kScaleOn, pWind);
+  const int n = problem.Count();
+  if (n <= 0) {
+    problem.Notify(FitStep::kScaleOff, pWind);
+    problem.Notify(FitStep::kEnd, pWind);
+    return 0;
+  }
+  bInOptimization = true;
+  return n;
+}
+
+void EndSimplexFit(TXLAWindow* pWind, float* best) {
+  FitProblem& problem = ActiveFitProblem();
+  bInOptimization = false;
+  if (JUMPOUT && bInMonteCarloProc) MCJUMPOUT = true;
+  JUMPOUT = false;
+  problem.Notify(FitStep::kBeforeFinalEvaluation, pWind);
+  SimplexSim(best, pWind);
+  problem.Notify(FitStep::kAfterFinalEvaluation, pWind);
+  if (bInMonteCarloProc) problem.StoreForMonteCarlo(best);
+  problem.Notify(FitStep::kScaleOff, pWind);
+  problem.Notify(FitStep::kEnd, pWind);
+  problem.Notify(FitStep::kAfterRelease, pWind);
+  if (bOptiTmpSave) problem.Notify(FitStep::kBackup, pWind);
+}
 
 int LowestVertex(const float* y, int m) {
   int best = 1;
@@ -35,17 +82,9 @@ int LowestVertex(const float* y, int m) {
 float amotry(TXLAWindow* pWind, float** p, float* y, float* psum, int ndim, FitObjective funk,
              int ihi, float fac) {
   std::vector<float> ptry(static_cast<size_t>(ndim) + 1);
-  const float fac1 = (1.0f - fac) / static_cast<float>(ndim);
-  const float fac2 = fac1 - fac;
-  for (int j = 1; j <= ndim; ++j) ptry[j] = psum[j] * fac1 - p[ihi][j] * fac2;
+  SimplexTrialPoint(p, psum, ndim, ihi, fac, ptry.data());
   const float ytry = funk(ptry.data(), pWind);
-  if (ytry < y[ihi]) {
-    y[ihi] = ytry;
-    for (int j = 1; j <= ndim; ++j) {
-      psum[j] += ptry[j] - p[ihi][j];
-      p[ihi][j] = ptry[j];
-    }
-  }
+  if (ytry < y[ihi]) SimplexReplaceVertex(p, y, psum, ndim, ihi, ptry.data(), ytry);
   return ytry;
 }
 
@@ -58,7 +97,7 @@ void SimplexMin(TXLAWindow* pWind, float** p, float* y, int ndim, float ftol, Fi
   nOptiIt = 0;
   float ylow = 0;
   *nfunk = 0;
-  ColumnSums(p, ndim, psum.data());
+  SimplexColumnSums(p, ndim, psum.data());
   for (;;) {
     if (JUMPOUT) return;
     int ilo = 1, ihi, inhi;
@@ -114,7 +153,7 @@ void SimplexMin(TXLAWindow* pWind, float** p, float* y, int ndim, float ftol, Fi
           y[i] = funk(p[i], pWind);
         }
         *nfunk += ndim;
-        ColumnSums(p, ndim, psum.data());
+        SimplexColumnSums(p, ndim, psum.data());
       }
     } else {
       --*nfunk;
