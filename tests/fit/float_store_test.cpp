@@ -131,7 +131,7 @@ TEST_F(FloatStoreTest, RoundTripClearsFlagsWhoseConditionFails) {
   EXPECT_EQ(piVaryConc[1], 1);
 }
 
-TEST_F(FloatStoreTest, AllOnesFloatEveryReachableFlagButTheHybridFactors) {
+TEST_F(FloatStoreTest, AllOnesFloatEveryReachableFlag) {
   Add(1);
   Add(2);
   bGlobMixContiDisc = true;
@@ -146,7 +146,6 @@ TEST_F(FloatStoreTest, AllOnesFloatEveryReachableFlagButTheHybridFactors) {
   EXPECT_EQ(VaryGlobalITCCellConcCorrection, 1);
   EXPECT_EQ(piVarySed[1], 1);
   EXPECT_EQ(piVarySed[2], 0);  // species 2 is absent
-
 }
 
 TEST_F(FloatStoreTest, HybridBlocksComeBetweenTheSlotsAndTheGlobalFlags) {
