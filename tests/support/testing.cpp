@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "experiment/scan_state.h"
+#include "evaluation/state.h"
 #include "experiment/state.h"
 #include "globalsolver/state.h"
 #include "massaction/state.h"
@@ -75,6 +76,7 @@ void ResetAllState() {
   ResetDistributionStandIns();
   ResetExplorerStandIns();
   ResetGlobalSolverStandIns();
+  ResetEvaluationState();
 }
 
 void VelcaroTest::SetUp() {

@@ -1,0 +1,293 @@
+// Time- and radially-invariant noise of partial-boundary fits, where each scan is fitted over
+// its own radial range and each grid point in its own run of scans. TI alone (with or without
+// the amplitudes) is one grid-point centring; TI with RI is found by alternating least squares
+// (block coordinate descent: TI for the given RI, then RI for the given TI), which lowers the
+// rms residual at every step.
+// Departures, each mending a fault: every message is shown at most once per call, and during a
+// fit at most once per fit (the variant with amplitudes showed one box per iteration, up to
+// 1001 per evaluation); the convergence test looks at the absolute change first, so a perfect
+// fit (previous rms 0) never divides by zero.
+#include <cmath>
+
+#include "evaluation/noise_support.h"
+#include "numeric/messages.h"
+#include "numeric/nrutil.h"
+#include "numeric/state.h"
+
+using namespace noise;
+
+namespace {
+
+constexpr float kEpsilonPlain = 5e-8f;          // rms change that ends the plain alternation
+constexpr int kIterationsPlain = 100;           // last iteration of the plain alternation
+constexpr float kEpsilonAmplitudes = 1e-6f;     // the same with amplitudes
+constexpr int kIterationsAmplitudes = 1000;
+
+const char* const kMessages[4] = {
+    nullptr,
+    "TI-RI iterations for partial boundary noise calculation not converging (1)",
+    "diverging TI-RI iterations for partial boundary noise calculation (2)",
+    "TI-RI iterations for partial boundary noise calculation not converged (3)",
+};
+
+// The messages of one alternation: each shown at most once per call, during a fit at most once
+// per fit; quietDuringFit: none while a fit runs or after the user interrupted.
+class AlternationMessages {
+ public:
+  explicit AlternationMessages(bool quietDuringFit) : quiet_(quietDuringFit) {}
+  void Show(int number) {
+    if (shown_[number]) return;
+    if (quiet_ && (BKBINTERRUPT.load() || bInOptimization)) return;
+    shown_[number] = true;
+    if (bInOptimization && pbNoiseMessageShownInFit[number].exchange(true)) return;
+    ErrorMessage(kMessages[number], 0);
+  }
+
+ private:
+  bool quiet_;
+  bool shown_[4] = {};
+};
+
+bool Converged(float r, float prev, float eps) {
+  if (std::fabs(r - prev) < eps) return true;
+  return prev != 0 && std::fabs((r - prev) / prev) < eps;
+}
+
+void ClearTIAndRI(CExperiment& x) {
+  ClearTI(x);
+  std::fill(x.pCommonRIBaseline + 1, x.pCommonRIBaseline + x.NFILES + 1, 0.0f);
+}
+
+// rms over the fitted points of y - model - TI(i) - RI(f), model = sum of amp(c) L_c over E.
+template <class Amp>
+float FittedRms(const CExperiment& x, Amp amp) {
+  const Terms e = ExistingTerms();
+  double sum = 0;
+  for (int f = 1; f <= x.NFILES; ++f) {
+    const Range r = ScanRange(x, f);
+    for (int i = r.lo; i <= r.hi; ++i) {
+      double v = static_cast<double>(x.ppACommonGridAbs[f][i]) - x.pCommonTIBaseline[i] -
+                 x.pCommonRIBaseline[f];
+      for (int k = 1; k <= e.n; ++k) v -= amp(e.c[k]) * x.pppACommonLammFitData[e.c[k]][f][i];
+      sum += v * v;
+    }
+  }
+  return x.nFitTotal > 0 ? static_cast<float>(std::sqrt(sum / x.nFitTotal)) : 0.0f;
+}
+
+}  // namespace
+
+void CExperiment::PBOptimizeTimeIDNoise() {
+  MakeCommonDataAvgs();
+  GridMeanResidualToTI(*this, ExistingTerms(), false);
+  ProjectToMakeNewPpAFit();
+  xBaseline = 0;
+}
+
+void CExperiment::PBOptimizeTimeIDNoiseAndConcs() {
+  MapComps();
+  NormalizeLammFits(ncomps, compindx);
+  MakeLammFitAvgs(ncomps, compindx);
+  MakeCommonDataAvgs();
+  BuildNormalSystem(
+      *this, ncomps, Region::Fitted,
+      [&](int f, int i) { return static_cast<double>(ppACommonGridAbs[f][i]) - pCommonAvgData[i]; },
+      [&](int k, int f, int i) {
+        const int c = compindx[k];
+        return static_cast<double>(pppACommonLammFitData[c][f][i]) - ppACommonLammFitAvg[c][i];
+      },
+      xpamatrix, xpbmatrix, true);
+  SolveAmplitudes(*this, xpamatrix, ncomps);
+  StoreLocalConcentrations(*this, ncomps, compindx, xpbmatrix);
+  MakeConcsToC1Fractions();
+  AverageResLocToTIBaseline(ncomps, compindx, xpbmatrix);
+  RescaleLammFits(ncomps, compindx, xpbmatrix);
+  xBaseline = 0;
+  ProjectToMakeNewPpAFit();
+}
+
+float CExperiment::PBIterCalculateSSR() {
+  return FittedRms(*this, [](int) { return 1.0; });
+}
+
+float CExperiment::PBIterCalculateSSRConc() {
+  return FittedRms(*this, [this](int c) { return static_cast<double>(pLocalConcentrations[c]); });
+}
+
+float CExperiment::PBIterOptimTIforGivenRI() {
+  const Terms e = ExistingTerms();
+  for (int i = 1; i <= nCommonGrid; ++i) {
+    const Range p = Positions(*this, i);
+    if (p.empty()) {
+      pCommonTIBaseline[i] = 0;
+      continue;
+    }
+    double sum = 0;
+    for (int j = p.lo; j <= p.hi; ++j) {
+      const int f = CTIMEORDER[j];
+      double v = static_cast<double>(ppACommonGridAbs[f][i]) - pCommonRIBaseline[f];
+      for (int k = 1; k <= e.n; ++k) v -= pppACommonLammFitData[e.c[k]][f][i];
+      sum += v;
+    }
+    pCommonTIBaseline[i] = static_cast<float>(sum / p.size());
+  }
+  return PBIterCalculateSSR();
+}
+
+float CExperiment::PBIterOptimRIforGivenTI() {
+  const Terms e = ExistingTerms();
+  for (int f = 1; f <= NFILES; ++f) {
+    const Range r = ScanRange(*this, f);
+    if (r.empty()) {
+      pCommonRIBaseline[f] = 0;
+      continue;
+    }
+    double sum = 0;
+    for (int i = r.lo; i <= r.hi; ++i) {
+      double v = static_cast<double>(ppACommonGridAbs[f][i]) - pCommonTIBaseline[i];
+      for (int k = 1; k <= e.n; ++k) v -= pppACommonLammFitData[e.c[k]][f][i];
+      sum += v;
+    }
+    pCommonRIBaseline[f] = static_cast<float>(sum / r.size());
+  }
+  return PBIterCalculateSSR();
+}
+
+void CExperiment::PBOptimizeTimeIDRIDNoise() {
+  MakeCommonDataAvgs();
+  MapComps();
+  ClearTIAndRI(*this);
+  const float rT = PBIterOptimTIforGivenRI();
+  ClearTIAndRI(*this);
+  const float rR = PBIterOptimRIforGivenTI();
+  if (rT < rR) ClearTIAndRI(*this);
+  float prev = rR;
+  AlternationMessages messages(true);
+  for (int it = 0; it <= kIterationsPlain; ++it) {
+    const float t = PBIterOptimTIforGivenRI();
+    const float r = PBIterOptimRIforGivenTI();
+    if (Converged(r, prev, kEpsilonPlain)) break;
+    if (r - t > kEpsilonPlain) messages.Show(1);
+    if (r > prev) {
+      messages.Show(2);
+      break;
+    }
+    prev = r;
+    if (it == kIterationsPlain) messages.Show(3);
+  }
+  xBaseline = 0;
+  ProjectToMakeNewPpAFit();
+  AddRIToFit(*this);
+}
+
+float CExperiment::PBIterOptimTIandConcsforGivenRI() {
+  if (!xpRIavgs) return PBIterCalculateSSRConc();
+  for (int i = 1; i <= nCommonGrid; ++i) {
+    const Range p = Positions(*this, i);
+    double sum = 0;
+    for (int j = p.lo; j <= p.hi; ++j) sum += pCommonRIBaseline[CTIMEORDER[j]];
+    xpRIavgs[i] = p.empty() ? 0.0f : static_cast<float>(sum / p.size());
+  }
+  BuildNormalSystem(
+      *this, ncomps, Region::Fitted,
+      [&](int f, int i) {
+        return (static_cast<double>(ppACommonGridAbs[f][i]) - pCommonAvgData[i]) -
+               (static_cast<double>(pCommonRIBaseline[f]) - xpRIavgs[i]);
+      },
+      [&](int k, int f, int i) {
+        const int c = compindx[k];
+        return static_cast<double>(pppACommonLammFitData[c][f][i]) - ppACommonLammFitAvg[c][i];
+      },
+      xpamatrix2, xpbmatrix, !xpGivenRIFunInitialized);
+  xpGivenRIFunInitialized = true;
+  SolveAmplitudes(*this, xpamatrix2, ncomps);
+  StoreLocalConcentrations(*this, ncomps, compindx, xpbmatrix);
+  const Terms e = ExistingTerms();
+  for (int i = 1; i <= nCommonGrid; ++i) {
+    double ti = static_cast<double>(pCommonAvgData[i]) - xpRIavgs[i];
+    for (int k = 1; k <= e.n; ++k)
+      ti -= static_cast<double>(pLocalConcentrations[e.c[k]]) * ppACommonLammFitAvg[e.c[k]][i];
+    pCommonTIBaseline[i] = static_cast<float>(ti);
+  }
+  xBaseline = 0;
+  return PBIterCalculateSSRConc();
+}
+
+float CExperiment::PBIterOptimRIandConcsforGivenTI() {
+  if (!xpTIScanAvgs) return PBIterCalculateSSRConc();
+  for (int f = 1; f <= NFILES; ++f) {
+    const Range r = ScanRange(*this, f);
+    double sum = 0;
+    for (int i = r.lo; i <= r.hi; ++i) sum += pCommonTIBaseline[i];
+    xpTIScanAvgs[f] = r.empty() ? 0.0f : static_cast<float>(sum / r.size());
+  }
+  BuildNormalSystem(
+      *this, ncomps, Region::Fitted,
+      [&](int f, int i) {
+        return static_cast<double>(ppACommonGridAbs[f][i]) - pCommonScanAvgData[f] -
+               pCommonTIBaseline[i] + xpTIScanAvgs[f];
+      },
+      [&](int k, int f, int i) {
+        const int c = compindx[k];
+        return static_cast<double>(pppACommonLammFitData[c][f][i]) - ppACommonLammFitScanAvg[c][f];
+      },
+      xpamatrix, xpbmatrix, !xpGivenTIFunInitialized);
+  xpGivenTIFunInitialized = true;
+  SolveAmplitudes(*this, xpamatrix, ncomps);
+  StoreLocalConcentrations(*this, ncomps, compindx, xpbmatrix);
+  const Terms e = ExistingTerms();
+  for (int f = 1; f <= NFILES; ++f) {
+    double ri = static_cast<double>(pCommonScanAvgData[f]) - xpTIScanAvgs[f];
+    for (int k = 1; k <= e.n; ++k)
+      ri -= static_cast<double>(pLocalConcentrations[e.c[k]]) * ppACommonLammFitScanAvg[e.c[k]][f];
+    pCommonRIBaseline[f] = static_cast<float>(ri);
+  }
+  xBaseline = 0;
+  return PBIterCalculateSSRConc();
+}
+
+void CExperiment::PBIterOptimizeTimeIDRIDNoiseandConcs() {
+  MakeCommonDataAvgs();
+  MapComps();
+  NormalizeLammFits(ncomps, compindx);
+  MakeLammFitAvgs(ncomps, compindx);
+  MakeCommonDataAvgs();
+  MakeScanAverages(ncomps, compindx);
+  xpTIScanAvgs = vector(1, std::max(NFILES, 1));
+  xpRIavgs = vector(1, std::max(nCommonGrid, 1));
+  xpGivenTIFunInitialized = false;
+  xpGivenRIFunInitialized = false;
+
+  ClearTIAndRI(*this);
+  const float r1 = PBIterOptimTIandConcsforGivenRI();
+  float prev = r1;
+  ClearTIAndRI(*this);
+  const float r2 = PBIterOptimRIandConcsforGivenTI();
+  if (r1 < r2)
+    ClearTIAndRI(*this);
+  else
+    prev = r2;
+  AlternationMessages messages(false);
+  for (int it = 0; it <= kIterationsAmplitudes; ++it) {
+    const float t = PBIterOptimTIandConcsforGivenRI();
+    const float r = PBIterOptimRIandConcsforGivenTI();
+    if (r - t > kEpsilonAmplitudes) messages.Show(1);
+    if (Converged(r, prev, kEpsilonAmplitudes)) break;
+    if (r > prev) {
+      messages.Show(2);
+      break;
+    }
+    prev = r;
+    if (it == kIterationsAmplitudes) messages.Show(3);
+  }
+
+  xBaseline = 0;
+  RescaleLammFits(ncomps, compindx, xpbmatrix);
+  MakeConcsToC1Fractions();
+  ProjectToMakeNewPpAFit();
+  AddRIToFit(*this);
+  free_vector(xpTIScanAvgs, 1, std::max(NFILES, 1));
+  free_vector(xpRIavgs, 1, std::max(nCommonGrid, 1));
+  xpTIScanAvgs = nullptr;
+  xpRIavgs = nullptr;
+}
