@@ -71,8 +71,9 @@ void Build(CExperiment& x, const Layout& l) {
   }
   x.iCommonGridLeftLimInd = commonLo;
   x.iCommonGridRightLimInd = commonHi;
-  // Each grid point's run of time positions whose scans fit it.
-  for (int i = 1; i <= l.N; ++i) {
+  // Each grid point's run of time positions whose scans fit it (all scans without a partial
+  // boundary, as the record keeps them).
+  for (int i = 1; i <= l.N && l.partialBoundary; ++i) {
     auto holds = [&](int s) {
       const int f = x.CTIMEORDER[s];
       return x.iCommonGridLeftLimIndVEC[f] <= i && i <= x.iCommonGridRightLimIndVEC[f];
@@ -129,6 +130,7 @@ Layout FromTable(const Table& t, EXPERIMENTTYPE type, const std::string& dataPre
     for (double s : t.At("order")) l.order.push_back(static_cast<int>(s));
   if (t.Has("stretch"))
     for (double s : t.At("stretch")) l.stretch.push_back(static_cast<int>(s));
+  l.partialBoundary = !t.Has("range");
   for (int f = 1; f <= l.S; ++f) {
     const std::vector<double>& r =
         t.Has("range") ? t.At("range") : t.At("range " + std::to_string(f));

@@ -35,6 +35,7 @@ struct Layout {
   std::vector<int> components;               // existing components
   std::vector<int> order;                    // data index at each time position (empty: 1..S)
   std::vector<std::pair<int, int>> ranges;   // fitted grid range of each scan
+  bool partialBoundary = false;  // grid points are fitted in runs of scans (else in all scans)
   std::function<float(int f, int i)> data;
   std::function<float(int c, int f, int i)> unit;
   std::function<float(int c, int f)> amplitude;  // evaluation amplitude
