@@ -3,16 +3,14 @@
 // the amplitudes) is one grid-point centring; TI with RI is found by alternating least squares
 // (block coordinate descent: TI for the given RI, then RI for the given TI), which lowers the
 // rms residual at every step.
-// Departures, each mending a fault: every message is shown at most once per call, and during a
-// fit at most once per fit (the variant with amplitudes showed one box per iteration, up to
-// 1001 per evaluation); the convergence test looks at the absolute change first, so a perfect
-// fit (previous rms 0) never divides by zero.
+// Departures, each mending a fault: the messages are shown at most once per call, and during a
+// fit at most once per fit (alternation_messages.h); the convergence test looks at the absolute
+// change first, so a perfect fit (previous rms 0) never divides by zero.
 #include <cmath>
 
+#include "evaluation/alternation_messages.h"
 #include "evaluation/noise_support.h"
-#include "numeric/messages.h"
 #include "numeric/nrutil.h"
-#include "numeric/state.h"
 
 using namespace noise;
 
@@ -22,31 +20,6 @@ constexpr float kEpsilonPlain = 5e-8f;          // rms change that ends the plai
 constexpr int kIterationsPlain = 100;           // last iteration of the plain alternation
 constexpr float kEpsilonAmplitudes = 1e-6f;     // the same with amplitudes
 constexpr int kIterationsAmplitudes = 1000;
-
-const char* const kMessages[4] = {
-    nullptr,
-    "TI-RI iterations for partial boundary noise calculation not converging (1)",
-    "diverging TI-RI iterations for partial boundary noise calculation (2)",
-    "TI-RI iterations for partial boundary noise calculation not converged (3)",
-};
-
-// The messages of one alternation: each shown at most once per call, during a fit at most once
-// per fit; quietDuringFit: none while a fit runs or after the user interrupted.
-class AlternationMessages {
- public:
-  explicit AlternationMessages(bool quietDuringFit) : quiet_(quietDuringFit) {}
-  void Show(int number) {
-    if (shown_[number]) return;
-    if (quiet_ && (BKBINTERRUPT.load() || bInOptimization)) return;
-    shown_[number] = true;
-    if (bInOptimization && pbNoiseMessageShownInFit[number].exchange(true)) return;
-    ErrorMessage(kMessages[number], 0);
-  }
-
- private:
-  bool quiet_;
-  bool shown_[4] = {};
-};
 
 bool Converged(float r, float prev, float eps) {
   if (std::fabs(r - prev) < eps) return true;

@@ -125,3 +125,39 @@ TEST_F(NoiseTest, StretchVariantsWithoutStretchEqualTheirPlainOnes) {
 
 }  // namespace
 }  // namespace noise_test
+
+namespace noise_test {
+namespace {
+
+// The common range ends 1 point before the grid's end while the stretch reaches 3 points: the
+// fitted reference points end at N - 3, so no shifted range leaves the grid (the sanitizer
+// build checks the reads), and the result is that of a common range ending there.
+TEST_F(NoiseTest, StretchRangesStayOnTheGrid) {
+  const Table t("multi_speed.txt");
+  const Op kOps[] = {&CExperiment::MultiEQStretchOptimizeTimeIDNoise,
+                     &CExperiment::MultiEQStretchOptimizeTimeIDRIDNoise,
+                     &CExperiment::MultiEQStretchOptimizeTimeIDNoiseAndConcs,
+                     &CExperiment::MultiEQStretchOptimizeTimeIDRIDNoiseAndConcs};
+  for (Op op : kOps) {
+    CExperiment far, cut;
+    BuildMulti(far, t, true);
+    BuildMulti(cut, t, true);
+    const int N = far.nCommonGrid;
+    ASSERT_EQ(far.imaxStretch, 3);
+    for (CExperiment* x : {&far, &cut}) {
+      x->iCommonGridRightLimInd = x == &far ? N - 1 : N - 3;
+      for (int f = 1; f <= x->NFILES; ++f) x->iCommonGridRightLimIndVEC[f] = x->iCommonGridRightLimInd;
+      x->MakeCommonDataAvgs();
+    }
+    (far.*op)();
+    (cut.*op)();
+    for (int f = 1; f <= N && f <= far.NFILES; ++f) {
+      EXPECT_EQ(far.pCommonRIBaseline[f], cut.pCommonRIBaseline[f]);
+      EXPECT_EQ(far.ppMultiLocalConcentrations[f][1], cut.ppMultiLocalConcentrations[f][1]);
+    }
+    for (int i = 1; i <= N; ++i) EXPECT_EQ(far.pCommonTIBaseline[i], cut.pCommonTIBaseline[i]);
+  }
+}
+
+}  // namespace
+}  // namespace noise_test

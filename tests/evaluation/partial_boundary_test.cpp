@@ -2,7 +2,9 @@
 // points (S = 8, N = 60, ranges moving outward, a time order that is not the data order), the
 // alternation's descent, its stops and its messages.
 #include <cmath>
+#include <limits>
 
+#include "evaluation/alternation_messages.h"
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
 #include "noise_fixture.h"
@@ -119,6 +121,75 @@ TEST_F(NoiseTest, PartialBoundaryEliminationsEqualDenseLeastSquares) {
     // A grid point outside every scan's range has no TI.
     for (int i : {1, 4, 52, 60}) EXPECT_EQ(x.pCommonTIBaseline[i], 0.0f) << i;
   }
+}
+
+}  // namespace
+}  // namespace noise_test
+
+namespace noise_test {
+namespace {
+
+int Boxes(platform::HeadlessBackend& ui, const std::string& text) {
+  int n = 0;
+  for (const auto& e : ui.LogOf("messagebox")) n += e.text == text;
+  return n;
+}
+
+const std::string kNotConverging =
+    "TI-RI iterations for partial boundary noise calculation not converging (1)";
+const std::string kNotConverged =
+    "TI-RI iterations for partial boundary noise calculation not converged (3)";
+
+TEST_F(NoiseTest, AlternationMessagesOncePerCallAndOncePerFit) {
+  {
+    noise::AlternationMessages m(false);
+    for (int it = 0; it < 1001; ++it) m.Show(1);
+    EXPECT_EQ(Boxes(ui(), kNotConverging), 1);
+    EXPECT_EQ(ui().LogOf("messagebox").at(0).caption, "Error");
+  }
+  ui().ClearLog();
+  bInOptimization = true;
+  for (int call = 0; call < 3; ++call) noise::AlternationMessages(false).Show(1);
+  EXPECT_EQ(Boxes(ui(), kNotConverging), 1);
+  ResetNoiseAlgebraWarnings();  // a new fit
+  noise::AlternationMessages(false).Show(1);
+  EXPECT_EQ(Boxes(ui(), kNotConverging), 2);
+
+  // The alternation without amplitudes is quiet during fits and after an interruption.
+  ui().ClearLog();
+  ResetNoiseAlgebraWarnings();
+  noise::AlternationMessages(true).Show(1);
+  bInOptimization = false;
+  BKBINTERRUPT = true;
+  noise::AlternationMessages(true).Show(1);
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+  BKBINTERRUPT = false;
+  noise::AlternationMessages(true).Show(1);
+  EXPECT_EQ(Boxes(ui(), kNotConverging), 1);
+}
+
+// Data that never let the rms settle (a point that is not a number) run both alternations to
+// their iteration limit: "not converged (3)" once per call outside a fit; during a fit the
+// variant without amplitudes says nothing and the other says it once per fit.
+TEST_F(NoiseTest, AlternationsStopAtTheirLimitAndSaySo) {
+  const Table t("partial_boundary.txt");
+  CExperiment x;
+  BuildPB(x, t);
+  x.ppACommonGridAbs[2][20] = std::numeric_limits<float>::quiet_NaN();
+  x.PBOptimizeTimeIDRIDNoise();
+  x.PBIterOptimizeTimeIDRIDNoiseandConcs();
+  EXPECT_EQ(Boxes(ui(), kNotConverged), 2);
+  EXPECT_EQ(x.xpTIScanAvgs, nullptr);
+  EXPECT_EQ(x.xpRIavgs, nullptr);
+
+  ui().ClearLog();
+  bInOptimization = true;
+  for (int step = 0; step < 2; ++step) {
+    x.PBOptimizeTimeIDRIDNoise();
+    x.PBIterOptimizeTimeIDRIDNoiseandConcs();
+  }
+  EXPECT_EQ(Boxes(ui(), kNotConverged), 1);
+  EXPECT_EQ(ui().LogOf("messagebox").size(), 1u);
 }
 
 }  // namespace
