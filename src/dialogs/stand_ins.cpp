@@ -7,15 +7,15 @@
 #include "shell/state.h"
 
 void InitializeParameter() {
-  if (bStartupParamsRead) return;
-  for (int i = 1; i <= kStandInSpecies; ++i) {
-    SpeciesPresent[i] = 0;
-    SpeciesConc[i] = SpeciesS[i] = SpeciesD[i] = 0.0f;
+  if (bStartupParametersRead) return;
+  for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
+    piComponentExist[i] = piVaryConc[i] = piVarySed[i] = piVaryDiffCoeff[i] = 0;
+    pfConcentration[i] = pfSed[i] = pfDiffCoeff[i] = 0.0f;
   }
-  SpeciesPresent[1] = 1;
-  SpeciesConc[1] = 0.5f;
-  SpeciesS[1] = 4.0f;
-  SpeciesD[1] = 5.0f;
+  piComponentExist[1] = 1;
+  pfConcentration[1] = 0.5f;
+  pfSed[1] = 4.0f;
+  pfDiffCoeff[1] = bFitMandS ? 50000.0f : 5.0f;  // molar mass (g/mol) or D (1e-7 cm²/s)
 }
 
 // Counts the values of the Lamm preference file; the settings themselves belong to the dialog.

@@ -2,6 +2,7 @@
 // The per-experiment component getters are free functions here; the subsystem makes them
 // members of CExperiment. Each returns a new metafile owned by the caller, or null.
 #pragma once
+#include "distribution/state.h"
 #include "platform/metafile.h"
 
 class CExperiment;
@@ -13,7 +14,6 @@ extern CWINPlot* pMCDPlot;     // hybrid and multi-wavelength distributions
 extern CScreenButton* pTestButton;
 extern bool bWithPriorProb1, bWithPriorProb2, bWithPriorProb3;
 extern bool bPARAMBOXOPEN;
-constexpr int MAXMIXCONTIDISC = 10;
 
 void IniMaxEntPriorLists();
 // The prior lists were emptied (IniMaxEntPriorLists ran).

@@ -4,6 +4,7 @@ bool bCLAMMDEBUG = false;
 bool bCLAMMDEBUGFILEOUT = true;
 bool bTHREADDEBUG = false;
 bool bTHREADDEBUGFILEOUT = true;
+CAllFluorophores* pFLUOROPHORES = nullptr;
 
 void ResetLammState() {
   bCLAMMDEBUG = false;

@@ -14,6 +14,10 @@ extern bool bCLAMMDEBUGFILEOUT;
 extern bool bTHREADDEBUG;
 extern bool bTHREADDEBUGFILEOUT;
 
+// The fluorophore set of the fluorescence model; null until first created (then kept).
+class CAllFluorophores;
+extern CAllFluorophores* pFLUOROPHORES;
+
 // Restores every built-in default of the Lamm solver's program-wide state.
 void ResetLammState();
 

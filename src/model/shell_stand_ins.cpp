@@ -18,28 +18,6 @@
 #include "platform/services.h"
 #include "shell/state.h"
 
-std::string STARTUPMODELFILE, STARTUPCONFIGFILE, CONFIGDIRFILE, TMPCONFIGFILE;
-int iCurrentModelCommand = 198;
-int SpeciesPresent[kStandInSpecies + 1] = {};
-float SpeciesConc[kStandInSpecies + 1] = {}, SpeciesS[kStandInSpecies + 1] = {},
-      SpeciesD[kStandInSpecies + 1] = {};
-float logHetKa = 5.0f, AssocMassA = 30000.0f, AssocMassB = 45000.0f;
-bool bStartupParamsRead = false;
-bool bShouldSaveGlobal = false, bDontAskVBar20 = false;
-bool bNonidealSelfAssoc = false, bNonidealHeteroAssoc = false;
-bool bContinuous = false, bDiscreteDistribution = false, bContinuousSDistribution = false,
-     b2dDistSFFAnalysis = false, b2dDistSRAnalysis = false, b2dDistMFFAnalysis = false,
-     bMultiWLContiDisc = false, bFloMultiContiDisc = false;
-bool bWithSSROutput = false;
-bool bAllXpEquilibrium = false, bAllXpVelocity = false, bAllXpDLS = false, bAllXpIsotherm = false,
-     bAllXpITC = false, bXpContainITC = false, bXpContainDLS = false, bXpContainIsotherm = false,
-     bXpContainSwIsotherm = false;
-bool bAllXpITC_saltVariation = false, bAllXpITC_TemperatureVariation = false,
-     bAllXpITC_BufferVariation = false, bAllXpITC_pHVariation = false;
-int newExperimentNumber = 0;
-std::vector<std::string> StandInLoadLog;
-std::string DataFileNames;
-
 namespace {
 
 constexpr const char* kConfigMarker = "VELCARO configuration";
@@ -66,10 +44,10 @@ const char* DefaultFileOf(int command) {
 std::vector<float*> ParametersOf(int command) {
   std::vector<float*> p;
   if (command == kHetABCCommand) return {&logHetKa, &AssocMassA, &AssocMassB};
-  for (int i = 1; i <= kStandInSpecies; ++i) {
-    p.push_back(&SpeciesConc[i]);
-    p.push_back(&SpeciesS[i]);
-    p.push_back(&SpeciesD[i]);
+  for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
+    p.push_back(&pfConcentration[i]);
+    p.push_back(&pfSed[i]);
+    p.push_back(&pfDiffCoeff[i]);
   }
   return p;
 }
@@ -81,7 +59,7 @@ bool WriteParameters(const std::string& path, int command) {
   std::fprintf(f.get(), "%d (# of parameter follow)\n", static_cast<int>(p.size()));
   for (float* v : p) std::fprintf(f.get(), "%f\n", *v);
   if (command == kSpeciesAnalysisCommand)
-    for (int i = 1; i <= kStandInSpecies; ++i) std::fprintf(f.get(), "%d\n", SpeciesPresent[i]);
+    for (int i = 1; i <= NMAXCOMPONENTS; ++i) std::fprintf(f.get(), "%d\n", piComponentExist[i]);
   return f.Commit();
 }
 
@@ -101,8 +79,8 @@ bool ReadParameters(const std::string& path, int command) {
   if (values.size() < p.size()) return false;
   for (size_t i = 0; i < p.size(); ++i) *p[i] = values[i];
   if (command == kSpeciesAnalysisCommand)
-    for (int i = 1; i <= kStandInSpecies && std::getline(in, line); ++i)
-      SpeciesPresent[i] = std::atoi(line.c_str());
+    for (int i = 1; i <= NMAXCOMPONENTS && std::getline(in, line); ++i)
+      piComponentExist[i] = std::atoi(line.c_str());
   return true;
 }
 
@@ -124,7 +102,7 @@ bool ReadConfiguration(TXLAWindow* w, const std::string& path) {
 
 }  // namespace
 
-void IniModelFileNames() { STARTUPMODELFILE = VELCAROPATH + "velcarostartupmodel.ini"; }
+void IniModelFileNames() { INIMODELFILE = VELCAROPATH + "velcarostartupmodel.ini"; }
 
 void IniConfigFileNames() {
   STARTUPCONFIGFILE = VELCAROPATH + "velcarostartupconfig.ini";
@@ -272,40 +250,11 @@ void ChangeAllDisplayNth() {
   }
 }
 
-void ResetModelShellStandIns() {
-  STARTUPMODELFILE.clear();
-  STARTUPCONFIGFILE.clear();
-  CONFIGDIRFILE.clear();
-  TMPCONFIGFILE.clear();
-  iCurrentModelCommand = kSpeciesAnalysisCommand;
-  for (int i = 0; i <= kStandInSpecies; ++i) {
-    SpeciesPresent[i] = 0;
-    SpeciesConc[i] = SpeciesS[i] = SpeciesD[i] = 0.0f;
-  }
-  logHetKa = 5.0f;
-  AssocMassA = 30000.0f;
-  AssocMassB = 45000.0f;
-  bStartupParamsRead = false;
-  bShouldSaveGlobal = bDontAskVBar20 = false;
-  bNonidealSelfAssoc = bNonidealHeteroAssoc = false;
-  bContinuous = bDiscreteDistribution = bContinuousSDistribution = false;
-  b2dDistSFFAnalysis = b2dDistSRAnalysis = b2dDistMFFAnalysis = false;
-  bMultiWLContiDisc = bFloMultiContiDisc = false;
-  bWithSSROutput = false;
-  bAllXpEquilibrium = bAllXpVelocity = bAllXpDLS = bAllXpIsotherm = bAllXpITC = false;
-  bXpContainITC = bXpContainDLS = bXpContainIsotherm = bXpContainSwIsotherm = false;
-  bAllXpITC_saltVariation = bAllXpITC_TemperatureVariation = false;
-  bAllXpITC_BufferVariation = bAllXpITC_pHVariation = false;
-  newExperimentNumber = 0;
-  StandInLoadLog.clear();
-  DataFileNames.clear();
-}
-
 // ---- Window members of the models subsystem ----
 
 bool TXLAWindow::SetDefaultModel(int key) {
   if (key == 0) {
-    std::ifstream in(STARTUPMODELFILE);
+    std::ifstream in(INIMODELFILE);
     if (!in || !(in >> key)) return false;
   }
   return Find(key);

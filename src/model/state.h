@@ -1,34 +1,550 @@
 // Program-wide state of the models, global parameters and configuration files.
+//
+// The selected interaction model and all its global parameters live in program-wide variables.
+// They are members of one GlobalModelState whose member initialisers are the built-in values a
+// run starts with (before any default or configuration file is read); the program-wide names
+// below are references into the one instance, and ResetModelState() restores it.
+//
+// Parameters: a 32-bit float value with an int floating flag "Vary..." (0 fixed, 1 floated by the
+// optimiser), or a double with a bool "bFit..." flag; options are bools "b...". One variable
+// often serves a family of models (the parameter files label it per model).
 #pragma once
+#include <string>
+#include <vector>
+
+#include "experiment/experiment_types.h"
 
 class CExperiment;
 class CProgressLine;
 class TXLAWindow;
 
-// ---- STAND-INS used by the experiment record (replaced when this subsystem is built) ----
+// Up to four species of the non-interacting species models (1-based arrays, index 1..4).
+constexpr int NMAXCOMPONENTS = 4;
 
-// The experiment set: 1-based table of records over the slots 1 .. iMaxExp, null where a slot
-// is empty; it owns the records. Null until the set is made.
-extern CExperiment** ppAllExperiments;
-// Number of slots of ppAllExperiments (30 at start).
-extern int iMaxExp;
-// Group size of the chosen data files: the loaders use the first file of each group; set by
-// the experiment-loading commands.
-extern int nskipfiles;
-// Progress line of the current load, or null; bSuppressLoadingProgress hides it.
-extern CProgressLine* CPLLoadingProgress;
-extern bool bSuppressLoadingProgress;
-// Quiet loads: no right-limit warning.
-extern bool bLOADSILENT;
-// Model flags: non-ideal sedimentation; boundary-slope model (fits use the boundary ranges).
-extern bool bNonIdealSedimentation;
-extern bool bVelBoundSlope;
-// Model state read by NeedAnyHDExchange and CExperiment::GetCurrentVBAR: the Zizuv mode (not 0)
-// and the hybrid continuous/discrete models, and whether velocity or equilibrium experiments
-// are loaded.
-extern int rOZUROVIVU;
-extern bool bMixContiDisc, bGlobMixContiDisc;
-extern bool bXpContainSVEL, bXpContainEquilibrium;
+// ---- Model keys: the number that names a model in every file; never changed ----
+constexpr int moteoctkey = 148;            // bMonoTetraOctamer
+constexpr int moditekey = 124;             // bMonoDimerTetramer
+constexpr int monmkey = 100;               // bMonoMmerNmer
+constexpr int isodeskey = 18;              // b2StepIsodesmic
+constexpr int monkey = 10;                 // bHomoNAssoc
+constexpr int iasinglekey = 11;            // bIASingleSpec
+constexpr int cfkey = 9;                   // bConfChangeKin
+constexpr int modikey = 12;                // bMonoDimer
+constexpr int motrikey = 13;               // bMonoTrimer
+constexpr int abckey = 111;                // bHetABC
+constexpr int abcsaltkey = 1112;           // bHetABCGlobalITCSalt
+constexpr int abctempkey = 1113;           // bHetABCGlobalITCTemp
+constexpr int abctempphbufkey = 1114;      // bHetABCGlobalITCTempPHBuffer
+constexpr int abcbufkey = 1115;            // bHetABCGlobalITCBuffer
+constexpr int abcckey = 112;               // bHetABC2Site
+constexpr int abtrimerkey = 116;           // bHetABTrimer
+constexpr int aabcckey = 212;              // bHetAABC2Site
+constexpr int aabbcckey = 222;             // bHetAABBCC2Site
+constexpr int aabbcchhkey = 223;           // bHetAABBCCHomoHetero
+constexpr int abctriplkey = 113;           // bHetABCTriple
+constexpr int abbctriplkey = 114;          // bHetABBCTriple
+constexpr int abbcctriplkey = 115;         // bHetABBCCTriple
+constexpr int abctriplcompkey = 117;       // bHetABC_comp
+constexpr int abbctriplcompkey = 118;      // bHetABC2Site_comp
+constexpr int abbctriplcompMacrokey = 121; // bHetABC2Site_compMACRO
+constexpr int abbcctriplcomp2key = 120;    // bHetABC2Site_comp2
+constexpr int abbcindepkey = 119;          // bHetABC2Site_indep
+constexpr int hybkey = 1000;               // bMixContiDisc
+constexpr int hybkeyglob = 1001;           // bGlobMixContiDisc
+constexpr int multiwl1key = 5;             // bMultiWLContiDisc with bMultiWL_1
+constexpr int multiwl2key = 6;             // bMultiWLContiDisc with bMultiWL_2
+constexpr int multiwl3key = 7;             // bMultiWLContiDisc with bMultiWL_3
+constexpr int flomonochrkey = 1116;        // bFloMultiContiDisc
+constexpr int specieskey = 1;              // bSpeciesAnalysis
+constexpr int speciesMBkey = 2;            // bSpeciesMassBalance
+constexpr int discdistMBkey = 3;           // bDiscreteDistribution
+constexpr int velboundkey = 8;             // bVelBoundSlope
+constexpr int nonideal1key = 4;            // bNonIdealSedimentation
+
+struct GlobalModelState {
+  // ---- Model flags: at most one is set; the model commands clear all and set their own ----
+  bool bMonoTetraOctamer = false, bMonoDimerTetramer = false, bMonoMmerNmer = false,
+       b2StepIsodesmic = false, bHomoNAssoc = false, bIASingleSpec = false,
+       bConfChangeKin = false, bMonoDimer = false, bMonoTrimer = false;
+  bool bHetABC = false, bHetABCGlobalITCSalt = false, bHetABCGlobalITCTemp = false,
+       bHetABCGlobalITCTempPHBuffer = false, bHetABCGlobalITCBuffer = false,
+       bHetABC2Site = false, bHetABTrimer = false, bHetAABC2Site = false,
+       bHetAABBCC2Site = false, bHetAABBCCHomoHetero = false;
+  bool bHetABCTriple = false, bHetABBCTriple = false, bHetABBCCTriple = false,
+       bHetABC_comp = false, bHetABC2Site_comp = false, bHetABC2Site_compMACRO = false,
+       bHetABC2Site_comp2 = false, bHetABC2Site_indep = false;
+  bool bMixContiDisc = false, bGlobMixContiDisc = false;
+  // Multi-wavelength mode and its wavelength count (one of bMultiWL_1..3 selects the key).
+  bool bMultiWLContiDisc = false, bMultiWL_1 = false, bMultiWL_2 = false, bMultiWL_3 = false;
+  bool bFloMultiContiDisc = false;
+  bool bSpeciesAnalysis = true;  // selected at start
+  bool bSpeciesMassBalance = false, bDiscreteDistribution = false, bVelBoundSlope = false,
+       bNonIdealSedimentation = false;
+  // Continuous and two-dimensional distributions: no key.
+  bool bContinuousSDistribution = false, b2dDistSRAnalysis = false, b2dDistSFFAnalysis = false,
+       b2dDistMFFAnalysis = false;
+
+  // ---- Mode flags, combined with the model flags ----
+  bool bNonInteract = true;                 // non-interacting species, boundary or distribution
+  bool bContinuous = false;                 // a continuous distribution holds data
+  bool bLocalSandD = false;                 // s and D local to each experiment (non-ideal)
+  bool bFitMandS = true;                    // species by molar mass instead of D
+  bool bNonidealSelfAssoc = false;          // non-ideality options: at most one is set
+  bool bNonidealHeteroAssoc = false;
+  bool bAutoVaryConc = true;                // loading concentrations solved by the evaluators
+  bool bSimulateSeparateExperiments = true; // the run evaluates each experiment by itself
+  bool bGlobalFitTotalConcs = false;        // distributions fit total concentrations globally
+  float concdetectionlimit = 0.001f;        // concentration detection limit of the evaluators
+  bool bSedEqMassConservation = false;      // equilibrium with mass conservation
+  int InteractingModelMacroscopicSpeciesNumber = 0;  // set by the model predicates
+
+  // ---- Shared groups of the parameter files ----
+  // Non-participating species: molar mass (g/mol), s (S) and vbar (mL/g).
+  bool bWithNonPartiSpec = false;
+  double NonPartiMass = 1000;
+  bool bFitNonPartiMass = false;
+  double NonPartiS = 0.5;
+  bool bFitNonPartiS = false;
+  bool bFitNonPartiConc = false;
+  double NonPartiVbar = 0.73;
+  bool bFitNonPartiVbar = false;
+  // Concentration dependence of s of the self-association (log10, mL/mg).
+  float logkcdepsmgml = -2.0458f;
+  bool bFitkcdepsSelfAssoc = false;
+  // Equilibrium non-ideality: second virial coefficient.
+  bool bWithEqNonIdeality = false;
+  float EqSecondVirialB = 0;
+  int VaryEqSecondVirialB = 0;
+  bool bWithHydrodynamicsdepkd = false;
+  // Concentration correction factors of A, B and C and their floating flags.
+  bool bIsoConcCorrectionFitA = false, bIsoConcCorrectionFitB = false,
+       bIsoConcCorrectionFitC = false;
+  double CtotHetACorrection = 1, CtotHetBCorrection = 1, CtotHetCCorrection = 1;
+
+  // ---- Self-association (keys 148, 124, 100, 18, 10, 11, 12, 9, 13) ----
+  int VaryCtotHetA = 0;
+  float AssocMassA = 30000;  // g/mol
+  int VaryMassA = 0;
+  // 1-4-8 (also 1-2-4 and 1-n-m): log10 association constants, s of the three species (S).
+  int Vary148SecondStepDiff = 0;
+  float logKaMoTe148 = 3.155f;
+  int VarylogKaMoTe148 = 0;
+  float logKaMoOct148 = 7.4048f;
+  int VarylogKaMoOct148 = 0;
+  float SedCoeffMo148 = 2.2f;
+  int VarySedMo148 = 0;
+  float SedCoeffTe148 = 6.03f;
+  int VarySedTe148 = 0;
+  float SedCoeffOct148 = 9.06f;
+  int VarySedOct148 = 0;
+  float MoMNassocM = 3, MoMNassocN = 6;  // the m and n of 1-m-n
+  float IncompetentFractA = 0;
+  int VaryIncompetentFractA = 0;
+  float ihomoassocincompn = 1;
+  // Dissociation rate constants (log10, 1/s).
+  float logHetkoff = -1;
+  int VarylogHetkoff = 0;
+  float logHetkoff2 = 0.30103f;
+  int VarylogHetkoff2 = 0;
+  // Two-step isodesmic.
+  int IsodeFirstStepN = 2, IsodeAddN = 1;
+  float IsodeSedcoeff1 = 1;
+  int VaryIsodeSedcoeff1 = 0;
+  float IsodeSedcoeff2 = 2;
+  int VaryIsodeSedcoeff2 = 0;
+  float IsodeSedcoeffExponent = 0.66666f;
+  int VaryIsodeSedcoeffExponent = 0;
+  float logIsodeKStep1 = 5;
+  int VarylogIsodeKStep1 = 0;
+  float logIsodeKStep2 = 0;
+  int VarylogIsodeKStep2 = 0;
+  // 1-n: the n and log10 Ka; s of monomer and n-mer (SedCoeffDi) are shared with 1-2.
+  float ihomoassocn = 2;
+  float HomoAssocKa = 5;
+  int VaryHomoAssocKa = 1;
+  float SedCoeffMo = 6;
+  int VarySedMo = 1;
+  float SedCoeffDi = 10;
+  int VarySedDi = 1;
+  // Monomer-dimer (also monomer-trimer and conformational change).
+  float logKaMoDi = 5;
+  int VarylogKaMoDi = 1;
+
+  // ---- Non-interacting species (keys 1, 2, 3, 8) ----
+  // Species i = 1..4: present, concentration, s (S), D (1e-7 cm²/s; molar mass while bFitMandS
+  // is set) with their floating flags; given values by InitializeParameter at start.
+  int piComponentExist[NMAXCOMPONENTS + 1] = {};
+  float pfConcentration[NMAXCOMPONENTS + 1] = {};
+  int piVaryConc[NMAXCOMPONENTS + 1] = {};
+  float pfSed[NMAXCOMPONENTS + 1] = {};
+  int piVarySed[NMAXCOMPONENTS + 1] = {};
+  float pfDiffCoeff[NMAXCOMPONENTS + 1] = {};
+  int piVaryDiffCoeff[NMAXCOMPONENTS + 1] = {};
+  // Empirical boundary model: fraction of the boundary.
+  double VelBoundFraction = 0.8;
+  // The species parameters came from a file (InitializeParameter then keeps them).
+  bool bStartupParametersRead = false;
+
+  // ---- Single non-ideal species (key 4) ----
+  int VarykcdepConcs = 0, VarykcdepSedcoeff = 0, Varykcdeps = 0, VarykcdepDiffcoeff = 0,
+      Varykcdepd = 0;
+  bool bRepulsiveCdep = true;
+  float kcdepSedcoeff = 3, kcdeps = -8, kcdepDiffcoeff = 10, kcdepd = -8;
+
+  // ---- Two-component hetero-association (keys 111, 1112-1115, 112, 116, 212, 222, 223) ----
+  float logHetKa = 6;  // log10 Ka of A + B <-> AB (Ka in 1/M)
+  int VarylogHetKa = 1;
+  int VaryCtotHetB = 0;
+  float AssocMassB = 45000;
+  int VaryMassB = 0;
+  float SHetA = 3.5f, SHetB = 5, SHetAB = 6.5f;  // s (S)
+  int VarySHetA = 0, VarySHetB = 0, VarySHetAB = 0;
+  float IncompetentFractB = 0;
+  int VaryIncompetentFractB = 0;
+  bool bConcBMolarRatio = false;  // B given as molar ratio to A
+  // Enthalpies (kcal/mol) and the differences derived when a file is read (not stored).
+  float HetEnthalpyAB = -10, HetEnthalpyABB = -10, HetEnthalpyAAB = -10, HetEnthalpyAA = -10,
+        HetEnthalpyBB = -10, HetEnthalpyAABB = -10;
+  int VaryHetEnthalpyAB = 0, VaryHetEnthalpyABB = 0, VaryHetEnthalpyAAB = 0,
+      VaryHetEnthalpyAA = 0, VaryHetEnthalpyBB = 0, VaryHetEnthalpyAABB = 0;
+  float diffHetEnthalpyABB = 0, diffHetEnthalpyAAB = 0, diffHetEnthalpyAABB = 0,
+        diffHetEnthalpyABBB = 0;
+  // Anisotropies of the species.
+  float AnisoA = 0.3f, AnisoB = 0.4f, AnisoC = 0.2f, AnisoAB = 0.5f, AnisoAC = 0.5f,
+        AnisoBAABratio = 1, AnisoABB = 0.7f, AnisoCB = 0.5f, AnisoBCCBratio = 1, AnisoBCB = 0.7f,
+        AnisoBAC = 0.8f, AnisoCABBACratio = 1;
+  int VaryAnisoA = 0, VaryAnisoB = 0, VaryAnisoC = 0, VaryAnisoAB = 0, VaryAnisoAC = 0,
+      VaryAnisoBAABratio = 0, VaryAnisoABB = 0, VaryAnisoCB = 0, VaryAnisoBCCBratio = 0,
+      VaryAnisoBCB = 0, VaryAnisoBAC = 0, VaryAnisoCABBACratio = 0;
+  // Linked titration models: reference values at 25 °C and the linkage parameters.
+  float logKa25 = 6, deltaH25 = -10, HeatCapacity25 = 0, nlinkedion = 1;
+  int VarylogKa25 = 0, VarydeltaH25 = 0, VaryHeatCapacity25 = 0, Varynlinkedion = 0;
+  float ReferenceSaltConc = 100;  // mM
+  float pKafree = 7, deltapKacomplex_free = 0, deltaHprotonationfree = -5,
+        deltadeltaHHprotonationcomplex_free = 0, deltaCpprotonationfree = 0.005f,
+        deltadeltaCpprotonationcomplex_free = 0;
+  int VarypKafree = 0, VarydeltapKacomplex_free = 0, VarydeltaHprotonationfree = 0,
+      VarydeltadeltaHHprotonationcomplex_free = 0, VarydeltaCpprotonationfree = 0,
+      VarydeltadeltaCpprotonationcomplex_free = 0;
+  // Two and three sites: ratios of site constants (log10), s of ABB and ABBB.
+  float logKa2Ka1ratio = -0.60206f;
+  int VarylogKa2Ka1ratio = 0;  // also the flag of logKa2Ka1ratiotrimer
+  float logKa2Ka1ratiotrimer = -0.4771f;
+  float logKa3Ka1ratio = -0.9542f;
+  int VarylogKa3Ka1ratio = 0;
+  float SHetABB = 7.8f, SHetABBB = 5;
+  int VarySHetABB = 0, VarySHetABBB = 0;
+  float HetEnthalpyABBB = -10;
+  int VaryHetEnthalpyABBB = 0;
+  float logHetkoff3 = 0.4771f;
+  int VarylogHetkoff3 = 0;
+  float logHetkoff2trimer = 0.30103f;  // "koff2" under the three-site model
+  // Self-associating components (log10 constants).
+  float logHetKaAMoDi = 5, logHetKaA2 = 0.30103f, logHetKaBMoDi = 5, logHetKaB2 = 0.30103f;
+  int VarylogHetKaAMoDi = 0, VarylogHetKaA2 = 0, VarylogHetKaBMoDi = 0, VarylogHetKaB2 = 0;
+  // Derived: 2·logHetKaA2 + logKa2Ka1ratio + logHetKaAMoDi − 2·logHetKaB2 − logHetKaBMoDi of the
+  // start values; the parameter dialog recomputes it; the parameter files store it.
+  float logKb2b1ratio = -0.60206f;
+  float SHetAA = 3, SHetBB = 4.5f, SHetAAB = 4.5f, SHetAABB = 6;
+  int VarySHetAA = 0, VarySHetBB = 0, VarySHetAAB = 0, VarySHetAABB = 0;
+  bool bHetAABBCC2SiteClosure = true;
+
+  // ---- Three components (keys 113, 117, 114, 119, 115, 118, 121, 120) ----
+  int VaryCtotHetC = 0;
+  float IncompetentFractC = 0;
+  int VaryIncompetentFractC = 0;
+  float AssocMassC = 30000;
+  int VaryMassC = 0;
+  float SHetC = 5;
+  int VarySHetC = 0;
+  // AC complex.
+  float SHetAC = 6, logHetKAC = 5, HetEnthalpyAC = -2;
+  int VarySHetAC = 0, VarylogHetKAC = 0, VaryHetEnthalpyAC = 0;
+  // Triple complex ABC.
+  float logHetkoffAC = 0;
+  int VarylogHetkoffAC = 0;
+  float SHetABC = 10, logHetABCcoop = 1, HetEnthalpyddABC = 0;
+  int VarySHetABC = 0, VarylogHetABCcoop = 0;
+  int VaryHetEnthalpyddABC = 3;  // any non-zero value floats it
+  float logHetkoffABCdissoCcoop = 1, logHetkoffABCdissoBcoop = 1;
+  int VarylogHetkoffABCdissoCcoop = 0, VarylogHetkoffABCdissoBcoop = 0;
+  // Two-site complexes AB2 and ABB.
+  float SHetAB2AB = 1, logHetKab2Kab = 0, HetEnthalpyAB2AB = 1;
+  int VarySHetAB2AB = 0, VarylogHetKab2Kab = 0, VaryHetEnthalpyAB2AB = 0;
+  float logCoopAB12 = -0.6021f;
+  int VarylogCoopAB12 = 0;
+  // BC complex.
+  float SHetBC = 4, logHetKBC = 5, HetEnthalpyBC = -10;
+  int VarySHetBC = 0, VarylogHetKBC = 0, VaryHetEnthalpyBC = 0;
+  // BABC complex.
+  float logHetAB1Ccoop = 0, SHetAB2Cratio = 1, logHetAB2Ccoop = 0, HetEnthalphyAB2Cratio = 1;
+  int VarylogHetAB1Ccoop = 0, VarySHetAB2Cratio = 0, VarylogHetAB2Ccoop = 0,
+      VaryHetEnthalphyAB2Cratio = 0;
+  float SHetBABC = 8, HetBABCCoop = -0.6021f, HetEnthalpyBABC = 0;
+  int VarySHetBABC = 0, VaryHetBABCCoop = 0, VaryHetEnthalpyBABC = 0;
+  // CBABC complex.
+  float RSHetCBAB = 1, HetCBABCoop = 0, HetEnthalpyCBABratio = 1;
+  int VarySHetCBAB = 0, VaryHetCBABCoop = 0, VaryHetEnthalpyCBAB = 0;
+  float SHetCBABC = 10, HetCBABCCoop = 0, HetEnthalpydCBABC = 1;
+  int VarySHetCBABC = 0, VaryHetCBABCCoop = 0, VaryHetEnthalpydCBABC = 0;
+
+  // ---- Global parameter files and default files ----
+  // Default parameter file of each model (VELCAROPATH + fixed name, IniModelFileNames) and the
+  // start-up model file.
+  std::string MOTEOCTFILE, MODITETFILE, MONMFILE, IOSDESMICFILE, MONFILE, MODIFILE, CONFFILE,
+      IASINGLEFILE, MOTRIFILE, ABCFILE, ABCFILE_ITCSALT, ABCFILE_ITCTEMP, ABCFILE_ITCTEMPPHBUF,
+      ABCFILE_ITCBUF, ABCTRIPLFILE, ABCTRIPLECOMPFILE, ABBCTRIPLECOMPFILE,
+      ABBCTRIPLECOMPMACROFILE, ABBCCTRIPLECOMP2FILE, ABC2INDEPFILE, ABBCTRIPLFILE, ABBCCTRIPLFILE,
+      ABC2FILE, ABTRIMERFILE, AABC2FILE, AABBC2FILE, AABBCCHHFILE, HYBRIDDISCCSFILE,
+      GLOBHYBRIDDISCCSFILE, SPECIESFILE, VELBOUNDFILE, SPECIESMBFILE, DISCDISTFILE, NONID1FILE,
+      MULTWLFILE1, MULTWLFILE2, MULTWLFILE3, FLOMONOCHROMFILE;
+  std::string INIMODELFILE;
+  // The last model line MakeModelString made.
+  std::string tmpmodelstr;
+  // Set by the parameter-file reader only around a model command it calls: no default file.
+  bool bDontLoadDefaults = false;
+  // Set by the configuration reader around its reading of the "_PAR" companion.
+  bool bDontAskSwitchModels = false;
+  // Global parameters changed since last saved; loading asks for vbar unless set.
+  bool bShouldSaveGlobal = false, bDontAskVBar20 = false;
+  // The next paint of the experiments view draws the parameter texts once.
+  bool bWithSSROutput = false;
+
+  // ---- Experiment set and census (STAND-INS until the experiment-set subsystem is built) ----
+  // The set: 1-based table of records over slots 1..iMaxExp, null where empty; owns the records.
+  CExperiment** ppAllExperiments = nullptr;
+  int iMaxExp = 30;
+  // Group size of the chosen data files: the loaders use the first file of each group.
+  int nskipfiles = 1;
+  // Progress line of the current load, or null; bSuppressLoadingProgress hides it.
+  CProgressLine* CPLLoadingProgress = nullptr;
+  bool bSuppressLoadingProgress = false;
+  bool bLOADSILENT = false;  // quiet loads: no right-limit warning
+  // Edition: 0 the main menu, non-zero the second edition (active at start).
+  int rOZUROVIVU = 1;
+  // Census of the experiment types (CheckXpTypes).
+  bool bXpContainSVEL = false, bXpContainEquilibrium = false;
+  bool bAllXpEquilibrium = false, bAllXpVelocity = false, bAllXpDLS = false,
+       bAllXpIsotherm = false, bAllXpITC = false, bXpContainITC = false, bXpContainDLS = false,
+       bXpContainIsotherm = false, bXpContainSwIsotherm = false;
+  bool bAllXpITC_saltVariation = false, bAllXpITC_TemperatureVariation = false,
+       bAllXpITC_BufferVariation = false, bAllXpITC_pHVariation = false;
+  int newExperimentNumber = 0;  // slot of the experiment last added (0 after a failure)
+
+  // ---- Special cell geometries (set by model commands; only the global-state solvers handle
+  // them; the Lamm solver object refuses to run while any is set) ----
+  bool bExpIniDist = false, bTestGeometry = false, bLammLinear = false, bExternalLoad = false,
+       bConstantForceLamm = false;
+
+  // ---- Configuration STAND-INS (until the configuration files are built) ----
+  // Start-up configuration files (IniConfigFileNames).
+  std::string STARTUPCONFIGFILE, CONFIGDIRFILE, TMPCONFIGFILE;
+  // Command id of the current model as the stand-in configuration stores it.
+  int iCurrentModelCommand = 198;
+  // Every configuration and experiment file the stand-ins were asked to read, in order.
+  std::vector<std::string> StandInLoadLog;
+  // Names chosen in the open-file dialog; after a load the file names handed to AddExperiment.
+  std::string DataFileNames;
+
+  bool operator==(const GlobalModelState&) const = default;
+};
+
+// The one instance the program-wide names refer to.
+GlobalModelState& TheGlobalModelState();
+
+// ---- The program-wide names (see GlobalModelState for what each means) ----
+extern bool &bMonoTetraOctamer, &bMonoDimerTetramer, &bMonoMmerNmer, &b2StepIsodesmic,
+    &bHomoNAssoc, &bIASingleSpec, &bConfChangeKin, &bMonoDimer, &bMonoTrimer;
+extern bool &bHetABC, &bHetABCGlobalITCSalt, &bHetABCGlobalITCTemp,
+    &bHetABCGlobalITCTempPHBuffer, &bHetABCGlobalITCBuffer, &bHetABC2Site, &bHetABTrimer,
+    &bHetAABC2Site, &bHetAABBCC2Site, &bHetAABBCCHomoHetero;
+extern bool &bHetABCTriple, &bHetABBCTriple, &bHetABBCCTriple, &bHetABC_comp,
+    &bHetABC2Site_comp, &bHetABC2Site_compMACRO, &bHetABC2Site_comp2, &bHetABC2Site_indep;
+extern bool &bMixContiDisc, &bGlobMixContiDisc;
+extern bool &bMultiWLContiDisc, &bMultiWL_1, &bMultiWL_2, &bMultiWL_3;
+extern bool &bFloMultiContiDisc;
+extern bool &bSpeciesAnalysis, &bSpeciesMassBalance, &bDiscreteDistribution, &bVelBoundSlope,
+    &bNonIdealSedimentation;
+extern bool &bContinuousSDistribution, &b2dDistSRAnalysis, &b2dDistSFFAnalysis,
+    &b2dDistMFFAnalysis;
+
+extern bool &bNonInteract, &bContinuous, &bLocalSandD, &bFitMandS, &bNonidealSelfAssoc,
+    &bNonidealHeteroAssoc, &bAutoVaryConc, &bSimulateSeparateExperiments, &bGlobalFitTotalConcs;
+extern float& concdetectionlimit;
+extern bool& bSedEqMassConservation;
+extern int& InteractingModelMacroscopicSpeciesNumber;
+
+extern bool& bWithNonPartiSpec;
+extern double& NonPartiMass;
+extern bool& bFitNonPartiMass;
+extern double& NonPartiS;
+extern bool &bFitNonPartiS, &bFitNonPartiConc;
+extern double& NonPartiVbar;
+extern bool& bFitNonPartiVbar;
+extern float& logkcdepsmgml;
+extern bool& bFitkcdepsSelfAssoc;
+extern bool& bWithEqNonIdeality;
+extern float& EqSecondVirialB;
+extern int& VaryEqSecondVirialB;
+extern bool& bWithHydrodynamicsdepkd;
+extern bool &bIsoConcCorrectionFitA, &bIsoConcCorrectionFitB, &bIsoConcCorrectionFitC;
+extern double &CtotHetACorrection, &CtotHetBCorrection, &CtotHetCCorrection;
+
+extern int& VaryCtotHetA;
+extern float& AssocMassA;
+extern int& VaryMassA;
+extern int& Vary148SecondStepDiff;
+extern float &logKaMoTe148, &logKaMoOct148, &SedCoeffMo148, &SedCoeffTe148, &SedCoeffOct148;
+extern int &VarylogKaMoTe148, &VarylogKaMoOct148, &VarySedMo148, &VarySedTe148, &VarySedOct148;
+extern float &MoMNassocM, &MoMNassocN;
+extern float& IncompetentFractA;
+extern int& VaryIncompetentFractA;
+extern float& ihomoassocincompn;
+extern float &logHetkoff, &logHetkoff2;
+extern int &VarylogHetkoff, &VarylogHetkoff2;
+extern int &IsodeFirstStepN, &IsodeAddN;
+extern float &IsodeSedcoeff1, &IsodeSedcoeff2, &IsodeSedcoeffExponent, &logIsodeKStep1,
+    &logIsodeKStep2;
+extern int &VaryIsodeSedcoeff1, &VaryIsodeSedcoeff2, &VaryIsodeSedcoeffExponent,
+    &VarylogIsodeKStep1, &VarylogIsodeKStep2;
+extern float &ihomoassocn, &HomoAssocKa;
+extern int& VaryHomoAssocKa;
+extern float &SedCoeffMo, &SedCoeffDi;
+extern int &VarySedMo, &VarySedDi;
+extern float& logKaMoDi;
+extern int& VarylogKaMoDi;
+
+extern int (&piComponentExist)[NMAXCOMPONENTS + 1];
+extern float (&pfConcentration)[NMAXCOMPONENTS + 1];
+extern int (&piVaryConc)[NMAXCOMPONENTS + 1];
+extern float (&pfSed)[NMAXCOMPONENTS + 1];
+extern int (&piVarySed)[NMAXCOMPONENTS + 1];
+extern float (&pfDiffCoeff)[NMAXCOMPONENTS + 1];
+extern int (&piVaryDiffCoeff)[NMAXCOMPONENTS + 1];
+extern double& VelBoundFraction;
+extern bool& bStartupParametersRead;
+
+extern int &VarykcdepConcs, &VarykcdepSedcoeff, &Varykcdeps, &VarykcdepDiffcoeff, &Varykcdepd;
+extern bool& bRepulsiveCdep;
+extern float &kcdepSedcoeff, &kcdeps, &kcdepDiffcoeff, &kcdepd;
+
+extern float& logHetKa;
+extern int &VarylogHetKa, &VaryCtotHetB;
+extern float& AssocMassB;
+extern int& VaryMassB;
+extern float &SHetA, &SHetB, &SHetAB;
+extern int &VarySHetA, &VarySHetB, &VarySHetAB;
+extern float& IncompetentFractB;
+extern int& VaryIncompetentFractB;
+extern bool& bConcBMolarRatio;
+extern float &HetEnthalpyAB, &HetEnthalpyABB, &HetEnthalpyAAB, &HetEnthalpyAA, &HetEnthalpyBB,
+    &HetEnthalpyAABB;
+extern int &VaryHetEnthalpyAB, &VaryHetEnthalpyABB, &VaryHetEnthalpyAAB, &VaryHetEnthalpyAA,
+    &VaryHetEnthalpyBB, &VaryHetEnthalpyAABB;
+extern float &diffHetEnthalpyABB, &diffHetEnthalpyAAB, &diffHetEnthalpyAABB,
+    &diffHetEnthalpyABBB;
+extern float &AnisoA, &AnisoB, &AnisoC, &AnisoAB, &AnisoAC, &AnisoBAABratio, &AnisoABB, &AnisoCB,
+    &AnisoBCCBratio, &AnisoBCB, &AnisoBAC, &AnisoCABBACratio;
+extern int &VaryAnisoA, &VaryAnisoB, &VaryAnisoC, &VaryAnisoAB, &VaryAnisoAC,
+    &VaryAnisoBAABratio, &VaryAnisoABB, &VaryAnisoCB, &VaryAnisoBCCBratio, &VaryAnisoBCB,
+    &VaryAnisoBAC, &VaryAnisoCABBACratio;
+extern float &logKa25, &deltaH25, &HeatCapacity25, &nlinkedion;
+extern int &VarylogKa25, &VarydeltaH25, &VaryHeatCapacity25, &Varynlinkedion;
+extern float& ReferenceSaltConc;
+extern float &pKafree, &deltapKacomplex_free, &deltaHprotonationfree,
+    &deltadeltaHHprotonationcomplex_free, &deltaCpprotonationfree,
+    &deltadeltaCpprotonationcomplex_free;
+extern int &VarypKafree, &VarydeltapKacomplex_free, &VarydeltaHprotonationfree,
+    &VarydeltadeltaHHprotonationcomplex_free, &VarydeltaCpprotonationfree,
+    &VarydeltadeltaCpprotonationcomplex_free;
+extern float& logKa2Ka1ratio;
+extern int& VarylogKa2Ka1ratio;
+extern float &logKa2Ka1ratiotrimer, &logKa3Ka1ratio;
+extern int& VarylogKa3Ka1ratio;
+extern float &SHetABB, &SHetABBB;
+extern int &VarySHetABB, &VarySHetABBB;
+extern float& HetEnthalpyABBB;
+extern int& VaryHetEnthalpyABBB;
+extern float& logHetkoff3;
+extern int& VarylogHetkoff3;
+extern float& logHetkoff2trimer;
+extern float &logHetKaAMoDi, &logHetKaA2, &logHetKaBMoDi, &logHetKaB2;
+extern int &VarylogHetKaAMoDi, &VarylogHetKaA2, &VarylogHetKaBMoDi, &VarylogHetKaB2;
+extern float& logKb2b1ratio;
+extern float &SHetAA, &SHetBB, &SHetAAB, &SHetAABB;
+extern int &VarySHetAA, &VarySHetBB, &VarySHetAAB, &VarySHetAABB;
+extern bool& bHetAABBCC2SiteClosure;
+
+extern int& VaryCtotHetC;
+extern float& IncompetentFractC;
+extern int& VaryIncompetentFractC;
+extern float& AssocMassC;
+extern int& VaryMassC;
+extern float& SHetC;
+extern int& VarySHetC;
+extern float &SHetAC, &logHetKAC, &HetEnthalpyAC;
+extern int &VarySHetAC, &VarylogHetKAC, &VaryHetEnthalpyAC;
+extern float& logHetkoffAC;
+extern int& VarylogHetkoffAC;
+extern float &SHetABC, &logHetABCcoop, &HetEnthalpyddABC;
+extern int &VarySHetABC, &VarylogHetABCcoop, &VaryHetEnthalpyddABC;
+extern float &logHetkoffABCdissoCcoop, &logHetkoffABCdissoBcoop;
+extern int &VarylogHetkoffABCdissoCcoop, &VarylogHetkoffABCdissoBcoop;
+extern float &SHetAB2AB, &logHetKab2Kab, &HetEnthalpyAB2AB;
+extern int &VarySHetAB2AB, &VarylogHetKab2Kab, &VaryHetEnthalpyAB2AB;
+extern float& logCoopAB12;
+extern int& VarylogCoopAB12;
+extern float &SHetBC, &logHetKBC, &HetEnthalpyBC;
+extern int &VarySHetBC, &VarylogHetKBC, &VaryHetEnthalpyBC;
+extern float &logHetAB1Ccoop, &SHetAB2Cratio, &logHetAB2Ccoop, &HetEnthalphyAB2Cratio;
+extern int &VarylogHetAB1Ccoop, &VarySHetAB2Cratio, &VarylogHetAB2Ccoop,
+    &VaryHetEnthalphyAB2Cratio;
+extern float &SHetBABC, &HetBABCCoop, &HetEnthalpyBABC;
+extern int &VarySHetBABC, &VaryHetBABCCoop, &VaryHetEnthalpyBABC;
+extern float &RSHetCBAB, &HetCBABCoop, &HetEnthalpyCBABratio;
+extern int &VarySHetCBAB, &VaryHetCBABCoop, &VaryHetEnthalpyCBAB;
+extern float &SHetCBABC, &HetCBABCCoop, &HetEnthalpydCBABC;
+extern int &VarySHetCBABC, &VaryHetCBABCCoop, &VaryHetEnthalpydCBABC;
+
+extern std::string &MOTEOCTFILE, &MODITETFILE, &MONMFILE, &IOSDESMICFILE, &MONFILE, &MODIFILE,
+    &CONFFILE, &IASINGLEFILE, &MOTRIFILE, &ABCFILE, &ABCFILE_ITCSALT, &ABCFILE_ITCTEMP,
+    &ABCFILE_ITCTEMPPHBUF, &ABCFILE_ITCBUF, &ABCTRIPLFILE, &ABCTRIPLECOMPFILE,
+    &ABBCTRIPLECOMPFILE, &ABBCTRIPLECOMPMACROFILE, &ABBCCTRIPLECOMP2FILE, &ABC2INDEPFILE,
+    &ABBCTRIPLFILE, &ABBCCTRIPLFILE, &ABC2FILE, &ABTRIMERFILE, &AABC2FILE, &AABBC2FILE,
+    &AABBCCHHFILE, &HYBRIDDISCCSFILE, &GLOBHYBRIDDISCCSFILE, &SPECIESFILE, &VELBOUNDFILE,
+    &SPECIESMBFILE, &DISCDISTFILE, &NONID1FILE, &MULTWLFILE1, &MULTWLFILE2, &MULTWLFILE3,
+    &FLOMONOCHROMFILE;
+extern std::string& INIMODELFILE;
+extern std::string& tmpmodelstr;
+extern bool &bDontLoadDefaults, &bDontAskSwitchModels;
+extern bool &bShouldSaveGlobal, &bDontAskVBar20;
+extern bool& bWithSSROutput;
+
+extern CExperiment**& ppAllExperiments;
+extern int& iMaxExp;
+extern int& nskipfiles;
+extern CProgressLine*& CPLLoadingProgress;
+extern bool& bSuppressLoadingProgress;
+extern bool& bLOADSILENT;
+extern int& rOZUROVIVU;
+extern bool &bXpContainSVEL, &bXpContainEquilibrium;
+extern bool &bAllXpEquilibrium, &bAllXpVelocity, &bAllXpDLS, &bAllXpIsotherm, &bAllXpITC,
+    &bXpContainITC, &bXpContainDLS, &bXpContainIsotherm, &bXpContainSwIsotherm;
+extern bool &bAllXpITC_saltVariation, &bAllXpITC_TemperatureVariation,
+    &bAllXpITC_BufferVariation, &bAllXpITC_pHVariation;
+extern int& newExperimentNumber;
+
+extern bool &bExpIniDist, &bTestGeometry, &bLammLinear, &bExternalLoad, &bConstantForceLamm;
+
+extern std::string &STARTUPCONFIGFILE, &CONFIGDIRFILE, &TMPCONFIGFILE;
+extern int& iCurrentModelCommand;
+extern std::vector<std::string>& StandInLoadLog;
+extern std::string& DataFileNames;
+
+// Restores every built-in default of this subsystem's program-wide state.
+void ResetModelState();
+
+// ---- Functions over the experiment set (STAND-INS until that subsystem is built) ----
 
 // True when the model may vary the partial specific volume (no Zizuv mode, a hybrid model, and
 // velocity or equilibrium data loaded).
@@ -40,86 +556,11 @@ bool NeedAnyHDExchange();
 // stand-in does nothing.
 void RunGlobalDiscreteDistribution(TXLAWindow* pTWindow);
 
-
-// ---- STAND-INS used by the speciation engine (the derived ratio of the model with two
-// dimerising components and the start values it is derived from) ----
-
-// log10 of the constants of the model with two dimerising components (start values):
-extern float logHetKaA2;      // factor of the second A in AAB/AABB over AB (0.30103)
-extern float logKa2Ka1ratio;  // ratio of the second to the first site constant (−0.60206)
-extern float logHetKaAMoDi;   // A monomer–dimer constant (5)
-extern float logHetKaB2;      // factor of the second B (0.30103)
-extern float logHetKaBMoDi;   // B monomer–dimer constant (5)
-// Derived: 2·logHetKaA2 + logKa2Ka1ratio + logHetKaAMoDi − 2·logHetKaB2 − logHetKaBMoDi, set
-// at start from the start values above (−0.60206); the parameter dialog recomputes it when it
-// takes over edited values; the global parameter file stores it.
-extern float logKb2b1ratio;
-
-// ---- STAND-INS used by the Lamm solver (replaced when this subsystem is built) ----
-
-// Special cell geometries that only the global-state solvers handle; cleared when the model
-// selection is reset, set by the model commands. The Lamm solver object refuses to run while
-// any is set. bExpIniDist: a switch of the same kind that nothing sets.
-extern bool bExpIniDist;
-extern bool bTestGeometry;
-extern bool bLammLinear;
-extern bool bExternalLoad;
-extern bool bConstantForceLamm;
-
-// Restores every built-in default of this subsystem's program-wide state.
-void ResetModelState();
-
-// ---- STAND-INS used by the application shell's start-up, menus and painting (replaced when
-// this subsystem is built; model/shell_stand_ins.cpp) ----
-#include <string>
-#include <vector>
-
-#include "experiment/experiment_types.h"
-
-// Default parameter file of each model and the start-up files (VELCAROPATH + fixed names), set
-// by IniModelFileNames and IniConfigFileNames.
-extern std::string STARTUPMODELFILE;   // "velcarostartupmodel.ini": key of the start-up model
-extern std::string STARTUPCONFIGFILE;  // "velcarostartupconfig.ini"
-extern std::string CONFIGDIRFILE;      // "configdir.ini"
-extern std::string TMPCONFIGFILE;      // TEMPPATH + "tmpconfig.velcaro"
-// Command id of the current model (198 species analysis at start).
-extern int iCurrentModelCommand;
-// Global parameters of the stand-in models: the discrete species table (species 1..4 present,
-// concentration, s in S, D in 1e-7 cm²/s) and the A+B <-> AB constants.
-constexpr int kStandInSpecies = 4;
-extern int SpeciesPresent[kStandInSpecies + 1];
-extern float SpeciesConc[kStandInSpecies + 1], SpeciesS[kStandInSpecies + 1],
-    SpeciesD[kStandInSpecies + 1];
-extern float logHetKa, AssocMassA, AssocMassB;
-// Start-up parameters were read already (InitializeParameter then keeps them).
-extern bool bStartupParamsRead;
-// Global parameters changed since last saved; loading asks for vbar unless set.
-extern bool bShouldSaveGlobal, bDontAskVBar20;
-// Model flags read by the menus and the painting.
-extern bool bNonidealSelfAssoc, bNonidealHeteroAssoc;
-extern bool bContinuous, bDiscreteDistribution, bContinuousSDistribution, b2dDistSFFAnalysis,
-    b2dDistSRAnalysis, b2dDistMFFAnalysis, bMultiWLContiDisc, bFloMultiContiDisc;
-// The next paint of the experiments view draws the parameter texts once.
-extern bool bWithSSROutput;
-// Experiment census flags (CheckXpTypes).
-extern bool bAllXpEquilibrium, bAllXpVelocity, bAllXpDLS, bAllXpIsotherm, bAllXpITC,
-    bXpContainITC, bXpContainDLS, bXpContainIsotherm, bXpContainSwIsotherm;
-extern bool bAllXpITC_saltVariation, bAllXpITC_TemperatureVariation, bAllXpITC_BufferVariation,
-    bAllXpITC_pHVariation;
-// Slot of the experiment last added (0 after a failure).
-extern int newExperimentNumber;
-// Every configuration and experiment file the stand-ins were asked to read, in order (tests
-// and the script driver look at it).
-extern std::vector<std::string> StandInLoadLog;
-
 void IniModelFileNames();
 void IniConfigFileNames();
 // The experiment set: iMaxExp empty slots (and the link vectors of the real subsystem).
 void AllocateExperimentArray();
 int GetNExpAllocated();
-// Names chosen in the open-file dialog; after a load the file names handed to AddExperiment,
-// blank-separated (a dropped file: its full path until the load splits it).
-extern std::string DataFileNames;
 // Creates an experiment in the first free slot and loads the blank-separated data files of names
 // from directory as the given type (CExperiment::LoadData). On success newExperimentNumber is
 // the slot, which is returned; on failure "AddExperiment: could not load data" (caption "LOADING
@@ -137,5 +578,3 @@ bool CanSaveGlobalParams();
 void PlayAllExperimentButtons(TXLAWindow* window);
 // Display of every n-th interference scan for all experiments after bShowOnly3rdIFPoint.
 void ChangeAllDisplayNth();
-// Restores the block above.
-void ResetModelShellStandIns();

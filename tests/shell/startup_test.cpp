@@ -60,7 +60,7 @@ TEST_F(ShellTest, FirstStartWritesItsFilesAndTheSecondStartReadsThem) {
   EXPECT_EQ(StandInLoadLog[0], "config:" + Home("velcarostartupconfig.ini"));
   // The start-up configuration names species analysis and keeps it (no A+B <-> AB over it).
   EXPECT_EQ(iCurrentModelCommand, 198);
-  EXPECT_FLOAT_EQ(SpeciesS[1], 7.25f);
+  EXPECT_FLOAT_EQ(pfSed[1], 7.25f);
   EXPECT_EQ(rOZUROVIVU, 1);  // no experiment: the second edition's menu stays
   EXPECT_NE(window->menu.Find(1036), nullptr);
   EXPECT_EQ(window->menu.Find(200), nullptr);

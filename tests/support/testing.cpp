@@ -14,6 +14,10 @@
 #include "lamm/state.h"
 #include "isotherm/state.h"
 #include "model/state.h"
+#include "dialogs/state.h"
+#include "distribution/state.h"
+#include "fit/state.h"
+#include "multiwavelength/state.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
 #include "plot/controls_state.h"
@@ -65,13 +69,16 @@ void ResetAllState() {
   ResetDataFileState();
   ResetIsothermState();
   ResetModelState();
+  ResetDialogsState();
+  ResetFitState();
+  ResetDistributionState();
+  ResetMultiWavelengthState();
   ResetShellStandInState();
   ResetControlsState();
   ResetPlotState();
   ResetMassActionState();
   ResetGlobalSolverState();
   ResetLammState();
-  ResetModelShellStandIns();
   ResetFitStandIns();
   ResetDistributionStandIns();
   ResetExplorerStandIns();

@@ -1,0 +1,48 @@
+#include "dialogs/state.h"
+
+namespace {
+constinit LammSettingsState g;
+}  // namespace
+
+LammSettingsState& TheLammSettingsState() { return g; }
+
+void ResetDialogsState() { g = LammSettingsState{}; }
+
+bool& bAutoSimMethod = g.bAutoSimMethod;
+bool& bClaverieCN = g.bClaverieCN;
+bool& bMovingGrid = g.bMovingGrid;
+float& SCHANGEMETHOD = g.SCHANGEMETHOD;
+float& SCHANGEMETHODOPT = g.SCHANGEMETHODOPT;
+bool& bAutoGridSed = g.bAutoGridSed;
+double& GridSedCoeff = g.GridSedCoeff;
+int& nDefaultGridSize = g.nDefaultGridSize;
+int& nGridSize = g.nGridSize;
+bool& bAutoDynamicGridSize = g.bAutoDynamicGridSize;
+float& fGridSizePPS = g.fGridSizePPS;
+int& nGridSizeUpperLimit = g.nGridSizeUpperLimit;
+int& nGridSizeLowerLimit = g.nGridSizeLowerLimit;
+bool& bOptimizeClaverieGrid = g.bOptimizeClaverieGrid;
+bool& bWithLowLimCutOffIfPossible = g.bWithLowLimCutOffIfPossible;
+double& RELCUTOFFLIM = g.RELCUTOFFLIM;
+bool& bTimesFromWWT = g.bTimesFromWWT;
+bool& bRampOmega = g.bRampOmega;
+bool& bFixedDt = g.bFixedDt;
+double& UserRelativeIncrease = g.UserRelativeIncrease;
+double& MaxRelativeIncrease = g.MaxRelativeIncrease;
+double& MinRelativeIncrease = g.MinRelativeIncrease;
+double& DesiredRelativeIncrease = g.DesiredRelativeIncrease;
+bool& bSettingsMayShutOffBackDiffusion = g.bSettingsMayShutOffBackDiffusion;
+double& SettingsBackDiffusionLimit = g.SettingsBackDiffusionLimit;
+bool& bExperimentalInitial = g.bExperimentalInitial;
+bool& bCorrectAbsorbanceTimeRes = g.bCorrectAbsorbanceTimeRes;
+float& fAbsorbanceScanVelocity = g.fAbsorbanceScanVelocity;
+bool& bCorrectAbsorbanceRadialRes = g.bCorrectAbsorbanceRadialRes;
+float& fAbsorbanceScanRadialResolution = g.fAbsorbanceScanRadialResolution;
+double& SRMAXSED = g.SRMAXSED;
+double& SRMAXREACT = g.SRMAXREACT;
+int& SRCORRLEVEL = g.SRCORRLEVEL;
+bool& SRLIMITRANGE = g.SRLIMITRANGE;
+bool& bSRFixedDt = g.bSRFixedDt;
+bool& bNewSedReactSimulation = g.bNewSedReactSimulation;
+bool& bIntermediateSpeciesOutput = g.bIntermediateSpeciesOutput;
+bool& SRTESTING = g.SRTESTING;

@@ -1,0 +1,48 @@
+#include "distribution/state.h"
+
+namespace {
+constinit DistributionState g;
+}  // namespace
+
+DistributionState& TheDistributionState() { return g; }
+
+void ResetDistributionState() { g = DistributionState{}; }
+
+int& nMCDspecies1 = g.nMCDspecies1;
+int& nMCDspecies2 = g.nMCDspecies2;
+int& nMCDspecies3 = g.nMCDspecies3;
+float& MCDsmin1 = g.MCDsmin1;
+float& MCDsmin2 = g.MCDsmin2;
+float& MCDsmin3 = g.MCDsmin3;
+float& MCDsmax1 = g.MCDsmax1;
+float& MCDsmax2 = g.MCDsmax2;
+float& MCDsmax3 = g.MCDsmax3;
+int& MCDlinlog1 = g.MCDlinlog1;
+int& MCDlinlog2 = g.MCDlinlog2;
+int& MCDlinlog3 = g.MCDlinlog3;
+float& MCDff01 = g.MCDff01;
+float& MCDff02 = g.MCDff02;
+float& MCDff03 = g.MCDff03;
+bool& MCDfitff01 = g.MCDfitff01;
+bool& MCDfitff02 = g.MCDfitff02;
+bool& MCDfitff03 = g.MCDfitff03;
+bool& MCDWithTikhReg = g.MCDWithTikhReg;
+float& MCDWPval = g.MCDWPval;
+bool& MCDbNormalize = g.MCDbNormalize;
+float (&MCDglobM)[MAXMIXCONTIDISC + 1] = g.MCDglobM;
+int (&MCDSpecExistArray)[MAXMIXCONTIDISC + 1] = g.MCDSpecExistArray;
+float (&MCDglobS)[MAXMIXCONTIDISC + 1] = g.MCDglobS;
+int (&MCDfitM)[MAXMIXCONTIDISC + 1] = g.MCDfitM;
+int (&MCDfitS)[MAXMIXCONTIDISC + 1] = g.MCDfitS;
+bool& bMCDlinkM = g.bMCDlinkM;
+int& nMCDlinkMBase = g.nMCDlinkMBase;
+int& nMCDlinkMfrom = g.nMCDlinkMfrom;
+int& nMCDlinkMto = g.nMCDlinkMto;
+bool& bMCDlinkS = g.bMCDlinkS;
+int& nMCDlinkSBase = g.nMCDlinkSBase;
+int& nMCDlinkSfrom = g.nMCDlinkSfrom;
+int& nMCDlinkSto = g.nMCDlinkSto;
+bool& bMCDfloatSpec1 = g.bMCDfloatSpec1;
+int& nMCDlist = g.nMCDlist;
+int& MCDnactivedisc = g.MCDnactivedisc;
+int& nDistribSpecies = g.nDistribSpecies;

@@ -1,0 +1,68 @@
+// Program-wide state of the size distributions: the settings of the hybrid continuous/discrete
+// model (also used by the multi-wavelength and fluorescence models) and its species list.
+#pragma once
+
+// Discrete species of the hybrid model (1-based arrays, index 1..MAXMIXCONTIDISC).
+constexpr int MAXMIXCONTIDISC = 10;
+
+struct DistributionState {
+  // Three continuous segments: resolution (0 = off), s range (S), 1 = linear in s (else ln s),
+  // frictional ratio and whether the optimiser floats it.
+  int nMCDspecies1 = 0, nMCDspecies2 = 0, nMCDspecies3 = 0;
+  float MCDsmin1 = 0.2f, MCDsmin2 = 17, MCDsmin3 = 17;
+  float MCDsmax1 = 4, MCDsmax2 = 60, MCDsmax3 = 60;
+  int MCDlinlog1 = 1, MCDlinlog2 = 1, MCDlinlog3 = 1;
+  float MCDff01 = 1.5f, MCDff02 = 1.2f, MCDff03 = 1.2f;
+  bool MCDfitff01 = true, MCDfitff02 = true, MCDfitff03 = true;
+  // Regularisation of the segments, its probability level, densities per unit s.
+  bool MCDWithTikhReg = false;
+  float MCDWPval = 0.7f;
+  bool MCDbNormalize = false;
+  // Discrete species i: molar mass (g/mol), on (1), s (S), floating flags of M and s.
+  float MCDglobM[MAXMIXCONTIDISC + 1] = {};
+  int MCDSpecExistArray[MAXMIXCONTIDISC + 1] = {};
+  float MCDglobS[MAXMIXCONTIDISC + 1] = {};
+  int MCDfitM[MAXMIXCONTIDISC + 1] = {};
+  int MCDfitS[MAXMIXCONTIDISC + 1] = {};
+  // Links of M and s: species from..to take the base species' value times their own.
+  bool bMCDlinkM = false;
+  int nMCDlinkMBase = 1, nMCDlinkMfrom = 2, nMCDlinkMto = 4;
+  bool bMCDlinkS = false;
+  int nMCDlinkSBase = 1, nMCDlinkSfrom = 2, nMCDlinkSto = 4;
+  // Discrete species 1 contributes a negative signal.
+  bool bMCDfloatSpec1 = false;
+  // The species list built last (MakeGlobalMCDLists): its length and the discrete species on.
+  int nMCDlist = 0;
+  int MCDnactivedisc = 0;
+  // Grid species of the continuous distributions.
+  int nDistribSpecies = 100;
+
+  bool operator==(const DistributionState&) const = default;
+};
+
+// The one instance the program-wide names refer to.
+DistributionState& TheDistributionState();
+
+extern int &nMCDspecies1, &nMCDspecies2, &nMCDspecies3;
+extern float &MCDsmin1, &MCDsmin2, &MCDsmin3, &MCDsmax1, &MCDsmax2, &MCDsmax3;
+extern int &MCDlinlog1, &MCDlinlog2, &MCDlinlog3;
+extern float &MCDff01, &MCDff02, &MCDff03;
+extern bool &MCDfitff01, &MCDfitff02, &MCDfitff03;
+extern bool& MCDWithTikhReg;
+extern float& MCDWPval;
+extern bool& MCDbNormalize;
+extern float (&MCDglobM)[MAXMIXCONTIDISC + 1];
+extern int (&MCDSpecExistArray)[MAXMIXCONTIDISC + 1];
+extern float (&MCDglobS)[MAXMIXCONTIDISC + 1];
+extern int (&MCDfitM)[MAXMIXCONTIDISC + 1];
+extern int (&MCDfitS)[MAXMIXCONTIDISC + 1];
+extern bool& bMCDlinkM;
+extern int &nMCDlinkMBase, &nMCDlinkMfrom, &nMCDlinkMto;
+extern bool& bMCDlinkS;
+extern int &nMCDlinkSBase, &nMCDlinkSfrom, &nMCDlinkSto;
+extern bool& bMCDfloatSpec1;
+extern int &nMCDlist, &MCDnactivedisc;
+extern int& nDistribSpecies;
+
+// Restores every built-in default of this subsystem's program-wide state.
+void ResetDistributionState();

@@ -1,0 +1,11 @@
+#include "fit/state.h"
+
+namespace {
+constinit FitState g;
+}  // namespace
+
+FitState& TheFitState() { return g; }
+
+void ResetFitState() { g = FitState{}; }
+
+float& FITTOL = g.FITTOL;

@@ -1,0 +1,19 @@
+// Program-wide state of the fitting engine.
+// (The optimiser choice bSimAnnealMin / bMarquardLevenbergMin is a preference of the shell.)
+#pragma once
+
+struct FitState {
+  // Fit tolerance of the optimiser: the model commands set 0.001 for the association models; the
+  // Lamm options dialog and the non-ideal parameter file edit it (in percent).
+  float FITTOL = 0.01f;
+
+  bool operator==(const FitState&) const = default;
+};
+
+// The one instance the program-wide names refer to.
+FitState& TheFitState();
+
+extern float& FITTOL;
+
+// Restores every built-in default of this subsystem's program-wide state.
+void ResetFitState();
