@@ -41,12 +41,8 @@ inline Range Positions(const CExperiment& x, int i) {
 // The species model is current: component signals carry their own amplitudes.
 inline bool SpeciesModel() { return bNonInteract; }
 
-// Component c belongs to the existing components E. Without the species arrays only
-// component 1 exists.
-inline bool Exists(int c) {
-  if (!piComponentExist) return c == 1;
-  return piComponentExist[c] != 0;
-}
+// Component c belongs to the existing components E.
+inline bool Exists(int c) { return piComponentExist[c] != 0; }
 
 // The amplitude a component's common-grid signal carries as the evaluation computed it: its
 // evaluation concentration under the species model; every other model writes its whole signal

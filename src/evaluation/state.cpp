@@ -3,16 +3,11 @@
 #include "evaluation/model_links.h"
 
 namespace {
-struct EvaluationState {
-  int ncomps = 0;
-  int compindx[kNoiseComponents + 1] = {};
-  float fSimCompoConcentrations[kNoiseComponents + 1] = {0, 1, 1, 1, 1};
-  int firstexistcompo = 1;
-};
-
 // Constant-initialised, so the references below are valid before any dynamic initialisation.
-EvaluationState gEvaluation;
+constinit EvaluationState gEvaluation;
 }  // namespace
+
+EvaluationState& TheEvaluationState() { return gEvaluation; }
 
 int& ncomps = gEvaluation.ncomps;
 int (&compindx)[kNoiseComponents + 1] = gEvaluation.compindx;
@@ -28,7 +23,7 @@ void MapComps() {
   if (bNonInteract) {
     int n = 0;
     for (int c = 1; c <= kNoiseComponents; ++c)
-      if (piComponentExist && piComponentExist[c] != 0) compindx[++n] = c;
+      if (piComponentExist[c] != 0) compindx[++n] = c;
     ncomps = n;
     return;
   }

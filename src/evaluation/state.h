@@ -5,17 +5,29 @@
 // Component slots of the common-grid signals: 1 .. kNoiseComponents are used, slot 0 is empty.
 constexpr int kNoiseComponents = 4;
 
-// The component map: ncomps components carry their own amplitude in the noise algebra, their
-// numbers in compindx[1 .. ncomps], ascending. 0 until the first MapComps; only MapComps
-// writes it.
+struct EvaluationState {
+  // The component map: ncomps components carry their own amplitude in the noise algebra, their
+  // numbers in compindx[1 .. ncomps], ascending. 0 until the first MapComps; only MapComps
+  // writes it.
+  int ncomps = 0;
+  int compindx[kNoiseComponents + 1] = {};
+  // The concentration (signal amplitude) with which the evaluation computed each component's
+  // common-grid signal (entries 1 .. 4); the species model's eliminations record the solved
+  // amplitude here. Written by the evaluation before each solve, and by the noise algebra only
+  // under the species model, on the window's thread.
+  float fSimCompoConcentrations[kNoiseComponents + 1] = {0, 1, 1, 1, 1};
+  // The first existing component of the species model; written with fSimCompoConcentrations.
+  int firstexistcompo = 1;
+
+  bool operator==(const EvaluationState&) const = default;
+};
+
+// The one instance the program-wide names refer to.
+EvaluationState& TheEvaluationState();
+
 extern int& ncomps;
 extern int (&compindx)[kNoiseComponents + 1];
-// The concentration (signal amplitude) with which the evaluation computed each component's
-// common-grid signal (entries 1 .. 4); the species model's eliminations record the solved
-// amplitude here. Written by the evaluation before each solve, and by the noise algebra only
-// under the species model, on the window's thread.
 extern float (&fSimCompoConcentrations)[kNoiseComponents + 1];
-// The first existing component of the species model; written with fSimCompoConcentrations.
 extern int& firstexistcompo;
 
 // While set on a thread, MapComps on that thread leaves the component map alone. A worker that

@@ -176,7 +176,6 @@ double DataRange(const CExperiment& x) {
 
 void NoiseTest::SetUp() {
   VelcaroTest::SetUp();
-  ResetEvaluationModelStandIns();
   bNonInteract = true;
   bAutoVaryConc = true;
 }

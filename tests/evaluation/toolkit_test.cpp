@@ -248,3 +248,25 @@ TEST_F(NoiseTest, ProjectionCarriesTIAndTheExistingSignalsToTheRadii) {
 
 }  // namespace
 }  // namespace noise_test
+
+namespace noise_test {
+namespace {
+
+const EvaluationState kEvaluationAtStart = TheEvaluationState();
+
+TEST_F(NoiseTest, ResetRestoresTheStartValues) {
+  ncomps = 3;
+  compindx[2] = 4;
+  fSimCompoConcentrations[3] = 0.25f;
+  firstexistcompo = 2;
+  bNoGlobalBaselineActions = true;
+  pbNoiseMessageShownInFit[1] = true;
+  EXPECT_FALSE(TheEvaluationState() == kEvaluationAtStart);
+  ResetEvaluationState();
+  EXPECT_TRUE(TheEvaluationState() == kEvaluationAtStart);
+  EXPECT_FALSE(bNoGlobalBaselineActions);
+  EXPECT_FALSE(pbNoiseMessageShownInFit[1]);
+}
+
+}  // namespace
+}  // namespace noise_test
