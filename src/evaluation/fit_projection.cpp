@@ -3,8 +3,10 @@
 // weighted mean residual on the data radii that the baseline offset is taken from.
 //
 // Departures, each mending a fault: a scan onto which the common grid cannot be carried
-// starts from a fit of 0 (it kept its old fit), and its signals are not added from stale
-// scratch; the exclusion mask is never read past its end.
+// gets a fit of 0 (it kept its old fit and had its signals added from stale scratch); the
+// exclusion mask is never read past its end.
+#include <vector>
+
 #include "evaluation/noise_support.h"
 #include "numeric/regrid.h"
 
@@ -12,18 +14,21 @@ namespace noise {
 
 void ProjectFit(CExperiment& x, float* const* tiPerScan) {
   const Terms e = ExistingTerms();
+  // The model on the grid, carried in one interpolation: the map is linear, so this is the sum
+  // of TI and the signals carried one by one.
+  std::vector<float> model(static_cast<size_t>(std::max(x.nCommonGrid, 0)) + 1);
   for (int f = 1; f <= x.NFILES; ++f) {
     float* fit = x.ppAFit[f];
     if (!fit) continue;
     const int n = x.NDAT[f];
     const float* ti = tiPerScan ? tiPerScan[f] : x.pCommonTIBaseline;
-    if (!O1LinearMapToNewGrid(n, x.ppRData[f], fit, x.nCommonGrid, x.pCommonDataGrid, ti)) {
-      std::fill(fit + 1, fit + n + 1, 0.0f);
-      continue;
+    for (int i = 1; i <= x.nCommonGrid; ++i) {
+      float v = ti[i];
+      for (int k = 1; k <= e.n; ++k) v += x.pppACommonLammFitData[e.c[k]][f][i];
+      model[i] = v;
     }
-    for (int k = 1; k <= e.n; ++k)
-      O1LinearMapToNewGridAdd(n, x.ppRData[f], fit, x.nCommonGrid, x.pCommonDataGrid,
-                              x.pppACommonLammFitData[e.c[k]][f]);
+    if (!O1LinearMapToNewGrid(n, x.ppRData[f], fit, x.nCommonGrid, x.pCommonDataGrid, model.data()))
+      std::fill(fit + 1, fit + n + 1, 0.0f);
   }
 }
 
