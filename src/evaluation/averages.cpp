@@ -46,6 +46,17 @@ void MakeGridAverages(CExperiment& x, int nc, const int* cindx, bool scanCentred
   }
 }
 
+void ShiftByScanAverages(CExperiment& x, int nc, const int* cindx, int sign) {
+  for (int k = 1; k <= nc; ++k) {
+    const int c = cindx[k];
+    for (int f = 1; f <= x.NFILES; ++f)
+      for (int i = 1; i <= x.nCommonGrid; ++i)
+        x.pppACommonLammFitData[c][f][i] += sign * x.ppACommonLammFitScanAvg[c][f];
+  }
+  for (int f = 1; f <= x.NFILES; ++f)
+    for (int i = 1; i <= x.nCommonGrid; ++i) x.ppACommonGridAbs[f][i] += sign * x.pCommonScanAvgData[f];
+}
+
 void GridMeanResidualToTI(CExperiment& x, const Terms& t, bool scanCentred) {
   for (int i = 1; i <= x.nCommonGrid; ++i) {
     const Range p = Positions(x, i);
@@ -99,26 +110,12 @@ void CExperiment::MakeScanAverages(int nc, int* cindx) {
 
 void CExperiment::SubtractScanAverages(int nc, int* cindx) {
   MakeScanAverages(nc, cindx);
-  for (int k = 1; k <= nc; ++k) {
-    const int c = cindx[k];
-    for (int f = 1; f <= NFILES; ++f)
-      for (int i = 1; i <= nCommonGrid; ++i)
-        pppACommonLammFitData[c][f][i] -= ppACommonLammFitScanAvg[c][f];
-  }
-  for (int f = 1; f <= NFILES; ++f)
-    for (int i = 1; i <= nCommonGrid; ++i) ppACommonGridAbs[f][i] -= pCommonScanAvgData[f];
+  ShiftByScanAverages(*this, nc, cindx, -1);
   MakeCommonDataAvgs();
 }
 
 void CExperiment::AddScanAverages(int nc, int* cindx) {
-  for (int k = 1; k <= nc; ++k) {
-    const int c = cindx[k];
-    for (int f = 1; f <= NFILES; ++f)
-      for (int i = 1; i <= nCommonGrid; ++i)
-        pppACommonLammFitData[c][f][i] += ppACommonLammFitScanAvg[c][f];
-  }
-  for (int f = 1; f <= NFILES; ++f)
-    for (int i = 1; i <= nCommonGrid; ++i) ppACommonGridAbs[f][i] += pCommonScanAvgData[f];
+  ShiftByScanAverages(*this, nc, cindx, +1);
   MakeCommonDataAvgs();
 }
 
@@ -148,19 +145,5 @@ void CExperiment::AverageResLocToTIBaseline(int nc, int* cindx, float* newconcs)
 }
 
 void CExperiment::AverageResLocToRIBaseline() {
-  const Terms t = ExistingTerms();
-  for (int f = 1; f <= NFILES; ++f) {
-    const Range r = ScanRange(*this, f);
-    if (r.empty()) {
-      pCommonRIBaseline[f] = 0;
-      continue;
-    }
-    double sum = 0;
-    for (int i = r.lo; i <= r.hi; ++i) {
-      double v = ppACommonGridAbs[f][i];
-      for (int k = 1; k <= t.n; ++k) v -= pppACommonLammFitData[t.c[k]][f][i];
-      sum += v;
-    }
-    pCommonRIBaseline[f] = static_cast<float>(sum / r.size());
-  }
+  ScanMeanResidualToRI(*this, [this](int f) { return ScanRange(*this, f); }, false);
 }

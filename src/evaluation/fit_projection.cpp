@@ -41,6 +41,12 @@ void AddRIToFit(CExperiment& x) {
   }
 }
 
+void FitWithRI(CExperiment& x, float* const* tiPerScan) {
+  x.xBaseline = 0;
+  ProjectFit(x, tiPerScan);
+  AddRIToFit(x);
+}
+
 }  // namespace noise
 
 using namespace noise;

@@ -96,10 +96,8 @@ void CExperiment::MultiEqOptimizeConcs() {
   MapComps();
   MultiEqNormalizeLammFits(ncomps, compindx);
   ScanAmplitudes a = MakeScanAmplitudes(*this, 0.0f);
-  const float beta = xBaseline;
-  SolveEachScan(
-      *this, a, [&](int f, int i) { return static_cast<double>(ppACommonGridAbs[f][i]) - beta; },
-      [&](int k, int f, int i) { return pppACommonLammFitData[compindx[k]][f][i]; });
+  SolveEachScan(*this, a, CentredData(*this, {.constant = xBaseline}),
+                CentredSignal(*this, compindx, {}));
   MultiEqRescaleLammFits(ncomps, compindx, a);
   MultiEqMakeConcsToC1Fractions();
   ClearTI(*this);
@@ -126,10 +124,8 @@ void CExperiment::MultiEQOptimizeRIDNoise() {
   MapComps();
   MakeCommonDataAvgs();
   AverageResLocToRIBaseline();
-  xBaseline = 0;
   ClearTI(*this);
-  ProjectToMakeNewPpAFit();
-  AddRIToFit(*this);
+  FitWithRI(*this);
 }
 
 void CExperiment::MultiEqOptimizeRIDNoiseAndConcs() {
@@ -137,24 +133,15 @@ void CExperiment::MultiEqOptimizeRIDNoiseAndConcs() {
   MultiEqNormalizeLammFits(ncomps, compindx);
   MakeScanAverages(ncomps, compindx);
   ScanAmplitudes a = MakeScanAmplitudes(*this, 0.0f);
-  SolveEachScan(
-      *this, a,
-      [&](int f, int i) {
-        return static_cast<double>(ppACommonGridAbs[f][i]) - pCommonScanAvgData[f];
-      },
-      [&](int k, int f, int i) {
-        const int c = compindx[k];
-        return static_cast<double>(pppACommonLammFitData[c][f][i]) - ppACommonLammFitScanAvg[c][f];
-      });
+  const Centring scan{.scan = true};
+  SolveEachScan(*this, a, CentredData(*this, scan), CentredSignal(*this, compindx, scan));
   StoreScanConcentrations(*this, a);
   ClearTI(*this);
   MakeCommonDataAvgs();
   MultiEqRescaleLammFits(ncomps, compindx, a);
   AverageResLocToRIBaseline();
   MultiEqMakeConcsToC1Fractions();
-  xBaseline = 0;
-  ProjectToMakeNewPpAFit();
-  AddRIToFit(*this);
+  FitWithRI(*this);
   ReleaseScanAmplitudes(*this);
 }
 
@@ -165,9 +152,7 @@ void CExperiment::MultiEQOptimizeTimeIDRIDNoise() {
   FrameResidualToTI(*this, PlainFrame(*this), ncomps, compindx, a, true);
   MakeCommonDataAvgs();
   AverageResLocToRIBaseline();
-  xBaseline = 0;
-  ProjectToMakeNewPpAFit();
-  AddRIToFit(*this);
+  FitWithRI(*this);
   ReleaseScanAmplitudes(*this);
 }
 
@@ -198,8 +183,6 @@ void CExperiment::MultiEQOptimizeTimeIDRIDNoiseAndConcs() {
   MultiEqRescaleLammFits(ncomps, compindx, a);
   AverageResLocToRIBaseline();
   MultiEqMakeConcsToC1Fractions();
-  xBaseline = 0;
-  ProjectToMakeNewPpAFit();
-  AddRIToFit(*this);
+  FitWithRI(*this);
   ReleaseScanAmplitudes(*this);
 }

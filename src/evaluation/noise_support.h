@@ -110,6 +110,36 @@ void BuildNormalSystem(const CExperiment& x, int nc, Region region, YT yt, LT lt
       nc, 1, x.NFILES, [&](int f) { return RegionRange(x, region, f); }, yt, lt, A, b, withMatrix);
 }
 
+// What centred data and signals have removed: the stored scan averages (sy, sL), the stored
+// grid-point averages (gy, gL; of the scan-centred values when both are removed), the total
+// averages of the signals (tL), and a constant from the data.
+struct Centring {
+  bool scan = false;
+  bool grid = false;
+  bool total = false;
+  double constant = 0;
+};
+// y(f, i) and the signal of map position k, L_c_k(f, i), centred, as the callables the normal
+// systems take.
+inline auto CentredData(const CExperiment& x, Centring c) {
+  return [&x, c](int f, int i) {
+    double v = static_cast<double>(x.ppACommonGridAbs[f][i]) - c.constant;
+    if (c.scan) v -= x.pCommonScanAvgData[f];
+    if (c.grid) v -= x.pCommonAvgData[i];
+    return v;
+  };
+}
+inline auto CentredSignal(const CExperiment& x, const int* cindx, Centring c) {
+  return [&x, cindx, c](int k, int f, int i) {
+    const int comp = cindx[k];
+    double v = x.pppACommonLammFitData[comp][f][i];
+    if (c.scan) v -= x.ppACommonLammFitScanAvg[comp][f];
+    if (c.grid) v -= x.ppACommonLammFitAvg[comp][i];
+    if (c.total) v -= x.xpLammAvgs[comp];
+    return v;
+  };
+}
+
 // Solves the experiment's normal system A a = b (xpamatrix, xpbmatrix) for a >= 0; the
 // amplitudes replace b.
 void SolveAmplitudes(CExperiment& x, float** A, int nc);
@@ -133,11 +163,43 @@ void ProjectFit(CExperiment& x, float* const* tiPerScan);
 void ClearTI(CExperiment& x);
 // RI(f) added to every data point of scan f's fit.
 void AddRIToFit(CExperiment& x);
+// The fit of the eliminations that solve RI: beta = 0, the projection (with TI per scan when
+// given), RI added.
+void FitWithRI(CExperiment& x, float* const* tiPerScan = nullptr);
+
+// RI(f) = the mean over range(f) of the residual y - TI(i) (when withTI) - the sum of the
+// existing components' signals; 0 over an empty range.
+template <class RangeOf>
+void ScanMeanResidualToRI(CExperiment& x, RangeOf range, bool withTI) {
+  const Terms e = ExistingTerms();
+  for (int f = 1; f <= x.NFILES; ++f) {
+    const Range r = range(f);
+    if (r.empty()) {
+      x.pCommonRIBaseline[f] = 0;
+      continue;
+    }
+    double sum = 0;
+    for (int i = r.lo; i <= r.hi; ++i) {
+      double v = static_cast<double>(x.ppACommonGridAbs[f][i]) - (withTI ? x.pCommonTIBaseline[i] : 0.0f);
+      for (int k = 1; k <= e.n; ++k) v -= x.pppACommonLammFitData[e.c[k]][f][i];
+      sum += v;
+    }
+    x.pCommonRIBaseline[f] = static_cast<float>(sum / r.size());
+  }
+}
+
+// TI and the amplitudes by one grid-point centring of data and unit signals, the sums over
+// the region's points: the single-speed and the partial-boundary elimination.
+void SolveTIAndAmplitudes(CExperiment& x, Region region);
 
 // Grid-point averages over P(i) of the data and of the mapped signals into gy and gL, of the
 // scan-centred ones (by the stored scan averages) when scanCentred is set; 0 where P(i) is
 // empty.
 void MakeGridAverages(CExperiment& x, int nc, const int* cindx, bool scanCentred);
+
+// Adds sign x the stored scan averages to the mapped signals and the data at every grid point
+// (sign -1 centres them in place, +1 restores them).
+void ShiftByScanAverages(CExperiment& x, int nc, const int* cindx, int sign);
 
 // TI(i) = the average over P(i) of the residual y - sum_t a_t L_c_t(f, i) (both scan-centred
 // when scanCentred is set); 0 where P(i) is empty.

@@ -50,34 +50,10 @@ float FittedRms(const CExperiment& x, Amp amp) {
 
 }  // namespace
 
-void CExperiment::PBOptimizeTimeIDNoise() {
-  MakeCommonDataAvgs();
-  GridMeanResidualToTI(*this, ExistingTerms(), false);
-  ProjectToMakeNewPpAFit();
-  xBaseline = 0;
-}
-
-void CExperiment::PBOptimizeTimeIDNoiseAndConcs() {
-  MapComps();
-  NormalizeLammFits(ncomps, compindx);
-  MakeLammFitAvgs(ncomps, compindx);
-  MakeCommonDataAvgs();
-  BuildNormalSystem(
-      *this, ncomps, Region::Fitted,
-      [&](int f, int i) { return static_cast<double>(ppACommonGridAbs[f][i]) - pCommonAvgData[i]; },
-      [&](int k, int f, int i) {
-        const int c = compindx[k];
-        return static_cast<double>(pppACommonLammFitData[c][f][i]) - ppACommonLammFitAvg[c][i];
-      },
-      xpamatrix, xpbmatrix, true);
-  SolveAmplitudes(*this, xpamatrix, ncomps);
-  StoreLocalConcentrations(*this, ncomps, compindx, xpbmatrix);
-  MakeConcsToC1Fractions();
-  AverageResLocToTIBaseline(ncomps, compindx, xpbmatrix);
-  RescaleLammFits(ncomps, compindx, xpbmatrix);
-  xBaseline = 0;
-  ProjectToMakeNewPpAFit();
-}
+// The grid-point averages run over P(i), so these are the single-speed eliminations with each
+// scan's own range.
+void CExperiment::PBOptimizeTimeIDNoise() { OptimizeTimeIDNoise(); }
+void CExperiment::PBOptimizeTimeIDNoiseAndConcs() { SolveTIAndAmplitudes(*this, Region::Fitted); }
 
 float CExperiment::PBIterCalculateSSR() {
   return FittedRms(*this, [](int) { return 1.0; });
@@ -108,21 +84,7 @@ float CExperiment::PBIterOptimTIforGivenRI() {
 }
 
 float CExperiment::PBIterOptimRIforGivenTI() {
-  const Terms e = ExistingTerms();
-  for (int f = 1; f <= NFILES; ++f) {
-    const Range r = ScanRange(*this, f);
-    if (r.empty()) {
-      pCommonRIBaseline[f] = 0;
-      continue;
-    }
-    double sum = 0;
-    for (int i = r.lo; i <= r.hi; ++i) {
-      double v = static_cast<double>(ppACommonGridAbs[f][i]) - pCommonTIBaseline[i];
-      for (int k = 1; k <= e.n; ++k) v -= pppACommonLammFitData[e.c[k]][f][i];
-      sum += v;
-    }
-    pCommonRIBaseline[f] = static_cast<float>(sum / r.size());
-  }
+  ScanMeanResidualToRI(*this, [this](int f) { return ScanRange(*this, f); }, true);
   return PBIterCalculateSSR();
 }
 
@@ -148,9 +110,7 @@ void CExperiment::PBOptimizeTimeIDRIDNoise() {
     prev = r;
     if (it == kIterationsPlain) messages.Show(3);
   }
-  xBaseline = 0;
-  ProjectToMakeNewPpAFit();
-  AddRIToFit(*this);
+  FitWithRI(*this);
 }
 
 float CExperiment::PBIterOptimTIandConcsforGivenRI() {
@@ -167,11 +127,7 @@ float CExperiment::PBIterOptimTIandConcsforGivenRI() {
         return (static_cast<double>(ppACommonGridAbs[f][i]) - pCommonAvgData[i]) -
                (static_cast<double>(pCommonRIBaseline[f]) - xpRIavgs[i]);
       },
-      [&](int k, int f, int i) {
-        const int c = compindx[k];
-        return static_cast<double>(pppACommonLammFitData[c][f][i]) - ppACommonLammFitAvg[c][i];
-      },
-      xpamatrix2, xpbmatrix, !xpGivenRIFunInitialized);
+      CentredSignal(*this, compindx, {.grid = true}), xpamatrix2, xpbmatrix, !xpGivenRIFunInitialized);
   xpGivenRIFunInitialized = true;
   SolveAmplitudes(*this, xpamatrix2, ncomps);
   StoreLocalConcentrations(*this, ncomps, compindx, xpbmatrix);
@@ -200,11 +156,7 @@ float CExperiment::PBIterOptimRIandConcsforGivenTI() {
         return static_cast<double>(ppACommonGridAbs[f][i]) - pCommonScanAvgData[f] -
                pCommonTIBaseline[i] + xpTIScanAvgs[f];
       },
-      [&](int k, int f, int i) {
-        const int c = compindx[k];
-        return static_cast<double>(pppACommonLammFitData[c][f][i]) - ppACommonLammFitScanAvg[c][f];
-      },
-      xpamatrix, xpbmatrix, !xpGivenTIFunInitialized);
+      CentredSignal(*this, compindx, {.scan = true}), xpamatrix, xpbmatrix, !xpGivenTIFunInitialized);
   xpGivenTIFunInitialized = true;
   SolveAmplitudes(*this, xpamatrix, ncomps);
   StoreLocalConcentrations(*this, ncomps, compindx, xpbmatrix);
@@ -254,11 +206,9 @@ void CExperiment::PBIterOptimizeTimeIDRIDNoiseandConcs() {
     if (it == kIterationsAmplitudes) messages.Show(3);
   }
 
-  xBaseline = 0;
   RescaleLammFits(ncomps, compindx, xpbmatrix);
   MakeConcsToC1Fractions();
-  ProjectToMakeNewPpAFit();
-  AddRIToFit(*this);
+  FitWithRI(*this);
   free_vector(xpTIScanAvgs, 1, std::max(NFILES, 1));
   free_vector(xpRIavgs, 1, std::max(nCommonGrid, 1));
   xpTIScanAvgs = nullptr;

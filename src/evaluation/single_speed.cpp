@@ -10,6 +10,42 @@
 
 using namespace noise;
 
+namespace noise {
+
+void SolveTIAndAmplitudes(CExperiment& x, Region region) {
+  MapComps();
+  x.NormalizeLammFits(ncomps, compindx);
+  x.MakeLammFitAvgs(ncomps, compindx);
+  x.MakeCommonDataAvgs();
+  const Centring grid{.grid = true};
+  BuildNormalSystem(x, ncomps, region, CentredData(x, grid), CentredSignal(x, compindx, grid),
+                    x.xpamatrix, x.xpbmatrix, true);
+  SolveAmplitudes(x, x.xpamatrix, ncomps);
+  StoreLocalConcentrations(x, ncomps, compindx, x.xpbmatrix);
+  x.MakeConcsToC1Fractions();
+  x.AverageResLocToTIBaseline(ncomps, compindx, x.xpbmatrix);
+  x.RescaleLammFits(ncomps, compindx, x.xpbmatrix);
+  x.xBaseline = 0;
+  x.ProjectToMakeNewPpAFit();
+}
+
+}  // namespace noise
+
+namespace {
+
+// The amplitudes from the normal system built, the signals scaled by them, the concentrations
+// stored in C1-fraction form, TI = 0 and the projection.
+void AmplitudesWithoutTI(CExperiment& x) {
+  SolveAmplitudes(x, x.xpamatrix, ncomps);
+  x.RescaleLammFits(ncomps, compindx, x.xpbmatrix);
+  StoreLocalConcentrations(x, ncomps, compindx, x.xpbmatrix);
+  x.MakeConcsToC1Fractions();
+  ClearTI(x);
+  x.ProjectToMakeNewPpAFit();
+}
+
+}  // namespace
+
 void CExperiment::OptimizeBaseline() {
   ClearTI(*this);
   xBaseline = AveragePpARes();
@@ -20,18 +56,9 @@ void CExperiment::OptimizeConcs() {
   MapComps();
   NormalizeLammFits(ncomps, compindx);
   MakeTotalLammAvgs(ncomps, compindx);
-  const float beta = xBaseline;
-  BuildNormalSystem(
-      *this, ncomps, Region::Fitted,
-      [&](int f, int i) { return static_cast<double>(ppACommonGridAbs[f][i]) - beta; },
-      [&](int k, int f, int i) { return pppACommonLammFitData[compindx[k]][f][i]; }, xpamatrix,
-      xpbmatrix, true);
-  SolveAmplitudes(*this, xpamatrix, ncomps);
-  RescaleLammFits(ncomps, compindx, xpbmatrix);
-  StoreLocalConcentrations(*this, ncomps, compindx, xpbmatrix);
-  MakeConcsToC1Fractions();
-  ClearTI(*this);
-  ProjectToMakeNewPpAFit();
+  BuildNormalSystem(*this, ncomps, Region::Fitted, CentredData(*this, {.constant = xBaseline}),
+                    CentredSignal(*this, compindx, {}), xpamatrix, xpbmatrix, true);
+  AmplitudesWithoutTI(*this);
   AddBaseline();
 }
 
@@ -43,46 +70,27 @@ void CExperiment::OptimizeBaselineAndConcs() {
   double ybar = 0;
   for (int f = 1; f <= NFILES; ++f) ybar += pCommonScanAvgData[f];
   if (NFILES > 0) ybar /= NFILES;
-  BuildNormalSystem(
-      *this, ncomps, Region::Fitted, [&](int f, int i) { return ppACommonGridAbs[f][i] - ybar; },
-      [&](int k, int f, int i) {
-        const int c = compindx[k];
-        return static_cast<double>(pppACommonLammFitData[c][f][i]) - xpLammAvgs[c];
-      },
-      xpamatrix, xpbmatrix, true);
-  SolveAmplitudes(*this, xpamatrix, ncomps);
-  RescaleLammFits(ncomps, compindx, xpbmatrix);
-  StoreLocalConcentrations(*this, ncomps, compindx, xpbmatrix);
-  MakeConcsToC1Fractions();
-  ClearTI(*this);
-  ProjectToMakeNewPpAFit();
+  BuildNormalSystem(*this, ncomps, Region::Fitted, CentredData(*this, {.constant = ybar}),
+                    CentredSignal(*this, compindx, {.total = true}), xpamatrix, xpbmatrix, true);
+  AmplitudesWithoutTI(*this);
   // The offset is taken on the data radii after the projection, with the data weights.
   xBaseline = AveragePpARes();
   AddBaseline();
 }
 
 void CExperiment::OptimizeRINoise() {
-  xBaseline = 0;
   ClearTI(*this);
   AverageResLocToRIBaseline();
-  ProjectToMakeNewPpAFit();
-  AddRIToFit(*this);
+  FitWithRI(*this);
 }
 
 void CExperiment::OptimizeRIDNoiseAndConcs() {
   MapComps();
   NormalizeLammFits(ncomps, compindx);
   MakeScanAverages(ncomps, compindx);
-  BuildNormalSystem(
-      *this, ncomps, Region::Fitted,
-      [&](int f, int i) {
-        return static_cast<double>(ppACommonGridAbs[f][i]) - pCommonScanAvgData[f];
-      },
-      [&](int k, int f, int i) {
-        const int c = compindx[k];
-        return static_cast<double>(pppACommonLammFitData[c][f][i]) - ppACommonLammFitScanAvg[c][f];
-      },
-      xpamatrix, xpbmatrix, true);
+  const Centring scan{.scan = true};
+  BuildNormalSystem(*this, ncomps, Region::Fitted, CentredData(*this, scan),
+                    CentredSignal(*this, compindx, scan), xpamatrix, xpbmatrix, true);
   SolveAmplitudes(*this, xpamatrix, ncomps);
   StoreLocalConcentrations(*this, ncomps, compindx, xpbmatrix);
   ClearTI(*this);
@@ -90,9 +98,7 @@ void CExperiment::OptimizeRIDNoiseAndConcs() {
   AverageResLocToRIBaseline();
   MakeConcsToC1Fractions();
   MakeCommonDataAvgs();
-  xBaseline = 0;
-  ProjectToMakeNewPpAFit();
-  AddRIToFit(*this);
+  FitWithRI(*this);
 }
 
 void CExperiment::OptimizeTimeIDNoise() {
@@ -102,27 +108,7 @@ void CExperiment::OptimizeTimeIDNoise() {
   xBaseline = 0;
 }
 
-void CExperiment::OptimizeTimeIDNoiseAndConcs() {
-  MapComps();
-  NormalizeLammFits(ncomps, compindx);
-  MakeLammFitAvgs(ncomps, compindx);
-  MakeCommonDataAvgs();
-  BuildNormalSystem(
-      *this, ncomps, Region::Common,
-      [&](int f, int i) { return static_cast<double>(ppACommonGridAbs[f][i]) - pCommonAvgData[i]; },
-      [&](int k, int f, int i) {
-        const int c = compindx[k];
-        return static_cast<double>(pppACommonLammFitData[c][f][i]) - ppACommonLammFitAvg[c][i];
-      },
-      xpamatrix, xpbmatrix, true);
-  SolveAmplitudes(*this, xpamatrix, ncomps);
-  StoreLocalConcentrations(*this, ncomps, compindx, xpbmatrix);
-  MakeConcsToC1Fractions();
-  AverageResLocToTIBaseline(ncomps, compindx, xpbmatrix);
-  RescaleLammFits(ncomps, compindx, xpbmatrix);
-  xBaseline = 0;
-  ProjectToMakeNewPpAFit();
-}
+void CExperiment::OptimizeTimeIDNoiseAndConcs() { SolveTIAndAmplitudes(*this, Region::Common); }
 
 void CExperiment::OptimizeTimeIDRIDNoise() {
   MapComps();
@@ -136,9 +122,7 @@ void CExperiment::OptimizeTimeIDRIDNoise() {
   RescaleLammFits(ncomps, compindx, a);
   AverageResLocToRIBaseline();
   MakeCommonDataAvgs();
-  xBaseline = 0;
-  ProjectToMakeNewPpAFit();
-  AddRIToFit(*this);
+  FitWithRI(*this);
 }
 
 void CExperiment::OptimizeTimeIDRIDNoiseAndConcs() {
@@ -146,18 +130,9 @@ void CExperiment::OptimizeTimeIDRIDNoiseAndConcs() {
   NormalizeLammFits(ncomps, compindx);
   MakeScanAverages(ncomps, compindx);
   MakeGridAverages(*this, ncomps, compindx, true);
-  BuildNormalSystem(
-      *this, ncomps, Region::Common,
-      [&](int f, int i) {
-        return static_cast<double>(ppACommonGridAbs[f][i]) - pCommonScanAvgData[f] -
-               pCommonAvgData[i];
-      },
-      [&](int k, int f, int i) {
-        const int c = compindx[k];
-        return static_cast<double>(pppACommonLammFitData[c][f][i]) -
-               ppACommonLammFitScanAvg[c][f] - ppACommonLammFitAvg[c][i];
-      },
-      xpamatrix, xpbmatrix, true);
+  const Centring both{.scan = true, .grid = true};
+  BuildNormalSystem(*this, ncomps, Region::Common, CentredData(*this, both),
+                    CentredSignal(*this, compindx, both), xpamatrix, xpbmatrix, true);
   SolveAmplitudes(*this, xpamatrix, ncomps);
   StoreLocalConcentrations(*this, ncomps, compindx, xpbmatrix);
   GridMeanResidualToTI(*this, MappedTerms(ncomps, compindx, xpbmatrix), true);
@@ -165,7 +140,5 @@ void CExperiment::OptimizeTimeIDRIDNoiseAndConcs() {
   AverageResLocToRIBaseline();
   MakeConcsToC1Fractions();
   MakeCommonDataAvgs();
-  xBaseline = 0;
-  ProjectToMakeNewPpAFit();
-  AddRIToFit(*this);
+  FitWithRI(*this);
 }

@@ -52,14 +52,7 @@ void CExperiment::StretchMakeCommonDataAvgs() {
 
 void CExperiment::StretchSubtractScanAverages(int nc, int* cindx) {
   MakeShiftedScanAverages(*this, StretchFrame(*this), nc, cindx);
-  for (int k = 1; k <= nc; ++k) {
-    const int c = cindx[k];
-    for (int f = 1; f <= NFILES; ++f)
-      for (int i = 1; i <= nCommonGrid; ++i)
-        pppACommonLammFitData[c][f][i] -= ppACommonLammFitScanAvg[c][f];
-  }
-  for (int f = 1; f <= NFILES; ++f)
-    for (int i = 1; i <= nCommonGrid; ++i) ppACommonGridAbs[f][i] -= pCommonScanAvgData[f];
+  ShiftByScanAverages(*this, nc, cindx, -1);
   StretchMakeCommonDataAvgs();
 }
 
@@ -71,21 +64,7 @@ void CExperiment::StretchMultiEqAverageResLocToTIBaseline(int nc, int* cindx, fl
 
 void CExperiment::StretchAverageResLocToRIBaseline() {
   const Frame fr = StretchFrame(*this);
-  const Terms e = ExistingTerms();
-  for (int f = 1; f <= NFILES; ++f) {
-    const Range r = fr.Shifted(f);
-    if (r.empty()) {
-      pCommonRIBaseline[f] = 0;
-      continue;
-    }
-    double sum = 0;
-    for (int j = r.lo; j <= r.hi; ++j) {
-      double v = ppACommonGridAbs[f][j];
-      for (int k = 1; k <= e.n; ++k) v -= pppACommonLammFitData[e.c[k]][f][j];
-      sum += v;
-    }
-    pCommonRIBaseline[f] = static_cast<float>(sum / r.size());
-  }
+  ScanMeanResidualToRI(*this, [&fr](int f) { return fr.Shifted(f); }, false);
 }
 
 void CExperiment::StretchProjectToMakeNewPpAFit() { ProjectFit(*this, ppTIBaselines); }
@@ -120,9 +99,7 @@ void CExperiment::MultiEQStretchOptimizeTimeIDRIDNoise() {
   MakePerScanTI(*this, fr);
   MakeCommonDataAvgs();
   StretchAverageResLocToRIBaseline();
-  xBaseline = 0;
-  StretchProjectToMakeNewPpAFit();
-  AddRIToFit(*this);
+  FitWithRI(*this, ppTIBaselines);
   ReleaseScanAmplitudes(*this);
 }
 
@@ -155,8 +132,6 @@ void CExperiment::MultiEQStretchOptimizeTimeIDRIDNoiseAndConcs() {
   MultiEqRescaleLammFits(ncomps, compindx, a);
   StretchAverageResLocToRIBaseline();
   MultiEqMakeConcsToC1Fractions();
-  xBaseline = 0;
-  StretchProjectToMakeNewPpAFit();
-  AddRIToFit(*this);
+  FitWithRI(*this, ppTIBaselines);
   ReleaseScanAmplitudes(*this);
 }
