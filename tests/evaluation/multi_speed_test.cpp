@@ -159,5 +159,21 @@ TEST_F(NoiseTest, StretchRangesStayOnTheGrid) {
   }
 }
 
+TEST_F(NoiseTest, StretchFrameAveragesShiftAllButTheLastPoints) {
+  const Table t("multi_speed.txt");
+  CExperiment x;
+  BuildMulti(x, t, true);
+  x.StretchMakeCommonDataAvgs();
+  const int N = x.nCommonGrid;  // sigma = 0, 1, 2, 3
+  auto mean = [&](int u, bool shifted) {
+    double s = 0;
+    for (int f = 1; f <= 4; ++f) s += x.ppACommonGridAbs[f][u + (shifted ? f - 1 : 0)];
+    return s / 4;
+  };
+  EXPECT_NEAR(x.pCommonAvgData[5], mean(5, true), 1e-6);
+  EXPECT_NEAR(x.pCommonAvgData[N - 3], mean(N - 3, true), 1e-6);
+  for (int u = N - 2; u <= N; ++u) EXPECT_NEAR(x.pCommonAvgData[u], mean(u, false), 1e-6) << u;
+}
+
 }  // namespace
 }  // namespace noise_test

@@ -21,6 +21,7 @@ struct DenseCase {
 
 // Every single-speed elimination with its reference.
 const DenseCase kSingleSpeedCases[] = {
+    {"AddBaseline", &CExperiment::AddBaseline, false, false},
     {"OptimizeBaseline", &CExperiment::OptimizeBaseline, false, true},
     {"OptimizeConcs", &CExperiment::OptimizeConcs, true, false},
     {"OptimizeBaselineAndConcs", &CExperiment::OptimizeBaselineAndConcs, true, true},
