@@ -48,6 +48,15 @@ float FittedRms(const CExperiment& x, Amp amp) {
   return x.nFitTotal > 0 ? static_cast<float>(std::sqrt(sum / x.nFitTotal)) : 0.0f;
 }
 
+// The averages of TI over each scan and of RI over each grid point's scans, which live only
+// during the alternation with amplitudes.
+void ReleaseAlternationAverages(CExperiment& x) {
+  if (x.xpTIScanAvgs) free_vector(x.xpTIScanAvgs, 1, 1);
+  if (x.xpRIavgs) free_vector(x.xpRIavgs, 1, 1);
+  x.xpTIScanAvgs = nullptr;
+  x.xpRIavgs = nullptr;
+}
+
 }  // namespace
 
 // The grid-point averages run over P(i), so these are the single-speed eliminations with each
@@ -178,6 +187,7 @@ void CExperiment::PBIterOptimizeTimeIDRIDNoiseandConcs() {
   MakeLammFitAvgs(ncomps, compindx);
   MakeCommonDataAvgs();
   MakeScanAverages(ncomps, compindx);
+  ReleaseAlternationAverages(*this);
   xpTIScanAvgs = vector(1, std::max(NFILES, 1));
   xpRIavgs = vector(1, std::max(nCommonGrid, 1));
   xpGivenTIFunInitialized = false;
@@ -209,8 +219,5 @@ void CExperiment::PBIterOptimizeTimeIDRIDNoiseandConcs() {
   RescaleLammFits(ncomps, compindx, xpbmatrix);
   MakeConcsToC1Fractions();
   FitWithRI(*this);
-  free_vector(xpTIScanAvgs, 1, std::max(NFILES, 1));
-  free_vector(xpRIavgs, 1, std::max(nCommonGrid, 1));
-  xpTIScanAvgs = nullptr;
-  xpRIavgs = nullptr;
+  ReleaseAlternationAverages(*this);
 }
