@@ -221,3 +221,21 @@ TEST_F(NoiseTest, TheMapSwitchBelongsToOneThread) {
 
 }  // namespace
 }  // namespace noise_test
+
+namespace noise_test {
+namespace {
+
+#ifndef NDEBUG
+// The species model's program-wide values are written on the window's thread only; a worker
+// that would write them stops at the check.
+TEST_F(NoiseTest, SpeciesWritesOnAWorkerStopAtTheCheck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const Table t("single_speed.txt");
+  CExperiment x;
+  Build(x, FromTable(t, SEDVELOCITY));
+  EXPECT_DEATH(std::thread([&x] { x.OptimizeConcs(); }).join(), "IsWindowThread");
+}
+#endif
+
+}  // namespace
+}  // namespace noise_test
