@@ -90,6 +90,7 @@ void CExperiment::MakeCommonDataAvgs() {
   double total = 0;
   long count = 0;
   for (int f = 1; f <= NFILES; ++f) {
+    if (!ppACommonGridAbs[f]) return;  // common data not made yet
     const Range r = ScanRange(*this, f);
     for (int i = r.lo; i <= r.hi; ++i) total += ppACommonGridAbs[f][i];
     count += r.size();
