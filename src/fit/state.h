@@ -6,7 +6,7 @@ struct FitState {
   // Fit tolerance of the optimiser: the model commands set 0.001 for the association models; the
   // Lamm options dialog and the non-ideal parameter file edit it (in percent).
   float FITTOL = 0.01f;
-  // A fit is running: set by the fit commands for the whole fit, cleared when it ends.
+  // A fit is running: the evaluators skip work that only displays need (smooth curves).
   bool bInOptimization = false;
 
   bool operator==(const FitState&) const = default;

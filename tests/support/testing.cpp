@@ -81,13 +81,13 @@ void ResetAllState() {
   ResetControlsState();
   ResetPlotState();
   ResetMassActionState();
+  ResetEvaluationState();
   ResetGlobalSolverState();
   ResetLammState();
   ResetFitStandIns();
   ResetDistributionStandIns();
   ResetExplorerStandIns();
   ResetGlobalSolverStandIns();
-  ResetEvaluationState();
 }
 
 void VelcaroTest::SetUp() {
