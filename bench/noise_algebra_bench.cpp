@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
@@ -18,11 +19,14 @@ namespace {
 
 constexpr int kComponents = 2;
 
-// S scans of N points on one grid (data radii = grid), two sigmoid boundaries moving outward,
-// a radial pattern, scan offsets and a small deterministic ripple; with partialBoundary each
-// scan fits a window moving outward with time, else the whole grid but 5 points at each end.
+// S scans of N points on one grid, two sigmoid boundaries moving outward, a radial pattern,
+// scan offsets and a small deterministic ripple; with partialBoundary each scan fits a window
+// moving outward with time, else the whole grid but 5 points at each end. With offGrid the
+// scans after the first (whose radii are the grid) lie 0.4 grid steps outward, so that the fit
+// is interpolated onto them.
 std::unique_ptr<CExperiment> MakeExperiment(int S, int N, bool partialBoundary,
-                                            EXPERIMENTTYPE type = SEDVELOCITY) {
+                                            EXPERIMENTTYPE type = SEDVELOCITY,
+                                            bool offGrid = false) {
   auto x = std::make_unique<CExperiment>();
   x->ExperimentType = type;
   x->DataType = INTERFERENCE;
@@ -44,6 +48,8 @@ std::unique_ptr<CExperiment> MakeExperiment(int S, int N, bool partialBoundary,
   }
   x->bIsLoaded = true;
   x->MakeCommonData();
+  for (int f = 2; f <= S && offGrid; ++f)
+    for (int i = 1; i <= N; ++i) x->ppRData[f][i] += 0.4f * 0.0025f;
   const int width = N / 2;
   int commonLo = 1, commonHi = N;
   for (int f = 1; f <= S; ++f) {
@@ -109,16 +115,21 @@ const Named kSingleSpeed[] = {
     {"PBOptimizeTimeIDNoiseAndConcs", &CExperiment::PBOptimizeTimeIDNoiseAndConcs},
 };
 
+// Argument 2: 0 the scans on the grid's radii (interference data), 1 off it (absorbance data
+// on a grid of their own).
 void BM_SingleSpeedElimination(benchmark::State& state) {
   const Named& e = kSingleSpeed[state.range(0)];
-  state.SetLabel(e.name);
-  auto x = MakeExperiment(40, 400, e.name[0] == 'P');
+  const bool offGrid = state.range(1) != 0;
+  state.SetLabel(std::string(e.name) + (offGrid ? " (radii off the grid)" : ""));
+  auto x = MakeExperiment(40, 400, e.name[0] == 'P', SEDVELOCITY, offGrid);
   for (auto _ : state) {
     (x.get()->*e.op)();
     benchmark::DoNotOptimize(x->ppAFit[1][1]);
   }
 }
-BENCHMARK(BM_SingleSpeedElimination)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleSpeedElimination)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 11, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // Iterations an alternation makes on x: its own steps, started and stopped by its rules (the
 // same count as inside the elimination, which does not report it).

@@ -11,6 +11,18 @@
 #include "numeric/regrid.h"
 
 namespace noise {
+namespace {
+
+// Scan f lies on the grid's own radii, where the interpolation would give the grid values back:
+// the same points, and enough of them for the interpolation to map at all.
+bool OnTheGrid(const CExperiment& x, int f) {
+  const int n = x.nCommonGrid;
+  if (x.NDAT[f] != n || n < 9) return false;
+  const float* r = x.ppRData[f];
+  return r == x.pCommonDataGrid || std::equal(r + 1, r + n + 1, x.pCommonDataGrid + 1);
+}
+
+}  // namespace
 
 void ProjectFit(CExperiment& x, float* const* tiPerScan) {
   const Terms e = ExistingTerms();
@@ -27,7 +39,10 @@ void ProjectFit(CExperiment& x, float* const* tiPerScan) {
       for (int k = 1; k <= e.n; ++k) v += x.pppACommonLammFitData[e.c[k]][f][i];
       model[i] = v;
     }
-    if (!O1LinearMapToNewGrid(n, x.ppRData[f], fit, x.nCommonGrid, x.pCommonDataGrid, model.data()))
+    if (OnTheGrid(x, f))
+      std::copy(model.begin() + 1, model.end(), fit + 1);
+    else if (!O1LinearMapToNewGrid(n, x.ppRData[f], fit, x.nCommonGrid, x.pCommonDataGrid,
+                                   model.data()))
       std::fill(fit + 1, fit + n + 1, 0.0f);
   }
 }
