@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "model/model_catalogue.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/services.h"
