@@ -224,7 +224,7 @@ bool CAllFluorophores::FitsListofTotalNumberOfParametersToBeSaved(const float* l
     }
     if (nresettimes > 0) nR = nresettimes;
     if (pos > n || !ListCount(list[pos], 1, n, &count) || count != nW) return false;
-    const int resetPos = pos + 1 + 3 * nW + 2;
+    const int resetPos = pos + 3 * nW + 4;  // after nW, the three runs of nW and 3 flags
     if (resetPos > n || !ListCount(list[resetPos], 0, n, &count) || count != nR) return false;
     pos += SavedLength(nW, nR);
   }

@@ -265,8 +265,13 @@ class BlockWalk {
   void WalkFluorophores() {
     const int n = FluorophoreListLength();
     std::vector<float> list(static_cast<size_t>(n) + 1, 0.0f);
+    int read = 0;
     for (int k = 1; k <= n; ++k)
-      if (const ParsedLine* line = Next()) list[static_cast<size_t>(k)] = line->value;
+      if (const ParsedLine* line = Next()) {
+        list[static_cast<size_t>(k)] = line->value;
+        ++read;
+      }
+    if (read == 0) return;  // a file without the list leaves the set as it is
     if (commit_) {
       pFLUOROPHORES->RestoreListofTotalNumberOfParametersToBeSaved(list.data(), n);
       return;

@@ -288,9 +288,11 @@ TEST_F(ModelTest, FluorescenceFileRestoresTheFluorophoreSet) {
   const std::string full = Saved();  // creates the set of three
   ASSERT_NE(pFLUOROPHORES, nullptr);
   pFLUOROPHORES->LaserConeDiameter = 0.5f;
-  pFLUOROPHORES->pFLO[3].pInfTimeSteadyStateOn[1] = 0.25f;
   ASSERT_TRUE(Read(full));
   EXPECT_FLOAT_EQ(pFLUOROPHORES->LaserConeDiameter, 0.12f);
+  // A file without the list leaves the set as it is.
+  ASSERT_TRUE(Read(Edit(full, {}, 190)));
+  EXPECT_FLOAT_EQ(pFLUOROPHORES->pFLO[3].pInfTimeSteadyStateOn[1], 1.0f);
   // A count that ends inside the list: the missing elements are 0.
   ASSERT_TRUE(Read(Edit(full, {}, 190 + 40)));
   EXPECT_FLOAT_EQ(pFLUOROPHORES->pFLO[3].pInfTimeSteadyStateOn[1], 0.0f);
