@@ -8,7 +8,7 @@
 #include "massaction/self_association.h"
 #include "massaction/state.h"
 #include "model/state.h"
-#include "reference_mass_action.h"
+#include "support/reference_mass_action.h"
 #include "support/testing.h"
 
 namespace {

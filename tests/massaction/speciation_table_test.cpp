@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "massaction/speciation.h"
-#include "reference_mass_action.h"
+#include "support/reference_mass_action.h"
 #include "support/testing.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "massaction/abc.h"
 #include "massaction/state.h"
 #include "massaction/ternary_abc.h"
-#include "reference_mass_action.h"
+#include "support/reference_mass_action.h"
 #include "support/testing.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "massaction/abc.h"
 #include "massaction/state.h"
 #include "massaction/ternary_two_b_sites.h"
-#include "reference_mass_action.h"
+#include "support/reference_mass_action.h"
 #include "support/testing.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "massaction/multisite.h"
 #include "massaction/state.h"
 #include "massaction/two_site_competition.h"
-#include "reference_mass_action.h"
+#include "support/reference_mass_action.h"
 #include "support/testing.h"
 
 namespace {

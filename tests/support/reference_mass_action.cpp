@@ -1,4 +1,4 @@
-#include "reference_mass_action.h"
+#include "support/reference_mass_action.h"
 
 #include <cmath>
 
