@@ -387,16 +387,16 @@ bool TXLAWindow::ReadGlobalParams(const char* filename, bool withwarning) {
     (this->*model->command)();
     bDontLoadDefaults = false;
   }
-  const ModelCatalogueEntry* selected = SelectedModel();
-  if (!selected || !ShareBlock(selected->key, model->key))
-    return refuse("the file holds the parameters of model " + std::to_string(model->key) +
-                  ", which do not fit the current model");
   const ParamBlock* block = SelectedParamBlock();
   if (!block) {
     platform::MessageBox("not implemented for this model yet", "Read Global Parameters",
                          platform::Buttons::Ok, platform::Icon::None, this);
     return false;
   }
+  const ModelCatalogueEntry* selected = SelectedModel();
+  if (!selected || !ShareBlock(selected->key, model->key))
+    return refuse("the file holds the parameters of model " + std::to_string(model->key) +
+                  ", which do not fit the current model");
 
   // Count line, then the counted lines, no more than the block can use.
   ParsedLine countLine;

@@ -94,6 +94,15 @@ TEST_F(ModelTest, MissingFilesAndModelsWithoutAFile) {
   EXPECT_EQ(ui().LogOf("messagebox")[0].text, "could not find file " + Home("nothere.txt"));
   EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "Read Global Parameters From File");
 
+  // A model without a block reads no file.
+  Select(bContinuousSDistribution);
+  ui().ClearLog();
+  ui().PushButton(Answer::No);
+  EXPECT_FALSE(Read(Golden("key12.txt")));
+  ASSERT_EQ(ui().LogOf("messagebox").size(), 2u);
+  EXPECT_EQ(ui().LogOf("messagebox")[1].text, "not implemented for this model yet");
+  EXPECT_EQ(ui().LogOf("messagebox")[1].caption, "Read Global Parameters");
+
   // Selecting a model whose default file is missing keeps the values, silently.
   ui().ClearLog();
   Select(bHetABC);
