@@ -60,6 +60,10 @@ std::string ReadFile(const std::string& path) {
 
 std::string FixturePath(const std::string& name) { return std::string(VELCARO_FIXTURE_DIR) + "/" + name; }
 
+std::string AnalysisPath(const std::string& name) {
+  return std::string(VELCARO_ANALYSES_DIR) + "/" + name;
+}
+
 void ResetAllState() {
   ResetNumericState();
   ResetShellState();

@@ -26,6 +26,8 @@ class TempDir {
 
 std::string ReadFile(const std::string& path);
 std::string FixturePath(const std::string& name);
+// A file or folder of the analyses' data (tests/analyses/<analysis>/...).
+std::string AnalysisPath(const std::string& name);
 
 // Base fixture: installs a fresh headless backend, clears the thread's queue and resets the
 // program-wide state of every subsystem.
