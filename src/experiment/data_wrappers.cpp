@@ -26,20 +26,6 @@ CVector* View(float* row, int n) {
 }
 }  // namespace
 
-void DeleteWrapperObjects(CExperiment& x, int n) {
-  // Curves first: they refer to the vectors.
-  DeleteObjects(x.ppCurves, n);
-  DeleteObjects(x.ppCurvesRef, n);
-  DeleteObjects(x.ppFitCurves, n);
-  DeleteObjects(x.ppResCurves, n);
-  DeleteObjects(x.ppCX, n);
-  DeleteObjects(x.ppCXPretty, n);
-  DeleteObjects(x.ppCY, n);
-  DeleteObjects(x.ppCYRef, n);
-  DeleteObjects(x.ppCYFit, n);
-  DeleteObjects(x.ppCYRes, n);
-}
-
 void MakeSetWrappers(CExperiment& x, int i, bool withRef) {
   const int n = x.NDAT[i];
   auto replaceCurve = [i](CCurve** table, CCurve* c) {
@@ -69,3 +55,18 @@ void MakeSetWrappers(CExperiment& x, int i, bool withRef) {
 }
 
 }  // namespace experiment_storage
+
+void ExperimentDisplay::ReleaseSetObjects(int nsets) {
+  using experiment_storage::DeleteObjects;
+  // Curves first: they refer to the vectors.
+  DeleteObjects(ppCurves, nsets);
+  DeleteObjects(ppCurvesRef, nsets);
+  DeleteObjects(ppFitCurves, nsets);
+  DeleteObjects(ppResCurves, nsets);
+  DeleteObjects(ppCX, nsets);
+  DeleteObjects(ppCXPretty, nsets);
+  DeleteObjects(ppCY, nsets);
+  DeleteObjects(ppCYRef, nsets);
+  DeleteObjects(ppCYFit, nsets);
+  DeleteObjects(ppCYRes, nsets);
+}

@@ -7,7 +7,8 @@
 // (it was dropped); rows whose lag time is 0 or negative (blank lines after the data, missing
 // tokens) have no logarithm and are left out; a file without points fails; on failure nothing
 // is changed. The writers save through a temporary file and tell whether the file was written; a
-// comment is cut at its first line end, which would otherwise break the file.
+// comment is cut at its first line end, which would otherwise break the file. A file that cannot
+// be written is reported through ErrorMessage (it was printed to standard output).
 #include "experiment/dls_file.h"
 
 #include <cctype>
@@ -31,7 +32,7 @@ using datatext::ToFloat;
 
 namespace {
 
-constexpr int kCommentChars = 99;
+constexpr int kCommentChars = experiment_storage::kHeaderCommentChars - 1;
 constexpr const char* kFormatMessage = "please check DLSDAT format - should be g(2)-1";
 
 bool IsCommentChar(char c) {
@@ -142,7 +143,7 @@ bool SaveCurveInDLSFormat(const char* filename, CCurve* pCu, const char* comment
   const std::string name = filename ? filename : "";
   platform::SafeFile file;
   if (!filename || !file.Open(name)) {
-    std::printf("\n\aAttention: could not open %s", name.c_str());
+    ErrorMessage("\n\aAttention: could not open " + name, 0);
     return false;
   }
   std::string line = comment ? comment : "";
@@ -162,7 +163,7 @@ bool SaveCurveInDLSFormat(const char* filename, CCurve* pCu, const char* comment
     if (y > 1) above1 = true;
   }
   if (!file.Commit()) {
-    std::printf("\n\aAttention: could not open %s", name.c_str());
+    ErrorMessage("\n\aAttention: could not open " + name, 0);
     return false;
   }
   if (above1) ErrorMessage(kFormatMessage, 0);

@@ -57,10 +57,10 @@ bool CExperiment::LoadDLSData(TXLAWindow* pTWindow, const char* directory, const
     auto c = std::make_unique<Curve>();
     c->name = name;
     const std::string fullPath = dataDir + name;
-    char path[kPathChars] = "";
+    std::string path;
     const char* p = ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
     if (!p || !LoadDLSFile(p, &c->header, &c->n, &c->lag, &c->value, false)) {
-      ShowLoadError(pTWindow, path[0] ? std::string(path) : fullPath);
+      ShowLoadError(pTWindow, path);
       return false;
     }
     curves.push_back(std::move(c));
@@ -76,7 +76,7 @@ bool CExperiment::LoadDLSData(TXLAWindow* pTWindow, const char* directory, const
   ppMultiLocalExtraConcs = FilledMatrix(n, NEXTRACONCS, 0.0f);
   ABCMolarRatios = vector(1, n);
 
-  std::snprintf(pDataDirectory, kDirectoryChars, "%s", dataDir.c_str());
+  std::snprintf(pDataDirectory, kPathChars, "%s", dataDir.c_str());
   std::snprintf(LoadFilenamesString, kLoadNamesChars, "\"%s\" \"", dir.c_str());
   NotesFileName = dataDir + "notes" + ExtensionOf(curves.front()->name);
   for (int i = 1; i <= n; ++i) {

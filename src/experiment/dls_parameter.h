@@ -1,8 +1,10 @@
 // Header of one light-scattering correlation curve, as the correlation-file reader fills it.
 #pragma once
 
+#include "experiment/text_sizes.h"
+
 struct DLSPARAMETER {
-  char commentline[100];
+  char commentline[experiment_storage::kHeaderCommentChars];
   float Temperature;             // °C
   double ElapsedSeconds;         // recording time, s
   float CountRate;

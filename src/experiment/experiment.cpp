@@ -16,19 +16,11 @@
 #include <set>
 
 #include "experiment/ragged_arrays.h"
-#include "experiment/owned_objects.h"
-#include "numeric/constants.h"
-#include "numeric/hydrodynamics.h"
-#include "numeric/state.h"
+#include "experiment/text_sizes.h"
 
 using namespace experiment_storage;
 
 namespace {
-constexpr int kCommentChars = 1000;
-constexpr int kFileNameChars = 260;
-constexpr int kLammComponents = 4;       // signal components of the Lamm-solution tables
-constexpr int kAmplitudeMatrixSize = 4;  // size of the amplitude normal equations
-
 // Numbers held by live records.
 std::set<int>& LiveNumbers() {
   static std::set<int> numbers;
@@ -48,52 +40,20 @@ int TakeLowestFreeNumber() {
 }  // namespace
 
 int CExperiment::nExperiments = 0;
-bool CExperiment::bShowStacked = true;
-int CExperiment::AllXFrameRight = 985;
-int CExperiment::AllXFrameLeft = 50;
-int CExperiment::AllXFrameTop = 25;
-int CExperiment::AllXFrameBottom = 950;
-int CExperiment::AllXFrameHorSpacing = 60;
-bool CExperiment::bResidualsLinkScaletoDataPlot = true;
-int CExperiment::AllXVerticalDist = 30;
-int CExperiment::AllXVerticalPlotDist = 30;
-int CExperiment::AllXVerticalDistAlt = -1;
-float CExperiment::DataToResRatio = 4.0f;
-platform::Font* CExperiment::hInfoFont = nullptr;
-int CExperiment::nglobres = 0;
-int CExperiment::nglobresapp = 0;
-double CExperiment::globredchisq = 0;
-double CExperiment::globssr = 0;
 
 CExperiment::CExperiment() {
   Comment = new char[kCommentChars]();
-  ExperimentFileName = new char[kFileNameChars]();
+  ExperimentFileName = new char[kPathChars]();
   std::strcpy(ExperimentFileName, "not saved");
-
-  fRT = 277.0f * _GASCONSTANT_;
-  fBufferDensity = STANDARDDENSITY;
-  fBufferViscosity = STANDARDVISCOSITY;
-  VBAR = VBAR20;
-
+  MakeAmplitudeWork();
   ++nExperiments;
   iExperimentNumber = TakeLowestFreeNumber();
-
-  xpamatrix = matrix(1, kAmplitudeMatrixSize, 1, kAmplitudeMatrixSize);
-  xpamatrix2 = matrix(1, kAmplitudeMatrixSize, 1, kAmplitudeMatrixSize);
-  xpbmatrix = vector(1, kAmplitudeMatrixSize);
-  xpLammAvgs = vector(1, kAmplitudeMatrixSize);
 }
 
 CExperiment::~CExperiment() {
   // The releases tolerate absent storage, so they also clean up a record whose load failed
   // half-way or that was filled without being marked loaded.
-  if (bSomeIsothermDataPointsExcluded || piListExcludedIsothermDataPoints ||
-      piMaskExcludedIsothermDataPoints) {
-    FreeIVec(piListExcludedIsothermDataPoints);
-    FreeIVec(piMaskExcludedIsothermDataPoints);
-    bSomeIsothermDataPointsExcluded = false;
-    nNumberExcludedIsothermDataPoints = 0;
-  }
+  ReleaseExcludedPoints();
   if (pppPartialDerivatives || ppRefForPartialDif) FreePartialDerivatives();
   if (hNormalEquations) FreeNormalEquationData();
   if (ContiLammFitnmws != 0) FreeContiLammFitData();
@@ -103,27 +63,11 @@ CExperiment::~CExperiment() {
   FreeCommonData();
   FreeData();
   FreeIniData();
-  FreeVec(pLocalConcentrations);
-  FreeVec(pLocalExtraConcs);
-  bIsLoaded = false;
-  bIsActive = false;
-  DataType = NODATA;
-
+  ReleaseLocalConcentrations();
   XPDeAllocateSedReactSpecTable();
-
-  delete[] Comment;
-  Comment = nullptr;
-  delete[] ExperimentFileName;
-  ExperimentFileName = nullptr;
-  FreeVec(pSpectralChanges);
-  FreeIVec(piFitSpectralChanges);
-
-  FreeMat(xpamatrix);
-  FreeMat(xpamatrix2);
-  FreeVec(xpbmatrix);
-  FreeVec(xpLammAvgs);
-
-  bKnowExperimentFileName = false;
+  ReleaseTexts();
+  ReleaseSpectralChanges();
+  ReleaseAmplitudeWork();
   --nExperiments;
   LiveNumbers().erase(iExperimentNumber);
 }
@@ -149,143 +93,26 @@ bool CExperiment::HasNoCommonGrid() const {
 
 void CExperiment::FreeData() {
   const int n = NFILES;
-
-  // Storage whose rows follow the sets: release it while the set count is still known.
+  // Storage whose rows follow the sets: released while the set count is still known.
   if (pppPartialDerivatives || ppRefForPartialDif) FreePartialDerivatives();
-  ReleaseMonteCarloStores();
-  FreeFloatRows(ppRVisualize, n);
-  FreeFloatRows(ppAVisualize, n);
-  VisualizationDataAllocated = false;
-
-  // 1. Rows and objects of each set.
-  for (int i = 1; i <= n; ++i) {
-    if (ppDataFileNames && ppDataFileNames[i]) {
-      delete[] ppDataFileNames[i];
-      ppDataFileNames[i] = nullptr;
-    }
-  }
-  FreeFloatRows(ppCAData, n);
-  FreeFloatRows(ppCBData, n);
-  FreeFloatRows(ppCCData, n);
-  FreeFloatRows(ppPrettyCAData, n);
-  FreeFloatRows(ppPrettyCBData, n);
-  FreeFloatRows(ppPrettyCCData, n);
-  FreeFloatRows(ppPrettyFit, n);
-  FreeFloatRows(ppRData, n);
-  FreeFloatRows(ppAFit, n);
-  FreeFloatRows(ppAFittmp, n);
-  FreeFloatRows(ppARes, n);
-  FreeFloatRows(ppAData, n);
-  FreeFloatRows(ppADataConfidenceLimitUp, n);
-  FreeFloatRows(ppADataConfidenceLimitDown, n);
-  FreeFloatRows(ppADataRefConfidenceLimitUp, n);
-  FreeFloatRows(ppADataRefConfidenceLimitDown, n);
-  FreeFloatRows(ppADataRef, n);
-  DeleteWrapperObjects(*this, n);
-
-  // 2. Titration arrays and thermograms.
-  FreeVec(ITCinjvol);
-  FreeVec(ITCinjconc);
-  FreeVec(ITCcellconc);
-  if (ppppfThermogramData) {
-    for (int i = 1; i <= n; ++i) {
-      float*** injections = ppppfThermogramData[i];
-      if (!injections) continue;
-      const int ninj = piThermogramInjections ? piThermogramInjections[i] : 0;
-      for (int k = 1; k <= ninj; ++k) FreeMat(injections[k]);
-      delete[] injections;
-      ppppfThermogramData[i] = nullptr;
-    }
-  }
-  if (ppiThermogramInjectionLengths) {
-    for (int i = 1; i <= n; ++i) FreeIVec(ppiThermogramInjectionLengths[i]);
-  }
-  DeleteTable(ppiThermogramInjectionLengths);
-  DeleteTable(ppppfThermogramData);
-  FreeIVec(piThermogramInjections);
-
-  // 3. Stretch tables, names, row tables.
-  FreeIVec(piStretch);
-  FreeVec(fStretch);
-  DeleteTable(ppDataFileNames);
-  delete[] pDataDirectory;
-  pDataDirectory = nullptr;
-  delete[] LoadFilenamesString;
-  LoadFilenamesString = nullptr;
-  FreeIVec(PrettyNDAT);
-
-  // 4. Calibration data of surface competition (released whatever the kind, when present).
-  FreeFloatRows(ppCalibAnalyteConc, n);
-  FreeFloatRows(ppCalibSignal, n);
-  FreeIVec(CalibNDAT);
-
-  // 5. Headers, per-set index arrays.
-  DataConfidenceLimitAverage = 0;
-  delete[] pAllParams;
-  pAllParams = nullptr;
-  delete[] pAllDLSParams;
-  pAllDLSParams = nullptr;
-  FreeIVec(NDAT);
-  FreeIVec(CTIMEORDER);
-  FreeIVec(pFitLeftLimInd);
-  FreeIVec(pFitRightLimInd);
-  FreeIVec(iVelBoundMin);
-  FreeIVec(iVelBoundMax);
-  FreeIVec(iVelBoundVisible);
-  FreeDVec(VelBoundSolventPlat);
-  FreeDVec(VelBoundSolutionPlat);
-  FreeIVec(pStretchFitLeftLimInd);
-  FreeIVec(pStretchFitRightLimInd);
-
-  // 6. Plots.
-  DeletePlots(*this);
-
-  // 7. Common grid.
+  ReleaseMonteCarloCopies(n);
+  ReleaseVisualization(n);
+  ReleaseIsothermSets(n);
+  ReleaseSetObjects(n);
+  ReleaseTitrationSets(n);
+  ReleaseStretch();
+  ReleaseCorrelationHeaders();
+  ReleaseFitLimitIndices();
+  ReleasePlots();
   FreeCommonData();
-
-  // 8. Local concentration storage.
-  FreeMat(ppMultiLocalConcentrations);
-  FreeMat(ppMultiLocalExtraConcs);
-  FreeVec(ABCMolarRatios);
-  NFILES = 0;
-
-  // 9. Molar ratios as loaded.
-  if (pOriginalMolarRatioData) {
-    FreeVec(pOriginalMolarRatioData);
-    nOriginalMolarRatioData = 0;
-  }
+  ReleasePerSetConcentrations();
+  ReleaseScanData();  // last: NFILES becomes 0
 }
 
 void CExperiment::FreeCommonData() {
   if (HasNoCommonGrid()) return;
-  if (ppACommonGridAbs) {
-    if (bNewCommonData) {
-      FreeFloatRows(ppACommonGridAbs, NFILES);
-    } else {
-      DeleteTable(ppACommonGridAbs);
-    }
-  }
-  if (bNewCommonData) FreeVec(pCommonDataGrid);
-  pCommonDataGrid = nullptr;
-  FreeVec(pCommonAvgData);
-  FreeVec(pCommonScanAvgData);
-  FreeVec(pCommonTIBaseline);
-  FreeVec(pCumCommonTIBaseline);
-  FreeMat(ppTIBaselines);
-  FreeMat(ppCumTIBaselines);
-  FreeVec(pCommonRIBaseline);
-  FreeVec(pCumCommonRIBaseline);
-  FreeIVec(iCommonGridLeftLimIndVEC);
-  FreeIVec(iCommonGridRightLimIndVEC);
-  FreeIVec(iCommonGridScanMinIndVEC);
-  FreeIVec(iCommonGridScanMaxIndVEC);
-  nCommonGrid = 0;
-  fFitAbsTotal = 0;
-  nFitTotal = 0;
-  iCommonGridLeftLimInd = 0;
-  iCommonGridRightLimInd = 0;
-  RemoveLammSimData();
-  bNewCommonData = false;
+  ReleaseNoiseBaselines();
+  ReleaseCommonGrid(NFILES);
 }
 
 bool CExperiment::AllocateLammSimData() {
@@ -309,11 +136,7 @@ bool CExperiment::AllocateLammSimData() {
 
 void CExperiment::RemoveLammSimData() {
   if (HasNoCommonGrid()) return;
-  for (int c = 1; c <= kLammComponents; ++c) {
-    FreeFloatRows(pppACommonLammFitData[c], NFILES);
-    FreeVec(ppACommonLammFitAvg[c]);
-    FreeVec(ppACommonLammFitScanAvg[c]);
-  }
+  ReleaseLammSolutions(NFILES);
 }
 
 bool CExperiment::AllocatePartialDerivatives(int ndim) {
@@ -330,12 +153,7 @@ bool CExperiment::AllocatePartialDerivatives(int ndim) {
 }
 
 bool CExperiment::FreePartialDerivatives() {
-  if (pppPartialDerivatives) {
-    for (int i = 1; i <= NFILES; ++i) FreeMat(pppPartialDerivatives[i]);
-    DeleteTable(pppPartialDerivatives);
-  }
-  FreeFloatRows(ppRefForPartialDif, NFILES);
-  PartialDerivativesDim = 0;
+  ReleaseDerivatives(NFILES);
   return true;
 }
 
@@ -390,16 +208,4 @@ bool CExperiment::XPAllocateSedReactSpecTable(int maxsedreact, int maxsedreactco
   return true;
 }
 
-void CExperiment::XPDeAllocateSedReactSpecTable() {
-  if (!XPbSedReactSpecVecsAllocated) return;
-  for (double** v : {&XPSvecSpecies, &XPDvecSpecies, &XPMvecSpecies, &XPExtivecSpecies,
-                     &XPStoich1vecSpecies, &XPStoich2vecSpecies, &XPkonvecSpecies,
-                     &XPkoffvecSpecies, &XPKDvecspecies, &XPKAvecspecies,
-                     &XPSedReactIniMolarconcs, &XPSedReactIniConcsTot, &XPTotalMassComponents})
-    FreeDVec(*v);
-  FreeDMat(XPSpeciesContentOfComponents);
-  FreeDMat(XPkoffIntoSpeciesMat);
-  XPAllocatedSedReact = 0;
-  XPAllocatedSedReactComponents = 0;
-  XPbSedReactSpecVecsAllocated = false;
-}
+void CExperiment::XPDeAllocateSedReactSpecTable() { ReleaseSpeciesTable(); }

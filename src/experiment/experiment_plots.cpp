@@ -10,14 +10,14 @@
 #include "plot/winplot.h"
 #include "shell/state.h"
 
-namespace experiment_storage {
-
-void DeletePlots(CExperiment& x) {
-  delete x.pDataPlot;
-  x.pDataPlot = nullptr;
-  delete x.pResPlot;
-  x.pResPlot = nullptr;
+void ExperimentDisplay::ReleasePlots() {
+  delete pDataPlot;
+  pDataPlot = nullptr;
+  delete pResPlot;
+  pResPlot = nullptr;
 }
+
+namespace experiment_storage {
 
 void LoadResidualIndexLimits(CExperiment& x, int curve, int lo, int hi) {
   if (x.pResPlot) x.pResPlot->LoadIndexLimits(curve, lo, hi);
@@ -230,7 +230,7 @@ void CExperiment::RescaleToShowThisExperimentOnly() {
 
 void CExperiment::MakePlot() {
   if (!ppCurves || NFILES < 1 || !ppCurves[1]) return;
-  experiment_storage::DeletePlots(*this);
+  ReleasePlots();
   pDataPlot = new CWINPlot();
   pResPlot = new CWINPlot();
   CWINPlot& data = *pDataPlot;

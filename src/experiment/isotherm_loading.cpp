@@ -163,7 +163,7 @@ bool CExperiment::LoadIsothermData(TXLAWindow* pTWindow, const char* directory, 
   int partialComponents = 0, partialSpecies = 0;
   for (const std::string& name : chosen) {
     const std::string fullPath = dataDir + name;
-    char path[kPathChars] = "";
+    std::string path;
     const char* p = ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
     const bool plainPC = p && IsPConcIsotherm(p, &PCONCncomp, &PCONCnspecies);
     const bool gilbertPC = p && IsPConcIsothermGilbert(p, &PCONCncomp, &PCONCnspecies);
@@ -195,7 +195,7 @@ bool CExperiment::LoadIsothermData(TXLAWindow* pTWindow, const char* directory, 
     }
     if (!read) read = set->ReadPlain(ResolvePath(pTWindow, fullPath, path, bValidatePathFix));
     if (!read) {
-      ShowLoadError(pTWindow, path[0] ? std::string(path) : fullPath);
+      ShowLoadError(pTWindow, path);
       return false;
     }
     sets.push_back(std::move(set));
@@ -242,7 +242,7 @@ bool CExperiment::LoadIsothermData(TXLAWindow* pTWindow, const char* directory, 
   IniPolOrder = 1;
   INIEXTRADISTFACT = 1;
 
-  std::snprintf(pDataDirectory, kDirectoryChars, "%s", dataDir.c_str());
+  std::snprintf(pDataDirectory, kPathChars, "%s", dataDir.c_str());
   std::snprintf(LoadFilenamesString, kLoadNamesChars, "\"%s\" \"", dir.c_str());
   NotesFileName = dataDir + "notes" + ExtensionOf(sets.front()->name);
   if (partial) {

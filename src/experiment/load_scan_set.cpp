@@ -5,8 +5,9 @@
 // Departures (mended faults):
 // - MULTISEDEQ: the rotor-stretch tables made (and filled) while the fitting window is set are
 //   kept; making them anew afterwards zeroed the stretch of every scan and leaked the first ones.
-// - A path that does not fit the 260-character buffers is a load error instead of being cut.
 // - An intensity scan without a reference column keeps its one value column as data.
+// - Paths of any length load (they were refused beyond 260 characters); the record's path
+//   buffers hold experiment_storage::kPathChars.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -29,40 +30,7 @@
 
 using namespace experiment_storage;
 
-using experiment_loading::DirectoryOf;
-using experiment_loading::ExtensionOf;
-using experiment_loading::SelectEveryNth;
-using experiment_loading::SplitNames;
-
-namespace {
-
-constexpr int kPathChars = 260;
-constexpr int kLocalConcentrationSlots = 8;
-
-std::string BaseNameOf(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  const char* back = std::strrchr(path, '\\');
-  const char* last = std::max(slash, back);
-  return last ? last + 1 : path;
-}
-
-void Append(char* buffer, size_t capacity, const std::string& text) {
-  const size_t used = std::strlen(buffer);
-  if (used + 1 >= capacity) return;
-  std::strncat(buffer, text.c_str(), capacity - used - 1);
-}
-
-void ShowLoadError(TXLAWindow* window, const std::string& path) {
-  platform::MessageBox(path, "LOAD ERROR", platform::Buttons::Ok, platform::Icon::None, window);
-}
-
-float** FilledMatrix(int rows, int cols, float value) {
-  float** m = matrix(1, rows, 1, cols);
-  for (int i = 1; i <= rows; ++i) std::fill(m[i] + 1, m[i] + cols + 1, value);
-  return m;
-}
-
-}  // namespace
+using namespace experiment_loading;
 
 void RunContiSed(TXLAWindow* pTWindow) { RunGlobalDiscreteDistribution(pTWindow); }
 
@@ -100,7 +68,7 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
   INIEXTRADISTFACT = 1;
 
   const std::string directory = DirectoryOf(pLoadDataDirectory);
-  std::snprintf(pDataDirectory, kDirectoryChars, "%s/", directory.c_str());
+  std::snprintf(pDataDirectory, kPathChars, "%s/", directory.c_str());
   std::snprintf(LoadFilenamesString, kLoadNamesChars, "\"%s\" \"", directory.c_str());
 
   bool intensity = false;
@@ -112,22 +80,18 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
     const std::string& name = chosen[static_cast<size_t>(i - 1)];
     ppDataFileNames[i] = new char[kFileNameChars]();
     std::snprintf(ppDataFileNames[i], kFileNameChars, "%s", name.c_str());
-    const std::string fullPath = std::string(pDataDirectory) + name;
+    const std::string fullPath = directory + "/" + name;
     if (i == 1) {
       std::string ext = ExtensionOf(name);
       NotesFileName = std::string(pDataDirectory) + "notes" + ext;
     }
 
-    char path[kPathChars] = "";
-    const bool fits = fullPath.size() < static_cast<size_t>(kPathChars);
-    if (fits) std::snprintf(path, sizeof path, "%s", fullPath.c_str());
-    const char* readPath = fits && pTWindow ? pTWindow->ValidatePath(path, kPathChars, bValidatePathFix)
-                           : fits && file_exists(path) ? path
-                                                       : nullptr;
+    std::string path;
+    const char* readPath = ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
     bool timeOK = false;
     if (!readPath || !LoadXLAFile(readPath, &pAllParams[i], &NDAT[i], &ppRData[i], &ppAData[i],
                                   &ppADataRef[i], &timeOK, 0.0f)) {
-      ShowLoadError(pTWindow, fits ? std::string(path) : fullPath);
+      ShowLoadError(pTWindow, path);
       FreeData();
       bIsLoaded = false;
       DataType = NODATA;

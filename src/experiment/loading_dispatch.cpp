@@ -64,11 +64,11 @@ std::string BaseNameOf(const std::string& path) {
   return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
-const char* ResolvePath(TXLAWindow* window, const std::string& fullPath, char* buffer, bool askUser) {
-  if (fullPath.size() >= static_cast<size_t>(kPathChars)) return nullptr;
-  std::snprintf(buffer, kPathChars, "%s", fullPath.c_str());
-  if (window) return window->ValidatePath(buffer, kPathChars, askUser);
-  return file_exists(buffer) ? buffer : nullptr;
+const char* ResolvePath(TXLAWindow* window, const std::string& fullPath, std::string& path,
+                        bool askUser) {
+  path = fullPath;
+  const bool found = window ? window->ValidatePath(path, askUser) : file_exists(path.c_str());
+  return found ? path.c_str() : nullptr;
 }
 
 void ShowLoadError(TXLAWindow* window, const std::string& text, const char* caption) {
@@ -102,9 +102,7 @@ float** FilledMatrix(int rows, int cols, float value) {
 }
 
 void MakeLocalConcentrationTables(CExperiment& x, bool withTitrations) {
-  FreeMat(x.ppMultiLocalConcentrations);
-  FreeMat(x.ppMultiLocalExtraConcs);
-  FreeVec(x.ABCMolarRatios);
+  x.ReleasePerSetConcentrations();
   bool perSet = false;
   switch (x.ExperimentType) {
     case MULTISEDEQ:

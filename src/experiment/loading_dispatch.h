@@ -15,8 +15,6 @@ class TXLAWindow;
 
 namespace experiment_loading {
 
-// Capacity of a data-file path.
-constexpr int kPathChars = 260;
 // Local concentration slots of each data set.
 constexpr int kLocalConcentrationSlots = 8;
 
@@ -31,10 +29,10 @@ std::string ExtensionOf(const std::string& name);
 // The file name part of a path.
 std::string BaseNameOf(const std::string& path);
 
-// The path to read for fullPath: buffer (kPathChars) holding it when the file exists or the user
-// located it (askUser: TXLAWindow::ValidatePath's question); null otherwise, also for a path
-// longer than the buffer.
-const char* ResolvePath(TXLAWindow* window, const std::string& fullPath, char* buffer, bool askUser);
+// The path to read for fullPath: path is set to fullPath, or to the file the user located
+// (askUser: TXLAWindow::ValidatePath's question); path's text when that file exists, else null.
+const char* ResolvePath(TXLAWindow* window, const std::string& fullPath, std::string& path,
+                        bool askUser);
 // The message box of a load that failed: text (the path) under the caption.
 void ShowLoadError(TXLAWindow* window, const std::string& text, const char* caption = "LOAD ERROR");
 // Appends text to a zero-terminated buffer of the given capacity, as far as it fits.

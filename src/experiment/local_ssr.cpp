@@ -77,14 +77,8 @@ double CExperiment::CalculateLocalSSR() {
 
 double CExperiment::CalculateLocalMonteCarloSSR() { return CalculateLocalSSR(); }
 
-void CExperiment::ReleaseMonteCarloStores() {
-  FreeFloatRows(ppADataMonteCarloStore, NFILES);
-  FreeFloatRows(ppAMonteCarloFitStore, NFILES);
-  FreeFloatRows(ppAMonteCarloResStore, NFILES);
-}
-
 bool CExperiment::AllocateMonteCarloData() {
-  ReleaseMonteCarloStores();
+  ReleaseMonteCarloCopies(NFILES);
   ppAMonteCarloResStore = NewRaggedCopy(ppARes, NFILES, NDAT);
   ppAMonteCarloFitStore = NewRaggedCopy(ppAFit, NFILES, NDAT);
   ppADataMonteCarloStore = NewRaggedCopy(ppAData, NFILES, NDAT);
@@ -119,7 +113,7 @@ bool CExperiment::FreeMonteCarloData() {
   if (FitLeftLim != 0) SetFitLeftLimIndices();
   if (FitRightLim != 0) SetFitRightLimIndices();
   CalculateLocalSSR();
-  ReleaseMonteCarloStores();
+  ReleaseMonteCarloCopies(NFILES);
   fMonteCarloNoise = 0;
   return true;
 }

@@ -7,13 +7,9 @@ class CExperiment;
 
 namespace experiment_storage {
 
-// Deletes the vector and curve wrappers of sets 1 .. n and their tables (data_wrappers.cpp).
-void DeleteWrapperObjects(CExperiment& x, int n);
 // Makes the wrappers of set i over its rows of x, data, fit and residuals (and the reference
 // row when withRef), replacing any old ones; the tables must exist (data_wrappers.cpp).
 void MakeSetWrappers(CExperiment& x, int i, bool withRef);
-// Deletes the data and residual plots (experiment_plots.cpp).
-void DeletePlots(CExperiment& x);
 // Restricts curve `curve` (0-based) of the residual plot to the 0-based point indices lo .. hi
 // (experiment_plots.cpp); nothing without a residual plot.
 void LoadResidualIndexLimits(CExperiment& x, int curve, int lo, int hi);

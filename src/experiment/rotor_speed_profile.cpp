@@ -3,7 +3,7 @@
 // rest times that come out negative (steps closer than their ramp) are written as 0; a zero scan
 // cycle time gives the most scans per step instead of a division by zero; a rotor-stretch
 // rescaling whose denominator is not positive is refused; the files are saved through a
-// temporary name.
+// temporary name; the profile's path is kept whole (it was cut at 260 characters).
 #include "experiment/rotor_speed_profile.h"
 
 #include <algorithm>
@@ -112,7 +112,7 @@ struct MethodRow {
 }  // namespace
 
 CRotorSpeedProfile::CRotorSpeedProfile() {
-  RotorSpeedProfileName = new char[kRotorProfileNameChars]();
+  RotorSpeedProfileName = new char[experiment_storage::kPathChars]();
   SetName(kDefaultSpeedStepsName);
 }
 
@@ -122,7 +122,7 @@ CRotorSpeedProfile::~CRotorSpeedProfile() {
 }
 
 void CRotorSpeedProfile::SetName(const char* name) {
-  std::snprintf(RotorSpeedProfileName, kRotorProfileNameChars, "%s", name ? name : "");
+  std::snprintf(RotorSpeedProfileName, experiment_storage::kPathChars, "%s", name ? name : "");
 }
 
 void CRotorSpeedProfile::ReportError(const char* text) {

@@ -8,14 +8,16 @@
 
 #include "experiment/scan_file.h"
 
-// Capacity of the name and message buffers.
+// Capacity of the message buffers.
 constexpr int kRotorProfileNameChars = 260;
 // Default file name of a speed-step file.
 inline constexpr const char* kDefaultSpeedStepsName = "speedsteps.txt";
 
 class CRotorSpeedProfile {
  public:
-  char* RotorSpeedProfileName = nullptr;  // 260 characters, owned; replaced by every load or save
+  // Path of the profile's file, experiment_storage::kPathChars characters, owned; replaced by
+  // every load or save.
+  char* RotorSpeedProfileName = nullptr;
   char errorstring[kRotorProfileNameChars] = {};  // text of the last error message shown
   bool bVariableRotorSpeed = false;               // more than one step
   int nspeeds = 0;                                // number of steps; 0 = empty profile

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kCommentChars = kXlaCommentSize - 1;
+constexpr int kCommentChars = experiment_storage::kHeaderCommentChars - 1;
 constexpr char kEndOfText = 26;  // Ctrl-Z ends the text, as in text mode
 constexpr const char* kMeniscusText = " - meniscus";
 constexpr int kMeniscusNumberChars = 6;  // the number starts this many characters before it

@@ -5,17 +5,17 @@
 #pragma once
 #include <cstdint>
 
+#include "experiment/text_sizes.h"
+
 // A file time stamp: nanoseconds since 1970-01-01 00:00 UTC, as the platform layer reads and sets
 // them (platform::FileTimes), so stamps compare and subtract directly. The header only carries
 // them from a file it read to a file written in its place.
 using FILETIME = std::int64_t;
 
-// Size of the comment buffer: 99 characters and the terminating zero.
-constexpr int kXlaCommentSize = 100;
-
 // Header of one scan; a plain record, fields in their traditional order.
 struct XLAPARAMETER {
-  char commentline[kXlaCommentSize] = {};  // first line of the file, cleaned (see LoadXLAFile)
+  // First line of the file, cleaned (see LoadXLAFile).
+  char commentline[experiment_storage::kHeaderCommentChars] = {};
   char ScanType = 0;                       // 'R', 'W', 'I', 'V', 'P' or 'F'
   std::int32_t cell = 0;                   // cell number
   float Temperature = 0;                   // °C

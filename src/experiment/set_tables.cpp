@@ -25,7 +25,7 @@ double* ZeroDVec(int n) {
 void AllocateSetTables(CExperiment& x, int n) {
   x.NFILES = n;
   x.ppDataFileNames = NewTable<char>(n);
-  x.pDataDirectory = new char[kDirectoryChars]();
+  x.pDataDirectory = new char[kPathChars]();
   x.LoadFilenamesString = new char[kLoadNamesChars]();
   x.NDAT = ZeroIVec(n);
   x.CTIMEORDER = ivector(1, std::max(n, 1));

@@ -2,14 +2,11 @@
 // the number of sets, and the fit, residual and wrapper rows of one set after its data are read.
 #pragma once
 
+#include "experiment/text_sizes.h"
+
 class CExperiment;
 
 namespace experiment_storage {
-
-// Capacities of the name buffers of a load.
-constexpr int kDirectoryChars = 260;
-constexpr int kFileNameChars = 256;
-constexpr int kLoadNamesChars = 260000;
 
 // Makes, for n sets, the name table and buffers, NDAT (0) and CTIMEORDER (identity), the row
 // tables of x, data, fit, scratch fit, residuals and reference values, the wrapper and curve

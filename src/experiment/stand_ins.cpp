@@ -13,23 +13,13 @@
 using namespace experiment_storage;
 
 // STAND-IN (experiment files): releases the initial-condition scan.
-void CExperiment::FreeIniData() {
-  FreeVec(pIniScanR);
-  FreeVec(pIniScanA);
-  FreeVec(pIniScanARef);
-  NDATIni = 0;
-}
+void CExperiment::FreeIniData() { ReleaseInitialScan(); }
 
 // STAND-IN (experiment files): only the reset of all exclusions; adding points is the owner's.
 // The plots are remade as after a reset.
 int CExperiment::UpdateExcludedIsothermDataPoints(int* newexclusionlist, int nnewpoints,
                                                   bool resetall) {
-  if (resetall && bSomeIsothermDataPointsExcluded) {
-    FreeIVec(piListExcludedIsothermDataPoints);
-    FreeIVec(piMaskExcludedIsothermDataPoints);
-    bSomeIsothermDataPointsExcluded = false;
-    nNumberExcludedIsothermDataPoints = 0;
-  }
+  if (resetall && bSomeIsothermDataPointsExcluded) ReleaseExcludedPoints();
   return 0;
 }
 

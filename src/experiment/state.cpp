@@ -2,54 +2,49 @@
 
 #include "experiment/experiment.h"
 
+namespace {
+constinit ExperimentState gState;
+}  // namespace
+
+ExperimentState& TheExperimentState() { return gState; }
+
 // ---- Experiment record and time-stamp checks ----
 
-bool bAlwaysCheckFileTimestamp = true;
-double TIMESTAMPTHRESHOLD = 1.005;
-char** ppLoadFileNamesTable = nullptr;
-int iFileNamesTableSize = 0;
+bool& bAlwaysCheckFileTimestamp = gState.record.bAlwaysCheckFileTimestamp;
+double& TIMESTAMPTHRESHOLD = gState.record.TIMESTAMPTHRESHOLD;
+char**& ppLoadFileNamesTable = gState.record.ppLoadFileNamesTable;
+int& iFileNamesTableSize = gState.record.iFileNamesTableSize;
+
+bool& CExperiment::bShowStacked = gState.record.bShowStacked;
+int& CExperiment::AllXFrameRight = gState.record.AllXFrameRight;
+int& CExperiment::AllXFrameLeft = gState.record.AllXFrameLeft;
+int& CExperiment::AllXFrameTop = gState.record.AllXFrameTop;
+int& CExperiment::AllXFrameBottom = gState.record.AllXFrameBottom;
+int& CExperiment::AllXFrameHorSpacing = gState.record.AllXFrameHorSpacing;
+bool& CExperiment::bResidualsLinkScaletoDataPlot = gState.record.bResidualsLinkScaletoDataPlot;
+int& CExperiment::AllXVerticalDist = gState.record.AllXVerticalDist;
+int& CExperiment::AllXVerticalPlotDist = gState.record.AllXVerticalPlotDist;
+int& CExperiment::AllXVerticalDistAlt = gState.record.AllXVerticalDistAlt;
+float& CExperiment::DataToResRatio = gState.record.DataToResRatio;
+platform::Font*& CExperiment::hInfoFont = gState.record.hInfoFont;
+int& CExperiment::nglobres = gState.record.nglobres;
+int& CExperiment::nglobresapp = gState.record.nglobresapp;
+double& CExperiment::globredchisq = gState.record.globredchisq;
+double& CExperiment::globssr = gState.record.globssr;
 
 void ResetExperimentState() {
-  bAlwaysCheckFileTimestamp = true;
-  TIMESTAMPTHRESHOLD = 1.005;
-  if (ppLoadFileNamesTable) {
-    for (int i = 1; i <= iFileNamesTableSize; ++i) delete[] ppLoadFileNamesTable[i];
-    delete[] ppLoadFileNamesTable;
-  }
-  ppLoadFileNamesTable = nullptr;
-  iFileNamesTableSize = 0;
-
-  CExperiment::bShowStacked = true;
-  CExperiment::AllXFrameRight = 985;
-  CExperiment::AllXFrameLeft = 50;
-  CExperiment::AllXFrameTop = 25;
-  CExperiment::AllXFrameBottom = 950;
-  CExperiment::AllXFrameHorSpacing = 60;
-  CExperiment::bResidualsLinkScaletoDataPlot = true;
-  CExperiment::AllXVerticalDist = 30;
-  CExperiment::AllXVerticalPlotDist = 30;
-  CExperiment::AllXVerticalDistAlt = -1;
-  CExperiment::DataToResRatio = 4.0f;
-  CExperiment::nglobres = 0;
-  CExperiment::nglobresapp = 0;
-  CExperiment::globredchisq = 0;
-  CExperiment::globssr = 0;
+  // The table is owned here; a fresh state forgets it.
+  CExperiment::DeleteLoadFileNameTable();
+  gState.record = ExperimentRecordState{};
 }
 
 // ---- Titration, light-scattering and isotherm data files (itc_file, dls_file, loaders) ----
 
-bool bITCWasBindWorksData = false;
-bool bLoadedITCWasSIM = false;
-int iLastLoadedITCGoodDataStart = 0;
-bool bDontLog = false;
-int PCONCncomp = 0;
-int PCONCnspecies = 0;
+bool& bITCWasBindWorksData = gState.files.bITCWasBindWorksData;
+bool& bLoadedITCWasSIM = gState.files.bLoadedITCWasSIM;
+int& iLastLoadedITCGoodDataStart = gState.files.iLastLoadedITCGoodDataStart;
+bool& bDontLog = gState.files.bDontLog;
+int& PCONCncomp = gState.files.PCONCncomp;
+int& PCONCnspecies = gState.files.PCONCnspecies;
 
-void ResetDataFileState() {
-  bITCWasBindWorksData = false;
-  bLoadedITCWasSIM = false;
-  iLastLoadedITCGoodDataStart = 0;
-  bDontLog = false;
-  PCONCncomp = 0;
-  PCONCnspecies = 0;
-}
+void ResetDataFileState() { gState.files = DataFileState{}; }

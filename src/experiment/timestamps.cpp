@@ -2,10 +2,12 @@
 // system saw it (modification times) against the span the instrument recorded (the headers'
 // RealTime). A ratio above TIMESTAMPTHRESHOLD means the recorded times are suspect. Scan sets
 // whose first and last scans carry a "[T OK]" or "[TIMESTAMP CORRECTED" marker are not checked.
+// Departure: the file names are checked whatever their length (they were cut at 260 characters,
+// so the files of a long directory could not be opened).
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "experiment/experiment.h"
 #include "experiment/state.h"
@@ -18,7 +20,6 @@
 
 namespace {
 
-constexpr int kPathChars = 260;
 constexpr double kMinRecordedSpan = 60.0;     // s: shorter spans give no factor
 constexpr double kNoFactor = 0.1;             // factors up to this mean "no information"
 constexpr double kPreferenceScale = 100000.0;  // preference value per unit of (threshold - 1)
@@ -32,9 +33,7 @@ bool Marked(const XLAPARAMETER& h) { return XlaCommentHasTimeMarker(h.commentlin
 bool ModificationTime(const char* path, double* seconds) {
   FILE* f = std::fopen(path, "rb");
   if (!f) {
-    char text[kPathChars + 64];
-    std::snprintf(text, sizeof text, "\n\aAttention: could not open %s", path);
-    ErrorMessage(text, 0);
+    ErrorMessage("\n\aAttention: could not open " + std::string(path), 0);
     return false;
   }
   std::fclose(f);
@@ -121,27 +120,23 @@ void CExperiment::MakeReducedLoadFileNameTable(int excludenb) {
   ppLoadFileNamesTable = new char*[iFileNamesTableSize + 1]();
 
   // The directory: the text between the first two double quotes of the load list.
-  char directory[kPathChars] = "";
+  std::string directory;
   if (LoadFilenamesString) {
     const char* open = std::strchr(LoadFilenamesString, '"');
     const char* close = open ? std::strchr(open + 1, '"') : nullptr;
-    if (open && close) {
-      const size_t len = std::min<size_t>(static_cast<size_t>(close - open - 1), kPathChars - 2);
-      std::memcpy(directory, open + 1, len);
-      directory[len] = 0;
-    }
+    if (open && close) directory.assign(open + 1, close);
   }
-  const size_t dl = std::strlen(directory);
-  if (dl == 0 || (directory[dl - 1] != '/' && directory[dl - 1] != '\\')) std::strcat(directory, "/");
+  if (directory.empty() || (directory.back() != '/' && directory.back() != '\\')) directory += '/';
 
   int entry = 0;
   for (int k = 1; k <= NFILES && entry < iFileNamesTableSize; ++k) {
     const int set = CTIMEORDER[k];
     if (set == excludenb) continue;
-    char* path = new char[kPathChars]();
-    std::snprintf(path, kPathChars, "%s%s", directory,
-                  ppDataFileNames && ppDataFileNames[set] ? ppDataFileNames[set] : "");
-    ppLoadFileNamesTable[++entry] = path;
+    const std::string path =
+        directory + (ppDataFileNames && ppDataFileNames[set] ? ppDataFileNames[set] : "");
+    char* copy = new char[path.size() + 1];
+    std::memcpy(copy, path.c_str(), path.size() + 1);
+    ppLoadFileNamesTable[++entry] = copy;
   }
 }
 

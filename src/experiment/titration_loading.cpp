@@ -103,7 +103,7 @@ bool CExperiment::LoadITCData(TXLAWindow* pTWindow, const char* directory, const
 
   // Read first: the readers in turn, each on the path that ValidatePath gives.
   TitrationRead t;
-  char path[kPathChars] = "";
+  std::string path;
   const char* readPath = nullptr;
   bool read = false;
   for (Reader r : {Reader::kExport, Reader::kTable, Reader::kKestin}) {
@@ -114,7 +114,7 @@ bool CExperiment::LoadITCData(TXLAWindow* pTWindow, const char* directory, const
     }
   }
   if (!read) {
-    ShowLoadError(pTWindow, path[0] ? std::string(path) : fullPath);
+    ShowLoadError(pTWindow, path);
     return false;
   }
   t.fromExport = bITCWasBindWorksData;
@@ -147,7 +147,7 @@ bool CExperiment::LoadITCData(TXLAWindow* pTWindow, const char* directory, const
   IniPolOrder = 1;
   INIEXTRADISTFACT = 1;
 
-  std::snprintf(pDataDirectory, kDirectoryChars, "%s", dataDir.c_str());
+  std::snprintf(pDataDirectory, kPathChars, "%s", dataDir.c_str());
   std::snprintf(LoadFilenamesString, kLoadNamesChars, "\"%s\" \"", dir.c_str());
   ppDataFileNames[1] = new char[kFileNameChars]();
   std::snprintf(ppDataFileNames[1], kFileNameChars, "%s", name.c_str());

@@ -61,9 +61,8 @@ void CLammIdeal::CopyCLammIdealParams(const CLammIdeal& t) {
   CLppVarOutputGrid = t.CLppVarOutputGrid;
   CLpVarnout = t.CLpVarnout;
   CLbSimulationOutput = t.CLbSimulationOutput;
-  if (bCLownctimeorder && CLpCTIMEORDER) free_ivector(CLpCTIMEORDER, 1, CLNFILES);
+  ReleaseOwnTimeOrder();
   CLpCTIMEORDER = t.CLpCTIMEORDER;
-  bCLownctimeorder = false;
   CLNFILES = t.CLNFILES;
   CLSimNumber = t.CLSimNumber;
   CLThreadNumber = t.CLThreadNumber;
@@ -237,14 +236,12 @@ void CLammIdeal::CopyCLammIdealParams(const CLammIdeal& t) {
   pcCLSaveComp2Path = t.pcCLSaveComp2Path;
   CLNONIDSFILE = t.CLNONIDSFILE;
   CLNONIDDFILE = t.CLNONIDDFILE;
-  free_dvector(CLNonIdCoeffS, 1, CLnNonIdS);
-  free_dvector(CLNonIdCoeffD, 1, CLnNonIdD);
+  ReleaseNonidealCoefficients();
   CLnNonIdS = t.CLNonIdCoeffS ? t.CLnNonIdS : 0;
   CLnNonIdD = t.CLNonIdCoeffD ? t.CLnNonIdD : 0;
   CLNonIdCoeffS = CopyDoubles(t.CLNonIdCoeffS, CLnNonIdS);
   CLNonIdCoeffD = CopyDoubles(t.CLNonIdCoeffD, CLnNonIdD);
-  free_dvector(CLpViscosityCoefficients, 1, CLnViscosityCoeffs);
-  free_dvector(CLpDensityCoefficients, 1, CLnDensityCoeffs);
+  ReleaseSolventCoefficients();
   CLnViscosityCoeffs = t.CLpViscosityCoefficients ? t.CLnViscosityCoeffs : 0;
   CLnDensityCoeffs = t.CLpDensityCoefficients ? t.CLnDensityCoeffs : 0;
   CLpViscosityCoefficients = CopyDoubles(t.CLpViscosityCoefficients, CLnViscosityCoeffs);

@@ -9,37 +9,20 @@
 #include "numeric/cvector.h"
 #include "numeric/nrutil.h"
 
-CLammIdeal::CLammIdeal() : bCLDebugArrays(bCLAMMDEBUG) {}
+CLammIdeal::CLammIdeal() { bCLDebugArrays = bCLAMMDEBUG; }
 
 CLammIdeal::~CLammIdeal() {
   CLDeallocateSpace();
   ReleaseTemporaryRows();
-  if (bCLownctimeorder && CLpCTIMEORDER) free_ivector(CLpCTIMEORDER, 1, CLNFILES);
-  CLpCTIMEORDER = nullptr;
-  bCLownctimeorder = false;
-  free_dvector(CLNonIdCoeffS, 1, CLnNonIdS);
-  free_dvector(CLNonIdCoeffD, 1, CLnNonIdD);
-  CLNonIdCoeffS = CLNonIdCoeffD = nullptr;
+  ReleaseOwnTimeOrder();
+  ReleaseNonidealCoefficients();
   ReleasePolyNonidVectors();
   ReleaseInitialProfile();
-  free_dvector(CLpViscosityCoefficients, 1, CLnViscosityCoeffs);
-  free_dvector(CLpDensityCoefficients, 1, CLnDensityCoeffs);
-  CLpViscosityCoefficients = CLpDensityCoefficients = nullptr;
+  ReleaseSolventCoefficients();
   ReleaseSolventVectors();
-  free_vector(pFloMagConvolutionVector, 1, iFloMagConvolutionVector);
-  pFloMagConvolutionVector = nullptr;
+  ReleaseFluorescenceVectors();
   CLReleaseFluorophore();
-  free_dvector(tmpMagDriftFactorVec, 1, ntmpMagDriftFactorVec);
-  tmpMagDriftFactorVec = nullptr;
   ReleaseSchedule();
-}
-
-void CLammIdeal::ReleaseTemporaryRows() {
-  if (CLpptmpOutputArray)
-    free_matrix(CLpptmpOutputArray, 1, CLnrowstmpOutputArray, 1, CLlengthtmpOutputArray);
-  CLpptmpOutputArray = nullptr;
-  CLlengthtmpOutputArray = 0;
-  CLnrowstmpOutputArray = 0;
 }
 
 // Temporary rows of the adding and per-scan modes (none may exist yet): rows 1..CLNFILES, as
@@ -62,38 +45,7 @@ void CLammIdeal::BuildTemporaryRows() {
   CLnrowstmpOutputArray = CLNFILES;
 }
 
-void CLammIdeal::ReleaseSchedule() {
-  free_dvector(CLspeedchangetimes, 1, CLnspeeds);
-  free_dvector(CLendspeedchangetimes, 1, CLnspeeds);
-  free_dvector(CLnewspeeds, 1, CLnspeeds);
-  free_dvector(CLspeedchangeaccel, 1, CLnspeeds);
-  CLspeedchangetimes = CLendspeedchangetimes = CLnewspeeds = CLspeedchangeaccel = nullptr;
-}
-
-void CLammIdeal::ReleasePolyNonidVectors() {
-  free_dvector(dCLPolyNonidConcArray, 1, iCLPolyNonidConcLengh);
-  free_dvector(dCLPolyNonidSedArray, 1, iCLPolyNonidConcLengh);
-  free_dvector(dCLPolyNonidDiffArray, 1, iCLPolyNonidConcLengh);
-  free_dvector(dCLPolyNonidExtincArray, 1, iCLPolyNonidConcLengh);
-  dCLPolyNonidConcArray = dCLPolyNonidSedArray = nullptr;
-  dCLPolyNonidDiffArray = dCLPolyNonidExtincArray = nullptr;
-}
-
-void CLammIdeal::ReleaseInitialProfile() {
-  free_dvector(CLdInitialConcentrationProfile, 1, CLnInitialConcentrationProfileGridN);
-  free_dvector(CLdInitialConcentrationProfileGrid, 1, CLnInitialConcentrationProfileGridN);
-  CLdInitialConcentrationProfile = CLdInitialConcentrationProfileGrid = nullptr;
-}
-
-void CLammIdeal::ReleaseSolventVectors() {
-  free_dvector(CLrelvisc, 1, CLnGridSolvent);
-  free_dvector(CLrelbuoy, 1, CLnGridSolvent);
-  free_dvector(CLlocalpressuredensity, 1, CLnGridSolvent);
-  free_dvector(CLC2inMacroGrid, 1, CLnGridSolvent);
-  CLrelvisc = CLrelbuoy = CLlocalpressuredensity = CLC2inMacroGrid = nullptr;
-}
-
-void CLammIdeal::ReleaseDemoCurve() {
+void LammGrid::ReleaseDemoCurve() {
   delete CLpDemoCurve;
   delete CLpCGrid;
   delete CLpCFree;

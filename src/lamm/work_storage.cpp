@@ -92,37 +92,8 @@ bool CLammIdeal::CLInitializeIterationVectors() {
 
 void CLammIdeal::CLRemoveIterationVectors() {
   if (CLitervecalloc) {
-    CLhMainVectorsMem.Release();
-    CLCopyFree = CLFree = CLGrid = CLOldFree = CLtmpvec1 = CLtmpvec2 = CLvol = CLgam = nullptr;
-    CLEsub = CLEdiag = CLEup = CLEdiagadd1 = CLEdiagminus1 = nullptr;
-    CLphiup = CLphidiag = CLphisub = nullptr;
-    CLhbup.Release();
-    CLbup = CLbdiag = CLbsub = CLbetspeed = CLconvabs = nullptr;
-    CLhmmats.Release();
-    CLmha1sub = CLmha1diag = CLmha1up = CLmha2sub = CLmha2diag = CLmha2up = nullptr;
-    CLmha3or4sub = CLmha3or4diag = CLmha3or4up = CLmhr = nullptr;
-    CLphimaxspeedsub = CLphimaxspeeddiag = CLphimaxspeedup = nullptr;
-    CLemaxspeedsub = CLemaxspeeddiag = CLemaxspeedup = CLgamspeed = nullptr;
-    CLphiNEXTsub = CLphiNEXTdiag = CLphiNEXTup = nullptr;
-    CLhsrad.Release();
-    CLsrad = CLaonediagim = CLaonesubim = CLaonediag = CLaonesub = CLaoneup = nullptr;
-    CLaonediagip = CLaoneupip = CLatwodiagim = CLatwosubim = CLatwodiag = CLatwosub = nullptr;
-    CLatwoup = CLatwodiagip = CLatwoupip = CLdrad = CLTestFree = SimNonidCtotVec = nullptr;
-    if (bCLNonidSpecArraysAllocated) {
-      const int S = iCLPolyNonidConcLengh, N = CLoldgridsize;
-      free_dmatrix(CLTestFreeNonidSpecArray, 1, S, 1, N);
-      free_dmatrix(CLOldFreeNonidSpecArray, 1, S, 1, N);
-      free_dmatrix(CLFreeNonidSpecArray, 1, S, 1, N);
-      free_dmatrix(CLTestFreeMassSigNonidSpecArray, 1, S, 1, N);
-      free_dmatrix(CLOldFreeMassSigNonidSpecArray, 1, S, 1, N);
-      free_dmatrix(CLFreeMassSigNonidSpecArray, 1, S, 1, N);
-      free_dmatrix(CLsradArray, 1, S, 1, N);
-      free_dmatrix(CLDradArray, 1, S, 1, N);
-      CLTestFreeNonidSpecArray = CLOldFreeNonidSpecArray = CLFreeNonidSpecArray = nullptr;
-      CLTestFreeMassSigNonidSpecArray = CLOldFreeMassSigNonidSpecArray = nullptr;
-      CLFreeMassSigNonidSpecArray = CLsradArray = CLDradArray = nullptr;
-      bCLNonidSpecArraysAllocated = false;
-    }
+    ReleaseWorkVectors();
+    ReleaseSpeciesArrays(CLoldgridsize);
     CLitervecalloc = 0;
   }
   ReleaseDemoCurve();
@@ -176,17 +147,4 @@ bool CLammIdeal::CLSecondComponentInitializeIterationVectors() {
   return true;
 }
 
-void CLammIdeal::CLSecondComponentRemoveIterationVectors() {
-  if (!CLC2itervecalloc) return;
-  CLhSecondComponentMem.Release();
-  CLbSecondComponentNonidealMem.Release();
-  CLC2Grid = CLC2Free = CLC2TestFree = CLC2bup = CLC2OldFree = CLC2tmpvec1 = nullptr;
-  CLC2tmpvec2 = CLC2vol = CLC2gam = CLC2Esub = CLC2Ediag = CLC2Eup = nullptr;
-  CLC2Ediagadd1 = CLC2Ediagminus1 = CLC2phiup = CLC2phidiag = CLC2phisub = nullptr;
-  CLC2betspeed = CLC2bsub = CLC2bdiag = CLC2sloc = CLC2Dloc = nullptr;
-  CLC2aonesubim = CLC2aonediagim = CLC2aonesub = CLC2aonediag = CLC2aoneup = nullptr;
-  CLC2aonediagip = CLC2aoneupip = CLC2atwosubim = CLC2atwodiagim = CLC2atwosub = nullptr;
-  CLC2atwodiag = CLC2atwoup = CLC2atwodiagip = CLC2atwoupip = nullptr;
-  CLC2itervecalloc = 0;
-  CLAllocatedC2nGridSize = 0;
-}
+void CLammIdeal::CLSecondComponentRemoveIterationVectors() { ReleaseSecondComponentVectors(); }

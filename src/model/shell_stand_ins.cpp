@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "experiment/experiment.h"
+#include "experiment/text_sizes.h"
 #include "model/model_catalogue.h"
 #include "model/state.h"
 #include "numeric/messages.h"
@@ -119,7 +120,7 @@ int AddExperiment(TXLAWindow* window, const char* path) {
   }
   StandInLoadLog.push_back(std::string("xp:") + path);
   auto* x = new CExperiment();
-  std::snprintf(x->ExperimentFileName, 260, "%s", path);
+  std::snprintf(x->ExperimentFileName, experiment_storage::kPathChars, "%s", path);
   x->bKnowExperimentFileName = true;
   x->bIsActive = true;
   ppAllExperiments[slot] = x;

@@ -171,6 +171,8 @@ class TXLAWindow : public platform::Window {
   // Open dialog for one existing file; on OK the path is copied into buffer (size characters
   // with the terminating zero) and the result is true. Leaves the any-file filter in the block.
   bool GetAPath(char* buffer, int size, const char* title);
+  // The same into a string, for a path of any length.
+  bool GetAPath(std::string& path, const char* title);
   // The same with a save dialog and a default extension.
   bool GetASavePath(char* buffer, int size, const char* title, const char* defaultExtension);
   // Save dialog of its own that opens in the directory of path with path proposed; on OK the
@@ -178,6 +180,9 @@ class TXLAWindow : public platform::Window {
   bool SuggestASavePath(char* path, int size, const char* unused, const char* defaultExtension);
   // path when the file exists; otherwise null, or with askUser the user may locate it.
   char* ValidatePath(char* path, int size, bool askUser);
+  // The same on a string: true when path names an existing file (the one the user located,
+  // which then replaces path).
+  bool ValidatePath(std::string& path, bool askUser);
 
   // ---- Services other subsystems call on the window ----
   // Rewrites one line of the preference file (ChangeIniParams); 1 when done, 0 otherwise. The

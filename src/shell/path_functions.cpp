@@ -44,6 +44,11 @@ bool TXLAWindow::DoesFileExist(const char* path) {
 }
 
 bool TXLAWindow::GetAPath(char* buffer, int size, const char* title) {
+  std::string path;
+  return GetAPath(path, title) && CopyChosenPath(this, path, buffer, size);
+}
+
+bool TXLAWindow::GetAPath(std::string& path, const char* title) {
   LoadOldDirFile(IniDirectory);
   ResetIniDirectory();
   OpenFileName.spec.title = title ? title : "";
@@ -53,7 +58,8 @@ bool TXLAWindow::GetAPath(char* buffer, int size, const char* title) {
   OpenFileName.spec.initialName.clear();
   std::vector<std::string> files;
   if (!platform::OpenFilesDialog(OpenFileName.spec, files, this) || files.empty()) return false;
-  return CopyChosenPath(this, files.front(), buffer, size);
+  path = files.front();
+  return true;
 }
 
 bool TXLAWindow::GetASavePath(char* buffer, int size, const char* title,
@@ -96,12 +102,19 @@ bool TXLAWindow::SuggestASavePath(char* path, int size, const char* /*unused*/,
 char* TXLAWindow::ValidatePath(char* path, int size, bool askUser) {
   if (!path) return nullptr;
   if (DoesFileExist(path)) return path;
-  if (!askUser) return nullptr;
+  std::string located = path;
+  if (!ValidatePath(located, askUser)) return nullptr;
+  return CopyChosenPath(this, located, path, size) ? path : nullptr;
+}
+
+bool TXLAWindow::ValidatePath(std::string& path, bool askUser) {
+  if (DoesFileExist(path.c_str())) return true;
+  if (!askUser) return false;
   const std::string missing = path;
   if (platform::MessageBox("cannot find " + missing + " - locate manually?", "FILE ERROR",
                            platform::Buttons::YesNo, platform::Icon::None,
                            this) != platform::Answer::Yes)
-    return nullptr;
+    return false;
   const std::string title = "locate " + missing;
-  return GetAPath(path, size, title.c_str()) ? path : nullptr;
+  return GetAPath(path, title.c_str());
 }

@@ -156,6 +156,18 @@ TEST_F(DlsFileTest, WrittenFileReadsBack) {
   EXPECT_NE(testing_support::ReadFile(path).find("   2.50000e-06  5.00000e-01 \n"), std::string::npos);
 }
 
+TEST_F(DlsFileTest, AFileThatCannotBeWrittenIsReportedInAMessage) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("no such folder/out.dlsdat");
+  float x[] = {0, -6.0f};
+  float y[] = {0, 0.5f};
+  EXPECT_FALSE(SaveCurveInDLSFormat(path.c_str(), 1, x, y, "c", 20, 0, 1, 1.33f, 0.01f, 90, 6e-7f,
+                                    false));
+  const auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "\n\aAttention: could not open " + path);
+}
+
 TEST_F(DlsFileTest, ConversionsAreInverseAndRefuseTheFormTheyHave) {
   float values[] = {0, 0.25f, 0.04f, 0.0f, -0.01f};
   DLSPARAMETER h{};

@@ -223,6 +223,64 @@ TEST_F(ExperimentRecordTest, LoadedRecordIsReleasedByTheDestructor) {
   x.reset();  // the sanitizer build reports any leak or double release
 }
 
+TEST_F(ExperimentRecordTest, StorageOfEveryGroupIsReleasedOnce) {
+  using experiment_storage::NewTable;
+  auto x = std::make_unique<CExperiment>();
+  const int n = 2, npts = 6;
+  FillScans(*x, n, npts, 6.0f, 0.01f, [](int, int j) { return 0.01f * j; });
+  x->MakeCommonData();
+  auto rows = [&](float**& table) {
+    table = NewTable<float>(n);
+    for (int i = 1; i <= n; ++i) table[i] = vector(1, npts);
+  };
+  // Per-set storage, released by FreeData.
+  for (float*** t : {&x->ppCAData, &x->ppCBData, &x->ppCCData, &x->ppPrettyCAData,
+                     &x->ppPrettyCBData, &x->ppPrettyCCData, &x->ppPrettyFit,
+                     &x->ppCalibAnalyteConc, &x->ppCalibSignal, &x->ppRVisualize,
+                     &x->ppAVisualize, &x->ppADataConfidenceLimitUp,
+                     &x->ppADataConfidenceLimitDown})
+    rows(*t);
+  x->PrettyNDAT = ivector(1, n);
+  x->CalibNDAT = ivector(1, n);
+  x->ITCinjvol = vector(1, npts);
+  x->pOriginalMolarRatioData = vector(1, npts);
+  x->nOriginalMolarRatioData = npts;
+  x->piThermogramInjections = ivector(1, n);
+  x->ppiThermogramInjectionLengths = NewTable<int>(n);
+  x->ppppfThermogramData = NewTable<float**>(n);
+  for (int i = 1; i <= n; ++i) {
+    x->piThermogramInjections[i] = 1;
+    x->ppiThermogramInjectionLengths[i] = ivector(1, 1);
+    x->ppppfThermogramData[i] = new float**[2]();
+    x->ppppfThermogramData[i][1] = matrix(1, 2, 1, 4);
+  }
+  x->piStretch = ivector(1, n);
+  x->fStretch = vector(1, n);
+  x->pAllDLSParams = new DLSPARAMETER[n + 1]();
+  x->ppTIBaselines = matrix(1, n, 1, x->nCommonGrid);  // made by multi-speed runs only
+  x->ppMultiLocalConcentrations = matrix(1, n, 1, 8);
+  x->ABCMolarRatios = vector(1, n);
+  // Storage of the record's lifetime, released by the destructor.
+  x->pIniScanR = vector(1, npts);
+  x->piListExcludedIsothermDataPoints = ivector(1, 1);
+  x->piMaskExcludedIsothermDataPoints = ivector(1, npts);
+  x->bSomeIsothermDataPointsExcluded = true;
+  x->pSpectralChanges = vector(1, 3);
+  x->piFitSpectralChanges = ivector(1, 3);
+  x->pLocalConcentrations = vector(1, 4);
+
+  x->FreeData();
+  const void* released[] = {x->ppCAData, x->ppPrettyFit, x->ppCalibSignal, x->ppRVisualize,
+                            x->ppADataConfidenceLimitUp, x->PrettyNDAT, x->ITCinjvol,
+                            x->pOriginalMolarRatioData, x->ppppfThermogramData, x->piStretch,
+                            x->pAllDLSParams, x->pCommonTIBaseline, x->ppTIBaselines,
+                            x->ppMultiLocalConcentrations, x->ABCMolarRatios, x->pCommonDataGrid};
+  for (const void* p : released) EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(x->nOriginalMolarRatioData, 0);
+  x->FreeData();
+  x.reset();  // the sanitizer build reports any leak or double release
+}
+
 TEST_F(ExperimentRecordTest, FreeCommonDataLeavesTitrationsAlone) {
   CExperiment x;
   FillScans(x, 1, 10, 0.1f, 0.2f, [](int, int j) { return -1000.0f * j; }, TITRATION, ITC);

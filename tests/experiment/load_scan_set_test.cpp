@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "experiment/experiment.h"
@@ -51,6 +52,21 @@ class LoadScanSetTest : public testing_support::VelcaroTest {
     return tmp.Write(name, text);
   }
   std::string Dir() const { return tmp.path().string(); }
+  // Scans a.RA1 and b.RA1 in the subfolder prefix, recorded 3600 s apart, whose file times lie
+  // fileSpan seconds apart.
+  void WriteTimedPair(const std::string& prefix, long long fileSpan) {
+    ScanSpec s;
+    s.elapsed = 1000;
+    const std::string a = Write(prefix + "a.RA1", s);
+    s.elapsed = 4600;
+    s.omega2t = 2e10;
+    const std::string b = Write(prefix + "b.RA1", s);
+    platform::FileTimes t;
+    t.access = t.write = 1700000000LL * 1000000000LL;
+    ASSERT_TRUE(platform::SetFileTimes(a, t));
+    t.access = t.write += fileSpan * 1000000000LL;
+    ASSERT_TRUE(platform::SetFileTimes(b, t));
+  }
   testing_support::TempDir tmp;
   TXLAWindow window;
 };
@@ -235,17 +251,7 @@ TEST_F(LoadScanSetTest, MultiSpeedEquilibriumKeepsItsRotorStretch) {
 
 TEST_F(LoadScanSetTest, TimeStampProblemIsReportedAndTheLoadSucceeds) {
   bAlwaysCheckFileTimestamp = true;
-  ScanSpec s;
-  s.elapsed = 1000;
-  const std::string a = Write("a.RA1", s);
-  s.elapsed = 4600;
-  s.omega2t = 2e10;
-  const std::string b = Write("b.RA1", s);
-  platform::FileTimes t;
-  t.access = t.write = 1700000000LL * 1000000000LL;
-  ASSERT_TRUE(platform::SetFileTimes(a, t));
-  t.access = t.write += 3620LL * 1000000000LL;
-  ASSERT_TRUE(platform::SetFileTimes(b, t));
+  WriteTimedPair("", 3620);
   CExperiment x;
   x.ExperimentType = SEDVELOCITY;
   ASSERT_TRUE(x.LoadXLAData(&window, Dir().c_str(), "a.RA1 b.RA1"));
@@ -255,6 +261,25 @@ TEST_F(LoadScanSetTest, TimeStampProblemIsReportedAndTheLoadSucceeds) {
             "XLA/I file timestamp problem, factor 1.005556:  fix in MARLOK and reload corrected files");
   EXPECT_EQ(boxes[0].caption, "ERROR");
   EXPECT_TRUE(x.bIsLoaded);
+}
+
+TEST_F(LoadScanSetTest, ScansOfADeepDirectoryLoadAndTheirStampsAreChecked) {
+  // A directory path of more than 400 characters: paths were once held in 260 characters.
+  const std::string sub = std::string(140, 'd') + "/" + std::string(140, 'e') + "/" +
+                          std::string(140, 'f');
+  std::filesystem::create_directories(tmp.path() / sub);
+  const std::string dir = Dir() + "/" + sub;
+  ASSERT_GT(dir.size(), 400u);
+  bAlwaysCheckFileTimestamp = true;
+  // File times as far apart as the recorded times: the check finds nothing to report.
+  WriteTimedPair(sub + "/", 3600);
+  CExperiment x;
+  x.ExperimentType = SEDVELOCITY;
+  ASSERT_TRUE(x.LoadXLAData(&window, dir.c_str(), "a.RA1 b.RA1"));
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+  EXPECT_EQ(std::string(x.pDataDirectory), dir + "/");
+  EXPECT_EQ(std::string(x.ExperimentFileName), dir + "/...");
+  EXPECT_EQ(x.NFILES, 2);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,20 @@ TEST_F(RotorSpeedProfileTest, SpeedStepFileLoadsAndSavesBack) {
   // A single valid step stays loaded but is no variable profile.
   EXPECT_FALSE(q.LoadRotorSpeedProfile(dir.Write("one.txt", "0 30000 300\n").c_str()));
   EXPECT_EQ(q.nspeeds, 1);
+}
+
+TEST_F(RotorSpeedProfileTest, ALongPathIsKeptWhole) {
+  // Names were once held in 260 characters: a save went to the shortened path.
+  const std::string sub = std::string(150, 'p') + "/" + std::string(150, 'q');
+  std::filesystem::create_directories(dir.path() / sub);
+  const std::string path = dir.File(sub + "/steps.txt");
+  CRotorSpeedProfile p;
+  ASSERT_TRUE(p.LoadRotorSpeedProfile(TwoSteps().c_str()));
+  ASSERT_TRUE(p.SaveRotorSpeedProfile(path.c_str()));
+  EXPECT_EQ(std::string(p.RotorSpeedProfileName), path);
+  CRotorSpeedProfile q;
+  ASSERT_TRUE(q.LoadRotorSpeedProfile(path.c_str()));
+  EXPECT_EQ(std::string(q.RotorSpeedProfileName), path);
 }
 
 TEST_F(RotorSpeedProfileTest, BadSpeedStepFiles) {

@@ -1,0 +1,67 @@
+// Fields of the experiment record: the common radial grid of the scans (MakeCommonData), the
+// fitting-window totals and windows on it, and the simulated Lamm solutions on it.
+#pragma once
+
+#include "experiment/ragged_arrays.h"
+
+struct ExperimentCommonGrid {
+  float* pCommonDataGrid = nullptr;     // owned when bNewCommonData, else the time-first x row
+  int nCommonGrid = 0;                  // 0: no common data
+  float* pCommonAvgData = nullptr;      // owned
+  float* pCommonScanAvgData = nullptr;  // owned, per set
+  float** ppACommonGridAbs = nullptr;   // table owned; rows owned only when bNewCommonData
+  bool bNewCommonData = false;
+
+  // ---- Fitting-window totals and windows on the common grid ----
+  float fFitAbsTotal = 0;
+  float nFitTotal = 0;  // a count kept as a float
+  int iCommonGridLeftLimInd = 0;
+  int iCommonGridRightLimInd = 0;
+  int* iCommonGridLeftLimIndVEC = nullptr;   // per set
+  int* iCommonGridRightLimIndVEC = nullptr;  // per set
+  int* iCommonGridScanMinIndVEC = nullptr;   // per grid point: first time position
+  int* iCommonGridScanMaxIndVEC = nullptr;   // per grid point: last time position of the run
+
+  // ---- Simulated Lamm solutions on the common grid, components c = 1 .. 4 (slot 0 empty) ----
+  static constexpr int kLammComponents = 4;
+  float** pppACommonLammFitData[5] = {};
+  float* ppACommonLammFitAvg[5] = {};
+  float* ppACommonLammFitScanAvg[5] = {};
+
+  // Releases the simulated solutions of sets 1 .. nsets.
+  void ReleaseLammSolutions(int nsets) {
+    using namespace experiment_storage;
+    for (int c = 1; c <= kLammComponents; ++c) {
+      FreeFloatRows(pppACommonLammFitData[c], nsets);
+      FreeVec(ppACommonLammFitAvg[c]);
+      FreeVec(ppACommonLammFitScanAvg[c]);
+    }
+  }
+  // Releases the grid, its windows and totals and the simulated solutions of sets 1 .. nsets:
+  // no common data.
+  void ReleaseCommonGrid(int nsets) {
+    using namespace experiment_storage;
+    if (ppACommonGridAbs) {
+      if (bNewCommonData) {
+        FreeFloatRows(ppACommonGridAbs, nsets);
+      } else {
+        DeleteTable(ppACommonGridAbs);
+      }
+    }
+    if (bNewCommonData) FreeVec(pCommonDataGrid);
+    pCommonDataGrid = nullptr;
+    FreeVec(pCommonAvgData);
+    FreeVec(pCommonScanAvgData);
+    FreeIVec(iCommonGridLeftLimIndVEC);
+    FreeIVec(iCommonGridRightLimIndVEC);
+    FreeIVec(iCommonGridScanMinIndVEC);
+    FreeIVec(iCommonGridScanMaxIndVEC);
+    nCommonGrid = 0;
+    fFitAbsTotal = 0;
+    nFitTotal = 0;
+    iCommonGridLeftLimInd = 0;
+    iCommonGridRightLimInd = 0;
+    ReleaseLammSolutions(nsets);
+    bNewCommonData = false;
+  }
+};

@@ -1,0 +1,59 @@
+// Fields of the experiment record: its two plots and their rectangles, the vector and curve
+// objects that wrap each set's rows for the plots, and the species visualisation.
+#pragma once
+
+#include "experiment/ragged_arrays.h"
+
+class CVector;
+class CCurve;
+class CWINPlot;
+
+struct ExperimentDisplay {
+  CWINPlot* pDataPlot = nullptr;  // owned
+  CWINPlot* pResPlot = nullptr;   // owned
+  bool bShowExperiment = true;
+  bool bPaintFit = false;  // fit curves exist and are drawn over the data
+
+  // ---- Frame geometry (computed by CalculateXFrame) ----
+  int XFrameRight = 975;
+  int XFrameLeft = 75;
+  int XDataFrameTop = 50;
+  int XDataFrameBottom = 475;
+  int XResFrameTop = 550;
+  int XResFrameBottom = 950;
+
+  // ---- Per-set vector and curve objects (tables of NFILES + 1, owned; they wrap the rows) ----
+  CVector** ppCX = nullptr;
+  CVector** ppCY = nullptr;
+  CVector** ppCYRef = nullptr;  // intensity scans only
+  CVector** ppCYFit = nullptr;
+  CVector** ppCYRes = nullptr;
+  CCurve** ppCurves = nullptr;
+  CCurve** ppCurvesRef = nullptr;  // intensity scans only
+  CCurve** ppFitCurves = nullptr;
+  CCurve** ppResCurves = nullptr;
+  CVector** ppCXPretty = nullptr;  // x values of the isotherms' smooth curves, owned
+
+  // ---- Species visualisation ----
+  bool VisualizationDataAllocated = false;
+  bool VisualizeA = false, VisualizeB = false, VisualizeC = false, VisualizeAB = false,
+       VisualizeABB = false, VisualizeABBB = false, VisualizeAABB = false, VisualizeAAB = false,
+       VisualizeAA = false, VisualizeBB = false, VisualizeAAAA = false, VisualizeABC = false,
+       VisualizeBA = false, VisualizeBAB = false, VisualizeAC = false, VisualizeCB = false,
+       VisualizeBC = false, VisualizeBCB = false, VisualizeCA = false, VisualizeCAC = false,
+       VisualizeBAC = false, VisualizeCAB = false, VisualizeSyringe = false;
+  float** ppRVisualize = nullptr;  // [set][1..nVisualizePoints], owned
+  float** ppAVisualize = nullptr;
+  int nVisualizePoints = 50;
+
+  // Deletes the vector and curve objects of sets 1 .. nsets and their tables (data_wrappers.cpp).
+  void ReleaseSetObjects(int nsets);
+  // Deletes the data and residual plots (experiment_plots.cpp).
+  void ReleasePlots();
+  // Releases the visualisation rows of sets 1 .. nsets.
+  void ReleaseVisualization(int nsets) {
+    experiment_storage::FreeFloatRows(ppRVisualize, nsets);
+    experiment_storage::FreeFloatRows(ppAVisualize, nsets);
+    VisualizationDataAllocated = false;
+  }
+};

@@ -1,0 +1,13 @@
+// Fields of the Lamm solver: debugging switches, the debug file and the last array error.
+#pragma once
+
+#include <string>
+
+struct LammDebug {
+  bool bCLDebugArrays = false;  // set to the program-wide bCLAMMDEBUG when the solver is made
+  bool bCLDebugStop = false;
+  std::string CLDebugFile;                // made on first use
+  bool bCLDebugFilesInitialized = false;  // the opening line was written
+  bool CLbCheckOneArrayError = false;
+  std::string CLErrorString;
+};

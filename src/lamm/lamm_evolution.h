@@ -1,0 +1,43 @@
+// Fields of the Lamm solver: the state of the time evolution (clock, time steps, iteration
+// counts, error flags, depletion and equilibrium tests, early stops).
+#pragma once
+
+struct LammEvolution {
+  double CLElapsedTime = 0;  // time of the solution, s
+  double CLPreviousElapsedTime = 0;
+  double CLPreviousTimeInc = 0;
+  bool CLINTERRUPT = false;  // a key press ended the evolution
+
+  // Step landing: when a step was cut to end at a scan or rotor-speed event, the clock is set to
+  // that time exactly after the step (no round-off drift past the event). Negative: none.
+  double CLStepLanding = -1;
+
+  // Time-step state.
+  int CLiCountDecreaseStepSize = 0;
+  long CLNumberOfIterations = 0;
+  double CLholddt = 0;
+  double CLdt = 1;
+  double CLlasttrydt = 0;
+  int CLrunning = 0;
+  int CLnewdiffmat = 0;
+  int CLiPhiCalculated = 1;
+  int CLtimeron = 0;  // 1: the evolution must land on CLtimert
+  double CLtimert = 0;
+  double CLupperlimitdt = 1000;
+
+  bool CLboscillating = false;
+  double CLincrease = 0;
+  float CLdepletion = 1;
+  int CLdepletiontestindx = 1;
+  double CLoldtimeinc = 1;
+  float CLEquilibTest = 0;
+  double CLMass = 0;
+
+  int CLTriDiagError = 0;
+  int CLDiscretizationError = 0;
+
+  bool CLbNoSed = false;             // the no-sedimentation path ran
+  bool CLbDepletionStopped = false;  // the evolution stopped early (depletion, equilibrium)
+  double CLStartSimTime = 0;         // start of the evolution, s
+  double CLuserdefdt = 1;            // first time step, s
+};

@@ -1,0 +1,75 @@
+// Fields of the Lamm solver: where and how the scans are written (the caller's rows, radii,
+// headers and time order, the temporary rows), the scanner corrections and the snapshot taken
+// while the scanner moves.
+#pragma once
+
+#include "numeric/nrutil.h"
+
+struct XLAPARAMETER;
+class CWINPlot;
+namespace platform {
+class Window;
+}
+
+struct LammOutput {
+  // Output destination (all caller's, except the temporary rows and an own time order).
+  platform::Window* CLpExWind = nullptr;  // the main window (its platform window), for progress
+  CWINPlot* CLpDataPlot = nullptr;        // the experiment's data plot, for live curves
+  XLAPARAMETER* pXLADataToSimulate = nullptr;  // scan headers, 1..CLNFILES
+  int CLNFILES = 0;
+  int* CLpCTIMEORDER = nullptr;          // file index of each scan in time order, 1..CLNFILES
+  bool bCLownctimeorder = false;         // the object made CLpCTIMEORDER and releases it
+  int CLSimNumber = 1;                   // species number in a list
+  int CLThreadNumber = 0;                // worker-thread number
+  float** CLppOutputArray = nullptr;     // caller's rows, one per scan
+  float** CLpptmpOutputArray = nullptr;  // owned temporary rows (adding, per-scan radii)
+  int CLlengthtmpOutputArray = 0;
+  int CLnrowstmpOutputArray = 0;
+  float* CLpOutputGrid = nullptr;  // common radii, 1..CLpnout
+  int CLpnout = 0;
+  bool bCLWithVariableOutputGrid = false;  // each scan has its own radii
+  bool bCLAddToSameOutputGrid = false;     // adding mode on the common radii
+  float** CLppVarOutputGrid = nullptr;     // per-scan radii
+  int* CLpVarnout = nullptr;               // per-scan counts
+  bool CLbSimulationOutput = false;        // progress text and live curves asked for
+  int CLnextcurve = 1;                     // time-order position of the next scan
+  double CLnextcurvetime = 0;              // its time, s
+  bool CLbInOptimization = true;
+  bool CLbInContiOpt = true;
+
+  double CLAbsOffsetTime = 0;  // added to every scan time, s
+  bool CLINOWNTHREAD = false;  // runs on a list worker thread: no keyboard, no window
+
+  // Absorbance scanner.
+  bool CLbCorrectAbsorbanceTimeRes = false;
+  float CLfAbsorbanceScanVelocity = 2.43f;  // cm/min
+  bool CLbCorrectAbsorbanceRadialRes = false;
+  float CLfAbsorbanceScanRadialResolution = 0.008f;  // cm
+
+  // Snapshot taken in pieces while the scanner moves.
+  bool CLbAccuCopying = false;
+  double CLTotalScanTimeNeeded = 0;
+  double CLScanTimeAccumulated = 0;
+  double CLNumberOfScanTimeUpdates = 100;
+  double CLScanTimeAccuInterval = 0;
+  int CLiScanTimeGridIndexInterval = 0;
+  int CLiScanTimeGridIndexAccumulated = 0;
+  int CLiScanTimeUpdatesMade = 0;
+  bool CLbSwitchToNextCurve = true;
+  bool CLbIsAbsorbanceData = false;
+  double CLAbsScannerEndPos = 0;
+
+  void ReleaseTemporaryRows() {
+    if (CLpptmpOutputArray)
+      free_matrix(CLpptmpOutputArray, 1, CLnrowstmpOutputArray, 1, CLlengthtmpOutputArray);
+    CLpptmpOutputArray = nullptr;
+    CLlengthtmpOutputArray = 0;
+    CLnrowstmpOutputArray = 0;
+  }
+  // Releases the time order when the object made it; the caller's is only forgotten.
+  void ReleaseOwnTimeOrder() {
+    if (bCLownctimeorder && CLpCTIMEORDER) free_ivector(CLpCTIMEORDER, 1, CLNFILES);
+    CLpCTIMEORDER = nullptr;
+    bCLownctimeorder = false;
+  }
+};

@@ -1,0 +1,96 @@
+// Fields of the Lamm solver: a second sedimenting component (its grid, iteration vectors and
+// non-ideal vectors, parameters, output) and its non-ideality coefficients.
+#pragma once
+
+#include <string>
+
+#include "lamm/work_block.h"
+#include "numeric/nrutil.h"
+
+struct LammSecondComponent {
+  int CLC2itervecalloc = 0;
+  int CLC2nGridSize = 0;
+  int CLAllocatedC2nGridSize = 0;
+  double* CLC2Grid = nullptr;
+  double* CLC2Free = nullptr;
+  double* CLC2TestFree = nullptr;
+  double* CLC2OldFree = nullptr;
+  double* CLC2tmpvec1 = nullptr;
+  double* CLC2tmpvec2 = nullptr;
+  double* CLC2vol = nullptr;
+  double* CLC2gam = nullptr;
+  double* CLC2Esub = nullptr;
+  double* CLC2Ediag = nullptr;
+  double* CLC2Eup = nullptr;
+  double* CLC2Ediagadd1 = nullptr;
+  double* CLC2Ediagminus1 = nullptr;
+  double* CLC2phiup = nullptr;
+  double* CLC2phidiag = nullptr;
+  double* CLC2phisub = nullptr;
+  double* CLC2betspeed = nullptr;
+  double* CLC2bsub = nullptr;
+  double* CLC2bdiag = nullptr;
+  double* CLC2bup = nullptr;
+  double* CLC2sloc = nullptr;
+  double* CLC2Dloc = nullptr;
+  LammBlock CLhSecondComponentMem;  // the 22 vectors above
+  bool CLbC2NonIdealSedimentation = false;
+  double* CLC2aonesubim = nullptr;
+  double* CLC2aonediagim = nullptr;
+  double* CLC2aonesub = nullptr;
+  double* CLC2aonediag = nullptr;
+  double* CLC2aoneup = nullptr;
+  double* CLC2aonediagip = nullptr;
+  double* CLC2aoneupip = nullptr;
+  double* CLC2atwosubim = nullptr;
+  double* CLC2atwodiagim = nullptr;
+  double* CLC2atwosub = nullptr;
+  double* CLC2atwodiag = nullptr;
+  double* CLC2atwoup = nullptr;
+  double* CLC2atwodiagip = nullptr;
+  double* CLC2atwoupip = nullptr;
+  double CLC2DZ = 0;
+  double CLC2oldtimeinc = 0;
+  int CLC2newdiffmat = 1;
+  double CLC2tinc = 0;
+  LammBlock CLbSecondComponentNonidealMem;  // the 14 non-ideal vectors above
+  bool CLSedimentSecondComponent = false;
+  bool CLC2BandAnalysis = false;
+  bool CLSaveSecondComponentInFile = true;
+  std::string pcCLSaveComp2Path;  // where the second component's scans are saved
+  bool CLPlotSecondComponent = true;
+  double CLC2Sedcoeff = 0;
+  double CLC2Diffcoeff = 0;
+  double CLC2IniConc = 0;
+  double CLC2PredictorDt = 0;  // second-component predictor step, s
+
+  // Second-component non-ideality (owned vectors and file names).
+  double* CLNonIdCoeffS = nullptr;
+  double* CLNonIdCoeffD = nullptr;
+  int CLnNonIdS = 0;
+  int CLnNonIdD = 0;
+  bool CLbC2isCsCl = false;
+  std::string CLNONIDSFILE;
+  std::string CLNONIDDFILE;
+
+  // Releases the iteration vectors; none is allocated.
+  void ReleaseSecondComponentVectors() {
+    if (!CLC2itervecalloc) return;
+    CLhSecondComponentMem.Release();
+    CLbSecondComponentNonidealMem.Release();
+    CLC2Grid = CLC2Free = CLC2TestFree = CLC2bup = CLC2OldFree = CLC2tmpvec1 = nullptr;
+    CLC2tmpvec2 = CLC2vol = CLC2gam = CLC2Esub = CLC2Ediag = CLC2Eup = nullptr;
+    CLC2Ediagadd1 = CLC2Ediagminus1 = CLC2phiup = CLC2phidiag = CLC2phisub = nullptr;
+    CLC2betspeed = CLC2bsub = CLC2bdiag = CLC2sloc = CLC2Dloc = nullptr;
+    CLC2aonesubim = CLC2aonediagim = CLC2aonesub = CLC2aonediag = CLC2aoneup = nullptr;
+    CLC2aonediagip = CLC2aoneupip = CLC2atwosubim = CLC2atwodiagim = CLC2atwosub = nullptr;
+    CLC2atwodiag = CLC2atwoup = CLC2atwodiagip = CLC2atwoupip = nullptr;
+    CLC2itervecalloc = 0;
+    CLAllocatedC2nGridSize = 0;
+  }
+  void ReleaseNonidealCoefficients() {
+    free_dvector(CLNonIdCoeffS, 1, CLnNonIdS);
+    free_dvector(CLNonIdCoeffD, 1, CLnNonIdD);
+    CLNonIdCoeffS = CLNonIdCoeffD = nullptr;
+  }
+};
