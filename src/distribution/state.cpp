@@ -46,3 +46,5 @@ bool& bMCDfloatSpec1 = g.bMCDfloatSpec1;
 int& nMCDlist = g.nMCDlist;
 int& MCDnactivedisc = g.MCDnactivedisc;
 int& nDistribSpecies = g.nDistribSpecies;
+bool& bSimForDistribution = g.bSimForDistribution;
+int& CurrentMNumber = g.CurrentMNumber;

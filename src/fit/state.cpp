@@ -9,3 +9,4 @@ FitState& TheFitState() { return g; }
 void ResetFitState() { g = FitState{}; }
 
 float& FITTOL = g.FITTOL;
+bool& bInOptimization = g.bInOptimization;

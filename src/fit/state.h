@@ -6,6 +6,8 @@ struct FitState {
   // Fit tolerance of the optimiser: the model commands set 0.001 for the association models; the
   // Lamm options dialog and the non-ideal parameter file edit it (in percent).
   float FITTOL = 0.01f;
+  // A fit is running: the evaluators skip work that only displays need (smooth curves).
+  bool bInOptimization = false;
 
   bool operator==(const FitState&) const = default;
 };
@@ -14,6 +16,7 @@ struct FitState {
 FitState& TheFitState();
 
 extern float& FITTOL;
+extern bool& bInOptimization;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetFitState();

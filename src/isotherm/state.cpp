@@ -1,3 +1,11 @@
 #include "isotherm/state.h"
 
-void ResetIsothermState() {}
+namespace {
+constinit IsothermState g;
+}  // namespace
+
+IsothermState& TheIsothermState() { return g; }
+
+void ResetIsothermState() { g = IsothermState{}; }
+
+bool& bPartialPop = g.bPartialPop;

@@ -390,6 +390,7 @@ bool& bAllXpITC_TemperatureVariation = g.bAllXpITC_TemperatureVariation;
 bool& bAllXpITC_BufferVariation = g.bAllXpITC_BufferVariation;
 bool& bAllXpITC_pHVariation = g.bAllXpITC_pHVariation;
 int& newExperimentNumber = g.newExperimentNumber;
+std::vector<int>& iLINKCONCSA = g.iLINKCONCSA;
 bool& bExpIniDist = g.bExpIniDist;
 bool& bTestGeometry = g.bTestGeometry;
 bool& bLammLinear = g.bLammLinear;

@@ -330,6 +330,9 @@ struct GlobalModelState {
   bool bAllXpITC_saltVariation = false, bAllXpITC_TemperatureVariation = false,
        bAllXpITC_BufferVariation = false, bAllXpITC_pHVariation = false;
   int newExperimentNumber = 0;  // slot of the experiment last added (0 after a failure)
+  // Link of the A loading concentrations: entry s names the slot whose A concentrations the
+  // experiment in slot s uses (its own slot, or no entry, when it is not linked).
+  std::vector<int> iLINKCONCSA;
 
   // ---- Special cell geometries (set by model commands; only the global-state solvers handle
   // them; the Lamm solver object refuses to run while any is set) ----
@@ -531,6 +534,7 @@ extern bool &bAllXpEquilibrium, &bAllXpVelocity, &bAllXpDLS, &bAllXpIsotherm, &b
 extern bool &bAllXpITC_saltVariation, &bAllXpITC_TemperatureVariation,
     &bAllXpITC_BufferVariation, &bAllXpITC_pHVariation;
 extern int& newExperimentNumber;
+extern std::vector<int>& iLINKCONCSA;
 
 extern bool &bExpIniDist, &bTestGeometry, &bLammLinear, &bExternalLoad, &bConstantForceLamm;
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "experiment/scan_state.h"
+#include "evaluation/state.h"
 #include "experiment/state.h"
 #include "globalsolver/state.h"
 #include "massaction/state.h"
@@ -80,6 +81,7 @@ void ResetAllState() {
   ResetControlsState();
   ResetPlotState();
   ResetMassActionState();
+  ResetEvaluationState();
   ResetGlobalSolverState();
   ResetLammState();
   ResetFitStandIns();
