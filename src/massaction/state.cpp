@@ -1,7 +1,6 @@
 #include "massaction/state.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include "platform/files.h"
 
 namespace {
 // Constant-initialised, so the references below are valid before any dynamic initialisation.
@@ -11,16 +10,8 @@ constinit IsodesmicState gIsodesmic;
 }  // namespace
 
 std::string DefaultMassActionTempPath() {
-  namespace fs = std::filesystem;
-  fs::path home;
-  if (const char* env = std::getenv("VELCARO_HOME"); env && *env) {
-    home = env;
-  } else {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    home = ec ? fs::current_path(ec) : exe.parent_path();
-  }
-  return (home / "temp").string() + "/";
+  const std::string home = platform::ProgramHomeFolder();
+  return home.empty() ? std::string("temp/") : home + "temp/";
 }
 
 MassActionContext& DefaultMassActionContext() { return gDefaultContext; }

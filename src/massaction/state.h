@@ -84,7 +84,7 @@ extern std::atomic<bool> nonidealconvergencewarned;
 
 // Folder (ending in a separator) that receives the failure dumps of the three-component
 // solvers. Stand-in for the shell's temp folder path until that exists: at reset it is
-// $VELCARO_HOME/temp/, or temp/ beside the executable.
+// temp/ in the program's folder (platform::ProgramHomeFolder).
 extern std::string MassActionTempPath;
 // The built-in value of MassActionTempPath (used while it is empty).
 std::string DefaultMassActionTempPath();

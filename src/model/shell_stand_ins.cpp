@@ -82,6 +82,13 @@ int KeepSetContiguous(int slot) {
   return moved;
 }
 
+// Every experiment takes its place in the layout for the new count (a frame computed for fewer
+// experiments would cover the others).
+void RescaleAllExperiments() {
+  for (int i = 1; i <= iMaxExp; ++i)
+    if (CExperiment* x = ppAllExperiments[i]) x->RescaleToShowAllExperiments();
+}
+
 }  // namespace
 
 int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
@@ -103,6 +110,7 @@ int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
   newExperimentNumber = KeepSetContiguous(newExperimentNumber);
   CheckXpTypes();
   if (window) window->UpdateXPDependentMenu();
+  RescaleAllExperiments();
   return newExperimentNumber;
 }
 
@@ -127,6 +135,7 @@ int AddExperiment(TXLAWindow* window, const char* path) {
   newExperimentNumber = slot;
   CheckXpTypes();
   if (window) window->UpdateXPDependentMenu();
+  RescaleAllExperiments();
   return slot;
 }
 
