@@ -5,3 +5,4 @@
 
 void AllocateSedReactSpecTable() { bSedReactSpecTableAllocated = true; }
 void RemoveIterationVectors() {}
+bool ChangeNGrid(int) { return false; }

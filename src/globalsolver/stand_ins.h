@@ -3,3 +3,6 @@
 #pragma once
 void AllocateSedReactSpecTable();
 void RemoveIterationVectors();
+// Rebuilds the work storage for newgrid points when it is allocated (nGridSize = newgrid);
+// nothing is ever allocated here, so it changes nothing and returns false.
+bool ChangeNGrid(int newgrid);

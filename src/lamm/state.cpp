@@ -1,12 +1,17 @@
 #include "lamm/state.h"
 
+#include "lamm/fluorophores.h"
+
 namespace {
 constinit LammState g;
 }  // namespace
 
 LammState& TheLammState() { return g; }
 
-void ResetLammState() { g = LammState{}; }
+void ResetLammState() {
+  delete g.pFLUOROPHORES;  // the state owns the fluorophore set
+  g = LammState{};
+}
 
 bool& bCLAMMDEBUG = g.bCLAMMDEBUG;
 bool& bCLAMMDEBUGFILEOUT = g.bCLAMMDEBUGFILEOUT;

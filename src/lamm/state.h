@@ -19,8 +19,8 @@ struct LammState {
   bool bTHREADDEBUG = false;
   bool bTHREADDEBUGFILEOUT = true;
 
-  // The fluorophore set of the fluorescence model; null until first created (then kept by its
-  // maker; the state only refers to it).
+  // The fluorophore set of the fluorescence model; null until first created, then kept and
+  // owned here (the reset releases it).
   CAllFluorophores* pFLUOROPHORES = nullptr;
 
   bool operator==(const LammState&) const = default;

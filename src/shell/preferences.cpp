@@ -14,6 +14,7 @@
 #include "experiment/scan_state.h"
 #include "experiment/state.h"
 #include "experiment/timestamps.h"
+#include "fit/chi_square.h"
 #include "fit/stand_ins.h"
 #include "model/state.h"
 #include "numeric/conversions.h"
