@@ -342,8 +342,6 @@ struct GlobalModelState {
   // ---- Configuration STAND-INS (until the configuration files are built) ----
   // Start-up configuration files (IniConfigFileNames).
   std::string STARTUPCONFIGFILE, CONFIGDIRFILE, TMPCONFIGFILE;
-  // Command id of the current model as the stand-in configuration stores it.
-  int iCurrentModelCommand = 198;
   // Every configuration and experiment file the stand-ins were asked to read, in order.
   std::vector<std::string> StandInLoadLog;
   // Names chosen in the open-file dialog; after a load the file names handed to AddExperiment.
@@ -541,7 +539,6 @@ extern std::vector<int>& iLINKCONCSA;
 extern bool &bExpIniDist, &bTestGeometry, &bLammLinear, &bExternalLoad, &bConstantForceLamm;
 
 extern std::string &STARTUPCONFIGFILE, &CONFIGDIRFILE, &TMPCONFIGFILE;
-extern int& iCurrentModelCommand;
 extern std::vector<std::string>& StandInLoadLog;
 extern std::string& DataFileNames;
 
@@ -560,7 +557,6 @@ bool NeedAnyHDExchange();
 // stand-in does nothing.
 void RunGlobalDiscreteDistribution(TXLAWindow* pTWindow);
 
-void IniModelFileNames();
 void IniConfigFileNames();
 // The experiment set: iMaxExp empty slots (and the link vectors of the real subsystem).
 void AllocateExperimentArray();
@@ -577,7 +573,6 @@ int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
 int AddExperiment(TXLAWindow* window, const char* path);
 void RemoveAllData();
 void CheckXpTypes();
-bool CanSaveGlobalParams();
 // Adds the loaded experiments' small buttons to the picture (nothing in the stand-in).
 void PlayAllExperimentButtons(TXLAWindow* window);
 // Display of every n-th interference scan for all experiments after bShowOnly3rdIFPoint.
