@@ -292,24 +292,18 @@ TEST_F(InteractingDLSTest, NonParticipatingSpeciesTakesItsOwnPartOfTheAmplitude)
   for (size_t i = 0; i < lags.size(); ++i)
     EXPECT_NEAR(all.Fit(1)[i], 0.7 * E(SimNonPartiD, lags[i]), 1e-6);
 
-  // Two experiments with their own amplitudes; the same model otherwise.
-  DLSExperiment one(1, {-12}), two(1, {-12});
+  // Two experiments with their own amplitudes: both sum to the whole at zero lag; once the
+  // non-participating species has decayed (at 10 µs) each keeps 1 - its own amplitude.
+  SimNonPartiD = 1e-4;
+  DLSExperiment one(1, {-12, -5}), two(1, {-12, -5});
   for (DLSExperiment* e : {&one, &two}) Load(*e, 1e-6, 1e-6);
   one.x().ppMultiLocalExtraConcs[1][1] = 0.1f;
   two.x().ppMultiLocalExtraConcs[1][1] = 0.4f;
   DLSCalculateABC(one.get());
   DLSCalculateABC(two.get());
-  EXPECT_NEAR(one.Fit(1)[0], 1.0, 1e-6);
-  EXPECT_NEAR(two.Fit(1)[0], 1.0, 1e-6);
-  // At a lag where the non-participating species has decayed, each keeps 1 - its amplitude.
-  SimNonPartiD = 1;
-  DLSExperiment late1(1, {-7.5f}), late2(1, {-7.5f});
-  for (DLSExperiment* e : {&late1, &late2}) Load(*e, 1e-6, 1e-6);
-  late1.x().ppMultiLocalExtraConcs[1][1] = 0.1f;
-  late2.x().ppMultiLocalExtraConcs[1][1] = 0.4f;
-  DLSCalculateABC(late1.get());
-  DLSCalculateABC(late2.get());
-  EXPECT_NEAR(late1.Fit(1)[0] / late2.Fit(1)[0], 0.9 / 0.6, 1e-4);
+  EXPECT_NEAR(one.Fit(1)[0], 1.0, 1e-5);  // the fast species has lost 3.5e-6 at 1 ps
+  EXPECT_NEAR(two.Fit(1)[0], 1.0, 1e-5);
+  EXPECT_NEAR(one.Fit(1)[1] / two.Fit(1)[1], 0.9 / 0.6, 1e-5);
 }
 
 TEST_F(InteractingDLSTest, ZeroLoadingLeavesOnlyTheNonParticipatingTerm) {
