@@ -35,6 +35,7 @@
 
 class TXLAWindow;
 namespace platform {
+class DC;
 struct Font;
 class Metafile;
 }  // namespace platform
@@ -168,6 +169,14 @@ class CExperiment : public ExperimentIdentity,
   bool AllocateMonteCarloData();
   bool MakeMonteCarloData();
   bool FreeMonteCarloData();
+
+  // ---- Parameter texts (dialogs/): built into the display lines, drawn on the screen or printed
+  void MakeDisplayStringsGlobal();
+  void MakeDisplayStringsLocal();
+  void DisplayGlobBestParams(TXLAWindow* pWind);
+  void DisplayLocBestParams(TXLAWindow* pWind);
+  void PrintDisplayGlobBestParams(TXLAWindow* pWind, platform::DC& dc, int xoffset, int yoffset);
+  void PrintDisplayLocBestParams(TXLAWindow* pWind, platform::DC& dc, int xoffset, int yoffset);
 
   // ---- Hydrodynamic conversions at this experiment's conditions (hydro_conversions.cpp) ----
   float Mbuoy20ToMbuoyapp(float mb20, float vbar, float density, float vbar20);

@@ -18,9 +18,6 @@ int nFloatStore = 0, nConstraints = 0;
 void InitializeFloatStore() { nFloatStore = 1000; }
 void StartupInitializeConstraints() { nConstraints = 0; }
 double CalculateReducedChiSquare() { return 1.0; }
-void DisplayInfo(TXLAWindow* window) {
-  if (window) window->DisplayConcLinkButtons();
-}
 int SimValuesToOptiPars(float*, int) { return 0; }
 int GetNumberOfFloatingLinearBaselineParameters() { return 0; }
 

@@ -23,7 +23,6 @@ void StartupInitializeConstraints();
 // Size of the floating-flag store and the number of constraints (set at start).
 extern int nFloatStore, nConstraints;
 double CalculateReducedChiSquare();
-void DisplayInfo(TXLAWindow* window);
 int SimValuesToOptiPars(float* vector, int n);
 int GetNumberOfFloatingLinearBaselineParameters();
 void ResetFitStandIns();

@@ -213,7 +213,7 @@ void RemoveAllData() {
 }
 
 void CheckXpTypes() {
-  int n = 0, sv = 0, eq = 0, dls = 0, iso = 0, itc = 0, swiso = 0;
+  int n = 0, sv = 0, eq = 0, dls = 0, iso = 0, itc = 0, swiso = 0, aniso = 0;
   if (ppAllExperiments)
     for (int i = 1; i <= iMaxExp; ++i) {
       const CExperiment* x = ppAllExperiments[i];
@@ -226,6 +226,7 @@ void CheckXpTypes() {
       iso += t == ISOTHERM ? 1 : 0;
       itc += t == ITC ? 1 : 0;
       swiso += (t == ISOTHERM && x->DataType == SWISOTHERMDATA) ? 1 : 0;
+      aniso += t == ANISOTROPY ? 1 : 0;
     }
   bAllXpVelocity = n > 0 && sv == n;
   bAllXpEquilibrium = n > 0 && eq == n;
@@ -238,6 +239,8 @@ void CheckXpTypes() {
   bXpContainIsotherm = iso > 0;
   bXpContainITC = itc > 0;
   bXpContainSwIsotherm = swiso > 0;
+  bXpContainAnisotropy = aniso > 0;
+  bXpContansKinetics = bXpContainSVEL;
   // The titrations' variation census needs the titration records; it is kept as set unless
   // not all experiments are titrations.
   if (!bAllXpITC)
