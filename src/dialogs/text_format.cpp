@@ -22,7 +22,7 @@ void Put(char* buf, size_t size, size_t* len, const char* text, size_t n) {
 }
 
 // Formats one conversion spec (as written in the format, e.g. "%.3f") with its argument.
-std::string Convert(const std::string& spec, char conv, const TextArg* arg) {
+std::string Convert(const std::string& spec, char conv, const TextArg& arg) {
   char out[512];
   int w = 0;
   switch (conv) {
@@ -33,25 +33,19 @@ std::string Convert(const std::string& spec, char conv, const TextArg* arg) {
     case 'X':
     case 'c': {
       long long v = 0;
-      if (arg) {
-        if (arg->kind == TextArg::Int) {
-          v = arg->i;
-        } else if (arg->kind == TextArg::Real && std::isfinite(arg->d) &&
-                   std::fabs(arg->d) < 9e18) {
-          v = static_cast<long long>(arg->d);
-        }
-      }
+      if (arg.kind == TextArg::Int)
+        v = arg.i;
+      else if (arg.kind == TextArg::Real && std::isfinite(arg.d) && std::fabs(arg.d) < 9e18)
+        v = static_cast<long long>(arg.d);
       const std::string ll = spec.substr(0, spec.size() - 1) + "ll" + conv;
       w = std::snprintf(out, sizeof out, ll.c_str(), v);
       break;
     }
     case 's':
-      w = std::snprintf(out, sizeof out, spec.c_str(),
-                        arg && arg->kind == TextArg::Text ? arg->s : "");
+      w = std::snprintf(out, sizeof out, spec.c_str(), arg.kind == TextArg::Text ? arg.s : "");
       break;
     default: {  // f, F, e, E, g, G
-      double v = 0;
-      if (arg) v = arg->kind == TextArg::Int ? static_cast<double>(arg->i) : arg->d;
+      const double v = arg.kind == TextArg::Int ? static_cast<double>(arg.i) : arg.d;
       w = std::snprintf(out, sizeof out, spec.c_str(), v);
       break;
     }
@@ -90,11 +84,10 @@ void Format(char* buf, size_t size, size_t len, const char* fmt, const TextArgs&
     if (!*q) break;
     const char conv = *q;
     spec += conv;
-    const TextArg* arg = next < args.n ? &args.v[next] : nullptr;
-    ++next;
-    const std::string piece = Convert(spec, conv, arg);
-    Put(buf, size, &len, piece.data(), piece.size());
     p = q + 1;
+    if (next >= args.n) continue;  // a conversion without argument prints nothing
+    const std::string piece = Convert(spec, conv, args.v[next++]);
+    Put(buf, size, &len, piece.data(), piece.size());
   }
 }
 

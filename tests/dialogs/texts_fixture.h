@@ -10,6 +10,8 @@
 #include "experiment/text_sizes.h"
 #include "model/state.h"
 #include "numeric/nrutil.h"
+#include <gmock/gmock.h>
+
 #include "support/testing.h"
 
 class TextsTest : public testing_support::VelcaroTest {
