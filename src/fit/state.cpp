@@ -18,3 +18,4 @@ bool& bInSimplexConstr = g.bInSimplexConstr;
 bool& bInMLOptimConstr = g.bInMLOptimConstr;
 bool& bConstraintsActive = g.bConstraintsActive;
 std::string& ActiveConstraintsParameterNames = g.ActiveConstraintsParameterNames;
+bool& bInMonteCarloProc = g.bInMonteCarloProc;

@@ -7,8 +7,10 @@ struct FitState {
   // Fit tolerance of the optimiser: the model commands set 0.001 for the association models; the
   // Lamm options dialog and the non-ideal parameter file edit it (in percent).
   float FITTOL = 0.01f;
-  // A fit is running: the evaluators skip work that only displays need (smooth curves).
+  // A fit is running: set by the fit commands for the whole fit, cleared when it ends.
   bool bInOptimization = false;
+  // A Monte-Carlo analysis is running: its synthetic data sets must not be rebuilt.
+  bool bInMonteCarloProc = false;
 
   // Simplex runs (or Marquardt-Levenberg steps) of this fit; objective evaluations in the
   // current annealing step; objective evaluations since the optimiser started.
@@ -36,6 +38,7 @@ extern float& SATemperature;
 extern bool &bInSimplexConstr, &bInMLOptimConstr;
 extern bool& bConstraintsActive;
 extern std::string& ActiveConstraintsParameterNames;
+extern bool& bInMonteCarloProc;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetFitState();

@@ -410,7 +410,6 @@ bool& bConstantForceLamm = g.bConstantForceLamm;
 std::string& STARTUPCONFIGFILE = g.STARTUPCONFIGFILE;
 std::string& CONFIGDIRFILE = g.CONFIGDIRFILE;
 std::string& TMPCONFIGFILE = g.TMPCONFIGFILE;
-int& iCurrentModelCommand = g.iCurrentModelCommand;
 std::vector<std::string>& StandInLoadLog = g.StandInLoadLog;
 std::string& DataFileNames = g.DataFileNames;
 

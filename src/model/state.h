@@ -350,8 +350,6 @@ struct GlobalModelState {
   // ---- Configuration STAND-INS (until the configuration files are built) ----
   // Start-up configuration files (IniConfigFileNames).
   std::string STARTUPCONFIGFILE, CONFIGDIRFILE, TMPCONFIGFILE;
-  // Command id of the current model as the stand-in configuration stores it.
-  int iCurrentModelCommand = 198;
   // Every configuration and experiment file the stand-ins were asked to read, in order.
   std::vector<std::string> StandInLoadLog;
   // Names chosen in the open-file dialog; after a load the file names handed to AddExperiment.
@@ -553,7 +551,6 @@ extern std::vector<std::vector<int>>& ppiLINKSPECCHANGES;
 extern bool &bExpIniDist, &bTestGeometry, &bLammLinear, &bExternalLoad, &bConstantForceLamm;
 
 extern std::string &STARTUPCONFIGFILE, &CONFIGDIRFILE, &TMPCONFIGFILE;
-extern int& iCurrentModelCommand;
 extern std::vector<std::string>& StandInLoadLog;
 extern std::string& DataFileNames;
 
@@ -572,7 +569,6 @@ bool NeedAnyHDExchange();
 // stand-in does nothing.
 void RunGlobalDiscreteDistribution(TXLAWindow* pTWindow);
 
-void IniModelFileNames();
 void IniConfigFileNames();
 
 // The current model is a two-component (A, B) or three-component (A, B, C) interacting system;
@@ -597,7 +593,6 @@ int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
 int AddExperiment(TXLAWindow* window, const char* path);
 void RemoveAllData();
 void CheckXpTypes();
-bool CanSaveGlobalParams();
 // Adds the loaded experiments' small buttons to the picture (nothing in the stand-in).
 void PlayAllExperimentButtons(TXLAWindow* window);
 // Display of every n-th interference scan for all experiments after bShowOnly3rdIFPoint.
