@@ -49,6 +49,16 @@ class DisplayTest : public TextsTest {
     PrintDisplayInfo(window.get(), dc, 100, 500);
     return TextsOf(dc.Recorded());
   }
+  // Experiment 1 at frame left 75 and experiment 2 ("two.xp") at the given frame; no species
+  // model, so no concentration lines unless a test selects a model.
+  CExperiment& TwoExperiments(int left2, int top2) {
+    Add(1, SEDVELOCITY).XFrameLeft = 75;
+    CExperiment& two = Add(2, SEDVELOCITY, "/data/two.xp");
+    two.XFrameLeft = left2;
+    two.XDataFrameTop = top2;
+    bSpeciesAnalysis = false;
+    return two;
+  }
   // The texts at x in the order drawn.
   static std::vector<Text> At(const std::vector<Text>& all, int x) {
     std::vector<Text> out;
@@ -61,12 +71,8 @@ class DisplayTest : public TextsTest {
 };
 
 TEST_F(DisplayTest, GlobalAndLocalBlocksOnTheScreen) {
-  CExperiment& one = Add(1, SEDVELOCITY);
-  one.XFrameLeft = 75;
-  CExperiment& two = Add(2, SEDVELOCITY, "/data/two.xp");
-  two.XFrameLeft = 517;
-  two.XDataFrameTop = 540;
-  bSpeciesAnalysis = false;
+  CExperiment& two = TwoExperiments(517, 540);
+  CExperiment& one = *ppAllExperiments[1];
   const std::vector<Text> all = Shown();
 
   const std::vector<Text> global = At(all, 75);
@@ -148,12 +154,7 @@ TEST_F(DisplayTest, ConcentrationLinesOfTheInteractingModels) {
 }
 
 TEST_F(DisplayTest, PrintedBlocksUseTheOffsetsAndHalfTheStep) {
-  CExperiment& one = Add(1, SEDVELOCITY);
-  one.XFrameLeft = 75;
-  CExperiment& two = Add(2, SEDVELOCITY, "/data/two.xp");
-  two.XFrameLeft = 300;
-  two.XDataFrameTop = 50;
-  bSpeciesAnalysis = false;
+  CExperiment& two = TwoExperiments(300, 50);
   const std::vector<Text> all = Printed();
   const std::vector<Text> global = At(all, 175);
   ASSERT_EQ(global.size(), 16u);
@@ -212,12 +213,8 @@ TEST_F(DisplayTest, PrintedConcentrationTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetAll();
-    bSpeciesAnalysis = false;
-    CExperiment& one = Add(1, SEDVELOCITY);
-    one.XFrameLeft = 75;
-    CExperiment& two = Add(2, SEDVELOCITY, "/data/two.xp");
-    two.XFrameLeft = 300;
-    c.setup(one, two);
+    CExperiment& two = TwoExperiments(300, 50);
+    c.setup(*ppAllExperiments[1], two);
     const std::vector<Text> block = At(Printed(), c.x);
     ASSERT_EQ(block.size(), 17u);
     EXPECT_EQ(block[16].text, c.text);
