@@ -1,4 +1,4 @@
-// The display's view of the experiment set: today's set and link tables of the model state.
+// The display's view of the experiment set: the set's own slot and link functions.
 #include "dialogs/experiment_set_view.h"
 
 #include "model/state.h"
@@ -22,23 +22,17 @@ int Entry(const std::vector<int>& v, int n) {
   return n >= 0 && static_cast<size_t>(n) < v.size() ? v[static_cast<size_t>(n)] : 0;
 }
 
-// An entry naming a loaded experiment other than n, else n.
-int Resolve(int entry, int n) { return DisplayedExperiment(entry) ? entry : n; }
-
 }  // namespace
 
-CExperiment* DisplayedExperiment(int slot) {
-  if (!ppAllExperiments || slot < 1 || slot > iMaxExp) return nullptr;
-  return ppAllExperiments[slot];
-}
+CExperiment* DisplayedExperiment(int slot) { return ExperimentInSlot(slot); }
 
 int DisplayedSlotCount() { return ppAllExperiments ? iMaxExp : 0; }
 
-int LinkedExperiment(LinkTable table, int n) { return Resolve(Entry(Table(table), n), n); }
+int LinkedExperiment(LinkTable table, int n) { return LinkedSlot(Table(table), n); }
 
 int LinkedSpectralChange(int n, int k) {
   if (n < 0 || static_cast<size_t>(n) >= ppiLINKSPECCHANGES.size()) return n;
-  return Resolve(Entry(ppiLINKSPECCHANGES[static_cast<size_t>(n)], k), n);
+  return LinkedSlot(n, Entry(ppiLINKSPECCHANGES[static_cast<size_t>(n)], k));
 }
 
 int MultiWavelengthSet(int n) { return Entry(iLINKMWLSET, n); }

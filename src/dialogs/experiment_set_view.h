@@ -1,6 +1,5 @@
-// The parameter display's view of the experiment set and its links. Every read of the set and of
-// a link table by the display goes through these functions, so the display follows the set when
-// the set's own subsystem replaces today's tables.
+// The parameter display's view of the experiment set and its links: every read of the set and of
+// a link table by the display goes through these functions, which ask the set's own.
 #pragma once
 #include <vector>
 

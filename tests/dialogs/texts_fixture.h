@@ -27,17 +27,13 @@ class TextsTest : public testing_support::VelcaroTest {
     AllocateExperimentArray();
   }
   void TearDown() override {
-    RemoveAllData();
-    delete[] ppAllExperiments;
-    ppAllExperiments = nullptr;
+    FreeExperimentArray();
     VelcaroTest::TearDown();
   }
 
   // All program-wide state afresh, with an empty experiment set.
   void ResetAll() {
-    RemoveAllData();
-    delete[] ppAllExperiments;
-    ppAllExperiments = nullptr;
+    FreeExperimentArray();
     testing_support::ResetAllState();
     AllocateExperimentArray();
   }
