@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "dialogs/lamm_transfer.h"
+#include "dialogs/xp_transfer.h"
 #include "experiment/experiment_types.h"
 #include "platform/backend.h"
 #include "platform/dc.h"
