@@ -21,7 +21,7 @@ std::string FormatNumber(const char* format, double value) {
   return buf;
 }
 
-std::string FormatInt(const char* format, long value) {
+std::string FormatInt(const char* format, int value) {
   char buf[64];
   std::snprintf(buf, sizeof buf, format, value);
   return buf;

@@ -91,7 +91,7 @@ void SetField(char (&field)[N], const std::string& text) {
 }
 // printf into a field (C locale), cut like SetField.
 std::string FormatNumber(const char* format, double value);
-std::string FormatInt(const char* format, long value);
+std::string FormatInt(const char* format, int value);
 // The number a field holds: its leading plain decimal number (0 when there is none; no "inf",
 // "nan" or hexadecimal).
 double FieldNumber(const char* text);
