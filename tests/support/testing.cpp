@@ -28,6 +28,7 @@
 #include "explorer/stand_ins.h"
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
+#include "model/neighbour_stand_ins.h"
 
 namespace testing_support {
 
@@ -104,6 +105,7 @@ void ResetAllState() {
   ResetFitStandIns();
   ResetDistributionStandIns();
   ResetExplorerStandIns();
+  ResetNeighbourStandIns();
 }
 
 void VelcaroTest::SetUp() {
