@@ -21,5 +21,6 @@ float& SimIsodeSedcoeff1 = gConditions.SimIsodeSedcoeff1;
 float& SimIsodeSedcoeff2 = gConditions.SimIsodeSedcoeff2;
 float& SimIsodeM1buoy = gConditions.SimIsodeM1buoy;
 double& SimSedcoeff = gConditions.SimSedcoeff;
+bool& bIsothermCorrectionWarned = gConditions.bIsothermCorrectionWarned;
 
 void ResetEvaluationState() { gConditions = EvaluationConditionState{}; }

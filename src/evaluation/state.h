@@ -24,6 +24,10 @@ struct EvaluationConditionState {
   float SimIsodeM1buoy = 0;
   // s of the incompetent species (S).
   double SimSedcoeff = 0;
+  // The user confirmed the warning about concentration correction factors and suppressed it
+  // for the rest of the run; the titration heats then shift the incompetent fractions by the
+  // corrections. Cleared by the reset of warning messages.
+  bool bIsothermCorrectionWarned = false;
 
   bool operator==(const EvaluationConditionState&) const = default;
 };
@@ -38,6 +42,7 @@ extern float &testExt1, &testExt2, &testExt3;
 extern int &SimIsodeFirstStepN, &SimIsodeAddN;
 extern float &SimIsodeSedcoeffExponent, &SimIsodeSedcoeff1, &SimIsodeSedcoeff2, &SimIsodeM1buoy;
 extern double& SimSedcoeff;
+extern bool& bIsothermCorrectionWarned;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetEvaluationState();
