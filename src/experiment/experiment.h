@@ -169,6 +169,14 @@ class CExperiment : public ExperimentIdentity,
   bool MakeMonteCarloData();
   bool FreeMonteCarloData();
 
+  // ---- Titrations ----
+  // Heats per mole of injectant from the raw injection heats for the syringe concentration
+  // given (experiment files).
+  void ReNormalizeInjectionHeats(float syringeconc);
+  // Writes the fit of a titration as an integrated-heat table (src/itc/titration_export.cpp);
+  // false when the file could not be written.
+  bool SaveITC(const char* path);
+
   // ---- Hydrodynamic conversions at this experiment's conditions (hydro_conversions.cpp) ----
   float Mbuoy20ToMbuoyapp(float mb20, float vbar, float density, float vbar20);
   float Mbuoy20ToMbuoyapp(float mb20, float vbar, float density);
