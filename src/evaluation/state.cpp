@@ -21,6 +21,12 @@ float& SimIsodeSedcoeff1 = gConditions.SimIsodeSedcoeff1;
 float& SimIsodeSedcoeff2 = gConditions.SimIsodeSedcoeff2;
 float& SimIsodeM1buoy = gConditions.SimIsodeM1buoy;
 double& SimSedcoeff = gConditions.SimSedcoeff;
+float& SimSedCoeffMo = gConditions.SimSedCoeffMo;
+float& SimSedCoeffDi = gConditions.SimSedCoeffDi;
+float& SimSedCoeffMo148 = gConditions.SimSedCoeffMo148;
+float& SimSedCoeffTe148 = gConditions.SimSedCoeffTe148;
+float& SimSedCoeffOct148 = gConditions.SimSedCoeffOct148;
+bool& SimSwAInvisible = gConditions.SimSwAInvisible;
 bool& bIsothermCorrectionWarned = gConditions.bIsothermCorrectionWarned;
 
 void ResetEvaluationState() { gConditions = EvaluationConditionState{}; }

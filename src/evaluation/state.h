@@ -24,6 +24,14 @@ struct EvaluationConditionState {
   float SimIsodeM1buoy = 0;
   // s of the incompetent species (S).
   double SimSedcoeff = 0;
+  // s-values (S) at the experiment's conditions of the self-association species: monomer and
+  // n-mer of the monomer-n-mer models; monomer, first and last oligomer of the 1-2-4, 1-m-n
+  // and 1-4-8 models.
+  float SimSedCoeffMo = 0, SimSedCoeffDi = 0;
+  float SimSedCoeffMo148 = 0, SimSedCoeffTe148 = 0, SimSedCoeffOct148 = 0;
+  // Copy of the experiment's bSwIsothermAInvisible that the isotherm cores read; set only
+  // around the sw, complex-only sw and signal-fraction isotherms of the hetero-associations.
+  bool SimSwAInvisible = false;
   // The user confirmed the warning about concentration correction factors and suppressed it
   // for the rest of the run; the titration heats then shift the incompetent fractions by the
   // corrections. Cleared by the reset of warning messages.
@@ -42,6 +50,9 @@ extern float &testExt1, &testExt2, &testExt3;
 extern int &SimIsodeFirstStepN, &SimIsodeAddN;
 extern float &SimIsodeSedcoeffExponent, &SimIsodeSedcoeff1, &SimIsodeSedcoeff2, &SimIsodeM1buoy;
 extern double& SimSedcoeff;
+extern float &SimSedCoeffMo, &SimSedCoeffDi;
+extern float &SimSedCoeffMo148, &SimSedCoeffTe148, &SimSedCoeffOct148;
+extern bool& SimSwAInvisible;
 extern bool& bIsothermCorrectionWarned;
 
 // Restores every built-in default of this subsystem's program-wide state.

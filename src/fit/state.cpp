@@ -10,3 +10,4 @@ void ResetFitState() { g = FitState{}; }
 
 float& FITTOL = g.FITTOL;
 bool& bInOptimization = g.bInOptimization;
+bool& bInMonteCarloProc = g.bInMonteCarloProc;

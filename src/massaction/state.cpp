@@ -2,6 +2,8 @@
 
 #include "platform/files.h"
 
+#include "isotherm/state.h"
+
 namespace {
 // Constant-initialised, so the references below are valid before any dynamic initialisation.
 MassActionContext gDefaultContext;
@@ -66,6 +68,8 @@ void ResetMassActionWarnings() {
   centerpiecewarned = false;
   nonidealincompwarned = false;
   nonidealconvergencewarned = false;
+  // The effective-particle refusals are shown once per command too.
+  ResetEffectiveParticleWarnings();
 }
 
 void ResetMassActionState() {
