@@ -169,6 +169,10 @@ class CExperiment : public ExperimentIdentity,
   bool MakeMonteCarloData();
   bool FreeMonteCarloData();
 
+  // ---- Experiment file ----
+  // Writes the experiment file at path; false when it could not be written.
+  bool SaveExperiment(TXLAWindow* window, const char* path);
+
   // ---- Titrations ----
   // Heats per mole of injectant from the raw injection heats for the syringe concentration
   // given (experiment files).

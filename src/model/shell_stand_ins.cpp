@@ -204,6 +204,26 @@ int AddExperiment(TXLAWindow* window, const char* path) {
   return slot;
 }
 
+void RemoveExperiment(TXLAWindow* window, int which) {
+  if (!ppAllExperiments || which < 1 || which > iMaxExp || !ppAllExperiments[which]) return;
+  delete ppAllExperiments[which];
+  for (int i = which; i < iMaxExp; ++i) {
+    ppAllExperiments[i] = ppAllExperiments[i + 1];
+    if (ppAllExperiments[i]) ppAllExperiments[i]->iExperimentNumber = i;
+  }
+  ppAllExperiments[iMaxExp] = nullptr;
+  CheckXpTypes();
+  if (window) window->UpdateXPDependentMenu();
+  RescaleAllExperiments();
+}
+
+void MakeModelString() {
+  char text[100];
+  std::snprintf(text, sizeof text, "%d (model not implemented for saving)",
+                bHetABC ? abckey : 0);
+  tmpmodelstr = text;
+}
+
 void RemoveAllData() {
   if (!ppAllExperiments) return;
   for (int i = 1; i <= iMaxExp; ++i) {

@@ -571,6 +571,12 @@ void IniConfigFileNames();
 // The experiment set: iMaxExp empty slots (and the link vectors of the real subsystem).
 void AllocateExperimentArray();
 int GetNExpAllocated();
+// Writes the selected model's key and name into tmpmodelstr (STAND-IN until the model
+// catalogue is built: "<key> (model not implemented for saving)").
+void MakeModelString();
+// Destroys the experiment of slot `which` and moves every later experiment down one slot; the
+// census is recomputed (STAND-IN until the experiment set is built).
+void RemoveExperiment(TXLAWindow* window, int which);
 // Creates an experiment in the first free slot and loads the blank-separated data files of names
 // from directory as the given type (CExperiment::LoadData). On success newExperimentNumber is
 // the slot, which is returned; on failure "AddExperiment: could not load data" (caption "LOADING
