@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "experiment/set_tables.h"
+#include "experiment/text_sizes.h"
 #include "itc/injection_concentrations.h"
 #include "numeric/nrutil.h"
 
@@ -19,6 +20,7 @@ void MakeTitration(CExperiment& x, const Schedule& s) {
   x.ppAData[1] = vector(1, n);
   for (int i = 1; i <= n; ++i) x.ppRData[1][i] = 0.1f * static_cast<float>(i);
   experiment_storage::FinishSetRows(x, 1, false);
+  if (!x.ppDataFileNames[1]) x.ppDataFileNames[1] = new char[experiment_storage::kFileNameChars]();
   x.ITCinjvol = vector(1, n);
   x.ITCcellconc = vector(1, n + 1);
   x.ITCinjconc = vector(1, n + 1);
