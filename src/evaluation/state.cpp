@@ -1,11 +1,15 @@
 #include "evaluation/state.h"
 
+#include "evaluation/model_links.h"
+
 namespace {
 // Constant-initialised, so the references below are valid before any dynamic initialisation.
 constinit EvaluationConditionState gConditions;
+constinit EvaluationState gEvaluation;
 }  // namespace
 
 EvaluationConditionState& TheEvaluationConditionState() { return gConditions; }
+EvaluationState& TheEvaluationState() { return gEvaluation; }
 
 float& SimMeniscus = gConditions.SimMeniscus;
 float& SimBottom = gConditions.SimBottom;
@@ -29,4 +33,37 @@ float& SimSedCoeffOct148 = gConditions.SimSedCoeffOct148;
 bool& SimSwAInvisible = gConditions.SimSwAInvisible;
 bool& bIsothermCorrectionWarned = gConditions.bIsothermCorrectionWarned;
 
-void ResetEvaluationState() { gConditions = EvaluationConditionState{}; }
+int& ncomps = gEvaluation.ncomps;
+int (&compindx)[kNoiseComponents + 1] = gEvaluation.compindx;
+float (&fSimCompoConcentrations)[kNoiseComponents + 1] = gEvaluation.fSimCompoConcentrations;
+int& firstexistcompo = gEvaluation.firstexistcompo;
+
+thread_local bool bNoGlobalBaselineActions = false;
+
+std::atomic<bool> pbNoiseMessageShownInFit[4] = {};
+
+void MapComps() {
+  if (bNoGlobalBaselineActions) return;
+  if (bNonInteract) {
+    int n = 0;
+    for (int c = 1; c <= kNoiseComponents; ++c)
+      if (piComponentExist[c] != 0) compindx[++n] = c;
+    ncomps = n;
+    return;
+  }
+  if (IsInteractingSystem() || bContinuous || bNonIdealSedimentation) {
+    ncomps = 1;
+    compindx[1] = 1;
+  }
+}
+
+void ResetNoiseAlgebraWarnings() {
+  for (auto& shown : pbNoiseMessageShownInFit) shown = false;
+}
+
+void ResetEvaluationState() {
+  gConditions = EvaluationConditionState{};
+  gEvaluation = EvaluationState{};
+  bNoGlobalBaselineActions = false;
+  ResetNoiseAlgebraWarnings();
+}

@@ -1,6 +1,9 @@
 // Program-wide state of the model evaluation and noise algebra.
 #pragma once
+#include <atomic>
 #include <vector>
+
+// ---- Conditions of the experiment being evaluated ----
 
 // Copies of the conditions of the experiment being evaluated, written by the evaluation of one
 // experiment before it calls the equilibrium profiles and the isodesmic model, and read by them.
@@ -55,5 +58,55 @@ extern float &SimSedCoeffMo148, &SimSedCoeffTe148, &SimSedCoeffOct148;
 extern bool& SimSwAInvisible;
 extern bool& bIsothermCorrectionWarned;
 
-// Restores every built-in default of this subsystem's program-wide state.
+// ---- Noise algebra ----
+
+// Component slots of the common-grid signals: 1 .. kNoiseComponents are used, slot 0 is empty.
+constexpr int kNoiseComponents = 4;
+
+struct EvaluationState {
+  // The component map: ncomps components carry their own amplitude in the noise algebra, their
+  // numbers in compindx[1 .. ncomps], ascending. 0 until the first MapComps; only MapComps
+  // writes it.
+  int ncomps = 0;
+  int compindx[kNoiseComponents + 1] = {};
+  // The concentration (signal amplitude) with which the evaluation computed each component's
+  // common-grid signal (entries 1 .. 4); the species model's eliminations record the solved
+  // amplitude here. Written by the evaluation before each solve, and by the noise algebra only
+  // under the species model, on the window's thread.
+  float fSimCompoConcentrations[kNoiseComponents + 1] = {0, 1, 1, 1, 1};
+  // The first existing component of the species model; written with fSimCompoConcentrations.
+  int firstexistcompo = 1;
+
+  bool operator==(const EvaluationState&) const = default;
+};
+
+// The one instance the program-wide names refer to.
+EvaluationState& TheEvaluationState();
+
+extern int& ncomps;
+extern int (&compindx)[kNoiseComponents + 1];
+extern float (&fSimCompoConcentrations)[kNoiseComponents + 1];
+extern int& firstexistcompo;
+
+// While set on a thread, MapComps on that thread leaves the component map alone. A worker that
+// runs the velocity elimination sets it around its calls, so the map prepared on the window's
+// thread before the workers started stays as it is; being one flag per thread, no worker clears
+// it under another.
+extern thread_local bool bNoGlobalBaselineActions;
+
+// Once-per-fit messages of the partial-boundary alternations, by message number 1 .. 3
+// ("not converging", "diverging", "not converged"): set when shown during a fit. The fit
+// command clears them through ResetNoiseAlgebraWarnings() before it starts.
+extern std::atomic<bool> pbNoiseMessageShownInFit[4];
+
+// Builds the component map: the existing components under the species model; component 1
+// alone under an interacting, continuous or non-ideal model; otherwise (or while
+// bNoGlobalBaselineActions is set on this thread) the map stays as it is.
+void MapComps();
+
+// Clears the once-per-fit message flags above.
+void ResetNoiseAlgebraWarnings();
+
+// Restores every built-in default of this subsystem's program-wide state (the calling thread's
+// bNoGlobalBaselineActions included).
 void ResetEvaluationState();

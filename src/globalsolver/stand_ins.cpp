@@ -4,4 +4,5 @@
 bool bSedReactSpecTableAllocated = false;
 void AllocateSedReactSpecTable() { bSedReactSpecTableAllocated = true; }
 void RemoveIterationVectors() {}
+bool ChangeNGrid(int) { return false; }
 void ResetGlobalSolverStandIns() { bSedReactSpecTableAllocated = false; }

@@ -4,4 +4,7 @@
 extern bool bSedReactSpecTableAllocated;
 void AllocateSedReactSpecTable();
 void RemoveIterationVectors();
+// Rebuilds the work storage for newgrid points when it is allocated (nGridSize = newgrid);
+// nothing is ever allocated here, so it changes nothing and returns false.
+bool ChangeNGrid(int newgrid);
 void ResetGlobalSolverStandIns();

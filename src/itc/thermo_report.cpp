@@ -12,6 +12,7 @@
 #include "experiment/experiment.h"
 #include "itc/state.h"
 #include "massaction/isodesmic.h"
+#include "model/model_catalogue.h"
 #include "numeric/constants.h"
 #include "platform/files.h"
 #include "platform/services.h"

@@ -405,7 +405,6 @@ std::string& confdrive = g.confdrive;
 std::string& confdir = g.confdir;
 std::string& confname = g.confname;
 std::string& confext = g.confext;
-int& iCurrentModelCommand = g.iCurrentModelCommand;
 std::vector<std::string>& StandInLoadLog = g.StandInLoadLog;
 std::string& DataFileNames = g.DataFileNames;
 

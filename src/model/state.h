@@ -346,8 +346,6 @@ struct GlobalModelState {
   // Path of the current configuration ("" while none is current) and its parts as the last
   // report that named itself after it split it: drive, folder, name, extension with its dot.
   std::string CurrentConfigPath, confdrive, confdir, confname, confext;
-  // Command id of the current model as the stand-in configuration stores it.
-  int iCurrentModelCommand = 198;
   // Every configuration and experiment file the stand-ins were asked to read, in order.
   std::vector<std::string> StandInLoadLog;
   // Names chosen in the open-file dialog; after a load the file names handed to AddExperiment.
@@ -547,7 +545,6 @@ extern bool &bExpIniDist, &bTestGeometry, &bLammLinear, &bExternalLoad, &bConsta
 
 extern std::string &STARTUPCONFIGFILE, &CONFIGDIRFILE, &TMPCONFIGFILE;
 extern std::string &CurrentConfigPath, &confdrive, &confdir, &confname, &confext;
-extern int& iCurrentModelCommand;
 extern std::vector<std::string>& StandInLoadLog;
 extern std::string& DataFileNames;
 
@@ -566,14 +563,10 @@ bool NeedAnyHDExchange();
 // stand-in does nothing.
 void RunGlobalDiscreteDistribution(TXLAWindow* pTWindow);
 
-void IniModelFileNames();
 void IniConfigFileNames();
 // The experiment set: iMaxExp empty slots (and the link vectors of the real subsystem).
 void AllocateExperimentArray();
 int GetNExpAllocated();
-// Writes the selected model's key and name into tmpmodelstr (STAND-IN until the model
-// catalogue is built: "<key> (model not implemented for saving)").
-void MakeModelString();
 // Destroys the experiment of slot `which` and moves every later experiment down one slot; the
 // census is recomputed (STAND-IN until the experiment set is built).
 void RemoveExperiment(TXLAWindow* window, int which);
@@ -589,7 +582,6 @@ int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
 int AddExperiment(TXLAWindow* window, const char* path);
 void RemoveAllData();
 void CheckXpTypes();
-bool CanSaveGlobalParams();
 // Adds the loaded experiments' small buttons to the picture (nothing in the stand-in).
 void PlayAllExperimentButtons(TXLAWindow* window);
 // Display of every n-th interference scan for all experiments after bShowOnly3rdIFPoint.

@@ -12,6 +12,7 @@
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
 #include "numeric/state.h"
+#include "model/model_catalogue.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "numeric/sounds.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "model/model_catalogue.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/files.h"

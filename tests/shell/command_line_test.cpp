@@ -80,7 +80,7 @@ TEST_F(CommandLineTest, FilesGoToTheConfigurationFolderNotBesideTheProgram) {
     testing_support::ScopedEnv xdg("XDG_CONFIG_HOME", config.path().c_str());
     EXPECT_EQ(Velcaro({"--headless", "--script", script}), 0);
   }
-  for (const char* name : {"velcaroparams.ini", "velcarostartupconfig.ini", "1.ini", "temp"})
+  for (const char* name : {"velcaroparams.ini", "velcarostartupconfig.ini", "species.ini", "temp"})
     EXPECT_TRUE(fs::exists(config.path() / "velcaro" / name)) << name;
   EXPECT_EQ(fs::exists(exeDir / "velcaroparams.ini"), paramsBefore);
   EXPECT_EQ(fs::exists(exeDir / "temp"), tempBefore);

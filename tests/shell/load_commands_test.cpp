@@ -415,7 +415,7 @@ TEST_F(LoadCommandsTest, DroppedFilesLoadByTheirExtension) {
       {"run.RA1", "", NONE, ""},
       {"a.Dlsdat", "", NONE, ""},
       {"i.ISOTHERM", isotherm, NONE, ""},
-      {"g.velcaro_PAR", "", NONE, "reading dropped global parameter files: not available yet"},
+      {"g.velcaro_PAR", "1 (m)\n1 (n)\n1 (bFitMandS)\n", NONE, ""},  // read as parameters
       {"p.velcaro_PRIOR", "", NONE, "reading dropped prior files: not available yet"},
   };
   for (const Case& c : cases) {

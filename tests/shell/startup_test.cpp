@@ -87,24 +87,24 @@ TEST_F(ShellTest, FirstStartWritesItsFilesAndTheSecondStartReadsThem) {
   EXPECT_TRUE(StandInLoadLog.empty());  // no configuration read at a first start
   // The current model's parameters are its default file; with no start data the second edition
   // selects A+B <-> AB.
-  EXPECT_TRUE(fs::exists(Home("1.ini")));
-  EXPECT_EQ(iCurrentModelCommand, 267);
+  EXPECT_TRUE(fs::exists(Home("species.ini")));
+  EXPECT_TRUE(bHetABC);
   EXPECT_EQ(PrevRangeIndex[1], 1);
   EXPECT_EQ(PrevRangeIndex[30], 1);
   EXPECT_EQ(PrevXMax[30][10], 0.0f);
 
   // Change the species defaults on disk: the second start reads them back.
   testing_support::TempDir unused;
-  std::string params = testing_support::ReadFile(Home("1.ini"));
-  ASSERT_NE(params.find("4.000000"), std::string::npos);
-  params.replace(params.find("4.000000"), 8, "7.250000");
-  home.Write("1.ini", params);
+  std::string params = testing_support::ReadFile(Home("species.ini"));
+  ASSERT_NE(params.find("4.000000 (pfSed #1)"), std::string::npos);
+  params.replace(params.find("4.000000 (pfSed #1)"), 8, "7.250000");
+  home.Write("species.ini", params);
   Restart();
   EXPECT_FALSE(bFirstTimeStartUp);
   ASSERT_EQ(StandInLoadLog.size(), 1u);
   EXPECT_EQ(StandInLoadLog[0], "config:" + Home("velcarostartupconfig.ini"));
   // The start-up configuration names species analysis and keeps it (no A+B <-> AB over it).
-  EXPECT_EQ(iCurrentModelCommand, 198);
+  EXPECT_TRUE(bSpeciesAnalysis);
   EXPECT_FLOAT_EQ(pfSed[1], 7.25f);
   EXPECT_EQ(rOZUROVIVU, 1);  // no experiment: the second edition's menu stays
   EXPECT_NE(window->menu.Find(1036), nullptr);
@@ -157,7 +157,7 @@ TEST_F(ShellTest, CommandLineArgumentTable) {
 TEST_F(ShellTest, ConfigurationArgumentReadsTheStartupConfigurationFirst) {
   Start();  // first start: writes the start-up configuration
   std::string xp = home.Write("cell1.xp", "experiment\n");
-  std::string run = home.Write("run.velcaro", "VELCARO configuration\n267\n1\n" + xp + "\n");
+  std::string run = home.Write("run.velcaro", "VELCARO configuration\n111\n1\n" + xp + "\n");
   ResetState();
   ApplyStartupArgument(run.c_str());
   Start();
@@ -177,7 +177,7 @@ TEST_F(ShellTest, ExperimentArgumentLoadsOnlyThatExperiment) {
   EXPECT_EQ(StandInLoadLog[0], "xp:" + xp);
   ASSERT_EQ(GetNExpAllocated(), 1);
   EXPECT_STREQ(ppAllExperiments[1]->ExperimentFileName, xp.c_str());
-  EXPECT_EQ(iCurrentModelCommand, 198);  // loaded data keep the model
+  EXPECT_TRUE(bSpeciesAnalysis);  // loaded data keep the model
 }
 
 TEST_F(ShellTest, OtherArgumentsLoadNothingFromTheCommandLine) {
