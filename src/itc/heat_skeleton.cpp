@@ -29,6 +29,7 @@ namespace {
 
 constexpr double kMicro = 1e-6;        // µM → M
 constexpr double kCalPerKcal = 1000.0;
+constexpr SpeciesValues kNoMass{};  // buoyant masses: none in a titration cell
 
 // Why the heats cannot be calculated; null when they can (also when there is nothing to do).
 const char* Obstacle(const CExperiment& x) {
@@ -113,10 +114,11 @@ bool StateIsSolved(const HeatModel& hm, const CExperiment& x, const std::array<d
 
 void SolveState(const HeatModel& hm, const HeatConstants& k, const std::array<double, 3>& total,
                 bool solve, SpeciesValues& c) {
-  c.fill(0.0);
-  if (!solve) return;
-  static constexpr SpeciesValues kNoMass{};
-  SpeciesValues F{};
+  if (!solve) {
+    c.fill(0.0);
+    return;
+  }
+  SpeciesValues F;  // cell-average factors: 1 under plain mass action, not used
   const hetero::SolveInput in{NOCENTERPIECE, total, k.K.data(), k.logK.data(), kNoMass.data(),
                               {0.0, 0.0, 0.0}, 0.0, 0.0, 0.0, 0.0};
   hm.model->solve(DefaultMassActionContext(), in, c.data(), F.data());
