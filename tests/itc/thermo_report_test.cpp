@@ -2,8 +2,8 @@
 // report's name, the structural estimates substituted back into their relations, and, with
 // random parameters, the thermodynamic identities of every number the sections print.
 #include <cmath>
+#include <cstdlib>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -179,6 +179,28 @@ TEST(ASAnpASAp, AreasSatisfyTheirRelations) {
   }
 }
 
+// The values of the " = " assignments of a report line: the label before each, the number after
+// it (NaN when none), and whether the number is in exponent form.
+struct Assignment {
+  std::string label;
+  double value;
+  bool exponent;
+};
+std::vector<Assignment> Assignments(const std::string& line) {
+  std::vector<Assignment> out;
+  for (size_t at = line.find(" = "); at != std::string::npos; at = line.find(" = ", at + 3)) {
+    const size_t blank = at == 0 ? std::string::npos : line.find_last_of(" \t", at - 1);
+    const size_t start = blank == std::string::npos ? 0 : blank + 1;
+    const std::string label = line.substr(start, at - start);
+    const char* text = line.c_str() + at + 3;
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    const std::string number(text, static_cast<size_t>(end - text));
+    out.push_back({label, end == text ? NAN : v, number.find('e') != std::string::npos});
+  }
+  return out;
+}
+
 // Every section with random parameters and a titration loaded: each K with its ΔG satisfies
 // ΔG = −RT ln K, and each enthalpy line T·ΔS = ΔH − ΔG and ΔS = 1000 T·ΔS / T, to the rounding
 // of the printed digits. An enthalpy line belongs to the free energy printed last before it,
@@ -206,10 +228,6 @@ TEST_F(ThermoReportTest, EveryPrintedNumberIsThermodynamicallyConsistent) {
       &G::bHetABCTriple, &G::bHetABC_comp, &G::bHetABBCTriple, &G::bHetABBCCTriple,
       &G::bHetABC2Site_comp, &G::bHetABC2Site_comp2, &G::bHetABC2Site, &G::bHetABC2Site_indep,
       &G::bHetABTrimer, &G::bHetAABC2Site, &G::bHetAABBCC2Site, &G::bHetAABBCCHomoHetero};
-  const std::regex constant(R"(= (-?[0-9.]+e[+-][0-9]+)[^=]*?(?:deltaG|dG)\S* = (-?[0-9.]+))");
-  const std::regex enthalpy(
-      R"(= (\S+) kcal/Mol,\t\s*T\*\S* = (\S+) kcal/Mol,\t \S* = (\S+) cal/Mol\*K)");
-  const std::regex stepHalfPoint(R"(\(cab = cabab at (\S+) M\))");
   std::mt19937 rng(34);
   std::uniform_real_distribution<float> logK(-1, 8), h(-20, 10), celsius(5, 40);
   LoadTitration(20);
@@ -236,22 +254,31 @@ TEST_F(ThermoReportTest, EveryPrintedNumberIsThermodynamicallyConsistent) {
       std::istringstream lines(Body());
       std::vector<double> printed;  // free energies not yet paired with an enthalpy
       for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (std::regex_search(line, m, constant)) {
-          const double K = std::stod(m[1]), dG = std::stod(m[2]);
-          EXPECT_NEAR(dG, -RT * std::log(K), 1e-3 + 5e-4 * RT) << line;
-          printed.push_back(dG);
-          ++checked;
-        } else if (std::regex_search(line, m, stepHalfPoint)) {
-          printed.push_back(RT * std::log(std::stod(m[1])));  // the step AB + AB <-> (AB)2
-        } else if (std::regex_search(line, m, enthalpy)) {
+        const std::vector<Assignment> a = Assignments(line);
+        const size_t step = line.find("(cab = cabab at ");
+        if (line.find("cal/Mol*K") != std::string::npos) {
+          ASSERT_GE(a.size(), 3u) << line;
           ASSERT_FALSE(printed.empty()) << line;
           const double dG = inOrder ? printed.front() : printed.back();
           printed.erase(inOrder ? printed.begin() : printed.end() - 1);
-          const double dH = std::stod(m[1]), TdS = std::stod(m[2]), dS = std::stod(m[3]);
+          const double dH = a[a.size() - 3].value, TdS = a[a.size() - 2].value,
+                       dS = a[a.size() - 1].value;
           EXPECT_NEAR(TdS, dH - dG, 1.5e-3 + 5e-4 * std::fabs(dH)) << line;
           EXPECT_NEAR(dS, 1000 * TdS / T, 5e-3) << line;
           ++checked;
+        } else if (step != std::string::npos) {
+          // The step AB + AB <-> (AB)2 from its dissociation constant.
+          printed.push_back(RT * std::log(std::strtod(line.c_str() + step + 16, nullptr)));
+        } else {
+          for (size_t i = 0; i + 1 < a.size(); ++i) {
+            const std::string& next = a[i + 1].label;
+            if (!a[i].exponent || (next.rfind("deltaG", 0) != 0 && next.rfind("dG", 0) != 0))
+              continue;
+            const double K = a[i].value, dG = a[i + 1].value;
+            EXPECT_NEAR(dG, -RT * std::log(K), 1e-3 + 5e-4 * RT) << line;
+            printed.push_back(dG);
+            ++checked;
+          }
         }
       }
       g.*flag = false;
