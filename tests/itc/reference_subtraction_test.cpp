@@ -27,7 +27,7 @@ class ReferenceSubtractionTest : public TitrationTest {
     auto* x = new CExperiment();
     MakeTitration(*x, Schedule{});
     x->iExperimentNumber = slot;
-    x->LoadFilenamesString = new char[experiment_storage::kLoadNamesChars]();
+    if (!x->LoadFilenamesString) x->LoadFilenamesString = new char[experiment_storage::kLoadNamesChars]();
     std::snprintf(x->LoadFilenamesString, experiment_storage::kLoadNamesChars, "\"%s\" \"\"%s.dat\"",
                   dir.path().c_str(), name.c_str());
     std::snprintf(x->ppDataFileNames[1], experiment_storage::kFileNameChars, "%s.dat", name.c_str());

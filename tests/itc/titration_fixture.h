@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "experiment/experiment.h"
+#include "model/state.h"
 #include "support/testing.h"
 
 namespace itc_test {
@@ -37,8 +38,16 @@ struct ReferenceCase {
 };
 std::vector<ReferenceCase> ReadReferenceHeats();
 
-// Model state set for one test and put back afterwards is the fixture's reset; this base resets
-// every subsystem before each test.
-class TitrationTest : public testing_support::VelcaroTest {};
+// Every subsystem is reset before each test; the experiment set a test fills is released after
+// it.
+class TitrationTest : public testing_support::VelcaroTest {
+ protected:
+  void TearDown() override {
+    RemoveAllData();
+    delete[] ppAllExperiments;
+    ppAllExperiments = nullptr;
+    testing_support::VelcaroTest::TearDown();
+  }
+};
 
 }  // namespace itc_test
