@@ -51,7 +51,7 @@ class ReferenceSubtractionTest : public TitrationTest {
     ui().PushButton(proceed);
     ui().PushText(sample);
     ui().PushText(reference);
-    window.CmSubtractRefITC();
+    ASSERT_TRUE(window.Find(598));  // "Subtract Reference Titration for ITC"
   }
   std::vector<std::string> Errors() {
     std::vector<std::string> texts;

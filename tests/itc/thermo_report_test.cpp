@@ -292,7 +292,7 @@ TEST_F(ThermoReportTest, CommandWritesTheReportAndOpensItAsOneArgument) {
   CurrentConfigPath = dir.File("my fit; rm -rf x.velcaro");
   bHetABC = true;
   TXLAWindow w;
-  w.CmDisplayThermoInfo();
+  ASSERT_TRUE(w.Find(963));  // "Display Thermodynamic Information", Ctrl+T
   const std::string report = dir.File("my fit; rm -rf x_.velcaro_thermo_results.txt");
   EXPECT_EQ(testing_support::ReadFile(report), ThermoReportText() + " ");
   const auto editor = ui().LogOf("editor");
@@ -301,7 +301,7 @@ TEST_F(ThermoReportTest, CommandWritesTheReportAndOpensItAsOneArgument) {
   EXPECT_TRUE(ui().LogOf("process").empty());
   // Running it again replaces the report.
   logHetKa = 7;
-  w.CmDisplayThermoInfo();
+  ASSERT_TRUE(w.Find(963));  // "Display Thermodynamic Information", Ctrl+T
   EXPECT_NE(testing_support::ReadFile(report).find("K = 1.000e+07"), std::string::npos);
 }
 
@@ -309,7 +309,7 @@ TEST_F(ThermoReportTest, UnwritableReportIsReportedAndNotOpened) {
   CurrentConfigPath = "/nonexistent-folder/abc.velcaro";
   bHetABC = true;
   TXLAWindow w;
-  w.CmDisplayThermoInfo();
+  ASSERT_TRUE(w.Find(963));  // "Display Thermodynamic Information", Ctrl+T
   const auto boxes = ui().LogOf("messagebox");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "ERROR");
