@@ -154,26 +154,30 @@ TEST_F(ReferenceSubtractionTest, LimitsOfTheSampleAloneStay) {
   free_vector(upper, 1, 1);
 }
 
-// A companion or experiment file that cannot be written leaves the sample as it was and the set
-// unchanged.
+// A corrected data file or companion that cannot be written leaves the sample as it was and
+// the set unchanged.
 TEST_F(ReferenceSubtractionTest, FailedWritesChangeNeitherTheSampleNorTheSet) {
-  const std::string blocker = dir.File("sample_corr.error-dat");
-  std::filesystem::create_directory(blocker);
-  std::filesystem::create_directory(blocker + "/x");  // a folder where the companion goes
-  CExperiment* sample = ppAllExperiments[1];
-  const std::vector<double> fit = Fit(*sample);
-  const std::string locator = sample->LoadFilenamesString;
-  Run("1", "2");
-  EXPECT_EQ(ppAllExperiments[1], sample);
-  EXPECT_EQ(GetNExpAllocated(), 3);
-  EXPECT_EQ(Fit(*sample), fit);
-  EXPECT_EQ(std::string(sample->LoadFilenamesString), locator);
-  EXPECT_STREQ(sample->ppDataFileNames[1], "sample.dat");
-  EXPECT_FLOAT_EQ(sample->ppAData[1][1], -8750.0f);
-  EXPECT_TRUE(sample->bITCRecalcConcs);
-  const auto errors = Errors();
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[1], "\n\aAttention: could not open " + blocker);
+  for (const char* blocked : {"sample_corr.dat", "sample_corr.error-dat"}) {
+    SCOPED_TRACE(blocked);
+    ui().ClearLog();
+    const std::string path = dir.File(blocked);
+    std::filesystem::create_directories(path + "/x");  // a folder where the file goes
+    CExperiment* sample = ppAllExperiments[1];
+    const std::vector<double> fit = Fit(*sample);
+    const std::string locator = sample->LoadFilenamesString;
+    Run("1", "2");
+    EXPECT_EQ(ppAllExperiments[1], sample);
+    EXPECT_EQ(GetNExpAllocated(), 3);
+    EXPECT_EQ(Fit(*sample), fit);
+    EXPECT_EQ(std::string(sample->LoadFilenamesString), locator);
+    EXPECT_STREQ(sample->ppDataFileNames[1], "sample.dat");
+    EXPECT_FLOAT_EQ(sample->ppAData[1][1], -8750.0f);
+    EXPECT_TRUE(sample->bITCRecalcConcs);
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "\n\aAttention: could not open " + path);
+    std::filesystem::remove_all(path);
+  }
 }
 
 }  // namespace
