@@ -5,9 +5,10 @@
 // - Complexes pre-formed in the syringe are the model's own equilibrium at the syringe's totals
 //   (its solver with the absent component 0), the same complexes the per-model syringe solvers
 //   give, for every model and direction alike.
-// - A cell or injection volume that is not positive, a corrected syringe concentration of 0, or
-//   a data set longer than the work arrays or the injection table is refused (RefuseTitration)
-//   instead of dividing by zero or running past the arrays.
+// - A cell or injection volume that is not positive, a corrected syringe concentration of 0, a
+//   data set longer than the work arrays or the injection table, or stored concentrations that
+//   are missing, is refused (RefuseTitration) instead of dividing by zero or running past the
+//   arrays.
 #include "itc/heat_skeleton.h"
 
 #include <cmath>
@@ -43,6 +44,8 @@ const char* Obstacle(const CExperiment& x) {
     if (!(x.ITCinjvol[i] > 0)) return "every injection volume must be greater than 0";
   if (x.ITCSyringConcCorrFactor * x.ITCsyringconc == 0.0f)
     return "the corrected syringe concentration is 0";
+  if (!x.bITCRecalcConcs && (!x.ITCcellconc || !x.ITCinjconc))
+    return "the stored concentrations are missing";
   return nullptr;
 }
 

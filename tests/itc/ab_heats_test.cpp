@@ -227,6 +227,12 @@ TEST_F(ABHeatsTest, ImpossibleVolumesAreRefusedOncePerCommand) {
       {"injection volume", [](CExperiment& x) { x.ITCinjvol[7] = -2; }},
       {"injection volume", [](CExperiment& x) { x.ITCinjvol[1] = 0; }},
       {"syringe concentration", [](CExperiment& x) { x.ITCSyringConcCorrFactor = 0; }},
+      {"stored concentrations",
+       [](CExperiment& x) {
+         x.bITCRecalcConcs = false;
+         free_vector(x.ITCcellconc, 1, 1);
+         x.ITCcellconc = nullptr;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
