@@ -215,9 +215,10 @@ TEST_F(ABHeatsTest, LargestDataSetFitsTheWorkArrays) {
   EXPECT_NE(ui().LogOf("messagebox")[0].text.find("at most 10000 injections"), std::string::npos);
 }
 
-// Volumes that are not positive and a syringe concentration corrected to 0 give no heats, stop
+// Volumes that are not positive, a syringe concentration corrected to 0 or missing stored
+// concentrations give no heats, stop
 // the run and are reported once per command.
-TEST_F(ABHeatsTest, ImpossibleVolumesAreRefusedOncePerCommand) {
+TEST_F(ABHeatsTest, ImpossibleTitrationsAreRefusedOncePerCommand) {
   struct Case {
     const char* what;
     void (*spoil)(CExperiment&);
