@@ -216,8 +216,7 @@ TEST_F(ABHeatsTest, LargestDataSetFitsTheWorkArrays) {
 }
 
 // Volumes that are not positive, a syringe concentration corrected to 0 or missing stored
-// concentrations give no heats, stop
-// the run and are reported once per command.
+// concentrations give no heats, stop the run and are reported once per command.
 TEST_F(ABHeatsTest, ImpossibleTitrationsAreRefusedOncePerCommand) {
   struct Case {
     const char* what;
