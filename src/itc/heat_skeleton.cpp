@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "evaluation/state.h"
 #include "experiment/experiment.h"
 #include "itc/injection_concentrations.h"
 #include "itc/state.h"

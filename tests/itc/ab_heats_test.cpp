@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "evaluation/state.h"
 #include "itc/heat_calculators.h"
 #include "itc/heat_skeleton.h"
 #include "itc/state.h"

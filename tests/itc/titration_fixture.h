@@ -43,9 +43,7 @@ std::vector<ReferenceCase> ReadReferenceHeats();
 class TitrationTest : public testing_support::VelcaroTest {
  protected:
   void TearDown() override {
-    RemoveAllData();
-    delete[] ppAllExperiments;
-    ppAllExperiments = nullptr;
+    FreeExperimentArray();
     testing_support::VelcaroTest::TearDown();
   }
 };
