@@ -35,6 +35,7 @@
 
 class TXLAWindow;
 namespace platform {
+class DC;
 struct Font;
 class Metafile;
 }  // namespace platform
@@ -179,6 +180,14 @@ class CExperiment : public ExperimentIdentity,
   // Writes the fit of a titration as an integrated-heat table (src/itc/titration_export.cpp);
   // false when the file could not be written.
   bool SaveITC(const char* path);
+
+  // ---- Parameter texts (dialogs/): built into the display lines, drawn on the screen or printed
+  void MakeDisplayStringsGlobal();
+  void MakeDisplayStringsLocal();
+  void DisplayGlobBestParams(TXLAWindow* pWind);
+  void DisplayLocBestParams(TXLAWindow* pWind);
+  void PrintDisplayGlobBestParams(TXLAWindow* pWind, platform::DC& dc, int xoffset, int yoffset);
+  void PrintDisplayLocBestParams(TXLAWindow* pWind, platform::DC& dc, int xoffset, int yoffset);
 
   // ---- Isotherm writers of spectroscopy and anisotropy fits (isotherm/isotherm_writers.cpp) ----
   // Write data set 1 as a plain isotherm file (µM, value = fit + Gaussian noise of sd noise);

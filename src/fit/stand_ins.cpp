@@ -17,9 +17,6 @@ int nConstraints = 0;
 int VaryGlobalITCCellConcCorrection = 0, VaryGlobalITCSyringConcCorrection = 0;
 
 void StartupInitializeConstraints() { nConstraints = 0; }
-void DisplayInfo(TXLAWindow* window) {
-  if (window) window->DisplayConcLinkButtons();
-}
 int SimValuesToOptiPars(float*, int) { return 0; }
 int GetNumberOfFloatingLinearBaselineParameters() { return 0; }
 

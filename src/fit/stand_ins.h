@@ -23,7 +23,6 @@ void StartupInitializeConstraints();
 extern int nConstraints;
 // Floating flags of the global titration concentration corrections (titration subsystem).
 extern int VaryGlobalITCCellConcCorrection, VaryGlobalITCSyringConcCorrection;
-void DisplayInfo(TXLAWindow* window);
 int SimValuesToOptiPars(float* vector, int n);
 int GetNumberOfFloatingLinearBaselineParameters();
 void ResetFitStandIns();
