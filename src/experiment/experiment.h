@@ -169,6 +169,18 @@ class CExperiment : public ExperimentIdentity,
   bool MakeMonteCarloData();
   bool FreeMonteCarloData();
 
+  // ---- Experiment file ----
+  // Writes the experiment file at path; false when it could not be written.
+  bool SaveExperiment(TXLAWindow* window, const char* path);
+
+  // ---- Titrations ----
+  // Heats per mole of injectant from the raw injection heats for the syringe concentration
+  // given (experiment files).
+  void ReNormalizeInjectionHeats(float syringeconc);
+  // Writes the fit of a titration as an integrated-heat table (src/itc/titration_export.cpp);
+  // false when the file could not be written.
+  bool SaveITC(const char* path);
+
   // ---- Parameter texts (dialogs/): built into the display lines, drawn on the screen or printed
   void MakeDisplayStringsGlobal();
   void MakeDisplayStringsLocal();

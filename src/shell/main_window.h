@@ -105,6 +105,10 @@ class TXLAWindow : public platform::Window {
   void CmGenerateSimulationDefaults();
   // Command 600 (experiment/timestamps.cpp).
   void CmCheckTimestamps();
+  // Titration tools (src/itc/): command 963 "Display Thermodynamic Information" and command 598
+  // "Subtract Reference Titration for ITC".
+  void CmDisplayThermoInfo();
+  void CmSubtractRefITC();
 
   // ---- Window messages (handlers of other Parts stand here until they exist) ----
   void EvKeyDown(const platform::Message& m) {}

@@ -14,6 +14,7 @@
 #include "massaction/state.h"
 #include "lamm/state.h"
 #include "isotherm/state.h"
+#include "itc/state.h"
 #include "model/state.h"
 #include "dialogs/state.h"
 #include "distribution/state.h"
@@ -97,6 +98,7 @@ void ResetAllState() {
   ResetExperimentState();
   ResetDataFileState();
   ResetIsothermState();
+  ResetTitrationState();
   ResetModelState();
   ResetDialogsState();
   ResetFitState();
