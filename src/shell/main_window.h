@@ -144,6 +144,13 @@ class TXLAWindow : public platform::Window {
   void CmSpeciesAnalysis();
   bool ReadLammEqParameterPreferences();
   void CmSaveAll();
+  // Backup copy of the current configuration during fits (stand-in until the configuration
+  // commands).
+  void TmpUpateConfig();
+  // Constraint commands 587, 588, 590 (fit/constraint_commands.cpp).
+  void CmConstraints();
+  void CmListConstraints();
+  void CmConstraintsReset();
   // Parameter dialogs (stand-ins in src/dialogs/ until that subsystem).
   void CmFitParams();
   void CmModifyExperiment(int x);
