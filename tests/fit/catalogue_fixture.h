@@ -155,6 +155,8 @@ class CatalogueTest : public testing_support::VelcaroTest {
     bAllXpITC = all(ITC);
   }
 
+  // ---- Helpers over the current state ----
+ public:
   static int Count() { return SimValuesToOptiPars(0, nullptr); }
   // The gathered vector, 1-based (element 0 unused).
   static std::vector<float> Gathered() {
