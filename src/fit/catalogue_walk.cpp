@@ -8,7 +8,6 @@
 
 #include "distribution/state.h"
 #include "experiment/experiment.h"
-#include "fit/catalogue_stand_ins.h"
 #include "lamm/fluorophores.h"
 #include "lamm/state.h"
 #include "model/state.h"
@@ -45,10 +44,10 @@ WalkState ReadWalkState() {
   w.census[static_cast<int>(Census::kItc)] = bXpContainITC;
   w.census[static_cast<int>(Census::kAucOrDls)] = bXpContainAUCorDLS;
   w.census[static_cast<int>(Census::kIsotherm)] = bXpContainIsotherm;
-  w.three = CatalogueIsThreeComponent();
-  w.twoOrThree = w.three || CatalogueIsTwoComponent();
+  w.three = IsThreeComponentInteractingSystem();
+  w.twoOrThree = w.three || IsTwoComponentInteractingSystem();
   const bool species = AnySpeciesModel();
-  const bool interacting = CatalogueIsInteracting();
+  const bool interacting = IsInteractingSystem();
   const bool nonIdeal = bNonIdealSedimentation && bXpContainAUC;
   auto g = [&](Block b) -> bool& { return w.guard[static_cast<int>(b)]; };
   g(Block::A) = bContinuousSDistribution || b2dDistSFFAnalysis || b2dDistSRAnalysis ||

@@ -5,7 +5,6 @@
 #include "fit/concentration_scale.h"
 
 #include "experiment/experiment.h"
-#include "fit/catalogue_stand_ins.h"
 #include "fit/state.h"
 #include "model/state.h"
 

@@ -10,7 +10,6 @@
 
 #include "experiment/experiment.h"
 #include "fit/catalogue_rules.h"
-#include "fit/catalogue_stand_ins.h"
 #include "fit/catalogue_walk.h"
 #include "fit/constraint_store.h"
 #include "fit/state.h"

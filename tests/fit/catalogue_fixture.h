@@ -3,7 +3,6 @@
 // the experiments, and the usual helpers to count, gather, scatter and name.
 #pragma once
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,42 +117,7 @@ class CatalogueTest : public testing_support::VelcaroTest {
   }
 
   // The census of the experiment types over the set.
-  static void TakeCensus() {
-    auto any = [](const std::function<bool(const CExperiment&)>& test) {
-      for (int e = 1; e <= iMaxExp; ++e)
-        if (ppAllExperiments[e] && test(*ppAllExperiments[e])) return true;
-      return false;
-    };
-    auto all = [&](EXPERIMENTTYPE t) {
-      return any([](const CExperiment&) { return true; }) &&
-             !any([t](const CExperiment& x) { return x.ExperimentType != t; });
-    };
-    auto type = [&](std::initializer_list<EXPERIMENTTYPE> ts) {
-      return any([ts](const CExperiment& x) {
-        return std::find(ts.begin(), ts.end(), x.ExperimentType) != ts.end();
-      });
-    };
-    auto isotherm = [&](std::initializer_list<DATATYPE> ds) {
-      return any([ds](const CExperiment& x) {
-        return x.ExperimentType == ISOTHERM && std::find(ds.begin(), ds.end(), x.DataType) != ds.end();
-      });
-    };
-    bXpContansKinetics = type({SEDVELOCITY});
-    bXpContainSVEL = bXpContansKinetics || isotherm({SWISOTHERMDATA, SWCOMPLEXISOTHERM,
-                                                     GILBERTSWFASTISO, GILBERTPOPISO});
-    bXpContainDLS = type({DLS});
-    bXpContainITC = type({ITC});
-    bXpContainEquilibrium = type({SEDEQUILIBRIUM, MULTISEDEQ});
-    bXpContainIsotherm = type({ISOTHERM});
-    bXpContainSwIsotherm = isotherm({SWISOTHERMDATA, SWCOMPLEXISOTHERM});
-    bXpContainEPTIsotherm = isotherm({GILBERTSWFASTISO, GILBERTPOPISO});
-    bXpContainAnisotropy = type({ANISOTROPY});
-    bXpContainAUC = type({SEDVELOCITY, SEDEQUILIBRIUM, MULTISEDEQ, ISOTHERM});
-    bXpContainAUCorDLS = bXpContainAUC || bXpContainDLS;
-    bXpContainSVELorDLS = bXpContainSVEL || bXpContainDLS;
-    bAllXpDLS = all(DLS);
-    bAllXpITC = all(ITC);
-  }
+  static void TakeCensus() { CheckXpTypes(); }
 
   // ---- Helpers over the current state ----
  public:
