@@ -7,6 +7,7 @@
 #include "fit/simplex_randomisation.h"
 
 #include "experiment/experiment.h"
+#include "fit/catalogue_rules.h"
 #include "fit/catalogue_walk.h"
 #include "fit/state.h"
 #include "model/state.h"
@@ -17,13 +18,8 @@ namespace {
 // Widths of the cell-limit rules: 0.1 INIRAND (in double precision).
 float BoundaryWidth() { return static_cast<float>(0.1 * INIRAND); }
 
-float MeniscusLimits(float pk, const CExperiment& x) {
-  if (x.FitLeftLim != 0 && pk > x.FitLeftLim) pk = x.FitLeftLim;
-  if (x.MAXMENISCUS != 0 && pk > x.MAXMENISCUS) pk = x.MAXMENISCUS;
-  if (x.MINMENISCUS != 0 && pk < x.MINMENISCUS) pk = x.MINMENISCUS;
-  return pk;
-}
-
+// The bottom's limits in this rule's order: the fit limit, then the upper, then the lower bound
+// (the meniscus takes the scatter's order, MeniscusClamp).
 float BottomLimits(float pk, const CExperiment& x) {
   if (x.FitRightLim != 0 && pk < x.FitRightLim) pk = x.FitRightLim;
   if (x.MAXBOTTOM != 0 && pk > x.MAXBOTTOM) pk = x.MAXBOTTOM;
@@ -71,7 +67,7 @@ class RandomVisitor final : public CatalogueVisitor {
       case Randomise::kBottom:
         for (int k = 2; k <= n_; ++k) {
           const float pk = p1 + gausdev(static_cast<float>(0.1 * INIRAND * p1));
-          p_[k][i] = r.rule == Randomise::kMeniscus ? MeniscusLimits(pk, *s.x) : BottomLimits(pk, *s.x);
+          p_[k][i] = r.rule == Randomise::kMeniscus ? MeniscusClamp(pk, *s.x) : BottomLimits(pk, *s.x);
         }
         return;
       case Randomise::kDiffusion:
