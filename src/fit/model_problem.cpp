@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fit/chi_square.h"
+#include "dialogs/parameter_display.h"
 #include "fit/concentration_scale.h"
 #include "fit/parameter_catalogue.h"
 #include "fit/parameter_names.h"

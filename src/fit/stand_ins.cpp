@@ -14,9 +14,6 @@ int** iiExptGroups = nullptr;
 int* iGroupSizes = nullptr;
 int VaryGlobalITCCellConcCorrection = 0, VaryGlobalITCSyringConcCorrection = 0;
 
-void DisplayInfo(TXLAWindow* window) {
-  if (window) window->DisplayConcLinkButtons();
-}
 int GetNumberOfFloatingLinearBaselineParameters() { return 0; }
 
 void ResetFitStandIns() {

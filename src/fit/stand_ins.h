@@ -18,6 +18,5 @@ extern int* iGroupSizes;
 
 // Floating flags of the global titration concentration corrections (titration subsystem).
 extern int VaryGlobalITCCellConcCorrection, VaryGlobalITCSyringConcCorrection;
-void DisplayInfo(TXLAWindow* window);
 int GetNumberOfFloatingLinearBaselineParameters();
 void ResetFitStandIns();

@@ -70,6 +70,10 @@ struct FitState {
   bool bTraceErrorProjection = false;               // an error-surface projection runs
   bool bInSimplexConstr = false;                    // a constrained simplex stage runs
   bool bInMLOptimConstr = false;                    // a constrained Marquardt-Levenberg stage runs
+  // Some constraint holds a parameter at its bound; the constraints at their bounds, one
+  // "name [min - max]" entry each (the bound reached marked with "*").
+  bool bConstraintsActive = false;
+  std::string ActiveConstraintsParameterNames;
   // Relative width of the random start points (0.05 for a Monte-Carlo random start).
   float INIRAND = 0.01f;
 
@@ -174,11 +178,9 @@ struct FitState {
   std::vector<int> ConstrainParamsAbsoluteIndex;
   // 1 at the float-store positions of the constrained parameters.
   int CONSTRAINSTOREABSPOS[kFloatStoreSize + 1] = {};
-  // Constraints are switched on (command 587).
+  // Constraints are switched on (command 587). The last clamp's hits are bConstraintsActive and
+  // ActiveConstraintsParameterNames (above).
   bool bFitWithConstraints = false;
-  // The last clamp changed at least one value; the bounds it hit, as "name [min* - max]" entries.
-  bool bConstraintsActive = false;
-  std::string ActiveConstraintsParameterNames;
   // A constrained vector is being written: no clamp meanwhile (re-entry guard of the scatter).
   bool bConstrainingRightNow = false;
 
@@ -200,6 +202,8 @@ extern bool &bSAFinalML, &bSAFinalSimplex;
 extern long& RANINI;
 extern bool &bInMonteCarloProc, &bMonteCarloRandomizeStartingPoints, &MCJUMPOUT,
     &bSearchConfidenceInterval, &bTraceErrorProjection, &bInSimplexConstr, &bInMLOptimConstr;
+extern bool& bConstraintsActive;
+extern std::string& ActiveConstraintsParameterNames;
 extern float& INIRAND;
 extern int& mlmaxiter;
 extern double &MLCHIRELLIM, &CHISQISZERO, &MLPARAMRELLIM, &MLMAXRELCHANGE, &MLDIFFFACT,
@@ -240,8 +244,7 @@ extern std::vector<std::string>& ConstrainParamsNames;
 extern std::vector<float> &ConstrainParamsMin, &ConstrainParamsMax;
 extern std::vector<int>& ConstrainParamsAbsoluteIndex;
 extern int (&CONSTRAINSTOREABSPOS)[kFloatStoreSize + 1];
-extern bool &bFitWithConstraints, &bConstraintsActive;
-extern std::string& ActiveConstraintsParameterNames;
+extern bool& bFitWithConstraints;
 extern bool& bConstrainingRightNow;
 
 // Restores every built-in default of this subsystem's program-wide state.
