@@ -87,6 +87,7 @@ TEST_F(SimplexRandomisationTest, EachRuleGivesItsDistribution) {
   };
   Points p(rows);
   const std::vector<float> start = Gathered();
+  Seed(1021);
   RandomizePoints(rows, p.get());
   for (const Expect& e : expectations) {
     SCOPED_TRACE(e.slot);
@@ -121,6 +122,7 @@ TEST_F(SimplexRandomisationTest, DiffusionRuleFromZeroReplacesTheNonPositiveHalf
   kcdepSedcoeff = 3;
   const int rows = 20001, m = rows - 1;
   Points p(rows);
+  Seed(2203);
   RandomizePoints(rows, p.get());
   // D: X = 0.01 + N(0, 0.1); X <= 0 becomes 0.01.
   const double mu = 0.01, sigma = 0.1;
