@@ -28,7 +28,8 @@ constexpr ModelMask k148 = Bit(kMonoDimerTetramer) | Bit(kMonoMmerNmer) | Bit(kM
 constexpr ModelMask kIso = Bit(k2StepIsodesmic);
 constexpr ModelMask kTempModels = Bit(kHetABCGlobalITCTemp) | Bit(kHetABCGlobalITCTempPHBuffer);
 constexpr ModelMask kPH = Bit(kHetABCGlobalITCTempPHBuffer);
-constexpr ModelMask kLinkage = Bit(kHetABCGlobalITCSalt) | kTempModels | Bit(kHetABCGlobalITCBuffer);
+constexpr ModelMask kLinkage =
+    Bit(kHetABCGlobalITCSalt) | kTempModels | Bit(kHetABCGlobalITCBuffer);
 constexpr ModelMask kAC = Bit(kHetABC_comp) | Bit(kHetABCTriple) | Bit(kHetABBCTriple);
 constexpr ModelMask kBC = kComp | kComp2 | kMacro | Bit(kHetABBCCTriple);
 constexpr ModelMask kAB2 = kComp | kComp2 | kIndep | Bit(kHetABBCTriple) | Bit(kHetABBCCTriple);

@@ -75,7 +75,8 @@ enum class Census : std::uint8_t { kNone, kKinetics, kAnisotropy, kSvelOrDls, kI
 // Experiment types a per-experiment row accepts.
 enum class Types : std::uint8_t {
   kAny,
-  kGeometry,         // all but DLS, ISOTHERM, ITC, SURFBIND, SPRSOLCOMP, FLUORESCENCEBIND, ANISOTROPY
+  kGeometry,         // all but DLS, ISOTHERM, ITC, SURFBIND, SPRSOLCOMP, FLUORESCENCEBIND and
+                     // ANISOTROPY (a meniscus and a bottom)
   kConcentration,    // all but ISOTHERM, ITC, SURFBIND, SPRSOLCOMP, FLUORESCENCEBIND, ANISOTROPY
   kSpectroscopy,     // ANISOTROPY, FLUORESCENCEBIND
   kLightScattering,  // DLS
@@ -196,13 +197,28 @@ struct RowBuilder {
     r.value = value;
     r.floats = floats;
   }
-  constexpr RowBuilder& PerExperiment(std::uint8_t share = 0) { r.loop = Loop::kExperiment; r.share = share; return *this; }
-  constexpr RowBuilder& PerFile(std::uint8_t share = 0) { r.loop = Loop::kFile; r.share = share; return *this; }
+  constexpr RowBuilder& PerExperiment(std::uint8_t share = 0) {
+    r.loop = Loop::kExperiment;
+    r.share = share;
+    return *this;
+  }
+  constexpr RowBuilder& PerFile(std::uint8_t share = 0) {
+    r.loop = Loop::kFile;
+    r.share = share;
+    return *this;
+  }
   constexpr RowBuilder& PerIndex(int first, int last, std::uint8_t share = 0) {
-    r.loop = Loop::kIndex; r.first = static_cast<std::int8_t>(first); r.last = static_cast<std::int8_t>(last); r.share = share; return *this;
+    r.loop = Loop::kIndex;
+    r.first = static_cast<std::int8_t>(first);
+    r.last = static_cast<std::int8_t>(last);
+    r.share = share;
+    return *this;
   }
   constexpr RowBuilder& Fluorophores() { r.loop = Loop::kFluorophores; return *this; }
-  constexpr RowBuilder& Component(int c) { r.component = static_cast<std::int8_t>(c); return *this; }
+  constexpr RowBuilder& Component(int c) {
+    r.component = static_cast<std::int8_t>(c);
+    return *this;
+  }
   constexpr RowBuilder& Models(ModelMask m) { r.models = m; return *this; }
   constexpr RowBuilder& Needs(Census c) { r.census = c; return *this; }
   constexpr RowBuilder& Of(Types t) { r.types = t; return *this; }
@@ -210,10 +226,23 @@ struct RowBuilder {
   constexpr RowBuilder& In(Form f) { r.form = f; return *this; }
   constexpr RowBuilder& With(Components c) { r.components = c; return *this; }
   constexpr RowBuilder& Also(TestFn t) { r.also = t; return *this; }
-  constexpr RowBuilder& Rule(Scatter s, double a = 0, double b = 0) { r.scatter = s; r.a = a; r.b = b; return *this; }
+  constexpr RowBuilder& Rule(Scatter s, double a = 0, double b = 0) {
+    r.scatter = s;
+    r.a = a;
+    r.b = b;
+    return *this;
+  }
   constexpr RowBuilder& Reads(Gather g) { r.gather = g; return *this; }
-  constexpr RowBuilder& Name(const char* n, NameArgs args = NameArgs::kNone) { r.name = n; r.nameArgs = args; return *this; }
-  constexpr RowBuilder& NameBy(NameFn f, NameArgs args = NameArgs::kNone) { r.nameVariant = f; r.nameArgs = args; return *this; }
+  constexpr RowBuilder& Name(const char* n, NameArgs args = NameArgs::kNone) {
+    r.name = n;
+    r.nameArgs = args;
+    return *this;
+  }
+  constexpr RowBuilder& NameBy(NameFn f, NameArgs args = NameArgs::kNone) {
+    r.nameVariant = f;
+    r.nameArgs = args;
+    return *this;
+  }
   constexpr RowBuilder& Stores(Store s) { r.store = s; return *this; }
   constexpr RowBuilder& Random(RandomSpec s) { r.random = s; return *this; }
   constexpr RowBuilder& Step(int m) { r.step = static_cast<std::uint8_t>(m); return *this; }

@@ -21,19 +21,22 @@ void Shape(ConcScaleTable& t, int rows, int cols) {
 }
 
 float& At(ConcScaleTable& t, int r, int c) {
-  return t.factors[static_cast<size_t>(r) * static_cast<size_t>(t.cols + 1) + static_cast<size_t>(c)];
+  return t
+      .factors[static_cast<size_t>(r) * static_cast<size_t>(t.cols + 1) + static_cast<size_t>(c)];
 }
 
 float Read(const ConcScaleTable& t, int r, int c) {
   if (r < 1 || r > t.rows || c < 1 || c > t.cols) return 1.0f;
-  return t.factors[static_cast<size_t>(r) * static_cast<size_t>(t.cols + 1) + static_cast<size_t>(c)];
+  return t
+      .factors[static_cast<size_t>(r) * static_cast<size_t>(t.cols + 1) + static_cast<size_t>(c)];
 }
 
 float Factor(float concentration) { return concentration < tinyconc ? 1.0f : concentration; }
 
 void TakeSingleFactors(int e, const CExperiment& x) {
   for (int c = 1; c <= kSingleColumns; ++c)
-    At(SimplexLocalConcScale, e, c) = x.pLocalConcentrations ? Factor(x.pLocalConcentrations[c]) : 1.0f;
+    At(SimplexLocalConcScale, e, c) =
+        x.pLocalConcentrations ? Factor(x.pLocalConcentrations[c]) : 1.0f;
 }
 
 CExperiment* ActiveIn(int e) {

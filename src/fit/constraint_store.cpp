@@ -15,7 +15,8 @@ namespace {
 std::string Entry(const char* format, int j) {
   char text[2 * PARNAMEMAX + 64];
   std::snprintf(text, sizeof text, format, ConstrainParamsNames[static_cast<size_t>(j)].c_str(),
-                ConstrainParamsMin[static_cast<size_t>(j)], ConstrainParamsMax[static_cast<size_t>(j)]);
+                ConstrainParamsMin[static_cast<size_t>(j)],
+                ConstrainParamsMax[static_cast<size_t>(j)]);
   return text;
 }
 
@@ -69,8 +70,8 @@ void ClearConstraintStore() {
 
 int ConstraintCount() {
   if (iConstrainParams <= 0) return 0;
-  const size_t held = std::min({ConstrainParamsNames.size(), ConstrainParamsMin.size(),
-                                ConstrainParamsMax.size()});
+  const size_t held =
+      std::min({ConstrainParamsNames.size(), ConstrainParamsMin.size(), ConstrainParamsMax.size()});
   return held == 0 ? 0 : std::min(iConstrainParams, static_cast<int>(held) - 1);
 }
 

@@ -33,7 +33,8 @@ class GatherVisitor final : public CatalogueVisitor {
   void Fluorophores(int first, int m, const CatalogueRow&) override {
     int listed = 0;
     const float* list = pFLUOROPHORES->MakeListOfAdjustableParameters(&listed);
-    for (int j = 1; j <= std::min(m, listed) && first + j - 1 <= n_; ++j) v_[first + j - 1] = list[j];
+    for (int j = 1; j <= std::min(m, listed) && first + j - 1 <= n_; ++j)
+      v_[first + j - 1] = list[j];
   }
 
  private:

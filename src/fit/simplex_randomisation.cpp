@@ -67,13 +67,14 @@ class RandomVisitor final : public CatalogueVisitor {
       case Randomise::kBottom:
         for (int k = 2; k <= n_; ++k) {
           const float pk = p1 + gausdev(static_cast<float>(0.1 * INIRAND * p1));
-          p_[k][i] = r.rule == Randomise::kMeniscus ? MeniscusClamp(pk, *s.x) : BottomLimits(pk, *s.x);
+          p_[k][i] =
+              r.rule == Randomise::kMeniscus ? MeniscusClamp(pk, *s.x) : BottomLimits(pk, *s.x);
         }
         return;
       case Randomise::kDiffusion:
         for (int k = 2; k <= n_; ++k) {
-          const float pk = p1 == 0 ? static_cast<float>(gausdev(0.1f) + 0.01)
-                                   : p1 + gausdev(INIRAND * p1);
+          const float pk =
+              p1 == 0 ? static_cast<float>(gausdev(0.1f) + 0.01) : p1 + gausdev(INIRAND * p1);
           p_[k][i] = pk <= 0 ? 0.01f : pk;
         }
         return;

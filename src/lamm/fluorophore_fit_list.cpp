@@ -65,7 +65,8 @@ bool CFluorophore::ApplyListOfAdjustableParameters(const float* list, int n) {
 int CAllFluorophores::CountAdjustableParameters() {
   int n = 0;
   for (int i = 1; i <= nFLO; ++i)
-    if (IsActive[static_cast<size_t>(i)]) n += pFLO[static_cast<size_t>(i)].CountAdjustableParameters();
+    if (IsActive[static_cast<size_t>(i)])
+      n += pFLO[static_cast<size_t>(i)].CountAdjustableParameters();
   return n + bFitLaserPowerTimeDrift + bFitRadialSigMagDrift + bFitLaserConeDiameter;
 }
 
@@ -79,11 +80,14 @@ const float* CAllFluorophores::MakeListOfAdjustableParameters(int* n) {
     if (!IsActive[static_cast<size_t>(i)]) continue;
     CFluorophore& f = pFLO[static_cast<size_t>(i)];
     // The scratch list holds every number a fluorophore may list, whatever its own counts.
-    const int capacity = std::max((nresettimes + 2) * wavelengths, (f.nResetTimes + 2) * f.nWavelengths);
+    const int capacity =
+        std::max((nresettimes + 2) * wavelengths, (f.nResetTimes + 2) * f.nWavelengths);
     scratch.assign(static_cast<size_t>(capacity) + 1, 0.0f);
     const int m = f.CreateListOfAdjustableParameters(capacity, scratch.data());
-    if (adjustableList_.size() < static_cast<size_t>(k + m + 4)) adjustableList_.resize(static_cast<size_t>(k + m + 4), 0.0f);
-    for (int j = 1; j <= m; ++j) adjustableList_[static_cast<size_t>(++k)] = scratch[static_cast<size_t>(j)];
+    if (adjustableList_.size() < static_cast<size_t>(k + m + 4))
+      adjustableList_.resize(static_cast<size_t>(k + m + 4), 0.0f);
+    for (int j = 1; j <= m; ++j)
+      adjustableList_[static_cast<size_t>(++k)] = scratch[static_cast<size_t>(j)];
   }
   if (bFitLaserPowerTimeDrift) adjustableList_[static_cast<size_t>(++k)] = LaserPowerTimeDrift;
   if (bFitRadialSigMagDrift) adjustableList_[static_cast<size_t>(++k)] = RadialSigMagDrift;

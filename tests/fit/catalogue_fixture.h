@@ -95,8 +95,8 @@ class CatalogueTest : public testing_support::VelcaroTest {
       for (int f = 1; f <= spec.files; ++f)
         for (int c = 1; c <= experiment_loading::kLocalConcentrationSlots; ++c)
           x.ppMultiLocalConcentrations[f][c] = 1.0f + f + 0.1f * c;
-    for (int f = 1; x.ppMultiLocalExtraConcs && f <= (x.ppMultiLocalConcentrations ? spec.files : 1);
-         ++f)
+    for (int f = 1;
+         x.ppMultiLocalExtraConcs && f <= (x.ppMultiLocalConcentrations ? spec.files : 1); ++f)
       x.ppMultiLocalExtraConcs[f][1] = 0.25f * f;
     if (spec.type == ANISOTROPY || spec.type == FLUORESCENCEBIND) {
       x.pSpectralChanges = vector(1, NMAXSpectralChanges);
@@ -158,18 +158,45 @@ class CatalogueTest : public testing_support::VelcaroTest {
   // Clears every model flag and sets one.
   static void Select(bool& model) {
     GlobalModelState& g = TheGlobalModelState();
-    for (bool* f : {&g.bMonoTetraOctamer, &g.bMonoDimerTetramer, &g.bMonoMmerNmer,
-                    &g.b2StepIsodesmic, &g.bHomoNAssoc, &g.bIASingleSpec, &g.bConfChangeKin,
-                    &g.bMonoDimer, &g.bMonoTrimer, &g.bHetABC, &g.bHetABCGlobalITCSalt,
-                    &g.bHetABCGlobalITCTemp, &g.bHetABCGlobalITCTempPHBuffer,
-                    &g.bHetABCGlobalITCBuffer, &g.bHetABC2Site, &g.bHetABTrimer, &g.bHetAABC2Site,
-                    &g.bHetAABBCC2Site, &g.bHetAABBCCHomoHetero, &g.bHetABCTriple,
-                    &g.bHetABBCTriple, &g.bHetABBCCTriple, &g.bHetABC_comp, &g.bHetABC2Site_comp,
-                    &g.bHetABC2Site_compMACRO, &g.bHetABC2Site_comp2, &g.bHetABC2Site_indep,
-                    &g.bMixContiDisc, &g.bGlobMixContiDisc, &g.bMultiWLContiDisc,
-                    &g.bFloMultiContiDisc, &g.bSpeciesAnalysis, &g.bSpeciesMassBalance,
-                    &g.bDiscreteDistribution, &g.bVelBoundSlope, &g.bNonIdealSedimentation,
-                    &g.bContinuousSDistribution, &g.b2dDistSRAnalysis, &g.b2dDistSFFAnalysis,
+    for (bool* f : {&g.bMonoTetraOctamer,
+                    &g.bMonoDimerTetramer,
+                    &g.bMonoMmerNmer,
+                    &g.b2StepIsodesmic,
+                    &g.bHomoNAssoc,
+                    &g.bIASingleSpec,
+                    &g.bConfChangeKin,
+                    &g.bMonoDimer,
+                    &g.bMonoTrimer,
+                    &g.bHetABC,
+                    &g.bHetABCGlobalITCSalt,
+                    &g.bHetABCGlobalITCTemp,
+                    &g.bHetABCGlobalITCTempPHBuffer,
+                    &g.bHetABCGlobalITCBuffer,
+                    &g.bHetABC2Site,
+                    &g.bHetABTrimer,
+                    &g.bHetAABC2Site,
+                    &g.bHetAABBCC2Site,
+                    &g.bHetAABBCCHomoHetero,
+                    &g.bHetABCTriple,
+                    &g.bHetABBCTriple,
+                    &g.bHetABBCCTriple,
+                    &g.bHetABC_comp,
+                    &g.bHetABC2Site_comp,
+                    &g.bHetABC2Site_compMACRO,
+                    &g.bHetABC2Site_comp2,
+                    &g.bHetABC2Site_indep,
+                    &g.bMixContiDisc,
+                    &g.bGlobMixContiDisc,
+                    &g.bMultiWLContiDisc,
+                    &g.bFloMultiContiDisc,
+                    &g.bSpeciesAnalysis,
+                    &g.bSpeciesMassBalance,
+                    &g.bDiscreteDistribution,
+                    &g.bVelBoundSlope,
+                    &g.bNonIdealSedimentation,
+                    &g.bContinuousSDistribution,
+                    &g.b2dDistSRAnalysis,
+                    &g.b2dDistSFFAnalysis,
                     &g.b2dDistMFFAnalysis})
       *f = false;
     model = true;

@@ -126,7 +126,8 @@ class CataloguePropertyTest : public CatalogueTest {
     VaryGlobalITCCellConcCorrection = VaryGlobalITCSyringConcCorrection = 1;
     for (int s = 1; s <= 3; ++s) MCDfitM[s] = MCDfitS[s] = 1;
     bFitChromo1WL1 = bFitChromo2WL3 = bFitChromo3WL2 = true;
-    for (int i = 1; i <= 2; ++i) fluorophores_->pFLO[static_cast<size_t>(i)].bFitRateConstants = true;
+    for (int i = 1; i <= 2; ++i)
+      fluorophores_->pFLO[static_cast<size_t>(i)].bFitRateConstants = true;
     fluorophores_->bFitLaserConeDiameter = true;
     for (int e = 1; e <= iMaxExp; ++e) {
       CExperiment* x = ppAllExperiments[e];
@@ -148,7 +149,8 @@ class CataloguePropertyTest : public CatalogueTest {
     for (std::vector<int>* v : {&iLINKCONCSA, &iLINKCONCSB, &iLINKCONCSC, &iLINKMENBOTS,
                                 &iLINKEXTCOEFFA, &iLINKEXTCOEFFB, &iLINKEXTCOEFFC})
       (*v)[2] = 1;
-    for (int j = 1; j <= NMAXSpectralChanges; ++j) ppiLINKSPECCHANGES[2][static_cast<size_t>(j)] = 1;
+    for (int j = 1; j <= NMAXSpectralChanges; ++j)
+      ppiLINKSPECCHANGES[2][static_cast<size_t>(j)] = 1;
   }
 
   // The properties in the current state.

@@ -32,16 +32,25 @@ class CatalogueRulesTest : public CatalogueTest {
 
 TEST_F(CatalogueRulesTest, HeteroAssociationNamesWithVelocityAndEquilibrium) {
   HeteroAssociation(Add(1, kVelocity));
-  EXPECT_EQ(Names(), (NameList{"logHetkoff", "sA", "sB", "sAB", "molar mass A", "molar mass B",
-                            "log10(KAB)", "incomp B fraction", "ctot A (xp 1)", "ctot B (xp 1)",
-                            "meniscus (xp 1)", "bottom (xp 1)", "extinction coefficient A (xp 1)",
-                            "extinction coefficient B (xp 1)"}));
+  EXPECT_EQ(Names(),
+            (NameList{"logHetkoff", "sA", "sB", "sAB", "molar mass A", "molar mass B", "log10(KAB)",
+                      "incomp B fraction", "ctot A (xp 1)", "ctot B (xp 1)", "meniscus (xp 1)",
+                      "bottom (xp 1)", "extinction coefficient A (xp 1)",
+                      "extinction coefficient B (xp 1)"}));
   Fresh();
   HeteroAssociation(Add(1, kEquilibrium2));
-  const NameList perFile{"molar mass A", "molar mass B", "log10(KAB)", "incomp B fraction",
-                      "cA,1 (xp 1)",  "cA,2 (xp 1)",  "cB,1 (xp 1)", "cB,2 (xp 1)",
-                      "meniscus (xp 1)", "bottom (xp 1)", "extinction coefficient A (xp 1)",
-                      "extinction coefficient B (xp 1)"};
+  const NameList perFile{"molar mass A",
+                         "molar mass B",
+                         "log10(KAB)",
+                         "incomp B fraction",
+                         "cA,1 (xp 1)",
+                         "cA,2 (xp 1)",
+                         "cB,1 (xp 1)",
+                         "cB,2 (xp 1)",
+                         "meniscus (xp 1)",
+                         "bottom (xp 1)",
+                         "extinction coefficient A (xp 1)",
+                         "extinction coefficient B (xp 1)"};
   EXPECT_EQ(Names(), perFile);
   bSedEqMassConservation = true;
   NameList single = perFile;
@@ -57,7 +66,7 @@ TEST_F(CatalogueRulesTest, PerFileNamesCountFilesWithinEachExperiment) {
   Add(1, {SEDEQUILIBRIUM, ABSORBANCE, 3});
   Add(2, {SEDEQUILIBRIUM, ABSORBANCE, 3});
   EXPECT_EQ(Names(), (NameList{"cA,1 (xp 1)", "cA,2 (xp 1)", "cA,3 (xp 1)", "cA,1 (xp 2)",
-                            "cA,2 (xp 2)", "cA,3 (xp 2)"}));
+                               "cA,2 (xp 2)", "cA,3 (xp 2)"}));
 }
 
 TEST_F(CatalogueRulesTest, MonomerTetramerOctamerNamesFollowTheSecondStepOption) {
@@ -65,28 +74,28 @@ TEST_F(CatalogueRulesTest, MonomerTetramerOctamerNamesFollowTheSecondStepOption)
   VaryMassA = VarySedMo148 = VarySedTe148 = VarySedOct148 = 1;
   VarylogKaMoTe148 = VarylogKaMoOct148 = 1;
   Add(1, kVelocity);
-  EXPECT_EQ(Names(),
-            (NameList{"molar mass A", "s1", "s4", "s8", "log10(Ka14)", "log10(Ka18)"}));
+  EXPECT_EQ(Names(), (NameList{"molar mass A", "s1", "s4", "s8", "log10(Ka14)", "log10(Ka18)"}));
   Vary148SecondStepDiff = 1;
-  EXPECT_EQ(Names(),
-            (NameList{"molar mass A", "s1", "s4", "s8", "log10(Ka14)", "log10(Ka48)"}));
+  EXPECT_EQ(Names(), (NameList{"molar mass A", "s1", "s4", "s8", "log10(Ka14)", "log10(Ka48)"}));
 }
 
 TEST_F(CatalogueRulesTest, SpeciesNonIdealAndGlobalHybridNames) {
   Select(bSpeciesMassBalance);
-  for (int c = 1; c <= 3; ++c) piComponentExist[c] = piVaryConc[c] = piVaryDiffCoeff[c] = piVarySed[c] = 1;
+  for (int c = 1; c <= 3; ++c)
+    piComponentExist[c] = piVaryConc[c] = piVaryDiffCoeff[c] = piVarySed[c] = 1;
   CExperiment& x = Add(1, kVelocity);
   x.blocalVaryMeniscus = x.blocalVaryBottom = true;
   EXPECT_EQ(Names(), (NameList{"c1 fraction (exp 1)", "c 2 fraction (not normalized)",
-                            "c 3 fraction (not normalized)", "D/M1", "s1", "D/M2", "s2", "D/M3",
-                            "s3", "meniscus (xp1)", "bottom (xp1)"}));
+                               "c 3 fraction (not normalized)", "D/M1", "s1", "D/M2", "s2", "D/M3",
+                               "s3", "meniscus (xp1)", "bottom (xp1)"}));
 
   Fresh();
   Select(bNonIdealSedimentation);
   VarykcdepConcs = VarykcdepDiffcoeff = VarykcdepSedcoeff = Varykcdepd = Varykcdeps = 1;
   CExperiment& y = Add(1, kVelocity);
   y.blocalVaryMeniscus = y.blocalVaryBottom = true;
-  EXPECT_EQ(Names(), (NameList{"ctot (xp1)", "D", "ks", "kd", "s", "meniscus (xp1)", "bottom (xp1)"}));
+  EXPECT_EQ(Names(),
+            (NameList{"ctot (xp1)", "D", "ks", "kd", "s", "meniscus (xp1)", "bottom (xp1)"}));
 
   // The global hybrid model: a signal factor for every active experiment but the first.
   Fresh();
@@ -147,7 +156,8 @@ TEST_F(CatalogueRulesTest, WrittenValuesAreRepairedByTheirRules) {
     VarySHetAB = 1;
     SHetA = 3.5f;
     SHetB = 5.0f;
-    bXpContainEPTIsotherm = bXpContainSVEL = bXpContainSVELorDLS = true;  // a reaction-boundary isotherm
+    bXpContainEPTIsotherm = bXpContainSVEL = bXpContainSVELorDLS =
+        true;  // a reaction-boundary isotherm
   };
   auto titration = [] {
     Select(bHetABC);
@@ -180,25 +190,28 @@ TEST_F(CatalogueRulesTest, WrittenValuesAreRepairedByTheirRules) {
       {"log K above its range", hetero, "log10(KAB)", 12, [] { return logHetKa; }, 10, 12},
       {"log K below its range", hetero, "log10(KAB)", -25, [] { return logHetKa; }, -20, -25},
       {"log K at its bounds", hetero, "log10(KAB)", -20, [] { return logHetKa; }, -20, -20},
-      {"fraction above 1", hetero, "incomp A fraction", 1.2f, [] { return IncompetentFractA; }, 1, 1.2f},
-      {"fraction below 0", hetero, "incomp A fraction", -0.1f, [] { return IncompetentFractA; }, 0, -0.1f},
-      {"mass -0", nonParticipating, "Mw non-part. species", -0.0f, [] { return NonPartiMass; }, 1.0, -0.0f},
+      {"fraction above 1", hetero, "incomp A fraction", 1.2f, [] { return IncompetentFractA; }, 1,
+       1.2f},
+      {"fraction below 0", hetero, "incomp A fraction", -0.1f, [] { return IncompetentFractA; }, 0,
+       -0.1f},
+      {"mass -0", nonParticipating, "Mw non-part. species", -0.0f, [] { return NonPartiMass; }, 1.0,
+       -0.0f},
       {"s 0", nonParticipating, "s non-part. species", 0, [] { return NonPartiS; }, 0.0001, 0},
-      {"vbar negative", nonParticipating, "vbar non-part. species", -0.7f, [] { return NonPartiVbar; },
-       static_cast<double>(0.7f), -0.7f},
+      {"vbar negative", nonParticipating, "vbar non-part. species", -0.7f,
+       [] { return NonPartiVbar; }, static_cast<double>(0.7f), -0.7f},
       {"EPT", ept, "sAB", 4.0f, [] { return SHetAB; }, static_cast<double>(5.00005f), 4.0f},
-      {"titration correction 0", titration, "glob cell Corr", 0, [] { return GlobalITCCellConcCorrection; },
-       static_cast<double>(0.001f), 0},
+      {"titration correction 0", titration, "glob cell Corr", 0,
+       [] { return GlobalITCCellConcCorrection; }, static_cast<double>(0.001f), 0},
       {"titration correction negative", titration, "glob cell Corr", -0.3f,
        [] { return GlobalITCCellConcCorrection; }, static_cast<double>(0.001f), -0.3f},
       {"isotherm correction negative", isothermCorrection,
-       "correction factor for concentrations of B in isotherm ", -1.5f, [] { return CtotHetBCorrection; },
-       0, -1.5f},
-      {"per-file concentration", perFile, "cA,2 (xp 1)", -2, [=] { return xp()->ppMultiLocalConcentrations[2][1]; },
-       0, 0},
+       "correction factor for concentrations of B in isotherm ", -1.5f,
+       [] { return CtotHetBCorrection; }, 0, -1.5f},
+      {"per-file concentration", perFile, "cA,2 (xp 1)", -2,
+       [=] { return xp()->ppMultiLocalConcentrations[2][1]; }, 0, 0},
       // Meniscus: fit limit, then the upper, then the lower bound; the last one wins.
-      {"meniscus order", cell(5.8f, kRightLimit), "meniscus (xp 1)", 6.0f, [=] { return xp()->Meniscus; },
-       static_cast<double>(kMinMeniscus), 6.0f},
+      {"meniscus order", cell(5.8f, kRightLimit), "meniscus (xp 1)", 6.0f,
+       [=] { return xp()->Meniscus; }, static_cast<double>(kMinMeniscus), 6.0f},
       {"meniscus bounds crossed", cell(kLeftLimit, kRightLimit, 6.045f), "meniscus (xp 1)", 6.0f,
        [=] { return xp()->Meniscus; }, static_cast<double>(6.045f), 6.0f},
       {"meniscus beyond the fit limit", cell(kLeftLimit, kRightLimit), "meniscus (xp 1)", 6.1f,

@@ -69,7 +69,8 @@ TEST_F(CatalogueStepsTest, EachKindIsDisplacedByItsMultiplier) {
     c.setup();
     const int k = SlotOf(c.slot);
     ASSERT_GT(k, 0);
-    EXPECT_NEAR(Displaced()[static_cast<size_t>(k)], c.displaced, 1e-6 * std::max(1.0, std::fabs(c.displaced)));
+    EXPECT_NEAR(Displaced()[static_cast<size_t>(k)], c.displaced,
+                1e-6 * std::max(1.0, std::fabs(c.displaced)));
   }
 }
 
@@ -95,8 +96,8 @@ TEST_F(CatalogueStepsTest, FluorophoreNumbersTakeTheirSlots) {
   set.pFLO[3].pbFitRecoveryLevels[2] = true;
   set.pFLO[3].ppRecoveryLevels[1][2] = set.pFLO[3].ppRecoveryLevels[2][2] = 0.8f;
   set.bFitLaserConeDiameter = true;
-  EXPECT_EQ(Names(), (std::vector<std::string>{"flopars#1", "flopars#2", "flopars#3",
-                                               "flopars#4", "flopars#5"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"flopars#1", "flopars#2", "flopars#3", "flopars#4",
+                                               "flopars#5"}));
   std::vector<float> v = Gathered();
   EXPECT_EQ(v, (std::vector<float>{0, 0.1f, 0.5f, 0.3f, 0.8f, set.LaserConeDiameter}));
   v = {0, 0.15f, 0.6f, 0.35f, 0.9f, 0.2f};

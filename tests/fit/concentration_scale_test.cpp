@@ -21,7 +21,7 @@ TEST_F(ConcentrationScaleTest, GatheredAsOneAfterSwitchOnAndScatteredBackToTrueV
   CExperiment& v = Add(1, {SEDVELOCITY, ABSORBANCE, 5});
   CExperiment& q = Add(2, {SEDEQUILIBRIUM, ABSORBANCE, 2});
   v.pLocalConcentrations[1] = 5;
-  v.pLocalConcentrations[2] = 0;      // stays 0 in the vector
+  v.pLocalConcentrations[2] = 0;  // stays 0 in the vector
   q.ppMultiLocalConcentrations[1][1] = 3e-10f;
   q.ppMultiLocalConcentrations[2][1] = 5e-11f;  // below tinyconc: factor 1
   q.ppMultiLocalConcentrations[1][2] = 0.7f;

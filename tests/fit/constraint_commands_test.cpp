@@ -89,7 +89,7 @@ TEST_F(ConstraintCommandsTest, TheListIsDrawnOnTheWindow) {
   TwoConstraints();
   Run("command 588\n");
   EXPECT_EQ(texts(), (std::vector<Line>{{{350, 30}, "log10(KAB) [1.000000 -- 2.000000]"},
-                                       {{350, 50}, "sA [3.500000 -- 4.000000]"}}));
+                                        {{350, 50}, "sA [3.500000 -- 4.000000]"}}));
 }
 
 TEST_F(ConstraintCommandsTest, ResetTwiceLeavesAnEmptyStore) {

@@ -113,8 +113,9 @@ TEST_F(ConstraintStoreTest, TheDescriptionOfHitsStopsAtItsSize) {
   std::vector<float> v = Gathered();
   OptiParsToSimValues(v.data());
   EXPECT_EQ(ActiveConstraintsParameterNames.size(), 9999u);
-  EXPECT_EQ(ActiveConstraintsParameterNames.rfind("cA,1 (xp 1) [10.000000* - 20.000000], cA,2 (xp 1)", 0),
-            0u);
+  EXPECT_EQ(
+      ActiveConstraintsParameterNames.rfind("cA,1 (xp 1) [10.000000* - 20.000000], cA,2 (xp 1)", 0),
+      0u);
   EXPECT_EQ(ppAllExperiments[30]->ppMultiLocalConcentrations[5][2], 10.0f);
 }
 

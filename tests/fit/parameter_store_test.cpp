@@ -46,10 +46,10 @@ TEST_F(ParameterStoreTest, ValuesAsTheModelWouldHoldThem) {
   SimplexScaleConcs(true);
   std::vector<float> v = Gathered();  // log K, cA,1, cA,2, meniscus, bottom
   ASSERT_EQ(v.size(), 6u);
-  v[1] = 12;     // beyond the scatter's range: the store keeps it
-  v[3] = 1.5f;   // scaled: stored times its factor
-  v[4] = 6.1f;   // beyond the fit limit, then beyond the upper bound
-  v[5] = 7.0f;   // inside the fit limit, then below the lower bound
+  v[1] = 12;    // beyond the scatter's range: the store keeps it
+  v[3] = 1.5f;  // scaled: stored times its factor
+  v[4] = 6.1f;  // beyond the fit limit, then beyond the upper bound
+  v[5] = 7.0f;  // inside the fit limit, then below the lower bound
   Store(v, 5);
   EXPECT_EQ(pExternParameterStore[1], 12.0f);
   EXPECT_FLOAT_EQ(pExternParameterStore[3], 6.0f);

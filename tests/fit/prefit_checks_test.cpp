@@ -29,11 +29,11 @@ TEST_F(PrefitChecksTest, OneExperimentRaisesFourRepairsInOrderOnceOnly) {
   x.FitLeftLim = 0;
   x.FitRightLim = 0;
   EXPECT_TRUE(FitCheckLimits(nullptr));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{
-                            "xp#1: setting left fit limit to meniscus + 0.001",
-                            "xp#1: setting right fit limit to bottom - 0.001",
-                            "xp#1: setting MINBOTTOM to FitRightLim+0.001 ",
-                            "xp#1: setting MAXMENISCUS to FitLeftLim-0.001 "}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"xp#1: setting left fit limit to meniscus + 0.001",
+                                      "xp#1: setting right fit limit to bottom - 0.001",
+                                      "xp#1: setting MINBOTTOM to FitRightLim+0.001 ",
+                                      "xp#1: setting MAXMENISCUS to FitLeftLim-0.001 "}));
   EXPECT_FLOAT_EQ(x.FitLeftLim, kMeniscus + 0.001f);
   EXPECT_FLOAT_EQ(x.FitRightLim, kBottom - 0.001f);
   EXPECT_FLOAT_EQ(x.MINBOTTOM, kBottom);
@@ -109,13 +109,31 @@ TEST_F(PrefitChecksTest, GlobalFlagsFromLocalSettings) {
     int cell, syringe;   // global correction flags after (both set before)
   };
   const Case cases[] = {
-      {"all local A", {{true, true, false, false, false}, {true, true, false, false, false}}, 0, 1, 0, 0},
-      {"one not local", {{true, true, true, false, false}, {true, false, true, false, false}}, 1, 0, 0, 0},
+      {"all local A",
+       {{true, true, false, false, false}, {true, true, false, false, false}},
+       0,
+       1,
+       0,
+       0},
+      {"one not local",
+       {{true, true, true, false, false}, {true, false, true, false, false}},
+       1,
+       0,
+       0,
+       0},
       {"inactive ones do not count",
-       {{true, true, false, true, false}, {false, false, false, false, true}}, 0, 1, 1, 0},
+       {{true, true, false, true, false}, {false, false, false, false, true}},
+       0,
+       1,
+       1,
+       0},
       {"none active", {{false, false, false, true, true}}, 0, 0, 0, 0},
-      {"one asks for both corrections", {{true, false, false, true, true}, {true, false, false, false, false}},
-       1, 1, 1, 1},
+      {"one asks for both corrections",
+       {{true, false, false, true, true}, {true, false, false, false, false}},
+       1,
+       1,
+       1,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

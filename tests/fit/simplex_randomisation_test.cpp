@@ -26,7 +26,8 @@ class Points {
     p_ = matrix(1, n, 1, cols_);
     const std::vector<float> v = CatalogueTest::Gathered();
     for (int k = 1; k <= n; ++k)
-      for (int j = 1; j <= cols_; ++j) p_[k][j] = j < static_cast<int>(v.size()) ? v[static_cast<size_t>(j)] : 0;
+      for (int j = 1; j <= cols_; ++j)
+        p_[k][j] = j < static_cast<int>(v.size()) ? v[static_cast<size_t>(j)] : 0;
   }
   ~Points() { free_matrix(p_, 1, n_, 1, cols_); }
   float** get() { return p_; }
@@ -52,7 +53,7 @@ class SimplexRandomisationTest : public CatalogueTest {
     VarylogHetKa = VaryIncompetentFractA = VaryCtotHetA = VaryCtotHetB = 1;
     x.blocalVaryMeniscus = x.blocalVaryBottom = x.bVaryExtinctionCoeffA = true;
     logHetkoff = -4;
-    logHetkoff2 = 3.5f;  // above its upper bound 3
+    logHetkoff2 = 3.5f;   // above its upper bound 3
     EqSecondVirialB = 0;  // at its lower bound 0
     SHetA = 3.5f;
     logHetKa = 6;
@@ -67,15 +68,15 @@ TEST_F(SimplexRandomisationTest, EachRuleGivesItsDistribution) {
   const int rows = 20001;
   struct Expect {
     const char* slot;
-    double mean, sd;       // of the rows
-    double atBound = 0;    // share of rows on the bound (0: none expected)
+    double mean, sd;     // of the rows
+    double atBound = 0;  // share of rows on the bound (0: none expected)
     double bound = 0;
   };
-  const double s = 0.01;  // INIRAND
+  const double s = 0.01;                          // INIRAND
   const double folded = 1 / std::sqrt(2 * M_PI);  // E[min(Z, 0)] = -1/sqrt(2 pi)
   const Expect expectations[] = {
       {"logHetkoff", -4, 4 * s},                            // relative inside [-8, -1]
-      {"logHetkoff2", 3 - 0.01 * folded, 0, 0.5, 3},         // above: 3 + N(0, 0.01), capped
+      {"logHetkoff2", 3 - 0.01 * folded, 0, 0.5, 3},        // above: 3 + N(0, 0.01), capped
       {"EqSecondVirialB", 0.01 * folded, 0, 0.5, 0},        // at 0: 0 + N(0, 0.01), floored
       {"sA", 3.5, 3.5 * s},                                 // bounded at 0, far inside
       {"log10(KAB)", 6, 6 * s},                             // relative
