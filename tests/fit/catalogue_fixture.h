@@ -9,7 +9,6 @@
 
 #include "experiment/experiment.h"
 #include "experiment/loading_dispatch.h"
-#include "fit/catalogue_stand_ins.h"
 #include "fit/float_store.h"
 #include "fit/parameter_catalogue.h"
 #include "fit/parameter_names.h"
@@ -56,7 +55,6 @@ class CatalogueTest : public testing_support::VelcaroTest {
     FreeParameterStore();
     owned_.clear();
     testing_support::ResetAllState();
-    ResetCatalogueStandIns();
   }
 
   // Every slot its own link in every link table.

@@ -8,6 +8,7 @@
 
 #include "catalogue_fixture.h"
 #include "distribution/state.h"
+#include "fit/catalogue_stand_ins.h"
 #include "fit/stand_ins.h"
 #include "shell/state.h"
 
