@@ -29,6 +29,7 @@
 #include "fit/catalogue_stand_ins.h"
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
+#include "model/neighbour_stand_ins.h"
 
 namespace testing_support {
 
@@ -109,6 +110,7 @@ void ResetAllState() {
   ResetDistributionStandIns();
   ResetExplorerStandIns();
   ResetGlobalSolverStandIns();
+  ResetNeighbourStandIns();
 }
 
 void VelcaroTest::SetUp() {
