@@ -13,6 +13,7 @@
 #include "fit/parameter_catalogue.h"
 #include "fit/parameter_names.h"
 #include "fit/state.h"
+#include "model/model_commands.h"
 #include "model/state.h"
 #include "numeric/nrutil.h"
 #include "support/testing.h"
@@ -153,50 +154,10 @@ class CatalogueTest : public testing_support::VelcaroTest {
     for (int p = 1; p <= NFLOATSTORE; ++p) FLOATSTORE[p] = 1;
     RestoreWhatToFloat();
   }
-  // Clears every model flag and sets one.
+  // Clears the flag of every model command and sets one.
   static void Select(bool& model) {
     GlobalModelState& g = TheGlobalModelState();
-    for (bool* f : {&g.bMonoTetraOctamer,
-                    &g.bMonoDimerTetramer,
-                    &g.bMonoMmerNmer,
-                    &g.b2StepIsodesmic,
-                    &g.bHomoNAssoc,
-                    &g.bIASingleSpec,
-                    &g.bConfChangeKin,
-                    &g.bMonoDimer,
-                    &g.bMonoTrimer,
-                    &g.bHetABC,
-                    &g.bHetABCGlobalITCSalt,
-                    &g.bHetABCGlobalITCTemp,
-                    &g.bHetABCGlobalITCTempPHBuffer,
-                    &g.bHetABCGlobalITCBuffer,
-                    &g.bHetABC2Site,
-                    &g.bHetABTrimer,
-                    &g.bHetAABC2Site,
-                    &g.bHetAABBCC2Site,
-                    &g.bHetAABBCCHomoHetero,
-                    &g.bHetABCTriple,
-                    &g.bHetABBCTriple,
-                    &g.bHetABBCCTriple,
-                    &g.bHetABC_comp,
-                    &g.bHetABC2Site_comp,
-                    &g.bHetABC2Site_compMACRO,
-                    &g.bHetABC2Site_comp2,
-                    &g.bHetABC2Site_indep,
-                    &g.bMixContiDisc,
-                    &g.bGlobMixContiDisc,
-                    &g.bMultiWLContiDisc,
-                    &g.bFloMultiContiDisc,
-                    &g.bSpeciesAnalysis,
-                    &g.bSpeciesMassBalance,
-                    &g.bDiscreteDistribution,
-                    &g.bVelBoundSlope,
-                    &g.bNonIdealSedimentation,
-                    &g.bContinuousSDistribution,
-                    &g.b2dDistSRAnalysis,
-                    &g.b2dDistSFFAnalysis,
-                    &g.b2dDistMFFAnalysis})
-      *f = false;
+    for (const ModelCommand& c : ModelCommands()) g.*c.flag = false;
     model = true;
   }
 

@@ -1,7 +1,7 @@
-// Properties of the fit parameter catalogue over every model and a range of data sets, with
-// nothing or everything floating and with or without links: the count agrees with the gather,
-// the names are distinct, the randomisation and the derivative steps cover exactly the slots,
-// and a gather, scatter, gather round trip returns the vector.
+// Properties of the fit parameter catalogue over every model command and a range of data sets,
+// with nothing or everything floating and with or without links: the count agrees with the
+// gather, the names are distinct, the randomisation and the derivative steps cover exactly the
+// slots, and a gather, scatter, gather round trip returns the vector.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,55 +39,6 @@ const DataSet kDataSets[] = {
      {{ANISOTROPY, ANISOTROPISOTHERM, 1}, {FLUORESCENCEBIND, FLUORQUENCHISOTHERM, 1}}},
     {"velocity with titration", {{SEDVELOCITY, INTERFERENCE, 4}, {ITC, TITRATION, 1}}},
 };
-
-// Every model flag the model commands set (each with its name for the trace).
-struct Model {
-  const char* name;
-  bool& flag;
-};
-
-std::vector<Model> AllModels() {
-  return {{"species", bSpeciesAnalysis},
-          {"boundary", bVelBoundSlope},
-          {"mass balance", bSpeciesMassBalance},
-          {"non-ideal", bNonIdealSedimentation},
-          {"single species", bIASingleSpec},
-          {"conformations", bConfChangeKin},
-          {"monomer-dimer", bMonoDimer},
-          {"monomer-trimer", bMonoTrimer},
-          {"monomer-n-mer", bHomoNAssoc},
-          {"monomer-dimer-tetramer", bMonoDimerTetramer},
-          {"monomer-tetramer-octamer", bMonoTetraOctamer},
-          {"monomer-m-n", bMonoMmerNmer},
-          {"isodesmic", b2StepIsodesmic},
-          {"A+B", bHetABC},
-          {"two sites", bHetABC2Site},
-          {"two sites indep", bHetABC2Site_indep},
-          {"trimer", bHetABTrimer},
-          {"AABC", bHetAABC2Site},
-          {"AABBCC", bHetAABBCC2Site},
-          {"homo-hetero", bHetAABBCCHomoHetero},
-          {"competition", bHetABC_comp},
-          {"triple", bHetABCTriple},
-          {"two-site competition", bHetABC2Site_comp},
-          {"two-site competition macro", bHetABC2Site_compMACRO},
-          {"two-site competition 2", bHetABC2Site_comp2},
-          {"quadruple", bHetABBCTriple},
-          {"quintuple", bHetABBCCTriple},
-          {"salt", bHetABCGlobalITCSalt},
-          {"temperature", bHetABCGlobalITCTemp},
-          {"proton", bHetABCGlobalITCTempPHBuffer},
-          {"buffer", bHetABCGlobalITCBuffer},
-          {"hybrid", bMixContiDisc},
-          {"global hybrid", bGlobMixContiDisc},
-          {"multi-wavelength", bMultiWLContiDisc},
-          {"fluorescence", bFloMultiContiDisc},
-          {"discrete distribution", bDiscreteDistribution},
-          {"c(s)", bContinuousSDistribution},
-          {"2d s-f/f0", b2dDistSFFAnalysis},
-          {"2d s-R", b2dDistSRAnalysis},
-          {"2d M-f/f0", b2dDistMFFAnalysis}};
-}
 
 class CataloguePropertyTest : public CatalogueTest {
  protected:
@@ -208,14 +159,14 @@ class CataloguePropertyTest : public CatalogueTest {
 
 TEST_F(CataloguePropertyTest, EveryModelAndDataSet) {
   for (const DataSet& set : kDataSets) {
-    for (const Model& model : AllModels()) {
+    for (const ModelCommand& model : ModelCommands()) {
       for (bool everything : {false, true}) {
         for (bool linked : {false, true}) {
-          SCOPED_TRACE(std::string(set.name) + " / " + model.name +
+          SCOPED_TRACE(std::string(set.name) + " / model command " + std::to_string(model.id) +
                        (everything ? " / all floating" : " / nothing floating") +
                        (linked ? " / linked" : ""));
           Prepare();
-          Select(model.flag);
+          Select(TheGlobalModelState().*model.flag);
           int e = 1;
           for (const XpSpec& spec : set.experiments) Add(e++, spec);
           Add(e, set.experiments.front());  // a second of the first kind for the links
