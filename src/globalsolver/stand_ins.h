@@ -1,10 +1,8 @@
-// STAND-INS of the global-state solvers for the application shell (replaced when built).
+// STAND-INS of the global-state solvers for the application shell (replaced when built). The
+// allocation flag of the species table, bSedReactSpecTableAllocated, is in globalsolver/state.h.
 #pragma once
-// The reacting-species work table was allocated.
-extern bool bSedReactSpecTableAllocated;
 void AllocateSedReactSpecTable();
 void RemoveIterationVectors();
 // Rebuilds the work storage for newgrid points when it is allocated (nGridSize = newgrid);
 // nothing is ever allocated here, so it changes nothing and returns false.
 bool ChangeNGrid(int newgrid);
-void ResetGlobalSolverStandIns();

@@ -98,8 +98,6 @@ void ResetAllState() {
   ResetFitState();
   ResetDistributionState();
   ResetMultiWavelengthState();
-  ResetShellStandInState();
-  ResetControlsState();
   ResetPlotState();
   ResetMassActionState();
   ResetEvaluationState();
@@ -109,7 +107,6 @@ void ResetAllState() {
   ResetCatalogueStandIns();
   ResetDistributionStandIns();
   ResetExplorerStandIns();
-  ResetGlobalSolverStandIns();
   ResetNeighbourStandIns();
 }
 
@@ -117,6 +114,12 @@ void VelcaroTest::SetUp() {
   ui_ = &platform::InstallHeadless();
   platform::ClearThisThreadQueue();
   ResetAllState();
+}
+
+std::vector<std::string> VelcaroTest::Messages() {
+  std::vector<std::string> texts;
+  for (const platform::LogEntry& e : ui().LogOf("messagebox")) texts.push_back(e.text);
+  return texts;
 }
 
 void VelcaroTest::TearDown() { platform::ClearThisThreadQueue(); }
