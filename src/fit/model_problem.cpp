@@ -1,12 +1,17 @@
-// The model's own fit problem. Until the parameter catalogue and the evaluators are in place it
-// gathers what the catalogue's stand-in reports (no floating parameter) and evaluates nothing
-// beyond the reduced chi-square of the fits the experiments hold.
+// The model's own fit problem: the parameter catalogue's slots, and (until the evaluators are in
+// place) no evaluation beyond the reduced chi-square of the fits the experiments hold.
 #include "fit/model_problem.h"
 
 #include <memory>
+#include <vector>
 
 #include "fit/chi_square.h"
 #include "dialogs/parameter_display.h"
+#include "fit/concentration_scale.h"
+#include "fit/parameter_catalogue.h"
+#include "fit/parameter_names.h"
+#include "fit/prefit_checks.h"
+#include "fit/simplex_randomisation.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "plot/progress_line.h"
@@ -20,18 +25,34 @@ constexpr int kProgressY = 10;
 
 class ModelFitProblem final : public FitProblem {
  public:
-  int Count() override { return SimValuesToOptiPars(nullptr, 0); }
-  void Gather(float* p) override { SimValuesToOptiPars(p, Count()); }
-  void Scatter(const float*) override {}
-  double Evaluate(TXLAWindow*) override { return CalculateReducedChiSquare(); }
-  void Randomize(int m, float** simplex) override {
+  int Count() override { return SimValuesToOptiPars(0, nullptr); }
+  void Gather(float* p) override { SimValuesToOptiPars(Count(), p); }
+  // The scatter may repair slots of the vector it writes; the optimiser's vertex stays as it is.
+  void Scatter(const float* p) override {
     const int n = Count();
-    for (int i = 2; i <= m; ++i)
-      for (int j = 1; j <= n; ++j) simplex[i][j] = simplex[1][j];
+    scattered_.assign(p, p + n + 1);
+    OptiParsToSimValues(scattered_.data());
   }
+  double Evaluate(TXLAWindow*) override { return CalculateReducedChiSquare(); }
+  void Randomize(int m, float** simplex) override { RandomizePoints(m, simplex); }
+  void StepMultipliers(int n, double* mult) override { CatalogueStepMultipliers(n, mult); }
+  std::string Name(int k) override { return SlotName(k); }
 
   void Notify(FitStep step, TXLAWindow* pWind) override {
     switch (step) {
+      case FitStep::kBegin:
+        FitCheckLimits(pWind);
+        CheckGlobalLocalIncomp();
+        break;
+      case FitStep::kScaleOn:
+        SimplexScaleConcs(true);
+        break;
+      case FitStep::kScaleOff:
+        SimplexScaleConcs(false);
+        break;
+      case FitStep::kBackup:
+        TmpSaveBestParams(pWind, true);
+        break;
       case FitStep::kRepaint:
         if (pWind) pWind->ExPaint();
         break;
@@ -61,6 +82,7 @@ class ModelFitProblem final : public FitProblem {
 
  private:
   std::unique_ptr<CProgressLine> progress_;
+  std::vector<float> scattered_;
 };
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "shell/state.h"
 #include "distribution/stand_ins.h"
 #include "explorer/stand_ins.h"
+#include "fit/catalogue_stand_ins.h"
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
 #include "model/neighbour_stand_ins.h"
@@ -110,6 +111,7 @@ void ResetAllState() {
   ResetGlobalSolverState();
   ResetLammState();
   ResetFitStandIns();
+  ResetCatalogueStandIns();
   ResetDistributionStandIns();
   ResetExplorerStandIns();
   ResetNeighbourStandIns();

@@ -1,0 +1,11 @@
+// STAND-INS of what the parameter catalogue and the pre-fit checks call of neighbours that are
+// not in place yet: the global titration concentration corrections, the meniscus and bottom
+// range prompts and the configuration backup (TXLAWindow::TmpUpateConfig, which writes nothing
+// here). Removed when their owners land.
+#pragma once
+
+extern float GlobalITCCellConcCorrection, GlobalITCSyringConcCorrection;
+// The meniscus and bottom range prompts of an experiment: the stand-in asks nothing and leaves
+// the ranges.
+void CmGetMinMaxMenBot(int e);
+void ResetCatalogueStandIns();
