@@ -6,10 +6,12 @@ namespace {
 // Constant-initialised, so the references below are valid before any dynamic initialisation.
 constinit EvaluationConditionState gConditions;
 constinit EvaluationState gEvaluation;
+constinit EvaluationRunState gRun;
 }  // namespace
 
 EvaluationConditionState& TheEvaluationConditionState() { return gConditions; }
 EvaluationState& TheEvaluationState() { return gEvaluation; }
+EvaluationRunState& TheEvaluationRunState() { return gRun; }
 
 float& SimMeniscus = gConditions.SimMeniscus;
 float& SimBottom = gConditions.SimBottom;
@@ -31,6 +33,58 @@ float& SimSedCoeffMo148 = gConditions.SimSedCoeffMo148;
 float& SimSedCoeffTe148 = gConditions.SimSedCoeffTe148;
 float& SimSedCoeffOct148 = gConditions.SimSedCoeffOct148;
 bool& SimSwAInvisible = gConditions.SimSwAInvisible;
+float& SimFitLeftLim = gConditions.SimFitLeftLim;
+float& SimFitRightLim = gConditions.SimFitRightLim;
+double& SimOmega = gConditions.SimOmega;
+bool& bAccelerating = gConditions.bAccelerating;
+double& SimRampTime = gConditions.SimRampTime;
+double& SimRotorAcceleration = gConditions.SimRotorAcceleration;
+double& SimConstOmega = gConditions.SimConstOmega;
+double& SimRampdt = gConditions.SimRampdt;
+float& cfraction = gConditions.cfraction;
+double& Sedcoeff = gConditions.Sedcoeff;
+double& Diffcoeff = gConditions.Diffcoeff;
+double& Mbuoy = gConditions.Mbuoy;
+double& SimDiffcoeff = gConditions.SimDiffcoeff;
+double& SimMbuoy = gConditions.SimMbuoy;
+float& SimExtinctionCoeffMono = gConditions.SimExtinctionCoeffMono;
+float& SimDiffcoeffMo = gConditions.SimDiffcoeffMo;
+float& SimDiffcoeffDi = gConditions.SimDiffcoeffDi;
+float& SimDiffcoeffMo148 = gConditions.SimDiffcoeffMo148;
+float& SimDiffcoeffTe148 = gConditions.SimDiffcoeffTe148;
+float& SimDiffcoeffOct148 = gConditions.SimDiffcoeffOct148;
+float& DiffcoeffMo = gConditions.DiffcoeffMo;
+float& DiffcoeffDi = gConditions.DiffcoeffDi;
+float& DiffcoeffMo148 = gConditions.DiffcoeffMo148;
+float& DiffcoeffTe148 = gConditions.DiffcoeffTe148;
+float& DiffcoeffOct148 = gConditions.DiffcoeffOct148;
+float& SimMolarConcentration = gConditions.SimMolarConcentration;
+float& kcdepsSelfAssoc = gConditions.kcdepsSelfAssoc;
+float& kcdepdSelfAssocmgml = gConditions.kcdepdSelfAssocmgml;
+float& kcdepdSelfAssoc = gConditions.kcdepdSelfAssoc;
+double& SimNonPartiS = gConditions.SimNonPartiS;
+double& SimNonPartiD = gConditions.SimNonPartiD;
+
+bool& bSimulationOutput = gRun.bSimulationOutput;
+bool& NoAlgebOpt = gRun.NoAlgebOpt;
+bool& bAccumulateSVData = gRun.bAccumulateSVData;
+bool& bNegativeSedSignal = gRun.bNegativeSedSignal;
+bool& bSimForDistributionError = gRun.bSimForDistributionError;
+int& firstcurvetofit = gRun.firstcurvetofit;
+int& DiscretizationError = gRun.DiscretizationError;
+int& TriDiagError = gRun.TriDiagError;
+bool& bDiscretErrorWasWarned = gRun.bDiscretErrorWasWarned;
+bool& bIsothermCorrectionWarned = gRun.bIsothermCorrectionWarned;
+float& MINDIFFSEDLIMIT = gRun.MINDIFFSEDLIMIT;
+double& buoyMBackDiffusion = gRun.buoyMBackDiffusion;
+double& testeqsigma = gRun.testeqsigma;
+double& testbotsq = gRun.testbotsq;
+double& testmensq = gRun.testmensq;
+double& testrref = gRun.testrref;
+double& integralBackDiffusion = gRun.integralBackDiffusion;
+double& volumeBackDiffusion = gRun.volumeBackDiffusion;
+double& avconcBackDiffusion = gRun.avconcBackDiffusion;
+double& predictionatfitlim = gRun.predictionatfitlim;
 
 int& ncomps = gEvaluation.ncomps;
 int (&compindx)[kNoiseComponents + 1] = gEvaluation.compindx;
@@ -63,6 +117,7 @@ void ResetNoiseAlgebraWarnings() {
 void ResetEvaluationState() {
   gConditions = EvaluationConditionState{};
   gEvaluation = EvaluationState{};
+  gRun = EvaluationRunState{};
   bNoGlobalBaselineActions = false;
   ResetNoiseAlgebraWarnings();
 }

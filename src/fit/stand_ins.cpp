@@ -14,6 +14,8 @@ int iGroupMaxNbXp = 0, nActiveExptsOrGroups = 0;
 int** iiExptGroups = nullptr;
 int* iGroupSizes = nullptr;
 int nFloatStore = 0, nConstraints = 0;
+int VaryGlobalITCCellConcCorrection = 0, VaryGlobalITCSyringConcCorrection = 0;
+float GlobalITCCellConcCorrection = 1, GlobalITCSyringConcCorrection = 1;
 
 void InitializeFloatStore() { nFloatStore = 1000; }
 void StartupInitializeConstraints() { nConstraints = 0; }
@@ -33,4 +35,6 @@ void ResetFitStandIns() {
   iiExptGroups = nullptr;
   iGroupSizes = nullptr;
   nFloatStore = nConstraints = 0;
+  VaryGlobalITCCellConcCorrection = VaryGlobalITCSyringConcCorrection = 0;
+  GlobalITCCellConcCorrection = GlobalITCSyringConcCorrection = 1;
 }

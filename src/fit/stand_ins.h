@@ -23,6 +23,10 @@ void StartupInitializeConstraints();
 // Size of the floating-flag store and the number of constraints (set at start).
 extern int nFloatStore, nConstraints;
 double CalculateReducedChiSquare();
+// Floating flags of the global titration concentration corrections (titration subsystem).
+extern int VaryGlobalITCCellConcCorrection, VaryGlobalITCSyringConcCorrection;
+// The global titration concentration corrections themselves (titration subsystem), 1 at start.
+extern float GlobalITCCellConcCorrection, GlobalITCSyringConcCorrection;
 void DisplayInfo(TXLAWindow* window);
 int SimValuesToOptiPars(float* vector, int n);
 int GetNumberOfFloatingLinearBaselineParameters();

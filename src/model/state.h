@@ -108,6 +108,10 @@ struct GlobalModelState {
   bool bFitNonPartiConc = false;
   double NonPartiVbar = 0.73;
   bool bFitNonPartiVbar = false;
+  // The incompetent fractions of A and B of a reacting system sediment as external dimers: their
+  // s and D are multiplied by these factors.
+  bool bExternDimerIncomp = false;
+  double ExternDimerSFact = 1, ExternDimerDFact = 1;
   // Concentration dependence of s of the self-association (log10, mL/mg).
   float logkcdepsmgml = -2.0458f;
   bool bFitkcdepsSelfAssoc = false;
@@ -327,12 +331,20 @@ struct GlobalModelState {
   bool bAllXpEquilibrium = false, bAllXpVelocity = false, bAllXpDLS = false,
        bAllXpIsotherm = false, bAllXpITC = false, bXpContainITC = false, bXpContainDLS = false,
        bXpContainIsotherm = false, bXpContainSwIsotherm = false;
+  // Some experiment is an anisotropy isotherm; a velocity experiment brings kinetic data.
+  bool bXpContainAnisotropy = false, bXpContansKinetics = false;
   bool bAllXpITC_saltVariation = false, bAllXpITC_TemperatureVariation = false,
        bAllXpITC_BufferVariation = false, bAllXpITC_pHVariation = false;
   int newExperimentNumber = 0;  // slot of the experiment last added (0 after a failure)
   // Link of the A loading concentrations: entry s names the slot whose A concentrations the
   // experiment in slot s uses (its own slot, or no entry, when it is not linked).
   std::vector<int> iLINKCONCSA;
+  // The other links, read the same way: B and C loading concentrations, meniscus and bottom, the
+  // three signal coefficients; the multi-wavelength set and wavelength of a slot (0 = none); per
+  // slot one entry per spectral change.
+  std::vector<int> iLINKCONCSB, iLINKCONCSC, iLINKMENBOTS, iLINKEXTCOEFFA, iLINKEXTCOEFFB,
+      iLINKEXTCOEFFC, iLINKMWLSET, iLINKMWLWL;
+  std::vector<std::vector<int>> ppiLINKSPECCHANGES;
 
   // ---- Special cell geometries (set by model commands; only the global-state solvers handle
   // them; the Lamm solver object refuses to run while any is set) ----
@@ -382,6 +394,8 @@ extern double& NonPartiS;
 extern bool &bFitNonPartiS, &bFitNonPartiConc;
 extern double& NonPartiVbar;
 extern bool& bFitNonPartiVbar;
+extern bool& bExternDimerIncomp;
+extern double &ExternDimerSFact, &ExternDimerDFact;
 extern float& logkcdepsmgml;
 extern bool& bFitkcdepsSelfAssoc;
 extern bool& bWithEqNonIdeality;
@@ -531,10 +545,14 @@ extern int& rOZUROVIVU;
 extern bool &bXpContainSVEL, &bXpContainEquilibrium;
 extern bool &bAllXpEquilibrium, &bAllXpVelocity, &bAllXpDLS, &bAllXpIsotherm, &bAllXpITC,
     &bXpContainITC, &bXpContainDLS, &bXpContainIsotherm, &bXpContainSwIsotherm;
+extern bool &bXpContainAnisotropy, &bXpContansKinetics;
 extern bool &bAllXpITC_saltVariation, &bAllXpITC_TemperatureVariation,
     &bAllXpITC_BufferVariation, &bAllXpITC_pHVariation;
 extern int& newExperimentNumber;
 extern std::vector<int>& iLINKCONCSA;
+extern std::vector<int> &iLINKCONCSB, &iLINKCONCSC, &iLINKMENBOTS, &iLINKEXTCOEFFA,
+    &iLINKEXTCOEFFB, &iLINKEXTCOEFFC, &iLINKMWLSET, &iLINKMWLWL;
+extern std::vector<std::vector<int>>& ppiLINKSPECCHANGES;
 
 extern bool &bExpIniDist, &bTestGeometry, &bLammLinear, &bExternalLoad, &bConstantForceLamm;
 
@@ -558,6 +576,14 @@ bool NeedAnyHDExchange();
 void RunGlobalDiscreteDistribution(TXLAWindow* pTWindow);
 
 void IniConfigFileNames();
+
+// The current model is a two-component (A, B) or three-component (A, B, C) interacting system;
+// a true answer also stores the model's number of macroscopic species in
+// InteractingModelMacroscopicSpeciesNumber (STAND-INS until the model predicates are built).
+bool IsTwoComponentInteractingSystem();
+bool IsThreeComponentInteractingSystem();
+// Prepares the fit of a generated continuous distribution; does nothing.
+void PrepareGeneratedContiFit(const char* path);
 // The experiment set: iMaxExp empty slots (and the link vectors of the real subsystem).
 void AllocateExperimentArray();
 int GetNExpAllocated();

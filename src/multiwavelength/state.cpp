@@ -46,3 +46,4 @@ double& dMultiWLTotalConcTolerance = g.dMultiWLTotalConcTolerance;
 bool& bTotalConcConstraintRelative = g.bTotalConcConstraintRelative;
 float& fMultiWLTotalConcSMIN = g.fMultiWLTotalConcSMIN;
 float& fMultiWLTotalConcSMAX = g.fMultiWLTotalConcSMAX;
+int& CurrentFloNumber = g.CurrentFloNumber;

@@ -43,6 +43,8 @@ struct MultiWavelengthState {
   double dMultiWLTotalConcTolerance = 0.05;
   bool bTotalConcConstraintRelative = false;
   float fMultiWLTotalConcSMIN = 0.1f, fMultiWLTotalConcSMAX = 100;
+  // The active fluorophore whose Lamm solution is being computed (with CurrentMNumber).
+  int CurrentFloNumber = 1;
 
   bool operator==(const MultiWavelengthState&) const = default;
 };
@@ -74,6 +76,7 @@ extern bool& bAutoAdjustWLTotalConcTolerance;
 extern double& dMultiWLTotalConcTolerance;
 extern bool& bTotalConcConstraintRelative;
 extern float &fMultiWLTotalConcSMIN, &fMultiWLTotalConcSMAX;
+extern int& CurrentFloNumber;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetMultiWavelengthState();

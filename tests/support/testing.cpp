@@ -14,6 +14,7 @@
 #include "massaction/state.h"
 #include "lamm/state.h"
 #include "isotherm/state.h"
+#include "kinetics/state.h"
 #include "model/state.h"
 #include "dialogs/state.h"
 #include "distribution/state.h"
@@ -102,6 +103,7 @@ void ResetAllState() {
   ResetMassActionState();
   ResetEvaluationState();
   ResetGlobalSolverState();
+  ResetKineticsState();
   ResetLammState();
   ResetFitStandIns();
   ResetDistributionStandIns();
