@@ -33,6 +33,14 @@ struct EvaluationConditionState {
   // and 1-4-8 models.
   float SimSedCoeffMo = 0, SimSedCoeffDi = 0;
   float SimSedCoeffMo148 = 0, SimSedCoeffTe148 = 0, SimSedCoeffOct148 = 0;
+  // Diffusion coefficients (cm²/s) at the experiment's conditions, written before a
+  // light-scattering model runs: the species of the non-interacting model; monomer and n-mer of
+  // the monomer-n-mer models; monomer, first and last oligomer of the three-species models; the
+  // non-participating species.
+  double SimDiffcoeff = 0;
+  float SimDiffcoeffMo = 0, SimDiffcoeffDi = 0;
+  float SimDiffcoeffMo148 = 0, SimDiffcoeffTe148 = 0, SimDiffcoeffOct148 = 0;
+  double SimNonPartiD = 0;
   // Copy of the experiment's bSwIsothermAInvisible that the isotherm cores read; set only
   // around the sw, complex-only sw and signal-fraction isotherms of the hetero-associations.
   bool SimSwAInvisible = false;
@@ -52,16 +60,14 @@ struct EvaluationConditionState {
   float cfraction = 1;
   // s20,w (S), D20,w (cm²/s) and buoyant molar mass at standard conditions (g/mol).
   double Sedcoeff = 0, Diffcoeff = 0, Mbuoy = 0;
-  // D (cm²/s) and buoyant mass (g/mol) at the experiment's conditions (s is SimSedcoeff).
-  double SimDiffcoeff = 0, SimMbuoy = 0;
+  // Buoyant mass (g/mol) at the experiment's conditions (s and D are SimSedcoeff and
+  // SimDiffcoeff).
+  double SimMbuoy = 0;
 
   // ---- Class preparation of the self-association models ----
   // Path length times the extinction coefficient of A.
   float SimExtinctionCoeffMono = 0;
-  // D (cm²/s) at the experiment's conditions of the species whose s is above.
-  float SimDiffcoeffMo = 0, SimDiffcoeffDi = 0;
-  float SimDiffcoeffMo148 = 0, SimDiffcoeffTe148 = 0, SimDiffcoeffOct148 = 0;
-  // The same at standard conditions (cm²/s).
+  // D (cm²/s) at standard conditions of the self-association species.
   float DiffcoeffMo = 0, DiffcoeffDi = 0;
   float DiffcoeffMo148 = 0, DiffcoeffTe148 = 0, DiffcoeffOct148 = 0;
   // Loading concentration of the isodesmic model in molar units times the concentration factor.
@@ -69,8 +75,8 @@ struct EvaluationConditionState {
   // Concentration dependence of s and D of the non-ideal self-association, in signal units
   // (kcdepdSelfAssocmgml in mL/mg).
   float kcdepsSelfAssoc = 0, kcdepdSelfAssocmgml = 0, kcdepdSelfAssoc = 0;
-  // s (S) and D (cm²/s) of the non-participating species at the experiment's conditions.
-  double SimNonPartiS = 0, SimNonPartiD = 0;
+  // s (S) of the non-participating species at the experiment's conditions.
+  double SimNonPartiS = 0;
 
   bool operator==(const EvaluationConditionState&) const = default;
 };
@@ -87,20 +93,22 @@ extern float &SimIsodeSedcoeffExponent, &SimIsodeSedcoeff1, &SimIsodeSedcoeff2, 
 extern double& SimSedcoeff;
 extern float &SimSedCoeffMo, &SimSedCoeffDi;
 extern float &SimSedCoeffMo148, &SimSedCoeffTe148, &SimSedCoeffOct148;
+extern double& SimDiffcoeff;
+extern float &SimDiffcoeffMo, &SimDiffcoeffDi;
+extern float &SimDiffcoeffMo148, &SimDiffcoeffTe148, &SimDiffcoeffOct148;
+extern double& SimNonPartiD;
 extern bool& SimSwAInvisible;
 extern float &SimFitLeftLim, &SimFitRightLim;
 extern double& SimOmega;
 extern bool& bAccelerating;
 extern double &SimRampTime, &SimRotorAcceleration, &SimConstOmega, &SimRampdt;
 extern float& cfraction;
-extern double &Sedcoeff, &Diffcoeff, &Mbuoy, &SimDiffcoeff, &SimMbuoy;
+extern double &Sedcoeff, &Diffcoeff, &Mbuoy, &SimMbuoy;
 extern float& SimExtinctionCoeffMono;
-extern float &SimDiffcoeffMo, &SimDiffcoeffDi, &SimDiffcoeffMo148, &SimDiffcoeffTe148,
-    &SimDiffcoeffOct148;
 extern float &DiffcoeffMo, &DiffcoeffDi, &DiffcoeffMo148, &DiffcoeffTe148, &DiffcoeffOct148;
 extern float& SimMolarConcentration;
 extern float &kcdepsSelfAssoc, &kcdepdSelfAssocmgml, &kcdepdSelfAssoc;
-extern double &SimNonPartiS, &SimNonPartiD;
+extern double& SimNonPartiS;
 
 // ---- Switches and error flags of the evaluation ----
 

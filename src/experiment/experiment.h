@@ -169,6 +169,13 @@ class CExperiment : public ExperimentIdentity,
   bool MakeMonteCarloData();
   bool FreeMonteCarloData();
 
+  // ---- Isotherm writers of spectroscopy and anisotropy fits (isotherm/isotherm_writers.cpp) ----
+  // Write data set 1 as a plain isotherm file (µM, value = fit + Gaussian noise of sd noise);
+  // false, nothing written, under a model without such a writer or when the file cannot be
+  // written.
+  bool SaveSpectroscopyIsotherm(const char* path, float noise);
+  bool SaveAnisotropyIsotherm(const char* path, float noise);
+
   // ---- Hydrodynamic conversions at this experiment's conditions (hydro_conversions.cpp) ----
   float Mbuoy20ToMbuoyapp(float mb20, float vbar, float density, float vbar20);
   float Mbuoy20ToMbuoyapp(float mb20, float vbar, float density);

@@ -13,13 +13,11 @@ CScreenButton *pESErrorSurfaceSaveButton = nullptr, *pESErrorSurfaceCopyButton =
 int iGroupMaxNbXp = 0, nActiveExptsOrGroups = 0;
 int** iiExptGroups = nullptr;
 int* iGroupSizes = nullptr;
-int nFloatStore = 0, nConstraints = 0;
+int nConstraints = 0;
 int VaryGlobalITCCellConcCorrection = 0, VaryGlobalITCSyringConcCorrection = 0;
 float GlobalITCCellConcCorrection = 1, GlobalITCSyringConcCorrection = 1;
 
-void InitializeFloatStore() { nFloatStore = 1000; }
 void StartupInitializeConstraints() { nConstraints = 0; }
-double CalculateReducedChiSquare() { return 1.0; }
 void DisplayInfo(TXLAWindow* window) {
   if (window) window->DisplayConcLinkButtons();
 }
@@ -34,7 +32,7 @@ void ResetFitStandIns() {
   iGroupMaxNbXp = nActiveExptsOrGroups = 0;
   iiExptGroups = nullptr;
   iGroupSizes = nullptr;
-  nFloatStore = nConstraints = 0;
+  nConstraints = 0;
   VaryGlobalITCCellConcCorrection = VaryGlobalITCSyringConcCorrection = 0;
   GlobalITCCellConcCorrection = GlobalITCSyringConcCorrection = 1;
 }
