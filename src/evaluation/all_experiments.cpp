@@ -5,7 +5,8 @@
 //            and species loop, which loads one solver per species without running it (each
 //            writes its own common-grid component, or private zeroed rows on the data radii);
 //   solve  - the workers run the solvers round robin (no live display);
-//   finish - in slot order: codes translated and reported, private rows added into the fit in
+//   finish - in slot order, on the window thread while the workers go on with the later
+//            experiments: codes translated and reported, private rows added into the fit in
 //            species order, and the tail with the amplitudes that experiment's species loop
 //            left. The sums are formed in the order of the serial loop, so the fits are the
 //            same bit for bit.
@@ -15,6 +16,7 @@
 // Departure (mended fault): the species loop of each evaluation clears BKBINTERRUPT, so a key
 // press or solver failure in an earlier experiment used to be lost to the caller (a fit went on
 // after it); the flag is set again for the caller when any evaluation saw one.
+#include <atomic>
 #include <memory>
 
 #include "evaluation/evaluation.h"
@@ -90,25 +92,11 @@ std::vector<PlannedExperiment> PlanAll(TXLAWindow* window) {
   return plans;
 }
 
-void SolveAll(std::vector<PlannedExperiment>& plans) {
-  std::vector<PlannedSolution*> items(1, nullptr);  // 1-based
-  for (PlannedExperiment& p : plans)
-    for (PlannedSolution& s : p.solutions) items.push_back(&s);
-  const int n = static_cast<int>(items.size()) - 1;
-  if (n == 0) return;
-  const int workerCount = workers::WorkerCount(iNUMBEROFLAMMTHREADS);
-  workers::RunWorkers(workerCount, [&](int t) {
-    for (int i = 1; i <= n; ++i) {
-      if (!workers::OwnsItem(i, t, workerCount)) continue;
-      if (BKBINTERRUPT.load()) return;
-      PlannedSolution& s = *items[i];
-      s.ran = true;
-      s.code = s.solver->CLRunSedimentation();
-      if (s.code > 0) BKBINTERRUPT.store(true);
-    }
-  });
-}
+// What became of a planned solution.
+enum SolutionState : int { kPending, kRunning, kDone, kSkipped };
 
+// Finishes the experiment of a plan once its solutions are settled: codes reported in species
+// order, private rows added into the fit, and the tail when every solution succeeded.
 void Finish(PlannedExperiment& plan, TXLAWindow* window) {
   CExperiment& x = *plan.x;
   bool finished = true;
@@ -135,6 +123,61 @@ void Finish(PlannedExperiment& plan, TXLAWindow* window) {
   EvaluationTail(x, window);
 }
 
+// Runs the solutions round robin on the workers; meanwhile the window thread finishes the
+// experiments in slot order as their solutions become ready.
+void SolveAndFinish(std::vector<PlannedExperiment>& plans, TXLAWindow* window) {
+  std::vector<PlannedSolution*> items(1, nullptr);  // 1-based
+  std::vector<int> firstItem;                       // of each plan, and one past the last
+  for (PlannedExperiment& p : plans) {
+    firstItem.push_back(static_cast<int>(items.size()));
+    for (PlannedSolution& s : p.solutions) items.push_back(&s);
+  }
+  firstItem.push_back(static_cast<int>(items.size()));
+  const int n = static_cast<int>(items.size()) - 1;
+  std::vector<std::atomic<int>> state(static_cast<size_t>(n) + 1);
+  for (std::atomic<int>& a : state) a.store(kPending);
+
+  size_t next = 0;  // the next plan to finish
+  // Finishes the plans whose solutions are settled; after the end of the workers a solution
+  // still pending was never begun.
+  auto finishReady = [&](bool workersEnded) {
+    while (next < plans.size()) {
+      for (int i = firstItem[next]; i < firstItem[next + 1]; ++i) {
+        const int st = state[size_t(i)].load(std::memory_order_acquire);
+        if (!workersEnded && (st == kPending || st == kRunning)) return;
+        items[size_t(i)]->ran = st == kDone;
+      }
+      Finish(plans[next++], window);
+    }
+  };
+  if (n == 0) {
+    finishReady(true);
+    return;
+  }
+  const int workerCount = workers::WorkerCount(iNUMBEROFLAMMTHREADS);
+  bool ended = false;
+  workers::RunWorkers(
+      workerCount,
+      [&](int t) {
+        for (int i = 1; i <= n; ++i) {
+          if (!workers::OwnsItem(i, t, workerCount)) continue;
+          if (BKBINTERRUPT.load()) {
+            state[size_t(i)].store(kSkipped, std::memory_order_release);
+            continue;
+          }
+          state[size_t(i)].store(kRunning, std::memory_order_relaxed);
+          PlannedSolution& s = *items[size_t(i)];
+          s.code = s.solver->CLRunSedimentation();
+          if (s.code > 0) BKBINTERRUPT.store(true);
+          state[size_t(i)].store(kDone, std::memory_order_release);
+          workers::WakeWindowThread();
+        }
+      },
+      [&] { finishReady(ended); });
+  ended = true;
+  finishReady(true);
+}
+
 }  // namespace
 
 }  // namespace evaluation
@@ -145,10 +188,8 @@ void RunAllActiveExperiments(TXLAWindow* pTWindow, bool stopAtInterrupt) {
   bool interrupted = false;
   if (ThreadedSpeciesPath()) {
     std::vector<PlannedExperiment> plans = PlanAll(pTWindow);
-    SolveAll(plans);
+    SolveAndFinish(plans, pTWindow);
     interrupted = BKBINTERRUPT.load();
-    for (PlannedExperiment& plan : plans) Finish(plan, pTWindow);
-    interrupted = interrupted || BKBINTERRUPT.load();
   } else {
     for (int i = 1; ppAllExperiments && i <= iMaxExp; ++i) {
       CExperiment* x = ppAllExperiments[i];
