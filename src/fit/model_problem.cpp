@@ -1,17 +1,28 @@
-// The model's own fit problem. Until the parameter catalogue and the evaluators are in place it
-// gathers what the catalogue's stand-in reports (no floating parameter) and evaluates nothing
-// beyond the reduced chi-square of the fits the experiments hold.
+// The model's own fit problem. Until the parameter catalogue is in place it gathers what the
+// catalogue's stand-in reports (no floating parameter). It evaluates the experiments (the
+// reacting systems' velocity experiments on worker threads when the gate admits them, else each
+// active experiment in slot order) and returns the reduced chi-square of their fits; the
+// distribution models keep the fits they hold until their own runs are in place.
 #include "fit/model_problem.h"
 
 #include <memory>
 
+#include "evaluation/evaluation.h"
 #include "fit/chi_square.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"
+#include "kinetics/multithread_kinetix.h"
+#include "model/state.h"
 #include "plot/progress_line.h"
 #include "shell/main_window.h"
 
 namespace {
+
+bool DistributionModel() {
+  return bContinuousSDistribution || b2dDistSFFAnalysis || b2dDistSRAnalysis ||
+         b2dDistMFFAnalysis || bMixContiDisc || bGlobMixContiDisc || bMultiWLContiDisc ||
+         bFloMultiContiDisc;
+}
 
 // Place of the progress line in the window (pixels).
 constexpr int kProgressX = 10;
@@ -22,7 +33,17 @@ class ModelFitProblem final : public FitProblem {
   int Count() override { return SimValuesToOptiPars(nullptr, 0); }
   void Gather(float* p) override { SimValuesToOptiPars(p, Count()); }
   void Scatter(const float*) override {}
-  double Evaluate(TXLAWindow*) override { return CalculateReducedChiSquare(); }
+  double Evaluate(TXLAWindow* pWind) override {
+    if (bDiscreteDistribution) {
+      RunGlobalDiscreteDistribution(pWind);
+    } else if (!DistributionModel()) {
+      if (CanRunMultiThreadSVKinetix())
+        RunMultiThreadSVKinetix(pWind);
+      else
+        RunAllActiveExperiments(pWind, false);
+    }
+    return CalculateReducedChiSquare();
+  }
   void Randomize(int m, float** simplex) override {
     const int n = Count();
     for (int i = 2; i <= m; ++i)
