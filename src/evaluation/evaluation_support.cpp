@@ -20,10 +20,8 @@ bool AskYesNo(const std::string& text, const char* caption, TXLAWindow* window) 
 
 CExperiment* LinkedExperiment(const std::vector<int>& link, CExperiment* x) {
   const int own = x->iExperimentNumber;
-  if (own < 1 || own >= static_cast<int>(link.size())) return x;
-  const int l = link[own];
-  if (l == own || l < 1 || l > iMaxExp || !ppAllExperiments || !ppAllExperiments[l]) return x;
-  return ppAllExperiments[l];
+  if (ExperimentInSlot(own) != x) return x;
+  return ExperimentInSlot(LinkedSlot(link, own));
 }
 
 }  // namespace evaluation

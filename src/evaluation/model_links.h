@@ -6,13 +6,6 @@
 #include "fit/state.h"
 #include "model/state.h"
 
-// A self-association model is current; a true answer also stores the model's number of
-// macroscopic species in InteractingModelMacroscopicSpeciesNumber.
-bool IsOneComponentInteractingSystem();
-// A self-association or a two- or three-component hetero-association model is current (the
-// three predicates asked in that order).
-bool IsInteractingSystem();
-
 // STAND-IN of the concentration-link update of the experiment set (the least the evaluation
 // needs): under a two- or three-component model every active experiment takes the loading
 // concentrations of A, B and C from the experiments its links name (per scan for the types

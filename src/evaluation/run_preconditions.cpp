@@ -48,11 +48,6 @@ bool BottomOutsideBounds(const CExperiment& x) {
          (x.MINBOTTOM != 0 && x.Bottom < x.MINBOTTOM);
 }
 
-// The link entry of slot `slot` in a link vector, the slot itself when there is none.
-int LinkOf(const std::vector<int>& link, int slot) {
-  return slot >= 1 && slot < static_cast<int>(link.size()) ? link[slot] : slot;
-}
-
 void InformEmptyCaption(const std::string& text, TXLAWindow* window) {
   platform::MessageBox(text, "", platform::Buttons::Ok, platform::Icon::None, window);
 }
@@ -120,8 +115,8 @@ void CExperiment::AdjustSpectroscopyData() {
       own >= 1 && own < static_cast<int>(ppiLINKSPECCHANGES.size())) {
     const std::vector<int>& links = ppiLINKSPECCHANGES[own];
     for (int i = 1; i <= NMAXSpectralChanges && i < static_cast<int>(links.size()); ++i) {
-      const int l = links[i];
-      if (l == own || l < 1 || l > iMaxExp || !ppAllExperiments || !ppAllExperiments[l]) continue;
+      const int l = LinkedSlot(own, links[i]);
+      if (l == own) continue;
       const CExperiment* source = ppAllExperiments[l];
       if (source->pSpectralChanges) pSpectralChanges[i] = source->pSpectralChanges[i];
     }
@@ -168,7 +163,7 @@ bool CExperiment::CheckRotorSpeedsCompatible(TXLAWindow* pTWindow) {
   if (HasNoGeometry(ExperimentType) || bSedEqMassConservation) return true;
   const std::vector<int>* links[] = {&iLINKCONCSA, &iLINKCONCSB, &iLINKCONCSC};
   bool linked = false;
-  for (const std::vector<int>* l : links) linked = linked || LinkOf(*l, own) != own;
+  for (const std::vector<int>* l : links) linked = linked || LinkedSlot(*l, own) != own;
   if (!linked) return true;
   bool compatible = true;
   for (const std::vector<int>* l : links) {

@@ -74,7 +74,6 @@ int& firstcurvetofit = gRun.firstcurvetofit;
 int& DiscretizationError = gRun.DiscretizationError;
 int& TriDiagError = gRun.TriDiagError;
 bool& bDiscretErrorWasWarned = gRun.bDiscretErrorWasWarned;
-bool& bIsothermCorrectionWarned = gRun.bIsothermCorrectionWarned;
 float& MINDIFFSEDLIMIT = gRun.MINDIFFSEDLIMIT;
 double& buoyMBackDiffusion = gRun.buoyMBackDiffusion;
 double& testeqsigma = gRun.testeqsigma;

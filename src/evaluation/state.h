@@ -132,8 +132,6 @@ struct EvaluationRunState {
   int DiscretizationError = 0, TriDiagError = 0;
   // The discretisation message was shown during the current fit; the fit clears it at start.
   bool bDiscretErrorWasWarned = false;
-  // The user asked not to be warned again about isotherm correction factors this session.
-  bool bIsothermCorrectionWarned = false;
   // Smallest diffusion coefficient (1e-7 cm²/s) of a species the velocity solvers take.
   float MINDIFFSEDLIMIT = 0.1f;
   // Intermediate values of the last back-diffusion test, kept for display: buoyant mass,
@@ -153,7 +151,7 @@ extern bool &bSimulationOutput, &NoAlgebOpt, &bAccumulateSVData, &bNegativeSedSi
     &bSimForDistributionError;
 extern int& firstcurvetofit;
 extern int &DiscretizationError, &TriDiagError;
-extern bool &bDiscretErrorWasWarned, &bIsothermCorrectionWarned;
+extern bool& bDiscretErrorWasWarned;
 extern float& MINDIFFSEDLIMIT;
 extern double &buoyMBackDiffusion, &testeqsigma, &testbotsq, &testmensq, &testrref,
     &integralBackDiffusion, &volumeBackDiffusion, &avconcBackDiffusion, &predictionatfitlim;

@@ -77,9 +77,7 @@ void EvaluationTest::SetUp() {
 }
 
 void EvaluationTest::TearDown() {
-  RemoveAllData();
-  delete[] ppAllExperiments;
-  ppAllExperiments = nullptr;
+  FreeExperimentArray();
   VelcaroTest::TearDown();
 }
 
