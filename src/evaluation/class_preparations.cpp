@@ -40,24 +40,6 @@ float LinkedLoadingA(CExperiment& x) {
   return source->pLocalConcentrations ? source->pLocalConcentrations[1] : 0.0f;
 }
 
-// s20 and the mass M of one species at standard conditions: s and D at the experiment's
-// conditions, D at standard conditions (cm²/s).
-struct SpeciesAtConditions {
-  float sapp, dapp, d20;
-};
-
-SpeciesAtConditions Species(CExperiment& x, float s20, float M) {
-  const double d20 = 1e-7 * SvedbergEqS20MtoD20(s20, M);
-  return {static_cast<float>(x.S20ToSapp(s20)), static_cast<float>(x.D20ToDapp(d20)),
-          static_cast<float>(d20)};
-}
-
-void Store(const SpeciesAtConditions& v, float& sapp, float& dapp, float& d20) {
-  sapp = v.sapp;
-  dapp = v.dapp;
-  d20 = v.d20;
-}
-
 // Entries 2 .. 4 of the species arrays cleared: the interacting models carry component 1 only.
 void ComponentOneOnly() {
   for (int c = 2; c <= 4; ++c) {
@@ -66,24 +48,24 @@ void ComponentOneOnly() {
   }
 }
 
-void SpeciesCoefficients(CExperiment& x) {
+void SelfAssociationSpecies(CExperiment& x) {
   const float mA = AssocMassA;
   if (bIASingleSpec) {
     ihomoassocn = 1;
-    Store(Species(x, SedCoeffMo, mA), SimSedCoeffMo, SimDiffcoeffMo, DiffcoeffMo);
+    Store(AtConditions(x, SedCoeffMo, mA), SimSedCoeffMo, SimDiffcoeffMo, DiffcoeffMo);
   } else if (bHomoNAssoc || bConfChangeKin || bMonoDimer || bMonoTrimer) {
     if (bConfChangeKin) ihomoassocn = 1;
     if (bMonoDimer) ihomoassocn = 2;
     if (bMonoTrimer) ihomoassocn = 3;
-    Store(Species(x, SedCoeffMo, mA), SimSedCoeffMo, SimDiffcoeffMo, DiffcoeffMo);
-    Store(Species(x, SedCoeffDi, ihomoassocn * mA), SimSedCoeffDi, SimDiffcoeffDi, DiffcoeffDi);
+    Store(AtConditions(x, SedCoeffMo, mA), SimSedCoeffMo, SimDiffcoeffMo, DiffcoeffMo);
+    Store(AtConditions(x, SedCoeffDi, ihomoassocn * mA), SimSedCoeffDi, SimDiffcoeffDi, DiffcoeffDi);
   } else if (bMonoDimerTetramer || bMonoMmerNmer || bMonoTetraOctamer) {
     float m = 2, n = 4;
     if (bMonoMmerNmer) m = MoMNassocM, n = MoMNassocN;
     if (bMonoTetraOctamer) m = 4, n = 8;
-    Store(Species(x, SedCoeffMo148, mA), SimSedCoeffMo148, SimDiffcoeffMo148, DiffcoeffMo148);
-    Store(Species(x, SedCoeffTe148, m * mA), SimSedCoeffTe148, SimDiffcoeffTe148, DiffcoeffTe148);
-    Store(Species(x, SedCoeffOct148, n * mA), SimSedCoeffOct148, SimDiffcoeffOct148,
+    Store(AtConditions(x, SedCoeffMo148, mA), SimSedCoeffMo148, SimDiffcoeffMo148, DiffcoeffMo148);
+    Store(AtConditions(x, SedCoeffTe148, m * mA), SimSedCoeffTe148, SimDiffcoeffTe148, DiffcoeffTe148);
+    Store(AtConditions(x, SedCoeffOct148, n * mA), SimSedCoeffOct148, SimDiffcoeffOct148,
           DiffcoeffOct148);
   } else if (b2StepIsodesmic) {
     SimIsodeFirstStepN = IsodeFirstStepN;
@@ -109,6 +91,18 @@ void NonIdealSelfAssociation(const CExperiment& x) {
 }
 
 }  // namespace
+
+SpeciesCoefficients AtConditions(CExperiment& x, float s20, float M) {
+  const double d20 = 1e-7 * SvedbergEqS20MtoD20(s20, M);
+  return {static_cast<float>(x.S20ToSapp(s20)), static_cast<float>(x.D20ToDapp(d20)),
+          static_cast<float>(d20)};
+}
+
+void Store(const SpeciesCoefficients& v, float& sapp, float& dapp, float& d20) {
+  sapp = v.sapp;
+  dapp = v.dapp;
+  d20 = v.d20;
+}
 
 void PrepareNonParticipatingSpecies(CExperiment& x, bool oneForVelocityAndDLS) {
   const float vbar = static_cast<float>(NonPartiVbar);
@@ -145,7 +139,7 @@ bool SelfAssociationPreparation(CExperiment& x, TXLAWindow* window) {
                 "ERROR", window))
     return false;
 
-  SpeciesCoefficients(x);
+  SelfAssociationSpecies(x);
   if (bWithNonPartiSpec) PrepareNonParticipatingSpecies(x, true);
   x.bBufferCorrectionsMade = true;
   if (bNonidealSelfAssoc) NonIdealSelfAssociation(x);

@@ -22,6 +22,9 @@ void LoadLammSolver(CExperiment& x, double s, double d, double conc, int compo,
                     bool quiet = false);
 // The code of a finished run: error flags, BKBINTERRUPT on any failure, the error report.
 void ReportLammRun(int code, TXLAWindow* window);
+// The messages of a failed run: the tridiagonal one every time, the discretisation one once per
+// fit (every time outside fits); each marks a distribution run failed.
+void ShowSolverErrors(bool triDiag, bool discretization, TXLAWindow* window);
 
 // A message box of the evaluation on the main window: empty caption, OK only; "%d" in text
 // takes the experiment's number.
@@ -85,6 +88,15 @@ void EvaluationTail(CExperiment& x, TXLAWindow* window);
 // solutions loaded into pCurrentPlan, the tail still to come).
 enum class Outcome { Refused, Completed, Planned };
 Outcome Evaluate(CExperiment& x, TXLAWindow* window);
+
+// A species of s20 (S) and molar mass M (g/mol) at the experiment's conditions: s and D (cm²/s)
+// there, and D at standard conditions (cm²/s) by the Svedberg relation.
+struct SpeciesCoefficients {
+  float sapp, dapp, d20;
+};
+SpeciesCoefficients AtConditions(CExperiment& x, float s20, float M);
+// Stores the three values of a species.
+void Store(const SpeciesCoefficients& v, float& sapp, float& dapp, float& d20);
 
 // The experiment named by entry `slot` of a link vector: that experiment when the entry names
 // another loaded slot, else x itself.

@@ -126,22 +126,29 @@ bool CExperiment::TranslateCLammErrors(int code) {
   return code > 0;
 }
 
-void SimulationErrorCheck(TXLAWindow* window) {
-  if (bSimForDistribution && BKBINTERRUPT) bSimForDistributionError = true;
-  if (TriDiagError) {
-    PlaySoundError();
+namespace evaluation {
+
+void ShowSolverErrors(bool triDiag, bool discretization, TXLAWindow* window) {
+  if (triDiag) {
     bSimForDistributionError = true;
     platform::MessageBox("singular tridiagonal matrix!", "ERROR in simulation",
                          platform::Buttons::Ok, platform::Icon::None, window);
-    StopSoundFun();
   }
-  if (DiscretizationError) {
-    PlaySoundError();
+  if (discretization) {
     bSimForDistributionError = true;
     if (!bInOptimization || !bDiscretErrorWasWarned)
       platform::MessageBox("change grid size and readjust max dc/c", "DISCRETIZATION ERROR",
                            platform::Buttons::Ok, platform::Icon::Warning, window);
     if (bInOptimization) bDiscretErrorWasWarned = true;
-    StopSoundFun();
   }
+}
+
+}  // namespace evaluation
+
+void SimulationErrorCheck(TXLAWindow* window) {
+  if (bSimForDistribution && BKBINTERRUPT) bSimForDistributionError = true;
+  if (!TriDiagError && !DiscretizationError) return;
+  PlaySoundError();
+  ShowSolverErrors(TriDiagError != 0, DiscretizationError != 0, window);
+  StopSoundFun();
 }

@@ -86,26 +86,20 @@ void CExperiment::MakeMeniscusBottomRunSedimentationAdjustments(TXLAWindow* pTWi
     }
     L.bMenBotConstraintWarned = true;
   }
-  if (MAXMENISCUS != 0 && FitLeftLim > 0 && FitLeftLim < MAXMENISCUS) {
+  // A bound that contradicts the fitting limit moves to it, in this experiment and in L.
+  auto reposition = [&](float ExperimentConditions::*bound, float limit, const char* what) {
     if (!L.bMenBotConstraintWarned)
-      InformEmptyCaption(
-          LammFormat("max meniscus of  xp%d inconsistent with fitting limit\n - repositioning max "
-                     "meniscus",
-                     own),
-          pTWindow);
+      InformEmptyCaption(LammFormat("%s of  xp%d inconsistent with fitting limit\n - "
+                                    "repositioning %s",
+                                    what, own, what),
+                         pTWindow);
     L.bMenBotConstraintWarned = true;
-    MAXMENISCUS = L.MAXMENISCUS = FitLeftLim;
-  }
-  if (MINBOTTOM != 0 && FitRightLim > MINBOTTOM) {
-    if (!L.bMenBotConstraintWarned)
-      InformEmptyCaption(
-          LammFormat("min bottom of  xp%d inconsistent with fitting limit\n - repositioning min "
-                     "bottom",
-                     own),
-          pTWindow);
-    L.bMenBotConstraintWarned = true;
-    MINBOTTOM = L.MINBOTTOM = FitRightLim;
-  }
+    this->*bound = L.*bound = limit;
+  };
+  if (MAXMENISCUS != 0 && FitLeftLim > 0 && FitLeftLim < MAXMENISCUS)
+    reposition(&ExperimentConditions::MAXMENISCUS, FitLeftLim, "max meniscus");
+  if (MINBOTTOM != 0 && FitRightLim > MINBOTTOM)
+    reposition(&ExperimentConditions::MINBOTTOM, FitRightLim, "min bottom");
 }
 
 void CExperiment::AdjustSpectroscopyData() {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "dialogs/state.h"
+#include "evaluation/evaluation_steps.h"
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
@@ -18,16 +19,9 @@
 
 namespace {
 
-// A species at the experiment's conditions from s20 (S) and M (g/mol): D20 (cm²/s), and s and D
-// converted.
-struct Coefficients {
-  double d20, sapp, dapp;
-};
-
-Coefficients AtConditions(CExperiment& x, float s20, float M) {
-  const double d20 = 1e-7 * SvedbergEqS20MtoD20(s20, M);
-  return {d20, x.S20ToSapp(s20), x.D20ToDapp(d20)};
-}
+using evaluation::AtConditions;
+using evaluation::SpeciesCoefficients;
+using evaluation::Store;
 
 void SelfAssociationCoefficients(CExperiment& x) {
   const float mA = AssocMassA;
@@ -36,31 +30,20 @@ void SelfAssociationCoefficients(CExperiment& x) {
     HomoAssocKa = logKaMoDi;
   }
   if (bConfChangeKin || bMonoDimer || bMonoTrimer || bHomoNAssoc) {
-    const Coefficients mo = AtConditions(x, SedCoeffMo, mA);
-    const Coefficients di = AtConditions(x, SedCoeffDi, ihomoassocn * mA);
-    DiffcoeffMo = static_cast<float>(mo.d20);
-    DiffcoeffDi = static_cast<float>(di.d20);
-    x.XPSimSedCoeffMo = static_cast<float>(mo.sapp);
-    x.XPSimDiffcoeffMo = static_cast<float>(mo.dapp);
-    x.XPSimSedCoeffDi = static_cast<float>(di.sapp);
-    x.XPSimDiffcoeffDi = static_cast<float>(di.dapp);
+    Store(AtConditions(x, SedCoeffMo, mA), x.XPSimSedCoeffMo, x.XPSimDiffcoeffMo, DiffcoeffMo);
+    Store(AtConditions(x, SedCoeffDi, ihomoassocn * mA), x.XPSimSedCoeffDi, x.XPSimDiffcoeffDi,
+          DiffcoeffDi);
     return;
   }
   if (!(bMonoDimerTetramer || bMonoTetraOctamer || bMonoMmerNmer)) return;
   if (bMonoDimerTetramer) MoMNassocM = 2, MoMNassocN = 4;
   if (bMonoTetraOctamer) MoMNassocM = 4, MoMNassocN = 8;
-  const Coefficients mo = AtConditions(x, SedCoeffMo148, mA);
-  const Coefficients te = AtConditions(x, SedCoeffTe148, MoMNassocM * mA);
-  const Coefficients oc = AtConditions(x, SedCoeffOct148, MoMNassocN * mA);
-  DiffcoeffMo148 = static_cast<float>(mo.d20);
-  DiffcoeffTe148 = static_cast<float>(te.d20);
-  DiffcoeffOct148 = static_cast<float>(oc.d20);
-  x.XPSimSedCoeffMo148 = static_cast<float>(mo.sapp);
-  x.XPSimDiffcoeffMo148 = static_cast<float>(mo.dapp);
-  x.XPSimSedCoeffTe148 = static_cast<float>(te.sapp);
-  x.XPSimDiffcoeffTe148 = static_cast<float>(te.dapp);
-  x.XPSimSedCoeffOct148 = static_cast<float>(oc.sapp);
-  x.XPSimDiffcoeffOct148 = static_cast<float>(oc.dapp);
+  Store(AtConditions(x, SedCoeffMo148, mA), x.XPSimSedCoeffMo148, x.XPSimDiffcoeffMo148,
+        DiffcoeffMo148);
+  Store(AtConditions(x, SedCoeffTe148, MoMNassocM * mA), x.XPSimSedCoeffTe148,
+        x.XPSimDiffcoeffTe148, DiffcoeffTe148);
+  Store(AtConditions(x, SedCoeffOct148, MoMNassocN * mA), x.XPSimSedCoeffOct148,
+        x.XPSimDiffcoeffOct148, DiffcoeffOct148);
 }
 
 void NonParticipatingSpecies(CExperiment& x, TXLAWindow* window) {
@@ -116,7 +99,7 @@ void IncompetentFractions(CExperiment& x, bool hetero, bool three, TXLAWindow* w
   const double dFact = bExternDimerIncomp ? ExternDimerDFact : 1.0;
   if (IncompetentFractA > 0) {
     if (hetero) {
-      const Coefficients a = AtConditions(x, SHetA, AssocMassA);
+      const SpeciesCoefficients a = AtConditions(x, SHetA, AssocMassA);
       x.XPIncompLocSimSedcoeffA = a.sapp * sFact;
       x.XPIncompLocSimDiffcoeffA = a.dapp * dFact;
     } else {
@@ -124,12 +107,12 @@ void IncompetentFractions(CExperiment& x, bool hetero, bool three, TXLAWindow* w
     }
   }
   if (IncompetentFractB > 0 && hetero) {
-    const Coefficients b = AtConditions(x, SHetB, AssocMassB);
+    const SpeciesCoefficients b = AtConditions(x, SHetB, AssocMassB);
     x.XPIncompLocSimSedcoeffB = b.sapp * sFact;
     x.XPIncompLocSimDiffcoeffB = b.dapp * dFact;
   }
   if (IncompetentFractC > 0 && three) {
-    const Coefficients c = AtConditions(x, SHetC, AssocMassC);
+    const SpeciesCoefficients c = AtConditions(x, SHetC, AssocMassC);
     x.XPIncompLocSimSedcoeffC = c.sapp;
     x.XPIncompLocSimDiffcoeffC = c.dapp;
   }

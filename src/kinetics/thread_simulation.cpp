@@ -115,17 +115,6 @@ bool CExperiment::XPTranslateCLammErrors(int code) {
 void CExperiment::XPSimulationErrorCheck(TXLAWindow* pTWindow) {
   PlaySoundError();
   if (bSimForDistribution && BKBINTERRUPT.load()) bSimForDistributionError = true;
-  if (xpTriDiagError) {
-    bSimForDistributionError = true;
-    platform::MessageBox("singular tridiagonal matrix!", "ERROR in simulation",
-                         platform::Buttons::Ok, platform::Icon::None, pTWindow);
-  }
-  if (xpDiscretizationError) {
-    bSimForDistributionError = true;
-    if (!bInOptimization || !bDiscretErrorWasWarned)
-      platform::MessageBox("change grid size and readjust max dc/c", "DISCRETIZATION ERROR",
-                           platform::Buttons::Ok, platform::Icon::Warning, pTWindow);
-    if (bInOptimization) bDiscretErrorWasWarned = true;
-  }
+  evaluation::ShowSolverErrors(xpTriDiagError != 0, xpDiscretizationError != 0, pTWindow);
   StopSoundFun();
 }

@@ -12,14 +12,8 @@ using namespace eval_test;
 class MeniscusBottomRangesTest : public EvaluationTest {
  protected:
   CExperiment* Make(EXPERIMENTTYPE kind) {
-    ScanLayout l;
-    l.kind = kind;
-    l.radii = Radii(6.0, 7.2, 13);
-    l.rpm = {40000};
-    l.seconds = {600};
-    l.meniscus = 6.0f;
-    l.bottom = 7.2f;
-    return AddScanExperiment(2, l, [](int, int) { return 0.0f; });
+    return AddScanExperiment(2, CellLayout(kind, 6.0f, 7.2f, 1, 40000, 600, 13),
+                             [](int, int) { return 0.0f; });
   }
 };
 

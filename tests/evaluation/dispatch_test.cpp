@@ -29,14 +29,8 @@ class DispatchTest : public EvaluationTest {
  protected:
   CExperiment* Make(EXPERIMENTTYPE kind, DATATYPE type = INTERFERENCE) {
     RemoveAllData();
-    ScanLayout l;
-    l.kind = kind;
+    ScanLayout l = CellLayout(kind, 6.0f, 7.2f, 1, 20000, 3600, 25);
     l.type = type;
-    l.radii = Radii(6.0, 7.2, 25);
-    l.rpm = {20000};
-    l.seconds = {3600};
-    l.meniscus = 6.0f;
-    l.bottom = 7.2f;
     CExperiment* x = AddScanExperiment(1, l, [](int, int j) { return 0.1f * j; });
     x->bPaintFit = false;
     return x;

@@ -23,13 +23,8 @@ using namespace eval_test;
 class LammRunsTest : public EvaluationTest {
  protected:
   CExperiment* Make() {
-    ScanLayout l;
-    l.radii = Radii(6.0, 7.2, 25);
-    l.rpm = {50000, 50000};
-    l.seconds = {600, 1200};
-    l.meniscus = 6.0f;
-    l.bottom = 7.2f;
-    return AddScanExperiment(1, l, [](int, int) { return 0.0f; });
+    return AddScanExperiment(1, CellLayout(SEDVELOCITY, 6.0f, 7.2f, 2, 50000, 600, 25),
+                             [](int, int) { return 0.0f; });
   }
 };
 

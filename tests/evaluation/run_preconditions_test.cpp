@@ -16,14 +16,8 @@ class PreconditionsTest : public EvaluationTest {
  protected:
   CExperiment* Make(int slot, EXPERIMENTTYPE kind = ELECTROPHORESIS, int scans = 1,
                     float rpm = 20000) {
-    ScanLayout l;
-    l.kind = kind;
-    l.radii = Radii(5.9, 7.2, 27);
-    l.rpm.assign(size_t(scans), rpm);
-    for (int f = 1; f <= scans; ++f) l.seconds.push_back(600.0 * f);
-    l.meniscus = 5.9f;
-    l.bottom = 7.2f;
-    return AddScanExperiment(slot, l, [](int, int j) { return 0.05f * j; });
+    return AddScanExperiment(slot, CellLayout(kind, 5.9f, 7.2f, scans, rpm, 600, 27),
+                             [](int, int j) { return 0.05f * j; });
   }
   // A table of one data set of n points: value everywhere but at the first point (0).
   static float** OneRow(int n, float value) {

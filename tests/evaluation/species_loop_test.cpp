@@ -18,14 +18,8 @@ class SpeciesLoopTest : public EvaluationTest {
  protected:
   CExperiment* Make(EXPERIMENTTYPE kind, DATATYPE type = INTERFERENCE) {
     RemoveAllData();
-    ScanLayout l;
-    l.kind = kind;
+    ScanLayout l = CellLayout(kind, 6.8f, 7.2f, 2, 15000, 3600, 19, 6.82, 7.18);
     l.type = type;
-    l.radii = Radii(6.82, 7.18, 19);
-    l.rpm = {15000, 15000};
-    l.seconds = {3600, 7200};
-    l.meniscus = 6.8f;
-    l.bottom = 7.2f;
     CExperiment* x = AddScanExperiment(1, l, [](int, int j) { return 0.1f * j; });
     x->pLocalConcentrations[1] = 3e-6f;
     return x;

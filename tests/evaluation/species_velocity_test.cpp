@@ -28,12 +28,7 @@ class SpeciesVelocityTest : public EvaluationTest {
     const auto e = LoadReferenceScans("evaluation/second_species_scans.txt", 'E');
     EXPECT_EQ(a.size(), size_t(kScans));
     EXPECT_EQ(e.size(), size_t(kScans));
-    ScanLayout l;
-    l.radii = Radii(6.0, 7.2, kRadii);
-    l.rpm.assign(kScans, 50000);
-    for (int f = 1; f <= kScans; ++f) l.seconds.push_back(300.0 * f);
-    l.meniscus = 6.0f;
-    l.bottom = 7.2f;
+    ScanLayout l = CellLayout(SEDVELOCITY, 6.0f, 7.2f, kScans, 50000, 300, kRadii);
     l.fitLeft = 6.05f;
     l.fitRight = 7.1f;
     CExperiment* x = AddScanExperiment(1, l, [&](int f, int j) {

@@ -40,12 +40,8 @@ class ThreadedSpeciesTest : public EvaluationTest {
     pfConcentration[1] = 0.9f;
     pfConcentration[2] = 0.3f;
     for (int slot = 1; slot <= 3; ++slot) {
-      ScanLayout l;
-      l.radii = Radii(6.0, 7.2, kRadii);
-      l.rpm.assign(kScans, 40000 + 5000 * slot);
-      for (int f = 1; f <= kScans; ++f) l.seconds.push_back(400.0 * f + 20 * slot);
-      l.meniscus = 6.0f;
-      l.bottom = 7.2f;
+      ScanLayout l = CellLayout(SEDVELOCITY, 6.0f, 7.2f, kScans, 40000 + 5000 * slot,
+                                400 + 20 * slot, kRadii);
       l.fitLeft = 6.05f;
       l.fitRight = 7.1f;
       CExperiment* x = AddScanExperiment(slot, l, [&](int f, int j) {

@@ -12,12 +12,8 @@ using namespace eval_test;
 class GlobalLocalFlagsTest : public EvaluationTest {
  protected:
   CExperiment* Make(int slot) {
-    ScanLayout l;
-    l.kind = ITC;
-    l.radii = Radii(1, 5, 5);
-    l.rpm = {0};
-    l.seconds = {0};
-    return AddScanExperiment(slot, l, [](int, int) { return 0.0f; });
+    return AddScanExperiment(slot, CellLayout(ITC, 0, 0, 1, 0, 0, 5, 1, 5),
+                             [](int, int) { return 0.0f; });
   }
 };
 

@@ -58,13 +58,8 @@ class KinetixTest : public EvaluationTest {
   }
 
   CExperiment* Velocity(int slot, DATATYPE type = INTERFERENCE) {
-    ScanLayout l;
+    ScanLayout l = CellLayout(SEDVELOCITY, 6.0f, 7.2f, 4, 50000, 600, 41);
     l.type = type;
-    l.radii = Radii(6.0, 7.2, 41);
-    l.rpm.assign(4, 50000);
-    l.seconds = {600, 1200, 1800, 2400};
-    l.meniscus = 6.0f;
-    l.bottom = 7.2f;
     l.fitLeft = 6.05f;
     l.fitRight = 7.1f;
     CExperiment* x = AddScanExperiment(slot, l, [](int, int) { return 1.0f; });

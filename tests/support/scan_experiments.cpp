@@ -16,6 +16,18 @@ std::vector<float> Radii(double first, double last, int n) {
   return r;
 }
 
+ScanLayout CellLayout(EXPERIMENTTYPE kind, float meniscus, float bottom, int scans, float rpm,
+                      double interval, int n, double first, double last) {
+  ScanLayout l;
+  l.kind = kind;
+  l.meniscus = meniscus;
+  l.bottom = bottom;
+  l.radii = Radii(first != 0 ? first : meniscus, last != 0 ? last : bottom, n);
+  l.rpm.assign(size_t(scans), rpm);
+  for (int f = 1; f <= scans; ++f) l.seconds.push_back(interval * f);
+  return l;
+}
+
 CExperiment* AddScanExperiment(int slot, const ScanLayout& l,
                                const std::function<float(int f, int j)>& value) {
   AllocateExperimentArray();

@@ -27,6 +27,11 @@ struct ScanLayout {
 // n radii from first to last, evenly spaced.
 std::vector<float> Radii(double first, double last, int n);
 
+// A cell from meniscus to bottom with `scans` scans at rpm, every `interval` seconds from one
+// interval on, and n radii evenly from first to last (0: the meniscus, the bottom).
+ScanLayout CellLayout(EXPERIMENTTYPE kind, float meniscus, float bottom, int scans, float rpm,
+                      double interval, int n, double first = 0, double last = 0);
+
 // A scan experiment in slot `slot` (active, experiment number = slot) with data value(f, j) at
 // radius j of scan f; the local concentrations (per scan too) exist, every fit row is 0. The
 // set is made when it does not exist yet.
