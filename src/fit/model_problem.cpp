@@ -9,6 +9,7 @@
 
 #include "evaluation/evaluation.h"
 #include "fit/chi_square.h"
+#include "dialogs/parameter_display.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "kinetics/multithread_kinetix.h"

@@ -18,9 +18,6 @@ int VaryGlobalITCCellConcCorrection = 0, VaryGlobalITCSyringConcCorrection = 0;
 float GlobalITCCellConcCorrection = 1, GlobalITCSyringConcCorrection = 1;
 
 void StartupInitializeConstraints() { nConstraints = 0; }
-void DisplayInfo(TXLAWindow* window) {
-  if (window) window->DisplayConcLinkButtons();
-}
 int SimValuesToOptiPars(float*, int) { return 0; }
 int GetNumberOfFloatingLinearBaselineParameters() { return 0; }
 

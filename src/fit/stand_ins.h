@@ -25,7 +25,6 @@ extern int nConstraints;
 extern int VaryGlobalITCCellConcCorrection, VaryGlobalITCSyringConcCorrection;
 // The global titration concentration corrections themselves (titration subsystem), 1 at start.
 extern float GlobalITCCellConcCorrection, GlobalITCSyringConcCorrection;
-void DisplayInfo(TXLAWindow* window);
 int SimValuesToOptiPars(float* vector, int n);
 int GetNumberOfFloatingLinearBaselineParameters();
 void ResetFitStandIns();

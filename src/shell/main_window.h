@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "dialogs/lamm_transfer.h"
+#include "dialogs/xp_transfer.h"
 #include "experiment/experiment_types.h"
 #include "platform/backend.h"
 #include "platform/dc.h"
@@ -142,11 +144,18 @@ class TXLAWindow : public platform::Window {
   void ConfigUnknown();
   void CmHetABC();
   void CmSpeciesAnalysis();
-  bool ReadLammEqParameterPreferences();
   void CmSaveAll();
-  // Parameter dialogs (stand-ins in src/dialogs/ until that subsystem).
+  // Parameter dialogs (src/dialogs/).
   void CmFitParams();
+  // Command 525 and the per-experiment dialog of experiment x (a loaded slot).
+  void CmModifyExperiments();
   void CmModifyExperiment(int x);
+  // Command 711: the Lamm equation options, and their preference file (true when written /
+  // when the settings were taken from the file).
+  void CmSetLammOptions();
+  void GetLammEqParameters();
+  bool SaveLammEqParameterPreferences();
+  bool ReadLammEqParameterPreferences();
 
   // ---- Commands that load new data (shell/load_commands.cpp) ----
   // The one loader of the ten load commands: open dialog with the type's filters (none for a
