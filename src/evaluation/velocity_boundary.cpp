@@ -11,14 +11,13 @@
 #include "evaluation/state.h"
 #include "globalsolver/stand_ins.h"
 #include "globalsolver/state.h"
+#include "numeric/constants.h"
 #include "numeric/hydrodynamics.h"
 #include "numeric/keypoll.h"
 #include "numeric/state.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRpmToRadPerSecond = 2 * kPi / 60;
-constexpr double kSvedberg = 1e-13;  // s
+constexpr double kPi = std::numbers::pi;
 }  // namespace
 
 namespace evaluation {
@@ -48,7 +47,7 @@ void BoundaryPreparation(CExperiment& x) {
 }  // namespace evaluation
 
 void CExperiment::RunVelBoundSlope() {
-  const double w = SimOmega * kRpmToRadPerSecond;
+  const double w = SimOmega * kRpmToRadPerSec;
   const double k = w * w * SimSedcoeff * kSvedberg;
   const double D = SimDiffcoeff;
   for (int f = 1; f <= NFILES; ++f) {
@@ -95,7 +94,7 @@ bool TestNoBackDiffusion(double testsedcoeff, double testdiffcoeff, double testb
   buoyMBackDiffusion = testbuoyM != 0
                            ? testbuoyM
                            : testsedcoeff * kSvedberg * T * kGasConstantOfMass / testdiffcoeff;
-  const double w = SimOmega * kRpmToRadPerSecond;
+  const double w = SimOmega * kRpmToRadPerSec;
   testeqsigma = w * w / (T * kTwoR);
   const double a = buoyMBackDiffusion * testeqsigma;
   if (a > 300) return true;

@@ -2,6 +2,8 @@
 // the subsystem will; the species table is only marked allocated.
 #include "globalsolver/stand_ins.h"
 
+#include "globalsolver/state.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -43,7 +45,6 @@ TXLAWindow*& exttmpTWind = g.exttmpTWind;
 bool& bSedReactSimulation = g.bSedReactSimulation;
 bool& bSedReactInstantEq = g.bSedReactInstantEq;
 
-bool bSedReactSpecTableAllocated = false;
 void AllocateSedReactSpecTable() { bSedReactSpecTableAllocated = true; }
 
 bool InitializeIterationVectors() {
@@ -98,7 +99,6 @@ void MapCurrentGrid() {}
 void OutputSedReactSpecies(int) {}
 
 void ResetGlobalSolverStandIns() {
-  bSedReactSpecTableAllocated = false;
   RemoveIterationVectors();
   g = GlobalSolverStandInState{};
 }

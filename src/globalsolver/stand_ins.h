@@ -7,8 +7,7 @@
 class CExperiment;
 class TXLAWindow;
 
-// The reacting-species work table was allocated.
-extern bool bSedReactSpecTableAllocated;
+// Marks the reacting-species work table allocated.
 void AllocateSedReactSpecTable();
 
 // ---- Work storage ----

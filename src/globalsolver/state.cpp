@@ -4,15 +4,12 @@ namespace {
 constinit GlobalSolverState g;
 }  // namespace
 
-double ExtLoadOilCutR = ExtLoadCutDR;
-
 GlobalSolverState& TheGlobalSolverState() { return g; }
 
+void ResetGlobalSolverState() { g = GlobalSolverState{}; }
+
+double& ExtLoadOilCutR = g.ExtLoadOilCutR;
+bool& bSedReactSpecTableAllocated = g.bSedReactSpecTableAllocated;
 bool& bShutOffBackDiffusion = g.bShutOffBackDiffusion;
 bool& bTmpShutOffBackDiffusion = g.bTmpShutOffBackDiffusion;
 bool& bForceShutOffBackDiffusion = g.bForceShutOffBackDiffusion;
-
-void ResetGlobalSolverState() {
-  ExtLoadOilCutR = ExtLoadCutDR;
-  g = GlobalSolverState{};
-}

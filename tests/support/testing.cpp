@@ -29,6 +29,7 @@
 #include "explorer/stand_ins.h"
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
+#include "model/neighbour_stand_ins.h"
 
 namespace testing_support {
 
@@ -97,8 +98,6 @@ void ResetAllState() {
   ResetFitState();
   ResetDistributionState();
   ResetMultiWavelengthState();
-  ResetShellStandInState();
-  ResetControlsState();
   ResetPlotState();
   ResetMassActionState();
   ResetEvaluationState();
@@ -108,13 +107,19 @@ void ResetAllState() {
   ResetFitStandIns();
   ResetDistributionStandIns();
   ResetExplorerStandIns();
-  ResetGlobalSolverStandIns();
+  ResetNeighbourStandIns();
 }
 
 void VelcaroTest::SetUp() {
   ui_ = &platform::InstallHeadless();
   platform::ClearThisThreadQueue();
   ResetAllState();
+}
+
+std::vector<std::string> VelcaroTest::Messages() {
+  std::vector<std::string> texts;
+  for (const platform::LogEntry& e : ui().LogOf("messagebox")) texts.push_back(e.text);
+  return texts;
 }
 
 void VelcaroTest::TearDown() { platform::ClearThisThreadQueue(); }
