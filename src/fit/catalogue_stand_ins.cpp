@@ -1,12 +1,9 @@
-// STAND-INS until the titration state, the meniscus and bottom range prompts and the
-// configuration commands are in place.
+// STAND-INS until the titration state, and the configuration commands are in place.
 #include "fit/catalogue_stand_ins.h"
 
 #include "shell/main_window.h"
 
 float GlobalITCCellConcCorrection = 1, GlobalITCSyringConcCorrection = 1;
-
-void CmGetMinMaxMenBot(int) {}
 
 void TXLAWindow::TmpUpateConfig() {}
 

@@ -5,7 +5,4 @@
 #pragma once
 
 extern float GlobalITCCellConcCorrection, GlobalITCSyringConcCorrection;
-// The meniscus and bottom range prompts of an experiment: the stand-in asks nothing and leaves
-// the ranges.
-void CmGetMinMaxMenBot(int e);
 void ResetCatalogueStandIns();

@@ -1,10 +1,13 @@
-// The model's own fit problem: the parameter catalogue's slots, and (until the evaluators are in
-// place) no evaluation beyond the reduced chi-square of the fits the experiments hold.
+// The model's own fit problem: the parameter catalogue's slots; each evaluation runs the
+// experiments (the reacting systems' velocity experiments on worker threads when the gate admits
+// them, else each active experiment in slot order) and returns the reduced chi-square of their fits;
+// the distribution models keep the fits they hold until their own runs are in place.
 #include "fit/model_problem.h"
 
 #include <memory>
 #include <vector>
 
+#include "evaluation/evaluation.h"
 #include "fit/chi_square.h"
 #include "dialogs/parameter_display.h"
 #include "fit/concentration_scale.h"
@@ -14,10 +17,18 @@
 #include "fit/simplex_randomisation.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"
+#include "kinetics/multithread_kinetix.h"
+#include "model/state.h"
 #include "plot/progress_line.h"
 #include "shell/main_window.h"
 
 namespace {
+
+bool DistributionModel() {
+  return bContinuousSDistribution || b2dDistSFFAnalysis || b2dDistSRAnalysis ||
+         b2dDistMFFAnalysis || bMixContiDisc || bGlobMixContiDisc || bMultiWLContiDisc ||
+         bFloMultiContiDisc;
+}
 
 // Place of the progress line in the window (pixels).
 constexpr int kProgressX = 10;
@@ -33,7 +44,17 @@ class ModelFitProblem final : public FitProblem {
     scattered_.assign(p, p + n + 1);
     OptiParsToSimValues(scattered_.data());
   }
-  double Evaluate(TXLAWindow*) override { return CalculateReducedChiSquare(); }
+  double Evaluate(TXLAWindow* pWind) override {
+    if (bDiscreteDistribution) {
+      RunGlobalDiscreteDistribution(pWind);
+    } else if (!DistributionModel()) {
+      if (CanRunMultiThreadSVKinetix())
+        RunMultiThreadSVKinetix(pWind);
+      else
+        RunAllActiveExperiments(pWind, false);
+    }
+    return CalculateReducedChiSquare();
+  }
   void Randomize(int m, float** simplex) override { RandomizePoints(m, simplex); }
   void StepMultipliers(int n, double* mult) override { CatalogueStepMultipliers(n, mult); }
   std::string Name(int k) override { return SlotName(k); }

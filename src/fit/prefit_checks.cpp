@@ -8,6 +8,7 @@
 #include <string>
 
 #include "experiment/experiment.h"
+#include "dialogs/meniscus_bottom_ranges.h"
 #include "fit/catalogue_stand_ins.h"
 #include "fit/stand_ins.h"
 #include "model/state.h"

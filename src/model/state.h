@@ -109,6 +109,10 @@ struct GlobalModelState {
   bool bFitNonPartiConc = false;
   double NonPartiVbar = 0.73;
   bool bFitNonPartiVbar = false;
+  // The incompetent fractions of A and B of a reacting system sediment as external dimers: their
+  // s and D are multiplied by these factors.
+  bool bExternDimerIncomp = false;
+  double ExternDimerSFact = 1, ExternDimerDFact = 1;
   // Concentration dependence of s of the self-association (log10, mL/mg).
   float logkcdepsmgml = -2.0458f;
   bool bFitkcdepsSelfAssoc = false;
@@ -425,6 +429,8 @@ extern double& NonPartiS;
 extern bool &bFitNonPartiS, &bFitNonPartiConc;
 extern double& NonPartiVbar;
 extern bool& bFitNonPartiVbar;
+extern bool& bExternDimerIncomp;
+extern double &ExternDimerSFact, &ExternDimerDFact;
 extern float& logkcdepsmgml;
 extern bool& bFitkcdepsSelfAssoc;
 extern bool& bWithEqNonIdeality;

@@ -15,6 +15,7 @@
 #include "lamm/state.h"
 #include "isotherm/state.h"
 #include "itc/state.h"
+#include "kinetics/state.h"
 #include "model/state.h"
 #include "dialogs/state.h"
 #include "distribution/state.h"
@@ -109,6 +110,7 @@ void ResetAllState() {
   ResetMassActionState();
   ResetEvaluationState();
   ResetGlobalSolverState();
+  ResetKineticsState();
   ResetLammState();
   ResetFitStandIns();
   ResetCatalogueStandIns();
