@@ -1,5 +1,9 @@
-// STAND-INS of the parameter dialogs: the species defaults and the Lamm preference file check.
+// STAND-INS of the parameter dialogs, and of the operations of other streams that the dialogs
+// call, each the least its owner's description asks until the owner's version is merged.
 #include "dialogs/stand_ins.h"
+
+#include "dialogs/meniscus_bottom_ranges.h"
+#include "experiment/experiment.h"
 
 #include "model/state.h"
 #include "shell/state.h"
@@ -21,5 +25,10 @@ void ConstrainParameters() {}
 // The global parameter dialog does not exist yet: the menu's notice.
 void TXLAWindow::CmFitParams() { NotAvailableYet(212); }
 
-// The experiment parameter dialog does not exist yet.
-void TXLAWindow::CmModifyExperiment(int) {}
+// STAND-IN (evaluation of one experiment): the fit is not recomputed.
+void CExperiment::RunSedimentation(TXLAWindow*) {}
+// STAND-INS (titration axis): the abscissa stays as it is.
+void CExperiment::RecalculatePlotMolarRatio() {}
+void CExperiment::SetOriginalPlotMolarRatio() {}
+// STAND-IN (meniscus and bottom ranges): the ranges stay as they are.
+void CmGetMinMaxMenBot(int) {}

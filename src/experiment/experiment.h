@@ -256,4 +256,13 @@ class CExperiment : public ExperimentIdentity,
   void MultiEQStretchOptimizeTimeIDRIDNoise();
   void MultiEQStretchOptimizeTimeIDNoiseAndConcs();
   void MultiEQStretchOptimizeTimeIDRIDNoiseAndConcs();
+
+  // ---- Operations of other streams the parameter dialogs call (STAND-INS in
+  // dialogs/stand_ins.cpp until their owners are merged) ----
+  // The model evaluation of this one experiment.
+  void RunSedimentation(TXLAWindow* pTWindow);
+  // Molar-ratio abscissa of a titration: recomputed from the current concentrations, volumes
+  // and direction; or the one stored with the data, with limits and zoom reset.
+  void RecalculatePlotMolarRatio();
+  void SetOriginalPlotMolarRatio();
 };

@@ -14,7 +14,6 @@ int iGroupMaxNbXp = 0, nActiveExptsOrGroups = 0;
 int** iiExptGroups = nullptr;
 int* iGroupSizes = nullptr;
 int nConstraints = 0;
-int VaryGlobalITCCellConcCorrection = 0, VaryGlobalITCSyringConcCorrection = 0;
 
 void StartupInitializeConstraints() { nConstraints = 0; }
 void DisplayInfo(TXLAWindow* window) {
@@ -32,5 +31,4 @@ void ResetFitStandIns() {
   iiExptGroups = nullptr;
   iGroupSizes = nullptr;
   nConstraints = 0;
-  VaryGlobalITCCellConcCorrection = VaryGlobalITCSyringConcCorrection = 0;
 }

@@ -21,8 +21,6 @@ extern int* iGroupSizes;
 void StartupInitializeConstraints();
 // Number of constraints (set at start).
 extern int nConstraints;
-// Floating flags of the global titration concentration corrections (titration subsystem).
-extern int VaryGlobalITCCellConcCorrection, VaryGlobalITCSyringConcCorrection;
 void DisplayInfo(TXLAWindow* window);
 int SimValuesToOptiPars(float* vector, int n);
 int GetNumberOfFloatingLinearBaselineParameters();

@@ -10,6 +10,7 @@
 #include "experiment/scan_state.h"
 #include "evaluation/state.h"
 #include "experiment/state.h"
+#include "itc/state.h"
 #include "globalsolver/state.h"
 #include "massaction/state.h"
 #include "lamm/state.h"
@@ -107,6 +108,7 @@ void ResetAllState() {
   ResetDistributionStandIns();
   ResetExplorerStandIns();
   ResetGlobalSolverStandIns();
+  ResetTitrationState();
 }
 
 void VelcaroTest::SetUp() {
