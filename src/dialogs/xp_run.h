@@ -65,6 +65,8 @@ void SedimentationFirstReading(XPRun& r);
 // ---- Isotherms, surface binding and competition, spectroscopy, anisotropy ----
 void SpectralFill(XPRun& r);          // spectroscopy and anisotropy sources of the fields
 int SpectralPrepare(XPRun& r);        // the template
+// The template of a spectroscopy (FLUORESCENCEBIND) or anisotropy experiment under the model.
+int SpectralTemplate(EXPERIMENTTYPE type);
 void SpectralFirstReading(XPRun& r);
 void SpectralChangesReading(XPRun& r);
 void IsothermBufferNotice(XPRun& r);

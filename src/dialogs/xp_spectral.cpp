@@ -44,15 +44,6 @@ const SpectralModel* SelectedModel() {
   return nullptr;
 }
 
-int SpectralTemplate(EXPERIMENTTYPE type) {
-  const bool spectroscopy = type == FLUORESCENCEBIND;
-  for (const SpectralModel& m : kModels) {
-    const int t = spectroscopy ? m.spectroscopyTemplate : m.anisotropyTemplate;
-    if (t != 0 && m.selected()) return t;
-  }
-  return spectroscopy ? kNoComplexSpectroscopy : kNoComplexAnisotropy;
-}
-
 // The experiment's signal-change vectors, made when a record has none.
 void EnsureSpectralChanges(CExperiment& x) {
   if (!x.pSpectralChanges) x.pSpectralChanges = vector(1, NMAXSpectralChanges);
@@ -82,6 +73,15 @@ void ClearBaseline(CExperiment& x) {
 }
 
 }  // namespace
+
+int SpectralTemplate(EXPERIMENTTYPE type) {
+  const bool spectroscopy = type == FLUORESCENCEBIND;
+  for (const SpectralModel& m : kModels) {
+    const int t = spectroscopy ? m.spectroscopyTemplate : m.anisotropyTemplate;
+    if (t != 0 && m.selected()) return t;
+  }
+  return spectroscopy ? kNoComplexSpectroscopy : kNoComplexAnisotropy;
+}
 
 void SpectralFill(XPRun& r) {
   CExperiment& x = *r.x;
