@@ -34,6 +34,9 @@ struct DistributionState {
   // The species list built last (MakeGlobalMCDLists): its length and the discrete species on.
   int nMCDlist = 0;
   int MCDnactivedisc = 0;
+  // s (S) and molar mass (g/mol) of the discrete species switched on, 1..MCDnactivedisc.
+  float MCDactivesdiscS[MAXMIXCONTIDISC + 1] = {};
+  float MCDactivesdiscM[MAXMIXCONTIDISC + 1] = {};
   // Grid species of the continuous distributions.
   int nDistribSpecies = 100;
   // Set while a distribution fit computes one unit signal per distribution grid point; the
@@ -67,6 +70,8 @@ extern bool& bMCDlinkS;
 extern int &nMCDlinkSBase, &nMCDlinkSfrom, &nMCDlinkSto;
 extern bool& bMCDfloatSpec1;
 extern int &nMCDlist, &MCDnactivedisc;
+extern float (&MCDactivesdiscS)[MAXMIXCONTIDISC + 1];
+extern float (&MCDactivesdiscM)[MAXMIXCONTIDISC + 1];
 extern int& nDistribSpecies;
 extern bool& bSimForDistribution;
 extern int& CurrentMNumber;
