@@ -9,8 +9,6 @@
 #include "model/state.h"
 #include "numeric/messages.h"
 
-void InitializeSedEqABC(TXLAWindow*, int) {}
-
 bool ReloadExperimentFromFile(CExperiment& x, TXLAWindow*, const char* path) {
   if (!path || !file_exists(path)) return false;
   StandInLoadLog.push_back(std::string("xp:") + path);

@@ -5,10 +5,6 @@
 class CExperiment;
 class TXLAWindow;
 
-// Parameter dialogs: asks for the concentration links and loading concentrations of a new
-// experiment in slot under a two- or three-component model (nothing in the stand-in).
-void InitializeSedEqABC(TXLAWindow* window, int slot);
-
 // Experiment files: fills the new experiment x from the experiment file at path (with its data
 // files); false when it cannot be read. The stand-in takes the file's name, marks the
 // experiment active and logs the path, without reading it.

@@ -106,6 +106,9 @@ bool bShowConcLinkButtons = false;
 CScreenButton** ppConcAButtons = nullptr;
 CScreenButton** ppConcBButtons = nullptr;
 CScreenButton** ppConcCButtons = nullptr;
+int ConcLinkAClicked = 0, ConcLinkBClicked = 0, ConcLinkCClicked = 0;
+int iConcLinkAClickedX = 0, iConcLinkAClickedY = 0, iConcLinkBClickedX = 0, iConcLinkBClickedY = 0,
+    iConcLinkCClickedX = 0, iConcLinkCClickedY = 0;
 CScreenButton* pConfirmButton = nullptr;
 CScreenButton* pCancelButton = nullptr;
 
@@ -163,6 +166,9 @@ void ResetShellWindowState() {
   TempLim = 0.0f;
   bShowConcLinkButtons = false;
   ppConcAButtons = ppConcBButtons = ppConcCButtons = nullptr;
+  ConcLinkAClicked = ConcLinkBClicked = ConcLinkCClicked = 0;
+  iConcLinkAClickedX = iConcLinkAClickedY = iConcLinkBClickedX = iConcLinkBClickedY = 0;
+  iConcLinkCClickedX = iConcLinkCClickedY = 0;
   pConfirmButton = pCancelButton = nullptr;
 }
 

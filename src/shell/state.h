@@ -105,6 +105,11 @@ extern bool bShowConcLinkButtons;
 extern CScreenButton** ppConcAButtons;
 extern CScreenButton** ppConcBButtons;
 extern CScreenButton** ppConcCButtons;
+// The slot whose A, B or C button received the last press of a link drag (0: none), and the
+// client pixel position of that press.
+extern int ConcLinkAClicked, ConcLinkBClicked, ConcLinkCClicked;
+extern int iConcLinkAClickedX, iConcLinkAClickedY, iConcLinkBClickedX, iConcLinkBClickedY,
+    iConcLinkCClickedX, iConcLinkCClickedY;
 // Confirm and cancel buttons of a pending line move (null when absent).
 extern CScreenButton* pConfirmButton;
 extern CScreenButton* pCancelButton;
