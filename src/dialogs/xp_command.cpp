@@ -143,12 +143,7 @@ void FillShared(XPRun& r) {
   b.VaryBotCh = Checked(x.blocalVaryBottom);
   SetField(b.menEdit, XPText("%.4f", double(x.Meniscus)));
   SetField(b.botEdit, XPText("%.4f", double(x.Bottom)));
-  SetField(b.extAEdit, XPText("%.4f", double(x.xExtinctionCoeffA)));
-  SetField(b.extBEdit, XPText("%.4f", double(x.xExtinctionCoeffB)));
-  SetField(b.extCEdit, XPText("%.4f", double(x.xExtinctionCoeffC)));
-  b.VaryextACh = Checked(x.bVaryExtinctionCoeffA);
-  b.VaryextBCh = Checked(x.bVaryExtinctionCoeffB);
-  b.VaryextCCh = Checked(x.bVaryExtinctionCoeffC);
+  FillComponentFields(b, "%.4f", Extinctions(x));
   SetField(b.centerpieceEdit, XPText("%d", int(x.Centerpiece)));
   SetField(b.pathlengthEdit, XPText("%f", double(x.Pathlength)));
   FillLink(r, iLINKMENBOTS, b.redirmenbotCh, b.redirmenbotEdit);
@@ -378,12 +373,13 @@ void Readings(XPRun& r) {
   x.bMultiplyWeightSqrtNxN1 = b.MultiplyWeightSqrtCh != 0;
   if (titration) TitrationReading(r, 11);                      // R11
   else {
-    x.xExtinctionCoeffA = XPValue(b.extAEdit);
-    x.xExtinctionCoeffB = XPValue(b.extBEdit);
-    x.xExtinctionCoeffC = XPValue(b.extCEdit);
-    x.bVaryExtinctionCoeffA = b.VaryextACh != 0;
-    x.bVaryExtinctionCoeffB = b.VaryextBCh != 0;
-    x.bVaryExtinctionCoeffC = b.VaryextCCh != 0;
+    const ComponentFields f = ReadComponentFields(b);
+    x.xExtinctionCoeffA = f.value[0];
+    x.xExtinctionCoeffB = f.value[1];
+    x.xExtinctionCoeffC = f.value[2];
+    x.bVaryExtinctionCoeffA = f.on[0];
+    x.bVaryExtinctionCoeffB = f.on[1];
+    x.bVaryExtinctionCoeffC = f.on[2];
     if (IsSpectral(t)) x.bDataIsOriginal = b.TINoiseCh == 0;  // "plot signal difference"
   }
   if (titration) TitrationReading(r, 12);                      // R12
@@ -484,6 +480,25 @@ void SetLinkEntry(std::vector<int>& links, int xp, int entry) {
     for (size_t i = old; i < links.size(); ++i) links[i] = int(i);
   }
   links[size_t(xp)] = entry;
+}
+
+ComponentFields Extinctions(const CExperiment& x) {
+  return {{x.xExtinctionCoeffA, x.xExtinctionCoeffB, x.xExtinctionCoeffC},
+          {x.bVaryExtinctionCoeffA, x.bVaryExtinctionCoeffB, x.bVaryExtinctionCoeffC}};
+}
+
+void FillComponentFields(XTransferStruct& b, const char* format, const ComponentFields& f) {
+  SetField(b.extAEdit, XPText(format, double(f.value[0])));
+  SetField(b.extBEdit, XPText(format, double(f.value[1])));
+  SetField(b.extCEdit, XPText(format, double(f.value[2])));
+  b.VaryextACh = Checked(f.on[0]);
+  b.VaryextBCh = Checked(f.on[1]);
+  b.VaryextCCh = Checked(f.on[2]);
+}
+
+ComponentFields ReadComponentFields(XTransferStruct& b) {
+  return {{XPValue(b.extAEdit), XPValue(b.extBEdit), XPValue(b.extCEdit)},
+          {b.VaryextACh != 0, b.VaryextBCh != 0, b.VaryextCCh != 0}};
 }
 
 float XPValue(const char* field) { return float(FieldNumber(field)); }

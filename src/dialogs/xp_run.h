@@ -54,6 +54,16 @@ void SetLinkEntry(std::vector<int>& links, int xp, int entry);
 float XPValue(const char* field);
 int XPFloor(const char* field);
 
+// The three component fields (extAEdit .. extCEdit) and their check fields (VaryextACh ..):
+// values of A, B, C with their switches.
+struct ComponentFields {
+  float value[3];
+  bool on[3];
+};
+ComponentFields Extinctions(const CExperiment& x);
+void FillComponentFields(XTransferStruct& b, const char* format, const ComponentFields& f);
+ComponentFields ReadComponentFields(XTransferStruct& b);
+
 // The thirteen titration directions of an experiment, in the order of the direction fields.
 bool* TitrationDirection(CExperiment& x, int k);
 CheckState& TitrationDirectionCh(XTransferStruct& b, int k);

@@ -87,9 +87,7 @@ void SpectralFill(XPRun& r) {
   CExperiment& x = *r.x;
   XTransferStruct& b = r.b;
   SetField(b.botEdit, XPText("%.4f", double(x.Bottom)));
-  SetField(b.extAEdit, XPText("%.3e", double(x.xExtinctionCoeffA)));
-  SetField(b.extBEdit, XPText("%.3e", double(x.xExtinctionCoeffB)));
-  SetField(b.extCEdit, XPText("%.3e", double(x.xExtinctionCoeffC)));
+  FillComponentFields(b, "%.3e", Extinctions(x));
   b.TINoiseCh = Checked(!x.bDataIsOriginal);
   if (x.ExperimentType == FLUORESCENCEBIND)
     SetField(b.centerpieceEdit, XPText("%d", FloorToInt(double(x.QFluorescenceRatio))));

@@ -257,12 +257,9 @@ void TitrationFill(XPRun& r) {
   SetField(b.redirextCEdit, "0");
   SetField(b.rotorEdit, "0");
   SetField(b.ITCVolumeEdit, XPText("%.1f", double(x.ITCcellvolume)));
-  SetField(b.extAEdit, XPText("%.4f", double(x.ITCLocalIncompA)));
-  SetField(b.extBEdit, XPText("%.4f", double(x.ITCLocalIncompB)));
-  SetField(b.extCEdit, XPText("%.4f", double(x.ITCLocalIncompC)));
-  b.VaryextACh = Checked(x.bITCLocalIncompA);
-  b.VaryextBCh = Checked(x.bITCLocalIncompB);
-  b.VaryextCCh = Checked(x.bITCLocalIncompC);
+  FillComponentFields(b, "%.4f",
+                      {{x.ITCLocalIncompA, x.ITCLocalIncompB, x.ITCLocalIncompC},
+                       {x.bITCLocalIncompA, x.bITCLocalIncompB, x.bITCLocalIncompC}});
   b.RINoiseCh = Checked(x.FitITCLocalIncompA != 0);
   b.TINoiseCh = Checked(x.FitITCLocalIncompB != 0);
   b.VaryBotCh = Checked(x.FitITCLocalIncompC != 0);
@@ -374,12 +371,15 @@ void TitrationReading(XPRun& r, int step) {
       x.FitITCLocalIncompC = b.VaryBotCh != 0;
       x.FitITCLocalIncompA = b.RINoiseCh != 0;
       x.FitITCLocalIncompB = b.TINoiseCh != 0;
-      x.ITCLocalIncompA = std::clamp(XPValue(b.extAEdit), 0.0f, 1.0f);
-      x.ITCLocalIncompB = std::clamp(XPValue(b.extBEdit), 0.0f, 1.0f);
-      x.ITCLocalIncompC = std::clamp(XPValue(b.extCEdit), 0.0f, 1.0f);
-      x.bITCLocalIncompA = b.VaryextACh != 0;
-      x.bITCLocalIncompB = b.VaryextBCh != 0;
-      x.bITCLocalIncompC = b.VaryextCCh != 0;
+      {
+        const ComponentFields f = ReadComponentFields(b);
+        x.ITCLocalIncompA = std::clamp(f.value[0], 0.0f, 1.0f);
+        x.ITCLocalIncompB = std::clamp(f.value[1], 0.0f, 1.0f);
+        x.ITCLocalIncompC = std::clamp(f.value[2], 0.0f, 1.0f);
+        x.bITCLocalIncompA = f.on[0];
+        x.bITCLocalIncompB = f.on[1];
+        x.bITCLocalIncompC = f.on[2];
+      }
       break;
     case 12:
       x.bVaryExtinctionCoeffA = x.bVaryExtinctionCoeffB = x.bVaryExtinctionCoeffC = false;
