@@ -10,7 +10,8 @@
 
 #include "dialogs/xp_run.h"
 #include "experiment/experiment.h"
-#include "itc/state.h"
+#include "fit/catalogue_stand_ins.h"
+#include "fit/stand_ins.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/services.h"

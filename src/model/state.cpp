@@ -75,6 +75,9 @@ bool& bFitNonPartiS = g.bFitNonPartiS;
 bool& bFitNonPartiConc = g.bFitNonPartiConc;
 double& NonPartiVbar = g.NonPartiVbar;
 bool& bFitNonPartiVbar = g.bFitNonPartiVbar;
+bool& bExternDimerIncomp = g.bExternDimerIncomp;
+double& ExternDimerSFact = g.ExternDimerSFact;
+double& ExternDimerDFact = g.ExternDimerDFact;
 float& logkcdepsmgml = g.logkcdepsmgml;
 bool& bFitkcdepsSelfAssoc = g.bFitkcdepsSelfAssoc;
 bool& bWithEqNonIdeality = g.bWithEqNonIdeality;
@@ -215,6 +218,7 @@ int& VarydeltaH25 = g.VarydeltaH25;
 int& VaryHeatCapacity25 = g.VaryHeatCapacity25;
 int& Varynlinkedion = g.Varynlinkedion;
 float& ReferenceSaltConc = g.ReferenceSaltConc;
+float& ITC_REFTEMPERATURE = g.ITC_REFTEMPERATURE;
 float& pKafree = g.pKafree;
 float& deltapKacomplex_free = g.deltapKacomplex_free;
 float& deltaHprotonationfree = g.deltaHprotonationfree;
@@ -429,26 +433,22 @@ bool& bTestGeometry = g.bTestGeometry;
 bool& bLammLinear = g.bLammLinear;
 bool& bExternalLoad = g.bExternalLoad;
 bool& bConstantForceLamm = g.bConstantForceLamm;
+bool& bConstantForceGofS = g.bConstantForceGofS;
+bool& bVanHoldeWeischet = g.bVanHoldeWeischet;
+bool& bAssignWLMenu = g.bAssignWLMenu;
+bool& bNonPartiSpecMenu = g.bNonPartiSpecMenu;
+bool& bFitVBARMenu = g.bFitVBARMenu;
+DISTRIBUTIONPLOTTYPE& DistributionPlotType = g.DistributionPlotType;
+float& CompressibilityCriticalRPM = CompressLimit;
 std::string& STARTUPCONFIGFILE = g.STARTUPCONFIGFILE;
 std::string& CONFIGDIRFILE = g.CONFIGDIRFILE;
 std::string& TMPCONFIGFILE = g.TMPCONFIGFILE;
+std::string& CurrentConfigPath = g.CurrentConfigPath;
+std::string& confdrive = g.confdrive;
+std::string& confdir = g.confdir;
+std::string& confname = g.confname;
+std::string& confext = g.confext;
 std::vector<std::string>& StandInLoadLog = g.StandInLoadLog;
 std::string& DataFileNames = g.DataFileNames;
-
-// ---- STAND-INS of the experiment set ----
-
-bool ModelMayVaryVBAR() {
-  return rOZUROVIVU == 0 && (bMixContiDisc || bGlobMixContiDisc) &&
-         (bXpContainSVEL || bXpContainEquilibrium);
-}
-
-bool NeedAnyHDExchange() {
-  if (!ModelMayVaryVBAR() || !bInvariantParticleVBARoverwrite || !ppAllExperiments) return false;
-  for (int i = 1; i <= iMaxExp; ++i) {
-    const CExperiment* x = ppAllExperiments[i];
-    if (x && x->bIsActive && x->bWithHDExchange && x->HDExchangeDmolfract > 0) return true;
-  }
-  return false;
-}
 
 void RunGlobalDiscreteDistribution(TXLAWindow*) {}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "distribution/state.h"
 #include "experiment/experiment_types.h"
 
 class CExperiment;
@@ -108,6 +109,10 @@ struct GlobalModelState {
   bool bFitNonPartiConc = false;
   double NonPartiVbar = 0.73;
   bool bFitNonPartiVbar = false;
+  // The incompetent fractions of A and B of a reacting system sediment as external dimers: their
+  // s and D are multiplied by these factors.
+  bool bExternDimerIncomp = false;
+  double ExternDimerSFact = 1, ExternDimerDFact = 1;
   // Concentration dependence of s of the self-association (log10, mL/mg).
   float logkcdepsmgml = -2.0458f;
   bool bFitkcdepsSelfAssoc = false;
@@ -225,6 +230,7 @@ struct GlobalModelState {
   float logKa25 = 6, deltaH25 = -10, HeatCapacity25 = 0, nlinkedion = 1;
   int VarylogKa25 = 0, VarydeltaH25 = 0, VaryHeatCapacity25 = 0, Varynlinkedion = 0;
   float ReferenceSaltConc = 100;  // mM
+  float ITC_REFTEMPERATURE = 25;  // °C: reference temperature of the linked titration models
   float pKafree = 7, deltapKacomplex_free = 0, deltaHprotonationfree = -5,
         deltadeltaHHprotonationcomplex_free = 0, deltaCpprotonationfree = 0.005f,
         deltadeltaCpprotonationcomplex_free = 0;
@@ -359,6 +365,13 @@ struct GlobalModelState {
        bXpContainEPTIsotherm = false, bXpContainAnisotropy = false,
        bXpContainSpectroscopy = false, bXpContainAUCorDLS = false, bXpContainSVELorDLS = false;
 
+  // ---- Model menus (model/model_menus.cpp, model/distribution_commands.cpp) ----
+  // Run-time items present in the menu: 806 "&Assign Multi-Wavelength Sets", 713
+  // "Concentrations (&non-participating species)", 526 "Fit VBAR20, invariant particle model".
+  bool bAssignWLMenu = false, bNonPartiSpecMenu = false, bFitVBARMenu = false;
+  // Axes of the distribution plot (the two-dimensional models and the plot-axes commands).
+  DISTRIBUTIONPLOTTYPE DistributionPlotType = S_DISTRIB;
+
   // ---- Plot layout of the experiments (model/experiment_buttons.cpp) ----
   // Experiment layout saved while a distribution plot takes the lower part of the window, and the
   // lower edge of the shrunk experiment plots (frame units).
@@ -373,11 +386,14 @@ struct GlobalModelState {
   // ---- Special cell geometries (set by model commands; only the global-state solvers handle
   // them; the Lamm solver object refuses to run while any is set) ----
   bool bExpIniDist = false, bTestGeometry = false, bLammLinear = false, bExternalLoad = false,
-       bConstantForceLamm = false;
+       bConstantForceLamm = false, bConstantForceGofS = false, bVanHoldeWeischet = false;
 
   // ---- Configuration STAND-INS (until the configuration files are built) ----
   // Start-up configuration files (IniConfigFileNames).
   std::string STARTUPCONFIGFILE, CONFIGDIRFILE, TMPCONFIGFILE;
+  // Path of the current configuration ("" while none is current) and its parts as the last
+  // report that named itself after it split it: drive, folder, name, extension with its dot.
+  std::string CurrentConfigPath, confdrive, confdir, confname, confext;
   // Every configuration and experiment file the stand-ins were asked to read, in order.
   std::vector<std::string> StandInLoadLog;
   // Names chosen in the open-file dialog; after a load the file names handed to AddExperiment.
@@ -418,6 +434,8 @@ extern double& NonPartiS;
 extern bool &bFitNonPartiS, &bFitNonPartiConc;
 extern double& NonPartiVbar;
 extern bool& bFitNonPartiVbar;
+extern bool& bExternDimerIncomp;
+extern double &ExternDimerSFact, &ExternDimerDFact;
 extern float& logkcdepsmgml;
 extern bool& bFitkcdepsSelfAssoc;
 extern bool& bWithEqNonIdeality;
@@ -489,6 +507,7 @@ extern int &VaryAnisoA, &VaryAnisoB, &VaryAnisoC, &VaryAnisoAB, &VaryAnisoAC,
 extern float &logKa25, &deltaH25, &HeatCapacity25, &nlinkedion;
 extern int &VarylogKa25, &VarydeltaH25, &VaryHeatCapacity25, &Varynlinkedion;
 extern float& ReferenceSaltConc;
+extern float& ITC_REFTEMPERATURE;
 extern float &pKafree, &deltapKacomplex_free, &deltaHprotonationfree,
     &deltadeltaHHprotonationcomplex_free, &deltaCpprotonationfree,
     &deltadeltaCpprotonationcomplex_free;
@@ -585,23 +604,29 @@ extern bool &bNonPartiSpecIsothermWarned, &bIsothermCorrectionWarned,
     &b2StepIsodesmicMoDiEvolutionWarned, &bITCGlobalCompositionWarned1,
     &bITCGlobalCompositionWarned2, &bITCGlobalCompositionWarned3;
 
-extern bool &bExpIniDist, &bTestGeometry, &bLammLinear, &bExternalLoad, &bConstantForceLamm;
+extern bool &bExpIniDist, &bTestGeometry, &bLammLinear, &bExternalLoad, &bConstantForceLamm,
+    &bConstantForceGofS, &bVanHoldeWeischet;
+extern bool &bAssignWLMenu, &bNonPartiSpecMenu, &bFitVBARMenu;
+extern DISTRIBUTIONPLOTTYPE& DistributionPlotType;
+// The rotor speed (rpm) above which the solvent compressibility applies (numeric's CompressLimit).
+extern float& CompressibilityCriticalRPM;
 
 extern std::string &STARTUPCONFIGFILE, &CONFIGDIRFILE, &TMPCONFIGFILE;
+extern std::string &CurrentConfigPath, &confdrive, &confdir, &confname, &confext;
 extern std::vector<std::string>& StandInLoadLog;
 extern std::string& DataFileNames;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetModelState();
 
-// ---- Functions over the experiment set (STAND-INS until that subsystem is built) ----
-
-// True when the model may vary the partial specific volume (no Zizuv mode, a hybrid model, and
-// velocity or equilibrium data loaded).
-bool ModelMayVaryVBAR();
+// ---- Partial specific volume options (model/vbar_options.cpp) ----
+// True when the model may vary the partial specific volume: the main edition, a hybrid model, and
+// velocity or equilibrium data loaded.
+bool ModelCanbVaryVBAR();
 // True only when the model may vary vbar, the invariant-particle vbar option is on and an
 // active experiment of the set has H/D exchange with a D2O fraction above 0.
 bool NeedAnyHDExchange();
+
 // Distribution model evaluation of all active experiments (size-distribution subsystem); the
 // stand-in does nothing.
 void RunGlobalDiscreteDistribution(TXLAWindow* pTWindow);

@@ -11,6 +11,7 @@
 #include "platform/dc.h"
 #include "platform/metafile.h"
 #include "platform/window.h"
+#include "shell/state.h"
 #include "shell/transfer_stand_ins.h"
 
 class CScreenButton;
@@ -104,6 +105,10 @@ class TXLAWindow : public platform::Window {
   void CmGenerateSimulationDefaults();
   // Command 600 (experiment/timestamps.cpp).
   void CmCheckTimestamps();
+  // Titration tools (src/itc/): command 963 "Display Thermodynamic Information" and command 598
+  // "Subtract Reference Titration for ITC".
+  void CmDisplayThermoInfo();
+  void CmSubtractRefITC();
 
   // ---- Window messages (handlers of other Parts stand here until they exist) ----
   void EvKeyDown(const platform::Message& m) {}
@@ -137,15 +142,89 @@ class TXLAWindow : public platform::Window {
   void CmSaveGlobalParams();
   void CmReadGlobalParams();
   void CmReadDefaultGlobalParams();
-  // ---- Model and configuration services (stand-ins in src/model/ until those subsystems) ----
-  bool SetDefaultModel(int key);
-  void SetDefaultConfig();
-  void LoadStartupConfig(const char* path);
+  // ---- Configuration services (stand-ins in src/model/ until the configuration files) ----
+  // Both read a configuration and give the reader's result (true: a configuration was read).
+  bool SetDefaultConfig();
+  bool LoadStartupConfig(const char* path);
   void CmResetDefaultConfig();
   void ConfigUnknown();
-  void CmHetABC();
+  // ---- Model selection (model/model_selection.cpp, model/model_commands.cpp) ----
+  // Selects the model of a key (0: the key of the start-up model file); false for an unknown key
+  // or an unreadable file, the model then unchanged.
+  bool SetDefaultModel(int key);
+  void CmSetDefaultModel();
+  // Clears every model flag and the options that belong to a model.
+  void UnCheckAllSystems();
   void CmSpeciesAnalysis();
+  void CmVelBoundSlope();
+  void CmSpeciesMassBalance();
+  void CmNonidealSedimentation();
+  void CmIASingleSpec();
+  void CmConfChangeKin();
+  void CmMonoDimer();
+  void CmMonoTrimer();
+  void CmMonoNmer();
+  void CmMonoDimerTetramer();
+  void CmMonoTetraOctamer();
+  void CmMonoMmerNmer();
+  void CmIsodesmic();
+  void CmHetABC();
+  void CmHetABC2Site();
+  void CmHetABC2SiteIndep();
+  void CmHetABTrimer();
+  void CmHetAABC2Site();
+  void CmHetAABBCC2Site();
+  void CmHetAABBCCHomoHetero();
+  void CmHetABCTripleComp();
+  void CmHetABCTriple();
+  void CmHetABC2SiteComp();
+  void CmHetABC2SiteCompMACRO();
+  void CmHetABC2SiteComp2();
+  void CmHetABBCTriple();
+  void CmHetABBCCTriple();
+  void CmHetABCGlobalITCSalt();
+  void CmHetABCGlobalITCTemp();
+  void CmHetABCGlobalITCTempPHBuffer();
+  void CmHetABCGlobalITCBuffer();
+  // Distribution models and the axes of the distribution plot (model/distribution_commands.cpp).
+  void CmDiscreteDistribution();
+  void CmContinuousSDistribution();
+  void Cm2dDistSFF();
+  void Cm2dDistMFF();
+  void Cm2dDistSR();
+  void Cm2dLoadPreviousData();
+  void CmMixContiDisc();
+  void CmGlobalMixContiDisc();
+  void CmMultiWLContiDisc();
+  void CmMonoChromFloMultiContiDisc();
+  void Cm2dPlotMff();
+  void Cm2dPlotSff();
+  void Cm2dPlotRff();
+  void Cm2dPlotSD();
+  void Cm2dPlotSM();
+  void Cm2dPlotRM();
+  void Cm2dPlotMR();
+  void Cm2dPlotSR();
+  void UncheckAll2dDists();
+  void CmMultiWLAssign();
+  // Model menus (model/model_menus.cpp).
+  void UnCheckModelMenu();
+  void CheckModelMenu();
+  void UpdateModelDependentMenu();
+  void CmVisualizeSpecies();
+  // Partial specific volume, compressibility, mass and s (model/vbar_options.cpp).
+  void CmEnterVBar();
+  void CmFitVBar();
+  void CmCompressibility();
+  void CmFitMandS();
   void CmSaveAll();
+  // Backup copy of the current configuration during fits (stand-in until the configuration
+  // commands).
+  void TmpUpateConfig();
+  // Constraint commands 587, 588, 590 (fit/constraint_commands.cpp).
+  void CmConstraints();
+  void CmListConstraints();
+  void CmConstraintsReset();
   // Parameter dialogs (src/dialogs/).
   void CmFitParams();
   // Command 525 and the per-experiment dialog of experiment x (a loaded slot).
@@ -265,7 +344,6 @@ class TXLAApp {
 };
 
 // The running main window (null before it is made and after it is destroyed).
-extern TXLAWindow* pMainWindow;
 
 // Canvas of the main window's painting: 1400 x 1000 logical units (xyExtentRatio x MaxExtent as
 // floats), mapped anisotropically onto the client area. The plots record on their own canvas

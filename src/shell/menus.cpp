@@ -9,6 +9,7 @@
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/resources.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 
 namespace {
@@ -104,6 +105,7 @@ std::string CommandTextInResources(int id) {
 
 void ClearRunTimeMenuFlags() {
   bVisualizeFreeComplexMenu = bShowConcLinkButtonMenu = bVisualizeConcCorrectionMenu = false;
+  bAssignWLMenu = bNonPartiSpecMenu = bFitVBARMenu = false;
   for (const RunTimeMenuItem& row : kPlainRows) *row.flag = false;
 }
 

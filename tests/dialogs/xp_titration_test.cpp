@@ -5,7 +5,8 @@
 
 #include "dialog_fixture.h"
 #include "experiment/ragged_arrays.h"
-#include "itc/state.h"
+#include "fit/catalogue_stand_ins.h"
+#include "fit/stand_ins.h"
 #include "numeric/nrutil.h"
 
 namespace {
