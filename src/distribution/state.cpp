@@ -46,6 +46,7 @@ bool& bMCDfloatSpec1 = g.bMCDfloatSpec1;
 int& nMCDlist = g.nMCDlist;
 int& MCDnactivedisc = g.MCDnactivedisc;
 int& nDistribSpecies = g.nDistribSpecies;
+bool& bUseGridFromFile = g.bUseGridFromFile;
 bool& bSimForDistribution = g.bSimForDistribution;
 int& CurrentMNumber = g.CurrentMNumber;
 float (&MCDactivesdiscS)[MAXMIXCONTIDISC + 1] = g.MCDactivesdiscS;

@@ -55,6 +55,8 @@ struct DistributionState {
   float MCDactivesdiscM[MAXMIXCONTIDISC + 1] = {};
   // Grid species of the continuous distributions.
   int nDistribSpecies = 100;
+  // Two-dimensional distributions: read the grid from the grid file (GRIDFILE2D).
+  bool bUseGridFromFile = false;
   // Set while a distribution fit computes one unit signal per distribution grid point; the
   // evaluators then write into the distribution kernels instead of the fit.
   bool bSimForDistribution = false;
@@ -89,6 +91,7 @@ extern int &nMCDlist, &MCDnactivedisc;
 extern float (&MCDactivesdiscS)[MAXMIXCONTIDISC + 1];
 extern float (&MCDactivesdiscM)[MAXMIXCONTIDISC + 1];
 extern int& nDistribSpecies;
+extern bool& bUseGridFromFile;
 extern bool& bSimForDistribution;
 extern int& CurrentMNumber;
 

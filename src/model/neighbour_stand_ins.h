@@ -13,11 +13,6 @@ extern bool bNonIdealMode;
 // The Lamm options were reset to their defaults; the next model change selects the automatic
 // solver method.
 extern bool bResetDefaults;
-// Asks for the concentration links and loading concentrations of a new experiment in slot under a
-// two- or three-component model (nothing in the stand-in).
-void InitializeSedEqABC(TXLAWindow* window, int slot);
-// Clears the floating flags of D, s and the concentration of components 1 to 4.
-void NoVariations();
 
 // ---- Experiment files ----
 // Fills the new experiment x from the experiment file at path (with its data files); false when

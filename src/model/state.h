@@ -189,6 +189,11 @@ struct GlobalModelState {
   double VelBoundFraction = 0.8;
   // The species parameters came from a file (InitializeParameter then keeps them).
   bool bStartupParametersRead = false;
+  // Concentrations are local to each experiment (the global parameter dialog's option).
+  bool bConclocal = false;
+  // The loading concentrations were asked for once (set by the concentration command, never
+  // cleared in a run).
+  bool bParamsInitialized = false;
 
   // ---- Single non-ideal species (key 4) ----
   int VarykcdepConcs = 0, VarykcdepSedcoeff = 0, Varykcdeps = 0, VarykcdepDiffcoeff = 0,
@@ -473,6 +478,7 @@ extern float (&pfDiffCoeff)[NMAXCOMPONENTS + 1];
 extern int (&piVaryDiffCoeff)[NMAXCOMPONENTS + 1];
 extern double& VelBoundFraction;
 extern bool& bStartupParametersRead;
+extern bool &bConclocal, &bParamsInitialized;
 
 extern int &VarykcdepConcs, &VarykcdepSedcoeff, &Varykcdeps, &VarykcdepDiffcoeff, &Varykcdepd;
 extern bool& bRepulsiveCdep;

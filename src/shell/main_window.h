@@ -113,8 +113,9 @@ class TXLAWindow : public platform::Window {
   // ---- Window messages (handlers of other Parts stand here until they exist) ----
   void EvKeyDown(const platform::Message& m) {}
   void EvChar(const platform::Message& m) {}
-  void EvLButtonDown(const platform::Message& m) {}
-  void EvLButtonUp(const platform::Message& m) {}
+  // The left button on the concentration entry and link buttons (dialogs/concentration_buttons.cpp).
+  void EvLButtonDown(const platform::Message& m);
+  void EvLButtonUp(const platform::Message& m);
   void EvRButtonDown(const platform::Message& m) {}
   void EvRButtonUp(const platform::Message& m) {}
   void EvMouseMove(const platform::Message& m) {}
@@ -232,6 +233,17 @@ class TXLAWindow : public platform::Window {
   // Command 711: the Lamm equation options, and their preference file (true when written /
   // when the settings were taken from the file).
   void CmSetLammOptions();
+  // The concentration entry and link buttons: command 333 shows or removes them; a press on a
+  // button starts a link drag (EvLClick), a release completes it (EvLAction, on experiment xp at
+  // client pixel x, y) or ConcLinkCancelEv ends it.
+  void CmShowConcLinkButtons();
+  void ConcLinkAEvLClick(int xp, int x, int y);
+  void ConcLinkBEvLClick(int xp, int x, int y);
+  void ConcLinkCEvLClick(int xp, int x, int y);
+  void ConcLinkAEvLAction(int xp, int x, int y);
+  void ConcLinkBEvLAction(int xp, int x, int y);
+  void ConcLinkCEvLAction(int xp, int x, int y);
+  void ConcLinkCancelEv();
   void GetLammEqParameters();
   bool SaveLammEqParameterPreferences();
   bool ReadLammEqParameterPreferences();
