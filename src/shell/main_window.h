@@ -110,7 +110,7 @@ class TXLAWindow : public platform::Window {
   void CmDisplayThermoInfo();
   void CmSubtractRefITC();
 
-  // ---- Window messages (handlers of other Parts stand here until they exist) ----
+  // ---- Window messages (handlers of other subsystems stand here until they exist) ----
   void EvKeyDown(const platform::Message& m) {}
   void EvChar(const platform::Message& m) {}
   // The left button on the concentration entry and link buttons (dialogs/concentration_buttons.cpp).
