@@ -46,3 +46,4 @@ bool& bMCDfloatSpec1 = g.bMCDfloatSpec1;
 int& nMCDlist = g.nMCDlist;
 int& MCDnactivedisc = g.MCDnactivedisc;
 int& nDistribSpecies = g.nDistribSpecies;
+bool& bGenerateContiSed = g.bGenerateContiSed;

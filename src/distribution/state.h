@@ -36,6 +36,9 @@ struct DistributionState {
   int MCDnactivedisc = 0;
   // Grid species of the continuous distributions.
   int nDistribSpecies = 100;
+  // Set by the velocity and equilibrium data generators while a continuous distribution is
+  // evaluated for synthetic data.
+  bool bGenerateContiSed = false;
 
   bool operator==(const DistributionState&) const = default;
 };
@@ -44,6 +47,7 @@ struct DistributionState {
 DistributionState& TheDistributionState();
 
 extern int &nMCDspecies1, &nMCDspecies2, &nMCDspecies3;
+extern bool& bGenerateContiSed;
 extern float &MCDsmin1, &MCDsmin2, &MCDsmin3, &MCDsmax1, &MCDsmax2, &MCDsmax3;
 extern int &MCDlinlog1, &MCDlinlog2, &MCDlinlog3;
 extern float &MCDff01, &MCDff02, &MCDff03;

@@ -309,6 +309,10 @@ struct GlobalModelState {
   bool bShouldSaveGlobal = false, bDontAskVBar20 = false;
   // The next paint of the experiments view draws the parameter texts once.
   bool bWithSSROutput = false;
+  // Set by the configuration writers around their calls of the experiment-file writer: line 3
+  // always absolute (absolute mode); the new-layout relative folder "_<file>" (relative copies
+  // and the generators); the experiments keep their file names (copy to the clipboard).
+  bool bMakeAbsolutePathSave = false, bMakeConfigDirsRelative = false, bDoNotRenameXps = false;
 
   // ---- Experiment set and census (STAND-INS until the experiment-set subsystem is built) ----
   // The set: 1-based table of records over slots 1..iMaxExp, null where empty; owns the records.
@@ -519,6 +523,7 @@ extern std::string& tmpmodelstr;
 extern bool &bDontLoadDefaults, &bDontAskSwitchModels;
 extern bool &bShouldSaveGlobal, &bDontAskVBar20;
 extern bool& bWithSSROutput;
+extern bool &bMakeAbsolutePathSave, &bMakeConfigDirsRelative, &bDoNotRenameXps;
 
 extern CExperiment**& ppAllExperiments;
 extern int& iMaxExp;
@@ -558,6 +563,14 @@ void RunGlobalDiscreteDistribution(TXLAWindow* pTWindow);
 
 void IniModelFileNames();
 void IniConfigFileNames();
+
+// The current model is a two-component (A, B) or three-component (A, B, C) interacting system;
+// a true answer also stores the model's number of macroscopic species in
+// InteractingModelMacroscopicSpeciesNumber (STAND-INS until the model predicates are built).
+bool IsTwoComponentInteractingSystem();
+bool IsThreeComponentInteractingSystem();
+// Prepares the fit of a generated continuous distribution; does nothing.
+void PrepareGeneratedContiFit(const char* path);
 // The experiment set: iMaxExp empty slots (and the link vectors of the real subsystem).
 void AllocateExperimentArray();
 int GetNExpAllocated();

@@ -20,6 +20,12 @@ bool SetFileTimes(const std::string& path, const FileTimes& times);
 bool CopyFile(const std::string& from, const std::string& to);
 bool FileExists(const std::string& path);
 
+// Folders and deletion: each true when done. CreateFolder fails when the folder exists already;
+// RemoveFolder removes only an empty folder.
+bool CreateFolder(const std::string& path);
+bool RemoveFolder(const std::string& path);
+bool RemoveFile(const std::string& path);
+
 // Writes all of text to path through a temporary file and a rename.
 bool WriteFileAtomically(const std::string& path, const std::string& text);
 

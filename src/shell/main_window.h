@@ -175,6 +175,8 @@ class TXLAWindow : public platform::Window {
   // The same on a string: true when path names an existing file (the one the user located,
   // which then replaces path).
   bool ValidatePath(std::string& path, bool askUser);
+  // Fits the display ranges of all experiments to their data (STAND-IN: does nothing yet).
+  void CmDataRange();
 
   // ---- Services other subsystems call on the window ----
   // Rewrites one line of the preference file (ChangeIniParams); 1 when done, 0 otherwise. The

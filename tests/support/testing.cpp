@@ -8,6 +8,9 @@
 
 #include "experiment/scan_state.h"
 #include "experiment/state.h"
+#include "evaluation/state.h"
+#include "itc/state.h"
+#include "kinetics/state.h"
 #include "globalsolver/state.h"
 #include "massaction/state.h"
 #include "lamm/state.h"
@@ -86,6 +89,9 @@ void ResetAllState() {
   ResetDistributionStandIns();
   ResetExplorerStandIns();
   ResetGlobalSolverStandIns();
+  ResetEvaluationSwitchState();
+  ResetTitrationState();
+  ResetReactingTableState();
 }
 
 void VelcaroTest::SetUp() {
