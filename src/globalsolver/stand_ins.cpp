@@ -1,7 +1,5 @@
-// STAND-INS of the global-state solvers: the species table is only marked allocated.
+// STAND-INS of the global-state solvers: their work vectors do not exist yet.
 #include "globalsolver/stand_ins.h"
 
-bool bSedReactSpecTableAllocated = false;
-void AllocateSedReactSpecTable() { bSedReactSpecTableAllocated = true; }
 void RemoveIterationVectors() {}
-void ResetGlobalSolverStandIns() { bSedReactSpecTableAllocated = false; }
+void ResetGlobalSolverStandIns() {}

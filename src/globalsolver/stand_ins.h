@@ -1,7 +1,5 @@
-// STAND-INS of the global-state solvers for the application shell (replaced when built).
+// STAND-INS of the global-state solvers for the application shell (replaced when built). The
+// reacting-species table they read is in kinetics/state.h.
 #pragma once
-// The reacting-species work table was allocated.
-extern bool bSedReactSpecTableAllocated;
-void AllocateSedReactSpecTable();
 void RemoveIterationVectors();
 void ResetGlobalSolverStandIns();

@@ -2,9 +2,8 @@
 // shell's start-up, menus and exit need them. Each is the least that lets the start-up run and
 // be checked: two model defaults (species analysis, A+B <-> AB), a plain configuration file
 // (marker, model command id, experiment count, one experiment-file path a line) and an
-// experiment set: data files load into it through CExperiment::LoadData, experiment files are
-// added as records without being read (the experiment-file reader does not exist yet). The
-// models subsystem replaces this file.
+// experiment set: data files load into it through CExperiment::LoadData, experiment files through
+// CExperiment::ReloadExperiment. The models subsystem replaces this file.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,14 +184,19 @@ int AddExperiment(TXLAWindow* window, const char* path) {
   }
   StandInLoadLog.push_back(std::string("xp:") + path);
   auto* x = new CExperiment();
-  std::snprintf(x->ExperimentFileName, experiment_storage::kPathChars, "%s", path);
-  x->bKnowExperimentFileName = true;
-  x->bIsActive = true;
   ppAllExperiments[slot] = x;
-  newExperimentNumber = slot;
+  if (x->ReloadExperiment(window, path)) {
+    newExperimentNumber = slot;
+  } else {
+    platform::MessageBox("AddExperiment: could not load data", "LOADING FAILED",
+                         platform::Buttons::Ok, platform::Icon::None, window);
+    ppAllExperiments[slot] = nullptr;
+    delete x;
+  }
+  newExperimentNumber = KeepSetContiguous(newExperimentNumber);
   CheckXpTypes();
   if (window) window->UpdateXPDependentMenu();
-  return slot;
+  return newExperimentNumber;
 }
 
 void RemoveAllData() {

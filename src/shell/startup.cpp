@@ -9,6 +9,7 @@
 #include "distribution/stand_ins.h"
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
+#include "kinetics/state.h"
 #include "model/state.h"
 #include "numeric/nrutil.h"
 #include "platform/message_loop.h"

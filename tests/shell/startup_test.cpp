@@ -99,7 +99,7 @@ TEST_F(ShellTest, CommandLineArgumentTable) {
 
 TEST_F(ShellTest, ConfigurationArgumentReadsTheStartupConfigurationFirst) {
   Start();  // first start: writes the start-up configuration
-  std::string xp = home.Write("cell1.xp", "experiment\n");
+  std::string xp = testing_support::WriteExperimentFile(home, "cell1.xp");
   std::string run = home.Write("run.velcaro", "VELCARO configuration\n267\n1\n" + xp + "\n");
   ResetState();
   ApplyStartupArgument(run.c_str());
@@ -113,7 +113,7 @@ TEST_F(ShellTest, ConfigurationArgumentReadsTheStartupConfigurationFirst) {
 }
 
 TEST_F(ShellTest, ExperimentArgumentLoadsOnlyThatExperiment) {
-  std::string xp = home.Write("cell2.xp", "experiment\n");
+  std::string xp = testing_support::WriteExperimentFile(home, "cell2.xp");
   ApplyStartupArgument(xp.c_str());
   Start();
   ASSERT_EQ(StandInLoadLog.size(), 1u);

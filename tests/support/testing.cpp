@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "experiment/experiment.h"
 #include "experiment/scan_state.h"
 #include "experiment/state.h"
 #include "evaluation/state.h"
@@ -59,6 +60,17 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string WriteExperimentFile(const TempDir& dir, const std::string& name) {
+  const std::string data = name + ".isotherm";
+  dir.Write(data, "1 2 0.5\n2 2 0.6\n4 2 0.7\n");
+  CExperiment x;
+  const std::string path = dir.File(name);
+  if (!x.LoadData(nullptr, dir.path().string().c_str(), data.c_str(), ISOTHERM) ||
+      !x.SaveExperiment(nullptr, path.c_str()))
+    ADD_FAILURE() << "could not write the experiment file " << path;
+  return path;
 }
 
 std::string FixturePath(const std::string& name) { return std::string(VELCARO_FIXTURE_DIR) + "/" + name; }

@@ -25,6 +25,9 @@ class TempDir {
 };
 
 std::string ReadFile(const std::string& path);
+// A valid experiment file <name> in the folder for a small isotherm (its data file <name> +
+// ".isotherm" beside it), written by the experiment-file writer; returns the path.
+std::string WriteExperimentFile(const TempDir& dir, const std::string& name);
 std::string FixturePath(const std::string& name);
 // A file or folder of the analyses' data (tests/analyses/<analysis>/...).
 std::string AnalysisPath(const std::string& name);
