@@ -12,6 +12,7 @@
 // - Spectral-change pairs announced by the count line are read for every type (stored where the
 //   experiment keeps spectral changes), so no later line is read out of place.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -50,6 +51,7 @@ bool IsCommentChar(char c) {
 }
 
 bool FitsInt(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
+bool FitsFloat(double v) { return std::fabs(v) <= FLT_MAX; }
 
 // Position in the file text (line ends already LF).
 class Cursor {
@@ -377,7 +379,7 @@ bool Reader::BlockA() {
     for (int k = 1; k <= 8; ++k) {
       double v = 0;
       if (k <= per && !in_.Number(&v)) return false;
-      if (std::fabs(v) > 3.402823466e38) return false;
+      if (!FitsFloat(v)) return false;
       x_.ppMultiLocalConcentrations[i][k] = k <= per ? static_cast<float>(v) : 0.0f;
     }
   }
@@ -387,7 +389,7 @@ bool Reader::BlockA() {
 bool Reader::GlobalVbar() {
   double vbar = 0, hydration = 0;
   if (!in_.Number(&vbar) || !in_.Number(&hydration)) return false;
-  if (std::fabs(vbar) > 3.402823466e38 || std::fabs(hydration) > 3.402823466e38) return false;
+  if (!FitsFloat(vbar) || !FitsFloat(hydration)) return false;
   const float v = static_cast<float>(vbar), h = static_cast<float>(hydration);
   if (v != VBAR20 && h != HYDRATION &&
       Ask("overwrite global VBAR20 and HYDRATION?") == platform::Answer::Yes) {
@@ -400,7 +402,7 @@ bool Reader::GlobalVbar() {
 
 void Reader::Pathlength() {
   double v = 0;
-  if (in_.Number(&v) && std::fabs(v) <= 3.402823466e38) {
+  if (in_.Number(&v) && FitsFloat(v)) {
     x_.Pathlength = static_cast<float>(v);
     return;
   }
@@ -467,18 +469,17 @@ void Reader::StretchMC() {
 bool Reader::ExtraBlocks() {
   int n = 0;
   if (!in_.Integer(&n)) {
-    n = 0;
-    resave_ = true;
-  } else if (n != NEXTRACONCS) {
-    resave_ = true;
+    resave_ = true;  // an older file: neither block follows
+    return true;
   }
+  if (n != NEXTRACONCS) resave_ = true;
   n = std::max(n, 0);
   // Reads n values of one set into row[1 .. NEXTRACONCS]; the others become 0, values beyond
   // the capacity are dropped.
   auto readSet = [&](float* row) {
     for (int k = 1; k <= n; ++k) {
       double v = 0;
-      if (!in_.Number(&v) || std::fabs(v) > 3.402823466e38) return false;
+      if (!in_.Number(&v) || !FitsFloat(v)) return false;
       if (k <= NEXTRACONCS) row[k] = static_cast<float>(v);
     }
     for (int k = n + 1; k <= NEXTRACONCS; ++k) row[k] = 0;
@@ -499,18 +500,18 @@ bool Reader::ExtraBlocks() {
   // One set, whose first line tells whether the block is there at all.
   double first = 0;
   std::string rest;
-  if (!in_.Number(&first, &rest)) return true;  // the file ends here: no block C
+  if (!in_.Number(&first, &rest)) return false;
   if (rest.find("(bContainsNoBackdiffusion)") != std::string::npos) {
     x_.bContainsNoBackdiffusion = std::floor(first) != 0;
     noBackdiffusionRead_ = true;
     return true;
   }
-  if (std::fabs(first) > 3.402823466e38) return false;
+  if (!FitsFloat(first)) return false;
   float* row = x_.ppMultiLocalExtraConcs[1];
   if (NEXTRACONCS >= 1) row[1] = static_cast<float>(first);
   for (int k = 2; k <= n; ++k) {
     double v = 0;
-    if (!in_.Number(&v) || std::fabs(v) > 3.402823466e38) return false;
+    if (!in_.Number(&v) || !FitsFloat(v)) return false;
     if (k <= NEXTRACONCS) row[k] = static_cast<float>(v);
   }
   for (int k = n + 1; k <= NEXTRACONCS; ++k) row[k] = 0;
@@ -542,7 +543,7 @@ bool Reader::Spectral() {
     if (!in_.Number(&flag, &rest)) return false;
     const char* p = rest.data();
     const bool complete = datatext::ScanNumber(p, p + rest.size(), &value) && std::isfinite(value) &&
-                          std::fabs(value) <= 3.402823466e38 && FitsInt(std::floor(flag));
+                          FitsFloat(value) && FitsInt(std::floor(flag));
     if (store && k <= NMAXSpectralChanges) {
       x_.pSpectralChanges[k] = complete ? static_cast<float>(value) : 0.0f;
       if (complete) x_.piFitSpectralChanges[k] = static_cast<int>(std::floor(flag));
