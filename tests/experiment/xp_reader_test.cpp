@@ -246,10 +246,12 @@ TEST_F(XpReaderTest, OldFilesAskForRotorAndPathlength) {
     ROTORTYPE expected;
   };
   for (const Answers a : {Answers{"5", NOROTOR}, Answers{"4", FOURHOLE}}) {
-    ui().PushCancel();  // the pathlength box: 1.2
+    ui().PushCancel();                      // the pathlength box: 1.2
+    ui().PushButton(platform::Answer::No);  // save change?
     ui().PushText(a.rotor);
-    // Correct the mass balance for rotor stretching? (TI noise is not fitted: not asked for it.)
-    ui().PushButton(platform::Answer::Yes);
+    ui().PushButton(platform::Answer::No);  // old format - update?
+    ui().PushButton(platform::Answer::No);  // save change? (TI noise is not fitted: no question)
+    ui().PushButton(platform::Answer::Yes);  // correct the mass balance for rotor stretching?
     auto x = Reloaded(dir.Write("old.xp", cut));
     ASSERT_NE(x, nullptr);
     EXPECT_FLOAT_EQ(x->Pathlength, 1.2f);
