@@ -290,7 +290,9 @@ bool CExperiment::CreateDummyDataStructures(int nfiles, long npts, float* ca, fl
   }
 
   // What the record held goes; the first scan header is the pattern of the new ones.
-  const bool withPattern = scans && pAllParams && NFILES >= 1;
+  // (Headers exist only for at least one scan: loaded, or copied by
+  // CopyXpParametersButNoDataNoPlots from an experiment with scans.)
+  const bool withPattern = scans && pAllParams;
   XLAPARAMETER pattern{};
   if (withPattern) pattern = pAllParams[1];
   const bool calibrated = type == ISOTHERM && CalibNDAT;

@@ -38,6 +38,7 @@ class XpTest : public testing_support::VelcaroTest {
   void SetUp() override {
     VelcaroTest::SetUp();
     bAlwaysCheckFileTimestamp = false;
+    std::filesystem::create_directories(dir.path() / "data");
   }
 
   // Writes the data files of an experiment of the type into sub (a folder of dir, made when
