@@ -34,7 +34,8 @@ bool CExperiment::MakeLocalRMSDFile(TXLAWindow* pTWindow, const char* filename) 
       const double d = static_cast<double>(ppAData[i][j]) - ppAFit[i][j];
       sum += d * d;
     }
-    std::fprintf(f, "%s - %f\n", ppDataFileNames[i], n > 0 ? std::sqrt(sum / n) : 0.0);
+    std::fprintf(f, "%s - %f\n", ppDataFileNames && ppDataFileNames[i] ? ppDataFileNames[i] : "",
+                 n > 0 ? std::sqrt(sum / n) : 0.0);
   }
   if (!file.Commit()) {
     platform::MessageBox(std::string("could not write ") + filename, "ERROR", platform::Buttons::Ok,
