@@ -36,8 +36,10 @@ bool CExperiment::LoadIniData(TXLAWindow* pTWindow, const char* filename) {
     StopSoundFun();
   }
   if (bTimesFromWWT) {
-    const float omega = static_cast<float>(2.0 * _PI_ * IniParam.Omega / 60.0);
-    IniParam.ElapsedSeconds = IniParam.OmegaSquareT / (omega * omega);
+    // As the scan loader derives the times of the scans.
+    const float omega = static_cast<float>((1.0 / 60.0) * 2.0 * _PI_ * IniParam.Omega);
+    const float omega2 = omega * omega;
+    IniParam.ElapsedSeconds = IniParam.OmegaSquareT / static_cast<double>(omega2);
   }
   const int first = CTIMEORDER[1];
   bFirstIsIni = pAllParams && IniParam.ElapsedSeconds == pAllParams[first].ElapsedSeconds;
