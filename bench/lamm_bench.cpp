@@ -1,7 +1,9 @@
 // Lamm solver figures: time per solution of the standard cases A-D at the default settings,
 // with the largest error against the reference scans (counter "max_err", in units of the
-// loading, radii up to 7.1 cm), and a list of 100 species (s 1 to 20 S, D of a sphere of
-// frictional ratio 1.3, 50000 rpm, case A's scans) serially and on 2, 4 and 8 worker threads.
+// loading, radii up to 7.1 cm); the corner cases S and L with back diffusion kept (max_err up to
+// 0.05 cm from the bottom, -1 when the run fails with a code); and a list of 100 species (s 1 to
+// 20 S, D of a sphere of frictional ratio 1.3, 50000 rpm, case A's scans) serially and on 2, 4
+// and 8 worker threads.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,9 +19,9 @@
 namespace {
 using namespace lamm_cases;
 
-std::string ReferencePath() {
+std::string FixturePath(const char* name) {
   std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/../tests/fixtures/lamm/reference_scans.txt";
+  return here.substr(0, here.find_last_of('/')) + "/../tests/fixtures/lamm/" + name;
 }
 
 // name: case letter; method 0 auto, 1 Claverie, 2 moving hat; gridUpper: upper grid limit.
@@ -34,7 +36,7 @@ void BM_Case(benchmark::State& state, char name, Method method, int gridUpper) {
     code = L->CLRunSedimentation();
     benchmark::DoNotOptimize(rig.rows()[kScans][kPoints / 2]);
   }
-  const Reference ref = LoadReference(ReferencePath(), name);
+  const Reference ref = LoadReference(FixturePath("reference_scans.txt"), name);
   state.counters["max_err"] = ref.ok && code == 0 ? MaxError(rig, ref) : -1;
 }
 
@@ -46,6 +48,34 @@ BENCHMARK_CAPTURE(BM_Case, C_moving_hat_grid8000, 'C', Method::MovingHat, 8000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Case, D_default, 'D', Method::Auto, 2000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Case, A_moving_hat, 'A', Method::MovingHat, 2000)
+    ->Unit(benchmark::kMillisecond);
+
+// name: corner case; method; gridUpper; pps: grid points per diffusion spread.
+void BM_Corner(benchmark::State& state, char name, Method method, int gridUpper, float pps) {
+  CaseRig rig(Case(name));
+  Settings st;
+  st.method = method;
+  st.gridUpper = gridUpper;
+  st.pointsPerSpread = pps;
+  st.mayShutOffBackDiffusion = false;
+  int code = 0;
+  for (auto _ : state) {
+    auto L = rig.Load(st);
+    code = L->CLRunSedimentation();
+    benchmark::DoNotOptimize(rig.rows()[rig.scans()][rig.points() / 2]);
+  }
+  const auto ref = LoadCornerReference(FixturePath("corner_scans.txt"), name);
+  state.counters["max_err"] =
+      code == 0 && !ref.empty() ? MaxError(rig, ref, rig.spec().bottom - 0.05) : -1;
+}
+
+BENCHMARK_CAPTURE(BM_Corner, S_default, 'S', Method::Auto, 2000, 5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Corner, S_moving_hat_grid18544, 'S', Method::MovingHat, 30000, 20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Corner, L_default, 'L', Method::Auto, 2000, 5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Corner, L_moving_hat, 'L', Method::MovingHat, 2000, 5)
     ->Unit(benchmark::kMillisecond);
 
 // D of a sphere with frictional ratio 1.3 for s (S), vbar 0.73 ml/g, water at 20 °C.

@@ -18,6 +18,14 @@ void InitializeParameter() {
   pfDiffCoeff[1] = bFitMandS ? 50000.0f : 5.0f;  // molar mass (g/mol) or D (1e-7 cm²/s)
 }
 
+void ConstrainParameters() {}
+
+// The global parameter dialog does not exist yet: the menu's notice.
+void TXLAWindow::CmFitParams() { NotAvailableYet(212); }
+
+// The experiment parameter dialog does not exist yet.
+void TXLAWindow::CmModifyExperiment(int) {}
+
 // Counts the values of the Lamm preference file; the settings themselves belong to the dialog.
 bool TXLAWindow::ReadLammEqParameterPreferences() {
   std::ifstream in(INILAMMPREFSFILE);

@@ -1,6 +1,8 @@
 // STAND-INS of the size distributions: no distribution exists, so nothing is drawn.
 #include "distribution/stand_ins.h"
 
+#include "model/state.h"
+#include "multiwavelength/state.h"
 #include "plot/winplot.h"
 
 CWINPlot* pContiMPlot = nullptr;
@@ -10,6 +12,7 @@ bool bWithPriorProb1 = false, bWithPriorProb2 = false, bWithPriorProb3 = false;
 bool bPARAMBOXOPEN = false;
 bool bPriorListsEmpty = false;
 void (*MCDRequestHook)(CExperiment*, MCDComponent, int) = nullptr;
+bool bStandInAllocationFails = false;
 
 void IniMaxEntPriorLists() { bPriorListsEmpty = true; }
 
@@ -37,4 +40,21 @@ void ResetDistributionStandIns() {
   bWithPriorProb1 = bWithPriorProb2 = bWithPriorProb3 = bPARAMBOXOPEN = false;
   bPriorListsEmpty = false;
   MCDRequestHook = nullptr;
+  bStandInAllocationFails = false;
 }
+
+void MakeGlobalMCDLists() {
+  MCDnactivedisc = 0;
+  for (int i = 1; i <= MAXMIXCONTIDISC; ++i) MCDnactivedisc += MCDSpecExistArray[i] == 1 ? 1 : 0;
+  if (bFloMultiContiDisc)
+    nMCDlist = MCDnactivedisc + gNMULTIWLCONT1 * nMCDspecies1 + gNMULTIWLCONT2 * nMCDspecies2 +
+               gNMULTIWLCONT3 * nMCDspecies3;
+  else
+    nMCDlist = MCDnactivedisc + nMCDspecies1 + nMCDspecies2 + nMCDspecies3;
+}
+
+bool AllocateMCDLammFitData(CExperiment*, int, int, int, int, int) {
+  return !bStandInAllocationFails;
+}
+
+bool MCDAllocateNormalEquationData(CExperiment*, int) { return !bStandInAllocationFails; }

@@ -32,4 +32,13 @@ platform::MetafileHandle GetLocalMCDMetaFile(CExperiment* x, MCDComponent which,
                                              double peak);
 // Test hook: when set, called for every request (the stand-in itself draws nothing).
 extern void (*MCDRequestHook)(CExperiment*, MCDComponent, int);
+// The hybrid species list: only its length nMCDlist and the number of discrete species that are
+// on (MCDnactivedisc) are rebuilt (plain layout, or the fluorescence layout with the channel
+// counts of each segment); the s and D lists come with the distribution subsystem.
+void MakeGlobalMCDLists();
+// Per-experiment storage of the hybrid solutions and normal equations for nlist species; nothing
+// is allocated here yet. True unless bStandInAllocationFails (a test hook) is set.
+bool AllocateMCDLammFitData(CExperiment* x, int nlist, int ndisc, int n1, int n2, int n3);
+bool MCDAllocateNormalEquationData(CExperiment* x, int nlist);
+extern bool bStandInAllocationFails;
 void ResetDistributionStandIns();

@@ -47,3 +47,5 @@ int& nMCDlist = g.nMCDlist;
 int& MCDnactivedisc = g.MCDnactivedisc;
 int& nDistribSpecies = g.nDistribSpecies;
 bool& bGenerateContiSed = g.bGenerateContiSed;
+bool& bSimForDistribution = g.bSimForDistribution;
+int& CurrentMNumber = g.CurrentMNumber;

@@ -39,6 +39,11 @@ struct DistributionState {
   // Set by the velocity and equilibrium data generators while a continuous distribution is
   // evaluated for synthetic data.
   bool bGenerateContiSed = false;
+  // Set while a distribution fit computes one unit signal per distribution grid point; the
+  // evaluators then write into the distribution kernels instead of the fit.
+  bool bSimForDistribution = false;
+  // The distribution grid point whose unit signal is being computed (1-based).
+  int CurrentMNumber = 0;
 
   bool operator==(const DistributionState&) const = default;
 };
@@ -67,6 +72,8 @@ extern int &nMCDlinkSBase, &nMCDlinkSfrom, &nMCDlinkSto;
 extern bool& bMCDfloatSpec1;
 extern int &nMCDlist, &MCDnactivedisc;
 extern int& nDistribSpecies;
+extern bool& bSimForDistribution;
+extern int& CurrentMNumber;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetDistributionState();

@@ -101,7 +101,6 @@ class CExperiment : public ExperimentIdentity,
   void FreeContiLammFitData();
   void FreeMCDLammFitData();
   void FreePrimaryLammFitDataFlo();
-  void MakeCommonDataAvgs();
   float GetCurrentVBAR(float s);
 
   // ---- Curve colours (curve_color.cpp) ----
@@ -271,4 +270,71 @@ class CExperiment : public ExperimentIdentity,
   // Buoyancy term (1 - vbar density) of this experiment, with the H/D exchange correction
   // k (1 - (vbar / k) density) where it applies.
   float BuoyancyTerm(float vbar, float density);
+
+  // ---- Noise algebra: linear parameters solved after each evaluation (src/evaluation/) ----
+  // Common-grid averages, component scaling and the fit projection (averages.cpp,
+  // component_scaling.cpp, fit_projection.cpp). nc, cindx: the component map; newconcs: the
+  // amplitudes by map position.
+  void MakeCommonDataAvgs();
+  void MakeScanAverages(int nc, int* cindx);
+  void SubtractScanAverages(int nc, int* cindx);
+  void AddScanAverages(int nc, int* cindx);
+  void MakeLammFitAvgs(int nc, int* cindx);
+  void MakeTotalLammAvgs(int nc, int* cindx);
+  void NormalizeLammFits(int nc, int* cindx);
+  void RescaleLammFits(int nc, int* cindx, float* newconcs);
+  void MakeConcsToC1Fractions();
+  void AverageResLocToTIBaseline(int nc, int* cindx, float* newconcs);
+  void AverageResLocToRIBaseline();
+  float AveragePpARes();
+  void AddBaseline();
+  void ProjectToMakeNewPpAFit();
+  // Single-speed eliminations and the velocity choice (single_speed.cpp, velocity_baseline.cpp).
+  void VelocityBaselineStuff();
+  void OptimizeBaseline();
+  void OptimizeConcs();
+  void OptimizeBaselineAndConcs();
+  void OptimizeRINoise();
+  void OptimizeRIDNoiseAndConcs();
+  void OptimizeTimeIDNoise();
+  void OptimizeTimeIDNoiseAndConcs();
+  void OptimizeTimeIDRIDNoise();
+  void OptimizeTimeIDRIDNoiseAndConcs();
+  // Partial-boundary TI and RI (partial_boundary.cpp); the steps return the rms residual.
+  void PBOptimizeTimeIDNoise();
+  void PBOptimizeTimeIDNoiseAndConcs();
+  void PBOptimizeTimeIDRIDNoise();
+  void PBIterOptimizeTimeIDRIDNoiseandConcs();
+  float PBIterOptimTIforGivenRI();
+  float PBIterOptimRIforGivenTI();
+  float PBIterOptimTIandConcsforGivenRI();
+  float PBIterOptimRIandConcsforGivenTI();
+  float PBIterCalculateSSR();
+  float PBIterCalculateSSRConc();
+  // Multi-speed equilibrium (multi_speed.cpp) and rotor stretch (stretch_frame.cpp); newconcs:
+  // amplitudes [scan][map position].
+  void MultiEqNormalizeLammFits(int nc, int* cindx);
+  void MultiEqRescaleLammFits(int nc, int* cindx, float** newconcs);
+  void MultiEqMakeConcsToC1Fractions();
+  void MultiEqAverageResLocToTIBaseline(int nc, int* cindx, float** newconcs);
+  void MultiEqAddBaseline();
+  void MultiEqOptimizeBaseline();
+  void MultiEqOptimizeConcs();
+  void MultiEqOptimizeBaselineAndConcs();
+  void MultiEQOptimizeRIDNoise();
+  void MultiEqOptimizeRIDNoiseAndConcs();
+  void MultiEQOptimizeTimeIDNoise();
+  void MultiEQOptimizeTimeIDRIDNoise();
+  void MultiEQOptimizeTimeIDNoiseAndConcs();
+  void MultiEQOptimizeTimeIDRIDNoiseAndConcs();
+  void StretchMakeCommonDataAvgs();
+  void StretchSubtractScanAverages(int nc, int* cindx);
+  void StretchMultiEqAverageResLocToTIBaseline(int nc, int* cindx, float** newconcs);
+  void StretchAverageResLocToRIBaseline();
+  void StretchProjectToMakeNewPpAFit();
+  void StretchOptimizeTimeIDNoise();
+  void MultiEQStretchOptimizeTimeIDNoise();
+  void MultiEQStretchOptimizeTimeIDRIDNoise();
+  void MultiEQStretchOptimizeTimeIDNoiseAndConcs();
+  void MultiEQStretchOptimizeTimeIDRIDNoiseAndConcs();
 };

@@ -292,11 +292,15 @@ void CExperiment::SetFitRightLimIndices() {
       const float last = ppRData[i][NDAT[i]];
       if (last >= FitRightLim) continue;
       if (!bNoLimitError && !bLOADSILENT) {
-        char text[600];
+        // The Part's text, then why: this scan ends before the limit.
+        char text[800];
         std::snprintf(text, sizeof text,
-                      "possible problem with right limit in file %s\nsetting right limit to %1.3f",
+                      "possible problem with right limit in file %s\nsetting right limit to %1.3f"
+                      "\n(the scan ends after %d points at %1.3f cm, left of the right limit "
+                      "%1.3f cm: it is shorter than the others, or its file was cut short)",
                       ppDataFileNames && ppDataFileNames[i] ? ppDataFileNames[i] : "",
-                      static_cast<double>(last));
+                      static_cast<double>(last), NDAT[i], static_cast<double>(last),
+                      static_cast<double>(FitRightLim));
         ErrorMessage(text, 0);
       }
       FitRightLim = last;

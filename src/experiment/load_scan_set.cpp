@@ -89,9 +89,11 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
     std::string path;
     const char* readPath = ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
     bool timeOK = false;
+    std::string why = "the file cannot be found";
     if (!readPath || !LoadXLAFile(readPath, &pAllParams[i], &NDAT[i], &ppRData[i], &ppAData[i],
-                                  &ppADataRef[i], &timeOK, 0.0f)) {
-      ShowLoadError(pTWindow, path);
+                                  &ppADataRef[i], &timeOK, 0.0f, &why)) {
+      // The path the Part shows, and under it what the reader found.
+      ShowLoadError(pTWindow, path + "\n" + why);
       FreeData();
       bIsLoaded = false;
       DataType = NODATA;

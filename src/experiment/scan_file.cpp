@@ -5,16 +5,21 @@
 // a scan left without points fails instead of returning empty arrays; every read is bounded by
 // the text (no fixed-size token or line buffers); a rotor speed of 0 gives an acceleration time
 // of 0 instead of a division by zero; the row after the last line end, which is dropped, is not
-// averaged into the last point when rows are merged.
+// averaged into the last point when rows are merged; a spike is a point that steps away from
+// both neighbours in opposite directions, and the dropped last row is no neighbour (comparing
+// against it, and taking a steep rise for a spike, ate the points of a rising signal at the
+// cell bottom, so that clean scans came out shorter and cut the fit range of the whole set).
 #include "experiment/scan_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "experiment/scan_state.h"
 #include "numeric/messages.h"
@@ -73,7 +78,10 @@ class ScanText {
   ~ScanText() { std::free(data_); }
   bool Read(const char* filename) {
     FILE* f = std::fopen(filename, "rb");
-    if (!f) return false;
+    if (!f) {
+      error_ = std::string("cannot be read: ") + std::strerror(errno);
+      return false;
+    }
     size_t capacity = 1 << 16, size = 0;
     data_ = static_cast<char*>(std::malloc(capacity + 1));
     bool ok = data_ != nullptr;
@@ -95,24 +103,37 @@ class ScanText {
       capacity *= 2;
     }
     std::fclose(f);
-    if (!ok) return false;
+    if (!ok) {
+      error_ = "cannot be read to its end";
+      return false;
+    }
     size_t w = 0;
     for (size_t r = 0; r < size; ++r) {
       char c = data_[r];
-      if (c == 0 || c == kEndOfText) break;
+      if (c == 0 || c == kEndOfText) {
+        endedAtZero_ = c == 0;
+        break;
+      }
       if (c == '\r' && r + 1 < size && data_[r + 1] == '\n') continue;
       data_[w++] = c;
     }
     data_[w] = 0;
     size_ = w;
+    if (size == 0) error_ = "the file is empty";
     return size > 0;
   }
+  // Why Read failed.
+  const std::string& error() const { return error_; }
+  // The text ended at a zero byte before the end of the file.
+  bool EndedAtZero() const { return endedAtZero_; }
   const char* begin() const { return data_; }
   const char* end() const { return data_ + size_; }
 
  private:
   char* data_ = nullptr;
   size_t size_ = 0;
+  std::string error_;
+  bool endedAtZero_ = false;
 };
 
 // Rows to read: counting starts at the first line after the first that begins with a type
@@ -242,6 +263,53 @@ float* CopyOf(const float* v, long n) {
   return out;
 }
 
+// The middle of three signal values stands out from both neighbours by more than the threshold,
+// in opposite directions.
+bool IsSpike(float before, float value, float after, float threshold) {
+  const float in = value - before, out = after - value;
+  return std::fabs(in) > threshold && std::fabs(out) > threshold && (in > 0) != (out > 0);
+}
+
+// Line number (1-based) of position at in text.
+long LineOf(const char* text, const char* at) {
+  return 1 + long(std::count(text, at, '\n'));
+}
+
+bool IsControl(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u < 0x20 && !IsSeparator(c)) || u == 0x7F;
+}
+
+// Why a text has no type line after its first line.
+std::string MissingTypeLine(const ScanText& file, const char* firstLineEnd) {
+  const char* text = file.begin();
+  const char* end = file.end();
+  const std::string expected = "expected the type line beginning with R, I, P, F, W or V";
+  if (const char* bad = std::find_if(text, end, IsControl); bad != end) {
+    char code[64];
+    std::snprintf(code, sizeof code, "not a text file (byte 0x%02X); ",
+                  static_cast<unsigned char>(*bad));
+    return "line " + std::to_string(LineOf(text, bad)) + ": " + code + expected;
+  }
+  if (file.EndedAtZero())
+    return "line " + std::to_string(LineOf(text, end)) + ": not a text file (a zero byte); " +
+           expected;
+  if (!firstLineEnd) return "line 2: " + expected + "; the file ends after its first line";
+  const char* at = firstLineEnd;
+  while (IsSeparator(*at)) ++at;
+  if (!*at) return "line " + std::to_string(LineOf(text, at)) + ": " + expected + "; the file ends";
+  constexpr size_t kShownChars = 40;
+  const char* shownEnd = std::find(at, end, '\n');
+  if (size_t(shownEnd - at) > kShownChars) shownEnd = at + kShownChars;
+  while (shownEnd > at && IsSeparator(shownEnd[-1])) --shownEnd;
+  return "line " + std::to_string(LineOf(text, at)) + ": " + expected + "; found \"" +
+         std::string(at, shownEnd) + "\"";
+}
+
+void Tell(std::string* why, const std::string& text) {
+  if (why) *why = text;
+}
+
 }  // namespace
 
 bool XlaCommentHasTimeMarker(const char* text) {
@@ -250,10 +318,17 @@ bool XlaCommentHasTimeMarker(const char* text) {
 }
 
 int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, float** ppR,
-                float** ppA, float** ppN, bool* pbTOK, float resolution) {
-  if (!filename || !pParams || !pnpoints || !ppR || !ppA) return 0;
+                float** ppA, float** ppN, bool* pbTOK, float resolution, std::string* why) {
+  if (why) why->clear();
+  if (!filename || !pParams || !pnpoints || !ppR || !ppA) {
+    Tell(why, "no file or no place for its data");
+    return 0;
+  }
   ScanText file;
-  if (!file.Read(filename)) return 0;
+  if (!file.Read(filename)) {
+    Tell(why, file.error());
+    return 0;
+  }
   const char* text = file.begin();
   const char* end = file.end();
 
@@ -274,7 +349,10 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
   const char* firstLineEnd = static_cast<const char*>(std::memchr(text, '\n', size_t(end - text)));
   TokenStream tokens(firstLineEnd ? firstLineEnd : end);
   const char type = tokens.NextChar();
-  if (!IsTypeLetter(type)) return 0;
+  if (!IsTypeLetter(type)) {
+    Tell(why, MissingTypeLine(file, firstLineEnd));
+    return 0;
+  }
 
   const bool absorbance = type == 'R' || type == 'W';
   const bool intensity = type == 'I' || type == 'V';
@@ -346,8 +424,10 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
       merged = 1;
       runStart = x;
     }
-    if (removeSpikes && i >= 4 && std::fabs(rows.a[i - 1] - rows.a[i - 2]) > spike &&
-        std::fabs(rows.a[i] - rows.a[i - 1]) > spike) {
+    // A spike stands out from both neighbours: a step up then down, or down then up. The last
+    // counted row, which is not kept, is no neighbour.
+    if (removeSpikes && r < counted && i >= 4 &&
+        IsSpike(rows.a[i - 2], rows.a[i - 1], rows.a[i], spike)) {
       rows.x[i - 1] = rows.x[i];
       rows.a[i - 1] = rows.a[i];
       if (third) rows.n[i - 1] = rows.n[i];
@@ -359,7 +439,16 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
   long kept = i - 2;
   if (path == RowPath::kPlain)
     while (kept > 1 && rows.x[kept] == 0.0f) --kept;
-  if (kept < 1 || kept > long(INT_MAX)) return 0;
+  if (kept < 1 || kept > long(INT_MAX)) {
+    const char* typeAt = firstLineEnd;
+    while (IsSeparator(*typeAt)) ++typeAt;
+    const long typeLine = LineOf(text, typeAt);
+    Tell(why, kept < 1 ? "line " + std::to_string(typeLine + 1) +
+                             ": expected data lines (radius and signal) after the type line; "
+                             "none found"
+                       : std::string("more points than can be held"));
+    return 0;
+  }
 
   if (fluorescence) bIsAbsorbanceData = true;
   h.nPoints = int(kept);

@@ -4,6 +4,7 @@
 // experiment/scan_writers.h.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "experiment/text_sizes.h"
 
@@ -57,5 +58,8 @@ bool XlaCommentHasTimeMarker(const char* text);
 // pbTOK may be null; *pbTOK receives whether the comment holds a time marker. resolution > 0
 // merges consecutive rows closer than that in x; 0 keeps every row.
 // Sets the kind flags and TMPSPIKE of experiment/scan_state.h.
+// why (may be null) receives, on 0, what the reader found and where ("line 2: expected ...");
+// on 1 it is cleared.
 int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, float** ppR,
-                float** ppA, float** ppN, bool* pbTOK, float resolution);
+                float** ppA, float** ppN, bool* pbTOK, float resolution,
+                std::string* why = nullptr);

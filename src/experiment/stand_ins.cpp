@@ -43,32 +43,6 @@ void CExperiment::FreePrimaryLammFitDataFlo() {
   MCDupdateFloSizeNMWS = 0;
 }
 
-// STAND-IN (model evaluation), complete: totals over each set's grid window and the mean of
-// each grid point over its run of time positions.
-void CExperiment::MakeCommonDataAvgs() {
-  if (!ppACommonGridAbs || !pCommonAvgData || !iCommonGridLeftLimIndVEC) return;
-  fFitAbsTotal = 0;
-  nFitTotal = 0;
-  for (int i = 1; i <= NFILES; ++i) {
-    if (!ppACommonGridAbs[i]) continue;
-    for (int k = std::max(iCommonGridLeftLimIndVEC[i], 1);
-         k <= std::min(iCommonGridRightLimIndVEC[i], nCommonGrid); ++k) {
-      fFitAbsTotal += ppACommonGridAbs[i][k];
-      nFitTotal += 1.0f;
-    }
-  }
-  for (int k = 1; k <= nCommonGrid; ++k) {
-    float sum = 0;
-    int count = 0;
-    for (int s = iCommonGridScanMinIndVEC[k]; s <= iCommonGridScanMaxIndVEC[k]; ++s) {
-      if (s < 1 || s > NFILES) continue;
-      sum += ppACommonGridAbs[CTIMEORDER[s]][k];
-      ++count;
-    }
-    pCommonAvgData[k] = count > 0 ? sum / static_cast<float>(count) : 0.0f;
-  }
-}
-
 // STAND-IN (models), complete: the partial specific volume a species of coefficient s (S)
 // takes in this experiment.
 float CExperiment::GetCurrentVBAR(float s) {

@@ -13,11 +13,9 @@ CScreenButton *pESErrorSurfaceSaveButton = nullptr, *pESErrorSurfaceCopyButton =
 int iGroupMaxNbXp = 0, nActiveExptsOrGroups = 0;
 int** iiExptGroups = nullptr;
 int* iGroupSizes = nullptr;
-int nFloatStore = 0, nConstraints = 0;
+int nConstraints = 0;
 
-void InitializeFloatStore() { nFloatStore = 1000; }
 void StartupInitializeConstraints() { nConstraints = 0; }
-double CalculateReducedChiSquare() { return 1.0; }
 void DisplayInfo(TXLAWindow* window) {
   if (window) window->DisplayConcLinkButtons();
 }
@@ -32,5 +30,5 @@ void ResetFitStandIns() {
   iGroupMaxNbXp = nActiveExptsOrGroups = 0;
   iiExptGroups = nullptr;
   iGroupSizes = nullptr;
-  nFloatStore = nConstraints = 0;
+  nConstraints = 0;
 }

@@ -18,11 +18,9 @@ extern int iGroupMaxNbXp, nActiveExptsOrGroups;
 extern int** iiExptGroups;
 extern int* iGroupSizes;
 
-void InitializeFloatStore();
 void StartupInitializeConstraints();
-// Size of the floating-flag store and the number of constraints (set at start).
-extern int nFloatStore, nConstraints;
-double CalculateReducedChiSquare();
+// Number of constraints (set at start).
+extern int nConstraints;
 void DisplayInfo(TXLAWindow* window);
 int SimValuesToOptiPars(float* vector, int n);
 int GetNumberOfFloatingLinearBaselineParameters();

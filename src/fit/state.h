@@ -1,11 +1,124 @@
 // Program-wide state of the fitting engine.
 // (The optimiser choice bSimAnnealMin / bMarquardLevenbergMin is a preference of the shell.)
 #pragma once
+#include <string>
+#include <vector>
+
+class CProgressLine;
+class FitProblem;
+
+// Positions of the floating-flag store (1-based; position 0 unused).
+constexpr int kFloatStoreSize = 1000;
 
 struct FitState {
   // Fit tolerance of the optimiser: the model commands set 0.001 for the association models; the
   // Lamm options dialog and the non-ideal parameter file edit it (in percent).
   float FITTOL = 0.01f;
+  // A fit is running: set by the optimisers while their minimiser runs, cleared when it ends;
+  // the evaluators skip work that only displays need.
+  bool bInOptimization = false;
+  // A Monte-Carlo analysis is running: its synthetic data sets must not be rebuilt, and the
+  // optimisers run quietly and keep each refit's result for it.
+  bool bInMonteCarloProc = false;
+
+  // The problem the optimisers work on when one is installed (null: the model's own).
+  FitProblem* pInstalledFitProblem = nullptr;
+
+  // ---- Run state of the optimisers ----
+  // Stop request of the running optimisation: set by the objective when it sees a key press,
+  // cleared by every optimiser when it starts and when it ends. While set the objective
+  // evaluates nothing and returns 1e10.
+  bool JUMPOUT = false;
+  // Write the configuration backup whenever a fit improves and when it ends.
+  bool bOptiTmpSave = true;
+  // Simplex runs (or Marquardt-Levenberg steps) of this fit; objective evaluations in the
+  // current annealing step; objective evaluations since the optimiser started.
+  int nsimpl = 0;
+  int nOptiIt = 0;
+  int nOptiItTot = 0;
+  // Record every objective evaluation in a trajectory file (menu "Save Fit Trajectory").
+  bool bSaveFitTrajectory = false;
+
+  // ---- Simulated annealing settings ----
+  float SAmaxTemp = 2.0f;      // start temperature, relative to the best chi-square
+  float SATemperature = 1.0f;  // current temperature; 0 during the polish after annealing
+  int nSANumberOfTemps = 10;   // temperature steps
+  int nSAItMax = 500;          // evaluation budget of one temperature step
+  bool bSAFinalML = true;      // polish by Marquardt-Levenberg ...
+  bool bSAFinalSimplex = false;  // ... else by the restarted simplex (neither: none)
+  // State word of ran1 for the annealing fluctuations; -3 re-seeds at each annealing run.
+  long RANINI = -3;
+
+  // ---- Analyses that run optimisations inside them (read by the optimisers) ----
+  bool bMonteCarloRandomizeStartingPoints = false;  // each refit starts from a random point
+  bool MCJUMPOUT = false;                           // a refit of the series was stopped
+  bool bSearchConfidenceInterval = false;           // a confidence-interval search runs
+  bool bTraceErrorProjection = false;               // an error-surface projection runs
+  bool bInSimplexConstr = false;                    // a constrained simplex stage runs
+  bool bInMLOptimConstr = false;                    // a constrained Marquardt-Levenberg stage runs
+  // Relative width of the random start points (0.05 for a Monte-Carlo random start).
+  float INIRAND = 0.01f;
+
+  // ---- Marquardt-Levenberg settings and run state ----
+  int mlmaxiter = 100;          // most steps of one fit
+  double MLCHIRELLIM = 1e-7;    // relative decrease of the sum of squares that counts as converged
+  double CHISQISZERO = 1e-10;   // sum of squares that counts as converged
+  double MLPARAMRELLIM = 1e-5;  // relative step below which a step is too small
+  double MLMAXRELCHANGE = 10;   // largest factor by which one step may change a parameter
+  // Derivative steps: relative displacement 1e-5 and absolute one 1e-4, times the multiplier.
+  double MLDIFFFACT = 1.00001;
+  double MLDIFFNONZERO = 0.0001;
+  double mllambda = 0;  // damping of the current fit
+  double mlsosq = 0;    // weighted sum of squares at the current point
+  double ochisq = 0;    // sum of squares of the last accepted point
+  int mfit = 0;         // parameters fitted (mask entries 1)
+  int bpdaTooSmall = 0; // the last step was below MLPARAMRELLIM in every fitted parameter
+  // A step could not be taken (no work space of that size); the constrained fits stop on it.
+  bool bMLERROR = false;
+  // "zero differential in mlcof" was shown in this fit; cleared by each driver.
+  bool bGJinMLwaswarned = false;
+  // Progress line of a Marquardt-Levenberg fit (null in quiet analyses and outside fits).
+  CProgressLine* CPMLProgress = nullptr;
+
+  // Work space of Marquardt-Levenberg for mlwork_n parameters and mlwork_points fitted points
+  // (ml_workspace.cpp hands out the 1-based pointers below into these blocks).
+  int mlwork_n = 0;
+  int mlwork_points = 0;
+  std::vector<double> mlwork_doubles;
+  std::vector<double*> mlwork_rows;
+  std::vector<float> mlwork_floats;
+  std::vector<int> mlwork_ints;
+  std::vector<float> mlwork_derivatives;  // [parameter][point], row after row
+  std::vector<float> mlwork_reference;    // the fit at the current point, 1-based
+  std::vector<float> mlwork_displaced;    // the fit at one displaced point, 1-based
+  int bisallocated = 0;
+  double** ppalpha = nullptr;         // curvature matrix (fitted numbering)
+  double* pbeta = nullptr;            // the negative half gradient
+  double** ppcovar = nullptr;         // damped matrix; after the final call the covariance
+  double** ppcovarnormmat = nullptr;  // covariance relative to the start values
+  double* pponeda = nullptr;          // work row of the Cholesky factor's diagonal
+  double* patry = nullptr;            // trial point
+  double* pda = nullptr;              // step, then the trial's beta
+  double* holdda = nullptr;           // the displaced point of one derivative
+  double* MLDPARAMS = nullptr;        // displaced values of the derivative steps
+  float* tmpsimparams = nullptr;      // the point in real units for the objective
+  float* pMLUnits = nullptr;          // units of the scaled parameters (0: unscaled)
+  int* newpia = nullptr;              // fitted mask of the current fit
+
+  // ---- Fit trajectory file ----
+  bool bFitTrajectoryIsInitialized = false;  // a file was opened by the last initialisation
+  int TrajectoryNumber = 0;                   // next number searched; never reset in a run
+  std::string TrajectoryFile;                 // path of the current trajectory file
+  unsigned CountTrajectoryPointNumber = 0;    // last line number written to it
+
+  // Name of the last covariance report written.
+  std::string covarinfofile;
+
+  // ---- Floating-flag store ----
+  // Position p holds 1 when the flag at p floated when remembered (layout: float_store.cpp).
+  int FLOATSTORE[kFloatStoreSize + 1] = {};
+  // Number of positions callers use; 1000 after InitializeFloatStore.
+  int NFLOATSTORE = 0;
 
   bool operator==(const FitState&) const = default;
 };
@@ -14,6 +127,40 @@ struct FitState {
 FitState& TheFitState();
 
 extern float& FITTOL;
+extern bool& bInOptimization;
+extern FitProblem*& pInstalledFitProblem;
+extern bool &JUMPOUT, &bOptiTmpSave;
+extern int &nsimpl, &nOptiIt, &nOptiItTot;
+extern bool& bSaveFitTrajectory;
+extern float &SAmaxTemp, &SATemperature;
+extern int &nSANumberOfTemps, &nSAItMax;
+extern bool &bSAFinalML, &bSAFinalSimplex;
+extern long& RANINI;
+extern bool &bInMonteCarloProc, &bMonteCarloRandomizeStartingPoints, &MCJUMPOUT,
+    &bSearchConfidenceInterval, &bTraceErrorProjection, &bInSimplexConstr, &bInMLOptimConstr;
+extern float& INIRAND;
+extern int& mlmaxiter;
+extern double &MLCHIRELLIM, &CHISQISZERO, &MLPARAMRELLIM, &MLMAXRELCHANGE, &MLDIFFFACT,
+    &MLDIFFNONZERO;
+extern double &mllambda, &mlsosq, &ochisq;
+extern int &mfit, &bpdaTooSmall;
+extern bool &bMLERROR, &bGJinMLwaswarned;
+extern CProgressLine*& CPMLProgress;
+extern int& bisallocated;
+extern double**& ppalpha;
+extern double*& pbeta;
+extern double**& ppcovar;
+extern double**& ppcovarnormmat;
+extern double *&pponeda, *&patry, *&pda, *&holdda, *&MLDPARAMS;
+extern float *&tmpsimparams, *&pMLUnits;
+extern int*& newpia;
+extern bool& bFitTrajectoryIsInitialized;
+extern int& TrajectoryNumber;
+extern std::string& TrajectoryFile;
+extern unsigned& CountTrajectoryPointNumber;
+extern std::string& covarinfofile;
+extern int (&FLOATSTORE)[kFloatStoreSize + 1];
+extern int& NFLOATSTORE;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetFitState();

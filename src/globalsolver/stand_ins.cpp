@@ -2,4 +2,5 @@
 #include "globalsolver/stand_ins.h"
 
 void RemoveIterationVectors() {}
+bool ChangeNGrid(int) { return false; }
 void ResetGlobalSolverStandIns() {}

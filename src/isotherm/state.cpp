@@ -1,3 +1,49 @@
 #include "isotherm/state.h"
 
-void ResetIsothermState() {}
+#include <set>
+
+#include "numeric/messages.h"
+
+namespace {
+// Constant-initialised, so the references below are valid before any dynamic initialisation.
+constinit IsothermState g;
+
+// Effective-particle texts shown since the last reset (window thread only).
+std::set<std::string>& ShownEffectiveParticleTexts() {
+  static std::set<std::string> shown;
+  return shown;
+}
+}  // namespace
+
+IsothermState& TheIsothermState() { return g; }
+
+bool& bPartialPop = g.bPartialPop;
+bool& SimComplexOnlyVisible = g.SimComplexOnlyVisible;
+bool& bPseudoParticleIsotherm = g.bPseudoParticleIsotherm;
+bool& bGilbertOutputToDisk = g.bGilbertOutputToDisk;
+int& GilbertFilenameCount = g.GilbertFilenameCount;
+
+double& zbAtot = g.ept.zbAtot;
+double& zbK = g.ept.zbK;
+double& zbK2seq = g.ept.zbK2seq;
+double& zbK2cum = g.ept.zbK2cum;
+double& zbK3seq = g.ept.zbK3seq;
+double& zbK3cum = g.ept.zbK3cum;
+double& zbva = g.ept.zbva;
+double& zbvb = g.ept.zbvb;
+double& zbvab = g.ept.zbvab;
+double& zbvabb = g.ept.zbvabb;
+double& zbvabbb = g.ept.zbvabbb;
+double& zbvaab = g.ept.zbvaab;
+double& zbvaaab = g.ept.zbvaaab;
+
+void EffectiveParticleError(const std::string& text) {
+  if (ShownEffectiveParticleTexts().insert(text).second) ErrorMessage(text, 0);
+}
+
+void ResetEffectiveParticleWarnings() { ShownEffectiveParticleTexts().clear(); }
+
+void ResetIsothermState() {
+  g = IsothermState{};
+  ResetEffectiveParticleWarnings();
+}

@@ -471,6 +471,7 @@ int CLammIdeal::CLCCNCompleteEvolution() {
     const double omega = CLOmega * kRpmToRadPerSec;
     return omega * omega * CLSedcoeff * kSvedberg;
   }();
+  CLStartSoundnessCheck();
   CLINIPLATEAU = CLFree[1];
   CLiActiveLOWLIM = 1;
   CLiActiveUPLIM = N;

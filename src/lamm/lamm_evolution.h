@@ -36,6 +36,11 @@ struct LammEvolution {
   int CLTriDiagError = 0;
   int CLDiscretizationError = 0;
 
+  // Soundness check of the running evolution: its largest initial value (0: no check) and the
+  // amount (integral of r c dr) at its start.
+  double CLCheckLevel = 0;
+  double CLCheckAmount = 0;
+
   bool CLbNoSed = false;             // the no-sedimentation path ran
   bool CLbDepletionStopped = false;  // the evolution stopped early (depletion, equilibrium)
   double CLStartSimTime = 0;         // start of the evolution, s

@@ -297,6 +297,13 @@ class CLammIdeal : public LammSpecies,
   CLammIdeal* CLPrepareListItem(int i, const double* s, const double* D, const double* vbar,
                                 float*** out, float* grid, int nout, float** grids, int* nouts);
 
+  // Soundness check of an evolution (solution_check.cpp). Each evolution starts it once its
+  // grid and initial values stand; every due scan then checks the amount and the lowest value.
+  double CLSolutionAmount() const;  // integral of r c dr over the current grid (cm² × conc.)
+  void CLStartSoundnessCheck();
+  // False (with CLDiscretizationError set and CLrunning cleared) for an unsound solution.
+  bool CLSolutionIsSound();
+
   // ============================ Scan output ============================
   void CLEachIterationOutput(double ri);
   void CLSimInfoDisplay(int x, int y);

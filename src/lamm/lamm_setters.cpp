@@ -2,9 +2,13 @@
 // frictional ratio. Setters show no messages; failures are kept in the load flags that
 // CLRunSedimentation checks.
 //
-// Departure: CLSetAbsOffsetTime converts the distance from the first data radius to the
-// meniscus into seconds with the scanner velocity in cm/min (as the scan output and the
-// no-diffusion solutions do); a plain division by cm/min would have added minutes to seconds.
+// Departures (mended faults):
+// - CLSetAbsOffsetTime converts the distance from the first data radius to the meniscus into
+//   seconds with the scanner velocity in cm/min (as the scan output and the no-diffusion
+//   solutions do); a plain division by cm/min would have added minutes to seconds.
+// - CLSetSimParams compares the single-precision fit limits with the meniscus and bottom rounded
+//   to single precision: limits set on the cell ends (the usual choice) used to be refused
+//   whenever the float of a radius lay just inside it (6.1f < 6.1, 7.15f > 7.15).
 #include <cmath>
 #include <utility>
 
@@ -31,11 +35,11 @@ void CLammIdeal::CLSetSimParams(double s, double D, double meniscus, double bott
   CLFitLeftLim = fitLeftLim;
   CLFitRightLim = fitRightLim;
   if (CLFitRightLim < CLFitLeftLim) std::swap(CLFitLeftLim, CLFitRightLim);
-  bool bad = bottom < meniscus || meniscus <= 0 || bottom <= 0 || CLFitRightLim < meniscus ||
-             bottom < CLFitRightLim || CLFitLeftLim < meniscus || bottom < CLFitLeftLim ||
-             c0 < 0 || D < 0;
+  const float m = float(meniscus), b = float(bottom);  // the fit limits' precision
+  bool bad = bottom < meniscus || meniscus <= 0 || bottom <= 0 || CLFitRightLim < m ||
+             b < CLFitRightLim || CLFitLeftLim < m || b < CLFitLeftLim || c0 < 0 || D < 0;
   bCLSimParamsLoadOK = !bad;
-  bCLSimParamsLoadMeniscusOK = meniscus <= CLFitRightLim && CLFitRightLim <= bottom;
+  bCLSimParamsLoadMeniscusOK = m <= CLFitRightLim && CLFitRightLim <= b;
   if (meniscus <= 0 || bottom <= 0) CLParamsLoadErrorType = 1;
   if (c0 < 0) CLParamsLoadErrorType = 2;
   if (D < 0) CLParamsLoadErrorType = 3;

@@ -11,6 +11,12 @@
 // - A step cut to end at a scan sets the clock to the scan time exactly.
 // - The negative-value guard and the overflow damping scale with the loading concentration,
 //   so the result does not depend on the signal's units (their levels hold for a loading of 1).
+// - When the negative-value guard gives up shortening (half the step would be 0.1 s or less),
+//   the step just taken stands and its negative content moves into the neighbour; the clock
+//   advances by that step. Halving the step length first and then keeping the solution of the
+//   unhalved step put the clock behind the solution by the halved length at every transfer, so
+//   that the boundary lagged (1.7e-2 of the loading in case C on 2000 nodes; with swap
+//   intervals of 0.2 s or less the first halving already transfers, half a swap interval lost).
 // - In the adaptive mode a full swap-interval step uses the precomputed matrices only when they
 //   exist (full-interval mode); otherwise the general step runs.
 // - Inhomogeneous solvent and a second component are not available in this solver: such a run
@@ -403,15 +409,17 @@ double CLammIdeal::CLMHPropagateInTime() {
   bool guarded = false;
   while (CLFree[end] < guard && !CLTriDiagError) {
     guarded = true;
-    CLdt *= 0.5;
-    CLStepLanding = -1;
-    if (!CLtimeron && CLtimert > t + CLdt) CLtimeron = 1;  // the scan is no longer reached
-    if (CLdt <= kGuardShortestStep) {
+    if (0.5 * CLdt <= kGuardShortestStep) {
+      // The step just taken stands (the clock advances by its length): its negative content
+      // goes into the neighbour.
       CLFree[next] += CLMHMass(end) * CLFree[end] / CLMHMass(next);
       CLOldFree[next] = CLFree[next];
       CLFree[end] = CLOldFree[end] = 0;
       break;
     }
+    CLdt *= 0.5;
+    CLStepLanding = -1;
+    if (!CLtimeron && CLtimert > t + CLdt) CLtimeron = 1;  // the scan is no longer reached
     CLMHOneStep(CLdt);
   }
   if (guarded) {
@@ -445,6 +453,7 @@ int CLammIdeal::CLMHCompleteEvolution() {
   CLINIPLATEAU = 0;
   for (int i = 1; i <= CLnGridSize; ++i) CLINIPLATEAU = std::max(CLINIPLATEAU, CLFree[i]);
   CLMHInitializeGridAndMatrices();
+  CLStartSoundnessCheck();
   CLdt = 1.0;
   CLoptifixdt = CLGridSedCoeff == 0 ? CLMaxRelativeIncrease : CLMaxRelativeIncrease * CLSwapdt;
   CLboptistep = CLbstarttimerstep = CLbendtimerstep = false;

@@ -11,6 +11,11 @@
 //   attempt without allocated vectors returns code 1 instead of writing through them.
 // - A run with neither method chosen (both method flags cleared, automatic choice off) returns
 //   code 4 instead of reporting success without any scan.
+// - Every evolution is checked for soundness whenever a scan is due (solution_check.cpp): an
+//   unsound one is a discretisation failure, so the retries run and, when all fail, the run
+//   returns code 2 instead of scans that are plainly wrong.
+// - A moving-hat retry whose scans stand leaves the method flags on the moving hat; they return
+//   to Claverie only when the retry failed (and the next retry needs them).
 #include <cmath>
 #include <cstring>
 
@@ -123,6 +128,11 @@ int CLammIdeal::CLRetryFailedEvolution(const std::function<int()>& evolve) {
   // Every retry starts from scratch on the grid it was given.
   auto attempt = [this, &evolve]() -> int {
     if (!CLitervecalloc) return kLammNoVectors;
+    if (bCLDebugArrays) {
+      CLErrorString = LammFormat("\nretry with the %s on %d nodes",
+                                 CLbMovingGrid ? "moving hat" : "Claverie grid", CLnGridSize);
+      CLDebugFileWrite(CLErrorString.c_str());
+    }
     CLCalculateRotorSpeedProfile();
     CLAdjustRampdt();
     CLInitializeConcentrations();
@@ -146,9 +156,12 @@ int CLammIdeal::CLRetryFailedEvolution(const std::function<int()>& evolve) {
     CLbMovingGrid = true;
     CLChangeNGrid(CLClampGridSize(std::floor(CLfMinMovingHatGridSize)));
     code = attempt();
-    CLbClaverieCN = true;
-    CLbMovingGrid = false;
-    CLbFixedDt = false;
+    // The flags keep naming the moving hat when its scans stand.
+    if (code != 0 || failed()) {
+      CLbClaverieCN = true;
+      CLbMovingGrid = false;
+      CLbFixedDt = false;
+    }
   }
   // 3: Claverie with the meniscus correction, on the dynamic grid where it is allowed.
   if (code == 0 && failed()) {
@@ -188,6 +201,7 @@ void CLammIdeal::CLResetEvolutionState() {
   CLiScanTimeGridIndexAccumulated = 0;
   CLScanTimeAccumulated = 0;
   CLiScanTimeUpdatesMade = 0;
+  CLCheckLevel = 0;
 }
 
 int CLammIdeal::CLSimulateLamm() {

@@ -107,6 +107,7 @@ void CLammIdeal::CLEachIterationOutput(double ri) {
       CLINTERRUPT = true;
     }
     if (CLbMovingGrid) CLMapCurrentGrid();
+    if (!CLSolutionIsSound()) return;  // a failed evolution: the retries take over
     const int N = CLnGridSize;
     const int f = FileOfPosition(CLnextcurve);
     const double U = CLNumberOfScanTimeUpdates;

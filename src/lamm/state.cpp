@@ -1,5 +1,7 @@
 #include "lamm/state.h"
 
+#include "lamm/fluorophores.h"
+
 bool bCLAMMDEBUG = false;
 bool bCLAMMDEBUGFILEOUT = true;
 bool bTHREADDEBUG = false;
@@ -11,5 +13,7 @@ void ResetLammState() {
   bCLAMMDEBUGFILEOUT = true;
   bTHREADDEBUG = false;
   bTHREADDEBUGFILEOUT = true;
+  delete pFLUOROPHORES;
+  pFLUOROPHORES = nullptr;
 }
 

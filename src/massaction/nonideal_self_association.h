@@ -10,9 +10,8 @@
 // M·eqsigma·(r² − r_ref²) − 2·NonIdealM1B·c_total(r) is iterated self-consistently (damping
 // 0.5, tolerance 1e-6 of the ideal total at the bottom, at most 200 steps). Ka1, Ka2 are the
 // oligomers' constants in monomer units; their reference concentrations go to ccomplex1ref and
-// ccomplex2ref when these are not null. Uses only its arguments.
-// Stand-in: the profile function of the equilibrium-profile procedures, built here for the
-// non-ideal mass conservation until those procedures exist.
+// ccomplex2ref when these are not null. Uses only its arguments. The self-association
+// equilibrium profiles and the non-ideal mass conservation below both use it.
 void SedEqNonidealTwoStepHomoAssoc(const double* rgrid, double* cdata, int nrgrid,
                                    double refradius, double meniscus, double bottom, double caref,
                                    double* ccomplex1ref, double* ccomplex2ref, double NonIdealM1B,

@@ -1,25 +1,19 @@
 #include "massaction/state.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include "platform/files.h"
+
+#include "isotherm/state.h"
 
 namespace {
 // Constant-initialised, so the references below are valid before any dynamic initialisation.
 MassActionContext gDefaultContext;
+constinit IsodesmicState gIsodesmic;
 
 }  // namespace
 
 std::string DefaultMassActionTempPath() {
-  namespace fs = std::filesystem;
-  fs::path home;
-  if (const char* env = std::getenv("VELCARO_HOME"); env && *env) {
-    home = env;
-  } else {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    home = ec ? fs::current_path(ec) : exe.parent_path();
-  }
-  return (home / "temp").string() + "/";
+  const std::string home = platform::ProgramHomeFolder();
+  return home.empty() ? std::string("temp/") : home + "temp/";
 }
 
 MassActionContext& DefaultMassActionContext() { return gDefaultContext; }
@@ -38,6 +32,28 @@ bool& MCTernABCExtError = gDefaultContext.MCTernABCExtError;
 double& ZBRENTABBCPrec = gDefaultContext.ZBRENTABBCPrec;
 double& mbctot = gDefaultContext.mbctot;
 
+double& tmpIsoKA1 = gIsodesmic.tmpIsoKA1;
+double& tmpIsoKD1 = gIsodesmic.tmpIsoKD1;
+double& tmpIsoKD2 = gIsodesmic.tmpIsoKD2;
+double& tmpIsoKA2 = gIsodesmic.tmpIsoKA2;
+double& IsodesPrecision = gIsodesmic.IsodesPrecision;
+int& IsodesIterMax = gIsodesmic.IsodesIterMax;
+double& IsodesIterCtotGoal = gIsodesmic.IsodesIterCtotGoal;
+double& Isodesccutoff = gIsodesmic.Isodesccutoff;
+double& IsodesIterC1Max = gIsodesmic.IsodesIterC1Max;
+double& IsodesKc1nterm = gIsodesmic.IsodesKc1nterm;
+double& IsodesKc2mterm = gIsodesmic.IsodesKc2mterm;
+int& IsodesNeedTerms = gIsodesmic.IsodesNeedTerms;
+bool& Isodeszbrenthiprecwarned = gIsodesmic.Isodeszbrenthiprecwarned;
+double& IsodesccutoffSEQ = gIsodesmic.IsodesccutoffSEQ;
+double& IsodesIterC1MaxSEQ = gIsodesmic.IsodesIterC1MaxSEQ;
+double& IsodesKc1ntermSEQ = gIsodesmic.IsodesKc1ntermSEQ;
+double& IsodesKc2mtermSEQ = gIsodesmic.IsodesKc2mtermSEQ;
+std::vector<double>& pAvConcSedEqExponentials = gIsodesmic.pAvConcSedEqExponentials;
+std::vector<double>& pPartialMolarConcsRefRad = gIsodesmic.pPartialMolarConcsRefRad;
+std::vector<int>& piOligomerSizes = gIsodesmic.piOligomerSizes;
+int& nAvConcSedEqExponentials = gIsodesmic.nAvConcSedEqExponentials;
+
 std::atomic<bool> zbrenthiprecwarned{false};
 std::atomic<bool> zbrenthiprecbracketwarned{false};
 std::atomic<bool> centerpiecewarned{false};
@@ -52,10 +68,13 @@ void ResetMassActionWarnings() {
   centerpiecewarned = false;
   nonidealincompwarned = false;
   nonidealconvergencewarned = false;
+  // The effective-particle refusals are shown once per command too.
+  ResetEffectiveParticleWarnings();
 }
 
 void ResetMassActionState() {
   gDefaultContext = MassActionContext{};
+  gIsodesmic = IsodesmicState{};
   ResetMassActionWarnings();
   MassActionTempPath = DefaultMassActionTempPath();
 }

@@ -1,9 +1,8 @@
-// STAND-INS of the models, global parameters and configuration files, as far as the application
+// STAND-INS of the configuration files and the experiment set, as far as the application
 // shell's start-up, menus and exit need them. Each is the least that lets the start-up run and
-// be checked: two model defaults (species analysis, A+B <-> AB), a plain configuration file
-// (marker, model command id, experiment count, one experiment-file path a line) and an
-// experiment set: data files load into it through CExperiment::LoadData, experiment files through
-// CExperiment::ReloadExperiment. The models subsystem replaces this file.
+// be checked: a plain configuration file (marker, model key, experiment count, one
+// experiment-file path a line) and an experiment set: data files load into it through
+// CExperiment::LoadData, experiment files through CExperiment::ReloadExperiment.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/text_sizes.h"
+#include "model/model_catalogue.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/files.h"
@@ -21,78 +21,15 @@
 namespace {
 
 constexpr const char* kConfigMarker = "VELCARO configuration";
-constexpr int kSpeciesAnalysisCommand = 198;
-constexpr int kHetABCCommand = 267;
-
-// Models with a default parameter file: command id, file name.
-struct ModelDefaults {
-  int command;
-  const char* file;
-};
-constexpr ModelDefaults kModelDefaults[] = {
-    {kSpeciesAnalysisCommand, "1.ini"},
-    {kHetABCCommand, "abc.ini"},
-};
-
-const char* DefaultFileOf(int command) {
-  for (const ModelDefaults& m : kModelDefaults)
-    if (m.command == command) return m.file;
-  return nullptr;
-}
-
-// The parameters of a model as one list of value pointers.
-std::vector<float*> ParametersOf(int command) {
-  std::vector<float*> p;
-  if (command == kHetABCCommand) return {&logHetKa, &AssocMassA, &AssocMassB};
-  for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
-    p.push_back(&pfConcentration[i]);
-    p.push_back(&pfSed[i]);
-    p.push_back(&pfDiffCoeff[i]);
-  }
-  return p;
-}
-
-bool WriteParameters(const std::string& path, int command) {
-  platform::SafeFile f(path);
-  if (!f) return false;
-  std::vector<float*> p = ParametersOf(command);
-  std::fprintf(f.get(), "%d (# of parameter follow)\n", static_cast<int>(p.size()));
-  for (float* v : p) std::fprintf(f.get(), "%f\n", *v);
-  if (command == kSpeciesAnalysisCommand)
-    for (int i = 1; i <= NMAXCOMPONENTS; ++i) std::fprintf(f.get(), "%d\n", piComponentExist[i]);
-  return f.Commit();
-}
-
-bool ReadParameters(const std::string& path, int command) {
-  std::ifstream in(path);
-  if (!in) return false;
-  std::vector<float*> p = ParametersOf(command);
-  std::string line;
-  if (!std::getline(in, line) || std::atoi(line.c_str()) != static_cast<int>(p.size())) return false;
-  std::vector<float> values;
-  while (values.size() < p.size() && std::getline(in, line)) {
-    char* end = nullptr;
-    float v = std::strtof(line.c_str(), &end);
-    if (end == line.c_str()) return false;
-    values.push_back(v);
-  }
-  if (values.size() < p.size()) return false;
-  for (size_t i = 0; i < p.size(); ++i) *p[i] = values[i];
-  if (command == kSpeciesAnalysisCommand)
-    for (int i = 1; i <= NMAXCOMPONENTS && std::getline(in, line); ++i)
-      piComponentExist[i] = std::atoi(line.c_str());
-  return true;
-}
-
 // Reads a configuration: model, then its experiments. False when the file is not one.
 bool ReadConfiguration(TXLAWindow* w, const std::string& path) {
   std::ifstream in(path);
   std::string marker;
   if (!in || !std::getline(in, marker) || marker.rfind(kConfigMarker, 0) != 0) return false;
-  int model = 0, n = 0;
-  if (!(in >> model >> n) || n < 0) return false;
+  int key = 0, n = 0;
+  if (!(in >> key >> n) || n < 0) return false;
   StandInLoadLog.push_back("config:" + path);
-  if (model != iCurrentModelCommand && w) w->Find(model);
+  if (key != GetGlobalModelID() && w) w->SetDefaultModel(key);
   std::string line;
   std::getline(in, line);
   for (int i = 0; i < n && std::getline(in, line); ++i)
@@ -101,8 +38,6 @@ bool ReadConfiguration(TXLAWindow* w, const std::string& path) {
 }
 
 }  // namespace
-
-void IniModelFileNames() { INIMODELFILE = VELCAROPATH + "velcarostartupmodel.ini"; }
 
 void IniConfigFileNames() {
   STARTUPCONFIGFILE = VELCAROPATH + "velcarostartupconfig.ini";
@@ -146,6 +81,13 @@ int KeepSetContiguous(int slot) {
   return moved;
 }
 
+// Every experiment takes its place in the layout for the new count (a frame computed for fewer
+// experiments would cover the others).
+void RescaleAllExperiments() {
+  for (int i = 1; i <= iMaxExp; ++i)
+    if (CExperiment* x = ppAllExperiments[i]) x->RescaleToShowAllExperiments();
+}
+
 }  // namespace
 
 int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
@@ -167,6 +109,7 @@ int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
   newExperimentNumber = KeepSetContiguous(newExperimentNumber);
   CheckXpTypes();
   if (window) window->UpdateXPDependentMenu();
+  RescaleAllExperiments();
   return newExperimentNumber;
 }
 
@@ -196,6 +139,7 @@ int AddExperiment(TXLAWindow* window, const char* path) {
   newExperimentNumber = KeepSetContiguous(newExperimentNumber);
   CheckXpTypes();
   if (window) window->UpdateXPDependentMenu();
+  RescaleAllExperiments();
   return newExperimentNumber;
 }
 
@@ -240,7 +184,6 @@ void CheckXpTypes() {
         bAllXpITC_pHVariation = false;
 }
 
-bool CanSaveGlobalParams() { return true; }
 void PlayAllExperimentButtons(TXLAWindow*) {}
 
 void ChangeAllDisplayNth() {
@@ -256,49 +199,6 @@ void ChangeAllDisplayNth() {
 }
 
 // ---- Window members of the models subsystem ----
-
-bool TXLAWindow::SetDefaultModel(int key) {
-  if (key == 0) {
-    std::ifstream in(INIMODELFILE);
-    if (!in || !(in >> key)) return false;
-  }
-  return Find(key);
-}
-
-bool TXLAWindow::ReadDefaultGlobalParams() {
-  const char* file = DefaultFileOf(iCurrentModelCommand);
-  if (!file) {
-    platform::MessageBox("not implemented for this model yet",
-                         "Read Default Global Parameters From File", platform::Buttons::Ok,
-                         platform::Icon::None, this);
-    return false;
-  }
-  return ReadParameters(VELCAROPATH + file, iCurrentModelCommand);
-}
-
-void TXLAWindow::WriteDefaultGlobalParamsFile() {
-  WriteParameters(VELCAROPATH + DefaultFileOf(kSpeciesAnalysisCommand), kSpeciesAnalysisCommand);
-}
-
-void TXLAWindow::CmSaveGlobalParamsAsDefault() {
-  const char* file = DefaultFileOf(iCurrentModelCommand);
-  if (!file || !WriteParameters(VELCAROPATH + file, iCurrentModelCommand)) {
-    ErrorMessage("could not save the default global parameters", 0);
-    return;
-  }
-  bShouldSaveGlobal = false;
-}
-
-void TXLAWindow::CmSaveGlobalParams() {
-  platform::FileDialogSpec spec;
-  spec.title = "save global parameters";
-  std::string path;
-  if (!platform::SaveFileDialog(spec, path, this)) return;
-  if (WriteParameters(path, iCurrentModelCommand))
-    bShouldSaveGlobal = false;
-  else
-    ErrorMessage("could not save the global parameters", 0);
-}
 
 void TXLAWindow::SetDefaultConfig() {
   if (ReadConfiguration(this, STARTUPCONFIGFILE)) {
@@ -329,7 +229,7 @@ void TXLAWindow::CmResetDefaultConfig() {
   platform::SafeFile f(STARTUPCONFIGFILE);
   bool ok = static_cast<bool>(f);
   if (ok) {
-    std::fprintf(f.get(), "%s\n%d\n0\n", kConfigMarker, kSpeciesAnalysisCommand);
+    std::fprintf(f.get(), "%s\n%d\n0\n", kConfigMarker, specieskey);
     ok = f.Commit();
   }
   if (!ok) {
@@ -341,13 +241,3 @@ void TXLAWindow::CmResetDefaultConfig() {
 }
 
 void TXLAWindow::ConfigUnknown() { SetTitle(""); }
-
-void TXLAWindow::CmSpeciesAnalysis() {
-  iCurrentModelCommand = kSpeciesAnalysisCommand;
-  ReadDefaultGlobalParams();
-}
-
-void TXLAWindow::CmHetABC() {
-  iCurrentModelCommand = kHetABCCommand;
-  ReadDefaultGlobalParams();
-}

@@ -393,6 +393,7 @@ bool& bAllXpITC_TemperatureVariation = g.bAllXpITC_TemperatureVariation;
 bool& bAllXpITC_BufferVariation = g.bAllXpITC_BufferVariation;
 bool& bAllXpITC_pHVariation = g.bAllXpITC_pHVariation;
 int& newExperimentNumber = g.newExperimentNumber;
+std::vector<int>& iLINKCONCSA = g.iLINKCONCSA;
 bool& bExpIniDist = g.bExpIniDist;
 bool& bTestGeometry = g.bTestGeometry;
 bool& bLammLinear = g.bLammLinear;
@@ -401,7 +402,6 @@ bool& bConstantForceLamm = g.bConstantForceLamm;
 std::string& STARTUPCONFIGFILE = g.STARTUPCONFIGFILE;
 std::string& CONFIGDIRFILE = g.CONFIGDIRFILE;
 std::string& TMPCONFIGFILE = g.TMPCONFIGFILE;
-int& iCurrentModelCommand = g.iCurrentModelCommand;
 std::vector<std::string>& StandInLoadLog = g.StandInLoadLog;
 std::string& DataFileNames = g.DataFileNames;
 

@@ -334,6 +334,9 @@ struct GlobalModelState {
   bool bAllXpITC_saltVariation = false, bAllXpITC_TemperatureVariation = false,
        bAllXpITC_BufferVariation = false, bAllXpITC_pHVariation = false;
   int newExperimentNumber = 0;  // slot of the experiment last added (0 after a failure)
+  // Link of the A loading concentrations: entry s names the slot whose A concentrations the
+  // experiment in slot s uses (its own slot, or no entry, when it is not linked).
+  std::vector<int> iLINKCONCSA;
 
   // ---- Special cell geometries (set by model commands; only the global-state solvers handle
   // them; the Lamm solver object refuses to run while any is set) ----
@@ -343,8 +346,6 @@ struct GlobalModelState {
   // ---- Configuration STAND-INS (until the configuration files are built) ----
   // Start-up configuration files (IniConfigFileNames).
   std::string STARTUPCONFIGFILE, CONFIGDIRFILE, TMPCONFIGFILE;
-  // Command id of the current model as the stand-in configuration stores it.
-  int iCurrentModelCommand = 198;
   // Every configuration and experiment file the stand-ins were asked to read, in order.
   std::vector<std::string> StandInLoadLog;
   // Names chosen in the open-file dialog; after a load the file names handed to AddExperiment.
@@ -538,11 +539,11 @@ extern bool &bAllXpEquilibrium, &bAllXpVelocity, &bAllXpDLS, &bAllXpIsotherm, &b
 extern bool &bAllXpITC_saltVariation, &bAllXpITC_TemperatureVariation,
     &bAllXpITC_BufferVariation, &bAllXpITC_pHVariation;
 extern int& newExperimentNumber;
+extern std::vector<int>& iLINKCONCSA;
 
 extern bool &bExpIniDist, &bTestGeometry, &bLammLinear, &bExternalLoad, &bConstantForceLamm;
 
 extern std::string &STARTUPCONFIGFILE, &CONFIGDIRFILE, &TMPCONFIGFILE;
-extern int& iCurrentModelCommand;
 extern std::vector<std::string>& StandInLoadLog;
 extern std::string& DataFileNames;
 
@@ -561,7 +562,6 @@ bool NeedAnyHDExchange();
 // stand-in does nothing.
 void RunGlobalDiscreteDistribution(TXLAWindow* pTWindow);
 
-void IniModelFileNames();
 void IniConfigFileNames();
 
 // The current model is a two-component (A, B) or three-component (A, B, C) interacting system;
@@ -586,7 +586,6 @@ int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
 int AddExperiment(TXLAWindow* window, const char* path);
 void RemoveAllData();
 void CheckXpTypes();
-bool CanSaveGlobalParams();
 // Adds the loaded experiments' small buttons to the picture (nothing in the stand-in).
 void PlayAllExperimentButtons(TXLAWindow* window);
 // Display of every n-th interference scan for all experiments after bShowOnly3rdIFPoint.

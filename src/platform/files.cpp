@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 
 namespace platform {
 
@@ -43,6 +44,23 @@ bool FileExists(const std::string& path) {
   if (!f) return false;
   std::fclose(f);
   return true;
+}
+
+std::string ProgramHomeFolder() {
+  auto set = [](const char* name) -> std::string {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+  };
+  auto withSlash = [](std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    return dir;
+  };
+  if (std::string home = set("VELCARO_HOME"); !home.empty()) return withSlash(home);
+  // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory convention asks.
+  if (std::string xdg = set("XDG_CONFIG_HOME"); !xdg.empty() && xdg[0] == '/')
+    return withSlash(xdg) + "velcaro/";
+  if (std::string home = set("HOME"); !home.empty()) return withSlash(home) + ".config/velcaro/";
+  return "";
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {

@@ -25,6 +25,10 @@ bool FileExists(const std::string& path);
 bool CreateFolder(const std::string& path);
 bool RemoveFolder(const std::string& path);
 bool RemoveFile(const std::string& path);
+// The program's folder of preferences, defaults and temporary files, ending in '/': the folder
+// the environment variable VELCARO_HOME names, else $XDG_CONFIG_HOME/velcaro/, else
+// $HOME/.config/velcaro/ ("" when neither HOME nor XDG_CONFIG_HOME is set). Not created here.
+std::string ProgramHomeFolder();
 
 // Writes all of text to path through a temporary file and a rename.
 bool WriteFileAtomically(const std::string& path, const std::string& text);

@@ -9,6 +9,29 @@
 namespace platform {
 
 namespace {
+// The modal interactions echoed, with the words the echo line gives them.
+const char* EchoName(const std::string& kind) {
+  if (kind == "messagebox") return "message box";
+  if (kind == "prompt") return "prompt";
+  if (kind == "openfiles") return "open dialog";
+  if (kind == "savefile") return "save dialog";
+  if (kind == "dialog") return "dialog";
+  return nullptr;
+}
+
+// Text on one line: each line break becomes " | ".
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') continue;
+    if (text[i] == '\n')
+      out += " | ";
+    else
+      out.push_back(text[i]);
+  }
+  return out;
+}
+
 const char* AnswerName(Answer a) {
   switch (a) {
     case Answer::Ok: return "ok";
@@ -356,8 +379,21 @@ void HeadlessBackend::AppendDirect(int windowId, const Metafile& mf) {
   target.insert(target.end(), mf.ops.begin(), mf.ops.end());
 }
 
+void HeadlessBackend::SetEcho(std::FILE* stream) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  echo_ = stream;
+}
+
 void HeadlessBackend::Add(LogEntry e) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (const char* name = EchoName(e.kind); name && echo_) {
+    // "velcaro: message box [LOAD ERROR] text -> ok"
+    std::string line = std::string("velcaro: ") + name + " [" + OneLine(e.caption) + "] ";
+    if (!e.text.empty()) line += OneLine(e.text) + " ";
+    line += "-> " + OneLine(e.answer) + "\n";
+    std::fputs(line.c_str(), echo_);
+    std::fflush(echo_);
+  }
   log_.push_back(std::move(e));
 }
 
@@ -424,8 +460,12 @@ bool HeadlessBackend::OpenFiles(Window*, const FileDialogSpec& spec,
   ScriptedAnswer a;
   if (Take({ScriptedAnswer::Files, ScriptedAnswer::Text}, &a)) {
     files = a.kind == ScriptedAnswer::Files ? a.files : std::vector<std::string>{a.text};
+    // Blank-separated; a path with blanks in double quotes.
     std::string joined;
-    for (const std::string& f : files) joined += (joined.empty() ? "" : " ") + f;
+    for (const std::string& f : files) {
+      const bool quote = f.find(' ') != std::string::npos;
+      joined += (joined.empty() ? "" : " ") + (quote ? "\"" + f + "\"" : f);
+    }
     Add({"openfiles", spec.title, spec.initialDir, joined});
     return !files.empty();
   }

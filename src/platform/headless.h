@@ -4,6 +4,7 @@
 // onto a pixel surface of the window's client area so that saved and restored pixels can be
 // checked (lines, fills, rectangles, polygons, ellipses and arcs; text is not rasterised).
 #pragma once
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
@@ -70,6 +71,10 @@ class HeadlessBackend : public Backend {
   void PushCancel();
   size_t PendingAnswers() const;
 
+  // Every modal interaction (message box, prompt, file dialog, templated dialog) also writes one
+  // line to this stream: its kind, caption, text and the answer given. Null (the default): none.
+  void SetEcho(std::FILE* stream);
+
   std::vector<LogEntry> Log() const;
   std::vector<LogEntry> LogOf(const std::string& kind) const;
   void ClearLog();
@@ -132,6 +137,7 @@ class HeadlessBackend : public Backend {
 
   mutable std::mutex mutex_;
   std::deque<ScriptedAnswer> answers_;
+  std::FILE* echo_ = nullptr;
   std::vector<LogEntry> log_;
   std::string clipboard_;
   CursorShape cursor_ = CursorShape::Arrow;

@@ -34,14 +34,37 @@ std::vector<MenuItem>* ListOf(std::vector<MenuItem>& items, int id, size_t* inde
 
 }  // namespace
 
+namespace {
+// An "&" of a menu text at i marks the mnemonic when a character other than a blank, a tab or a
+// second "&" follows it; otherwise it is a literal ampersand ("&&" is one).
+bool IsMnemonicMark(const std::string& text, size_t i) {
+  return text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&' && text[i + 1] != ' ' &&
+         text[i + 1] != '\t';
+}
+}  // namespace
+
 std::string MenuLabel(const std::string& text) {
   std::string label = text.substr(0, text.find('\t'));
   std::string out;
   for (size_t i = 0; i < label.size(); ++i) {
-    if (label[i] == '&' && i + 1 < label.size() && label[i + 1] != '&') continue;
+    if (IsMnemonicMark(label, i)) continue;
     out.push_back(label[i]);
+    if (label[i] == '&' && i + 1 < label.size() && label[i + 1] == '&') ++i;
   }
   return Trim(out);
+}
+
+std::string MnemonicText(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&' || IsMnemonicMark(text, i)) {
+      out.push_back(text[i]);
+      continue;
+    }
+    out += "&&";
+    if (i + 1 < text.size() && text[i + 1] == '&') ++i;
+  }
+  return out;
 }
 
 bool Menu::Parse(const std::string& text, std::string* error) {

@@ -48,8 +48,14 @@ class Menu {
   std::vector<int> CommandIds() const;
 };
 
-// The label of a menu text: without "&" and without the part after "\t".
+// In a menu text "&" before a letter or another visible character marks the mnemonic; "&&", and
+// an "&" before a blank or at the end ("fit & residuals"), are a literal ampersand.
+// The label of a menu text: without the mnemonic marks, each literal ampersand as one "&",
+// without the part after "\t".
 std::string MenuLabel(const std::string& text);
+// The text with each mnemonic mark kept and each literal ampersand written "&&", as toolkits
+// that take every single "&" for a mnemonic need it.
+std::string MnemonicText(const std::string& text);
 
 struct Accelerator {
   int key = 0;         // virtual key

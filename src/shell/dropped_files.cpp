@@ -15,7 +15,7 @@ namespace {
 
 enum class DropAction {
   kConfiguration,  // read the configuration; the files after it are ignored
-  kGlobalParams,   // global parameter file (not available yet)
+  kGlobalParams,   // global parameter file
   kPrior,          // prior (not available yet)
   kLoad,           // a dropped load of the row's type
   kExperimentFile, // reload the experiment file
@@ -74,7 +74,7 @@ void TXLAWindow::EvDropFiles(const platform::Message& m) {
         endOfDrop = true;
         break;
       case DropAction::kGlobalParams:
-        NotAvailable(this, path, "reading dropped global parameter files");
+        ReadGlobalParams(path.c_str(), true);
         break;
       case DropAction::kPrior:
         NotAvailable(this, path, "reading dropped prior files");

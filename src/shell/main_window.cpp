@@ -12,6 +12,7 @@
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
 #include "numeric/state.h"
+#include "model/model_catalogue.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "numeric/sounds.h"
@@ -135,10 +136,24 @@ std::string TXLAWindow::CommandText(int id) const {
   return CommandTextInResources(id);
 }
 
+namespace {
+// Commands that a key reaches but no menu item shows, named for the user as the menu would.
+struct KeyOnlyCommand {
+  int id;
+  const char* name;
+};
+constexpr KeyOnlyCommand kKeyOnlyCommands[] = {
+    {594, "NOLBY data, fit & residuals and distribution (Ctrl+G)"},
+    {134, "toggle mouse sliding (Alt+M)"},
+};
+}  // namespace
+
 void TXLAWindow::NotAvailableYet(int id) {
   std::string label = platform::MenuLabel(CommandText(id));
-  if (label.empty())
-    if (const CommandEntry* e = FindCommand(id)) label = e->name;
+  for (const KeyOnlyCommand& k : kKeyOnlyCommands)
+    if (label.empty() && k.id == id) label = k.name;
+  // Reached only by a command message of the program itself: the command's number.
+  if (label.empty()) label = "command " + std::to_string(id);
   platform::MessageBox(label + ": not available yet", "ATTENTION", platform::Buttons::Ok,
                        platform::Icon::Information, this);
 }

@@ -125,12 +125,17 @@ class TXLAWindow : public platform::Window {
   // Paints the whole window into an SVG document of the client size.
   std::string PaintToSvg();
 
-  // ---- Model and configuration services (stand-ins in src/model/ until that subsystem) ----
-  bool SetDefaultModel(int key);
+  // ---- Global parameter files (model/param_file.cpp, model/param_commands.cpp) ----
+  bool SaveGlobalParams(const char* filename);
+  bool ReadGlobalParams(const char* filename, bool withwarning);
   bool ReadDefaultGlobalParams();
   void WriteDefaultGlobalParamsFile();
   void CmSaveGlobalParamsAsDefault();
   void CmSaveGlobalParams();
+  void CmReadGlobalParams();
+  void CmReadDefaultGlobalParams();
+  // ---- Model and configuration services (stand-ins in src/model/ until those subsystems) ----
+  bool SetDefaultModel(int key);
   void SetDefaultConfig();
   void LoadStartupConfig(const char* path);
   void CmResetDefaultConfig();
@@ -139,6 +144,9 @@ class TXLAWindow : public platform::Window {
   void CmSpeciesAnalysis();
   bool ReadLammEqParameterPreferences();
   void CmSaveAll();
+  // Parameter dialogs (stand-ins in src/dialogs/ until that subsystem).
+  void CmFitParams();
+  void CmModifyExperiment(int x);
 
   // ---- Commands that load new data (shell/load_commands.cpp) ----
   // The one loader of the ten load commands: open dialog with the type's filters (none for a

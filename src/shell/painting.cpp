@@ -10,6 +10,7 @@
 #include "distribution/stand_ins.h"
 #include "experiment/experiment.h"
 #include "explorer/stand_ins.h"
+#include "fit/chi_square.h"
 #include "fit/stand_ins.h"
 #include "model/state.h"
 #include "platform/services.h"

@@ -1,34 +1,39 @@
 // Path variables and temporary names. Paths are std::string rather than 260-character buffers,
 // so no path is ever cut short.
+// Departure: the program directory is the user's configuration folder, made when missing, not
+// the folder of the executable (a build folder that `make clean` empties, or a read-only
+// install, is no place for preferences).
 #include "shell/paths.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
+#include "model/model_catalogue.h"
 #include "model/state.h"
 #include "numeric/messages.h"
+#include "platform/files.h"
 #include "platform/services.h"
 #include "shell/state.h"
 
-namespace {
-std::string WithSlash(std::string dir) {
-  if (dir.empty()) return "./";
-  if (dir.back() != '/') dir.push_back('/');
-  return dir;
-}
-}  // namespace
-
-void SetProgramPath(const char* argv0) {
-  const char* home = std::getenv("VELCARO_HOME");
-  if (home && *home) {
-    VELCAROPATH = WithSlash(home);
-    return;
+bool SetProgramPath() {
+  std::string folder = platform::ProgramHomeFolder();
+  if (folder.empty()) {
+    std::error_code ec;
+    std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    folder = (ec ? std::string("/tmp") : tmp.string()) + "/velcaro/";
+    platform::MessageBox("neither VELCARO_HOME nor HOME is set: the program folder is " + folder,
+                         "ATTENTION", platform::Buttons::Ok);
   }
+  VELCAROPATH = folder;
   std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || exe.empty()) exe = std::filesystem::absolute(argv0 ? argv0 : "", ec);
-  VELCAROPATH = WithSlash(exe.parent_path().string());
+  std::filesystem::create_directories(folder, ec);
+  std::error_code ignored;
+  if (std::filesystem::is_directory(folder, ignored)) return true;
+  std::string text = "could not create the program folder " + folder;
+  if (ec) text += "\n" + ec.message();
+  text += "\n(set VELCARO_HOME to a folder you can write to)";
+  platform::MessageBox(text, "ERROR", platform::Buttons::Ok);
+  return false;
 }
 
 std::string FileExtension(const std::string& path) {

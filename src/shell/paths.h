@@ -2,9 +2,10 @@
 #pragma once
 #include <string>
 
-// VELCAROPATH from the program's own path (argument 0): the directory of the executable, ending
-// in '/', unless the environment variable VELCARO_HOME names another directory.
-void SetProgramPath(const char* argv0);
+// VELCAROPATH: the folder VELCARO_HOME names, else $XDG_CONFIG_HOME/velcaro/ (default
+// ~/.config/velcaro/), ending in '/'; created with its parents when missing. False, after a
+// message box, when it cannot be created (start-up goes on; files fail where they are written).
+bool SetProgramPath();
 // Builds TEMPPATH (creating the temp directory when missing), the model and configuration file
 // names, the sound files and the other path variables from VELCAROPATH.
 void InitializeDirectories();

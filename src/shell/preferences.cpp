@@ -13,6 +13,7 @@
 #include "experiment/experiment.h"
 #include "experiment/scan_state.h"
 #include "experiment/state.h"
+#include "fit/chi_square.h"
 #include "fit/stand_ins.h"
 #include "model/state.h"
 #include "numeric/fstatistics.h"

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -26,11 +27,28 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-std::vector<std::string> Words(const std::string& s) {
-  std::istringstream in(s);
-  std::vector<std::string> w;
-  for (std::string x; in >> x;) w.push_back(x);
-  return w;
+// Blank-separated words; a word in double quotes may hold blanks ("my data/scan 1.RA1").
+// False for a quote left open.
+bool Words(const std::string& s, std::vector<std::string>* words) {
+  words->clear();
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == ' ' || s[i] == '\t') {
+      ++i;
+      continue;
+    }
+    std::string w;
+    if (s[i] == '"') {
+      size_t close = s.find('"', i + 1);
+      if (close == std::string::npos) return false;
+      w = s.substr(i + 1, close - i - 1);
+      i = close + 1;
+    } else {
+      while (i < s.size() && s[i] != ' ' && s[i] != '\t') w.push_back(s[i++]);
+    }
+    words->push_back(w);
+  }
+  return true;
 }
 
 bool ParseInt(const std::string& s, int* v) {
@@ -104,12 +122,14 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
   const size_t space = line.find(' ');
   const std::string verb = line.substr(0, space);
   const std::string rest = space == std::string::npos ? "" : Trim(line.substr(space + 1));
-  const std::vector<std::string> args = Words(rest);
   platform::HeadlessBackend* ui = platform::Headless();
   auto fail = [&](const std::string& why) {
     *error = why;
     return false;
   };
+  std::vector<std::string> args;
+  const bool quotesClosed = Words(rest, &args);
+  const std::string openQuote = "a quote is not closed: " + rest;
 
   if (verb == "command") {
     int id = CommandId(w, rest);
@@ -125,9 +145,20 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
     else if (kind == "yes") ui->PushAnswer(A::Button(A::Yes));
     else if (kind == "no") ui->PushAnswer(A::Button(A::No));
     else if (kind == "text") ui->PushAnswer(A::WithText(Trim(rest.substr(4))));
-    else if (kind == "files") ui->PushAnswer(A::WithFiles({args.begin() + 1, args.end()}));
-    else return fail("unknown answer " + kind);
+    else if (kind == "files") {
+      if (!quotesClosed) return fail(openQuote);
+      std::vector<std::string> files(args.begin() + 1, args.end());
+      if (files.empty()) return fail("answer files needs at least one file");
+      for (const std::string& f : files) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(f, ec)) return fail("no such file: " + f);
+      }
+      ui->PushAnswer(A::WithFiles(files));
+    } else {
+      return fail("unknown answer " + kind);
+    }
   } else if (verb == "drop") {
+    if (!quotesClosed) return fail(openQuote);
     if (args.empty()) return fail("drop what?");
     platform::Message m;
     m.type = platform::MsgType::DropFiles;
@@ -164,7 +195,8 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
       *exitCode = code;
       return true;
     }
-    if (!platform::WriteSvgFile(rest, w.PaintToSvg())) return fail("cannot write " + rest);
+    const std::string file = quotesClosed && args.size() == 1 ? args[0] : rest;
+    if (!platform::WriteSvgFile(file, w.PaintToSvg())) return fail("cannot write " + file);
     return true;
   } else if (verb == "close") {
     platform::Message m;

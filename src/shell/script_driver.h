@@ -4,15 +4,18 @@
 //   command Load Experiment        ... or by its menu text (without "&" and shortcut)
 //   answer ok|cancel|yes|no        the answer to the next modal interaction
 //   answer text SOME TEXT          the text of the next prompt
-//   answer files F1 F2 ...         the files of the next file dialog
-//   drop F1 F2 ...                 files dropped onto the window
+//   answer files F1 "F 2" ...      the files of the next open dialog; each must exist (a path
+//                                  with blanks in double quotes)
+//   drop F1 "F 2" ...              files dropped onto the window
 //   key Ctrl+L | key Escape | key 65   a key press (accelerators apply)
 //   click X Y | dblclick X Y       left click or double click at canvas coordinates (1400 x 1000)
 //   paint FILE.svg                 the window painted into an SVG file
 //   close                          the window closed through its frame
 //   quit                           ends the script (and the program)
 // Answers are queued for the modal interactions that follow, so they stand before the command
-// (or key, click, drop) that asks. Blank lines and lines starting with '#' are skipped.
+// (or key, click, drop) that asks; a save dialog takes "answer text PATH". Blank lines and lines
+// starting with '#' are skipped. A line that cannot be done ends the script with an error that
+// names its line number.
 #pragma once
 #include <string>
 

@@ -7,6 +7,7 @@
 
 #include "dialogs/stand_ins.h"
 #include "distribution/stand_ins.h"
+#include "fit/float_store.h"
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
 #include "kinetics/state.h"

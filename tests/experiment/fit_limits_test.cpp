@@ -82,8 +82,15 @@ TEST_F(FitLimitsTest, RightLimitFollowsTheShortestScanWithOneMessagePerScan) {
   x.SetFitRightLimIndices();
   const auto boxes = ui().LogOf("messagebox");
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "possible problem with right limit in file 00001.RA1\nsetting right limit to 7.150");
-  EXPECT_EQ(boxes[1].text, "possible problem with right limit in file 00002.RA1\nsetting right limit to 7.100");
+  // The message, then why: where the scan ends and the limit it could not reach.
+  EXPECT_EQ(boxes[0].text,
+            "possible problem with right limit in file 00001.RA1\nsetting right limit to 7.150\n"
+            "(the scan ends after 126 points at 7.150 cm, left of the right limit 7.180 cm: it is "
+            "shorter than the others, or its file was cut short)");
+  EXPECT_EQ(boxes[1].text,
+            "possible problem with right limit in file 00002.RA1\nsetting right limit to 7.100\n"
+            "(the scan ends after 121 points at 7.100 cm, left of the right limit 7.150 cm: it is "
+            "shorter than the others, or its file was cut short)");
   EXPECT_NEAR(x.FitRightLim, 7.10f, 1e-6);
   EXPECT_EQ(x.pFitRightLimInd[1], 121);
   EXPECT_EQ(x.pFitRightLimInd[2], 121);

@@ -167,7 +167,7 @@ TEST_F(LoadScanSetTest, MissingFileLeavesNoData) {
   EXPECT_FALSE(x.LoadXLAData(&window, Dir().c_str(), "a.RA1 gone.RA1"));
   auto boxes = ui().LogOf("messagebox");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, Dir() + "/gone.RA1");
+  EXPECT_EQ(boxes[0].text, Dir() + "/gone.RA1\nthe file cannot be found");
   EXPECT_EQ(boxes[0].caption, "LOAD ERROR");
   EXPECT_FALSE(x.bIsLoaded);
   EXPECT_EQ(x.DataType, NODATA);

@@ -146,6 +146,17 @@ TEST_F(ScanFileTest, ReadsTheFixtureScans) {
        {},
        false,
        false},
+      // A steep rise at the end is no spike, and the row after the last line end is no
+      // neighbour: every point stays.
+      {"r_steep_end.RA1",
+       true,
+       0.4f,
+       'R',
+       {7.100f, 7.103f, 7.106f, 7.109f, 7.112f, 7.115f},
+       {1.00f, 1.01f, 1.02f, 1.50f, 2.10f, 2.90f},
+       {},
+       false,
+       false},
       // Text after a character outside the comment set is cut, the marker with it.
       {"r_paren_comment.RA1", true, 0.4f, 'R', kR4, kA4, {}, false, false},
       {"r_corrected_marker.RA1", true, 0.4f, 'R', kR4, kA4, {}, true, true},
@@ -369,6 +380,46 @@ TEST_F(ScanFileTest, MalformedFilesFailAndChangeNothing) {
   std::string lower = FixturePath("experiment/r_lowercase.RA1");
   EXPECT_EQ(LoadXLAFile(lower.c_str(), &h, &n, &r, &a, nullptr, nullptr, 0), 0);
   EXPECT_TRUE(bIsIntensityData);
+}
+
+TEST_F(ScanFileTest, AFailedReadSaysWhatItFoundAndWhere) {
+  struct Case {
+    const char* file;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"bad_empty.RA1", "the file is empty"},
+      {"does_not_exist.RA1", "cannot be read: No such file or directory"},
+      {"bad_binary.RA1",
+       "line 2: not a text file (byte 0x13); expected the type line beginning with R, I, P, F, "
+       "W or V"},
+      {"bad_comment_only.RA1",
+       "line 2: expected the type line beginning with R, I, P, F, W or V; the file ends"},
+      {"bad_no_type_letter.RA1",
+       "line 2: expected the type line beginning with R, I, P, F, W or V; found \"5.9000  "
+       "1.00000E-01   1.00000E-02\""},
+      {"bad_type_only.RA1",
+       "line 3: expected data lines (radius and signal) after the type line; none found"},
+      {"bad_cut_in_type.RA1",
+       "line 3: expected data lines (radius and signal) after the type line; none found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    XLAPARAMETER h;
+    int n = 0;
+    float *r = nullptr, *a = nullptr;
+    std::string why = "stale";
+    std::string path = FixturePath(std::string("experiment/") + c.file);
+    EXPECT_EQ(LoadXLAFile(path.c_str(), &h, &n, &r, &a, nullptr, nullptr, 0, &why), 0);
+    EXPECT_EQ(why, c.why);
+  }
+  // A good read leaves no reason behind.
+  Scan s;
+  std::string why = "stale";
+  std::string good = FixturePath("experiment/r_lineend.RA1");
+  s.ok = LoadXLAFile(good.c_str(), &s.header, &s.n, &s.r, &s.a, &s.third, &s.tok, 0, &why);
+  EXPECT_EQ(s.ok, 1);
+  EXPECT_EQ(why, "");
 }
 
 TEST_F(ScanFileTest, EveryTruncationOfAScanReadsSafely) {

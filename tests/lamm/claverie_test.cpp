@@ -41,7 +41,9 @@ TEST_F(ClaverieTest, AmountIsConservedWithoutCutOffsOrOutflow) {
     st.lowLimCutOff = false;
     st.mayShutOffBackDiffusion = false;
     st.fixedDt = row.fixedDt;
-    st.relativeIncrease = row.fixedDt ? 20 : 1;  // a fixed step of 20 s
+    // A fixed step of 5 s (steps of 20 s leave Crank-Nicolson ringing at the depleted meniscus,
+    // -8e-3 of the loading, which fails the run's soundness check).
+    st.relativeIncrease = row.fixedDt ? 5 : 1;
     auto L = rig.Load(st);
     ASSERT_EQ(L->CLRunSedimentation(), 0);
     EXPECT_FALSE(L->CLbShutOffBackDiffusion);

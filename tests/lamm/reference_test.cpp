@@ -25,15 +25,13 @@ class LammReferenceTest : public testing_support::VelcaroTest {
   }
 };
 
-// Case C's boundary needs the grid the solver's own size rule asks for (about 5500 moving-hat
-// nodes): the default upper grid limit of 2000 is raised for it.
+// Case C on the moving hat within the default upper grid limit (2000 of the 5500 nodes its size
+// rule asks for): its negative-value guard at the meniscus used to leave the clock behind the
+// solution at every transfer (1.7e-2 of the loading).
 TEST_F(LammReferenceTest, DefaultSettingsStayWithinTwoThousandthsOfTheLoading) {
   for (char name : {'A', 'B', 'C', 'D'}) {
     Settings st;
-    if (name == 'C') {
-      st.method = Method::MovingHat;
-      st.gridUpper = 8000;
-    }
+    if (name == 'C') st.method = Method::MovingHat;
     EXPECT_LT(Error(name, st), 2e-3) << name;
   }
 }

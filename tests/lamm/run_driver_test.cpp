@@ -226,6 +226,19 @@ TEST_F(RunDriverTest, RetriesStopWhenAnAttemptSucceeds) {
   L->CLRetryFailedEvolution(std::ref(rec));
   EXPECT_EQ(rec.attempts.size(), 1u);
 
+  // A moving-hat retry that succeeds made the scans: the flags say so.
+  auto fallback = rig.Load(4.4, 6e-7, 6.0, 7.2, 1, 6.1f, 7.0f);
+  fallback->CLnGridSize = 400;
+  ASSERT_TRUE(fallback->CLInitializeIterationVectors());
+  fallback->CLDiscretizationError = 1;
+  RetryRecorder recFallback(*fallback, 1);
+  EXPECT_EQ(fallback->CLRetryFailedEvolution(std::ref(recFallback)), 0);
+  ASSERT_EQ(recFallback.attempts.size(), 2u);
+  EXPECT_TRUE(recFallback.attempts[1].movingHat);
+  EXPECT_TRUE(fallback->CLbMovingGrid);
+  EXPECT_FALSE(fallback->CLbClaverieCN);
+  EXPECT_TRUE(fallback->CLbWithLowLimCutOffIfPossible);  // restored
+
   // A failed moving hat skips the moving-hat retry.
   auto hat = rig.Load(4.4, 6e-7, 6.0, 7.2, 1, 6.1f, 7.0f);
   hat->CLbMovingGrid = true;

@@ -57,6 +57,14 @@ TEST_F(SolverObjectTest, SimParamsAreValidatedIntoTheLoadFlags) {
       {6e-7, 6.0, 7.2, -1, 6.1f, 7.0f, false, true, 2, 6.1f, 7.0f},  // negative loading
       {6e-7, 6.0, -1.0, 1, 6.1f, 7.0f, false, false, 1, 6.1f, 7.0f},  // bottom not positive
       {0.0, 6.0, 7.2, 0, 6.0f, 7.2f, true, true, 0, 6.0f, 7.2f},     // limits on the cell ends
+      // Limits on cell ends without an exact float (6.1f < 6.1, 7.15f > 7.15) are accepted;
+      // limits a float step beyond them are real conflicts.
+      {6e-7, 6.1, 7.15, 1, 6.1f, 7.15f, true, true, 0, 6.1f, 7.15f},
+      {6e-7, 5.9, 7.2, 1, 7.2f, 5.9f, true, true, 0, 5.9f, 7.2f},
+      {6e-7, 6.1, 7.15, 1, std::nextafter(6.1f, 0.f), 7.0f, false, true, 0,
+       std::nextafter(6.1f, 0.f), 7.0f},
+      {6e-7, 6.1, 7.15, 1, 6.5f, std::nextafter(7.15f, 8.f), false, false, 0, 6.5f,
+       std::nextafter(7.15f, 8.f)},
   };
   for (const SimParamsCase& c : cases) {
     CLammIdeal L;

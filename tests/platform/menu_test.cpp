@@ -44,6 +44,28 @@ TEST(MenuTest, ParsesTheTreeWithSeparatorsPopupsAndChecks) {
   EXPECT_FALSE(err.empty());
 }
 
+TEST(MenuTest, AmpersandsMarkMnemonicsOrStandForThemselves) {
+  struct Case {
+    const char* text;
+    const char* label;      // MenuLabel
+    const char* mnemonic;   // MnemonicText
+  };
+  const Case cases[] = {
+      {"Copy &Data Table", "Copy Data Table", "Copy &Data Table"},
+      {"NOLBY data, fit & residuals", "NOLBY data, fit & residuals",
+       "NOLBY data, fit && residuals"},
+      {"F-Statistics (Bates & Watts 1988)", "F-Statistics (Bates & Watts 1988)",
+       "F-Statistics (Bates && Watts 1988)"},
+      {"Salt && Pepper", "Salt & Pepper", "Salt && Pepper"},
+      {"&Global Fit\t^F", "Global Fit", "&Global Fit\t^F"},
+      {"Rock &", "Rock &", "Rock &&"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::MenuLabel(c.text), c.label) << c.text;
+    EXPECT_EQ(platform::MnemonicText(c.text), c.mnemonic) << c.text;
+  }
+}
+
 TEST(MenuTest, RunTimeChanges) {
   platform::Menu m;
   ASSERT_TRUE(m.Parse(kMenu));

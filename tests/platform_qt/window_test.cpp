@@ -18,6 +18,7 @@
 #include "platform/qt/menu_bar.h"
 #include "platform/services.h"
 #include "qt_fixture.h"
+#include "shell/menus.h"
 
 namespace {
 
@@ -161,6 +162,41 @@ TEST_F(MenuWindowTest, MenuChangesAtRunTimeShowAtOnce) {
   data[3]->trigger();
   Pump();
   EXPECT_EQ((std::vector<int>{128}), Commands(w));
+}
+
+// The action of a command anywhere in a menu bar (null when none).
+QAction* CommandAction(QWidget* menu, int id) {
+  for (QAction* a : menu->actions()) {
+    if (a->property("velcaroCommand").toInt() == id && !a->menu()) return a;
+    if (a->menu())
+      if (QAction* hit = CommandAction(a->menu(), id)) return hit;
+  }
+  return nullptr;
+}
+
+// The main menu of the resources: an ampersand before a blank is shown as such, mnemonics stay.
+TEST_F(QtWindowTest, LiteralAmpersandsOfTheMenuResourceShowAsAmpersands) {
+  RecordingWindow w;
+  w.menu = LoadMenuResource(kMainMenu);
+  Show(w);
+  QMenuBar* bar = backend().FrameOf(w)->menuBar();
+  struct Case {
+    int id;
+    const char* shown;     // the text as the menu shows it
+    const char* mnemonic;  // its Alt key ("" for none)
+  };
+  const Case cases[] = {
+      {591, "F-Statistics (Bates & Watts 1988: 1 + p/(n-p) F; else Johnson 1992)", ""},
+      {592, "NOLBY data, fit & residuals", ""},
+      {258, "Copy Data Table", "Alt+D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    QAction* a = CommandAction(bar, c.id);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->iconText().toStdString(), c.shown);  // the text without its mnemonic marks
+    EXPECT_EQ(QKeySequence::mnemonic(a->text()).toString().toStdString(), c.mnemonic);
+  }
 }
 
 TEST_F(MenuWindowTest, DroppedFilesArriveWithTheirPaths) {

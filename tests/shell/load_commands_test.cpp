@@ -198,11 +198,10 @@ TEST_F(LoadCommandsTest, ScriptFileLoadsScansAndPaintsThem) {
   const std::string script = home.Write(
       "load.script", "answer files" + files + "\nanswer text 2\ncommand 200\npaint " +
                          Home("out.svg") + "\nquit\n");
-  ::setenv("VELCARO_HOME", home.path().c_str(), 1);
+  testing_support::ScopedEnv velcaroHome("VELCARO_HOME", home.path().c_str());
   std::string a0 = "velcaro", a1 = "--headless", a2 = "--script", a3 = script;
   char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data()};
   const int code = VelcaroMain(4, argv);
-  ::unsetenv("VELCARO_HOME");
   EXPECT_EQ(code, 0);
   // The answers wait for the command's dialog and prompt, which take them in turn.
   ASSERT_NE(Slot(1), nullptr);
@@ -237,7 +236,8 @@ TEST_F(LoadCommandsTest, FailedLoadLeavesTheSlotEmpty) {
   Run(200);
   EXPECT_EQ(GetNExpAllocated(), 0);
   EXPECT_EQ(newExperimentNumber, 0);
-  EXPECT_TRUE(HasBox("LOAD ERROR: " + data.File("00004.RA1")));
+  // The path, and under it what the reader found.
+  EXPECT_TRUE(HasBox("LOAD ERROR: " + data.File("00004.RA1") + "\nthe file is empty"));
   EXPECT_TRUE(HasBox("LOADING FAILED: AddExperiment: could not load data"));
 
   // A good load goes to slot 1; a failing one after it leaves slot 1 as it was and slot 2 empty.
@@ -415,7 +415,7 @@ TEST_F(LoadCommandsTest, DroppedFilesLoadByTheirExtension) {
       {"run.RA1", "", NONE, ""},
       {"a.Dlsdat", "", NONE, ""},
       {"i.ISOTHERM", isotherm, NONE, ""},
-      {"g.velcaro_PAR", "", NONE, "reading dropped global parameter files: not available yet"},
+      {"g.velcaro_PAR", "1 (m)\n1 (n)\n1 (bFitMandS)\n", NONE, ""},  // read as parameters
       {"p.velcaro_PRIOR", "", NONE, "reading dropped prior files: not available yet"},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "experiment/experiment.h"
 #include "shell/command_table.h"
 #include "shell/menus.h"
+#include "platform/message_loop.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -136,6 +137,39 @@ TEST_F(ShellTest, UnknownCommandIsIgnoredAndMissingSubsystemsSaySo) {
   ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
   EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "ATTENTION");
   EXPECT_EQ(ui().LogOf("messagebox")[0].text, "Global Fit: not available yet");
+}
+
+// The box names a command as the menu shows it, whether a key or the menu reached it.
+TEST_F(ShellTest, NotAvailableYetNamesTheCommandAsTheUserKnowsIt) {
+  TXLAWindow& w = Start();
+  w.Find(1036);  // the main menu
+  struct Case {
+    bool key;  // by Ctrl+key, else by command id
+    int what;  // key or command id
+    const char* text;
+  };
+  const Case cases[] = {
+      {true, 'G', "NOLBY data, fit & residuals and distribution (Ctrl+G): not available yet"},
+      {false, 592, "NOLBY data, fit & residuals: not available yet"},
+      {true, 'S', "Save Fit Data: not available yet"},
+      {false, 1022, "command 1022: not available yet"},  // in no menu and on no key
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ui().ClearLog();
+    if (c.key) {
+      platform::Message down = platform::KeyDownMsg(w.Id(), c.what);
+      down.modifiers = platform::Mod::Control;
+      w.Post(down);
+    } else {
+      w.Post(platform::CommandMsg(w.Id(), c.what));
+    }
+    int code = 0;
+    platform::ProcessPendingMessages(&code);
+    const auto boxes = ui().LogOf("messagebox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+  }
 }
 
 CExperiment* AddOfType(int slot, EXPERIMENTTYPE type, DATATYPE data = ABSORBANCE) {

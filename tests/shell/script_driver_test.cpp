@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/services.h"
 #include "shell/app_main.h"
 #include "shell/script_driver.h"
 #include "shell_fixture.h"
@@ -56,14 +57,45 @@ TEST_F(ShellTest, BadScriptLinesAreNamed) {
   }
 }
 
+TEST_F(ShellTest, AnswerFilesTakesQuotedPathsThatExist) {
+  TXLAWindow& w = Start();
+  std::filesystem::create_directories(home.path() / "my data");
+  const std::string spaced = home.Write("my data/scan 1.RA1", "x\n");
+  const std::string plain = home.Write("plain.RA1", "x\n");
+  ScriptResult r = RunScriptText(w, "answer files \"" + spaced + "\" " + plain + "\n");
+  EXPECT_TRUE(r.ok) << r.error;
+  std::vector<std::string> files;
+  ASSERT_TRUE(platform::OpenFilesDialog(platform::FileDialogSpec{}, files, &w));
+  EXPECT_EQ(files, (std::vector<std::string>{spaced, plain}));
+
+  struct Case {
+    std::string script;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"\n# the third line fails\nanswer files " + plain + " " + Home("gone.RA1"),
+       "line 3: no such file: " + Home("gone.RA1")},
+      {"answer files " + Home("my data"), "line 1: no such file: " + Home("my")},
+      {"answer files \"" + home.path().string() + "/my data\"",
+       "line 1: no such file: " + Home("my data")},  // a folder is no file
+      {"answer files \"" + spaced, "line 1: a quote is not closed: files \"" + spaced},
+      {"answer files", "line 1: answer files needs at least one file"},
+  };
+  for (const Case& c : cases) {
+    r = RunScriptText(w, c.script);
+    EXPECT_FALSE(r.ok) << c.script;
+    EXPECT_EQ(r.error, c.error);
+  }
+  EXPECT_EQ(ui().PendingAnswers(), 0u);  // nothing queued by the failing lines
+}
+
 TEST_F(ShellTest, ProgramRunsAScriptHeadless) {
   const std::string script = home.Write(
       "run.script", "command Keyboard Shortcuts\npaint " + Home("window.svg") + "\nquit\n");
-  ::setenv("VELCARO_HOME", home.path().c_str(), 1);
+  testing_support::ScopedEnv velcaroHome("VELCARO_HOME", home.path().c_str());
   std::string a0 = "velcaro", a1 = "--headless", a2 = "--script", a3 = script;
   char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data()};
   int code = VelcaroMain(4, argv);
-  ::unsetenv("VELCARO_HOME");
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(std::filesystem::exists(Home("velcaroparams.ini")));
   EXPECT_TRUE(std::filesystem::exists(Home("window.svg")));

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "experiment/experiment.h"
+#include "platform/files.h"
 #include "shell/app_main.h"
 #include "shell/preferences.h"
 #include "shell_fixture.h"
@@ -11,13 +12,57 @@ namespace {
 
 namespace fs = std::filesystem;
 
+TEST_F(ShellTest, ProgramFolderFromTheEnvironment) {
+  using testing_support::ScopedEnv;
+  struct Case {
+    const char* velcaroHome;  // null: unset
+    const char* xdg;
+    const char* home;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"/opt/prog", "/x/config", "/home/u", "/opt/prog/"},
+      {"/opt/prog/", nullptr, nullptr, "/opt/prog/"},
+      {nullptr, "/x/config", "/home/u", "/x/config/velcaro/"},
+      {"", "/x/config/", "/home/u", "/x/config/velcaro/"},
+      {nullptr, nullptr, "/home/u", "/home/u/.config/velcaro/"},
+      {nullptr, "relative/config", "/home/u", "/home/u/.config/velcaro/"},  // not absolute
+      {nullptr, nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    ScopedEnv a("VELCARO_HOME", c.velcaroHome), b("XDG_CONFIG_HOME", c.xdg), d("HOME", c.home);
+    EXPECT_EQ(platform::ProgramHomeFolder(), c.folder);
+  }
+}
+
+TEST_F(ShellTest, ProgramFolderIsCreatedOrAMessageSaysWhyNot) {
+  using testing_support::ScopedEnv;
+  {
+    ScopedEnv unset("VELCARO_HOME", nullptr);
+    ScopedEnv xdg("XDG_CONFIG_HOME", Home("config").c_str());
+    EXPECT_TRUE(SetProgramPath());
+    EXPECT_EQ(VELCAROPATH, Home("config") + "/velcaro/");
+    EXPECT_TRUE(fs::is_directory(Home("config/velcaro")));
+  }
+  {
+    ScopedEnv named("VELCARO_HOME", Home("new/deeper").c_str());
+    EXPECT_TRUE(SetProgramPath());
+    EXPECT_EQ(VELCAROPATH, Home("new/deeper") + "/");
+    EXPECT_TRUE(fs::is_directory(Home("new/deeper")));
+  }
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+  home.Write("plainfile", "");
+  ScopedEnv blocked("VELCARO_HOME", Home("plainfile/sub").c_str());
+  EXPECT_FALSE(SetProgramPath());
+  const auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "ERROR");
+  EXPECT_EQ(boxes[0].text.rfind("could not create the program folder " + Home("plainfile/sub/"), 0),
+            0u);
+}
+
 TEST_F(ShellTest, PathsFollowTheProgramDirectory) {
-  ::setenv("VELCARO_HOME", "/opt/prog", 1);
-  SetProgramPath("/usr/bin/velcaro");
-  ::unsetenv("VELCARO_HOME");
-  EXPECT_EQ(VELCAROPATH, "/opt/prog/");
-  SetProgramPath((home.path() / "velcaro").string().c_str());
-  EXPECT_EQ(fs::path(VELCAROPATH), fs::path(fs::read_symlink("/proc/self/exe").parent_path().string() + "/"));
   VELCAROPATH = "/prog/";
   InitializeDirectories();  // the directory cannot be made: a message, and start-up goes on
   EXPECT_EQ(TEMPPATH, "/prog/temp/");
@@ -42,24 +87,24 @@ TEST_F(ShellTest, FirstStartWritesItsFilesAndTheSecondStartReadsThem) {
   EXPECT_TRUE(StandInLoadLog.empty());  // no configuration read at a first start
   // The current model's parameters are its default file; with no start data the second edition
   // selects A+B <-> AB.
-  EXPECT_TRUE(fs::exists(Home("1.ini")));
-  EXPECT_EQ(iCurrentModelCommand, 267);
+  EXPECT_TRUE(fs::exists(Home("species.ini")));
+  EXPECT_TRUE(bHetABC);
   EXPECT_EQ(PrevRangeIndex[1], 1);
   EXPECT_EQ(PrevRangeIndex[30], 1);
   EXPECT_EQ(PrevXMax[30][10], 0.0f);
 
   // Change the species defaults on disk: the second start reads them back.
   testing_support::TempDir unused;
-  std::string params = testing_support::ReadFile(Home("1.ini"));
-  ASSERT_NE(params.find("4.000000"), std::string::npos);
-  params.replace(params.find("4.000000"), 8, "7.250000");
-  home.Write("1.ini", params);
+  std::string params = testing_support::ReadFile(Home("species.ini"));
+  ASSERT_NE(params.find("4.000000 (pfSed #1)"), std::string::npos);
+  params.replace(params.find("4.000000 (pfSed #1)"), 8, "7.250000");
+  home.Write("species.ini", params);
   Restart();
   EXPECT_FALSE(bFirstTimeStartUp);
   ASSERT_EQ(StandInLoadLog.size(), 1u);
   EXPECT_EQ(StandInLoadLog[0], "config:" + Home("velcarostartupconfig.ini"));
   // The start-up configuration names species analysis and keeps it (no A+B <-> AB over it).
-  EXPECT_EQ(iCurrentModelCommand, 198);
+  EXPECT_TRUE(bSpeciesAnalysis);
   EXPECT_FLOAT_EQ(pfSed[1], 7.25f);
   EXPECT_EQ(rOZUROVIVU, 1);  // no experiment: the second edition's menu stays
   EXPECT_NE(window->menu.Find(1036), nullptr);
@@ -89,7 +134,19 @@ TEST_F(ShellTest, CommandLineArgumentTable) {
   };
   for (const ArgumentCase& c : cases) {
     testing_support::ResetAllState();
+    ui().ClearLog();
     ApplyStartupArgument(c.argument);
+    // Another kind of file is not loaded, and a message says so.
+    const auto boxes = ui().LogOf("messagebox");
+    if (c.config || c.xp) {
+      EXPECT_TRUE(boxes.empty()) << c.argument;
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << c.argument;
+      EXPECT_EQ(boxes[0].caption, "START FILE");
+      EXPECT_EQ(boxes[0].text, std::string(c.argument) +
+                                   "\nis neither a configuration (.velcaro) nor an experiment "
+                                   "file (.xp): it is not loaded");
+    }
     EXPECT_TRUE(bSuppressLoadingProgress) << c.argument;
     EXPECT_EQ(bStartupConfigKnown, c.config) << c.argument;
     EXPECT_EQ(bStartupXPKnown, c.xp) << c.argument;
@@ -100,7 +157,7 @@ TEST_F(ShellTest, CommandLineArgumentTable) {
 TEST_F(ShellTest, ConfigurationArgumentReadsTheStartupConfigurationFirst) {
   Start();  // first start: writes the start-up configuration
   std::string xp = testing_support::WriteExperimentFile(home, "cell1.xp");
-  std::string run = home.Write("run.velcaro", "VELCARO configuration\n267\n1\n" + xp + "\n");
+  std::string run = home.Write("run.velcaro", "VELCARO configuration\n111\n1\n" + xp + "\n");
   ResetState();
   ApplyStartupArgument(run.c_str());
   Start();
@@ -120,7 +177,7 @@ TEST_F(ShellTest, ExperimentArgumentLoadsOnlyThatExperiment) {
   EXPECT_EQ(StandInLoadLog[0], "xp:" + xp);
   ASSERT_EQ(GetNExpAllocated(), 1);
   EXPECT_STREQ(ppAllExperiments[1]->ExperimentFileName, xp.c_str());
-  EXPECT_EQ(iCurrentModelCommand, 198);  // loaded data keep the model
+  EXPECT_TRUE(bSpeciesAnalysis);  // loaded data keep the model
 }
 
 TEST_F(ShellTest, OtherArgumentsLoadNothingFromTheCommandLine) {

@@ -3,13 +3,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "experiment/experiment.h"
 #include "experiment/scan_state.h"
-#include "experiment/state.h"
 #include "evaluation/state.h"
+#include "experiment/state.h"
 #include "itc/state.h"
 #include "kinetics/state.h"
 #include "globalsolver/state.h"
@@ -55,6 +56,24 @@ std::string TempDir::Write(const std::string& name, const std::string& text) con
   return p;
 }
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  if (const char* v = std::getenv(name)) {
+    had_ = true;
+    old_ = v;
+  }
+  if (value)
+    ::setenv(name, value, 1);
+  else
+    ::unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_)
+    ::setenv(name_.c_str(), old_.c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -95,13 +114,13 @@ void ResetAllState() {
   ResetControlsState();
   ResetPlotState();
   ResetMassActionState();
+  ResetEvaluationState();
   ResetGlobalSolverState();
   ResetLammState();
   ResetFitStandIns();
   ResetDistributionStandIns();
   ResetExplorerStandIns();
   ResetGlobalSolverStandIns();
-  ResetEvaluationSwitchState();
   ResetTitrationState();
   ResetReactingTableState();
 }

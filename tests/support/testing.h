@@ -24,6 +24,21 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Sets (value non-null) or unsets an environment variable for its lifetime, then puts back
+// what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  bool had_ = false;
+  std::string old_;
+};
+
 std::string ReadFile(const std::string& path);
 // A valid experiment file <name> in the folder for a small isotherm (its data file <name> +
 // ".isotherm" beside it), written by the experiment-file writer; returns the path.

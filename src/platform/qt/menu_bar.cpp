@@ -19,7 +19,7 @@ bool IsHelpPopup(const MenuItem& item) {
 
 QAction* AddCommand(QWidget* owner, const MenuItem& item,
                     const std::function<void(int)>& onCommand) {
-  QAction* a = new QAction(ToQ(item.text), owner);
+  QAction* a = new QAction(ToQ(MnemonicText(item.text)), owner);
   a->setProperty(kCommandProperty, item.id);
   a->setEnabled(item.enabled);
   // A check mark needs a checkable action; Qt flips it when triggered, so the state is put back
@@ -43,7 +43,7 @@ void FillMenu(QMenu* menu, const std::vector<MenuItem>& items,
       case MenuItem::Separator: menu->addSeparator(); break;
       case MenuItem::Command: AddCommand(menu, item, onCommand); break;
       case MenuItem::Popup: {
-        QMenu* sub = menu->addMenu(ToQ(item.text));
+        QMenu* sub = menu->addMenu(ToQ(MnemonicText(item.text)));
         sub->setEnabled(item.enabled);
         FillMenu(sub, item.children, onCommand);
         break;
@@ -54,7 +54,7 @@ void FillMenu(QMenu* menu, const std::vector<MenuItem>& items,
 
 void AddToBar(QMenuBar* bar, const MenuItem& item, const std::function<void(int)>& onCommand) {
   if (item.kind == MenuItem::Popup) {
-    QMenu* menu = bar->addMenu(ToQ(item.text));
+    QMenu* menu = bar->addMenu(ToQ(MnemonicText(item.text)));
     menu->setEnabled(item.enabled);
     FillMenu(menu, item.children, onCommand);
   } else if (item.kind == MenuItem::Command) {

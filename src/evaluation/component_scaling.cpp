@@ -1,0 +1,88 @@
+// Component signals to unit concentration and back, the solved concentrations as a total with
+// fractions (C1-fraction form), and the amplitude terms and solve shared by the eliminations.
+// Only the species model scales its signals; every other model writes its whole signal at
+// amplitude 1 into component 1, and these operations leave it alone.
+#include "evaluation/noise_support.h"
+#include "numeric/nnls.h"
+
+namespace noise {
+
+Terms MappedTerms(int nc, const int* cindx, const float* newconcs) {
+  Terms t;
+  t.n = nc;
+  for (int k = 1; k <= nc; ++k) {
+    t.c[k] = cindx[k];
+    t.a[k] = newconcs[k];
+  }
+  return t;
+}
+
+Terms ExistingTerms() {
+  Terms t;
+  for (int c = 1; c <= kNoiseComponents; ++c) {
+    if (!Exists(c)) continue;
+    ++t.n;
+    t.c[t.n] = c;
+    t.a[t.n] = 1.0;
+  }
+  return t;
+}
+
+void SolveAmplitudes(CExperiment& x, float** A, int nc) {
+  NNLSSolveNormalSystem(A, x.xpbmatrix, nc, true);
+}
+
+int FirstExisting() {
+  for (int c = 1; c <= kNoiseComponents; ++c)
+    if (Exists(c)) return c;
+  return 0;
+}
+
+void ToC1Fractions(float* concs, int first) {
+  double total = 0;
+  for (int c = first; c <= kNoiseComponents; ++c)
+    if (Exists(c)) total += concs[c];
+  concs[first] = static_cast<float>(total);
+  for (int c = first + 1; c <= kNoiseComponents; ++c)
+    concs[c] = (total != 0 && Exists(c)) ? static_cast<float>(concs[c] / total) : 0.0f;
+}
+
+void StoreLocalConcentrations(CExperiment& x, int nc, const int* cindx, const float* a) {
+  for (int k = 1; k <= nc; ++k) x.pLocalConcentrations[cindx[k]] = a[k];
+}
+
+}  // namespace noise
+
+using namespace noise;
+
+void CExperiment::NormalizeLammFits(int nc, int* cindx) {
+  if (!SpeciesModel()) return;
+  for (int k = 1; k <= nc; ++k) {
+    const int c = cindx[k];
+    const float s = fSimCompoConcentrations[c];
+    for (int f = 1; f <= NFILES; ++f)
+      for (int i = 1; i <= nCommonGrid; ++i)
+        pppACommonLammFitData[c][f][i] = s != 0 ? pppACommonLammFitData[c][f][i] / s : 0.0f;
+  }
+}
+
+void CExperiment::RescaleLammFits(int nc, int* cindx, float* newconcs) {
+  if (!SpeciesModel()) return;
+  CheckSpeciesWriteThread();
+  for (int k = 1; k <= nc; ++k) {
+    const int c = cindx[k];
+    for (int f = 1; f <= NFILES; ++f)
+      for (int i = 1; i <= nCommonGrid; ++i) pppACommonLammFitData[c][f][i] *= newconcs[k];
+    fSimCompoConcentrations[c] = newconcs[k];
+  }
+}
+
+// Departure: without existing components there is no first component, and nothing changes.
+void CExperiment::MakeConcsToC1Fractions() {
+  if (!SpeciesModel()) return;
+  const int first = FirstExisting();
+  if (first == 0) return;
+  CheckSpeciesWriteThread();
+  firstexistcompo = first;
+  ToC1Fractions(pLocalConcentrations, first);
+}

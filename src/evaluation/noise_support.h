@@ -1,0 +1,208 @@
+// Shared pieces of the noise algebra: fitted ranges, the existing components, the normal
+// systems of the component amplitudes, and the small fit updates every elimination ends with.
+// Internal to src/evaluation/.
+#pragma once
+
+#include <algorithm>
+#include <cassert>
+
+#include "evaluation/model_links.h"
+#include "evaluation/state.h"
+#include "experiment/experiment.h"
+#include "platform/backend.h"
+
+namespace noise {
+
+// An inclusive index range; empty when hi < lo.
+struct Range {
+  int lo = 1;
+  int hi = 0;
+  bool empty() const { return hi < lo; }
+  int size() const { return hi < lo ? 0 : hi - lo + 1; }
+};
+
+// Fitted grid points of scan f, lo_f .. hi_f, kept inside the grid.
+inline Range ScanRange(const CExperiment& x, int f) {
+  return {std::max(x.iCommonGridLeftLimIndVEC[f], 1),
+          std::min(x.iCommonGridRightLimIndVEC[f], x.nCommonGrid)};
+}
+
+// The fitted grid points common to all scans, lo .. hi, kept inside the grid.
+inline Range CommonRange(const CExperiment& x) {
+  return {std::max(x.iCommonGridLeftLimInd, 1), std::min(x.iCommonGridRightLimInd, x.nCommonGrid)};
+}
+
+// The time positions P(i) in which grid point i is fitted, kept inside 1 .. S.
+inline Range Positions(const CExperiment& x, int i) {
+  return {std::max(x.iCommonGridScanMinIndVEC[i], 1),
+          std::min(x.iCommonGridScanMaxIndVEC[i], x.NFILES)};
+}
+
+// The species model is current: component signals carry their own amplitudes.
+inline bool SpeciesModel() { return bNonInteract; }
+
+// Component c belongs to the existing components E.
+inline bool Exists(int c) { return piComponentExist[c] != 0; }
+
+// The amplitude a component's common-grid signal carries as the evaluation computed it: its
+// evaluation concentration under the species model; every other model writes its whole signal
+// at amplitude 1 into component 1.
+inline float CarriedAmplitude(int c) { return SpeciesModel() ? fSimCompoConcentrations[c] : 1.0f; }
+
+// Program-wide values of the species model are written on the window's thread only.
+inline void CheckSpeciesWriteThread() { assert(platform::IsWindowThread()); }
+
+// Components with amplitudes: the terms of a model signal sum_t a_t L_c_t.
+struct Terms {
+  int n = 0;
+  int c[kNoiseComponents + 1] = {};
+  double a[kNoiseComponents + 1] = {};
+};
+// The mapped components with the amplitudes newconcs[k] by position.
+Terms MappedTerms(int nc, const int* cindx, const float* newconcs);
+// Every existing component at amplitude 1 (the signals as they stand).
+Terms ExistingTerms();
+
+// Which grid points of each scan a sum runs over.
+enum class Region {
+  Fitted,  // V: each scan's own range lo_f .. hi_f
+  Common,  // every scan over the common range lo .. hi
+};
+inline Range RegionRange(const CExperiment& x, Region r, int f) {
+  return r == Region::Fitted ? ScanRange(x, f) : CommonRange(x);
+}
+
+// Normal equations of the amplitudes of the mapped components over scans f0 .. f1, grid
+// points range(f) of each: A[k][l] = sum of Lt_k Lt_l and b[k] = sum of yt Lt_k, where yt(f, i)
+// and Lt(k, f, i) are the centred data and unit signals the caller defines. Sums run in double.
+// The matrix is written only when withMatrix is set.
+template <class RangeOf, class YT, class LT>
+void AccumulateNormalSystem(int nc, int f0, int f1, RangeOf range, YT yt, LT lt, float** A,
+                            float* b, bool withMatrix) {
+  double sa[kNoiseComponents + 1][kNoiseComponents + 1] = {};
+  double sb[kNoiseComponents + 1] = {};
+  double l[kNoiseComponents + 1];
+  for (int f = f0; f <= f1; ++f) {
+    const Range r = range(f);
+    for (int i = r.lo; i <= r.hi; ++i) {
+      const double y = yt(f, i);
+      for (int k = 1; k <= nc; ++k) {
+        l[k] = lt(k, f, i);
+        sb[k] += y * l[k];
+      }
+      if (!withMatrix) continue;
+      for (int k = 1; k <= nc; ++k)
+        for (int m = 1; m <= k; ++m) sa[k][m] += l[k] * l[m];
+    }
+  }
+  for (int k = 1; k <= nc; ++k) {
+    b[k] = static_cast<float>(sb[k]);
+    if (!withMatrix) continue;
+    for (int m = 1; m <= k; ++m) A[k][m] = A[m][k] = static_cast<float>(sa[k][m]);
+  }
+}
+
+// The same over every scan and the region's grid points.
+template <class YT, class LT>
+void BuildNormalSystem(const CExperiment& x, int nc, Region region, YT yt, LT lt, float** A,
+                       float* b, bool withMatrix) {
+  AccumulateNormalSystem(
+      nc, 1, x.NFILES, [&](int f) { return RegionRange(x, region, f); }, yt, lt, A, b, withMatrix);
+}
+
+// What centred data and signals have removed: the stored scan averages (sy, sL), the stored
+// grid-point averages (gy, gL; of the scan-centred values when both are removed), the total
+// averages of the signals (tL), and a constant from the data.
+struct Centring {
+  bool scan = false;
+  bool grid = false;
+  bool total = false;
+  double constant = 0;
+};
+// y(f, i) and the signal of map position k, L_c_k(f, i), centred, as the callables the normal
+// systems take.
+inline auto CentredData(const CExperiment& x, Centring c) {
+  return [&x, c](int f, int i) {
+    double v = static_cast<double>(x.ppACommonGridAbs[f][i]) - c.constant;
+    if (c.scan) v -= x.pCommonScanAvgData[f];
+    if (c.grid) v -= x.pCommonAvgData[i];
+    return v;
+  };
+}
+inline auto CentredSignal(const CExperiment& x, const int* cindx, Centring c) {
+  return [&x, cindx, c](int k, int f, int i) {
+    const int comp = cindx[k];
+    double v = x.pppACommonLammFitData[comp][f][i];
+    if (c.scan) v -= x.ppACommonLammFitScanAvg[comp][f];
+    if (c.grid) v -= x.ppACommonLammFitAvg[comp][i];
+    if (c.total) v -= x.xpLammAvgs[comp];
+    return v;
+  };
+}
+
+// Solves the experiment's normal system A a = b (xpamatrix, xpbmatrix) for a >= 0; the
+// amplitudes replace b.
+void SolveAmplitudes(CExperiment& x, float** A, int nc);
+
+// The C1-fraction form of one row of loading concentrations (entries 1 .. 4): the first
+// existing component holds the total T of the existing ones, each later existing one its share
+// of T, the absent later ones 0 (all later ones 0 when T is 0).
+void ToC1Fractions(float* concs, int first);
+// The smallest existing component, 0 when there is none.
+int FirstExisting();
+
+// Stores amplitude a_k as the experiment's loading concentration of component c_k.
+void StoreLocalConcentrations(CExperiment& x, int nc, const int* cindx, const float* a);
+
+// The fit of every scan: TI (the common one, or tiPerScan[f] when given) plus every existing
+// component's signal, carried from the common grid to the scan's radii. A scan onto which the
+// grid cannot be carried gets a fit of 0.
+void ProjectFit(CExperiment& x, float* const* tiPerScan);
+
+// TI = 0 at every grid point.
+void ClearTI(CExperiment& x);
+// RI(f) added to every data point of scan f's fit.
+void AddRIToFit(CExperiment& x);
+// The fit of the eliminations that solve RI: beta = 0, the projection (with TI per scan when
+// given), RI added.
+void FitWithRI(CExperiment& x, float* const* tiPerScan = nullptr);
+
+// RI(f) = the mean over range(f) of the residual y - TI(i) (when withTI) - the sum of the
+// existing components' signals; 0 over an empty range.
+template <class RangeOf>
+void ScanMeanResidualToRI(CExperiment& x, RangeOf range, bool withTI) {
+  const Terms e = ExistingTerms();
+  for (int f = 1; f <= x.NFILES; ++f) {
+    const Range r = range(f);
+    if (r.empty()) {
+      x.pCommonRIBaseline[f] = 0;
+      continue;
+    }
+    double sum = 0;
+    for (int i = r.lo; i <= r.hi; ++i) {
+      double v = static_cast<double>(x.ppACommonGridAbs[f][i]) - (withTI ? x.pCommonTIBaseline[i] : 0.0f);
+      for (int k = 1; k <= e.n; ++k) v -= x.pppACommonLammFitData[e.c[k]][f][i];
+      sum += v;
+    }
+    x.pCommonRIBaseline[f] = static_cast<float>(sum / r.size());
+  }
+}
+
+// TI and the amplitudes by one grid-point centring of data and unit signals, the sums over
+// the region's points: the single-speed and the partial-boundary elimination.
+void SolveTIAndAmplitudes(CExperiment& x, Region region);
+
+// Grid-point averages over P(i) of the data and of the mapped signals into gy and gL, of the
+// scan-centred ones (by the stored scan averages) when scanCentred is set; 0 where P(i) is
+// empty.
+void MakeGridAverages(CExperiment& x, int nc, const int* cindx, bool scanCentred);
+
+// Adds sign x the stored scan averages to the mapped signals and the data at every grid point
+// (sign -1 centres them in place, +1 restores them).
+void ShiftByScanAverages(CExperiment& x, int nc, const int* cindx, int sign);
+
+// TI(i) = the average over P(i) of the residual y - sum_t a_t L_c_t(f, i) (both scan-centred
+// when scanCentred is set); 0 where P(i) is empty.
+void GridMeanResidualToTI(CExperiment& x, const Terms& t, bool scanCentred);
+
+}  // namespace noise

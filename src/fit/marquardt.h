@@ -1,0 +1,30 @@
+// Marquardt-Levenberg minimiser of the weighted sum of squares over the floating parameters,
+// with forward-difference derivatives of whole model evaluations and the covariance at the end.
+#pragma once
+
+class TXLAWindow;
+
+// Fits the floating parameters of the active problem; leaves the result in the model. True after
+// a completed fit and when nothing floats; false when stopped or without work space.
+bool MLOptimize(TXLAWindow* pWind);
+
+// Curvature matrix alpha (fitted numbering), beta and the weighted sum of squares at the scaled
+// point a, over the parameters whose mask entry pia[j] is not 0. Leaves the model at the last
+// displaced point evaluated; returns early on a stop request.
+void mlcof(TXLAWindow* pWind, double* a, int* pia, int n, double** alpha, double* beta,
+           double* sosq);
+// One step: *lambda < 0 initialises (lambda 0.01), > 0 tries a damped step (accepted: lambda /10
+// and a moves; rejected: lambda x10), = 0 leaves the covariance in ppcovar (parameter units) and
+// ppcovarnormmat (relative units) and brings ppalpha and pbeta to parameter units.
+void mlmin(TXLAWindow* pWind, double* a, int* pia, int n, double* sosq, double* lambda);
+
+// Scales the start values: each one becomes its own unit in pMLUnits and enters a as 1 (a value
+// of 0 keeps the unit 0 and its own units); every parameter is fitted (pia and newpia 1).
+void MLScaledStart(const float* start, int n, double* a, int* pia);
+
+// Multiplies v[i] by its unit pMLUnits[i] where that is not 0.
+void MLScaleParameters(float* v, int n);
+
+// The trial value a + delta after the limit of one step: beyond MLMAXRELCHANGE times a (a not 0)
+// it becomes MLMAXRELCHANGE a, or -MLMAXRELCHANGE a when the trial changed sign.
+double LimitedTrialValue(double a, double trial);

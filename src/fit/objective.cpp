@@ -1,0 +1,42 @@
+// The objective: scatter the trial vector, evaluate, turn a key press into a stop request, and
+// record the evaluation in the trajectory file when asked.
+#include "fit/objective.h"
+
+#include <cmath>
+
+#include "fit/fit_problem.h"
+#include "fit/state.h"
+#include "fit/trajectory.h"
+#include "numeric/state.h"
+#include "shell/state.h"
+
+float SimplexSim(float* params, TXLAWindow* pWind) {
+  if (JUMPOUT) return kStoppedChiSquare;
+  if (bSaveFitTrajectory) SaveFitTrajectory(params, pWind);
+  FitProblem& problem = ActiveFitProblem();
+  problem.Scatter(params);
+  ++nOptiItTot;
+  if (bSimAnnealMin) ++nOptiIt;
+  const double chisq = problem.Evaluate(pWind);
+  if (BKBINTERRUPT.exchange(false)) JUMPOUT = true;
+  const float value = static_cast<float>(chisq);
+  if (bSaveFitTrajectory) AddChiSquareToFitTrajectory(value, pWind);
+  return value;
+}
+
+void EachSimplexItOut(TXLAWindow* pWind) {
+  ActiveFitProblem().Notify(FitStep::kShowParameters, pWind);
+}
+
+bool InQuietAnalysis() {
+  return bInMonteCarloProc || bSearchConfidenceInterval || bTraceErrorProjection;
+}
+
+float SimplexTolerance(float fittol) { return static_cast<double>(fittol) < 0.01 ? 5e-5f : 5e-4f; }
+
+float RelativeSpread(float hi, float lo) {
+  const double h = hi, l = lo;
+  const double denominator = std::fabs(h) + std::fabs(l);
+  if (denominator == 0) return 0;
+  return static_cast<float>(2.0 * std::fabs(h - l) / denominator);
+}

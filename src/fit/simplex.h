@@ -1,0 +1,35 @@
+// Downhill simplex of Nelder and Mead over the floating parameters.
+#pragma once
+#include "fit/objective.h"
+
+// Evaluations after which one simplex run gives up.
+constexpr int kSimplexMaxEvaluations = 100000;
+
+// One run on the simplex p (rows 1..n+1 of n coordinates) with the values y at its vertices,
+// until the relative spread of the values is below ftol, 100000 evaluations, or a stop request.
+// After convergence row 1 is the best vertex.
+void SimplexMin(TXLAWindow* pWind, float** p, float* y, int ndim, float ftol, FitObjective funk,
+                int* nfunk);
+
+// Trial step: the point on the line through the worst vertex ihi and the centroid of the others
+// at factor fac; it replaces the worst vertex when it is better. Returns its value.
+float amotry(TXLAWindow* pWind, float** p, float* y, float* psum, int ndim, FitObjective funk,
+             int ihi, float fac);
+
+// Index of the lowest value of y[1..m], the first of equal values.
+int LowestVertex(const float* y, int m);
+
+// psum[j] = sum of coordinate j over the ndim + 1 vertices.
+void SimplexColumnSums(float** p, int ndim, float* psum);
+// The trial point of factor fac on the line through vertex ihi and the centroid of the others.
+void SimplexTrialPoint(float** p, const float* psum, int ndim, int ihi, float fac, float* ptry);
+// Moves the trial point into vertex ihi with its value, keeping psum.
+void SimplexReplaceVertex(float** p, float* y, float* psum, int ndim, int ihi, const float* ptry,
+                          float ytry);
+
+// Steps shared by the restarted simplex and annealing: the set-up before the first simplex
+// (returns the number of floating parameters, and the tolerance in *ftol; nothing floats: the
+// set-up is undone and 0 returned), and the end after the last one, which leaves best in the
+// model, evaluated.
+int BeginSimplexFit(TXLAWindow* pWind, float* ftol);
+void EndSimplexFit(TXLAWindow* pWind, float* best);

@@ -1,0 +1,80 @@
+// Fit trajectory file. Every write opens the file for appending, writes, flushes and closes it,
+// so the file is complete on disk after each call and can be read while a fit runs.
+#include "fit/trajectory.h"
+
+#include <cstdio>
+#include <string>
+
+#include "fit/fit_problem.h"
+#include "fit/state.h"
+#include "numeric/messages.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int kMaxTrajectoryNumber = 100;
+
+void CouldNotOpen() { ErrorMessage("Attention: could not open " + TrajectoryFile, 0); }
+
+// Appends text to the current file; false (with the message) when it cannot be opened.
+bool Append(const std::string& text) {
+  FILE* f = std::fopen(TrajectoryFile.c_str(), "a");
+  if (!f) {
+    CouldNotOpen();
+    return false;
+  }
+  std::fputs(text.c_str(), f);
+  std::fflush(f);
+  std::fclose(f);
+  return true;
+}
+
+std::string Formatted(const char* format, double value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, value);
+  return buf;
+}
+
+}  // namespace
+
+bool InitializeSavingFitTrajectory(TXLAWindow*) {
+  bFitTrajectoryIsInitialized = false;
+  while (TrajectoryNumber < kMaxTrajectoryNumber) {
+    TrajectoryFile = TEMPPATH + "FitTrajectory_" + std::to_string(TrajectoryNumber) + ".dat";
+    if (!file_exists(TrajectoryFile.c_str())) break;
+    ++TrajectoryNumber;
+  }
+  if (!Append("fitting " + ActiveFitProblem().ConfigurationPath() + "\n")) return false;
+  CountTrajectoryPointNumber = 0;
+  bFitTrajectoryIsInitialized = true;
+  return true;
+}
+
+void SaveFitTrajectory(const float* vector, TXLAWindow*) {
+  if (!bFitTrajectoryIsInitialized) return;
+  std::string line = std::to_string(++CountTrajectoryPointNumber) + ":\t";
+  const int n = ActiveFitProblem().Count();
+  for (int i = 1; vector && i <= n; ++i) line += Formatted("%e\t", vector[i]);
+  Append(line);
+}
+
+bool AddChiSquareToFitTrajectory(float chisq, TXLAWindow*) {
+  if (!bFitTrajectoryIsInitialized) return false;
+  return Append(Formatted("--> %e\n", chisq));
+}
+
+void StartSavingFitTrajectory(float held, TXLAWindow*) {
+  if (!bFitTrajectoryIsInitialized) return;
+  const char* format = bInSimplexConstr   ? "(start Simplex %e)\t"
+                       : bInMLOptimConstr ? "(start ML %e)\t"
+                                          : "(start %e)\t";
+  Append(Formatted(format, held));
+}
+
+void StartSavingFitTrajectory(float held1, float held2, TXLAWindow*) {
+  if (!bFitTrajectoryIsInitialized) return;
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(start %e | %e)\t", static_cast<double>(held1),
+                static_cast<double>(held2));
+  Append(buf);
+}

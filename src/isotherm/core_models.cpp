@@ -1,0 +1,285 @@
+#include "isotherm/core_models.h"
+
+#include <cmath>
+
+#include "massaction/speciation.h"
+#include "model/state.h"
+
+namespace {
+
+double Pow10(double x) { return std::pow(10.0, x); }
+
+// Species contents.
+constexpr IsothermSpecies A{"A", 1, 0, 0}, B{"B", 0, 1, 0}, C{"C", 0, 0, 1};
+constexpr IsothermSpecies AB{"AB", 1, 1, 0}, BA{"BA", 1, 1, 0}, ABB{"ABB", 1, 2, 0},
+    BAB{"BAB", 1, 2, 0}, ABBB{"ABBB", 1, 3, 0}, AA{"AA", 2, 0, 0}, BB{"BB", 0, 2, 0},
+    AAB{"AAB", 2, 1, 0}, BBA{"BBA", 1, 2, 0}, AABB{"AABB", 2, 2, 0}, AC{"AC", 1, 0, 1},
+    CA{"CA", 1, 0, 1}, CAC{"CAC", 1, 0, 2}, ABC{"ABC", 1, 1, 1}, BAC{"BAC", 1, 1, 1},
+    CAB{"CAB", 1, 1, 1}, BABC{"BABC", 1, 2, 1}, BC{"BC", 0, 1, 1}, CB{"CB", 0, 1, 1},
+    BCB{"BCB", 0, 2, 1}, CBAB{"CBAB", 1, 2, 1}, CBABC{"CBABC", 1, 2, 2};
+
+constexpr SpectralChange d(int first, double factor = 1, int second = 0) {
+  return {factor, first, second};
+}
+constexpr SpectralChange none{};
+
+// ---- Constants (molar association constants from the stored log10 values) ----
+
+// KAB, KBA, KBAB of two distinguishable B sites on A.
+void DistinctSites(double* K) {
+  K[0] = Pow10(logHetKa);
+  K[1] = Pow10(double(logHetKab2Kab) + logHetKa);
+  K[2] = Pow10(2.0 * logHetKa + logHetKab2Kab + logCoopAB12);
+}
+
+// ---- Speciation calls: plain mass action on the default context, 0 for every
+// sedimentation-equilibrium argument ----
+
+void SolveABC(const double* t, const double* K, double* c) {
+  double n[3];
+  MassConservationABC(NOCENTERPIECE, &c[0], &c[1], &c[2], &n[0], &n[1], &n[2], t[0], t[1], K[0], 0,
+                      0, 0, 0, 0, 0);
+}
+
+void SolveABB(const double* t, const double* K, double* c) {
+  double n[4];
+  MassConservationABB(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &n[0], &n[1], &n[2], &n[3], t[0],
+                      t[1], K[0], K[1], 0, 0, 0, 0, 0, 0);
+}
+
+void SolveABBIndep(const double* t, const double* K, double* c) {
+  double n[5];
+  MassConservationABBIndep(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
+                           &n[3], &n[4], t[0], t[1], K[0], K[1], K[2], 0, 0, 0, 0, 0, 0);
+}
+
+void SolveTrimer(const double* t, const double* K, double* c) {
+  double n[5];
+  MassConservationABTrimer(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
+                           &n[3], &n[4], t[0], t[1], K[0], K[1], K[2], 0, 0, 0, 0, 0, 0);
+}
+
+void SolveAABC2Site(const double* t, const double* K, double* c) {
+  double n[6];
+  MassConservationAABC2Site(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0], &n[1],
+                            &n[2], &n[3], &n[4], &n[5], t[0], t[1], K[0], K[1], K[2], K[3], 0, 0, 0,
+                            0, 0, 0, 0, 0, 0, 0);
+}
+
+void SolveAABBCC2Site(const double* t, const double* K, double* c) {
+  double n[8];
+  MassConservationAABBCC2Site(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
+                              &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], t[0], t[1],
+                              K[0], K[1], K[2], K[3], K[4], K[5], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              0);
+}
+
+void SolveHomoHetero(const double* t, const double* K, double* c) {
+  double n[6];
+  MassConservationAABBCCHomoHetero(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0],
+                                   &n[1], &n[2], &n[3], &n[4], &n[5], t[0], t[1], K[0], K[1], K[2],
+                                   K[3], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+void SolveTernABC(const double* t, const double* K, double* c) {
+  double n[6];
+  MassConservationTernABC(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0], &n[1],
+                          &n[2], &n[3], &n[4], &n[5], t[0], t[1], t[2], K[0], K[1], K[2], 0, 0, 0,
+                          0, 0, 0, 0, 0, 0, 0);
+}
+
+void SolveTernABCcomp(const double* t, const double* K, double* c) {
+  double n[5];
+  MassConservationTernABCcomp(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
+                              &n[3], &n[4], t[0], t[1], t[2], K[0], K[1], 0, 0, 0, 0, 0, 0, 0, 0,
+                              0);
+}
+
+void SolveTernABBC(const double* t, const double* K, double* c) {
+  double n[10];
+  MassConservationTernABBC(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
+                           &c[8], &c[9], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7],
+                           &n[8], &n[9], t[0], t[1], t[2], K[0], K[1], K[2], K[3], K[4], K[5], K[6],
+                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+void SolveTernABBCC(const double* t, const double* K, double* c) {
+  double n[12];
+  MassConservationTernABBCC(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
+                            &c[8], &c[9], &c[10], &c[11], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5],
+                            &n[6], &n[7], &n[8], &n[9], &n[10], &n[11], t[0], t[1], t[2], K[0],
+                            K[1], K[2], K[3], K[4], K[5], K[6], K[7], K[8], 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+void SolveTern2Sitecomp(const double* t, const double* K, double* c) {
+  double n[9];
+  MassConservationTernABC2Sitecomp(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6],
+                                   &c[7], &c[8], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6],
+                                   &n[7], &n[8], t[0], t[1], t[2], K[0], K[1], K[2], K[3], K[4],
+                                   K[5], 0, 0, 0, 0, 0, 0, 0);
+}
+
+void SolveTern2SitecompMACRO(const double* t, const double* K, double* c) {
+  double n[7];
+  MassConservationTernABC2SitecompMACRO(
+      NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &n[0], &n[1], &n[2], &n[3],
+      &n[4], &n[5], &n[6], t[0], t[1], t[2], K[0], K[1], K[2], K[3], 0, 0, 0, 0, 0, 0, 0);
+}
+
+void SolveTern2Sitecomp2(const double* t, const double* K, double* c) {
+  double n[11];
+  MassConservationTernABC2Sitecomp2(
+      NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9], &c[10],
+      &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], t[0], t[1],
+      t[2], K[0], K[1], K[2], K[3], K[4], K[5], K[6], K[7], 0, 0, 0, 0, 0, 0, 0);
+}
+
+constexpr unsigned kSelfAssociatingRules = kRuleAInvisible | kRuleSurface;
+constexpr unsigned kTripleRules = kRuleAInvisible | kRulePopulation | kRuleSurface;
+
+// clang-format off
+const IsothermCoreModel kModels[kIsothermCoreCount] = {
+    {.name = "IsothermCalculateABC", .ncomp = 2, .nspecies = 3,
+     .species = {A, B, AB}, .change = {none, none, d(1)}, .rules = kAllRules,
+     .constants = [](double* K) { K[0] = Pow10(logHetKa); },
+     .solve = SolveABC},
+    {.name = "IsothermCalculateABC2Site", .ncomp = 2, .nspecies = 4,
+     .species = {A, B, AB, ABB}, .change = {none, none, d(1), d(2)}, .rules = kAllRules,
+     .clearsExternalStart = true,
+     .constants = [](double* K) {
+       K[0] = Pow10(logHetKa);
+       K[1] = K[0] * Pow10(logKa2Ka1ratio);
+     },
+     .solve = SolveABB},
+    {.name = "IsothermCalculateABC2Site_indep", .ncomp = 2, .nspecies = 5,
+     .species = {A, B, AB, BA, ABB}, .change = {none, none, d(1), d(3), d(2)},
+     .rules = kAllRules, .clearsExternalStart = true,
+     .constants = DistinctSites,
+     .solve = SolveABBIndep},
+    {.name = "IsothermCalculateABTrimer", .ncomp = 2, .nspecies = 5,
+     .species = {A, B, AB, ABB, ABBB}, .change = {none, none, d(1), d(1, 2, 2), d(1, 3, 3)},
+     .rules = kAllRules, .clearsExternalStart = true,
+     .constants = [](double* K) {
+       K[0] = Pow10(logHetKa);
+       K[1] = K[0] * Pow10(logKa2Ka1ratiotrimer);
+       K[2] = K[0] * Pow10(logKa3Ka1ratio);
+     },
+     .solve = SolveTrimer},
+    {.name = "IsothermCalculateAABC2Site", .ncomp = 2, .nspecies = 6,
+     .species = {A, AA, B, AB, AAB, AABB}, .rules = kSelfAssociatingRules,
+     .selfAssociating = true,
+     .constants = [](double* K) {
+       K[0] = Pow10(logHetKaAMoDi);
+       K[1] = Pow10(logHetKa);
+       K[2] = Pow10(double(logHetKaA2) + logHetKa + logHetKaAMoDi);
+       K[3] = Pow10(2.0 * logHetKaA2 + logKa2Ka1ratio + 2.0 * logHetKa + logHetKaAMoDi);
+     },
+     .solve = SolveAABC2Site},
+    {.name = "IsothermCalculateAABBCC2Site", .ncomp = 2, .nspecies = 8,
+     .species = {A, AA, B, BB, AB, AAB, BBA, AABB}, .rules = kSelfAssociatingRules,
+     .selfAssociating = true,
+     .constants = [](double* K) {
+       K[0] = Pow10(logHetKaAMoDi);
+       K[1] = Pow10(logHetKaBMoDi);
+       K[2] = Pow10(logHetKa);
+       K[3] = Pow10(double(logHetKaA2) + logHetKa + logHetKaAMoDi);
+       K[4] = Pow10(double(logHetKaB2) + logHetKa + logHetKaBMoDi);
+       K[5] = bHetAABBCC2SiteClosure
+                  ? Pow10(2.0 * logHetKa + logKa2Ka1ratio + logHetKaAMoDi + logHetKaBMoDi)
+                  : Pow10(2.0 * logHetKaA2 + logKa2Ka1ratio + 2.0 * logHetKa + logHetKaAMoDi);
+     },
+     .solve = SolveAABBCC2Site},
+    {.name = "IsothermCalculateAABBCCHomoHetero", .ncomp = 2, .nspecies = 6,
+     .species = {A, AA, B, BB, AB, AABB}, .rules = kSelfAssociatingRules,
+     .selfAssociating = true,
+     .constants = [](double* K) {
+       K[0] = Pow10(logHetKaAMoDi);
+       K[1] = Pow10(logHetKaBMoDi);
+       K[2] = Pow10(logHetKa);
+       K[3] = Pow10(2.0 * logHetKa + logKa2Ka1ratio);
+     },
+     .solve = SolveHomoHetero},
+    {.name = "IsothermCalculateHetABCTriple", .ncomp = 3, .nspecies = 6,
+     .species = {A, B, C, AB, AC, ABC}, .rules = kTripleRules,
+     .constants = [](double* K) {
+       K[0] = Pow10(logHetKa);
+       K[1] = Pow10(logHetKAC);
+       K[2] = Pow10(double(logHetKa) + logHetKAC + logHetABCcoop);
+     },
+     .solve = SolveTernABC},
+    {.name = "IsothermCalculateHetABCTriple_comp", .ncomp = 3, .nspecies = 5,
+     .species = {A, B, C, AB, AC}, .change = {none, none, none, d(1), d(2)},
+     .rules = kAllRules,
+     .constants = [](double* K) {
+       K[0] = Pow10(logHetKa);
+       K[1] = Pow10(logHetKAC);
+     },
+     .solve = SolveTernABCcomp},
+    {.name = "IsothermCalculateHetABBCTriple", .ncomp = 3, .nspecies = 10,
+     .species = {A, B, C, AB, BA, BAB, AC, ABC, BAC, BABC}, .rules = kTripleRules,
+     .constants = [](double* K) {
+       DistinctSites(K);
+       K[3] = Pow10(logHetKAC);
+       K[4] = Pow10(double(logHetKa) + logHetKAC + logHetAB1Ccoop);
+       K[5] = Pow10(double(logHetKab2Kab) + logHetKa + logHetKAC + logHetAB1Ccoop +
+                    logHetAB2Ccoop);
+       K[6] = Pow10(2.0 * logHetKa + logHetKab2Kab + logCoopAB12 + logHetKAC + HetBABCCoop);
+     },
+     .solve = SolveTernABBC},
+    {.name = "IsothermCalculateHetABBCCTriple", .ncomp = 3, .nspecies = 12,
+     .species = {A, B, C, AB, BA, BAB, BC, ABC, BAC, BABC, CBAB, CBABC}, .rules = kTripleRules,
+     .constants = [](double* K) {
+       DistinctSites(K);
+       K[3] = Pow10(logHetKBC);
+       K[4] = Pow10(double(logHetKa) + logHetKBC + logHetAB1Ccoop);
+       K[5] = Pow10(double(logHetKab2Kab) + logHetKa + logHetKBC + logHetAB1Ccoop +
+                    logHetAB2Ccoop);
+       const double babc =
+           2.0 * logHetKa + logHetKab2Kab + logCoopAB12 + logHetKBC + HetBABCCoop + logHetAB1Ccoop;
+       K[6] = Pow10(babc);
+       K[7] = Pow10(babc + HetCBABCoop);
+       K[8] = Pow10(2.0 * logHetKa + logHetKab2Kab + logCoopAB12 + 2.0 * logHetKBC +
+                    2.0 * HetBABCCoop + 2.0 * logHetAB1Ccoop + HetCBABCCoop);
+     },
+     .solve = SolveTernABBCC},
+    {.name = "IsothermCalculateHetABC2Site_comp", .ncomp = 3, .nspecies = 9,
+     .species = {A, B, C, AB, BA, BAB, CB, BC, BCB},
+     .change = {none, none, none, d(1), d(2), d(3), d(4), d(5), d(6)}, .rules = kAllRules,
+     .surfaceWithIncompetent = false,
+     .constants = [](double* K) {
+       DistinctSites(K);
+       K[3] = Pow10(logHetKBC);
+       K[4] = Pow10(double(logHetKBC) + logHetAB1Ccoop);
+       K[5] = Pow10(2.0 * logHetKBC + logHetAB1Ccoop + logHetAB2Ccoop);
+     },
+     .solve = SolveTern2Sitecomp},
+    {.name = "IsothermCalculateHetABC2Site_compMACRO", .ncomp = 3, .nspecies = 7,
+     .species = {A, B, C, AB, BAB, CB, BCB}, .change = {none, none, none, d(1), d(3), d(4), d(6)},
+     .rules = kAllRules, .surfaceWithIncompetent = false,
+     .constants = [](double* K) {
+       K[0] = Pow10(logHetKa);
+       K[1] = K[0] * Pow10(logCoopAB12);
+       K[2] = Pow10(logHetKBC);
+       K[3] = K[2] * Pow10(logHetAB2Ccoop);
+     },
+     .solve = SolveTern2SitecompMACRO},
+    {.name = "IsothermCalculateHetABC2Site_comp2", .ncomp = 3, .nspecies = 11,
+     .species = {A, B, C, AB, BA, BAB, AC, CA, CAC, BAC, CAB},
+     .change = {none, none, none, d(1), d(2), d(3), d(4), d(5), d(6), d(7), d(8)},
+     .rules = kAllRules, .surfaceWithIncompetent = false,
+     .constants = [](double* K) {
+       DistinctSites(K);
+       K[3] = Pow10(logHetKBC);
+       K[4] = Pow10(double(logHetKBC) + logHetAB1Ccoop);
+       K[5] = Pow10(2.0 * logHetKBC + logHetAB1Ccoop + logHetAB2Ccoop);
+       K[6] = Pow10(double(logHetKa) + logHetKab2Kab + logHetKBC + HetBABCCoop);
+       K[7] = Pow10(double(logHetKa) + logHetKBC + logHetAB1Ccoop + HetCBABCoop + HetBABCCoop);
+     },
+     .solve = SolveTern2Sitecomp2},
+};
+// clang-format on
+
+}  // namespace
+
+const IsothermCoreModel& CoreModel(IsothermCoreId id) { return kModels[id]; }

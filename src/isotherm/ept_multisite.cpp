@@ -1,0 +1,633 @@
+// Effective particle theory of two and three sequential sites. The component X that carries n
+// sites and its ligand L: the critical free X at which the constituent velocities of X and L
+// agree, the phase from it, the boundaries from the co-sedimenting free amount of the
+// non-primary component; the critical total of B by a bracket grown tenfold from a start
+// f·Atot and Brent's search (zbrenthiprec) of the root functions below.
+// Departures: with a total of A of 0 or less the bracket cannot grow, so there is no search
+// and the critical total is 1e10 (no finite transition), in every form; a zero denominator of
+// the critical free X (a constant of 0) gives the phase of the unreacting mixture (the faster
+// free component primary) and no finite transition; zero denominators of co-sedimenting
+// amounts give none co-sedimenting; an empty reaction boundary travels at the primary
+// component's free velocity. In the one-component cases the species outputs are the free
+// totals, both phase flags false, and the critical total is searched as usual when asked for.
+// Refusals are shown once per run or fit command.
+#include "isotherm/ept_multisite.h"
+
+#include <cmath>
+#include <string>
+
+#include "isotherm/ept_abc.h"
+#include "isotherm/state.h"
+#include "massaction/multisite.h"
+#include "massaction/root_finder.h"
+
+namespace {
+
+enum Kernel { kABBC, kAABC, kABBBC, kAAABC };
+
+struct KernelSpec {
+  const char* name;
+  int n;                  // sites on the carrier
+  bool carrierIsA;        // A carries the sites (else B does)
+  double start;           // bracket start of the critical-total search, times Atot
+  double translineStart;  // the same in the transition-line form
+  double (*mismatch)(double);
+};
+
+constexpr KernelSpec kSpecs[] = {
+    {"EPT_ABBC", 2, true, 1.0, 1.0, zbABBCcritmismatch},
+    {"EPT_AABC", 2, false, 0.5, 0.5, zbAABCcritmismatch},
+    {"EPT_ABBBC", 3, true, 1.0, 1.0 / 3, zbABBBCcritmismatch},
+    {"EPT_AAABC", 3, false, 1.0 / 3, 1.0 / 3, zbAAABCcritmismatch},
+};
+
+constexpr int kMaxSites = 3;
+// Stand-in for an infinite critical free concentration.
+constexpr double kUnboundedCritical = 1e300;
+// Relative tolerance of the critical-total search, times the total of A.
+constexpr double kSearchTolerance = 1e-6;
+
+// The arguments of a kernel call, in the kernel's labels of A and B.
+struct Input {
+  double vA = 0, vB = 0;
+  double vc[kMaxSites + 1] = {};  // velocities of the complexes with 1..n ligands
+  double K = 0, K2seq = 0, K3seq = 0;
+};
+
+// X carries n sites for L; c_j = beta_j·x·l^j has velocity v[j] (v[0] free X).
+struct SiteModel {
+  int n = 0;
+  double beta[kMaxSites + 1] = {};
+  double v[kMaxSites + 1] = {};
+  double vL = 0;
+};
+
+struct Species {
+  double x = 0, l = 0;
+  double c[kMaxSites + 1] = {};  // c[0] = x
+};
+
+// One composition's result in the kernel's labels.
+struct Result {
+  Species sp;
+  bool xPrimary = false, anyPhase = false;
+  double vslow = 0, vfast = 0, aslow = 0, afast = 0, bslow = 0, bfast = 0;
+};
+
+double Quotient(double num, double den, double fallback) { return den != 0 ? num / den : fallback; }
+
+SiteModel Model(const KernelSpec& s, const Input& in) {
+  SiteModel m;
+  m.n = s.n;
+  m.beta[0] = 1;
+  m.beta[1] = in.K;
+  m.beta[2] = in.K * in.K2seq;
+  m.beta[3] = m.beta[2] * in.K3seq;
+  m.v[0] = s.carrierIsA ? in.vA : in.vB;
+  m.vL = s.carrierIsA ? in.vB : in.vA;
+  for (int j = 1; j <= s.n; ++j) m.v[j] = in.vc[j];
+  return m;
+}
+
+Species Speciate(const KernelSpec& s, const Input& in, double Atot, double Btot) {
+  const double Xtot = s.carrierIsA ? Atot : Btot, Ltot = s.carrierIsA ? Btot : Atot;
+  Species sp;
+  double n0, n1, n2, n3;
+  if (s.n == 2)
+    MassConservationABB(NOCENTERPIECE, &sp.x, &sp.l, &sp.c[1], &sp.c[2], &n0, &n1, &n2, &n3, Xtot,
+                        Ltot, in.K, in.K2seq, 0, 0, 0, 0, 0, 0);
+  else {
+    double n4;
+    MassConservationABTrimer(NOCENTERPIECE, &sp.x, &sp.l, &sp.c[1], &sp.c[2], &sp.c[3], &n0, &n1,
+                             &n2, &n3, &n4, Xtot, Ltot, in.K, in.K2seq, in.K3seq, 0, 0, 0, 0, 0, 0);
+  }
+  sp.c[0] = sp.x;
+  return sp;
+}
+
+// Free X at which the constituent velocities of X and L agree, for the free ligand l.
+double CriticalFreeX(const SiteModel& m, double l) {
+  double num = 0, den = 0;
+  for (int j = 0; j <= m.n; ++j) {
+    num += m.beta[j] * std::pow(l, j) * (m.vL - m.v[j]);
+    for (int i = 0; i < j; ++i)
+      den += (j - i) * (m.v[i] - m.v[j]) * m.beta[i] * m.beta[j] * std::pow(l, i + j - 1);
+  }
+  if (den == 0) return m.v[0] > m.vL ? kUnboundedCritical : -kUnboundedCritical;
+  return num / den;
+}
+
+void Boundaries(const KernelSpec& s, const SiteModel& m, double Atot, double Btot, Result* r) {
+  const Species& sp = r->sp;
+  const double Xtot = s.carrierIsA ? Atot : Btot, Ltot = s.carrierIsA ? Btot : Atot;
+  const double x = sp.x, l = sp.l;
+  const bool xPrimary = x <= CriticalFreeX(m, l);
+  double Xslow, Xfast, Lslow, Lfast;
+  double sumc = 0, flux = 0, ligands = 0, ligandFlux = 0;
+  for (int j = 0; j <= m.n; ++j) {
+    sumc += sp.c[j];
+    flux += sp.c[j] * m.v[j];
+    ligands += j * sp.c[j];
+    ligandFlux += j * sp.c[j] * m.v[j];
+  }
+  if (xPrimary) {
+    r->vslow = m.vL;
+    r->vfast = Quotient(flux, sumc, m.v[0]);
+    double num = 0, den = 0;
+    for (int j = 0; j <= m.n; ++j) {
+      den += m.beta[j] * std::pow(l, j) * (m.vL - m.v[j]);
+      if (j >= 1) num += j * sp.c[j] * (m.v[0] - m.v[j]);
+      for (int i = 1; i < j; ++i)
+        num += (j - i) * m.beta[i] * std::pow(l, i) * sp.c[j] * (m.v[i] - m.v[j]);
+    }
+    const double cosedL = Quotient(num, den, 0);
+    Xfast = Xtot;
+    Xslow = 0;
+    Lfast = cosedL + ligands;
+    Lslow = Ltot - Lfast;
+  } else {
+    r->vslow = m.v[0];
+    r->vfast = Quotient(l * m.vL + ligandFlux, l + ligands, m.vL);
+    double num = 0, den = m.v[0] - m.vL;
+    for (int j = 1; j <= m.n; ++j) {
+      num += sp.c[j] * (m.vL - m.v[j]);
+      den += j * m.beta[j] * x * std::pow(l, j - 1) * (m.v[0] - m.v[j]);
+      for (int i = 1; i < j; ++i)
+        num += (j - i) * m.beta[i] * x * std::pow(l, i - 1) * sp.c[j] * (m.v[j] - m.v[i]);
+    }
+    const double cosedX = Quotient(num, den, 0);
+    Xfast = cosedX + (sumc - sp.c[0]);
+    Xslow = Xtot - Xfast;
+    Lfast = Ltot;
+    Lslow = 0;
+  }
+  r->xPrimary = xPrimary;
+  r->anyPhase = true;
+  r->aslow = s.carrierIsA ? Xslow : Lslow;
+  r->afast = s.carrierIsA ? Xfast : Lfast;
+  r->bslow = s.carrierIsA ? Lslow : Xslow;
+  r->bfast = s.carrierIsA ? Lfast : Xfast;
+}
+
+// A single free component: one boundary, no complex.
+void OneComponent(const KernelSpec& s, const Input& in, double Atot, double Btot, Result* r) {
+  const bool onlyB = Atot == 0;
+  r->vslow = r->vfast = onlyB ? in.vB : in.vA;
+  r->aslow = onlyB ? 0 : Atot;
+  r->bslow = onlyB ? Btot : 0;
+  r->afast = r->bfast = 0;
+  r->sp = Species{};
+  r->sp.x = s.carrierIsA ? Atot : Btot;
+  r->sp.l = s.carrierIsA ? Btot : Atot;
+  r->sp.c[0] = r->sp.x;
+  r->anyPhase = false;
+}
+
+void Evaluate(const KernelSpec& s, const Input& in, double Atot, double Btot, Result* r) {
+  if (Atot == 0 || Btot == 0) {
+    OneComponent(s, in, Atot, Btot, r);
+    return;
+  }
+  r->sp = Speciate(s, in, Atot, Btot);
+  Boundaries(s, Model(s, in), Atot, Btot, r);
+}
+
+void StoreSearchParameters(Kernel k, const Input& in, double Atot) {
+  zbAtot = Atot;
+  zbK = in.K;
+  zbK2seq = in.K2seq;
+  zbK2cum = in.K * in.K2seq;
+  zbK3seq = in.K3seq;
+  zbK3cum = zbK2cum * in.K3seq;
+  zbva = in.vA;
+  zbvb = in.vB;
+  zbvab = in.vc[1];
+  (k == kABBC || k == kABBBC ? zbvabb : zbvaab) = in.vc[2];
+  if (k == kABBBC) zbvabbb = in.vc[3];
+  if (k == kAAABC) zbvaaab = in.vc[3];
+}
+
+Input SearchInput(Kernel k) {
+  Input in;
+  in.vA = zbva;
+  in.vB = zbvb;
+  in.vc[1] = zbvab;
+  in.vc[2] = k == kABBC || k == kABBBC ? zbvabb : zbvaab;
+  in.vc[3] = k == kABBBC ? zbvabbb : zbvaaab;
+  in.K = zbK;
+  in.K2seq = zbK2seq;
+  in.K3seq = zbK3seq;
+  return in;
+}
+
+double Mismatch(Kernel k, double Btottest) {
+  const KernelSpec& s = kSpecs[k];
+  const Input in = SearchInput(k);
+  const Species sp = Speciate(s, in, zbAtot, Btottest);
+  const double xcrit = CriticalFreeX(Model(s, in), sp.l);
+  EffectiveParticleSearchState& e = TheIsothermState().ept;
+  e.zblastx = sp.x;
+  e.zblastl = sp.l;
+  e.zblastxcrit = xcrit;
+  return sp.x - xcrit;
+}
+
+// Total of B at which the phase changes, at the total of A.
+double CriticalTotal(Kernel k, const Input& in, double Atot, double start) {
+  if (!(Atot > 0)) return kNoPhaseTransition;
+  StoreSearchParameters(k, in, Atot);
+  double (*mismatch)(double) = kSpecs[k].mismatch;
+  double lo = start * Atot, hi = 10 * lo;
+  double mlo = mismatch(lo), mhi = mismatch(hi);
+  while (mlo * mhi > 0) {
+    lo = hi;
+    mlo = mhi;
+    hi *= 10;
+    if (hi > kNoPhaseTransition) return kNoPhaseTransition;
+    mhi = mismatch(hi);
+  }
+  return zbrenthiprec(mismatch, lo, hi, Atot * kSearchTolerance);
+}
+
+bool CheckVelocitiesAndConstants(Kernel k, const Input& in, const std::string& name) {
+  const KernelSpec& s = kSpecs[k];
+  const double vL = s.carrierIsA ? in.vB : in.vA;
+  bool ordered = !(in.vA > in.vB);
+  for (int j = 1; j <= s.n; ++j) ordered = ordered && !(in.vc[j] <= vL);
+  if (!ordered) {
+    EffectiveParticleError("wrong order of velocities in " + name);
+    return false;
+  }
+  if (in.vA == in.vB && in.K == 0 && in.K2seq == 0 && (s.n < 3 || in.K3seq == 0)) {
+    EffectiveParticleError("invalid input in " + name);
+    return false;
+  }
+  return true;
+}
+
+// Outputs of a scalar call, in the kernel's labels; complexes[j] receives c_j.
+struct Outputs {
+  double *afree, *bfree, *complexes[kMaxSites + 1], *crit;
+  bool *aPrimary, *bPrimary;
+  double *vslow, *vfast, *aslow, *afast, *bslow, *bfast;
+};
+
+Outputs Scalars(double* afree, double* bfree, double* c1, double* c2, double* c3, double* crit,
+                bool* aPrimary, bool* bPrimary, double* vslow, double* vfast, double* aslow,
+                double* afast, double* bslow, double* bfast) {
+  return {afree, bfree, {nullptr, c1, c2, c3}, crit, aPrimary, bPrimary, vslow, vfast, aslow, afast,
+          bslow, bfast};
+}
+
+template <class T>
+void Put(T* p, T v) {
+  if (p) *p = v;
+}
+
+void WriteScalar(const KernelSpec& s, const Result& r, const Outputs& o) {
+  *o.vslow = r.vslow;
+  *o.vfast = r.vfast;
+  *o.aslow = r.aslow;
+  *o.afast = r.afast;
+  *o.bslow = r.bslow;
+  *o.bfast = r.bfast;
+  Put(o.afree, s.carrierIsA ? r.sp.x : r.sp.l);
+  Put(o.bfree, s.carrierIsA ? r.sp.l : r.sp.x);
+  for (int j = 1; j <= s.n; ++j) Put(o.complexes[j], r.sp.c[j]);
+  const bool aPrimary = r.anyPhase && r.xPrimary == s.carrierIsA;
+  const bool bPrimary = r.anyPhase && r.xPrimary != s.carrierIsA;
+  Put(o.aPrimary, aPrimary);
+  Put(o.bPrimary, bPrimary);
+}
+
+bool RunScalar(Kernel k, const Input& in, double Atot, double Btot, const Outputs& o) {
+  const KernelSpec& s = kSpecs[k];
+  if (!CheckVelocitiesAndConstants(k, in, s.name)) return false;
+  if (!o.vslow || !o.vfast || !o.aslow || !o.afast || !o.bslow || !o.bfast) return false;
+  if (Atot < 0 || Btot < 0) {
+    EffectiveParticleError(std::string("negative concentrations in ") + s.name);
+    return false;
+  }
+  Result r;
+  if (Atot == 0 || Btot == 0) {
+    OneComponent(s, in, Atot, Btot, &r);
+  } else {
+    r.sp = Speciate(s, in, Atot, Btot);
+    bool allZero = r.sp.x == 0 && r.sp.l == 0;
+    for (int j = 1; j <= s.n; ++j) allZero = allZero && r.sp.c[j] == 0;
+    if (k == kABBC && allZero) {
+      OneComponent(s, in, 0, Btot, &r);
+      *o.vslow = r.vslow;
+      *o.vfast = r.vfast;
+      *o.aslow = r.aslow;
+      *o.afast = r.afast;
+      *o.bslow = r.bslow;
+      *o.bfast = r.bfast;
+      return false;
+    }
+    Boundaries(s, Model(s, in), Atot, Btot, &r);
+  }
+  if (o.crit) *o.crit = CriticalTotal(k, in, Atot, s.start);
+  WriteScalar(s, r, o);
+  return true;
+}
+
+// Array outputs of a vector call.
+struct ArrayOutputs {
+  float *afree, *bfree, *complexes[kMaxSites + 1], *crit;
+  bool *aPrimary, *bPrimary;
+  float *vslow, *vfast, *aslow, *afast, *bslow, *bfast;
+};
+
+ArrayOutputs Arrays(float* afree, float* bfree, float* c1, float* c2, float* c3, float* crit,
+                    bool* aPrimary, bool* bPrimary, float* vslow, float* vfast, float* aslow,
+                    float* afast, float* bslow, float* bfast) {
+  return {afree, bfree, {nullptr, c1, c2, c3}, crit, aPrimary, bPrimary, vslow, vfast, aslow, afast,
+          bslow, bfast};
+}
+
+double Total(float v, bool blogconcs) { return blogconcs ? std::pow(10.0, v) : v; }
+float CriticalOut(double crit, bool blogconcs) {
+  return static_cast<float>(blogconcs ? std::log10(crit) : crit);
+}
+
+template <class T, class U>
+void PutAt(T* p, int i, U v) {
+  if (p) p[i] = static_cast<T>(v);
+}
+
+bool RunVector(Kernel k, const Input& in, int ntot, bool blogconcs, float* pAtot, float* pBtot,
+               const ArrayOutputs& o) {
+  const KernelSpec& s = kSpecs[k];
+  if (!CheckVelocitiesAndConstants(k, in, std::string(s.name) + "_vec")) return false;
+  if (!o.vslow || !o.vfast || !o.aslow || !o.afast || !o.bslow || !o.bfast) return false;
+  if (ntot > 0 && (!pAtot || !pBtot)) return false;
+  for (int i = 1; i <= ntot; ++i) {
+    const double Atot = Total(pAtot[i], blogconcs), Btot = Total(pBtot[i], blogconcs);
+    Result r;
+    Evaluate(s, in, Atot, Btot, &r);
+    o.vslow[i] = static_cast<float>(r.vslow);
+    o.vfast[i] = static_cast<float>(r.vfast);
+    o.aslow[i] = static_cast<float>(r.aslow);
+    o.afast[i] = static_cast<float>(r.afast);
+    o.bslow[i] = static_cast<float>(r.bslow);
+    o.bfast[i] = static_cast<float>(r.bfast);
+    PutAt(o.afree, i, s.carrierIsA ? r.sp.x : r.sp.l);
+    PutAt(o.bfree, i, s.carrierIsA ? r.sp.l : r.sp.x);
+    for (int j = 1; j <= s.n; ++j) PutAt(o.complexes[j], i, r.sp.c[j]);
+    if (o.crit) o.crit[i] = CriticalOut(CriticalTotal(k, in, Atot, s.start), blogconcs);
+    PutAt(o.aPrimary, i, r.anyPhase && r.xPrimary == s.carrierIsA);
+    PutAt(o.bPrimary, i, r.anyPhase && r.xPrimary != s.carrierIsA);
+  }
+  return true;
+}
+
+bool RunTransline(Kernel k, const Input& in, int ntot, float* pAtot, float* pcrit, bool blogconcs) {
+  const KernelSpec& s = kSpecs[k];
+  if (!CheckVelocitiesAndConstants(k, in, std::string(s.name) + "_transline")) return false;
+  if (ntot > 0 && !pAtot) return false;
+  for (int i = 1; i <= ntot; ++i) {
+    const double crit = CriticalTotal(k, in, Total(pAtot[i], blogconcs), s.translineStart);
+    if (pcrit) pcrit[i] = CriticalOut(crit, blogconcs);
+  }
+  return true;
+}
+
+Input TwoSites(double vA, double vB, double vAB, double v2, double K, double K2seq) {
+  Input in;
+  in.vA = vA;
+  in.vB = vB;
+  in.vc[1] = vAB;
+  in.vc[2] = v2;
+  in.K = K;
+  in.K2seq = K2seq;
+  return in;
+}
+
+Input ThreeSites(double vA, double vB, double vAB, double v2, double v3, double K, double K2seq,
+                 double K3seq) {
+  Input in = TwoSites(vA, vB, vAB, v2, K, K2seq);
+  in.vc[3] = v3;
+  in.K3seq = K3seq;
+  return in;
+}
+
+}  // namespace
+
+double zbABBCcritmismatch(double Btottest) { return Mismatch(kABBC, Btottest); }
+double zbAABCcritmismatch(double Btottest) { return Mismatch(kAABC, Btottest); }
+double zbABBBCcritmismatch(double Btottest) { return Mismatch(kABBBC, Btottest); }
+double zbAAABCcritmismatch(double Btottest) { return Mismatch(kAAABC, Btottest); }
+
+bool EPT_ABBC(double vA, double vB, double vAB, double vABB, double K, double K2seq, double Atot,
+              double Btot, double* afree, double* bfree, double* abcomplex, double* abbcomplex,
+              double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
+              double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
+              double* bfast) {
+  return RunScalar(
+      kABBC, TwoSites(vA, vB, vAB, vABB, K, K2seq), Atot, Btot,
+      Scalars(afree, bfree, abcomplex, abbcomplex, nullptr, Btot_critphasetrans_atAtot,
+              bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast));
+}
+
+bool EPT_AABC(double vA, double vB, double vAB, double vAAB, double K, double K2seq, double Atot,
+              double Btot, double* afree, double* bfree, double* abcomplex, double* aabcomplex,
+              double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
+              double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
+              double* bfast) {
+  return RunScalar(
+      kAABC, TwoSites(vA, vB, vAB, vAAB, K, K2seq), Atot, Btot,
+      Scalars(afree, bfree, abcomplex, aabcomplex, nullptr, Btot_critphasetrans_atAtot,
+              bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast));
+}
+
+bool EPT_ABBBC(double vA, double vB, double vAB, double vABB, double vABBB, double K, double K2seq,
+               double K3seq, double Atot, double Btot, double* afree, double* bfree,
+               double* abcomplex, double* abbcomplex, double* abbbcomplex,
+               double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
+               double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
+               double* bfast) {
+  return RunScalar(
+      kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), Atot, Btot,
+      Scalars(afree, bfree, abcomplex, abbcomplex, abbbcomplex, Btot_critphasetrans_atAtot,
+              bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast));
+}
+
+bool EPT_AAABC(double vA, double vB, double vAB, double vAAB, double vAAAB, double K, double K2seq,
+               double K3seq, double Atot, double Btot, double* afree, double* bfree,
+               double* abcomplex, double* aabcomplex, double* aaabcomplex,
+               double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
+               double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
+               double* bfast) {
+  return RunScalar(
+      kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), Atot, Btot,
+      Scalars(afree, bfree, abcomplex, aabcomplex, aaabcomplex, Btot_critphasetrans_atAtot,
+              bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast));
+}
+
+bool EPT_ABBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vABB, double K,
+                  double K2seq, float* pAtot, float* pBtot, float* pafree, float* pbfree,
+                  float* pabcomplex, float* pabbcomplex, float* pBtot_critphasetrans_atAtot,
+                  bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
+                  float* paslow, float* pafast, float* pbslow, float* pbfast) {
+  return RunVector(
+      kABBC, TwoSites(vA, vB, vAB, vABB, K, K2seq), ntot, blogconcs, pAtot, pBtot,
+      Arrays(pafree, pbfree, pabcomplex, pabbcomplex, nullptr, pBtot_critphasetrans_atAtot,
+             pbPhaseAPrimary, pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast));
+}
+
+bool EPT_AABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vAAB, double K,
+                  double K2seq, float* pAtot, float* pBtot, float* pafree, float* pbfree,
+                  float* pabcomplex, float* paabcomplex, float* pBtot_critphasetrans_atAtot,
+                  bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
+                  float* paslow, float* pafast, float* pbslow, float* pbfast) {
+  return RunVector(
+      kAABC, TwoSites(vA, vB, vAB, vAAB, K, K2seq), ntot, blogconcs, pAtot, pBtot,
+      Arrays(pafree, pbfree, pabcomplex, paabcomplex, nullptr, pBtot_critphasetrans_atAtot,
+             pbPhaseAPrimary, pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast));
+}
+
+bool EPT_ABBBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vABB,
+                   double vABBB, double K, double K2seq, double K3seq, float* pAtot, float* pBtot,
+                   float* pafree, float* pbfree, float* pabcomplex, float* pabbcomplex,
+                   float* pabbbcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
+                   bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
+                   float* pafast, float* pbslow, float* pbfast) {
+  return RunVector(
+      kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), ntot, blogconcs, pAtot, pBtot,
+      Arrays(pafree, pbfree, pabcomplex, pabbcomplex, pabbbcomplex, pBtot_critphasetrans_atAtot,
+             pbPhaseAPrimary, pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast));
+}
+
+bool EPT_AAABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vAAB,
+                   double vAAAB, double K, double K2seq, double K3seq, float* pAtot, float* pBtot,
+                   float* pafree, float* pbfree, float* pabcomplex, float* paabcomplex,
+                   float* paaabcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
+                   bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
+                   float* pafast, float* pbslow, float* pbfast) {
+  return RunVector(
+      kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), ntot, blogconcs, pAtot, pBtot,
+      Arrays(pafree, pbfree, pabcomplex, paabcomplex, paaabcomplex, pBtot_critphasetrans_atAtot,
+             pbPhaseAPrimary, pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast));
+}
+
+bool EPT_ABBC_transline(int ntot, double vA, double vB, double vAB, double vABB, double K,
+                        double K2seq, float* pAtot, float* pBtot_critphasetrans_atAtot,
+                        bool blogconcs) {
+  return RunTransline(kABBC, TwoSites(vA, vB, vAB, vABB, K, K2seq), ntot, pAtot,
+                      pBtot_critphasetrans_atAtot, blogconcs);
+}
+
+bool EPT_AABC_transline(int ntot, double vA, double vB, double vAB, double vAAB, double K,
+                        double K2seq, float* pAtot, float* pBtot_critphasetrans_atAtot,
+                        bool blogconcs) {
+  return RunTransline(kAABC, TwoSites(vA, vB, vAB, vAAB, K, K2seq), ntot, pAtot,
+                      pBtot_critphasetrans_atAtot, blogconcs);
+}
+
+bool EPT_ABBBC_transline(int ntot, double vA, double vB, double vAB, double vABB, double vABBB,
+                         double K, double K2seq, double K3seq, float* pAtot,
+                         float* pBtot_critphasetrans_atAtot, bool blogconcs) {
+  return RunTransline(kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), ntot, pAtot,
+                      pBtot_critphasetrans_atAtot, blogconcs);
+}
+
+bool EPT_AAABC_transline(int ntot, double vA, double vB, double vAB, double vAAB, double vAAAB,
+                         double K, double K2seq, double K3seq, float* pAtot,
+                         float* pBtot_critphasetrans_atAtot, bool blogconcs) {
+  return RunTransline(kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), ntot, pAtot,
+                      pBtot_critphasetrans_atAtot, blogconcs);
+}
+
+bool EPT_ABC2Site(bool* bSwitchAB, double vA, double vB, double vAB, double vABB, double K,
+                  double K2seq, double Atot, double Btot, double* afree, double* bfree,
+                  double* abcomplex, double* abbcomplex, double* Btot_critphasetrans_atAtot,
+                  bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
+                  double* aslow, double* afast, double* bslow, double* bfast) {
+  const bool swap = vB < vA;
+  Put(bSwitchAB, swap);
+  if (!swap)
+    return EPT_ABBC(vA, vB, vAB, vABB, K, K2seq, Atot, Btot, afree, bfree, abcomplex, abbcomplex,
+                    Btot_critphasetrans_atAtot, bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow,
+                    afast, bslow, bfast);
+  return EPT_AABC(vB, vA, vAB, vABB, K, K2seq, Btot, Atot, bfree, afree, abcomplex, abbcomplex,
+                  Btot_critphasetrans_atAtot, bPhaseBPrimary, bPhaseAPrimary, vslow, vfast, bslow,
+                  bfast, aslow, afast);
+}
+
+bool EPT_ABC2Site_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB, double vAB,
+                      double vABB, double K, double K2seq, float* pAtot, float* pBtot,
+                      float* pafree, float* pbfree, float* pabcomplex, float* pabbcomplex,
+                      float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
+                      bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
+                      float* pafast, float* pbslow, float* pbfast) {
+  const bool swap = vB < vA;
+  Put(bSwitchAB, swap);
+  if (!swap)
+    return EPT_ABBC_vec(ntot, blogconcs, vA, vB, vAB, vABB, K, K2seq, pAtot, pBtot, pafree, pbfree,
+                        pabcomplex, pabbcomplex, pBtot_critphasetrans_atAtot, pbPhaseAPrimary,
+                        pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast);
+  return EPT_AABC_vec(ntot, blogconcs, vB, vA, vAB, vABB, K, K2seq, pBtot, pAtot, pbfree, pafree,
+                      pabcomplex, pabbcomplex, pBtot_critphasetrans_atAtot, pbPhaseBPrimary,
+                      pbPhaseAPrimary, pvslow, pvfast, pbslow, pbfast, paslow, pafast);
+}
+
+bool EPT_ABC2Site_transline(bool* bSwitchAB, int ntot, double vA, double vB, double vAB,
+                            double vABB, double K, double K2seq, float* pAtot,
+                            float* pBtot_critphasetrans_atAtot, bool blogconcs) {
+  const bool swap = vB < vA;
+  Put(bSwitchAB, swap);
+  if (!swap)
+    return EPT_ABBC_transline(ntot, vA, vB, vAB, vABB, K, K2seq, pAtot, pBtot_critphasetrans_atAtot,
+                              blogconcs);
+  return EPT_AABC_transline(ntot, vB, vA, vAB, vABB, K, K2seq, pBtot_critphasetrans_atAtot, pAtot,
+                            blogconcs);
+}
+
+bool EPT_ABTrimer(bool* bSwitchAB, double vA, double vB, double vAB, double vABB, double vABBB,
+                  double K, double K2seq, double K3seq, double Atot, double Btot, double* afree,
+                  double* bfree, double* abcomplex, double* abbcomplex, double* abbbcomplex,
+                  double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
+                  double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
+                  double* bfast) {
+  const bool swap = vB < vA;
+  Put(bSwitchAB, swap);
+  if (!swap)
+    return EPT_ABBBC(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq, Atot, Btot, afree, bfree, abcomplex,
+                     abbcomplex, abbbcomplex, Btot_critphasetrans_atAtot, bPhaseAPrimary,
+                     bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast);
+  return EPT_AAABC(vB, vA, vAB, vABB, vABBB, K, K2seq, K3seq, Btot, Atot, bfree, afree, abcomplex,
+                   abbcomplex, abbbcomplex, Btot_critphasetrans_atAtot, bPhaseBPrimary,
+                   bPhaseAPrimary, vslow, vfast, bslow, bfast, aslow, afast);
+}
+
+bool EPT_ABTrimer_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB, double vAB,
+                      double vABB, double vABBB, double K, double K2seq, double K3seq, float* pAtot,
+                      float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
+                      float* pabbcomplex, float* pabbbcomplex, float* pBtot_critphasetrans_atAtot,
+                      bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
+                      float* paslow, float* pafast, float* pbslow, float* pbfast) {
+  const bool swap = vB < vA;
+  Put(bSwitchAB, swap);
+  if (!swap)
+    return EPT_ABBBC_vec(ntot, blogconcs, vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq, pAtot, pBtot,
+                         pafree, pbfree, pabcomplex, pabbcomplex, pabbbcomplex,
+                         pBtot_critphasetrans_atAtot, pbPhaseAPrimary, pbPhaseBPrimary, pvslow,
+                         pvfast, paslow, pafast, pbslow, pbfast);
+  return EPT_AAABC_vec(ntot, blogconcs, vB, vA, vAB, vABB, vABBB, K, K2seq, K3seq, pBtot, pAtot,
+                       pbfree, pafree, pabcomplex, pabbcomplex, pabbbcomplex,
+                       pBtot_critphasetrans_atAtot, pbPhaseBPrimary, pbPhaseAPrimary, pvslow,
+                       pvfast, pbslow, pbfast, paslow, pafast);
+}
+
+bool EPT_ABTrimer_transline(bool* bSwitchAB, int ntot, double vA, double vB, double vAB,
+                            double vABB, double vABBB, double K, double K2seq, double K3seq,
+                            float* pAtot, float* pBtot_critphasetrans_atAtot, bool blogconcs) {
+  const bool swap = vB < vA;
+  Put(bSwitchAB, swap);
+  if (!swap)
+    return EPT_ABBBC_transline(ntot, vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq, pAtot,
+                               pBtot_critphasetrans_atAtot, blogconcs);
+  return EPT_AAABC_transline(ntot, vB, vA, vAB, vABB, vABBB, K, K2seq, K3seq,
+                             pBtot_critphasetrans_atAtot, pAtot, blogconcs);
+}

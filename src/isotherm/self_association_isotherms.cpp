@@ -1,0 +1,216 @@
+// Self-association isotherm cores: per point the plain mass action of the monomer and its
+// oligomers from the total of A (less the incompetent part), the signal of each species
+// (monomer units × signal coefficient of A), and the weighted average over the total signal
+// or, for populations, one species per data set.
+// Departure: a positive total whose total signal is 0 (a zero extinction coefficient, path
+// length or concentration factor) gives 0 instead of a non-finite value.
+#include "isotherm/self_association_isotherms.h"
+
+#include <cmath>
+
+#include "evaluation/state.h"
+#include "experiment/experiment.h"
+#include "fit/state.h"
+#include "isotherm/isotherm_core.h"
+#include "isotherm/state.h"
+#include "massaction/self_association.h"
+#include "massaction/state.h"
+#include "model/state.h"
+#include "numeric/keypoll.h"
+#include "numeric/state.h"
+
+namespace {
+
+enum class Scheme { MonoN, MoDiTe, MN };
+
+// The species of a scheme: monomer and one or two oligomers with their stoichiometries, the
+// stoichiometry an incompetent species must have to join each population, and the constants.
+struct Species {
+  int count = 0;
+  double stoich[3] = {1, 0, 0};
+  double incompetentMatch[3] = {1, 0, 0};
+  double K[2] = {};
+};
+
+double Pow10(double v) { return std::pow(10.0, v); }
+
+Species SpeciesOf(Scheme scheme) {
+  Species s;
+  switch (scheme) {
+    case Scheme::MonoN:
+      s.count = 2;
+      s.stoich[1] = s.incompetentMatch[1] = ihomoassocn;
+      s.K[0] = Pow10(HomoAssocKa);
+      break;
+    case Scheme::MoDiTe:
+      s.count = 3;
+      s.stoich[1] = s.incompetentMatch[1] = 2;
+      s.stoich[2] = s.incompetentMatch[2] = 4;
+      s.K[0] = Pow10(logKaMoTe148);
+      s.K[1] = Vary148SecondStepDiff == 0 ? Pow10(logKaMoOct148)
+                                          : Pow10(2.0 * logKaMoTe148 + logKaMoOct148);
+      break;
+    case Scheme::MN:
+      s.count = 3;
+      s.stoich[1] = MoMNassocM;
+      s.stoich[2] = MoMNassocN;
+      s.incompetentMatch[1] = static_cast<int>(MoMNassocM);
+      s.incompetentMatch[2] = static_cast<int>(MoMNassocN);
+      s.K[0] = Pow10(logKaMoTe148);
+      s.K[1] = Vary148SecondStepDiff == 0
+                   ? Pow10(logKaMoOct148)
+                   : Pow10(double(MoMNassocN) / MoMNassocM * logKaMoTe148 + logKaMoOct148);
+      break;
+  }
+  return s;
+}
+
+// Molar concentrations of monomer and oligomers for the total ctot.
+void Speciate(Scheme scheme, const Species& s, double ctot, double* c) {
+  double n[3];
+  switch (scheme) {
+    case Scheme::MonoN:
+      MassConservationAAn(NOCENTERPIECE, &c[0], &c[1], &n[0], &n[1], nullptr, ctot, s.K[0], 0, 0,
+                          s.stoich[1], 0, 0, 0, 0);
+      break;
+    case Scheme::MoDiTe:
+      MassConservationA124(NOCENTERPIECE, &c[0], &c[1], &c[2], &n[0], &n[1], &n[2], nullptr, ctot,
+                           s.K[0], s.K[1], 0, 0, 0, 0, 0, 0, 0, 0);
+      break;
+    case Scheme::MN:
+      MassConservationAmn(NOCENTERPIECE, &c[0], &c[1], &c[2], &n[0], &n[1], &n[2], nullptr, ctot,
+                          s.K[0], s.K[1], static_cast<int>(s.stoich[1]),
+                          static_cast<int>(s.stoich[2]), 0, 0, 0, 0, 0, 0, 0, 0);
+      break;
+  }
+}
+
+// weights: one per species, then the incompetent species.
+void RunSelfAssociationCore(Scheme scheme, CExperiment* x, const double* w, double concdepfact) {
+  if (!x) return;
+  bMCForIsotherm = true;
+  const Species s = SpeciesOf(scheme);
+  const double dincA = IncompetentFractA;
+  const double corr = x->bConcCorrectionLocalAllowed ? CtotHetACorrection : 1.0;
+  const double k =
+      static_cast<double>(x->Pathlength) * x->xExtinctionCoeffA * x->xConcentrationFactor;
+  const double incompetent = ihomoassocincompn;
+  auto value = [&](double ctot, int set) {
+    double sig[3] = {}, sigInc = 0, signaltot = 1;
+    if (ctot > 0) {
+      double c[3] = {};
+      const bool split = IncompetentFractA != 0;
+      Speciate(scheme, s, split ? (1 - dincA) * ctot : ctot, c);
+      const double cI = split ? dincA * ctot : 0;
+      signaltot = k * ctot;
+      for (int i = 0; i < s.count; ++i) sig[i] = w[i] * k * s.stoich[i] * c[i];
+      sigInc = w[s.count] * k * cI;
+    }
+    if (!bPartialPop) {
+      double sum = sigInc;
+      for (int i = 0; i < s.count; ++i) sum += sig[i];
+      return signaltot != 0 ? sum / signaltot / (1 + concdepfact * ctot) : 0.0;
+    }
+    if (set < 1 || set > s.count) return 0.0;
+    return sig[set - 1] + (incompetent == s.incompetentMatch[set - 1] ? sigInc : 0.0);
+  };
+  auto run = [&](int set, int n, float* const* cA, float* out) {
+    if (!out) return;
+    for (int j = 1; j <= n; ++j) {
+      if (WinKbHit()) BKBINTERRUPT = true;
+      const double ctot = cA && cA[set] ? corr * cA[set][j] : 0.0;
+      out[j] = static_cast<float>(value(ctot, set));
+    }
+  };
+  for (int set = 1; set <= x->NFILES; ++set) {
+    if (x->NDAT && x->ppAFit) run(set, x->NDAT[set], x->ppCAData, x->ppAFit[set]);
+    if (!bInOptimization && x->PrettyNDAT && x->ppPrettyFit)
+      run(set, x->PrettyNDAT[set], x->ppPrettyCAData, x->ppPrettyFit[set]);
+  }
+  bMCForIsotherm = false;
+}
+
+enum class Observable { Pop, Sw, SwComplex, SwSigFractComplx, Mw };
+
+void RunSelfAssociationWrapper(Scheme scheme, Observable obs, CExperiment* x) {
+  if (!x) return;
+  const Species s = SpeciesOf(scheme);
+  const bool monoN = scheme == Scheme::MonoN;
+  double corrfact = 1;
+  if (!x->bBufferCorrectionsMade) {
+    if (obs == Observable::Sw || obs == Observable::SwComplex) corrfact = x->S20ToSapp(1.0);
+    if (obs == Observable::Mw) corrfact = x->Mbuoy20ToMbuoyapp(1.0f, x->VBAR, x->fBufferDensity);
+  }
+  const double sv[3] = {monoN ? SimSedCoeffMo : SimSedCoeffMo148,
+                        monoN ? SimSedCoeffDi : SimSedCoeffTe148, SimSedCoeffOct148};
+  double w[4] = {};
+  double cdf = 0;
+  const int inc = s.count;
+  switch (obs) {
+    case Observable::Pop:
+      for (double& v : w) v = 1;
+      break;
+    case Observable::Sw:
+    case Observable::SwComplex:
+      for (int i = 0; i < s.count; ++i) w[i] = corrfact * sv[i];
+      w[inc] = corrfact * SimSedcoeff;
+      if (obs == Observable::SwComplex) {
+        w[0] = 0;
+        if (monoN) w[inc] = 0;  // the three-species schemes keep the incompetent s
+      }
+      if (bNonidealSelfAssoc) cdf = std::pow(10.0, double(logkcdepsmgml)) * AssocMassA;
+      break;
+    case Observable::SwSigFractComplx:
+      for (int i = 1; i < s.count; ++i) w[i] = 1;
+      break;
+    case Observable::Mw:
+      for (int i = 0; i < s.count; ++i) w[i] = corrfact * s.stoich[i] * AssocMassA;
+      w[inc] = corrfact * double(ihomoassocincompn) * AssocMassA;
+      if (bWithEqNonIdeality) cdf = 2.0 * AssocMassA * 0.001 * EqSecondVirialB;
+      break;
+  }
+  ScopedSwitch pop(bPartialPop, obs == Observable::Pop);
+  ScopedSwitch complexOnly(SimComplexOnlyVisible, obs == Observable::SwComplex);
+  RunSelfAssociationCore(scheme, x, w, cdf);
+}
+
+}  // namespace
+
+void IsothermCalculateHomoAssoc(CExperiment* pxp, double weight1, double weightN, double weightInc,
+                                double concdepfact) {
+  const double w[] = {weight1, weightN, weightInc};
+  RunSelfAssociationCore(Scheme::MonoN, pxp, w, concdepfact);
+}
+
+void IsothermCalculateHomoAssocMoDiTe(CExperiment* pxp, double weight1, double weight2,
+                                      double weight4, double weightInc, double concdepfact) {
+  const double w[] = {weight1, weight2, weight4, weightInc};
+  RunSelfAssociationCore(Scheme::MoDiTe, pxp, w, concdepfact);
+}
+
+void IsothermCalculateHomoMN(CExperiment* pxp, double weight1, double weightM, double weightN,
+                             double weightInc, double concdepfact) {
+  const double w[] = {weight1, weightM, weightN, weightInc};
+  RunSelfAssociationCore(Scheme::MN, pxp, w, concdepfact);
+}
+
+#define VELCARO_DEFINE_SELF_ASSOCIATION_WRAPPERS(suffix, scheme)        \
+  void PopIsothermCalculate##suffix(CExperiment* p) {                   \
+    RunSelfAssociationWrapper(scheme, Observable::Pop, p);              \
+  }                                                                     \
+  void SwIsothermCalculate##suffix(CExperiment* p) {                    \
+    RunSelfAssociationWrapper(scheme, Observable::Sw, p);               \
+  }                                                                     \
+  void SwComplexIsothermCalculate##suffix(CExperiment* p) {             \
+    RunSelfAssociationWrapper(scheme, Observable::SwComplex, p);        \
+  }                                                                     \
+  void SwSigFractComplxIsothermCalculate##suffix(CExperiment* p) {      \
+    RunSelfAssociationWrapper(scheme, Observable::SwSigFractComplx, p); \
+  }                                                                     \
+  void MwIsothermCalculate##suffix(CExperiment* p) {                    \
+    RunSelfAssociationWrapper(scheme, Observable::Mw, p);               \
+  }
+VELCARO_DEFINE_SELF_ASSOCIATION_WRAPPERS(HomoAssoc, Scheme::MonoN)
+VELCARO_DEFINE_SELF_ASSOCIATION_WRAPPERS(HomoAssocMoDiTe, Scheme::MoDiTe)
+VELCARO_DEFINE_SELF_ASSOCIATION_WRAPPERS(HomoMN, Scheme::MN)
+#undef VELCARO_DEFINE_SELF_ASSOCIATION_WRAPPERS

@@ -1,0 +1,6 @@
+// STAND-INS of the multi-wavelength and fluorescence analysis.
+#include "multiwavelength/stand_ins.h"
+
+#include "distribution/stand_ins.h"
+
+bool AllocateLocalFloLammAndNormalEqs(CExperiment*) { return !bStandInAllocationFails; }

@@ -1,0 +1,192 @@
+// Marquardt-Levenberg on curve fits with known least-squares solutions: a straight line (closed
+// form) and an exponential decay (reference values from SciPy's curve_fit with absolute sigma).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "fit/covariance_report.h"
+#include "fit/derivative_steps.h"
+#include "fit/marquardt.h"
+#include "fit/ml_workspace.h"
+#include "fit/optimize.h"
+#include "fit/state.h"
+#include "fit/work_arrays.h"
+#include "fit_problems.h"
+#include "shell/state.h"
+#include "support/testing.h"
+
+namespace {
+
+using fit_test::CurveProblem;
+
+// y = 5 exp(-0.3 x) + N(0, 0.01), x = 0..10, rounded to 5 decimals; numpy seed 31.
+const std::vector<double> kDecayX = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+const std::vector<double> kDecayY = {4.99605, 3.70673, 2.75013, 2.02313, 1.51365, 1.1182,
+                                     0.83432, 0.61501, 0.46521, 0.32665, 0.2667};
+// scipy.optimize.curve_fit(f, x, y, sigma=0.01, absolute_sigma=True).
+constexpr double kDecayA = 4.995713994947862, kDecayK = 0.2990462159212034;
+constexpr double kDecayCovAA = 7.084609296988975e-05, kDecayCovAK = 4.276401046420613e-06,
+                 kDecayCovKK = 7.096629395847569e-07;
+
+CurveProblem Decay(double a0, double k0) {
+  return CurveProblem({a0, k0}, [](const std::vector<double>& p, double x) { return p[0] * std::exp(-p[1] * x); },
+                      kDecayX, kDecayY, 0.01);
+}
+
+class MarquardtTest : public testing_support::VelcaroTest {
+ protected:
+  void SetUp() override {
+    VelcaroTest::SetUp();
+    bMarquardLevenbergMin = true;
+    COVARFILE = temp.File("covarmatrix.txt");
+  }
+  // The covariance at the problem's current values, in parameter units.
+  std::vector<double> Covariance(CurveProblem& problem) {
+    WorkMatrix<double> m(2, 2);
+    int dim = 2;
+    EXPECT_TRUE(MLCovarianceMatrix(nullptr, m.get(), &dim));
+    EXPECT_EQ(dim, 2);
+    const double u1 = problem.p[0], u2 = problem.p[1];
+    return {m[1][1] * u1 * u1, m[1][2] * u1 * u2, m[2][2] * u2 * u2};
+  }
+  testing_support::TempDir temp;
+};
+
+TEST_F(MarquardtTest, StraightLineMatchesTheClosedForm) {
+  CurveProblem problem = fit_test::StraightLine(2.0, 1.0);
+  ScopedFitProblem scoped(problem);
+  EXPECT_TRUE(Optimize(nullptr));
+  EXPECT_NEAR(problem.p[0], 1.1, 1e-4);
+  EXPECT_NEAR(problem.p[1], 1.96, 1e-4);
+  EXPECT_NEAR(problem.SumOfSquares(), 9.2, 1e-3);
+  EXPECT_FALSE(bisallocated);
+  EXPECT_FALSE(bInOptimization);
+  const std::vector<double> c = Covariance(problem);
+  EXPECT_NEAR(c[0], 0.006, 6e-5);
+  EXPECT_NEAR(c[1], -0.002, 2e-5);
+  EXPECT_NEAR(c[2], 0.001, 1e-5);
+  // The curvature file: value, the root of the diagonal curvature and the curvature row per
+  // parameter; the intercept's curvature is sum w = 500 (float differences: 1 %).
+  const std::string file = testing_support::ReadFile(COVARFILE);
+  int index = 0;
+  double value = 0, root = 0, a11 = 0, a12 = 0;
+  ASSERT_EQ(std::sscanf(file.c_str(), "%d: %le\t(%le)\t - %le\t%le", &index, &value, &root, &a11, &a12), 5)
+      << file;
+  EXPECT_EQ(index, 1);
+  EXPECT_NEAR(value, 1.1, 1e-4);
+  EXPECT_NEAR(root, std::sqrt(500.0), 0.01 * std::sqrt(500.0));
+  EXPECT_NEAR(a11, 500, 5);
+  EXPECT_NEAR(a12, 1000, 10);
+}
+
+TEST_F(MarquardtTest, ExponentialDecayMatchesTheReferenceFit) {
+  CurveProblem problem = Decay(4.0, 0.24);
+  ScopedFitProblem scoped(problem);
+  EXPECT_TRUE(Optimize(nullptr));
+  EXPECT_NEAR(problem.p[0], kDecayA, 1e-4 * kDecayA);
+  EXPECT_NEAR(problem.p[1], kDecayK, 1e-4 * kDecayK);
+  EXPECT_LE(problem.evaluations, 20 * 3 + 2);  // at most 20 coefficient passes
+  const std::vector<double> c = Covariance(problem);
+  EXPECT_NEAR(c[0], kDecayCovAA, 1e-2 * kDecayCovAA);
+  EXPECT_NEAR(c[1], kDecayCovAK, 1e-2 * kDecayCovAK);
+  EXPECT_NEAR(c[2], kDecayCovKK, 1e-2 * kDecayCovKK);
+}
+
+TEST_F(MarquardtTest, DampingFallsOnAcceptedAndRisesOnRejectedSteps) {
+  CurveProblem problem = Decay(4.0, 0.2);
+  ScopedFitProblem scoped(problem);
+  ASSERT_TRUE(AllocateMLSpace(2));
+  pMLUnits[1] = 4.0f;
+  pMLUnits[2] = 0.2f;
+  double a[3] = {0, 1, 1};
+  int pia[3] = {0, 1, 1};
+  double sosq = 0, lambda = -1;
+  // The initialisation sets 0.01 and takes the first step with it.
+  mlmin(nullptr, a, pia, 2, &sosq, &lambda);
+  std::vector<double> lambdas = {lambda};
+  const double start = ochisq;
+  mlmin(nullptr, a, pia, 2, &sosq, &lambda);
+  lambdas.push_back(lambda);
+  const double accepted = sosq;
+  EXPECT_LT(accepted, start);
+  EXPECT_FALSE(bpdaTooSmall);
+  problem.offset = 1;  // the next trial point fits far worse
+  const double before[3] = {0, a[1], a[2]};
+  mlmin(nullptr, a, pia, 2, &sosq, &lambda);
+  lambdas.push_back(lambda);
+  EXPECT_FALSE(bpdaTooSmall);
+  EXPECT_EQ(lambdas, (std::vector<double>{0.001, 0.0001, 0.001}));
+  EXPECT_EQ(sosq, accepted);  // a rejected step keeps the sum and the point
+  EXPECT_EQ(a[1], before[1]);
+  EXPECT_EQ(a[2], before[2]);
+  CleanupMLSpace(2);
+}
+
+TEST_F(MarquardtTest, OneStepChangesAParameterByAtMostTenfold) {
+  struct Case {
+    double a, trial, expected;
+  } cases[] = {{0.5, 7.0, 5.0}, {0.5, -7.0, -5.0}, {0.5, -4.0, -4.0}, {-2, -30, -20}, {0, 9, 9}};
+  for (const Case& c : cases) EXPECT_EQ(LimitedTrialValue(c.a, c.trial), c.expected) << c.trial;
+}
+
+TEST_F(MarquardtTest, DerivativeStepsScaleWithTheMultiplier) {
+  struct Case {
+    double value, multiplier, expected;
+  } cases[] = {{2.0, 10, 2.0002},   {7.2, 100, 7.2072}, {7.2, 10, 7.20072},
+               {-10, 50, -10.005},  {0, 10, 0.001},     {0, 5, 0.0005}};
+  for (const Case& c : cases)
+    EXPECT_NEAR(DisplacedValue(c.value, c.multiplier), c.expected, 1e-12) << c.value;
+}
+
+TEST_F(MarquardtTest, ZeroDifferentialIsReportedOncePerFitAndTheParameterStays) {
+  CurveProblem problem = fit_test::StraightLine(2.0, 1.0);
+  problem.multipliers = {10, 0};  // the slope's displaced value equals its value
+  ScopedFitProblem scoped(problem);
+  EXPECT_TRUE(Optimize(nullptr));
+  EXPECT_EQ(problem.p[1], 1.0);
+  // The intercept alone: the mean of y - x.
+  EXPECT_NEAR(problem.p[0], 3.02, 1e-4);
+  int shown = 0;
+  for (const auto& box : ui().LogOf("messagebox")) shown += box.text == "zero differential in mlcof";
+  EXPECT_EQ(shown, 1);
+  EXPECT_GT(nsimpl, 1);
+}
+
+TEST_F(MarquardtTest, AKeyPressLeavesTheLastAcceptedPoint) {
+  CurveProblem problem = Decay(4.0, 0.2);
+  problem.interruptAt = 8;  // during the third coefficient pass
+  ScopedFitProblem scoped(problem);
+  EXPECT_FALSE(Optimize(nullptr));
+  EXPECT_FALSE(JUMPOUT);
+  EXPECT_FALSE(bisallocated);
+  EXPECT_EQ(problem.evaluations, 9);  // and one more at the point kept
+  EXPECT_NE(problem.p[0], 4.0);      // the first step was accepted and kept
+}
+
+TEST_F(MarquardtTest, NothingFloatingReturnsAtOnce) {
+  CurveProblem problem({}, [](const std::vector<double>&, double) { return 0.0; }, {1}, {1}, 1);
+  ScopedFitProblem scoped(problem);
+  EXPECT_TRUE(Optimize(nullptr));
+  EXPECT_EQ(problem.evaluations, 0);
+}
+
+// A problem that claims far more parameters than any machine can hold the curvature matrix of.
+class HugeProblem : public CurveProblem {
+ public:
+  HugeProblem() : CurveProblem(fit_test::StraightLine(1, 1)) {}
+  int Count() override { return 1 << 22; }
+};
+
+TEST_F(MarquardtTest, WorkSpaceThatCannotBeHadIsReportedWithoutEndingTheProgram) {
+  HugeProblem problem;
+  ScopedFitProblem scoped(problem);
+  EXPECT_FALSE(Optimize(nullptr));
+  EXPECT_EQ(problem.scatters, 0);  // the model is unchanged
+  const auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "could not allocate arrays in Marquard Levenberg routine, increase memory");
+  EXPECT_FALSE(MLCovarianceMatrix(nullptr, nullptr, nullptr));
+}
+
+}  // namespace

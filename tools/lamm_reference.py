@@ -1,0 +1,104 @@
+#!/usr/bin/python3
+"""Reference scans of single-species sedimentation, computed independently of the C++ solver.
+
+Method: vertex-centred finite volumes on a uniform radial grid (sector geometry, volumes and
+fluxes weighted by r), exponentially fitted (Scharfetter-Gummel) fluxes, zero flux through
+meniscus and bottom, and the method of lines with SciPy's BDF integrator and a sparse
+tridiagonal Jacobian. The fluxes keep the discrete amount exactly and the concentrations
+non-negative, so the scheme stays sound at any Peclet number (thin bottom layers included).
+Values at the output radii are interpolated linearly between the nodes, and the table holds
+the Richardson extrapolation (4 c(h/2) - c(h)) / 3 of two resolutions (the scheme is of second
+order in h); the header states how far it moves when all resolutions are halved.
+
+Offline only: the tests read the committed table and never run this script.
+
+    tools/lamm_reference.py CASE [CELLS] > table   # extrapolated from CELLS/2 and CELLS cells
+
+corner_scans.txt holds "tools/lamm_reference.py S 200000" and "tools/lamm_reference.py L 40000".
+"""
+import math
+import sys
+
+import numpy as np
+from scipy import sparse
+from scipy.integrate import solve_ivp
+
+# name: s (S), D (cm^2/s), rpm, meniscus, bottom (cm), scans, interval (s), radii (first, last,
+# step in cm), every how many scans a scan is written (from the first). At full speed from
+# t = 0, loading 1.
+CASES = {
+    # The standard case A of tests/lamm (cross-check against reference_scans.txt).
+    'A': (5, 6e-7, 50000, 6.0, 7.2, 40, 300, (6.0, 7.2, 0.06), 1),
+    # Sharp boundary: a large, slowly diffusing species at moderate speed.
+    'S': (100, 1e-8, 20000, 6.2, 7.2, 40, 30, (6.2, 7.15, 0.005), 2),
+    # Bottom layer: the boundary reaches the bottom and a thin layer piles up there.
+    'L': (12, 3e-7, 45000, 6.1, 7.2, 40, 300, (6.1, 7.15, 0.02), 1),
+}
+
+
+def bernoulli(x):
+    """x / (exp(x) - 1), with its limit 1 at x = 0."""
+    out = np.ones_like(x)
+    big = np.abs(x) > 1e-8
+    out[big] = x[big] / np.expm1(x[big])
+    small = ~big
+    out[small] = 1 - x[small] / 2
+    return out
+
+
+def solve(case, cells):
+    s, D, rpm, m, b, nscans, interval, (r0, r1, dr), _ = CASES[case]
+    w2s = (2 * math.pi * rpm / 60) ** 2 * s * 1e-13  # 1/s
+    r = np.linspace(m, b, cells + 1)
+    h = r[1] - r[0]
+    face = 0.5 * (r[:-1] + r[1:])
+    edges = np.concatenate(([m], face, [b]))
+    vol = 0.5 * (edges[1:] ** 2 - edges[:-1] ** 2)
+    pe = w2s * face * h / D
+    # Flux r J at each inner face: a * c_i - g * c_(i+1).
+    a = face * D / h * bernoulli(-pe)
+    g = face * D / h * bernoulli(pe)
+    n = cells + 1
+    # d(vol c)/dt = F_(i-1/2) - F_(i+1/2): a tridiagonal operator.
+    main = np.zeros(n)
+    main[:-1] -= a
+    main[1:] -= g
+    upper = g.copy()   # row i, column i+1
+    lower = a.copy()   # row i+1, column i
+    op = sparse.diags([lower / vol[1:], main / vol, upper / vol[:-1]], [-1, 0, 1], format='csc')
+    times = interval * np.arange(1, nscans + 1)
+    sol = solve_ivp(lambda t, c: op @ c, (0, times[-1]), np.ones(n), method='BDF',
+                    t_eval=times, jac=op, rtol=1e-9, atol=1e-12)
+    if not sol.success:
+        raise RuntimeError(sol.message)
+    radii = np.round(np.arange(r0, r1 + dr / 2, dr), 6)
+    scans = [np.interp(radii, r, sol.y[:, k]) for k in range(nscans)]
+    amount = [float(vol @ sol.y[:, k]) / float(vol.sum()) - 1 for k in range(nscans)]
+    return radii, scans, max(abs(x) for x in amount)
+
+
+def main():
+    case = sys.argv[1]
+    cells = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
+    radii, c4, _ = solve(case, cells // 4)
+    _, c2, _ = solve(case, cells // 2)
+    _, c1, drift = solve(case, cells)
+    coarse = [(4 * y - x) / 3 for x, y in zip(c4, c2)]
+    fine = [(4 * y - x) / 3 for x, y in zip(c2, c1)]
+    change = max(np.max(np.abs(x - y)) for x, y in zip(coarse, fine))
+    plain = max(np.max(np.abs(x - y)) for x, y in zip(fine, c1))
+    where = max(((float(np.max(np.abs(x - y))), k) for k, (x, y) in enumerate(zip(coarse, fine), 1)))
+    print('# case %s: Richardson extrapolation of %d and %d cells; it moves by at most %.2g '
+          '(scan %d) from that of %d and %d cells; unextrapolated %d cells differ by %.2g; '
+          'largest relative amount drift %.2g'
+          % (case, cells // 2, cells, change, where[1], cells // 4, cells // 2, cells, plain, drift))
+    every = CASES[case][-1]
+    for k, values in enumerate(fine, 1):
+        if (k - 1) % every:
+            continue
+        for x, v in zip(radii, values):
+            print('%s %d %.3f %.7f' % (case, k, x, v if abs(v) >= 5e-8 else 0.0))
+
+
+if __name__ == '__main__':
+    main()
