@@ -4,7 +4,6 @@
 // experiment file (not to the working directory of the process).
 #include "experiment/xp_data_files.h"
 
-#include <vector>
 
 namespace xpfile {
 

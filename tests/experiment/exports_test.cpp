@@ -86,8 +86,9 @@ TEST_F(ExportsTest, ScansReloadUnderTheirSourceHeaders) {
       EXPECT_NEAR(s.h.OmegaSquareT, src.OmegaSquareT, 1e-4 * src.OmegaSquareT);
       EXPECT_EQ(s.h.Wavelength, src.Wavelength);
       EXPECT_EQ(s.h.nAverages, src.nAverages);
-      if (std::string(e.comment) != "[T OK]")
+      if (std::string(e.comment) != "[T OK]") {
         EXPECT_EQ(std::string(s.h.commentline), e.comment + std::string(x->ppDataFileNames[i]));
+      }
       ASSERT_EQ(s.n, e.last[i] - e.first[i] + 1);
       for (int j = 1; j <= s.n; ++j) {
         const int k = e.first[i] + j - 1;

@@ -209,6 +209,7 @@ TEST_F(SyntheticDataTest, CorrelationCurvesHoldTheSignedSquare) {
   EXPECT_FLOAT_EQ(g2[1], 0.25f);
   EXPECT_EQ(g2[2], 0.0f);
   EXPECT_FLOAT_EQ(g2[3], -0.09f);
+  free_vector(lag, 1, n);
   ASSERT_TRUE(LoadDLSFile(Out("g_2.dlsdat").c_str(), &h, &n, &lag, &g1, false));
   EXPECT_FLOAT_EQ(g1[1], 0.5f);
   EXPECT_FLOAT_EQ(g1[3], -0.3f);

@@ -210,7 +210,9 @@ TEST_F(XpReaderTest, EditedFiles) {
     auto x = std::make_unique<CExperiment>();
     EXPECT_EQ(x->ReloadExperiment(nullptr, path.c_str()), c.read);
     if (c.check) c.check(*x, Boxes());
-    if (!c.read) EXPECT_EQ(ReadFile(path), text);
+    if (!c.read) {
+      EXPECT_EQ(ReadFile(path), text);
+    }
   }
 }
 
