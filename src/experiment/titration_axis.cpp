@@ -62,6 +62,20 @@ void RaiseZoomLevel(int slot, float xmin, float xmax, const float* ymin, const f
   }
 }
 
+// The isotherm range over the x values of data set 1, and the fitting limits a tenth of the
+// first step beyond the points at the limit indices.
+void SetAxisLimits(CExperiment& e) {
+  const float* x = e.ppRData[1];
+  const int n = e.NDAT[1];
+  e.IsothermCMin = x[1];
+  e.IsothermCMax = x[n];
+  const float step = n >= 2 ? x[2] - x[1] : 0.0f;
+  const int left = e.pFitLeftLimInd ? std::clamp(e.pFitLeftLimInd[1], 1, n) : 1;
+  const int right = e.pFitRightLimInd ? std::clamp(e.pFitRightLimInd[1], 1, n) : n;
+  e.FitLeftLim = x[left] - kMarginOfStep * step;
+  e.FitRightLim = x[right] + kMarginOfStep * step;
+}
+
 }  // namespace
 
 void CExperiment::SetOriginalPlotMolarRatio() {
@@ -71,14 +85,7 @@ void CExperiment::SetOriginalPlotMolarRatio() {
   float* x = ppRData[1];
   std::copy(pOriginalMolarRatioData + 1, pOriginalMolarRatioData + NDAT[1] + 1, x + 1);
   ReNormalizeInjectionHeats(ITCsyingeconcIniRef);
-  const int n = NDAT[1];
-  IsothermCMin = x[1];
-  IsothermCMax = x[n];
-  const float step = n >= 2 ? x[2] - x[1] : 0.0f;
-  const int left = pFitLeftLimInd ? std::clamp(pFitLeftLimInd[1], 1, n) : 1;
-  const int right = pFitRightLimInd ? std::clamp(pFitRightLimInd[1], 1, n) : n;
-  FitLeftLim = x[left] - kMarginOfStep * step;
-  FitRightLim = x[right] + kMarginOfStep * step;
+  SetAxisLimits(*this);
   if (pDataPlot) pDataPlot->MakeMetaFile();
   RaiseZoomLevel(iExperimentNumber, IsothermCMin, IsothermCMax, nullptr, nullptr);
 }
@@ -97,13 +104,7 @@ void CExperiment::RecalculatePlotMolarRatio() {
   }
   ReNormalizeInjectionHeats(ITCSyringConcCorrFactor * ITCsyringconc);
 
-  IsothermCMin = x[1];
-  IsothermCMax = x[n];
-  const float step = n >= 2 ? x[2] - x[1] : 0.0f;
-  const int left = pFitLeftLimInd ? std::clamp(pFitLeftLimInd[1], 1, n) : 1;
-  const int right = pFitRightLimInd ? std::clamp(pFitRightLimInd[1], 1, n) : n;
-  FitLeftLim = x[left] - kMarginOfStep * step;
-  FitRightLim = x[right] + kMarginOfStep * step;
+  SetAxisLimits(*this);
   float lowest = 1e10f, highest = -1e10f;
   if (ppAData && ppAData[1])
     for (int i = 1; i <= n; ++i) {
@@ -111,7 +112,7 @@ void CExperiment::RecalculatePlotMolarRatio() {
       highest = std::max(highest, ppAData[1][i]);
     }
   Meniscus = 0;
-  Bottom = x[n] + kMarginOfStep * step;
+  Bottom = x[n] + kMarginOfStep * (n >= 2 ? x[2] - x[1] : 0.0f);
   if (pDataPlot) {
     pDataPlot->SetFullRange();
     pDataPlot->MakeMetaFile();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "experiment/experiment.h"
@@ -88,17 +89,13 @@ void RescaleAllExperiments() {
     if (CExperiment* x = ppAllExperiments[i]) x->RescaleToShowAllExperiments();
 }
 
-}  // namespace
-
-int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
-                  EXPERIMENTTYPE type) {
-  AllocateExperimentArray();
-  newExperimentNumber = 0;
-  const int slot = FirstFreeSlot();
-  if (slot == 0) return 0;
+// A new experiment in the slot, filled by load; on failure the message and the slot is empty.
+// Then the set is kept in order and the menus and plots follow it. The new experiment's slot, 0
+// after a failure.
+int LoadIntoSlot(TXLAWindow* window, int slot, const std::function<bool(CExperiment&)>& load) {
   auto* x = new CExperiment();
   ppAllExperiments[slot] = x;
-  if (x->LoadData(window, directory ? directory : "", names ? names : "", type)) {
+  if (load(*x)) {
     newExperimentNumber = slot;
   } else {
     platform::MessageBox("AddExperiment: could not load data", "LOADING FAILED",
@@ -111,6 +108,19 @@ int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
   if (window) window->UpdateXPDependentMenu();
   RescaleAllExperiments();
   return newExperimentNumber;
+}
+
+}  // namespace
+
+int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
+                  EXPERIMENTTYPE type) {
+  AllocateExperimentArray();
+  newExperimentNumber = 0;
+  const int slot = FirstFreeSlot();
+  if (slot == 0) return 0;
+  return LoadIntoSlot(window, slot, [&](CExperiment& x) {
+    return x.LoadData(window, directory ? directory : "", names ? names : "", type);
+  });
 }
 
 int AddExperiment(TXLAWindow* window, const char* path) {
@@ -126,21 +136,7 @@ int AddExperiment(TXLAWindow* window, const char* path) {
     return 0;
   }
   StandInLoadLog.push_back(std::string("xp:") + path);
-  auto* x = new CExperiment();
-  ppAllExperiments[slot] = x;
-  if (x->ReloadExperiment(window, path)) {
-    newExperimentNumber = slot;
-  } else {
-    platform::MessageBox("AddExperiment: could not load data", "LOADING FAILED",
-                         platform::Buttons::Ok, platform::Icon::None, window);
-    ppAllExperiments[slot] = nullptr;
-    delete x;
-  }
-  newExperimentNumber = KeepSetContiguous(newExperimentNumber);
-  CheckXpTypes();
-  if (window) window->UpdateXPDependentMenu();
-  RescaleAllExperiments();
-  return newExperimentNumber;
+  return LoadIntoSlot(window, slot, [&](CExperiment& x) { return x.ReloadExperiment(window, path); });
 }
 
 void RemoveAllData() {
