@@ -135,6 +135,7 @@ class Reader {
   bool GlobalVbar();
   void Pathlength();
   void Rotor();
+  void StretchFlag(bool& flag, bool applies, const char* question);
   void StretchTI();
   void StretchMC();
   bool ExtraBlocks();
@@ -442,28 +443,26 @@ void Reader::Rotor() {
   OfferResave("old format - update?");
 }
 
-void Reader::StretchTI() {
-  int flag = 0;
-  if (in_.Integer(&flag)) {
-    x_.bCorrectRotorStretchTI = flag != 0;
+// A rotor-stretch flag; when missing, asked for where it applies, else cleared.
+void Reader::StretchFlag(bool& flag, bool applies, const char* question) {
+  int value = 0;
+  if (in_.Integer(&value)) {
+    flag = value != 0;
     return;
   }
-  x_.bCorrectRotorStretchTI =
-      x_.ExperimentType == MULTISEDEQ && x_.blocalFitTimeIndepNoise &&
-      Ask("old xp format - correct TI for rotor stretching?") == platform::Answer::Yes;
+  flag = applies && Ask(question) == platform::Answer::Yes;
   OfferResave("save change?");
 }
 
+void Reader::StretchTI() {
+  StretchFlag(x_.bCorrectRotorStretchTI,
+              x_.ExperimentType == MULTISEDEQ && x_.blocalFitTimeIndepNoise,
+              "old xp format - correct TI for rotor stretching?");
+}
+
 void Reader::StretchMC() {
-  int flag = 0;
-  if (in_.Integer(&flag)) {
-    x_.bCorrectRotorStretchMC = flag != 0;
-    return;
-  }
-  x_.bCorrectRotorStretchMC =
-      x_.ExperimentType == MULTISEDEQ &&
-      Ask("old xp format - correct mass balance for rotor stretching?") == platform::Answer::Yes;
-  OfferResave("save change?");
+  StretchFlag(x_.bCorrectRotorStretchMC, x_.ExperimentType == MULTISEDEQ,
+              "old xp format - correct mass balance for rotor stretching?");
 }
 
 bool Reader::ExtraBlocks() {
