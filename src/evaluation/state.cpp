@@ -38,6 +38,13 @@ float& SimSedCoeffDi = gConditions.SimSedCoeffDi;
 float& SimSedCoeffMo148 = gConditions.SimSedCoeffMo148;
 float& SimSedCoeffTe148 = gConditions.SimSedCoeffTe148;
 float& SimSedCoeffOct148 = gConditions.SimSedCoeffOct148;
+double& SimDiffcoeff = gConditions.SimDiffcoeff;
+float& SimDiffcoeffMo = gConditions.SimDiffcoeffMo;
+float& SimDiffcoeffDi = gConditions.SimDiffcoeffDi;
+float& SimDiffcoeffMo148 = gConditions.SimDiffcoeffMo148;
+float& SimDiffcoeffTe148 = gConditions.SimDiffcoeffTe148;
+float& SimDiffcoeffOct148 = gConditions.SimDiffcoeffOct148;
+double& SimNonPartiD = gConditions.SimNonPartiD;
 bool& SimSwAInvisible = gConditions.SimSwAInvisible;
 
 int& ncomps = gEvaluation.ncomps;

@@ -32,6 +32,14 @@ struct EvaluationConditionState {
   // and 1-4-8 models.
   float SimSedCoeffMo = 0, SimSedCoeffDi = 0;
   float SimSedCoeffMo148 = 0, SimSedCoeffTe148 = 0, SimSedCoeffOct148 = 0;
+  // Diffusion coefficients (cm²/s) at the experiment's conditions, written before a
+  // light-scattering model runs: the species of the non-interacting model; monomer and n-mer of
+  // the monomer-n-mer models; monomer, first and last oligomer of the three-species models; the
+  // non-participating species.
+  double SimDiffcoeff = 0;
+  float SimDiffcoeffMo = 0, SimDiffcoeffDi = 0;
+  float SimDiffcoeffMo148 = 0, SimDiffcoeffTe148 = 0, SimDiffcoeffOct148 = 0;
+  double SimNonPartiD = 0;
   // Copy of the experiment's bSwIsothermAInvisible that the isotherm cores read; set only
   // around the sw, complex-only sw and signal-fraction isotherms of the hetero-associations.
   bool SimSwAInvisible = false;
@@ -51,6 +59,10 @@ extern float &SimIsodeSedcoeffExponent, &SimIsodeSedcoeff1, &SimIsodeSedcoeff2, 
 extern double& SimSedcoeff;
 extern float &SimSedCoeffMo, &SimSedCoeffDi;
 extern float &SimSedCoeffMo148, &SimSedCoeffTe148, &SimSedCoeffOct148;
+extern double& SimDiffcoeff;
+extern float &SimDiffcoeffMo, &SimDiffcoeffDi;
+extern float &SimDiffcoeffMo148, &SimDiffcoeffTe148, &SimDiffcoeffOct148;
+extern double& SimNonPartiD;
 extern bool& SimSwAInvisible;
 
 // ---- Switches of the data generators ----

@@ -11,7 +11,7 @@ struct DLSPARAMETER {
   float SolventRefractiveIndex;
   float SolventViscosity;
   float ScatteringAngle;         // degrees
-  float Wavelength;              // nm
+  float Wavelength;              // m
   int nPoints;
   bool IsFieldACF;               // the curve holds g(1), not g(2) - 1
 };

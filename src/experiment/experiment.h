@@ -223,10 +223,8 @@ class CExperiment : public ExperimentIdentity,
   bool SaveAverageDLSData(const char* outfilename);
   void CalculateVelBoundIndices();
   bool MakeLocalRMSDFile(TXLAWindow* pTWindow, const char* filename);
-  // Writers of the titration and isotherm subsystems (STAND-INS there until they are built).
+  // Writer of the titration subsystem (a STAND-IN there until it is built).
   bool SaveITC(const char* path);
-  bool SaveSpectroscopyIsotherm(const char* path, float noise);
-  bool SaveAnisotropyIsotherm(const char* path, float noise);
 
   // ---- Raw-data corrections (noise_transfer.cpp, noise_corrected_files.cpp,
   // interference_corrections.cpp, initial_scan.cpp) ----
@@ -255,6 +253,14 @@ class CExperiment : public ExperimentIdentity,
 
   // ---- Model evaluation (src/evaluation/) ----
   void RunSedimentation(TXLAWindow* pTWindow);
+
+
+  // ---- Isotherm writers of spectroscopy and anisotropy fits (isotherm/isotherm_writers.cpp) ----
+  // Write data set 1 as a plain isotherm file (µM, value = fit + Gaussian noise of sd noise);
+  // false, nothing written, under a model without such a writer or when the file cannot be
+  // written.
+  bool SaveSpectroscopyIsotherm(const char* path, float noise);
+  bool SaveAnisotropyIsotherm(const char* path, float noise);
 
   // ---- Hydrodynamic conversions at this experiment's conditions (hydro_conversions.cpp) ----
   float Mbuoy20ToMbuoyapp(float mb20, float vbar, float density, float vbar20);

@@ -12,8 +12,8 @@
 #include "experiment/experiment.h"
 #include "fit/state.h"
 #include "isotherm/isotherm_core.h"
+#include "isotherm/self_association_schemes.h"
 #include "isotherm/state.h"
-#include "massaction/self_association.h"
 #include "massaction/state.h"
 #include "model/state.h"
 #include "numeric/keypoll.h"
@@ -21,75 +21,14 @@
 
 namespace {
 
-enum class Scheme { MonoN, MoDiTe, MN };
-
-// The species of a scheme: monomer and one or two oligomers with their stoichiometries, the
-// stoichiometry an incompetent species must have to join each population, and the constants.
-struct Species {
-  int count = 0;
-  double stoich[3] = {1, 0, 0};
-  double incompetentMatch[3] = {1, 0, 0};
-  double K[2] = {};
-};
-
-double Pow10(double v) { return std::pow(10.0, v); }
-
-Species SpeciesOf(Scheme scheme) {
-  Species s;
-  switch (scheme) {
-    case Scheme::MonoN:
-      s.count = 2;
-      s.stoich[1] = s.incompetentMatch[1] = ihomoassocn;
-      s.K[0] = Pow10(HomoAssocKa);
-      break;
-    case Scheme::MoDiTe:
-      s.count = 3;
-      s.stoich[1] = s.incompetentMatch[1] = 2;
-      s.stoich[2] = s.incompetentMatch[2] = 4;
-      s.K[0] = Pow10(logKaMoTe148);
-      s.K[1] = Vary148SecondStepDiff == 0 ? Pow10(logKaMoOct148)
-                                          : Pow10(2.0 * logKaMoTe148 + logKaMoOct148);
-      break;
-    case Scheme::MN:
-      s.count = 3;
-      s.stoich[1] = MoMNassocM;
-      s.stoich[2] = MoMNassocN;
-      s.incompetentMatch[1] = static_cast<int>(MoMNassocM);
-      s.incompetentMatch[2] = static_cast<int>(MoMNassocN);
-      s.K[0] = Pow10(logKaMoTe148);
-      s.K[1] = Vary148SecondStepDiff == 0
-                   ? Pow10(logKaMoOct148)
-                   : Pow10(double(MoMNassocN) / MoMNassocM * logKaMoTe148 + logKaMoOct148);
-      break;
-  }
-  return s;
-}
-
-// Molar concentrations of monomer and oligomers for the total ctot.
-void Speciate(Scheme scheme, const Species& s, double ctot, double* c) {
-  double n[3];
-  switch (scheme) {
-    case Scheme::MonoN:
-      MassConservationAAn(NOCENTERPIECE, &c[0], &c[1], &n[0], &n[1], nullptr, ctot, s.K[0], 0, 0,
-                          s.stoich[1], 0, 0, 0, 0);
-      break;
-    case Scheme::MoDiTe:
-      MassConservationA124(NOCENTERPIECE, &c[0], &c[1], &c[2], &n[0], &n[1], &n[2], nullptr, ctot,
-                           s.K[0], s.K[1], 0, 0, 0, 0, 0, 0, 0, 0);
-      break;
-    case Scheme::MN:
-      MassConservationAmn(NOCENTERPIECE, &c[0], &c[1], &c[2], &n[0], &n[1], &n[2], nullptr, ctot,
-                          s.K[0], s.K[1], static_cast<int>(s.stoich[1]),
-                          static_cast<int>(s.stoich[2]), 0, 0, 0, 0, 0, 0, 0, 0);
-      break;
-  }
-}
+using Scheme = SelfAssociationScheme;
+using Species = SelfAssociationSpecies;
 
 // weights: one per species, then the incompetent species.
 void RunSelfAssociationCore(Scheme scheme, CExperiment* x, const double* w, double concdepfact) {
   if (!x) return;
   bMCForIsotherm = true;
-  const Species s = SpeciesOf(scheme);
+  const Species s = SelfAssociationSpeciesOf(scheme);
   const double dincA = IncompetentFractA;
   const double corr = x->bConcCorrectionLocalAllowed ? CtotHetACorrection : 1.0;
   const double k =
@@ -100,7 +39,7 @@ void RunSelfAssociationCore(Scheme scheme, CExperiment* x, const double* w, doub
     if (ctot > 0) {
       double c[3] = {};
       const bool split = IncompetentFractA != 0;
-      Speciate(scheme, s, split ? (1 - dincA) * ctot : ctot, c);
+      SpeciateSelfAssociation(scheme, s, split ? (1 - dincA) * ctot : ctot, c);
       const double cI = split ? dincA * ctot : 0;
       signaltot = k * ctot;
       for (int i = 0; i < s.count; ++i) sig[i] = w[i] * k * s.stoich[i] * c[i];
@@ -134,7 +73,7 @@ enum class Observable { Pop, Sw, SwComplex, SwSigFractComplx, Mw };
 
 void RunSelfAssociationWrapper(Scheme scheme, Observable obs, CExperiment* x) {
   if (!x) return;
-  const Species s = SpeciesOf(scheme);
+  const Species s = SelfAssociationSpeciesOf(scheme);
   const bool monoN = scheme == Scheme::MonoN;
   double corrfact = 1;
   if (!x->bBufferCorrectionsMade) {

@@ -8,8 +8,8 @@ namespace {
 // Constant-initialised, so the references below are valid before any dynamic initialisation.
 constinit IsothermState g;
 
-// Effective-particle texts shown since the last reset (window thread only).
-std::set<std::string>& ShownEffectiveParticleTexts() {
+// Once-per-command texts shown since the last reset (window thread only).
+std::set<std::string>& ShownOncePerCommandTexts() {
   static std::set<std::string> shown;
   return shown;
 }
@@ -37,11 +37,18 @@ double& zbvabbb = g.ept.zbvabbb;
 double& zbvaab = g.ept.zbvaab;
 double& zbvaaab = g.ept.zbvaaab;
 
-void EffectiveParticleError(const std::string& text) {
-  if (ShownEffectiveParticleTexts().insert(text).second) ErrorMessage(text, 0);
+float& DLSrefindex = g.dls.DLSrefindex;
+float& DLSscatangle = g.dls.DLSscatangle;
+float& DLSwavelength = g.dls.DLSwavelength;
+float& DLSscatvect = g.dls.DLSscatvect;
+
+void ErrorMessageOncePerCommand(const std::string& text) {
+  if (ShownOncePerCommandTexts().insert(text).second) ErrorMessage(text, 0);
 }
 
-void ResetEffectiveParticleWarnings() { ShownEffectiveParticleTexts().clear(); }
+void EffectiveParticleError(const std::string& text) { ErrorMessageOncePerCommand(text); }
+
+void ResetEffectiveParticleWarnings() { ShownOncePerCommandTexts().clear(); }
 
 void ResetIsothermState() {
   g = IsothermState{};

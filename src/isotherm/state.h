@@ -22,6 +22,17 @@ struct EffectiveParticleSearchState {
   bool operator==(const EffectiveParticleSearchState&) const = default;
 };
 
+// Scattering geometry of the light-scattering models, from the header of the data set computed
+// last (each data set overwrites them; the values of the last one stay after a call).
+struct LightScatteringState {
+  float DLSrefindex = 0;    // solvent refractive index n
+  float DLSscatangle = 0;   // scattering angle θ (radians)
+  float DLSwavelength = 0;  // wavelength λ (m)
+  float DLSscatvect = 0;    // squared scattering vector q² (m⁻²)
+
+  bool operator==(const LightScatteringState&) const = default;
+};
+
 struct IsothermState {
   // Mode switches of the isotherm cores, set by the callers around one core call and clear at
   // every other time.
@@ -40,6 +51,7 @@ struct IsothermState {
   int GilbertFilenameCount = 0;
 
   EffectiveParticleSearchState ept;
+  LightScatteringState dls;
 
   bool operator==(const IsothermState&) const = default;
 };
@@ -56,11 +68,17 @@ extern int& GilbertFilenameCount;
 extern double &zbAtot, &zbK, &zbK2seq, &zbK2cum, &zbK3seq, &zbK3cum;
 extern double &zbva, &zbvb, &zbvab, &zbvabb, &zbvabbb, &zbvaab, &zbvaaab;
 
-// Shows the error box of a refused effective-particle call once per run or fit command: a
-// text already shown since the last ResetEffectiveParticleWarnings() is not shown again.
+extern float &DLSrefindex, &DLSscatangle, &DLSwavelength, &DLSscatvect;
+
+// Shows text in the error box once per run or fit command: a text already shown since the last
+// ResetEffectiveParticleWarnings() is not shown again.
+void ErrorMessageOncePerCommand(const std::string& text);
+
+// Shows the error box of a refused effective-particle call once per run or fit command.
 void EffectiveParticleError(const std::string& text);
-// Forgets which effective-particle texts were shown; the reset of the speciation warnings
-// (ResetMassActionWarnings) calls it, so it happens with every run or fit command.
+// Forgets which once-per-command texts of this subsystem were shown; the reset of the
+// speciation warnings (ResetMassActionWarnings) calls it, so it happens with every run or fit
+// command.
 void ResetEffectiveParticleWarnings();
 
 // Restores every built-in default of this subsystem's program-wide state.

@@ -44,14 +44,11 @@ SedEqOutput SedEqModelOutput(const CExperiment* xp) {
   return SedEqOutput::DataRadii;
 }
 
-// Access to the A-concentration link of the experiment set, in this one place.
+// The experiment whose A loading concentration this one uses (the set's link of A).
 CExperiment* SedEqConcentrationSourceA(CExperiment* xp) {
   const int own = xp->iExperimentNumber;
-  if (!ppAllExperiments || own < 1 || own > iMaxExp || ppAllExperiments[own] != xp) return xp;
-  if (own >= static_cast<int>(iLINKCONCSA.size())) return xp;
-  const int link = iLINKCONCSA[own];
-  if (link < 1 || link > iMaxExp || !ppAllExperiments[link]) return xp;
-  return ppAllExperiments[link];
+  if (ExperimentInSlot(own) != xp) return xp;
+  return ExperimentInSlot(LinkedSlot(iLINKCONCSA, own));
 }
 
 bool SedEqVisualizationWanted(const CExperiment* xp, int set) {

@@ -314,29 +314,60 @@ struct GlobalModelState {
   // and the generators); the experiments keep their file names (copy to the clipboard).
   bool bMakeAbsolutePathSave = false, bMakeConfigDirsRelative = false, bDoNotRenameXps = false;
 
-  // ---- Experiment set and census (STAND-INS until the experiment-set subsystem is built) ----
+  // ---- Experiment set (model/experiment_set.cpp) ----
   // The set: 1-based table of records over slots 1..iMaxExp, null where empty; owns the records.
+  // Made by AllocateExperimentArray at start-up (new[]), released by FreeExperimentArray.
   CExperiment** ppAllExperiments = nullptr;
-  int iMaxExp = 30;
+  int iMaxExp = 30;  // number of slots; never changed at run time
+  // Scratch table of the compaction and the table the distribution analysis fills (slots
+  // 0..iMaxExp, all null when made).
+  std::vector<CExperiment*> ppAllExperimentsTEMP, ppMappedExperiments;
   // Group size of the chosen data files: the loaders use the first file of each group.
   int nskipfiles = 1;
   // Progress line of the current load, or null; bSuppressLoadingProgress hides it.
   CProgressLine* CPLLoadingProgress = nullptr;
   bool bSuppressLoadingProgress = false;
-  bool bLOADSILENT = false;  // quiet loads: no right-limit warning
+  // Set around programmatic additions from data: no compaction, dialogs, rescaling or buttons.
+  bool bLOADSILENT = false;
+  // Set around additions by experiment file that want no loading text, progress or buttons.
+  bool bAddExperimentSILENCED = false;
   // Edition: 0 the main menu, non-zero the second edition (active at start).
   int rOZUROVIVU = 1;
-  // Census of the experiment types (CheckXpTypes).
-  bool bXpContainSVEL = false, bXpContainEquilibrium = false;
-  bool bAllXpEquilibrium = false, bAllXpVelocity = false, bAllXpDLS = false,
-       bAllXpIsotherm = false, bAllXpITC = false, bXpContainITC = false, bXpContainDLS = false,
-       bXpContainIsotherm = false, bXpContainSwIsotherm = false;
-  bool bAllXpITC_saltVariation = false, bAllXpITC_TemperatureVariation = false,
-       bAllXpITC_BufferVariation = false, bAllXpITC_pHVariation = false;
-  int newExperimentNumber = 0;  // slot of the experiment last added (0 after a failure)
-  // Link of the A loading concentrations: entry s names the slot whose A concentrations the
-  // experiment in slot s uses (its own slot, or no entry, when it is not linked).
+  int newExperimentNumber = 0;  // slot of the experiment added last from data (0 after a failure)
+  int iFirstAllocatedExperiment = 0;  // set to 1 by every compaction
+  // Links: entry s names the slot whose value the experiment in slot s uses (its own slot when it
+  // is not linked); read through LinkedSlot. A, B and C loading concentrations, meniscus and
+  // bottom, the three signal coefficients; per slot one entry per spectral change; the
+  // multi-wavelength set and wavelength of a slot (0 = none). Entries 1..iMaxExp.
   std::vector<int> iLINKCONCSA;
+  std::vector<int> iLINKCONCSB, iLINKCONCSC, iLINKMENBOTS, iLINKEXTCOEFFA, iLINKEXTCOEFFB,
+      iLINKEXTCOEFFC, iLINKMWLSET, iLINKMWLWL;
+  std::vector<std::vector<int>> ppiLINKSPECCHANGES;
+
+  // ---- Census of the experiment types (CheckXpTypes, CheckActiveXpTypes; model/census.cpp) ----
+  // All counted experiments are of one kind.
+  bool bAllXpVelocity = false, bAllXpDLS = false, bAllXpEquilibrium = false,
+       bAllXpIsotherm = false, bAllXpITC = false;
+  // All are titrations and some differs from the first in temperature, buffer, pH or salt.
+  bool bAllXpITC_TemperatureVariation = false, bAllXpITC_BufferVariation = false,
+       bAllXpITC_pHVariation = false, bAllXpITC_saltVariation = false;
+  // At least one counted experiment is of the kind.
+  bool bXpContainITC = false, bXpContainDLS = false, bXpContainSVEL = false,
+       bXpContansKinetics = false, bXpContainAUCDirect = false, bXpContainEquilibrium = false,
+       bXpContainAUC = false, bXpContainIsotherm = false, bXpContainSwIsotherm = false,
+       bXpContainEPTIsotherm = false, bXpContainAnisotropy = false,
+       bXpContainSpectroscopy = false, bXpContainAUCorDLS = false, bXpContainSVELorDLS = false;
+
+  // ---- Plot layout of the experiments (model/experiment_buttons.cpp) ----
+  // Experiment layout saved while a distribution plot takes the lower part of the window, and the
+  // lower edge of the shrunk experiment plots (frame units).
+  int CONTINFRAMEBOTTOM = 950, CONTINFRAMELEFT = 50, CONTINFRAMERIGHT = 985;
+  int CONTINRESFRAMEBOTTOM = 575;
+
+  // ---- Once-per-run warnings, cleared by ResetWarningMessages ----
+  bool bNonPartiSpecIsothermWarned = false, bIsothermCorrectionWarned = false,
+       b2StepIsodesmicMoDiEvolutionWarned = false, bITCGlobalCompositionWarned1 = false,
+       bITCGlobalCompositionWarned2 = false, bITCGlobalCompositionWarned3 = false;
 
   // ---- Special cell geometries (set by model commands; only the global-state solvers handle
   // them; the Lamm solver object refuses to run while any is set) ----
@@ -528,18 +559,30 @@ extern bool &bMakeAbsolutePathSave, &bMakeConfigDirsRelative, &bDoNotRenameXps;
 
 extern CExperiment**& ppAllExperiments;
 extern int& iMaxExp;
+extern std::vector<CExperiment*> &ppAllExperimentsTEMP, &ppMappedExperiments;
 extern int& nskipfiles;
 extern CProgressLine*& CPLLoadingProgress;
 extern bool& bSuppressLoadingProgress;
-extern bool& bLOADSILENT;
+extern bool &bLOADSILENT, &bAddExperimentSILENCED;
 extern int& rOZUROVIVU;
-extern bool &bXpContainSVEL, &bXpContainEquilibrium;
-extern bool &bAllXpEquilibrium, &bAllXpVelocity, &bAllXpDLS, &bAllXpIsotherm, &bAllXpITC,
-    &bXpContainITC, &bXpContainDLS, &bXpContainIsotherm, &bXpContainSwIsotherm;
-extern bool &bAllXpITC_saltVariation, &bAllXpITC_TemperatureVariation,
-    &bAllXpITC_BufferVariation, &bAllXpITC_pHVariation;
-extern int& newExperimentNumber;
+extern int &newExperimentNumber, &iFirstAllocatedExperiment;
 extern std::vector<int>& iLINKCONCSA;
+extern std::vector<int> &iLINKCONCSB, &iLINKCONCSC, &iLINKMENBOTS, &iLINKEXTCOEFFA,
+    &iLINKEXTCOEFFB, &iLINKEXTCOEFFC, &iLINKMWLSET, &iLINKMWLWL;
+extern std::vector<std::vector<int>>& ppiLINKSPECCHANGES;
+
+extern bool &bAllXpVelocity, &bAllXpDLS, &bAllXpEquilibrium, &bAllXpIsotherm, &bAllXpITC;
+extern bool &bAllXpITC_TemperatureVariation, &bAllXpITC_BufferVariation, &bAllXpITC_pHVariation,
+    &bAllXpITC_saltVariation;
+extern bool &bXpContainITC, &bXpContainDLS, &bXpContainSVEL, &bXpContansKinetics,
+    &bXpContainAUCDirect, &bXpContainEquilibrium, &bXpContainAUC, &bXpContainIsotherm,
+    &bXpContainSwIsotherm, &bXpContainEPTIsotherm, &bXpContainAnisotropy, &bXpContainSpectroscopy,
+    &bXpContainAUCorDLS, &bXpContainSVELorDLS;
+
+extern int &CONTINFRAMEBOTTOM, &CONTINFRAMELEFT, &CONTINFRAMERIGHT, &CONTINRESFRAMEBOTTOM;
+extern bool &bNonPartiSpecIsothermWarned, &bIsothermCorrectionWarned,
+    &b2StepIsodesmicMoDiEvolutionWarned, &bITCGlobalCompositionWarned1,
+    &bITCGlobalCompositionWarned2, &bITCGlobalCompositionWarned3;
 
 extern bool &bExpIniDist, &bTestGeometry, &bLammLinear, &bExternalLoad, &bConstantForceLamm;
 
@@ -564,29 +607,73 @@ void RunGlobalDiscreteDistribution(TXLAWindow* pTWindow);
 
 void IniConfigFileNames();
 
-// The current model is a two-component (A, B) or three-component (A, B, C) interacting system;
-// a true answer also stores the model's number of macroscopic species in
-// InteractingModelMacroscopicSpeciesNumber (STAND-INS until the model predicates are built).
-bool IsTwoComponentInteractingSystem();
-bool IsThreeComponentInteractingSystem();
-// Prepares the fit of a generated continuous distribution; does nothing.
-void PrepareGeneratedContiFit(const char* path);
-// The experiment set: iMaxExp empty slots (and the link vectors of the real subsystem).
+// ---- The experiment set (model/experiment_set.cpp) ----
+
+// Makes the set's tables once: iMaxExp empty slots, every link entry its own slot (spectral
+// changes too), the multi-wavelength entries 0, and the concentration-plane table.
 void AllocateExperimentArray();
+// Deletes every experiment and concentration plane and releases the tables (exit and tests).
+void FreeExperimentArray();
+// Number of experiments in the set (0 when none or the set is not made); those that are active.
 int GetNExpAllocated();
-// Creates an experiment in the first free slot and loads the blank-separated data files of names
-// from directory as the given type (CExperiment::LoadData). On success newExperimentNumber is
-// the slot, which is returned; on failure "AddExperiment: could not load data" (caption "LOADING
-// FAILED"), the slot stays empty and newExperimentNumber and the result are 0. Then the set is
-// kept in slots 1..n, the census recomputed and the menu adapted.
+int GetNExpActive();
+// The experiment in slot s; null for an empty slot, a slot outside 1..iMaxExp or no set.
+CExperiment* ExperimentInSlot(int s);
+// Which slot a link entry names: entry when it lies in 1..iMaxExp and that slot holds an
+// experiment, else own (the experiment is its own link). The table form reads entry own of
+// links (own itself when the table has no such entry). Every reader of the links asks these.
+int LinkedSlot(int own, int entry);
+int LinkedSlot(const std::vector<int>& links, int own);
+// Adds an experiment loaded from the data files names (blank-separated, in directory) as type in
+// the lowest empty slot: default noise by type, settings of experiment 1 copied, the experiment
+// dialog and concentration links asked unless bLOADSILENT; then compaction (unless bLOADSILENT),
+// census, menus and buttons. Its slot, or 0 ("maximum # of experiments reached", "could not
+// load data").
 int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
                   EXPERIMENTTYPE type);
-// STAND-IN: adds the experiment file path as a record in the first free slot, without reading
-// it (the experiment-file reader does not exist yet); 0 when the file is missing.
+// Adds the experiment of an experiment file (the user may locate a missing one); its slot, or 0.
 int AddExperiment(TXLAWindow* window, const char* path);
+// Deletes the experiment numbered n (none when n is outside 1..iMaxExp), compacts, resets all
+// links (the user is told when one was set) and replays the buttons; the number left.
+int RemoveExperiment(TXLAWindow* window, int n);
+// Compacts the set into slots 1..n in their order, numbers them by slot and picks the layout.
+void SortExperiments();
+// Exchanges the experiments a < b (both at most the count) and renumbers the links with them.
+void SwitchExperiments(int a, int b);
+// Deletes every experiment of the set; nothing else.
 void RemoveAllData();
+// Default experimental noise of a new experiment of a type.
+double DefaultExperimentalNoise(EXPERIMENTTYPE type);
+
+// ---- Census (model/census.cpp) ----
+// The 23 census flags over every experiment of the set, or over the active ones only.
 void CheckXpTypes();
-// Adds the loaded experiments' small buttons to the picture (nothing in the stand-in).
+void CheckActiveXpTypes();
+
+// ---- Experiment buttons and plot layout (model/experiment_buttons.cpp) ----
+// Brings the buttons of every experiment in step with it and draws them.
 void PlayAllExperimentButtons(TXLAWindow* window);
-// Display of every n-th interference scan for all experiments after bShowOnly3rdIFPoint.
-void ChangeAllDisplayNth();
+// Display of every n-th interference scan for all experiments after bShowOnly3rdIFPoint; true.
+bool ChangeAllDisplayNth();
+void ToggleExperimentButton(TXLAWindow* window, int n);
+// The action of button b (1..5) of the experiment in slot n; other b do nothing.
+void ExperimentButtonAction(TXLAWindow* window, int n, int b);
+// Layouts chosen by the compaction: tight (no y labels, spacing 30) from 4 experiments on,
+// relaxed (y labels by data type, spacing 60) below.
+void PlotTightMode();
+void PlotRelaxedMode();
+// Room below the experiment plots for a distribution plot, and back.
+void ShrinkExperimentPlotsForDistribution();
+void ExpandExperimentPlots();
+
+// ---- Model predicates (model/model_predicates.cpp) ----
+// Each is true when the selected model is of its family, storing the model's number of
+// macroscopic species in InteractingModelMacroscopicSpeciesNumber (unchanged otherwise).
+bool IsOneComponentInteractingSystem();
+bool IsTwoComponentInteractingSystem();
+bool IsThreeComponentInteractingSystem();
+bool IsInteractingSystem();
+// Clears the once-per-run warning flags.
+void ResetWarningMessages();
+// Called by the experiment generators after generating data; does nothing.
+void PrepareGeneratedContiFit(const char* path);

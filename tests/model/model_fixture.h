@@ -20,9 +20,7 @@ class ModelTest : public testing_support::VelcaroTest {
   }
   void TearDown() override {
     window.reset();
-    RemoveAllData();
-    delete[] ppAllExperiments;
-    ppAllExperiments = nullptr;
+    FreeExperimentArray();
     VelcaroTest::TearDown();
   }
   // Selects a model by setting its flag (and the wavelength count), as a model command would.

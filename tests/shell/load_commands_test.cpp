@@ -147,7 +147,8 @@ TEST_F(LoadCommandsTest, VelocityScansByCommand200WithEveryNthFile) {
     EXPECT_EQ(newExperimentNumber, 1);
     EXPECT_EQ(DataFileDirectory, folder);
     EXPECT_EQ(DataFileNames, Joined(names));
-    EXPECT_EQ(window->Title(), folder + "/00001.RA1...");
+    // The caption named the files until the new experiment made the configuration unknown.
+    EXPECT_EQ(window->Title(), "");
     EXPECT_EQ(testing_support::ReadFile(Home("vuvodode.ini")), folder + "/");
     auto prompts = ui().LogOf("prompt");
     ASSERT_EQ(prompts.size(), 1u);

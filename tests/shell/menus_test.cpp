@@ -228,13 +228,14 @@ TEST_F(ShellTest, MenuAdaptationRemovesItemsWhenTheDataChange) {
   // All titrations varying temperature only: 568 before 267; a salt titration removes it.
   delete ppAllExperiments[1];
   ppAllExperiments[1] = nullptr;
-  AddOfType(1, ITC);
-  bAllXpITC_TemperatureVariation = true;
+  AddOfType(1, ITC)->fAverageTemperature = 25;
+  CExperiment* warm = AddOfType(2, ITC);
+  warm->fAverageTemperature = 30;
   w.UpdateXPDependentMenu();
   ASSERT_NE(w.menu.Find(568), nullptr);
   std::vector<int> ids = w.menu.CommandIds();
   EXPECT_EQ(*(std::find(ids.begin(), ids.end(), 568) + 1), 267);
-  bAllXpITC_saltVariation = true;
+  warm->fCosolventConc = 50;
   w.UpdateXPDependentMenu();
   EXPECT_EQ(w.menu.Find(568), nullptr);
 }

@@ -18,9 +18,7 @@ class ShellTest : public testing_support::VelcaroTest {
   }
   void TearDown() override {
     window.reset();
-    RemoveAllData();
-    delete[] ppAllExperiments;
-    ppAllExperiments = nullptr;
+    FreeExperimentArray();
     VelcaroTest::TearDown();
   }
   // The program's start-up: the main window with its data, then SetupWindow.
@@ -33,9 +31,7 @@ class ShellTest : public testing_support::VelcaroTest {
   // A second run in the same program directory: the program-wide state starts afresh.
   TXLAWindow& Restart() {
     window.reset();
-    RemoveAllData();
-    delete[] ppAllExperiments;
-    ppAllExperiments = nullptr;
+    FreeExperimentArray();
     std::string home_path = VELCAROPATH;
     testing_support::ResetAllState();
     VELCAROPATH = home_path;
@@ -45,9 +41,7 @@ class ShellTest : public testing_support::VelcaroTest {
   // All program-wide state afresh, in the same program directory.
   void ResetState() {
     window.reset();
-    RemoveAllData();
-    delete[] ppAllExperiments;
-    ppAllExperiments = nullptr;
+    FreeExperimentArray();
     testing_support::ResetAllState();
     VELCAROPATH = home.path().string() + "/";
     InitializeDirectories();

@@ -82,7 +82,9 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string WriteExperimentFile(const TempDir& dir, const std::string& name) {
-  const std::string data = name + ".isotherm";
+  std::string data = name + ".isotherm";  // the list of data files is blank-separated
+  for (char& c : data)
+    if (c == ' ') c = '_';
   dir.Write(data, "1 2 0.5\n2 2 0.6\n4 2 0.7\n");
   CExperiment x;
   const std::string path = dir.File(name);

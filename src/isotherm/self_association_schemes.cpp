@@ -1,0 +1,61 @@
+#include "isotherm/self_association_schemes.h"
+
+#include <cmath>
+
+#include "massaction/self_association.h"
+#include "model/state.h"
+
+namespace {
+double Pow10(double v) { return std::pow(10.0, v); }
+}  // namespace
+
+SelfAssociationSpecies SelfAssociationSpeciesOf(SelfAssociationScheme scheme) {
+  SelfAssociationSpecies s;
+  switch (scheme) {
+    case SelfAssociationScheme::MonoN:
+      s.count = 2;
+      s.stoich[1] = s.incompetentMatch[1] = ihomoassocn;
+      s.K[0] = Pow10(HomoAssocKa);
+      break;
+    case SelfAssociationScheme::MoDiTe:
+      s.count = 3;
+      s.stoich[1] = s.incompetentMatch[1] = 2;
+      s.stoich[2] = s.incompetentMatch[2] = 4;
+      s.K[0] = Pow10(logKaMoTe148);
+      s.K[1] = Vary148SecondStepDiff == 0 ? Pow10(logKaMoOct148)
+                                          : Pow10(2.0 * logKaMoTe148 + logKaMoOct148);
+      break;
+    case SelfAssociationScheme::MN:
+      s.count = 3;
+      s.stoich[1] = MoMNassocM;
+      s.stoich[2] = MoMNassocN;
+      s.incompetentMatch[1] = static_cast<int>(MoMNassocM);
+      s.incompetentMatch[2] = static_cast<int>(MoMNassocN);
+      s.K[0] = Pow10(logKaMoTe148);
+      s.K[1] = Vary148SecondStepDiff == 0
+                   ? Pow10(logKaMoOct148)
+                   : Pow10(double(MoMNassocN) / MoMNassocM * logKaMoTe148 + logKaMoOct148);
+      break;
+  }
+  return s;
+}
+
+void SpeciateSelfAssociation(SelfAssociationScheme scheme, const SelfAssociationSpecies& s,
+                             double ctot, double* c) {
+  double n[3];
+  switch (scheme) {
+    case SelfAssociationScheme::MonoN:
+      MassConservationAAn(NOCENTERPIECE, &c[0], &c[1], &n[0], &n[1], nullptr, ctot, s.K[0], 0, 0,
+                          s.stoich[1], 0, 0, 0, 0);
+      break;
+    case SelfAssociationScheme::MoDiTe:
+      MassConservationA124(NOCENTERPIECE, &c[0], &c[1], &c[2], &n[0], &n[1], &n[2], nullptr, ctot,
+                           s.K[0], s.K[1], 0, 0, 0, 0, 0, 0, 0, 0);
+      break;
+    case SelfAssociationScheme::MN:
+      MassConservationAmn(NOCENTERPIECE, &c[0], &c[1], &c[2], &n[0], &n[1], &n[2], nullptr, ctot,
+                          s.K[0], s.K[1], static_cast<int>(s.stoich[1]),
+                          static_cast<int>(s.stoich[2]), 0, 0, 0, 0, 0, 0, 0, 0);
+      break;
+  }
+}
