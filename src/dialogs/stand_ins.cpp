@@ -1,8 +1,6 @@
 // STAND-INS of the parameter dialogs: the species defaults and the Lamm preference file check.
 #include "dialogs/stand_ins.h"
 
-#include <fstream>
-
 #include "model/state.h"
 #include "shell/state.h"
 
@@ -25,13 +23,3 @@ void TXLAWindow::CmFitParams() { NotAvailableYet(212); }
 
 // The experiment parameter dialog does not exist yet.
 void TXLAWindow::CmModifyExperiment(int) {}
-
-// Counts the values of the Lamm preference file; the settings themselves belong to the dialog.
-bool TXLAWindow::ReadLammEqParameterPreferences() {
-  std::ifstream in(INILAMMPREFSFILE);
-  if (!in) return false;
-  int n = 0;
-  double v;
-  while (in >> v) ++n;
-  return n >= 37;
-}

@@ -2,11 +2,16 @@
 
 namespace {
 constinit LammSettingsState g;
+constinit ParameterTextState texts;
 }  // namespace
 
 LammSettingsState& TheLammSettingsState() { return g; }
+ParameterTextState& TheParameterTextState() { return texts; }
 
-void ResetDialogsState() { g = LammSettingsState{}; }
+void ResetDialogsState() {
+  g = LammSettingsState{};
+  texts = ParameterTextState{};
+}
 
 bool& bAutoSimMethod = g.bAutoSimMethod;
 bool& bClaverieCN = g.bClaverieCN;
@@ -46,3 +51,21 @@ bool& bSRFixedDt = g.bSRFixedDt;
 bool& bNewSedReactSimulation = g.bNewSedReactSimulation;
 bool& bIntermediateSpeciesOutput = g.bIntermediateSpeciesOutput;
 bool& SRTESTING = g.SRTESTING;
+
+char (&nittext)[kTextLineBytes] = texts.nittext;
+char (&globssrtext)[kTextLineBytes] = texts.globssrtext;
+char (&ssrtext)[kTextLineBytes] = texts.ssrtext;
+char (&MWtext)[kMWtextBytes] = texts.MWtext;
+char (&RUNStext)[kTextLineBytes] = texts.RUNStext;
+char (&Dtext)[kTextLineBytes] = texts.Dtext;
+char (&Stext)[kTextLineBytes] = texts.Stext;
+char (&Ctext)[kCtextBytes] = texts.Ctext;
+char (&Cfactext)[kTextLineBytes] = texts.Cfactext;
+char (&BAtext)[kTextLineBytes] = texts.BAtext;
+char (&Ctext2)[kTextLineBytes] = texts.Ctext2;
+char (&Rtext)[kTextLineBytes] = texts.Rtext;
+char (&Mtext)[kTextLineBytes] = texts.Mtext;
+char (&Btext)[kTextLineBytes] = texts.Btext;
+char (&SimInfotext)[kTextLineBytes] = texts.SimInfotext;
+char (&NPartitext)[kTextLineBytes] = texts.NPartitext;
+char (&tmpstr)[kTextLineBytes] = texts.tmpstr;

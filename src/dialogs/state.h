@@ -77,5 +77,55 @@ extern int& SRCORRLEVEL;
 extern bool &SRLIMITRANGE, &bSRFixedDt, &bNewSedReactSimulation, &bIntermediateSpeciesOutput,
     &SRTESTING;
 
+// ---- Parameter texts: the lines of the parameter display ----
+// Capacities in bytes: the usual line, the third model line (Ctext) and the file-name line.
+constexpr int kTextLineBytes = 200, kCtextBytes = 400, kMWtextBytes = 260;
+
+// Each holds one NUL-terminated line; every build of the texts (global or local) clears and
+// rewrites them all, and the drawing reads them right after, in this order (slots 0 to 15).
+// tmpstr is scratch and never drawn.
+struct ParameterTextState {
+  char nittext[kTextLineBytes] = {};      // optimiser progress
+  char globssrtext[kTextLineBytes] = {};  // global reduced chi-square, constraints
+  char ssrtext[kTextLineBytes] = {};      // the experiment's rms deviation
+  char MWtext[kMWtextBytes] = {};         // file name, set and wavelength, inactive mark
+  char RUNStext[kTextLineBytes] = {};     // titration mode, spectral discrimination or vbar
+  char Dtext[kTextLineBytes] = {};        // model line 1
+  char Stext[kTextLineBytes] = {};        // model line 2
+  char Ctext[kCtextBytes] = {};           // model line 3 (or local concentrations)
+  char Cfactext[kTextLineBytes] = {};     // corrections, signal coefficients
+  char BAtext[kTextLineBytes] = {};       // baseline and systematic noise
+  char Ctext2[kTextLineBytes] = {};       // temperature, density, viscosity
+  char Rtext[kTextLineBytes] = {};        // fitting limits
+  char Mtext[kTextLineBytes] = {};        // meniscus, or incompetent fractions of a titration
+  char Btext[kTextLineBytes] = {};        // bottom, or linkage values of a titration
+  char SimInfotext[kTextLineBytes] = {};  // solver grid of a velocity experiment
+  char NPartitext[kTextLineBytes] = {};   // non-participating species
+  char tmpstr[kTextLineBytes] = {};
+
+  bool operator==(const ParameterTextState&) const = default;
+};
+
+// The one instance the program-wide names refer to.
+ParameterTextState& TheParameterTextState();
+
+extern char (&nittext)[kTextLineBytes];
+extern char (&globssrtext)[kTextLineBytes];
+extern char (&ssrtext)[kTextLineBytes];
+extern char (&MWtext)[kMWtextBytes];
+extern char (&RUNStext)[kTextLineBytes];
+extern char (&Dtext)[kTextLineBytes];
+extern char (&Stext)[kTextLineBytes];
+extern char (&Ctext)[kCtextBytes];
+extern char (&Cfactext)[kTextLineBytes];
+extern char (&BAtext)[kTextLineBytes];
+extern char (&Ctext2)[kTextLineBytes];
+extern char (&Rtext)[kTextLineBytes];
+extern char (&Mtext)[kTextLineBytes];
+extern char (&Btext)[kTextLineBytes];
+extern char (&SimInfotext)[kTextLineBytes];
+extern char (&NPartitext)[kTextLineBytes];
+extern char (&tmpstr)[kTextLineBytes];
+
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetDialogsState();

@@ -49,3 +49,5 @@ int& nDistribSpecies = g.nDistribSpecies;
 bool& bGenerateContiSed = g.bGenerateContiSed;
 bool& bSimForDistribution = g.bSimForDistribution;
 int& CurrentMNumber = g.CurrentMNumber;
+float (&MCDactivesdiscS)[MAXMIXCONTIDISC + 1] = g.MCDactivesdiscS;
+float (&MCDactivesdiscM)[MAXMIXCONTIDISC + 1] = g.MCDactivesdiscM;

@@ -35,6 +35,7 @@
 
 class TXLAWindow;
 namespace platform {
+class DC;
 struct Font;
 class Metafile;
 }  // namespace platform
@@ -254,6 +255,14 @@ class CExperiment : public ExperimentIdentity,
   // ---- Model evaluation (src/evaluation/) ----
   void RunSedimentation(TXLAWindow* pTWindow);
 
+
+  // ---- Parameter texts (dialogs/): built into the display lines, drawn on the screen or printed
+  void MakeDisplayStringsGlobal();
+  void MakeDisplayStringsLocal();
+  void DisplayGlobBestParams(TXLAWindow* pWind);
+  void DisplayLocBestParams(TXLAWindow* pWind);
+  void PrintDisplayGlobBestParams(TXLAWindow* pWind, platform::DC& dc, int xoffset, int yoffset);
+  void PrintDisplayLocBestParams(TXLAWindow* pWind, platform::DC& dc, int xoffset, int yoffset);
 
   // ---- Isotherm writers of spectroscopy and anisotropy fits (isotherm/isotherm_writers.cpp) ----
   // Write data set 1 as a plain isotherm file (µM, value = fit + Gaussian noise of sd noise);

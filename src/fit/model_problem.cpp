@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "fit/chi_square.h"
+#include "dialogs/parameter_display.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "plot/progress_line.h"

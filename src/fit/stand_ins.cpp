@@ -16,9 +16,6 @@ int* iGroupSizes = nullptr;
 int nConstraints = 0;
 
 void StartupInitializeConstraints() { nConstraints = 0; }
-void DisplayInfo(TXLAWindow* window) {
-  if (window) window->DisplayConcLinkButtons();
-}
 int SimValuesToOptiPars(float*, int) { return 0; }
 int GetNumberOfFloatingLinearBaselineParameters() { return 0; }
 

@@ -21,7 +21,6 @@ extern int* iGroupSizes;
 void StartupInitializeConstraints();
 // Number of constraints (set at start).
 extern int nConstraints;
-void DisplayInfo(TXLAWindow* window);
 int SimValuesToOptiPars(float* vector, int n);
 int GetNumberOfFloatingLinearBaselineParameters();
 void ResetFitStandIns();

@@ -56,6 +56,10 @@ struct FitState {
   bool bTraceErrorProjection = false;               // an error-surface projection runs
   bool bInSimplexConstr = false;                    // a constrained simplex stage runs
   bool bInMLOptimConstr = false;                    // a constrained Marquardt-Levenberg stage runs
+  // Some constraint holds a parameter at its bound; the constraints at their bounds, one
+  // "name [min - max]" entry each (the bound reached marked with "*").
+  bool bConstraintsActive = false;
+  std::string ActiveConstraintsParameterNames;
   // Relative width of the random start points (0.05 for a Monte-Carlo random start).
   float INIRAND = 0.01f;
 
@@ -138,6 +142,8 @@ extern bool &bSAFinalML, &bSAFinalSimplex;
 extern long& RANINI;
 extern bool &bInMonteCarloProc, &bMonteCarloRandomizeStartingPoints, &MCJUMPOUT,
     &bSearchConfidenceInterval, &bTraceErrorProjection, &bInSimplexConstr, &bInMLOptimConstr;
+extern bool& bConstraintsActive;
+extern std::string& ActiveConstraintsParameterNames;
 extern float& INIRAND;
 extern int& mlmaxiter;
 extern double &MLCHIRELLIM, &CHISQISZERO, &MLPARAMRELLIM, &MLMAXRELCHANGE, &MLDIFFFACT,

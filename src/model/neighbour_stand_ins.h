@@ -1,15 +1,59 @@
 // Calls the models subsystem makes into other subsystems: STAND-INS of those built later (the
-// parameter dialogs), each replaced by its owner, and the experiment-file reader.
+// parameter dialogs, the size distributions, the multi-wavelength analysis, the global-state
+// solvers and the reacting-system simulation), each replaced by its owner, and the experiment
+// files.
 #pragma once
 
 class CExperiment;
 class TXLAWindow;
 
-// Parameter dialogs: asks for the concentration links and loading concentrations of a new
-// experiment in slot under a two- or three-component model (nothing in the stand-in).
+// ---- Parameter dialogs ----
+// The non-ideal mode: the model marks are left alone while it is on.
+extern bool bNonIdealMode;
+// The Lamm options were reset to their defaults; the next model change selects the automatic
+// solver method.
+extern bool bResetDefaults;
+// Asks for the concentration links and loading concentrations of a new experiment in slot under a
+// two- or three-component model (nothing in the stand-in).
 void InitializeSedEqABC(TXLAWindow* window, int slot);
+// Clears the floating flags of D, s and the concentration of components 1 to 4.
+void NoVariations();
 
 // Experiment files: fills the new experiment x from the experiment file at path (with its data
 // files, CExperiment::ReloadExperiment); false when it cannot be read. The path is logged in
 // StandInLoadLog while the configuration files are stand-ins.
 bool ReloadExperimentFromFile(CExperiment& x, TXLAWindow* window, const char* path);
+// The species-display arrays of an experiment (CExperiment::AllocateVisualizeFree and
+// RemoveVisualizeFree).
+bool AllocateVisualizeFreeOf(CExperiment& x);
+void RemoveVisualizeFreeOf(CExperiment& x);
+
+// ---- Size distributions ----
+// Frees the distribution arrays and plots (the stand-in deletes the distribution plot).
+void FreeDistributionData();
+// Frees the hybrid model's plot (pMCDPlot becomes null).
+void CleanUpMCDPlot();
+void Change2dPlot();
+void InitializeGlobMixContiDiscArrays();
+void InitializeMCDPlot();
+
+// ---- Multi-wavelength and fluorescence analysis ----
+// Each clears the nine chromophore fit flags.
+void StopMultiWLVariation();
+void StopFloContiDiscVariation();
+void InitializeMultiWLContiDiscArrays();
+void InitializeMultiWLPlot();
+void InitializeMonoChromFloContiDiscArrays();
+void InitializeMonoChromFloPlot();
+// Lets the user assign the loaded experiments to multi-wavelength sets (nothing in the stand-in).
+bool bUserSetNWLLinks();
+
+// ---- Global-state solvers and reacting-system simulation ----
+// Non-zero while the work vectors of the global-state solvers are allocated.
+extern int itervecalloc;
+void InitializeIterationVectors();
+// Sedimentation of a reacting system is simulated (cleared with the model flags).
+extern bool bSedReactSimulation;
+
+// Restores the stand-ins' values.
+void ResetNeighbourStandIns();

@@ -43,6 +43,11 @@ struct MultiWavelengthState {
   double dMultiWLTotalConcTolerance = 0.05;
   bool bTotalConcConstraintRelative = false;
   float fMultiWLTotalConcSMIN = 0.1f, fMultiWLTotalConcSMAX = 100;
+  // Total concentrations of the chromophores found by the last run (M).
+  float fFoundWLTotoalConc1 = 0, fFoundWLTotoalConc2 = 0, fFoundWLTotoalConc3 = 0;
+  // Spectral discrimination of the chromophore matrix, and whether a chromophore mode is on.
+  double dMultiWLDNorm = 0;
+  bool bChromophoresUsed = false;
 
   bool operator==(const MultiWavelengthState&) const = default;
 };
@@ -74,6 +79,9 @@ extern bool& bAutoAdjustWLTotalConcTolerance;
 extern double& dMultiWLTotalConcTolerance;
 extern bool& bTotalConcConstraintRelative;
 extern float &fMultiWLTotalConcSMIN, &fMultiWLTotalConcSMAX;
+extern float &fFoundWLTotoalConc1, &fFoundWLTotoalConc2, &fFoundWLTotoalConc3;
+extern double& dMultiWLDNorm;
+extern bool& bChromophoresUsed;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetMultiWavelengthState();

@@ -7,6 +7,7 @@
 // player restores the context after playing).
 #include <memory>
 
+#include "dialogs/parameter_display.h"
 #include "distribution/stand_ins.h"
 #include "experiment/experiment.h"
 #include "explorer/stand_ins.h"
@@ -50,6 +51,9 @@ void TXLAWindow::PaintButton(platform::DC& dc, const CScreenButton* b) {
 }
 
 namespace {
+
+// Offsets of the printed parameter texts in the page's logical space.
+constexpr int kPrintTextLeft = 100, kPrintTextTop = 500;
 
 bool PlaneShown(const CXConcPlaneIsotherm* p) { return p && p->bShowISOPPlot && p->pISOPPlot; }
 
@@ -244,8 +248,10 @@ void TXLAWindow::PaintPrinterPass(platform::DC& dc) {
   PaintDistributions(dc, true);
   if (platform::MessageBox("print with last best-fit information?", "Printing",
                            platform::Buttons::YesNo, platform::Icon::Question,
-                           this) == platform::Answer::Yes)
-    CalculateReducedChiSquare();  // the parameter texts belong to the fitting engine
+                           this) == platform::Answer::Yes) {
+    CalculateReducedChiSquare();
+    PrintDisplayInfo(this, dc, kPrintTextLeft, kPrintTextTop);
+  }
   dc.SetWindowExt(savedWindow);
 }
 

@@ -145,7 +145,22 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
     else if (kind == "yes") ui->PushAnswer(A::Button(A::Yes));
     else if (kind == "no") ui->PushAnswer(A::Button(A::No));
     else if (kind == "text") ui->PushAnswer(A::WithText(Trim(rest.substr(4))));
-    else if (kind == "files") {
+    else if (kind == "dialog") {
+      // Values by control id, then the button: answer dialog 458=0.75 "472=a comment" ok
+      if (!quotesClosed) return fail(openQuote);
+      if (args.size() < 2 || (args.back() != "ok" && args.back() != "cancel"))
+        return fail("answer dialog ends with ok or cancel");
+      std::vector<std::pair<int, std::string>> fields;
+      for (size_t k = 1; k + 1 < args.size(); ++k) {
+        const size_t eq = args[k].find('=');
+        int id = 0;
+        if (eq == std::string::npos || !ParseInt(args[k].substr(0, eq), &id) || id <= 0)
+          return fail("answer dialog takes ID=VALUE, not " + args[k]);
+        fields.emplace_back(id, args[k].substr(eq + 1));
+      }
+      ui->PushAnswer(A::DialogInput(fields, args.back() == "ok" ? platform::kIdOk
+                                                                 : platform::kIdCancel));
+    } else if (kind == "files") {
       if (!quotesClosed) return fail(openQuote);
       std::vector<std::string> files(args.begin() + 1, args.end());
       if (files.empty()) return fail("answer files needs at least one file");

@@ -4,6 +4,8 @@
 //   command Load Experiment        ... or by its menu text (without "&" and shortcut)
 //   answer ok|cancel|yes|no        the answer to the next modal interaction
 //   answer text SOME TEXT          the text of the next prompt
+//   answer dialog 458=0.75 "472=a b" ok   the next dialog: values by control id (check boxes
+//                                  and radio buttons 1 or 0), then ok or cancel
 //   answer files F1 "F 2" ...      the files of the next open dialog; each must exist (a path
 //                                  with blanks in double quotes)
 //   drop F1 "F 2" ...              files dropped onto the window

@@ -5,6 +5,7 @@
 // model and parameters of the configuration the user started with.
 #include <filesystem>
 
+#include "dialogs/parameter_display.h"
 #include "dialogs/stand_ins.h"
 #include "distribution/stand_ins.h"
 #include "fit/float_store.h"
@@ -48,6 +49,7 @@ void TXLAWindow::IniAllData() {
   IniMaxEntPriorLists();
   InitializeFloatStore();
   StartupInitializeConstraints();
+  CreateInfoFont();
   InitializeParameter();
   if (!ReadDefaultGlobalParams()) WriteDefaultGlobalParamsFile();
   AllocateExperimentArray();

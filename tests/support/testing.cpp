@@ -31,6 +31,7 @@
 #include "explorer/stand_ins.h"
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
+#include "model/neighbour_stand_ins.h"
 
 namespace testing_support {
 
@@ -125,6 +126,7 @@ void ResetAllState() {
   ResetGlobalSolverStandIns();
   ResetTitrationState();
   ResetReactingTableState();
+  ResetNeighbourStandIns();
 }
 
 void VelcaroTest::SetUp() {

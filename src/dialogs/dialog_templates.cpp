@@ -1,0 +1,49 @@
+#include "dialogs/dialog_templates.h"
+
+#include <algorithm>
+
+#include "platform/resources.h"
+
+namespace {
+
+constexpr int kXPTemplates[] = {694, 692, 693, 399, 695, 573, 893, 168, 937,
+                                328, 169, 329, 326, 330, 327, 351, 353, 1011,
+                                360, 361, 352, 354, 554, 555, 490, 495};
+static_assert(std::size(kXPTemplates) == 26);
+
+bool ParseResource(const std::string& name, platform::DialogTemplate* t, std::string* error) {
+  const std::string* text = platform::Resource(name);
+  if (!text) {
+    if (error) *error = "no template " + name;
+    return false;
+  }
+  std::string why;
+  if (!t->Parse(*text, &why)) {
+    if (error) *error = name + ", " + why;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::span<const int> XPTemplateIds() { return kXPTemplates; }
+
+bool LoadXPDialogTemplate(int id, platform::DialogTemplate* t, std::string* error) {
+  if (std::find(std::begin(kXPTemplates), std::end(kXPTemplates), id) == std::end(kXPTemplates)) {
+    if (error) *error = "no experiment template " + std::to_string(id);
+    return false;
+  }
+  platform::DialogTemplate shown, base;
+  if (!ParseResource("xp_dialog_" + std::to_string(id) + ".txt", &shown, error) ||
+      !ParseResource("xp_dialog_base.txt", &base, error))
+    return false;
+  for (const platform::DialogControl& c : base.controls)
+    if (!shown.Find(c.id)) shown.controls.push_back(c);
+  *t = std::move(shown);
+  return true;
+}
+
+bool LoadLammDialogTemplate(platform::DialogTemplate* t, std::string* error) {
+  return ParseResource("lamm_dialog_" + std::to_string(kLammTemplateId) + ".txt", t, error);
+}

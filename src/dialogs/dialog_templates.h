@@ -1,0 +1,17 @@
+// The templates of the experiment and Lamm parameter dialogs, from the program's resources.
+// An experiment template holds the controls it shows; the base (xp_dialog_base.txt) adds every
+// other control of the experiment buffer hidden and disabled, so that each of the 98 fields has
+// a control in every template.
+#pragma once
+#include <span>
+#include <string>
+
+#include "platform/dialog.h"
+
+// The 26 experiment templates.
+std::span<const int> XPTemplateIds();
+constexpr int kLammTemplateId = 880;
+
+// False (with the reason in *error) when the resource is missing or malformed.
+bool LoadXPDialogTemplate(int id, platform::DialogTemplate* t, std::string* error);
+bool LoadLammDialogTemplate(platform::DialogTemplate* t, std::string* error);

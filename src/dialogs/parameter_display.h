@@ -1,0 +1,25 @@
+// The parameter texts on the screen and in print: the global texts beside experiment 1, the
+// local texts beside every other experiment.
+#pragma once
+
+class TXLAWindow;
+namespace platform {
+class DC;
+struct Font;
+}  // namespace platform
+
+// Logical units between two lines of the texts on the screen (half of it in print).
+constexpr int VerticalLineDist = 20;
+
+// Makes the info font of the texts (CExperiment::hInfoFont) once; start-up calls it. The font
+// lives for the whole run.
+void CreateInfoFont();
+// The info font, made first when start-up has not made it.
+const platform::Font& InfoFont();
+
+// Draws the parameter texts of every loaded experiment straight into the main window, then the
+// concentration-link buttons.
+void DisplayInfo(TXLAWindow* pWind);
+// Prints the parameter texts of every loaded experiment into dc (already in the page's logical
+// space) at the offsets; no buttons.
+void PrintDisplayInfo(TXLAWindow* pWind, platform::DC& dc, int xoffset, int yoffset);
