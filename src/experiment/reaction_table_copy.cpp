@@ -24,7 +24,6 @@ bool CExperiment::CopySedReactSpecTableToGlobal() {
   if (!XPbSedReactSpecVecsAllocated || XPMAXSEDREACT != MAXSEDREACT ||
       XPMAXSEDREACTCOMPONENTS != MAXSEDREACTCOMPONENTS)
     return false;
-  if (!bSedReactSpecVecsAllocated) AllocateSedReactSpecTable();
   NSEDREACTSPECIES = XPNSEDREACTSPECIES;
   NSEDREACTCOMPONENTS = XPNSEDREACTCOMPONENTS;
   for (int i = 1; i <= MAXSEDREACT; ++i) {

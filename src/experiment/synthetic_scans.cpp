@@ -38,8 +38,6 @@ using namespace synthetic_output;
 namespace {
 
 constexpr long double kFourPiSquared = 39.478417604357432L;
-constexpr double kSecondsPerHour = 3600;
-constexpr double kRadPerSecondPerRpm = 0.10471975511965977;  // 2π/60
 constexpr double kEquilibriumTime = 100000;                  // s
 constexpr float kSyntheticWavelength = 100;                  // nm
 constexpr int kMaxRadii = 10000000;
@@ -290,7 +288,7 @@ void CExperiment::GenerateSedVelData(TXLAWindow* pTWindow, bool forgivendata, fl
   bTimesFromWWT = fromWWT;
   if (bTimesFromWWT) {
     for (int i = 1; i <= NFILES; ++i) {
-      const float omega = static_cast<float>(kRadPerSecondPerRpm * pAllParams[i].Omega);
+      const float omega = static_cast<float>(kRpmToRadPerSec * pAllParams[i].Omega);
       pAllParams[i].ElapsedSeconds = pAllParams[i].OmegaSquareT / static_cast<double>(omega * omega);
     }
   }

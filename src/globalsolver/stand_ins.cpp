@@ -1,6 +1,8 @@
-// STAND-INS of the global-state solvers: their work vectors do not exist yet.
+// STAND-INS of the global-state solvers: the species table is only marked allocated.
 #include "globalsolver/stand_ins.h"
 
+#include "globalsolver/state.h"
+
+void AllocateSedReactSpecTable() { bSedReactSpecTableAllocated = true; }
 void RemoveIterationVectors() {}
 bool ChangeNGrid(int) { return false; }
-void ResetGlobalSolverStandIns() {}

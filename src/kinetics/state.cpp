@@ -6,7 +6,6 @@ constinit ReactingTableState g;
 
 ReactingTableState& TheReactingTableState() { return g; }
 
-bool& bSedReactSpecVecsAllocated = g.bSedReactSpecVecsAllocated;
 int& NSEDREACTSPECIES = g.NSEDREACTSPECIES;
 int& NSEDREACTCOMPONENTS = g.NSEDREACTCOMPONENTS;
 double (&SvecSpecies)[MAXSEDREACT + 1] = g.SvecSpecies;
@@ -20,7 +19,5 @@ double (&SedReactIniConcsTot)[MAXSEDREACTCOMPONENTS + 1] = g.SedReactIniConcsTot
 double (&SpeciesContentOfComponents)[MAXSEDREACT + 1][MAXSEDREACTCOMPONENTS + 1] =
     g.SpeciesContentOfComponents;
 double (&koffIntoSpeciesMat)[MAXSEDREACT + 1][MAXSEDREACT + 1] = g.koffIntoSpeciesMat;
-
-void AllocateSedReactSpecTable() { g.bSedReactSpecVecsAllocated = true; }
 
 void ResetReactingTableState() { g = ReactingTableState{}; }

@@ -7,9 +7,9 @@
 constexpr int MAXSEDREACT = 15;
 constexpr int MAXSEDREACTCOMPONENTS = 3;
 
+// The table's storage is part of the state; AllocateSedReactSpecTable (globalsolver/stand_ins.h)
+// records that it was made ready.
 struct ReactingTableState {
-  // The table is ready for use (AllocateSedReactSpecTable).
-  bool bSedReactSpecVecsAllocated = false;
   // Species and components in use; written with the table (CopySedReactSpecTableToGlobal).
   int NSEDREACTSPECIES = 0;
   int NSEDREACTCOMPONENTS = 0;
@@ -35,7 +35,6 @@ struct ReactingTableState {
 // The one instance the program-wide names refer to.
 ReactingTableState& TheReactingTableState();
 
-extern bool& bSedReactSpecVecsAllocated;
 extern int& NSEDREACTSPECIES;
 extern int& NSEDREACTCOMPONENTS;
 extern double (&SvecSpecies)[MAXSEDREACT + 1];
@@ -49,9 +48,5 @@ extern double (&SedReactIniConcsTot)[MAXSEDREACTCOMPONENTS + 1];
 extern double (&SpeciesContentOfComponents)[MAXSEDREACT + 1][MAXSEDREACTCOMPONENTS + 1];
 extern double (&koffIntoSpeciesMat)[MAXSEDREACT + 1][MAXSEDREACT + 1];
 
-// Makes the table ready (its storage is part of the state); sets bSedReactSpecVecsAllocated.
-void AllocateSedReactSpecTable();
-
-// Restores every built-in default of this subsystem's program-wide state (an empty table that
-// is not ready).
+// Restores every built-in default of this subsystem's program-wide state (an empty table).
 void ResetReactingTableState();

@@ -11,6 +11,7 @@
 #include "platform/dc.h"
 #include "platform/metafile.h"
 #include "platform/window.h"
+#include "shell/state.h"
 #include "shell/transfer_stand_ins.h"
 
 class CScreenButton;
@@ -137,8 +138,9 @@ class TXLAWindow : public platform::Window {
   void CmReadGlobalParams();
   void CmReadDefaultGlobalParams();
   // ---- Configuration services (stand-ins in src/model/ until the configuration files) ----
-  void SetDefaultConfig();
-  void LoadStartupConfig(const char* path);
+  // Both read a configuration and give the reader's result (true: a configuration was read).
+  bool SetDefaultConfig();
+  bool LoadStartupConfig(const char* path);
   void CmResetDefaultConfig();
   void ConfigUnknown();
   // ---- Model selection (model/model_selection.cpp, model/model_commands.cpp) ----
@@ -319,7 +321,6 @@ class TXLAApp {
 };
 
 // The running main window (null before it is made and after it is destroyed).
-extern TXLAWindow* pMainWindow;
 
 // Canvas of the main window's painting: 1400 x 1000 logical units (xyExtentRatio x MaxExtent as
 // floats), mapped anisotropically onto the client area. The plots record on their own canvas

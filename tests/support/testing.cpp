@@ -113,8 +113,6 @@ void ResetAllState() {
   ResetFitState();
   ResetDistributionState();
   ResetMultiWavelengthState();
-  ResetShellStandInState();
-  ResetControlsState();
   ResetPlotState();
   ResetMassActionState();
   ResetEvaluationState();
@@ -123,7 +121,6 @@ void ResetAllState() {
   ResetFitStandIns();
   ResetDistributionStandIns();
   ResetExplorerStandIns();
-  ResetGlobalSolverStandIns();
   ResetTitrationState();
   ResetReactingTableState();
   ResetNeighbourStandIns();
@@ -133,6 +130,12 @@ void VelcaroTest::SetUp() {
   ui_ = &platform::InstallHeadless();
   platform::ClearThisThreadQueue();
   ResetAllState();
+}
+
+std::vector<std::string> VelcaroTest::Messages() {
+  std::vector<std::string> texts;
+  for (const platform::LogEntry& e : ui().LogOf("messagebox")) texts.push_back(e.text);
+  return texts;
 }
 
 void VelcaroTest::TearDown() { platform::ClearThisThreadQueue(); }
