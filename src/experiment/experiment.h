@@ -33,6 +33,7 @@
 #include "experiment/record_titration.h"
 #include "platform/types.h"
 
+class CLammIdeal;
 class TXLAWindow;
 namespace platform {
 class DC;
@@ -207,7 +208,7 @@ class CExperiment : public ExperimentIdentity,
   void RecalculatePlotMolarRatio();
 
   // ---- Exports (fit_exports.cpp, noise_exports.cpp, intensity_exports.cpp,
-  // boundary_indices.cpp, local_rmsd_report.cpp) ----
+  // local_rmsd_report.cpp) ----
   // Writes the fit (Gaussian noise of sd noise added first when noise > 0) in the type's own
   // format; false for types without a writer and when a file could not be written.
   bool SaveFit(TXLAWindow* pTWindow, const char* pSaveFileName, float noise);
@@ -222,9 +223,9 @@ class CExperiment : public ExperimentIdentity,
   void SaveIntensityAsAbsorbance();
   void SaveIntensityAsPseudoAbsorbance();
   bool SaveAverageDLSData(const char* outfilename);
-  void CalculateVelBoundIndices();
   bool MakeLocalRMSDFile(TXLAWindow* pTWindow, const char* filename);
-  // Writer of the titration subsystem (a STAND-IN there until it is built).
+  // Writes the fit of a titration as an integrated-heat table (src/itc/titration_export.cpp);
+  // false when the file could not be written.
   bool SaveITC(const char* path);
 
   // ---- Raw-data corrections (noise_transfer.cpp, noise_corrected_files.cpp,
@@ -251,10 +252,6 @@ class CExperiment : public ExperimentIdentity,
                          const char* OutputFileName);
   void GenerateDLSData(TXLAWindow* pTWindow, bool forgivendata, float no,
                        const char* OutputFileName);
-
-  // ---- Model evaluation (src/evaluation/) ----
-  void RunSedimentation(TXLAWindow* pTWindow);
-
 
   // ---- Parameter texts (dialogs/): built into the display lines, drawn on the screen or printed
   void MakeDisplayStringsGlobal();
@@ -352,4 +349,42 @@ class CExperiment : public ExperimentIdentity,
   void MultiEQStretchOptimizeTimeIDRIDNoise();
   void MultiEQStretchOptimizeTimeIDNoiseAndConcs();
   void MultiEQStretchOptimizeTimeIDRIDNoiseAndConcs();
+
+  // ---- Evaluation of the current model for this experiment (src/evaluation/) ----
+  // The model signal into the fit arrays, then the elimination of noise, baseline and
+  // amplitudes (run_sedimentation.cpp and the files of the steps).
+  void RunSedimentation(TXLAWindow* pTWindow);
+  // Preconditions (run_preconditions.cpp).
+  void MakeMeniscusBottomRunSedimentationAdjustments(TXLAWindow* pTWindow);
+  void AdjustSpectroscopyData();
+  void GetGlobalLINKToLocalXPExtinctionData();
+  bool CheckRotorSpeedsCompatible(TXLAWindow* pTWindow);
+  bool CheckMeniscusBottomSet(TXLAWindow* pTWindow);
+  // Lamm solver runs (lamm_runs.cpp): s (S) and d (cm²/s) at the experiment's conditions, conc
+  // the signal amplitude, compo the component 1 .. 4 the run writes.
+  void SetCLammSimStandardParameters(double s, double d, double conc, int compo,
+                                     CLammIdeal* solver, TXLAWindow* pTWindow, bool add);
+  void RunCLammSimStandard(double s, double d, double conc, int compo, CLammIdeal* solver,
+                           TXLAWindow* pTWindow);
+  // Clears BKBINTERRUPT, DiscretizationError and TriDiagError.
+  static void ResetCLammErrors();
+  // Code 2 sets DiscretizationError, code 3 TriDiagError; true for every code above 0.
+  static bool TranslateCLammErrors(int code);
+  // Empirical boundary and the global-state solvers' per-step output (velocity_boundary.cpp,
+  // iteration_output.cpp).
+  void RunVelBoundSlope();
+  void EachIterationOutput(double relinc);
+  void DisplaySimEvolutionInfo(float relinc);
+  void ContiCopyCurve(int t, double* G, double* F, int n);
+  void MCDCopyCurve(int t, double* G, double* F, int n);
+
+  // ---- Boundary region of the empirical boundary model (vel_bound_indices.cpp) ----
+  void CalculateVelBoundIndices();
+
+  // ---- Threaded velocity simulation of reacting systems (src/kinetics/) ----
+  // -1 when not simulated, 0 on success, else the failing solver's code.
+  int RunSVKinetixSedimentationInThread(TXLAWindow* pTWindow);
+  // Code 2 sets xpDiscretizationError, code 3 xpTriDiagError; true for every code above 0.
+  bool XPTranslateCLammErrors(int code);
+  void XPSimulationErrorCheck(TXLAWindow* pTWindow);
 };

@@ -4,7 +4,6 @@
 #include "shell/main_window.h"
 #include "shell/state.h"
 
-bool bFitWithConstraints = false;
 bool bDontRefreshScreen2 = false;
 bool bESShowErrorSurfacePlot = false;
 CWINPlot* pESErrorSurfacePlot = nullptr;
@@ -14,19 +13,15 @@ CScreenButton *pESErrorSurfaceSaveButton = nullptr, *pESErrorSurfaceCopyButton =
 int iGroupMaxNbXp = 0, nActiveExptsOrGroups = 0;
 int** iiExptGroups = nullptr;
 int* iGroupSizes = nullptr;
-int nConstraints = 0;
 
-void StartupInitializeConstraints() { nConstraints = 0; }
-int SimValuesToOptiPars(float*, int) { return 0; }
 int GetNumberOfFloatingLinearBaselineParameters() { return 0; }
 
 void ResetFitStandIns() {
-  bFitWithConstraints = bDontRefreshScreen2 = bESShowErrorSurfacePlot = false;
+  bDontRefreshScreen2 = bESShowErrorSurfacePlot = false;
   pESErrorSurfacePlot = nullptr;
   pESErrorSurfaceSaveButton = pESErrorSurfaceCopyButton = pESErrorSurfacePLevelButton = nullptr;
   pESErrorSurfaceCancelButton = pESErrorSurfaceRescaleButton = nullptr;
   iGroupMaxNbXp = nActiveExptsOrGroups = 0;
   iiExptGroups = nullptr;
   iGroupSizes = nullptr;
-  nConstraints = 0;
 }

@@ -1,11 +1,13 @@
 // STAND-INS of the fitting engine for the application shell (replaced when it is built).
 #pragma once
+// The floating flags of the global titration concentration corrections are in the titration
+// state.
+#include "itc/state.h"
+
 class CWINPlot;
 class CScreenButton;
 class TXLAWindow;
 
-// Fits use the user's constraints (menu item 587).
-extern bool bFitWithConstraints;
 // Long computations run: repaint requests are ignored.
 extern bool bDontRefreshScreen2;
 // Error-surface view: shown, its plot and its buttons (null when absent).
@@ -18,9 +20,5 @@ extern int iGroupMaxNbXp, nActiveExptsOrGroups;
 extern int** iiExptGroups;
 extern int* iGroupSizes;
 
-void StartupInitializeConstraints();
-// Number of constraints (set at start).
-extern int nConstraints;
-int SimValuesToOptiPars(float* vector, int n);
 int GetNumberOfFloatingLinearBaselineParameters();
 void ResetFitStandIns();

@@ -10,3 +10,6 @@ void ResetGlobalSolverState() { g = GlobalSolverState{}; }
 
 double& ExtLoadOilCutR = g.ExtLoadOilCutR;
 bool& bSedReactSpecTableAllocated = g.bSedReactSpecTableAllocated;
+bool& bShutOffBackDiffusion = g.bShutOffBackDiffusion;
+bool& bTmpShutOffBackDiffusion = g.bTmpShutOffBackDiffusion;
+bool& bForceShutOffBackDiffusion = g.bForceShutOffBackDiffusion;

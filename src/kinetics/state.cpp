@@ -1,11 +1,14 @@
 #include "kinetics/state.h"
 
 namespace {
-constinit ReactingTableState g;
+constinit KineticsState g;
 }  // namespace
 
-ReactingTableState& TheReactingTableState() { return g; }
+KineticsState& TheKineticsState() { return g; }
 
+ReactingSystemRun& SVKinetixReactingSystem = g.SVKinetixReactingSystem;
+bool& bRunTwoComponentSystem = g.bRunTwoComponentSystem;
+bool& bRunThreeComponentSystem = g.bRunThreeComponentSystem;
 int& NSEDREACTSPECIES = g.NSEDREACTSPECIES;
 int& NSEDREACTCOMPONENTS = g.NSEDREACTCOMPONENTS;
 double (&SvecSpecies)[MAXSEDREACT + 1] = g.SvecSpecies;
@@ -20,4 +23,4 @@ double (&SpeciesContentOfComponents)[MAXSEDREACT + 1][MAXSEDREACTCOMPONENTS + 1]
     g.SpeciesContentOfComponents;
 double (&koffIntoSpeciesMat)[MAXSEDREACT + 1][MAXSEDREACT + 1] = g.koffIntoSpeciesMat;
 
-void ResetReactingTableState() { g = ReactingTableState{}; }
+void ResetKineticsState() { g = KineticsState{}; }

@@ -1,16 +1,34 @@
-// Program-wide state of reacting-system sedimentation: the reacting-species table that the
-// global-state solvers read. Species i = 1 .. MAXSEDREACT and components c = 1 ..
-// MAXSEDREACTCOMPONENTS are numbered from 1 (slot 0 unused).
+// Program-wide state of the reacting-system sedimentation: the solver of the threaded
+// simulation, the model predicates taken for it, and the reacting-species table the global-state
+// solvers read. Species i = 1 .. MAXSEDREACT and components c = 1 .. MAXSEDREACTCOMPONENTS are
+// numbered from 1 (slot 0 unused).
 #pragma once
 
-// Capacities of the table: species and components.
+class CExperiment;
+class TXLAWindow;
+
+// Largest numbers of species and components of a reacting system.
 constexpr int MAXSEDREACT = 15;
 constexpr int MAXSEDREACTCOMPONENTS = 3;
 
-// The table's storage is part of the state; AllocateSedReactSpecTable (globalsolver/stand_ins.h)
-// records that it was made ready.
-struct ReactingTableState {
-  // Species and components in use; written with the table (CopySedReactSpecTableToGlobal).
+// The reacting-system part of one experiment's threaded velocity simulation: fills the
+// experiment's species tables for the current model, loads and runs the reacting-system solver
+// into the experiment's output arrays. Returns -1 when the model is not handled, else the
+// solver's code (0 success).
+using ReactingSystemRun = int (*)(CExperiment& x, TXLAWindow* window);
+
+struct KineticsState {
+  // The reacting-system solver of the threaded simulation; null until that solver is built
+  // (CanRunMultiThreadSVKinetix is false meanwhile).
+  ReactingSystemRun SVKinetixReactingSystem = nullptr;
+  // Answers of the model predicates, taken on the window thread before the workers start: the
+  // current model has components A and B, or A, B and C.
+  bool bRunTwoComponentSystem = false;
+  bool bRunThreeComponentSystem = false;
+
+  // The reacting-species table (its storage is part of the state; AllocateSedReactSpecTable in
+  // globalsolver/stand_ins.h records that it was made ready). Species and components in use,
+  // written with the table (CopySedReactSpecTableToGlobal).
   int NSEDREACTSPECIES = 0;
   int NSEDREACTCOMPONENTS = 0;
   // Per species: sedimentation and diffusion coefficients, molar mass (g/mol), signal
@@ -29,12 +47,14 @@ struct ReactingTableState {
   // Species by species: dissociation rate of one species into another.
   double koffIntoSpeciesMat[MAXSEDREACT + 1][MAXSEDREACT + 1] = {};
 
-  bool operator==(const ReactingTableState&) const = default;
+  bool operator==(const KineticsState&) const = default;
 };
 
 // The one instance the program-wide names refer to.
-ReactingTableState& TheReactingTableState();
+KineticsState& TheKineticsState();
 
+extern ReactingSystemRun& SVKinetixReactingSystem;
+extern bool &bRunTwoComponentSystem, &bRunThreeComponentSystem;
 extern int& NSEDREACTSPECIES;
 extern int& NSEDREACTCOMPONENTS;
 extern double (&SvecSpecies)[MAXSEDREACT + 1];
@@ -48,5 +68,5 @@ extern double (&SedReactIniConcsTot)[MAXSEDREACTCOMPONENTS + 1];
 extern double (&SpeciesContentOfComponents)[MAXSEDREACT + 1][MAXSEDREACTCOMPONENTS + 1];
 extern double (&koffIntoSpeciesMat)[MAXSEDREACT + 1][MAXSEDREACT + 1];
 
-// Restores every built-in default of this subsystem's program-wide state (an empty table).
-void ResetReactingTableState();
+// Restores every built-in default of this subsystem's program-wide state.
+void ResetKineticsState();

@@ -14,8 +14,6 @@
 
 bool bNonIdealMode = false;
 bool bResetDefaults = false;
-int itervecalloc = 0;
-bool bSedReactSimulation = false;
 
 void InitializeSedEqABC(TXLAWindow*, int) {}
 
@@ -60,9 +58,6 @@ void InitializeMonoChromFloContiDiscArrays() {}
 void InitializeMonoChromFloPlot() {}
 bool bUserSetNWLLinks() { return false; }
 
-void InitializeIterationVectors() { itervecalloc = 1; }
-
 void ResetNeighbourStandIns() {
-  bNonIdealMode = bResetDefaults = bSedReactSimulation = false;
-  itervecalloc = 0;
+  bNonIdealMode = bResetDefaults = false;
 }

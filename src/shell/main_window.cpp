@@ -10,6 +10,7 @@
 
 #include "experiment/state.h"
 #include "fit/stand_ins.h"
+#include "fit/state.h"
 #include "globalsolver/stand_ins.h"
 #include "numeric/state.h"
 #include "model/model_catalogue.h"

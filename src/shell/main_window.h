@@ -105,6 +105,10 @@ class TXLAWindow : public platform::Window {
   void CmGenerateSimulationDefaults();
   // Command 600 (experiment/timestamps.cpp).
   void CmCheckTimestamps();
+  // Titration tools (src/itc/): command 963 "Display Thermodynamic Information" and command 598
+  // "Subtract Reference Titration for ITC".
+  void CmDisplayThermoInfo();
+  void CmSubtractRefITC();
 
   // ---- Window messages (handlers of other Parts stand here until they exist) ----
   void EvKeyDown(const platform::Message& m) {}
@@ -213,6 +217,13 @@ class TXLAWindow : public platform::Window {
   void CmCompressibility();
   void CmFitMandS();
   void CmSaveAll();
+  // Backup copy of the current configuration during fits (stand-in until the configuration
+  // commands).
+  void TmpUpateConfig();
+  // Constraint commands 587, 588, 590 (fit/constraint_commands.cpp).
+  void CmConstraints();
+  void CmListConstraints();
+  void CmConstraintsReset();
   // Parameter dialogs (src/dialogs/).
   void CmFitParams();
   // Command 525 and the per-experiment dialog of experiment x (a loaded slot).

@@ -15,6 +15,7 @@
 #include "experiment/state.h"
 #include "experiment/timestamps.h"
 #include "fit/chi_square.h"
+#include "fit/parameter_catalogue.h"
 #include "fit/stand_ins.h"
 #include "model/state.h"
 #include "numeric/conversions.h"
@@ -304,7 +305,7 @@ void TXLAWindow::CmCriticalChisqure() {
   if (GetNExpAllocated() > 0) {
     chisq = CalculateReducedChiSquare();
     n = static_cast<float>(CExperiment::nglobresapp);
-    p = static_cast<float>(SimValuesToOptiPars(nullptr, 0) +
+    p = static_cast<float>(SimValuesToOptiPars(0, nullptr) +
                            GetNumberOfFloatingLinearBaselineParameters());
   }
   if (!GetFloat(this, &confidence, confidence, true, "enter desired confidence level", kCaption))

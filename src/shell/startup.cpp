@@ -8,6 +8,7 @@
 #include "dialogs/parameter_display.h"
 #include "dialogs/stand_ins.h"
 #include "distribution/stand_ins.h"
+#include "fit/constraint_store.h"
 #include "fit/float_store.h"
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"

@@ -40,9 +40,14 @@ std::atomic<int> g_counter{0};
 }
 
 TempDir::TempDir() {
-  path_ = std::filesystem::temp_directory_path() /
-          ("velcaro_test_" + std::to_string(::getpid()) + "_" + std::to_string(g_counter++));
-  std::filesystem::create_directories(path_);
+  // mkdtemp: a fresh, empty folder even when a folder of an earlier process with the same pid
+  // was left behind.
+  std::string pattern = (std::filesystem::temp_directory_path() /
+                         ("velcaro_test_" + std::to_string(::getpid()) + "_" +
+                          std::to_string(g_counter++) + "_XXXXXX"))
+                            .string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  path_ = pattern;
 }
 
 TempDir::~TempDir() {
@@ -108,6 +113,7 @@ void ResetAllState() {
   ResetExperimentState();
   ResetDataFileState();
   ResetIsothermState();
+  ResetTitrationState();
   ResetModelState();
   ResetDialogsState();
   ResetFitState();
@@ -117,12 +123,11 @@ void ResetAllState() {
   ResetMassActionState();
   ResetEvaluationState();
   ResetGlobalSolverState();
+  ResetKineticsState();
   ResetLammState();
   ResetFitStandIns();
   ResetDistributionStandIns();
   ResetExplorerStandIns();
-  ResetTitrationState();
-  ResetReactingTableState();
   ResetNeighbourStandIns();
 }
 
