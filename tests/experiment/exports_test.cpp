@@ -221,8 +221,8 @@ TEST_F(ExportsTest, FitsOfEachType) {
   EXPECT_FALSE(dls->SaveFit(nullptr, dir.File("out/d.x").c_str(), 0));
   EXPECT_EQ(ui().LogOf("messagebox").back().text, "saving this experiment type not yet implemented");
   auto itc = Loaded(ITC);
-  EXPECT_FALSE(itc->SaveFit(nullptr, dir.File("out/t.x").c_str(), 0));
-  EXPECT_EQ(ui().LogOf("messagebox").back().text, "not available yet");
+  ASSERT_TRUE(itc->SaveFit(nullptr, dir.File("out/t.x").c_str(), 0));  // the titration's writer
+  EXPECT_TRUE(fs::exists(dir.File("out/t.x")));
 }
 
 TEST_F(ExportsTest, NoiseExports) {

@@ -18,46 +18,58 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the model saw when the generator evaluated it.
-struct Seen {
-  int calls = 0;
-  bool noAlgebra = false, ramp = false, fromOmega2t = true;
-} seen;
+// The model: one non-interacting species of 2 S and 2e-8 cm²/s at loading concentration 1. Its
+// plateau beyond the boundary dilutes radially as exp(-2 s ω²t) (s at the experiment's
+// conditions, as the evaluation took it), whatever the rotor did before.
+constexpr float kSed = 2, kDiff = 0.2f;  // S, 1e-7 cm²/s
 
-float Boundary(float r, double t) {
-  return static_cast<float>(0.4 * (1 + std::erf((r - (6.3 + 2e-5 * t)) / 0.02)));
-}
-
-void BoundaryModel(CExperiment* x) {
-  ++seen.calls;
-  seen.noAlgebra = NoAlgebOpt;
-  seen.ramp = bRampOmega;
-  seen.fromOmega2t = bTimesFromWWT;
-  for (int i = 1; i <= x->NFILES; ++i)
-    for (int j = 1; j <= x->NDAT[i]; ++j)
-      x->ppAFit[i][j] = Boundary(x->ppRData[i][j], x->pAllParams[i].ElapsedSeconds);
+// Plateau value of scan f relative to that of scan 1, at radius index j, against the closed form.
+void ExpectRadialDilution(const CExperiment& x, int j, double tolerance) {
+  const double s = SimSedcoeff * 1e-13;
+  for (int f = 2; f <= x.NFILES; ++f) {
+    const double dw2t = x.pAllParams[f].OmegaSquareT - x.pAllParams[1].OmegaSquareT;
+    EXPECT_NEAR(x.ppAFit[f][j] / x.ppAFit[1][j], std::exp(-2 * s * dw2t), tolerance) << "scan " << f;
+  }
 }
 
 class SyntheticDataTest : public xp_test::XpTest {
  protected:
   void SetUp() override {
     XpTest::SetUp();
-    seen = Seen{};
-    pStandInSedimentationModel = &BoundaryModel;
+    AllocateExperimentArray();
+    bNonInteract = bSpeciesAnalysis = true;
+    bFitMandS = false;
+    for (int c = 1; c <= NMAXCOMPONENTS; ++c) piComponentExist[c] = 0;
+    piComponentExist[1] = 1;
+    pfSed[1] = kSed;
+    pfDiffCoeff[1] = kDiff;
+    pfConcentration[1] = 1;
     fs::create_directories(dir.path() / "gen");
   }
+  void TearDown() override {
+    FreeExperimentArray();
+    XpTest::TearDown();
+  }
+  // An experiment made active in the next slot of the set, which owns it from then on.
+  CExperiment* InSet(std::unique_ptr<CExperiment> x) {
+    x->iExperimentNumber = ++slots;
+    x->bIsActive = true;
+    ppAllExperiments[slots] = x.get();
+    return x.release();
+  }
   // A velocity template of its meniscus and bottom.
-  std::unique_ptr<CExperiment> Template(float meniscus, float bottom) {
-    auto x = Loaded(SEDVELOCITY);
+  CExperiment* Template(float meniscus, float bottom) {
+    CExperiment* x = InSet(Loaded(SEDVELOCITY));
     x->Meniscus = meniscus;
     x->Bottom = bottom;
     return x;
   }
   std::string Out(const std::string& name = "run") { return dir.File("gen/" + name); }
+  int slots = 0;
 };
 
 TEST_F(SyntheticDataTest, VelocityGridTimesAndFiles) {
-  auto x = Template(6.2f, 7.2f);
+  CExperiment* x = Template(6.2f, 7.2f);
   x->GenerateSedVelData(nullptr, false, 0.003f, 50000, 0, 500, 0, 20, -1, Out().c_str());
   ASSERT_EQ(x->NFILES, 20);
   ASSERT_EQ(x->NDAT[1], 334);
@@ -77,24 +89,23 @@ TEST_F(SyntheticDataTest, VelocityGridTimesAndFiles) {
   EXPECT_FLOAT_EQ(x->FitLeftLim, 6.205f);  // the meniscus, kept 0.005 cm off it as for every scan
   EXPECT_FALSE(x->blocalFitTimeIndepNoise || x->blocalFitRINoise || x->blocalAutoVaryBaseline);
   EXPECT_FALSE(bAutoVaryConc);
-  EXPECT_TRUE(seen.noAlgebra);
-  EXPECT_FALSE(NoAlgebOpt);
+  EXPECT_FALSE(NoAlgebOpt);  // set around the evaluation only
   EXPECT_TRUE(bSimulationOutput);
-  EXPECT_FALSE(seen.ramp);  // no acceleration
-  EXPECT_TRUE(seen.fromOmega2t);
   EXPECT_TRUE(bRampOmega);  // restored
   EXPECT_FALSE(bTimesFromWWT);
+  // The model: the plateau at 7.001 cm, beyond every boundary and the bottom's layer.
+  EXPECT_FLOAT_EQ(x->ppRData[1][268], 7.001f);
+  ExpectRadialDilution(*x, 268, 1e-3);
 
   // A zero step generates nothing.
-  auto y = Template(6.2f, 7.2f);
+  CExperiment* y = Template(6.2f, 7.2f);
   const int before = y->NFILES;
   y->GenerateSedVelData(nullptr, false, 0, 50000, 0, 500, 0, 20, -1, Out("none").c_str());
   EXPECT_EQ(y->NFILES, before);
-  EXPECT_EQ(seen.calls, 1);
 }
 
 TEST_F(SyntheticDataTest, RotorAcceleration) {
-  auto x = Template(6.2f, 7.2f);
+  CExperiment* x = Template(6.2f, 7.2f);
   x->GenerateSedVelData(nullptr, false, 0.01f, 50000, 0, 100, 0, 5, 200, Out().c_str());
   const XLAPARAMETER& early = x->pAllParams[1];  // 100 s, still accelerating
   EXPECT_EQ(early.Omega, 20000);
@@ -105,20 +116,21 @@ TEST_F(SyntheticDataTest, RotorAcceleration) {
   EXPECT_EQ(late.AccelerationTime, 250);
   EXPECT_EQ(late.Accelerationdwdt, 200);
   EXPECT_NEAR(late.OmegaSquareT, 9.13852e9, 1e-5 * 9.13852e9);
-  EXPECT_TRUE(seen.ramp);
-  EXPECT_FALSE(seen.fromOmega2t);
 }
 
 TEST_F(SyntheticDataTest, DataAreModelPlusNoise) {
-  auto quiet = Template(6.2f, 7.2f);
-  quiet->GenerateSedVelData(nullptr, false, 0.01f, 50000, 0, 300, 0, 3, -1, Out("quiet").c_str());
+  CExperiment* quiet = Template(6.2f, 7.2f);
+  fs::create_directories(dir.path() / "gen" / "quiet");  // apart from the noisy scans below
+  quiet->GenerateSedVelData(nullptr, false, 0.01f, 50000, 0, 300, 0, 3, -1, Out("quiet/q").c_str());
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= quiet->NDAT[i]; ++j) {
       ASSERT_EQ(quiet->ppARes[i][j], 0.0f);
-      ASSERT_EQ(quiet->ppAData[i][j], Boundary(quiet->ppRData[i][j], 300.0 * i));
+      ASSERT_EQ(quiet->ppAData[i][j], quiet->ppAFit[i][j]);
     }
+  EXPECT_GT(quiet->ppAFit[1][81], 0.9f);  // 7.0 cm: the loading concentration, barely diluted
+  ExpectRadialDilution(*quiet, 81, 1e-3);
 
-  auto x = Template(6.0f, 6.999f);
+  CExperiment* x = Template(6.0f, 6.999f);
   constexpr float kNoise = 0.01f;
   x->GenerateSedVelData(nullptr, false, 0.001f, 50000, kNoise, 600, 0, 10, -1, Out().c_str());
   ASSERT_EQ(x->NDAT[1], 1000);
@@ -126,7 +138,6 @@ TEST_F(SyntheticDataTest, DataAreModelPlusNoise) {
   const int n = 10 * 1000;
   for (int i = 1; i <= 10; ++i)
     for (int j = 1; j <= 1000; ++j) {
-      ASSERT_EQ(x->ppAFit[i][j], Boundary(x->ppRData[i][j], 600.0 * i));
       ASSERT_EQ(x->ppAData[i][j], x->ppAFit[i][j] + x->ppARes[i][j]);
       sum += x->ppARes[i][j];
       squares += static_cast<double>(x->ppARes[i][j]) * x->ppARes[i][j];
@@ -159,7 +170,7 @@ TEST_F(SyntheticDataTest, DataAreModelPlusNoise) {
 }
 
 TEST_F(SyntheticDataTest, Equilibrium) {
-  auto x = Loaded(SEDEQUILIBRIUM);
+  CExperiment* x = InSet(Loaded(SEDEQUILIBRIUM));
   x->Meniscus = 6.8f;
   x->Bottom = 7.1f;
   x->GenerateSedEqData(nullptr, false, 0.01f, 20000, 0, Out("equil").c_str());
@@ -172,7 +183,7 @@ TEST_F(SyntheticDataTest, Equilibrium) {
   EXPECT_EQ(x->ExperimentType, SEDEQUILIBRIUM);
 
   // Template scans: their radii and headers, one file each.
-  auto m = Loaded(MULTISEDEQ);
+  CExperiment* m = InSet(Loaded(MULTISEDEQ));
   const float r5 = m->ppRData[2][5];
   m->GenerateSedEqData(nullptr, true, 0, 0, 0, Out("equil").c_str());
   ASSERT_EQ(m->NFILES, 2);
@@ -182,37 +193,36 @@ TEST_F(SyntheticDataTest, Equilibrium) {
   EXPECT_EQ(m->ExperimentType, SEDEQUILIBRIUM);
 }
 
-void CorrelationModel(CExperiment* x) {
-  for (int i = 1; i <= x->NFILES; ++i) {
-    x->ppAFit[i][1] = 0.5f;
-    x->ppAFit[i][2] = 0;
-    x->ppAFit[i][3] = -0.3f;
-  }
-}
-
+// Correlation curves are written as g(2) - 1 = g(1)·|g(1)|, so that a curve that noise took
+// below zero reads back as it was.
 TEST_F(SyntheticDataTest, CorrelationCurvesHoldTheSignedSquare) {
-  pStandInSedimentationModel = &CorrelationModel;
-  dir.Write("data/d.dlsdat", "d\nA 25 200 1 1.33 0.01 90 6.328e-07\n 2e-6 0.6\n 2e-5 0.2\n 2e-4 0.01\n");
-  CExperiment x;
+  std::string d = "d\nA 25 200 1 1.33 0.01 90 6.328e-07\n";
+  for (int k = 0; k < 24; ++k) d += " " + std::to_string(1e-6 * std::pow(10.0, k / 4.0)) + " 0.5\n";
+  dir.Write("data/d.dlsdat", d);
   WriteData(DLS);
-  ASSERT_TRUE(x.LoadData(nullptr, Folder().c_str(), "c.dlsdat d.dlsdat", DLS));
-  x.GenerateDLSData(nullptr, false, 0, Out("g").c_str());
-  EXPECT_STREQ(x.ppDataFileNames[1], "g.dlsdat");
-  EXPECT_STREQ(x.ppDataFileNames[2], "g_2.dlsdat");
-  EXPECT_FLOAT_EQ(x.ppAData[1][1], 0.5f);
-  EXPECT_EQ(x.ppAData[1][2], 0.0f);
-  EXPECT_FLOAT_EQ(x.ppAData[2][3], -0.3f);
+  auto loaded = std::make_unique<CExperiment>();
+  ASSERT_TRUE(loaded->LoadData(nullptr, Folder().c_str(), "c.dlsdat d.dlsdat", DLS));
+  CExperiment* x = InSet(std::move(loaded));
+  x->GenerateDLSData(nullptr, false, 0.05f, Out("g").c_str());
+  EXPECT_STREQ(x->ppDataFileNames[1], "g.dlsdat");  // both templates end in .dlsdat
+  EXPECT_STREQ(x->ppDataFileNames[2], "g_2.dlsdat");
+  ASSERT_EQ(x->NDAT[2], 24);
   DLSPARAMETER h{};
   int n = 0;
   float *lag = nullptr, *g2 = nullptr, *g1 = nullptr;
-  ASSERT_TRUE(LoadDLSFile(Out("g.dlsdat").c_str(), &h, &n, &lag, &g2, true));
-  EXPECT_FLOAT_EQ(g2[1], 0.25f);
-  EXPECT_EQ(g2[2], 0.0f);
-  EXPECT_FLOAT_EQ(g2[3], -0.09f);
+  ASSERT_TRUE(LoadDLSFile(Out("g_2.dlsdat").c_str(), &h, &n, &lag, &g2, true));
   free_vector(lag, 1, n);
   ASSERT_TRUE(LoadDLSFile(Out("g_2.dlsdat").c_str(), &h, &n, &lag, &g1, false));
-  EXPECT_FLOAT_EQ(g1[1], 0.5f);
-  EXPECT_FLOAT_EQ(g1[3], -0.3f);
+  ASSERT_EQ(n, 24);
+  bool negative = false;
+  for (int j = 1; j <= n; ++j) {
+    const double a = x->ppAData[2][j];
+    ASSERT_EQ(x->ppAData[2][j], x->ppAFit[2][j] + x->ppARes[2][j]);
+    negative = negative || a < 0;
+    EXPECT_NEAR(g2[j], a * std::fabs(a), 1e-5 * a * a + 1e-12) << j;
+    EXPECT_NEAR(g1[j], a, 1e-5 * std::fabs(a) + 1e-6) << j;
+  }
+  EXPECT_TRUE(negative);  // the noise reaches below zero
   free_vector(g2, 1, n);
   free_vector(g1, 1, n);
   free_vector(lag, 1, n);
@@ -238,8 +248,9 @@ TEST_F(SyntheticDataTest, WhatIsWrittenIsSafe) {
   auto t = Loaded(SEDVELOCITY);
   const std::string xp = dir.File("template.xp");
   ASSERT_TRUE(t->SaveExperiment(nullptr, xp.c_str()));
-  auto y = Reloaded(xp);
-  ASSERT_NE(y, nullptr);
+  auto reloaded = Reloaded(xp);
+  ASSERT_NE(reloaded, nullptr);
+  CExperiment* y = InSet(std::move(reloaded));
   y->GenerateSedVelData(nullptr, false, 0.01f, 50000, 0, 300, 0, 3, -1, dir.File("out/run").c_str());
   // (the folder does not exist: the scans cannot be written, the experiment still names them)
   EXPECT_STREQ(y->ExperimentFileName, "not saved");

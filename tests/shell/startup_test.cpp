@@ -215,10 +215,11 @@ TEST_F(ShellTest, SecondEditionModelFollowsWhatTheStartLoadersReport) {
     home.Write("velcarostartupconfig.ini", c.startupConfig ? c.startupConfig : factory);
     ResetState();
     if (c.argument) {
-      const std::string text = std::string(c.argument).ends_with(".xp")
-                                   ? "experiment\n"
-                                   : "VELCARO configuration\n1\n0\n";
-      const std::string path = c.argumentExists ? home.Write(c.argument, text) : Home(c.argument);
+      const bool xp = std::string(c.argument).ends_with(".xp");
+      const std::string path =
+          !c.argumentExists ? Home(c.argument)
+          : xp              ? testing_support::WriteExperimentFile(home, c.argument)
+                            : home.Write(c.argument, "VELCARO configuration\n1\n0\n");
       ApplyStartupArgument(path.c_str());
     }
     Start();
