@@ -95,7 +95,7 @@ TEST_F(SyntheticDataTest, VelocityGridTimesAndFiles) {
   EXPECT_FALSE(bTimesFromWWT);
   // The model: the plateau at 7.001 cm, beyond every boundary and the bottom's layer.
   EXPECT_FLOAT_EQ(x->ppRData[1][268], 7.001f);
-  ExpectRadialDilution(*x, 268, 1e-3);
+  ExpectRadialDilution(*x, 268, 1e-5);
 
   // A zero step generates nothing.
   CExperiment* y = Template(6.2f, 7.2f);
@@ -128,7 +128,7 @@ TEST_F(SyntheticDataTest, DataAreModelPlusNoise) {
       ASSERT_EQ(quiet->ppAData[i][j], quiet->ppAFit[i][j]);
     }
   EXPECT_GT(quiet->ppAFit[1][81], 0.9f);  // 7.0 cm: the loading concentration, barely diluted
-  ExpectRadialDilution(*quiet, 81, 1e-3);
+  ExpectRadialDilution(*quiet, 81, 1e-5);
 
   CExperiment* x = Template(6.0f, 6.999f);
   constexpr float kNoise = 0.01f;
