@@ -6,6 +6,3 @@
 // The global parameter dialog does not exist yet: the menu's notice.
 void TXLAWindow::CmFitParams() { NotAvailableYet(212); }
 
-// STAND-INS (titration axis): the abscissa stays as it is.
-void CExperiment::RecalculatePlotMolarRatio() {}
-void CExperiment::SetOriginalPlotMolarRatio() {}

@@ -47,6 +47,7 @@ int& nMCDlist = g.nMCDlist;
 int& MCDnactivedisc = g.MCDnactivedisc;
 int& nDistribSpecies = g.nDistribSpecies;
 bool& bUseGridFromFile = g.bUseGridFromFile;
+bool& bGenerateContiSed = g.bGenerateContiSed;
 bool& bSimForDistribution = g.bSimForDistribution;
 int& CurrentMNumber = g.CurrentMNumber;
 float (&MCDactivesdiscS)[MAXMIXCONTIDISC + 1] = g.MCDactivesdiscS;

@@ -57,6 +57,9 @@ struct DistributionState {
   int nDistribSpecies = 100;
   // Two-dimensional distributions: read the grid from the grid file (GRIDFILE2D).
   bool bUseGridFromFile = false;
+  // Set by the velocity and equilibrium data generators while a continuous distribution is
+  // evaluated for synthetic data.
+  bool bGenerateContiSed = false;
   // Set while a distribution fit computes one unit signal per distribution grid point; the
   // evaluators then write into the distribution kernels instead of the fit.
   bool bSimForDistribution = false;
@@ -70,6 +73,7 @@ struct DistributionState {
 DistributionState& TheDistributionState();
 
 extern int &nMCDspecies1, &nMCDspecies2, &nMCDspecies3;
+extern bool& bGenerateContiSed;
 extern float &MCDsmin1, &MCDsmin2, &MCDsmin3, &MCDsmax1, &MCDsmax2, &MCDsmax3;
 extern int &MCDlinlog1, &MCDlinlog2, &MCDlinlog3;
 extern float &MCDff01, &MCDff02, &MCDff03;

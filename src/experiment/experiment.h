@@ -99,8 +99,6 @@ class CExperiment : public ExperimentIdentity,
   bool HasNoCommonGrid() const;
 
   // ---- Operations of other subsystems used by the release code ----
-  void FreeIniData();
-  int UpdateExcludedIsothermDataPoints(int* newexclusionlist, int nnewpoints, bool resetall);
   void FreeNormalEquationData();
   void FreeContiLammFitData();
   void FreeMCDLammFitData();
@@ -170,17 +168,90 @@ class CExperiment : public ExperimentIdentity,
   bool MakeMonteCarloData();
   bool FreeMonteCarloData();
 
-  // ---- Experiment file ----
-  // Writes the experiment file at path; false when it could not be written.
+  // ---- Experiment file (xp_writer.cpp, xp_reader.cpp, xp_copies.cpp) ----
+  // Writes the experiment file at path; false (nothing written, name kept) without data files or
+  // when the file cannot be written. Unless bInCopyX or bDoNotRenameXps is set, the experiment
+  // takes path as its file name once the file is in place.
   bool SaveExperiment(TXLAWindow* window, const char* path);
+  // SaveExperiment under another name while the experiment keeps its own.
+  void CopyExperimentToDisk(TXLAWindow* window, const char* path);
+  // Copies the data files into the folder "_<name>" beside path (optionally without the
+  // systematic noise) and writes the experiment file at path; false when the folder exists or a
+  // copy fails.
+  bool DeepCopyExperimentToDisk(TXLAWindow* window, const char* path, bool bRemoveNoise);
+  // Deletes the experiment file, its data files and their folder; false at the first failure.
+  bool ___DeleteAssociatedFiles___();
+  // Fills a newly made experiment from the experiment file at path (its data files loaded);
+  // false when the file or its data cannot be read.
+  bool ReloadExperiment(TXLAWindow* window, const char* path);
 
-  // ---- Titrations ----
-  // Heats per mole of injectant from the raw injection heats for the syringe concentration
-  // given (experiment files).
+  // ---- Template experiments (template_experiments.cpp) ----
+  // Synthetic grids for an experiment without data: nfiles scans (velocity, multi-speed
+  // equilibrium) or the sets its kind needs, npts points each; ca, cb, cc optional 1-based
+  // concentrations of the isotherm kinds. False (nothing made) for other kinds.
+  bool CreateDummyDataStructures(int nfiles, long npts, float* ca, float* cb, float* cc);
+
+  // ---- Auxiliary stores (species_visualisation.cpp, reaction_table_copy.cpp,
+  // excluded_points.cpp, titration_axis.cpp) ----
+  bool AllocateVisualizeFree();
+  void RemoveVisualizeFree();
+  // Smallest molar mass and s of the reaction-species table (each on its own).
+  void MakeSedReactSmallestSpecies();
+  // Copies the table into the program-wide one; false when absent or of other capacities.
+  bool CopySedReactSpecTableToGlobal();
+  bool XpCanExcludeInvididualDataPoints() const;
+  // Adds the points list[1 .. n] of data set 1 to the excluded ones, or with resetall drops all
+  // exclusions (when there are any); returns the number excluded.
+  int UpdateExcludedIsothermDataPoints(int* newexclusionlist, int nnewpoints, bool resetall);
   void ReNormalizeInjectionHeats(float syringeconc);
+  void SetOriginalPlotMolarRatio();
+  void RecalculatePlotMolarRatio();
+
+  // ---- Exports (fit_exports.cpp, noise_exports.cpp, intensity_exports.cpp,
+  // local_rmsd_report.cpp) ----
+  // Writes the fit (Gaussian noise of sd noise added first when noise > 0) in the type's own
+  // format; false for types without a writer and when a file could not be written.
+  bool SaveFit(TXLAWindow* pTWindow, const char* pSaveFileName, float noise);
+  // Scan exports within the fitting limits; true when every file was written.
+  bool SaveFits(const char* filename, bool bconvtoabs);
+  bool SaveRawDataFilesLim(const char* filename, bool bconvtoabs);
+  bool SaveResiduals(const char* filename);
+  bool SaveRawDataFiles(const char* filename);
+  bool SaveNewInterferenceData(const char* filename);
+  bool SaveTimeIndependentNoise(const char* filename);
+  bool SaveRadialIndependentNoise(const char* filename);
+  void SaveIntensityAsAbsorbance();
+  void SaveIntensityAsPseudoAbsorbance();
+  bool SaveAverageDLSData(const char* outfilename);
+  bool MakeLocalRMSDFile(TXLAWindow* pTWindow, const char* filename);
   // Writes the fit of a titration as an integrated-heat table (src/itc/titration_export.cpp);
   // false when the file could not be written.
   bool SaveITC(const char* path);
+
+  // ---- Raw-data corrections (noise_transfer.cpp, noise_corrected_files.cpp,
+  // interference_corrections.cpp, initial_scan.cpp) ----
+  void SubtractTIRIfromRawData();
+  void RestoreTIRIToRawData();
+  void SubtractOffsetAndTINoiseFromFile(TXLAWindow* pTWindow, const char* infilename,
+                                        const char* outfilename, float offset);
+  void SubtractTINoiseFromEq(TXLAWindow* pTWindow, const char* infilename, const char* outfilename);
+  void SubtractBlankScan(const char* filename);
+  void SortInterferenceOffset(float offset, float radius);
+  void RemoveFringeJumps();
+  void EliminateJitter(float xmin, float xmax);
+  bool LoadIniData(TXLAWindow* pTWindow, const char* filename);
+  void FreeIniData();
+  float GetTemperature(int ordernb);
+  double GetTime(int ordernb);
+
+  // ---- Synthetic data (synthetic_scans.cpp, synthetic_correlation.cpp) ----
+  void GenerateSedVelData(TXLAWindow* pTWindow, bool forgivendata, float dens, float ome, float no,
+                          float ti, float toffset, int nfil, float omaccel,
+                          const char* OutputFileName);
+  void GenerateSedEqData(TXLAWindow* pTWindow, bool forgivendata, float dens, float ome, float no,
+                         const char* OutputFileName);
+  void GenerateDLSData(TXLAWindow* pTWindow, bool forgivendata, float no,
+                       const char* OutputFileName);
 
   // ---- Parameter texts (dialogs/): built into the display lines, drawn on the screen or printed
   void MakeDisplayStringsGlobal();
@@ -316,10 +387,4 @@ class CExperiment : public ExperimentIdentity,
   // Code 2 sets xpDiscretizationError, code 3 xpTriDiagError; true for every code above 0.
   bool XPTranslateCLammErrors(int code);
   void XPSimulationErrorCheck(TXLAWindow* pTWindow);
-
-  // ---- Titration axis (STAND-INS in dialogs/stand_ins.cpp until the experiment files own them) ----
-  // Molar-ratio abscissa of a titration: recomputed from the current concentrations, volumes
-  // and direction; or the one stored with the data, with limits and zoom reset.
-  void RecalculatePlotMolarRatio();
-  void SetOriginalPlotMolarRatio();
 };

@@ -16,6 +16,7 @@
 #include "fit/float_store_links.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"
+#include "itc/state.h"
 #include "model/state.h"
 #include "multiwavelength/state.h"
 #include "numeric/messages.h"

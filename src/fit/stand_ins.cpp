@@ -13,7 +13,6 @@ CScreenButton *pESErrorSurfaceSaveButton = nullptr, *pESErrorSurfaceCopyButton =
 int iGroupMaxNbXp = 0, nActiveExptsOrGroups = 0;
 int** iiExptGroups = nullptr;
 int* iGroupSizes = nullptr;
-int VaryGlobalITCCellConcCorrection = 0, VaryGlobalITCSyringConcCorrection = 0;
 
 int GetNumberOfFloatingLinearBaselineParameters() { return 0; }
 
@@ -25,5 +24,4 @@ void ResetFitStandIns() {
   iGroupMaxNbXp = nActiveExptsOrGroups = 0;
   iiExptGroups = nullptr;
   iGroupSizes = nullptr;
-  VaryGlobalITCCellConcCorrection = VaryGlobalITCSyringConcCorrection = 0;
 }

@@ -1,5 +1,9 @@
 // STAND-INS of the fitting engine for the application shell (replaced when it is built).
 #pragma once
+// The floating flags of the global titration concentration corrections are in the titration
+// state.
+#include "itc/state.h"
+
 class CWINPlot;
 class CScreenButton;
 class TXLAWindow;
@@ -16,7 +20,5 @@ extern int iGroupMaxNbXp, nActiveExptsOrGroups;
 extern int** iiExptGroups;
 extern int* iGroupSizes;
 
-// Floating flags of the global titration concentration corrections (titration subsystem).
-extern int VaryGlobalITCCellConcCorrection, VaryGlobalITCSyringConcCorrection;
 int GetNumberOfFloatingLinearBaselineParameters();
 void ResetFitStandIns();

@@ -20,6 +20,11 @@ TitrationState& TheTitrationState() { return g; }
 
 std::string& thermoinfofile = g.thermoinfofile;
 bool& bITCRefusalShown = g.bITCRefusalShown;
+float& GlobalITCCellConcCorrection = g.GlobalITCCellConcCorrection;
+float& GlobalITCSyringConcCorrection = g.GlobalITCSyringConcCorrection;
+int& VaryGlobalITCCellConcCorrection = g.VaryGlobalITCCellConcCorrection;
+int& VaryGlobalITCSyringConcCorrection = g.VaryGlobalITCSyringConcCorrection;
+bool& bDontChangeXpLoadFileString = g.bDontChangeXpLoadFileString;
 
 ITCWorkArray& UseCellConc = w.UseCellConc;
 ITCWorkArray& UseInjConc = w.UseInjConc;

@@ -1,6 +1,7 @@
 // Program-wide state of titration calorimetry and thermodynamics: the work arrays every heat
 // calculator shares, the path of the thermodynamic report and the once-per-command message of
-// titrations that cannot be calculated.
+// titrations that cannot be calculated; the global concentration corrections of the cell and
+// syringe components.
 #pragma once
 #include <string>
 
@@ -12,6 +13,16 @@ struct TitrationState {
   // "cannot calculate the heats of ITC #..." has been shown in this run or fit command; cleared
   // by ResetTitrationWarnings.
   bool bITCRefusalShown = false;
+  // Concentration corrections of the cell and syringe components shared by the titration
+  // experiments that fit them globally; set by the experiment-file reader and by the optimiser.
+  float GlobalITCCellConcCorrection = 1;
+  float GlobalITCSyringConcCorrection = 1;
+  // Floating flags of the two corrections: 1 when any titration of the set fits it globally.
+  int VaryGlobalITCCellConcCorrection = 0;
+  int VaryGlobalITCSyringConcCorrection = 0;
+  // Set by the generators of simulated titration configurations around their relative copies:
+  // the experiment-file writer leaves the in-memory data-file list alone.
+  bool bDontChangeXpLoadFileString = false;
 
   bool operator==(const TitrationState&) const = default;
 };
@@ -21,6 +32,11 @@ TitrationState& TheTitrationState();
 
 extern std::string& thermoinfofile;
 extern bool& bITCRefusalShown;
+extern float& GlobalITCCellConcCorrection;
+extern float& GlobalITCSyringConcCorrection;
+extern int& VaryGlobalITCCellConcCorrection;
+extern int& VaryGlobalITCSyringConcCorrection;
+extern bool& bDontChangeXpLoadFileString;
 
 // ---- Work arrays of the heat calculators ----
 // Every calculator overwrites them; nothing outlives a call. A data set of n injections uses

@@ -13,6 +13,7 @@
 #include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "globalsolver/stand_ins.h"
+#include "itc/state.h"
 #include "lamm/fluorophores.h"
 #include "lamm/state.h"
 #include "model/model_catalogue.h"

@@ -1,4 +1,4 @@
-// STAND-INS of calls into subsystems that are built later (see neighbour_stand_ins.h).
+// Calls into other subsystems: stand-ins of those built later, and the experiment-file reader.
 #include "model/neighbour_stand_ins.h"
 
 #include <cstdio>
@@ -15,22 +15,15 @@
 bool bNonIdealMode = false;
 bool bResetDefaults = false;
 
-bool ReloadExperimentFromFile(CExperiment& x, TXLAWindow*, const char* path) {
-  if (!path || !file_exists(path)) return false;
+bool ReloadExperimentFromFile(CExperiment& x, TXLAWindow* window, const char* path) {
+  if (!path) return false;
   StandInLoadLog.push_back(std::string("xp:") + path);
-  if (x.ExperimentFileName)
-    std::snprintf(x.ExperimentFileName, experiment_storage::kPathChars, "%s", path);
-  x.bKnowExperimentFileName = true;
-  x.bIsActive = true;
-  return true;
+  return x.ReloadExperiment(window, path);
 }
 
-bool AllocateVisualizeFreeOf(CExperiment& x) {
-  x.VisualizationDataAllocated = true;
-  return true;
-}
+bool AllocateVisualizeFreeOf(CExperiment& x) { return x.AllocateVisualizeFree(); }
 
-void RemoveVisualizeFreeOf(CExperiment& x) { x.ReleaseVisualization(x.NFILES); }
+void RemoveVisualizeFreeOf(CExperiment& x) { x.RemoveVisualizeFree(); }
 
 void FreeDistributionData() {
   delete pContiMPlot;

@@ -1,7 +1,7 @@
-// STAND-INS of the calls the models subsystem makes into subsystems that are built later (the
-// parameter dialogs, the experiment files, the size distributions, the multi-wavelength analysis,
-// the global-state solvers and the reacting-system simulation); each owner replaces its entries
-// with the real ones and deletes them here.
+// Calls the models subsystem makes into other subsystems: STAND-INS of those built later (the
+// parameter dialogs, the size distributions, the multi-wavelength analysis, the global-state
+// solvers and the reacting-system simulation), each replaced by its owner, and the experiment
+// files.
 #pragma once
 
 class CExperiment;
@@ -14,12 +14,12 @@ extern bool bNonIdealMode;
 // solver method.
 extern bool bResetDefaults;
 
-// ---- Experiment files ----
-// Fills the new experiment x from the experiment file at path (with its data files); false when
-// it cannot be read. The stand-in takes the file's name, marks the experiment active and logs
-// the path, without reading it.
+// Experiment files: fills the new experiment x from the experiment file at path (with its data
+// files, CExperiment::ReloadExperiment); false when it cannot be read. The path is logged in
+// StandInLoadLog while the configuration files are stand-ins.
 bool ReloadExperimentFromFile(CExperiment& x, TXLAWindow* window, const char* path);
-// The species-display arrays of an experiment (the stand-in only sets and clears the flag).
+// The species-display arrays of an experiment (CExperiment::AllocateVisualizeFree and
+// RemoveVisualizeFree).
 bool AllocateVisualizeFreeOf(CExperiment& x);
 void RemoveVisualizeFreeOf(CExperiment& x);
 

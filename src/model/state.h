@@ -320,6 +320,10 @@ struct GlobalModelState {
   bool bShouldSaveGlobal = false, bDontAskVBar20 = false;
   // The next paint of the experiments view draws the parameter texts once.
   bool bWithSSROutput = false;
+  // Set by the configuration writers around their calls of the experiment-file writer: line 3
+  // always absolute (absolute mode); the new-layout relative folder "_<file>" (relative copies
+  // and the generators); the experiments keep their file names (copy to the clipboard).
+  bool bMakeAbsolutePathSave = false, bMakeConfigDirsRelative = false, bDoNotRenameXps = false;
 
   // ---- Experiment set (model/experiment_set.cpp) ----
   // The set: 1-based table of records over slots 1..iMaxExp, null where empty; owns the records.
@@ -576,6 +580,7 @@ extern std::string& tmpmodelstr;
 extern bool &bDontLoadDefaults, &bDontAskSwitchModels;
 extern bool &bShouldSaveGlobal, &bDontAskVBar20;
 extern bool& bWithSSROutput;
+extern bool &bMakeAbsolutePathSave, &bMakeConfigDirsRelative, &bDoNotRenameXps;
 
 extern CExperiment**& ppAllExperiments;
 extern int& iMaxExp;

@@ -98,6 +98,12 @@ bool CopyFile(const std::string& from, const std::string& to) {
   return out.Commit();
 }
 
+bool CreateFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+
+bool RemoveFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
 bool WriteFileAtomically(const std::string& path, const std::string& text) {
   SafeFile f;
   if (!f.Open(path)) return false;

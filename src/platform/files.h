@@ -22,6 +22,11 @@ bool FileExists(const std::string& path);
 // The bytes of a file as they stand; false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string* bytes);
 
+// Folders and deletion: each true when done. CreateFolder fails when the folder exists already;
+// RemoveFolder removes only an empty folder.
+bool CreateFolder(const std::string& path);
+bool RemoveFolder(const std::string& path);
+bool RemoveFile(const std::string& path);
 // The program's folder of preferences, defaults and temporary files, ending in '/': the folder
 // the environment variable VELCARO_HOME names, else $XDG_CONFIG_HOME/velcaro/, else
 // $HOME/.config/velcaro/ ("" when neither HOME nor XDG_CONFIG_HOME is set). Not created here.

@@ -10,6 +10,7 @@
 #include "fit/float_store.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"
+#include "itc/state.h"
 #include "model/state.h"
 #include "numeric/nrutil.h"
 #include "numeric/state.h"

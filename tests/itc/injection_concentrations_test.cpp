@@ -52,4 +52,14 @@ TEST(InjectionConcentrations, ThirtyInjectionsFollowTheClosedForms) {
   }
 }
 
+// Ten 10 µL shots of 100 µM into 1400 µL of 10 µM: the molar ratio after the last one.
+TEST(InjectionConcentrations, MolarRatioAfterTenShots) {
+  std::vector<float> v(11, 10.0f);
+  std::vector<double> cell(12), inj(12);
+  ITCCalculateConcentrations(true, 1400, 10, 100, v.data(), 10, cell.data(), inj.data());
+  EXPECT_NEAR(inj[11] / cell[11], 0.740741, 5e-7);
+  ITCCalculateConcentrations(false, 1400, 10, 100, v.data(), 10, cell.data(), inj.data());
+  EXPECT_NEAR(inj[11] / cell[11], 0.714628, 5e-7);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Command 598: a reference titration subtracted from a sample titration of the same schedule.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "experiment/itc_file.h"
 #include "experiment/text_sizes.h"
@@ -138,6 +139,24 @@ TEST_F(ReferenceSubtractionTest, CorrectedDataAndLimitsInQuadrature) {
   }
   for (float* p : {lower, upper, x, y, v, Xt, Mt, q})
     if (p) free_vector(p, 1, 1);
+}
+
+// The corrected titration is written as an experiment file that replaces sample and reference
+// in the set, and it reads back with the corrected heats.
+TEST_F(ReferenceSubtractionTest, TheCorrectedTitrationReplacesSampleAndReference) {
+  Run("1", "3");
+  ASSERT_TRUE(std::filesystem::exists(dir.File("sample_corr.xp")));
+  EXPECT_EQ(GetNExpAllocated(), 2);
+  const CExperiment* c = nullptr;
+  for (int s = 1; s <= iMaxExp; ++s) {
+    const CExperiment* x = ppAllExperiments[s];
+    if (x && std::strcmp(x->ppDataFileNames[1], "sample_corr.dat") == 0) c = x;
+  }
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->NDAT[1], 30);
+  EXPECT_EQ(c->ExperimentType, ITC);
+  for (int i = 1; i <= 30; ++i)
+    EXPECT_NEAR(c->ppAData[1][i], -9000.0 + 250.0 * i - (40.0 + 3 * i), 1e-2) << i;
 }
 
 // Limits only on the sample keep their values.

@@ -252,7 +252,7 @@ TEST_F(SetTest, MissingExperimentFileMayBeLocatedOrDeclined) {
   EXPECT_EQ(GetNExpAllocated(), 0);
 
   // Located: the chosen file is loaded into slot 1.
-  const std::string found = home.Write("found with blanks.xp", "x\n");
+  const std::string found = testing_support::WriteExperimentFile(home, "found with blanks.xp");
   bDontAskVBar20 = true;
   ui().ClearLog();
   ui().PushButton(platform::Answer::Yes);

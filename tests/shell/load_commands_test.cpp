@@ -464,7 +464,7 @@ TEST_F(LoadCommandsTest, DroppedConfigurationEndsTheDrop) {
   data.Write("before.isotherm", isotherm);
   data.Write("after.isotherm", isotherm);
   data.Write("set.velcaro", "not a configuration\n");
-  data.Write("cell.xp", "experiment\n");
+  testing_support::WriteExperimentFile(data, "cell.xp");
   Start();
   platform::Message m;
   m.type = platform::MsgType::DropFiles;

@@ -11,7 +11,7 @@ namespace {
 
 TEST_F(ShellTest, ScriptActionsReachTheWindowAsAUserWould) {
   TXLAWindow& w = Start();
-  std::string xp = home.Write("cell.xp", "experiment\n");
+  std::string xp = testing_support::WriteExperimentFile(home, "cell.xp");
   const std::string script =
       "# comment lines and blank lines are skipped\n"
       "\n"

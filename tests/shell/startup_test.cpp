@@ -156,7 +156,7 @@ TEST_F(ShellTest, CommandLineArgumentTable) {
 
 TEST_F(ShellTest, ConfigurationArgumentReadsTheStartupConfigurationFirst) {
   Start();  // first start: writes the start-up configuration
-  std::string xp = home.Write("cell1.xp", "experiment\n");
+  std::string xp = testing_support::WriteExperimentFile(home, "cell1.xp");
   std::string run = home.Write("run.velcaro", "VELCARO configuration\n111\n1\n" + xp + "\n");
   ResetState();
   ApplyStartupArgument(run.c_str());
@@ -170,7 +170,7 @@ TEST_F(ShellTest, ConfigurationArgumentReadsTheStartupConfigurationFirst) {
 }
 
 TEST_F(ShellTest, ExperimentArgumentLoadsOnlyThatExperiment) {
-  std::string xp = home.Write("cell2.xp", "experiment\n");
+  std::string xp = testing_support::WriteExperimentFile(home, "cell2.xp");
   ApplyStartupArgument(xp.c_str());
   Start();
   ASSERT_EQ(StandInLoadLog.size(), 1u);
@@ -215,10 +215,11 @@ TEST_F(ShellTest, SecondEditionModelFollowsWhatTheStartLoadersReport) {
     home.Write("velcarostartupconfig.ini", c.startupConfig ? c.startupConfig : factory);
     ResetState();
     if (c.argument) {
-      const std::string text = std::string(c.argument).ends_with(".xp")
-                                   ? "experiment\n"
-                                   : "VELCARO configuration\n1\n0\n";
-      const std::string path = c.argumentExists ? home.Write(c.argument, text) : Home(c.argument);
+      const bool xp = std::string(c.argument).ends_with(".xp");
+      const std::string path =
+          !c.argumentExists ? Home(c.argument)
+          : xp              ? testing_support::WriteExperimentFile(home, c.argument)
+                            : home.Write(c.argument, "VELCARO configuration\n1\n0\n");
       ApplyStartupArgument(path.c_str());
     }
     Start();

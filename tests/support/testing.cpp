@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "experiment/experiment.h"
 #include "experiment/scan_state.h"
 #include "evaluation/state.h"
 #include "experiment/state.h"
@@ -28,7 +29,6 @@
 #include "shell/state.h"
 #include "distribution/stand_ins.h"
 #include "explorer/stand_ins.h"
-#include "fit/catalogue_stand_ins.h"
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
 #include "model/neighbour_stand_ins.h"
@@ -87,6 +87,19 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+std::string WriteExperimentFile(const TempDir& dir, const std::string& name) {
+  std::string data = name + ".isotherm";  // the list of data files is blank-separated
+  for (char& c : data)
+    if (c == ' ') c = '_';
+  dir.Write(data, "1 2 0.5\n2 2 0.6\n4 2 0.7\n");
+  CExperiment x;
+  const std::string path = dir.File(name);
+  if (!x.LoadData(nullptr, dir.path().string().c_str(), data.c_str(), ISOTHERM) ||
+      !x.SaveExperiment(nullptr, path.c_str()))
+    ADD_FAILURE() << "could not write the experiment file " << path;
+  return path;
+}
+
 std::string FixturePath(const std::string& name) { return std::string(VELCARO_FIXTURE_DIR) + "/" + name; }
 
 std::string AnalysisPath(const std::string& name) {
@@ -114,7 +127,6 @@ void ResetAllState() {
   ResetKineticsState();
   ResetLammState();
   ResetFitStandIns();
-  ResetCatalogueStandIns();
   ResetDistributionStandIns();
   ResetExplorerStandIns();
   ResetNeighbourStandIns();

@@ -41,6 +41,10 @@ class ScopedEnv {
 };
 
 std::string ReadFile(const std::string& path);
+// A valid experiment file <name> in the folder for a small isotherm (its data file <name> +
+// ".isotherm", blanks as "_", beside it), written by the experiment-file writer; returns the
+// path.
+std::string WriteExperimentFile(const TempDir& dir, const std::string& name);
 std::string FixturePath(const std::string& name);
 // A file or folder of the analyses' data (tests/analyses/<analysis>/...).
 std::string AnalysisPath(const std::string& name);

@@ -1,0 +1,81 @@
+#include "experiment/synthetic_output.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "experiment/experiment.h"
+#include "experiment/text_sizes.h"
+#include "model/state.h"
+#include "platform/backend.h"
+#include "platform/dc.h"
+#include "platform/services.h"
+#include "shell/last_directory.h"
+#include "shell/main_window.h"
+
+namespace synthetic_output {
+
+namespace {
+
+constexpr int kStatusX = 10;
+constexpr int kStatusY = 50;
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+bool HoldsDataFile(const CExperiment& x, const std::string& path) {
+  if (!x.pDataDirectory || !x.ppDataFileNames) return false;
+  std::string folder = x.pDataDirectory;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  for (int i = 1; i <= x.NFILES; ++i)
+    if (x.ppDataFileNames[i] && SameFile(folder + x.ppDataFileNames[i], path)) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string OutputFolder(const char* outputFileName) {
+  const PathParts p = SplitPath(outputFileName ? outputFileName : "");
+  std::string folder = p.drive + p.dir;
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  return folder;
+}
+
+bool MayWrite(const CExperiment& x, const std::vector<std::string>& paths, TXLAWindow* window) {
+  for (const std::string& path : paths) {
+    bool held = HoldsDataFile(x, path);
+    if (ppAllExperiments)
+      for (int k = 1; k <= iMaxExp && !held; ++k)
+        held = ppAllExperiments[k] && HoldsDataFile(*ppAllExperiments[k], path);
+    if (held) {
+      platform::MessageBox(path + " holds data of a loaded experiment - choose another folder",
+                           "ERROR", platform::Buttons::Ok, platform::Icon::None, window);
+      return false;
+    }
+  }
+  return true;
+}
+
+void RecordWrittenFiles(CExperiment& x, const std::string& folder,
+                        const std::vector<std::string>& names) {
+  std::string bare = folder;
+  while (bare.size() > 1 && (bare.back() == '/' || bare.back() == '\\')) bare.pop_back();
+  std::string list = "\"" + bare + "\" \"";
+  for (const std::string& name : names) list += " " + name;
+  list += "\"";
+  std::snprintf(x.pDataDirectory, experiment_storage::kPathChars, "%s", folder.c_str());
+  std::snprintf(x.LoadFilenamesString, experiment_storage::kLoadNamesChars, "%s", list.c_str());
+  std::snprintf(x.ExperimentFileName, experiment_storage::kPathChars, "not saved");
+  x.bKnowExperimentFileName = false;
+  x.bExPathIsRelative = false;
+}
+
+void DrawStatus(TXLAWindow* window, const std::string& text) {
+  if (!window) return;
+  std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*window);
+  if (dc) dc->TextOut(kStatusX, kStatusY, text);
+}
+
+}  // namespace synthetic_output

@@ -1,0 +1,34 @@
+// What the generators of synthetic data share about the files they write: the folder chosen, the
+// refusal to write over data files of loaded experiments, and the record of the files written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CExperiment;
+class TXLAWindow;
+
+namespace synthetic_output {
+
+// The folder (drive and directory, ending in a separator) of the file name the user chose.
+std::string OutputFolder(const char* outputFileName);
+
+// False, after a message box, when one of the paths is the data file of a loaded experiment
+// (of the experiment set or x itself): generated data never replace measured ones.
+bool MayWrite(const CExperiment& x, const std::vector<std::string>& paths, TXLAWindow* window);
+
+// After the files were written: the experiment names them (data folder and the in-memory
+// data-file list) and is "not saved", so that saving it never replaces the experiment file of
+// its template.
+void RecordWrittenFiles(CExperiment& x, const std::string& folder,
+                        const std::vector<std::string>& names);
+
+// The model's signal into ppAFit (xBaseline 0, bSimulationOutput set): the evaluation without
+// the algebraic optimisation of noise, baseline and concentrations, or for a continuous
+// distribution the distribution analysis with bGenerateContiSed set around it.
+void EvaluateSyntheticModel(CExperiment& x, TXLAWindow* window);
+
+// Draws the status text at (10, 50) of the window's client area (nothing without a window).
+void DrawStatus(TXLAWindow* window, const std::string& text);
+
+}  // namespace synthetic_output
