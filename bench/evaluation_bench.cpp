@@ -59,6 +59,10 @@ CExperiment* MakeVelocityExperiment(int slot) {
   for (int c = 1; c <= 4; ++c) x->pLocalConcentrations[c] = 0;
   x->FitLeftLim = 6.0f;
   x->FitRightLim = 7.2f;
+  // As a load leaves them: the common grid and the fitting ranges of the scans.
+  x->MakeCommonData();
+  x->SetFitLeftLimIndices();
+  x->SetFitRightLimIndices();
   return x;
 }
 
@@ -90,8 +94,6 @@ void MakeSet(int n) {
       for (int j = 1; j <= kRadii; ++j)
         x->ppAData[f][j] = x->ppAFit[f][j] + 0.01f * std::sin(0.05f * j) + 0.002f * float(f % 5);
     x->MakeCommonData();
-    x->SetFitLeftLimIndices();
-    x->SetFitRightLimIndices();
     x->blocalFitTimeIndepNoise = true;
     x->blocalFitRINoise = true;
     x->blocalAutoVaryBaseline = true;

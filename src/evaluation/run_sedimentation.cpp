@@ -138,7 +138,7 @@ using CellFunction = bool (*)(CExperiment&, TXLAWindow*);
 struct Cell {
   CellFunction run = nullptr;
   const char* refusal = nullptr;
-  bool notBuilt = false;  // the calculator belongs to a later piece of the evaluation
+  bool notBuilt = false;  // the calculator is not built yet
 };
 
 constexpr Cell Run(CellFunction f) { return {f, nullptr, false}; }

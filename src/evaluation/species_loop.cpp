@@ -29,7 +29,7 @@ bool LightScatteringCell(CExperiment& x, int, float, TXLAWindow* window) {
     Refuse(x, "no autocorrelation data in DLS experiment #%d", window);
     return false;
   }
-  // The light-scattering calculators belong to a later piece of the evaluation.
+  // The light-scattering calculators are not built yet.
   Refuse(x, "this model is not implemented yet for experiment #%d", window);
   return false;
 }
