@@ -10,9 +10,6 @@ CWINPlot* pESErrorSurfacePlot = nullptr;
 CScreenButton *pESErrorSurfaceSaveButton = nullptr, *pESErrorSurfaceCopyButton = nullptr,
               *pESErrorSurfacePLevelButton = nullptr, *pESErrorSurfaceCancelButton = nullptr,
               *pESErrorSurfaceRescaleButton = nullptr;
-int iGroupMaxNbXp = 0, nActiveExptsOrGroups = 0;
-int** iiExptGroups = nullptr;
-int* iGroupSizes = nullptr;
 int VaryGlobalITCCellConcCorrection = 0, VaryGlobalITCSyringConcCorrection = 0;
 
 int GetNumberOfFloatingLinearBaselineParameters() { return 0; }
@@ -22,8 +19,5 @@ void ResetFitStandIns() {
   pESErrorSurfacePlot = nullptr;
   pESErrorSurfaceSaveButton = pESErrorSurfaceCopyButton = pESErrorSurfacePLevelButton = nullptr;
   pESErrorSurfaceCancelButton = pESErrorSurfaceRescaleButton = nullptr;
-  iGroupMaxNbXp = nActiveExptsOrGroups = 0;
-  iiExptGroups = nullptr;
-  iGroupSizes = nullptr;
   VaryGlobalITCCellConcCorrection = VaryGlobalITCSyringConcCorrection = 0;
 }

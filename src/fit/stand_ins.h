@@ -11,10 +11,6 @@ extern bool bESShowErrorSurfacePlot;
 extern CWINPlot* pESErrorSurfacePlot;
 extern CScreenButton *pESErrorSurfaceSaveButton, *pESErrorSurfaceCopyButton,
     *pESErrorSurfacePLevelButton, *pESErrorSurfaceCancelButton, *pESErrorSurfaceRescaleButton;
-// Experiment groups: largest size, number, members (1-based int matrix) and sizes.
-extern int iGroupMaxNbXp, nActiveExptsOrGroups;
-extern int** iiExptGroups;
-extern int* iGroupSizes;
 
 // Floating flags of the global titration concentration corrections (titration subsystem).
 extern int VaryGlobalITCCellConcCorrection, VaryGlobalITCSyringConcCorrection;
