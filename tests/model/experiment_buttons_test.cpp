@@ -93,6 +93,16 @@ TEST_F(ButtonsTest, EditorButtonOpensTheChosenFileInTimeOrder) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].text, (folder / c.file).string());
   }
+
+  // Without a text editor the user is told so.
+  ui().ClearLog();
+  ui().SetEditorMissing(true);
+  ui().PushText("1");
+  ExperimentButtonAction(window.get(), 1, 4);
+  ui().SetEditorMissing(false);
+  const auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "could not open " + (folder / "t00001.RA1").string() + " in a text editor");
 }
 
 TEST_F(ButtonsTest, PlaneButtonOpensAViewOnlyUnderATwoComponentModel) {
