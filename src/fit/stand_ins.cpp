@@ -10,9 +10,6 @@ CWINPlot* pESErrorSurfacePlot = nullptr;
 CScreenButton *pESErrorSurfaceSaveButton = nullptr, *pESErrorSurfaceCopyButton = nullptr,
               *pESErrorSurfacePLevelButton = nullptr, *pESErrorSurfaceCancelButton = nullptr,
               *pESErrorSurfaceRescaleButton = nullptr;
-int iGroupMaxNbXp = 0, nActiveExptsOrGroups = 0;
-int** iiExptGroups = nullptr;
-int* iGroupSizes = nullptr;
 
 int GetNumberOfFloatingLinearBaselineParameters() { return 0; }
 
@@ -21,7 +18,4 @@ void ResetFitStandIns() {
   pESErrorSurfacePlot = nullptr;
   pESErrorSurfaceSaveButton = pESErrorSurfaceCopyButton = pESErrorSurfacePLevelButton = nullptr;
   pESErrorSurfaceCancelButton = pESErrorSurfaceRescaleButton = nullptr;
-  iGroupMaxNbXp = nActiveExptsOrGroups = 0;
-  iiExptGroups = nullptr;
-  iGroupSizes = nullptr;
 }

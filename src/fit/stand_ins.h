@@ -15,10 +15,6 @@ extern bool bESShowErrorSurfacePlot;
 extern CWINPlot* pESErrorSurfacePlot;
 extern CScreenButton *pESErrorSurfaceSaveButton, *pESErrorSurfaceCopyButton,
     *pESErrorSurfacePLevelButton, *pESErrorSurfaceCancelButton, *pESErrorSurfaceRescaleButton;
-// Experiment groups: largest size, number, members (1-based int matrix) and sizes.
-extern int iGroupMaxNbXp, nActiveExptsOrGroups;
-extern int** iiExptGroups;
-extern int* iGroupSizes;
 
 int GetNumberOfFloatingLinearBaselineParameters();
 void ResetFitStandIns();

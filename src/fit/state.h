@@ -184,6 +184,20 @@ struct FitState {
   // A constrained vector is being written: no clamp meanwhile (re-entry guard of the scatter).
   bool bConstrainingRightNow = false;
 
+  // ---- Experiment groups (fit/experiment_groups.cpp) ----
+  // Active experiments when the user formed the groups (or a configuration held them); 0 while
+  // there are no user-formed groups (also for the one-experiment-per-group arrangement).
+  int iGroupMaxNbXp = 0;
+  // Number of groups; 0: no groups.
+  int nActiveExptsOrGroups = 0;
+  // Groups 1..nActiveExptsOrGroups: iiExptGroups[g][k] is the slot of member k (1-based rows),
+  // iGroupSizes[g] the number of members, ppGroupNames[g] the group's name; strGroupHeader
+  // lists them all.
+  std::vector<std::vector<int>> iiExptGroups;
+  std::vector<int> iGroupSizes;
+  std::vector<std::string> ppGroupNames;
+  std::string strGroupHeader;
+
   bool operator==(const FitState&) const = default;
 };
 
@@ -246,6 +260,11 @@ extern std::vector<int>& ConstrainParamsAbsoluteIndex;
 extern int (&CONSTRAINSTOREABSPOS)[kFloatStoreSize + 1];
 extern bool& bFitWithConstraints;
 extern bool& bConstrainingRightNow;
+extern int &iGroupMaxNbXp, &nActiveExptsOrGroups;
+extern std::vector<std::vector<int>>& iiExptGroups;
+extern std::vector<int>& iGroupSizes;
+extern std::vector<std::string>& ppGroupNames;
+extern std::string& strGroupHeader;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetFitState();

@@ -697,6 +697,11 @@ void PlotRelaxedMode();
 void ShrinkExperimentPlotsForDistribution();
 void ExpandExperimentPlots();
 
+// ---- Concentration links of the interacting models (model/conc_links.cpp) ----
+// Repairs the links between multi-speed equilibrium experiments that cannot work, then copies
+// the linked loading concentrations of A, B and C into every linked experiment.
+void UpdateABCConcs();
+
 // ---- Model predicates (model/model_predicates.cpp) ----
 // Each is true when the selected model is of its family, storing the model's number of
 // macroscopic species in InteractingModelMacroscopicSpeciesNumber (unchanged otherwise).

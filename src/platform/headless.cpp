@@ -574,7 +574,13 @@ bool HeadlessBackend::StartProgram(const std::string& program,
 
 bool HeadlessBackend::OpenInEditor(const std::string& path) {
   Add({"editor", "", path, ""});
-  return true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !editor_missing_;
+}
+
+void HeadlessBackend::SetEditorMissing(bool missing) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  editor_missing_ = missing;
 }
 
 bool HeadlessBackend::OpenUrl(const std::string& url) {

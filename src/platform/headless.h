@@ -74,6 +74,8 @@ class HeadlessBackend : public Backend {
   // Every modal interaction (message box, prompt, file dialog, templated dialog) also writes one
   // line to this stream: its kind, caption, text and the answer given. Null (the default): none.
   void SetEcho(std::FILE* stream);
+  // While set, OpenInEditor fails as without a text editor (the attempt is still logged).
+  void SetEditorMissing(bool missing);
 
   std::vector<LogEntry> Log() const;
   std::vector<LogEntry> LogOf(const std::string& kind) const;
@@ -138,6 +140,7 @@ class HeadlessBackend : public Backend {
   mutable std::mutex mutex_;
   std::deque<ScriptedAnswer> answers_;
   std::FILE* echo_ = nullptr;
+  bool editor_missing_ = false;
   std::vector<LogEntry> log_;
   std::string clipboard_;
   CursorShape cursor_ = CursorShape::Arrow;

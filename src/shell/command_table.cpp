@@ -191,7 +191,7 @@ constexpr CommandEntry kCommands[] = {
     {589, "CmConstraintsNew", nullptr},
     {590, "CmConstraintsReset", &TXLAWindow::CmConstraintsReset},
     {595, "CmGMMMAdjustWeights", nullptr},
-    {596, "CmGroupExperiments", nullptr},
+    {596, "CmGroupExperiments", &TXLAWindow::CmGroupExperiments},
     {597, "CmVODIExamineRange", nullptr},
     {165, "CmIsoConcCorrection", nullptr},
     {212, "CmFitParams", nullptr},

@@ -217,6 +217,11 @@ class TXLAWindow : public platform::Window {
   void CmFitVBar();
   void CmCompressibility();
   void CmFitMandS();
+  // ---- Experiment groups (fit/experiment_groups.cpp) ----
+  // Command 596 "Groups"; forming groups by picks; one experiment per group.
+  void CmGroupExperiments();
+  void CmGMMMGroupExperiments();
+  void CmGMMMUngroupExperiments();
   void CmSaveAll();
   // Backup copy of the current configuration during fits (stand-in until the configuration
   // commands).

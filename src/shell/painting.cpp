@@ -13,6 +13,7 @@
 #include "explorer/stand_ins.h"
 #include "fit/chi_square.h"
 #include "fit/stand_ins.h"
+#include "fit/state.h"
 #include "model/state.h"
 #include "platform/services.h"
 #include "platform/svg.h"
@@ -212,10 +213,12 @@ void TXLAWindow::PaintConcLinkButtons(platform::DC& dc) {
 }
 
 void TXLAWindow::PaintGroupFrames(platform::DC& dc) {
-  if (iGroupMaxNbXp <= 0 || nActiveExptsOrGroups <= 0 || !iiExptGroups || !iGroupSizes ||
-      !ppAllExperiments)
+  if (iGroupMaxNbXp <= 0 || nActiveExptsOrGroups <= 0 ||
+      iiExptGroups.size() <= static_cast<size_t>(nActiveExptsOrGroups) ||
+      iGroupSizes.size() <= static_cast<size_t>(nActiveExptsOrGroups) || !ppAllExperiments)
     return;
   for (int g = 1; g <= nActiveExptsOrGroups; ++g) {
+    if (iGroupSizes[g] < 1 || iiExptGroups[g].size() <= static_cast<size_t>(iGroupSizes[g])) continue;
     int first = iiExptGroups[g][1];
     if (first < 1 || first > iMaxExp || !ppAllExperiments[first]) continue;
     platform::Color colour = ppAllExperiments[first]->XPGetCurveColor(g, nActiveExptsOrGroups);

@@ -12,6 +12,7 @@
 #include "experiment/dls_file.h"
 #include "model/state.h"
 #include "numeric/nrutil.h"
+#include "numeric/state.h"
 #include "xp_fixture.h"
 
 namespace {
@@ -45,6 +46,11 @@ class SyntheticDataTest : public xp_test::XpTest {
     pfDiffCoeff[1] = kDiff;
     pfConcentration[1] = 1;
     fs::create_directories(dir.path() / "gen");
+    // One fixed noise realisation: the statistics below are then checked against the same draws
+    // at every run instead of failing now and then on an unlucky clock seed.
+    gausdevGenerator = Ranlim32(20261214u);
+    gausdevSeeded = true;
+    gausdevPending = false;
   }
   void TearDown() override {
     FreeExperimentArray();

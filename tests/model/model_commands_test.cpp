@@ -180,12 +180,15 @@ TEST_F(ModelCommandsTest, EveryCommandFromTheStartModelAndFromAnother) {
       MakeModelString();
       const std::string line = std::to_string(e.key) + " (";
       EXPECT_EQ(tmpmodelstr.rfind(line, 0), 0u) << tmpmodelstr;
-      if (e.key == 0) EXPECT_EQ(tmpmodelstr, "0 (model not implemented for saving)");
+      if (e.key == 0) {
+        EXPECT_EQ(tmpmodelstr, "0 (model not implemented for saving)");
+      }
 
       // The menu item of the model is checked, every other model item not.
       for (const Expected& other : kExpected)
-        if (const platform::MenuItem* item = window->menu.Find(other.id))
+        if (const platform::MenuItem* item = window->menu.Find(other.id)) {
           EXPECT_EQ(item->checked, other.id == e.id) << other.id;
+        }
 
       // The response table runs the same command.
       const CommandEntry* entry = FindCommand(e.id);

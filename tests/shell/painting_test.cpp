@@ -7,6 +7,7 @@
 #include "experiment/experiment.h"
 #include "experiment/state.h"
 #include "fit/stand_ins.h"
+#include "fit/state.h"
 #include "platform/metafile.h"
 #include "platform/svg.h"
 #include "plot/screen_button.h"
@@ -247,19 +248,14 @@ TEST_F(PaintingTest, HybridOverlaysAreRequestedExperimentByExperiment) {
 TEST_F(PaintingTest, GroupFramesAroundBothPlotsOfEveryMember) {
   LoadSlot(1, 3);
   LoadSlot(2, 3);
-  int g1[] = {0, 1}, g2[] = {0, 2};
-  int* groups[] = {nullptr, g1, g2};
-  int sizes[] = {0, 1, 1};
   iGroupMaxNbXp = 1;
   nActiveExptsOrGroups = 2;
-  iiExptGroups = groups;
-  iGroupSizes = sizes;
+  iiExptGroups = {{}, {0, 1}, {0, 2}};
+  iGroupSizes = {0, 1, 1};
   const size_t withFrames = Record().size();
   iGroupMaxNbXp = 0;
   const size_t without = Record().size();
   EXPECT_GT(withFrames, without);
-  iiExptGroups = nullptr;
-  iGroupSizes = nullptr;
 }
 
 TEST_F(PaintingTest, VelocityScansPaintedToSvg) {
