@@ -98,7 +98,7 @@ TEST_F(DispatchTest, EveryCellComputesOrRefusesWithItsText) {
   }
 }
 
-TEST_F(DispatchTest, CellsOfLaterPiecesRefuseAndMarkADistributionRunFailed) {
+TEST_F(DispatchTest, CellsNotBuiltYetRefuseAndMarkADistributionRunFailed) {
   for (Model m : {Model::SelfAssociation, Model::HeteroAssociation, Model::NonIdeal}) {
     Select(m);
     CExperiment* x = Make(SEDVELOCITY);
