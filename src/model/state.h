@@ -122,6 +122,8 @@ struct GlobalModelState {
   double CtotHetACorrection = 1, CtotHetBCorrection = 1, CtotHetCCorrection = 1;
 
   // ---- Self-association (keys 148, 124, 100, 18, 10, 11, 12, 9, 13) ----
+  // Loading concentration of A in experiment 1 (M), shown by the parameter dialogs.
+  float CtotHetA = 0;
   int VaryCtotHetA = 0;
   float AssocMassA = 30000;  // g/mol
   int VaryMassA = 0;
@@ -184,6 +186,13 @@ struct GlobalModelState {
   double VelBoundFraction = 0.8;
   // The species parameters came from a file (InitializeParameter then keeps them).
   bool bStartupParametersRead = false;
+  // Concentrations are local to each experiment (the global parameter dialog's option).
+  bool bConclocal = false;
+  // The loading concentrations were asked for once (set by the concentration command, never
+  // cleared in a run).
+  bool bParamsInitialized = false;
+  // The menu item of the non-participating species' concentrations (713) was inserted.
+  bool bNonPartiSpecMenu = false;
 
   // ---- Single non-ideal species (key 4) ----
   int VarykcdepConcs = 0, VarykcdepSedcoeff = 0, Varykcdeps = 0, VarykcdepDiffcoeff = 0,
@@ -422,6 +431,7 @@ extern bool& bWithHydrodynamicsdepkd;
 extern bool &bIsoConcCorrectionFitA, &bIsoConcCorrectionFitB, &bIsoConcCorrectionFitC;
 extern double &CtotHetACorrection, &CtotHetBCorrection, &CtotHetCCorrection;
 
+extern float& CtotHetA;
 extern int& VaryCtotHetA;
 extern float& AssocMassA;
 extern int& VaryMassA;
@@ -455,6 +465,7 @@ extern float (&pfDiffCoeff)[NMAXCOMPONENTS + 1];
 extern int (&piVaryDiffCoeff)[NMAXCOMPONENTS + 1];
 extern double& VelBoundFraction;
 extern bool& bStartupParametersRead;
+extern bool &bConclocal, &bParamsInitialized, &bNonPartiSpecMenu;
 
 extern int &VarykcdepConcs, &VarykcdepSedcoeff, &Varykcdeps, &VarykcdepDiffcoeff, &Varykcdepd;
 extern bool& bRepulsiveCdep;

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "dialogs/global_transfer.h"
 #include "dialogs/lamm_transfer.h"
 #include "dialogs/xp_transfer.h"
 #include "experiment/experiment_types.h"

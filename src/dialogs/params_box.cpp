@@ -1,0 +1,43 @@
+#include "dialogs/params_box.h"
+
+#include "dialogs/dialog_templates.h"
+#include "model/state.h"
+
+namespace {
+
+LoadedTemplate LoadParam(int id) {
+  LoadedTemplate l;
+  LoadParamDialogTemplate(id, &l.t, &l.error);
+  return l;
+}
+
+}  // namespace
+
+TParamsBox::TParamsBox(platform::Window* parent, int templateId, TTransferStruct& buffer)
+    : TParamsBox(parent, LoadParam(templateId), buffer) {}
+
+TParamsBox::TParamsBox(platform::Window* parent, LoadedTemplate loaded, TTransferStruct& buffer)
+    : TransferDialog(parent, std::move(loaded.t), std::move(loaded.error), buffer,
+                     GlobalTransferBindings()) {}
+
+bool GlobalTransferValid(TTransferStruct& buffer) {
+  const auto table = GlobalTransferBindings();
+  const bool fileNameTested = bHetABC2Site_comp2 && bXpContainSpectroscopy;
+  int last = 0;
+  for (const auto& b : table) last = b.checkOrder > last ? b.checkOrder : last;
+  // Every check runs; only the combined result counts.
+  bool ok = true;
+  for (int order = 1; order <= last; ++order)
+    for (const auto& b : table) {
+      if (b.checkOrder != order) continue;
+      if (b.id == kFilenameEditId && !fileNameTested) continue;
+      ok = PassesFieldTest(b.ref(buffer).text, b.test) && ok;
+    }
+  return ok;
+}
+
+bool TParamsBox::CanClose() {
+  if (GlobalTransferValid(Buffer())) return true;
+  ReportInvalidEntry(Parent());
+  return false;
+}
