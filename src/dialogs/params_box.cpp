@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_templates.h"
 #include "model/state.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -37,7 +38,13 @@ bool GlobalTransferValid(TTransferStruct& buffer) {
 }
 
 bool TParamsBox::CanClose() {
-  if (GlobalTransferValid(Buffer())) return true;
-  ReportInvalidEntry(Parent());
+  if (!GlobalTransferValid(Buffer())) {
+    ReportInvalidEntry(Parent());
+    return false;
+  }
+  const std::string why = rangeCheck_ ? rangeCheck_(Buffer()) : "";
+  if (why.empty()) return true;
+  platform::Beep(platform::BeepKind::Asterisk);
+  platform::MessageBox(why, "Input Error", platform::Buttons::Ok, platform::Icon::None, Parent());
   return false;
 }

@@ -18,8 +18,30 @@ void InitializeParameter() {
 
 void ConstrainParameters() {}
 
-// The global parameter dialog does not exist yet: the menu's notice.
-void TXLAWindow::CmFitParams() { NotAvailableYet(212); }
+void MakePPPlot(TXLAWindow*) {}
+
+// The model menu marks (models subsystem): only the current model's item is meant to be checked.
+void TXLAWindow::CheckModelMenu() {}
+
+// The free/complex display (models subsystem): the toggle of its flag and menu mark.
+void TXLAWindow::CmVisualizeSpecies() {
+  if (!bVisualizeFreeComplexMenu) return;
+  bVisualizeFreeComplex = !bVisualizeFreeComplex;
+  CheckMenuItem(128, bVisualizeFreeComplex);
+}
+
+// The concentration-link buttons (shell): marked shown, without buttons yet.
+void TXLAWindow::CmShowConcLinkButtons() {
+  bShowConcLinkButtons = true;
+  CheckMenuItem(333, true);
+}
+
+// The dialogs of the hybrid, multi-wavelength and fluorescence models and the species population
+// plot: not built yet.
+void TXLAWindow::GetMixContiDiscParameters() {}
+void TXLAWindow::GetMultiWLContiDiscParameters() {}
+void TXLAWindow::GetMonoChromFloMultiContiDiscParameters() {}
+void TXLAWindow::CmSpeciesRelPopPlot() {}
 
 // The experiment parameter dialog does not exist yet.
 void TXLAWindow::CmModifyExperiment(int) {}

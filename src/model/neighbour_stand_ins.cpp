@@ -11,6 +11,10 @@
 
 void InitializeSedEqABC(TXLAWindow*, int) {}
 
+void NoVariations() {
+  for (int i = 1; i <= NMAXCOMPONENTS; ++i) piVaryDiffCoeff[i] = piVarySed[i] = piVaryConc[i] = 0;
+}
+
 bool ReloadExperimentFromFile(CExperiment& x, TXLAWindow*, const char* path) {
   if (!path || !file_exists(path)) return false;
   StandInLoadLog.push_back(std::string("xp:") + path);

@@ -8,6 +8,8 @@ class TXLAWindow;
 // Parameter dialogs: asks for the concentration links and loading concentrations of a new
 // experiment in slot under a two- or three-component model (nothing in the stand-in).
 void InitializeSedEqABC(TXLAWindow* window, int slot);
+// Clears the floating flags of D, s and the concentration of components 1 to 4.
+void NoVariations();
 
 // Experiment files: fills the new experiment x from the experiment file at path (with its data
 // files); false when it cannot be read. The stand-in takes the file's name, marks the
