@@ -161,7 +161,7 @@ void MakeMethodLine(const CExperiment& x) {
     return;
   }
   SetLine(RUNStext, " (vbar20=%1.4f ", {VBAR20});
-  if (ModelMayVaryVBAR() && bInvariantParticleVBARoverwrite) {
+  if (ModelCanbVaryVBAR() && bInvariantParticleVBARoverwrite) {
     if (bVaryVBAR) AppendLine(RUNStext, " [fit]");
     AppendLine(RUNStext, ", invariant particle model between %.1f - %.1f S",
                {fVaryVBARSmin, fVaryVBARSmax});

@@ -2,6 +2,22 @@
 // model (also used by the multi-wavelength and fluorescence models) and its species list.
 #pragma once
 
+// Axes of the distribution plot: one-dimensional mass, s and D distributions, then the pairs of
+// the two-dimensional distributions.
+enum DISTRIBUTIONPLOTTYPE {
+  MASS_DISTRIB = 0,
+  S_DISTRIB = 1,
+  D_DISTRIB = 2,
+  M_FF_2dDISTRIBUTION = 3,
+  S_FF_2dDISTRIBUTION = 4,
+  S_D_2dDISTRIBUTION = 5,
+  s_M_2dDISTRIBUTION = 6,
+  Rh_FF_2dDISTRIBUTION = 7,
+  M_Rh_2dDISTRIBUTION = 8,
+  Rh_M_2dDISTRIBUTION = 9,
+  S_Rh_2dDISTRIBUTION = 10
+};
+
 // Discrete species of the hybrid model (1-based arrays, index 1..MAXMIXCONTIDISC).
 constexpr int MAXMIXCONTIDISC = 10;
 

@@ -1,14 +1,12 @@
 // STAND-INS for operations of CExperiment that other subsystems own (the initial-condition scan
 // and point exclusions of the experiment files, the storage of the model evaluation, of the
-// distributions and of the fluorescence analysis, and the partial specific volume of the model
-// subsystem). Each is the least the record's release code and the fitting limits need; the
-// owning subsystem replaces it with its own definition and deletes it here.
+// distributions and of the fluorescence analysis). Each is the least the record's release code
+// and the fitting limits need; the owning subsystem replaces it with its own definition and
+// deletes it here.
 #include <algorithm>
 
 #include "experiment/experiment.h"
 #include "experiment/ragged_arrays.h"
-#include "model/state.h"
-#include "numeric/state.h"
 
 using namespace experiment_storage;
 
@@ -53,13 +51,4 @@ void CExperiment::FreePrimaryLammFitDataFlo() {
   MCDupdateFlo = nullptr;
   MCDupdateFloSizeNWLS = 0;
   MCDupdateFloSizeNMWS = 0;
-}
-
-// STAND-IN (models), complete: the partial specific volume a species of coefficient s (S)
-// takes in this experiment.
-float CExperiment::GetCurrentVBAR(float s) {
-  if (rOZUROVIVU != 0 || !ModelMayVaryVBAR() || !bInvariantParticleVBARoverwrite) return VBAR;
-  if (fVaryVBARSmin <= s && s <= fVaryVBARSmax) return VBAR20;
-  if (bUseVBAR20alt) return VBAR20alt;
-  return VBAR;
 }

@@ -1,6 +1,6 @@
 // The catalogue of keyed models: per model its key, model flag, the line that names it in files,
-// its default parameter file, the question that offers to switch to it, its selection command
-// and its file-dialog filter.
+// its default parameter file, the question that offers to switch to it and its file-dialog
+// filter (the selection commands are in model_commands.h).
 #pragma once
 #include <string>
 #include <vector>
@@ -19,8 +19,6 @@ struct ModelCatalogueEntry {
   std::string GlobalModelState::*defaultPath;
   const char* defaultFile;
   const char* switchPrompt;  // yes/no question of the parameter-file reader
-  // The model's selection command; null while it does not exist (a switch is then refused).
-  void (TXLAWindow::*command)();
   const char* filterDescription;  // null: no filter of its own
   const char* filterPattern;
   bool canSave;  // the exit command may offer to save the parameters

@@ -1,6 +1,8 @@
-// The model commands as one table: per command its id, model flag, key, interacting-system
-// family with its number of macroscopic species, and how the selection runs. The selections,
-// SetDefaultModel, the predicates, the model menus and the response table are driven by it.
+// The model commands as one table: per command its id, handler, menu presence, model flag, key,
+// interacting-system family with its number of macroscopic species, the kind of selection it
+// runs and the model's settings before and after its default parameters are read. The
+// selections, SetDefaultModel, the predicates and the model menus are driven by it; the
+// response table (shell/command_table.cpp) names the same handlers.
 #pragma once
 #include <span>
 
@@ -11,15 +13,47 @@ class TXLAWindow;
 // The family of interacting system a model belongs to (the predicates' classes).
 enum class ModelFamily { NotInteracting, OneComponent, TwoComponent, ThreeComponent };
 
+// How a command selects its model (the sequences differ between these groups).
+enum class Selection {
+  Species,          // species analysis and the boundary model
+  MassBalance,      // species with mass conservation
+  Nonideal,         // single non-ideal species
+  Interacting,      // self- and hetero-associations
+  Discrete,         // global discrete distribution
+  Continuous,       // continuous s distribution
+  TwoDimensional,   // the three two-dimensional distributions
+  Hybrid,           // hybrid continuous/discrete models
+  MultiWavelength,  // multi-wavelength distribution analysis
+  Fluorescence      // fluorescence multi-component analysis
+};
+
+// Which menus hold the command's item.
+enum class MenuPresence { Both, MainOnly, SecondOnly, None };
+
 struct ModelCommand {
   int id;                          // command id (menu item)
+  void (TXLAWindow::*handler)();
+  MenuPresence menus;
   bool GlobalModelState::*flag;    // model flag
   int key;                         // model key; 0 for the models without one
   ModelFamily family;
   int species;                     // macroscopic species of an interacting model (else 0)
+  Selection selection;
+  void (*before)();                // settings before the default parameters (null: none)
+  void (*after)(TXLAWindow&);      // settings after them (null: none)
 };
 
 // All 40 model commands, in the order of the model menu's families.
 std::span<const ModelCommand> ModelCommands();
 // The entry of a command id, or null.
 const ModelCommand* ModelCommandOfId(int id);
+// The entry of a model key (5, 6 and 7 all name the multi-wavelength model), or null.
+const ModelCommand* ModelCommandOfKey(int key);
+// The entry of the selected model, or null.
+const ModelCommand* SelectedModelCommand();
+
+// Runs the selection of a command as its menu item does.
+void SelectModel(TXLAWindow& window, const ModelCommand& command);
+// The message that refuses an ITC linkage model for the loaded titrations (census of the
+// experiment types); null when the data suit it or the command is no linkage model.
+const char* ItcLinkageRefusal(int id);

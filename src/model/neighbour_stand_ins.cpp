@@ -4,10 +4,18 @@
 #include <cstdio>
 #include <string>
 
+#include "distribution/stand_ins.h"
 #include "experiment/experiment.h"
 #include "experiment/text_sizes.h"
 #include "model/state.h"
+#include "multiwavelength/state.h"
 #include "numeric/messages.h"
+#include "plot/winplot.h"
+
+bool bNonIdealMode = false;
+bool bResetDefaults = false;
+int itervecalloc = 0;
+bool bSedReactSimulation = false;
 
 void InitializeSedEqABC(TXLAWindow*, int) {}
 
@@ -23,4 +31,45 @@ bool ReloadExperimentFromFile(CExperiment& x, TXLAWindow*, const char* path) {
   x.bKnowExperimentFileName = true;
   x.bIsActive = true;
   return true;
+}
+
+bool AllocateVisualizeFreeOf(CExperiment& x) {
+  x.VisualizationDataAllocated = true;
+  return true;
+}
+
+void RemoveVisualizeFreeOf(CExperiment& x) { x.ReleaseVisualization(x.NFILES); }
+
+void FreeDistributionData() {
+  delete pContiMPlot;
+  pContiMPlot = nullptr;
+}
+
+void CleanUpMCDPlot() {
+  delete pMCDPlot;
+  pMCDPlot = nullptr;
+}
+
+void Change2dPlot() {}
+void InitializeGlobMixContiDiscArrays() {}
+void InitializeMCDPlot() {}
+
+void StopMultiWLVariation() {
+  bFitChromo1WL1 = bFitChromo1WL2 = bFitChromo1WL3 = bFitChromo2WL1 = bFitChromo2WL2 =
+      bFitChromo2WL3 = bFitChromo3WL1 = bFitChromo3WL2 = bFitChromo3WL3 = false;
+}
+
+void StopFloContiDiscVariation() { StopMultiWLVariation(); }
+
+void InitializeMultiWLContiDiscArrays() {}
+void InitializeMultiWLPlot() {}
+void InitializeMonoChromFloContiDiscArrays() {}
+void InitializeMonoChromFloPlot() {}
+bool bUserSetNWLLinks() { return false; }
+
+void InitializeIterationVectors() { itervecalloc = 1; }
+
+void ResetNeighbourStandIns() {
+  bNonIdealMode = bResetDefaults = bSedReactSimulation = false;
+  itervecalloc = 0;
 }

@@ -14,6 +14,7 @@
 #include "lamm/fluorophores.h"
 #include "lamm/state.h"
 #include "model/model_catalogue.h"
+#include "model/model_commands.h"
 #include "model/param_lines.h"
 #include "model/state.h"
 #include "platform/files.h"
@@ -381,11 +382,12 @@ bool TXLAWindow::ReadGlobalParams(const char* filename, bool withwarning) {
   }
   if (!IsSelected(*model) &&
       platform::MessageBox(model->switchPrompt, kLoadCaption, platform::Buttons::YesNo,
-                           platform::Icon::None, this) == platform::Answer::Yes &&
-      model->command) {
-    bDontLoadDefaults = true;
-    (this->*model->command)();
-    bDontLoadDefaults = false;
+                           platform::Icon::None, this) == platform::Answer::Yes) {
+    if (const ModelCommand* command = ModelCommandOfKey(model->key)) {
+      bDontLoadDefaults = true;
+      (this->*command->handler)();
+      bDontLoadDefaults = false;
+    }
   }
   const ParamBlock* block = SelectedParamBlock();
   if (!block) {

@@ -431,26 +431,17 @@ bool& bTestGeometry = g.bTestGeometry;
 bool& bLammLinear = g.bLammLinear;
 bool& bExternalLoad = g.bExternalLoad;
 bool& bConstantForceLamm = g.bConstantForceLamm;
+bool& bConstantForceGofS = g.bConstantForceGofS;
+bool& bVanHoldeWeischet = g.bVanHoldeWeischet;
+bool& bAssignWLMenu = g.bAssignWLMenu;
+bool& bNonPartiSpecMenu = g.bNonPartiSpecMenu;
+bool& bFitVBARMenu = g.bFitVBARMenu;
+DISTRIBUTIONPLOTTYPE& DistributionPlotType = g.DistributionPlotType;
+float& CompressibilityCriticalRPM = CompressLimit;
 std::string& STARTUPCONFIGFILE = g.STARTUPCONFIGFILE;
 std::string& CONFIGDIRFILE = g.CONFIGDIRFILE;
 std::string& TMPCONFIGFILE = g.TMPCONFIGFILE;
 std::vector<std::string>& StandInLoadLog = g.StandInLoadLog;
 std::string& DataFileNames = g.DataFileNames;
-
-// ---- STAND-INS of the experiment set ----
-
-bool ModelMayVaryVBAR() {
-  return rOZUROVIVU == 0 && (bMixContiDisc || bGlobMixContiDisc) &&
-         (bXpContainSVEL || bXpContainEquilibrium);
-}
-
-bool NeedAnyHDExchange() {
-  if (!ModelMayVaryVBAR() || !bInvariantParticleVBARoverwrite || !ppAllExperiments) return false;
-  for (int i = 1; i <= iMaxExp; ++i) {
-    const CExperiment* x = ppAllExperiments[i];
-    if (x && x->bIsActive && x->bWithHDExchange && x->HDExchangeDmolfract > 0) return true;
-  }
-  return false;
-}
 
 void RunGlobalDiscreteDistribution(TXLAWindow*) {}

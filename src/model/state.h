@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "distribution/state.h"
 #include "experiment/experiment_types.h"
 
 class CExperiment;
@@ -363,6 +364,13 @@ struct GlobalModelState {
        bXpContainEPTIsotherm = false, bXpContainAnisotropy = false,
        bXpContainSpectroscopy = false, bXpContainAUCorDLS = false, bXpContainSVELorDLS = false;
 
+  // ---- Model menus (model/model_menus.cpp, model/distribution_commands.cpp) ----
+  // Run-time items present in the menu: 806 "&Assign Multi-Wavelength Sets", 713
+  // "Concentrations (&non-participating species)", 526 "Fit VBAR20, invariant particle model".
+  bool bAssignWLMenu = false, bNonPartiSpecMenu = false, bFitVBARMenu = false;
+  // Axes of the distribution plot (the two-dimensional models and the plot-axes commands).
+  DISTRIBUTIONPLOTTYPE DistributionPlotType = S_DISTRIB;
+
   // ---- Plot layout of the experiments (model/experiment_buttons.cpp) ----
   // Experiment layout saved while a distribution plot takes the lower part of the window, and the
   // lower edge of the shrunk experiment plots (frame units).
@@ -377,7 +385,7 @@ struct GlobalModelState {
   // ---- Special cell geometries (set by model commands; only the global-state solvers handle
   // them; the Lamm solver object refuses to run while any is set) ----
   bool bExpIniDist = false, bTestGeometry = false, bLammLinear = false, bExternalLoad = false,
-       bConstantForceLamm = false;
+       bConstantForceLamm = false, bConstantForceGofS = false, bVanHoldeWeischet = false;
 
   // ---- Configuration STAND-INS (until the configuration files are built) ----
   // Start-up configuration files (IniConfigFileNames).
@@ -590,7 +598,12 @@ extern bool &bNonPartiSpecIsothermWarned, &bIsothermCorrectionWarned,
     &b2StepIsodesmicMoDiEvolutionWarned, &bITCGlobalCompositionWarned1,
     &bITCGlobalCompositionWarned2, &bITCGlobalCompositionWarned3;
 
-extern bool &bExpIniDist, &bTestGeometry, &bLammLinear, &bExternalLoad, &bConstantForceLamm;
+extern bool &bExpIniDist, &bTestGeometry, &bLammLinear, &bExternalLoad, &bConstantForceLamm,
+    &bConstantForceGofS, &bVanHoldeWeischet;
+extern bool &bAssignWLMenu, &bNonPartiSpecMenu, &bFitVBARMenu;
+extern DISTRIBUTIONPLOTTYPE& DistributionPlotType;
+// The rotor speed (rpm) above which the solvent compressibility applies (numeric's CompressLimit).
+extern float& CompressibilityCriticalRPM;
 
 extern std::string &STARTUPCONFIGFILE, &CONFIGDIRFILE, &TMPCONFIGFILE;
 extern std::vector<std::string>& StandInLoadLog;
@@ -599,14 +612,14 @@ extern std::string& DataFileNames;
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetModelState();
 
-// ---- Functions over the experiment set (STAND-INS until that subsystem is built) ----
-
-// True when the model may vary the partial specific volume (no Zizuv mode, a hybrid model, and
-// velocity or equilibrium data loaded).
-bool ModelMayVaryVBAR();
+// ---- Partial specific volume options (model/vbar_options.cpp) ----
+// True when the model may vary the partial specific volume: the main edition, a hybrid model, and
+// velocity or equilibrium data loaded.
+bool ModelCanbVaryVBAR();
 // True only when the model may vary vbar, the invariant-particle vbar option is on and an
 // active experiment of the set has H/D exchange with a D2O fraction above 0.
 bool NeedAnyHDExchange();
+
 // Distribution model evaluation of all active experiments (size-distribution subsystem); the
 // stand-in does nothing.
 void RunGlobalDiscreteDistribution(TXLAWindow* pTWindow);

@@ -137,14 +137,80 @@ class TXLAWindow : public platform::Window {
   void CmSaveGlobalParams();
   void CmReadGlobalParams();
   void CmReadDefaultGlobalParams();
-  // ---- Model and configuration services (stand-ins in src/model/ until those subsystems) ----
-  bool SetDefaultModel(int key);
+  // ---- Configuration services (stand-ins in src/model/ until the configuration files) ----
   void SetDefaultConfig();
   void LoadStartupConfig(const char* path);
   void CmResetDefaultConfig();
   void ConfigUnknown();
-  void CmHetABC();
+  // ---- Model selection (model/model_selection.cpp, model/model_commands.cpp) ----
+  // Selects the model of a key (0: the key of the start-up model file); false for an unknown key
+  // or an unreadable file, the model then unchanged.
+  bool SetDefaultModel(int key);
+  void CmSetDefaultModel();
+  // Clears every model flag and the options that belong to a model.
+  void UnCheckAllSystems();
   void CmSpeciesAnalysis();
+  void CmVelBoundSlope();
+  void CmSpeciesMassBalance();
+  void CmNonidealSedimentation();
+  void CmIASingleSpec();
+  void CmConfChangeKin();
+  void CmMonoDimer();
+  void CmMonoTrimer();
+  void CmMonoNmer();
+  void CmMonoDimerTetramer();
+  void CmMonoTetraOctamer();
+  void CmMonoMmerNmer();
+  void CmIsodesmic();
+  void CmHetABC();
+  void CmHetABC2Site();
+  void CmHetABC2SiteIndep();
+  void CmHetABTrimer();
+  void CmHetAABC2Site();
+  void CmHetAABBCC2Site();
+  void CmHetAABBCCHomoHetero();
+  void CmHetABCTripleComp();
+  void CmHetABCTriple();
+  void CmHetABC2SiteComp();
+  void CmHetABC2SiteCompMACRO();
+  void CmHetABC2SiteComp2();
+  void CmHetABBCTriple();
+  void CmHetABBCCTriple();
+  void CmHetABCGlobalITCSalt();
+  void CmHetABCGlobalITCTemp();
+  void CmHetABCGlobalITCTempPHBuffer();
+  void CmHetABCGlobalITCBuffer();
+  // Distribution models and the axes of the distribution plot (model/distribution_commands.cpp).
+  void CmDiscreteDistribution();
+  void CmContinuousSDistribution();
+  void Cm2dDistSFF();
+  void Cm2dDistMFF();
+  void Cm2dDistSR();
+  void Cm2dLoadPreviousData();
+  void CmMixContiDisc();
+  void CmGlobalMixContiDisc();
+  void CmMultiWLContiDisc();
+  void CmMonoChromFloMultiContiDisc();
+  void Cm2dPlotMff();
+  void Cm2dPlotSff();
+  void Cm2dPlotRff();
+  void Cm2dPlotSD();
+  void Cm2dPlotSM();
+  void Cm2dPlotRM();
+  void Cm2dPlotMR();
+  void Cm2dPlotSR();
+  void UncheckAll2dDists();
+  void CmMultiWLAssign();
+  // Model menus (model/model_menus.cpp).
+  void UnCheckModelMenu();
+  void CheckModelMenu();
+  void UpdateModelDependentMenu();
+  void CmVisualizeSpecies();
+  // Partial specific volume, compressibility, mass and s (model/vbar_options.cpp).
+  void CmEnterVBar();
+  void CmFitVBar();
+  void CmCompressibility();
+  void CmFitMandS();
   void CmSaveAll();
   // Parameter dialogs (src/dialogs/): command 212, the global parameters of the current model.
   void CmFitParams();

@@ -104,6 +104,7 @@ std::string CommandTextInResources(int id) {
 
 void ClearRunTimeMenuFlags() {
   bVisualizeFreeComplexMenu = bShowConcLinkButtonMenu = bVisualizeConcCorrectionMenu = false;
+  bAssignWLMenu = bNonPartiSpecMenu = bFitVBARMenu = false;
   for (const RunTimeMenuItem& row : kPlainRows) *row.flag = false;
 }
 

@@ -313,14 +313,17 @@ TEST_F(ModelTest, AnotherModelsFileIsNotReadByPosition) {
   EXPECT_FLOAT_EQ(MoMNassocM, 3);
   EXPECT_TRUE(bMonoMmerNmer);
 
-  // Accepted, but no command selects the monomer-dimer model yet: a refused switch.
+  // Accepted: the monomer-dimer command selects the model without its default file, and the
+  // file is read into it.
   ui().ClearLog();
   Select(bSpeciesAnalysis);
+  logKaMoDi = 1;
   ui().PushButton(Answer::Yes);
-  EXPECT_FALSE(Read(Golden("key12.txt")));
-  EXPECT_EQ(Boxes(ui()).size(), 2u);
-  EXPECT_TRUE(bSpeciesAnalysis);
-  EXPECT_FLOAT_EQ(pfConcentration[1], 0);
+  EXPECT_TRUE(Read(Golden("key12.txt")));
+  EXPECT_EQ(Boxes(ui()).size(), 1u);
+  EXPECT_TRUE(bMonoDimer);
+  EXPECT_FALSE(bSpeciesAnalysis);
+  EXPECT_FLOAT_EQ(logKaMoDi, 5);
 
   // A member of the same family reads after a declined switch (1-2-4 file under 1-4-8).
   ui().ClearLog();

@@ -28,6 +28,7 @@
 #include "explorer/stand_ins.h"
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
+#include "model/neighbour_stand_ins.h"
 
 namespace testing_support {
 
@@ -107,6 +108,7 @@ void ResetAllState() {
   ResetDistributionStandIns();
   ResetExplorerStandIns();
   ResetGlobalSolverStandIns();
+  ResetNeighbourStandIns();
 }
 
 void VelcaroTest::SetUp() {
