@@ -20,16 +20,6 @@ void ConstrainParameters() {}
 
 void MakePPPlot(TXLAWindow*) {}
 
-// The model menu marks (models subsystem): only the current model's item is meant to be checked.
-void TXLAWindow::CheckModelMenu() {}
-
-// The free/complex display (models subsystem): the toggle of its flag and menu mark.
-void TXLAWindow::CmVisualizeSpecies() {
-  if (!bVisualizeFreeComplexMenu) return;
-  bVisualizeFreeComplex = !bVisualizeFreeComplex;
-  CheckMenuItem(128, bVisualizeFreeComplex);
-}
-
 // The concentration-link buttons (shell): marked shown, without buttons yet.
 void TXLAWindow::CmShowConcLinkButtons() {
   bShowConcLinkButtons = true;

@@ -143,7 +143,6 @@ double& VelBoundFraction = g.VelBoundFraction;
 bool& bStartupParametersRead = g.bStartupParametersRead;
 bool& bConclocal = g.bConclocal;
 bool& bParamsInitialized = g.bParamsInitialized;
-bool& bNonPartiSpecMenu = g.bNonPartiSpecMenu;
 int& VarykcdepConcs = g.VarykcdepConcs;
 int& VarykcdepSedcoeff = g.VarykcdepSedcoeff;
 int& Varykcdeps = g.Varykcdeps;

@@ -192,8 +192,6 @@ struct GlobalModelState {
   // The loading concentrations were asked for once (set by the concentration command, never
   // cleared in a run).
   bool bParamsInitialized = false;
-  // The menu item of the non-participating species' concentrations (713) was inserted.
-  bool bNonPartiSpecMenu = false;
 
   // ---- Single non-ideal species (key 4) ----
   int VarykcdepConcs = 0, VarykcdepSedcoeff = 0, Varykcdeps = 0, VarykcdepDiffcoeff = 0,
@@ -473,7 +471,7 @@ extern float (&pfDiffCoeff)[NMAXCOMPONENTS + 1];
 extern int (&piVaryDiffCoeff)[NMAXCOMPONENTS + 1];
 extern double& VelBoundFraction;
 extern bool& bStartupParametersRead;
-extern bool &bConclocal, &bParamsInitialized, &bNonPartiSpecMenu;
+extern bool &bConclocal, &bParamsInitialized;
 
 extern int &VarykcdepConcs, &VarykcdepSedcoeff, &Varykcdeps, &VarykcdepDiffcoeff, &Varykcdepd;
 extern bool& bRepulsiveCdep;

@@ -222,11 +222,9 @@ class TXLAWindow : public platform::Window {
   void CmNonidealSedCoeffInIsotherm();
   void CmIsoConcCorrection();
   // Services of other subsystems the global parameter command calls (STAND-INS in
-  // src/dialogs/stand_ins.cpp until their owners build them): the model menu marks, the
-  // free/complex display (128), the concentration-link buttons (333), the dialogs of the hybrid,
-  // multi-wavelength and fluorescence models, the species population plot (550).
-  void CheckModelMenu();
-  void CmVisualizeSpecies();
+  // src/dialogs/stand_ins.cpp until their owners build them): the concentration-link buttons
+  // (333), the dialogs of the hybrid, multi-wavelength and fluorescence models, the species
+  // population plot (550).
   void CmShowConcLinkButtons();
   void GetMixContiDiscParameters();
   void GetMultiWLContiDiscParameters();
