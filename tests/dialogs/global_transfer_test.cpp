@@ -74,7 +74,9 @@ TEST(GlobalTransfer, IdsAndTheirOrderFollowTheLayout) {
   // The check order runs 1..36 without gaps, one edit each.
   std::set<int> orders;
   for (const auto& f : t)
-    if (f.checkOrder) EXPECT_TRUE(orders.insert(f.checkOrder).second) << f.name;
+    if (f.checkOrder) {
+      EXPECT_TRUE(orders.insert(f.checkOrder).second) << f.name;
+    }
   EXPECT_EQ(orders.size(), 36u);
   EXPECT_EQ(*orders.rbegin(), 36);
 }
