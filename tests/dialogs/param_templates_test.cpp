@@ -162,7 +162,8 @@ TEST(ParamTemplates, EveryTemplateHoldsEveryBoundControlWithItsKind) {
       EXPECT_EQ(t.RadioGroup(p[0]), (std::vector<int>{p[0], p[1]}));
     }
     for (const auto& b : GlobalTransferBindings()) {
-      if (b.kind == FieldKind::Edit) EXPECT_EQ(BindingLimit(t, {b.id, 0}), b.width - 1) << b.name;
+      if (b.kind != FieldKind::Edit) continue;
+      EXPECT_EQ(BindingLimit(t, {b.id, 0}), b.width - 1) << b.name;
     }
     ASSERT_TRUE(t.Find(platform::kIdOk) && t.Find(platform::kIdCancel));
   }
