@@ -16,7 +16,8 @@ void InitializeParameter() {
   pfDiffCoeff[1] = bFitMandS ? 50000.0f : 5.0f;  // molar mass (g/mol) or D (1e-7 cm²/s)
 }
 
-void ConstrainParameters() {}
+int ConstrainParametersCalls = 0;
+void ConstrainParameters() { ++ConstrainParametersCalls; }
 
 void MakePPPlot(TXLAWindow*) {}
 

@@ -1,5 +1,7 @@
 #include "dialogs/state.h"
 
+#include "dialogs/stand_ins.h"
+
 namespace {
 constinit LammSettingsState g;
 constinit ParameterTextState texts;
@@ -11,6 +13,7 @@ ParameterTextState& TheParameterTextState() { return texts; }
 void ResetDialogsState() {
   g = LammSettingsState{};
   texts = ParameterTextState{};
+  ConstrainParametersCalls = 0;
 }
 
 bool& bAutoSimMethod = g.bAutoSimMethod;

@@ -3,6 +3,15 @@
 
 bool bSedReactSpecTableAllocated = false;
 void AllocateSedReactSpecTable() { bSedReactSpecTableAllocated = true; }
-void RemoveIterationVectors() {}
-bool ChangeNGrid(int) { return false; }
-void ResetGlobalSolverStandIns() { bSedReactSpecTableAllocated = false; }
+std::vector<int> ChangeNGridRequests;
+int RemoveIterationVectorsRequests = 0;
+void RemoveIterationVectors() { ++RemoveIterationVectorsRequests; }
+bool ChangeNGrid(int newgrid) {
+  ChangeNGridRequests.push_back(newgrid);
+  return false;
+}
+void ResetGlobalSolverStandIns() {
+  bSedReactSpecTableAllocated = false;
+  ChangeNGridRequests.clear();
+  RemoveIterationVectorsRequests = 0;
+}

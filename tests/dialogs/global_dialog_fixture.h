@@ -65,5 +65,11 @@ class GlobalDialogTest : public DialogTest {
     for (const auto& e : ui().LogOf("dialog")) out.push_back({e.caption, e.answer});
     return out;
   }
+  // The questions of the one-value prompts so far (without their suggested values).
+  std::vector<std::string> Prompts() {
+    std::vector<std::string> out;
+    for (const auto& e : ui().LogOf("prompt")) out.push_back(e.text.substr(0, e.text.find('\n')));
+    return out;
+  }
   TTransferStruct& Buffer() { return window->ParamTransferStruct; }
 };
