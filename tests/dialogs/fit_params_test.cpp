@@ -162,16 +162,12 @@ TEST_F(FitParamsTest, SpeciesFlagsAndGridMethodsOnlyForModelsWithoutInteractions
 }
 
 TEST_F(FitParamsTest, ModelsWithDialogsOfTheirOwnJoinTheEpilogueLate) {
-  platform::MenuItem item;
-  item.id = 551;
-  item.text = "Corrections for Hydrodynamic Interactions";
-  ASSERT_TRUE(window->menu.InsertBefore(218, item));
+  bXpContainSwIsotherm = true;  // the model menu then holds command 551
   for (bool* model : {&bMixContiDisc, &bGlobMixContiDisc, &bMultiWLContiDisc,
                       &bFloMultiContiDisc}) {
     Select(*model);
     bWithNonPartiSpec = false;
     bFitNonPartiMass = bFitNonPartiS = true;
-    bShowHydrodynamicIAIsothermMenu = true;
     bNonidealSelfAssoc = true;
     ui().ClearLog();
     window->CmFitParams();
