@@ -41,8 +41,10 @@ void Perturb(const ParamRow& r) {
   if (r.use == RowUse::FillOnly || r.value.b || r.value.s || !r.format) return;
   if (r.conversion == Conversion::Floor) return;
   double v = r.value.Get();
-  if (r.conversion == Conversion::Unit) v = 0.3123456;
-  else v = v + 0.123456789 * (std::fabs(v) > 1000 ? 1000 : 1);
+  if (r.conversion == Conversion::Unit)
+    v = 0.3123456;
+  else
+    v = v + 0.123456789 * (std::fabs(v) > 1000 ? 1000 : 1);
   r.value.Set(v);
 }
 
@@ -145,8 +147,9 @@ TEST_F(RoundTripTest, OkWithoutEditsKeepsEveryParameterWithinItsShownDigits) {
           {&after.pfSed[i], before.pfSed[i], SedEdit(Buffer(), i), "%.5f"},
       };
       for (const auto& v : values) {
-        if (!ownFields.count(v.field))
+        if (!ownFields.count(v.field)) {
           EXPECT_NEAR(*v.now, v.was, HalfUnit(v.format, Conversion::Plain, v.was)) << i;
+        }
         *v.now = v.was;
       }
     }
