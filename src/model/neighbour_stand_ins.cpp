@@ -17,7 +17,8 @@ bool bResetDefaults = false;
 int itervecalloc = 0;
 bool bSedReactSimulation = false;
 
-void InitializeSedEqABC(TXLAWindow*, int) {}
+std::vector<int> InitializeSedEqABCRequests;
+void InitializeSedEqABC(TXLAWindow*, int slot) { InitializeSedEqABCRequests.push_back(slot); }
 
 void NoVariations() {
   for (int i = 1; i <= NMAXCOMPONENTS; ++i) piVaryDiffCoeff[i] = piVarySed[i] = piVaryConc[i] = 0;
@@ -72,4 +73,5 @@ void InitializeIterationVectors() { itervecalloc = 1; }
 void ResetNeighbourStandIns() {
   bNonIdealMode = bResetDefaults = bSedReactSimulation = false;
   itervecalloc = 0;
+  InitializeSedEqABCRequests.clear();
 }

@@ -3,6 +3,7 @@
 // the global-state solvers and the reacting-system simulation); each owner replaces its entries
 // with the real ones and deletes them here.
 #pragma once
+#include <vector>
 
 class CExperiment;
 class TXLAWindow;
@@ -16,6 +17,8 @@ extern bool bResetDefaults;
 // Asks for the concentration links and loading concentrations of a new experiment in slot under a
 // two- or three-component model (nothing in the stand-in).
 void InitializeSedEqABC(TXLAWindow* window, int slot);
+// The slots the stand-in above was asked for since the last reset (its callers' tests read them).
+extern std::vector<int> InitializeSedEqABCRequests;
 // Clears the floating flags of D, s and the concentration of components 1 to 4.
 void NoVariations();
 

@@ -263,3 +263,31 @@ TEST_F(FitParamsTest, LongValuesAreShownInAnExponentFormThatFits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A model without a branch here goes straight to the epilogue; for a three-component model with
+// isotherm data that asks for the floating correction factors.
+TEST_F(FitParamsTest, ThreeComponentIsothermCorrectionsAfterTheDialog) {
+  Select(bHetABC_comp);
+  Add(1, ISOTHERM);
+  ASSERT_TRUE(bAllXpIsotherm);
+  bIsoConcCorrectionUsed = true;
+  VaryCtotHetA = 0;
+  VaryCtotHetB = VaryCtotHetC = 1;
+  CtotHetBCorrection = 1.5;
+  AnswerText("0.9");
+  AnswerCancel();
+  window->CmFitParams();
+  EXPECT_TRUE(ui().LogOf("dialog").empty());
+  EXPECT_FALSE(bIsoConcCorrectionFitA);
+  EXPECT_TRUE(bIsoConcCorrectionFitB && bIsoConcCorrectionFitC);
+  EXPECT_EQ(Prompts(), (std::vector<std::string>{"Concentration Correction: ",
+                                                 "Concentration Correction: "}));
+  EXPECT_EQ(ui().LogOf("prompt")[0].caption, "component B:");
+  EXPECT_EQ(ui().LogOf("prompt")[1].caption, "component C:");
+  EXPECT_NEAR(CtotHetBCorrection, 0.9, 1e-6);
+  EXPECT_DOUBLE_EQ(CtotHetCCorrection, 1);
+}
+
+}  // namespace
