@@ -81,18 +81,18 @@ std::string GridSizeError(const T& b) {
 // Epilogue step 2: the species block and the solver settings the template does not own.
 void ReadCommonFields(T& b, const BranchContext& ctx, unsigned ownEdits) {
   for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
-    pfConcentration[i] = float(FieldNumber(ConcEdit(b, i)));
-    pfDiffCoeff[i] = float(FieldNumber(DiffEdit(b, i)));
-    pfSed[i] = float(FieldNumber(SedEdit(b, i)));
+    pfConcentration[i] = float(EntryNumber(ConcEdit(b, i)));
+    pfDiffCoeff[i] = float(EntryNumber(DiffEdit(b, i)));
+    pfSed[i] = float(EntryNumber(SedEdit(b, i)));
   }
-  if (!(ownEdits & kOwnsToEdit)) FITTOL = float(FieldNumber(b.toEdit) * 0.01);
+  if (!(ownEdits & kOwnsToEdit)) FITTOL = float(EntryNumber(b.toEdit) * 0.01);
   if (!(ownEdits & kOwnsGrEdit)) {
     const int n = FieldFloor(b.grEdit);
     if (n != nGridSize) ChangeNGrid(n);
     nGridSize = n;
   }
   if (!(ownEdits & kOwnsMxEdit)) {
-    const double mx = FieldNumber(b.mxEdit);
+    const double mx = EntryNumber(b.mxEdit);
     if (mx != MaxRelativeIncrease) {
       MinRelativeIncrease = kMinIncreaseFraction * mx;
       DesiredRelativeIncrease = kDesiredIncreaseFraction * mx;

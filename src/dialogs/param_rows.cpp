@@ -1,5 +1,6 @@
 #include "dialogs/param_rows.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,11 @@ double ReadBack(double v, const ParamRow& r) {
 
 }  // namespace
 
+double EntryNumber(const char* text) {
+  const double v = FieldNumber(text);
+  return std::isfinite(v) && std::fabs(v) <= double(FLT_MAX) ? v : 0.0;
+}
+
 std::string FieldText(const char* format, double value) {
   std::string text = IntegerFormat(format) ? FormatInt(format, FloorToInt(value))
                                            : FormatNumber(format, value);
@@ -100,7 +106,7 @@ void ReadRows(TTransferStruct& b, std::span<const ParamRow> rows) {
       if (text != platform::ClipText(*r.value.s, f.width - 1)) *r.value.s = text;
     }
     else if (f.text)
-      r.value.Set(ReadBack(FieldNumber(f.text), r));
+      r.value.Set(ReadBack(EntryNumber(f.text), r));
     else
       r.value.Set(*f.check != 0 ? 1.0 : 0.0);
     if (r.check) r.flag.Set(*r.check(b).check != 0 ? 1.0 : 0.0);

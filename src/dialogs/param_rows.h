@@ -68,6 +68,10 @@ constexpr FieldRef (*Fld)(TTransferStruct&) = &transfer_detail::RefTo<Member>;
 void FillRows(TTransferStruct& b, std::span<const ParamRow> rows);
 void ReadRows(TTransferStruct& b, std::span<const ParamRow> rows);
 
+// The number an edit gives back: its leading plain decimal number; 0 when there is none, and
+// when it lies beyond what a 32-bit parameter holds (it would become infinite there).
+double EntryNumber(const char* text);
+
 // printf of one value into at most 19 characters: the format's text when it fits, else the
 // value in the exponent form with as many digits as fit.
 std::string FieldText(const char* format, double value);

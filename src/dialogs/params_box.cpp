@@ -4,18 +4,8 @@
 #include "model/state.h"
 #include "platform/services.h"
 
-namespace {
-
-LoadedTemplate LoadParam(int id) {
-  LoadedTemplate l;
-  LoadParamDialogTemplate(id, &l.t, &l.error);
-  return l;
-}
-
-}  // namespace
-
 TParamsBox::TParamsBox(platform::Window* parent, int templateId, TTransferStruct& buffer)
-    : TParamsBox(parent, LoadParam(templateId), buffer) {}
+    : TParamsBox(parent, LoadTemplate(LoadParamDialogTemplate, templateId), buffer) {}
 
 TParamsBox::TParamsBox(platform::Window* parent, LoadedTemplate loaded, TTransferStruct& buffer)
     : TransferDialog(parent, std::move(loaded.t), std::move(loaded.error), buffer,

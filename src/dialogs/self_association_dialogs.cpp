@@ -80,10 +80,16 @@ void RefreshMonomer(T&, BranchContext&) {
   if (!bXpContainIsotherm && x && x->pLocalConcentrations) CtotHetA = x->pLocalConcentrations[1];
 }
 
-// The floating flags shown only while their option is on, experiment 1's signal coefficient.
-void ShowMonomerAndNonIdeality(T& b, BranchContext&) {
+// Experiment 1's signal coefficient; the concentrations float with a floating correction.
+void ShowMonomerOnly(T& b, BranchContext&) {
   if (bAllXpIsotherm && bIsoConcCorrectionFitA) b.c1Ch = 1;
-  if (const CExperiment* x = ExperimentInSlot(1)) SetField(b.s1Edit, FieldText("%.1f", x->xExtinctionCoeffA));
+  if (const CExperiment* x = ExperimentInSlot(1))
+    SetField(b.s1Edit, FieldText("%.1f", x->xExtinctionCoeffA));
+}
+
+// The monomer, and the floating flags shown only while their option is on.
+void ShowMonomerAndNonIdeality(T& b, BranchContext& ctx) {
+  ShowMonomerOnly(b, ctx);
   b.meniscusCh = Checked(bNonidealSelfAssoc);
   SetField(b.mnEdit, FieldText("%.5f", logkcdepsmgml));
   b.bottomCh = Checked(bNonidealSelfAssoc && bFitkcdepsSelfAssoc);
@@ -93,17 +99,11 @@ void ShowMonomerAndNonIdeality(T& b, BranchContext&) {
   b.eqWithHydrodynkdCh = Checked(bWithEqNonIdeality && bWithHydrodynamicsdepkd);
 }
 
-void ShowMonomerOnly(T& b, BranchContext& ctx) {
-  if (bAllXpIsotherm && bIsoConcCorrectionFitA) b.c1Ch = 1;
-  if (const CExperiment* x = ExperimentInSlot(1)) SetField(b.s1Edit, FieldText("%.1f", x->xExtinctionCoeffA));
-  (void)ctx;
-}
-
 void ReadNonIdeality(const T& b, bool keepHetero) {
   if (b.meniscusCh) {
     bNonidealSelfAssoc = true;
     bNonidealHeteroAssoc = false;
-    logkcdepsmgml = float(FieldNumber(b.mnEdit));
+    logkcdepsmgml = float(EntryNumber(b.mnEdit));
     bFitkcdepsSelfAssoc = b.bottomCh != 0;
   } else {
     bNonidealSelfAssoc = bFitkcdepsSelfAssoc = false;
@@ -111,7 +111,7 @@ void ReadNonIdeality(const T& b, bool keepHetero) {
   }
   if (b.eqWithVirialBCh) {
     bWithEqNonIdeality = true;
-    EqSecondVirialB = float(FieldNumber(b.eqVirialBEdit));
+    EqSecondVirialB = float(EntryNumber(b.eqVirialBEdit));
     VaryEqSecondVirialB = b.eqFloatVirialBCh != 0;
     bWithHydrodynamicsdepkd = b.eqWithHydrodynkdCh != 0 && bNonidealSelfAssoc;
   } else {
@@ -164,7 +164,7 @@ std::span<const ParamRow> SingleRows() {
   static const std::vector<R> rows = MonomerRows(SedCoeffMo, VarySedMo);
   return rows;
 }
-void SingleFollowUp(T&, BranchContext& ctx) {
+void SingleFollowUp(T&, BranchContext&) {
   bWithNonPartiSpec = bNonidealSelfAssoc = bNonidealHeteroAssoc = bFitkcdepsSelfAssoc = false;
   bWithEqNonIdeality = bWithHydrodynamicsdepkd = false;
   VaryEqSecondVirialB = VaryIncompetentFractA = VarylogKaMoDi = VarySedDi = VarylogHetkoff = 0;
@@ -172,7 +172,6 @@ void SingleFollowUp(T&, BranchContext& ctx) {
   logKaMoDi = 0;
   ihomoassocincompn = 1;
   if (!bSedEqMassConservation && VelocityLoaded()) bSedEqMassConservation = true;
-  (void)ctx;
 }
 
 // ---- Monomer-n-mer ----

@@ -43,7 +43,8 @@ std::span<const ParamRow> ContinuousRows() {
 }
 std::string ContinuousRange(T& b) {
   std::string why = CountError("the resolution", FieldFloor(b.c1Edit), 1);
-  if (why.empty()) why = OrderError("s min", FieldNumber(b.d1Edit), "s max", FieldNumber(b.s1Edit));
+  if (why.empty())
+    why = OrderError("s min", EntryNumber(b.d1Edit), "s max", EntryNumber(b.s1Edit));
   return why;
 }
 
@@ -135,12 +136,13 @@ std::string AxesRange(T& b, const Axes& a) {
   const int axes = b.meniscusCh ? 4 : 2;
   for (int k = 0; k < axes; ++k) {
     const int i = 3 * k;
-    const double lo = FieldNumber(kAxisFields[i](b).text), hi = FieldNumber(kAxisFields[i + 1](b).text);
+    const double lo = EntryNumber(kAxisFields[i](b).text);
+    const double hi = EntryNumber(kAxisFields[i + 1](b).text);
     std::string why = OrderError(a.names[i], lo, a.names[i + 1], hi);
     if (why.empty()) {
       const char* step = kAxisFields[i + 2](b).text;
       why = (i + 2 == 8 && a.massResolution) ? CountError(a.names[i + 2], FieldFloor(step), 1)
-                                             : StepError(a.names[i + 2], FieldNumber(step));
+                                             : StepError(a.names[i + 2], EntryNumber(step));
     }
     if (!why.empty()) return why;
   }

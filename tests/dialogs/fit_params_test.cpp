@@ -244,7 +244,13 @@ TEST_F(FitParamsTest, ReadBackTakesOnlyPlainDecimalNumbers) {
   window->CmFitParams();
   EXPECT_EQ(FITTOL, 0.0f);
   EXPECT_EQ(pfSed[3], 0.0f);
-  Ok({{"toEdit", "inf"}, {"mxEdit", "1e400"}});
+  // Nor is a number beyond what a 32-bit parameter holds.
+  FITTOL = 0.01f;
+  Ok({{"toEdit", "inf"}, {"blEdit", "1e400"}});
+  window->CmFitParams();
+  EXPECT_EQ(FITTOL, 0.0f);
+  FITTOL = 0.01f;
+  Ok({{"toEdit", "1e300"}});
   window->CmFitParams();
   EXPECT_EQ(FITTOL, 0.0f);
 }
