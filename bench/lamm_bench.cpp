@@ -15,6 +15,7 @@
 #include "lamm/state.h"
 #include "numeric/nrutil.h"
 #include "numeric/state.h"
+#include "shell/state.h"
 
 namespace {
 using namespace lamm_cases;

@@ -14,7 +14,8 @@ Offline only: the tests read the committed table and never run this script.
 
     tools/lamm_reference.py CASE [CELLS] > table   # extrapolated from CELLS/2 and CELLS cells
 
-corner_scans.txt holds "tools/lamm_reference.py S 200000" and "tools/lamm_reference.py L 40000".
+corner_scans.txt holds "tools/lamm_reference.py S 200000" and "tools/lamm_reference.py L 40000";
+tests/fixtures/evaluation/second_species_scans.txt holds "tools/lamm_reference.py E 48000".
 """
 import math
 import sys
@@ -29,6 +30,9 @@ from scipy.integrate import solve_ivp
 CASES = {
     # The standard case A of tests/lamm (cross-check against reference_scans.txt).
     'A': (5, 6e-7, 50000, 6.0, 7.2, 40, 300, (6.0, 7.2, 0.06), 1),
+    # Case A's cell, speed and scans with a smaller species: the second species of the
+    # evaluation tests (tests/fixtures/evaluation/second_species_scans.txt).
+    'E': (2, 8e-7, 50000, 6.0, 7.2, 40, 300, (6.0, 7.2, 0.06), 1),
     # Sharp boundary: a large, slowly diffusing species at moderate speed.
     'S': (100, 1e-8, 20000, 6.2, 7.2, 40, 30, (6.2, 7.15, 0.005), 2),
     # Bottom layer: the boundary reaches the bottom and a thin layer piles up there.

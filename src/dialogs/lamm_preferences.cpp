@@ -25,7 +25,7 @@ std::vector<float> ReadNumberLines(const std::string& text) {
   const char* end = p + text.size();
   double v;
   while (datatext::ScanNumber(p, end, &v)) {
-    const float f = datatext::ToFloat(v);
+    const float f = ToFloat(v);
     if (!std::isfinite(f)) break;
     values.push_back(f);
     for (int k = 0; k < kRestOfLineChars && p < end;)

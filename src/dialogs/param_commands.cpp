@@ -1,6 +1,6 @@
-// Commands 515, 713, 551 and 165, the meniscus and bottom ranges, and the pre-check of floating
-// flags. Prompt texts are built as strings, so a long data file name cannot overrun them. A typed
-// experiment number that names no loaded experiment is not used: the prompt asks again.
+// Commands 515, 713, 551 and 165 and the pre-check of floating flags. Prompt texts are built as
+// strings, so a long data file name cannot overrun them. A typed experiment number that names no
+// loaded experiment is not used: the prompt asks again.
 #include "dialogs/param_commands.h"
 
 #include <cmath>
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr float kMenBotMargin = 0.03f;  // cm on either side of the current value
 constexpr int kConcLinkPreference = 4;  // entry of bAlwaysConcLinkButtonEntry in the preferences
 
 bool Yes(TXLAWindow* w, const char* question, const char* caption) {
@@ -53,19 +52,6 @@ bool AskLoadingConcentration(TXLAWindow* w, int k) {
   const std::string caption = "Experiment #" + std::to_string(k);
   return GetFloat(w, &x->pLocalConcentrations[1], x->pLocalConcentrations[1], true,
                   "Loading Concentration", caption.c_str());
-}
-
-// The upper and lower limit around value; a limit of 0 is not set, and the suggestion reaches at
-// least the margin on both sides. Cancel stores the suggestion.
-void AskRange(float value, float& upper, float& lower, const std::string& caption) {
-  float u = upper;
-  if (u == 0 || u < value + kMenBotMargin) u = value + kMenBotMargin;
-  upper = u;
-  GetPositiveFloat(&upper, u, true, "enter upper limit", caption.c_str());
-  float l = lower;
-  if (l == 0 || l > value - kMenBotMargin) l = value - kMenBotMargin;
-  lower = l;
-  GetPositiveFloat(&lower, l, true, "enter lower limit", caption.c_str());
 }
 
 bool TakesPartInNonParti(const CExperiment& x) {
@@ -132,20 +118,6 @@ void PreCheckFloatingParamsForXps() {
   for (const AllOfRule& r : AllOfRules())
     if (*r.all)
       for (const ValueRef& f : r.flags) f.Set(0);
-}
-
-void CmGetMinMaxMenBot(int e) {
-  CExperiment* x = ExperimentInSlot(e);
-  if (!x) return;
-  const EXPERIMENTTYPE t = x->ExperimentType;
-  if (t == DLS || t == SURFBIND || t == ISOTHERM || t == ITC) return;
-  const std::string n = std::to_string(e);
-  if (x->blocalVaryMeniscus)
-    AskRange(x->Meniscus, x->MAXMENISCUS, x->MINMENISCUS,
-             "DATA #" + n + ": set range for meniscus variation");
-  if (x->blocalVaryBottom)
-    AskRange(x->Bottom, x->MAXBOTTOM, x->MINBOTTOM,
-             "DATA #" + n + ": set range for bottom variation");
 }
 
 void TXLAWindow::CmInitializeParams() {

@@ -1,9 +1,7 @@
-// The small parameter commands beside the global parameter dialog: the meniscus and bottom ranges
-// of an experiment, and the check that clears floating flags the loaded data cannot determine.
-// (The concentration, non-ideality and correction commands are members of the main window.)
+// The check beside the global parameter dialog that clears floating flags the loaded data cannot
+// determine. (The concentration, non-ideality and correction commands are members of the main
+// window; the meniscus and bottom ranges are in meniscus_bottom_ranges.h.)
 #pragma once
 
-// Asks the range within which experiment e's meniscus and bottom may float (those it floats).
-void CmGetMinMaxMenBot(int e);
 // Clears the floating flags of parameters that no loaded experiment determines.
 void PreCheckFloatingParamsForXps();

@@ -2,6 +2,7 @@
 #include "dialogs/stand_ins.h"
 
 #include "model/state.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 
 void InitializeParameter() {

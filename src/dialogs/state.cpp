@@ -54,6 +54,13 @@ bool& bSRFixedDt = g.bSRFixedDt;
 bool& bNewSedReactSimulation = g.bNewSedReactSimulation;
 bool& bIntermediateSpeciesOutput = g.bIntermediateSpeciesOutput;
 bool& SRTESTING = g.SRTESTING;
+int& TESTRUN = g.TESTRUN;
+double& EquilibriumCond = g.EquilibriumCond;
+float& depletionratio = g.depletionratio;
+double& AdjustMixLinFactor = g.AdjustMixLinFactor;
+double& TimestepAdjustFactor = g.TimestepAdjustFactor;
+double& SRMINDT = g.SRMINDT;
+double& SRDTMIN = g.SRDTMIN;
 
 char (&nittext)[kTextLineBytes] = texts.nittext;
 char (&globssrtext)[kTextLineBytes] = texts.globssrtext;

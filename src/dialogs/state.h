@@ -43,6 +43,16 @@ struct LammSettingsState {
   int SRCORRLEVEL = 1;
   bool SRLIMITRANGE = false, bSRFixedDt = false, bNewSedReactSimulation = true,
        bIntermediateSpeciesOutput = false, SRTESTING = false;
+  // Settings the dialog does not show, passed to the solvers with the others: the diagnostic
+  // switch (no command sets it); the rate of relative change below which a step counts as
+  // quiet for the equilibrium stop; the depletion level of the fitted window; the step-size
+  // mixing and adjustment factors; the reaction step's shortest limited step and the smallest
+  // step of its decrease loop (s).
+  int TESTRUN = 0;
+  double EquilibriumCond = 1e-6;
+  float depletionratio = 1e-4f;
+  double AdjustMixLinFactor = 1.0, TimestepAdjustFactor = 2.0;
+  double SRMINDT = 0.1, SRDTMIN = 0.001;
 
   bool operator==(const LammSettingsState&) const = default;
 };
@@ -76,6 +86,13 @@ extern double &SRMAXSED, &SRMAXREACT;
 extern int& SRCORRLEVEL;
 extern bool &SRLIMITRANGE, &bSRFixedDt, &bNewSedReactSimulation, &bIntermediateSpeciesOutput,
     &SRTESTING;
+extern int& TESTRUN;
+extern double& EquilibriumCond;
+extern float& depletionratio;
+extern double &AdjustMixLinFactor, &TimestepAdjustFactor, &SRMINDT, &SRDTMIN;
+// Concentrations at or below this fraction of the larger of the first two loading totals are
+// ignored by the step-size tests of the reacting-system solvers.
+constexpr double MINTESTCONFACT = 0.001;
 
 // ---- Parameter texts: the lines of the parameter display ----
 // Capacities in bytes: the usual line, the third model line (Ctext) and the file-name line.

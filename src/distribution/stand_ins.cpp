@@ -1,6 +1,9 @@
 // STAND-INS of the size distributions: no distribution exists, so nothing is drawn.
 #include "distribution/stand_ins.h"
 
+#include <cstdio>
+
+#include "experiment/experiment.h"
 #include "model/state.h"
 #include "multiwavelength/state.h"
 #include "plot/winplot.h"
@@ -32,6 +35,18 @@ platform::MetafileHandle GetLocalMCDMetaFile(CExperiment* x, MCDComponent which,
                                              double) {
   if (MCDRequestHook) MCDRequestHook(x, which, index);
   return nullptr;
+}
+
+void MCDContiIntegration(float, float, float* signal, float* sw, char** names) {
+  constexpr int kNameChars = 256;
+  for (int i = 1; ppAllExperiments && i <= iMaxExp; ++i) {
+    const CExperiment* x = ppAllExperiments[i];
+    if (!x || !x->bIsActive) continue;
+    signal[i] = 0;
+    sw[i] = 0;
+    names[i] = new char[kNameChars];
+    std::snprintf(names[i], kNameChars, "%s", x->ExperimentFileName ? x->ExperimentFileName : "");
+  }
 }
 
 void ResetDistributionStandIns() {

@@ -41,4 +41,9 @@ void MakeGlobalMCDLists();
 bool AllocateMCDLammFitData(CExperiment* x, int nlist, int ndisc, int n1, int n2, int n3);
 bool MCDAllocateNormalEquationData(CExperiment* x, int nlist);
 extern bool bStandInAllocationFails;
+// For every active experiment i of the hybrid model: signal[i] and the signal-weighted average s
+// sw[i] of the species and distribution segments with s in [smin, smax], and names[i] a new
+// 256-character copy of its file name that the caller frees (delete[]). The stand-in reports no
+// signal (0 and 0).
+void MCDContiIntegration(float smin, float smax, float* signal, float* sw, char** names);
 void ResetDistributionStandIns();

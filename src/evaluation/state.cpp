@@ -6,10 +6,12 @@ namespace {
 // Constant-initialised, so the references below are valid before any dynamic initialisation.
 constinit EvaluationConditionState gConditions;
 constinit EvaluationState gEvaluation;
+constinit EvaluationRunState gRun;
 }  // namespace
 
 EvaluationConditionState& TheEvaluationConditionState() { return gConditions; }
 EvaluationState& TheEvaluationState() { return gEvaluation; }
+EvaluationRunState& TheEvaluationRunState() { return gRun; }
 
 float& SimMeniscus = gConditions.SimMeniscus;
 float& SimBottom = gConditions.SimBottom;
@@ -38,6 +40,50 @@ float& SimDiffcoeffTe148 = gConditions.SimDiffcoeffTe148;
 float& SimDiffcoeffOct148 = gConditions.SimDiffcoeffOct148;
 double& SimNonPartiD = gConditions.SimNonPartiD;
 bool& SimSwAInvisible = gConditions.SimSwAInvisible;
+float& SimFitLeftLim = gConditions.SimFitLeftLim;
+float& SimFitRightLim = gConditions.SimFitRightLim;
+double& SimOmega = gConditions.SimOmega;
+bool& bAccelerating = gConditions.bAccelerating;
+double& SimRampTime = gConditions.SimRampTime;
+double& SimRotorAcceleration = gConditions.SimRotorAcceleration;
+double& SimConstOmega = gConditions.SimConstOmega;
+double& SimRampdt = gConditions.SimRampdt;
+float& cfraction = gConditions.cfraction;
+double& Sedcoeff = gConditions.Sedcoeff;
+double& Diffcoeff = gConditions.Diffcoeff;
+double& Mbuoy = gConditions.Mbuoy;
+double& SimMbuoy = gConditions.SimMbuoy;
+float& SimExtinctionCoeffMono = gConditions.SimExtinctionCoeffMono;
+float& DiffcoeffMo = gConditions.DiffcoeffMo;
+float& DiffcoeffDi = gConditions.DiffcoeffDi;
+float& DiffcoeffMo148 = gConditions.DiffcoeffMo148;
+float& DiffcoeffTe148 = gConditions.DiffcoeffTe148;
+float& DiffcoeffOct148 = gConditions.DiffcoeffOct148;
+float& SimMolarConcentration = gConditions.SimMolarConcentration;
+float& kcdepsSelfAssoc = gConditions.kcdepsSelfAssoc;
+float& kcdepdSelfAssocmgml = gConditions.kcdepdSelfAssocmgml;
+float& kcdepdSelfAssoc = gConditions.kcdepdSelfAssoc;
+double& SimNonPartiS = gConditions.SimNonPartiS;
+
+bool& bSimulationOutput = gRun.bSimulationOutput;
+bool& NoAlgebOpt = gRun.NoAlgebOpt;
+bool& bAccumulateSVData = gRun.bAccumulateSVData;
+bool& bNegativeSedSignal = gRun.bNegativeSedSignal;
+bool& bSimForDistributionError = gRun.bSimForDistributionError;
+int& firstcurvetofit = gRun.firstcurvetofit;
+int& DiscretizationError = gRun.DiscretizationError;
+int& TriDiagError = gRun.TriDiagError;
+bool& bDiscretErrorWasWarned = gRun.bDiscretErrorWasWarned;
+float& MINDIFFSEDLIMIT = gRun.MINDIFFSEDLIMIT;
+double& buoyMBackDiffusion = gRun.buoyMBackDiffusion;
+double& testeqsigma = gRun.testeqsigma;
+double& testbotsq = gRun.testbotsq;
+double& testmensq = gRun.testmensq;
+double& testrref = gRun.testrref;
+double& integralBackDiffusion = gRun.integralBackDiffusion;
+double& volumeBackDiffusion = gRun.volumeBackDiffusion;
+double& avconcBackDiffusion = gRun.avconcBackDiffusion;
+double& predictionatfitlim = gRun.predictionatfitlim;
 
 int& ncomps = gEvaluation.ncomps;
 int (&compindx)[kNoiseComponents + 1] = gEvaluation.compindx;
@@ -70,6 +116,7 @@ void ResetNoiseAlgebraWarnings() {
 void ResetEvaluationState() {
   gConditions = EvaluationConditionState{};
   gEvaluation = EvaluationState{};
+  gRun = EvaluationRunState{};
   bNoGlobalBaselineActions = false;
   ResetNoiseAlgebraWarnings();
 }

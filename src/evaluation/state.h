@@ -25,7 +25,8 @@ struct EvaluationConditionState {
   float SimIsodeSedcoeffExponent = 0;
   float SimIsodeSedcoeff1 = 0, SimIsodeSedcoeff2 = 0;
   float SimIsodeM1buoy = 0;
-  // s of the incompetent species (S).
+  // s (S) at the experiment's conditions of the species being simulated (the incompetent
+  // species of the equilibrium profiles); its sign orients the global-state grids.
   double SimSedcoeff = 0;
   // s-values (S) at the experiment's conditions of the self-association species: monomer and
   // n-mer of the monomer-n-mer models; monomer, first and last oligomer of the 1-2-4, 1-m-n
@@ -43,6 +44,39 @@ struct EvaluationConditionState {
   // Copy of the experiment's bSwIsothermAInvisible that the isotherm cores read; set only
   // around the sw, complex-only sw and signal-fraction isotherms of the hetero-associations.
   bool SimSwAInvisible = false;
+
+  // ---- Simulation settings of the preamble (the solvers read them) ----
+  // Fitting window of the experiment (cm) as it stood before 0 limits were defaulted.
+  float SimFitLeftLim = 0, SimFitRightLim = 0;
+  // Rotor speed (rpm) of the last scan in time order (velocity and equilibrium experiments).
+  double SimOmega = 10000;
+  // The acceleration ramp of a velocity experiment with the ramp simulated: still accelerating;
+  // end of the ramp (s), acceleration (rpm/s), final speed (rpm), largest step during it (s).
+  bool bAccelerating = false;
+  double SimRampTime = 0, SimRotorAcceleration = 0, SimConstOmega = 0, SimRampdt = 0;
+
+  // ---- The species being computed (species loop, empirical boundary) ----
+  // Fraction of the species in the loading signal.
+  float cfraction = 1;
+  // s20,w (S), D20,w (cm²/s) and buoyant molar mass at standard conditions (g/mol).
+  double Sedcoeff = 0, Diffcoeff = 0, Mbuoy = 0;
+  // Buoyant mass (g/mol) at the experiment's conditions (s and D are SimSedcoeff and
+  // SimDiffcoeff).
+  double SimMbuoy = 0;
+
+  // ---- Class preparation of the self-association models ----
+  // Path length times the extinction coefficient of A.
+  float SimExtinctionCoeffMono = 0;
+  // D (cm²/s) at standard conditions of the self-association species.
+  float DiffcoeffMo = 0, DiffcoeffDi = 0;
+  float DiffcoeffMo148 = 0, DiffcoeffTe148 = 0, DiffcoeffOct148 = 0;
+  // Loading concentration of the isodesmic model in molar units times the concentration factor.
+  float SimMolarConcentration = 0;
+  // Concentration dependence of s and D of the non-ideal self-association, in signal units
+  // (kcdepdSelfAssocmgml in mL/mg).
+  float kcdepsSelfAssoc = 0, kcdepdSelfAssocmgml = 0, kcdepdSelfAssoc = 0;
+  // s (S) of the non-participating species at the experiment's conditions.
+  double SimNonPartiS = 0;
 
   bool operator==(const EvaluationConditionState&) const = default;
 };
@@ -64,6 +98,63 @@ extern float &SimDiffcoeffMo, &SimDiffcoeffDi;
 extern float &SimDiffcoeffMo148, &SimDiffcoeffTe148, &SimDiffcoeffOct148;
 extern double& SimNonPartiD;
 extern bool& SimSwAInvisible;
+extern float &SimFitLeftLim, &SimFitRightLim;
+extern double& SimOmega;
+extern bool& bAccelerating;
+extern double &SimRampTime, &SimRotorAcceleration, &SimConstOmega, &SimRampdt;
+extern float& cfraction;
+extern double &Sedcoeff, &Diffcoeff, &Mbuoy, &SimMbuoy;
+extern float& SimExtinctionCoeffMono;
+extern float &DiffcoeffMo, &DiffcoeffDi, &DiffcoeffMo148, &DiffcoeffTe148, &DiffcoeffOct148;
+extern float& SimMolarConcentration;
+extern float &kcdepsSelfAssoc, &kcdepdSelfAssocmgml, &kcdepdSelfAssoc;
+extern double& SimNonPartiS;
+
+// ---- Switches and error flags of the evaluation ----
+
+struct EvaluationRunState {
+  // Progress is drawn and the window repainted after each evaluation: set by the run commands
+  // for a run, cleared for fits.
+  bool bSimulationOutput = false;
+  // The generators keep the raw model signal: no elimination of noise, baseline or amplitudes.
+  bool NoAlgebOpt = false;
+  // The next Lamm run adds to what its common-grid array holds instead of replacing it.
+  bool bAccumulateSVData = false;
+  // The hybrid model's species signal is negative (its solutions are negated).
+  bool bNegativeSedSignal = false;
+  // A distribution run must be abandoned: set by the evaluation on every refusal of its data
+  // and every solver error; cleared by the distribution runs before they evaluate.
+  bool bSimForDistributionError = false;
+  // First scan of the fit (1 after every preamble).
+  int firstcurvetofit = 1;
+  // Error flags of the last solver run (0 or 1): discretisation error, singular tridiagonal
+  // matrix. Cleared before each run.
+  int DiscretizationError = 0, TriDiagError = 0;
+  // The discretisation message was shown during the current fit; the fit clears it at start.
+  bool bDiscretErrorWasWarned = false;
+  // Smallest diffusion coefficient (1e-7 cm²/s) of a species the velocity solvers take.
+  float MINDIFFSEDLIMIT = 0.1f;
+  // Intermediate values of the last back-diffusion test, kept for display: buoyant mass,
+  // reduced speed, squared bottom, meniscus and reference radius, integral and volume of the
+  // profile, its average, and the predicted concentration at the right fitting limit.
+  double buoyMBackDiffusion = 0, testeqsigma = 0, testbotsq = 0, testmensq = 0, testrref = 0,
+         integralBackDiffusion = 0, volumeBackDiffusion = 0, avconcBackDiffusion = 0,
+         predictionatfitlim = 0;
+
+  bool operator==(const EvaluationRunState&) const = default;
+};
+
+// The one instance the program-wide names refer to.
+EvaluationRunState& TheEvaluationRunState();
+
+extern bool &bSimulationOutput, &NoAlgebOpt, &bAccumulateSVData, &bNegativeSedSignal,
+    &bSimForDistributionError;
+extern int& firstcurvetofit;
+extern int &DiscretizationError, &TriDiagError;
+extern bool& bDiscretErrorWasWarned;
+extern float& MINDIFFSEDLIMIT;
+extern double &buoyMBackDiffusion, &testeqsigma, &testbotsq, &testmensq, &testrref,
+    &integralBackDiffusion, &volumeBackDiffusion, &avconcBackDiffusion, &predictionatfitlim;
 
 // ---- Noise algebra ----
 

@@ -7,11 +7,13 @@
 // instead of stepping a single-precision radius by 0.001, which never ends once the span is so
 // large (about 32768, as correlation lag times reach) that adding the step no longer changes it.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "experiment/common_grid.h"
 #include "experiment/experiment.h"
 #include "experiment/ragged_arrays.h"
+#include "numeric/conversions.h"
 #include "numeric/regrid.h"
 
 using namespace experiment_storage;
@@ -48,7 +50,7 @@ float** ZeroMat(int rows, int cols) {
 int CommonGridPointCount(float rmin, float rmax) {
   if (!(rmax >= rmin)) return 1;
   const double steps = std::floor((static_cast<double>(rmax) - rmin) / kGridStep + kStepSlack);
-  return static_cast<int>(steps) + 2;
+  return std::min(TruncToInt(steps), INT_MAX - 2) + 2;
 }
 
 bool CExperiment::MakeCommonData() {

@@ -1,77 +1,19 @@
 #include "experiment/data_text.h"
 
 #include <cctype>
-#include <cfloat>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+
+#include "numeric/decimal_text.h"
+#include "numeric/text_chars.h"
+#include "platform/files.h"
 
 namespace datatext {
 
-namespace {
-
-constexpr char kCtrlZ = 26;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Length of the decimal number at the start of [p, end) (0 when there is none) and its value.
-size_t ParseDecimal(const char* p, const char* end, double* value) {
-  const char* start = p;
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  const char* mantissa = p;
-  int digits = 0;
-  while (p < end && IsDigit(*p)) ++p, ++digits;
-  if (p < end && *p == '.') {
-    ++p;
-    while (p < end && IsDigit(*p)) ++p, ++digits;
-  }
-  if (digits == 0) return 0;
-  const char* stop = p;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    const char* q = p + 1;
-    if (q < end && (*q == '+' || *q == '-')) ++q;
-    if (q < end && IsDigit(*q)) {
-      while (q < end && IsDigit(*q)) ++q;
-      stop = q;
-    }
-  }
-  double v = 0.0;
-  auto result = std::from_chars(mantissa, stop, v);
-  if (result.ec == std::errc::result_out_of_range) {
-    // strtod's infinity or tiny value for the same characters.
-    std::string copy(mantissa, stop);
-    v = std::strtod(copy.c_str(), nullptr);
-  }
-  *value = negative ? -v : v;
-  return static_cast<size_t>(stop - start);
-}
-
-}  // namespace
 
 bool ReadText(const char* path, std::string* text, bool ctrlZEnds) {
   if (!path || !text) return false;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
   std::string raw;
-  char buffer[1 << 15];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) raw.append(buffer, got);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return false;
-  text->clear();
-  text->reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
-    const char c = raw[i];
-    if (c == 0 || (ctrlZEnds && c == kCtrlZ)) break;
-    if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    text->push_back(c);
-  }
+  if (!platform::ReadFileBytes(path, &raw)) return false;
+  *text = TextModeText(raw, ctrlZEnds);
   return true;
 }
 
@@ -91,13 +33,9 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }
 
 bool ScanNumber(const char*& p, const char* end, double* value) {
-  const char* q = p;
-  while (q < end && IsSpace(*q)) ++q;
   double v = 0;
-  const size_t len = ParseDecimal(q, end, &v);
-  if (len == 0) return false;
+  if (!ScanDecimal(p, end, &v)) return false;
   if (value) *value = v;
-  p = q + len;
   return true;
 }
 
@@ -116,12 +54,12 @@ int ScanNumbers(std::string_view text, int max, double* values) {
 
 bool ScanInt(const char*& p, const char* end, long* value) {
   const char* q = p;
-  while (q < end && IsSpace(*q)) ++q;
+  while (q < end && IsCSpace(*q)) ++q;
   bool negative = false;
   if (q < end && (*q == '+' || *q == '-')) negative = *q++ == '-';
   const char* digits = q;
   long v = 0;
-  while (q < end && IsDigit(*q)) {
+  while (q < end && IsDecimalDigit(*q)) {
     if (v < 100000000000L) v = v * 10 + (*q - '0');
     ++q;
   }
@@ -143,10 +81,10 @@ bool IsNumberToken(std::string_view token) {
 }
 
 bool TokenStream::Next(std::string_view* token) {
-  while (p_ < end_ && IsSpace(*p_)) ++p_;
+  while (p_ < end_ && IsCSpace(*p_)) ++p_;
   if (p_ >= end_) return false;
   const char* start = p_;
-  while (p_ < end_ && !IsSpace(*p_)) ++p_;
+  while (p_ < end_ && !IsCSpace(*p_)) ++p_;
   *token = std::string_view(start, static_cast<size_t>(p_ - start));
   return true;
 }
@@ -174,12 +112,6 @@ size_t Find(std::string_view text, std::string_view needle, size_t from, bool ig
     if (k == needle.size()) return i;
   }
   return std::string_view::npos;
-}
-
-float ToFloat(double v) {
-  if (std::isnan(v)) return static_cast<float>(v);
-  if (std::fabs(v) > double(FLT_MAX)) return v > 0 ? HUGE_VALF : -HUGE_VALF;
-  return static_cast<float>(v);
 }
 
 }  // namespace datatext

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+// The readers narrow their numbers through the checked conversions.
+#include "numeric/conversions.h"
+
 namespace datatext {
 
 // Reads the whole file. CR LF becomes LF; a zero byte ends the text, and so does Ctrl-Z when
@@ -53,8 +56,5 @@ class TokenStream {
 // Position of the first occurrence of needle in text at or after from, compared without regard
 // to letter case when ignoreCase; npos when there is none.
 size_t Find(std::string_view text, std::string_view needle, size_t from = 0, bool ignoreCase = false);
-
-// Float of a double, infinity beyond the float range (as the hardware narrows).
-float ToFloat(double v);
 
 }  // namespace datatext

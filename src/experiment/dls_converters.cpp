@@ -20,21 +20,15 @@
 #include "experiment/data_text.h"
 #include "experiment/dls_file.h"
 #include "experiment/state.h"
+#include "numeric/constants.h"
 #include "numeric/curve.h"
 #include "numeric/nrutil.h"
 #include "numeric/sort.h"
-
-using datatext::ToFloat;
+#include "numeric/text_chars.h"
 
 namespace {
 
 // Unit conversions of the exports.
-constexpr double kSecondsPerMicrosecond = 1e-6;
-constexpr double kSecondsPerMillisecond = 1e-3;
-constexpr double kPoisePerCentipoise = 0.01;
-constexpr double kKelvinAtZeroCelsius = 273.15;
-constexpr double kMetresPerNanometre = 1e-9;
-constexpr double kMetresPerAngstrom = 1e-10;
 constexpr double kCountsPerKilohertz = 1000.0;
 
 // Conditions written with a curve when the export has none.
@@ -61,13 +55,6 @@ struct Conditions {
   float countRate = kDefaultCountRate;
   float refIndex = 0, viscosity = 0, angle = 0, wavelength = 0;
 };
-
-long TruncToLong(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= double(LONG_MAX)) return LONG_MAX;
-  if (v <= double(LONG_MIN)) return LONG_MIN;
-  return static_cast<long>(v);
-}
 
 bool ReadInput(const char* path, std::string* text) {
   return path && datatext::ReadText(path, text, true) && !text->empty();
@@ -151,9 +138,7 @@ bool ReadValues(datatext::TokenStream& stream, int count, std::vector<double>* o
 
 // Number of line ends in text[from, to).
 int LineEnds(std::string_view text, size_t from, size_t to) {
-  if (from >= to) return 0;
-  return static_cast<int>(std::count(text.begin() + static_cast<long>(from),
-                                     text.begin() + static_cast<long>(to), '\n'));
+  return from < to ? CountLineEnds(text.substr(from, to - from)) : 0;
 }
 
 // The table of one "Measurement number m" block: nchannels pairs (lag as it stands, g(2) - 1).
@@ -448,7 +433,8 @@ bool MakeALVFile(const char* InFileName, const char* OutFileName) {
   const size_t quote = t.find('"', timeKey);
   if (quote == npos || quote + 8 >= t.size()) return false;
   auto twoDigits = [&t](size_t at) { return datatext::TokenValue(t.substr(at, 2)); };
-  const double elapsed = twoDigits(quote + 1) * 3600 + twoDigits(quote + 4) * 60 + twoDigits(quote + 7);
+  const double elapsed = twoDigits(quote + 1) * kSecondsPerHour + twoDigits(quote + 4) * kSecondsPerMinute +
+                         twoDigits(quote + 7);
   double kelvin, centipoise, refIndex, nanometres, angle, kilohertz;
   if (!ValueAfter(t, "Temperature ", '\t', &kelvin) ||
       !ValueAfter(t, "Viscosity ", '\t', &centipoise) || !ValueAfter(t, "Index", '\t', &refIndex) ||

@@ -26,9 +26,8 @@
 #include "numeric/cvector.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
+#include "numeric/text_chars.h"
 #include "platform/files.h"
-
-using datatext::ToFloat;
 
 namespace {
 
@@ -36,7 +35,7 @@ constexpr int kCommentChars = experiment_storage::kHeaderCommentChars - 1;
 constexpr const char* kFormatMessage = "please check DLSDAT format - should be g(2)-1";
 
 bool IsCommentChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || (c != 0 && std::strchr(" #\\_/:,.", c));
+  return IsAsciiAlnum(c) || (c != 0 && std::strchr(" #\\_/:,.", c));
 }
 
 // Data rows counted by line ends (see the file comment); with the unterminated last line.
@@ -61,13 +60,6 @@ int CountRows(const std::vector<std::string_view>& lines) {
     ++count;
   }
   return count - 1;
-}
-
-long TruncToLong(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= double(LONG_MAX)) return LONG_MAX;
-  if (v <= double(LONG_MIN)) return LONG_MIN;
-  return static_cast<long>(v);
 }
 
 float SignedRoot(float v) {

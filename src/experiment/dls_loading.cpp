@@ -133,7 +133,7 @@ bool CExperiment::LoadDLSData(TXLAWindow* pTWindow, const char* directory, const
   bPaintFit = false;
   MakePlot();
   UpdateDataMF(true);
-  if (pTWindow) pTWindow->ExPaint();
+  RepaintMainWindow(pTWindow);
   bIsLoaded = true;
   return true;
 }

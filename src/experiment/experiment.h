@@ -33,6 +33,7 @@
 #include "experiment/record_titration.h"
 #include "platform/types.h"
 
+class CLammIdeal;
 class TXLAWindow;
 namespace platform {
 class DC;
@@ -169,6 +170,18 @@ class CExperiment : public ExperimentIdentity,
   bool MakeMonteCarloData();
   bool FreeMonteCarloData();
 
+  // ---- Experiment file ----
+  // Writes the experiment file at path; false when it could not be written.
+  bool SaveExperiment(TXLAWindow* window, const char* path);
+
+  // ---- Titrations ----
+  // Heats per mole of injectant from the raw injection heats for the syringe concentration
+  // given (experiment files).
+  void ReNormalizeInjectionHeats(float syringeconc);
+  // Writes the fit of a titration as an integrated-heat table (src/itc/titration_export.cpp);
+  // false when the file could not be written.
+  bool SaveITC(const char* path);
+
   // ---- Parameter texts (dialogs/): built into the display lines, drawn on the screen or printed
   void MakeDisplayStringsGlobal();
   void MakeDisplayStringsLocal();
@@ -265,4 +278,42 @@ class CExperiment : public ExperimentIdentity,
   void MultiEQStretchOptimizeTimeIDRIDNoise();
   void MultiEQStretchOptimizeTimeIDNoiseAndConcs();
   void MultiEQStretchOptimizeTimeIDRIDNoiseAndConcs();
+
+  // ---- Evaluation of the current model for this experiment (src/evaluation/) ----
+  // The model signal into the fit arrays, then the elimination of noise, baseline and
+  // amplitudes (run_sedimentation.cpp and the files of the steps).
+  void RunSedimentation(TXLAWindow* pTWindow);
+  // Preconditions (run_preconditions.cpp).
+  void MakeMeniscusBottomRunSedimentationAdjustments(TXLAWindow* pTWindow);
+  void AdjustSpectroscopyData();
+  void GetGlobalLINKToLocalXPExtinctionData();
+  bool CheckRotorSpeedsCompatible(TXLAWindow* pTWindow);
+  bool CheckMeniscusBottomSet(TXLAWindow* pTWindow);
+  // Lamm solver runs (lamm_runs.cpp): s (S) and d (cm²/s) at the experiment's conditions, conc
+  // the signal amplitude, compo the component 1 .. 4 the run writes.
+  void SetCLammSimStandardParameters(double s, double d, double conc, int compo,
+                                     CLammIdeal* solver, TXLAWindow* pTWindow, bool add);
+  void RunCLammSimStandard(double s, double d, double conc, int compo, CLammIdeal* solver,
+                           TXLAWindow* pTWindow);
+  // Clears BKBINTERRUPT, DiscretizationError and TriDiagError.
+  static void ResetCLammErrors();
+  // Code 2 sets DiscretizationError, code 3 TriDiagError; true for every code above 0.
+  static bool TranslateCLammErrors(int code);
+  // Empirical boundary and the global-state solvers' per-step output (velocity_boundary.cpp,
+  // iteration_output.cpp).
+  void RunVelBoundSlope();
+  void EachIterationOutput(double relinc);
+  void DisplaySimEvolutionInfo(float relinc);
+  void ContiCopyCurve(int t, double* G, double* F, int n);
+  void MCDCopyCurve(int t, double* G, double* F, int n);
+
+  // ---- Boundary region of the empirical boundary model (vel_bound_indices.cpp) ----
+  void CalculateVelBoundIndices();
+
+  // ---- Threaded velocity simulation of reacting systems (src/kinetics/) ----
+  // -1 when not simulated, 0 on success, else the failing solver's code.
+  int RunSVKinetixSedimentationInThread(TXLAWindow* pTWindow);
+  // Code 2 sets xpDiscretizationError, code 3 xpTriDiagError; true for every code above 0.
+  bool XPTranslateCLammErrors(int code);
+  void XPSimulationErrorCheck(TXLAWindow* pTWindow);
 };

@@ -7,6 +7,7 @@
 #include "experiment/experiment.h"
 #include "experiment/owned_objects.h"
 #include "model/state.h"
+#include "numeric/conversions.h"
 #include "plot/winplot.h"
 #include "shell/state.h"
 
@@ -297,7 +298,7 @@ void CExperiment::MakePlot() {
   switch (DataType) {
     case ABSORBANCE: {
       char label[64];
-      const int wavelength = pAllParams ? static_cast<int>(std::floor(pAllParams[1].Wavelength)) : 0;
+      const int wavelength = pAllParams ? FloorToInt(pAllParams[1].Wavelength) : 0;
       std::snprintf(label, sizeof label, "absorbance [OD%d]", wavelength);
       data.SetYLabel(label);
       break;

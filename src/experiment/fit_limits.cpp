@@ -10,6 +10,7 @@
 #include "experiment/owned_objects.h"
 #include "model/state.h"
 #include "numeric/constants.h"
+#include "numeric/conversions.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
 
@@ -18,7 +19,6 @@ using namespace experiment_storage;
 namespace {
 
 constexpr float kCellMargin = 0.005f;     // cm between the window and meniscus or bottom
-constexpr double kSvedberg = 1e-13;       // s per S
 
 bool IsIsothermExperiment(EXPERIMENTTYPE t) {
   return t == ISOTHERM || t == SURFBIND || t == SPRSOLCOMP || t == FLUORESCENCEBIND ||
@@ -398,7 +398,7 @@ void CExperiment::CalculateStretch() {
     fStretch[i] = module * (k * k - refK * refK);
     const float steps = 1000.0f * fStretch[i];
     const float fl = std::floor(steps);
-    piStretch[i] = static_cast<int>(steps - fl < 0.5f ? fl : std::ceil(steps));
+    piStretch[i] = TruncToInt(steps - fl < 0.5f ? fl : std::ceil(steps));
   }
   imaxStretch = piStretch[1];
   fmaxStretch = fStretch[1];

@@ -384,7 +384,7 @@ bool CExperiment::LoadIsothermData(TXLAWindow* pTWindow, const char* directory, 
   bIsLoaded = true;
   MakePlot();
   UpdateDataMF(true);
-  if (pTWindow) pTWindow->ExPaint();
+  RepaintMainWindow(pTWindow);
   return true;
 }
 

@@ -29,8 +29,6 @@
 #include "numeric/nrutil.h"
 #include "platform/files.h"
 
-using datatext::ToFloat;
-
 namespace {
 
 // Joules per calorie used by the instrument export's heats (µJ).

@@ -40,7 +40,7 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
   const std::vector<std::string> names = SplitNames(DataFileNames);
   if (!equilibrium && names.size() == 1) {
     platform::MessageBox("only one file selected", "ERROR", platform::Buttons::Ok,
-                         platform::Icon::None, pTWindow);
+                         platform::Icon::None, AsPlatformWindow(pTWindow));
     return false;
   }
 
@@ -74,7 +74,8 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
   bool intensity = false;
   for (int i = 1; i <= n; ++i) {
     if (CPLLoadingProgress && !bSuppressLoadingProgress)
-      CPLLoadingProgress->Progress(static_cast<float>(i) / static_cast<float>(n), pTWindow);
+      CPLLoadingProgress->Progress(static_cast<float>(i) / static_cast<float>(n),
+                                   AsPlatformWindow(pTWindow));
     NDAT[i] = 0;
     CTIMEORDER[i] = i;
     const std::string& name = chosen[static_cast<size_t>(i - 1)];
@@ -185,13 +186,14 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
       std::snprintf(text, sizeof text,
                     "XLA/I file timestamp problem, factor %f:  fix in MARLOK and reload corrected files",
                     static_cast<double>(factor));
-      platform::MessageBox(text, "ERROR", platform::Buttons::Ok, platform::Icon::None, pTWindow);
+      platform::MessageBox(text, "ERROR", platform::Buttons::Ok, platform::Icon::None,
+                           AsPlatformWindow(pTWindow));
     }
   }
 
   bIsLoaded = true;
   MakePlot();
   UpdateDataMF(true);
-  if (pTWindow) pTWindow->ExPaint();
+  RepaintMainWindow(pTWindow);
   return true;
 }

@@ -67,12 +67,13 @@ std::string BaseNameOf(const std::string& path) {
 const char* ResolvePath(TXLAWindow* window, const std::string& fullPath, std::string& path,
                         bool askUser) {
   path = fullPath;
-  const bool found = window ? window->ValidatePath(path, askUser) : file_exists(path.c_str());
+  const bool found = window ? ValidateWindowPath(window, path, askUser) : file_exists(path.c_str());
   return found ? path.c_str() : nullptr;
 }
 
 void ShowLoadError(TXLAWindow* window, const std::string& text, const char* caption) {
-  platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None, window);
+  platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None,
+                       AsPlatformWindow(window));
 }
 
 void Append(char* buffer, std::size_t capacity, const std::string& text) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "experiment/data_text.h"
+#include "numeric/constants.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
 #include "platform/files.h"
@@ -38,16 +39,6 @@ constexpr size_t kLinePieceChars = 99;
 // Extension of the companion of a method file.
 inline constexpr const char* kMethodRowsExtension = "MethodRows.txt";
 
-constexpr double kSecondsPerHour = 3600.0;
-constexpr double kSecondsPerMinute = 60.0;
-
-int FloorToInt(double v) {
-  if (std::isnan(v)) return 0;
-  v = std::floor(v);
-  if (v >= double(INT_MAX)) return INT_MAX;
-  if (v <= double(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
 
 // Seconds rounded down to whole minutes, as hours and minutes.
 struct HoursMinutes {
@@ -191,9 +182,9 @@ bool CRotorSpeedProfile::LoadRotorSpeedProfile(const char* pathname) {
         !datatext::ScanNumber(q, end, &x[2]))
       break;
     p = q;
-    t[s] = datatext::ToFloat(x[0]);
-    v[s] = datatext::ToFloat(x[1]);
-    a[s] = datatext::ToFloat(x[2]);
+    t[s] = ToFloat(x[0]);
+    v[s] = ToFloat(x[1]);
+    a[s] = ToFloat(x[2]);
   }
   if (std::any_of(a.begin() + 1, a.end(), [](float acc) { return acc == 0.0f; })) {
     ReportError(("\n\aAttention: bad speedstep data in " + path).c_str());
@@ -408,8 +399,8 @@ bool CRotorSpeedProfile::LoadRotorSpeedProfileEQU(const char* pathname) {
 
   std::vector<float> t(1, 0.0f), v(1, 0.0f), a(1, 0.0f);  // slot 0 unused
   t.push_back(0.0f);
-  v.push_back(datatext::ToFloat(rows[0].speed));
-  a.push_back(datatext::ToFloat(rows[0].accel));
+  v.push_back(ToFloat(rows[0].speed));
+  a.push_back(ToFloat(rows[0].accel));
   double T = rows[0].delay;
   float cycle = 0;
   if (rows.size() > 1 && rows[1].speed != rows[0].speed && rows[0].scans != 0) {
@@ -422,9 +413,9 @@ bool CRotorSpeedProfile::LoadRotorSpeedProfileEQU(const char* pathname) {
       T += rows[i].delay;
       continue;
     }
-    t.push_back(datatext::ToFloat(T));
-    v.push_back(datatext::ToFloat(rows[i].speed));
-    a.push_back(datatext::ToFloat(rows[i].accel));
+    t.push_back(ToFloat(T));
+    v.push_back(ToFloat(rows[i].speed));
+    a.push_back(ToFloat(rows[i].accel));
     T += rows[i].delay;
     T -= rows[i - 1].scans * cycle;
     if (i + 1 < rows.size() && rows[i + 1].speed != rows[i].speed) T += rows[i].scans * cycle;

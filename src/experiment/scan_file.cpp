@@ -22,8 +22,11 @@
 #include <string>
 
 #include "experiment/scan_state.h"
+#include "numeric/conversions.h"
+#include "numeric/decimal_text.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
+#include "numeric/text_chars.h"
 #include "platform/files.h"
 
 namespace {
@@ -41,34 +44,17 @@ constexpr double kInstantAcceleration = 1e6;
 constexpr double kAccelerationFactor = 1.5;
 
 bool IsTypeLetter(char c) { return c != 0 && std::strchr("RIPFWV", c) != nullptr; }
-bool IsSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsCommentChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDigit(c) ||
-         (c != 0 && std::strchr("[] _-#/\\:,.", c) != nullptr);
+  return IsAsciiAlnum(c) || (c != 0 && std::strchr("[] _-#/\\:,.", c) != nullptr);
 }
 
 // The longest leading decimal number of p (sign, digits, point, exponent), without the
 // hexadecimal, "inf" and "nan" forms; 0 when there is none (also when p starts with a blank).
-double LeadingDecimal(const char* p) {
-  if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') return 0.0;
-  return LeadingNumber(p);
-}
-
-// Narrowing that gives infinity beyond the range of float, as the hardware does.
-float ToFloat(double v) {
-  if (std::fabs(v) > double(FLT_MAX)) return v > 0 ? HUGE_VALF : -HUGE_VALF;
-  return float(v);
-}
-
-// Truncation toward zero, held within the range of int.
-int TruncToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= double(INT_MAX)) return INT_MAX;
-  if (v <= double(INT_MIN)) return INT_MIN;
-  return int(v);
+double LeadingNumberAt(const char* p) {
+  const char* end = p;  // the run of characters a number can be made of
+  while (*end && (IsDecimalDigit(*end) || std::strchr("+-.eE", *end))) ++end;
+  double v = 0;
+  return ParseDecimal(p, end, &v) > 0 ? v : 0.0;
 }
 
 // The file as text mode gives it: CR LF becomes LF, and Ctrl-Z or a zero byte ends the text.
@@ -76,6 +62,7 @@ int TruncToInt(double v) {
 class ScanText {
  public:
   ~ScanText() { std::free(data_); }
+  // False when the file cannot be read or is empty.
   bool Read(const char* filename) {
     FILE* f = std::fopen(filename, "rb");
     if (!f) {
@@ -174,20 +161,20 @@ class TokenStream {
     for (long k = 0; k < count; ++k) {
       SkipSeparators();
       if (!*p_) return;
-      while (*p_ && !IsSeparator(*p_)) ++p_;
+      while (*p_ && !IsCSpace(*p_)) ++p_;
     }
   }
   double Next() {
     SkipSeparators();
     if (!*p_) return 0.0;
-    double v = LeadingDecimal(p_);
-    while (*p_ && !IsSeparator(*p_)) ++p_;
+    double v = LeadingNumberAt(p_);
+    while (*p_ && !IsCSpace(*p_)) ++p_;
     return v;
   }
 
  private:
   void SkipSeparators() {
-    while (IsSeparator(*p_)) ++p_;
+    while (IsCSpace(*p_)) ++p_;
   }
   const char* p_;
 };
@@ -197,8 +184,8 @@ double NumberAfter(const char* text, const char* label) {
   const char* at = std::strstr(text, label);
   if (!at) return 0.0;
   at += std::strlen(label);
-  while (IsSeparator(*at)) ++at;
-  return LeadingDecimal(at);
+  while (IsCSpace(*at)) ++at;
+  return LeadingNumberAt(at);
 }
 
 // The cleaned comment: the leading run of allowed characters of the first line, at most 99.
@@ -215,8 +202,8 @@ float MeniscusIn(const char* text) {
   const char* at = std::strstr(text, kMeniscusText);
   if (!at) return 0.0f;
   const char* from = at - text >= kMeniscusNumberChars ? at - kMeniscusNumberChars : text;
-  while (IsSeparator(*from)) ++from;
-  return ToFloat(LeadingDecimal(from));
+  while (IsCSpace(*from)) ++from;
+  return ToFloat(LeadingNumberAt(from));
 }
 
 void SetTiming(XLAPARAMETER* h) {
@@ -277,7 +264,7 @@ long LineOf(const char* text, const char* at) {
 
 bool IsControl(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
-  return (u < 0x20 && !IsSeparator(c)) || u == 0x7F;
+  return (u < 0x20 && !IsCSpace(c)) || u == 0x7F;
 }
 
 // Why a text has no type line after its first line.
@@ -296,12 +283,12 @@ std::string MissingTypeLine(const ScanText& file, const char* firstLineEnd) {
            expected;
   if (!firstLineEnd) return "line 2: " + expected + "; the file ends after its first line";
   const char* at = firstLineEnd;
-  while (IsSeparator(*at)) ++at;
+  while (IsCSpace(*at)) ++at;
   if (!*at) return "line " + std::to_string(LineOf(text, at)) + ": " + expected + "; the file ends";
   constexpr size_t kShownChars = 40;
   const char* shownEnd = std::find(at, end, '\n');
   if (size_t(shownEnd - at) > kShownChars) shownEnd = at + kShownChars;
-  while (shownEnd > at && IsSeparator(shownEnd[-1])) --shownEnd;
+  while (shownEnd > at && IsCSpace(shownEnd[-1])) --shownEnd;
   return "line " + std::to_string(LineOf(text, at)) + ": " + expected + "; found \"" +
          std::string(at, shownEnd) + "\"";
 }
@@ -441,7 +428,7 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
     while (kept > 1 && rows.x[kept] == 0.0f) --kept;
   if (kept < 1 || kept > long(INT_MAX)) {
     const char* typeAt = firstLineEnd;
-    while (IsSeparator(*typeAt)) ++typeAt;
+    while (IsCSpace(*typeAt)) ++typeAt;
     const long typeLine = LineOf(text, typeAt);
     Tell(why, kept < 1 ? "line " + std::to_string(typeLine + 1) +
                              ": expected data lines (radius and signal) after the type line; "

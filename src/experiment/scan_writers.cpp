@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "numeric/conversions.h"
 #include "numeric/messages.h"
 #include "platform/files.h"
 
@@ -45,22 +46,6 @@ std::string CommentLine(const char* comment) {
 }
 
 float Flushed(float v) { return std::fabs(v) < kTinyValue ? 0.0f : v; }
-
-// Truncation toward zero, held within the range of the target type.
-long TruncToLong(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= double(LONG_MAX)) return LONG_MAX;
-  if (v <= double(LONG_MIN)) return LONG_MIN;
-  return long(v);
-}
-int TruncToInt(double v) {
-  long t = TruncToLong(v);
-  return t > INT_MAX ? INT_MAX : t < INT_MIN ? INT_MIN : int(t);
-}
-float Narrowed(double v) {
-  if (std::fabs(v) > double(FLT_MAX)) return v > 0 ? HUGE_VALF : -HUGE_VALF;
-  return float(v);
-}
 
 // Points i = 1 .. ndat: x = pR[first + i - 1], signal = pA[first + i - 1], third value = pN[i]
 // (first is 1 for the one-based arrays, 0 for a curve's vectors).
@@ -121,7 +106,7 @@ bool SaveCurveInXLAFormat(const char* filename, int ndat, const float* pR, const
              h.Temperature,
              TruncToLong(h.Omega),
              TruncToLong(h.RealTime),
-             Narrowed(h.OmegaSquareT),
+             ToFloat(h.OmegaSquareT),
              h.Wavelength,
              h.nAverages};
   return WriteScan(filename, ndat, pR, pA, 1, pN, newcomment ? newcomment : h.commentline, t,

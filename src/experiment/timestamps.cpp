@@ -12,6 +12,7 @@
 #include "experiment/experiment.h"
 #include "experiment/state.h"
 #include "experiment/timestamps.h"
+#include "numeric/conversions.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
 #include "platform/files.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr double kMinRecordedSpan = 60.0;     // s: shorter spans give no factor
 constexpr double kNoFactor = 0.1;             // factors up to this mean "no information"
 constexpr double kPreferenceScale = 100000.0;  // preference value per unit of (threshold - 1)
-constexpr int kTimestampPreference = 10;      // index of the setting in the preference file
-constexpr int kTimestampMenuItem = 600;
 constexpr double kNanosecondsPerSecond = 1e9;
 
 bool Marked(const XLAPARAMETER& h) { return XlaCommentHasTimeMarker(h.commentline); }
@@ -48,25 +47,7 @@ bool ModificationTime(const char* path, double* seconds) {
 // The preference value 10 of the time-stamp setting.
 int TimestampPreferenceValue(bool alwaysCheck, double threshold) {
   const double scale = alwaysCheck ? kPreferenceScale : -kPreferenceScale;
-  return static_cast<int>(std::floor((threshold - 1.0) * scale));
-}
-
-void TXLAWindow::CmCheckTimestamps() {
-  if (platform::MessageBox("Always Check Timestamps Automatically?", "SET PREFERENCE",
-                           platform::Buttons::YesNo, platform::Icon::Question,
-                           this) == platform::Answer::Yes) {
-    bAlwaysCheckFileTimestamp = true;
-    float threshold = static_cast<float>(TIMESTAMPTHRESHOLD);
-    if (GetFloat(this, &threshold, static_cast<float>(TIMESTAMPTHRESHOLD), true,
-                 "threshold for correction factor", "SET PREFERENCE"))
-      TIMESTAMPTHRESHOLD = threshold;
-    ChangeIniParams(kTimestampPreference, TimestampPreferenceValue(true, TIMESTAMPTHRESHOLD));
-    CheckMenuItem(kTimestampMenuItem, true);
-  } else {
-    bAlwaysCheckFileTimestamp = false;
-    ChangeIniParams(kTimestampPreference, TimestampPreferenceValue(false, TIMESTAMPTHRESHOLD));
-    CheckMenuItem(kTimestampMenuItem, false);
-  }
+  return FloorToInt((threshold - 1.0) * scale);
 }
 
 bool CExperiment::CheckIsTimestampBad(TXLAWindow* pTWindow, float* pcorrfactor) {
@@ -87,7 +68,8 @@ bool CExperiment::CheckIsTimestampBad(TXLAWindow* pTWindow, float* pcorrfactor) 
   const double factor = CheckElapsedTimesAgainstFileStamp(&errors, nullptr, nullptr);
   if (factor <= kNoFactor) {
     platform::MessageBox("Attention: no time stamp information available", "CHECK TIME STAMP",
-                         platform::Buttons::YesNo, platform::Icon::None, pTWindow);
+                         platform::Buttons::YesNo, platform::Icon::None,
+                         AsPlatformWindow(pTWindow));
     return false;
   }
   if (factor <= TIMESTAMPTHRESHOLD) return false;

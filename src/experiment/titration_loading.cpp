@@ -284,7 +284,7 @@ bool CExperiment::LoadITCData(TXLAWindow* pTWindow, const char* directory, const
   bPaintFit = false;
   MakePlot();
   UpdateDataMF(true);
-  if (pTWindow) pTWindow->ExPaint();
+  RepaintMainWindow(pTWindow);
   bIsLoaded = true;
   return true;
 }

@@ -1,18 +1,34 @@
-// The model's own fit problem. Until the parameter catalogue and the evaluators are in place it
-// gathers what the catalogue's stand-in reports (no floating parameter) and evaluates nothing
-// beyond the reduced chi-square of the fits the experiments hold.
+// The model's own fit problem: the parameter catalogue's slots; each evaluation runs the
+// experiments (the reacting systems' velocity experiments on worker threads when the gate admits
+// them, else each active experiment in slot order) and returns the reduced chi-square of their fits;
+// the distribution models keep the fits they hold until their own runs are in place.
 #include "fit/model_problem.h"
 
 #include <memory>
+#include <vector>
 
+#include "evaluation/evaluation.h"
 #include "fit/chi_square.h"
 #include "dialogs/parameter_display.h"
+#include "fit/concentration_scale.h"
+#include "fit/parameter_catalogue.h"
+#include "fit/parameter_names.h"
+#include "fit/prefit_checks.h"
+#include "fit/simplex_randomisation.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"
+#include "kinetics/multithread_kinetix.h"
+#include "model/state.h"
 #include "plot/progress_line.h"
 #include "shell/main_window.h"
 
 namespace {
+
+bool DistributionModel() {
+  return bContinuousSDistribution || b2dDistSFFAnalysis || b2dDistSRAnalysis ||
+         b2dDistMFFAnalysis || bMixContiDisc || bGlobMixContiDisc || bMultiWLContiDisc ||
+         bFloMultiContiDisc;
+}
 
 // Place of the progress line in the window (pixels).
 constexpr int kProgressX = 10;
@@ -20,18 +36,44 @@ constexpr int kProgressY = 10;
 
 class ModelFitProblem final : public FitProblem {
  public:
-  int Count() override { return SimValuesToOptiPars(nullptr, 0); }
-  void Gather(float* p) override { SimValuesToOptiPars(p, Count()); }
-  void Scatter(const float*) override {}
-  double Evaluate(TXLAWindow*) override { return CalculateReducedChiSquare(); }
-  void Randomize(int m, float** simplex) override {
+  int Count() override { return SimValuesToOptiPars(0, nullptr); }
+  void Gather(float* p) override { SimValuesToOptiPars(Count(), p); }
+  // The scatter may repair slots of the vector it writes; the optimiser's vertex stays as it is.
+  void Scatter(const float* p) override {
     const int n = Count();
-    for (int i = 2; i <= m; ++i)
-      for (int j = 1; j <= n; ++j) simplex[i][j] = simplex[1][j];
+    scattered_.assign(p, p + n + 1);
+    OptiParsToSimValues(scattered_.data());
   }
+  double Evaluate(TXLAWindow* pWind) override {
+    if (bDiscreteDistribution) {
+      RunGlobalDiscreteDistribution(pWind);
+    } else if (!DistributionModel()) {
+      if (CanRunMultiThreadSVKinetix())
+        RunMultiThreadSVKinetix(pWind);
+      else
+        RunAllActiveExperiments(pWind, false);
+    }
+    return CalculateReducedChiSquare();
+  }
+  void Randomize(int m, float** simplex) override { RandomizePoints(m, simplex); }
+  void StepMultipliers(int n, double* mult) override { CatalogueStepMultipliers(n, mult); }
+  std::string Name(int k) override { return SlotName(k); }
 
   void Notify(FitStep step, TXLAWindow* pWind) override {
     switch (step) {
+      case FitStep::kBegin:
+        FitCheckLimits(pWind);
+        CheckGlobalLocalIncomp();
+        break;
+      case FitStep::kScaleOn:
+        SimplexScaleConcs(true);
+        break;
+      case FitStep::kScaleOff:
+        SimplexScaleConcs(false);
+        break;
+      case FitStep::kBackup:
+        TmpSaveBestParams(pWind, true);
+        break;
       case FitStep::kRepaint:
         if (pWind) pWind->ExPaint();
         break;
@@ -61,6 +103,7 @@ class ModelFitProblem final : public FitProblem {
 
  private:
   std::unique_ptr<CProgressLine> progress_;
+  std::vector<float> scattered_;
 };
 
 }  // namespace

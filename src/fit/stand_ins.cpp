@@ -1,9 +1,9 @@
 // STAND-INS of the fitting engine: the stores are sized, nothing is fitted.
 #include "fit/stand_ins.h"
 
+#include "shell/main_window.h"
 #include "shell/state.h"
 
-bool bFitWithConstraints = false;
 bool bDontRefreshScreen2 = false;
 bool bESShowErrorSurfacePlot = false;
 CWINPlot* pESErrorSurfacePlot = nullptr;
@@ -13,21 +13,17 @@ CScreenButton *pESErrorSurfaceSaveButton = nullptr, *pESErrorSurfaceCopyButton =
 int iGroupMaxNbXp = 0, nActiveExptsOrGroups = 0;
 int** iiExptGroups = nullptr;
 int* iGroupSizes = nullptr;
-int nConstraints = 0;
 int VaryGlobalITCCellConcCorrection = 0, VaryGlobalITCSyringConcCorrection = 0;
 
-void StartupInitializeConstraints() { nConstraints = 0; }
-int SimValuesToOptiPars(float*, int) { return 0; }
 int GetNumberOfFloatingLinearBaselineParameters() { return 0; }
 
 void ResetFitStandIns() {
-  bFitWithConstraints = bDontRefreshScreen2 = bESShowErrorSurfacePlot = false;
+  bDontRefreshScreen2 = bESShowErrorSurfacePlot = false;
   pESErrorSurfacePlot = nullptr;
   pESErrorSurfaceSaveButton = pESErrorSurfaceCopyButton = pESErrorSurfacePLevelButton = nullptr;
   pESErrorSurfaceCancelButton = pESErrorSurfaceRescaleButton = nullptr;
   iGroupMaxNbXp = nActiveExptsOrGroups = 0;
   iiExptGroups = nullptr;
   iGroupSizes = nullptr;
-  nConstraints = 0;
   VaryGlobalITCCellConcCorrection = VaryGlobalITCSyringConcCorrection = 0;
 }

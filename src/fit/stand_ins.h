@@ -4,8 +4,6 @@ class CWINPlot;
 class CScreenButton;
 class TXLAWindow;
 
-// Fits use the user's constraints (menu item 587).
-extern bool bFitWithConstraints;
 // Long computations run: repaint requests are ignored.
 extern bool bDontRefreshScreen2;
 // Error-surface view: shown, its plot and its buttons (null when absent).
@@ -18,11 +16,7 @@ extern int iGroupMaxNbXp, nActiveExptsOrGroups;
 extern int** iiExptGroups;
 extern int* iGroupSizes;
 
-void StartupInitializeConstraints();
-// Number of constraints (set at start).
-extern int nConstraints;
 // Floating flags of the global titration concentration corrections (titration subsystem).
 extern int VaryGlobalITCCellConcCorrection, VaryGlobalITCSyringConcCorrection;
-int SimValuesToOptiPars(float* vector, int n);
 int GetNumberOfFloatingLinearBaselineParameters();
 void ResetFitStandIns();

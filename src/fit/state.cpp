@@ -70,3 +70,26 @@ unsigned& CountTrajectoryPointNumber = g.CountTrajectoryPointNumber;
 std::string& covarinfofile = g.covarinfofile;
 int (&FLOATSTORE)[kFloatStoreSize + 1] = g.FLOATSTORE;
 int& NFLOATSTORE = g.NFLOATSTORE;
+bool& SimplexScaleConsOn = g.SimplexScaleConsOn;
+bool& bAllConcsScaled = g.bAllConcsScaled;
+ConcScaleTable& SimplexLocalConcScale = g.SimplexLocalConcScale;
+std::vector<ConcScaleTable>& SimplexMultiLocalConcScale = g.SimplexMultiLocalConcScale;
+float*& pExternParameterStore = g.pExternParameterStore;
+char**& ppParameterNames = g.ppParameterNames;
+char*& tmpparametername = g.tmpparametername;
+int& nParameterStore = g.nParameterStore;
+bool& bMonteCarloMixContiDiscMCIntegration = g.bMonteCarloMixContiDiscMCIntegration;
+int& MonteCarloMCDIntegrationnranges = g.MonteCarloMCDIntegrationnranges;
+std::vector<float>& pMonteCarloMixContiDiscMCIntegrationSLowLim =
+    g.pMonteCarloMixContiDiscMCIntegrationSLowLim;
+std::vector<float>& pMonteCarloMixContiDiscMCIntegrationSUpLim =
+    g.pMonteCarloMixContiDiscMCIntegrationSUpLim;
+int& MonteCarloMCDIntegrationnxp = g.MonteCarloMCDIntegrationnxp;
+int& iConstrainParams = g.iConstrainParams;
+std::vector<std::string>& ConstrainParamsNames = g.ConstrainParamsNames;
+std::vector<float>& ConstrainParamsMin = g.ConstrainParamsMin;
+std::vector<float>& ConstrainParamsMax = g.ConstrainParamsMax;
+std::vector<int>& ConstrainParamsAbsoluteIndex = g.ConstrainParamsAbsoluteIndex;
+int (&CONSTRAINSTOREABSPOS)[kFloatStoreSize + 1] = g.CONSTRAINSTOREABSPOS;
+bool& bFitWithConstraints = g.bFitWithConstraints;
+bool& bConstrainingRightNow = g.bConstrainingRightNow;

@@ -9,6 +9,20 @@ class FitProblem;
 
 // Positions of the floating-flag store (1-based; position 0 unused).
 constexpr int kFloatStoreSize = 1000;
+// Size in bytes of every parameter display name buffer (names hold PARNAMEMAX - 1 characters).
+constexpr int PARNAMEMAX = 100;
+// Concentrations below it get the scale factor 1 (simplex concentration scale).
+constexpr float tinyconc = 1e-10f;
+// Characters the description of the bounds hit by the last clamp may hold.
+constexpr int kActiveConstraintsTextMax = 10000 - 1;
+
+// A 1-based rows x cols table of scale factors (absent while rows is 0).
+struct ConcScaleTable {
+  int rows = 0;
+  int cols = 0;
+  std::vector<float> factors;  // row-major, (rows + 1) x (cols + 1), row and column 0 unused
+  bool operator==(const ConcScaleTable&) const = default;
+};
 
 struct FitState {
   // Fit tolerance of the optimiser: the model commands set 0.001 for the association models; the
@@ -127,6 +141,52 @@ struct FitState {
   // Number of positions callers use; 1000 after InitializeFloatStore.
   int NFLOATSTORE = 0;
 
+  // ---- Concentration scale of the simplex (fit/prefit_checks.cpp) ----
+  // On from SimplexScaleConcs(true) to SimplexScaleConcs(false) of one fit: loading
+  // concentrations travel through the optimiser's vector divided by their factors.
+  bool SimplexScaleConsOn = false;
+  // The per-file concentrations and the component-1 concentrations of the non-ideal and
+  // mass-balance models are scaled too.
+  bool bAllConcsScaled = false;
+  // Factor of pLocalConcentrations[c] of the experiment in slot e: rows 1..iMaxExp, columns 1..4.
+  ConcScaleTable SimplexLocalConcScale;
+  // Per slot e (0..iMaxExp): factors of ppMultiLocalConcentrations[f][c], rows 1 for velocity and
+  // NFILES otherwise, columns 1..8; empty for slots without a table.
+  std::vector<ConcScaleTable> SimplexMultiLocalConcScale;
+
+  // ---- Parameter store (fit/parameter_names.cpp) ----
+  // Value and display name of each catalogue slot, then the hybrid integration entries. Made
+  // and freed by whoever fills it (AllocateParameterStore, FreeParameterStore); nParameterStore
+  // is the number of entries made (nothing is written beyond it).
+  float* pExternParameterStore = nullptr;
+  char** ppParameterNames = nullptr;
+  char* tmpparametername = nullptr;
+  int nParameterStore = 0;
+  // Integration entries of the hybrid Monte-Carlo analysis: wanted, number of s ranges, their
+  // limits (1-based, S) and the number of experiments the entries cover.
+  bool bMonteCarloMixContiDiscMCIntegration = false;
+  int MonteCarloMCDIntegrationnranges = 0;
+  std::vector<float> pMonteCarloMixContiDiscMCIntegrationSLowLim;
+  std::vector<float> pMonteCarloMixContiDiscMCIntegrationSUpLim;
+  int MonteCarloMCDIntegrationnxp = 0;
+
+  // ---- Box constraints (fit/constraint_store.cpp) ----
+  // The store, replaced as a whole by an entry or a configuration read, emptied by the reset:
+  // count, display names (PARNAMEMAX - 1 characters at most), bounds and float-store positions,
+  // all 1-based (entry 0 unused).
+  int iConstrainParams = 0;
+  std::vector<std::string> ConstrainParamsNames;
+  std::vector<float> ConstrainParamsMin;
+  std::vector<float> ConstrainParamsMax;
+  std::vector<int> ConstrainParamsAbsoluteIndex;
+  // 1 at the float-store positions of the constrained parameters.
+  int CONSTRAINSTOREABSPOS[kFloatStoreSize + 1] = {};
+  // Constraints are switched on (command 587). The last clamp's hits are bConstraintsActive and
+  // ActiveConstraintsParameterNames (above).
+  bool bFitWithConstraints = false;
+  // A constrained vector is being written: no clamp meanwhile (re-entry guard of the scatter).
+  bool bConstrainingRightNow = false;
+
   bool operator==(const FitState&) const = default;
 };
 
@@ -171,6 +231,25 @@ extern unsigned& CountTrajectoryPointNumber;
 extern std::string& covarinfofile;
 extern int (&FLOATSTORE)[kFloatStoreSize + 1];
 extern int& NFLOATSTORE;
+extern bool &SimplexScaleConsOn, &bAllConcsScaled;
+extern ConcScaleTable& SimplexLocalConcScale;
+extern std::vector<ConcScaleTable>& SimplexMultiLocalConcScale;
+extern float*& pExternParameterStore;
+extern char**& ppParameterNames;
+extern char*& tmpparametername;
+extern int& nParameterStore;
+extern bool& bMonteCarloMixContiDiscMCIntegration;
+extern int& MonteCarloMCDIntegrationnranges;
+extern std::vector<float> &pMonteCarloMixContiDiscMCIntegrationSLowLim,
+    &pMonteCarloMixContiDiscMCIntegrationSUpLim;
+extern int& MonteCarloMCDIntegrationnxp;
+extern int& iConstrainParams;
+extern std::vector<std::string>& ConstrainParamsNames;
+extern std::vector<float> &ConstrainParamsMin, &ConstrainParamsMax;
+extern std::vector<int>& ConstrainParamsAbsoluteIndex;
+extern int (&CONSTRAINSTOREABSPOS)[kFloatStoreSize + 1];
+extern bool& bFitWithConstraints;
+extern bool& bConstrainingRightNow;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetFitState();

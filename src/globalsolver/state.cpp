@@ -1,5 +1,15 @@
 #include "globalsolver/state.h"
 
-double ExtLoadOilCutR = ExtLoadCutDR;
+namespace {
+constinit GlobalSolverState g;
+}  // namespace
 
-void ResetGlobalSolverState() { ExtLoadOilCutR = ExtLoadCutDR; }
+GlobalSolverState& TheGlobalSolverState() { return g; }
+
+void ResetGlobalSolverState() { g = GlobalSolverState{}; }
+
+double& ExtLoadOilCutR = g.ExtLoadOilCutR;
+bool& bSedReactSpecTableAllocated = g.bSedReactSpecTableAllocated;
+bool& bShutOffBackDiffusion = g.bShutOffBackDiffusion;
+bool& bTmpShutOffBackDiffusion = g.bTmpShutOffBackDiffusion;
+bool& bForceShutOffBackDiffusion = g.bForceShutOffBackDiffusion;

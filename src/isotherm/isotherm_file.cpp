@@ -12,6 +12,7 @@
 #include "experiment/data_text.h"
 #include "isotherm/isotherm_series.h"
 #include "numeric/messages.h"
+#include "numeric/text_chars.h"
 
 using namespace isotherm_series;
 
@@ -20,9 +21,7 @@ namespace {
 constexpr const char* kConfidenceMarker = "CONFIDENCE";
 constexpr const char* kZeroAbscissaMessage =
     "please replace 0 value in isotherm (dominant column) with very low concentration";
-constexpr int kMaxColumnsCounted = 5;
 
-int LineEnds(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 // Limits of the n points from the confidence section that starts after the line holding the
 // marker at `marker`; false when there is no usable section.
@@ -32,7 +31,7 @@ bool ReadConfidence(std::string_view text, size_t marker, int n, std::vector<flo
   const size_t lf = text.find('\n', marker);
   if (lf == std::string_view::npos) return false;
   const std::string_view section = text.substr(lf + 1);
-  if (LineEnds(section) + 1 < n) return false;
+  if (CountLineEnds(section) + 1 < n) return false;
   std::vector<std::string_view> lines = datatext::SplitLines(section);
   if (datatext::ScanNumbers(lines[0], 3, nullptr) != 2) return false;
   lower->assign(1, 0.0f);
@@ -40,8 +39,8 @@ bool ReadConfidence(std::string_view text, size_t marker, int n, std::vector<flo
   for (std::string_view line : lines) {
     double v[2];
     if (datatext::ScanNumbers(line, 2, v) < 2) break;
-    lower->push_back(datatext::ToFloat(v[0]));
-    upper->push_back(datatext::ToFloat(v[1]));
+    lower->push_back(ToFloat(v[0]));
+    upper->push_back(ToFloat(v[1]));
   }
   return static_cast<int>(lower->size()) - 1 == n;
 }
@@ -64,7 +63,7 @@ bool LoadIsothermFile(const char* filename, int* pnpoints, float** ppCA, float**
 
   const size_t marker = datatext::Find(text, kConfidenceMarker, 0, true);
   const int linecount =
-      LineEnds(std::string_view(text).substr(0, marker == std::string_view::npos ? text.size() : marker)) + 1;
+      CountLineEnds(std::string_view(text).substr(0, marker == std::string_view::npos ? text.size() : marker)) + 1;
 
   // Data lines: cA [cB [cC]] value.
   Series s;
@@ -74,8 +73,8 @@ bool LoadIsothermFile(const char* filename, int* pnpoints, float** ppCA, float**
   for (int li = 0; li < linecount && li < static_cast<int>(lines.size()); ++li) {
     double v[4];
     if (datatext::ScanNumbers(lines[static_cast<size_t>(li)], ncols, v) < ncols) break;
-    for (int c = 0; c < 3; ++c) cols[c].push_back(c < ncols - 1 ? datatext::ToFloat(v[c]) : 0.0f);
-    value.push_back(datatext::ToFloat(v[ncols - 1]));
+    for (int c = 0; c < 3; ++c) cols[c].push_back(c < ncols - 1 ? ToFloat(v[c]) : 0.0f);
+    value.push_back(ToFloat(v[ncols - 1]));
   }
   const int n = static_cast<int>(value.size()) - 1;
   s.n = n;

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "isotherm/state.h"
+#include "shell/state.h"
 #include "numeric/nrutil.h"
 
 namespace isotherm_series {

@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+// Leading numbers of a file's first data line counted to tell its layout (a reader takes 2 to 4).
+constexpr int kMaxColumnsCounted = 5;
+
 namespace isotherm_series {
 
 enum Column { kA = 0, kB = 1, kC = 2 };

@@ -11,6 +11,7 @@
 
 #include "experiment/data_text.h"
 #include "isotherm/isotherm_series.h"
+#include "numeric/text_chars.h"
 
 using namespace isotherm_series;
 
@@ -43,7 +44,6 @@ bool TestHeader(const char* filename, const char* header, size_t countsAt, bool 
   return true;
 }
 
-int LineEnds(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
 
@@ -76,7 +76,7 @@ int LoadPConcIsothermFile(const char* filename, int ncomponents, int nspecies, i
   size_t marker = datatext::Find(block, "CONFIDENCE", 0, true);
   if (marker == 0) marker = std::string_view::npos;
   const int linecount =
-      LineEnds(block.substr(0, marker == std::string_view::npos ? block.size() : marker)) + 1;
+      CountLineEnds(block.substr(0, marker == std::string_view::npos ? block.size() : marker)) + 1;
 
   Series s;
   std::vector<float> value(1, 0.0f);
@@ -86,8 +86,8 @@ int LoadPConcIsothermFile(const char* filename, int ncomponents, int nspecies, i
   for (int li = 0; li < linecount && li < static_cast<int>(lines.size()); ++li) {
     double v[kMaxColumns];
     if (datatext::ScanNumbers(lines[static_cast<size_t>(li)], needed, v) < needed) break;
-    for (int c = 0; c < 3; ++c) cols[c].push_back(c < ncomponents ? datatext::ToFloat(v[c]) : 0.0f);
-    value.push_back(datatext::ToFloat(v[needed - 1]));
+    for (int c = 0; c < 3; ++c) cols[c].push_back(c < ncomponents ? ToFloat(v[c]) : 0.0f);
+    value.push_back(ToFloat(v[needed - 1]));
   }
   const int n = static_cast<int>(value.size()) - 1;
   s.n = n;
@@ -103,12 +103,12 @@ int LoadPConcIsothermFile(const char* filename, int ncomponents, int nspecies, i
     if (lf != std::string_view::npos) {
       const std::string_view section = block.substr(lf + 1);
       std::vector<std::string_view> conf = datatext::SplitLines(section);
-      if (LineEnds(section) + 1 >= n && datatext::ScanNumbers(conf[0], 3, nullptr) == 2) {
+      if (CountLineEnds(section) + 1 >= n && datatext::ScanNumbers(conf[0], 3, nullptr) == 2) {
         for (std::string_view line : conf) {
           double v[2];
           if (datatext::ScanNumbers(line, 2, v) < 2) break;
-          lower.push_back(datatext::ToFloat(v[0]));
-          upper.push_back(datatext::ToFloat(v[1]));
+          lower.push_back(ToFloat(v[0]));
+          upper.push_back(ToFloat(v[1]));
         }
         withLimits = static_cast<int>(lower.size()) - 1 == n;
       }

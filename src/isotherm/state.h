@@ -1,10 +1,8 @@
-// Program-wide state of the binding-isotherm subsystem.
+// Program-wide state of the binding-isotherm subsystem. (The smooth-curve settings the isotherm
+// readers use, NPRETTY, PRETTYDIST and bSHOWISOTHERMSINGLEPRETTYCURVE, are preferences, owned by
+// the shell: shell/state.h.)
 #pragma once
 #include <string>
-
-// The smooth-curve settings the isotherm readers use (NPRETTY, PRETTYDIST,
-// bSHOWISOTHERMSINGLEPRETTYCURVE) are preferences, owned by the shell (shell/state.h).
-#include "shell/state.h"
 
 // Parameters of the critical-total search of effective particle theory. A multi-site kernel
 // stores them just before a search; the root functions read them, since the root finder calls

@@ -14,6 +14,7 @@
 #include "experiment/data_text.h"
 #include "isotherm/isotherm_series.h"
 #include "numeric/messages.h"
+#include "numeric/text_chars.h"
 
 using namespace isotherm_series;
 
@@ -25,9 +26,7 @@ constexpr const char* kCompetitionKey = "ATA";
 constexpr size_t kCalibrationHeaderTail = 10;
 // From the "A" of "ATA", the characters to its last "A".
 constexpr size_t kCompetitionHeaderTail = 2;
-constexpr int kMaxColumnsCounted = 5;
 
-int LineEnds(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
 
@@ -77,13 +76,13 @@ int LoadSPRSurfCompIsothermFile(const char* filename, int* pnpoints, float** ppC
     ErrorMessage("wrong number of columns in CALIBRATION section", 0);
     return 0;
   }
-  const int m = LineEnds(calibration);
+  const int m = CountLineEnds(calibration);
   std::vector<float> calConc(1, 0.0f), calSignal(1, 0.0f);
   for (int i = 0; i < m && i < static_cast<int>(calLines.size()); ++i) {
     double v[2];
     if (datatext::ScanNumbers(calLines[static_cast<size_t>(i)], 2, v) < 2) break;
-    calConc.push_back(datatext::ToFloat(v[0]));
-    calSignal.push_back(datatext::ToFloat(v[1]));
+    calConc.push_back(ToFloat(v[0]));
+    calSignal.push_back(ToFloat(v[1]));
   }
   const int ncal = static_cast<int>(calConc.size()) - 1;
   for (int i = 2; i <= ncal; ++i) {
@@ -108,8 +107,8 @@ int LoadSPRSurfCompIsothermFile(const char* filename, int* pnpoints, float** ppC
   for (std::string_view line : lines) {
     double v[4];
     if (datatext::ScanNumbers(line, layout, v) < layout) break;
-    for (int c = 0; c < 3; ++c) cols[c].push_back(c < layout - 1 ? datatext::ToFloat(v[c]) : 0.0f);
-    signal.push_back(datatext::ToFloat(v[layout - 1]));
+    for (int c = 0; c < 3; ++c) cols[c].push_back(c < layout - 1 ? ToFloat(v[c]) : 0.0f);
+    signal.push_back(ToFloat(v[layout - 1]));
   }
   const int n = static_cast<int>(signal.size()) - 1;
   s.n = n;

@@ -20,14 +20,13 @@
 //   is refused with code 4 instead of running without them.
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include "lamm/lamm_ideal.h"
+#include "lamm/step_limits.h"
+#include "numeric/constants.h"
 #include "numeric/messages.h"
 
 namespace {
-constexpr double kRpmToRadPerSec = 2 * std::numbers::pi / 60;
-constexpr double kSvedberg = 1e-13;           // s
 constexpr double kOverflow = 1e100;           // a concentration beyond this has diverged
 constexpr double kEarlyStartTime = 10;        // s: band starts are cleaned this long
 constexpr double kBandCleanLevel = 1e-10;     // band start values below this are cleared
@@ -35,13 +34,8 @@ constexpr double kSmallestDt = 1e-15;         // s
 constexpr double kTinyDt = 1e-12;             // s: steps this short count as stalled
 constexpr int kMaxTinySteps = 100;
 constexpr int kMaxStepReductions = 10;
-constexpr double kEquilibriumStepMin = 30;    // s
-constexpr int kEquilibriumSteps = 10;
-constexpr double kLongestStep = 1000;         // s
-constexpr double kShortestUpperStep = 10;     // s
 constexpr double kFirstStep = 0.1;            // s: longest first step (taken unchecked)
 constexpr double kEmptyCellStep = 10;         // s
-constexpr double kRunToEquilibriumTime = 1e8;  // s: the scan output's "no further scan"
 constexpr double kLowLimFraction = 0.95;
 constexpr double kUpLimIncFraction = 0.1;
 constexpr int kUpLimMargin = 10;              // nodes kept between L and U, and below N

@@ -6,14 +6,13 @@
 // (with the reciprocal pivots in CLtmpvec2, so that repeated substitutions need no division).
 // Rows below the lower active limit are not solved: their concentration is zero.
 #include <cmath>
-#include <numbers>
 
 #include "lamm/lamm_ideal.h"
+#include "lamm/step_limits.h"
+#include "numeric/constants.h"
 #include "numeric/messages.h"
 
 namespace {
-constexpr double kRpmToRadPerSec = 2 * std::numbers::pi / 60;
-constexpr double kSvedberg = 1e-13;  // s
 
 // One row of B and of the transport matrix, entries (i, i-1), (i, i), (i, i+1).
 struct Row {
@@ -259,7 +258,6 @@ void CLammIdeal::CLCCNSuperTridag(const double* a, const double* r, double* u, i
 
 double CLammIdeal::CLCCNCalculateMass() {
   const int N = CLnGridSize;
-  constexpr double kSectorFactor = 1.2 * 2 * std::numbers::pi / 180;  // 1.2 cm, 2 degrees
   double sum = 0;
   if (CLbClaverieGridNonEquiDistant) {
     for (int i = 1; i <= N; ++i) sum += CLNonEquidistCLmhrMass(i, N) * CLFree[i];

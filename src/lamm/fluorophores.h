@@ -21,6 +21,14 @@ class CFluorophore {
   // Normalises the recovery settings: no fitted levels without switching, the shared range
   // within 1..nResetTimes, and the levels of that range derived from the one before.
   void StraightenOutRecoveryLevels();
+  // The fitted numbers (lamm/fluorophore_fit_list.cpp): the rate constant, the steady state and
+  // the fitted recovery levels, each at wavelength 1. Counting and listing straighten the
+  // recovery settings first. Create writes them into list[1..] (capacity values) and returns
+  // their number (0 with a message when the capacity is too small; only counts without a list);
+  // Apply sets list[1..n] at every wavelength (false with a message when n is not the count).
+  int CountAdjustableParameters();
+  int CreateListOfAdjustableParameters(int capacity, float* list);
+  bool ApplyListOfAdjustableParameters(const float* list, int n);
 
   // Index w runs over wavelengths 1..nWavelengths, j over reset times 1..nResetTimes; element 0
   // of each vector is not used.
@@ -54,6 +62,15 @@ class CAllFluorophores {
   int GetNFLOs();
   void StraightenOutRecoveryLevels();
 
+  // The optimiser's numbers of the set (lamm/fluorophore_fit_list.cpp): those of each active
+  // fluorophore in order, then each fitted instrument term (laser drift, radial drift, cone
+  // diameter). Make returns them 1-based in a list the set owns (valid until the next call), with
+  // their number in *n; Apply writes list[1..n] back (false with a message when n is not the
+  // count).
+  int CountAdjustableParameters();
+  const float* MakeListOfAdjustableParameters(int* n);
+  bool ApplyListOfAdjustableParameters(const float* list, int n);
+
   // The flat list of the set (1-based, flags as 1 or 0, counts as their values) and its length.
   int GetTotalNumberOfParametersToBeSaved() const;
   std::vector<float> CreateListofTotalNumberOfParametersToBeSaved() const;
@@ -85,4 +102,7 @@ class CAllFluorophores {
   float LaserConeDiameter = 0.12f;
   float ConvolutionRadius = 0.02f;
   float FloMagConvolLevel = 2.0f;
+
+ private:
+  std::vector<float> adjustableList_;  // the list MakeListOfAdjustableParameters hands out
 };

@@ -6,6 +6,7 @@
 #include "experiment/scan_file.h"
 #include "lamm/state.h"
 #include "numeric/curve.h"
+#include "numeric/debug_check.h"
 #include "numeric/cvector.h"
 #include "numeric/nrutil.h"
 
@@ -54,7 +55,10 @@ void LammGrid::ReleaseDemoCurve() {
 }
 
 int CLammIdeal::FileOfPosition(int pos) const {
-  return CLpCTIMEORDER ? CLpCTIMEORDER[pos] : pos;
+  VELCARO_CHECK(pos >= 1 && pos <= CLNFILES);
+  const int file = CLpCTIMEORDER ? CLpCTIMEORDER[pos] : pos;
+  VELCARO_CHECK(file >= 1 && file <= CLNFILES);  // the time order comes from the data
+  return file;
 }
 
 double CLammIdeal::ScanTimeOfPosition(int pos) const {

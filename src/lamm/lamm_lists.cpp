@@ -226,7 +226,7 @@ void MultiThreadCLammIdeal::LoadErrorArrays(int* codes, int* items) {
 
 void MultiThreadCLammIdeal::MTDebugFileWrite(const char* text) {
   if (!bTHREADDEBUGFILEOUT || !bTHREADDEBUG) return;
-  if (MTDebugFile.empty()) MTDebugFile = TEMPPATH + LammFormat("MTdebug_t%d.txt", ithreadnb);
+  if (MTDebugFile.empty()) MTDebugFile = TempFolder() + LammFormat("MTdebug_t%d.txt", ithreadnb);
   std::string line;
   const char* mode = "a";
   if (!bMTDebugFilesInitialized) {

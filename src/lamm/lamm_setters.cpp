@@ -13,10 +13,10 @@
 #include <utility>
 
 #include "lamm/lamm_ideal.h"
+#include "numeric/constants.h"
 #include "numeric/nrutil.h"
 
 namespace {
-constexpr double kSecondsPerMinute = 60.0;
 }
 
 void CLammIdeal::CLSetGlobalModelNonIAIdeal() {
@@ -174,7 +174,7 @@ void CLammIdeal::CLCalculateFF0(double temperature, double vbar, double density,
   constexpr double kOneOverFourPi = 0.07957747163687819;        // 1/(4 x 3.14159265)
   constexpr double kSixPiEtaWater = 0.0188872550118;            // 6 x 3.14159265 x 0.001002
   double M = 0;
-  if (D > 0) M = (temperature + 273.15) * 8.31451 * 1e7 * 1e-13 * s / ((1 - vbar * density) * D);
+  if (D > 0) M = (temperature + kKelvinAtZeroCelsius) * 8.31451 * 1e7 * kSvedberg * s / ((1 - vbar * density) * D);
   double f0 = 0;
   if (M > 0 && vbar > 0) {
     double V = kInverseAvogadro * M * vbar * 1e-6;  // m³

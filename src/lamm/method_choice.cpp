@@ -4,16 +4,14 @@
 // diffusion from the bottom can be left out because the equilibrium gradient
 // exp(sigma (r^2 - b^2)), sigma = omega^2 M_b/(2RT), keeps it away from the fitted window.
 #include <cmath>
-#include <numbers>
 
 #include "experiment/scan_file.h"
 #include "lamm/lamm_ideal.h"
+#include "numeric/constants.h"
 
 namespace {
-constexpr double kRpmToRadPerSec = 2 * std::numbers::pi / 60;
 constexpr double kGasConstantFits = 8.31451;  // J/(mol K), as in the stored fits
 constexpr double kTwoRFits = 166289440.0;     // 2R in erg/(mol K) (R = 8.314472e7)
-constexpr double kAbsoluteZeroOffset = 273.15;
 constexpr int kSmallestGrid = 5;              // nodes the solver and the interpolation need
 constexpr double kLargestSearchedGrid = 1e6;  // start of the moving-hat reduction at most
 constexpr float kSmallestSpread = 0.001f;     // cm
@@ -119,7 +117,7 @@ void CLammIdeal::CLSetGridSize() {
     CLbShutOffBackDiffusion = false;
     return;
   }
-  const double Mb = s * 1e-13 * kGasConstantFits * 1e7 * (CLTEMPERATURE + kAbsoluteZeroOffset) / D;
+  const double Mb = s * kSvedberg * kGasConstantFits * 1e7 * (CLTEMPERATURE + kKelvinAtZeroCelsius) / D;
   if (Mb < -1e7 && D < 1e-8 && s < -10)
     CLbShutOffBackDiffusion = true;
   else if (wantDynamic)
@@ -132,9 +130,9 @@ bool CLammIdeal::CLTestNoBackDiffusion(double s, double D) {
   if (s <= 0 || D <= 0) return false;
   if (!pXLADataToSimulate || CLNFILES < 1) return false;
   const XLAPARAMETER& last = pXLADataToSimulate[FileOfPosition(CLNFILES)];
-  const double T = last.Temperature + kAbsoluteZeroOffset;
+  const double T = last.Temperature + kKelvinAtZeroCelsius;
   const double w = last.Omega * kRpmToRadPerSec;
-  const double Mb = 1e-13 * s * kGasConstantFits * 1e7 * T / D;
+  const double Mb = kSvedberg * s * kGasConstantFits * 1e7 * T / D;
   const double a = w * w / (T * kTwoRFits);
   const double sigma = Mb * a;  // cm^-2
   const double b = CLBottom, m = CLMeniscus, Rf = CLFitRightLim;

@@ -26,6 +26,7 @@
 #include <cstring>
 
 #include "lamm/lamm_ideal.h"
+#include "lamm/step_limits.h"
 #include "numeric/messages.h"
 
 namespace {
@@ -39,10 +40,6 @@ constexpr double kLimitBottom = 1e30, kLimitBottomValue = 1e35;  // per unit loa
 constexpr double kLimitMeniscus = 1e15;
 constexpr int kLimitNodes = 20;
 constexpr double kMassDriftLimit = 1e-8;
-constexpr double kSectorFactor = 1.2 * 0.03490658503988659;  // 1.2 cm long sector of 2 degrees
-constexpr double kLongestStep = 1000, kShortestUpperStep = 10;  // s
-constexpr double kEquilibriumStepMin = 30;    // s
-constexpr int kEquilibriumSteps = 10;
 constexpr double kSlowGrid = 1.0;             // S
 constexpr double kSlowGridIncrease = 0.1;
 constexpr double kNoDiffusionSed = 1e-10;     // S

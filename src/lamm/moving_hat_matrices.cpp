@@ -6,14 +6,12 @@
 // entries never change; only the eight entries that touch the fixed meniscus and bottom nodes
 // do, and they are re-evaluated for the start and the end of every step.
 #include <cmath>
-#include <numbers>
 
 #include "lamm/lamm_ideal.h"
+#include "numeric/constants.h"
 #include "numeric/messages.h"
 
 namespace {
-constexpr double kRpmToRadPerSec = 2 * std::numbers::pi / 60;
-constexpr double kSvedberg = 1e-13;  // s
 constexpr double kNoSwapInterval = 1e10;  // s: a grid that does not move never swaps
 
 // The eight corner entries in band form: (1,1) (1,2) (2,1) (2,2) (n-1,n-1) (n-1,n) (n,n-1)

@@ -9,7 +9,6 @@
 // time the scanner meets the boundary, which would count the time from the meniscus to the
 // boundary twice.
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "experiment/scan_file.h"
@@ -19,8 +18,6 @@
 #include "numeric/regrid.h"
 
 namespace {
-constexpr double kSecondsPerMinute = 60.0;
-constexpr double kRpmToRadPerSec = 2 * std::numbers::pi / 60;
 constexpr double kCmPerM = 100.0;
 constexpr double kCharacteristicsReach = 0.001;  // cm beyond the last radius
 

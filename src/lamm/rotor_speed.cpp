@@ -3,12 +3,12 @@
 // time and the root-mean-square speed over one time step (the evolutions integrate omega^2 over
 // a step by the trapezoid rule), and the bookkeeping of the current schedule step.
 #include <cmath>
-#include <numbers>
 
 #include "experiment/rotor_speed_profile.h"
 #include "experiment/scan_file.h"
 #include "lamm/lamm_ideal.h"
 #include "lamm/text_format.h"
+#include "numeric/constants.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
 
@@ -18,7 +18,6 @@ constexpr double kRampStep = 10.0;            // s; largest step while accelerat
 constexpr double kFastSpeciesRampStep = 1.0;  // s
 constexpr double kScheduleTolerance = 100.0;  // rpm between a scan's speed and the schedule
 constexpr double kOverlapGap = 1.0;           // s between overlapping schedule steps
-constexpr double kRpmToRadPerSec = 2 * std::numbers::pi / 60;
 }  // namespace
 
 void CLammIdeal::CLCalculateRotorSpeedProfile() {

@@ -10,7 +10,7 @@
 //   from a run whose automatic grid size never ran would otherwise leave no vectors), and an
 //   attempt without allocated vectors returns code 1 instead of writing through them.
 // - A run with neither method chosen (both method flags cleared, automatic choice off) returns
-//   code 4 instead of reporting success without any scan.
+//   code 4, as the other refused settings do, instead of reporting success without any scan.
 // - Every evolution is checked for soundness whenever a scan is due (solution_check.cpp): an
 //   unsound one is a discretisation failure, so the retries run and, when all fail, the run
 //   returns code 2 instead of scans that are plainly wrong.
@@ -215,8 +215,7 @@ int CLammIdeal::CLSimulateLamm() {
     code = CLMHCompleteEvolution();
     if (code == 0) CLMapCurrentGrid();
   } else {
-    ErrorMessage("no method of solution chosen in CLammIdeal", 0);
-    code = kLammInvalidSettings;
+    code = kLammInvalidSettings;  // no method chosen: no scan written
   }
   if (code != 0) return code;
   if (CLINTERRUPT) BKBINTERRUPT = true;

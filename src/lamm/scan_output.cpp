@@ -17,7 +17,10 @@
 #include "experiment/scan_writers.h"
 #include "lamm/lamm_ideal.h"
 #include "lamm/state.h"
+#include "lamm/step_limits.h"
 #include "lamm/text_format.h"
+#include "numeric/constants.h"
+#include "numeric/debug_check.h"
 #include "numeric/messages.h"
 #include "numeric/regrid.h"
 #include "platform/backend.h"
@@ -27,8 +30,6 @@
 
 namespace {
 constexpr double kPieceTimeTolerance = 1e-10;  // s
-constexpr double kRunToEquilibriumTime = 1e8;  // s: no further scan is due
-constexpr double kSecondsPerMinute = 60.0;
 
 // Live-curve colours by species number in a list (1..4; others black).
 constexpr platform::Color kLiveCurveColours[] = {
@@ -48,17 +49,20 @@ void DrawOnWindow(platform::Window* window, int x, const int* ys, const std::str
 }  // namespace
 
 float* CLammIdeal::CLTargetRow(int f) const {
+  VELCARO_CHECK(f >= 1 && f <= CLNFILES);  // the scan counted against the data's times
   if (bCLWithVariableOutputGrid || bCLAddToSameOutputGrid)
     return CLpptmpOutputArray ? CLpptmpOutputArray[f] : nullptr;
   return CLppOutputArray ? CLppOutputArray[f] : nullptr;
 }
 
 const float* CLammIdeal::CLTargetRadii(int f) const {
+  VELCARO_CHECK(f >= 1 && f <= CLNFILES);  // the scan counted against the data's times
   if (bCLWithVariableOutputGrid) return CLppVarOutputGrid ? CLppVarOutputGrid[f] : nullptr;
   return CLpOutputGrid;
 }
 
 int CLammIdeal::CLTargetCount(int f) const {
+  VELCARO_CHECK(f >= 1 && f <= CLNFILES);  // the scan counted against the data's times
   if (bCLWithVariableOutputGrid) return CLpVarnout ? CLpVarnout[f] : 0;
   return CLpnout;
 }
@@ -224,7 +228,7 @@ void CLammIdeal::CLSaveSecondComponentScan(int f) {
 
 void CLammIdeal::CLDebugFileWrite(const char* text) {
   if (!bCLAMMDEBUGFILEOUT) return;
-  if (CLDebugFile.empty()) CLDebugFile = TEMPPATH + LammFormat("debug_t%d.txt", CLThreadNumber);
+  if (CLDebugFile.empty()) CLDebugFile = TempFolder() + LammFormat("debug_t%d.txt", CLThreadNumber);
   std::string line;
   const char* mode = "a";
   if (!bCLDebugFilesInitialized) {

@@ -2,18 +2,19 @@
 
 #include "lamm/fluorophores.h"
 
-bool bCLAMMDEBUG = false;
-bool bCLAMMDEBUGFILEOUT = true;
-bool bTHREADDEBUG = false;
-bool bTHREADDEBUGFILEOUT = true;
-CAllFluorophores* pFLUOROPHORES = nullptr;
+namespace {
+constinit LammState g;
+}  // namespace
+
+LammState& TheLammState() { return g; }
 
 void ResetLammState() {
-  bCLAMMDEBUG = false;
-  bCLAMMDEBUGFILEOUT = true;
-  bTHREADDEBUG = false;
-  bTHREADDEBUGFILEOUT = true;
-  delete pFLUOROPHORES;
-  pFLUOROPHORES = nullptr;
+  delete g.pFLUOROPHORES;  // the state owns the fluorophore set
+  g = LammState{};
 }
 
+bool& bCLAMMDEBUG = g.bCLAMMDEBUG;
+bool& bCLAMMDEBUGFILEOUT = g.bCLAMMDEBUGFILEOUT;
+bool& bTHREADDEBUG = g.bTHREADDEBUG;
+bool& bTHREADDEBUGFILEOUT = g.bTHREADDEBUGFILEOUT;
+CAllFluorophores*& pFLUOROPHORES = g.pFLUOROPHORES;

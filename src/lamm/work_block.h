@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "numeric/debug_check.h"
+
 class LammBlock {
  public:
   // Replaces the block by nVectors slices of n + 1 doubles (slot 0 of each slice is unused), all
@@ -13,7 +15,11 @@ class LammBlock {
   void Release();
   bool Allocated() const { return data_ != nullptr; }
   // The 1-based vector k (k = 0 .. nVectors - 1): element i of the vector is [i], i = 1 .. n.
-  double* Vector(int k) const { return data_ ? data_.get() + std::size_t(k) * stride_ : nullptr; }
+  double* Vector(int k) const {
+    if (!data_) return nullptr;
+    VELCARO_CHECK(k >= 0 && (std::size_t(k) + 1) * stride_ <= size_);
+    return data_.get() + std::size_t(k) * stride_;
+  }
   // Bytes of the block; 0 when empty.
   std::size_t Bytes() const { return data_ ? size_ * sizeof(double) : 0; }
 

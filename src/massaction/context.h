@@ -117,4 +117,6 @@ struct MassActionContext {
   double ternABBCC_F0 = 0.0, ternABBCC_F1 = 0.0, ternABBCC_F2 = 0.0;
   double ternABBCC_G0 = 0.0, ternABBCC_G1 = 0.0;
   double ternABBCC_E = 0.0, ternABBCC_F = 0.0, ternABBCC_G = 0.0;
+
+  bool operator==(const MassActionContext&) const = default;
 };

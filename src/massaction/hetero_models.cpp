@@ -76,6 +76,23 @@ double Ratio(const SolveInput& in, int j, int i) { return std::pow(10.0, in.logK
 
 }  // namespace
 
+double LogSumValue(const LogSum& sum) {
+  const GlobalModelState& g = TheGlobalModelState();
+  double v = 0.0;
+  for (const LogTerm& t : sum)
+    if (t.param) v += t.times * static_cast<double>(g.*(t.param));
+  return v;
+}
+
+void ModelConstants(const Model& m, double* logK, double* K) {
+  for (int i = 0; i < m.nspecies; ++i) {
+    const Species& s = m.species[i];
+    const bool closure = bHetAABBCC2SiteClosure && s.closureLogK[0].param;
+    logK[i] = LogSumValue(closure ? s.closureLogK : s.logK);
+    K[i] = std::pow(10.0, logK[i]);
+  }
+}
+
 // ---- Two components ----
 
 const Model& ABC() {

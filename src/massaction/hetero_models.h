@@ -89,6 +89,12 @@ const Model& ABC2Site_comp();
 const Model& ABC2Site_compMACRO();
 const Model& ABC2Site_comp2();
 
+// Value of a sum of global decimal logarithms under the current parameters.
+double LogSumValue(const LogSum& sum);
+// The decimal logarithms of the model's overall constants and the constants, in species order
+// (free species: 0 and 1); the AABB closure replaces its sum while bHetAABBCC2SiteClosure is set.
+void ModelConstants(const Model& m, double* logK, double* K);
+
 // The profile of one call under model m (massaction/hetero_profiles.cpp).
 void CalculateProfile(CExperiment* xp, const Model& m);
 

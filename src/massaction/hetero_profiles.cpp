@@ -19,14 +19,6 @@ namespace hetero {
 
 namespace {
 
-double LogSumValue(const LogSum& sum) {
-  const GlobalModelState& g = TheGlobalModelState();
-  double v = 0.0;
-  for (const LogTerm& t : sum)
-    if (t.param) v += t.times * static_cast<double>(g.*(t.param));
-  return v;
-}
-
 // K·Π free_j^ν_j.
 double MassAction(double K, const std::array<int, 3>& nu, const std::array<double, 3>& free) {
   double c = K;
@@ -61,11 +53,9 @@ void CalculateProfile(CExperiment* xp, const Model& m) {
   const std::array<double, 3> extComp = {xp->xExtinctionCoeffA, xp->xExtinctionCoeffB,
                                          xp->xExtinctionCoeffC};
   const float testExt[4] = {0.0f, testExt1, testExt2, testExt3};
+  ModelConstants(m, logK.data(), K.data());
   for (int i = 0; i < ns; ++i) {
     const Species& s = m.species[i];
-    const bool closure = bHetAABBCC2SiteClosure && s.closureLogK[0].param;
-    logK[i] = LogSumValue(closure ? s.closureLogK : s.logK);
-    K[i] = std::pow(10.0, logK[i]);
     Mb[i] = ext[i] = 0.0;
     for (int j = 0; j < m.ncomp; ++j) {
       Mb[i] += s.nu[j] * MbComp[j];

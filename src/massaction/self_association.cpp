@@ -11,13 +11,14 @@
 
 #include "massaction/cell_average.h"
 #include "massaction/root_finder.h"
+#include "massaction/solver_support.h"
 #include "massaction/state.h"
+
+using massaction_detail::Power;
 
 namespace {
 constexpr double kSearchTolerance = 1e-12;   // times the total
 constexpr double kBalanceTolerance = 1e-6;   // times the total
-
-double Power(double c, double exponent) { return c > 0.0 ? std::exp(exponent * std::log(c)) : 0.0; }
 }  // namespace
 
 double MassImbalanceAAn(const MassActionContext& ctx, double ca) {

@@ -9,6 +9,11 @@
 
 namespace massaction_detail {
 
+// Final check of the three-component solutions: each total within this fraction.
+constexpr double kFinalTolerance = 1e-3;
+// Constant times totals below this: the partner binds nothing (no complex forms).
+constexpr double kNegligible = 1e-6;
+
 // c^exponent as exp(exponent·ln c); 0 for c ≤ 0.
 inline double Power(double c, double exponent) {
   return c > 0.0 ? std::exp(exponent * std::log(c)) : 0.0;

@@ -1,8 +1,7 @@
 #include "massaction/state.h"
 
-#include "platform/files.h"
-
 #include "isotherm/state.h"
+#include "shell/state.h"
 
 namespace {
 // Constant-initialised, so the references below are valid before any dynamic initialisation.
@@ -11,12 +10,10 @@ constinit IsodesmicState gIsodesmic;
 
 }  // namespace
 
-std::string DefaultMassActionTempPath() {
-  const std::string home = platform::ProgramHomeFolder();
-  return home.empty() ? std::string("temp/") : home + "temp/";
-}
+std::string DefaultMassActionTempPath() { return DefaultTempPath(); }
 
 MassActionContext& DefaultMassActionContext() { return gDefaultContext; }
+IsodesmicState& TheIsodesmicState() { return gIsodesmic; }
 
 bool& bMCForIsotherm = gDefaultContext.bMCForIsotherm;
 bool& bMCABBExtControl = gDefaultContext.bMCABBExtControl;
@@ -76,5 +73,5 @@ void ResetMassActionState() {
   gDefaultContext = MassActionContext{};
   gIsodesmic = IsodesmicState{};
   ResetMassActionWarnings();
-  MassActionTempPath = DefaultMassActionTempPath();
+  MassActionTempPath.clear();  // empty: the failure dumps go to DefaultMassActionTempPath()
 }

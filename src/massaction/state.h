@@ -55,7 +55,12 @@ struct IsodesmicState {
   std::vector<double> pAvConcSedEqExponentials, pPartialMolarConcsRefRad;
   std::vector<int> piOligomerSizes;
   int nAvConcSedEqExponentials = 0;
+
+  bool operator==(const IsodesmicState&) const = default;
 };
+
+// The one instance the isodesmic names refer to.
+IsodesmicState& TheIsodesmicState();
 
 extern double &tmpIsoKA1, &tmpIsoKD1, &tmpIsoKD2, &tmpIsoKA2;
 extern double& IsodesPrecision;
@@ -83,8 +88,8 @@ extern std::atomic<bool> nonidealincompwarned;
 extern std::atomic<bool> nonidealconvergencewarned;
 
 // Folder (ending in a separator) that receives the failure dumps of the three-component
-// solvers. Stand-in for the shell's temp folder path until that exists: at reset it is
-// temp/ in the program's folder (platform::ProgramHomeFolder).
+// solvers. Stand-in for the shell's temp folder path until that exists: empty at start, which
+// stands for DefaultMassActionTempPath().
 extern std::string MassActionTempPath;
 // The built-in value of MassActionTempPath (used while it is empty).
 std::string DefaultMassActionTempPath();

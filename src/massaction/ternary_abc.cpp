@@ -18,6 +18,8 @@
 #include "massaction/solver_support.h"
 #include "massaction/state.h"
 
+using massaction_detail::kNegligible;
+using massaction_detail::kFinalTolerance;
 using massaction_detail::CoupledPairRoot;
 using massaction_detail::TernaryExpandedSearch;
 
@@ -25,9 +27,7 @@ namespace {
 constexpr double kScaleStep = 1000.0;        // scaling of totals and pair constants
 constexpr double kPairScaleLimit = 1e6;      // pair constants above this are scaled
 constexpr double kTripleScaleLimit = 1e12;   // triple constant above this is scaled
-constexpr double kNegligible = 1e-6;         // K·totals below this: no complex
 constexpr double kSearchTolerance = 1e-15;   // times ctota
-constexpr double kFinalTolerance = 1e-3;     // of each total
 
 bool Solve(MassActionContext& ctx, CENTERPIECETYPE cp, double* ca, double* cb, double* cc,
            double* cab, double* cac, double* cabc, double* na, double* nb, double* nc,

@@ -19,15 +19,15 @@
 #include "massaction/solver_support.h"
 #include "massaction/state.h"
 
+using massaction_detail::kNegligible;
+using massaction_detail::kFinalTolerance;
 using massaction_detail::CoupledPairRoot;
 using massaction_detail::TernaryExpandedSearch;
 using massaction_detail::WithinFraction;
 using massaction_detail::WriteFailureDump;
 
 namespace {
-constexpr double kNegligible = 1e-6;        // K·totals below this: B binds nothing
 constexpr double kSearchTolerance = 1e-15;  // times the B total (BABC model)
-constexpr double kFinalTolerance = 1e-3;    // of each total
 
 double Clamp(double total) { return total > 0.0 ? total : 0.0; }
 }  // namespace

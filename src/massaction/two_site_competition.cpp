@@ -17,11 +17,11 @@
 #include "massaction/state.h"
 #include "massaction/ternary_two_b_sites.h"
 
+using massaction_detail::kFinalTolerance;
 using massaction_detail::WithinFraction;
 using massaction_detail::WriteFailureDump;
 
 namespace {
-constexpr double kFinalTolerance = 1e-3;    // of each total
 
 double Clamp(double total) { return total > 0.0 ? total : 0.0; }
 

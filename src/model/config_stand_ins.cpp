@@ -9,6 +9,7 @@
 #include "model/state.h"
 #include "platform/files.h"
 #include "platform/services.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 
 namespace {
@@ -40,10 +41,10 @@ void IniConfigFileNames() {
 
 // ---- Window members of the models subsystem ----
 
-void TXLAWindow::SetDefaultConfig() {
+bool TXLAWindow::SetDefaultConfig() {
   if (ReadConfiguration(this, STARTUPCONFIGFILE)) {
     SetTitle(STARTUPCONFIGFILE);
-    return;
+    return true;
   }
   char text[1200];
   std::snprintf(text, sizeof text, "could not read %s - reset default configuration?",
@@ -51,10 +52,12 @@ void TXLAWindow::SetDefaultConfig() {
   if (platform::MessageBox(text, "READ CONFIGURATION", platform::Buttons::YesNo,
                            platform::Icon::None, this) == platform::Answer::Yes)
     CmResetDefaultConfig();
+  return false;
 }
 
-void TXLAWindow::LoadStartupConfig(const char* path) {
-  if (ReadConfiguration(this, path ? path : "")) {
+bool TXLAWindow::LoadStartupConfig(const char* path) {
+  const bool read = ReadConfiguration(this, path ? path : "");
+  if (read) {
     SetTitle(path);
   } else {
     char text[1200];
@@ -63,6 +66,7 @@ void TXLAWindow::LoadStartupConfig(const char* path) {
                          this);
   }
   bSuppressLoadingProgress = false;
+  return read;
 }
 
 void TXLAWindow::CmResetDefaultConfig() {

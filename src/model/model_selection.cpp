@@ -21,6 +21,7 @@
 #include "numeric/state.h"
 #include "platform/files.h"
 #include "platform/services.h"
+#include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/state.h"
 

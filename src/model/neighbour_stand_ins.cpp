@@ -14,8 +14,6 @@
 
 bool bNonIdealMode = false;
 bool bResetDefaults = false;
-int itervecalloc = 0;
-bool bSedReactSimulation = false;
 
 std::vector<int> InitializeSedEqABCRequests;
 void InitializeSedEqABC(TXLAWindow*, int slot) { InitializeSedEqABCRequests.push_back(slot); }
@@ -68,10 +66,7 @@ void InitializeMonoChromFloContiDiscArrays() {}
 void InitializeMonoChromFloPlot() {}
 bool bUserSetNWLLinks() { return false; }
 
-void InitializeIterationVectors() { itervecalloc = 1; }
-
 void ResetNeighbourStandIns() {
-  bNonIdealMode = bResetDefaults = bSedReactSimulation = false;
-  itervecalloc = 0;
+  bNonIdealMode = bResetDefaults = false;
   InitializeSedEqABCRequests.clear();
 }

@@ -51,12 +51,5 @@ void InitializeMonoChromFloPlot();
 // Lets the user assign the loaded experiments to multi-wavelength sets (nothing in the stand-in).
 bool bUserSetNWLLinks();
 
-// ---- Global-state solvers and reacting-system simulation ----
-// Non-zero while the work vectors of the global-state solvers are allocated.
-extern int itervecalloc;
-void InitializeIterationVectors();
-// Sedimentation of a reacting system is simulated (cleared with the model flags).
-extern bool bSedReactSimulation;
-
 // Restores the stand-ins' values.
 void ResetNeighbourStandIns();

@@ -105,7 +105,7 @@ class LineCursor {
     out->fileLine = line_;
     double v = 0;
     if (!datatext::ScanNumber(p_, end_, &v)) return NoNumber;
-    const float f = datatext::ToFloat(v);
+    const float f = ToFloat(v);
     const char* eol = p_;
     while (eol < end_ && *eol != '\n') ++eol;
     out->label.assign(p_, eol);

@@ -109,6 +109,10 @@ struct GlobalModelState {
   bool bFitNonPartiConc = false;
   double NonPartiVbar = 0.73;
   bool bFitNonPartiVbar = false;
+  // The incompetent fractions of A and B of a reacting system sediment as external dimers: their
+  // s and D are multiplied by these factors.
+  bool bExternDimerIncomp = false;
+  double ExternDimerSFact = 1, ExternDimerDFact = 1;
   // Concentration dependence of s of the self-association (log10, mL/mg).
   float logkcdepsmgml = -2.0458f;
   bool bFitkcdepsSelfAssoc = false;
@@ -228,6 +232,7 @@ struct GlobalModelState {
   float logKa25 = 6, deltaH25 = -10, HeatCapacity25 = 0, nlinkedion = 1;
   int VarylogKa25 = 0, VarydeltaH25 = 0, VaryHeatCapacity25 = 0, Varynlinkedion = 0;
   float ReferenceSaltConc = 100;  // mM
+  float ITC_REFTEMPERATURE = 25;  // °C: reference temperature of the linked titration models
   float pKafree = 7, deltapKacomplex_free = 0, deltaHprotonationfree = -5,
         deltadeltaHHprotonationcomplex_free = 0, deltaCpprotonationfree = 0.005f,
         deltadeltaCpprotonationcomplex_free = 0;
@@ -388,6 +393,9 @@ struct GlobalModelState {
   // ---- Configuration STAND-INS (until the configuration files are built) ----
   // Start-up configuration files (IniConfigFileNames).
   std::string STARTUPCONFIGFILE, CONFIGDIRFILE, TMPCONFIGFILE;
+  // Path of the current configuration ("" while none is current) and its parts as the last
+  // report that named itself after it split it: drive, folder, name, extension with its dot.
+  std::string CurrentConfigPath, confdrive, confdir, confname, confext;
   // Every configuration and experiment file the stand-ins were asked to read, in order.
   std::vector<std::string> StandInLoadLog;
   // Names chosen in the open-file dialog; after a load the file names handed to AddExperiment.
@@ -428,6 +436,8 @@ extern double& NonPartiS;
 extern bool &bFitNonPartiS, &bFitNonPartiConc;
 extern double& NonPartiVbar;
 extern bool& bFitNonPartiVbar;
+extern bool& bExternDimerIncomp;
+extern double &ExternDimerSFact, &ExternDimerDFact;
 extern float& logkcdepsmgml;
 extern bool& bFitkcdepsSelfAssoc;
 extern bool& bWithEqNonIdeality;
@@ -500,6 +510,7 @@ extern int &VaryAnisoA, &VaryAnisoB, &VaryAnisoC, &VaryAnisoAB, &VaryAnisoAC,
 extern float &logKa25, &deltaH25, &HeatCapacity25, &nlinkedion;
 extern int &VarylogKa25, &VarydeltaH25, &VaryHeatCapacity25, &Varynlinkedion;
 extern float& ReferenceSaltConc;
+extern float& ITC_REFTEMPERATURE;
 extern float &pKafree, &deltapKacomplex_free, &deltaHprotonationfree,
     &deltadeltaHHprotonationcomplex_free, &deltaCpprotonationfree,
     &deltadeltaCpprotonationcomplex_free;
@@ -604,6 +615,7 @@ extern DISTRIBUTIONPLOTTYPE& DistributionPlotType;
 extern float& CompressibilityCriticalRPM;
 
 extern std::string &STARTUPCONFIGFILE, &CONFIGDIRFILE, &TMPCONFIGFILE;
+extern std::string &CurrentConfigPath, &confdrive, &confdir, &confname, &confext;
 extern std::vector<std::string>& StandInLoadLog;
 extern std::string& DataFileNames;
 

@@ -46,6 +46,7 @@ double& dMultiWLTotalConcTolerance = g.dMultiWLTotalConcTolerance;
 bool& bTotalConcConstraintRelative = g.bTotalConcConstraintRelative;
 float& fMultiWLTotalConcSMIN = g.fMultiWLTotalConcSMIN;
 float& fMultiWLTotalConcSMAX = g.fMultiWLTotalConcSMAX;
+int& CurrentFloNumber = g.CurrentFloNumber;
 float& fFoundWLTotoalConc1 = g.fFoundWLTotoalConc1;
 float& fFoundWLTotoalConc2 = g.fFoundWLTotoalConc2;
 float& fFoundWLTotoalConc3 = g.fFoundWLTotoalConc3;

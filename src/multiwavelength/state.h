@@ -43,6 +43,8 @@ struct MultiWavelengthState {
   double dMultiWLTotalConcTolerance = 0.05;
   bool bTotalConcConstraintRelative = false;
   float fMultiWLTotalConcSMIN = 0.1f, fMultiWLTotalConcSMAX = 100;
+  // The active fluorophore whose Lamm solution is being computed (with CurrentMNumber).
+  int CurrentFloNumber = 1;
   // Total concentrations of the chromophores found by the last run (M).
   float fFoundWLTotoalConc1 = 0, fFoundWLTotoalConc2 = 0, fFoundWLTotoalConc3 = 0;
   // Spectral discrimination of the chromophore matrix, and whether a chromophore mode is on.
@@ -79,6 +81,7 @@ extern bool& bAutoAdjustWLTotalConcTolerance;
 extern double& dMultiWLTotalConcTolerance;
 extern bool& bTotalConcConstraintRelative;
 extern float &fMultiWLTotalConcSMIN, &fMultiWLTotalConcSMAX;
+extern int& CurrentFloNumber;
 extern float &fFoundWLTotoalConc1, &fFoundWLTotoalConc2, &fFoundWLTotoalConc3;
 extern double& dMultiWLDNorm;
 extern bool& bChromophoresUsed;

@@ -20,3 +20,17 @@ inline constexpr float STANDARDRT = STANDARDTEMPERATURE * _GASCONSTANT_;
 inline constexpr float FourholeRotorStretchModule = 8.62e-6f;   // rotor stretch modulus, 4-hole rotors
 inline constexpr float EightholeRotorStretchModule = 9.59e-6f;  // rotor stretch modulus, 8-hole rotors
 inline constexpr float WATERCOMPRESSIBILITY = 4.59e-4f;        // compressibility of water
+
+// ---- Unit conversions (double) ----
+#include <numbers>
+
+inline constexpr double kRpmToRadPerSec = 2 * std::numbers::pi / 60;  // rpm -> rad/s
+inline constexpr double kSvedberg = 1e-13;                             // s per S
+inline constexpr double kSecondsPerMinute = 60.0;
+inline constexpr double kSecondsPerHour = 3600.0;
+inline constexpr double kSecondsPerMillisecond = 1e-3;
+inline constexpr double kSecondsPerMicrosecond = 1e-6;
+inline constexpr double kKelvinAtZeroCelsius = 273.15;
+inline constexpr double kPoisePerCentipoise = 0.01;
+inline constexpr double kMetresPerNanometre = 1e-9;
+inline constexpr double kMetresPerAngstrom = 1e-10;

@@ -8,36 +8,36 @@
 #include <vector>
 
 #include "numeric/curve.h"
+#include "numeric/decimal_text.h"
 #include "numeric/messages.h"
 #include "platform/files.h"
 
 namespace {
-constexpr int kLineChars = 99;  // characters of one line read; a longer line counts as several
 
 void Attention(const char* what, const char* name) {
   ErrorMessage(std::string("\n\aAttention: could not ") + what + " " + (name ? name : ""), 0);
 }
 
-// Reads one number; with skipSeparator also one ';' or ',' right after it. Result as fscanf's.
-int ReadNumber(FILE* f, float* v, bool skipSeparator) {
-  int r = std::fscanf(f, "%f", v);
-  if (r == 1 && skipSeparator) {
-    int c = std::fgetc(f);
-    if (c != ';' && c != ',' && c != EOF) std::ungetc(c, f);
-  }
+using Scan = DecimalTextReader::Scan;
+
+// Reads one number; with skipSeparator also one ';' or ',' right after it.
+Scan ReadNumber(DecimalTextReader& in, float* v, bool skipSeparator) {
+  const Scan r = in.Next(v);
+  if (r == Scan::Number && skipSeparator && !in.Take(';')) in.Take(',');
   return r;
 }
 
 enum class LineRead { Ok, EndOfData, Failed };
 
 // Reads columns xcol and ycol of the present line and drops the rest of it.
-LineRead ReadLine(FILE* f, int xcol, int ycol, float* x, float* y) {
+LineRead ReadLine(DecimalTextReader& in, int xcol, int ycol, float* x, float* y) {
   float dropped;
   bool first = true;
   // The first read of a line meeting the end of the file means that the table has ended.
   auto read = [&](float* v, bool skip) {
-    int r = ReadNumber(f, v, skip);
-    LineRead result = r == 1 ? LineRead::Ok : (first && r == EOF ? LineRead::EndOfData : LineRead::Failed);
+    const Scan r = ReadNumber(in, v, skip);
+    LineRead result =
+        r == Scan::Number ? LineRead::Ok : (first && r == Scan::End ? LineRead::EndOfData : LineRead::Failed);
     first = false;
     return result;
   };
@@ -47,24 +47,20 @@ LineRead ReadLine(FILE* f, int xcol, int ycol, float* x, float* y) {
   for (int c = xcol + 1; c < ycol; ++c)
     if (read(&dropped, true) != LineRead::Ok) return LineRead::Failed;
   if (read(y, false) != LineRead::Ok) return LineRead::Failed;
-  char rest[kLineChars + 1];
-  (void)!std::fgets(rest, sizeof rest, f);
+  in.SkipLine(kNumberLineChars);
   return LineRead::Ok;
 }
 }  // namespace
 
 bool CCurve::ReadColumns(const char* name, int xcol, int ycol, int navg) {
-  FILE* f = name ? std::fopen(name, "r") : nullptr;
-  if (!f) {
+  DecimalTextReader in;
+  if (!in.Open(name)) {
     Attention("open", name);
     return false;
   }
   if (navg < 1) navg = 1;
-  char line[kLineChars + 1];
-  int lines = 0;
-  while (std::fgets(line, sizeof line, f)) ++lines;
+  int lines = in.CountLines(kNumberLineChars);
   if (lines == 0) lines = 1;  // an empty file counts as one line (and fails below)
-  std::rewind(f);
 
   std::vector<float> xs, ys;
   xs.reserve(size_t((lines + navg - 1) / navg));
@@ -74,7 +70,7 @@ bool CCurve::ReadColumns(const char* name, int xcol, int ycol, int navg) {
   bool ok = true;
   for (int l = 0; l < lines; ++l) {
     float x, y;
-    LineRead r = ReadLine(f, xcol, ycol, &x, &y);
+    LineRead r = ReadLine(in, xcol, ycol, &x, &y);
     if (r == LineRead::EndOfData && read > 0) break;
     if (r != LineRead::Ok) {
       ok = false;
@@ -90,7 +86,6 @@ bool CCurve::ReadColumns(const char* name, int xcol, int ycol, int navg) {
       inRun = 0;
     }
   }
-  std::fclose(f);
   if (!ok) return false;
   if (inRun > 0) {  // a last incomplete run is averaged over the lines it has
     xs.push_back(float(sx / inRun));

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "numeric/debug_check.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
 
@@ -153,21 +154,25 @@ CVector& CVector::Resize(unsigned n) {
 
 float& CVector::operator[](unsigned i) {
   if (PROOVE_RANGE && (i >= lnElements || !pData)) nrerror("CVector index out of range");
+  VELCARO_CHECK(pData && i < lnElements);
   return pData[i];
 }
 
 float CVector::operator[](unsigned i) const {
   if (PROOVE_RANGE && (i >= lnElements || !pData)) nrerror("CVector index out of range");
+  VELCARO_CHECK(pData && i < lnElements);
   return pData[i];
 }
 
 float& CVector::operator()(unsigned i) {
   if (PROOVE_RANGE && (i < 1 || i > lnElements || !pData)) nrerror("CVector index out of range");
+  VELCARO_CHECK(pData && i >= 1 && i <= lnElements);
   return pData[i - 1];
 }
 
 float CVector::operator()(unsigned i) const {
   if (PROOVE_RANGE && (i < 1 || i > lnElements || !pData)) nrerror("CVector index out of range");
+  VELCARO_CHECK(pData && i >= 1 && i <= lnElements);
   return pData[i - 1];
 }
 

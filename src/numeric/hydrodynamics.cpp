@@ -14,7 +14,6 @@
 
 namespace {
 constexpr double kSvedbergUnits = 1e-6;  // S, g/mol, erg/(mol K) -> D in 1e-7 cm^2/s
-constexpr double kSvedberg = 1e-13;      // s per S
 constexpr double kPerSvedberg = 1e13;    // S per s
 constexpr double kMl = 1e-6;             // m^3 per mL
 constexpr double kGramsPerKg = 1000.0;   // f0 from Pa s and m (kg/s) to g/s

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "numeric/decimal_text.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
 #include "platform/files.h"
@@ -36,31 +37,26 @@ bool WriteLines(const char* name, int l0, int l1, int p0, int p1, Value value) {
 // Reads the file into a matrix; byColumn chooses the [column][line] layout.
 float** ReadMatrix(const char* name, int ncols, int* nlines, bool byColumn) {
   *nlines = 0;
-  FILE* f = name ? std::fopen(name, "r") : nullptr;
-  if (!f) {
+  DecimalTextReader in;
+  if (!in.Open(name)) {
     CannotOpen(name);
     return nullptr;
   }
-  char line[1000];
-  int n = 0;
-  while (std::fgets(line, kLineRead + 1, f)) ++n;
+  int n = in.CountLines(kLineRead);
   if (n == 0) n = 1;  // the first line counts even in an empty file
   float** m = byColumn ? matrix(1, ncols, 1, n) : matrix(1, n, 1, ncols);
-  std::rewind(f);
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= ncols; ++j) {
       float v;
-      if (std::fscanf(f, "%f", &v) != 1) {
-        std::fclose(f);
+      if (in.Next(&v) != DecimalTextReader::Scan::Number) {
         byColumn ? free_matrix(m, 1, ncols, 1, n) : free_matrix(m, 1, n, 1, ncols);
         ErrorMessage("\n\aAttention: could not read from " + std::string(name), 0);
         return nullptr;
       }
       (byColumn ? m[j][i] : m[i][j]) = v;
     }
-    (void)!std::fgets(line, sizeof line, f);  // the rest of the line is ignored
+    in.SkipLine(kLineRead);  // the rest of the line is ignored
   }
-  std::fclose(f);
   *nlines = n;
   return m;
 }

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "numeric/decimal_text.h"
 #include "numeric/sounds.h"
+#include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/services.h"
 
@@ -19,8 +21,6 @@ std::string Clip(const char* s, const char* fallback) {
   if (t.size() > kTextMax) t.resize(kTextMax);
   return t;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool NumberPrompt(platform::Window* window, float* value, float defaultValue, bool showDefault,
                   const char* prompt, const char* caption, bool positive) {
@@ -46,48 +46,21 @@ bool NumberPrompt(platform::Window* window, float* value, float defaultValue, bo
 }  // namespace
 
 void ErrorMessage(const char* text, int fatal) {
-  PlaySoundError();
-  platform::MessageBox(text ? text : "", "Error", platform::Buttons::Ok,
-                       platform::Icon::Information);
-  if (fatal) {
-    PlaySoundBye();
-    // A fatal error ends the program here: carrying on would work with garbage.
-    std::fflush(nullptr);
-    std::_Exit(EXIT_FAILURE);
-  }
+  const std::string message = text ? text : "";
+  // Sound and box are one request served on the window thread, whichever thread asks.
+  platform::RunOnWindowThread([&] {
+    PlaySoundError();
+    platform::MessageBox(message, "Error", platform::Buttons::Ok, platform::Icon::Information);
+    if (fatal) {
+      PlaySoundBye();
+      // A fatal error ends the program here: carrying on would work with garbage.
+      std::fflush(nullptr);
+      std::_Exit(EXIT_FAILURE);
+    }
+  });
 }
 
-double LeadingNumber(const char* text) {
-  if (!text) return 0.0;
-  const char* p = text;
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v') ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') {
-    negative = *p == '-';
-    ++p;
-  }
-  const char* mant = p;
-  int digits = 0;
-  while (IsDigit(*p)) ++p, ++digits;
-  if (*p == '.') {
-    ++p;
-    while (IsDigit(*p)) ++p, ++digits;
-  }
-  if (digits == 0) return 0.0;
-  const char* end = p;
-  if (*p == 'e' || *p == 'E') {
-    const char* q = p + 1;
-    if (*q == '+' || *q == '-') ++q;
-    if (IsDigit(*q)) {
-      while (IsDigit(*q)) ++q;
-      end = q;
-    }
-  }
-  // The prefix is plain decimal notation, checked above; the C locale is always in effect.
-  std::string number(mant, end);
-  double v = std::strtod(number.c_str(), nullptr);
-  return negative ? -v : v;
-}
+double LeadingNumber(const char* text) { return text ? LeadingDecimal(text) : 0.0; }
 
 bool ValidFloat(const char* text) {
   if (!text) return false;

@@ -7,7 +7,8 @@ class Window;
 }
 
 // Plays the error sound and shows text in a message box captioned "Error" with the information
-// icon. With fatal not 0 it then plays the closing sound and ends the program.
+// icon. With fatal not 0 it then plays the closing sound and ends the program. Any thread may
+// call it: a worker's request is served on the window thread like every other window request.
 void ErrorMessage(const char* text, int fatal);
 inline void ErrorMessage(const std::string& text, int fatal) { ErrorMessage(text.c_str(), fatal); }
 

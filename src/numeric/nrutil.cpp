@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "numeric/debug_check.h"
 #include "numeric/messages.h"
 
 void nrerror(const char* error_text) {
@@ -85,6 +86,7 @@ int** imatrix(long nrl, long nrh, long ncl, long nch) { return AllocMatrix<int>(
 float** submatrix(float** a, long oldrl, long oldrh, long oldcl, long oldch, long newrl, long newcl) {
   long nrow = oldrh - oldrl + 1;
   if (nrow < 0) nrerror("allocation failure in submatrix()");
+  VELCARO_CHECK(a != nullptr && oldch >= oldcl - 1);
   long spare = Spare(newrl);
   float** rows = static_cast<float**>(std::malloc(sizeof(float*) * size_t(nrow + spare)));
   if (!rows) nrerror("allocation failure in submatrix()");
@@ -96,6 +98,7 @@ float** submatrix(float** a, long oldrl, long oldrh, long oldcl, long oldch, lon
 float** convert_matrix(float* a, long nrl, long nrh, long ncl, long nch) {
   long nrow = nrh - nrl + 1, ncol = nch - ncl + 1;
   if (nrow < 0 || ncol < 0) nrerror("allocation failure in convert_matrix()");
+  VELCARO_CHECK(a != nullptr || nrow * ncol == 0);
   long spare = Spare(nrl);
   float** rows = static_cast<float**>(std::malloc(sizeof(float*) * size_t(nrow + spare)));
   if (!rows) nrerror("allocation failure in convert_matrix()");

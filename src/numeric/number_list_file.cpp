@@ -7,21 +7,15 @@
 #include <vector>
 
 #include "numeric/cvector.h"
+#include "numeric/decimal_text.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
 #include "platform/files.h"
 
 namespace {
-constexpr int kLineChars = 99;  // characters of one line read; a longer line reads as several
 
 void Attention(const char* prefix, const char* what, const char* name) {
   ErrorMessage(std::string(prefix) + "Attention: could not " + what + " " + (name ? name : ""), 0);
-}
-
-// Drops the rest of the present line (at most kLineChars characters).
-void SkipLine(FILE* f) {
-  char line[kLineChars + 1];
-  (void)!std::fgets(line, sizeof line, f);
 }
 
 template <class Value>
@@ -51,23 +45,23 @@ bool CVector::WriteToFilePower10(const char* name) const {
 }
 
 bool CVector::ReadFromFile(const char* name) {
-  FILE* f = name ? std::fopen(name, "r") : nullptr;
-  if (!f) {
+  DecimalTextReader in;
+  if (!in.Open(name)) {
     Attention("\n", "open", name);
     return false;
   }
   float v;
   if (pData) {
-    for (unsigned k = 0; k < lnElements && std::fscanf(f, "%f", &v) == 1; ++k) {
+    for (unsigned k = 0; k < lnElements && in.Next(&v) == DecimalTextReader::Scan::Number; ++k) {
       pData[k] = v;
-      SkipLine(f);
+      in.SkipLine(kNumberLineChars);
     }
   } else {
     // Collected first and stored once (appending one by one would copy the list every time).
     std::vector<float> values;
-    while (std::fscanf(f, "%f", &v) == 1) {
+    while (in.Next(&v) == DecimalTextReader::Scan::Number) {
       values.push_back(v);
-      SkipLine(f);
+      in.SkipLine(kNumberLineChars);
     }
     Clear();
     if (!values.empty()) {
@@ -76,28 +70,24 @@ bool CVector::ReadFromFile(const char* name) {
       lnElements = TrueSize = unsigned(values.size());
     }
   }
-  std::fclose(f);
   return true;
 }
 
 float* FileToNRCVector(const char* name, int* nh, int nl) {
-  FILE* f = name ? std::fopen(name, "r") : nullptr;
-  if (!f) {
+  DecimalTextReader in;
+  if (!in.Open(name)) {
     Attention("", "open", name);
     if (nh) *nh = 0;
     return nullptr;
   }
-  char line[kLineChars + 1];
-  int lines = 0;
-  while (std::fgets(line, sizeof line, f)) ++lines;
+  int lines = in.CountLines(kNumberLineChars);
   if (lines == 0) lines = 1;  // an empty file counts as one line
-  std::rewind(f);
   float* v = vector(nl, nl + lines - 1);
   float previous = 0.0f;
   bool reported = false;
   for (int k = nl; k < nl + lines; ++k) {
     float x;
-    if (std::fscanf(f, "%f", &x) == 1) {
+    if (in.Next(&x) == DecimalTextReader::Scan::Number) {
       previous = x;
     } else if (!reported) {
       // One message per file, not one per line.
@@ -105,9 +95,8 @@ float* FileToNRCVector(const char* name, int* nh, int nl) {
       reported = true;
     }
     v[k] = previous;
-    SkipLine(f);
+    in.SkipLine(kNumberLineChars);
   }
-  std::fclose(f);
   if (nh) *nh = nl + lines - 1;
   return v;
 }

@@ -41,6 +41,7 @@ struct Ranlim32 {
   }
 
   static constexpr double kTwoToMinus32 = 2.32830643653869629E-10;
+  friend constexpr bool operator==(const Ranlim32&, const Ranlim32&) = default;
 };
 
 // The current calendar time in seconds: the seed of the Ranlim32 generators on their first use.

@@ -4,6 +4,8 @@
 // like the points before it instead of keeping whatever it held.
 #include "numeric/regrid.h"
 
+#include "numeric/debug_check.h"
+
 namespace {
 using Real = long double;
 constexpr int kMinPoints = 5;       // fewer points on either grid: nothing is mapped
@@ -44,6 +46,8 @@ Real MeanOf(const S* ys, int from, int to) {
 template <bool Add, class T, class S>
 void MapInside(int nt, const T* xt, T* yt, int ns, const S* xs, const S* ys, int* pi, int j) {
   int i = *pi;
+  // The segment index comes from comparisons with the data's abscissae.
+  VELCARO_CHECK(i >= 1 && j >= 2 && j <= ns);
   while (i <= nt && j < ns) {
     while (i <= nt && Real(xt[i]) < Real(xs[j])) {
       Put<Add>(yt, i, Line(xs, ys, j - 1, j, xt[i]));

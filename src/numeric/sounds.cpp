@@ -1,5 +1,11 @@
+// Event sounds. The choice of a variant draws from a minimal-standard generator seeded from the
+// clock at every event sound.
+// Departure: the choice (the generator, the variants played last, SoundFile) is made under a lock
+// and the file plays after it, so that sounds requested from several threads at once cannot
+// corrupt that state.
 #include "numeric/sounds.h"
 
+#include <mutex>
 #include <random>
 
 #include "numeric/state.h"
@@ -11,14 +17,30 @@
 namespace {
 
 enum Event { kError, kInfo, kQuestion, kFitdone, kHi, kBye, kOk, kBeer, kEvents };
+static_assert(kEvents == kSoundEvents);
 
-// Variant (0-based) played last per event; -1 before the first play.
-int g_last[kEvents] = {-1, -1, -1, -1, -1, -1, -1, -1};
-SoundClock g_clock = &platform::UnixSeconds;
-std::minstd_rand g_rng;
+// Guards the choice state of NumericState (generator, variants played last, SoundFile).
+std::mutex g_choice;
 
-unsigned Next() { return unsigned(g_rng()); }
-void Seed() { g_rng.seed(std::minstd_rand::result_type(g_clock() & 0x7fffffff)); }
+std::int64_t Now() {
+  const NumericState& s = TheNumericState();
+  return s.SoundClock ? s.SoundClock() : platform::UnixSeconds();
+}
+
+// The generator's next value; its state is the last value drawn.
+unsigned Next() {
+  std::uint32_t& state = TheNumericState().SoundRandomState;
+  std::minstd_rand engine(state);
+  state = std::uint32_t(engine());
+  return state;
+}
+
+void Seed() {
+  // As the engine's own seeding: the seed modulo 2^31 - 1, and 1 in place of 0.
+  std::minstd_rand::result_type x =
+      std::minstd_rand::result_type(Now() & 0x7fffffff) % std::minstd_rand::modulus;
+  TheNumericState().SoundRandomState = std::uint32_t(x == 0 ? 1 : x);
+}
 
 const std::string& BaseOf(Event e) {
   switch (e) {
@@ -52,22 +74,28 @@ int CountVariants(const std::string& base) {
   return k - 1;
 }
 
-void PlayEvent(Event e) {
-  if (!bSwitchOnSounds || !SoundFileReady) return;
+// The file of the variant chosen for e (recorded as the last played and in SoundFile).
+std::string ChooseFile(Event e) {
+  std::lock_guard<std::mutex> lock(g_choice);
   Seed();
-  int n = CounterOf(e);
+  const int n = CounterOf(e);
   if (e == kHi) {
     for (unsigned i = 1; i <= Next() % 10; ++i)
       if (n != 0) Next();
   }
-  int k = ChooseSoundVariant(n, g_last[e], Next);
-  g_last[e] = k;
-  if (!bSwitchOnSounds) return;
-  SoundFile = MakeSoundFileIncrement(BaseOf(e), k + 1);
+  int& last = TheNumericState().SoundLastVariant[e];
+  last = ChooseSoundVariant(n, last, Next);
+  SoundFile = MakeSoundFileIncrement(BaseOf(e), last + 1);
+  return SoundFile;
+}
+
+void PlayEvent(Event e) {
+  if (!bSwitchOnSounds || !SoundFileReady) return;
+  const std::string file = ChooseFile(e);
   if (e == kBye)
-    PlaySoundFunSync(SoundFile.c_str());
+    PlaySoundFunSync(file.c_str());
   else
-    PlaySoundFun(SoundFile.c_str());
+    PlaySoundFun(file.c_str());
 }
 
 }  // namespace
@@ -82,6 +110,7 @@ std::string MakeSoundFileIncrement(const std::string& base, int k) {
 }
 
 void IniSoundFiles() {
+  std::lock_guard<std::mutex> lock(g_choice);
   Seed();
   SoundFileReady = true;
   for (Event e : {kError, kBeer, kInfo, kQuestion, kFitdone, kHi, kBye, kOk})
@@ -98,7 +127,12 @@ void PlaySoundAcknowledge() { PlayEvent(kOk); }
 void PlaySoundBeer() { PlayEvent(kBeer); }
 
 void PlaySoundInfoRand() {
-  float p = float((Next() % 100) + 1) * 0.01f;
+  unsigned draw;
+  {
+    std::lock_guard<std::mutex> lock(g_choice);
+    draw = Next();
+  }
+  float p = float((draw % 100) + 1) * 0.01f;
   if (p <= fprobab) PlaySoundInfo();
 }
 
@@ -112,9 +146,7 @@ void PlaySoundFunSync(const char* file) {
 
 void StopSoundFun() {}
 
-void ResetSoundChoices() {
-  for (int& l : g_last) l = -1;
-  g_clock = &platform::UnixSeconds;
+void SetSoundClock(SoundClock clock) {
+  std::lock_guard<std::mutex> lock(g_choice);
+  TheNumericState().SoundClock = clock;
 }
-
-void SetSoundClock(SoundClock clock) { g_clock = clock ? clock : &platform::UnixSeconds; }

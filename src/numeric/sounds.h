@@ -32,8 +32,7 @@ int ChooseSoundVariant(int n, int last, Next next) {
   return k;
 }
 
-// Forgets the variants played last (part of ResetNumericState).
-void ResetSoundChoices();
-// The clock that seeds the choice (seconds); tests replace it to make draws repeatable.
+// The clock that seeds the choice (seconds; null: the system clock); tests replace it to make
+// draws repeatable. ResetNumericState restores the system clock.
 using SoundClock = std::int64_t (*)();
 void SetSoundClock(SoundClock clock);

@@ -2,12 +2,14 @@
 // fraction (modified Lentz), after Press et al., Numerical Recipes, 2nd ed., sections 6.1 and 6.4.
 // Departures: the continued fraction allows 10000 iterations; a bad x does not stop the program
 // but sets bbetaierror; and a continued fraction that does not converge (or an argument that is
-// not a number) is reported to the caller instead of ending the program.
+// not a number) shows its message as a non-fatal error and reports the failure to the caller
+// instead of ending the program.
 #include "numeric/special_functions.h"
 
 #include <cmath>
 #include <limits>
 
+#include "numeric/messages.h"
 #include "numeric/state.h"
 
 namespace {
@@ -57,6 +59,8 @@ double betacf(double a, double b, double x, bool* converged) {
       return h;
     }
   }
+  // The iteration limit is reported (not fatal) and the caller decides what the failure means.
+  ErrorMessage("a or b too big, or MAXIT too small in betacf", 0);
   *converged = false;
   return h;
 }

@@ -6,7 +6,8 @@ double gammln(double xx);
 
 // Continued fraction of the incomplete beta function (modified Lentz). *converged tells whether it
 // reached its accuracy within the iteration limit; when not (a or b far too large, or an argument
-// that is not a number) the last iterate is returned and the caller decides what to do.
+// that is not a number) it shows "a or b too big, or MAXIT too small in betacf" (not fatal) and
+// returns the last iterate; the caller decides what to do.
 double betacf(double a, double b, double x, bool* converged);
 
 // Regularised incomplete beta function I_x(a, b). An x outside [0, 1] sets bbetaierror and gives

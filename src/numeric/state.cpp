@@ -1,97 +1,71 @@
 #include "numeric/state.h"
 
-#include "numeric/constants.h"
-#include "numeric/sounds.h"
+namespace {
+// Constant-initialised, so the references below are valid before any dynamic initialisation.
+constinit NumericState g;
+}  // namespace
+
+NumericState& TheNumericState() { return g; }
 
 std::atomic<bool> BKBINTERRUPT{false};
 std::atomic<bool> GLOBALKBHIT{false};
 
-std::string SoundFile;
-bool SoundFileReady = false;
-int nErrorSounds = 0, nInfoSounds = 0, nQuestionSounds = 0, nFitdoneSounds = 0, nHiSounds = 0,
-    nByeSounds = 0, nOkSounds = 0, nBeerSounds = 0;
-float fprobab = 0.2f;
-
-char* pEditTextBuffer = nullptr;
-int iEditTextBufferLen = 0;
-bool bwithinitext = false;
-const char* pInitext = nullptr;
-
 void ResetNumericState() {
+  g = NumericState{};
   BKBINTERRUPT = false;
   GLOBALKBHIT = false;
-  SoundFile.clear();
-  SoundFileReady = false;
-  nErrorSounds = nInfoSounds = nQuestionSounds = nFitdoneSounds = nHiSounds = nByeSounds =
-      nOkSounds = nBeerSounds = 0;
-  fprobab = 0.2f;
-  ResetSoundChoices();
-  pEditTextBuffer = nullptr;
-  iEditTextBufferLen = 0;
-  bwithinitext = false;
-  pInitext = nullptr;
-  ResetStatisticsAndHydrodynamicsState();
-  ResetRandomState();
 }
 
-// ---- F-statistics and hydrodynamic settings ----
-bool bAlternateFStatistics = true;
-double DEGFREE1 = 0, DEGFREE2 = 0;
-double CONFIDENCELEVEL = 0.683;
-double ftest1 = 0, ftest2 = 0;
-double variance = 0;
-double probab = 0;
-bool bbetaierror = false;
+std::string& SoundFile = g.SoundFile;
+bool& SoundFileReady = g.SoundFileReady;
+int& nErrorSounds = g.nErrorSounds;
+int& nInfoSounds = g.nInfoSounds;
+int& nQuestionSounds = g.nQuestionSounds;
+int& nFitdoneSounds = g.nFitdoneSounds;
+int& nHiSounds = g.nHiSounds;
+int& nByeSounds = g.nByeSounds;
+int& nOkSounds = g.nOkSounds;
+int& nBeerSounds = g.nBeerSounds;
+float& fprobab = g.fprobab;
 
-float VBAR20 = 0.73f;
-float HYDRATION = 0.3f;
-float HDExchangeMax = 1.0155f;
-bool bVaryVBAR = false;
-float fVaryVBARSmin = 0.0f, fVaryVBARSmax = 100.0f;
-float VBAR20alt = 0.73f;
-bool bVaryVBAR20alt = false, bUseVBAR20alt = false;
-bool bInvariantParticleVBARoverwrite = false;
-float COMPRESSIBILITY = WATERCOMPRESSIBILITY;
-bool bWithCompressibility = false;
-float CompressLimit = 40000.0f;
+char*& pEditTextBuffer = g.pEditTextBuffer;
+int& iEditTextBufferLen = g.iEditTextBufferLen;
+bool& bwithinitext = g.bwithinitext;
+const char*& pInitext = g.pInitext;
 
-void ResetStatisticsAndHydrodynamicsState() {
-  bAlternateFStatistics = true;
-  DEGFREE1 = DEGFREE2 = 0;
-  CONFIDENCELEVEL = 0.683;
-  ftest1 = ftest2 = 0;
-  variance = 0;
-  probab = 0;
-  bbetaierror = false;
-  VBAR20 = 0.73f;
-  HYDRATION = 0.3f;
-  HDExchangeMax = 1.0155f;
-  bVaryVBAR = false;
-  fVaryVBARSmin = 0.0f;
-  fVaryVBARSmax = 100.0f;
-  VBAR20alt = 0.73f;
-  bVaryVBAR20alt = bUseVBAR20alt = false;
-  bInvariantParticleVBARoverwrite = false;
-  COMPRESSIBILITY = WATERCOMPRESSIBILITY;
-  bWithCompressibility = false;
-  CompressLimit = 40000.0f;
-}
+bool& bAlternateFStatistics = g.bAlternateFStatistics;
+double& DEGFREE1 = g.DEGFREE1;
+double& DEGFREE2 = g.DEGFREE2;
+double& CONFIDENCELEVEL = g.CONFIDENCELEVEL;
+double& ftest1 = g.ftest1;
+double& ftest2 = g.ftest2;
+double& variance = g.variance;
+double& probab = g.probab;
+bool& bbetaierror = g.bbetaierror;
 
-// ---- Random numbers ----
-Ranlim32 gausdevGenerator{0}, dgausdevGenerator{0}, randminmaxGenerator{0};
-bool gausdevSeeded = false, dgausdevSeeded = false, randminmaxSeeded = false;
-bool gausdevPending = false, dgausdevPending = false;
-float gausdevStored = 0.0f;
-double dgausdevStored = 0.0;
-long ran1Table[kRan1TableSize] = {};
-long ran1Last = 0;
+float& VBAR20 = g.VBAR20;
+float& HYDRATION = g.HYDRATION;
+float& HDExchangeMax = g.HDExchangeMax;
+bool& bVaryVBAR = g.bVaryVBAR;
+float& fVaryVBARSmin = g.fVaryVBARSmin;
+float& fVaryVBARSmax = g.fVaryVBARSmax;
+float& VBAR20alt = g.VBAR20alt;
+bool& bVaryVBAR20alt = g.bVaryVBAR20alt;
+bool& bUseVBAR20alt = g.bUseVBAR20alt;
+bool& bInvariantParticleVBARoverwrite = g.bInvariantParticleVBARoverwrite;
+float& COMPRESSIBILITY = g.COMPRESSIBILITY;
+bool& bWithCompressibility = g.bWithCompressibility;
+float& CompressLimit = g.CompressLimit;
 
-void ResetRandomState() {
-  gausdevGenerator = dgausdevGenerator = randminmaxGenerator = Ranlim32(0);
-  gausdevSeeded = dgausdevSeeded = randminmaxSeeded = false;
-  gausdevPending = dgausdevPending = false;
-  gausdevStored = 0.0f;
-  dgausdevStored = 0.0;
-  for (long& entry : ran1Table) entry = 0;
-  ran1Last = 0;
-}
+Ranlim32& gausdevGenerator = g.gausdevGenerator;
+Ranlim32& dgausdevGenerator = g.dgausdevGenerator;
+Ranlim32& randminmaxGenerator = g.randminmaxGenerator;
+bool& gausdevSeeded = g.gausdevSeeded;
+bool& dgausdevSeeded = g.dgausdevSeeded;
+bool& randminmaxSeeded = g.randminmaxSeeded;
+bool& gausdevPending = g.gausdevPending;
+bool& dgausdevPending = g.dgausdevPending;
+float& gausdevStored = g.gausdevStored;
+double& dgausdevStored = g.dgausdevStored;
+long (&ran1Table)[kRan1TableSize] = g.ran1Table;
+long& ran1Last = g.ran1Last;

@@ -9,6 +9,7 @@ Pen BlackPen() { return Pen{PenStyle::Solid, 0, 0x000000}; }
 Pen WhitePen() { return Pen{PenStyle::Solid, 0, 0xFFFFFF}; }
 Pen NullPen() { return Pen{PenStyle::Null, 0, 0}; }
 Brush HollowBrush() { return Brush{BrushStyle::Hollow, 0}; }
+Pen SolidPen(Color c) { return Pen{PenStyle::Solid, 0, c}; }
 Brush SolidBrush(Color c) { return Brush{BrushStyle::Solid, c}; }
 Brush WhiteBrush() { return SolidBrush(0xFFFFFF); }
 Brush BlackBrush() { return SolidBrush(0x000000); }

@@ -45,6 +45,7 @@ struct Font {
 Pen BlackPen();
 Pen WhitePen();
 Pen NullPen();
+Pen SolidPen(Color c);  // solid, width 0 (one pixel)
 Brush HollowBrush();
 Brush SolidBrush(Color c);
 Brush WhiteBrush();

@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/resource_text.h"
 
 namespace platform {
@@ -116,7 +117,7 @@ bool DialogTemplate::Parse(const std::string& text, std::string* error) {
 
 bool DialogTemplate::LoadFile(const std::string& path, std::string* error) {
   std::string text;
-  if (!ReadTextFile(path, &text)) {
+  if (!ReadFileBytes(path, &text)) {
     if (error) *error = "cannot open " + path;
     return false;
   }

@@ -39,6 +39,18 @@ bool SetFileTimes(const std::string& path, const FileTimes& times) {
   return utimensat(AT_FDCWD, path.c_str(), ts, 0) == 0;
 }
 
+bool ReadFileBytes(const std::string& path, std::string* bytes) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bytes->clear();
+  char buffer[1 << 15];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->append(buffer, got);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  return !failed;
+}
+
 bool FileExists(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "r");
   if (!f) return false;

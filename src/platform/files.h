@@ -19,6 +19,8 @@ bool GetFileTimes(const std::string& path, FileTimes* times);
 bool SetFileTimes(const std::string& path, const FileTimes& times);
 bool CopyFile(const std::string& from, const std::string& to);
 bool FileExists(const std::string& path);
+// The bytes of a file as they stand; false when it cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::string* bytes);
 
 // The program's folder of preferences, defaults and temporary files, ending in '/': the folder
 // the environment variable VELCARO_HOME names, else $XDG_CONFIG_HOME/velcaro/, else

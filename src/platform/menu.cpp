@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/message_queue.h"
+#include "platform/files.h"
 #include "platform/resource_text.h"
 
 namespace platform {
@@ -118,7 +119,7 @@ bool Menu::Parse(const std::string& text, std::string* error) {
 
 bool Menu::LoadFile(const std::string& path, std::string* error) {
   std::string text;
-  if (!ReadTextFile(path, &text)) {
+  if (!ReadFileBytes(path, &text)) {
     if (error) *error = "cannot open " + path;
     return false;
   }
@@ -236,7 +237,7 @@ bool AcceleratorTable::Parse(const std::string& text, std::string* error) {
 
 bool AcceleratorTable::LoadFile(const std::string& path, std::string* error) {
   std::string text;
-  if (!ReadTextFile(path, &text)) {
+  if (!ReadFileBytes(path, &text)) {
     if (error) *error = "cannot open " + path;
     return false;
   }

@@ -9,7 +9,5 @@ namespace platform {
 bool QuotedText(const std::string& s, size_t& pos, std::string* out);
 // s without leading and trailing blanks, tabs and carriage returns.
 std::string Trim(const std::string& s);
-// The whole file; false when it cannot be opened.
-bool ReadTextFile(const std::string& path, std::string* text);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numeric/conversions.h"
 #include "platform/backend.h"
 #include "plot/controls_state.h"
 
@@ -32,12 +33,12 @@ void CScreenButtonBank::SetFrames(int n, float top, float left, float bottom, fl
     ppButtons[i]->bonstate = false;
   }
   nbuttons = n;
-  yupper = ControlsFloorToInt(top);
-  ylower = ControlsFloorToInt(bottom);
-  xupper = ControlsFloorToInt(right);
-  xlower = ControlsFloorToInt(left);
+  yupper = FloorToInt(top);
+  ylower = FloorToInt(bottom);
+  xupper = FloorToInt(right);
+  xlower = FloorToInt(left);
   // Negative when the upper edge is above the lower one; rounded away from zero then.
-  const int step = ControlsFloorToInt(std::floor(double(yupper - ylower) / n));
+  const int step = FloorToInt(std::floor(double(yupper - ylower) / n));
   for (int i = 1; i <= n; ++i)
     ppButtons[i]->SetFrame(float(yupper - (i - 1) * step), left, float(yupper - i * step + 1),
                            right);

@@ -1,12 +1,9 @@
 #include "plot/controls_state.h"
 
-#include <climits>
 #include <cmath>
 
 #include "platform/window.h"
-
-float WindXExt = 0.0f;
-float WindYExt = 0.0f;
+#include "plot/state.h"
 
 double ControlsCanvasWidth() { return double(kControlsExtentRatio) * double(kControlsMaxExtent); }
 
@@ -17,17 +14,4 @@ platform::Size ControlsCanvasExtent() {
 platform::Size ControlsWindowExtent(const platform::Window& window) {
   if (WindXExt > 0.0f && WindYExt > 0.0f) return {int(WindXExt), int(WindYExt)};
   return window.ClientSize();
-}
-
-int ControlsFloorToInt(double v) {
-  if (!(v == v)) return 0;
-  const double f = std::floor(v);
-  if (f <= double(INT_MIN)) return INT_MIN;
-  if (f >= double(INT_MAX)) return INT_MAX;
-  return int(f);
-}
-
-void ResetControlsState() {
-  WindXExt = 0.0f;
-  WindYExt = 0.0f;
 }

@@ -1,18 +1,11 @@
-// Program-wide values of the on-screen controls (buttons, sliders, progress lines), and the
-// canvas and window sizes they convert with.
+// The canvas and window sizes the on-screen controls (buttons, sliders, progress lines) convert
+// with. The window size they read, WindXExt and WindYExt, is plotting state (plot/state.h).
 #pragma once
 #include "platform/types.h"
 
 namespace platform {
 class Window;
 }
-
-// Client width and height of the main window in pixels, as the window's painting stored them at
-// its last paint (the main window's WindXExt and WindYExt). The controls read them, never write
-// them; until the main window exists, whoever paints the window sets them. 0 = not yet painted,
-// in which case the controls use the window's present client size.
-extern float WindXExt;
-extern float WindYExt;
 
 // Canvas ratio and height as the controls use them: the plot canvas's xyExtentRatio (the float
 // nearest 1.4) and MaxExtent (1000).
@@ -28,9 +21,3 @@ double ControlsCanvasWidth();
 // The client size the controls convert with: WindXExt x WindYExt, or the window's client size
 // while they are not set.
 platform::Size ControlsWindowExtent(const platform::Window& window);
-
-// Integer floor of a canvas or pixel value, saturated to the int range (NaN gives 0).
-int ControlsFloorToInt(double v);
-
-// Restores every built-in default of the controls' program-wide values.
-void ResetControlsState();

@@ -15,7 +15,6 @@
 
 namespace {
 
-platform::Pen SolidPen(platform::Color c) { return platform::Pen{platform::PenStyle::Solid, 0, c}; }
 
 constexpr platform::Color kWhite = 0xFFFFFF;
 constexpr int kLineLegendSpacing = 15;   // canvas units between line-legend rows
@@ -43,7 +42,7 @@ void CWINPlot::DrawCurve(PlotDC& DC, int nr) {
   // 2. Numbered line legend.
   for (int k = 0; k < nLineLegend; ++k) {
     platform::Color c = GetCurveColor(k);
-    DC.SelectObject(SolidPen(c));
+    DC.SelectObject(platform::SolidPen(c));
     DC.SelectObject(platform::SolidBrush(c));
     int y = YODMax + kLineLegendSpacing * k;
     DC.MoveTo(XRMin + 5, y + 5);
@@ -58,10 +57,10 @@ void CWINPlot::DrawCurve(PlotDC& DC, int nr) {
   // 3. Drawing objects.
   int symb = GetCurveSymbol(nr);
   const platform::Color color = GetCurveColor(nr);
-  const platform::Pen curvePen = SolidPen(color);
+  const platform::Pen curvePen = platform::SolidPen(color);
   const platform::Brush curveBrush = platform::SolidBrush(color);
-  const platform::Pen excludedPen = SolidPen(cExcludedColor);
-  const MarkPens pens{curvePen, SolidPen(kWhite)};
+  const platform::Pen excludedPen = platform::SolidPen(cExcludedColor);
+  const MarkPens pens{curvePen, platform::SolidPen(kWhite)};
   DC.SelectObject(curvePen);
   if (symb == OPENCIRCLE)
     DC.SelectStockObject(platform::HollowBrush());
@@ -130,7 +129,7 @@ void CWINPlot::DrawCurve(PlotDC& DC, int nr) {
     if (pointColored) {
       fcurrcol = RelativeColorDensityValue(i);
       currcol = CalculateRelativeColorFromMap(fcurrcol);
-      DC.SelectObject(SolidPen(currcol));
+      DC.SelectObject(platform::SolidPen(currcol));
       DC.SelectObject(platform::SolidBrush(currcol));
     }
     // 6.2 Values.
@@ -240,7 +239,7 @@ void CWINPlot::DrawErrorBars(PlotDC& DC, int iCurve, const float* sigups, const 
   const CCurve* curve = ppDaten[size_t(iCurve)];
   if (curve == nullptr || curve->X == nullptr || curve->Y == nullptr) return;
   const int n = int(std::min(curve->X->GetSize(), curve->Y->GetSize()));
-  DC.SelectObject(SolidPen(col));
+  DC.SelectObject(platform::SolidPen(col));
   const int c = ErrorBarCaption;
   int counter = iDiluteDisplayEveryNth;
   for (int i = std::max(lowind, 0); i <= std::min(highind, n); ++i) {
@@ -274,7 +273,7 @@ void CWINPlot::DrawFunction(PlotDC& DC, float (*func)(float), int Resolution,
   }
   if (func == nullptr || Resolution < 1) return;
   DC.MoveTo(RToX(RMin), ODToY(func(RMin)));
-  DC.SelectObject(SolidPen(col));
+  DC.SelectObject(platform::SolidPen(col));
   for (int t = 1; t <= Resolution - 1; ++t) {
     float x = float(t * double(RMax - RMin) / Resolution + RMin);
     DC.LineTo(RToX(x), ODToY(func(x)));

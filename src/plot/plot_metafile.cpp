@@ -19,7 +19,6 @@ constexpr int kColorBarBandSpacing = 10;            // one band per 10 units of 
 
 namespace TA = platform::TextAlign;
 
-platform::Pen SolidPen(platform::Color c) { return platform::Pen{platform::PenStyle::Solid, 0, c}; }
 
 }  // namespace
 
@@ -86,7 +85,7 @@ bool CWINPlot::MakeMetaFileOnce(bool mayRescale) {
     }
   }
 
-  DC.SelectObject(SolidPen(FrameColor));
+  DC.SelectObject(platform::SolidPen(FrameColor));
   DC.Rectangle(XRMin, YODMin, XRMax, YODMax);
 
   DC.SetBkColor(BckgrdColor);
@@ -236,7 +235,7 @@ void CWINPlot::DrawColorDensityBar(PlotDC& DC) {
     platform::Color c = CalculateRelativeColorFromMap(float(i) / float(n));
     int yi = (YODMin - w) +
              int(std::floor(double(i - 1) / double(n - 1) * double(YODMax - YODMin + 2 * w)));
-    DC.SelectObject(SolidPen(c));
+    DC.SelectObject(platform::SolidPen(c));
     DC.SelectObject(platform::SolidBrush(c));
     if (i == n)
       DC.Rectangle(x0, YODMax, x0 + 2 * w + 1, yi + w / 2);

@@ -19,7 +19,6 @@
 
 namespace {
 
-platform::Pen SolidPen(platform::Color c) { return platform::Pen{platform::PenStyle::Solid, 0, c}; }
 
 constexpr platform::Color kWhite = 0xFFFFFF;
 constexpr double kNearZero = 1e-30;
@@ -37,7 +36,7 @@ platform::Color RowColor(int** ppRGB, int i) {
 std::unique_ptr<platform::RecordingDC> OpenOverlay(platform::Color col) {
   auto dc = std::make_unique<platform::RecordingDC>();
   dc->SetWindowExt(PlotCanvasExtent());
-  dc->SelectPen(SolidPen(col));
+  dc->SelectPen(platform::SolidPen(col));
   dc->SelectBrush(platform::SolidBrush(col));
   return dc;
 }
@@ -110,14 +109,14 @@ platform::MetafileHandle CWINPlot::RecordCurveOverlay(CCurve* pR, int imin, int 
   platform::RecordingDC rec;
   PlotDC DC(rec);
   DC.SetWindowExt(PlotCanvasExtent());
-  const platform::Pen pen = SolidPen(gradient ? RowColor(ppRGB, f) : col);
+  const platform::Pen pen = platform::SolidPen(gradient ? RowColor(ppRGB, f) : col);
   const platform::Brush brush = platform::SolidBrush(gradient ? RowColor(ppRGB, f) : col);
   DC.SelectObject(pen);
   if (symb == OPENCIRCLE)
     DC.SelectStockObject(platform::HollowBrush());
   else
     DC.SelectObject(brush);
-  MarkPens pens{pen, SolidPen(kWhite)};
+  MarkPens pens{pen, platform::SolidPen(kWhite)};
   const int savedSize = DataMarkSize;
   DataMarkSize = newDataMarkSize;
 
@@ -142,7 +141,7 @@ platform::MetafileHandle CWINPlot::RecordCurveOverlay(CCurve* pR, int imin, int 
     const float rp = rPrev;
     rPrev = r;
     if (gradient) {
-      pens.curve = SolidPen(RowColor(ppRGB, p));
+      pens.curve = platform::SolidPen(RowColor(ppRGB, p));
       DC.SelectObject(pens.curve);
     }
     const bool yOut = y < ODMin || y > ODMax;

@@ -17,11 +17,11 @@ constexpr int kBarRows[] = {0, 1, 2, -1};
 // Angle of the full ring, radians (the system's constant, not 2 pi).
 constexpr double kFullTurn = 6.3;
 
-platform::Pen SolidPen(platform::Color c) { return platform::Pen{platform::PenStyle::Solid, 0, c}; }
 }  // namespace
 
 CProgressLine::CProgressLine()
-    : hPenDone(SolidPen(LineColorDone)), hPenNotDone(SolidPen(LineColorNotYetDone)) {}
+    : hPenDone(platform::SolidPen(LineColorDone)),
+      hPenNotDone(platform::SolidPen(LineColorNotYetDone)) {}
 
 CProgressLine::~CProgressLine() {
   if (hBackgroundBitmap) platform::GetBackend().FreeBits(hBackgroundBitmap);
@@ -29,12 +29,12 @@ CProgressLine::~CProgressLine() {
 
 void CProgressLine::MakeItBlue() {
   LineColorDone = kBlue;
-  hPenDone = SolidPen(LineColorDone);
+  hPenDone = platform::SolidPen(LineColorDone);
 }
 
 void CProgressLine::MakeItPurple() {
   LineColorDone = kPurple;
-  hPenDone = SolidPen(LineColorDone);
+  hPenDone = platform::SolidPen(LineColorDone);
 }
 
 void CProgressLine::Setup(platform::Window* window, int x, int y) {

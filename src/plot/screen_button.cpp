@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "numeric/conversions.h"
 #include "platform/backend.h"
 #include "platform/services.h"
 #include "platform/window.h"
@@ -52,7 +53,6 @@ const platform::Font& ButtonFont(bool bold) {
   return bold ? *CScreenButton::hBoldButtonFont : *CScreenButton::hButtonFont;
 }
 
-platform::Pen SolidPen(platform::Color c) { return platform::Pen{platform::PenStyle::Solid, 0, c}; }
 
 // Inclusive range test between two edges in either order; equal edges never pass.
 bool Between(double v, int a, int b) {
@@ -70,8 +70,6 @@ void CopyText(char* dst, const char* src, int len, int capacity) {
 }
 }  // namespace
 
-const platform::Font* CScreenButton::hButtonFont = nullptr;
-const platform::Font* CScreenButton::hBoldButtonFont = nullptr;
 
 CScreenButton::CScreenButton() {
   ButtonText = new char[kTextCapacity + 1];
@@ -88,10 +86,10 @@ CScreenButton::~CScreenButton() {
 }
 
 void CScreenButton::SetFrame(float top, float left, float bottom, float right) {
-  yupper = ControlsFloorToInt(top);
-  xlower = ControlsFloorToInt(left);
-  ylower = ControlsFloorToInt(bottom);
-  xupper = ControlsFloorToInt(right);
+  yupper = FloorToInt(top);
+  xlower = FloorToInt(left);
+  ylower = FloorToInt(bottom);
+  xupper = FloorToInt(right);
 }
 
 void CScreenButton::SetButtonText(const char* text, int len, const char* onText, int onLen) {
@@ -119,17 +117,17 @@ bool CScreenButton::CheckClickAction(float x, float y) {
 
 void CScreenButton::DrawBevel(platform::DC& dc) const {
   const int xl = xlower, xu = xupper, yu = yupper, yl = ylower;
-  dc.SelectPen(SolidPen(ButtonLineColorBright));
+  dc.SelectPen(platform::SolidPen(ButtonLineColorBright));
   dc.MoveTo(xu, yu);
   dc.LineTo(xu, yl);
   dc.MoveTo(xu, yu);
   dc.LineTo(xl, yu);
-  dc.SelectPen(SolidPen(ButtonLineColorDark));
+  dc.SelectPen(platform::SolidPen(ButtonLineColorDark));
   dc.MoveTo(xl, yl);
   dc.LineTo(xu, yl);
   dc.MoveTo(xl, yl);
   dc.LineTo(xl, yu);
-  dc.SelectPen(SolidPen(ButtonLineColorDark2));
+  dc.SelectPen(platform::SolidPen(ButtonLineColorDark2));
   dc.MoveTo(xl + 1, yl - 1);
   dc.LineTo(xu - 1, yl - 1);
   dc.MoveTo(xl + 1, yl - 1);
@@ -167,7 +165,7 @@ bool CScreenButton::AddScreenButtonToMetaFileDC(platform::DC& dc) {
   dc.Rectangle(xl + 1, yl + 1, xu, yu);
 
   if (SimplyTextBoxStyle) {
-    dc.SelectPen(SolidPen(ButtonBackgroundColor));
+    dc.SelectPen(platform::SolidPen(ButtonBackgroundColor));
     dc.Polyline({{xu, yu}, {xu, yl}, {xl, yl}, {xl, yu}, {xu, yu}});
     dc.Polyline({{xu - 1, yu - 1}, {xu - 1, yl + 1}, {xl + 1, yl + 1}, {xl + 1, yu - 1},
                  {xu - 1, yu - 1}});
@@ -231,7 +229,7 @@ void CScreenButton::HighlightAssociatedPoint(platform::Window* window, int x, in
   iDiaHighlightPix = radius;
   HighlightRestoreColor = restoreColour;
   auto dc = platform::GetBackend().WindowDC(*window);
-  dc->SelectPen(SolidPen(colour));
+  dc->SelectPen(platform::SolidPen(colour));
   dc->SetROP2(platform::Rop2::CopyPen);
   const int r = radius;
   dc->Ellipse(x - r, y - r, x + r, y + r);
@@ -245,7 +243,7 @@ void CScreenButton::EraseAssociatedPoint(platform::Window* window, int x, int y,
   dc->SelectPen(platform::WhitePen());
   dc->SetROP2(platform::Rop2::CopyPen);
   dc->Ellipse(x - radius, y - radius, x + radius, y + radius);
-  dc->SelectPen(SolidPen(HighlightRestoreColor));
+  dc->SelectPen(platform::SolidPen(HighlightRestoreColor));
   dc->Ellipse(x - 2, y - 2, x + 2, y + 2);
   dc->Ellipse(x - 1, y - 1, x + 1, y + 1);
   dc->Ellipse(x, y, x + 1, y + 1);
@@ -259,8 +257,8 @@ platform::Rect CScreenButton::BackgroundRect(const platform::Window& window) con
   const double W = ext.cx, H = ext.cy;
   const double R = ControlsCanvasWidth();
   const double Y = kControlsMaxExtent;
-  const int a = ControlsFloorToInt(xlower * W / R) - 2, b = ControlsFloorToInt(xupper * W / R) + 2;
-  const int c = ControlsFloorToInt(ylower * H / Y) + 2, d = ControlsFloorToInt(yupper * H / Y) - 1;
+  const int a = FloorToInt(xlower * W / R) - 2, b = FloorToInt(xupper * W / R) + 2;
+  const int c = FloorToInt(ylower * H / Y) + 2, d = FloorToInt(yupper * H / Y) - 1;
   return platform::Rect{std::min(a, b), std::min(c, d), std::max(a, b) + 1, std::max(c, d) + 1};
 }
 

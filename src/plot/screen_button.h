@@ -40,9 +40,10 @@ class CScreenButton {
   platform::Color ButtonBackgroundColor = 0xC8C8C8;    // OFF fill; outline of a text box
   platform::Color ButtonBackgroundColorON = 0xE6E6E6;  // ON fill
   platform::Color ButtonTextColor = 0x960000;          // red 0, green 0, blue 150
-  // Fonts shared by all buttons, made by the first button that writes text, kept for good.
-  static const platform::Font* hButtonFont;
-  static const platform::Font* hBoldButtonFont;
+  // Fonts shared by all buttons, made by the first button that writes text, kept for good
+  // (references into the plotting state, plot/state.h).
+  static const platform::Font*& hButtonFont;
+  static const platform::Font*& hBoldButtonFont;
   bool bUseBoldFont = false;
   // The current recording; deleted by the button when OwnMetaFile is set.
   platform::MetafileHandle hMetaFile = nullptr;

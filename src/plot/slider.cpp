@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numeric/conversions.h"
 #include "plot/controls_state.h"
 
-float CScreenSlider::sliderhalfwidthsizefraction = 30.0f;
 
 CScreenSlider::CScreenSlider() {
   ButtonText[0] = '\0';
@@ -16,11 +16,11 @@ CScreenSlider::CScreenSlider() {
 void CScreenSlider::SetFrame(float top, float left, float bottom, float right) {
   CScreenButton::SetFrame(top, left, bottom, right);
   if (Vertical()) {
-    sliderhalfwidth = ControlsFloorToInt(std::fabs(top - bottom) / sliderhalfwidthsizefraction);
-    sliderpos = ControlsFloorToInt((top - bottom) * sliderpercent + bottom);
+    sliderhalfwidth = FloorToInt(std::fabs(top - bottom) / sliderhalfwidthsizefraction);
+    sliderpos = FloorToInt((top - bottom) * sliderpercent + bottom);
   } else {
-    sliderhalfwidth = ControlsFloorToInt(std::fabs(right - left) / sliderhalfwidthsizefraction);
-    sliderpos = ControlsFloorToInt((right - left) * sliderpercent + left);
+    sliderhalfwidth = FloorToInt(std::fabs(right - left) / sliderhalfwidthsizefraction);
+    sliderpos = FloorToInt((right - left) * sliderpercent + left);
   }
   if (sliderhalfwidth < 1) sliderhalfwidth = 1;
 }
@@ -29,9 +29,9 @@ void CScreenSlider::SetSliderFraction(float f) {
   if (!(f >= 0.0f && f <= 1.0f)) return;
   sliderpercent = f;
   if (Vertical())
-    sliderpos = ControlsFloorToInt(ylower + (yupper - ylower) * f);
+    sliderpos = FloorToInt(ylower + (yupper - ylower) * f);
   else
-    sliderpos = ControlsFloorToInt(xlower + (xupper - xlower) * f);
+    sliderpos = FloorToInt(xlower + (xupper - xlower) * f);
 }
 
 float CScreenSlider::CalculateSliderPercent(float x, float y) const {

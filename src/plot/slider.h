@@ -16,8 +16,8 @@ class CScreenSlider : public CScreenButton {
 
   // Half the knob's extent along the track, canvas units (at least 1).
   int sliderhalfwidth = 3;
-  // Divisor that gives the half width from the track length.
-  static float sliderhalfwidthsizefraction;
+  // Divisor that gives the half width from the track length (a reference into plot/state.h).
+  static float& sliderhalfwidthsizefraction;
   // Canvas coordinate of the knob's centre along the track.
   int sliderpos = 0;
   // Knob position as a fraction 0..1.

@@ -362,14 +362,14 @@ class CWINPlot {
   int nButtons = 0;
   int nButtonSize = 20;
 
-  // ---- Values shared by all plots (defined and reset with the subsystem state) ---------------
-  static int ErrorBarCaption;        // half-width of error-bar caps
-  static int MinorTickSize;          // 5
-  static int MajorTickSize;          // 8
-  static int MinimalNumberOfLabels;  // 3
-  static int TicksOnAllSides;        // 1
-  static int TmpLogTicks;            // set only around the tick computation of a log axis
-  static platform::Font hTickFont, hXLabelFont, hYLabelFont, hCaptionFont;
+  // ---- Values shared by all plots: references into the plotting state (plot/state.h) ---------
+  static int& ErrorBarCaption;        // half-width of error-bar caps
+  static int& MinorTickSize;          // 5
+  static int& MajorTickSize;          // 8
+  static int& MinimalNumberOfLabels;  // 3
+  static int& TicksOnAllSides;        // 1
+  static int& TmpLogTicks;            // set only around the tick computation of a log axis
+  static platform::Font &hTickFont, &hXLabelFont, &hYLabelFont, &hCaptionFont;
 
  private:
   friend class CWINPlot3d;

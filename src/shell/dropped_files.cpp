@@ -8,6 +8,7 @@
 #include "model/state.h"
 #include "numeric/sounds.h"
 #include "platform/services.h"
+#include "shell/main_window.h"
 #include "shell/paths.h"
 #include "shell/state.h"
 

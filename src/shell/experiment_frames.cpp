@@ -19,6 +19,7 @@
 #include "plot/state.h"
 #include "plot/symbol.h"
 #include "plot/winplot.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 
 namespace {

@@ -7,12 +7,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "numeric/text_chars.h"
 #include "platform/files.h"
 #include "shell/state.h"
-
-namespace {
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-}  // namespace
 
 PathParts SplitPath(const std::string& path) {
   PathParts p;
@@ -41,7 +38,7 @@ PathParts SplitPath(const std::string& path) {
 std::string JoinPath(const std::string& drive, const std::string& dir, const std::string& name,
                      const std::string& ext) {
   std::string path = drive + dir;
-  if (!dir.empty() && !IsSeparator(dir.back())) path += '/';
+  if (!dir.empty() && !IsPathSeparator(dir.back())) path += '/';
   path += name;
   if (!ext.empty()) path += (ext[0] == '.' ? "" : ".") + ext;
   return path;
@@ -65,7 +62,7 @@ void LoadOldDirFile(std::string& target) {
   if (!in) return;
   std::string line;
   std::getline(in, line);
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  StripLineEnd(line);
   const PathParts p = SplitPath(line);
   target = p.drive + p.dir;
 }

@@ -17,14 +17,16 @@
 //   does not have yet: the user is told so.
 #include "shell/load_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <limits>
 
 #include "model/state.h"
+#include "numeric/conversions.h"
 #include "numeric/messages.h"
 #include "platform/services.h"
 #include "shell/last_directory.h"
+#include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/open_file_filters.h"
 #include "shell/state.h"
@@ -36,13 +38,7 @@ constexpr const char* kItcCaption = "LOAD ITC DATA";
 constexpr const char* kRawItcExtension = ".itc";  // compared exactly: ".ITC" loads
 
 // nskipfiles from the answer to "load every n'th file:": rounded down, at least 1.
-int SkipFromAnswer(float answer) {
-  const double f = std::floor(static_cast<double>(answer));
-  if (!(f >= 1.0)) return 1;
-  if (f >= static_cast<double>(std::numeric_limits<int>::max()))
-    return std::numeric_limits<int>::max();
-  return static_cast<int>(f);
-}
+int SkipFromAnswer(float answer) { return std::max(1, FloorToInt(answer)); }
 
 // A raw titration file goes to the titration-integration program first.
 void OfferKestin(TXLAWindow* w, const std::string& /*path*/) {

@@ -10,6 +10,7 @@
 
 #include "experiment/state.h"
 #include "fit/stand_ins.h"
+#include "fit/state.h"
 #include "globalsolver/stand_ins.h"
 #include "numeric/state.h"
 #include "model/model_catalogue.h"
@@ -28,7 +29,6 @@
 #include "shell/preferences.h"
 #include "shell/state.h"
 
-TXLAWindow* pMainWindow = nullptr;
 
 namespace {
 constexpr const char* kHelpAddress = "https://velcaro.example.org/help";
@@ -121,6 +121,14 @@ void TXLAWindow::Dispatch(const platform::Message& m) {
 }
 
 void TXLAWindow::ExPaint() { Invalidate(true); }
+
+platform::Window* AsPlatformWindow(TXLAWindow* window) { return window; }
+void RepaintMainWindow(TXLAWindow* window) {
+  if (window) window->ExPaint();
+}
+bool ValidateWindowPath(TXLAWindow* window, std::string& path, bool askUser) {
+  return window && window->ValidatePath(path, askUser);
+}
 void TXLAWindow::EvSize() { Invalidate(true); }
 
 void TXLAWindow::EvClose() { CmExxit(); }

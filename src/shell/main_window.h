@@ -12,6 +12,7 @@
 #include "platform/dc.h"
 #include "platform/metafile.h"
 #include "platform/window.h"
+#include "shell/state.h"
 #include "shell/transfer_stand_ins.h"
 
 class CScreenButton;
@@ -105,6 +106,10 @@ class TXLAWindow : public platform::Window {
   void CmGenerateSimulationDefaults();
   // Command 600 (experiment/timestamps.cpp).
   void CmCheckTimestamps();
+  // Titration tools (src/itc/): command 963 "Display Thermodynamic Information" and command 598
+  // "Subtract Reference Titration for ITC".
+  void CmDisplayThermoInfo();
+  void CmSubtractRefITC();
 
   // ---- Window messages (handlers of other Parts stand here until they exist) ----
   void EvKeyDown(const platform::Message& m) {}
@@ -138,8 +143,9 @@ class TXLAWindow : public platform::Window {
   void CmReadGlobalParams();
   void CmReadDefaultGlobalParams();
   // ---- Configuration services (stand-ins in src/model/ until the configuration files) ----
-  void SetDefaultConfig();
-  void LoadStartupConfig(const char* path);
+  // Both read a configuration and give the reader's result (true: a configuration was read).
+  bool SetDefaultConfig();
+  bool LoadStartupConfig(const char* path);
   void CmResetDefaultConfig();
   void ConfigUnknown();
   // ---- Model selection (model/model_selection.cpp, model/model_commands.cpp) ----
@@ -212,6 +218,13 @@ class TXLAWindow : public platform::Window {
   void CmCompressibility();
   void CmFitMandS();
   void CmSaveAll();
+  // Backup copy of the current configuration during fits (stand-in until the configuration
+  // commands).
+  void TmpUpateConfig();
+  // Constraint commands 587, 588, 590 (fit/constraint_commands.cpp).
+  void CmConstraints();
+  void CmListConstraints();
+  void CmConstraintsReset();
   // Parameter dialogs (src/dialogs/): command 212, the global parameters of the current model.
   void CmFitParams();
   // Commands 515, 713, 551 and 165: loading concentrations, concentrations of the
@@ -336,7 +349,6 @@ class TXLAApp {
 };
 
 // The running main window (null before it is made and after it is destroyed).
-extern TXLAWindow* pMainWindow;
 
 // Canvas of the main window's painting: 1400 x 1000 logical units (xyExtentRatio x MaxExtent as
 // floats), mapped anisotropically onto the client area. The plots record on their own canvas

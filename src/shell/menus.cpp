@@ -9,6 +9,7 @@
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/resources.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 
 namespace {

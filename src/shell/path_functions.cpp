@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "shell/last_directory.h"
+#include "shell/main_window.h"
 #include "shell/open_file_filters.h"
 #include "shell/state.h"
 

@@ -76,6 +76,6 @@ void MakeTempName(const char* suffix) {
   const std::string tail = suffix ? suffix : "";
   do {
     ++tempfilenb;
-    TEMPFILENAME = TEMPPATH + "~temp" + std::to_string(tempfilenb) + tail;
+    TEMPFILENAME = TempFolder() + "~temp" + std::to_string(tempfilenb) + tail;
   } while (file_exists(TEMPFILENAME.c_str()));
 }

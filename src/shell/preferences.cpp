@@ -13,22 +13,26 @@
 #include "experiment/experiment.h"
 #include "experiment/scan_state.h"
 #include "experiment/state.h"
+#include "experiment/timestamps.h"
 #include "fit/chi_square.h"
+#include "fit/parameter_catalogue.h"
 #include "fit/stand_ins.h"
 #include "model/state.h"
+#include "numeric/conversions.h"
+#include "numeric/decimal_text.h"
 #include "numeric/fstatistics.h"
 #include "numeric/messages.h"
 #include "numeric/sounds.h"
 #include "numeric/state.h"
 #include "platform/files.h"
 #include "platform/services.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 
 namespace {
 
 constexpr const char* kSetPreference = "SET PREFERENCE";
 constexpr const char* kReserved = "1";  // the reserved line 0
-constexpr double kThresholdScale = 100000.0;
 
 // Optimiser codes of line 3 and their menu items.
 constexpr int kSimplex = 1, kAnnealing = 2, kMarquardt = 3;
@@ -38,11 +42,6 @@ int CurrentOptimiser() {
   if (bSimAnnealMin) return kAnnealing;
   if (bMarquardLevenbergMin) return kMarquardt;
   return kSimplex;
-}
-
-// Line 10: the threshold in the magnitude, the switch in the sign (rounded down on the double).
-int TimestampLine(bool on, double threshold) {
-  return static_cast<int>(std::floor((threshold - 1.0) * (on ? kThresholdScale : -kThresholdScale)));
 }
 
 void Check(int id, bool on) {
@@ -62,7 +61,7 @@ const PreferenceLine kLines[kPreferenceLines] = {
      [](double v) {
        bWITHMULTITHREAD = v > 0;
        // A count below one thread is raised to one.
-       iNUMBEROFTHREADS = v > 0 ? std::max(1, static_cast<int>(v)) : 1;
+       iNUMBEROFTHREADS = v > 0 ? std::max(1, TruncToInt(v)) : 1;
        iNUMBEROFLAMMTHREADS = iNUMBEROFTHREADS;
        Check(130, bWITHMULTITHREAD);
      }},
@@ -92,12 +91,12 @@ const PreferenceLine kLines[kPreferenceLines] = {
     /* 7 points of smooth curves */
     {[] { return NPRETTY; },
      [](double v) {
-       if (v > 0) NPRETTY = std::clamp(static_cast<int>(std::floor(v)), 1, kMaxPrettyPoints);
+       if (v > 0) NPRETTY = std::clamp(FloorToInt(v), 1, kMaxPrettyPoints);
      }},
     /* 8 distance factor */
-    {[] { return static_cast<int>(std::floor(PRETTYDIST)); },
+    {[] { return FloorToInt(PRETTYDIST); },
      [](double v) {
-       if (v > 0) PRETTYDIST = std::max(1.0f, static_cast<float>(std::floor(v)));
+       if (v > 0) PRETTYDIST = std::max(1.0f, ToFloat(std::floor(v)));
      }},
     /* 9 F-statistics */
     {[] { return bAlternateFStatistics ? 1 : 0; },
@@ -106,7 +105,7 @@ const PreferenceLine kLines[kPreferenceLines] = {
        Check(591, bAlternateFStatistics);
      }},
     /* 10 time-stamp check */
-    {[] { return TimestampLine(bAlwaysCheckFileTimestamp, TIMESTAMPTHRESHOLD); },
+    {[] { return TimestampPreferenceValue(bAlwaysCheckFileTimestamp, TIMESTAMPTHRESHOLD); },
      [](double v) {
        bAlwaysCheckFileTimestamp = v > 0;
        TIMESTAMPTHRESHOLD = v > 0 ? 1.0 + 0.00001 * v : 1.0 - 0.00001 * v;
@@ -114,16 +113,16 @@ const PreferenceLine kLines[kPreferenceLines] = {
      }},
 };
 
-// The leading number of each line, up to the first line that does not begin with one.
+// The leading number of each line, up to the first line that does not begin with one. A number
+// too large for a double counts as none, so that no infinity is applied or written back.
 bool ReadValues(std::vector<double>* values) {
   std::ifstream in(INIPARAMSFILE);
   if (!in) return false;
   std::string line;
   while (std::getline(in, line)) {
-    const char* s = line.c_str();
-    char* end = nullptr;
-    double v = std::strtod(s, &end);
-    if (end == s) break;
+    const char* p = line.c_str();
+    double v = 0;
+    if (!ScanDecimal(p, p + line.size(), &v) || !std::isfinite(v)) break;
     values->push_back(v);
   }
   return true;
@@ -166,10 +165,9 @@ bool LoadIniParams() {
       kLines[line].apply(v[static_cast<size_t>(line)]);
       continue;
     }
+    // Only the exact codes select an optimiser (compared before any conversion).
+    if (v[3] != kSimplex && v[3] != kAnnealing && v[3] != kMarquardt) continue;
     const int code = static_cast<int>(v[3]);
-    if (v[3] <= 0 || (code != kSimplex && code != kAnnealing && code != kMarquardt) ||
-        v[3] != code)
-      continue;
     optimiserChanged = code != CurrentOptimiser();
     bSimAnnealMin = code == kAnnealing;
     bMarquardLevenbergMin = code == kMarquardt;
@@ -233,7 +231,7 @@ void TXLAWindow::CmThreadPreferences() {
     if (GetFloat(this, &n, static_cast<float>(iNUMBEROFTHREADS), true, "number of threads",
                  kSetPreference)) {
       bWITHMULTITHREAD = true;
-      iNUMBEROFTHREADS = std::max(1, static_cast<int>(std::floor(n)));
+      iNUMBEROFTHREADS = std::max(1, FloorToInt(n));
     } else {
       bWITHMULTITHREAD = false;
     }
@@ -276,7 +274,7 @@ void TXLAWindow::CmPrettyCurvesNbPoints() {
   if (!GetFloat(this, &v, static_cast<float>(NPRETTY), true, "number of points in pretty curves",
                 kSetPreference))
     return;
-  NPRETTY = std::clamp(static_cast<int>(std::floor(v)), 1, kMaxPrettyPoints);
+  NPRETTY = std::clamp(FloorToInt(v), 1, kMaxPrettyPoints);
   OfferToSave(7, PreferenceLineValue(7));
   ReloadNotice();
 }
@@ -307,7 +305,7 @@ void TXLAWindow::CmCriticalChisqure() {
   if (GetNExpAllocated() > 0) {
     chisq = CalculateReducedChiSquare();
     n = static_cast<float>(CExperiment::nglobresapp);
-    p = static_cast<float>(SimValuesToOptiPars(nullptr, 0) +
+    p = static_cast<float>(SimValuesToOptiPars(0, nullptr) +
                            GetNumberOfFloatingLinearBaselineParameters());
   }
   if (!GetFloat(this, &confidence, confidence, true, "enter desired confidence level", kCaption))
@@ -316,14 +314,13 @@ void TXLAWindow::CmCriticalChisqure() {
   if (!GetFloat(this, &p, p, true, "# of fitted parameters", kCaption)) return;
   double factor = AcceptableVarianceAltFlexPointsParams(confidence, n, p);
   double critical = chisq * factor;
-  int degf1 = bAlternateFStatistics ? static_cast<int>(p) : static_cast<int>(n - p + 1);
-  int degf2 = static_cast<int>(n - p);
+  int degf1 = bAlternateFStatistics ? TruncToInt(p) : TruncToInt(n - p + 1);
+  int degf2 = TruncToInt(n - p);
   char text[600];
   std::snprintf(text, sizeof text,
                 "estimated critical red. chi-square at a %2.1f%% confidence level is %f \n(factor "
                 "%f, with degf1=%d, degf2=%d, n=%d, p=%d) ",
-                confidence * 100.0, critical, factor, degf1, degf2, static_cast<int>(n),
-                static_cast<int>(p));
+                confidence * 100.0, critical, factor, degf1, degf2, TruncToInt(n), TruncToInt(p));
   platform::MessageBox(text, kCaption, platform::Buttons::Ok, platform::Icon::None, this);
 }
 
@@ -358,7 +355,7 @@ void TXLAWindow::CmSetnCols() {
     float v = static_cast<float>(iConstrainNCols);
     if (GetFloat(this, &v, static_cast<float>(iConstrainNCols), true,
                  "enter number of columns in data file (r|A|?...)", "SET N COLUMNS")) {
-      iConstrainNCols = static_cast<int>(v);
+      iConstrainNCols = TruncToInt(v);
       bSetnCols = true;
     }
   } else {

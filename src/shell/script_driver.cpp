@@ -14,18 +14,14 @@
 
 #include "platform/headless.h"
 #include "platform/message_loop.h"
+#include "platform/resource_text.h"
 #include "platform/svg.h"
 #include "shell/command_table.h"
 #include "shell/main_window.h"
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r");
-  return s.substr(a, b - a + 1);
-}
+using platform::Trim;
 
 // Blank-separated words; a word in double quotes may hold blanks ("my data/scan 1.RA1").
 // False for a quote left open.

@@ -8,6 +8,7 @@
 #include "dialogs/parameter_display.h"
 #include "dialogs/stand_ins.h"
 #include "distribution/stand_ins.h"
+#include "fit/constraint_store.h"
 #include "fit/float_store.h"
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
@@ -15,6 +16,7 @@
 #include "numeric/nrutil.h"
 #include "platform/message_loop.h"
 #include "experiment/scan_state.h"
+#include "shell/main_window.h"
 #include "shell/preferences.h"
 #include "shell/state.h"
 
@@ -56,20 +58,20 @@ void TXLAWindow::IniAllData() {
   SetDefaultModel(0);
   ReadLammEqParameterPreferences();
 
+  // Start data: whether anything was loaded is what the loaders report.
   bool startDataLoaded = false;
-  const size_t loadsBefore = StandInLoadLog.size();
   if (bStartupXPKnown) {
     bDontAskVBar20 = false;
-    AddExperiment(this, StartupXP.c_str());
+    startDataLoaded = AddExperiment(this, StartupXP.c_str()) > 0;
   } else if (bStartupConfigKnown) {
-    SetDefaultConfig();
-    LoadStartupConfig(StartupConfig.c_str());
+    const bool startupRead = SetDefaultConfig();
+    const bool namedRead = LoadStartupConfig(StartupConfig.c_str());
+    startDataLoaded = startupRead || namedRead;
   } else if (!bFirstTimeStartUp) {
-    SetDefaultConfig();
+    startDataLoaded = SetDefaultConfig();
   } else {
     CmSaveGlobalParamsAsDefault();
   }
-  startDataLoaded = GetNExpAllocated() > 0 || StandInLoadLog.size() > loadsBefore;
 
   if (rOZUROVIVU != 0 && !startDataLoaded) {
     CmHetABC();

@@ -1,113 +1,24 @@
 // Program-wide state of the application shell.
+//
+// The variables are members of one ShellState whose member initialisers are the built-in values a
+// run starts with; the program-wide names below are references into the one instance, and
+// ResetShellState() restores it (releasing the zoom history it owns).
 #pragma once
 #include <string>
 
-// The user's sound setting (preference value 2); false until the preferences are read.
-extern bool bSwitchOnSounds;
-// Base files of the event sounds: the program directory, the folder sounds and the file name.
-extern std::string SOUNDFILEERROR, SOUNDFILEINFO, SOUNDFILEQUESTION, SOUNDFILEFITDONE, SOUNDFILEHI,
-    SOUNDFILEBYE, SOUNDFILEACKNOWLEDGE, SOUNDFILEBEER;
+#include "platform/types.h"
 
-// Restores every built-in default of the shell's program-wide state.
-void ResetShellState();
+class CScreenButton;
+class TXLAWindow;
+namespace platform {
+class Window;
+}
 
-// ---- Main window, start-up, preferences and painting ----
-#include "shell/main_window.h"
-
-// Path of the notes file of the current data directory; set by the loaders.
-extern std::string NotesFileName;
-// Thinning step when velocity interference plots show only every n-th point.
-constexpr int DILUTEDISPLAYEVERYNTH = 4;
-// Restores NotesFileName (kept apart for the experiment tests that call it).
-void ResetShellStandInState();
-
-// Paths, built once at start by InitializeDirectories (shell/paths.h); empty before.
-extern std::string VELCAROPATH;       // program directory (VELCARO_HOME or the executable's), ends in '/'
-extern std::string TEMPPATH;          // VELCAROPATH + "temp/" (DefaultTempPath() before)
-// The temporary folder before InitializeDirectories: "temp/" under VELCARO_HOME, else "velcaro/"
-// in the system's temp folder.
-std::string DefaultTempPath();
-extern std::string RESULTSFILE2D;     // VELCAROPATH + "results.2ddat"
-extern std::string GRIDFILE2D;        // VELCAROPATH + "grid.2ddat"
-extern std::string OLDDIRSTORAGEFILE; // VELCAROPATH + "vuvodode.ini" (last data directory)
-extern std::string INIPARAMSFILE;     // VELCAROPATH + "velcaroparams.ini" (preference file)
-extern std::string INILAMMPREFSFILE;  // VELCAROPATH + "velcarolammparams.ini"
-extern std::string COVARFILE;         // TEMPPATH + "covarmatrix.txt"
-extern std::string TEMPFILENAME;      // the last name MakeTempName made
-// Counter of MakeTempName; only grows during a run.
-extern int tempfilenb;
-
-// Start data named on the command line (set by the entry before the window exists).
-extern bool bStartupConfigKnown;  // a ".velcaro" argument
-extern bool bStartupXPKnown;      // a ".xp" argument
-extern std::string StartupConfig; // the argument as given
-extern std::string StartupXP;
-// No preference file existed at start (set by LoadIniParams).
-extern bool bFirstTimeStartUp;
-
-// Zoom history per experiment slot 1..30 by levels 1..10 (1-based float matrices, made by
-// IniAllData; null before), the selection flags and the current level of each slot.
+// Zoom history: experiment slots 1..30 by levels 1..10.
 constexpr int kZoomSlots = 30;
 constexpr int kZoomLevels = 10;
-extern float** PrevXMin;
-extern float** PrevXMax;
-extern float** PrevYMin;
-extern float** PrevYMax;
-extern bool SelectRange[kZoomSlots + 1];
-extern bool bSelectLim[kZoomSlots + 1];  // per slot: a line is being dragged (also painted)
-extern int PrevRangeIndex[kZoomSlots + 1];
-
-// Run-time items of the main menu that UpdateXPDependentMenu has inserted.
-extern bool bVisualizeFreeComplexMenu;            // 128 and 129
-extern bool bShowConcLinkButtonMenu;              // 333
-extern bool bVisualizeConcCorrectionMenu;         // 165
-extern bool bShowHydrodynamicIAIsothermMenu;      // 551
-extern bool bVisualizeExcludeDataMenus;           // 566
-extern bool bVisualizeITCSaltDependenceModelMenu; // 567
-extern bool bVisualizeITCTemperatureDependenceModelMenu;        // 568
-extern bool bVisualizeITCBufferPhTemperatureDependenceModelMenu; // 569
-extern bool bVisualizeITCBufferDependenceModelMenu;             // 575
-// Visualisation of extra free or complex species is on; cleared when item 128 is absent.
-extern bool bVisualizeFreeComplex;
-// Some isotherm experiment allows a local concentration correction.
-extern bool bIsoConcCorrectionUsed;
-// Simulation mode of the fluorescence condition calculator; toggled by command 199.
-extern bool bMonoChromSimulationMode;
-
-// Preferences (the preference file, shell/preferences.h) with their built-in values.
-extern bool bWITHMULTITHREAD;          // false: no worker threads
-extern int iNUMBEROFTHREADS;           // 1
-extern int iNUMBEROFLAMMTHREADS;       // copy of iNUMBEROFTHREADS for the Lamm lists
-extern bool bSimAnnealMin;             // optimiser: simulated annealing
-extern bool bMarquardLevenbergMin;     // optimiser: Marquardt-Levenberg (neither: simplex)
-extern bool bAlwaysConcLinkButtonEntry;
-extern bool bShowOnly3rdIFPoint;       // display only every 4th interference scan
-extern bool bSHOWISOTHERMSINGLEPRETTYCURVE;
-extern int NPRETTY;                    // points of smooth curves, 1..1000 (50)
-extern float PRETTYDIST;               // extrapolation distance factor, whole, >= 1 (10)
-// Options that are not saved.
-extern bool bTikhonovRegularization, bMaxEntRegularization;
-extern bool bXPSimStandardParams;      // generators use standard simulation parameters (true)
-
-// Painting switches (read by TXLAWindow::Paint).
-extern bool bDontRefreshScreen;   // repaint requests are ignored (parameter dialogs, double clicks)
-extern bool bNoScreenRedraw;      // experiments are not drawn
-extern bool bPaintData;           // data frames and their overlays are drawn (set)
-extern bool bPaintResiduals;      // residual frames are drawn (set)
-extern bool bWithDataPoints;      // the data metafile is played (set, never changed)
-extern bool bPaintFitTight;       // fitted curves are clipped to the fit range (set, never changed)
-extern bool bPaintForPrinter;     // the paint's device context is a printer's
-// A line of that kind is being moved (its fixed line is not drawn); data x of a dragged line.
-extern bool bSetMeniscus, bSetBottom, bSetFitLeftLim, bSetFitRightLim;
-extern float TempLim;
-// Concentration entry and link buttons (1-based tables over the slots, null when absent).
-extern bool bShowConcLinkButtons;
-extern CScreenButton** ppConcAButtons;
-extern CScreenButton** ppConcBButtons;
-extern CScreenButton** ppConcCButtons;
-// Confirm and cancel buttons of a pending line move (null when absent).
-extern CScreenButton* pConfirmButton;
-extern CScreenButton* pCancelButton;
+// Thinning step when velocity interference plots show only every n-th point.
+constexpr int DILUTEDISPLAYEVERYNTH = 4;
 
 // Line colours.
 constexpr platform::Color MeniscusColor = platform::Rgb(255, 0, 0);
@@ -118,15 +29,203 @@ constexpr platform::Color StretchMeniscusColor = platform::Rgb(255, 220, 220);
 constexpr platform::Color StretchBottomColor = platform::Rgb(220, 220, 255);
 constexpr platform::Color StretchFitLimColor = platform::Rgb(220, 255, 220);
 
-// ---- Experiment-loading commands and path functions (shell/load_commands.cpp,
-// shell/path_functions.cpp) ----
-// Directory of the files being loaded, without trailing separator; set by each load.
-extern std::string DataFileDirectory;
-// Initial directory of the shared open-file block; refreshed from the last-directory file before
-// every dialog of the experiment commands (empty: the dialog's own choice).
-extern std::string IniDirectory;
-// Set while a dropped file is loaded: CmLoadExperiment takes the path from DataFileNames and
-// shows no dialog.
-extern bool bFilePathDropped;
-// Restores the block above (called by ResetShellState).
-void ResetLoadCommandState();
+struct ShellState {
+  // The program's one main window (made by the application object, which owns it); null before
+  // it exists and after it is gone.
+  TXLAWindow* pMainWindow = nullptr;
+
+  // ---- Sounds ----
+  // The user's sound setting (preference value 2); false until the preferences are read.
+  bool bSwitchOnSounds = false;
+  // Base files of the event sounds: the program directory, the folder sounds and the file name.
+  std::string SOUNDFILEERROR, SOUNDFILEINFO, SOUNDFILEQUESTION, SOUNDFILEFITDONE, SOUNDFILEHI,
+      SOUNDFILEBYE, SOUNDFILEACKNOWLEDGE, SOUNDFILEBEER;
+
+  // Path of the notes file of the current data directory; set by the loaders.
+  std::string NotesFileName;
+
+  // ---- Paths, built once at start by InitializeDirectories (shell/paths.h); empty before ----
+  std::string VELCAROPATH;        // program directory (VELCARO_HOME or the executable's), ends in '/'
+  std::string TEMPPATH;           // VELCAROPATH + "temp/" (TempFolder() stands in before)
+  std::string RESULTSFILE2D;      // VELCAROPATH + "results.2ddat"
+  std::string GRIDFILE2D;         // VELCAROPATH + "grid.2ddat"
+  std::string OLDDIRSTORAGEFILE;  // VELCAROPATH + "vuvodode.ini" (last data directory)
+  std::string INIPARAMSFILE;      // VELCAROPATH + "velcaroparams.ini" (preference file)
+  std::string INILAMMPREFSFILE;   // VELCAROPATH + "velcarolammparams.ini"
+  std::string COVARFILE;          // TEMPPATH + "covarmatrix.txt"
+  std::string TEMPFILENAME;       // the last name MakeTempName made
+  // Counter of MakeTempName; only grows during a run.
+  int tempfilenb = 0;
+
+  // ---- Start data named on the command line (set by the entry before the window exists) ----
+  bool bStartupConfigKnown = false;  // a ".velcaro" argument
+  bool bStartupXPKnown = false;      // a ".xp" argument
+  std::string StartupConfig;         // the argument as given
+  std::string StartupXP;
+  // No preference file existed at start (set by LoadIniParams).
+  bool bFirstTimeStartUp = false;
+
+  // ---- Zoom history per experiment slot ----
+  // 1-based float matrices [slot][level], made by IniAllData (null before) and owned here.
+  float** PrevXMin = nullptr;
+  float** PrevXMax = nullptr;
+  float** PrevYMin = nullptr;
+  float** PrevYMax = nullptr;
+  // Per slot: the selection flag, a line being dragged (also painted), the current level.
+  bool SelectRange[kZoomSlots + 1] = {};
+  bool bSelectLim[kZoomSlots + 1] = {};
+  int PrevRangeIndex[kZoomSlots + 1] = {};
+
+  // ---- Run-time items of the main menu that UpdateXPDependentMenu has inserted ----
+  bool bVisualizeFreeComplexMenu = false;                           // 128 and 129
+  bool bShowConcLinkButtonMenu = false;                             // 333
+  bool bVisualizeConcCorrectionMenu = false;                        // 165
+  bool bShowHydrodynamicIAIsothermMenu = false;                     // 551
+  bool bVisualizeExcludeDataMenus = false;                          // 566
+  bool bVisualizeITCSaltDependenceModelMenu = false;                // 567
+  bool bVisualizeITCTemperatureDependenceModelMenu = false;         // 568
+  bool bVisualizeITCBufferPhTemperatureDependenceModelMenu = false;  // 569
+  bool bVisualizeITCBufferDependenceModelMenu = false;              // 575
+  // Visualisation of extra free or complex species is on; cleared when item 128 is absent.
+  bool bVisualizeFreeComplex = false;
+  // Some isotherm experiment allows a local concentration correction.
+  bool bIsoConcCorrectionUsed = false;
+  // Simulation mode of the fluorescence condition calculator; toggled by command 199.
+  bool bMonoChromSimulationMode = false;
+
+  // ---- Preferences (the preference file, shell/preferences.h) ----
+  bool bWITHMULTITHREAD = false;        // no worker threads
+  int iNUMBEROFTHREADS = 1;
+  int iNUMBEROFLAMMTHREADS = 1;         // copy of iNUMBEROFTHREADS for the Lamm lists
+  bool bSimAnnealMin = false;           // optimiser: simulated annealing
+  bool bMarquardLevenbergMin = false;   // optimiser: Marquardt-Levenberg (neither: simplex)
+  bool bAlwaysConcLinkButtonEntry = false;
+  bool bShowOnly3rdIFPoint = false;     // display only every 4th interference scan
+  bool bSHOWISOTHERMSINGLEPRETTYCURVE = false;
+  int NPRETTY = 50;                     // points of smooth curves, 1..1000
+  float PRETTYDIST = 10.0f;             // extrapolation distance factor, whole, >= 1
+  // Options that are not saved.
+  bool bTikhonovRegularization = false, bMaxEntRegularization = false;
+  bool bXPSimStandardParams = true;     // generators use standard simulation parameters
+
+  // ---- Painting switches (read by TXLAWindow::Paint) ----
+  bool bDontRefreshScreen = false;  // repaint requests are ignored (parameter dialogs, double clicks)
+  bool bNoScreenRedraw = false;     // experiments are not drawn
+  bool bPaintData = true;           // data frames and their overlays are drawn
+  bool bPaintResiduals = true;      // residual frames are drawn
+  bool bWithDataPoints = true;      // the data metafile is played (never changed)
+  bool bPaintFitTight = true;       // fitted curves are clipped to the fit range (never changed)
+  bool bPaintForPrinter = false;    // the paint's device context is a printer's
+  // A line of that kind is being moved (its fixed line is not drawn); data x of a dragged line.
+  bool bSetMeniscus = false, bSetBottom = false, bSetFitLeftLim = false, bSetFitRightLim = false;
+  float TempLim = 0.0f;
+  // Concentration entry and link buttons (1-based tables over the slots, null when absent); the
+  // tables belong to the commands that make them, the state only refers to them.
+  bool bShowConcLinkButtons = false;
+  CScreenButton** ppConcAButtons = nullptr;
+  CScreenButton** ppConcBButtons = nullptr;
+  CScreenButton** ppConcCButtons = nullptr;
+  // Confirm and cancel buttons of a pending line move (null when absent).
+  CScreenButton* pConfirmButton = nullptr;
+  CScreenButton* pCancelButton = nullptr;
+
+  // ---- Experiment-loading commands and path functions ----
+  // Directory of the files being loaded, without trailing separator; set by each load.
+  std::string DataFileDirectory;
+  // Initial directory of the shared open-file block; refreshed from the last-directory file
+  // before every dialog of the experiment commands (empty: the dialog's own choice).
+  std::string IniDirectory;
+  // Set while a dropped file is loaded: CmLoadExperiment takes the path from DataFileNames and
+  // shows no dialog.
+  bool bFilePathDropped = false;
+
+  bool operator==(const ShellState&) const = default;
+};
+
+// The one instance the program-wide names refer to.
+ShellState& TheShellState();
+
+extern TXLAWindow*& pMainWindow;
+extern bool& bSwitchOnSounds;
+extern std::string &SOUNDFILEERROR, &SOUNDFILEINFO, &SOUNDFILEQUESTION, &SOUNDFILEFITDONE,
+    &SOUNDFILEHI, &SOUNDFILEBYE, &SOUNDFILEACKNOWLEDGE, &SOUNDFILEBEER;
+extern std::string& NotesFileName;
+
+extern std::string &VELCAROPATH, &TEMPPATH, &RESULTSFILE2D, &GRIDFILE2D, &OLDDIRSTORAGEFILE,
+    &INIPARAMSFILE, &INILAMMPREFSFILE, &COVARFILE, &TEMPFILENAME;
+extern int& tempfilenb;
+// The temporary folder before InitializeDirectories: "temp/" in the program's folder
+// (platform::ProgramHomeFolder; relative when there is none).
+std::string DefaultTempPath();
+// TEMPPATH once InitializeDirectories has built it, DefaultTempPath() before.
+std::string TempFolder();
+
+extern bool& bStartupConfigKnown;
+extern bool& bStartupXPKnown;
+extern std::string &StartupConfig, &StartupXP;
+extern bool& bFirstTimeStartUp;
+
+extern float **&PrevXMin, **&PrevXMax, **&PrevYMin, **&PrevYMax;
+extern bool (&SelectRange)[kZoomSlots + 1];
+extern bool (&bSelectLim)[kZoomSlots + 1];
+extern int (&PrevRangeIndex)[kZoomSlots + 1];
+
+extern bool& bVisualizeFreeComplexMenu;
+extern bool& bShowConcLinkButtonMenu;
+extern bool& bVisualizeConcCorrectionMenu;
+extern bool& bShowHydrodynamicIAIsothermMenu;
+extern bool& bVisualizeExcludeDataMenus;
+extern bool& bVisualizeITCSaltDependenceModelMenu;
+extern bool& bVisualizeITCTemperatureDependenceModelMenu;
+extern bool& bVisualizeITCBufferPhTemperatureDependenceModelMenu;
+extern bool& bVisualizeITCBufferDependenceModelMenu;
+extern bool& bVisualizeFreeComplex;
+extern bool& bIsoConcCorrectionUsed;
+extern bool& bMonoChromSimulationMode;
+
+extern bool& bWITHMULTITHREAD;
+extern int& iNUMBEROFTHREADS;
+extern int& iNUMBEROFLAMMTHREADS;
+extern bool& bSimAnnealMin;
+extern bool& bMarquardLevenbergMin;
+extern bool& bAlwaysConcLinkButtonEntry;
+extern bool& bShowOnly3rdIFPoint;
+extern bool& bSHOWISOTHERMSINGLEPRETTYCURVE;
+extern int& NPRETTY;
+extern float& PRETTYDIST;
+extern bool &bTikhonovRegularization, &bMaxEntRegularization;
+extern bool& bXPSimStandardParams;
+
+extern bool& bDontRefreshScreen;
+extern bool& bNoScreenRedraw;
+extern bool& bPaintData;
+extern bool& bPaintResiduals;
+extern bool& bWithDataPoints;
+extern bool& bPaintFitTight;
+extern bool& bPaintForPrinter;
+extern bool &bSetMeniscus, &bSetBottom, &bSetFitLeftLim, &bSetFitRightLim;
+extern float& TempLim;
+extern bool& bShowConcLinkButtons;
+extern CScreenButton**& ppConcAButtons;
+extern CScreenButton**& ppConcBButtons;
+extern CScreenButton**& ppConcCButtons;
+extern CScreenButton*& pConfirmButton;
+extern CScreenButton*& pCancelButton;
+
+extern std::string& DataFileDirectory;
+extern std::string& IniDirectory;
+extern bool& bFilePathDropped;
+
+// Restores every built-in default of the shell's program-wide state.
+void ResetShellState();
+
+// ---- The main window as the lower layers reach it (defined with the window) ----
+// The loaders and solvers hold the window as TXLAWindow* without knowing the class; these are
+// the calls they make on it. Each does nothing (or gives null) for a null window.
+// The window as the owner of message boxes and progress lines.
+platform::Window* AsPlatformWindow(TXLAWindow* window);
+// Repaints the window's picture (TXLAWindow::ExPaint).
+void RepaintMainWindow(TXLAWindow* window);
+// TXLAWindow::ValidatePath: true when the file at path exists; otherwise false, or with askUser
+// the user may locate it (path then names the file chosen).
+bool ValidateWindowPath(TXLAWindow* window, std::string& path, bool askUser);

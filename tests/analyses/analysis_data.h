@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "experiment/experiment.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 #include "support/testing.h"
 

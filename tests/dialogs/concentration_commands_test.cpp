@@ -4,6 +4,7 @@
 // flags.
 #include <sstream>
 
+#include "dialogs/meniscus_bottom_ranges.h"
 #include "dialogs/param_commands.h"
 #include "global_dialog_fixture.h"
 #include "model/neighbour_stand_ins.h"

@@ -64,25 +64,30 @@ TEST_F(FitParamsTest, CancelKeepsTheStateButWhatThePrologueChanged) {
 TEST_F(FitParamsTest, CommonFieldsComeBackWithTheirConversions) {
   Select(bNonIdealSedimentation);  // template 315 shows tolerance, grid and max dc/c
   nGridSize = 500;
+  ASSERT_TRUE(InitializeIterationVectors());
   MaxRelativeIncrease = 0.1;
   MinRelativeIncrease = DesiredRelativeIncrease = 7;
   Ok({{"toEdit", "1"}, {"grEdit", "1000.7"}, {"mxEdit", "0.2"}});
   window->CmFitParams();
   EXPECT_FLOAT_EQ(FITTOL, 0.01f);
   EXPECT_EQ(nGridSize, 1000);
-  EXPECT_EQ(ChangeNGridRequests, std::vector<int>{1000});
+  EXPECT_EQ(oldgridsize, 1000);  // the work storage was rebuilt for the new grid
   EXPECT_DOUBLE_EQ(MaxRelativeIncrease, 0.2);
   EXPECT_DOUBLE_EQ(MinRelativeIncrease, 0.01);
   EXPECT_DOUBLE_EQ(DesiredRelativeIncrease, 0.04);
   EXPECT_EQ(ConstrainParametersCalls, 1);
   EXPECT_FALSE(bDontRefreshScreen);
 
-  // Unchanged grid and max dc/c: no reallocation, the step controls stay.
-  ChangeNGridRequests.clear();
+  // Unchanged grid and max dc/c: no reallocation (a storage of another size stays as it is),
+  // the step controls stay.
+  RemoveIterationVectors();
+  nGridSize = 800;
+  ASSERT_TRUE(InitializeIterationVectors());
+  nGridSize = 1000;
   MinRelativeIncrease = DesiredRelativeIncrease = 7;
   Ok({{"grEdit", "1000"}});
   window->CmFitParams();
-  EXPECT_TRUE(ChangeNGridRequests.empty());
+  EXPECT_EQ(oldgridsize, 800);
   EXPECT_DOUBLE_EQ(MinRelativeIncrease, 7);
   EXPECT_DOUBLE_EQ(DesiredRelativeIncrease, 7);
 }
@@ -127,6 +132,7 @@ TEST_F(FitParamsTest, UnusableValuesAreRefusedAndThePreviousOnesKept) {
 
 TEST_F(FitParamsTest, SpeciesFlagsAndGridMethodsOnlyForModelsWithoutInteractions) {
   Select(bSpeciesMassBalance);
+  ASSERT_TRUE(InitializeIterationVectors());
   bMovingGrid = true;
   bClaverieCN = false;
   Ok({{"c2Ch", "0"}, {"d1Ch", "1"}, {"s2Ch", "0"}, {"claverieCh", "1"}, {"locConcCh", "1"}});
@@ -137,7 +143,7 @@ TEST_F(FitParamsTest, SpeciesFlagsAndGridMethodsOnlyForModelsWithoutInteractions
   EXPECT_TRUE(bClaverieCN);
   EXPECT_FALSE(bMovingGrid);
   EXPECT_TRUE(bConclocal);
-  EXPECT_EQ(RemoveIterationVectorsRequests, 1);
+  EXPECT_EQ(itervecalloc, 0);  // the grid method changed: the work storage goes
 
   // A continuous distribution holds data: the moving hat, whatever the boxes say.
   bContinuous = true;

@@ -7,7 +7,6 @@
 
 #include "experiment/experiment.h"
 #include "experiment/state.h"
-#include "isotherm/state.h"
 #include "numeric/cvector.h"
 #include "shell/state.h"
 #include "support/testing.h"

@@ -11,6 +11,7 @@
 #include "numeric/constants.h"
 #include "platform/files.h"
 #include "plot/winplot.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 #include "support/testing.h"
 

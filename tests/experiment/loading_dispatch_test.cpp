@@ -11,6 +11,7 @@
 #include "experiment/itc_file.h"
 #include "experiment/state.h"
 #include "model/state.h"
+#include "support/sample_data_files.h"
 #include "support/testing.h"
 
 namespace {
@@ -22,12 +23,7 @@ class LoadingDispatchTest : public testing_support::VelcaroTest {
     VelcaroTest::SetUp();
     for (const char* scan : {"p_interference.IP1", "f_detector.FI1", "r_avg3.RA1"})
       dir.Write(scan, testing_support::ReadFile(testing_support::FixturePath(std::string("experiment/") + scan)));
-    dir.Write("a.dlsdat", "c\nA 20 100 1 1.33 0.01 90 6.328e-07\n 1e-6 0.81\n 1e-5 0.25\n 1e-4 0.04\n");
-    dir.Write("run.dat", std::string(kItcTableHeader) +
-                             "\n-1\t10\t0.01\t0.1\t0.1\t-1000\n-2\t10\t0.02\t0.1\t0.2\t-900\n"
-                             "-3\t10\t0.03\t0.1\t0.3\t-800\n--\t0.04\t0.1\t-\t-");
-    dir.Write("iso.txt", "1 2 0.5\n2 2 0.6\n4 2 0.7\n");
-    dir.Write("comp.sprsolc", "CALIBRATION\n1 10\n2 20\nCOMPETITION_DATA\n1 2 0.5\n2 2 0.6\n");
+    testing_support::WriteSampleDataFiles(dir);
     dir.Write("pc.txt", "PARTIAL CONCENTRATION ISOTHERM 1 2\n1 0.1 0.9\n2 0.2 0.8\n");
   }
   bool Load(CExperiment& x, const char* names, EXPERIMENTTYPE type) {

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
+#include <vector>
 
 #include "experiment/experiment.h"
 #include "experiment/state.h"
+#include "support/state_reset.h"
 #include "support/testing.h"
 
 namespace {
@@ -22,17 +23,11 @@ void MakeOneEntryTable() {
   iFileNamesTableSize = 1;
 }
 
-struct Write {
-  const char* name;
-  std::function<void()> write;  // through the program-wide name
-  void (*reset)();
-};
-
 using ExperimentStateTest = testing_support::VelcaroTest;
 
 TEST_F(ExperimentStateTest, EveryNameReachesTheStateAndItsResetRestoresTheStartValue) {
   static int fontStandIn;
-  const Write writes[] = {
+  const std::vector<testing_support::ResetRow> writes = {
       {"bAlwaysCheckFileTimestamp", [] { bAlwaysCheckFileTimestamp = false; }, ResetExperimentState},
       {"TIMESTAMPTHRESHOLD", [] { TIMESTAMPTHRESHOLD = 1.5; }, ResetExperimentState},
       {"ppLoadFileNamesTable", MakeOneEntryTable, ResetExperimentState},
@@ -62,12 +57,8 @@ TEST_F(ExperimentStateTest, EveryNameReachesTheStateAndItsResetRestoresTheStartV
       {"PCONCncomp", [] { PCONCncomp = 2; }, ResetDataFileState},
       {"PCONCnspecies", [] { PCONCnspecies = 4; }, ResetDataFileState},
   };
-  for (const Write& w : writes) {
-    w.write();
-    EXPECT_FALSE(TheExperimentState() == kAtStart) << w.name << " does not reach the state";
-    w.reset();
-    EXPECT_TRUE(TheExperimentState() == kAtStart) << w.name << " is not restored";
-  }
+  testing_support::ExpectResetsRestoreStart(writes,
+                                            [] { return TheExperimentState() == kAtStart; });
 }
 
 TEST_F(ExperimentStateTest, ResetKeepsTheCountOfLiveRecords) {

@@ -9,6 +9,7 @@
 #include "experiment/timestamps.h"
 #include "experiment_fixture.h"
 #include "platform/files.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 #include "support/testing.h"
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "isotherm/state.h"
 #include "numeric/nrutil.h"
+#include "shell/state.h"
 #include "support/testing.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "lamm/state.h"
 #include "numeric/nrutil.h"
 #include "numeric/state.h"
+#include "shell/state.h"
 #include "standard_cases.h"
 #include "support/testing.h"
 

@@ -15,14 +15,7 @@ using lamm_test::LammRig;
 
 namespace {
 
-class RunDriverTest : public testing_support::VelcaroTest {
- protected:
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& e : ui().LogOf("messagebox")) texts.push_back(e.text);
-    return texts;
-  }
-};
+using RunDriverTest = testing_support::VelcaroTest;
 
 struct LoadCase {
   const char* what;
@@ -118,8 +111,8 @@ TEST_F(RunDriverTest, RunWithDiffusionDispatchesToTheChosenEvolution) {
   auto none = rig.Load(4.4, 6e-7, 6.0, 7.2, 1, 6.1f, 7.0f);
   none->CLbAutoSimMethod = false;
   none->CLbClaverieCN = false;
-  EXPECT_EQ(none->CLRunSedimentation(), 4);  // no method: no scans, no success
-  EXPECT_EQ(Messages().back(), "no method of solution chosen in CLammIdeal");
+  EXPECT_EQ(none->CLRunSedimentation(), 4);  // no method: no scans, no success, no new message
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(RunDriverTest, InitialLoadingTable) {

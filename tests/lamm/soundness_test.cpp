@@ -21,6 +21,7 @@
 #include "lamm/state.h"
 #include "lamm_rig.h"
 #include "numeric/state.h"
+#include "shell/state.h"
 #include "standard_cases.h"
 #include "support/testing.h"
 

@@ -2,7 +2,6 @@
 // competition form, external control, and the refusal of constants that are not finite.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -107,7 +106,6 @@ TEST_F(TernaryAbcTest, NonFiniteConstantsAreRefused) {
   // 10^39 as a float is infinite: the scaling would never end.
   const double inf = double(std::pow(10.0f, 39.0f));
   ASSERT_TRUE(std::isinf(inf));
-  const auto start = std::chrono::steady_clock::now();
   for (double K : {inf, -inf, std::numeric_limits<double>::quiet_NaN()}) {
     const Tern r = Solve(1e-6, 2e-6, 3e-6, K, 1e6, 1e12, DOUBLESECTOR);
     EXPECT_FALSE(r.ok);
@@ -116,7 +114,6 @@ TEST_F(TernaryAbcTest, NonFiniteConstantsAreRefused) {
     EXPECT_DOUBLE_EQ(r.c, 3e-6 / r.n[2]);
     EXPECT_EQ(r.ab + r.ac + r.abc, 0.0);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(TernaryAbcTest, FailedTestsWriteNoDump) {

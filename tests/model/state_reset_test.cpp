@@ -1,12 +1,11 @@
 // The state of the models and of the subsystems whose settings the parameter files store: after
 // writes through the program-wide names, each reset restores what a fresh process has.
-#include <functional>
-
 #include "dialogs/state.h"
 #include "distribution/state.h"
 #include "fit/state.h"
 #include "model/state.h"
 #include "multiwavelength/state.h"
+#include "support/state_reset.h"
 #include "support/testing.h"
 
 namespace {
@@ -18,17 +17,10 @@ const FitState kFitAtStart = TheFitState();
 const DistributionState kDistributionAtStart = TheDistributionState();
 const MultiWavelengthState kMultiWavelengthAtStart = TheMultiWavelengthState();
 
-struct ResetCase {
-  const char* name;
-  std::function<void()> write;  // writes through the program-wide names
-  std::function<void()> reset;
-  std::function<bool()> fresh;  // the instance equals the start snapshot
-};
-
 using StateResetTest = testing_support::VelcaroTest;
 
 TEST_F(StateResetTest, EveryResetRestoresTheStartValues) {
-  const ResetCase cases[] = {
+  testing_support::ExpectResetsRestoreStart({
       {"model",
        [] {
          bSpeciesAnalysis = false;
@@ -74,13 +66,7 @@ TEST_F(StateResetTest, EveryResetRestoresTheStartValues) {
        },
        ResetMultiWavelengthState,
        [] { return TheMultiWavelengthState() == kMultiWavelengthAtStart; }},
-  };
-  for (const ResetCase& c : cases) {
-    c.write();
-    EXPECT_FALSE(c.fresh()) << c.name << ": the names do not reach the instance";
-    c.reset();
-    EXPECT_TRUE(c.fresh()) << c.name;
-  }
+  });
 }
 
 TEST_F(StateResetTest, StartValuesOwnedElsewhereAreThePartsValues) {

@@ -17,11 +17,6 @@ class CurveTest : public testing_support::VelcaroTest {
   }
   static std::vector<float> Xs(const CCurve& c) { return {c.X->pData, c.X->pData + c.Points()}; }
   static std::vector<float> Ys(const CCurve& c) { return {c.Y->pData, c.Y->pData + c.Points()}; }
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& e : ui().LogOf("messagebox")) texts.push_back(e.text);
-    return texts;
-  }
   testing_support::TempDir dir;
 };
 

@@ -12,11 +12,6 @@ namespace {
 
 class CVectorTest : public testing_support::VelcaroTest {
  protected:
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& e : ui().LogOf("messagebox")) texts.push_back(e.text);
-    return texts;
-  }
   testing_support::TempDir dir;
 };
 

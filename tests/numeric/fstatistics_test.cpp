@@ -127,9 +127,12 @@ TEST_F(FStatisticsTest, RatiosWithoutAProbabilityNeverEndTheProgram) {
   EXPECT_EQ(ui().LogOf("messagebox")[0].text.rfind("was calling betai with df2 = 100.000000, df1 = 1.000000", 0), 0u);
   ui().ClearLog();
 
-  // Degrees of freedom far too large for the continued fraction.
+  // Degrees of freedom far too large for the continued fraction: its own message, then this
+  // module's.
   EXPECT_TRUE(std::isnan(FProbabilityAltFlexPointsParams(2.0, 2e12, 1e12)));
-  EXPECT_EQ(ui().LogOf("messagebox").size(), 1u);
+  ASSERT_EQ(ui().LogOf("messagebox").size(), 2u);
+  EXPECT_EQ(ui().LogOf("messagebox")[0].text, "a or b too big, or MAXIT too small in betacf");
+  EXPECT_EQ(ui().LogOf("messagebox")[1].text.rfind("was calling betai with", 0), 0u);
   ui().ClearLog();
   EXPECT_EQ(AcceptableVarianceAltFlexPointsParams(0.683, 2e12, 1e12), 0.0);
   const auto boxes = ui().LogOf("messagebox");

@@ -13,14 +13,7 @@
 
 namespace {
 
-class LinearSolversTest : public testing_support::VelcaroTest {
- protected:
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& e : ui().LogOf("messagebox")) texts.push_back(e.text);
-    return texts;
-  }
-};
+using LinearSolversTest = testing_support::VelcaroTest;
 
 // A 1-based square matrix owned by the test.
 template <class T>

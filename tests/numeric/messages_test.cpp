@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "numeric/messages.h"
+#include "numeric/sounds.h"
+#include "numeric/state.h"
+#include "platform/backend.h"
+#include "shell/state.h"
 #include "support/testing.h"
 
 namespace {
@@ -109,6 +117,77 @@ TEST_F(MessagesTest, ErrorMessageShowsCaptionErrorAndFatalEndsTheProgram) {
   EXPECT_EQ(boxes[0].text, "something failed");
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ErrorMessage("fatal", 1), ::testing::ExitedWithCode(EXIT_FAILURE), "");
+}
+
+// A backend that, like the desktop one, must be called on the window thread: it records the
+// thread of every call.
+class WindowThreadBackend : public platform::HeadlessBackend {
+ public:
+  bool ThreadSafe() const override { return false; }
+  platform::Answer MessageBox(platform::Window* owner, const std::string& text,
+                              const std::string& caption, platform::Buttons buttons,
+                              platform::Icon icon, int defaultButton) override {
+    Record();
+    return HeadlessBackend::MessageBox(owner, text, caption, buttons, icon, defaultButton);
+  }
+  void PlaySound(const std::string& path, bool async) override {
+    Record();
+    HeadlessBackend::PlaySound(path, async);
+  }
+  std::atomic<int> callsOffTheWindowThread{0};
+
+ private:
+  void Record() {
+    if (!platform::IsWindowThread()) ++callsOffTheWindowThread;
+  }
+};
+
+// Four workers report errors with sounds on. Each error's sound and box are one request served on
+// the window thread, so they stay together; with a backend that serves any thread the sound
+// choice is still race-free (the ThreadSanitizer build checks this test).
+TEST_F(MessagesTest, ErrorMessagesOfFourWorkersPlayTheirSoundWithTheirBox) {
+  testing_support::TempDir dir;
+  for (const char* name : {"error.wav", "error2.wav", "error3.wav"}) dir.Write(name, "x");
+  constexpr int kWorkers = 4, kErrors = 25;
+  for (bool windowThreadOnly : {true, false}) {
+    SCOPED_TRACE(windowThreadOnly ? "window-thread backend" : "thread-safe backend");
+    WindowThreadBackend* strict = nullptr;
+    platform::HeadlessBackend* backend = nullptr;
+    if (windowThreadOnly) {
+      auto owned = std::make_unique<WindowThreadBackend>();
+      backend = strict = owned.get();
+      platform::InstallBackend(std::move(owned));
+    } else {
+      backend = &platform::InstallHeadless();
+    }
+    SOUNDFILEERROR = dir.File("error.wav");
+    bSwitchOnSounds = true;
+    IniSoundFiles();
+    ASSERT_EQ(nErrorSounds, 3);
+    {
+      platform::WorkerGroup workers;
+      for (int w = 0; w < kWorkers; ++w)
+        workers.Start([w] {
+          for (int e = 0; e < kErrors; ++e)
+            ErrorMessage("worker " + std::to_string(w) + " failed", 0);
+        });
+      workers.Wait();
+    }
+    const std::vector<platform::LogEntry> log = backend->Log();
+    ASSERT_EQ(log.size(), size_t(2 * kWorkers * kErrors));
+    EXPECT_EQ(backend->LogOf("sound").size(), size_t(kWorkers * kErrors));
+    for (const platform::LogEntry& e : backend->LogOf("sound"))
+      EXPECT_EQ(e.text.rfind(dir.File("error"), 0), 0u) << e.text;
+    if (strict) {
+      EXPECT_EQ(strict->callsOffTheWindowThread, 0);
+      for (size_t i = 0; i < log.size(); i += 2) {  // served one error after the other
+        EXPECT_EQ(log[i].kind, "sound");
+        EXPECT_EQ(log[i + 1].kind, "messagebox");
+        EXPECT_EQ(log[i + 1].caption, "Error");
+      }
+    }
+    platform::InstallHeadless();
+  }
 }
 
 TEST_F(MessagesTest, FileExists) {

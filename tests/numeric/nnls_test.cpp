@@ -82,14 +82,7 @@ class NnlsProblem {
   int* P;
 };
 
-class NnlsTest : public testing_support::VelcaroTest {
- protected:
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& e : ui().LogOf("messagebox")) texts.push_back(e.text);
-    return texts;
-  }
-};
+using NnlsTest = testing_support::VelcaroTest;
 
 TEST_F(NnlsTest, IdentityClipsNegativeComponents) {
   NnlsProblem p(3);

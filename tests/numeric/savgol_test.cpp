@@ -11,14 +11,7 @@
 
 namespace {
 
-class SavgolTest : public testing_support::VelcaroTest {
- protected:
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& e : ui().LogOf("messagebox")) texts.push_back(e.text);
-    return texts;
-  }
-};
+using SavgolTest = testing_support::VelcaroTest;
 
 // The weight of offset k (-nl .. nr) in savgol's wrap-around order.
 float Weight(const std::vector<float>& c, int np, int k) { return c[size_t(((np - k) % np) + 1)]; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "numeric/root_finding.h"
 #include "numeric/special_functions.h"
@@ -71,7 +72,9 @@ TEST_F(SpecialFunctionsTest, IncompleteBetaEndsAndBadArguments) {
 }
 
 TEST_F(SpecialFunctionsTest, ContinuedFractionReportsItsIterationLimit) {
-  // With a and b near 1e12 the fraction needs about a million terms, far past its limit.
+  // With a and b near 1e12 the fraction needs about a million terms, far past its limit: the
+  // message is shown (the program goes on) and the failure reported.
+  const std::string limit = "a or b too big, or MAXIT too small in betacf";
   bool ok = true;
   betacf(1e12, 1e12, 0.5, &ok);
   EXPECT_FALSE(ok);
@@ -81,6 +84,13 @@ TEST_F(SpecialFunctionsTest, ContinuedFractionReportsItsIterationLimit) {
   // A NaN x never converges either.
   betacf(2, 3, NAN, &ok);
   EXPECT_FALSE(ok);
+  auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 3u);
+  for (const auto& b : boxes) {
+    EXPECT_EQ(b.text, limit);
+    EXPECT_EQ(b.caption, "Error");
+  }
+  ui().ClearLog();
   betacf(2, 3, 0.4, &ok);
   EXPECT_TRUE(ok);
   EXPECT_TRUE(ui().LogOf("messagebox").empty());

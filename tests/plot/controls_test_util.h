@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/metafile.h"
+#include "plot_test_util.h"
 
 namespace controls_test {
 
@@ -29,13 +30,7 @@ inline std::vector<Segment> Segments(const platform::Metafile& mf) {
   return out;
 }
 
-template <class T>
-std::vector<T> OpsOf(const platform::Metafile& mf) {
-  std::vector<T> out;
-  for (const platform::MetaOp& o : mf.ops)
-    if (auto* p = std::get_if<T>(&o)) out.push_back(*p);
-  return out;
-}
+using plot_test::OpsOf;
 
 // The brush and pen current at each Rectangle.
 struct Box {

@@ -8,6 +8,7 @@
 #include "controls_test_util.h"
 #include "platform/window.h"
 #include "plot/controls_state.h"
+#include "plot/state.h"
 #include "support/testing.h"
 
 namespace {

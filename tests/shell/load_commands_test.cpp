@@ -19,6 +19,7 @@
 #include "shell/open_file_filters.h"
 #include "shell/script_driver.h"
 #include "shell_fixture.h"
+#include "support/sample_data_files.h"
 
 namespace {
 
@@ -286,12 +287,7 @@ TEST_F(LoadCommandsTest, ChosenFilesBecomeOneFolderAndBlankSeparatedNames) {
 // Each load command: its dialog (filters, one or several files) and the type it loads as.
 TEST_F(LoadCommandsTest, TenCommandsWithTheirFiltersAndTypes) {
   const std::vector<std::string> scans = WriteVelocityScans(data, 2);
-  data.Write("a.dlsdat", "c\nA 20 100 1 1.33 0.01 90 6.328e-07\n 1e-6 0.81\n 1e-5 0.25\n 1e-4 0.04\n");
-  data.Write("run.dat", std::string(kItcTableHeader) +
-                            "\n-1\t10\t0.01\t0.1\t0.1\t-1000\n-2\t10\t0.02\t0.1\t0.2\t-900\n"
-                            "-3\t10\t0.03\t0.1\t0.3\t-800\n--\t0.04\t0.1\t-\t-");
-  data.Write("iso.txt", "1 2 0.5\n2 2 0.6\n4 2 0.7\n");
-  data.Write("comp.sprsolc", "CALIBRATION\n1 10\n2 20\nCOMPETITION_DATA\n1 2 0.5\n2 2 0.6\n");
+  testing_support::WriteSampleDataFiles(data);
   struct Case {
     int command;
     EXPERIMENTTYPE type;

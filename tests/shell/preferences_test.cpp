@@ -1,4 +1,8 @@
 // The preference file: defaults, round trip, line rules, the one-line writer and the commands.
+#include <climits>
+#include <string>
+#include <vector>
+
 #include "experiment/state.h"
 #include "numeric/state.h"
 #include "shell/preferences.h"
@@ -87,6 +91,42 @@ TEST_F(ShellTest, ShortOrBrokenFilesApplyNothing) {
   EXPECT_FALSE(LoadIniParams());
   EXPECT_FALSE(bSwitchOnSounds);
   EXPECT_FALSE(ChangeIniParams(2, 1));
+}
+
+// Numbers beyond every range take the line's clamp without an undefined conversion, and write
+// back as whole numbers; infinity, NaN and numbers beyond a double are not numbers, so the file
+// counts as short and nothing is applied.
+TEST_F(ShellTest, NumbersOutOfRangeAreClampedOrRefused) {
+  home.Write("velcaroparams.ini",
+             File({"1", "1e30", "1", "1e30", "1", "1", "1", "1e30", "1e30", "1", "-1e30"}));
+  ASSERT_TRUE(LoadIniParams());
+  EXPECT_TRUE(bWITHMULTITHREAD);
+  EXPECT_EQ(iNUMBEROFTHREADS, INT_MAX);
+  EXPECT_FALSE(bSimAnnealMin || bMarquardLevenbergMin);  // not an optimiser code
+  EXPECT_EQ(NPRETTY, kMaxPrettyPoints);
+  EXPECT_EQ(PRETTYDIST, 1e30f);
+  EXPECT_FALSE(bAlwaysCheckFileTimestamp);
+  EXPECT_DOUBLE_EQ(TIMESTAMPTHRESHOLD, 1.0 + 1e25);
+  ASSERT_TRUE(WriteIniParams());
+  EXPECT_EQ(testing_support::ReadFile(INIPARAMSFILE),
+            "1\n2147483647\n1\n1\n1\n1\n1\n1000\n2147483647\n1\n-2147483648\n");
+
+  for (const char* bad : {"inf", "-inf", "nan", "1e400", "infinity"}) {
+    for (int line : {1, 3, 7, 8, 10}) {
+      ResetState();
+      std::vector<std::string> lines = {"1", "4", "1", "2", "1", "1", "1", "20", "5", "0", "-500"};
+      lines[size_t(line)] = bad;
+      std::string text;
+      for (const std::string& l : lines) text += l + "\n";
+      home.Write("velcaroparams.ini", text);
+      EXPECT_FALSE(LoadIniParams()) << bad << " on line " << line;
+      EXPECT_FALSE(bWITHMULTITHREAD);
+      EXPECT_EQ(NPRETTY, 50);
+      EXPECT_EQ(PRETTYDIST, 10.0f);
+      EXPECT_TRUE(bAlwaysCheckFileTimestamp);
+      EXPECT_DOUBLE_EQ(TIMESTAMPTHRESHOLD, 1.005);
+    }
+  }
 }
 
 TEST_F(ShellTest, OneLineWriterKeepsTheRestAndNeverCreatesTheFile) {

@@ -191,6 +191,42 @@ TEST_F(ShellTest, OtherArgumentsLoadNothingFromTheCommandLine) {
   }
 }
 
+// Step 17 selects A+B <-> AB only when the start data loaders report that nothing was loaded.
+TEST_F(ShellTest, SecondEditionModelFollowsWhatTheStartLoadersReport) {
+  struct Case {
+    const char* what;
+    const char* startupConfig;  // content of the start-up configuration (null: as written)
+    const char* argument;       // file named on the command line (null: none)
+    bool argumentExists;
+    bool hetABC;  // A+B <-> AB selected (else species analysis stays)
+  };
+  const Case cases[] = {
+      {"start-up configuration read", nullptr, nullptr, false, false},
+      {"start-up configuration unreadable", "not a configuration\n", nullptr, false, true},
+      {"experiment argument loaded", nullptr, "cell.xp", true, false},
+      {"experiment argument missing", nullptr, "gone.xp", false, true},
+      {"named configuration read", "not a configuration\n", "run.velcaro", true, false},
+      {"neither configuration read", "not a configuration\n", "gone.velcaro", false, true},
+  };
+  Start();  // a first start writes the preference file and the start-up configuration
+  const std::string factory = testing_support::ReadFile(Home("velcarostartupconfig.ini"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    home.Write("velcarostartupconfig.ini", c.startupConfig ? c.startupConfig : factory);
+    ResetState();
+    if (c.argument) {
+      const std::string text = std::string(c.argument).ends_with(".xp")
+                                   ? "experiment\n"
+                                   : "VELCARO configuration\n1\n0\n";
+      const std::string path = c.argumentExists ? home.Write(c.argument, text) : Home(c.argument);
+      ApplyStartupArgument(path.c_str());
+    }
+    Start();
+    EXPECT_EQ(bHetABC, c.hetABC);
+    EXPECT_EQ(bSpeciesAnalysis, !c.hetABC);
+  }
+}
+
 TEST_F(ShellTest, MakeTempNameSkipsExistingNamesAndNeverRepeats) {
   home.Write("temp/~temp1.velcaro", "");
   home.Write("temp/~temp2.velcaro", "");

@@ -14,6 +14,8 @@
 #include "massaction/state.h"
 #include "lamm/state.h"
 #include "isotherm/state.h"
+#include "itc/state.h"
+#include "kinetics/state.h"
 #include "model/state.h"
 #include "dialogs/state.h"
 #include "distribution/state.h"
@@ -26,6 +28,7 @@
 #include "shell/state.h"
 #include "distribution/stand_ins.h"
 #include "explorer/stand_ins.h"
+#include "fit/catalogue_stand_ins.h"
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
 #include "model/neighbour_stand_ins.h"
@@ -37,9 +40,14 @@ std::atomic<int> g_counter{0};
 }
 
 TempDir::TempDir() {
-  path_ = std::filesystem::temp_directory_path() /
-          ("velcaro_test_" + std::to_string(::getpid()) + "_" + std::to_string(g_counter++));
-  std::filesystem::create_directories(path_);
+  // mkdtemp: a fresh, empty folder even when a folder of an earlier process with the same pid
+  // was left behind.
+  std::string pattern = (std::filesystem::temp_directory_path() /
+                         ("velcaro_test_" + std::to_string(::getpid()) + "_" +
+                          std::to_string(g_counter++) + "_XXXXXX"))
+                            .string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  path_ = pattern;
 }
 
 TempDir::~TempDir() {
@@ -92,22 +100,22 @@ void ResetAllState() {
   ResetExperimentState();
   ResetDataFileState();
   ResetIsothermState();
+  ResetTitrationState();
   ResetModelState();
   ResetDialogsState();
   ResetFitState();
   ResetDistributionState();
   ResetMultiWavelengthState();
-  ResetShellStandInState();
-  ResetControlsState();
   ResetPlotState();
   ResetMassActionState();
   ResetEvaluationState();
   ResetGlobalSolverState();
+  ResetKineticsState();
   ResetLammState();
   ResetFitStandIns();
+  ResetCatalogueStandIns();
   ResetDistributionStandIns();
   ResetExplorerStandIns();
-  ResetGlobalSolverStandIns();
   ResetNeighbourStandIns();
 }
 
@@ -115,6 +123,12 @@ void VelcaroTest::SetUp() {
   ui_ = &platform::InstallHeadless();
   platform::ClearThisThreadQueue();
   ResetAllState();
+}
+
+std::vector<std::string> VelcaroTest::Messages() {
+  std::vector<std::string> texts;
+  for (const platform::LogEntry& e : ui().LogOf("messagebox")) texts.push_back(e.text);
+  return texts;
 }
 
 void VelcaroTest::TearDown() { platform::ClearThisThreadQueue(); }

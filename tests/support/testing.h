@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/headless.h"
 
@@ -51,6 +52,8 @@ class VelcaroTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   platform::HeadlessBackend& ui() { return *ui_; }
+  // The texts of the message boxes shown so far, in order.
+  std::vector<std::string> Messages();
 
  private:
   platform::HeadlessBackend* ui_ = nullptr;

@@ -1,0 +1,142 @@
+// One evaluation of all active velocity experiments under the species model (two species,
+// time- and radially-invariant noise and automatic concentrations), serially and with the Lamm
+// solutions on worker threads, beside the single solutions it is made of. Each experiment has
+// case A's geometry, speed and 40 scans with data every 0.003 cm; its data are the model itself
+// (0.6 and 0.4 of the species) plus a time-invariant pattern and an offset per scan, so the
+// reported rmsd is the evaluation's own accuracy.
+//
+// Targets: threads off within 1.1 × the sum of the single solutions; threads on faster by at
+// least 0.75 × min(cores, solutions).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "dialogs/state.h"
+#include "evaluation/evaluation.h"
+#include "evaluation/state.h"
+#include "experiment/experiment.h"
+#include "experiment/set_tables.h"
+#include "lamm/lamm_ideal.h"
+#include "model/state.h"
+#include "numeric/nrutil.h"
+#include "numeric/state.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int kScans = 40, kRadii = 401;
+
+CExperiment* MakeVelocityExperiment(int slot) {
+  auto* x = new CExperiment();
+  ppAllExperiments[slot] = x;
+  x->iExperimentNumber = slot;
+  x->bIsActive = true;
+  x->ExperimentType = SEDVELOCITY;
+  x->DataType = INTERFERENCE;
+  x->fAverageTemperature = 20;
+  x->Meniscus = 6.0f;
+  x->Bottom = 7.2f;
+  experiment_storage::AllocateSetTables(*x, kScans);
+  for (int f = 1; f <= kScans; ++f) {
+    XLAPARAMETER& h = x->pAllParams[f];
+    h.ElapsedSeconds = h.RealTime = 300.0 * f;
+    h.Omega = 50000;
+    h.Temperature = 20;
+    x->NDAT[f] = kRadii;
+    x->ppRData[f] = vector(1, kRadii);
+    x->ppAData[f] = vector(1, kRadii);
+    for (int j = 1; j <= kRadii; ++j) {
+      x->ppRData[f][j] = 6.0f + 0.003f * float(j - 1);
+      x->ppAData[f][j] = 0;
+    }
+    experiment_storage::FinishSetRows(*x, f, false);
+  }
+  x->bIsLoaded = true;
+  x->pLocalConcentrations = vector(1, 4);
+  x->ppMultiLocalConcentrations = matrix(1, 1, 1, 8);
+  for (int c = 1; c <= 4; ++c) x->pLocalConcentrations[c] = 0;
+  x->FitLeftLim = 6.0f;
+  x->FitRightLim = 7.2f;
+  return x;
+}
+
+// The set of n experiments with data made by the model, ready for the timed evaluation.
+void MakeSet(int n) {
+  RemoveAllData();
+  AllocateExperimentArray();
+  bRampOmega = false;
+  bFitMandS = false;
+  for (int c = 1; c <= NMAXCOMPONENTS; ++c) piComponentExist[c] = 0;
+  piComponentExist[1] = piComponentExist[2] = 1;
+  pfSed[1] = 5;
+  pfDiffCoeff[1] = 6;
+  pfSed[2] = 4;
+  pfDiffCoeff[2] = 7;
+  pfConcentration[1] = 1;
+  pfConcentration[2] = 0.4f;
+  for (int slot = 1; slot <= n; ++slot) MakeVelocityExperiment(slot);
+  // The model signal of every experiment on its data radii ...
+  bWITHMULTITHREAD = false;
+  bAutoVaryConc = false;
+  NoAlgebOpt = true;
+  RunAllActiveExperiments(nullptr, true);
+  NoAlgebOpt = false;
+  // ... becomes its data with a time-invariant pattern and an offset per scan.
+  for (int slot = 1; slot <= n; ++slot) {
+    CExperiment* x = ppAllExperiments[slot];
+    for (int f = 1; f <= kScans; ++f)
+      for (int j = 1; j <= kRadii; ++j)
+        x->ppAData[f][j] = x->ppAFit[f][j] + 0.01f * std::sin(0.05f * j) + 0.002f * float(f % 5);
+    x->MakeCommonData();
+    x->SetFitLeftLimIndices();
+    x->SetFitRightLimIndices();
+    x->blocalFitTimeIndepNoise = true;
+    x->blocalFitRINoise = true;
+    x->blocalAutoVaryBaseline = true;
+  }
+  bAutoVaryConc = true;
+}
+
+double Rmsd(int slot) {
+  ppAllExperiments[slot]->CalculateLocalSSR();
+  return ppAllExperiments[slot]->locrmsd;
+}
+
+void BM_SingleSolution(benchmark::State& state) {
+  MakeSet(1);
+  CExperiment* x = ppAllExperiments[1];
+  const double s = double(state.range(0)), D = state.range(0) == 5 ? 6e-7 : 7e-7;
+  for (auto _ : state) {
+    CLammIdeal L;
+    L.CLSetGlobalModelNonIAIdeal();
+    x->SetCLammSimStandardParameters(s, D, 1, 1, &L, nullptr, false);
+    benchmark::DoNotOptimize(L.CLRunSedimentation());
+  }
+  state.SetLabel(state.range(0) == 5 ? "5 S, 6e-7 cm2/s" : "4 S, 7e-7 cm2/s");
+}
+BENCHMARK(BM_SingleSolution)->Arg(5)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// Arguments: experiments, workers (0: threads off; -1: one per core).
+void BM_EvaluateAllExperiments(benchmark::State& state) {
+  const int n = int(state.range(0)), workers = int(state.range(1));
+  MakeSet(n);
+  bWITHMULTITHREAD = workers != 0;
+  iNUMBEROFLAMMTHREADS =
+      workers < 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : std::max(workers, 1);
+  for (auto _ : state) RunAllActiveExperiments(nullptr, true);
+  state.counters["workers"] = bWITHMULTITHREAD ? iNUMBEROFLAMMTHREADS : 0;
+  state.counters["rmsd"] = Rmsd(1);
+  state.counters["solutions"] = 2 * n;
+  RemoveAllData();
+}
+BENCHMARK(BM_EvaluateAllExperiments)
+    ->Args({3, 0})
+    ->Args({3, -1})
+    ->Args({8, 0})
+    ->Args({8, -1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The steps of the evaluation of one experiment, shared by its files: the solver loading with
+// its output choices, the class preparations, the cells of the dispatch, the tail, and the plan
+// of a threaded evaluation. Internal to src/evaluation/.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "experiment/experiment.h"
+
+class CLammIdeal;
+class TXLAWindow;
+
+namespace evaluation {
+
+// The solutions of the velocity species loop go to the common-grid arrays of their components.
+bool CommonGridOutput(const CExperiment& x);
+
+// Loads a created solver as CExperiment::SetCLammSimStandardParameters does; with rows given
+// the solver writes there (the same radii as without), and quiet switches its live display off.
+void LoadLammSolver(CExperiment& x, double s, double d, double conc, int compo,
+                    CLammIdeal* solver, TXLAWindow* window, bool add, float** rows = nullptr,
+                    bool quiet = false);
+// The code of a finished run: error flags, BKBINTERRUPT on any failure, the error report.
+void ReportLammRun(int code, TXLAWindow* window);
+// The messages of a failed run: the tridiagonal one every time, the discretisation one once per
+// fit (every time outside fits); each marks a distribution run failed.
+void ShowSolverErrors(bool triDiag, bool discretization, TXLAWindow* window);
+
+// A message box of the evaluation on the main window: empty caption, OK only; "%d" in text
+// takes the experiment's number.
+void Refuse(const CExperiment& x, const char* text, TXLAWindow* window);
+// A yes/no question; true for yes.
+bool AskYesNo(const std::string& text, const char* caption, TXLAWindow* window);
+
+// ---- The plan of a threaded velocity species evaluation ----
+
+// One loaded, not yet run Lamm solution of a species of a velocity experiment.
+struct PlannedSolution {
+  std::unique_ptr<CLammIdeal> solver;
+  // Its private rows on the data radii (empty on the common grid): storage and the 1-based
+  // row table over the files.
+  std::vector<float> storage;
+  std::vector<float*> rows;
+  int code = 0;      // the run's result
+  bool ran = false;  // the run was begun
+  PlannedSolution();
+  ~PlannedSolution();
+  PlannedSolution(PlannedSolution&&) noexcept;
+  PlannedSolution& operator=(PlannedSolution&&) noexcept;
+};
+
+// One experiment of the plan: its solutions in species order and what its species loop left
+// for the tail.
+struct PlannedExperiment {
+  CExperiment* x = nullptr;
+  std::vector<PlannedSolution> solutions;
+  float compoConcentrations[5] = {};
+  int firstExisting = 0;
+};
+
+// While not null, the velocity cell of the species loop loads its solutions into this plan
+// instead of running them, and the evaluation stops before its tail.
+extern PlannedExperiment* pCurrentPlan;
+
+// Loads the solution of one species into the current plan.
+void PlanLammSolution(CExperiment& x, double s, double d, double conc, int compo,
+                      TXLAWindow* window);
+
+// ---- Cells of the dispatch; false: refused (the evaluation ends without the tail) ----
+bool SpeciesLoop(CExperiment& x, TXLAWindow* window);
+bool SelfAssociationPreparation(CExperiment& x, TXLAWindow* window);
+bool HeteroAssociationPreparation(CExperiment& x, TXLAWindow* window);
+bool SelfAssociationEquilibrium(CExperiment& x, TXLAWindow* window);
+bool HeteroAssociationEquilibrium(CExperiment& x, TXLAWindow* window);
+bool EmpiricalBoundary(CExperiment& x, TXLAWindow* window);
+// The species values of the empirical boundary model (species 1), for every experiment type.
+void BoundaryPreparation(CExperiment& x);
+
+// The non-participating species of the class preparations: its coefficients at the
+// experiment's conditions and its concentrations (pSimNonPartiConcs) for the types that have
+// them; oneForVelocityAndDLS chooses whether a light-scattering experiment takes one value.
+void PrepareNonParticipatingSpecies(CExperiment& x, bool oneForVelocityAndDLS);
+
+// The steps after the model signal.
+void EvaluationTail(CExperiment& x, TXLAWindow* window);
+
+// The outcome of one evaluation: refused (no tail), completed (with the tail), or planned (the
+// solutions loaded into pCurrentPlan, the tail still to come).
+enum class Outcome { Refused, Completed, Planned };
+Outcome Evaluate(CExperiment& x, TXLAWindow* window);
+
+// A species of s20 (S) and molar mass M (g/mol) at the experiment's conditions: s and D (cm²/s)
+// there, and D at standard conditions (cm²/s) by the Svedberg relation.
+struct SpeciesCoefficients {
+  float sapp, dapp, d20;
+};
+SpeciesCoefficients AtConditions(CExperiment& x, float s20, float M);
+// Stores the three values of a species.
+void Store(const SpeciesCoefficients& v, float& sapp, float& dapp, float& d20);
+
+// The experiment named by entry `slot` of a link vector: that experiment when the entry names
+// another loaded slot, else x itself.
+CExperiment* LinkedExperiment(const std::vector<int>& link, CExperiment* x);
+
+}  // namespace evaluation

@@ -1,0 +1,154 @@
+// Lamm solver runs of one experiment: loading a solver object from the experiment's geometry,
+// data arrays and the program-wide Lamm options, running it, turning its code into the error
+// flags and reporting them.
+//
+// Departure (mended fault): a run that ends with any failure code sets BKBINTERRUPT, so that
+// the species loop stops instead of fitting a partial signal (as the threaded simulation of
+// reacting systems already did).
+#include "dialogs/state.h"
+#include "evaluation/evaluation_steps.h"
+#include "distribution/state.h"
+#include "evaluation/evaluation.h"
+#include "evaluation/state.h"
+#include "experiment/experiment.h"
+#include "experiment/scan_state.h"
+#include "fit/state.h"
+#include "globalsolver/stand_ins.h"
+#include "lamm/lamm_ideal.h"
+#include "model/state.h"
+#include "multiwavelength/state.h"
+#include "numeric/constants.h"
+#include "numeric/sounds.h"
+#include "numeric/state.h"
+#include "platform/services.h"
+#include "shell/main_window.h"
+
+namespace {
+
+// Output rows of a distribution run on the common grid; null when the model has none.
+float** DistributionRows(CExperiment& x) {
+  if (bMixContiDisc || bGlobMixContiDisc || bMultiWLContiDisc)
+    return x.pppAMCDLammFitData ? x.pppAMCDLammFitData[CurrentMNumber] : nullptr;
+  if (bFloMultiContiDisc)
+    return x.ppppAMCDLammFitDataFlo && x.ppppAMCDLammFitDataFlo[CurrentFloNumber]
+               ? x.ppppAMCDLammFitDataFlo[CurrentFloNumber][CurrentMNumber]
+               : nullptr;
+  return x.pppAContiLammFitData ? x.pppAContiLammFitData[CurrentMNumber] : nullptr;
+}
+
+}  // namespace
+
+namespace evaluation {
+
+bool CommonGridOutput(const CExperiment& x) {
+  return bAutoVaryConc || x.blocalFitRINoise || x.blocalFitTimeIndepNoise;
+}
+
+void LoadLammSolver(CExperiment& x, double s, double d, double conc, int compo,
+                    CLammIdeal* solver, TXLAWindow* window, bool add, float** rowsOverride,
+                    bool quiet) {
+  solver->CLSetSimParams(s, d, x.Meniscus, x.Bottom, conc, x.FitLeftLim, x.FitRightLim);
+
+  // The output destination: the first matching row of the choice.
+  float** rows = nullptr;
+  bool common = true, live = false;
+  if (bSimForDistribution) {
+    rows = DistributionRows(x);
+  } else if (CommonGridOutput(x)) {
+    rows = x.pppACommonLammFitData[compo];
+    live = bSimulationOutput;
+  } else {
+    rows = x.ppAFit;
+    common = false;
+    live = bSimulationOutput;
+  }
+  if (rowsOverride) rows = rowsOverride;
+  if (quiet) live = false;
+  solver->CLSetOutputParameters(window, x.pDataPlot, x.pAllParams, rows,
+                                common ? x.pCommonDataGrid : nullptr, common ? x.nCommonGrid : 0,
+                                common ? nullptr : x.ppRData, common ? nullptr : x.NDAT, live,
+                                x.CTIMEORDER, x.NFILES, compo, bInOptimization, false,
+                                bCorrectAbsorbanceTimeRes, fAbsorbanceScanVelocity,
+                                bCorrectAbsorbanceRadialRes, fAbsorbanceScanRadialResolution,
+                                bIsAbsorbanceData);
+  if (common && !bSimForDistribution && add) solver->CLSetAddingMode(true);
+
+  solver->CLSetLammDiscParams(
+      nGridSizeLowerLimit, nGridSizeUpperLimit, fGridSizePPS, x.bContainsNoBackdiffusion,
+      SettingsBackDiffusionLimit, bSettingsMayShutOffBackDiffusion, bOptimizeClaverieGrid,
+      bAutoDynamicGridSize, 1.0f, bRampOmega, bFixedDt, TESTRUN, EquilibriumCond, GridSedCoeff,
+      bAutoGridSed, false, bAutoSimMethod, MaxRelativeIncrease, MinRelativeIncrease,
+      DesiredRelativeIncrease, UserRelativeIncrease, nDefaultGridSize, oldgridsize, bMovingGrid,
+      bClaverieCN, depletionratio, RELCUTOFFLIM, bWithLowLimCutOffIfPossible, AdjustMixLinFactor,
+      TimestepAdjustFactor, SCHANGEMETHOD, SCHANGEMETHODOPT);
+  solver->CLCalculateFF0(NORMALTEMPERATURECELSIUS, VBAR20, STANDARDDENSITY, STANDARDRELVISCOSITY);
+  if (bIsAbsorbanceData && bCorrectAbsorbanceTimeRes && fAbsorbanceScanVelocity > 0 && x.ppRData &&
+      x.NFILES >= 1 && x.ppRData[1])
+    solver->CLSetAbsOffsetTime(x.ppRData[1][1]);
+}
+
+void ReportLammRun(int code, TXLAWindow* window) {
+  if (CExperiment::TranslateCLammErrors(code)) BKBINTERRUPT = true;
+  SimulationErrorCheck(window);
+}
+
+}  // namespace evaluation
+
+using namespace evaluation;
+
+void CExperiment::SetCLammSimStandardParameters(double s, double d, double conc, int compo,
+                                                CLammIdeal* solver, TXLAWindow* pTWindow,
+                                                bool add) {
+  LoadLammSolver(*this, s, d, conc, compo, solver, pTWindow, add);
+}
+
+void CExperiment::RunCLammSimStandard(double s, double d, double conc, int compo,
+                                      CLammIdeal* solver, TXLAWindow* pTWindow) {
+  SetCLammSimStandardParameters(s, d, conc, compo, solver, pTWindow, bAccumulateSVData);
+  ResetCLammErrors();
+  ReportLammRun(solver->CLRunSedimentation(), pTWindow);
+  if (bNegativeSedSignal && (bMixContiDisc || bGlobMixContiDisc || bMultiWLContiDisc)) {
+    float** rows = pppAMCDLammFitData ? pppAMCDLammFitData[CurrentMNumber] : nullptr;
+    for (int f = 1; rows && f <= NFILES; ++f)
+      for (int i = 1; i <= nCommonGrid; ++i) rows[f][i] = -rows[f][i];
+  }
+}
+
+void CExperiment::ResetCLammErrors() {
+  BKBINTERRUPT = false;
+  DiscretizationError = 0;
+  TriDiagError = 0;
+}
+
+bool CExperiment::TranslateCLammErrors(int code) {
+  if (code == kLammDiscretization) DiscretizationError = 1;
+  if (code == kLammTriDiag) TriDiagError = 1;
+  return code > 0;
+}
+
+namespace evaluation {
+
+void ShowSolverErrors(bool triDiag, bool discretization, TXLAWindow* window) {
+  if (triDiag) {
+    bSimForDistributionError = true;
+    platform::MessageBox("singular tridiagonal matrix!", "ERROR in simulation",
+                         platform::Buttons::Ok, platform::Icon::None, window);
+  }
+  if (discretization) {
+    bSimForDistributionError = true;
+    if (!bInOptimization || !bDiscretErrorWasWarned)
+      platform::MessageBox("change grid size and readjust max dc/c", "DISCRETIZATION ERROR",
+                           platform::Buttons::Ok, platform::Icon::Warning, window);
+    if (bInOptimization) bDiscretErrorWasWarned = true;
+  }
+}
+
+}  // namespace evaluation
+
+void SimulationErrorCheck(TXLAWindow* window) {
+  if (bSimForDistribution && BKBINTERRUPT) bSimForDistributionError = true;
+  if (!TriDiagError && !DiscretizationError) return;
+  PlaySoundError();
+  ShowSolverErrors(TriDiagError != 0, DiscretizationError != 0, window);
+  StopSoundFun();
+}

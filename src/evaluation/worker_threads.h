@@ -1,0 +1,26 @@
+// Round-robin worker threads: worker t of n takes the items i with i mod n = t − 1. Each worker
+// owns its solver objects and result slots; BKBINTERRUPT stops them between items. The window
+// thread starts the workers in order, watches the keyboard (a key press sets BKBINTERRUPT),
+// serves the window requests that workers queue (message boxes, texts) and does its own share
+// of the work between those looks, until all workers have ended.
+#pragma once
+#include <functional>
+
+namespace workers {
+
+// The number of workers for a requested count: fewer than 1 counts as 1.
+inline int WorkerCount(int requested) { return requested < 1 ? 1 : requested; }
+
+// Whether item i belongs to worker t of n.
+inline bool OwnsItem(int i, int t, int n) { return i % n == t - 1; }
+
+// Runs body(t) for t = 1 .. n on n worker threads and returns when all have ended. The window
+// thread calls whileWaiting (when given) at every look, and once more after the end.
+void RunWorkers(int n, const std::function<void(int t)>& body,
+                const std::function<void()>& whileWaiting = {});
+
+// Called by a worker when something the window thread waits for is ready: it looks at once
+// instead of at its next regular look.
+void WakeWindowThread();
+
+}  // namespace workers

@@ -1,0 +1,114 @@
+#include "numeric/decimal_text.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "numeric/text_chars.h"
+#include "platform/files.h"
+
+namespace {
+
+// Length of the number's characters at p (sign excluded) as the grammar above takes them;
+// 0 when there is none.
+size_t NumberLength(const char* p, const char* end) {
+  const char* q = p;
+  int digits = 0;
+  while (q < end && IsDecimalDigit(*q)) ++q, ++digits;
+  if (q < end && *q == '.') {
+    ++q;
+    while (q < end && IsDecimalDigit(*q)) ++q, ++digits;
+  }
+  if (digits == 0) return 0;
+  const char* stop = q;
+  if (q < end && (*q == 'e' || *q == 'E')) {
+    const char* e = q + 1;
+    if (e < end && (*e == '+' || *e == '-')) ++e;
+    if (e < end && IsDecimalDigit(*e)) {
+      while (e < end && IsDecimalDigit(*e)) ++e;
+      stop = e;
+    }
+  }
+  return size_t(stop - p);
+}
+
+template <class T>
+size_t Parse(const char* p, const char* end, T* value) {
+  const char* start = p;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const size_t n = NumberLength(p, end);
+  if (n == 0) return 0;
+  T v = 0;
+  if (std::from_chars(p, p + n, v).ec == std::errc::result_out_of_range) {
+    // The checked characters again through strtod: infinity, or the tiny value, of the same text.
+    const std::string copy(p, n);
+    if constexpr (sizeof(T) == sizeof(float))
+      v = std::strtof(copy.c_str(), nullptr);
+    else
+      v = std::strtod(copy.c_str(), nullptr);
+  }
+  *value = negative ? -v : v;
+  return size_t(p - start) + n;
+}
+
+}  // namespace
+
+size_t ParseDecimal(const char* p, const char* end, double* value) { return Parse(p, end, value); }
+size_t ParseDecimal(const char* p, const char* end, float* value) { return Parse(p, end, value); }
+
+bool ScanDecimal(const char*& p, const char* end, double* value) {
+  const char* q = p;
+  while (q < end && IsCSpace(*q)) ++q;
+  const size_t n = ParseDecimal(q, end, value);
+  if (n == 0) return false;
+  p = q + n;
+  return true;
+}
+
+double LeadingDecimal(std::string_view text) {
+  const char* p = text.data();
+  double v = 0;
+  return ScanDecimal(p, p + text.size(), &v) ? v : 0.0;
+}
+
+bool DecimalTextReader::Open(const char* path) {
+  text_.clear();
+  pos_ = 0;
+  return path && platform::ReadFileBytes(path, &text_);
+}
+
+template <class T>
+DecimalTextReader::Scan DecimalTextReader::NextValue(T* value) {
+  while (pos_ < text_.size() && IsCSpace(text_[pos_])) ++pos_;
+  if (pos_ >= text_.size()) return Scan::End;
+  const char* p = text_.data() + pos_;
+  const size_t n = ParseDecimal(p, text_.data() + text_.size(), value);
+  if (n == 0) return Scan::NotANumber;
+  pos_ += n;
+  return Scan::Number;
+}
+
+DecimalTextReader::Scan DecimalTextReader::Next(float* value) { return NextValue(value); }
+DecimalTextReader::Scan DecimalTextReader::Next(double* value) { return NextValue(value); }
+
+bool DecimalTextReader::Take(char c) {
+  if (pos_ >= text_.size() || text_[pos_] != c) return false;
+  ++pos_;
+  return true;
+}
+
+void DecimalTextReader::SkipLine(size_t maxChars) {
+  for (size_t taken = 0; taken < maxChars && pos_ < text_.size(); ++taken)
+    if (text_[pos_++] == '\n') return;
+}
+
+int DecimalTextReader::CountLines(size_t maxChars) const {
+  int lines = 0;
+  size_t p = 0;
+  while (p < text_.size()) {
+    for (size_t taken = 0; taken < maxChars && p < text_.size(); ++taken)
+      if (text_[p++] == '\n') break;
+    ++lines;
+  }
+  return lines;
+}

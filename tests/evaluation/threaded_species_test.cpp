@@ -1,0 +1,128 @@
+// The species model's velocity solutions on worker threads: the fits, amplitudes and noise of
+// three experiments with two species each are the same bit for bit as those of the serial loop,
+// whatever the number of workers, with the solutions on the common grid (noise and automatic
+// concentrations) and on the data radii; a failing solution stops the rest and leaves the
+// interrupt flag set for the caller.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "evaluation/evaluation.h"
+#include "evaluation/state.h"
+#include "support/scan_experiments.h"
+#include "model/state.h"
+#include "numeric/state.h"
+#include "shell/state.h"
+
+namespace {
+using namespace eval_test;
+
+constexpr int kScans = 10, kRadii = 41;
+
+// Everything the evaluation leaves that the comparison looks at.
+struct Outcome {
+  std::vector<float> values;
+  std::vector<std::string> messages;
+  bool operator==(const Outcome&) const = default;
+};
+
+class ThreadedSpeciesTest : public EvaluationTest {
+ protected:
+  void SetUp() override {
+    EvaluationTest::SetUp();
+    bFitMandS = false;
+    piComponentExist[1] = piComponentExist[2] = 1;
+    pfSed[1] = 5;
+    pfDiffCoeff[1] = 6;
+    pfSed[2] = 3;
+    pfDiffCoeff[2] = 7;
+    pfConcentration[1] = 0.9f;
+    pfConcentration[2] = 0.3f;
+    for (int slot = 1; slot <= 3; ++slot) {
+      ScanLayout l = CellLayout(SEDVELOCITY, 6.0f, 7.2f, kScans, 40000 + 5000 * slot,
+                                400 + 20 * slot, kRadii);
+      l.fitLeft = 6.05f;
+      l.fitRight = 7.1f;
+      CExperiment* x = AddScanExperiment(slot, l, [&](int f, int j) {
+        return float(0.5 * std::tanh((l.radii[size_t(j - 1)] - 6.1 - 0.04 * f) * 30.0) + 0.5 +
+                     0.01 * std::sin(j + slot));
+      });
+      x->blocalAutoVaryBaseline = slot != 2;
+    }
+  }
+
+  void CommonGridMode() {
+    bAutoVaryConc = true;
+    ppAllExperiments[1]->blocalFitTimeIndepNoise = true;
+    ppAllExperiments[3]->blocalFitRINoise = true;
+  }
+
+  Outcome Run(bool threads, int workers) {
+    bWITHMULTITHREAD = threads;
+    iNUMBEROFLAMMTHREADS = workers;
+    RunAllActiveExperiments(nullptr, true);
+    Outcome o;
+    for (int slot = 1; slot <= 3; ++slot) {
+      const CExperiment* x = ppAllExperiments[slot];
+      for (int f = 1; f <= x->NFILES; ++f)
+        o.values.insert(o.values.end(), x->ppAFit[f] + 1, x->ppAFit[f] + x->NDAT[f] + 1);
+      o.values.insert(o.values.end(), x->pLocalConcentrations + 1, x->pLocalConcentrations + 5);
+      o.values.insert(o.values.end(), x->pCommonTIBaseline + 1,
+                      x->pCommonTIBaseline + x->nCommonGrid + 1);
+      o.values.insert(o.values.end(), x->pCommonRIBaseline + 1,
+                      x->pCommonRIBaseline + x->NFILES + 1);
+      o.values.push_back(x->xBaseline);
+      o.values.push_back(x->bPaintFit ? 1.0f : 0.0f);
+    }
+    o.values.insert(o.values.end(), fSimCompoConcentrations + 1, fSimCompoConcentrations + 5);
+    o.messages = Messages();
+    return o;
+  }
+
+  static bool SameBits(const Outcome& a, const Outcome& b) {
+    return a.values.size() == b.values.size() && a.messages == b.messages &&
+           std::memcmp(a.values.data(), b.values.data(), a.values.size() * sizeof(float)) == 0;
+  }
+};
+
+TEST_F(ThreadedSpeciesTest, WorkersGiveTheSerialResultBitForBit) {
+  for (bool common : {true, false}) {
+    if (common) CommonGridMode();
+    else bAutoVaryConc = false;
+    const Outcome serial = Run(false, 1);
+    ASSERT_TRUE(serial.messages.empty());
+    ASSERT_FALSE(BKBINTERRUPT.load());
+    for (int workers : {1, 2, 4, 8}) {
+      EXPECT_TRUE(SameBits(serial, Run(true, workers))) << "workers " << workers << " common grid "
+                                                        << common;
+      EXPECT_FALSE(BKBINTERRUPT.load());
+    }
+  }
+}
+
+TEST_F(ThreadedSpeciesTest, AFailingSolutionStopsTheRestAndKeepsTheInterrupt) {
+  // The fit window beyond the bottom makes the solver refuse its geometry (code 4).
+  ppAllExperiments[1]->FitRightLim = 7.5f;
+  for (bool threads : {false, true}) {
+    for (int slot = 1; slot <= 3; ++slot) ppAllExperiments[slot]->bPaintFit = false;
+    bWITHMULTITHREAD = threads;
+    iNUMBEROFLAMMTHREADS = 1;
+    RunAllActiveExperiments(nullptr, true);
+    EXPECT_TRUE(BKBINTERRUPT.load()) << threads;
+    EXPECT_EQ(Messages().size(), 1u) << threads;
+    EXPECT_FALSE(ppAllExperiments[3]->bPaintFit) << threads;
+    BKBINTERRUPT.store(false);
+  }
+}
+
+// The species loop clears the interrupt flag of the experiment before it; the caller still
+// learns of the failure when the later experiments are evaluated all the same.
+TEST_F(ThreadedSpeciesTest, AFitLearnsOfAFailureInAnEarlierExperiment) {
+  ppAllExperiments[1]->FitRightLim = 7.5f;
+  RunAllActiveExperiments(nullptr, false);
+  EXPECT_TRUE(BKBINTERRUPT.load());
+  EXPECT_TRUE(ppAllExperiments[3]->bPaintFit);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The one number reader: plain decimal notation only, and the number-file readers built on it.
+#include <cmath>
+#include <limits>
+
+#include "numeric/conversions.h"
+#include "numeric/curve.h"
+#include "numeric/cvector.h"
+#include "numeric/decimal_text.h"
+#include "numeric/matrix_file.h"
+#include "numeric/nrutil.h"
+#include "support/testing.h"
+
+namespace {
+
+using DecimalTextTest = testing_support::VelcaroTest;
+
+TEST(DecimalTextParse, PlainDecimalNotationOnly) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* text;
+    size_t length;  // 0: not a number
+    double value;
+  };
+  const Case cases[] = {
+      {"12.5e3x", 6, 12500},  {"-.5", 3, -0.5},    {"+3;", 2, 3},       {"7.", 2, 7},
+      {"1e", 1, 1},           {"1e+", 1, 1},       {"2E-2", 4, 0.02},   {"0x10", 1, 0},
+      {"1e400", 5, kInf},     {"-1e400", 6, -kInf}, {"1e-400", 6, 0},   {"inf", 0, 0},
+      {"-inf", 0, 0},         {"nan", 0, 0},       {"NaN", 0, 0},       {"infinity", 0, 0},
+      {".", 0, 0},            {"-", 0, 0},         {" 5", 0, 0},        {"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text;
+    double v = -99;
+    EXPECT_EQ(ParseDecimal(text.data(), text.data() + text.size(), &v), c.length) << c.text;
+    EXPECT_EQ(v, c.length ? c.value : -99) << c.text;  // untouched when there is no number
+  }
+  // The float form rounds once, as a float conversion of the text does.
+  const std::string tenth = "0.1", huge = "3.5e38";
+  float f = 0;
+  ASSERT_EQ(ParseDecimal(tenth.data(), tenth.data() + 3, &f), 3u);
+  EXPECT_EQ(f, 0.1f);
+  ASSERT_EQ(ParseDecimal(huge.data(), huge.data() + huge.size(), &f), huge.size());
+  EXPECT_TRUE(std::isinf(f));
+  // The end bounds the number; white space is skipped only by the scanning forms.
+  const std::string digits = "12345";
+  double v = 0;
+  EXPECT_EQ(ParseDecimal(digits.data(), digits.data() + 2, &v), 2u);
+  EXPECT_EQ(v, 12);
+  EXPECT_EQ(LeadingDecimal(" \t\n-4.5 rest"), -4.5);
+  EXPECT_EQ(LeadingDecimal("nan"), 0.0);
+}
+
+TEST(DecimalTextParse, ConversionsSaturateInsteadOfOverflowing) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double nan = std::nan("");
+  EXPECT_EQ(TruncToInt(1e30), INT_MAX);
+  EXPECT_EQ(TruncToInt(-kInf), INT_MIN);
+  EXPECT_EQ(TruncToInt(nan), 0);
+  EXPECT_EQ(TruncToInt(-2.7), -2);
+  EXPECT_EQ(FloorToInt(-2.5), -3);
+  EXPECT_EQ(FloorToInt(2147483647.5), INT_MAX);
+  EXPECT_EQ(TruncToLong(-1e300), LONG_MIN);
+  EXPECT_EQ(ToFloat(1e39), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(ToFloat(-1e39), -std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::isnan(ToFloat(nan)));
+  EXPECT_EQ(ToFloat(0.5), 0.5f);
+}
+
+TEST_F(DecimalTextTest, ReaderScansLikeAFormattedScanAndCountsLinesLikeALineRead) {
+  testing_support::TempDir dir;
+  // A 12-character line counts as two lines of room 10, the second holding its end.
+  const std::string path = dir.Write("t.txt", "1 2\n\n  3;4\n123456789012\nx");
+  DecimalTextReader in;
+  ASSERT_TRUE(in.Open(path.c_str()));
+  EXPECT_EQ(in.CountLines(10), 6);
+  EXPECT_EQ(in.CountLines(99), 5);
+  double v = 0;
+  ASSERT_EQ(in.Next(&v), DecimalTextReader::Scan::Number);
+  EXPECT_EQ(v, 1);
+  in.SkipLine(99);                                      // drops " 2\n"
+  ASSERT_EQ(in.Next(&v), DecimalTextReader::Scan::Number);  // over the empty line
+  EXPECT_EQ(v, 3);
+  EXPECT_FALSE(in.Take(','));
+  EXPECT_TRUE(in.Take(';'));
+  ASSERT_EQ(in.Next(&v), DecimalTextReader::Scan::Number);
+  EXPECT_EQ(v, 4);
+  in.SkipLine(99);
+  in.SkipLine(5);  // "12345" of the long line
+  ASSERT_EQ(in.Next(&v), DecimalTextReader::Scan::Number);
+  EXPECT_EQ(v, 6789012);
+  EXPECT_EQ(in.Next(&v), DecimalTextReader::Scan::NotANumber);
+  EXPECT_EQ(in.Next(&v), DecimalTextReader::Scan::NotANumber);  // not consumed
+  in.SkipLine(99);
+  EXPECT_EQ(in.Next(&v), DecimalTextReader::Scan::End);
+  EXPECT_FALSE(in.Open(dir.File("missing").c_str()));
+}
+
+// Infinity, NaN and hexadecimal numbers in the number files are refused as any other text that is
+// not a number is: the matrix read fails, the number list stops, the curve stays as it was.
+TEST_F(DecimalTextTest, NumberFileReadersRefuseInfinityNanAndHex) {
+  testing_support::TempDir dir;
+  for (const char* bad : {"inf", "-inf", "nan", "0x1p3", "infinity"}) {
+    SCOPED_TRACE(bad);
+    const std::string token = bad;
+    const std::string path = dir.Write("m.txt", "1 2\n" + token + " 4\n");
+    int n = 9;
+    float** m = ReadNRCMatrix(path.c_str(), 2, &n);
+    const bool hex = token[0] == '0';  // "0x1p3" reads as 0 and fails at the "x"
+    EXPECT_EQ(m, nullptr);
+    EXPECT_EQ(n, 0);
+
+    dir.Write("m.txt", "5\n" + token + "\n7\n");
+    CVector list;
+    ASSERT_TRUE(list.ReadFromFile(path.c_str()));
+    ASSERT_EQ(list.GetSize(), hex ? 3u : 1u);  // the list stops at a refused line
+    EXPECT_EQ(list[0], 5.0f);
+    if (hex) {
+      EXPECT_EQ(list[1], 0.0f);
+    }
+
+    int nh = 0;
+    float* v = FileToNRCVector(path.c_str(), &nh, 1);
+    ASSERT_EQ(nh, 3);
+    EXPECT_EQ(v[2], hex ? 0.0f : 5.0f);  // a refused line repeats the value before it
+    EXPECT_EQ(v[3], 7.0f);
+    free_vector(v, 1, nh);
+
+    dir.Write("m.txt", "1 10\n2 " + token + "\n");
+    float x0[] = {8}, y0[] = {9};
+    CCurve c(x0, y0, 1, 0, 0);
+    EXPECT_NE(c.ReadDataFromFile(path.c_str(), 1, 2), !hex);
+    ASSERT_EQ(c.Points(), hex ? 2u : 1u);
+    EXPECT_EQ(c.Yat(hex ? 1 : 0), hex ? 0.0f : 9.0f);
+  }
+}
+
+}  // namespace
