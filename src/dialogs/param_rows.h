@@ -51,7 +51,7 @@ struct ParamRow {
   Conversion conversion = Conversion::Plain;
   int bound = kNoBound;                 // Floor: the smallest value stored
   FieldRef (*check)(TTransferStruct&) = nullptr;  // the box that floats the parameter
-  ValueRef flag;                        // its floating flag (1 floats)
+  ValueRef flag = {};                   // its floating flag (1 floats)
   RowUse use = RowUse::Both;
   // The row applies only while this holds (null: always); it is read back only while readWhen
   // also holds (both see the buffer as the user left it, and the state as the read has made it
