@@ -6,13 +6,13 @@
 #include "dialogs/lamm_settings.h"
 #include "dialogs/model_branches.h"
 #include "dialogs/param_commands.h"
+#include "dialogs/parameter_checks.h"
 #include "dialogs/params_box.h"
 #include "dialogs/stand_ins.h"
 #include "dialogs/state.h"
 #include "explorer/stand_ins.h"
 #include "fit/state.h"
 #include "globalsolver/stand_ins.h"
-#include "model/neighbour_stand_ins.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "shell/main_window.h"
@@ -255,7 +255,7 @@ void TXLAWindow::CmFitParams() {
   bDontRefreshScreen = false;
   if (!threeComponents) ReadCommonFields(b, ctx, branch ? branch->ownEdits : 0);
   if (!IsInteractingSystem()) ReadSpeciesFlags(b, oldMovingGrid);
-  ConstrainParameters();
+  ConstrainParameters(this);
   if (bSpeciesAnalysis) {
     for (int i = 1; i <= NMAXCOMPONENTS; ++i)
       if (piComponentExist[i]) piVaryConc[i] = 1;

@@ -1,5 +1,5 @@
 // The Lamm equation options: command 711 runs the dialog on the solver settings, applies the
-// side effects of a change in the Part's order (grid storage, scan times, iteration vectors,
+// side effects of a change in their order (grid storage, scan times, iteration vectors,
 // derived step controls, fixed time step under Claverie) and offers to keep the settings as the
 // start-up default.
 #include <cmath>

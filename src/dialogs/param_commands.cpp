@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/concentration_links.h"
 #include "dialogs/param_rows.h"
 #include "experiment/experiment.h"
-#include "model/neighbour_stand_ins.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/services.h"

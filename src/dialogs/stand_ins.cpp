@@ -1,32 +1,11 @@
-// STAND-INS of the parameter dialogs: the species defaults and the Lamm preference file check.
+// STAND-INS of the parameter dialogs, and of the operations of other streams that the dialogs
+// call, each the least its owner's description asks until the owner's version is merged.
 #include "dialogs/stand_ins.h"
 
-#include "model/state.h"
+#include "experiment/experiment.h"
 #include "shell/main_window.h"
-#include "shell/state.h"
-
-void InitializeParameter() {
-  if (bStartupParametersRead) return;
-  for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
-    piComponentExist[i] = piVaryConc[i] = piVarySed[i] = piVaryDiffCoeff[i] = 0;
-    pfConcentration[i] = pfSed[i] = pfDiffCoeff[i] = 0.0f;
-  }
-  piComponentExist[1] = 1;
-  pfConcentration[1] = 0.5f;
-  pfSed[1] = 4.0f;
-  pfDiffCoeff[1] = bFitMandS ? 50000.0f : 5.0f;  // molar mass (g/mol) or D (1e-7 cm²/s)
-}
-
-int ConstrainParametersCalls = 0;
-void ConstrainParameters() { ++ConstrainParametersCalls; }
 
 void MakePPPlot(TXLAWindow*) {}
-
-// The concentration-link buttons (shell): marked shown, without buttons yet.
-void TXLAWindow::CmShowConcLinkButtons() {
-  bShowConcLinkButtons = true;
-  CheckMenuItem(333, true);
-}
 
 // The dialogs of the hybrid, multi-wavelength and fluorescence models and the species population
 // plot: not built yet.
@@ -35,5 +14,6 @@ void TXLAWindow::GetMultiWLContiDiscParameters() {}
 void TXLAWindow::GetMonoChromFloMultiContiDiscParameters() {}
 void TXLAWindow::CmSpeciesRelPopPlot() {}
 
-// The experiment parameter dialog does not exist yet.
-void TXLAWindow::CmModifyExperiment(int) {}
+// STAND-INS (titration axis): the abscissa stays as it is.
+void CExperiment::RecalculatePlotMolarRatio() {}
+void CExperiment::SetOriginalPlotMolarRatio() {}

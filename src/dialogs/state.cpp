@@ -1,7 +1,5 @@
 #include "dialogs/state.h"
 
-#include "dialogs/stand_ins.h"
-
 namespace {
 constinit LammSettingsState g;
 constinit ParameterTextState texts;
@@ -13,7 +11,6 @@ ParameterTextState& TheParameterTextState() { return texts; }
 void ResetDialogsState() {
   g = LammSettingsState{};
   texts = ParameterTextState{};
-  ConstrainParametersCalls = 0;
 }
 
 bool& bAutoSimMethod = g.bAutoSimMethod;

@@ -316,4 +316,10 @@ class CExperiment : public ExperimentIdentity,
   // Code 2 sets xpDiscretizationError, code 3 xpTriDiagError; true for every code above 0.
   bool XPTranslateCLammErrors(int code);
   void XPSimulationErrorCheck(TXLAWindow* pTWindow);
+
+  // ---- Titration axis (STAND-INS in dialogs/stand_ins.cpp until the experiment files own them) ----
+  // Molar-ratio abscissa of a titration: recomputed from the current concentrations, volumes
+  // and direction; or the one stored with the data, with limits and zoom reset.
+  void RecalculatePlotMolarRatio();
+  void SetOriginalPlotMolarRatio();
 };

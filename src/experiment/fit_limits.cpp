@@ -292,7 +292,7 @@ void CExperiment::SetFitRightLimIndices() {
       const float last = ppRData[i][NDAT[i]];
       if (last >= FitRightLim) continue;
       if (!bNoLimitError && !bLOADSILENT) {
-        // The Part's text, then why: this scan ends before the limit.
+        // The usual text, then why: this scan ends before the limit.
         char text[800];
         std::snprintf(text, sizeof text,
                       "possible problem with right limit in file %s\nsetting right limit to %1.3f"

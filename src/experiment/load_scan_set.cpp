@@ -93,7 +93,7 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
     std::string why = "the file cannot be found";
     if (!readPath || !LoadXLAFile(readPath, &pAllParams[i], &NDAT[i], &ppRData[i], &ppAData[i],
                                   &ppADataRef[i], &timeOK, 0.0f, &why)) {
-      // The path the Part shows, and under it what the reader found.
+      // The path as the box shows it, and under it what the reader found.
       ShowLoadError(pTWindow, path + "\n" + why);
       FreeData();
       bIsLoaded = false;

@@ -69,7 +69,7 @@ constexpr ModelMask Bit(ModelBit b) { return ModelMask{1} << b; }
 // The bits of the model flags set now.
 ModelMask ModelFlagsSet();
 
-// Census flag a row needs (Part of the experiment set's census).
+// Census flag a row needs (from the experiment set's census).
 enum class Census : std::uint8_t { kNone, kKinetics, kAnisotropy, kSvelOrDls, kItc, kAucOrDls,
                                     kIsotherm };
 // Experiment types a per-experiment row accepts.

@@ -6,6 +6,7 @@
 
 #include "experiment/experiment.h"
 #include "explorer/stand_ins.h"
+#include "dialogs/concentration_links.h"
 #include "model/neighbour_stand_ins.h"
 #include "model/state.h"
 #include "numeric/messages.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dialogs/parameter_checks.h"
 #include "dialogs/state.h"
 #include "distribution/stand_ins.h"
 #include "experiment/data_text.h"

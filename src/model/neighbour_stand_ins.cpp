@@ -15,13 +15,6 @@
 bool bNonIdealMode = false;
 bool bResetDefaults = false;
 
-std::vector<int> InitializeSedEqABCRequests;
-void InitializeSedEqABC(TXLAWindow*, int slot) { InitializeSedEqABCRequests.push_back(slot); }
-
-void NoVariations() {
-  for (int i = 1; i <= NMAXCOMPONENTS; ++i) piVaryDiffCoeff[i] = piVarySed[i] = piVaryConc[i] = 0;
-}
-
 bool ReloadExperimentFromFile(CExperiment& x, TXLAWindow*, const char* path) {
   if (!path || !file_exists(path)) return false;
   StandInLoadLog.push_back(std::string("xp:") + path);
@@ -68,5 +61,4 @@ bool bUserSetNWLLinks() { return false; }
 
 void ResetNeighbourStandIns() {
   bNonIdealMode = bResetDefaults = false;
-  InitializeSedEqABCRequests.clear();
 }

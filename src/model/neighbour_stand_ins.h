@@ -3,7 +3,6 @@
 // the global-state solvers and the reacting-system simulation); each owner replaces its entries
 // with the real ones and deletes them here.
 #pragma once
-#include <vector>
 
 class CExperiment;
 class TXLAWindow;
@@ -14,13 +13,6 @@ extern bool bNonIdealMode;
 // The Lamm options were reset to their defaults; the next model change selects the automatic
 // solver method.
 extern bool bResetDefaults;
-// Asks for the concentration links and loading concentrations of a new experiment in slot under a
-// two- or three-component model (nothing in the stand-in).
-void InitializeSedEqABC(TXLAWindow* window, int slot);
-// The slots the stand-in above was asked for since the last reset (its callers' tests read them).
-extern std::vector<int> InitializeSedEqABCRequests;
-// Clears the floating flags of D, s and the concentration of components 1 to 4.
-void NoVariations();
 
 // ---- Experiment files ----
 // Fills the new experiment x from the experiment file at path (with its data files); false when

@@ -1,6 +1,6 @@
 // Parameter-file blocks of the self-association, non-interacting species and non-ideal models,
 // and the runs of lines that blocks of every family share.
-#include "dialogs/stand_ins.h"
+#include "dialogs/parameter_checks.h"
 #include "dialogs/state.h"
 #include "fit/state.h"
 #include "globalsolver/stand_ins.h"
@@ -93,8 +93,8 @@ void ConfChangeFixedValues(ReadContext&) {
   VaryEqSecondVirialB = 0;
 }
 
-void SpeciesAfterValues(ReadContext&) {
-  ConstrainParameters();
+void SpeciesAfterValues(ReadContext& c) {
+  ConstrainParameters(c.window);
   if (bSpeciesAnalysis) {
     for (int i = 1; i <= NMAXCOMPONENTS; ++i)
       if (piComponentExist[i]) piVaryConc[i] = 1;
@@ -121,9 +121,9 @@ void DeriveRelativeIncreases(ReadContext&) {
   MinRelativeIncrease = 0.05 * MaxRelativeIncrease;
   DesiredRelativeIncrease = 0.2 * MaxRelativeIncrease;
 }
-void NonIdealAfterBlock(ReadContext&) {
+void NonIdealAfterBlock(ReadContext& c) {
   RemoveIterationVectors();
-  ConstrainParameters();
+  ConstrainParameters(c.window);
 }
 
 const char* SelfAssoc148Token() { return bMonoDimerTetramer ? "124" : bMonoMmerNmer ? "1nm" : "148"; }

@@ -99,7 +99,7 @@ constexpr CommandEntry kCommands[] = {
     {969, "CmNoScreenRedraw", nullptr},
     {971, "CmScanColorTemp", nullptr},
     {940, "CmIntegrate", nullptr},
-    {333, "CmShowConcLinkButtons", nullptr},
+    {333, "CmShowConcLinkButtons", &TXLAWindow::CmShowConcLinkButtons},
     {134, "CmMouseSlideToggle", nullptr},
     {600, "CmCheckTimestamps", &TXLAWindow::CmCheckTimestamps},
     {128, "CmVisualizeSpecies", &TXLAWindow::CmVisualizeSpecies},

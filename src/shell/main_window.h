@@ -111,11 +111,12 @@ class TXLAWindow : public platform::Window {
   void CmDisplayThermoInfo();
   void CmSubtractRefITC();
 
-  // ---- Window messages (handlers of other Parts stand here until they exist) ----
+  // ---- Window messages (handlers of other subsystems stand here until they exist) ----
   void EvKeyDown(const platform::Message& m) {}
   void EvChar(const platform::Message& m) {}
-  void EvLButtonDown(const platform::Message& m) {}
-  void EvLButtonUp(const platform::Message& m) {}
+  // The left button on the concentration entry and link buttons (dialogs/concentration_buttons.cpp).
+  void EvLButtonDown(const platform::Message& m);
+  void EvLButtonUp(const platform::Message& m);
   void EvRButtonDown(const platform::Message& m) {}
   void EvRButtonUp(const platform::Message& m) {}
   void EvMouseMove(const platform::Message& m) {}
@@ -235,10 +236,8 @@ class TXLAWindow : public platform::Window {
   void CmNonidealSedCoeffInIsotherm();
   void CmIsoConcCorrection();
   // Services of other subsystems the global parameter command calls (STAND-INS in
-  // src/dialogs/stand_ins.cpp until their owners build them): the concentration-link buttons
-  // (333), the dialogs of the hybrid, multi-wavelength and fluorescence models, the species
-  // population plot (550).
-  void CmShowConcLinkButtons();
+  // src/dialogs/stand_ins.cpp until their owners build them): the dialogs of the hybrid,
+  // multi-wavelength and fluorescence models, the species population plot (550).
   void GetMixContiDiscParameters();
   void GetMultiWLContiDiscParameters();
   void GetMonoChromFloMultiContiDiscParameters();
@@ -249,6 +248,17 @@ class TXLAWindow : public platform::Window {
   // Command 711: the Lamm equation options, and their preference file (true when written /
   // when the settings were taken from the file).
   void CmSetLammOptions();
+  // The concentration entry and link buttons: command 333 shows or removes them; a press on a
+  // button starts a link drag (EvLClick), a release completes it (EvLAction, on experiment xp at
+  // client pixel x, y) or ConcLinkCancelEv ends it.
+  void CmShowConcLinkButtons();
+  void ConcLinkAEvLClick(int xp, int x, int y);
+  void ConcLinkBEvLClick(int xp, int x, int y);
+  void ConcLinkCEvLClick(int xp, int x, int y);
+  void ConcLinkAEvLAction(int xp, int x, int y);
+  void ConcLinkBEvLAction(int xp, int x, int y);
+  void ConcLinkCEvLAction(int xp, int x, int y);
+  void ConcLinkCancelEv();
   void GetLammEqParameters();
   bool SaveLammEqParameterPreferences();
   bool ReadLammEqParameterPreferences();

@@ -109,8 +109,6 @@ void ClearRunTimeMenuFlags() {
   for (const RunTimeMenuItem& row : kPlainRows) *row.flag = false;
 }
 
-void ConcLinkButtonsKill() { bShowConcLinkButtons = false; }
-
 void TXLAWindow::UpdateXPDependentMenu() {
   if (GetNExpAllocated() == 0) return;
   CheckXpTypes();

@@ -101,6 +101,15 @@ bool& bShowConcLinkButtons = g.bShowConcLinkButtons;
 CScreenButton**& ppConcAButtons = g.ppConcAButtons;
 CScreenButton**& ppConcBButtons = g.ppConcBButtons;
 CScreenButton**& ppConcCButtons = g.ppConcCButtons;
+int& ConcLinkAClicked = g.ConcLinkAClicked;
+int& ConcLinkBClicked = g.ConcLinkBClicked;
+int& ConcLinkCClicked = g.ConcLinkCClicked;
+int& iConcLinkAClickedX = g.iConcLinkAClickedX;
+int& iConcLinkAClickedY = g.iConcLinkAClickedY;
+int& iConcLinkBClickedX = g.iConcLinkBClickedX;
+int& iConcLinkBClickedY = g.iConcLinkBClickedY;
+int& iConcLinkCClickedX = g.iConcLinkCClickedX;
+int& iConcLinkCClickedY = g.iConcLinkCClickedY;
 CScreenButton*& pConfirmButton = g.pConfirmButton;
 CScreenButton*& pCancelButton = g.pCancelButton;
 

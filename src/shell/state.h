@@ -125,6 +125,11 @@ struct ShellState {
   CScreenButton** ppConcAButtons = nullptr;
   CScreenButton** ppConcBButtons = nullptr;
   CScreenButton** ppConcCButtons = nullptr;
+  // The slot whose A, B or C button received the last press of a link drag (0: none), and the
+  // client pixel position of that press.
+  int ConcLinkAClicked = 0, ConcLinkBClicked = 0, ConcLinkCClicked = 0;
+  int iConcLinkAClickedX = 0, iConcLinkAClickedY = 0, iConcLinkBClickedX = 0,
+      iConcLinkBClickedY = 0, iConcLinkCClickedX = 0, iConcLinkCClickedY = 0;
   // Confirm and cancel buttons of a pending line move (null when absent).
   CScreenButton* pConfirmButton = nullptr;
   CScreenButton* pCancelButton = nullptr;
@@ -209,6 +214,9 @@ extern bool& bShowConcLinkButtons;
 extern CScreenButton**& ppConcAButtons;
 extern CScreenButton**& ppConcBButtons;
 extern CScreenButton**& ppConcCButtons;
+extern int &ConcLinkAClicked, &ConcLinkBClicked, &ConcLinkCClicked;
+extern int &iConcLinkAClickedX, &iConcLinkAClickedY, &iConcLinkBClickedX, &iConcLinkBClickedY,
+    &iConcLinkCClickedX, &iConcLinkCClickedY;
 extern CScreenButton*& pConfirmButton;
 extern CScreenButton*& pCancelButton;
 

@@ -2,12 +2,13 @@
 // bottom ranges, the non-participating species' concentrations (713), hydrodynamic non-ideality
 // in isotherms (551), isotherm concentration corrections (165), and the pre-check of floating
 // flags.
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "dialogs/meniscus_bottom_ranges.h"
 #include "dialogs/param_commands.h"
 #include "global_dialog_fixture.h"
-#include "model/neighbour_stand_ins.h"
 #include "shell/preferences.h"
 #include "shell/state.h"
 
@@ -15,14 +16,30 @@ namespace {
 
 class ConcentrationCommandTest : public GlobalDialogTest {
  protected:
-  // The suggestions of the prompts so far (the text after the question).
-  std::vector<std::string> Suggestions() {
+  // The suggestions of the prompts so far (the text after the question), of those that ask
+  // question when one is given.
+  std::vector<std::string> Suggestions(const std::string& question = "") {
     std::vector<std::string> out;
     for (const auto& e : ui().LogOf("prompt")) {
       const auto nl = e.text.find('\n');
+      if (!question.empty() && e.text.substr(0, nl) != question) continue;
       out.push_back(nl == std::string::npos ? "" : e.text.substr(nl + 1));
     }
     return out;
+  }
+  // The experiments whose local concentrations were initialised, in order: each initialisation
+  // of a self-association model with equilibrium data asks first where its concentrations link.
+  std::vector<int> Initialised() {
+    std::vector<int> out;
+    const std::string link = "concs of exp #";
+    for (const auto& e : ui().LogOf("prompt"))
+      if (e.text.rfind(link, 0) == 0) out.push_back(std::atoi(e.text.c_str() + link.size()));
+    return out;
+  }
+  static constexpr const char* kAskNumber = "Experiment #";
+  int NumberQuestions() {
+    const auto p = Prompts();
+    return int(std::count(p.begin(), p.end(), std::string(kAskNumber)));
   }
 };
 
@@ -32,20 +49,22 @@ TEST_F(ConcentrationCommandTest, InteractionModelSequenceStopsAtAGapOrAnInactive
   Add(2, SEDEQUILIBRIUM);
   Add(4, SEDEQUILIBRIUM);
   AnswerText("1");
+  AnswerCancel();  // the link of experiment 1
   AnswerText("2");
-  window->CmInitializeParams();  // a third prompt would be cancelled
-  EXPECT_EQ(InitializeSedEqABCRequests, (std::vector<int>{1, 2}));
-  EXPECT_EQ(Prompts(), (std::vector<std::string>{"Experiment #", "Experiment #"}));
+  AnswerCancel();
+  window->CmInitializeParams();  // a third number question would be cancelled
+  EXPECT_EQ(Initialised(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(NumberQuestions(), 2);
   EXPECT_EQ(ui().LogOf("prompt")[0].caption, "Initialize Local Parameters");
   EXPECT_TRUE(bParamsInitialized);
 
   ui().ClearLog();
-  InitializeSedEqABCRequests.clear();
   ppAllExperiments[2]->bIsActive = false;
   AnswerText("1");
+  AnswerCancel();
   window->CmInitializeParams();
-  EXPECT_EQ(InitializeSedEqABCRequests, std::vector<int>{1});
-  EXPECT_EQ(Prompts().size(), 1u);
+  EXPECT_EQ(Initialised(), std::vector<int>{1});
+  EXPECT_EQ(NumberQuestions(), 1);
 }
 
 TEST_F(ConcentrationCommandTest, TypedNumbersChooseTheExperimentAndTheNextSuggestion) {
@@ -53,11 +72,14 @@ TEST_F(ConcentrationCommandTest, TypedNumbersChooseTheExperimentAndTheNextSugges
   for (int s = 1; s <= 5; ++s) Add(s, SEDEQUILIBRIUM);
   // 3 initialises 3 and suggests 4; 7 names no experiment, 45 and -2 no slot: asked again with
   // the same suggestion; 0 is skipped; Cancel ends.
-  for (const char* t : {"3", "7", "45", "-2", "0", "2"}) AnswerText(t);
+  AnswerText("3");
+  AnswerCancel();  // the link of experiment 3
+  for (const char* t : {"7", "45", "-2", "0", "2"}) AnswerText(t);
+  AnswerCancel();
   AnswerCancel();
   window->CmInitializeParams();
-  EXPECT_EQ(InitializeSedEqABCRequests, (std::vector<int>{3, 2}));
-  EXPECT_EQ(Suggestions(), (std::vector<std::string>{"1.000000", "4.000000", "4.000000",
+  EXPECT_EQ(Initialised(), (std::vector<int>{3, 2}));
+  EXPECT_EQ(Suggestions(kAskNumber), (std::vector<std::string>{"1.000000", "4.000000", "4.000000",
                                                      "4.000000", "4.000000", "1.000000",
                                                      "3.000000"}));
 }
@@ -66,8 +88,11 @@ TEST_F(ConcentrationCommandTest, OneExperimentGoesStraightToItsInitialisation) {
   Select(bHetABC);
   Add(1, SEDVELOCITY);
   window->CmInitializeParams();
-  EXPECT_EQ(InitializeSedEqABCRequests, std::vector<int>{1});
-  EXPECT_TRUE(ui().LogOf("prompt").empty());
+  // Only the experiment's own questions, no experiment number.
+  const auto prompts = ui().LogOf("prompt");
+  ASSERT_FALSE(prompts.empty());
+  for (const auto& e : prompts) EXPECT_EQ(e.caption, "INITIALIZE CONCENTRATIONS");
+  EXPECT_EQ(NumberQuestions(), 0);
   EXPECT_TRUE(Boxes().empty());
 }
 

@@ -12,6 +12,25 @@
 #include "shell/state.h"
 #include "support/testing.h"
 
+// Control ids of the experiment templates.
+namespace id {
+enum : int {
+  extA = 473, extB = 474, VaryextA = 475, VaryextB = 476, active = 457, vbar = 458,
+  bufdens = 459, visc = 460, concfac = 461, weights = 462, baseline = 463, RINoise = 464,
+  TINoise = 465, VaryMen = 466, VaryBot = 467, men = 469, bot = 470, noise = 471,
+  MCnoise = 344, comment = 472, centerpiece = 477, pathlength = 479, redirmenbotCh = 673,
+  redirmenbotEdit = 674, redirextACh = 675, redirextAEdit = 676, redirextBCh = 677,
+  redirextBEdit = 678, rotor = 689, corrStretchTI = 690, corrStretchMC = 691,
+  temperature = 736, SwIso = 737, MwIso = 738, PCIso = 881, GilbertSw = 885, GilbertPop = 886,
+  extC = 889, VaryextC = 890, redirextCCh = 891, redirextCEdit = 892, BintoA = 894,
+  BintoAC = 896, CintoAB = 900, CtoBSyringe = 163, CtoA = 902, CtoB = 903, BtoA = 904,
+  volume = 970, VarySpec1 = 177, VarySpec2 = 178, VarySpec3 = 179, VarySpec4 = 180,
+  VarySpec5 = 181, VarySpec6 = 378, Spec1 = 182, Spec2 = 183, Spec3 = 184, Spec4 = 185,
+  Spec5 = 186, Spec6 = 379, RedirSpec1Ch = 187, RedirSpec1Edit = 192, RedirSpec7Ch = 486,
+  RedirSpec7Edit = 488,
+};
+}  // namespace id
+
 class DialogTest : public testing_support::VelcaroTest {
  protected:
   void SetUp() override {
@@ -24,10 +43,28 @@ class DialogTest : public testing_support::VelcaroTest {
   }
   void TearDown() override {
     window.reset();
-    RemoveAllData();
-    delete[] ppAllExperiments;
-    ppAllExperiments = nullptr;
+    FreeExperimentArray();
     VelcaroTest::TearDown();
+  }
+
+
+ public:
+  // A bare record of a type in slot s (numbered s).
+  static CExperiment* Put(int s, EXPERIMENTTYPE type, DATATYPE data = ABSORBANCE) {
+    auto* x = new CExperiment();
+    x->ExperimentType = type;
+    x->DataType = data;
+    x->bIsActive = x->bShowExperiment = true;
+    x->iExperimentNumber = s;
+    ppAllExperiments[s] = x;
+    return x;
+  }
+
+ protected:
+  // Runs the experiment dialog of slot s with these entries and OK.
+  void Edit(int s, const std::vector<std::pair<int, std::string>>& fields) {
+    AnswerDialog(fields);
+    window->CmModifyExperiment(s);
   }
 
   using A = platform::ScriptedAnswer;

@@ -5,7 +5,6 @@
 
 #include "dialogs/lamm_settings.h"
 #include "dialogs/param_commands.h"
-#include "dialogs/stand_ins.h"
 #include "dialogs/state.h"
 #include "distribution/state.h"
 #include "fit/state.h"
@@ -55,7 +54,6 @@ TEST_F(FitParamsTest, CancelKeepsTheStateButWhatThePrologueChanged) {
   EXPECT_FALSE(bDontRefreshScreen);
   EXPECT_TRUE(bConstraintInfoReleased);
   EXPECT_EQ(Dialogs(), (decltype(Dialogs()){{"Species Analysis", "cancel"}}));
-  EXPECT_EQ(ConstrainParametersCalls, 0);
   // The fill stays in the buffer.
   EXPECT_STREQ(Buffer().s2Edit, "4.00000");
   EXPECT_STREQ(Buffer().c1Edit, "1.000e-01");
@@ -67,6 +65,7 @@ TEST_F(FitParamsTest, CommonFieldsComeBackWithTheirConversions) {
   ASSERT_TRUE(InitializeIterationVectors());
   MaxRelativeIncrease = 0.1;
   MinRelativeIncrease = DesiredRelativeIncrease = 7;
+  bAutoVaryConc = true;  // the parameter constraints clear it for this model
   Ok({{"toEdit", "1"}, {"grEdit", "1000.7"}, {"mxEdit", "0.2"}});
   window->CmFitParams();
   EXPECT_FLOAT_EQ(FITTOL, 0.01f);
@@ -75,7 +74,7 @@ TEST_F(FitParamsTest, CommonFieldsComeBackWithTheirConversions) {
   EXPECT_DOUBLE_EQ(MaxRelativeIncrease, 0.2);
   EXPECT_DOUBLE_EQ(MinRelativeIncrease, 0.01);
   EXPECT_DOUBLE_EQ(DesiredRelativeIncrease, 0.04);
-  EXPECT_EQ(ConstrainParametersCalls, 1);
+  EXPECT_FALSE(bAutoVaryConc);
   EXPECT_FALSE(bDontRefreshScreen);
 
   // Unchanged grid and max dc/c: no reallocation (a storage of another size stays as it is),
@@ -175,10 +174,11 @@ TEST_F(FitParamsTest, ModelsWithDialogsOfTheirOwnJoinTheEpilogueLate) {
     bWithNonPartiSpec = false;
     bFitNonPartiMass = bFitNonPartiS = true;
     bNonidealSelfAssoc = true;
+    bContinuous = bAutoVaryConc = true;  // the parameter constraints would clear it
     ui().ClearLog();
     window->CmFitParams();
     EXPECT_TRUE(ui().LogOf("dialog").empty());
-    EXPECT_EQ(ConstrainParametersCalls, 0);
+    EXPECT_TRUE(bAutoVaryConc);
     EXPECT_FALSE(bFitNonPartiMass || bFitNonPartiS);
     EXPECT_TRUE(window->IsMenuItemChecked(551));
   }

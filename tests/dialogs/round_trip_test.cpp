@@ -1,14 +1,15 @@
 // OK without edits on every template: each parameter moves by at most half a unit of the last
 // digit its field shows, and no floating flag or option changes beyond the rules that follow
-// every OK (present species float in species analysis, the boundary model's concentrations
-// stop floating, interacting models clear the species block's flags, the non-ideal model's s box
-// is not species 1's).
+// every OK (the parameter constraints, present species float in species analysis, the boundary
+// model's concentrations stop floating, interacting models clear the species block's flags, the
+// non-ideal model's s box is not species 1's).
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
 #include "dialogs/lamm_settings.h"
+#include "dialogs/parameter_checks.h"
 #include "distribution/state.h"
 #include "fit/state.h"
 #include "global_dialog_fixture.h"
@@ -172,11 +173,6 @@ TEST_F(RoundTripTest, OkWithoutEditsKeepsEveryParameterWithinItsShownDigits) {
       }
     }
     if (bNonIdealSedimentation) expected.piVarySed[1] = 0;
-    if (bSpeciesAnalysis)
-      for (int i = 1; i <= 4; ++i)
-        if (expected.piComponentExist[i]) expected.piVaryConc[i] = 1;
-    if (bVelBoundSlope)
-      for (int i = 1; i <= 4; ++i) expected.piVaryConc[i] = 0;
     if (!expected.bWithNonPartiSpec)
       expected.bFitNonPartiMass = expected.bFitNonPartiVbar = expected.bFitNonPartiS =
           expected.bFitNonPartiConc = false;
@@ -189,6 +185,18 @@ TEST_F(RoundTripTest, OkWithoutEditsKeepsEveryParameterWithinItsShownDigits) {
     expected.bConclocal = after.bConclocal;
     // Set by the model predicates as they answer.
     expected.InteractingModelMacroscopicSpeciesNumber = after.InteractingModelMacroscopicSpeciesNumber;
+    // The parameter constraints (tested on their own) on what the boxes gave.
+    TheGlobalModelState() = expected;
+    ConstrainParameters(nullptr);
+    expected = TheGlobalModelState();
+    TheGlobalModelState() = after;
+    if (bSpeciesAnalysis) {
+      for (int i = 1; i <= 4; ++i)
+        if (expected.piComponentExist[i]) expected.piVaryConc[i] = 1;
+      expected.bAutoVaryConc = true;
+    }
+    if (bVelBoundSlope)
+      for (int i = 1; i <= 4; ++i) expected.piVaryConc[i] = 0;
     EXPECT_TRUE(after == expected);
     EXPECT_TRUE(afterDist == dist);
   }

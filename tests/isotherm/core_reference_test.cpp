@@ -38,7 +38,7 @@ struct Species {
   int d2 = 0;
 };
 
-// Rules present besides the signal-weighted average (Parts' tables).
+// Rules present besides the signal-weighted average (the models' tables).
 struct Rules {
   bool population, plain, anisotropy, surfaceWithIncompetent;
   // Components that also dimerise: a point with one of A and B alone is solved too.
@@ -361,7 +361,7 @@ Point Reference(const std::vector<Species>& sp, const Model& m, const Totals& t,
   return p;
 }
 
-// The rule's value from the reference species, by the Parts' formulas; set is the data set.
+// The rule's value from the reference species, by the models' formulas; set is the data set.
 double Expected(Rule rule, const Model& m, const std::vector<Species>& sp, const Point& p,
                 const W& w, const Signal& sg, const float* d, const std::array<double, 3>& cdf,
                 int set) {

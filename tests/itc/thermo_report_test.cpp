@@ -1,4 +1,4 @@
-// The thermodynamic report: golden texts typed from the examples of its specification, the
+// The thermodynamic report: golden texts typed from the documented examples, the
 // report's name, the structural estimates substituted back into their relations, and, with
 // random parameters, the thermodynamic identities of every number the sections print.
 #include <cmath>

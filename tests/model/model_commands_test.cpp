@@ -17,7 +17,7 @@ using S = GlobalModelState;
 
 enum Tri { F, T, Same };
 
-// What the Part says of one command.
+// What is expected of one command.
 struct Expected {
   int id;
   bool S::*flag;

@@ -82,24 +82,19 @@ std::vector<Model> AllModels() {
 
 // Variables that a block's reader gives fixed or derived values whatever the file says.
 std::set<const void*> FixedByReader(int key) {
-  // The writer floats the concentration of every present species while bAutoVaryConc is set,
-  // and the species-analysis reader does so whatever the file says.
-  if (key == specieskey || key == speciesMBkey || key == discdistMBkey) {
-    std::set<const void*> s;
-    for (int i = 1; i <= NMAXCOMPONENTS; ++i) s.insert(&piVaryConc[i]);
-    return s;
-  }
+  // The reader's parameter checks clear the floating flags of a discrete species that takes no
+  // part (a fresh state has none); the writer floats the concentration of every present species
+  // while bAutoVaryConc is set, and the species-analysis reader does so whatever the file says.
+  std::set<const void*> s;
+  for (int i = 1; i <= NMAXCOMPONENTS; ++i)
+    s.insert({&piVaryConc[i], &piVarySed[i], &piVaryDiffCoeff[i]});
   if (key == cfkey)
-    return {&ihomoassocincompn, &bSedEqMassConservation, &bFitkcdepsSelfAssoc,
-            &bWithNonPartiSpec, &bFitNonPartiMass, &bFitNonPartiVbar, &bFitNonPartiS,
-            &bFitNonPartiConc, &VaryEqSecondVirialB, &EqSecondVirialB};
-  if (key == velboundkey) {
-    std::set<const void*> s;
-    for (int i = 1; i <= NMAXCOMPONENTS; ++i)
-      s.insert({&pfConcentration[i], &piVaryConc[i], &piComponentExist[i]});
-    return s;
-  }
-  return {};
+    s.insert({&ihomoassocincompn, &bSedEqMassConservation, &bFitkcdepsSelfAssoc,
+              &bWithNonPartiSpec, &bFitNonPartiMass, &bFitNonPartiVbar, &bFitNonPartiS,
+              &bFitNonPartiConc, &VaryEqSecondVirialB, &EqSecondVirialB});
+  if (key == velboundkey)
+    for (int i = 1; i <= NMAXCOMPONENTS; ++i) s.insert({&pfConcentration[i], &piComponentExist[i]});
+  return s;
 }
 
 class RoundTripTest : public ModelTest {

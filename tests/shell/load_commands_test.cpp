@@ -101,6 +101,12 @@ class LoadCommandsTest : public ShellTest {
     platform::ProcessPendingMessages(&code);
   }
   CExperiment* Slot(int k) const { return ppAllExperiments ? ppAllExperiments[k] : nullptr; }
+  // Prompts of the load commands themselves (not those of the new experiment's parameters).
+  size_t LoadFilesPrompts() {
+    size_t n = 0;
+    for (const auto& p : ui().LogOf("prompt")) n += p.caption == "LOAD FILES" ? 1 : 0;
+    return n;
+  }
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> t;
     for (const auto& e : ui().LogOf("messagebox")) t.push_back(e.caption + ": " + e.text);
@@ -151,9 +157,11 @@ TEST_F(LoadCommandsTest, VelocityScansByCommand200WithEveryNthFile) {
     // The caption named the files until the new experiment made the configuration unknown.
     EXPECT_EQ(window->Title(), "");
     EXPECT_EQ(testing_support::ReadFile(Home("vuvodode.ini")), folder + "/");
+    // The thinning prompt (the loading concentrations are asked after it).
     auto prompts = ui().LogOf("prompt");
-    ASSERT_EQ(prompts.size(), 1u);
+    ASSERT_GE(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].caption, "LOAD FILES");
+    EXPECT_EQ(LoadFilesPrompts(), 1u);
     EXPECT_EQ(prompts[0].text.rfind("load every n'th file:\n", 0), 0u);
     EXPECT_TRUE(ui().LogOf("messagebox").empty());
     // The experiment is not a titration: the main menu with the load commands replaces the
@@ -333,7 +341,7 @@ TEST_F(LoadCommandsTest, TenCommandsWithTheirFiltersAndTypes) {
     EXPECT_EQ(Slot(1)->ExperimentType, c.type);
     EXPECT_TRUE(Slot(1)->bIsLoaded);
     // Only velocity scans are thinned; only velocity and multi-speed scans set the directory.
-    EXPECT_EQ(ui().LogOf("prompt").size(), c.type == SEDVELOCITY ? 1u : 0u);
+    EXPECT_EQ(LoadFilesPrompts(), c.type == SEDVELOCITY ? 1u : 0u);
     EXPECT_EQ(std::filesystem::exists(Home("vuvodode.ini")),
               c.type == SEDVELOCITY || c.type == MULTISEDEQ);
   }

@@ -110,6 +110,7 @@ void ResetAllState() {
   ResetMassActionState();
   ResetEvaluationState();
   ResetGlobalSolverState();
+  ResetGlobalSolverStandIns();
   ResetKineticsState();
   ResetLammState();
   ResetFitStandIns();
