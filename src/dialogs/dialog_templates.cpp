@@ -25,6 +25,22 @@ bool ParseResource(const std::string& name, platform::DialogTemplate* t, std::st
   return true;
 }
 
+// A template with the controls of its base that it does not show (hidden and disabled).
+bool ParseWithBase(const std::string& name, const char* baseName, platform::DialogTemplate* t,
+                   std::string* error) {
+  platform::DialogTemplate shown, base;
+  if (!ParseResource(name, &shown, error) || !ParseResource(baseName, &base, error))
+    return false;
+  for (const platform::DialogControl& c : base.controls)
+    if (!shown.Find(c.id)) shown.controls.push_back(c);
+  *t = std::move(shown);
+  return true;
+}
+
+constexpr int kParamTemplates[] = {400, 306, 932, 933, 316, 308, 307, 320, 317, 318,
+                                   319, 315, 705, 398, 907, 934, 706, 321, 707, 322,
+                                   708, 323, 710, 325, 709, 324, 564, 565};
+
 }  // namespace
 
 std::span<const int> XPTemplateIds() { return kXPTemplates; }
@@ -34,14 +50,20 @@ bool LoadXPDialogTemplate(int id, platform::DialogTemplate* t, std::string* erro
     if (error) *error = "no experiment template " + std::to_string(id);
     return false;
   }
-  platform::DialogTemplate shown, base;
-  if (!ParseResource("xp_dialog_" + std::to_string(id) + ".txt", &shown, error) ||
-      !ParseResource("xp_dialog_base.txt", &base, error))
+  return ParseWithBase("xp_dialog_" + std::to_string(id) + ".txt", "xp_dialog_base.txt", t,
+                       error);
+}
+
+std::span<const int> ParamTemplateIds() { return kParamTemplates; }
+
+bool LoadParamDialogTemplate(int id, platform::DialogTemplate* t, std::string* error) {
+  if (std::find(std::begin(kParamTemplates), std::end(kParamTemplates), id) ==
+      std::end(kParamTemplates)) {
+    if (error) *error = "no global parameter template " + std::to_string(id);
     return false;
-  for (const platform::DialogControl& c : base.controls)
-    if (!shown.Find(c.id)) shown.controls.push_back(c);
-  *t = std::move(shown);
-  return true;
+  }
+  return ParseWithBase("param_dialog_" + std::to_string(id) + ".txt", "param_dialog_base.txt", t,
+                       error);
 }
 
 bool LoadLammDialogTemplate(platform::DialogTemplate* t, std::string* error) {

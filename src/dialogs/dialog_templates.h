@@ -8,6 +8,11 @@
 
 #include "platform/dialog.h"
 
+// The global parameter templates built so far; their base (param_dialog_base.txt) likewise holds
+// all 115 controls of the global parameter buffer.
+std::span<const int> ParamTemplateIds();
+bool LoadParamDialogTemplate(int id, platform::DialogTemplate* t, std::string* error);
+
 // The 26 experiment templates.
 std::span<const int> XPTemplateIds();
 constexpr int kLammTemplateId = 880;

@@ -4,13 +4,13 @@
 #include "dialogs/lamm_settings.h"
 #include "platform/services.h"
 
-namespace {
-
-LoadedTemplate LoadXP(int id) {
+LoadedTemplate LoadTemplate(bool (*load)(int, platform::DialogTemplate*, std::string*), int id) {
   LoadedTemplate l;
-  LoadXPDialogTemplate(id, &l.t, &l.error);
+  load(id, &l.t, &l.error);
   return l;
 }
+
+namespace {
 
 LoadedTemplate LoadLamm(int id) {
   LoadedTemplate l;
@@ -22,7 +22,7 @@ LoadedTemplate LoadLamm(int id) {
 }  // namespace
 
 TXPBox::TXPBox(platform::Window* parent, int templateId, XTransferStruct& buffer)
-    : TXPBox(parent, LoadXP(templateId), buffer) {}
+    : TXPBox(parent, LoadTemplate(LoadXPDialogTemplate, templateId), buffer) {}
 
 TXPBox::TXPBox(platform::Window* parent, LoadedTemplate loaded, XTransferStruct& buffer)
     : TransferDialog(parent, std::move(loaded.t), std::move(loaded.error), buffer,

@@ -10,6 +10,8 @@ struct LoadedTemplate {
   platform::DialogTemplate t;
   std::string error;  // empty when loaded
 };
+// Template id through a loader of the program's templates.
+LoadedTemplate LoadTemplate(bool (*load)(int, platform::DialogTemplate*, std::string*), int id);
 
 class TXPBox : public TransferDialog<XTransferStruct> {
  public:

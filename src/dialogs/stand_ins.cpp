@@ -1,8 +1,16 @@
 // STAND-INS of the parameter dialogs, and of the operations of other streams that the dialogs
 // call, each the least its owner's description asks until the owner's version is merged.
+#include "dialogs/stand_ins.h"
+
 #include "experiment/experiment.h"
 #include "shell/main_window.h"
 
-// The global parameter dialog does not exist yet: the menu's notice.
-void TXLAWindow::CmFitParams() { NotAvailableYet(212); }
+void MakePPPlot(TXLAWindow*) {}
+
+// The dialogs of the hybrid, multi-wavelength and fluorescence models and the species population
+// plot: not built yet.
+void TXLAWindow::GetMixContiDiscParameters() {}
+void TXLAWindow::GetMultiWLContiDiscParameters() {}
+void TXLAWindow::GetMonoChromFloMultiContiDiscParameters() {}
+void TXLAWindow::CmSpeciesRelPopPlot() {}
 

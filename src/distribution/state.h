@@ -55,11 +55,28 @@ struct DistributionState {
   float MCDactivesdiscM[MAXMIXCONTIDISC + 1] = {};
   // Grid species of the continuous distributions.
   int nDistribSpecies = 100;
-  // Two-dimensional distributions: read the grid from the grid file (GRIDFILE2D).
-  bool bUseGridFromFile = false;
   // Set by the velocity and equilibrium data generators while a continuous distribution is
   // evaluated for synthetic data.
   bool bGenerateContiSed = false;
+  // c(s): range of the grid (S), the frictional ratio of every grid point, and the state of the
+  // dialog's frictional-ratio box (remembered, read nowhere else).
+  float Smin = 1, Smax = 10, PriorFrictionalRatio = 1.2f;
+  int iFitPriorFrictionalRatio = 0;
+  // F-ratio (probability level) of the regularisation of the continuous distributions.
+  float AcceptedVarianceRatio = 0.9f;
+  // Two-dimensional distributions: the fine ("focus") grid and the coarse grid around it (s in
+  // S, M in Da, R in nm; MngridCoarse2d is a number of points).
+  float Smin2dfocus = 3.5f, Smax2dfocus = 5.5f, Sinc2dfocus = 0.2f;
+  float ff0min2dfocus = 1.2f, ff0max2dfocus = 1.6f, ff0inc2dfocus = 0.1f;
+  float Rmin2dfocus = 8, Rmax2dfocus = 13, Rinc2dfocus = 1;
+  float Mmin2dfocus = 30000, Mmax2dfocus = 100000, Minc2dfocus = 10000;
+  float SminCoarse2d = 1, SmaxCoarse2d = 10, SincCoarse2d = 0.5f;
+  float ff0minCoarse2d = 1, ff0maxCoarse2d = 2, ff0incCoarse2d = 0.2f;
+  float RminCoarse2d = 1, RmaxCoarse2d = 50, RincCoarse2d = 5;
+  float MminCoarse2d = 1000, MmaxCoarse2d = 1000000, MngridCoarse2d = 10;
+  // Embed the fine grid in the coarse one; read the grid from the grid file (GRIDFILE2D); export the normal
+  // equations for outside optimisation.
+  bool bUse2grids2d = true, bUseGridFromFile = false, bExportNormalEquations = true;
   // Set while a distribution fit computes one unit signal per distribution grid point; the
   // evaluators then write into the distribution kernels instead of the fit.
   bool bSimForDistribution = false;
@@ -95,7 +112,16 @@ extern int &nMCDlist, &MCDnactivedisc;
 extern float (&MCDactivesdiscS)[MAXMIXCONTIDISC + 1];
 extern float (&MCDactivesdiscM)[MAXMIXCONTIDISC + 1];
 extern int& nDistribSpecies;
-extern bool& bUseGridFromFile;
+extern float &Smin, &Smax, &PriorFrictionalRatio;
+extern int& iFitPriorFrictionalRatio;
+extern float& AcceptedVarianceRatio;
+extern float &Smin2dfocus, &Smax2dfocus, &Sinc2dfocus, &ff0min2dfocus, &ff0max2dfocus,
+    &ff0inc2dfocus, &Rmin2dfocus, &Rmax2dfocus, &Rinc2dfocus, &Mmin2dfocus, &Mmax2dfocus,
+    &Minc2dfocus;
+extern float &SminCoarse2d, &SmaxCoarse2d, &SincCoarse2d, &ff0minCoarse2d, &ff0maxCoarse2d,
+    &ff0incCoarse2d, &RminCoarse2d, &RmaxCoarse2d, &RincCoarse2d, &MminCoarse2d, &MmaxCoarse2d,
+    &MngridCoarse2d;
+extern bool &bUse2grids2d, &bUseGridFromFile, &bExportNormalEquations;
 extern bool& bSimForDistribution;
 extern int& CurrentMNumber;
 

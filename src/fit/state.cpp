@@ -34,6 +34,7 @@ bool& bInMLOptimConstr = g.bInMLOptimConstr;
 bool& bConstraintsActive = g.bConstraintsActive;
 std::string& ActiveConstraintsParameterNames = g.ActiveConstraintsParameterNames;
 float& INIRAND = g.INIRAND;
+bool& bConstraintInfoReleased = g.bConstraintInfoReleased;
 int& mlmaxiter = g.mlmaxiter;
 double& MLCHIRELLIM = g.MLCHIRELLIM;
 double& CHISQISZERO = g.CHISQISZERO;

@@ -73,6 +73,9 @@ struct FitState {
   // Some constraint holds a parameter at its bound; the constraints at their bounds, one
   // "name [min - max]" entry each (the bound reached marked with "*").
   bool bConstraintsActive = false;
+  // Set by the constraint commands and the global parameter command; cleared when constraints are
+  // applied and active (the constraint information may be shown again).
+  bool bConstraintInfoReleased = false;
   std::string ActiveConstraintsParameterNames;
   // Relative width of the random start points (0.05 for a Monte-Carlo random start).
   float INIRAND = 0.01f;
@@ -217,6 +220,7 @@ extern long& RANINI;
 extern bool &bInMonteCarloProc, &bMonteCarloRandomizeStartingPoints, &MCJUMPOUT,
     &bSearchConfidenceInterval, &bTraceErrorProjection, &bInSimplexConstr, &bInMLOptimConstr;
 extern bool& bConstraintsActive;
+extern bool& bConstraintInfoReleased;
 extern std::string& ActiveConstraintsParameterNames;
 extern float& INIRAND;
 extern int& mlmaxiter;

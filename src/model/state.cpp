@@ -90,6 +90,7 @@ bool& bIsoConcCorrectionFitC = g.bIsoConcCorrectionFitC;
 double& CtotHetACorrection = g.CtotHetACorrection;
 double& CtotHetBCorrection = g.CtotHetBCorrection;
 double& CtotHetCCorrection = g.CtotHetCCorrection;
+float& CtotHetA = g.CtotHetA;
 int& VaryCtotHetA = g.VaryCtotHetA;
 float& AssocMassA = g.AssocMassA;
 int& VaryMassA = g.VaryMassA;

@@ -127,6 +127,8 @@ struct GlobalModelState {
   double CtotHetACorrection = 1, CtotHetBCorrection = 1, CtotHetCCorrection = 1;
 
   // ---- Self-association (keys 148, 124, 100, 18, 10, 11, 12, 9, 13) ----
+  // Loading concentration of A in experiment 1 (M), shown by the parameter dialogs.
+  float CtotHetA = 0;
   int VaryCtotHetA = 0;
   float AssocMassA = 30000;  // g/mol
   int VaryMassA = 0;
@@ -449,6 +451,7 @@ extern bool& bWithHydrodynamicsdepkd;
 extern bool &bIsoConcCorrectionFitA, &bIsoConcCorrectionFitB, &bIsoConcCorrectionFitC;
 extern double &CtotHetACorrection, &CtotHetBCorrection, &CtotHetCCorrection;
 
+extern float& CtotHetA;
 extern int& VaryCtotHetA;
 extern float& AssocMassA;
 extern int& VaryMassA;

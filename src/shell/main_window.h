@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "dialogs/global_transfer.h"
 #include "dialogs/lamm_transfer.h"
 #include "dialogs/xp_transfer.h"
 #include "experiment/experiment_types.h"
@@ -230,8 +231,22 @@ class TXLAWindow : public platform::Window {
   void CmConstraints();
   void CmListConstraints();
   void CmConstraintsReset();
-  // Parameter dialogs (src/dialogs/).
+  // Parameter dialogs (src/dialogs/): command 212, the global parameters of the current model.
   void CmFitParams();
+  // Commands 515, 713, 551 and 165: loading concentrations, concentrations of the
+  // non-participating species, hydrodynamic non-ideality in isotherms, isotherm concentration
+  // corrections.
+  void CmInitializeParams();
+  void CmLocalConcNonParti();
+  void CmNonidealSedCoeffInIsotherm();
+  void CmIsoConcCorrection();
+  // Services of other subsystems the global parameter command calls (STAND-INS in
+  // src/dialogs/stand_ins.cpp until their owners build them): the dialogs of the hybrid,
+  // multi-wavelength and fluorescence models, the species population plot (550).
+  void GetMixContiDiscParameters();
+  void GetMultiWLContiDiscParameters();
+  void GetMonoChromFloMultiContiDiscParameters();
+  void CmSpeciesRelPopPlot();
   // Command 525 and the per-experiment dialog of experiment x (a loaded slot).
   void CmModifyExperiments();
   void CmModifyExperiment(int x);

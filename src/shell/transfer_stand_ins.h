@@ -1,9 +1,8 @@
-// STAND-INS: the transfer buffers of the global parameter, distribution and multi-wavelength
-// dialogs. Their owners (parameter dialogs, size distributions, multi-wavelength analysis) build
-// them; until they exist the main window carries these empty records in their place.
+// STAND-INS: the transfer buffers of the distribution and multi-wavelength dialogs. Their owners
+// (size distributions, multi-wavelength analysis) build them; until they exist the main window
+// carries these empty records in their place.
 #pragma once
 
-struct TTransferStruct {};                     // global parameter dialog
 struct MCDTransferStruct {};                   // hybrid continuous/discrete model dialog
 struct PriorParamsTransferStruct {};           // prior dialog
 struct MultiWLTransferStruct {};               // multi-wavelength dialog

@@ -154,7 +154,7 @@ TEST_F(ModelTest, CommandsUseTheModelsFilterAndDefaultFile) {
   EXPECT_FLOAT_EQ(MCDsmin1, 0.2f);
 
   // Reading under a model without a filter offers the general one; a good file opens the
-  // global parameter dialog (not built yet: its notice).
+  // global parameter command, which hands this model to its own dialog (not built yet: silent).
   Select(bFloMultiContiDisc);
   home.Write("other.global_12", "1116 (m)\n0 (n)\n");
   ui().ClearLog();
@@ -163,9 +163,8 @@ TEST_F(ModelTest, CommandsUseTheModelsFilterAndDefaultFile) {
   ASSERT_EQ(ui().LogOf("openfiles").size(), 1u);
   EXPECT_EQ(ui().LogOf("openfiles")[0].caption, "select global parameters file");
   EXPECT_EQ(window->OpenFileName.spec.filters.size(), 32u);
-  ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
-  EXPECT_NE(ui().LogOf("messagebox")[0].text.find("not available yet"), std::string::npos)
-      << ui().LogOf("messagebox")[0].text;
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+  EXPECT_TRUE(ui().LogOf("dialog").empty());
   // A cancelled dialog reads nothing.
   ui().ClearLog();
   window->Find(718);

@@ -152,7 +152,7 @@ TEST_F(ShellTest, NotAvailableYetNamesTheCommandAsTheUserKnowsIt) {
       {true, 'G', "NOLBY data, fit & residuals and distribution (Ctrl+G): not available yet"},
       {false, 592, "NOLBY data, fit & residuals: not available yet"},
       {true, 'S', "Save Fit Data: not available yet"},
-      {false, 713, "command 713: not available yet"},  // in no menu and on no key
+      {false, 688, "command 688: not available yet"},  // in no menu and on no key
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,0 +1,48 @@
+// The model branches of the global parameter command: one per model (or group of models that
+// share a dialog), tried in the command's order; the first whose model flag is set runs. A branch
+// is data: its template choice, its field-descriptor table (filled before the dialog, read back
+// after OK) and its hooks, then its follow-up rules after the read-back.
+#pragma once
+#include <span>
+#include <string>
+
+#include "dialogs/param_rows.h"
+#include "model/state.h"
+
+class TXLAWindow;
+
+// What one run of the command carries between the branch and the frame.
+struct BranchContext {
+  TXLAWindow* window = nullptr;
+  // The template uses the species box comp<i>Ch for an option of its own: the epilogue does not
+  // take it as the presence of species i.
+  bool diverted[NMAXCOMPONENTS + 1] = {};
+};
+
+// Common edits a template uses for a parameter of its own (the epilogue then keeps the setting).
+enum OwnEdit : unsigned { kOwnsToEdit = 1, kOwnsGrEdit = 2, kOwnsMxEdit = 4 };
+
+struct ModelBranch {
+  const char* name;
+  bool (*selects)();                        // the model flag(s) of the branch
+  int (*templateId)();                      // the template for the current options and data
+  std::span<const ParamRow> (*rows)();      // the field descriptors
+  void (*prepare)(TTransferStruct&, BranchContext&) = nullptr;   // before the rows are filled
+  void (*afterFill)(TTransferStruct&, BranchContext&) = nullptr; // after they are filled
+  void (*followUp)(TTransferStruct&, BranchContext&) = nullptr;  // after they are read back
+  // Values the solvers cannot use, named for the user ("" when all can be used); OK is refused.
+  std::string (*rangeError)(TTransferStruct&) = nullptr;
+  unsigned ownEdits = 0;
+};
+
+// The branches of the species, distribution and non-ideal models; of the self-association models.
+std::span<const ModelBranch> SpeciesBranches();
+std::span<const ModelBranch> SelfAssociationBranches();
+
+// The branch of the current model (null when none has a dialog).
+const ModelBranch* CurrentModelBranch();
+
+// Range messages shared by the branches: "" when lo <= v (and v <= hi).
+std::string CountError(const char* what, double v, double lo);
+std::string OrderError(const char* minName, double lo, const char* maxName, double hi);
+std::string StepError(const char* what, double v);

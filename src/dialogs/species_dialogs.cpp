@@ -1,0 +1,197 @@
+// The global parameter dialogs of the models without interactions: species analysis, velocity
+// boundary, species with mass balance, discrete distribution, c(s), the three two-dimensional
+// distributions and non-ideal sedimentation. The frame's epilogue takes the species block over;
+// these rows carry what the species block does not hold.
+#include <array>
+#include <vector>
+
+#include "distribution/state.h"
+#include "dialogs/model_branches.h"
+#include "shell/state.h"
+
+namespace {
+
+using T = TTransferStruct;
+using R = ParamRow;
+
+std::span<const ParamRow> NoRows() { return {}; }
+
+// ---- Velocity boundary ----
+std::span<const ParamRow> VelBoundRows() {
+  static const R rows[] = {{Fld<&T::s2Edit>, VelBoundFraction, "%.2f"}};
+  return rows;
+}
+
+// ---- Discrete distribution: c1Ch is the option of fitting the total concentrations ----
+std::span<const ParamRow> DiscreteRows() {
+  static const R rows[] = {{Fld<&T::c1Ch>, bGlobalFitTotalConcs}};
+  return rows;
+}
+void DiscretePrepare(T&, BranchContext&) { piVaryConc[1] = bGlobalFitTotalConcs ? 1 : 0; }
+
+// ---- c(s) ----
+std::span<const ParamRow> ContinuousRows() {
+  static const R rows[] = {
+      {Fld<&T::c1Edit>, nDistribSpecies, "%.0f", Conversion::Floor},
+      {Fld<&T::d1Edit>, Smin, "%.2f"},
+      {Fld<&T::s1Edit>, Smax, "%.2f"},
+      {Fld<&T::c3Edit>, PriorFrictionalRatio, "%.3f"},
+      {Fld<&T::c3Ch>, iFitPriorFrictionalRatio},
+      {Fld<&T::d2Edit>, AcceptedVarianceRatio, "%.2f"},
+  };
+  return rows;
+}
+std::string ContinuousRange(T& b) {
+  std::string why = CountError("the resolution", FieldFloor(b.c1Edit), 1);
+  if (why.empty())
+    why = OrderError("s min", EntryNumber(b.d1Edit), "s max", EntryNumber(b.s1Edit));
+  return why;
+}
+
+// ---- Two-dimensional distributions ----
+// The twelve axis parameters in the order of the fields d1Edit, s1Edit, c1Edit (first axis),
+// d3Edit, s3Edit, c4Edit (second axis), c3Edit, blEdit, boEdit, d4Edit, sgridEdit, mnEdit (coarse).
+struct Axes {
+  std::array<float*, 12> v;
+  std::array<const char*, 12> names;
+  bool massResolution;  // boEdit holds the number of coarse M points, shown "%d" of its floor
+};
+
+constexpr FieldRef (*kAxisFields[12])(T&) = {
+    Fld<&T::d1Edit>, Fld<&T::s1Edit>, Fld<&T::c1Edit>,    Fld<&T::d3Edit>,
+    Fld<&T::s3Edit>, Fld<&T::c4Edit>, Fld<&T::c3Edit>,    Fld<&T::blEdit>,
+    Fld<&T::boEdit>, Fld<&T::d4Edit>, Fld<&T::sgridEdit>, Fld<&T::mnEdit>};
+
+std::vector<R> TwoDRows(const Axes& a) {
+  std::vector<R> rows;
+  for (int k = 0; k < 12; ++k) {
+    R r{kAxisFields[k], *a.v[k], "%.3f"};
+    if (k == 8 && a.massResolution) {
+      r.format = "%d";
+      r.conversion = Conversion::Floor;
+    }
+    rows.push_back(r);
+  }
+  const R common[] = {
+      {Fld<&T::meniscusCh>, bUse2grids2d},
+      {Fld<&T::d2Edit>, AcceptedVarianceRatio, "%.2f"},
+      {Fld<&T::filenameEdit>, RESULTSFILE2D, "%s"},
+      {Fld<&T::comp4Ch>, bUseGridFromFile},
+      // The grid file's name changes only when the grid comes from the file.
+      {Fld<&T::filenameEdit2>, GRIDFILE2D, "%s", Conversion::Plain, kNoBound, nullptr, {},
+       RowUse::Both, nullptr, [](const T&) { return bUseGridFromFile; }},
+      {Fld<&T::autosgridCh>, bExportNormalEquations},
+  };
+  rows.insert(rows.end(), std::begin(common), std::end(common));
+  return rows;
+}
+
+const Axes& MffAxes() {
+  static const Axes a{{&Mmin2dfocus, &Mmax2dfocus, &Minc2dfocus, &ff0min2dfocus, &ff0max2dfocus,
+                       &ff0inc2dfocus, &MminCoarse2d, &MmaxCoarse2d, &MngridCoarse2d,
+                       &ff0minCoarse2d, &ff0maxCoarse2d, &ff0incCoarse2d},
+                      {"M min", "M max", "M increment", "ff0 min", "ff0 max", "ff0 increment",
+                       "M min (coarse)", "M max (coarse)", "M resolution", "ff0 min (coarse)",
+                       "ff0 max (coarse)", "ff0 increment (coarse)"},
+                      true};
+  return a;
+}
+const Axes& SffAxes() {
+  static const Axes a{{&Smin2dfocus, &Smax2dfocus, &Sinc2dfocus, &ff0min2dfocus, &ff0max2dfocus,
+                       &ff0inc2dfocus, &SminCoarse2d, &SmaxCoarse2d, &SincCoarse2d,
+                       &ff0minCoarse2d, &ff0maxCoarse2d, &ff0incCoarse2d},
+                      {"s min", "s max", "s increment", "ff0 min", "ff0 max", "ff0 increment",
+                       "s min (coarse)", "s max (coarse)", "s increment (coarse)",
+                       "ff0 min (coarse)", "ff0 max (coarse)", "ff0 increment (coarse)"},
+                      false};
+  return a;
+}
+const Axes& SrAxes() {
+  static const Axes a{{&Smin2dfocus, &Smax2dfocus, &Sinc2dfocus, &Rmin2dfocus, &Rmax2dfocus,
+                       &Rinc2dfocus, &SminCoarse2d, &SmaxCoarse2d, &SincCoarse2d, &RminCoarse2d,
+                       &RmaxCoarse2d, &RincCoarse2d},
+                      {"s min", "s max", "s increment", "R min", "R max", "R increment",
+                       "s min (coarse)", "s max (coarse)", "s increment (coarse)",
+                       "R min (coarse)", "R max (coarse)", "R increment (coarse)"},
+                      false};
+  return a;
+}
+
+std::span<const ParamRow> MffRows() {
+  static const std::vector<R> rows = TwoDRows(MffAxes());
+  return rows;
+}
+std::span<const ParamRow> SffRows() {
+  static const std::vector<R> rows = TwoDRows(SffAxes());
+  return rows;
+}
+std::span<const ParamRow> SrRows() {
+  static const std::vector<R> rows = TwoDRows(SrAxes());
+  return rows;
+}
+
+// Each axis: minimum not above maximum, increment above 0 (the coarse M axis: at least one
+// point); the coarse axes only while the coarse grid is in use.
+std::string AxesRange(T& b, const Axes& a) {
+  const int axes = b.meniscusCh ? 4 : 2;
+  for (int k = 0; k < axes; ++k) {
+    const int i = 3 * k;
+    const double lo = EntryNumber(kAxisFields[i](b).text);
+    const double hi = EntryNumber(kAxisFields[i + 1](b).text);
+    std::string why = OrderError(a.names[i], lo, a.names[i + 1], hi);
+    if (why.empty()) {
+      const char* step = kAxisFields[i + 2](b).text;
+      why = (i + 2 == 8 && a.massResolution) ? CountError(a.names[i + 2], FieldFloor(step), 1)
+                                             : StepError(a.names[i + 2], EntryNumber(step));
+    }
+    if (!why.empty()) return why;
+  }
+  return "";
+}
+std::string MffRange(T& b) { return AxesRange(b, MffAxes()); }
+std::string SffRange(T& b) { return AxesRange(b, SffAxes()); }
+std::string SrRange(T& b) { return AxesRange(b, SrAxes()); }
+
+// The species-4 box carries "2d grid from file".
+void DivertSpecies4(T&, BranchContext& ctx) { ctx.diverted[4] = true; }
+
+// ---- Non-ideal sedimentation ----
+std::span<const ParamRow> NonIdealRows() {
+  static const R rows[] = {
+      {Fld<&T::c1Ch>, VarykcdepConcs},
+      {Fld<&T::s1Edit>, kcdepSedcoeff, "%.3f", Conversion::Plain, kNoBound, Fld<&T::s1Ch>,
+       VarykcdepSedcoeff},
+      {Fld<&T::c2Edit>, kcdeps, "%.3f", Conversion::Plain, kNoBound, Fld<&T::c2Ch>, Varykcdeps},
+      {Fld<&T::d1Edit>, kcdepDiffcoeff, "%.3f", Conversion::Plain, kNoBound, Fld<&T::d1Ch>,
+       VarykcdepDiffcoeff},
+      {Fld<&T::c3Edit>, kcdepd, "%.3f", Conversion::Plain, kNoBound, Fld<&T::c3Ch>, Varykcdepd},
+      {Fld<&T::d2Ch>, bRepulsiveCdep},
+  };
+  return rows;
+}
+// The s box floats the non-ideal s, not species 1's s.
+void NonIdealFollowUp(T& b, BranchContext&) { b.s1Ch = 0; }
+
+const ModelBranch kBranches[] = {
+    {"species analysis", [] { return bSpeciesAnalysis; }, [] { return bFitMandS ? 306 : 400; },
+     NoRows},
+    {"velocity boundary", [] { return bVelBoundSlope; }, [] { return bFitMandS ? 933 : 932; },
+     VelBoundRows},
+    {"species with mass balance", [] { return bSpeciesMassBalance; }, [] { return 316; }, NoRows},
+    {"discrete distribution", [] { return bDiscreteDistribution; },
+     [] { return bFitMandS ? 307 : 308; }, DiscreteRows, DiscretePrepare},
+    {"c(s)", [] { return bContinuousSDistribution; }, [] { return 320; }, ContinuousRows, nullptr,
+     nullptr, nullptr, ContinuousRange},
+    {"2d M-ff0", [] { return b2dDistMFFAnalysis; }, [] { return 317; }, MffRows, DivertSpecies4,
+     nullptr, nullptr, MffRange},
+    {"2d s-ff0", [] { return b2dDistSFFAnalysis; }, [] { return 318; }, SffRows, DivertSpecies4,
+     nullptr, nullptr, SffRange},
+    {"2d s-R", [] { return b2dDistSRAnalysis; }, [] { return 319; }, SrRows, DivertSpecies4,
+     nullptr, nullptr, SrRange},
+    {"non-ideal sedimentation", [] { return bNonIdealSedimentation; }, [] { return 315; },
+     NonIdealRows, nullptr, nullptr, NonIdealFollowUp},
+};
+
+}  // namespace
+
+std::span<const ModelBranch> SpeciesBranches() { return kBranches; }

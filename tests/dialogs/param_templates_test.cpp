@@ -1,0 +1,194 @@
+// The templates of the global parameter dialog against lists typed from the model dialogs'
+// tables: every one of the 115 bound controls with its kind and radio pairs, the title, the
+// controls each template shows with the captions of its boxes, and the greyed ones.
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogs/dialog_templates.h"
+#include "dialogs/global_transfer.h"
+#include "support/testing.h"
+
+namespace {
+
+using platform::DialogControl;
+using platform::DialogTemplate;
+
+struct Golden {
+  int id;
+  std::string title;
+  // Shown controls: "field" for an edit, "field=caption" for a box; "~" first when greyed.
+  std::vector<std::string> shown;
+};
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+std::vector<std::string> SpeciesRows(const std::string& d, bool comp, bool conc, bool plainConc,
+                                     const std::string& c1) {
+  std::vector<std::string> out;
+  for (int r = 1; r <= 4; ++r) {
+    const std::string n = std::to_string(r);
+    if (comp) out.push_back("comp" + n + "Ch=Species " + n);
+    if (conc && r >= 2) out.insert(out.end(), {"c" + n + "Edit", "c" + n + "Ch=c"});
+    if (plainConc) out.push_back("c" + n + "Edit");
+    out.insert(out.end(), {"d" + n + "Edit", "d" + n + "Ch=" + d, "s" + n + "Edit", "s" + n + "Ch=s"});
+  }
+  if (!c1.empty()) out.push_back("c1Ch=" + c1);
+  return out;
+}
+
+const std::vector<std::string> kTwoD = {
+    "d1Edit", "s1Edit", "c1Edit", "d3Edit", "s3Edit", "c4Edit", "meniscusCh=use 2nd coarser grid",
+    "c3Edit", "blEdit", "boEdit", "d4Edit", "sgridEdit", "mnEdit", "d2Edit", "grEdit", "~mxEdit",
+    "filenameEdit", "comp4Ch=2d grid from file", "filenameEdit2",
+    "autosgridCh=export normal equations"};
+
+std::vector<std::string> Monomer(const std::string& m = "M(1)", const std::string& s = "s(1)") {
+  return {"~c1Edit", "c1Ch=vary local concs", "~s1Edit", "d1Edit", "d1Ch=" + m,
+          "s3Edit",  "s1Ch=" + s,             "s2Ch=Mass Conservation"};
+}
+const std::vector<std::string> kIncompetent = {"c3Edit", "s2Edit", "s3Ch=fraction"};
+const std::vector<std::string> kNonIdeal = {
+    "meniscusCh=log10[ks/(mg/ml)] nonid sed", "mnEdit", "bottomCh=fit",
+    "eqWithVirialBCh=with 2nd virial coeff. MB [ml/g]", "eqVirialBEdit", "eqFloatVirialBCh=fit",
+    "eqWithHydrodynkdCh=with hydrodyn kd"};
+const std::vector<std::string> kFull = {"XSpecWithCh=non-participating species",
+                                        "XSpecEditM", "XSpecMCh=M", "XSpecEditS", "XSpecSCh=s",
+                                        "XSpecEditV", "XSpecVCh=vbar", "XSpecCCh=c"};
+const std::vector<std::string> kShort = {"XSpecWithCh=add non-part. species"};
+
+std::vector<std::string> TwoStep(const std::string& k1, const std::string& k2,
+                                 const std::string& step, const std::string& koff,
+                                 const std::string& koff2, const std::string& s2,
+                                 const std::string& s3) {
+  return {"s4Edit", "s4Ch=" + k1, "c2Edit", "d4Ch=" + k2, "timederivCh=" + step,
+          "HetkoffEdit", "HetkoffCh=" + koff, "Hetkoff2Edit", "Hetkoff2Ch=" + koff2,
+          "d3Edit", "c2Ch=" + s2, "boEdit", "comp4Ch=" + s3};
+}
+
+std::vector<Golden> GoldenTemplates() {
+  const auto nmer = std::vector<std::string>{"c2Edit", "s4Edit", "s4Ch=log(Ka)", "HetkoffEdit",
+                                             "HetkoffCh=log(k-)", "d3Edit", "c2Ch=s (n)"};
+  const auto dimer = std::vector<std::string>{"s4Edit", "s4Ch=log(Ka)", "HetkoffEdit",
+                                              "HetkoffCh=log(k-)", "d3Edit", "c2Ch=s (2)"};
+  const auto trimer = std::vector<std::string>{
+      "s4Edit", "s4Ch=log(Ka13)", "HetkoffEdit", "HetkoffCh=log(k-)", "d3Edit", "c2Ch=s (3)",
+      "Hetkoff2Edit", "Hetkoff2Ch=log(koff)"};
+  const auto s124 = TwoStep("log(Ka12)", "log(Ka14)", "2nd step 2-4", "log(k-2)",
+                            "log(k-4/k-2)", "s (2)", "s (4)");
+  const auto s1mn = Join({TwoStep("log(Ka1m)", "log(Ka1n)", "2nd step m-n", "log(k-m)",
+                                  "log(k-n/k-m)", "s (m)", "s (n)"),
+                          {"d2Edit", "c4Edit"}});
+  const auto s148 = TwoStep("log(Ka14)", "log(Ka18)", "2nd step 4-8", "log(k-4)",
+                            "log(k-8/k-4)", "s (4)", "s (8)");
+  auto iso = [](const std::string& l) {
+    return std::vector<std::string>{"d2Edit", "s4Edit", "s4Ch=log(Ka1n)", "d3Edit", "c2Ch=s (n)",
+                                    "c4Edit", "boEdit",
+                                    "comp4Ch=scale exponent [log(sx/s2)/log x]", "c2Edit",
+                                    "d4Ch=" + l};
+  };
+  const std::string t124 = "A + A +... <--> [A2] + [A2] <--> [A4]";
+  const std::string t1mn = "A + A + ... <--> [mA] + ... <--> [nA]";
+  const std::string t148 = "A + A +... <--> [A4] + [A4] <--> [A8]";
+  const std::string tiso =
+      "A <--> [nA] <--> [(n+m)A] <--> [(n+2m)A] <--> [(n+3m)A <--> ... isodesmic]";
+  return {
+      {400, "Species Analysis", SpeciesRows("D", true, false, false, "")},
+      {306, "Species Analysis", SpeciesRows("M", true, false, false, "")},
+      {932, "Species Analysis", {"d1Edit", "d1Ch=Dapp", "s1Edit", "s1Ch=s", "s2Edit"}},
+      {933, "Species Analysis", {"d1Edit", "d1Ch=Mapp", "s1Edit", "s1Ch=s", "s2Edit"}},
+      {316, "Discrete Species with Mass Balance",
+       SpeciesRows("M", true, true, false, "fit total concs")},
+      {308, "Discrete Distribution", SpeciesRows("D", true, true, false, "fit total concs")},
+      {307, "Discrete Distribution",
+       Join({SpeciesRows("M", true, false, true, ""), {"~autosgridCh=auto s hat"}})},
+      {320, "Continuous Sedimentation Coefficient Distribution c(s)",
+       {"c1Edit", "d1Edit", "s1Edit", "c3Edit", "c3Ch=frictional ratio", "d2Edit"}},
+      {317, "2d distribution M-ff0", kTwoD},
+      {318, "2d distribution s-ff0", kTwoD},
+      {319, "2d distribution s-R", kTwoD},
+      {315, "Non-Ideal Sedimentation",
+       {"c1Ch=cload", "s1Edit", "s1Ch=s", "c2Edit", "c2Ch=log10 (ks)", "d1Edit", "d1Ch=D",
+        "c3Edit", "c3Ch=log10 (kd)", "d2Ch=repulsive", "toEdit", "grEdit", "mxEdit",
+        "claverieCh=Claverie Simulations", "sgridCh=move hat", "adapgridCh=auto method"}},
+      {705, "A + A +... <--> [nA]", Join({Monomer(), nmer, kIncompetent, kNonIdeal, kFull})},
+      {398, "A + A +... <--> [nA]", Join({Monomer(), nmer, kIncompetent, kNonIdeal, kShort})},
+      {907, "A (single species of associating system)", Join({Monomer(), kShort})},
+      {934, "A <--> A*",
+       Join({Monomer("M", "s(A)"),
+             {"s4Edit", "s4Ch=log(Keq[A/A*])", "HetkoffEdit", "HetkoffCh=log(kchange)", "d3Edit",
+              "c2Ch=s(A*)", "s2Edit", "s3Ch=fraction"}})},
+      {706, "A + A <--> [A2]", Join({Monomer(), dimer, kIncompetent, kNonIdeal, kFull})},
+      {321, "A + A <--> [A2]", Join({Monomer(), dimer, kIncompetent, kNonIdeal, kShort})},
+      {707, "A + A + A <--> [A3]", Join({Monomer(), trimer, kIncompetent, kNonIdeal, kFull})},
+      {322, "A + A + A <--> [A3]", Join({Monomer(), trimer, kIncompetent, kNonIdeal, kShort})},
+      {708, t124, Join({Monomer(), s124, kIncompetent, kNonIdeal, kFull})},
+      {323, t124, Join({Monomer(), s124, kIncompetent, kNonIdeal, kShort})},
+      {710, t1mn, Join({Monomer(), s1mn, kIncompetent, kNonIdeal, kFull})},
+      {325, t1mn, Join({Monomer(), s1mn, kIncompetent, kNonIdeal, kShort})},
+      {709, t148, Join({Monomer(), s148, kIncompetent, kNonIdeal, kFull})},
+      {324, t148, Join({Monomer(), s148, kIncompetent, kNonIdeal, kShort})},
+      {564, tiso, Join({Monomer(), iso("L = log10(Kdi/Kd1n)  "), kIncompetent, kNonIdeal, kFull})},
+      {565, tiso,
+       Join({Monomer(), iso("log10(Kdi/Kd1n)"), kIncompetent, kNonIdeal,
+             {"XSpecWithCh=non-partic. species"}})},
+  };
+}
+
+std::map<int, std::string> NamesById() {
+  std::map<int, std::string> m;
+  for (const auto& b : GlobalTransferBindings()) m[b.id] = b.name;
+  return m;
+}
+
+TEST(ParamTemplates, EveryTemplateHoldsEveryBoundControlWithItsKind) {
+  ASSERT_EQ(ParamTemplateIds().size(), 28u);
+  for (int id : ParamTemplateIds()) {
+    SCOPED_TRACE(id);
+    DialogTemplate t;
+    std::string error;
+    ASSERT_TRUE(LoadParamDialogTemplate(id, &t, &error)) << error;
+    EXPECT_TRUE(TemplateHoldsTable(t, GlobalTransferBindings(), &error)) << error;
+    const int pairs[][2] = {{429, 430}, {441, 444}, {447, 448}, {449, 450}, {451, 452}, {453, 454}};
+    for (const auto& p : pairs) {
+      ASSERT_TRUE(t.Find(p[0]) && t.Find(p[1]));
+      EXPECT_EQ(t.Find(p[0])->kind, DialogControl::Radio);
+      EXPECT_EQ(t.RadioGroup(p[0]), (std::vector<int>{p[0], p[1]}));
+    }
+    for (const auto& b : GlobalTransferBindings()) {
+      if (b.kind != FieldKind::Edit) continue;
+      EXPECT_EQ(BindingLimit(t, {b.id, 0}), b.width - 1) << b.name;
+    }
+    ASSERT_TRUE(t.Find(platform::kIdOk) && t.Find(platform::kIdCancel));
+  }
+  DialogTemplate t;
+  EXPECT_FALSE(LoadParamDialogTemplate(999, &t, nullptr));
+}
+
+TEST(ParamTemplates, ShownControlsAndCaptionsAreThoseOfTheModelTables) {
+  const auto names = NamesById();
+  const auto golden = GoldenTemplates();
+  ASSERT_EQ(golden.size(), ParamTemplateIds().size());
+  for (const Golden& g : golden) {
+    SCOPED_TRACE(g.id);
+    DialogTemplate t;
+    ASSERT_TRUE(LoadParamDialogTemplate(g.id, &t, nullptr));
+    EXPECT_EQ(t.title, g.title);
+    std::set<std::string> expected(g.shown.begin(), g.shown.end()), actual;
+    for (const DialogControl& c : t.controls) {
+      if (c.hidden || !names.count(c.id)) continue;
+      std::string item = (c.disabled ? "~" : "") + names.at(c.id);
+      if (c.kind != DialogControl::Edit) item += "=" + c.text;
+      actual.insert(item);
+    }
+    EXPECT_EQ(actual, expected);
+  }
+}
+
+}  // namespace
