@@ -27,17 +27,8 @@ bool ConfidenceLimitsComplete(const CExperiment& x) {
 }
 }  // namespace
 
-double CExperiment::CalculateLocalSSR() {
-  nlocres = 0;
-  locssr = 0;
-  if (bWeightWithDataConfidenceLimit && !ConfidenceLimitsComplete(*this))
-    bWeightWithDataConfidenceLimit = false;
-  const bool weighted = bWeightWithDataConfidenceLimit;
+void CExperiment::ForEachFittedPoint(const std::function<void(int f, int j)>& visit) const {
   const bool excluding = nNumberExcludedIsothermDataPoints != 0;
-  const bool itc = ExperimentType == ITC;
-  const double itcFactor = ITCSyringConcCorrFactor;
-  const double average = DataConfidenceLimitAverage;
-
   for (int i = 1; i <= NFILES; ++i) {
     const int f = CTIMEORDER ? CTIMEORDER[i] : i;
     int lo, hi;
@@ -52,22 +43,36 @@ double CExperiment::CalculateLocalSSR() {
       hi = pFitRightLimInd ? pFitRightLimInd[f] : 0;
     }
     if (lo < 1 || hi < 1 || hi < lo) continue;
-    const float* data = ppAData[f];
-    const float* fit = ppAFit[f];
     for (int j = lo; j <= hi; ++j) {
       if (excluding && (!piMaskExcludedIsothermDataPoints || piMaskExcludedIsothermDataPoints[j] != 1))
         continue;
-      double r = static_cast<double>(fit[j]) - static_cast<double>(data[j]);
-      if (itc) r *= itcFactor;
-      if (weighted) {
-        const float w = r > 0 ? ppADataConfidenceLimitUp[f][j] - data[j]
-                               : data[j] - ppADataConfidenceLimitDown[f][j];
-        if (w != 0) r /= (w / average);
-      }
-      locssr += r * r;
-      ++nlocres;
+      visit(f, j);
     }
   }
+}
+
+double CExperiment::CalculateLocalSSR() {
+  nlocres = 0;
+  locssr = 0;
+  if (bWeightWithDataConfidenceLimit && !ConfidenceLimitsComplete(*this))
+    bWeightWithDataConfidenceLimit = false;
+  const bool weighted = bWeightWithDataConfidenceLimit;
+  const bool itc = ExperimentType == ITC;
+  const double itcFactor = ITCSyringConcCorrFactor;
+  const double average = DataConfidenceLimitAverage;
+
+  ForEachFittedPoint([&](int f, int j) {
+    const float data = ppAData[f][j];
+    double r = static_cast<double>(ppAFit[f][j]) - static_cast<double>(data);
+    if (itc) r *= itcFactor;
+    if (weighted) {
+      const float w = r > 0 ? ppADataConfidenceLimitUp[f][j] - data
+                             : data - ppADataConfidenceLimitDown[f][j];
+      if (w != 0) r /= (w / average);
+    }
+    locssr += r * r;
+    ++nlocres;
+  });
   if (nlocres > 0) {
     locrmsd = std::sqrt(locssr / nlocres);
     return locssr;
