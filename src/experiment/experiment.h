@@ -13,7 +13,6 @@
 // float array over the points of set i; a grid array runs over k = 1 .. nCommonGrid. "Owned"
 // storage is released by the record; a null table or row means the data are absent.
 #pragma once
-#include <functional>
 
 #include "experiment/record_common_grid.h"
 #include "experiment/record_conditions.h"
@@ -167,9 +166,6 @@ class CExperiment : public ExperimentIdentity,
   // ---- Local residual sum of squares and Monte-Carlo copies (local_ssr.cpp) ----
   double CalculateLocalSSR();
   double CalculateLocalMonteCarloSSR();
-  // Calls visit(f, j) for every point that enters the local sum, in its order: data sets in time
-  // order, each over its fitting range, without excluded isotherm points.
-  void ForEachFittedPoint(const std::function<void(int f, int j)>& visit) const;
   bool AllocateMonteCarloData();
   bool MakeMonteCarloData();
   bool FreeMonteCarloData();

@@ -12,6 +12,7 @@
 #include "evaluation/evaluation.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
+#include "experiment/fitted_points.h"
 #include "fit/chi_square.h"
 #include "dialogs/parameter_display.h"
 #include "fit/concentration_scale.h"
@@ -74,7 +75,7 @@ class ModelFitProblem final : public FitProblem {
         weight /= x->flocextraweightfact;
       const int owner = static_cast<int>(experiments_.size());
       experiments_.push_back({x, weight});
-      x->ForEachFittedPoint([&](int f, int j) { points_.push_back({owner, f, j}); });
+      ForEachFittedPoint(*x, [&](int f, int j) { points_.push_back({owner, f, j}); });
     }
     return static_cast<int>(points_.size());
   }
