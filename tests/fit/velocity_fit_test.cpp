@@ -2,18 +2,22 @@
 // signal 0.3 and 8 S, 5e-7 cm²/s with signal 0.5; 50000 rpm, meniscus 6.0 cm, bottom 7.2 cm,
 // 30 scans 300 s apart) made by the model's own evaluation, with Gaussian noise from a seeded
 // generator of the test's own. The species analysis floats s, D, the total concentration and
-// the fraction of species 2, starting 20 % off the truth.
+// the fraction of species 2, starting 20 % off the truth. Also the weights of the fitted points
+// against the reduced chi-square.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "dialogs/state.h"
 #include "evaluation/evaluation.h"
 #include "experiment/experiment.h"
 #include "fit/chi_square.h"
 #include "fit/covariance_report.h"
+#include "fit/model_problem.h"
 #include "fit/optimize.h"
 #include "fit/parameter_names.h"
 #include "fit/state.h"
@@ -186,6 +190,81 @@ TEST_F(VelocityFitTest, RestartedSimplexOnNoisyDataReachesTheNoiseLevel) {
   gausdevSeeded = true;
   gausdevPending = false;
   FitNoisyData(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The fitted points of the model's problem weigh each squared residual as the reduced
+// chi-square does: their weighted sum equals its numerator, over as many points as it counts.
+class FittedPointsTest : public EvaluationTest {};
+
+TEST_F(FittedPointsTest, WeightedSumOfTheFittedPointsIsTheChiSquareNumerator) {
+  auto add = [](int slot, int scans, float fitRight) {
+    ScanLayout l = CellLayout(SEDVELOCITY, 6.0f, 7.2f, scans, 50000, 300, 11);
+    l.fitRight = fitRight;
+    CExperiment* x = AddScanExperiment(slot, l, [](int f, int j) { return 0.1f * f + 0.01f * j; });
+    for (int f = 1; f <= scans; ++f)
+      for (int j = 1; j <= 11; ++j) x->ppAFit[f][j] = 0.1f * f + 0.011f * j - 0.03f;
+    return x;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(CExperiment&, CExperiment&)> setup;
+  };
+  const Case cases[] = {
+      {"plain", [](CExperiment&, CExperiment&) {}},
+      {"noise and weight", [](CExperiment& a, CExperiment& b) {
+         a.ExperimentalNoise = 0.5;
+         b.WeightExperiment = 10;
+       }},
+      {"second counts as many points as the first", [](CExperiment&, CExperiment& b) {
+         b.bMultiplyWeightSqrtNxN1 = true;
+       }},
+      {"titration factor", [](CExperiment& a, CExperiment&) {
+         a.ExperimentType = ITC;
+         a.ITCSyringConcCorrFactor = 1.5f;
+       }},
+      {"confidence limits", [](CExperiment& a, CExperiment&) {
+         a.ppADataConfidenceLimitUp = matrix(1, a.NFILES, 1, 11);
+         a.ppADataConfidenceLimitDown = matrix(1, a.NFILES, 1, 11);
+         for (int f = 1; f <= a.NFILES; ++f)
+           for (int j = 1; j <= 11; ++j) {
+             a.ppADataConfidenceLimitUp[f][j] = a.ppAData[f][j] + 0.02f * j;
+             // A point on its lower limit keeps weight 1.
+             a.ppADataConfidenceLimitDown[f][j] = a.ppAData[f][j] - (j == 5 ? 0 : 0.01f);
+           }
+         a.DataConfidenceLimitAverage = 0.05f;
+         a.bWeightWithDataConfidenceLimit = true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreeExperimentArray();
+    AllocateExperimentArray();
+    CExperiment* a = add(1, 3, 7.0f);
+    CExperiment* b = add(2, 5, 7.2f);
+    c.setup(*a, *b);
+    const double chi2 = CalculateReducedChiSquare();
+    FitProblem& problem = TheModelFitProblem();
+    const int n = problem.PointCount();
+    EXPECT_EQ(n, CExperiment::nglobres);
+    std::vector<float> fit(static_cast<size_t>(n) + 1);
+    problem.FitValues(fit.data());
+    double sum = 0;
+    for (int k = 1; k <= n; ++k) {
+      double dy = 0, w = 0;
+      problem.Residual(k, fit[static_cast<size_t>(k)], &dy, &w);
+      sum += w * dy * dy;
+    }
+    EXPECT_NEAR(sum, chi2 * CExperiment::nglobresapp, 1e-9 * sum);
+    if (a->ppADataConfidenceLimitUp) {
+      free_matrix(a->ppADataConfidenceLimitUp, 1, a->NFILES, 1, 11);
+      free_matrix(a->ppADataConfidenceLimitDown, 1, a->NFILES, 1, 11);
+      a->ppADataConfidenceLimitUp = a->ppADataConfidenceLimitDown = nullptr;
+    }
+  }
 }
 
 }  // namespace
