@@ -6,6 +6,7 @@
 // once at the start of each call. Clearing the flag in the middle of the loop, when a set lacked
 // its limits, weighted the earlier sets of the same call and not the later ones.
 #include "experiment/experiment.h"
+#include "experiment/fitted_points.h"
 #include "experiment/ragged_arrays.h"
 #include "model/state.h"
 #include "numeric/random.h"
@@ -27,47 +28,53 @@ bool ConfidenceLimitsComplete(const CExperiment& x) {
 }
 }  // namespace
 
+void ForEachFittedPoint(const CExperiment& x, const std::function<void(int f, int j)>& visit) {
+  const bool excluding = x.nNumberExcludedIsothermDataPoints != 0;
+  for (int i = 1; i <= x.NFILES; ++i) {
+    const int f = x.CTIMEORDER ? x.CTIMEORDER[i] : i;
+    int lo, hi;
+    if (x.bCorrectRotorStretchTI) {
+      lo = x.pStretchFitLeftLimInd ? x.pStretchFitLeftLimInd[f] : 0;
+      hi = x.pStretchFitRightLimInd ? x.pStretchFitRightLimInd[f] : 0;
+    } else if (bVelBoundSlope) {
+      lo = x.iVelBoundMin ? x.iVelBoundMin[f] : 0;
+      const bool visible = x.iVelBoundMax && x.iVelBoundVisible && x.iVelBoundVisible[f] != 0;
+      hi = visible ? x.iVelBoundMax[f] : lo - 1;
+    } else {
+      lo = x.pFitLeftLimInd ? x.pFitLeftLimInd[f] : 0;
+      hi = x.pFitRightLimInd ? x.pFitRightLimInd[f] : 0;
+    }
+    if (lo < 1 || hi < 1 || hi < lo) continue;
+    for (int j = lo; j <= hi; ++j) {
+      const int* mask = x.piMaskExcludedIsothermDataPoints;
+      if (excluding && (!mask || mask[j] != 1)) continue;
+      visit(f, j);
+    }
+  }
+}
+
 double CExperiment::CalculateLocalSSR() {
   nlocres = 0;
   locssr = 0;
   if (bWeightWithDataConfidenceLimit && !ConfidenceLimitsComplete(*this))
     bWeightWithDataConfidenceLimit = false;
   const bool weighted = bWeightWithDataConfidenceLimit;
-  const bool excluding = nNumberExcludedIsothermDataPoints != 0;
   const bool itc = ExperimentType == ITC;
   const double itcFactor = ITCSyringConcCorrFactor;
   const double average = DataConfidenceLimitAverage;
 
-  for (int i = 1; i <= NFILES; ++i) {
-    const int f = CTIMEORDER ? CTIMEORDER[i] : i;
-    int lo, hi;
-    if (bCorrectRotorStretchTI) {
-      lo = pStretchFitLeftLimInd ? pStretchFitLeftLimInd[f] : 0;
-      hi = pStretchFitRightLimInd ? pStretchFitRightLimInd[f] : 0;
-    } else if (bVelBoundSlope) {
-      lo = iVelBoundMin ? iVelBoundMin[f] : 0;
-      hi = (iVelBoundMax && iVelBoundVisible && iVelBoundVisible[f] != 0) ? iVelBoundMax[f] : lo - 1;
-    } else {
-      lo = pFitLeftLimInd ? pFitLeftLimInd[f] : 0;
-      hi = pFitRightLimInd ? pFitRightLimInd[f] : 0;
+  ForEachFittedPoint(*this, [&](int f, int j) {
+    const float data = ppAData[f][j];
+    double r = static_cast<double>(ppAFit[f][j]) - static_cast<double>(data);
+    if (itc) r *= itcFactor;
+    if (weighted) {
+      const float w = r > 0 ? ppADataConfidenceLimitUp[f][j] - data
+                             : data - ppADataConfidenceLimitDown[f][j];
+      if (w != 0) r /= (w / average);
     }
-    if (lo < 1 || hi < 1 || hi < lo) continue;
-    const float* data = ppAData[f];
-    const float* fit = ppAFit[f];
-    for (int j = lo; j <= hi; ++j) {
-      if (excluding && (!piMaskExcludedIsothermDataPoints || piMaskExcludedIsothermDataPoints[j] != 1))
-        continue;
-      double r = static_cast<double>(fit[j]) - static_cast<double>(data[j]);
-      if (itc) r *= itcFactor;
-      if (weighted) {
-        const float w = r > 0 ? ppADataConfidenceLimitUp[f][j] - data[j]
-                               : data[j] - ppADataConfidenceLimitDown[f][j];
-        if (w != 0) r /= (w / average);
-      }
-      locssr += r * r;
-      ++nlocres;
-    }
-  }
+    locssr += r * r;
+    ++nlocres;
+  });
   if (nlocres > 0) {
     locrmsd = std::sqrt(locssr / nlocres);
     return locssr;

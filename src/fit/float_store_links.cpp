@@ -1,17 +1,14 @@
-// STAND-INS until the experiment census, the meniscus-and-bottom links and the fluorophore set
-// are in place: the census is derived from the flags that exist, every experiment is its own
-// meniscus link, and there is no fluorophore variable.
+// What the floating-flag store reads of the experiment census and the meniscus-and-bottom links.
+// STAND-IN: the fluorophore set does not list its potential variables yet, so block D is empty.
 #include "fit/float_store_links.h"
 
-#include "evaluation/model_links.h"
-#include "experiment/experiment.h"
 #include "model/state.h"
 
 FloatStoreCensus ReadFloatStoreCensus() {
   FloatStoreCensus c;
-  c.kinetics = bXpContainSVEL;
-  c.svOrDls = bXpContainSVEL || bXpContainDLS || bXpContainSwIsotherm;
-  c.aucOrDls = bXpContainSVEL || bXpContainEquilibrium || bXpContainIsotherm || bXpContainDLS;
+  c.kinetics = bXpContansKinetics;
+  c.svOrDls = bXpContainSVELorDLS;
+  c.aucOrDls = bXpContainAUCorDLS;
   c.itc = bXpContainITC;
   c.allDls = bAllXpDLS;
   c.allItc = bAllXpITC;
@@ -19,10 +16,7 @@ FloatStoreCensus ReadFloatStoreCensus() {
   return c;
 }
 
-int MeniscusBottomLink(int slot) {
-  const CExperiment* x = ppAllExperiments ? ppAllExperiments[slot] : nullptr;
-  return x ? x->iExperimentNumber : slot;
-}
+int MeniscusBottomLink(int slot) { return LinkedSlot(iLINKMENBOTS, slot); }
 
 std::vector<int> FluorophoreVariableMarks() { return {}; }
 

@@ -1,13 +1,18 @@
 // The model's own fit problem: the parameter catalogue's slots; each evaluation runs the
 // experiments (the reacting systems' velocity experiments on worker threads when the gate admits
 // them, else each active experiment in slot order) and returns the reduced chi-square of their fits;
-// the distribution models keep the fits they hold until their own runs are in place.
+// the distribution models keep the fits they hold until their own runs are in place. Its fitted
+// points are those of the local sums, experiment by experiment in slot order, each in the order
+// of its own sum, weighted as the reduced chi-square weighs them.
 #include "fit/model_problem.h"
 
 #include <memory>
 #include <vector>
 
 #include "evaluation/evaluation.h"
+#include "evaluation/state.h"
+#include "experiment/experiment.h"
+#include "experiment/fitted_points.h"
 #include "fit/chi_square.h"
 #include "dialogs/parameter_display.h"
 #include "fit/concentration_scale.h"
@@ -59,11 +64,55 @@ class ModelFitProblem final : public FitProblem {
   void StepMultipliers(int n, double* mult) override { CatalogueStepMultipliers(n, mult); }
   std::string Name(int k) override { return SlotName(k); }
 
+  int PointCount() override {
+    experiments_.clear();
+    points_.clear();
+    for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e) {
+      CExperiment* x = ppAllExperiments[e];
+      if (!x || !x->bIsActive) continue;
+      double weight = ExperimentWeight(*x);
+      if (x->bMultiplyWeightSqrtNxN1 && x->flocextraweightfact != 0)
+        weight /= x->flocextraweightfact;
+      const int owner = static_cast<int>(experiments_.size());
+      experiments_.push_back({x, weight});
+      ForEachFittedPoint(*x, [&](int f, int j) { points_.push_back({owner, f, j}); });
+    }
+    return static_cast<int>(points_.size());
+  }
+  void FitValues(float* fit) override {
+    for (size_t k = 0; k < points_.size(); ++k) {
+      const FittedPoint& p = points_[k];
+      fit[k + 1] = experiments_[static_cast<size_t>(p.owner)].x->ppAFit[p.f][p.j];
+    }
+  }
+  void Residual(int k, float reference, double* dy, double* w) override {
+    const FittedPoint& p = points_[static_cast<size_t>(k - 1)];
+    const PointOwner& o = experiments_[static_cast<size_t>(p.owner)];
+    const CExperiment& x = *o.x;
+    const float data = x.ppAData[p.f][p.j];
+    *dy = static_cast<double>(data) - reference;
+    if (x.ExperimentType == ITC) *dy *= x.ITCSyringConcCorrFactor;
+    double factor = 1;
+    if (x.bWeightWithDataConfidenceLimit && x.DataConfidenceLimitAverage != 0 &&
+        x.ppADataConfidenceLimitUp && x.ppADataConfidenceLimitDown &&
+        x.ppADataConfidenceLimitUp[p.f] && x.ppADataConfidenceLimitDown[p.f])
+      factor = ConfidenceLimitFactor(x.DataConfidenceLimitAverage, data,
+                                     x.ppADataConfidenceLimitDown[p.f][p.j],
+                                     x.ppADataConfidenceLimitUp[p.f][p.j], *dy);
+    *w = factor * factor * o.weight;
+  }
+
   void Notify(FitStep step, TXLAWindow* pWind) override {
     switch (step) {
       case FitStep::kBegin:
+        // Evaluator output is off for the fit; nested fits keep the outermost setting.
+        if (depth_++ == 0) simulationOutput_ = bSimulationOutput;
+        bSimulationOutput = false;
         FitCheckLimits(pWind);
         CheckGlobalLocalIncomp();
+        break;
+      case FitStep::kEnd:
+        if (depth_ > 0 && --depth_ == 0) bSimulationOutput = simulationOutput_;
         break;
       case FitStep::kScaleOn:
         SimplexScaleConcs(true);
@@ -100,8 +149,22 @@ class ModelFitProblem final : public FitProblem {
   void Progress(float fraction, TXLAWindow* pWind) override {
     if (progress_ && pWind) progress_->Progress(fraction, pWind);
   }
+  void StoreForMonteCarlo(const float* p) override { OptiParsToMCStore(p); }
+  std::string ConfigurationPath() override { return CurrentConfigPath; }
 
  private:
+  struct PointOwner {
+    CExperiment* x;
+    double weight;  // the experiment's weight in the sum of squares
+  };
+  struct FittedPoint {
+    int owner;  // index into experiments_
+    int f, j;   // data set and point
+  };
+  std::vector<PointOwner> experiments_;
+  std::vector<FittedPoint> points_;
+  int depth_ = 0;
+  bool simulationOutput_ = false;
   std::unique_ptr<CProgressLine> progress_;
   std::vector<float> scattered_;
 };

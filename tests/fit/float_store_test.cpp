@@ -69,7 +69,7 @@ TEST_F(FloatStoreTest, GlobalBlocksFollowTheSixHundredSlotPositions) {
   VaryCtotHetC = 1;            // G 101
   RememberWhatToFloat();
   EXPECT_EQ(SetPositions(), (std::vector<int>{607, 614, 616, 672, 718}));
-  bXpContainSVEL = true;
+  bXpContansKinetics = true;  // the census: a velocity experiment is loaded
   RememberWhatToFloat();
   EXPECT_EQ(SetPositions(), (std::vector<int>{601, 607, 614, 616, 672, 718}));
   // A second species moves block G by three.
@@ -104,6 +104,24 @@ TEST_F(FloatStoreTest, ExperimentSlotsTakeTwentyPositionsEach) {
   EXPECT_EQ(second.piFitSpectralChanges[3], 0);
   EXPECT_EQ(second.piFitSpectralChanges[4], 1);
   EXPECT_TRUE(inactive.blocalVaryMeniscus);  // untouched, though its position was 0
+}
+
+TEST_F(FloatStoreTest, AnExperimentLinkedToAnotherStoresNoMeniscusOrBottomFlag) {
+  Add(1);
+  CExperiment& linked = Add(2);
+  linked.blocalVaryMeniscus = linked.blocalVaryBottom = true;
+  iLINKMENBOTS.assign(3, 0);
+  iLINKMENBOTS[1] = 1;
+  iLINKMENBOTS[2] = 1;  // takes the meniscus and bottom of experiment 1
+  RememberWhatToFloat();
+  EXPECT_TRUE(SetPositions().empty());
+  iLINKMENBOTS[2] = 2;
+  RememberWhatToFloat();
+  EXPECT_EQ(SetPositions(), (std::vector<int>{21, 22}));
+  // A link to an empty slot counts as the experiment's own.
+  iLINKMENBOTS[2] = 7;
+  RememberWhatToFloat();
+  EXPECT_EQ(SetPositions(), (std::vector<int>{21, 22}));
 }
 
 TEST_F(FloatStoreTest, RememberingAgainClearsThePreviousContents) {
