@@ -2,15 +2,22 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test test-tsan build build-asan build-tsan deps bench clean
+.PHONY: run test test-release test-tsan build build-all build-asan build-tsan unity-check deps bench \
+        budget clean
 
 deps:
 	@scripts/install-deps
 
+# Release build (build/): the program and the library it needs only.
 build: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS) --target velcaro
+
+# Release build of everything: program, tests and benchmarks.
+build-all: build
 	cmake --build build -j $(JOBS)
 
+# AddressSanitizer and UndefinedBehaviorSanitizer build (build-asan/) at -O1 -g: the tests.
 build-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELCARO_SANITIZE=ON \
 	      -DVELCARO_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" $(CMAKE_FLAGS)
@@ -22,14 +29,23 @@ build-tsan: deps
 	      -DVELCARO_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" $(CMAKE_FLAGS)
 	cmake --build build-tsan -j $(JOBS)
 
+# Every folder compiled as one unity batch (no optimisation): file-local names that collide
+# between two files of a folder fail here, whichever batches the files fall in.
+unity-check: build
+	cmake --build build -j $(JOBS) --target unity-check
+
 run: build
 	scripts/run-velcaro build/velcaro
 
-# Release tests first, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test once, under AddressSanitizer and UndefinedBehaviorSanitizer; the release program is
+# built too, so that it compiles with optimisation on.
 test: build build-asan
-	cd build && ctest -j $(JOBS) --output-on-failure
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j $(JOBS) --output-on-failure
+
+# The same tests in the release build (not part of CI).
+test-release: build-all
+	cd build && ctest -j $(JOBS) --output-on-failure
 
 # The tests that start threads (their names say Thread or Worker, or they belong to the thread
 # lists of the Lamm solver) under ThreadSanitizer.
@@ -39,7 +55,12 @@ test-tsan: build-tsan
 	  ctest -j $(JOBS) --output-on-failure -R '$(TSAN_TESTS)'
 
 bench: build
+	cmake --build build -j $(JOBS) --target benchmarks
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Compile seconds per 1,000 lines of code of the builds present.
+budget:
+	@scripts/build-budget $(wildcard build build-asan build-tsan)
 
 clean:
 	rm -rf build build-asan build-tsan

@@ -25,6 +25,7 @@
 #include "evaluation/state.h"
 #include "evaluation/worker_threads.h"
 #include "distribution/state.h"
+#include "experiment/experiment.h"
 #include "lamm/lamm_ideal.h"
 #include "numeric/state.h"
 #include "shell/state.h"

@@ -5,6 +5,7 @@
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
+#include "experiment/experiment.h"
 #include "massaction/sedeq_profiles.h"
 #include "numeric/messages.h"
 #include "shell/main_window.h"

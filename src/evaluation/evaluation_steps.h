@@ -5,8 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "experiment/experiment.h"
-
+class CExperiment;
 class CLammIdeal;
 class TXLAWindow;
 

@@ -1,5 +1,6 @@
 // Small services of the evaluation steps: its message boxes and the experiment links.
 #include "evaluation/evaluation_steps.h"
+#include "experiment/experiment.h"
 #include "model/state.h"
 #include "platform/services.h"
 #include "shell/main_window.h"

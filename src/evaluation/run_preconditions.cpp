@@ -14,6 +14,7 @@
 #include "dialogs/meniscus_bottom_ranges.h"
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/model_links.h"
+#include "experiment/experiment.h"
 #include "lamm/text_format.h"
 #include "numeric/messages.h"
 #include "platform/services.h"

@@ -12,6 +12,7 @@
 #include "evaluation/evaluation.h"
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
+#include "experiment/experiment.h"
 #include "fit/catalogue_stand_ins.h"
 #include "fit/prefit_checks.h"
 #include "fit/stand_ins.h"

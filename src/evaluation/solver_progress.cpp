@@ -17,6 +17,7 @@
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
+#include "experiment/experiment.h"
 #include "globalsolver/stand_ins.h"
 #include "lamm/text_format.h"
 #include "numeric/keypoll.h"

@@ -9,6 +9,7 @@
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
+#include "experiment/experiment.h"
 #include "globalsolver/stand_ins.h"
 #include "globalsolver/state.h"
 #include "numeric/constants.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "experiment/experiment.h"
 #include "massaction/dimerizing_hetero.h"
 #include "massaction/multisite.h"
 #include "massaction/abc.h"

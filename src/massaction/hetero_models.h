@@ -6,9 +6,10 @@
 #pragma once
 #include <array>
 
-#include "experiment/experiment.h"
 #include "massaction/context.h"
 #include "model/state.h"
+
+class CExperiment;
 
 namespace hetero {
 
