@@ -126,13 +126,15 @@ bool OfferZeroComponentC(CExperiment& x, const char* question, TXLAWindow* windo
 // ResetEvaluationCommandWarnings() is not shown again.
 void ShowOncePerCommand(const std::string& text, const char* caption, TXLAWindow* window);
 
-// The coefficients at the experiment's conditions of the incompetent oligomer of size
+// The coefficients at the experiment's conditions (S, cm²/s) of the incompetent oligomer of size
 // ihomoassocincompn under the current self-association model; an unknown size shows (once per
-// command) the unknown-oligomer warning and gives the monomer.
+// command) the unknown-oligomer warning and gives the monomer. The two-step isodesmic k-mer
+// takes its s from the isodesmic model and D from the Svedberg relation with k times the
+// monomer's buoyant mass.
 struct IncompetentOligomer {
   double s = 0, d = 0;
 };
-IncompetentOligomer SelfAssociationIncompetent(TXLAWindow* window);
+IncompetentOligomer SelfAssociationIncompetent(const CExperiment& x, TXLAWindow* window);
 
 // A solver that is not built yet: one "ATTENTION" box "<solver>: not available yet" per
 // command, bSimForDistributionError and BKBINTERRUPT set so that runs and fits stop; false (the

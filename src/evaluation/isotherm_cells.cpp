@@ -266,10 +266,7 @@ bool SelfAssociationIsotherm(CExperiment& x, TXLAWindow* window) {
   }
   const bool sValue = SValueIsotherm(x.DataType);
   if (sValue && IncompetentFractA > 0 && !BKBINTERRUPT) {
-    if (b2StepIsodesmic)
-      SimSedcoeff = IsodesGetOligomerSedcoeff(static_cast<int>(ihomoassocincompn));
-    else
-      SimSedcoeff = SelfAssociationIncompetent(window).s;
+    SimSedcoeff = SelfAssociationIncompetent(x, window).s;
   }
   const SelfAssociationIsothermRow* row = nullptr;
   const Calculator calculator = SelfAssociationCalculator(x, &row);

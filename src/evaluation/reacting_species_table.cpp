@@ -9,11 +9,15 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <string>
 
 #include "evaluation/reacting_species_table.h"
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
+#include "dialogs/state.h"
+#include "numeric/messages.h"
+#include "shell/main_window.h"
 #include "globalsolver/stand_ins.h"
 #include "globalsolver/state.h"
 #include "kinetics/state.h"
@@ -53,6 +57,8 @@ struct HeteroModel {
   Flag flag;
   int species, components;
   std::span<const SpeciesRow> rows;
+  // The complexes whose mass and signal the testing prompts ask for, named by their letters.
+  std::span<const char* const> prompts;
 };
 
 constexpr Term T(Value v, float times = 1) { return {v, times}; }
@@ -144,14 +150,22 @@ constexpr SpeciesRow kABBCCTriple[] = {
       T(&G::HetBABCCoop, 2), T(&G::logHetAB1Ccoop, 2), T(&G::HetCBABCCoop)}},
 };
 
+constexpr const char* kABCPrompts[] = {"AB"};
+constexpr const char* kABC2SitePrompts[] = {"AB", "ABB"};
+constexpr const char* kAABC2SitePrompts[] = {"AA", "AB", "AAB", "AABB"};
+constexpr const char* kABTrimerPrompts[] = {"AB", "ABB", "ABBB"};
+constexpr const char* kABCTriplePrompts[] = {"AB", "AC", "ABC"};
+constexpr const char* kABBCTriplePrompts[] = {"AB", "BAB", "AC", "ABC", "BABC"};
+constexpr const char* kABBCCTriplePrompts[] = {"AB", "BAB", "BC", "ABC", "BABC", "CBABC"};
+
 const HeteroModel kHeteroModels[] = {
-    {&G::bHetABC, 3, 2, kABC},
-    {&G::bHetABC2Site, 4, 2, kABC2Site},
-    {&G::bHetAABC2Site, 6, 2, kAABC2Site},
-    {&G::bHetABTrimer, 5, 2, kABTrimer},
-    {&G::bHetABCTriple, 6, 3, kABCTriple},
-    {&G::bHetABBCTriple, 10, 3, kABBCTriple},
-    {&G::bHetABBCCTriple, 12, 3, kABBCCTriple},
+    {&G::bHetABC, 3, 2, kABC, kABCPrompts},
+    {&G::bHetABC2Site, 4, 2, kABC2Site, kABC2SitePrompts},
+    {&G::bHetAABC2Site, 6, 2, kAABC2Site, kAABC2SitePrompts},
+    {&G::bHetABTrimer, 5, 2, kABTrimer, kABTrimerPrompts},
+    {&G::bHetABCTriple, 6, 3, kABCTriple, kABCTriplePrompts},
+    {&G::bHetABBCTriple, 10, 3, kABBCTriple, kABBCTriplePrompts},
+    {&G::bHetABBCCTriple, 12, 3, kABBCCTriple, kABBCCTriplePrompts},
 };
 
 constexpr const char* kNotForVelocity = "not yet implemented for velocity analysis";
@@ -217,6 +231,50 @@ double CompetentTotal(const float* loading, int c, float fraction) {
   return fraction > 0 ? total * (1 - fraction) : total;
 }
 
+std::array<int, 3> ContentOf(const std::string& name) {
+  std::array<int, 3> content{};
+  for (char c : name) ++content[static_cast<size_t>(c - 'A')];
+  return content;
+}
+
+// A testing prompt suggesting value; true with value replaced when a number was entered.
+bool Ask(double& value, const std::string& prompt, TXLAWindow* window) {
+  float v = static_cast<float>(value);
+  if (!GetFloat(window, &v, v, true, prompt.c_str(), "")) return false;
+  value = v;
+  return true;
+}
+
+// Masses, then signals, of the model's complexes; an entered value goes to every species of
+// that composition (a mass with the species' D recomputed from its own s).
+void TestingPrompts(CExperiment& x, const HeteroModel& model, TXLAWindow* window) {
+  const GlobalModelState& g = TheGlobalModelState();
+  for (int signals = 0; signals < 2; ++signals) {
+    for (const char* name : model.prompts) {
+      const std::array<int, 3> content = ContentOf(name);
+      const SpeciesRow* first = nullptr;
+      for (const SpeciesRow& row : model.rows)
+        if (row.s && row.content == content && !first) first = &row;
+      if (!first) continue;
+      double v = signals ? x.XPExtivecSpecies[first->row] : x.XPMvecSpecies[first->row];
+      if (!Ask(v, signals ? std::string(name) + " Extinction" : "Mass " + std::string(name),
+               window))
+        continue;
+      for (const SpeciesRow& row : model.rows) {
+        if (!row.s || row.content != content) continue;
+        if (signals) {
+          x.XPExtivecSpecies[row.row] = v;
+          continue;
+        }
+        x.XPMvecSpecies[row.row] = v;
+        const float s20 = row.sRatio ? g.*row.s * g.*row.sRatio : g.*row.s;
+        x.XPDvecSpecies[row.row] =
+            x.D20ToDapp(1e-7 * SvedbergEqS20MtoD20(s20, static_cast<float>(v)));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool AllocateReactingSpeciesTable(CExperiment& x) {
@@ -279,7 +337,7 @@ bool FillSelfAssociationTable(CExperiment& x) {
   return true;
 }
 
-const char* FillHeteroAssociationTable(CExperiment& x) {
+const char* FillHeteroAssociationTable(CExperiment& x, TXLAWindow* window) {
   const GlobalModelState& g = TheGlobalModelState();
   const bool three = IsThreeComponentInteractingSystem();
   ClearRows(x);
@@ -323,6 +381,7 @@ const char* FillHeteroAssociationTable(CExperiment& x) {
   }
   x.XPNSEDREACTSPECIES = model->species;
   x.XPNSEDREACTCOMPONENTS = model->components;
+  if (SRTESTING) TestingPrompts(x, *model, window);
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 class CExperiment;
+class TXLAWindow;
 
 namespace evaluation {
 
@@ -17,8 +18,9 @@ bool AllocateReactingSpeciesTable(CExperiment& x);
 // model without one.
 bool FillSelfAssociationTable(CExperiment& x);
 
-// The table of the hetero-associations; null when filled, else the refusal text of a model
-// that has no velocity table.
-const char* FillHeteroAssociationTable(CExperiment& x);
+// The table of the hetero-associations, then (with SRTESTING) the testing prompts for the
+// complexes' masses and signals; null when filled, else the refusal text of a model that has no
+// velocity table.
+const char* FillHeteroAssociationTable(CExperiment& x, TXLAWindow* window);
 
 }  // namespace evaluation

@@ -17,7 +17,7 @@ bool HeteroAssociationVelocity(CExperiment& x, TXLAWindow* window) {
   if (!AllocateReactingSpeciesTable(x)) return false;
   bClaverieCN = true;
   bMovingGrid = false;
-  if (const char* refusal = FillHeteroAssociationTable(x)) {
+  if (const char* refusal = FillHeteroAssociationTable(x, window)) {
     Refuse(x, refusal, window);
     return false;
   }

@@ -81,18 +81,6 @@ void RunLamm(CExperiment& x, double s, double d, double amplitude, int component
   x.RunCLammSimStandard(s, d, amplitude, component, solver.get(), window);
 }
 
-// The incompetent k-mer of the two-step isodesmic model at the experiment's conditions.
-IncompetentOligomer IsodesmicIncompetent(const CExperiment& x) {
-  const int k = static_cast<int>(ihomoassocincompn);
-  const double s = IsodesGetOligomerSedcoeff(k);
-  // Svedberg: D = s R T / (k M1 (1 - vbar rho)), M1 buoyant at the experiment's conditions.
-  const double t = x.fAverageTemperature + _ABSOLUTETEMPERATURE_;
-  const double d = SimIsodeM1buoy != 0 && k > 0
-                       ? std::fabs(s) * 1e-13 * _GASCONSTANT_ * t / (std::fabs(SimIsodeM1buoy) * k)
-                       : 0.0;
-  return {s, d};
-}
-
 // The incompetent part of A as its own Lamm run (component 2), added to component 1 on the
 // common grid.
 void IncompetentRun(CExperiment& x, TXLAWindow* window) {
@@ -102,8 +90,7 @@ void IncompetentRun(CExperiment& x, TXLAWindow* window) {
   x.localXPSimConcentration = IncompetentFractA * x.Pathlength * x.xExtinctionCoeffA *
                               x.xConcentrationFactor * loading;
   pfConcentration[2] = x.localXPSimConcentration;
-  const IncompetentOligomer o =
-      b2StepIsodesmic ? IsodesmicIncompetent(x) : SelfAssociationIncompetent(window);
+  const IncompetentOligomer o = SelfAssociationIncompetent(x, window);
   RunLamm(x, o.s, o.d, x.localXPSimConcentration, 2, window);
   if (CommonGridOutput(x)) {
     float** one = x.pppACommonLammFitData[1];
@@ -117,7 +104,16 @@ void IncompetentRun(CExperiment& x, TXLAWindow* window) {
 
 }  // namespace
 
-IncompetentOligomer SelfAssociationIncompetent(TXLAWindow* window) {
+IncompetentOligomer SelfAssociationIncompetent(const CExperiment& x, TXLAWindow* window) {
+  if (b2StepIsodesmic) {
+    // The k-mer: s from the isodesmic model; Svedberg D = s R T / (k M1 (1 - vbar rho)), with the
+    // monomer's buoyant mass and the temperature of the experiment.
+    const int k = static_cast<int>(ihomoassocincompn);
+    const double s = IsodesGetOligomerSedcoeff(k);
+    const double t = x.fAverageTemperature + _ABSOLUTETEMPERATURE_;
+    const double mb = std::fabs(static_cast<double>(SimIsodeM1buoy)) * k;
+    return {s, mb > 0 ? std::fabs(s) * 1e-13 * _GASCONSTANT_ * t / mb : 0.0};
+  }
   struct Candidate {
     float size;
     float s, d;

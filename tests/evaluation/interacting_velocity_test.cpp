@@ -33,6 +33,8 @@ class InteractingVelocityTest : public EvaluationTest {
  protected:
   CExperiment* Make(int slot = 1, float rpm = 40000) {
     ScanLayout l = CellLayout(SEDVELOCITY, 6.0f, 7.2f, 5, rpm, 1500, 40);
+    delete ppAllExperiments[slot];
+    ppAllExperiments[slot] = nullptr;
     CExperiment* x = AddScanExperiment(slot, l, [](int, int) { return 0.0f; });
     x->bPaintFit = false;
     x->Pathlength = 1.2f;
@@ -348,6 +350,49 @@ TEST_F(SingleSpeciesTest, AnInvalidNonParticipatingSpeciesIsSkippedOncePerComman
   EXPECT_TRUE(x->bPaintFit);
   bWithNonPartiSpec = false;
   ExpectSameFit(*x, *SpeciesFit(1.2f * 1.5f * 0.5f), 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InteractingVelocityTest, TestingPromptsReplaceEveryComplexOfTheirComposition) {
+  Select(&G::bHetABBCTriple);
+  SRTESTING = true;
+  SHetAB2AB = 1.2f;
+  CExperiment* x = Make();
+  ui().PushText("80000");  // Mass AB: both AB species
+  for (int i = 0; i < 4; ++i) ui().PushCancel();  // the other masses keep theirs
+  ui().PushText("3.5");  // AB Extinction
+  x->RunSedimentation(nullptr);
+  std::vector<std::string> prompts;
+  for (const platform::LogEntry& e : ui().LogOf("prompt")) prompts.push_back(e.text);
+  EXPECT_EQ(prompts, (std::vector<std::string>{"Mass AB", "Mass BAB", "Mass AC", "Mass ABC",
+                                               "Mass BABC", "AB Extinction", "BAB Extinction",
+                                               "AC Extinction", "ABC Extinction",
+                                               "BABC Extinction"}));
+  EXPECT_EQ(x->XPMvecSpecies[4], 80000);
+  EXPECT_EQ(x->XPMvecSpecies[5], 80000);
+  EXPECT_EQ(x->XPMvecSpecies[6], 30000 + 2 * 45000);
+  EXPECT_EQ(x->XPExtivecSpecies[4], 3.5);
+  EXPECT_EQ(x->XPExtivecSpecies[5], 3.5);
+  // D of the second-site AB from its own s (6.5 × 1.2 S) and the entered mass; offline value.
+  EXPECT_NEAR(x->XPDvecSpecies[5], 6.5 * 1.2 * 1e-13 * 8.314472e7 * 293.15 /
+                                       (80000 * (1 - 0.73 * 0.99823)),
+              1e-12);
+}
+
+TEST_F(InteractingVelocityTest, TheIncompetentIsodesmicOligomerTakesTheSvedbergD) {
+  Select(&G::b2StepIsodesmic);
+  CExperiment* x = Make();
+  x->fAverageTemperature = 25;
+  SimIsodeM1buoy = 8000;  // g/mol at the experiment's conditions
+  ihomoassocincompn = 4;
+  const evaluation::IncompetentOligomer o = evaluation::SelfAssociationIncompetent(*x, nullptr);
+  ASSERT_GT(o.s, 0);
+  // D = s R T / (k Mb1): R 8.314472e7 erg/(mol K), T 298.15 K.
+  EXPECT_NEAR(o.d / o.s, 1e-13 * 8.314472e7 * 298.15 / (4 * 8000.0), 1e-18);
+  EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace
