@@ -4,6 +4,7 @@
 // texts, with or without the tail; the offers of a zero C column.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "evaluation/evaluation_steps.h"
@@ -430,6 +431,41 @@ TEST_F(InteractingCellsTest, LightScatteringUnderSelfAssociationTakesAnIncompete
   EXPECT_EQ(HomoAssocKa, logKaMoDi);
   x->RunSedimentation(nullptr);
   EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
+
+#include "isotherm/dls_experiment.h"
+
+namespace {
+
+// The light-scattering cell of the species model: amplitude 1e-5 × molar mass × loading signal,
+// decay with the species' D (offline: M = 74869.715 g/mol for 5 S and 6e-7 cm²/s).
+TEST_F(InteractingCellsTest, SpeciesModelLightScatteringUsesMolarMassTimesSignal) {
+  bNonInteract = bSpeciesAnalysis = true;
+  bFitMandS = false;
+  bAutoVaryConc = false;
+  NoAlgebOpt = true;
+  piComponentExist[1] = 1;
+  pfSed[1] = 5;
+  pfDiffCoeff[1] = 6;
+  pfConcentration[1] = 0.4f;
+  const std::vector<float> lags = {-6, -5, -4.5f, -4, -3.5f, -3};
+  dls_test::DLSExperiment d(1, lags);
+  CExperiment* x = d.get();
+  x->iExperimentNumber = 1;
+  x->bIsActive = true;
+  delete ppAllExperiments[1];
+  ppAllExperiments[1] = x;
+  x->RunSedimentation(nullptr);
+  ppAllExperiments[1] = nullptr;
+  EXPECT_TRUE(Messages().empty());
+  const double a = 1e-5 * 74869.71505374956 * 0.4;
+  for (size_t i = 0; i < lags.size(); ++i) {
+    const double expected = a * std::exp(-1e-4 * 6e-7 * dls_test::kQ2 * std::pow(10.0, lags[i]));
+    EXPECT_NEAR(x->ppAFit[1][i + 1], expected, 1e-4 * a) << i;
+  }
+  EXPECT_TRUE(x->bPaintFit);
 }
 
 }  // namespace
