@@ -1,4 +1,5 @@
-// Warnings of the evaluation shown once per command.
+// Warnings of the evaluation shown once per command, among them the refusal of a solver that is
+// not built yet.
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/state.h"
 #include "numeric/state.h"
@@ -7,18 +8,25 @@
 
 namespace evaluation {
 
-void ShowOncePerCommand(const std::string& text, const char* caption, TXLAWindow* window) {
+namespace {
+
+void ShowOnce(const std::string& text, const char* caption, platform::Icon icon,
+              TXLAWindow* window) {
   if (!TheEvaluationCommandState().shownThisCommand.insert(std::string(caption) + '\n' + text).second)
     return;
-  platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None, window);
+  platform::MessageBox(text, caption, platform::Buttons::Ok, icon, window);
 }
 
-}  // namespace evaluation
+}  // namespace
 
-namespace evaluation {
+void ShowOncePerCommand(const std::string& text, const char* caption, TXLAWindow* window) {
+  ShowOnce(text, caption, platform::Icon::None, window);
+}
 
 bool SolverNotAvailable(const char* solver, TXLAWindow* window) {
-  ShowOncePerCommand(std::string(solver) + ": not available yet", "ATTENTION", window);
+  // As the main window tells of a command that is not available yet.
+  ShowOnce(std::string(solver) + ": not available yet", "ATTENTION", platform::Icon::Information,
+           window);
   bSimForDistributionError = true;
   BKBINTERRUPT = true;
   return false;
