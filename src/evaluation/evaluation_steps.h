@@ -102,3 +102,42 @@ void Store(const SpeciesCoefficients& v, float& sapp, float& dapp, float& d20);
 CExperiment* LinkedExperiment(const std::vector<int>& link, CExperiment* x);
 
 }  // namespace evaluation
+
+namespace evaluation {
+
+// ---- Cells of the interacting systems (false: refused, the evaluation ends without the tail) ----
+bool SelfAssociationVelocity(CExperiment& x, TXLAWindow* window);
+bool NonIdealVelocity(CExperiment& x, TXLAWindow* window);
+bool HeteroAssociationVelocity(CExperiment& x, TXLAWindow* window);
+bool SelfAssociationIsotherm(CExperiment& x, TXLAWindow* window);
+bool HeteroAssociationIsotherm(CExperiment& x, TXLAWindow* window);
+bool SelfAssociationLightScatteringCell(CExperiment& x, TXLAWindow* window);
+bool HeteroLightScatteringCell(CExperiment& x, TXLAWindow* window);
+bool TitrationCell(CExperiment& x, TXLAWindow* window);
+// Surface competition, anisotropy, spectroscopy and surface binding.
+bool BindingCell(CExperiment& x, TXLAWindow* window);
+
+// Asks the question (caption "ERROR"; "%d" the experiment's number) whether to append a zero C
+// column; on Yes appends it (PCIsoNComp 3, bAllComponentCZero) and returns true.
+bool OfferZeroComponentC(CExperiment& x, const char* question, TXLAWindow* window);
+
+// A warning box (OK) shown once per command: a caption and text already shown since the last
+// ResetEvaluationCommandWarnings() is not shown again.
+void ShowOncePerCommand(const std::string& text, const char* caption, TXLAWindow* window);
+
+// The coefficients at the experiment's conditions (S, cm²/s) of the incompetent oligomer of size
+// ihomoassocincompn under the current self-association model; an unknown size shows (once per
+// command) the unknown-oligomer warning and gives the monomer. The two-step isodesmic k-mer
+// takes its s from the isodesmic model and D from the Svedberg relation with k times the
+// monomer's buoyant mass.
+struct IncompetentOligomer {
+  double s = 0, d = 0;
+};
+IncompetentOligomer SelfAssociationIncompetent(const CExperiment& x, TXLAWindow* window);
+
+// A solver that is not built yet: one "ATTENTION" box "<solver>: not available yet" per
+// command, bSimForDistributionError and BKBINTERRUPT set so that runs and fits stop; false (the
+// evaluation ends without signal and tail).
+bool SolverNotAvailable(const char* solver, TXLAWindow* window);
+
+}  // namespace evaluation

@@ -145,7 +145,6 @@ struct Cell {
 constexpr Cell Run(CellFunction f) { return {f, nullptr, false}; }
 constexpr Cell Refusal(const char* text) { return {nullptr, text, false}; }
 constexpr Cell kNothing{};
-constexpr Cell kNotBuilt{nullptr, "this model is not implemented yet for experiment #%d", true};
 
 constexpr const char* kNonIdealOnlyVelocity =
     "nonideal sedimentation only implemented for sedimentation velocity analysis";
@@ -161,32 +160,38 @@ struct DispatchRow {
 // non-ideal sedimentation, empirical boundary. The species loop has its own table by type.
 constexpr DispatchRow kDispatch[] = {
     {{SEDVELOCITY, SEDVELOCITY},
-     {Run(SpeciesLoop), kNotBuilt, kNotBuilt, kNotBuilt, Run(EmpiricalBoundary)}},
+     {Run(SpeciesLoop), Run(SelfAssociationVelocity), Run(HeteroAssociationVelocity),
+      Run(NonIdealVelocity), Run(EmpiricalBoundary)}},
     {{SEDEQUILIBRIUM, MULTISEDEQ},
      {Run(SpeciesLoop), Run(SelfAssociationEquilibrium), Run(HeteroAssociationEquilibrium),
       Refusal(kNonIdealOnlyVelocity), Refusal(kBoundaryOnlyVelocity)}},
     {{DLS, DLS},
-     {Run(SpeciesLoop), kNotBuilt, kNotBuilt, Refusal(kNonIdealOnlyVelocity),
+     {Run(SpeciesLoop), Run(SelfAssociationLightScatteringCell), Run(HeteroLightScatteringCell),
+      Refusal(kNonIdealOnlyVelocity),
       Refusal(kBoundaryOnlyVelocity)}},
     {{ISOTHERM, ISOTHERM},
-     {Run(SpeciesLoop), kNotBuilt, kNotBuilt, Refusal(kNonIdealOnlyVelocity),
+     {Run(SpeciesLoop), Run(SelfAssociationIsotherm), Run(HeteroAssociationIsotherm),
+      Refusal(kNonIdealOnlyVelocity),
       Refusal(kBoundaryOnlyVelocity)}},
     {{SURFBIND, SURFBIND},
      {Run(SpeciesLoop), Refusal("no single component models implemented for SURFBIND #%d"),
-      kNotBuilt, Refusal(kNonIdealOnlyVelocity), Refusal(kBoundaryOnlyVelocity)}},
+      Run(BindingCell), Refusal(kNonIdealOnlyVelocity), Refusal(kBoundaryOnlyVelocity)}},
     {{SPRSOLCOMP, SPRSOLCOMP},
      {Run(SpeciesLoop),
-      Refusal("no single component models implemented for SPR competition data #%d"), kNotBuilt,
+      Refusal("no single component models implemented for SPR competition data #%d"),
+      Run(BindingCell),
       Refusal(kNonIdealOnlyVelocity), Refusal(kBoundaryOnlyVelocity)}},
     {{ANISOTROPY, ANISOTROPY},
      {Run(SpeciesLoop), Refusal("no single component models implemented for ANISOTROPY data #%d"),
-      kNotBuilt, Refusal(kNonIdealOnlyVelocity), Refusal(kBoundaryOnlyVelocity)}},
+      Run(BindingCell), Refusal(kNonIdealOnlyVelocity), Refusal(kBoundaryOnlyVelocity)}},
     {{FLUORESCENCEBIND, FLUORESCENCEBIND},
      {Run(SpeciesLoop),
-      Refusal("no single component models implemented yet for SPECTROSCOPY data #%d"), kNotBuilt,
+      Refusal("no single component models implemented yet for SPECTROSCOPY data #%d"),
+      Run(BindingCell),
       Refusal(kNonIdealOnlyVelocity), Refusal(kBoundaryOnlyVelocity)}},
     {{ITC, ITC},
-     {Run(SpeciesLoop), Refusal("no single component models implemented for ITC #%d"), kNotBuilt,
+     {Run(SpeciesLoop), Refusal("no single component models implemented for ITC #%d"),
+      Run(TitrationCell),
       Refusal(kNonIdealOnlyVelocity), Refusal(kBoundaryOnlyVelocity)}},
     {{ELECTROPHORESIS, LEBSISOTHERMXP},
      {Run(SpeciesLoop), Refusal("A+A+... <=> [nA] only implemented for AUC analysis"),

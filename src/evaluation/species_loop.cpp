@@ -7,7 +7,7 @@
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
 #include "distribution/state.h"
-#include "experiment/experiment.h"
+#include "isotherm/light_scattering.h"
 #include "lamm/lamm_ideal.h"
 #include "massaction/sedeq_profiles.h"
 #include "numeric/hydrodynamics.h"
@@ -24,15 +24,17 @@ bool AucData(const CExperiment& x) {
 // The signal of one species; false when the experiment is refused.
 using SpeciesCell = bool (*)(CExperiment& x, int c, float signal, TXLAWindow* window);
 
-bool LightScatteringCell(CExperiment& x, int, float, TXLAWindow* window) {
-  bSimForDistributionError = true;
+bool LightScatteringCell(CExperiment& x, int, float signal, TXLAWindow* window) {
   if (x.DataType != AUTOCORRELATIONFCT) {
+    bSimForDistributionError = true;
     Refuse(x, "no autocorrelation data in DLS experiment #%d", window);
     return false;
   }
-  // The light-scattering calculators are not built yet.
-  Refuse(x, "this model is not implemented yet for experiment #%d", window);
-  return false;
+  if (!x.bIsFieldACF) x.XpDLSConvertIntensityToFieldAutocorrelation();
+  // 1e-5 times the molar mass times the loading signal.
+  const double amplitude = 1e-5 * SimMbuoy / (1 - x.VBAR * x.fBufferDensity) * signal;
+  DLSCalculate(&x, static_cast<float>(amplitude));
+  return true;
 }
 
 bool EquilibriumCell(CExperiment& x, int, float signal, TXLAWindow* window) {

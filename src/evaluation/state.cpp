@@ -113,10 +113,18 @@ void ResetNoiseAlgebraWarnings() {
   for (auto& shown : pbNoiseMessageShownInFit) shown = false;
 }
 
+EvaluationCommandState& TheEvaluationCommandState() {
+  static EvaluationCommandState state;
+  return state;
+}
+
+void ResetEvaluationCommandWarnings() { TheEvaluationCommandState() = EvaluationCommandState{}; }
+
 void ResetEvaluationState() {
   gConditions = EvaluationConditionState{};
   gEvaluation = EvaluationState{};
   gRun = EvaluationRunState{};
   bNoGlobalBaselineActions = false;
   ResetNoiseAlgebraWarnings();
+  ResetEvaluationCommandWarnings();
 }

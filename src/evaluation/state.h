@@ -1,6 +1,8 @@
 // Program-wide state of the model evaluation and noise algebra.
 #pragma once
 #include <atomic>
+#include <set>
+#include <string>
 #include <vector>
 
 // ---- Conditions of the experiment being evaluated ----
@@ -140,7 +142,6 @@ struct EvaluationRunState {
   double buoyMBackDiffusion = 0, testeqsigma = 0, testbotsq = 0, testmensq = 0, testrref = 0,
          integralBackDiffusion = 0, volumeBackDiffusion = 0, avconcBackDiffusion = 0,
          predictionatfitlim = 0;
-
   bool operator==(const EvaluationRunState&) const = default;
 };
 
@@ -204,6 +205,20 @@ void MapComps();
 
 // Clears the once-per-fit message flags above.
 void ResetNoiseAlgebraWarnings();
+
+struct EvaluationCommandState {
+  // Caption and text of the warnings of the interacting-system cells shown during the current
+  // command (each is shown once per command, not at every evaluation of a fit); emptied when a
+  // command starts.
+  std::set<std::string> shownThisCommand;
+};
+
+// The one instance (made on first use).
+EvaluationCommandState& TheEvaluationCommandState();
+
+// Forgets which once-per-command warnings of the evaluation were shown; the main window calls it
+// before each command.
+void ResetEvaluationCommandWarnings();
 
 // Restores every built-in default of this subsystem's program-wide state (the calling thread's
 // bNoGlobalBaselineActions included).

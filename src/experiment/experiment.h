@@ -354,6 +354,8 @@ class CExperiment : public ExperimentIdentity,
   // The model signal into the fit arrays, then the elimination of noise, baseline and
   // amplitudes (run_sedimentation.cpp and the files of the steps).
   void RunSedimentation(TXLAWindow* pTWindow);
+  // Isotherm data under the two- and three-component models (isotherm_cells.cpp).
+  void RunISOTHERM(TXLAWindow* pTWindow);
   // Preconditions (run_preconditions.cpp).
   void MakeMeniscusBottomRunSedimentationAdjustments(TXLAWindow* pTWindow);
   void AdjustSpectroscopyData();

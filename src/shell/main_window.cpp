@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "evaluation/state.h"
 #include "experiment/state.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"
@@ -87,6 +88,7 @@ void TXLAWindow::SetupWindow() {
 bool TXLAWindow::Find(int commandId) {
   const CommandEntry* e = FindCommand(commandId);
   if (!e) return false;
+  ResetEvaluationCommandWarnings();
   if (e->handler)
     (this->*(e->handler))();
   else

@@ -98,18 +98,6 @@ TEST_F(DispatchTest, EveryCellComputesOrRefusesWithItsText) {
   }
 }
 
-TEST_F(DispatchTest, CellsNotBuiltYetRefuseAndMarkADistributionRunFailed) {
-  for (Model m : {Model::SelfAssociation, Model::HeteroAssociation, Model::NonIdeal}) {
-    Select(m);
-    CExperiment* x = Make(SEDVELOCITY);
-    bSimForDistributionError = false;
-    x->RunSedimentation(nullptr);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"this model is not implemented yet for experiment #1"});
-    EXPECT_TRUE(bSimForDistributionError);
-    EXPECT_FALSE(x->bPaintFit);
-  }
-}
-
 TEST_F(DispatchTest, TheBoundaryModelRefusesTimeInvariantNoise) {
   Select(Model::Boundary);
   CExperiment* x = Make(SEDVELOCITY);

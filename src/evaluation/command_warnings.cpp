@@ -1,0 +1,35 @@
+// Warnings of the evaluation shown once per command, among them the refusal of a solver that is
+// not built yet.
+#include "evaluation/evaluation_steps.h"
+#include "evaluation/state.h"
+#include "numeric/state.h"
+#include "platform/services.h"
+#include "shell/main_window.h"
+
+namespace evaluation {
+
+namespace {
+
+void ShowOnce(const std::string& text, const char* caption, platform::Icon icon,
+              TXLAWindow* window) {
+  if (!TheEvaluationCommandState().shownThisCommand.insert(std::string(caption) + '\n' + text).second)
+    return;
+  platform::MessageBox(text, caption, platform::Buttons::Ok, icon, window);
+}
+
+}  // namespace
+
+void ShowOncePerCommand(const std::string& text, const char* caption, TXLAWindow* window) {
+  ShowOnce(text, caption, platform::Icon::None, window);
+}
+
+bool SolverNotAvailable(const char* solver, TXLAWindow* window) {
+  // As the main window tells of a command that is not available yet.
+  ShowOnce(std::string(solver) + ": not available yet", "ATTENTION", platform::Icon::Information,
+           window);
+  bSimForDistributionError = true;
+  BKBINTERRUPT = true;
+  return false;
+}
+
+}  // namespace evaluation

@@ -1,0 +1,254 @@
+// Velocity experiments under the self-association models and the non-ideal sedimentation model:
+// the checks, the choice between instantaneous and kinetic reaction and of the grid, the
+// reacting-species table of the kinetic path, the single associating species (one Lamm run),
+// the incompetent oligomer and the non-participating species as extra Lamm runs on the same
+// signal.
+//
+// The global-state evolutions and the reacting-system solver are not built yet: the paths that
+// need them refuse with one "not available yet" box per command and stop the run or fit.
+//
+// Departures:
+// - The single associating species takes the component-A signal (pfConcentration[1], with the
+//   loading concentration) as its amplitude; the unit amplitude ignored the loading.
+// - The incompetent k-mer of the two-step isodesmic model takes the D that the Svedberg
+//   relation gives for its s and mass k × M1 at the experiment's conditions.
+// - The unknown-oligomer and invalid non-participating warnings are shown once per command.
+#include <cmath>
+#include <memory>
+
+#include "dialogs/state.h"
+#include "evaluation/evaluation.h"
+#include "evaluation/evaluation_steps.h"
+#include "evaluation/model_links.h"
+#include "evaluation/reacting_species_table.h"
+#include "evaluation/state.h"
+#include "globalsolver/stand_ins.h"
+#include "lamm/lamm_ideal.h"
+#include "massaction/isodesmic.h"
+#include "numeric/constants.h"
+#include "numeric/hydrodynamics.h"
+#include "numeric/messages.h"
+#include "numeric/state.h"
+#include "platform/services.h"
+#include "shell/main_window.h"
+
+namespace evaluation {
+namespace {
+
+bool AucData(const CExperiment& x) {
+  return x.DataType == ABSORBANCE || x.DataType == INTERFERENCE || x.DataType == INTENSITY ||
+         x.DataType == FLUORESCENCEDATA;
+}
+
+bool VelocityData(CExperiment& x, TXLAWindow* window) {
+  if (AucData(x)) return true;
+  Refuse(x, "no AUC data in sedimentation velocity experiment #%d", window);
+  bSimForDistributionError = true;
+  return false;
+}
+
+// Rotor speed (rpm) of the last scan in time order.
+float LastOmega(const CExperiment& x) {
+  if (!x.pAllParams || x.NFILES < 1) return static_cast<float>(SimOmega);
+  return x.pAllParams[x.CTIMEORDER ? x.CTIMEORDER[x.NFILES] : x.NFILES].Omega;
+}
+
+bool OneOligomer() { return bHomoNAssoc || bMonoDimer || bMonoTrimer || bConfChangeKin; }
+bool TwoOligomers() { return bMonoDimerTetramer || bMonoMmerNmer || bMonoTetraOctamer; }
+
+bool AnyZero(std::initializer_list<float> values) {
+  for (float v : values)
+    if (v == 0) return true;
+  return false;
+}
+
+bool BadParameters() {
+  if ((bHomoNAssoc || bMonoDimer || bMonoTrimer) &&
+      AnyZero({SimSedCoeffMo, SimDiffcoeffMo, SimSedCoeffDi, SimDiffcoeffDi}))
+    return true;
+  if (TwoOligomers() && AnyZero({SimSedCoeffMo148, SimSedCoeffTe148, SimSedCoeffOct148,
+                                 SimDiffcoeffMo148, SimDiffcoeffTe148, SimDiffcoeffOct148}))
+    return true;
+  return b2StepIsodesmic && (AnyZero({SimIsodeSedcoeff1, SimIsodeSedcoeff2,
+                                      SimIsodeSedcoeffExponent, SimIsodeM1buoy}) ||
+                             SimIsodeFirstStepN == 0 || SimIsodeAddN == 0);
+}
+
+void RunLamm(CExperiment& x, double s, double d, double amplitude, int component,
+             TXLAWindow* window) {
+  auto solver = std::make_unique<CLammIdeal>();
+  solver->CLSetGlobalModelNonIAIdeal();
+  x.RunCLammSimStandard(s, d, amplitude, component, solver.get(), window);
+}
+
+// The incompetent part of A as its own Lamm run (component 2), added to component 1 on the
+// common grid.
+void IncompetentRun(CExperiment& x, TXLAWindow* window) {
+  x.XPCurrentComponent = 2;
+  const CExperiment* linked = LinkedExperiment(iLINKCONCSA, &x);
+  const float loading = linked->pLocalConcentrations ? linked->pLocalConcentrations[1] : 0.0f;
+  x.localXPSimConcentration = IncompetentFractA * x.Pathlength * x.xExtinctionCoeffA *
+                              x.xConcentrationFactor * loading;
+  pfConcentration[2] = x.localXPSimConcentration;
+  const IncompetentOligomer o = SelfAssociationIncompetent(x, window);
+  RunLamm(x, o.s, o.d, x.localXPSimConcentration, 2, window);
+  if (CommonGridOutput(x)) {
+    float** one = x.pppACommonLammFitData[1];
+    float** two = x.pppACommonLammFitData[2];
+    for (int f = 1; one && two && f <= x.NFILES; ++f)
+      for (int i = 1; i <= x.nCommonGrid; ++i) one[f][i] += two[f][i];
+  }
+  pfConcentration[2] = 0;
+  x.XPCurrentComponent = 1;
+}
+
+}  // namespace
+
+IncompetentOligomer SelfAssociationIncompetent(const CExperiment& x, TXLAWindow* window) {
+  if (b2StepIsodesmic) {
+    // The k-mer: s from the isodesmic model; Svedberg D = s R T / (k M1 (1 - vbar rho)), with the
+    // monomer's buoyant mass and the temperature of the experiment.
+    const int k = static_cast<int>(ihomoassocincompn);
+    const double s = IsodesGetOligomerSedcoeff(k);
+    const double t = x.fAverageTemperature + _ABSOLUTETEMPERATURE_;
+    const double mb = std::fabs(static_cast<double>(SimIsodeM1buoy)) * k;
+    return {s, mb > 0 ? std::fabs(s) * 1e-13 * _GASCONSTANT_ * t / mb : 0.0};
+  }
+  struct Candidate {
+    float size;
+    float s, d;
+  };
+  Candidate c[3] = {};
+  int n = 0;
+  if (bIASingleSpec) return {SimSedCoeffMo, SimDiffcoeffMo};
+  if (OneOligomer()) {
+    c[n++] = {1, SimSedCoeffMo, SimDiffcoeffMo};
+    c[n++] = {ihomoassocn, SimSedCoeffDi, SimDiffcoeffDi};
+  } else {
+    float m = 2, nn = 4;
+    if (bMonoMmerNmer) m = std::floor(MoMNassocM), nn = std::floor(MoMNassocN);
+    if (bMonoTetraOctamer) m = 4, nn = 8;
+    c[n++] = {1, SimSedCoeffMo148, SimDiffcoeffMo148};
+    c[n++] = {m, SimSedCoeffTe148, SimDiffcoeffTe148};
+    c[n++] = {nn, SimSedCoeffOct148, SimDiffcoeffOct148};
+  }
+  for (int i = 0; i < n; ++i)
+    if (ihomoassocincompn == c[i].size) return {c[i].s, c[i].d};
+  ShowOncePerCommand("unknown incompetent oligomer - assume to be incompentent monomer",
+                     "simulate monomer - n-mer sedimentation", window);
+  return {c[0].s, c[0].d};
+}
+
+// The non-participating species as one more Lamm run on the signal (self- and hetero-association).
+void NonParticipatingRun(CExperiment& x, TXLAWindow* window) {
+  if (!bWithNonPartiSpec || BKBINTERRUPT || pSimNonPartiConcs.size() < 2 ||
+      !(pSimNonPartiConcs[1] > 0))
+    return;
+  if (SimNonPartiS <= 0 || SimNonPartiD < MINDIFFSEDLIMIT * 1e-7) {
+    ShowOncePerCommand("invalid non-participating component",
+                       "simulate s-vel non-participating component", window);
+    return;
+  }
+  bAccumulateSVData = true;
+  RunLamm(x, SimNonPartiS, SimNonPartiD, pSimNonPartiConcs[1], x.XPCurrentComponent, window);
+  bAccumulateSVData = false;
+}
+
+bool SelfAssociationVelocity(CExperiment& x, TXLAWindow* window) {
+  if (!VelocityData(x, window)) return false;
+  if (!bSedEqMassConservation) {
+    platform::MessageBox(
+        "switching on mass balance constraint!\n this is required for fitting with "
+        "sedimentation velocity data",
+        "PROBLEM", platform::Buttons::Ok, platform::Icon::None, window);
+    bSedEqMassConservation = true;
+  }
+  if (BadParameters()) {
+    Refuse(x, "bad parameters in velocity self-association model of experiment #%d", window);
+    return false;
+  }
+  bSedReactSimulation = true;
+
+  const double koff1 = std::pow(10.0, static_cast<double>(logHetkoff));
+  const double koff2 = koff1 * std::pow(10.0, static_cast<double>(logHetkoff2));
+  bSedReactInstantEq = koff1 > 0.1;
+  if (TwoOligomers() && koff2 < 0.1) bSedReactInstantEq = false;
+  if (b2StepIsodesmic) bSedReactInstantEq = true;
+  if (bIASingleSpec) {
+    bSedReactInstantEq = true;
+    bSedReactSimulation = false;
+  }
+
+  if (!bSedReactInstantEq || bConfChangeKin) {
+    if (!AllocateReactingSpeciesTable(x)) return false;
+    bClaverieCN = true;
+    bMovingGrid = false;
+    if (!FillSelfAssociationTable(x)) return false;
+    if (SRTESTING) {
+      const auto ask = [&](double& target, const char* prompt) {
+        float v = static_cast<float>(target);
+        if (GetFloat(window, &v, v, true, prompt, "")) target = v;
+      };
+      const auto mass = [&](int i, float s20, const char* prompt) {
+        ask(x.XPMvecSpecies[i], prompt);
+        x.XPDvecSpecies[i] = x.D20ToDapp(
+            1e-7 * SvedbergEqS20MtoD20(s20, static_cast<float>(x.XPMvecSpecies[i])));
+      };
+      if (x.XPNSEDREACTSPECIES == 2) {
+        mass(2, SedCoeffDi, "Oligmomer Mass");
+        ask(x.XPExtivecSpecies[2], "Oligmomer Extinction");
+      } else {
+        mass(2, SedCoeffTe148, "Mass Oligomer 1");
+        mass(3, SedCoeffOct148, "Mass Oligomer 2");
+        ask(x.XPExtivecSpecies[2], "Oligmomer 1 Extinction");
+        ask(x.XPExtivecSpecies[3], "Oligmomer 2 Extinction");
+      }
+    }
+    return SolverNotAvailable(bNewSedReactSimulation ? "CSedKinetix" : "SedReactEvolution",
+                              window);
+  }
+
+  if (bIASingleSpec) {
+    SimSedcoeff = SimSedCoeffMo;
+    SimDiffcoeff = SimDiffcoeffMo;
+    RunLamm(x, SimSedCoeffMo, SimDiffcoeffMo, pfConcentration[1], 1, window);
+  } else {
+    if (bMonoDimer || bMonoTrimer) {
+      SimSedcoeff = SimSedCoeffMo;
+      AdjustSedMethod(LastOmega(x));
+    } else {
+      bClaverieCN = true;
+      bFixedDt = false;
+      bMovingGrid = false;
+      ChangeNGrid(nGridSize);
+    }
+    if (b2StepIsodesmic && !b2StepIsodesmicMoDiEvolutionWarned) {
+      Refuse(x, "warning:  still need to test and debug b2StepIsodesmic with MoDiEvolution",
+             window);
+      b2StepIsodesmicMoDiEvolutionWarned = true;
+    }
+    if (bMovingGrid) return SolverNotAvailable("MHMoDiEvolution", window);
+    if (bClaverieCN) return SolverNotAvailable("MoDiEvolution", window);
+  }
+
+  if (IncompetentFractA > 0 && !BKBINTERRUPT) IncompetentRun(x, window);
+  NonParticipatingRun(x, window);
+  return true;
+}
+
+bool NonIdealVelocity(CExperiment& x, TXLAWindow* window) {
+  if (!VelocityData(x, window)) return false;
+  fSimCompoConcentrations[1] = 1.0f;
+  x.XPCurrentComponent = 1;
+  SedCoeffMo = kcdepSedcoeff;
+  SimSedCoeffMo = kcdepSedcoeff;
+  DiffcoeffMo = 1e-7f * kcdepDiffcoeff;
+  SimDiffcoeffMo = DiffcoeffMo;
+  SimSedcoeff = SimSedCoeffMo;
+  AdjustSedMethod(LastOmega(x));
+  if (bMovingGrid) return SolverNotAvailable("MHMoDiEvolution", window);
+  if (bClaverieCN) return SolverNotAvailable("MoDiEvolution", window);
+  return true;
+}
+
+}  // namespace evaluation
