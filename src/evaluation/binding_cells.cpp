@@ -13,6 +13,7 @@
 #include "lamm/text_format.h"
 #include "platform/services.h"
 #include "shell/main_window.h"
+#include "experiment/experiment.h"
 
 namespace evaluation {
 namespace {

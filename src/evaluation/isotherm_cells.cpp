@@ -17,6 +17,7 @@
 #include "numeric/state.h"
 #include "platform/services.h"
 #include "shell/main_window.h"
+#include "experiment/experiment.h"
 
 namespace evaluation {
 namespace {

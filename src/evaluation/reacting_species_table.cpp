@@ -22,6 +22,7 @@
 #include "globalsolver/state.h"
 #include "kinetics/state.h"
 #include "numeric/hydrodynamics.h"
+#include "experiment/experiment.h"
 
 namespace evaluation {
 namespace {

@@ -7,6 +7,7 @@
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
 #include "distribution/state.h"
+#include "experiment/experiment.h"
 #include "isotherm/light_scattering.h"
 #include "lamm/lamm_ideal.h"
 #include "massaction/sedeq_profiles.h"

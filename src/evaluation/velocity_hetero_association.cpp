@@ -8,6 +8,7 @@
 #include "evaluation/reacting_species_table.h"
 #include "evaluation/state.h"
 #include "globalsolver/stand_ins.h"
+#include "experiment/experiment.h"
 
 namespace evaluation {
 
