@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test test-tsan build build-asan build-tsan deps bench clean
+.PHONY: run test test-tsan build build-asan build-tsan deps bench clean fuzz
 
 deps:
 	@scripts/install-deps
@@ -41,5 +41,11 @@ test-tsan: build-tsan
 bench: build
 	@for b in build/bench/bench_*; do echo "== $$b"; $$b; done
 
+# Each fuzz target for FUZZ_SECONDS seconds (clang, libFuzzer, sanitizers; findings in
+# build-fuzz/findings). The replay of their inputs is part of `make test`.
+FUZZ_SECONDS ?= 60
+fuzz:
+	scripts/run-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz
