@@ -22,22 +22,22 @@ struct Folders {
   std::string root, home, scratch;
 };
 
-// Made once per process, removed at its end.
+// Made once per process, removed at its end (kept alive for the exit handler).
 const Folders& TheFolders() {
-  static const Folders folders = [] {
+  static const Folders* folders = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "velcaro_fuzz_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    Folders f{pattern, pattern + "/home", pattern + "/data"};
-    std::filesystem::create_directories(f.home);
-    std::filesystem::create_directories(f.scratch);
-    ::setenv("VELCARO_HOME", f.home.c_str(), 1);
+    auto* f = new Folders{pattern, pattern + "/home", pattern + "/data"};
+    std::filesystem::create_directories(f->home);
+    std::filesystem::create_directories(f->scratch);
+    ::setenv("VELCARO_HOME", f->home.c_str(), 1);
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(TheFolders().root, ec);
     });
     return f;
   }();
-  return folders;
+  return *folders;
 }
 
 }  // namespace
