@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 .PHONY: run test test-release test-tsan build build-all build-asan build-tsan unity-check deps bench \
-        budget clean
+        budget clean fuzz
 
 deps:
 	@scripts/install-deps
@@ -62,5 +62,11 @@ bench: build
 budget:
 	@scripts/build-budget $(wildcard build build-asan build-tsan)
 
+# Each fuzz target for FUZZ_SECONDS seconds (clang, libFuzzer, sanitizers; findings in
+# build-fuzz/findings). The replay of their inputs is part of `make test`.
+FUZZ_SECONDS ?= 60
+fuzz:
+	scripts/run-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

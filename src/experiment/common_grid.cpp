@@ -6,6 +6,7 @@
 // Departure (mended fault): the number of grid points is counted with an integer from the span
 // instead of stepping a single-precision radius by 0.001, which never ends once the span is so
 // large (about 32768, as correlation lag times reach) that adding the step no longer changes it.
+// A grid of more than kMaxCommonGridPoints is refused instead of allocated.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -75,7 +76,12 @@ bool CExperiment::MakeCommonData() {
     }
     rmin /= static_cast<float>(NFILES);
     rmax /= static_cast<float>(NFILES);
-    nCommonGrid = CommonGridPointCount(rmin, rmax);
+    const int count = CommonGridPointCount(rmin, rmax);
+    if (count > kMaxCommonGridPoints) {
+      DeleteTable(ppACommonGridAbs);
+      return false;
+    }
+    nCommonGrid = count;
     pCommonDataGrid = vector(1, nCommonGrid);
     for (int k = 1; k <= nCommonGrid; ++k)
       pCommonDataGrid[k] = static_cast<float>(rmin + kGridStep * k);

@@ -3,13 +3,15 @@
 // the switch of all curves between g(1) and g(2) - 1.
 // Departure, mending a fault: every file is read before the experiment is touched, so a file the
 // reader refuses leaves the experiment as it was; bIsLoaded and DataType never describe data that
-// are gone.
+// are gone. Curves whose lag range would need an absurd common grid are refused the same way.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "experiment/common_grid.h"
 #include "experiment/dls_file.h"
 #include "experiment/experiment.h"
 #include "experiment/loading_dispatch.h"
@@ -67,6 +69,21 @@ bool CExperiment::LoadDLSData(TXLAWindow* pTWindow, const char* directory, const
   }
 
   const int n = static_cast<int>(curves.size());
+  // Lag ranges that no common grid can cover are refused before the experiment changes.
+  float first = 0, last = 0;
+  for (const auto& c : curves) {
+    first += c->lag[1] / static_cast<float>(n);
+    last += c->lag[c->n] / static_cast<float>(n);
+  }
+  if (!std::isfinite(first) || !std::isfinite(last) ||
+      CommonGridPointCount(first, last) > kMaxCommonGridPoints) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "\nthe lag times of the curves would need a common grid of more than %d points",
+                  kMaxCommonGridPoints);
+    ShowLoadError(pTWindow, dataDir + curves.front()->name + text);
+    return false;
+  }
   ReleaseData(*this);
   AllocateSetTables(*this, n);
   delete[] pAllParams;
@@ -115,16 +132,7 @@ bool CExperiment::LoadDLSData(TXLAWindow* pTWindow, const char* directory, const
   bExperimentalInitial = false;
   bConstantInitial = true;
 
-  // Exchange sort of the time order; equal times keep the file order.
-  int k = 1;
-  while (k < n) {
-    if (pAllDLSParams[CTIMEORDER[k]].ElapsedSeconds <= pAllDLSParams[CTIMEORDER[k + 1]].ElapsedSeconds) {
-      ++k;
-    } else {
-      std::swap(CTIMEORDER[k], CTIMEORDER[k + 1]);
-      if (k > 1) --k;
-    }
-  }
+  SortTimeOrder(CTIMEORDER, n, [this](int i) { return pAllDLSParams[i].ElapsedSeconds; });
 
   if (!bKnowExperimentFileName) std::snprintf(ExperimentFileName, kPathChars, "%s...", pDataDirectory);
   MakeCommonData();

@@ -112,6 +112,7 @@ class CExperiment : public ExperimentIdentity,
   void SetFitLeftLimIndices();
   void SetFitRightLimIndices();
   void CalculateStretch();
+  // False, and no common grid made, when a new grid would have more than kMaxCommonGridPoints.
   bool MakeCommonData();
   void ExtrapolateIniToMeniscus();
   void ExtrapolateIniToBottom();

@@ -15,6 +15,7 @@
 //   plots then drew error bars from missing rows). The average is that of the last set.
 // - The calibration of a set with fewer than two rows, or ends of equal concentration, gives no
 //   division by zero.
+// - A load that read no set is refused (the first set of an empty list was read).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -199,6 +200,11 @@ bool CExperiment::LoadIsothermData(TXLAWindow* pTWindow, const char* directory, 
       return false;
     }
     sets.push_back(std::move(set));
+  }
+
+  if (sets.empty()) {  // nothing was read: no set to take
+    ShowLoadError(pTWindow, dataDir + chosen.front());
+    return false;
   }
 
   // The experiment takes the sets.

@@ -8,12 +8,17 @@
 // - An intensity scan without a reference column keeps its one value column as data.
 // - Paths of any length load (they were refused beyond 260 characters); the record's path
 //   buffers hold experiment_storage::kPathChars.
+// - A scan taken at rest (speed 0) keeps the elapsed time its file states: its omega-square-t
+//   time is 0/0. The time order is a stable sort that ends for any times (a gnome sort on "<="
+//   swapped two NaN times forever).
+// - Scans whose radial range would need a common grid beyond kMaxCommonGridPoints are refused.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "experiment/common_grid.h"
 #include "experiment/experiment.h"
 #include "experiment/load_scan_set.h"
 #include "experiment/loading_dispatch.h"
@@ -112,7 +117,7 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
     XLAPARAMETER& h = pAllParams[i];
     const float omega = static_cast<float>((1.0 / 60.0) * 2.0 * _PI_ * h.Omega);
     const float omega2 = omega * omega;
-    h.ElapsedSeconds = h.OmegaSquareT / static_cast<double>(omega2);
+    if (omega2 > 0) h.ElapsedSeconds = h.OmegaSquareT / static_cast<double>(omega2);
     h.OmSquareTime = h.ElapsedSeconds;
 
     FinishSetRows(*this, i, intensity && ppADataRef[i]);
@@ -136,21 +141,22 @@ bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirecto
   if (Meniscus == 0) Meniscus = ppRData[1][1];
   if (Bottom == 0) Bottom = ppRData[1][NDAT[1]];
 
-  // Gnome sort of the time order; equal times keep the load order.
-  int k = 1;
-  while (k < n) {
-    if (pAllParams[CTIMEORDER[k]].ElapsedSeconds <= pAllParams[CTIMEORDER[k + 1]].ElapsedSeconds) {
-      ++k;
-    } else {
-      std::swap(CTIMEORDER[k], CTIMEORDER[k + 1]);
-      if (k > 1) --k;
-    }
-  }
+  SortTimeOrder(CTIMEORDER, n, [this](int i) { return pAllParams[i].ElapsedSeconds; });
 
   if (!bKnowExperimentFileName)
     std::snprintf(ExperimentFileName, kPathChars, "%s...", pDataDirectory);
 
-  MakeCommonData();
+  if (!MakeCommonData()) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "\nthe radial range of the scans would need a common grid of more than %d points",
+                  kMaxCommonGridPoints);
+    ShowLoadError(pTWindow, DirectoryOf(pLoadDataDirectory) + text);
+    FreeData();
+    bIsLoaded = false;
+    DataType = NODATA;
+    return false;
+  }
 
   if (equilibrium) {
     ppMultiLocalConcentrations = FilledMatrix(n, kLocalConcentrationSlots, defaultconc);

@@ -6,6 +6,7 @@
 #include "experiment/loading_dispatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -134,6 +135,15 @@ void MakeLocalConcentrationTables(CExperiment& x, bool withTitrations) {
 std::string ConfidenceLimitMessage(const CExperiment& x) {
   return std::string("error reading confidence limits of isotherm data ") +
          (x.LoadFilenamesString ? x.LoadFilenamesString : "");
+}
+
+void SortTimeOrder(int* order, int n, const std::function<double(int)>& time) {
+  if (n < 2) return;
+  std::stable_sort(order + 1, order + n + 1, [&time](int a, int b) {
+    const double ta = time(a), tb = time(b);
+    if (std::isnan(tb)) return !std::isnan(ta);
+    return ta < tb;
+  });
 }
 
 }  // namespace experiment_loading

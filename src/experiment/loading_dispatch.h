@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ float** FilledMatrix(int rows, int cols, float value);
 // NFILES x 8 of defaultconc, NFILES x NEXTRACONCS zeros and NFILES molar ratios; otherwise one
 // row of NEXTRACONCS zeros. withTitrations: ITC counts among those kinds.
 void MakeLocalConcentrationTables(CExperiment& x, bool withTitrations);
+// Orders order[1..n] (the set numbers 1..n in any order) by time(set), equal times in the order
+// given; times that are not numbers go last. Ends whatever the times are.
+void SortTimeOrder(int* order, int n, const std::function<double(int)>& time);
 // Text of "error reading confidence limits of isotherm data %s" with the name list.
 std::string ConfidenceLimitMessage(const CExperiment& x);
 

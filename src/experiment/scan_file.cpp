@@ -8,7 +8,10 @@
 // averaged into the last point when rows are merged; a spike is a point that steps away from
 // both neighbours in opposite directions, and the dropped last row is no neighbour (comparing
 // against it, and taking a steep rise for a spike, ate the points of a rising signal at the
-// cell bottom, so that clean scans came out shorter and cut the fit range of the whole set).
+// cell bottom, so that clean scans came out shorter and cut the fit range of the whole set);
+// a scan is refused when a value lies outside what its quantity can be (times, temperature,
+// rotor speed, wavelength, radius or wavelength of a point): such values overflowed the
+// conversions, grids and frames that follow a load.
 #include "experiment/scan_file.h"
 
 #include <algorithm>
@@ -30,6 +33,12 @@
 #include "platform/files.h"
 
 namespace {
+
+// The largest rotor speed (rpm) and wavelength (nm) a scan may state, and the largest x of a
+// point (radius in cm, or wavelength in nm).
+constexpr double kMaxRotorSpeed = 1e6;
+constexpr double kMaxWavelength = 1e6;
+constexpr double kMaxPointX = 1e6;
 
 constexpr int kCommentChars = experiment_storage::kHeaderCommentChars - 1;
 constexpr char kEndOfText = 26;  // Ctrl-Z ends the text, as in text mode
@@ -360,6 +369,18 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
   h.OmegaSquareT = tokens.Next();
   h.Wavelength = ToFloat(tokens.Next());
   h.nAverages = TruncToInt(tokens.Next());
+  const char* refused = !std::isfinite(h.Temperature) ? "the temperature is not a finite number"
+                        : !std::isfinite(h.ElapsedSeconds) || !std::isfinite(h.OmegaSquareT)
+                            ? "the elapsed time or omega-square-t is not a finite number"
+                        : !(std::fabs(h.Omega) <= kMaxRotorSpeed)
+                            ? "the rotor speed lies beyond 1000000 rpm"
+                        : !(std::fabs(h.Wavelength) <= kMaxWavelength)
+                            ? "the wavelength lies beyond 1000000 nm"
+                            : nullptr;
+  if (refused) {
+    Tell(why, "line " + std::to_string(LineOf(text, firstLineEnd) + 1) + ": " + refused);
+    return 0;
+  }
   SetTiming(&h);
 
   if (fluorescence) {
@@ -435,6 +456,14 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
                              "none found"
                        : std::string("more points than can be held"));
     return 0;
+  }
+
+  for (long k = 1; k <= kept; ++k) {
+    if (!(std::fabs(rows.x[k]) <= kMaxPointX)) {
+      Tell(why, "point " + std::to_string(k) + ": the radius (or wavelength) " +
+                    std::to_string(rows.x[k]) + " lies beyond 1000000");
+      return 0;
+    }
   }
 
   if (fluorescence) bIsAbsorbanceData = true;

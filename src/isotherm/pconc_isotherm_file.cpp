@@ -1,6 +1,8 @@
 // Tests and reader of the partial-concentration isotherm files. The reader does not look at the
 // header line: it reads the lines after it. Lines are read whole, whatever their length.
-// Departure: a component count outside 1 .. 3 has no layout and is refused.
+// Departures: a component count outside 1 .. 3 has no layout and is refused; header counts that
+// add up to more numbers than a data line is read for are no file of this kind (a count beyond
+// the range of int narrowed to 0 and the load then read an empty list of species).
 #include "isotherm/pconc_isotherm_file.h"
 
 #include <algorithm>
@@ -37,7 +39,11 @@ bool TestHeader(const char* filename, const char* header, size_t countsAt, bool 
     const char* end = text.data() + text.size();
     if (datatext::ScanInt(p, end, &components)) datatext::ScanInt(p, end, &species);
   }
-  if (components <= 0 || species <= 0) return false;
+  // A data line holds at most kMaxColumns numbers: larger counts cannot be a file of this kind
+  // (and would not fit an int).
+  if (components <= 0 || species <= 0 || components > kMaxColumns ||
+      species > kMaxColumns - components)
+    return false;
   if (equalCounts && components != species) return false;
   if (pcomponents) *pcomponents = static_cast<int>(components);
   if (pspecies) *pspecies = static_cast<int>(species);

@@ -6,6 +6,9 @@
 // ... scans; the fitted curves drawn are those of the same scans, so that every shown scan
 // carries its own fit (the counter formerly drew the t-th, 2t-th, ... scans' fits over other
 // scans' data).
+// Departure (mended fault): the pixel column of a line far beyond the window is held at a
+// column far outside it instead of converting out of the range of int.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -25,6 +28,8 @@
 namespace {
 
 constexpr int kDottedParts = 61;  // a dotted line: 30 dashes on the odd parts of 61
+// The farthest pixel column a line is drawn at: far outside any window, well within int.
+constexpr double kFarColumn = 1e6;
 
 bool HasCell(EXPERIMENTTYPE t) {
   switch (t) {
@@ -66,7 +71,8 @@ int TXLAWindow::PixelColumn(int slot, float x) const {
     c = std::trunc(p.abb11 * x + p.abb01);
   const float canvasWidth = xyExtentRatio * MaxExtent;  // 1400 in float arithmetic
   double px = c * WindXExt / canvasWidth;
-  return px > 0 ? static_cast<int>(std::floor(px)) : 0;
+  // A column far beyond the window (data of absurd extent) stays far beyond it.
+  return px > 0 ? static_cast<int>(std::floor(std::min(px, kFarColumn))) : 0;
 }
 
 template <class Fn>

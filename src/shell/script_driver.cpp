@@ -1,9 +1,14 @@
 // Headless script driver: turns each script line into what a user would do (an answer queued
 // for the next modal interaction, a message posted to the window) and dispatches the messages it
 // caused before the next line.
+// Departure: numbers of a script (ids, keys, canvas coordinates) go through the checked number
+// reader; an id beyond int and a click outside the canvas are refused with the line's error
+// instead of narrowing (a click at 1e300 converted out of range).
 #include "shell/script_driver.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +17,7 @@
 #include <sstream>
 #include <vector>
 
+#include "numeric/decimal_text.h"
 #include "platform/headless.h"
 #include "platform/message_loop.h"
 #include "platform/resource_text.h"
@@ -50,10 +56,16 @@ bool Words(const std::string& s, std::vector<std::string>* words) {
 bool ParseInt(const std::string& s, int* v) {
   if (s.empty()) return false;
   char* end = nullptr;
+  errno = 0;
   long x = std::strtol(s.c_str(), &end, 10);
-  if (*end != '\0') return false;
+  if (*end != '\0' || errno == ERANGE || x < INT_MIN || x > INT_MAX) return false;
   *v = static_cast<int>(x);
   return true;
+}
+
+// A word that is one plain decimal number and nothing else.
+bool WholeNumber(const std::string& s, double* v) {
+  return !s.empty() && ParseDecimal(s.data(), s.data() + s.size(), v) == s.size();
 }
 
 // Key names beside single letters and digits.
@@ -186,9 +198,12 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
     up.modifiers = mods;
     w.Post(up);
   } else if (verb == "click" || verb == "dblclick") {
-    double x, y;
-    if (args.size() != 2 || std::sscanf(rest.c_str(), "%lf %lf", &x, &y) != 2)
+    double x = 0, y = 0;
+    if (args.size() != 2 || !WholeNumber(args[0], &x) || !WholeNumber(args[1], &y))
       return fail("click needs canvas x and y");
+    if (!(x >= 0 && x <= kPaintCanvasWidth && y >= 0 && y <= kPaintCanvasHeight))
+      return fail("click outside the canvas (" + std::to_string(kPaintCanvasWidth) + " x " +
+                  std::to_string(kPaintCanvasHeight) + "): " + rest);
     platform::Point p = ToPixels(w, x, y);
     using platform::MsgType;
     if (verb == "click") {

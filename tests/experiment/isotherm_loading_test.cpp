@@ -197,6 +197,8 @@ TEST_F(IsothermLoadingTest, RefusedFilesLeaveTheExperimentAsItWas) {
   dir.Write("good.txt", "1 0.5\n2 0.6\n");
   dir.Write("bad.txt", "cA signal\n1 0.5\n");
   dir.Write("nonmono.sprsolc", "CALIBRATION\n1 10\n2 5\nCOMPETITION_DATA\n1 2 0.5\n");
+  // A species count beyond int (it narrowed to 0 species, and no set was read).
+  dir.Write("huge.txt", "partial concentration isotherm 1 4294967296\n1 10 0.1\n");
   // A fresh experiment stays empty.
   EXPECT_FALSE(Load(ISOTHERM, "bad.txt"));
   EXPECT_EQ(x.DataType, NODATA);
@@ -208,7 +210,7 @@ TEST_F(IsothermLoadingTest, RefusedFilesLeaveTheExperimentAsItWas) {
 
   ASSERT_TRUE(Load(ISOTHERM, "good.txt"));
   const float extinction = x.xExtinctionCoeffA;
-  for (const char* names : {"good.txt bad.txt", "nonmono.sprsolc", "missing.txt"}) {
+  for (const char* names : {"good.txt bad.txt", "nonmono.sprsolc", "missing.txt", "huge.txt"}) {
     SCOPED_TRACE(names);
     ui().ClearLog();
     EXPECT_FALSE(x.LoadData(nullptr, dir.path().string().c_str(), names, SPRSOLCOMP));

@@ -284,3 +284,72 @@ TEST_F(LoadScanSetTest, ScansOfADeepDirectoryLoadAndTheirStampsAreChecked) {
 }
 
 }  // namespace
+
+// Scans taken at rest have no omega-square-t time (0/0): loaded together, they keep the times
+// their files state and the time order ends.
+TEST_F(LoadScanSetTest, ScansAtRestKeepTheirFileTimes) {
+  ScanSpec a, b;
+  a.rpm = b.rpm = 0;
+  a.omega2t = b.omega2t = 0;
+  a.elapsed = 900;
+  b.elapsed = 300;
+  Write("a.RA1", a);
+  Write("b.RA1", b);
+  CExperiment x;
+  x.ExperimentType = SEDVELOCITY;
+  ASSERT_TRUE(x.LoadXLAData(&window, Dir().c_str(), "a.RA1 b.RA1 a.RA1"));
+  EXPECT_EQ(x.pAllParams[1].ElapsedSeconds, 900.0);
+  EXPECT_EQ(x.pAllParams[2].ElapsedSeconds, 300.0);
+  EXPECT_EQ(x.CTIMEORDER[1], 2);
+  EXPECT_EQ(x.CTIMEORDER[2], 1);
+  EXPECT_EQ(x.CTIMEORDER[3], 3);
+}
+
+// A value outside what its quantity can be refuses the load with the line that holds it; the
+// experiment then holds no data, as after any refused scan.
+TEST_F(LoadScanSetTest, ValuesNoScanCanHoldAreRefused) {
+  struct Case {
+    const char* typeLine;
+    const char* lastPoint;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"R 1 20.0 1e39 1000 1e10 280 1", "6.0 0.1 0", "line 2: the rotor speed lies beyond 1000000 rpm"},
+      {"R 1 20.0 50000 1000 1e10 1e10 1", "6.0 0.1 0", "line 2: the wavelength lies beyond 1000000 nm"},
+      {"R 1 20.0 50000 1e999 1e10 280 1", "6.0 0.1 0",
+       "line 2: the elapsed time or omega-square-t is not a finite number"},
+      {"R 1 1e999 50000 1000 1e10 280 1", "6.0 0.1 0", "line 2: the temperature is not a finite number"},
+      {"R 1 20.0 50000 1000 1e10 280 1", "1e7 0.1 0", "point 3: the radius (or wavelength) "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typeLine);
+    ui().ClearLog();
+    tmp.Write("bad.RA1", std::string("scan\n") + c.typeLine + "\n5.9 0.1 0\n5.95 0.1 0\n" +
+                             c.lastPoint + "\n");
+    Write("good.RA1", ScanSpec());
+    CExperiment x;
+    x.ExperimentType = SEDVELOCITY;
+    EXPECT_FALSE(x.LoadXLAData(&window, Dir().c_str(), "good.RA1 bad.RA1"));
+    const auto boxes = ui().LogOf("messagebox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind(Dir() + "/bad.RA1\n" + c.message, 0), 0u) << boxes[0].text;
+    EXPECT_FALSE(x.bIsLoaded);
+    EXPECT_EQ(x.NFILES, 0);
+  }
+}
+
+// Radii far beyond any cell would need a common grid of 0.001 cm steps of gigabytes: refused.
+TEST_F(LoadScanSetTest, CommonGridBeyondItsLimitIsRefused) {
+  tmp.Write("far.RA1", "scan\nR 1 20.0 50000 1000 1e10 280 1\n5.9 0.1 0\n1e5 0.2 0\n");
+  Write("near.RA1", ScanSpec());
+  CExperiment x;
+  x.ExperimentType = SEDVELOCITY;
+  EXPECT_FALSE(x.LoadXLAData(&window, Dir().c_str(), "near.RA1 far.RA1"));
+  const auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, Dir() + "\nthe radial range of the scans would need a common grid of "
+                                   "more than 2000000 points");
+  EXPECT_FALSE(x.bIsLoaded);
+  EXPECT_EQ(x.nCommonGrid, 0);
+  EXPECT_EQ(x.NFILES, 0);
+}

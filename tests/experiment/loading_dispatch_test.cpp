@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "experiment/experiment.h"
 #include "experiment/itc_file.h"
@@ -145,6 +147,16 @@ TEST_F(LoadingDispatchTest, NameListHelpers) {
   EXPECT_EQ(DirectoryOf("/data/run//"), "/data/run");
   EXPECT_EQ(ExtensionOf("scan.RA1"), ".RA1");
   EXPECT_EQ(ExtensionOf("scan"), "");
+}
+
+// The time order is stable, puts times that are not numbers last and ends for any times (two
+// NaN times made the former exchange sort swap them forever).
+TEST_F(LoadingDispatchTest, TimeOrderEndsForAnyTimes) {
+  const double nan = std::nan("");
+  const double times[] = {0, 3, nan, 1, nan, 1, -HUGE_VAL};  // sets 1..6
+  int order[7] = {0, 1, 2, 3, 4, 5, 6};
+  experiment_loading::SortTimeOrder(order, 6, [&](int i) { return times[i]; });
+  EXPECT_EQ(std::vector<int>(order + 1, order + 7), (std::vector<int>{6, 3, 5, 1, 2, 4}));
 }
 
 }  // namespace

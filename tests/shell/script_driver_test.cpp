@@ -50,7 +50,9 @@ TEST_F(ShellTest, ScriptActionsReachTheWindowAsAUserWould) {
 
 TEST_F(ShellTest, BadScriptLinesAreNamed) {
   TXLAWindow& w = Start();
-  for (const char* line : {"frobnicate", "answer maybe", "key Hyper+Q", "click 1", "paint"}) {
+  for (const char* line : {"frobnicate", "answer maybe", "key Hyper+Q", "click 1", "paint",
+                           "click 1e300 1e300", "click nan 5", "click 0x10 5", "dblclick -1 5",
+                           "command 4294967496", "key 4294967361"}) {
     ScriptResult r = RunScriptText(w, line);
     EXPECT_FALSE(r.ok) << line;
     EXPECT_EQ(r.error.rfind("line 1: ", 0), 0u) << line;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "support/reset_all_state.h"
 
 namespace testing_support {
 
@@ -63,7 +64,5 @@ class VelcaroTest : public ::testing::Test {
   platform::HeadlessBackend* ui_ = nullptr;
 };
 
-// Resets the program-wide state of all subsystems to their built-in defaults.
-void ResetAllState();
 
 }  // namespace testing_support

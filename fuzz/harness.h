@@ -1,0 +1,34 @@
+// The frame every fuzz target runs in: a table of targets (each takes the bytes of one input),
+// fresh program state and a headless backend per input, and a scratch folder for the readers
+// that take a path.
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+using TargetFn = void (*)(std::string_view input);
+
+struct Target {
+  const char* name;
+  TargetFn run;
+};
+
+std::span<const Target> Targets();
+const Target* FindTarget(std::string_view name);
+
+// Fresh state for one input: a new headless backend, an empty message queue, every subsystem
+// reset, the program folder (VELCARO_HOME) and the scratch folder in place.
+void BeginInput();
+// Releases what an input left in the experiment set.
+void EndInput();
+// Writes bytes into the scratch folder under name; its path.
+std::string InputFile(const std::string& name, std::string_view bytes);
+// The scratch folder, without a trailing separator.
+const std::string& ScratchDir();
+
+// The first line of an input (without its line end) and the rest after it.
+void SplitFirstLine(std::string_view input, std::string_view* first, std::string_view* rest);
+
+}  // namespace fuzz

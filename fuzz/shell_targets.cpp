@@ -1,0 +1,91 @@
+// Targets of the program's own files and texts: the preference file (read, then each line
+// rewritten), the last-directory file, the menu, accelerator and dialog-template parsers, and
+// the script driver with the commands that prompt for numbers.
+#include <cstdio>
+#include <string>
+
+#include "harness.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "shell/last_directory.h"
+#include "shell/main_window.h"
+#include "shell/preferences.h"
+#include "shell/script_driver.h"
+#include "shell/state.h"
+#include "targets.h"
+
+namespace fuzz {
+
+namespace {
+
+// Commands a fuzzed script may give: those that ask for numbers and settings. Other commands
+// could start fits and simulations that run for as long as they like.
+constexpr int kScriptCommands[] = {130, 131, 265, 343, 496, 497, 498, 591, 600, 882};
+
+bool ScriptLineAllowed(std::string_view line) {
+  for (const char* verb : {"answer ", "click ", "dblclick ", "#"})
+    if (line.starts_with(verb)) return true;
+  if (!line.starts_with("command ")) return line.find_first_not_of(" \t\r") == std::string::npos;
+  const std::string_view id = line.substr(8);
+  for (int c : kScriptCommands)
+    if (id == std::to_string(c)) return true;
+  return false;
+}
+
+// The program's own files live in the program folder under their own names.
+bool WriteProgramFile(const std::string& path, std::string_view bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+void PreferenceFile(std::string_view input) {
+  if (!WriteProgramFile(INIPARAMSFILE, input)) return;
+  LoadIniParams();
+  for (int line = 1; line < kPreferenceLines; ++line)
+    ChangeIniParams(line, PreferenceLineValue(line));
+}
+
+void LastDirectoryFile(std::string_view input) {
+  if (!WriteProgramFile(OLDDIRSTORAGEFILE, input)) return;
+  std::string dir;
+  LoadOldDirFile(dir);
+  const PathParts parts = SplitPath(dir);
+  SaveOldDirFile(JoinPath(parts.drive, parts.dir, parts.name, parts.ext), kOldDirOfFile);
+}
+
+void MenuTexts(std::string_view input) {
+  const std::string text(input);
+  platform::Menu menu;
+  menu.Parse(text);
+  platform::AcceleratorTable accelerators;
+  accelerators.Parse(text);
+}
+
+void DialogTemplateText(std::string_view input) {
+  platform::DialogTemplate t;
+  t.Parse(std::string(input));
+}
+
+void ScriptText(std::string_view input) {
+  std::string script;
+  std::string_view rest = input;
+  while (!rest.empty()) {
+    std::string_view line;
+    SplitFirstLine(rest, &line, &rest);
+    if (ScriptLineAllowed(line)) script.append(line).push_back('\n');
+  }
+  {
+    TXLAWindow window(nullptr, "VELCARO Analysis");
+    pMainWindow = &window;
+    window.SetupWindow();
+    RunScriptText(window, script);
+    pMainWindow = nullptr;
+  }
+  EndInput();
+}
+
+}  // namespace fuzz

@@ -1,0 +1,33 @@
+// The table of fuzz targets: the name each is built and replayed under, and its function.
+#include "harness.h"
+#include "targets.h"
+
+namespace fuzz {
+
+namespace {
+const Target kTargets[] = {
+    {"scan_file", ScanFile},
+    {"load_data", LoadData},
+    {"load_paint", LoadThenPaint},
+    {"titration_files", TitrationFiles},
+    {"titration_companion", TitrationCompanion},
+    {"light_scattering_file", LightScatteringFile},
+    {"light_scattering_converters", Converters},
+    {"rotor_profiles", RotorProfiles},
+    {"isotherm_file", IsothermFile},
+    {"pconc_isotherm_file", PConcIsothermFile},
+    {"surface_competition_file", SurfaceCompetitionFile},
+    {"number_list_file", NumberListFile},
+    {"matrix_file", MatrixFile},
+    {"curve_file", CurveFile},
+    {"preference_file", PreferenceFile},
+    {"last_directory_file", LastDirectoryFile},
+    {"menu_texts", MenuTexts},
+    {"dialog_template", DialogTemplateText},
+    {"script", ScriptText},
+};
+}  // namespace
+
+std::span<const Target> Targets() { return kTargets; }
+
+}  // namespace fuzz

@@ -1,0 +1,31 @@
+// The fuzz targets, one per reader; each takes the bytes of one input.
+#pragma once
+#include <string_view>
+
+namespace fuzz {
+
+// experiment_targets.cpp
+void ScanFile(std::string_view input);
+void LoadData(std::string_view input);
+void LoadThenPaint(std::string_view input);
+void TitrationFiles(std::string_view input);
+void TitrationCompanion(std::string_view input);
+void LightScatteringFile(std::string_view input);
+void Converters(std::string_view input);
+void RotorProfiles(std::string_view input);
+// isotherm_targets.cpp
+void IsothermFile(std::string_view input);
+void PConcIsothermFile(std::string_view input);
+void SurfaceCompetitionFile(std::string_view input);
+// numeric_targets.cpp
+void NumberListFile(std::string_view input);
+void MatrixFile(std::string_view input);
+void CurveFile(std::string_view input);
+// shell_targets.cpp
+void PreferenceFile(std::string_view input);
+void LastDirectoryFile(std::string_view input);
+void MenuTexts(std::string_view input);
+void DialogTemplateText(std::string_view input);
+void ScriptText(std::string_view input);
+
+}  // namespace fuzz
