@@ -50,5 +50,6 @@ bool& bUseGridFromFile = g.bUseGridFromFile;
 bool& bGenerateContiSed = g.bGenerateContiSed;
 bool& bSimForDistribution = g.bSimForDistribution;
 int& CurrentMNumber = g.CurrentMNumber;
+bool& bInContiOpt = g.bInContiOpt;
 float (&MCDactivesdiscS)[MAXMIXCONTIDISC + 1] = g.MCDactivesdiscS;
 float (&MCDactivesdiscM)[MAXMIXCONTIDISC + 1] = g.MCDactivesdiscM;

@@ -65,6 +65,9 @@ struct DistributionState {
   bool bSimForDistribution = false;
   // The distribution grid point whose unit signal is being computed (1-based).
   int CurrentMNumber = 0;
+  // An optimisation inside the continuous-distribution code runs; the run commands clear it
+  // before every evaluation.
+  bool bInContiOpt = false;
 
   bool operator==(const DistributionState&) const = default;
 };
@@ -98,6 +101,7 @@ extern int& nDistribSpecies;
 extern bool& bUseGridFromFile;
 extern bool& bSimForDistribution;
 extern int& CurrentMNumber;
+extern bool& bInContiOpt;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetDistributionState();

@@ -133,10 +133,10 @@ TEST_F(ShellTest, UnknownCommandIsIgnoredAndMissingSubsystemsSaySo) {
   EXPECT_FALSE(w.Find(12345));
   w.Dispatch(platform::CommandMsg(w.Id(), 12345));
   EXPECT_TRUE(ui().Log().empty());
-  w.Dispatch(platform::CommandMsg(w.Id(), 215));
+  w.Dispatch(platform::CommandMsg(w.Id(), 239));
   ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
   EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "ATTENTION");
-  EXPECT_EQ(ui().LogOf("messagebox")[0].text, "Global Fit: not available yet");
+  EXPECT_EQ(ui().LogOf("messagebox")[0].text, "Remove Experiment: not available yet");
 }
 
 // The box names a command as the menu shows it, whether a key or the menu reached it.
