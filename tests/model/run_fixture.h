@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/state.h"
+#include "evaluation/state.h"
 #include "model/run_dispatch.h"
 #include "model/set_fixture.h"
 #include "numeric/state.h"
