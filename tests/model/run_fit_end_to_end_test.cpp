@@ -66,6 +66,8 @@ class RunFitEndToEndTest : public EvaluationTest {
   CExperiment* x = nullptr;
 };
 
+// Disabled until the model's fit problem lists its fitted points for Marquardt-Levenberg; with
+// that in place the test passes as it stands.
 TEST_F(RunFitEndToEndTest, DISABLED_MarquardtLevenbergFitThenRunGivesTheFittedChiSquare) {
   Set(kS1, kS2, kD1, kD2, kSignal1 + kSignal2, kSignal2 / (kSignal1 + kSignal2));
   RunAllActiveExperiments(nullptr, false);
