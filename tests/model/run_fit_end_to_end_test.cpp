@@ -4,6 +4,8 @@
 // analysis floats s, D, the total concentration and the fraction of species 2, starting 20 % off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -90,6 +92,36 @@ TEST_F(RunFitEndToEndTest, DISABLED_MarquardtLevenbergFitThenRunGivesTheFittedCh
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_DOUBLE_EQ(CalculateReducedChiSquare(), fitted);
   EXPECT_LT(fitted, 1e-3);  // noiseless data: the fit reaches them
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
+// The run of a fresh start's kind of model evaluates every active experiment: the fits of both
+// experiments leave 0 and reach the data made at the same parameters.
+TEST_F(RunFitEndToEndTest, GlobalRunEvaluatesEveryActiveExperiment) {
+  Set(kS1, kS2, kD1, kD2, kSignal1 + kSignal2, kSignal2 / (kSignal1 + kSignal2));
+  ScanLayout l = CellLayout(SEDVELOCITY, 6.0f, 7.2f, 10, 40000, 600, 61);
+  l.type = ABSORBANCE;
+  CExperiment* y = AddScanExperiment(2, l, [](int, int) { return 0.0f; });
+  y->pLocalConcentrations[1] = kSignal1 + kSignal2;
+  CheckXpTypes();
+  RunAllActiveExperiments(nullptr, false);
+  for (CExperiment* e : {x, y})
+    for (int f = 1; f <= e->NFILES; ++f)
+      for (int j = 1; j <= e->NDAT[f]; ++j) {
+        e->ppAData[f][j] = e->ppAFit[f][j];
+        e->ppAFit[f][j] = 0;
+      }
+  ASSERT_TRUE(RunScriptText(*window, "command 213\n").ok);
+  for (CExperiment* e : {x, y}) {
+    double largest = 0, worst = 0;
+    for (int f = 1; f <= e->NFILES; ++f)
+      for (int j = 1; j <= e->NDAT[f]; ++j) {
+        largest = std::max(largest, static_cast<double>(e->ppAFit[f][j]));
+        worst = std::max(worst, static_cast<double>(std::fabs(e->ppAFit[f][j] - e->ppAData[f][j])));
+      }
+    EXPECT_GT(largest, 0.1);
+    EXPECT_EQ(worst, 0.0);
+  }
   EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
