@@ -77,9 +77,10 @@ TEST_F(RunTest, PartialBoundaryCheckByModelExperimentAndCommand) {
 TEST_F(RunTest, NonIdealHeteroAssociationWithoutSwIsothermOnlyReports) {
   Select(bHetABC);
   Put(1, SEDVELOCITY);
-  CheckXpTypes();
   bNonidealHeteroAssoc = bFitkcdepsSelfAssoc = true;
+  ASSERT_FALSE(bXpContainSVEL);  // no census taken yet
   window->Find(213);
+  EXPECT_TRUE(bXpContainSVEL);  // the experiment-dependent menu was updated
   ASSERT_EQ(Boxes(), std::vector<std::string>{"bNonidealHeteroAssoc only implemented for sw "
                                               "isotherms - switching hydrodynamic IA on s-value "
                                               "off."});
