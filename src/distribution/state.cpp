@@ -81,5 +81,6 @@ bool& bGenerateContiSed = g.bGenerateContiSed;
 bool& bExportNormalEquations = g.bExportNormalEquations;
 bool& bSimForDistribution = g.bSimForDistribution;
 int& CurrentMNumber = g.CurrentMNumber;
+bool& bInContiOpt = g.bInContiOpt;
 float (&MCDactivesdiscS)[MAXMIXCONTIDISC + 1] = g.MCDactivesdiscS;
 float (&MCDactivesdiscM)[MAXMIXCONTIDISC + 1] = g.MCDactivesdiscM;

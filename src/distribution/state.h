@@ -82,6 +82,9 @@ struct DistributionState {
   bool bSimForDistribution = false;
   // The distribution grid point whose unit signal is being computed (1-based).
   int CurrentMNumber = 0;
+  // An optimisation inside the continuous-distribution code runs; the run commands clear it
+  // before every evaluation.
+  bool bInContiOpt = false;
 
   bool operator==(const DistributionState&) const = default;
 };
@@ -124,6 +127,7 @@ extern float &SminCoarse2d, &SmaxCoarse2d, &SincCoarse2d, &ff0minCoarse2d, &ff0m
 extern bool &bUse2grids2d, &bUseGridFromFile, &bExportNormalEquations;
 extern bool& bSimForDistribution;
 extern int& CurrentMNumber;
+extern bool& bInContiOpt;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetDistributionState();

@@ -1,9 +1,9 @@
 // Commands of the menu "Constraints": switch on and off (587), list (588) and reset (590). The
-// entry sequence of command 589 comes with the run and fit commands; until then
-// GetParameterConstraints is a stand-in that changes nothing.
+// entry sequence and command 589 are in fit/constraint_entry.cpp.
 #include <cstdio>
 #include <memory>
 
+#include "fit/constraint_entry.h"
 #include "fit/constraint_store.h"
 #include "fit/state.h"
 #include "platform/backend.h"
@@ -14,18 +14,11 @@ namespace {
 
 constexpr int kConstraintsOnOff = 587;
 constexpr int kListConstraints = 588;
-constexpr int kModifyConstraints = 589;
 // Where the list is drawn (window pixels): x, the first line's y and the line spacing.
 constexpr int kListX = 350;
 constexpr int kListTop = 10;
 constexpr int kListSpacing = 20;
 constexpr int kNoConstraintsY = 30;
-
-// STAND-IN of the entry sequence: says that it is not available and changes nothing.
-bool GetParameterConstraints(TXLAWindow* window) {
-  window->NotAvailableYet(kModifyConstraints);
-  return false;
-}
 
 }  // namespace
 

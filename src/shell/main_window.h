@@ -231,6 +231,21 @@ class TXLAWindow : public platform::Window {
   void CmConstraints();
   void CmListConstraints();
   void CmConstraintsReset();
+  // Command 589: the entry sequence of new constraints (fit/constraint_entry.cpp).
+  void CmConstraintsNew();
+  // Run and fit commands (model/run_commands.cpp, model/fit_commands.cpp) and the optimiser
+  // switches (model/method_switches.cpp).
+  void CmSimulate();
+  void CmLocalSimulate();
+  void CmImportDistribution();
+  void CmRecalculateInternal();
+  void CmFitStart();
+  void CmLocalOptimize();
+  void CmMLFit();
+  void CmSimAnnealFit();
+  void CmSimplexFit();
+  void CmSaveFitTrajectory();
+  void CmCovarMat();
   // Parameter dialogs (src/dialogs/): command 212, the global parameters of the current model.
   void CmFitParams();
   // Commands 515, 713, 551 and 165: loading concentrations, concentrations of the

@@ -65,10 +65,10 @@ TEST_F(ConstraintCommandsTest, SwitchingAStoreOnAndOff) {
 }
 
 TEST_F(ConstraintCommandsTest, SwitchingOnWithoutConstraintsGoesToTheEntry) {
+  // Nothing floats: the entry returns at once, without a question or a dialog.
   Run("command 587\n");
-  const std::vector<platform::LogEntry> boxes = ui().LogOf("messagebox");
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Modify/Add New Constraint: not available yet");
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+  EXPECT_TRUE(ui().LogOf("dialog").empty());
   EXPECT_TRUE(bFitWithConstraints);  // switched on although nothing was entered
   EXPECT_TRUE(Checked());
   EXPECT_FALSE(ListEnabled());

@@ -133,10 +133,10 @@ TEST_F(ShellTest, UnknownCommandIsIgnoredAndMissingSubsystemsSaySo) {
   EXPECT_FALSE(w.Find(12345));
   w.Dispatch(platform::CommandMsg(w.Id(), 12345));
   EXPECT_TRUE(ui().Log().empty());
-  w.Dispatch(platform::CommandMsg(w.Id(), 215));
+  w.Dispatch(platform::CommandMsg(w.Id(), 239));
   ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
   EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "ATTENTION");
-  EXPECT_EQ(ui().LogOf("messagebox")[0].text, "Global Fit: not available yet");
+  EXPECT_EQ(ui().LogOf("messagebox")[0].text, "Remove Experiment: not available yet");
 }
 
 // The box names a command as the menu shows it, whether a key or the menu reached it.
@@ -152,7 +152,7 @@ TEST_F(ShellTest, NotAvailableYetNamesTheCommandAsTheUserKnowsIt) {
       {true, 'G', "NOLBY data, fit & residuals and distribution (Ctrl+G): not available yet"},
       {false, 592, "NOLBY data, fit & residuals: not available yet"},
       {true, 'S', "Save Fit Data: not available yet"},
-      {false, 688, "command 688: not available yet"},  // in no menu and on no key
+      {false, 956, "Switch Order of Experiments: not available yet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,0 +1,82 @@
+// The fit commands: "Global Fit" (215) and "Single Experiment Fit" (516). The optimiser applies
+// the box constraints itself and ends on a key press.
+#include "dialogs/parameter_display.h"
+#include "dialogs/state.h"
+#include "experiment/experiment.h"
+#include "massaction/state.h"
+#include "model/run_dispatch.h"
+#include "model/state.h"
+#include "platform/services.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
+
+namespace {
+
+// Sedimentation equilibrium without mass conservation cannot float the meniscus of an
+// experiment that is its own meniscus/bottom link.
+bool EquilibriumMeniscusBlocks(TXLAWindow* window) {
+  if (!bAllXpEquilibrium || bSedEqMassConservation) return false;
+  for (int s = 1; s <= iMaxExp; ++s) {
+    const CExperiment* x = ExperimentInSlot(s);
+    if (!x || !x->bIsActive || !x->blocalVaryMeniscus) continue;
+    const bool ownLink = static_cast<size_t>(s) < iLINKMENBOTS.size() &&
+                         iLINKMENBOTS[static_cast<size_t>(s)] == x->iExperimentNumber;
+    if (!ownLink) continue;
+    platform::MessageBox("for sedimentation equilibrium experiments, meniscus and bottom can only "
+                         "be floated \nif mass conservation is used",
+                         "ERROR", platform::Buttons::Ok, platform::Icon::Error, window);
+    return true;
+  }
+  return false;
+}
+
+void RunOptimizer(TXLAWindow* window) {
+  platform::SetCursor(platform::CursorShape::Wait);
+  TheRunFitEntries().optimize(window);
+  platform::SetCursor(platform::CursorShape::Arrow);
+}
+
+}  // namespace
+
+void TXLAWindow::CmFitStart() {
+  if (GetNExpAllocated() == 0) return;
+  ConcLinkButtonsKill();
+  if (EquilibriumMeniscusBlocks(this)) return;
+  if (PartialBoundaryBlocks(this, RunKind::Global)) return;
+  if (SRTESTING && platform::MessageBox("testing mode is switched on - continue?", "FITTING",
+                                        platform::Buttons::YesNo, platform::Icon::Question,
+                                        this) == platform::Answer::No)
+    return;
+  ClearMenBotWarnings();
+  InitializeConcentrationsIfNeeded(this);
+  zbrenthiprecwarned = false;
+  RunOptimizer(this);
+  bShouldSaveGlobal = true;
+  platform::Beep(platform::BeepKind::Default);
+  bWithSSROutput = true;
+  for (int s = 1; s <= iMaxExp; ++s) {
+    CExperiment* x = ExperimentInSlot(s);
+    if (!x) continue;
+    if (x->ExperimentType == ITC) x->UpdateDataMF(true);
+    if (x->bIsActive) x->UpdateResMF(true);
+  }
+  DisplayInfo(this);
+  ExPaint();
+}
+
+void TXLAWindow::CmLocalOptimize() {
+  ConcLinkButtonsKill();
+  if (PartialBoundaryBlocks(this, RunKind::Single)) return;
+  ClearMenBotWarnings();
+  SingleExperimentLoop(this, "Local Fit (Single Experiment)", [this](int slot) {
+    const bool kcdeps = bFitkcdepsSelfAssoc;
+    if (ExperimentInSlot(slot)->DataType != SWISOTHERMDATA) bFitkcdepsSelfAssoc = false;
+    RunOptimizer(this);
+    bShouldSaveGlobal = true;
+    bFitkcdepsSelfAssoc = kcdeps;
+    platform::Beep(platform::BeepKind::Default);
+    bWithSSROutput = true;
+    DisplayInfo(this);
+    ExPaint();
+  });
+}
