@@ -27,6 +27,7 @@
 #include "plot/controls_state.h"
 #include "plot/state.h"
 #include "shell/state.h"
+#include "config/state.h"
 #include "distribution/stand_ins.h"
 #include "explorer/stand_ins.h"
 #include "fit/stand_ins.h"
@@ -130,6 +131,7 @@ void ResetAllState() {
   ResetDistributionStandIns();
   ResetExplorerStandIns();
   ResetNeighbourStandIns();
+  ResetConfigState();
 }
 
 void VelcaroTest::SetUp() {
