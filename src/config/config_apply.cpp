@@ -25,10 +25,12 @@ constexpr int kSpectralWidth = 10;
 constexpr int kConstraintsOnOff = 587;
 constexpr int kListConstraints = 588;
 
-// What a failed read puts back: the experiment records and the current configuration.
+// What a failed read puts back: the experiment records, the model state that loading touches
+// (census, plot layout, the current configuration's path) and the configuration's identity.
 struct HeldAside {
   std::vector<CExperiment*> records;
-  std::string current, relative, title;
+  GlobalModelState model;
+  std::string relative, title;
   bool known = false;
 };
 
@@ -39,7 +41,7 @@ HeldAside TakeAside(TXLAWindow* w) {
     h.records[s] = ppAllExperiments[s];
     ppAllExperiments[s] = nullptr;
   }
-  h.current = CurrentConfigPath;
+  h.model = TheGlobalModelState();
   h.relative = RelativeConfigPath;
   h.known = bConfigKnown;
   if (w) h.title = w->Title();
@@ -48,11 +50,10 @@ HeldAside TakeAside(TXLAWindow* w) {
 
 void PutBack(TXLAWindow* w, const HeldAside& h) {
   RemoveAllData();
+  TheGlobalModelState() = h.model;
   for (int s = 1; s <= iMaxExp; ++s) ppAllExperiments[s] = h.records[s];
-  CurrentConfigPath = h.current;
   RelativeConfigPath = h.relative;
   bConfigKnown = h.known;
-  CheckXpTypes();
   if (w) {
     w->SetTitle(h.title);
     w->UpdateXPDependentMenu();
