@@ -29,7 +29,6 @@ class ConfigTest : public testing_support::VelcaroTest {
     window = std::make_unique<TXLAWindow>(nullptr, "VELCARO Analysis");
     pMainWindow = window.get();
     window->SetupWindow();
-    ui().ClearLog();
     return *window;
   }
   // A second run in the same program folder.
