@@ -1,7 +1,7 @@
 #include "config/state.h"
 
 namespace {
-ConfigState g;
+constinit ConfigState g;
 }  // namespace
 
 ConfigState& TheConfigState() { return g; }
