@@ -56,6 +56,8 @@ void ResetDistributionStandIns() {
   bPriorListsEmpty = false;
   MCDRequestHook = nullptr;
   bStandInAllocationFails = false;
+  for (auto& row : PriorPeaks)
+    for (float& v : row) v = 0;
 }
 
 void MakeGlobalMCDLists() {

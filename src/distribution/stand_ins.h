@@ -46,4 +46,12 @@ extern bool bStandInAllocationFails;
 // 256-character copy of its file name that the caller frees (delete[]). The stand-in reports no
 // signal (0 and 0).
 void MCDContiIntegration(float smin, float smax, float* signal, float* sw, char** names);
+// The prior companion of a configuration: the twelve peak lists of the distribution prior
+// (10 peaks of s-value, width and amplitude each) as a matrix of 3 rows and 120 columns
+// (PriorPeaks[1..3][1..120]). The writer stores the matrix (false when it cannot be written);
+// the reader takes a file of 3 rows of 120 numbers, else shows "could not load prior file" and
+// leaves the lists. Switching the priors on by the flag comes with the distributions.
+extern float PriorPeaks[4][121];
+bool WritePriorToFile(const char* path);
+bool ReadPriorFromFile(const char* path, bool setUse);
 void ResetDistributionStandIns();

@@ -17,7 +17,6 @@ bool bResetDefaults = false;
 
 bool ReloadExperimentFromFile(CExperiment& x, TXLAWindow* window, const char* path) {
   if (!path) return false;
-  StandInLoadLog.push_back(std::string("xp:") + path);
   return x.ReloadExperiment(window, path);
 }
 

@@ -15,8 +15,7 @@ extern bool bNonIdealMode;
 extern bool bResetDefaults;
 
 // Experiment files: fills the new experiment x from the experiment file at path (with its data
-// files, CExperiment::ReloadExperiment); false when it cannot be read. The path is logged in
-// StandInLoadLog while the configuration files are stand-ins.
+// files, CExperiment::ReloadExperiment); false when it cannot be read.
 bool ReloadExperimentFromFile(CExperiment& x, TXLAWindow* window, const char* path);
 // The species-display arrays of an experiment (CExperiment::AllocateVisualizeFree and
 // RemoveVisualizeFree).

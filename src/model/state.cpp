@@ -444,15 +444,11 @@ bool& bNonPartiSpecMenu = g.bNonPartiSpecMenu;
 bool& bFitVBARMenu = g.bFitVBARMenu;
 DISTRIBUTIONPLOTTYPE& DistributionPlotType = g.DistributionPlotType;
 float& CompressibilityCriticalRPM = CompressLimit;
-std::string& STARTUPCONFIGFILE = g.STARTUPCONFIGFILE;
-std::string& CONFIGDIRFILE = g.CONFIGDIRFILE;
-std::string& TMPCONFIGFILE = g.TMPCONFIGFILE;
 std::string& CurrentConfigPath = g.CurrentConfigPath;
 std::string& confdrive = g.confdrive;
 std::string& confdir = g.confdir;
 std::string& confname = g.confname;
 std::string& confext = g.confext;
-std::vector<std::string>& StandInLoadLog = g.StandInLoadLog;
 std::string& DataFileNames = g.DataFileNames;
 
 void RunGlobalDiscreteDistribution(TXLAWindow*) {}

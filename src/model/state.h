@@ -394,14 +394,11 @@ struct GlobalModelState {
   bool bExpIniDist = false, bTestGeometry = false, bLammLinear = false, bExternalLoad = false,
        bConstantForceLamm = false, bConstantForceGofS = false, bVanHoldeWeischet = false;
 
-  // ---- Configuration STAND-INS (until the configuration files are built) ----
-  // Start-up configuration files (IniConfigFileNames).
-  std::string STARTUPCONFIGFILE, CONFIGDIRFILE, TMPCONFIGFILE;
-  // Path of the current configuration ("" while none is current) and its parts as the last
-  // report that named itself after it split it: drive, folder, name, extension with its dot.
+  // ---- Current configuration (the rest of its state: config/state.h) ----
+  // Path of the current configuration ("" while the analysis has changed since it was last saved
+  // or read; always the window's caption) and its parts as the last report that named itself
+  // after it split it: drive, folder, name, extension with its dot.
   std::string CurrentConfigPath, confdrive, confdir, confname, confext;
-  // Every configuration and experiment file the stand-ins were asked to read, in order.
-  std::vector<std::string> StandInLoadLog;
   // Names chosen in the open-file dialog; after a load the file names handed to AddExperiment.
   std::string DataFileNames;
 
@@ -619,9 +616,7 @@ extern DISTRIBUTIONPLOTTYPE& DistributionPlotType;
 // The rotor speed (rpm) above which the solvent compressibility applies (numeric's CompressLimit).
 extern float& CompressibilityCriticalRPM;
 
-extern std::string &STARTUPCONFIGFILE, &CONFIGDIRFILE, &TMPCONFIGFILE;
 extern std::string &CurrentConfigPath, &confdrive, &confdir, &confname, &confext;
-extern std::vector<std::string>& StandInLoadLog;
 extern std::string& DataFileNames;
 
 // Restores every built-in default of this subsystem's program-wide state.
@@ -639,6 +634,8 @@ bool NeedAnyHDExchange();
 // stand-in does nothing.
 void RunGlobalDiscreteDistribution(TXLAWindow* pTWindow);
 
+// Names the start-up configuration, the folder file and the backup in the program and
+// temporary folders (config/startup_config.cpp).
 void IniConfigFileNames();
 
 // ---- The experiment set (model/experiment_set.cpp) ----

@@ -33,6 +33,9 @@ struct MultiWavelengthState {
   // Wavelengths (active fluorophores) per set, and for how many the parameters were entered.
   int gNMULTIWLVEL = 2;
   int nMultiWLParametersEntered = 0;
+  // Number of multi-wavelength sets; every loaded experiment has a set and a wavelength link.
+  int gNSETS = 0;
+  bool bNWLLINKSknown = false;
   // Total-concentration constraint: on, its weight (automatic), the targets (M), the tolerance
   // (a fraction, automatic), relative or absolute, and the s-range (S) it covers.
   bool bWithMultWLTotalConcReg = false;
@@ -73,7 +76,8 @@ extern int &gNMULTIWLCONT1, &gNMULTIWLCONT2, &gNMULTIWLCONT3;
 extern int (&Cont1Indx)[NMAXWL + 1];
 extern int (&Cont2Indx)[NMAXWL + 1];
 extern int (&Cont3Indx)[NMAXWL + 1];
-extern int &gNMULTIWLVEL, &nMultiWLParametersEntered;
+extern int &gNMULTIWLVEL, &nMultiWLParametersEntered, &gNSETS;
+extern bool& bNWLLINKSknown;
 extern bool &bWithMultWLTotalConcReg, &bAutoAdjustWLTotalConcRegAlpha;
 extern double& dMultiWLTotalConcRegAlpha;
 extern double &dMultiWLTotalConc1, &dMultiWLTotalConc2, &dMultiWLTotalConc3;

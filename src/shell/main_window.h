@@ -143,12 +143,36 @@ class TXLAWindow : public platform::Window {
   void CmSaveGlobalParams();
   void CmReadGlobalParams();
   void CmReadDefaultGlobalParams();
-  // ---- Configuration services (stand-ins in src/model/ until the configuration files) ----
+  // ---- Configuration files and commands (src/config/) ----
+  // Writes the configuration (and its "_PAR" and "_PRIOR" companions) at path as the writer's
+  // switches ask; false, after a message, when it could not be written (the old file stays).
+  bool SaveConfigToFile(const char* path);
+  bool DeepSaveConfig(const char* path);
+  bool DeepCopyConfig(const char* path);
+  bool SaveConfigToFileWithXpAbsolute(const char* path);
+  // Reads a configuration (following a "CALL " line); true when it was read and applied. A file
+  // that cannot be read changes nothing.
+  bool ReadConfigFromFile(const char* path);
   // Both read a configuration and give the reader's result (true: a configuration was read).
   bool SetDefaultConfig();
   bool LoadStartupConfig(const char* path);
-  void CmResetDefaultConfig();
+  void RedirectDefaultConfig(const std::string& path);
+  // The remembered configuration folder (OLDCONFIGDIRSTORAGEFILE).
+  void LoadOldConfigDirFile(std::string& buffer);
+  void SaveOldConfigDirFile(const std::string& folder);
+  // Path, caption and folder of the current configuration.
+  void MakeConfigCurrent(const std::string& path);
+  // Marks the configuration as changed since last saved or read.
   void ConfigUnknown();
+  // Commands 802 to 805, 819, 928, 964, 965.
+  void CmSetDefaultConfig();
+  void CmSaveConfig();
+  void CmReadConfig();
+  void CmResetDefaultConfig();
+  void CmUpdateConfig();
+  void CmDeepCopyConfig();
+  void CmCopyConfigToClpb();
+  void CmPasteConfigFromClpb();
   // ---- Model selection (model/model_selection.cpp, model/model_commands.cpp) ----
   // Selects the model of a key (0: the key of the start-up model file); false for an unknown key
   // or an unreadable file, the model then unchanged.
@@ -224,8 +248,8 @@ class TXLAWindow : public platform::Window {
   void CmGMMMGroupExperiments();
   void CmGMMMUngroupExperiments();
   void CmSaveAll();
-  // Backup copy of the current configuration during fits (stand-in until the configuration
-  // commands).
+  // Backup copy of the current configuration during fits, beside it with a leading "~" (or the
+  // temporary folder's tmpconfig.velcaro when none is current).
   void TmpUpateConfig();
   // Constraint commands 587, 588, 590 (fit/constraint_commands.cpp).
   void CmConstraints();

@@ -16,6 +16,7 @@
 #include "fit/state.h"
 #include "model/state.h"
 #include "shell/main_window.h"
+#include "shell/paths.h"
 #include "shell/script_driver.h"
 #include "shell/state.h"
 #include "support/scan_experiments.h"
@@ -30,6 +31,9 @@ class RunFitEndToEndTest : public EvaluationTest {
  protected:
   void SetUp() override {
     EvaluationTest::SetUp();
+    // The program's folders as at start-up: the fit commands back the configuration up there.
+    ASSERT_TRUE(SetProgramPath());
+    InitializeDirectories();
     window = std::make_unique<TXLAWindow>();
     TheGlobalModelState().bSpeciesMassBalance = true;
     piComponentExist[1] = piComponentExist[2] = 1;

@@ -34,7 +34,7 @@ TEST_F(StateResetTest, EveryResetRestoresTheStartValues) {
          MOTEOCTFILE = "/x/148.ini";
          INIMODELFILE = "/x/start.ini";
          tmpmodelstr = "148 (x)";
-         StandInLoadLog.push_back("config:x");
+         CurrentConfigPath = "/x/run.velcaro";
          iMaxExp = 3;
          bDontLoadDefaults = true;
        },

@@ -478,7 +478,8 @@ TEST_F(LoadCommandsTest, DroppedConfigurationEndsTheDrop) {
   EXPECT_EQ(Slot(1)->ExperimentType, ISOTHERM);
   ASSERT_NE(Slot(2), nullptr);
   EXPECT_STREQ(Slot(2)->ExperimentFileName, data.File("cell.xp").c_str());
-  EXPECT_TRUE(HasBox("READ CONFIGURATION: could not read configuration " + data.File("set.velcaro")));
+  EXPECT_TRUE(HasBox("Attention: could not read configuration " + data.File("set.velcaro") +
+                     ": line 2 is missing or malformed; nothing was changed"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "experiment/experiment.h"
 #include "platform/files.h"
+#include "config/state.h"
 #include "shell/app_main.h"
 #include "shell/preferences.h"
 #include "shell_fixture.h"
@@ -11,6 +12,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The factory start-up configuration with one experiment row in front of the list's end.
+std::string ConfigurationWith(const std::string& xp) {
+  std::string text = testing_support::ReadFile(VELCAROPATH + "velcarostartupconfig.ini");
+  text.insert(text.find("-1 0 end"), "1 1 " + xp + "\r\n");
+  return text;
+}
 
 TEST_F(ShellTest, ProgramFolderFromTheEnvironment) {
   using testing_support::ScopedEnv;
@@ -71,8 +79,9 @@ TEST_F(ShellTest, PathsFollowTheProgramDirectory) {
   EXPECT_EQ(GRIDFILE2D, "/prog/grid.2ddat");
   EXPECT_EQ(COVARFILE, "/prog/temp/covarmatrix.txt");
   EXPECT_EQ(SOUNDFILEACKNOWLEDGE, "/prog/sounds/ok.wav");
-  EXPECT_EQ(STARTUPCONFIGFILE, "/prog/velcarostartupconfig.ini");
-  EXPECT_EQ(TMPCONFIGFILE, "/prog/temp/tmpconfig.velcaro");
+  EXPECT_EQ(INICONFIGFILE, "/prog/velcarostartupconfig.ini");
+  EXPECT_EQ(OLDCONFIGDIRSTORAGEFILE, "/prog/configdir.ini");
+  EXPECT_EQ(DEFAULTTMPCONFIGFILE, "/prog/temp/tmpconfig.velcaro");
   ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
   EXPECT_EQ(ui().LogOf("messagebox")[0].text, "could not create /prog/temp");
 }
@@ -84,7 +93,8 @@ TEST_F(ShellTest, FirstStartWritesItsFilesAndTheSecondStartReadsThem) {
   EXPECT_EQ(testing_support::ReadFile(Home("velcaroparams.ini")),
             "1\n0\n0\n1\n0\n0\n0\n50\n10\n1\n499\n");
   EXPECT_TRUE(fs::exists(Home("velcarostartupconfig.ini")));
-  EXPECT_TRUE(StandInLoadLog.empty());  // no configuration read at a first start
+  EXPECT_FALSE(bConfigKnown);  // no configuration read at a first start
+  EXPECT_EQ(window->Title(), "");
   // The current model's parameters are its default file; with no start data the second edition
   // selects A+B <-> AB.
   EXPECT_TRUE(fs::exists(Home("species.ini")));
@@ -101,8 +111,9 @@ TEST_F(ShellTest, FirstStartWritesItsFilesAndTheSecondStartReadsThem) {
   home.Write("species.ini", params);
   Restart();
   EXPECT_FALSE(bFirstTimeStartUp);
-  ASSERT_EQ(StandInLoadLog.size(), 1u);
-  EXPECT_EQ(StandInLoadLog[0], "config:" + Home("velcarostartupconfig.ini"));
+  EXPECT_TRUE(bConfigKnown);
+  EXPECT_EQ(CurrentConfigPath, Home("velcarostartupconfig.ini"));
+  EXPECT_EQ(window->Title(), Home("velcarostartupconfig.ini"));
   // The start-up configuration names species analysis and keeps it (no A+B <-> AB over it).
   EXPECT_TRUE(bSpeciesAnalysis);
   EXPECT_FLOAT_EQ(pfSed[1], 7.25f);
@@ -157,14 +168,13 @@ TEST_F(ShellTest, CommandLineArgumentTable) {
 TEST_F(ShellTest, ConfigurationArgumentReadsTheStartupConfigurationFirst) {
   Start();  // first start: writes the start-up configuration
   std::string xp = testing_support::WriteExperimentFile(home, "cell1.xp");
-  std::string run = home.Write("run.velcaro", "VELCARO configuration\n111\n1\n" + xp + "\n");
+  std::string run = home.Write("run.velcaro", ConfigurationWith(xp));
   ResetState();
   ApplyStartupArgument(run.c_str());
   Start();
-  ASSERT_EQ(StandInLoadLog.size(), 3u);
-  EXPECT_EQ(StandInLoadLog[0], "config:" + Home("velcarostartupconfig.ini"));
-  EXPECT_EQ(StandInLoadLog[1], "config:" + run);
-  EXPECT_EQ(StandInLoadLog[2], "xp:" + xp);
+  ASSERT_EQ(GetNExpAllocated(), 1);
+  EXPECT_STREQ(ppAllExperiments[1]->ExperimentFileName, xp.c_str());
+  EXPECT_EQ(CurrentConfigPath, run);
   EXPECT_EQ(window->Title(), run);
   EXPECT_FALSE(bSuppressLoadingProgress);  // cleared when the configuration is read
 }
@@ -173,8 +183,6 @@ TEST_F(ShellTest, ExperimentArgumentLoadsOnlyThatExperiment) {
   std::string xp = testing_support::WriteExperimentFile(home, "cell2.xp");
   ApplyStartupArgument(xp.c_str());
   Start();
-  ASSERT_EQ(StandInLoadLog.size(), 1u);
-  EXPECT_EQ(StandInLoadLog[0], "xp:" + xp);
   ASSERT_EQ(GetNExpAllocated(), 1);
   EXPECT_STREQ(ppAllExperiments[1]->ExperimentFileName, xp.c_str());
   EXPECT_TRUE(bSpeciesAnalysis);  // loaded data keep the model
@@ -187,7 +195,6 @@ TEST_F(ShellTest, OtherArgumentsLoadNothingFromTheCommandLine) {
     ApplyStartupArgument(Home(arg).c_str());
     Start();
     EXPECT_EQ(GetNExpAllocated(), 0) << arg;
-    for (const std::string& s : StandInLoadLog) EXPECT_EQ(s.rfind("xp:", 0), std::string::npos);
   }
 }
 
@@ -219,7 +226,7 @@ TEST_F(ShellTest, SecondEditionModelFollowsWhatTheStartLoadersReport) {
       const std::string path =
           !c.argumentExists ? Home(c.argument)
           : xp              ? testing_support::WriteExperimentFile(home, c.argument)
-                            : home.Write(c.argument, "VELCARO configuration\n1\n0\n");
+                            : home.Write(c.argument, factory);
       ApplyStartupArgument(path.c_str());
     }
     Start();

@@ -12,6 +12,7 @@
 #include "itc/state.h"
 #include "kinetics/state.h"
 #include "model/state.h"
+#include "config/state.h"
 #include "dialogs/state.h"
 #include "distribution/state.h"
 #include "fit/state.h"
@@ -52,6 +53,7 @@ void ResetAllState() {
   ResetDistributionStandIns();
   ResetExplorerStandIns();
   ResetNeighbourStandIns();
+  ResetConfigState();
 }
 
 }  // namespace testing_support

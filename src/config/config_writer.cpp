@@ -1,0 +1,179 @@
+// Writer of configuration files. The file goes to a temporary name and is renamed into place
+// only when everything was written, so a failed save leaves the old file as it was; the result
+// tells the caller. Departure (mends a fault): in the copy modes (backup, clipboard copy) an
+// experiment without an experiment file stays unnamed, since only a copy of it is written.
+#include <cstdio>
+#include <string>
+
+#include "config/config_paths.h"
+#include "config/settings_table.h"
+#include "config/state.h"
+#include "distribution/stand_ins.h"
+#include "experiment/experiment.h"
+#include "fit/state.h"
+#include "model/model_catalogue.h"
+#include "model/state.h"
+#include "numeric/state.h"
+#include "platform/files.h"
+#include "platform/services.h"
+#include "shell/main_window.h"
+
+namespace {
+
+constexpr int kSpectralWidth = 10;
+constexpr int kLinkColumns = 9;
+
+void Append(std::string& out, const char* format, auto... args) {
+  char line[600];
+  std::snprintf(line, sizeof line, format, args...);
+  out += line;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+int LinkAt(const std::vector<int>& links, int s) {
+  return s < int(links.size()) ? links[s] : 0;
+}
+
+// The experiment rows, writing or copying the experiments as the switches ask.
+void WriteExperimentRows(TXLAWindow* w, const std::string& path, std::string& out) {
+  const bool copyOnly = bMakeDeepCopyConfig || bDoNotRenameXps;
+  bool deepSave = bMakeDeepSaveConfig;
+  for (int s = 1; s <= iMaxExp; ++s) {
+    CExperiment* x = ExperimentInSlot(s);
+    if (x && !x->bKnowExperimentFileName && !copyOnly) deepSave = true;
+  }
+  for (int s = 1; s <= iMaxExp; ++s) {
+    CExperiment* x = ExperimentInSlot(s);
+    if (!x) continue;
+    char unnamed[32];
+    std::snprintf(unnamed, sizeof unnamed, "xp%d.xp", s);
+    const std::string file =
+        x->bKnowExperimentFileName && x->ExperimentFileName ? x->ExperimentFileName : unnamed;
+    std::string row;
+    if (bMakeConfigDirsRelative && !bMakeAbsolutePathSave) {
+      row = LastComponent(file);
+      if (!bXPAlreadyInPlace)
+        x->DeepCopyExperimentToDisk(w, (FolderOf(path) + row).c_str(), bCopyRemoveTI);
+    } else {
+      const bool renamed = deepSave || bMakeDeepCopyConfig || !x->bKnowExperimentFileName;
+      const std::string target =
+          renamed ? NewExperimentPath(path, CurrentConfigPath, file, s) : file;
+      row = bConfigDirIsRelative && !bMakeAbsolutePathSave ? LastComponent(target)
+                                                           : ForwardSlashes(target);
+      if (bMakeDeepCopyConfig || (copyOnly && renamed))
+        x->CopyExperimentToDisk(w, target.c_str());
+      else if (deepSave)
+        x->SaveExperiment(w, target.c_str());
+    }
+    Append(out, "%d %d %s\n", s, x->bIsActive ? 1 : 0, row.c_str());
+  }
+  out += "-1 0 end\n";
+}
+
+void WriteLinks(std::string& out) {
+  Append(out, "links:\n%d (iMaxExp)\n%d (#links)\n", iMaxExp, kLinkColumns);
+  for (int s = 1; s <= iMaxExp; ++s)
+    Append(out, "%d %d %d %d %d %d %d %d %d\n", LinkAt(iLINKCONCSA, s), LinkAt(iLINKCONCSB, s),
+           LinkAt(iLINKCONCSC, s), LinkAt(iLINKMENBOTS, s), LinkAt(iLINKEXTCOEFFA, s),
+           LinkAt(iLINKEXTCOEFFB, s), LinkAt(iLINKEXTCOEFFC, s), LinkAt(iLINKMWLSET, s),
+           LinkAt(iLINKMWLWL, s));
+}
+
+void WriteLaterBlocks(std::string& out) {
+  Append(out, "%d (#spectral links)\n", kSpectralWidth);
+  for (int s = 1; s <= iMaxExp; ++s) {
+    for (int k = 1; k <= kSpectralWidth; ++k) {
+      const bool has = s < int(ppiLINKSPECCHANGES.size()) &&
+                       k < int(ppiLINKSPECCHANGES[s].size());
+      Append(out, "%d ", has ? ppiLINKSPECCHANGES[s][k] : s);
+    }
+    out += "\n";
+  }
+  Append(out, "%d (#constraints)\n", iConstrainParams);
+  for (int j = 1; j <= iConstrainParams; ++j)
+    Append(out, "%s %f %f %d\n", ConstrainParamsNames[j].c_str(), double(ConstrainParamsMin[j]),
+           double(ConstrainParamsMax[j]), ConstrainParamsAbsoluteIndex[j]);
+  out += bFitWithConstraints ? "1 (bFitWithConstraints)\n" : "0 (bFitWithConstraints)\n";
+  const bool groups = nActiveExptsOrGroups >= 1 &&
+                      int(iGroupSizes.size()) > nActiveExptsOrGroups &&
+                      int(iiExptGroups.size()) > nActiveExptsOrGroups;
+  if (!groups) {
+    out += "0 (#groups)\n";
+    return;
+  }
+  Append(out, "%d (#groups)\n", nActiveExptsOrGroups);
+  for (int g = 1; g <= nActiveExptsOrGroups; ++g) {
+    for (int k = 1; k <= iGroupSizes[g]; ++k) {
+      if (k == 1) Append(out, "%d ", iGroupSizes[g]);
+      Append(out, "%d ", iiExptGroups[g][k]);
+    }
+    out += "\n";
+  }
+}
+
+}  // namespace
+
+bool TXLAWindow::SaveConfigToFile(const char* pathArg) {
+  const std::string path = pathArg ? pathArg : "";
+  platform::SafeFile f(path);
+  if (!f) {
+    platform::MessageBox("could not open file " + path + " for writing", "ERROR",
+                         platform::Buttons::Ok, platform::Icon::Error, this);
+    bMakeDeepSaveConfig = bMakeDeepCopyConfig = false;
+    return false;
+  }
+  std::string out = "experiments:\n";
+  WriteExperimentRows(this, path, out);
+  bMakeDeepSaveConfig = bMakeDeepCopyConfig = false;
+  Append(out, "%f %f (vbar20, hydration)\n", double(VBAR20), double(HYDRATION));
+  Append(out, "g %d (#global parameters)\n", kSettingsLines);
+  WriteSettingsLines(out);
+  MakeModelString();
+  out += "model:\n" + tmpmodelstr + " \n";
+  const bool bare = bMakeConfigDirsRelative || bConfigDirIsRelative;
+  const std::string par = path + "_PAR", prior = path + "_PRIOR";
+  out += "parameter file:\n" + (bare ? LastComponent(par) : ForwardSlashes(par)) + "\n";
+  bool ok = SaveGlobalParams(par.c_str());
+  WriteLinks(out);
+  out += "prior file:\n" + (bare ? LastComponent(prior) : ForwardSlashes(prior)) + "\n";
+  ok = WritePriorToFile(prior.c_str()) && ok;
+  WriteLaterBlocks(out);
+  const std::string text = WithCrLf(out);
+  ok = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size() && ok;
+  if (!ok) {
+    f.Abort();
+  } else {
+    ok = f.Commit();
+  }
+  if (!ok)
+    platform::MessageBox("could not write configuration " + path, "ERROR", platform::Buttons::Ok,
+                         platform::Icon::Error, this);
+  return ok;
+}
+
+bool TXLAWindow::DeepSaveConfig(const char* path) {
+  bMakeDeepSaveConfig = true;
+  return SaveConfigToFile(path);
+}
+
+bool TXLAWindow::DeepCopyConfig(const char* path) {
+  bMakeDeepCopyConfig = true;
+  return SaveConfigToFile(path);
+}
+
+bool TXLAWindow::SaveConfigToFileWithXpAbsolute(const char* path) {
+  bMakeAbsolutePathSave = true;
+  bMakeDeepSaveConfig = true;
+  const bool ok = SaveConfigToFile(path);
+  bMakeAbsolutePathSave = false;
+  return ok;
+}

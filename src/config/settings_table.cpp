@@ -1,0 +1,202 @@
+// The settings block as a table: each row names its written form, its variable and how the
+// read number sets it. Numbers are read as single precision, as the block has always been read.
+#include "config/settings_table.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "dialogs/state.h"
+#include "experiment/experiment.h"
+#include "experiment/scan_file.h"
+#include "fit/state.h"
+#include "globalsolver/stand_ins.h"
+#include "globalsolver/state.h"
+#include "model/state.h"
+#include "numeric/constants.h"
+#include "numeric/conversions.h"
+#include "experiment/data_text.h"
+#include "numeric/state.h"
+#include "shell/main_window.h"
+
+namespace {
+
+enum class Kind {
+  kCompressibility,  // "%d %f": on/off and the value
+  kFloat,            // written with format, read as v
+  kDouble,
+  kInt,              // written "%d", read as the largest integer not above v
+  kBool,             // "1 (label)" or "0 (label)", read as v > 0
+  kGridSize,         // written with decimals; a changed value goes through ChangeNGrid
+  kTimeStep,         // the maximal relative increase, negative for a fixed step
+  kSAFinal,          // 1 final ML step, 2 final simplex step, 0 none
+};
+
+struct Row {
+  Kind kind;
+  const char* text;  // format, or the label of a flag
+  float* f = nullptr;
+  double* d = nullptr;
+  int* i = nullptr;
+  bool* b = nullptr;
+  int missing = -1;  // value a flag takes when the block has fewer lines (-1: unchanged)
+};
+
+const Row* Table() {
+  static const Row rows[kSettingsLines + 1] = {
+      {Kind::kInt, ""},  // unused: lines count from 1
+      {Kind::kCompressibility, "%d %f\n"},
+      {Kind::kFloat, "%f (CompressLimit)\n", &CompressLimit},
+      {Kind::kFloat, "%f (threshold s for switching algorithms)\n", &SCHANGEMETHOD},
+      {Kind::kGridSize, "%f (nGridSize)\n"},
+      {Kind::kTimeStep, ""},
+      {Kind::kDouble, "%f (SRMAXSED)\n", nullptr, &SRMAXSED},
+      {Kind::kDouble, "%f (SRMAXREACT)\n", nullptr, &SRMAXREACT},
+      {Kind::kBool, "SRLIMITRANGE", nullptr, nullptr, nullptr, &SRLIMITRANGE},
+      {Kind::kBool, "SRTESTING", nullptr, nullptr, nullptr, &SRTESTING},
+      {Kind::kInt, "%d (SRCORRLEVEL)\n", nullptr, nullptr, &SRCORRLEVEL},
+      {Kind::kBool, "SRTESTING", nullptr, nullptr, nullptr, &SRTESTING, 0},
+      {Kind::kBool, "bSRFixedDt", nullptr, nullptr, nullptr, &bSRFixedDt, 0},
+      {Kind::kBool, "bShutOffBackDiffusion", nullptr, nullptr, nullptr, &bShutOffBackDiffusion, 0},
+      {Kind::kBool, "bRampOmega", nullptr, nullptr, nullptr, &bRampOmega, 1},
+      {Kind::kInt, "%d (nSAItMax)\n", nullptr, nullptr, &nSAItMax},
+      {Kind::kFloat, "%f (SAmaxTemp)\n", &SAmaxTemp},
+      {Kind::kInt, "%d (nSANumberOfTemps)\n", nullptr, nullptr, &nSANumberOfTemps},
+      {Kind::kSAFinal, ""},
+      {Kind::kInt, "%d (nDefaultGridSize)\n", nullptr, nullptr, &nDefaultGridSize},
+      {Kind::kInt, "%d (nGridSizeUpperLimit)\n", nullptr, nullptr, &nGridSizeUpperLimit},
+      {Kind::kInt, "%d (nGridSizeLowerLimit)\n", nullptr, nullptr, &nGridSizeLowerLimit},
+      {Kind::kFloat, "%.1f (fGridSizePPS)\n", &fGridSizePPS},
+      {Kind::kBool, "bAutoDynamicGridSize", nullptr, nullptr, nullptr, &bAutoDynamicGridSize},
+      {Kind::kBool, "bAutoGridSed", nullptr, nullptr, nullptr, &bAutoGridSed},
+      {Kind::kDouble, "%.1f (GridSedCoeff)\n", nullptr, &GridSedCoeff},
+      {Kind::kFloat, "%.1f (SCHANGEMETHODOPT)\n", &SCHANGEMETHODOPT},
+      {Kind::kBool, "bOptimizeClaverieGrid", nullptr, nullptr, nullptr, &bOptimizeClaverieGrid},
+      {Kind::kBool, "bWithLowLimCutOffIfPossible", nullptr, nullptr, nullptr,
+       &bWithLowLimCutOffIfPossible},
+      {Kind::kDouble, "%.1e (RELCUTOFFLIM)\n", nullptr, &RELCUTOFFLIM},
+      {Kind::kFloat, "%f (fAbsorbanceScanVelocity)\n", &fAbsorbanceScanVelocity},
+      {Kind::kFloat, "%f (fAbsorbanceScanRadialResolution)\n", &fAbsorbanceScanRadialResolution},
+      {Kind::kBool, "bCorrectAbsorbanceTimeRes", nullptr, nullptr, nullptr,
+       &bCorrectAbsorbanceTimeRes},
+      {Kind::kBool, "bCorrectAbsorbanceRadialRes", nullptr, nullptr, nullptr,
+       &bCorrectAbsorbanceRadialRes},
+      {Kind::kDouble, "%e (SettingsBackDiffusionLimit)\n", nullptr, &SettingsBackDiffusionLimit},
+  };
+  return rows;
+}
+
+void Append(std::string& out, const char* format, auto... args) {
+  char line[200];
+  std::snprintf(line, sizeof line, format, args...);
+  out += line;
+}
+
+void WriteRow(const Row& r, std::string& out) {
+  switch (r.kind) {
+    case Kind::kCompressibility:
+      Append(out, r.text, bWithCompressibility ? 1 : 0, double(COMPRESSIBILITY));
+      break;
+    case Kind::kFloat: Append(out, r.text, double(*r.f)); break;
+    case Kind::kDouble: Append(out, r.text, *r.d); break;
+    case Kind::kInt: Append(out, r.text, *r.i); break;
+    case Kind::kBool: Append(out, "%d (%s)\n", *r.b ? 1 : 0, r.text); break;
+    case Kind::kGridSize: Append(out, r.text, double(nGridSize)); break;
+    case Kind::kTimeStep:
+      if (bFixedDt)
+        Append(out, "%f (fixed -dt)\n", -MaxRelativeIncrease);
+      else
+        Append(out, "%f (adjust dt with max relative increase)\n", MaxRelativeIncrease);
+      break;
+    case Kind::kSAFinal:
+      out += bSAFinalML       ? "1 (bSAFinalML)\n"
+             : bSAFinalSimplex ? "2 (bSAFinalSimplex)\n"
+                               : "0 (no final SA step)\n";
+      break;
+  }
+}
+
+void ReadRow(TXLAWindow* w, const Row& r, float v, float compressibility) {
+  switch (r.kind) {
+    case Kind::kCompressibility:
+      bWithCompressibility = v == 1.0f;
+      if (w) w->menu.Check(817, bWithCompressibility);
+      COMPRESSIBILITY = compressibility;
+      CompressLimit = 40000.0f;
+      break;
+    case Kind::kFloat: *r.f = v; break;
+    case Kind::kDouble: *r.d = v; break;
+    case Kind::kInt: *r.i = FloorToInt(v); break;
+    case Kind::kBool: *r.b = v > 0; break;
+    case Kind::kGridSize: {
+      const int n = FloorToInt(v);
+      if (n != nGridSize) ChangeNGrid(n);
+      break;
+    }
+    case Kind::kTimeStep: {
+      const double a = std::fabs(double(v));
+      bFixedDt = v < 0;
+      MaxRelativeIncrease = a;
+      MinRelativeIncrease = 0.05 * a;
+      DesiredRelativeIncrease = 0.2 * a;
+      break;
+    }
+    case Kind::kSAFinal: {
+      const int k = FloorToInt(v);
+      bSAFinalML = k == 1;
+      bSAFinalSimplex = k == 2;
+      break;
+    }
+  }
+}
+
+// Velocity scans take their times from ω²t, or from the recorded time when the rotor ramps.
+void ApplyScanTimes() {
+  bTimesFromWWT = !bRampOmega;
+  if (!bXpContainSVEL) return;
+  for (int s = 1; s <= iMaxExp; ++s) {
+    CExperiment* x = ExperimentInSlot(s);
+    if (!x || x->ExperimentType != SEDVELOCITY || !x->pAllParams) continue;
+    for (int k = 1; k <= x->NFILES; ++k) {
+      XLAPARAMETER& p = x->pAllParams[k];
+      p.ElapsedSeconds =
+          bTimesFromWWT ? ElapsedFromOmegaSquareT(p.OmegaSquareT, p.Omega) : p.RealTime;
+    }
+  }
+}
+
+}  // namespace
+
+double ElapsedFromOmegaSquareT(double omegaSquareT, float rpm) {
+  const float omega = rpm * 2.0f * _PI_ / 60.0f;
+  const float omega2 = omega * omega;
+  return omegaSquareT / omega2;
+}
+
+void WriteSettingsLines(std::string& out) {
+  const Row* rows = Table();
+  for (int n = 1; n <= kSettingsLines; ++n) WriteRow(rows[n], out);
+}
+
+bool ParseSettingsLine(int n, std::string_view text, SettingsValues& values) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  double v = 0, c = 0;
+  if (!datatext::ScanNumber(p, end, &v)) return false;
+  if (n == 1 && !datatext::ScanNumber(p, end, &c)) return false;
+  values.value[n] = ToFloat(v);
+  if (n == 1) values.compressibility = ToFloat(c);
+  return true;
+}
+
+void ApplySettings(TXLAWindow* window, const SettingsValues& values) {
+  const Row* rows = Table();
+  for (int n = 1; n <= values.lines && n <= kSettingsLines; ++n)
+    ReadRow(window, rows[n], values.value[n], values.compressibility);
+  for (int n = values.lines + 1; n <= kSettingsLines; ++n)
+    if (rows[n].kind == Kind::kBool && rows[n].missing >= 0) *rows[n].b = rows[n].missing == 1;
+  if (!values.present) {
+    COMPRESSIBILITY = 0;
+    CompressLimit = 40000.0f;
+  }
+  ApplyScanTimes();
+}
