@@ -205,7 +205,7 @@ std::string StepError(const char* what, double v) {
 }
 
 const ModelBranch* CurrentModelBranch() {
-  for (auto group : {SpeciesBranches(), SelfAssociationBranches()})
+  for (auto group : {SpeciesBranches(), SelfAssociationBranches(), TwoComponentBranches()})
     for (const ModelBranch& b : group)
       if (b.selects()) return &b;
   return nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 #include <span>
 #include <string>
+#include <vector>
 
 #include "dialogs/param_rows.h"
 #include "model/state.h"
@@ -38,6 +39,13 @@ struct ModelBranch {
 // The branches of the species, distribution and non-ideal models; of the self-association models.
 std::span<const ModelBranch> SpeciesBranches();
 std::span<const ModelBranch> SelfAssociationBranches();
+
+// The rows of the non-participating species (all while `when` holds, the null default always);
+// its values are read back only from a template that shows them.
+std::vector<ParamRow> NonPartiRows(bool (*when)(const TTransferStruct&));
+
+// The branches of the two-component models.
+std::span<const ModelBranch> TwoComponentBranches();
 
 // The branch of the current model (null when none has a dialog).
 const ModelBranch* CurrentModelBranch();

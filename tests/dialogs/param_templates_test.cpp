@@ -72,6 +72,18 @@ std::vector<std::string> TwoStep(const std::string& k1, const std::string& k2,
           "d3Edit", "c2Ch=" + s2, "boEdit", "comp4Ch=" + s3};
 }
 
+// Two-component models: the common rows (with the greyed mass labels and "Mab" of A + B).
+const std::string kAB = "A + B <--> AB";
+const std::vector<std::string> kABCommon = {
+    "c1Edit", "c1Ch=atot", "c2Edit", "c2Ch=btot", "d1Edit", "~d1Ch=Ma", "d2Edit", "~d2Ch=Mb",
+    "~d3Ch=Mab", "~d3Edit", "sHetAEdit", "sHetACh=sA", "sHetBEdit", "sHetBCh=sB", "sHetABEdit",
+    "sHetABCh=sAB", "s2Ch=Mass Conservation", "s2Edit", "s3Ch=incfA", "c3Edit", "c4Ch=incfB",
+    "s4Edit", "s4Ch=log(Ka)", "HetkoffEdit", "HetkoffCh=log(k-)",
+    "locBaselineCh=both A,B in micromolar concentrations ",
+    "globBaselineCh=A in micromolar conc and B/A molar ratio"};
+const std::vector<std::string> kABExtinctions = {"s1Edit", "c4Edit"};
+const std::vector<std::string> kDHAB = {"HetEnthalpyABEdit", "HetEnthalpyABCh=dHAB"};
+
 std::vector<Golden> GoldenTemplates() {
   const auto nmer = std::vector<std::string>{"c2Edit", "s4Edit", "s4Ch=log(Ka)", "HetkoffEdit",
                                              "HetkoffCh=log(k-)", "d3Edit", "c2Ch=s (n)"};
@@ -138,6 +150,17 @@ std::vector<Golden> GoldenTemplates() {
       {565, tiso,
        Join({Monomer(), iso("log10(Kdi/Kd1n)"), kIncompetent, kNonIdeal,
              {"XSpecWithCh=non-partic. species"}})},
+      {701, kAB, Join({kABCommon, kABExtinctions, kFull})},
+      {912, kAB, Join({kABCommon, kABExtinctions, kDHAB, kFull})},
+      {314, kAB, Join({kABCommon, kABExtinctions, {"XSpecWithCh=add non-participating species"}})},
+      {914, kAB,
+       Join({kABCommon, kABExtinctions, kDHAB, {"XSpecWithCh=add non-participating species"}})},
+      {332, kAB,
+       Join({kABCommon, kDHAB,
+             {"toEdit", "fixeddtCh=Aniso A", "mxEdit", "rinoiseCh=Aniso B", "XSpecEditM",
+              "baselineCh=Ansio AB"}})},
+      {1038, kAB,
+       Join({{"s2Edit", "s3Ch=incfA", "c3Edit", "c4Ch=incfB", "s4Edit", "s4Ch=log(Ka)"}, kDHAB})},
   };
 }
 
@@ -148,7 +171,7 @@ std::map<int, std::string> NamesById() {
 }
 
 TEST(ParamTemplates, EveryTemplateHoldsEveryBoundControlWithItsKind) {
-  ASSERT_EQ(ParamTemplateIds().size(), 28u);
+  ASSERT_EQ(ParamTemplateIds().size(), 34u);
   for (int id : ParamTemplateIds()) {
     SCOPED_TRACE(id);
     DialogTemplate t;
