@@ -40,7 +40,7 @@ bool ParseWithBase(const std::string& name, const char* baseName, platform::Dial
 constexpr int kParamTemplates[] = {400, 306, 932, 933, 316, 308, 307, 320, 317, 318,
                                    319, 315, 705, 398, 907, 934, 706, 321, 707, 322,
                                    708, 323, 710, 325, 709, 324, 564, 565, 701, 912,
-                                   332, 314, 914, 1038};
+                                   332, 314, 914, 1038, 571, 576, 572, 570};
 
 }  // namespace
 

@@ -23,6 +23,10 @@ struct BranchContext {
 // Common edits a template uses for a parameter of its own (the epilogue then keeps the setting).
 enum OwnEdit : unsigned { kOwnsToEdit = 1, kOwnsGrEdit = 2, kOwnsMxEdit = 4 };
 
+// Template ids that are no template: the rows are read back at once on the filled buffer, as
+// after OK without a change; or the command ends before the fill, as on Cancel.
+constexpr int kNoDialog = -1, kEndCommand = -2;
+
 struct ModelBranch {
   const char* name;
   bool (*selects)();                        // the model flag(s) of the branch

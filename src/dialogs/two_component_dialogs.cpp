@@ -233,9 +233,84 @@ std::span<const ParamRow> ABRows() {
 void ABPrepare(T& b, BranchContext&) { Prepare(b, ABTemplate()); }
 void ABAfterFill(T& b, BranchContext&) { ShowModes(b); }
 
+// ---- Global titration linkage: only titrations, and no dialog with the species on ----
+int LinkageTemplate(int id) {
+  if (bWithNonPartiSpec) return kNoDialog;
+  return bAllXpITC ? id : kEndCommand;
+}
+
+std::vector<R> LinkageRows(const char* dH, float& thirdValue, const char* thirdFormat,
+                           Conversion thirdConversion, int* thirdVary) {
+  std::vector<R> rows = {
+      Float(Fld<&T::s4Edit>, logKa25, "%.5f", Fld<&T::s4Ch>, VarylogKa25),
+      Float(Fld<&T::HetEnthalpyABEdit>, deltaH25, dH, Fld<&T::HetEnthalpyABCh>, VarydeltaH25),
+      {Fld<&T::HetkoffEdit>, thirdValue, thirdFormat, thirdConversion},
+  };
+  if (thirdVary) {
+    rows.back().check = Fld<&T::HetkoffCh>;
+    rows.back().flag = *thirdVary;
+  }
+  return rows;
+}
+
+std::span<const ParamRow> TemperatureRows() {
+  static const std::vector<R> rows =
+      Join({CommonRows(), LinkageRows("%.5f", HeatCapacity25, "%.2f", Conversion::Milli,
+                                      &VaryHeatCapacity25),
+            NonPartiRows(nullptr)});
+  return rows;
+}
+std::span<const ParamRow> BufferRows() {
+  static const std::vector<R> rows = Join(
+      {CommonRows(), LinkageRows("%.5f", pKafree, "%.2f", kPlain, &VarypKafree),
+       NonPartiRows(nullptr)});
+  return rows;
+}
+std::span<const ParamRow> CoSolventRows() {
+  static const std::vector<R> rows = [] {
+    std::vector<R> own = LinkageRows("%.3f", ReferenceSaltConc, "%.2f", kPlain, nullptr);
+    own[1].value = nlinkedion;
+    own[1].flag = Varynlinkedion;
+    return Join({CommonRows(), own, NonPartiRows(nullptr)});
+  }();
+  return rows;
+}
+std::span<const ParamRow> ProtonRows() {
+  constexpr Conversion milli = Conversion::Milli;
+  static const std::vector<R> rows = Join(
+      {CommonRows(),
+       LinkageRows("%.5f", HeatCapacity25, "%.2f", milli, &VaryHeatCapacity25),
+       {Float(Fld<&T::sHetBBEdit>, pKafree, "%.4f", Fld<&T::sHetBBCh>, VarypKafree),
+        Float(Fld<&T::sHetAABBEdit>, deltaHprotonationfree, "%.4f", Fld<&T::sHetAABBCh>,
+              VarydeltaHprotonationfree),
+        Float(Fld<&T::sHetAAEdit>, deltaCpprotonationfree, "%.4f", Fld<&T::sHetAACh>,
+              VarydeltaCpprotonationfree, milli),
+        Float(Fld<&T::sHetAABEdit>, deltapKacomplex_free, "%.4f", Fld<&T::sHetAABCh>,
+              VarydeltapKacomplex_free),
+        Float(Fld<&T::sHetABBEdit>, deltadeltaHHprotonationcomplex_free, "%.4f",
+              Fld<&T::sHetABBCh>, VarydeltadeltaHHprotonationcomplex_free),
+        Float(Fld<&T::HetEnthalpyABBEdit>, deltadeltaCpprotonationcomplex_free, "%.4f",
+              Fld<&T::HetEnthalpyABBCh>, VarydeltadeltaCpprotonationcomplex_free, milli)},
+       NonPartiRows(nullptr)});
+  return rows;
+}
+
+template <int Id>
+int Linkage() { return LinkageTemplate(Id); }
+template <int Id>
+void LinkagePrepare(T& b, BranchContext&) { Prepare(b, Id); }
+
 const ModelBranch kBranches[] = {
     {"A + B", [] { return bHetABC; }, ABTemplate, ABRows, ABPrepare, ABAfterFill, CommonFollowUp,
      nullptr, kOwnsToEdit | kOwnsMxEdit},
+    {"linked co-solvent", [] { return bHetABCGlobalITCSalt; }, Linkage<572>, CoSolventRows,
+     LinkagePrepare<572>, ABAfterFill, CommonFollowUp},
+    {"temperature variation", [] { return bHetABCGlobalITCTemp; }, Linkage<571>,
+     TemperatureRows, LinkagePrepare<571>, ABAfterFill, CommonFollowUp},
+    {"buffer protonation", [] { return bHetABCGlobalITCBuffer; }, Linkage<576>, BufferRows,
+     LinkagePrepare<576>, ABAfterFill, CommonFollowUp},
+    {"proton linkage", [] { return bHetABCGlobalITCTempPHBuffer; }, Linkage<570>, ProtonRows,
+     LinkagePrepare<570>, ABAfterFill, CommonFollowUp},
 };
 
 }  // namespace

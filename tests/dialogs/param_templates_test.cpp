@@ -84,6 +84,16 @@ const std::vector<std::string> kABCommon = {
 const std::vector<std::string> kABExtinctions = {"s1Edit", "c4Edit"};
 const std::vector<std::string> kDHAB = {"HetEnthalpyABEdit", "HetEnthalpyABCh=dHAB"};
 
+// Titration linkage: the incompetent fractions and three rows (the third without a box when its
+// caption is a static).
+std::vector<std::string> Linkage(const std::string& k, const std::string& h, const std::string& third) {
+  std::vector<std::string> out = {"s2Edit", "s3Ch=incfA", "c3Edit", "c4Ch=incfB", "s4Edit",
+                                  "s4Ch=" + k, "HetEnthalpyABEdit", "HetEnthalpyABCh=" + h,
+                                  "HetkoffEdit"};
+  if (!third.empty()) out.push_back("HetkoffCh=" + third);
+  return out;
+}
+
 std::vector<Golden> GoldenTemplates() {
   const auto nmer = std::vector<std::string>{"c2Edit", "s4Edit", "s4Ch=log(Ka)", "HetkoffEdit",
                                              "HetkoffCh=log(k-)", "d3Edit", "c2Ch=s (n)"};
@@ -161,6 +171,19 @@ std::vector<Golden> GoldenTemplates() {
               "baselineCh=Ansio AB"}})},
       {1038, kAB,
        Join({{"s2Edit", "s3Ch=incfA", "c3Edit", "c4Ch=incfB", "s4Edit", "s4Ch=log(Ka)"}, kDHAB})},
+      {571, "A + B <-> AB Hetero-Association Global Temperature Variation Analysis",
+       Linkage("log10(Ka@25)", "dHAB@25 (kcal/Mol)", "dCP (cal/MolK)")},
+      {576, "A + B <-> AB Hetero-Association Global Buffer Protonation Analysis",
+       Linkage("log10(Ka_app)", "dHAB_app (kcal/Mol)", "nH+")},
+      {572, "A + B <-> AB Hetero-Association Global Linked Co-Solvent Analysis",
+       Linkage("log10(Ka@ref)", "n linked ion", "")},
+      {570, "A + B <-> AB Hetero-Association Global Proton Linkage Analysis",
+       Join({Linkage("log10(Ka@25)", "dHAB@25 (kcal/Mol)", "dCP (cal/MolK)"),
+             {"sHetBBEdit", "sHetBBCh=pKa,free", "sHetAABBEdit", "sHetAABBCh=dHprot,free",
+              "sHetAAEdit", "sHetAACh=dCp prot,free", "sHetAABEdit",
+              "sHetAABCh=pKa,complex - pKa,free", "sHetABBEdit",
+              "sHetABBCh=dHprot,complex - dHprot,free", "HetEnthalpyABBEdit",
+              "HetEnthalpyABBCh=dCp prot,complex - dCp prot,free"}})},
   };
 }
 
@@ -171,7 +194,7 @@ std::map<int, std::string> NamesById() {
 }
 
 TEST(ParamTemplates, EveryTemplateHoldsEveryBoundControlWithItsKind) {
-  ASSERT_EQ(ParamTemplateIds().size(), 34u);
+  ASSERT_EQ(ParamTemplateIds().size(), 38u);
   for (int id : ParamTemplateIds()) {
     SCOPED_TRACE(id);
     DialogTemplate t;

@@ -212,4 +212,73 @@ TEST_F(TwoComponentTest, MassConservationIsSwitchedOnWithItsNotices) {
   }
 }
 
+TEST_F(TwoComponentTest, LinkageRowsConvertAndReadBack) {
+  struct Entry {
+    const char* field;
+    const char* typed;
+    float* value;
+    float stored;
+    const char* shown;
+  };
+  const struct {
+    bool* model;
+    std::vector<Entry> entries;
+  } cases[] = {
+      {&bHetABCGlobalITCTemp,
+       {{"HetkoffEdit", "-350", &HeatCapacity25, -0.35f, "-350.00"},
+        {"s4Edit", "7.25", &logKa25, 7.25f, "7.25000"}}},
+      {&bHetABCGlobalITCBuffer, {{"HetkoffEdit", "1.5", &pKafree, 1.5f, "1.50"}}},
+      {&bHetABCGlobalITCSalt,
+       {{"HetkoffEdit", "150.5", &ReferenceSaltConc, 150.5f, "150.50"},
+        {"HetEnthalpyABEdit", "2", &nlinkedion, 2, "2.000"}}},
+      {&bHetABCGlobalITCTempPHBuffer,
+       {{"sHetAAEdit", "25.5", &deltaCpprotonationfree, 0.0255f, "25.5000"},
+        {"HetEnthalpyABBEdit", "-12", &deltadeltaCpprotonationcomplex_free, -0.012f, "-12.0000"},
+        {"sHetBBEdit", "6.5", &pKafree, 6.5f, "6.5000"}}},
+  };
+  for (const auto& c : cases) {
+    Select(*c.model);
+    Add(1, ITC);
+    bSedEqMassConservation = true;
+    Entries typed;
+    for (const Entry& e : c.entries) typed.push_back({e.field, e.typed});
+    Ok(typed);
+    window->CmFitParams();
+    AnswerCancel();
+    window->CmFitParams();
+    for (const Entry& e : c.entries) {
+      SCOPED_TRACE(e.field);
+      EXPECT_NEAR(*e.value, e.stored, 1e-6);
+      const char* text = nullptr;
+      for (const auto& b : GlobalTransferBindings())
+        if (std::string(b.name) == e.field) text = b.ref(Buffer()).text;
+      ASSERT_NE(text, nullptr);
+      EXPECT_STREQ(text, e.shown);
+    }
+  }
+  EXPECT_EQ(ui().LogOf("dialog").size(), 8u);
+}
+
+TEST_F(TwoComponentTest, LinkageModelsNeedOnlyTitrationsAndSkipTheDialogWithTheSpecies) {
+  Select(bHetABCGlobalITCTemp);
+  Add(1, ITC);
+  Add(2, SEDVELOCITY);
+  logKa25 = 5.123456f;
+  VarylogKa25 = 1;
+  bSedEqMassConservation = false;
+  window->CmFitParams();
+  EXPECT_TRUE(ui().LogOf("dialog").empty());
+  EXPECT_FLOAT_EQ(logKa25, 5.123456f);
+  EXPECT_EQ(VarylogKa25, 1);
+  EXPECT_FALSE(bSedEqMassConservation);
+  // The species on: no dialog, the filled buffer comes back rounded.
+  bWithNonPartiSpec = true;
+  NonPartiMass = 15000.1234;
+  window->CmFitParams();
+  EXPECT_TRUE(ui().LogOf("dialog").empty());
+  EXPECT_FLOAT_EQ(logKa25, 5.12346f);
+  EXPECT_DOUBLE_EQ(NonPartiMass, 15000.12);
+  EXPECT_TRUE(bSedEqMassConservation);  // a velocity experiment is loaded
+}
+
 }  // namespace
