@@ -99,6 +99,8 @@ std::vector<R> AnisotropyRows() {
        RowUse::Both, Anisotropies},
       {Fld<&T::XSpecEditM>, AnisoAB, "%.4f", abs, kNoBound, Fld<&T::baselineCh>, VaryAnisoAB,
        RowUse::Both, Anisotropies},
+      {Fld<&T::XSpecEditS>, AnisoABB, "%.4f", abs, kNoBound, Fld<&T::XSpecSCh>, VaryAnisoABB,
+       RowUse::Both, [](const T&) { return before.templateId == 331; }},
   };
 }
 
@@ -233,6 +235,115 @@ std::span<const ParamRow> ABRows() {
 void ABPrepare(T& b, BranchContext&) { Prepare(b, ABTemplate()); }
 void ABAfterFill(T& b, BranchContext&) { ShowModes(b); }
 
+// ---- Several sites and self-association ----
+bool Trimer(const T&) { return bHetABTrimer; }
+bool NotTrimer(const T&) { return !bHetABTrimer; }
+bool AASelf(const T&) { return bHetAABC2Site || bHetAABBCC2Site; }     // (AA)BB, (AA)(BB)
+bool BBSelf(const T&) { return bHetAABBCC2Site || bHetAABBCCHomoHetero; }  // (AA)(BB), (AB)(AB)
+bool Ring(const T&) { return bHetAABBCC2Site; }
+
+R Cond(R r, bool (*when)(const T&)) {
+  r.when = when;
+  return r;
+}
+
+std::vector<R> SitesRows() {
+  return {
+      Cond(Float(Fld<&T::mnEdit>, logKa2Ka1ratiotrimer, "%.5f", Fld<&T::meniscusCh>,
+                 VarylogKa2Ka1ratio), Trimer),
+      Cond(Float(Fld<&T::mnEdit>, logKa2Ka1ratio, "%.5f", Fld<&T::meniscusCh>,
+                 VarylogKa2Ka1ratio), NotTrimer),
+      Float(Fld<&T::sHetABBEdit>, SHetABB, "%.5f", Fld<&T::sHetABBCh>, VarySHetABB),
+      Cond(Float(Fld<&T::Hetkoff2Edit>, logHetkoff2trimer, "%.5f", Fld<&T::Hetkoff2Ch>,
+                 VarylogHetkoff2), Trimer),
+      Cond(Float(Fld<&T::Hetkoff2Edit>, logHetkoff2, "%.5f", Fld<&T::Hetkoff2Ch>,
+                 VarylogHetkoff2), NotTrimer),
+      Float(Fld<&T::HetEnthalpyABBEdit>, diffHetEnthalpyABB, "%.5f", Fld<&T::HetEnthalpyABBCh>,
+            VaryHetEnthalpyABB),
+      Cond(Float(Fld<&T::sHetAAEdit>, SHetABBB, "%.5f", Fld<&T::sHetAABBCh>, VarySHetABBB),
+           Trimer),
+      Cond(Float(Fld<&T::sHetAABEdit>, logKa3Ka1ratio, "%.5f", Fld<&T::autosgridCh>,
+                 VarylogKa3Ka1ratio), Trimer),
+      Cond(Float(Fld<&T::sHetBBEdit>, logHetkoff3, "%.5f", Fld<&T::sHetAABCh>, VarylogHetkoff3),
+           Trimer),
+      Cond(Float(Fld<&T::sHetAABBEdit>, diffHetEnthalpyABBB, "%.5f", Fld<&T::sHetBBCh>,
+                 VaryHetEnthalpyABBB), Trimer),
+  };
+}
+
+// The (A+A) models, in the order of the fill.
+std::vector<R> SelfAssociationRows() {
+  return {
+      Float(Fld<&T::mnEdit>, logKa2Ka1ratio, "%.5f", Fld<&T::meniscusCh>, VarylogKa2Ka1ratio),
+      Float(Fld<&T::d4Edit>, logHetKaAMoDi, "%.5f", Fld<&T::d4Ch>, VarylogHetKaAMoDi),
+      Cond(Float(Fld<&T::s3Edit>, logHetKaA2, "%.5f", Fld<&T::comp4Ch>, VarylogHetKaA2), AASelf),
+      Float(Fld<&T::sHetAAEdit>, SHetAA, "%.5f", Fld<&T::sHetAACh>, VarySHetAA),
+      Cond(Float(Fld<&T::sHetAABEdit>, SHetAAB, "%.5f", Fld<&T::sHetAABCh>, VarySHetAAB), AASelf),
+      Float(Fld<&T::sHetAABBEdit>, SHetAABB, "%.5f", Fld<&T::sHetAABBCh>, VarySHetAABB),
+      Float(Fld<&T::HetEnthalpyAAEdit>, HetEnthalpyAA, "%.5f", Fld<&T::HetEnthalpyAACh>,
+            VaryHetEnthalpyAA),
+      Cond(Float(Fld<&T::HetEnthalpyAABEdit>, diffHetEnthalpyAAB, "%.5f",
+                 Fld<&T::HetEnthalpyAABCh>, VaryHetEnthalpyAAB), AASelf),
+      Float(Fld<&T::HetEnthalpyAABBEdit>, diffHetEnthalpyAABB, "%.5f",
+            Fld<&T::HetEnthalpyAABBCh>, VaryHetEnthalpyAABB),
+      Cond(Float(Fld<&T::boEdit>, logHetKaBMoDi, "%.5f", Fld<&T::rinoiseCh>, VarylogHetKaBMoDi),
+           BBSelf),
+      Cond(Float(Fld<&T::blEdit>, logHetKaB2, "%.5f", Fld<&T::timederivCh>, VarylogHetKaB2),
+           Ring),
+      {Fld<&T::sgridEdit>, logKb2b1ratio, "%.5f", kPlain, kNoBound, nullptr, {}, RowUse::FillOnly,
+       Ring},
+      Cond(Float(Fld<&T::sHetBBEdit>, SHetBB, "%.5f", Fld<&T::sHetBBCh>, VarySHetBB), BBSelf),
+      Cond(Float(Fld<&T::sHetABBEdit>, SHetABB, "%.5f", Fld<&T::sHetABBCh>, VarySHetABB), Ring),
+      Cond(Float(Fld<&T::HetEnthalpyBBEdit>, HetEnthalpyBB, "%.5f", Fld<&T::HetEnthalpyBBCh>,
+                 VaryHetEnthalpyBB), BBSelf),
+      Cond(Float(Fld<&T::HetEnthalpyABBEdit>, diffHetEnthalpyABB, "%.5f",
+                 Fld<&T::HetEnthalpyABBCh>, VaryHetEnthalpyABB), Ring),
+      Cond({Fld<&T::fixeddtCh>, bHetAABBCC2SiteClosure}, Ring),
+  };
+}
+
+constexpr TemplateRule kABBRules[] = {
+    {Y, _, N, _, _, 702}, {Y, _, Y, _, _, 913}, {N, Y, _, _, _, 331}, {N, N, _, Y, _, 1039},
+    {N, N, _, _, Y, 1039}, {N, N, N, _, N, 480}, {N, N, Y, N, N, 915},
+};
+constexpr TemplateRule kABBBRules[] = {
+    {Y, _, N, _, _, 171}, {Y, _, Y, _, _, 170}, {N, _, _, Y, _, 1040},
+    {N, _, _, _, Y, 1040}, {N, _, N, _, N, 172}, {N, _, Y, N, N, 174},
+};
+constexpr TemplateRule kAABBRules[] = {
+    {Y, _, _, _, _, 703}, {N, _, _, _, Y, 1041}, {N, _, N, _, N, 685}, {N, _, Y, _, N, 926}};
+constexpr TemplateRule kAAABBRules[] = {
+    {Y, _, _, _, _, 704}, {N, _, _, _, Y, 1042}, {N, _, N, _, N, 686}, {N, _, Y, _, N, 927}};
+constexpr TemplateRule kABABRules[] = {
+    {Y, _, _, _, _, 337}, {N, _, _, _, Y, 1043}, {N, _, N, _, N, 338}, {N, _, Y, _, N, 339}};
+
+std::span<const ParamRow> SitesBranchRows() {
+  static const std::vector<R> rows =
+      Join({CommonRows(), SitesRows(), NonPartiRows(nullptr), AnisotropyRows()});
+  return rows;
+}
+std::span<const ParamRow> SelfBranchRows() {
+  static const std::vector<R> rows =
+      Join({CommonRows(), SelfAssociationRows(), NonPartiRows(nullptr)});
+  return rows;
+}
+
+template <const auto& Rules>
+int Choose() { return ChooseTemplate(Rules); }
+template <const auto& Rules>
+void PrepareWith(T& b, BranchContext& ctx) {
+  Prepare(b, ChooseTemplate(Rules));
+  // The (AA)BB and (AA)(BB) templates float log(K[AA]B/KAB) with the fourth species' box.
+  ctx.diverted[4] = bHetAABC2Site || bHetAABBCC2Site;
+}
+
+void SelfFollowUp(T& b, BranchContext& ctx) {
+  CommonFollowUp(b, ctx);
+  if (bHetAABBCC2Site)
+    logKb2b1ratio = 2 * logHetKaA2 + logKa2Ka1ratio + logHetKaAMoDi - 2 * logHetKaB2 -
+                    logHetKaBMoDi;
+}
+
 // ---- Global titration linkage: only titrations, and no dialog with the species on ----
 int LinkageTemplate(int id) {
   if (bWithNonPartiSpec) return kNoDialog;
@@ -309,6 +420,16 @@ const ModelBranch kBranches[] = {
      TemperatureRows, LinkagePrepare<571>, ABAfterFill, CommonFollowUp},
     {"buffer protonation", [] { return bHetABCGlobalITCBuffer; }, Linkage<576>, BufferRows,
      LinkagePrepare<576>, ABAfterFill, CommonFollowUp},
+    {"two sites", [] { return bHetABC2Site; }, Choose<kABBRules>, SitesBranchRows,
+     PrepareWith<kABBRules>, ABAfterFill, CommonFollowUp, nullptr, kOwnsToEdit | kOwnsMxEdit},
+    {"three sites", [] { return bHetABTrimer; }, Choose<kABBBRules>, SitesBranchRows,
+     PrepareWith<kABBBRules>, ABAfterFill, CommonFollowUp},
+    {"(AA)BB", [] { return bHetAABC2Site; }, Choose<kAABBRules>, SelfBranchRows,
+     PrepareWith<kAABBRules>, ABAfterFill, SelfFollowUp},
+    {"(AA)(BB)", [] { return bHetAABBCC2Site; }, Choose<kAAABBRules>, SelfBranchRows,
+     PrepareWith<kAAABBRules>, ABAfterFill, SelfFollowUp},
+    {"(AB)(AB)", [] { return bHetAABBCCHomoHetero; }, Choose<kABABRules>, SelfBranchRows,
+     PrepareWith<kABABRules>, ABAfterFill, SelfFollowUp},
     {"proton linkage", [] { return bHetABCGlobalITCTempPHBuffer; }, Linkage<570>, ProtonRows,
      LinkagePrepare<570>, ABAfterFill, CommonFollowUp},
 };

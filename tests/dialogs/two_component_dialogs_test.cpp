@@ -281,4 +281,78 @@ TEST_F(TwoComponentTest, LinkageModelsNeedOnlyTitrationsAndSkipTheDialogWithTheS
   EXPECT_TRUE(bSedEqMassConservation);  // a velocity experiment is loaded
 }
 
+TEST_F(TwoComponentTest, SitesAndSelfAssociationTemplates) {
+  const struct {
+    bool* model;
+    bool nonParti, spectroscopy, titrations, allTitrations;
+    int edition, id;
+  } cases[] = {
+      {&bHetABC2Site, false, true, false, false, 0, 331},
+      {&bHetABC2Site, false, false, true, false, 0, 915},
+      {&bHetABC2Site, false, false, false, false, 0, 480},
+      {&bHetABC2Site, false, false, true, true, 0, 1039},
+      {&bHetABC2Site, true, true, true, false, 0, 913},
+      {&bHetABTrimer, false, false, true, true, 0, 1040},
+      {&bHetABTrimer, false, false, true, false, 0, 174},
+      {&bHetABTrimer, true, false, false, false, 1, 171},
+      {&bHetAABC2Site, false, false, true, true, 0, 926},
+      {&bHetAABC2Site, false, false, false, false, 1, 1041},
+      {&bHetAABBCC2Site, false, false, false, false, 0, 686},
+      {&bHetAABBCC2Site, true, false, true, true, 1, 704},
+      {&bHetAABBCCHomoHetero, false, false, true, false, 0, 339},
+      {&bHetAABBCCHomoHetero, false, true, true, true, 2, 1043},
+  };
+  for (const auto& c : cases) {
+    Select(*c.model);
+    bWithNonPartiSpec = c.nonParti;
+    bXpContainSpectroscopy = c.spectroscopy;
+    bXpContainITC = c.titrations;
+    bAllXpITC = c.allTitrations;
+    rOZUROVIVU = c.edition;
+    EXPECT_EQ(CurrentModelBranch()->templateId(), c.id);
+  }
+}
+
+TEST_F(TwoComponentTest, RingModelDerivesItsRatioAndKeepsSpeciesFourAbsent) {
+  for (bool* model : {&bHetAABBCC2Site, &bHetAABC2Site}) {
+    Select(*model);
+    Add(1, SEDEQUILIBRIUM);
+    bSedEqMassConservation = true;
+    piComponentExist[4] = 0;
+    logKb2b1ratio = 7;
+    Ok({{"d4Edit", "3"}, {"s3Edit", "1"}, {"boEdit", "2"}, {"blEdit", "0.5"}, {"mnEdit", "0"},
+        {"sgridEdit", "9"}, {"comp4Ch", "1"}});
+    window->CmFitParams();
+    EXPECT_EQ(VarylogHetKaA2, 1);
+    EXPECT_EQ(piComponentExist[4], 0);
+    EXPECT_FLOAT_EQ(logHetKaAMoDi, 3);
+    EXPECT_FLOAT_EQ(logHetKaA2, 1);
+    // The ring model derives it (2*1 + 0 + 3 - 2*0.5 - 2), whatever the greyed field showed.
+    EXPECT_FLOAT_EQ(logKb2b1ratio, model == &bHetAABBCC2Site ? 2 : 7);
+  }
+}
+
+TEST_F(TwoComponentTest, SecondSitesGoToTheModelsOwnParameters) {
+  Select(bHetABTrimer);
+  Add(1, SEDEQUILIBRIUM);
+  bSedEqMassConservation = true;
+  logKa2Ka1ratio = 0.25f;
+  Ok({{"mnEdit", "-0.5"}, {"Hetkoff2Edit", "1.5"}, {"sHetAABEdit", "-1"}, {"sHetAAEdit", "9.5"}});
+  window->CmFitParams();
+  EXPECT_FLOAT_EQ(logKa2Ka1ratiotrimer, -0.5f);
+  EXPECT_FLOAT_EQ(logHetkoff2trimer, 1.5f);
+  EXPECT_FLOAT_EQ(logKa3Ka1ratio, -1);
+  EXPECT_FLOAT_EQ(SHetABBB, 9.5f);
+  EXPECT_FLOAT_EQ(logKa2Ka1ratio, 0.25f);
+  // ABB with spectroscopy data: four anisotropies, the tolerance kept.
+  Select(bHetABC2Site);
+  Add(1, FLUORESCENCEBIND);
+  FITTOL = 0.0123456f;
+  Ok({{"XSpecEditS", "-0.3"}, {"mnEdit", "0.75"}});
+  window->CmFitParams();
+  EXPECT_FLOAT_EQ(AnisoABB, 0.3f);
+  EXPECT_FLOAT_EQ(logKa2Ka1ratio, 0.75f);
+  EXPECT_FLOAT_EQ(FITTOL, 0.0123456f);
+}
+
 }  // namespace
