@@ -205,7 +205,7 @@ std::string StepError(const char* what, double v) {
 }
 
 const ModelBranch* CurrentModelBranch() {
-  for (auto group : {SpeciesBranches(), SelfAssociationBranches()})
+  for (auto group : {SpeciesBranches(), SelfAssociationBranches(), TwoComponentBranches()})
     for (const ModelBranch& b : group)
       if (b.selects()) return &b;
   return nullptr;
@@ -233,10 +233,16 @@ void TXLAWindow::CmFitParams() {
   ctx.window = this;
   const ModelBranch* branch = CurrentModelBranch();
   const bool threeComponents = IsThreeComponentInteractingSystem();
+  if (branch && branch->templateId() == kEndCommand) {
+    bDontRefreshScreen = false;
+    return;
+  }
   if (branch) {
     if (branch->prepare) branch->prepare(b, ctx);
     FillRows(b, branch->rows());
     if (branch->afterFill) branch->afterFill(b, ctx);
+  }
+  if (branch && branch->templateId() != kNoDialog) {
     TParamsBox box(this, branch->templateId(), b);
     box.SetRangeCheck([branch, threeComponents](T& entered) {
       std::string why = branch->rangeError ? branch->rangeError(entered) : "";
@@ -248,6 +254,8 @@ void TXLAWindow::CmFitParams() {
       bDontRefreshScreen = false;
       return;
     }
+  }
+  if (branch) {
     ReadRows(b, branch->rows());
     if (branch->followUp) branch->followUp(b, ctx);
   }

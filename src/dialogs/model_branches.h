@@ -5,6 +5,7 @@
 #pragma once
 #include <span>
 #include <string>
+#include <vector>
 
 #include "dialogs/param_rows.h"
 #include "model/state.h"
@@ -22,6 +23,10 @@ struct BranchContext {
 // Common edits a template uses for a parameter of its own (the epilogue then keeps the setting).
 enum OwnEdit : unsigned { kOwnsToEdit = 1, kOwnsGrEdit = 2, kOwnsMxEdit = 4 };
 
+// Template ids that are no template: the rows are read back at once on the filled buffer, as
+// after OK without a change; or the command ends before the fill, as on Cancel.
+constexpr int kNoDialog = -1, kEndCommand = -2;
+
 struct ModelBranch {
   const char* name;
   bool (*selects)();                        // the model flag(s) of the branch
@@ -38,6 +43,13 @@ struct ModelBranch {
 // The branches of the species, distribution and non-ideal models; of the self-association models.
 std::span<const ModelBranch> SpeciesBranches();
 std::span<const ModelBranch> SelfAssociationBranches();
+
+// The rows of the non-participating species (all while `when` holds, the null default always);
+// its values are read back only from a template that shows them.
+std::vector<ParamRow> NonPartiRows(bool (*when)(const TTransferStruct&));
+
+// The branches of the two-component models.
+std::span<const ModelBranch> TwoComponentBranches();
 
 // The branch of the current model (null when none has a dialog).
 const ModelBranch* CurrentModelBranch();

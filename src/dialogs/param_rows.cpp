@@ -35,6 +35,8 @@ double Shown(double v, Conversion c) {
       return v * 1e6;
     case Conversion::Percent:
       return v * 100.0;
+    case Conversion::Milli:
+      return v * 1000.0;
     default:
       return v;
   }
@@ -48,6 +50,8 @@ double ReadBack(double v, const ParamRow& r) {
       return v / 1e6;
     case Conversion::Percent:
       return v * 0.01;
+    case Conversion::Milli:
+      return v * 0.001;
     case Conversion::Absolute:
       return std::fabs(v);
     case Conversion::Unit:

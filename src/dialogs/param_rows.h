@@ -34,6 +34,7 @@ enum class Conversion {
   Plain,     // as stored
   Micro,     // molar shown in micromolar (x 1e6), read back / 1e6
   Percent,   // shown x 100, read back x 0.01
+  Milli,     // shown x 1000, read back x 0.001
   Absolute,  // read back as its absolute value
   Unit,      // read back clamped to 0..1
   Floor,     // read back as the floor, then raised to `bound` when below it

@@ -46,22 +46,6 @@ std::vector<R> IncompetentRows() {
   };
 }
 
-// The species' values are read only from the full template; the switch comes last.
-std::vector<R> NonPartiRows(bool (*when)(const T&) = nullptr) {
-  return {
-      {Fld<&T::XSpecEditM>, NonPartiMass, "%.2f", Conversion::Absolute, kNoBound,
-       Fld<&T::XSpecMCh>, bFitNonPartiMass, RowUse::Both, when, FullTemplate},
-      {Fld<&T::XSpecEditS>, NonPartiS, "%.3f", kPlain, kNoBound, Fld<&T::XSpecSCh>,
-       bFitNonPartiS, RowUse::Both, when, FullTemplate},
-      {Fld<&T::XSpecEditV>, NonPartiVbar, "%.2f", Conversion::Absolute, kNoBound,
-       Fld<&T::XSpecVCh>, bFitNonPartiVbar, RowUse::Both, when, FullTemplate},
-      {Fld<&T::XSpecCCh>, bFitNonPartiConc, nullptr, kPlain, kNoBound, nullptr, {}, RowUse::Both,
-       when, FullTemplate},
-      {Fld<&T::XSpecWithCh>, bWithNonPartiSpec, nullptr, kPlain, kNoBound, nullptr, {},
-       RowUse::Both, when},
-  };
-}
-
 std::vector<R> Join(std::initializer_list<std::vector<R>> parts) {
   std::vector<R> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -182,7 +166,7 @@ std::span<const ParamRow> NmerRows() {
         Edit(Fld<&T::s4Edit>, HomoAssocKa, Fld<&T::s4Ch>, VaryHomoAssocKa),
         Edit(Fld<&T::HetkoffEdit>, logHetkoff, Fld<&T::HetkoffCh>, VarylogHetkoff),
         Edit(Fld<&T::d3Edit>, SedCoeffDi, Fld<&T::c2Ch>, VarySedDi)},
-       NonPartiRows()});
+       NonPartiRows(nullptr)});
   return rows;
 }
 void NmerFollowUp(T& b, BranchContext& ctx) {
@@ -225,7 +209,7 @@ std::span<const ParamRow> TwoStepRows() {
         Edit(Fld<&T::boEdit>, SedCoeffOct148, Fld<&T::comp4Ch>, VarySedOct148),
         {Fld<&T::d2Edit>, MoMNassocM, "%.1f", kPlain, kNoBound, nullptr, {}, RowUse::Both, mn},
         {Fld<&T::c4Edit>, MoMNassocN, "%.1f", kPlain, kNoBound, nullptr, {}, RowUse::Both, mn}},
-       NonPartiRows()});
+       NonPartiRows(nullptr)});
   return rows;
 }
 void TwoStepFollowUp(T& b, BranchContext& ctx) {
@@ -252,7 +236,7 @@ std::span<const ParamRow> IsodesmicRows() {
         {Fld<&T::c4Edit>, IsodeAddN, "%.1d", Conversion::Floor, 1},
         Edit(Fld<&T::boEdit>, IsodeSedcoeffExponent, Fld<&T::comp4Ch>, VaryIsodeSedcoeffExponent),
         Edit(Fld<&T::c2Edit>, logIsodeKStep2, Fld<&T::d4Ch>, VarylogIsodeKStep2)},
-       NonPartiRows()});
+       NonPartiRows(nullptr)});
   return rows;
 }
 void PlainFollowUp(T& b, BranchContext& ctx) {
@@ -274,5 +258,21 @@ const ModelBranch kBranches[] = {
 };
 
 }  // namespace
+
+// The species' values are read only from the full template; the switch comes last.
+std::vector<ParamRow> NonPartiRows(bool (*when)(const T&)) {
+  return {
+      {Fld<&T::XSpecEditM>, NonPartiMass, "%.2f", Conversion::Absolute, kNoBound,
+       Fld<&T::XSpecMCh>, bFitNonPartiMass, RowUse::Both, when, FullTemplate},
+      {Fld<&T::XSpecEditS>, NonPartiS, "%.3f", kPlain, kNoBound, Fld<&T::XSpecSCh>,
+       bFitNonPartiS, RowUse::Both, when, FullTemplate},
+      {Fld<&T::XSpecEditV>, NonPartiVbar, "%.2f", Conversion::Absolute, kNoBound,
+       Fld<&T::XSpecVCh>, bFitNonPartiVbar, RowUse::Both, when, FullTemplate},
+      {Fld<&T::XSpecCCh>, bFitNonPartiConc, nullptr, kPlain, kNoBound, nullptr, {}, RowUse::Both,
+       when, FullTemplate},
+      {Fld<&T::XSpecWithCh>, bWithNonPartiSpec, nullptr, kPlain, kNoBound, nullptr, {},
+       RowUse::Both, when},
+  };
+}
 
 std::span<const ModelBranch> SelfAssociationBranches() { return kBranches; }

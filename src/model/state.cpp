@@ -159,6 +159,7 @@ float& kcdepd = g.kcdepd;
 float& logHetKa = g.logHetKa;
 int& VarylogHetKa = g.VarylogHetKa;
 int& VaryCtotHetB = g.VaryCtotHetB;
+float& CtotHetB = g.CtotHetB;
 float& AssocMassB = g.AssocMassB;
 int& VaryMassB = g.VaryMassB;
 float& SHetA = g.SHetA;

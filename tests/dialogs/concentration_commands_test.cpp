@@ -9,6 +9,7 @@
 #include "dialogs/meniscus_bottom_ranges.h"
 #include "dialogs/param_commands.h"
 #include "global_dialog_fixture.h"
+#include "shell/menus.h"
 #include "shell/preferences.h"
 #include "shell/state.h"
 
@@ -125,6 +126,7 @@ TEST_F(ConcentrationCommandTest, TheButtonsQuestionAndItsPreference) {
   EXPECT_TRUE(bAlwaysConcLinkButtonEntry);
   EXPECT_TRUE(bShowConcLinkButtons);
   EXPECT_TRUE(ui().LogOf("prompt").empty());
+  ConcLinkButtonsKill();  // the buttons outlive the window otherwise
 }
 
 TEST_F(ConcentrationCommandTest, LoadingConcentrationsOfTheNonIdealModels) {

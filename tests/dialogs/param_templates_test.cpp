@@ -72,6 +72,132 @@ std::vector<std::string> TwoStep(const std::string& k1, const std::string& k2,
           "d3Edit", "c2Ch=" + s2, "boEdit", "comp4Ch=" + s3};
 }
 
+// Two-component models: the common rows (with the greyed mass labels and "Mab" of A + B).
+const std::string kAB = "A + B <--> AB";
+const std::vector<std::string> kABCommon = {
+    "c1Edit", "c1Ch=atot", "c2Edit", "c2Ch=btot", "d1Edit", "~d1Ch=Ma", "d2Edit", "~d2Ch=Mb",
+    "~d3Ch=Mab", "~d3Edit", "sHetAEdit", "sHetACh=sA", "sHetBEdit", "sHetBCh=sB", "sHetABEdit",
+    "sHetABCh=sAB", "s2Ch=Mass Conservation", "s2Edit", "s3Ch=incfA", "c3Edit", "c4Ch=incfB",
+    "s4Edit", "s4Ch=log(Ka)", "HetkoffEdit", "HetkoffCh=log(k-)",
+    "locBaselineCh=both A,B in micromolar concentrations ",
+    "globBaselineCh=A in micromolar conc and B/A molar ratio"};
+const std::vector<std::string> kABExtinctions = {"s1Edit", "c4Edit"};
+const std::vector<std::string> kDHAB = {"HetEnthalpyABEdit", "HetEnthalpyABCh=dHAB"};
+
+// Titration linkage: the incompetent fractions and three rows (the third without a box when its
+// caption is a static).
+std::vector<std::string> Linkage(const std::string& k, const std::string& h, const std::string& third) {
+  std::vector<std::string> out = {"s2Edit", "s3Ch=incfA", "c3Edit", "c4Ch=incfB", "s4Edit",
+                                  "s4Ch=" + k, "HetEnthalpyABEdit", "HetEnthalpyABCh=" + h,
+                                  "HetkoffEdit"};
+  if (!third.empty()) out.push_back("HetkoffCh=" + third);
+  return out;
+}
+
+// Several sites and self-association: the common rows with their own captions.
+std::vector<std::string> Common(const std::string& k, const std::string& dh, bool extinctions) {
+  std::vector<std::string> out;
+  for (const std::string& r : kABCommon) {
+    if (r.find("d3") != std::string::npos) continue;  // "Mab" is A + B's only
+    out.push_back(r == "s4Ch=log(Ka)" ? "s4Ch=" + k : r);
+  }
+  if (extinctions) out.insert(out.end(), kABExtinctions.begin(), kABExtinctions.end());
+  if (!dh.empty()) out.insert(out.end(), {"HetEnthalpyABEdit", "HetEnthalpyABCh=" + dh});
+  return out;
+}
+const std::vector<std::string> kAdd = {"XSpecWithCh=add non-participating species"};
+const std::vector<std::string> kIncAB = {"s2Edit", "s3Ch=incfA", "c3Edit", "c4Ch=incfB"};
+const std::vector<std::string> kSites = {"mnEdit", "meniscusCh=log10(Ka2/Ka1)", "sHetABBEdit",
+                                         "sHetABBCh=sABB", "Hetkoff2Edit",
+                                         "Hetkoff2Ch=log(k-2/k-1)"};
+const std::vector<std::string> kSitesH = {"HetEnthalpyABBEdit", "HetEnthalpyABBCh=dH(AB)B-dHAB"};
+const std::vector<std::string> kThird = {"sHetAAEdit", "sHetAABBCh=sABBB", "sHetAABEdit",
+                                         "autosgridCh=log10(Ka3/Ka1)", "sHetBBEdit",
+                                         "sHetAABCh=log(k-3/k-1)"};
+const std::vector<std::string> kThirdH = {"sHetAABBEdit", "sHetBBCh=dH(ABB)B-dHABB"};
+
+// The (A+A) rows of the models that fill them: self-association of A, of B, the ring.
+std::vector<std::string> SelfRows(bool aa, bool bb, bool ring, bool constantsOnly, bool enthalpies) {
+  std::vector<std::string> out = {"d4Edit", "d4Ch=log(KA12)", "mnEdit",
+                                  std::string("meniscusCh=") +
+                                      (aa ? "log(K[BAA]B/K[AA]B)" : "log(K[AB][AB])")};
+  if (aa) out.insert(out.end(), {"s3Edit", "comp4Ch=log(K[AA]B/KAB)"});
+  if (bb) out.insert(out.end(), {"boEdit", "rinoiseCh=log(KB12)"});
+  if (ring)
+    out.insert(out.end(), {"blEdit", "timederivCh=log(KA[BB]/KAB)", "~sgridEdit",
+                           "fixeddtCh=ring closure AABB"});
+  if (!constantsOnly) {
+    out.insert(out.end(), {"sHetAAEdit", "sHetAACh=sAA", "sHetAABBEdit", "sHetAABBCh=sAABB"});
+    if (aa) out.insert(out.end(), {"sHetAABEdit", "sHetAABCh=sAAB"});
+    if (bb) out.insert(out.end(), {"sHetBBEdit", "sHetBBCh=sBB"});
+    if (ring) out.insert(out.end(), {"sHetABBEdit", "sHetABBCh=sABB"});
+  }
+  if (enthalpies) {
+    out.insert(out.end(), {"HetEnthalpyAAEdit", "HetEnthalpyAACh=dH(A-A)", "HetEnthalpyAABBEdit",
+                           "HetEnthalpyAABBCh=dH(AAB-B)-dH(AA-B)"});
+    if (aa) out.insert(out.end(), {"HetEnthalpyAABEdit", "HetEnthalpyAABCh=dH(AA-B)-dH(AB)"});
+    if (bb) out.insert(out.end(), {"HetEnthalpyBBEdit", "HetEnthalpyBBCh=dH(B-B)"});
+    if (ring)
+      out.insert(out.end(), {"HetEnthalpyABBEdit", "HetEnthalpyABBCh=dH(A-[BB])-dH(A-B)"});
+  }
+  return out;
+}
+
+std::vector<Golden> SitesAndSelfAssociation() {
+  const std::string abb = "A + B + B <--> AB + B <--> ABB";
+  const std::string abbb = "A+B+B+B<-->AB+B+B<-->ABB+B<-->ABBB symmetric sites";
+  const std::vector<std::string> box = {"XSpecWithCh=non-participating species"};
+  std::vector<Golden> out = {
+      {331, abb,
+       Join({Common("log(Ka1)", "dHAB", false), kSites, kSitesH,
+             {"toEdit", "fixeddtCh=Aniso A", "mxEdit", "rinoiseCh=Aniso B", "XSpecEditM",
+              "baselineCh=Aniso AB", "XSpecEditS", "XSpecSCh=Aniso ABB"}})},
+      {480, abb, Join({Common("log(Ka1)", "", true), kSites, kAdd})},
+      {915, abb, Join({Common("log(Ka1)", "dHAB", true), kSites, kSitesH, kAdd})},
+      {1039, abb,
+       Join({kIncAB, {"s4Edit", "s4Ch=log(Ka1)", "mnEdit", "meniscusCh=log10(Ka2/Ka1)"}, kDHAB,
+             kSitesH})},
+      {702, abb, Join({Common("log(Ka1)", "", true), kSites, kFull})},
+      {913, abb, Join({Common("log(Ka1)", "dHAB", true), kSites, kSitesH, kFull})},
+      {172, abbb, Join({Common("log(Ka1)", "", true), kSites, kThird, box})},
+      {174, abbb,
+       Join({Common("log(Ka1)", "dHAB", true), kSites, kSitesH, kThird, kThirdH, box})},
+      {1040, abbb,
+       Join({{"s4Edit", "s4Ch=log(Ka1)", "mnEdit", "meniscusCh=log10(Ka2/Ka1)", "sHetAABEdit",
+              "autosgridCh=log10(Ka3/Ka1)"},
+             kDHAB, kSitesH, kThirdH})},
+      {171, abbb, Join({Common("log(Ka1)", "", true), kSites, kThird, kFull})},
+      {170, abbb, Join({Common("log(Ka1)", "dHAB", true), kSites, kSitesH, kThird, kThirdH, kFull})},
+  };
+  const struct {
+    std::string title;
+    bool aa, bb, ring;
+    int plain, titrations, layout, species;
+    std::vector<std::string> greyedBox;
+  } self[] = {
+      {"(A+A) + B + B <--> A + AB + B <--> (AA)B + B <-> (AA)BB", true, false, false, 685, 926,
+       1041, 703, {"~XSpecWithCh=add non-participating species"}},
+      {"(A+A) +(B + B) <--> A + AB + B <--> (AA)B + B <-> A + A(BB) <-> (AA)(BB)", true, true,
+       true, 686, 927, 1042, 704, {"~XSpecWithCh=add non-participating species"}},
+      {"(A+A) +(B + B) <--> A + AB + B <--> (AB)(AB)", false, true, false, 338, 339, 1043, 337,
+       {}},
+  };
+  for (const auto& m : self) {
+    const auto rows = [&](bool constantsOnly, bool enthalpies) {
+      return SelfRows(m.aa, m.bb, m.ring, constantsOnly, enthalpies);
+    };
+    out.push_back({m.plain, m.title, Join({Common("log(KAB)", "", true), rows(false, false), kAdd})});
+    out.push_back({m.titrations, m.title,
+                   Join({Common("log(KAB)", "dH(A-B)", true), rows(false, true), m.greyedBox})});
+    out.push_back({m.layout, m.title,
+                   Join({kIncAB, {"s4Edit", "s4Ch=log(KAB)", "HetEnthalpyABEdit",
+                                  "HetEnthalpyABCh=dH(A-B)"},
+                         rows(true, true)})});
+    out.push_back({m.species, m.title, Join({Common("log(KAB)", "", true), rows(false, false), kFull})});
+  }
+  return out;
+}
+
 std::vector<Golden> GoldenTemplates() {
   const auto nmer = std::vector<std::string>{"c2Edit", "s4Edit", "s4Ch=log(Ka)", "HetkoffEdit",
                                              "HetkoffCh=log(k-)", "d3Edit", "c2Ch=s (n)"};
@@ -138,6 +264,30 @@ std::vector<Golden> GoldenTemplates() {
       {565, tiso,
        Join({Monomer(), iso("log10(Kdi/Kd1n)"), kIncompetent, kNonIdeal,
              {"XSpecWithCh=non-partic. species"}})},
+      {701, kAB, Join({kABCommon, kABExtinctions, kFull})},
+      {912, kAB, Join({kABCommon, kABExtinctions, kDHAB, kFull})},
+      {314, kAB, Join({kABCommon, kABExtinctions, {"XSpecWithCh=add non-participating species"}})},
+      {914, kAB,
+       Join({kABCommon, kABExtinctions, kDHAB, {"XSpecWithCh=add non-participating species"}})},
+      {332, kAB,
+       Join({kABCommon, kDHAB,
+             {"toEdit", "fixeddtCh=Aniso A", "mxEdit", "rinoiseCh=Aniso B", "XSpecEditM",
+              "baselineCh=Ansio AB"}})},
+      {1038, kAB,
+       Join({{"s2Edit", "s3Ch=incfA", "c3Edit", "c4Ch=incfB", "s4Edit", "s4Ch=log(Ka)"}, kDHAB})},
+      {571, "A + B <-> AB Hetero-Association Global Temperature Variation Analysis",
+       Linkage("log10(Ka@25)", "dHAB@25 (kcal/Mol)", "dCP (cal/MolK)")},
+      {576, "A + B <-> AB Hetero-Association Global Buffer Protonation Analysis",
+       Linkage("log10(Ka_app)", "dHAB_app (kcal/Mol)", "nH+")},
+      {572, "A + B <-> AB Hetero-Association Global Linked Co-Solvent Analysis",
+       Linkage("log10(Ka@ref)", "n linked ion", "")},
+      {570, "A + B <-> AB Hetero-Association Global Proton Linkage Analysis",
+       Join({Linkage("log10(Ka@25)", "dHAB@25 (kcal/Mol)", "dCP (cal/MolK)"),
+             {"sHetBBEdit", "sHetBBCh=pKa,free", "sHetAABBEdit", "sHetAABBCh=dHprot,free",
+              "sHetAAEdit", "sHetAACh=dCp prot,free", "sHetAABEdit",
+              "sHetAABCh=pKa,complex - pKa,free", "sHetABBEdit",
+              "sHetABBCh=dHprot,complex - dHprot,free", "HetEnthalpyABBEdit",
+              "HetEnthalpyABBCh=dCp prot,complex - dCp prot,free"}})},
   };
 }
 
@@ -148,7 +298,7 @@ std::map<int, std::string> NamesById() {
 }
 
 TEST(ParamTemplates, EveryTemplateHoldsEveryBoundControlWithItsKind) {
-  ASSERT_EQ(ParamTemplateIds().size(), 28u);
+  ASSERT_EQ(ParamTemplateIds().size(), 61u);
   for (int id : ParamTemplateIds()) {
     SCOPED_TRACE(id);
     DialogTemplate t;
@@ -173,7 +323,8 @@ TEST(ParamTemplates, EveryTemplateHoldsEveryBoundControlWithItsKind) {
 
 TEST(ParamTemplates, ShownControlsAndCaptionsAreThoseOfTheModelTables) {
   const auto names = NamesById();
-  const auto golden = GoldenTemplates();
+  auto golden = GoldenTemplates();
+  for (Golden& g : SitesAndSelfAssociation()) golden.push_back(g);
   ASSERT_EQ(golden.size(), ParamTemplateIds().size());
   for (const Golden& g : golden) {
     SCOPED_TRACE(g.id);

@@ -39,4 +39,31 @@ TEST_F(GlobalScriptTest, SpeciesAnalysisSetFromAScript) {
   EXPECT_FALSE(bDontRefreshScreen);
 }
 
+TEST_F(GlobalScriptTest, ABModelAndExperimentOneSetFromAScript) {
+  rOZUROVIVU = 0;
+  window->LoadEditionMenu(0);
+  CExperiment& x = Add(1, SEDVELOCITY);
+  x.pLocalConcentrations[1] = 1e-6f;
+  x.pLocalConcentrations[2] = 2e-6f;
+  bSedEqMassConservation = false;
+  const std::string answer = "405=3.5 412=4.25 428=7.5 414=0.1 411=0";
+  const ScriptResult r = RunScriptText(*window, "command 267\n"  // A + B <-> AB
+                                                "answer dialog " + answer + " ok\n"
+                                                "command &Global Parameters\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(bHetABC);
+  const auto dialogs = ui().LogOf("dialog");
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].caption, "A + B <--> AB");
+  EXPECT_EQ(dialogs[0].answer, "ok");
+  EXPECT_EQ(dialogs[0].text, answer);
+  EXPECT_TRUE(Boxes().empty());  // velocity data switch mass conservation on silently
+  EXPECT_TRUE(bSedEqMassConservation);
+  EXPECT_FLOAT_EQ(x.pLocalConcentrations[1], 3.5e-6f);
+  EXPECT_FLOAT_EQ(x.pLocalConcentrations[2], 4.25e-6f);
+  EXPECT_FLOAT_EQ(logHetKa, 7.5f);
+  EXPECT_FLOAT_EQ(IncompetentFractA, 0.1f);
+  EXPECT_FALSE(bDontRefreshScreen);
+}
+
 }  // namespace
