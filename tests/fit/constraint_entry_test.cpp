@@ -1,6 +1,6 @@
 // The entry of box constraints through the parameter dialogs, driven by scripts: the store it
 // makes, the two passes over the experiment dialogs, and the model restored on every way out.
-// The global parameter dialog shows no dialog for the model of these tests (A + B <-> AB).
+// The global parameter dialog is answered with a plain OK in each pass.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -80,8 +80,8 @@ class ConstraintEntryTest : public CatalogueTest {
 
 // Minima 1 and 3, maxima 2 and 0.5 for the two extinction coefficients of experiment 1.
 const char* const kTwoConstraints =
-    "answer yes\nanswer dialog 475=1 473=1 476=1 474=3 ok\n"
-    "answer yes\nanswer dialog 473=2 474=0.5 ok\n"
+    "answer yes\nanswer ok\nanswer dialog 475=1 473=1 476=1 474=3 ok\n"
+    "answer yes\nanswer ok\nanswer dialog 473=2 474=0.5 ok\n"
     "command 589\n";
 
 TEST_F(ConstraintEntryTest, TwoConstraintsEnteredByScript) {
@@ -114,8 +114,8 @@ TEST_F(ConstraintEntryTest, TwoConstraintsEnteredByScript) {
 }
 
 TEST_F(ConstraintEntryTest, OneConstraintSummaryAndQuestions) {
-  Run("answer yes\nanswer dialog 475=1 473=1 ok\n"
-      "answer yes\nanswer dialog 473=2 ok\ncommand 589\n");
+  Run("answer yes\nanswer ok\nanswer dialog 475=1 473=1 ok\n"
+      "answer yes\nanswer ok\nanswer dialog 473=2 ok\ncommand 589\n");
   ASSERT_EQ(iConstrainParams, 1);
   EXPECT_EQ(Boxes("Constrain Parameters"),
             std::vector<std::string>{"constrained is:\n"
@@ -132,7 +132,7 @@ TEST_F(ConstraintEntryTest, ReEntryShowsTheStoredBounds) {
   ui().ClearLog();
   // Both passes answered with OK alone: the dialogs showed the stored minima and maxima, so the
   // new store is the old one.
-  Run("answer yes\nanswer ok\nanswer yes\nanswer ok\ncommand 589\n");
+  Run("answer yes\nanswer ok\nanswer ok\nanswer yes\nanswer ok\nanswer ok\ncommand 589\n");
   ASSERT_EQ(iConstrainParams, 2);
   EXPECT_EQ(ConstrainParamsMin[1], 1.0f);
   EXPECT_EQ(ConstrainParamsMax[1], 2.0f);
@@ -142,9 +142,9 @@ TEST_F(ConstraintEntryTest, ReEntryShowsTheStoredBounds) {
 
 TEST_F(ConstraintEntryTest, TwoExperimentsAreVisitedInBothPasses) {
   Add(2, kVelocity);
-  Run("answer yes\n"
+  Run("answer yes\nanswer ok\n"
       "answer text 1\nanswer dialog 475=1 473=1 ok\nanswer text 2\nanswer dialog 475=1 473=5 ok\n"
-      "answer yes\n"
+      "answer yes\nanswer ok\n"
       "answer text 1\nanswer dialog 473=2 ok\nanswer text 2\nanswer dialog 473=6 ok\n"
       "command 589\n");
   ASSERT_EQ(iConstrainParams, 2);
@@ -176,13 +176,13 @@ TEST_F(ConstraintEntryTest, CancelsAndErrorsLeaveEverythingAsItWas) {
   };
   const Case cases[] = {
       {"no at the first question", "answer no\ncommand 589\n", "", ""},
-      {"nothing checked", "answer yes\nanswer ok\ncommand 589\n",
+      {"nothing checked", "answer yes\nanswer ok\nanswer ok\ncommand 589\n",
        "Constrain Parameters MAXIMUM", "no parameters checked --> no constraints will be used"},
       {"no at the second question",
-       "answer yes\nanswer dialog 475=1 473=1 ok\nanswer no\ncommand 589\n", "", ""},
+       "answer yes\nanswer ok\nanswer dialog 475=1 473=1 ok\nanswer no\ncommand 589\n", "", ""},
       {"unchecked in the maxima pass",
-       "answer yes\nanswer dialog 475=1 473=1 ok\n"
-       "answer yes\nanswer dialog 475=0 473=2 ok\ncommand 589\n",
+       "answer yes\nanswer ok\nanswer dialog 475=1 473=1 ok\n"
+       "answer yes\nanswer ok\nanswer dialog 475=0 473=2 ok\ncommand 589\n",
        "Constrain Parameters MAXIMUM",
        "error:  all parameters with lower limit need to have upper limit \n(do not uncheck "
        "parameters at this point)\nno constraints will be used."},
