@@ -24,6 +24,30 @@ struct ConcScaleTable {
   bool operator==(const ConcScaleTable&) const = default;
 };
 
+// Stores of a constrained fit (fit/constrained_parameters.cpp): the adjustable parameters at the
+// moment of the choice, those that remain adjustable and those held, with the held ones'
+// positions in the full vector. Vectors and name lists are 1-based (entry 0 unused); filled by a
+// choice, emptied by CleanupConstrainedParameters.
+struct ConstrainedStores {
+  int nStartingParameters = 0;
+  int nStartingParameters_pluslinear = 0;  // plus the linear baseline and noise parameters
+  std::vector<float> pStartingParameterStore;
+  std::vector<std::string> ppStartingParameterNames;
+  std::vector<float> pStartingParameterStoreCovarErrors;  // 0 where the variance is not positive
+  int nAfterConstrainParameters = 0;
+  std::vector<float> pAfterConstrainParameterStore;
+  std::vector<std::string> ppAfterConstrainParameterNames;
+  int nConstrainedParameters = 0;
+  std::vector<float> pConstrainedParameterStore;
+  std::vector<float> pConstrainedParameterStoreCovarErrors;
+  std::vector<std::string> ppConstrainedParameterNames;
+  std::vector<int> piConstrainedParameterPosition;  // strictly ascending
+  // Work stores of the confidence and error-projection searches (nStartingParameters entries).
+  std::vector<float> pCurrentBestFitParameterStore, pCurrentTESTFitParameterStore,
+      pCurrentTESTFitParameterStore2;
+  bool operator==(const ConstrainedStores&) const = default;
+};
+
 struct FitState {
   // Fit tolerance of the optimiser: the model commands set 0.001 for the association models; the
   // Lamm options dialog and the non-ideal parameter file edit it (in percent).
@@ -201,6 +225,8 @@ struct FitState {
   std::vector<std::string> ppGroupNames;
   std::string strGroupHeader;
 
+  ConstrainedStores constrained;
+
   bool operator==(const FitState&) const = default;
 };
 
@@ -269,6 +295,16 @@ extern std::vector<std::vector<int>>& iiExptGroups;
 extern std::vector<int>& iGroupSizes;
 extern std::vector<std::string>& ppGroupNames;
 extern std::string& strGroupHeader;
+extern ConstrainedStores& TheConstrainedStores;
+extern int &nStartingParameters, &nStartingParameters_pluslinear, &nAfterConstrainParameters,
+    &nConstrainedParameters;
+extern std::vector<float> &pStartingParameterStore, &pStartingParameterStoreCovarErrors,
+    &pAfterConstrainParameterStore, &pConstrainedParameterStore,
+    &pConstrainedParameterStoreCovarErrors, &pCurrentBestFitParameterStore,
+    &pCurrentTESTFitParameterStore, &pCurrentTESTFitParameterStore2;
+extern std::vector<std::string> &ppStartingParameterNames, &ppAfterConstrainParameterNames,
+    &ppConstrainedParameterNames;
+extern std::vector<int>& piConstrainedParameterPosition;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetFitState();
