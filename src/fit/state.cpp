@@ -120,3 +120,6 @@ std::vector<std::string>& ppAfterConstrainParameterNames =
     g.constrained.ppAfterConstrainParameterNames;
 std::vector<std::string>& ppConstrainedParameterNames = g.constrained.ppConstrainedParameterNames;
 std::vector<int>& piConstrainedParameterPosition = g.constrained.piConstrainedParameterPosition;
+bool& bAUTOCONSTRAINEDFITWITHSIMPLEX = g.bAUTOCONSTRAINEDFITWITHSIMPLEX;
+bool& bAUTOCONSTRAINEDFITALTERNATE = g.bAUTOCONSTRAINEDFITALTERNATE;
+bool& bSTOPSUBDIMSEARCH = g.bSTOPSUBDIMSEARCH;

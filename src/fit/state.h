@@ -94,6 +94,11 @@ struct FitState {
   bool bTraceErrorProjection = false;               // an error-surface projection runs
   bool bInSimplexConstr = false;                    // a constrained simplex stage runs
   bool bInMLOptimConstr = false;                    // a constrained Marquardt-Levenberg stage runs
+  // Constrained fits: a simplex stage before Marquardt-Levenberg, then alternating cycles.
+  bool bAUTOCONSTRAINEDFITWITHSIMPLEX = true;
+  bool bAUTOCONSTRAINEDFITALTERNATE = true;
+  // A constrained fit was stopped: the searches over held values end.
+  bool bSTOPSUBDIMSEARCH = false;
   // Some constraint holds a parameter at its bound; the constraints at their bounds, one
   // "name [min - max]" entry each (the bound reached marked with "*").
   bool bConstraintsActive = false;
@@ -296,6 +301,7 @@ extern std::vector<int>& iGroupSizes;
 extern std::vector<std::string>& ppGroupNames;
 extern std::string& strGroupHeader;
 extern ConstrainedStores& TheConstrainedStores;
+extern bool &bAUTOCONSTRAINEDFITWITHSIMPLEX, &bAUTOCONSTRAINEDFITALTERNATE, &bSTOPSUBDIMSEARCH;
 extern int &nStartingParameters, &nStartingParameters_pluslinear, &nAfterConstrainParameters,
     &nConstrainedParameters;
 extern std::vector<float> &pStartingParameterStore, &pStartingParameterStoreCovarErrors,
