@@ -99,6 +99,15 @@ struct FitState {
   bool bAUTOCONSTRAINEDFITALTERNATE = true;
   // A constrained fit was stopped: the searches over held values end.
   bool bSTOPSUBDIMSEARCH = false;
+  // Confidence levels (below 1 a probability, else a chi-square factor) and the numbers of
+  // parameters and points of their F-statistics; most steps of one line search.
+  float REPORTP1 = 0.683f;
+  float REPORTP2 = 0.95f;
+  float REPORTNPARS = 10;
+  float REPORTNPOINTS = 100;
+  int NMAXSEARCHTRIALS = 10000;
+  unsigned iCountTestValues = 0;   // point tests since the search began
+  float prevredchisqLine = 0;      // chi-square of the previous point test
   // Some constraint holds a parameter at its bound; the constraints at their bounds, one
   // "name [min - max]" entry each (the bound reached marked with "*").
   bool bConstraintsActive = false;
@@ -302,6 +311,9 @@ extern std::vector<std::string>& ppGroupNames;
 extern std::string& strGroupHeader;
 extern ConstrainedStores& TheConstrainedStores;
 extern bool &bAUTOCONSTRAINEDFITWITHSIMPLEX, &bAUTOCONSTRAINEDFITALTERNATE, &bSTOPSUBDIMSEARCH;
+extern float &REPORTP1, &REPORTP2, &REPORTNPARS, &REPORTNPOINTS;
+extern int& NMAXSEARCHTRIALS;
+extern unsigned& iCountTestValues;
 extern int &nStartingParameters, &nStartingParameters_pluslinear, &nAfterConstrainParameters,
     &nConstrainedParameters;
 extern std::vector<float> &pStartingParameterStore, &pStartingParameterStoreCovarErrors,
