@@ -1,6 +1,7 @@
 // Confidence interval of one parameter by projection: the parameter is held at trial values
 // while the others are re-fitted, until the re-fitted chi-square passes a critical value.
 #pragma once
+#include <string>
 
 class TXLAWindow;
 
@@ -29,3 +30,14 @@ void SearchConfidenceInterval(TXLAWindow* pWind, float step, float* maximum, flo
 // count. Limits not found are reported as the range ends.
 void SearchAllConfidenceIntervals(TXLAWindow* pWind, float P, int n, float* minima,
                                   float* maxima, float* steps, float* lowers, float* uppers);
+
+// The report of a search of the parameter name with best-fit value b. A limit not found shows
+// the range end, which the conversions of "log10(K" and "log10" names then use too.
+std::string ConfidenceReport(const std::string& name, float b, bool interrupted, bool newBest,
+                             bool lowerFound, float lower, float minimum, bool upperFound,
+                             float upper, float maximum);
+// The step for a search from minimum to maximum: reduced so that it takes at most
+// NMAXSEARCHTRIALS steps (true when it was reduced).
+bool LimitSearchStep(float maximum, float minimum, float* step);
+// Command 574: the interactive confidence-interval search of one parameter.
+void StartSearchConfidenceInterval(TXLAWindow* pWind);

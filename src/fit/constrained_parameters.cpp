@@ -1,5 +1,10 @@
 #include "fit/constrained_parameters.h"
 
+#include "fit/covariance_report.h"
+#include "numeric/messages.h"
+#include "numeric/state.h"
+
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -185,3 +190,117 @@ bool DisplayAdjustableParameters(TXLAWindow* pWind, const float* values, int n) 
 }
 
 void CleanupConstrainedParameters() { TheConstrainedStores = ConstrainedStores{}; }
+
+namespace {
+
+std::string ModeError() {
+  if (bSearchConfidenceInterval || bTraceErrorProjection)
+    return "Error: need to switch off floating of the parameter of interest - aborted";
+  return "Error: need to switch off floating parameters to constrain  - aborted";
+}
+
+const char* ModeInstruction() {
+  if (bSearchConfidenceInterval)
+    return "\nuncheck parameter for which confidence interval should be determined:";
+  if (bTraceErrorProjection) return "\nuncheck parameter for which error projection should be traced:";
+  return "\nuncheck parameters that should be constrained:";
+}
+
+// The experiments' parameter dialogs after the global one: slot 1 directly with one experiment,
+// else prompted by number.
+void EditExperiments(TXLAWindow* pWind) {
+  pWind->bModifiedExperiments = false;
+  const int count = GetNExpAllocated();
+  if (count == 1) {
+    pWind->CmModifyExperiment(1);
+    pWind->bModifiedExperiments = true;
+    return;
+  }
+  float proposal = 0;
+  while (proposal <= static_cast<float>(count)) {
+    float e = 0;
+    if (!GetFloat(&e, proposal, true, "edit experiment#", "EDIT EXPERIMENTAL PARAMETERS")) break;
+    if (!(e > 0) || e > static_cast<float>(iMaxExp)) break;
+    const int slot = static_cast<int>(e);
+    if (!ppAllExperiments || !ppAllExperiments[slot]) break;
+    pWind->CmModifyExperiment(slot);
+    pWind->bModifiedExperiments = true;
+    proposal = e + 1;
+  }
+}
+
+}  // namespace
+
+bool GetConstrainedParameters(TXLAWindow* pWind) {
+  const ModeTexts t = Texts();
+  auto box = [&](const std::string& text, const char* caption) {
+    platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None, pWind);
+  };
+  bDontRefreshScreen2 = true;
+  CheckGlobalLocalIncomp();
+  DisplayInfo(pWind);
+  ConstrainedStores& s = TheConstrainedStores;
+  CleanupConstrainedParameters();
+  if (!GatherAdjustable(s.pStartingParameterStore, s.ppStartingParameterNames)) {
+    bDontRefreshScreen2 = false;
+    return false;
+  }
+  const int n = static_cast<int>(s.pStartingParameterStore.size()) - 1;
+  s.nStartingParameters = n;
+  s.nStartingParameters_pluslinear = n + GetNumberOfFloatingLinearBaselineParameters();
+  s.pStartingParameterStoreCovarErrors.assign(static_cast<size_t>(n) + 1, 0.0f);
+  {
+    std::vector<double> cells(static_cast<size_t>(n + 1) * static_cast<size_t>(n + 1), 0.0);
+    std::vector<double*> rows(static_cast<size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) rows[static_cast<size_t>(i)] = cells.data() + i * (n + 1);
+    int dim = n;
+    if (MLCovarianceMatrix(pWind, rows.data(), &dim) && dim == n)
+      for (int i = 1; i <= n; ++i)
+        if (rows[static_cast<size_t>(i)][i] > 0)
+          s.pStartingParameterStoreCovarErrors[static_cast<size_t>(i)] =
+              static_cast<float>(std::sqrt(rows[static_cast<size_t>(i)][i]));
+  }
+  DisplayAdjustableParameters(pWind, s.pStartingParameterStore.data(), n);
+  box(ModeInstruction(), t.caption);
+  RememberWhatToFloat();
+  if (pWind) {
+    pWind->CmFitParams();
+    EditExperiments(pWind);
+  }
+  if (bVaryVBAR && platform::MessageBox("uncheck floating VBAR?", "", platform::Buttons::YesNo,
+                                        platform::Icon::None, pWind) == platform::Answer::Yes)
+    bVaryVBAR = false;
+  GatherAdjustable(s.pAfterConstrainParameterStore, s.ppAfterConstrainParameterNames);
+  if (s.pAfterConstrainParameterStore.empty()) {
+    s.pAfterConstrainParameterStore.assign(1, 0.0f);
+    s.ppAfterConstrainParameterNames.assign(1, std::string());
+  }
+  s.nAfterConstrainParameters = static_cast<int>(s.pAfterConstrainParameterStore.size()) - 1;
+  if (n - s.nAfterConstrainParameters < 1) {
+    box(ModeError(), t.caption);
+    bDontRefreshScreen2 = false;
+    return false;
+  }
+  if (!MatchConstrainedByName()) {
+    RestoreWhatToFloat();
+    box("Error: parameters were switched on while constraining - aborted", t.caption);
+    bDontRefreshScreen2 = false;
+    return false;
+  }
+  std::string text = s.nConstrainedParameters == 1 ? "constrained is:\n" : "constrained are:\n";
+  char line[PARNAMEMAX + 64];
+  for (int k = 1; k <= s.nConstrainedParameters; ++k) {
+    std::snprintf(line, sizeof line, "%s (current best-fit is %f)\n",
+                  s.ppConstrainedParameterNames[static_cast<size_t>(k)].c_str(),
+                  static_cast<double>(s.pConstrainedParameterStore[static_cast<size_t>(k)]));
+    text += line;
+  }
+  box(text, "Constrain Parameters");
+  RestoreWhatToFloat();
+  bDontRefreshScreen2 = false;
+  if (SimValuesToOptiPars(0, nullptr) != n) {
+    box("oops - number of fitting parameters don't match original", t.caption);
+    return false;
+  }
+  return true;
+}

@@ -5,6 +5,9 @@
 
 class TXLAWindow;
 
+// The interactive choice: the user unchecks the parameters to hold in the parameter dialogs.
+// A choice in which parameters were also switched on is refused, the flags restored.
+bool GetConstrainedParameters(TXLAWindow* pWind);
 // Constrains exactly the starting parameter at the 1-based position, without dialogs; true when
 // the stores hold the choice.
 bool GetConstrainedParametersAuto(TXLAWindow* pWind, int position);

@@ -181,7 +181,7 @@ constexpr CommandEntry kCommands[] = {
     {964, "CmCopyConfigToClpb", nullptr},
     {965, "CmPasteConfigFromClpb", nullptr},
     {1022, "CmMonoChromFloMultiContiDisc", &TXLAWindow::CmMonoChromFloMultiContiDisc},
-    {574, "CmAutoConfidenceInterval", nullptr},
+    {574, "CmAutoConfidenceInterval", &TXLAWindow::CmAutoConfidenceInterval},
     {577, "CmAutoTraceErrorProjection1Param", nullptr},
     {578, "CmAutoTraceErrorProjection2Param", nullptr},
     {584, "CmGMMMInformationMat", nullptr},

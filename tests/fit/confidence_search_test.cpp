@@ -147,4 +147,39 @@ TEST_F(ConfidenceSearchTest, AllParametersRefusesAWrongCount) {
   EXPECT_EQ(problem.evaluations, 0);
 }
 
+TEST_F(ConfidenceSearchTest, StepIsLimitedToTheMostTrials) {
+  float step = 0.001f;
+  EXPECT_TRUE(LimitSearchStep(100, 0, &step));
+  EXPECT_FLOAT_EQ(step, 0.01f);
+  step = 0.02f;
+  EXPECT_FALSE(LimitSearchStep(100, 0, &step));
+  EXPECT_EQ(step, 0.02f);
+}
+
+TEST_F(ConfidenceSearchTest, ReportTexts) {
+  REPORTP1 = 0.683f;
+  struct Case {
+    const char* name;
+    bool interrupted, newBest, lowerFound, upperFound;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"log10(KAB)", false, false, true, true,
+       "best-fit value of log10(KAB) is 5.0000  - 68.3% interval from 4.5000 to 5.2500 ( i.e. 1/K "
+       "range [5.623413e-06, 3.162278e-05])"},
+      {"log10(KAB)", false, true, true, false,
+       "best-fit value of log10(KAB) is 5.0000 [NEW BEST FIT FOUND]  - 68.3% interval from 4.5000 "
+       "to (> 7.0000; limit not found) ( i.e. 1/K range [1.000000e-07, 3.162278e-05])"},
+      {"log10(c)", false, false, false, true,
+       "best-fit value of log10(c) is 5.0000  - 68.3% interval from (< 3.0000; limit not found) "
+       "to 5.2500 (i.e. [1.778279e+05, 1.000000e+03])"},
+      {"s", true, false, true, true,
+       "best-fit value of s is 5.0000  confidence interval search interrupted "},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ConfidenceReport(c.name, 5, c.interrupted, c.newBest, c.lowerFound, 4.5f, 3,
+                               c.upperFound, 5.25f, 7),
+              c.want);
+}
+
 }  // namespace
