@@ -7,6 +7,7 @@
 #include "catalogue_fixture.h"
 #include "fit/constrained_parameters.h"
 #include "fit/stand_ins.h"
+#include "fit_problems.h"
 
 namespace catalogue_test {
 namespace {
@@ -110,6 +111,41 @@ TEST_F(ConstrainedParametersTest, AutomaticChoiceHoldsOnePosition) {
   EXPECT_TRUE(TheConstrainedStores == ConstrainedStores{});
   CleanupConstrainedParameters();
   EXPECT_TRUE(TheConstrainedStores == ConstrainedStores{});
+}
+
+TEST_F(ConstrainedParametersTest, InteractiveChoiceWithNothingUncheckedIsRefused) {
+  Select(bHetABC);
+  Add(1, {SEDVELOCITY, ABSORBANCE, 5});
+  FloatEverything();
+  bVaryVBAR = false;  // no VBAR question
+  // The covariance step evaluates the installed problem, not these data-less experiments.
+  fit_test::CurveProblem line = fit_test::StraightLine(1, 2);
+  ScopedFitProblem scoped(line);
+  struct Mode {
+    bool confidence;
+    const char* instruction;
+    const char* error;
+  };
+  const Mode modes[] = {
+      {false, "\nuncheck parameters that should be constrained:",
+       "Error: need to switch off floating parameters to constrain  - aborted"},
+      {true, "\nuncheck parameter for which confidence interval should be determined:",
+       "Error: need to switch off floating of the parameter of interest - aborted"},
+  };
+  for (const Mode& m : modes) {
+    const size_t before = Messages().size();
+    bSearchConfidenceInterval = m.confidence;
+    EXPECT_FALSE(GetConstrainedParameters(nullptr));  // no window: no dialog, nothing unchecked
+    std::vector<std::string> shown = Messages();
+    shown.erase(shown.begin(), shown.begin() + static_cast<long>(before));
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].rfind(m.confidence ? "adjustable parameters are:\n"
+                                          : "starting parameters to be fitted are:\n", 0),
+              0u);
+    EXPECT_EQ(shown[1], m.instruction);
+    EXPECT_EQ(shown[2], m.error);
+    EXPECT_FALSE(bDontRefreshScreen2);
+  }
 }
 
 }  // namespace
