@@ -12,6 +12,7 @@
 #include "fit/state.h"
 #include "fit_problems.h"
 #include "numeric/state.h"
+#include "shell/state.h"
 #include "support/testing.h"
 
 namespace {
@@ -39,6 +40,7 @@ class ConfidenceSearchTest : public testing_support::VelcaroTest {
     VelcaroTest::SetUp();
     FITTOL = 0.001f;
     bAUTOCONSTRAINEDFITWITHSIMPLEX = false;  // Marquardt-Levenberg re-fits: exact on this model
+    TEMPPATH = temp.File("");                // each search opens a trajectory file there
   }
   // The stores of a choice holding parameter c of the values v.
   static void Hold(const std::vector<float>& v, int c) {
@@ -58,6 +60,7 @@ class ConfidenceSearchTest : public testing_support::VelcaroTest {
   static std::vector<float> BestFit() {
     return {0, static_cast<float>(kFit[0]), static_cast<float>(kFit[1]), static_cast<float>(kFit[2])};
   }
+  testing_support::TempDir temp;
 };
 
 TEST_F(ConfidenceSearchTest, CriticalValues) {
