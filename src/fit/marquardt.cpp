@@ -60,14 +60,18 @@ void Invert(double** a, int m, double** inverse) {
 
 // The curvature file: per parameter its number, value, the square root of its diagonal
 // curvature, and its row of the curvature matrix (parameter units).
-void WriteCurvatureFile(const float* values, int n) {
+// Only the fitted parameters (mask pia not 0) appear, numbered in order.
+void WriteCurvatureFile(const float* values, const int* pia, int n) {
   if (COVARFILE.empty()) return;
   platform::SafeFile file(COVARFILE);
   if (!file) return;
-  for (int i = 1; i <= n; ++i) {
-    std::fprintf(file.get(), "%d: %e\t(%e)\t - ", i, static_cast<double>(values[i]),
-                 std::sqrt(ppalpha[i][i]));
-    for (int j = 1; j <= n; ++j) std::fprintf(file.get(), "%e\t", ppalpha[i][j]);
+  const std::vector<int> fitted = FittedPositions(pia, n);
+  const int m = static_cast<int>(fitted.size());
+  for (int r = 1; r <= m; ++r) {
+    std::fprintf(file.get(), "%d: %e\t(%e)\t - ", r,
+                 static_cast<double>(values[fitted[static_cast<size_t>(r - 1)]]),
+                 std::sqrt(ppalpha[r][r]));
+    for (int c = 1; c <= m; ++c) std::fprintf(file.get(), "%e\t", ppalpha[r][c]);
     std::fprintf(file.get(), "\n");
   }
   file.Commit();
@@ -220,7 +224,9 @@ void mlmin(TXLAWindow* pWind, double* a, int* pia, int n, double* sosq, double* 
   }
 }
 
-bool MLOptimize(TXLAWindow* pWind) {
+bool MLOptimize(TXLAWindow* pWind) { return MLOptimizeHolding(pWind, nullptr, nullptr); }
+
+bool MLOptimizeHolding(TXLAWindow* pWind, float* values, const int* held) {
   FitProblem& problem = ActiveFitProblem();
   const bool quiet = InQuietAnalysis();
   if (!quiet) problem.Notify(FitStep::kProgressOpen, pWind);
@@ -243,19 +249,27 @@ bool MLOptimize(TXLAWindow* pWind) {
   if (!AllocateMLSpace(n)) return leave(false);
 
   WorkVector<float> start(n);
-  problem.Gather(start.get());
+  if (values)
+    for (int i = 1; i <= n; ++i) start[i] = values[i];
+  else
+    problem.Gather(start.get());
   if (bInMonteCarloProc && bMonteCarloRandomizeStartingPoints) {
     const float saved = INIRAND;
     INIRAND = 0.05f;
     WorkMatrix<float> rows(2, n);
     for (int i = 1; i <= n; ++i) rows[1][i] = rows[2][i] = start[i];
     problem.Randomize(2, rows.get());
-    for (int i = 1; i <= n; ++i) start[i] = rows[2][i];
+    for (int i = 1; i <= n; ++i) start[i] = held && held[i] ? rows[1][i] : rows[2][i];
     INIRAND = saved;
   }
   WorkVector<double> a(n);
   WorkVector<int> pia(n);
   MLScaledStart(start.get(), n, a.get(), pia.get());
+  for (int i = 1; held && i <= n; ++i)
+    if (held[i]) pia[i] = newpia[i] = 0;
+  auto handBack = [&](const float* result) {
+    for (int i = 1; values && i <= n; ++i) values[i] = result[i];
+  };
 
   bInOptimization = true;
   mlsosq = 0;
@@ -286,13 +300,14 @@ bool MLOptimize(TXLAWindow* pWind) {
   }
 
   if (JUMPOUT || bMLERROR) {
-    float* values = RealValues(a.get(), n);
+    float* current = RealValues(a.get(), n);
     JUMPOUT = false;
-    SimplexSim(values, pWind);
+    SimplexSim(current, pWind);
     if (bInMonteCarloProc) {
-      problem.StoreForMonteCarlo(values);
+      problem.StoreForMonteCarlo(current);
       MCJUMPOUT = true;
     }
+    handBack(current);
     CleanupMLSpace(n);
     problem.Notify(FitStep::kEnd, pWind);
     if (bOptiTmpSave) problem.Notify(FitStep::kBackup, pWind);
@@ -306,15 +321,16 @@ bool MLOptimize(TXLAWindow* pWind) {
   mllambda = 0;
   mlmin(pWind, a.get(), pia.get(), n, &mlsosq, &mllambda);
   WorkVector<float> result(n);
-  const float* values = RealValues(a.get(), n);
-  for (int i = 1; i <= n; ++i) result[i] = values[i];
+  const float* real = RealValues(a.get(), n);
+  for (int i = 1; i <= n; ++i) result[i] = real[i];
   bInOptimization = false;
   SimplexSim(result.get(), pWind);
   if (bInMonteCarloProc) {
     problem.Notify(FitStep::kShowParameters, pWind);
     problem.StoreForMonteCarlo(result.get());
   }
-  if (!quiet) WriteCurvatureFile(result.get(), n);
+  handBack(result.get());
+  if (!quiet) WriteCurvatureFile(result.get(), pia.get(), n);
   CleanupMLSpace(n);
   if (!quiet) {
     if (bOptiTmpSave) problem.Notify(FitStep::kBackup, pWind);

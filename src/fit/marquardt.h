@@ -7,6 +7,10 @@ class TXLAWindow;
 // Fits the floating parameters of the active problem; leaves the result in the model. True after
 // a completed fit and when nothing floats; false when stopped or without work space.
 bool MLOptimize(TXLAWindow* pWind);
+// The same from values[1..n] (null: the model's) with the parameters where held[i] is not 0
+// kept at their values (null: none held); the result, or the point where a stop left the fit,
+// goes back into values. The curvature file lists the fitted parameters only.
+bool MLOptimizeHolding(TXLAWindow* pWind, float* values, const int* held);
 
 // Curvature matrix alpha (fitted numbering), beta and the weighted sum of squares at the scaled
 // point a, over the parameters whose mask entry pia[j] is not 0. Leaves the model at the last

@@ -11,8 +11,6 @@ CScreenButton *pESErrorSurfaceSaveButton = nullptr, *pESErrorSurfaceCopyButton =
               *pESErrorSurfacePLevelButton = nullptr, *pESErrorSurfaceCancelButton = nullptr,
               *pESErrorSurfaceRescaleButton = nullptr;
 
-int GetNumberOfFloatingLinearBaselineParameters() { return 0; }
-
 void ResetFitStandIns() {
   bDontRefreshScreen2 = bESShowErrorSurfacePlot = false;
   pESErrorSurfacePlot = nullptr;

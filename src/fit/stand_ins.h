@@ -16,5 +16,4 @@ extern CWINPlot* pESErrorSurfacePlot;
 extern CScreenButton *pESErrorSurfaceSaveButton, *pESErrorSurfaceCopyButton,
     *pESErrorSurfacePLevelButton, *pESErrorSurfaceCancelButton, *pESErrorSurfaceRescaleButton;
 
-int GetNumberOfFloatingLinearBaselineParameters();
 void ResetFitStandIns();

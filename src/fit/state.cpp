@@ -99,3 +99,33 @@ std::vector<std::vector<int>>& iiExptGroups = g.iiExptGroups;
 std::vector<int>& iGroupSizes = g.iGroupSizes;
 std::vector<std::string>& ppGroupNames = g.ppGroupNames;
 std::string& strGroupHeader = g.strGroupHeader;
+
+ConstrainedStores& TheConstrainedStores = g.constrained;
+int& nStartingParameters = g.constrained.nStartingParameters;
+int& nStartingParameters_pluslinear = g.constrained.nStartingParameters_pluslinear;
+int& nAfterConstrainParameters = g.constrained.nAfterConstrainParameters;
+int& nConstrainedParameters = g.constrained.nConstrainedParameters;
+std::vector<float>& pStartingParameterStore = g.constrained.pStartingParameterStore;
+std::vector<float>& pStartingParameterStoreCovarErrors =
+    g.constrained.pStartingParameterStoreCovarErrors;
+std::vector<float>& pAfterConstrainParameterStore = g.constrained.pAfterConstrainParameterStore;
+std::vector<float>& pConstrainedParameterStore = g.constrained.pConstrainedParameterStore;
+std::vector<float>& pConstrainedParameterStoreCovarErrors =
+    g.constrained.pConstrainedParameterStoreCovarErrors;
+std::vector<float>& pCurrentBestFitParameterStore = g.constrained.pCurrentBestFitParameterStore;
+std::vector<float>& pCurrentTESTFitParameterStore = g.constrained.pCurrentTESTFitParameterStore;
+std::vector<float>& pCurrentTESTFitParameterStore2 = g.constrained.pCurrentTESTFitParameterStore2;
+std::vector<std::string>& ppStartingParameterNames = g.constrained.ppStartingParameterNames;
+std::vector<std::string>& ppAfterConstrainParameterNames =
+    g.constrained.ppAfterConstrainParameterNames;
+std::vector<std::string>& ppConstrainedParameterNames = g.constrained.ppConstrainedParameterNames;
+std::vector<int>& piConstrainedParameterPosition = g.constrained.piConstrainedParameterPosition;
+bool& bAUTOCONSTRAINEDFITWITHSIMPLEX = g.bAUTOCONSTRAINEDFITWITHSIMPLEX;
+bool& bAUTOCONSTRAINEDFITALTERNATE = g.bAUTOCONSTRAINEDFITALTERNATE;
+bool& bSTOPSUBDIMSEARCH = g.bSTOPSUBDIMSEARCH;
+float& REPORTP1 = g.REPORTP1;
+float& REPORTP2 = g.REPORTP2;
+float& REPORTNPARS = g.REPORTNPARS;
+float& REPORTNPOINTS = g.REPORTNPOINTS;
+int& NMAXSEARCHTRIALS = g.NMAXSEARCHTRIALS;
+unsigned& iCountTestValues = g.iCountTestValues;

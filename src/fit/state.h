@@ -24,6 +24,30 @@ struct ConcScaleTable {
   bool operator==(const ConcScaleTable&) const = default;
 };
 
+// Stores of a constrained fit (fit/constrained_parameters.cpp): the adjustable parameters at the
+// moment of the choice, those that remain adjustable and those held, with the held ones'
+// positions in the full vector. Vectors and name lists are 1-based (entry 0 unused); filled by a
+// choice, emptied by CleanupConstrainedParameters.
+struct ConstrainedStores {
+  int nStartingParameters = 0;
+  int nStartingParameters_pluslinear = 0;  // plus the linear baseline and noise parameters
+  std::vector<float> pStartingParameterStore;
+  std::vector<std::string> ppStartingParameterNames;
+  std::vector<float> pStartingParameterStoreCovarErrors;  // 0 where the variance is not positive
+  int nAfterConstrainParameters = 0;
+  std::vector<float> pAfterConstrainParameterStore;
+  std::vector<std::string> ppAfterConstrainParameterNames;
+  int nConstrainedParameters = 0;
+  std::vector<float> pConstrainedParameterStore;
+  std::vector<float> pConstrainedParameterStoreCovarErrors;
+  std::vector<std::string> ppConstrainedParameterNames;
+  std::vector<int> piConstrainedParameterPosition;  // strictly ascending
+  // Work stores of the confidence and error-projection searches (nStartingParameters entries).
+  std::vector<float> pCurrentBestFitParameterStore, pCurrentTESTFitParameterStore,
+      pCurrentTESTFitParameterStore2;
+  bool operator==(const ConstrainedStores&) const = default;
+};
+
 struct FitState {
   // Fit tolerance of the optimiser: the model commands set 0.001 for the association models; the
   // Lamm options dialog and the non-ideal parameter file edit it (in percent).
@@ -70,6 +94,20 @@ struct FitState {
   bool bTraceErrorProjection = false;               // an error-surface projection runs
   bool bInSimplexConstr = false;                    // a constrained simplex stage runs
   bool bInMLOptimConstr = false;                    // a constrained Marquardt-Levenberg stage runs
+  // Constrained fits: a simplex stage before Marquardt-Levenberg, then alternating cycles.
+  bool bAUTOCONSTRAINEDFITWITHSIMPLEX = true;
+  bool bAUTOCONSTRAINEDFITALTERNATE = true;
+  // A constrained fit was stopped: the searches over held values end.
+  bool bSTOPSUBDIMSEARCH = false;
+  // Confidence levels (below 1 a probability, else a chi-square factor) and the numbers of
+  // parameters and points of their F-statistics; most steps of one line search.
+  float REPORTP1 = 0.683f;
+  float REPORTP2 = 0.95f;
+  float REPORTNPARS = 10;
+  float REPORTNPOINTS = 100;
+  int NMAXSEARCHTRIALS = 10000;
+  unsigned iCountTestValues = 0;   // point tests since the search began
+  float prevredchisqLine = 0;      // chi-square of the previous point test
   // Some constraint holds a parameter at its bound; the constraints at their bounds, one
   // "name [min - max]" entry each (the bound reached marked with "*").
   bool bConstraintsActive = false;
@@ -201,6 +239,8 @@ struct FitState {
   std::vector<std::string> ppGroupNames;
   std::string strGroupHeader;
 
+  ConstrainedStores constrained;
+
   bool operator==(const FitState&) const = default;
 };
 
@@ -269,6 +309,20 @@ extern std::vector<std::vector<int>>& iiExptGroups;
 extern std::vector<int>& iGroupSizes;
 extern std::vector<std::string>& ppGroupNames;
 extern std::string& strGroupHeader;
+extern ConstrainedStores& TheConstrainedStores;
+extern bool &bAUTOCONSTRAINEDFITWITHSIMPLEX, &bAUTOCONSTRAINEDFITALTERNATE, &bSTOPSUBDIMSEARCH;
+extern float &REPORTP1, &REPORTP2, &REPORTNPARS, &REPORTNPOINTS;
+extern int& NMAXSEARCHTRIALS;
+extern unsigned& iCountTestValues;
+extern int &nStartingParameters, &nStartingParameters_pluslinear, &nAfterConstrainParameters,
+    &nConstrainedParameters;
+extern std::vector<float> &pStartingParameterStore, &pStartingParameterStoreCovarErrors,
+    &pAfterConstrainParameterStore, &pConstrainedParameterStore,
+    &pConstrainedParameterStoreCovarErrors, &pCurrentBestFitParameterStore,
+    &pCurrentTESTFitParameterStore, &pCurrentTESTFitParameterStore2;
+extern std::vector<std::string> &ppStartingParameterNames, &ppAfterConstrainParameterNames,
+    &ppConstrainedParameterNames;
+extern std::vector<int>& piConstrainedParameterPosition;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetFitState();

@@ -181,7 +181,7 @@ constexpr CommandEntry kCommands[] = {
     {964, "CmCopyConfigToClpb", &TXLAWindow::CmCopyConfigToClpb},
     {965, "CmPasteConfigFromClpb", &TXLAWindow::CmPasteConfigFromClpb},
     {1022, "CmMonoChromFloMultiContiDisc", &TXLAWindow::CmMonoChromFloMultiContiDisc},
-    {574, "CmAutoConfidenceInterval", nullptr},
+    {574, "CmAutoConfidenceInterval", &TXLAWindow::CmAutoConfidenceInterval},
     {577, "CmAutoTraceErrorProjection1Param", nullptr},
     {578, "CmAutoTraceErrorProjection2Param", nullptr},
     {584, "CmGMMMInformationMat", nullptr},

@@ -272,6 +272,7 @@ class TXLAWindow : public platform::Window {
   void CmCovarMat();
   // Parameter dialogs (src/dialogs/): command 212, the global parameters of the current model.
   void CmFitParams();
+  void CmAutoConfidenceInterval();
   // Commands 515, 713, 551 and 165: loading concentrations, concentrations of the
   // non-participating species, hydrodynamic non-ideality in isotherms, isotherm concentration
   // corrections.

@@ -15,6 +15,7 @@
 #include "experiment/state.h"
 #include "experiment/timestamps.h"
 #include "fit/chi_square.h"
+#include "fit/constrained_parameters.h"
 #include "fit/parameter_catalogue.h"
 #include "fit/stand_ins.h"
 #include "model/state.h"
