@@ -65,6 +65,12 @@ class FitProblem {
   virtual void Progress(float fraction, TXLAWindow* pWind) {}
   // During a Monte-Carlo analysis: keeps the result of one refit for the analysis.
   virtual void StoreForMonteCarlo(const float* p) {}
+  // Monte-Carlo data of the active experiments: keep the measured data, fit and residuals
+  // (false when there is no room), replace the data by the fit plus Gaussian noise, and bring
+  // the measured data back.
+  virtual bool AllocateMonteCarloData() { return true; }
+  virtual void MakeMonteCarloData() {}
+  virtual void FreeMonteCarloData() {}
   // Path of the current configuration (reports are written beside it).
   virtual std::string ConfigurationPath() { return {}; }
 };

@@ -150,6 +150,20 @@ class ModelFitProblem final : public FitProblem {
     if (progress_ && pWind) progress_->Progress(fraction, pWind);
   }
   void StoreForMonteCarlo(const float* p) override { OptiParsToMCStore(p); }
+  bool AllocateMonteCarloData() override {
+    bool ok = true;
+    for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e)
+      if (CExperiment* x = ppAllExperiments[e]; x && x->bIsActive) ok = x->AllocateMonteCarloData() && ok;
+    return ok;
+  }
+  void MakeMonteCarloData() override {
+    for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e)
+      if (CExperiment* x = ppAllExperiments[e]; x && x->bIsActive) x->MakeMonteCarloData();
+  }
+  void FreeMonteCarloData() override {
+    for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e)
+      if (CExperiment* x = ppAllExperiments[e]; x && x->bIsActive) x->FreeMonteCarloData();
+  }
   std::string ConfigurationPath() override { return CurrentConfigPath; }
 
  private:

@@ -1,0 +1,207 @@
+// Monte-Carlo error analysis: each iteration replaces the active experiments' data by their best
+// fit plus Gaussian noise, refits with the chosen optimiser and keeps the refitted values; limits
+// come from order statistics of the kept rows.
+#include "fit/monte_carlo.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "distribution/state.h"
+#include "experiment/experiment.h"
+#include "fit/chi_square.h"
+#include "fit/fit_problem.h"
+#include "fit/monte_carlo_statistics.h"
+#include "fit/optimize.h"
+#include "fit/parameter_names.h"
+#include "fit/state.h"
+#include "model/state.h"
+#include "numeric/decimal_text.h"
+#include "numeric/messages.h"
+#include "platform/services.h"
+#include "shell/main_window.h"
+
+namespace {
+constexpr const char* kMonteCarloCaption = "Monte-Carlo Error Analysis";
+constexpr int kMaxIntegrationRanges = 10;
+
+bool AskMonteCarlo(const char* text, TXLAWindow* pWind) {
+  return platform::MessageBox(text, kMonteCarloCaption, platform::Buttons::YesNo,
+                              platform::Icon::None, pWind) == platform::Answer::Yes;
+}
+
+// The integration ranges of the hybrid model; false when the user cancels the first one.
+bool AskIntegrationRanges(TXLAWindow* pWind) {
+  pMonteCarloMixContiDiscMCIntegrationSLowLim.assign(kMaxIntegrationRanges + 1, 0.0f);
+  pMonteCarloMixContiDiscMCIntegrationSUpLim.assign(kMaxIntegrationRanges + 1, 0.0f);
+  float low = MCDsmin1, up = MCDsmax1;
+  MonteCarloMCDIntegrationnranges = 0;
+  while (MonteCarloMCDIntegrationnranges < kMaxIntegrationRanges) {
+    if (MonteCarloMCDIntegrationnranges > 0 && !AskMonteCarlo("another integration range?", pWind))
+      break;
+    if (!GetFloat(&low, low, true, "s-min for integration", kMonteCarloCaption) ||
+        !GetFloat(&up, up, true, "s-max for integration", kMonteCarloCaption))
+      break;
+    ++MonteCarloMCDIntegrationnranges;
+    pMonteCarloMixContiDiscMCIntegrationSLowLim[MonteCarloMCDIntegrationnranges] = low;
+    pMonteCarloMixContiDiscMCIntegrationSUpLim[MonteCarloMCDIntegrationnranges] = up;
+  }
+  return MonteCarloMCDIntegrationnranges > 0;
+}
+
+// Rows of a raw file, each N + 1 values; false (with a message) when the file cannot be read or
+// a row holds another count.
+bool ReadRawRows(const std::string& path, int N, std::vector<std::vector<float>>* rows) {
+  std::ifstream in(path);
+  if (!in) {
+    ErrorMessage("cannot read the pre-existing iterations in " + path + " - starting from zero", 0);
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    const char* p = line.data();
+    const char* end = p + line.size();
+    std::vector<float> row;
+    double v = 0;
+    while (ScanDecimal(p, end, &v)) row.push_back(static_cast<float>(v));
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    if (row.empty() && p == end) continue;
+    if (p != end || row.size() != static_cast<size_t>(N) + 1) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%d", N + 1);
+      ErrorMessage("the rows of " + path + " do not hold " + text +
+                       " values - starting from zero pre-existing iterations", 0);
+      rows->clear();
+      return false;
+    }
+    rows->push_back(std::move(row));
+  }
+  return true;
+}
+
+struct MonteCarloRun {
+  int N = 0;
+  float level = 0.68f;
+  std::string path, rawPath;
+  std::vector<std::vector<float>> rows;  // rows[k][1..N]
+  std::vector<float> chisq;              // 1..iterations
+  std::vector<std::string> names;        // 1..N
+  bool failureReported = false;
+
+  void Names(FitProblem& problem, int n) {
+    for (int j = 1; j <= N; ++j) {
+      std::string s = ppParameterNames && ppParameterNames[j] ? ppParameterNames[j] : "";
+      if (s.empty() && j <= n) s = problem.Name(j);
+      names[static_cast<size_t>(j)] = s;
+    }
+  }
+  void Failed(const std::string& file) {
+    if (failureReported) return;
+    failureReported = true;
+    ErrorMessage("Monte-Carlo results could not be written to " + file, 0);
+  }
+  void WriteRaw(long c) {
+    if (!WriteMonteCarloRaw(rawPath, rows, chisq, c, N)) Failed(rawPath);
+  }
+  std::string Summary(long c) {
+    return MonteCarloSummary(ComputeMonteCarloStatistics(rows, c, N, level), names, c, level);
+  }
+  void WriteResults(long c, const std::string& summary) {
+    if (!WriteMonteCarloResults(path, summary)) Failed(path);
+  }
+};
+}  // namespace
+
+bool MLMonteCarlo(TXLAWindow* pWind, long iterations, float level, const char* path, bool add) {
+  FitProblem& problem = ActiveFitProblem();
+  const int n = problem.Count();
+  if (iterations < 1 || n < 1 || !path) return true;
+
+  bMonteCarloMixContiDiscMCIntegration = false;
+  if (bMixContiDisc && nMCDspecies1 > 2)
+    bMonteCarloMixContiDiscMCIntegration =
+        AskMonteCarlo("statistics of signal and sw from integrated c(s)?", pWind);
+  MonteCarloMCDIntegrationnxp = 0;
+  for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e)
+    if (ppAllExperiments[e] && ppAllExperiments[e]->bIsActive) ++MonteCarloMCDIntegrationnxp;
+  if (bMonteCarloMixContiDiscMCIntegration)
+    bMonteCarloMixContiDiscMCIntegration = AskIntegrationRanges(pWind);
+  if (!bMonteCarloMixContiDiscMCIntegration) MonteCarloMCDIntegrationnranges = 0;
+
+  MonteCarloRun run;
+  run.N = n + (bMonteCarloMixContiDiscMCIntegration
+                   ? 2 * MonteCarloMCDIntegrationnxp * MonteCarloMCDIntegrationnranges : 0);
+  run.level = level;
+  run.path = path;
+  run.rawPath = run.path + "-raw";
+  const size_t rowsTotal = static_cast<size_t>(iterations) + 1;
+  run.rows.assign(rowsTotal, std::vector<float>(static_cast<size_t>(run.N) + 1, 0.0f));
+  run.chisq.assign(rowsTotal, 0.0f);
+  run.names.assign(static_cast<size_t>(run.N) + 1, std::string());
+  AllocateParameterStore(run.N);
+  std::vector<float> start(static_cast<size_t>(n) + 1, 0.0f);
+  problem.Gather(start.data());
+
+  long c = 0;
+  std::vector<std::vector<float>> old;
+  if (add && ReadRawRows(run.rawPath, run.N, &old)) {
+    for (const std::vector<float>& row : old) {
+      if (c >= iterations) break;
+      ++c;
+      for (int j = 1; j <= run.N; ++j)
+        run.rows[static_cast<size_t>(c)][static_cast<size_t>(j)] = row[static_cast<size_t>(j - 1)];
+      run.chisq[static_cast<size_t>(c)] = row[static_cast<size_t>(run.N)];
+    }
+  }
+
+  if (!problem.AllocateMonteCarloData()) {
+    problem.FreeMonteCarloData();
+    FreeParameterStore();
+    ErrorMessage("not enough memory for the Monte-Carlo data", 0);
+    return true;
+  }
+  bInMonteCarloProc = true;
+  bMonteCarloRandomizeStartingPoints = AskMonteCarlo("randomize starting point at each iteration?", pWind);
+  AskMonteCarlo("show residuals at each iteration?", pWind);
+  MCJUMPOUT = false;
+  problem.Notify(FitStep::kProgressOpen, pWind);
+
+  const long u = iterations / 100;
+  for (long attempt = 1; attempt <= iterations && c < iterations; ++attempt) {
+    const long k = c + 1;
+    if (u > 0 && k % u == 0)
+      problem.Progress(static_cast<float>(attempt) / static_cast<float>(iterations), pWind);
+    problem.MakeMonteCarloData();
+    Optimize(pWind);
+    std::vector<float>& row = run.rows[static_cast<size_t>(k)];
+    for (int j = 1; j <= run.N; ++j) row[static_cast<size_t>(j)] = pExternParameterStore[j];
+    run.chisq[static_cast<size_t>(k)] = static_cast<float>(CalculateReducedChiSquare());
+    problem.Scatter(start.data());
+    if (MCJUMPOUT) {
+      if (AskMonteCarlo("stop further iterations?", pWind)) break;
+      MCJUMPOUT = false;
+      continue;
+    }
+    c = k;
+    if (u > 0 && k % u == 0) {
+      run.WriteRaw(k);
+      if (k > 2) {
+        run.Names(problem, n);
+        run.WriteResults(k, run.Summary(k));
+      }
+    }
+  }
+
+  problem.Notify(FitStep::kProgressClose, pWind);
+  run.WriteRaw(c);
+  run.Names(problem, n);
+  const std::string summary = run.Summary(c);
+  if (c > 2) run.WriteResults(c, summary);
+  bInMonteCarloProc = false;
+  MCJUMPOUT = false;
+  platform::MessageBox(summary, kMonteCarloCaption, platform::Buttons::Ok, platform::Icon::None, pWind);
+  problem.FreeMonteCarloData();
+  FreeParameterStore();
+  return true;
+}

@@ -1,0 +1,209 @@
+// The Monte-Carlo driver on a linear model y = p1 + p2 x + p3 x^2 (x = 0..9, sigma 0.1) refitted
+// by Marquardt-Levenberg: spread against the covariance, file cadence, adding to stored rows,
+// refused raw files, one report of a failed write, and the measured data restored.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fit/fit_problem.h"
+#include "fit/monte_carlo.h"
+#include "fit/state.h"
+#include "shell/state.h"
+#include "support/testing.h"
+
+namespace {
+
+using platform::Answer;
+
+// sqrt(diag((J^T W J)^-1)) of the design [1, x, x^2], W = 1/0.01 (NumPy, offline).
+constexpr double kMonteCarloCovarianceSd[] = {0.07862454, 0.04068542, 0.00435194};
+
+class LinearMonteCarloProblem : public FitProblem {
+ public:
+  LinearMonteCarloProblem() : p{1.0, 0.5, 0.02}, fit_(11) {
+    std::mt19937 gen(7);
+    std::normal_distribution<double> noise(0, kSigma);
+    for (int k = 0; k < 10; ++k) ys.push_back(Model(k) + noise(gen));
+    measured = ys;
+  }
+  static constexpr double kSigma = 0.1;
+
+  double Model(double x) const { return p[0] + p[1] * x + p[2] * x * x; }
+  int Count() override { return 3; }
+  void Gather(float* v) override {
+    for (int i = 0; i < 3; ++i) v[i + 1] = static_cast<float>(p[static_cast<size_t>(i)]);
+  }
+  void Scatter(const float* v) override {
+    for (int i = 0; i < 3; ++i) p[static_cast<size_t>(i)] = v[i + 1];
+  }
+  double Evaluate(TXLAWindow*) override {
+    double s = 0;
+    for (int k = 0; k < 10; ++k) {
+      fit_[static_cast<size_t>(k) + 1] = static_cast<float>(Model(k));
+      s += std::pow((fit_[static_cast<size_t>(k) + 1] - ys[static_cast<size_t>(k)]) / kSigma, 2);
+    }
+    return s / 7;
+  }
+  void Randomize(int, float**) override {}
+  int PointCount() override { return 10; }
+  void FitValues(float* f) override {
+    for (size_t k = 1; k <= 10; ++k) f[k] = fit_[k];
+  }
+  void Residual(int k, float reference, double* dy, double* w) override {
+    *dy = ys[static_cast<size_t>(k - 1)] - reference;
+    *w = 1 / (kSigma * kSigma);
+  }
+  std::string Name(int k) override { return "p" + std::to_string(k); }
+  void StoreForMonteCarlo(const float* v) override {
+    for (int j = 1; j <= 3; ++j) {
+      pExternParameterStore[j] = v[j];
+      std::snprintf(ppParameterNames[j], PARNAMEMAX, "p%d", j);
+    }
+  }
+  bool AllocateMonteCarloData() override {
+    best.clear();
+    for (int k = 0; k < 10; ++k) best.push_back(Model(k));
+    return true;
+  }
+  void MakeMonteCarloData() override {
+    ++made;
+    if (onMake) onMake(made);
+    std::normal_distribution<double> noise(0, kSigma);
+    for (size_t k = 0; k < 10; ++k) ys[k] = best[k] + noise(gen_);
+  }
+  void FreeMonteCarloData() override { ys = measured; }
+
+  std::vector<double> p, ys, measured, best;
+  int made = 0;
+  std::function<void(int)> onMake;
+
+ private:
+  std::vector<float> fit_;
+  std::mt19937 gen_{11};
+};
+
+std::vector<std::vector<double>> ReadRows(const std::string& path) {
+  std::vector<std::vector<double>> rows;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<double> row;
+    const char* s = line.c_str();
+    char* end = nullptr;
+    for (double v = std::strtod(s, &end); end != s; v = std::strtod(s, &end)) {
+      row.push_back(v);
+      s = end;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class MonteCarloTest : public testing_support::VelcaroTest {
+ protected:
+  void SetUp() override {
+    VelcaroTest::SetUp();
+    bMarquardLevenbergMin = true;
+  }
+  // Answers to "randomize starting point" and "show residuals".
+  void AnswerStart() {
+    ui().PushButton(Answer::No);
+    ui().PushButton(Answer::No);
+  }
+  size_t CountMessages(const std::string& part) {
+    size_t k = 0;
+    for (const std::string& m : Messages()) k += m.find(part) != std::string::npos;
+    return k;
+  }
+  testing_support::TempDir dir;
+  LinearMonteCarloProblem problem;
+};
+
+TEST_F(MonteCarloTest, SpreadMatchesTheCovarianceAndTheDataReturn) {
+  ScopedFitProblem scoped(problem);
+  std::vector<double> start;  // the model holds float values between refits
+  for (double v : problem.p) start.push_back(static_cast<float>(v));
+  const std::vector<double> measured = problem.ys;
+  const std::string path = dir.File("mc.dat");
+  AnswerStart();
+  EXPECT_TRUE(MLMonteCarlo(nullptr, 400, 0.68f, path.c_str(), false));
+  EXPECT_EQ(problem.made, 400);
+  EXPECT_EQ(problem.ys, measured);  // exactly the measured data again
+  EXPECT_EQ(problem.p, start);
+  EXPECT_FALSE(bInMonteCarloProc);
+
+  const auto rows = ReadRows(path + "-raw");
+  ASSERT_EQ(rows.size(), 400u);
+  for (size_t j = 0; j < 3; ++j) {
+    double mean = 0, ss = 0;
+    for (const auto& r : rows) mean += r[j];
+    mean /= 400;
+    for (const auto& r : rows) ss += (r[j] - mean) * (r[j] - mean);
+    const double sd = std::sqrt(ss / 399);
+    EXPECT_NEAR(sd, kMonteCarloCovarianceSd[j], 0.15 * kMonteCarloCovarianceSd[j]) << j;
+  }
+  const std::string results = testing_support::ReadFile(path);
+  EXPECT_NE(results.find("Monte-Carlo Error Analysis, 400 iterations"), std::string::npos);
+  EXPECT_NE(results.find("\np3: error +/- "), std::string::npos);
+}
+
+TEST_F(MonteCarloTest, FilesAreWrittenEverySecondIterationOf250) {
+  ScopedFitProblem scoped(problem);
+  const std::string path = dir.File("mc.dat");
+  std::vector<std::pair<size_t, bool>> seen;  // before iteration k: raw rows, results present
+  problem.onMake = [&](int) {
+    std::ifstream results(path);
+    seen.emplace_back(ReadRows(path + "-raw").size(), static_cast<bool>(results));
+  };
+  AnswerStart();
+  MLMonteCarlo(nullptr, 250, 0.68f, path.c_str(), false);
+  ASSERT_EQ(seen.size(), 250u);
+  for (size_t k = 1; k <= 250; ++k) {
+    const size_t done = k - 1;
+    EXPECT_EQ(seen[k - 1].first, done - done % 2) << k;
+    EXPECT_EQ(seen[k - 1].second, done >= 4) << k;
+  }
+  EXPECT_EQ(ReadRows(path + "-raw").size(), 250u);
+}
+
+TEST_F(MonteCarloTest, AddsNewIterationsToStoredRows) {
+  ScopedFitProblem scoped(problem);
+  const std::string path = dir.File("mc.dat");
+  std::string stored;
+  for (int k = 1; k <= 600; ++k) stored += "1.000000e+00\t2.000000e+00\t3.000000e+00\t4.000000e+00\t\n";
+  dir.Write("mc.dat-raw", stored);
+  AnswerStart();
+  MLMonteCarlo(nullptr, 1000, 0.68f, path.c_str(), true);
+  EXPECT_EQ(problem.made, 400);
+  const auto rows = ReadRows(path + "-raw");
+  ASSERT_EQ(rows.size(), 1000u);
+  EXPECT_EQ(rows[599], (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_NEAR(rows[600][0], 1.0, 0.5);
+}
+
+TEST_F(MonteCarloTest, RefusesRawRowsOfAnotherWidthAndStartsFromZero) {
+  ScopedFitProblem scoped(problem);
+  const std::string path = dir.File("mc.dat");
+  dir.Write("mc.dat-raw", "1\t2\t3\t4\t\n1\t2\t3\t\n");
+  AnswerStart();
+  MLMonteCarlo(nullptr, 5, 0.68f, path.c_str(), true);
+  EXPECT_EQ(CountMessages("do not hold 4 values"), 1u);
+  EXPECT_EQ(problem.made, 5);
+  EXPECT_EQ(ReadRows(path + "-raw").size(), 5u);
+}
+
+TEST_F(MonteCarloTest, ReportsAFailedWriteOnce) {
+  ScopedFitProblem scoped(problem);
+  const std::string path = dir.File("missing/mc.dat");
+  AnswerStart();
+  MLMonteCarlo(nullptr, 200, 0.68f, path.c_str(), false);
+  EXPECT_EQ(problem.made, 200);
+  EXPECT_EQ(CountMessages("could not be written"), 1u);
+  EXPECT_EQ(problem.ys, problem.measured);
+}
+
+}  // namespace
