@@ -11,7 +11,9 @@
 
 #include "fit/fit_problem.h"
 #include "fit/monte_carlo.h"
+#include "distribution/state.h"
 #include "fit/state.h"
+#include "model/state.h"
 #include "shell/state.h"
 #include "support/testing.h"
 
@@ -204,6 +206,35 @@ TEST_F(MonteCarloTest, ReportsAFailedWriteOnce) {
   EXPECT_EQ(problem.made, 200);
   EXPECT_EQ(CountMessages("could not be written"), 1u);
   EXPECT_EQ(problem.ys, problem.measured);
+}
+
+TEST_F(MonteCarloTest, AsksAtMostTenIntegrationRanges) {
+  ScopedFitProblem scoped(problem);
+  bMixContiDisc = true;
+  nMCDspecies1 = 5;
+  ui().PushButton(Answer::Yes);  // integrate c(s)
+  for (int r = 1; r <= 10; ++r) {
+    if (r > 1) ui().PushButton(Answer::Yes);  // another range
+    ui().PushText(std::to_string(r));
+    ui().PushText(std::to_string(r + 1));
+  }
+  ui().PushButton(Answer::Yes);  // randomize: taken by an eleventh range question if one came
+  ui().PushButton(Answer::No);
+  MLMonteCarlo(nullptr, 3, 0.68f, dir.File("mc.dat").c_str(), false);
+  EXPECT_TRUE(bMonteCarloMixContiDiscMCIntegration);
+  EXPECT_EQ(MonteCarloMCDIntegrationnranges, 10);
+  EXPECT_FLOAT_EQ(pMonteCarloMixContiDiscMCIntegrationSLowLim[10], 10);
+  EXPECT_FLOAT_EQ(pMonteCarloMixContiDiscMCIntegrationSUpLim[10], 11);
+  EXPECT_TRUE(bMonteCarloRandomizeStartingPoints);
+  EXPECT_EQ(ui().PendingAnswers(), 0u);
+
+  // A cancelled first range turns the integration off.
+  ui().PushButton(Answer::Yes);
+  ui().PushCancel();
+  AnswerStart();
+  MLMonteCarlo(nullptr, 3, 0.68f, dir.File("mc2.dat").c_str(), false);
+  EXPECT_FALSE(bMonteCarloMixContiDiscMCIntegration);
+  EXPECT_EQ(ui().PendingAnswers(), 0u);
 }
 
 }  // namespace
