@@ -205,7 +205,8 @@ std::string StepError(const char* what, double v) {
 }
 
 const ModelBranch* CurrentModelBranch() {
-  for (auto group : {SpeciesBranches(), SelfAssociationBranches(), TwoComponentBranches()})
+  for (auto group : {SpeciesBranches(), SelfAssociationBranches(), TwoComponentBranches(),
+                      ThreeComponentBranches()})
     for (const ModelBranch& b : group)
       if (b.selects()) return &b;
   return nullptr;

@@ -51,6 +51,25 @@ std::vector<ParamRow> NonPartiRows(bool (*when)(const TTransferStruct&));
 // The branches of the two-component models.
 std::span<const ModelBranch> TwoComponentBranches();
 
+// The branches of the three-component models.
+std::span<const ModelBranch> ThreeComponentBranches();
+
+// Template choice: the first rule whose conditions (species included, spectroscopy data,
+// titration data, only titrations, second edition) all match gives the template.
+enum class Is : char { Any, Yes, No };
+struct TemplateRule {
+  Is nonParti, spectroscopy, titrations, allTitrations, secondEdition;
+  int id;
+};
+constexpr bool Matches(Is want, bool have) { return want == Is::Any || (want == Is::Yes) == have; }
+int ChooseTemplate(std::span<const TemplateRule> rules);
+
+// A notice with an OK button only.
+void Messages(TXLAWindow* w, const char* text, const char* caption);
+// After OK: mass conservation on for velocity data and for the B/A molar-ratio mode, with the
+// "PROBLEM" and "ATTENTION" notices where equilibrium data need new local concentrations.
+void SwitchOnMassConservation(TXLAWindow* w, bool wasOn);
+
 // The branch of the current model (null when none has a dialog).
 const ModelBranch* CurrentModelBranch();
 

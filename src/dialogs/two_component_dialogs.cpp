@@ -110,24 +110,6 @@ std::vector<R> Join(std::initializer_list<std::vector<R>> parts) {
   return out;
 }
 
-// ---- Template choice: the first rule that matches ----
-enum class Is : char { Any, Yes, No };
-struct TemplateRule {
-  Is nonParti, spectroscopy, titrations, allTitrations, secondEdition;
-  int id;
-};
-
-bool Matches(Is want, bool have) { return want == Is::Any || (want == Is::Yes) == have; }
-
-int ChooseTemplate(std::span<const TemplateRule> rules) {
-  for (const TemplateRule& r : rules)
-    if (Matches(r.nonParti, bWithNonPartiSpec) && Matches(r.spectroscopy, bXpContainSpectroscopy) &&
-        Matches(r.titrations, bXpContainITC) && Matches(r.allTitrations, bAllXpITC) &&
-        Matches(r.secondEdition, rOZUROVIVU != 0))
-      return r.id;
-  return 0;
-}
-
 constexpr Is Y = Is::Yes, N = Is::No, _ = Is::Any;
 constexpr TemplateRule kABRules[] = {
     {Y, _, N, _, _, 701}, {Y, _, Y, _, _, 912}, {N, Y, _, _, _, 332}, {N, N, _, Y, _, 1038},
@@ -136,9 +118,13 @@ constexpr TemplateRule kABRules[] = {
 
 // ---- The shared steps before and after the dialog ----
 
+}  // namespace
+
 void Messages(TXLAWindow* w, const char* text, const char* caption) {
   platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None, w);
 }
+
+namespace {
 
 // Before the fill: links brought up to date, experiment 1's values into the dialog's scratch.
 void Prepare(T&, int templateId) {
@@ -191,8 +177,10 @@ void StoreConcentrations(TXLAWindow* w) {
   c[2] = c[1] * ratio;
 }
 
+}  // namespace
+
 // Mass conservation after OK: velocity data and the molar-ratio mode need it.
-void MassConservation(TXLAWindow* w) {
+void SwitchOnMassConservation(TXLAWindow* w, bool wasOn) {
   if (!bSedEqMassConservation) {
     for (int s = 1; s <= iMaxExp; ++s)
       if (const CExperiment* x = ExperimentInSlot(s); x && x->ExperimentType == SEDVELOCITY)
@@ -206,10 +194,21 @@ void MassConservation(TXLAWindow* w) {
       bSedEqMassConservation = true;
     }
   }
-  if (!before.massConservation && bSedEqMassConservation && bXpContainEquilibrium)
+  if (!wasOn && bSedEqMassConservation && bXpContainEquilibrium)
     Messages(w, "switching on mass balance constraint!\n Please initialize local concentrations!",
              "ATTENTION");
 }
+
+int ChooseTemplate(std::span<const TemplateRule> rules) {
+  for (const TemplateRule& r : rules)
+    if (Matches(r.nonParti, bWithNonPartiSpec) && Matches(r.spectroscopy, bXpContainSpectroscopy) &&
+        Matches(r.titrations, bXpContainITC) && Matches(r.allTitrations, bAllXpITC) &&
+        Matches(r.secondEdition, rOZUROVIVU != 0))
+      return r.id;
+  return 0;
+}
+
+namespace {
 
 // The follow-up every two-component model shares after its rows are read back.
 void CommonFollowUp(T& b, BranchContext& ctx) {
@@ -222,7 +221,7 @@ void CommonFollowUp(T& b, BranchContext& ctx) {
   bWithEqNonIdeality = bWithHydrodynamicsdepkd = false;
   VaryEqSecondVirialB = 0;
   EqSecondVirialB = 0;
-  MassConservation(ctx.window);
+  SwitchOnMassConservation(ctx.window, before.massConservation);
   UpdateABCConcs();
 }
 

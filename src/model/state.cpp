@@ -160,6 +160,7 @@ float& logHetKa = g.logHetKa;
 int& VarylogHetKa = g.VarylogHetKa;
 int& VaryCtotHetB = g.VaryCtotHetB;
 float& CtotHetB = g.CtotHetB;
+float& CtotHetC = g.CtotHetC;
 float& AssocMassB = g.AssocMassB;
 int& VaryMassB = g.VaryMassB;
 float& SHetA = g.SHetA;

@@ -208,6 +208,7 @@ struct GlobalModelState {
   int VarylogHetKa = 1;
   int VaryCtotHetB = 0;
   float CtotHetB = 0;  // dialog scratch: experiment 1's total of B
+  float CtotHetC = 0;  // dialog scratch: experiment 1's total of C
   float AssocMassB = 45000;
   int VaryMassB = 0;
   float SHetA = 3.5f, SHetB = 5, SHetAB = 6.5f;  // s (S)
@@ -491,7 +492,7 @@ extern float &kcdepSedcoeff, &kcdeps, &kcdepDiffcoeff, &kcdepd;
 
 extern float& logHetKa;
 extern int &VarylogHetKa, &VaryCtotHetB;
-extern float& CtotHetB;
+extern float &CtotHetB, &CtotHetC;
 extern float& AssocMassB;
 extern int& VaryMassB;
 extern float &SHetA, &SHetB, &SHetAB;

@@ -278,8 +278,8 @@ TEST_F(FitParamsTest, LongValuesAreShownInAnExponentFormThatFits) {
 
 namespace {
 
-// A model without a branch here goes straight to the epilogue; for a three-component model with
-// isotherm data that asks for the floating correction factors.
+// For a three-component model with isotherm data the epilogue asks for the floating correction
+// factors after the dialog.
 TEST_F(FitParamsTest, ThreeComponentIsothermCorrectionsAfterTheDialog) {
   Select(bHetABC_comp);
   Add(1, ISOTHERM);
@@ -288,10 +288,11 @@ TEST_F(FitParamsTest, ThreeComponentIsothermCorrectionsAfterTheDialog) {
   VaryCtotHetA = 0;
   VaryCtotHetB = VaryCtotHetC = 1;
   CtotHetBCorrection = 1.5;
+  Ok();
   AnswerText("0.9");
   AnswerCancel();
   window->CmFitParams();
-  EXPECT_TRUE(ui().LogOf("dialog").empty());
+  EXPECT_EQ(ui().LogOf("dialog").size(), 1u);
   EXPECT_FALSE(bIsoConcCorrectionFitA);
   EXPECT_TRUE(bIsoConcCorrectionFitB && bIsoConcCorrectionFitC);
   EXPECT_EQ(Prompts(), (std::vector<std::string>{"Concentration Correction: ",

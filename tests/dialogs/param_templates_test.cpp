@@ -291,6 +291,72 @@ std::vector<Golden> GoldenTemplates() {
   };
 }
 
+// The A + B + C templates: rows as "box=caption" and edit; greyed and hidden names per template.
+std::vector<Golden> TernaryTemplates() {
+  const std::vector<std::pair<std::string, std::string>> shared = {
+      {"c1Ch=optimize atot", ""},     {"d1Ch=Ma", "d1Edit"},           {"sHetACh=sA", "sHetAEdit"},
+      {"s3Ch=incfA", "s2Edit"},       {"c2Ch=optimize btot", ""},      {"d2Ch=Mb", "d2Edit"},
+      {"sHetBCh=sB", "sHetBEdit"},    {"c4Ch=incfB", "c3Edit"},        {"comp1Ch=optimize ctot", ""},
+      {"d3Ch=Mc", "c4Edit"},          {"sHetABBCh=sC", "c1Edit"},      {"bottomCh=incfC", "c2Edit"},
+      {"d4Ch=log(KAB)", "d4Edit"},    {"sHetAACh=sAB", "sHetAAEdit"},
+      {"sHetBBCh=dHAB", "eqVirialBEdit"}, {"comp2Ch=log(koffAB)", "s1Edit"},
+      {"s4Ch=log(KAC)", "s4Edit"},    {"sHetABCh=sAC", "sHetABEdit"},
+      {"eqFloatVirialBCh=dHAC", "sHetBBEdit"}, {"rinoiseCh=log(koffAC)", "d3Edit"},
+      {"s2Ch=Mass Conservation", ""}, {"locBaselineCh=both A,B in micromolar concentrations ", ""},
+      {"XSpecWithCh=non-participating species", ""}};
+  const std::vector<std::pair<std::string, std::string>> ternary = {
+      {"comp4Ch=log(K[AB]C/KAC)", "s3Edit"}, {"sHetAABCh=sABC", "sHetAABEdit"},
+      {"meniscusCh=ddHABC", "mnEdit"}, {"sHetAABBCh=log(koff[AB]C/koffAC)", "sHetAABBEdit"},
+      {"c3Ch=", "blEdit"}};
+  const std::vector<std::pair<std::string, std::string>> aniso = {
+      {"comp4Ch=Aniso A", "s3Edit"}, {"sHetAABCh=Aniso B", "sHetAABEdit"},
+      {"meniscusCh=Aniso C", "mnEdit"}, {"sHetAABBCh=Aniso AB", "sHetAABBEdit"},
+      {"c3Ch=Aniso AC", "blEdit"}};
+  const std::set<std::string> masses = {"d1Ch", "d2Ch", "d3Ch"};
+  const std::set<std::string> titration = {
+      "c1Ch", "c2Ch", "comp1Ch", "d1Edit", "d2Edit", "c4Edit", "sHetACh", "sHetAEdit", "sHetBCh",
+      "sHetBEdit", "sHetABBCh", "c1Edit", "sHetAACh", "s2Ch", "locBaselineCh", "globBaselineCh",
+      "XSpecWithCh"};
+  auto make = [&](bool triple, bool anisotropies, bool species, bool mol, int titr) {
+    auto rows = shared;
+    if (triple) rows.insert(rows.end(), ternary.begin(), ternary.end());
+    if (anisotropies) rows.insert(rows.end(), aniso.begin(), aniso.end());
+    rows.push_back({std::string("globBaselineCh=A in micromolar conc and B/A ") +
+                        (mol ? "mol. ratio" : "molar ratio"), ""});
+    std::set<std::string> grey = masses, hidden;
+    if (titr) grey.insert(titration.begin(), titration.end());
+    if (titr == 1) {  // the triple's titration layout
+      grey.insert({"sHetAAEdit", "sHetABCh", "sHetABEdit", "sHetAABCh", "sHetAABEdit"});
+      hidden = {"sHetAABBCh", "sHetAABBEdit", "c3Ch", "blEdit"};
+    }
+    if (titr == 2)
+      hidden = {"sHetAAEdit", "sHetABCh", "sHetABEdit", "comp2Ch", "s1Edit", "rinoiseCh", "d3Edit"};
+    std::vector<std::string> out;
+    auto add = [&](const std::string& name, const std::string& item) {
+      if (!hidden.count(name)) out.push_back((grey.count(name) ? "~" : "") + item);
+    };
+    for (const auto& [box, edit] : rows) {
+      add(box.substr(0, box.find('=')), box);
+      if (!edit.empty()) add(edit, edit);
+    }
+    if (species)
+      for (const char* f : {"XSpecEditM", "XSpecMCh=M", "XSpecEditS", "XSpecSCh=s", "XSpecEditV",
+                            "XSpecVCh=vbar", "XSpecCCh=c"})
+        out.push_back(f);
+    return out;
+  };
+  const std::string tri = "A+B+C <-> AB+C <-> AC+B <-> ABC";
+  const std::string comp = "competitive A+B+C <-> AB+C <-> AC+B";
+  return {{930, tri, make(true, false, true, true, 0)},
+          {929, tri, make(true, false, false, false, 0)},
+          {1044, tri, make(true, false, false, false, 1)},
+          {372, comp, make(false, true, true, true, 0)},
+          {355, comp, make(false, false, true, true, 0)},
+          {373, comp, make(false, true, false, true, 0)},
+          {356, comp, make(false, false, false, false, 0)},
+          {1045, comp, make(false, false, false, false, 2)}};
+}
+
 std::map<int, std::string> NamesById() {
   std::map<int, std::string> m;
   for (const auto& b : GlobalTransferBindings()) m[b.id] = b.name;
@@ -298,7 +364,7 @@ std::map<int, std::string> NamesById() {
 }
 
 TEST(ParamTemplates, EveryTemplateHoldsEveryBoundControlWithItsKind) {
-  ASSERT_EQ(ParamTemplateIds().size(), 61u);
+  ASSERT_EQ(ParamTemplateIds().size(), 69u);
   for (int id : ParamTemplateIds()) {
     SCOPED_TRACE(id);
     DialogTemplate t;
@@ -325,6 +391,7 @@ TEST(ParamTemplates, ShownControlsAndCaptionsAreThoseOfTheModelTables) {
   const auto names = NamesById();
   auto golden = GoldenTemplates();
   for (Golden& g : SitesAndSelfAssociation()) golden.push_back(g);
+  for (Golden& g : TernaryTemplates()) golden.push_back(g);
   ASSERT_EQ(golden.size(), ParamTemplateIds().size());
   for (const Golden& g : golden) {
     SCOPED_TRACE(g.id);
