@@ -214,4 +214,29 @@ void RotorProfiles(std::string_view input) {
   p.LoadRotorSpeedProfileEQU(method.c_str());
 }
 
+// An experiment file (.xp) read into a new experiment; the data files it names are looked for
+// beside it and are missing unless the input names itself.
+void ExperimentFile(std::string_view input) {
+  const std::string path = InputFile("run.xp", input);
+  AllocateExperimentArray();
+  {
+    TXLAWindow window;
+    auto x = std::make_unique<CExperiment>();
+    x->ReloadExperiment(&window, path.c_str());
+  }
+  EndInput();
+}
+
+// A configuration file read by the main window (its experiment entries point into the scratch
+// folder, where nothing but the input exists).
+void ConfigurationFile(std::string_view input) {
+  const std::string path = InputFile("run.velcaro", input);
+  AllocateExperimentArray();
+  {
+    TXLAWindow window;
+    window.ReadConfigFromFile(path.c_str());
+  }
+  EndInput();
+}
+
 }  // namespace fuzz

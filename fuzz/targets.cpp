@@ -14,6 +14,8 @@ const Target kTargets[] = {
     {"light_scattering_file", LightScatteringFile},
     {"light_scattering_converters", Converters},
     {"rotor_profiles", RotorProfiles},
+    {"experiment_file", ExperimentFile},
+    {"configuration_file", ConfigurationFile},
     {"isotherm_file", IsothermFile},
     {"pconc_isotherm_file", PConcIsothermFile},
     {"surface_competition_file", SurfaceCompetitionFile},

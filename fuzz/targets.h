@@ -13,6 +13,8 @@ void TitrationCompanion(std::string_view input);
 void LightScatteringFile(std::string_view input);
 void Converters(std::string_view input);
 void RotorProfiles(std::string_view input);
+void ExperimentFile(std::string_view input);
+void ConfigurationFile(std::string_view input);
 // isotherm_targets.cpp
 void IsothermFile(std::string_view input);
 void PConcIsothermFile(std::string_view input);
