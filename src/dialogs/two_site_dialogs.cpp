@@ -271,28 +271,31 @@ const std::vector<ForcedOff>& ForcedOffTable() {
 }
 
 // ---- Template choice ----
-constexpr Is Y = Is::Yes, N = Is::No, _ = Is::Any;
+constexpr Is kSY = Is::Yes, kSN = Is::No, kS_ = Is::Any;
 // Species, spectroscopy, titrations, only titrations, second edition.
 constexpr TemplateRule kBabcRules[] = {
-    {Y, _, N, _, _, 946}, {Y, _, Y, _, _, 943}, {N, _, N, _, N, 945},
-    {N, _, Y, _, _, 1046}, {N, _, _, _, Y, 1046},
+    {kSY, kS_, kSN, kS_, kS_, 946}, {kSY, kS_, kSY, kS_, kS_, 943}, {kSN, kS_, kSN, kS_, kSN, 945},
+    {kSN, kS_, kSY, kS_, kS_, 1046}, {kSN, kS_, kS_, kS_, kSY, 1046},
 };
 constexpr TemplateRule kTwoSiteRules[] = {
-    {Y, Y, _, _, _, 374}, {Y, N, N, _, _, 363}, {Y, N, Y, _, _, 362},
-    {N, Y, _, _, _, 375}, {N, N, N, _, N, 366}, {N, N, _, Y, _, 1047},
-    {N, N, Y, N, _, 364}, {N, N, _, N, Y, 364},
+    {kSY, kSY, kS_, kS_, kS_, 374}, {kSY, kSN, kSN, kS_, kS_, 363}, {kSY, kSN, kSY, kS_, kS_, 362},
+    {kSN, kSY, kS_, kS_, kS_, 375}, {kSN, kSN, kSN, kS_, kSN, 366},
+    {kSN, kSN, kS_, kSY, kS_, 1047}, {kSN, kSN, kSY, kSN, kS_, 364},
+    {kSN, kSN, kS_, kSN, kSY, 364},
 };
 constexpr TemplateRule kAbbccRules[] = {
-    {Y, _, N, _, _, 952}, {Y, _, Y, _, _, 949}, {N, _, N, _, N, 951},
-    {N, _, _, Y, _, 1048}, {N, _, _, _, Y, 1048}, {N, _, Y, N, N, 948},
+    {kSY, kS_, kSN, kS_, kS_, 952}, {kSY, kS_, kSY, kS_, kS_, 949}, {kSN, kS_, kSN, kS_, kSN, 951},
+    {kSN, kS_, kS_, kSY, kS_, 1048}, {kSN, kS_, kS_, kS_, kSY, 1048},
+    {kSN, kS_, kSY, kSN, kSN, 948},
 };
 // The three competition models share one pattern: species and spectroscopy, species, titrations.
 template <int WithAniso, int WithNoITC, int WithITC, int Aniso, int Plain, int Titration,
           int Mixed>
 constexpr TemplateRule kCompetitionRules[] = {
-    {Y, Y, _, _, _, WithAniso}, {Y, N, N, _, _, WithNoITC}, {Y, N, Y, _, _, WithITC},
-    {N, Y, _, _, _, Aniso},     {N, N, N, _, N, Plain},     {N, N, _, Y, _, Titration},
-    {N, N, _, _, Y, Titration}, {N, N, Y, N, N, Mixed},
+    {kSY, kSY, kS_, kS_, kS_, WithAniso}, {kSY, kSN, kSN, kS_, kS_, WithNoITC},
+    {kSY, kSN, kSY, kS_, kS_, WithITC}, {kSN, kSY, kS_, kS_, kS_, Aniso},
+    {kSN, kSN, kSN, kS_, kSN, Plain}, {kSN, kSN, kS_, kSY, kS_, Titration},
+    {kSN, kSN, kS_, kS_, kSY, Titration}, {kSN, kSN, kSY, kSN, kSN, Mixed},
 };
 
 template <const auto& Rules>

@@ -23,8 +23,7 @@ class TwoSiteTest : public GlobalDialogTest {
   CExperiment& SetUpSites(bool& model, SiteData data, bool nonParti = false, int edition = 0) {
     Select(model);
     const EXPERIMENTTYPE type = data == SiteData::Spectroscopy ? FLUORESCENCEBIND
-                                : data == SiteData::Titrations || data == SiteData::Mixed
-                                    ? ITC
+                                : data == SiteData::Titrations || data == SiteData::Mixed ? ITC
                                 : data == SiteData::Velocity ? SEDVELOCITY
                                 : data == SiteData::Isotherm ? ISOTHERM
                                                              : SEDEQUILIBRIUM;
@@ -102,16 +101,19 @@ TEST_F(TwoSiteTest, TemplateFollowsModelSpeciesDataAndEdition) {
     bool nonParti, spectroscopy, titrations, allTitrations;
     int edition, comp, macro, asite;
   } columns[] = {
-      {true, true, true, true, 1, 376, 556, 394},     {false, true, true, false, 1, 377, 559, 482},
-      {true, false, false, false, 1, 368, 557, 396},  {true, false, true, false, 0, 367, 558, 397},
-      {false, false, false, false, 0, 369, 560, 483}, {false, false, true, true, 0, 1049, 1050, 1051},
+      {true, true, true, true, 1, 376, 556, 394},
+      {false, true, true, false, 1, 377, 559, 482},
+      {true, false, false, false, 1, 368, 557, 396},
+      {true, false, true, false, 0, 367, 558, 397},
+      {false, false, false, false, 0, 369, 560, 483},
+      {false, false, true, true, 0, 1049, 1050, 1051},
       {false, false, false, false, 2, 1049, 1050, 1051},
       {false, false, true, false, 0, 371, 562, 485},
   };
   for (const auto& c : columns) {
-    const std::pair<bool*, int> models[] = {
-        {&bHetABC2Site_comp, c.comp}, {&bHetABC2Site_compMACRO, c.macro},
-        {&bHetABC2Site_comp2, c.asite}};
+    const std::pair<bool*, int> models[] = {{&bHetABC2Site_comp, c.comp},
+                                            {&bHetABC2Site_compMACRO, c.macro},
+                                            {&bHetABC2Site_comp2, c.asite}};
     for (const auto& [model, id] : models) {
       Select(*model);
       bWithNonPartiSpec = c.nonParti;
@@ -151,19 +153,31 @@ void SitePerturb(const ParamRow& r) {
 // The floating flags each model forces off after OK (as listed for the models).
 std::vector<int*> ForcedOffFlags() {
   std::vector<int*> out;
-  const std::vector<int*> extension = {
-      &VaryHetBABCCoop, &VarySHetBABC, &VaryHetEnthalpyBABC, &VaryHetCBABCoop, &VarySHetCBAB,
-      &VaryHetEnthalpyCBAB, &VaryHetCBABCCoop, &VarySHetCBABC, &VaryHetEnthalpydCBABC};
+  const std::vector<int*> extension = {&VaryHetBABCCoop,  &VarySHetBABC,  &VaryHetEnthalpyBABC,
+                                       &VaryHetCBABCoop,  &VarySHetCBAB,  &VaryHetEnthalpyCBAB,
+                                       &VaryHetCBABCCoop, &VarySHetCBABC, &VaryHetEnthalpydCBABC};
   if (bHetABC2Site_indep)
-    out = {&VaryCtotHetC, &VaryMassC, &VarySHetC, &VaryIncompetentFractC, &VarylogHetKAC,
-           &VarySHetAC, &VaryHetEnthalpyAC, &VarylogHetAB1Ccoop, &VarySHetABC,
-           &VaryHetEnthalpyddABC, &VarylogHetAB2Ccoop, &VarySHetAB2Cratio,
-           &VaryHetEnthalphyAB2Cratio, &VaryHetBABCCoop, &VarySHetBABC, &VaryHetEnthalpyBABC};
+    out = {&VaryCtotHetC,
+           &VaryMassC,
+           &VarySHetC,
+           &VaryIncompetentFractC,
+           &VarylogHetKAC,
+           &VarySHetAC,
+           &VaryHetEnthalpyAC,
+           &VarylogHetAB1Ccoop,
+           &VarySHetABC,
+           &VaryHetEnthalpyddABC,
+           &VarylogHetAB2Ccoop,
+           &VarySHetAB2Cratio,
+           &VaryHetEnthalphyAB2Cratio,
+           &VaryHetBABCCoop,
+           &VarySHetBABC,
+           &VaryHetEnthalpyBABC};
   if (bHetABC2Site_comp || bHetABC2Site_compMACRO) out = extension;
   if (bHetABC2Site_comp2) out = {&VaryHetCBABCCoop, &VarySHetCBABC, &VaryHetEnthalpydCBABC};
   if (bHetABC2Site_compMACRO) {
-    out.insert(out.end(), {&VarySHetABC, &VaryHetEnthalpyddABC, &VarylogHetKab2Kab,
-                           &VarySHetAB2AB, &VaryHetEnthalpyAB2AB, &VarylogHetAB1Ccoop});
+    out.insert(out.end(), {&VarySHetABC, &VaryHetEnthalpyddABC, &VarylogHetKab2Kab, &VarySHetAB2AB,
+                           &VaryHetEnthalpyAB2AB, &VarylogHetAB1Ccoop});
     if (bXpContainSpectroscopy) out.insert(out.end(), {&VaryAnisoBAABratio, &VaryAnisoBCCBratio});
   }
   return out;
@@ -177,12 +191,17 @@ TEST_F(TwoSiteTest, OkWithoutEditsRoundsEachParameterAndKeepsEveryFlagNotForced)
     bool nonParti;
     int edition, id;
   } setups[] = {
-      {&bHetABBCCTriple, D::Plain, true, 0, 952},        {&bHetABBCCTriple, D::Titrations, true, 0, 949},
-      {&bHetABBCCTriple, D::Plain, false, 0, 951},       {&bHetABBCCTriple, D::Mixed, false, 0, 948},
+      {&bHetABBCCTriple, D::Plain, true, 0, 952},
+      {&bHetABBCCTriple, D::Titrations, true, 0, 949},
+      {&bHetABBCCTriple, D::Plain, false, 0, 951},
+      {&bHetABBCCTriple, D::Mixed, false, 0, 948},
       {&bHetABBCCTriple, D::Titrations, false, 0, 1048},
-      {&bHetABC2Site_comp, D::Spectroscopy, true, 0, 376}, {&bHetABC2Site_comp, D::Plain, true, 0, 368},
-      {&bHetABC2Site_comp, D::Titrations, true, 0, 367},   {&bHetABC2Site_comp, D::Spectroscopy, false, 0, 377},
-      {&bHetABC2Site_comp, D::Velocity, false, 0, 369},    {&bHetABC2Site_comp, D::Mixed, false, 0, 371},
+      {&bHetABC2Site_comp, D::Spectroscopy, true, 0, 376},
+      {&bHetABC2Site_comp, D::Plain, true, 0, 368},
+      {&bHetABC2Site_comp, D::Titrations, true, 0, 367},
+      {&bHetABC2Site_comp, D::Spectroscopy, false, 0, 377},
+      {&bHetABC2Site_comp, D::Velocity, false, 0, 369},
+      {&bHetABC2Site_comp, D::Mixed, false, 0, 371},
       {&bHetABC2Site_comp, D::Plain, false, 1, 1049},
       {&bHetABC2Site_compMACRO, D::Spectroscopy, true, 0, 556},
       {&bHetABC2Site_compMACRO, D::Plain, true, 0, 557},
@@ -191,15 +210,23 @@ TEST_F(TwoSiteTest, OkWithoutEditsRoundsEachParameterAndKeepsEveryFlagNotForced)
       {&bHetABC2Site_compMACRO, D::Plain, false, 0, 560},
       {&bHetABC2Site_compMACRO, D::Mixed, false, 0, 562},
       {&bHetABC2Site_compMACRO, D::Titrations, false, 0, 1050},
-      {&bHetABC2Site_comp2, D::Spectroscopy, true, 0, 394}, {&bHetABC2Site_comp2, D::Plain, true, 0, 396},
-      {&bHetABC2Site_comp2, D::Titrations, true, 0, 397},   {&bHetABC2Site_comp2, D::Spectroscopy, false, 0, 482},
-      {&bHetABC2Site_comp2, D::Plain, false, 0, 483},       {&bHetABC2Site_comp2, D::Mixed, false, 0, 485},
+      {&bHetABC2Site_comp2, D::Spectroscopy, true, 0, 394},
+      {&bHetABC2Site_comp2, D::Plain, true, 0, 396},
+      {&bHetABC2Site_comp2, D::Titrations, true, 0, 397},
+      {&bHetABC2Site_comp2, D::Spectroscopy, false, 0, 482},
+      {&bHetABC2Site_comp2, D::Plain, false, 0, 483},
+      {&bHetABC2Site_comp2, D::Mixed, false, 0, 485},
       {&bHetABC2Site_comp2, D::Titrations, false, 0, 1051},
-      {&bHetABBCTriple, D::Plain, true, 0, 946},           {&bHetABBCTriple, D::Titrations, true, 0, 943},
-      {&bHetABBCTriple, D::Plain, false, 0, 945},          {&bHetABBCTriple, D::Mixed, false, 0, 1046},
-      {&bHetABC2Site_indep, D::Spectroscopy, true, 0, 374}, {&bHetABC2Site_indep, D::Plain, true, 0, 363},
-      {&bHetABC2Site_indep, D::Titrations, true, 0, 362},   {&bHetABC2Site_indep, D::Spectroscopy, false, 0, 375},
-      {&bHetABC2Site_indep, D::Plain, false, 0, 366},       {&bHetABC2Site_indep, D::Titrations, false, 0, 1047},
+      {&bHetABBCTriple, D::Plain, true, 0, 946},
+      {&bHetABBCTriple, D::Titrations, true, 0, 943},
+      {&bHetABBCTriple, D::Plain, false, 0, 945},
+      {&bHetABBCTriple, D::Mixed, false, 0, 1046},
+      {&bHetABC2Site_indep, D::Spectroscopy, true, 0, 374},
+      {&bHetABC2Site_indep, D::Plain, true, 0, 363},
+      {&bHetABC2Site_indep, D::Titrations, true, 0, 362},
+      {&bHetABC2Site_indep, D::Spectroscopy, false, 0, 375},
+      {&bHetABC2Site_indep, D::Plain, false, 0, 366},
+      {&bHetABC2Site_indep, D::Titrations, false, 0, 1047},
       {&bHetABC2Site_indep, D::Plain, false, 1, 364},
   };
   for (const auto& s : setups) {
@@ -279,9 +306,16 @@ TEST_F(TwoSiteTest, RowsConvertAsShownAndRead) {
   SetUpSites(bHetABBCCTriple, SiteData::Plain, true);
   HetEnthalpyBC = 1.234f;  // "dHBC": two decimals, hidden in 952
   ASSERT_EQ(CurrentModelBranch()->templateId(), 952);
-  Ok({{"s2Edit", "1.3"}, {"c3Edit", "-0.1"}, {"XSpecEditM", "-15000"}, {"XSpecEditS", "-2"},
-      {"XSpecEditV", "-0.73"}, {"boEdit", "abc"}, {"toEdit", "2.5"}, {"sgridEdit", "-1.5"},
-      {"HetEnthalpyABCh", "1"}, {"timederivCh", "0"}});
+  Ok({{"s2Edit", "1.3"},
+      {"c3Edit", "-0.1"},
+      {"XSpecEditM", "-15000"},
+      {"XSpecEditS", "-2"},
+      {"XSpecEditV", "-0.73"},
+      {"boEdit", "abc"},
+      {"toEdit", "2.5"},
+      {"sgridEdit", "-1.5"},
+      {"HetEnthalpyABCh", "1"},
+      {"timederivCh", "0"}});
   window->CmFitParams();
   EXPECT_FLOAT_EQ(IncompetentFractA, 1);
   EXPECT_FLOAT_EQ(IncompetentFractB, 0);
@@ -298,6 +332,23 @@ TEST_F(TwoSiteTest, RowsConvertAsShownAndRead) {
   EXPECT_FLOAT_EQ(FITTOL, 0.01f);  // "log(KC[BABC]/K[BAB]C)" is not the tolerance
 }
 
+TEST_F(TwoSiteTest, UncheckedEditsReadOnlyPlainDecimalsAndLongValuesKeepTheirMagnitude) {
+  SetUpSites(bHetABBCCTriple, SiteData::Titrations);
+  HetCBABCCoop = 3e20f;    // "%.5f" would need more than the 19 characters of "toEdit"
+  HetEnthalpyBC = -4e25f;  // and of "sHetBBEdit" with "%.2f"
+  AnswerCancel();
+  window->CmFitParams();
+  EXPECT_LE(std::strlen(Buffer().toEdit), 19u);
+  Ok({{"boEdit", "0x10"}, {"mnEdit", "1e3"}, {"sgridEdit", "inf"}, {"blEdit", "2,5"}});
+  window->CmFitParams();
+  EXPECT_NEAR(HetCBABCCoop, 3e20, 3e20 * 1e-6);
+  EXPECT_NEAR(HetEnthalpyBC, -4e25, 4e25 * 1e-6);
+  EXPECT_FLOAT_EQ(HetEnthalpyABB, 0);       // no hexadecimal
+  EXPECT_FLOAT_EQ(HetEnthalpyddABC, 1000);  // the exponent form is a plain decimal
+  EXPECT_FLOAT_EQ(HetEnthalpydCBABC, 0);    // no infinity
+  EXPECT_FLOAT_EQ(SHetAB2Cratio, 2);        // the leading number
+}
+
 TEST_F(TwoSiteTest, CompetitionModelsShowAnisotropiesOnlyWithSpectroscopyData) {
   for (bool* model : {&bHetABC2Site_comp, &bHetABC2Site_compMACRO, &bHetABC2Site_comp2}) {
     SCOPED_TRACE(model == &bHetABC2Site_comp2);
@@ -305,7 +356,9 @@ TEST_F(TwoSiteTest, CompetitionModelsShowAnisotropiesOnlyWithSpectroscopyData) {
     AnisoA = 0.1f;
     AnisoBCB = 0.123456f;
     HetBABCCoop = 4;
-    Ok({{"HetEnthalpyABBEdit", "-0.25"}, {"sgridEdit", "0.5"}, {"mxEdit", "0.7"},
+    Ok({{"HetEnthalpyABBEdit", "-0.25"},
+        {"sgridEdit", "0.5"},
+        {"mxEdit", "0.7"},
         {"filenameEdit", "-0.8"}});
     window->CmFitParams();
     EXPECT_FLOAT_EQ(AnisoA, 0.25f);
@@ -332,17 +385,23 @@ TEST_F(TwoSiteTest, ForcedFlagsHoldAfterOkAndTheASiteModelKeepsItsOwnBoxes) {
   VaryHetCBABCCoop = 1;
   Ok({{"comp2Ch", "1"}, {"sHetAABCh", "1"}, {"HetEnthalpyAABBCh", "1"}, {"comp3Ch", "1"}});
   window->CmFitParams();
-  for (int v : {VarySHetABC, VaryHetEnthalpyddABC, VarylogHetKab2Kab, VarySHetAB2AB,
-                VaryHetEnthalpyAB2AB, VarylogHetAB1Ccoop, VaryAnisoBAABratio, VaryAnisoBCCBratio,
-                VaryHetCBABCCoop})
+  for (int v :
+       {VarySHetABC, VaryHetEnthalpyddABC, VarylogHetKab2Kab, VarySHetAB2AB, VaryHetEnthalpyAB2AB,
+        VarylogHetAB1Ccoop, VaryAnisoBAABratio, VaryAnisoBCCBratio, VaryHetCBABCCoop})
     EXPECT_EQ(v, 0);
 
   SetUpSites(bHetABC2Site_comp2, SiteData::Plain);
   VaryHetBABCCoop = VarySHetBABC = VaryHetEnthalpyBABC = 0;
   VaryHetCBABCoop = VarySHetCBAB = VaryHetEnthalpyCBAB = 1;
   VaryHetCBABCCoop = VarySHetCBABC = VaryHetEnthalpydCBABC = 1;
-  Ok({{"KBACCh", "1"}, {"sBACCh", "1"}, {"dHBACCh", "0"}, {"KCABCh", "0"}, {"sCABCh", "1"},
-      {"dHCABCh", "1"}, {"KBACEdit", "1.5"}, {"dHCABEdit", "x"}});
+  Ok({{"KBACCh", "1"},
+      {"sBACCh", "1"},
+      {"dHBACCh", "0"},
+      {"KCABCh", "0"},
+      {"sCABCh", "1"},
+      {"dHCABCh", "1"},
+      {"KBACEdit", "1.5"},
+      {"dHCABEdit", "x"}});
   window->CmFitParams();
   EXPECT_EQ(VaryHetBABCCoop, 1);
   EXPECT_EQ(VarySHetBABC, 1);
@@ -368,8 +427,8 @@ TEST_F(TwoSiteTest, TwoSiteTotalsAreExperimentOnesOrTheIsothermFactors) {
   window->CmFitParams();
   EXPECT_FLOAT_EQ(x.pLocalConcentrations[1], 7e-6f);
   EXPECT_FLOAT_EQ(SHetAB2AB, 0.9f);
-  EXPECT_EQ(nGridSize, 500);            // "sBA/sAB" is not the grid size
-  EXPECT_EQ(piComponentExist[4], 0);    // nor is a box of the C rows species 4
+  EXPECT_EQ(nGridSize, 500);          // "sBA/sAB" is not the grid size
+  EXPECT_EQ(piComponentExist[4], 0);  // nor is a box of the C rows species 4
 
   // Isotherm data: the correction factors only.
   CExperiment& iso = SetUpSites(bHetABC2Site_indep, SiteData::Isotherm);
@@ -400,19 +459,24 @@ TEST_F(TwoSiteTest, TwoSiteTotalsAreExperimentOnesOrTheIsothermFactors) {
 }
 
 TEST_F(TwoSiteTest, TwoSiteMolarRatioTransitionsAskOnceAndSetB) {
-  // Experiment 1: A 2e-6 M, B 5e-6 M, stored ratio 1.5; "btot" typed as 4.
+  // Experiment 1: A 2e-6 M, B 3e-6 M, stored ratio 1.5 (B/A); "btot" typed as 4.
   const struct {
     bool was, now;
     int answer;  // 0 none asked, 1 Yes, 2 No
     float ratio, b;
   } cases[] = {
-      {true, true, 0, 4, 8e-6f},      {false, true, 1, 1.5f, 3e-6f}, {false, true, 2, 4, 8e-6f},
+      {true, true, 0, 4, 8e-6f},
+      {false, true, 1, 1.5f, 3e-6f},
+      {false, true, 2, 4, 8e-6f},
       // B as typed (micromolar): the ratio follows B/A.
-      {true, false, 1, 1.5f, 3e-6f},  {true, false, 2, 2, 4e-6f},    {false, false, 0, 2, 4e-6f},
+      {true, false, 1, 1.5f, 3e-6f},
+      {true, false, 2, 2, 4e-6f},
+      {false, false, 0, 2, 4e-6f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.was << c.now << c.answer);
     CExperiment& x = SetUpSites(bHetABC2Site_indep, SiteData::Velocity);
+    x.pLocalConcentrations[2] = 3e-6f;
     ui().ClearLog();
     bConcBMolarRatio = c.was;
     Ok({{"c2Edit", "4"},
