@@ -72,7 +72,8 @@ float TestLineSearchValue(TXLAWindow* pWind, float value, float* parameters, int
   StartSavingFitTrajectory(value, pWind);
   ++iCountTestValues;
   FitState& st = TheFitState();
-  testlinesearchinfo = PointTestText(CountTrajectoryPointNumber, value, st.prevredchisqLine, nullptr);
+  testlinesearchinfo =
+      PointTestText(CountTrajectoryPointNumber, value, st.prevredchisqLine, nullptr);
   ShowConfidenceSearchText(pWind, kPointTestTextX, kPointTestTextY, testlinesearchinfo);
   SimplMLOptimizeConstrained(pWind, nAll, all.data(), s.nAfterConstrainParameters, rest.data(), 1,
                              held, s.piConstrainedParameterPosition.data());

@@ -268,7 +268,7 @@ class ExperimentMonteCarloProblem : public LinearMonteCarloProblem {
 
  private:
   void Copy() {
-    for (int k = 0; k < 10; ++k) x_.ppAData[1][k + 1] = static_cast<float>(ys[static_cast<size_t>(k)]);
+    for (size_t k = 0; k < 10; ++k) x_.ppAData[1][k + 1] = static_cast<float>(ys[k]);
   }
   CExperiment& x_;
 };
@@ -338,7 +338,8 @@ TEST_F(MonteCarloWindowTest, ResidualsOfEveryRefitAreDrawnForTheShownExperiments
     for (int j = 0; j < 10; ++j) {
       const double q = pExternParameterStore[1] + pExternParameterStore[2] * j +
                        pExternParameterStore[3] * j * j;
-      EXPECT_NEAR(x.ppARes[1][j + 1], linked.ys[static_cast<size_t>(j)] - q, 1e-5) << k << " " << j;
+      EXPECT_NEAR(x.ppARes[1][j + 1], linked.ys[static_cast<size_t>(j)] - q, 1e-5)
+          << k << " " << j;
     }
     keep();
   };
