@@ -129,3 +129,5 @@ float& REPORTNPARS = g.REPORTNPARS;
 float& REPORTNPOINTS = g.REPORTNPOINTS;
 int& NMAXSEARCHTRIALS = g.NMAXSEARCHTRIALS;
 unsigned& iCountTestValues = g.iCountTestValues;
+std::string& testlinesearchinfo = g.testlinesearchinfo;
+std::vector<std::string>& ppVODIParameterNames0 = g.ppVODIParameterNames0;
