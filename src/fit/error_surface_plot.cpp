@@ -123,6 +123,23 @@ std::unique_ptr<CScreenButton> ESNewButton(TXLAWindow* pWind, int top, int left,
   return b;
 }
 
+// A shown two-parameter plot follows map arrays that were stored anew; false without one.
+bool ESFollowMapArrays() {
+  ErrorSurfaceState& s = TheErrorSurfaceState();
+  CWINPlot* plot = s.pESErrorSurfacePlot.get();
+  if (!plot || ErrorSurfaceDim != 2 || !s.pChiSquareMapParaV || !s.pChiSquareMapChiV)
+    return false;
+  const int n = std::min({ESHeld(pChiSquareMapPara, nChiSquareMap),
+                          ESHeld(pChiSquareMapPara2, nChiSquareMap),
+                          ESHeld(pChiSquareMapChi, nChiSquareMap)});
+  if (n == 0) return false;
+  s.pChiSquareMapParaV->UseNRCArray(pChiSquareMapPara.data(), static_cast<unsigned>(n), 1);
+  s.pChiSquareMapChiV->UseNRCArray(pChiSquareMapPara2.data(), static_cast<unsigned>(n), 1);
+  plot->AddColorDensity(0, pChiSquareMapChi.data(), 1, n, false);
+  ESLimitCurves();
+  return true;
+}
+
 }  // namespace
 
 void ESSetupButtons(TXLAWindow* pWind) {
@@ -149,7 +166,8 @@ void ESSetupButtons(TXLAWindow* pWind) {
                     text("CANCEL error surface projection", ESExt_CancelButtonString),
                     platform::Rgb(200, 200, 200), kESButtonOn);
   if (ErrorSurfaceDim == 2 && !s.pESErrorSurfaceRescaleButton) {
-    const int r = static_cast<int>(1.4 * ESFRAMEright);
+    // 1.4 as the canvas ratio (a float) times the frame's right edge, in double: 1119.
+    const int r = static_cast<int>(static_cast<double>(xyExtentRatio) * ESFRAMEright);
     s.pESErrorSurfaceRescaleButton =
         ESNewButton(pWind, ESFRAMEtop + 10, r + 30, ESFRAMEtop + 35, r + 90,
                     text("rescale", ESExt_RescaleButtonString), platform::Rgb(200, 200, 200),
@@ -305,13 +323,8 @@ void Update2dErrorSurfacePlot(TXLAWindow* pWind, int nColumns, const int* nPerCo
       pChiSquareMapChi[static_cast<size_t>(k)] = columnChi[c][j];
     }
   nChiSquareMap = n;
-  ErrorSurfaceState& s = TheErrorSurfaceState();
-  CWINPlot* plot = s.pESErrorSurfacePlot.get();
-  if (!plot) return;
-  // The arrays moved: the views follow them.
-  s.pChiSquareMapParaV->UseNRCArray(pChiSquareMapPara.data(), static_cast<unsigned>(n), 1);
-  s.pChiSquareMapChiV->UseNRCArray(pChiSquareMapPara2.data(), static_cast<unsigned>(n), 1);
-  plot->AddColorDensity(0, pChiSquareMapChi.data(), 1, n, false);
+  if (!ESFollowMapArrays()) return;
+  CWINPlot* plot = pESErrorSurfacePlot.get();
   float x0 = 0, x1 = 0, y0 = 0, y1 = 0, c0 = 0, c1 = 0;
   ESRange(pChiSquareMapPara, n, false, &x0, &x1);
   ESRange(pChiSquareMapPara2, n, false, &y0, &y1);
@@ -321,7 +334,7 @@ void Update2dErrorSurfacePlot(TXLAWindow* pWind, int nColumns, const int* nPerCo
   plot->SetRange(x0 - dx, x1 + dx, y0 - dy, y1 + dy);
   if (nColumns > 0)
     plot->AsymDataMarkSize =
-        static_cast<int>(1.4 * (ESFRAMEright - ESFRAMEleft) / (2.0 * nColumns)) + 1;
+        static_cast<int>(xyExtentRatio * (ESFRAMEright - ESFRAMEleft) / (2.0 * nColumns)) + 1;
   if (tallest > 0)
     plot->DataMarkSize = static_cast<int>((ESFRAMEbottom - ESFRAMEtop) / (2.0 * tallest));
   CWINPlot::ErrorBarCaption = static_cast<int>(std::floor(1.5 * plot->DataMarkSize));
@@ -356,6 +369,7 @@ void ESStoreMap(int n, const float* x, const float* y, const float* chi) {
   copy(pChiSquareMapPara2, y);
   copy(pChiSquareMapChi, chi);
   nChiSquareMap = nChiSquareMapMax = n;
+  ESFollowMapArrays();
 }
 
 void ESSetExternalMode(bool minus1Skip, const char* save, const char* copy, const char* pLevel,

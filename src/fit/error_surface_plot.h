@@ -32,8 +32,8 @@ void ESDrawErrorSurfacePlotNow(TXLAWindow* pWind, bool clearFirst);
 // Stores a map of n points from 1-based arrays (y may be null for a one-parameter map):
 // nChiSquareMap = nChiSquareMapMax = n; -1 marks a point without a value.
 void ESStoreMap(int n, const float* x, const float* y, const float* chi);
-// Sets the external mode with its texts (each cut to 99 characters); "" keeps a default
-// button text out of use only as the caller asks: every text is taken as given.
+// Sets the external mode (bES_EXTERNAL, and bESMinus1Skip as asked) with the caller's button
+// texts, colour-bar caption and axis labels (each cut to 99 characters; null is "").
 void ESSetExternalMode(bool minus1Skip, const char* save, const char* copy, const char* pLevel,
                        const char* cancel, const char* rescale, const char* title,
                        const char* xLabel, const char* yLabel);

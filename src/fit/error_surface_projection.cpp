@@ -111,7 +111,7 @@ bool ProjectionDialogue(TXLAWindow* pWind, float* factor, ProjectionRange* range
 }
 
 // Step 5 of the dialogue: the two report levels; false when cancelled.
-bool AskReportLevels(TXLAWindow* pWind) {
+bool ProjectionAskReportLevels(TXLAWindow* pWind) {
   float p1 = REPORTP1, p2 = REPORTP2;
   if (!GetFloat(pWind, &p1, REPORTP1, true, "1st report P (or factor if > 1)", kLevelCaption))
     return false;
@@ -132,7 +132,7 @@ void AbandonProjection() {
 }
 
 // Splits the starting store into the remaining and held stores.
-void SplitStartingStore() {
+void ProjectionSplitStartingStore() {
   ConstrainOptiParsSplitUp(nStartingParameters, pStartingParameterStore.data(),
                            nAfterConstrainParameters, pAfterConstrainParameterStore.data(),
                            nConstrainedParameters, pConstrainedParameterStore.data(),
@@ -143,7 +143,7 @@ void SplitStartingStore() {
 float ProjectionStart(TXLAWindow* pWind, std::vector<float>& A) {
   BKBINTERRUPT = false;
   A = pStartingParameterStore;
-  SplitStartingStore();
+  ProjectionSplitStartingStore();
   const float c0 = SimplexSim(A.data(), pWind);
   InitializeSavingFitTrajectory(pWind);
   SaveFitTrajectory(A.data(), pWind);
@@ -152,14 +152,14 @@ float ProjectionStart(TXLAWindow* pWind, std::vector<float>& A) {
   return c0;
 }
 
-void SetLine(std::vector<float>& x, std::vector<float>& y, const std::vector<float>& px,
+void ProjectionSetLine(std::vector<float>& x, std::vector<float>& y, const std::vector<float>& px,
              const std::vector<float>& py) {
   x = px;
   y = py;
 }
 
 // Index of the lowest chi-square of column c (the first of equals).
-int LowestPoint(const ErrorSurfaceColumns& m, int c) {
+int ProjectionLowestPoint(const ErrorSurfaceColumns& m, int c) {
   int j = 1;
   for (int k = 2; k <= m.nPerColumn[c]; ++k)
     if (m.chis[c][k] < m.chis[c][j]) j = k;
@@ -167,7 +167,7 @@ int LowestPoint(const ErrorSurfaceColumns& m, int c) {
 }
 
 // LINFUNINV, with own as the answer when the two chi-squares are equal.
-float Crossing(float level, float own, float ownChi, float other, float otherChi) {
+float ProjectionCrossing(float level, float own, float ownChi, float other, float otherChi) {
   return ownChi == otherChi ? own : LINFUNINV(level, own, ownChi, other, otherChi);
 }
 
@@ -232,7 +232,7 @@ void TraceErrorSurfaceProjection1d(TXLAWindow* pWind) {
   const float b = pConstrainedParameterStore[1];
   const float stopValue = factor * c0;
   bDontRefreshScreen2 = true;
-  const bool levels = AskReportLevels(pWind);
+  const bool levels = ProjectionAskReportLevels(pWind);
   bDontRefreshScreen2 = false;
   if (!levels) return AbandonProjection();
   const float critical1 = CriticalChiSquare(c0, REPORTP1);
@@ -282,7 +282,7 @@ bool TraceErrorSurfaceProjection2dStart(TXLAWindow* pWind, float* factor, float*
   pCurrentTESTFitParameterStore.assign(static_cast<size_t>(nStartingParameters) + 1, 0.0f);
   pCurrentTESTFitParameterStore2.assign(static_cast<size_t>(nStartingParameters) + 1, 0.0f);
   ProjectionRange ranges[3];
-  if (!ProjectionDialogue(pWind, factor, ranges) || !AskReportLevels(pWind)) {
+  if (!ProjectionDialogue(pWind, factor, ranges) || !ProjectionAskReportLevels(pWind)) {
     AbandonProjection();
     return false;
   }
@@ -301,9 +301,9 @@ bool TraceErrorSurfaceProjection2dStart(TXLAWindow* pWind, float* factor, float*
   pChiSquareMapPara2 = vy;
   pChiSquareMapChi.assign(kRectanglePoints + 1, 1.0f);
   pChiSquareMapChi[0] = 0;
-  SetLine(p1ConfLimitX, p1ConfLimitY, vx, vy);
-  SetLine(p2ConfLimitX, p2ConfLimitY, vx, vy);
-  SetLine(pLineMINX, pLineMINY, vx, vy);
+  ProjectionSetLine(p1ConfLimitX, p1ConfLimitY, vx, vy);
+  ProjectionSetLine(p2ConfLimitX, p2ConfLimitY, vx, vy);
+  ProjectionSetLine(pLineMINX, pLineMINY, vx, vy);
   nChiSquareMap = npline68 = npline95 = nplineMIN = kRectanglePoints;
   return true;
 }
@@ -325,7 +325,7 @@ int ErrorSurfaceMinimumLine(const ErrorSurfaceColumns& m, float yStep, std::vect
   x->assign(static_cast<size_t>(m.nColumns) + 1, 0.0f);
   y->assign(static_cast<size_t>(m.nColumns) + 1, 0.0f);
   for (int c = 1; c <= m.nColumns; ++c) {
-    const int j = LowestPoint(m, c);
+    const int j = ProjectionLowestPoint(m, c);
     float yc = m.ys[c][j];
     if (j == 1) yc -= kEdgeSteps * yStep;
     else if (j == m.nPerColumn[c]) yc += kEdgeSteps * yStep;
@@ -343,7 +343,7 @@ int ErrorSurfaceContour(const ErrorSurfaceColumns& m, float level, float xStep, 
   int f = 0, l = 0;
   for (int c = 1; c <= nc; ++c) {
     const size_t cc = static_cast<size_t>(c);
-    const int j = LowestPoint(m, c);
+    const int j = ProjectionLowestPoint(m, c);
     jmin[cc] = j;
     if (m.chis[c][j] < level) {
       int a = j, b = j;
@@ -373,7 +373,7 @@ int ErrorSurfaceContour(const ErrorSurfaceColumns& m, float level, float xStep, 
   auto side = [&](int c, int j, int neighbour, float edge) {
     if (neighbour < 1 || neighbour > nc) return m.xs[c] + edge;
     if (j > m.nPerColumn[neighbour]) return m.xs[c];
-    return Crossing(level, m.xs[c], m.chis[c][j], m.xs[neighbour], m.chis[neighbour][j]);
+    return ProjectionCrossing(level, m.xs[c], m.chis[c][j], m.xs[neighbour], m.chis[neighbour][j]);
   };
   for (int j = lo[F]; j <= hi[F]; ++j) put(side(f, j, f - 1, -kEdgeSteps * xStep), m.ys[f][j]);
   for (int c = f; c <= l; ++c) {
@@ -382,7 +382,7 @@ int ErrorSurfaceContour(const ErrorSurfaceColumns& m, float level, float xStep, 
     float yt;
     if (lo[cc] == 0) yt = m.ys[c][jmin[cc]];
     else if (j == m.nPerColumn[c]) yt = m.ys[c][j] + kEdgeSteps * yStep;
-    else yt = Crossing(level, m.ys[c][j], m.chis[c][j], m.ys[c][j + 1], m.chis[c][j + 1]);
+    else yt = ProjectionCrossing(level, m.ys[c][j], m.chis[c][j], m.ys[c][j + 1], m.chis[c][j + 1]);
     put(m.xs[c], yt);
   }
   for (int j = hi[L]; j >= lo[L]; --j) put(side(l, j, l + 1, kEdgeSteps * xStep), m.ys[l][j]);
@@ -392,7 +392,7 @@ int ErrorSurfaceContour(const ErrorSurfaceColumns& m, float level, float xStep, 
     float yb;
     if (j == 0) yb = m.ys[c][jmin[cc]];
     else if (j == 1) yb = m.ys[c][1] - kEdgeSteps * yStep;
-    else yb = Crossing(level, m.ys[c][j], m.chis[c][j], m.ys[c][j - 1], m.chis[c][j - 1]);
+    else yb = ProjectionCrossing(level, m.ys[c][j], m.chis[c][j], m.ys[c][j - 1], m.chis[c][j - 1]);
     put(m.xs[c], yb);
   }
   put((*x)[1], (*y)[1]);

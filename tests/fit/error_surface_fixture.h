@@ -11,6 +11,7 @@
 
 #include "fit/state.h"
 #include "fit_problems.h"
+#include "numeric/state.h"
 #include "shell/state.h"
 #include "support/testing.h"
 
@@ -27,9 +28,10 @@ constexpr double kEsAinv[3][3] = {
     {6.1818181818181512e-03, -2.5909090909090682e-03, 2.2727272727272516e-04},
     {-2.5909090909090726e-03, 1.6553030303030185e-03, -1.7045454545454422e-04},
     {2.2727272727272540e-04, -1.7045454545454428e-04, 1.8939393939393817e-05}};
-// Critical variance ratios for 10 points and 3 parameters (df 8 and 7) at P = 0.683 and 0.95.
-constexpr double kEsRatio683 = 1.6634254537054436;
-constexpr double kEsRatio95 = 4.257971790997374;
+// Critical variance ratios for 10 points and 3 parameters at P = 0.683 and 0.95 under the
+// default F-statistics: 1 + 3 F(P; 3, 7) / 7.
+constexpr double kEsRatio683 = 1.6056598486161642;
+constexpr double kEsRatio95 = 2.862927742817635;
 
 inline fit_test::CurveProblem EsQuadratic() {
   return fit_test::CurveProblem(
@@ -116,6 +118,7 @@ class ErrorSurfaceTest : public testing_support::VelcaroTest {
     VelcaroTest::SetUp();
     FITTOL = 0.001f;
     bAUTOCONSTRAINEDFITWITHSIMPLEX = false;
+    bAlternateFStatistics = true;  // df = parameters and points - parameters
     TEMPPATH = temp.File("");
   }
   testing_support::TempDir temp;

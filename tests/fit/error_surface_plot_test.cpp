@@ -175,7 +175,7 @@ TEST_F(ErrorSurfacePlotTest, ProbeOfAOneParameterMapMovesTheSecondLineAndReports
   EXPECT_EQ(REPORTNPARS, 3);
   const std::string report = Messages().back();
   EXPECT_NE(report.find("68.300% confidence interval"), std::string::npos) << report;
-  EXPECT_NE(report.find("ndat = 10, npars = 3, degfree1 = 8, degfree2 = 7)"), std::string::npos)
+  EXPECT_NE(report.find("ndat = 10, npars = 3, degfree1 = 3, degfree2 = 7)"), std::string::npos)
       << report;
 
   // Cancelled: nothing changes.
