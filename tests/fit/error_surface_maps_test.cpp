@@ -286,5 +286,39 @@ TEST_F(ErrorSurfaceTest, AreaMapDescentOverAFlatRegionEnds) {
   EXPECT_LT(problem.evaluations, 5000);
 }
 
+TEST_F(ErrorSurfaceTest, AKeyPressStopsBothMapsWithoutRecordingTheStoppedTest) {
+  CurveProblem problem = EsQuadratic();
+  ScopedFitProblem scoped(problem);
+  std::vector<float> best = EsBestFit();
+  EsHold(best, {2});
+  problem.interruptAt = 40;
+  std::vector<float> v(10001), c(10001);
+  int n = 0, status = 0;
+  const float b = best[2], c0 = static_cast<float>(kEsSmin / kEsPoints);
+  ASSERT_TRUE(MapAlongLine(nullptr, c0, 1e10f, b, best.data(), 3, b + 1, 0.001f, v.data(),
+                           c.data(), 10000, &n, &status));
+  EXPECT_TRUE(bSTOPSUBDIMSEARCH);
+  EXPECT_GT(n, 1);
+  EXPECT_LT(n, 100);
+  for (int i = 1; i <= n; ++i) EXPECT_NEAR(c[i], EsLineChi(2, v[i]), 1e-4 * c[i]) << i;
+
+  // The area map draws what it has; every stored point is a finished test.
+  BKBINTERRUPT = false;
+  bSTOPSUBDIMSEARCH = false;
+  EsHold(best, {2, 3});
+  problem.evaluations = 0;
+  problem.interruptAt = 1500;  // after the left edge, inside the columns
+  AreaRun run;
+  run.Run(2.5f * c0, best[2], best[3], best, 0.01f, 0.001f);
+  ASSERT_TRUE(run.result);
+  EXPECT_TRUE(bSTOPSUBDIMSEARCH);
+  ASSERT_GE(run.nColumns, 1);
+  for (int col = 1; col <= run.nColumns; ++col)
+    for (int j = 1; j <= run.nPer[col]; ++j) {
+      const double want = EsAreaChi(2, 3, run.xs[col], run.ys[col][j]);
+      EXPECT_NEAR(run.chis[col][j], want, 2e-4 * want) << col << " " << j;
+    }
+}
+
 }  // namespace
 }  // namespace es_test
