@@ -32,11 +32,11 @@ constexpr int kConsTextX = 250;  // progress text position (pixels)
 constexpr int kConsTextY = 40;
 constexpr const char* kConsNotDetermined = "  n.d.     \t";
 
-using FloatFlags = std::array<int, kFloatStoreSize + 1>;
+using ConsFloatFlags = std::array<int, kFloatStoreSize + 1>;
 
 // The floating flags as the float store records them; the store itself is left as it was.
-FloatFlags ConsRememberFlags() {
-  FloatFlags before{}, flags{};
+ConsFloatFlags ConsRememberFlags() {
+  ConsFloatFlags before{}, flags{};
   std::copy(FLOATSTORE, FLOATSTORE + kFloatStoreSize + 1, before.begin());
   RememberWhatToFloat();
   std::copy(FLOATSTORE, FLOATSTORE + kFloatStoreSize + 1, flags.begin());
@@ -44,8 +44,8 @@ FloatFlags ConsRememberFlags() {
   return flags;
 }
 
-void ConsRestoreFlags(const FloatFlags& flags) {
-  FloatFlags before{};
+void ConsRestoreFlags(const ConsFloatFlags& flags) {
+  ConsFloatFlags before{};
   std::copy(FLOATSTORE, FLOATSTORE + kFloatStoreSize + 1, before.begin());
   std::copy(flags.begin(), flags.end(), FLOATSTORE);
   RestoreWhatToFloat();
@@ -172,7 +172,7 @@ bool VODIConsistencyMatrix(TXLAWindow* pWind, VodiConsistency& r) {
   if (GetNExpActive() < 2 || ActiveFitProblem().Count() <= 0) return false;
 
   FitProblem& problem = ActiveFitProblem();
-  const FloatFlags flags = ConsRememberFlags();
+  const ConsFloatFlags flags = ConsRememberFlags();
   const ConsVector reference = ConsGather();
   ConsEvaluate(reference, pWind);
   ChooseVODIGroups(pWind, kConsCaption);

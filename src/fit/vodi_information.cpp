@@ -3,7 +3,10 @@
 // the errors and cross correlations with all data and with each group alone.
 // Departures: the report is built in a string that grows as needed; a negative diagonal element
 // prints "  n.d.   \t" where an error is shown and counts as undetermined in the correlations;
-// when the covariance of all groups is refused the command says so and writes no report.
+// when the covariance of all groups is refused the command says so and writes no report. The
+// covariance matrices are relative to the parameter values, so the cross correlations are
+// taken with the signs of the values put back (a negative parameter flipped the sign of its
+// correlations).
 #include "fit/vodi_information.h"
 
 #include <cmath>
@@ -41,6 +44,15 @@ std::string InfoHeader(const VodiInformation& r, bool withAll) {
   return text + "\n";
 }
 
+// +1 or -1: the sign that turns a correlation of values relative to parameters i and j into one
+// of the parameters themselves.
+double InfoSign(const VodiInformation& r, int i, int j) {
+  const auto negative = [&](int k) {
+    return static_cast<size_t>(k) < r.values.size() && r.values[static_cast<size_t>(k)] < 0;
+  };
+  return negative(i) != negative(j) ? -1.0 : 1.0;
+}
+
 std::string InfoCorrelations(const VodiInformation& r, const VodiMatrix& c, const char* shortHead) {
   std::string text = "                       \t     \t";
   for (int p = 1; p <= r.n; ++p) {
@@ -55,7 +67,8 @@ std::string InfoCorrelations(const VodiInformation& r, const VodiMatrix& c, cons
       if (c.at(i, i) <= 0 || c.at(j, j) <= 0)
         text += "   -     \t";
       else
-        text += VodiPrinted("%1.6f\t", c.at(j, i) / std::sqrt(c.at(i, i) * c.at(j, j)));
+        text += VodiPrinted("%1.6f\t", InfoSign(r, i, j) * c.at(j, i) /
+                                         std::sqrt(c.at(i, i) * c.at(j, j)));
     }
     text += "\n";
   }
@@ -78,6 +91,8 @@ bool VODIInformationMatrix(TXLAWindow* pWind, VodiInformation& r) {
   const int count = ActiveFitProblem().Count();
   if (count <= 0) return false;
   r.n = VODICovariance(pWind, count, r.all, r.names);
+  std::vector<std::string> gatheredNames;
+  VODIGatherParameters(r.values, gatheredNames);
   if (r.n <= 0) {
     platform::MessageBox("could not compute the covariance matrix of all experiments",
                          kInfoCaption, platform::Buttons::Ok, platform::Icon::None, pWind);

@@ -15,6 +15,7 @@ struct VodiInformation {
   bool grouped = false;            // the user answered Yes to grouping
   float chi0 = 0;                  // reduced chi-square of all active experiments at the start
   std::vector<std::string> names;  // [1..n] display names with all groups active
+  std::vector<float> values;       // [1..n] their values (every matrix is taken there)
   VodiMatrix all;                  // covariance with all groups active
   std::vector<VodiMatrix> alone;   // [1..G]: only group g active, placed in the order of all
   // [g][p]: sigma with g left out over sigma with all, minus 1 (0 where not defined).

@@ -161,7 +161,9 @@ float VODIWeightRangeSim(float* x, float* parameters, float* errors, float* reso
   VODIWeightsCovariance(pWind, diagonal);
   double sum = 0;
   for (int i = 1; i <= npar; ++i) {
-    const double c = chi * diagonal[RU(i)] / VODIOptimWeightsOriginalChiSquare;
+    const double c = VODIOptimWeightsOriginalChiSquare > 0
+                         ? chi * diagonal[RU(i)] / VODIOptimWeightsOriginalChiSquare
+                         : 0.0;
     errors[i] = c > 0 ? static_cast<float>(std::sqrt(c)) : 0.0f;
     if (VODIOptimWeightsIniSigmas[RU(i)] > 0) {
       const double ratio = errors[i] / VODIOptimWeightsIniSigmas[RU(i)];

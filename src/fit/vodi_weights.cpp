@@ -36,12 +36,12 @@ constexpr int kWeightsTextY = 200;
 constexpr int kWeightsMaxEvaluations = 10000;
 constexpr float kWeightsFtol = 0.0001f;
 
-size_t U(int i) { return static_cast<size_t>(i); }
+size_t WeightsAt(int i) { return static_cast<size_t>(i); }
 
 }  // namespace
 
 void AllocateVODIWeightsOpim() {
-  const size_t n = U(VODIOptimWeights_npar) + 1, slots = U(iMaxExp) + 1;
+  const size_t n = WeightsAt(VODIOptimWeights_npar) + 1, slots = WeightsAt(iMaxExp) + 1;
   VODIInitialParameters.assign(n, 0.0f);
   ppVODIParameterNames0.assign(n, std::string());
   VODIOptimWeightsIniSigmas.assign(n, 0.0);
@@ -66,9 +66,9 @@ void FreeVODIWeightsOpim() {
 }
 
 float VODIBoundedLogFactor(float x, int g) {
-  if (g < 1 || U(g) >= VODIOptimWeightsMin.size() || U(g) >= VODIOptimWeightsMax.size()) return x;
-  if (x <= VODIOptimWeightsMin[U(g)]) return VODIOptimWeightsMin[U(g)];
-  if (x >= VODIOptimWeightsMax[U(g)]) return VODIOptimWeightsMax[U(g)];
+  if (g < 1 || WeightsAt(g) >= VODIOptimWeightsMin.size() || WeightsAt(g) >= VODIOptimWeightsMax.size()) return x;
+  if (x <= VODIOptimWeightsMin[WeightsAt(g)]) return VODIOptimWeightsMin[WeightsAt(g)];
+  if (x >= VODIOptimWeightsMax[WeightsAt(g)]) return VODIOptimWeightsMax[WeightsAt(g)];
   return x;
 }
 
@@ -76,10 +76,10 @@ namespace {
 
 // Noise of every member of group g: exp(log factor) times its initial noise.
 void WeightsSetGroupNoise(int g, float logFactor) {
-  for (int k = 1; k <= iGroupSizes[U(g)]; ++k) {
-    const int s = iiExptGroups[U(g)][U(k)];
-    if (CExperiment* x = ExperimentInSlot(s); x && U(s) < VODIOptimWeightsOriginal.size())
-      x->ExperimentalNoise = std::exp(static_cast<double>(logFactor)) * VODIOptimWeightsOriginal[U(s)];
+  for (int k = 1; k <= iGroupSizes[WeightsAt(g)]; ++k) {
+    const int s = iiExptGroups[WeightsAt(g)][WeightsAt(k)];
+    if (CExperiment* x = ExperimentInSlot(s); x && WeightsAt(s) < VODIOptimWeightsOriginal.size())
+      x->ExperimentalNoise = std::exp(static_cast<double>(logFactor)) * VODIOptimWeightsOriginal[WeightsAt(s)];
   }
 }
 
@@ -90,11 +90,11 @@ void WeightsCovariance(TXLAWindow* pWind, std::vector<double>& diagonal) {
   VodiMatrix c;
   std::vector<std::string> names;
   const int m = VODICovariance(pWind, npar, c, names);
-  diagonal.assign(U(npar) + 1, 0.0);
-  ppholdcovarAlltmp.assign((U(npar) + 1) * (U(npar) + 1), 0.0);
+  diagonal.assign(WeightsAt(npar) + 1, 0.0);
+  ppholdcovarAlltmp.assign((WeightsAt(npar) + 1) * (WeightsAt(npar) + 1), 0.0);
   for (int i = 1; i <= m; ++i) {
-    diagonal[U(i)] = c.at(i, i);
-    for (int j = 1; j <= m; ++j) ppholdcovarAlltmp[U(i) * (U(npar) + 1) + U(j)] = c.at(i, j);
+    diagonal[WeightsAt(i)] = c.at(i, i);
+    for (int j = 1; j <= m; ++j) ppholdcovarAlltmp[WeightsAt(i) * (WeightsAt(npar) + 1) + WeightsAt(j)] = c.at(i, j);
   }
 }
 
@@ -115,8 +115,8 @@ bool WeightsRefit(TXLAWindow* pWind) {
 // The line of group g in the lists of groups; its experiments' numbers joined by "|".
 std::string WeightsMembers(int g) {
   std::string list;
-  for (int k = 1; k <= iGroupSizes[U(g)]; ++k)
-    list += (k == 1 ? "" : "|") + std::to_string(iiExptGroups[U(g)][U(k)]);
+  for (int k = 1; k <= iGroupSizes[WeightsAt(g)]; ++k)
+    list += (k == 1 ? "" : "|") + std::to_string(iiExptGroups[WeightsAt(g)][WeightsAt(k)]);
   return list;
 }
 
@@ -189,7 +189,7 @@ void VODIApplyTrialWeights(const float* x) {
 }
 
 std::string VODIGroupShortName(int g) {
-  if (iGroupSizes[U(g)] == 1) return WeightsExperimentName(iiExptGroups[U(g)][1]);
+  if (iGroupSizes[WeightsAt(g)] == 1) return WeightsExperimentName(iiExptGroups[WeightsAt(g)][1]);
   return "g" + std::to_string(g) + "{" + WeightsMembers(g) + "}";
 }
 
@@ -203,9 +203,9 @@ float VODIWeightSim(float* x, TXLAWindow* pWind) {
   WeightsCovariance(pWind, diagonal);
   double sum = 0;
   for (int i = 1; i <= VODIOptimWeights_npar; ++i) {
-    VODIOptimWeightsSigmas[U(i)] = WeightsRoot(chi * diagonal[U(i)]);
-    if (VODIOptimWeightsIniSigmas[U(i)] > 0) {
-      const double ratio = VODIOptimWeightsSigmas[U(i)] / VODIOptimWeightsIniSigmas[U(i)];
+    VODIOptimWeightsSigmas[WeightsAt(i)] = WeightsRoot(chi * diagonal[WeightsAt(i)]);
+    if (VODIOptimWeightsIniSigmas[WeightsAt(i)] > 0) {
+      const double ratio = VODIOptimWeightsSigmas[WeightsAt(i)] / VODIOptimWeightsIniSigmas[WeightsAt(i)];
       sum += ratio * ratio;
     }
   }
@@ -237,7 +237,7 @@ void VODISimplexMinDisplay(float* x, float value, TXLAWindow* pWind) {
     for (int g = 1; g <= nActiveExptsOrGroups; ++g) {
       if (g == iVODIOptimReferenceGroup) continue;
       ++k;
-      VODIOptimWeightsTmpBestPars[U(k)] = VODIBoundedLogFactor(x[k], g);
+      VODIOptimWeightsTmpBestPars[WeightsAt(k)] = VODIBoundedLogFactor(x[k], g);
     }
   }
 }
@@ -245,7 +245,7 @@ void VODISimplexMinDisplay(float* x, float value, TXLAWindow* pWind) {
 void VODISimplexMin(TXLAWindow* pWind, float** p, float* y, int ndim, float ftol,
                     float (*funk)(float*, TXLAWindow*), int* nfunk, VODIDisplay display) {
   const int mpts = ndim + 1;
-  std::vector<float> psum(U(ndim) + 1), ptry(U(ndim) + 1);
+  std::vector<float> psum(WeightsAt(ndim) + 1), ptry(WeightsAt(ndim) + 1);
   auto tryStep = [&](int ihi, float fac) {
     SimplexTrialPoint(p, psum.data(), ndim, ihi, fac, ptry.data());
     const float ytry = funk(ptry.data(), pWind);
@@ -315,8 +315,8 @@ bool VODIPrepareWeightOptimization(TXLAWindow* pWind) {
   const int G = nActiveExptsOrGroups;
   std::string text = "groups:  \n";
   for (int g = 1; g <= G; ++g) {
-    const int first = iiExptGroups[U(g)][1];
-    if (iGroupSizes[U(g)] == 1)
+    const int first = iiExptGroups[WeightsAt(g)][1];
+    if (iGroupSizes[WeightsAt(g)] == 1)
       text += VodiPrinted("group %d: %s (sigma = %f)\n", g, WeightsExperimentName(first).c_str(),
                           WeightsNoise(first));
     else
@@ -334,44 +334,44 @@ bool VODIPrepareWeightOptimization(TXLAWindow* pWind) {
                            VODIGroupShortName(iVODIOptimReferenceGroup),
                        kWeightsCaption, platform::Buttons::Ok, platform::Icon::None, pWind);
   std::fill(VODIOptimWeightsFixed.begin(), VODIOptimWeightsFixed.end(), 0);
-  for (int k = 1; k <= iGroupSizes[U(iVODIOptimReferenceGroup)]; ++k) {
-    const int s = iiExptGroups[U(iVODIOptimReferenceGroup)][U(k)];
-    if (U(s) < VODIOptimWeightsFixed.size()) VODIOptimWeightsFixed[U(s)] = 1;
+  for (int k = 1; k <= iGroupSizes[WeightsAt(iVODIOptimReferenceGroup)]; ++k) {
+    const int s = iiExptGroups[WeightsAt(iVODIOptimReferenceGroup)][WeightsAt(k)];
+    if (WeightsAt(s) < VODIOptimWeightsFixed.size()) VODIOptimWeightsFixed[WeightsAt(s)] = 1;
   }
   float maximum = 10;
   if (!GetFloat(pWind, &maximum, 10, true, "input maximum sigma adjustment", kWeightsCaption))
     maximum = 10;
   if (maximum <= 0) maximum = 1;
   for (int g = 1; g <= G; ++g) {
-    VODIOptimWeightsMin[U(g)] = 0;
-    VODIOptimWeightsMax[U(g)] = std::log(maximum);
+    VODIOptimWeightsMin[WeightsAt(g)] = 0;
+    VODIOptimWeightsMax[WeightsAt(g)] = std::log(maximum);
   }
   SimplMLOptimize(pWind);
   VODIOptimWeightsOriginalChiSquare = CalculateReducedChiSquare();
   std::vector<double> diagonal;
   WeightsCovariance(pWind, diagonal);
   for (int i = 1; i <= VODIOptimWeights_npar; ++i)
-    VODIOptimWeightsIniSigmas[U(i)] = WeightsRoot(VODIOptimWeightsOriginalChiSquare * diagonal[U(i)]);
-  for (int s = 1; s <= iMaxExp; ++s) VODIOptimWeightsOriginal[U(s)] = WeightsNoise(s);
+    VODIOptimWeightsIniSigmas[WeightsAt(i)] = WeightsRoot(VODIOptimWeightsOriginalChiSquare * diagonal[WeightsAt(i)]);
+  for (int s = 1; s <= iMaxExp; ++s) VODIOptimWeightsOriginal[WeightsAt(s)] = WeightsNoise(s);
   return true;
 }
 
 void VODIWeightOptimizationFinalOutput(TXLAWindow* pWind) {
   std::string text = "xp\tinitial sigma  estimated sigma";
   for (int g = 1; g <= nActiveExptsOrGroups; ++g) {
-    for (int k = 1; k <= iGroupSizes[U(g)]; ++k) {
-      const int s = iiExptGroups[U(g)][U(k)];
-      text += VodiPrinted("\n%d\t%1.6e   %1.6e", s, VODIOptimWeightsOriginal[U(s)], WeightsNoise(s));
+    for (int k = 1; k <= iGroupSizes[WeightsAt(g)]; ++k) {
+      const int s = iiExptGroups[WeightsAt(g)][WeightsAt(k)];
+      text += VodiPrinted("\n%d\t%1.6e   %1.6e", s, VODIOptimWeightsOriginal[WeightsAt(s)], WeightsNoise(s));
       if (g == iVODIOptimReferenceGroup) text += " (fixed)";
     }
   }
   text += "\n\ncovariance parameter sigmas: initial - final(scaled)\n";
   const double scale = WeightsRoot(VODIOptimWeightsOriginalChiSquare);
   for (int i = 1; i <= VODIOptimWeights_npar; ++i) {
-    text += VodiPrinted("%15s:\t", ppVODIParameterNames0[U(i)].substr(0, 15).c_str());
+    text += VodiPrinted("%15s:\t", ppVODIParameterNames0[WeightsAt(i)].substr(0, 15).c_str());
     text += VodiPrinted("%1.6f\t\t%1.6f\n",
-                        scale > 0 ? VODIOptimWeightsIniSigmas[U(i)] / scale : 0.0,
-                        scale > 0 ? VODIOptimWeightsSigmas[U(i)] / scale : 0.0);
+                        scale > 0 ? VODIOptimWeightsIniSigmas[WeightsAt(i)] / scale : 0.0,
+                        scale > 0 ? VODIOptimWeightsSigmas[WeightsAt(i)] / scale : 0.0);
   }
   text += "\n\nkeep new weights?";
   const bool keep = platform::MessageBox(text, kWeightsCaption, platform::Buttons::YesNo,
@@ -386,8 +386,8 @@ void VODIWeightOptimizationFinalOutput(TXLAWindow* pWind) {
     std::vector<float> initial = VODIInitialParameters;
     if (ActiveFitProblem().Count() == VODIOptimWeights_npar) ActiveFitProblem().Scatter(initial.data());
     for (int s = 1; s <= iMaxExp; ++s)
-      if (CExperiment* x = ExperimentInSlot(s)) x->ExperimentalNoise = VODIOptimWeightsOriginal[U(s)];
-    std::vector<float> zero(U(iMaxExp) + 1, 0.0f);
+      if (CExperiment* x = ExperimentInSlot(s)) x->ExperimentalNoise = VODIOptimWeightsOriginal[WeightsAt(s)];
+    std::vector<float> zero(WeightsAt(iMaxExp) + 1, 0.0f);
     VODIWeightSim(zero.data(), pWind);
   }
 }

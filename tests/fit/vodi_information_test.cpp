@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "fit/state.h"
@@ -21,6 +22,7 @@ class VodiInformationTest : public VodiTest {
   static double Correlation(const VodiMatrix& c, int i, int j) {
     return c.at(i, j) / std::sqrt(c.at(i, i) * c.at(j, j));
   }
+  static double Number(const std::string& cell) { return std::strtod(cell.c_str(), nullptr); }
 };
 
 // Correlations of (a, b1, b2, b3) with all three experiments.
@@ -46,12 +48,6 @@ TEST_F(VodiInformationTest, OneGroupPerExperimentMatchesTheSubsetCovariances) {
     for (int p = 1; p <= 4; ++p)
       EXPECT_NEAR(r.I[static_cast<size_t>(g)][static_cast<size_t>(p)], I[g - 1][p - 1], 2e-3)
           << g << " " << p;
-  for (int i = 1; i <= 4; ++i)
-    for (int j = 1; j <= 4; ++j)
-      EXPECT_NEAR(Correlation(r.all, i, j), kCorrelationAll[i - 1][j - 1], 2e-3) << i << j;
-  // Each experiment alone determines a and its own slope: correlation -0.83666 (experiment 1).
-  EXPECT_NEAR(Correlation(r.alone[1], 1, 2), -0.8366600265340757, 2e-3);
-  EXPECT_NEAR(Correlation(r.alone[3], 1, 4), -0.84698955385992, 2e-3);
   EXPECT_EQ(r.alone[1].at(3, 3), 0.0);
   EXPECT_EQ(r.alone[1].at(4, 4), 0.0);
   EXPECT_EQ(problem.Values(), before);  // nothing is refitted
@@ -61,6 +57,18 @@ TEST_F(VodiInformationTest, OneGroupPerExperimentMatchesTheSubsetCovariances) {
   // correlation row labels; a slope the group alone leaves undetermined shows "  inf   ".
   const std::string text = VODIInformationReport(r);
   EXPECT_EQ(text.rfind("Information matrix: I[p][e] = ", 0), 0u);  // no group summary
+  // Cross correlations of the parameters (b3 < 0 keeps its signs), all and experiment 3 alone.
+  const auto all = Rows(text, "parameter cross correlations from covariance matrix:", 3, 4);
+  ASSERT_EQ(all.size(), 4u);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(Number(all[static_cast<size_t>(i)][static_cast<size_t>(j + 1)]),
+                  kCorrelationAll[i][j], 2e-3) << i << j;
+  const auto alone3 = Rows(text, "\nxp 3 -SV-AUC\n", 2, 4);
+  ASSERT_EQ(alone3.size(), 4u);
+  EXPECT_NEAR(Number(alone3[0][4]), -0.84698955385992, 2e-3);
+  EXPECT_NEAR(Number(alone3[3][1]), -0.84698955385992, 2e-3);
+  EXPECT_EQ(alone3[1][1], "     -     ");
   EXPECT_NE(text.find("      Parameter \txp 1 -SV-AUC \txp 2 -SV-AUC \txp 3 -SV-AUC \t\n"
                       "shared intercep:\t"),
             std::string::npos);
@@ -75,8 +83,11 @@ TEST_F(VodiInformationTest, OneGroupPerExperimentMatchesTheSubsetCovariances) {
   EXPECT_NE(text.find("\nxp 1 -SV-AUC\n                       \t     \tshared int \t           b1   \t"),
             std::string::npos);
   EXPECT_NE(text.find("shared intercept a            : \t  1.000000\t"), std::string::npos);
-  EXPECT_NE(text.find("b3                            : \t     -     \t     -     \t     -     \t     -     \t"),
-            std::string::npos);  // experiment 1 alone
+  const auto alone1 = Rows(text, "\nxp 1 -SV-AUC\n", 2, 4);
+  ASSERT_EQ(alone1.size(), 4u);
+  EXPECT_EQ(alone1[3][0], "b3                            : ");
+  for (size_t k = 1; k <= 4; ++k)
+    EXPECT_EQ(alone1[3][k], k == 1 ? "     -     " : "   -     ") << k;
   EXPECT_NE(text.find("for comparison of weights:  scaled parameter errors from covariance "
                       "matrix:\n      Parameter \tall xps \t"),
             std::string::npos);

@@ -52,9 +52,9 @@ class GroupedLineProblem : public FitProblem {
       x->ExperimentalNoise = kNoise[s - 1];
       x->WeightExperiment = 0;
       ppAllExperiments[s] = x;
-      slope[s] = kBest[s];
+      slope[s] = static_cast<float>(kBest[s]);  // as a scatter leaves them
     }
-    a = kBest[0];
+    a = static_cast<float>(kBest[0]);
   }
 
   std::vector<int> ActiveSlots() const {

@@ -39,13 +39,15 @@ TEST_F(VodiWeightsTest, ScaledResolutionAtTrialFactors) {
   EXPECT_EQ(VODIOptimWeightsFixed[2], 0);
   EXPECT_FLOAT_EQ(VODIOptimWeightsMax[2], std::log(10.0f));
   const auto boxes = ui().LogOf("messagebox");
-  ASSERT_GE(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].caption, "Information Matrix");
-  EXPECT_EQ(boxes[0].text,
+  ASSERT_EQ(boxes.size(), 4u);  // the two questions, the groups, the reference
+  EXPECT_EQ(boxes[0].caption, "FIND BEST VODI WEIGHTS");
+  EXPECT_EQ(boxes[1].text, "group experiments?");
+  EXPECT_EQ(boxes[2].caption, "Information Matrix");
+  EXPECT_EQ(boxes[2].text,
             "groups:  \ngroup 1: xp 1 -SV-AUC (sigma = 0.100000)\ngroup 2: xp 2 -SV-AUC (sigma = "
             "0.200000)\ngroup 3: xp 3 -SV-AUC (sigma = 0.050000)\n\n\nOne group (or xp) needs "
             "unchanged weights for reference - please decide which one!");
-  EXPECT_EQ(boxes[1].text, "OK, constant reference for optimization of weights is xp 1 -SV-AUC");
+  EXPECT_EQ(boxes[3].text, "OK, constant reference for optimization of weights is xp 1 -SV-AUC");
 
   // At factor 1 every parameter's error ratio is 1.
   float x0[] = {0, 0, 0};
@@ -99,18 +101,19 @@ TEST_F(VodiWeightsTest, NoAtTheEndRestoresEveryNoiseAndParameter) {
 // initial noise, Yes the best factors found before the stop.
 TEST_F(VodiWeightsTest, AnswerIsHonouredAfterAnInterruption) {
   for (Answer answer : {Answer::No, Answer::Yes}) {
-    problem.evaluations = 0;
-    problem.onEvaluate = [](int k) {
-      if (k == 400) BKBINTERRUPT = true;
+    // The key is pressed during the first trial of the simplex (its fourth evaluation).
+    bool pressed = false;
+    problem.onEvaluate = [&pressed](int) {
+      if (nVODIEvals == 4 && !pressed) pressed = BKBINTERRUPT = true;
     };
     PrepareAnswers();
     ui().PushButton(answer);
     window->Find(595);
     problem.onEvaluate = nullptr;
-    EXPECT_GT(problem.evaluations, 400);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(nVODIEvals, 5);  // three vertices, the stopped trial, the final refit
     const auto boxes = ui().LogOf("messagebox");
     ASSERT_FALSE(boxes.empty());
-    const std::string text = boxes.back().text;
     if (answer == Answer::No) {
       for (int s = 1; s <= 3; ++s) EXPECT_EQ(Noise(s), kNoise[s - 1]) << s;
     } else {
