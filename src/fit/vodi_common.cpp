@@ -1,4 +1,4 @@
-// Shared pieces of the VODI analyses (see vodi_common.h). Departure: the report is opened with
+// Shared helpers of the VODI analyses (see vodi_common.h). Departure: the report is opened with
 // the platform's editor call, the path one argument (never a command line through a shell), and
 // written through a temporary file renamed into place.
 #include "fit/vodi_common.h"

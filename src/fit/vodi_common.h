@@ -1,4 +1,4 @@
-// Pieces the four VODI analyses share: the groups' active flags, the group question, the
+// Helpers the four VODI analyses share: the groups' active flags, the group question, the
 // progress text on the window, and the reports written beside the current configuration and
 // opened in the text editor.
 #pragma once
