@@ -49,6 +49,41 @@ struct ConstrainedStores {
   bool operator==(const ConstrainedStores&) const = default;
 };
 
+// ==== VODI analyses (fit/vodi_*.cpp) ====
+// The weight store of the weight optimisation and the weight range, the search set-up of the
+// weight range and the paths of the VODI reports. Vectors are 1-based (entry 0 unused); the store
+// is sized by AllocateVODIWeightsOpim once the parameter count is known and emptied by
+// FreeVODIWeightsOpim at the end of each command.
+struct VodiStore {
+  int VODIOptimWeights_npar = 0;                  // floating parameters at the start
+  std::vector<float> VODIInitialParameters;       // the parameters before the initial fit
+  std::vector<std::string> ppVODIParameterNames0; // their display names
+  std::vector<double> VODIOptimWeightsOriginal;   // per slot: the noise after the initial fit
+  std::vector<float> VODIOptimWeightsMin;         // per group: bounds of the log sigma factor
+  std::vector<float> VODIOptimWeightsMax;
+  std::vector<int> VODIOptimWeightsFixed;         // per slot: 1 in the reference group
+  int iVODIOptimReferenceGroup = 0;               // 0: no reference group
+  double VODIOptimWeightsOriginalChiSquare = 0;   // reduced chi-square after the initial fit
+  std::vector<double> VODIOptimWeightsIniSigmas;  // per parameter: error at the initial weights
+  std::vector<double> VODIOptimWeightsSigmas;     // per parameter: error at the last evaluation
+  std::vector<double> ppholdcovarAlltmp;          // covariance work matrix, (npar+1)² row-major
+  std::vector<float> VODIOptimWeightsTmpBestPars; // per group: best bounded log factors so far
+  float VODIOptimWeightsTmpBestSSRS = 0;          // best scaled resolution so far
+  int nGMMAsimpl = 0;                             // simplex runs of the weight optimisation
+  int nVODIOptiIt = 0;                            // its iterations
+  int nVODIEvals = 0;                             // objective evaluations
+  // Weight range: extra random factor sets, the optional confidence search and its limits.
+  int iRandomEvals = 0;
+  bool bSearchAllProjections = false;
+  float SearchConfidenceLevel = 0.683f;  // a probability, or a chi-square factor above 1
+  std::vector<float> AllSearchMin, AllSearchMax, AllSearchStep;  // per parameter
+  std::vector<float> AllSearchConfMin, AllSearchConfMax;         // -999 before the search
+  // Paths of the last reports written (the weight range shares the information-matrix path).
+  std::string InformationMatrixFile;
+  std::string ConsistencyMatrixFile;
+  bool operator==(const VodiStore&) const = default;
+};
+
 struct FitState {
   // Fit tolerance of the optimiser: the model commands set 0.001 for the association models; the
   // Lamm options dialog and the non-ideal parameter file edit it (in percent).
@@ -248,6 +283,9 @@ struct FitState {
 
   ConstrainedStores constrained;
 
+  // ---- VODI analyses (fit/vodi_*.cpp) ----
+  VodiStore vodi;
+
   bool operator==(const FitState&) const = default;
 };
 
@@ -332,6 +370,28 @@ extern std::vector<float> &pStartingParameterStore, &pStartingParameterStoreCova
 extern std::vector<std::string> &ppStartingParameterNames, &ppAfterConstrainParameterNames,
     &ppConstrainedParameterNames;
 extern std::vector<int>& piConstrainedParameterPosition;
+
+// ---- VODI analyses (fit/vodi_*.cpp) ----
+extern VodiStore& TheVodiStore;
+extern int& VODIOptimWeights_npar;
+extern std::vector<float>& VODIInitialParameters;
+extern std::vector<std::string>& ppVODIParameterNames0;
+extern std::vector<double>& VODIOptimWeightsOriginal;
+extern std::vector<float> &VODIOptimWeightsMin, &VODIOptimWeightsMax;
+extern std::vector<int>& VODIOptimWeightsFixed;
+extern int& iVODIOptimReferenceGroup;
+extern double& VODIOptimWeightsOriginalChiSquare;
+extern std::vector<double> &VODIOptimWeightsIniSigmas, &VODIOptimWeightsSigmas,
+    &ppholdcovarAlltmp;
+extern std::vector<float>& VODIOptimWeightsTmpBestPars;
+extern float& VODIOptimWeightsTmpBestSSRS;
+extern int &nGMMAsimpl, &nVODIOptiIt, &nVODIEvals;
+extern int& iRandomEvals;
+extern bool& bSearchAllProjections;
+extern float& SearchConfidenceLevel;
+extern std::vector<float> &AllSearchMin, &AllSearchMax, &AllSearchStep, &AllSearchConfMin,
+    &AllSearchConfMax;
+extern std::string &InformationMatrixFile, &ConsistencyMatrixFile;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetFitState();

@@ -247,6 +247,11 @@ class TXLAWindow : public platform::Window {
   void CmGroupExperiments();
   void CmGMMMGroupExperiments();
   void CmGMMMUngroupExperiments();
+  // VODI analyses 584, 585, 595, 597 (fit/vodi_*.cpp).
+  void CmGMMMInformationMat();
+  void CmGMMMConsistencyMat();
+  void CmGMMMAdjustWeights();
+  void CmVODIExamineRange();
   void CmSaveAll();
   // Backup copy of the current configuration during fits, beside it with a leading "~" (or the
   // temporary folder's tmpconfig.velcaro when none is current).
