@@ -358,6 +358,70 @@ TEST_F(ExchangeTest, DistributionFileJointLineAndNothingAccepted) {
                                              "NOLBY DISTRIBUTION: include continuous segment 2?"}));
 }
 
+// Multi-signal models: per segment the first chromophore accepted is written; another curve is
+// assembled on request; a set that was not computed ends the command.
+TEST_F(ExchangeTest, MultiSignalDistributionCurves) {
+  AddSets(1, SEDVELOCITY, ABSORBANCE, {TenRadii()}, {Scaled(1.0f)});
+  bMultiWLContiDisc = true;
+  gNSETS = 1;
+  gNMULTIWLVEL = 2;
+  nMCDspecies1 = 2;
+  std::vector<float> s1{0, 1, 2}, c1{0, 0.5f, 0.25f}, c2{0, 4, 8};
+  MCDcont1S = s1.data();
+  std::vector<float*> signals{nullptr, c1.data(), c2.data()};
+  CmwlXSet set;
+  set.MultiWLCont1Concs = signals.data();
+  std::vector<CmwlXSet*> sets{nullptr, &set, nullptr};
+  ppmwlXSets = sets.data();
+  Install("NOLBY", "NOLBY.exe");
+  using A = platform::Answer;
+  // Curve 1: segment 1, chromophore 1 declined, 2 accepted; curve 2: segment 1, chromophore 1.
+  for (A a : {A::Yes, A::No, A::Yes, A::Yes, A::Yes, A::Yes, A::No}) ui().PushButton(a);
+  Run(593);
+  EXPECT_EQ(testing_support::ReadFile(Temp("dist.txt")),
+            "1.000000e+00 4.000000e+00\n2.000000e+00 8.000000e+00\n-999.999 -999.999\n"
+            "1.000000e+00 5.000000e-01\n2.000000e+00 2.500000e-01\n-999.999 -999.999\n");
+  std::vector<std::string> asked;
+  for (const auto& e : ui().LogOf("messagebox")) asked.push_back(e.text);
+  EXPECT_EQ(asked, (std::vector<std::string>{
+                       "include continuous segment 1?",
+                       "include chromophore 1 of segment 1, MSSV set 1?",
+                       "include chromophore 2 of segment 1, MSSV set 1?",
+                       "assemble another ck(s) curve to include?",
+                       "include continuous segment 1?",
+                       "include chromophore 1 of segment 1, MSSV set 1?",
+                       "assemble another ck(s) curve to include?"}));
+  ASSERT_EQ(Launches().size(), 1u);
+
+  gNSETS = 2;
+  ui().ClearLog();
+  ui().PushText("2");
+  Run(593);
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+  EXPECT_TRUE(Launches().empty());
+}
+
+// Ctrl+G asks for the data export, and for the distribution only under a distribution model.
+TEST_F(ExchangeTest, BothExportsAskInTurn) {
+  VelocityFixture();
+  Install("NOLBY", "NOLBY.exe");
+  ui().PushButton(platform::Answer::Yes);
+  Run(594);
+  ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
+  EXPECT_EQ(ui().LogOf("messagebox")[0].text, "NOLBY for data, fit, and residuals?");
+  ASSERT_EQ(Launches().size(), 1u);
+  EXPECT_EQ(Launches()[0].args[0], "--svdfr");
+
+  bMixContiDisc = true;
+  ui().ClearLog();
+  Run(594);  // both declined
+  std::vector<std::string> asked;
+  for (const auto& e : ui().LogOf("messagebox")) asked.push_back(e.text);
+  EXPECT_EQ(asked, (std::vector<std::string>{"NOLBY for data, fit, and residuals?",
+                                             "NOLBY for distribution?"}));
+  EXPECT_TRUE(Launches().empty());
+}
+
 // The raw titration file reaches the integration program with forward slashes, as one argument
 // (blanks kept); the command line is left in kestincommandline.txt without a line end.
 class KestinTest : public ExchangeTest {
