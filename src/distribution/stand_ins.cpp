@@ -16,6 +16,17 @@ bool bPARAMBOXOPEN = false;
 bool bPriorListsEmpty = false;
 void (*MCDRequestHook)(CExperiment*, MCDComponent, int) = nullptr;
 bool bStandInAllocationFails = false;
+bool bDistributionDataAllocated = false;
+float *pSArray = nullptr, *pDArray = nullptr, *pMArray = nullptr, *pFF0Array = nullptr,
+      *pRhArray = nullptr, *pDistributionArray = nullptr;
+float *MCDcont1S = nullptr, *MCDcont2S = nullptr, *MCDcont3S = nullptr, *MCDcont1M = nullptr,
+      *MCDcont2M = nullptr, *MCDcont3M = nullptr;
+double *PriorProb1P = nullptr, *PriorProb2P = nullptr, *PriorProb3P = nullptr;
+double *MapPriorProbMWLSeg11P = nullptr, *MapPriorProbMWLSeg12P = nullptr,
+       *MapPriorProbMWLSeg13P = nullptr, *MapPriorProbMWLSeg21P = nullptr,
+       *MapPriorProbMWLSeg22P = nullptr, *MapPriorProbMWLSeg23P = nullptr,
+       *MapPriorProbMWLSeg31P = nullptr, *MapPriorProbMWLSeg32P = nullptr,
+       *MapPriorProbMWLSeg33P = nullptr;
 
 void IniMaxEntPriorLists() { bPriorListsEmpty = true; }
 
@@ -58,6 +69,15 @@ void ResetDistributionStandIns() {
   bStandInAllocationFails = false;
   for (auto& row : PriorPeaks)
     for (float& v : row) v = 0;
+  bDistributionDataAllocated = false;
+  for (float** p : {&pSArray, &pDArray, &pMArray, &pFF0Array, &pRhArray, &pDistributionArray,
+                    &MCDcont1S, &MCDcont2S, &MCDcont3S, &MCDcont1M, &MCDcont2M, &MCDcont3M})
+    *p = nullptr;
+  for (double** p : {&PriorProb1P, &PriorProb2P, &PriorProb3P, &MapPriorProbMWLSeg11P,
+                     &MapPriorProbMWLSeg12P, &MapPriorProbMWLSeg13P, &MapPriorProbMWLSeg21P,
+                     &MapPriorProbMWLSeg22P, &MapPriorProbMWLSeg23P, &MapPriorProbMWLSeg31P,
+                     &MapPriorProbMWLSeg32P, &MapPriorProbMWLSeg33P})
+    *p = nullptr;
 }
 
 void MakeGlobalMCDLists() {

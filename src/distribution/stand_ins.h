@@ -54,4 +54,19 @@ void MCDContiIntegration(float smin, float smax, float* signal, float* sw, char*
 extern float PriorPeaks[4][121];
 bool WritePriorToFile(const char* path);
 bool ReadPriorFromFile(const char* path, bool setUse);
+// The distribution results the clipboard and export commands read (stand-ins with nothing
+// computed: counts 0 and null arrays; tests fill them with arrays of their own, the reset only
+// forgets them). The grid of the continuous and two-dimensional distributions: s, D, M, f/f0, Rh
+// and the distribution value per grid point 1..nDistribSpecies.
+extern bool bDistributionDataAllocated;
+extern float *pSArray, *pDArray, *pMArray, *pFF0Array, *pRhArray, *pDistributionArray;
+// The continuous segments of the hybrid model: s (S) and M (Da) per grid point
+// 1..nMCDspecies1 (2, 3).
+extern float *MCDcont1S, *MCDcont2S, *MCDcont3S, *MCDcont1M, *MCDcont2M, *MCDcont3M;
+// The prior of each segment per grid point, and the prior maps of the multi-signal models by
+// segment, then signal (MapPriorProbMWLSeg23P: segment 2, signal 3).
+extern double *PriorProb1P, *PriorProb2P, *PriorProb3P;
+extern double *MapPriorProbMWLSeg11P, *MapPriorProbMWLSeg12P, *MapPriorProbMWLSeg13P,
+    *MapPriorProbMWLSeg21P, *MapPriorProbMWLSeg22P, *MapPriorProbMWLSeg23P,
+    *MapPriorProbMWLSeg31P, *MapPriorProbMWLSeg32P, *MapPriorProbMWLSeg33P;
 void ResetDistributionStandIns();

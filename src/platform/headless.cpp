@@ -481,6 +481,14 @@ bool HeadlessBackend::SaveFile(Window*, const FileDialogSpec& spec, std::string&
     Add({"savefile", spec.title, spec.initialName, file});
     return !file.empty();
   }
+  // OK accepts the proposed name (relative to the initial folder when it is not absolute).
+  if (!spec.initialName.empty() && Take({ScriptedAnswer::Ok}, &a)) {
+    file = spec.initialName;
+    if (file.front() != '/' && !spec.initialDir.empty())
+      file = spec.initialDir + (spec.initialDir.back() == '/' ? "" : "/") + file;
+    Add({"savefile", spec.title, spec.initialName, file});
+    return true;
+  }
   Take({ScriptedAnswer::Cancel}, &a);
   Add({"savefile", spec.title, spec.initialName, "cancel"});
   return false;
@@ -567,9 +575,18 @@ bool HeadlessBackend::StartProgram(const std::string& program,
                                    int* exitCode) {
   std::string joined;
   for (const std::string& a : args) joined += (joined.empty() ? "" : " ") + a;
-  Add({"process", program, joined, wait ? "wait" : "nowait"});
+  LogEntry e{"process", program, joined, wait ? "wait" : "nowait"};
+  e.args = args;
+  Add(e);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (start_fails_) return false;
   if (exitCode) *exitCode = 0;
   return true;
+}
+
+void HeadlessBackend::SetProgramStartFails(bool fails) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  start_fails_ = fails;
 }
 
 bool HeadlessBackend::OpenInEditor(const std::string& path) {

@@ -60,6 +60,7 @@ struct LogEntry {
   std::string caption;  // caption or title; program name for "process"; "sync"/"async" sound
   std::string text;     // message, prompt, path, or the program's arguments joined by blanks
   std::string answer;   // what the interaction returned ("ok", "cancel", "yes", "no", text)
+  std::vector<std::string> args = {};  // "process": the argument list as passed, one each
 };
 
 class HeadlessBackend : public Backend {
@@ -76,6 +77,8 @@ class HeadlessBackend : public Backend {
   void SetEcho(std::FILE* stream);
   // While set, OpenInEditor fails as without a text editor (the attempt is still logged).
   void SetEditorMissing(bool missing);
+  // While set, StartProgram fails as for a program that cannot be started (still logged).
+  void SetProgramStartFails(bool fails);
 
   std::vector<LogEntry> Log() const;
   std::vector<LogEntry> LogOf(const std::string& kind) const;
@@ -101,6 +104,8 @@ class HeadlessBackend : public Backend {
               std::string& text, size_t maxChars) override;
   bool OpenFiles(Window* owner, const FileDialogSpec& spec,
                  std::vector<std::string>& files) override;
+  // Takes a Text or Files answer as the chosen file; an Ok answer accepts the proposed name
+  // (initialName, relative to initialDir when not absolute); otherwise Cancel.
   bool SaveFile(Window* owner, const FileDialogSpec& spec, std::string& file) override;
   bool RichText(const std::string& initial, std::string& result) override;
   // Takes Dialog answers (edits, then a button), or plain Ok/Cancel answers, until the dialog
@@ -141,6 +146,7 @@ class HeadlessBackend : public Backend {
   std::deque<ScriptedAnswer> answers_;
   std::FILE* echo_ = nullptr;
   bool editor_missing_ = false;
+  bool start_fails_ = false;
   std::vector<LogEntry> log_;
   std::string clipboard_;
   CursorShape cursor_ = CursorShape::Arrow;

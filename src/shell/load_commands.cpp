@@ -11,16 +11,15 @@
 //   would send the next dialog nowhere).
 // - Files from more than one folder, and names with blanks (which the blank-separated name list
 //   cannot carry), are refused with a message instead of loading other files than chosen.
-// - Steps whose owners are not built yet are left out: the partial-specific-volume question
-//   after the first load, the offer to save the new experiment file and the fitting of all
-//   display ranges. Starting the titration-integration program needs a path setting the shell
-//   does not have yet: the user is told so.
+// - Only a velocity load thins the scans by "load every n'th file:"; the other types load every
+//   file they are given (the setting stays for the next velocity load).
 #include "shell/load_commands.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+#include "model/neighbour_stand_ins.h"
 #include "model/state.h"
 #include "numeric/conversions.h"
 #include "numeric/messages.h"
@@ -41,16 +40,18 @@ constexpr const char* kRawItcExtension = ".itc";  // compared exactly: ".ITC" lo
 int SkipFromAnswer(float answer) { return std::max(1, FloorToInt(answer)); }
 
 // A raw titration file goes to the titration-integration program first.
-void OfferKestin(TXLAWindow* w, const std::string& /*path*/) {
+void OfferKestin(TXLAWindow* w, const std::string& path) {
   platform::MessageBox(
       "Please load .itc data file in KESTIN first, then import xp-file to VELCARO", kItcCaption,
       platform::Buttons::Ok, platform::Icon::None, w);
   if (platform::MessageBox("do you want to start KESTIN?", kItcCaption, platform::Buttons::YesNo,
-                           platform::Icon::Question, w) != platform::Answer::Yes)
-    return;
-  // No path setting names the program yet.
-  platform::MessageBox("starting KESTIN: not available yet", kItcCaption, platform::Buttons::Ok,
-                       platform::Icon::Information, w);
+                           platform::Icon::Question, w) == platform::Answer::Yes)
+    w->CallKESTIN(path.c_str());
+}
+
+// Types whose first load asks for the partial specific volume.
+bool AsksVBarAfterLoad(EXPERIMENTTYPE type) {
+  return type == SEDVELOCITY || type == SEDEQUILIBRIUM || type == MULTISEDEQ || type == ISOTHERM;
 }
 
 }  // namespace
@@ -133,14 +134,22 @@ void TXLAWindow::CmLoadExperiment(EXPERIMENTTYPE type) {
     SetTitle(DataFileDirectory + "/" + names.substr(0, names.find(' ')) + "...");
 
     platform::SetCursor(platform::CursorShape::Wait);
-    AddExperiment(this, DataFileDirectory.c_str(), DataFileNames.c_str(), type);
-    // (The partial-specific-volume question after a first load comes with the model commands.)
+    const int keepSkip = nskipfiles;
+    if (type != SEDVELOCITY) nskipfiles = 1;
+    const int added = AddExperiment(this, DataFileDirectory.c_str(), DataFileNames.c_str(), type);
+    nskipfiles = keepSkip;
+    if (!bNonIdealMode && GetNExpAllocated() == 1 && !bDontAskVBar20 && AsksVBarAfterLoad(type))
+      CmEnterVBar();
     platform::SetCursor(platform::CursorShape::Arrow);
-    // (The offer to save the new experiment file comes with the experiment-file writer.)
+    if (added > 0) {
+      bSaveWhichOneIsNew = true;
+      CmSaveExperiment();
+      bSaveWhichOneIsNew = false;
+    }
   }
 
   UpdateXPDependentMenu();
-  // (Fitting every display range to its data comes with the range commands.)
+  CmDataRange();
   Invalidate(true);
 }
 

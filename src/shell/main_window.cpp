@@ -153,7 +153,6 @@ struct KeyOnlyCommand {
   const char* name;
 };
 constexpr KeyOnlyCommand kKeyOnlyCommands[] = {
-    {594, "NOLBY data, fit & residuals and distribution (Ctrl+G)"},
     {134, "toggle mouse sliding (Alt+M)"},
 };
 }  // namespace
@@ -197,9 +196,6 @@ void TXLAWindow::CmExxit() {
   Post(platform::QuitMsg(0));
   PlaySoundBye();
 }
-
-// STAND-IN (experiment commands): saving every experiment needs the experiment-file writer.
-void TXLAWindow::CmSaveAll() { NotAvailableYet(548); }
 
 void TXLAWindow::CmTest() {
   NotAvailableYet(1032);

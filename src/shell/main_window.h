@@ -331,6 +331,40 @@ class TXLAWindow : public platform::Window {
   void CmLoadAnisotropyExperiment();
   void CmLoadSpectroscopyExperiment();
 
+  // ---- Experiment commands (shell/experiment_commands.cpp, shell/save_commands.cpp) ----
+  void CmLoadCompleteExperiment();
+  // Offers the save dialog of an experiment file: for the experiment a load has just added
+  // (bSaveWhichOneIsNew) or the only one, else for the experiments the user names in turn.
+  void CmSaveExperiment();
+  void CmRemoveExperiment();
+  void CmSwitchXp();
+  void CmEditDataFiles();
+  void CmSaveFit();
+  void CmSaveTINoise();
+  void CmMonteCarloNonlinearRegression();
+
+  // ---- Clipboard tables (shell/clipboard_commands.cpp) ----
+  void CmCopyDataTable();
+  void CmCopyFitTable();
+  void CmCopyResTable();
+  void CmCopyTITable();
+  void CmCopyRITable();
+  void CmCopyDistribTable();
+  void CmCopyPriorTable();
+  void CmCopyVisualizeSpecies();
+  void CmLocalRmsd();
+
+  // ---- Exchange with the plotting and titration-integration programs (shell/nolby_commands.cpp,
+  // shell/kestin.cpp, shell/incompetent_fraction.cpp) ----
+  void CmNolbyAll();
+  void CmNolbydfr();
+  void CmNolbydist();
+  // Starts the titration-integration program on a raw titration file.
+  void CallKESTIN(const char* filename);
+  // Adds an incompetent species to the fits of multi-speed equilibrium experiments (no command
+  // reaches it).
+  void CmSimulateIncompFracSE();
+
   // ---- Path functions other subsystems call on the window (shell/path_functions.cpp) ----
   // Makes IniDirectory the shared block's initial directory again.
   void ResetIniDirectory();

@@ -116,3 +116,7 @@ CScreenButton*& pCancelButton = g.pCancelButton;
 std::string& DataFileDirectory = g.DataFileDirectory;
 std::string& IniDirectory = g.IniDirectory;
 bool& bFilePathDropped = g.bFilePathDropped;
+std::string& OutputFileName = g.OutputFileName;
+bool& bSaveWhichOneIsNew = g.bSaveWhichOneIsNew;
+std::string& NolbyPath = g.NolbyPath;
+float& fIncompetentMwKDa = g.fIncompetentMwKDa;

@@ -143,6 +143,17 @@ struct ShellState {
   // Set while a dropped file is loaded: CmLoadExperiment takes the path from DataFileNames and
   // shows no dialog.
   bool bFilePathDropped = false;
+  // Name buffer of the save dialogs of the experiment commands; keeps its content between
+  // commands (the proposal of the next save).
+  std::string OutputFileName;
+  // Set while CmSaveExperiment runs for the experiment a load has just added.
+  bool bSaveWhichOneIsNew = false;
+
+  // ---- Exchange with the external plotting program ----
+  // Path of the plotting program, built by the commands that export to it.
+  std::string NolbyPath;
+  // Molar mass (kDa) last entered for an incompetent species of the equilibrium fits.
+  float fIncompetentMwKDa = 0;
 
   bool operator==(const ShellState&) const = default;
 };
@@ -223,6 +234,10 @@ extern CScreenButton*& pCancelButton;
 extern std::string& DataFileDirectory;
 extern std::string& IniDirectory;
 extern bool& bFilePathDropped;
+extern std::string& OutputFileName;
+extern bool& bSaveWhichOneIsNew;
+extern std::string& NolbyPath;
+extern float& fIncompetentMwKDa;
 
 // Restores every built-in default of the shell's program-wide state.
 void ResetShellState();

@@ -382,9 +382,12 @@ TEST_F(LoadCommandsTest, RawTitrationFileGoesToTheIntegrationProgramFirst) {
     EXPECT_EQ(boxes[0].text,
               "Please load .itc data file in KESTIN first, then import xp-file to VELCARO");
     EXPECT_EQ(boxes[1].text, "do you want to start KESTIN?");
-    for (const auto& b : boxes) EXPECT_EQ(b.caption, "LOAD ITC DATA");
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(boxes[i].caption, "LOAD ITC DATA");
     if (yes) {
-      EXPECT_EQ(boxes[2].text, "starting KESTIN: not available yet");
+      // The integration program is not installed in the program folder.
+      EXPECT_EQ(boxes[2].caption, "KESTIN");
+      EXPECT_EQ(boxes[2].text,
+                "Can't seem to find KESTIN at " + Home("KESTIN/KESTIN.exe") + " - Sorry!");
     }
     EXPECT_TRUE(ui().LogOf("process").empty());
     EXPECT_EQ(GetNExpAllocated(), 0);

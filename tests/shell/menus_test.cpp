@@ -133,10 +133,10 @@ TEST_F(ShellTest, UnknownCommandIsIgnoredAndMissingSubsystemsSaySo) {
   EXPECT_FALSE(w.Find(12345));
   w.Dispatch(platform::CommandMsg(w.Id(), 12345));
   EXPECT_TRUE(ui().Log().empty());
-  w.Dispatch(platform::CommandMsg(w.Id(), 239));
+  w.Dispatch(platform::CommandMsg(w.Id(), 208));
   ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
   EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "ATTENTION");
-  EXPECT_EQ(ui().LogOf("messagebox")[0].text, "Remove Experiment: not available yet");
+  EXPECT_EQ(ui().LogOf("messagebox")[0].text, "Full Range: not available yet");
 }
 
 // The box names a command as the menu shows it, whether a key or the menu reached it.
@@ -144,22 +144,22 @@ TEST_F(ShellTest, NotAvailableYetNamesTheCommandAsTheUserKnowsIt) {
   TXLAWindow& w = Start();
   w.Find(1036);  // the main menu
   struct Case {
-    bool key;  // by Ctrl+key, else by command id
-    int what;  // key or command id
+    unsigned key;  // by key with these modifiers, else (0) by command id
+    int what;      // key or command id
     const char* text;
   };
   const Case cases[] = {
-      {true, 'G', "NOLBY data, fit & residuals and distribution (Ctrl+G): not available yet"},
-      {false, 592, "NOLBY data, fit & residuals: not available yet"},
-      {true, 'S', "Save Fit Data: not available yet"},
-      {false, 956, "Switch Order of Experiments: not available yet"},
+      {platform::Mod::Alt, 'M', "toggle mouse sliding (Alt+M): not available yet"},
+      {0, 208, "Full Range: not available yet"},
+      {platform::Mod::Control, 'I', "Integrate Distribution: not available yet"},
+      {0, 543, "Show Last Fit Info Again: not available yet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ui().ClearLog();
     if (c.key) {
       platform::Message down = platform::KeyDownMsg(w.Id(), c.what);
-      down.modifiers = platform::Mod::Control;
+      down.modifiers = c.key;
       w.Post(down);
     } else {
       w.Post(platform::CommandMsg(w.Id(), c.what));

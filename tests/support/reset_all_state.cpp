@@ -26,6 +26,9 @@
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
 #include "model/neighbour_stand_ins.h"
+#include "multiwavelength/stand_ins.h"
+#include "shell/save_commands.h"
+#include "fit/monte_carlo.h"
 
 namespace testing_support {
 
@@ -52,6 +55,8 @@ void ResetAllState() {
   ResetLammState();
   ResetFitStandIns();
   ResetDistributionStandIns();
+  ResetMultiWavelengthStandIns();
+  pMonteCarloRunner = MLMonteCarlo;
   ResetExplorerStandIns();
   ResetNeighbourStandIns();
   ResetConfigState();
