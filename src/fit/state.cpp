@@ -130,7 +130,6 @@ float& REPORTNPOINTS = g.REPORTNPOINTS;
 int& NMAXSEARCHTRIALS = g.NMAXSEARCHTRIALS;
 unsigned& iCountTestValues = g.iCountTestValues;
 std::string& testlinesearchinfo = g.testlinesearchinfo;
-std::vector<std::string>& ppVODIParameterNames0 = g.ppVODIParameterNames0;
 
 // ==== Error-surface map store and plot window ====
 // (The display types are complete here, so that the store can destroy what it owns.)

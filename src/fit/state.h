@@ -147,9 +147,6 @@ struct FitState {
   // The progress text of the point tests, drawn at window pixel (300, 50); rewritten by each
   // test before and after its re-fit.
   std::string testlinesearchinfo;
-  // Display names of the parameters of a weight optimisation, 1-based (entry 0 unused); empty
-  // while none was made. The all-parameter search names each parameter by them.
-  std::vector<std::string> ppVODIParameterNames0;
   // Some constraint holds a parameter at its bound; the constraints at their bounds, one
   // "name [min - max]" entry each (the bound reached marked with "*").
   bool bConstraintsActive = false;
@@ -360,7 +357,6 @@ extern float &REPORTP1, &REPORTP2, &REPORTNPARS, &REPORTNPOINTS;
 extern int& NMAXSEARCHTRIALS;
 extern unsigned& iCountTestValues;
 extern std::string& testlinesearchinfo;
-extern std::vector<std::string>& ppVODIParameterNames0;
 extern int &nStartingParameters, &nStartingParameters_pluslinear, &nAfterConstrainParameters,
     &nConstrainedParameters;
 extern std::vector<float> &pStartingParameterStore, &pStartingParameterStoreCovarErrors,
