@@ -301,15 +301,15 @@ class MonteCarloWindowTest : public MonteCarloTest {
   // What was drawn straight into the window, cut before every window extent (each residual
   // plot sets its own; the analysis sets the window's before each iteration's drawing); the
   // origin settings are left out.
-  std::vector<platform::Metafile> Pieces() {
-    std::vector<platform::Metafile> pieces;
+  std::vector<platform::Metafile> Segments() {
+    std::vector<platform::Metafile> segments;
     for (const platform::MetaOp& o : ui().DirectDrawing(window->Id()).ops) {
       if (std::holds_alternative<platform::op::SetWindowOrg>(o)) continue;
-      if (std::holds_alternative<platform::op::SetWindowExt>(o) || pieces.empty())
-        pieces.emplace_back();
-      pieces.back().ops.push_back(o);
+      if (std::holds_alternative<platform::op::SetWindowExt>(o) || segments.empty())
+        segments.emplace_back();
+      segments.back().ops.push_back(o);
     }
-    return pieces;
+    return segments;
   }
   static std::string Picture(const platform::Metafile& mf) {
     return platform::RenderMetafileToSvg(mf, {700, 500});
@@ -353,16 +353,16 @@ TEST_F(MonteCarloWindowTest, ResidualsOfEveryRefitAreDrawnForTheShownExperiments
 
   // Per iteration: the window's logical space, then the residual plot of slot 3 and that of
   // slot 1 (from the last slot down); the hidden experiment in slot 2 is never drawn.
-  const std::vector<platform::Metafile> pieces = Pieces();
-  ASSERT_EQ(pieces.size(), 15u);
+  const std::vector<platform::Metafile> segments = Segments();
+  ASSERT_EQ(segments.size(), 15u);
   for (size_t i = 0; i < 5; ++i) {
-    const platform::Metafile& space = pieces[3 * i];
+    const platform::Metafile& space = segments[3 * i];
     ASSERT_EQ(space.ops.size(), 1u) << i;
     const auto& ext = std::get<platform::op::SetWindowExt>(space.ops[0]).ext;
     EXPECT_EQ(ext.cx, 1400) << i;
     EXPECT_EQ(ext.cy, 1000) << i;
-    EXPECT_TRUE(Picture(pieces[3 * i + 1]) == Picture(others[i])) << i;
-    EXPECT_TRUE(Picture(pieces[3 * i + 2]) == Picture(refits[i])) << i;
+    EXPECT_TRUE(Picture(segments[3 * i + 1]) == Picture(others[i])) << i;
+    EXPECT_TRUE(Picture(segments[3 * i + 2]) == Picture(refits[i])) << i;
   }
 }
 
