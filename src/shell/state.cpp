@@ -1,6 +1,7 @@
 #include "shell/state.h"
 
 #include "numeric/nrutil.h"
+#include "plot/screen_button.h"
 #include "platform/files.h"
 
 namespace {
@@ -13,6 +14,13 @@ ShellState& TheShellState() { return g; }
 void ResetShellState() {
   for (float** m : {g.PrevXMin, g.PrevXMax, g.PrevYMin, g.PrevYMax})
     if (m) free_matrix(m, 1, kZoomSlots, 1, kZoomLevels);
+  delete g.pConfirmButton;
+  delete g.pCancelButton;
+  for (CScreenButton** table : {g.ppConcAButtons, g.ppConcBButtons, g.ppConcCButtons}) {
+    if (!table) continue;
+    for (int s = 1; s <= kZoomSlots; ++s) delete table[s];
+    delete[] table;
+  }
   g = ShellState{};
 }
 
@@ -116,3 +124,57 @@ CScreenButton*& pCancelButton = g.pCancelButton;
 std::string& DataFileDirectory = g.DataFileDirectory;
 std::string& IniDirectory = g.IniDirectory;
 bool& bFilePathDropped = g.bFilePathDropped;
+
+bool& bGrabMeniscus = g.bGrabMeniscus;
+bool& bGrabBottom = g.bGrabBottom;
+bool& bGrabFitLeftLim = g.bGrabFitLeftLim;
+bool& bGrabFitRightLim = g.bGrabFitRightLim;
+bool& bGrabMinMeniscus = g.bGrabMinMeniscus;
+bool& bGrabMaxMeniscus = g.bGrabMaxMeniscus;
+bool& bGrabMinBottom = g.bGrabMinBottom;
+bool& bGrabMaxBottom = g.bGrabMaxBottom;
+int& MeniscusRefpix = g.MeniscusRefpix;
+int& BottomRefpix = g.BottomRefpix;
+int& FitLeftLimRefpix = g.FitLeftLimRefpix;
+int& FitRightLimRefpix = g.FitRightLimRefpix;
+int& MinMeniscusRefpix = g.MinMeniscusRefpix;
+int& MaxMeniscusRefpix = g.MaxMeniscusRefpix;
+int& MinBottomRefpix = g.MinBottomRefpix;
+int& MaxBottomRefpix = g.MaxBottomRefpix;
+bool& bGrabLine = g.bGrabLine;
+int& GrabPlotNumber = g.GrabPlotNumber;
+bool& bGrabLineWaitConfirm = g.bGrabLineWaitConfirm;
+int& TempLimPixx = g.TempLimPixx;
+bool& bMouseSlidingCaught = g.bMouseSlidingCaught;
+bool& bGrabAlongMeniscusLimits = g.bGrabAlongMeniscusLimits;
+bool& bGrabAlongBottomLimits = g.bGrabAlongBottomLimits;
+float& TentativeMinMeniscus = g.TentativeMinMeniscus;
+float& TentativeMaxMeniscus = g.TentativeMaxMeniscus;
+bool& bAltYesNoButton = g.bAltYesNoButton;
+int& YesNoButtonPosX = g.YesNoButtonPosX;
+int& YesNoButtonPosY = g.YesNoButtonPosY;
+bool& bMouseCapturedByConcLinkButton = g.bMouseCapturedByConcLinkButton;
+int& ConcLinkMouseOriginX = g.ConcLinkMouseOriginX;
+int& ConcLinkMouseOriginY = g.ConcLinkMouseOriginY;
+int& ConcLinkMouseDestX = g.ConcLinkMouseDestX;
+int& ConcLinkMouseDestY = g.ConcLinkMouseDestY;
+bool& Capturing = g.Capturing;
+bool& bAnySelectRange = g.bAnySelectRange;
+bool& SelectDistRange = g.SelectDistRange;
+platform::Point& BeginPoint = g.BeginPoint;
+platform::Point& EndPoint = g.EndPoint;
+platform::Point& PrevEndPoint = g.PrevEndPoint;
+
+unsigned& ScriptHeldButtons = g.ScriptHeldButtons;
+
+bool& bDontMoveMouse = g.bDontMoveMouse;
+bool& bMouseunidirbounce = g.bMouseunidirbounce;
+float& MouseDeceleration = g.MouseDeceleration;
+float& MouseGravity = g.MouseGravity;
+float& MouseBounceLoss = g.MouseBounceLoss;
+float& MouseSlideUpdateDT = g.MouseSlideUpdateDT;
+platform::Point (&MousePoints)[9] = g.MousePoints;
+long (&MouseTimes)[9] = g.MouseTimes;
+int& nMouseTimesRecorded = g.nMouseTimesRecorded;
+float& MouseVelocity = g.MouseVelocity;
+float& waitedfor = g.waitedfor;
