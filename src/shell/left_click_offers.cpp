@@ -61,7 +61,7 @@ void SliderAction(Explorer& e, LeftClick& c) {
 }
 
 bool EsShown() { return bESShowErrorSurfacePlot; }
-bool PlaneShown() { return pMainConcPlaneIsotherm && pMainConcPlaneIsotherm->bShowISOPPlot; }
+bool MainPlaneShown() { return pMainConcPlaneIsotherm && pMainConcPlaneIsotherm->bShowISOPPlot; }
 bool VolumeShown() { return pMainConcVolumeIsotherm && pMainConcVolumeIsotherm->bShowISOPPlot; }
 bool VolumeSlider() { return pMainConcVolumeIsotherm && pMainConcVolumeIsotherm->pSlider; }
 bool EbelShown() { return pCEbelPlot && pCEbelPlot->bShowPlot; }
@@ -182,22 +182,22 @@ const std::vector<LeftClickOffer>& LeftClickOffers() {
        [](LeftClick& c) { return ButtonHit(pESErrorSurfaceRescaleButton, c.click); },
        StandInAction, A::Takes},
       // 2 main concentration-plane explorer: plot first, then its button rows
-      {2, "ISOPPlotAction", PlaneShown,
+      {2, "ISOPPlotAction", MainPlaneShown,
        [](LeftClick& c) { return PlotHitOf(pMainConcPlaneIsotherm->pISOPPlot, c); },
        StandInAction, A::Takes},
-      {2, "ISOPButtonActions", PlaneShown,
+      {2, "ISOPButtonActions", MainPlaneShown,
        [](LeftClick& c) {
          auto& p = *pMainConcPlaneIsotherm;
          return RowHit(p.ppISOPButtons, p.nISOPButtons, c);
        },
        StandInAction, A::Takes},
-      {2, "ISOPSpeciesButtonActions", PlaneShown,
+      {2, "ISOPSpeciesButtonActions", MainPlaneShown,
        [](LeftClick& c) {
          auto& p = *pMainConcPlaneIsotherm;
          return RowHit(p.ppISOPSpeciesButtons, p.nISOPSpeciesButtons, c);
        },
        StandInAction, A::Takes},
-      {2, "ISOPSpeciesSignalButtonActions", PlaneShown,
+      {2, "ISOPSpeciesSignalButtonActions", MainPlaneShown,
        [](LeftClick& c) {
          auto& p = *pMainConcPlaneIsotherm;
          return RowHit(p.ppISOPSpeciesSignalButtons, p.nISOPSpeciesSignalButtons, c);

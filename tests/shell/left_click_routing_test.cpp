@@ -32,7 +32,10 @@ class LeftClickRoutingTest : public MouseTest {
     }
   }
   void TearDown() override {
+    CXConcPlaneIsotherm** planesOfTheSet = ppAllConcPlanes;  // made with the experiment set
     ResetExplorerStandIns();
+    ppAllConcPlanes = planesOfTheSet;
+    if (ppAllConcPlanes) ppAllConcPlanes[2] = nullptr;
     ResetFitStandIns();
     ResetDistributionStandIns();
     for (CScreenButton* b : owned) delete b;
@@ -60,7 +63,6 @@ class LeftClickRoutingTest : public MouseTest {
   CXEbelPlotFigure ebel;
   std::vector<CScreenButton*> owned;
   std::vector<std::vector<CScreenButton*>> rows;
-  std::vector<CXConcPlaneIsotherm*> planes = std::vector<CXConcPlaneIsotherm*>(31, nullptr);
 };
 
 TEST_F(LeftClickRoutingTest, TheFirstObjectThatIsHitTakesThePress) {
@@ -102,10 +104,9 @@ TEST_F(LeftClickRoutingTest, TheFirstObjectThatIsHitTakesThePress) {
       {"ConcentrationPlaneAction slot 2 group 4",
        [&] {
          plane2.bShowISOPPlot = true, plane2.pISOPPlot = &plane2Plot;
-         planes[2] = &plane2;
-         ppAllConcPlanes = planes.data();
+         ppAllConcPlanes[2] = &plane2;
        },
-       [&] { ppAllConcPlanes = nullptr; }},
+       [&] { ppAllConcPlanes[2] = nullptr; }},
       {"PPPlotAction", [&] { bShowPPPlot = true, pPPPlot = &ppPlot; }, [&] { pPPPlot = nullptr; }},
       {"PPInfoButtonAction", [&] { pPPInfoButton = Owned(); }, [&] { bShowPPPlot = false; }},
       {"ConcLinkAEvLClick slot 1",

@@ -1,6 +1,7 @@
 // Fixture of the mouse tests: a bare main window of a chosen client size whose paint size is
 // recorded, and experiments with a hand-made data plot (canvas x = 500 r - 2900, so r = 6.0 cm
-// lies at canvas x 100 and r = 7.0 cm at 600; frame x 50..700, y 60..450).
+// lies at canvas x 100 and r = 7.0 cm at 600; frame x 50..800, y 60..450, whose top 20 units
+// are the plot's button strip).
 #pragma once
 #include <memory>
 
@@ -35,7 +36,7 @@ class MouseTest : public ShellTest {
   }
   // A velocity experiment in slot s with the plot above and the cell of the checks: meniscus
   // 6.0, bounds 5.95/6.05, fitting limits 6.1/7.1, bottom 7.2, bounds 7.15/7.25 (cm).
-  CExperiment& Plant(int slot, int frameLeft = 50, int frameRight = 700) {
+  CExperiment& Plant(int slot, int frameLeft = 50, int frameRight = 800) {
     auto* x = new CExperiment();
     x->ExperimentType = SEDVELOCITY;
     x->iExperimentNumber = slot;

@@ -23,7 +23,8 @@ TEST_F(MouseMappingTest, PixelToClickScaleToButtonHitAndPlotValue) {
   const Row rows[] = {
       {1400, 1000, 700, 300, 500, 300, false, true, 7.2f, 150.0f / 390},
       {1400, 1000, 701, 300, 500, 300, false, true, 7.2f, 150.0f / 390},
-      {1400, 1000, 703, 300, 502, 300, false, false, 0, 0},
+      {1400, 1000, 703, 300, 502, 300, false, true, 7.204f, 150.0f / 390},
+      {1400, 1000, 843, 300, 602, 300, false, false, 0, 0},
       {1400, 1000, 140, 100, 100, 100, true, true, 6.08f, 350.0f / 390},
       {1400, 1000, 139, 100, 99, 100, false, true, 6.076f, 350.0f / 390},
       {1400, 1000, 420, 420, 300, 420, false, true, 6.64f, 30.0f / 390},
@@ -33,7 +34,8 @@ TEST_F(MouseMappingTest, PixelToClickScaleToButtonHitAndPlotValue) {
       {1000, 800, 100, 80, 100, 100, true, true, 6.08f, 350.0f / 390},
       {1000, 800, 142, 96, 142, 120, true, true, 6.196f, 330.0f / 390},
       {1000, 800, 143, 96, 143, 120, false, true, 6.2f, 330.0f / 390},
-      {1000, 800, 36, 48, 36, 60, false, true, 5.9f, 1.0f},
+      {1000, 800, 36, 64, 36, 80, false, true, 5.9f, 370.0f / 390},
+      {1000, 800, 36, 60, 36, 75, false, false, 0, 0},  // the plot's button strip
       {1000, 800, 999, 799, 999, 998, false, false, 0, 0},
   };
   for (const Row& r : rows) {
@@ -69,6 +71,9 @@ TEST_F(MouseMappingTest, DataToPixelToDataWithinOnePixel) {
   logarithmic.abb11 = 500;  // log10 v: 1 at canvas 100, 10 at 600
   logarithmic.abb01 = 100;
   for (float width : {1400.0f, 1000.0f, 733.0f}) {
+    // Back from a pixel, a value lies within one pixel (1400 / width canvas units) and the two
+    // truncations to whole canvas units of where it started.
+    const double tolerance = 1400 / width + 2;
     for (int i = 0; i <= 200; ++i) {
       const float v = 5.9f + 0.0065f * float(i);
       const int px = PlotValueToPixelX(linear, v, width);
@@ -77,12 +82,13 @@ TEST_F(MouseMappingTest, DataToPixelToDataWithinOnePixel) {
       EXPECT_EQ(px, int(std::floor(canvas * width / 1400)));
       const float back = PixelXToPlotValue(linear, px, width);
       EXPECT_LE(std::abs(PlotValueToPixelX(linear, back, width) - px), 1) << v;
-      EXPECT_LT(std::abs(back - v), 1.0f / 500 * (1400 / width + 1) + 1e-5f) << v;
+      EXPECT_LE(std::abs(500.0 * (back - v)), tolerance) << v;
       const float lv = std::pow(10.0f, 0.01f * float(i));
       const int lpx = PlotValueToPixelX(logarithmic, lv, width);
       EXPECT_EQ(lpx, int(std::floor(std::trunc(500 * std::log10(double(lv)) + 100) * width / 1400)));
       const float lback = PixelXToPlotValue(logarithmic, lpx, width);
-      EXPECT_LE(std::abs(PlotValueToPixelX(logarithmic, lback, width) - lpx), 1) << lv;
+      EXPECT_LE(std::abs(500.0 * (std::log10(double(lback)) - std::log10(double(lv)))), tolerance)
+          << lv;
     }
     // Values of 0 and below sit left of the frame on a logarithmic axis.
     for (float v : {0.0f, -3.0f})
@@ -104,7 +110,9 @@ TEST_F(MouseMappingTest, PlotUnderAPointIsTheLowestSlotAndNeedsDataFrames) {
   EXPECT_EQ(w->PointIsInPlotNb({800, 300}), 2);
   EXPECT_EQ(w->PointIsInPlotNb({20, 300}), 0);   // left of both frames
   EXPECT_EQ(w->PointIsInPlotNb({500, 30}), 0);   // above both frames
-  EXPECT_EQ(w->PointIsInPlotNb({500, 465}), 1);  // the button strip under YODMin counts
+  EXPECT_EQ(w->PointIsInPlotNb({500, 70}), 0);   // the plot's button strip at its top
+  EXPECT_EQ(w->PointIsInPlotNb({500, 80}), 1);
+  EXPECT_EQ(w->PointIsInPlotNb({500, 450}), 1);
   bPaintData = false;
   EXPECT_EQ(w->PointIsInPlotNb({500, 300}), 0);
   bPaintData = true;

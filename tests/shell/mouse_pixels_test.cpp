@@ -120,7 +120,8 @@ TEST_F(MousePixelsTest, TheDottedLineHasThirtyDashesOnTheUpperPartOfTheFrame) {
     x.XDataFrameTop = 57;
     x.XDataFrameBottom = 463;
     const platform::Color ink = platform::Rgb(1, 2, 3);
-    w->DrawDottedVertLine(321, ink, 1);
+    const int column = 321 + cy / 100;  // a fresh column per size
+    w->DrawDottedVertLine(column, ink, 1);
     // Dash i covers canvas rows top + (2i - 2) step .. one step further, step = 406 / 61; each
     // end to pixels as floor(y cy / 1000); a line leaves out its end row.
     std::set<int> expected;
@@ -135,7 +136,7 @@ TEST_F(MousePixelsTest, TheDottedLineHasThirtyDashesOnTheUpperPartOfTheFrame) {
     EXPECT_EQ(dashes, 30);
     std::set<int> drawn;
     for (int y = 0; y < cy; ++y)
-      if (platform::Headless()->Pixel(w->Id(), 321, y) == ink) drawn.insert(y);
+      if (platform::Headless()->Pixel(w->Id(), column, y) == ink) drawn.insert(y);
     EXPECT_EQ(drawn, expected);
     EXPECT_LT(*drawn.rbegin(), int(std::floor(463.0 * cy / 1000)) - 3);  // 59/61 of the frame
     delete ppAllExperiments[1];

@@ -88,16 +88,20 @@ TEST_F(MouseSlideTest, PausesEqualPositionsAndDegenerateSamplesGiveNoSlide) {
     const float v = MouseXVelocity();
     EXPECT_TRUE(std::isfinite(v));
     EXPECT_FLOAT_EQ(v, r.velocity);
-    if (r.velocity == 0) EXPECT_TRUE(Trajectory(0, 1000, 100).x.empty());
+    if (r.velocity == 0) {
+      EXPECT_TRUE(Trajectory(0, 1000, 100).x.empty());
+    }
   }
   // Switched off (as the program starts): nothing is recorded and nothing slides.
+  ResetMouseTime();
+  Samples({{0, 100}});
   bDontMoveMouse = true;
   ResetMouseTime();
-  Samples({{0, 100}, {250, 225}});
+  Samples({{10, 110}, {250, 225}});
   EXPECT_EQ(MouseXVelocity(), 0);
   EXPECT_TRUE(Trajectory(0, 1000, 100).x.empty());
   bDontMoveMouse = false;
-  EXPECT_EQ(nMouseTimesRecorded, 2);  // the record was left as it was
+  EXPECT_EQ(nMouseTimesRecorded, 1);  // the record was left as it was
 }
 
 TEST_F(MouseSlideTest, APathDeceleratesAtTwoThousandPixelsPerSecondSquared) {
@@ -151,38 +155,38 @@ TEST_F(MouseSlideTest, ALimitIsReachedAfterSevenStepsAndBouncedOff) {
 
 class SlideReleaseTest : public MouseSlideTest {
  protected:
-  // A press on the meniscus (column 100), a pointer path of about 1000 px/s to the right, keys
-  // waiting behind one other message, and the release at column 200.
-  void SlideWithKey(int key) {
+  // A press on the line at column c, a pointer path of about 1000 px/s to the right, a key
+  // waiting behind one other message, and the release at column c + 100.
+  void SlideWithKey(int c, int key) {
     Plant(1);
-    Press(100, 300);
-    ASSERT_TRUE(bGrabMeniscus);
+    Press(c, 300);
+    ASSERT_GE(GrabbedLine(), 0);
     ResetMouseTime();
     const long now = long(platform::NowMs());
-    Samples({{now - 100, 100}, {now - 50, 150}});
+    Samples({{now - 100, c}, {now - 50, c + 50}});
     w->Post(platform::MouseMsg(platform::MsgType::MouseMove, w->Id(), 5, 5));
     if (key != 0) {
       w->Post(platform::KeyDownMsg(w->Id(), key));
       w->Post(platform::CharMsg(w->Id(), key));
       w->Post(platform::KeyUpMsg(w->Id(), key));
     }
-    Release(200, 300);
+    Release(c + 100, 300);
   }
 };
 
 TEST_F(SlideReleaseTest, EnterDuringTheSlideConfirmsAtOnce) {
-  SlideWithKey(13);
+  SlideWithKey(150, 13);  // the left fitting limit
   CExperiment& x = *ppAllExperiments[1];
   EXPECT_TRUE(bMouseSlidingCaught);
   EXPECT_FALSE(bGrabLineWaitConfirm);
-  EXPECT_FALSE(bGrabMeniscus);
+  EXPECT_FALSE(bGrabFitLeftLim);
   EXPECT_EQ(pConfirmButton, nullptr);
-  EXPECT_GT(x.Meniscus, (200.0f + 2900) / 500);  // one step beyond the release column
-  EXPECT_LT(x.Meniscus, 6.3f);
+  EXPECT_GT(x.FitLeftLim, (250.0f + 2900) / 500);  // one step beyond the release column
+  EXPECT_LT(x.FitLeftLim, 6.4f);
 }
 
 TEST_F(SlideReleaseTest, EscapeDuringTheSlideWithdrawsWithoutButtons) {
-  SlideWithKey(27);
+  SlideWithKey(100, 27);  // the meniscus
   EXPECT_TRUE(bMouseSlidingCaught);
   EXPECT_FALSE(bGrabLineWaitConfirm);
   EXPECT_FALSE(bGrabMeniscus);
@@ -191,7 +195,7 @@ TEST_F(SlideReleaseTest, EscapeDuringTheSlideWithdrawsWithoutButtons) {
 }
 
 TEST_F(SlideReleaseTest, AnotherKeyStopsTheSlideWhereItIs) {
-  SlideWithKey('a');
+  SlideWithKey(100, 'a');
   EXPECT_FALSE(bMouseSlidingCaught);
   EXPECT_TRUE(bGrabLineWaitConfirm);
   EXPECT_TRUE(bGrabMeniscus);
@@ -203,7 +207,7 @@ TEST_F(SlideReleaseTest, AnotherKeyStopsTheSlideWhereItIs) {
 }
 
 TEST_F(SlideReleaseTest, WithoutKeysTheLineSlidesToRestBeforeTheButtonsAppear) {
-  SlideWithKey(0);
+  SlideWithKey(100, 0);
   EXPECT_TRUE(bGrabLineWaitConfirm);
   EXPECT_GT(TempLimPixx, 220);  // about 1000 px/s: some 250 px of slide
   EXPECT_LE(TempLimPixx, Column(1, ppAllExperiments[1]->MINBOTTOM));
