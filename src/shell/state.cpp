@@ -1,7 +1,6 @@
 #include "shell/state.h"
 
 #include "numeric/nrutil.h"
-#include "plot/screen_button.h"
 #include "platform/files.h"
 
 namespace {
@@ -14,13 +13,6 @@ ShellState& TheShellState() { return g; }
 void ResetShellState() {
   for (float** m : {g.PrevXMin, g.PrevXMax, g.PrevYMin, g.PrevYMax})
     if (m) free_matrix(m, 1, kZoomSlots, 1, kZoomLevels);
-  delete g.pConfirmButton;
-  delete g.pCancelButton;
-  for (CScreenButton** table : {g.ppConcAButtons, g.ppConcBButtons, g.ppConcCButtons}) {
-    if (!table) continue;
-    for (int s = 1; s <= kZoomSlots; ++s) delete table[s];
-    delete[] table;
-  }
   g = ShellState{};
 }
 

@@ -317,8 +317,7 @@ extern std::string& DataFileDirectory;
 extern std::string& IniDirectory;
 extern bool& bFilePathDropped;
 
-// Restores every built-in default of the shell's program-wide state (deleting the yes/no and
-// concentration buttons it refers to).
+// Restores every built-in default of the shell's program-wide state.
 void ResetShellState();
 
 // ---- The main window as the lower layers reach it (defined with the window) ----

@@ -110,6 +110,7 @@ TEST_F(LineGrabTest, ConfirmCasesMoveTheNeighbouringLinesByTheirRules) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
+    CleanupYesNoButtons(nullptr);
     ResetShellState();
     FreeExperimentArray();
     AllocateExperimentArray();
@@ -139,6 +140,7 @@ TEST_F(LineGrabTest, ConfirmCasesMoveTheNeighbouringLinesByTheirRules) {
 TEST_F(LineGrabTest, TheSecondQuestionMovesBothBoundsAlongOrKeepsThem) {
   for (bool yes : {true, false}) {
     SCOPED_TRACE(yes ? "yes" : "no");
+    CleanupYesNoButtons(nullptr);
     ResetShellState();
     FreeExperimentArray();
     AllocateExperimentArray();

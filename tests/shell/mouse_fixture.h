@@ -13,6 +13,7 @@
 #include "shell/main_window.h"
 #include "shell/mouse_mapping.h"
 #include "shell/state.h"
+#include "shell/yes_no_buttons.h"
 #include "shell_fixture.h"
 
 class MouseTest : public ShellTest {
@@ -24,6 +25,9 @@ class MouseTest : public ShellTest {
     Resize(1400, 1000);
   }
   void TearDown() override {
+    // The buttons belong to the commands that made them.
+    CleanupYesNoButtons(nullptr);
+    if (w) w->ConcLinkButtonsKill();
     pMainWindow = nullptr;
     w.reset();
     ShellTest::TearDown();
