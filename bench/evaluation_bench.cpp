@@ -6,7 +6,9 @@
 // reported rmsd is the evaluation's own accuracy.
 //
 // Targets: threads off within 1.1 × the sum of the single solutions; threads on faster by at
-// least 0.75 × min(cores, solutions).
+// least 0.75 × min(cores, solutions). The CPU column of a threaded evaluation is the calling
+// (window) thread's own time: the planning and the reports, the part that does not run on the
+// workers.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

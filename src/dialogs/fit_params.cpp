@@ -206,7 +206,7 @@ std::string StepError(const char* what, double v) {
 
 const ModelBranch* CurrentModelBranch() {
   for (auto group : {SpeciesBranches(), SelfAssociationBranches(), TwoComponentBranches(),
-                      ThreeComponentBranches()})
+                      ThreeComponentBranches(), TwoSiteBranches()})
     for (const ModelBranch& b : group)
       if (b.selects()) return &b;
   return nullptr;

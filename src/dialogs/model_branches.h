@@ -54,6 +54,27 @@ std::span<const ModelBranch> TwoComponentBranches();
 // The branches of the three-component models.
 std::span<const ModelBranch> ThreeComponentBranches();
 
+// The branches of the models whose A carries two sites for B (BABC triple, non-symmetric BAB)
+// and of the two-site ternary models (ABBCC triple, the three two-site competition models).
+std::span<const ModelBranch> TwoSiteBranches();
+
+// Shared by the A + B + C dialogs. The rows of components A, B and C ("optimize atot", mass, s,
+// incompetent fraction); C's only while cWhen holds (null: always).
+std::vector<ParamRow> AbcComponentRows(bool (*cWhen)(const TTransferStruct&));
+// Before the fill: links up to date, the totals from experiment 1 (B from the B/A molar ratio in
+// that mode), species boxes 1, 2 and 4 marked as options; returns mass conservation as it was.
+bool AbcPrepareTotals(BranchContext& ctx);
+// After the fill: the floating boxes of the isotherm corrections (C's too when withC), the
+// concentration mode pair.
+void AbcShowModes(TTransferStruct& b, bool withC);
+// After the read-back: the mode pair, non-ideality off, mass conservation, links up to date.
+void AbcFinish(TTransferStruct& b, BranchContext& ctx, bool massConservationBefore);
+
+// Experiment 1's A and B from the typed micromolar CtotHetA, CtotHetB, then the B/A molar-ratio
+// rules for the mode before the dialog and now (nothing without concentrations in experiment 1
+// or with isotherm data).
+void StoreFirstConcentrations(TXLAWindow* w, bool molarRatioBefore);
+
 // Template choice: the first rule whose conditions (species included, spectroscopy data,
 // titration data, only titrations, second edition) all match gives the template.
 enum class Is : char { Any, Yes, No };

@@ -26,23 +26,10 @@ bool Triple(const T&) { return bHetABCTriple; }
 bool CompetitivePlain(const T&) { return bHetABC_comp && !bXpContainSpectroscopy; }
 bool CompetitiveAniso(const T&) { return bHetABC_comp && bXpContainSpectroscopy; }
 
-// Rows of A, B, C, AB and AC, in the order they are filled.
+// Rows of AB and AC, after those of the components.
 std::vector<R> AbcSharedRows() {
-  constexpr Conversion unit = Conversion::Unit;
-  return {
-      {Fld<&T::c1Ch>, VaryCtotHetA},
-      AbcRow(Fld<&T::d1Edit>, AssocMassA, "%.1f", Fld<&T::d1Ch>, VaryMassA),
-      AbcRow(Fld<&T::sHetAEdit>, SHetA, "%.4f", Fld<&T::sHetACh>, VarySHetA),
-      AbcRow(Fld<&T::s2Edit>, IncompetentFractA, "%.5f", Fld<&T::s3Ch>, VaryIncompetentFractA, unit),
-      {Fld<&T::c2Ch>, VaryCtotHetB},
-      AbcRow(Fld<&T::d2Edit>, AssocMassB, "%.1f", Fld<&T::d2Ch>, VaryMassB),
-      AbcRow(Fld<&T::sHetBEdit>, SHetB, "%.4f", Fld<&T::sHetBCh>, VarySHetB),
-      AbcRow(Fld<&T::c3Edit>, IncompetentFractB, "%.5f", Fld<&T::c4Ch>, VaryIncompetentFractB, unit),
-      {Fld<&T::comp1Ch>, VaryCtotHetC},
-      AbcRow(Fld<&T::c4Edit>, AssocMassC, "%.1f", Fld<&T::d3Ch>, VaryMassC),
-      AbcRow(Fld<&T::c1Edit>, SHetC, "%.4f", Fld<&T::sHetABBCh>, VarySHetC),
-      AbcRow(Fld<&T::c2Edit>, IncompetentFractC, "%.5f", Fld<&T::bottomCh>, VaryIncompetentFractC,
-             unit),
+  std::vector<R> out = AbcComponentRows(nullptr);
+  const std::vector<R> own = {
       AbcRow(Fld<&T::d4Edit>, logHetKa, "%.5f", Fld<&T::d4Ch>, VarylogHetKa),
       AbcRow(Fld<&T::sHetAAEdit>, SHetAB, "%.5f", Fld<&T::sHetAACh>, VarySHetAB),
       AbcRow(Fld<&T::eqVirialBEdit>, HetEnthalpyAB, "%.2f", Fld<&T::sHetBBCh>, VaryHetEnthalpyAB),
@@ -54,6 +41,8 @@ std::vector<R> AbcSharedRows() {
       AbcRow(Fld<&T::d3Edit>, logHetkoffAC, "%.2f", Fld<&T::rinoiseCh>, VarylogHetkoffAC),
       {Fld<&T::s2Ch>, bSedEqMassConservation},
   };
+  out.insert(out.end(), own.begin(), own.end());
+  return out;
 }
 
 // The five fields of the ternary complex: its parameters (triple), zeros (competitive) or the
@@ -120,33 +109,8 @@ constexpr TemplateRule kCompetitiveRules[] = {
 int TripleTemplate() { return ChooseTemplate(kTripleRules); }
 int CompetitiveTemplate() { return ChooseTemplate(kCompetitiveRules); }
 
-// Before the fill: links brought up to date, the totals from experiment 1.
-void AbcPrepare(T&, BranchContext& ctx) {
-  UpdateABCConcs();
-  abcMassConservationBefore = bSedEqMassConservation;
-  // comp1Ch, comp2Ch and comp4Ch float parameters here, never species.
-  ctx.diverted[1] = ctx.diverted[2] = ctx.diverted[4] = true;
-  const CExperiment* x = ExperimentInSlot(1);
-  if (!x || !x->pLocalConcentrations) return;
-  CtotHetA = x->pLocalConcentrations[1];
-  CtotHetB = x->pLocalConcentrations[2];
-  CtotHetC = x->pLocalConcentrations[3];
-  if (bConcBMolarRatio && x->ABCMolarRatios) CtotHetB = CtotHetA * x->ABCMolarRatios[1];
-}
-
-// After the fill: the isotherm corrections' floating boxes, the concentration mode pair.
-void AbcAfterFill(T& b, BranchContext&) {
-  const struct {
-    bool& fit;
-    CheckState T::*box;
-  } corrections[] = {{bIsoConcCorrectionFitA, &T::c1Ch},
-                     {bIsoConcCorrectionFitB, &T::c2Ch},
-                     {bIsoConcCorrectionFitC, &T::comp1Ch}};
-  for (const auto& c : corrections)
-    if (bAllXpIsotherm && c.fit) b.*c.box = 1;
-  b.locBaselineCh = Checked(!bConcBMolarRatio);
-  b.globBaselineCh = Checked(bConcBMolarRatio);
-}
+void AbcPrepare(T&, BranchContext& ctx) { abcMassConservationBefore = AbcPrepareTotals(ctx); }
+void AbcAfterFill(T& b, BranchContext&) { AbcShowModes(b, true); }
 
 void AbcFollowUp(T& b, BranchContext& ctx) {
   if (bHetABC_comp)
@@ -154,12 +118,7 @@ void AbcFollowUp(T& b, BranchContext& ctx) {
       t.value = 0;
       t.vary = 0;
     }
-  bConcBMolarRatio = b.locBaselineCh == 0;
-  bWithEqNonIdeality = bWithHydrodynamicsdepkd = false;
-  VaryEqSecondVirialB = 0;
-  EqSecondVirialB = 0;
-  SwitchOnMassConservation(ctx.window, abcMassConservationBefore);
-  UpdateABCConcs();
+  AbcFinish(b, ctx, abcMassConservationBefore);
 }
 
 const ModelBranch kAbcBranches[] = {
@@ -172,3 +131,60 @@ const ModelBranch kAbcBranches[] = {
 }  // namespace
 
 std::span<const ModelBranch> ThreeComponentBranches() { return kAbcBranches; }
+
+std::vector<ParamRow> AbcComponentRows(bool (*cWhen)(const TTransferStruct&)) {
+  constexpr Conversion unit = Conversion::Unit;
+  std::vector<R> rows = {
+      {Fld<&T::c1Ch>, VaryCtotHetA},
+      AbcRow(Fld<&T::d1Edit>, AssocMassA, "%.1f", Fld<&T::d1Ch>, VaryMassA),
+      AbcRow(Fld<&T::sHetAEdit>, SHetA, "%.4f", Fld<&T::sHetACh>, VarySHetA),
+      AbcRow(Fld<&T::s2Edit>, IncompetentFractA, "%.5f", Fld<&T::s3Ch>, VaryIncompetentFractA, unit),
+      {Fld<&T::c2Ch>, VaryCtotHetB},
+      AbcRow(Fld<&T::d2Edit>, AssocMassB, "%.1f", Fld<&T::d2Ch>, VaryMassB),
+      AbcRow(Fld<&T::sHetBEdit>, SHetB, "%.4f", Fld<&T::sHetBCh>, VarySHetB),
+      AbcRow(Fld<&T::c3Edit>, IncompetentFractB, "%.5f", Fld<&T::c4Ch>, VaryIncompetentFractB, unit),
+      {Fld<&T::comp1Ch>, VaryCtotHetC},
+      AbcRow(Fld<&T::c4Edit>, AssocMassC, "%.1f", Fld<&T::d3Ch>, VaryMassC),
+      AbcRow(Fld<&T::c1Edit>, SHetC, "%.4f", Fld<&T::sHetABBCh>, VarySHetC),
+      AbcRow(Fld<&T::c2Edit>, IncompetentFractC, "%.5f", Fld<&T::bottomCh>, VaryIncompetentFractC,
+             unit),
+  };
+  for (std::size_t i = 8; i < rows.size(); ++i) rows[i].when = cWhen;
+  return rows;
+}
+
+bool AbcPrepareTotals(BranchContext& ctx) {
+  UpdateABCConcs();
+  // comp1Ch, comp2Ch and comp4Ch float parameters here, never species.
+  ctx.diverted[1] = ctx.diverted[2] = ctx.diverted[4] = true;
+  const CExperiment* x = ExperimentInSlot(1);
+  if (x && x->pLocalConcentrations) {
+    CtotHetA = x->pLocalConcentrations[1];
+    CtotHetB = x->pLocalConcentrations[2];
+    CtotHetC = x->pLocalConcentrations[3];
+    if (bConcBMolarRatio && x->ABCMolarRatios) CtotHetB = CtotHetA * x->ABCMolarRatios[1];
+  }
+  return bSedEqMassConservation;
+}
+
+void AbcShowModes(TTransferStruct& b, bool withC) {
+  const struct {
+    bool& fit;
+    CheckState T::*box;
+  } corrections[] = {{bIsoConcCorrectionFitA, &T::c1Ch},
+                     {bIsoConcCorrectionFitB, &T::c2Ch},
+                     {bIsoConcCorrectionFitC, &T::comp1Ch}};
+  for (const auto& c : corrections)
+    if (bAllXpIsotherm && c.fit && (withC || c.box != &T::comp1Ch)) b.*c.box = 1;
+  b.locBaselineCh = Checked(!bConcBMolarRatio);
+  b.globBaselineCh = Checked(bConcBMolarRatio);
+}
+
+void AbcFinish(TTransferStruct& b, BranchContext& ctx, bool massConservationBefore) {
+  bConcBMolarRatio = b.locBaselineCh == 0;
+  bWithEqNonIdeality = bWithHydrodynamicsdepkd = false;
+  VaryEqSecondVirialB = 0;
+  EqSecondVirialB = 0;
+  SwitchOnMassConservation(ctx.window, massConservationBefore);
+  UpdateABCConcs();
+}

@@ -158,16 +158,17 @@ bool UsePreviousRatio(TXLAWindow* w) {
                               w) == platform::Answer::Yes;
 }
 
-// Experiment 1's concentrations from the typed micromolar values, then its B/A mode rules.
-void StoreConcentrations(TXLAWindow* w) {
+}  // namespace
+
+void StoreFirstConcentrations(TXLAWindow* w, bool molarRatioBefore) {
   if (bXpContainIsotherm || !FirstHasConcs()) return;
   CExperiment& x = *First();
   float* c = x.pLocalConcentrations;
   c[1] = float(1e-6 * CtotHetA);
   c[2] = float(1e-6 * CtotHetB);
-  if (!x.ABCMolarRatios || (!before.molarRatio && !bConcBMolarRatio)) return;
+  if (!x.ABCMolarRatios || (!molarRatioBefore && !bConcBMolarRatio)) return;
   float& ratio = x.ABCMolarRatios[1];
-  if (before.molarRatio && bConcBMolarRatio) {
+  if (molarRatioBefore && bConcBMolarRatio) {
     ratio = CtotHetB;
   } else if (bConcBMolarRatio) {
     if (!UsePreviousRatio(w)) ratio = CtotHetB;
@@ -176,8 +177,6 @@ void StoreConcentrations(TXLAWindow* w) {
   }
   c[2] = c[1] * ratio;
 }
-
-}  // namespace
 
 // Mass conservation after OK: velocity data and the molar-ratio mode need it.
 void SwitchOnMassConservation(TXLAWindow* w, bool wasOn) {
@@ -213,7 +212,7 @@ namespace {
 // The follow-up every two-component model shares after its rows are read back.
 void CommonFollowUp(T& b, BranchContext& ctx) {
   bConcBMolarRatio = b.locBaselineCh == 0;
-  StoreConcentrations(ctx.window);
+  StoreFirstConcentrations(ctx.window, before.molarRatio);
   if (Extinctions(b)) {
     First()->xExtinctionCoeffA = before.extinctionA;
     First()->xExtinctionCoeffB = before.extinctionB;

@@ -1,15 +1,18 @@
 // Evaluation of all active experiments in slot order. Under a species model with only velocity
-// experiments and multiple threads switched on, the Lamm solutions run on worker threads in
-// three phases:
+// experiments and multiple threads switched on, the Lamm solutions and the tails run on worker
+// threads:
 //   plan   - on the window thread, per experiment in slot order: entry, preconditions, preamble
 //            and species loop, which loads one solver per species without running it (each
 //            writes its own common-grid component, or private zeroed rows on the data radii);
 //   solve  - the workers run the solvers round robin (no live display);
-//   finish - in slot order, on the window thread while the workers go on with the later
-//            experiments: codes translated and reported, private rows added into the fit in
-//            species order, and the tail with the amplitudes that experiment's species loop
-//            left. The sums are formed in the order of the serial loop, so the fits are the
-//            same bit for bit.
+//   finish - the worker that settles the last solution of an experiment adds its private rows
+//            into the fit in species order and, when every solution succeeded, runs the tail on
+//            the amplitudes that experiment's species loop left (its own copy). Meanwhile the
+//            window thread goes through the experiments in slot order: it reports the codes,
+//            shows the messages of the solutions and tails in the order of the serial loop (a
+//            worker's message waits until the window thread comes to it) and takes over the
+//            amplitudes of each tail; it repaints once, after the workers. The sums are formed
+//            in the order of the serial loop, so the fits are the same bit for bit.
 // After a key press or a failure, solutions not begun are skipped and experiments with a
 // solution that did not finish get no tail.
 //
@@ -18,6 +21,7 @@
 // after it); the flag is set again for the caller when any evaluation saw one.
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "evaluation/evaluation.h"
 #include "evaluation/evaluation_steps.h"
@@ -86,8 +90,8 @@ std::vector<PlannedExperiment> PlanAll(TXLAWindow* window) {
     pCurrentPlan = nullptr;
     if (outcome != Outcome::Planned) continue;
     for (int c = 1; c <= kNoiseComponents; ++c)
-      plan.compoConcentrations[c] = fSimCompoConcentrations[c];
-    plan.firstExisting = firstexistcompo;
+      plan.amplitudes.fSimCompoConcentrations[c] = fSimCompoConcentrations[c];
+    plan.amplitudes.firstexistcompo = firstexistcompo;
     plans.push_back(std::move(plan));
   }
   return plans;
@@ -96,88 +100,158 @@ std::vector<PlannedExperiment> PlanAll(TXLAWindow* window) {
 // What became of a planned solution.
 enum SolutionState : int { kPending, kRunning, kDone, kSkipped };
 
-// Finishes the experiment of a plan once its solutions are settled: codes reported in species
-// order, private rows added into the fit, and the tail when every solution succeeded.
-void Finish(PlannedExperiment& plan, TXLAWindow* window) {
-  CExperiment& x = *plan.x;
-  bool finished = true;
-  for (PlannedSolution& s : plan.solutions) {
-    if (!s.ran) {
-      finished = false;
-      continue;
-    }
-    DiscretizationError = 0;
-    TriDiagError = 0;
-    ReportLammRun(s.code, window);
-    if (s.code > 0) {
-      finished = false;
-      continue;
-    }
-    for (int f = 1; !s.rows.empty() && f <= x.NFILES; ++f)
-      for (int j = 1; j <= x.NDAT[f]; ++j) x.ppAFit[f][j] += s.rows[f][j];
-  }
-  plan.solutions.clear();
-  if (!finished) return;
-  for (int c = 1; c <= kNoiseComponents; ++c)
-    fSimCompoConcentrations[c] = plan.compoConcentrations[c];
-  firstexistcompo = plan.firstExisting;
-  EvaluationTail(x, window);
+// Keys of the workers' window requests, in the order of the serial loop: those of solution i,
+// then those of the tail of the experiment whose last solution is i.
+long SolutionKey(int i) { return 2L * i; }
+long TailKey(int lastSolution) { return 2L * lastSolution + 1; }
+
+// Runs the tail of a plan on its own amplitudes, the component map left as the window thread
+// made it.
+void PlanTail(PlannedExperiment& plan) {
+  pThreadSpeciesAmplitudes = &plan.amplitudes;
+  bNoGlobalBaselineActions = true;
+  plan.tailRan = EvaluationTailSteps(*plan.x);
+  bNoGlobalBaselineActions = false;
+  pThreadSpeciesAmplitudes = nullptr;
 }
 
-// Runs the solutions round robin on the workers; meanwhile the window thread finishes the
-// experiments in slot order as their solutions become ready.
-void SolveAndFinish(std::vector<PlannedExperiment>& plans, TXLAWindow* window) {
-  std::vector<PlannedSolution*> items(1, nullptr);  // 1-based
-  std::vector<int> firstItem;                       // of each plan, and one past the last
-  for (PlannedExperiment& p : plans) {
-    firstItem.push_back(static_cast<int>(items.size()));
-    for (PlannedSolution& s : p.solutions) items.push_back(&s);
-  }
-  firstItem.push_back(static_cast<int>(items.size()));
-  const int n = static_cast<int>(items.size()) - 1;
-  std::vector<std::atomic<int>> state(static_cast<size_t>(n) + 1);
-  for (std::atomic<int>& a : state) a.store(kPending);
-
-  size_t next = 0;  // the next plan to finish
-  // Finishes the plans whose solutions are settled; after the end of the workers a solution
-  // still pending was never begun.
-  auto finishReady = [&](bool workersEnded) {
-    while (next < plans.size()) {
-      for (int i = firstItem[next]; i < firstItem[next + 1]; ++i) {
-        const int st = state[size_t(i)].load(std::memory_order_acquire);
-        if (!workersEnded && (st == kPending || st == kRunning)) return;
-        items[size_t(i)]->ran = st == kDone;
+// The solutions of all plans on the workers, the finishes, and the replay in slot order.
+class ThreadedRun {
+ public:
+  ThreadedRun(std::vector<PlannedExperiment>& plans, TXLAWindow* window)
+      : plans_(plans), window_(window) {
+    items_.push_back(nullptr);  // 1-based
+    planOf_.push_back(0);
+    for (size_t p = 0; p < plans.size(); ++p) {
+      firstItem_.push_back(static_cast<int>(items_.size()));
+      for (PlannedSolution& s : plans[p].solutions) {
+        items_.push_back(&s);
+        planOf_.push_back(p);
       }
-      Finish(plans[next++], window);
     }
-  };
-  if (n == 0) {
-    finishReady(true);
-    return;
+    firstItem_.push_back(static_cast<int>(items_.size()));
+    n_ = static_cast<int>(items_.size()) - 1;
+    state_ = std::make_unique<std::atomic<int>[]>(static_cast<size_t>(n_) + 1);
+    remaining_ = std::make_unique<std::atomic<int>[]>(plans.size());
+    finished_ = std::make_unique<std::atomic<bool>[]>(plans.size());
+    for (int i = 0; i <= n_; ++i) state_[size_t(i)].store(kPending);
+    for (size_t p = 0; p < plans.size(); ++p) {
+      remaining_[p].store(firstItem_[p + 1] - firstItem_[p]);
+      finished_[p].store(false);
+    }
   }
-  const int workerCount = workers::WorkerCount(iNUMBEROFLAMMTHREADS);
-  bool ended = false;
-  workers::RunWorkers(
-      workerCount,
-      [&](int t) {
-        for (int i = 1; i <= n; ++i) {
-          if (!workers::OwnsItem(i, t, workerCount)) continue;
-          if (BKBINTERRUPT.load()) {
-            state[size_t(i)].store(kSkipped, std::memory_order_release);
-            continue;
-          }
-          state[size_t(i)].store(kRunning, std::memory_order_relaxed);
-          PlannedSolution& s = *items[size_t(i)];
-          s.code = s.solver->CLRunSedimentation();
-          if (s.code > 0) BKBINTERRUPT.store(true);
-          state[size_t(i)].store(kDone, std::memory_order_release);
-          workers::WakeWindowThread();
+
+  void Run() {
+    // The tails leave the component map alone: it is made here, once for all.
+    MapComps();
+    if (n_ > 0) {
+      workerCount_ = workers::WorkerCount(iNUMBEROFLAMMTHREADS);
+      bool ended = false;
+      workers::RunWorkers(
+          workerCount_, [this](int t) { Work(t); }, [&] { Replay(ended); });
+      ended = true;
+    }
+    Replay(true);
+    // One repaint once no worker writes fits any more.
+    if (repaint_) PaintEvaluatedFit(window_);
+  }
+
+ private:
+  // Worker t: its solutions in order, and the finish of each experiment it settles last.
+  void Work(int t) {
+    for (int i = 1; i <= n_; ++i) {
+      if (!workers::OwnsItem(i, t, workerCount_)) continue;
+      PlannedSolution& s = *items_[size_t(i)];
+      if (BKBINTERRUPT.load()) {
+        state_[size_t(i)].store(kSkipped, std::memory_order_release);
+      } else {
+        state_[size_t(i)].store(kRunning, std::memory_order_relaxed);
+        workers::SetRequestKey(SolutionKey(i));
+        s.code = s.solver->CLRunSedimentation();
+        workers::SetRequestKey(0);
+        s.solver.reset();
+        if (s.code > 0) BKBINTERRUPT.store(true);
+        state_[size_t(i)].store(kDone, std::memory_order_release);
+      }
+      const size_t p = planOf_[size_t(i)];
+      if (remaining_[p].fetch_sub(1, std::memory_order_acq_rel) == 1) Finish(p);
+      workers::WakeWindowThread();
+    }
+  }
+
+  // On the worker that settled the plan's last solution: the private rows of the solutions that
+  // succeeded added into the fit in species order, and the tail when all succeeded.
+  void Finish(size_t p) {
+    PlannedExperiment& plan = plans_[p];
+    CExperiment& x = *plan.x;
+    bool complete = true;
+    for (int i = firstItem_[p]; i < firstItem_[p + 1]; ++i) {
+      PlannedSolution& s = *items_[size_t(i)];
+      s.ran = state_[size_t(i)].load(std::memory_order_acquire) == kDone;
+      if (!s.ran || s.code > 0) {
+        complete = false;
+        continue;
+      }
+      for (int f = 1; !s.rows.empty() && f <= x.NFILES; ++f)
+        for (int j = 1; j <= x.NDAT[f]; ++j) x.ppAFit[f][j] += s.rows[f][j];
+      std::vector<float>().swap(s.storage);
+      std::vector<float*>().swap(s.rows);
+    }
+    if (complete) {
+      workers::SetRequestKey(TailKey(firstItem_[p + 1] - 1));
+      PlanTail(plan);
+      workers::SetRequestKey(0);
+    }
+    finished_[p].store(true, std::memory_order_release);
+  }
+
+  // On the window thread: the experiments in slot order as far as they are settled. After the
+  // end of the workers everything is settled.
+  void Replay(bool ended) {
+    while (next_ < plans_.size()) {
+      PlannedExperiment& plan = plans_[next_];
+      const int first = firstItem_[next_], last = firstItem_[next_ + 1] - 1;
+      for (int i = first + static_cast<int>(plan.reported); i <= last; ++i) {
+        workers::ServeKeyedRequests(SolutionKey(i));
+        const int st = state_[size_t(i)].load(std::memory_order_acquire);
+        if (!ended && (st == kPending || st == kRunning)) return;
+        if (st == kDone) {
+          DiscretizationError = 0;
+          TriDiagError = 0;
+          ReportLammRun(items_[size_t(i)]->code, window_);
         }
-      },
-      [&] { finishReady(ended); });
-  ended = true;
-  finishReady(true);
-}
+        ++plan.reported;
+      }
+      if (last >= first) {
+        workers::ServeKeyedRequests(TailKey(last));
+        if (!ended && !finished_[next_].load(std::memory_order_acquire)) return;
+      } else {
+        PlanTail(plan);
+      }
+      if (plan.tailRan) {
+        for (int c = 1; c <= kNoiseComponents; ++c)
+          fSimCompoConcentrations[c] = plan.amplitudes.fSimCompoConcentrations[c];
+        firstexistcompo = plan.amplitudes.firstexistcompo;
+        repaint_ = true;
+      }
+      plan.solutions.clear();
+      ++next_;
+    }
+  }
+
+  std::vector<PlannedExperiment>& plans_;
+  TXLAWindow* window_;
+  std::vector<PlannedSolution*> items_;  // the solutions of all plans, numbered from 1
+  std::vector<size_t> planOf_;           // the plan of each solution
+  std::vector<int> firstItem_;           // of each plan, and one past the last
+  int n_ = 0;
+  int workerCount_ = 1;
+  std::unique_ptr<std::atomic<int>[]> state_;      // SolutionState of each solution
+  std::unique_ptr<std::atomic<int>[]> remaining_;  // of each plan: solutions not settled
+  std::unique_ptr<std::atomic<bool>[]> finished_;  // of each plan: its finish is done
+  size_t next_ = 0;                                // the next plan to replay
+  bool repaint_ = false;                           // a tail asks for the window to be repainted
+};
 
 }  // namespace
 
@@ -189,7 +263,7 @@ void RunAllActiveExperiments(TXLAWindow* pTWindow, bool stopAtInterrupt) {
   bool interrupted = false;
   if (ThreadedSpeciesPath()) {
     std::vector<PlannedExperiment> plans = PlanAll(pTWindow);
-    SolveAndFinish(plans, pTWindow);
+    ThreadedRun(plans, pTWindow).Run();
     interrupted = BKBINTERRUPT.load();
   } else {
     for (int i = 1; ppAllExperiments && i <= iMaxExp; ++i) {

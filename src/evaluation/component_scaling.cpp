@@ -59,7 +59,7 @@ void CExperiment::NormalizeLammFits(int nc, int* cindx) {
   if (!SpeciesModel()) return;
   for (int k = 1; k <= nc; ++k) {
     const int c = cindx[k];
-    const float s = fSimCompoConcentrations[c];
+    const float s = SimCompoConcentrations()[c];
     for (int f = 1; f <= NFILES; ++f)
       for (int i = 1; i <= nCommonGrid; ++i)
         pppACommonLammFitData[c][f][i] = s != 0 ? pppACommonLammFitData[c][f][i] / s : 0.0f;
@@ -73,7 +73,7 @@ void CExperiment::RescaleLammFits(int nc, int* cindx, float* newconcs) {
     const int c = cindx[k];
     for (int f = 1; f <= NFILES; ++f)
       for (int i = 1; i <= nCommonGrid; ++i) pppACommonLammFitData[c][f][i] *= newconcs[k];
-    fSimCompoConcentrations[c] = newconcs[k];
+    SimCompoConcentrations()[c] = newconcs[k];
   }
 }
 
@@ -83,6 +83,6 @@ void CExperiment::MakeConcsToC1Fractions() {
   const int first = FirstExisting();
   if (first == 0) return;
   CheckSpeciesWriteThread();
-  firstexistcompo = first;
+  FirstExistCompo() = first;
   ToC1Fractions(pLocalConcentrations, first);
 }

@@ -3,7 +3,10 @@
 // of a threaded evaluation. Internal to src/evaluation/.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "evaluation/state.h"
 
 class CExperiment;
 class CLammIdeal;
@@ -48,13 +51,14 @@ struct PlannedSolution {
   PlannedSolution& operator=(PlannedSolution&&) noexcept;
 };
 
-// One experiment of the plan: its solutions in species order and what its species loop left
-// for the tail.
+// One experiment of the plan: its solutions in species order, what its species loop left for
+// the tail (the tail works on this copy), and how far its finish has come.
 struct PlannedExperiment {
   CExperiment* x = nullptr;
   std::vector<PlannedSolution> solutions;
-  float compoConcentrations[5] = {};
-  int firstExisting = 0;
+  SpeciesAmplitudes amplitudes;
+  bool tailRan = false;  // the tail ran (every solution succeeded)
+  size_t reported = 0;   // solutions whose codes were reported
 };
 
 // While not null, the velocity cell of the species loop loads its solutions into this plan
@@ -82,6 +86,12 @@ void PrepareNonParticipatingSpecies(CExperiment& x, bool oneForVelocityAndDLS);
 
 // The steps after the model signal.
 void EvaluationTail(CExperiment& x, TXLAWindow* window);
+// The tail's steps on the experiment alone (the algebraic step with this thread's amplitudes,
+// the intensity conversion, the fit marked for painting); false when the window is not to be
+// painted afterwards (a distribution run).
+bool EvaluationTailSteps(CExperiment& x);
+// The repaint that ends the tail when simulations are shown.
+void PaintEvaluatedFit(TXLAWindow* window);
 
 // The outcome of one evaluation: refused (no tail), completed (with the tail), or planned (the
 // solutions loaded into pCurrentPlan, the tail still to come).

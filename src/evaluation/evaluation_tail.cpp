@@ -94,13 +94,21 @@ void FitToIntensity(CExperiment& x) {
 
 }  // namespace
 
+bool EvaluationTailSteps(CExperiment& x) {
+  if (!bVelBoundSlope && !bSimForDistribution && !NoAlgebOpt) AlgebraicStep(x);
+  if (bSimForDistribution) return false;
+  if (x.DataType == INTENSITY) FitToIntensity(x);
+  x.bPaintFit = true;
+  return true;
+}
+
 void EvaluationTail(CExperiment& x, TXLAWindow* window) {
   std::vector<double>().swap(pSimNonPartiConcs);
   bNoGlobalBaselineActions = false;
-  if (!bVelBoundSlope && !bSimForDistribution && !NoAlgebOpt) AlgebraicStep(x);
-  if (bSimForDistribution) return;
-  if (x.DataType == INTENSITY) FitToIntensity(x);
-  x.bPaintFit = true;
+  if (EvaluationTailSteps(x)) PaintEvaluatedFit(window);
+}
+
+void PaintEvaluatedFit(TXLAWindow* window) {
   if (bSimulationOutput && window) window->ExPaint();
 }
 

@@ -80,7 +80,7 @@ void CExperiment::MultiEqMakeConcsToC1Fractions() {
   const int first = FirstExisting();
   if (first == 0) return;
   CheckSpeciesWriteThread();
-  firstexistcompo = first;
+  FirstExistCompo() = first;
   for (int f = 1; f <= NFILES; ++f) ToC1Fractions(ppMultiLocalConcentrations[f], first);
 }
 

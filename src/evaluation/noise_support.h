@@ -44,13 +44,27 @@ inline bool SpeciesModel() { return bNonInteract; }
 // Component c belongs to the existing components E.
 inline bool Exists(int c) { return piComponentExist[c] != 0; }
 
+// The species model's amplitudes of this thread's evaluation (entries 1 .. 4) and its first
+// existing component: the program-wide ones, or the own copy of the experiment that a worker is
+// finishing.
+inline float* SimCompoConcentrations() {
+  return pThreadSpeciesAmplitudes ? pThreadSpeciesAmplitudes->fSimCompoConcentrations
+                                  : fSimCompoConcentrations;
+}
+inline int& FirstExistCompo() {
+  return pThreadSpeciesAmplitudes ? pThreadSpeciesAmplitudes->firstexistcompo : firstexistcompo;
+}
+
 // The amplitude a component's common-grid signal carries as the evaluation computed it: its
 // evaluation concentration under the species model; every other model writes its whole signal
 // at amplitude 1 into component 1.
-inline float CarriedAmplitude(int c) { return SpeciesModel() ? fSimCompoConcentrations[c] : 1.0f; }
+inline float CarriedAmplitude(int c) { return SpeciesModel() ? SimCompoConcentrations()[c] : 1.0f; }
 
-// Program-wide values of the species model are written on the window's thread only.
-inline void CheckSpeciesWriteThread() { assert(platform::IsWindowThread()); }
+// Program-wide values of the species model are written on the window's thread only; a worker
+// writes only the own copy of its experiment.
+inline void CheckSpeciesWriteThread() {
+  assert(pThreadSpeciesAmplitudes || platform::IsWindowThread());
+}
 
 // Components with amplitudes: the terms of a model signal sum_t a_t L_c_t.
 struct Terms {

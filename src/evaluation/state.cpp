@@ -91,6 +91,7 @@ float (&fSimCompoConcentrations)[kNoiseComponents + 1] = gEvaluation.fSimCompoCo
 int& firstexistcompo = gEvaluation.firstexistcompo;
 
 thread_local bool bNoGlobalBaselineActions = false;
+thread_local SpeciesAmplitudes* pThreadSpeciesAmplitudes = nullptr;
 
 std::atomic<bool> pbNoiseMessageShownInFit[4] = {};
 
@@ -125,6 +126,7 @@ void ResetEvaluationState() {
   gEvaluation = EvaluationState{};
   gRun = EvaluationRunState{};
   bNoGlobalBaselineActions = false;
+  pThreadSpeciesAmplitudes = nullptr;
   ResetNoiseAlgebraWarnings();
   ResetEvaluationCommandWarnings();
 }

@@ -187,6 +187,17 @@ extern int (&compindx)[kNoiseComponents + 1];
 extern float (&fSimCompoConcentrations)[kNoiseComponents + 1];
 extern int& firstexistcompo;
 
+// The species model's amplitudes of one evaluation: fSimCompoConcentrations and firstexistcompo
+// as its species loop left them, for the noise algebra of its tail.
+struct SpeciesAmplitudes {
+  float fSimCompoConcentrations[kNoiseComponents + 1] = {0, 1, 1, 1, 1};
+  int firstexistcompo = 1;
+};
+// While not null on a thread, the noise algebra on that thread reads and writes these instead of
+// the program-wide fSimCompoConcentrations and firstexistcompo: a worker that finishes one
+// experiment of a threaded evaluation works on that experiment's own copy.
+extern thread_local SpeciesAmplitudes* pThreadSpeciesAmplitudes;
+
 // While set on a thread, MapComps on that thread leaves the component map alone. A worker that
 // runs the velocity elimination sets it around its calls, so the map prepared on the window's
 // thread before the workers started stays as it is; being one flag per thread, no worker clears
@@ -221,5 +232,5 @@ EvaluationCommandState& TheEvaluationCommandState();
 void ResetEvaluationCommandWarnings();
 
 // Restores every built-in default of this subsystem's program-wide state (the calling thread's
-// bNoGlobalBaselineActions included).
+// bNoGlobalBaselineActions and pThreadSpeciesAmplitudes included).
 void ResetEvaluationState();

@@ -1,12 +1,20 @@
 #include "evaluation/worker_threads.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "numeric/keypoll.h"
 #include "numeric/state.h"
 #include "platform/backend.h"
+#include "platform/request_router.h"
 
 namespace workers {
 namespace {
@@ -15,19 +23,89 @@ namespace {
 // requests and its own share of the work.
 constexpr std::chrono::milliseconds kPollInterval(2);
 
-// What a run's window thread waits on: the workers still running, and a wake-up.
-struct Run {
-  std::mutex m;
-  std::condition_variable cv;
-  int running = 0;
-  bool woken = false;
+// A window request of a worker, waiting until the window thread serves its key.
+struct KeyedRequest {
+  long key = 0;
+  const std::function<void()>* fn = nullptr;
+  bool done = false;
 };
 
-// The run a worker thread belongs to.
+// What a run's window thread waits on: the workers still running, a wake-up and the keyed
+// requests. Shared with the workers, so that the last one may still touch it while the window
+// thread has already returned.
+struct Run {
+  std::mutex m;
+  std::condition_variable cv;      // the window thread's wait
+  std::condition_variable served;  // workers waiting for their keyed requests
+  int running = 0;
+  bool woken = false;
+  std::deque<KeyedRequest*> requests;
+};
+
+// The run a worker thread belongs to, and its request key.
 thread_local Run* tRun = nullptr;
+thread_local long tRequestKey = 0;
+// The run the window thread waits for.
+thread_local Run* tWindowRun = nullptr;
 
 void PollKeyboard() {
   if (!BKBINTERRUPT.load() && WinKbHit()) BKBINTERRUPT.store(true);
+}
+
+void RouteKeyedRequest(const std::function<void()>& fn) {
+  Run* run = tRun;
+  KeyedRequest r;
+  r.key = tRequestKey;
+  r.fn = &fn;
+  std::unique_lock<std::mutex> lock(run->m);
+  run->requests.push_back(&r);
+  run->woken = true;
+  run->cv.notify_all();
+  run->served.wait(lock, [&r] { return r.done; });
+}
+
+// ---- The kept threads ----
+
+// One kept thread: it waits for a job, runs it and waits again.
+struct PoolThread {
+  std::mutex m;
+  std::condition_variable cv;
+  std::function<void()> job;
+};
+
+void PoolLoop(PoolThread* t) {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock<std::mutex> lock(t->m);
+      t->cv.wait(lock, [t] { return static_cast<bool>(t->job); });
+      job = std::move(t->job);
+      t->job = nullptr;
+    }
+    job();
+  }
+}
+
+struct Pool {
+  pid_t pid = getpid();
+  std::atomic<bool> busy{false};  // a run has the threads
+  std::vector<PoolThread*> threads;
+};
+
+// The threads live as long as the program; they wait idle between runs.
+Pool& ThePool() {
+  static Pool* pool = new Pool;
+  // A forked child (a death test) has none of its parent's threads: it keeps its own.
+  if (pool->pid != getpid()) pool = new Pool;
+  return *pool;
+}
+
+void Hand(PoolThread* t, std::function<void()> job) {
+  {
+    std::lock_guard<std::mutex> lock(t->m);
+    t->job = std::move(job);
+  }
+  t->cv.notify_one();
 }
 
 }  // namespace
@@ -42,36 +120,83 @@ void WakeWindowThread() {
   run->cv.notify_all();
 }
 
+void SetRequestKey(long key) {
+  tRequestKey = key;
+  platform::SetThreadRequestRouter(key > 0 && tRun ? RouteKeyedRequest : nullptr);
+}
+
+void ServeKeyedRequests(long key) {
+  Run* run = tWindowRun;
+  if (!run) return;
+  for (;;) {
+    KeyedRequest* r = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(run->m);
+      for (auto it = run->requests.begin(); it != run->requests.end(); ++it) {
+        if ((*it)->key != key) continue;
+        r = *it;
+        run->requests.erase(it);
+        break;
+      }
+    }
+    if (!r) return;
+    (*r->fn)();
+    {
+      std::lock_guard<std::mutex> lock(run->m);
+      r->done = true;
+    }
+    run->served.notify_all();
+  }
+}
+
 void RunWorkers(int n, const std::function<void(int t)>& body,
                 const std::function<void()>& whileWaiting) {
   n = WorkerCount(n);
-  Run run;
-  run.running = n;
-  platform::WorkerGroup group;
+  auto run = std::make_shared<Run>();
+  run->running = n;
+  Run* const outerWindowRun = tWindowRun;
+  tWindowRun = run.get();
+
+  Pool& pool = ThePool();
+  // A run inside a run (not expected) gets threads of its own.
+  const bool kept = !pool.busy.exchange(true);
+  std::vector<std::thread> own;
+  if (kept) {
+    while (static_cast<int>(pool.threads.size()) < n) {
+      auto* t = new PoolThread;
+      std::thread(PoolLoop, t).detach();
+      pool.threads.push_back(t);
+    }
+  }
   for (int t = 1; t <= n; ++t) {
-    group.Start([&run, &body, t] {
-      tRun = &run;
+    auto job = [run, &body, t] {
+      tRun = run.get();
       body(t);
+      SetRequestKey(0);
       tRun = nullptr;
-      {
-        std::lock_guard<std::mutex> lock(run.m);
-        --run.running;
-      }
-      run.cv.notify_all();
-    });
+      std::lock_guard<std::mutex> lock(run->m);
+      --run->running;
+      run->cv.notify_all();
+    };
+    if (kept)
+      Hand(pool.threads[static_cast<size_t>(t) - 1], std::move(job));
+    else
+      own.emplace_back(std::move(job));
     PollKeyboard();
   }
   for (;;) {
     platform::ServeWindowRequests();
     PollKeyboard();
     if (whileWaiting) whileWaiting();
-    std::unique_lock<std::mutex> lock(run.m);
-    run.cv.wait_for(lock, kPollInterval, [&] { return run.running == 0 || run.woken; });
-    run.woken = false;
-    if (run.running == 0) break;
+    std::unique_lock<std::mutex> lock(run->m);
+    run->cv.wait_for(lock, kPollInterval, [&] { return run->running == 0 || run->woken; });
+    run->woken = false;
+    if (run->running == 0) break;
   }
-  group.Wait();
+  for (std::thread& t : own) t.join();
+  if (kept) pool.busy.store(false);
   if (whileWaiting) whileWaiting();
+  tWindowRun = outerWindowRun;
 }
 
 }  // namespace workers

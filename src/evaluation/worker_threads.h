@@ -3,6 +3,9 @@
 // thread starts the workers in order, watches the keyboard (a key press sets BKBINTERRUPT),
 // serves the window requests that workers queue (message boxes, texts) and does its own share
 // of the work between those looks, until all workers have ended.
+//
+// The threads are kept between runs (started on first use, more when a run needs more), so a
+// run costs no thread creation; each run still hands worker t its own body.
 #pragma once
 #include <functional>
 
@@ -22,5 +25,13 @@ void RunWorkers(int n, const std::function<void(int t)>& body,
 // Called by a worker when something the window thread waits for is ready: it looks at once
 // instead of at its next regular look.
 void WakeWindowThread();
+
+// Window requests in a fixed order. While a worker of a run has a key above 0, each of its
+// window requests (message boxes, sounds) waits until the window thread serves that key with
+// ServeKeyedRequests; with key 0 they are served at the next look as usual.
+void SetRequestKey(long key);
+// On the window thread, inside whileWaiting: runs the requests waiting under key, in the order
+// they were made, and returns when none is waiting (later ones wait for the next call).
+void ServeKeyedRequests(long key);
 
 }  // namespace workers

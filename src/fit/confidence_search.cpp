@@ -8,6 +8,9 @@
 #include "fit/confidence_search.h"
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,8 +24,35 @@
 #include "fit/trajectory.h"
 #include "numeric/fstatistics.h"
 #include "numeric/state.h"
+#include "platform/backend.h"
 #include "platform/services.h"
 #include "shell/main_window.h"
+
+namespace {
+// Progress texts of the searches, in window pixels: the point test's line and the line naming
+// the parameter of the all-parameter search.
+constexpr int kPointTestTextX = 300, kPointTestTextY = 50;
+constexpr int kProjectionTextX = 350, kProjectionTextY = 200;
+
+// Draws text straight into the window's client area (nothing without a window).
+void ShowConfidenceSearchText(TXLAWindow* pWind, int x, int y, const std::string& text) {
+  if (!pWind) return;
+  std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*pWind);
+  if (dc) dc->TextOut(x, y, text);
+}
+
+std::string PointTestText(unsigned count, float value, float from, const float* to) {
+  char text[160];
+  if (to)
+    std::snprintf(text, sizeof text, "%u: testing %f - optimizing from %f to %f ", count,
+                  static_cast<double>(value), static_cast<double>(from), static_cast<double>(*to));
+  else
+    std::snprintf(text, sizeof text,
+                  "%u: testing %f - optimizing from %f to                      ", count,
+                  static_cast<double>(value), static_cast<double>(from));
+  return text;
+}
+}  // namespace
 
 float CriticalChiSquare(float c0, float P) {
   if (P < 1)
@@ -41,6 +71,10 @@ float TestLineSearchValue(TXLAWindow* pWind, float value, float* parameters, int
                            s.piConstrainedParameterPosition.data());
   StartSavingFitTrajectory(value, pWind);
   ++iCountTestValues;
+  FitState& st = TheFitState();
+  testlinesearchinfo =
+      PointTestText(CountTrajectoryPointNumber, value, st.prevredchisqLine, nullptr);
+  ShowConfidenceSearchText(pWind, kPointTestTextX, kPointTestTextY, testlinesearchinfo);
   SimplMLOptimizeConstrained(pWind, nAll, all.data(), s.nAfterConstrainParameters, rest.data(), 1,
                              held, s.piConstrainedParameterPosition.data());
   FitProblem& problem = ActiveFitProblem();
@@ -51,7 +85,9 @@ float TestLineSearchValue(TXLAWindow* pWind, float value, float* parameters, int
   const float chi = SimplexSim(current.data(), pWind);
   SaveFitTrajectory(current.data(), pWind);
   AddChiSquareToFitTrajectory(chi, pWind);
-  TheFitState().prevredchisqLine = chi;
+  testlinesearchinfo = PointTestText(iCountTestValues, value, st.prevredchisqLine, &chi);
+  ShowConfidenceSearchText(pWind, kPointTestTextX, kPointTestTextY, testlinesearchinfo);
+  st.prevredchisqLine = chi;
   return chi;
 }
 
@@ -216,6 +252,13 @@ void SearchAllConfidenceIntervals(TXLAWindow* pWind, float P, int n, float* mini
   problem.Gather(saved.data());
   REPORTP1 = P;
   for (int i = 1; i <= n; ++i) {
+    char text[PARNAMEMAX + 64];
+    if (static_cast<int>(ppVODIParameterNames0.size()) > i)
+      std::snprintf(text, sizeof text, "now determining error projections for parameter %s",
+                    ppVODIParameterNames0[static_cast<size_t>(i)].c_str());
+    else
+      std::snprintf(text, sizeof text, "now determining error projections for parameter %d", i);
+    ShowConfidenceSearchText(pWind, kProjectionTextX, kProjectionTextY, text);
     if (!GetConstrainedParametersAuto(pWind, i)) break;
     if (REPORTP1 < 1) {
       REPORTNPARS = static_cast<float>(nStartingParameters_pluslinear);
@@ -230,8 +273,10 @@ void SearchAllConfidenceIntervals(TXLAWindow* pWind, float P, int n, float* mini
     step = std::fabs(step);
     float best = 0, upper = 0, lower = 0;
     bool upperFound = false, lowerFound = false;
+    platform::SetCursor(platform::CursorShape::Wait);
     SearchConfidenceInterval(pWind, step, &hi, &lo, &best, &upper, &upperFound, &lower,
                              &lowerFound);
+    platform::SetCursor(platform::CursorShape::Arrow);
     lowers[i] = lowerFound ? lower : minima[i];
     uppers[i] = upperFound ? upper : maxima[i];
     if (problem.Count() != n) {

@@ -1,6 +1,7 @@
 // Monte-Carlo error analysis: each iteration replaces the active experiments' data by their best
 // fit plus Gaussian noise, refits with the chosen optimiser and keeps the refitted values; limits
-// come from order statistics of the kept rows.
+// come from order statistics of the kept rows. The run shows its own progress line and, on
+// request, the residuals of every refit (monte_carlo_display.cpp).
 #include "fit/monte_carlo.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "experiment/experiment.h"
 #include "fit/chi_square.h"
 #include "fit/fit_problem.h"
+#include "fit/monte_carlo_display.h"
 #include "fit/monte_carlo_statistics.h"
 #include "fit/optimize.h"
 #include "fit/parameter_names.h"
@@ -163,15 +165,15 @@ bool MLMonteCarlo(TXLAWindow* pWind, long iterations, float level, const char* p
   }
   bInMonteCarloProc = true;
   bMonteCarloRandomizeStartingPoints = AskMonteCarlo("randomize starting point at each iteration?", pWind);
-  AskMonteCarlo("show residuals at each iteration?", pWind);
+  const bool showResiduals = AskMonteCarlo("show residuals at each iteration?", pWind);
   MCJUMPOUT = false;
-  problem.Notify(FitStep::kProgressOpen, pWind);
+  MonteCarloDisplay display(pWind, showResiduals);
 
   const long u = iterations / 100;
   for (long attempt = 1; attempt <= iterations && c < iterations; ++attempt) {
     const long k = c + 1;
     if (u > 0 && k % u == 0)
-      problem.Progress(static_cast<float>(attempt) / static_cast<float>(iterations), pWind);
+      display.Progress(static_cast<float>(attempt) / static_cast<float>(iterations));
     problem.MakeMonteCarloData();
     Optimize(pWind);
     std::vector<float>& row = run.rows[static_cast<size_t>(k)];
@@ -179,21 +181,23 @@ bool MLMonteCarlo(TXLAWindow* pWind, long iterations, float level, const char* p
     run.chisq[static_cast<size_t>(k)] = static_cast<float>(CalculateReducedChiSquare());
     problem.Scatter(start.data());
     if (MCJUMPOUT) {
+      // A stopped refit never counts; on "no" the attempt is spent and the run goes on.
       if (AskMonteCarlo("stop further iterations?", pWind)) break;
       MCJUMPOUT = false;
-      continue;
-    }
-    c = k;
-    if (u > 0 && k % u == 0) {
-      run.WriteRaw(k);
-      if (k > 2) {
-        run.Names(problem, n);
-        run.WriteResults(k, run.Summary(k));
+    } else {
+      c = k;
+      if (u > 0 && k % u == 0) {
+        run.WriteRaw(k);
+        if (k > 2) {
+          run.Names(problem, n);
+          run.WriteResults(k, run.Summary(k));
+        }
       }
     }
+    display.ShowResiduals();
   }
 
-  problem.Notify(FitStep::kProgressClose, pWind);
+  display.Close();
   run.WriteRaw(c);
   run.Names(problem, n);
   const std::string summary = run.Summary(c);

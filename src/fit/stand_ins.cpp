@@ -5,15 +5,5 @@
 #include "shell/state.h"
 
 bool bDontRefreshScreen2 = false;
-bool bESShowErrorSurfacePlot = false;
-CWINPlot* pESErrorSurfacePlot = nullptr;
-CScreenButton *pESErrorSurfaceSaveButton = nullptr, *pESErrorSurfaceCopyButton = nullptr,
-              *pESErrorSurfacePLevelButton = nullptr, *pESErrorSurfaceCancelButton = nullptr,
-              *pESErrorSurfaceRescaleButton = nullptr;
 
-void ResetFitStandIns() {
-  bDontRefreshScreen2 = bESShowErrorSurfacePlot = false;
-  pESErrorSurfacePlot = nullptr;
-  pESErrorSurfaceSaveButton = pESErrorSurfaceCopyButton = pESErrorSurfacePLevelButton = nullptr;
-  pESErrorSurfaceCancelButton = pESErrorSurfaceRescaleButton = nullptr;
-}
+void ResetFitStandIns() { bDontRefreshScreen2 = false; }

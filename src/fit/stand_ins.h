@@ -4,16 +4,7 @@
 // state.
 #include "itc/state.h"
 
-class CWINPlot;
-class CScreenButton;
-class TXLAWindow;
-
 // Long computations run: repaint requests are ignored.
 extern bool bDontRefreshScreen2;
-// Error-surface view: shown, its plot and its buttons (null when absent).
-extern bool bESShowErrorSurfacePlot;
-extern CWINPlot* pESErrorSurfacePlot;
-extern CScreenButton *pESErrorSurfaceSaveButton, *pESErrorSurfaceCopyButton,
-    *pESErrorSurfacePLevelButton, *pESErrorSurfaceCancelButton, *pESErrorSurfaceRescaleButton;
 
 void ResetFitStandIns();

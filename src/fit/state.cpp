@@ -129,3 +129,70 @@ float& REPORTNPARS = g.REPORTNPARS;
 float& REPORTNPOINTS = g.REPORTNPOINTS;
 int& NMAXSEARCHTRIALS = g.NMAXSEARCHTRIALS;
 unsigned& iCountTestValues = g.iCountTestValues;
+std::string& testlinesearchinfo = g.testlinesearchinfo;
+std::vector<std::string>& ppVODIParameterNames0 = g.ppVODIParameterNames0;
+
+// ==== Error-surface map store and plot window ====
+// (The display types are complete here, so that the store can destroy what it owns.)
+#include "numeric/curve.h"
+#include "numeric/cvector.h"
+#include "plot/screen_button.h"
+#include "plot/winplot.h"
+
+ErrorSurfaceState::ErrorSurfaceState() = default;
+ErrorSurfaceState::~ErrorSurfaceState() = default;
+ErrorSurfaceState::ErrorSurfaceState(ErrorSurfaceState&&) noexcept = default;
+ErrorSurfaceState& ErrorSurfaceState::operator=(ErrorSurfaceState&&) noexcept = default;
+
+namespace {
+ErrorSurfaceState gErrorSurface;
+}  // namespace
+
+ErrorSurfaceState& TheErrorSurfaceState() { return gErrorSurface; }
+
+void ResetErrorSurfaceState() {
+  // The plot goes before the curves it shows.
+  gErrorSurface.pESErrorSurfacePlot.reset();
+  gErrorSurface = ErrorSurfaceState{};
+}
+
+int& ErrorSurfaceDim = gErrorSurface.ErrorSurfaceDim;
+int& nChiSquareMap = gErrorSurface.nChiSquareMap;
+int& nChiSquareMapMax = gErrorSurface.nChiSquareMapMax;
+std::vector<float>& pChiSquareMapPara = gErrorSurface.pChiSquareMapPara;
+std::vector<float>& pChiSquareMapPara2 = gErrorSurface.pChiSquareMapPara2;
+std::vector<float>& pChiSquareMapChi = gErrorSurface.pChiSquareMapChi;
+float& pCriticalChi1ConfLimit = gErrorSurface.pCriticalChi1ConfLimit;
+float& pCriticalChi2ConfLimit = gErrorSurface.pCriticalChi2ConfLimit;
+int& npline68 = gErrorSurface.npline68;
+int& npline95 = gErrorSurface.npline95;
+int& nplineMIN = gErrorSurface.nplineMIN;
+std::vector<float>& p1ConfLimitX = gErrorSurface.p1ConfLimitX;
+std::vector<float>& p1ConfLimitY = gErrorSurface.p1ConfLimitY;
+std::vector<float>& p2ConfLimitX = gErrorSurface.p2ConfLimitX;
+std::vector<float>& p2ConfLimitY = gErrorSurface.p2ConfLimitY;
+std::vector<float>& pLineMINX = gErrorSurface.pLineMINX;
+std::vector<float>& pLineMINY = gErrorSurface.pLineMINY;
+float& ACCEPTVARIANCE = gErrorSurface.ACCEPTVARIANCE;
+std::unique_ptr<CWINPlot>& pESErrorSurfacePlot = gErrorSurface.pESErrorSurfacePlot;
+std::unique_ptr<CScreenButton>& pESErrorSurfaceSaveButton = gErrorSurface.pESErrorSurfaceSaveButton;
+std::unique_ptr<CScreenButton>& pESErrorSurfaceCopyButton = gErrorSurface.pESErrorSurfaceCopyButton;
+std::unique_ptr<CScreenButton>& pESErrorSurfacePLevelButton =
+    gErrorSurface.pESErrorSurfacePLevelButton;
+std::unique_ptr<CScreenButton>& pESErrorSurfaceCancelButton =
+    gErrorSurface.pESErrorSurfaceCancelButton;
+std::unique_ptr<CScreenButton>& pESErrorSurfaceRescaleButton =
+    gErrorSurface.pESErrorSurfaceRescaleButton;
+bool& bESShowErrorSurfacePlot = gErrorSurface.bESShowErrorSurfacePlot;
+bool& bESCursor = gErrorSurface.bESCursor;
+bool& bES_EXTERNAL = gErrorSurface.bES_EXTERNAL;
+bool& bESMinus1Black = gErrorSurface.bESMinus1Black;
+bool& bESMinus1Skip = gErrorSurface.bESMinus1Skip;
+char (&ESExt_SaveButtonString)[kESExtTextLen] = gErrorSurface.ESExt_SaveButtonString;
+char (&ESExt_CopyButtonString)[kESExtTextLen] = gErrorSurface.ESExt_CopyButtonString;
+char (&ESExt_PLevelButtonString)[kESExtTextLen] = gErrorSurface.ESExt_PLevelButtonString;
+char (&ESExt_CancelButtonString)[kESExtTextLen] = gErrorSurface.ESExt_CancelButtonString;
+char (&ESExt_RescaleButtonString)[kESExtTextLen] = gErrorSurface.ESExt_RescaleButtonString;
+char (&ESExt_Title)[kESExtTextLen] = gErrorSurface.ESExt_Title;
+char (&ESExt_XLabel)[kESExtTextLen] = gErrorSurface.ESExt_XLabel;
+char (&ESExt_YLabel)[kESExtTextLen] = gErrorSurface.ESExt_YLabel;

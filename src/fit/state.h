@@ -1,6 +1,7 @@
 // Program-wide state of the fitting engine.
 // (The optimiser choice bSimAnnealMin / bMarquardLevenbergMin is a preference of the shell.)
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,12 @@ struct FitState {
   int NMAXSEARCHTRIALS = 10000;
   unsigned iCountTestValues = 0;   // point tests since the search began
   float prevredchisqLine = 0;      // chi-square of the previous point test
+  // The progress text of the point tests, drawn at window pixel (300, 50); rewritten by each
+  // test before and after its re-fit.
+  std::string testlinesearchinfo;
+  // Display names of the parameters of a weight optimisation, 1-based (entry 0 unused); empty
+  // while none was made. The all-parameter search names each parameter by them.
+  std::vector<std::string> ppVODIParameterNames0;
   // Some constraint holds a parameter at its bound; the constraints at their bounds, one
   // "name [min - max]" entry each (the bound reached marked with "*").
   bool bConstraintsActive = false;
@@ -314,6 +321,8 @@ extern bool &bAUTOCONSTRAINEDFITWITHSIMPLEX, &bAUTOCONSTRAINEDFITALTERNATE, &bST
 extern float &REPORTP1, &REPORTP2, &REPORTNPARS, &REPORTNPOINTS;
 extern int& NMAXSEARCHTRIALS;
 extern unsigned& iCountTestValues;
+extern std::string& testlinesearchinfo;
+extern std::vector<std::string>& ppVODIParameterNames0;
 extern int &nStartingParameters, &nStartingParameters_pluslinear, &nAfterConstrainParameters,
     &nConstrainedParameters;
 extern std::vector<float> &pStartingParameterStore, &pStartingParameterStoreCovarErrors,
@@ -326,3 +335,100 @@ extern std::vector<int>& piConstrainedParameterPosition;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetFitState();
+
+// ==== Error-surface map store and plot window (fit/error_surface_*.cpp) ====
+// The map of the global reduced chi-square over one or two held parameters, its critical lines
+// and the objects that show it in place of the experiments. One instance owns everything; the
+// program-wide names below refer into it. Every array is 1-based (entry 0 unused) and holds
+// exactly its points: a vector of n points has n + 1 entries, an absent one none.
+class CVector;
+class CCurve;
+class CWINPlot;
+class CScreenButton;
+
+// Frame of the plot, in the plot's 1000-unit frame coordinates.
+constexpr int ESFRAMEtop = 125;
+constexpr int ESFRAMEleft = 200;
+constexpr int ESFRAMEbottom = 900;
+constexpr int ESFRAMEright = 800;
+// Size of the texts of the external mode (99 characters and the terminator).
+constexpr int kESExtTextLen = 100;
+
+struct ErrorSurfaceState {
+  ErrorSurfaceState();
+  ~ErrorSurfaceState();
+  ErrorSurfaceState(ErrorSurfaceState&&) noexcept;
+  ErrorSurfaceState& operator=(ErrorSurfaceState&&) noexcept;
+
+  // 1: map over one parameter (a curve), 2: over two (a colour map); set by the plot.
+  int ErrorSurfaceDim = 1;
+  // Points of the map; 0: no map. Set by the projections, the live update and external callers.
+  int nChiSquareMap = 0;
+  // Largest number of points of a two-parameter map, and of the tests the area map may run; the
+  // titration series sets it to its own point count.
+  int nChiSquareMapMax = 19000;
+  // First and second held value and the chi-square of each point.
+  std::vector<float> pChiSquareMapPara, pChiSquareMapPara2, pChiSquareMapChi;
+  // Critical chi-square of the first and second report level.
+  float pCriticalChi1ConfLimit = 0, pCriticalChi2ConfLimit = 0;
+  // The lines of the first and second critical value and, for two parameters, the line through
+  // each column's lowest point (points (x, y); counts start at 10).
+  int npline68 = 10;
+  std::vector<float> p1ConfLimitX, p1ConfLimitY;
+  int npline95 = 10;
+  std::vector<float> p2ConfLimitX, p2ConfLimitY;
+  int nplineMIN = 10;
+  std::vector<float> pLineMINX, pLineMINY;
+  // Critical variance ratio last computed by the probe.
+  float ACCEPTVARIANCE = 0;
+
+  // Display objects (null when absent): views over the arrays, their curves, the plot, buttons.
+  std::unique_ptr<CVector> pChiSquareMapParaV, pChiSquareMapChiV;
+  std::unique_ptr<CVector> pV1ConfLimitX, pV1ConfLimitY, pV2ConfLimitX, pV2ConfLimitY,
+      pVLineMINX, pVLineMINY;
+  std::unique_ptr<CCurve> pChiSquareMapCurve, pC1ConfLimit, pC2ConfLimit, pCLineMIN;
+  std::unique_ptr<CWINPlot> pESErrorSurfacePlot;
+  std::unique_ptr<CScreenButton> pESErrorSurfaceSaveButton, pESErrorSurfaceCopyButton,
+      pESErrorSurfacePLevelButton, pESErrorSurfaceCancelButton, pESErrorSurfaceRescaleButton;
+  // The plot is shown in place of the experiments; the cross cursor and information line are on.
+  bool bESShowErrorSurfacePlot = false;
+  bool bESCursor = false;
+
+  // External mode (titration series): the map comes from outside with its own texts; values of
+  // exactly -1 are drawn black or left out. Cleared when the plot is closed.
+  bool bES_EXTERNAL = false;
+  bool bESMinus1Black = false;
+  bool bESMinus1Skip = false;
+  char ESExt_SaveButtonString[kESExtTextLen] = {};
+  char ESExt_CopyButtonString[kESExtTextLen] = {};
+  char ESExt_PLevelButtonString[kESExtTextLen] = {};
+  char ESExt_CancelButtonString[kESExtTextLen] = {};
+  char ESExt_RescaleButtonString[kESExtTextLen] = {};
+  char ESExt_Title[kESExtTextLen] = {};
+  char ESExt_XLabel[kESExtTextLen] = {};
+  char ESExt_YLabel[kESExtTextLen] = {};
+
+  // Previous chi-square of the area test (shown in its progress line).
+  float prevredchisqArea = 0;
+};
+
+ErrorSurfaceState& TheErrorSurfaceState();
+// Destroys the display objects and restores every default of the map store.
+void ResetErrorSurfaceState();
+
+extern int &ErrorSurfaceDim, &nChiSquareMap, &nChiSquareMapMax;
+extern std::vector<float> &pChiSquareMapPara, &pChiSquareMapPara2, &pChiSquareMapChi;
+extern float &pCriticalChi1ConfLimit, &pCriticalChi2ConfLimit;
+extern int &npline68, &npline95, &nplineMIN;
+extern std::vector<float> &p1ConfLimitX, &p1ConfLimitY, &p2ConfLimitX, &p2ConfLimitY,
+    &pLineMINX, &pLineMINY;
+extern float& ACCEPTVARIANCE;
+extern std::unique_ptr<CWINPlot>& pESErrorSurfacePlot;
+extern std::unique_ptr<CScreenButton> &pESErrorSurfaceSaveButton, &pESErrorSurfaceCopyButton,
+    &pESErrorSurfacePLevelButton, &pESErrorSurfaceCancelButton, &pESErrorSurfaceRescaleButton;
+extern bool &bESShowErrorSurfacePlot, &bESCursor, &bES_EXTERNAL, &bESMinus1Black,
+    &bESMinus1Skip;
+extern char (&ESExt_SaveButtonString)[kESExtTextLen], (&ESExt_CopyButtonString)[kESExtTextLen],
+    (&ESExt_PLevelButtonString)[kESExtTextLen], (&ESExt_CancelButtonString)[kESExtTextLen],
+    (&ESExt_RescaleButtonString)[kESExtTextLen], (&ESExt_Title)[kESExtTextLen],
+    (&ESExt_XLabel)[kESExtTextLen], (&ESExt_YLabel)[kESExtTextLen];

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/headless.h"
+#include "platform/request_router.h"
 
 namespace platform {
 
@@ -51,7 +52,17 @@ bool IsWindowThread() {
   return std::this_thread::get_id() == g_window_thread;
 }
 
+namespace {
+thread_local RequestRouter t_router = nullptr;
+}  // namespace
+
+void SetThreadRequestRouter(RequestRouter router) { t_router = router; }
+
 void RunOnWindowThread(const std::function<void()>& fn) {
+  if (t_router && !IsWindowThread()) {
+    t_router(fn);
+    return;
+  }
   if (GetBackend().ThreadSafe() || IsWindowThread()) {
     fn();
     return;

@@ -17,7 +17,7 @@
 // group (the radio button starts a new group of mutually exclusive buttons; later radio buttons
 // join it until the next one with this flag), disabled (shown greyed), hidden, default (the
 // default push button), limit N (an edit holds at most N characters). Texts take the escapes
-// \t, \" and \\. Push button 1 is OK and 2 is Cancel; other buttons go to the dialog's onButton.
+// \t, \n, \" and \\. Push button 1 is OK and 2 is Cancel; other buttons go to the dialog's onButton.
 #pragma once
 #include <functional>
 #include <string>

@@ -16,7 +16,7 @@ bool QuotedText(const std::string& s, size_t& pos, std::string* out) {
     }
     if (c == '\\' && pos + 1 < s.size()) {
       char n = s[++pos];
-      out->push_back(n == 't' ? '\t' : n);
+      out->push_back(n == 't' ? '\t' : n == 'n' ? '\n' : n);
     } else {
       out->push_back(c);
     }

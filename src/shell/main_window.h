@@ -290,6 +290,9 @@ class TXLAWindow : public platform::Window {
   // Parameter dialogs (src/dialogs/): command 212, the global parameters of the current model.
   void CmFitParams();
   void CmAutoConfidenceInterval();
+  // Commands 577 and 578: error-surface projections over one and two parameters.
+  void CmAutoTraceErrorProjection1Param();
+  void CmAutoTraceErrorProjection2Param();
   // Commands 515, 713, 551 and 165: loading concentrations, concentrations of the
   // non-participating species, hydrodynamic non-ideality in isotherms, isotherm concentration
   // corrections.

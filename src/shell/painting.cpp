@@ -168,8 +168,9 @@ bool TXLAWindow::PaintExclusiveView(platform::DC& dc) {
   if (bESShowErrorSurfacePlot && pESErrorSurfacePlot) {
     PlayMeta(dc, pESErrorSurfacePlot->GetHMetaFile());
     for (const CScreenButton* b :
-         {pESErrorSurfaceSaveButton, pESErrorSurfaceCopyButton, pESErrorSurfacePLevelButton,
-          pESErrorSurfaceCancelButton, pESErrorSurfaceRescaleButton})
+         {pESErrorSurfaceSaveButton.get(), pESErrorSurfaceCopyButton.get(),
+          pESErrorSurfacePLevelButton.get(), pESErrorSurfaceCancelButton.get(),
+          pESErrorSurfaceRescaleButton.get()})
       button(b);
     return true;
   }

@@ -357,6 +357,270 @@ std::vector<Golden> TernaryTemplates() {
           {1045, comp, make(false, false, false, false, 2)}};
 }
 
+// The two-B-site and two-site ternary templates. A row is its box (with the caption) and its
+// edit; a template shows a row, greys its box (value shown, greyed or hidden) or hides it.
+struct SiteRowG {
+  std::string box, caption, edit;
+};
+using SiteRowsG = std::vector<SiteRowG>;
+enum class RowShow { On, GreyBox, GreyBoxNoValue, GreyBoth, Off };
+
+void AddRows(std::vector<std::string>& out, const SiteRowsG& rows, RowShow how) {
+  if (how == RowShow::Off) return;
+  const bool grey = how != RowShow::On;
+  for (const SiteRowG& r : rows) {
+    out.push_back((grey ? "~" : "") + r.box + "=" + r.caption);
+    if (r.edit.empty() || how == RowShow::GreyBoxNoValue) continue;
+    out.push_back((how == RowShow::GreyBoth ? "~" : "") + r.edit);
+  }
+}
+
+// One model's rows by group (captions of its column).
+struct SiteModelG {
+  std::string title;
+  SiteRowsG totals, masses, seds, incfs, constants, complexSeds, enthalpies, extConst, extSed,
+      extEnth, aniso, ownConst, ownSed, ownEnth;
+};
+
+const SiteRowsG kSiteOptions = {{"s2Ch", "Mass Conservation", ""},
+                                {"locBaselineCh", "both A,B in micromolar concentrations ", ""},
+                                {"globBaselineCh", "A in micromolar conc and B/A molar ratio", ""},
+                                {"XSpecWithCh", "non-participating species", ""}};
+const SiteRowsG kSiteSpecies = {{"XSpecMCh", "M", "XSpecEditM"}, {"XSpecSCh", "s", "XSpecEditS"},
+                                {"XSpecVCh", "vbar", "XSpecEditV"}, {"XSpecCCh", "c", ""}};
+
+// Captions: the ABBCC triple, competitive, macroscopic and A-site columns, or the BABC triple's
+// and the two-site model's.
+enum SiteModelKind { kTripleG, kCompG, kMacroG, kASiteG, kBabcG, kTwoSiteG };
+
+SiteModelG SiteModel(SiteModelKind m) {
+  auto pick = [m](const char* triple, const char* comp, const char* macro, const char* asite,
+                  const char* babc) {
+    const char* all[] = {triple, comp, macro, asite, babc, babc};
+    return std::string(all[m]);
+  };
+  SiteModelG g;
+  const char* titles[] = {
+      "(C + {B) + [A} + (B]+C) <-> ... <-> CBABC",
+      "A+B+B+C forming complexes AB, BA, BAB, BC, CB, BCB; competing A and C for B, microscop K",
+      "A+B+B+C forming complexes AB, BA, BAB, BC, CB, BCB; competing A and C for B, macroscopic K",
+      "A+B+B+C+C forming complexes AB, BA, BAB, AC, CA, CAC, BAC, CAB; competing B and C for 2 "
+      "sites on A, microscop K",
+      "A+B+B+C <-> AB+B+C <-> BA+B+C <-> BAB+C <-> ABC+B <-> BAC+B <-> BABC",
+      "A+B+B <-> AB+B <-> BA + B <-> BAB; with 2 non-symmetric sites, microscop K"};
+  g.title = titles[m];
+  const bool twoSite = m == kTwoSiteG, macro = m == kMacroG;
+  if (twoSite) {
+    g.totals = {{"c1Ch", "atot", "c1Edit"}, {"c2Ch", "btot", "c2Edit"}};
+    g.masses = {{"d1Ch", "Ma", "d1Edit"}, {"d2Ch", "Mb", "d2Edit"}};
+    g.seds = {{"sHetACh", "sA", "sHetAEdit"}, {"sHetBCh", "sB", "sHetBEdit"}};
+    g.incfs = {{"s3Ch", "incfA", "s2Edit"}, {"c4Ch", "incfB", "c3Edit"}};
+  } else {
+    g.totals = {{"c1Ch", "optimize atot", ""}, {"c2Ch", "optimize btot", ""},
+                {"comp1Ch", "optimize ctot", ""}};
+    g.masses = {{"d1Ch", "Ma", "d1Edit"}, {"d2Ch", "Mb", "d2Edit"}, {"d3Ch", "Mc", "c4Edit"}};
+    g.seds = {{"sHetACh", "sA", "sHetAEdit"}, {"sHetBCh", "sB", "sHetBEdit"},
+              {"sHetABBCh", "sC", "c1Edit"}};
+    g.incfs = {{"s3Ch", "incfA", "s2Edit"}, {"c4Ch", "incfB", "c3Edit"},
+               {"bottomCh", "incfC", "c2Edit"}};
+  }
+  g.constants = {{"d4Ch", pick("log(KAB)", "log(KAB)", "log(KAB1)", "log(KAB)", "log(KAB)"),
+                  "d4Edit"},
+                 {"baselineCh",
+                  pick("log(coopB1-2)", "log(coopB1-2) on A", "log10(KAB2/KAB1)",
+                       "log(coopB1-2) on A", "log(coopB1-2)"),
+                  "Hetkoff2Edit"}};
+  g.complexSeds = {{"sHetAACh", "sAB", "sHetAAEdit"}, {"Hetkoff2Ch", "sBAB", "sHetABBEdit"}};
+  g.enthalpies = {{"sHetBBCh", "dHAB", "eqVirialBEdit"}, {"HetkoffAACh", "ddHBAB", "boEdit"}};
+  if (!macro) {  // the site ratios of the microscopic description
+    g.constants.push_back({"comp2Ch", "log(KBA/KAB)", "s1Edit"});
+    g.complexSeds.push_back({"eqWithHydrodynkdCh", "sBA/sAB", "grEdit"});
+    g.enthalpies.push_back({"HetkoffCh", "dHBA/dHAB", "HetkoffEdit"});
+  }
+  if (twoSite) {
+    g.aniso = {{"comp4Ch", "Aniso A", "s3Edit"}, {"sHetAABCh", "Aniso B", "sHetAABEdit"},
+               {"meniscusCh", "Aniso AB", "mnEdit"},
+               {"sHetAABBCh", "Aniso BA/Aniso AB", "sHetAABBEdit"}, {"c3Ch", "Aniso BAB", "blEdit"}};
+    return g;
+  }
+  g.constants.push_back(
+      {"s4Ch", pick("log(KBC)", "log(KCB)", "log(KCB1)", "log(KAC)", "log(KAC)"), "s4Edit"});
+  g.constants.push_back({"sHetAABBCh",
+                         pick("log(KC[BA]/K[AB]C)", "log(coopB1-2 on C)", "log10(KCB2/KCB1)",
+                              "log(coopC1-2 on A)", "log(K[BA]C/K[AB]C)"),
+                         "sHetAABBEdit"});
+  g.complexSeds.push_back({"sHetABCh", pick("sBC", "sCB", "sCB", "sAC", "sAC"), "sHetABEdit"});
+  g.complexSeds.push_back(
+      {"c3Ch", pick("sCBA/sABC", "sBCB", "sBCB", "sCAC", "sBAC/sABC"), "blEdit"});
+  g.enthalpies.push_back(
+      {"eqFloatVirialBCh", pick("dHBC", "dHCB", "dHCB", "dHAC", "dHAC"), "sHetBBEdit"});
+  g.enthalpies.push_back({"rinoiseCh",
+                          pick("ddHC[BA]/ddH[AB]C", "ddHBCB", "ddHBCB", "ddHCAC",
+                               "ddH[BA]C/ddH[AB]C"),
+                          "d3Edit"});
+  if (!macro) {
+    g.constants.push_back({"comp4Ch",
+                           pick("log(K[AB]C/KBC)", "log(KBC/KCB)", "", "log(KCA/KAC)",
+                                "log(K[AB]C/KAC)"),
+                           "s3Edit"});
+    g.complexSeds.push_back(
+        {"sHetAABCh", pick("sABC", "sBC/sCB", "", "sCA/sAC", "sABC"), "sHetAABEdit"});
+    g.enthalpies.push_back(
+        {"meniscusCh", pick("ddH[AB]C", "dHBC/dHCB", "", "dHCA/dHAC", "ddH[AB]C"), "mnEdit"});
+  }
+  if (m == kTripleG) {
+    g.extConst = {{"HetEnthalpyABCh", "log(K[BAB]C/K[AB]C)", "HetEnthalpyABBEdit"},
+                  {"HetEnthalpyAACh", "log(KC[BAB]/K[BAB]C)", "HetkoffAAEdit"},
+                  {"HetEnthalpyABBCh", "log(KC[BABC]/K[BAB]C)", "toEdit"}};
+    g.extSed = {{"eqWithVirialBCh", "sBABC", "HetEnthalpyABEdit"},
+                {"HetEnthalpyAABBCh", "sCBAB/sBABC", "HetEnthalpyAAEdit"},
+                {"comp3Ch", "sCBABC", "HetEnthalpyBBEdit"}};
+    g.extEnth = {{"HetEnthalpyAABCh", "ddH[BAB]C/ddH[AB]C", "HetEnthalpyAABEdit"},
+                 {"HetEnthalpyBBCh", "ddHC[BAB]/ddH[BAB]C", "HetEnthalpyAABBEdit"},
+                 {"timederivCh", "ddHC[BABC]-ddHC[BAB]", "sgridEdit"}};
+  }
+  if (m == kBabcG) {
+    g.extConst = {{"HetEnthalpyABCh", "log(K[BAB]C/KAC)", "HetEnthalpyABBEdit"}};
+    g.extSed = {{"eqWithVirialBCh", "sBABC", "HetEnthalpyABEdit"}};
+    g.extEnth = {{"HetEnthalpyAABCh", "ddH[BAB]C", "HetEnthalpyAABEdit"}};
+  }
+  if (m == kCompG || m == kMacroG || m == kASiteG) {
+    const bool asite = m == kASiteG;
+    g.aniso = {{"HetEnthalpyABCh", "Aniso A", "HetEnthalpyABBEdit"},
+               {"eqWithVirialBCh", "Aniso B", "HetEnthalpyABEdit"},
+               {"HetEnthalpyAABCh", "Aniso C", "HetEnthalpyAABEdit"},
+               {"HetEnthalpyAACh", "Aniso AB", "HetkoffAAEdit"},
+               {"HetEnthalpyBBCh", "Aniso BAB", "HetEnthalpyAABBEdit"},
+               {"HetEnthalpyABBCh", asite ? "Aniso AC" : "Aniso CB", "toEdit"},
+               {"timederivCh", asite ? "Aniso CAC" : "Aniso CBC", "sgridEdit"}};
+    if (!macro) {
+      g.aniso.push_back({"HetEnthalpyAABBCh", "Aniso BA/Ansio AB", "HetEnthalpyAAEdit"});
+      g.aniso.push_back(
+          {"comp3Ch", asite ? "Aniso CA/Aniso AC" : "Aniso BC/Aniso CB", "HetEnthalpyBBEdit"});
+    }
+    if (asite) {
+      g.aniso.push_back({"fixeddtCh", "Aniso BAC", "mxEdit"});
+      g.aniso.push_back({"autosgridCh", "Aniso CAB/ Aniso BAC", "filenameEdit"});
+      g.ownConst = {{"KBACCh", "log(coop BAC)", "KBACEdit"},
+                    {"KCABCh", "log(coop CAB/coop BAC)", "KCABEdit"}};
+      g.ownSed = {{"sBACCh", "sBAC", "sBACEdit"}, {"sCABCh", "sCAB/sBAC", "sCABEdit"}};
+      g.ownEnth = {{"dHBACCh", "ddH(BAC)", "dHBACEdit"},
+                   {"dHCABCh", "ddH(CAB)/ddH(BAC)", "dHCABEdit"}};
+    }
+  }
+  return g;
+}
+
+// Normal layout: every component, constant and sedimentation row and the options, with the
+// enthalpy rows, the extension rows (the enthalpy ones with the enthalpies), the anisotropies
+// and the non-participating species' values as given.
+std::vector<std::string> SiteNormal(const SiteModelG& g, RowShow enthalpies, bool extension,
+                                    bool aniso, bool species) {
+  std::vector<std::string> out;
+  AddRows(out, g.totals, RowShow::On);
+  AddRows(out, g.masses, RowShow::GreyBox);
+  for (const SiteRowsG* rows : {&g.seds, &g.incfs, &g.constants, &g.complexSeds, &g.ownConst,
+                                &g.ownSed})
+    AddRows(out, *rows, RowShow::On);
+  AddRows(out, g.enthalpies, enthalpies);
+  AddRows(out, g.ownEnth, enthalpies);
+  if (extension) {
+    AddRows(out, g.extConst, RowShow::On);
+    AddRows(out, g.extSed, RowShow::On);
+    AddRows(out, g.extEnth, enthalpies);
+  }
+  if (aniso) AddRows(out, g.aniso, RowShow::On);
+  AddRows(out, kSiteOptions, RowShow::On);
+  if (species) AddRows(out, kSiteSpecies, RowShow::On);
+  return out;
+}
+
+// Titration layout: incompetent fractions, constants and enthalpies; the rest as given.
+std::vector<std::string> SiteTitration(const SiteModelG& g, RowShow totals, RowShow masses,
+                                       RowShow seds, RowShow complexSeds) {
+  std::vector<std::string> out;
+  AddRows(out, g.totals, totals);
+  AddRows(out, g.masses, masses);
+  AddRows(out, g.seds, seds);
+  AddRows(out, g.complexSeds, complexSeds);
+  AddRows(out, g.ownSed, complexSeds);
+  AddRows(out, g.extSed, complexSeds);
+  for (const SiteRowsG* rows : {&g.incfs, &g.constants, &g.enthalpies, &g.extConst, &g.extEnth,
+                                &g.ownConst, &g.ownEnth})
+    AddRows(out, *rows, RowShow::On);
+  return out;
+}
+
+std::vector<std::string> Replace(std::vector<std::string> items, const std::string& from,
+                                 const std::string& to) {
+  for (std::string& i : items)
+    if (i == from) i = to;
+  return items;
+}
+
+std::vector<Golden> TwoSiteTemplates() {
+  constexpr RowShow on = RowShow::On, off = RowShow::Off, greyNoValue = RowShow::GreyBoxNoValue;
+  std::vector<Golden> out;
+  const SiteModelG triple = SiteModel(kTripleG);
+  out.push_back({952, triple.title, SiteNormal(triple, off, true, false, true)});
+  out.push_back({949, triple.title, SiteNormal(triple, on, true, false, true)});
+  out.push_back({951, triple.title, SiteNormal(triple, off, true, false, false)});
+  out.push_back({948, triple.title, SiteNormal(triple, on, true, false, false)});
+  out.push_back({1048, triple.title,
+                 SiteTitration(triple, RowShow::GreyBox, RowShow::GreyBoth, greyNoValue,
+                               greyNoValue)});
+  const struct {
+    SiteModelKind kind;
+    int withAniso, noITC, withITC, aniso, plain, mixed, titration;
+  } competition[] = {{kCompG, 376, 368, 367, 377, 369, 371, 1049},
+                     {kMacroG, 556, 557, 558, 559, 560, 562, 1050},
+                     {kASiteG, 394, 396, 397, 482, 483, 485, 1051}};
+  for (const auto& c : competition) {
+    const SiteModelG g = SiteModel(c.kind);
+    out.push_back({c.withAniso, g.title, SiteNormal(g, on, false, true, true)});
+    out.push_back({c.noITC, g.title, SiteNormal(g, off, false, false, true)});
+    out.push_back({c.withITC, g.title, SiteNormal(g, on, false, false, true)});
+    out.push_back({c.aniso, g.title, SiteNormal(g, on, false, true, false)});
+    out.push_back({c.plain, g.title, SiteNormal(g, off, false, false, false)});
+    out.push_back({c.mixed, g.title, SiteNormal(g, on, false, false, false)});
+    out.push_back({c.titration, g.title,
+                   SiteTitration(g, off, off, off, c.kind == kCompG ? greyNoValue : off)});
+  }
+  // The competitive model's caption exceptions.
+  for (Golden& g : out) {
+    if (g.id == 368) g.shown = Replace(g.shown, "s4Ch=log(KCB)", "s4Ch=log(KBC)");
+    if (g.id == 368 || g.id == 371)
+      g.shown = Replace(g.shown, "baselineCh=log(coopB1-2) on A", "baselineCh=log(coopB1-2 on A)");
+    if (g.id == 1049) g.shown = Replace(g.shown, "~sHetABCh=sCB", "~sHetABCh=sBC");
+  }
+  const SiteModelG babc = SiteModel(kBabcG);
+  out.push_back({946, babc.title, SiteNormal(babc, greyNoValue, true, false, true)});
+  out.push_back({943, babc.title, SiteNormal(babc, on, true, false, true)});
+  out.push_back({945, babc.title, SiteNormal(babc, greyNoValue, true, false, true)});
+  out.push_back({1046, babc.title, SiteTitration(babc, off, off, off, off)});
+  const SiteModelG two = SiteModel(kTwoSiteG);
+  out.push_back({374, two.title,
+                 Replace(SiteNormal(two, on, false, true, true), "sHetAABBCh=Aniso BA/Aniso AB",
+                         "sHetAABBCh=Aniso BA/Ansio AB")});
+  out.push_back({363, two.title, SiteNormal(two, greyNoValue, false, false, true)});
+  out.push_back({362, two.title, SiteNormal(two, on, false, false, true)});
+  out.push_back({375, two.title, SiteNormal(two, on, false, true, false)});
+  out.push_back({366, two.title, SiteNormal(two, greyNoValue, false, false, true)});
+  std::vector<std::string> t1047 = SiteTitration(two, off, off, off, off);
+  for (const char* grey : {"~eqWithHydrodynkdCh=sBA/sAB", "~Hetkoff2Ch=sBAB"}) t1047.push_back(grey);
+  out.push_back({1047, two.title, t1047});
+  out.push_back({364, two.title, SiteNormal(two, on, false, false, false)});
+  return out;
+}
+
+// The static labels of a template (texts of the statics without id).
+std::multiset<std::string> Statics(const DialogTemplate& t) {
+  std::multiset<std::string> out;
+  for (const DialogControl& c : t.controls)
+    if (c.kind == DialogControl::Static && c.id == -1 && !c.hidden) out.insert(c.text);
+  return out;
+}
+
 std::map<int, std::string> NamesById() {
   std::map<int, std::string> m;
   for (const auto& b : GlobalTransferBindings()) m[b.id] = b.name;
@@ -364,7 +628,7 @@ std::map<int, std::string> NamesById() {
 }
 
 TEST(ParamTemplates, EveryTemplateHoldsEveryBoundControlWithItsKind) {
-  ASSERT_EQ(ParamTemplateIds().size(), 69u);
+  ASSERT_EQ(ParamTemplateIds().size(), 106u);
   for (int id : ParamTemplateIds()) {
     SCOPED_TRACE(id);
     DialogTemplate t;
@@ -392,6 +656,7 @@ TEST(ParamTemplates, ShownControlsAndCaptionsAreThoseOfTheModelTables) {
   auto golden = GoldenTemplates();
   for (Golden& g : SitesAndSelfAssociation()) golden.push_back(g);
   for (Golden& g : TernaryTemplates()) golden.push_back(g);
+  for (Golden& g : TwoSiteTemplates()) golden.push_back(g);
   ASSERT_EQ(golden.size(), ParamTemplateIds().size());
   for (const Golden& g : golden) {
     SCOPED_TRACE(g.id);
@@ -407,6 +672,57 @@ TEST(ParamTemplates, ShownControlsAndCaptionsAreThoseOfTheModelTables) {
     }
     EXPECT_EQ(actual, expected);
   }
+}
+
+TEST(ParamTemplates, TwoSiteTemplatesCarryTheirGroupLabels) {
+  const std::string second = "Interaction A+B<->BA \n(2nd site)";
+  const std::vector<std::string> ab = {"Component A", "Component B", "Interaction A+B<->AB",
+                                       second, "Interaction AB+B<->BAB"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> all = ab;
+    all.insert(all.end(), more.begin(), more.end());
+    return std::multiset<std::string>(all.begin(), all.end());
+  };
+  const auto triple = with({"Component C", "Interaction B<->C",
+                            "Complex ABC (with B on first site of A)",
+                            "Complex CBA (with B on 2nd site of A)", "Complex BABC",
+                            "Complex CBAB", "Complex CBABC"});
+  const auto comp = with({"Component C", "Interaction C+B<->CB",
+                          "Interaction C+B<->BC \n(2nd site)", "Interaction CB+B<->BCB"});
+  const std::multiset<std::string> macro = {
+      "Component A", "Component B", "Component C", "Interaction A+B<->AB",
+      "Interaction AB+B<->BAB", "Interaction C+B<->CB", "Interaction CB+B<->BCB", "macrosc.",
+      "macrosc."};
+  const auto asite = with({"Component C", "Interaction A+C<->AC",
+                           "Interaction C+A<->CA \n(2nd site)", "Interaction AC+C<->CAC",
+                           "Complex BAC", "Complex CAB"});
+  const auto babc = with({"Component C", "Interaction A<->C",
+                          "Complex ABC (with B on first site of A)",
+                          "Complex BAC (with B on 2nd site of A)", "Complex BABC"});
+  const auto two = with({});
+  auto without = [](std::multiset<std::string> s, const std::string& gone,
+                    const std::string& instead = "") {
+    s.erase(gone);
+    if (!instead.empty()) s.insert(instead);
+    return s;
+  };
+  const std::vector<std::pair<std::vector<int>, std::multiset<std::string>>> cases = {
+      {{952, 949, 951, 948, 1048}, triple},
+      {{376, 368, 377, 1049}, comp},
+      {{367, 369}, without(comp, "Interaction CB+B<->BCB")},
+      {{371}, without(comp, "Interaction C+B<->CB", "Interaction C + B<->CB")},
+      {{556, 557, 558, 559, 560, 562, 1050}, macro},
+      {{394, 396, 397, 482, 483, 485, 1051}, asite},
+      {{946, 943, 945, 1046}, babc},
+      {{374, 363, 362, 375, 366, 1047, 364}, two},
+  };
+  for (const auto& [ids, labels] : cases)
+    for (int id : ids) {
+      SCOPED_TRACE(id);
+      DialogTemplate t;
+      ASSERT_TRUE(LoadParamDialogTemplate(id, &t, nullptr));
+      EXPECT_EQ(Statics(t), labels);
+    }
 }
 
 }  // namespace

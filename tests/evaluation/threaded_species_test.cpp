@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "evaluation/evaluation.h"
 #include "evaluation/state.h"
@@ -14,6 +16,7 @@
 #include "model/state.h"
 #include "numeric/state.h"
 #include "shell/state.h"
+#include "dialogs/state.h"
 
 namespace {
 using namespace eval_test;
@@ -114,6 +117,37 @@ TEST_F(ThreadedSpeciesTest, AFailingSolutionStopsTheRestAndKeepsTheInterrupt) {
     EXPECT_FALSE(ppAllExperiments[3]->bPaintFit) << threads;
     BKBINTERRUPT.store(false);
   }
+}
+
+// Messages come in slot order, as the serial loop shows them, whatever the workers' timing. One
+// species that the grid cannot follow to the bottom (100 S, 1e-8 cm²/s, back-diffusion kept):
+// its runs fail with a discretisation error, reported once each has ended; the third experiment
+// loads a negative signal, which its solver refuses at once with its own messages. The workers
+// make the third experiment's messages first; they are still shown last.
+TEST_F(ThreadedSpeciesTest, MessagesComeInSlotOrder) {
+  const std::string late = "change grid size and readjust max dc/c";
+  const std::vector<std::string> third = {"invalid geometry or s, D parameters loaded in CLammIdeal",
+                                          "c0 < 0 loaded in CLammIdeal"};
+  piComponentExist[2] = 0;
+  pfSed[1] = 100;
+  pfDiffCoeff[1] = 0.1f;
+  bSettingsMayShutOffBackDiffusion = false;
+  ppAllExperiments[3]->xConcentrationFactor = -1;
+  bWITHMULTITHREAD = false;
+  RunAllActiveExperiments(nullptr, false);
+  ASSERT_EQ(Messages(), (std::vector<std::string>{late, late, third[0], third[1]}));
+  BKBINTERRUPT.store(false);
+  bWITHMULTITHREAD = true;
+  iNUMBEROFLAMMTHREADS = 8;
+  RunAllActiveExperiments(nullptr, false);
+  EXPECT_TRUE(BKBINTERRUPT.load());
+  // The third experiment's refusal may keep a run of the first two from being begun; what is
+  // shown keeps the serial order.
+  std::vector<std::string> shown = Messages();
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(shown.end() - 2, shown.end()), third);
+  shown.resize(shown.size() - 2);
+  for (const std::string& m : shown) EXPECT_EQ(m, late);
 }
 
 // The species loop clears the interrupt flag of the experiment before it; the caller still

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "fit/confidence_search.h"
 #include "fit/constrained_parameters.h"
@@ -12,6 +16,8 @@
 #include "fit/state.h"
 #include "fit_problems.h"
 #include "numeric/state.h"
+#include "platform/metafile.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 #include "support/testing.h"
 
@@ -183,6 +189,67 @@ TEST_F(ConfidenceSearchTest, ReportTexts) {
     EXPECT_EQ(ConfidenceReport(c.name, 5, c.interrupted, c.newBest, c.lowerFound, 4.5f, 3,
                                c.upperFound, 5.25f, 7),
               c.want);
+}
+
+// The progress texts of the point tests, drawn at pixel (300, 50) of the window: before each
+// re-fit the trajectory line, the value and the previous test's chi-square, then the test's
+// number and the new chi-square, which on this model is c0 (1 + 0.5 (v - b)² / d²) with d the
+// distance of the limits at factor 1.5.
+TEST_F(ConfidenceSearchTest, PointTestsShowTheirProgressTexts) {
+  REPORTP1 = 1.5f;
+  CurveProblem problem = Quadratic({kFit[0], kFit[1], kFit[2]});
+  ScopedFitProblem scoped(problem);
+  TXLAWindow window;
+  window.SetClientSize({700, 500});
+  Hold(BestFit(), 2);
+  double c0 = 0;
+  for (size_t k = 0; k < kX.size(); ++k) {
+    const double r = (kFit[0] + kFit[1] * kX[k] + kFit[2] * kX[k] * kX[k] - kY[k]) / 0.1;
+    c0 += r * r / static_cast<double>(kX.size());
+  }
+  const double d = kLimits[1][1] - kFit[1];
+  float maximum = 0.85f, minimum = 0.55f, best = 0, upper = 0, lower = 0;
+  bool upperFound = false, lowerFound = false;
+  SearchConfidenceInterval(&window, 0.02f, &maximum, &minimum, &best, &upper, &upperFound, &lower,
+                           &lowerFound);
+  ASSERT_TRUE(upperFound && lowerFound);
+
+  std::vector<std::string> texts;
+  for (const platform::MetaOp& o : ui().DirectDrawing(window.Id()).ops)
+    if (auto* t = std::get_if<platform::op::TextOut>(&o)) {
+      EXPECT_EQ(t->p.x, 300);
+      EXPECT_EQ(t->p.y, 50);
+      texts.push_back(t->text);
+    }
+  ASSERT_EQ(texts.size(), 2 * static_cast<size_t>(iCountTestValues));
+  ASSERT_GT(iCountTestValues, 6u);
+  float previous = 0;  // no test before the first
+  for (unsigned i = 1; i <= iCountTestValues; ++i) {
+    const std::string& before = texts[2 * (i - 1)];
+    const std::string& after = texts[2 * i - 1];
+    unsigned n1 = 0, n2 = 0;
+    float v1 = 0, v2 = 0, from1 = 0, from2 = 0, to = 0;
+    char rest[64] = {};
+    ASSERT_EQ(std::sscanf(before.c_str(), "%u: testing %f - optimizing from %f to%63[ ]", &n1,
+                          &v1, &from1, rest),
+              4)
+        << before;
+    EXPECT_EQ(std::string(rest), std::string(22, ' ')) << before;
+    ASSERT_EQ(std::sscanf(after.c_str(), "%u: testing %f - optimizing from %f to %f", &n2, &v2,
+                          &from2, &to),
+              4)
+        << after;
+    EXPECT_EQ(after.back(), ' ');
+    EXPECT_EQ(n1, i);  // trajectory line: the start vector is line 1, each test adds one
+    EXPECT_EQ(n2, i);
+    EXPECT_EQ(v1, v2);
+    EXPECT_EQ(from1, previous);
+    EXPECT_EQ(from2, previous);
+    const double v = v1;
+    EXPECT_NEAR(to, c0 * (1 + 0.5 * (v - kFit[1]) * (v - kFit[1]) / (d * d)), 2e-5) << after;
+    previous = to;
+  }
+  EXPECT_EQ(testlinesearchinfo, texts.back());
 }
 
 }  // namespace

@@ -1,19 +1,28 @@
 // The Monte-Carlo driver on a linear model y = p1 + p2 x + p3 x^2 (x = 0..9, sigma 0.1) refitted
 // by Marquardt-Levenberg: spread against the covariance, file cadence, adding to stored rows,
-// refused raw files, one report of a failed write, and the measured data restored.
+// refused raw files, one report of a failed write, and the measured data restored; on a window,
+// the purple progress line and the residual plots of every refit.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "distribution/state.h"
+#include "experiment/experiment.h"
+#include "experiment/experiment_fixture.h"
 #include "fit/fit_problem.h"
 #include "fit/monte_carlo.h"
-#include "distribution/state.h"
 #include "fit/state.h"
 #include "model/state.h"
+#include "platform/metafile.h"
+#include "platform/svg.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 #include "support/testing.h"
 
@@ -235,6 +244,151 @@ TEST_F(MonteCarloTest, AsksAtMostTenIntegrationRanges) {
   MLMonteCarlo(nullptr, 3, 0.68f, dir.File("mc2.dat").c_str(), false);
   EXPECT_FALSE(bMonteCarloMixContiDiscMCIntegration);
   EXPECT_EQ(ui().PendingAnswers(), 0u);
+}
+
+// The same linear model whose points are the first scan of the experiment in slot 1: each
+// evaluation writes the fit there and the synthetic data go into its data, so the residual plot
+// of that experiment shows the residuals of every refit.
+class ExperimentMonteCarloProblem : public LinearMonteCarloProblem {
+ public:
+  explicit ExperimentMonteCarloProblem(CExperiment& x) : x_(x) { Copy(); }
+  double Evaluate(TXLAWindow* w) override {
+    const double chi = LinearMonteCarloProblem::Evaluate(w);
+    for (int k = 0; k < 10; ++k) x_.ppAFit[1][k + 1] = static_cast<float>(Model(k));
+    return chi;
+  }
+  void MakeMonteCarloData() override {
+    LinearMonteCarloProblem::MakeMonteCarloData();
+    Copy();
+  }
+  void FreeMonteCarloData() override {
+    LinearMonteCarloProblem::FreeMonteCarloData();
+    Copy();
+  }
+
+ private:
+  void Copy() {
+    for (size_t k = 0; k < 10; ++k) x_.ppAData[1][k + 1] = static_cast<float>(ys[k]);
+  }
+  CExperiment& x_;
+};
+
+class MonteCarloWindowTest : public MonteCarloTest {
+ protected:
+  void SetUp() override {
+    MonteCarloTest::SetUp();
+    window = std::make_unique<TXLAWindow>();
+    window->SetClientSize({700, 500});
+    ppAllExperiments = slots_;
+    for (int s = 1; s <= 3; ++s) {
+      owned_.push_back(std::make_unique<CExperiment>());
+      slots_[s] = owned_.back().get();
+    }
+    for (int s = 1; s <= 3; ++s) {
+      CExperiment& x = *slots_[s];
+      experiment_test::FillScans(x, 1, 10, 6.0f, 0.01f, [](int, int j) { return 0.1f * j; });
+      for (int j = 1; j <= 10; ++j) x.ppAFit[1][j] = 0.1f * j + 0.01f * s;
+      x.CalculateXFrame();
+      x.MakePlot();
+    }
+    slots_[2]->bShowExperiment = false;
+  }
+  void TearDown() override {
+    ppAllExperiments = nullptr;
+    window.reset();
+    MonteCarloTest::TearDown();
+  }
+  // What was drawn straight into the window, cut before every window extent (each residual
+  // plot sets its own; the analysis sets the window's before each iteration's drawing); the
+  // origin settings are left out.
+  std::vector<platform::Metafile> Pieces() {
+    std::vector<platform::Metafile> pieces;
+    for (const platform::MetaOp& o : ui().DirectDrawing(window->Id()).ops) {
+      if (std::holds_alternative<platform::op::SetWindowOrg>(o)) continue;
+      if (std::holds_alternative<platform::op::SetWindowExt>(o) || pieces.empty())
+        pieces.emplace_back();
+      pieces.back().ops.push_back(o);
+    }
+    return pieces;
+  }
+  static std::string Picture(const platform::Metafile& mf) {
+    return platform::RenderMetafileToSvg(mf, {700, 500});
+  }
+  std::unique_ptr<TXLAWindow> window;
+  CExperiment* slots_[31] = {};
+  std::vector<std::unique_ptr<CExperiment>> owned_;
+};
+
+TEST_F(MonteCarloWindowTest, ResidualsOfEveryRefitAreDrawnForTheShownExperiments) {
+  CExperiment& x = *slots_[1];
+  ExperimentMonteCarloProblem linked(x);
+  ScopedFitProblem scoped(linked);
+  // Before iteration k > 1 the residual plot holds iteration k - 1: the synthetic data minus
+  // the refitted curve (the refit's values are still in the store).
+  // The residual plots of slots 1 and 3 after each iteration.
+  std::vector<platform::Metafile> refits, others;
+  auto keep = [&] {
+    ASSERT_NE(x.GetResMetaFile(), nullptr);
+    ASSERT_NE(slots_[3]->GetResMetaFile(), nullptr);
+    refits.push_back(*x.GetResMetaFile());
+    others.push_back(*slots_[3]->GetResMetaFile());
+  };
+  linked.onMake = [&](int k) {
+    if (k == 1) return;
+    for (int j = 0; j < 10; ++j) {
+      const double q = pExternParameterStore[1] + pExternParameterStore[2] * j +
+                       pExternParameterStore[3] * j * j;
+      EXPECT_NEAR(x.ppARes[1][j + 1], linked.ys[static_cast<size_t>(j)] - q, 1e-5)
+          << k << " " << j;
+    }
+    keep();
+  };
+  ui().PushButton(Answer::No);   // randomize
+  ui().PushButton(Answer::Yes);  // show residuals
+  MLMonteCarlo(window.get(), 5, 0.68f, dir.File("mc.dat").c_str(), false);
+  ASSERT_EQ(refits.size(), 4u);
+  keep();
+  EXPECT_TRUE(Picture(refits[0]) != Picture(refits[1]));  // new residuals at each refit
+  EXPECT_EQ(linked.ys, linked.measured);
+
+  // Per iteration: the window's logical space, then the residual plot of slot 3 and that of
+  // slot 1 (from the last slot down); the hidden experiment in slot 2 is never drawn.
+  const std::vector<platform::Metafile> pieces = Pieces();
+  ASSERT_EQ(pieces.size(), 15u);
+  for (size_t i = 0; i < 5; ++i) {
+    const platform::Metafile& space = pieces[3 * i];
+    ASSERT_EQ(space.ops.size(), 1u) << i;
+    const auto& ext = std::get<platform::op::SetWindowExt>(space.ops[0]).ext;
+    EXPECT_EQ(ext.cx, 1400) << i;
+    EXPECT_EQ(ext.cy, 1000) << i;
+    EXPECT_TRUE(Picture(pieces[3 * i + 1]) == Picture(others[i])) << i;
+    EXPECT_TRUE(Picture(pieces[3 * i + 2]) == Picture(refits[i])) << i;
+  }
+}
+
+TEST_F(MonteCarloWindowTest, WithoutResidualsOnlyThePurpleProgressLineIsDrawn) {
+  ExperimentMonteCarloProblem linked(*slots_[1]);
+  ScopedFitProblem scoped(linked);
+  constexpr platform::Color kPurple = 0xB400B4;
+  // The line runs over pixels 10 to 110 of row 10; its pixel at 60 % while iterations 100 and
+  // 200 run (the line advanced to 100/200 and 200/200 just before).
+  std::vector<platform::Color> done;
+  linked.onMake = [&](int k) {
+    if (k == 100 || k == 200) done.push_back(ui().Pixel(window->Id(), 70, 10));
+  };
+  AnswerStart();
+  MLMonteCarlo(window.get(), 200, 0.68f, dir.File("mc.dat").c_str(), false);
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0], 0xC8C8C8u);  // half done: still the grey of the whole task
+  EXPECT_EQ(done[1], kPurple);
+  // Only the progress line, on its own row (no residual plot: no window extent was set).
+  for (const platform::MetaOp& o : ui().DirectDrawing(window->Id()).ops) {
+    EXPECT_FALSE(std::holds_alternative<platform::op::SetWindowExt>(o));
+    if (auto* l = std::get_if<platform::op::LineTo>(&o)) EXPECT_LE(std::abs(l->p.y - 10), 2);
+  }
+  // Closed: the background is back and nothing stays saved.
+  EXPECT_EQ(ui().Pixel(window->Id(), 70, 10), 0xFFFFFFu);
+  EXPECT_EQ(ui().SavedBitsCount(), 0u);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ void ResetAllState() {
   ResetModelState();
   ResetDialogsState();
   ResetFitState();
+  ResetErrorSurfaceState();
   ResetDistributionState();
   ResetMultiWavelengthState();
   ResetPlotState();

@@ -1,0 +1,73 @@
+// The worker machinery: every body on a thread of its own, the same threads again in the next
+// run, and window requests made under keys shown in the order of the keys, whatever order the
+// workers asked in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "evaluation/worker_threads.h"
+#include "numeric/messages.h"
+#include "support/testing.h"
+
+namespace {
+
+class WorkerThreadsTest : public testing_support::VelcaroTest {};
+
+std::vector<std::thread::id> WorkerThreadIds(int n) {
+  std::mutex m;
+  std::vector<std::thread::id> ids(static_cast<size_t>(n) + 1);
+  workers::RunWorkers(n, [&](int t) {
+    std::lock_guard<std::mutex> lock(m);
+    ids[size_t(t)] = std::this_thread::get_id();
+  });
+  return ids;
+}
+
+TEST_F(WorkerThreadsTest, EveryBodyHasItsOwnThreadAndTheThreadsAreKept) {
+  const std::vector<std::thread::id> first = WorkerThreadIds(4);
+  const std::set<std::thread::id> distinct(first.begin() + 1, first.end());
+  EXPECT_EQ(distinct.size(), 4u);
+  EXPECT_EQ(distinct.count(std::this_thread::get_id()), 0u);
+  EXPECT_EQ(WorkerThreadIds(4), first);
+  // A larger run adds threads and keeps the first ones in their places.
+  const std::vector<std::thread::id> larger = WorkerThreadIds(6);
+  EXPECT_TRUE(std::equal(first.begin() + 1, first.end(), larger.begin() + 1));
+  EXPECT_EQ(std::set<std::thread::id>(larger.begin() + 1, larger.end()).size(), 6u);
+}
+
+TEST_F(WorkerThreadsTest, KeyedRequestsAreShownInTheOrderOfTheirKeys) {
+  constexpr int kWorkers = 3;
+  // Worker t asks under key kWorkers + 1 - t, and only after the workers before it have asked:
+  // the later keys ask first.
+  std::atomic<int> asked{0};
+  std::atomic<bool> answered[kWorkers + 2] = {};
+  long next = 1;  // the key the window thread serves
+  workers::RunWorkers(
+      kWorkers,
+      [&](int t) {
+        const long key = kWorkers + 1 - t;
+        while (asked.load() < t - 1) std::this_thread::yield();
+        workers::SetRequestKey(key);
+        asked.fetch_add(1);
+        ErrorMessage("key " + std::to_string(key), 0);
+        workers::SetRequestKey(0);
+        answered[key].store(true);
+        workers::WakeWindowThread();
+      },
+      [&] {
+        while (next <= kWorkers) {
+          workers::ServeKeyedRequests(next);
+          if (!answered[next].load()) return;
+          ++next;
+        }
+      });
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"key 1", "key 2", "key 3"}));
+}
+
+}  // namespace
