@@ -1,6 +1,7 @@
 // The routing table of a left press (steps 0 to 13). Objects of later subsystems (the
 // explorers, the distribution plot's two-state button) are offered while present; their actions
-// are STAND-INS that do nothing until those subsystems exist.
+// are STAND-INS that do nothing until those subsystems exist. The error-surface view's actions
+// are its own (fit/error_surface_plot.h).
 #include "shell/left_click_offers.h"
 
 #include <string>
@@ -8,7 +9,8 @@
 #include "distribution/stand_ins.h"
 #include "experiment/experiment.h"
 #include "explorer/stand_ins.h"
-#include "fit/stand_ins.h"
+#include "fit/error_surface_plot.h"
+#include "fit/state.h"
 #include "model/state.h"
 #include "platform/backend.h"
 #include "plot/button_bank.h"
@@ -165,22 +167,23 @@ const std::vector<LeftClickOffer>& LeftClickOffers() {
        A::GoesOn},
       // 1 error-surface view
       {1, "ESErrorSurfacePlotAction", EsShown,
-       [](LeftClick& c) { return PlotHitOf(pESErrorSurfacePlot, c); }, StandInAction, A::Takes},
+       [](LeftClick& c) { return PlotHitOf(pESErrorSurfacePlot.get(), c); },
+       [](LeftClick& c) { ESErrorSurfacePlotAction(c.x, c.y, &c.window); }, A::Takes},
       {1, "ESErrorSurfaceSaveButtonAction", EsShown,
-       [](LeftClick& c) { return ButtonHit(pESErrorSurfaceSaveButton, c.click); }, StandInAction,
-       A::Takes},
+       [](LeftClick& c) { return ButtonHit(pESErrorSurfaceSaveButton.get(), c.click); },
+       [](LeftClick& c) { ESErrorSurfaceSaveButtonAction(&c.window); }, A::Takes},
       {1, "ESErrorSurfaceCopyButtonAction", EsShown,
-       [](LeftClick& c) { return ButtonHit(pESErrorSurfaceCopyButton, c.click); }, StandInAction,
-       A::Takes},
+       [](LeftClick& c) { return ButtonHit(pESErrorSurfaceCopyButton.get(), c.click); },
+       [](LeftClick& c) { ESErrorSurfaceCopyButtonAction(&c.window); }, A::Takes},
       {1, "ESErrorSurfacePLevelButtonAction", EsShown,
-       [](LeftClick& c) { return ButtonHit(pESErrorSurfacePLevelButton, c.click); },
-       StandInAction, A::Takes},
+       [](LeftClick& c) { return ButtonHit(pESErrorSurfacePLevelButton.get(), c.click); },
+       [](LeftClick& c) { ESErrorSurfacePLevelButtonAction(&c.window); }, A::Takes},
       {1, "ESErrorSurfaceCancelButtonAction", EsShown,
-       [](LeftClick& c) { return ButtonHit(pESErrorSurfaceCancelButton, c.click); },
-       StandInAction, A::Takes},
+       [](LeftClick& c) { return ButtonHit(pESErrorSurfaceCancelButton.get(), c.click); },
+       [](LeftClick& c) { ESErrorSurfaceCancelButtonAction(&c.window); }, A::Takes},
       {1, "ESErrorSurfaceRescaleButtonAction", EsShown,
-       [](LeftClick& c) { return ButtonHit(pESErrorSurfaceRescaleButton, c.click); },
-       StandInAction, A::Takes},
+       [](LeftClick& c) { return ButtonHit(pESErrorSurfaceRescaleButton.get(), c.click); },
+       [](LeftClick& c) { ESErrorSurfaceRescaleButtonAction(&c.window); }, A::Takes},
       // 2 main concentration-plane explorer: plot first, then its button rows
       {2, "ISOPPlotAction", MainPlaneShown,
        [](LeftClick& c) { return PlotHitOf(pMainConcPlaneIsotherm->pISOPPlot, c); },

@@ -6,7 +6,7 @@
 
 #include "distribution/stand_ins.h"
 #include "explorer/stand_ins.h"
-#include "fit/stand_ins.h"
+#include "fit/state.h"
 #include "mouse_fixture.h"
 #include "plot/button_bank.h"
 #include "plot/slider_discrete.h"
@@ -22,7 +22,7 @@ class LeftClickRoutingTest : public MouseTest {
  protected:
   void SetUp() override {
     MouseTest::SetUp();
-    for (CWINPlot* p : {&esPlot, &planePlot, &plane2Plot, &ppPlot}) {
+    for (CWINPlot* p : {&planePlot, &plane2Plot, &ppPlot}) {
       p->XRMin = 600;
       p->XRMax = 800;
       p->YODMin = 400;
@@ -36,7 +36,9 @@ class LeftClickRoutingTest : public MouseTest {
     ResetExplorerStandIns();
     ppAllConcPlanes = planesOfTheSet;
     if (ppAllConcPlanes) ppAllConcPlanes[2] = nullptr;
-    ResetFitStandIns();
+    pESErrorSurfacePlot.reset();
+    pESErrorSurfaceRescaleButton.reset();
+    bESShowErrorSurfacePlot = false;
     ResetDistributionStandIns();
     for (CScreenButton* b : owned) delete b;
     MouseTest::TearDown();
@@ -57,7 +59,18 @@ class LeftClickRoutingTest : public MouseTest {
     return rows.back().data();
   }
 
-  CWINPlot esPlot, planePlot, plane2Plot, ppPlot;
+  // A plot over the point (frame x 600..800, y 200..400).
+  static std::unique_ptr<CWINPlot> PlotOverThePoint() {
+    auto p = std::make_unique<CWINPlot>();
+    p->XRMin = 600;
+    p->XRMax = 800;
+    p->YODMin = 400;
+    p->YODMax = 200;
+    p->abb11 = 1;
+    p->abb22 = 1;
+    return p;
+  }
+  CWINPlot planePlot, plane2Plot, ppPlot;
   CXConcPlaneIsotherm plane, plane2;
   CXConcVolumeIsotherm volume;
   CXEbelPlotFigure ebel;
@@ -76,9 +89,12 @@ TEST_F(LeftClickRoutingTest, TheFirstObjectThatIsHitTakesThePress) {
   };
   const std::vector<Object> objects = {
       {"ESErrorSurfacePlotAction",
-       [&] { bESShowErrorSurfacePlot = true, pESErrorSurfacePlot = &esPlot; },
-       [&] { pESErrorSurfacePlot = nullptr; }},
-      {"ESErrorSurfaceRescaleButtonAction", [&] { pESErrorSurfaceRescaleButton = Owned(); },
+       [&] { bESShowErrorSurfacePlot = true, pESErrorSurfacePlot = PlotOverThePoint(); },
+       [&] { pESErrorSurfacePlot.reset(); }},
+      {"ESErrorSurfaceRescaleButtonAction",
+       [&] {  // without a two-parameter map the rescale action does nothing
+         pESErrorSurfaceRescaleButton.reset(Button(250, 650, 350, 750));
+       },
        [&] { bESShowErrorSurfacePlot = false; }},
       {"ISOPPlotAction",
        [&] {
