@@ -10,12 +10,14 @@
 #include "shell/main_window.h"
 #include "shell/mouse_mapping.h"
 #include "shell/state.h"
+#include "shell/yes_no_buttons.h"
 
 namespace {
 
 class QtLineMoveTest : public qt_testing::QtTest {
  protected:
   void TearDown() override {
+    CleanupYesNoButtons(nullptr);  // the buttons belong to the line move that made them
     pMainWindow = nullptr;
     w.reset();
     FreeExperimentArray();
