@@ -120,7 +120,8 @@ void Checks(BranchContext& ctx, bool nmer) {
   if (!bSedEqMassConservation && VelocityLoaded()) bSedEqMassConservation = true;
   if (nmer) {
     if (!bSedEqMassConservation && !bXpContainEquilibrium) bSedEqMassConservation = true;
-    if (!bSedEqMassConservation) ConcLinkButtonsKill();
+    if (TXLAWindow* w = ctx.window ? ctx.window : pMainWindow; w && !bSedEqMassConservation)
+      w->ConcLinkButtonsKill();
   }
   if (IncompetentFractA != 0 && !bSedEqMassConservation) {
     Problem(ctx.window, "setting incompetent fraction to zero, this requires mass balance constraint");

@@ -36,6 +36,7 @@ class CXConcVolumeIsotherm : public CXConcPlaneIsotherm {
   CScreenButton** pCSelectionButtons = nullptr;
   CScreenButtonBank* pITCSelectionButtons = nullptr;
   CScreenSliderDiscreteValueButton* pSlider = nullptr;
+  bool bSliderClicked = false;  // a drag of the slider's knob is under way (the main window sets it)
 };
 
 class CXEbelPlotFigure {
@@ -46,6 +47,7 @@ class CXEbelPlotFigure {
   int nISOPButtons = 0;
   CScreenButton** ppISOPButtons = nullptr;
   CScreenSliderDiscreteValueButton* pSlider = nullptr;
+  bool bSliderClicked = false;  // a drag of the slider's knob is under way (the main window sets it)
 };
 
 extern CXConcPlaneIsotherm* pMainConcPlaneIsotherm;

@@ -100,7 +100,7 @@ constexpr CommandEntry kCommands[] = {
     {971, "CmScanColorTemp", nullptr},
     {940, "CmIntegrate", nullptr},
     {333, "CmShowConcLinkButtons", &TXLAWindow::CmShowConcLinkButtons},
-    {134, "CmMouseSlideToggle", nullptr},
+    {134, "CmMouseSlideToggle", &TXLAWindow::CmMouseSlideToggle},
     {600, "CmCheckTimestamps", &TXLAWindow::CmCheckTimestamps},
     {128, "CmVisualizeSpecies", &TXLAWindow::CmVisualizeSpecies},
     {175, "CmHetABTrimer", &TXLAWindow::CmHetABTrimer},

@@ -23,11 +23,13 @@
 #include "plot/symbol.h"
 #include "plot/winplot.h"
 #include "shell/main_window.h"
+#include "shell/mouse_mapping.h"
 #include "shell/state.h"
 
 namespace {
 
-constexpr int kDottedParts = 61;  // a dotted line: 30 dashes on the odd parts of 61
+constexpr int kDottedParts = 61;   // a dotted line: 30 dashes on the even parts of 61
+constexpr int kDottedDashes = 30;
 // The farthest pixel column a line is drawn at: far outside any window, well within int.
 constexpr double kFarColumn = 1e6;
 
@@ -114,15 +116,16 @@ void TXLAWindow::DrawVertLine(int x, platform::Color colour, int slot) {
 void TXLAWindow::DrawDottedVertLine(int x, platform::Color colour, int slot) {
   CExperiment* e = ExperimentIn(slot);
   if (slot == 0 || slot > GetNExpAllocated() || !e) return;
-  int top, bottom;
-  FrameSpan(*e, WindYExt, &top, &bottom);
-  const double part = static_cast<double>(bottom - top) / kDottedParts;
+  // Dash i (1..30) runs from top + (2i - 2) step to one step further, on the canvas frame.
+  const double top = e->XDataFrameTop;
+  const double step = (double(e->XDataFrameBottom) - top) / kDottedParts;
   WithPixelDC([&](platform::DC& dc) {
     dc.SetROP2(platform::Rop2::CopyPen);
     platform::Pen old = dc.SelectPen({platform::PenStyle::Solid, 0, colour});
-    for (int k = 1; k < kDottedParts; k += 2) {
-      dc.MoveTo(x, top + static_cast<int>(k * part));
-      dc.LineTo(x, top + static_cast<int>((k + 1) * part));
+    for (int i = 1; i <= kDottedDashes; ++i) {
+      const double y0 = top + (2 * i - 2) * step;
+      dc.MoveTo(x, CanvasYToPixel(y0, WindYExt));
+      dc.LineTo(x, CanvasYToPixel(y0 + step, WindYExt));
     }
     dc.SelectPen(old);
   });
@@ -147,6 +150,27 @@ void TXLAWindow::InvertVertLine(int x, bool eraseLast, int slot) {
     }
     dc.SetROP2(oldRop);
   });
+}
+
+void TXLAWindow::DrawMouseRect(platform::Point upperLeft, platform::Point lowerRight) {
+  if (!RButtonDown || !HoldDC) return;
+  platform::Rop2 oldRop = HoldDC->GetROP2();
+  HoldDC->SetROP2(platform::Rop2::Not);
+  HoldDC->MoveTo(upperLeft.x, upperLeft.y);
+  HoldDC->LineTo(upperLeft.x, lowerRight.y);
+  HoldDC->LineTo(lowerRight.x, lowerRight.y);
+  HoldDC->LineTo(lowerRight.x, upperLeft.y);
+  HoldDC->LineTo(upperLeft.x, upperLeft.y);
+  HoldDC->SetROP2(oldRop);
+}
+
+void TXLAWindow::DrawMouseLine(platform::Point upperLeft, platform::Point lowerRight) {
+  if (!RButtonDown || !HoldDC) return;
+  platform::Rop2 oldRop = HoldDC->GetROP2();
+  HoldDC->SetROP2(platform::Rop2::Not);
+  HoldDC->MoveTo(upperLeft.x, upperLeft.y);
+  HoldDC->LineTo(lowerRight.x, lowerRight.y);
+  HoldDC->SetROP2(oldRop);
 }
 
 void TXLAWindow::PaintSlot(platform::DC& dc, int slot) {

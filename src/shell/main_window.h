@@ -114,9 +114,26 @@ class TXLAWindow : public platform::Window {
   // ---- Window messages (handlers of other subsystems stand here until they exist) ----
   void EvKeyDown(const platform::Message& m) {}
   void EvChar(const platform::Message& m) {}
-  // The left button on the concentration entry and link buttons (dialogs/concentration_buttons.cpp).
+  // The left button (shell/left_button.cpp): a press is offered to the drawn objects in a fixed
+  // order (shell/left_click_offers.h), grabs a line or withdraws a pending move; the release
+  // ends slider, line and concentration-link drags.
   void EvLButtonDown(const platform::Message& m);
   void EvLButtonUp(const platform::Message& m);
+  // The experiment slot whose data plot holds a client pixel point (lowest slot first), 0 when
+  // none or when data frames are not painted; whether the point lies in the distribution plot.
+  int PointIsInPlotNb(platform::Point p);
+  bool PointIsInDistPlot(platform::Point p);
+  // Rubber bands of the right-button gesture: the outline of a rectangle and a straight line,
+  // inverted on HoldDC (only while RButtonDown), so that drawing one twice restores the screen.
+  void DrawMouseRect(platform::Point upperLeft, platform::Point lowerRight);
+  void DrawMouseLine(platform::Point upperLeft, platform::Point lowerRight);
+  // Ends a pending line move: true applies TempLim to the grabbed line of slot GrabPlotNumber
+  // with the neighbouring lines' rules, false withdraws it (shell/line_confirm.cpp).
+  void GrabLineConfirmBoxAction(bool confirm);
+  // Lets a released line slide on with the pointer's speed (shell/mouse_slide.cpp); command 134
+  // toggles the bounce mode.
+  void MouseDecelerate();
+  void CmMouseSlideToggle();
   void EvRButtonDown(const platform::Message& m) {}
   void EvRButtonUp(const platform::Message& m) {}
   void EvMouseMove(const platform::Message& m) {}
@@ -312,6 +329,11 @@ class TXLAWindow : public platform::Window {
   void ConcLinkBEvLAction(int xp, int x, int y);
   void ConcLinkCEvLAction(int xp, int x, int y);
   void ConcLinkCancelEv();
+  // The buttons themselves (shell/concentration_buttons.cpp): built below each sedimentation
+  // experiment, removed (only while shown), and the rubber band of a link drag to (x, y).
+  void SetupConcLinkButtons();
+  void ConcLinkButtonsKill();
+  void ConcLinkMove(int x, int y, bool draw);
   void GetLammEqParameters();
   bool SaveLammEqParameterPreferences();
   bool ReadLammEqParameterPreferences();

@@ -20,8 +20,6 @@ platform::AcceleratorTable LoadAcceleratorResource(const char* name);
 std::string CommandTextInResources(int id);
 // Clears the flags of the run-time items (a fresh menu resource holds none of them).
 void ClearRunTimeMenuFlags();
-// Removes the concentration entry and link buttons (dialogs/concentration_buttons.cpp).
-void ConcLinkButtonsKill();
 
 // One run-time item of the main menu: inserted before another item while its condition holds.
 struct RunTimeMenuItem {

@@ -24,6 +24,7 @@
 #include "platform/svg.h"
 #include "shell/command_table.h"
 #include "shell/main_window.h"
+#include "shell/state.h"
 
 namespace {
 
@@ -100,6 +101,22 @@ bool ParseKey(std::string spec, int* key, unsigned* mods) {
     return true;
   }
   return ParseInt(spec, key);
+}
+
+// A mouse button with modifiers: "L", "R", "Ctrl+L", "Shift+Alt+R".
+bool ParseMouseButton(std::string spec, bool* right, unsigned* mods) {
+  *mods = 0;
+  for (size_t plus; (plus = spec.find('+')) != std::string::npos;) {
+    const std::string m = spec.substr(0, plus);
+    if (m == "Ctrl") *mods |= platform::Mod::Control;
+    else if (m == "Alt") *mods |= platform::Mod::Alt;
+    else if (m == "Shift") *mods |= platform::Mod::Shift;
+    else return false;
+    spec = spec.substr(plus + 1);
+  }
+  if (spec != "L" && spec != "R") return false;
+  *right = spec == "R";
+  return true;
 }
 
 // Canvas coordinates to client pixels.
@@ -197,21 +214,42 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
     platform::Message up = platform::KeyUpMsg(w.Id(), key);
     up.modifiers = mods;
     w.Post(up);
-  } else if (verb == "click" || verb == "dblclick") {
+  } else if (verb == "click" || verb == "dblclick" || verb == "down" || verb == "up" ||
+             verb == "move") {
+    // [MODS+]L|R X Y for the buttons (click and dblclick without one: the left button).
+    using platform::MsgType;
+    std::vector<std::string> a = args;
+    bool right = false;
+    unsigned mods = 0;
+    const bool needsButton = verb == "down" || verb == "up";
+    if (verb != "move" && (a.size() == 3 || needsButton)) {
+      if (a.size() != 3 || !ParseMouseButton(a[0], &right, &mods))
+        return fail(verb + " needs L or R (with Ctrl+, Shift+ or Alt+) and canvas x and y");
+      a.erase(a.begin());
+    }
     double x = 0, y = 0;
-    if (args.size() != 2 || !WholeNumber(args[0], &x) || !WholeNumber(args[1], &y))
-      return fail("click needs canvas x and y");
+    if (a.size() != 2 || !WholeNumber(a[0], &x) || !WholeNumber(a[1], &y))
+      return fail(verb + " needs canvas x and y");
     if (!(x >= 0 && x <= kPaintCanvasWidth && y >= 0 && y <= kPaintCanvasHeight))
       return fail("click outside the canvas (" + std::to_string(kPaintCanvasWidth) + " x " +
                   std::to_string(kPaintCanvasHeight) + "): " + rest);
     platform::Point p = ToPixels(w, x, y);
-    using platform::MsgType;
-    if (verb == "click") {
-      w.Post(platform::MouseMsg(MsgType::LButtonDown, w.Id(), p.x, p.y, platform::Mod::LButton));
-      w.Post(platform::MouseMsg(MsgType::LButtonUp, w.Id(), p.x, p.y));
+    const unsigned button = right ? platform::Mod::RButton : platform::Mod::LButton;
+    const MsgType downType = right ? MsgType::RButtonDown : MsgType::LButtonDown;
+    const MsgType upType = right ? MsgType::RButtonUp : MsgType::LButtonUp;
+    const MsgType dblType = right ? MsgType::RButtonDblClk : MsgType::LButtonDblClk;
+    if (verb == "move") {
+      w.Post(platform::MouseMsg(MsgType::MouseMove, w.Id(), p.x, p.y, ScriptHeldButtons));
+    } else if (verb == "down") {
+      ScriptHeldButtons |= button;
+      w.Post(platform::MouseMsg(downType, w.Id(), p.x, p.y, ScriptHeldButtons | mods));
+    } else if (verb == "up") {
+      ScriptHeldButtons &= ~button;
+      w.Post(platform::MouseMsg(upType, w.Id(), p.x, p.y, ScriptHeldButtons | mods));
     } else {
-      w.Post(platform::MouseMsg(MsgType::LButtonDblClk, w.Id(), p.x, p.y, platform::Mod::LButton));
-      w.Post(platform::MouseMsg(MsgType::LButtonUp, w.Id(), p.x, p.y));
+      w.Post(platform::MouseMsg(verb == "click" ? downType : dblType, w.Id(), p.x, p.y,
+                                ScriptHeldButtons | button | mods));
+      w.Post(platform::MouseMsg(upType, w.Id(), p.x, p.y, ScriptHeldButtons | mods));
     }
   } else if (verb == "paint") {
     if (rest.empty()) return fail("paint needs a file");

@@ -11,6 +11,10 @@
 //   drop F1 "F 2" ...              files dropped onto the window
 //   key Ctrl+L | key Escape | key 65   a key press (accelerators apply)
 //   click X Y | dblclick X Y       left click or double click at canvas coordinates (1400 x 1000)
+//   click Ctrl+L X Y | dblclick R X Y   the same with a button (L, R) and modifiers (Ctrl+,
+//                                  Shift+, Alt+)
+//   down L|R X Y | up L|R X Y      a button pressed or released (held in between)
+//   move X Y                       the pointer moved, carrying the buttons held
 //   paint FILE.svg                 the window painted into an SVG file
 //   close                          the window closed through its frame
 //   quit                           ends the script (and the program)

@@ -134,6 +134,65 @@ struct ShellState {
   CScreenButton* pConfirmButton = nullptr;
   CScreenButton* pCancelButton = nullptr;
 
+  // ---- Mouse interaction of the main window (shell/left_button.cpp and its neighbours) ----
+  // Line moves: which of the eight lines of plot GrabPlotNumber is held or awaits an answer (at
+  // most one set; set by a left press on the line, cleared when the move is confirmed or
+  // withdrawn).
+  bool bGrabMeniscus = false, bGrabBottom = false, bGrabFitLeftLim = false,
+       bGrabFitRightLim = false, bGrabMinMeniscus = false, bGrabMaxMeniscus = false,
+       bGrabMinBottom = false, bGrabMaxBottom = false;
+  // Pixel column of each line of the plot under the pointer: a cache of the last press or move.
+  int MeniscusRefpix = 0, BottomRefpix = 0, FitLeftLimRefpix = 0, FitRightLimRefpix = 0,
+      MinMeniscusRefpix = 0, MaxMeniscusRefpix = 0, MinBottomRefpix = 0, MaxBottomRefpix = 0;
+  // A line is being dragged with the left button (press on a line until the release).
+  bool bGrabLine = false;
+  // Experiment slot whose line is held or pending; 0 until the first grab, never cleared.
+  int GrabPlotNumber = 0;
+  // A released line waits for confirm or cancel (the yes/no buttons are on screen).
+  bool bGrabLineWaitConfirm = false;
+  // Pixel column of the pending line (0: none).
+  int TempLimPixx = 0;
+  // The slide after a release was ended by a key that already confirmed or withdrew the move.
+  bool bMouseSlidingCaught = false;
+  // The second question ("move fit limits, too?") is pending for the meniscus or bottom bounds,
+  // with the two bounds it proposes (cm).
+  bool bGrabAlongMeniscusLimits = false, bGrabAlongBottomLimits = false;
+  float TentativeMinMeniscus = 0, TentativeMaxMeniscus = 0;
+  // Set only while the second question's buttons are built.
+  bool bAltYesNoButton = false;
+  // Client pixel position of the last yes/no pair.
+  int YesNoButtonPosX = 0, YesNoButtonPosY = 0;
+  // A concentration-link drag is under way (left press on a link button until the release).
+  bool bMouseCapturedByConcLinkButton = false;
+  // Ends of the link drag's rubber band now on the screen (-1: none drawn).
+  int ConcLinkMouseOriginX = -1, ConcLinkMouseOriginY = -1, ConcLinkMouseDestX = -1,
+      ConcLinkMouseDestY = -1;
+  // Right-button gesture: the button is held; a range is being chosen in some experiment plot
+  // (any SelectRange slot) or in the distribution plot; anchor and ends of the rubber band.
+  bool Capturing = false;
+  bool bAnySelectRange = false;
+  bool SelectDistRange = false;
+  platform::Point BeginPoint{}, EndPoint{}, PrevEndPoint{};
+
+  // Mouse buttons a headless script holds down ("down" until "up"; platform Mod:: flags).
+  unsigned ScriptHeldButtons = 0;
+
+  // ---- Mouse slide of a released line (shell/mouse_slide.cpp) ----
+  // The slide is switched off (no command changes it).
+  bool bDontMoveMouse = true;
+  // Bounce mode: the first limit touched pulls the line back (toggled by command 134).
+  bool bMouseunidirbounce = true;
+  float MouseDeceleration = -2000;   // px/s^2, turned against the motion
+  float MouseGravity = 20000;        // px/s^2, pull towards the first limit touched
+  float MouseBounceLoss = 0.3f;      // fraction of the speed lost at a limit
+  float MouseSlideUpdateDT = 0.005f; // s, step of the path and of the animation
+  // The pointer's recent path, oldest first (slots 1..8), with clock readings in ms.
+  platform::Point MousePoints[9] = {};
+  long MouseTimes[9] = {};
+  int nMouseTimesRecorded = 0;
+  float MouseVelocity = 0;  // px/s, the last estimate
+  float waitedfor = -1;     // s between the last two samples at the last estimate
+
   // ---- Experiment-loading commands and path functions ----
   // Directory of the files being loaded, without trailing separator; set by each load.
   std::string DataFileDirectory;
@@ -230,6 +289,40 @@ extern int &iConcLinkAClickedX, &iConcLinkAClickedY, &iConcLinkBClickedX, &iConc
     &iConcLinkCClickedX, &iConcLinkCClickedY;
 extern CScreenButton*& pConfirmButton;
 extern CScreenButton*& pCancelButton;
+
+extern bool &bGrabMeniscus, &bGrabBottom, &bGrabFitLeftLim, &bGrabFitRightLim, &bGrabMinMeniscus,
+    &bGrabMaxMeniscus, &bGrabMinBottom, &bGrabMaxBottom;
+extern int &MeniscusRefpix, &BottomRefpix, &FitLeftLimRefpix, &FitRightLimRefpix,
+    &MinMeniscusRefpix, &MaxMeniscusRefpix, &MinBottomRefpix, &MaxBottomRefpix;
+// Grab tolerance in pixels: a line is hit at most one pixel beside it (an integer despite its
+// prefix).
+constexpr int bGrabPixPrecision = 2;
+extern bool& bGrabLine;
+extern int& GrabPlotNumber;
+extern bool& bGrabLineWaitConfirm;
+extern int& TempLimPixx;
+extern bool& bMouseSlidingCaught;
+extern bool &bGrabAlongMeniscusLimits, &bGrabAlongBottomLimits;
+extern float &TentativeMinMeniscus, &TentativeMaxMeniscus;
+extern bool& bAltYesNoButton;
+extern int &YesNoButtonPosX, &YesNoButtonPosY;
+extern bool& bMouseCapturedByConcLinkButton;
+extern int &ConcLinkMouseOriginX, &ConcLinkMouseOriginY, &ConcLinkMouseDestX, &ConcLinkMouseDestY;
+extern bool& Capturing;
+extern bool& bAnySelectRange;
+extern bool& SelectDistRange;
+extern platform::Point &BeginPoint, &EndPoint, &PrevEndPoint;
+
+extern unsigned& ScriptHeldButtons;
+
+extern bool& bDontMoveMouse;
+extern bool& bMouseunidirbounce;
+extern float &MouseDeceleration, &MouseGravity, &MouseBounceLoss, &MouseSlideUpdateDT;
+extern platform::Point (&MousePoints)[9];
+extern long (&MouseTimes)[9];
+extern int& nMouseTimesRecorded;
+extern float& MouseVelocity;
+extern float& waitedfor;
 
 extern std::string& DataFileDirectory;
 extern std::string& IniDirectory;

@@ -126,7 +126,7 @@ TEST_F(ConcentrationCommandTest, TheButtonsQuestionAndItsPreference) {
   EXPECT_TRUE(bAlwaysConcLinkButtonEntry);
   EXPECT_TRUE(bShowConcLinkButtons);
   EXPECT_TRUE(ui().LogOf("prompt").empty());
-  ConcLinkButtonsKill();  // the buttons outlive the window otherwise
+  window->ConcLinkButtonsKill();  // the buttons outlive the window otherwise
 }
 
 TEST_F(ConcentrationCommandTest, LoadingConcentrationsOfTheNonIdealModels) {

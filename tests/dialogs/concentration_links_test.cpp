@@ -202,7 +202,7 @@ TEST_F(DialogTest, PreferredButtonsReplaceThePrompts) {
   ASSERT_NE(ppConcBButtons, nullptr);
   EXPECT_EQ(ppConcCButtons, nullptr);  // two components
   EXPECT_NE(ppConcAButtons[1], nullptr);
-  ConcLinkButtonsKill();
+  window->ConcLinkButtonsKill();
   EXPECT_FALSE(bShowConcLinkButtons);
   EXPECT_EQ(ppConcAButtons, nullptr);
 }
@@ -218,7 +218,7 @@ class ConcButtonTest : public DialogTest {
     bShowConcLinkButtons = true;
   }
   void TearDown() override {
-    ConcLinkButtonsKill();
+    window->ConcLinkButtonsKill();
     DialogTest::TearDown();
   }
   // A press on the A button of `from` and the release on that of `to`.
@@ -272,7 +272,7 @@ TEST_F(ConcButtonTest, SameButtonGivesTheOwnValueBack) {
 
 TEST_F(ConcButtonTest, ClicksOnTheWindowReachTheButtons) {
   // Buttons where the shell's set-up puts them, then a press and a release by mouse messages.
-  ConcLinkButtonsKill();
+  window->ConcLinkButtonsKill();
   bXpContainSVEL = true;
   bAlwaysConcLinkButtonEntry = true;
   window->CmShowConcLinkButtons();
