@@ -97,10 +97,7 @@ class AnalysisScriptTest : public testing_support::VelcaroTest {
 
 // Velocity: Marquardt-Levenberg and then the simplex from the same start; the rerun begins with
 // a scan file cut inside a data line, which loads up to its last whole line with a message.
-// Disabled: the fit ends far from the truth (M2 163500 +- 110 g/mol against 143750, s1 4.021
-// +- 0.002 S against 4), with a reduced chi-square of 1.06, above the 0.96 that the true
-// parameters leave; see the stream's report. Run with --gtest_also_run_disabled_tests.
-TEST_F(AnalysisScriptTest, DISABLED_SedimentationVelocityOfTwoSpecies) {
+TEST_F(AnalysisScriptTest, SedimentationVelocityOfTwoSpecies) {
   const AnalysisRun r = Run(kVelocity);
   CheckAnalysis(kVelocity, r);
   const CovarianceReport simplex =
