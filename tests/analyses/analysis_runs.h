@@ -43,12 +43,14 @@ class AnalysesCopy {
   testing_support::TempDir dir_;
 };
 
+#ifdef VELCARO_PROGRAM
 // velcaro --headless --script SCRIPT, started in the analysis folder.
 inline testing_support::ProgramRun RunScript(const AnalysesCopy& copy, const std::string& analysis,
                                              const std::string& script) {
   return testing_support::RunProgramIn(VELCARO_PROGRAM, {"--headless", "--script", script},
                                        copy.Folder(analysis));
 }
+#endif
 
 struct Estimate {
   double value = NAN;
