@@ -43,14 +43,19 @@ class AnalysesCopy {
   testing_support::TempDir dir_;
 };
 
-#ifdef VELCARO_PROGRAM
+// The program of this build: beside the tests' folder (build/tests/test_x -> build/velcaro).
+inline std::string ProgramPath() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return (self.parent_path().parent_path() / "velcaro").string();
+}
+
 // velcaro --headless --script SCRIPT, started in the analysis folder.
 inline testing_support::ProgramRun RunScript(const AnalysesCopy& copy, const std::string& analysis,
                                              const std::string& script) {
-  return testing_support::RunProgramIn(VELCARO_PROGRAM, {"--headless", "--script", script},
+  return testing_support::RunProgramIn(ProgramPath(), {"--headless", "--script", script},
                                        copy.Folder(analysis));
 }
-#endif
 
 struct Estimate {
   double value = NAN;
