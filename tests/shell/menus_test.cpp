@@ -149,7 +149,7 @@ TEST_F(ShellTest, NotAvailableYetNamesTheCommandAsTheUserKnowsIt) {
     const char* text;
   };
   const Case cases[] = {
-      {platform::Mod::Alt, 'M', "toggle mouse sliding (Alt+M): not available yet"},
+      {platform::Mod::Control, 'D', "Data Range: not available yet"},
       {0, 208, "Full Range: not available yet"},
       {platform::Mod::Control, 'I', "Integrate Distribution: not available yet"},
       {0, 543, "Show Last Fit Info Again: not available yet"},
