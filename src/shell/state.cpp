@@ -56,6 +56,8 @@ float**& PrevYMax = g.PrevYMax;
 bool (&SelectRange)[kZoomSlots + 1] = g.SelectRange;
 bool (&bSelectLim)[kZoomSlots + 1] = g.bSelectLim;
 int (&PrevRangeIndex)[kZoomSlots + 1] = g.PrevRangeIndex;
+bool& MouseDeterminedRanges = g.MouseDeterminedRanges;
+int& ExcludeIsothermDataPointsInXP = g.ExcludeIsothermDataPointsInXP;
 
 bool& bVisualizeFreeComplexMenu = g.bVisualizeFreeComplexMenu;
 bool& bShowConcLinkButtonMenu = g.bShowConcLinkButtonMenu;
@@ -155,6 +157,7 @@ int& ConcLinkMouseOriginY = g.ConcLinkMouseOriginY;
 int& ConcLinkMouseDestX = g.ConcLinkMouseDestX;
 int& ConcLinkMouseDestY = g.ConcLinkMouseDestY;
 bool& Capturing = g.Capturing;
+bool& RButtonDown = g.RButtonDown;
 bool& bAnySelectRange = g.bAnySelectRange;
 bool& SelectDistRange = g.SelectDistRange;
 platform::Point& BeginPoint = g.BeginPoint;

@@ -75,6 +75,10 @@ struct ShellState {
   bool SelectRange[kZoomSlots + 1] = {};
   bool bSelectLim[kZoomSlots + 1] = {};
   int PrevRangeIndex[kZoomSlots + 1] = {};
+  // Set by every right-drag zoom and by the keyboard range command; never cleared in a run.
+  bool MouseDeterminedRanges = false;
+  // Slot whose isotherm points the next right drag excludes; 0: the exclusion mode is off.
+  int ExcludeIsothermDataPointsInXP = 0;
 
   // ---- Run-time items of the main menu that UpdateXPDependentMenu has inserted ----
   bool bVisualizeFreeComplexMenu = false;                           // 128 and 129
@@ -170,6 +174,7 @@ struct ShellState {
   // Right-button gesture: the button is held; a range is being chosen in some experiment plot
   // (any SelectRange slot) or in the distribution plot; anchor and ends of the rubber band.
   bool Capturing = false;
+  bool RButtonDown = false;
   bool bAnySelectRange = false;
   bool SelectDistRange = false;
   platform::Point BeginPoint{}, EndPoint{}, PrevEndPoint{};
@@ -244,6 +249,8 @@ extern float **&PrevXMin, **&PrevXMax, **&PrevYMin, **&PrevYMax;
 extern bool (&SelectRange)[kZoomSlots + 1];
 extern bool (&bSelectLim)[kZoomSlots + 1];
 extern int (&PrevRangeIndex)[kZoomSlots + 1];
+extern bool& MouseDeterminedRanges;
+extern int& ExcludeIsothermDataPointsInXP;
 
 extern bool& bVisualizeFreeComplexMenu;
 extern bool& bShowConcLinkButtonMenu;
@@ -309,6 +316,7 @@ extern int &YesNoButtonPosX, &YesNoButtonPosY;
 extern bool& bMouseCapturedByConcLinkButton;
 extern int &ConcLinkMouseOriginX, &ConcLinkMouseOriginY, &ConcLinkMouseDestX, &ConcLinkMouseDestY;
 extern bool& Capturing;
+extern bool& RButtonDown;
 extern bool& bAnySelectRange;
 extern bool& SelectDistRange;
 extern platform::Point &BeginPoint, &EndPoint, &PrevEndPoint;
