@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "dialogs/meniscus_bottom_ranges.h"
+#include "numeric/printf_text.h"
 #include "dialogs/parameter_dialogs.h"
 #include "dialogs/xp_run.h"
 #include "experiment/dls_parameter.h"
@@ -459,14 +460,9 @@ void XPNotice(const XPRun& r, const std::string& text, const char* caption) {
 std::string XPText(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out(size_t(n > 0 ? n : 0), '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
+  std::string text = PrintfTextV(format, args);
   va_end(args);
-  return out;
+  return text;
 }
 
 int LinkEntry(const std::vector<int>& links, int xp) {

@@ -6,6 +6,7 @@
 // gradient entries of an exact fit (sum of squares 0) show 0; a non-positive diagonal prints an
 // error of 0.
 #include "fit/covariance_report.h"
+#include "numeric/printf_text.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -23,20 +24,6 @@
 #include "shell/state.h"
 
 namespace {
-
-std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printed(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(static_cast<size_t>(length > 0 ? length : 0), '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, args);
-  va_end(args);
-  return text;
-}
 
 // Width of the name columns of the correlation table.
 constexpr size_t kColumnName = 10;
@@ -69,13 +56,13 @@ std::string CovarianceReportText(const std::vector<std::string>& names, const fl
                                  int n, double sosq, const double* beta, double** covar,
                                  double** covarRelative) {
   auto name = [&](int i) -> const std::string& { return names[static_cast<size_t>(i)]; };
-  std::string text = Printed("chisquare = %e\nparams:\n", sosq);
+  std::string text = PrintfText("chisquare = %e\nparams:\n", sosq);
   for (int i = 1; i <= n; ++i)
-    text += Printed("%s = %1.3e; \n", name(i).c_str(), static_cast<double>(values[i]));
+    text += PrintfText("%s = %1.3e; \n", name(i).c_str(), static_cast<double>(values[i]));
   text += "\ngradient/chisquare:\n";
   for (int i = 1; i <= n; ++i) {
     const double slope = sosq != 0 ? values[i] * beta[i] / sosq : 0.0;
-    text += Printed("%s: %1.3e\n", name(i).c_str(), slope);
+    text += PrintfText("%s: %1.3e\n", name(i).c_str(), slope);
   }
   text += "\n\n parameter (error), and cross correlation matrix "
           "{cov(i,j)/sqrt(cov(i,i)*cov(j,j))}\n";
@@ -84,18 +71,18 @@ std::string CovarianceReportText(const std::vector<std::string>& names, const fl
     if (name(i).size() > kColumnName)
       text += name(i).substr(0, kColumnName) + "\t";
     else
-      text += Printed("   %10s  \t", name(i).c_str());
+      text += PrintfText("   %10s  \t", name(i).c_str());
   }
   text += "\n";
   for (int i = 1; i <= n; ++i) {
     const double error = covar[i][i] > 0 ? std::sqrt(covar[i][i]) : 0.0;
-    text += Printed("%-30s: \t%1.3e\t(%1.3e):\t  ", name(i).c_str(),
+    text += PrintfText("%-30s: \t%1.3e\t(%1.3e):\t  ", name(i).c_str(),
                     static_cast<double>(values[i]), error);
     for (int j = 1; j <= n; ++j) {
       if (covarRelative[i][i] == 0 || covarRelative[j][j] == 0)
         text += "   -   \t";
       else
-        text += Printed("%1.6f\t", covar[i][j] / std::sqrt(covar[i][i] * covar[j][j]));
+        text += PrintfText("%1.6f\t", covar[i][j] / std::sqrt(covar[i][i] * covar[j][j]));
     }
     text += "\n";
   }

@@ -2,6 +2,7 @@
 // the platform's editor call, the path one argument (never a command line through a shell), and
 // written through a temporary file renamed into place.
 #include "fit/vodi_common.h"
+#include "numeric/printf_text.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -23,12 +24,7 @@
 std::string VodiPrinted(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(static_cast<size_t>(length > 0 ? length : 0), '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, args);
+  std::string text = PrintfTextV(format, args);
   va_end(args);
   return text;
 }

@@ -1,4 +1,5 @@
 #include "lamm/text_format.h"
+#include "numeric/printf_text.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -9,16 +10,7 @@
 std::string LammFormat(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text;
-  if (n > 0) {
-    text.resize(size_t(n) + 1);
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(size_t(n));
-  }
+  std::string text = PrintfTextV(format, args);
   va_end(args);
   return text;
 }
