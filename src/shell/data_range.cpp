@@ -1,9 +1,10 @@
 // Command 517 "Data Range": fits the data plot of every experiment to its data and pushes that
 // range on the slot's zoom history (held at level 9); command 671 "Show Experiments Stacked".
 //
-// Departure: an experiment without data arrays (or a common grid whose limits lie outside it)
+// Departures: an experiment without data arrays (or a common grid whose limits lie outside it)
 // has an empty range, so its plot falls back to its default range like an empty or inverted
-// computed range.
+// computed range; that fallback first frees the plot of a range a zoom fixed (the rescale alone
+// keeps a fixed range).
 #include <algorithm>
 
 #include "experiment/experiment.h"
@@ -108,6 +109,8 @@ void TXLAWindow::CmDataRange() {
         DataRangeIsothermKind(x->ExperimentType) ? IsothermDataRange(*x) : ScanDataRange(*x);
     PushZoomRange(k, kDataRangeZoomClamp, b.xmin, b.xmax, b.ymin, b.ymax);
     if (b.ymax <= b.ymin || b.xmax <= b.xmin || !x->pDataPlot) {
+      // The default range: a range a zoom fixed earlier is given up first.
+      if (x->pDataPlot) x->pDataPlot->SetFullRange();
       x->UpdateDataMF(true);
     } else {
       x->pDataPlot->SetRange(b.xmin, b.xmax, b.ymin, b.ymax);
