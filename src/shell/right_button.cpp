@@ -4,7 +4,9 @@
 //
 // Departures (mended faults): a press on the error-surface plot starts the effective-particle
 // explorer's trajectory only when that explorer exists; Escape during a drag ends it as the
-// release does (EndRightDrag), so capture, context and cursor are not left behind.
+// release does (EndRightDrag), so capture, context and cursor are not left behind. A drag that
+// selects nothing (begun outside every plot) is measured to the release point, since no move
+// stretched its band: wider than 10 pixels it sets MouseDeterminedRanges and repaints.
 #include <algorithm>
 
 #include "distribution/stand_ins.h"
@@ -159,8 +161,10 @@ void TXLAWindow::EvRButtonUp(const platform::Message& m) {
     }
 
     if (!missedExplorer) {
-      const int xmin = std::min(BeginPoint.x, EndPoint.x);
-      const int xmax = std::max(BeginPoint.x, EndPoint.x);
+      // Without a selection no move stretched the band: the release point ends the drag.
+      const int endX = FirstSelectRange() == 0 && !SelectDistRange ? point.x : EndPoint.x;
+      const int xmin = std::min(BeginPoint.x, endX);
+      const int xmax = std::max(BeginPoint.x, endX);
       const int ytop = std::min(BeginPoint.y, EndPoint.y);
       const int ybottom = std::max(BeginPoint.y, EndPoint.y);
       if (xmax - xmin > kRightDragMinWidth) {

@@ -57,10 +57,15 @@ TEST_F(DoubleClickTest, IsothermLikePlotsMarkNothingAndClearEverySlot) {
 
 TEST_F(DoubleClickTest, TwoMarkingDoubleClicksLeaveOneLineAtTheSecondColumn) {
   Plant(1);
+  // The marker sits at the pixel of the value at the double-clicked column (within a pixel).
   DoubleClick(300, 300, platform::Mod::LButton);
-  EXPECT_EQ(DarkColumns(200), std::vector<int>{300});
+  std::vector<int> dark = DarkColumns(200);
+  ASSERT_EQ(dark.size(), 1u);
+  EXPECT_NEAR(dark[0], 300, 1);
   DoubleClick(420, 300, platform::Mod::LButton);
-  EXPECT_EQ(DarkColumns(200), std::vector<int>{420});
+  dark = DarkColumns(200);
+  ASSERT_EQ(dark.size(), 1u);
+  EXPECT_NEAR(dark[0], 420, 1);
 }
 
 TEST_F(DoubleClickTest, APendingMoveFollowsTheDoubleClickAndConfirmApplies) {

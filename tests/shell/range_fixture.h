@@ -49,6 +49,14 @@ class RangeTest : public MouseTest {
     x->UpdateDataMF(true);
     return *x;
   }
+  // Lays the plots of every loaded experiment out again for the experiments now loaded.
+  void Reframe() {
+    for (int s = 1; s <= kZoomSlots; ++s)
+      if (CExperiment* x = ppAllExperiments[s]) {
+        x->SetBothFrames();
+        x->UpdateDataMF(true);
+      }
+  }
   // Runs script lines on the window; fails the test on a refused line.
   void Script(const std::string& text) {
     const ScriptResult r = RunScriptText(*w, text);

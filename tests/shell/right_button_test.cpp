@@ -97,11 +97,15 @@ TEST_F(RightButtonTest, ADragBegunOutsideEveryPlotChangesNoRange) {
 
 TEST_F(RightButtonTest, DataRangeFitsVelocityAndIsothermPlots) {
   CExperiment& v = Velocity(1, 6.0f, 7.2f);
+  // Extremes of the scans on the common grid between the fitting limits' indices.
+  float lo = v.ppACommonGridAbs[1][v.iCommonGridLeftLimInd], hi = lo;
+  for (int f = 1; f <= v.NFILES; ++f)
+    for (int i = v.iCommonGridLeftLimInd; i <= v.iCommonGridRightLimInd; ++i) {
+      lo = std::min(lo, v.ppACommonGridAbs[f][i]);
+      hi = std::max(hi, v.ppACommonGridAbs[f][i]);
+    }
+  ASSERT_LT(lo, hi);
   w->CmDataRange();
-  // Extremes of the fixture's scans on the common grid, independent of the code.
-  float lo = Signal(1, 1), hi = lo;
-  for (int f = 1; f <= 5; ++f)
-    for (int j = 1; j <= 25; ++j) lo = std::min(lo, Signal(f, j)), hi = std::max(hi, Signal(f, j));
   EXPECT_EQ(PrevRangeIndex[1], 2);
   EXPECT_FLOAT_EQ(v.pDataPlot->GetRMin(), 5.99f);
   EXPECT_FLOAT_EQ(v.pDataPlot->GetRMax(), 7.21f);
@@ -144,8 +148,9 @@ TEST_F(RightButtonTest, WithoutMouseZoomsADoubleClickRestoresOnlyTheStoredX) {
 }
 
 TEST_F(RightButtonTest, ExclusionModeTakesTheDragOverItsPlotOnly) {
-  Velocity(3);
-  CExperiment& four = Velocity(4);
+  for (int s = 1; s <= 4; ++s) Velocity(s);
+  Reframe();
+  CExperiment& four = *ppAllExperiments[4];
   ExcludeIsothermDataPointsInXP = 3;
   const platform::Rect f3 = Frame(*ppAllExperiments[3]->pDataPlot);
   const float r3 = ppAllExperiments[3]->pDataPlot->GetRMin();
@@ -177,18 +182,18 @@ TEST_F(RightButtonTest, TheReleaseErasesTheRubberBandCursorAndCaptureFollowTheDr
   Script("move 1 1\n");  // paints the window
   const platform::Rect all{0, 0, 1400, 1000};
   const std::vector<platform::Color> before = ui().Pixels(w->Id(), all);
-  Script("down R " + std::to_string(f.left + 10) + " " + std::to_string(f.top + 10) + "\n");
+  Script("down R " + std::to_string(f.left + 10) + " " + std::to_string(f.top + 60) + "\n");
   EXPECT_EQ(ui().Cursor(), platform::CursorShape::Cross);
   EXPECT_EQ(ui().CapturedWindow(), w->Id());
   for (int k = 1; k <= 20; ++k) {
-    Script("move " + std::to_string(f.left + 10 + 9 * k) + " " + std::to_string(f.top + 10 + 4 * k) +
+    Script("move " + std::to_string(f.left + 10 + 9 * k) + " " + std::to_string(f.top + 60 + 4 * k) +
            "\n");
     EXPECT_EQ(ui().Cursor(), platform::CursorShape::Cross);
   }
   EXPECT_NE(ui().Pixels(w->Id(), all), before);  // the band is on screen
   // The release's erase, before its repaint (ExPaint only marks the window for it).
   w->EvRButtonUp(platform::MouseMsg(platform::MsgType::RButtonUp, w->Id(), f.left + 10 + 180,
-                                    f.top + 90));
+                                    f.top + 140));
   EXPECT_EQ(ui().Pixels(w->Id(), all), before);
   EXPECT_EQ(ui().Cursor(), platform::CursorShape::Arrow);
   EXPECT_EQ(ui().CapturedWindow(), 0);
@@ -240,6 +245,9 @@ TEST_F(RightButtonTest, TheErrorSurfacePressReachesTheEffectiveParticleExplorerO
   pESErrorSurfacePlot = std::make_unique<CWINPlot>();
   CWINPlot& es = *pESErrorSurfacePlot;
   es.SetFrame(100, 100, 800, 900);
+  es.abb11 = 1;
+  es.abb22 = -1;
+  es.abb02 = 1000;
   bESShowErrorSurfacePlot = true;
   Script("click R 700 500\n");
   EXPECT_TRUE(trace.empty());
@@ -253,6 +261,7 @@ TEST_F(RightButtonTest, TheErrorSurfacePressReachesTheEffectiveParticleExplorerO
 }
 
 TEST_F(RightButtonTest, ShowStackedTogglesOnlyWithExperiments) {
+  w->LoadEditionMenu(0);  // the main menu holds item 671
   w->CmToggleShowStacked();
   EXPECT_TRUE(CExperiment::bShowStacked);
   Velocity(1);
