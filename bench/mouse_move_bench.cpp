@@ -66,6 +66,8 @@ struct MouseBenchWindow {
     const CWINPlot& p = *ppAllExperiments[kBenchExperiments]->pDataPlot;
     const int y = (p.YODMax + p.YODMin) / 2;
     int k = 0;
+    // One move before timing makes the window's pixel surface.
+    w->EvMouseMove(platform::MouseMsg(platform::MsgType::MouseMove, w->Id(), p.XRMin + 5, y));
     for (auto _ : state) {
       const int x = p.XRMin + 5 + (k++ % 190);
       w->EvMouseMove(platform::MouseMsg(platform::MsgType::MouseMove, w->Id(), x, y));
