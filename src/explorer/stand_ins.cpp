@@ -6,6 +6,7 @@ CXConcVolumeIsotherm* pMainConcVolumeIsotherm = nullptr;
 CXEbelPlotFigure* pCEbelPlot = nullptr;
 CXConcPlaneIsotherm** ppAllConcPlanes = nullptr;
 bool bShowPPPlot = false, bShowPPMovie = false, bShowPSPPlot = false;
+bool bPPCursor = false, bPPCursorI = false;
 CWINPlot *pPPPlot = nullptr, *pPPMoviePlot = nullptr, *pPSPPlot = nullptr;
 CScreenButton *pPPSvalueButton = nullptr, *pPPMvalueButton = nullptr, *pPPSwvalueButton = nullptr,
               *pPPSunvalueButton = nullptr, *pPPCompositionButton = nullptr,
@@ -21,6 +22,7 @@ void ResetExplorerStandIns() {
   pCEbelPlot = nullptr;
   ppAllConcPlanes = nullptr;
   bShowPPPlot = bShowPPMovie = bShowPSPPlot = false;
+  bPPCursor = bPPCursorI = false;
   pPPPlot = pPPMoviePlot = pPSPPlot = nullptr;
   pPPSvalueButton = pPPMvalueButton = pPPSwvalueButton = pPPSunvalueButton = nullptr;
   pPPCompositionButton = pPPUndistFractButton = pPPBoundaryRatioButton = nullptr;

@@ -58,6 +58,8 @@ extern CXConcPlaneIsotherm** ppAllConcPlanes;
 // Effective-particle map and its fifteen buttons, the co-sedimentation movie, the species
 // population plot.
 extern bool bShowPPPlot, bShowPPMovie, bShowPSPPlot;
+// The effective-particle explorer's movie cursor and its trajectory (info) cursor are on.
+extern bool bPPCursor, bPPCursorI;
 extern CWINPlot *pPPPlot, *pPPMoviePlot, *pPSPPlot;
 extern CScreenButton *pPPSvalueButton, *pPPMvalueButton, *pPPSwvalueButton, *pPPSunvalueButton,
     *pPPCompositionButton, *pPPUndistFractButton, *pPPBoundaryRatioButton, *pPPConcInputButton,

@@ -73,6 +73,9 @@ class Backend {
   virtual bool OpenUrl(const std::string& url) = 0;
 
   virtual void SetCursor(CursorShape shape) = 0;
+  // Mouse capture: the window receives every mouse message until the capture is released.
+  virtual void CaptureMouse(Window& w) {}
+  virtual void ReleaseMouseCapture() {}
   // The window's menu or title changed.
   virtual void MenuChanged(Window& w) = 0;
 

@@ -610,6 +610,21 @@ void HeadlessBackend::SetCursor(CursorShape shape) {
   cursor_ = shape;
 }
 
+void HeadlessBackend::CaptureMouse(Window& w) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  captured_ = w.Id();
+}
+
+void HeadlessBackend::ReleaseMouseCapture() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  captured_ = 0;
+}
+
+int HeadlessBackend::CapturedWindow() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return captured_;
+}
+
 std::shared_ptr<PixelSurface> HeadlessBackend::SurfaceOf(Window& w) {
   std::shared_ptr<PixelSurface> s;
   {

@@ -85,6 +85,8 @@ class HeadlessBackend : public Backend {
   void ClearLog();
   std::string ClipboardText() const;
   CursorShape Cursor() const;
+  // Id of the window that holds the mouse capture, 0 when none does.
+  int CapturedWindow() const;
   // Everything drawn directly on a window since the last ClearDirectDrawing.
   Metafile DirectDrawing(int windowId) const;
   void ClearDirectDrawing(int windowId);
@@ -126,6 +128,8 @@ class HeadlessBackend : public Backend {
   bool OpenInEditor(const std::string& path) override;
   bool OpenUrl(const std::string& url) override;
   void SetCursor(CursorShape shape) override;
+  void CaptureMouse(Window& w) override;
+  void ReleaseMouseCapture() override;
   void MenuChanged(Window&) override {}
   std::unique_ptr<DC> WindowDC(Window& w) override;
   int SaveBits(Window& w, const Rect& r) override;
@@ -150,6 +154,7 @@ class HeadlessBackend : public Backend {
   std::vector<LogEntry> log_;
   std::string clipboard_;
   CursorShape cursor_ = CursorShape::Arrow;
+  int captured_ = 0;
   // The window's pixel surface, made or resized to its client size.
   std::shared_ptr<PixelSurface> SurfaceOf(Window& w);
   std::shared_ptr<PixelSurface> FindSurface(int windowId) const;

@@ -97,4 +97,12 @@ void SetCursor(CursorShape shape) {
   RunOnWindowThread([&] { GetBackend().SetCursor(shape); });
 }
 
+void SetCapture(Window& w) {
+  RunOnWindowThread([&] { GetBackend().CaptureMouse(w); });
+}
+
+void ReleaseCapture() {
+  RunOnWindowThread([] { GetBackend().ReleaseMouseCapture(); });
+}
+
 }  // namespace platform

@@ -35,5 +35,8 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 bool OpenInEditor(const std::string& path);
 bool OpenUrl(const std::string& url);
 void SetCursor(CursorShape shape);
+// Captures the mouse for a window until ReleaseCapture.
+void SetCapture(Window& w);
+void ReleaseCapture();
 
 }  // namespace platform

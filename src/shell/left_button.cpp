@@ -23,8 +23,6 @@
 
 namespace {
 
-// Top of the distribution plot's frame on the window's 0..1000 vertical scale.
-constexpr int CONTINFRAMETOP = 630;
 constexpr double kDistFrameMargin = 0.95;
 
 CExperiment* SlotExperiment(int slot) {

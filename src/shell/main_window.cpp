@@ -55,6 +55,7 @@ TXLAWindow::TXLAWindow(platform::Window* /*parent*/, const char* /*title*/) : TX
 
 TXLAWindow::~TXLAWindow() {
   if (pMainWindow == this) pMainWindow = nullptr;
+  delete HoldDC;  // a right drag still under way
 }
 
 void TXLAWindow::LoadEditionMenu(int edition) {

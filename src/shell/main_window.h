@@ -112,8 +112,10 @@ class TXLAWindow : public platform::Window {
   void CmSubtractRefITC();
 
   // ---- Window messages (handlers of other subsystems stand here until they exist) ----
-  void EvKeyDown(const platform::Message& m) {}
-  void EvChar(const platform::Message& m) {}
+  // Keys of the main window (shell/keyboard.cpp): EvChar closes views and modes with Escape and
+  // applies or confirms lines with Enter and Tab; EvKeyDown nudges and steps with the arrows.
+  void EvKeyDown(const platform::Message& m);
+  void EvChar(const platform::Message& m);
   // The left button (shell/left_button.cpp): a press is offered to the drawn objects in a fixed
   // order (shell/left_click_offers.h), grabs a line or withdraws a pending move; the release
   // ends slider, line and concentration-link drags.
@@ -134,11 +136,25 @@ class TXLAWindow : public platform::Window {
   // toggles the bounce mode.
   void MouseDecelerate();
   void CmMouseSlideToggle();
-  void EvRButtonDown(const platform::Message& m) {}
-  void EvRButtonUp(const platform::Message& m) {}
-  void EvMouseMove(const platform::Message& m) {}
-  void EvRButtonDblClk(const platform::Message& m) {}
-  void EvLButtonDblClk(const platform::Message& m) {}
+  // The right button (shell/right_button.cpp): a drag chooses a zoom, an exclusion or a
+  // distribution range, or draws an explorer trajectory; the double click steps one zoom back.
+  void EvRButtonDown(const platform::Message& m);
+  void EvRButtonUp(const platform::Message& m);
+  void EvRButtonDblClk(const platform::Message& m);
+  // Every pointer move (shell/mouse_move.cpp): rubber bands, dragged lines, the hover cursor.
+  void EvMouseMove(const platform::Message& m);
+  // The left double click (shell/double_click.cpp): explorers, sliders, a pending line, or a
+  // marked value for the keyboard.
+  void EvLButtonDblClk(const platform::Message& m);
+  // Ends a right drag: the rubber band erased (the line, or the rectangle when eraseRect),
+  // capture and context freed, arrow cursor.
+  void EndRightDrag(bool eraseLine, bool eraseRect);
+  // Distribution range by mouse (STAND-INS until the distributions are built).
+  void FinishIntegrateDist(float from, float to);
+  void FinishRescaleDist(float smin, float smax);
+  void CmFullScaleDist();
+  // Command 671: experiments in one row or two.
+  void CmToggleShowStacked();
   void EvDropFiles(const platform::Message& m);
 
   // ---- Painting (shell/painting.cpp, shell/experiment_frames.cpp) ----
@@ -407,8 +423,10 @@ class TXLAWindow : public platform::Window {
   // The same on a string: true when path names an existing file (the one the user located,
   // which then replaces path).
   bool ValidatePath(std::string& path, bool askUser);
-  // Fits the display ranges of all experiments to their data (STAND-IN: does nothing yet).
+  // Command 517: fits the display range of every experiment to its data and pushes it on the
+  // zoom history (shell/data_range.cpp).
   void CmDataRange();
+  void FinishExcludeIsothermDataPoints(float xmin, float xmax);
 
   // ---- Services other subsystems call on the window ----
   // Rewrites one line of the preference file (ChangeIniParams); 1 when done, 0 otherwise. The

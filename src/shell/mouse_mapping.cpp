@@ -56,3 +56,13 @@ float PixelXToPlotValue(const CWINPlot& plot, int px, float windXExt) {
 int PlotValueToPixelX(const CWINPlot& plot, float v, float windXExt) {
   return CanvasXToPixel(PlotValueToCanvasX(plot, v), windXExt);
 }
+
+int PixelYToCanvasY(int py, float windYExt) {
+  if (!(windYExt > 0)) return 0;
+  const double cy = std::trunc(double(py) * kMouseCanvasHeight / double(windYExt));
+  return cy > kFarPixel ? int(kFarPixel) : cy < -kFarPixel ? -int(kFarPixel) : int(cy);
+}
+
+float PixelYToPlotValue(const CWINPlot& plot, int py, float windYExt) {
+  return plot.YToOD(PixelYToCanvasY(py, windYExt));
+}

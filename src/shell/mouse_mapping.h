@@ -37,3 +37,7 @@ int PixelXToCanvasX(int px, float windXExt);
 float PixelXToPlotValue(const CWINPlot& plot, int px, float windXExt);
 // Mappings 4 and 5 in one: the pixel column of a plot value.
 int PlotValueToPixelX(const CWINPlot& plot, float v, float windXExt);
+// Pixel y to canvas y, trunc(py * 1000 / extent), 0 when the extent is not positive; and on to
+// the plot's y value (10 to that power on a logarithmic y axis).
+int PixelYToCanvasY(int py, float windYExt);
+float PixelYToPlotValue(const CWINPlot& plot, int py, float windYExt);

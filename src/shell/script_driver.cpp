@@ -103,6 +103,22 @@ bool ParseKey(std::string spec, int* key, unsigned* mods) {
   return ParseInt(spec, key);
 }
 
+// The character a key types (0: none): Escape 27, Enter 13, Tab 9, Backspace 8, blank, digits,
+// letters (capitals with Shift, control characters 1..26 with Ctrl). Nothing with Alt.
+int TypedCharacter(int key, unsigned mods) {
+  using platform::Key::Back;
+  if (mods & platform::Mod::Alt) return 0;
+  if (key == platform::Key::Escape || key == platform::Key::Return || key == platform::Key::Tab ||
+      key == Back || key == platform::Key::Space)
+    return key;
+  if (key >= 'A' && key <= 'Z') {
+    if (mods & platform::Mod::Control) return key - 'A' + 1;
+    return (mods & platform::Mod::Shift) ? key : key - 'A' + 'a';
+  }
+  if (key >= '0' && key <= '9' && !(mods & platform::Mod::Control)) return key;
+  return 0;
+}
+
 // A mouse button with modifiers: "L", "R", "Ctrl+L", "Shift+Alt+R".
 bool ParseMouseButton(std::string spec, bool* right, unsigned* mods) {
   *mods = 0;
@@ -211,6 +227,17 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
     platform::Message down = platform::KeyDownMsg(w.Id(), key);
     down.modifiers = mods;
     w.Post(down);
+    // The character the key types follows its key-down, as on the desktop: none for an
+    // accelerator or with Alt held.
+    const bool accelerator =
+        w.accelerators.Lookup(key, (mods & platform::Mod::Control) != 0,
+                              (mods & platform::Mod::Alt) != 0,
+                              (mods & platform::Mod::Shift) != 0) != 0;
+    if (const int ch = TypedCharacter(key, mods); ch != 0 && !accelerator) {
+      platform::Message c = platform::CharMsg(w.Id(), ch);
+      c.modifiers = mods;
+      w.Post(c);
+    }
     platform::Message up = platform::KeyUpMsg(w.Id(), key);
     up.modifiers = mods;
     w.Post(up);

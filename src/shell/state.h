@@ -17,6 +17,8 @@ class Window;
 // Zoom history: experiment slots 1..30 by levels 1..10.
 constexpr int kZoomSlots = 30;
 constexpr int kZoomLevels = 10;
+// Top of the distribution plot's frame on the window's 0..1000 vertical scale.
+constexpr int CONTINFRAMETOP = 630;
 // Thinning step when velocity interference plots show only every n-th point.
 constexpr int DILUTEDISPLAYEVERYNTH = 4;
 
@@ -178,6 +180,15 @@ struct ShellState {
   bool bAnySelectRange = false;
   bool SelectDistRange = false;
   platform::Point BeginPoint{}, EndPoint{}, PrevEndPoint{};
+  // The cursor was last set to the arrow by a mouse move (it is not set again while this holds).
+  bool bCursorArrow = false;
+  // The marked value as written at the top left of the window ("%1.4f    ").
+  std::string xmousepostext;
+  // Distribution range by mouse: a range is awaited from the right button; it is to be
+  // integrated; it is to become the plot's abscissa range.
+  bool bGetDistRange = false;
+  bool bIntegrateDist = false;
+  bool bRescaleDist = false;
 
   // Mouse buttons a headless script holds down ("down" until "up"; platform Mod:: flags).
   unsigned ScriptHeldButtons = 0;
@@ -320,6 +331,9 @@ extern bool& RButtonDown;
 extern bool& bAnySelectRange;
 extern bool& SelectDistRange;
 extern platform::Point &BeginPoint, &EndPoint, &PrevEndPoint;
+extern bool& bCursorArrow;
+extern std::string& xmousepostext;
+extern bool &bGetDistRange, &bIntegrateDist, &bRescaleDist;
 
 extern unsigned& ScriptHeldButtons;
 

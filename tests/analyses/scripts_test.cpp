@@ -25,7 +25,9 @@ struct AnalysisCase {
 };
 
 constexpr AnalysisCase kVelocity{"1-velocity", 1, 30 * 369, 30 * 371, 0, 30, 30};
-constexpr AnalysisCase kEquilibrium{"2-equilibrium", 1, 870, 3 * 301, 0, 3, 3};
+// The data range fits y to the fitting window's extremes +- 0.01: the six points of the fastest
+// scan beyond 7.194 cm lie above it (1.3215 .. 1.3958 > 1.3140) and are not painted.
+constexpr AnalysisCase kEquilibrium{"2-equilibrium", 1, 870, 3 * 301 - 6, 0, 3, 3};
 constexpr AnalysisCase kTitration{"3-titration", 1, 30, 30, 30, 1, 0};
 constexpr AnalysisCase kIsotherm{"4-isotherm", 1, 22, 22, 22, 2, 0};
 constexpr AnalysisCase kJoint{"5-titration-isotherm", 2, 52, 52, 52, 3, 0};

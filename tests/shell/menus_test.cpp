@@ -149,7 +149,6 @@ TEST_F(ShellTest, NotAvailableYetNamesTheCommandAsTheUserKnowsIt) {
     const char* text;
   };
   const Case cases[] = {
-      {platform::Mod::Control, 'D', "Data Range: not available yet"},
       {0, 208, "Full Range: not available yet"},
       {platform::Mod::Control, 'I', "Integrate Distribution: not available yet"},
       {0, 543, "Show Last Fit Info Again: not available yet"},

@@ -192,6 +192,16 @@ void QtBackend::SetCursor(CursorShape shape) {
     if (frame) frame->canvas()->setCursor(ToQCursor(shape));
 }
 
+void QtBackend::CaptureMouse(Window& w) {
+  for (auto& [id, frame] : frames_)
+    if (frame) frame->canvas()->SetCaptured(id == w.Id());
+}
+
+void QtBackend::ReleaseMouseCapture() {
+  for (auto& [id, frame] : frames_)
+    if (frame) frame->canvas()->SetCaptured(false);
+}
+
 void QtBackend::MenuChanged(Window& w) {
   if (Frame* f = Find(w.Id())) f->Update(w);
 }

@@ -49,6 +49,8 @@ class QtBackend : public Backend {
   bool OpenInEditor(const std::string& path) override;
   bool OpenUrl(const std::string& url) override;
   void SetCursor(CursorShape shape) override;
+  void CaptureMouse(Window& w) override;
+  void ReleaseMouseCapture() override;
   void MenuChanged(Window& w) override;
   std::unique_ptr<DC> WindowDC(Window& w) override;
   int SaveBits(Window& w, const Rect& r) override;

@@ -151,8 +151,9 @@ void Canvas::mouseDoubleClickEvent(QMouseEvent* e) {
 void Canvas::mouseMoveEvent(QMouseEvent* e) {
   Window* w = Target();
   if (!w) return;
-  // The cursor returns to the arrow unless the handler of this move sets another shape.
-  setCursor(Qt::ArrowCursor);
+  // The cursor returns to the arrow unless the handler of this move sets another shape; while
+  // the window holds the capture (a right drag) it keeps the program's cursor.
+  if (!captured_) setCursor(Qt::ArrowCursor);
   QPoint p = e->position().toPoint();
   w->Post(MouseMsg(MsgType::MouseMove, 0, p.x(), p.y(),
                    ModifierFlags(e->buttons(), e->modifiers())));

@@ -24,6 +24,9 @@ class Canvas : public QWidget {
   const QImage& Image() const { return *image_; }
   // Erases the backing image to the window colour.
   void Erase();
+  // While the window holds the mouse capture, moves keep the cursor the program set.
+  void SetCaptured(bool captured) { captured_ = captured; }
+  bool Captured() const { return captured_; }
 
  protected:
   bool event(QEvent* e) override;
@@ -48,6 +51,7 @@ class Canvas : public QWidget {
   std::shared_ptr<QImage> image_;
   int drawing_ = 0;      // drawing contexts open on the image
   QSize pending_size_;   // a resize that waits for them
+  bool captured_ = false;  // the window holds the mouse capture
 };
 
 class Frame : public QMainWindow {
