@@ -157,7 +157,6 @@ int& ConcLinkMouseOriginY = g.ConcLinkMouseOriginY;
 int& ConcLinkMouseDestX = g.ConcLinkMouseDestX;
 int& ConcLinkMouseDestY = g.ConcLinkMouseDestY;
 bool& Capturing = g.Capturing;
-bool& RButtonDown = g.RButtonDown;
 bool& bAnySelectRange = g.bAnySelectRange;
 bool& SelectDistRange = g.SelectDistRange;
 bool& bCursorArrow = g.bCursorArrow;

@@ -176,7 +176,6 @@ struct ShellState {
   // Right-button gesture: the button is held; a range is being chosen in some experiment plot
   // (any SelectRange slot) or in the distribution plot; anchor and ends of the rubber band.
   bool Capturing = false;
-  bool RButtonDown = false;
   bool bAnySelectRange = false;
   bool SelectDistRange = false;
   platform::Point BeginPoint{}, EndPoint{}, PrevEndPoint{};
@@ -327,7 +326,6 @@ extern int &YesNoButtonPosX, &YesNoButtonPosY;
 extern bool& bMouseCapturedByConcLinkButton;
 extern int &ConcLinkMouseOriginX, &ConcLinkMouseOriginY, &ConcLinkMouseDestX, &ConcLinkMouseDestY;
 extern bool& Capturing;
-extern bool& RButtonDown;
 extern bool& bAnySelectRange;
 extern bool& SelectDistRange;
 extern platform::Point &BeginPoint, &EndPoint, &PrevEndPoint;
