@@ -110,6 +110,25 @@ class TXLAWindow : public platform::Window {
   // "Subtract Reference Titration for ITC".
   void CmDisplayThermoInfo();
   void CmSubtractRefITC();
+  // Display ranges and view commands (shell/display_commands.cpp, shell/display_toggles.cpp)
+  // and the generator of synthetic data files (shell/generate_command.cpp).
+  void CmKeyboardRange();
+  void CmFullRange();
+  void CmUpdateView();
+  void CmDisplayResiduals();
+  void CmDisplayData();
+  void CmNoScreenRedraw();
+  void CmShowLastFitInfo();
+  void CmExcludeIsothermDataPoints();
+  void CmZoomInOneDataSet();
+  void CmSetDataMarkSize();
+  void CmScanColorTemp();
+  void CmGenerate();
+  void CmNotes();
+  void CmNoSpikes();
+  void CmRampOmega();
+  void CmRawMinusTIRI();
+  void CmRawDataRestoreTIRI();
 
   // ---- Window messages (handlers of other subsystems stand here until they exist) ----
   void EvKeyDown(const platform::Message& m) {}
@@ -409,6 +428,7 @@ class TXLAWindow : public platform::Window {
   bool ValidatePath(std::string& path, bool askUser);
   // Fits the display ranges of all experiments to their data (STAND-IN: does nothing yet).
   void CmDataRange();
+  void FinishExcludeIsothermDataPoints(float xmin, float xmax);
 
   // ---- Services other subsystems call on the window ----
   // Rewrites one line of the preference file (ChangeIniParams); 1 when done, 0 otherwise. The
