@@ -466,3 +466,27 @@ TEST_F(DisplayCommandsTest, UpdateAndLastFitInfoShowNoBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// Subtracting moves the fitted scan offset of every experiment out of the raw data into the
+// subtracted store; restoring gives it back, so data + subtracted noise stays as loaded.
+TEST_F(DisplayCommandsTest, SystematicNoiseLeavesAndReturnsToTheRawData) {
+  CExperiment* x = Velocity(1);
+  ASSERT_TRUE(x->MakeCommonData());
+  ASSERT_NE(x->pCommonRIBaseline, nullptr);
+  ASSERT_NE(x->pCumCommonRIBaseline, nullptr);
+  x->blocalFitRINoise = true;
+  x->pCommonRIBaseline[1] = 0.05f;
+  w->Find(518);
+  EXPECT_NEAR(x->ppAData[1][2], 0.45f, 1e-6);
+  EXPECT_NEAR(x->ppAData[2][2], 0.6f, 1e-6);
+  EXPECT_NEAR(x->pCumCommonRIBaseline[1], 0.05f, 1e-7);
+  EXPECT_EQ(x->pCommonRIBaseline[1], 0);
+  w->Find(960);
+  EXPECT_NEAR(x->ppAData[1][2], 0.5f, 1e-6);
+  EXPECT_EQ(x->pCumCommonRIBaseline[1], 0);
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+}
+
+}  // namespace

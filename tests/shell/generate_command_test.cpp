@@ -1,6 +1,7 @@
 // Generate data (214) through the command table: the model question, the questions and prompts
 // of each kind of template, what is stored before a Cancel, the kinds without a generator, the
 // save dialogs, and velocity scans that load back like measured ones.
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "numeric/constants.h"
 #include "numeric/messages.h"
 #include "shell/open_file_filters.h"
+#include "experiment/xp_fixture.h"
+#include "numeric/random.h"
+#include "numeric/state.h"
 #include "shell_fixture.h"
 #include "table_experiments.h"
 
@@ -203,6 +207,68 @@ TEST_F(GenerateCommandTest, VelocityTemplateWritesScansThatLoad) {
     for (int j = 1; j <= back.NDAT[f]; ++j) {
       EXPECT_NEAR(back.ppRData[f][j], x->ppRData[f][j], 1e-4);
       EXPECT_NEAR(back.ppAData[f][j], x->ppAData[f][j], 1e-4);
+    }
+  }
+}
+
+// Multi-speed templates ask no noise: the one entered last in the run, 0.01 before any. The
+// noise shows as the spread of the residuals (fit = model, data = fit + noise).
+TEST_F(GenerateCommandTest, MultiSpeedTemplateUsesTheLastNoiseEntered) {
+  struct Case {
+    const char* name;
+    bool withEquilibriumFirst;
+    double noise;
+  };
+  const Case cases[] = {{"none entered", false, 0.01}, {"after 0.003", true, 0.003}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // One fixed noise realisation.
+    gausdevGenerator = Ranlim32(20261215u);
+    gausdevSeeded = true;
+    gausdevPending = false;
+    const std::string sub = c.withEquilibriumFirst ? "b" : "a";
+    const std::string data = home.File("data" + sub);
+    std::filesystem::create_directories(data);
+    {
+      std::FILE* f = std::fopen((data + "/m00001.RA1").c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      std::fputs(xp_test::ScanText(1, 200, 6.8, 100000).c_str(), f);
+      std::fclose(f);
+    }
+    int slot = 1;
+    if (c.withEquilibriumFirst) {
+      Template(slot++, SEDEQUILIBRIUM);
+      Yes();
+      Texts({"1", "1", "20", "10000", "6.8", "7.2", "0.003", "0.01"});
+      Texts({home.File("eq" + sub).c_str()});
+    }
+    AllocateExperimentArray();
+    auto* m = new CExperiment();
+    ASSERT_TRUE(m->LoadData(nullptr, data.c_str(), "m00001.RA1", MULTISEDEQ));
+    m->iExperimentNumber = slot;
+    m->bIsActive = true;
+    ppAllExperiments[slot] = m;
+    bDiscreteDistribution = true;
+    Yes();
+    Texts({"1", "1", "20"});
+    const std::string out = home.File("multi" + sub);
+    std::filesystem::create_directories(out);
+    Texts({(out + "/0000x.R01").c_str()});
+    w->Find(214);
+    ASSERT_GE(m->NFILES, 1);
+    ASSERT_NE(m->ppAFit, nullptr);
+    double sum = 0, sum2 = 0;
+    const int n = m->NDAT[1];
+    for (int j = 1; j <= n; ++j) {
+      const double d = double(m->ppAData[1][j]) - m->ppAFit[1][j];
+      sum += d;
+      sum2 += d * d;
+    }
+    const double sd = std::sqrt((sum2 - sum * sum / n) / (n - 1));
+    EXPECT_NEAR(sd, c.noise, 0.2 * c.noise);
+    for (int s = 1; s <= slot; ++s) {
+      delete ppAllExperiments[s];
+      ppAllExperiments[s] = nullptr;
     }
   }
 }
