@@ -82,5 +82,7 @@ bool& bExportNormalEquations = g.bExportNormalEquations;
 bool& bSimForDistribution = g.bSimForDistribution;
 int& CurrentMNumber = g.CurrentMNumber;
 bool& bInContiOpt = g.bInContiOpt;
+bool& bDistributionPlotArraysAllocated = g.bDistributionPlotArraysAllocated;
+int& SymbolSize2d = g.SymbolSize2d;
 float (&MCDactivesdiscS)[MAXMIXCONTIDISC + 1] = g.MCDactivesdiscS;
 float (&MCDactivesdiscM)[MAXMIXCONTIDISC + 1] = g.MCDactivesdiscM;

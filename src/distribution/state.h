@@ -85,6 +85,10 @@ struct DistributionState {
   // An optimisation inside the continuous-distribution code runs; the run commands clear it
   // before every evaluation.
   bool bInContiOpt = false;
+  // The two-dimensional distribution plot exists (its arrays are allocated), and the size of its
+  // colour marks (canvas units; changed by the data mark size command).
+  bool bDistributionPlotArraysAllocated = false;
+  int SymbolSize2d = 10;
 
   bool operator==(const DistributionState&) const = default;
 };
@@ -128,6 +132,8 @@ extern bool &bUse2grids2d, &bUseGridFromFile, &bExportNormalEquations;
 extern bool& bSimForDistribution;
 extern int& CurrentMNumber;
 extern bool& bInContiOpt;
+extern bool& bDistributionPlotArraysAllocated;
+extern int& SymbolSize2d;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetDistributionState();

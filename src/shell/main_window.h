@@ -110,6 +110,25 @@ class TXLAWindow : public platform::Window {
   // "Subtract Reference Titration for ITC".
   void CmDisplayThermoInfo();
   void CmSubtractRefITC();
+  // Display ranges and view commands (shell/display_commands.cpp, shell/display_toggles.cpp)
+  // and the generator of synthetic data files (shell/generate_command.cpp).
+  void CmKeyboardRange();
+  void CmFullRange();
+  void CmUpdateView();
+  void CmDisplayResiduals();
+  void CmDisplayData();
+  void CmNoScreenRedraw();
+  void CmShowLastFitInfo();
+  void CmExcludeIsothermDataPoints();
+  void CmZoomInOneDataSet();
+  void CmSetDataMarkSize();
+  void CmScanColorTemp();
+  void CmGenerate();
+  void CmNotes();
+  void CmNoSpikes();
+  void CmRampOmega();
+  void CmRawMinusTIRI();
+  void CmRawDataRestoreTIRI();
 
   // ---- Window messages (handlers of other subsystems stand here until they exist) ----
   // Keys of the main window (shell/keyboard.cpp): EvChar closes views and modes with Escape and
