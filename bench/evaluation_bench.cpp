@@ -11,7 +11,11 @@
 // workers.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -103,6 +107,12 @@ void MakeSet(int n) {
   bAutoVaryConc = true;
 }
 
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 double Rmsd(int slot) {
   ppAllExperiments[slot]->CalculateLocalSSR();
   return ppAllExperiments[slot]->locrmsd;
@@ -129,7 +139,12 @@ void BM_EvaluateAllExperiments(benchmark::State& state) {
   bWITHMULTITHREAD = workers != 0;
   iNUMBEROFLAMMTHREADS =
       workers < 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : std::max(workers, 1);
+  const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) RunAllActiveExperiments(nullptr, true);
+  // All threads' CPU time per evaluation: above the serial figure by what running side by side
+  // and the hand-over cost.
+  state.counters["all_cpu_ms"] =
+      1e3 * (ProcessCpuSeconds() - cpuBefore) / double(std::max<int64_t>(state.iterations(), 1));
   state.counters["workers"] = bWITHMULTITHREAD ? iNUMBEROFLAMMTHREADS : 0;
   state.counters["rmsd"] = Rmsd(1);
   state.counters["solutions"] = 2 * n;
