@@ -7,8 +7,8 @@
 //
 // Targets: threads off within 1.1 × the sum of the single solutions; threads on faster by at
 // least 0.75 × min(cores, solutions). The CPU column of a threaded evaluation is the calling
-// (window) thread's own time: the planning and the reports, the part that does not run on the
-// workers.
+// (window) thread's own time: the planning, the reports and its wait for the last tails (it spins
+// there when a core is free); all_cpu_ms is the time of all threads per evaluation.
 #include <benchmark/benchmark.h>
 
 #include <time.h>

@@ -173,8 +173,11 @@ class ThreadedRun {
       for (const PlannedExperiment& plan : plans_) counts.push_back(int(plan.solutions.size()));
       owner_ = SolutionWorkers(counts, workerCount_);
       bool ended = false;
+      // Once every solution is settled only the last tails are left: the window thread then
+      // waits spinning, to go on as soon as they end.
       workers::RunWorkers(
-          workerCount_, [this](int t) { Work(t); }, [&] { Replay(ended); });
+          workerCount_, [this](int t) { Work(t); }, [&] { Replay(ended); },
+          [this] { return settled_.load(std::memory_order_relaxed) == n_; });
       ended = true;
     }
     Replay(true);
@@ -201,9 +204,14 @@ class ThreadedRun {
         if (s.code > 0) BKBINTERRUPT.store(true);
         state_[size_t(i)].store(kDone, std::memory_order_release);
       }
+      settled_.fetch_add(1, std::memory_order_relaxed);
+      // The window thread can go on only when an experiment is finished; it needs no wake-up
+      // for a single solution (its messages wake it themselves).
       const size_t p = planOf_[size_t(i)];
-      if (remaining_[p].fetch_sub(1, std::memory_order_acq_rel) == 1) Finish(p);
-      workers::WakeWindowThread();
+      if (remaining_[p].fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        Finish(p);
+        workers::WakeWindowThread();
+      }
     }
   }
 
@@ -278,6 +286,7 @@ class ThreadedRun {
   std::unique_ptr<std::atomic<int>[]> state_;      // SolutionState of each solution
   std::unique_ptr<std::atomic<int>[]> remaining_;  // of each plan: solutions not settled
   std::unique_ptr<std::atomic<bool>[]> finished_;  // of each plan: its finish is done
+  std::atomic<int> settled_{0};                    // solutions run or skipped
   size_t next_ = 0;                                // the next plan to replay
   bool repaint_ = false;                           // a tail asks for the window to be repainted
 };
