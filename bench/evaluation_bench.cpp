@@ -18,10 +18,12 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "dialogs/state.h"
 #include "evaluation/evaluation.h"
 #include "evaluation/state.h"
+#include "evaluation/worker_threads.h"
 #include "experiment/experiment.h"
 #include "experiment/set_tables.h"
 #include "lamm/lamm_ideal.h"
@@ -131,6 +133,38 @@ void BM_SingleSolution(benchmark::State& state) {
   state.SetLabel(state.range(0) == 5 ? "5 S, 6e-7 cm2/s" : "4 S, 7e-7 cm2/s");
 }
 BENCHMARK(BM_SingleSolution)->Arg(5)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// k solutions of 5 S side by side on the workers, one per experiment and worker: the solving part
+// of a threaded evaluation without its planning and tails. /1 against BM_SingleSolution/5 is the
+// cost of the hand-out to a worker and back; /k against /1 how much slower solutions run side by
+// side than alone.
+void BM_SolutionsSideBySide(benchmark::State& state) {
+  const int k = int(state.range(0));
+  MakeSet(k);
+  std::vector<std::unique_ptr<CLammIdeal>> solvers(size_t(k) + 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int t = 1; t <= k; ++t) {
+      solvers[size_t(t)] = std::make_unique<CLammIdeal>();
+      CLammIdeal& L = *solvers[size_t(t)];
+      L.CLSetGlobalModelNonIAIdeal();
+      ppAllExperiments[t]->SetCLammSimStandardParameters(5, 6e-7, 1, 1, &L, nullptr, false);
+      L.CLINOWNTHREAD = true;
+    }
+    state.ResumeTiming();
+    workers::RunWorkers(
+        k, [&](int t) { benchmark::DoNotOptimize(solvers[size_t(t)]->CLRunSedimentation()); });
+  }
+  solvers.clear();
+  RemoveAllData();
+}
+BENCHMARK(BM_SolutionsSideBySide)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(6)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Arguments: experiments, workers (0: threads off; -1: one per core).
 void BM_EvaluateAllExperiments(benchmark::State& state) {

@@ -196,7 +196,8 @@ void RunWorkers(int n, const std::function<void(int t)>& body,
     platform::ServeWindowRequests();
     PollKeyboard();
     if (whileWaiting) whileWaiting();
-    if (nearEnd && CoreToSpare(run->running.load()) && nearEnd()) {
+    const bool spin = nearEnd && CoreToSpare(run->running.load()) && nearEnd();
+    if (spin) {
       // Yielding, so that a thread waiting for this core (a worker, on a loaded machine) runs.
       const auto until = std::chrono::steady_clock::now() + kPollInterval;
       while (run->running.load() != 0 && !run->woken.load() &&
@@ -204,7 +205,8 @@ void RunWorkers(int n, const std::function<void(int t)>& body,
         std::this_thread::yield();
     }
     std::unique_lock<std::mutex> lock(run->m);
-    run->cv.wait_for(lock, kPollInterval, [&] { return run->running == 0 || run->woken; });
+    if (!spin)
+      run->cv.wait_for(lock, kPollInterval, [&] { return run->running == 0 || run->woken; });
     run->woken = false;
     if (run->running == 0) break;
   }
