@@ -7,17 +7,23 @@
 //
 // Targets: threads off within 1.1 × the sum of the single solutions; threads on faster by at
 // least 0.75 × min(cores, solutions). The CPU column of a threaded evaluation is the calling
-// (window) thread's own time: the planning and the reports, the part that does not run on the
-// workers.
+// (window) thread's own time: the planning, the reports and its wait for the last tails (it spins
+// there when a core is free); all_cpu_ms is the time of all threads per evaluation.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "dialogs/state.h"
 #include "evaluation/evaluation.h"
 #include "evaluation/state.h"
+#include "evaluation/worker_threads.h"
 #include "experiment/experiment.h"
 #include "experiment/set_tables.h"
 #include "lamm/lamm_ideal.h"
@@ -103,6 +109,12 @@ void MakeSet(int n) {
   bAutoVaryConc = true;
 }
 
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 double Rmsd(int slot) {
   ppAllExperiments[slot]->CalculateLocalSSR();
   return ppAllExperiments[slot]->locrmsd;
@@ -122,6 +134,38 @@ void BM_SingleSolution(benchmark::State& state) {
 }
 BENCHMARK(BM_SingleSolution)->Arg(5)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// k solutions of 5 S side by side on the workers, one per experiment and worker: the solving part
+// of a threaded evaluation without its planning and tails. /1 against BM_SingleSolution/5 is the
+// cost of the hand-out to a worker and back; /k against /1 how much slower solutions run side by
+// side than alone.
+void BM_SolutionsSideBySide(benchmark::State& state) {
+  const int k = int(state.range(0));
+  MakeSet(k);
+  std::vector<std::unique_ptr<CLammIdeal>> solvers(size_t(k) + 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int t = 1; t <= k; ++t) {
+      solvers[size_t(t)] = std::make_unique<CLammIdeal>();
+      CLammIdeal& L = *solvers[size_t(t)];
+      L.CLSetGlobalModelNonIAIdeal();
+      ppAllExperiments[t]->SetCLammSimStandardParameters(5, 6e-7, 1, 1, &L, nullptr, false);
+      L.CLINOWNTHREAD = true;
+    }
+    state.ResumeTiming();
+    workers::RunWorkers(
+        k, [&](int t) { benchmark::DoNotOptimize(solvers[size_t(t)]->CLRunSedimentation()); });
+  }
+  solvers.clear();
+  RemoveAllData();
+}
+BENCHMARK(BM_SolutionsSideBySide)
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(6)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // Arguments: experiments, workers (0: threads off; -1: one per core).
 void BM_EvaluateAllExperiments(benchmark::State& state) {
   const int n = int(state.range(0)), workers = int(state.range(1));
@@ -129,7 +173,12 @@ void BM_EvaluateAllExperiments(benchmark::State& state) {
   bWITHMULTITHREAD = workers != 0;
   iNUMBEROFLAMMTHREADS =
       workers < 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : std::max(workers, 1);
+  const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) RunAllActiveExperiments(nullptr, true);
+  // All threads' CPU time per evaluation: above the serial figure by what running side by side
+  // and the hand-over cost.
+  state.counters["all_cpu_ms"] =
+      1e3 * (ProcessCpuSeconds() - cpuBefore) / double(std::max<int64_t>(state.iterations(), 1));
   state.counters["workers"] = bWITHMULTITHREAD ? iNUMBEROFLAMMTHREADS : 0;
   state.counters["rmsd"] = Rmsd(1);
   state.counters["solutions"] = 2 * n;

@@ -4,7 +4,8 @@
 //   plan   - on the window thread, per experiment in slot order: entry, preconditions, preamble
 //            and species loop, which loads one solver per species without running it (each
 //            writes its own common-grid component, or private zeroed rows on the data radii);
-//   solve  - the workers run the solvers round robin (no live display);
+//   solve  - the workers run the solvers, handed out round robin species after species (no
+//            live display);
 //   finish - the worker that settles the last solution of an experiment adds its private rows
 //            into the fit in species order and, when every solution succeeded, runs the tail on
 //            the amplitudes that experiment's species loop left (its own copy). Meanwhile the
@@ -19,6 +20,7 @@
 // Departure (mended fault): the species loop of each evaluation clears BKBINTERRUPT, so a key
 // press or solver failure in an earlier experiment used to be lost to the caller (a fit went on
 // after it); the flag is set again for the caller when any evaluation saw one.
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -62,6 +64,27 @@ void PlanLammSolution(CExperiment& x, double s, double d, double conc, int compo
   LoadLammSolver(x, s, d, conc, compo, p.solver.get(), window, bAccumulateSVData, rows, true);
   p.solver->CLINOWNTHREAD = true;
   pCurrentPlan->solutions.push_back(std::move(p));
+}
+
+std::vector<int> SolutionWorkers(const std::vector<int>& solutionsPerExperiment, int n) {
+  n = workers::WorkerCount(n);
+  size_t total = 0, most = 0;
+  for (int c : solutionsPerExperiment) {
+    const size_t k = c > 0 ? size_t(c) : 0;
+    total += k;
+    most = std::max(most, k);
+  }
+  std::vector<int> first(solutionsPerExperiment.size());
+  for (size_t p = 0, at = 1; p < solutionsPerExperiment.size(); ++p) {
+    first[p] = int(at);
+    at += solutionsPerExperiment[p] > 0 ? size_t(solutionsPerExperiment[p]) : 0;
+  }
+  std::vector<int> owner(total + 1, 0);
+  int next = 0;
+  for (size_t k = 0; k < most; ++k)
+    for (size_t p = 0; p < solutionsPerExperiment.size(); ++p)
+      if (int(k) < solutionsPerExperiment[p]) owner[size_t(first[p]) + k] = next++ % n + 1;
+  return owner;
 }
 
 namespace {
@@ -146,9 +169,15 @@ class ThreadedRun {
     MapComps();
     if (n_ > 0) {
       workerCount_ = workers::WorkerCount(iNUMBEROFLAMMTHREADS);
+      std::vector<int> counts;
+      for (const PlannedExperiment& plan : plans_) counts.push_back(int(plan.solutions.size()));
+      owner_ = SolutionWorkers(counts, workerCount_);
       bool ended = false;
+      // Once every solution is settled only the last tails are left: the window thread then
+      // waits spinning, to go on as soon as they end.
       workers::RunWorkers(
-          workerCount_, [this](int t) { Work(t); }, [&] { Replay(ended); });
+          workerCount_, [this](int t) { Work(t); }, [&] { Replay(ended); },
+          [this] { return settled_.load(std::memory_order_relaxed) == n_; });
       ended = true;
     }
     Replay(true);
@@ -157,10 +186,12 @@ class ThreadedRun {
   }
 
  private:
-  // Worker t: its solutions in order, and the finish of each experiment it settles last.
+  // Worker t: its solutions in slot order, and the finish of each experiment it settles last.
+  // Taking them in slot order keeps a worker that waits for its turn at the window from holding
+  // a solution the window thread has to see first.
   void Work(int t) {
     for (int i = 1; i <= n_; ++i) {
-      if (!workers::OwnsItem(i, t, workerCount_)) continue;
+      if (owner_[size_t(i)] != t) continue;
       PlannedSolution& s = *items_[size_t(i)];
       if (BKBINTERRUPT.load()) {
         state_[size_t(i)].store(kSkipped, std::memory_order_release);
@@ -173,9 +204,14 @@ class ThreadedRun {
         if (s.code > 0) BKBINTERRUPT.store(true);
         state_[size_t(i)].store(kDone, std::memory_order_release);
       }
+      settled_.fetch_add(1, std::memory_order_relaxed);
+      // The window thread can go on only when an experiment is finished; it needs no wake-up
+      // for a single solution (its messages wake it themselves).
       const size_t p = planOf_[size_t(i)];
-      if (remaining_[p].fetch_sub(1, std::memory_order_acq_rel) == 1) Finish(p);
-      workers::WakeWindowThread();
+      if (remaining_[p].fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        Finish(p);
+        workers::WakeWindowThread();
+      }
     }
   }
 
@@ -246,9 +282,11 @@ class ThreadedRun {
   std::vector<int> firstItem_;           // of each plan, and one past the last
   int n_ = 0;
   int workerCount_ = 1;
+  std::vector<int> owner_;  // the worker of each solution
   std::unique_ptr<std::atomic<int>[]> state_;      // SolutionState of each solution
   std::unique_ptr<std::atomic<int>[]> remaining_;  // of each plan: solutions not settled
   std::unique_ptr<std::atomic<bool>[]> finished_;  // of each plan: its finish is done
+  std::atomic<int> settled_{0};                    // solutions run or skipped
   size_t next_ = 0;                                // the next plan to replay
   bool repaint_ = false;                           // a tail asks for the window to be repainted
 };

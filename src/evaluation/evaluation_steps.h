@@ -65,6 +65,12 @@ struct PlannedExperiment {
 // instead of running them, and the evaluation stops before its tail.
 extern PlannedExperiment* pCurrentPlan;
 
+// The worker (1 .. n) of each planned solution, the solutions numbered from 1 experiment after
+// experiment, species in order within each (index 0 unused). The hand-out is a round robin over
+// the solutions taken species after species, so that every worker gets a like share of each
+// species (with as many workers as experiments, one solution of each species).
+std::vector<int> SolutionWorkers(const std::vector<int>& solutionsPerExperiment, int n);
+
 // Loads the solution of one species into the current plan.
 void PlanLammSolution(CExperiment& x, double s, double d, double conc, int compo,
                       TXLAWindow* window);

@@ -37,10 +37,17 @@ struct Run {
   std::mutex m;
   std::condition_variable cv;      // the window thread's wait
   std::condition_variable served;  // workers waiting for their keyed requests
-  int running = 0;
-  bool woken = false;
+  // Changed under m; atomic so that a spinning window thread may read them without it.
+  std::atomic<int> running{0};
+  std::atomic<bool> woken{false};
   std::deque<KeyedRequest*> requests;
 };
+
+// Whether the workers still running leave a core free for a spinning window thread.
+bool CoreToSpare(int running) {
+  static const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return running < cores;
+}
 
 // The run a worker thread belongs to, and its request key.
 thread_local Run* tRun = nullptr;
@@ -150,7 +157,8 @@ void ServeKeyedRequests(long key) {
 }
 
 void RunWorkers(int n, const std::function<void(int t)>& body,
-                const std::function<void()>& whileWaiting) {
+                const std::function<void()>& whileWaiting,
+                const std::function<bool()>& nearEnd) {
   n = WorkerCount(n);
   auto run = std::make_shared<Run>();
   run->running = n;
@@ -188,8 +196,17 @@ void RunWorkers(int n, const std::function<void(int t)>& body,
     platform::ServeWindowRequests();
     PollKeyboard();
     if (whileWaiting) whileWaiting();
+    const bool spin = nearEnd && CoreToSpare(run->running.load()) && nearEnd();
+    if (spin) {
+      // Yielding, so that a thread waiting for this core (a worker, on a loaded machine) runs.
+      const auto until = std::chrono::steady_clock::now() + kPollInterval;
+      while (run->running.load() != 0 && !run->woken.load() &&
+             std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    }
     std::unique_lock<std::mutex> lock(run->m);
-    run->cv.wait_for(lock, kPollInterval, [&] { return run->running == 0 || run->woken; });
+    if (!spin)
+      run->cv.wait_for(lock, kPollInterval, [&] { return run->running == 0 || run->woken; });
     run->woken = false;
     if (run->running == 0) break;
   }

@@ -18,9 +18,14 @@ inline int WorkerCount(int requested) { return requested < 1 ? 1 : requested; }
 inline bool OwnsItem(int i, int t, int n) { return i % n == t - 1; }
 
 // Runs body(t) for t = 1 .. n on n worker threads and returns when all have ended. The window
-// thread calls whileWaiting (when given) at every look, and once more after the end.
+// thread calls whileWaiting (when given) at every look, and once more after the end. While
+// nearEnd (when given) is true, the window thread waits between two looks by spinning instead
+// of sleeping, so that it goes on without a wake-up delay as soon as the last worker ends: for the
+// short last stretch of a run, when the workers left do not need every core (it yields the core
+// to any thread that waits for it).
 void RunWorkers(int n, const std::function<void(int t)>& body,
-                const std::function<void()>& whileWaiting = {});
+                const std::function<void()>& whileWaiting = {},
+                const std::function<bool()>& nearEnd = {});
 
 // Called by a worker when something the window thread waits for is ready: it looks at once
 // instead of at its next regular look.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "evaluation/evaluation.h"
+#include "evaluation/evaluation_steps.h"
 #include "evaluation/state.h"
 #include "support/scan_experiments.h"
 #include "model/state.h"
@@ -101,6 +102,31 @@ TEST_F(ThreadedSpeciesTest, WorkersGiveTheSerialResultBitForBit) {
                                                         << common;
       EXPECT_FALSE(BKBINTERRUPT.load());
     }
+  }
+}
+
+// The hand-out of the solutions (numbered experiment after experiment, species in order) to the
+// workers: round robin species after species. With as many workers as experiments every worker
+// gets one solution of each species, not two of the same.
+TEST(SolutionWorkersTest, RoundRobinSpeciesAfterSpecies) {
+  struct Case {
+    std::vector<int> perExperiment;
+    int workers;
+    std::vector<int> owners;  // of solutions 1, 2, ...
+  };
+  const Case cases[] = {
+      {{2, 2, 2, 2, 2, 2, 2, 2}, 8, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8}},
+      {{2, 2, 2}, 8, {1, 4, 2, 5, 3, 6}},
+      {{2, 2, 2}, 2, {1, 2, 2, 1, 1, 2}},
+      {{2, 0, 3}, 3, {1, 3, 2, 1, 2}},  // an experiment without solutions in between
+      {{2, 2}, 0, {1, 1, 1, 1}},        // fewer than one worker counts as one
+      {{}, 4, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> expected = c.owners;
+    expected.insert(expected.begin(), 0);
+    EXPECT_EQ(evaluation::SolutionWorkers(c.perExperiment, c.workers), expected)
+        << c.perExperiment.size() << " experiments, " << c.workers << " workers";
   }
 }
 

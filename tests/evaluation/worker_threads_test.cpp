@@ -1,6 +1,6 @@
 // The worker machinery: every body on a thread of its own, the same threads again in the next
 // run, and window requests made under keys shown in the order of the keys, whatever order the
-// workers asked in.
+// workers asked in and whether the window thread sleeps or spins between its looks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,31 +43,37 @@ TEST_F(WorkerThreadsTest, EveryBodyHasItsOwnThreadAndTheThreadsAreKept) {
 
 TEST_F(WorkerThreadsTest, KeyedRequestsAreShownInTheOrderOfTheirKeys) {
   constexpr int kWorkers = 3;
-  // Worker t asks under key kWorkers + 1 - t, and only after the workers before it have asked:
-  // the later keys ask first.
-  std::atomic<int> asked{0};
-  std::atomic<bool> answered[kWorkers + 2] = {};
-  long next = 1;  // the key the window thread serves
-  workers::RunWorkers(
-      kWorkers,
-      [&](int t) {
-        const long key = kWorkers + 1 - t;
-        while (asked.load() < t - 1) std::this_thread::yield();
-        workers::SetRequestKey(key);
-        asked.fetch_add(1);
-        ErrorMessage("key " + std::to_string(key), 0);
-        workers::SetRequestKey(0);
-        answered[key].store(true);
-        workers::WakeWindowThread();
-      },
-      [&] {
-        while (next <= kWorkers) {
-          workers::ServeKeyedRequests(next);
-          if (!answered[next].load()) return;
-          ++next;
-        }
-      });
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"key 1", "key 2", "key 3"}));
+  std::vector<std::string> expected;
+  // The window thread waits between its looks sleeping, then spinning (near the end of a run).
+  for (bool spin : {false, true}) {
+    // Worker t asks under key kWorkers + 1 - t, and only after the workers before it have
+    // asked: the later keys ask first.
+    std::atomic<int> asked{0};
+    std::atomic<bool> answered[kWorkers + 2] = {};
+    long next = 1;  // the key the window thread serves
+    workers::RunWorkers(
+        kWorkers,
+        [&](int t) {
+          const long key = kWorkers + 1 - t;
+          while (asked.load() < t - 1) std::this_thread::yield();
+          workers::SetRequestKey(key);
+          asked.fetch_add(1);
+          ErrorMessage("key " + std::to_string(key), 0);
+          workers::SetRequestKey(0);
+          answered[key].store(true);
+          workers::WakeWindowThread();
+        },
+        [&] {
+          while (next <= kWorkers) {
+            workers::ServeKeyedRequests(next);
+            if (!answered[next].load()) return;
+            ++next;
+          }
+        },
+        [spin] { return spin; });
+    expected.insert(expected.end(), {"key 1", "key 2", "key 3"});
+    EXPECT_EQ(Messages(), expected) << "spinning " << spin;
+  }
 }
 
 }  // namespace
