@@ -110,6 +110,11 @@ class TXLAWindow : public platform::Window {
   // "Subtract Reference Titration for ITC".
   void CmDisplayThermoInfo();
   void CmSubtractRefITC();
+  // Commands 580 (simulated titration configurations), 582 (serial analysis of a titration
+  // series) and 583 (its map from a results file); no menu items.
+  void CmGenerateITCxpsConfig();
+  void CmSerialAnalysisSimulatedITCConfigs();
+  void CmSerialAnalysisPlot();
 
   // ---- Window messages (handlers of other subsystems stand here until they exist) ----
   void EvKeyDown(const platform::Message& m) {}
