@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "itc/serial_analysis.h"
 #include "itc/series_list.h"
@@ -50,8 +51,8 @@ class SerialAnalysisTest : public TitrationTest {
   void SetUp() override {
     TitrationTest::SetUp();
     AllocateExperimentArray();
-    ClearModelFlags();
-    bHetABC = true;
+    window.CmHetABC();  // A + B <-> AB
+    ui().ClearLog();
     logHetKa = 6;
     HetEnthalpyAB = -10;
     VaryHetEnthalpyAB = 1;

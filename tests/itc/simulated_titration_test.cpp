@@ -44,8 +44,8 @@ class SimulatedTitrationTest : public TitrationTest {
   void SetUp() override {
     TitrationTest::SetUp();
     AllocateExperimentArray();
-    ClearModelFlags();
-    bHetABC = true;
+    window.CmHetABC();  // A + B <-> AB
+    ui().ClearLog();
     logHetKa = 6;
     HetEnthalpyAB = -10;
     t = MakeTitrationTemplate(100);  // A 100 µM into B 10 µM, 1400 µL
@@ -56,6 +56,7 @@ class SimulatedTitrationTest : public TitrationTest {
     EXPECT_TRUE(MakeSimulatedITCdatFromScratch(&window, path, t.get(), ninj, vinj));
     EXPECT_EQ(path, dir.File(name + ".dat"));
     EXPECT_EQ(GetNExpAllocated(), 0);  // the working experiment is gone again
+    for (const auto& e : ui().LogOf("messagebox")) ADD_FAILURE() << e.caption << ": " << e.text;
     return path;
   }
   testing_support::TempDir dir;
@@ -75,8 +76,9 @@ TEST_F(SimulatedTitrationTest, NoiseFreeHeatsAndMolarRatios) {
   for (int k = 1; k <= 30; ++k) {
     SCOPED_TRACE(k);
     EXPECT_NEAR(r.x[k], titrant(k) / cell(k - 1), 2e-6);  // before injection k, not after
-    EXPECT_NEAR(r.Mt[k + 1], cell(k), 1e-3);
-    EXPECT_NEAR(r.Xt[k + 1], titrant(k), 1e-3);
+    const double printed = k < 30 ? 1e-3 : 1e-2;  // mM with 6 digits, the closing row with 5
+    EXPECT_NEAR(r.Mt[k + 1], cell(k), printed);
+    EXPECT_NEAR(r.Xt[k + 1], titrant(k), printed);
     EXPECT_NEAR(r.v[k], 10, 1e-9);
   }
   EXPECT_NEAR(r.x[1], titrant(1) / 10, 2e-6);  // the first uses the initial cell concentration

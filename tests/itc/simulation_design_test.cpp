@@ -50,7 +50,9 @@ TEST_F(SimulationDesignTest, SyringeRules) {
     EXPECT_NEAR(d.dilutionsyrcellfactor, 5.6667, 1e-4);
     EXPECT_NEAR(d.dilutioncellfactor, 1.2143, 1e-4);
     EXPECT_NEAR(d.syringe, c.syringe, 0.01);
-    if (c.finalTitrant > 0) EXPECT_NEAR(d.finalTitrant, c.finalTitrant, 1e-3);
+    if (c.finalTitrant > 0) {
+      EXPECT_NEAR(d.finalTitrant, c.finalTitrant, 1e-3);
+    }
   }
   ITCSeriesSettings s;
   s.RefKd = 1;

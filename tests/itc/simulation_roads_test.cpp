@@ -24,8 +24,8 @@ class SimulationRoadsTest : public TitrationTest {
   void SetUp() override {
     TitrationTest::SetUp();
     AllocateExperimentArray();
-    ClearModelFlags();
-    bHetABC = true;
+    window.CmHetABC();  // A + B <-> AB
+    ui().ClearLog();
     logHetKa = 6;
     HetEnthalpyAB = -10;
     dir.Write("stranger.txt", "not ours\n");
@@ -57,7 +57,7 @@ class SimulationRoadsTest : public TitrationTest {
   static std::vector<std::string> Matching(const fs::path& root, const std::string& ext) {
     std::vector<std::string> out;
     for (const std::string& f : Tree(root))
-      if (fs::path(f).extension() == ext) out.push_back(f);
+      if (fs::path(f).extension() == ext && fs::is_regular_file(root / f)) out.push_back(f);
     return out;
   }
   // Series road up to the kind question, noise as given.
