@@ -3,6 +3,7 @@
 // then the real search on noise-free configurations.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "fit/stand_ins.h"
@@ -20,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using itc_test::TitrationTest;
 using platform::Answer;
-constexpr int kVaryLogKaBox = 425;  // floating check box of log10(Ka) in the A + B dialog
+constexpr int kVaryLogKaBox = 425;  // floating check box of log10(KAB) in the A + B dialog
 
 // The scripted search: one entry per call; records what it was given and the map it saw.
 struct ScriptedLimit {
@@ -56,9 +57,11 @@ class SerialAnalysisTest : public TitrationTest {
     logHetKa = 6;
     HetEnthalpyAB = -10;
     VaryHetEnthalpyAB = 1;
+    VarylogHetKa = 1;
     bVaryVBAR = false;
     gScript.clear();
     gCalls.clear();
+    if (std::getenv("TS_ECHO")) ui().SetEcho(stderr);
   }
   void Yes() { ui().PushButton(Answer::Yes); }
   void No() { ui().PushButton(Answer::No); }
@@ -92,11 +95,12 @@ class SerialAnalysisTest : public TitrationTest {
     series = dir.path() / "plan.velcaro_series";
     ui().ClearLog();
   }
-  // Command 582 with log10(Ka) chosen and the search settings given ("" keeps a default).
+  // Command 582 with log10(KAB) chosen and the search settings given ("" keeps a default).
   void Analyse(const std::string& maximum, const std::string& minimum, const std::string& step,
                const std::string& level = "0.95") {
     ui().PushCancel();  // the parameter dialog on the first configuration
     ui().PushAnswer(platform::ScriptedAnswer::DialogInput({{kVaryLogKaBox, "0"}}));
+    ui().PushCancel();  // no experiment edited
     Say(level);
     for (const std::string& v : {maximum, minimum, step}) Say(v);
     No();  // no Simplex
@@ -108,7 +112,7 @@ class SerialAnalysisTest : public TitrationTest {
     return out;
   }
   std::string ResultsFile() {
-    return testing_support::ReadFile((series / "log10(Ka).dat").string());
+    return testing_support::ReadFile((series / "log10(KAB).dat").string());
   }
   testing_support::TempDir dir;
   TXLAWindow window;
@@ -128,6 +132,7 @@ TEST_F(SerialAnalysisTest, DefaultRanges) {
     EXPECT_FLOAT_EQ(r.minimum, c.minimum) << c.name;
     EXPECT_FLOAT_EQ(r.step, c.step) << c.name;
   }
+  REPORTP1 = 0.95f;
   EXPECT_EQ(SerialConfigurationReport(6, false, false, 0, true, 6.5f),
             "best-fit: 6.000000\n95.0% level confidence interval:\nlower limit not found\n"
             "6.500000e+00\n");
@@ -164,12 +169,15 @@ TEST_F(SerialAnalysisTest, SearchSettingsAsTheSearchReceivesThem) {
               c.stepMessage ? 1 : 0);
     EXPECT_FALSE(bDontRefreshScreen2);
   }
-  // The defaults offered for log10(Ka) at 6: 8, 4 and 0.01.
-  const auto prompts = ui().LogOf("prompt");
-  ASSERT_GE(prompts.size(), 4u);
-  EXPECT_EQ(prompts[1].text, "please enter maximum value for search\n" + PromptDefaultText(8));
-  EXPECT_EQ(prompts[2].text, "please enter minimum value for search\n" + PromptDefaultText(4));
-  EXPECT_EQ(prompts[3].text.substr(prompts[3].text.find('\n')), "\n" + PromptDefaultText(0.01f));
+  // The defaults offered for log10(KAB) at 6: 8, 4 and 0.01.
+  auto offered = [&](const std::string& question) {
+    for (const auto& e : ui().LogOf("prompt"))
+      if (e.text.rfind(question, 0) == 0) return e.text.substr(e.text.find('\n') + 1);
+    return std::string("(not asked)");
+  };
+  EXPECT_EQ(offered("please enter maximum value for search"), PromptDefaultText(8));
+  EXPECT_EQ(offered("please enter minimum value for search"), PromptDefaultText(4));
+  EXPECT_EQ(offered("search step-size: (best-fit log10(KAB)=6.0000)"), PromptDefaultText(0.01f));
 }
 
 TEST_F(SerialAnalysisTest, ResultsFilesAndMap) {
@@ -188,14 +196,14 @@ TEST_F(SerialAnalysisTest, ResultsFilesAndMap) {
   EXPECT_EQ(text.substr(0, text.find('\n') + 1), "0.500000\t1.500000\t\t1.000000\n");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
   const std::string third = testing_support::ReadFile(
-      (series / "cellc_2_cellc_1.velcaro" / "log10(Ka).dat").string());
+      (series / "cellc_2_cellc_1.velcaro" / "log10(KAB).dat").string());
   EXPECT_NE(third.find("95.0% level confidence interval:\nlower limit not found\n1.000000e+00\n"),
             std::string::npos);
   EXPECT_EQ(third.rfind("best-fit: ", 0), 0u);
   // The map over log10 of the two cell concentrations, complete: no clamping.
   ASSERT_TRUE(pESErrorSurfacePlot);
   EXPECT_TRUE(bES_EXTERNAL);
-  EXPECT_STREQ(ESExt_Title, "confidence intervals of log10(Ka)");
+  EXPECT_STREQ(ESExt_Title, "confidence intervals of log10(KAB)");
   EXPECT_NEAR(pChiSquareMapPara[4], std::log10(50.0f), 1e-5);
   EXPECT_NEAR(pChiSquareMapPara2[2], std::log10(50.0f), 1e-5);
   EXPECT_FLOAT_EQ(pChiSquareMapChi[3], 1e10f);
@@ -214,7 +222,7 @@ TEST_F(SerialAnalysisTest, WideIntervalsShownClampedUntilCompleteAndInterrupts) 
   const std::string results = ResultsFile();
   EXPECT_EQ(std::count(results.begin(), results.end(), '\n'), 2);
   const std::string third = testing_support::ReadFile(
-      (series / "cellc_2_cellc_1.velcaro" / "log10(Ka).dat").string());
+      (series / "cellc_2_cellc_1.velcaro" / "log10(KAB).dat").string());
   EXPECT_NE(third.find("95.0% level confidence interval search interrupted\n"), std::string::npos);
 }
 
@@ -241,20 +249,20 @@ TEST_F(SerialAnalysisTest, StoredSeriesKindsAndMapFromResultsFile) {
   }
   // Command 583 with fewer lines than points: the message; the fourth point is -1.
   const std::string results =
-      dir.Write("plan.velcaro_series/log10(Ka).dat", "1\t2\t\t1\n1\t4\t\t3\n0\t1\t\t1\n");
+      dir.Write("plan.velcaro_series/log10(KAB).dat", "1\t2\t\t1\n1\t4\t\t3\n0\t1\t\t1\n");
   ui().ClearLog();
   ui().PushAnswer(platform::ScriptedAnswer::WithFiles({results}));
   ASSERT_TRUE(window.Find(583));
   auto shown = Messages();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "could not find compatible # of points in " + list);
-  EXPECT_EQ(ResultParameterName, "log10(Ka)");
+  EXPECT_EQ(ResultParameterName, "log10(KAB)");
   ASSERT_EQ(nChiSquareMap, 4);
   EXPECT_FLOAT_EQ(pChiSquareMapChi[4], -1);
-  EXPECT_FLOAT_EQ(pChiSquareMapChi[2], 2);
+  EXPECT_FLOAT_EQ(pChiSquareMapChi[2], 3);
   EXPECT_TRUE(pESErrorSurfacePlot);
   // More lines than points: the first four rows are used.
-  dir.Write("plan.velcaro_series/log10(Ka).dat", "1\t2\t\t1\n1\t4\t\t3\n0\t1\t\t1\n0\t5\t\t5\n0\t7\t\t7\n");
+  dir.Write("plan.velcaro_series/log10(KAB).dat", "1\t2\t\t1\n1\t4\t\t3\n0\t1\t\t1\n0\t5\t\t5\n0\t7\t\t7\n");
   ui().ClearLog();
   ui().PushAnswer(platform::ScriptedAnswer::WithFiles({results}));
   ASSERT_TRUE(window.Find(583));
@@ -271,7 +279,7 @@ TEST_F(SerialAnalysisTest, RealSearchOnNoiseFreeConfigurations) {
   for (const char* name : {"cellc_1", "cellc_2"}) {
     SCOPED_TRACE(name);
     const std::string text = testing_support::ReadFile(
-        (series / (std::string(name) + ".velcaro") / "log10(Ka).dat").string());
+        (series / (std::string(name) + ".velcaro") / "log10(KAB).dat").string());
     EXPECT_EQ(text.rfind("best-fit: 6.000000\n", 0), 0u) << text;
   }
   ASSERT_EQ(nResults, 2);
