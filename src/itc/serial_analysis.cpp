@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kSearchCaption = "Confidence Search";
+constexpr const char* kSerialSearchCaption = "Confidence Search";
 constexpr float kLimitNotFound = 1e10f;
 
 void SerialBox(TXLAWindow* pWind, const std::string& text, const char* caption) {
@@ -121,7 +121,7 @@ void TXLAWindow::CmSerialAnalysisSimulatedITCConfigs() {
   if (nConstrainedParameters != 1) {
     CleanupConstrainedParameters();
     SerialBox(this, "sorry, only 1-dimensional confidence intervals are implemented",
-              kSearchCaption);
+              kSerialSearchCaption);
     return;
   }
   pCurrentBestFitParameterStore.assign(static_cast<size_t>(nStartingParameters) + 1, 0.0f);
@@ -131,7 +131,7 @@ void TXLAWindow::CmSerialAnalysisSimulatedITCConfigs() {
     bDontRefreshScreen2 = false;
   };
   float level = REPORTP1;
-  if (!GetFloat(this, &level, REPORTP1, true, "please enter P (or factor if > 1)", kSearchCaption))
+  if (!GetFloat(this, &level, REPORTP1, true, "please enter P (or factor if > 1)", kSerialSearchCaption))
     return abandon();
   REPORTP1 = level;
   REPORTNPARS = static_cast<float>(nStartingParameters);
@@ -147,26 +147,26 @@ void TXLAWindow::CmSerialAnalysisSimulatedITCConfigs() {
                 double(b));
   bool cancelled =
       !GetFloat(this, &maximum, maximum, true, "please enter maximum value for search",
-                kSearchCaption) ||
+                kSerialSearchCaption) ||
       !GetFloat(this, &minimum, minimum, true, "please enter minimum value for search",
-                kSearchCaption) ||
-      !GetFloat(this, &step, defaults.step, true, prompt, kSearchCaption);
+                kSerialSearchCaption) ||
+      !GetFloat(this, &step, defaults.step, true, prompt, kSerialSearchCaption);
   if (!cancelled && step == 0) {
     step = defaults.step;
-    cancelled = !GetFloat(this, &step, defaults.step, true, prompt, kSearchCaption) || step == 0;
+    cancelled = !GetFloat(this, &step, defaults.step, true, prompt, kSerialSearchCaption) || step == 0;
   }
   if (!cancelled && LimitSearchStep(maximum, minimum, &step)) {
     char text[160];
     std::snprintf(text, sizeof text,
                   "# of steps between min and max could exceed %d - reducing stepsize to %f",
                   NMAXSEARCHTRIALS, double(step));
-    SerialBox(this, text, kSearchCaption);
+    SerialBox(this, text, kSerialSearchCaption);
   }
   if (maximum < minimum) std::swap(maximum, minimum);
   step = std::fabs(step);
   if (cancelled) return abandon();
   bAUTOCONSTRAINEDFITWITHSIMPLEX =
-      platform::MessageBox("add Simplex before Marquardt-Levenberg at each step?", kSearchCaption,
+      platform::MessageBox("add Simplex before Marquardt-Levenberg at each step?", kSerialSearchCaption,
                            platform::Buttons::YesNo, platform::Icon::None,
                            this) == platform::Answer::Yes;
   if (bAUTOCONSTRAINEDFITWITHSIMPLEX)

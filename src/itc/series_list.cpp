@@ -49,7 +49,7 @@ bool ReadSeriesLines(const std::string& path, std::vector<std::string>* lines) {
   return true;
 }
 
-std::string TrimBlanks(const std::string& s) {
+std::string TrimSeriesBlanks(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t");
   if (a == std::string::npos) return "";
   const size_t b = s.find_last_not_of(" \t");
@@ -160,13 +160,13 @@ int PopulateConfigNames(const std::string& listfile) {
   }
   if (lines.empty()) return 0;
   double value = 0;
-  const std::string head = TrimBlanks(lines[0]);
+  const std::string head = TrimSeriesBlanks(lines[0]);
   if (ParseDecimal(head.data(), head.data() + head.size(), &value) == 0) return 0;
   const int count = TruncToInt(value);
   if (count <= 0) return 0;
   std::vector<std::string> names(1);
   for (size_t i = 1; i < lines.size() && static_cast<int>(names.size()) <= count; ++i) {
-    const std::string path = TrimBlanks(lines[i]);
+    const std::string path = TrimSeriesBlanks(lines[i]);
     if (!path.empty()) names.push_back(path);
   }
   // A list naming fewer configurations than its count is not a series.

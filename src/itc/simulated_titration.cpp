@@ -33,14 +33,14 @@ void SimulationMessage(TXLAWindow* pWind, const std::string& text) {
 }
 
 // Sets a switch for the life of the object and restores its previous value.
-class ScopedSwitch {
+class SimulationSwitch {
  public:
-  explicit ScopedSwitch(bool& flag, bool value = true) : flag_(flag), saved_(flag) {
+  explicit SimulationSwitch(bool& flag, bool value = true) : flag_(flag), saved_(flag) {
     flag_ = value;
   }
-  ~ScopedSwitch() { flag_ = saved_; }
-  ScopedSwitch(const ScopedSwitch&) = delete;
-  ScopedSwitch& operator=(const ScopedSwitch&) = delete;
+  ~SimulationSwitch() { flag_ = saved_; }
+  SimulationSwitch(const SimulationSwitch&) = delete;
+  SimulationSwitch& operator=(const SimulationSwitch&) = delete;
 
  private:
   bool& flag_;
@@ -73,7 +73,7 @@ void DeleteIntermediateFiles(const std::string& folder) {
 }  // namespace
 
 void RemoveAllExperimentsOfSet(TXLAWindow* pWind) {
-  ScopedSwitch silent(bAddExperimentSILENCED);
+  SimulationSwitch silent(bAddExperimentSILENCED);
   while (ExperimentInSlot(1)) {
     const int before = GetNExpAllocated();
     RemoveExperiment(pWind, ppAllExperiments[1]->iExperimentNumber);
@@ -144,7 +144,7 @@ bool MakeSimulatedITCdatFromScratch(TXLAWindow* pWind, std::string& savepath, CE
   x->FitRightLim = x->ppRData[1][n];
   x->bIsActive = true;
   {
-    ScopedSwitch quiet(bSimulationOutput, false);
+    SimulationSwitch quiet(bSimulationOutput, false);
     x->RunSedimentation(pWind);
   }
   const double noise = t->ExperimentalNoise;
@@ -173,7 +173,7 @@ bool MakeSimulatedITCxpFromScratch(bool bsilent, bool bdontdisplaydata, TXLAWind
   int slot = 0;
   bool saved = false;
   {
-    ScopedSwitch silent(bLOADSILENT);
+    SimulationSwitch silent(bLOADSILENT);
     slot = AddExperiment(pWind, (p.drive + p.dir).c_str(), (p.name + p.ext).c_str(), ITC);
     if (slot) saved = ppAllExperiments[slot]->SaveExperiment(pWind, savepath.c_str());
   }
@@ -181,16 +181,16 @@ bool MakeSimulatedITCxpFromScratch(bool bsilent, bool bdontdisplaydata, TXLAWind
   if (x && saved) {
     CopyXpITCParameters(t, x);
     if (!bsilent) {
-      ScopedSwitch silent(bAddExperimentSILENCED);
+      SimulationSwitch silent(bAddExperimentSILENCED);
       pWind->CmModifyExperiment(slot);
     }
-    ScopedSwitch relative(bMakeConfigDirsRelative);
+    SimulationSwitch relative(bMakeConfigDirsRelative);
     saved = x->DeepCopyExperimentToDisk(pWind, savepath.c_str(), false);
   }
   platform::RemoveFile(datapath);
   if (x) {
     x->iExperimentNumber = slot;
-    ScopedSwitch silent(bAddExperimentSILENCED);
+    SimulationSwitch silent(bAddExperimentSILENCED);
     RemoveExperiment(pWind, slot);
   }
   if (!x || !saved) {
@@ -221,7 +221,7 @@ bool MakeSimulatedITCconfigFromScratch(bool bremoveall, TXLAWindow* pWind, std::
   for (int i = 1; i <= nxps; ++i) {
     CExperiment* t = templates[static_cast<size_t>(i)];
     const std::string xp = D + SplitPath(t->ExperimentFileName).name + ".xp";
-    ScopedSwitch silent(bAddExperimentSILENCED);
+    SimulationSwitch silent(bAddExperimentSILENCED);
     if (!MakeSimulatedITCxpFromScratch(true, false, pWind, xp, t, pfninj[static_cast<size_t>(i)],
                                        pinjvol[static_cast<size_t>(i)]))
       return fail("");
@@ -232,15 +232,15 @@ bool MakeSimulatedITCconfigFromScratch(bool bremoveall, TXLAWindow* pWind, std::
   if (!platform::CreateFolder(F)) return fail("could not create new config directory");
   bool copied = false;
   {
-    ScopedSwitch relative(bMakeConfigDirsRelative);
-    ScopedSwitch keep(bDontChangeXpLoadFileString);
+    SimulationSwitch relative(bMakeConfigDirsRelative);
+    SimulationSwitch keep(bDontChangeXpLoadFileString);
     copied = pWind->DeepCopyConfig(configpath.c_str());
   }
   DeleteIntermediateFiles(D);
   RemoveAllExperimentsOfSet(pWind);
   bool read = false;
   if (copied) {
-    ScopedSwitch silent(bAddExperimentSILENCED);
+    SimulationSwitch silent(bAddExperimentSILENCED);
     read = pWind->ReadConfigFromFile(configpath.c_str());
   }
   if (!read) {

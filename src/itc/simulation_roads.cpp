@@ -30,7 +30,7 @@ constexpr const char* kSeriesCaption = "simulate ITC config series";
 constexpr int kSeriesTextX = 50, kSeriesTextY = 70;  // progress text, client pixels
 
 // ---- Prompts: text, default, and what an answer must be ----
-enum class Answer { AsGiven, NotNegative, AboveZero };
+enum class SeriesAnswer { AsGiven, NotNegative, AboveZero };
 enum class SeriesPrompt {
   NoiseConstant, NoiseFactor, RefKd, NumberOfCells1d, NumberOfCells2d, MinCell, MaxCell,
   KdRatioCount, CellRatioCount, KdRatio, KdRatioMin, KdRatioMax, CellRatio, CellRatioMin,
@@ -40,26 +40,26 @@ struct PromptSpec {
   SeriesPrompt id;
   const char* text;
   float defaultValue;  // for RefKd and the cell limits the caller gives the default
-  Answer answer;
+  SeriesAnswer answer;
 };
 const PromptSpec kSeriesPrompts[] = {
-    {SeriesPrompt::NoiseConstant, "constant noise contribution:", 100, Answer::NotNegative},
-    {SeriesPrompt::NoiseFactor, "noise ~ (cell conc/uM) factor:", 0, Answer::NotNegative},
-    {SeriesPrompt::RefKd, "reference Kd for simulation:", 0, Answer::AboveZero},
-    {SeriesPrompt::NumberOfCells1d, "number of cell concentrations:", 1, Answer::AsGiven},
-    {SeriesPrompt::NumberOfCells2d, "number of cell concentrations in series:", 1, Answer::AsGiven},
-    {SeriesPrompt::MinCell, "minimal cell concentration:", 0, Answer::AboveZero},
-    {SeriesPrompt::MaxCell, "maximal cell concentration:", 0, Answer::AboveZero},
-    {SeriesPrompt::KdRatioCount, "# of syringe/Kd ratios per config:", 1, Answer::AsGiven},
-    {SeriesPrompt::CellRatioCount, "# of syringe/cell ratios per config:", 3, Answer::AsGiven},
-    {SeriesPrompt::KdRatio, "final [titrant]/Kd ratio:", 3, Answer::AboveZero},
-    {SeriesPrompt::KdRatioMin, "minimum final [titrant]/Kd ratio:", 1, Answer::AboveZero},
-    {SeriesPrompt::KdRatioMax, "maximum final [titrant]/Kd ratio:", 10, Answer::AboveZero},
-    {SeriesPrompt::CellRatio, "use syringe/cell ratio:", 10, Answer::AboveZero},
-    {SeriesPrompt::CellRatioMin, "minimum syringe/cell ratio:", 3, Answer::AboveZero},
-    {SeriesPrompt::CellRatioMax, "maximum syringe/cell ratio:", 30, Answer::AboveZero},
-    {SeriesPrompt::TellingMinRm, "minimal Rm ratio:", 1.3f, Answer::AsGiven},
-    {SeriesPrompt::Replicates, "# of replicates per condition", 1, Answer::AsGiven},
+    {SeriesPrompt::NoiseConstant, "constant noise contribution:", 100, SeriesAnswer::NotNegative},
+    {SeriesPrompt::NoiseFactor, "noise ~ (cell conc/uM) factor:", 0, SeriesAnswer::NotNegative},
+    {SeriesPrompt::RefKd, "reference Kd for simulation:", 0, SeriesAnswer::AboveZero},
+    {SeriesPrompt::NumberOfCells1d, "number of cell concentrations:", 1, SeriesAnswer::AsGiven},
+    {SeriesPrompt::NumberOfCells2d, "number of cell concentrations in series:", 1, SeriesAnswer::AsGiven},
+    {SeriesPrompt::MinCell, "minimal cell concentration:", 0, SeriesAnswer::AboveZero},
+    {SeriesPrompt::MaxCell, "maximal cell concentration:", 0, SeriesAnswer::AboveZero},
+    {SeriesPrompt::KdRatioCount, "# of syringe/Kd ratios per config:", 1, SeriesAnswer::AsGiven},
+    {SeriesPrompt::CellRatioCount, "# of syringe/cell ratios per config:", 3, SeriesAnswer::AsGiven},
+    {SeriesPrompt::KdRatio, "final [titrant]/Kd ratio:", 3, SeriesAnswer::AboveZero},
+    {SeriesPrompt::KdRatioMin, "minimum final [titrant]/Kd ratio:", 1, SeriesAnswer::AboveZero},
+    {SeriesPrompt::KdRatioMax, "maximum final [titrant]/Kd ratio:", 10, SeriesAnswer::AboveZero},
+    {SeriesPrompt::CellRatio, "use syringe/cell ratio:", 10, SeriesAnswer::AboveZero},
+    {SeriesPrompt::CellRatioMin, "minimum syringe/cell ratio:", 3, SeriesAnswer::AboveZero},
+    {SeriesPrompt::CellRatioMax, "maximum syringe/cell ratio:", 30, SeriesAnswer::AboveZero},
+    {SeriesPrompt::TellingMinRm, "minimal Rm ratio:", 1.3f, SeriesAnswer::AsGiven},
+    {SeriesPrompt::Replicates, "# of replicates per condition", 1, SeriesAnswer::AsGiven},
 };
 
 const PromptSpec& SpecOf(SeriesPrompt id) {
@@ -75,8 +75,8 @@ bool AskSeries(TXLAWindow* pWind, SeriesPrompt id, float* value, float givenDefa
   for (;;) {
     float v = def;
     if (!GetFloat(pWind, &v, def, true, p.text, kSeriesCaption)) return false;
-    if (p.answer == Answer::NotNegative && v < 0) v = 0;
-    if (p.answer == Answer::AboveZero && !(v > 0)) {
+    if (p.answer == SeriesAnswer::NotNegative && v < 0) v = 0;
+    if (p.answer == SeriesAnswer::AboveZero && !(v > 0)) {
       platform::MessageBox("please enter a value above 0", kSeriesCaption, platform::Buttons::Ok,
                            platform::Icon::None, pWind);
       continue;
@@ -86,7 +86,7 @@ bool AskSeries(TXLAWindow* pWind, SeriesPrompt id, float* value, float givenDefa
   }
 }
 
-bool Question(TXLAWindow* pWind, const char* text, const char* caption) {
+bool AskSeriesQuestion(TXLAWindow* pWind, const char* text, const char* caption) {
   return platform::MessageBox(text, caption, platform::Buttons::YesNo, platform::Icon::None,
                               pWind) == platform::Answer::Yes;
 }
@@ -237,7 +237,7 @@ void GenerateITCConfig(TXLAWindow* pWind) {
 // ---- The series road ----
 void GenerateITCConfigSeries(TXLAWindow* pWind) {
   DeleteConfigFileNames();
-  if (!Question(pWind, "model and model parameters set?", kSeriesCaption)) return;
+  if (!AskSeriesQuestion(pWind, "model and model parameters set?", kSeriesCaption)) return;
   std::string chosen;
   if (!AskSavePath(pWind, "enter filename to save ITC config series", &chosen)) return;
   const PathParts p = SplitPath(chosen);
@@ -250,12 +250,12 @@ void GenerateITCConfigSeries(TXLAWindow* pWind) {
   ITCSeriesSettings s;
   if (!AskSeriesSettings(pWind, s)) return;
   int dimension = 0;
-  if (Question(pWind, "1-d map of cell concs?", kSeriesCaption)) {
+  if (AskSeriesQuestion(pWind, "1-d map of cell concs?", kSeriesCaption)) {
     dimension = 1;
-  } else if (Question(pWind, "2-d map of cell concs?", kSeriesCaption)) {
+  } else if (AskSeriesQuestion(pWind, "2-d map of cell concs?", kSeriesCaption)) {
     dimension = 2;
   } else {
-    Question(pWind, "3-d map of 2 cell concs and injection volumes?", kSeriesCaption);
+    AskSeriesQuestion(pWind, "3-d map of 2 cell concs and injection volumes?", kSeriesCaption);
   }
   auto finish = [&](RoadTemplates* r) {
     if (nConfigFileNames > 0) WriteConfigNamesToListFile();
@@ -286,12 +286,12 @@ void GenerateITCConfigSeries(TXLAWindow* pWind) {
 
   // Syringe rule and its ratios.
   float ratioCount = 1;
-  if (Question(pWind, "for syringe concentration: Tellinghuisen formula?", kSeriesCaption)) {
+  if (AskSeriesQuestion(pWind, "for syringe concentration: Tellinghuisen formula?", kSeriesCaption)) {
     s.rule = SyringeRule::Tellinghuisen;
     s.psyrcellratios = {0.0f, 1.0f};
     if (!AskSeries(pWind, SeriesPrompt::TellingMinRm, &s.TellingminRm)) return;
   } else {
-    const bool kd = Question(pWind,
+    const bool kd = AskSeriesQuestion(pWind,
                              "for syringe concentration: final xfold Kd / 2fold final molar ratio "
                              "mininmum ?",
                              kSeriesCaption);
@@ -322,7 +322,7 @@ void GenerateITCConfigSeries(TXLAWindow* pWind) {
   const int perSet = s.nreps * nsyrcellratios;
   const int n = dimension == 1 ? perSet : 2 * perSet;
   if (!TemplatesFit(pWind, n, kSeriesCaption)) return;
-  s.bAllXpsSameParams = Question(pWind, "all xp's same parameters?", kSeriesCaption);
+  s.bAllXpsSameParams = AskSeriesQuestion(pWind, "all xp's same parameters?", kSeriesCaption);
   RoadTemplates r(n, dimension == 2 ? s.psyrcellratios[1] : 100.0f);
   if (!EditTemplates(pWind, r, true, s.bAllXpsSameParams)) return;
 
@@ -368,7 +368,7 @@ void GenerateITCConfigSeries(TXLAWindow* pWind) {
 void TXLAWindow::CmGenerateITCxpsConfig() {
   RemoveAllExperimentsOfSet(this);
   ConfigUnknown();
-  if (Question(this, "create series of configs?", kSingleCaption))
+  if (AskSeriesQuestion(this, "create series of configs?", kSingleCaption))
     GenerateITCConfigSeries(this);
   else
     GenerateITCConfig(this);

@@ -219,4 +219,20 @@ TEST_F(SimulationRoadsTest, RefusalsAndValuesAskedAgain) {
   EXPECT_EQ(nConfigFileNames, 0);
 }
 
+// A configuration folder that cannot be made fails that configuration: the message, false, the
+// intermediate files deleted, a stranger's file and the folder kept, nothing loaded.
+TEST_F(SimulationRoadsTest, ConfigurationThatCannotBeMadeLeavesNoIntermediateFiles) {
+  fs::create_directory(dir.path() / "plan.velcaro");
+  auto t = MakeTitrationTemplate(100);
+  SetTemplateFileName(*t, "simITC_xp1_rep1_scratio1");
+  std::string path = dir.File("plan.velcaro");
+  EXPECT_FALSE(MakeSimulatedITCconfigFromScratch(false, &window, path, 1, {nullptr, t.get()},
+                                                 {0, 6}, {0, 10}));
+  const auto shown = Messages();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "could not create new config directory"),
+            shown.end());
+  EXPECT_EQ(Tree(dir.path()), (std::vector<std::string>{"plan.velcaro", "stranger.txt"}));
+  EXPECT_EQ(GetNExpAllocated(), 0);
+}
+
 }  // namespace
