@@ -65,6 +65,7 @@ void CopyParametersToPlot() {
 
 void UpdateSerialAnalysisPlot(TXLAWindow* pTWindow) {
   if (!b2dmap || nMaxResults <= 0 || !pESErrorSurfacePlot) return;
+  if (!(Param1Min > 0 && Param2Min > 0)) return;  // no logarithmic axes
   CopyParametersToPlot();
   float lo = kMapFarAway, hi = -kMapFarAway;
   for (int i = 1; i <= nChiSquareMap; ++i) {

@@ -3,6 +3,7 @@
 // that a series in a folder whose path holds blanks can be loaded again.
 #include "itc/series_list.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "config/config_paths.h"
@@ -70,6 +71,12 @@ bool ReadCoordinateFile(const std::string& path, int count, const std::string& l
   list->assign(v, v + nh + 1);
   (*list)[0] = 0;
   free_vector(v, 1, nh);
+  // Concentrations: the map takes their logarithms.
+  for (size_t i = 1; i < list->size(); ++i)
+    if (!((*list)[i] > 0) || !std::isfinite((*list)[i])) {
+      SeriesListError("grid coordinates must be above 0 in " + path);
+      return false;
+    }
   return true;
 }
 

@@ -94,6 +94,7 @@ TEST_F(SeriesListTest, CrLfLinesAndRefusals) {
       {"zero count", "0\n", "1\n", ""},
       {"negative count", "-2\n/a\n/b\n", "1\n2\n", ""},
       {"empty file", "", "1\n", ""},
+      {"a coordinate of 0", "2\n/a\n/b\n", "1\n0\n", "grid coordinates must be above 0 in "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,7 +106,8 @@ TEST_F(SeriesListTest, CrLfLinesAndRefusals) {
     const auto shown = Messages();
     if (*c.message) {
       ASSERT_EQ(shown.size(), 1u);
-      EXPECT_EQ(shown[0], c.message + list);
+      const bool aboutCoordinates = std::string(c.message).rfind("grid", 0) == 0;
+      EXPECT_EQ(shown[0], c.message + (aboutCoordinates ? dir.File("simparam1.dat") : list));
     } else {
       EXPECT_TRUE(shown.empty());
     }
