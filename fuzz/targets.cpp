@@ -27,6 +27,8 @@ const Target kTargets[] = {
     {"menu_texts", MenuTexts},
     {"dialog_template", DialogTemplateText},
     {"script", ScriptText},
+    {"series_list", SeriesList},
+    {"series_results", SeriesResults},
 };
 }  // namespace
 

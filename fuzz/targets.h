@@ -23,6 +23,9 @@ void SurfaceCompetitionFile(std::string_view input);
 void NumberListFile(std::string_view input);
 void MatrixFile(std::string_view input);
 void CurveFile(std::string_view input);
+// series_targets.cpp
+void SeriesList(std::string_view input);
+void SeriesResults(std::string_view input);
 // shell_targets.cpp
 void PreferenceFile(std::string_view input);
 void LastDirectoryFile(std::string_view input);

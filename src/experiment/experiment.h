@@ -14,6 +14,8 @@
 // storage is released by the record; a null table or row means the data are absent.
 #pragma once
 
+#include <string>
+
 #include "experiment/record_common_grid.h"
 #include "experiment/record_conditions.h"
 #include "experiment/record_display.h"
@@ -228,6 +230,11 @@ class CExperiment : public ExperimentIdentity,
   // Writes the fit of a titration as an integrated-heat table (src/itc/titration_export.cpp);
   // false when the file could not be written.
   bool SaveITC(const char* path);
+  // A simulated titration data file with this experiment as the template (src/itc/
+  // simulated_titration.cpp): ninject injections of Useinjvol µL under the current model; noise is
+  // not used (the template's ExperimentalNoise is). filename becomes the data file's path.
+  bool GenerateITC(TXLAWindow* pTWindow, std::string& filename, float noise, int ninject,
+                   float Useinjvol);
 
   // ---- Raw-data corrections (noise_transfer.cpp, noise_corrected_files.cpp,
   // interference_corrections.cpp, initial_scan.cpp) ----

@@ -4,8 +4,17 @@
 // syringe components.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "experiment/itc_file.h"
+
+class TXLAWindow;
+
+// The confidence search the serial analysis runs per configuration (the arguments of
+// SearchConfidenceInterval); tests install one that returns scripted limits.
+using SerialConfidenceSearch = void (*)(TXLAWindow* pWind, float step, float* maximum,
+                                        float* minimum, float* best, float* upper,
+                                        bool* upperFound, float* lower, bool* lowerFound);
 
 struct TitrationState {
   // Path of the last thermodynamic report, set by MakeThermoFilename at every report.
@@ -24,6 +33,36 @@ struct TitrationState {
   // the experiment-file writer leaves the in-memory data-file list alone.
   bool bDontChangeXpLoadFileString = false;
 
+  // ---- Titration series name list (written by the series generator, read by the serial
+  // analysis; emptied by DeleteConfigFileNames) ----
+  // Number of configurations of the current series.
+  int nConfigFileNames = 0;
+  // Configuration paths, 1-based (entry 0 unused; empty when there is no list).
+  std::vector<std::string> ppConfigFileNames;
+  // Grid coordinates (µM) per configuration, 1-based: the first and second cell concentration.
+  // Empty when absent (ParamList2 in a one-dimensional series).
+  std::vector<float> ParamList1, ParamList2;
+  // Kind of the series: one-, two- or three-dimensional; exactly one is set (SetSeriesKind).
+  bool b1dmap = true, b2dmap = false, b3dmap = false;
+
+  // ---- Serial analysis ----
+  // Grid points of the series under analysis.
+  int nMaxResults = 0;
+  // Smallest and largest first and second grid coordinate.
+  float Param1Min = 0, Param1Max = 0, Param2Min = 0, Param2Max = 0;
+  // Results table: lower and upper confidence limit per analysed configuration, in series order
+  // (entry 0 unused; nResults rows). A limit not found is -1e10 (lower) or +1e10 (upper).
+  struct ConfigResultRow {
+    float lower = 0, upper = 0;
+    bool operator==(const ConfigResultRow&) const = default;
+  };
+  std::vector<ConfigResultRow> ConfigResults;
+  int nResults = 0;
+  // Display name of the parameter analysed.
+  std::string ResultParameterName;
+  // The search of command 582; null: SearchConfidenceInterval.
+  SerialConfidenceSearch SerialSearch = nullptr;
+
   bool operator==(const TitrationState&) const = default;
 };
 
@@ -37,6 +76,16 @@ extern float& GlobalITCSyringConcCorrection;
 extern int& VaryGlobalITCCellConcCorrection;
 extern int& VaryGlobalITCSyringConcCorrection;
 extern bool& bDontChangeXpLoadFileString;
+extern int& nConfigFileNames;
+extern std::vector<std::string>& ppConfigFileNames;
+extern std::vector<float>&ParamList1, &ParamList2;
+extern bool &b1dmap, &b2dmap, &b3dmap;
+extern int& nMaxResults;
+extern float &Param1Min, &Param1Max, &Param2Min, &Param2Max;
+extern std::vector<TitrationState::ConfigResultRow>& ConfigResults;
+extern int& nResults;
+extern std::string& ResultParameterName;
+extern SerialConfidenceSearch& SerialSearch;
 
 // ---- Work arrays of the heat calculators ----
 // Every calculator overwrites them; nothing outlives a call. A data set of n injections uses

@@ -129,6 +129,11 @@ class TXLAWindow : public platform::Window {
   void CmRampOmega();
   void CmRawMinusTIRI();
   void CmRawDataRestoreTIRI();
+  // Commands 580 (simulated titration configurations), 582 (serial analysis of a titration
+  // series) and 583 (its map from a results file); no menu items.
+  void CmGenerateITCxpsConfig();
+  void CmSerialAnalysisSimulatedITCConfigs();
+  void CmSerialAnalysisPlot();
 
   // ---- Window messages (handlers of other subsystems stand here until they exist) ----
   // Keys of the main window (shell/keyboard.cpp): EvChar closes views and modes with Escape and
