@@ -75,10 +75,17 @@ class AnalysisScriptTest : public testing_support::VelcaroTest {
     EXPECT_EQ(painted.fitCurves, a.fitCurves);
     EXPECT_EQ(painted.residualCurves, a.residualCurves);
 
-    // Second run: the configuration naming a missing experiment file is declined with its
-    // question; the saved one gives back the fitted parameters and the chi-square.
+    // Second run: the saved configuration gives back the fitted parameters and the chi-square
+    // to the printed digits; a configuration naming a missing experiment file, read over it and
+    // declined at its question, is abandoned with a message and changes nothing (the run after
+    // it is checked here).
     EXPECT_EQ(r.rerun.exitCode, 0) << r.rerun.err;
     EXPECT_EQ(LinesWith(r.rerun.err, "could not find ").size(), 1u) << r.rerun.err;
+    EXPECT_EQ(LinesWith(r.rerun.err, "not read: not all of its experiments could be loaded - "
+                                     "the analysis is unchanged -> ok")
+                  .size(),
+              1u)
+        << r.rerun.err;
     ASSERT_FALSE(r.fitParameters.empty());
     EXPECT_EQ(r.rerunParameters, r.fitParameters);
     ASSERT_TRUE(r.rerunReport.read);
@@ -86,9 +93,7 @@ class AnalysisScriptTest : public testing_support::VelcaroTest {
     for (const std::string& name : r.fitReport.order)
       EXPECT_EQ(r.rerunReport.parameters.at(name).value, r.fitReport.parameters.at(name).value)
           << name;
-    // The global and local parameters are stored with six decimals: the chi-square agrees to
-    // the digits that leaves.
-    EXPECT_NEAR(r.rerunReport.chiSquare, r.fitReport.chiSquare, 1e-5 * r.fitReport.chiSquare);
+    EXPECT_EQ(r.rerunReport.chiSquare, r.fitReport.chiSquare);
     EXPECT_EQ(CountCurves(r.rerunSvg).fitCurves, a.fitCurves);
   }
 
