@@ -1,7 +1,8 @@
 // The configuration commands of the main window: save as, read, update, copy all data, the
 // clipboard exchange; the identity of the current configuration and the remembered folder.
-// Departures (each mends a fault): a configuration that fails to read or to save is not made
-// current (the analysis is marked changed instead, so update asks for a name); the clipboard
+// Departures (each mends a fault): a configuration that fails to save is not made current; one
+// that fails to read leaves the analysis, and which configuration is current, as they were (the
+// read puts everything back; a message says so); the clipboard
 // text has no fixed size; a path the clipboard names that is longer than a path may be is
 // refused.
 #include <cstdio>
@@ -101,7 +102,14 @@ void TXLAWindow::ConfigUnknown() {
 bool TXLAWindow::ReadConfigFromFile(const char* path) {
   ParsedConfig parsed;
   if (!ParseConfigFile(this, path ? path : "", parsed)) return false;
-  return ApplyParsedConfig(this, parsed);
+  if (ApplyParsedConfig(this, parsed)) return true;
+  // An experiment file was not loaded (declined, not found or not readable): nothing was taken.
+  platform::MessageBox("configuration " + std::string(path) +
+                           " not read: not all of its experiments could be loaded - the "
+                           "analysis is unchanged",
+                       "Loading Configuration", platform::Buttons::Ok, platform::Icon::None,
+                       this);
+  return false;
 }
 
 void TXLAWindow::CmSaveConfig() {
@@ -147,8 +155,6 @@ void TXLAWindow::CmReadConfig() {
       if (ReadConfigFromFile(chosen.c_str())) {
         MakeConfigCurrent(chosen);
         CmFitParams();
-      } else {
-        ConfigUnknown();
       }
     }
   }
@@ -229,10 +235,7 @@ void TXLAWindow::CmPasteConfigFromClpb() {
   std::string first = text.substr(0, newline);
   if (!first.empty() && first.back() == '\r') first.pop_back();
   if (first.empty() || first.size() > kPathMax) return;
-  if (!ReadConfigFromFile(first.c_str())) {
-    ConfigUnknown();
-    return;
-  }
+  if (!ReadConfigFromFile(first.c_str())) return;
   CurrentConfigPath = first;
   SetTitle(first);
   bConfigKnown = true;

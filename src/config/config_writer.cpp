@@ -13,6 +13,7 @@
 #include "fit/state.h"
 #include "model/model_catalogue.h"
 #include "model/state.h"
+#include "numeric/decimal_text.h"
 #include "numeric/state.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -100,8 +101,9 @@ void WriteLaterBlocks(std::string& out) {
   }
   Append(out, "%d (#constraints)\n", iConstrainParams);
   for (int j = 1; j <= iConstrainParams; ++j)
-    Append(out, "%s %f %f %d\n", ConstrainParamsNames[j].c_str(), double(ConstrainParamsMin[j]),
-           double(ConstrainParamsMax[j]), ConstrainParamsAbsoluteIndex[j]);
+    Append(out, "%s %s %s %d\n", ConstrainParamsNames[j].c_str(),
+           ExactDecimal(ConstrainParamsMin[j]).c_str(), ExactDecimal(ConstrainParamsMax[j]).c_str(),
+           ConstrainParamsAbsoluteIndex[j]);
   out += bFitWithConstraints ? "1 (bFitWithConstraints)\n" : "0 (bFitWithConstraints)\n";
   const bool groups = nActiveExptsOrGroups >= 1 &&
                       int(iGroupSizes.size()) > nActiveExptsOrGroups &&
@@ -134,7 +136,8 @@ bool TXLAWindow::SaveConfigToFile(const char* pathArg) {
   std::string out = "experiments:\n";
   WriteExperimentRows(this, path, out);
   bMakeDeepSaveConfig = bMakeDeepCopyConfig = false;
-  Append(out, "%f %f (vbar20, hydration)\n", double(VBAR20), double(HYDRATION));
+  Append(out, "%s %s (vbar20, hydration)\n", ExactDecimal(VBAR20).c_str(),
+         ExactDecimal(HYDRATION).c_str());
   Append(out, "g %d (#global parameters)\n", kSettingsLines);
   WriteSettingsLines(out);
   MakeModelString();

@@ -1,5 +1,6 @@
 // The settings block as a table: each row names its written form, its variable and how the
-// read number sets it. Numbers are read as single precision, as the block has always been read.
+// read number sets it. Values are written in the shortest text that reads back exactly; float
+// variables take the number in single precision, double variables as read.
 #include "config/settings_table.h"
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "model/state.h"
 #include "numeric/constants.h"
 #include "numeric/conversions.h"
+#include "numeric/decimal_text.h"
 #include "experiment/data_text.h"
 #include "numeric/state.h"
 #include "shell/main_window.h"
@@ -21,8 +23,8 @@
 namespace {
 
 enum class Kind {
-  kCompressibility,  // "%d %f": on/off and the value
-  kFloat,            // written with format, read as v
+  kCompressibility,  // "%d %s": on/off and the value
+  kFloat,            // written with format ("%s": the value's exact text), read as v
   kDouble,
   kInt,              // written "%d", read as the largest integer not above v
   kBool,             // "1 (label)" or "0 (label)", read as v > 0
@@ -44,13 +46,13 @@ struct Row {
 const Row* Table() {
   static const Row rows[kSettingsLines + 1] = {
       {Kind::kInt, ""},  // unused: lines count from 1
-      {Kind::kCompressibility, "%d %f\n"},
-      {Kind::kFloat, "%f (CompressLimit)\n", &CompressLimit},
-      {Kind::kFloat, "%f (threshold s for switching algorithms)\n", &SCHANGEMETHOD},
+      {Kind::kCompressibility, "%d %s\n"},
+      {Kind::kFloat, "%s (CompressLimit)\n", &CompressLimit},
+      {Kind::kFloat, "%s (threshold s for switching algorithms)\n", &SCHANGEMETHOD},
       {Kind::kGridSize, "%f (nGridSize)\n"},
       {Kind::kTimeStep, ""},
-      {Kind::kDouble, "%f (SRMAXSED)\n", nullptr, &SRMAXSED},
-      {Kind::kDouble, "%f (SRMAXREACT)\n", nullptr, &SRMAXREACT},
+      {Kind::kDouble, "%s (SRMAXSED)\n", nullptr, &SRMAXSED},
+      {Kind::kDouble, "%s (SRMAXREACT)\n", nullptr, &SRMAXREACT},
       {Kind::kBool, "SRLIMITRANGE", nullptr, nullptr, nullptr, &SRLIMITRANGE},
       {Kind::kBool, "SRTESTING", nullptr, nullptr, nullptr, &SRTESTING},
       {Kind::kInt, "%d (SRCORRLEVEL)\n", nullptr, nullptr, &SRCORRLEVEL},
@@ -59,28 +61,28 @@ const Row* Table() {
       {Kind::kBool, "bShutOffBackDiffusion", nullptr, nullptr, nullptr, &bShutOffBackDiffusion, 0},
       {Kind::kBool, "bRampOmega", nullptr, nullptr, nullptr, &bRampOmega, 1},
       {Kind::kInt, "%d (nSAItMax)\n", nullptr, nullptr, &nSAItMax},
-      {Kind::kFloat, "%f (SAmaxTemp)\n", &SAmaxTemp},
+      {Kind::kFloat, "%s (SAmaxTemp)\n", &SAmaxTemp},
       {Kind::kInt, "%d (nSANumberOfTemps)\n", nullptr, nullptr, &nSANumberOfTemps},
       {Kind::kSAFinal, ""},
       {Kind::kInt, "%d (nDefaultGridSize)\n", nullptr, nullptr, &nDefaultGridSize},
       {Kind::kInt, "%d (nGridSizeUpperLimit)\n", nullptr, nullptr, &nGridSizeUpperLimit},
       {Kind::kInt, "%d (nGridSizeLowerLimit)\n", nullptr, nullptr, &nGridSizeLowerLimit},
-      {Kind::kFloat, "%.1f (fGridSizePPS)\n", &fGridSizePPS},
+      {Kind::kFloat, "%s (fGridSizePPS)\n", &fGridSizePPS},
       {Kind::kBool, "bAutoDynamicGridSize", nullptr, nullptr, nullptr, &bAutoDynamicGridSize},
       {Kind::kBool, "bAutoGridSed", nullptr, nullptr, nullptr, &bAutoGridSed},
-      {Kind::kDouble, "%.1f (GridSedCoeff)\n", nullptr, &GridSedCoeff},
-      {Kind::kFloat, "%.1f (SCHANGEMETHODOPT)\n", &SCHANGEMETHODOPT},
+      {Kind::kDouble, "%s (GridSedCoeff)\n", nullptr, &GridSedCoeff},
+      {Kind::kFloat, "%s (SCHANGEMETHODOPT)\n", &SCHANGEMETHODOPT},
       {Kind::kBool, "bOptimizeClaverieGrid", nullptr, nullptr, nullptr, &bOptimizeClaverieGrid},
       {Kind::kBool, "bWithLowLimCutOffIfPossible", nullptr, nullptr, nullptr,
        &bWithLowLimCutOffIfPossible},
-      {Kind::kDouble, "%.1e (RELCUTOFFLIM)\n", nullptr, &RELCUTOFFLIM},
-      {Kind::kFloat, "%f (fAbsorbanceScanVelocity)\n", &fAbsorbanceScanVelocity},
-      {Kind::kFloat, "%f (fAbsorbanceScanRadialResolution)\n", &fAbsorbanceScanRadialResolution},
+      {Kind::kDouble, "%s (RELCUTOFFLIM)\n", nullptr, &RELCUTOFFLIM},
+      {Kind::kFloat, "%s (fAbsorbanceScanVelocity)\n", &fAbsorbanceScanVelocity},
+      {Kind::kFloat, "%s (fAbsorbanceScanRadialResolution)\n", &fAbsorbanceScanRadialResolution},
       {Kind::kBool, "bCorrectAbsorbanceTimeRes", nullptr, nullptr, nullptr,
        &bCorrectAbsorbanceTimeRes},
       {Kind::kBool, "bCorrectAbsorbanceRadialRes", nullptr, nullptr, nullptr,
        &bCorrectAbsorbanceRadialRes},
-      {Kind::kDouble, "%e (SettingsBackDiffusionLimit)\n", nullptr, &SettingsBackDiffusionLimit},
+      {Kind::kDouble, "%s (SettingsBackDiffusionLimit)\n", nullptr, &SettingsBackDiffusionLimit},
   };
   return rows;
 }
@@ -94,18 +96,19 @@ void Append(std::string& out, const char* format, auto... args) {
 void WriteRow(const Row& r, std::string& out) {
   switch (r.kind) {
     case Kind::kCompressibility:
-      Append(out, r.text, bWithCompressibility ? 1 : 0, double(COMPRESSIBILITY));
+      Append(out, r.text, bWithCompressibility ? 1 : 0, ExactDecimal(COMPRESSIBILITY).c_str());
       break;
-    case Kind::kFloat: Append(out, r.text, double(*r.f)); break;
-    case Kind::kDouble: Append(out, r.text, *r.d); break;
+    case Kind::kFloat: Append(out, r.text, ExactDecimal(*r.f).c_str()); break;
+    case Kind::kDouble: Append(out, r.text, ExactDecimal(*r.d).c_str()); break;
     case Kind::kInt: Append(out, r.text, *r.i); break;
     case Kind::kBool: Append(out, "%d (%s)\n", *r.b ? 1 : 0, r.text); break;
     case Kind::kGridSize: Append(out, r.text, double(nGridSize)); break;
     case Kind::kTimeStep:
       if (bFixedDt)
-        Append(out, "%f (fixed -dt)\n", -MaxRelativeIncrease);
+        Append(out, "%s (fixed -dt)\n", ExactDecimal(-MaxRelativeIncrease).c_str());
       else
-        Append(out, "%f (adjust dt with max relative increase)\n", MaxRelativeIncrease);
+        Append(out, "%s (adjust dt with max relative increase)\n",
+               ExactDecimal(MaxRelativeIncrease).c_str());
       break;
     case Kind::kSAFinal:
       out += bSAFinalML       ? "1 (bSAFinalML)\n"
@@ -115,7 +118,7 @@ void WriteRow(const Row& r, std::string& out) {
   }
 }
 
-void ReadRow(TXLAWindow* w, const Row& r, float v, float compressibility) {
+void ReadRow(TXLAWindow* w, const Row& r, double v, float compressibility) {
   switch (r.kind) {
     case Kind::kCompressibility:
       bWithCompressibility = v == 1.0f;
@@ -123,7 +126,7 @@ void ReadRow(TXLAWindow* w, const Row& r, float v, float compressibility) {
       COMPRESSIBILITY = compressibility;
       CompressLimit = 40000.0f;
       break;
-    case Kind::kFloat: *r.f = v; break;
+    case Kind::kFloat: *r.f = ToFloat(v); break;
     case Kind::kDouble: *r.d = v; break;
     case Kind::kInt: *r.i = FloorToInt(v); break;
     case Kind::kBool: *r.b = v > 0; break;
@@ -133,7 +136,7 @@ void ReadRow(TXLAWindow* w, const Row& r, float v, float compressibility) {
       break;
     }
     case Kind::kTimeStep: {
-      const double a = std::fabs(double(v));
+      const double a = std::fabs(v);
       bFixedDt = v < 0;
       MaxRelativeIncrease = a;
       MinRelativeIncrease = 0.05 * a;
@@ -183,7 +186,10 @@ bool ParseSettingsLine(int n, std::string_view text, SettingsValues& values) {
   double v = 0, c = 0;
   if (!datatext::ScanNumber(p, end, &v)) return false;
   if (n == 1 && !datatext::ScanNumber(p, end, &c)) return false;
-  values.value[n] = ToFloat(v);
+  // Double variables take the number as read; the others as single precision.
+  values.value[n] = Table()[n].kind == Kind::kDouble || Table()[n].kind == Kind::kTimeStep
+                        ? v
+                        : double(ToFloat(v));
   if (n == 1) values.compressibility = ToFloat(c);
   return true;
 }

@@ -14,7 +14,7 @@ constexpr int kSettingsLines = 34;
 struct SettingsValues {
   bool present = false;
   int lines = 0;
-  float value[kSettingsLines + 1] = {};
+  double value[kSettingsLines + 1] = {};
   float compressibility = 0;
 };
 

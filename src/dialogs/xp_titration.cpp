@@ -10,6 +10,7 @@
 
 #include "dialogs/xp_run.h"
 #include "experiment/experiment.h"
+#include "experiment/titration_heats.h"
 #include "fit/catalogue_stand_ins.h"
 #include "fit/stand_ins.h"
 #include "model/state.h"
@@ -113,23 +114,6 @@ bool AskAboveZero(XPRun& r, float* value, float defaultValue, const char* prompt
   return true;
 }
 
-// Raw heats of data set 1 from the normalised ones with the reference syringe concentration.
-void RebuildRawHeats(CExperiment& x) {
-  if (x.NFILES < 1 || !x.NDAT || !x.ITCinjvol) return;
-  const int n = x.NDAT[1];
-  auto rebuild = [&](float** raw, float** normalised) {
-    if (!raw || !normalised || !raw[1] || !normalised[1]) return;
-    for (int i = 1; i <= n; ++i)
-      raw[1][i] = float(double(normalised[1][i]) * kMicro * double(x.ITCsyingeconcIniRef) *
-                        double(x.ITCinjvol[i]));
-  };
-  rebuild(x.ppADataRef, x.ppAData);
-  if (x.bWeightWithDataConfidenceLimit) {
-    rebuild(x.ppADataRefConfidenceLimitDown, x.ppADataConfidenceLimitDown);
-    rebuild(x.ppADataRefConfidenceLimitUp, x.ppADataConfidenceLimitUp);
-  }
-}
-
 // At the first entry of a syringe concentration: when the data carry a uniform normalisation
 // that disagrees with it, the user may give the concentration the file was normalised with.
 void CheckStoredNormalisation(XPRun& r) {
@@ -197,7 +181,7 @@ void ReadConcentrations(XPRun& r) {
     x.ITCsyingeconcIniRef = x.ITCSyringConcCorrFactor * x.ITCsyringconc;
     x.ITCcellvolume = XPValue(b.ITCVolumeEdit);
     CheckStoredNormalisation(r);
-    RebuildRawHeats(x);
+    RebuildTitrationRawHeats(x);
     if (x.bITCRecalcConcs) {
       x.RecalculatePlotMolarRatio();
       r.refresh = true;

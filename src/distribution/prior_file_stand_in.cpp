@@ -6,6 +6,7 @@
 #include "distribution/stand_ins.h"
 #include "experiment/data_text.h"
 #include "numeric/conversions.h"
+#include "numeric/decimal_text.h"
 #include "platform/files.h"
 #include "platform/services.h"
 
@@ -18,12 +19,8 @@ float PriorPeaks[4][121] = {};
 
 bool WritePriorToFile(const char* path) {
   std::string text;
-  char value[64];
   for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kColumns; ++c) {
-      std::snprintf(value, sizeof value, "\t%f", double(PriorPeaks[r][c]));
-      text += value;
-    }
+    for (int c = 1; c <= kColumns; ++c) text += "\t" + ExactDecimal(PriorPeaks[r][c]);
     text += '\n';
   }
   return platform::WriteFileAtomically(path ? path : "", text);

@@ -20,6 +20,7 @@
 #include "experiment/ragged_arrays.h"
 #include "experiment/set_tables.h"
 #include "experiment/state.h"
+#include "experiment/titration_heats.h"
 #include "numeric/constants.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
@@ -287,4 +288,21 @@ bool CExperiment::LoadITCData(TXLAWindow* pTWindow, const char* directory, const
   RepaintMainWindow(pTWindow);
   bIsLoaded = true;
   return true;
+}
+
+void RebuildTitrationRawHeats(CExperiment& x) {
+  constexpr double kMicro = 1e-6;
+  if (x.NFILES < 1 || !x.NDAT || !x.ITCinjvol) return;
+  const int n = x.NDAT[1];
+  auto rebuild = [&](float** raw, float** normalised) {
+    if (!raw || !normalised || !raw[1] || !normalised[1]) return;
+    for (int i = 1; i <= n; ++i)
+      raw[1][i] = float(double(normalised[1][i]) * kMicro * double(x.ITCsyingeconcIniRef) *
+                        double(x.ITCinjvol[i]));
+  };
+  rebuild(x.ppADataRef, x.ppAData);
+  if (x.bWeightWithDataConfidenceLimit) {
+    rebuild(x.ppADataRefConfidenceLimitDown, x.ppADataConfidenceLimitDown);
+    rebuild(x.ppADataRefConfidenceLimitUp, x.ppADataConfidenceLimitUp);
+  }
 }

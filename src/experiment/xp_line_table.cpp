@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 #include "experiment/experiment.h"
 #include "numeric/nrutil.h"
@@ -65,7 +66,13 @@ bool SetCompetitionCodeValue(CExperiment& x, double v) {
 // The flag keeps what construction and loading gave it; the line is read and dropped.
 bool KeepValue(CExperiment&, double) { return true; }
 
-#define XP_FIELD(f) .get = &Get<&CExperiment::f>, .set = &Set<&CExperiment::f>
+template <auto M>
+constexpr bool IsWide() {
+  return std::is_same_v<std::remove_cvref_t<decltype(std::declval<CExperiment&>().*M)>, double>;
+}
+
+#define XP_FIELD(f) \
+  .get = &Get<&CExperiment::f>, .set = &Set<&CExperiment::f>, .wide = IsWide<&CExperiment::f>()
 
 constexpr Serves kAll = Serves::kAll;
 constexpr Serves kItc = Serves::kTitration;

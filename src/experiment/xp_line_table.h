@@ -82,6 +82,7 @@ struct Line {
   // Stores a value already converted by form (integers rounded down); false when the value does
   // not fit the field (then nothing is stored).
   bool (*set)(CExperiment&, double);
+  bool wide = false;  // the field is a double (otherwise float or integer)
   Missing missing = Missing::kRequired;
   double fallback = 0;
   // With Missing::kValue: the fallback is this field's value instead of `fallback`.

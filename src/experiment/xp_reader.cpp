@@ -23,7 +23,9 @@
 #include "experiment/experiment.h"
 #include "experiment/loading_dispatch.h"
 #include "experiment/ragged_arrays.h"
+#include "experiment/state.h"
 #include "experiment/text_sizes.h"
+#include "experiment/titration_heats.h"
 #include "experiment/xp_data_files.h"
 #include "experiment/xp_line_table.h"
 #include "itc/state.h"
@@ -353,6 +355,11 @@ bool Reader::After(const Line& line) {
     }
     case After::kSyringeReference:
       if (!(x_.ITCsyingeconcIniRef > 0)) x_.ITCsyingeconcIniRef = x_.ITCsyringconc;
+      // A heat table's raw heats were made from its normalised heats when the syringe
+      // concentration was entered; made again here, a reload has the heats it was saved with
+      // (an instrument export's were made by its loader already).
+      if (x_.ExperimentType == ITC && x_.ITCsyingeconcIniRef > 0 && !bITCWasBindWorksData)
+        RebuildTitrationRawHeats(x_);
       break;
   }
   return true;

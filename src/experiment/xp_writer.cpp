@@ -13,6 +13,7 @@
 #include "experiment/xp_data_files.h"
 #include "experiment/xp_line_table.h"
 #include "model/state.h"
+#include "numeric/decimal_text.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "shell/main_window.h"
@@ -23,27 +24,21 @@ namespace {
 
 constexpr const char* kUnknownLabel = " UNKNOWN)";
 
-std::string Number(Form form, double v) {
-  char buffer[400];
-  switch (form) {
-    case Form::kFixed:
-      std::snprintf(buffer, sizeof buffer, "%f", v);
-      break;
-    case Form::kExponent:
-      std::snprintf(buffer, sizeof buffer, "%e", v);
-      break;
-    case Form::kInteger:
-      std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(v));
-      break;
-  }
+// Integers as integers; other values in the shortest text that reads back exactly, of the
+// field's own precision (float unless wide).
+std::string Number(Form form, double v, bool wide = false) {
+  if (form != Form::kInteger)
+    return wide ? ExactDecimal(v) : ExactDecimal(static_cast<float>(v));
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(v));
   return buffer;
 }
 
 class Text {
  public:
   // "<number> (<label>)"
-  void Item(Form form, double v, const std::string& label) {
-    text_ += Number(form, v) + " (" + label + ")\n";
+  void Item(Form form, double v, const std::string& label, bool wide = false) {
+    text_ += Number(form, v, wide) + " (" + label + ")\n";
   }
   void Raw(const std::string& line) { text_ += line + "\n"; }
   std::string& str() { return text_; }
@@ -83,7 +78,7 @@ void WriteSpecial(const CExperiment& x, const Line& line, const std::string& xpP
     case Special::kPathlength:
     case Special::kStretchTI:
     case Special::kStretchMC:
-      t.Item(line.form, line.get(x), line.label);
+      t.Item(line.form, line.get(x), line.label, line.wide);
       break;
     case Special::kType: {
       const char* label = TypeLabel(x.ExperimentType);

@@ -17,6 +17,7 @@
 #include "model/model_commands.h"
 #include "model/param_lines.h"
 #include "model/state.h"
+#include "numeric/decimal_text.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "shell/main_window.h"
@@ -57,7 +58,7 @@ void WriteLines(FILE* f, const ParamBlock& block, const std::vector<ParamLine>& 
       case LineKind::FluorophoreList: {
         const std::vector<float> list = pFLUOROPHORES->CreateListofTotalNumberOfParametersToBeSaved();
         for (size_t k = 1; k < list.size(); ++k)
-          std::fprintf(f, "%f (flopars# %d)\n", static_cast<double>(list[k]), static_cast<int>(k));
+          std::fprintf(f, "%s (flopars# %d)\n", ExactDecimal(list[k]).c_str(), static_cast<int>(k));
         break;
       }
       default: {
@@ -79,9 +80,16 @@ void WriteLines(FILE* f, const ParamBlock& block, const std::vector<ParamLine>& 
           case LineKind::IntTrunc:
             std::fprintf(f, "%d (%s)\n", static_cast<int>(v), text);
             break;
-          case LineKind::DoubleE: std::fprintf(f, "%e (%s)\n", v, text); break;
           case LineKind::FitTol: std::fprintf(f, "%f (%s)\n", 100.0 * v, text); break;
-          default: std::fprintf(f, "%f (%s)\n", v, text); break;
+          case LineKind::IntF: std::fprintf(f, "%f (%s)\n", v, text); break;
+          default: {
+            // The shortest text that reads back as the same value of the variable's type.
+            const std::string number = l.type == VarType::Double
+                                           ? ExactDecimal(v)
+                                           : ExactDecimal(static_cast<float>(v));
+            std::fprintf(f, "%s (%s)\n", number.c_str(), text);
+            break;
+          }
         }
       }
     }
@@ -110,6 +118,7 @@ class LineCursor {
     while (eol < end_ && *eol != '\n') ++eol;
     out->label.assign(p_, eol);
     out->value = f;
+    out->exact = v;
     p_ = eol;
     return std::isfinite(f) ? Ok : Nonsense;
   }
@@ -226,7 +235,7 @@ class BlockWalk {
         *v = r;
         return true;
       }
-      default: *v = f; return true;
+      default: *v = l.type == VarType::Double ? line.exact : f; return true;
     }
   }
 

@@ -12,9 +12,9 @@ class TXLAWindow;
 
 enum class LineKind {
   Flag,            // int or bool flag: written 1/0; read as set only for exactly 1
-  Float,           // float, "%f"
-  Double,          // double, "%f" (read as a float, widened)
-  DoubleE,         // double, "%e"
+  Float,           // float, written in its shortest exact text
+  Double,          // double, written in its shortest exact text, read as a double
+  DoubleE,         // the same as Double (the block's lines of exponent-sized values)
   IntF,            // int, written "%f", read rounded down
   IntD,            // int, "%d", read rounded down
   IntTrunc,        // int, "%d", read truncated toward zero
@@ -56,6 +56,7 @@ struct ParamLine {
 // One line of the file as the reader takes it: its leading number and the rest of the line.
 struct ParsedLine {
   float value = 0;
+  double exact = 0;  // the number as written, for double variables
   std::string label;
   int fileLine = 0;
 };

@@ -1,6 +1,7 @@
 #include "numeric/decimal_text.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 #include "numeric/text_chars.h"
@@ -55,6 +56,23 @@ size_t Parse(const char* p, const char* end, T* value) {
 
 size_t ParseDecimal(const char* p, const char* end, double* value) { return Parse(p, end, value); }
 size_t ParseDecimal(const char* p, const char* end, float* value) { return Parse(p, end, value); }
+
+std::string ExactDecimal(double v) {
+  char text[64];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, r.ptr);
+}
+
+std::string ExactDecimal(float v) {
+  char text[64];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
+  std::string shortest(text, r.ptr);
+  // Read back as the readers do (double, then narrowed); nine digits where that would differ.
+  double back = 0;
+  if (ParseDecimal(text, r.ptr, &back) > 0 && static_cast<float>(back) == v) return shortest;
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+  return text;
+}
 
 bool ScanDecimal(const char*& p, const char* end, double* value) {
   const char* q = p;

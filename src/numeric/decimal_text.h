@@ -18,6 +18,12 @@ size_t ParseDecimal(const char* p, const char* end, float* value);
 // longer line reads as several.
 constexpr size_t kNumberLineChars = 99;
 
+// The shortest text of v that the readers above read back as exactly v (fixed or exponent
+// notation, whichever is shorter; "1e-06", "0.3", "50000"). The float form is read back
+// through a double and then narrowed to float.
+std::string ExactDecimal(double v);
+std::string ExactDecimal(float v);
+
 // Skips white space (line ends included), then parses a number: on success stores it, moves p
 // past it and returns true; otherwise leaves p alone.
 bool ScanDecimal(const char*& p, const char* end, double* value);

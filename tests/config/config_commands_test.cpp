@@ -179,13 +179,13 @@ TEST_F(ConfigCommandsTest, FailedSavesAndReadsMakeNothingCurrent) {
   EXPECT_EQ(testing_support::ReadFile(run), config);
   EXPECT_EQ(testing_support::ReadFile(run + "_PAR"), par);
 
-  // A file that does not read is not made current: the analysis is marked changed.
+  // A file that does not read is not made current, and the current one stays current.
   const std::string bad = data.Write("bad.velcaro", "experiments:\n-1 0 end\n");
   ui().PushAnswer(platform::ScriptedAnswer::WithFiles({bad}));
   window->Find(804);
-  EXPECT_FALSE(bConfigKnown);
-  EXPECT_EQ(CurrentConfigPath, "");
-  EXPECT_EQ(RelativeConfigPath, run);
+  EXPECT_TRUE(bConfigKnown);
+  EXPECT_EQ(CurrentConfigPath, run);
+  EXPECT_EQ(window->Title(), run);
 }
 
 TEST_F(ConfigCommandsTest, StartupDefaultHoldsTheConfigurationOrPointsToIt) {

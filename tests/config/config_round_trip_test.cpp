@@ -31,18 +31,19 @@ std::vector<double> Settings() {
           SettingsBackDiffusionLimit};
 }
 
-// Every setting off its default, with values the written precision keeps.
+// Every setting off its default, with values that six decimals or single precision would not
+// keep: the file keeps every digit.
 void SettingsOffTheirDefaults() {
   bWithCompressibility = !bWithCompressibility;
-  COMPRESSIBILITY = 5e-4f;
+  COMPRESSIBILITY = 4.71234e-4f;
   CompressLimit = 35000;
-  SCHANGEMETHOD = 6.5f;
+  SCHANGEMETHOD = 6.5432103f;
   bFixedDt = true;
-  MaxRelativeIncrease = 0.75;
-  MinRelativeIncrease = 0.05 * 0.75;
-  DesiredRelativeIncrease = 0.2 * 0.75;
-  SRMAXSED = 0.375;
-  SRMAXREACT = 0.625;
+  MaxRelativeIncrease = 0.1;
+  MinRelativeIncrease = 0.05 * 0.1;
+  DesiredRelativeIncrease = 0.2 * 0.1;
+  SRMAXSED = 0.1;
+  SRMAXREACT = 1.0 / 3;
   SRLIMITRANGE = !SRLIMITRANGE;
   SRTESTING = !SRTESTING;
   SRCORRLEVEL = 3;
@@ -50,26 +51,26 @@ void SettingsOffTheirDefaults() {
   bShutOffBackDiffusion = !bShutOffBackDiffusion;
   bRampOmega = !bRampOmega;
   nSAItMax = 700;
-  SAmaxTemp = 3.5f;
+  SAmaxTemp = 3.1415927f;
   nSANumberOfTemps = 12;
   bSAFinalML = false;
   bSAFinalSimplex = true;
   nDefaultGridSize = 1200;
   nGridSizeUpperLimit = 2500;
   nGridSizeLowerLimit = 80;
-  fGridSizePPS = 7.5f;
+  fGridSizePPS = 7.55f;
   bAutoDynamicGridSize = !bAutoDynamicGridSize;
   bAutoGridSed = !bAutoGridSed;
-  GridSedCoeff = 2.5;
-  SCHANGEMETHODOPT = 55.5f;
+  GridSedCoeff = 2.53;
+  SCHANGEMETHODOPT = 55.55f;
   bOptimizeClaverieGrid = !bOptimizeClaverieGrid;
   bWithLowLimCutOffIfPossible = !bWithLowLimCutOffIfPossible;
-  RELCUTOFFLIM = 0.5;
+  RELCUTOFFLIM = 3.7e-7;
   fAbsorbanceScanVelocity = 2.75f;
-  fAbsorbanceScanRadialResolution = 0.0125f;
+  fAbsorbanceScanRadialResolution = 1.25e-7f;
   bCorrectAbsorbanceTimeRes = !bCorrectAbsorbanceTimeRes;
   bCorrectAbsorbanceRadialRes = !bCorrectAbsorbanceRadialRes;
-  SettingsBackDiffusionLimit = 0.001953125;
+  SettingsBackDiffusionLimit = 1e-7 / 3;
 }
 
 struct Analysis {
@@ -123,8 +124,8 @@ class ConfigRoundTripTest : public ConfigTest {
       ASSERT_GT(AddExperiment(window.get(), testing_support::WriteExperimentFile(data, name).c_str()), 0);
     ExperimentInSlot(2)->bIsActive = false;
     window->CmHetABC();
-    VBAR20 = 0.71f;
-    HYDRATION = 0.25f;
+    VBAR20 = 0.7312345f;
+    HYDRATION = 2.5e-7f;
     SettingsOffTheirDefaults();
     iLINKCONCSA[2] = 1;
     iLINKCONCSB[3] = 1;
@@ -140,7 +141,7 @@ class ConfigRoundTripTest : public ConfigTest {
     ppiLINKSPECCHANGES[3][4] = 1;
     std::vector<int> positions(kFloatStoreSize + 1, 0);
     positions[12] = positions[40] = 1;
-    ReplaceConstraintStore({{"molar mass A", 1000, 90000, 12}, {"meniscus (xp 1)", 5.9f, 6, 40}},
+    ReplaceConstraintStore({{"molar mass A", 1000, 90000, 12}, {"meniscus (xp 1)", 5.9123457f, 6.0000005f, 40}},
                            positions.data());
     bFitWithConstraints = true;
     iGroupMaxNbXp = 2;
@@ -162,7 +163,7 @@ TEST_F(ConfigRoundTripTest, SaveResetReadGivesTheSameAnalysisAndTheSameBytes) {
   ASSERT_TRUE(window->SaveConfigToFile(run.c_str()));
   const std::string bytes = testing_support::ReadFile(run);
   EXPECT_NE(bytes.find("\r\n2 0 " + Data("cell_b.xp") + "\r\n"), std::string::npos);
-  EXPECT_NE(bytes.find("\r\nmolar mass A 1000.000000 90000.000000 12\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("\r\nmolar mass A 1000 90000 12\r\n"), std::string::npos);
 
   Restart();
   ASSERT_FALSE(Take() == saved);

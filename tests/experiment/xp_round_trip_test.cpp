@@ -2,11 +2,13 @@
 // comes back alone, and files cut after each line (older, shorter files and broken ones).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "experiment/data_text.h"
+#include "experiment/titration_heats.h"
 #include "experiment/xp_line_table.h"
 #include "numeric/state.h"
 #include "xp_fixture.h"
@@ -143,6 +145,56 @@ TEST_F(XpRoundTripTest, OneChangedFieldComesBackAlone) {
       }
     }
   }
+}
+
+// Every number of the file, set to a value that needs all nine digits of a float (one step above
+// a short decimal, 1e-6-sized local concentrations among them), is read back exactly.
+TEST_F(XpRoundTripTest, EveryNumberComesBackToTheLastBit) {
+  using xpfile::Line;
+  for (EXPERIMENTTYPE type : {SEDVELOCITY, MULTISEDEQ, ITC, ISOTHERM}) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    auto x = Loaded(type);
+    Customize(*x);
+    std::vector<const Line*> rows;
+    int chosen = 0;
+    for (const Line& l : xpfile::Lines()) {
+      if (l.slot == chosen || !xpfile::ServesType(l.serves, type)) continue;
+      chosen = l.slot;
+      if (l.get && l.set && l.form != xpfile::Form::kInteger) rows.push_back(&l);
+    }
+    ASSERT_GT(rows.size(), 20u);
+    for (const Line* row : rows) {
+      const std::string label = row->label;
+      const double v = row->get(*x);
+      double near = v + 0.003;
+      if (label == "Meniscus" || label == "FitRightLim") near = v - 0.003;
+      if (label.rfind("pLocalConcentrations", 0) == 0) near = 1.0e-6 * (1 + row->slot);
+      const float awkward = std::nextafter(static_cast<float>(near), HUGE_VALF);
+      ASSERT_TRUE(row->set(*x, awkward)) << label;
+    }
+    const std::string path = dir.File("awkward.xp");
+    ASSERT_TRUE(x->SaveExperiment(nullptr, path.c_str()));
+    auto y = Reloaded(path);
+    ASSERT_NE(y, nullptr);
+    for (const Line* row : rows)
+      EXPECT_EQ(row->get(*y), row->get(*x)) << row->label;
+  }
+}
+
+// A heat table whose raw heats were made from its normalised heats with the entered syringe
+// concentration (not the one the table was normalised with): the reload has the same raw heats,
+// not the table's own column.
+TEST_F(XpRoundTripTest, TitrationRawHeatsComeBackAsEntered) {
+  auto x = Loaded(ITC);
+  x->ITCsyringconc = x->ITCsyingeconcIniRef = 125;
+  RebuildTitrationRawHeats(*x);
+  const std::vector<float> entered(x->ppADataRef[1] + 1, x->ppADataRef[1] + 1 + x->NDAT[1]);
+  ASSERT_EQ(entered, (std::vector<float>{-1.25f, -1.125f, -1.0f}));  // NDH x 1e-6 x 125 x 10
+  const std::string path = dir.File("titration.xp");
+  ASSERT_TRUE(x->SaveExperiment(nullptr, path.c_str()));
+  auto y = Reloaded(path);
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(std::vector<float>(y->ppADataRef[1] + 1, y->ppADataRef[1] + 1 + y->NDAT[1]), entered);
 }
 
 class XpCutFileTest : public XpRoundTripTest {

@@ -1,4 +1,5 @@
-// The experiment-file writer: a file typed by hand from the format, the lines that depend on the
+// The experiment-file writer: a file typed by hand from the format (numbers in their shortest
+// exact text), the lines that depend on the
 // experiment's type and blocks, the three forms of the data-file list, the renaming rules and
 // failed writes.
 #include <gtest/gtest.h>
@@ -97,22 +98,22 @@ TEST_F(XpWriterTest, LinesChosenByTypeAndBlocks) {
          x.ITCsyringconc = 100;
          x.bITCTitrateAintoB = x.bITCTitrateCintoB = true;  // the first set flag decides
        },
-       {{7, "0.500000 (ITCTripleIniCtoBSyringeRatio)"},
-        {8, "0.000000 (ITCTripleIniCtoARatio)"},
-        {9, "0.000000 (ITCTripleIniCtoBRatio)"},
-        {10, "0.000000 (ITCTripleIniBtoARatio)"},
+       {{7, "0.5 (ITCTripleIniCtoBSyringeRatio)"},
+        {8, "0 (ITCTripleIniCtoARatio)"},
+        {9, "0 (ITCTripleIniCtoBRatio)"},
+        {10, "0 (ITCTripleIniBtoARatio)"},
         {11, "2 (titrationtype)"},
-        {12, "10.000000 (ITCInicellconc)"},
-        {17, "100.000000 (ITCsyringconc)"},
+        {12, "10 (ITCInicellconc)"},
+        {17, "100 (ITCsyringconc)"},
         {18, "1 (bITCRecalcConcs)"}}},
       {"isotherm", ISOTHERM, GILBERTPOPISO, [](CExperiment&) {},
-       {{7, "10 (GILBERTPOPISO)"}, {8, "0.000000 (Bottom)"}, {11, "0.000000 (MAXBOTTOM)"}}},
+       {{7, "10 (GILBERTPOPISO)"}, {8, "0 (Bottom)"}, {11, "0 (MAXBOTTOM)"}}},
       {"competition", SPRSOLCOMP, SURFCOMPISOTHERM,
        [](CExperiment& x) { x.SurfCompBindFreeB = x.SurfCompBindFreeC = true; },
        {{7, "13 (SURFCOMPISOTHERM)"}, {11, "2 (competitiontype)"}}},
       {"spectroscopy", FLUORESCENCEBIND, FLUORQUENCHISOTHERM,
        [](CExperiment& x) { x.QFluorescenceRatio = 0.25f; },
-       {{1, "9 (ExperimentType:  SPECTROSCOPY)"}, {17, "0.250000 (QFluorescenceRatio)"},
+       {{1, "9 (ExperimentType:  SPECTROSCOPY)"}, {17, "0.25 (QFluorescenceRatio)"},
         {18, "0 (blocalFitRINoise)"}}},
   };
   for (const Case& c : cases) {
@@ -145,16 +146,16 @@ TEST_F(XpWriterTest, BlocksFollowTheirMarkersAndCounts) {
   };
   const int marker = at("(ppMultiLocalConcentrations follow)");
   ASSERT_EQ(lines.at(static_cast<size_t>(marker)), "2 (ppMultiLocalConcentrations follow)");
-  EXPECT_EQ(lines.at(static_cast<size_t>(marker + 1)), "1.100000e+01 (ppMultiLocalConcentrations[1][1])");
-  EXPECT_EQ(lines.at(static_cast<size_t>(marker + 16)), "2.800000e+01 (ppMultiLocalConcentrations[2][8])");
-  EXPECT_EQ(lines.at(static_cast<size_t>(marker + 17)), "0.730000 (global VBAR20)");
+  EXPECT_EQ(lines.at(static_cast<size_t>(marker + 1)), "11 (ppMultiLocalConcentrations[1][1])");
+  EXPECT_EQ(lines.at(static_cast<size_t>(marker + 16)), "28 (ppMultiLocalConcentrations[2][8])");
+  EXPECT_EQ(lines.at(static_cast<size_t>(marker + 17)), "0.73 (global VBAR20)");
   // Equilibrium: extra parameters of every file.
   EXPECT_EQ(lines.at(static_cast<size_t>(at("(ppMultiLocalExtraConcs[2][3])") + 1)),
             "0 (bContainsNoBackdiffusion)");
   const int count = at("(# spectral changes)");
   EXPECT_EQ(lines.at(static_cast<size_t>(count)), "10 (# spectral changes)");
-  EXPECT_EQ(lines.at(static_cast<size_t>(count + 1)), "1 5.000000e-01 (pSpectralChanges[1])");
-  EXPECT_EQ(lines.at(static_cast<size_t>(count + 10)), "0 5.000000e+00 (pSpectralChanges[10])");
+  EXPECT_EQ(lines.at(static_cast<size_t>(count + 1)), "1 0.5 (pSpectralChanges[1])");
+  EXPECT_EQ(lines.at(static_cast<size_t>(count + 10)), "0 5 (pSpectralChanges[10])");
   EXPECT_EQ(lines.at(static_cast<size_t>(count + 11)), "1 (bDataIsOriginal)");
 
   // Without the tables: the zero marker and count, nothing after them.
@@ -162,7 +163,7 @@ TEST_F(XpWriterTest, BlocksFollowTheirMarkersAndCounts) {
   OneScan(plain);
   lines = Written(plain, "plain.xp");
   EXPECT_EQ(lines.at(static_cast<size_t>(at("(no ppMultiLocalConcentrations)") + 1)),
-            "0.730000 (global VBAR20)");
+            "0.73 (global VBAR20)");
   EXPECT_EQ(lines.at(static_cast<size_t>(at("(# spectral changes)"))), "0 (# spectral changes)");
 }
 

@@ -343,7 +343,7 @@ TEST_F(ModelTest, AnotherModelsFileIsNotReadByPosition) {
   home.Write("abc.ini", Edit(Golden("key111.txt"), {}, 0));
   ui().PushButton(Answer::Yes);
   std::string f111 = Golden("key111.txt");
-  f111.replace(f111.find("6.000000 (logHetKa)"), 8, "7.500000");
+  f111.replace(f111.find("\n6 (logHetKa)"), 2, "\n7.500000");  // a six-decimal line reads too
   EXPECT_TRUE(Read(f111));
   EXPECT_TRUE(bHetABC && !bSpeciesAnalysis && !bDontLoadDefaults);
   EXPECT_FLOAT_EQ(logHetKa, 7.5f);

@@ -1,5 +1,6 @@
 // Write-then-read of every block: every value comes back, and one changed variable changes
 // exactly that variable.
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -36,7 +37,8 @@ double Get(const ParamLine& l) {
   }
   return 0;
 }
-// A value other than the current one that the file keeps exactly (k makes values distinct).
+// A value other than the current one that needs every digit of its type to come back (one step
+// above a short decimal; k makes values distinct).
 void SetOther(const ParamLine& l, int k) {
   const double now = Get(l);
   if (l.kind == LineKind::Flag) {
@@ -51,13 +53,14 @@ void SetOther(const ParamLine& l, int k) {
   switch (l.type) {
     case VarType::Int: *static_cast<int*>(l.target) = static_cast<int>(now) + 1 + k % 3; break;
     case VarType::Float: {
-      float v = 2.25f + 0.25f * static_cast<float>(k % 16);
+      float v = std::nextafter(2.25f + 0.25f * static_cast<float>(k % 16), HUGE_VALF);
       if (l.kind == LineKind::FitTol) v = 0.02f;
       *static_cast<float*>(l.target) = v == now ? v + 0.125f : v;
       break;
     }
     case VarType::Double: {
       double v = l.kind == LineKind::DoubleE ? 2.5e-6 * (k % 5 + 1) : 2.25 + 0.25 * (k % 16);
+      v = std::nextafter(v, HUGE_VAL);
       *static_cast<double*>(l.target) = v == now ? v + 0.125 : v;
       break;
     }

@@ -115,15 +115,15 @@ TEST_F(ModelTest, CodedLinesAndSpecialKindsAreWrittenAsTheirRules) {
   pfDiffCoeff[2] = 4e-7f;
   text = Saved();
   EXPECT_NE(text.find("\n0 (piVaryConc[1])\n1 (piVaryConc[2])\n0 (piVaryConc[3])\n"), std::string::npos);
-  EXPECT_NE(text.find("\n0.000000 (pfDiffCoeff #2)\n"), std::string::npos);
+  EXPECT_NE(text.find("\n4e-07 (pfDiffCoeff #2)\n"), std::string::npos);
 
   Select(bMultiWLContiDisc, &bMultiWL_3);
   dMultiWLTotalConc2 = 1.5e-6;
-  EXPECT_NE(Saved().find("\n1.500000e-06 (dMultiWLTotalConc2)\n"), std::string::npos);
+  EXPECT_NE(Saved().find("\n1.5e-06 (dMultiWLTotalConc2)\n"), std::string::npos);
 
   Select(bHetABTrimer);
   logHetkoff2trimer = 0.25f;
-  EXPECT_NE(Saved().find("\n0.250000 (koff2)\n"), std::string::npos);
+  EXPECT_NE(Saved().find("\n0.25 (koff2)\n"), std::string::npos);
 }
 
 }  // namespace

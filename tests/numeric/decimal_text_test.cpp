@@ -1,5 +1,7 @@
 // The one number reader: plain decimal notation only, and the number-file readers built on it.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "numeric/conversions.h"
@@ -48,6 +50,50 @@ TEST(DecimalTextParse, PlainDecimalNotationOnly) {
   EXPECT_EQ(v, 12);
   EXPECT_EQ(LeadingDecimal(" \t\n-4.5 rest"), -4.5);
   EXPECT_EQ(LeadingDecimal("nan"), 0.0);
+}
+
+// The written form of a value reads back as the same value: short texts where they suffice,
+// every digit where needed, floats read through a double and narrowed as the readers do.
+TEST(DecimalTextParse, ExactTextsReadBackAsTheSameValue) {
+  struct FloatCase {
+    float value;
+    const char* text;
+  };
+  const FloatCase floats[] = {
+      {1e-6f, "1e-06"},         {0.3f, "0.3"},          {50000.0f, "50000"},
+      {5.964015f, "5.964015"},  {-0.0f, "-0"},          {6.0f, "6"},
+      {std::nextafter(6.0f, 7.0f), "6.0000005"},        {1.17549435e-38f, "1.1754944e-38"},
+  };
+  for (const FloatCase& c : floats) EXPECT_EQ(ExactDecimal(c.value), c.text) << c.value;
+  struct DoubleCase {
+    double value;
+    const char* text;
+  };
+  const DoubleCase doubles[] = {
+      {0.1, "0.1"}, {1.0 / 3, "0.3333333333333333"}, {2.5e-6, "2.5e-06"}, {1e300, "1e+300"}};
+  for (const DoubleCase& c : doubles) EXPECT_EQ(ExactDecimal(c.value), c.text) << c.value;
+
+  // Floats spread over the whole range (bit patterns from a fixed sequence) and doubles.
+  auto readDouble = [](const std::string& t) {
+    double v = 0;
+    EXPECT_EQ(ParseDecimal(t.data(), t.data() + t.size(), &v), t.size()) << t;
+    return v;
+  };
+  uint32_t bits = 12345;
+  for (int k = 0; k < 200000; ++k) {
+    bits = bits * 1664525u + 1013904223u;
+    float f = 0;
+    std::memcpy(&f, &bits, sizeof f);
+    if (!std::isfinite(f)) continue;
+    const std::string t = ExactDecimal(f);
+    ASSERT_EQ(static_cast<float>(readDouble(t)), f) << t;
+    ASSERT_LE(t.size(), 15u) << t;
+    const double d = static_cast<double>(f) * (1 + 1.0 / 3);
+    ASSERT_EQ(readDouble(ExactDecimal(d)), d);
+  }
+  // The six-decimal texts of older files still read (the value rounded to what they held).
+  EXPECT_EQ(static_cast<float>(readDouble("0.000001")), 1e-6f);
+  EXPECT_EQ(static_cast<float>(readDouble("5.964015")), 5.964015f);
 }
 
 TEST(DecimalTextParse, ConversionsSaturateInsteadOfOverflowing) {

@@ -265,8 +265,9 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
 };
 
 TEST_F(AnalysesDesktopTest, VelocityOfTwoSpecies) { CheckFitScript("1-velocity", 30 * 369); }
-// Disabled: on the desktop this fit leaves log K and the loading at their start values (errors 0,
-// chi-square 2420 per point) where the headless run reaches the truth; not explained yet.
+// Disabled: on the desktop every evaluation of this fit gives the same chi-square (2420 over 870
+// points at the start, where the headless run gives 1754 with the same parameters and experiment
+// fields), so log K and the loading stay at their start values; the cause is open.
 TEST_F(AnalysesDesktopTest, DISABLED_EquilibriumAtThreeSpeeds) {
   CheckFitScript("2-equilibrium", 870);
 }

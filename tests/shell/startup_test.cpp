@@ -106,8 +106,8 @@ TEST_F(ShellTest, FirstStartWritesItsFilesAndTheSecondStartReadsThem) {
   // Change the species defaults on disk: the second start reads them back.
   testing_support::TempDir unused;
   std::string params = testing_support::ReadFile(Home("species.ini"));
-  ASSERT_NE(params.find("4.000000 (pfSed #1)"), std::string::npos);
-  params.replace(params.find("4.000000 (pfSed #1)"), 8, "7.250000");
+  ASSERT_NE(params.find("\n4 (pfSed #1)"), std::string::npos);
+  params.replace(params.find("\n4 (pfSed #1)"), 2, "\n7.250000");
   home.Write("species.ini", params);
   Restart();
   EXPECT_FALSE(bFirstTimeStartUp);
