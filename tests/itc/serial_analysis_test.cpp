@@ -51,11 +51,7 @@ class SerialAnalysisTest : public TitrationTest {
  protected:
   void SetUp() override {
     TitrationTest::SetUp();
-    AllocateExperimentArray();
-    window.CmHetABC();  // A + B <-> AB
-    ui().ClearLog();
-    logHetKa = 6;
-    HetEnthalpyAB = -10;
+    SetUpABModel(window);
     VaryHetEnthalpyAB = 1;
     VarylogHetKa = 1;
     bVaryVBAR = false;

@@ -43,11 +43,7 @@ class SimulatedTitrationTest : public TitrationTest {
  protected:
   void SetUp() override {
     TitrationTest::SetUp();
-    AllocateExperimentArray();
-    window.CmHetABC();  // A + B <-> AB
-    ui().ClearLog();
-    logHetKa = 6;
-    HetEnthalpyAB = -10;
+    SetUpABModel(window);
     t = MakeTitrationTemplate(100);  // A 100 µM into B 10 µM, 1400 µL
   }
   std::string Make(const std::string& name, float noise, float ninj, float vinj) {

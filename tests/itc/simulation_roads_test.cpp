@@ -23,11 +23,7 @@ class SimulationRoadsTest : public TitrationTest {
  protected:
   void SetUp() override {
     TitrationTest::SetUp();
-    AllocateExperimentArray();
-    window.CmHetABC();  // A + B <-> AB
-    ui().ClearLog();
-    logHetKa = 6;
-    HetEnthalpyAB = -10;
+    SetUpABModel(window);
     dir.Write("stranger.txt", "not ours\n");
   }
   void Yes() { ui().PushButton(Answer::Yes); }

@@ -6,6 +6,7 @@
 
 #include "experiment/experiment.h"
 #include "model/state.h"
+#include "shell/main_window.h"
 #include "support/testing.h"
 
 namespace itc_test {
@@ -42,6 +43,15 @@ std::vector<ReferenceCase> ReadReferenceHeats();
 // it.
 class TitrationTest : public testing_support::VelcaroTest {
  protected:
+  // An experiment set under the A + B <-> AB model with log K 6 and an enthalpy of -10, the
+  // interaction log cleared.
+  void SetUpABModel(TXLAWindow& window) {
+    AllocateExperimentArray();
+    window.CmHetABC();
+    ui().ClearLog();
+    logHetKa = 6;
+    HetEnthalpyAB = -10;
+  }
   void TearDown() override {
     FreeExperimentArray();
     testing_support::VelcaroTest::TearDown();
