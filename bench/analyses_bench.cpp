@@ -24,6 +24,7 @@
 
 #include "evaluation/evaluation.h"
 #include "fit/fit_problem.h"
+#include "timed_problem.h"
 #include "fit/model_problem.h"
 #include "fit/state.h"
 #include "model/state.h"
@@ -37,36 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The model's problem, counting and timing its evaluations.
-class CountingProblem final : public FitProblem {
- public:
-  explicit CountingProblem(FitProblem& inner) : inner_(inner) {}
-  int Count() override { return inner_.Count(); }
-  void Gather(float* p) override { inner_.Gather(p); }
-  void Scatter(const float* p) override { inner_.Scatter(p); }
-  double Evaluate(TXLAWindow* w) override {
-    const auto t0 = std::chrono::steady_clock::now();
-    const double chi2 = inner_.Evaluate(w);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    ++evaluations;
-    return chi2;
-  }
-  void Randomize(int m, float** simplex) override { inner_.Randomize(m, simplex); }
-  int PointCount() override { return inner_.PointCount(); }
-  void FitValues(float* fit) override { inner_.FitValues(fit); }
-  void Residual(int k, float reference, double* dy, double* w) override {
-    inner_.Residual(k, reference, dy, w);
-  }
-  void StepMultipliers(int n, double* mult) override { inner_.StepMultipliers(n, mult); }
-  std::string Name(int k) override { return inner_.Name(k); }
-  void Notify(FitStep step, TXLAWindow* w) override { inner_.Notify(step, w); }
-
-  long evaluations = 0;
-  double seconds = 0;
-
- private:
-  FitProblem& inner_;
-};
+using bench_support::TimedProblem;
 
 // The lines of an analysis script up to (not including) its fit: loading, model, options, start
 // values.
@@ -137,7 +109,7 @@ void FitAnalysis(benchmark::State& state, const std::string& analysis, bool lamm
       RunAllActiveExperiments(nullptr, false);
       lamm += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    CountingProblem problem(TheModelFitProblem());
+    TimedProblem problem(TheModelFitProblem());
     ScopedFitProblem scoped(problem);
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();

@@ -19,6 +19,7 @@
 #include "experiment/experiment.h"
 #include "experiment/set_tables.h"
 #include "fit/fit_problem.h"
+#include "timed_problem.h"
 #include "fit/model_problem.h"
 #include "fit/optimize.h"
 #include "fit/state.h"
@@ -104,36 +105,7 @@ void MakeSet() {
   }
 }
 
-// The model's problem, counting and timing its evaluations.
-class TimedProblem final : public FitProblem {
- public:
-  explicit TimedProblem(FitProblem& inner) : inner_(inner) {}
-  int Count() override { return inner_.Count(); }
-  void Gather(float* p) override { inner_.Gather(p); }
-  void Scatter(const float* p) override { inner_.Scatter(p); }
-  double Evaluate(TXLAWindow* w) override {
-    const auto t0 = std::chrono::steady_clock::now();
-    const double chi2 = inner_.Evaluate(w);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    ++evaluations;
-    return chi2;
-  }
-  void Randomize(int m, float** simplex) override { inner_.Randomize(m, simplex); }
-  int PointCount() override { return inner_.PointCount(); }
-  void FitValues(float* fit) override { inner_.FitValues(fit); }
-  void Residual(int k, float reference, double* dy, double* w) override {
-    inner_.Residual(k, reference, dy, w);
-  }
-  void StepMultipliers(int n, double* mult) override { inner_.StepMultipliers(n, mult); }
-  std::string Name(int k) override { return inner_.Name(k); }
-  void Notify(FitStep step, TXLAWindow* w) override { inner_.Notify(step, w); }
-
-  long evaluations = 0;
-  double seconds = 0;
-
- private:
-  FitProblem& inner_;
-};
+using bench_support::TimedProblem;
 
 void BM_MarquardtLevenbergVelocityFit(benchmark::State& state) {
   const int workers = int(state.range(0));

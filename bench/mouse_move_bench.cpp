@@ -11,6 +11,7 @@
 #include "plot/winplot.h"
 #include "shell/main_window.h"
 #include "shell/state.h"
+#include "../tests/support/planted_velocity_plot.h"
 
 namespace {
 
@@ -28,30 +29,10 @@ struct MouseBenchWindow {
     AllocateExperimentArray();
     for (int s = 1; s <= kBenchExperiments; ++s) {
       const int col = (s - 1) % 6, row = (s - 1) / 6;
-      auto* x = new CExperiment();
-      x->ExperimentType = SEDVELOCITY;
-      x->bIsActive = true;
-      x->pDataPlot = new CWINPlot();
-      CWINPlot& p = *x->pDataPlot;
-      p.XRMin = 20 + 230 * col;
-      p.XRMax = p.XRMin + 200;
-      p.YODMax = 20 + 190 * row;
-      p.YODMin = p.YODMax + 160;
-      p.abb11 = 100;
-      p.abb01 = float(p.XRMin) - 590;  // r = 5.9 cm at the left edge, 7.9 cm at the right
-      p.abb22 = -160;
-      p.abb02 = float(p.YODMin);
-      x->XDataFrameTop = p.YODMax;
-      x->XDataFrameBottom = p.YODMin;
-      x->Meniscus = 6.0f;
-      x->MINMENISCUS = 5.95f;
-      x->MAXMENISCUS = 6.05f;
-      x->FitLeftLim = 6.1f;
-      x->FitRightLim = 7.1f;
-      x->Bottom = 7.2f;
-      x->MINBOTTOM = 7.15f;
-      x->MAXBOTTOM = 7.25f;
-      ppAllExperiments[s] = x;
+      const int left = 20 + 230 * col, bottom = 20 + 190 * row + 160;
+      // r = 5.9 cm at the left edge, 7.9 cm at the right.
+      testing_support::PlantVelocityPlot(
+          s, {left, left + 200, bottom - 160, bottom, 100, float(left) - 590, -160, float(bottom)});
     }
   }
   ~MouseBenchWindow() {

@@ -11,6 +11,7 @@
 #include "shell/mouse_mapping.h"
 #include "shell/state.h"
 #include "shell/yes_no_buttons.h"
+#include "support/planted_velocity_plot.h"
 
 namespace {
 
@@ -31,26 +32,10 @@ TEST_F(QtLineMoveTest, PressBesideThePaintedMeniscusDragReleaseAndConfirm) {
   pMainWindow = w.get();
   AllocateExperimentArray();
   // A data plot with canvas x = 500 r - 2900: the meniscus at 6.0 cm lies at canvas x 100.
-  auto* x = new CExperiment();
-  x->ExperimentType = SEDVELOCITY;
-  x->bIsActive = true;
-  x->pDataPlot = new CWINPlot();
+  testing_support::PlotMap m = testing_support::kMousePlot;
+  m.right = 700;
+  CExperiment* x = &testing_support::PlantVelocityPlot(1, m);
   CWINPlot& p = *x->pDataPlot;
-  p.XRMin = 50;
-  p.XRMax = 700;
-  p.YODMin = 450;
-  p.YODMax = 60;
-  p.abb11 = 500;
-  p.abb01 = -2900;
-  p.abb22 = -390;
-  p.abb02 = 450;
-  x->XDataFrameTop = 60;
-  x->XDataFrameBottom = 450;
-  x->Meniscus = 6.0f;
-  x->FitLeftLim = 6.1f;
-  x->FitRightLim = 7.1f;
-  x->Bottom = 7.2f;
-  ppAllExperiments[1] = x;
   Show(*w);
   backend().ResizeClient(*w, {1400, 1000});
   w->ExPaint();

@@ -8,6 +8,7 @@
 #include "qt_fixture.h"
 #include "shell/main_window.h"
 #include "shell/state.h"
+#include "support/planted_velocity_plot.h"
 
 namespace {
 
@@ -28,24 +29,9 @@ class QtRightDragTest : public qt_testing::QtTest {
     w = std::make_unique<CharKeepingWindow>();
     pMainWindow = w.get();
     AllocateExperimentArray();
-    auto* x = new CExperiment();
-    x->ExperimentType = SEDVELOCITY;
-    x->bIsActive = true;
-    x->pDataPlot = new CWINPlot();
-    CWINPlot& p = *x->pDataPlot;
-    p.XRMin = 50;
-    p.XRMax = 700;
-    p.YODMin = 450;
-    p.YODMax = 60;
-    p.abb11 = 500;
-    p.abb01 = -2900;
-    p.abb22 = -390;
-    p.abb02 = 450;
-    x->XDataFrameTop = 60;
-    x->XDataFrameBottom = 450;
-    x->Meniscus = 6.0f;
-    x->Bottom = 7.2f;
-    ppAllExperiments[1] = x;
+    testing_support::PlotMap m = testing_support::kMousePlot;
+    m.right = 700;
+    testing_support::PlantVelocityPlot(1, m);
     Show(*w);
     backend().ResizeClient(*w, {1400, 1000});
     w->ExPaint();

@@ -15,6 +15,7 @@
 #include "shell/state.h"
 #include "shell/yes_no_buttons.h"
 #include "shell_fixture.h"
+#include "support/planted_velocity_plot.h"
 
 class MouseTest : public ShellTest {
  protected:
@@ -41,32 +42,10 @@ class MouseTest : public ShellTest {
   // A velocity experiment in slot s with the plot above and the cell of the checks: meniscus
   // 6.0, bounds 5.95/6.05, fitting limits 6.1/7.1, bottom 7.2, bounds 7.15/7.25 (cm).
   CExperiment& Plant(int slot, int frameLeft = 50, int frameRight = 800) {
-    auto* x = new CExperiment();
-    x->ExperimentType = SEDVELOCITY;
-    x->iExperimentNumber = slot;
-    x->bIsActive = true;
-    x->pDataPlot = new CWINPlot();
-    CWINPlot& p = *x->pDataPlot;
-    p.XRMin = frameLeft;
-    p.XRMax = frameRight;
-    p.YODMin = 450;
-    p.YODMax = 60;
-    p.abb11 = 500;
-    p.abb01 = -2900;
-    p.abb22 = -390;
-    p.abb02 = 450;
-    x->XDataFrameTop = 60;
-    x->XDataFrameBottom = 450;
-    x->Meniscus = 6.0f;
-    x->MINMENISCUS = 5.95f;
-    x->MAXMENISCUS = 6.05f;
-    x->FitLeftLim = 6.1f;
-    x->FitRightLim = 7.1f;
-    x->Bottom = 7.2f;
-    x->MINBOTTOM = 7.15f;
-    x->MAXBOTTOM = 7.25f;
-    ppAllExperiments[slot] = x;
-    return *x;
+    testing_support::PlotMap m = testing_support::kMousePlot;
+    m.left = frameLeft;
+    m.right = frameRight;
+    return testing_support::PlantVelocityPlot(slot, m);
   }
   // A button over a canvas rectangle.
   static CScreenButton* Button(int top, int left, int bottom, int right) {
