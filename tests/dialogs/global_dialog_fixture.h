@@ -17,6 +17,27 @@ class GlobalDialogTest : public DialogTest {
     ClearModelFlags();
     flag = true;
   }
+  // A model with its species and data kinds and the edition, and the template it opens.
+  struct TemplateCase {
+    bool* model;
+    bool nonParti, spectroscopy, titrations, allTitrations;
+    int edition, id;
+  };
+  template <std::size_t N>
+  static void ExpectTemplates(const TemplateCase (&cases)[N]) {
+    for (const auto& c : cases) {
+      Select(*c.model);
+      bWithNonPartiSpec = c.nonParti;
+      bXpContainSpectroscopy = c.spectroscopy;
+      bXpContainITC = c.titrations;
+      bAllXpITC = c.allTitrations;
+      rOZUROVIVU = c.edition;
+      ASSERT_NE(CurrentModelBranch(), nullptr);
+      EXPECT_EQ(CurrentModelBranch()->templateId(), c.id)
+          << "case " << (&c - cases) << ": " << c.nonParti << c.spectroscopy << c.titrations
+          << c.allTitrations << c.edition;
+    }
+  }
   // A loaded, active experiment of a type in slot n, with local concentrations and nfiles data
   // files; the census is brought up to date.
   CExperiment& Add(int n, EXPERIMENTTYPE type, int nfiles = 1) {

@@ -28,11 +28,7 @@ class ThreeComponentTest : public GlobalDialogTest {
 };
 
 TEST_F(ThreeComponentTest, TemplateFollowsModelSpeciesDataAndEdition) {
-  const struct {
-    bool* model;
-    bool nonParti, spectroscopy, titrations, allTitrations;
-    int edition, id;
-  } cases[] = {
+  const TemplateCase cases[] = {
       {&bHetABCTriple, false, false, true, false, 0, 929},
       {&bHetABCTriple, false, false, true, true, 0, 1044},
       {&bHetABCTriple, false, false, false, false, 1, 1044},
@@ -46,18 +42,7 @@ TEST_F(ThreeComponentTest, TemplateFollowsModelSpeciesDataAndEdition) {
       {&bHetABC_comp, false, false, true, true, 0, 1045},
       {&bHetABC_comp, false, false, false, false, 2, 1045},
   };
-  for (const auto& c : cases) {
-    Select(*c.model);
-    bWithNonPartiSpec = c.nonParti;
-    bXpContainSpectroscopy = c.spectroscopy;
-    bXpContainITC = c.titrations;
-    bAllXpITC = c.allTitrations;
-    rOZUROVIVU = c.edition;
-    ASSERT_NE(CurrentModelBranch(), nullptr);
-    EXPECT_EQ(CurrentModelBranch()->templateId(), c.id)
-        << (c.model == &bHetABCTriple) << c.nonParti << c.spectroscopy << c.titrations
-        << c.allTitrations << c.edition;
-  }
+  ExpectTemplates(cases);
 }
 
 TEST_F(ThreeComponentTest, OkWithoutEditsKeepsParametersWithinTheirDigits) {

@@ -282,11 +282,7 @@ TEST_F(TwoComponentTest, LinkageModelsNeedOnlyTitrationsAndSkipTheDialogWithTheS
 }
 
 TEST_F(TwoComponentTest, SitesAndSelfAssociationTemplates) {
-  const struct {
-    bool* model;
-    bool nonParti, spectroscopy, titrations, allTitrations;
-    int edition, id;
-  } cases[] = {
+  const TemplateCase cases[] = {
       {&bHetABC2Site, false, true, false, false, 0, 331},
       {&bHetABC2Site, false, false, true, false, 0, 915},
       {&bHetABC2Site, false, false, false, false, 0, 480},
@@ -302,15 +298,7 @@ TEST_F(TwoComponentTest, SitesAndSelfAssociationTemplates) {
       {&bHetAABBCCHomoHetero, false, false, true, false, 0, 339},
       {&bHetAABBCCHomoHetero, false, true, true, true, 2, 1043},
   };
-  for (const auto& c : cases) {
-    Select(*c.model);
-    bWithNonPartiSpec = c.nonParti;
-    bXpContainSpectroscopy = c.spectroscopy;
-    bXpContainITC = c.titrations;
-    bAllXpITC = c.allTitrations;
-    rOZUROVIVU = c.edition;
-    EXPECT_EQ(CurrentModelBranch()->templateId(), c.id);
-  }
+  ExpectTemplates(cases);
 }
 
 TEST_F(TwoComponentTest, RingModelDerivesItsRatioAndKeepsSpeciesFourAbsent) {

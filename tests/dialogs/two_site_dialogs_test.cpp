@@ -57,11 +57,7 @@ class TwoSiteTest : public GlobalDialogTest {
 // ---- Template choice ----
 
 TEST_F(TwoSiteTest, TemplateFollowsModelSpeciesDataAndEdition) {
-  const struct {
-    bool* model;
-    bool nonParti, spectroscopy, titrations, allTitrations;
-    int edition, id;
-  } cases[] = {
+  const TemplateCase cases[] = {
       // BABC triple
       {&bHetABBCTriple, false, false, true, false, 0, 1046},
       {&bHetABBCTriple, false, false, false, false, 0, 945},
@@ -85,17 +81,7 @@ TEST_F(TwoSiteTest, TemplateFollowsModelSpeciesDataAndEdition) {
       {&bHetABBCCTriple, false, false, true, true, 0, 1048},
       {&bHetABBCCTriple, false, true, false, false, 1, 1048},
   };
-  for (const auto& c : cases) {
-    Select(*c.model);
-    bWithNonPartiSpec = c.nonParti;
-    bXpContainSpectroscopy = c.spectroscopy;
-    bXpContainITC = c.titrations;
-    bAllXpITC = c.allTitrations;
-    rOZUROVIVU = c.edition;
-    ASSERT_NE(CurrentModelBranch(), nullptr);
-    EXPECT_EQ(CurrentModelBranch()->templateId(), c.id)
-        << c.nonParti << c.spectroscopy << c.titrations << c.allTitrations << c.edition;
-  }
+  ExpectTemplates(cases);
   // The three competition models: one column each.
   const struct {
     bool nonParti, spectroscopy, titrations, allTitrations;
