@@ -295,7 +295,8 @@ void RebuildTitrationRawHeats(CExperiment& x) {
   if (x.NFILES < 1 || !x.NDAT || !x.ITCinjvol) return;
   const int n = x.NDAT[1];
   auto rebuild = [&](float** raw, float** normalised) {
-    if (!raw || !normalised || !raw[1] || !normalised[1]) return;
+    if (!raw || !normalised || !normalised[1]) return;
+    if (!raw[1]) raw[1] = vector(1, std::max(n, 1));
     for (int i = 1; i <= n; ++i)
       raw[1][i] = float(double(normalised[1][i]) * kMicro * double(x.ITCsyingeconcIniRef) *
                         double(x.ITCinjvol[i]));

@@ -11,10 +11,16 @@
 //   whole file was read, so a refused file leaves them as they were.
 // - Spectral-change pairs announced by the count line are read for every type (stored where the
 //   experiment keeps spectral changes), so no later line is read out of place.
+// - A titration comes back as its entry left it: raw heats made from the normalised heats as the
+//   entry makes them, and, when its concentrations are recalculated from the volumes, the molar
+//   ratios recalculated as the entry shows and fits them, the file's fitting limits taken
+//   against those ratios (the data file's own ratio column and float products gave other heats
+//   and other fitted points).
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +29,6 @@
 #include "experiment/experiment.h"
 #include "experiment/loading_dispatch.h"
 #include "experiment/ragged_arrays.h"
-#include "experiment/state.h"
 #include "experiment/text_sizes.h"
 #include "experiment/titration_heats.h"
 #include "experiment/xp_data_files.h"
@@ -144,6 +149,7 @@ class Reader {
   bool Spectral();
   bool Excluded();
   void TitrationHeats();
+  void TitrationAxis();
   void InjectionAxis();
   void Commit();
 
@@ -165,6 +171,8 @@ class Reader {
   Cursor& in_;
   bool resave_ = false;
   bool noBackdiffusionRead_ = false;  // block C was absent: its line held this flag
+  // The fitting limits as the file gives them (before they are fitted to the loaded data).
+  std::optional<float> readLeftLimit_, readRightLimit_;
   PendingGlobals pending_;
 };
 
@@ -225,7 +233,10 @@ bool Reader::Run() {
 }
 
 bool Reader::Finish() {
-  if (x_.ExperimentType == ITC) TitrationHeats();
+  if (x_.ExperimentType == ITC) {
+    TitrationHeats();
+    TitrationAxis();
+  }
   if (x_.ExperimentType == MULTISEDEQ) x_.CalculateStretch();
   x_.SetFitLeftLimIndices();
   x_.SetFitRightLimIndices();
@@ -306,9 +317,11 @@ bool Reader::After(const Line& line) {
       x_.Meniscus = 0;
       break;
     case After::kLeftLimit:
+      readLeftLimit_ = x_.FitLeftLim;
       x_.SetFitLeftLimIndices();
       break;
     case After::kRightLimit:
+      readRightLimit_ = x_.FitRightLim;
       x_.SetFitRightLimIndices();
       break;
     case After::kLimitsDone:
@@ -355,11 +368,6 @@ bool Reader::After(const Line& line) {
     }
     case After::kSyringeReference:
       if (!(x_.ITCsyingeconcIniRef > 0)) x_.ITCsyingeconcIniRef = x_.ITCsyringconc;
-      // A heat table's raw heats were made from its normalised heats when the syringe
-      // concentration was entered; made again here, a reload has the heats it was saved with
-      // (an instrument export's were made by its loader already).
-      if (x_.ExperimentType == ITC && x_.ITCsyingeconcIniRef > 0 && !bITCWasBindWorksData)
-        RebuildTitrationRawHeats(x_);
       break;
   }
   return true;
@@ -579,29 +587,29 @@ bool Reader::Excluded() {
   return true;
 }
 
-// Raw injection heats from the heats per mole of injectant, then the heats renormalised with the
-// corrected syringe concentration.
+// Raw injection heats from the heats per mole of injectant, made as the entry of the syringe
+// concentration makes them, then the heats renormalised with the corrected syringe
+// concentration.
 void Reader::TitrationHeats() {
   CExperiment& x = x_;
-  if (x.NFILES >= 1 && x.ppAData && x.ppAData[1] && x.ITCinjvol && x.ppADataRef) {
-    const int n = x.NDAT[1];
-    auto toRaw = [&](float* const* from, float** to) {
-      if (!from || !to || !from[1]) return;
-      if (!to[1]) to[1] = vector(1, std::max(n, 1));
-      for (int i = 1; i <= n; ++i)
-        to[1][i] = from[1][i] * x.ITCsyingeconcIniRef * x.ITCinjvol[i] * 1e-6f;
-    };
-    toRaw(x.ppAData, x.ppADataRef);
-    if (x.bWeightWithDataConfidenceLimit) {
-      toRaw(x.ppADataConfidenceLimitDown, x.ppADataRefConfidenceLimitDown);
-      toRaw(x.ppADataConfidenceLimitUp, x.ppADataRefConfidenceLimitUp);
-    }
-  }
+  RebuildTitrationRawHeats(x);
   x.ReNormalizeInjectionHeats(x.ITCSyringConcCorrFactor * x.ITCsyringconc);
   if (x.blocalAutoVaryBaseline) {
     x.blocalAutoVaryBaseline = false;
     x.VaryITCBaseline = true;
   }
+}
+
+// A titration whose concentrations are recalculated from the volumes was shown and fitted
+// against the molar ratios the entry recalculated, not those of its data file: the same again,
+// with the fitting limits the file gives taken against them.
+void Reader::TitrationAxis() {
+  if (!x_.bITCRecalcConcs || x_.ITCInicellconc == 0 || !(x_.ITCcellvolume > 0) ||
+      !(x_.ITCSyringConcCorrFactor * x_.ITCsyringconc > 0))
+    return;
+  x_.RecalculatePlotMolarRatio();
+  if (readLeftLimit_) x_.FitLeftLim = *readLeftLimit_;
+  if (readRightLimit_) x_.FitRightLim = *readRightLimit_;
 }
 
 // A titration without initial cell concentration is shown against the injection number.

@@ -22,16 +22,13 @@ struct AnalysisCase {
   const char* folder;
   int experiments, points;
   int dataPoints, residualPoints, fitCurves, residualCurves;
-  // Relative difference of the rerun's chi-square allowed; 0: equal as printed. The titration
-  // loaded from its heat table still reloads with a difference in the seventh digit (open).
-  double rerunChiSquare = 0;
 };
 
 constexpr AnalysisCase kVelocity{"1-velocity", 1, 30 * 369, 30 * 371, 0, 30, 30};
 // The data range fits y to the fitting window's extremes +- 0.01: the six points of the fastest
 // scan beyond 7.194 cm lie above it (1.3215 .. 1.3958 > 1.3140) and are not painted.
 constexpr AnalysisCase kEquilibrium{"2-equilibrium", 1, 870, 3 * 301 - 6, 0, 3, 3};
-constexpr AnalysisCase kTitration{"3-titration", 1, 30, 30, 30, 1, 0, 1e-5};
+constexpr AnalysisCase kTitration{"3-titration", 1, 30, 30, 30, 1, 0};
 constexpr AnalysisCase kIsotherm{"4-isotherm", 1, 22, 22, 22, 2, 0};
 constexpr AnalysisCase kJoint{"5-titration-isotherm", 2, 52, 52, 52, 3, 0};
 
@@ -98,11 +95,7 @@ class AnalysisScriptTest : public testing_support::VelcaroTest {
     for (const std::string& name : r.fitReport.order)
       EXPECT_EQ(r.rerunReport.parameters.at(name).value, r.fitReport.parameters.at(name).value)
           << name;
-    if (a.rerunChiSquare == 0)
-      EXPECT_EQ(r.rerunReport.chiSquare, r.fitReport.chiSquare);
-    else
-      EXPECT_NEAR(r.rerunReport.chiSquare, r.fitReport.chiSquare,
-                  a.rerunChiSquare * r.fitReport.chiSquare);
+    EXPECT_EQ(r.rerunReport.chiSquare, r.fitReport.chiSquare);
     EXPECT_EQ(CountCurves(r.rerunSvg).fitCurves, a.fitCurves);
   }
 

@@ -1,9 +1,11 @@
 // Experiment parameters of titrations: buffer presets, the first syringe concentration against
 // the stored normalisation, correction factors, incompetent fractions, directions and ratios.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "experiment/itc_file.h"
 #include "experiment/ragged_arrays.h"
 #include "fit/catalogue_stand_ins.h"
 #include "fit/stand_ins.h"
@@ -240,6 +242,51 @@ TEST_F(DialogTest, DirectionsClearRatiosThatDoNotApply) {
   EXPECT_EQ(x->ITCTripleIniCtoARatio, 0.5f);
   EXPECT_EQ(x->ITCTripleIniCtoBSyringeRatio, 0.25f);
   EXPECT_EQ(x->ITCTripleIniBtoARatio, 0.0f);
+}
+
+// A heat table entered through the dialog (syringe and cell concentrations, concentrations
+// recalculated from the volumes), its fitting window moved to leave out the first and the last
+// injection, saved and read back: the reload has the heats, the molar ratios and the fitted
+// points the entry had. The table's own ratio column was made with other concentrations (twice
+// the entered ratios), and its heats carry more digits than a float product keeps.
+TEST_F(DialogTest, EnteredTitrationComesBackFromItsExperimentFile) {
+  home.Write("run.dat", std::string(kItcTableHeader) +
+                            "\n-8.510800\t10.00\t0.000000\t0.010000\t0.141904\t-8510.799716"
+                            "\n-8.595837\t10.00\t0.000705\t0.009930\t0.284820\t-8595.836815"
+                            "\n-8.226621\t10.00\t0.001404\t0.009860\t0.428756\t-8226.620504"
+                            "\n-7.838696\t10.00\t0.002099\t0.009790\t0.573724\t-7838.695560"
+                            "\n-7.743393\t10.00\t0.002789\t0.009721\t0.719736\t-7743.393053"
+                            "\n-7.338433\t10.00\t0.003474\t0.009653\t0.866802\t-7338.433011"
+                            "\n-\t-\t0.004154\t0.009585\t-\t-");
+  CExperiment* x = Put(1, ITC, TITRATION);
+  ASSERT_TRUE(x->LoadData(nullptr, home.path().string().c_str(), "run.dat", ITC));
+  const int n = x->NDAT[1];
+  ASSERT_EQ(n, 6);
+  Edit(1, {{id::redirextAEdit, "10"}, {id::redirextBEdit, "100"}});
+  ASSERT_EQ(x->ITCsyringconc, 100.0f);
+  ASSERT_TRUE(x->bITCRecalcConcs);
+  // Recalculated: about half the table's ratios.
+  ASSERT_LT(x->ppRData[1][1], 0.08f);
+  x->FitLeftLim = 0.5f * (x->ppRData[1][1] + x->ppRData[1][2]);
+  x->FitRightLim = 0.5f * (x->ppRData[1][n - 1] + x->ppRData[1][n]);
+  x->SetFitLeftLimIndices();
+  x->SetFitRightLimIndices();
+  ASSERT_EQ(x->pFitLeftLimInd[1], 2);
+  ASSERT_EQ(x->pFitRightLimInd[1], n - 1);
+  const std::string path = home.File("run.xp");
+  ASSERT_TRUE(x->SaveExperiment(nullptr, path.c_str()));
+
+  auto y = std::make_unique<CExperiment>();
+  ASSERT_TRUE(y->ReloadExperiment(nullptr, path.c_str()));
+  ASSERT_EQ(y->NDAT[1], n);
+  auto row = [n](float* const* table) {
+    return std::vector<float>(table[1] + 1, table[1] + 1 + n);
+  };
+  EXPECT_EQ(row(y->ppADataRef), row(x->ppADataRef));
+  EXPECT_EQ(row(y->ppAData), row(x->ppAData));
+  EXPECT_EQ(row(y->ppRData), row(x->ppRData));
+  EXPECT_EQ(y->pFitLeftLimInd[1], 2);
+  EXPECT_EQ(y->pFitRightLimInd[1], n - 1);
 }
 
 }  // namespace
