@@ -41,8 +41,11 @@ float LinkedLoadingA(CExperiment& x) {
   return source->pLocalConcentrations ? source->pLocalConcentrations[1] : 0.0f;
 }
 
-// Entries 2 .. 4 of the species arrays cleared: the interacting models carry component 1 only.
+// The interacting models carry component 1 only: it exists (a species model may have left it
+// switched off, and the noise eliminations would then drop the whole signal), entries 2 .. 4
+// are cleared.
 void ComponentOneOnly() {
+  if (piComponentExist[1] == 0) piComponentExist[1] = 1;
   for (int c = 2; c <= 4; ++c) {
     piComponentExist[c] = 0;
     pfConcentration[c] = 0;
