@@ -1,7 +1,8 @@
 // The analyses' scripts repeated on the desktop: the same commands posted to the main window
 // under the Qt backend (offscreen), their message boxes, prompts, file dialogs and parameter
 // dialogs answered by clicking and typing into the real widgets, the answers taken from the same
-// script lines. The fitted parameters are checked against the truth as in the headless runs.
+// script lines. The fitted parameters are checked against the truth as in the headless runs, and
+// a second run on a fresh desktop (rerun.script) must give the fit back from the saved files.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -278,7 +279,8 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
   // rerun.script after fit.script, in a second run: the saved configuration gives back the
   // fitted parameters, the chi-square as printed and the same global parameter file; the
   // configuration naming a missing experiment file is declined and changes nothing.
-  void CheckRerunScript(const char* folder) {
+  // rerunChiSquare: relative difference allowed (0: equal as printed).
+  void CheckRerunScript(const char* folder, double rerunChiSquare = 0) {
     const std::string reportFile = "analysis_.velcaro_CovarianceMatrix_Results.txt";
     const analysis_runs::CovarianceReport fitted =
         analysis_runs::ReadCovarianceReport(copy.File(folder, reportFile));
@@ -303,7 +305,10 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
     EXPECT_EQ(rerun.order, fitted.order);
     for (const std::string& name : fitted.order)
       EXPECT_EQ(rerun.parameters.at(name).value, fitted.parameters.at(name).value) << name;
-    EXPECT_EQ(rerun.chiSquare, fitted.chiSquare);
+    if (rerunChiSquare == 0)
+      EXPECT_EQ(rerun.chiSquare, fitted.chiSquare);
+    else
+      EXPECT_NEAR(rerun.chiSquare, fitted.chiSquare, rerunChiSquare * fitted.chiSquare);
     EXPECT_EQ(testing_support::ReadFile(copy.File(folder, "rerun-parameters.txt")),
               fittedParameters);
     EXPECT_GT(analysis_runs::CountCurves(
@@ -312,16 +317,29 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
   }
 };
 
-TEST_F(AnalysesDesktopTest, VelocityOfTwoSpecies) { CheckFitScript("1-velocity", 30 * 369); }
-// Fitted, then a second run on a fresh desktop reads the saved configuration and runs it.
+// Each analysis fitted, then a second run on a fresh desktop reads the saved configuration and
+// runs it.
+TEST_F(AnalysesDesktopTest, VelocityOfTwoSpecies) {
+  CheckFitScript("1-velocity", 30 * 369);
+  CheckRerunScript("1-velocity");
+}
 TEST_F(AnalysesDesktopTest, EquilibriumAtThreeSpeeds) {
   CheckFitScript("2-equilibrium", 870);
   CheckRerunScript("2-equilibrium");
 }
-TEST_F(AnalysesDesktopTest, TitrationOfBIntoA) { CheckFitScript("3-titration", 30); }
-TEST_F(AnalysesDesktopTest, IsothermAlone) { CheckFitScript("4-isotherm", 22); }
+// The titration loaded from its heat table still reloads with a difference in the seventh digit
+// of the chi-square, as in the headless run.
+TEST_F(AnalysesDesktopTest, TitrationOfBIntoA) {
+  CheckFitScript("3-titration", 30);
+  CheckRerunScript("3-titration", 1e-5);
+}
+TEST_F(AnalysesDesktopTest, IsothermAlone) {
+  CheckFitScript("4-isotherm", 22);
+  CheckRerunScript("4-isotherm");
+}
 TEST_F(AnalysesDesktopTest, TitrationAndIsothermTogether) {
   CheckFitScript("5-titration-isotherm", 52);
+  CheckRerunScript("5-titration-isotherm");
 }
 
 }  // namespace
