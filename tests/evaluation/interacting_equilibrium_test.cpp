@@ -77,6 +77,7 @@ const InteractingCase kInteractingCases[] = {
 class InteractingEquilibriumTest : public EvaluationTest {
  protected:
   CExperiment* MakeThreeSpeeds(const InteractingCase& c) {
+    RemoveAllData();
     ScanLayout l;
     l.kind = MULTISEDEQ;
     l.radii = Radii(kIaMeniscus + 0.01, kIaBottom - 0.01, 120);
