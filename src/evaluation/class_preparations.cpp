@@ -2,6 +2,10 @@
 // association models: the component map's amplitudes, the signal of component A, the species
 // coefficients at the experiment's conditions, the non-participating species and the
 // concentration dependence of the non-ideal self-association.
+//
+// Departure (mended fault): both preparations also make component 1 exist. Left switched off by
+// a species model, it kept the noise eliminations from seeing the model's signal, and every
+// evaluation gave the same fit whatever the parameters.
 #include <cmath>
 
 #include "evaluation/evaluation_steps.h"
@@ -41,8 +45,9 @@ float LinkedLoadingA(CExperiment& x) {
   return source->pLocalConcentrations ? source->pLocalConcentrations[1] : 0.0f;
 }
 
-// Entries 2 .. 4 of the species arrays cleared: the interacting models carry component 1 only.
+// The interacting models carry component 1 only: it exists, entries 2 .. 4 are cleared.
 void ComponentOneOnly() {
+  if (piComponentExist[1] == 0) piComponentExist[1] = 1;
   for (int c = 2; c <= 4; ++c) {
     piComponentExist[c] = 0;
     pfConcentration[c] = 0;

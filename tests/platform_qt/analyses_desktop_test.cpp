@@ -1,7 +1,8 @@
 // The analyses' scripts repeated on the desktop: the same commands posted to the main window
 // under the Qt backend (offscreen), their message boxes, prompts, file dialogs and parameter
 // dialogs answered by clicking and typing into the real widgets, the answers taken from the same
-// script lines. The fitted parameters are checked against the truth as in the headless runs.
+// script lines. The fitted parameters are checked against the truth as in the headless runs, and
+// a second run on a fresh desktop (rerun.script) must give the fit back from the saved files.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -24,6 +25,7 @@
 #include "shell/main_window.h"
 #include "shell/paths.h"
 #include "shell/script_driver.h"
+#include "support/reset_all_state.h"
 
 namespace {
 
@@ -262,19 +264,82 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
     EXPECT_GT(painted.dataPoints, 0);
     EXPECT_GT(painted.fitCurves, 0);
   }
+
+  // A second run of the program: all state afresh and a new window.
+  void RestartWindow() {
+    window.reset();
+    FreeExperimentArray();
+    testing_support::ResetAllState();
+    ASSERT_TRUE(SetProgramPath());
+    InitializeDirectories();
+    window = std::make_unique<TXLAWindow>();
+    Show(*window);
+  }
+
+  // rerun.script after fit.script, in a second run: the saved configuration gives back the
+  // fitted parameters, the chi-square as printed and the same global parameter file; the
+  // configuration naming a missing experiment file is declined and changes nothing.
+  // rerunChiSquare: relative difference allowed (0: equal as printed).
+  void CheckRerunScript(const char* folder, double rerunChiSquare = 0) {
+    const std::string reportFile = "analysis_.velcaro_CovarianceMatrix_Results.txt";
+    const analysis_runs::CovarianceReport fitted =
+        analysis_runs::ReadCovarianceReport(copy.File(folder, reportFile));
+    const std::string fittedParameters =
+        testing_support::ReadFile(copy.File(folder, "fit-parameters.txt"));
+    ASSERT_TRUE(fitted.read);
+    ASSERT_FALSE(fittedParameters.empty());
+    RestartWindow();
+    DesktopAnswers answers;
+    ASSERT_TRUE(RunDesktopScript(folder, "rerun.script", answers));
+    const std::string log = Logged(answers);
+    EXPECT_EQ(answers.Pending(), 0u) << log;
+    EXPECT_EQ(analysis_runs::LinesWith(log, "could not find ").size(), 1u) << log;
+    EXPECT_EQ(analysis_runs::LinesWith(log, "not read: not all of its experiments could be "
+                                            "loaded - the analysis is unchanged -> ok")
+                  .size(),
+              1u)
+        << log;
+    const analysis_runs::CovarianceReport rerun =
+        analysis_runs::ReadCovarianceReport(copy.File(folder, reportFile));
+    ASSERT_TRUE(rerun.read);
+    EXPECT_EQ(rerun.order, fitted.order);
+    for (const std::string& name : fitted.order)
+      EXPECT_EQ(rerun.parameters.at(name).value, fitted.parameters.at(name).value) << name;
+    if (rerunChiSquare == 0)
+      EXPECT_EQ(rerun.chiSquare, fitted.chiSquare);
+    else
+      EXPECT_NEAR(rerun.chiSquare, fitted.chiSquare, rerunChiSquare * fitted.chiSquare);
+    EXPECT_EQ(testing_support::ReadFile(copy.File(folder, "rerun-parameters.txt")),
+              fittedParameters);
+    EXPECT_GT(analysis_runs::CountCurves(
+                  testing_support::ReadFile(copy.File(folder, "rerun.svg"))).fitCurves,
+              0);
+  }
 };
 
-TEST_F(AnalysesDesktopTest, VelocityOfTwoSpecies) { CheckFitScript("1-velocity", 30 * 369); }
-// Disabled: on the desktop every evaluation of this fit gives the same chi-square (2420 over 870
-// points at the start, where the headless run gives 1754 with the same parameters and experiment
-// fields), so log K and the loading stay at their start values; the cause is open.
-TEST_F(AnalysesDesktopTest, DISABLED_EquilibriumAtThreeSpeeds) {
-  CheckFitScript("2-equilibrium", 870);
+// Each analysis fitted, then a second run on a fresh desktop reads the saved configuration and
+// runs it.
+TEST_F(AnalysesDesktopTest, VelocityOfTwoSpecies) {
+  CheckFitScript("1-velocity", 30 * 369);
+  CheckRerunScript("1-velocity");
 }
-TEST_F(AnalysesDesktopTest, TitrationOfBIntoA) { CheckFitScript("3-titration", 30); }
-TEST_F(AnalysesDesktopTest, IsothermAlone) { CheckFitScript("4-isotherm", 22); }
+TEST_F(AnalysesDesktopTest, EquilibriumAtThreeSpeeds) {
+  CheckFitScript("2-equilibrium", 870);
+  CheckRerunScript("2-equilibrium");
+}
+// The titration loaded from its heat table still reloads with a difference in the seventh digit
+// of the chi-square, as in the headless run.
+TEST_F(AnalysesDesktopTest, TitrationOfBIntoA) {
+  CheckFitScript("3-titration", 30);
+  CheckRerunScript("3-titration", 1e-5);
+}
+TEST_F(AnalysesDesktopTest, IsothermAlone) {
+  CheckFitScript("4-isotherm", 22);
+  CheckRerunScript("4-isotherm");
+}
 TEST_F(AnalysesDesktopTest, TitrationAndIsothermTogether) {
   CheckFitScript("5-titration-isotherm", 52);
+  CheckRerunScript("5-titration-isotherm");
 }
 
 }  // namespace
