@@ -279,8 +279,7 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
   // rerun.script after fit.script, in a second run: the saved configuration gives back the
   // fitted parameters, the chi-square as printed and the same global parameter file; the
   // configuration naming a missing experiment file is declined and changes nothing.
-  // rerunChiSquare: relative difference allowed (0: equal as printed).
-  void CheckRerunScript(const char* folder, double rerunChiSquare = 0) {
+  void CheckRerunScript(const char* folder) {
     const std::string reportFile = "analysis_.velcaro_CovarianceMatrix_Results.txt";
     const analysis_runs::CovarianceReport fitted =
         analysis_runs::ReadCovarianceReport(copy.File(folder, reportFile));
@@ -305,10 +304,7 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
     EXPECT_EQ(rerun.order, fitted.order);
     for (const std::string& name : fitted.order)
       EXPECT_EQ(rerun.parameters.at(name).value, fitted.parameters.at(name).value) << name;
-    if (rerunChiSquare == 0)
-      EXPECT_EQ(rerun.chiSquare, fitted.chiSquare);
-    else
-      EXPECT_NEAR(rerun.chiSquare, fitted.chiSquare, rerunChiSquare * fitted.chiSquare);
+    EXPECT_EQ(rerun.chiSquare, fitted.chiSquare);
     EXPECT_EQ(testing_support::ReadFile(copy.File(folder, "rerun-parameters.txt")),
               fittedParameters);
     EXPECT_GT(analysis_runs::CountCurves(
@@ -331,7 +327,7 @@ TEST_F(AnalysesDesktopTest, EquilibriumAtThreeSpeeds) {
 // of the chi-square, as in the headless run.
 TEST_F(AnalysesDesktopTest, TitrationOfBIntoA) {
   CheckFitScript("3-titration", 30);
-  CheckRerunScript("3-titration", 1e-5);
+  CheckRerunScript("3-titration");
 }
 TEST_F(AnalysesDesktopTest, IsothermAlone) {
   CheckFitScript("4-isotherm", 22);
