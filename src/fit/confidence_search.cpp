@@ -131,8 +131,8 @@ struct Search {
   float step;
   int n;
   float b = 0, c0 = 0, C = 0;
-  float* best;
-  std::vector<float> A, B;
+  float* best = nullptr;
+  std::vector<float> A{}, B{};
   bool pending[2] = {true, true}, finished[2] = {false, false};
 
   float HeldValue() const { return pConstrainedParameterStore[1]; }

@@ -94,7 +94,7 @@ TEST_F(ThreeComponentTest, OkWithoutEditsKeepsParametersWithinTheirDigits) {
     else EXPECT_EQ(logHetkoffABCdissoBcoop, 0);
     if (c.id == 372) EXPECT_NEAR(AnisoAC, 0.2346, 1e-6);
     else EXPECT_FLOAT_EQ(AnisoAC, 0.2345678f);
-    if (c.nonParti) EXPECT_NEAR(NonPartiMass, 15000.12, 1e-6);
+    if (c.nonParti) { EXPECT_NEAR(NonPartiMass, 15000.12, 1e-6); }
     EXPECT_EQ(bWithNonPartiSpec, c.nonParti);
     ui().ClearLog();
   }

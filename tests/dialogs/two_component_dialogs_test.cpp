@@ -90,10 +90,10 @@ TEST_F(TwoComponentTest, OkWithoutEditsKeepsParametersWithinTheirDigitsOnEveryTe
     EXPECT_NEAR(IncompetentFractB, 0.31235, 1e-6);
     if (c.id == 332) EXPECT_NEAR(AnisoAB, 0.2346, 1e-6);
     else EXPECT_FLOAT_EQ(AnisoAB, 0.2345678f);
-    if (c.nonParti) EXPECT_NEAR(NonPartiMass, 15000.12, 1e-6);
+    if (c.nonParti) { EXPECT_NEAR(NonPartiMass, 15000.12, 1e-6); }
     EXPECT_EQ(VarylogHetKa, 1);
     EXPECT_EQ(VarySHetAB, 0);
-    if (c.type == ITC) EXPECT_EQ(VaryHetEnthalpyAB, 1);
+    if (c.type == ITC) { EXPECT_EQ(VaryHetEnthalpyAB, 1); }
     EXPECT_FLOAT_EQ(FITTOL, 0.0123456f);  // "Aniso A" is not the tolerance
     EXPECT_FLOAT_EQ(x.pLocalConcentrations[1], 2e-6f);
     EXPECT_FLOAT_EQ(x.pLocalConcentrations[2], 5e-6f);

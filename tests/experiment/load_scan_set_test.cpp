@@ -283,8 +283,6 @@ TEST_F(LoadScanSetTest, ScansOfADeepDirectoryLoadAndTheirStampsAreChecked) {
   EXPECT_EQ(x.NFILES, 2);
 }
 
-}  // namespace
-
 // Scans taken at rest have no omega-square-t time (0/0): loaded together, they keep the times
 // their files state and the time order ends.
 TEST_F(LoadScanSetTest, ScansAtRestKeepTheirFileTimes) {
@@ -353,3 +351,5 @@ TEST_F(LoadScanSetTest, CommonGridBeyondItsLimitIsRefused) {
   EXPECT_EQ(x.nCommonGrid, 0);
   EXPECT_EQ(x.NFILES, 0);
 }
+
+}  // namespace

@@ -202,8 +202,9 @@ TEST_F(ConstraintEntryTest, CancelsAndErrorsLeaveEverythingAsItWas) {
     EXPECT_EQ(Marked(), 1);
     EXPECT_FALSE(bFitWithConstraints);
     EXPECT_FALSE(window->IsMenuItemChecked(587));
-    if (*c.caption)
+    if (*c.caption) {
       EXPECT_EQ(Boxes(c.caption).back(), c.text);
+    }
     EXPECT_TRUE(Boxes("Constrain Parameters").empty());
     EXPECT_FALSE(bDontRefreshScreen2);
     EXPECT_EQ(ui().PendingAnswers(), 0u);

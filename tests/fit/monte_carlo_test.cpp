@@ -384,7 +384,7 @@ TEST_F(MonteCarloWindowTest, WithoutResidualsOnlyThePurpleProgressLineIsDrawn) {
   // Only the progress line, on its own row (no residual plot: no window extent was set).
   for (const platform::MetaOp& o : ui().DirectDrawing(window->Id()).ops) {
     EXPECT_FALSE(std::holds_alternative<platform::op::SetWindowExt>(o));
-    if (auto* l = std::get_if<platform::op::LineTo>(&o)) EXPECT_LE(std::abs(l->p.y - 10), 2);
+    if (auto* l = std::get_if<platform::op::LineTo>(&o)) { EXPECT_LE(std::abs(l->p.y - 10), 2); }
   }
   // Closed: the background is back and nothing stays saved.
   EXPECT_EQ(ui().Pixel(window->Id(), 70, 10), 0xFFFFFFu);

@@ -141,7 +141,7 @@ TEST_F(KeyboardTest, EscapeClosesTheViewsInItsOrder) {
     }
     trace.clear();
     Char(27);
-    if (!c.closedBySecond.empty()) EXPECT_EQ(trace, c.closedBySecond);
+    if (!c.closedBySecond.empty()) { EXPECT_EQ(trace, c.closedBySecond); }
   }
   pESErrorSurfacePlot.reset();
   bESShowErrorSurfacePlot = false;

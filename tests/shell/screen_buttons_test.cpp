@@ -14,7 +14,6 @@ using YesNoButtonTest = MouseTest;
 struct Frame {
   int left, right, top, bottom;
 };
-Frame FrameOf(const CScreenButton* b) { return {b->xlower, b->xupper, b->yupper, b->ylower}; }
 void ExpectFrame(const CScreenButton* b, Frame f) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->xlower, f.left);
