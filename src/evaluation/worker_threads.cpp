@@ -73,21 +73,35 @@ void RouteKeyedRequest(const std::function<void()>& fn) {
 
 // ---- The kept threads ----
 
-// One kept thread: it waits for a job, runs it and waits again.
-struct PoolThread {
+// How long a kept thread stays awake after its job, looking for the next one. Runs follow each
+// other closely in a fit (one per evaluation): a thread that is still awake starts its next job
+// at once and where it ran before, whereas a sleeping one needs a wake-up, which can take
+// longer than a solution when its core has gone idle, and may be placed on a core another
+// worker already has.
+constexpr std::chrono::milliseconds kKeepAwake(2);
+
+// One kept thread: it waits for a job, runs it and waits again. On a cache line of its own, as
+// it polls its flag while the window thread hands jobs to the others.
+struct alignas(64) PoolThread {
   std::mutex m;
   std::condition_variable cv;
   std::function<void()> job;
+  std::atomic<bool> ready{false};  // a job waits; set with it, under m
 };
 
 void PoolLoop(PoolThread* t) {
   for (;;) {
+    // Awake for a while, yielding, so that a thread waiting for this core runs.
+    const auto until = std::chrono::steady_clock::now() + kKeepAwake;
+    while (!t->ready.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
     std::function<void()> job;
     {
       std::unique_lock<std::mutex> lock(t->m);
-      t->cv.wait(lock, [t] { return static_cast<bool>(t->job); });
+      t->cv.wait(lock, [t] { return t->ready.load(std::memory_order_relaxed); });
       job = std::move(t->job);
       t->job = nullptr;
+      t->ready.store(false, std::memory_order_relaxed);
     }
     job();
   }
@@ -111,6 +125,7 @@ void Hand(PoolThread* t, std::function<void()> job) {
   {
     std::lock_guard<std::mutex> lock(t->m);
     t->job = std::move(job);
+    t->ready.store(true, std::memory_order_release);
   }
   t->cv.notify_one();
 }

@@ -5,7 +5,9 @@
 // of the work between those looks, until all workers have ended.
 //
 // The threads are kept between runs (started on first use, more when a run needs more), so a
-// run costs no thread creation; each run still hands worker t its own body.
+// run costs no thread creation; each run still hands worker t its own body. After its body a
+// thread stays awake for a short while (yielding its core to anyone who waits for it), so that
+// the next run of a fit starts it without a wake-up.
 #pragma once
 #include <functional>
 
