@@ -11,6 +11,7 @@
 // there when a core is free); all_cpu_ms is the time of all threads per evaluation.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -115,6 +116,18 @@ double ProcessCpuSeconds() {
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double WallSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 double Rmsd(int slot) {
   ppAllExperiments[slot]->CalculateLocalSSR();
   return ppAllExperiments[slot]->locrmsd;
@@ -137,11 +150,27 @@ BENCHMARK(BM_SingleSolution)->Arg(5)->Arg(4)->Unit(benchmark::kMillisecond);
 // k solutions of 5 S side by side on the workers, one per experiment and worker: the solving part
 // of a threaded evaluation without its planning and tails. /1 against BM_SingleSolution/5 is the
 // cost of the hand-out to a worker and back; /k against /1 how much slower solutions run side by
-// side than alone.
+// side than alone. The counters take the time of a run apart:
+//   sol_cpu_ms, sol_wall_ms  per solution, its thread's CPU time and wall time (a gap between
+//                            them is time without a core);
+//   last_start_ms            from the hand-out to the start of the last worker;
+//   max_wall_ms              the slowest solution;
+//   return_ms                from the end of the last solution to the return of the run;
+//   doubled, moved           workers per run that started on a core another worker of the run
+//                            had, and that ended on another core than they started on.
 void BM_SolutionsSideBySide(benchmark::State& state) {
   const int k = int(state.range(0));
   MakeSet(k);
   std::vector<std::unique_ptr<CLammIdeal>> solvers(size_t(k) + 1);
+  struct Timing {
+    alignas(64) double start = 0;
+    double end = 0, cpu = 0;
+    int startCpu = 0, endCpu = 0;
+  };
+  std::vector<Timing> timing(size_t(k) + 1);
+  struct {
+    double cpu = 0, wall = 0, maxWall = 0, lastStart = 0, afterLast = 0, doubled = 0, moved = 0;
+  } sum;
   for (auto _ : state) {
     state.PauseTiming();
     for (int t = 1; t <= k; ++t) {
@@ -152,9 +181,48 @@ void BM_SolutionsSideBySide(benchmark::State& state) {
       L.CLINOWNTHREAD = true;
     }
     state.ResumeTiming();
-    workers::RunWorkers(
-        k, [&](int t) { benchmark::DoNotOptimize(solvers[size_t(t)]->CLRunSedimentation()); });
+    const double begin = WallSeconds();
+    workers::RunWorkers(k, [&](int t) {
+      Timing& w = timing[size_t(t)];
+      w.start = WallSeconds();
+      w.startCpu = sched_getcpu();
+      const double cpu = ThreadCpuSeconds();
+      benchmark::DoNotOptimize(solvers[size_t(t)]->CLRunSedimentation());
+      w.cpu = ThreadCpuSeconds() - cpu;
+      w.end = WallSeconds();
+      w.endCpu = sched_getcpu();
+    });
+    const double end = WallSeconds();
+    double lastStart = 0, lastEnd = 0, maxWall = 0;
+    for (int t = 1; t <= k; ++t) {
+      const Timing& w = timing[size_t(t)];
+      lastStart = std::max(lastStart, w.start - begin);
+      lastEnd = std::max(lastEnd, w.end - begin);
+      maxWall = std::max(maxWall, w.end - w.start);
+      sum.cpu += w.cpu;
+      sum.wall += w.end - w.start;
+    }
+    uint64_t seen = 0;
+    for (int t = 1; t <= k; ++t) {
+      const Timing& w = timing[size_t(t)];
+      if (w.startCpu >= 0 && w.startCpu < 64) {
+        if ((seen >> w.startCpu) & 1) sum.doubled += 1;
+        seen |= uint64_t(1) << w.startCpu;
+      }
+      if (w.startCpu != w.endCpu) sum.moved += 1;
+    }
+    sum.lastStart += lastStart;
+    sum.maxWall += maxWall;
+    sum.afterLast += end - begin - lastEnd;
   }
+  const double runs = double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["sol_cpu_ms"] = 1e3 * sum.cpu / (runs * k);
+  state.counters["sol_wall_ms"] = 1e3 * sum.wall / (runs * k);
+  state.counters["max_wall_ms"] = 1e3 * sum.maxWall / runs;
+  state.counters["last_start_ms"] = 1e3 * sum.lastStart / runs;
+  state.counters["return_ms"] = 1e3 * sum.afterLast / runs;
+  state.counters["doubled"] = sum.doubled / runs;
+  state.counters["moved"] = sum.moved / runs;
   solvers.clear();
   RemoveAllData();
 }
@@ -163,6 +231,58 @@ BENCHMARK(BM_SolutionsSideBySide)
     ->Arg(3)
     ->Arg(6)
     ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// k workers each solving 20 5 S solutions back to back, every solver made and run on its worker,
+// without a meeting point between them: the load of k separate processes each running
+// BM_SingleSolution/5, inside one process. sol_cpu_ms against BM_SingleSolution/5 is what
+// sharing the process costs the solving itself; sol_wall_ms above sol_cpu_ms is time without a
+// core. Second argument 1: worker t kept on core t − 1 meanwhile, so that no two share one.
+void BM_SolutionsFreeRunning(benchmark::State& state) {
+  const int k = int(state.range(0));
+  const bool pin = state.range(1) != 0;
+  constexpr int kEach = 20;
+  MakeSet(k);
+  std::vector<double> wall(size_t(k) + 1), cpu(size_t(k) + 1);
+  double sumWall = 0, sumCpu = 0;
+  for (auto _ : state) {
+    workers::RunWorkers(k, [&](int t) {
+      cpu_set_t before;
+      CPU_ZERO(&before);
+      const bool pinned = pin && sched_getaffinity(0, sizeof before, &before) == 0;
+      if (pinned) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(t - 1, &set);
+        sched_setaffinity(0, sizeof set, &set);
+      }
+      const double w0 = WallSeconds(), c0 = ThreadCpuSeconds();
+      for (int i = 0; i < kEach; ++i) {
+        CLammIdeal L;
+        L.CLSetGlobalModelNonIAIdeal();
+        ppAllExperiments[t]->SetCLammSimStandardParameters(5, 6e-7, 1, 1, &L, nullptr, false);
+        L.CLINOWNTHREAD = true;
+        benchmark::DoNotOptimize(L.CLRunSedimentation());
+      }
+      wall[size_t(t)] = WallSeconds() - w0;
+      cpu[size_t(t)] = ThreadCpuSeconds() - c0;
+      if (pinned) sched_setaffinity(0, sizeof before, &before);  // the kept thread is free again
+    });
+    for (int t = 1; t <= k; ++t) {
+      sumWall += wall[size_t(t)];
+      sumCpu += cpu[size_t(t)];
+    }
+  }
+  const double n = double(std::max<int64_t>(state.iterations(), 1)) * k * kEach;
+  state.counters["sol_wall_ms"] = 1e3 * sumWall / n;
+  state.counters["sol_cpu_ms"] = 1e3 * sumCpu / n;
+  RemoveAllData();
+}
+BENCHMARK(BM_SolutionsFreeRunning)
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({8, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -24,6 +24,52 @@ using namespace evaluation;
 
 namespace {
 
+// The smallest and largest value of rows 1 .. nfiles (null rows skipped), exactly as one pass
+// from the first value with std::min and std::max finds them: a NaN first value stays, later
+// NaNs are passed over, and of a zero extreme the first zero counts (+0 or -0). The pass runs
+// in independent lanes, which the compiler turns into vector operations: one chain of
+// dependent comparisons over every value of a velocity experiment is most of the time of
+// planning its solutions.
+void PreconditionsDataRange(float* const* rows, const int* counts, int nfiles, float& lo,
+                            float& hi) {
+  constexpr int kLanes = 16;
+  const float first = rows[1][1];
+  float low[kLanes], high[kLanes];
+  for (int k = 0; k < kLanes; ++k) low[k] = high[k] = first;
+  for (int f = 1; f <= nfiles; ++f) {
+    const float* r = rows[f];
+    if (!r) continue;
+    const int n = counts[f];
+    int j = 1;
+    for (; j + kLanes - 1 <= n; j += kLanes)
+      for (int k = 0; k < kLanes; ++k) {
+        const float v = r[j + k];
+        low[k] = v < low[k] ? v : low[k];
+        high[k] = high[k] < v ? v : high[k];
+      }
+    for (; j <= n; ++j) {
+      low[0] = std::min(low[0], r[j]);
+      high[0] = std::max(high[0], r[j]);
+    }
+  }
+  lo = low[0];
+  hi = high[0];
+  for (int k = 1; k < kLanes; ++k) {
+    lo = std::min(lo, low[k]);
+    hi = std::max(hi, high[k]);
+  }
+  // A zero extreme: the first zero in row order, with its sign.
+  if (lo == 0 || hi == 0) {
+    bool loFound = lo != 0, hiFound = hi != 0;
+    for (int f = 1; f <= nfiles && !(loFound && hiFound); ++f)
+      for (int j = 1; rows[f] && j <= counts[f] && !(loFound && hiFound); ++j) {
+        if (rows[f][j] != 0) continue;
+        if (!loFound) lo = rows[f][j], loFound = true;
+        if (!hiFound) hi = rows[f][j], hiFound = true;
+      }
+  }
+}
+
 // Types without a cell geometry (no meniscus, no bottom, no rotor speeds).
 bool HasNoGeometry(EXPERIMENTTYPE t) {
   switch (t) {
@@ -135,16 +181,8 @@ void CExperiment::AdjustSpectroscopyData() {
     }
   }
 
-  if (NFILES >= 1 && ppAData && ppAData[1] && NDAT[1] >= 1) {
-    float lo = ppAData[1][1], hi = lo;
-    for (int f = 1; f <= NFILES; ++f)
-      for (int j = 1; ppAData[f] && j <= NDAT[f]; ++j) {
-        lo = std::min(lo, ppAData[f][j]);
-        hi = std::max(hi, ppAData[f][j]);
-      }
-    IsothermYMin = lo;
-    IsothermYMax = hi;
-  }
+  if (NFILES >= 1 && ppAData && ppAData[1] && NDAT[1] >= 1)
+    PreconditionsDataRange(ppAData, NDAT, NFILES, IsothermYMin, IsothermYMax);
 }
 
 void CExperiment::GetGlobalLINKToLocalXPExtinctionData() {

@@ -1,5 +1,6 @@
 #include "evaluation/worker_threads.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -73,21 +74,58 @@ void RouteKeyedRequest(const std::function<void()>& fn) {
 
 // ---- The kept threads ----
 
-// One kept thread: it waits for a job, runs it and waits again.
-struct PoolThread {
+// How long a kept thread stays awake after its job, looking for the next one. Runs follow each
+// other closely in a fit (one per evaluation): a thread that is still awake starts its next job
+// at once and where it ran before, whereas a sleeping one needs a wake-up, which can take
+// longer than a solution when its core has gone idle, and may be placed on a core another
+// worker already has.
+constexpr std::chrono::milliseconds kKeepAwake(2);
+// Staying awake is only for a core nobody else wants: once the thread has had less than this
+// share of the time since its job ended (after a short start), other threads wait for its core,
+// and it goes to sleep. On a busy machine an awake thread would take the time of the
+// program's own workers.
+constexpr std::chrono::microseconds kAwakeStart(100);
+constexpr double kAwakeShare = 0.75;
+
+std::chrono::nanoseconds ThreadCpuTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// One kept thread: it waits for a job, runs it and waits again. On a cache line of its own, as
+// it polls its flag while the window thread hands jobs to the others.
+struct alignas(64) PoolThread {
   std::mutex m;
   std::condition_variable cv;
   std::function<void()> job;
+  std::atomic<bool> ready{false};  // a job waits; set with it, under m
 };
+
+// Waits, yielding, until a job is handed, the time to stay awake is over or the core is wanted.
+void StayAwake(const PoolThread& t) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::chrono::nanoseconds cpuStart = ThreadCpuTime();
+  while (!t.ready.load(std::memory_order_acquire)) {
+    std::this_thread::yield();
+    const auto awake = std::chrono::steady_clock::now() - start;
+    if (awake >= kKeepAwake) return;
+    if (awake >= kAwakeStart && double((ThreadCpuTime() - cpuStart).count()) <
+                                    kAwakeShare * double(awake.count()))
+      return;
+  }
+}
 
 void PoolLoop(PoolThread* t) {
   for (;;) {
+    StayAwake(*t);
     std::function<void()> job;
     {
       std::unique_lock<std::mutex> lock(t->m);
-      t->cv.wait(lock, [t] { return static_cast<bool>(t->job); });
+      t->cv.wait(lock, [t] { return t->ready.load(std::memory_order_relaxed); });
       job = std::move(t->job);
       t->job = nullptr;
+      t->ready.store(false, std::memory_order_relaxed);
     }
     job();
   }
@@ -111,6 +149,7 @@ void Hand(PoolThread* t, std::function<void()> job) {
   {
     std::lock_guard<std::mutex> lock(t->m);
     t->job = std::move(job);
+    t->ready.store(true, std::memory_order_release);
   }
   t->cv.notify_one();
 }

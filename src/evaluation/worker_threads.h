@@ -5,7 +5,9 @@
 // of the work between those looks, until all workers have ended.
 //
 // The threads are kept between runs (started on first use, more when a run needs more), so a
-// run costs no thread creation; each run still hands worker t its own body.
+// run costs no thread creation; each run still hands worker t its own body. After its body a
+// thread stays awake for a short while, so that the next run of a fit starts it without a
+// wake-up; it yields its core meanwhile and goes to sleep at once when others want the core.
 #pragma once
 #include <functional>
 

@@ -3,6 +3,13 @@
 // speeds of concentration-linked experiments, and the request for meniscus and bottom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <tuple>
+#include <vector>
+
 #include "evaluation/state.h"
 #include "model/state.h"
 #include "experiment/ragged_arrays.h"
@@ -170,6 +177,58 @@ TEST_F(PreconditionsTest, SpectroscopyDataLoseTheFreeComponentsSignal) {
   x->AdjustSpectroscopyData();
   EXPECT_NEAR(x->ppAData[1][2], 4.0, 1e-5);
   EXPECT_EQ(x->ppAData[1][1], 0.0f);  // no free component: 0 instead of a division by zero
+}
+
+// The data range of a velocity experiment equals that of one pass from the first value with
+// std::min and std::max, to the bit: ragged scans (lengths around the pass's blocks of 16), a
+// missing scan, the sign of a zero extreme (the first zero counts), a NaN first value (it stays)
+// and later NaNs (passed over).
+TEST_F(PreconditionsTest, DataRangeIsThatOfOnePassOverTheScans) {
+  constexpr int kScans = 4, kPoints = 40;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::vector<int> lengths;  // points of scans 1 .. 4
+    bool dropScan2;
+    std::vector<std::tuple<int, int, float>> set;  // scan, point, value over the base pattern
+    bool allNegative;
+  };
+  const std::vector<Case> cases = {
+      {"extremes in the tail of a scan", {40, 1, 17, 33}, false, {{3, 17, -9}, {4, 33, 12}},
+       false},
+      {"extremes in a block", {40, 40, 40, 40}, false, {{2, 5, -7}, {1, 16, 8}}, false},
+      {"+0 before -0 as the minimum", {40, 3, 17, 33}, false, {{2, 1, 0.0f}, {4, 5, -0.0f}}, false},
+      {"-0 before +0 as the minimum", {40, 3, 17, 33}, false, {{1, 3, -0.0f}, {3, 2, 0.0f}}, false},
+      {"-0 before +0 as the maximum", {40, 3, 17, 33}, false, {{1, 20, -0.0f}, {4, 1, 0.0f}}, true},
+      {"a NaN first value", {40, 3, 17, 33}, false, {{1, 1, nan}, {3, 4, -5}}, false},
+      {"later NaNs", {40, 3, 17, 33}, false, {{1, 2, nan}, {4, 33, nan}, {3, 9, -3}}, false},
+      {"extremes in a missing scan", {40, 40, 17, 33}, true, {{2, 7, -50}, {2, 8, 50}}, false},
+  };
+  CExperiment* x = AddScanExperiment(
+      1, CellLayout(SEDVELOCITY, 5.9f, 7.2f, kScans, 50000, 600, kPoints),
+      [](int, int) { return 0.0f; });
+  for (const Case& c : cases) {
+    const float sign = c.allNegative ? -1.0f : 1.0f;
+    for (int f = 1; f <= kScans; ++f) {
+      x->NDAT[f] = c.lengths[size_t(f - 1)];
+      for (int j = 1; j <= kPoints; ++j)
+        x->ppAData[f][j] = sign * (1 + 0.1f * float((7 * f + 3 * j) % 11));
+    }
+    for (const auto& [f, j, v] : c.set) x->ppAData[f][j] = v;
+    float* scan2 = x->ppAData[2];
+    if (c.dropScan2) x->ppAData[2] = nullptr;
+    float lo = x->ppAData[1][1], hi = lo;
+    for (int f = 1; f <= kScans; ++f)
+      for (int j = 1; x->ppAData[f] && j <= x->NDAT[f]; ++j) {
+        lo = std::min(lo, x->ppAData[f][j]);
+        hi = std::max(hi, x->ppAData[f][j]);
+      }
+    x->AdjustSpectroscopyData();
+    x->ppAData[2] = scan2;
+    for (int f = 1; f <= kScans; ++f) x->NDAT[f] = kPoints;
+    EXPECT_EQ(std::bit_cast<uint32_t>(x->IsothermYMin), std::bit_cast<uint32_t>(lo)) << c.name;
+    EXPECT_EQ(std::bit_cast<uint32_t>(x->IsothermYMax), std::bit_cast<uint32_t>(hi)) << c.name;
+  }
 }
 
 }  // namespace

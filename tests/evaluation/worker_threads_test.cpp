@@ -1,10 +1,12 @@
 // The worker machinery: every body on a thread of its own, the same threads again in the next
-// run, and window requests made under keys shown in the order of the keys, whatever order the
-// workers asked in and whether the window thread sleeps or spins between its looks.
+// run at any gap after the last, and window requests made under keys shown in the order of the
+// keys, whatever order the workers asked in and whether the window thread sleeps or spins
+// between its looks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <string>
@@ -39,6 +41,24 @@ TEST_F(WorkerThreadsTest, EveryBodyHasItsOwnThreadAndTheThreadsAreKept) {
   const std::vector<std::thread::id> larger = WorkerThreadIds(6);
   EXPECT_TRUE(std::equal(first.begin() + 1, first.end(), larger.begin() + 1));
   EXPECT_EQ(std::set<std::thread::id>(larger.begin() + 1, larger.end()).size(), 6u);
+}
+
+// A kept thread stays awake for a while after its body and then sleeps: a run must reach every
+// worker whether it comes at once, while the threads are still awake, about when they go to
+// sleep, or long after, and each body runs once per run, on the same threads.
+TEST_F(WorkerThreadsTest, EveryRunReachesItsWorkersAtAnyGapAfterTheLast) {
+  constexpr int kWorkers = 4;
+  const std::vector<std::thread::id> first = WorkerThreadIds(kWorkers);
+  const int gapsUs[] = {0, 50, 500, 1500, 1900, 2000, 2100, 2500, 4000, 10000, 0, 0};
+  for (int round = 0; round < 3; ++round) {
+    for (int gap : gapsUs) {
+      std::this_thread::sleep_for(std::chrono::microseconds(gap));
+      std::atomic<int> ran[kWorkers + 1] = {};
+      EXPECT_EQ(WorkerThreadIds(kWorkers), first) << "gap " << gap << " us";
+      workers::RunWorkers(kWorkers, [&](int t) { ran[t].fetch_add(1); });
+      for (int t = 1; t <= kWorkers; ++t) EXPECT_EQ(ran[t].load(), 1) << "gap " << gap << " us";
+    }
+  }
 }
 
 TEST_F(WorkerThreadsTest, KeyedRequestsAreShownInTheOrderOfTheirKeys) {
