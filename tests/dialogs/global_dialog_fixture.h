@@ -23,20 +23,22 @@ class GlobalDialogTest : public DialogTest {
     bool nonParti, spectroscopy, titrations, allTitrations;
     int edition, id;
   };
+  // Selects the model (none: the current one), sets the species, data kinds and edition, and
+  // checks the template the model opens.
+  static void ExpectTemplate(const TemplateCase& c) {
+    if (c.model) Select(*c.model);
+    bWithNonPartiSpec = c.nonParti;
+    bXpContainSpectroscopy = c.spectroscopy;
+    bXpContainITC = c.titrations;
+    bAllXpITC = c.allTitrations;
+    rOZUROVIVU = c.edition;
+    ASSERT_NE(CurrentModelBranch(), nullptr);
+    EXPECT_EQ(CurrentModelBranch()->templateId(), c.id)
+        << c.nonParti << c.spectroscopy << c.titrations << c.allTitrations << c.edition;
+  }
   template <std::size_t N>
   static void ExpectTemplates(const TemplateCase (&cases)[N]) {
-    for (const auto& c : cases) {
-      Select(*c.model);
-      bWithNonPartiSpec = c.nonParti;
-      bXpContainSpectroscopy = c.spectroscopy;
-      bXpContainITC = c.titrations;
-      bAllXpITC = c.allTitrations;
-      rOZUROVIVU = c.edition;
-      ASSERT_NE(CurrentModelBranch(), nullptr);
-      EXPECT_EQ(CurrentModelBranch()->templateId(), c.id)
-          << "case " << (&c - cases) << ": " << c.nonParti << c.spectroscopy << c.titrations
-          << c.allTitrations << c.edition;
-    }
+    for (const auto& c : cases) ExpectTemplate(c);
   }
   // A loaded, active experiment of a type in slot n, with local concentrations and nfiles data
   // files; the census is brought up to date.

@@ -40,17 +40,9 @@ TEST_F(TwoComponentTest, TemplateFollowsSpeciesDataAndEdition) {
       {false, false, true, false, 0, 914},  {false, false, true, true, 0, 1038},
       {false, false, false, false, 1, 1038}, {false, false, true, false, 2, 1038},
   };
-  for (const auto& c : cases) {
-    bWithNonPartiSpec = c.nonParti;
-    bXpContainSpectroscopy = c.spectroscopy;
-    bXpContainITC = c.titrations;
-    bAllXpITC = c.allTitrations;
-    rOZUROVIVU = c.edition;
-    ASSERT_NE(CurrentModelBranch(), nullptr);
-    EXPECT_EQ(CurrentModelBranch()->templateId(), c.id) << c.nonParti << c.spectroscopy
-                                                        << c.titrations << c.allTitrations
-                                                        << c.edition;
-  }
+  for (const auto& c : cases)
+    ExpectTemplate({nullptr, c.nonParti, c.spectroscopy, c.titrations, c.allTitrations, c.edition,
+                    c.id});
 }
 
 TEST_F(TwoComponentTest, OkWithoutEditsKeepsParametersWithinTheirDigitsOnEveryTemplate) {

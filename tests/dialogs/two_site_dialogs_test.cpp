@@ -100,16 +100,9 @@ TEST_F(TwoSiteTest, TemplateFollowsModelSpeciesDataAndEdition) {
     const std::pair<bool*, int> models[] = {{&bHetABC2Site_comp, c.comp},
                                             {&bHetABC2Site_compMACRO, c.macro},
                                             {&bHetABC2Site_comp2, c.asite}};
-    for (const auto& [model, id] : models) {
-      Select(*model);
-      bWithNonPartiSpec = c.nonParti;
-      bXpContainSpectroscopy = c.spectroscopy;
-      bXpContainITC = c.titrations;
-      bAllXpITC = c.allTitrations;
-      rOZUROVIVU = c.edition;
-      ASSERT_NE(CurrentModelBranch(), nullptr);
-      EXPECT_EQ(CurrentModelBranch()->templateId(), id);
-    }
+    for (const auto& [model, id] : models)
+      ExpectTemplate({model, c.nonParti, c.spectroscopy, c.titrations, c.allTitrations, c.edition,
+                      id});
   }
 }
 
