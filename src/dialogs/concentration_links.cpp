@@ -65,7 +65,8 @@ bool AskMicromolar(TXLAWindow* window, float* entry, const std::string& prompt) 
 bool AskRatio(TXLAWindow* window, CExperiment& x, const char* prompt, int xp) {
   if (!x.ABCMolarRatios) return false;
   float v = x.ABCMolarRatios[1];
-  if (!GetPositiveFloat(window, &v, v, true, XPText(prompt, xp).c_str(), kCaption)) return false;
+  if (!GetPositiveFloat(window, &v, v, true, PrintfText(prompt, xp).c_str(), kCaption))
+    return false;
   x.ABCMolarRatios[1] = v;
   return true;
 }
@@ -82,7 +83,7 @@ void AskLink(TXLAWindow* window, int xp, std::vector<int>& links, const char* qu
   }
   const int current = LinkEntry(links, xp);
   float v = float(current);
-  if (!GetPositiveFloat(window, &v, v, true, XPText(question, xp).c_str(), kCaption)) return;
+  if (!GetPositiveFloat(window, &v, v, true, PrintfText(question, xp).c_str(), kCaption)) return;
   const int k = FloorToInt(double(v));
   if (!ExperimentInSlot(k)) {
     Notice(window, "invalid redirection (will be ignored)", "ERROR");
@@ -119,7 +120,8 @@ void AskConcentration(TXLAWindow* window, int xp, int c, bool withRatio) {
     for (int i = 1; i <= x.NFILES; ++i) {
       if (!x.ppMultiLocalConcentrations || !x.ppMultiLocalConcentrations[i]) continue;
       const char* file = x.ppDataFileNames && x.ppDataFileNames[i] ? x.ppDataFileNames[i] : "";
-      AskMicromolar(window, &x.ppMultiLocalConcentrations[i][c], XPText(k.freePrompt, xp, file));
+      AskMicromolar(window, &x.ppMultiLocalConcentrations[i][c],
+                    PrintfText(k.freePrompt, xp, file));
     }
     return;
   }
@@ -128,7 +130,7 @@ void AskConcentration(TXLAWindow* window, int xp, int c, bool withRatio) {
     return;
   }
   if (x.pLocalConcentrations)
-    AskMicromolar(window, &x.pLocalConcentrations[c], XPText(k.totalPrompt, xp));
+    AskMicromolar(window, &x.pLocalConcentrations[c], PrintfText(k.totalPrompt, xp));
 }
 
 bool OwnsComponent(int c, int xp) { return LinkEntry(ComponentOf(c).links, xp) == xp; }
@@ -161,7 +163,8 @@ void ConcLinkAction(TXLAWindow* window, int c, int xp, int clicked) {
         return;
       }
     } else if (x->pLocalConcentrations &&
-               !AskMicromolar(window, &x->pLocalConcentrations[c], XPText(k.buttonPrompt, xp)) &&
+               !AskMicromolar(window, &x->pLocalConcentrations[c],
+                              PrintfText(k.buttonPrompt, xp)) &&
                c != 2) {
       window->ConcLinkCancelEv();
       return;
@@ -189,13 +192,13 @@ void ConcLinkAction(TXLAWindow* window, int c, int xp, int clicked) {
 std::string ConcButtonText(int c, int xp) {
   const Component k = ComponentOf(c);
   const int link = LinkEntry(k.links, xp);
-  if (link != xp) return XPText(kLinkedButtonText, link);
+  if (link != xp) return PrintfText(kLinkedButtonText, link);
   const CExperiment* x = ExperimentInSlot(xp);
   if (!x) return "";
   if (c == 2 && bConcBMolarRatio)
-    return XPText(kRatioButtonText, x->ABCMolarRatios ? double(x->ABCMolarRatios[1]) : 0.0);
+    return PrintfText(kRatioButtonText, x->ABCMolarRatios ? double(x->ABCMolarRatios[1]) : 0.0);
   const float molar = x->pLocalConcentrations ? x->pLocalConcentrations[c] : 0.0f;
-  return XPText(k.buttonText, double(molar * kMicromolar));
+  return PrintfText(k.buttonText, double(molar * kMicromolar));
 }
 
 void RelabelConcButton(TXLAWindow* window, int c, int xp) {
@@ -239,7 +242,7 @@ void InitializeSedEqABC(TXLAWindow* window, int xp) {
         const char* file = x->ppDataFileNames && x->ppDataFileNames[i] ? x->ppDataFileNames[i] : "";
         for (int c = 1; c <= (IsSelfAssociation() ? 1 : 2); ++c)
           AskMicromolar(window, &x->ppMultiLocalConcentrations[i][c],
-                        XPText(ComponentOf(c).freePrompt, xp, file));
+                        PrintfText(ComponentOf(c).freePrompt, xp, file));
       }
     } else {
       AskConcentration(window, xp, 1, false);

@@ -37,8 +37,8 @@ void CmGetMinMaxMenBot(int e) {
   }
   if (x.blocalVaryMeniscus)
     AskRange(x.Meniscus, x.MAXMENISCUS, x.MINMENISCUS,
-             LammFormat("DATA #%d: set range for meniscus variation", e));
+             PrintfText("DATA #%d: set range for meniscus variation", e));
   if (x.blocalVaryBottom)
     AskRange(x.Bottom, x.MAXBOTTOM, x.MINBOTTOM,
-             LammFormat("DATA #%d: set range for bottom variation", e));
+             PrintfText("DATA #%d: set range for bottom variation", e));
 }

@@ -72,7 +72,7 @@ bool FitsSystematicNoise(EXPERIMENTTYPE t) {
 }
 
 std::string TitleLine(const CExperiment& x, int xp) {
-  std::string title = XPText("(%d) ", xp);
+  std::string title = PrintfText("(%d) ", xp);
   for (const DataPhrase& p : kDataPhrases)
     if (p.type == x.DataType) title += p.text;
   for (const TypeWord& w : kTypeWords)
@@ -100,7 +100,7 @@ void Remember(XPRun& r) {
 void FillLink(XPRun& r, const std::vector<int>& links, CheckState& check, char (&number)[20]) {
   const int entry = LinkEntry(links, r.xp);
   check = Checked(entry != r.xp);
-  SetField(number, XPText("%d", entry));
+  SetField(number, PrintfText("%d", entry));
 }
 
 // Fill steps 3 to 6 with the shared meanings of the fields.
@@ -121,48 +121,48 @@ void FillShared(XPRun& r) {
     const int i = x.CTIMEORDER[1];
     if (i >= 1 && i <= x.NFILES) first = x.ppDataFileNames[i];
   }
-  SetField(b.fnameEdit, first ? XPText("%s (%s ...)", x.ExperimentFileName, first)
-                              : XPText("%s ", x.ExperimentFileName));
+  SetField(b.fnameEdit, first ? PrintfText("%s (%s ...)", x.ExperimentFileName, first)
+                              : PrintfText("%s ", x.ExperimentFileName));
   b.activeCh = Checked(x.bIsActive);
-  SetField(b.vbarEdit, XPText("%.4f", double(x.VBAR)));
-  SetField(b.viscEdit, XPText("%.6f", 10.0 * double(x.fBufferViscosity)));
-  SetField(b.bufdensEdit, XPText("%.6f", double(x.fBufferDensity)));
-  SetField(b.concfacEdit, XPText("%.3f", double(x.xConcentrationFactor)));
-  SetField(b.weightsEdit, XPText("%.3f", double(x.WeightExperiment)));
-  SetField(b.noiseEdit, XPText("%.4f", double(x.ExperimentalNoise)));
-  SetField(b.MCnoiseEdit, XPText("%.4f", double(x.MonteCarloNoise)));
+  SetField(b.vbarEdit, PrintfText("%.4f", double(x.VBAR)));
+  SetField(b.viscEdit, PrintfText("%.6f", 10.0 * double(x.fBufferViscosity)));
+  SetField(b.bufdensEdit, PrintfText("%.6f", double(x.fBufferDensity)));
+  SetField(b.concfacEdit, PrintfText("%.3f", double(x.xConcentrationFactor)));
+  SetField(b.weightsEdit, PrintfText("%.3f", double(x.WeightExperiment)));
+  SetField(b.noiseEdit, PrintfText("%.4f", double(x.ExperimentalNoise)));
+  SetField(b.MCnoiseEdit, PrintfText("%.4f", double(x.MonteCarloNoise)));
   b.UseMCnoiseCh = Checked(x.bUseMonteCarloNoise);
   b.UseMCresCh = Checked(x.bUseMonteCarloResiduals);
   b.MultiplyWeightSqrtCh = Checked(x.bMultiplyWeightSqrtNxN1);
   SetField(b.commentEdit, x.Comment ? x.Comment : "");
-  SetField(b.temperatureEdit, XPText("%.1f", double(x.fAverageTemperature)));
+  SetField(b.temperatureEdit, PrintfText("%.1f", double(x.fAverageTemperature)));
   b.baselineCh = Checked(x.blocalAutoVaryBaseline);
   b.RINoiseCh = Checked(x.blocalFitRINoise);
   b.TINoiseCh = Checked(x.blocalFitTimeIndepNoise);
   b.VaryMenCh =
       Checked(x.DataType == SWISOTHERMDATA ? x.bSwIsothermAInvisible : x.blocalVaryMeniscus);
   b.VaryBotCh = Checked(x.blocalVaryBottom);
-  SetField(b.menEdit, XPText("%.4f", double(x.Meniscus)));
-  SetField(b.botEdit, XPText("%.4f", double(x.Bottom)));
+  SetField(b.menEdit, PrintfText("%.4f", double(x.Meniscus)));
+  SetField(b.botEdit, PrintfText("%.4f", double(x.Bottom)));
   FillComponentFields(b, "%.4f", Extinctions(x));
-  SetField(b.centerpieceEdit, XPText("%d", int(x.Centerpiece)));
-  SetField(b.pathlengthEdit, XPText("%f", double(x.Pathlength)));
+  SetField(b.centerpieceEdit, PrintfText("%d", int(x.Centerpiece)));
+  SetField(b.pathlengthEdit, PrintfText("%f", double(x.Pathlength)));
   FillLink(r, iLINKMENBOTS, b.redirmenbotCh, b.redirmenbotEdit);
   FillLink(r, iLINKEXTCOEFFA, b.redirextACh, b.redirextAEdit);
   FillLink(r, iLINKEXTCOEFFB, b.redirextBCh, b.redirextBEdit);
   FillLink(r, iLINKEXTCOEFFC, b.redirextCCh, b.redirextCEdit);
-  SetField(b.rotorEdit, XPText("%d", int(x.Rotor)));
+  SetField(b.rotorEdit, PrintfText("%d", int(x.Rotor)));
   b.corrStretchTICh = Checked(x.bCorrectRotorStretchTI);
   b.corrStretchMCCh = Checked(x.bCorrectRotorStretchMC);
   for (int n = 1; n <= 8; ++n) {
     SetField(SpecChangeEdit(b, n), "0");
-    SetField(RedirSpecChangeEdit(b, n), XPText("%d", r.xp));
+    SetField(RedirSpecChangeEdit(b, n), PrintfText("%d", r.xp));
     RedirSpecChangeCh(b, n) = 0;
   }
   if (x.ExperimentType == ITC) TitrationFill(r);
   if (IsSpectral(x.ExperimentType)) SpectralFill(r);
   if (x.ExperimentType == SPRSOLCOMP)
-    SetField(b.centerpieceEdit, XPText("%d", FloorToInt(double(x.QFluorescenceRatio))));
+    SetField(b.centerpieceEdit, PrintfText("%d", FloorToInt(double(x.QFluorescenceRatio))));
 }
 
 // Step 7: the type's preparation and its template.
@@ -240,17 +240,17 @@ void ReadVbar(XPRun& r) {  // R7
   x.VBAR = XPValue(r.b.vbarEdit);
   if (!bInvariantParticleVBARoverwrite || x.VBAR == r.vbar) return;
   if (bUseVBAR20alt)
-    XPNotice(r,
-             XPText("using invariant particle model to use VBAR20 (%.4f) in s-range from "
-                    "%.2f-%.2f S,\noutside using VBAR20alt (%.4f)",
-                    double(VBAR20), double(fVaryVBARSmin), double(fVaryVBARSmax),
-                    double(VBAR20alt)),
-             "PARAMETER ERROR");
+    XPNotice(
+        r,
+        PrintfText("using invariant particle model to use VBAR20 (%.4f) in s-range from "
+                   "%.2f-%.2f S,\noutside using VBAR20alt (%.4f)",
+                   double(VBAR20), double(fVaryVBARSmin), double(fVaryVBARSmax), double(VBAR20alt)),
+        "PARAMETER ERROR");
   else
     XPNotice(r,
-             XPText("using invariant particle model to use VBAR20 (%.4f) in s-range from "
-                    "%.2f-%.2f S,\noutside using current local vbar",
-                    double(VBAR20), double(fVaryVBARSmin), double(fVaryVBARSmax)),
+             PrintfText("using invariant particle model to use VBAR20 (%.4f) in s-range from "
+                        "%.2f-%.2f S,\noutside using current local vbar",
+                        double(VBAR20), double(fVaryVBARSmin), double(fVaryVBARSmax)),
              "PARAMETER ERROR");
 }
 
@@ -279,8 +279,8 @@ void ReadExtinctionLinks(XPRun& r) {  // R12
     const int entry = ReadLink(r, l.links, l.check, l.number, x.ExperimentType == SURFBIND);
     if (!l.vary && entry != r.xp) {
       XPNotice(r,
-               XPText("note: extinction coefficient %s will be dependent on exp #%d", l.component,
-                      entry),
+               PrintfText("note: extinction coefficient %s will be dependent on exp #%d",
+                          l.component, entry),
                "ATTENTION");
       l.vary = true;
     }
@@ -318,9 +318,9 @@ void ReadMeniscusLink(XPRun& r) {  // R19
   if (!x.blocalVaryMeniscus && !x.blocalVaryBottom) {
     if (LinkEntry(iLINKMENBOTS, r.xp) != r.xp) {
       XPNotice(r,
-               XPText("redirection for meniscus and bottom broken, \nuse fixed meniscus = %.4f "
-                      "and bottom = %.4f",
-                      double(x.Meniscus), double(x.Bottom)),
+               PrintfText("redirection for meniscus and bottom broken, \nuse fixed meniscus = %.4f "
+                          "and bottom = %.4f",
+                          double(x.Meniscus), double(x.Bottom)),
                "ATTENTION");
       SetLinkEntry(iLINKMENBOTS, r.xp, r.xp);
     }
@@ -328,7 +328,7 @@ void ReadMeniscusLink(XPRun& r) {  // R19
   }
   const int entry = ReadLink(r, iLINKMENBOTS, r.b.redirmenbotCh, r.b.redirmenbotEdit, false);
   if (entry != r.xp && (!x.blocalVaryMeniscus || !x.blocalVaryBottom)) {
-    XPNotice(r, XPText("note: both meniscus and bottom will be dependent on exp #%d", entry),
+    XPNotice(r, PrintfText("note: both meniscus and bottom will be dependent on exp #%d", entry),
              "ATTENTION");
     x.blocalVaryMeniscus = x.blocalVaryBottom = true;
   }
@@ -457,14 +457,6 @@ void XPNotice(const XPRun& r, const std::string& text, const char* caption) {
   platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None, r.window);
 }
 
-std::string XPText(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = PrintfTextV(format, args);
-  va_end(args);
-  return text;
-}
-
 int LinkEntry(const std::vector<int>& links, int xp) {
   return size_t(xp) < links.size() ? links[size_t(xp)] : xp;
 }
@@ -484,9 +476,9 @@ ComponentFields Extinctions(const CExperiment& x) {
 }
 
 void FillComponentFields(XTransferStruct& b, const char* format, const ComponentFields& f) {
-  SetField(b.extAEdit, XPText(format, double(f.value[0])));
-  SetField(b.extBEdit, XPText(format, double(f.value[1])));
-  SetField(b.extCEdit, XPText(format, double(f.value[2])));
+  SetField(b.extAEdit, PrintfText(format, double(f.value[0])));
+  SetField(b.extBEdit, PrintfText(format, double(f.value[1])));
+  SetField(b.extCEdit, PrintfText(format, double(f.value[2])));
   b.VaryextACh = Checked(f.on[0]);
   b.VaryextBCh = Checked(f.on[1]);
   b.VaryextCCh = Checked(f.on[2]);

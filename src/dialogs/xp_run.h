@@ -10,6 +10,7 @@
 
 #include "dialogs/xp_transfer.h"
 #include "experiment/experiment_types.h"
+#include "numeric/printf_text.h"
 
 class CExperiment;
 class TXLAWindow;
@@ -45,8 +46,6 @@ struct XPRun {
 
 // Message boxes of the command: modal, owned by the main window, one OK button.
 void XPNotice(const XPRun& r, const std::string& text, const char* caption);
-// printf into a std::string (C locale).
-std::string XPText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Entry xp of a link vector (xp itself where the vector has none), and setting it.
 int LinkEntry(const std::vector<int>& links, int xp);
 void SetLinkEntry(std::vector<int>& links, int xp, int entry);

@@ -86,11 +86,11 @@ int SpectralTemplate(EXPERIMENTTYPE type) {
 void SpectralFill(XPRun& r) {
   CExperiment& x = *r.x;
   XTransferStruct& b = r.b;
-  SetField(b.botEdit, XPText("%.4f", double(x.Bottom)));
+  SetField(b.botEdit, PrintfText("%.4f", double(x.Bottom)));
   FillComponentFields(b, "%.3e", Extinctions(x));
   b.TINoiseCh = Checked(!x.bDataIsOriginal);
   if (x.ExperimentType == FLUORESCENCEBIND)
-    SetField(b.centerpieceEdit, XPText("%d", FloorToInt(double(x.QFluorescenceRatio))));
+    SetField(b.centerpieceEdit, PrintfText("%d", FloorToInt(double(x.QFluorescenceRatio))));
   EnsureSpectralChanges(x);
   float shown[kSignalChanges + 1];
   for (int n = 1; n <= kSignalChanges; ++n) {
@@ -103,11 +103,11 @@ void SpectralFill(XPRun& r) {
       if (x.pSpectralChanges[d] != 0) shown[n] = x.pSpectralChanges[n] / x.pSpectralChanges[d];
     }
   for (int n = 1; n <= kSignalChanges; ++n) {
-    SetField(SpecChangeEdit(b, n), XPText("%.3e", double(shown[n])));
+    SetField(SpecChangeEdit(b, n), PrintfText("%.3e", double(shown[n])));
     const int entry = SpecLink(r.xp, n);
     if (entry != r.xp) {
       RedirSpecChangeCh(b, n) = 1;
-      SetField(RedirSpecChangeEdit(b, n), XPText("%d", entry));
+      SetField(RedirSpecChangeEdit(b, n), PrintfText("%d", entry));
     }
   }
 }
@@ -210,25 +210,26 @@ void IsothermBufferNotice(XPRun& r) {
   if (x.bBufferStandardConditionsWarned) return;
   if (x.fBufferDensity == STANDARDDENSITY || x.fBufferViscosity == STANDARDVISCOSITY) {
     PlaySoundAcknowledge();
-    XPNotice(r,
-             XPText("density and/or viscosity left at standard conditions in xp#%d - THIS "
-                    "SWITCHES OFF CORRECTIONS!! \n\nIf global parameter box contains parameters "
-                    "at standard conditions (as they should), \nthen with the current settings "
-                    "either the experimental isotherm data must have been collected under these "
-                    "standard conditions, \nor already be corrected externally to standard "
-                    "conditions.\n\n(Alternatively, with corrections switched off, both global "
-                    "parameters AND isotherm data may be experimental,\nbut that does not allow "
-                    "global analysis of different buffer conditions.)",
-                    r.xp),
-             "ATTENTION");
+    XPNotice(
+        r,
+        PrintfText("density and/or viscosity left at standard conditions in xp#%d - THIS "
+                   "SWITCHES OFF CORRECTIONS!! \n\nIf global parameter box contains parameters "
+                   "at standard conditions (as they should), \nthen with the current settings "
+                   "either the experimental isotherm data must have been collected under these "
+                   "standard conditions, \nor already be corrected externally to standard "
+                   "conditions.\n\n(Alternatively, with corrections switched off, both global "
+                   "parameters AND isotherm data may be experimental,\nbut that does not allow "
+                   "global analysis of different buffer conditions.)",
+                   r.xp),
+        "ATTENTION");
   } else {
     XPNotice(r,
-             XPText("Note - buffer corrections switched ON in xp#%d. \n\nGlobal parameter box "
-                    "should contain parameters at standard conditions,\nand the isotherm data "
-                    "should be uncorrected under experimental conditions.\n\nThis is the "
-                    "standard setting, and allows global fitting\n of data collected under "
-                    "different conditions.",
-                    r.xp),
+             PrintfText("Note - buffer corrections switched ON in xp#%d. \n\nGlobal parameter box "
+                        "should contain parameters at standard conditions,\nand the isotherm data "
+                        "should be uncorrected under experimental conditions.\n\nThis is the "
+                        "standard setting, and allows global fitting\n of data collected under "
+                        "different conditions.",
+                        r.xp),
              "CONFIRM");
   }
   x.bBufferStandardConditionsWarned = true;

@@ -133,10 +133,10 @@ void CheckStoredNormalisation(XPRun& r) {
   const double ratio = last / expected;
   if (ratio <= kRatioHigh && ratio >= kRatioLow) return;
   const platform::Answer a = platform::MessageBox(
-      XPText("Attention: ratio dh/ndh in .dat file is inconsistent with entered syringe "
-             "concentration.\nSyringe concentration used to normalize .dat data was %f .\n"
-             "Correct?",
-             fileConcentration),
+      PrintfText("Attention: ratio dh/ndh in .dat file is inconsistent with entered syringe "
+                 "concentration.\nSyringe concentration used to normalize .dat data was %f .\n"
+                 "Correct?",
+                 fileConcentration),
       "ERROR", platform::Buttons::YesNo, platform::Icon::None, r.window);
   if (a != platform::Answer::Yes) return;
   AskAboveZero(r, &x.ITCsyingeconcIniRef, float(fileConcentration),
@@ -154,7 +154,7 @@ void CheckStoredNormalisation(XPRun& r) {
 float ReadCorrectionFactor(XPRun& r, const char* field, const char* which) {
   float f = XPValue(field);
   if (f <= 0) {
-    XPNotice(r, XPText("Invalid %s Concentration Correction Factor -> setting to 1.0", which),
+    XPNotice(r, PrintfText("Invalid %s Concentration Correction Factor -> setting to 1.0", which),
              "ATTENTION");
     f = 1;
   }
@@ -216,18 +216,18 @@ CheckState& TitrationDirectionCh(XTransferStruct& b, int k) { return b.*kDirecti
 void TitrationFill(XPRun& r) {
   CExperiment& x = *r.x;
   XTransferStruct& b = r.b;
-  SetField(b.vbarEdit, XPText("%.4f", double(x.ITCBaseline)));
+  SetField(b.vbarEdit, PrintfText("%.4f", double(x.ITCBaseline)));
   b.baselineCh = Checked(x.VaryITCBaseline);
-  SetField(b.pathlengthEdit, XPText("%f", double(x.ITCBaselineSlope)));
+  SetField(b.pathlengthEdit, PrintfText("%f", double(x.ITCBaselineSlope)));
   b.redirmenbotCh = Checked(x.FitITCBaselineSlope != 0);
-  SetField(b.redirextAEdit, XPText("%.3f", double(x.ITCInicellconc)));
-  SetField(b.redirextBEdit, XPText("%.3f", double(x.ITCsyringconc)));
+  SetField(b.redirextAEdit, PrintfText("%.3f", double(x.ITCInicellconc)));
+  SetField(b.redirextBEdit, PrintfText("%.3f", double(x.ITCsyringconc)));
   b.redirextACh = Checked(x.bITCRecalcConcs);
   b.redirextBCh = Checked(x.bITCStoredConcs);
-  SetField(b.viscEdit, XPText("%.6f", 1000.0 * double(x.fCosolventConc)));
-  SetField(b.centerpieceEdit, XPText("%.2f", double(x.fpH)));
-  SetField(b.menEdit, XPText("%.3f", double(x.fBufferIonizationEnthalpy)));
-  SetField(b.redirmenbotEdit, XPText("%.2f", 1000.0 * double(x.fBufferIonizationHeatCapacity)));
+  SetField(b.viscEdit, PrintfText("%.6f", 1000.0 * double(x.fCosolventConc)));
+  SetField(b.centerpieceEdit, PrintfText("%.2f", double(x.fpH)));
+  SetField(b.menEdit, PrintfText("%.3f", double(x.fBufferIonizationEnthalpy)));
+  SetField(b.redirmenbotEdit, PrintfText("%.2f", 1000.0 * double(x.fBufferIonizationHeatCapacity)));
   for (const BufferPreset& p : kBufferPresets) b.*p.field = 0;
   b.GilbertPopCh = 1;
   for (const BufferPreset& p : kBufferPresets)
@@ -237,25 +237,25 @@ void TitrationFill(XPRun& r) {
       b.GilbertPopCh = 0;
       break;
     }
-  SetField(b.bufdensEdit, XPText("%.6f", double(x.deltaHapplocal)));
+  SetField(b.bufdensEdit, PrintfText("%.6f", double(x.deltaHapplocal)));
   b.redirextCCh = Checked(x.VarydeltaHapplocal != 0);
   SetField(b.redirextCEdit, "0");
   SetField(b.rotorEdit, "0");
-  SetField(b.ITCVolumeEdit, XPText("%.1f", double(x.ITCcellvolume)));
+  SetField(b.ITCVolumeEdit, PrintfText("%.1f", double(x.ITCcellvolume)));
   FillComponentFields(b, "%.4f",
                       {{x.ITCLocalIncompA, x.ITCLocalIncompB, x.ITCLocalIncompC},
                        {x.bITCLocalIncompA, x.bITCLocalIncompB, x.bITCLocalIncompC}});
   b.RINoiseCh = Checked(x.FitITCLocalIncompA != 0);
   b.TINoiseCh = Checked(x.FitITCLocalIncompB != 0);
   b.VaryBotCh = Checked(x.FitITCLocalIncompC != 0);
-  SetField(b.botEdit, XPText("%.4f", double(x.ITCLocalMaxIncomp)));
+  SetField(b.botEdit, PrintfText("%.4f", double(x.ITCLocalMaxIncomp)));
   for (int k = 0; k < kTitrationDirections; ++k)
     TitrationDirectionCh(b, k) = Checked(*TitrationDirection(x, k));
-  SetField(b.ITCTripleIniCtoARatioEdit, XPText("%.4f", double(x.ITCTripleIniCtoARatio)));
-  SetField(b.ITCTripleIniCtoBRatioEdit, XPText("%.4f", double(x.ITCTripleIniCtoBRatio)));
-  SetField(b.ITCTripleIniBtoARatioEdit, XPText("%.4f", double(x.ITCTripleIniBtoARatio)));
+  SetField(b.ITCTripleIniCtoARatioEdit, PrintfText("%.4f", double(x.ITCTripleIniCtoARatio)));
+  SetField(b.ITCTripleIniCtoBRatioEdit, PrintfText("%.4f", double(x.ITCTripleIniCtoBRatio)));
+  SetField(b.ITCTripleIniBtoARatioEdit, PrintfText("%.4f", double(x.ITCTripleIniBtoARatio)));
   SetField(b.ITCTripleIniCtoBSyringeRatioEdit,
-           XPText("%.4f", double(x.ITCTripleIniCtoBSyringeRatio)));
+           PrintfText("%.4f", double(x.ITCTripleIniCtoBSyringeRatio)));
 }
 
 int TitrationPrepare(XPRun& r) {
@@ -265,8 +265,8 @@ int TitrationPrepare(XPRun& r) {
   b.VaryMenCh = Checked(x.bITCUnmixedNeck);
   if (x.bFitITCCellConcCorrGlobal) x.ITCCellConcCorrFactor = GlobalITCCellConcCorrection;
   if (x.bFitITCSyringConcCorrGlobal) x.ITCSyringConcCorrFactor = GlobalITCSyringConcCorrection;
-  SetField(b.SpecChange3Edit, XPText("%.6f", double(x.ITCCellConcCorrFactor)));
-  SetField(b.SpecChange5Edit, XPText("%.6f", double(x.ITCSyringConcCorrFactor)));
+  SetField(b.SpecChange3Edit, PrintfText("%.6f", double(x.ITCCellConcCorrFactor)));
+  SetField(b.SpecChange5Edit, PrintfText("%.6f", double(x.ITCSyringConcCorrFactor)));
   SetField(b.SpecChange6Edit, "0");
   for (int n = 1; n <= 6; ++n) {
     r.keptVarySpec[n - 1] = VarySpecChangeCh(b, n);
@@ -293,7 +293,7 @@ void TitrationFirstReading(XPRun& r) {
     if (!AskAboveZero(r, &syringe, 1.0f, "enter syringe concentration > 0 (micromolar)",
                       "ATTENTION"))
       syringe = 1.0f;
-    SetField(b.redirextBEdit, XPText("%.5f", double(syringe)));
+    SetField(b.redirextBEdit, PrintfText("%.5f", double(syringe)));
   }
   x.bFitITCCellConcCorrLocal = b.VarySpecChange1Ch && b.VarySpecChange3Ch;
   x.bFitITCCellConcCorrGlobal = b.VarySpecChange1Ch && b.VarySpecChange4Ch;

@@ -160,7 +160,7 @@ bool Matches(const BindingRow& row, const CExperiment& x) {
 }  // namespace
 
 bool OfferZeroComponentC(CExperiment& x, const char* question, TXLAWindow* window) {
-  if (!AskYesNo(LammFormat(question, x.iExperimentNumber), "ERROR", window)) return false;
+  if (!AskYesNo(PrintfText(question, x.iExperimentNumber), "ERROR", window)) return false;
   x.ExpandComponentCIsZero();
   return true;
 }

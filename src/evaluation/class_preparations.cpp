@@ -140,9 +140,9 @@ bool SelfAssociationPreparation(CExperiment& x, TXLAWindow* window) {
   SimExtinctionCoeffMono = x.Pathlength * x.xExtinctionCoeffA;
 
   if (ExtinctionMatters(x.ExperimentType) && x.xExtinctionCoeffA == 0 &&
-      !AskYesNo(LammFormat("oops - in xp#%d xExtinctionCoeffA = 0... continue?",
-                           x.iExperimentNumber),
-                "ERROR", window))
+      !AskYesNo(
+          PrintfText("oops - in xp#%d xExtinctionCoeffA = 0... continue?", x.iExperimentNumber),
+          "ERROR", window))
     return false;
 
   SelfAssociationSpecies(x);
@@ -158,10 +158,11 @@ bool HeteroAssociationPreparation(CExperiment& x, TXLAWindow* window) {
     const bool zero = x.xExtinctionCoeffA == 0 && x.xExtinctionCoeffB == 0 &&
                       (!three || x.xExtinctionCoeffC == 0);
     const std::string question =
-        three ? LammFormat("oops - in xp#%d xExtinctionCoeff A and B and C are all zero ... "
-                           "continue?",
-                           x.iExperimentNumber)
-              : LammFormat("oops - in xp#%d xExtinctionCoeff A and B are zero ... continue?",
+        three ? PrintfText(
+                    "oops - in xp#%d xExtinctionCoeff A and B and C are all zero ... "
+                    "continue?",
+                    x.iExperimentNumber)
+              : PrintfText("oops - in xp#%d xExtinctionCoeff A and B are zero ... continue?",
                            x.iExperimentNumber);
     if (zero && !AskYesNo(question, "ERROR", window)) return false;
   }

@@ -171,7 +171,8 @@ struct SwInvisibleClear {
 };
 
 void NonParticipatingWarning(const CExperiment& x, TXLAWindow* window) {
-  if (bWithNonPartiSpec) ShowOncePerCommand(LammFormat(kNonParticipating, x.iExperimentNumber), "", window);
+  if (bWithNonPartiSpec)
+    ShowOncePerCommand(PrintfText(kNonParticipating, x.iExperimentNumber), "", window);
 }
 
 // s-value and molar-mass isotherms of the two- and three-component models.
@@ -322,7 +323,7 @@ void CExperiment::RunISOTHERM(TXLAWindow* pTWindow) {
   }
   if (AnySet(kThreeComponentModels) && PCIsoNComp != 3) {
     platform::MessageBox(
-        LammFormat("model requires concentration data for three components, but only %d "
+        PrintfText("model requires concentration data for three components, but only %d "
                    "component(s) present in isotherm data file of xp #%d ",
                    PCIsoNComp, iExperimentNumber),
         "", platform::Buttons::Ok, platform::Icon::None, pTWindow);

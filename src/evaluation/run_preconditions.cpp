@@ -119,7 +119,7 @@ void CExperiment::MakeMeniscusBottomRunSedimentationAdjustments(TXLAWindow* pTWi
   const bool meniscusOut = MeniscusOutsideBounds(*this);
   const bool bottomOut = BottomOutsideBounds(*this);
   if ((meniscusOut || bottomOut) && !L.bMenBotConstraintWarned) {
-    const std::string question = LammFormat(
+    const std::string question = PrintfText(
         "min/max meniscus or bottom of  xp%d inconsistent with meniscus/bottom\n - do you want "
         "to fix this?",
         own);
@@ -136,7 +136,7 @@ void CExperiment::MakeMeniscusBottomRunSedimentationAdjustments(TXLAWindow* pTWi
   // A bound that contradicts the fitting limit moves to it, in this experiment and in L.
   auto reposition = [&](float ExperimentConditions::*bound, float limit, const char* what) {
     if (!L.bMenBotConstraintWarned)
-      InformEmptyCaption(LammFormat("%s of  xp%d inconsistent with fitting limit\n - "
+      InformEmptyCaption(PrintfText("%s of  xp%d inconsistent with fitting limit\n - "
                                     "repositioning %s",
                                     what, own, what),
                          pTWindow);
@@ -210,14 +210,14 @@ bool CExperiment::CheckRotorSpeedsCompatible(TXLAWindow* pTWindow) {
   }
   if (compatible) return true;
   InformEmptyCaption(
-      LammFormat("rotor speeds incompatible for linking local concentrations of xp%d", own),
+      PrintfText("rotor speeds incompatible for linking local concentrations of xp%d", own),
       pTWindow);
   return false;
 }
 
 bool CExperiment::CheckMeniscusBottomSet(TXLAWindow* pTWindow) {
   if (HasNoGeometry(ExperimentType) || (Meniscus != 0 && Bottom != 0)) return true;
-  InformEmptyCaption(LammFormat("set Meniscus and Bottom first in data set %d", iExperimentNumber),
+  InformEmptyCaption(PrintfText("set Meniscus and Bottom first in data set %d", iExperimentNumber),
                      pTWindow);
   const bool haveData = NFILES >= 1 && ppRData && ppRData[1] && NDAT[1] >= 1;
   const float firstRadius = haveData ? ppRData[1][1] : 0.0f;

@@ -101,18 +101,18 @@ void CExperiment::DisplaySimEvolutionInfo(float relinc) {
   if (!exttmpTWind) return;
   constexpr int kX = 10;
   const int ys[] = {70, 90, 110, 130};
-  std::string ri = LammFormat("ri=%f  ", relinc);
+  std::string ri = PrintfText("ri=%f  ", relinc);
   if (bSedReactSimulation)
     ri = bSedReactInstantEq
-             ? LammFormat("ri=%f  (calculate with instantaneous reaction, level %d)   ", relinc,
+             ? PrintfText("ri=%f  (calculate with instantaneous reaction, level %d)   ", relinc,
                           SRCORRLEVEL)
-             : LammFormat("ri=%f  (calculate with reaction kinetic, level %d)   ", relinc,
+             : PrintfText("ri=%f  (calculate with reaction kinetic, level %d)   ", relinc,
                           SRCORRLEVEL);
-  const std::string texts[] = {
-      LammFormat("dt = %f sec  ", dt), LammFormat("#it = %d   ", int(NumberOfIterations)),
-      TESTRUN != 0 ? LammFormat("t = %.0f sec (M=%f) ", ElapsedTime, Mass)
-                   : LammFormat("t = %.0f sec  ", ElapsedTime),
-      ri};
+  const std::string texts[] = {PrintfText("dt = %f sec  ", dt),
+                               PrintfText("#it = %d   ", int(NumberOfIterations)),
+                               TESTRUN != 0 ? PrintfText("t = %.0f sec (M=%f) ", ElapsedTime, Mass)
+                                            : PrintfText("t = %.0f sec  ", ElapsedTime),
+                               ri};
   std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*exttmpTWind);
   if (!dc) return;
   for (int i = 0; i < 4; ++i) dc->TextOut(kX, ys[i], texts[i]);

@@ -21,14 +21,6 @@
 #include "platform/services.h"
 #include "shell/main_window.h"
 
-std::string VodiPrinted(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = PrintfTextV(format, args);
-  va_end(args);
-  return text;
-}
-
 std::string VODIReportPath(const std::string& configuration, const std::string& kind) {
   namespace fs = std::filesystem;
   if (configuration.empty()) return "__" + kind + ".txt";

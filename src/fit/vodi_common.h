@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "numeric/printf_text.h"
+
 class TXLAWindow;
 
 // A 1-based n x n double matrix with row pointers (rows 1..n, columns 1..n), zero at start.
@@ -28,9 +30,6 @@ class VodiMatrix {
 // values, with their display names: the count m of parameters (0 when the computation was
 // refused or more than capacity parameters float; the matrix is then all 0).
 int VODICovariance(TXLAWindow* pWind, int capacity, VodiMatrix& c, std::vector<std::string>& names);
-
-// printf into a string of any length.
-std::string VodiPrinted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Report path for a configuration: "<name>_<.ext>_<kind>.txt" beside it; with no configuration
 // "__<kind>.txt" in the current folder.

@@ -148,7 +148,7 @@ std::string ConsMatrix(int G, const char* corner, Cell cell) {
   return text;
 }
 
-std::string ConsCell(float value) { return VodiPrinted("%1.6e\t", static_cast<double>(value)); }
+std::string ConsCell(float value) { return PrintfText("%1.6e\t", static_cast<double>(value)); }
 
 // 1 - the F-probability of a ratio above 1, else 0.
 float ConsPValue(float ratio, int points, int parameters) {
@@ -222,7 +222,7 @@ bool VODIConsistencyMatrix(TXLAWindow* pWind, VodiConsistency& r) {
     ConsCensus();
     r.PY[ue] = problem.Count();
     VODIProgressText(pWind, kConsTextX, kConsTextY,
-                     VodiPrinted("J[%d]: optimizing all except %s", e, ConsName(e).c_str()));
+                     PrintfText("J[%d]: optimizing all except %s", e, ConsName(e).c_str()));
     SimplMLOptimize(pWind);
     const ConsVector W = ConsGather();
     SetVODIGroupActive(e, true);
@@ -247,7 +247,7 @@ bool VODIConsistencyMatrix(TXLAWindow* pWind, VodiConsistency& r) {
     ConsCensus();
     r.P1[uf] = problem.Count();
     VODIProgressText(pWind, kConsTextX, kConsTextY,
-                     VodiPrinted("J[%d][%d]: optimizing only %s     ", f, f, ConsName(f).c_str()));
+                     PrintfText("J[%d][%d]: optimizing only %s     ", f, f, ConsName(f).c_str()));
     SimplMLOptimize(pWind);
     const ConsVector W = ConsGather();
     for (int e = 1; e <= G; ++e) {
@@ -264,8 +264,8 @@ bool VODIConsistencyMatrix(TXLAWindow* pWind, VodiConsistency& r) {
         r.C[uf][ue] = r.B[uf][ue];
       } else {
         VODIProgressText(pWind, kConsTextX, kConsTextY,
-                         VodiPrinted("J[%d][%d]: optimizing jointly %s and %s    ", f, e,
-                                     ConsName(f).c_str(), ConsName(e).c_str()));
+                         PrintfText("J[%d][%d]: optimizing jointly %s and %s    ", f, e,
+                                    ConsName(f).c_str(), ConsName(e).c_str()));
         SimplMLOptimize(pWind);
         r.C[uf][ue] = static_cast<float>(LocalGroupReducedChiSquare(e, nullptr));
       }
@@ -296,9 +296,9 @@ std::string VODIConsistencyReport(const VodiConsistency& r) {
   for (int e = 1; e <= G; ++e) {
     const float A = at(r.A, e), X = at(r.X, e);
     text += ConsName(e) + "         \t";
-    text += (A != 0 ? VodiPrinted("%f", static_cast<double>((X - A) / A)) : nd) +
-            VodiPrinted("    (chisq{e,fit all except e} = %f;\t chisq{e,fit all} = %f)\n",
-                        static_cast<double>(X), static_cast<double>(A));
+    text += (A != 0 ? PrintfText("%f", static_cast<double>((X - A) / A)) : nd) +
+            PrintfText("    (chisq{e,fit all except e} = %f;\t chisq{e,fit all} = %f)\n",
+                       static_cast<double>(X), static_cast<double>(A));
   }
   text += "\n===========>>>\nincluding single set e causes increase in chisquare of all others:\n"
           "  C*[e](global) = (chisq{all except e,fit all including e} - chisq{all except e,fit "
@@ -306,10 +306,11 @@ std::string VODIConsistencyReport(const VodiConsistency& r) {
   for (int e = 1; e <= G; ++e) {
     const float Y = at(r.Y, e), R = at(r.R, e);
     text += ConsName(e) + " \t";
-    text += (Y != 0 ? VodiPrinted("%e", static_cast<double>((R - Y) / Y)) : nd) +
-            VodiPrinted("    (chisq{all except e,fit all except e} = %f;\t chisq{all except "
-                        "e,fit all including e} = %f)\n",
-                        static_cast<double>(Y), static_cast<double>(R));
+    text += (Y != 0 ? PrintfText("%e", static_cast<double>((R - Y) / Y)) : nd) +
+            PrintfText(
+                "    (chisq{all except e,fit all except e} = %f;\t chisq{all except "
+                "e,fit all including e} = %f)\n",
+                static_cast<double>(Y), static_cast<double>(R));
   }
   text += "\n===========>>>\nP-value from increase of VODI chisquare by including single set e "
           ":\n  P[chisq{all except e,fit all including e}/ chisq{all except e,fit all except "
@@ -324,7 +325,7 @@ std::string VODIConsistencyReport(const VodiConsistency& r) {
     }
     const float P = ConsPValue(at(r.R, e) / Y, r.NY[static_cast<size_t>(e)],
                                r.PY[static_cast<size_t>(e)]);
-    text += VodiPrinted("%1.6e\t\n", static_cast<double>(P));
+    text += PrintfText("%1.6e\t\n", static_cast<double>(P));
   }
   text += "\n===========>>>\nnew information of xp e:  J*[e](global)/C*[e](global)= "
           "[chisq{e,fit all except e}*chisq{all except e,fit all except e}]/[chisq{e,fit "
@@ -332,7 +333,7 @@ std::string VODIConsistencyReport(const VodiConsistency& r) {
   for (int e = 1; e <= G; ++e) {
     const float den = at(r.A, e) * at(r.R, e);
     text += ConsName(e) + " \t";
-    text += den != 0 ? VodiPrinted("%e    \n", static_cast<double>(at(r.X, e) * at(r.Y, e) / den))
+    text += den != 0 ? PrintfText("%e    \n", static_cast<double>(at(r.X, e) * at(r.Y, e) / den))
                      : nd + "    \n";
   }
   text += "\n\n\nPairwise (In)Consistency matrix: J[e][f] = (chisquare{e,fit f} - "

@@ -27,19 +27,19 @@ constexpr size_t kInfoColumn = 10;    // parameter names in the correlation head
 const std::string kInfoStarLine(92, '*');
 
 std::string InfoRowLabel(const std::string& name) {
-  return VodiPrinted("%15s:\t", name.substr(0, kInfoRowLabel).c_str());
+  return PrintfText("%15s:\t", name.substr(0, kInfoRowLabel).c_str());
 }
 
 // The error column of one diagonal element: "  inf   \t" for 0.
 std::string InfoSigma(double c, double factor = 1) {
   if (c == 0) return "  inf   \t";
   if (c < 0) return "  n.d.   \t";
-  return VodiPrinted("%1.6f\t", std::sqrt(factor * c));
+  return PrintfText("%1.6f\t", std::sqrt(factor * c));
 }
 
 std::string InfoHeader(const VodiInformation& r, bool withAll) {
-  std::string text = withAll ? VodiPrinted("%15s \t%s \t", "Parameter", "all xps")
-                             : VodiPrinted("%15s \t", "Parameter");
+  std::string text = withAll ? PrintfText("%15s \t%s \t", "Parameter", "all xps")
+                             : PrintfText("%15s \t", "Parameter");
   for (int g = 1; g <= r.G; ++g) text += ppGroupNames[static_cast<size_t>(g)] + " \t";
   return text + "\n";
 }
@@ -57,18 +57,18 @@ std::string InfoCorrelations(const VodiInformation& r, const VodiMatrix& c, cons
   std::string text = "                       \t     \t";
   for (int p = 1; p <= r.n; ++p) {
     const std::string& name = r.names[static_cast<size_t>(p)];
-    text += name.size() <= kInfoColumn ? VodiPrinted(shortHead, name.c_str())
+    text += name.size() <= kInfoColumn ? PrintfText(shortHead, name.c_str())
                                        : name.substr(0, kInfoColumn) + " \t";
   }
   text += "\n";
   for (int i = 1; i <= r.n; ++i) {
-    text += VodiPrinted("%-30s: \t  ", r.names[static_cast<size_t>(i)].c_str());
+    text += PrintfText("%-30s: \t  ", r.names[static_cast<size_t>(i)].c_str());
     for (int j = 1; j <= r.n; ++j) {
       if (c.at(i, i) <= 0 || c.at(j, j) <= 0)
         text += "   -     \t";
       else
-        text += VodiPrinted("%1.6f\t", InfoSign(r, i, j) * c.at(j, i) /
-                                         std::sqrt(c.at(i, i) * c.at(j, j)));
+        text += PrintfText("%1.6f\t",
+                           InfoSign(r, i, j) * c.at(j, i) / std::sqrt(c.at(i, i) * c.at(j, j)));
     }
     text += "\n";
   }
@@ -142,7 +142,7 @@ std::string VODIInformationReport(const VodiInformation& r) {
   for (int p = 1; p <= r.n; ++p) {
     text += InfoRowLabel(r.names[static_cast<size_t>(p)]);
     for (int g = 1; g <= r.G; ++g)
-      text += VodiPrinted("%1.6f\t", r.I[static_cast<size_t>(g)][static_cast<size_t>(p)]);
+      text += PrintfText("%1.6f\t", r.I[static_cast<size_t>(g)][static_cast<size_t>(p)]);
     text += "\n";
   }
   text += "\n\n\n";
@@ -151,7 +151,7 @@ std::string VODIInformationReport(const VodiInformation& r) {
   for (int p = 1; p <= r.n; ++p) {
     text += InfoRowLabel(r.names[static_cast<size_t>(p)]);
     const double all = r.all.at(p, p);
-    text += all < 0 ? "  n.d.   \t" : VodiPrinted("%1.6f\t", std::sqrt(all));
+    text += all < 0 ? "  n.d.   \t" : PrintfText("%1.6f\t", std::sqrt(all));
     for (int g = 1; g <= r.G; ++g) text += InfoSigma(r.alone[static_cast<size_t>(g)].at(p, p));
     text += "\n";
   }
@@ -173,7 +173,7 @@ std::string VODIInformationReport(const VodiInformation& r) {
   for (int p = 1; p <= r.n; ++p) {
     text += InfoRowLabel(r.names[static_cast<size_t>(p)]);
     const double all = chi0 * r.all.at(p, p);
-    text += all < 0 ? "  n.d.   \t" : VodiPrinted("%1.6f\t", std::sqrt(all));
+    text += all < 0 ? "  n.d.   \t" : PrintfText("%1.6f\t", std::sqrt(all));
     for (int g = 1; g <= r.G; ++g)
       text += InfoSigma(r.alone[static_cast<size_t>(g)].at(p, p), chi0);
     text += "\n";

@@ -69,10 +69,10 @@ bool VODIPrepareWeightRange(TXLAWindow* pWind) {
     if (iGroupSizes[RU(g)] == 1) {
       char name[PARNAMEMAX];
       NameExpt(first, name);
-      line = VodiPrinted("group %d: %s (sigma = %f):", g, name, RangeNoise(first));
+      line = PrintfText("group %d: %s (sigma = %f):", g, name, RangeNoise(first));
     } else {
-      line = VodiPrinted("group %d: xps ", g) + VODIGroupMembers(g) +
-             VodiPrinted(" (sigma(1)= %f)\n", RangeNoise(first));
+      line = PrintfText("group %d: xps ", g) + VODIGroupMembers(g) +
+             PrintfText(" (sigma(1)= %f)\n", RangeNoise(first));
     }
     float lo = 0.5f, hi = 3.0f;
     GetFloat(pWind, &lo, 0.5f, true, ("min sigma factor for " + line).c_str(), kRangeCaption);
@@ -86,16 +86,16 @@ bool VODIPrepareWeightRange(TXLAWindow* pWind) {
   const long refits = RangeRefits(G, iRandomEvals);
   if (refits < 0 || refits > kRangeRefuseAbove) {
     platform::MessageBox(
-        VodiPrinted("sorry, %d groups with %d extra random weights need more than %d refits - "
-                    "please form fewer groups",
-                    G, iRandomEvals, kRangeRefuseAbove),
+        PrintfText("sorry, %d groups with %d extra random weights need more than %d refits - "
+                   "please form fewer groups",
+                   G, iRandomEvals, kRangeRefuseAbove),
         kRangeCaption, platform::Buttons::Ok, platform::Icon::Warning, pWind);
     FreeVODIWeightsOpim();
     return false;
   }
   if (refits > kRangeAskAbove &&
-      platform::MessageBox(VodiPrinted("this takes %ld refits - continue?", refits),
-                           kRangeCaption, platform::Buttons::YesNo, platform::Icon::Question,
+      platform::MessageBox(PrintfText("this takes %ld refits - continue?", refits), kRangeCaption,
+                           platform::Buttons::YesNo, platform::Icon::Question,
                            pWind) != platform::Answer::Yes) {
     FreeVODIWeightsOpim();
     return false;
@@ -129,11 +129,11 @@ bool VODIPrepareWeightRange(TXLAWindow* pWind) {
         const float value = VODIInitialParameters[RU(i)];
         const float error = static_cast<float>(VODIOptimWeightsIniSigmas[RU(i)]);
         float lo = value - 100 * error, hi = value + 100 * error, step = error / 3;
-        GetFloat(pWind, &lo, lo, true, VodiPrinted("test min for %s", name).c_str(),
+        GetFloat(pWind, &lo, lo, true, PrintfText("test min for %s", name).c_str(),
                  kRangeSearchCaption);
-        GetFloat(pWind, &hi, hi, true, VodiPrinted("test max for %s", name).c_str(),
+        GetFloat(pWind, &hi, hi, true, PrintfText("test max for %s", name).c_str(),
                  kRangeSearchCaption);
-        GetFloat(pWind, &step, step, true, VodiPrinted("test step for %s", name).c_str(),
+        GetFloat(pWind, &step, step, true, PrintfText("test step for %s", name).c_str(),
                  kRangeSearchCaption);
         AllSearchMin[RU(i)] = lo;
         AllSearchMax[RU(i)] = hi;
@@ -175,9 +175,9 @@ float VODIWeightRangeSim(float* x, float* parameters, float* errors, float* reso
 }
 
 void VODIRangeDisplay(float* x, float resolution, TXLAWindow* pWind) {
-  std::string text = VodiPrinted("ssrs (%d) = %1.6f (", nVODIEvals, static_cast<double>(resolution));
+  std::string text = PrintfText("ssrs (%d) = %1.6f (", nVODIEvals, static_cast<double>(resolution));
   for (int g = 1; g <= nActiveExptsOrGroups; ++g)
-    text += (g > 1 ? "," : "") + VodiPrinted(" %1.6f", std::exp(static_cast<double>(x[g])));
+    text += (g > 1 ? "," : "") + PrintfText(" %1.6f", std::exp(static_cast<double>(x[g])));
   VODIProgressText(pWind, kRangeTextX, kRangeTextY, text + ")         ");
 }
 
@@ -244,30 +244,31 @@ void VODIExamineRangeCommand(TXLAWindow* pWind) {
   std::string text = "weight factors, best-fit parameters and normalized stddev(covar) (first "
                      "row is absolute)\n";
   text += "w#:  ";
-  for (int g = 1; g <= G; ++g) text += VodiPrinted("%-12s ", ppGroupNames[RU(g)].c_str());
+  for (int g = 1; g <= G; ++g) text += PrintfText("%-12s ", ppGroupNames[RU(g)].c_str());
   text += " ---->  ";
   for (int i = 1; i <= npar; ++i)
-    text += VodiPrinted("%-15s       ", ppVODIParameterNames0[RU(i)].c_str());
+    text += PrintfText("%-15s       ", ppVODIParameterNames0[RU(i)].c_str());
   text += "\n";
-  text += VodiPrinted("%3d  ", 0);
-  for (int g = 1; g <= G; ++g) text += VodiPrinted("%6.3f       ", 1.0);
+  text += PrintfText("%3d  ", 0);
+  for (int g = 1; g <= G; ++g) text += PrintfText("%6.3f       ", 1.0);
   text += " ---->  ";
   for (int i = 1; i <= npar; ++i)
-    text += VodiPrinted("%-8f (%-8f) | ", static_cast<double>(VODIInitialParameters[RU(i)]),
-                        VODIOptimWeightsIniSigmas[RU(i)]);
-  text += VodiPrinted(" (expected scaled resolution = %d)", npar) + "\n\n";
+    text += PrintfText("%-8f (%-8f) | ", static_cast<double>(VODIInitialParameters[RU(i)]),
+                       VODIOptimWeightsIniSigmas[RU(i)]);
+  text += PrintfText(" (expected scaled resolution = %d)", npar) + "\n\n";
   for (int e = 1; e <= counted; ++e) {
-    text += VodiPrinted("%3d  ", e);
+    text += PrintfText("%3d  ", e);
     for (int g = 1; g <= G; ++g)
-      text += VodiPrinted("%6.3f       ", std::exp(static_cast<double>(W[RU(e)][RU(g)])));
+      text += PrintfText("%6.3f       ", std::exp(static_cast<double>(W[RU(e)][RU(g)])));
     text += " ---->  ";
     for (int i = 1; i <= npar; ++i)
-      text += VodiPrinted("%-8f (%-8f) | ", static_cast<double>(P[RU(e)][RU(i)]),
-                          normalised(S[RU(e)][RU(i)], i));
-    text += VodiPrinted(" (scaled resolution = %f)", static_cast<double>(R[RU(e)])) + "\n";
+      text += PrintfText("%-8f (%-8f) | ", static_cast<double>(P[RU(e)][RU(i)]),
+                         normalised(S[RU(e)][RU(i)], i));
+    text += PrintfText(" (scaled resolution = %f)", static_cast<double>(R[RU(e)])) + "\n";
   }
   text += "\n\nsummary:\n                ";
-  for (int i = 1; i <= npar; ++i) text += VodiPrinted("%-12s ", ppVODIParameterNames0[RU(i)].c_str());
+  for (int i = 1; i <= npar; ++i)
+    text += PrintfText("%-12s ", ppVODIParameterNames0[RU(i)].c_str());
   text += "\n";
   struct SummaryLine {
     const char* label;
@@ -283,19 +284,19 @@ void VODIExamineRangeCommand(TXLAWindow* pWind) {
     text += line.label;
     for (int i = 1; i <= npar; ++i) {
       const double v = (*line.values)[RU(i)];
-      text += VodiPrinted("%-11f ", line.perError ? normalised(v, i) : v);
+      text += PrintfText("%-11f ", line.perError ? normalised(v, i) : v);
     }
     text += "\n";
   }
   if (bSearchAllProjections) {
     const double percent = 100.0 * SearchConfidenceLevel;
-    text += VodiPrinted("Fdownlim(%.0f%%):  ", percent);
+    text += PrintfText("Fdownlim(%.0f%%):  ", percent);
     for (int i = 1; i <= npar; ++i)
-      text += VodiPrinted("%-11f ", static_cast<double>(AllSearchConfMin[RU(i)]));
+      text += PrintfText("%-11f ", static_cast<double>(AllSearchConfMin[RU(i)]));
     text += "\n";
-    text += VodiPrinted("Fuplim(%.0f%%):   ", percent);
+    text += PrintfText("Fuplim(%.0f%%):   ", percent);
     for (int i = 1; i <= npar; ++i)
-      text += VodiPrinted("%-11f ", static_cast<double>(AllSearchConfMax[RU(i)]));
+      text += PrintfText("%-11f ", static_cast<double>(AllSearchConfMax[RU(i)]));
     text += "\n";
   }
   InformationMatrixFile = VODIReportPath(ActiveFitProblem().ConfigurationPath(),

@@ -213,9 +213,9 @@ float VODIWeightSim(float* x, TXLAWindow* pWind) {
 }
 
 std::string VODISimplexMinDisplayText(const float* x, float value) {
-  std::string text = nGMMAsimpl == 0
-                         ? VodiPrinted("ssrs (0) = %1.6f (", static_cast<double>(value))
-                         : VodiPrinted("ssrs (%d) = %1.6f (", nVODIEvals, static_cast<double>(value));
+  std::string text =
+      nGMMAsimpl == 0 ? PrintfText("ssrs (0) = %1.6f (", static_cast<double>(value))
+                      : PrintfText("ssrs (%d) = %1.6f (", nVODIEvals, static_cast<double>(value));
   int k = 0;
   for (int g = 1; g <= nActiveExptsOrGroups; ++g) {
     if (g > 1) text += ",";
@@ -224,7 +224,7 @@ std::string VODISimplexMinDisplayText(const float* x, float value) {
       continue;
     }
     ++k;
-    text += VodiPrinted(" %1.6f", std::exp(static_cast<double>(VODIBoundedLogFactor(x[k], g))));
+    text += PrintfText(" %1.6f", std::exp(static_cast<double>(VODIBoundedLogFactor(x[k], g))));
   }
   return text + ")         ";
 }
@@ -317,11 +317,11 @@ bool VODIPrepareWeightOptimization(TXLAWindow* pWind) {
   for (int g = 1; g <= G; ++g) {
     const int first = iiExptGroups[WeightsAt(g)][1];
     if (iGroupSizes[WeightsAt(g)] == 1)
-      text += VodiPrinted("group %d: %s (sigma = %f)\n", g, WeightsExperimentName(first).c_str(),
-                          WeightsNoise(first));
+      text += PrintfText("group %d: %s (sigma = %f)\n", g, WeightsExperimentName(first).c_str(),
+                         WeightsNoise(first));
     else
-      text += VodiPrinted("group %d: xps ", g) + WeightsMembers(g) +
-              VodiPrinted(" (sigma(1)= %f)\n", WeightsNoise(first));
+      text += PrintfText("group %d: xps ", g) + WeightsMembers(g) +
+              PrintfText(" (sigma(1)= %f)\n", WeightsNoise(first));
   }
   text += "\n\nOne group (or xp) needs unchanged weights for reference - please decide which one!";
   platform::MessageBox(text, "Information Matrix", platform::Buttons::Ok, platform::Icon::None,
@@ -361,17 +361,18 @@ void VODIWeightOptimizationFinalOutput(TXLAWindow* pWind) {
   for (int g = 1; g <= nActiveExptsOrGroups; ++g) {
     for (int k = 1; k <= iGroupSizes[WeightsAt(g)]; ++k) {
       const int s = iiExptGroups[WeightsAt(g)][WeightsAt(k)];
-      text += VodiPrinted("\n%d\t%1.6e   %1.6e", s, VODIOptimWeightsOriginal[WeightsAt(s)], WeightsNoise(s));
+      text += PrintfText("\n%d\t%1.6e   %1.6e", s, VODIOptimWeightsOriginal[WeightsAt(s)],
+                         WeightsNoise(s));
       if (g == iVODIOptimReferenceGroup) text += " (fixed)";
     }
   }
   text += "\n\ncovariance parameter sigmas: initial - final(scaled)\n";
   const double scale = WeightsRoot(VODIOptimWeightsOriginalChiSquare);
   for (int i = 1; i <= VODIOptimWeights_npar; ++i) {
-    text += VodiPrinted("%15s:\t", ppVODIParameterNames0[WeightsAt(i)].substr(0, 15).c_str());
-    text += VodiPrinted("%1.6f\t\t%1.6f\n",
-                        scale > 0 ? VODIOptimWeightsIniSigmas[WeightsAt(i)] / scale : 0.0,
-                        scale > 0 ? VODIOptimWeightsSigmas[WeightsAt(i)] / scale : 0.0);
+    text += PrintfText("%15s:\t", ppVODIParameterNames0[WeightsAt(i)].substr(0, 15).c_str());
+    text += PrintfText("%1.6f\t\t%1.6f\n",
+                       scale > 0 ? VODIOptimWeightsIniSigmas[WeightsAt(i)] / scale : 0.0,
+                       scale > 0 ? VODIOptimWeightsSigmas[WeightsAt(i)] / scale : 0.0);
   }
   text += "\n\nkeep new weights?";
   const bool keep = platform::MessageBox(text, kWeightsCaption, platform::Buttons::YesNo,

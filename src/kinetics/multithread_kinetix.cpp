@@ -85,7 +85,7 @@ int MultiThreadCKXLamm::Run() {
     x->xpDiscretizationError = 0;
     x->xpTriDiagError = 0;
     if (BKBINTERRUPT.load()) continue;
-    if (simoutput) DrawWorkerText(pTWindow, *x, LammFormat("simulating xp #%d   ", i));
+    if (simoutput) DrawWorkerText(pTWindow, *x, PrintfText("simulating xp #%d   ", i));
     const int code = x->RunSVKinetixSedimentationInThread(pTWindow);
     if (x->XPTranslateCLammErrors(code)) {
       BKBINTERRUPT.store(true);

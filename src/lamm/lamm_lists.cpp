@@ -86,7 +86,7 @@ int CLammIdeal::CLRunList(int n, const double* s, const double* D, const double*
   }
   const bool interrupted = BKBINTERRUPT.load();
   if (!interrupted && code != 0)
-    ErrorMessage(LammFormat("error #%d in simulation #%d", code, failedItem), 0);
+    ErrorMessage(PrintfText("error #%d in simulation #%d", code, failedItem), 0);
   if (code == 0 && done < n) return kLammInterrupted;
   return code;
 }
@@ -160,7 +160,7 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a) {
       failedItem = items[size_t(t)];
     }
   }
-  if (result > 0) ErrorMessage(LammFormat("error #%d in simulation #%d", result, failedItem), 0);
+  if (result > 0) ErrorMessage(PrintfText("error #%d in simulation #%d", result, failedItem), 0);
   if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(", checked , all done , and deleted. ");
   if (result == 0 && BKBINTERRUPT.load()) return kLammInterrupted;
   return result;
@@ -226,13 +226,13 @@ void MultiThreadCLammIdeal::LoadErrorArrays(int* codes, int* items) {
 
 void MultiThreadCLammIdeal::MTDebugFileWrite(const char* text) {
   if (!bTHREADDEBUGFILEOUT || !bTHREADDEBUG) return;
-  if (MTDebugFile.empty()) MTDebugFile = TempFolder() + LammFormat("MTdebug_t%d.txt", ithreadnb);
+  if (MTDebugFile.empty()) MTDebugFile = TempFolder() + PrintfText("MTdebug_t%d.txt", ithreadnb);
   std::string line;
   const char* mode = "a";
   if (!bMTDebugFilesInitialized) {
     MTDebugStop = ithreadnb == 0;
-    line = MTDebugStop ? LammFormat("deleting threads (thread #%d)", ithreadnb)
-                       : LammFormat("\nstarting new debugging session for thread #%d", ithreadnb);
+    line = MTDebugStop ? PrintfText("deleting threads (thread #%d)", ithreadnb)
+                       : PrintfText("\nstarting new debugging session for thread #%d", ithreadnb);
     if (text) line += text;
     mode = "w";
   } else if (text) {
@@ -253,7 +253,7 @@ int MultiThreadCLammIdeal::Run() {
       if (i % nThreads != ithreadnb - 1) continue;
       if (perrorout[ithreadnb] != 0 || BKBINTERRUPT.load()) break;
       if (bTHREADDEBUG) {
-        MTErrorString = LammFormat(
+        MTErrorString = PrintfText(
             "\nstarting new debugging session for Lamm equation #%d (s = %.4f S, D = %.3f F)", i,
             slist[i], dlist[i] * 1e7);
         MTDebugFileWrite(MTErrorString.c_str());

@@ -168,7 +168,7 @@ void CLammIdeal::CLLoadVariableRotorSpeedParams(int n, const float* times, const
     const double predicted = GetRotorSpeed(h.RealTime);
     if (checklevel == 1) {
       if (std::fabs(predicted - h.Omega) > kScheduleTolerance)
-        ErrorMessage(LammFormat("\nrotor speed scan #%d is %f, incompatible with schedule at time "
+        ErrorMessage(PrintfText("\nrotor speed scan #%d is %f, incompatible with schedule at time "
                                 "%f predicting %.0f",
                                 i, double(h.Omega), h.RealTime, predicted),
                      0);

@@ -129,7 +129,7 @@ int CLammIdeal::CLRetryFailedEvolution(const std::function<int()>& evolve) {
   auto attempt = [this, &evolve]() -> int {
     if (!CLitervecalloc) return kLammNoVectors;
     if (bCLDebugArrays) {
-      CLErrorString = LammFormat("\nretry with the %s on %d nodes",
+      CLErrorString = PrintfText("\nretry with the %s on %d nodes",
                                  CLbMovingGrid ? "moving hat" : "Claverie grid", CLnGridSize);
       CLDebugFileWrite(CLErrorString.c_str());
     }
@@ -331,7 +331,7 @@ bool CLammIdeal::CLCheckOneArrayC2(const double* v) {
 bool CLammIdeal::CLCheckArrays(const char* place, bool flag) {
   CLbCheckOneArrayError = false;
   if (flag) {
-    CLErrorString = LammFormat("\n error at %f sec (dt = %f, it#%d): %s ...", CLElapsedTime, CLdt,
+    CLErrorString = PrintfText("\n error at %f sec (dt = %f, it#%d): %s ...", CLElapsedTime, CLdt,
                                int(CLNumberOfIterations), place ? place : "");
     CLDebugFileWrite(CLErrorString.c_str());
     bCLDebugStop = true;

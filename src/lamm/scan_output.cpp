@@ -81,17 +81,17 @@ void CLammIdeal::CLAddTemporaryRows() {
 void CLammIdeal::CLDrawProgressText(double ri) {
   const int ys[] = {70, 90, 110, 130};
   const std::string texts[] = {
-      LammFormat("dt = %f sec  ", CLdt), LammFormat("#it = %d   ", int(CLNumberOfIterations)),
-      CLTESTRUN != 0 ? LammFormat("t = %.0f sec (M=%f) ", CLElapsedTime, CLMass)
-                     : LammFormat("t = %.0f sec  ", CLElapsedTime),
-      LammFormat("ri=%f  ", ri)};
+      PrintfText("dt = %f sec  ", CLdt), PrintfText("#it = %d   ", int(CLNumberOfIterations)),
+      CLTESTRUN != 0 ? PrintfText("t = %.0f sec (M=%f) ", CLElapsedTime, CLMass)
+                     : PrintfText("t = %.0f sec  ", CLElapsedTime),
+      PrintfText("ri=%f  ", ri)};
   DrawOnWindow(CLpExWind, 10, ys, texts, 4);
 }
 
 void CLammIdeal::CLSimInfoDisplay(int x, int y) {
   if (!CLpExWind || CLbInOptimization || CLbInContiOpt) return;
   const std::string text =
-      LammFormat("solving Lamm equation #%d for s = %.3f S, D=%1.3e cm^2/sec [Thread %d]      ",
+      PrintfText("solving Lamm equation #%d for s = %.3f S, D=%1.3e cm^2/sec [Thread %d]      ",
                  CLSimNumber, CLSedcoeff, CLDiffcoeff, CLThreadNumber);
   DrawOnWindow(CLpExWind, x, &y, &text, 1);
 }
@@ -214,7 +214,7 @@ void CLammIdeal::CLSaveSecondComponentScan(int f) {
   const std::string probe = pcCLSaveComp2Path + "1";
   const size_t cut = probe.find_last_of("/\\");
   const std::string folder = cut == std::string::npos ? std::string(".") : probe.substr(0, cut);
-  const std::string path = folder + "/" + LammFormat("comp2_%d.r00", CLnextcurve);
+  const std::string path = folder + "/" + PrintfText("comp2_%d.r00", CLnextcurve);
   const int n = CLC2nGridSize;
   std::vector<float> r(size_t(n) + 1), c(size_t(n) + 1);
   for (int i = 1; i <= n; ++i) {
@@ -228,11 +228,11 @@ void CLammIdeal::CLSaveSecondComponentScan(int f) {
 
 void CLammIdeal::CLDebugFileWrite(const char* text) {
   if (!bCLAMMDEBUGFILEOUT) return;
-  if (CLDebugFile.empty()) CLDebugFile = TempFolder() + LammFormat("debug_t%d.txt", CLThreadNumber);
+  if (CLDebugFile.empty()) CLDebugFile = TempFolder() + PrintfText("debug_t%d.txt", CLThreadNumber);
   std::string line;
   const char* mode = "a";
   if (!bCLDebugFilesInitialized) {
-    line = LammFormat("starting new debugging session for Lamm equation s = %.4f S, D = %.3f F",
+    line = PrintfText("starting new debugging session for Lamm equation s = %.4f S, D = %.3f F",
                       CLSedcoeff, CLDiffcoeff * 1e7);
     mode = "w";
   } else if (text) {

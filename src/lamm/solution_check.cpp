@@ -60,10 +60,11 @@ bool CLammIdeal::CLSolutionIsSound() {
   CLDiscretizationError = 1;
   CLrunning = 0;
   if (bCLDebugArrays) {
-    CLErrorString = LammFormat("\nunsound solution at %f sec (%s, %d nodes): lowest value %g, "
-                               "amount off by %g",
-                               CLElapsedTime, CLbMovingGrid ? "moving hat" : "Claverie",
-                               CLnGridSize, lowest / CLCheckLevel, drift);
+    CLErrorString = PrintfText(
+        "\nunsound solution at %f sec (%s, %d nodes): lowest value %g, "
+        "amount off by %g",
+        CLElapsedTime, CLbMovingGrid ? "moving hat" : "Claverie", CLnGridSize,
+        lowest / CLCheckLevel, drift);
     CLDebugFileWrite(CLErrorString.c_str());
   }
   return false;

@@ -7,21 +7,13 @@
 
 #include "numeric/messages.h"
 
-std::string LammFormat(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = PrintfTextV(format, args);
-  va_end(args);
-  return text;
-}
-
 bool WriteDebugLog(const std::string& path, const char* mode, const std::string& line) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   FILE* f = std::fopen(path.c_str(), mode);
   if (!f) {
-    ErrorMessage(LammFormat("\n\aAttention: could not open %s to write debugging info", path.c_str()),
-                 0);
+    ErrorMessage(
+        PrintfText("\n\aAttention: could not open %s to write debugging info", path.c_str()), 0);
     return false;
   }
   std::fputs(line.c_str(), f);

@@ -1,9 +1,8 @@
-// printf-style formatting into a std::string for the Lamm solver's messages and files (numbers
-// in the C locale, which the program keeps for LC_NUMERIC).
+// Texts of the Lamm solver: printf into a string (numeric/printf_text.h) and the debugging log.
 #pragma once
 #include <string>
 
-std::string LammFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#include "numeric/printf_text.h"
 
 // Writes line to a debugging log (mode "w" starts it, "a" appends), creating its folder; a log
 // grows line by line, so it is written in place, not through a temporary file. Shows
