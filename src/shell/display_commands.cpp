@@ -49,6 +49,14 @@ void TellDisplay(TXLAWindow* w, const char* text) {
   platform::MessageBox(text, kDisplayAppCaption, platform::Buttons::Ok, platform::Icon::None, w);
 }
 
+// The experiment of the chosen slot (in *slot); "invalid data set #" when the slot holds none.
+CExperiment* ChooseDisplayExperiment(TXLAWindow* w, const char* caption, int* slot) {
+  if (!ChooseDisplaySlot(w, caption, slot)) return nullptr;
+  CExperiment* x = ExperimentInSlot(*slot);
+  if (!x) TellDisplay(w, "invalid data set #");
+  return x;
+}
+
 bool IsIsothermPlotKind(EXPERIMENTTYPE t) {
   return t == ISOTHERM || t == SURFBIND || t == SPRSOLCOMP || t == FLUORESCENCEBIND ||
          t == ANISOTROPY;
@@ -204,12 +212,8 @@ void TXLAWindow::CmSetDataMarkSize() {
     ExPaint();
   }
   int slot = 0;
-  if (!ChooseDisplaySlot(this, kSetDisplayRangeCaption, &slot)) return;
-  CExperiment* x = ExperimentInSlot(slot);
-  if (!x) {
-    TellDisplay(this, "invalid data set #");
-    return;
-  }
+  CExperiment* x = ChooseDisplayExperiment(this, kSetDisplayRangeCaption, &slot);
+  if (!x) return;
   if (!x->pDataPlot) return;
   CWINPlot& plot = *x->pDataPlot;
   float answer = float(plot.GetSymbolSize());
@@ -226,12 +230,8 @@ void TXLAWindow::CmSetDataMarkSize() {
 
 void TXLAWindow::CmExcludeIsothermDataPoints() {
   int slot = 0;
-  if (!ChooseDisplaySlot(this, kExcludePointsCaption, &slot)) return;
-  CExperiment* x = ExperimentInSlot(slot);
-  if (!x) {
-    TellDisplay(this, "invalid data set #");
-    return;
-  }
+  CExperiment* x = ChooseDisplayExperiment(this, kExcludePointsCaption, &slot);
+  if (!x) return;
   if (!x->XpCanExcludeInvididualDataPoints()) {
     TellDisplay(this, "excluding individual data points not implemented for this data type");
     return;
