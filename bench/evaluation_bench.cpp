@@ -23,6 +23,7 @@
 
 #include "dialogs/state.h"
 #include "evaluation/evaluation.h"
+#include "evaluation/evaluation_steps.h"
 #include "evaluation/state.h"
 #include "evaluation/worker_threads.h"
 #include "experiment/experiment.h"
@@ -146,6 +147,19 @@ void BM_SingleSolution(benchmark::State& state) {
   state.SetLabel(state.range(0) == 5 ? "5 S, 6e-7 cm2/s" : "4 S, 7e-7 cm2/s");
 }
 BENCHMARK(BM_SingleSolution)->Arg(5)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The steps after the model signal of one experiment (the noise and amplitude algebra and the
+// fit): the part of a threaded evaluation that runs after its slowest solution.
+void BM_EvaluationTail(benchmark::State& state) {
+  MakeSet(1);
+  bWITHMULTITHREAD = false;
+  RunAllActiveExperiments(nullptr, true);
+  CExperiment* x = ppAllExperiments[1];
+  for (auto _ : state) benchmark::DoNotOptimize(evaluation::EvaluationTailSteps(*x));
+  state.counters["rmsd"] = Rmsd(1);
+  RemoveAllData();
+}
+BENCHMARK(BM_EvaluationTail)->Unit(benchmark::kMicrosecond);
 
 // k solutions of 5 S side by side on the workers, one per experiment and worker: the solving part
 // of a threaded evaluation without its planning and tails. /1 against BM_SingleSolution/5 is the

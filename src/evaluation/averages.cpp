@@ -6,43 +6,125 @@
 // centred values through the stored scan averages instead (noise_support.h), so the data stay
 // bit for bit as they were. SubtractScanAverages and AddScanAverages remain for the callers that
 // want the centred arrays themselves.
+#include <vector>
+
 #include "evaluation/noise_support.h"
 
 namespace noise {
 namespace {
 
-// Mean over P(i) of a row table's entry i, each scan shifted by offset[f] when given.
-float GridMean(const CExperiment& x, float* const* rows, const float* offset, int i) {
-  const Range p = Positions(x, i);
-  if (p.empty()) return 0.0f;
-  double sum = 0;
-  for (int j = p.lo; j <= p.hi; ++j) {
-    const int f = x.CTIMEORDER[j];
-    sum += rows[f][i] - (offset ? offset[f] : 0.0f);
+// For every grid point i, the sum over its time positions P(i) of term(f)(i), the scans f taken
+// in time order. The sums are formed scan after scan: each still adds its terms in the order of
+// its positions, but the points no longer wait for each other. sums[i] = +0 where P(i) is
+// empty; +0 is added where j lies outside P(i), which leaves a sum unchanged bit for bit (a sum
+// that starts at +0 never becomes -0).
+template <class Term>
+void SumOverPositions(const CExperiment& x, Term term, std::vector<double>& sums) {
+  const int n = std::max(x.nCommonGrid, 0);
+  sums.assign(static_cast<size_t>(n) + 1, 0.0);
+  // P(i) of every point, and of each block of kBlock points the positions that all of them
+  // share: there the block's terms are added without looking at each point, in vector steps.
+  constexpr int kBlock = 8;
+  const int blocks = n / kBlock;
+  thread_local std::vector<int> lo, hi, blockLo, blockHi;
+  lo.resize(static_cast<size_t>(n) + 1);
+  hi.resize(static_cast<size_t>(n) + 1);
+  blockLo.assign(static_cast<size_t>(blocks), 0);
+  blockHi.assign(static_cast<size_t>(blocks), -1);
+  int first = x.NFILES + 1, last = 0;
+  for (int i = 1; i <= n; ++i) {
+    const Range p = Positions(x, i);
+    lo[i] = p.lo;
+    hi[i] = p.hi;
+    if (p.empty()) continue;
+    first = std::min(first, p.lo);
+    last = std::max(last, p.hi);
   }
-  return static_cast<float>(sum / p.size());
+  for (int b = 0; b < blocks; ++b) {
+    const int i0 = 1 + b * kBlock;
+    blockLo[b] = *std::max_element(&lo[i0], &lo[i0] + kBlock);
+    blockHi[b] = *std::min_element(&hi[i0], &hi[i0] + kBlock);
+  }
+  for (int j = first; j <= last; ++j) {
+    const auto row = term(x.CTIMEORDER[j]);
+    int i = 1;
+    for (int b = 0; b < blocks; ++b, i += kBlock) {
+      if (blockLo[b] <= j && j <= blockHi[b]) {
+#pragma GCC unroll 8
+        for (int k = 0; k < kBlock; ++k) sums[i + k] += row(i + k);
+      } else {
+        for (int k = 0; k < kBlock; ++k)
+          sums[i + k] += lo[i + k] <= j && j <= hi[i + k] ? row(i + k) : 0.0;
+      }
+    }
+    for (; i <= n; ++i) sums[i] += lo[i] <= j && j <= hi[i] ? row(i) : 0.0;
+  }
 }
 
-// Mean of a row over scan f's fitted range; 0 when the range is empty.
-float ScanMean(const CExperiment& x, const float* row, int f) {
+// Mean over P(i) of a row table's entry i, each scan shifted by offset[f] when given, for every
+// grid point into out[i]; 0 where P(i) is empty.
+void GridMeans(const CExperiment& x, float* const* rows, const float* offset, float* out) {
+  thread_local std::vector<double> sums;
+  SumOverPositions(
+      x,
+      [rows, offset](int f) {
+        const float* r = rows[f];
+        const float o = offset ? offset[f] : 0.0f;
+        return [r, o](int i) { return static_cast<double>(r[i] - o); };
+      },
+      sums);
+  for (int i = 1; i <= x.nCommonGrid; ++i) {
+    const Range p = Positions(x, i);
+    out[i] = p.empty() ? 0.0f : static_cast<float>(sums[i] / p.size());
+  }
+}
+
+// Means of rows over scan f's fitted range into out[k] (0 when the range is empty), for up to
+// five rows at once: each sum in the order of its own points, side by side.
+void ScanMeans(const CExperiment& x, int f, const float* const* rows, int count, float* out) {
   const Range r = ScanRange(x, f);
-  if (r.empty()) return 0.0f;
-  double sum = 0;
-  for (int i = r.lo; i <= r.hi; ++i) sum += row[i];
-  return static_cast<float>(sum / r.size());
+  if (r.empty()) {
+    for (int k = 0; k < count; ++k) out[k] = 0.0f;
+    return;
+  }
+  int k = 0;
+  for (; k + 3 <= count; k += 3) {
+    const float *a = rows[k], *b = rows[k + 1], *c = rows[k + 2];
+    double sa = 0, sb = 0, sc = 0;
+    for (int i = r.lo; i <= r.hi; ++i) {
+      sa += a[i];
+      sb += b[i];
+      sc += c[i];
+    }
+    out[k] = static_cast<float>(sa / r.size());
+    out[k + 1] = static_cast<float>(sb / r.size());
+    out[k + 2] = static_cast<float>(sc / r.size());
+  }
+  for (; k + 2 <= count; k += 2) {
+    const float *a = rows[k], *b = rows[k + 1];
+    double sa = 0, sb = 0;
+    for (int i = r.lo; i <= r.hi; ++i) {
+      sa += a[i];
+      sb += b[i];
+    }
+    out[k] = static_cast<float>(sa / r.size());
+    out[k + 1] = static_cast<float>(sb / r.size());
+  }
+  for (; k < count; ++k) {
+    double sa = 0;
+    for (int i = r.lo; i <= r.hi; ++i) sa += rows[k][i];
+    out[k] = static_cast<float>(sa / r.size());
+  }
 }
 
 }  // namespace
 
 void MakeGridAverages(CExperiment& x, int nc, const int* cindx, bool scanCentred) {
-  for (int i = 1; i <= x.nCommonGrid; ++i)
-    x.pCommonAvgData[i] =
-        GridMean(x, x.ppACommonGridAbs, scanCentred ? x.pCommonScanAvgData : nullptr, i);
+  GridMeans(x, x.ppACommonGridAbs, scanCentred ? x.pCommonScanAvgData : nullptr, x.pCommonAvgData);
   for (int k = 1; k <= nc; ++k) {
     const int c = cindx[k];
-    for (int i = 1; i <= x.nCommonGrid; ++i)
-      x.ppACommonLammFitAvg[c][i] = GridMean(x, x.pppACommonLammFitData[c],
-                                             scanCentred ? x.ppACommonLammFitScanAvg[c] : nullptr, i);
+    GridMeans(x, x.pppACommonLammFitData[c], scanCentred ? x.ppACommonLammFitScanAvg[c] : nullptr,
+              x.ppACommonLammFitAvg[c]);
   }
 }
 
@@ -58,24 +140,35 @@ void ShiftByScanAverages(CExperiment& x, int nc, const int* cindx, int sign) {
 }
 
 void GridMeanResidualToTI(CExperiment& x, const Terms& t, bool scanCentred) {
+  thread_local std::vector<double> sums;
+  SumOverPositions(
+      x,
+      [&x, &t, scanCentred](int f) {
+        struct Row {
+          const float* y;
+          float ys;
+          int n;
+          const float* l[kNoiseComponents + 1];
+          float ls[kNoiseComponents + 1];
+          double a[kNoiseComponents + 1];
+          double operator()(int i) const {
+            double r = y[i] - ys;
+            for (int k = 1; k <= n; ++k) r -= a[k] * (l[k][i] - ls[k]);
+            return r;
+          }
+        } row{x.ppACommonGridAbs[f], scanCentred ? x.pCommonScanAvgData[f] : 0.0f, t.n, {}, {}, {}};
+        for (int k = 1; k <= t.n; ++k) {
+          const int c = t.c[k];
+          row.l[k] = x.pppACommonLammFitData[c][f];
+          row.ls[k] = scanCentred ? x.ppACommonLammFitScanAvg[c][f] : 0.0f;
+          row.a[k] = t.a[k];
+        }
+        return row;
+      },
+      sums);
   for (int i = 1; i <= x.nCommonGrid; ++i) {
     const Range p = Positions(x, i);
-    if (p.empty()) {
-      x.pCommonTIBaseline[i] = 0;
-      continue;
-    }
-    double sum = 0;
-    for (int j = p.lo; j <= p.hi; ++j) {
-      const int f = x.CTIMEORDER[j];
-      double r = x.ppACommonGridAbs[f][i] - (scanCentred ? x.pCommonScanAvgData[f] : 0.0f);
-      for (int k = 1; k <= t.n; ++k) {
-        const int c = t.c[k];
-        r -= t.a[k] * (x.pppACommonLammFitData[c][f][i] -
-                       (scanCentred ? x.ppACommonLammFitScanAvg[c][f] : 0.0f));
-      }
-      sum += r;
-    }
-    x.pCommonTIBaseline[i] = static_cast<float>(sum / p.size());
+    x.pCommonTIBaseline[i] = p.empty() ? 0.0f : static_cast<float>(sums[i] / p.size());
   }
 }
 
@@ -97,16 +190,20 @@ void CExperiment::MakeCommonDataAvgs() {
   }
   fFitAbsTotal = static_cast<float>(total);
   nFitTotal = static_cast<float>(count);
-  for (int i = 1; i <= nCommonGrid; ++i) pCommonAvgData[i] = GridMean(*this, ppACommonGridAbs, nullptr, i);
+  GridMeans(*this, ppACommonGridAbs, nullptr, pCommonAvgData);
 }
 
 void CExperiment::MakeScanAverages(int nc, int* cindx) {
-  for (int k = 1; k <= nc; ++k) {
-    const int c = cindx[k];
-    for (int f = 1; f <= NFILES; ++f)
-      ppACommonLammFitScanAvg[c][f] = ScanMean(*this, pppACommonLammFitData[c][f], f);
+  for (int f = 1; f <= NFILES; ++f) {
+    // The components' rows and the data's, side by side.
+    const float* rows[kNoiseComponents + 1];
+    float means[kNoiseComponents + 1];
+    for (int k = 1; k <= nc; ++k) rows[k - 1] = pppACommonLammFitData[cindx[k]][f];
+    rows[nc] = ppACommonGridAbs[f];
+    ScanMeans(*this, f, rows, nc + 1, means);
+    for (int k = 1; k <= nc; ++k) ppACommonLammFitScanAvg[cindx[k]][f] = means[k - 1];
+    pCommonScanAvgData[f] = means[nc];
   }
-  for (int f = 1; f <= NFILES; ++f) pCommonScanAvgData[f] = ScanMean(*this, ppACommonGridAbs[f], f);
 }
 
 void CExperiment::SubtractScanAverages(int nc, int* cindx) {
@@ -123,8 +220,7 @@ void CExperiment::AddScanAverages(int nc, int* cindx) {
 void CExperiment::MakeLammFitAvgs(int nc, int* cindx) {
   for (int k = 1; k <= nc; ++k) {
     const int c = cindx[k];
-    for (int i = 1; i <= nCommonGrid; ++i)
-      ppACommonLammFitAvg[c][i] = GridMean(*this, pppACommonLammFitData[c], nullptr, i);
+    GridMeans(*this, pppACommonLammFitData[c], nullptr, ppACommonLammFitAvg[c]);
   }
 }
 

@@ -2,6 +2,8 @@
 // fractions (C1-fraction form), and the amplitude terms and solve shared by the eliminations.
 // Only the species model scales its signals; every other model writes its whole signal at
 // amplitude 1 into component 1, and these operations leave it alone.
+#include <algorithm>
+
 #include "evaluation/noise_support.h"
 #include "numeric/nnls.h"
 
@@ -60,9 +62,13 @@ void CExperiment::NormalizeLammFits(int nc, int* cindx) {
   for (int k = 1; k <= nc; ++k) {
     const int c = cindx[k];
     const float s = SimCompoConcentrations()[c];
-    for (int f = 1; f <= NFILES; ++f)
-      for (int i = 1; i <= nCommonGrid; ++i)
-        pppACommonLammFitData[c][f][i] = s != 0 ? pppACommonLammFitData[c][f][i] / s : 0.0f;
+    for (int f = 1; f <= NFILES; ++f) {
+      float* row = pppACommonLammFitData[c][f];
+      if (s != 0)
+        DivideRow(row, 1, nCommonGrid, s);
+      else
+        std::fill(row + 1, row + std::max(nCommonGrid, 0) + 1, 0.0f);
+    }
   }
 }
 
@@ -71,8 +77,7 @@ void CExperiment::RescaleLammFits(int nc, int* cindx, float* newconcs) {
   CheckSpeciesWriteThread();
   for (int k = 1; k <= nc; ++k) {
     const int c = cindx[k];
-    for (int f = 1; f <= NFILES; ++f)
-      for (int i = 1; i <= nCommonGrid; ++i) pppACommonLammFitData[c][f][i] *= newconcs[k];
+    for (int f = 1; f <= NFILES; ++f) MultiplyRow(pppACommonLammFitData[c][f], 1, nCommonGrid, newconcs[k]);
     SimCompoConcentrations()[c] = newconcs[k];
   }
 }

@@ -34,15 +34,19 @@ void ProjectFit(CExperiment& x, float* const* tiPerScan) {
     if (!fit) continue;
     const int n = x.NDAT[f];
     const float* ti = tiPerScan ? tiPerScan[f] : x.pCommonTIBaseline;
+    const float* rows[kNoiseComponents + 1] = {};
+    for (int k = 1; k <= e.n; ++k) rows[k] = x.pppACommonLammFitData[e.c[k]][f];
+    // On the grid the model is the fit itself.
+    const bool onGrid = OnTheGrid(x, f);
+    float* out = onGrid ? fit : model.data();
     for (int i = 1; i <= x.nCommonGrid; ++i) {
       float v = ti[i];
-      for (int k = 1; k <= e.n; ++k) v += x.pppACommonLammFitData[e.c[k]][f][i];
-      model[i] = v;
+#pragma GCC unroll 4
+      for (int k = 1; k <= e.n; ++k) v += rows[k][i];
+      out[i] = v;
     }
-    if (OnTheGrid(x, f))
-      std::copy(model.begin() + 1, model.end(), fit + 1);
-    else if (!O1LinearMapToNewGrid(n, x.ppRData[f], fit, x.nCommonGrid, x.pCommonDataGrid,
-                                   model.data()))
+    if (!onGrid && !O1LinearMapToNewGrid(n, x.ppRData[f], fit, x.nCommonGrid, x.pCommonDataGrid,
+                                         model.data()))
       std::fill(fit + 1, fit + n + 1, 0.0f);
   }
 }

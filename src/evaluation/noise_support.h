@@ -86,33 +86,96 @@ inline Range RegionRange(const CExperiment& x, Region r, int f) {
   return r == Region::Fitted ? ScanRange(x, f) : CommonRange(x);
 }
 
+// The sums of the normal equations for NC components, each one a variable of its own, so that
+// the compiler keeps them in registers (as an array they were kept in memory and every point
+// waited for the last point's store).
+template <int NC>
+struct NormalSums {
+  double b1 = 0, b2 = 0, b3 = 0, b4 = 0;
+  double a11 = 0, a21 = 0, a22 = 0, a31 = 0, a32 = 0, a33 = 0, a41 = 0, a42 = 0, a43 = 0, a44 = 0;
+  // One point: data y, signals l[1 .. NC].
+  void Add(double y, const double* l, bool withMatrix) {
+    b1 += y * l[1];
+    if constexpr (NC >= 2) b2 += y * l[2];
+    if constexpr (NC >= 3) b3 += y * l[3];
+    if constexpr (NC >= 4) b4 += y * l[4];
+    if (!withMatrix) return;
+    a11 += l[1] * l[1];
+    if constexpr (NC >= 2) {
+      a21 += l[2] * l[1];
+      a22 += l[2] * l[2];
+    }
+    if constexpr (NC >= 3) {
+      a31 += l[3] * l[1];
+      a32 += l[3] * l[2];
+      a33 += l[3] * l[3];
+    }
+    if constexpr (NC >= 4) {
+      a41 += l[4] * l[1];
+      a42 += l[4] * l[2];
+      a43 += l[4] * l[3];
+      a44 += l[4] * l[4];
+    }
+  }
+  void Store(float** A, float* b, bool withMatrix) const {
+    const double sb[5] = {0, b1, b2, b3, b4};
+    const double sa[5][5] = {{},
+                             {0, a11},
+                             {0, a21, a22},
+                             {0, a31, a32, a33},
+                             {0, a41, a42, a43, a44}};
+    for (int k = 1; k <= NC; ++k) {
+      b[k] = static_cast<float>(sb[k]);
+      if (!withMatrix) continue;
+      for (int m = 1; m <= k; ++m) A[k][m] = A[m][k] = static_cast<float>(sa[k][m]);
+    }
+  }
+};
+
+template <int NC, class RangeOf, class YT, class LT>
+void AccumulateNormalSystemOf(int f0, int f1, RangeOf range, YT yt, LT lt, float** A, float* b,
+                              bool withMatrix) {
+  NormalSums<NC> sums;
+  for (int f = f0; f <= f1; ++f) {
+    const Range r = range(f);
+    if constexpr (requires { yt.Rows(f); lt.Rows(1, f); }) {
+      // Row views: the scan's lookups once, not at every point.
+      const auto yr = yt.Rows(f);
+      decltype(lt.Rows(1, f)) lr[NC + 1];
+#pragma GCC unroll 4
+      for (int k = 1; k <= NC; ++k) lr[k] = lt.Rows(k, f);
+      for (int i = r.lo; i <= r.hi; ++i) {
+        double l[NC + 1];
+#pragma GCC unroll 4
+        for (int k = 1; k <= NC; ++k) l[k] = lr[k](i);
+        sums.Add(yr(i), l, withMatrix);
+      }
+    } else {
+      for (int i = r.lo; i <= r.hi; ++i) {
+        double l[NC + 1];
+#pragma GCC unroll 4
+        for (int k = 1; k <= NC; ++k) l[k] = lt(k, f, i);
+        sums.Add(yt(f, i), l, withMatrix);
+      }
+    }
+  }
+  sums.Store(A, b, withMatrix);
+}
+
 // Normal equations of the amplitudes of the mapped components over scans f0 .. f1, grid
 // points range(f) of each: A[k][l] = sum of Lt_k Lt_l and b[k] = sum of yt Lt_k, where yt(f, i)
-// and Lt(k, f, i) are the centred data and unit signals the caller defines. Sums run in double.
-// The matrix is written only when withMatrix is set.
+// and Lt(k, f, i) are the centred data and unit signals the caller defines. Sums run in double,
+// point after point. The matrix is written only when withMatrix is set.
 template <class RangeOf, class YT, class LT>
 void AccumulateNormalSystem(int nc, int f0, int f1, RangeOf range, YT yt, LT lt, float** A,
                             float* b, bool withMatrix) {
-  double sa[kNoiseComponents + 1][kNoiseComponents + 1] = {};
-  double sb[kNoiseComponents + 1] = {};
-  double l[kNoiseComponents + 1];
-  for (int f = f0; f <= f1; ++f) {
-    const Range r = range(f);
-    for (int i = r.lo; i <= r.hi; ++i) {
-      const double y = yt(f, i);
-      for (int k = 1; k <= nc; ++k) {
-        l[k] = lt(k, f, i);
-        sb[k] += y * l[k];
-      }
-      if (!withMatrix) continue;
-      for (int k = 1; k <= nc; ++k)
-        for (int m = 1; m <= k; ++m) sa[k][m] += l[k] * l[m];
-    }
-  }
-  for (int k = 1; k <= nc; ++k) {
-    b[k] = static_cast<float>(sb[k]);
-    if (!withMatrix) continue;
-    for (int m = 1; m <= k; ++m) A[k][m] = A[m][k] = static_cast<float>(sa[k][m]);
+  // The component count fixed at compile time keeps the sums in registers.
+  switch (nc) {
+    case 1: return AccumulateNormalSystemOf<1>(f0, f1, range, yt, lt, A, b, withMatrix);
+    case 2: return AccumulateNormalSystemOf<2>(f0, f1, range, yt, lt, A, b, withMatrix);
+    case 3: return AccumulateNormalSystemOf<3>(f0, f1, range, yt, lt, A, b, withMatrix);
+    case 4: return AccumulateNormalSystemOf<4>(f0, f1, range, yt, lt, A, b, withMatrix);
+    default: return;
   }
 }
 
@@ -134,24 +197,80 @@ struct Centring {
   double constant = 0;
 };
 // y(f, i) and the signal of map position k, L_c_k(f, i), centred, as the callables the normal
-// systems take.
-inline auto CentredData(const CExperiment& x, Centring c) {
-  return [&x, c](int f, int i) {
-    double v = static_cast<double>(x.ppACommonGridAbs[f][i]) - c.constant;
-    if (c.scan) v -= x.pCommonScanAvgData[f];
-    if (c.grid) v -= x.pCommonAvgData[i];
-    return v;
+// systems take; Row(f) gives the same values of one scan with the scan's lookups done once.
+class CentredData {
+ public:
+  CentredData(const CExperiment& x, Centring c) : x_(x), c_(c) {}
+  struct Row {
+    const float* y;
+    const float* grid;  // the grid averages removed, or null
+    double constant;
+    float scan;  // the scan average removed, +0 when none (v - +0 is v, bit for bit)
+    double operator()(int i) const {
+      double v = static_cast<double>(y[i]) - constant;
+      v -= scan;
+      if (grid) v -= grid[i];
+      return v;
+    }
   };
+  Row Rows(int f) const {
+    return {x_.ppACommonGridAbs[f], c_.grid ? x_.pCommonAvgData : nullptr, c_.constant,
+            c_.scan ? x_.pCommonScanAvgData[f] : 0.0f};
+  }
+  double operator()(int f, int i) const { return Rows(f)(i); }
+
+ private:
+  const CExperiment& x_;
+  Centring c_;
+};
+class CentredSignal {
+ public:
+  CentredSignal(const CExperiment& x, const int* cindx, Centring c) : x_(x), cindx_(cindx), c_(c) {}
+  struct Row {
+    const float* l;
+    const float* grid;  // the grid averages removed, or null
+    float scan;         // the scan average removed, +0 when none (v - +0 is v, bit for bit)
+    float total;        // the total average removed, likewise
+    double operator()(int i) const {
+      double v = l[i];
+      v -= scan;
+      if (grid) v -= grid[i];
+      v -= total;
+      return v;
+    }
+  };
+  Row Rows(int k, int f) const {
+    const int comp = cindx_[k];
+    return {x_.pppACommonLammFitData[comp][f],
+            c_.grid ? x_.ppACommonLammFitAvg[comp] : nullptr,
+            c_.scan ? x_.ppACommonLammFitScanAvg[comp][f] : 0.0f,
+            c_.total ? x_.xpLammAvgs[comp] : 0.0f};
+  }
+  double operator()(int k, int f, int i) const { return Rows(k, f)(i); }
+
+ private:
+  const CExperiment& x_;
+  const int* cindx_;
+  Centring c_;
+};
+
+// r[i] = r[i] / s or r[i] * s for i = lo .. hi, in blocks the compiler turns into vector
+// operations (each quotient and product the same as one by one).
+inline void DivideRow(float* r, int lo, int hi, float s) {
+  constexpr int kBlock = 8;
+  int i = lo;
+  for (; i + kBlock - 1 <= hi; i += kBlock)
+#pragma GCC unroll 8
+    for (int k = 0; k < kBlock; ++k) r[i + k] = r[i + k] / s;
+  for (; i <= hi; ++i) r[i] = r[i] / s;
 }
-inline auto CentredSignal(const CExperiment& x, const int* cindx, Centring c) {
-  return [&x, cindx, c](int k, int f, int i) {
-    const int comp = cindx[k];
-    double v = x.pppACommonLammFitData[comp][f][i];
-    if (c.scan) v -= x.ppACommonLammFitScanAvg[comp][f];
-    if (c.grid) v -= x.ppACommonLammFitAvg[comp][i];
-    if (c.total) v -= x.xpLammAvgs[comp];
-    return v;
-  };
+inline void MultiplyRow(float* r, int lo, int hi, float s) {
+  constexpr int kBlock = 8;
+  int i = lo;
+  for (; i + kBlock - 1 <= hi; i += kBlock)
+#pragma GCC unroll 8
+    for (int k = 0; k < kBlock; ++k) r[i + k] = r[i + k] * s;
+  for (; i <= hi; ++i) r[i] = r[i] * s;
 }
 
 // Solves the experiment's normal system A a = b (xpamatrix, xpbmatrix) for a >= 0; the
