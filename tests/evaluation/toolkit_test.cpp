@@ -1,8 +1,11 @@
 // The shared toolkit of the eliminations: the component map, unit scaling and C1 fractions,
 // grid and scan averages, the weighted mean residual, and the fit projection.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "evaluation/model_links.h"
+#include "evaluation/noise_support.h"
 #include "evaluation/state.h"
 #include "model/state.h"
 #include "noise_fixture.h"
@@ -152,6 +155,113 @@ TEST_F(NoiseTest, ScanCentringRoundTripRestoresTheWholeGrid) {
       EXPECT_NEAR(x.ppACommonGridAbs[f][i], y[n], 4e-7f * std::fabs(y[n]));
       EXPECT_NEAR(x.pppACommonLammFitData[2][f][i], l2[n], 4e-7f * std::fabs(l2[n]));
     }
+}
+
+// The averages and normal equations form their sums in blocks and rows to run faster; each must
+// still be the plain sum of its own terms in double, to the bit. 43 grid points (five blocks of eight
+// and three more) in six scans whose fitted ranges make some blocks fitted in the same scans and
+// others not, three components.
+TEST_F(NoiseTest, SumsAreThoseOfThePlainLoopsToTheBit) {
+  constexpr int S = 6, N = 43;
+  Layout l = SmallLayout(S, N, {1, 2, 3}, {{1, 43}, {3, 40}, {9, 43}, {1, 25}, {2, 33}, {17, 43}});
+  l.order = {3, 1, 2, 6, 4, 5};
+  // Values of very different magnitudes, as rounding would show a term left out or added twice.
+  l.data = [](int f, int i) {
+    return (f % 2 ? 3.1e8f : 1.7e-3f) * (1.5f + std::sin(0.37f * float(i))) + 0.013f * float(f);
+  };
+  l.unit = [](int c, int f, int i) {
+    return (f % 3 ? 1e-2f : 5e7f) * std::exp(-0.05f * float(c * i)) + 0.001f * float(f + i % 7);
+  };
+  l.amplitude = [](int c, int) { return 0.3f + 0.7f * float(c); };
+  CExperiment x;
+  Build(x, l);
+  int map[] = {0, 1, 2, 3};
+  // P(i): the time positions in which grid point i is fitted; a scan's fitted range.
+  auto positions = [&](int i) {
+    return std::pair{std::max(x.iCommonGridScanMinIndVEC[i], 1),
+                     std::min(x.iCommonGridScanMaxIndVEC[i], S)};
+  };
+  auto scanRange = [&](int f) {
+    return std::pair{std::max(x.iCommonGridLeftLimIndVEC[f], 1),
+                     std::min(x.iCommonGridRightLimIndVEC[f], N)};
+  };
+
+  x.MakeScanAverages(3, map);
+  for (int f = 1; f <= S; ++f) {
+    const auto [lo, hi] = scanRange(f);
+    double y = 0;
+    for (int i = lo; i <= hi; ++i) y += x.ppACommonGridAbs[f][i];
+    EXPECT_EQ(x.pCommonScanAvgData[f], float(y / (hi - lo + 1))) << f;
+    for (int c = 1; c <= 3; ++c) {
+      double s = 0;
+      for (int i = lo; i <= hi; ++i) s += x.pppACommonLammFitData[c][f][i];
+      EXPECT_EQ(x.ppACommonLammFitScanAvg[c][f], float(s / (hi - lo + 1))) << c << " " << f;
+    }
+  }
+
+  noise::MakeGridAverages(x, 3, map, true);
+  bool mixed = false, whole = false;
+  for (int i = 1; i <= N; ++i) {
+    const auto [lo, hi] = positions(i);
+    (lo == 1 && hi == S ? whole : mixed) = true;
+    double y = 0, s[4] = {};
+    for (int j = lo; j <= hi; ++j) {
+      const int f = x.CTIMEORDER[j];
+      y += x.ppACommonGridAbs[f][i] - x.pCommonScanAvgData[f];
+      for (int c = 1; c <= 3; ++c)
+        s[c] += x.pppACommonLammFitData[c][f][i] - x.ppACommonLammFitScanAvg[c][f];
+    }
+    const int n = hi - lo + 1;
+    EXPECT_EQ(x.pCommonAvgData[i], n > 0 ? float(y / n) : 0.0f) << i;
+    for (int c = 1; c <= 3; ++c)
+      EXPECT_EQ(x.ppACommonLammFitAvg[c][i], n > 0 ? float(s[c] / n) : 0.0f) << c << " " << i;
+  }
+  EXPECT_TRUE(mixed && whole);
+
+  const float amps[] = {0, 0.7f, 1.9f, 0.2f};
+  noise::GridMeanResidualToTI(x, noise::MappedTerms(3, map, amps), true);
+  for (int i = 1; i <= N; ++i) {
+    const auto [lo, hi] = positions(i);
+    double sum = 0;
+    for (int j = lo; j <= hi; ++j) {
+      const int f = x.CTIMEORDER[j];
+      double r = x.ppACommonGridAbs[f][i] - x.pCommonScanAvgData[f];
+      for (int c = 1; c <= 3; ++c)
+        r -= double(amps[c]) *
+             (x.pppACommonLammFitData[c][f][i] - x.ppACommonLammFitScanAvg[c][f]);
+      sum += r;
+    }
+    EXPECT_EQ(x.pCommonTIBaseline[i], hi >= lo ? float(sum / (hi - lo + 1)) : 0.0f) << i;
+  }
+
+  for (int nc = 1; nc <= 3; ++nc) {
+    SCOPED_TRACE(nc);
+    const noise::Centring both{.scan = true, .grid = true};
+    noise::BuildNormalSystem(x, nc, noise::Region::Fitted, noise::CentredData(x, both),
+                             noise::CentredSignal(x, map, both), x.xpamatrix, x.xpbmatrix, true);
+    double a[4][4] = {}, b[4] = {};
+    for (int f = 1; f <= S; ++f) {
+      const auto [lo, hi] = scanRange(f);
+      for (int i = lo; i <= hi; ++i) {
+        const double y = double(x.ppACommonGridAbs[f][i]) - x.pCommonScanAvgData[f] - x.pCommonAvgData[i];
+        double v[4];
+        for (int k = 1; k <= nc; ++k)
+          v[k] = double(x.pppACommonLammFitData[k][f][i]) - x.ppACommonLammFitScanAvg[k][f] -
+                 x.ppACommonLammFitAvg[k][i];
+        for (int k = 1; k <= nc; ++k) {
+          b[k] += y * v[k];
+          for (int m = 1; m <= k; ++m) a[k][m] += v[k] * v[m];
+        }
+      }
+    }
+    for (int k = 1; k <= nc; ++k) {
+      EXPECT_EQ(x.xpbmatrix[k], float(b[k])) << k;
+      for (int m = 1; m <= k; ++m) {
+        EXPECT_EQ(x.xpamatrix[k][m], float(a[k][m])) << k << m;
+        EXPECT_EQ(x.xpamatrix[m][k], float(a[k][m])) << k << m;
+      }
+    }
+  }
 }
 
 // A five-point scan worked by hand: data 1..5, fit 0.8, 2.1, 3.0, 3.6, 5.3, residuals
