@@ -168,7 +168,8 @@ class ThreadedRun {
     // The tails leave the component map alone: it is made here, once for all.
     MapComps();
     if (n_ > 0) {
-      workerCount_ = workers::WorkerCount(iNUMBEROFLAMMTHREADS);
+      // No more workers than solutions: a worker without one would only be woken to end.
+      workerCount_ = std::min(workers::WorkerCount(iNUMBEROFLAMMTHREADS), n_);
       std::vector<int> counts;
       for (const PlannedExperiment& plan : plans_) counts.push_back(int(plan.solutions.size()));
       owner_ = SolutionWorkers(counts, workerCount_);

@@ -39,12 +39,9 @@ void ProjectFit(CExperiment& x, float* const* tiPerScan) {
     // On the grid the model is the fit itself.
     const bool onGrid = OnTheGrid(x, f);
     float* out = onGrid ? fit : model.data();
-    for (int i = 1; i <= x.nCommonGrid; ++i) {
-      float v = ti[i];
-#pragma GCC unroll 4
-      for (int k = 1; k <= e.n; ++k) v += rows[k][i];
-      out[i] = v;
-    }
+    // TI, then each signal added over the whole row: per point the same sums in the same order.
+    std::copy(ti + 1, ti + x.nCommonGrid + 1, out + 1);
+    for (int k = 1; k <= e.n; ++k) AddRow(out, rows[k], 1, x.nCommonGrid);
     if (!onGrid && !O1LinearMapToNewGrid(n, x.ppRData[f], fit, x.nCommonGrid, x.pCommonDataGrid,
                                          model.data()))
       std::fill(fit + 1, fit + n + 1, 0.0f);
@@ -55,8 +52,7 @@ void ClearTI(CExperiment& x) { std::fill(x.pCommonTIBaseline + 1, x.pCommonTIBas
 
 void AddRIToFit(CExperiment& x) {
   for (int f = 1; f <= x.NFILES; ++f) {
-    if (!x.ppAFit[f]) continue;
-    for (int j = 1; j <= x.NDAT[f]; ++j) x.ppAFit[f][j] += x.pCommonRIBaseline[f];
+    if (x.ppAFit[f]) AddToRow(x.ppAFit[f], 1, x.NDAT[f], x.pCommonRIBaseline[f]);
   }
 }
 

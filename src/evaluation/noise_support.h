@@ -254,8 +254,8 @@ class CentredSignal {
   Centring c_;
 };
 
-// r[i] = r[i] / s or r[i] * s for i = lo .. hi, in blocks the compiler turns into vector
-// operations (each quotient and product the same as one by one).
+// r[i] = r[i] / s, r[i] * s, r[i] + s or r[i] + a[i] for i = lo .. hi, in blocks the compiler
+// turns into vector operations (each result the same as one by one).
 inline void DivideRow(float* r, int lo, int hi, float s) {
   constexpr int kBlock = 8;
   int i = lo;
@@ -271,6 +271,22 @@ inline void MultiplyRow(float* r, int lo, int hi, float s) {
 #pragma GCC unroll 8
     for (int k = 0; k < kBlock; ++k) r[i + k] = r[i + k] * s;
   for (; i <= hi; ++i) r[i] = r[i] * s;
+}
+inline void AddToRow(float* r, int lo, int hi, float s) {
+  constexpr int kBlock = 8;
+  int i = lo;
+  for (; i + kBlock - 1 <= hi; i += kBlock)
+#pragma GCC unroll 8
+    for (int k = 0; k < kBlock; ++k) r[i + k] = r[i + k] + s;
+  for (; i <= hi; ++i) r[i] = r[i] + s;
+}
+inline void AddRow(float* r, const float* a, int lo, int hi) {
+  constexpr int kBlock = 8;
+  int i = lo;
+  for (; i + kBlock - 1 <= hi; i += kBlock)
+#pragma GCC unroll 8
+    for (int k = 0; k < kBlock; ++k) r[i + k] = r[i + k] + a[i + k];
+  for (; i <= hi; ++i) r[i] = r[i] + a[i];
 }
 
 // Solves the experiment's normal system A a = b (xpamatrix, xpbmatrix) for a >= 0; the
@@ -305,19 +321,43 @@ void FitWithRI(CExperiment& x, float* const* tiPerScan = nullptr);
 template <class RangeOf>
 void ScanMeanResidualToRI(CExperiment& x, RangeOf range, bool withTI) {
   const Terms e = ExistingTerms();
-  for (int f = 1; f <= x.NFILES; ++f) {
-    const Range r = range(f);
-    if (r.empty()) {
-      x.pCommonRIBaseline[f] = 0;
-      continue;
+  // Four scans side by side: each sum still runs over its own points in order, but the four
+  // do not wait for each other.
+  constexpr int kSide = 4;
+  struct Scan {
+    const float* y;
+    const float* l[kNoiseComponents + 1];
+    int lo, n;
+    double sum;
+  };
+  auto value = [&x, &e, withTI](const Scan& s, int i) {
+    double v = static_cast<double>(s.y[i]) - (withTI ? x.pCommonTIBaseline[i] : 0.0f);
+    for (int k = 1; k <= e.n; ++k) v -= s.l[k][i];
+    return v;
+  };
+  for (int f0 = 1; f0 <= x.NFILES; f0 += kSide) {
+    const int m = std::min(kSide, x.NFILES - f0 + 1);
+    Scan s[kSide] = {};
+    int common = 0;
+    for (int q = 0; q < m; ++q) {
+      const int f = f0 + q;
+      const Range r = range(f);
+      s[q].lo = r.lo;
+      s[q].n = r.size();
+      common = q == 0 ? s[q].n : std::min(common, s[q].n);
+      if (s[q].n == 0) continue;
+      s[q].y = x.ppACommonGridAbs[f];
+      for (int k = 1; k <= e.n; ++k) s[q].l[k] = x.pppACommonLammFitData[e.c[k]][f];
     }
-    double sum = 0;
-    for (int i = r.lo; i <= r.hi; ++i) {
-      double v = static_cast<double>(x.ppACommonGridAbs[f][i]) - (withTI ? x.pCommonTIBaseline[i] : 0.0f);
-      for (int k = 1; k <= e.n; ++k) v -= x.pppACommonLammFitData[e.c[k]][f][i];
-      sum += v;
+    int t = 0;
+    if (m == kSide)
+      for (; t < common; ++t)
+#pragma GCC unroll 4
+        for (int q = 0; q < kSide; ++q) s[q].sum += value(s[q], s[q].lo + t);
+    for (int q = 0; q < m; ++q) {
+      for (int u = t; u < s[q].n; ++u) s[q].sum += value(s[q], s[q].lo + u);
+      x.pCommonRIBaseline[f0 + q] = s[q].n == 0 ? 0.0f : static_cast<float>(s[q].sum / s[q].n);
     }
-    x.pCommonRIBaseline[f] = static_cast<float>(sum / r.size());
   }
 }
 
