@@ -234,6 +234,21 @@ TEST_F(NoiseTest, SumsAreThoseOfThePlainLoopsToTheBit) {
     EXPECT_EQ(x.pCommonTIBaseline[i], hi >= lo ? float(sum / (hi - lo + 1)) : 0.0f) << i;
   }
 
+  // RI from scan means of the residual, with and without TI: four scans side by side, then two.
+  for (bool withTI : {false, true}) {
+    noise::ScanMeanResidualToRI(x, [&](int f) { return noise::ScanRange(x, f); }, withTI);
+    for (int f = 1; f <= S; ++f) {
+      const auto [lo, hi] = scanRange(f);
+      double sum = 0;
+      for (int i = lo; i <= hi; ++i) {
+        double v = double(x.ppACommonGridAbs[f][i]) - (withTI ? x.pCommonTIBaseline[i] : 0.0f);
+        for (int c = 1; c <= 3; ++c) v -= x.pppACommonLammFitData[c][f][i];
+        sum += v;
+      }
+      EXPECT_EQ(x.pCommonRIBaseline[f], float(sum / (hi - lo + 1))) << withTI << " " << f;
+    }
+  }
+
   for (int nc = 1; nc <= 3; ++nc) {
     SCOPED_TRACE(nc);
     const noise::Centring both{.scan = true, .grid = true};
