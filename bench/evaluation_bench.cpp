@@ -326,4 +326,41 @@ BENCHMARK(BM_EvaluateAllExperiments)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The speed-up of threads on over threads off measured side by side: each iteration one
+// evaluation with threads off, then four with a worker per core (the first only wakes the workers,
+// as in a fit, where evaluations follow each other). Both halves thus see the same state of the
+// machine, which on a shared host changes from minute to minute. Reports the median times and
+// their ratio (target: at least 0.75 × min(cores, solutions)).
+void BM_ThreadedSpeedup(benchmark::State& state) {
+  const int n = int(state.range(0));
+  MakeSet(n);
+  iNUMBEROFLAMMTHREADS = int(std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<double> off, on;
+  for (auto _ : state) {
+    bWITHMULTITHREAD = false;
+    double t = WallSeconds();
+    RunAllActiveExperiments(nullptr, true);
+    off.push_back(WallSeconds() - t);
+    bWITHMULTITHREAD = true;
+    for (int k = 0; k < 4; ++k) {
+      t = WallSeconds();
+      RunAllActiveExperiments(nullptr, true);
+      if (k > 0) on.push_back(WallSeconds() - t);
+    }
+  }
+  auto median = [](std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double offMs = 1e3 * median(off), onMs = 1e3 * median(on);
+  state.counters["off_ms"] = offMs;
+  state.counters["on_ms"] = onMs;
+  state.counters["speedup"] = onMs > 0 ? offMs / onMs : 0.0;
+  state.counters["target"] =
+      0.75 * std::min<double>(iNUMBEROFLAMMTHREADS, 2.0 * n);
+  RemoveAllData();
+}
+BENCHMARK(BM_ThreadedSpeedup)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
