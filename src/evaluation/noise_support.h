@@ -197,7 +197,7 @@ struct Centring {
   double constant = 0;
 };
 // y(f, i) and the signal of map position k, L_c_k(f, i), centred, as the callables the normal
-// systems take; Row(f) gives the same values of one scan with the scan's lookups done once.
+// systems take; Rows gives the same values of one scan with the scan's lookups done once.
 class CentredData {
  public:
   CentredData(const CExperiment& x, Centring c) : x_(x), c_(c) {}
@@ -254,39 +254,28 @@ class CentredSignal {
   Centring c_;
 };
 
-// r[i] = r[i] / s, r[i] * s, r[i] + s or r[i] + a[i] for i = lo .. hi, in blocks the compiler
-// turns into vector operations (each result the same as one by one).
-inline void DivideRow(float* r, int lo, int hi, float s) {
+// r[i] = op(r[i], i) for i = lo .. hi, in blocks the compiler turns into vector operations
+// (each result the same as one by one).
+template <class Op>
+inline void UpdateRow(float* r, int lo, int hi, Op op) {
   constexpr int kBlock = 8;
   int i = lo;
   for (; i + kBlock - 1 <= hi; i += kBlock)
 #pragma GCC unroll 8
-    for (int k = 0; k < kBlock; ++k) r[i + k] = r[i + k] / s;
-  for (; i <= hi; ++i) r[i] = r[i] / s;
+    for (int k = 0; k < kBlock; ++k) r[i + k] = op(r[i + k], i + k);
+  for (; i <= hi; ++i) r[i] = op(r[i], i);
+}
+inline void DivideRow(float* r, int lo, int hi, float s) {
+  UpdateRow(r, lo, hi, [s](float v, int) { return v / s; });
 }
 inline void MultiplyRow(float* r, int lo, int hi, float s) {
-  constexpr int kBlock = 8;
-  int i = lo;
-  for (; i + kBlock - 1 <= hi; i += kBlock)
-#pragma GCC unroll 8
-    for (int k = 0; k < kBlock; ++k) r[i + k] = r[i + k] * s;
-  for (; i <= hi; ++i) r[i] = r[i] * s;
+  UpdateRow(r, lo, hi, [s](float v, int) { return v * s; });
 }
 inline void AddToRow(float* r, int lo, int hi, float s) {
-  constexpr int kBlock = 8;
-  int i = lo;
-  for (; i + kBlock - 1 <= hi; i += kBlock)
-#pragma GCC unroll 8
-    for (int k = 0; k < kBlock; ++k) r[i + k] = r[i + k] + s;
-  for (; i <= hi; ++i) r[i] = r[i] + s;
+  UpdateRow(r, lo, hi, [s](float v, int) { return v + s; });
 }
 inline void AddRow(float* r, const float* a, int lo, int hi) {
-  constexpr int kBlock = 8;
-  int i = lo;
-  for (; i + kBlock - 1 <= hi; i += kBlock)
-#pragma GCC unroll 8
-    for (int k = 0; k < kBlock; ++k) r[i + k] = r[i + k] + a[i + k];
-  for (; i <= hi; ++i) r[i] = r[i] + a[i];
+  UpdateRow(r, lo, hi, [a](float v, int i) { return v + a[i]; });
 }
 
 // Solves the experiment's normal system A a = b (xpamatrix, xpbmatrix) for a >= 0; the
