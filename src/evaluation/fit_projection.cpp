@@ -40,7 +40,7 @@ void ProjectFit(CExperiment& x, float* const* tiPerScan) {
     const bool onGrid = OnTheGrid(x, f);
     float* out = onGrid ? fit : model.data();
     // TI, then each signal added over the whole row: per point the same sums in the same order.
-    std::copy(ti + 1, ti + x.nCommonGrid + 1, out + 1);
+    std::copy(ti + 1, ti + std::max(x.nCommonGrid, 0) + 1, out + 1);
     for (int k = 1; k <= e.n; ++k) AddRow(out, rows[k], 1, x.nCommonGrid);
     if (!onGrid && !O1LinearMapToNewGrid(n, x.ppRData[f], fit, x.nCommonGrid, x.pCommonDataGrid,
                                          model.data()))
