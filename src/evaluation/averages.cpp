@@ -79,41 +79,26 @@ void GridMeans(const CExperiment& x, float* const* rows, const float* offset, fl
   }
 }
 
-// Means of rows over scan f's fitted range into out[k] (0 when the range is empty), for up to
-// five rows at once: each sum in the order of its own points, side by side.
+// Means of M rows over scan f's fitted range into out[k] (0 when the range is empty), side by
+// side: each sum in the order of its own points. M fixed at compile time keeps the sums in
+// registers.
+template <int M>
+void ScanMeansOf(const Range& r, const float* const* rows, float* out) {
+  double sum[M] = {};
+  for (int i = r.lo; i <= r.hi; ++i)
+#pragma GCC unroll 5
+    for (int k = 0; k < M; ++k) sum[k] += rows[k][i];
+  for (int k = 0; k < M; ++k) out[k] = r.empty() ? 0.0f : static_cast<float>(sum[k] / r.size());
+}
 void ScanMeans(const CExperiment& x, int f, const float* const* rows, int count, float* out) {
   const Range r = ScanRange(x, f);
-  if (r.empty()) {
-    for (int k = 0; k < count; ++k) out[k] = 0.0f;
-    return;
-  }
-  int k = 0;
-  for (; k + 3 <= count; k += 3) {
-    const float *a = rows[k], *b = rows[k + 1], *c = rows[k + 2];
-    double sa = 0, sb = 0, sc = 0;
-    for (int i = r.lo; i <= r.hi; ++i) {
-      sa += a[i];
-      sb += b[i];
-      sc += c[i];
-    }
-    out[k] = static_cast<float>(sa / r.size());
-    out[k + 1] = static_cast<float>(sb / r.size());
-    out[k + 2] = static_cast<float>(sc / r.size());
-  }
-  for (; k + 2 <= count; k += 2) {
-    const float *a = rows[k], *b = rows[k + 1];
-    double sa = 0, sb = 0;
-    for (int i = r.lo; i <= r.hi; ++i) {
-      sa += a[i];
-      sb += b[i];
-    }
-    out[k] = static_cast<float>(sa / r.size());
-    out[k + 1] = static_cast<float>(sb / r.size());
-  }
-  for (; k < count; ++k) {
-    double sa = 0;
-    for (int i = r.lo; i <= r.hi; ++i) sa += rows[k][i];
-    out[k] = static_cast<float>(sa / r.size());
+  switch (count) {
+    case 1: return ScanMeansOf<1>(r, rows, out);
+    case 2: return ScanMeansOf<2>(r, rows, out);
+    case 3: return ScanMeansOf<3>(r, rows, out);
+    case 4: return ScanMeansOf<4>(r, rows, out);
+    case 5: return ScanMeansOf<5>(r, rows, out);
+    default: return;
   }
 }
 

@@ -34,14 +34,12 @@ void ProjectFit(CExperiment& x, float* const* tiPerScan) {
     if (!fit) continue;
     const int n = x.NDAT[f];
     const float* ti = tiPerScan ? tiPerScan[f] : x.pCommonTIBaseline;
-    const float* rows[kNoiseComponents + 1] = {};
-    for (int k = 1; k <= e.n; ++k) rows[k] = x.pppACommonLammFitData[e.c[k]][f];
     // On the grid the model is the fit itself.
     const bool onGrid = OnTheGrid(x, f);
     float* out = onGrid ? fit : model.data();
     // TI, then each signal added over the whole row: per point the same sums in the same order.
     std::copy(ti + 1, ti + std::max(x.nCommonGrid, 0) + 1, out + 1);
-    for (int k = 1; k <= e.n; ++k) AddRow(out, rows[k], 1, x.nCommonGrid);
+    for (int k = 1; k <= e.n; ++k) AddRow(out, x.pppACommonLammFitData[e.c[k]][f], 1, x.nCommonGrid);
     if (!onGrid && !O1LinearMapToNewGrid(n, x.ppRData[f], fit, x.nCommonGrid, x.pCommonDataGrid,
                                          model.data()))
       std::fill(fit + 1, fit + n + 1, 0.0f);
