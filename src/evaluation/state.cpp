@@ -1,6 +1,7 @@
 #include "evaluation/state.h"
 
 #include "evaluation/model_links.h"
+#include "lamm/state.h"
 
 namespace {
 // Constant-initialised, so the references below are valid before any dynamic initialisation.
@@ -119,7 +120,10 @@ EvaluationCommandState& TheEvaluationCommandState() {
   return state;
 }
 
-void ResetEvaluationCommandWarnings() { TheEvaluationCommandState() = EvaluationCommandState{}; }
+void ResetEvaluationCommandWarnings() {
+  TheEvaluationCommandState() = EvaluationCommandState{};
+  ForgetLammMethodSwitchReport();
+}
 
 void ResetEvaluationState() {
   gConditions = EvaluationConditionState{};

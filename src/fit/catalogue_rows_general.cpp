@@ -36,7 +36,8 @@ const CatalogueRow kRows[] = {
     // ---- C: hybrid discrete species, frictional ratios, chromophore extinctions ----
     R(4, B::C, CAT_VALUE(MCDglobM[s.i]), CAT_TEST(MCDfitM[s.i] == 1))
         .PerIndex(1, MAXMIXCONTIDISC, 2).Also(CAT_TEST(MCDSpecExistArray[s.i] == 1))
-        .Name("MCDglobM%d", NameArgs::kIndex).Random(Bounded(0.01f)).Step(100),
+        .Name("MCDglobM%d", NameArgs::kIndex).Random(Bounded(0.01f)).Step(100)
+        .Keeps(Domain::kPositive),
     R(5, B::C, CAT_VALUE(MCDglobS[s.i]), CAT_TEST(MCDfitS[s.i] == 1))
         .PerIndex(1, MAXMIXCONTIDISC, 2).Also(CAT_TEST(MCDSpecExistArray[s.i] == 1))
         .Name("MCDglobS%d", NameArgs::kIndex).Random(Bounded(0.01f)).Step(5),

@@ -167,11 +167,14 @@ const CatalogueRow kRows[] = {
         .Random(BoundedLower(0.01f, 0)),
     // ---- Molar masses ----
     R(74, B::I, CAT_VALUE(AssocMassA), CAT_FLAG(VaryMassA)).Needs(Census::kAucOrDls)
-        .Name("molar mass A").Random(Relative(0.01f)).Step(50),
+        .Name("molar mass A").Random(Relative(0.01f)).Step(50)
+        .Keeps(Domain::kPositive),
     R(75, B::I, CAT_VALUE(AssocMassB), CAT_FLAG(VaryMassB)).Needs(Census::kAucOrDls)
-        .With(Components::kTwoOrThree).Name("molar mass B").Random(Relative(0.01f)).Step(50),
+        .With(Components::kTwoOrThree).Name("molar mass B").Random(Relative(0.01f)).Step(50)
+        .Keeps(Domain::kPositive),
     R(76, B::I, CAT_VALUE(AssocMassC), CAT_FLAG(VaryMassC)).Needs(Census::kAucOrDls)
-        .With(Components::kThree).Name("molar mass C").Random(Relative(0.01f)).Step(50),
+        .With(Components::kThree).Name("molar mass C").Random(Relative(0.01f)).Step(50)
+        .Keeps(Domain::kPositive),
     // ---- Self-association: s of the species, isodesmic steps, constants ----
     CAT_S(77, SedCoeffMo, VarySedMo, kSelfSingleStep, Scatter::kAsIs, "s1")
         .Random(Relative(0.01f)).Step(10),

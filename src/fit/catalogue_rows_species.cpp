@@ -52,10 +52,11 @@ const CatalogueRow kRows[] = {
     R(165, B::K, CAT_VALUE(pfDiffCoeff[s.i]), CAT_FLAG(piVaryDiffCoeff[s.i])).PerIndex(1, 4, 7)
         .Also(CAT_TEST(piComponentExist[s.i])).Rule(Scatter::kNegativeToZeroBoth)
         .Reads(Gather::kRepairNegative).Name("D/M%d", NameArgs::kIndex)
-        .Random(BoundedLower(0.01f, 0)).Step(10),
+        .Random(BoundedLower(0.01f, 0)).Step(10).Keeps(Domain::kPositive),
     R(166, B::K, CAT_VALUE(pfSed[s.i]), CAT_FLAG(piVarySed[s.i])).PerIndex(1, 4, 7)
         .Also(CAT_TEST(piComponentExist[s.i])).Needs(Census::kSvelOrDls)
-        .Name("s%d", NameArgs::kIndex).Random(BoundedLower(0.01f, 0)).Step(10),
+        .Name("s%d", NameArgs::kIndex).Random(BoundedLower(0.01f, 0)).Step(10)
+        .Keeps(Domain::kSignKeptWithM),
     R(167, B::K, CAT_LOCAL(Meniscus), CAT_LOCAL_FLAG(blocalVaryMeniscus)).PerExperiment(8)
         .Of(Types::kGeometry).OwnLink(Link::kMeniscusBottom).Rule(Scatter::kMeniscus)
         .Stores(Store::kMeniscus).Name("meniscus (xp%d)", NameArgs::kExperiment)

@@ -108,6 +108,10 @@ enum class Scatter : std::uint8_t {
   kConcSingle,          // times the single scale; negative: 0 in model and vector
   kComponent1,          // times the component-1 scale; negative: 0 in the model only
 };
+// Where a row's value has a meaning beyond what its scatter rule clamps (Marquardt-Levenberg keeps
+// its steps inside): a molar mass or diffusion coefficient above 0; a sedimentation coefficient
+// on its side of 0 while M is fitted (s = 0 would give D = 0).
+enum class Domain : std::uint8_t { kFromRule, kPositive, kSignKeptWithM };
 // What a gather reads.
 enum class Gather : std::uint8_t {
   kRead,
@@ -180,6 +184,7 @@ struct CatalogueRow {
   RandomSpec random;
   std::uint8_t step = 10;  // derivative step multiplier: 5, 10, 50 or 100
   bool massBalanceAfter = false;  // the species mass-balance step follows this row's loop
+  Domain domain = Domain::kFromRule;
 };
 
 // The rows in catalogue order (blocks A-E, I, J-L).
@@ -246,6 +251,7 @@ struct RowBuilder {
   constexpr RowBuilder& Stores(Store s) { r.store = s; return *this; }
   constexpr RowBuilder& Random(RandomSpec s) { r.random = s; return *this; }
   constexpr RowBuilder& Step(int m) { r.step = static_cast<std::uint8_t>(m); return *this; }
+  constexpr RowBuilder& Keeps(Domain d) { r.domain = d; return *this; }
   constexpr RowBuilder& MassBalanceAfter() { r.massBalanceAfter = true; return *this; }
   constexpr operator CatalogueRow() const { return r; }
 };

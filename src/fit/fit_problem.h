@@ -4,6 +4,7 @@
 // weight, the derivative step multipliers and the parameter names. The model's own problem
 // wraps the parameter catalogue and the evaluators; tests install analytic problems.
 #pragma once
+#include <limits>
 #include <string>
 
 class TXLAWindow;
@@ -25,6 +26,15 @@ enum class FitStep {
   kShowParameters,        // redraw the parameter texts
   kProgressOpen,          // show the progress line (Progress advances it)
   kProgressClose,         // remove it
+};
+
+// Where a parameter may go, in its own units: values beyond lower or upper are not admitted; an
+// open end is not admitted itself (M = 0 has no meaning), so a step towards it stops short.
+struct ParameterDomain {
+  double lower = -std::numeric_limits<double>::infinity();
+  double upper = std::numeric_limits<double>::infinity();
+  bool lowerOpen = false;
+  bool upperOpen = false;
 };
 
 class FitProblem {
@@ -58,6 +68,8 @@ class FitProblem {
   virtual void StepMultipliers(int n, double* mult);
   // Display name of parameter k.
   virtual std::string Name(int k);
+  // Domain of each parameter at the current values into d[1..n] (unbounded unless overridden).
+  virtual void Domains(int n, ParameterDomain* d) {}
 
   // ---- Around a fit ----
   virtual void Notify(FitStep step, TXLAWindow* pWind) {}

@@ -5,6 +5,18 @@
 // Departures: a zero distance to a confidence limit keeps the point weight 1 (the problem's
 // Residual decides, as the local sum does); "zero differential in mlcof" is shown once per fit;
 // a missing work space is reported and the fit returns false instead of ending the program.
+// Mended faults:
+// - A step that left a parameter's domain (M below 0, log K above 10, a fraction below 0, the
+//   meniscus beyond its range) was taken in the scaled vector while the model clamped the value:
+//   every later derivative of that parameter was 0, so it stayed frozen at the clamp (M = 0,
+//   which gives D = 0). Steps are now held inside the domain (on a closed bound, or a tenth of
+//   the way to an open one such as M = 0), a derivative at a bound is taken from the inside, and
+//   a parameter on a bound whose descent points outward stays out of the step.
+// - A too-small step ended nothing until the iteration limit ran out; it now ends the fit.
+// - The end of a fit names every parameter left on a bound ("fit ended with PARAM at its limit
+//   VALUE") and says "Marquardt-Levenberg not converged" when the Gauss-Newton step from the end
+//   point still promises a decrease above kConvergedDecrease of the sum (a stall or the
+//   iteration limit), instead of reporting such a fit like any other.
 #include "fit/marquardt.h"
 
 #include <algorithm>
@@ -20,11 +32,71 @@
 #include "fit/state.h"
 #include "fit/work_arrays.h"
 #include "numeric/normal_system.h"
+#include "numeric/printf_text.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "shell/state.h"
 
 namespace {
+
+// Relative decrease of the sum of squares that the undamped step from the end point may still
+// promise in a converged fit.
+constexpr double kConvergedDecrease = 1e-5;
+// Relative distance (scaled units) within which a value counts as on its bound.
+constexpr double kOnBound = 1e-9;
+
+// The domain of one parameter in the scaled units of the iteration.
+struct ScaledDomain {
+  double lower = -HUGE_VAL, upper = HUGE_VAL;
+  bool lowerOpen = false, upperOpen = false;
+
+  bool Admits(double x) const {
+    return (lowerOpen ? x > lower : x >= lower) && (upperOpen ? x < upper : x <= upper);
+  }
+  bool OnLower(double x) const {
+    return !lowerOpen && std::isfinite(lower) && std::fabs(x - lower) <= kOnBound * std::fmax(1.0, std::fabs(lower));
+  }
+  bool OnUpper(double x) const {
+    return !upperOpen && std::isfinite(upper) && std::fabs(x - upper) <= kOnBound * std::fmax(1.0, std::fabs(upper));
+  }
+  // The trial from an admitted point, held inside: on a closed bound, or a tenth of the way from
+  // the point to an open one. *held tells whether the trial was changed.
+  double Admit(double from, double trial, bool* held) const {
+    *held = false;
+    if (Admits(trial) || !Admits(from)) return trial;
+    *held = true;
+    if (trial < lower || (lowerOpen && trial <= lower))
+      return lowerOpen ? lower + (from - lower) / MLMAXRELCHANGE : lower;
+    return upperOpen ? upper - (upper - from) / MLMAXRELCHANGE : upper;
+  }
+};
+
+// The domains of the active problem's parameters at the model's current values, in the scaled
+// units of pMLUnits.
+std::vector<ScaledDomain> ScaledDomains(int n) {
+  std::vector<ParameterDomain> real(static_cast<size_t>(n) + 1);
+  ActiveFitProblem().Domains(n, real.data());
+  std::vector<ScaledDomain> scaled(static_cast<size_t>(n) + 1);
+  for (int j = 1; j <= n; ++j) {
+    const ParameterDomain& r = real[static_cast<size_t>(j)];
+    ScaledDomain& d = scaled[static_cast<size_t>(j)];
+    const double u = pMLUnits[j];
+    if (u > 0) {
+      d = {r.lower / u, r.upper / u, r.lowerOpen, r.upperOpen};
+    } else if (u < 0) {
+      d = {r.upper / u, r.lower / u, r.upperOpen, r.lowerOpen};
+    } else {
+      d = {r.lower, r.upper, r.lowerOpen, r.upperOpen};
+    }
+  }
+  return scaled;
+}
+
+// Parameters held by the domain in the last accepted step (open bounds), by position.
+std::vector<char>& HeldByDomain() {
+  static std::vector<char> held;
+  return held;
+}
 
 // Positions of the fitted parameters (mask not 0), in order.
 std::vector<int> FittedPositions(const int* pia, int n) {
@@ -32,6 +104,20 @@ std::vector<int> FittedPositions(const int* pia, int n) {
   for (int j = 1; j <= n; ++j)
     if (pia[j]) fitted.push_back(j);
   return fitted;
+}
+
+// Leaves out of a step (its row, column and right side 0) every fitted parameter on a closed
+// bound whose descent (beta) points out of its domain.
+void PinOutwardBounds(const std::vector<ScaledDomain>& domains, const std::vector<int>& fitted,
+                      const double* a, double** matrix, double* rhs) {
+  const int m = static_cast<int>(fitted.size());
+  for (int i = 1; i <= m; ++i) {
+    const int j = fitted[static_cast<size_t>(i - 1)];
+    const ScaledDomain& d = domains[static_cast<size_t>(j)];
+    if (!((d.OnLower(a[j]) && rhs[i] < 0) || (d.OnUpper(a[j]) && rhs[i] > 0))) continue;
+    rhs[i] = 0;
+    for (int k = 1; k <= m; ++k) matrix[i][k] = matrix[k][i] = 0;
+  }
 }
 
 // The scaled point a in real units, in tmpsimparams.
@@ -77,6 +163,44 @@ void WriteCurvatureFile(const float* values, const int* pia, int n) {
   file.Commit();
 }
 
+// The decrease beta . delta that the undamped step from a promises (alpha and beta of a, the
+// parameters pinned on a bound left out). Uses ppcovar and pda as work space.
+double PredictedDecrease(const double* a, const int* pia, int n) {
+  const std::vector<int> fitted = FittedPositions(pia, n);
+  const int m = static_cast<int>(fitted.size());
+  if (m == 0) return 0;
+  std::vector<double> rhs(static_cast<size_t>(m) + 1);
+  for (int i = 1; i <= m; ++i) {
+    rhs[static_cast<size_t>(i)] = pbeta[i];
+    for (int k = 1; k <= m; ++k) ppcovar[i][k] = ppalpha[i][k];
+  }
+  PinOutwardBounds(ScaledDomains(n), fitted, a, ppcovar, rhs.data());
+  SafeCholeskySolveNormalSystem(ppcovar, rhs.data(), m, pda, pponeda, false);
+  double decrease = 0;
+  for (int i = 1; i <= m; ++i) decrease += rhs[static_cast<size_t>(i)] * pda[i];
+  return decrease;
+}
+
+// The end of a fit in one message: "Marquardt-Levenberg not converged" unless it converged,
+// and each fitted parameter left on a bound of its domain (real: the result in real units).
+void ReportEnd(bool converged, const double* a, const int* pia, int n, const float* real) {
+  FitProblem& problem = ActiveFitProblem();
+  const std::vector<ScaledDomain> domains = ScaledDomains(n);
+  const std::vector<char>& held = HeldByDomain();
+  std::string text = converged ? "" : "Marquardt-Levenberg not converged";
+  for (int j = 1; j <= n; ++j) {
+    if (!pia[j]) continue;
+    const ScaledDomain& d = domains[static_cast<size_t>(j)];
+    const bool heldOpen = static_cast<size_t>(j) < held.size() && held[static_cast<size_t>(j)] &&
+                          (d.lowerOpen || d.upperOpen);
+    if (!d.OnLower(a[j]) && !d.OnUpper(a[j]) && !heldOpen) continue;
+    if (!text.empty()) text += "\n";
+    text += PrintfText("fit ended with %s at its limit %g", problem.Name(j).c_str(),
+                       static_cast<double>(real[j]));
+  }
+  if (!text.empty()) platform::MessageBox(text, "Marquardt-Levenberg");
+}
+
 }  // namespace
 
 void MLScaledStart(const float* start, int n, double* a, int* pia) {
@@ -120,18 +244,25 @@ void mlcof(TXLAWindow* pWind, double* a, int* pia, int n, double** alpha, double
   float* displaced = s.mlwork_displaced.data();
   problem.FitValues(reference);
   MakeMLDPARAMS(n, a);
+  const std::vector<ScaledDomain> domains = ScaledDomains(n);
 
   for (int j = 1; j <= n; ++j) {
     if (!pia[j]) continue;
     problem.Progress(static_cast<float>(j) / static_cast<float>(n), pWind);
-    const double d = MLDPARAMS[j] - a[j];
+    // A step that would leave the domain (the model would clamp it: derivative 0) goes the
+    // other way, into the domain.
+    double displaced = MLDPARAMS[j];
+    const ScaledDomain& domain = domains[static_cast<size_t>(j)];
+    if (!domain.Admits(displaced) && domain.Admits(2 * a[j] - displaced))
+      displaced = 2 * a[j] - displaced;
+    const double d = displaced - a[j];
     if (d == 0) {
       ZeroDifferential();
       for (int k = 1; k <= points; ++k) MLDerivative(j, k) = 0;
       continue;
     }
     for (int i = 1; i <= n; ++i) holdda[i] = a[i];
-    holdda[j] = MLDPARAMS[j];
+    holdda[j] = displaced;
     SimplexSim(RealValues(holdda, n), pWind);
     if (JUMPOUT) return;
     problem.FitValues(displaced);
@@ -191,7 +322,11 @@ void mlmin(TXLAWindow* pWind, double* a, int* pia, int n, double* sosq, double* 
     return;
   }
 
-  SafeCholeskySolveNormalSystem(ppcovar, pbeta, mfit, pda, pponeda, false);
+  const std::vector<ScaledDomain> domains = ScaledDomains(n);
+  std::vector<double> rhs(static_cast<size_t>(mfit) + 1);
+  for (int i = 1; i <= mfit; ++i) rhs[static_cast<size_t>(i)] = pbeta[i];
+  PinOutwardBounds(domains, fitted, a, ppcovar, rhs.data());
+  SafeCholeskySolveNormalSystem(ppcovar, rhs.data(), mfit, pda, pponeda, false);
   bpdaTooSmall = 1;
   for (int i = 1; i <= mfit; ++i) {
     const double aj = a[fitted[static_cast<size_t>(i - 1)]];
@@ -204,9 +339,12 @@ void mlmin(TXLAWindow* pWind, double* a, int* pia, int n, double* sosq, double* 
   if (bpdaTooSmall) return;
 
   for (int j = 1; j <= n; ++j) patry[j] = a[j];
+  std::vector<char> held(static_cast<size_t>(n) + 1, 0);
   for (int i = 1; i <= mfit; ++i) {
     const int j = fitted[static_cast<size_t>(i - 1)];
-    patry[j] = LimitedTrialValue(a[j], a[j] + pda[i]);
+    bool h = false;
+    patry[j] = domains[static_cast<size_t>(j)].Admit(a[j], LimitedTrialValue(a[j], a[j] + pda[i]), &h);
+    held[static_cast<size_t>(j)] = h;
   }
   mlcof(pWind, patry, pia, n, ppcovar, pda, sosq);
   if (JUMPOUT || bMLERROR) return;
@@ -221,6 +359,7 @@ void mlmin(TXLAWindow* pWind, double* a, int* pia, int n, double* sosq, double* 
       pbeta[j] = pda[j];
     }
     for (int j = 1; j <= n; ++j) a[j] = patry[j];
+    HeldByDomain() = std::move(held);
   }
 }
 
@@ -236,6 +375,7 @@ bool MLOptimizeHolding(TXLAWindow* pWind, float* values, const int* held) {
   JUMPOUT = false;
   bMLERROR = false;
   bGJinMLwaswarned = false;
+  HeldByDomain().clear();
   nOptiIt = nOptiItTot = 0;
   if (!quiet) problem.Notify(FitStep::kShowParameters, pWind);
 
@@ -283,8 +423,8 @@ bool MLOptimizeHolding(TXLAWindow* pWind, float* values, const int* held) {
       ++nsimpl;
       const double oldLambda = mllambda, oldSum = mlsosq;
       mlmin(pWind, a.get(), pia.get(), n, &mlsosq, &mllambda);
-      if (bpdaTooSmall) first = true;
-      if (JUMPOUT) break;
+      // A too-small step changes nothing and would repeat until the iteration limit.
+      if (bpdaTooSmall || JUMPOUT) break;
       if (mlsosq >= oldSum || mllambda > oldLambda) continue;
       if (std::fabs((oldSum - mlsosq) / oldSum) < MLCHIRELLIM || mlsosq < CHISQISZERO) {
         if (first)
@@ -318,6 +458,8 @@ bool MLOptimizeHolding(TXLAWindow* pWind, float* values, const int* held) {
     return false;
   }
 
+  const bool converged =
+      mlsosq < CHISQISZERO || PredictedDecrease(a.get(), pia.get(), n) <= kConvergedDecrease * mlsosq;
   mllambda = 0;
   mlmin(pWind, a.get(), pia.get(), n, &mlsosq, &mllambda);
   WorkVector<float> result(n);
@@ -331,6 +473,7 @@ bool MLOptimizeHolding(TXLAWindow* pWind, float* values, const int* held) {
   }
   handBack(result.get());
   if (!quiet) WriteCurvatureFile(result.get(), pia.get(), n);
+  if (!quiet) ReportEnd(converged, a.get(), pia.get(), n, result.get());
   CleanupMLSpace(n);
   if (!quiet) {
     if (bOptiTmpSave) problem.Notify(FitStep::kBackup, pWind);

@@ -62,6 +62,7 @@ class ModelFitProblem final : public FitProblem {
   }
   void Randomize(int m, float** simplex) override { RandomizePoints(m, simplex); }
   void StepMultipliers(int n, double* mult) override { CatalogueStepMultipliers(n, mult); }
+  void Domains(int n, ParameterDomain* d) override { CatalogueDomains(n, d); }
   std::string Name(int k) override { return SlotName(k); }
 
   int PointCount() override {

@@ -12,6 +12,8 @@
 #include "fit/catalogue_rules.h"
 #include "fit/catalogue_walk.h"
 #include "fit/constraint_store.h"
+#include "fit/fit_problem.h"
+#include "fit/parameter_names.h"
 #include "fit/state.h"
 #include "lamm/fluorophores.h"
 #include "lamm/state.h"
@@ -138,6 +140,68 @@ class StepVisitor final : public CatalogueVisitor {
   double* mult_;
 };
 
+class DomainVisitor final : public CatalogueVisitor {
+ public:
+  DomainVisitor(int n, ParameterDomain* d) : n_(n), d_(d) {}
+  void Slot(int k, const CatalogueRow& row, const SlotContext& s, const ValueRef& value) override {
+    if (k > n_) return;
+    ParameterDomain& d = d_[k];
+    d = ParameterDomain{};
+    switch (row.scatter) {
+      case Scatter::kClamp:
+        d.lower = row.a;
+        d.upper = row.b;
+        break;
+      case Scatter::kClampPkafree:
+        if (bHetABCGlobalITCTempPHBuffer) {
+          d.lower = row.a;
+          d.upper = row.b;
+        }
+        break;
+      case Scatter::kNegativeToZero:
+      case Scatter::kNegativeToZeroBoth:
+      case Scatter::kConcPerFile:
+      case Scatter::kConcSingle:
+      case Scatter::kComponent1:
+        d.lower = 0;
+        break;
+      case Scatter::kItcIncompetence:
+        d.lower = 0;
+        d.upper = s.x->ITCLocalMaxIncomp;
+        break;
+      case Scatter::kNotPositiveTo:
+        d.lower = 0;
+        d.lowerOpen = true;
+        break;
+      case Scatter::kMeniscus:
+        // The clamp's own order: fit limit, then the upper bound, then the lower one.
+        if (s.x->FitLeftLim != 0) d.upper = s.x->FitLeftLim;
+        if (s.x->MAXMENISCUS != 0 && s.x->MAXMENISCUS < d.upper) d.upper = s.x->MAXMENISCUS;
+        if (s.x->MINMENISCUS != 0) d.lower = std::min<double>(s.x->MINMENISCUS, d.upper);
+        break;
+      case Scatter::kBottom:
+        if (s.x->FitRightLim != 0) d.lower = s.x->FitRightLim;
+        if (s.x->MINBOTTOM != 0 && s.x->MINBOTTOM > d.lower) d.lower = s.x->MINBOTTOM;
+        if (s.x->MAXBOTTOM != 0) d.upper = std::max<double>(s.x->MAXBOTTOM, d.lower);
+        break;
+      default:
+        break;
+    }
+    if (row.domain == Domain::kPositive ||
+        (row.domain == Domain::kSignKeptWithM && bFitMandS && value.Get() > 0)) {
+      d.lower = std::max(d.lower, 0.0);
+      d.lowerOpen = d.lower == 0;
+    } else if (row.domain == Domain::kSignKeptWithM && bFitMandS && value.Get() < 0) {
+      d.upper = std::min(d.upper, 0.0);
+      d.upperOpen = d.upper == 0;
+    }
+  }
+
+ private:
+  int n_;
+  ParameterDomain* d_;
+};
+
 }  // namespace
 
 int SimValuesToOptiPars(int n, float* v) {
@@ -169,4 +233,22 @@ void CatalogueStepMultipliers(int n, double* mult) {
   if (!mult) return;
   StepVisitor steps(n, mult);
   WalkCatalogue(steps);
+}
+
+void CatalogueDomains(int n, ParameterDomain* d) {
+  if (!d) return;
+  DomainVisitor domains(n, d);
+  const int slots = std::min(n, WalkCatalogue(domains));
+  if (!bFitWithConstraints) return;
+  // The box constraints clamp by display name; the first bound of a name holds its slot.
+  const int count = ConstraintCount();
+  for (int k = 1; k <= slots && count > 0; ++k) {
+    const std::string name = SlotName(k);
+    for (int j = 1; j <= count; ++j) {
+      if (ConstrainParamsNames[static_cast<size_t>(j)] != name) continue;
+      d[k].lower = std::max<double>(d[k].lower, ConstrainParamsMin[static_cast<size_t>(j)]);
+      d[k].upper = std::min<double>(d[k].upper, ConstrainParamsMax[static_cast<size_t>(j)]);
+      break;
+    }
+  }
 }

@@ -17,3 +17,9 @@ void OptiParsToSimValues(float* v);
 
 // The derivative step multiplier (5, 10, 50 or 100) of each slot into mult[1..min(n, N)].
 void CatalogueStepMultipliers(int n, double* mult);
+
+struct ParameterDomain;
+// The values each slot's rule admits, at the model's current values, into d[1..min(n, N)]:
+// the bounds its clamp holds, 0 below a value that becomes 0 when negative, the meniscus and
+// bottom ranges, and the open bound 0 of molar masses and diffusion coefficients.
+void CatalogueDomains(int n, ParameterDomain* d);

@@ -35,6 +35,9 @@ struct LammEvolution {
 
   int CLTriDiagError = 0;
   int CLDiscretizationError = 0;
+  // The run's Claverie evolution failed and the moving hat's scans stand (the method flags then
+  // name the moving hat); cleared when a run starts.
+  bool CLbSwitchedToMovingHat = false;
 
   // Soundness check of the running evolution: its largest initial value (0: no check) and the
   // amount (integral of r c dr) at its start.

@@ -16,6 +16,9 @@
 //   returns code 2 instead of scans that are plainly wrong.
 // - A moving-hat retry whose scans stand leaves the method flags on the moving hat; they return
 //   to Claverie only when the retry failed (and the next retry needs them).
+// - Such a switch of method is never silent: CLbSwitchedToMovingHat tells the run's caller, and
+//   its message is shown once per command (ForgetLammMethodSwitchReport).
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +33,8 @@
 #include "numeric/state.h"
 
 namespace {
+// The switch message was shown during the current command (any thread may run the solver).
+std::atomic<bool> gMethodSwitchReported{false};
 constexpr double kSlowAccelerationLow = 0.0001;  // rpm/s
 constexpr double kSlowAccelerationHigh = 150;    // rpm/s
 constexpr double kTinyValue = 1e-100;
@@ -86,6 +91,7 @@ int CLammIdeal::CLRunSedimentation() {
     }
   }
 
+  CLbSwitchedToMovingHat = false;
   CLCalculateRotorSpeedProfile();
   CLSelectLammAlgorithm();
   CLAdjustRampdt();
@@ -161,6 +167,17 @@ int CLammIdeal::CLRetryFailedEvolution(const std::function<int()>& evolve) {
       CLbClaverieCN = true;
       CLbMovingGrid = false;
       CLbFixedDt = false;
+    } else {
+      CLbSwitchedToMovingHat = true;
+      if (!gMethodSwitchReported.exchange(true)) {
+        const double rpm = pXLADataToSimulate && CLNFILES >= 1
+                               ? pXLADataToSimulate[FileOfPosition(CLNFILES)].Omega
+                               : 0.0;
+        ErrorMessage(PrintfText("Lamm equation: the Claverie solution failed (s = %g S, %g rpm); "
+                                "the moving-hat method was used instead",
+                                CLSedcoeff, rpm),
+                     0);
+      }
     }
   }
   // 3: Claverie with the meniscus correction, on the dynamic grid where it is allowed.
@@ -338,3 +355,5 @@ bool CLammIdeal::CLCheckArrays(const char* place, bool flag) {
   }
   return CLbCheckOneArrayError;
 }
+
+void ForgetLammMethodSwitchReport() { gMethodSwitchReported = false; }

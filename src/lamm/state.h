@@ -37,3 +37,7 @@ extern CAllFluorophores*& pFLUOROPHORES;
 
 // Restores every built-in default of the Lamm solver's program-wide state.
 void ResetLammState();
+
+// Lets the next switch from a failed Claverie run to the moving hat show its message again (the
+// message is shown once per command).
+void ForgetLammMethodSwitchReport();
