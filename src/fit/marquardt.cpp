@@ -59,6 +59,12 @@ struct ScaledDomain {
   bool OnUpper(double x) const {
     return !upperOpen && std::isfinite(upper) && std::fabs(x - upper) <= kOnBound * std::fmax(1.0, std::fabs(upper));
   }
+  // x on the closed bound it lies beyond (open bounds: unchanged).
+  double Clamp(double x) const {
+    if (!lowerOpen && x < lower) return lower;
+    if (!upperOpen && x > upper) return upper;
+    return x;
+  }
   // The trial from an admitted point, held inside: on a closed bound, or a tenth of the way from
   // the point to an open one. *held tells whether the trial was changed.
   double Admit(double from, double trial, bool* held) const {
@@ -107,14 +113,20 @@ std::vector<int> FittedPositions(const int* pia, int n) {
 }
 
 // Leaves out of a step (its row, column and right side 0) every fitted parameter on a closed
-// bound whose descent (beta) points out of its domain.
+// bound whose descent (beta) points out of its domain, and with heldOpen also those that the
+// last step held short of an open bound they still descend towards.
 void PinOutwardBounds(const std::vector<ScaledDomain>& domains, const std::vector<int>& fitted,
-                      const double* a, double** matrix, double* rhs) {
+                      const double* a, double** matrix, double* rhs, bool heldOpen = false) {
   const int m = static_cast<int>(fitted.size());
+  const std::vector<char>& held = HeldByDomain();
   for (int i = 1; i <= m; ++i) {
     const int j = fitted[static_cast<size_t>(i - 1)];
     const ScaledDomain& d = domains[static_cast<size_t>(j)];
-    if (!((d.OnLower(a[j]) && rhs[i] < 0) || (d.OnUpper(a[j]) && rhs[i] > 0))) continue;
+    const bool wasHeld = heldOpen && static_cast<size_t>(j) < held.size() && held[static_cast<size_t>(j)];
+    const bool down = rhs[i] < 0, up = rhs[i] > 0;
+    const bool pinned = (d.OnLower(a[j]) && down) || (d.OnUpper(a[j]) && up) ||
+                        (wasHeld && ((d.lowerOpen && down) || (d.upperOpen && up)));
+    if (!pinned) continue;
     rhs[i] = 0;
     for (int k = 1; k <= m; ++k) matrix[i][k] = matrix[k][i] = 0;
   }
@@ -174,7 +186,7 @@ double PredictedDecrease(const double* a, const int* pia, int n) {
     rhs[static_cast<size_t>(i)] = pbeta[i];
     for (int k = 1; k <= m; ++k) ppcovar[i][k] = ppalpha[i][k];
   }
-  PinOutwardBounds(ScaledDomains(n), fitted, a, ppcovar, rhs.data());
+  PinOutwardBounds(ScaledDomains(n), fitted, a, ppcovar, rhs.data(), true);
   SafeCholeskySolveNormalSystem(ppcovar, rhs.data(), m, pda, pponeda, false);
   double decrease = 0;
   for (int i = 1; i <= m; ++i) decrease += rhs[static_cast<size_t>(i)] * pda[i];
@@ -407,6 +419,10 @@ bool MLOptimizeHolding(TXLAWindow* pWind, float* values, const int* held) {
   MLScaledStart(start.get(), n, a.get(), pia.get());
   for (int i = 1; held && i <= n; ++i)
     if (held[i]) pia[i] = newpia[i] = 0;
+  // A start beyond a closed bound starts on it (the model holds it there anyway).
+  const std::vector<ScaledDomain> domains = ScaledDomains(n);
+  for (int i = 1; i <= n; ++i)
+    if (pia[i]) a[i] = domains[static_cast<size_t>(i)].Clamp(a[i]);
   auto handBack = [&](const float* result) {
     for (int i = 1; values && i <= n; ++i) values[i] = result[i];
   };

@@ -2,6 +2,7 @@
 // form) and an exponential decay (reference values from SciPy's curve_fit with absolute sigma).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -187,6 +188,108 @@ TEST_F(MarquardtTest, WorkSpaceThatCannotBeHadIsReportedWithoutEndingTheProgram)
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "could not allocate arrays in Marquard Levenberg routine, increase memory");
   EXPECT_FALSE(MLCovarianceMatrix(nullptr, nullptr, nullptr));
+}
+
+// A curve fit whose model clamps each parameter into its domain, as the catalogue's scatter
+// does (the optimiser sees the domain through Domains).
+class BoundedProblem : public CurveProblem {
+ public:
+  BoundedProblem(CurveProblem base, std::vector<ParameterDomain> domains)
+      : CurveProblem(std::move(base)), domains_(std::move(domains)) {}
+  void Scatter(const float* v) override {
+    CurveProblem::Scatter(v);
+    for (size_t i = 0; i < p.size(); ++i) {
+      const ParameterDomain& d = domains_[i];
+      p[i] = std::clamp(p[i], d.lower, d.upper);
+      admitted = admitted && (!d.lowerOpen || p[i] > d.lower) && (!d.upperOpen || p[i] < d.upper);
+    }
+  }
+  void Domains(int n, ParameterDomain* d) override {
+    for (int k = 1; k <= n; ++k) d[k] = domains_[static_cast<size_t>(k - 1)];
+  }
+  bool admitted = true;  // every point evaluated lay inside the open bounds
+
+ private:
+  std::vector<ParameterDomain> domains_;
+};
+
+ParameterDomain Between(double lower, double upper) { return {lower, upper, false, false}; }
+const ParameterDomain kFree;
+
+std::vector<std::string> BoxesOf(testing_support::VelcaroTest& t) {
+  std::vector<std::string> texts;
+  for (const auto& box : t.ui().LogOf("messagebox")) texts.push_back(box.text);
+  return texts;
+}
+
+// The straight line (least squares a = 1.1, b = 1.96) with the slope bounded: the fit ends on
+// the bound with the intercept that is best there (mean of y - b x), and says so; from a start
+// on a bound the optimum inside is still found, since the derivative is taken from the inside.
+TEST_F(MarquardtTest, AParameterOnItsBoundIsHeldThereNamedAndNotFrozen) {
+  struct Case {
+    double b0, lower, upper, a, b;
+    const char* message;
+  } cases[] = {
+      {1.0, -10, 1.5, 5.02 - 2 * 1.5, 1.5, "fit ended with slope at its limit 1.5"},
+      {3.0, 0, 2.4, 5.02 - 2 * 2.4, 2.4, "fit ended with slope at its limit 2.4"},
+      {2.2, 1.8, 2.2, 1.1, 1.96, nullptr},  // starts on the upper bound
+      {1.8, 1.8, 2.2, 1.1, 1.96, nullptr},  // on the lower one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.b0);
+    ui().ClearLog();
+    BoundedProblem problem(fit_test::StraightLine(2.0, c.b0), {kFree, Between(c.lower, c.upper)});
+    problem.names = {"intercept", "slope"};
+    ScopedFitProblem scoped(problem);
+    EXPECT_TRUE(Optimize(nullptr));
+    EXPECT_NEAR(problem.p[0], c.a, 1e-4);
+    EXPECT_NEAR(problem.p[1], c.b, 1e-4);
+    const std::vector<std::string> boxes = BoxesOf(*this);
+    if (c.message) {
+      EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+    } else {
+      EXPECT_TRUE(boxes.empty()) << boxes.front();
+    }
+  }
+}
+
+// Growing data (y = 2 exp(0.1 x)) fitted by a decay whose rate must stay above 0 (an open bound,
+// as M > 0): no point at or below 0 is ever evaluated, the rate ends near 0 and is named.
+TEST_F(MarquardtTest, AnOpenBoundIsNeverReachedAndIsNamed) {
+  std::vector<double> ys;
+  for (double x : kDecayX) ys.push_back(2 * std::exp(0.1 * x));
+  CurveProblem base({2.0, 0.3}, [](const std::vector<double>& p, double x) { return p[0] * std::exp(-p[1] * x); },
+                    kDecayX, ys, 0.01);
+  BoundedProblem problem(base, {kFree, {0, HUGE_VAL, true, false}});
+  problem.names = {"amplitude", "rate"};
+  ScopedFitProblem scoped(problem);
+  EXPECT_TRUE(Optimize(nullptr));
+  EXPECT_TRUE(problem.admitted);
+  EXPECT_GT(problem.p[1], 0);
+  EXPECT_LT(problem.p[1], 1e-3);
+  const std::vector<std::string> boxes = BoxesOf(*this);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("fit ended with rate at its limit ", 0), 0u) << boxes[0];
+}
+
+// The iteration limit ends a fit far from its minimum: the end says so; the same fit with the
+// default limit converges without a word.
+TEST_F(MarquardtTest, AFitEndedByTheIterationLimitSaysItDidNotConverge) {
+  for (int limit : {2, 100}) {
+    SCOPED_TRACE(limit);
+    ui().ClearLog();
+    mlmaxiter = limit;
+    CurveProblem problem = Decay(1.0, 1.0);
+    ScopedFitProblem scoped(problem);
+    EXPECT_TRUE(Optimize(nullptr));
+    const std::vector<std::string> boxes = BoxesOf(*this);
+    if (limit == 2) {
+      EXPECT_EQ(boxes, std::vector<std::string>{"Marquardt-Levenberg not converged"});
+    } else {
+      EXPECT_TRUE(boxes.empty()) << boxes.front();
+      EXPECT_NEAR(problem.p[1], kDecayK, 1e-4 * kDecayK);
+    }
+  }
 }
 
 }  // namespace
