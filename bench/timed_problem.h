@@ -29,6 +29,7 @@ class TimedProblem final : public FitProblem {
     inner_.Residual(k, reference, dy, w);
   }
   void StepMultipliers(int n, double* mult) override { inner_.StepMultipliers(n, mult); }
+  void Domains(int n, ParameterDomain* d) override { inner_.Domains(n, d); }
   std::string Name(int k) override { return inner_.Name(k); }
   void Notify(FitStep step, TXLAWindow* w) override { inner_.Notify(step, w); }
 

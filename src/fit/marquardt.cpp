@@ -263,18 +263,17 @@ void mlcof(TXLAWindow* pWind, double* a, int* pia, int n, double** alpha, double
     problem.Progress(static_cast<float>(j) / static_cast<float>(n), pWind);
     // A step that would leave the domain (the model would clamp it: derivative 0) goes the
     // other way, into the domain.
-    double displaced = MLDPARAMS[j];
+    double moved = MLDPARAMS[j];
     const ScaledDomain& domain = domains[static_cast<size_t>(j)];
-    if (!domain.Admits(displaced) && domain.Admits(2 * a[j] - displaced))
-      displaced = 2 * a[j] - displaced;
-    const double d = displaced - a[j];
+    if (!domain.Admits(moved) && domain.Admits(2 * a[j] - moved)) moved = 2 * a[j] - moved;
+    const double d = moved - a[j];
     if (d == 0) {
       ZeroDifferential();
       for (int k = 1; k <= points; ++k) MLDerivative(j, k) = 0;
       continue;
     }
     for (int i = 1; i <= n; ++i) holdda[i] = a[i];
-    holdda[j] = displaced;
+    holdda[j] = moved;
     SimplexSim(RealValues(holdda, n), pWind);
     if (JUMPOUT) return;
     problem.FitValues(displaced);
