@@ -9,9 +9,13 @@
 // - A step that left a parameter's domain (M below 0, log K above 10, a fraction below 0, the
 //   meniscus beyond its range) was taken in the scaled vector while the model clamped the value:
 //   every later derivative of that parameter was 0, so it stayed frozen at the clamp (M = 0,
-//   which gives D = 0). Steps are now held inside the domain (on a closed bound, or a tenth of
-//   the way to an open one such as M = 0), a derivative at a bound is taken from the inside, and
-//   a parameter on a bound whose descent points outward stays out of the step.
+//   which gives D = 0). Steps are now held inside the domain (on a closed bound; towards an open
+//   one such as M = 0 a tenth of the way at most, and never nearer than a millionth of the start
+//   value), a derivative at a bound is taken from the inside, and a parameter on a bound whose
+//   descent points outward stays out of the step.
+// - A parameter that fell far below its start value (a rate or M driven towards 0) had a
+//   relative derivative step below what the float fit values resolve: derivative 0, frozen. The
+//   step of a value below kStepFloor of its start is that of kStepFloor.
 // - A too-small step ended nothing until the iteration limit ran out; it now ends the fit.
 // - The end of a fit names every parameter left on a bound ("fit ended with PARAM at its limit
 //   VALUE") and says "Marquardt-Levenberg not converged" when the Gauss-Newton step from the end
@@ -42,38 +46,42 @@ namespace {
 // Relative decrease of the sum of squares that the undamped step from the end point may still
 // promise in a converged fit.
 constexpr double kConvergedDecrease = 1e-5;
+// Smallest magnitude (scaled units: a hundredth of the start value) whose derivative step a
+// parameter nearer to 0 keeps.
+constexpr double kStepFloor = 1e-2;
 // Relative distance (scaled units) within which a value counts as on its bound.
 constexpr double kOnBound = 1e-9;
+// How far inside an open bound (M = 0) a parameter stops, in scaled units: a millionth of its
+// start value.
+constexpr double kOpenMargin = 1e-6;
 
-// The domain of one parameter in the scaled units of the iteration.
+// The domain of one parameter in the scaled units of the iteration: closed bounds, an open one
+// moved kOpenMargin inside (lowerOpen, upperOpen tell which were open).
 struct ScaledDomain {
   double lower = -HUGE_VAL, upper = HUGE_VAL;
   bool lowerOpen = false, upperOpen = false;
 
-  bool Admits(double x) const {
-    return (lowerOpen ? x > lower : x >= lower) && (upperOpen ? x < upper : x <= upper);
-  }
+  bool Admits(double x) const { return x >= lower && x <= upper; }
   bool OnLower(double x) const {
-    return !lowerOpen && std::isfinite(lower) && std::fabs(x - lower) <= kOnBound * std::fmax(1.0, std::fabs(lower));
+    return std::isfinite(lower) && std::fabs(x - lower) <= kOnBound * std::fmax(1.0, std::fabs(lower));
   }
   bool OnUpper(double x) const {
-    return !upperOpen && std::isfinite(upper) && std::fabs(x - upper) <= kOnBound * std::fmax(1.0, std::fabs(upper));
+    return std::isfinite(upper) && std::fabs(x - upper) <= kOnBound * std::fmax(1.0, std::fabs(upper));
   }
-  // x on the closed bound it lies beyond (open bounds: unchanged).
-  double Clamp(double x) const {
-    if (!lowerOpen && x < lower) return lower;
-    if (!upperOpen && x > upper) return upper;
-    return x;
-  }
-  // The trial from an admitted point, held inside: on a closed bound, or a tenth of the way from
-  // the point to an open one. *held tells whether the trial was changed.
-  double Admit(double from, double trial, bool* held) const {
-    *held = false;
+  double Clamp(double x) const { return std::clamp(x, lower, upper); }
+  // The trial from an admitted point, held inside: on a closed bound; towards an open one at
+  // most a tenth of the way that is left (the step before that point stays gentle), never
+  // beyond its margin.
+  double Admit(double from, double trial) const {
     if (Admits(trial) || !Admits(from)) return trial;
-    *held = true;
-    if (trial < lower || (lowerOpen && trial <= lower))
-      return lowerOpen ? lower + (from - lower) / MLMAXRELCHANGE : lower;
-    return upperOpen ? upper - (upper - from) / MLMAXRELCHANGE : upper;
+    if (trial < lower) {
+      if (!lowerOpen) return lower;
+      const double bound = lower - kOpenMargin;
+      return std::fmax(lower, bound + (from - bound) / MLMAXRELCHANGE);
+    }
+    if (!upperOpen) return upper;
+    const double bound = upper + kOpenMargin;
+    return std::fmin(upper, bound - (bound - from) / MLMAXRELCHANGE);
   }
 };
 
@@ -94,14 +102,10 @@ std::vector<ScaledDomain> ScaledDomains(int n) {
     } else {
       d = {r.lower, r.upper, r.lowerOpen, r.upperOpen};
     }
+    if (d.lowerOpen) d.lower += kOpenMargin;
+    if (d.upperOpen) d.upper -= kOpenMargin;
   }
   return scaled;
-}
-
-// Parameters held by the domain in the last accepted step (open bounds), by position.
-std::vector<char>& HeldByDomain() {
-  static std::vector<char> held;
-  return held;
 }
 
 // Positions of the fitted parameters (mask not 0), in order.
@@ -112,21 +116,15 @@ std::vector<int> FittedPositions(const int* pia, int n) {
   return fitted;
 }
 
-// Leaves out of a step (its row, column and right side 0) every fitted parameter on a closed
-// bound whose descent (beta) points out of its domain, and with heldOpen also those that the
-// last step held short of an open bound they still descend towards.
+// Leaves out of a step (its row, column and right side 0) every fitted parameter on a bound
+// whose descent (beta) points out of its domain.
 void PinOutwardBounds(const std::vector<ScaledDomain>& domains, const std::vector<int>& fitted,
-                      const double* a, double** matrix, double* rhs, bool heldOpen = false) {
+                      const double* a, double** matrix, double* rhs) {
   const int m = static_cast<int>(fitted.size());
-  const std::vector<char>& held = HeldByDomain();
   for (int i = 1; i <= m; ++i) {
     const int j = fitted[static_cast<size_t>(i - 1)];
     const ScaledDomain& d = domains[static_cast<size_t>(j)];
-    const bool wasHeld = heldOpen && static_cast<size_t>(j) < held.size() && held[static_cast<size_t>(j)];
-    const bool down = rhs[i] < 0, up = rhs[i] > 0;
-    const bool pinned = (d.OnLower(a[j]) && down) || (d.OnUpper(a[j]) && up) ||
-                        (wasHeld && ((d.lowerOpen && down) || (d.upperOpen && up)));
-    if (!pinned) continue;
+    if (!((d.OnLower(a[j]) && rhs[i] < 0) || (d.OnUpper(a[j]) && rhs[i] > 0))) continue;
     rhs[i] = 0;
     for (int k = 1; k <= m; ++k) matrix[i][k] = matrix[k][i] = 0;
   }
@@ -186,26 +184,31 @@ double PredictedDecrease(const double* a, const int* pia, int n) {
     rhs[static_cast<size_t>(i)] = pbeta[i];
     for (int k = 1; k <= m; ++k) ppcovar[i][k] = ppalpha[i][k];
   }
-  PinOutwardBounds(ScaledDomains(n), fitted, a, ppcovar, rhs.data(), true);
+  PinOutwardBounds(ScaledDomains(n), fitted, a, ppcovar, rhs.data());
   SafeCholeskySolveNormalSystem(ppcovar, rhs.data(), m, pda, pponeda, false);
   double decrease = 0;
   for (int i = 1; i <= m; ++i) decrease += rhs[static_cast<size_t>(i)] * pda[i];
   return decrease;
 }
 
-// The end of a fit in one message: "Marquardt-Levenberg not converged" unless it converged,
-// and each fitted parameter left on a bound of its domain (real: the result in real units).
-void ReportEnd(bool converged, const double* a, const int* pia, int n, const float* real) {
-  FitProblem& problem = ActiveFitProblem();
+// The fitted parameters on a bound of their domain at a, by position.
+std::vector<char> OnBounds(const double* a, const int* pia, int n) {
   const std::vector<ScaledDomain> domains = ScaledDomains(n);
-  const std::vector<char>& held = HeldByDomain();
+  std::vector<char> on(static_cast<size_t>(n) + 1, 0);
+  for (int j = 1; j <= n; ++j) {
+    const ScaledDomain& d = domains[static_cast<size_t>(j)];
+    on[static_cast<size_t>(j)] = pia[j] && (d.OnLower(a[j]) || d.OnUpper(a[j]));
+  }
+  return on;
+}
+
+// The end of a fit in one message: "Marquardt-Levenberg not converged" unless it converged,
+// and each parameter on a bound (OnBounds; real: the result in real units).
+void ReportEnd(bool converged, const std::vector<char>& onBound, int n, const float* real) {
+  FitProblem& problem = ActiveFitProblem();
   std::string text = converged ? "" : "Marquardt-Levenberg not converged";
   for (int j = 1; j <= n; ++j) {
-    if (!pia[j]) continue;
-    const ScaledDomain& d = domains[static_cast<size_t>(j)];
-    const bool heldOpen = static_cast<size_t>(j) < held.size() && held[static_cast<size_t>(j)] &&
-                          (d.lowerOpen || d.upperOpen);
-    if (!d.OnLower(a[j]) && !d.OnUpper(a[j]) && !heldOpen) continue;
+    if (!onBound[static_cast<size_t>(j)]) continue;
     if (!text.empty()) text += "\n";
     text += PrintfText("fit ended with %s at its limit %g", problem.Name(j).c_str(),
                        static_cast<double>(real[j]));
@@ -263,7 +266,11 @@ void mlcof(TXLAWindow* pWind, double* a, int* pia, int n, double** alpha, double
     problem.Progress(static_cast<float>(j) / static_cast<float>(n), pWind);
     // A step that would leave the domain (the model would clamp it: derivative 0) goes the
     // other way, into the domain.
+    // A parameter far below its start value keeps the step it would have at kStepFloor times
+    // its start: the relative step of a value near 0 falls below what the float fit resolves.
     double moved = MLDPARAMS[j];
+    if (a[j] != 0 && std::fabs(a[j]) < kStepFloor)
+      moved = a[j] + (moved - a[j]) * kStepFloor / std::fabs(a[j]);
     const ScaledDomain& domain = domains[static_cast<size_t>(j)];
     if (!domain.Admits(moved) && domain.Admits(2 * a[j] - moved)) moved = 2 * a[j] - moved;
     const double d = moved - a[j];
@@ -350,12 +357,9 @@ void mlmin(TXLAWindow* pWind, double* a, int* pia, int n, double* sosq, double* 
   if (bpdaTooSmall) return;
 
   for (int j = 1; j <= n; ++j) patry[j] = a[j];
-  std::vector<char> held(static_cast<size_t>(n) + 1, 0);
   for (int i = 1; i <= mfit; ++i) {
     const int j = fitted[static_cast<size_t>(i - 1)];
-    bool h = false;
-    patry[j] = domains[static_cast<size_t>(j)].Admit(a[j], LimitedTrialValue(a[j], a[j] + pda[i]), &h);
-    held[static_cast<size_t>(j)] = h;
+    patry[j] = domains[static_cast<size_t>(j)].Admit(a[j], LimitedTrialValue(a[j], a[j] + pda[i]));
   }
   mlcof(pWind, patry, pia, n, ppcovar, pda, sosq);
   if (JUMPOUT || bMLERROR) return;
@@ -370,7 +374,6 @@ void mlmin(TXLAWindow* pWind, double* a, int* pia, int n, double* sosq, double* 
       pbeta[j] = pda[j];
     }
     for (int j = 1; j <= n; ++j) a[j] = patry[j];
-    HeldByDomain() = std::move(held);
   }
 }
 
@@ -386,7 +389,6 @@ bool MLOptimizeHolding(TXLAWindow* pWind, float* values, const int* held) {
   JUMPOUT = false;
   bMLERROR = false;
   bGJinMLwaswarned = false;
-  HeldByDomain().clear();
   nOptiIt = nOptiItTot = 0;
   if (!quiet) problem.Notify(FitStep::kShowParameters, pWind);
 
@@ -475,6 +477,7 @@ bool MLOptimizeHolding(TXLAWindow* pWind, float* values, const int* held) {
 
   const bool converged =
       mlsosq < CHISQISZERO || PredictedDecrease(a.get(), pia.get(), n) <= kConvergedDecrease * mlsosq;
+  const std::vector<char> onBound = OnBounds(a.get(), pia.get(), n);
   mllambda = 0;
   mlmin(pWind, a.get(), pia.get(), n, &mlsosq, &mllambda);
   WorkVector<float> result(n);
@@ -488,7 +491,7 @@ bool MLOptimizeHolding(TXLAWindow* pWind, float* values, const int* held) {
   }
   handBack(result.get());
   if (!quiet) WriteCurvatureFile(result.get(), pia.get(), n);
-  if (!quiet) ReportEnd(converged, a.get(), pia.get(), n, result.get());
+  if (!quiet) ReportEnd(converged, onBound, n, result.get());
   CleanupMLSpace(n);
   if (!quiet) {
     if (bOptiTmpSave) problem.Notify(FitStep::kBackup, pWind);

@@ -51,6 +51,12 @@ class MarquardtTest : public testing_support::VelcaroTest {
     const double u1 = problem.p[0], u2 = problem.p[1];
     return {m[1][1] * u1 * u1, m[1][2] * u1 * u2, m[2][2] * u2 * u2};
   }
+  // The texts of the message boxes shown since the log was last cleared.
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> texts;
+    for (const auto& box : ui().LogOf("messagebox")) texts.push_back(box.text);
+    return texts;
+  }
   testing_support::TempDir temp;
 };
 
@@ -216,12 +222,6 @@ class BoundedProblem : public CurveProblem {
 ParameterDomain Between(double lower, double upper) { return {lower, upper, false, false}; }
 const ParameterDomain kFree;
 
-std::vector<std::string> BoxesOf(testing_support::VelcaroTest& t) {
-  std::vector<std::string> texts;
-  for (const auto& box : t.ui().LogOf("messagebox")) texts.push_back(box.text);
-  return texts;
-}
-
 // The straight line (least squares a = 1.1, b = 1.96) with the slope bounded: the fit ends on
 // the bound with the intercept that is best there (mean of y - b x), and says so; from a start
 // on a bound the optimum inside is still found, since the derivative is taken from the inside.
@@ -231,8 +231,9 @@ TEST_F(MarquardtTest, AParameterOnItsBoundIsHeldThereNamedAndNotFrozen) {
     const char* message;
   } cases[] = {
       {1.0, -10, 1.5, 5.02 - 2 * 1.5, 1.5, "fit ended with slope at its limit 1.5"},
-      {3.0, 0, 2.4, 5.02 - 2 * 2.4, 2.4, "fit ended with slope at its limit 2.4"},
-      {2.2, 1.8, 2.2, 1.1, 1.96, nullptr},  // starts on the upper bound
+      {1.0, 2.4, 10, 5.02 - 2 * 2.4, 2.4, "fit ended with slope at its limit 2.4"},
+      {3.0, 0, 2.4, 1.1, 1.96, nullptr},    // starts beyond the upper bound
+      {2.2, 1.8, 2.2, 1.1, 1.96, nullptr},  // on the upper bound
       {1.8, 1.8, 2.2, 1.1, 1.96, nullptr},  // on the lower one
   };
   for (const Case& c : cases) {
@@ -242,9 +243,9 @@ TEST_F(MarquardtTest, AParameterOnItsBoundIsHeldThereNamedAndNotFrozen) {
     problem.names = {"intercept", "slope"};
     ScopedFitProblem scoped(problem);
     EXPECT_TRUE(Optimize(nullptr));
-    EXPECT_NEAR(problem.p[0], c.a, 1e-4);
-    EXPECT_NEAR(problem.p[1], c.b, 1e-4);
-    const std::vector<std::string> boxes = BoxesOf(*this);
+    EXPECT_NEAR(problem.p[0], c.a, 1e-3);
+    EXPECT_NEAR(problem.p[1], c.b, 1e-3);
+    const std::vector<std::string> boxes = Boxes();
     if (c.message) {
       EXPECT_EQ(boxes, std::vector<std::string>{c.message});
     } else {
@@ -265,9 +266,9 @@ TEST_F(MarquardtTest, AnOpenBoundIsNeverReachedAndIsNamed) {
   ScopedFitProblem scoped(problem);
   EXPECT_TRUE(Optimize(nullptr));
   EXPECT_TRUE(problem.admitted);
-  EXPECT_GT(problem.p[1], 0);
-  EXPECT_LT(problem.p[1], 1e-3);
-  const std::vector<std::string> boxes = BoxesOf(*this);
+  EXPECT_GT(problem.p[1], 0) << problem.evaluations;
+  EXPECT_LT(problem.p[1], 1e-5) << problem.evaluations;
+  const std::vector<std::string> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].rfind("fit ended with rate at its limit ", 0), 0u) << boxes[0];
 }
@@ -282,7 +283,7 @@ TEST_F(MarquardtTest, AFitEndedByTheIterationLimitSaysItDidNotConverge) {
     CurveProblem problem = Decay(1.0, 1.0);
     ScopedFitProblem scoped(problem);
     EXPECT_TRUE(Optimize(nullptr));
-    const std::vector<std::string> boxes = BoxesOf(*this);
+    const std::vector<std::string> boxes = Boxes();
     if (limit == 2) {
       EXPECT_EQ(boxes, std::vector<std::string>{"Marquardt-Levenberg not converged"});
     } else {

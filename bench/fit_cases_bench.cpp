@@ -1,0 +1,111 @@
+// The fit-case table (tests/fixtures/fitcases): velocity runs of one to three species and
+// titrations, each fitted by Marquardt-Levenberg from start values 30 % below and 30 % above
+// the truth, threads off, through the program's own commands as the cases' scripts set them up.
+// Counters: model evaluations of the fit, its wall time, and the weighted sum of squares at the
+// end (the number the covariance report starts with).
+//
+// Argument: the case's index in kCases times 2, plus 1 for the start above the truth.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "fit/fit_problem.h"
+#include "fit/model_problem.h"
+#include "fit/state.h"
+#include "model/state.h"
+#include "platform/headless.h"
+#include "shell/main_window.h"
+#include "shell/paths.h"
+#include "shell/script_driver.h"
+#include "shell/state.h"
+#include "timed_problem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using bench_support::TimedProblem;
+
+const char* const kCases[] = {"t1-analysis3", "t2-logK7",     "t3-logK5.5",  "v1-11S-40k",
+                              "v2-3S-8S-50k", "v3-1S-60k",    "v4-15S-20k", "v5-2S-5S-12S-45k"};
+constexpr int kCaseCount = sizeof kCases / sizeof kCases[0];
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A program folder and a copy of one case, the working folder set to it, for one benchmark.
+class CaseSession {
+ public:
+  explicit CaseSession(const std::string& name) {
+    char pattern[] = "/tmp/velcaro_fitcase_XXXXXX";
+    if (!mkdtemp(pattern)) std::abort();
+    root_ = pattern;
+    fs::copy(fs::path(VELCARO_FITCASES_DIR) / name, root_ / name, fs::copy_options::recursive);
+    fs::create_directory(root_ / "home");
+    setenv("VELCARO_HOME", (root_ / "home").c_str(), 1);
+    old_ = fs::current_path();
+    fs::current_path(root_ / name);
+    platform::InstallHeadless();
+    SetProgramPath();
+    InitializeDirectories();
+    window_ = std::make_unique<TXLAWindow>();
+  }
+  ~CaseSession() {
+    window_.reset();
+    RemoveAllData();
+    fs::current_path(old_);
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  bool Run(const std::string& text) { return RunScriptText(*window_, text).ok; }
+
+ private:
+  fs::path root_, old_;
+  std::unique_ptr<TXLAWindow> window_;
+};
+
+void BM_FitCase(benchmark::State& state) {
+  const int index = int(state.range(0));
+  const std::string name = kCases[index / 2];
+  const char* side = index % 2 ? "high" : "low";
+  state.SetLabel(name + " " + side);
+  CaseSession session(name);
+  const std::string setUp = ReadText(fs::current_path() / (std::string(side) + ".script"));
+  double wall = 0;
+  long evaluations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!session.Run(setUp)) state.SkipWithError("the case's set-up failed");
+    bWITHMULTITHREAD = false;
+    bOptiTmpSave = false;
+    TimedProblem problem(TheModelFitProblem());
+    ScopedFitProblem scoped(problem);
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    session.Run("command 818\ncommand 215\n");
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    evaluations += problem.evaluations;
+  }
+  const double fits = double(state.iterations());
+  state.counters["evaluations"] = double(evaluations) / fits;
+  state.counters["fit_s"] = wall / fits;
+  state.counters["sosq"] = mlsosq;
+}
+BENCHMARK(BM_FitCase)
+    ->DenseRange(0, 2 * kCaseCount - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
