@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lamm/state.h"
 #include "lamm_rig.h"
 #include "model/state.h"
 #include "numeric/state.h"
@@ -257,6 +258,40 @@ TEST_F(RunDriverTest, RetriesStopWhenAnAttemptSucceeds) {
   EXPECT_TRUE(recSa.attempts[0].meniscusFix);
   EXPECT_EQ(recSa.attempts[0].grid, 100);
   EXPECT_FALSE(sa->CLbCNNfixF1Instability);
+}
+
+// A failed Claverie run whose moving-hat retry stands: the flags name the moving hat and say
+// that it took over, and the message says so once per command (the main window forgets the
+// report before each command); a retry that fails as well switches nothing.
+TEST_F(RunDriverTest, ASwitchToTheMovingHatIsReportedOncePerCommand) {
+  LammRig rig({{3000, 50000}}, 30, 6.0f, 7.2f);
+  auto fallbackRun = [&](int failures) {
+    auto L = rig.Load(100, 2e-7, 6.0, 7.2, 1, 6.1f, 7.0f);
+    L->CLbClaverieCN = true;
+    L->CLbMovingGrid = false;
+    L->CLnGridSize = 400;
+    EXPECT_TRUE(L->CLInitializeIterationVectors());
+    L->CLDiscretizationError = 1;
+    RetryRecorder rec(*L, failures);
+    L->CLRetryFailedEvolution(std::ref(rec));
+    return L;
+  };
+  const std::string text =
+      "Lamm equation: the Claverie solution failed (s = 100 S, 50000 rpm); the moving-hat method "
+      "was used instead";
+  for (int command = 1; command <= 2; ++command) {
+    ForgetLammMethodSwitchReport();
+    for (int run = 1; run <= 2; ++run) {
+      auto L = fallbackRun(1);
+      EXPECT_TRUE(L->CLbSwitchedToMovingHat);
+      EXPECT_TRUE(L->CLbMovingGrid && !L->CLbClaverieCN);
+      EXPECT_EQ(L->CLDiscretizationError, 0);
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>(static_cast<size_t>(command), text));
+  }
+  auto failed = fallbackRun(2);
+  EXPECT_FALSE(failed->CLbSwitchedToMovingHat);
+  EXPECT_TRUE(failed->CLbClaverieCN && !failed->CLbMovingGrid);
 }
 
 TEST_F(RunDriverTest, ThirdRetryUsesTheDynamicGridWhereAllowed) {
