@@ -1,0 +1,110 @@
+// The fit-case table (tests/fixtures/fitcases, made by its generate.py): every case fitted by the
+// program with Marquardt-Levenberg at its default settings from start values 30 % below and 30 %
+// above the truth, as its set-up scripts do (analysis 3 also from log Ka 5, dH -2: poor.script).
+// Each fit either reaches the optimum within 1e-4 relative, with every parameter within 3 reported standard errors of the truth, or says that
+// it did not converge or ended on a limit. The optimum of a titration is SciPy's least squares
+// on the same model (truth.txt); a velocity run has no optimum computed outside the program, so
+// the fits from both sides must agree with each other. No case ends with M or D at 0 without
+// such a message.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analyses/analysis_runs.h"
+#include "support/program_run.h"
+#include "support/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, double> ReadTable(const fs::path& path) {
+  std::map<std::string, double> table;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::stringstream s(line);
+    std::string key, value;
+    if (s >> key >> value && key[0] != '#') table[key] = std::strtod(value.c_str(), nullptr);
+  }
+  return table;
+}
+
+struct FitCase {
+  const char* name;
+  int points;  // data points in the sum of squares (titrations: injections)
+};
+
+const FitCase kCases[] = {
+    {"t1-analysis3", 30},     {"t2-logK7", 25},       {"t3-logK5.5", 30},
+    {"v1-11S-40k", 0},        {"v2-3S-8S-50k", 0},    {"v3-1S-60k", 0},
+    {"v4-15S-20k", 0},        {"v5-2S-5S-12S-45k", 0},
+};
+
+// Report name and truth.txt key of each parameter checked against the truth.
+const std::vector<std::pair<std::string, std::string>> kTitrationNames = {
+    {"log10(KAB)", "logKa"},
+    {"Enthalpy A-B", "dH"},
+    {"(xp1)ITC Baseline", "offset"},
+    {"(xp1)incomp A fract", "incompetent_A"}};
+
+class FitCasesTest : public testing_support::VelcaroTest {};
+
+TEST_F(FitCasesTest, EveryCaseReachesTheOptimumOrSaysWhyNot) {
+  const fs::path root(testing_support::FixturePath("fitcases"));
+  for (const FitCase& c : kCases) {
+    double reached[2] = {NAN, NAN};  // the sums of the fits that said nothing, low and high
+    for (const char* side : {"low", "high", "poor"}) {
+      if (!fs::exists(root / c.name / (std::string(side) + ".script"))) continue;
+      SCOPED_TRACE(std::string(c.name) + " " + side);
+      testing_support::TempDir dir;
+      const fs::path folder = fs::path(dir.path()) / c.name;
+      fs::copy(root / c.name, folder, fs::copy_options::recursive);
+      {
+        std::ofstream script(folder / "case.script", std::ios::app);
+        script << testing_support::ReadFile((folder / (std::string(side) + ".script")).string())
+               << "command 818\ncommand 215\nanswer text fit.velcaro\nanswer yes\ncommand 803\n"
+                  "answer ok\ncommand 541\nquit\n";
+      }
+      const testing_support::ProgramRun run = testing_support::RunProgramIn(
+          analysis_runs::ProgramPath(), {"--headless", "--script", "case.script"}, folder.string());
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      const analysis_runs::CovarianceReport report = analysis_runs::ReadCovarianceReport(
+          (folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string());
+      ASSERT_TRUE(report.read);
+      const std::map<std::string, double> truth = ReadTable(folder / "truth.txt");
+      const bool said = !analysis_runs::LinesWith(run.err, "[Marquardt-Levenberg]").empty();
+      for (const auto& [name, estimate] : report.parameters) {
+        if (name.rfind("D/M", 0) == 0) EXPECT_TRUE(estimate.value > 0 || said) << name;
+      }
+      if (said) continue;  // the fit said it did not reach the optimum
+      const bool titration = c.name[0] == 't';
+      if (side[0] != 'p') reached[side[0] == 'h'] = report.chiSquare;
+      if (titration) EXPECT_LE(report.chiSquare, truth.at("fit_chi2") * c.points * (1 + 1e-4));
+      std::vector<std::pair<std::string, std::string>> names = kTitrationNames;
+      if (!titration) {
+        names.clear();
+        for (int k = 1; truth.count("M" + std::to_string(k)); ++k) {
+          names.push_back({"D/M" + std::to_string(k), "M" + std::to_string(k)});
+          names.push_back({"s" + std::to_string(k), "s" + std::to_string(k)});
+        }
+      }
+      for (const auto& [reportName, key] : names) {
+        SCOPED_TRACE(reportName);
+        ASSERT_TRUE(report.parameters.count(reportName));
+        const analysis_runs::Estimate& e = report.parameters.at(reportName);
+        EXPECT_LE(std::fabs(e.value - truth.at(key)), 3 * e.error) << e.value << " +- " << e.error;
+      }
+    }
+    if (std::isfinite(reached[0]) && std::isfinite(reached[1]))
+      EXPECT_NEAR(reached[0], reached[1], 1e-4 * reached[0]) << c.name;
+  }
+}
+
+}  // namespace
