@@ -1,11 +1,11 @@
 // The fit-case table (tests/fixtures/fitcases, made by its generate.py): every case fitted by the
 // program with Marquardt-Levenberg at its default settings from start values 30 % below and 30 %
 // above the truth, as its set-up scripts do (analysis 3 also from log Ka 5, dH -2: poor.script).
-// Each fit either reaches the optimum within 1e-4 relative, with every parameter within 3 reported standard errors of the truth, or says that
-// it did not converge or ended on a limit. The optimum of a titration is SciPy's least squares
-// on the same model (truth.txt); a velocity run has no optimum computed outside the program, so
-// the fits from both sides must agree with each other. No case ends with M or D at 0 without
-// such a message.
+// Each fit either reaches the optimum within 1e-4 relative, with every parameter within 3
+// reported standard errors of the truth, or says that it did not converge or ended on a limit.
+// The optimum of a titration is SciPy's least squares on the same model (truth.txt); a velocity
+// run has no optimum computed outside the program, so the fits from both sides must agree with
+// each other. No case ends with M or D at 0 without such a message.
 #include <gtest/gtest.h>
 
 #include <cmath>
