@@ -24,6 +24,7 @@
 
 #include "evaluation/evaluation.h"
 #include "fit/fit_problem.h"
+#include "program_session.h"
 #include "timed_problem.h"
 #include "fit/model_problem.h"
 #include "fit/state.h"
@@ -52,39 +53,11 @@ std::string SetUpLines(const fs::path& script) {
   return text;
 }
 
-// A program folder and a copy of the analyses, the working folder set to one of them, for the
-// life of one benchmark.
-class AnalysisSession {
+// A program folder and a copy of the analyses, the working folder set to one of them.
+class AnalysisSession : public bench_support::ProgramSession {
  public:
-  explicit AnalysisSession(const std::string& analysis) {
-    char pattern[] = "/tmp/velcaro_bench_XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    root_ = pattern;
-    for (const auto& e : fs::directory_iterator(VELCARO_ANALYSES_DIR))
-      if (e.is_directory())
-        fs::copy(e.path(), root_ / e.path().filename(), fs::copy_options::recursive);
-    fs::create_directory(root_ / "home");
-    setenv("VELCARO_HOME", (root_ / "home").c_str(), 1);
-    old_ = fs::current_path();
-    fs::current_path(root_ / analysis);
-    platform::InstallHeadless();
-    SetProgramPath();
-    InitializeDirectories();
-    window_ = std::make_unique<TXLAWindow>();
-  }
-  ~AnalysisSession() {
-    window_.reset();
-    RemoveAllData();
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  bool Run(const std::string& text) { return RunScriptText(*window_, text).ok; }
-  TXLAWindow& window() { return *window_; }
-
- private:
-  fs::path root_, old_;
-  std::unique_ptr<TXLAWindow> window_;
+  explicit AnalysisSession(const std::string& analysis)
+      : ProgramSession(VELCARO_ANALYSES_DIR, analysis) {}
 };
 
 void SetWorkers(int workers) {

@@ -6,13 +6,10 @@
 //
 // Argument: the case's index in kCases times 2, plus 1 for the start above the truth.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -20,11 +17,8 @@
 #include "fit/model_problem.h"
 #include "fit/state.h"
 #include "model/state.h"
-#include "platform/headless.h"
-#include "shell/main_window.h"
-#include "shell/paths.h"
-#include "shell/script_driver.h"
 #include "shell/state.h"
+#include "program_session.h"
 #include "timed_problem.h"
 
 namespace {
@@ -44,43 +38,12 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
-// A program folder and a copy of one case, the working folder set to it, for one benchmark.
-class CaseSession {
- public:
-  explicit CaseSession(const std::string& name) {
-    char pattern[] = "/tmp/velcaro_fitcase_XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    root_ = pattern;
-    fs::copy(fs::path(VELCARO_FITCASES_DIR) / name, root_ / name, fs::copy_options::recursive);
-    fs::create_directory(root_ / "home");
-    setenv("VELCARO_HOME", (root_ / "home").c_str(), 1);
-    old_ = fs::current_path();
-    fs::current_path(root_ / name);
-    platform::InstallHeadless();
-    SetProgramPath();
-    InitializeDirectories();
-    window_ = std::make_unique<TXLAWindow>();
-  }
-  ~CaseSession() {
-    window_.reset();
-    RemoveAllData();
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  bool Run(const std::string& text) { return RunScriptText(*window_, text).ok; }
-
- private:
-  fs::path root_, old_;
-  std::unique_ptr<TXLAWindow> window_;
-};
-
 void BM_FitCase(benchmark::State& state) {
   const int index = int(state.range(0));
   const std::string name = kCases[index / 2];
   const char* side = index % 2 ? "high" : "low";
   state.SetLabel(name + " " + side);
-  CaseSession session(name);
+  bench_support::ProgramSession session(VELCARO_FITCASES_DIR, name);
   const std::string setUp = ReadText(fs::current_path() / (std::string(side) + ".script"));
   double wall = 0;
   long evaluations = 0;
