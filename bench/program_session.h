@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "model/state.h"
 #include "platform/headless.h"
 #include "shell/main_window.h"
 #include "shell/paths.h"

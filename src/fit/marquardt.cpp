@@ -9,18 +9,20 @@
 // - A step that left a parameter's domain (M below 0, log K above 10, a fraction below 0, the
 //   meniscus beyond its range) was taken in the scaled vector while the model clamped the value:
 //   every later derivative of that parameter was 0, so it stayed frozen at the clamp (M = 0,
-//   which gives D = 0). Steps are now held inside the domain (on a closed bound; towards an open
-//   one such as M = 0 a tenth of the way at most, and never nearer than a millionth of the start
-//   value), a derivative at a bound is taken from the inside, and a parameter on a bound whose
-//   descent points outward stays out of the step.
+//   which gives D = 0). Steps are now held inside the domain: on a closed bound; a step across
+//   an open one such as M = 0 is refused like a step that raised the sum (lambda x 10, no
+//   evaluation), unless the parameter is already within kNearOpen of it, when it stops a
+//   millionth of its start value inside. A derivative at a bound is taken from the inside, and a
+//   parameter on a bound whose descent points outward stays out of the step.
 // - A parameter that fell far below its start value (a rate or M driven towards 0) had a
 //   relative derivative step below what the float fit values resolve: derivative 0, frozen. The
 //   step of a value below kStepFloor of its start is that of kStepFloor.
 // - A too-small step ended nothing until the iteration limit ran out; it now ends the fit.
 // - The end of a fit names every parameter left on a bound ("fit ended with PARAM at its limit
 //   VALUE") and says "Marquardt-Levenberg not converged" when the Gauss-Newton step from the end
-//   point still promises a decrease above kConvergedDecrease of the sum (a stall or the
-//   iteration limit), instead of reporting such a fit like any other.
+//   point still promises a decrease above kConvergedDecrease of the sum (or of the number of
+//   points, where the sum is below it: data fitted below their noise), that is after a stall or
+//   at the iteration limit, instead of reporting such a fit like any other.
 #include "fit/marquardt.h"
 
 #include <algorithm>
@@ -52,8 +54,9 @@ constexpr double kStepFloor = 1e-2;
 // Relative distance (scaled units) within which a value counts as on its bound.
 constexpr double kOnBound = 1e-9;
 // How far inside an open bound (M = 0) a parameter stops, in scaled units: a millionth of its
-// start value.
+// start value; and how near it a parameter must be before a step may end there.
 constexpr double kOpenMargin = 1e-6;
+constexpr double kNearOpen = 1e-3;
 
 // The domain of one parameter in the scaled units of the iteration: closed bounds, an open one
 // moved kOpenMargin inside (lowerOpen, upperOpen tell which were open).
@@ -69,19 +72,17 @@ struct ScaledDomain {
     return std::isfinite(upper) && std::fabs(x - upper) <= kOnBound * std::fmax(1.0, std::fabs(upper));
   }
   double Clamp(double x) const { return std::clamp(x, lower, upper); }
-  // The trial from an admitted point, held inside: on a closed bound; towards an open one at
-  // most a tenth of the way that is left (the step before that point stays gentle), never
-  // beyond its margin.
-  double Admit(double from, double trial) const {
-    if (Admits(trial) || !Admits(from)) return trial;
-    if (trial < lower) {
-      if (!lowerOpen) return lower;
-      const double bound = lower - kOpenMargin;
-      return std::fmax(lower, bound + (from - bound) / MLMAXRELCHANGE);
-    }
-    if (!upperOpen) return upper;
-    const double bound = upper + kOpenMargin;
-    return std::fmin(upper, bound - (bound - from) / MLMAXRELCHANGE);
+  // The trial from an admitted point, held inside: on a closed bound; on an open one's margin
+  // only from a point already within kNearOpen of it. False: the trial crosses an open bound
+  // from further away, and the step is refused as if it had raised the sum (a smaller, damped
+  // step follows).
+  bool Admit(double from, double* trial) const {
+    if (Admits(*trial) || !Admits(from)) return true;
+    const bool below = *trial < lower;
+    const double bound = below ? lower : upper;
+    if ((below ? lowerOpen : upperOpen) && std::fabs(from - bound) > kNearOpen) return false;
+    *trial = bound;
+    return true;
   }
 };
 
@@ -357,9 +358,16 @@ void mlmin(TXLAWindow* pWind, double* a, int* pia, int n, double* sosq, double* 
   if (bpdaTooSmall) return;
 
   for (int j = 1; j <= n; ++j) patry[j] = a[j];
+  bool admitted = true;
   for (int i = 1; i <= mfit; ++i) {
     const int j = fitted[static_cast<size_t>(i - 1)];
-    patry[j] = domains[static_cast<size_t>(j)].Admit(a[j], LimitedTrialValue(a[j], a[j] + pda[i]));
+    patry[j] = LimitedTrialValue(a[j], a[j] + pda[i]);
+    admitted = domains[static_cast<size_t>(j)].Admit(a[j], &patry[j]) && admitted;
+  }
+  if (!admitted) {
+    *lambda *= 10;
+    *sosq = ochisq;
+    return;
   }
   mlcof(pWind, patry, pia, n, ppcovar, pda, sosq);
   if (JUMPOUT || bMLERROR) return;
@@ -475,8 +483,11 @@ bool MLOptimizeHolding(TXLAWindow* pWind, float* values, const int* held) {
     return false;
   }
 
+  // Relative to the sum, or for data fitted below their noise to the sum the noise would leave
+  // (one per point).
+  const double scale = std::fmax(mlsosq, static_cast<double>(problem.PointCount()));
   const bool converged =
-      mlsosq < CHISQISZERO || PredictedDecrease(a.get(), pia.get(), n) <= kConvergedDecrease * mlsosq;
+      mlsosq < CHISQISZERO || PredictedDecrease(a.get(), pia.get(), n) <= kConvergedDecrease * scale;
   const std::vector<char> onBound = OnBounds(a.get(), pia.get(), n);
   mllambda = 0;
   mlmin(pWind, a.get(), pia.get(), n, &mlsosq, &mllambda);

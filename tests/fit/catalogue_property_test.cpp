@@ -1,7 +1,8 @@
 // Properties of the fit parameter catalogue over every model command and a range of data sets,
 // with nothing or everything floating and with or without links: the count agrees with the
 // gather, the names are distinct, the randomisation and the derivative steps cover exactly the
-// slots, and a gather, scatter, gather round trip returns the vector.
+// slots, a gather, scatter, gather round trip returns the vector, and every closed bound of a
+// slot's domain (what Marquardt-Levenberg keeps its steps inside) is where the scatter clamps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 
 #include "distribution/state.h"
 #include "fit/concentration_scale.h"
+#include "fit/fit_problem.h"
+#include "fit/parameter_catalogue.h"
 #include "fit/simplex_randomisation.h"
 #include "fit/stand_ins.h"
 #include "lamm/fluorophores.h"
@@ -139,6 +142,25 @@ class CataloguePropertyTest : public CatalogueTest {
     OptiParsToSimValues(written.data());
     EXPECT_EQ(written, v);
     EXPECT_EQ(Gathered(), v);
+
+    // Each closed bound of a slot's domain is what the scatter makes of a value beyond it.
+    std::vector<ParameterDomain> domains(static_cast<size_t>(n) + 1);
+    CatalogueDomains(n, domains.data());
+    for (int k = 1; k <= n; ++k) {
+      const ParameterDomain& d = domains[static_cast<size_t>(k)];
+      const std::pair<double, double> ends[] = {{d.lowerOpen ? NAN : d.lower, -1},
+                                                {d.upperOpen ? NAN : d.upper, 1}};
+      for (const auto& [bound, side] : ends) {
+        if (!std::isfinite(bound)) continue;
+        std::vector<float> beyond = v;
+        beyond[static_cast<size_t>(k)] = static_cast<float>(bound + side * (1 + std::fabs(bound)));
+        OptiParsToSimValues(beyond.data());
+        EXPECT_NEAR(Gathered()[static_cast<size_t>(k)], bound, 1e-6 * (1 + std::fabs(bound)))
+            << names[static_cast<size_t>(k - 1)] << (side < 0 ? " below " : " above ") << bound;
+        std::vector<float> back = v;
+        OptiParsToSimValues(back.data());
+      }
+    }
 
     // The same with the concentrations scaled: back within rounding.
     SimplexScaleConcs(true);
