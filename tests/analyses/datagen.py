@@ -228,3 +228,36 @@ def fit_rows(names, units, best, chi2, points, what):
     rows.append(("fit_chi2", round(chi2, 5), "reduced chi-square at the optimum: squared residuals"
                                              " over noise_sd^2, summed, / %d points" % points))
     return rows
+
+
+def lamm_operator(s, D, rpm, meniscus, bottom, cells):
+    """The Lamm equation in the sector-shaped cell by vertex-centred finite volumes with
+    exponentially fitted (Scharfetter-Gummel) fluxes on a uniform grid of `cells` cells: the
+    nodes, the volume (integral of r dr) of each node and the sparse matrix A of dc/dt = A c."""
+    import numpy as np
+    import scipy.sparse as sparse
+
+    def bernoulli(x):
+        """x / (exp(x) - 1), 1 at 0."""
+        out = 1.0 - 0.5 * x
+        big = np.abs(x) > 1e-8
+        out[big] = x[big] / np.expm1(x[big])
+        return out
+
+    h = (bottom - meniscus) / cells
+    nodes = meniscus + h * np.arange(cells + 1)
+    faces = meniscus + h * (np.arange(cells) + 0.5)
+    peclet = s * 1e-13 * omega(rpm) ** 2 * faces * h / D
+    # Flux r*J across face i+1/2 = up[i] c[i] - down[i] c[i+1].
+    up = faces * D / h * bernoulli(-peclet)
+    down = faces * D / h * bernoulli(peclet)
+    volume = np.empty(cells + 1)
+    volume[0] = (faces[0] ** 2 - meniscus ** 2) / 2
+    volume[1:cells] = (faces[1:] ** 2 - faces[:-1] ** 2) / 2
+    volume[cells] = (bottom ** 2 - faces[-1] ** 2) / 2
+    diag = np.zeros(cells + 1)
+    diag[:cells] -= up
+    diag[1:] -= down
+    A = sparse.diags([diag / volume, down / volume[:cells], up / volume[1:]], [0, 1, -1],
+                     format="csc")
+    return nodes, volume, A

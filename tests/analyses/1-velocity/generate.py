@@ -15,7 +15,6 @@ import os
 import sys
 
 import numpy as np
-import scipy.sparse as sparse
 from scipy.integrate import solve_ivp
 
 sys.dont_write_bytecode = True
@@ -43,34 +42,10 @@ RI_MEAN, RI_SD = 0.02, 0.01             # OD, radially invariant offset per scan
 CELLS, COARSE_CELLS = 48000, 24000
 
 
-def bernoulli(x):
-    """x / (exp(x) - 1), 1 at 0."""
-    out = 1.0 - 0.5 * x
-    big = np.abs(x) > 1e-8
-    out[big] = x[big] / np.expm1(x[big])
-    return out
-
-
 def lamm(s, D, cells, times):
     """Unit-loading solution at the grid nodes for every time; returns nodes, solution (node x
     time) and the amount in the cell (integral of c r dr) at each time."""
-    h = (BOTTOM - MENISCUS) / cells
-    nodes = MENISCUS + h * np.arange(cells + 1)
-    faces = MENISCUS + h * (np.arange(cells) + 0.5)
-    drift = s * 1e-13 * datagen.omega(RPM) ** 2 * faces     # cm/s at each face
-    peclet = drift * h / D
-    # Flux r*J across face i+1/2 = up[i] c[i] - down[i] c[i+1].
-    up = faces * D / h * bernoulli(-peclet)
-    down = faces * D / h * bernoulli(peclet)
-    volume = np.empty(cells + 1)                              # integral of r dr per node
-    volume[0] = (faces[0] ** 2 - MENISCUS ** 2) / 2
-    volume[1:cells] = (faces[1:] ** 2 - faces[:-1] ** 2) / 2
-    volume[cells] = (BOTTOM ** 2 - faces[-1] ** 2) / 2
-    diag = np.zeros(cells + 1)
-    diag[:cells] -= up
-    diag[1:] -= down
-    A = sparse.diags([diag / volume, down / volume[:cells], up / volume[1:]], [0, 1, -1],
-                     format="csc")
+    nodes, volume, A = datagen.lamm_operator(s, D, RPM, MENISCUS, BOTTOM, cells)
     sol = solve_ivp(lambda t, c: A @ c, (0.0, times[-1]), np.ones(cells + 1), method="BDF",
                     jac=A, t_eval=times, rtol=1e-10, atol=1e-13)
     assert sol.success, sol.message
