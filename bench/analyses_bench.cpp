@@ -85,9 +85,7 @@ void FitAnalysis(benchmark::State& state, const std::string& analysis, bool lamm
     TimedProblem problem(TheModelFitProblem());
     ScopedFitProblem scoped(problem);
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
-    session.Run("command 818\ncommand 215\n");
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    wall += session.FitByMarquardtLevenberg();
     evaluations += problem.evaluations;
     evalSeconds += problem.seconds;
   }

@@ -55,9 +55,7 @@ void BM_FitCase(benchmark::State& state) {
     TimedProblem problem(TheModelFitProblem());
     ScopedFitProblem scoped(problem);
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
-    session.Run("command 818\ncommand 215\n");
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    wall += session.FitByMarquardtLevenberg();
     evaluations += problem.evaluations;
   }
   const double fits = double(state.iterations());

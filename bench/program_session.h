@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -48,6 +49,12 @@ class ProgramSession {
 
   // Runs script lines as `velcaro --script` does; false when a line could not be done.
   bool Run(const std::string& text) { return RunScriptText(*window_, text).ok; }
+  // The global fit by Marquardt-Levenberg (commands 818 and 215); its wall time in seconds.
+  double FitByMarquardtLevenberg() {
+    const auto t0 = std::chrono::steady_clock::now();
+    Run("command 818\ncommand 215\n");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
   TXLAWindow& window() { return *window_; }
 
  private:
