@@ -5,7 +5,9 @@
 class TXLAWindow;
 
 // Fits the floating parameters of the active problem; leaves the result in the model. True after
-// a completed fit and when nothing floats; false when stopped or without work space.
+// a completed fit and when nothing floats; false when stopped or without work space. Outside the
+// quiet analyses the end of a fit that did not converge or left a parameter on a bound of its
+// domain is said in one message (caption "Marquardt-Levenberg").
 bool MLOptimize(TXLAWindow* pWind);
 // The same from values[1..n] (null: the model's) with the parameters where held[i] is not 0
 // kept at their values (null: none held); the result, or the point where a stop left the fit,
