@@ -2,7 +2,9 @@
 // local texts beside every other experiment.
 #pragma once
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 namespace platform {
 class DC;
 struct Font;
@@ -19,7 +21,7 @@ const platform::Font& InfoFont();
 
 // Draws the parameter texts of every loaded experiment straight into the main window, then the
 // concentration-link buttons.
-void DisplayInfo(TXLAWindow* pWind);
+void DisplayInfo(platform::AppWindow* pWind);
 // Prints the parameter texts of every loaded experiment into dc (already in the page's logical
 // space) at the offsets; no buttons.
-void PrintDisplayInfo(TXLAWindow* pWind, platform::DC& dc, int xoffset, int yoffset);
+void PrintDisplayInfo(platform::AppWindow* pWind, platform::DC& dc, int xoffset, int yoffset);

@@ -14,7 +14,6 @@
 #include "experiment/experiment.h"
 #include "experiment/fitted_points.h"
 #include "fit/chi_square.h"
-#include "dialogs/parameter_display.h"
 #include "fit/concentration_scale.h"
 #include "fit/parameter_catalogue.h"
 #include "fit/parameter_names.h"
@@ -25,7 +24,7 @@
 #include "kinetics/multithread_kinetix.h"
 #include "model/state.h"
 #include "plot/progress_line.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ class ModelFitProblem final : public FitProblem {
     scattered_.assign(p, p + n + 1);
     OptiParsToSimValues(scattered_.data());
   }
-  double Evaluate(TXLAWindow* pWind) override {
+  double Evaluate(platform::AppWindow* pWind) override {
     if (bDiscreteDistribution) {
       RunGlobalDiscreteDistribution(pWind);
     } else if (!DistributionModel()) {
@@ -102,7 +101,7 @@ class ModelFitProblem final : public FitProblem {
     *w = factor * factor * o.weight;
   }
 
-  void Notify(FitStep step, TXLAWindow* pWind) override {
+  void Notify(FitStep step, platform::AppWindow* pWind) override {
     switch (step) {
       case FitStep::kBegin:
         // Evaluator output is off for the fit; nested fits keep the outermost setting.
@@ -127,7 +126,7 @@ class ModelFitProblem final : public FitProblem {
         if (pWind) pWind->ExPaint();
         break;
       case FitStep::kShowParameters:
-        if (pWind) DisplayInfo(pWind);
+        if (pWind) pWind->ShowParameterInfo();
         break;
       case FitStep::kProgressOpen:
         progress_.reset();
@@ -146,7 +145,7 @@ class ModelFitProblem final : public FitProblem {
         break;
     }
   }
-  void Progress(float fraction, TXLAWindow* pWind) override {
+  void Progress(float fraction, platform::AppWindow* pWind) override {
     if (progress_ && pWind) progress_->Progress(fraction, pWind);
   }
   void StoreForMonteCarlo(const float* p) override { OptiParsToMCStore(p); }
