@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMarquardtLevenberg = 818;
 constexpr int kSimulatedAnnealing = 958;
-constexpr int kSimplex = 959;
+constexpr int kSimplexCommand = 959;
 constexpr int kSaveFitTrajectory = 552;
 constexpr const char* kAnnealCaption = "Fit With Simulated Annealing";
 
@@ -29,7 +29,7 @@ struct MethodRow {
 };
 constexpr MethodRow kMethods[] = {{kMarquardtLevenberg, true, false},
                                   {kSimulatedAnnealing, false, true},
-                                  {kSimplex, false, false}};
+                                  {kSimplexCommand, false, false}};
 
 void SelectMethod(TXLAWindow* window, int id) {
   for (const MethodRow& m : kMethods) {
@@ -65,7 +65,7 @@ bool AskCount(TXLAWindow* window, const char* prompt, int current, int lowest,
 }  // namespace
 
 void TXLAWindow::CmMLFit() { SelectMethod(this, kMarquardtLevenberg); }
-void TXLAWindow::CmSimplexFit() { SelectMethod(this, kSimplex); }
+void TXLAWindow::CmSimplexFit() { SelectMethod(this, kSimplexCommand); }
 
 void TXLAWindow::CmSimAnnealFit() {
   SelectMethod(this, kSimulatedAnnealing);

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* kLoadCaption = "LOAD GLOBAL PARAMETERS";
+constexpr const char* kParamLoadCaption = "LOAD GLOBAL PARAMETERS";
 constexpr const char* kSelectorLabel = "bNonidealSelfAssoc||bNonidealHeteroAssoc";
 
 // ---- Writing ----
@@ -261,7 +261,7 @@ class BlockWalk {
     if (self ? !bNonidealHeteroAssoc : !bNonidealSelfAssoc) return;
     const char* question = self ? "switch bNonidealHeteroAssoc to bNonidealSelfAssoc?"
                                 : "switch bNonidealSelfAssoc to bNonidealHeteroAssoc?";
-    if (platform::MessageBox(question, kLoadCaption, platform::Buttons::YesNo,
+    if (platform::MessageBox(question, kParamLoadCaption, platform::Buttons::YesNo,
                              platform::Icon::None, context_.window) == platform::Answer::Yes) {
       bNonidealSelfAssoc = self;
       bNonidealHeteroAssoc = !self;
@@ -372,7 +372,7 @@ bool TXLAWindow::ReadGlobalParams(const char* filename, bool withwarning) {
   std::string text;
   if (!datatext::ReadText(path.c_str(), &text)) return false;
   auto refuse = [this, &path](const std::string& why) {
-    platform::MessageBox(path + "\n" + why + " - nothing read", kLoadCaption,
+    platform::MessageBox(path + "\n" + why + " - nothing read", kParamLoadCaption,
                          platform::Buttons::Ok, platform::Icon::None, this);
     return false;
   };
@@ -386,12 +386,12 @@ bool TXLAWindow::ReadGlobalParams(const char* filename, bool withwarning) {
   for (const ModelCatalogueEntry& e : ModelCatalogue())
     if (static_cast<float>(e.key) == keyValue) model = &e;
   if (!model) {
-    platform::MessageBox("model key not recognized", kLoadCaption, platform::Buttons::Ok,
+    platform::MessageBox("model key not recognized", kParamLoadCaption, platform::Buttons::Ok,
                          platform::Icon::None, this);
     return false;
   }
   if (!IsSelected(*model) &&
-      platform::MessageBox(model->switchPrompt, kLoadCaption, platform::Buttons::YesNo,
+      platform::MessageBox(model->switchPrompt, kParamLoadCaption, platform::Buttons::YesNo,
                            platform::Icon::None, this) == platform::Answer::Yes) {
     if (const ModelCommand* command = ModelCommandOfKey(model->key)) {
       bDontLoadDefaults = true;
