@@ -140,18 +140,6 @@ void CExperiment::PrintDisplayLocBestParams(platform::AppWindow*, platform::DC& 
             false, true);
 }
 
-void DisplayInfo(platform::AppWindow* pWind) {
-  for (int slot = 1; slot <= DisplayedSlotCount(); ++slot) {
-    CExperiment* x = DisplayedExperiment(slot);
-    if (!x) continue;
-    if (x->iExperimentNumber == 1)
-      x->DisplayGlobBestParams(pWind);
-    else
-      x->DisplayLocBestParams(pWind);
-  }
-  if (pWind) pWind->DisplayConcLinkButtons();
-}
-
 void PrintDisplayInfo(platform::AppWindow* pWind, platform::DC& dc, int xoffset, int yoffset) {
   for (int slot = 1; slot <= DisplayedSlotCount(); ++slot) {
     CExperiment* x = DisplayedExperiment(slot);

@@ -1,6 +1,7 @@
 // The parameter texts on the screen and in print: the global texts beside experiment 1, the
 // local texts beside every other experiment.
 #pragma once
+#include "fit/parameter_info.h"
 
 namespace platform {
 class AppWindow;
@@ -18,10 +19,6 @@ constexpr int VerticalLineDist = 20;
 void CreateInfoFont();
 // The info font, made first when start-up has not made it.
 const platform::Font& InfoFont();
-
-// Draws the parameter texts of every loaded experiment straight into the main window, then the
-// concentration-link buttons.
-void DisplayInfo(platform::AppWindow* pWind);
 // Prints the parameter texts of every loaded experiment into dc (already in the page's logical
 // space) at the offsets; no buttons.
 void PrintDisplayInfo(platform::AppWindow* pWind, platform::DC& dc, int xoffset, int yoffset);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "experiment/experiment.h"
+#include "fit/parameter_info.h"
 #include "fit/float_store.h"
 #include "fit/parameter_catalogue.h"
 #include "fit/parameter_names.h"
@@ -101,7 +102,7 @@ void WalkSplit(int nAll, int nRemaining, int nConstrained, const int* positions,
 bool GetConstrainedParametersAuto(platform::AppWindow* pWind, int position) {
   bDontRefreshScreen2 = true;
   CheckGlobalLocalIncomp();
-  pWind->ShowParameterInfo();
+  DisplayInfo(pWind);
   ConstrainedStores& s = TheConstrainedStores;
   CleanupConstrainedParameters();
   if (!GatherAdjustable(s.pStartingParameterStore, s.ppStartingParameterNames)) {
@@ -237,7 +238,7 @@ bool GetConstrainedParameters(platform::AppWindow* pWind) {
   };
   bDontRefreshScreen2 = true;
   CheckGlobalLocalIncomp();
-  pWind->ShowParameterInfo();
+  DisplayInfo(pWind);
   ConstrainedStores& s = TheConstrainedStores;
   CleanupConstrainedParameters();
   if (!GatherAdjustable(s.pStartingParameterStore, s.ppStartingParameterNames)) {

@@ -12,6 +12,7 @@
 #include "evaluation/evaluation.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
+#include "fit/parameter_info.h"
 #include "experiment/fitted_points.h"
 #include "fit/chi_square.h"
 #include "fit/concentration_scale.h"
@@ -126,7 +127,7 @@ class ModelFitProblem final : public FitProblem {
         if (pWind) pWind->ExPaint();
         break;
       case FitStep::kShowParameters:
-        if (pWind) pWind->ShowParameterInfo();
+        if (pWind) DisplayInfo(pWind);
         break;
       case FitStep::kProgressOpen:
         progress_.reset();
