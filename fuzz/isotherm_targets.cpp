@@ -4,9 +4,9 @@
 #include <string>
 
 #include "harness.h"
-#include "isotherm/isotherm_file.h"
-#include "isotherm/pconc_isotherm_file.h"
-#include "isotherm/surfcomp_isotherm_file.h"
+#include "experiment/isotherm_file.h"
+#include "experiment/pconc_isotherm_file.h"
+#include "experiment/surfcomp_isotherm_file.h"
 #include "numeric/nrutil.h"
 #include "targets.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "harness.h"
-#include "itc/serial_analysis.h"
-#include "itc/series_list.h"
+#include "itcanalysis/serial_analysis.h"
+#include "itcanalysis/series_list.h"
 #include "itc/state.h"
 #include "targets.h"
 

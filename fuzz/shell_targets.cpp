@@ -7,7 +7,7 @@
 #include "harness.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
-#include "shell/last_directory.h"
+#include "experiment/last_directory.h"
 #include "shell/main_window.h"
 #include "shell/preferences.h"
 #include "shell/script_driver.h"

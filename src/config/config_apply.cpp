@@ -17,7 +17,7 @@
 #include "multiwavelength/state.h"
 #include "numeric/state.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct HeldAside {
   bool known = false;
 };
 
-HeldAside TakeAside(TXLAWindow* w) {
+HeldAside TakeAside(platform::AppWindow* w) {
   HeldAside h;
   h.records.assign(iMaxExp + 1, nullptr);
   for (int s = 1; s <= iMaxExp; ++s) {
@@ -48,7 +48,7 @@ HeldAside TakeAside(TXLAWindow* w) {
   return h;
 }
 
-void PutBack(TXLAWindow* w, const HeldAside& h) {
+void PutBack(platform::AppWindow* w, const HeldAside& h) {
   RemoveAllData();
   TheGlobalModelState() = h.model;
   for (int s = 1; s <= iMaxExp; ++s) ppAllExperiments[s] = h.records[s];
@@ -60,7 +60,7 @@ void PutBack(TXLAWindow* w, const HeldAside& h) {
   }
 }
 
-bool LoadExperiments(TXLAWindow* w, const ParsedConfig& c) {
+bool LoadExperiments(platform::AppWindow* w, const ParsedConfig& c) {
   AllocateExperimentArray();
   HeldAside aside = TakeAside(w);
   int loaded = 0;
@@ -104,7 +104,7 @@ void ApplyLinks(const ParsedConfig& c, int loaded) {
   }
 }
 
-void ApplySpectralLinks(TXLAWindow* w, const ParsedConfig& c) {
+void ApplySpectralLinks(platform::AppWindow* w, const ParsedConfig& c) {
   ppiLINKSPECCHANGES.resize(iMaxExp + 1);
   for (int s = 1; s <= iMaxExp; ++s) {
     ppiLINKSPECCHANGES[s].resize(kSpectralWidth + 1, 0);
@@ -118,7 +118,7 @@ void ApplySpectralLinks(TXLAWindow* w, const ParsedConfig& c) {
         "Loading Configuration", platform::Buttons::Ok, platform::Icon::None, w);
 }
 
-void ApplyConstraints(TXLAWindow* w, const ParsedConfig& c) {
+void ApplyConstraints(platform::AppWindow* w, const ParsedConfig& c) {
   if (w)
     w->CmConstraintsReset();
   else
@@ -136,7 +136,7 @@ void ApplyConstraints(TXLAWindow* w, const ParsedConfig& c) {
 }
 
 // Groups fit only as many experiments as are active once the file's experiments are loaded.
-void ApplyGroups(TXLAWindow* w, const ParsedConfig& c) {
+void ApplyGroups(platform::AppWindow* w, const ParsedConfig& c) {
   if (nActiveExptsOrGroups > 0) DeleteGroups();
   if (c.groups.empty()) return;
   const int active = GetNExpActive();
@@ -166,7 +166,7 @@ void ApplyGroups(TXLAWindow* w, const ParsedConfig& c) {
 
 }  // namespace
 
-bool ApplyParsedConfig(TXLAWindow* w, const ParsedConfig& c) {
+bool ApplyParsedConfig(platform::AppWindow* w, const ParsedConfig& c) {
   if (!LoadExperiments(w, c)) return false;
   if (w) w->CmDataRange();
   VBAR20 = c.vbar20;

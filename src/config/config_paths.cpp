@@ -1,6 +1,6 @@
 #include "config/config_paths.h"
 
-#include "shell/last_directory.h"
+#include "experiment/last_directory.h"
 
 std::string FolderOf(const std::string& path) {
   const PathParts p = SplitPath(path);

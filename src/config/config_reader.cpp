@@ -18,7 +18,7 @@
 #include "model/state.h"
 #include "numeric/conversions.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ bool OneNumber(std::string_view line, float* v) {
 
 class Parser {
  public:
-  Parser(TXLAWindow* w, const std::string& path, Lines& lines, ParsedConfig& out)
+  Parser(platform::AppWindow* w, const std::string& path, Lines& lines, ParsedConfig& out)
       : w_(w), path_(path), in_(lines), c_(out) {}
 
   // False at the first line that cannot be read; Failed() then names it.
@@ -96,7 +96,7 @@ class Parser {
   bool Constraints();
   bool Groups();
 
-  TXLAWindow* w_;
+  platform::AppWindow* w_;
   const std::string& path_;
   Lines& in_;
   ParsedConfig& c_;
@@ -315,7 +315,7 @@ bool Parser::Run() {
   return Groups();
 }
 
-bool ParseFollowing(TXLAWindow* w, const std::string& path, ParsedConfig& out,
+bool ParseFollowing(platform::AppWindow* w, const std::string& path, ParsedConfig& out,
                     std::vector<std::string>& chain) {
   std::string text;
   if (!datatext::ReadText(path.c_str(), &text)) {
@@ -353,7 +353,7 @@ bool ParseFollowing(TXLAWindow* w, const std::string& path, ParsedConfig& out,
 
 }  // namespace
 
-bool ParseConfigFile(TXLAWindow* window, const std::string& path, ParsedConfig& out) {
+bool ParseConfigFile(platform::AppWindow* window, const std::string& path, ParsedConfig& out) {
   std::vector<std::string> chain{path};
   return ParseFollowing(window, path, out, chain);
 }

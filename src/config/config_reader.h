@@ -8,7 +8,9 @@
 #include "config/settings_table.h"
 #include "fit/constraint_store.h"
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 struct ParsedExperimentRow {
   bool active = true;
@@ -41,8 +43,8 @@ struct ParsedConfig {
 
 // Parses the file at path; false after a message ("could not open %s", or one naming the file
 // and the line that cannot be read, or a "CALL " loop).
-bool ParseConfigFile(TXLAWindow* window, const std::string& path, ParsedConfig& out);
+bool ParseConfigFile(platform::AppWindow* window, const std::string& path, ParsedConfig& out);
 // Sets the program's state from a parsed file: the experiments first (when one cannot be
 // loaded, the previous set, the current configuration and everything else stay as they were
 // and the result is false), then the other blocks in the file's order.
-bool ApplyParsedConfig(TXLAWindow* window, const ParsedConfig& c);
+bool ApplyParsedConfig(platform::AppWindow* window, const ParsedConfig& c);

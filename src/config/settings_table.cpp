@@ -18,7 +18,7 @@
 #include "numeric/decimal_text.h"
 #include "experiment/data_text.h"
 #include "numeric/state.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ void WriteRow(const Row& r, std::string& out) {
   }
 }
 
-void ReadRow(TXLAWindow* w, const Row& r, double v, float compressibility) {
+void ReadRow(platform::AppWindow* w, const Row& r, double v, float compressibility) {
   switch (r.kind) {
     case Kind::kCompressibility:
       bWithCompressibility = v == 1.0f;
@@ -194,7 +194,7 @@ bool ParseSettingsLine(int n, std::string_view text, SettingsValues& values) {
   return true;
 }
 
-void ApplySettings(TXLAWindow* window, const SettingsValues& values) {
+void ApplySettings(platform::AppWindow* window, const SettingsValues& values) {
   const Row* rows = Table();
   for (int n = 1; n <= values.lines && n <= kSettingsLines; ++n)
     ReadRow(window, rows[n], values.value[n], values.compressibility);

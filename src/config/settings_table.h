@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 constexpr int kSettingsLines = 34;
 
@@ -25,7 +27,7 @@ bool ParseSettingsLine(int n, std::string_view text, SettingsValues& values);
 // Sets the variables from the lines read, the fixed values of the missing lines 11 to 14 (and,
 // without a block, the compressibility 0 and its limit 40000), then the scan times of the
 // velocity experiments.
-void ApplySettings(TXLAWindow* window, const SettingsValues& values);
+void ApplySettings(platform::AppWindow* window, const SettingsValues& values);
 // Elapsed time of a velocity scan from the integral of ω² and the rotor speed (rpm), with ω and
 // ω² formed in single precision.
 double ElapsedFromOmegaSquareT(double omegaSquareT, float rpm);

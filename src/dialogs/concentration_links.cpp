@@ -8,7 +8,7 @@
 #include "numeric/messages.h"
 #include "platform/services.h"
 #include "plot/screen_button.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 #include "shell/state.h"
 
 namespace {
@@ -55,14 +55,14 @@ bool IsIsothermKind(EXPERIMENTTYPE t) {
 }
 
 // One micromolar value into a molar entry; false on Cancel (the entry kept).
-bool AskMicromolar(TXLAWindow* window, float* entry, const std::string& prompt) {
+bool AskMicromolar(platform::AppWindow* window, float* entry, const std::string& prompt) {
   float v = *entry * kMicromolar;
   if (!GetPositiveFloat(window, &v, v, true, prompt.c_str(), kCaption)) return false;
   *entry = float(v * kToMolar);
   return true;
 }
 
-bool AskRatio(TXLAWindow* window, CExperiment& x, const char* prompt, int xp) {
+bool AskRatio(platform::AppWindow* window, CExperiment& x, const char* prompt, int xp) {
   if (!x.ABCMolarRatios) return false;
   float v = x.ABCMolarRatios[1];
   if (!GetPositiveFloat(window, &v, v, true, PrintfText(prompt, xp).c_str(), kCaption))
@@ -71,12 +71,12 @@ bool AskRatio(TXLAWindow* window, CExperiment& x, const char* prompt, int xp) {
   return true;
 }
 
-void Notice(TXLAWindow* window, const char* text, const char* caption) {
+void Notice(platform::AppWindow* window, const char* text, const char* caption) {
   platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None, window);
 }
 
 // The link prompt of one component.
-void AskLink(TXLAWindow* window, int xp, std::vector<int>& links, const char* question) {
+void AskLink(platform::AppWindow* window, int xp, std::vector<int>& links, const char* question) {
   if (GetNExpAllocated() == 1 && xp == 1) {
     SetLinkEntry(links, 1, 1);
     return;
@@ -111,7 +111,7 @@ void AskLink(TXLAWindow* window, int xp, std::vector<int>& links, const char* qu
 
 // The loading concentration(s) of component c that experiment xp keeps; withRatio: B may be
 // asked as the molar ratio.
-void AskConcentration(TXLAWindow* window, int xp, int c, bool withRatio) {
+void AskConcentration(platform::AppWindow* window, int xp, int c, bool withRatio) {
   CExperiment& x = *ExperimentInSlot(xp);
   const Component k = ComponentOf(c);
   const bool perFile =
@@ -145,8 +145,10 @@ CScreenButton* ConcButton(int c, int xp) {
   return table && xp >= 1 && xp <= iMaxExp ? table[xp] : nullptr;
 }
 
-// The action of a release over the button of component c of experiment xp.
-void ConcLinkAction(TXLAWindow* window, int c, int xp, int clicked) {
+
+}  // namespace
+
+void ConcLinkAction(platform::AppWindow* window, int c, int xp, int clicked) {
   CExperiment* x = ExperimentInSlot(xp);
   const Component k = ComponentOf(c);
   if (!x) return;
@@ -187,8 +189,6 @@ void ConcLinkAction(TXLAWindow* window, int c, int xp, int clicked) {
   RelabelConcButton(window, c, relabel);
 }
 
-}  // namespace
-
 std::string ConcButtonText(int c, int xp) {
   const Component k = ComponentOf(c);
   const int link = LinkEntry(k.links, xp);
@@ -201,7 +201,7 @@ std::string ConcButtonText(int c, int xp) {
   return PrintfText(k.buttonText, double(molar * kMicromolar));
 }
 
-void RelabelConcButton(TXLAWindow* window, int c, int xp) {
+void RelabelConcButton(platform::AppWindow* window, int c, int xp) {
   CScreenButton* b = ConcButton(c, xp);
   if (!b) return;
   const std::string text = ConcButtonText(c, xp);
@@ -214,7 +214,7 @@ void RelabelConcButton(TXLAWindow* window, int c, int xp) {
   b->PlayButton(window);
 }
 
-void InitializeSedEqABC(TXLAWindow* window, int xp) {
+void InitializeSedEqABC(platform::AppWindow* window, int xp) {
   platform::Beep(platform::BeepKind::Default);
   CExperiment* x = ExperimentInSlot(xp);
   if (!x) return;
@@ -264,14 +264,10 @@ void InitializeSedEqABC(TXLAWindow* window, int xp) {
   if (OwnsComponent(3, xp)) AskConcentration(window, xp, 3, true);
 }
 
-void InitializeSedEqABCAll(TXLAWindow* window) {
+void InitializeSedEqABCAll(platform::AppWindow* window) {
   for (int s = 1; s <= iMaxExp; ++s) {
     if (!ExperimentInSlot(s)) continue;
     platform::Beep(platform::BeepKind::Default);
     InitializeSedEqABC(window, s);
   }
 }
-
-void TXLAWindow::ConcLinkAEvLAction(int xp, int, int) { ConcLinkAction(this, 1, xp, ConcLinkAClicked); }
-void TXLAWindow::ConcLinkBEvLAction(int xp, int, int) { ConcLinkAction(this, 2, xp, ConcLinkBClicked); }
-void TXLAWindow::ConcLinkCEvLAction(int xp, int, int) { ConcLinkAction(this, 3, xp, ConcLinkCClicked); }

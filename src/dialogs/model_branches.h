@@ -10,11 +10,13 @@
 #include "dialogs/param_rows.h"
 #include "model/state.h"
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // What one run of the command carries between the branch and the frame.
 struct BranchContext {
-  TXLAWindow* window = nullptr;
+  platform::AppWindow* window = nullptr;
   // The template uses the species box comp<i>Ch for an option of its own: the epilogue does not
   // take it as the presence of species i.
   bool diverted[NMAXCOMPONENTS + 1] = {};
@@ -73,7 +75,7 @@ void AbcFinish(TTransferStruct& b, BranchContext& ctx, bool massConservationBefo
 // Experiment 1's A and B from the typed micromolar CtotHetA, CtotHetB, then the B/A molar-ratio
 // rules for the mode before the dialog and now (nothing without concentrations in experiment 1
 // or with isotherm data).
-void StoreFirstConcentrations(TXLAWindow* w, bool molarRatioBefore);
+void StoreFirstConcentrations(platform::AppWindow* w, bool molarRatioBefore);
 
 // Template choice: the first rule whose conditions (species included, spectroscopy data,
 // titration data, only titrations, second edition) all match gives the template.
@@ -86,10 +88,10 @@ constexpr bool Matches(Is want, bool have) { return want == Is::Any || (want == 
 int ChooseTemplate(std::span<const TemplateRule> rules);
 
 // A notice with an OK button only.
-void Messages(TXLAWindow* w, const char* text, const char* caption);
+void Messages(platform::AppWindow* w, const char* text, const char* caption);
 // After OK: mass conservation on for velocity data and for the B/A molar-ratio mode, with the
 // "PROBLEM" and "ATTENTION" notices where equilibrium data need new local concentrations.
-void SwitchOnMassConservation(TXLAWindow* w, bool wasOn);
+void SwitchOnMassConservation(platform::AppWindow* w, bool wasOn);
 
 // The branch of the current model (null when none has a dialog).
 const ModelBranch* CurrentModelBranch();

@@ -13,7 +13,7 @@
 #include "platform/backend.h"
 #include "platform/dc.h"
 #include "plot/state.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void DrawBlock(platform::DC& dc, const CExperiment& x, const Block& b, bool glob
 }
 
 // The window's context in the canvas mapping, with the info font selected.
-std::unique_ptr<platform::DC> WindowContext(TXLAWindow* pWind) {
+std::unique_ptr<platform::DC> WindowContext(platform::AppWindow* pWind) {
   std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*pWind);
   const platform::Size client = pWind->ClientSize();
   dc->SetMapMode(platform::MapMode::Anisotropic);
@@ -105,21 +105,21 @@ const platform::Font& InfoFont() {
   return *CExperiment::hInfoFont;
 }
 
-void CExperiment::DisplayGlobBestParams(TXLAWindow* pWind) {
+void CExperiment::DisplayGlobBestParams(platform::AppWindow* pWind) {
   MakeDisplayStringsGlobal();
   if (!pWind) return;
   std::unique_ptr<platform::DC> dc = WindowContext(pWind);
   DrawBlock(*dc, *this, {XFrameLeft, kGlobalTop, VerticalLineDist}, true, false);
 }
 
-void CExperiment::DisplayLocBestParams(TXLAWindow* pWind) {
+void CExperiment::DisplayLocBestParams(platform::AppWindow* pWind) {
   MakeDisplayStringsLocal();
   if (!pWind) return;
   std::unique_ptr<platform::DC> dc = WindowContext(pWind);
   DrawBlock(*dc, *this, {LocalColumn(*this), XDataFrameTop, VerticalLineDist}, false, false);
 }
 
-void CExperiment::PrintDisplayGlobBestParams(TXLAWindow*, platform::DC& dc, int xoffset,
+void CExperiment::PrintDisplayGlobBestParams(platform::AppWindow*, platform::DC& dc, int xoffset,
                                              int yoffset) {
   MakeDisplayStringsGlobal();
   dc.SetTextColor(platform::Rgb(0, 0, 0));
@@ -129,7 +129,7 @@ void CExperiment::PrintDisplayGlobBestParams(TXLAWindow*, platform::DC& dc, int 
             true);
 }
 
-void CExperiment::PrintDisplayLocBestParams(TXLAWindow*, platform::DC& dc, int xoffset,
+void CExperiment::PrintDisplayLocBestParams(platform::AppWindow*, platform::DC& dc, int xoffset,
                                             int yoffset) {
   MakeDisplayStringsLocal();
   dc.SetTextColor(platform::Rgb(0, 0, 0));
@@ -140,19 +140,7 @@ void CExperiment::PrintDisplayLocBestParams(TXLAWindow*, platform::DC& dc, int x
             false, true);
 }
 
-void DisplayInfo(TXLAWindow* pWind) {
-  for (int slot = 1; slot <= DisplayedSlotCount(); ++slot) {
-    CExperiment* x = DisplayedExperiment(slot);
-    if (!x) continue;
-    if (x->iExperimentNumber == 1)
-      x->DisplayGlobBestParams(pWind);
-    else
-      x->DisplayLocBestParams(pWind);
-  }
-  if (pWind) pWind->DisplayConcLinkButtons();
-}
-
-void PrintDisplayInfo(TXLAWindow* pWind, platform::DC& dc, int xoffset, int yoffset) {
+void PrintDisplayInfo(platform::AppWindow* pWind, platform::DC& dc, int xoffset, int yoffset) {
   for (int slot = 1; slot <= DisplayedSlotCount(); ++slot) {
     CExperiment* x = DisplayedExperiment(slot);
     if (!x) continue;

@@ -1,8 +1,11 @@
 // The parameter texts on the screen and in print: the global texts beside experiment 1, the
 // local texts beside every other experiment.
 #pragma once
+#include "fit/parameter_info.h"
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 namespace platform {
 class DC;
 struct Font;
@@ -16,10 +19,6 @@ constexpr int VerticalLineDist = 20;
 void CreateInfoFont();
 // The info font, made first when start-up has not made it.
 const platform::Font& InfoFont();
-
-// Draws the parameter texts of every loaded experiment straight into the main window, then the
-// concentration-link buttons.
-void DisplayInfo(TXLAWindow* pWind);
 // Prints the parameter texts of every loaded experiment into dc (already in the page's logical
 // space) at the offsets; no buttons.
-void PrintDisplayInfo(TXLAWindow* pWind, platform::DC& dc, int xoffset, int yoffset);
+void PrintDisplayInfo(platform::AppWindow* pWind, platform::DC& dc, int xoffset, int yoffset);

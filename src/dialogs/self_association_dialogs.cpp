@@ -8,8 +8,7 @@
 #include "dialogs/model_branches.h"
 #include "experiment/experiment.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
-#include "shell/menus.h"
+#include "platform/app_window.h"
 #include "shell/state.h"
 
 namespace {
@@ -111,7 +110,7 @@ bool VelocityLoaded() {
   return false;
 }
 
-void Problem(TXLAWindow* w, const char* text) {
+void Problem(platform::AppWindow* w, const char* text) {
   platform::MessageBox(text, "PROBLEM", platform::Buttons::Ok, platform::Icon::None, w);
 }
 
@@ -120,7 +119,7 @@ void Checks(BranchContext& ctx, bool nmer) {
   if (!bSedEqMassConservation && VelocityLoaded()) bSedEqMassConservation = true;
   if (nmer) {
     if (!bSedEqMassConservation && !bXpContainEquilibrium) bSedEqMassConservation = true;
-    if (TXLAWindow* w = ctx.window ? ctx.window : pMainWindow; w && !bSedEqMassConservation)
+    if (platform::AppWindow* w = ctx.window ? ctx.window : pMainWindow; w && !bSedEqMassConservation)
       w->ConcLinkButtonsKill();
   }
   if (IncompetentFractA != 0 && !bSedEqMassConservation) {

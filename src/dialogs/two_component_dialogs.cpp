@@ -8,7 +8,7 @@
 #include "dialogs/model_branches.h"
 #include "experiment/experiment.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ constexpr TemplateRule kABRules[] = {
 
 }  // namespace
 
-void Messages(TXLAWindow* w, const char* text, const char* caption) {
+void Messages(platform::AppWindow* w, const char* text, const char* caption) {
   platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None, w);
 }
 
@@ -152,7 +152,7 @@ void ShowModes(T& b) {
   b.globBaselineCh = Checked(bConcBMolarRatio);
 }
 
-bool UsePreviousRatio(TXLAWindow* w) {
+bool UsePreviousRatio(platform::AppWindow* w) {
   return platform::MessageBox("use previous molar ratio for experiment 1?", "switch to molar ratio",
                               platform::Buttons::YesNo, platform::Icon::Question,
                               w) == platform::Answer::Yes;
@@ -160,7 +160,7 @@ bool UsePreviousRatio(TXLAWindow* w) {
 
 }  // namespace
 
-void StoreFirstConcentrations(TXLAWindow* w, bool molarRatioBefore) {
+void StoreFirstConcentrations(platform::AppWindow* w, bool molarRatioBefore) {
   if (bXpContainIsotherm || !FirstHasConcs()) return;
   CExperiment& x = *First();
   float* c = x.pLocalConcentrations;
@@ -179,7 +179,7 @@ void StoreFirstConcentrations(TXLAWindow* w, bool molarRatioBefore) {
 }
 
 // Mass conservation after OK: velocity data and the molar-ratio mode need it.
-void SwitchOnMassConservation(TXLAWindow* w, bool wasOn) {
+void SwitchOnMassConservation(platform::AppWindow* w, bool wasOn) {
   if (!bSedEqMassConservation) {
     for (int s = 1; s <= iMaxExp; ++s)
       if (const CExperiment* x = ExperimentInSlot(s); x && x->ExperimentType == SEDVELOCITY)

@@ -8,7 +8,7 @@
 
 #include "dialogs/model_branches.h"
 #include "experiment/experiment.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 

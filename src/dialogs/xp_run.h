@@ -13,15 +13,17 @@
 #include "numeric/printf_text.h"
 
 class CExperiment;
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 constexpr int kTitrationDirections = 13;
 
 struct XPRun {
-  XPRun(TXLAWindow* w, int n, CExperiment* e, XTransferStruct& buffer)
+  XPRun(platform::AppWindow* w, int n, CExperiment* e, XTransferStruct& buffer)
       : window(w), xp(n), x(e), b(buffer) {}
 
-  TXLAWindow* window;
+  platform::AppWindow* window;
   int xp;
   CExperiment* x;
   XTransferStruct& b;

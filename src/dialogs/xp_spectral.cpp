@@ -10,7 +10,7 @@
 #include "numeric/nrutil.h"
 #include "numeric/sounds.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 

@@ -35,6 +35,7 @@
 #include "lamm/lamm_ideal.h"
 #include "numeric/state.h"
 #include "shell/state.h"
+#include "platform/app_window.h"
 
 namespace evaluation {
 
@@ -44,7 +45,7 @@ PlannedSolution::PlannedSolution(PlannedSolution&&) noexcept = default;
 PlannedSolution& PlannedSolution::operator=(PlannedSolution&&) noexcept = default;
 
 void PlanLammSolution(CExperiment& x, double s, double d, double conc, int compo,
-                      TXLAWindow* window) {
+                      platform::AppWindow* window) {
   PlannedSolution p;
   p.solver = std::make_unique<CLammIdeal>();
   p.solver->CLSetGlobalModelNonIAIdeal();
@@ -101,7 +102,7 @@ bool ThreadedSpeciesPath() {
   return any;
 }
 
-std::vector<PlannedExperiment> PlanAll(TXLAWindow* window) {
+std::vector<PlannedExperiment> PlanAll(platform::AppWindow* window) {
   std::vector<PlannedExperiment> plans;
   for (int i = 1; ppAllExperiments && i <= iMaxExp; ++i) {
     CExperiment* x = ppAllExperiments[i];
@@ -141,7 +142,7 @@ void PlanTail(PlannedExperiment& plan) {
 // The solutions of all plans on the workers, the finishes, and the replay in slot order.
 class ThreadedRun {
  public:
-  ThreadedRun(std::vector<PlannedExperiment>& plans, TXLAWindow* window)
+  ThreadedRun(std::vector<PlannedExperiment>& plans, platform::AppWindow* window)
       : plans_(plans), window_(window) {
     items_.push_back(nullptr);  // 1-based
     planOf_.push_back(0);
@@ -277,7 +278,7 @@ class ThreadedRun {
   }
 
   std::vector<PlannedExperiment>& plans_;
-  TXLAWindow* window_;
+  platform::AppWindow* window_;
   std::vector<PlannedSolution*> items_;  // the solutions of all plans, numbered from 1
   std::vector<size_t> planOf_;           // the plan of each solution
   std::vector<int> firstItem_;           // of each plan, and one past the last
@@ -298,7 +299,7 @@ class ThreadedRun {
 
 using namespace evaluation;
 
-void RunAllActiveExperiments(TXLAWindow* pTWindow, bool stopAtInterrupt) {
+void RunAllActiveExperiments(platform::AppWindow* pTWindow, bool stopAtInterrupt) {
   bool interrupted = false;
   if (ThreadedSpeciesPath()) {
     std::vector<PlannedExperiment> plans = PlanAll(pTWindow);

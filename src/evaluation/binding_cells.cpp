@@ -12,7 +12,7 @@
 #include "itc/heat_calculators.h"
 #include "lamm/text_format.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 #include "experiment/experiment.h"
 
 namespace evaluation {
@@ -159,13 +159,13 @@ bool Matches(const BindingRow& row, const CExperiment& x) {
 
 }  // namespace
 
-bool OfferZeroComponentC(CExperiment& x, const char* question, TXLAWindow* window) {
+bool OfferZeroComponentC(CExperiment& x, const char* question, platform::AppWindow* window) {
   if (!AskYesNo(PrintfText(question, x.iExperimentNumber), "ERROR", window)) return false;
   x.ExpandComponentCIsZero();
   return true;
 }
 
-bool SelfAssociationLightScatteringCell(CExperiment& x, TXLAWindow* window) {
+bool SelfAssociationLightScatteringCell(CExperiment& x, platform::AppWindow* window) {
   UpdateABCConcs();
   if (IncompetentFractA > 0 && ihomoassocincompn != 1) {
     platform::MessageBox("only incompetent monomer implemented with DLS - setting to 1", "ERROR",
@@ -190,7 +190,7 @@ bool SelfAssociationLightScatteringCell(CExperiment& x, TXLAWindow* window) {
   return false;
 }
 
-bool HeteroLightScatteringCell(CExperiment& x, TXLAWindow*) {
+bool HeteroLightScatteringCell(CExperiment& x, platform::AppWindow*) {
   UpdateABCConcs();
   const GlobalModelState& g = TheGlobalModelState();
   for (const FlagCalculator& row : kHeteroLightScattering)
@@ -198,7 +198,7 @@ bool HeteroLightScatteringCell(CExperiment& x, TXLAWindow*) {
   return true;
 }
 
-bool TitrationCell(CExperiment& x, TXLAWindow* window) {
+bool TitrationCell(CExperiment& x, platform::AppWindow* window) {
   if (x.ITCsyringconc == 0) {
     Refuse(x, "syringe concentration = 0 for ITC #%d not allowed", window);
     return false;
@@ -212,7 +212,7 @@ bool TitrationCell(CExperiment& x, TXLAWindow* window) {
   return true;
 }
 
-bool BindingCell(CExperiment& x, TXLAWindow* window) {
+bool BindingCell(CExperiment& x, platform::AppWindow* window) {
   const BindingType* type = nullptr;
   for (const BindingType& t : kBindingTypes)
     if (t.type == x.ExperimentType) type = &t;

@@ -14,6 +14,7 @@
 #include "experiment/experiment.h"
 #include "lamm/text_format.h"
 #include "numeric/hydrodynamics.h"
+#include "platform/app_window.h"
 
 namespace evaluation {
 namespace {
@@ -127,7 +128,7 @@ void PrepareNonParticipatingSpecies(CExperiment& x, bool oneForVelocityAndDLS) {
     pSimNonPartiConcs[f] = x.ppMultiLocalExtraConcs[f][1];
 }
 
-bool SelfAssociationPreparation(CExperiment& x, TXLAWindow* window) {
+bool SelfAssociationPreparation(CExperiment& x, platform::AppWindow* window) {
   firstexistcompo = 1;
   x.XPCurrentComponent = 1;
   fSimCompoConcentrations[1] = 1.0f;
@@ -152,7 +153,7 @@ bool SelfAssociationPreparation(CExperiment& x, TXLAWindow* window) {
   return true;
 }
 
-bool HeteroAssociationPreparation(CExperiment& x, TXLAWindow* window) {
+bool HeteroAssociationPreparation(CExperiment& x, platform::AppWindow* window) {
   if (ExtinctionMatters(x.ExperimentType)) {
     const bool three = IsThreeComponentInteractingSystem();
     const bool zero = x.xExtinctionCoeffA == 0 && x.xExtinctionCoeffB == 0 &&

@@ -4,14 +4,14 @@
 #include "evaluation/state.h"
 #include "numeric/state.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace evaluation {
 
 namespace {
 
 void ShowOnce(const std::string& text, const char* caption, platform::Icon icon,
-              TXLAWindow* window) {
+              platform::AppWindow* window) {
   if (!TheEvaluationCommandState().shownThisCommand.insert(std::string(caption) + '\n' + text).second)
     return;
   platform::MessageBox(text, caption, platform::Buttons::Ok, icon, window);
@@ -19,11 +19,11 @@ void ShowOnce(const std::string& text, const char* caption, platform::Icon icon,
 
 }  // namespace
 
-void ShowOncePerCommand(const std::string& text, const char* caption, TXLAWindow* window) {
+void ShowOncePerCommand(const std::string& text, const char* caption, platform::AppWindow* window) {
   ShowOnce(text, caption, platform::Icon::None, window);
 }
 
-bool SolverNotAvailable(const char* solver, TXLAWindow* window) {
+bool SolverNotAvailable(const char* solver, platform::AppWindow* window) {
   // As the main window tells of a command that is not available yet.
   ShowOnce(std::string(solver) + ": not available yet", "ATTENTION", platform::Icon::Information,
            window);

@@ -8,7 +8,7 @@
 #include "experiment/experiment.h"
 #include "massaction/sedeq_profiles.h"
 #include "numeric/messages.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace evaluation {
 namespace {
@@ -19,7 +19,7 @@ bool AucData(const CExperiment& x) {
 }
 
 // A testing prompt: the entered value goes to target (a cancelled prompt leaves it).
-void AskExtinction(float& target, float suggestion, const char* prompt, TXLAWindow* window) {
+void AskExtinction(float& target, float suggestion, const char* prompt, platform::AppWindow* window) {
   float v = suggestion;
   if (GetFloat(window, &v, suggestion, true, prompt, "")) target = v;
 }
@@ -66,7 +66,7 @@ const SelfAssociationRow* SelfAssociationModel() {
   return nullptr;
 }
 
-void SelfAssociationPrompts(Prompts p, float eps, TXLAWindow* window) {
+void SelfAssociationPrompts(Prompts p, float eps, platform::AppWindow* window) {
   switch (p) {
     case Prompts::NMer:
       AskExtinction(testExt1, ihomoassocn * eps, "Oligmomer Extinction", window);
@@ -110,7 +110,7 @@ constexpr HeteroRow kHeteroAssociation[] = {
 
 }  // namespace
 
-bool SelfAssociationEquilibrium(CExperiment& x, TXLAWindow* window) {
+bool SelfAssociationEquilibrium(CExperiment& x, platform::AppWindow* window) {
   if (bWithEqNonIdeality && bSedEqMassConservation && IncompetentFractA > 0) {
     Refuse(x, "eq with mass conservation, non-ideality, and incompetent species not yet implemented",
            window);
@@ -144,7 +144,7 @@ bool SelfAssociationEquilibrium(CExperiment& x, TXLAWindow* window) {
   return true;
 }
 
-bool HeteroAssociationEquilibrium(CExperiment& x, TXLAWindow* window) {
+bool HeteroAssociationEquilibrium(CExperiment& x, platform::AppWindow* window) {
   if (!AucData(x)) {
     Refuse(x, "no AUC data in sedimentation equilibrium experiment #%d", window);
     return false;

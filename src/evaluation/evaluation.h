@@ -4,12 +4,14 @@
 #pragma once
 
 class CExperiment;
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // Reports the error flags of the last solver run: a singular tridiagonal matrix every time, a
 // discretisation error once per fit (every time outside fits), each with the error sound; sets
 // bSimForDistributionError on every error and on an interrupted distribution run.
-void SimulationErrorCheck(TXLAWindow* window);
+void SimulationErrorCheck(platform::AppWindow* window);
 
 // Chooses the global-state finite-element method for the species of SimSedcoeff at rotor speed
 // om (rpm): the Claverie grid below |s| = SCHANGEMETHOD / (om / 30000)², the moving grid above
@@ -36,4 +38,4 @@ void EachIterationOutput(double relinc);
 // solutions on iNUMBEROFLAMMTHREADS worker threads. With stopAtInterrupt the experiments after
 // a key press or a solver failure are skipped. BKBINTERRUPT is set afterwards when any
 // evaluation saw a key press or a solver failure.
-void RunAllActiveExperiments(TXLAWindow* pTWindow, bool stopAtInterrupt);
+void RunAllActiveExperiments(platform::AppWindow* pTWindow, bool stopAtInterrupt);

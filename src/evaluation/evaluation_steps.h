@@ -10,7 +10,9 @@
 
 class CExperiment;
 class CLammIdeal;
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 namespace evaluation {
 
@@ -20,19 +22,19 @@ bool CommonGridOutput(const CExperiment& x);
 // Loads a created solver as CExperiment::SetCLammSimStandardParameters does; with rows given
 // the solver writes there (the same radii as without), and quiet switches its live display off.
 void LoadLammSolver(CExperiment& x, double s, double d, double conc, int compo,
-                    CLammIdeal* solver, TXLAWindow* window, bool add, float** rows = nullptr,
+                    CLammIdeal* solver, platform::AppWindow* window, bool add, float** rows = nullptr,
                     bool quiet = false);
 // The code of a finished run: error flags, BKBINTERRUPT on any failure, the error report.
-void ReportLammRun(int code, TXLAWindow* window);
+void ReportLammRun(int code, platform::AppWindow* window);
 // The messages of a failed run: the tridiagonal one every time, the discretisation one once per
 // fit (every time outside fits); each marks a distribution run failed.
-void ShowSolverErrors(bool triDiag, bool discretization, TXLAWindow* window);
+void ShowSolverErrors(bool triDiag, bool discretization, platform::AppWindow* window);
 
 // A message box of the evaluation on the main window: empty caption, OK only; "%d" in text
 // takes the experiment's number.
-void Refuse(const CExperiment& x, const char* text, TXLAWindow* window);
+void Refuse(const CExperiment& x, const char* text, platform::AppWindow* window);
 // A yes/no question; true for yes.
-bool AskYesNo(const std::string& text, const char* caption, TXLAWindow* window);
+bool AskYesNo(const std::string& text, const char* caption, platform::AppWindow* window);
 
 // ---- The plan of a threaded velocity species evaluation ----
 
@@ -73,15 +75,15 @@ std::vector<int> SolutionWorkers(const std::vector<int>& solutionsPerExperiment,
 
 // Loads the solution of one species into the current plan.
 void PlanLammSolution(CExperiment& x, double s, double d, double conc, int compo,
-                      TXLAWindow* window);
+                      platform::AppWindow* window);
 
 // ---- Cells of the dispatch; false: refused (the evaluation ends without the tail) ----
-bool SpeciesLoop(CExperiment& x, TXLAWindow* window);
-bool SelfAssociationPreparation(CExperiment& x, TXLAWindow* window);
-bool HeteroAssociationPreparation(CExperiment& x, TXLAWindow* window);
-bool SelfAssociationEquilibrium(CExperiment& x, TXLAWindow* window);
-bool HeteroAssociationEquilibrium(CExperiment& x, TXLAWindow* window);
-bool EmpiricalBoundary(CExperiment& x, TXLAWindow* window);
+bool SpeciesLoop(CExperiment& x, platform::AppWindow* window);
+bool SelfAssociationPreparation(CExperiment& x, platform::AppWindow* window);
+bool HeteroAssociationPreparation(CExperiment& x, platform::AppWindow* window);
+bool SelfAssociationEquilibrium(CExperiment& x, platform::AppWindow* window);
+bool HeteroAssociationEquilibrium(CExperiment& x, platform::AppWindow* window);
+bool EmpiricalBoundary(CExperiment& x, platform::AppWindow* window);
 // The species values of the empirical boundary model (species 1), for every experiment type.
 void BoundaryPreparation(CExperiment& x);
 
@@ -91,18 +93,18 @@ void BoundaryPreparation(CExperiment& x);
 void PrepareNonParticipatingSpecies(CExperiment& x, bool oneForVelocityAndDLS);
 
 // The steps after the model signal.
-void EvaluationTail(CExperiment& x, TXLAWindow* window);
+void EvaluationTail(CExperiment& x, platform::AppWindow* window);
 // The tail's steps on the experiment alone (the algebraic step with this thread's amplitudes,
 // the intensity conversion, the fit marked for painting); false when the window is not to be
 // painted afterwards (a distribution run).
 bool EvaluationTailSteps(CExperiment& x);
 // The repaint that ends the tail when simulations are shown.
-void PaintEvaluatedFit(TXLAWindow* window);
+void PaintEvaluatedFit(platform::AppWindow* window);
 
 // The outcome of one evaluation: refused (no tail), completed (with the tail), or planned (the
 // solutions loaded into pCurrentPlan, the tail still to come).
 enum class Outcome { Refused, Completed, Planned };
-Outcome Evaluate(CExperiment& x, TXLAWindow* window);
+Outcome Evaluate(CExperiment& x, platform::AppWindow* window);
 
 // A species of s20 (S) and molar mass M (g/mol) at the experiment's conditions: s and D (cm²/s)
 // there, and D at standard conditions (cm²/s) by the Svedberg relation.
@@ -122,24 +124,24 @@ CExperiment* LinkedExperiment(const std::vector<int>& link, CExperiment* x);
 namespace evaluation {
 
 // ---- Cells of the interacting systems (false: refused, the evaluation ends without the tail) ----
-bool SelfAssociationVelocity(CExperiment& x, TXLAWindow* window);
-bool NonIdealVelocity(CExperiment& x, TXLAWindow* window);
-bool HeteroAssociationVelocity(CExperiment& x, TXLAWindow* window);
-bool SelfAssociationIsotherm(CExperiment& x, TXLAWindow* window);
-bool HeteroAssociationIsotherm(CExperiment& x, TXLAWindow* window);
-bool SelfAssociationLightScatteringCell(CExperiment& x, TXLAWindow* window);
-bool HeteroLightScatteringCell(CExperiment& x, TXLAWindow* window);
-bool TitrationCell(CExperiment& x, TXLAWindow* window);
+bool SelfAssociationVelocity(CExperiment& x, platform::AppWindow* window);
+bool NonIdealVelocity(CExperiment& x, platform::AppWindow* window);
+bool HeteroAssociationVelocity(CExperiment& x, platform::AppWindow* window);
+bool SelfAssociationIsotherm(CExperiment& x, platform::AppWindow* window);
+bool HeteroAssociationIsotherm(CExperiment& x, platform::AppWindow* window);
+bool SelfAssociationLightScatteringCell(CExperiment& x, platform::AppWindow* window);
+bool HeteroLightScatteringCell(CExperiment& x, platform::AppWindow* window);
+bool TitrationCell(CExperiment& x, platform::AppWindow* window);
 // Surface competition, anisotropy, spectroscopy and surface binding.
-bool BindingCell(CExperiment& x, TXLAWindow* window);
+bool BindingCell(CExperiment& x, platform::AppWindow* window);
 
 // Asks the question (caption "ERROR"; "%d" the experiment's number) whether to append a zero C
 // column; on Yes appends it (PCIsoNComp 3, bAllComponentCZero) and returns true.
-bool OfferZeroComponentC(CExperiment& x, const char* question, TXLAWindow* window);
+bool OfferZeroComponentC(CExperiment& x, const char* question, platform::AppWindow* window);
 
 // A warning box (OK) shown once per command: a caption and text already shown since the last
 // ResetEvaluationCommandWarnings() is not shown again.
-void ShowOncePerCommand(const std::string& text, const char* caption, TXLAWindow* window);
+void ShowOncePerCommand(const std::string& text, const char* caption, platform::AppWindow* window);
 
 // The coefficients at the experiment's conditions (S, cm²/s) of the incompetent oligomer of size
 // ihomoassocincompn under the current self-association model; an unknown size shows (once per
@@ -149,11 +151,11 @@ void ShowOncePerCommand(const std::string& text, const char* caption, TXLAWindow
 struct IncompetentOligomer {
   double s = 0, d = 0;
 };
-IncompetentOligomer SelfAssociationIncompetent(const CExperiment& x, TXLAWindow* window);
+IncompetentOligomer SelfAssociationIncompetent(const CExperiment& x, platform::AppWindow* window);
 
 // A solver that is not built yet: one "ATTENTION" box "<solver>: not available yet" per
 // command, bSimForDistributionError and BKBINTERRUPT set so that runs and fits stop; false (the
 // evaluation ends without signal and tail).
-bool SolverNotAvailable(const char* solver, TXLAWindow* window);
+bool SolverNotAvailable(const char* solver, platform::AppWindow* window);
 
 }  // namespace evaluation

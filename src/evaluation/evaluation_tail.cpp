@@ -8,7 +8,7 @@
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace evaluation {
 namespace {
@@ -102,13 +102,13 @@ bool EvaluationTailSteps(CExperiment& x) {
   return true;
 }
 
-void EvaluationTail(CExperiment& x, TXLAWindow* window) {
+void EvaluationTail(CExperiment& x, platform::AppWindow* window) {
   std::vector<double>().swap(pSimNonPartiConcs);
   bNoGlobalBaselineActions = false;
   if (EvaluationTailSteps(x)) PaintEvaluatedFit(window);
 }
 
-void PaintEvaluatedFit(TXLAWindow* window) {
+void PaintEvaluatedFit(platform::AppWindow* window) {
   if (bSimulationOutput && window) window->ExPaint();
 }
 

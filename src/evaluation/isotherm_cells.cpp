@@ -6,6 +6,8 @@
 // Departure (mended fault): the warnings that the cells repeated at every evaluation (the
 // unknown incompetent oligomer, the non-participating species of a molar-mass or hetero-
 // association isotherm) are shown once per command, not once per objective evaluation of a fit.
+#include <span>
+
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
@@ -16,7 +18,7 @@
 #include "massaction/isodesmic.h"
 #include "numeric/state.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 #include "experiment/experiment.h"
 
 namespace evaluation {
@@ -170,13 +172,13 @@ struct SwInvisibleClear {
   ~SwInvisibleClear() { SimSwAInvisible = false; }
 };
 
-void NonParticipatingWarning(const CExperiment& x, TXLAWindow* window) {
+void NonParticipatingWarning(const CExperiment& x, platform::AppWindow* window) {
   if (bWithNonPartiSpec)
     ShowOncePerCommand(PrintfText(kNonParticipating, x.iExperimentNumber), "", window);
 }
 
 // s-value and molar-mass isotherms of the two- and three-component models.
-void ObservableIsotherm(CExperiment& x, TXLAWindow* window) {
+void ObservableIsotherm(CExperiment& x, platform::AppWindow* window) {
   const GlobalModelState& g = TheGlobalModelState();
   const bool sValue = SValueIsotherm(x.DataType);
   for (const HeteroIsothermRow& row : kHeteroIsotherms) {
@@ -199,7 +201,7 @@ void ObservableIsotherm(CExperiment& x, TXLAWindow* window) {
   Refuse(x, kIncompatible, window);
 }
 
-void PopulationIsotherm(CExperiment& x, TXLAWindow* window) {
+void PopulationIsotherm(CExperiment& x, platform::AppWindow* window) {
   const GlobalModelState& g = TheGlobalModelState();
   for (const PopulationRow& row : kPopulations) {
     if (g.*row.flag && row.columns == x.PCIsoNComp && row.species == x.PCIsoNSpec) {
@@ -210,7 +212,7 @@ void PopulationIsotherm(CExperiment& x, TXLAWindow* window) {
   Refuse(x, kNotImplemented, window);
 }
 
-void ReactionBoundaryIsotherm(CExperiment& x, TXLAWindow* window) {
+void ReactionBoundaryIsotherm(CExperiment& x, platform::AppWindow* window) {
   const GlobalModelState& g = TheGlobalModelState();
   const bool sfast = x.DataType == GILBERTSWFASTISO;
   for (const ReactionBoundaryRow& row : kReactionBoundaries) {
@@ -261,7 +263,7 @@ void ReactionBoundaryIsotherm(CExperiment& x, TXLAWindow* window) {
 
 }  // namespace
 
-bool SelfAssociationIsotherm(CExperiment& x, TXLAWindow* window) {
+bool SelfAssociationIsotherm(CExperiment& x, platform::AppWindow* window) {
   if (bConfChangeKin) {
     Refuse(x, "no conformational change models implemented for isotherms #%d", window);
     return false;
@@ -303,7 +305,7 @@ bool SelfAssociationIsotherm(CExperiment& x, TXLAWindow* window) {
   return true;
 }
 
-bool HeteroAssociationIsotherm(CExperiment& x, TXLAWindow* window) {
+bool HeteroAssociationIsotherm(CExperiment& x, platform::AppWindow* window) {
   x.RunISOTHERM(window);
   return true;
 }
@@ -312,7 +314,7 @@ bool HeteroAssociationIsotherm(CExperiment& x, TXLAWindow* window) {
 
 using namespace evaluation;
 
-void CExperiment::RunISOTHERM(TXLAWindow* pTWindow) {
+void CExperiment::RunISOTHERM(platform::AppWindow* pTWindow) {
   SwInvisibleClear clear;
   if (AnySet(kTwoComponentModels) && PCIsoNComp == 1) {
     Refuse(*this,

@@ -21,7 +21,7 @@
 #include "numeric/sounds.h"
 #include "numeric/state.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ bool CommonGridOutput(const CExperiment& x) {
 }
 
 void LoadLammSolver(CExperiment& x, double s, double d, double conc, int compo,
-                    CLammIdeal* solver, TXLAWindow* window, bool add, float** rowsOverride,
+                    CLammIdeal* solver, platform::AppWindow* window, bool add, float** rowsOverride,
                     bool quiet) {
   solver->CLSetSimParams(s, d, x.Meniscus, x.Bottom, conc, x.FitLeftLim, x.FitRightLim);
 
@@ -87,7 +87,7 @@ void LoadLammSolver(CExperiment& x, double s, double d, double conc, int compo,
     solver->CLSetAbsOffsetTime(x.ppRData[1][1]);
 }
 
-void ReportLammRun(int code, TXLAWindow* window) {
+void ReportLammRun(int code, platform::AppWindow* window) {
   if (CExperiment::TranslateCLammErrors(code)) BKBINTERRUPT = true;
   SimulationErrorCheck(window);
 }
@@ -97,13 +97,13 @@ void ReportLammRun(int code, TXLAWindow* window) {
 using namespace evaluation;
 
 void CExperiment::SetCLammSimStandardParameters(double s, double d, double conc, int compo,
-                                                CLammIdeal* solver, TXLAWindow* pTWindow,
+                                                CLammIdeal* solver, platform::AppWindow* pTWindow,
                                                 bool add) {
   LoadLammSolver(*this, s, d, conc, compo, solver, pTWindow, add);
 }
 
 void CExperiment::RunCLammSimStandard(double s, double d, double conc, int compo,
-                                      CLammIdeal* solver, TXLAWindow* pTWindow) {
+                                      CLammIdeal* solver, platform::AppWindow* pTWindow) {
   SetCLammSimStandardParameters(s, d, conc, compo, solver, pTWindow, bAccumulateSVData);
   ResetCLammErrors();
   ReportLammRun(solver->CLRunSedimentation(), pTWindow);
@@ -128,7 +128,7 @@ bool CExperiment::TranslateCLammErrors(int code) {
 
 namespace evaluation {
 
-void ShowSolverErrors(bool triDiag, bool discretization, TXLAWindow* window) {
+void ShowSolverErrors(bool triDiag, bool discretization, platform::AppWindow* window) {
   if (triDiag) {
     bSimForDistributionError = true;
     platform::MessageBox("singular tridiagonal matrix!", "ERROR in simulation",
@@ -145,7 +145,7 @@ void ShowSolverErrors(bool triDiag, bool discretization, TXLAWindow* window) {
 
 }  // namespace evaluation
 
-void SimulationErrorCheck(TXLAWindow* window) {
+void SimulationErrorCheck(platform::AppWindow* window) {
   if (bSimForDistribution && BKBINTERRUPT) bSimForDistributionError = true;
   if (!TriDiagError && !DiscretizationError) return;
   PlaySoundError();

@@ -17,7 +17,7 @@
 #include "evaluation/state.h"
 #include "dialogs/state.h"
 #include "numeric/messages.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 #include "globalsolver/stand_ins.h"
 #include "globalsolver/state.h"
 #include "kinetics/state.h"
@@ -239,7 +239,7 @@ std::array<int, 3> ContentOf(const std::string& name) {
 }
 
 // A testing prompt suggesting value; true with value replaced when a number was entered.
-bool Ask(double& value, const std::string& prompt, TXLAWindow* window) {
+bool Ask(double& value, const std::string& prompt, platform::AppWindow* window) {
   float v = static_cast<float>(value);
   if (!GetFloat(window, &v, v, true, prompt.c_str(), "")) return false;
   value = v;
@@ -248,7 +248,7 @@ bool Ask(double& value, const std::string& prompt, TXLAWindow* window) {
 
 // Masses, then signals, of the model's complexes; an entered value goes to every species of
 // that composition (a mass with the species' D recomputed from its own s).
-void TestingPrompts(CExperiment& x, const HeteroModel& model, TXLAWindow* window) {
+void TestingPrompts(CExperiment& x, const HeteroModel& model, platform::AppWindow* window) {
   const GlobalModelState& g = TheGlobalModelState();
   for (int signals = 0; signals < 2; ++signals) {
     for (const char* name : model.prompts) {
@@ -338,7 +338,7 @@ bool FillSelfAssociationTable(CExperiment& x) {
   return true;
 }
 
-const char* FillHeteroAssociationTable(CExperiment& x, TXLAWindow* window) {
+const char* FillHeteroAssociationTable(CExperiment& x, platform::AppWindow* window) {
   const GlobalModelState& g = TheGlobalModelState();
   const bool three = IsThreeComponentInteractingSystem();
   ClearRows(x);

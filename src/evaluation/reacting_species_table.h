@@ -4,7 +4,9 @@
 #pragma once
 
 class CExperiment;
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 namespace evaluation {
 
@@ -21,6 +23,6 @@ bool FillSelfAssociationTable(CExperiment& x);
 // The table of the hetero-associations, then (with SRTESTING) the testing prompts for the
 // complexes' masses and signals; null when filled, else the refusal text of a model that has no
 // velocity table.
-const char* FillHeteroAssociationTable(CExperiment& x, TXLAWindow* window);
+const char* FillHeteroAssociationTable(CExperiment& x, platform::AppWindow* window);
 
 }  // namespace evaluation

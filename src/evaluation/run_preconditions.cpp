@@ -11,14 +11,14 @@
 //   instead of a division by zero.
 #include <algorithm>
 
-#include "dialogs/meniscus_bottom_ranges.h"
+#include "evaluation/meniscus_bottom_ranges.h"
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/model_links.h"
 #include "experiment/experiment.h"
 #include "lamm/text_format.h"
 #include "numeric/messages.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 using namespace evaluation;
 
@@ -95,13 +95,13 @@ bool BottomOutsideBounds(const CExperiment& x) {
          (x.MINBOTTOM != 0 && x.Bottom < x.MINBOTTOM);
 }
 
-void InformEmptyCaption(const std::string& text, TXLAWindow* window) {
+void InformEmptyCaption(const std::string& text, platform::AppWindow* window) {
   platform::MessageBox(text, "", platform::Buttons::Ok, platform::Icon::None, window);
 }
 
 }  // namespace
 
-void CExperiment::MakeMeniscusBottomRunSedimentationAdjustments(TXLAWindow* pTWindow) {
+void CExperiment::MakeMeniscusBottomRunSedimentationAdjustments(platform::AppWindow* pTWindow) {
   const int own = iExperimentNumber;
   if (HasNoGeometry(ExperimentType)) {
     if (own >= 1 && own < static_cast<int>(iLINKMENBOTS.size())) iLINKMENBOTS[own] = own;
@@ -191,7 +191,7 @@ void CExperiment::GetGlobalLINKToLocalXPExtinctionData() {
   xExtinctionCoeffC = LinkedExperiment(iLINKEXTCOEFFC, this)->xExtinctionCoeffC;
 }
 
-bool CExperiment::CheckRotorSpeedsCompatible(TXLAWindow* pTWindow) {
+bool CExperiment::CheckRotorSpeedsCompatible(platform::AppWindow* pTWindow) {
   const int own = iExperimentNumber;
   if (HasNoGeometry(ExperimentType) || bSedEqMassConservation) return true;
   const std::vector<int>* links[] = {&iLINKCONCSA, &iLINKCONCSB, &iLINKCONCSC};
@@ -215,7 +215,7 @@ bool CExperiment::CheckRotorSpeedsCompatible(TXLAWindow* pTWindow) {
   return false;
 }
 
-bool CExperiment::CheckMeniscusBottomSet(TXLAWindow* pTWindow) {
+bool CExperiment::CheckMeniscusBottomSet(platform::AppWindow* pTWindow) {
   if (HasNoGeometry(ExperimentType) || (Meniscus != 0 && Bottom != 0)) return true;
   InformEmptyCaption(PrintfText("set Meniscus and Bottom first in data set %d", iExperimentNumber),
                      pTWindow);

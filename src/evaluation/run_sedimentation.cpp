@@ -13,14 +13,13 @@
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
-#include "fit/catalogue_stand_ins.h"
-#include "fit/prefit_checks.h"
-#include "fit/stand_ins.h"
+#include "itc/state.h"
+#include "evaluation/global_local_flags.h"
 #include "globalsolver/stand_ins.h"
 #include "globalsolver/state.h"
 #include "dialogs/state.h"
 #include "distribution/state.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 #include "platform/services.h"
 #include "shell/state.h"
 
@@ -37,7 +36,7 @@ bool AnyConcentrationCorrection() {
 }
 
 // False when the evaluation must not go on.
-bool EntryChecks(CExperiment& x, TXLAWindow* window) {
+bool EntryChecks(CExperiment& x, platform::AppWindow* window) {
   if (bNonidealHeteroAssoc && !bXpContainSwIsotherm) {
     platform::MessageBox(
         "bNonidealHeteroAssoc only implemented for sw isotherms - switching hydrodynamic IA on "
@@ -133,7 +132,7 @@ void ClearFit(CExperiment& x) {
 
 enum Column { kSpecies, kSelfAssociation, kHeteroAssociation, kNonIdeal, kBoundary, kColumns };
 
-using CellFunction = bool (*)(CExperiment&, TXLAWindow*);
+using CellFunction = bool (*)(CExperiment&, platform::AppWindow*);
 
 // A cell: its calculator, or a refusal ("%d" the experiment's number), or nothing at all.
 struct Cell {
@@ -222,7 +221,7 @@ const Cell* FindCell(EXPERIMENTTYPE type, Column column) {
 }
 
 // True when the cell made the model signal (or had nothing to make).
-bool Dispatch(CExperiment& x, TXLAWindow* window) {
+bool Dispatch(CExperiment& x, platform::AppWindow* window) {
   const Column column = ModelColumn();
   if (column == kColumns) {
     platform::MessageBox("model not implemented", "", platform::Buttons::Ok, platform::Icon::None,
@@ -248,7 +247,7 @@ struct NonParticipatingRelease {
 
 }  // namespace
 
-Outcome Evaluate(CExperiment& x, TXLAWindow* window) {
+Outcome Evaluate(CExperiment& x, platform::AppWindow* window) {
   if (!x.bIsActive) return Outcome::Refused;
   if (!EntryChecks(x, window)) return Outcome::Refused;
 
@@ -284,4 +283,4 @@ Outcome Evaluate(CExperiment& x, TXLAWindow* window) {
 
 }  // namespace evaluation
 
-void CExperiment::RunSedimentation(TXLAWindow* pTWindow) { evaluation::Evaluate(*this, pTWindow); }
+void CExperiment::RunSedimentation(platform::AppWindow* pTWindow) { evaluation::Evaluate(*this, pTWindow); }

@@ -24,7 +24,7 @@
 #include "numeric/regrid.h"
 #include "numeric/state.h"
 #include "platform/backend.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 void AdjustSedMethod(float om) {
   const double ratio = om / 30000.0;

@@ -13,6 +13,7 @@
 #include "massaction/sedeq_profiles.h"
 #include "numeric/hydrodynamics.h"
 #include "numeric/state.h"
+#include "platform/app_window.h"
 
 namespace evaluation {
 namespace {
@@ -23,9 +24,9 @@ bool AucData(const CExperiment& x) {
 }
 
 // The signal of one species; false when the experiment is refused.
-using SpeciesCell = bool (*)(CExperiment& x, int c, float signal, TXLAWindow* window);
+using SpeciesCell = bool (*)(CExperiment& x, int c, float signal, platform::AppWindow* window);
 
-bool LightScatteringCell(CExperiment& x, int, float signal, TXLAWindow* window) {
+bool LightScatteringCell(CExperiment& x, int, float signal, platform::AppWindow* window) {
   if (x.DataType != AUTOCORRELATIONFCT) {
     bSimForDistributionError = true;
     Refuse(x, "no autocorrelation data in DLS experiment #%d", window);
@@ -38,7 +39,7 @@ bool LightScatteringCell(CExperiment& x, int, float signal, TXLAWindow* window) 
   return true;
 }
 
-bool EquilibriumCell(CExperiment& x, int, float signal, TXLAWindow* window) {
+bool EquilibriumCell(CExperiment& x, int, float signal, platform::AppWindow* window) {
   if (!AucData(x)) {
     bSimForDistributionError = true;
     Refuse(x, "no AUC data in sedimentation equilibrium experiment #%d", window);
@@ -48,7 +49,7 @@ bool EquilibriumCell(CExperiment& x, int, float signal, TXLAWindow* window) {
   return true;
 }
 
-bool VelocityCell(CExperiment& x, int c, float signal, TXLAWindow* window) {
+bool VelocityCell(CExperiment& x, int c, float signal, platform::AppWindow* window) {
   if (!AucData(x)) {
     bSimForDistributionError = true;
     Refuse(x, "no AUC data in sedimentation velocity experiment #%d", window);
@@ -64,7 +65,7 @@ bool VelocityCell(CExperiment& x, int c, float signal, TXLAWindow* window) {
   return true;
 }
 
-bool NoSignal(CExperiment&, int, float, TXLAWindow*) { return true; }
+bool NoSignal(CExperiment&, int, float, platform::AppWindow*) { return true; }
 
 struct SpeciesRow {
   EXPERIMENTTYPE type;
@@ -90,7 +91,7 @@ constexpr SpeciesRow kSpeciesCells[] = {
     {LEBSISOTHERMXP, NoSignal, nullptr},
 };
 
-bool SpeciesSignal(CExperiment& x, int c, float signal, TXLAWindow* window) {
+bool SpeciesSignal(CExperiment& x, int c, float signal, platform::AppWindow* window) {
   for (const SpeciesRow& row : kSpeciesCells) {
     if (row.type != x.ExperimentType) continue;
     if (row.cell) return row.cell(x, c, signal, window);
@@ -144,7 +145,7 @@ void StandardCoefficients(const CExperiment& x, int c) {
 
 }  // namespace
 
-bool SpeciesLoop(CExperiment& x, TXLAWindow* window) {
+bool SpeciesLoop(CExperiment& x, platform::AppWindow* window) {
   if (!bSimForDistribution) firstexistcompo = FirstExistingSpecies();
   cfraction = 1;
   BKBINTERRUPT = false;

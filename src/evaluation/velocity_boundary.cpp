@@ -16,6 +16,7 @@
 #include "numeric/hydrodynamics.h"
 #include "numeric/keypoll.h"
 #include "numeric/state.h"
+#include "platform/app_window.h"
 
 namespace {
 constexpr double kPi = std::numbers::pi;
@@ -23,7 +24,7 @@ constexpr double kPi = std::numbers::pi;
 
 namespace evaluation {
 
-bool EmpiricalBoundary(CExperiment& x, TXLAWindow* window) {
+bool EmpiricalBoundary(CExperiment& x, platform::AppWindow* window) {
   if (x.blocalFitTimeIndepNoise) {
     Refuse(x, "empirical linear boundary model incompatible with TI noise setting in xp #%d",
            window);

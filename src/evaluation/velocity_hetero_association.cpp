@@ -9,10 +9,11 @@
 #include "evaluation/state.h"
 #include "globalsolver/stand_ins.h"
 #include "experiment/experiment.h"
+#include "platform/app_window.h"
 
 namespace evaluation {
 
-bool HeteroAssociationVelocity(CExperiment& x, TXLAWindow* window) {
+bool HeteroAssociationVelocity(CExperiment& x, platform::AppWindow* window) {
   bSedReactSimulation = true;
   UpdateABCConcs();
   if (!AllocateReactingSpeciesTable(x)) return false;

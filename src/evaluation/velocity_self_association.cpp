@@ -30,7 +30,7 @@
 #include "numeric/messages.h"
 #include "numeric/state.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 #include "experiment/experiment.h"
 
 namespace evaluation {
@@ -41,7 +41,7 @@ bool AucData(const CExperiment& x) {
          x.DataType == FLUORESCENCEDATA;
 }
 
-bool VelocityData(CExperiment& x, TXLAWindow* window) {
+bool VelocityData(CExperiment& x, platform::AppWindow* window) {
   if (AucData(x)) return true;
   Refuse(x, "no AUC data in sedimentation velocity experiment #%d", window);
   bSimForDistributionError = true;
@@ -76,7 +76,7 @@ bool BadParameters() {
 }
 
 void RunLamm(CExperiment& x, double s, double d, double amplitude, int component,
-             TXLAWindow* window) {
+             platform::AppWindow* window) {
   auto solver = std::make_unique<CLammIdeal>();
   solver->CLSetGlobalModelNonIAIdeal();
   x.RunCLammSimStandard(s, d, amplitude, component, solver.get(), window);
@@ -84,7 +84,7 @@ void RunLamm(CExperiment& x, double s, double d, double amplitude, int component
 
 // The incompetent part of A as its own Lamm run (component 2), added to component 1 on the
 // common grid.
-void IncompetentRun(CExperiment& x, TXLAWindow* window) {
+void IncompetentRun(CExperiment& x, platform::AppWindow* window) {
   x.XPCurrentComponent = 2;
   const CExperiment* linked = LinkedExperiment(iLINKCONCSA, &x);
   const float loading = linked->pLocalConcentrations ? linked->pLocalConcentrations[1] : 0.0f;
@@ -105,7 +105,7 @@ void IncompetentRun(CExperiment& x, TXLAWindow* window) {
 
 }  // namespace
 
-IncompetentOligomer SelfAssociationIncompetent(const CExperiment& x, TXLAWindow* window) {
+IncompetentOligomer SelfAssociationIncompetent(const CExperiment& x, platform::AppWindow* window) {
   if (b2StepIsodesmic) {
     // The k-mer: s from the isodesmic model; Svedberg D = s R T / (k M1 (1 - vbar rho)), with the
     // monomer's buoyant mass and the temperature of the experiment.
@@ -141,7 +141,7 @@ IncompetentOligomer SelfAssociationIncompetent(const CExperiment& x, TXLAWindow*
 }
 
 // The non-participating species as one more Lamm run on the signal (self- and hetero-association).
-void NonParticipatingRun(CExperiment& x, TXLAWindow* window) {
+void NonParticipatingRun(CExperiment& x, platform::AppWindow* window) {
   if (!bWithNonPartiSpec || BKBINTERRUPT || pSimNonPartiConcs.size() < 2 ||
       !(pSimNonPartiConcs[1] > 0))
     return;
@@ -155,7 +155,7 @@ void NonParticipatingRun(CExperiment& x, TXLAWindow* window) {
   bAccumulateSVData = false;
 }
 
-bool SelfAssociationVelocity(CExperiment& x, TXLAWindow* window) {
+bool SelfAssociationVelocity(CExperiment& x, platform::AppWindow* window) {
   if (!VelocityData(x, window)) return false;
   if (!bSedEqMassConservation) {
     platform::MessageBox(
@@ -237,7 +237,7 @@ bool SelfAssociationVelocity(CExperiment& x, TXLAWindow* window) {
   return true;
 }
 
-bool NonIdealVelocity(CExperiment& x, TXLAWindow* window) {
+bool NonIdealVelocity(CExperiment& x, platform::AppWindow* window) {
   if (!VelocityData(x, window)) return false;
   fSimCompoConcentrations[1] = 1.0f;
   x.XPCurrentComponent = 1;

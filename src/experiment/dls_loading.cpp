@@ -21,6 +21,7 @@
 #include "numeric/nrutil.h"
 #include "plot/winplot.h"
 #include "shell/state.h"
+#include "platform/app_window.h"
 
 using namespace experiment_storage;
 using namespace experiment_loading;
@@ -48,7 +49,7 @@ struct Curve {
 
 }  // namespace
 
-bool CExperiment::LoadDLSData(TXLAWindow* pTWindow, const char* directory, const char* fileNames) {
+bool CExperiment::LoadDLSData(platform::AppWindow* pTWindow, const char* directory, const char* fileNames) {
   std::vector<std::string> chosen = SelectEveryNth(SplitNames(fileNames));
   if (chosen.empty()) chosen.emplace_back();
   const std::string dir = DirectoryOf(directory);

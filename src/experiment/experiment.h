@@ -36,7 +36,9 @@
 #include "platform/types.h"
 
 class CLammIdeal;
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 namespace platform {
 class DC;
 struct Font;
@@ -123,15 +125,15 @@ class CExperiment : public ExperimentIdentity,
   // Reads the scan files named in DataFileNames (blank-separated names in pLoadDataDirectory),
   // every nskipfiles-th one, into this experiment; ExperimentType must be set. False when the
   // list is refused or a file cannot be read (the experiment then holds no data).
-  bool LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirectory, const char* DataFileNames);
+  bool LoadXLAData(platform::AppWindow* pTWindow, const char* pLoadDataDirectory, const char* DataFileNames);
 
   // ---- Loading of titrations, isotherms and light-scattering curves, and the dispatch ----
   // (titration_loading.cpp, isotherm_loading.cpp, dls_loading.cpp, loading_dispatch.cpp)
-  bool LoadData(TXLAWindow* pTWindow, const char* pDataDirectory, const char* pStrDataFileNames,
+  bool LoadData(platform::AppWindow* pTWindow, const char* pDataDirectory, const char* pStrDataFileNames,
                 EXPERIMENTTYPE xtype);
-  bool LoadITCData(TXLAWindow* pTWindow, const char* directory, const char* fileNames);
-  bool LoadIsothermData(TXLAWindow* pTWindow, const char* directory, const char* fileNames);
-  bool LoadDLSData(TXLAWindow* pTWindow, const char* directory, const char* fileNames);
+  bool LoadITCData(platform::AppWindow* pTWindow, const char* directory, const char* fileNames);
+  bool LoadIsothermData(platform::AppWindow* pTWindow, const char* directory, const char* fileNames);
+  bool LoadDLSData(platform::AppWindow* pTWindow, const char* directory, const char* fileNames);
   void SaveOriginalMolarRatio();
   void ExpandComponentCIsZero();
   float TransposeConcToSignal(int set, float conc);
@@ -156,7 +158,7 @@ class CExperiment : public ExperimentIdentity,
   void ResetDisplayOnlyEveryNthPoint();
 
   // ---- Scan time-stamp checks (timestamps.cpp) ----
-  bool CheckIsTimestampBad(TXLAWindow* pTWindow, float* pcorrfactor);
+  bool CheckIsTimestampBad(platform::AppWindow* pTWindow, float* pcorrfactor);
   bool AllScansTimeStampCorrected(bool* pbInconsistent);
   double CheckElapsedTimesAgainstFileStamp(bool* perrors, double** ppElapsedRecorded,
                                            double** ppElapsedFile);
@@ -175,18 +177,18 @@ class CExperiment : public ExperimentIdentity,
   // Writes the experiment file at path; false (nothing written, name kept) without data files or
   // when the file cannot be written. Unless bInCopyX or bDoNotRenameXps is set, the experiment
   // takes path as its file name once the file is in place.
-  bool SaveExperiment(TXLAWindow* window, const char* path);
+  bool SaveExperiment(platform::AppWindow* window, const char* path);
   // SaveExperiment under another name while the experiment keeps its own.
-  void CopyExperimentToDisk(TXLAWindow* window, const char* path);
+  void CopyExperimentToDisk(platform::AppWindow* window, const char* path);
   // Copies the data files into the folder "_<name>" beside path (optionally without the
   // systematic noise) and writes the experiment file at path; false when the folder exists or a
   // copy fails.
-  bool DeepCopyExperimentToDisk(TXLAWindow* window, const char* path, bool bRemoveNoise);
+  bool DeepCopyExperimentToDisk(platform::AppWindow* window, const char* path, bool bRemoveNoise);
   // Deletes the experiment file, its data files and their folder; false at the first failure.
   bool ___DeleteAssociatedFiles___();
   // Fills a newly made experiment from the experiment file at path (its data files loaded);
   // false when the file or its data cannot be read.
-  bool ReloadExperiment(TXLAWindow* window, const char* path);
+  bool ReloadExperiment(platform::AppWindow* window, const char* path);
 
   // ---- Template experiments (template_experiments.cpp) ----
   // Synthetic grids for an experiment without data: nfiles scans (velocity, multi-speed
@@ -214,7 +216,7 @@ class CExperiment : public ExperimentIdentity,
   // local_rmsd_report.cpp) ----
   // Writes the fit (Gaussian noise of sd noise added first when noise > 0) in the type's own
   // format; false for types without a writer and when a file could not be written.
-  bool SaveFit(TXLAWindow* pTWindow, const char* pSaveFileName, float noise);
+  bool SaveFit(platform::AppWindow* pTWindow, const char* pSaveFileName, float noise);
   // Scan exports within the fitting limits; true when every file was written.
   bool SaveFits(const char* filename, bool bconvtoabs);
   bool SaveRawDataFilesLim(const char* filename, bool bconvtoabs);
@@ -226,48 +228,48 @@ class CExperiment : public ExperimentIdentity,
   void SaveIntensityAsAbsorbance();
   void SaveIntensityAsPseudoAbsorbance();
   bool SaveAverageDLSData(const char* outfilename);
-  bool MakeLocalRMSDFile(TXLAWindow* pTWindow, const char* filename);
+  bool MakeLocalRMSDFile(platform::AppWindow* pTWindow, const char* filename);
   // Writes the fit of a titration as an integrated-heat table (src/itc/titration_export.cpp);
   // false when the file could not be written.
   bool SaveITC(const char* path);
   // A simulated titration data file with this experiment as the template (src/itc/
   // simulated_titration.cpp): ninject injections of Useinjvol µL under the current model; noise is
   // not used (the template's ExperimentalNoise is). filename becomes the data file's path.
-  bool GenerateITC(TXLAWindow* pTWindow, std::string& filename, float noise, int ninject,
+  bool GenerateITC(platform::AppWindow* pTWindow, std::string& filename, float noise, int ninject,
                    float Useinjvol);
 
   // ---- Raw-data corrections (noise_transfer.cpp, noise_corrected_files.cpp,
   // interference_corrections.cpp, initial_scan.cpp) ----
   void SubtractTIRIfromRawData();
   void RestoreTIRIToRawData();
-  void SubtractOffsetAndTINoiseFromFile(TXLAWindow* pTWindow, const char* infilename,
+  void SubtractOffsetAndTINoiseFromFile(platform::AppWindow* pTWindow, const char* infilename,
                                         const char* outfilename, float offset);
-  void SubtractTINoiseFromEq(TXLAWindow* pTWindow, const char* infilename, const char* outfilename);
+  void SubtractTINoiseFromEq(platform::AppWindow* pTWindow, const char* infilename, const char* outfilename);
   void SubtractBlankScan(const char* filename);
   void SortInterferenceOffset(float offset, float radius);
   void RemoveFringeJumps();
   void EliminateJitter(float xmin, float xmax);
-  bool LoadIniData(TXLAWindow* pTWindow, const char* filename);
+  bool LoadIniData(platform::AppWindow* pTWindow, const char* filename);
   void FreeIniData();
   float GetTemperature(int ordernb);
   double GetTime(int ordernb);
 
   // ---- Synthetic data (synthetic_scans.cpp, synthetic_correlation.cpp) ----
-  void GenerateSedVelData(TXLAWindow* pTWindow, bool forgivendata, float dens, float ome, float no,
+  void GenerateSedVelData(platform::AppWindow* pTWindow, bool forgivendata, float dens, float ome, float no,
                           float ti, float toffset, int nfil, float omaccel,
                           const char* OutputFileName);
-  void GenerateSedEqData(TXLAWindow* pTWindow, bool forgivendata, float dens, float ome, float no,
+  void GenerateSedEqData(platform::AppWindow* pTWindow, bool forgivendata, float dens, float ome, float no,
                          const char* OutputFileName);
-  void GenerateDLSData(TXLAWindow* pTWindow, bool forgivendata, float no,
+  void GenerateDLSData(platform::AppWindow* pTWindow, bool forgivendata, float no,
                        const char* OutputFileName);
 
   // ---- Parameter texts (dialogs/): built into the display lines, drawn on the screen or printed
   void MakeDisplayStringsGlobal();
   void MakeDisplayStringsLocal();
-  void DisplayGlobBestParams(TXLAWindow* pWind);
-  void DisplayLocBestParams(TXLAWindow* pWind);
-  void PrintDisplayGlobBestParams(TXLAWindow* pWind, platform::DC& dc, int xoffset, int yoffset);
-  void PrintDisplayLocBestParams(TXLAWindow* pWind, platform::DC& dc, int xoffset, int yoffset);
+  void DisplayGlobBestParams(platform::AppWindow* pWind);
+  void DisplayLocBestParams(platform::AppWindow* pWind);
+  void PrintDisplayGlobBestParams(platform::AppWindow* pWind, platform::DC& dc, int xoffset, int yoffset);
+  void PrintDisplayLocBestParams(platform::AppWindow* pWind, platform::DC& dc, int xoffset, int yoffset);
 
   // ---- Isotherm writers of spectroscopy and anisotropy fits (isotherm/isotherm_writers.cpp) ----
   // Write data set 1 as a plain isotherm file (µM, value = fit + Gaussian noise of sd noise);
@@ -361,21 +363,21 @@ class CExperiment : public ExperimentIdentity,
   // ---- Evaluation of the current model for this experiment (src/evaluation/) ----
   // The model signal into the fit arrays, then the elimination of noise, baseline and
   // amplitudes (run_sedimentation.cpp and the files of the steps).
-  void RunSedimentation(TXLAWindow* pTWindow);
+  void RunSedimentation(platform::AppWindow* pTWindow);
   // Isotherm data under the two- and three-component models (isotherm_cells.cpp).
-  void RunISOTHERM(TXLAWindow* pTWindow);
+  void RunISOTHERM(platform::AppWindow* pTWindow);
   // Preconditions (run_preconditions.cpp).
-  void MakeMeniscusBottomRunSedimentationAdjustments(TXLAWindow* pTWindow);
+  void MakeMeniscusBottomRunSedimentationAdjustments(platform::AppWindow* pTWindow);
   void AdjustSpectroscopyData();
   void GetGlobalLINKToLocalXPExtinctionData();
-  bool CheckRotorSpeedsCompatible(TXLAWindow* pTWindow);
-  bool CheckMeniscusBottomSet(TXLAWindow* pTWindow);
+  bool CheckRotorSpeedsCompatible(platform::AppWindow* pTWindow);
+  bool CheckMeniscusBottomSet(platform::AppWindow* pTWindow);
   // Lamm solver runs (lamm_runs.cpp): s (S) and d (cm²/s) at the experiment's conditions, conc
   // the signal amplitude, compo the component 1 .. 4 the run writes.
   void SetCLammSimStandardParameters(double s, double d, double conc, int compo,
-                                     CLammIdeal* solver, TXLAWindow* pTWindow, bool add);
+                                     CLammIdeal* solver, platform::AppWindow* pTWindow, bool add);
   void RunCLammSimStandard(double s, double d, double conc, int compo, CLammIdeal* solver,
-                           TXLAWindow* pTWindow);
+                           platform::AppWindow* pTWindow);
   // Clears BKBINTERRUPT, DiscretizationError and TriDiagError.
   static void ResetCLammErrors();
   // Code 2 sets DiscretizationError, code 3 TriDiagError; true for every code above 0.
@@ -393,8 +395,8 @@ class CExperiment : public ExperimentIdentity,
 
   // ---- Threaded velocity simulation of reacting systems (src/kinetics/) ----
   // -1 when not simulated, 0 on success, else the failing solver's code.
-  int RunSVKinetixSedimentationInThread(TXLAWindow* pTWindow);
+  int RunSVKinetixSedimentationInThread(platform::AppWindow* pTWindow);
   // Code 2 sets xpDiscretizationError, code 3 xpTriDiagError; true for every code above 0.
   bool XPTranslateCLammErrors(int code);
-  void XPSimulationErrorCheck(TXLAWindow* pTWindow);
+  void XPSimulationErrorCheck(platform::AppWindow* pTWindow);
 };

@@ -2,7 +2,7 @@
 
 #include "experiment/experiment.h"
 #include "model/state.h"
-#include "shell/last_directory.h"
+#include "experiment/last_directory.h"
 
 namespace experiment_exports {
 

@@ -14,7 +14,7 @@
 #include "experiment/scan_writers.h"
 #include "numeric/random.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 using namespace experiment_exports;
 
@@ -94,7 +94,7 @@ bool ExportScans(const CExperiment& x, float* const* rows, ExportName name, cons
 
 }  // namespace
 
-bool CExperiment::SaveFit(TXLAWindow* pTWindow, const char* pSaveFileName, float noise) {
+bool CExperiment::SaveFit(platform::AppWindow* pTWindow, const char* pSaveFileName, float noise) {
   auto addNoise = [&](float sd) {
     for (int i = 1; i <= NFILES; ++i)
       if (ppAFit && ppAFit[i])

@@ -10,9 +10,9 @@
 #include "numeric/constants.h"
 #include "numeric/sounds.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
-bool CExperiment::LoadIniData(TXLAWindow* pTWindow, const char* filename) {
+bool CExperiment::LoadIniData(platform::AppWindow* pTWindow, const char* filename) {
   if (ExperimentType != SEDVELOCITY) return false;
   if (NFILES == 0) {
     platform::MessageBox("please load data files first", "", platform::Buttons::Ok,

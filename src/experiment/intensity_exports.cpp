@@ -11,7 +11,7 @@
 #include "experiment/export_names.h"
 #include "experiment/scan_writers.h"
 #include "platform/services.h"
-#include "shell/last_directory.h"
+#include "experiment/last_directory.h"
 
 namespace {
 

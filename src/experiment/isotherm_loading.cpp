@@ -29,15 +29,16 @@
 #include "experiment/ragged_arrays.h"
 #include "experiment/set_tables.h"
 #include "experiment/state.h"
-#include "isotherm/isotherm_file.h"
-#include "isotherm/pconc_isotherm_file.h"
-#include "isotherm/surfcomp_isotherm_file.h"
+#include "experiment/isotherm_file.h"
+#include "experiment/pconc_isotherm_file.h"
+#include "experiment/surfcomp_isotherm_file.h"
 #include "numeric/constants.h"
 #include "numeric/cvector.h"
 #include "numeric/curve.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
 #include "shell/state.h"
+#include "platform/app_window.h"
 
 using namespace experiment_storage;
 using namespace experiment_loading;
@@ -151,7 +152,7 @@ Extremes ExtremesOf(const std::vector<std::pair<const float*, int>>& rows) {
 
 }  // namespace
 
-bool CExperiment::LoadIsothermData(TXLAWindow* pTWindow, const char* directory, const char* fileNames) {
+bool CExperiment::LoadIsothermData(platform::AppWindow* pTWindow, const char* directory, const char* fileNames) {
   DATATYPE kind = KindOf(ExperimentType);
   std::vector<std::string> chosen = SelectEveryNth(SplitNames(fileNames));
   if (chosen.empty()) chosen.emplace_back();

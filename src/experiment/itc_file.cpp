@@ -48,7 +48,7 @@ struct Injections {
   float V0 = 0;
 };
 
-float* NewVector(const std::vector<float>& src, int last) {
+float* NewHeatVector(const std::vector<float>& src, int last) {
   float* out = vector(1, std::max(last, 1));
   for (int j = 1; j <= last && j < static_cast<int>(src.size()); ++j) out[j] = src[j];
   return out;
@@ -57,13 +57,13 @@ float* NewVector(const std::vector<float>& src, int last) {
 void HandOver(const Injections& t, int* n, float** x, float** y, float** v, float** Xt, float** Mt,
               float* V0, float** q) {
   *n = t.n;
-  *x = NewVector(t.x, t.n);
-  *y = NewVector(t.y, t.n);
-  *v = NewVector(t.v, t.n);
-  *Xt = NewVector(t.Xt, t.n + 2);
-  *Mt = NewVector(t.Mt, t.n + 2);
+  *x = NewHeatVector(t.x, t.n);
+  *y = NewHeatVector(t.y, t.n);
+  *v = NewHeatVector(t.v, t.n);
+  *Xt = NewHeatVector(t.Xt, t.n + 2);
+  *Mt = NewHeatVector(t.Mt, t.n + 2);
   *V0 = t.V0;
-  if (q) *q = NewVector(t.q, t.n);
+  if (q) *q = NewHeatVector(t.q, t.n);
 }
 
 bool ReadWholeText(const char* path, std::string* text) {

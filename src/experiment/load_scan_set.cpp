@@ -32,14 +32,15 @@
 #include "numeric/messages.h"
 #include "platform/services.h"
 #include "shell/state.h"
+#include "platform/app_window.h"
 
 using namespace experiment_storage;
 
 using namespace experiment_loading;
 
-void RunContiSed(TXLAWindow* pTWindow) { RunGlobalDiscreteDistribution(pTWindow); }
+void RunContiSed(platform::AppWindow* pTWindow) { RunGlobalDiscreteDistribution(pTWindow); }
 
-bool CExperiment::LoadXLAData(TXLAWindow* pTWindow, const char* pLoadDataDirectory,
+bool CExperiment::LoadXLAData(platform::AppWindow* pTWindow, const char* pLoadDataDirectory,
                               const char* DataFileNames) {
   const bool equilibrium = ExperimentType == SEDEQUILIBRIUM || ExperimentType == MULTISEDEQ;
   const std::vector<std::string> names = SplitNames(DataFileNames);

@@ -1,7 +1,9 @@
 // Loading scan sets (CExperiment::LoadXLAData) and the forwarding of distribution runs.
 #pragma once
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // Runs the distribution model for all active experiments (the synthetic-data generators call it).
-void RunContiSed(TXLAWindow* pTWindow);
+void RunContiSed(platform::AppWindow* pTWindow);

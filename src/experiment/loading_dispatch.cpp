@@ -17,6 +17,7 @@
 #include "numeric/nrutil.h"
 #include "platform/services.h"
 #include "shell/state.h"
+#include "platform/app_window.h"
 
 using namespace experiment_storage;
 
@@ -65,14 +66,14 @@ std::string BaseNameOf(const std::string& path) {
   return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
-const char* ResolvePath(TXLAWindow* window, const std::string& fullPath, std::string& path,
+const char* ResolvePath(platform::AppWindow* window, const std::string& fullPath, std::string& path,
                         bool askUser) {
   path = fullPath;
   const bool found = window ? ValidateWindowPath(window, path, askUser) : file_exists(path.c_str());
   return found ? path.c_str() : nullptr;
 }
 
-void ShowLoadError(TXLAWindow* window, const std::string& text, const char* caption) {
+void ShowLoadError(platform::AppWindow* window, const std::string& text, const char* caption) {
   platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None,
                        AsPlatformWindow(window));
 }
@@ -205,7 +206,7 @@ Loader LoaderOf(EXPERIMENTTYPE type) {
 
 }  // namespace
 
-bool CExperiment::LoadData(TXLAWindow* pTWindow, const char* pDataDirectory_,
+bool CExperiment::LoadData(platform::AppWindow* pTWindow, const char* pDataDirectory_,
                            const char* pStrDataFileNames, EXPERIMENTTYPE xtype) {
   const Loader loader = LoaderOf(xtype);
   if (loader == Loader::kNone) return false;

@@ -12,7 +12,9 @@
 #include <vector>
 
 class CExperiment;
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 namespace experiment_loading {
 
@@ -32,10 +34,10 @@ std::string BaseNameOf(const std::string& path);
 
 // The path to read for fullPath: path is set to fullPath, or to the file the user located
 // (askUser: TXLAWindow::ValidatePath's question); path's text when that file exists, else null.
-const char* ResolvePath(TXLAWindow* window, const std::string& fullPath, std::string& path,
+const char* ResolvePath(platform::AppWindow* window, const std::string& fullPath, std::string& path,
                         bool askUser);
 // The message box of a load that failed: text (the path) under the caption.
-void ShowLoadError(TXLAWindow* window, const std::string& text, const char* caption = "LOAD ERROR");
+void ShowLoadError(platform::AppWindow* window, const std::string& text, const char* caption = "LOAD ERROR");
 // Appends text to a zero-terminated buffer of the given capacity, as far as it fits.
 void Append(char* buffer, std::size_t capacity, const std::string& text);
 

@@ -8,9 +8,9 @@
 #include "model/state.h"
 #include "platform/files.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
-bool CExperiment::MakeLocalRMSDFile(TXLAWindow* pTWindow, const char* filename) {
+bool CExperiment::MakeLocalRMSDFile(platform::AppWindow* pTWindow, const char* filename) {
   platform::SafeFile file;
   if (!filename || !file.Open(filename)) {
     platform::MessageBox(std::string("could not open ") + (filename ? filename : ""), "ERROR",

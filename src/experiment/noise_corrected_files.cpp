@@ -15,7 +15,7 @@
 #include "numeric/messages.h"
 #include "numeric/regrid.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ struct ScanCopy {
 };
 
 // Reads infilename (offered for locating when missing); false after the "LOAD ERROR" box.
-bool ReadScanCopy(CExperiment& x, TXLAWindow* window, const char* infilename, ScanCopy* scan) {
+bool ReadScanCopy(CExperiment& x, platform::AppWindow* window, const char* infilename, ScanCopy* scan) {
   std::string path = infilename ? infilename : "";
   const bool found = window ? window->ValidatePath(path, x.bValidatePathFix) : !path.empty();
   bool timeOK = false;
@@ -87,7 +87,7 @@ void WriteCorrected(const ScanCopy& scan, const char* outfilename, int first, in
 
 }  // namespace
 
-void CExperiment::SubtractOffsetAndTINoiseFromFile(TXLAWindow* pTWindow, const char* infilename,
+void CExperiment::SubtractOffsetAndTINoiseFromFile(platform::AppWindow* pTWindow, const char* infilename,
                                                    const char* outfilename, float offset) {
   if (!HasTINoise(*this)) return;
   ScanCopy scan;
@@ -102,7 +102,7 @@ void CExperiment::SubtractOffsetAndTINoiseFromFile(TXLAWindow* pTWindow, const c
   if (MCDNormalEquationnmws > 0) MCDNormalEquationsNeedRecalc = true;
 }
 
-void CExperiment::SubtractTINoiseFromEq(TXLAWindow* pTWindow, const char* infilename,
+void CExperiment::SubtractTINoiseFromEq(platform::AppWindow* pTWindow, const char* infilename,
                                         const char* outfilename) {
   if (!HasTINoise(*this)) return;
   ScanCopy scan;

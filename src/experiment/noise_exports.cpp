@@ -6,7 +6,7 @@
 #include "experiment/dls_file.h"
 #include "experiment/experiment.h"
 #include "numeric/curve.h"
-#include "shell/last_directory.h"
+#include "experiment/last_directory.h"
 #include "experiment/scan_writers.h"
 
 bool CExperiment::SaveTimeIndependentNoise(const char* filename) {

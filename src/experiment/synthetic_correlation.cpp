@@ -15,8 +15,8 @@
 #include "model/state.h"
 #include "numeric/random.h"
 #include "platform/services.h"
-#include "shell/last_directory.h"
-#include "shell/main_window.h"
+#include "experiment/last_directory.h"
+#include "platform/app_window.h"
 
 using namespace synthetic_output;
 
@@ -25,7 +25,7 @@ namespace {
 constexpr float kPoisePerViscosityUnit = 10.0f;
 }  // namespace
 
-void CExperiment::GenerateDLSData(TXLAWindow* pTWindow, bool, float no, const char* OutputFileName) {
+void CExperiment::GenerateDLSData(platform::AppWindow* pTWindow, bool, float no, const char* OutputFileName) {
   bAutoVaryConc = false;
   blocalFitTimeIndepNoise = blocalFitRINoise = blocalAutoVaryBaseline = false;
   if (ExperimentType != DLS || !pAllDLSParams || NFILES < 1) {

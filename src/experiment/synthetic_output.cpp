@@ -10,8 +10,8 @@
 #include "platform/backend.h"
 #include "platform/dc.h"
 #include "platform/services.h"
-#include "shell/last_directory.h"
-#include "shell/main_window.h"
+#include "experiment/last_directory.h"
+#include "platform/app_window.h"
 
 namespace synthetic_output {
 
@@ -43,7 +43,7 @@ std::string OutputFolder(const char* outputFileName) {
   return folder;
 }
 
-bool MayWrite(const CExperiment& x, const std::vector<std::string>& paths, TXLAWindow* window) {
+bool MayWrite(const CExperiment& x, const std::vector<std::string>& paths, platform::AppWindow* window) {
   for (const std::string& path : paths) {
     bool held = HoldsDataFile(x, path);
     if (ppAllExperiments)
@@ -72,7 +72,7 @@ void RecordWrittenFiles(CExperiment& x, const std::string& folder,
   x.bExPathIsRelative = false;
 }
 
-void DrawStatus(TXLAWindow* window, const std::string& text) {
+void DrawStatus(platform::AppWindow* window, const std::string& text) {
   if (!window) return;
   std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*window);
   if (dc) dc->TextOut(kStatusX, kStatusY, text);

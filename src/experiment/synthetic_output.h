@@ -6,7 +6,9 @@
 #include <vector>
 
 class CExperiment;
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 namespace synthetic_output {
 
@@ -15,7 +17,7 @@ std::string OutputFolder(const char* outputFileName);
 
 // False, after a message box, when one of the paths is the data file of a loaded experiment
 // (of the experiment set or x itself): generated data never replace measured ones.
-bool MayWrite(const CExperiment& x, const std::vector<std::string>& paths, TXLAWindow* window);
+bool MayWrite(const CExperiment& x, const std::vector<std::string>& paths, platform::AppWindow* window);
 
 // After the files were written: the experiment names them (data folder and the in-memory
 // data-file list) and is "not saved", so that saving it never replaces the experiment file of
@@ -26,9 +28,9 @@ void RecordWrittenFiles(CExperiment& x, const std::string& folder,
 // The model's signal into ppAFit (xBaseline 0, bSimulationOutput set): the evaluation without
 // the algebraic optimisation of noise, baseline and concentrations, or for a continuous
 // distribution the distribution analysis with bGenerateContiSed set around it.
-void EvaluateSyntheticModel(CExperiment& x, TXLAWindow* window);
+void EvaluateSyntheticModel(CExperiment& x, platform::AppWindow* window);
 
 // Draws the status text at (10, 50) of the window's client area (nothing without a window).
-void DrawStatus(TXLAWindow* window, const std::string& text);
+void DrawStatus(platform::AppWindow* window, const std::string& text);
 
 }  // namespace synthetic_output

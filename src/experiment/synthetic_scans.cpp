@@ -27,8 +27,8 @@
 #include "numeric/constants.h"
 #include "numeric/random.h"
 #include "platform/services.h"
-#include "shell/last_directory.h"
-#include "shell/main_window.h"
+#include "experiment/last_directory.h"
+#include "platform/app_window.h"
 #include "shell/state.h"
 #include "experiment/scan_writers.h"
 
@@ -134,7 +134,7 @@ void StartGeneration(CExperiment& x) {
 
 }  // namespace
 
-void synthetic_output::EvaluateSyntheticModel(CExperiment& x, TXLAWindow* window) {
+void synthetic_output::EvaluateSyntheticModel(CExperiment& x, platform::AppWindow* window) {
   x.xBaseline = 0;
   bSimulationOutput = true;
   if (!bContinuous) {
@@ -155,7 +155,7 @@ void synthetic_output::EvaluateSyntheticModel(CExperiment& x, TXLAWindow* window
 namespace {
 
 // Data = model + noise, the scans in time order, the grid and limits, the files, the display.
-void FinishScans(CExperiment& x, TXLAWindow* window, EXPERIMENTTYPE type, float no,
+void FinishScans(CExperiment& x, platform::AppWindow* window, EXPERIMENTTYPE type, float no,
                  const std::string& folder) {
   for (int i = 1; i <= x.NFILES; ++i)
     for (int j = 1; j <= x.NDAT[i]; ++j) x.ppAData[i][j] = x.ppAFit[i][j] + x.ppARes[i][j];
@@ -200,7 +200,7 @@ void FinishScans(CExperiment& x, TXLAWindow* window, EXPERIMENTTYPE type, float 
 
 }  // namespace
 
-void CExperiment::GenerateSedVelData(TXLAWindow* pTWindow, bool forgivendata, float dens, float ome,
+void CExperiment::GenerateSedVelData(platform::AppWindow* pTWindow, bool forgivendata, float dens, float ome,
                                      float no, float ti, float toffset, int nfil, float omaccel,
                                      const char* OutputFileName) {
   StartGeneration(*this);
@@ -295,7 +295,7 @@ void CExperiment::GenerateSedVelData(TXLAWindow* pTWindow, bool forgivendata, fl
   FinishScans(*this, pTWindow, SEDVELOCITY, no, folder);
 }
 
-void CExperiment::GenerateSedEqData(TXLAWindow* pTWindow, bool forgivendata, float dens, float ome,
+void CExperiment::GenerateSedEqData(platform::AppWindow* pTWindow, bool forgivendata, float dens, float ome,
                                     float no, const char* OutputFileName) {
   StartGeneration(*this);
   const std::string folder = OutputFolder(OutputFileName);

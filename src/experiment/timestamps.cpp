@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "shell/state.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ int TimestampPreferenceValue(bool alwaysCheck, double threshold) {
   return FloorToInt((threshold - 1.0) * scale);
 }
 
-bool CExperiment::CheckIsTimestampBad(TXLAWindow* pTWindow, float* pcorrfactor) {
+bool CExperiment::CheckIsTimestampBad(platform::AppWindow* pTWindow, float* pcorrfactor) {
   if (ExperimentType == SEDEQUILIBRIUM || ExperimentType == MULTISEDEQ) {
     if (pAllParams)
       for (int i = 1; i <= NFILES; ++i) pAllParams[i].bTimeCorrectionOK = true;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "experiment/experiment.h"
-#include "itc/injection_concentrations.h"
+#include "experiment/injection_concentrations.h"
 #include "numeric/messages.h"
 #include "plot/winplot.h"
 #include "shell/state.h"

@@ -25,6 +25,7 @@
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
 #include "shell/state.h"
+#include "platform/app_window.h"
 
 using namespace experiment_storage;
 using namespace experiment_loading;
@@ -94,7 +95,7 @@ void CExperiment::SaveOriginalMolarRatio() {
   std::copy(ppRData[1] + 1, ppRData[1] + NDAT[1] + 1, pOriginalMolarRatioData + 1);
 }
 
-bool CExperiment::LoadITCData(TXLAWindow* pTWindow, const char* directory, const char* fileNames) {
+bool CExperiment::LoadITCData(platform::AppWindow* pTWindow, const char* directory, const char* fileNames) {
   const std::vector<std::string> names = SplitNames(fileNames);
   if (SelectEveryNth(names).size() > 1) return false;  // one titration per experiment
   const std::string name = names.empty() ? std::string() : names[0];

@@ -8,7 +8,7 @@
 #include "experiment/xp_data_files.h"
 #include "platform/files.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -44,13 +44,13 @@ std::string ErrorCompanionOf(const std::string& path) {
   return (hasExtension ? path.substr(0, dot) : path) + kErrorCompanionExtension;
 }
 
-void Say(TXLAWindow* window, const std::string& text) {
+void Say(platform::AppWindow* window, const std::string& text) {
   platform::MessageBox(text, "", platform::Buttons::Ok, platform::Icon::None, window);
 }
 
 }  // namespace
 
-bool CExperiment::DeepCopyExperimentToDisk(TXLAWindow* window, const char* path, bool bRemoveNoise) {
+bool CExperiment::DeepCopyExperimentToDisk(platform::AppWindow* window, const char* path, bool bRemoveNoise) {
   CopyFlag copying(bInCopyX);
   if (!path) return false;
   const std::string unsafe = UnsafeName(*this);

@@ -39,7 +39,7 @@
 #include "numeric/nrutil.h"
 #include "numeric/state.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 using namespace xpfile;
 
@@ -123,7 +123,7 @@ struct PendingGlobals {
 
 class Reader {
  public:
-  Reader(CExperiment& x, TXLAWindow* window, const std::string& path, Cursor& in)
+  Reader(CExperiment& x, platform::AppWindow* window, const std::string& path, Cursor& in)
       : x_(x), window_(window), path_(path), in_(in) {}
 
   // Reads the file; false when it is refused.
@@ -166,7 +166,7 @@ class Reader {
   }
 
   CExperiment& x_;
-  TXLAWindow* window_;
+  platform::AppWindow* window_;
   std::string path_;
   Cursor& in_;
   bool resave_ = false;
@@ -648,7 +648,7 @@ void Reader::Commit() {
 
 }  // namespace
 
-bool CExperiment::ReloadExperiment(TXLAWindow* window, const char* path) {
+bool CExperiment::ReloadExperiment(platform::AppWindow* window, const char* path) {
   if (!path) return false;
   std::snprintf(ExperimentFileName, experiment_storage::kPathChars, "%s", path);
   bKnowExperimentFileName = true;

@@ -16,7 +16,7 @@
 #include "numeric/decimal_text.h"
 #include "platform/files.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace xpfile {
 
@@ -159,7 +159,7 @@ std::string ExperimentFileText(const CExperiment& x, const std::string& xpPath) 
 
 }  // namespace xpfile
 
-bool CExperiment::SaveExperiment(TXLAWindow* window, const char* path) {
+bool CExperiment::SaveExperiment(platform::AppWindow* window, const char* path) {
   if (NFILES == 0 || !path) return false;
   const std::string text = xpfile::ExperimentFileText(*this, path);
   platform::SafeFile file;
@@ -179,7 +179,7 @@ bool CExperiment::SaveExperiment(TXLAWindow* window, const char* path) {
   return true;
 }
 
-void CExperiment::CopyExperimentToDisk(TXLAWindow* window, const char* path) {
+void CExperiment::CopyExperimentToDisk(platform::AppWindow* window, const char* path) {
   bInCopyX = true;
   SaveExperiment(window, path);
   bInCopyX = false;

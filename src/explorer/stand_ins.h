@@ -6,13 +6,15 @@ class CWINPlot3d;
 class CScreenButton;
 class CScreenButtonBank;
 class CScreenSliderDiscreteValueButton;
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 class CXConcPlaneIsotherm {
  public:
   virtual ~CXConcPlaneIsotherm() = default;
   // Sets the view up from experiment n and draws it (nothing in the stand-in).
-  void SetupFromXPandShowExpData(TXLAWindow* window, int n) {}
+  void SetupFromXPandShowExpData(platform::AppWindow* window, int n) {}
   bool bShowISOPPlot = false;
   CWINPlot* pISOPPlot = nullptr;
   int nISOPButtons = 0;

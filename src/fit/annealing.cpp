@@ -17,6 +17,7 @@
 #include "fit/work_arrays.h"
 #include "model/state.h"
 #include "numeric/random.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ float AnnealingTemperature(float tmax, int k, int nsteps) {
   return tmax * f * f;
 }
 
-float amotsa(float tt, TXLAWindow* pWind, float** p, float* y, float* psum, int ndim, float* pb,
+float amotsa(float tt, platform::AppWindow* pWind, float** p, float* y, float* psum, int ndim, float* pb,
              float* yb, FitObjective funk, int ihi, float* yhi, float fac) {
   std::vector<float> ptry(static_cast<size_t>(ndim) + 1);
   SimplexTrialPoint(p, psum, ndim, ihi, fac, ptry.data());
@@ -48,7 +49,7 @@ float amotsa(float tt, TXLAWindow* pWind, float** p, float* y, float* psum, int 
   return yflu;
 }
 
-void SASimplexMin(float T, TXLAWindow* pWind, float** p, float* y, int ndim, float* pb, float* yb,
+void SASimplexMin(float T, platform::AppWindow* pWind, float** p, float* y, int ndim, float* pb, float* yb,
                   float ftol, FitObjective funk, int* budget) {
   FitProblem& problem = ActiveFitProblem();
   const int mpts = ndim + 1;
@@ -111,7 +112,7 @@ void SASimplexMin(float T, TXLAWindow* pWind, float** p, float* y, int ndim, flo
   }
 }
 
-bool SAOptimize(TXLAWindow* pWind) {
+bool SAOptimize(platform::AppWindow* pWind) {
   FitProblem& problem = ActiveFitProblem();
   SATemperature = SAmaxTemp;
   float ftol = 0;

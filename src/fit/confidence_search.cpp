@@ -26,7 +26,7 @@
 #include "numeric/state.h"
 #include "platform/backend.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 // Progress texts of the searches, in window pixels: the point test's line and the line naming
@@ -35,7 +35,7 @@ constexpr int kPointTestTextX = 300, kPointTestTextY = 50;
 constexpr int kProjectionTextX = 350, kProjectionTextY = 200;
 
 // Draws text straight into the window's client area (nothing without a window).
-void ShowConfidenceSearchText(TXLAWindow* pWind, int x, int y, const std::string& text) {
+void ShowConfidenceSearchText(platform::AppWindow* pWind, int x, int y, const std::string& text) {
   if (!pWind) return;
   std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*pWind);
   if (dc) dc->TextOut(x, y, text);
@@ -61,7 +61,7 @@ float CriticalChiSquare(float c0, float P) {
   return c0 * P;
 }
 
-float TestLineSearchValue(TXLAWindow* pWind, float value, float* parameters, int n) {
+float TestLineSearchValue(platform::AppWindow* pWind, float value, float* parameters, int n) {
   if (BKBINTERRUPT || bSTOPSUBDIMSEARCH || nConstrainedParameters != 1 || !parameters) return -1;
   ConstrainedStores& s = TheConstrainedStores;
   const int nAll = s.nStartingParameters;
@@ -91,7 +91,7 @@ float TestLineSearchValue(TXLAWindow* pWind, float value, float* parameters, int
   return chi;
 }
 
-bool SearchAlongLine(TXLAWindow* pWind, float bestChi, float criticalChi, float start,
+bool SearchAlongLine(platform::AppWindow* pWind, float bestChi, float criticalChi, float start,
                      float* startParameters, int n, float limit, float step, float* lastValue,
                      float* lastChi, float* endParameters, int* status) {
   if (nConstrainedParameters != 1 || (limit - start) * step <= 0) {
@@ -127,7 +127,7 @@ bool SearchAlongLine(TXLAWindow* pWind, float bestChi, float criticalChi, float 
 namespace {
 
 struct Search {
-  TXLAWindow* pWind;
+  platform::AppWindow* pWind;
   float step;
   int n;
   float b = 0, c0 = 0, C = 0;
@@ -202,7 +202,7 @@ struct Search {
 
 }  // namespace
 
-void SearchConfidenceInterval(TXLAWindow* pWind, float step, float* maximum, float* minimum,
+void SearchConfidenceInterval(platform::AppWindow* pWind, float step, float* maximum, float* minimum,
                               float* best, float* upper, bool* upperFound, float* lower,
                               bool* lowerFound) {
   BKBINTERRUPT = false;
@@ -242,7 +242,7 @@ void SearchConfidenceInterval(TXLAWindow* pWind, float step, float* maximum, flo
   SimplexSim(pStartingParameterStore.data(), pWind);
 }
 
-void SearchAllConfidenceIntervals(TXLAWindow* pWind, float P, int n, float* minima,
+void SearchAllConfidenceIntervals(platform::AppWindow* pWind, float P, int n, float* minima,
                                   float* maxima, float* steps, float* lowers, float* uppers) {
   FitProblem& problem = ActiveFitProblem();
   if (problem.Count() != n || n < 1) return;

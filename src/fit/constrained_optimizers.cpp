@@ -21,7 +21,7 @@
 #include "numeric/messages.h"
 #include "numeric/state.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::vector<float> Merged(int nAll, const float* remaining, int nRemaining,
 
 // Runs one stage with its flag set, then shows the parameters; returns the stage's result.
 template <typename Stage>
-bool RunStage(bool& flag, TXLAWindow* pWind, Stage stage) {
+bool RunStage(bool& flag, platform::AppWindow* pWind, Stage stage) {
   bInSimplexConstr = bInMLOptimConstr = false;
   flag = true;
   const bool ok = stage();
@@ -49,7 +49,7 @@ bool RunStage(bool& flag, TXLAWindow* pWind, Stage stage) {
 }  // namespace
 
 float SimplexSimConstr(float* remaining, int nRemaining, float* constrained, int nConstrained,
-                       int* positions, TXLAWindow* pWind) {
+                       int* positions, platform::AppWindow* pWind) {
   if (BKBINTERRUPT.exchange(false)) JUMPOUT = true;
   if (JUMPOUT || !remaining || (nConstrained > 0 && (!constrained || !positions)))
     return kStoppedChiSquare;
@@ -58,7 +58,7 @@ float SimplexSimConstr(float* remaining, int nRemaining, float* constrained, int
   return SimplexSim(all.data(), pWind);
 }
 
-float amotryConstr(TXLAWindow* pWind, float** p, float* y, float* psum, int ndim,
+float amotryConstr(platform::AppWindow* pWind, float** p, float* y, float* psum, int ndim,
                    ConstrainedObjective funk, int ihi, float fac, int nRemaining,
                    float* constrained, int nConstrained, int* positions) {
   std::vector<float> ptry(static_cast<size_t>(ndim) + 1);
@@ -68,7 +68,7 @@ float amotryConstr(TXLAWindow* pWind, float** p, float* y, float* psum, int ndim
   return ytry;
 }
 
-void SimplexMinConstr(TXLAWindow* pWind, float** p, float* y, int ndim, float ftol,
+void SimplexMinConstr(platform::AppWindow* pWind, float** p, float* y, int ndim, float ftol,
                       ConstrainedObjective funk, int* nfunk, int nRemaining, float* constrained,
                       int nConstrained, int* positions) {
   FitProblem& problem = ActiveFitProblem();
@@ -142,7 +142,7 @@ void SimplexMinConstr(TXLAWindow* pWind, float** p, float* y, int ndim, float ft
   }
 }
 
-bool SimplOptimizeConstrained(TXLAWindow* pWind, int nAll, float* all, int nRemaining,
+bool SimplOptimizeConstrained(platform::AppWindow* pWind, int nAll, float* all, int nRemaining,
                               float* remaining, int nConstrained, float* constrained,
                               int* positions) {
   if (bInMonteCarloProc) {
@@ -242,7 +242,7 @@ bool SimplOptimizeConstrained(TXLAWindow* pWind, int nAll, float* all, int nRema
   return true;
 }
 
-bool MLOptimizeConstrained(TXLAWindow* pWind, int nAll, float* all, int nRemaining,
+bool MLOptimizeConstrained(platform::AppWindow* pWind, int nAll, float* all, int nRemaining,
                            float* remaining, int nConstrained, float* constrained, int* positions) {
   ConstrainOptiPars(nAll, all, nRemaining, remaining, nConstrained, constrained, positions);
   std::vector<int> held(static_cast<size_t>(nAll) + 1, 0);
@@ -257,7 +257,7 @@ bool MLOptimizeConstrained(TXLAWindow* pWind, int nAll, float* all, int nRemaini
   return ok;
 }
 
-bool SimplMLOptimizeConstrained(TXLAWindow* pWind, int nAll, float* all, int nRemaining,
+bool SimplMLOptimizeConstrained(platform::AppWindow* pWind, int nAll, float* all, int nRemaining,
                                 float* remaining, int nConstrained, float* constrained,
                                 int* positions) {
   auto simplex = [&] {
@@ -295,7 +295,7 @@ bool SimplMLOptimizeConstrained(TXLAWindow* pWind, int nAll, float* all, int nRe
   return simplexOk && mlOk;
 }
 
-bool SimplMLOptimize(TXLAWindow* pWind) {
+bool SimplMLOptimize(platform::AppWindow* pWind) {
   const int n = ActiveFitProblem().Count();
   std::vector<float> all(static_cast<size_t>(n) + 1, 0.0f), rest(all);
   if (n > 0) ActiveFitProblem().Gather(all.data());

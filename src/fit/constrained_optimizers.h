@@ -5,32 +5,34 @@
 // the result in plain units.
 #pragma once
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // Reduced objective: the chi-square at the merge of remaining and the held values. A pending key
 // press becomes the stop request (JUMPOUT); once stopped it returns 1e10 without evaluating.
 float SimplexSimConstr(float* remaining, int nRemaining, float* constrained, int nConstrained,
-                       int* positions, TXLAWindow* pWind);
-using ConstrainedObjective = float (*)(float*, int, float*, int, int*, TXLAWindow*);
+                       int* positions, platform::AppWindow* pWind);
+using ConstrainedObjective = float (*)(float*, int, float*, int, int*, platform::AppWindow*);
 
 // Downhill simplex over ndim = nRemaining coordinates (vertices p[1..ndim+1], values y); after
 // convergence vertex 1 is the best.
-void SimplexMinConstr(TXLAWindow* pWind, float** p, float* y, int ndim, float ftol,
+void SimplexMinConstr(platform::AppWindow* pWind, float** p, float* y, int ndim, float ftol,
                       ConstrainedObjective funk, int* nfunk, int nRemaining, float* constrained,
                       int nConstrained, int* positions);
-float amotryConstr(TXLAWindow* pWind, float** p, float* y, float* psum, int ndim,
+float amotryConstr(platform::AppWindow* pWind, float** p, float* y, float* psum, int ndim,
                    ConstrainedObjective funk, int ihi, float fac, int nRemaining,
                    float* constrained, int nConstrained, int* positions);
 
-bool SimplOptimizeConstrained(TXLAWindow* pWind, int nAll, float* all, int nRemaining,
+bool SimplOptimizeConstrained(platform::AppWindow* pWind, int nAll, float* all, int nRemaining,
                               float* remaining, int nConstrained, float* constrained,
                               int* positions);
-bool MLOptimizeConstrained(TXLAWindow* pWind, int nAll, float* all, int nRemaining,
+bool MLOptimizeConstrained(platform::AppWindow* pWind, int nAll, float* all, int nRemaining,
                            float* remaining, int nConstrained, float* constrained, int* positions);
 // The stages as bAUTOCONSTRAINEDFITWITHSIMPLEX and bAUTOCONSTRAINEDFITALTERNATE ask; true when
 // the last stages that ran succeeded.
-bool SimplMLOptimizeConstrained(TXLAWindow* pWind, int nAll, float* all, int nRemaining,
+bool SimplMLOptimizeConstrained(platform::AppWindow* pWind, int nAll, float* all, int nRemaining,
                                 float* remaining, int nConstrained, float* constrained,
                                 int* positions);
 // The same sequence over every floating parameter, nothing held.
-bool SimplMLOptimize(TXLAWindow* pWind);
+bool SimplMLOptimize(platform::AppWindow* pWind);

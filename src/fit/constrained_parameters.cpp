@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/parameter_display.h"
 #include "experiment/experiment.h"
+#include "fit/parameter_info.h"
 #include "fit/float_store.h"
 #include "fit/parameter_catalogue.h"
 #include "fit/parameter_names.h"
@@ -19,7 +19,7 @@
 #include "fit/state.h"
 #include "model/state.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void WalkSplit(int nAll, int nRemaining, int nConstrained, const int* positions,
 
 }  // namespace
 
-bool GetConstrainedParametersAuto(TXLAWindow* pWind, int position) {
+bool GetConstrainedParametersAuto(platform::AppWindow* pWind, int position) {
   bDontRefreshScreen2 = true;
   CheckGlobalLocalIncomp();
   DisplayInfo(pWind);
@@ -175,7 +175,7 @@ int GetNumberOfFloatingLinearBaselineParameters() {
   return n;
 }
 
-bool DisplayAdjustableParameters(TXLAWindow* pWind, const float* values, int n) {
+bool DisplayAdjustableParameters(platform::AppWindow* pWind, const float* values, int n) {
   const ModeTexts t = Texts();
   std::string text = t.heading;
   char line[PARNAMEMAX + 64];
@@ -208,7 +208,7 @@ const char* ModeInstruction() {
 
 // The experiments' parameter dialogs after the global one: slot 1 directly with one experiment,
 // else prompted by number.
-void EditExperiments(TXLAWindow* pWind) {
+void EditExperiments(platform::AppWindow* pWind) {
   pWind->bModifiedExperiments = false;
   const int count = GetNExpAllocated();
   if (count == 1) {
@@ -231,7 +231,7 @@ void EditExperiments(TXLAWindow* pWind) {
 
 }  // namespace
 
-bool GetConstrainedParameters(TXLAWindow* pWind) {
+bool GetConstrainedParameters(platform::AppWindow* pWind) {
   const ModeTexts t = Texts();
   auto box = [&](const std::string& text, const char* caption) {
     platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None, pWind);

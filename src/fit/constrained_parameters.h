@@ -3,14 +3,16 @@
 // of a full optimiser vector into its remaining and constrained parts and back.
 #pragma once
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // The interactive choice: the user unchecks the parameters to hold in the parameter dialogs.
 // A choice in which parameters were also switched on is refused, the flags restored.
-bool GetConstrainedParameters(TXLAWindow* pWind);
+bool GetConstrainedParameters(platform::AppWindow* pWind);
 // Constrains exactly the starting parameter at the 1-based position, without dialogs; true when
 // the stores hold the choice.
-bool GetConstrainedParametersAuto(TXLAWindow* pWind, int position);
+bool GetConstrainedParametersAuto(platform::AppWindow* pWind, int position);
 
 // Copies all[1..nAll] into remaining and constrained (either may be null and is then skipped);
 // positions[1..nConstrained] are the constrained entries, ascending.
@@ -26,7 +28,7 @@ int GetNumberOfFloatingLinearBaselineParameters();
 
 // Shows the starting parameters' names with values[1..n] (n = nStartingParameters); true only
 // when the message box fails.
-bool DisplayAdjustableParameters(TXLAWindow* pWind, const float* values, int n);
+bool DisplayAdjustableParameters(platform::AppWindow* pWind, const float* values, int n);
 
 // Empties every store of the choice (a second call does nothing).
 void CleanupConstrainedParameters();

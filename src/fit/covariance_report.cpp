@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "shell/state.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ std::string CovarianceReportText(const std::vector<std::string>& names, const fl
   return text;
 }
 
-bool MLCovarianceMatrix(TXLAWindow* pWind, double** matrix, int* dim) {
+bool MLCovarianceMatrix(platform::AppWindow* pWind, double** matrix, int* dim) {
   FitProblem& problem = ActiveFitProblem();
   platform::SetCursor(platform::CursorShape::Wait);
   problem.Notify(FitStep::kProgressOpen, pWind);

@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // With a null matrix: writes the report beside the configuration and opens it in the editor.
 // With a matrix of capacity *dim: when the n floating parameters fit, copies the covariance
 // relative to the current values (n x n, 1-based) and sets *dim = n; otherwise copies nothing.
 // The model ends at the values it started with. True after a computation and when nothing
 // floats; false without work space or when a stop request abandoned the computation.
-bool MLCovarianceMatrix(TXLAWindow* pWind, double** matrix, int* dim);
+bool MLCovarianceMatrix(platform::AppWindow* pWind, double** matrix, int* dim);
 
 // Path of the report for a configuration: beside it, "<name>_<.ext>_CovarianceMatrix_Results.txt";
 // in tempFolder when there is no configuration.

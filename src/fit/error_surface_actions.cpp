@@ -21,7 +21,7 @@
 #include "platform/services.h"
 #include "plot/screen_button.h"
 #include "plot/winplot.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr const char* kESConfidenceCaption = "Confidence Search";
 constexpr const char* kESInfoTail = "                                            ";
 
 // Switches a button on or off and shows it at once.
-void ESPressButton(CScreenButton* b, TXLAWindow* pWind, bool on) {
+void ESPressButton(CScreenButton* b, platform::AppWindow* pWind, bool on) {
   if (!b) return;
   b->bonstate = on;
   b->DrawScreenButtonMetaFile();
@@ -48,7 +48,7 @@ float ESAt(const std::vector<float>& v, int i) {
 
 bool ESOneParameterMap() { return ErrorSurfaceDim == 1 && !bES_EXTERNAL; }
 
-void ESTextAtPixel(TXLAWindow* pWind, const std::string& text) {
+void ESTextAtPixel(platform::AppWindow* pWind, const std::string& text) {
   if (!pWind) return;
   std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*pWind);
   dc->TextOut(300, 50, text);
@@ -72,7 +72,7 @@ bool ESWriteMapFile(const std::string& path) {
 
 }  // namespace
 
-void ESErrorSurfaceSaveButtonAction(TXLAWindow* pWind) {
+void ESErrorSurfaceSaveButtonAction(platform::AppWindow* pWind) {
   CScreenButton* b = pESErrorSurfaceSaveButton.get();
   ESPressButton(b, pWind, true);
   char path[260] = {};
@@ -99,7 +99,7 @@ std::string ESMapTableText() {
   return out.str();
 }
 
-void ESErrorSurfaceCopyButtonAction(TXLAWindow* pWind) {
+void ESErrorSurfaceCopyButtonAction(platform::AppWindow* pWind) {
   CScreenButton* b = pESErrorSurfaceCopyButton.get();
   ESPressButton(b, pWind, true);
   if (nChiSquareMap > 0) platform::SetClipboardText(ESMapTableText());
@@ -150,7 +150,7 @@ std::string ESProbeReport(const std::string& name, float best, float P, bool low
   return text;
 }
 
-void ESErrorSurfacePLevelButtonAction(TXLAWindow* pWind) {
+void ESErrorSurfacePLevelButtonAction(platform::AppWindow* pWind) {
   CScreenButton* b = pESErrorSurfacePLevelButton.get();
   ESPressButton(b, pWind, true);
   const int n = std::min(nChiSquareMap, static_cast<int>(pChiSquareMapChi.size()) - 1);
@@ -191,9 +191,9 @@ void ESErrorSurfacePLevelButtonAction(TXLAWindow* pWind) {
   ESPressButton(b, pWind, false);
 }
 
-void ESErrorSurfaceCancelButtonAction(TXLAWindow* pWind) { CleanUpErrorSurfacePlot(pWind, true); }
+void ESErrorSurfaceCancelButtonAction(platform::AppWindow* pWind) { CleanUpErrorSurfacePlot(pWind, true); }
 
-void ESErrorSurfaceRescaleButtonAction(TXLAWindow* pWind) {
+void ESErrorSurfaceRescaleButtonAction(platform::AppWindow* pWind) {
   CWINPlot* plot = pESErrorSurfacePlot.get();
   if (ErrorSurfaceDim != 2 || !plot) return;
   CScreenButton* b = pESErrorSurfaceRescaleButton.get();
@@ -218,9 +218,9 @@ void ESErrorSurfaceRescaleButtonAction(TXLAWindow* pWind) {
   ESPressButton(b, pWind, false);
 }
 
-void ESErrorSurfacePlotAction(float /*x*/, float /*y*/, TXLAWindow* /*pWind*/) {}
+void ESErrorSurfacePlotAction(float /*x*/, float /*y*/, platform::AppWindow* /*pWind*/) {}
 
-std::string ESErrorSurfaceInfo(TXLAWindow* pWind, const platform::Point& mouse) {
+std::string ESErrorSurfaceInfo(platform::AppWindow* pWind, const platform::Point& mouse) {
   CWINPlot* plot = pESErrorSurfacePlot.get();
   if (!bESShowErrorSurfacePlot || !bESCursor || !plot || !pWind) return {};
   const platform::Size client = pWind->ClientSize();
@@ -280,7 +280,7 @@ std::string ESErrorSurfaceInfo(TXLAWindow* pWind, const platform::Point& mouse) 
   return text;
 }
 
-bool ESErrorSurfaceLeftClick(TXLAWindow* pWind, float x1000, float y1000) {
+bool ESErrorSurfaceLeftClick(platform::AppWindow* pWind, float x1000, float y1000) {
   if (!bESShowErrorSurfacePlot) return false;
   if (CWINPlot* plot = pESErrorSurfacePlot.get()) {
     float x = -1, y = -1;
@@ -291,7 +291,7 @@ bool ESErrorSurfaceLeftClick(TXLAWindow* pWind, float x1000, float y1000) {
   }
   struct Entry {
     std::unique_ptr<CScreenButton>& button;
-    void (*action)(TXLAWindow*);
+    void (*action)(platform::AppWindow*);
   };
   const Entry entries[] = {
       {pESErrorSurfaceSaveButton, ESErrorSurfaceSaveButtonAction},
@@ -308,7 +308,7 @@ bool ESErrorSurfaceLeftClick(TXLAWindow* pWind, float x1000, float y1000) {
   return false;
 }
 
-bool ESErrorSurfaceEscape(TXLAWindow* pWind) {
+bool ESErrorSurfaceEscape(platform::AppWindow* pWind) {
   if (!bESShowErrorSurfacePlot || !pESErrorSurfacePlot) return false;
   CleanUpErrorSurfacePlot(pWind, true);
   return true;

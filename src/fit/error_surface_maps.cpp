@@ -25,13 +25,13 @@
 #include "numeric/state.h"
 #include "platform/backend.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
 bool MapStopRequested() { return BKBINTERRUPT || bSTOPSUBDIMSEARCH; }
 
-void MapProgressLine(TXLAWindow* pWind, const char* text) {
+void MapProgressLine(platform::AppWindow* pWind, const char* text) {
   if (!pWind) return;
   std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*pWind);
   dc->TextOut(300, 50, text);
@@ -39,7 +39,7 @@ void MapProgressLine(TXLAWindow* pWind, const char* text) {
 
 }  // namespace
 
-bool MapAlongLine(TXLAWindow* pWind, float bestChi, float stopChi, float start,
+bool MapAlongLine(platform::AppWindow* pWind, float bestChi, float stopChi, float start,
                   float* startParameters, int n, float limit, float step, float* values,
                   float* chis, int maxPoints, int* nPoints, int* status) {
   const bool upward = limit - start >= 0;
@@ -70,7 +70,7 @@ bool MapAlongLine(TXLAWindow* pWind, float bestChi, float stopChi, float start,
   return true;
 }
 
-float TestAreaSearchValue(TXLAWindow* pWind, float* x, bool xFloats, float* y, bool yFloats,
+float TestAreaSearchValue(platform::AppWindow* pWind, float* x, bool xFloats, float* y, bool yFloats,
                           float* parameters, int n) {
   if (MapStopRequested() || nConstrainedParameters != 2 || !parameters ||
       n != nStartingParameters || static_cast<int>(piConstrainedParameterPosition.size()) < 3)
@@ -126,7 +126,7 @@ float TestAreaSearchValue(TXLAWindow* pWind, float* x, bool xFloats, float* y, b
   return chi;
 }
 
-bool MapArea(TXLAWindow* pWind, float stopChi, float x0, float y0, float* startParameters,
+bool MapArea(platform::AppWindow* pWind, float stopChi, float x0, float y0, float* startParameters,
              int n, float xMin, float xMax, float xStep, float yMin, float yMax, float yStep,
              float* xs, float** ys, float** chis, int maxPoints, int* nColumns, int* nPerColumn,
              int* status) {

@@ -21,7 +21,7 @@
 #include "plot/state.h"
 #include "plot/symbol.h"
 #include "plot/winplot.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ void ESLimitCurves() {
   limit(s.pCLineMIN.get(), nplineMIN);
 }
 
-std::unique_ptr<CScreenButton> ESNewButton(TXLAWindow* pWind, int top, int left, int bottom,
+std::unique_ptr<CScreenButton> ESNewButton(platform::AppWindow* pWind, int top, int left, int bottom,
                                            int right, const char* text, platform::Color back,
                                            platform::Color on) {
   auto b = std::make_unique<CScreenButton>();
@@ -142,7 +142,7 @@ bool ESFollowMapArrays() {
 
 }  // namespace
 
-void ESSetupButtons(TXLAWindow* pWind) {
+void ESSetupButtons(platform::AppWindow* pWind) {
   ErrorSurfaceState& s = TheErrorSurfaceState();
   const bool ext = bES_EXTERNAL;
   auto text = [&](const char* own, const char* external) { return ext ? external : own; };
@@ -184,7 +184,7 @@ void ESKillButtons() {
   s.pESErrorSurfaceRescaleButton.reset();
 }
 
-void MakeErrorSurfacePlot(TXLAWindow* pWind, int dimension) {
+void MakeErrorSurfacePlot(platform::AppWindow* pWind, int dimension) {
   if (nChiSquareMap == 0 || (dimension != 1 && dimension != 2)) return;
   ErrorSurfaceState& s = TheErrorSurfaceState();
   ErrorSurfaceDim = dimension;
@@ -272,7 +272,7 @@ void MakeErrorSurfacePlot(TXLAWindow* pWind, int dimension) {
   bESShowErrorSurfacePlot = true;
 }
 
-void ESDrawErrorSurfacePlotNow(TXLAWindow* pWind, bool clearFirst) {
+void ESDrawErrorSurfacePlotNow(platform::AppWindow* pWind, bool clearFirst) {
   ErrorSurfaceState& s = TheErrorSurfaceState();
   if (!s.pESErrorSurfacePlot) return;
   s.pESErrorSurfacePlot->MakeMetaFile();
@@ -301,7 +301,7 @@ void ESDrawErrorSurfacePlotNow(TXLAWindow* pWind, bool clearFirst) {
     if (b) play(b->GetHMetaFile());
 }
 
-void Update2dErrorSurfacePlot(TXLAWindow* pWind, int nColumns, const int* nPerColumn,
+void Update2dErrorSurfacePlot(platform::AppWindow* pWind, int nColumns, const int* nPerColumn,
                               const float* columnX, float* const* columnY,
                               float* const* columnChi) {
   int total = 0, tallest = 0;
@@ -342,7 +342,7 @@ void Update2dErrorSurfacePlot(TXLAWindow* pWind, int nColumns, const int* nPerCo
   ESDrawErrorSurfacePlotNow(pWind, true);
 }
 
-void CleanUpErrorSurfacePlot(TXLAWindow* pWind, bool withButtons) {
+void CleanUpErrorSurfacePlot(platform::AppWindow* pWind, bool withButtons) {
   ESDestroyDisplayObjects();
   for (std::vector<float>* v : {&pChiSquareMapPara, &pChiSquareMapPara2, &pChiSquareMapChi,
                                 &p1ConfLimitX, &p1ConfLimitY, &p2ConfLimitX, &p2ConfLimitY,

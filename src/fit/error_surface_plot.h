@@ -7,26 +7,28 @@
 
 #include "platform/types.h"
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // ---- Building, updating, closing ----
 // Builds and shows the plot of the current map (dimension 1 or 2; nothing for other values or
 // without points).
-void MakeErrorSurfacePlot(TXLAWindow* pWind, int dimension);
+void MakeErrorSurfacePlot(platform::AppWindow* pWind, int dimension);
 // Copies a two-parameter map given by columns (1-based: column c at columnX[c] with
 // nPerColumn[c] points columnY[c][j], columnChi[c][j]) into the map store, at most
 // nChiSquareMapMax points, and redraws the plot at once.
-void Update2dErrorSurfacePlot(TXLAWindow* pWind, int nColumns, const int* nPerColumn,
+void Update2dErrorSurfacePlot(platform::AppWindow* pWind, int nColumns, const int* nPerColumn,
                               const float* columnX, float* const* columnY,
                               float* const* columnChi);
 // Frees the map, its lines and the plot (withButtons: also the buttons), ends the external mode,
 // restores the arrow cursor and repaints.
-void CleanUpErrorSurfacePlot(TXLAWindow* pWind, bool withButtons);
+void CleanUpErrorSurfacePlot(platform::AppWindow* pWind, bool withButtons);
 // Creates the missing buttons (the rescale button only for two-parameter maps); destroys all.
-void ESSetupButtons(TXLAWindow* pWind);
+void ESSetupButtons(platform::AppWindow* pWind);
 void ESKillButtons();
 // Records the plot again and draws it with its buttons straight onto the window.
-void ESDrawErrorSurfacePlotNow(TXLAWindow* pWind, bool clearFirst);
+void ESDrawErrorSurfacePlotNow(platform::AppWindow* pWind, bool clearFirst);
 
 // ---- External mode (the titration series) ----
 // Stores a map of n points from 1-based arrays (y may be null for a one-parameter map):
@@ -39,21 +41,21 @@ void ESSetExternalMode(bool minus1Skip, const char* save, const char* copy, cons
                        const char* xLabel, const char* yLabel);
 
 // ---- Actions (mouse and keys) ----
-void ESErrorSurfaceSaveButtonAction(TXLAWindow* pWind);
-void ESErrorSurfaceCopyButtonAction(TXLAWindow* pWind);
-void ESErrorSurfacePLevelButtonAction(TXLAWindow* pWind);
-void ESErrorSurfaceCancelButtonAction(TXLAWindow* pWind);
-void ESErrorSurfaceRescaleButtonAction(TXLAWindow* pWind);
+void ESErrorSurfaceSaveButtonAction(platform::AppWindow* pWind);
+void ESErrorSurfaceCopyButtonAction(platform::AppWindow* pWind);
+void ESErrorSurfacePLevelButtonAction(platform::AppWindow* pWind);
+void ESErrorSurfaceCancelButtonAction(platform::AppWindow* pWind);
+void ESErrorSurfaceRescaleButtonAction(platform::AppWindow* pWind);
 // A click inside the plot, in data coordinates: does nothing.
-void ESErrorSurfacePlotAction(float x, float y, TXLAWindow* pWind);
+void ESErrorSurfacePlotAction(float x, float y, platform::AppWindow* pWind);
 // The information line for the mouse at client pixel `mouse` (only while the plot is shown and
 // the cross cursor is on); returns the text drawn ("" when nothing was drawn).
-std::string ESErrorSurfaceInfo(TXLAWindow* pWind, const platform::Point& mouse);
+std::string ESErrorSurfaceInfo(platform::AppWindow* pWind, const platform::Point& mouse);
 // Left button at the click scale (x1000, y1000 = floor(1000 * pixel / client size)): the plot
 // first, then the buttons save, copy, probe, cancel, rescale; true when the view took the click.
-bool ESErrorSurfaceLeftClick(TXLAWindow* pWind, float x1000, float y1000);
+bool ESErrorSurfaceLeftClick(platform::AppWindow* pWind, float x1000, float y1000);
 // Escape: closes a shown plot with its buttons; true when it did.
-bool ESErrorSurfaceEscape(TXLAWindow* pWind);
+bool ESErrorSurfaceEscape(platform::AppWindow* pWind);
 
 // ---- Pieces of the probe ----
 // Limits of a one-parameter map chi[1..n] at level: *i1 = the last point of the run above the

@@ -24,7 +24,7 @@
 #include "numeric/messages.h"
 #include "numeric/state.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -39,12 +39,12 @@ constexpr int kRectanglePoints = 5;
 // Points beyond the map's edge, in steps.
 constexpr float kEdgeSteps = 10;
 
-bool ProjectionYesNo(TXLAWindow* pWind, const char* text) {
+bool ProjectionYesNo(platform::AppWindow* pWind, const char* text) {
   return platform::MessageBox(text, kProjectionCaption, platform::Buttons::YesNo,
                               platform::Icon::None, pWind) == platform::Answer::Yes;
 }
 
-void ProjectionBox(TXLAWindow* pWind, const char* text) {
+void ProjectionBox(platform::AppWindow* pWind, const char* text) {
   platform::MessageBox(text, kProjectionCaption, platform::Buttons::Ok, platform::Icon::None,
                        pWind);
 }
@@ -55,7 +55,7 @@ struct ProjectionRange {
 
 // Steps 1 to 4 of the dialogue (factor, range and step of each held parameter, re-fit stages);
 // false when abandoned (painting stays suppressed for the caller to resume).
-bool ProjectionDialogue(TXLAWindow* pWind, float* factor, ProjectionRange* ranges) {
+bool ProjectionDialogue(platform::AppWindow* pWind, float* factor, ProjectionRange* ranges) {
   bDontRefreshScreen2 = true;
   *factor = 2;
   if (ProjectionYesNo(pWind, "trace until certain factor increase from best-fit chi-square?")) {
@@ -111,7 +111,7 @@ bool ProjectionDialogue(TXLAWindow* pWind, float* factor, ProjectionRange* range
 }
 
 // Step 5 of the dialogue: the two report levels; false when cancelled.
-bool ProjectionAskReportLevels(TXLAWindow* pWind) {
+bool ProjectionAskReportLevels(platform::AppWindow* pWind) {
   float p1 = REPORTP1, p2 = REPORTP2;
   if (!GetFloat(pWind, &p1, REPORTP1, true, "1st report P (or factor if > 1)", kLevelCaption))
     return false;
@@ -140,7 +140,7 @@ void ProjectionSplitStartingStore() {
 }
 
 // The best chi-square at the starting store, logged at the head of a new trajectory.
-float ProjectionStart(TXLAWindow* pWind, std::vector<float>& A) {
+float ProjectionStart(platform::AppWindow* pWind, std::vector<float>& A) {
   BKBINTERRUPT = false;
   A = pStartingParameterStore;
   ProjectionSplitStartingStore();
@@ -214,7 +214,7 @@ void StoreErrorSurfaceLineMap(const float* upValues, const float* upChis, int nU
   pLineMINY.clear();
 }
 
-void TraceErrorSurfaceProjection1d(TXLAWindow* pWind) {
+void TraceErrorSurfaceProjection1d(platform::AppWindow* pWind) {
   if (nConstrainedParameters != 1) {
     CleanupConstrainedParameters();
     ProjectionBox(pWind, "sorry, only 1-dimensional confidence intervals are implemented");
@@ -261,7 +261,7 @@ void TraceErrorSurfaceProjection1d(TXLAWindow* pWind) {
                            critical1, critical2);
 }
 
-void StartTraceErrorSurfaceProjection(TXLAWindow* pWind) {
+void StartTraceErrorSurfaceProjection(platform::AppWindow* pWind) {
   bSTOPSUBDIMSEARCH = false;
   bTraceErrorProjection = true;
   const bool chosen = GetConstrainedParameters(pWind);
@@ -270,7 +270,7 @@ void StartTraceErrorSurfaceProjection(TXLAWindow* pWind) {
   TraceErrorSurfaceProjection1d(pWind);
 }
 
-bool TraceErrorSurfaceProjection2dStart(TXLAWindow* pWind, float* factor, float* xStep,
+bool TraceErrorSurfaceProjection2dStart(platform::AppWindow* pWind, float* factor, float* xStep,
                                         float* xMax, float* xMin, float* yStep, float* yMax,
                                         float* yMin) {
   if (nConstrainedParameters != 2) {
@@ -308,7 +308,7 @@ bool TraceErrorSurfaceProjection2dStart(TXLAWindow* pWind, float* factor, float*
   return true;
 }
 
-bool StartTraceErrorSurfaceProjection2d(TXLAWindow* pWind, float* factor, float* xStep,
+bool StartTraceErrorSurfaceProjection2d(platform::AppWindow* pWind, float* factor, float* xStep,
                                         float* xMax, float* xMin, float* yStep, float* yMax,
                                         float* yMin) {
   bSTOPSUBDIMSEARCH = false;
@@ -399,7 +399,7 @@ int ErrorSurfaceContour(const ErrorSurfaceColumns& m, float level, float xStep, 
   return N;
 }
 
-void FinishTraceErrorSurfaceProjection2d(TXLAWindow* pWind, float factor, float xStep,
+void FinishTraceErrorSurfaceProjection2d(platform::AppWindow* pWind, float factor, float xStep,
                                          float xMax, float xMin, float yStep, float yMax,
                                          float yMin) {
   std::vector<float> A;
@@ -448,22 +448,4 @@ void FinishTraceErrorSurfaceProjection2d(TXLAWindow* pWind, float factor, float 
   // The lines were replaced: the plot is rebuilt over them before the final update.
   if (pESErrorSurfacePlot) MakeErrorSurfacePlot(pWind, 2);
   Update2dErrorSurfacePlot(pWind, nColumns, nPer.data(), xs.data(), ys.data(), chis.data());
-}
-
-void TXLAWindow::CmAutoTraceErrorProjection1Param() {
-  StartTraceErrorSurfaceProjection(this);
-  // Only a one-parameter map is shown as a curve (an earlier two-parameter map stays as it was).
-  if (pChiSquareMapPara2.empty()) MakeErrorSurfacePlot(this, 1);
-  ExPaint();
-}
-
-void TXLAWindow::CmAutoTraceErrorProjection2Param() {
-  float factor = 1e10f, xStep = 0, xMax = 0, xMin = 0, yStep = 0, yMax = 0, yMin = 0;
-  if (!StartTraceErrorSurfaceProjection2d(this, &factor, &xStep, &xMax, &xMin, &yStep, &yMax,
-                                          &yMin))
-    return;
-  MakeErrorSurfacePlot(this, 2);
-  ExPaint();
-  FinishTraceErrorSurfaceProjection2d(this, factor, xStep, xMax, xMin, yStep, yMax, yMin);
-  ExPaint();
 }

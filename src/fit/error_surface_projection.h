@@ -3,26 +3,28 @@
 #pragma once
 #include <vector>
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // Abscissa at which the straight line through (x1, y1) and (x2, y2) reaches level; 0 when
 // y1 = y2.
 float LINFUNINV(float level, float x1, float y1, float x2, float y2);
 
 // Command 577 as a whole: the choice of one parameter, then TraceErrorSurfaceProjection1d.
-void StartTraceErrorSurfaceProjection(TXLAWindow* pWind);
+void StartTraceErrorSurfaceProjection(platform::AppWindow* pWind);
 // Everything after the choice (the stores of the choice filled): dialogue, mapping, the map.
-void TraceErrorSurfaceProjection1d(TXLAWindow* pWind);
+void TraceErrorSurfaceProjection1d(platform::AppWindow* pWind);
 // Command 578, start: the choice, then TraceErrorSurfaceProjection2dStart.
-bool StartTraceErrorSurfaceProjection2d(TXLAWindow* pWind, float* factor, float* xStep,
+bool StartTraceErrorSurfaceProjection2d(platform::AppWindow* pWind, float* factor, float* xStep,
                                         float* xMax, float* xMin, float* yStep, float* yMax,
                                         float* yMin);
 // After the choice: dialogue and the initial rectangle; true when everything was given.
-bool TraceErrorSurfaceProjection2dStart(TXLAWindow* pWind, float* factor, float* xStep,
+bool TraceErrorSurfaceProjection2dStart(platform::AppWindow* pWind, float* factor, float* xStep,
                                         float* xMax, float* xMin, float* yStep, float* yMax,
                                         float* yMin);
 // The area map, the minimum line and the two contours.
-void FinishTraceErrorSurfaceProjection2d(TXLAWindow* pWind, float factor, float xStep,
+void FinishTraceErrorSurfaceProjection2d(platform::AppWindow* pWind, float factor, float xStep,
                                          float xMax, float xMin, float yStep, float yMax,
                                          float yMin);
 

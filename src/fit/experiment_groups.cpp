@@ -15,7 +15,7 @@
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ double Reduced(double sum, double count, int* nPoints) {
 
 }  // namespace
 
-int PickActive(TXLAWindow* window, const char* caption, int* available) {
+int PickActive(platform::AppWindow* window, const char* caption, int* available) {
   std::string question = "0 to end group, or xp# ";
   int count = 0;
   for (int s = 1; s <= iMaxExp; ++s)
@@ -201,28 +201,28 @@ double LocalGroupAvgRSMD(int g) {
   return points > 0 ? std::sqrt(ssr / static_cast<double>(points)) : 0.0;
 }
 
-void TXLAWindow::CmGroupExperiments() {
+void GroupExperimentsCommand(platform::AppWindow* w) {
   const int n = GetNExpActive();
   const int groups = nActiveExptsOrGroups;
-  const auto ask = [this](const std::string& text) {
+  const auto ask = [w](const std::string& text) {
     return platform::MessageBox(text, kGroupsCaption, platform::Buttons::YesNo,
-                                platform::Icon::None, this) == platform::Answer::Yes;
+                                platform::Icon::None, w) == platform::Answer::Yes;
   };
   if (groups != 0 && groups != n) {
     if (!ask(strGroupHeader + "\n\n - want to change?")) return;
     if (ask("want to enter new group (YES) or abandon groups (NO)?"))
-      CmGMMMGroupExperiments();
+      GMMMGroupExperimentsCommand(w);
     else
       DeleteGroups();
     return;
   }
   if (ask("currently no groups - want to group experiments?"))
-    CmGMMMGroupExperiments();
+    GMMMGroupExperimentsCommand(w);
   else
     DeleteGroups();
 }
 
-void TXLAWindow::CmGMMMGroupExperiments() {
+void GMMMGroupExperimentsCommand(platform::AppWindow* w) {
   const std::vector<int> active = ActiveSlots();
   const int n = static_cast<int>(active.size());
   if (n == 0) return;
@@ -234,7 +234,7 @@ void TXLAWindow::CmGMMMGroupExperiments() {
     char caption[64];
     std::snprintf(caption, sizeof caption, "pick xps for group %d",
                   static_cast<int>(groups.size()) + 1);
-    int slot = PickActive(this, caption, available.data());
+    int slot = PickActive(w, caption, available.data());
     if (slot == 0) {
       for (int s : active)
         if (available[static_cast<size_t>(s)]) groups.push_back({s});
@@ -245,7 +245,7 @@ void TXLAWindow::CmGMMMGroupExperiments() {
       groups.back().push_back(slot);
       available[static_cast<size_t>(slot)] = 0;
       --remaining;
-      slot = PickActive(this, caption, available.data());
+      slot = PickActive(w, caption, available.data());
     }
   }
   DeleteGroups();
@@ -254,7 +254,7 @@ void TXLAWindow::CmGMMMGroupExperiments() {
   MakeGroupNames();
 }
 
-void TXLAWindow::CmGMMMUngroupExperiments() {
+void GMMMUngroupExperimentsCommand() {
   const std::vector<int> active = ActiveSlots();
   DeleteGroups();
   if (active.empty()) return;

@@ -4,12 +4,19 @@
 // reduced chi-square and rms deviation of groups. The tables are in fit/state.h.
 #pragma once
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // Asks for one experiment number under caption; available[s] (slots 1..iMaxExp) is 1 where the
 // slot may be picked. The picked slot, or 0 when the group is to end (a cancelled prompt, a
 // number outside the slots, or nothing available).
-int PickActive(TXLAWindow* window, const char* caption, int* available);
+int PickActive(platform::AppWindow* window, const char* caption, int* available);
+// Command 596 "Groups": asks whether to form new groups by picks or to abandon them.
+void GroupExperimentsCommand(platform::AppWindow* window);
+// Groups formed by picks; one experiment per group.
+void GMMMGroupExperimentsCommand(platform::AppWindow* window);
+void GMMMUngroupExperimentsCommand();
 // Name of a one-member group: "xp%2d -" with the slot and the type tag of its experiment.
 void NameExpt(int slot, char* name);
 // Builds ppGroupNames and strGroupHeader from the member tables.

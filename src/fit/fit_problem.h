@@ -7,7 +7,9 @@
 #include <limits>
 #include <string>
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // Steps of a fit at which the model or the window has work of its own. The optimisers never
 // touch the window themselves: repainting, the parameter texts and the progress line go
@@ -49,7 +51,7 @@ class FitProblem {
   // Writes p[1..Count()] into the model (clamps and constraints applied there).
   virtual void Scatter(const float* p) = 0;
   // Evaluates the model at the values last scattered; returns the global reduced chi-square.
-  virtual double Evaluate(TXLAWindow* pWind) = 0;
+  virtual double Evaluate(platform::AppWindow* pWind) = 0;
   // Fills rows 2..m of simplex with random perturbations of row 1 (row 1 unchanged).
   virtual void Randomize(int m, float** simplex) = 0;
 
@@ -72,9 +74,9 @@ class FitProblem {
   virtual void Domains(int n, ParameterDomain* d) {}
 
   // ---- Around a fit ----
-  virtual void Notify(FitStep step, TXLAWindow* pWind) {}
+  virtual void Notify(FitStep step, platform::AppWindow* pWind) {}
   // Advances the progress line to fraction (0..1).
-  virtual void Progress(float fraction, TXLAWindow* pWind) {}
+  virtual void Progress(float fraction, platform::AppWindow* pWind) {}
   // During a Monte-Carlo analysis: keeps the result of one refit for the analysis.
   virtual void StoreForMonteCarlo(const float* p) {}
   // Monte-Carlo data of the active experiments: keep the measured data, fit and residuals

@@ -42,6 +42,7 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "shell/state.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ double LimitedTrialValue(double a, double trial) {
   return (trial > 0) == (a > 0) ? MLMAXRELCHANGE * a : -MLMAXRELCHANGE * a;
 }
 
-void mlcof(TXLAWindow* pWind, double* a, int* pia, int n, double** alpha, double* beta,
+void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alpha, double* beta,
            double* sosq) {
   FitProblem& problem = ActiveFitProblem();
   const std::vector<int> fitted = FittedPositions(pia, n);
@@ -308,7 +309,7 @@ void mlcof(TXLAWindow* pWind, double* a, int* pia, int n, double** alpha, double
     for (int k = 1; k < j; ++k) alpha[k][j] = alpha[j][k];
 }
 
-void mlmin(TXLAWindow* pWind, double* a, int* pia, int n, double* sosq, double* lambda) {
+void mlmin(platform::AppWindow* pWind, double* a, int* pia, int n, double* sosq, double* lambda) {
   if (!bisallocated || n < 1 || n > TheFitState().mlwork_n) {
     bMLERROR = true;
     return;
@@ -385,9 +386,9 @@ void mlmin(TXLAWindow* pWind, double* a, int* pia, int n, double* sosq, double* 
   }
 }
 
-bool MLOptimize(TXLAWindow* pWind) { return MLOptimizeHolding(pWind, nullptr, nullptr); }
+bool MLOptimize(platform::AppWindow* pWind) { return MLOptimizeHolding(pWind, nullptr, nullptr); }
 
-bool MLOptimizeHolding(TXLAWindow* pWind, float* values, const int* held) {
+bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* held) {
   FitProblem& problem = ActiveFitProblem();
   const bool quiet = InQuietAnalysis();
   if (!quiet) problem.Notify(FitStep::kProgressOpen, pWind);

@@ -12,9 +12,9 @@
 #include "evaluation/evaluation.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
+#include "fit/parameter_info.h"
 #include "experiment/fitted_points.h"
 #include "fit/chi_square.h"
-#include "dialogs/parameter_display.h"
 #include "fit/concentration_scale.h"
 #include "fit/parameter_catalogue.h"
 #include "fit/parameter_names.h"
@@ -25,7 +25,7 @@
 #include "kinetics/multithread_kinetix.h"
 #include "model/state.h"
 #include "plot/progress_line.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class ModelFitProblem final : public FitProblem {
     scattered_.assign(p, p + n + 1);
     OptiParsToSimValues(scattered_.data());
   }
-  double Evaluate(TXLAWindow* pWind) override {
+  double Evaluate(platform::AppWindow* pWind) override {
     if (bDiscreteDistribution) {
       RunGlobalDiscreteDistribution(pWind);
     } else if (!DistributionModel()) {
@@ -103,7 +103,7 @@ class ModelFitProblem final : public FitProblem {
     *w = factor * factor * o.weight;
   }
 
-  void Notify(FitStep step, TXLAWindow* pWind) override {
+  void Notify(FitStep step, platform::AppWindow* pWind) override {
     switch (step) {
       case FitStep::kBegin:
         // Evaluator output is off for the fit; nested fits keep the outermost setting.
@@ -147,7 +147,7 @@ class ModelFitProblem final : public FitProblem {
         break;
     }
   }
-  void Progress(float fraction, TXLAWindow* pWind) override {
+  void Progress(float fraction, platform::AppWindow* pWind) override {
     if (progress_ && pWind) progress_->Progress(fraction, pWind);
   }
   void StoreForMonteCarlo(const float* p) override { OptiParsToMCStore(p); }

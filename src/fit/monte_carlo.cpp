@@ -22,19 +22,19 @@
 #include "numeric/decimal_text.h"
 #include "numeric/messages.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 constexpr const char* kMonteCarloCaption = "Monte-Carlo Error Analysis";
 constexpr int kMaxIntegrationRanges = 10;
 
-bool AskMonteCarlo(const char* text, TXLAWindow* pWind) {
+bool AskMonteCarlo(const char* text, platform::AppWindow* pWind) {
   return platform::MessageBox(text, kMonteCarloCaption, platform::Buttons::YesNo,
                               platform::Icon::None, pWind) == platform::Answer::Yes;
 }
 
 // The integration ranges of the hybrid model; false when the user cancels the first one.
-bool AskIntegrationRanges(TXLAWindow* pWind) {
+bool AskIntegrationRanges(platform::AppWindow* pWind) {
   pMonteCarloMixContiDiscMCIntegrationSLowLim.assign(kMaxIntegrationRanges + 1, 0.0f);
   pMonteCarloMixContiDiscMCIntegrationSUpLim.assign(kMaxIntegrationRanges + 1, 0.0f);
   float low = MCDsmin1, up = MCDsmax1;
@@ -115,7 +115,7 @@ struct MonteCarloRun {
 };
 }  // namespace
 
-bool MLMonteCarlo(TXLAWindow* pWind, long iterations, float level, const char* path, bool add) {
+bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, const char* path, bool add) {
   FitProblem& problem = ActiveFitProblem();
   const int n = problem.Count();
   if (iterations < 1 || n < 1 || !path) return true;

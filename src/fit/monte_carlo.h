@@ -2,9 +2,11 @@
 // best fit; the spread of the refitted values gives the confidence limits.
 #pragma once
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // Runs up to `iterations` refits at confidence `level`, writing the results to `path` and the
 // raw rows to path + "-raw"; with `add`, the rows of an existing raw file count as done
 // iterations. Leaves the model at its start values and the measured data restored. True.
-bool MLMonteCarlo(TXLAWindow* pWind, long iterations, float level, const char* path, bool add);
+bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, const char* path, bool add);

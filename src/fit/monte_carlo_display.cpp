@@ -9,7 +9,7 @@
 #include "platform/metafile.h"
 #include "plot/progress_line.h"
 #include "plot/state.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 // Place of the progress line in the window (pixels).
@@ -18,7 +18,7 @@ constexpr int kMonteCarloProgressY = 10;
 
 // The window's logical space: xyExtentRatio x MaxExtent by MaxExtent (each truncated) mapped
 // anisotropically onto the client area.
-void MapMonteCarloWindowSpace(platform::DC& dc, const TXLAWindow& window) {
+void MapMonteCarloWindowSpace(platform::DC& dc, const platform::AppWindow& window) {
   dc.SetMapMode(platform::MapMode::Anisotropic);
   dc.SetWindowOrg({0, 0});
   dc.SetViewportOrg({0, 0});
@@ -27,7 +27,7 @@ void MapMonteCarloWindowSpace(platform::DC& dc, const TXLAWindow& window) {
 }
 }  // namespace
 
-MonteCarloDisplay::MonteCarloDisplay(TXLAWindow* pWind, bool showResiduals)
+MonteCarloDisplay::MonteCarloDisplay(platform::AppWindow* pWind, bool showResiduals)
     : pWind_(pWind), showResiduals_(showResiduals) {
   if (!pWind_) return;
   progress_ = std::make_unique<CProgressLine>();

@@ -5,12 +5,14 @@
 #include <memory>
 
 class CProgressLine;
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 class MonteCarloDisplay {
  public:
   // Places the progress line (nothing is drawn without a window).
-  MonteCarloDisplay(TXLAWindow* pWind, bool showResiduals);
+  MonteCarloDisplay(platform::AppWindow* pWind, bool showResiduals);
   ~MonteCarloDisplay();
   MonteCarloDisplay(const MonteCarloDisplay&) = delete;
   MonteCarloDisplay& operator=(const MonteCarloDisplay&) = delete;
@@ -24,7 +26,7 @@ class MonteCarloDisplay {
   void Close();
 
  private:
-  TXLAWindow* pWind_;
+  platform::AppWindow* pWind_;
   bool showResiduals_;
   std::unique_ptr<CProgressLine> progress_;
 };

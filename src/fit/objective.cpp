@@ -9,8 +9,9 @@
 #include "fit/trajectory.h"
 #include "numeric/state.h"
 #include "shell/state.h"
+#include "platform/app_window.h"
 
-float SimplexSim(float* params, TXLAWindow* pWind) {
+float SimplexSim(float* params, platform::AppWindow* pWind) {
   if (JUMPOUT) return kStoppedChiSquare;
   if (bSaveFitTrajectory) SaveFitTrajectory(params, pWind);
   FitProblem& problem = ActiveFitProblem();
@@ -24,7 +25,7 @@ float SimplexSim(float* params, TXLAWindow* pWind) {
   return value;
 }
 
-void EachSimplexItOut(TXLAWindow* pWind) {
+void EachSimplexItOut(platform::AppWindow* pWind) {
   ActiveFitProblem().Notify(FitStep::kShowParameters, pWind);
 }
 

@@ -1,10 +1,12 @@
 // The fit objective that every optimiser calls, and what the optimisers share around it.
 #pragma once
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // Objective of the optimisers: a function of a 1-based float vector and the window.
-using FitObjective = float (*)(float* params, TXLAWindow* pWind);
+using FitObjective = float (*)(float* params, platform::AppWindow* pWind);
 
 // The value the objective returns once a stop was requested.
 constexpr float kStoppedChiSquare = 1e10f;
@@ -12,10 +14,10 @@ constexpr float kStoppedChiSquare = 1e10f;
 // Writes params into the model, evaluates it and returns the global reduced chi-square (as a
 // float); 1e10 without evaluating once JUMPOUT is set. A key press seen during the evaluation
 // (BKBINTERRUPT) becomes JUMPOUT: this call still returns its value, later ones 1e10.
-float SimplexSim(float* params, TXLAWindow* pWind);
+float SimplexSim(float* params, platform::AppWindow* pWind);
 
 // Per-iteration output of the simplex optimisers: redraws the parameter texts.
-void EachSimplexItOut(TXLAWindow* pWind);
+void EachSimplexItOut(platform::AppWindow* pWind);
 
 // An analysis runs optimisations quietly: no progress line, repaint or report file.
 bool InQuietAnalysis();

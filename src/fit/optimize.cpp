@@ -16,6 +16,7 @@
 #include "fit/trajectory.h"
 #include "fit/work_arrays.h"
 #include "shell/state.h"
+#include "platform/app_window.h"
 
 bool RestartConverged(const float* reference, const float* current, int n, float chi, float y,
                       float tol) {
@@ -31,7 +32,7 @@ bool RestartConverged(const float* reference, const float* current, int n, float
 namespace {
 
 // Randomises rows 2..n+1 around row 1 and evaluates the vertices in the given order.
-void NewSimplex(FitProblem& problem, TXLAWindow* pWind, WorkMatrix<float>& p, float* y, int n,
+void NewSimplex(FitProblem& problem, platform::AppWindow* pWind, WorkMatrix<float>& p, float* y, int n,
                 bool fromLast) {
   problem.Randomize(n + 1, p.get());
   if (fromLast) {
@@ -43,7 +44,7 @@ void NewSimplex(FitProblem& problem, TXLAWindow* pWind, WorkMatrix<float>& p, fl
 
 }  // namespace
 
-bool SimplexOptimize(TXLAWindow* pWind) {
+bool SimplexOptimize(platform::AppWindow* pWind) {
   FitProblem& problem = ActiveFitProblem();
   float ftol = 0;
   const int n = BeginSimplexFit(pWind, &ftol);
@@ -83,7 +84,7 @@ bool SimplexOptimize(TXLAWindow* pWind) {
   return true;
 }
 
-bool Optimize(TXLAWindow* pWind) {
+bool Optimize(platform::AppWindow* pWind) {
   if (bSaveFitTrajectory) InitializeSavingFitTrajectory(pWind);
   if (bSimAnnealMin && SATemperature > 0) return SAOptimize(pWind);
   if (bMarquardLevenbergMin || (bSimAnnealMin && bSAFinalML && SATemperature == 0))

@@ -8,38 +8,22 @@
 #include <string>
 
 #include "experiment/experiment.h"
-#include "dialogs/meniscus_bottom_ranges.h"
+#include "evaluation/global_local_flags.h"
+#include "evaluation/meniscus_bottom_ranges.h"
 #include "fit/catalogue_stand_ins.h"
 #include "fit/stand_ins.h"
 #include "model/state.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
-
-// A global floating flag that the experiments' local settings decide.
-struct LocalIncompetence {
-  int& globalFlag;
-  bool ExperimentTitration::*localFlag;
-};
-
-struct GlobalCorrection {
-  int& globalFlag;
-  bool ExperimentTitration::*wanted;
-};
-
-template <class Fn>
-void ForEachActive(Fn fn) {
-  for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e)
-    if (CExperiment* x = ppAllExperiments[e]; x && x->bIsActive) fn(e, *x);
-}
 
 bool IsCellGeometry(EXPERIMENTTYPE t) {
   return t != DLS && t != ISOTHERM && t != ITC && t != SURFBIND && t != SPRSOLCOMP &&
          t != FLUORESCENCEBIND && t != ANISOTROPY;
 }
 
-void Tell(TXLAWindow* pWind, const char* format, int e) {
+void Tell(platform::AppWindow* pWind, const char* format, int e) {
   char text[128];
   std::snprintf(text, sizeof text, format, e);
   platform::MessageBox(text, "", platform::Buttons::Ok, platform::Icon::None, pWind);
@@ -47,30 +31,7 @@ void Tell(TXLAWindow* pWind, const char* format, int e) {
 
 }  // namespace
 
-void CheckGlobalLocalIncomp() {
-  const LocalIncompetence incompetence[] = {
-      {VaryIncompetentFractA, &ExperimentTitration::bITCLocalIncompA},
-      {VaryIncompetentFractB, &ExperimentTitration::bITCLocalIncompB},
-      {VaryIncompetentFractC, &ExperimentTitration::bITCLocalIncompC},
-  };
-  for (const LocalIncompetence& c : incompetence) {
-    if (!c.globalFlag) continue;
-    bool allLocal = true;
-    ForEachActive([&](int, CExperiment& x) { allLocal = allLocal && x.*c.localFlag; });
-    if (allLocal) c.globalFlag = 0;
-  }
-  const GlobalCorrection corrections[] = {
-      {VaryGlobalITCSyringConcCorrection, &ExperimentTitration::bFitITCSyringConcCorrGlobal},
-      {VaryGlobalITCCellConcCorrection, &ExperimentTitration::bFitITCCellConcCorrGlobal},
-  };
-  for (const GlobalCorrection& c : corrections) {
-    bool any = false;
-    ForEachActive([&](int, CExperiment& x) { any = any || x.*c.wanted; });
-    c.globalFlag = any ? 1 : 0;
-  }
-}
-
-bool FitCheckLimits(TXLAWindow* pWind) {
+bool FitCheckLimits(platform::AppWindow* pWind) {
   ForEachActive([&](int e, CExperiment& x) {
     const int linked = LinkedSlot(iLINKMENBOTS, e);
     if (linked != x.iExperimentNumber && ppAllExperiments[linked]) {
@@ -106,8 +67,8 @@ bool FitCheckLimits(TXLAWindow* pWind) {
   return true;
 }
 
-void EachContiSimplexItOut(TXLAWindow*, const float*) {}
+void EachContiSimplexItOut(platform::AppWindow*, const float*) {}
 
-void TmpSaveBestParams(TXLAWindow* pWind, bool) {
+void TmpSaveBestParams(platform::AppWindow* pWind, bool) {
   if (pWind) pWind->TmpUpateConfig();
 }

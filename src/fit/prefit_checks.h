@@ -2,21 +2,21 @@
 // the experiments' local settings, the repair of fit limits, meniscus and bottom, the per-
 // iteration hook of the distribution models and the backup of the configuration.
 #pragma once
+#include "evaluation/global_local_flags.h"
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
-// Clears VaryIncompetentFractA (B, C) when every active experiment uses its own local
-// incompetent fraction of that component (or none is active); sets the floating flags of the
-// global titration concentration corrections to whether an active experiment asks for them.
-void CheckGlobalLocalIncomp();
+// CheckGlobalLocalIncomp: evaluation/global_local_flags.h.
 
 // For each active experiment: takes meniscus and bottom from its meniscus-and-bottom link, then
 // (cell geometries only) repairs the fit limits and the meniscus and bottom ranges with a message
 // each, and asks once for the ranges of a floating meniscus or bottom. Always true.
-bool FitCheckLimits(TXLAWindow* pWind);
+bool FitCheckLimits(platform::AppWindow* pWind);
 
 // Per-iteration hook of the simplex loops for the continuous distributions: nothing.
-void EachContiSimplexItOut(TXLAWindow* pWind, const float* vertex);
+void EachContiSimplexItOut(platform::AppWindow* pWind, const float* vertex);
 
 // Writes the backup copy of the current configuration (the flag has no effect).
-void TmpSaveBestParams(TXLAWindow* pWind, bool flag);
+void TmpSaveBestParams(platform::AppWindow* pWind, bool flag);

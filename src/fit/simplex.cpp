@@ -12,6 +12,7 @@
 #include "fit/state.h"
 #include "model/state.h"
 #include "numeric/messages.h"
+#include "platform/app_window.h"
 
 void SimplexColumnSums(float** p, int ndim, float* psum) {
   for (int j = 1; j <= ndim; ++j) {
@@ -36,7 +37,7 @@ void SimplexReplaceVertex(float** p, float* y, float* psum, int ndim, int ihi, c
   }
 }
 
-int BeginSimplexFit(TXLAWindow* pWind, float* ftol) {
+int BeginSimplexFit(platform::AppWindow* pWind, float* ftol) {
   FitProblem& problem = ActiveFitProblem();
   nsimpl = 0;
   problem.Notify(FitStep::kBegin, pWind);
@@ -57,7 +58,7 @@ int BeginSimplexFit(TXLAWindow* pWind, float* ftol) {
   return n;
 }
 
-void EndSimplexFit(TXLAWindow* pWind, float* best) {
+void EndSimplexFit(platform::AppWindow* pWind, float* best) {
   FitProblem& problem = ActiveFitProblem();
   bInOptimization = false;
   if (JUMPOUT && bInMonteCarloProc) MCJUMPOUT = true;
@@ -79,7 +80,7 @@ int LowestVertex(const float* y, int m) {
   return best;
 }
 
-float amotry(TXLAWindow* pWind, float** p, float* y, float* psum, int ndim, FitObjective funk,
+float amotry(platform::AppWindow* pWind, float** p, float* y, float* psum, int ndim, FitObjective funk,
              int ihi, float fac) {
   std::vector<float> ptry(static_cast<size_t>(ndim) + 1);
   SimplexTrialPoint(p, psum, ndim, ihi, fac, ptry.data());
@@ -88,7 +89,7 @@ float amotry(TXLAWindow* pWind, float** p, float* y, float* psum, int ndim, FitO
   return ytry;
 }
 
-void SimplexMin(TXLAWindow* pWind, float** p, float* y, int ndim, float ftol, FitObjective funk,
+void SimplexMin(platform::AppWindow* pWind, float** p, float* y, int ndim, float ftol, FitObjective funk,
                 int* nfunk) {
   FitProblem& problem = ActiveFitProblem();
   const int mpts = ndim + 1;

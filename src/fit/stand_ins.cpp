@@ -1,7 +1,7 @@
 // STAND-INS of the fitting engine: the stores are sized, nothing is fitted.
 #include "fit/stand_ins.h"
 
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 #include "shell/state.h"
 
 bool bDontRefreshScreen2 = false;

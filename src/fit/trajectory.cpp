@@ -9,6 +9,7 @@
 #include "fit/state.h"
 #include "numeric/messages.h"
 #include "shell/state.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::string Formatted(const char* format, double value) {
 
 }  // namespace
 
-bool InitializeSavingFitTrajectory(TXLAWindow*) {
+bool InitializeSavingFitTrajectory(platform::AppWindow*) {
   bFitTrajectoryIsInitialized = false;
   while (TrajectoryNumber < kMaxTrajectoryNumber) {
     TrajectoryFile = TEMPPATH + "FitTrajectory_" + std::to_string(TrajectoryNumber) + ".dat";
@@ -50,7 +51,7 @@ bool InitializeSavingFitTrajectory(TXLAWindow*) {
   return true;
 }
 
-void SaveFitTrajectory(const float* vector, TXLAWindow*) {
+void SaveFitTrajectory(const float* vector, platform::AppWindow*) {
   if (!bFitTrajectoryIsInitialized) return;
   std::string line = std::to_string(++CountTrajectoryPointNumber) + ":\t";
   const int n = ActiveFitProblem().Count();
@@ -58,12 +59,12 @@ void SaveFitTrajectory(const float* vector, TXLAWindow*) {
   Append(line);
 }
 
-bool AddChiSquareToFitTrajectory(float chisq, TXLAWindow*) {
+bool AddChiSquareToFitTrajectory(float chisq, platform::AppWindow*) {
   if (!bFitTrajectoryIsInitialized) return false;
   return Append(Formatted("--> %e\n", chisq));
 }
 
-void StartSavingFitTrajectory(float held, TXLAWindow*) {
+void StartSavingFitTrajectory(float held, platform::AppWindow*) {
   if (!bFitTrajectoryIsInitialized) return;
   const char* format = bInSimplexConstr   ? "(start Simplex %e)\t"
                        : bInMLOptimConstr ? "(start ML %e)\t"
@@ -71,7 +72,7 @@ void StartSavingFitTrajectory(float held, TXLAWindow*) {
   Append(Formatted(format, held));
 }
 
-void StartSavingFitTrajectory(float held1, float held2, TXLAWindow*) {
+void StartSavingFitTrajectory(float held1, float held2, platform::AppWindow*) {
   if (!bFitTrajectoryIsInitialized) return;
   char buf[96];
   std::snprintf(buf, sizeof buf, "(start %e | %e)\t", static_cast<double>(held1),

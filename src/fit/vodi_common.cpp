@@ -19,7 +19,7 @@
 #include "platform/dc.h"
 #include "platform/files.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 std::string VODIReportPath(const std::string& configuration, const std::string& kind) {
   namespace fs = std::filesystem;
@@ -30,7 +30,7 @@ std::string VODIReportPath(const std::string& configuration, const std::string& 
   return (config.parent_path() / name).string();
 }
 
-bool WriteVODIReport(TXLAWindow* pWind, const std::string& path, const std::string& text) {
+bool WriteVODIReport(platform::AppWindow* pWind, const std::string& path, const std::string& text) {
   platform::SafeFile file(path);
   const bool written = file && std::fprintf(file.get(), "%s ", text.c_str()) >= 0 && file.Commit();
   if (!written) {
@@ -44,7 +44,7 @@ bool WriteVODIReport(TXLAWindow* pWind, const std::string& path, const std::stri
   return true;
 }
 
-bool ChooseVODIGroups(TXLAWindow* pWind, const char* existingCaption) {
+bool ChooseVODIGroups(platform::AppWindow* pWind, const char* existingCaption) {
   const bool group = platform::MessageBox("group experiments?", "Information Matrix",
                                           platform::Buttons::YesNo, platform::Icon::None,
                                           pWind) == platform::Answer::Yes;
@@ -88,7 +88,7 @@ void ActivateExactlyVODIGroups(const std::vector<bool>& wanted) {
       SetVODIGroupActive(g, true);
 }
 
-void VODIProgressText(TXLAWindow* pWind, int x, int y, const std::string& text) {
+void VODIProgressText(platform::AppWindow* pWind, int x, int y, const std::string& text) {
   if (!pWind) return;
   std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*pWind);
   if (dc) dc->TextOut(x, y, text);
@@ -120,7 +120,7 @@ void VodiMatrix::Resize(int n) {
   for (size_t i = 0; i < side; ++i) rows_[i] = data_.data() + i * side;
 }
 
-int VODICovariance(TXLAWindow* pWind, int capacity, VodiMatrix& c,
+int VODICovariance(platform::AppWindow* pWind, int capacity, VodiMatrix& c,
                    std::vector<std::string>& names) {
   c.Resize(capacity);
   names.assign(static_cast<size_t>(capacity > 0 ? capacity : 0) + 1, std::string());

@@ -7,7 +7,9 @@
 
 #include "numeric/printf_text.h"
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // A 1-based n x n double matrix with row pointers (rows 1..n, columns 1..n), zero at start.
 class VodiMatrix {
@@ -29,7 +31,7 @@ class VodiMatrix {
 // The covariance matrix of the adjustable parameters of the active experiments at their current
 // values, with their display names: the count m of parameters (0 when the computation was
 // refused or more than capacity parameters float; the matrix is then all 0).
-int VODICovariance(TXLAWindow* pWind, int capacity, VodiMatrix& c, std::vector<std::string>& names);
+int VODICovariance(platform::AppWindow* pWind, int capacity, VodiMatrix& c, std::vector<std::string>& names);
 
 // Report path for a configuration: "<name>_<.ext>_<kind>.txt" beside it; with no configuration
 // "__<kind>.txt" in the current folder.
@@ -37,11 +39,11 @@ std::string VODIReportPath(const std::string& configuration, const std::string& 
 // Writes text and one blank through a temporary file and opens it in the editor; when the file
 // cannot be written, "could not open file %s for writing" and the text in an "ERROR ANALYSIS"
 // box instead. True when written.
-bool WriteVODIReport(TXLAWindow* pWind, const std::string& path, const std::string& text);
+bool WriteVODIReport(platform::AppWindow* pWind, const std::string& path, const std::string& text);
 
 // "group experiments?": No takes one experiment per group; Yes keeps valid user groups when the
 // user says so under existingCaption, else forms new ones. True when the answer was Yes.
-bool ChooseVODIGroups(TXLAWindow* pWind, const char* existingCaption);
+bool ChooseVODIGroups(platform::AppWindow* pWind, const char* existingCaption);
 
 // Active flags of the members of group g (1-based); of the members of every group; of every
 // experiment of the set.
@@ -52,7 +54,7 @@ void DeactivateAllExperiments();
 void ActivateExactlyVODIGroups(const std::vector<bool>& wanted);
 
 // Text drawn straight onto the window's client area at (x, y) (nothing without a window).
-void VODIProgressText(TXLAWindow* pWind, int x, int y, const std::string& text);
+void VODIProgressText(platform::AppWindow* pWind, int x, int y, const std::string& text);
 
 // The adjustable parameters of the current state with their display names (1-based).
 int VODIGatherParameters(std::vector<float>& values, std::vector<std::string>& names);

@@ -22,7 +22,7 @@
 #include "model/state.h"
 #include "numeric/fstatistics.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ ConsVector ConsGather() {
   return c;
 }
 
-void ConsEvaluate(const ConsVector& c, TXLAWindow* pWind) {
+void ConsEvaluate(const ConsVector& c, platform::AppWindow* pWind) {
   std::vector<float> v = c.v;
   SimplexSim(v.data(), pWind);
 }
@@ -73,7 +73,7 @@ void ConsCensus() { CheckActiveXpTypes(); }
 
 // Completes a fit after groups were added: V is held by display name, the parameters the added
 // groups bring start from the store's value of the same name (else their current value).
-void ConsCompleteFit(TXLAWindow* pWind, const ConsVector& V, const ConsVector& store) {
+void ConsCompleteFit(platform::AppWindow* pWind, const ConsVector& V, const ConsVector& store) {
   ConsVector start = ConsGather();
   if (start.n == V.n) {
     ConsEvaluate(V, pWind);
@@ -158,7 +158,7 @@ float ConsPValue(float ratio, int points, int parameters) {
 
 }  // namespace
 
-bool VODIConsistencyMatrix(TXLAWindow* pWind, VodiConsistency& r) {
+bool VODIConsistencyMatrix(platform::AppWindow* pWind, VodiConsistency& r) {
   r = VodiConsistency{};
   bAUTOCONSTRAINEDFITWITHSIMPLEX =
       platform::MessageBox("add Simplex before Marquardt-Levenberg at each step?",
@@ -375,12 +375,10 @@ std::string VODIConsistencyReport(const VodiConsistency& r) {
   return text;
 }
 
-void VODIConsistencyMatrixCommand(TXLAWindow* pWind) {
+void VODIConsistencyMatrixCommand(platform::AppWindow* pWind) {
   VodiConsistency r;
   if (!VODIConsistencyMatrix(pWind, r)) return;
   ConsistencyMatrixFile = VODIReportPath(ActiveFitProblem().ConfigurationPath(),
                                          "ConsistencyMatrix_Results");
   WriteVODIReport(pWind, ConsistencyMatrixFile, VODIConsistencyReport(r));
 }
-
-void TXLAWindow::CmGMMMConsistencyMat() { VODIConsistencyMatrixCommand(this); }

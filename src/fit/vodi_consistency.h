@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 struct VodiConsistency {
   int G = 0;
@@ -20,7 +22,7 @@ struct VodiConsistency {
 // Runs the analysis (questions, groups, every refit) and restores the reference state; false
 // without a result (fewer than 2 active experiments, nothing adjustable, or the parameters could
 // not be restored).
-bool VODIConsistencyMatrix(TXLAWindow* pWind, VodiConsistency& out);
+bool VODIConsistencyMatrix(platform::AppWindow* pWind, VodiConsistency& out);
 // The report text of a result (the group names are those of the current groups).
 std::string VODIConsistencyReport(const VodiConsistency& r);
-void VODIConsistencyMatrixCommand(TXLAWindow* pWind);
+void VODIConsistencyMatrixCommand(platform::AppWindow* pWind);

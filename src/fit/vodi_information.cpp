@@ -17,7 +17,7 @@
 #include "fit/state.h"
 #include "model/state.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ int InfoIndexOf(const std::vector<std::string>& names, int n, const std::string&
 
 }  // namespace
 
-bool VODIInformationMatrix(TXLAWindow* pWind, VodiInformation& r) {
+bool VODIInformationMatrix(platform::AppWindow* pWind, VodiInformation& r) {
   r = VodiInformation{};
   if (GetNExpActive() < 2) return false;
   r.chi0 = static_cast<float>(CalculateReducedChiSquare());
@@ -181,12 +181,10 @@ std::string VODIInformationReport(const VodiInformation& r) {
   return text;
 }
 
-void VODIInformationMatrixCommand(TXLAWindow* pWind) {
+void VODIInformationMatrixCommand(platform::AppWindow* pWind) {
   VodiInformation r;
   if (!VODIInformationMatrix(pWind, r)) return;
   InformationMatrixFile = VODIReportPath(ActiveFitProblem().ConfigurationPath(),
                                          "InformationMatrix_Results");
   WriteVODIReport(pWind, InformationMatrixFile, VODIInformationReport(r));
 }
-
-void TXLAWindow::CmGMMMInformationMat() { VODIInformationMatrixCommand(this); }

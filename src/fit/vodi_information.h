@@ -7,7 +7,9 @@
 
 #include "fit/vodi_common.h"
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 struct VodiInformation {
   int n = 0;                       // parameters with all groups active
@@ -24,8 +26,8 @@ struct VodiInformation {
 
 // Runs the analysis (questions, groups, the covariance matrices); false without a result (fewer
 // than 2 active experiments, nothing adjustable, or the covariance of all groups refused).
-bool VODIInformationMatrix(TXLAWindow* pWind, VodiInformation& out);
+bool VODIInformationMatrix(platform::AppWindow* pWind, VodiInformation& out);
 // The report text of a result.
 std::string VODIInformationReport(const VodiInformation& r);
 // The command: the analysis, then the report beside the configuration, opened in the editor.
-void VODIInformationMatrixCommand(TXLAWindow* pWind);
+void VODIInformationMatrixCommand(platform::AppWindow* pWind);

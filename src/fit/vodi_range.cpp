@@ -23,7 +23,7 @@
 #include "numeric/messages.h"
 #include "numeric/random.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ long RangeRefits(int G, int extra) {
 
 }  // namespace
 
-bool VODIPrepareWeightRange(TXLAWindow* pWind) {
+bool VODIPrepareWeightRange(platform::AppWindow* pWind) {
   if (!VODIWeightsPrepareCommon(pWind, kRangeCaption)) {
     FreeVODIWeightsOpim();
     return false;
@@ -146,7 +146,7 @@ bool VODIPrepareWeightRange(TXLAWindow* pWind) {
 }
 
 float VODIWeightRangeSim(float* x, float* parameters, float* errors, float* resolution,
-                         TXLAWindow* pWind) {
+                         platform::AppWindow* pWind) {
   if (JUMPOUT) return kStoppedChiSquare;
   ++nVODIEvals;
   for (int g = 1; g <= nActiveExptsOrGroups; ++g) VODISetGroupNoise(g, VODIBoundedLogFactor(x[g], g));
@@ -174,14 +174,14 @@ float VODIWeightRangeSim(float* x, float* parameters, float* errors, float* reso
   return *resolution;
 }
 
-void VODIRangeDisplay(float* x, float resolution, TXLAWindow* pWind) {
+void VODIRangeDisplay(float* x, float resolution, platform::AppWindow* pWind) {
   std::string text = PrintfText("ssrs (%d) = %1.6f (", nVODIEvals, static_cast<double>(resolution));
   for (int g = 1; g <= nActiveExptsOrGroups; ++g)
     text += (g > 1 ? "," : "") + PrintfText(" %1.6f", std::exp(static_cast<double>(x[g])));
   VODIProgressText(pWind, kRangeTextX, kRangeTextY, text + ")         ");
 }
 
-void VODIExamineRangeCommand(TXLAWindow* pWind) {
+void VODIExamineRangeCommand(platform::AppWindow* pWind) {
   if (!VODIPrepareWeightRange(pWind)) return;
   const int G = nActiveExptsOrGroups, npar = VODIOptimWeights_npar;
   const int corners = 1 << G, m = corners + iRandomEvals;
@@ -309,5 +309,3 @@ void VODIExamineRangeCommand(TXLAWindow* pWind) {
   FreeVODIWeightsOpim();
   bInOptimization = false;
 }
-
-void TXLAWindow::CmVODIExamineRange() { VODIExamineRangeCommand(this); }

@@ -26,7 +26,7 @@
 #include "numeric/random.h"
 #include "numeric/state.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void WeightsSetGroupNoise(int g, float logFactor) {
 
 // Covariance at the current state into ppholdcovarAlltmp; the diagonal element of parameter i
 // (0 when it is not there).
-void WeightsCovariance(TXLAWindow* pWind, std::vector<double>& diagonal) {
+void WeightsCovariance(platform::AppWindow* pWind, std::vector<double>& diagonal) {
   const int npar = VODIOptimWeights_npar;
   VodiMatrix c;
   std::vector<std::string> names;
@@ -101,7 +101,7 @@ void WeightsCovariance(TXLAWindow* pWind, std::vector<double>& diagonal) {
 double WeightsRoot(double v) { return v > 0 ? std::sqrt(v) : 0.0; }
 
 // A refit at the noise now set; false (stop request set) when it failed or was interrupted.
-bool WeightsRefit(TXLAWindow* pWind) {
+bool WeightsRefit(platform::AppWindow* pWind) {
   bSTOPSUBDIMSEARCH = false;
   const bool ok = SimplMLOptimize(pWind);
   if (!ok || BKBINTERRUPT || bSTOPSUBDIMSEARCH) {
@@ -133,7 +133,7 @@ std::string WeightsExperimentName(int slot) {
 
 // Steps 1 to 4 shared by both weight commands: counts, store, names, the optimiser questions
 // and the groups.
-bool WeightsPrepareCommon(TXLAWindow* pWind, const char* caption) {
+bool WeightsPrepareCommon(platform::AppWindow* pWind, const char* caption) {
   FitProblem& problem = ActiveFitProblem();
   if (GetNExpActive() < 2 || problem.Count() <= 0) return false;
   VODIOptimWeights_npar = problem.Count();
@@ -156,11 +156,11 @@ bool WeightsPrepareCommon(TXLAWindow* pWind, const char* caption) {
 
 }  // namespace
 
-bool VODIWeightsPrepareCommon(TXLAWindow* pWind, const char* caption) {
+bool VODIWeightsPrepareCommon(platform::AppWindow* pWind, const char* caption) {
   return WeightsPrepareCommon(pWind, caption);
 }
-bool VODIWeightsRefit(TXLAWindow* pWind) { return WeightsRefit(pWind); }
-void VODIWeightsCovariance(TXLAWindow* pWind, std::vector<double>& diagonal) {
+bool VODIWeightsRefit(platform::AppWindow* pWind) { return WeightsRefit(pWind); }
+void VODIWeightsCovariance(platform::AppWindow* pWind, std::vector<double>& diagonal) {
   WeightsCovariance(pWind, diagonal);
 }
 void VODISetGroupNoise(int g, float logFactor) { WeightsSetGroupNoise(g, logFactor); }
@@ -193,7 +193,7 @@ std::string VODIGroupShortName(int g) {
   return "g" + std::to_string(g) + "{" + WeightsMembers(g) + "}";
 }
 
-float VODIWeightSim(float* x, TXLAWindow* pWind) {
+float VODIWeightSim(float* x, platform::AppWindow* pWind) {
   if (JUMPOUT) return kStoppedChiSquare;
   ++nVODIEvals;
   VODIApplyTrialWeights(x);
@@ -229,7 +229,7 @@ std::string VODISimplexMinDisplayText(const float* x, float value) {
   return text + ")         ";
 }
 
-void VODISimplexMinDisplay(float* x, float value, TXLAWindow* pWind) {
+void VODISimplexMinDisplay(float* x, float value, platform::AppWindow* pWind) {
   VODIProgressText(pWind, kWeightsTextX, kWeightsTextY, VODISimplexMinDisplayText(x, value));
   if (value < VODIOptimWeightsTmpBestSSRS) {
     VODIOptimWeightsTmpBestSSRS = value;
@@ -242,8 +242,8 @@ void VODISimplexMinDisplay(float* x, float value, TXLAWindow* pWind) {
   }
 }
 
-void VODISimplexMin(TXLAWindow* pWind, float** p, float* y, int ndim, float ftol,
-                    float (*funk)(float*, TXLAWindow*), int* nfunk, VODIDisplay display) {
+void VODISimplexMin(platform::AppWindow* pWind, float** p, float* y, int ndim, float ftol,
+                    float (*funk)(float*, platform::AppWindow*), int* nfunk, VODIDisplay display) {
   const int mpts = ndim + 1;
   std::vector<float> psum(WeightsAt(ndim) + 1), ptry(WeightsAt(ndim) + 1);
   auto tryStep = [&](int ihi, float fac) {
@@ -307,7 +307,7 @@ void VODISimplexMin(TXLAWindow* pWind, float** p, float* y, int ndim, float ftol
   }
 }
 
-bool VODIPrepareWeightOptimization(TXLAWindow* pWind) {
+bool VODIPrepareWeightOptimization(platform::AppWindow* pWind) {
   if (!WeightsPrepareCommon(pWind, kWeightsCaption)) {
     FreeVODIWeightsOpim();
     return false;
@@ -356,7 +356,7 @@ bool VODIPrepareWeightOptimization(TXLAWindow* pWind) {
   return true;
 }
 
-void VODIWeightOptimizationFinalOutput(TXLAWindow* pWind) {
+void VODIWeightOptimizationFinalOutput(platform::AppWindow* pWind) {
   std::string text = "xp\tinitial sigma  estimated sigma";
   for (int g = 1; g <= nActiveExptsOrGroups; ++g) {
     for (int k = 1; k <= iGroupSizes[WeightsAt(g)]; ++k) {
@@ -393,7 +393,7 @@ void VODIWeightOptimizationFinalOutput(TXLAWindow* pWind) {
   }
 }
 
-void VODIAdjustWeightsCommand(TXLAWindow* pWind) {
+void VODIAdjustWeightsCommand(platform::AppWindow* pWind) {
   if (!VODIPrepareWeightOptimization(pWind)) return;
   const int n = nActiveExptsOrGroups - 1;
   std::fill(VODIOptimWeightsTmpBestPars.begin(), VODIOptimWeightsTmpBestPars.end(), 0.0f);
@@ -425,5 +425,3 @@ void VODIAdjustWeightsCommand(TXLAWindow* pWind) {
   FreeVODIWeightsOpim();
   bInOptimization = false;
 }
-
-void TXLAWindow::CmGMMMAdjustWeights() { VODIAdjustWeightsCommand(this); }

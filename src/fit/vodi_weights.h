@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // The store for VODIOptimWeights_npar parameters and iMaxExp slots and groups; and its release.
 void AllocateVODIWeightsOpim();
@@ -22,37 +24,37 @@ std::string VODIGroupShortName(int g);
 
 // The objective: refits at the trial weights and returns the scaled resolution; 1e10 (and the
 // stop request set) once stopped, or after a failed or interrupted refit.
-float VODIWeightSim(float* x, TXLAWindow* pWind);
-using VODIDisplay = void (*)(float* x, float value, TXLAWindow* pWind);
+float VODIWeightSim(float* x, platform::AppWindow* pWind);
+using VODIDisplay = void (*)(float* x, float value, platform::AppWindow* pWind);
 // Downhill simplex over ndim log factors (vertices p[1..ndim+1], values y); the best vertex ends
 // in row 1 after convergence.
-void VODISimplexMin(TXLAWindow* pWind, float** p, float* y, int ndim, float ftol,
-                    float (*funk)(float*, TXLAWindow*), int* nfunk, VODIDisplay display);
+void VODISimplexMin(platform::AppWindow* pWind, float** p, float* y, int ndim, float ftol,
+                    float (*funk)(float*, platform::AppWindow*), int* nfunk, VODIDisplay display);
 // The progress line and the best-so-far bookkeeping.
-void VODISimplexMinDisplay(float* x, float value, TXLAWindow* pWind);
+void VODISimplexMinDisplay(float* x, float value, platform::AppWindow* pWind);
 // The progress text of a vertex (as the display writes it).
 std::string VODISimplexMinDisplayText(const float* x, float value);
 
-bool VODIPrepareWeightOptimization(TXLAWindow* pWind);
-void VODIWeightOptimizationFinalOutput(TXLAWindow* pWind);
-void VODIAdjustWeightsCommand(TXLAWindow* pWind);
+bool VODIPrepareWeightOptimization(platform::AppWindow* pWind);
+void VODIWeightOptimizationFinalOutput(platform::AppWindow* pWind);
+void VODIAdjustWeightsCommand(platform::AppWindow* pWind);
 
 // Shared by both weight commands: counts, store, names, optimiser questions and groups (false
 // when the analysis cannot run); a refit that sets the stop request when it fails or is
 // interrupted; the covariance diagonal at the current state (the matrix into ppholdcovarAlltmp);
 // the noise of a group's members at a log factor; the members joined by "|"; an entered number's
 // integer part within [lo, hi].
-bool VODIWeightsPrepareCommon(TXLAWindow* pWind, const char* caption);
-bool VODIWeightsRefit(TXLAWindow* pWind);
-void VODIWeightsCovariance(TXLAWindow* pWind, std::vector<double>& diagonal);
+bool VODIWeightsPrepareCommon(platform::AppWindow* pWind, const char* caption);
+bool VODIWeightsRefit(platform::AppWindow* pWind);
+void VODIWeightsCovariance(platform::AppWindow* pWind, std::vector<double>& diagonal);
 void VODISetGroupNoise(int g, float logFactor);
 std::string VODIGroupMembers(int g);
 int VODIIntegerPart(float v, int lo, int hi);
 
 // The weight range: preparation, one refit at log factors x[1..G] (parameters, normalised
 // errors and scaled resolution through the pointers), the progress line and the command.
-bool VODIPrepareWeightRange(TXLAWindow* pWind);
+bool VODIPrepareWeightRange(platform::AppWindow* pWind);
 float VODIWeightRangeSim(float* x, float* parameters, float* errors, float* resolution,
-                         TXLAWindow* pWind);
-void VODIRangeDisplay(float* x, float resolution, TXLAWindow* pWind);
-void VODIExamineRangeCommand(TXLAWindow* pWind);
+                         platform::AppWindow* pWind);
+void VODIRangeDisplay(float* x, float resolution, platform::AppWindow* pWind);
+void VODIExamineRangeCommand(platform::AppWindow* pWind);

@@ -11,6 +11,7 @@
 #include "dialogs/state.h"
 #include "evaluation/state.h"
 #include "numeric/nrutil.h"
+#include "platform/app_window.h"
 
 namespace {
 GlobalSolverStandInState g;
@@ -41,7 +42,7 @@ int& nextcurve = g.nextcurve;
 double& nextcurvetime = g.nextcurvetime;
 double& Mass = g.Mass;
 CExperiment*& pSimExperiment = g.pSimExperiment;
-TXLAWindow*& exttmpTWind = g.exttmpTWind;
+platform::AppWindow*& exttmpTWind = g.exttmpTWind;
 bool& bSedReactSimulation = g.bSedReactSimulation;
 bool& bSedReactInstantEq = g.bSedReactInstantEq;
 

@@ -5,7 +5,9 @@
 #pragma once
 
 class CExperiment;
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // Marks the reacting-species work table allocated.
 void AllocateSedReactSpecTable();
@@ -36,7 +38,7 @@ struct GlobalSolverStandInState {
   double Mass = 0;          // amount of material (only with TESTRUN)
   // The experiment being simulated and its window; null outside a run.
   CExperiment* pSimExperiment = nullptr;
-  TXLAWindow* exttmpTWind = nullptr;
+  platform::AppWindow* exttmpTWind = nullptr;
   // A reacting system is being simulated, with instantaneous reactions.
   bool bSedReactSimulation = false;
   bool bSedReactInstantEq = false;
@@ -53,7 +55,7 @@ extern double& timert;
 extern int& nextcurve;
 extern double &nextcurvetime, &Mass;
 extern CExperiment*& pSimExperiment;
-extern TXLAWindow*& exttmpTWind;
+extern platform::AppWindow*& exttmpTWind;
 extern bool &bSedReactSimulation, &bSedReactInstantEq;
 
 // Allocates the work vectors for nGridSize nodes when itervecalloc is 0 (oldgridsize =

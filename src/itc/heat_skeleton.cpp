@@ -15,7 +15,7 @@
 #include <cstdio>
 
 #include "experiment/experiment.h"
-#include "itc/injection_concentrations.h"
+#include "experiment/injection_concentrations.h"
 #include "itc/state.h"
 #include "massaction/sedeq_frame.h"
 #include "massaction/state.h"

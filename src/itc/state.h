@@ -8,11 +8,13 @@
 
 #include "experiment/itc_file.h"
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // The confidence search the serial analysis runs per configuration (the arguments of
 // SearchConfidenceInterval); tests install one that returns scripted limits.
-using SerialConfidenceSearch = void (*)(TXLAWindow* pWind, float step, float* maximum,
+using SerialConfidenceSearch = void (*)(platform::AppWindow* pWind, float step, float* maximum,
                                         float* minimum, float* best, float* upper,
                                         bool* upperFound, float* lower, bool* lowerFound);
 

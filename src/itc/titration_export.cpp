@@ -3,7 +3,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/itc_file.h"
-#include "itc/injection_concentrations.h"
+#include "experiment/injection_concentrations.h"
 
 bool CExperiment::SaveITC(const char* filename) {
   if (!filename || NFILES < 1 || !NDAT || !ITCinjvol || !ppAFit || !ppAFit[1]) return false;

@@ -10,12 +10,12 @@
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
-#include "fit/prefit_checks.h"
+#include "evaluation/global_local_flags.h"
 #include "kinetics/multithread_kinetix.h"
 #include "kinetics/state.h"
 #include "numeric/hydrodynamics.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void SelfAssociationCoefficients(CExperiment& x) {
         x.XPSimDiffcoeffOct148, DiffcoeffOct148);
 }
 
-void NonParticipatingSpecies(CExperiment& x, TXLAWindow* window) {
+void NonParticipatingSpecies(CExperiment& x, platform::AppWindow* window) {
   const float vbar = static_cast<float>(NonPartiVbar);
   x.XPSimNonPartiS = x.S20ToSapp(NonPartiS, x.fBufferViscosity, x.fBufferDensity, vbar);
   x.XPSimNonPartiBuoyantMass = x.Mbuoy20ToMbuoyapp(
@@ -64,7 +64,7 @@ void NonParticipatingSpecies(CExperiment& x, TXLAWindow* window) {
 
 // The coefficients of the incompetent oligomer of the self-associations: the oligomer whose
 // size ihomoassocincompn names, else (after the message) the monomer.
-void SelfAssociationIncompetentA(CExperiment& x, TXLAWindow* window) {
+void SelfAssociationIncompetentA(CExperiment& x, platform::AppWindow* window) {
   struct Oligomer {
     float size;
     float sapp, dapp;
@@ -94,7 +94,7 @@ void SelfAssociationIncompetentA(CExperiment& x, TXLAWindow* window) {
   x.XPIncompLocSimDiffcoeffA = chosen->dapp;
 }
 
-void IncompetentFractions(CExperiment& x, bool hetero, bool three, TXLAWindow* window) {
+void IncompetentFractions(CExperiment& x, bool hetero, bool three, platform::AppWindow* window) {
   const double sFact = bExternDimerIncomp ? ExternDimerSFact : 1.0;
   const double dFact = bExternDimerIncomp ? ExternDimerDFact : 1.0;
   if (IncompetentFractA > 0) {
@@ -120,7 +120,7 @@ void IncompetentFractions(CExperiment& x, bool hetero, bool three, TXLAWindow* w
 
 }  // namespace
 
-bool PrepareMultiThreadSVKinetix(TXLAWindow* pTWindow) {
+bool PrepareMultiThreadSVKinetix(platform::AppWindow* pTWindow) {
   CheckGlobalLocalIncomp();
   fSimCompoConcentrations[1] = 1.0f;
   bRunTwoComponentSystem = IsTwoComponentInteractingSystem();

@@ -24,7 +24,7 @@
 #include "numeric/state.h"
 #include "platform/backend.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 #include "shell/state.h"
 
 namespace {
@@ -44,7 +44,7 @@ constexpr bool GlobalModelState::*kReactingModels[] = {
 constexpr double kInstantaneousKoff = 0.1;
 
 // Draws one progress text of a worker on the main window.
-void DrawWorkerText(TXLAWindow* window, const CExperiment& x, const std::string& text) {
+void DrawWorkerText(platform::AppWindow* window, const CExperiment& x, const std::string& text) {
   if (!window) return;
   const int px = static_cast<int>(x.XFrameLeft * 1.2 + 100);
   const int py = x.XDataFrameTop;
@@ -96,7 +96,7 @@ int MultiThreadCKXLamm::Run() {
   return 0;
 }
 
-void RunMultiThreadSVKinetix(TXLAWindow* pTWindow) {
+void RunMultiThreadSVKinetix(platform::AppWindow* pTWindow) {
   const bool boldsimoutput = bSimulationOutput;
   bSimulationOutput = false;
   platform::SetCursor(platform::CursorShape::Wait);

@@ -3,7 +3,9 @@
 // preparation and the worker.
 #pragma once
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // The model and data admit the threaded path: only velocity experiments, the threaded kinetics
 // on and testing off, one of the thirteen reacting models, and for the self-associations a
@@ -16,11 +18,11 @@ bool CanRunMultiThreadSVKinetix();
 // Simulates every active velocity experiment on iNUMBEROFLAMMTHREADS workers (at least one).
 // Afterwards BKBINTERRUPT is set when a key was pressed or a solver failed, and the first failed
 // experiment in slot order has been reported.
-void RunMultiThreadSVKinetix(TXLAWindow* pTWindow);
+void RunMultiThreadSVKinetix(platform::AppWindow* pTWindow);
 
 // The preparation on the window thread; false when it stopped early (rotor speeds
 // incompatible, meniscus or bottom not set).
-bool PrepareMultiThreadSVKinetix(TXLAWindow* pTWindow);
+bool PrepareMultiThreadSVKinetix(platform::AppWindow* pTWindow);
 
 // One worker: experiment slot i belongs to worker ithreadnb when i mod n = ithreadnb − 1.
 class MultiThreadCKXLamm {
@@ -34,6 +36,6 @@ class MultiThreadCKXLamm {
   int ithreadnb = 0;      // 1 .. n
   int icurrentsimxp = 0;  // the slot being simulated
   bool simoutput = false; // draw the progress texts
-  TXLAWindow* pTWindow = nullptr;
+  platform::AppWindow* pTWindow = nullptr;
   int nThreads = 1;       // n, the round-robin modulus
 };

@@ -5,7 +5,9 @@
 #pragma once
 
 class CExperiment;
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // Largest numbers of species and components of a reacting system.
 constexpr int MAXSEDREACT = 15;
@@ -15,7 +17,7 @@ constexpr int MAXSEDREACTCOMPONENTS = 3;
 // experiment's species tables for the current model, loads and runs the reacting-system solver
 // into the experiment's output arrays. Returns -1 when the model is not handled, else the
 // solver's code (0 success).
-using ReactingSystemRun = int (*)(CExperiment& x, TXLAWindow* window);
+using ReactingSystemRun = int (*)(CExperiment& x, platform::AppWindow* window);
 
 struct KineticsState {
   // The reacting-system solver of the threaded simulation; null until that solver is built

@@ -18,14 +18,14 @@
 #include "numeric/sounds.h"
 #include "numeric/state.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 #include "distribution/state.h"
 
 namespace {
 
 // One Lamm solution of a species that takes no part in the reaction; its code.
 int RunNonReactingSpecies(CExperiment& x, double s, double d, double conc, int compo, bool add,
-                          TXLAWindow* window) {
+                          platform::AppWindow* window) {
   auto solver = std::make_unique<CLammIdeal>();
   solver->CLSetGlobalModelNonIAIdeal();
   x.SetCLammSimStandardParameters(s, d, conc, compo, solver.get(), window, add);
@@ -43,7 +43,7 @@ struct IncompetentComponent {
 
 }  // namespace
 
-int CExperiment::RunSVKinetixSedimentationInThread(TXLAWindow* pTWindow) {
+int CExperiment::RunSVKinetixSedimentationInThread(platform::AppWindow* pTWindow) {
   if (!bIsActive || ExperimentType != SEDVELOCITY) return -1;
   XPCurrentComponent = 1;
   XPAllocateSedReactSpecTable(MAXSEDREACT, MAXSEDREACTCOMPONENTS);
@@ -112,7 +112,7 @@ bool CExperiment::XPTranslateCLammErrors(int code) {
   return true;
 }
 
-void CExperiment::XPSimulationErrorCheck(TXLAWindow* pTWindow) {
+void CExperiment::XPSimulationErrorCheck(platform::AppWindow* pTWindow) {
   PlaySoundError();
   if (bSimForDistribution && BKBINTERRUPT.load()) bSimForDistributionError = true;
   evaluation::ShowSolverErrors(xpTriDiagError != 0, xpDiscretizationError != 0, pTWindow);

@@ -15,7 +15,7 @@
 #include "platform/services.h"
 #include "plot/screen_button.h"
 #include "plot/winplot.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 #include "shell/state.h"
 
 namespace {
@@ -34,7 +34,7 @@ void SetState(CScreenButton* b, bool on) {
   if (b && b->bonstate != on) b->ToggleState();
 }
 
-void ToggleAndPlay(CScreenButton* b, TXLAWindow* window) {
+void ToggleAndPlay(CScreenButton* b, platform::AppWindow* window) {
   if (!b) return;
   b->ToggleState();
   if (window) b->PlayButton(window);
@@ -109,7 +109,7 @@ void ForEachExperiment(Fn fn) {
 }
 
 // "e": one data file of the experiment opened in the text editor (no shell involved).
-void OpenDataFileInEditor(TXLAWindow* window, CExperiment& x) {
+void OpenDataFileInEditor(platform::AppWindow* window, CExperiment& x) {
   if (x.NFILES < 1 || !x.ppDataFileNames) return;
   int k = 1;
   if (x.NFILES > 1) {
@@ -130,7 +130,7 @@ void OpenDataFileInEditor(TXLAWindow* window, CExperiment& x) {
 }
 
 // "s": opens the concentration-plane view of a two-component model, otherwise closes it.
-void TogglePlane(TXLAWindow* window, int n) {
+void TogglePlane(platform::AppWindow* window, int n) {
   CScreenButton* b = Button(ExperimentInSlot(n), kPlane);
   if (!ppAllConcPlanes) return;
   CXConcPlaneIsotherm*& plane = ppAllConcPlanes[n];
@@ -147,7 +147,7 @@ void TogglePlane(TXLAWindow* window, int n) {
 
 }  // namespace
 
-void PlayAllExperimentButtons(TXLAWindow* window) {
+void PlayAllExperimentButtons(platform::AppWindow* window) {
   if (bAddExperimentSILENCED) return;
   ForEachExperiment([&](CExperiment& x, int s) {
     if (!x.pDataPlot || x.pDataPlot->nButtons < 1) return;
@@ -169,11 +169,11 @@ void PlayAllExperimentButtons(TXLAWindow* window) {
   });
 }
 
-void ToggleExperimentButton(TXLAWindow* window, int n) {
+void ToggleExperimentButton(platform::AppWindow* window, int n) {
   ToggleAndPlay(Button(ExperimentInSlot(n), kNumber), window);
 }
 
-void ExperimentButtonAction(TXLAWindow* window, int n, int b) {
+void ExperimentButtonAction(platform::AppWindow* window, int n, int b) {
   CExperiment* x = ExperimentInSlot(n);
   if (!x) return;
   switch (b) {

@@ -6,7 +6,6 @@
 
 #include "experiment/experiment.h"
 #include "explorer/stand_ins.h"
-#include "dialogs/concentration_links.h"
 #include "model/neighbour_stand_ins.h"
 #include "model/state.h"
 #include "numeric/messages.h"
@@ -14,7 +13,7 @@
 #include "platform/dc.h"
 #include "platform/services.h"
 #include "plot/progress_line.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 #include "shell/state.h"
 
 namespace {
@@ -69,7 +68,7 @@ int LowestEmptySlot() {
   return 0;
 }
 
-void Tell(TXLAWindow* window, const char* text, const char* caption) {
+void Tell(platform::AppWindow* window, const char* text, const char* caption) {
   platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None, window);
 }
 
@@ -88,7 +87,7 @@ void ApplyDisplayThinning(CExperiment* x) {
 }
 
 // The loading text of an addition by file and its progress line beside it.
-void ShowLoadingText(TXLAWindow* window, const std::string& path, int slot) {
+void ShowLoadingText(platform::AppWindow* window, const std::string& path, int slot) {
   if (!window) return;
   const std::string text = "loading " + path + "   ";
   const int y = 50 + 20 * slot;
@@ -108,7 +107,7 @@ void ShowLoadingText(TXLAWindow* window, const std::string& path, int slot) {
     CPLLoadingProgress->Setup(window, 10, 10);
 }
 
-void CloseLoadingProgress(TXLAWindow* window) {
+void CloseLoadingProgress(platform::AppWindow* window) {
   if (!CPLLoadingProgress) return;
   if (window) CPLLoadingProgress->Close(window);
   delete CPLLoadingProgress;
@@ -179,7 +178,7 @@ double DefaultExperimentalNoise(EXPERIMENTTYPE type) {
   return kOtherNoise;
 }
 
-int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
+int AddExperiment(platform::AppWindow* window, const char* directory, const char* names,
                   EXPERIMENTTYPE type) {
   AllocateExperimentArray();
   CExperiment* added = nullptr;
@@ -217,7 +216,7 @@ int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
       if (!bLOADSILENT && window) {
         window->CmModifyExperiment(s);
         if (IsTwoComponentInteractingSystem() || IsThreeComponentInteractingSystem())
-          InitializeSedEqABC(window, s);
+          window->AskLoadingConcentrations(s);
       }
       if (window) window->ConfigUnknown();
     }
@@ -236,7 +235,7 @@ int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
   return added ? newExperimentNumber : 0;
 }
 
-int AddExperiment(TXLAWindow* window, const char* pathArg) {
+int AddExperiment(platform::AppWindow* window, const char* pathArg) {
   AllocateExperimentArray();
   const int s = LowestEmptySlot();
   if (s == 0) {
@@ -280,7 +279,7 @@ int AddExperiment(TXLAWindow* window, const char* pathArg) {
   return (s != 0 && added) ? added->iExperimentNumber : 0;
 }
 
-int RemoveExperiment(TXLAWindow* window, int n) {
+int RemoveExperiment(platform::AppWindow* window, int n) {
   if (!ppAllExperiments) return 0;
   if (n >= 1 && n <= iMaxExp) {
     for (int s = 1; s <= iMaxExp; ++s) {

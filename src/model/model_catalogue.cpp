@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 #include "shell/state.h"
 
 namespace {

@@ -8,7 +8,9 @@
 #include "model/state.h"
 #include "platform/backend.h"
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 struct ModelCatalogueEntry {
   int key;

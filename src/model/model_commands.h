@@ -2,13 +2,15 @@
 // interacting-system family with its number of macroscopic species, the kind of selection it
 // runs and the model's settings before and after its default parameters are read. The
 // selections, SetDefaultModel, the predicates and the model menus are driven by it; the
-// response table (shell/command_table.cpp) names the same handlers.
+// window's handlers of these commands (shell/model_command_handlers.cpp) run its rows.
 #pragma once
 #include <span>
 
 #include "model/state.h"
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // The family of interacting system a model belongs to (the predicates' classes).
 enum class ModelFamily { NotInteracting, OneComponent, TwoComponent, ThreeComponent };
@@ -32,7 +34,6 @@ enum class MenuPresence { Both, MainOnly, SecondOnly, None };
 
 struct ModelCommand {
   int id;                          // command id (menu item)
-  void (TXLAWindow::*handler)();
   MenuPresence menus;
   bool GlobalModelState::*flag;    // model flag
   int key;                         // model key; 0 for the models without one
@@ -40,7 +41,7 @@ struct ModelCommand {
   int species;                     // macroscopic species of an interacting model (else 0)
   Selection selection;
   void (*before)();                // settings before the default parameters (null: none)
-  void (*after)(TXLAWindow&);      // settings after them (null: none)
+  void (*after)(platform::AppWindow&);  // settings after them (null: none)
 };
 
 // All 40 model commands, in the order of the model menu's families.
@@ -52,8 +53,6 @@ const ModelCommand* ModelCommandOfKey(int key);
 // The entry of the selected model, or null.
 const ModelCommand* SelectedModelCommand();
 
-// Runs the selection of a command as its menu item does.
-void SelectModel(TXLAWindow& window, const ModelCommand& command);
 // The message that refuses an ITC linkage model for the loaded titrations (census of the
 // experiment types); null when the data suit it or the command is no linkage model.
 const char* ItcLinkageRefusal(int id);

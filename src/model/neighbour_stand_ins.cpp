@@ -11,11 +11,12 @@
 #include "multiwavelength/state.h"
 #include "numeric/messages.h"
 #include "plot/winplot.h"
+#include "platform/app_window.h"
 
 bool bNonIdealMode = false;
 bool bResetDefaults = false;
 
-bool ReloadExperimentFromFile(CExperiment& x, TXLAWindow* window, const char* path) {
+bool ReloadExperimentFromFile(CExperiment& x, platform::AppWindow* window, const char* path) {
   if (!path) return false;
   return x.ReloadExperiment(window, path);
 }

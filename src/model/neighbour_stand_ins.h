@@ -5,7 +5,9 @@
 #pragma once
 
 class CExperiment;
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // ---- Parameter dialogs ----
 // The non-ideal mode: the model marks are left alone while it is on.
@@ -16,7 +18,7 @@ extern bool bResetDefaults;
 
 // Experiment files: fills the new experiment x from the experiment file at path (with its data
 // files, CExperiment::ReloadExperiment); false when it cannot be read.
-bool ReloadExperimentFromFile(CExperiment& x, TXLAWindow* window, const char* path);
+bool ReloadExperimentFromFile(CExperiment& x, platform::AppWindow* window, const char* path);
 // The species-display arrays of an experiment (CExperiment::AllocateVisualizeFree and
 // RemoveVisualizeFree).
 bool AllocateVisualizeFreeOf(CExperiment& x);

@@ -1,6 +1,6 @@
 // Parameter-file blocks of the self-association, non-interacting species and non-ideal models,
 // and the runs of lines that blocks of every family share.
-#include "dialogs/parameter_checks.h"
+#include "model/parameter_checks.h"
 #include "dialogs/state.h"
 #include "fit/state.h"
 #include "globalsolver/stand_ins.h"

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 enum class LineKind {
   Flag,            // int or bool flag: written 1/0; read as set only for exactly 1
@@ -63,7 +65,7 @@ struct ParsedLine {
 
 // What the reader's actions may use.
 struct ReadContext {
-  TXLAWindow* window = nullptr;
+  platform::AppWindow* window = nullptr;
   int fileKey = 0;       // the model key of the file
   bool failed = false;   // an action failed (reported by the action)
 };

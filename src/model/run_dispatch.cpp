@@ -12,13 +12,13 @@
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/services.h"
-#include "shell/main_window.h"
+#include "platform/app_window.h"
 
 namespace {
 
 constexpr int kInitializeParams = 515;
 
-void InitializeByCommand(TXLAWindow* window) { window->Find(kInitializeParams); }
+void InitializeByCommand(platform::AppWindow* window) { window->Find(kInitializeParams); }
 
 constexpr RunFitEntries kOwnEntries = {RunAllActiveExperiments, CanRunMultiThreadSVKinetix,
                                        RunMultiThreadSVKinetix, Optimize, InitializeByCommand};
@@ -68,18 +68,18 @@ bool ContinuousOrTwoDimensional() {
 
 struct DispatchRow {
   bool (*applies)();
-  void (*run)(TXLAWindow* window, RunKind kind, int commandId);
+  void (*run)(platform::AppWindow* window, RunKind kind, int commandId);
   bool globalOnly;  // skipped by the single-experiment commands
 };
 
-void RunThreaded(TXLAWindow* w, RunKind, int) { entries.runThreadedKinetics(w); }
-void RunEachActive(TXLAWindow* w, RunKind kind, int) {
+void RunThreaded(platform::AppWindow* w, RunKind, int) { entries.runThreadedKinetics(w); }
+void RunEachActive(platform::AppWindow* w, RunKind kind, int) {
   entries.evaluateActive(w, kind == RunKind::Global);
 }
 // Evaluators of the distribution, hybrid, multi-wavelength and fluorescence models do not exist
 // yet: the command says so and evaluates nothing.
-void NotYet(TXLAWindow* w, RunKind, int commandId) { w->NotAvailableYet(commandId); }
-void RunMultiWavelength(TXLAWindow* w, RunKind kind, int commandId) {
+void NotYet(platform::AppWindow* w, RunKind, int commandId) { w->NotAvailableYet(commandId); }
+void RunMultiWavelength(platform::AppWindow* w, RunKind kind, int commandId) {
   if (kind == RunKind::Single) {
     platform::MessageBox("single experiment run of multiwavelength model not implemented",
                          "ERROR", platform::Buttons::Ok, platform::Icon::Error, w);
@@ -104,7 +104,7 @@ constexpr DispatchRow kDispatch[] = {
 RunFitEntries& TheRunFitEntries() { return entries; }
 void ResetRunFitEntries() { entries = kOwnEntries; }
 
-bool PartialBoundaryBlocks(TXLAWindow* window, RunKind kind) {
+bool PartialBoundaryBlocks(platform::AppWindow* window, RunKind kind) {
   if (!HasPartialBoundaryNoiseCase()) return false;
   for (const PartialBoundaryRule& rule : PartialBoundaryRules()) {
     if (rule.kind != kind) continue;
@@ -119,7 +119,7 @@ bool PartialBoundaryBlocks(TXLAWindow* window, RunKind kind) {
   return false;
 }
 
-void DispatchEvaluation(TXLAWindow* window, RunKind kind, int commandId) {
+void DispatchEvaluation(platform::AppWindow* window, RunKind kind, int commandId) {
   for (const DispatchRow& row : kDispatch) {
     if (row.globalOnly && kind != RunKind::Global) continue;
     if (!row.applies()) continue;
@@ -128,7 +128,7 @@ void DispatchEvaluation(TXLAWindow* window, RunKind kind, int commandId) {
   }
 }
 
-void SingleExperimentLoop(TXLAWindow* window, const char* caption,
+void SingleExperimentLoop(platform::AppWindow* window, const char* caption,
                           const std::function<void(int)>& body) {
   double proposed = 1;
   auto activeSlot = [](double n) {
@@ -158,7 +158,7 @@ void ClearMenBotWarnings() {
     if (CExperiment* x = ExperimentInSlot(s)) x->bMenBotConstraintWarned = false;
 }
 
-void InitializeConcentrationsIfNeeded(TXLAWindow* window) {
+void InitializeConcentrationsIfNeeded(platform::AppWindow* window) {
   if ((bNonIdealSedimentation || bSpeciesMassBalance) && !bParamsInitialized)
     entries.initializeConcentrations(window);
 }

@@ -4,7 +4,9 @@
 #pragma once
 #include <functional>
 
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // Which command family asks: the global commands or the single-experiment ones.
 enum class RunKind { Global, Single };
@@ -14,13 +16,13 @@ enum class RunKind { Global, Single };
 struct RunFitEntries {
   // Evaluates the active experiments in slot order; with stopAtInterrupt the experiments after
   // a key press are skipped.
-  void (*evaluateActive)(TXLAWindow* window, bool stopAtInterrupt);
+  void (*evaluateActive)(platform::AppWindow* window, bool stopAtInterrupt);
   bool (*canRunThreadedKinetics)();
-  void (*runThreadedKinetics)(TXLAWindow* window);
+  void (*runThreadedKinetics)(platform::AppWindow* window);
   // One fit of the floating parameters over the active experiments.
-  bool (*optimize)(TXLAWindow* window);
+  bool (*optimize)(platform::AppWindow* window);
   // The concentration command (515).
-  void (*initializeConcentrations)(TXLAWindow* window);
+  void (*initializeConcentrations)(platform::AppWindow* window);
 };
 RunFitEntries& TheRunFitEntries();
 // Puts the program's own entries back.
@@ -29,20 +31,20 @@ void ResetRunFitEntries();
 // True, after the "ERROR" box, when an active velocity experiment fits a partial boundary with
 // time- and radially-invariant noise while the model is one that kind of command cannot run
 // with it.
-bool PartialBoundaryBlocks(TXLAWindow* window, RunKind kind);
+bool PartialBoundaryBlocks(platform::AppWindow* window, RunKind kind);
 
 // Evaluates the current model by the first runner whose condition holds (the threaded reacting
 // system only for the global run). commandId names the command in the boxes of runners not
 // available yet.
-void DispatchEvaluation(TXLAWindow* window, RunKind kind, int commandId);
+void DispatchEvaluation(platform::AppWindow* window, RunKind kind, int commandId);
 
 // Asks "Experiment #" (caption caption) while the proposed number names an active experiment,
 // starting with 1; for every loaded slot entered makes that experiment the only active one,
 // runs body(slot) and then makes every loaded experiment active. The next proposal is the
 // entered number plus 1. Cancel ends the loop.
-void SingleExperimentLoop(TXLAWindow* window, const char* caption,
+void SingleExperimentLoop(platform::AppWindow* window, const char* caption,
                           const std::function<void(int slot)>& body);
 
 // The shared heads and tails of the commands.
 void ClearMenBotWarnings();                             // every loaded experiment
-void InitializeConcentrationsIfNeeded(TXLAWindow* window);  // non-ideal or mass balance
+void InitializeConcentrationsIfNeeded(platform::AppWindow* window);  // non-ideal or mass balance

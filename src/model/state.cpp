@@ -2,6 +2,7 @@
 
 #include "experiment/experiment.h"
 #include "numeric/state.h"
+#include "platform/app_window.h"
 
 namespace {
 // Constant-initialised, so the references below are valid before any dynamic initialisation.
@@ -453,4 +454,4 @@ std::string& confname = g.confname;
 std::string& confext = g.confext;
 std::string& DataFileNames = g.DataFileNames;
 
-void RunGlobalDiscreteDistribution(TXLAWindow*) {}
+void RunGlobalDiscreteDistribution(platform::AppWindow*) {}

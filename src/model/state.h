@@ -17,7 +17,9 @@
 
 class CExperiment;
 class CProgressLine;
-class TXLAWindow;
+namespace platform {
+class AppWindow;
+}
 
 // Up to four species of the non-interacting species models (1-based arrays, index 1..4).
 constexpr int NMAXCOMPONENTS = 4;
@@ -635,7 +637,7 @@ bool NeedAnyHDExchange();
 
 // Distribution model evaluation of all active experiments (size-distribution subsystem); the
 // stand-in does nothing.
-void RunGlobalDiscreteDistribution(TXLAWindow* pTWindow);
+void RunGlobalDiscreteDistribution(platform::AppWindow* pTWindow);
 
 // Names the start-up configuration, the folder file and the backup in the program and
 // temporary folders (config/startup_config.cpp).
@@ -663,13 +665,13 @@ int LinkedSlot(const std::vector<int>& links, int own);
 // dialog and concentration links asked unless bLOADSILENT; then compaction (unless bLOADSILENT),
 // census, menus and buttons. Its slot, or 0 ("maximum # of experiments reached", "could not
 // load data").
-int AddExperiment(TXLAWindow* window, const char* directory, const char* names,
+int AddExperiment(platform::AppWindow* window, const char* directory, const char* names,
                   EXPERIMENTTYPE type);
 // Adds the experiment of an experiment file (the user may locate a missing one); its slot, or 0.
-int AddExperiment(TXLAWindow* window, const char* path);
+int AddExperiment(platform::AppWindow* window, const char* path);
 // Deletes the experiment numbered n (none when n is outside 1..iMaxExp), compacts, resets all
 // links (the user is told when one was set) and replays the buttons; the number left.
-int RemoveExperiment(TXLAWindow* window, int n);
+int RemoveExperiment(platform::AppWindow* window, int n);
 // Compacts the set into slots 1..n in their order, numbers them by slot and picks the layout.
 void SortExperiments();
 // Exchanges the experiments a < b (both at most the count) and renumbers the links with them.
@@ -686,12 +688,12 @@ void CheckActiveXpTypes();
 
 // ---- Experiment buttons and plot layout (model/experiment_buttons.cpp) ----
 // Brings the buttons of every experiment in step with it and draws them.
-void PlayAllExperimentButtons(TXLAWindow* window);
+void PlayAllExperimentButtons(platform::AppWindow* window);
 // Display of every n-th interference scan for all experiments after bShowOnly3rdIFPoint; true.
 bool ChangeAllDisplayNth();
-void ToggleExperimentButton(TXLAWindow* window, int n);
+void ToggleExperimentButton(platform::AppWindow* window, int n);
 // The action of button b (1..5) of the experiment in slot n; other b do nothing.
-void ExperimentButtonAction(TXLAWindow* window, int n, int b);
+void ExperimentButtonAction(platform::AppWindow* window, int n, int b);
 // Layouts chosen by the compaction: tight (no y labels, spacing 30) from 4 experiments on,
 // relaxed (y labels by data type, spacing 60) below.
 void PlotTightMode();

@@ -1,6 +1,6 @@
 // The concentration entry and link buttons below each sedimentation experiment's data plot
 // (command 333), the press that starts a link drag, its rubber band and its cancellation. The
-// completion of a drag is TXLAWindow::ConcLinkAEvLAction and its kin (dialogs/).
+// completion of a drag is TXLAWindow::ConcLinkAEvLAction and its kin (ConcLinkAction in dialogs/).
 //
 // Departure (left open): with neither mass conservation nor velocity data the set-up takes the
 // buttons down and stops, instead of drawing buttons that are then neither painted nor pressed.
@@ -76,6 +76,12 @@ void StartLinkDrag(TXLAWindow& w, int* clicked, int* px, int* py, int s, int x, 
 }
 
 }  // namespace
+
+void TXLAWindow::ConcLinkAEvLAction(int xp, int, int) { ConcLinkAction(this, 1, xp, ConcLinkAClicked); }
+void TXLAWindow::ConcLinkBEvLAction(int xp, int, int) { ConcLinkAction(this, 2, xp, ConcLinkBClicked); }
+void TXLAWindow::ConcLinkCEvLAction(int xp, int, int) { ConcLinkAction(this, 3, xp, ConcLinkCClicked); }
+
+void TXLAWindow::AskLoadingConcentrations(int xp) { InitializeSedEqABC(this, xp); }
 
 void TXLAWindow::CmShowConcLinkButtons() {
   if (bShowConcLinkButtons) {

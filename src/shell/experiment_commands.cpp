@@ -19,7 +19,7 @@
 #include "numeric/messages.h"
 #include "numeric/sounds.h"
 #include "platform/services.h"
-#include "shell/last_directory.h"
+#include "experiment/last_directory.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/open_file_filters.h"

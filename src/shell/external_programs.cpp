@@ -5,6 +5,7 @@
 #include "numeric/messages.h"
 #include "platform/files.h"
 #include "platform/services.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 
 std::string NolbyProgramPath() { return VELCAROPATH + "NOLBY/NOLBY.exe"; }

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <utility>
 
-#include "dialogs/meniscus_bottom_ranges.h"
+#include "evaluation/meniscus_bottom_ranges.h"
 #include "experiment/experiment.h"
 #include "explorer/stand_ins.h"
 #include "fit/error_surface_plot.h"

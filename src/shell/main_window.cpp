@@ -10,6 +10,7 @@
 
 #include "evaluation/state.h"
 #include "experiment/state.h"
+#include "dialogs/parameter_display.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "globalsolver/stand_ins.h"
@@ -125,13 +126,6 @@ void TXLAWindow::Dispatch(const platform::Message& m) {
 
 void TXLAWindow::ExPaint() { Invalidate(true); }
 
-platform::Window* AsPlatformWindow(TXLAWindow* window) { return window; }
-void RepaintMainWindow(TXLAWindow* window) {
-  if (window) window->ExPaint();
-}
-bool ValidateWindowPath(TXLAWindow* window, std::string& path, bool askUser) {
-  return window && window->ValidatePath(path, askUser);
-}
 void TXLAWindow::EvSize() { Invalidate(true); }
 
 void TXLAWindow::EvClose() { CmExxit(); }
@@ -157,6 +151,8 @@ constexpr KeyOnlyCommand kKeyOnlyCommands[] = {
     {134, "toggle mouse sliding (Alt+M)"},
 };
 }  // namespace
+
+void TXLAWindow::ShowParameterInfo() { DisplayInfo(this); }
 
 void TXLAWindow::NotAvailableYet(int id) {
   std::string label = platform::MenuLabel(CommandText(id));

@@ -8,6 +8,7 @@
 #include "dialogs/lamm_transfer.h"
 #include "dialogs/xp_transfer.h"
 #include "experiment/experiment_types.h"
+#include "platform/app_window.h"
 #include "platform/backend.h"
 #include "platform/dc.h"
 #include "platform/metafile.h"
@@ -28,7 +29,7 @@ struct OpenFileBlock {
   int flags = kFlags;
 };
 
-class TXLAWindow : public platform::Window {
+class TXLAWindow : public platform::AppWindow {
  public:
   // The bare window: transfer buffers, menus and the open-file block, without the start-up data
   // (tests and subsystems that only need a window use it).
@@ -50,7 +51,6 @@ class TXLAWindow : public platform::Window {
   float WindYExt = 0.0f;       // client height in pixels at the latest paint
   platform::DC* HoldDC = nullptr;  // device context held during a right-button drag
   bool RButtonDown = false;    // a right-button drag is under way
-  bool bModifiedExperiments = false;  // set by the parameter and constraint dialogs
   OpenFileBlock OpenFileName;  // the shared open-file block
   void* Printer = nullptr;     // never set: printing is switched off
   bool didbefore = false;      // Paint's repaint latch (a non-erasing request was turned over)
@@ -59,18 +59,19 @@ class TXLAWindow : public platform::Window {
   void SetupWindow();
   void Dispatch(const platform::Message& m) override;
   // Runs the response-table entry of a command id; false when the id has no entry.
-  bool Find(int commandId);
-  void ExPaint();
+  bool Find(int commandId) override;
+  void ExPaint() override;
   void EvSize();
   // Closing through the frame asks what the exit command asks, then ends the program.
   void EvClose();
   void EraseAdHocPlot();
-  void UpdateXPDependentMenu();
+  void UpdateXPDependentMenu() override;
   bool EvCanClose() { return true; }
   // The text of a command's menu item in either menu ("" when it has none).
   std::string CommandText(int id) const;
   // The stand-in of a command whose subsystem does not exist yet: one message box.
-  void NotAvailableYet(int id);
+  void NotAvailableYet(int id) override;
+  void ShowParameterInfo() override;
   // Loads menu and accelerators of an edition (0 main, 1 second) and makes them current.
   void LoadEditionMenu(int edition);
 
@@ -183,7 +184,7 @@ class TXLAWindow : public platform::Window {
 
   // ---- Painting (shell/painting.cpp, shell/experiment_frames.cpp) ----
   void Paint(platform::DC& dc, bool erase, const platform::Rect& rect);
-  void DisplayConcLinkButtons();
+  void DisplayConcLinkButtons() override;
   // Pixel lines over the data frame of experiment `slot` (copy mode, dotted, inverted).
   void DrawVertLine(int x, platform::Color colour, int slot);
   void DrawDottedVertLine(int x, platform::Color colour, int slot);
@@ -193,7 +194,7 @@ class TXLAWindow : public platform::Window {
 
   // ---- Global parameter files (model/param_file.cpp, model/param_commands.cpp) ----
   bool SaveGlobalParams(const char* filename);
-  bool ReadGlobalParams(const char* filename, bool withwarning);
+  bool ReadGlobalParams(const char* filename, bool withwarning) override;
   bool ReadDefaultGlobalParams();
   void WriteDefaultGlobalParamsFile();
   void CmSaveGlobalParamsAsDefault();
@@ -205,11 +206,11 @@ class TXLAWindow : public platform::Window {
   // switches ask; false, after a message, when it could not be written (the old file stays).
   bool SaveConfigToFile(const char* path);
   bool DeepSaveConfig(const char* path);
-  bool DeepCopyConfig(const char* path);
+  bool DeepCopyConfig(const char* path) override;
   bool SaveConfigToFileWithXpAbsolute(const char* path);
   // Reads a configuration (following a "CALL " line); true when it was read and applied. A file
   // that cannot be read changes nothing.
-  bool ReadConfigFromFile(const char* path);
+  bool ReadConfigFromFile(const char* path) override;
   // Both read a configuration and give the reader's result (true: a configuration was read).
   bool SetDefaultConfig();
   bool LoadStartupConfig(const char* path);
@@ -218,9 +219,9 @@ class TXLAWindow : public platform::Window {
   void LoadOldConfigDirFile(std::string& buffer);
   void SaveOldConfigDirFile(const std::string& folder);
   // Path, caption and folder of the current configuration.
-  void MakeConfigCurrent(const std::string& path);
+  void MakeConfigCurrent(const std::string& path) override;
   // Marks the configuration as changed since last saved or read.
-  void ConfigUnknown();
+  void ConfigUnknown() override;
   // Commands 802 to 805, 819, 928, 964, 965.
   void CmSetDefaultConfig();
   void CmSaveConfig();
@@ -233,7 +234,7 @@ class TXLAWindow : public platform::Window {
   // ---- Model selection (model/model_selection.cpp, model/model_commands.cpp) ----
   // Selects the model of a key (0: the key of the start-up model file); false for an unknown key
   // or an unreadable file, the model then unchanged.
-  bool SetDefaultModel(int key);
+  bool SetDefaultModel(int key) override;
   void CmSetDefaultModel();
   // Clears every model flag and the options that belong to a model.
   void UnCheckAllSystems();
@@ -293,7 +294,7 @@ class TXLAWindow : public platform::Window {
   void UnCheckModelMenu();
   void CheckModelMenu();
   void UpdateModelDependentMenu();
-  void CmVisualizeSpecies();
+  void CmVisualizeSpecies() override;
   // Partial specific volume, compressibility, mass and s (model/vbar_options.cpp).
   void CmEnterVBar();
   void CmFitVBar();
@@ -302,8 +303,8 @@ class TXLAWindow : public platform::Window {
   // ---- Experiment groups (fit/experiment_groups.cpp) ----
   // Command 596 "Groups"; forming groups by picks; one experiment per group.
   void CmGroupExperiments();
-  void CmGMMMGroupExperiments();
-  void CmGMMMUngroupExperiments();
+  void CmGMMMGroupExperiments() override;
+  void CmGMMMUngroupExperiments() override;
   // VODI analyses 584, 585, 595, 597 (fit/vodi_*.cpp).
   void CmGMMMInformationMat();
   void CmGMMMConsistencyMat();
@@ -312,16 +313,16 @@ class TXLAWindow : public platform::Window {
   void CmSaveAll();
   // Backup copy of the current configuration during fits, beside it with a leading "~" (or the
   // temporary folder's tmpconfig.velcaro when none is current).
-  void TmpUpateConfig();
+  void TmpUpateConfig() override;
   // Constraint commands 587, 588, 590 (fit/constraint_commands.cpp).
   void CmConstraints();
   void CmListConstraints();
-  void CmConstraintsReset();
+  void CmConstraintsReset() override;
   // Command 589: the entry sequence of new constraints (fit/constraint_entry.cpp).
   void CmConstraintsNew();
   // Run and fit commands (model/run_commands.cpp, model/fit_commands.cpp) and the optimiser
   // switches (model/method_switches.cpp).
-  void CmSimulate();
+  void CmSimulate() override;
   void CmLocalSimulate();
   void CmImportDistribution();
   void CmRecalculateInternal();
@@ -333,7 +334,7 @@ class TXLAWindow : public platform::Window {
   void CmSaveFitTrajectory();
   void CmCovarMat();
   // Parameter dialogs (src/dialogs/): command 212, the global parameters of the current model.
-  void CmFitParams();
+  void CmFitParams() override;
   void CmAutoConfidenceInterval();
   // Commands 577 and 578: error-surface projections over one and two parameters.
   void CmAutoTraceErrorProjection1Param();
@@ -354,25 +355,26 @@ class TXLAWindow : public platform::Window {
   void CmSpeciesRelPopPlot();
   // Command 525 and the per-experiment dialog of experiment x (a loaded slot).
   void CmModifyExperiments();
-  void CmModifyExperiment(int x);
+  void CmModifyExperiment(int x) override;
   // Command 711: the Lamm equation options, and their preference file (true when written /
   // when the settings were taken from the file).
   void CmSetLammOptions();
   // The concentration entry and link buttons: command 333 shows or removes them; a press on a
   // button starts a link drag (EvLClick), a release completes it (EvLAction, on experiment xp at
   // client pixel x, y) or ConcLinkCancelEv ends it.
-  void CmShowConcLinkButtons();
+  void CmShowConcLinkButtons() override;
   void ConcLinkAEvLClick(int xp, int x, int y);
   void ConcLinkBEvLClick(int xp, int x, int y);
   void ConcLinkCEvLClick(int xp, int x, int y);
   void ConcLinkAEvLAction(int xp, int x, int y);
   void ConcLinkBEvLAction(int xp, int x, int y);
   void ConcLinkCEvLAction(int xp, int x, int y);
-  void ConcLinkCancelEv();
+  void ConcLinkCancelEv() override;
+  void AskLoadingConcentrations(int xp) override;
   // The buttons themselves (shell/concentration_buttons.cpp): built below each sedimentation
   // experiment, removed (only while shown), and the rubber band of a link drag to (x, y).
   void SetupConcLinkButtons();
-  void ConcLinkButtonsKill();
+  void ConcLinkButtonsKill() override;
   void ConcLinkMove(int x, int y, bool draw);
   void GetLammEqParameters();
   bool SaveLammEqParameterPreferences();
@@ -436,9 +438,10 @@ class TXLAWindow : public platform::Window {
   // with the terminating zero) and the result is true. Leaves the any-file filter in the block.
   bool GetAPath(char* buffer, int size, const char* title);
   // The same into a string, for a path of any length.
-  bool GetAPath(std::string& path, const char* title);
+  bool GetAPath(std::string& path, const char* title) override;
   // The same with a save dialog and a default extension.
-  bool GetASavePath(char* buffer, int size, const char* title, const char* defaultExtension);
+  bool GetASavePath(char* buffer, int size, const char* title,
+                    const char* defaultExtension) override;
   // Save dialog of its own that opens in the directory of path with path proposed; on OK the
   // choice replaces path. The third argument is not used.
   bool SuggestASavePath(char* path, int size, const char* unused, const char* defaultExtension);
@@ -446,10 +449,10 @@ class TXLAWindow : public platform::Window {
   char* ValidatePath(char* path, int size, bool askUser);
   // The same on a string: true when path names an existing file (the one the user located,
   // which then replaces path).
-  bool ValidatePath(std::string& path, bool askUser);
+  bool ValidatePath(std::string& path, bool askUser) override;
   // Command 517: fits the display range of every experiment to its data and pushes it on the
   // zoom history (shell/data_range.cpp).
-  void CmDataRange();
+  void CmDataRange() override;
   void FinishExcludeIsothermDataPoints(float xmin, float xmax);
 
   // ---- Services other subsystems call on the window ----
@@ -458,7 +461,7 @@ class TXLAWindow : public platform::Window {
   int ChangeIniParams(int index, int value);
   int lastIniIndex = -1;
   int lastIniValue = 0;
-  void CheckMenuItem(int id, bool checked);
+  void CheckMenuItem(int id, bool checked) override;
   bool IsMenuItemChecked(int id) const;
 
  private:
@@ -510,9 +513,3 @@ class TXLAApp {
 };
 
 // The running main window (null before it is made and after it is destroyed).
-
-// Canvas of the main window's painting: 1400 x 1000 logical units (xyExtentRatio x MaxExtent as
-// floats), mapped anisotropically onto the client area. The plots record on their own canvas
-// (plot/state.h), whose width is floor of the double product, 1399.
-constexpr int kPaintCanvasWidth = 1400;
-constexpr int kPaintCanvasHeight = 1000;

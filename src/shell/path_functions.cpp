@@ -11,7 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/services.h"
-#include "shell/last_directory.h"
+#include "experiment/last_directory.h"
 #include "shell/main_window.h"
 #include "shell/open_file_filters.h"
 #include "shell/state.h"

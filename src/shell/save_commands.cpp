@@ -15,7 +15,7 @@
 #include "numeric/conversions.h"
 #include "numeric/messages.h"
 #include "platform/services.h"
-#include "shell/last_directory.h"
+#include "experiment/last_directory.h"
 #include "shell/main_window.h"
 #include "shell/open_file_filters.h"
 #include "shell/state.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "dialogs/parameter_display.h"
-#include "dialogs/parameter_checks.h"
+#include "model/parameter_checks.h"
 #include "distribution/stand_ins.h"
 #include "fit/constraint_store.h"
 #include "fit/float_store.h"

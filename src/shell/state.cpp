@@ -20,7 +20,7 @@ std::string DefaultTempPath() { return platform::ProgramHomeFolder() + "temp/"; 
 
 std::string TempFolder() { return g.TEMPPATH.empty() ? DefaultTempPath() : g.TEMPPATH; }
 
-TXLAWindow*& pMainWindow = g.pMainWindow;
+platform::AppWindow*& pMainWindow = g.pMainWindow;
 bool& bSwitchOnSounds = g.bSwitchOnSounds;
 std::string& SOUNDFILEERROR = g.SOUNDFILEERROR;
 std::string& SOUNDFILEINFO = g.SOUNDFILEINFO;

@@ -11,6 +11,7 @@
 class CScreenButton;
 class TXLAWindow;
 namespace platform {
+class AppWindow;
 class Window;
 }
 
@@ -34,7 +35,7 @@ constexpr platform::Color StretchFitLimColor = platform::Rgb(220, 255, 220);
 struct ShellState {
   // The program's one main window (made by the application object, which owns it); null before
   // it exists and after it is gone.
-  TXLAWindow* pMainWindow = nullptr;
+  platform::AppWindow* pMainWindow = nullptr;
 
   // ---- Sounds ----
   // The user's sound setting (preference value 2); false until the preferences are read.
@@ -235,7 +236,7 @@ struct ShellState {
 // The one instance the program-wide names refer to.
 ShellState& TheShellState();
 
-extern TXLAWindow*& pMainWindow;
+extern platform::AppWindow*& pMainWindow;
 extern bool& bSwitchOnSounds;
 extern std::string &SOUNDFILEERROR, &SOUNDFILEINFO, &SOUNDFILEQUESTION, &SOUNDFILEFITDONE,
     &SOUNDFILEHI, &SOUNDFILEBYE, &SOUNDFILEACKNOWLEDGE, &SOUNDFILEBEER;
@@ -355,13 +356,3 @@ extern float& fIncompetentMwKDa;
 // Restores every built-in default of the shell's program-wide state.
 void ResetShellState();
 
-// ---- The main window as the lower layers reach it (defined with the window) ----
-// The loaders and solvers hold the window as TXLAWindow* without knowing the class; these are
-// the calls they make on it. Each does nothing (or gives null) for a null window.
-// The window as the owner of message boxes and progress lines.
-platform::Window* AsPlatformWindow(TXLAWindow* window);
-// Repaints the window's picture (TXLAWindow::ExPaint).
-void RepaintMainWindow(TXLAWindow* window);
-// TXLAWindow::ValidatePath: true when the file at path exists; otherwise false, or with askUser
-// the user may locate it (path then names the file chosen).
-bool ValidateWindowPath(TXLAWindow* window, std::string& path, bool askUser);

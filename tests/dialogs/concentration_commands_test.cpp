@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "dialogs/meniscus_bottom_ranges.h"
-#include "dialogs/param_commands.h"
+#include "evaluation/meniscus_bottom_ranges.h"
+#include "shell/param_dialog_commands.h"
 #include "global_dialog_fixture.h"
 #include "shell/menus.h"
 #include "shell/preferences.h"

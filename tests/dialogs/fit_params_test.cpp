@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dialogs/lamm_settings.h"
-#include "dialogs/param_commands.h"
+#include "shell/param_dialog_commands.h"
 #include "dialogs/state.h"
 #include "distribution/state.h"
 #include "fit/state.h"

@@ -2,7 +2,7 @@
 // value, the suggestion kept on cancel, nothing for experiments without a cell.
 #include <gtest/gtest.h>
 
-#include "dialogs/meniscus_bottom_ranges.h"
+#include "evaluation/meniscus_bottom_ranges.h"
 #include "model/state.h"
 #include "support/scan_experiments.h"
 

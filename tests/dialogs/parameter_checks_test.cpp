@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dialog_fixture.h"
-#include "dialogs/parameter_checks.h"
+#include "model/parameter_checks.h"
 #include "distribution/state.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "dialogs/lamm_settings.h"
-#include "dialogs/parameter_checks.h"
+#include "model/parameter_checks.h"
 #include "distribution/state.h"
 #include "fit/state.h"
 #include "global_dialog_fixture.h"

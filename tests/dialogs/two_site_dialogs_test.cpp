@@ -7,7 +7,7 @@
 #include <cstring>
 #include <set>
 
-#include "dialogs/parameter_checks.h"
+#include "model/parameter_checks.h"
 #include "dialogs/state.h"
 #include "fit/state.h"
 #include "global_dialog_fixture.h"

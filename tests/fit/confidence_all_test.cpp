@@ -32,7 +32,7 @@ class CatalogueBowlProblem : public FitProblem {
     std::vector<float> v(p, p + Count() + 1);
     OptiParsToSimValues(v.data());
   }
-  double Evaluate(TXLAWindow*) override {
+  double Evaluate(platform::AppWindow*) override {
     x_.assign(static_cast<size_t>(Count()) + 1, 0.0f);
     Gather(x_.data());
     double chi = 1;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogue_fixture.h"
-#include "fit/constraint_entry.h"
+#include "shell/constraint_entry.h"
 #include "fit/constraint_store.h"
 #include "fit/float_store.h"
 #include "fit/stand_ins.h"

@@ -27,7 +27,7 @@ class FunctionProblem : public FitProblem {
     ++scatters;
     for (size_t i = 0; i < x.size(); ++i) x[i] = p[i + 1];
   }
-  double Evaluate(TXLAWindow*) override {
+  double Evaluate(platform::AppWindow*) override {
     ++evaluations;
     evaluated.push_back(x);
     if (interruptAt > 0 && evaluations == interruptAt) BKBINTERRUPT = true;
@@ -43,7 +43,7 @@ class FunctionProblem : public FitProblem {
       p[i][k] += std::fmax(0.1f * std::fabs(p[1][k]), 0.1f);
     }
   }
-  void Notify(FitStep step, TXLAWindow*) override { steps.push_back(step); }
+  void Notify(FitStep step, platform::AppWindow*) override { steps.push_back(step); }
   std::string ConfigurationPath() override { return config; }
 
   double Value() const { return f_(x); }
@@ -98,7 +98,7 @@ class CurveProblem : public FitProblem {
     ++scatters;
     for (size_t i = 0; i < p.size(); ++i) p[i] = v[i + 1];
   }
-  double Evaluate(TXLAWindow*) override {
+  double Evaluate(platform::AppWindow*) override {
     ++evaluations;
     if (interruptAt > 0 && evaluations == interruptAt) BKBINTERRUPT = true;
     double s = 0;
@@ -129,7 +129,7 @@ class CurveProblem : public FitProblem {
   std::string Name(int k) override {
     return k <= static_cast<int>(names.size()) ? names[static_cast<size_t>(k - 1)] : "p";
   }
-  void Notify(FitStep step, TXLAWindow*) override { steps.push_back(step); }
+  void Notify(FitStep step, platform::AppWindow*) override { steps.push_back(step); }
   std::string ConfigurationPath() override { return config; }
 
   // Weighted sum of squares at the current parameters.

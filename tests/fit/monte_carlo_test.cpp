@@ -51,7 +51,7 @@ class LinearMonteCarloProblem : public FitProblem {
   void Scatter(const float* v) override {
     for (int i = 0; i < 3; ++i) p[static_cast<size_t>(i)] = v[i + 1];
   }
-  double Evaluate(TXLAWindow*) override {
+  double Evaluate(platform::AppWindow*) override {
     double s = 0;
     for (int k = 0; k < 10; ++k) {
       fit_[static_cast<size_t>(k) + 1] = static_cast<float>(Model(k));
@@ -252,7 +252,7 @@ TEST_F(MonteCarloTest, AsksAtMostTenIntegrationRanges) {
 class ExperimentMonteCarloProblem : public LinearMonteCarloProblem {
  public:
   explicit ExperimentMonteCarloProblem(CExperiment& x) : x_(x) { Copy(); }
-  double Evaluate(TXLAWindow* w) override {
+  double Evaluate(platform::AppWindow* w) override {
     const double chi = LinearMonteCarloProblem::Evaluate(w);
     for (int k = 0; k < 10; ++k) x_.ppAFit[1][k + 1] = static_cast<float>(Model(k));
     return chi;

@@ -81,7 +81,7 @@ class GroupedLineProblem : public FitProblem {
     int k = 1;
     for (int s : ParameterSlots()) slope[s] = p[++k];
   }
-  double Evaluate(TXLAWindow*) override {
+  double Evaluate(platform::AppWindow*) override {
     ++evaluations;
     // As a pre-fit check that switches a flag off for good once its experiment is left out.
     if (dropSlot > 0 && !ExperimentInSlot(dropSlot)->bIsActive) dropped = true;

@@ -1,7 +1,7 @@
 // Plain isotherm data files: the fixture files as a table (columns, abscissa, ranges, limits),
 // then the values, the confidence section, the reversed series and the smooth curve, with the
 // expected smooth-curve values worked out by hand from the grid and interpolation formulas.
-#include "isotherm/isotherm_file.h"
+#include "experiment/isotherm_file.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "isotherm/isotherm_experiment.h"
-#include "isotherm/isotherm_file.h"
+#include "experiment/isotherm_file.h"
 #include "isotherm/spectroscopy_isotherms.h"
 #include "model/state.h"
 #include "numeric/nrutil.h"

@@ -1,6 +1,6 @@
 // Partial-concentration isotherm files: the two header tests and the species reader over the
 // fixture files, with the abscissa, ranges and smooth curves each layout gives.
-#include "isotherm/pconc_isotherm_file.h"
+#include "experiment/pconc_isotherm_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Surface-competition isotherm files: recognition, the reader over the fixture files (messages,
 // calibration and competition layouts), and the smooth curves of its range rules.
-#include "isotherm/surfcomp_isotherm_file.h"
+#include "experiment/surfcomp_isotherm_file.h"
 
 #include <gtest/gtest.h>
 

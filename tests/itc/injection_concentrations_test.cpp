@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "itc/injection_concentrations.h"
+#include "experiment/injection_concentrations.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "fit/stand_ins.h"
 #include "fit/state.h"
-#include "itc/serial_analysis.h"
-#include "itc/series_list.h"
+#include "itcanalysis/serial_analysis.h"
+#include "itcanalysis/series_list.h"
 #include "itc/state.h"
 #include "model/model_catalogue.h"
 #include "numeric/messages.h"
@@ -35,7 +35,7 @@ struct SearchCall {
 std::vector<ScriptedLimit> gScript;
 std::vector<SearchCall> gCalls;
 
-void ScriptedSearch(TXLAWindow*, float step, float* maximum, float* minimum, float*,
+void ScriptedSearch(platform::AppWindow*, float step, float* maximum, float* minimum, float*,
                     float* upper, bool* upperFound, float* lower, bool* lowerFound) {
   SearchCall call{step, *maximum, *minimum, {}};
   for (int i = 1; i <= nChiSquareMap; ++i) call.map.push_back(pChiSquareMapChi[static_cast<size_t>(i)]);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "itc/series_list.h"
+#include "itcanalysis/series_list.h"
 #include "itc/state.h"
 #include "titration_fixture.h"
 

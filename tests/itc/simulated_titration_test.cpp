@@ -5,7 +5,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/itc_file.h"
-#include "itc/simulated_titration.h"
+#include "itcanalysis/simulated_titration.h"
 #include "itc/simulation_templates.h"
 #include "model/model_catalogue.h"
 #include "numeric/nrutil.h"

@@ -5,8 +5,8 @@
 
 #include "experiment/experiment.h"
 #include "experiment/itc_file.h"
-#include "itc/series_list.h"
-#include "itc/simulated_titration.h"
+#include "itcanalysis/series_list.h"
+#include "itcanalysis/simulated_titration.h"
 #include "itc/simulation_templates.h"
 #include "itc/state.h"
 #include "model/model_catalogue.h"

@@ -9,7 +9,7 @@
 
 #include "experiment/experiment.h"
 #include "itc/state.h"
-#include "itc/thermo_report.h"
+#include "itcanalysis/thermo_report.h"
 #include "model/state.h"
 #include "shell/main_window.h"
 #include "titration_fixture.h"

@@ -5,7 +5,7 @@
 
 #include "experiment/set_tables.h"
 #include "experiment/text_sizes.h"
-#include "itc/injection_concentrations.h"
+#include "experiment/injection_concentrations.h"
 #include "numeric/nrutil.h"
 
 namespace itc_test {

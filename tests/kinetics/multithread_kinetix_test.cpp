@@ -28,7 +28,7 @@ constexpr float kReactingSignal = 0.25f;
 int gCodes[31];
 std::atomic<int> gCalls[31];
 
-int ReactingDouble(CExperiment& x, TXLAWindow*) {
+int ReactingDouble(CExperiment& x, platform::AppWindow*) {
   const int slot = x.iExperimentNumber;
   gCalls[slot].fetch_add(1);
   const bool common = bAutoVaryConc || x.blocalFitRINoise || x.blocalFitTimeIndepNoise;
@@ -205,7 +205,7 @@ TEST_F(KinetixTest, IntensityFitsBecomeReferenceTimesTenToTheMinusFit) {
   // The stand-in adds 0.25: the fit becomes I_ref × 10^-0.25; without it I_ref itself.
   EXPECT_EQ(x->RunSVKinetixSedimentationInThread(nullptr), 0);
   EXPECT_NEAR(x->ppAFit[1][5], x->ppADataRef[1][5] * std::pow(10.0, -0.25), 1e-3);
-  SVKinetixReactingSystem = [](CExperiment& e, TXLAWindow*) {
+  SVKinetixReactingSystem = [](CExperiment& e, platform::AppWindow*) {
     for (int j = 1; j <= e.NDAT[1]; ++j) e.ppAFit[1][j] = 1;
     return 0;
   };

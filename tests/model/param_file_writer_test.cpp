@@ -1,5 +1,5 @@
 // The writer: files typed by hand from the block tables, and the count of every block.
-#include "dialogs/parameter_checks.h"
+#include "model/parameter_checks.h"
 #include "dialogs/state.h"
 #include "fit/state.h"
 #include "multiwavelength/state.h"

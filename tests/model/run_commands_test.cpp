@@ -136,7 +136,7 @@ TEST_F(RunTest, GlobalRunWritesConstrainedValuesTheEvaluationSees) {
   float seenValue = 0;
   static float* watch = nullptr;
   watch = &seenValue;
-  TheRunFitEntries().evaluateActive = [](TXLAWindow*, bool) { *watch = logHetKa; };
+  TheRunFitEntries().evaluateActive = [](platform::AppWindow*, bool) { *watch = logHetKa; };
   window->Find(213);
   EXPECT_EQ(seenValue, 1.0f);
   EXPECT_EQ(logHetKa, 1.0f);

@@ -29,14 +29,14 @@ class RunTest : public SetTest {
     seen().clear();
     threaded() = false;
     RunFitEntries& e = TheRunFitEntries();
-    e.evaluateActive = [](TXLAWindow*, bool stop) { Record("evaluate", stop); };
+    e.evaluateActive = [](platform::AppWindow*, bool stop) { Record("evaluate", stop); };
     e.canRunThreadedKinetics = [] { return threaded(); };
-    e.runThreadedKinetics = [](TXLAWindow*) { Record("threaded", false); };
-    e.optimize = [](TXLAWindow*) {
+    e.runThreadedKinetics = [](platform::AppWindow*) { Record("threaded", false); };
+    e.optimize = [](platform::AppWindow*) {
       Record("fit", false);
       return true;
     };
-    e.initializeConcentrations = [](TXLAWindow*) {
+    e.initializeConcentrations = [](platform::AppWindow*) {
       Record("initialize", false);
       bParamsInitialized = true;
     };

@@ -373,7 +373,7 @@ struct MonteCarloCall {
 };
 MonteCarloCall gMonteCarloCall;
 
-bool ObserveMonteCarlo(TXLAWindow*, long iterations, float level, const char* path, bool add) {
+bool ObserveMonteCarlo(platform::AppWindow*, long iterations, float level, const char* path, bool add) {
   gMonteCarloCall = {iterations, level, path ? path : "", add, gMonteCarloCall.calls + 1};
   return true;
 }

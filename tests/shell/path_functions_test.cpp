@@ -3,7 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "shell/last_directory.h"
+#include "experiment/last_directory.h"
 #include "shell/open_file_filters.h"
 #include "shell_fixture.h"
 

@@ -115,7 +115,7 @@ TEST_F(StateResetTest, EveryResetRestoresTheValuesOfAFreshProcess) {
       {"shell paths and start data",
        [] {
          static char window;  // any address: the state only refers to the window
-         pMainWindow = reinterpret_cast<TXLAWindow*>(&window);
+         pMainWindow = reinterpret_cast<platform::AppWindow*>(&window);
          VELCAROPATH = "/p/";
          TEMPPATH = "/p/temp/";
          SOUNDFILEBYE = "/p/sounds/bye.wav";

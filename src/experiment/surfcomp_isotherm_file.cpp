@@ -1,0 +1,147 @@
+// Recognition and reader of the surface-competition isotherm files.
+// Departures, mending faults: nothing is stored unless the whole file is read (a calibration
+// that is not monotonic was left in the caller's slots, owned by nobody, and stayed in the
+// experiment); a competition section whose first line holds fewer than two or more than four
+// numbers is refused with "wrong number of columns in COMPETITION_DATA section". Lines are read
+// whole, whatever their length.
+#include "experiment/surfcomp_isotherm_file.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "experiment/data_text.h"
+#include "experiment/isotherm_series.h"
+#include "numeric/messages.h"
+#include "numeric/text_chars.h"
+
+using namespace isotherm_series;
+
+namespace {
+
+constexpr const char* kCalibrationKey = "CAL";
+constexpr const char* kCompetitionKey = "ATA";
+// From the "C" of "CAL", the characters to the last letter of "CALIBRATION".
+constexpr size_t kCalibrationHeaderTail = 10;
+// From the "A" of "ATA", the characters to its last "A".
+constexpr size_t kCompetitionHeaderTail = 2;
+
+
+}  // namespace
+
+bool IsSPRSurfCompIsothermFile(const char* filename) {
+  std::string text;
+  if (!filename || !datatext::ReadText(filename, &text)) return false;
+  const size_t at = text.find(kCalibrationKey);
+  return at != std::string::npos && at + 3 < text.size();
+}
+
+int LoadSPRSurfCompIsothermFile(const char* filename, int* pnpoints, float** ppCA, float** ppCB,
+                                float** ppCC, float** ppSignal, bool* pbAAbszissa,
+                                bool* pbBAbszissa, bool* pbCAbszissa, int* pnPrettypoints,
+                                float** ppPrettyCA, float** ppPrettyCB, float** ppPrettyCC,
+                                float** ppCalibAnalyteConc, float** ppCalibSignal,
+                                int* calibNDAT) {
+  if (!filename || !pnpoints || !ppCA || !ppCB || !ppCC || !ppSignal || !pbAAbszissa ||
+      !pbBAbszissa || !pbCAbszissa || !pnPrettypoints || !ppPrettyCA || !ppPrettyCB ||
+      !ppPrettyCC || !ppCalibAnalyteConc || !ppCalibSignal || !calibNDAT)
+    return 0;
+  std::string file;
+  if (!datatext::ReadText(filename, &file)) return 0;
+  const std::string_view text(file);
+
+  // Headers.
+  const size_t cal = text.find(kCalibrationKey);
+  if (cal == std::string_view::npos) {
+    ErrorMessage("did not find CALIBRATION header", 0);
+    return 0;
+  }
+  const size_t calEnd = cal + kCalibrationHeaderTail < text.size() ? text.find('\n', cal + kCalibrationHeaderTail)
+                                                                   : std::string_view::npos;
+  const size_t calStart = calEnd == std::string_view::npos ? text.size() : calEnd + 1;
+  const size_t ata = text.find(kCompetitionKey, calStart);
+  const size_t ataEnd = ata == std::string_view::npos ? std::string_view::npos
+                                                      : text.find('\n', ata + kCompetitionHeaderTail);
+  if (calEnd == std::string_view::npos || ataEnd == std::string_view::npos) {
+    ErrorMessage("did not find COMPETITION_DATA header", 0);
+    return 0;
+  }
+  const size_t compStart = ataEnd + 1;
+
+  // Calibration: the lines between the two header lines.
+  const std::string_view calibration = text.substr(calStart, ata - calStart);
+  std::vector<std::string_view> calLines = datatext::SplitLines(calibration);
+  if (datatext::ScanNumbers(calLines[0], kMaxColumnsCounted, nullptr) != 2) {
+    ErrorMessage("wrong number of columns in CALIBRATION section", 0);
+    return 0;
+  }
+  const int m = CountLineEnds(calibration);
+  std::vector<float> calConc(1, 0.0f), calSignal(1, 0.0f);
+  for (int i = 0; i < m && i < static_cast<int>(calLines.size()); ++i) {
+    double v[2];
+    if (datatext::ScanNumbers(calLines[static_cast<size_t>(i)], 2, v) < 2) break;
+    calConc.push_back(ToFloat(v[0]));
+    calSignal.push_back(ToFloat(v[1]));
+  }
+  const int ncal = static_cast<int>(calConc.size()) - 1;
+  for (int i = 2; i <= ncal; ++i) {
+    if (calConc[i] < calConc[i - 1] || calSignal[i] < calSignal[i - 1]) {
+      ErrorMessage("data in CALIBRATION section is not monotonically increasing", 0);
+      return 0;
+    }
+  }
+
+  // Competition data.
+  const std::string_view competition = text.substr(compStart);
+  std::vector<std::string_view> lines = datatext::SplitLines(competition);
+  const int layout = datatext::ScanNumbers(lines[0], kMaxColumnsCounted, nullptr);
+  if (layout < 2 || layout > 4) {
+    ErrorMessage("wrong number of columns in COMPETITION_DATA section", 0);
+    return 0;
+  }
+  Series s;
+  std::vector<float> signal(1, 0.0f);
+  std::vector<float> cols[3] = {std::vector<float>(1, 0.0f), std::vector<float>(1, 0.0f),
+                                std::vector<float>(1, 0.0f)};
+  for (std::string_view line : lines) {
+    double v[4];
+    if (datatext::ScanNumbers(line, layout, v) < layout) break;
+    for (int c = 0; c < 3; ++c) cols[c].push_back(c < layout - 1 ? ToFloat(v[c]) : 0.0f);
+    signal.push_back(ToFloat(v[layout - 1]));
+  }
+  const int n = static_cast<int>(signal.size()) - 1;
+  s.n = n;
+  for (int c = 0; c < 3; ++c) s.c[c] = std::move(cols[c]);
+
+  const Column abscissa = ChooseAbscissa(s, layout);
+  MicroToMolar(&s);
+  const Shape shape = Classify(s, abscissa, layout == 3);
+  Ranges ranges;
+  if (layout == 2) {
+    ranges = OneRange(n);
+  } else if (layout == 3) {
+    ranges = shape.allEquimolar || shape.jobAB || shape.allMonotonousIncreasing ? OneRange(n)
+                                                                                : RunsOfEqualPB(s, shape);
+  } else {
+    ranges = shape.allEquimolar && shape.cAllEquimolarToA ? OneRange(n) : OneRangePerPoint(n);
+  }
+  const Series pretty = SmoothCurve(s, shape, ranges, Shortcuts::kFirstOnly);
+
+  *ppCalibAnalyteConc = NewVector(calConc, ncal);
+  *ppCalibSignal = NewVector(calSignal, ncal);
+  *calibNDAT = ncal;
+  *pnpoints = n;
+  *ppCA = NewVector(s.c[kA], n);
+  *ppCB = NewVector(s.c[kB], n);
+  *ppCC = NewVector(s.c[kC], n);
+  *ppSignal = NewVector(signal, n);
+  *pbAAbszissa = abscissa == kA;
+  *pbBAbszissa = abscissa == kB;
+  *pbCAbszissa = abscissa == kC;
+  *pnPrettypoints = pretty.n;
+  *ppPrettyCA = NewVector(pretty.c[kA], pretty.n);
+  *ppPrettyCB = NewVector(pretty.c[kB], pretty.n);
+  *ppPrettyCC = NewVector(pretty.c[kC], pretty.n);
+  return 1;
+}

@@ -1,0 +1,19 @@
+// The parameter display drawn again (see parameter_info.h).
+#include "fit/parameter_info.h"
+
+#include "experiment/experiment.h"
+#include "model/state.h"
+#include "platform/app_window.h"
+
+void DisplayInfo(platform::AppWindow* pWind) {
+  const int slots = ppAllExperiments ? iMaxExp : 0;
+  for (int slot = 1; slot <= slots; ++slot) {
+    CExperiment* x = ExperimentInSlot(slot);
+    if (!x) continue;
+    if (x->iExperimentNumber == 1)
+      x->DisplayGlobBestParams(pWind);
+    else
+      x->DisplayLocBestParams(pWind);
+  }
+  if (pWind) pWind->DisplayConcLinkButtons();
+}

@@ -1,0 +1,11 @@
+// The parameter display of each displayed experiment drawn again (global parameters on the
+// first, local ones on the others), then the concentration link buttons of the window.
+#pragma once
+
+namespace platform {
+class AppWindow;
+}
+
+// Draws the parameter texts of every loaded experiment straight into the main window, then the
+// concentration-link buttons.
+void DisplayInfo(platform::AppWindow* pWind);

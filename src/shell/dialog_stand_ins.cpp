@@ -1,0 +1,16 @@
+// STAND-INS of the parameter dialogs, and of the operations of other streams that the dialogs
+// call, each the least its owner's description asks until the owner's version is merged.
+#include "shell/dialog_stand_ins.h"
+
+#include "experiment/experiment.h"
+#include "shell/main_window.h"
+
+void MakePPPlot(TXLAWindow*) {}
+
+// The dialogs of the hybrid, multi-wavelength and fluorescence models and the species population
+// plot: not built yet.
+void TXLAWindow::GetMixContiDiscParameters() {}
+void TXLAWindow::GetMultiWLContiDiscParameters() {}
+void TXLAWindow::GetMonoChromFloMultiContiDiscParameters() {}
+void TXLAWindow::CmSpeciesRelPopPlot() {}
+
