@@ -112,7 +112,8 @@ class LineCursor {
     }
     out->fileLine = line_;
     double v = 0;
-    if (!datatext::ScanNumber(p_, end_, &v)) return NoNumber;
+    // "1,5", "5abc" or "0x10" is no number (not 1, 5 or 0).
+    if (!ScanDecimalWord(p_, end_, &v)) return NoNumber;
     const float f = ToFloat(v);
     const char* eol = p_;
     while (eol < end_ && *eol != '\n') ++eol;
