@@ -7,6 +7,7 @@
 
 #include "fit/confidence_search.h"
 #include "fit/constrained_parameters.h"
+#include "fit/nothing_floats.h"
 #include "experiment/experiment.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"
@@ -61,6 +62,7 @@ void StartSearchConfidenceInterval(TXLAWindow* pWind) {
   auto box = [&](const std::string& text) {
     platform::MessageBox(text, kCaption, platform::Buttons::Ok, platform::Icon::None, pWind);
   };
+  if (NoParameterFloats(pWind, kCaption)) return;
   bSTOPSUBDIMSEARCH = false;
   bSearchConfidenceInterval = true;
   if (!GetConstrainedParameters(pWind)) {
