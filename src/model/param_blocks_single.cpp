@@ -93,6 +93,15 @@ void ConfChangeFixedValues(ReadContext&) {
   VaryEqSecondVirialB = 0;
 }
 
+// The empirical boundary model has exactly one species, without a concentration of its own.
+void VelBoundOneSpecies() {
+  for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
+    pfConcentration[i] = 0;
+    piVaryConc[i] = piComponentExist[i] = 0;
+  }
+  piComponentExist[1] = 1;
+}
+
 void SpeciesAfterValues(ReadContext& c) {
   ConstrainParameters(c.window);
   if (bSpeciesAnalysis) {
@@ -100,13 +109,7 @@ void SpeciesAfterValues(ReadContext& c) {
       if (piComponentExist[i]) piVaryConc[i] = 1;
     bAutoVaryConc = true;
   }
-  if (bVelBoundSlope) {
-    for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
-      pfConcentration[i] = 0;
-      piVaryConc[i] = piComponentExist[i] = 0;
-    }
-    piComponentExist[1] = 1;  // the model has exactly one species
-  }
+  if (bVelBoundSlope) VelBoundOneSpecies();
   bStartupParametersRead = true;
 }
 
@@ -330,3 +333,13 @@ std::vector<ParamBlock> SingleComponentBlocks() {
 }
 
 }  // namespace paramtables
+
+void ApplyReaderFixedValues() {
+  ReadContext none;
+  if (bConfChangeKin) paramtables::ConfChangeFixedValues(none);
+  if (bVelBoundSlope) paramtables::VelBoundOneSpecies();
+  for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
+    if (bNonInteract && !piComponentExist[i]) piVaryConc[i] = piVarySed[i] = piVaryDiffCoeff[i] = 0;
+    if (bSpeciesAnalysis && piComponentExist[i]) piVaryConc[i] = 1;
+  }
+}
