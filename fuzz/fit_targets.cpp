@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "model/state.h"
 #include "platform/files.h"
 #include "shell/main_window.h"
 #include "shell/script_driver.h"
