@@ -105,10 +105,23 @@ std::vector<int> UnresolvedParameters(double** alpha, double** covar, int n) {
     SymmetricEigen(scaled, &values, &vectors);
     double largest = 0;
     for (double v : values) largest = std::max(largest, v);
+    bool singular = false;
     for (size_t k = 0; k < m; ++k) {
       if (values[k] >= kCovarianceResolvable * largest) continue;
+      singular = true;
       for (size_t i = 0; i < m; ++i)
         if (std::fabs(vectors[i][k]) >= 0.1) unresolved[static_cast<size_t>(index[i])] = true;
+    }
+    if (singular) {
+      for (size_t i = 0; i < m; ++i)
+        for (size_t j = 0; j < m; ++j) {
+          double c = 0;
+          for (size_t k = 0; k < m; ++k)
+            if (values[k] >= kCovarianceResolvable * largest)
+              c += vectors[i][k] * vectors[j][k] / values[k];
+          covar[index[i]][index[j]] =
+              c / std::sqrt(alpha[index[i]][index[i]] * alpha[index[j]][index[j]]);
+        }
     }
     for (int i : index)
       if (!(covar[i][i] > 0) || !std::isfinite(covar[i][i])) unresolved[static_cast<size_t>(i)] = true;

@@ -26,12 +26,15 @@ std::string CovarianceReportText(const std::vector<std::string>& names, const fl
                                  double** covarRelative, const std::vector<int>& unresolved = {});
 
 // Reciprocal condition below which the curvature matrix (scaled to a unit diagonal) is taken as
-// singular: single-precision data cannot resolve a finer combination of the parameters.
-constexpr double kCovarianceResolvable = 1e-7;
+// singular: its derivatives are forward differences of single-precision model values, which
+// resolve a combination of the parameters to about the square root of the float precision.
+constexpr double kCovarianceResolvable = 3.4527e-4;  // sqrt(FLT_EPSILON)
 
 // The parameters (1-based, ascending) that a singular or nearly singular curvature matrix alpha
 // (n x n, 1-based) leaves undetermined: those with a share of at least 0.1 in an eigenvector of
 // the scaled matrix whose eigenvalue lies below kCovarianceResolvable times the largest, and
-// those whose inverse covar has no positive diagonal although alpha has. Parameters without
-// curvature (a zero diagonal) are not listed: the report already shows them without an error.
+// those whose inverse covar has no positive diagonal although alpha has. When there are such
+// eigenvectors, covar becomes the inverse within the other eigenvectors (the pseudo-inverse), so
+// that the parameters they leave alone keep their true errors. Parameters without curvature (a
+// zero diagonal) are not listed: the report already shows them without an error.
 std::vector<int> UnresolvedParameters(double** alpha, double** covar, int n);
