@@ -263,7 +263,10 @@ Lines SpeciesLines() {
          [](const std::string& s, int& v) { return Fl(s, v); });
   for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
     ParamLine vary = Fl(Indexed("piVaryConc[%d]", i), piVaryConc[i]);
-    vary.writeValue = [i] { return (piVaryConc[i] || (bAutoVaryConc && piComponentExist[i])) ? 1 : 0; };
+    // The empirical boundary model floats no concentration (its reader clears them all).
+    vary.writeValue = [i] {
+      return !bVelBoundSlope && (piVaryConc[i] || (bAutoVaryConc && piComponentExist[i])) ? 1 : 0;
+    };
     l.push_back(vary);
   }
   AddRun(l, "piVarySed[%d]", piVarySed, NMAXCOMPONENTS,

@@ -58,7 +58,10 @@ void WriteLines(FILE* f, const ParamBlock& block, const std::vector<ParamLine>& 
           std::fprintf(f, "0 (simplex)\n");
         break;
       case LineKind::FluorophoreList: {
-        const std::vector<float> list = pFLUOROPHORES->CreateListofTotalNumberOfParametersToBeSaved();
+        // As the reader leaves the set: recovery levels straightened out.
+        CAllFluorophores set = *pFLUOROPHORES;
+        set.StraightenOutRecoveryLevels();
+        const std::vector<float> list = set.CreateListofTotalNumberOfParametersToBeSaved();
         for (size_t k = 1; k < list.size(); ++k)
           std::fprintf(f, "%s (flopars# %d)\n", ExactDecimal(list[k]).c_str(), static_cast<int>(k));
         break;
