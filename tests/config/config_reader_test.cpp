@@ -272,7 +272,7 @@ TEST_F(ConfigReaderTest, ValuesBeyondTheirVariableRefuseTheFile) {
     EXPECT_FALSE(Read(c.text));
     EXPECT_EQ(VBAR20, 0.5f);
     ASSERT_FALSE(Messages().empty());
-    const std::string& message = Messages().back();
+    const std::string message = Messages().back();
     EXPECT_NE(message.find("is missing or malformed; nothing was changed"), std::string::npos)
         << message;
     if (c.line > 0) {
