@@ -146,7 +146,7 @@ TEST_F(CanCloseTest, FileNameEditIsANumberOnlyUnderTheCompetitiveModelWithSpectr
 
 TEST_F(CanCloseTest, RejectedOkBeepsOnceAndCancelThenEndsTheDialog) {
   Buffer() = ValidBuffer();
-  Ok({{"s1Edit", "-0"}});
+  Ok({{"s1Edit", "1,5"}});
   AnswerCancel();
   TParamsBox box(window.get(), 400, Buffer());
   EXPECT_EQ(box.Execute(), IDCANCEL);
