@@ -30,9 +30,10 @@ struct TextCase {
   bool nonNegative;  // passes "number, not negative"
 };
 constexpr TextCase kTexts[] = {
-    {"0", true, true},     {"0.0", true, true},  {"0abc", true, true}, {"1e-3", true, true},
-    {"-1", true, false},   {"", false, false},   {" 0", false, false}, {"-0", false, false},
-    {".0", false, false},  {"abc", false, false}, {"nan", false, false}, {"inf", false, false},
+    {"0", true, true},     {"0.0", true, true},  {"0abc", false, false}, {"1e-3", true, true},
+    {"-1", true, false},   {"", false, false},   {" 0", true, true},     {"-0", true, true},
+    {".0", true, true},    {"abc", false, false}, {"nan", false, false}, {"inf", false, false},
+    {"0,5", false, false}, {"0x10", false, false},
 };
 
 TEST_F(VelcaroTest, BothDialogsTestNumbersByTheSameRules) {
