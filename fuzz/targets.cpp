@@ -29,6 +29,8 @@ const Target kTargets[] = {
     {"script", ScriptText},
     {"series_list", SeriesList},
     {"series_results", SeriesResults},
+    {"fit", FitAnswers},
+    {"configuration_set", ConfigurationSet},
 };
 }  // namespace
 

@@ -32,5 +32,8 @@ void LastDirectoryFile(std::string_view input);
 void MenuTexts(std::string_view input);
 void DialogTemplateText(std::string_view input);
 void ScriptText(std::string_view input);
+// fit_targets.cpp
+void FitAnswers(std::string_view input);
+void ConfigurationSet(std::string_view input);
 
 }  // namespace fuzz

@@ -225,6 +225,7 @@ bool Parser::Constraints() {
     if (name.empty() || name.size() > size_t(PARNAMEMAX - 1) || index < 1 ||
         index > NFLOATSTORE)
       return Fail();
+    if (!std::isfinite(ToFloat(v[0])) || !std::isfinite(ToFloat(v[1]))) return Fail();
     c_.constraints.push_back({name, ToFloat(v[0]), ToFloat(v[1]), index});
   }
   float flag = 0;
@@ -288,6 +289,7 @@ bool Parser::Run() {
   if (Numbers(l, 2, vh) != 2) return Fail();
   v = ToFloat(vh[0]);
   h = ToFloat(vh[1]);
+  if (!std::isfinite(v) || !std::isfinite(h)) return Fail();  // beyond a float: no value
   c_.vbar20 = v;
   c_.hydration = h;
   std::string modelLine;

@@ -191,7 +191,9 @@ bool ParseSettingsLine(int n, std::string_view text, SettingsValues& values) {
                         ? v
                         : double(ToFloat(v));
   if (n == 1) values.compressibility = ToFloat(c);
-  return true;
+  // A value its variable cannot hold (1e39 in a float) would be saved as "inf", which no reader
+  // takes back.
+  return std::isfinite(values.value[n]) && std::isfinite(values.compressibility);
 }
 
 void ApplySettings(platform::AppWindow* window, const SettingsValues& values) {

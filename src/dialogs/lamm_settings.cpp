@@ -176,8 +176,16 @@ void ReadLammBuffer(LammParamsTransferStruct& b) {
   }
 }
 
+// A setting that must be above 0: a step control of 0 or less never advances the solution.
+bool MustBePositive(const LammSetting& s) { return s.ref().d == &UserRelativeIncrease; }
+
 std::string LammRangeError(LammParamsTransferStruct& b) {
   for (const LammSetting& s : kSettings) {
+    if (MustBePositive(s) && !(FieldNumber(LammField(b, s.field).text) > 0)) {
+      char text[200];
+      std::snprintf(text, sizeof text, "Invalid Entry: %s must be above 0", s.label);
+      return text;
+    }
     if (s.minValue == s.maxValue) continue;
     if (InRange(s, FieldFloor(LammField(b, s.field).text))) continue;
     char text[200];
@@ -200,6 +208,7 @@ void ApplyLammPreferenceValues(const std::vector<float>& values) {
     const double v = Unscaled(double(values[k]), s.fileScale);
     const SettingRef r = s.ref();
     if (r.i && !InRange(s, v < 0 ? -FloorToInt(-v) : FloorToInt(v))) continue;
+    if (MustBePositive(s) && !(v > 0)) continue;
     r.Set(v);
     if (r.b == &bTimesFromWWT) bRampOmega = !bTimesFromWWT;
   }

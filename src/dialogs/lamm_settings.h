@@ -55,13 +55,14 @@ std::span<const LammSetting> LammSettings();
 void FillLammBuffer(LammParamsTransferStruct& b);
 // Takes every read field of the buffer back into its variable (no side effects).
 void ReadLammBuffer(LammParamsTransferStruct& b);
-// The first int setting whose field lies outside its range ("" when none): its message text.
+// The first int setting whose field lies outside its range, or max dc/c not above 0 ("" when
+// none): its message text.
 std::string LammRangeError(LammParamsTransferStruct& b);
 
 // Values of the preference file, lines 1 to 34 (the file adds three reserved lines).
 std::vector<float> LammPreferenceValues();
 // Applies the first 34 values of a file (at least 34 given); a value outside an int setting's
-// range is not applied.
+// range, and a max dc/c not above 0, is not applied.
 void ApplyLammPreferenceValues(const std::vector<float>& values);
 
 // Snapshot of the settings to see whether the dialog changed anything: every setting as a

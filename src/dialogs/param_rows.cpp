@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-double ValueRef::Get() const {
+double StateRef::Get() const {
   if (f) return *f;
   if (d) return *d;
   if (i) return *i;
@@ -13,7 +13,7 @@ double ValueRef::Get() const {
   return 0.0;
 }
 
-void ValueRef::Set(double v) const {
+void StateRef::Set(double v) const {
   if (f) *f = float(v);
   if (d) *d = v;
   if (i) *i = FloorToInt(v);

@@ -12,18 +12,18 @@
 #include "dialogs/global_transfer.h"
 
 // A program-wide parameter or option of any of the types the model state uses.
-struct ValueRef {
+struct StateRef {
   float* f = nullptr;
   double* d = nullptr;
   int* i = nullptr;
   bool* b = nullptr;
   std::string* s = nullptr;
-  ValueRef() = default;
-  ValueRef(float& v) : f(&v) {}
-  ValueRef(double& v) : d(&v) {}
-  ValueRef(int& v) : i(&v) {}
-  ValueRef(bool& v) : b(&v) {}
-  ValueRef(std::string& v) : s(&v) {}
+  StateRef() = default;
+  StateRef(float& v) : f(&v) {}
+  StateRef(double& v) : d(&v) {}
+  StateRef(int& v) : i(&v) {}
+  StateRef(bool& v) : b(&v) {}
+  StateRef(std::string& v) : s(&v) {}
   bool Empty() const { return !f && !d && !i && !b && !s; }
   double Get() const;
   void Set(double v) const;
@@ -47,12 +47,12 @@ constexpr int kNoBound = INT_MIN;
 
 struct ParamRow {
   FieldRef (*field)(TTransferStruct&);  // an edit or a check box of the buffer
-  ValueRef value;                       // the parameter (edit) or the option (check box)
+  StateRef value;                       // the parameter (edit) or the option (check box)
   const char* format = nullptr;         // edits: printf format ("%s" for a path)
   Conversion conversion = Conversion::Plain;
   int bound = kNoBound;                 // Floor: the smallest value stored
   FieldRef (*check)(TTransferStruct&) = nullptr;  // the box that floats the parameter
-  ValueRef flag = {};                   // its floating flag (1 floats)
+  StateRef flag = {};                   // its floating flag (1 floats)
   RowUse use = RowUse::Both;
   // The row applies only while this holds (null: always); it is read back only while readWhen
   // also holds (both see the buffer as the user left it, and the state as the read has made it

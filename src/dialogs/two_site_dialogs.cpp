@@ -66,7 +66,7 @@ bool SiteRatioShown(const T& b) { return SiteConcsShown(b) && bConcBMolarRatio; 
 // The two-site model's totals: experiment 1's A and B (micromolar, B or the B/A ratio), or the
 // correction factors of isotherm data.
 std::vector<R> TwoSiteConcentrationRows() {
-  const auto row = [](FieldRef (*field)(T&), ValueRef v, const char* format, Conversion c,
+  const auto row = [](FieldRef (*field)(T&), StateRef v, const char* format, Conversion c,
                       RowUse use, bool (*when)(const T&)) {
     return R{field, v, format, c, kNoBound, nullptr, {}, use, when};
   };

@@ -191,11 +191,12 @@ bool CExperiment::LoadIsothermData(platform::AppWindow* pTWindow, const char* di
     auto set = std::make_unique<IsothermSet>();
     set->name = name;
     bool read = false;
-    if (kind == SURFCOMPISOTHERM) {
-      read = set->ReadCompetition(ResolvePath(pTWindow, fullPath, path, bValidatePathFix));
+    // The path found above: a missing file is asked for once.
+    if (p && kind == SURFCOMPISOTHERM) {
+      read = set->ReadCompetition(p);
       if (!read) set->Release();
     }
-    if (!read) read = set->ReadPlain(ResolvePath(pTWindow, fullPath, path, bValidatePathFix));
+    if (p && !read) read = set->ReadPlain(p);
     if (!read) {
       ShowLoadError(pTWindow, path);
       return false;

@@ -103,14 +103,14 @@ bool CExperiment::LoadITCData(platform::AppWindow* pTWindow, const char* directo
   const std::string dataDir = dir + "/";
   const std::string fullPath = dataDir + name;
 
-  // Read first: the readers in turn, each on the path that ValidatePath gives.
+  // Read first: the readers in turn on the path that ValidatePath gives (a missing file is
+  // asked for once, not once for each reader).
   TitrationRead t;
   std::string path;
-  const char* readPath = nullptr;
+  const char* readPath = ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
   bool read = false;
   for (Reader r : {Reader::kExport, Reader::kTable, Reader::kKestin}) {
-    readPath = ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
-    if (Read(r, readPath, &t)) {
+    if (readPath && Read(r, readPath, &t)) {
       read = true;
       break;
     }

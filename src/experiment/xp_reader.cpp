@@ -16,6 +16,7 @@
 //   ratios recalculated as the entry shows and fits them, the file's fitting limits taken
 //   against those ratios (the data file's own ratio column and float products gave other heats
 //   and other fitted points).
+// - Data files that cannot be loaded are reported by the caller (AddExperiment) alone, not twice.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -212,11 +213,8 @@ bool Reader::Head() {
   const bool loaded = x_.LoadData(window_, list.directory.c_str(), list.names.c_str(),
                                   x_.ExperimentType);
   nskipfiles = group;
-  if (!loaded) {
-    platform::MessageBox("AddExperiment: could not load data", "LOADING FAILED",
-                         platform::Buttons::Ok, platform::Icon::None, window_);
-    return false;
-  }
+  // Data that cannot be loaded: the caller (AddExperiment) says so, once.
+  if (!loaded) return false;
   return true;
 }
 

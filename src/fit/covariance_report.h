@@ -20,7 +20,23 @@ bool MLCovarianceMatrix(platform::AppWindow* pWind, double** matrix, int* dim);
 std::string CovarianceReportPath(const std::string& configuration, const std::string& tempFolder);
 
 // The report text for parameters 1..n: names, values (real units), the weighted sum of squares,
-// beta (parameter units) and the covariance matrices (parameter and relative units).
+// beta (parameter units) and the covariance matrices (parameter and relative units). The
+// parameters listed in unresolved (1-based) get a warning naming them and no error or
+// correlation.
 std::string CovarianceReportText(const std::vector<std::string>& names, const float* values,
                                  int n, double sosq, const double* beta, double** covar,
-                                 double** covarRelative);
+                                 double** covarRelative, const std::vector<int>& unresolved = {});
+
+// Reciprocal condition below which the curvature matrix (scaled to a unit diagonal) is taken as
+// singular: its derivatives are forward differences of single-precision model values, which
+// resolve a combination of the parameters to about the square root of the float precision.
+constexpr double kCovarianceResolvable = 3.4527e-4;  // sqrt(FLT_EPSILON)
+
+// The parameters (1-based, ascending) that a singular or nearly singular curvature matrix alpha
+// (n x n, 1-based) leaves undetermined: those with a share of at least 0.1 in an eigenvector of
+// the scaled matrix whose eigenvalue lies below kCovarianceResolvable times the largest, and
+// those whose inverse covar has no positive diagonal although alpha has. When there are such
+// eigenvectors, covar becomes the inverse within the other eigenvectors (the pseudo-inverse), so
+// that the parameters they leave alone keep their true errors. Parameters without curvature (a
+// zero diagonal) are not listed: the report already shows them without an error.
+std::vector<int> UnresolvedParameters(double** alpha, double** covar, int n);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,7 @@ struct MonteCarloRun {
 bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, const char* path, bool add) {
   FitProblem& problem = ActiveFitProblem();
   const int n = problem.Count();
-  if (iterations < 1 || n < 1 || !path) return true;
+  if (iterations < 1 || iterations > kMaxMonteCarloIterations || n < 1 || !path) return true;
 
   bMonteCarloMixContiDiscMCIntegration = false;
   if (bMixContiDisc && nMCDspecies1 > 2)
@@ -138,9 +139,14 @@ bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, cons
   run.path = path;
   run.rawPath = run.path + "-raw";
   const size_t rowsTotal = static_cast<size_t>(iterations) + 1;
-  run.rows.assign(rowsTotal, std::vector<float>(static_cast<size_t>(run.N) + 1, 0.0f));
-  run.chisq.assign(rowsTotal, 0.0f);
-  run.names.assign(static_cast<size_t>(run.N) + 1, std::string());
+  try {
+    run.rows.assign(rowsTotal, std::vector<float>(static_cast<size_t>(run.N) + 1, 0.0f));
+    run.chisq.assign(rowsTotal, 0.0f);
+    run.names.assign(static_cast<size_t>(run.N) + 1, std::string());
+  } catch (const std::bad_alloc&) {
+    ErrorMessage("not enough memory for the Monte-Carlo data", 0);
+    return true;
+  }
   AllocateParameterStore(run.N);
   std::vector<float> start(static_cast<size_t>(n) + 1, 0.0f);
   problem.Gather(start.data());

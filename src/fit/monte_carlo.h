@@ -6,7 +6,12 @@ namespace platform {
 class AppWindow;
 }
 
+// Most iterations one analysis takes (each a full refit; their rows are held in memory).
+constexpr long kMaxMonteCarloIterations = 1000000;
+
 // Runs up to `iterations` refits at confidence `level`, writing the results to `path` and the
 // raw rows to path + "-raw"; with `add`, the rows of an existing raw file count as done
 // iterations. Leaves the model at its start values and the measured data restored. True.
+// Nothing is done for iterations outside 1..kMaxMonteCarloIterations; storage that cannot be
+// had is reported, and nothing is done.
 bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, const char* path, bool add);

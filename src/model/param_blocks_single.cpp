@@ -93,6 +93,15 @@ void ConfChangeFixedValues(ReadContext&) {
   VaryEqSecondVirialB = 0;
 }
 
+// The empirical boundary model has exactly one species, without a concentration of its own.
+void VelBoundOneSpecies() {
+  for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
+    pfConcentration[i] = 0;
+    piVaryConc[i] = piComponentExist[i] = 0;
+  }
+  piComponentExist[1] = 1;
+}
+
 void SpeciesAfterValues(ReadContext& c) {
   ConstrainParameters(c.window);
   if (bSpeciesAnalysis) {
@@ -100,13 +109,7 @@ void SpeciesAfterValues(ReadContext& c) {
       if (piComponentExist[i]) piVaryConc[i] = 1;
     bAutoVaryConc = true;
   }
-  if (bVelBoundSlope) {
-    for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
-      pfConcentration[i] = 0;
-      piVaryConc[i] = piComponentExist[i] = 0;
-    }
-    piComponentExist[1] = 1;  // the model has exactly one species
-  }
+  if (bVelBoundSlope) VelBoundOneSpecies();
   bStartupParametersRead = true;
 }
 
@@ -260,7 +263,10 @@ Lines SpeciesLines() {
          [](const std::string& s, int& v) { return Fl(s, v); });
   for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
     ParamLine vary = Fl(Indexed("piVaryConc[%d]", i), piVaryConc[i]);
-    vary.writeValue = [i] { return (piVaryConc[i] || (bAutoVaryConc && piComponentExist[i])) ? 1 : 0; };
+    // The empirical boundary model floats no concentration (its reader clears them all).
+    vary.writeValue = [i] {
+      return !bVelBoundSlope && (piVaryConc[i] || (bAutoVaryConc && piComponentExist[i])) ? 1 : 0;
+    };
     l.push_back(vary);
   }
   AddRun(l, "piVarySed[%d]", piVarySed, NMAXCOMPONENTS,
@@ -330,3 +336,13 @@ std::vector<ParamBlock> SingleComponentBlocks() {
 }
 
 }  // namespace paramtables
+
+void ApplyReaderFixedValues() {
+  ReadContext none;
+  if (bConfChangeKin) paramtables::ConfChangeFixedValues(none);
+  if (bVelBoundSlope) paramtables::VelBoundOneSpecies();
+  for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
+    if (bNonInteract && !piComponentExist[i]) piVaryConc[i] = piVarySed[i] = piVaryDiffCoeff[i] = 0;
+    if (bSpeciesAnalysis && piComponentExist[i]) piVaryConc[i] = 1;
+  }
+}

@@ -108,3 +108,10 @@ std::string LineLabel(const ParamBlock& block, const ParamLine& line);
 int FluorophoreListLength();
 // The number of value lines the block writes in the present state.
 int CountParamLines(const ParamBlock& block);
+
+// Gives the variables that the selected model's reader sets whatever a file says the values it
+// sets them to: the conformational-change model's fixed values, the one species of the
+// empirical boundary model, no floating flags for a species that takes no part (non-interacting
+// models) and a floating concentration for every species of the species analysis. The writer
+// writes the state so (and puts it back after), so that a saved file reads back to what it says.
+void ApplyReaderFixedValues();

@@ -1,6 +1,7 @@
 #include "numeric/decimal_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -87,6 +88,26 @@ double LeadingDecimal(std::string_view text) {
   const char* p = text.data();
   double v = 0;
   return ScanDecimal(p, p + text.size(), &v) ? v : 0.0;
+}
+
+bool ScanDecimalWord(const char*& p, const char* end, double* value) {
+  const char* q = p;
+  double v = 0;
+  if (!ScanDecimal(q, end, &v) || (q < end && !IsCSpace(*q))) return false;
+  *value = v;
+  p = q;
+  return true;
+}
+
+bool WholeDecimal(std::string_view text, double* value) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  double v = 0;
+  if (!ScanDecimalWord(p, end, &v) || !std::isfinite(v)) return false;
+  while (p < end && IsCSpace(*p)) ++p;
+  if (p != end) return false;
+  *value = v == 0 ? 0.0 : v;
+  return true;
 }
 
 bool DecimalTextReader::Open(const char* path) {

@@ -31,6 +31,14 @@ bool ScanDecimal(const char*& p, const char* end, double* value);
 // The leading number of text after white space; 0 when there is none.
 double LeadingDecimal(std::string_view text);
 
+// As ScanDecimal, but the number must end where the text or a white space begins: "1,5",
+// "5abc" and "0x10" are no numbers.
+bool ScanDecimalWord(const char*& p, const char* end, double* value);
+
+// The number that is the whole text (white space around it allowed) and a finite double; false
+// for an empty text, text beside the number and a value beyond the double range. "-0" reads as 0.
+bool WholeDecimal(std::string_view text, double* value);
+
 // A text file read whole and scanned the way a "%f" scan takes numbers and a line read of a
 // fixed buffer drops the rest of a line.
 class DecimalTextReader {

@@ -38,7 +38,9 @@ bool NumberPrompt(platform::Window* window, float* value, float defaultValue, bo
       platform::Beep(platform::BeepKind::Asterisk);
       continue;  // ask again, showing the text just entered
     }
-    *value = float(LeadingNumber(text.c_str()));
+    double v = 0;
+    WholeDecimal(text, &v);
+    *value = float(v);
     StopSoundFun();
     return true;
   }
@@ -62,11 +64,11 @@ void ErrorMessage(const char* text, int fatal) {
 
 double LeadingNumber(const char* text) { return text ? LeadingDecimal(text) : 0.0; }
 
+// The text must be one plain number that a float holds: "1,5", "5abc" and "0x10" are refused,
+// not read as 1, 5 and 0; "-0" is 0.
 bool ValidFloat(const char* text) {
-  if (!text) return false;
-  float f = float(LeadingNumber(text));
-  if (!std::isfinite(f)) return false;
-  return !(f == 0.0f && text[0] != '0');
+  double v = 0;
+  return text && WholeDecimal(text, &v) && std::isfinite(float(v));
 }
 
 bool ValidPositiveFloat(const char* text) {

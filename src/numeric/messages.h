@@ -16,8 +16,8 @@ inline void ErrorMessage(const std::string& text, int fatal) { ErrorMessage(text
 // decimal notation counts: "inf", "nan" and hexadecimal forms are not numbers here.
 double LeadingNumber(const char* text);
 
-// Valid unless the leading number, rounded to float, is 0 while the text does not begin with the
-// digit 0; a number that is not finite as a float is never valid.
+// Valid when the whole text (white space around it aside) is one plain decimal number that is
+// finite as a float: "1,5", "5abc", "0x10" and an empty text are invalid; "-0" is 0.
 bool ValidFloat(const char* text);
 // As ValidFloat, and invalid when negative.
 bool ValidPositiveFloat(const char* text);

@@ -1,12 +1,14 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 namespace platform {
 
@@ -23,6 +25,31 @@ timespec FromNs(std::int64_t ns) {
   return t;
 }
 std::atomic<unsigned> g_temp_counter{0};
+
+// Temporary files of path that a save killed before its rename left behind
+// ("NAME.tmp<pid>_<n>" of a process that no longer runs) are removed.
+void RemoveStaleTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  const std::string prefix = target.filename().string() + ".tmp";
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const size_t underscore = rest.find('_');
+    if (underscore == 0 || underscore == std::string::npos || underscore > 9 ||
+        rest.find_first_not_of("0123456789_") != std::string::npos ||
+        rest.find('_', underscore + 1) != std::string::npos || underscore + 1 == rest.size())
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, underscore)));
+    if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    fs::remove(it->path(), ignored);
+  }
+}
 }  // namespace
 
 bool GetFileTimes(const std::string& path, FileTimes* times) {
@@ -115,6 +142,7 @@ SafeFile::~SafeFile() { Abort(); }
 
 FILE* SafeFile::Open(const std::string& path) {
   Abort();
+  RemoveStaleTemporaries(path);
   path_ = path;
   temp_ = path + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(g_temp_counter++);
   file_ = std::fopen(temp_.c_str(), "w");

@@ -36,7 +36,8 @@ std::string ProgramHomeFolder();
 bool WriteFileAtomically(const std::string& path, const std::string& text);
 
 // A FILE* for writing that replaces the target only on Commit. Destroying it without Commit
-// removes the temporary file and leaves the target as it was.
+// removes the temporary file and leaves the target as it was. Opening removes the temporary
+// files of the same target that a killed process left behind.
 class SafeFile {
  public:
   SafeFile() = default;

@@ -1,11 +1,13 @@
 // Command 574: the user picks one parameter, a level, a range and a step; the search of both
 // limits runs and its report is shown.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "fit/confidence_search.h"
 #include "fit/constrained_parameters.h"
+#include "fit/nothing_floats.h"
 #include "experiment/experiment.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"
@@ -32,11 +34,16 @@ std::string ConfidenceReport(const std::string& name, float b, bool interrupted,
   std::string text = head;
   if (interrupted) return text + " confidence interval search interrupted ";
   if (newBest) text += "[NEW BEST FIT FOUND] ";
-  const double percent = 100.0 * REPORTP1;
-  text += lowerFound ? Format(" - %.1f%% interval from %.4f", percent, lower)
-                     : Format(" - %.1f%% interval from (< %.4f; limit not found)", percent, minimum);
-  text += upperFound ? Format(" to %.4f", upper) : Format(" to (> %.4f; limit not found)", maximum);
-  const double lo = lowerFound ? lower : minimum, hi = upperFound ? upper : maximum;
+  // A level of 1 or more is a chi-square factor, not a percentage (2 is no "200.0%" interval).
+  const std::string level = REPORTP1 < 1 ? Format(" - %.1f%% interval", 100.0 * REPORTP1)
+                                         : Format(" - interval at chi-square factor %.2f", REPORTP1);
+  // A limit not found shows the end of the range searched, which holds the best fit: a range
+  // entered entirely above or below it never puts the lower bound above the upper.
+  const double lo = lowerFound ? lower : std::min(minimum, b);
+  const double hi = upperFound ? upper : std::max(maximum, b);
+  text += level + (lowerFound ? Format(" from %.4f", lo)
+                              : Format(" from (< %.4f; limit not found)", lo));
+  text += upperFound ? Format(" to %.4f", hi) : Format(" to (> %.4f; limit not found)", hi);
   if (name.find("log10(K") != std::string::npos)
     text += Format(" ( i.e. 1/K range [%e, %e])", std::pow(10.0, -hi), std::pow(10.0, -lo));
   else if (name.find("log10") != std::string::npos)
@@ -55,6 +62,7 @@ void StartSearchConfidenceInterval(TXLAWindow* pWind) {
   auto box = [&](const std::string& text) {
     platform::MessageBox(text, kCaption, platform::Buttons::Ok, platform::Icon::None, pWind);
   };
+  if (NoParameterFloats(pWind, kCaption)) return;
   bSTOPSUBDIMSEARCH = false;
   bSearchConfidenceInterval = true;
   if (!GetConstrainedParameters(pWind)) {
@@ -103,6 +111,9 @@ void StartSearchConfidenceInterval(TXLAWindow* pWind) {
     box(text);
   }
   if (maximum < minimum) std::swap(maximum, minimum);
+  // The search runs from the best fit outward: a range beside it is widened to reach it.
+  minimum = std::min(minimum, b);
+  maximum = std::max(maximum, b);
   step = std::fabs(step);
   bAUTOCONSTRAINEDFITWITHSIMPLEX =
       platform::MessageBox("add Simplex before Marquardt-Levenberg at each step?", kCaption,

@@ -3,6 +3,7 @@
 #include "dialogs/parameter_display.h"
 #include "dialogs/state.h"
 #include "experiment/experiment.h"
+#include "fit/nothing_floats.h"
 #include "massaction/state.h"
 #include "model/run_dispatch.h"
 #include "model/state.h"
@@ -40,6 +41,7 @@ void RunOptimizer(TXLAWindow* window) {
 
 void TXLAWindow::CmFitStart() {
   if (GetNExpAllocated() == 0) return;
+  if (NoParameterFloats(this, "FITTING")) return;
   ConcLinkButtonsKill();
   if (EquilibriumMeniscusBlocks(this)) return;
   if (PartialBoundaryBlocks(this, RunKind::Global)) return;

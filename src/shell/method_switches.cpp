@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "fit/covariance_report.h"
+#include "fit/nothing_floats.h"
 #include "fit/state.h"
 #include "model/state.h"
 #include "numeric/messages.h"
@@ -99,6 +100,7 @@ void TXLAWindow::CmSaveFitTrajectory() {
 }
 
 void TXLAWindow::CmCovarMat() {
+  if (GetNExpAllocated() > 0 && NoParameterFloats(this, "ERROR ANALYSIS")) return;
   platform::MessageBox(
       "Note: Errors estimates from the covariance matrix are limited by the assumption of "
       "parabolic error surfaces, \nby numerical approximation of derivatives and matrix "

@@ -62,7 +62,7 @@ bool TakesPartInNonParti(const CExperiment& x) {
 // The floating flags one census condition clears.
 struct CensusRule {
   bool* condition;
-  std::vector<ValueRef> flags;
+  std::vector<StateRef> flags;
 };
 
 const std::vector<CensusRule>& CensusRules() {
@@ -90,7 +90,7 @@ const std::vector<CensusRule>& CensusRules() {
 
 struct AllOfRule {
   bool* all;
-  std::vector<ValueRef> flags;
+  std::vector<StateRef> flags;
 };
 
 const std::vector<AllOfRule>& AllOfRules() {
@@ -114,10 +114,10 @@ const std::vector<AllOfRule>& AllOfRules() {
 void PreCheckFloatingParamsForXps() {
   for (const CensusRule& r : CensusRules())
     if (!*r.condition)
-      for (const ValueRef& f : r.flags) f.Set(0);
+      for (const StateRef& f : r.flags) f.Set(0);
   for (const AllOfRule& r : AllOfRules())
     if (*r.all)
-      for (const ValueRef& f : r.flags) f.Set(0);
+      for (const StateRef& f : r.flags) f.Set(0);
 }
 
 void TXLAWindow::CmInitializeParams() {

@@ -1,10 +1,12 @@
 // Writer and reader of the global parameter file: a model line, a count line and the value lines
 // of the selected model's block (param_blocks.cpp), walked by one loop in both directions.
 //
-// Departures: the reader takes the whole file first, checks every number and size, and only
-// then stores (a file that fails midway stores nothing); it reads a file only into the block of
-// its own model or of a model whose block is the same line for line, never another model's
-// lines by position after a declined or refused switch.
+// Departures: the writer writes the values the reader's checks give some variables whatever the
+// file says (so save, read and save again give the same bytes); the reader takes the whole file
+// first, checks every number and size, and only then stores (a file that fails midway stores
+// nothing); it reads a file only into the block of its own model or of a model whose block is
+// the same line for line, never another model's lines by position after a declined or refused
+// switch; a number followed by text other than white space ("1,5", "0x10") is no number.
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -57,7 +59,10 @@ void WriteLines(FILE* f, const ParamBlock& block, const std::vector<ParamLine>& 
           std::fprintf(f, "0 (simplex)\n");
         break;
       case LineKind::FluorophoreList: {
-        const std::vector<float> list = pFLUOROPHORES->CreateListofTotalNumberOfParametersToBeSaved();
+        // As the reader leaves the set: recovery levels straightened out.
+        CAllFluorophores set = *pFLUOROPHORES;
+        set.StraightenOutRecoveryLevels();
+        const std::vector<float> list = set.CreateListofTotalNumberOfParametersToBeSaved();
         for (size_t k = 1; k < list.size(); ++k)
           std::fprintf(f, "%s (flopars# %d)\n", ExactDecimal(list[k]).c_str(), static_cast<int>(k));
         break;
@@ -113,7 +118,8 @@ class LineCursor {
     }
     out->fileLine = line_;
     double v = 0;
-    if (!datatext::ScanNumber(p_, end_, &v)) return NoNumber;
+    // "1,5", "5abc" or "0x10" is no number (not 1, 5 or 0).
+    if (!ScanDecimalWord(p_, end_, &v)) return NoNumber;
     const float f = ToFloat(v);
     const char* eol = p_;
     while (eol < end_ && *eol != '\n') ++eol;
@@ -346,9 +352,14 @@ bool TXLAWindow::SaveGlobalParams(const char* filename) {
     pFLUOROPHORES->Allocate(3);
   }
   if (const ParamBlock* block = SelectedParamBlock()) {
+    // Written as the reader will leave the state, which is then put back as it was: a save of
+    // the file read back is the same file.
+    const GlobalModelState before = TheGlobalModelState();
+    ApplyReaderFixedValues();
     std::fprintf(f.get(), block->countLine ? block->countLine() : kCountLine,
                  CountParamLines(*block));
     WriteLines(f.get(), *block, block->lines);
+    TheGlobalModelState() = before;
   } else {
     platform::MessageBox("not implemented for this model yet", "Save Current Global Parameters",
                          platform::Buttons::Ok, platform::Icon::None, this);

@@ -11,6 +11,7 @@
 
 #include "experiment/experiment.h"
 #include "fit/monte_carlo.h"
+#include "fit/nothing_floats.h"
 #include "model/state.h"
 #include "numeric/conversions.h"
 #include "numeric/messages.h"
@@ -125,7 +126,7 @@ void TXLAWindow::CmSaveTINoise() {
 }
 
 void TXLAWindow::CmMonteCarloNonlinearRegression() {
-  const auto note = [this](const char* text) {
+  const auto note = [this](const std::string& text) {
     platform::MessageBox(text, kMonteCarloCaption, platform::Buttons::Ok,
                          platform::Icon::Information, this);
   };
@@ -133,6 +134,7 @@ void TXLAWindow::CmMonteCarloNonlinearRegression() {
     note("no data");
     return;
   }
+  if (NoParameterFloats(this, kMonteCarloCaption)) return;
   note("Note: Precision of Monte-Carlo errors can be limited by convergence of non-linear "
        "regression");
   bool spectroscopyFloats = VaryCtotHetA != 0 || VaryCtotHetB != 0;
@@ -148,13 +150,20 @@ void TXLAWindow::CmMonteCarloNonlinearRegression() {
   float iterations = 1000, level = 0.68f;
   if (!GetFloat(this, &iterations, 1000.0f, true, "number of iterations", kMonteCarloCaption))
     iterations = 1000;
+  // Whole refits only, and no more than the analysis can hold: asked before the results file.
+  const double whole = std::floor(static_cast<double>(iterations));
+  if (!(whole >= 1 && whole <= double(kMaxMonteCarloIterations))) {
+    note("the number of iterations must lie between 1 and " +
+         std::to_string(kMaxMonteCarloIterations));
+    return;
+  }
   if (!GetFloat(this, &level, 0.68f, true, "confidence level", kMonteCarloCaption)) level = 0.68f;
   const std::vector<platform::FileFilter> any = AnyFileFilters();
   if (AskOutputFile(this, "save Monte-Carlo results as", kOfnSaveAskExisting, "dat", &any)) {
     const bool add = platform::MessageBox("add to pre-existing iterations?", kMonteCarloCaption,
                                           platform::Buttons::YesNo, platform::Icon::Question,
                                           this) == platform::Answer::Yes;
-    pMonteCarloRunner(this, TruncToLong(std::floor(static_cast<double>(iterations))), level,
+    pMonteCarloRunner(this, static_cast<long>(whole), level,
                  OutputFileName.c_str(), add);
   }
 }

@@ -251,6 +251,40 @@ TEST_F(ConfigReaderTest, LaterBlocksAndWhereAFileMayEnd) {
   EXPECT_FALSE(Read(Later(10, "1 (#constraints)\r\nx 1 2 0\r\n0 (b)\r\n", "")));
 }
 
+// A value its variable cannot hold (a float beyond 3.4e38) would be saved as "inf", which no
+// reader takes back: it refuses the file, naming the line, and changes nothing.
+TEST_F(ConfigReaderTest, ValuesBeyondTheirVariableRefuseTheFile) {
+  const std::string constraint = "1 (#constraints)\r\nx 1 2 1\r\n0 (b)\r\n";
+  const struct Case {
+    const char* what;
+    std::string text;
+    int line;
+  } cases[] = {
+      {"vbar20", Replace(FactoryText(), "0.730000 0.300000", "1e39 0.300000"), 3},
+      {"hydration", Replace(FactoryText(), "0.730000 0.300000", "0.730000 -1e39"), 3},
+      {"s threshold", Replace(FactoryText(), "5 (threshold s", "1e39 (threshold s"), 7},
+      {"constraint", Replace(Later(10, constraint, ""), "x 1 2 1", "x 1 1e39 1"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VBAR20 = 0.5f;
+    ui().ClearLog();
+    EXPECT_FALSE(Read(c.text));
+    EXPECT_EQ(VBAR20, 0.5f);
+    ASSERT_FALSE(Messages().empty());
+    const std::string message = Messages().back();
+    EXPECT_NE(message.find("is missing or malformed; nothing was changed"), std::string::npos)
+        << message;
+    if (c.line > 0) {
+      EXPECT_NE(message.find(": line " + std::to_string(c.line) + " "), std::string::npos)
+          << message;
+    }
+  }
+  // Within range it is read.
+  ASSERT_TRUE(Read(Replace(FactoryText(), "0.730000 0.300000", "3e38 0.300000")));
+  EXPECT_EQ(VBAR20, 3e38f);
+}
+
 TEST_F(ConfigReaderTest, CallLinesAreFollowedOnceAndLoopsRefused) {
   const std::string target = data.Write("run.velcaro", Replace(FactoryText(), "0.5 (SRMAXSED)",
                                                                "0.25 (SRMAXSED)"));

@@ -245,11 +245,15 @@ TEST_F(FitParamsTest, SpeciesAnalysisFloatsPresentConcentrationsAndBoundaryClear
 
 TEST_F(FitParamsTest, ReadBackTakesOnlyPlainDecimalNumbers) {
   Select(bNonIdealSedimentation);
-  // The tolerance is not checked by the dialog; "nan" and "0x10" are no numbers there.
-  Ok({{"toEdit", "nan"}, {"s3Edit", "0x10"}});
+  // The tolerance is not checked by the dialog; "nan" is no number there. A checked field
+  // refuses "0x10" (Invalid Entry) instead of storing its leading 0.
+  const float sed3 = pfSed[3];
+  Ok({{"s3Edit", "0x10"}});
+  window->CmFitParams();
+  EXPECT_EQ(pfSed[3], sed3);
+  Ok({{"toEdit", "nan"}});
   window->CmFitParams();
   EXPECT_EQ(FITTOL, 0.0f);
-  EXPECT_EQ(pfSed[3], 0.0f);
   // Nor is a number beyond what a 32-bit parameter holds.
   FITTOL = 0.01f;
   Ok({{"toEdit", "inf"}, {"blEdit", "1e400"}});

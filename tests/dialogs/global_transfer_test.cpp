@@ -95,10 +95,11 @@ TEST_F(CanCloseTest, NumberTextsAcceptedAndRejected) {
   const struct {
     const char* text;
     bool ok;
-  } cases[] = {{"0", true},      {"0.0", true},   {"0abc", true},   {"12abc", true},
-               {"-3.5", true},   {"1e5", true},   {"", false},      {" 0", false},
-               {"-0", false},    {"+0", false},   {"-0.000", false}, {"1e-50", false},
-               {"nan", false},   {"inf", false},  {"abc", false},   {"1e39", false}};
+  } cases[] = {{"0", true},      {"0.0", true},   {"0abc", false},   {"12abc", false},
+               {"-3.5", true},   {"1e5", true},   {"", false},       {" 0", true},
+               {"-0", true},     {"+0", true},    {"-0.000", true},  {"1e-50", true},
+               {"nan", false},   {"inf", false},  {"abc", false},    {"1e39", false},
+               {"1,5", false},   {"0x10", false}};
   // A shown and a hidden number edit behave alike (the test does not see the template).
   for (const char* field : {"s1Edit", "HetEnthalpyBBEdit", "XSpecEditV"})
     for (const auto& c : cases) {
@@ -145,7 +146,7 @@ TEST_F(CanCloseTest, FileNameEditIsANumberOnlyUnderTheCompetitiveModelWithSpectr
 
 TEST_F(CanCloseTest, RejectedOkBeepsOnceAndCancelThenEndsTheDialog) {
   Buffer() = ValidBuffer();
-  Ok({{"s1Edit", "-0"}});
+  Ok({{"s1Edit", "1,5"}});
   AnswerCancel();
   TParamsBox box(window.get(), 400, Buffer());
   EXPECT_EQ(box.Execute(), IDCANCEL);

@@ -172,6 +172,19 @@ TEST_F(DialogTest, ReaderKeepsSettingsThatSolversCannotTake) {
   EXPECT_EQ(SCHANGEMETHOD, 6.0f);
 }
 
+// A max dc/c (line 17) of 0 or less would make every run hang: not applied.
+TEST_F(DialogTest, ReaderKeepsMaxDcOverCAboveZero) {
+  for (const char* text : {"0", "-1", "0.25"}) {
+    SCOPED_TRACE(text);
+    UserRelativeIncrease = 1.0;
+    std::vector<std::string> lines = BuiltInLines();
+    lines[16] = text;
+    std::ofstream(INILAMMPREFSFILE) << Lines(lines);
+    ASSERT_TRUE(window->ReadLammEqParameterPreferences());
+    EXPECT_EQ(UserRelativeIncrease, std::string(text) == "0.25" ? 0.25 : 1.0);
+  }
+}
+
 TEST_F(DialogTest, MissingFileChangesNothingSilently) {
   std::filesystem::remove(INILAMMPREFSFILE);
   SCHANGEMETHOD = 9.0f;

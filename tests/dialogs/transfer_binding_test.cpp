@@ -30,9 +30,10 @@ struct TextCase {
   bool nonNegative;  // passes "number, not negative"
 };
 constexpr TextCase kTexts[] = {
-    {"0", true, true},     {"0.0", true, true},  {"0abc", true, true}, {"1e-3", true, true},
-    {"-1", true, false},   {"", false, false},   {" 0", false, false}, {"-0", false, false},
-    {".0", false, false},  {"abc", false, false}, {"nan", false, false}, {"inf", false, false},
+    {"0", true, true},     {"0.0", true, true},  {"0abc", false, false}, {"1e-3", true, true},
+    {"-1", true, false},   {"", false, false},   {" 0", true, true},     {"-0", true, true},
+    {".0", true, true},    {"abc", false, false}, {"nan", false, false}, {"inf", false, false},
+    {"0,5", false, false}, {"0x10", false, false},
 };
 
 TEST_F(VelcaroTest, BothDialogsTestNumbersByTheSameRules) {
@@ -152,6 +153,10 @@ TEST_F(VelcaroTest, LammDialogRefusesGridsAndLevelsSolversCannotTake) {
       {877, "4", "Invalid Entry: correction level (1 to 3) must lie between 1 and 3"},
       {877, "0.5", "Invalid Entry: correction level (1 to 3) must lie between 1 and 3"},
       {877, "3.9", ""},
+      // A step control of 0 or less never lets a run end.
+      {872, "0", "Invalid Entry: max dc/c must be above 0"},
+      {872, "-1", "Invalid Entry"},  // negative: refused by the field test
+      {872, "0.05", ""},
   };
   for (const Case& c : cases) {
     ResetDialogsState();

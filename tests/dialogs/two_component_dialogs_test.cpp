@@ -104,14 +104,14 @@ TEST_F(TwoComponentTest, SharedRowsConvertAsShownAndRead) {
   EXPECT_EQ(Buffer().locBaselineCh, 1u);
   EXPECT_EQ(Buffer().globBaselineCh, 0u);
   Ok({{"s2Edit", "1.7"}, {"c3Edit", "-0.2"}, {"toEdit", "-0.25"}, {"XSpecEditM", "-0.5"},
-      {"c1Edit", "7"}, {"d2Edit", "0x10"}});
+      {"c1Edit", "7"}, {"d2Edit", "0"}});
   window->CmFitParams();
   EXPECT_FLOAT_EQ(IncompetentFractA, 1);
   EXPECT_FLOAT_EQ(IncompetentFractB, 0);
   EXPECT_FLOAT_EQ(AnisoA, 0.25f);
   EXPECT_FLOAT_EQ(AnisoAB, 0.5f);
   EXPECT_FLOAT_EQ(x.pLocalConcentrations[1], 7e-6f);
-  EXPECT_FLOAT_EQ(AssocMassB, 0);  // only the plain decimal part is read
+  EXPECT_FLOAT_EQ(AssocMassB, 0);
   // Without concentrations in experiment 1 both show "1"; isotherm data show the factors.
   free_vector(x.pLocalConcentrations, 1, NMAXCOMPONENTS);
   x.pLocalConcentrations = nullptr;

@@ -272,9 +272,15 @@ TEST_F(DialogTest, CommentIsCutTo199Characters) {
 
 TEST_F(DialogTest, PlainDecimalEntriesOnly) {
   CExperiment* x = Put(1, SEDVELOCITY);
-  Edit(1, {{id::noise, "0x10"}, {id::weights, "0.5abc"}});
-  EXPECT_EQ(x->ExperimentalNoise, 0.0f);  // the number CanClose accepted, not 16
-  EXPECT_EQ(x->WeightExperiment, 0.5f);
+  const float noise = x->ExperimentalNoise, weight = x->WeightExperiment;
+  // Refused (Invalid Entry), not read as their leading 0 and 0.5.
+  Edit(1, {{id::noise, "0x10"}});
+  Edit(1, {{id::weights, "0.5abc"}});
+  Edit(1, {{id::noise, "0,05"}});
+  EXPECT_EQ(x->ExperimentalNoise, noise);
+  EXPECT_EQ(x->WeightExperiment, weight);
+  Edit(1, {{id::noise, "0.05"}});
+  EXPECT_EQ(x->ExperimentalNoise, 0.05f);
 }
 
 TEST_F(DialogTest, ChangedTemperatureRewritesEveryScan) {

@@ -85,7 +85,8 @@ TEST_F(XpReaderTest, EditedFiles) {
        [](const std::string& t, const std::string&) { return WithLineNumber(t, 1, "-1 (ExperimentType:  NONE)"); },
        false,
        [](const CExperiment&, const std::string& boxes) {
-         EXPECT_NE(boxes.find("AddExperiment: could not load data"), std::string::npos);
+         // AddExperiment, the reader's caller, reports it (once).
+         EXPECT_EQ(boxes.find("AddExperiment: could not load data"), std::string::npos);
        }},
       {"type 11", SEDVELOCITY,
        [](const std::string& t, const std::string&) { return WithLineNumber(t, 1, "11 (ExperimentType:  NONE)"); },

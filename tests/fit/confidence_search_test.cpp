@@ -191,6 +191,34 @@ TEST_F(ConfidenceSearchTest, ReportTexts) {
               c.want);
 }
 
+// A range entered above the best fit (min = max = 8, best 6) leaves the lower limit unfound:
+// it shows the best fit, never the range's 8 above the upper limit; a level of 1 or more is a
+// chi-square factor, not a percentage.
+TEST_F(ConfidenceSearchTest, ReportNeverPutsTheLowerBoundAboveTheUpper) {
+  struct Case {
+    float level, minimum, maximum;
+    bool lowerFound, upperFound;
+    const char* want;
+  };
+  const Case cases[] = {
+      {0.683f, 8, 8, false, true,
+       "best-fit value of s is 6.0000  - 68.3% interval from (< 6.0000; limit not found) to "
+       "6.1682"},
+      {0.683f, 2, 3, true, false,
+       "best-fit value of s is 6.0000  - 68.3% interval from 5.5000 to (> 6.0000; limit not "
+       "found)"},
+      {2, 5, 7, true, true,
+       "best-fit value of s is 6.0000  - interval at chi-square factor 2.00 from 5.5000 to "
+       "6.1682"},
+  };
+  for (const Case& c : cases) {
+    REPORTP1 = c.level;
+    EXPECT_EQ(ConfidenceReport("s", 6, false, false, c.lowerFound, 5.5f, c.minimum, c.upperFound,
+                               6.1682f, c.maximum),
+              c.want);
+  }
+}
+
 // The progress texts of the point tests, drawn at pixel (300, 50) of the window: before each
 // re-fit the trajectory line, the value and the previous test's chi-square, then the test's
 // number and the new chi-square, which on this model is c0 (1 + 0.5 (v - b)² / d²) with d the

@@ -144,3 +144,61 @@ TEST_F(CovarianceReportTest, AnUnwritableReportIsShownInstead) {
 }
 
 }  // namespace
+
+namespace {
+
+// y = (a + b) + c x: only the sum a + b is in the data, so a and b cannot be told apart. The
+// report says so, names them, and shows neither a standard error of 0 nor a correlation of -1
+// for them; c keeps its error (sigma / sqrt(sum (x - mean)^2) = 0.1 / sqrt(10)).
+TEST_F(CovarianceReportTest, PerfectlyCorrelatedParametersAreNamedNotGivenZeroErrors) {
+  CurveProblem problem(
+      {0.6, 0.5, 1.96},
+      [](const std::vector<double>& p, double x) { return p[0] + p[1] + p[2] * x; },
+      {0, 1, 2, 3, 4}, {1.1, 2.9, 5.2, 7.1, 8.8}, 0.1);
+  problem.names = {"a", "b", "c"};
+  problem.config = temp.File("run1.velcaro");
+  ScopedFitProblem scoped(problem);
+  EXPECT_TRUE(MLCovarianceMatrix(nullptr, nullptr, nullptr));
+  const std::string text =
+      testing_support::ReadFile(temp.File("run1_.velcaro_CovarianceMatrix_Results.txt"));
+  EXPECT_NE(text.find("WARNING: the covariance matrix is singular or nearly so"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("undetermined: a b\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("(0.000e+00)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("-1.000000"), std::string::npos) << text;
+  const size_t row = text.find("c" + std::string(29, ' ') + ": \t");
+  ASSERT_NE(row, std::string::npos) << text;
+  double value = 0, error = 0;
+  ASSERT_EQ(std::sscanf(text.c_str() + row + 33, "%le\t(%le)", &value, &error), 2);
+  EXPECT_NEAR(error, 0.1 / std::sqrt(10.0), 5e-3 * 0.1 / std::sqrt(10.0));
+}
+
+// The scaled curvature matrix decides: a correlation of 0.999 is resolved, one of 1 - 1e-5, an
+// exact one and a zero inverse diagonal are not; a parameter without curvature is left to its
+// own " - ".
+TEST_F(CovarianceReportTest, UnresolvedParametersOfCurvatureMatrices) {
+  struct Case {
+    double a[3][3];
+    double covarDiagonal;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {{{4, 2 * 0.999 * 3, 0}, {2 * 0.999 * 3, 9, 0}, {0, 0, 1}}, 1, {}},
+      // 1 - 1e-5: as close as float forward differences bring two interchangeable parameters
+      {{{4, 2 * (1 - 1e-5) * 3, 0}, {2 * (1 - 1e-5) * 3, 9, 0}, {0, 0, 1}}, 1, {1, 2}},
+      {{{4, 6, 0}, {6, 9, 0}, {0, 0, 1}}, 1, {1, 2}},           // rows 1 and 2 proportional
+      {{{1, 0, 0}, {0, 1, 0}, {0, 0, 0}}, 1, {}},               // no curvature for 3
+      {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, -1, {1, 2, 3}},       // inversion gave no variance
+  };
+  for (const Case& c : cases) {
+    WorkMatrix<double> alpha(3, 3), covar(3, 3);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) {
+        alpha[i][j] = c.a[i - 1][j - 1];
+        covar[i][j] = i == j ? c.covarDiagonal : 0;
+      }
+    EXPECT_EQ(UnresolvedParameters(alpha.get(), covar.get(), 3), c.want);
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The experiment set: slots, additions, removal with renumbering, exchange of experiments with
 // their links, and the one reading of a link entry.
+#include <filesystem>
 #include <random>
 
 #include "model/set_fixture.h"
@@ -262,6 +263,36 @@ TEST_F(SetTest, MissingExperimentFileMayBeLocatedOrDeclined) {
   EXPECT_STREQ(ppAllExperiments[1]->ExperimentFileName, found.c_str());
   ASSERT_FALSE(ui().LogOf("openfiles").empty());
   EXPECT_EQ(ui().LogOf("openfiles")[0].caption, "locate " + missing);
+}
+
+// An experiment file whose data file has gone: the user is asked once to locate it, and a
+// declined search is reported once ("LOADING FAILED"); a located file is read with one question.
+TEST_F(SetTest, MissingDataFileIsAskedForAndReportedOnce) {
+  const std::string xp = testing_support::WriteExperimentFile(home, "iso.xp");
+  const std::string data = Home("iso.xp.isotherm");
+  const std::string kept = testing_support::ReadFile(data);
+  std::filesystem::remove(data);
+  bDontAskVBar20 = true;
+  auto count = [this](const std::string& what) {
+    int n = 0;
+    for (const auto& box : ui().LogOf("messagebox"))
+      n += box.text.find(what) != std::string::npos || box.caption == what;
+    return n;
+  };
+
+  ui().PushButton(platform::Answer::No);
+  EXPECT_EQ(AddExperiment(window.get(), xp.c_str()), 0);
+  EXPECT_EQ(count("locate manually?"), 1);
+  EXPECT_EQ(count("LOADING FAILED"), 1);
+
+  const std::string moved = Home("elsewhere.isotherm");
+  home.Write("elsewhere.isotherm", kept);
+  ui().ClearLog();
+  ui().PushButton(platform::Answer::Yes);
+  ui().PushAnswer(ScriptedAnswer::WithFiles({moved}));
+  EXPECT_EQ(AddExperiment(window.get(), xp.c_str()), 1);
+  EXPECT_EQ(count("locate manually?"), 1);
+  EXPECT_EQ(count("LOADING FAILED"), 0);
 }
 
 }  // namespace

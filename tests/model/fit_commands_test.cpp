@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/fit_problems.h"
 #include "massaction/state.h"
 #include "model/run_fixture.h"
 
@@ -32,6 +33,8 @@ TEST_F(RunTest, GlobalFitOfEquilibriumWithoutMassConservation) {
       {"bottom alone", false, true, 2, false, false},
       {"mass conservation", true, false, 2, true, false},
   };
+  fit_test::FunctionProblem floating({1.0}, fit_test::Bowl({0.0}));  // something to fit
+  ScopedFitProblem scoped(floating);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FreeExperimentArray();
@@ -53,6 +56,8 @@ TEST_F(RunTest, GlobalFitOfEquilibriumWithoutMassConservation) {
 }
 
 TEST_F(RunTest, GlobalFitAsksInTestingMode) {
+  fit_test::FunctionProblem floating({1.0}, fit_test::Bowl({0.0}));
+  ScopedFitProblem scoped(floating);
   Put(1, SEDVELOCITY);
   SRTESTING = true;
   AnswerNo();
@@ -69,6 +74,8 @@ TEST_F(RunTest, GlobalFitAsksInTestingMode) {
 }
 
 TEST_F(RunTest, GlobalFitTail) {
+  fit_test::FunctionProblem floating({1.0}, fit_test::Bowl({0.0}));
+  ScopedFitProblem scoped(floating);
   Select(bSpeciesMassBalance);
   ASSERT_EQ(AddVelocity(Scans(3)), 1);
   ASSERT_EQ(AddVelocity(Scans(3, "w")), 2);

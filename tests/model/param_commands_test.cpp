@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "experiment/experiment.h"
@@ -83,6 +84,43 @@ TEST_F(ModelTest, EveryKeyOffersItsModelWithItsOwnQuestion) {
     EXPECT_FALSE(Read(std::string(key) + " (m)\n0 (n)\n"));
     ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
     EXPECT_EQ(ui().LogOf("messagebox")[0].text, "model key not recognized");
+  }
+}
+
+// A number with text stuck to it is not its leading part: a decimal comma, trailing letters and
+// hexadecimal refuse the file at their line; "-0" is 0.
+TEST_F(ModelTest, NumbersWithTextAttachedRefuseTheParameterFile) {
+  Select(bSpeciesAnalysis);
+  const std::string path = Home("species.txt");
+  ASSERT_TRUE(window->SaveGlobalParams(path.c_str()));
+  const std::string saved = testing_support::ReadFile(path);
+  const std::string label = " (pfConcentration #1)";
+  const size_t at = saved.find(label);
+  ASSERT_NE(at, std::string::npos) << saved;
+  const size_t start = saved.rfind('\n', at) + 1;
+  const int line = 1 + static_cast<int>(std::count(saved.begin(), saved.begin() + static_cast<long>(start), '\n'));
+  struct Case {
+    const char* number;
+    bool read;
+    float value;
+  } cases[] = {{"1,5", false, 0}, {"0,05", false, 0}, {"5abc", false, 0}, {"0x10", false, 0},
+               {"-0", true, 0},   {"1.5", true, 1.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    pfConcentration[1] = 7;
+    ui().ClearLog();
+    std::string text = saved;
+    text.replace(start, at - start, c.number);
+    home.Write("species.txt", text);
+    EXPECT_EQ(window->ReadGlobalParams(path.c_str(), true), c.read);
+    if (c.read) {
+      EXPECT_EQ(pfConcentration[1], c.value);
+    } else {
+      EXPECT_EQ(pfConcentration[1], 7.0f);
+      ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
+      EXPECT_EQ(ui().LogOf("messagebox")[0].text,
+                path + "\nline " + std::to_string(line) + ": no number - nothing read");
+    }
   }
 }
 

@@ -204,4 +204,30 @@ TEST_F(RoundTripTest, OneChangedVariableChangesExactlyThatVariable) {
   }
 }
 
+// Save, read and save again gives the same bytes for every model, from its defaults with the
+// sedimentation of an absent species 3 floating, and with every value of the block changed
+// (the reader's fixed values then differ from the state written).
+TEST_F(RoundTripTest, SaveReadSaveIsByteStable) {
+  const std::string first = dir + "/first.txt", second = dir + "/second.txt";
+  for (const Model& m : AllModels()) {
+    SCOPED_TRACE(m.key);
+    for (bool everyValue : {false, true}) {
+      SCOPED_TRACE(everyValue);
+      Fresh(m);
+      piVarySed[3] = 1;
+      if (everyValue) {
+        const std::vector<const ParamLine*> lines = ValueLines();
+        for (size_t k = 0; k < lines.size(); ++k) SetOther(*lines[k], static_cast<int>(k));
+        if (m.key == cfkey) bNonidealSelfAssoc = true;  // the model fixes it off
+      }
+      ASSERT_TRUE(window->SaveGlobalParams(first.c_str()));
+      Fresh(m);
+      ASSERT_TRUE(window->ReadGlobalParams(first.c_str(), true));
+      ASSERT_TRUE(window->SaveGlobalParams(second.c_str()));
+      EXPECT_EQ(testing_support::ReadFile(second), testing_support::ReadFile(first));
+      ui().ClearLog();
+    }
+  }
+}
+
 }  // namespace

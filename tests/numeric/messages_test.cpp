@@ -27,23 +27,29 @@ TEST_F(MessagesTest, NumberValidationTable) {
   const Case cases[] = {
       {"0", true, true, 0.0f},
       {"0.0", true, true, 0.0f},
-      {"3abc", true, true, 3.0f},
       {".5", true, true, 0.5f},
       {"-2", true, false, -2.0f},
       {"12.5", true, true, 12.5f},
       {"1e3", true, true, 1000.0f},
-      {"  7", true, true, 7.0f},  // leading blanks are skipped before a non-zero number
+      {"  7 ", true, true, 7.0f},  // blanks around the number are allowed
+      {"-0", true, true, 0.0f},     // zero, whatever its sign
+      {" 0", true, true, 0.0f},
+      {"1e-50", true, true, 0.0f},  // a plain number; a float holds it as 0
       {"abc", false, false, 0.0f},
-      {"-0", false, false, 0.0f},
-      {" 0", false, false, 0.0f},     // zero whose text does not begin with the digit 0
-      {"1e-50", false, false, 0.0f},  // zero after rounding to float
       {"", false, false, 0.0f},
+      // Text beside the number: refused rather than read as its leading part.
+      {"3abc", false, false, 0.0f},
+      {"1,5", false, false, 0.0f},   // a decimal comma is not 1
+      {"0,05", false, false, 0.0f},  // nor 0
+      {"1 000", false, false, 0.0f},
+      {"1e", false, false, 0.0f},
       // Never numbers: non-finite values and hexadecimal must not reach the model.
       {"inf", false, false, 0.0f},
       {"-infinity", false, false, 0.0f},
       {"nan", false, false, 0.0f},
       {"1e50", false, false, 0.0f},   // overflows a float
-      {"0x1p3", true, true, 0.0f},    // reads as the leading 0, never as 8
+      {"0x10", false, false, 0.0f},
+      {"0x1p3", false, false, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "platform/backend.h"
@@ -93,6 +96,29 @@ TEST_F(PlatformTest, SafeFileReplacesOnlyOnCommit) {
   EXPECT_FALSE(platform::WriteFileAtomically(dir.File("no/such/dir.txt"), "x"));
   ASSERT_TRUE(platform::CopyFile(path, dir.File("copy.txt")));
   EXPECT_EQ(testing_support::ReadFile(dir.File("copy.txt")), "new");
+}
+
+// A save killed before its rename leaves "NAME.tmp<pid>_<n>"; the next save of NAME removes
+// it, and keeps the temporaries of running processes, of other files and names of other forms.
+TEST_F(PlatformTest, NextSaveRemovesTheTemporaryOfAKilledSave) {
+  testing_support::TempDir dir;
+  const std::string path = dir.Write("run.velcaro", "good");
+  const std::string own = ".tmp" + std::to_string(getpid()) + "_7";
+  struct Case {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {"run.velcaro.tmp999999999_0", true},  // beyond any process id: its save was killed
+      {"run.velcaro" + own, false},           // this process's own
+      {"other.velcaro.tmp999999999_0", false},
+      {"run.velcaro.tmp999999999_0.bak", false},
+      {"run.velcaro.tmpnotes", false},
+  };
+  for (const Case& c : cases) dir.Write(c.name, "half");
+  ASSERT_TRUE(platform::WriteFileAtomically(path, "new"));
+  EXPECT_EQ(testing_support::ReadFile(path), "new");
+  for (const Case& c : cases)
+    EXPECT_EQ(std::filesystem::exists(dir.File(c.name)), !c.removed) << c.name;
 }
 
 TEST_F(PlatformTest, FileTimesReadAndRestore) {

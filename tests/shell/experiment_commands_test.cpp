@@ -8,6 +8,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/scan_file.h"
+#include "fit/fit_problems.h"
 #include "model/state.h"
 #include "platform/message_loop.h"
 #include "platform/message_queue.h"
@@ -385,6 +386,8 @@ TEST_F(ExperimentCommandsTest, MonteCarloCommandHandsItsAnswersOn) {
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Monte-Carlo Error Analysis: no data"}));
 
   CExperiment* s = table_test::AddSets(1, FLUORESCENCEBIND, FLUORQUENCHISOTHERM, {{1}}, {{1}});
+  fit_test::CurveProblem problem = fit_test::StraightLine(1.1, 1.96);  // parameters that float
+  ScopedFitProblem floating(problem);
   ui().ClearLog();
   ui().PushText("250.7");
   ui().PushText("0.95");
@@ -420,6 +423,67 @@ TEST_F(ExperimentCommandsTest, MonteCarloCommandHandsItsAnswersOn) {
   ui().ClearLog();
   Run(547);
   EXPECT_EQ(gMonteCarloCall.calls, 2);
+}
+
+// Iterations the analysis cannot run are refused before the results file is asked for: no
+// abort on 2147483648 or 1e10, no silent nothing on -5 or 0.95; the bounds themselves run.
+TEST_F(ExperimentCommandsTest, MonteCarloIterationsOutsideTheirRangeAreRefused) {
+  pMonteCarloRunner = ObserveMonteCarlo;
+  table_test::AddSets(1, FLUORESCENCEBIND, FLUORQUENCHISOTHERM, {{1}}, {{1}});
+  fit_test::CurveProblem problem = fit_test::StraightLine(1.1, 1.96);
+  ScopedFitProblem floating(problem);
+  const std::string refused = "Monte-Carlo Error Analysis: the number of iterations must lie "
+                              "between 1 and 1000000";
+  struct Case {
+    const char* answer;
+    long runs;  // iterations handed on; 0: refused
+  } cases[] = {{"2147483648", 0}, {"1e10", 0}, {"1000001", 0}, {"-5", 0}, {"0.95", 0},
+               {"1", 1},          {"1000000", 1000000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    gMonteCarloCall = {};
+    ui().ClearLog();
+    ui().PushText(c.answer);
+    if (c.runs > 0) {
+      ui().PushText("0.68");
+      ui().PushText(data.File("mc.dat"));
+    }
+    Run(547);
+    if (c.runs == 0) {
+      EXPECT_EQ(gMonteCarloCall.calls, 0);
+      EXPECT_EQ(Boxes().back(), refused);
+      EXPECT_TRUE(ui().LogOf("savefile").empty());
+    } else {
+      EXPECT_EQ(gMonteCarloCall.iterations, c.runs);
+    }
+    EXPECT_EQ(ui().PendingAnswers(), 0u);
+  }
+}
+
+// With every parameter fixed, the fit and its statistics say so once and ask nothing further.
+TEST_F(ExperimentCommandsTest, CommandsWithNoFloatingParameterSaySo) {
+  pMonteCarloRunner = ObserveMonteCarlo;
+  table_test::AddSets(1, FLUORESCENCEBIND, FLUORQUENCHISOTHERM, {{1}}, {{1}});
+  fit_test::FunctionProblem fixed({}, [](const std::vector<double>&) { return 1.0; });
+  ScopedFitProblem none(fixed);
+  struct Case {
+    int command;
+    const char* caption;
+  } cases[] = {{215, "FITTING"},
+               {541, "ERROR ANALYSIS"},
+               {574, "Confidence Search"},
+               {547, "Monte-Carlo Error Analysis"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    gMonteCarloCall = {};
+    ui().ClearLog();
+    Run(c.command);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string(c.caption) +
+                                                 ": no parameter is floating - nothing to do"}));
+    EXPECT_TRUE(ui().LogOf("prompt").empty());
+    EXPECT_EQ(gMonteCarloCall.calls, 0);
+    EXPECT_EQ(fixed.evaluations, 0);
+  }
 }
 
 // A velocity load thinned to every second scan leaves later multi-speed loads whole.
