@@ -55,5 +55,11 @@ int WriteITCDatFile(const char* path, int n, const float* x, const float* y, con
 int WriteITCDatFile(const char* path, int n, const float* x, const float* y, const float* v,
                     const float* Xt, const float* Mt, const float* q);
 
+// The same with the injections where excluded[1..n] is true marked: "--" leads their row, right
+// before the heat in the DH column ("--1.234567", "---0.5"), so that the table reader takes them
+// back as excluded injections with their heats.
+int WriteITCDatFile(const char* path, int n, const float* x, const float* y, const float* v,
+                    const float* Xt, const float* Mt, const float* q, const bool* excluded);
+
 // The thermogram table a reader returns, released (null-safe; sets the pointers null).
 void FreeThermogram(int m, int*& samplesPerBlock, float***& thermogram);

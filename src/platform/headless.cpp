@@ -397,6 +397,39 @@ void HeadlessBackend::Add(LogEntry e) {
   log_.push_back(std::move(e));
 }
 
+std::vector<ScriptedAnswer> HeadlessBackend::TakeUnusedAnswers() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<ScriptedAnswer> left(answers_.begin(), answers_.end());
+  answers_.clear();
+  return left;
+}
+
+std::string ScriptForm(const ScriptedAnswer& a) {
+  auto quoted = [](const std::string& s) {
+    return s.find_first_of(" \t") == std::string::npos ? s : "\"" + s + "\"";
+  };
+  switch (a.kind) {
+    case ScriptedAnswer::Ok: return "ok";
+    case ScriptedAnswer::Cancel: return "cancel";
+    case ScriptedAnswer::Yes: return "yes";
+    case ScriptedAnswer::No: return "no";
+    case ScriptedAnswer::Text: return "text " + a.text;
+    case ScriptedAnswer::Files: {
+      std::string s = "files";
+      for (const std::string& f : a.files) s += " " + quoted(f);
+      return s;
+    }
+    case ScriptedAnswer::Dialog: {
+      std::string s = "dialog";
+      for (const auto& [id, value] : a.fields) s += " " + quoted(std::to_string(id) + "=" + value);
+      return s + (a.button == kIdOk       ? " ok"
+                  : a.button == kIdCancel ? " cancel"
+                                          : " button " + std::to_string(a.button));
+    }
+  }
+  return "";
+}
+
 bool HeadlessBackend::Take(std::initializer_list<ScriptedAnswer::Kind> kinds, ScriptedAnswer* out) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (answers_.empty()) return false;

@@ -71,6 +71,8 @@ class HeadlessBackend : public Backend {
   void PushText(const std::string& t);
   void PushCancel();
   size_t PendingAnswers() const;
+  // Removes and returns the answers still queued (none of the interactions took them).
+  std::vector<ScriptedAnswer> TakeUnusedAnswers();
 
   // Every modal interaction (message box, prompt, file dialog, templated dialog) also writes one
   // line to this stream: its kind, caption, text and the answer given. Null (the default): none.
@@ -168,6 +170,9 @@ class HeadlessBackend : public Backend {
   std::map<int, SavedBits> saved_bits_;
   int next_token_ = 1;
 };
+
+// An answer as a script writes it after "answer ": "ok", "text 1", "files a.DAT", "dialog 471=1 ok".
+std::string ScriptForm(const ScriptedAnswer& a);
 
 // The installed backend when it is the headless one, else null.
 HeadlessBackend* Headless();
