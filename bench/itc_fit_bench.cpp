@@ -38,7 +38,7 @@ void BM_TitrationFitByCommands(benchmark::State& state) {
     TXLAWindow window;
     const std::string data = std::string(VELCARO_FIXTURE_DIR) + "/itc/buffer-linkage/single56.DAT";
     const ScriptResult load = RunScriptText(
-        window, "answer files " + data +
+        window, "command 267\nanswer files " + data +
                     "\nanswer dialog 471=100 678=200 894=1 466=1 463=0 475=0 476=0 ok\n"
                     "command 905\n");
     if (!load.ok) state.SkipWithError(load.error.c_str());

@@ -167,7 +167,8 @@ class HeadlessBackend : public Backend {
     Rect rect;
     std::vector<Color> pixels;  // row by row; kNoPixel where the rectangle left the surface
   };
-  std::map<int, SavedBits> saved_bits_;
+  // Filled when the surface's pending drawing is done up to the save (see PixelSurface).
+  std::map<int, std::shared_ptr<SavedBits>> saved_bits_;
   int next_token_ = 1;
 };
 
