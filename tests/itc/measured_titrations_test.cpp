@@ -33,12 +33,13 @@ std::map<std::string, double> ReadTruth() {
 class MeasuredTitrationTest : public testing_support::WindowTest {
  protected:
   // Load New ITC Data (905) of one file: syringe 200 uM, B into A, unmixed neck, the noise, the
-  // run's temperature and its buffer's ionisation enthalpy; no baseline, nothing incompetent.
+  // run's temperature and its buffer's ionisation enthalpy ("other" buffer: the value entered);
+  // no baseline, nothing incompetent.
   std::string Load(const std::string& file, double temperature, double ionisation) {
     std::ostringstream s;
     s << "answer files " << testing_support::FixturePath(kFolder + file) << "\n"
       << "answer dialog 471=100 678=200 894=1 466=1 463=0 475=0 476=0 736=" << temperature
-      << " 469=" << ionisation << " ok\ncommand 905\n";
+      << " 886=1 469=" << ionisation << " ok\ncommand 905\n";
     return s.str();
   }
   std::map<std::string, double> truth = ReadTruth();
@@ -51,13 +52,13 @@ TEST_F(MeasuredTitrationTest, BufferLinkageFitsRunsOfOneSetAndRefusesDifferentTe
   };
   const Case cases[] = {
       {truth["T_hepes"], ""},
-      {25.3, "line 10: Inconsistent ITC experiments: cannot have variation of temperature for "
+      {25.3, "line 11: Inconsistent ITC experiments: cannot have variation of temperature for "
              "this model"},
   };
   for (const Case& c : cases) {
     TXLAWindow& w = Restart();
     const std::string script =
-        Load("tris.DAT", truth["T_tris"], truth["dHion_tris"]) +
+        "command 267\n" + Load("tris.DAT", truth["T_tris"], truth["dHion_tris"]) +
         Load("hepes.DAT", c.hepesTemperature, truth["dHion_hepes"]) +
         Load("imidazole.DAT", truth["T_imidazole"], truth["dHion_imidazole"]) +
         // The buffer model; start log Ka 6.2, dH -5 kcal/mol, nH 0; Marquardt-Levenberg; fit.
@@ -93,7 +94,9 @@ TEST_F(MeasuredTitrationTest, CorrectedTableReadBackKeepsItsExclusions) {
     return "answer files " + Home(file) +
            "\nanswer dialog 471=100 678=200 894=1 466=1 463=0 475=0 476=0 ok\ncommand 905\n";
   };
+  // A + B <-> AB, log Ka and dH floating from 6.2 and -8 kcal/mol.
   const std::string fit =
+      "command 267\n"
       "answer dialog 418=0 423=0 425=1 428=6.2 909=1 908=-8 ok\n"
       "command 212\n"
       "command 818\n"
