@@ -12,6 +12,10 @@
 //   injection lines of that kind end the reading like any line that cannot be read.
 // - A thermogram block header matches only its own number ("INJECTION NUMBER 1" is not taken
 //   from "INJECTION NUMBER 12"); blocks and samples beyond 1000 are ignored.
+// - Excluded injections anywhere in the table: a row "--<heat>" followed by five numbers, after
+//   the data began, is kept as an excluded injection instead of ending the table, and a marked
+//   row keeps the heat written after its mark; so the corrected table of a reference
+//   subtraction reads back with its exclusions (they came back as data points).
 #include "experiment/itc_file.h"
 
 #include <algorithm>

@@ -8,8 +8,11 @@
 // before the first injection, entry j + 1 after injection j); the cell volume V0 (µL); the table
 // readers also the heat q[1..n] of each injection (µcal). Readers show no message: the result
 // tells success (1) or failure (0), and on failure nothing is stored through the pointers.
-// They set bITCWasBindWorksData, bLoadedITCWasSIM and iLastLoadedITCGoodDataStart
-// (experiment/state.h).
+// They set bITCWasBindWorksData, bLoadedITCWasSIM, iLastLoadedITCGoodDataStart and
+// viLastLoadedITCExcludedInjections (experiment/state.h). In the integrated-heat table, a row
+// marked "--" right before its heat ("--1.25\t8.00\t...", five numbers after it) after the first
+// unmarked row is an excluded injection, not the closing row; a marked row's heat is read after
+// its mark.
 #pragma once
 
 // Largest number of table rows (and companion lines) read.

@@ -2,7 +2,9 @@
 // script fills and falls back to Cancel/No/the default when none fits; everything shown, played
 // or launched is logged for assertions. Drawing on a window is recorded, and also rasterised
 // onto a pixel surface of the window's client area so that saved and restored pixels can be
-// checked (lines, fills, rectangles, polygons, ellipses and arcs; text is not rasterised).
+// checked (lines, fills, rectangles, polygons, ellipses and arcs; text is not rasterised). The
+// rasterising waits until pixels are read, so that a script that never reads them does not pay
+// for it.
 #pragma once
 #include <cstdio>
 #include <deque>

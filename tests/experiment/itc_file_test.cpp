@@ -266,6 +266,23 @@ TEST_F(ItcFileTest, WrittenTableReadsBackAsWritten) {
   EXPECT_FLOAT_EQ(h.q[2], -8.25f);
   EXPECT_FLOAT_EQ(h.Xt[4], 37.5f);
   EXPECT_FLOAT_EQ(h.Mt[4], 97.0f);
+  // Excluded injections marked (the first, and one after the data began): each reads back with
+  // its heat, the first as a leading marked row, the later one as an excluded injection.
+  const bool excluded[] = {false, true, false, true};
+  const std::string marked = dir.File("marked.dat");
+  ASSERT_EQ(WriteITCDatFile(marked.c_str(), n, x, y, v, Xt, Mt, q, excluded), 1);
+  Titration m;
+  m.Read(Reader::Table, marked);
+  ASSERT_EQ(m.ok, 1);
+  ASSERT_EQ(m.n, n);
+  for (int j = 1; j <= n; ++j) {
+    EXPECT_FLOAT_EQ(m.q[j], q[j]);
+    EXPECT_FLOAT_EQ(m.y[j], y[j]);
+  }
+  EXPECT_FLOAT_EQ(m.Xt[4], 37.5f);
+  EXPECT_TRUE(bLoadedITCWasSIM);
+  EXPECT_EQ(iLastLoadedITCGoodDataStart, 2);
+  EXPECT_EQ(viLastLoadedITCExcludedInjections, std::vector<int>{3});
   // n = 0: the header and the closing row only.
   const std::string empty = dir.File("empty.dat");
   ASSERT_EQ(WriteITCDatFile(empty.c_str(), 0, x, y, v, Xt, Mt), 1);
