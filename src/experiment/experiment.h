@@ -230,8 +230,9 @@ class CExperiment : public ExperimentIdentity,
   bool SaveAverageDLSData(const char* outfilename);
   bool MakeLocalRMSDFile(platform::AppWindow* pTWindow, const char* filename);
   // Writes the fit of a titration as an integrated-heat table (src/itc/titration_export.cpp);
-  // false when the file could not be written.
-  bool SaveITC(const char* path);
+  // false when the file could not be written. keepExclusions: the heats go into the DH column
+  // too, and the injections the fit leaves out are marked as excluded.
+  bool SaveITC(const char* path, bool keepExclusions = false);
   // A simulated titration data file with this experiment as the template (src/itc/
   // simulated_titration.cpp): ninject injections of Useinjvol µL under the current model; noise is
   // not used (the template's ExperimentalNoise is). filename becomes the data file's path.

@@ -12,6 +12,10 @@
 //   injection lines of that kind end the reading like any line that cannot be read.
 // - A thermogram block header matches only its own number ("INJECTION NUMBER 1" is not taken
 //   from "INJECTION NUMBER 12"); blocks and samples beyond 1000 are ignored.
+// - Excluded injections anywhere in the table: a row "--<heat>" followed by five numbers, after
+//   the data began, is kept as an excluded injection instead of ending the table, and a marked
+//   row keeps the heat written after its mark; so the corrected table of a reference
+//   subtraction reads back with its exclusions (they came back as data points).
 #include "experiment/itc_file.h"
 
 #include <algorithm>
@@ -25,6 +29,7 @@
 
 #include "experiment/data_text.h"
 #include "experiment/state.h"
+#include "numeric/decimal_text.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
 #include "platform/files.h"
@@ -130,6 +135,25 @@ bool ReadClosingRow(std::string_view text, size_t at, std::string_view line, flo
   return true;
 }
 
+// The heat written after the mark of an excluded row ("--1.25", "---0.5"); 0 for a bare mark.
+float MarkedHeat(std::string_view token) {
+  double v = 0;
+  if (token.size() > 2 && token.substr(0, 2) == "--" &&
+      ParseDecimal(token.data() + 2, token.data() + token.size(), &v) == token.size() - 2)
+    return ToFloat(v);
+  return 0;
+}
+
+// A marked row after the data that is an excluded injection, not the closing row: its mark
+// carries the heat ("--" and a number) and the five columns after it are numbers.
+bool IsExcludedInjectionRow(const std::vector<std::string_view>& tokens) {
+  if (static_cast<int>(tokens.size()) != kTableColumns || tokens[0].size() <= 2 ||
+      tokens[0].substr(0, 2) != "--" || !datatext::IsNumberToken(tokens[0].substr(2)))
+    return false;
+  return std::all_of(tokens.begin() + 1, tokens.end(),
+                     [](std::string_view t) { return datatext::IsNumberToken(t); });
+}
+
 // Reads the rows of the table; false when no row could be read. Sets the marked-row state.
 bool ReadHeatTable(std::string_view text, std::vector<TableRow>* rows) {
   size_t start = 0;
@@ -151,7 +175,8 @@ bool ReadHeatTable(std::string_view text, std::vector<TableRow>* rows) {
     std::vector<std::string_view> tokens = Tokens(line);
     if (tokens.empty()) break;
     const bool marked = (tokens[0].size() >= 2 && tokens[0][1] == '-') || (r > 1 && line[0] == '\t');
-    if (marked && seenData) {
+    const bool excludedInjection = marked && seenData && IsExcludedInjectionRow(tokens);
+    if (marked && seenData && !excludedInjection) {
       TableRow closing;
       if (ReadClosingRow(text, at, line, &closing.Xt, &closing.Mt)) rows->push_back(closing);
       break;
@@ -160,8 +185,11 @@ bool ReadHeatTable(std::string_view text, std::vector<TableRow>* rows) {
     TableRow row;
     float* fields[kTableColumns] = {&row.DH, &row.INJV, &row.Xt, &row.Mt, &row.XMt, &row.NDH};
     for (int c = 0; c < kTableColumns; ++c) *fields[c] = ToFloat(datatext::TokenValue(tokens[c]));
+    if (marked) row.DH = MarkedHeat(tokens[0]);
     rows->push_back(row);
-    if (marked) {
+    if (excludedInjection) {
+      viLastLoadedITCExcludedInjections.push_back(r);
+    } else if (marked) {
       if (r == 1) bLoadedITCWasSIM = true;
       ++goodStart;
     } else if (!seenData) {
@@ -205,6 +233,7 @@ Injections TablesFromRows(const std::vector<TableRow>& rows) {
 void ClearMarkState() {
   bLoadedITCWasSIM = false;
   iLastLoadedITCGoodDataStart = 0;
+  viLastLoadedITCExcludedInjections.clear();
 }
 
 // ---- The corrected thermogram ----
@@ -287,7 +316,7 @@ void HandOverThermogram(const std::vector<Block>& blocks, int* m, int** samplesP
 }
 
 bool WriteTable(const char* path, int n, const float* x, const float* y, const float* v,
-                const float* Xt, const float* Mt, const float* q) {
+                const float* Xt, const float* Mt, const float* q, const bool* excluded = nullptr) {
   if (!path) return false;
   if (n < 0) n = 0;
   if (!Xt || !Mt || (n > 0 && (!x || !y || !v))) return false;
@@ -299,7 +328,8 @@ bool WriteTable(const char* path, int n, const float* x, const float* y, const f
   FILE* f = file.get();
   std::fprintf(f, "%s\n", kItcTableHeader);
   for (int j = 1; j <= n; ++j) {
-    std::fprintf(f, "%1.6f\t%1.2f\t%1.6f\t%1.6f\t%1.6f\t%1.6f\n", q ? q[j] : 0.0, v[j],
+    std::fprintf(f, "%s%1.6f\t%1.2f\t%1.6f\t%1.6f\t%1.6f\t%1.6f\n",
+                 excluded && excluded[j] ? "--" : "", q ? q[j] : 0.0, v[j],
                  Xt[j] / kMicroPerMilli, Mt[j] / kMicroPerMilli, x[j], y[j]);
   }
   if (q) {
@@ -450,6 +480,11 @@ int WriteITCDatFile(const char* path, int n, const float* x, const float* y, con
 int WriteITCDatFile(const char* path, int n, const float* x, const float* y, const float* v,
                     const float* Xt, const float* Mt, const float* q) {
   return WriteTable(path, n, x, y, v, Xt, Mt, q) ? 1 : 0;
+}
+
+int WriteITCDatFile(const char* path, int n, const float* x, const float* y, const float* v,
+                    const float* Xt, const float* Mt, const float* q, const bool* excluded) {
+  return WriteTable(path, n, x, y, v, Xt, Mt, q, excluded) ? 1 : 0;
 }
 
 void FreeThermogram(int m, int*& samplesPerBlock, float***& thermogram) {

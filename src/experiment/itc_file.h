@@ -8,8 +8,11 @@
 // before the first injection, entry j + 1 after injection j); the cell volume V0 (µL); the table
 // readers also the heat q[1..n] of each injection (µcal). Readers show no message: the result
 // tells success (1) or failure (0), and on failure nothing is stored through the pointers.
-// They set bITCWasBindWorksData, bLoadedITCWasSIM and iLastLoadedITCGoodDataStart
-// (experiment/state.h).
+// They set bITCWasBindWorksData, bLoadedITCWasSIM, iLastLoadedITCGoodDataStart and
+// viLastLoadedITCExcludedInjections (experiment/state.h). In the integrated-heat table, a row
+// marked "--" right before its heat ("--1.25\t8.00\t...", five numbers after it) after the first
+// unmarked row is an excluded injection, not the closing row; a marked row's heat is read after
+// its mark.
 #pragma once
 
 // Largest number of table rows (and companion lines) read.
@@ -54,6 +57,12 @@ int WriteITCDatFile(const char* path, int n, const float* x, const float* y, con
 // The same with the heats q[1..n] in the DH column and the closing row "-\t-\tXt\tMt\t-\t-".
 int WriteITCDatFile(const char* path, int n, const float* x, const float* y, const float* v,
                     const float* Xt, const float* Mt, const float* q);
+
+// The same with the injections where excluded[1..n] is true marked: "--" leads their row, right
+// before the heat in the DH column ("--1.234567", "---0.5"), so that the table reader takes them
+// back as excluded injections with their heats.
+int WriteITCDatFile(const char* path, int n, const float* x, const float* y, const float* v,
+                    const float* Xt, const float* Mt, const float* q, const bool* excluded);
 
 // The thermogram table a reader returns, released (null-safe; sets the pointers null).
 void FreeThermogram(int m, int*& samplesPerBlock, float***& thermogram);

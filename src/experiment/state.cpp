@@ -43,6 +43,8 @@ void ResetExperimentState() {
 bool& bITCWasBindWorksData = gState.files.bITCWasBindWorksData;
 bool& bLoadedITCWasSIM = gState.files.bLoadedITCWasSIM;
 int& iLastLoadedITCGoodDataStart = gState.files.iLastLoadedITCGoodDataStart;
+std::vector<int>& viLastLoadedITCExcludedInjections =
+    gState.files.viLastLoadedITCExcludedInjections;
 bool& bDontLog = gState.files.bDontLog;
 int& PCONCncomp = gState.files.PCONCncomp;
 int& PCONCnspecies = gState.files.PCONCnspecies;

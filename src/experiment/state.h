@@ -2,6 +2,7 @@
 // whose member initialisers are the built-in defaults; the program-wide names (and the
 // class-wide values of CExperiment, which keep their CExperiment:: names) refer into it.
 #pragma once
+#include <vector>
 
 namespace platform {
 struct Font;
@@ -56,6 +57,9 @@ struct DataFileState {
   // Row number of the first unmarked row of the table just read; 0 before any table was read,
   // cleared by every titration reader before it reads.
   int iLastLoadedITCGoodDataStart = 0;
+  // Injections of the table just read that are marked as excluded after its first unmarked
+  // row (1-based, ascending); cleared by every titration reader before it reads.
+  std::vector<int> viLastLoadedITCExcludedInjections;
   // Correlation-file writer: false writes 10 to the power of the x values (decimal logarithms
   // of the lag times), true writes the x values as given. Only the instrument converters switch
   // it on, around their own writes.
@@ -91,6 +95,7 @@ void ResetExperimentState();
 extern bool& bITCWasBindWorksData;
 extern bool& bLoadedITCWasSIM;
 extern int& iLastLoadedITCGoodDataStart;
+extern std::vector<int>& viLastLoadedITCExcludedInjections;
 extern bool& bDontLog;
 extern int& PCONCncomp;
 extern int& PCONCnspecies;

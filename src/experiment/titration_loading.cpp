@@ -49,6 +49,7 @@ struct TitrationRead {
   float*** thermogram = nullptr;
   bool fromExport = false, sim = false;
   int goodStart = 0;
+  std::vector<int> excluded;  // injections marked as excluded after the first unmarked row
   TitrationRead() = default;
   TitrationRead(const TitrationRead&) = delete;
   TitrationRead& operator=(const TitrationRead&) = delete;
@@ -122,6 +123,7 @@ bool CExperiment::LoadITCData(platform::AppWindow* pTWindow, const char* directo
   t.fromExport = bITCWasBindWorksData;
   t.sim = bLoadedITCWasSIM;
   t.goodStart = iLastLoadedITCGoodDataStart;
+  t.excluded = viLastLoadedITCExcludedInjections;
   if (t.n < 2) {
     ShowLoadError(pTWindow, std::string(readPath) + "\n(a titration needs at least two injections)");
     return false;
@@ -284,6 +286,12 @@ bool CExperiment::LoadITCData(platform::AppWindow* pTWindow, const char* directo
   MakeLocalConcentrationTables(*this, true);
 
   bPaintFit = false;
+  // Injections marked as excluded within the table stay excluded.
+  if (!t.excluded.empty()) {
+    std::vector<int> list(1, 0);  // 1-based
+    list.insert(list.end(), t.excluded.begin(), t.excluded.end());
+    UpdateExcludedIsothermDataPoints(list.data(), static_cast<int>(t.excluded.size()), false);
+  }
   MakePlot();
   UpdateDataMF(true);
   RepaintMainWindow(pTWindow);

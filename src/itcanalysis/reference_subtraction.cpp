@@ -8,6 +8,9 @@
 // - The corrected titration is computed beside the sample: the sample changes in memory only
 //   while its files are written, and returns to what it was when a file cannot be written; the
 //   set changes only after the data file, its companion and the experiment file are written.
+// - The corrected table keeps each injection's heat in the DH column and marks the injections
+//   the fit leaves out, so that reading it back keeps them out (written unmarked with DH 0,
+//   they became data points of zero heat).
 #include "itcanalysis/reference_subtraction.h"
 
 #include <cmath>
@@ -155,7 +158,7 @@ std::string WriteCorrectedTitration(platform::AppWindow* w, CExperiment& s, cons
   // The stored concentrations and the experiment's own molar ratios go with the heats.
   std::copy(c.heat.begin() + 1, c.heat.end(), s.ppAFit[1] + 1);
   s.bITCRecalcConcs = false;
-  bool ok = s.SaveITC(dataPath.c_str());
+  bool ok = s.SaveITC(dataPath.c_str(), true);
   kept.Restore(s);
   if (ok && !c.up.empty())
     ok = WriteCompanion(JoinPath(data.drive, data.dir, corrName, kCompanionExtension), c);

@@ -2,12 +2,19 @@
 // are loaded (all of one kind, at least one of a kind, titrations that differ in a condition).
 // One table of (flag, test) rows, evaluated in order by one loop; later rows may read earlier
 // flags.
+// Departure: the temperatures of titrations are compared with a tolerance of 0.1 °C; the exact
+// comparison refused the buffer-linkage model for measured runs at 25.004 and 25.019 °C.
+#include <cmath>
 #include <vector>
 
 #include "experiment/experiment.h"
 #include "model/state.h"
 
 namespace {
+
+// Titrations whose temperatures differ by no more than this (°C) count as one temperature:
+// measured runs of one set differ by a few hundredths of a degree.
+constexpr float kItcSameTemperatureC = 0.1f;
 
 // The experiments a census counts and its reference experiment.
 struct Counted {
@@ -31,11 +38,14 @@ struct Counted {
     return false;
   }
   // All are titrations (read from the flag set before) and one differs from the reference in
-  // the field (exact comparison of the stored values).
+  // the field by more than the tolerance (0: exact comparison of the stored values).
   template <class Group>
-  bool Varies(float Group::*field) const {
+  bool Varies(float Group::*field, float tolerance = 0) const {
     if (!bAllXpITC) return false;
-    return Any([&](const CExperiment& x) { return x.*field != reference->*field; });
+    return Any([&](const CExperiment& x) {
+      return tolerance > 0 ? !(std::fabs(x.*field - reference->*field) <= tolerance)
+                           : x.*field != reference->*field;
+    });
   }
 };
 
@@ -65,7 +75,8 @@ const CensusRow kCensus[] = {
     {&S::bAllXpEquilibrium, [](const C& c) { return c.All(SEDEQUILIBRIUM, MULTISEDEQ); }},
     {&S::bAllXpIsotherm, [](const C& c) { return c.All(ISOTHERM); }},
     {&S::bAllXpITC, [](const C& c) { return c.All(ITC); }},
-    {&S::bAllXpITC_TemperatureVariation, [](const C& c) { return c.Varies(&ExperimentConditions::fAverageTemperature); }},
+    {&S::bAllXpITC_TemperatureVariation,
+     [](const C& c) { return c.Varies(&ExperimentConditions::fAverageTemperature, kItcSameTemperatureC); }},
     {&S::bAllXpITC_BufferVariation,
      [](const C& c) { return c.Varies(&ExperimentTitration::fBufferIonizationEnthalpy); }},
     {&S::bAllXpITC_pHVariation, [](const C& c) { return c.Varies(&ExperimentTitration::fpH); }},

@@ -138,6 +138,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
   return f.Commit();
 }
 
+namespace {
+thread_local int t_unsynced = 0;  // UnsyncedSaves alive on this thread
+}  // namespace
+
+UnsyncedSaves::UnsyncedSaves() { ++t_unsynced; }
+UnsyncedSaves::~UnsyncedSaves() { --t_unsynced; }
+bool UnsyncedSaves::Active() { return t_unsynced > 0; }
+
 SafeFile::~SafeFile() { Abort(); }
 
 FILE* SafeFile::Open(const std::string& path) {
@@ -152,7 +160,7 @@ FILE* SafeFile::Open(const std::string& path) {
 bool SafeFile::Commit() {
   if (!file_) return false;
   bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-  ok = (fsync(fileno(file_)) == 0 || errno == EINVAL) && ok;
+  if (!UnsyncedSaves::Active()) ok = (fsync(fileno(file_)) == 0 || errno == EINVAL) && ok;
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
   if (ok) {

@@ -50,7 +50,8 @@ class SafeFile {
   FILE* Open(const std::string& path);
   FILE* get() const { return file_; }
   explicit operator bool() const { return file_ != nullptr; }
-  // Flushes, closes and renames into place; false when any write or the rename failed.
+  // Flushes, forces to disk (not under UnsyncedSaves), closes and renames into place; false when
+  // any write or the rename failed.
   bool Commit();
   void Abort();
 
@@ -58,6 +59,19 @@ class SafeFile {
   FILE* file_ = nullptr;
   std::string path_;
   std::string temp_;
+};
+
+// While one lives on a thread, the SafeFile commits of that thread are not forced to disk one
+// by one: each file is still written whole and renamed into place, so that a crash of the
+// program never leaves it half-written, but the wait for the disk is left to the system. For
+// the files a fit rewrites as it goes (the backup configuration, the curvature file).
+class UnsyncedSaves {
+ public:
+  UnsyncedSaves();
+  ~UnsyncedSaves();
+  UnsyncedSaves(const UnsyncedSaves&) = delete;
+  UnsyncedSaves& operator=(const UnsyncedSaves&) = delete;
+  static bool Active();
 };
 
 }  // namespace platform

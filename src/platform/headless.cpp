@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
 
 #include "platform/window.h"
 
@@ -44,12 +47,32 @@ const char* AnswerName(Answer a) {
 
 }  // namespace
 
-// Pixels of a window's client area, row by row, white at first.
+namespace {
+class SurfaceDC;
+}  // namespace
+
+// Pixels of a window's client area, row by row, white at first. The drawing of window DCs is
+// kept as a list of raster calls and done when the pixels are needed (read, saved, put back,
+// or the surface resized), so that a program that never looks at them (a script's fits)
+// never pays for them; the calls are done in the order they came, each DC's with its own state.
 class PixelSurface {
  public:
+  ~PixelSurface();
   std::mutex mutex;
   Size size;
   std::vector<Color> px;
+
+  // A raster call of drawing session `session`; a null call ends the session. Session 0: a
+  // call on the pixels themselves (saving or putting back a block).
+  struct PendingCall {
+    int session;
+    std::function<void(SurfaceDC&)> call;
+    std::function<void(PixelSurface&)> onPixels = nullptr;
+  };
+  std::vector<PendingCall> pending;  // guarded by mutex
+  // The state of the sessions begun and not yet ended (used while the calls are done).
+  std::map<int, std::unique_ptr<SurfaceDC>> sessions;
+  int nextSession = 1;  // guarded by mutex
 
   // Resizes to the client size keeping the pixels of the common part (callers hold the mutex).
   void Resize(Size s) {
@@ -168,11 +191,21 @@ class SurfaceDC : public RenderingDC {
     d = ApplyRop(rop2_, d, c);
   }
 
+  // A row at a time: plain copies filled, the other raster operations chosen once per box
+  // (a plot's frames cover most of the window at every repaint).
   void FillBox(int l, int t, int r, int b, Color c) {
     l = std::max(l, 0), t = std::max(t, 0);
     r = std::min(r, surface_->size.cx), b = std::min(b, surface_->size.cy);
-    for (int y = t; y < b; ++y)
-      for (int x = l; x < r; ++x) Put(x, y, c);
+    if (l >= r) return;
+    const Rop2 rop = rop2_;
+    for (int y = t; y < b; ++y) {
+      Color* row = &surface_->At(l, y);
+      if (rop == Rop2::CopyPen) {
+        std::fill(row, row + (r - l), c & 0xFFFFFF);
+      } else if (rop != Rop2::Nop) {
+        for (int x = 0; x < r - l; ++x) row[x] = ApplyRop(rop, row[x], c);
+      }
+    }
   }
 
   // Pixel centres inside the polygon, row by row (alternate rule).
@@ -232,83 +265,188 @@ class SurfaceDC : public RenderingDC {
           for (int dx = -(w / 2); dx < w - w / 2; ++dx) wide.push_back({p.x + dx, p.y + dy});
       pts.swap(wide);
     }
-    auto less = [](const Point& a, const Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
-    std::sort(pts.begin(), pts.end(), less);
-    pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    // Copying the pen's colour (or black, white, nothing) gives the same pixels however often
+    // and in whatever order a pixel is set: no need to sort the points.
+    const bool idempotent = rop2_ != Rop2::Not && rop2_ != Rop2::XorPen && rop2_ != Rop2::NotXorPen;
+    if (!idempotent) {
+      auto less = [](const Point& a, const Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+      std::sort(pts.begin(), pts.end(), less);
+      pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+    }
     for (const Point& p : pts) Put(p.x, p.y, pen_.color);
   }
 
   std::shared_ptr<PixelSurface> surface_;
 };
 
-// Records into a metafile, handed to the window's direct drawing when destroyed, and paints the
-// same operations onto the window's pixel surface.
+// Number of raster calls a surface keeps before it does them anyway (bounds the memory of a
+// long script that never reads pixels).
+constexpr size_t kMaxPendingRasterCalls = 200000;
+
+// Does the surface's pending raster calls. Callers hold no lock of the surface.
+void Settle(PixelSurface& s) {
+  std::vector<PixelSurface::PendingCall> calls;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    calls.swap(s.pending);
+  }
+  // The calls lock the surface themselves; sessions are touched on the drawing thread only.
+  for (PixelSurface::PendingCall& c : calls) {
+    if (c.session == 0) {
+      c.onPixels(s);
+      continue;
+    }
+    std::unique_ptr<SurfaceDC>& dc = s.sessions[c.session];
+    if (!c.call) {
+      s.sessions.erase(c.session);
+      continue;
+    }
+    if (!dc) dc = std::make_unique<SurfaceDC>(std::shared_ptr<PixelSurface>(std::shared_ptr<PixelSurface>(), &s));
+    c.call(*dc);
+  }
+}
+
+// Queues a call on the pixels behind the drawing queued before it.
+void DeferOnPixels(PixelSurface& s, std::function<void(PixelSurface&)> f) {
+  bool full = false;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.pending.push_back({0, nullptr, std::move(f)});
+    full = s.pending.size() > kMaxPendingRasterCalls;
+  }
+  if (full) Settle(s);
+}
+
+// Records into a metafile, handed to the window's direct drawing when destroyed, and queues the
+// same operations for the window's pixel surface.
 class HeadlessWindowDC : public RecordingDC {
  public:
   HeadlessWindowDC(HeadlessBackend& b, int window, std::shared_ptr<PixelSurface> surface)
-      : backend_(b), window_(window), raster_(std::move(surface)) {}
+      : backend_(b), window_(window), surface_(std::move(surface)) {
+    std::lock_guard<std::mutex> lock(surface_->mutex);
+    session_ = surface_->nextSession++;
+  }
   ~HeadlessWindowDC() override {
     MetafileHandle mf = Close();
     backend_.AppendDirect(window_, *mf);
     DeleteMetafile(mf);
+    bool full = false;
+    {
+      std::lock_guard<std::mutex> lock(surface_->mutex);
+      surface_->pending.push_back({session_, nullptr});
+      full = surface_->pending.size() > kMaxPendingRasterCalls;
+    }
+    if (full) Settle(*surface_);
   }
 
-  Pen SelectPen(const Pen& p) override { raster_.SelectPen(p); return RecordingDC::SelectPen(p); }
+  Pen SelectPen(const Pen& p) override {
+    Raster([p](SurfaceDC& d) { d.SelectPen(p); });
+    return RecordingDC::SelectPen(p);
+  }
   Brush SelectBrush(const Brush& b) override {
-    raster_.SelectBrush(b);
+    Raster([b](SurfaceDC& d) { d.SelectBrush(b); });
     return RecordingDC::SelectBrush(b);
   }
   Font SelectFont(const Font& f) override {
-    raster_.SelectFont(f);
+    Raster([f](SurfaceDC& d) { d.SelectFont(f); });
     return RecordingDC::SelectFont(f);
   }
-  void SetTextColor(Color c) override { raster_.SetTextColor(c); RecordingDC::SetTextColor(c); }
-  void SetBkColor(Color c) override { raster_.SetBkColor(c); RecordingDC::SetBkColor(c); }
-  void SetBkMode(BkMode m) override { raster_.SetBkMode(m); RecordingDC::SetBkMode(m); }
-  void SetTextAlign(unsigned a) override { raster_.SetTextAlign(a); RecordingDC::SetTextAlign(a); }
-  void SetROP2(Rop2 r) override { raster_.SetROP2(r); RecordingDC::SetROP2(r); }
-  void SetMapMode(MapMode m) override { raster_.SetMapMode(m); RecordingDC::SetMapMode(m); }
-  void SetWindowOrg(Point p) override { raster_.SetWindowOrg(p); RecordingDC::SetWindowOrg(p); }
-  void SetWindowExt(Size s) override { raster_.SetWindowExt(s); RecordingDC::SetWindowExt(s); }
+  void SetTextColor(Color c) override {
+    Raster([c](SurfaceDC& d) { d.SetTextColor(c); });
+    RecordingDC::SetTextColor(c);
+  }
+  void SetBkColor(Color c) override {
+    Raster([c](SurfaceDC& d) { d.SetBkColor(c); });
+    RecordingDC::SetBkColor(c);
+  }
+  void SetBkMode(BkMode m) override {
+    Raster([m](SurfaceDC& d) { d.SetBkMode(m); });
+    RecordingDC::SetBkMode(m);
+  }
+  void SetTextAlign(unsigned a) override {
+    Raster([a](SurfaceDC& d) { d.SetTextAlign(a); });
+    RecordingDC::SetTextAlign(a);
+  }
+  void SetROP2(Rop2 r) override {
+    Raster([r](SurfaceDC& d) { d.SetROP2(r); });
+    RecordingDC::SetROP2(r);
+  }
+  void SetMapMode(MapMode m) override {
+    Raster([m](SurfaceDC& d) { d.SetMapMode(m); });
+    RecordingDC::SetMapMode(m);
+  }
+  void SetWindowOrg(Point p) override {
+    Raster([p](SurfaceDC& d) { d.SetWindowOrg(p); });
+    RecordingDC::SetWindowOrg(p);
+  }
+  void SetWindowExt(Size s) override {
+    Raster([s](SurfaceDC& d) { d.SetWindowExt(s); });
+    RecordingDC::SetWindowExt(s);
+  }
   void SetViewportOrg(Point p) override {
-    raster_.SetViewportOrg(p); RecordingDC::SetViewportOrg(p);
+    Raster([p](SurfaceDC& d) { d.SetViewportOrg(p); });
+    RecordingDC::SetViewportOrg(p);
   }
   void SetViewportExt(Size s) override {
-    raster_.SetViewportExt(s); RecordingDC::SetViewportExt(s);
+    Raster([s](SurfaceDC& d) { d.SetViewportExt(s); });
+    RecordingDC::SetViewportExt(s);
   }
 
-  void MoveTo(int x, int y) override { raster_.MoveTo(x, y); RecordingDC::MoveTo(x, y); }
-  void LineTo(int x, int y) override { raster_.LineTo(x, y); RecordingDC::LineTo(x, y); }
-  void Polyline(const std::vector<Point>& p) override {
-    raster_.Polyline(p); RecordingDC::Polyline(p);
+  void MoveTo(int x, int y) override {
+    Raster([x, y](SurfaceDC& d) { d.MoveTo(x, y); });
+    RecordingDC::MoveTo(x, y);
   }
-  void Polygon(const std::vector<Point>& p) override { raster_.Polygon(p); RecordingDC::Polygon(p); }
+  void LineTo(int x, int y) override {
+    Raster([x, y](SurfaceDC& d) { d.LineTo(x, y); });
+    RecordingDC::LineTo(x, y);
+  }
+  void Polyline(const std::vector<Point>& p) override {
+    Raster([p](SurfaceDC& d) { d.Polyline(p); });
+    RecordingDC::Polyline(p);
+  }
+  void Polygon(const std::vector<Point>& p) override {
+    Raster([p](SurfaceDC& d) { d.Polygon(p); });
+    RecordingDC::Polygon(p);
+  }
   void Rectangle(int l, int t, int r, int b) override {
-    raster_.Rectangle(l, t, r, b); RecordingDC::Rectangle(l, t, r, b);
+    Raster([=](SurfaceDC& d) { d.Rectangle(l, t, r, b); });
+    RecordingDC::Rectangle(l, t, r, b);
   }
   void Ellipse(int l, int t, int r, int b) override {
-    raster_.Ellipse(l, t, r, b); RecordingDC::Ellipse(l, t, r, b);
+    Raster([=](SurfaceDC& d) { d.Ellipse(l, t, r, b); });
+    RecordingDC::Ellipse(l, t, r, b);
   }
   void Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) override {
-    raster_.Arc(l, t, r, b, x1, y1, x2, y2); RecordingDC::Arc(l, t, r, b, x1, y1, x2, y2);
+    Raster([=](SurfaceDC& d) { d.Arc(l, t, r, b, x1, y1, x2, y2); });
+    RecordingDC::Arc(l, t, r, b, x1, y1, x2, y2);
   }
   void TextOut(int x, int y, const std::string& s) override { RecordingDC::TextOut(x, y, s); }
   void TextOutClipped(int x, int y, const Rect& clip, const std::string& s) override {
     RecordingDC::TextOutClipped(x, y, clip, s);
   }
   void FillRect(const Rect& r, const Brush& b) override {
-    raster_.FillRect(r, b); RecordingDC::FillRect(r, b);
+    Raster([r, b](SurfaceDC& d) { d.FillRect(r, b); });
+    RecordingDC::FillRect(r, b);
   }
   void SetPixel(int x, int y, Color c) override {
-    raster_.SetPixel(x, y, c); RecordingDC::SetPixel(x, y, c);
+    Raster([=](SurfaceDC& d) { d.SetPixel(x, y, c); });
+    RecordingDC::SetPixel(x, y, c);
   }
 
  private:
+  void Raster(std::function<void(SurfaceDC&)> call) {
+    std::lock_guard<std::mutex> lock(surface_->mutex);
+    surface_->pending.push_back({session_, std::move(call)});
+  }
+
   HeadlessBackend& backend_;
   int window_;
-  SurfaceDC raster_;
+  std::shared_ptr<PixelSurface> surface_;
+  int session_ = 0;
 };
 }  // namespace
+
+PixelSurface::~PixelSurface() = default;
 
 void HeadlessBackend::PushAnswer(const ScriptedAnswer& a) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -395,6 +533,39 @@ void HeadlessBackend::Add(LogEntry e) {
     std::fflush(echo_);
   }
   log_.push_back(std::move(e));
+}
+
+std::vector<ScriptedAnswer> HeadlessBackend::TakeUnusedAnswers() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<ScriptedAnswer> left(answers_.begin(), answers_.end());
+  answers_.clear();
+  return left;
+}
+
+std::string ScriptForm(const ScriptedAnswer& a) {
+  auto quoted = [](const std::string& s) {
+    return s.find_first_of(" \t") == std::string::npos ? s : "\"" + s + "\"";
+  };
+  switch (a.kind) {
+    case ScriptedAnswer::Ok: return "ok";
+    case ScriptedAnswer::Cancel: return "cancel";
+    case ScriptedAnswer::Yes: return "yes";
+    case ScriptedAnswer::No: return "no";
+    case ScriptedAnswer::Text: return "text " + a.text;
+    case ScriptedAnswer::Files: {
+      std::string s = "files";
+      for (const std::string& f : a.files) s += " " + quoted(f);
+      return s;
+    }
+    case ScriptedAnswer::Dialog: {
+      std::string s = "dialog";
+      for (const auto& [id, value] : a.fields) s += " " + quoted(std::to_string(id) + "=" + value);
+      return s + (a.button == kIdOk       ? " ok"
+                  : a.button == kIdCancel ? " cancel"
+                                          : " button " + std::to_string(a.button));
+    }
+  }
+  return "";
 }
 
 bool HeadlessBackend::Take(std::initializer_list<ScriptedAnswer::Kind> kinds, ScriptedAnswer* out) {
@@ -633,8 +804,14 @@ std::shared_ptr<PixelSurface> HeadlessBackend::SurfaceOf(Window& w) {
     if (!slot) slot = std::make_shared<PixelSurface>();
     s = slot;
   }
+  const Size client = w.ClientSize();
+  {
+    std::lock_guard<std::mutex> lock(s->mutex);
+    if (s->size == client) return s;
+  }
+  Settle(*s);  // what was drawn at the old size first
   std::lock_guard<std::mutex> lock(s->mutex);
-  s->Resize(w.ClientSize());
+  s->Resize(client);
   return s;
 }
 
@@ -647,6 +824,7 @@ std::shared_ptr<PixelSurface> HeadlessBackend::FindSurface(int windowId) const {
 Color HeadlessBackend::Pixel(int windowId, int x, int y) const {
   std::shared_ptr<PixelSurface> s = FindSurface(windowId);
   if (!s) return kNoPixel;
+  Settle(*s);
   std::lock_guard<std::mutex> lock(s->mutex);
   return s->Inside(x, y) ? s->At(x, y) : kNoPixel;
 }
@@ -684,27 +862,30 @@ void PutBack(PixelSurface& s, const Rect& r, const std::vector<Color>& pixels, P
 }
 }  // namespace
 
+// Saving and putting back queue behind the drawing, so that they see and change the pixels as
+// they were at the call.
 int HeadlessBackend::SaveBits(Window& w, const Rect& r) {
   std::shared_ptr<PixelSurface> s = SurfaceOf(w);
-  SavedBits saved{r, {}};
-  {
-    std::lock_guard<std::mutex> lock(s->mutex);
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x)
-        saved.pixels.push_back(s->Inside(x, y) ? s->At(x, y) : kNoPixel);
-  }
+  auto saved = std::make_shared<SavedBits>(SavedBits{r, {}});
+  DeferOnPixels(*s, [saved](PixelSurface& p) {
+    std::lock_guard<std::mutex> lock(p.mutex);
+    const Rect& b = saved->rect;
+    for (int y = b.top; y < b.bottom; ++y)
+      for (int x = b.left; x < b.right; ++x)
+        saved->pixels.push_back(p.Inside(x, y) ? p.At(x, y) : kNoPixel);
+  });
   int token;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     token = next_token_++;
-    saved_bits_[token] = std::move(saved);
+    saved_bits_[token] = saved;
   }
   Add({"savebits", "", RectText(r), std::to_string(token)});
   return token;
 }
 
 void HeadlessBackend::RestoreBits(Window& w, int token) {
-  SavedBits saved;
+  std::shared_ptr<SavedBits> saved;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = saved_bits_.find(token);
@@ -712,21 +893,23 @@ void HeadlessBackend::RestoreBits(Window& w, int token) {
     saved = std::move(it->second);
     saved_bits_.erase(it);
   }
-  PutBack(*SurfaceOf(w), saved.rect, saved.pixels, {saved.rect.left, saved.rect.top});
-  Add({"restorebits", "", RectText(saved.rect), std::to_string(token)});
+  DeferOnPixels(*SurfaceOf(w), [saved](PixelSurface& p) {
+    PutBack(p, saved->rect, saved->pixels, {saved->rect.left, saved->rect.top});
+  });
+  Add({"restorebits", "", RectText(saved->rect), std::to_string(token)});
 }
 
 void HeadlessBackend::RestoreBitsAt(Window& w, int token, Point at) {
-  Rect r;
-  std::vector<Color> pixels;
+  std::shared_ptr<SavedBits> saved;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = saved_bits_.find(token);
     if (it == saved_bits_.end()) return;
-    r = it->second.rect;
-    pixels = it->second.pixels;
+    saved = it->second;
   }
-  PutBack(*SurfaceOf(w), r, pixels, at);
+  DeferOnPixels(*SurfaceOf(w),
+                [saved, at](PixelSurface& p) { PutBack(p, saved->rect, saved->pixels, at); });
+  const Rect& r = saved->rect;
   Rect dest{at.x, at.y, at.x + r.Width(), at.y + r.Height()};
   Add({"restorebits", "", RectText(dest), std::to_string(token)});
 }

@@ -2,7 +2,9 @@
 // script fills and falls back to Cancel/No/the default when none fits; everything shown, played
 // or launched is logged for assertions. Drawing on a window is recorded, and also rasterised
 // onto a pixel surface of the window's client area so that saved and restored pixels can be
-// checked (lines, fills, rectangles, polygons, ellipses and arcs; text is not rasterised).
+// checked (lines, fills, rectangles, polygons, ellipses and arcs; text is not rasterised). The
+// rasterising waits until pixels are read, so that a script that never reads them does not pay
+// for it.
 #pragma once
 #include <cstdio>
 #include <deque>
@@ -71,6 +73,8 @@ class HeadlessBackend : public Backend {
   void PushText(const std::string& t);
   void PushCancel();
   size_t PendingAnswers() const;
+  // Removes and returns the answers still queued (none of the interactions took them).
+  std::vector<ScriptedAnswer> TakeUnusedAnswers();
 
   // Every modal interaction (message box, prompt, file dialog, templated dialog) also writes one
   // line to this stream: its kind, caption, text and the answer given. Null (the default): none.
@@ -165,9 +169,13 @@ class HeadlessBackend : public Backend {
     Rect rect;
     std::vector<Color> pixels;  // row by row; kNoPixel where the rectangle left the surface
   };
-  std::map<int, SavedBits> saved_bits_;
+  // Filled when the surface's pending drawing is done up to the save (see PixelSurface).
+  std::map<int, std::shared_ptr<SavedBits>> saved_bits_;
   int next_token_ = 1;
 };
+
+// An answer as a script writes it after "answer ": "ok", "text 1", "files a.DAT", "dialog 471=1 ok".
+std::string ScriptForm(const ScriptedAnswer& a);
 
 // The installed backend when it is the headless one, else null.
 HeadlessBackend* Headless();

@@ -7,6 +7,7 @@
 #include "massaction/state.h"
 #include "model/run_dispatch.h"
 #include "model/state.h"
+#include "platform/files.h"
 #include "platform/services.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
@@ -52,7 +53,11 @@ void TXLAWindow::CmFitStart() {
   ClearMenBotWarnings();
   InitializeConcentrationsIfNeeded(this);
   zbrenthiprecwarned = false;
-  RunOptimizer(this);
+  {
+    // The backups and the curvature file the fit rewrites as it goes: not waited for one by one.
+    platform::UnsyncedSaves unsynced;
+    RunOptimizer(this);
+  }
   bShouldSaveGlobal = true;
   platform::Beep(platform::BeepKind::Default);
   bWithSSROutput = true;
@@ -73,7 +78,10 @@ void TXLAWindow::CmLocalOptimize() {
   SingleExperimentLoop(this, "Local Fit (Single Experiment)", [this](int slot) {
     const bool kcdeps = bFitkcdepsSelfAssoc;
     if (ExperimentInSlot(slot)->DataType != SWISOTHERMDATA) bFitkcdepsSelfAssoc = false;
-    RunOptimizer(this);
+    {
+      platform::UnsyncedSaves unsynced;
+      RunOptimizer(this);
+    }
     bShouldSaveGlobal = true;
     bFitkcdepsSelfAssoc = kcdeps;
     platform::Beep(platform::BeepKind::Default);

@@ -21,6 +21,7 @@
 #include "model/neighbour_stand_ins.h"
 #include "model/state.h"
 #include "numeric/state.h"
+#include "platform/command_outcome.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "shell/main_window.h"
@@ -134,6 +135,7 @@ void SelectInteracting(W& w, const ModelCommand& c) {
   if (TheGlobalModelState().*c.flag) return;
   if (const char* refusal = ItcLinkageRefusal(c.id)) {
     platform::MessageBox(refusal, "ERROR", platform::Buttons::Ok, platform::Icon::None, &w);
+    platform::ReportCommandFailure(refusal);
     return;
   }
   if (!bFitMandS) w.CmFitMandS();

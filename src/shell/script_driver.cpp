@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "numeric/decimal_text.h"
+#include "platform/command_outcome.h"
 #include "platform/headless.h"
 #include "platform/message_loop.h"
 #include "platform/resource_text.h"
@@ -170,6 +171,18 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
   };
   std::vector<std::string> args;
   const bool quotesClosed = Words(rest, &args);
+  // A refusal reported before this line (at start-up, by an earlier line's leftovers) is not
+  // this line's.
+  if (verb != "answer") platform::TakeCommandFailure(nullptr);
+  // Answers left when the action that they stand before is done: none may shift onto a later
+  // dialog.
+  auto unusedAnswer = [&]() {
+    if (!ui) return false;
+    const std::vector<platform::ScriptedAnswer> left = ui->TakeUnusedAnswers();
+    if (left.empty()) return false;
+    *error = "unused answer: " + platform::ScriptForm(left.front());
+    return true;
+  };
   const std::string openQuote = "a quote is not closed: " + rest;
 
   if (verb == "command") {
@@ -294,6 +307,7 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
     m.type = platform::MsgType::Close;
     w.Post(m);
   } else if (verb == "quit") {
+    if (unusedAnswer()) return false;
     *quit = true;
     *exitCode = 0;
     return true;
@@ -305,6 +319,10 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
     *quit = true;
     *exitCode = code;
   }
+  if (verb == "answer") return true;
+  if (std::string why; platform::TakeCommandFailure(&why)) return fail(why);
+  // A held button or a move may still be followed by the release that asks.
+  if (verb != "down" && verb != "move" && unusedAnswer()) return false;
   return true;
 }
 

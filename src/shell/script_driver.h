@@ -19,9 +19,11 @@
 //   close                          the window closed through its frame
 //   quit                           ends the script (and the program)
 // Answers are queued for the modal interactions that follow, so they stand before the command
-// (or key, click, drop) that asks; a save dialog takes "answer text PATH". Blank lines and lines
-// starting with '#' are skipped. A line that cannot be done ends the script with an error that
-// names its line number.
+// (or key, click, drop) that asks; a save dialog takes "answer text PATH". An answer that the
+// action it stands before leaves untaken fails that line ("unused answer: text 1"), and so does
+// a command that refuses (platform/command_outcome.h), with the refusal's text. Blank lines and
+// lines starting with '#' are skipped. A line that cannot be done ends the script with an error
+// that names its line number.
 #pragma once
 #include <string>
 

@@ -253,19 +253,33 @@ TEST_F(ItcFileTest, WrittenTableReadsBackAsWritten) {
       EXPECT_FLOAT_EQ(t.Mt[j], Mt[j]);
     }
   }
-  // The overload with heats writes them and reads back the same tables.
+  // The overloads with heats, and with excluded injections marked (the first, and one after the
+  // data began), read back the same tables; the marked ones as a leading marked row and as an
+  // excluded injection.
   float q[] = {0, -12.5f, -8.25f, -1.5f};
   float Xt[] = {0, 0.0f, 12.5f, 25.0f, 37.5f};
   float Mt[] = {0, 100.0f, 99.0f, 98.0f, 97.0f};
-  const std::string withHeats = dir.File("heats.dat");
-  ASSERT_EQ(WriteITCDatFile(withHeats.c_str(), n, x, y, v, Xt, Mt, q), 1);
-  Titration h;
-  h.Read(Reader::Table, withHeats);
-  ASSERT_EQ(h.ok, 1);
-  ASSERT_EQ(h.n, n);
-  EXPECT_FLOAT_EQ(h.q[2], -8.25f);
-  EXPECT_FLOAT_EQ(h.Xt[4], 37.5f);
-  EXPECT_FLOAT_EQ(h.Mt[4], 97.0f);
+  const bool excluded[] = {false, true, false, true};
+  for (const bool* marks : {static_cast<const bool*>(nullptr), excluded}) {
+    SCOPED_TRACE(marks ? "marked" : "heats");
+    const std::string path = dir.File("heats.dat");
+    ASSERT_EQ(marks ? WriteITCDatFile(path.c_str(), n, x, y, v, Xt, Mt, q, marks)
+                    : WriteITCDatFile(path.c_str(), n, x, y, v, Xt, Mt, q),
+              1);
+    Titration h;
+    h.Read(Reader::Table, path);
+    ASSERT_EQ(h.ok, 1);
+    ASSERT_EQ(h.n, n);
+    for (int j = 1; j <= n; ++j) {
+      EXPECT_FLOAT_EQ(h.q[j], q[j]);
+      EXPECT_FLOAT_EQ(h.y[j], y[j]);
+    }
+    EXPECT_FLOAT_EQ(h.Xt[4], 37.5f);
+    EXPECT_FLOAT_EQ(h.Mt[4], 97.0f);
+    EXPECT_EQ(bLoadedITCWasSIM, marks != nullptr);
+    EXPECT_EQ(iLastLoadedITCGoodDataStart, marks ? 2 : 1);
+    EXPECT_EQ(viLastLoadedITCExcludedInjections, marks ? std::vector<int>{3} : std::vector<int>{});
+  }
   // n = 0: the header and the closing row only.
   const std::string empty = dir.File("empty.dat");
   ASSERT_EQ(WriteITCDatFile(empty.c_str(), 0, x, y, v, Xt, Mt), 1);

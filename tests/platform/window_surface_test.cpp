@@ -77,6 +77,35 @@ TEST_F(WindowSurfaceTest, SavedBitsComeBackWhereAskedAndStayUntilFreed) {
   EXPECT_EQ(At(40, 40), 0u);
 }
 
+// The surface draws when its pixels are read: what two DCs drew in turn, each with its own
+// state, and a block saved between two drawings, come out as drawn at once.
+TEST_F(WindowSurfaceTest, PixelsReadLateAreThoseOfTheDrawingInItsOrder) {
+  auto& backend = platform::GetBackend();
+  int token = 0;
+  {
+    auto a = backend.WindowDC(window);
+    auto b = backend.WindowDC(window);
+    a->SelectPen({platform::PenStyle::Solid, 0, 0x0000FF});
+    b->SelectPen({platform::PenStyle::Solid, 0, 0xFF0000});
+    a->MoveTo(0, 20);
+    b->MoveTo(0, 30);
+    a->LineTo(10, 20);
+    b->LineTo(10, 30);
+    a->SetPixel(5, 5, 0x123456);
+    token = backend.SaveBits(window, {5, 5, 6, 6});
+    b->SetPixel(5, 5, 0x000000);
+    b->SetROP2(platform::Rop2::Not);
+    b->Polyline({{40, 40}, {60, 40}});
+    b->Polyline({{40, 40}, {60, 40}});
+  }
+  EXPECT_EQ(At(5, 5), 0x000000u);
+  backend.RestoreBits(window, token);
+  EXPECT_EQ(At(5, 5), 0x123456u);
+  EXPECT_EQ(At(3, 20), 0x0000FFu);
+  EXPECT_EQ(At(3, 30), 0xFF0000u);
+  EXPECT_EQ(At(50, 40), 0xFFFFFFu);
+}
+
 TEST_F(WindowSurfaceTest, ClippedTextIsRecordedAndClippedInSvg) {
   platform::RecordingDC rec;
   rec.SetWindowExt({200, 100});

@@ -91,6 +91,39 @@ TEST_F(ShellTest, AnswerFilesTakesQuotedPathsThatExist) {
   EXPECT_EQ(ui().PendingAnswers(), 0u);  // nothing queued by the failing lines
 }
 
+// An answer that the action it stands before does not take fails that line, so that it never
+// reaches a later dialog.
+TEST_F(ShellTest, UnusedAnswersFailTheirLine) {
+  TXLAWindow& w = Start();
+  const std::string xp = testing_support::WriteExperimentFile(home, "cell.xp");
+  ASSERT_TRUE(RunScriptText(w, "drop " + xp + "\n").ok);
+  ASSERT_EQ(GetNExpAllocated(), 1);
+  const double noise = ppAllExperiments[1]->ExperimentalNoise;
+  struct Case {
+    std::string script, error;
+  };
+  const Case cases[] = {
+      // One experiment: Experiment Parameters asks for no number, the text is left over and
+      // the dialog behind it is cancelled, not given the values.
+      {"answer text 1\nanswer dialog 471=0.125 ok\ncommand 525\n",
+       "line 3: unused answer: text 1"},
+      {"answer yes\ncommand Keyboard Shortcuts\ncommand 525\n", "line 2: unused answer: yes"},
+      {"answer dialog \"472=a b\" ok\n\nquit\n", "line 3: unused answer: dialog \"472=a b\" ok"},
+      {"answer files " + xp + "\nkey Escape\n", "line 2: unused answer: files " + xp},
+  };
+  for (const Case& c : cases) {
+    const ScriptResult r = RunScriptText(w, c.script);
+    EXPECT_FALSE(r.ok) << c.script;
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(ui().PendingAnswers(), 0u);
+  }
+  EXPECT_EQ(ppAllExperiments[1]->ExperimentalNoise, noise);
+  // Taken answers leave nothing behind.
+  const ScriptResult r = RunScriptText(w, "answer dialog 471=0.125 ok\ncommand 525\n");
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_NEAR(ppAllExperiments[1]->ExperimentalNoise, 0.125, 1e-6);
+}
+
 TEST_F(ShellTest, ProgramRunsAScriptHeadless) {
   const std::string script = home.Write(
       "run.script", "command Keyboard Shortcuts\npaint " + Home("window.svg") + "\nquit\n");
