@@ -4,13 +4,9 @@
 
 #include "numeric/nrutil.h"
 
-struct LammConcentrationDependence {
+// Copied whole from a template (CopyCLammIdealParams).
+struct LammConcentrationDependenceSettings {
   bool CLbSelfAssociation = false;
-  int iCLPolyNonidConcLengh = 0;
-  double* dCLPolyNonidConcArray = nullptr;  // owned, 1..iCLPolyNonidConcLengh
-  double* dCLPolyNonidSedArray = nullptr;
-  double* dCLPolyNonidDiffArray = nullptr;
-  double* dCLPolyNonidExtincArray = nullptr;
   bool CLbNonIdealInteract = false;
   bool bCLSelfAssocLoadOK = true;
   bool bCLNonidLoadOK = true;
@@ -32,13 +28,6 @@ struct LammConcentrationDependence {
   float CLlogKaMoOct148 = 0;
   float CLKaMoTe148 = 0;
   float CLKaMoOct148 = 0;
-  bool CLbLookUpTable = false;
-  double** CLpsdofctotmatrix = nullptr;
-  int CLmodinprecision = 1000;
-  double CLmodi_cmin = 1e-05;
-  double CLmodi_cmax = 100;
-  double CLmodi_cinc = 1;
-  int CLmodi_previousuplimind = 1;
   float CLlogkcdeps = -8;
   float CLkcs = 1e-8f;
   float CLlogkcdepd = -8;
@@ -47,6 +36,25 @@ struct LammConcentrationDependence {
   bool CLbRepulsiveCdepD = true;
   bool CLbHIexcludeONE = false;
   double CLSignalPerMgMl = 3.3;
+
+  bool operator==(const LammConcentrationDependenceSettings&) const = default;
+};
+
+// Per object: the mixture's species vectors, which the copy duplicates into storage of its own
+// when the template has them, the look-up table and the state of the run.
+struct LammConcentrationDependence : LammConcentrationDependenceSettings {
+  int iCLPolyNonidConcLengh = 0;
+  double* dCLPolyNonidConcArray = nullptr;  // owned, 1..iCLPolyNonidConcLengh
+  double* dCLPolyNonidSedArray = nullptr;
+  double* dCLPolyNonidDiffArray = nullptr;
+  double* dCLPolyNonidExtincArray = nullptr;
+  bool CLbLookUpTable = false;
+  double** CLpsdofctotmatrix = nullptr;
+  int CLmodinprecision = 1000;
+  double CLmodi_cmin = 1e-05;
+  double CLmodi_cmax = 100;
+  double CLmodi_cinc = 1;
+  int CLmodi_previousuplimind = 1;
   double CLK2tmp = 0;
   double CLK3tmp = 0;
   double CLConcdepPredictorDt = 1;

@@ -3,8 +3,15 @@
 
 #include <string>
 
-struct LammDebug {
+// Copied whole from a template (CopyCLammIdealParams).
+struct LammDebugSettings {
   bool bCLDebugArrays = false;  // set to the program-wide bCLAMMDEBUG when the solver is made
+
+  bool operator==(const LammDebugSettings&) const = default;
+};
+
+// Per object: the debug file and the last array error.
+struct LammDebug : LammDebugSettings {
   bool bCLDebugStop = false;
   std::string CLDebugFile;                // made on first use
   bool bCLDebugFilesInitialized = false;  // the opening line was written

@@ -1,5 +1,6 @@
 // Fields of the Lamm solver: the state of the time evolution (clock, time steps, iteration
-// counts, error flags, depletion and equilibrium tests, early stops).
+// counts, error flags, depletion and equilibrium tests, early stops). Per object: a copy from a
+// template starts with the constructor's values, except CLbDepletionStopped.
 #pragma once
 
 struct LammEvolution {
@@ -45,4 +46,6 @@ struct LammEvolution {
   bool CLbDepletionStopped = false;  // the evolution stopped early (depletion, equilibrium)
   double CLStartSimTime = 0;         // start of the evolution, s
   double CLuserdefdt = 1;            // first time step, s
+
+  bool operator==(const LammEvolution&) const = default;
 };

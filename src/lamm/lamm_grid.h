@@ -1,5 +1,6 @@
 // Fields of the Lamm solver: the radial grid (size, spacing, swaps, non-equidistant Claverie
-// grids and their back-diffusion adjustment) and the live curve of a moving-hat test run.
+// grids and their back-diffusion adjustment) and the live curve of a moving-hat test run. Per
+// object: a copy from a template starts with the constructor's values.
 #pragma once
 
 class CCurve;
@@ -9,7 +10,6 @@ struct LammGrid {
   // Grid bookkeeping.
   int CLitervecalloc = 0;  // 1 while the main vectors exist
   int CLnGridSize = 0;     // N
-  int CLoldgridsize = 0;   // N at the last allocation
   double CLBotMenRatio = 0;
   double CLLastSwapTime = 0;
   double CLSwapRFact = 0;
@@ -41,4 +41,6 @@ struct LammGrid {
 
   // Deletes the live curve of a test run and its vectors (lamm_ideal.cpp).
   void ReleaseDemoCurve();
+
+  bool operator==(const LammGrid&) const = default;
 };

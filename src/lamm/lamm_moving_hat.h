@@ -1,7 +1,9 @@
-// Fields of the Lamm solver: the state of the moving-hat propagation.
+// Fields of the Lamm solver: the state of the moving-hat propagation. Per object: a copy from a
+// template starts with the constructor's values.
 #pragma once
 
 struct LammMovingHat {
+  double CLoptifixdt = 0;  // the fixed time step when CLbFixedDt is set, s
   double CLvn1 = 0;
   double CLvn2 = 0;
   double CLvn2low = 0;
@@ -67,4 +69,6 @@ struct LammMovingHat {
   double CLMHtestfact = 0;
   double CLMHoldMeniscus = 0;
   double CLMHoldBottom = 0;
+
+  bool operator==(const LammMovingHat&) const = default;
 };

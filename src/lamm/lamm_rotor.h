@@ -4,29 +4,39 @@
 
 #include "numeric/nrutil.h"
 
-struct LammRotor {
+// Copied whole from a template (CopyCLammIdealParams).
+struct LammRotorSettings {
+  bool CLbCheckRotorAcceleration = true;
+
+  // Position in the rotor-speed schedule and external step limit.
+  bool CLVariableRotorSpeed = false;
+  int CLCurrentSpeedStep = 1;
+  bool CLCurrentSpeedStepReached = false;
+  bool CLFinalSpeedReached = false;
+  bool CLbExternControlUpperlimitdt = false;
+  double ExternalUpperlimitdt = 0;
+
+  bool operator==(const LammRotorSettings&) const = default;
+};
+
+// Per object: the rotor state of the run, and the schedule's vectors, which the copy duplicates
+// into storage of its own.
+struct LammRotor : LammRotorSettings {
   // Rotor.
   double CLRampdt = 0;           // largest step while accelerating, s
   double CLRampTime = 0;         // duration of the ramp, s
   bool CLbAccelerating = false;  // the rotor is changing speed
-  bool CLbCheckRotorAcceleration = true;
   double CLOmega = 0;              // speed of the current step, rpm
   double CLConstOmega = 10000;     // full speed, rpm
   double CLRotorAcceleration = 0;  // rpm/s
   double CLOmOmS = 0;              // ω² s at full speed, 1/s
 
-  // Rotor-speed schedule and external step limit.
-  bool CLVariableRotorSpeed = false;
-  int CLCurrentSpeedStep = 1;
-  bool CLCurrentSpeedStepReached = false;
-  bool CLFinalSpeedReached = false;
+  // Rotor-speed schedule.
   int CLnspeeds = 0;
   double* CLspeedchangetimes = nullptr;     // owned, 1..CLnspeeds, s
   double* CLendspeedchangetimes = nullptr;  // owned, s
   double* CLnewspeeds = nullptr;            // owned, rpm
   double* CLspeedchangeaccel = nullptr;     // owned, rpm/s
-  bool CLbExternControlUpperlimitdt = false;
-  double ExternalUpperlimitdt = 0;
 
   // Releases the schedule's vectors (CLnspeeds keeps its value).
   void ReleaseSchedule() {

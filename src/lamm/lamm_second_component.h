@@ -7,9 +7,29 @@
 #include "lamm/work_block.h"
 #include "numeric/nrutil.h"
 
-struct LammSecondComponent {
-  int CLC2itervecalloc = 0;
+// Copied whole from a template (CopyCLammIdealParams); the file names are texts of their own.
+struct LammSecondComponentSettings {
+  bool CLSedimentSecondComponent = false;
+  bool CLC2BandAnalysis = false;
+  bool CLbC2NonIdealSedimentation = false;
   int CLC2nGridSize = 0;
+  bool CLSaveSecondComponentInFile = true;
+  std::string pcCLSaveComp2Path;  // where the second component's scans are saved
+  bool CLPlotSecondComponent = true;
+  double CLC2Sedcoeff = 0;
+  double CLC2Diffcoeff = 0;
+  double CLC2IniConc = 0;
+  bool CLbC2isCsCl = false;
+  std::string CLNONIDSFILE;
+  std::string CLNONIDDFILE;
+
+  bool operator==(const LammSecondComponentSettings&) const = default;
+};
+
+// Per object: the grid and iteration vectors of the second component, and the non-ideality
+// coefficient vectors, which the copy duplicates into storage of its own.
+struct LammSecondComponent : LammSecondComponentSettings {
+  int CLC2itervecalloc = 0;
   int CLAllocatedC2nGridSize = 0;
   double* CLC2Grid = nullptr;
   double* CLC2Free = nullptr;
@@ -34,7 +54,6 @@ struct LammSecondComponent {
   double* CLC2sloc = nullptr;
   double* CLC2Dloc = nullptr;
   LammBlock CLhSecondComponentMem;  // the 22 vectors above
-  bool CLbC2NonIdealSedimentation = false;
   double* CLC2aonesubim = nullptr;
   double* CLC2aonediagim = nullptr;
   double* CLC2aonesub = nullptr;
@@ -54,24 +73,13 @@ struct LammSecondComponent {
   int CLC2newdiffmat = 1;
   double CLC2tinc = 0;
   LammBlock CLbSecondComponentNonidealMem;  // the 14 non-ideal vectors above
-  bool CLSedimentSecondComponent = false;
-  bool CLC2BandAnalysis = false;
-  bool CLSaveSecondComponentInFile = true;
-  std::string pcCLSaveComp2Path;  // where the second component's scans are saved
-  bool CLPlotSecondComponent = true;
-  double CLC2Sedcoeff = 0;
-  double CLC2Diffcoeff = 0;
-  double CLC2IniConc = 0;
   double CLC2PredictorDt = 0;  // second-component predictor step, s
 
-  // Second-component non-ideality (owned vectors and file names).
+  // Second-component non-ideality (owned vectors).
   double* CLNonIdCoeffS = nullptr;
   double* CLNonIdCoeffD = nullptr;
   int CLnNonIdS = 0;
   int CLnNonIdD = 0;
-  bool CLbC2isCsCl = false;
-  std::string CLNONIDSFILE;
-  std::string CLNONIDDFILE;
 
   // Releases the iteration vectors; none is allocated.
   void ReleaseSecondComponentVectors() {

@@ -1,5 +1,6 @@
 // Fields of the Lamm solver: the numerical controls of the Lamm options (CLSetLammDiscParams):
-// grid size and back diffusion, method choice, time steps, cut-offs, test runs.
+// grid size and back diffusion, method choice, time steps, cut-offs, test runs. Copied whole
+// from a template (CopyCLammIdealParams).
 #pragma once
 
 struct LammSettings {
@@ -15,7 +16,6 @@ struct LammSettings {
 
   bool CLbRampOmega = true;  // the run starts with a ramp
   bool CLbFixedDt = false;
-  double CLoptifixdt = 0;
   double CLEquilibriumCond = 1e-06;
   double CLRELCUTOFFLIM = 1e-06;
   float CLdepletionratio = 1e-4f;
@@ -30,10 +30,13 @@ struct LammSettings {
   double CLDesiredRelativeIncrease = 0.3;
   double CLUserRelativeIncrease = 1;
   int CLnDefaultGridSize = 1000;
+  int CLoldgridsize = 0;  // N at the last allocation
   bool CLbMovingGrid = false;
   bool CLbClaverieCN = true;
   double CLTimestepAdjustFactor = 2;
   double CLSCHANGEMETHOD = 5;      // S, threshold of the method choice
   double CLSCHANGEMETHODOPT = 60;  // S, the same with the optimised Claverie grid
   double CLAdjustMixLinFactor = 1;
+
+  bool operator==(const LammSettings&) const = default;
 };

@@ -6,7 +6,8 @@
 #include "lamm/work_block.h"
 #include "numeric/nrutil.h"
 
-struct LammSolvent {
+// Copied whole from a template (CopyCLammIdealParams).
+struct LammSolventSettings {
   // Solvent model.
   bool CLbInhomogeneousSolvent = false;
   bool CLbUniformSolvent = true;
@@ -28,14 +29,22 @@ struct LammSolvent {
   float CLbufferrelviscosity = 1;
   float CLvbarrho = 0.728708f;
 
-  // Solvent gradient.
-  int CLnGridSolvent = 0;
-  double* CLrelvisc = nullptr;  // owned, 1..CLnGridSolvent
-  double* CLrelbuoy = nullptr;  // owned, 1..CLnGridSolvent
+  // Solvent gradient between meniscus and bottom.
   double CLstartdens = 1;
   double CLenddens = 1;
   double CLstartvisc = 1;
   double CLendvisc = 1;
+
+  bool operator==(const LammSolventSettings&) const = default;
+};
+
+// Per object: the vectors over the solvent grid, and the coefficient vectors, which the copy
+// duplicates into storage of its own.
+struct LammSolvent : LammSolventSettings {
+  // Solvent gradient.
+  int CLnGridSolvent = 0;
+  double* CLrelvisc = nullptr;  // owned, 1..CLnGridSolvent
+  double* CLrelbuoy = nullptr;  // owned, 1..CLnGridSolvent
   double* CLC2inMacroGrid = nullptr;         // owned, 1..CLnGridSolvent
   double* CLlocalpressuredensity = nullptr;  // owned, 1..CLnGridSolvent
   float CLpressuredensinc = 0;

@@ -4,7 +4,8 @@
 
 #include "numeric/nrutil.h"
 
-struct LammSpecies {
+// Copied whole from a template (CopyCLammIdealParams).
+struct LammSpeciesSettings {
   double CLIniUniConc = 0;  // loading concentration c0
   double CLBottom = 0;      // cell bottom, cm
   double CLMeniscus = 0;    // meniscus, cm
@@ -20,13 +21,6 @@ struct LammSpecies {
   int CLParamsLoadErrorType = 0;            // 0 none, 1 meniscus/bottom <= 0, 2 c0 < 0, 3 D < 0
   bool bCLGlobalModelLoadOK = false;
   bool bCLLammDiscLoadOK = false;
-  bool bCLOutputParamsLoadOK = false;
-
-  // Measured initial profile (owned copies).
-  bool CLbSpatialNonuniformInitial = false;
-  double* CLdInitialConcentrationProfile = nullptr;
-  double* CLdInitialConcentrationProfileGrid = nullptr;
-  int CLnInitialConcentrationProfileGridN = 0;
 
   // Band and synthetic-boundary loading.
   bool CLbBandAnalysis = false;
@@ -45,6 +39,20 @@ struct LammSpecies {
   bool CLbSingleNonidealSpec = false;
   bool CLbMonoTrimer = false;
   bool CLbContiDistribSNonideal1DiscM = false;
+
+  bool operator==(const LammSpeciesSettings&) const = default;
+};
+
+// Per object: the output load flag (set by SetNewSimParamsandOuputArray) and the measured
+// profile, which the copy duplicates into storage of its own.
+struct LammSpecies : LammSpeciesSettings {
+  bool bCLOutputParamsLoadOK = false;
+
+  // Measured initial profile (owned copies).
+  bool CLbSpatialNonuniformInitial = false;
+  double* CLdInitialConcentrationProfile = nullptr;
+  double* CLdInitialConcentrationProfileGrid = nullptr;
+  int CLnInitialConcentrationProfileGridN = 0;
 
   void ReleaseInitialProfile() {
     free_dvector(CLdInitialConcentrationProfile, 1, CLnInitialConcentrationProfileGridN);
