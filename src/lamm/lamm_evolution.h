@@ -4,10 +4,10 @@
 #pragma once
 
 struct LammEvolution {
-  double CLElapsedTime = 0;  // time of the solution, s
-  double CLPreviousElapsedTime = 0;
-  double CLPreviousTimeInc = 0;
-  bool CLINTERRUPT = false;  // a key press ended the evolution
+  double CLElapsedTime = 0;          // time of the solution, s
+  double CLPreviousElapsedTime = 0;  // time of the previous step, s
+  double CLPreviousTimeInc = 0;      // length of the previous step, s
+  bool CLINTERRUPT = false;          // a key press ended the evolution
 
   // Step landing: when a step was cut to end at a scan or rotor-speed event, the clock is set to
   // that time exactly after the step (no round-off drift past the event). Negative: none.
@@ -15,27 +15,28 @@ struct LammEvolution {
 
   // Time-step state.
   int CLiCountDecreaseStepSize = 0;
-  long CLNumberOfIterations = 0;
+  long CLNumberOfIterations = 0;  // time steps taken
   double CLholddt = 0;
-  double CLdt = 1;
-  double CLlasttrydt = 0;
-  int CLrunning = 0;
+  double CLdt = 1;         // current time step, s
+  double CLlasttrydt = 0;  // last step tried, s
+  int CLrunning = 0;       // 1 while the evolution runs
   int CLnewdiffmat = 0;
   int CLiPhiCalculated = 1;
-  int CLtimeron = 0;  // 1: the evolution must land on CLtimert
-  double CLtimert = 0;
-  double CLupperlimitdt = 1000;
+  int CLtimeron = 0;             // 1: the evolution must land on CLtimert
+  double CLtimert = 0;           // time to land on, s
+  double CLupperlimitdt = 1000;  // largest time step, s
 
+  // Step-size state.
   bool CLboscillating = false;
   double CLincrease = 0;
-  float CLdepletion = 1;
-  int CLdepletiontestindx = 1;
-  double CLoldtimeinc = 1;
-  float CLEquilibTest = 0;
-  double CLMass = 0;
+  float CLdepletion = 1;        // threshold of the depletion test
+  int CLdepletiontestindx = 1;  // node of the depletion test
+  double CLoldtimeinc = 1;      // time step of the current factorisation, s
+  float CLEquilibTest = 0;      // equilibrium test value
+  double CLMass = 0;            // total amount in a test run
 
-  int CLTriDiagError = 0;
-  int CLDiscretizationError = 0;
+  int CLTriDiagError = 0;         // singular tridiagonal system
+  int CLDiscretizationError = 0;  // discretisation error
 
   // Soundness check of the running evolution: its largest initial value (0: no check) and the
   // amount (integral of r c dr) at its start.
