@@ -177,35 +177,24 @@ TEST_F(NelderMeadStepTest, EachSimplexReachesTheMinimumWithItsRecordedMoves) {
     bool backup;
     Outcome want;
   };
+  // clang-format off
   const Case cases[] = {
-      {"plain below",
-       0,
-       &kBelow,
-       false,
+      {"plain below", 0, &kBelow, false,
        {136, 136, {1.00054622f, 1.00087035f}, 1.00000525f, 77, 0}},
-      {"plain above",
-       0,
-       &kAbove,
-       false,
+      {"plain above", 0, &kAbove, false,
        {85, 85, {0.999018908f, 0.997979641f}, 1.00000131f, 48, 0}},
-      {"plain far, backups",
-       0,
-       &kFar,
-       true,
+      {"plain far, backups", 0, &kFar, true,
        {96, 96, {0.997889996f, 0.996040463f}, 1.00001097f, 51, 30}},
-      {"held below", 1, &kBelow, false, {136, 136, {1.00054622f, 1.00087035f}, 1.00000525f, 77, 0}},
-      {"held above, backups",
-       1,
-       &kAbove,
-       true,
+      {"held below", 1, &kBelow, false,
+       {136, 136, {1.00054622f, 1.00087035f}, 1.00000525f, 77, 0}},
+      {"held above, backups", 1, &kAbove, true,
        {85, 85, {0.999018908f, 0.997979641f}, 1.00000131f, 67, 19}},
-      {"weights below",
-       2,
-       &kBelow,
-       false,
+      {"weights below", 2, &kBelow, false,
        {135, 135, {1.00054622f, 1.00087035f}, 1.00000525f, 76, 0}},
-      {"weights far", 2, &kFar, false, {94, 94, {0.997889996f, 0.996040463f}, 1.00001097f, 50, 0}},
+      {"weights far", 2, &kFar, false,
+       {94, 94, {0.997889996f, 0.996040463f}, 1.00001097f, 50, 0}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     bOptiTmpSave = c.backup;
     const Outcome got = c.kind == 0   ? Plain(*c.start, fit_test::Rosenbrock)
@@ -228,26 +217,22 @@ TEST_F(NelderMeadStepTest, LimitAndStopEndEachRunWithoutReordering) {
     const char* message;  // nullptr: none
     Outcome want;
   };
+  // clang-format off
   const Case cases[] = {
-      {"plain limit",
-       0,
-       0,
-       "Nelder-Mead not converged",
+      {"plain limit", 0, 0, "Nelder-Mead not converged",
        {100000, 100000, {4.19516847e+37f, kInf}, -kInf, 99828, 0}},
-      {"held limit",
-       1,
-       0,
-       "Nelder-Mead not converged",
+      {"held limit", 1, 0, "Nelder-Mead not converged",
        {100000, 100000, {4.19516847e+37f, kInf}, -kInf, 100000, 172}},
-      {"weights limit",
-       2,
-       0,
-       "VODI Nelder-Mead not converged",
+      {"weights limit", 2, 0, "VODI Nelder-Mead not converged",
        {10000, 10000, {4.19516847e+37f, kInf}, -kInf, 9828, 0}},
-      {"plain stop", 0, 20, nullptr, {20, 20, {8.17915535f, 54.7076263f}, -62.8867798f, 10, 0}},
-      {"held stop", 1, 20, nullptr, {20, 20, {8.17915535f, 54.7076263f}, -62.8867798f, 19, 9}},
-      {"weights stop", 2, 20, nullptr, {20, 20, {8.17915535f, 54.7076263f}, -62.8867798f, 10, 0}},
+      {"plain stop", 0, 20, nullptr,
+       {20, 20, {8.17915535f, 54.7076263f}, -62.8867798f, 10, 0}},
+      {"held stop", 1, 20, nullptr,
+       {20, 20, {8.17915535f, 54.7076263f}, -62.8867798f, 19, 9}},
+      {"weights stop", 2, 20, nullptr,
+       {20, 20, {8.17915535f, 54.7076263f}, -62.8867798f, 10, 0}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     JUMPOUT = false;
     s_stopAt = c.stopAt;
