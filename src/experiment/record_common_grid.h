@@ -10,13 +10,15 @@ struct ExperimentCommonGrid {
   float* pCommonAvgData = nullptr;      // owned
   float* pCommonScanAvgData = nullptr;  // owned, per set
   float** ppACommonGridAbs = nullptr;   // table owned; rows owned only when bNewCommonData
+  // The common grid and the rows of ppACommonGridAbs were made by interpolation and belong to the
+  // record.
   bool bNewCommonData = false;
 
   // ---- Fitting-window totals and windows on the common grid ----
-  float fFitAbsTotal = 0;
-  float nFitTotal = 0;  // a count kept as a float
-  int iCommonGridLeftLimInd = 0;
-  int iCommonGridRightLimInd = 0;
+  float fFitAbsTotal = 0;  // sum of the common-grid data inside the fitting windows of all sets
+  float nFitTotal = 0;     // a count kept as a float
+  int iCommonGridLeftLimInd = 0;             // first grid point inside the fitting window
+  int iCommonGridRightLimInd = 0;            // last grid point inside the fitting window
   int* iCommonGridLeftLimIndVEC = nullptr;   // per set
   int* iCommonGridRightLimIndVEC = nullptr;  // per set
   int* iCommonGridScanMinIndVEC = nullptr;   // per grid point: first time position
@@ -24,9 +26,10 @@ struct ExperimentCommonGrid {
 
   // ---- Simulated Lamm solutions on the common grid, components c = 1 .. 4 (slot 0 empty) ----
   static constexpr int kLammComponents = 4;
+  // Simulated signal of component c for each set on the common grid.
   float** pppACommonLammFitData[5] = {};
-  float* ppACommonLammFitAvg[5] = {};
-  float* ppACommonLammFitScanAvg[5] = {};
+  float* ppACommonLammFitAvg[5] = {};      // mean over the sets of component c at each grid point
+  float* ppACommonLammFitScanAvg[5] = {};  // mean over the grid of component c for each set
 
   // Releases the simulated solutions of sets 1 .. nsets.
   void ReleaseLammSolutions(int nsets) {

@@ -11,31 +11,31 @@ class CWINPlot;
 struct ExperimentDisplay {
   CWINPlot* pDataPlot = nullptr;  // owned
   CWINPlot* pResPlot = nullptr;   // owned
-  bool bShowExperiment = true;
-  bool bPaintFit = false;  // fit curves exist and are drawn over the data
+  bool bShowExperiment = true;    // display flag of the experiment
+  bool bPaintFit = false;         // fit curves exist and are drawn over the data
 
   // ---- Frame geometry (computed by CalculateXFrame) ----
-  int XFrameRight = 975;
-  int XFrameLeft = 75;
-  int XDataFrameTop = 50;
-  int XDataFrameBottom = 475;
-  int XResFrameTop = 550;
-  int XResFrameBottom = 950;
+  int XFrameRight = 975;       // right edge of the experiment's rectangle
+  int XFrameLeft = 75;         // left edge
+  int XDataFrameTop = 50;      // top of the data plot
+  int XDataFrameBottom = 475;  // bottom of the data plot
+  int XResFrameTop = 550;      // top of the residual plot
+  int XResFrameBottom = 950;   // bottom of the residual plot
 
   // ---- Per-set vector and curve objects (tables of NFILES + 1, owned; they wrap the rows) ----
-  CVector** ppCX = nullptr;
-  CVector** ppCY = nullptr;
-  CVector** ppCYRef = nullptr;  // intensity scans only
-  CVector** ppCYFit = nullptr;
-  CVector** ppCYRes = nullptr;
-  CCurve** ppCurves = nullptr;
+  CVector** ppCX = nullptr;        // x values of set i: a CVector wrapping row i of ppRData
+  CVector** ppCY = nullptr;        // wraps row i of ppAData
+  CVector** ppCYRef = nullptr;     // intensity scans only
+  CVector** ppCYFit = nullptr;     // wraps row i of ppAFit
+  CVector** ppCYRes = nullptr;     // wraps row i of ppARes
+  CCurve** ppCurves = nullptr;     // curve (ppCX[i], ppCY[i])
   CCurve** ppCurvesRef = nullptr;  // intensity scans only
-  CCurve** ppFitCurves = nullptr;
-  CCurve** ppResCurves = nullptr;
+  CCurve** ppFitCurves = nullptr;  // curve (ppCX[i], ppCYFit[i])
+  CCurve** ppResCurves = nullptr;  // curve (ppCX[i], ppCYRes[i])
   CVector** ppCXPretty = nullptr;  // x values of the isotherms' smooth curves, owned
 
   // ---- Species visualisation ----
-  bool VisualizationDataAllocated = false;
+  bool VisualizationDataAllocated = false;  // the visualisation arrays exist
   bool VisualizeA = false, VisualizeB = false, VisualizeC = false, VisualizeAB = false,
        VisualizeABB = false, VisualizeABBB = false, VisualizeAABB = false, VisualizeAAB = false,
        VisualizeAA = false, VisualizeBB = false, VisualizeAAAA = false, VisualizeABC = false,
@@ -43,7 +43,8 @@ struct ExperimentDisplay {
        VisualizeBC = false, VisualizeBCB = false, VisualizeCA = false, VisualizeCAC = false,
        VisualizeBAC = false, VisualizeCAB = false, VisualizeSyringe = false;
   float** ppRVisualize = nullptr;  // [set][1..nVisualizePoints], owned
-  float** ppAVisualize = nullptr;
+  float** ppAVisualize = nullptr;  // values of the visualisation curves
+  // Number of points of each visualisation curve (for ITC: the number of injections of set 1)
   int nVisualizePoints = 50;
 
   // Deletes the vector and curve objects of sets 1 .. nsets and their tables (data_wrappers.cpp).

@@ -7,26 +7,29 @@
 struct ExperimentFitStatistics {
   // ---- Derivatives and Monte-Carlo copies ----
   float*** pppPartialDerivatives = nullptr;  // [set] -> matrix [1..dim][1..NDAT[set]]
-  float** ppRefForPartialDif = nullptr;
-  int PartialDerivativesDim = 0;
+  float** ppRefForPartialDif = nullptr;  // reference fit of each point for the difference quotients
+  int PartialDerivativesDim = 0;         // number of parameters of the derivative matrices
+  // The measured data, kept during a Monte-Carlo analysis.
   float** ppADataMonteCarloStore = nullptr;
-  float** ppAMonteCarloFitStore = nullptr;
+  float** ppAMonteCarloFitStore = nullptr;  // the best fit, kept during a Monte-Carlo analysis
+  // The best-fit residuals, kept during a Monte-Carlo analysis.
   float** ppAMonteCarloResStore = nullptr;
   float fMonteCarloNoise = 0;  // sd of the noise added to synthetic data
 
   // ---- Residual statistics and weight ----
-  int nlocres = 1;
-  double locrmsd = 0;
-  double locssr = 0;
-  double WeightExperiment = 0;
-  double ExperimentalNoise = 1;
+  int nlocres = 1;               // number of residuals counted
+  double locrmsd = 0;            // rms deviation of the residuals
+  double locssr = 0;             // sum of squared residuals
+  double WeightExperiment = 0;   // weight factor of the experiment
+  double ExperimentalNoise = 1;  // expected noise of the data
 
   // ---- Monte-Carlo options and weighting ----
-  bool bUseMonteCarloNoise = false;
-  double MonteCarloNoise = 0;
+  bool bUseMonteCarloNoise = false;  // synthetic data use MonteCarloNoise
+  double MonteCarloNoise = 0;        // noise given by the user for synthetic data
+  // Synthetic data use the rms deviation of the best fit (locrmsd)
   bool bUseMonteCarloResiduals = true;
-  bool bMultiplyWeightSqrtNxN1 = false;
-  double flocextraweightfact = 1;
+  bool bMultiplyWeightSqrtNxN1 = false;  // weighting option of the experiment
+  double flocextraweightfact = 1;        // extra weight factor of the experiment
 
   // Releases the derivatives of sets 1 .. nsets.
   void ReleaseDerivatives(int nsets) {

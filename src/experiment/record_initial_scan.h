@@ -5,16 +5,18 @@
 #include "experiment/scan_file.h"
 
 struct ExperimentInitialScan {
-  bool bExperimentalInitial = false;
-  bool bConstantInitial = true;
-  bool bFirstIsIni = false;
-  float* pIniScanR = nullptr;     // owned
-  float* pIniScanA = nullptr;     // owned; changed in place by the extrapolations
-  float* pIniScanARef = nullptr;  // owned
-  int NDATIni = 0;                // 0: no initial scan
+  bool bExperimentalInitial = false;  // simulations start from the measured initial scan
+  bool bConstantInitial = true;       // simulations start from a uniform loading concentration
+  bool bFirstIsIni = false;           // the first scan is taken as the initial scan
+  float* pIniScanR = nullptr;         // owned
+  float* pIniScanA = nullptr;         // owned; changed in place by the extrapolations
+  float* pIniScanARef = nullptr;      // owned
+  int NDATIni = 0;                    // 0: no initial scan
   XLAPARAMETER IniParam{};
   int IniPolOrder = 1;         // order of the extrapolation polynomial
   float INIEXTRADISTFACT = 1;  // width factor of the base region towards the meniscus
+  // Simulation option stored with the experiment: the data show no back-diffusion from the cell
+  // bottom.
   bool bContainsNoBackdiffusion = false;
 
   // Releases the scan: no initial scan.

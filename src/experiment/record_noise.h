@@ -6,27 +6,35 @@
 
 struct ExperimentNoise {
   // ---- Systematic noise on the common grid (owned) ----
-  float* pCommonTIBaseline = nullptr;
-  float** ppTIBaselines = nullptr;  // MULTISEDEQ only
-  float* pCommonRIBaseline = nullptr;
+  float* pCommonTIBaseline = nullptr;  // time-invariant noise: one value per grid point
+  float** ppTIBaselines = nullptr;     // MULTISEDEQ only
+  float* pCommonRIBaseline = nullptr;  // radially-invariant noise: one offset per set
+  // Accumulated time-invariant noise (the sum of all noise removed so far)
   float* pCumCommonTIBaseline = nullptr;
-  float** ppCumTIBaselines = nullptr;  // MULTISEDEQ only
-  float* pCumCommonRIBaseline = nullptr;
+  float** ppCumTIBaselines = nullptr;     // MULTISEDEQ only
+  float* pCumCommonRIBaseline = nullptr;  // accumulated radially-invariant noise
 
   // ---- Work storage of the noise and amplitude algebra ----
   static constexpr int kAmplitudeMatrixSize = 4;  // size of the amplitude normal equations
+  // Column component (slot 1..4 of the Lamm-solution tables) of the amplitude normal matrix being
+  // built.
   int xpctmp = 0;
-  int xprtmp = 0;
+  int xprtmp = 0;                // row component of the amplitude normal matrix being built
   float** xpamatrix = nullptr;   // [1..4][1..4], made with the record
   float** xpamatrix2 = nullptr;  // [1..4][1..4], made with the record
   float* xpbmatrix = nullptr;    // [1..4], made with the record
   float* xpLammAvgs = nullptr;   // [1..4], made with the record
-  float** xptmpconcs = nullptr;
+  float** xptmpconcs = nullptr;  // per-scan amplitudes of MULTISEDEQ experiments
+  // Scan averages of the time-invariant noise (partial-boundary iteration)
   float* xpTIScanAvgs = nullptr;
+  // Averages of the radially-invariant noise (partial-boundary iteration)
   float* xpRIavgs = nullptr;
-  bool xpGivenTIFunInitialized = false;
-  bool xpGivenRIFunInitialized = false;
+  bool xpGivenTIFunInitialized = false;  // xpTIScanAvgs holds values
+  bool xpGivenRIFunInitialized = false;  // xpRIavgs holds values
+  // Set to 1 when the Lamm solver reported a singular tridiagonal matrix (code 3) for this
+  // experiment.
   int xpTriDiagError = 0;
+  // Set to 1 when the Lamm solver reported a discretisation error (code 2) for this experiment.
   int xpDiscretizationError = 0;
 
   void ReleaseNoiseBaselines() {

@@ -5,29 +5,30 @@
 #include "experiment/ragged_arrays.h"
 
 struct ExperimentReactionSpecies {
-  bool XPbSedReactSpecVecsAllocated = false;
-  double* XPSvecSpecies = nullptr;
-  double* XPDvecSpecies = nullptr;
-  double* XPMvecSpecies = nullptr;
-  double* XPExtivecSpecies = nullptr;
-  double* XPStoich1vecSpecies = nullptr;
-  double* XPStoich2vecSpecies = nullptr;
-  double* XPkonvecSpecies = nullptr;
-  double* XPkoffvecSpecies = nullptr;
-  double* XPKDvecspecies = nullptr;
-  double* XPKAvecspecies = nullptr;
-  double* XPSedReactIniConcsTot = nullptr;
-  double* XPTotalMassComponents = nullptr;
+  bool XPbSedReactSpecVecsAllocated = false;  // all arrays of the table exist
+  double* XPSvecSpecies = nullptr;            // sedimentation coefficient of each species
+  double* XPDvecSpecies = nullptr;            // diffusion coefficient of each species
+  double* XPMvecSpecies = nullptr;            // molar mass of each species
+  double* XPExtivecSpecies = nullptr;         // signal coefficient (extinction) of each species
+  double* XPStoich1vecSpecies = nullptr;    // stoichiometry of the first component in each species
+  double* XPStoich2vecSpecies = nullptr;    // stoichiometry of the second component
+  double* XPkonvecSpecies = nullptr;        // association rate constant of each species
+  double* XPkoffvecSpecies = nullptr;       // dissociation rate constant of each species
+  double* XPKDvecspecies = nullptr;         // dissociation equilibrium constant of each species
+  double* XPKAvecspecies = nullptr;         // association equilibrium constant of each species
+  double* XPSedReactIniConcsTot = nullptr;  // total loading concentration of each component
+  double* XPTotalMassComponents = nullptr;  // total mass of each component
+  // Number of copies of each component in each species.
   double** XPSpeciesContentOfComponents = nullptr;
-  double** XPkoffIntoSpeciesMat = nullptr;
-  double* XPSedReactIniMolarconcs = nullptr;
-  int XPMAXSEDREACT = 15;
-  int XPMAXSEDREACTCOMPONENTS = 3;
-  int XPNSEDREACTSPECIES = 0;
-  int XPNSEDREACTCOMPONENTS = 0;
-  double XPSRSmallestSpecM = 0;
-  double XPSRSmallestSpecS = 0;
-  int XPCurrentComponent = 0;
+  double** XPkoffIntoSpeciesMat = nullptr;    // dissociation rates from one species into another
+  double* XPSedReactIniMolarconcs = nullptr;  // initial molar concentration of each species
+  int XPMAXSEDREACT = 15;                     // species capacity of the table
+  int XPMAXSEDREACTCOMPONENTS = 3;            // component capacity of the table
+  int XPNSEDREACTSPECIES = 0;                 // number of species in use
+  int XPNSEDREACTCOMPONENTS = 0;              // number of components in use
+  double XPSRSmallestSpecM = 0;               // molar mass of the smallest species
+  double XPSRSmallestSpecS = 0;               // sedimentation coefficient of the smallest species
+  int XPCurrentComponent = 0;                 // component whose signal is being simulated
 
   // Allocated capacities of the table (they may exceed XPMAXSEDREACT and
   // XPMAXSEDREACTCOMPONENTS after a smaller request); 0 while it is not allocated.

@@ -6,7 +6,7 @@
 #include "experiment/scan_file.h"
 
 struct ExperimentScanData {
-  int NFILES = 0;
+  int NFILES = 0;                       // number of data sets
   char* LoadFilenamesString = nullptr;  // kLoadNamesChars, owned: quoted directory and names
   char* pDataDirectory = nullptr;       // kPathChars, owned, ends in the separator
   char** ppDataFileNames = nullptr;     // NFILES + 1 buffers of kFileNameChars, owned
@@ -19,15 +19,17 @@ struct ExperimentScanData {
   float** ppARes = nullptr;             // residuals (data - fit)
   float** ppADataRef = nullptr;         // reference values (intensity scans, titration heats)
   bool bDataIsOriginal = true;          // no systematic noise subtracted from the data
+  // Upper confidence limit of each data point, where the data file gives one.
   float** ppADataConfidenceLimitUp = nullptr;
-  float** ppADataConfidenceLimitDown = nullptr;
-  bool bWeightWithDataConfidenceLimit = false;  // residuals weighted by the confidence limits
-  float DataConfidenceLimitAverage = 0;         // mean half-width of the confidence intervals
-  float** ppADataRefConfidenceLimitUp = nullptr;
+  float** ppADataConfidenceLimitDown = nullptr;   // lower confidence limit of each data point
+  bool bWeightWithDataConfidenceLimit = false;    // residuals weighted by the confidence limits
+  float DataConfidenceLimitAverage = 0;           // mean half-width of the confidence intervals
+  float** ppADataRefConfidenceLimitUp = nullptr;  // upper confidence limit of each reference value
+  // Lower confidence limit of each reference value.
   float** ppADataRefConfidenceLimitDown = nullptr;
 
   // Headers of the data sets (NFILES + 1 records, owned).
-  XLAPARAMETER* pAllParams = nullptr;
+  XLAPARAMETER* pAllParams = nullptr;  // header of each scan
 
   // Releases the names, rows, tables and headers of sets 1 .. NFILES; NFILES becomes 0.
   void ReleaseScanData() {

@@ -3,24 +3,25 @@
 #pragma once
 
 struct ExperimentSimulation {
-  float XPSimDiffcoeffMo = 0;
-  float XPSimDiffcoeffDi = 0;
-  float XPSimSedCoeffMo = 0;
-  float XPSimSedCoeffDi = 0;
+  float XPSimDiffcoeffMo = 0;  // diffusion coefficient of the monomer
+  float XPSimDiffcoeffDi = 0;  // diffusion coefficient of the dimer
+  float XPSimSedCoeffMo = 0;   // sedimentation coefficient of the monomer
+  float XPSimSedCoeffDi = 0;   // sedimentation coefficient of the dimer
+  // Diffusion coefficient of the monomer of a monomer-tetramer-octamer system.
   float XPSimDiffcoeffMo148 = 0;
-  float XPSimDiffcoeffTe148 = 0;
-  float XPSimDiffcoeffOct148 = 0;
-  float XPSimSedCoeffMo148 = 0;
-  float XPSimSedCoeffTe148 = 0;
-  float XPSimSedCoeffOct148 = 0;
-  double XPSimNonPartiS = 0;
-  double XPSimNonPartiD = 0;
-  double XPSimNonPartiBuoyantMass = 0;
-  double XPSimNonPartiConc = 0;
-  double XPIncompLocSimSedcoeffA = 0;
-  double XPIncompLocSimDiffcoeffA = 0;
-  double XPIncompLocSimSedcoeffB = 0;
-  double XPIncompLocSimDiffcoeffB = 0;
-  double XPIncompLocSimSedcoeffC = 0;
-  double XPIncompLocSimDiffcoeffC = 0;
+  float XPSimDiffcoeffTe148 = 0;        // diffusion coefficient of its tetramer
+  float XPSimDiffcoeffOct148 = 0;       // diffusion coefficient of its octamer
+  float XPSimSedCoeffMo148 = 0;         // sedimentation coefficient of its monomer
+  float XPSimSedCoeffTe148 = 0;         // sedimentation coefficient of its tetramer
+  float XPSimSedCoeffOct148 = 0;        // sedimentation coefficient of its octamer
+  double XPSimNonPartiS = 0;            // sedimentation coefficient of a non-participating species
+  double XPSimNonPartiD = 0;            // its diffusion coefficient
+  double XPSimNonPartiBuoyantMass = 0;  // its buoyant molar mass
+  double XPSimNonPartiConc = 0;         // its concentration
+  double XPIncompLocSimSedcoeffA = 0;  // sedimentation coefficient of the incompetent fraction of A
+  double XPIncompLocSimDiffcoeffA = 0;  // its diffusion coefficient
+  double XPIncompLocSimSedcoeffB = 0;  // sedimentation coefficient of the incompetent fraction of B
+  double XPIncompLocSimDiffcoeffB = 0;  // its diffusion coefficient
+  double XPIncompLocSimSedcoeffC = 0;  // sedimentation coefficient of the incompetent fraction of C
+  double XPIncompLocSimDiffcoeffC = 0;  // its diffusion coefficient
 };

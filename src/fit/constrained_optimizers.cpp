@@ -1,5 +1,5 @@
-// Constrained fits: Nelder-Mead (Press et al., Numerical Recipes in C, 2nd ed., amoeba) over the
-// remaining parameters with the held ones merged in at each evaluation, restarted until stable;
+// Constrained fits: the shared Nelder-Mead moves (fit/nelder_mead_step.h) over the remaining
+// parameters with the held ones merged in at each evaluation, restarted until stable;
 // Marquardt-Levenberg with the held parameters masked; and cycles of both while they improve.
 // Departure: a key press seen by the reduced objective stops the fit and counts as 1e10 (never
 // as a best value), so the best vertex is always an evaluated one.
@@ -62,84 +62,43 @@ float amotryConstr(platform::AppWindow* pWind, float** p, float* y, float* psum,
                    ConstrainedObjective funk, int ihi, float fac, int nRemaining,
                    float* constrained, int nConstrained, int* positions) {
   std::vector<float> ptry(static_cast<size_t>(ndim) + 1);
-  SimplexTrialPoint(p, psum, ndim, ihi, fac, ptry.data());
-  const float ytry = funk(ptry.data(), nRemaining, constrained, nConstrained, positions, pWind);
-  if (ytry < y[ihi]) SimplexReplaceVertex(p, y, psum, ndim, ihi, ptry.data(), ytry);
-  return ytry;
+  return SimplexTry(p, y, psum, ndim, ihi, fac, ptry.data(), [&](float* x) {
+    return funk(x, nRemaining, constrained, nConstrained, positions, pWind);
+  });
 }
 
 void SimplexMinConstr(platform::AppWindow* pWind, float** p, float* y, int ndim, float ftol,
                       ConstrainedObjective funk, int* nfunk, int nRemaining, float* constrained,
                       int nConstrained, int* positions) {
   FitProblem& problem = ActiveFitProblem();
-  const int mpts = ndim + 1, nAll = nRemaining + nConstrained;
-  std::vector<float> psum(static_cast<size_t>(ndim) + 1);
-  auto writeBest = [&](int ilo) {
-    std::vector<float> all = Merged(nAll, p[ilo], nRemaining, constrained, nConstrained, positions);
+  const int nAll = nRemaining + nConstrained;
+  auto writeBest = [&](const float* vertex) {
+    std::vector<float> all = Merged(nAll, vertex, nRemaining, constrained, nConstrained, positions);
     problem.Scatter(all.data());
     if (!InQuietAnalysis()) EachSimplexItOut(pWind);
-  };
-  auto tryStep = [&](int ihi, float fac) {
-    return amotryConstr(pWind, p, y, psum.data(), ndim, funk, ihi, fac, nRemaining, constrained,
-                        nConstrained, positions);
   };
   ++nsimpl;
   nOptiIt = 0;
   *nfunk = 0;
   bool haveLow = false;
   float ylow = 0;
-  SimplexColumnSums(p, ndim, psum.data());
-  for (;;) {
-    if (JUMPOUT) return;
-    int ilo = 1, ihi = 2, inhi = 1;
-    if (y[1] > y[2]) std::swap(ihi, inhi);
-    for (int i = 1; i <= mpts; ++i) {
-      if (y[i] <= y[ilo]) ilo = i;
-      if (y[i] > y[ihi]) {
-        inhi = ihi;
-        ihi = i;
-      } else if (y[i] > y[inhi] && i != ihi) {
-        inhi = i;
-      }
-    }
-    if (!bContinuous) writeBest(ilo);
-    if (!haveLow || y[ilo] < ylow) {
+  auto evaluate = [&](float* x) {
+    return funk(x, nRemaining, constrained, nConstrained, positions, pWind);
+  };
+  auto iteration = [&](float** v, const float* values, int ilo) {
+    if (!bContinuous) writeBest(v[ilo]);
+    if (!haveLow || values[ilo] < ylow) {
       if (haveLow && bOptiTmpSave) {
-        writeBest(ilo);
+        writeBest(v[ilo]);
         if (!InQuietAnalysis()) problem.Notify(FitStep::kBackup, pWind);
       }
       haveLow = true;
-      ylow = y[ilo];
+      ylow = values[ilo];
     }
-    if (RelativeSpread(y[ihi], y[ilo]) < ftol) {
-      std::swap(y[1], y[ilo]);
-      for (int j = 1; j <= ndim; ++j) std::swap(p[1][j], p[ilo][j]);
-      return;
-    }
-    if (*nfunk >= kSimplexMaxEvaluations) {
-      ErrorMessage("Nelder-Mead not converged", 0);
-      return;
-    }
-    *nfunk += 2;
-    float ytry = tryStep(ihi, -1.0f);
-    if (ytry <= y[ilo]) {
-      tryStep(ihi, 2.0f);
-    } else if (ytry >= y[inhi]) {
-      const float ysave = y[ihi];
-      ytry = tryStep(ihi, 0.5f);
-      if (ytry >= ysave) {
-        for (int i = 1; i <= mpts; ++i) {
-          if (i == ilo) continue;
-          for (int j = 1; j <= ndim; ++j) p[i][j] = 0.5f * (p[i][j] + p[ilo][j]);
-          y[i] = funk(p[i], nRemaining, constrained, nConstrained, positions, pWind);
-        }
-        *nfunk += ndim;
-        SimplexColumnSums(p, ndim, psum.data());
-      }
-    } else {
-      --*nfunk;
-    }
-  }
+  };
+  NelderMeadRun(p, y, ndim, ftol, nfunk,
+                {evaluate, [] { return JUMPOUT; }, iteration, kSimplexMaxEvaluations,
+                 "Nelder-Mead not converged"});
 }
 
 bool SimplOptimizeConstrained(platform::AppWindow* pWind, int nAll, float* all, int nRemaining,

@@ -35,9 +35,3 @@ bool InQuietAnalysis() {
 
 float SimplexTolerance(float fittol) { return static_cast<double>(fittol) < 0.01 ? 5e-5f : 5e-4f; }
 
-float RelativeSpread(float hi, float lo) {
-  const double h = hi, l = lo;
-  const double denominator = std::fabs(h) + std::fabs(l);
-  if (denominator == 0) return 0;
-  return static_cast<float>(2.0 * std::fabs(h - l) / denominator);
-}

@@ -26,5 +26,3 @@ bool InQuietAnalysis();
 // float 0.01 selects it), else 5e-4.
 float SimplexTolerance(float fittol);
 
-// Relative spread 2|hi - lo| / (|hi| + |lo|) of two values; 0 when both are 0.
-float RelativeSpread(float hi, float lo);

@@ -1,5 +1,6 @@
 // Downhill simplex of Nelder and Mead over the floating parameters.
 #pragma once
+#include "fit/nelder_mead_step.h"
 #include "fit/objective.h"
 
 // Evaluations after which one simplex run gives up.
@@ -18,14 +19,6 @@ float amotry(platform::AppWindow* pWind, float** p, float* y, float* psum, int n
 
 // Index of the lowest value of y[1..m], the first of equal values.
 int LowestVertex(const float* y, int m);
-
-// psum[j] = sum of coordinate j over the ndim + 1 vertices.
-void SimplexColumnSums(float** p, int ndim, float* psum);
-// The trial point of factor fac on the line through vertex ihi and the centroid of the others.
-void SimplexTrialPoint(float** p, const float* psum, int ndim, int ihi, float fac, float* ptry);
-// Moves the trial point into vertex ihi with its value, keeping psum.
-void SimplexReplaceVertex(float** p, float* y, float* psum, int ndim, int ihi, const float* ptry,
-                          float ytry);
 
 // Steps shared by the restarted simplex and annealing: the set-up before the first simplex
 // (returns the number of floating parameters, and the tolerance in *ftol; nothing floats: the

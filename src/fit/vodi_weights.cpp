@@ -1,5 +1,5 @@
-// Weight optimisation of the experiment groups: Nelder-Mead (Press et al., Numerical Recipes in
-// C, 2nd ed., amoeba) over the log sigma factors of every group but the reference, each
+// Weight optimisation of the experiment groups: the shared Nelder-Mead moves
+// (fit/nelder_mead_step.h) over the log sigma factors of every group but the reference, each
 // evaluation a full refit followed by the covariance matrix.
 // Departures: after an interruption the stop request is cleared before the final evaluation and
 // the chosen noise values are set directly, so "No" always returns every experiment to its
@@ -244,67 +244,21 @@ void VODISimplexMinDisplay(float* x, float value, platform::AppWindow* pWind) {
 
 void VODISimplexMin(platform::AppWindow* pWind, float** p, float* y, int ndim, float ftol,
                     float (*funk)(float*, platform::AppWindow*), int* nfunk, VODIDisplay display) {
-  const int mpts = ndim + 1;
-  std::vector<float> psum(WeightsAt(ndim) + 1), ptry(WeightsAt(ndim) + 1);
-  auto tryStep = [&](int ihi, float fac) {
-    SimplexTrialPoint(p, psum.data(), ndim, ihi, fac, ptry.data());
-    const float ytry = funk(ptry.data(), pWind);
-    if (ytry < y[ihi]) SimplexReplaceVertex(p, y, psum.data(), ndim, ihi, ptry.data(), ytry);
-    return ytry;
-  };
   ++nGMMAsimpl;
   nVODIOptiIt = 0;
   bool haveLow = false;
   float ylow = 0;
-  SimplexColumnSums(p, ndim, psum.data());
-  for (;;) {
-    if (JUMPOUT) return;
+  auto iteration = [&](float** v, const float* values, int ilo) {
     ++nVODIOptiIt;
-    int ilo = 1, ihi = 2, inhi = 1;
-    if (y[1] > y[2]) std::swap(ihi, inhi);
-    for (int i = 1; i <= mpts; ++i) {
-      if (y[i] <= y[ilo]) ilo = i;
-      if (y[i] > y[ihi]) {
-        inhi = ihi;
-        ihi = i;
-      } else if (y[i] > y[inhi] && i != ihi) {
-        inhi = i;
-      }
-    }
-    if (!haveLow || y[ilo] < ylow) {
+    if (!haveLow || values[ilo] < ylow) {
       haveLow = true;
-      ylow = y[ilo];
+      ylow = values[ilo];
     }
-    if (display) display(p[ilo], ylow, pWind);
-    if (RelativeSpread(y[ihi], y[ilo]) < ftol) {
-      std::swap(y[1], y[ilo]);
-      for (int j = 1; j <= ndim; ++j) std::swap(p[1][j], p[ilo][j]);
-      return;
-    }
-    if (*nfunk >= kWeightsMaxEvaluations) {
-      ErrorMessage("VODI Nelder-Mead not converged", 0);
-      return;
-    }
-    *nfunk += 2;
-    float ytry = tryStep(ihi, -1.0f);
-    if (ytry <= y[ilo]) {
-      tryStep(ihi, 2.0f);
-    } else if (ytry >= y[inhi]) {
-      const float ysave = y[ihi];
-      ytry = tryStep(ihi, 0.5f);
-      if (ytry >= ysave) {
-        for (int i = 1; i <= mpts; ++i) {
-          if (i == ilo) continue;
-          for (int j = 1; j <= ndim; ++j) p[i][j] = 0.5f * (p[i][j] + p[ilo][j]);
-          y[i] = funk(p[i], pWind);
-        }
-        *nfunk += ndim;
-        SimplexColumnSums(p, ndim, psum.data());
-      }
-    } else {
-      --*nfunk;
-    }
-  }
+    if (display) display(v[ilo], ylow, pWind);
+  };
+  NelderMeadRun(p, y, ndim, ftol, nfunk,
+                {[&](float* x) { return funk(x, pWind); }, [] { return JUMPOUT; }, iteration,
+                 kWeightsMaxEvaluations, "VODI Nelder-Mead not converged"});
 }
 
 bool VODIPrepareWeightOptimization(platform::AppWindow* pWind) {

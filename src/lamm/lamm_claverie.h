@@ -1,5 +1,6 @@
 // Fields of the Lamm solver: the active range of the Claverie steps (lower and upper cut-offs)
-// and the bookkeeping of the steps.
+// and the bookkeeping of the steps. Per object: a copy from a template starts with the
+// constructor's values.
 #pragma once
 
 struct LammClaverie {
@@ -34,4 +35,6 @@ struct LammClaverie {
   double CLCCNmemo = 0;
   double CLCCNmaxlim = 0;
   double CLCCNrellimit = 0;
+
+  bool operator==(const LammClaverie&) const = default;
 };

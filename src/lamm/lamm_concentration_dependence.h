@@ -4,24 +4,21 @@
 
 #include "numeric/nrutil.h"
 
-struct LammConcentrationDependence {
-  bool CLbSelfAssociation = false;
-  int iCLPolyNonidConcLengh = 0;
-  double* dCLPolyNonidConcArray = nullptr;  // owned, 1..iCLPolyNonidConcLengh
-  double* dCLPolyNonidSedArray = nullptr;
-  double* dCLPolyNonidDiffArray = nullptr;
-  double* dCLPolyNonidExtincArray = nullptr;
-  bool CLbNonIdealInteract = false;
-  bool bCLSelfAssocLoadOK = true;
-  bool bCLNonidLoadOK = true;
-  bool bPolyNonid = false;
+// Copied whole from a template (CopyCLammIdealParams).
+struct LammConcentrationDependenceSettings {
+  bool CLbSelfAssociation = false;   // rapid self-association
+  bool CLbNonIdealInteract = false;  // hydrodynamic non-ideality
+  bool bCLSelfAssocLoadOK = true;    // the self-association settings are valid
+  bool bCLNonidLoadOK = true;        // the non-ideality settings are valid
+  bool bPolyNonid = false;           // non-ideal mixture of several species
   float fCLmodicorrlevel = 2;
-  float CLSedCoeffMo = 0;
-  float CLSedCoeffDi = 0;
-  float CLDiffcoeffMo = 0;
-  float CLDiffcoeffDi = 0;
-  float CLlogKaMoDi = 0;
-  float CLKaMoDi = 0;
+  float CLSedCoeffMo = 0;   // s of the monomer, S
+  float CLSedCoeffDi = 0;   // s of the oligomer, S
+  float CLDiffcoeffMo = 0;  // D of the monomer, cm²/s
+  float CLDiffcoeffDi = 0;  // D of the oligomer, cm²/s
+  float CLlogKaMoDi = 0;    // log10 of the association constant
+  float CLKaMoDi = 0;       // the association constant
+  // Monomer-tetramer-octamer: s (S), D (cm²/s) and log10 K of the tetramer and octamer.
   float CLSedCoeffMo148 = 0;
   float CLSedCoeffTe148 = 0;
   float CLSedCoeffOct148 = 0;
@@ -32,6 +29,29 @@ struct LammConcentrationDependence {
   float CLlogKaMoOct148 = 0;
   float CLKaMoTe148 = 0;
   float CLKaMoOct148 = 0;
+  float CLlogkcdeps = -8;         // log10 of the concentration dependence of s
+  float CLkcs = 1e-8f;            // the concentration dependence of s
+  float CLlogkcdepd = -8;         // log10 of the concentration dependence of D
+  float CLkcd = 1e-8f;            // the concentration dependence of D
+  bool CLbRepulsiveCdepS = true;  // s decreases with concentration
+  bool CLbRepulsiveCdepD = true;  // D decreases with concentration
+  bool CLbHIexcludeONE = false;
+  double CLSignalPerMgMl = 3.3;  // signal per mg/ml
+
+  bool operator==(const LammConcentrationDependenceSettings&) const = default;
+};
+
+// Per object: the mixture's species vectors, which the copy duplicates into storage of its own
+// when the template has them, the look-up table and the state of the run.
+struct LammConcentrationDependence : LammConcentrationDependenceSettings {
+  // Species of a non-ideal mixture (owned, 1..iCLPolyNonidConcLengh).
+  int iCLPolyNonidConcLengh = 0;              // number of species
+  double* dCLPolyNonidConcArray = nullptr;    // loading concentrations
+  double* dCLPolyNonidSedArray = nullptr;     // s, S
+  double* dCLPolyNonidDiffArray = nullptr;    // D, cm²/s
+  double* dCLPolyNonidExtincArray = nullptr;  // signal factors
+
+  // Look-up table and state of the concentration-dependent steps.
   bool CLbLookUpTable = false;
   double** CLpsdofctotmatrix = nullptr;
   int CLmodinprecision = 1000;
@@ -39,14 +59,6 @@ struct LammConcentrationDependence {
   double CLmodi_cmax = 100;
   double CLmodi_cinc = 1;
   int CLmodi_previousuplimind = 1;
-  float CLlogkcdeps = -8;
-  float CLkcs = 1e-8f;
-  float CLlogkcdepd = -8;
-  float CLkcd = 1e-8f;
-  bool CLbRepulsiveCdepS = true;
-  bool CLbRepulsiveCdepD = true;
-  bool CLbHIexcludeONE = false;
-  double CLSignalPerMgMl = 3.3;
   double CLK2tmp = 0;
   double CLK3tmp = 0;
   double CLConcdepPredictorDt = 1;
@@ -55,7 +67,8 @@ struct LammConcentrationDependence {
   double CLslookup2 = 0;
   double CLdlookup2 = 0;
   double CLMDupperlimitdt = 1000;
-  double** CLTestFreeNonidSpecArray = nullptr;  // species x N, with bPolyNonid
+  // Per-species arrays over the grid (species x N) of a non-ideal mixture.
+  double** CLTestFreeNonidSpecArray = nullptr;
   double** CLOldFreeNonidSpecArray = nullptr;
   double** CLFreeNonidSpecArray = nullptr;
   double** CLFreeMassSigNonidSpecArray = nullptr;

@@ -10,7 +10,10 @@
 // SetNewSimParamsandOuputArray).
 //
 // The fields are grouped by what they hold into the plain structs the solver derives from, one
-// header each with the fields' defaults and the release of what the group owns.
+// header each with the fields' defaults and the release of what the group owns. A group's
+// settings, which a copy from a template takes, form a struct of their own (LammSpeciesSettings,
+// LammSettings, ...) that CopyCLammIdealParams assigns whole; the state of a run and the owned
+// storage stay in the group's derived struct and are never copied shallowly.
 //
 // The object is a plain record without virtual members. It keeps all solver state in itself,
 // so objects on different threads never share mutable state; the caller's scan headers, time

@@ -1,7 +1,10 @@
-// Fields of the Lamm solver: the state of the moving-hat propagation.
+// Fields of the Lamm solver: the state of the moving-hat propagation. Per object: a copy from a
+// template starts with the constructor's values.
 #pragma once
 
 struct LammMovingHat {
+  double CLoptifixdt = 0;  // the fixed time step when CLbFixedDt is set, s
+  // Moving-hat state.
   double CLvn1 = 0;
   double CLvn2 = 0;
   double CLvn2low = 0;
@@ -23,6 +26,7 @@ struct LammMovingHat {
   int CLnswaps = 0;
   double CLzeitfact = 0;
   double CLMHpropag = 0;
+  // Moving-hat corner elements of the next grid.
   double CLb11NEXT = 0;
   double CLb12NEXT = 0;
   double CLb21NEXT = 0;
@@ -55,6 +59,7 @@ struct LammMovingHat {
   double CLa3or4mnNEXT = 0;
   double CLa3or4nmNEXT = 0;
   double CLa3or4nnNEXT = 0;
+  // Moving-hat step control and mass check.
   bool CLbMaxSpeed = false;
   bool CLbstarttimerstep = false;
   bool CLbendtimerstep = false;
@@ -67,4 +72,6 @@ struct LammMovingHat {
   double CLMHtestfact = 0;
   double CLMHoldMeniscus = 0;
   double CLMHoldBottom = 0;
+
+  bool operator==(const LammMovingHat&) const = default;
 };

@@ -4,29 +4,39 @@
 
 #include "numeric/nrutil.h"
 
-struct LammRotor {
+// Copied whole from a template (CopyCLammIdealParams).
+struct LammRotorSettings {
+  bool CLbCheckRotorAcceleration = true;  // check the recorded acceleration before a ramp
+
+  // Position in the rotor-speed schedule and external step limit.
+  bool CLVariableRotorSpeed = false;          // the run follows a speed schedule
+  int CLCurrentSpeedStep = 1;                 // step of the schedule now running
+  bool CLCurrentSpeedStepReached = false;     // its speed is reached
+  bool CLFinalSpeedReached = false;           // the last step's speed is reached
+  bool CLbExternControlUpperlimitdt = false;  // the caller limits the time step
+  double ExternalUpperlimitdt = 0;            // that limit, s
+
+  bool operator==(const LammRotorSettings&) const = default;
+};
+
+// Per object: the rotor state of the run, and the schedule's vectors, which the copy duplicates
+// into storage of its own.
+struct LammRotor : LammRotorSettings {
   // Rotor.
-  double CLRampdt = 0;           // largest step while accelerating, s
-  double CLRampTime = 0;         // duration of the ramp, s
-  bool CLbAccelerating = false;  // the rotor is changing speed
-  bool CLbCheckRotorAcceleration = true;
+  double CLRampdt = 0;             // largest step while accelerating, s
+  double CLRampTime = 0;           // duration of the ramp, s
+  bool CLbAccelerating = false;    // the rotor is changing speed
   double CLOmega = 0;              // speed of the current step, rpm
   double CLConstOmega = 10000;     // full speed, rpm
-  double CLRotorAcceleration = 0;  // rpm/s
+  double CLRotorAcceleration = 0;  // acceleration, rpm/s
   double CLOmOmS = 0;              // ω² s at full speed, 1/s
 
-  // Rotor-speed schedule and external step limit.
-  bool CLVariableRotorSpeed = false;
-  int CLCurrentSpeedStep = 1;
-  bool CLCurrentSpeedStepReached = false;
-  bool CLFinalSpeedReached = false;
-  int CLnspeeds = 0;
-  double* CLspeedchangetimes = nullptr;     // owned, 1..CLnspeeds, s
-  double* CLendspeedchangetimes = nullptr;  // owned, s
-  double* CLnewspeeds = nullptr;            // owned, rpm
-  double* CLspeedchangeaccel = nullptr;     // owned, rpm/s
-  bool CLbExternControlUpperlimitdt = false;
-  double ExternalUpperlimitdt = 0;
+  // Rotor-speed schedule.
+  int CLnspeeds = 0;                        // steps of the schedule
+  double* CLspeedchangetimes = nullptr;     // starts of the speed changes, owned, 1..n, s
+  double* CLendspeedchangetimes = nullptr;  // ends of the speed changes, owned, s
+  double* CLnewspeeds = nullptr;            // speed of each step, owned, rpm
+  double* CLspeedchangeaccel = nullptr;     // acceleration into each step, owned, rpm/s
 
   // Releases the schedule's vectors (CLnspeeds keeps its value).
   void ReleaseSchedule() {

@@ -7,9 +7,30 @@
 #include "lamm/work_block.h"
 #include "numeric/nrutil.h"
 
-struct LammSecondComponent {
+// Copied whole from a template (CopyCLammIdealParams); the file names are texts of their own.
+struct LammSecondComponentSettings {
+  bool CLSedimentSecondComponent = false;   // the second component sediments
+  bool CLC2BandAnalysis = false;            // it is loaded as a band
+  bool CLbC2NonIdealSedimentation = false;  // its s and D depend on its concentration
+  int CLC2nGridSize = 0;                    // nodes of its grid
+  bool CLSaveSecondComponentInFile = true;  // write its scans to files
+  std::string pcCLSaveComp2Path;            // where its scans are saved
+  bool CLPlotSecondComponent = true;        // plot it
+  double CLC2Sedcoeff = 0;                  // its s, S
+  double CLC2Diffcoeff = 0;                 // its D, cm²/s
+  double CLC2IniConc = 0;                   // its loading concentration
+  bool CLbC2isCsCl = false;                 // it is caesium chloride
+  std::string CLNONIDSFILE;                 // file of its s coefficients
+  std::string CLNONIDDFILE;                 // file of its D coefficients
+
+  bool operator==(const LammSecondComponentSettings&) const = default;
+};
+
+// Per object: the grid and iteration vectors of the second component, and the non-ideality
+// coefficient vectors, which the copy duplicates into storage of its own.
+struct LammSecondComponent : LammSecondComponentSettings {
+  // Second sedimenting component: grid, vectors, state.
   int CLC2itervecalloc = 0;
-  int CLC2nGridSize = 0;
   int CLAllocatedC2nGridSize = 0;
   double* CLC2Grid = nullptr;
   double* CLC2Free = nullptr;
@@ -34,7 +55,7 @@ struct LammSecondComponent {
   double* CLC2sloc = nullptr;
   double* CLC2Dloc = nullptr;
   LammBlock CLhSecondComponentMem;  // the 22 vectors above
-  bool CLbC2NonIdealSedimentation = false;
+  // Second sedimenting component: grid, vectors, state.
   double* CLC2aonesubim = nullptr;
   double* CLC2aonediagim = nullptr;
   double* CLC2aonesub = nullptr;
@@ -54,24 +75,13 @@ struct LammSecondComponent {
   int CLC2newdiffmat = 1;
   double CLC2tinc = 0;
   LammBlock CLbSecondComponentNonidealMem;  // the 14 non-ideal vectors above
-  bool CLSedimentSecondComponent = false;
-  bool CLC2BandAnalysis = false;
-  bool CLSaveSecondComponentInFile = true;
-  std::string pcCLSaveComp2Path;  // where the second component's scans are saved
-  bool CLPlotSecondComponent = true;
-  double CLC2Sedcoeff = 0;
-  double CLC2Diffcoeff = 0;
-  double CLC2IniConc = 0;
-  double CLC2PredictorDt = 0;  // second-component predictor step, s
+  double CLC2PredictorDt = 0;               // second-component predictor step, s
 
-  // Second-component non-ideality (owned vectors and file names).
-  double* CLNonIdCoeffS = nullptr;
-  double* CLNonIdCoeffD = nullptr;
+  // Second-component non-ideality (owned vectors).
+  double* CLNonIdCoeffS = nullptr;  // coefficients of s, 1..CLnNonIdS
+  double* CLNonIdCoeffD = nullptr;  // coefficients of D, 1..CLnNonIdD
   int CLnNonIdS = 0;
   int CLnNonIdD = 0;
-  bool CLbC2isCsCl = false;
-  std::string CLNONIDSFILE;
-  std::string CLNONIDDFILE;
 
   // Releases the iteration vectors; none is allocated.
   void ReleaseSecondComponentVectors() {

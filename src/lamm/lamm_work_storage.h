@@ -1,5 +1,6 @@
 // Fields of the Lamm solver: the iteration vectors over the N grid nodes, slices of a few
-// zero-filled memory blocks (made by CLInitializeIterationVectors).
+// zero-filled memory blocks (made by CLInitializeIterationVectors). Per object: a copy from a
+// template starts with the constructor's values.
 #pragma once
 
 #include "lamm/work_block.h"

@@ -332,4 +332,84 @@ TEST_F(SolverObjectTest, CopyTakesSettingsSharesOutputAndDeepCopiesOwnedVectors)
   EXPECT_FALSE(C.bCLOutputParamsLoadOK);
 }
 
+// Every settings group of the copy equals the template's (and the template's differs from a fresh
+// object's, so the equality is the copy's doing); the state of the run keeps the constructor's
+// values whatever the template holds.
+TEST_F(SolverObjectTest, CopyEqualsTheTemplateGroupByGroupAndKeepsItsOwnRunState) {
+  LammRig rig({{1000, 40000}, {2000, 40000}}, 40, 6.0f, 7.2f);
+  auto T = rig.Load(4.4, 6e-7, 6.0, 7.2, 1, 6.1f, 7.0f, true);
+  T->CLSetAddingMode(true);
+  T->CLSetSynthBoundStepAnalysisParams(0.02f, 0.3f);
+  float times[3] = {0, 0, 500}, speeds[3] = {0, 30000, 40000}, accels[3] = {0, 300, 200};
+  T->CLLoadVariableRotorSpeedParams(2, times, speeds, accels, 0);
+  T->CLSetStaticBufferGradient(false, false, true, true, 4e-10, 0.74f, 1.1f, 1.02f, 0.72f, 0.73f,
+                               1.01f, 0.0011f, 1.1f, 0.74f, 1.0, 1.1, 1.0, 1.2);
+  T->CLSetSecondComponentParams(false, true, false, 1, 1e-6, true, 200, false, false, 1, false,
+                                false, 0, "/tmp/c2/", true, "s.txt", "d.txt", nullptr, 0, nullptr,
+                                0);
+  T->CLSetInstantSelfassModel(true, false, true, false, false, false, 4, 6, 6e-7, 5e-7, 5, 1,
+                              true, -2, -2, true, false, 3.3, 0, 0, 0, 0, 0, 0, 0, 0);
+  T->bCLwithFloMagGradient = true;
+  T->CLFloMagGradientDelta = 0.05;
+  T->bCLDebugArrays = !T->bCLDebugArrays;
+  T->CLbDepletionStopped = true;
+  // State of a run on the template.
+  T->CLElapsedTime = 900;
+  T->CLupperlimitdt = 5;
+  T->CLuserdefdt = 0.5;
+  T->CLStartSimTime = 30;
+  T->CLiActiveLOWLIM = 7;
+  T->CLvn1 = 0.25;
+  T->CLoptifixdt = 2;
+  T->CLnGridSize = 321;
+  T->CLConstOmega = 12345;
+  T->CLnextcurve = 2;
+  T->CLbLookUpTable = true;
+  T->CLmodinprecision = 50;
+  T->CLMDupperlimitdt = 7;
+  T->bCLDebugStop = true;
+  T->CLErrorString = "array";
+
+  const CLammIdeal fresh;
+  CLammIdeal C;
+  C.CopyCLammIdealParams(*T);
+  auto expectCopied = [&](auto group, const char* name) {
+    using G = decltype(group);
+    EXPECT_TRUE(static_cast<const G&>(C) == static_cast<const G&>(*T)) << name;
+    EXPECT_FALSE(static_cast<const G&>(*T) == static_cast<const G&>(fresh)) << name;
+  };
+  expectCopied(LammSpeciesSettings{}, "species");
+  expectCopied(LammSettings{}, "numerical controls");
+  expectCopied(LammSolventSettings{}, "solvent");
+  expectCopied(LammRotorSettings{}, "rotor");
+  expectCopied(LammOutputSettings{}, "output");
+  expectCopied(LammFluorescenceSettings{}, "fluorescence");
+  expectCopied(LammSecondComponentSettings{}, "second component");
+  expectCopied(LammConcentrationDependenceSettings{}, "concentration dependence");
+  expectCopied(LammDebugSettings{}, "debug");
+  EXPECT_TRUE(C.CLbDepletionStopped);
+
+  // Not copied: the evolution, the grid, the Claverie and moving-hat state, the rotor's speed,
+  // the progress through the scans, the look-up table, the debug file state and the work vectors.
+  C.CLbDepletionStopped = fresh.CLbDepletionStopped;
+  EXPECT_TRUE(static_cast<const LammEvolution&>(C) == static_cast<const LammEvolution&>(fresh));
+  EXPECT_TRUE(static_cast<const LammGrid&>(C) == static_cast<const LammGrid&>(fresh));
+  EXPECT_TRUE(static_cast<const LammClaverie&>(C) == static_cast<const LammClaverie&>(fresh));
+  EXPECT_TRUE(static_cast<const LammMovingHat&>(C) == static_cast<const LammMovingHat&>(fresh));
+  EXPECT_EQ(C.CLConstOmega, fresh.CLConstOmega);
+  EXPECT_EQ(C.CLnextcurve, fresh.CLnextcurve);
+  EXPECT_FALSE(C.bCLOutputParamsLoadOK);
+  EXPECT_FALSE(C.CLbLookUpTable);
+  EXPECT_EQ(C.CLmodinprecision, fresh.CLmodinprecision);
+  EXPECT_EQ(C.CLMDupperlimitdt, fresh.CLMDupperlimitdt);
+  EXPECT_FALSE(C.bCLDebugStop);
+  EXPECT_EQ(C.CLErrorString, "");
+  EXPECT_EQ(C.CLFree, nullptr);
+  EXPECT_EQ(C.CLitervecalloc, 0);
+  // Texts are the copy's own.
+  EXPECT_EQ(C.CLNONIDSFILE, "s.txt");
+  T->CLNONIDSFILE = "changed";
+  EXPECT_EQ(C.CLNONIDSFILE, "s.txt");
+}
+
 }  // namespace
