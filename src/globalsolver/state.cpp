@@ -1,7 +1,9 @@
 #include "globalsolver/state.h"
 
+#include "platform/state_init.h"
+
 namespace {
-constinit GlobalSolverState g;
+VELCARO_STATE_INIT GlobalSolverState g;
 }  // namespace
 
 GlobalSolverState& TheGlobalSolverState() { return g; }
