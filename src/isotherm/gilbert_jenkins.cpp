@@ -136,8 +136,8 @@ void WriteFile(const std::string& name, const char* format, const Path& path, do
   platform::SafeFile out;
   FILE* f = out.Open(name);
   if (!f) {
-    std::printf("\n\aAttention: could not open %s", name.c_str());
-    std::fflush(stdout);
+    // Once per run or fit command: the kernel runs for every point of an evaluation.
+    ErrorMessageOncePerCommand("\n\aAttention: could not open " + name);
     return;
   }
   const int N = path.N;

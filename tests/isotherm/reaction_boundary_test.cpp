@@ -112,6 +112,30 @@ TEST_F(ReactionBoundaryTest, GilbertJenkinsBoundaryFilesMatchTheFixture) {
   EXPECT_FALSE(std::ifstream(TEMPPATH + "Gilbert_8.dat").good());
 }
 
+TEST_F(ReactionBoundaryTest, GilbertJenkinsBoundaryFileThatCannotBeCreated) {
+  // The results stand; each file's message shows once per command, in the program's messages.
+  bGilbertOutputToDisk = true;
+  GilbertFilenameCount = 3;
+  const Result written = Gilbert(6, 4, 1, 1, 3e-6, 1e-6);
+  TEMPPATH = dir.path().string() + "/missing/";
+  const std::string text = "\n\aAttention: could not open " + TEMPPATH + "Gilbert_A_3.dat";
+  auto boxes = [&] {
+    int n = 0;
+    for (const auto& e : ui().LogOf("messagebox")) n += e.text == text;
+    return n;
+  };
+  for (int call = 0; call < 2; ++call) {
+    const Result r = Gilbert(6, 4, 1, 1, 3e-6, 1e-6);
+    EXPECT_EQ(r.swfast, written.swfast);
+    EXPECT_EQ(r.ampslow, written.ampslow);
+  }
+  EXPECT_EQ(boxes(), 1);
+  EXPECT_EQ(ui().LogOf("messagebox").size(), 3u);  // one per boundary file
+  ResetEffectiveParticleWarnings();  // the next command reports it again
+  Gilbert(6, 4, 1, 1, 3e-6, 1e-6);
+  EXPECT_EQ(boxes(), 2);
+}
+
 TEST_F(ReactionBoundaryTest, GilbertJenkinsTwoSites) {
   // A second site that hardly binds gives the 1:1 boundaries.
   Result one = Gilbert(6, 4, 1, 1, 3e-6, 1e-6), two;
