@@ -48,7 +48,7 @@ Result Gilbert(double vA, double vB, double eA, double eB, double At, double Bt)
   return r;
 }
 
-std::vector<std::string> Lines(const std::string& path) {
+std::vector<std::string> BoundaryLines(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -68,8 +68,8 @@ TEST_F(ReactionBoundaryTest, GilbertJenkinsAgainstAnAdaptiveIntegration) {
   EXPECT_NEAR(full.swfast, 7.477760, 1e-5 * 7.477760);
   EXPECT_NEAR(full.ampslow + full.ampfast, 4e-6, 1e-15);
   // Path points: the first, one per step, the closing lines and the two boundaries.
-  EXPECT_LT(Lines(TEMPPATH + "Gilbert_1.dat").size(), 1004u);
-  EXPECT_EQ(Lines(TEMPPATH + "Gilbert_2.dat").size(), 1004u);
+  EXPECT_LT(BoundaryLines(TEMPPATH + "Gilbert_1.dat").size(), 1004u);
+  EXPECT_EQ(BoundaryLines(TEMPPATH + "Gilbert_2.dat").size(), 1004u);
 
   // Exchanging A and B (velocities, totals, weights) changes nothing.
   const Result swapped = Gilbert(4, 6, 1, 1, 2e-6, 1e-6);
@@ -89,8 +89,9 @@ TEST_F(ReactionBoundaryTest, GilbertJenkinsBoundaryFilesMatchTheFixture) {
   Gilbert(6, 4, 1.5, 0.5, 1e-7, 1e-5);
   for (const char* name : {"Gilbert_7.dat", "Gilbert_A_7.dat", "Gilbert_B_7.dat"}) {
     SCOPED_TRACE(name);
-    const auto got = Lines(TEMPPATH + name);
-    const auto want = Lines(testing_support::FixturePath(std::string("isotherm/gilbert/") + name));
+    const auto got = BoundaryLines(TEMPPATH + name);
+    const auto want =
+        BoundaryLines(testing_support::FixturePath(std::string("isotherm/gilbert/") + name));
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) {
       ASSERT_EQ(got[i].find("   "), want[i].find("   ")) << got[i];
