@@ -8,8 +8,10 @@
 # `ctest -R REGEX` still selects single tests: a test whose full name (Suite.Test) matches REGEX
 # while its suite's name does not is registered on its own, under that name
 # (cmake/test_groups_ctest.cmake).
+# EACH_TEST: a process per test after all, for a program whose tests still leave state behind
+# that a later test of the same process would trip over.
 function(velcaro_add_test_groups target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "EACH_TEST" "" "PROPERTIES")
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake)
   set(props "")
   foreach(p ${arg_PROPERTIES})
@@ -20,6 +22,7 @@ function(velcaro_add_test_groups target)
 set(velcaro_name ${target})
 set(velcaro_list [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.txt]==])
 set(velcaro_properties${props})
+set(velcaro_each ${arg_EACH_TEST})
 include([==[${PROJECT_SOURCE_DIR}/cmake/test_groups_ctest.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})

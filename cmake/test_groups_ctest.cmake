@@ -1,7 +1,7 @@
 # Run by CTest (included from each test program's <program>_groups.cmake, see test_groups.cmake):
 # registers the program's suites, and the single tests that `ctest -R` asks for by name.
 # In:  velcaro_program, velcaro_name, velcaro_list (the cached `--gtest_list_tests` output),
-#      velcaro_properties (properties of each registered test).
+#      velcaro_properties (properties of each registered test), velcaro_each (a process per test).
 
 if(NOT EXISTS "${velcaro_program}")
   add_test(${velcaro_name}.NOT_BUILT "${velcaro_name}.NOT_BUILT")
@@ -56,13 +56,15 @@ foreach(line IN LISTS lines)
     set(whole FALSE)
     if(suite MATCHES "(^|/)DISABLED_")
       set(suite "")
-    elseif(velcaro_ctest_regex STREQUAL "" OR entry MATCHES "${velcaro_ctest_regex}")
+    elseif(NOT velcaro_each AND
+           (velcaro_ctest_regex STREQUAL "" OR entry MATCHES "${velcaro_ctest_regex}"))
       set(whole TRUE)
       velcaro_register("${entry}" "${suite}.*")
     endif()
   elseif(NOT suite STREQUAL "" AND NOT whole AND line MATCHES "^  ([^ #]+)")
     set(test "${suite}.${CMAKE_MATCH_1}")
-    if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND test MATCHES "${velcaro_ctest_regex}")
+    if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND
+       (velcaro_ctest_regex STREQUAL "" OR test MATCHES "${velcaro_ctest_regex}"))
       velcaro_register("${test}" "${test}")
     endif()
   endif()
