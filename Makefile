@@ -2,8 +2,8 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test test-release test-tsan build build-all build-asan build-tsan unity-check deps bench \
-        budget clean fuzz
+.PHONY: run test test-release test-tsan build build-all build-asan build-tsan unity-check clang-check \
+        deps bench budget clean fuzz
 
 deps:
 	@scripts/install-deps
@@ -33,6 +33,14 @@ build-tsan: deps
 # between two files of a folder fail here, whichever batches the files fall in.
 unity-check: build
 	cmake --build build -j $(JOBS) --target unity-check
+
+# The library compiled by clang as well (build-clang/): syntax and constant evaluation only, no
+# code, in the unity batches of the build, so that what clang alone refuses shows in CI.
+clang-check: deps
+	cmake -S . -B build-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	      -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DVELCARO_SYNTAX_ONLY=ON -DVELCARO_QT=OFF -DVELCARO_PCH=OFF \
+	      $(CMAKE_FLAGS)
+	cmake --build build-clang -j $(JOBS) --target velcaro_core
 
 run: build
 	scripts/run-velcaro build/velcaro
@@ -69,4 +77,4 @@ fuzz:
 	scripts/run-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-clang

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int kSpectralWidth = 10;   // NMAXSpectralChanges
-constexpr size_t kPathMax = 259;     // characters of a path line
+constexpr int kReadSpectralWidth = 10;   // NMAXSpectralChanges
+constexpr size_t kPathLineMax = 259;     // characters of a path line
 constexpr int kLinkColumns = 9;
 
 // The lines of a file and the one being read (1-based numbers in messages).
@@ -113,7 +113,7 @@ bool Parser::Experiments() {
     if (a == -1 && b == 0) return true;
     // The path runs from behind the blank after the flag to the end of the line.
     std::string entry = p < end ? std::string(p + 1, end) : std::string();
-    if (entry.empty() || entry.size() > kPathMax) return Fail();
+    if (entry.empty() || entry.size() > kPathLineMax) return Fail();
     if (int(c_.experiments.size()) >= iMaxExp) return Fail();
     ParsedExperimentRow row;
     row.active = b != 0;
@@ -184,17 +184,17 @@ bool Parser::Spectral() {
   float width = 0;
   if (!Line(l) || !OneNumber(l, &width)) return Fail();
   const int s = FloorToInt(width);
-  if (s != kSpectralWidth) {
+  if (s != kReadSpectralWidth) {
     c_.spectralWidthMismatch = s > 0;
     for (int r = 1; r <= iMaxExp && !in_.AtEnd(); ++r) in_.Take(l);
     return true;
   }
   c_.hasSpectral = true;
-  c_.spectral.assign(iMaxExp + 1, std::vector<int>(kSpectralWidth + 1, 0));
+  c_.spectral.assign(iMaxExp + 1, std::vector<int>(kReadSpectralWidth + 1, 0));
   for (int r = 1; r <= iMaxExp; ++r) {
-    double v[kSpectralWidth];
-    if (!Line(l) || Numbers(l, kSpectralWidth, v) != kSpectralWidth) return Fail();
-    for (int k = 1; k <= kSpectralWidth; ++k) {
+    double v[kReadSpectralWidth];
+    if (!Line(l) || Numbers(l, kReadSpectralWidth, v) != kReadSpectralWidth) return Fail();
+    for (int k = 1; k <= kReadSpectralWidth; ++k) {
       const int slot = FloorToInt(v[k - 1]);
       if (slot < 1 || slot > iMaxExp) return Fail();
       c_.spectral[r][k] = slot;
@@ -298,14 +298,14 @@ bool Parser::Run() {
   if (!OneNumber(modelLine, &key)) return Fail();
   c_.modelKey = FloorToInt(key);
   if (!Line(l)) return false;  // "parameter file:"
-  if (!Line(l) || l.empty() || l.size() > kPathMax) return Fail();
+  if (!Line(l) || l.empty() || l.size() > kPathLineMax) return Fail();
   c_.parameterFile = ResolveEntry(path_, l);
   if (!Links()) return false;
   // The file may end here or before any later block.
   if (in_.AtEnd()) return true;
   in_.Take(l);
   if (l.find("prior") != std::string::npos) {
-    if (!Line(l) || l.empty() || l.size() > kPathMax) return Fail();
+    if (!Line(l) || l.empty() || l.size() > kPathLineMax) return Fail();
     c_.hasPrior = true;
     c_.priorFile = ResolveEntry(path_, l);
   }

@@ -87,7 +87,7 @@ const Row* Table() {
   return rows;
 }
 
-void Append(std::string& out, const char* format, auto... args) {
+void AppendRow(std::string& out, const char* format, auto... args) {
   char line[200];
   std::snprintf(line, sizeof line, format, args...);
   out += line;
@@ -96,18 +96,18 @@ void Append(std::string& out, const char* format, auto... args) {
 void WriteRow(const Row& r, std::string& out) {
   switch (r.kind) {
     case Kind::kCompressibility:
-      Append(out, r.text, bWithCompressibility ? 1 : 0, ExactDecimal(COMPRESSIBILITY).c_str());
+      AppendRow(out, r.text, bWithCompressibility ? 1 : 0, ExactDecimal(COMPRESSIBILITY).c_str());
       break;
-    case Kind::kFloat: Append(out, r.text, ExactDecimal(*r.f).c_str()); break;
-    case Kind::kDouble: Append(out, r.text, ExactDecimal(*r.d).c_str()); break;
-    case Kind::kInt: Append(out, r.text, *r.i); break;
-    case Kind::kBool: Append(out, "%d (%s)\n", *r.b ? 1 : 0, r.text); break;
-    case Kind::kGridSize: Append(out, r.text, double(nGridSize)); break;
+    case Kind::kFloat: AppendRow(out, r.text, ExactDecimal(*r.f).c_str()); break;
+    case Kind::kDouble: AppendRow(out, r.text, ExactDecimal(*r.d).c_str()); break;
+    case Kind::kInt: AppendRow(out, r.text, *r.i); break;
+    case Kind::kBool: AppendRow(out, "%d (%s)\n", *r.b ? 1 : 0, r.text); break;
+    case Kind::kGridSize: AppendRow(out, r.text, double(nGridSize)); break;
     case Kind::kTimeStep:
       if (bFixedDt)
-        Append(out, "%s (fixed -dt)\n", ExactDecimal(-MaxRelativeIncrease).c_str());
+        AppendRow(out, "%s (fixed -dt)\n", ExactDecimal(-MaxRelativeIncrease).c_str());
       else
-        Append(out, "%s (adjust dt with max relative increase)\n",
+        AppendRow(out, "%s (adjust dt with max relative increase)\n",
                ExactDecimal(MaxRelativeIncrease).c_str());
       break;
     case Kind::kSAFinal:

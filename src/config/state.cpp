@@ -1,7 +1,9 @@
 #include "config/state.h"
 
+#include "platform/state_init.h"
+
 namespace {
-constinit ConfigState g;
+VELCARO_STATE_INIT ConfigState g;
 }  // namespace
 
 ConfigState& TheConfigState() { return g; }

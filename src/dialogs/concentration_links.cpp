@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kCaption = "INITIALIZE CONCENTRATIONS";
-constexpr float kMicromolar = 1000000.0f;  // shown per stored molar
+constexpr float kLinkMicromolar = 1000000.0f;  // shown per stored molar
 constexpr double kToMolar = 1e-06;
 
 // Per component: its link vector, the prompts of its own value and the button text.
@@ -56,7 +56,7 @@ bool IsIsothermKind(EXPERIMENTTYPE t) {
 
 // One micromolar value into a molar entry; false on Cancel (the entry kept).
 bool AskMicromolar(platform::AppWindow* window, float* entry, const std::string& prompt) {
-  float v = *entry * kMicromolar;
+  float v = *entry * kLinkMicromolar;
   if (!GetPositiveFloat(window, &v, v, true, prompt.c_str(), kCaption)) return false;
   *entry = float(v * kToMolar);
   return true;
@@ -198,7 +198,7 @@ std::string ConcButtonText(int c, int xp) {
   if (c == 2 && bConcBMolarRatio)
     return PrintfText(kRatioButtonText, x->ABCMolarRatios ? double(x->ABCMolarRatios[1]) : 0.0);
   const float molar = x->pLocalConcentrations ? x->pLocalConcentrations[c] : 0.0f;
-  return PrintfText(k.buttonText, double(molar * kMicromolar));
+  return PrintfText(k.buttonText, double(molar * kLinkMicromolar));
 }
 
 void RelabelConcButton(platform::AppWindow* window, int c, int xp) {

@@ -12,7 +12,7 @@ namespace {
 
 using G = GlobalModelState;
 
-constexpr double kMicromolar = 1e6;  // M to µM
+constexpr double kLineMicromolar = 1e6;  // M to µM
 constexpr double kMillimolar = 1e3;  // M to mM
 constexpr double kCentipoise = 1e3;  // Pa s to cP
 
@@ -148,10 +148,11 @@ void MakeRegularisationLine() {
             {dMultiWLTotalConcRegAlpha, 100.0 * dMultiWLTotalConcTolerance});
   else
     SetLine(Cfactext, "MC-MSSV (magn = %.3f, fix): ", {dMultiWLTotalConcRegAlpha});
-  const double p1 = kMicromolar * dMultiWLTotalConc1, p2 = kMicromolar * dMultiWLTotalConc2,
-               p3 = kMicromolar * dMultiWLTotalConc3;
-  const double f1 = kMicromolar * fFoundWLTotoalConc1, f2 = kMicromolar * fFoundWLTotoalConc2,
-               f3 = kMicromolar * fFoundWLTotoalConc3;
+  const double p1 = kLineMicromolar * dMultiWLTotalConc1, p2 = kLineMicromolar * dMultiWLTotalConc2,
+               p3 = kLineMicromolar * dMultiWLTotalConc3;
+  const double f1 = kLineMicromolar * fFoundWLTotoalConc1,
+               f2 = kLineMicromolar * fFoundWLTotoalConc2,
+               f3 = kLineMicromolar * fFoundWLTotoalConc3;
   if (bMultiWL_1)
     AppendLine(Cfactext, "prior = %.3f, found = %.3f from %.2f - %.2fS",
                {p1, f1, fMultiWLTotalConcSMIN, fMultiWLTotalConcSMAX});

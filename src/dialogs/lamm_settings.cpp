@@ -118,7 +118,7 @@ double Unscaled(double v, SettingScale s) {
 }
 
 // The value a field shows, as its format prints it.
-std::string FieldText(const LammSetting& s) {
+std::string SettingFieldText(const LammSetting& s) {
   const SettingRef r = s.ref();
   if (r.i) return FormatInt(s.format, *r.i);
   return FormatNumber(s.format, Scaled(r.Get(), s.dialogScale));
@@ -151,7 +151,7 @@ void FillLammBuffer(LammParamsTransferStruct& b) {
   for (const LammSetting& s : kSettings) {
     const FieldRef f = LammField(b, s.field);
     if (f.text) {
-      SetFieldText(f, FieldText(s));
+      SetFieldText(f, SettingFieldText(s));
       continue;
     }
     bool on = s.ref().Get() != 0;

@@ -51,7 +51,7 @@ std::vector<R> Join(std::initializer_list<std::vector<R>> parts) {
   return out;
 }
 
-R Edit(FieldRef (*field)(T&), float& v, FieldRef (*check)(T&), int& vary) {
+R EditRow(FieldRef (*field)(T&), float& v, FieldRef (*check)(T&), int& vary) {
   return {field, v, "%.5f", kPlain, kNoBound, check, vary};
 }
 
@@ -163,9 +163,9 @@ std::span<const ParamRow> NmerRows() {
   static const std::vector<R> rows = Join(
       {MonomerRows(SedCoeffMo, VarySedMo), IncompetentRows(),
        {{Fld<&T::c2Edit>, ihomoassocn, "%.1f"},
-        Edit(Fld<&T::s4Edit>, HomoAssocKa, Fld<&T::s4Ch>, VaryHomoAssocKa),
-        Edit(Fld<&T::HetkoffEdit>, logHetkoff, Fld<&T::HetkoffCh>, VarylogHetkoff),
-        Edit(Fld<&T::d3Edit>, SedCoeffDi, Fld<&T::c2Ch>, VarySedDi)},
+        EditRow(Fld<&T::s4Edit>, HomoAssocKa, Fld<&T::s4Ch>, VaryHomoAssocKa),
+        EditRow(Fld<&T::HetkoffEdit>, logHetkoff, Fld<&T::HetkoffCh>, VarylogHetkoff),
+        EditRow(Fld<&T::d3Edit>, SedCoeffDi, Fld<&T::c2Ch>, VarySedDi)},
        NonPartiRows(nullptr)});
   return rows;
 }
@@ -179,9 +179,9 @@ bool NotConfChange(const T&) { return !bConfChangeKin; }
 std::span<const ParamRow> DimerRows() {
   static const std::vector<R> rows = Join(
       {MonomerRows(SedCoeffMo, VarySedMo), IncompetentRows(),
-       {Edit(Fld<&T::s4Edit>, logKaMoDi, Fld<&T::s4Ch>, VarylogKaMoDi),
-        Edit(Fld<&T::HetkoffEdit>, logHetkoff, Fld<&T::HetkoffCh>, VarylogHetkoff),
-        Edit(Fld<&T::d3Edit>, SedCoeffDi, Fld<&T::c2Ch>, VarySedDi)},
+       {EditRow(Fld<&T::s4Edit>, logKaMoDi, Fld<&T::s4Ch>, VarylogKaMoDi),
+        EditRow(Fld<&T::HetkoffEdit>, logHetkoff, Fld<&T::HetkoffCh>, VarylogHetkoff),
+        EditRow(Fld<&T::d3Edit>, SedCoeffDi, Fld<&T::c2Ch>, VarySedDi)},
        NonPartiRows(NotConfChange)});
   return rows;
 }
@@ -200,13 +200,13 @@ std::span<const ParamRow> TwoStepRows() {
   auto mn = [](const T&) { return bMonoMmerNmer; };
   static const std::vector<R> rows = Join(
       {MonomerRows(SedCoeffMo148, VarySedMo148), IncompetentRows(),
-       {Edit(Fld<&T::s4Edit>, logKaMoTe148, Fld<&T::s4Ch>, VarylogKaMoTe148),
-        Edit(Fld<&T::c2Edit>, logKaMoOct148, Fld<&T::d4Ch>, VarylogKaMoOct148),
+       {EditRow(Fld<&T::s4Edit>, logKaMoTe148, Fld<&T::s4Ch>, VarylogKaMoTe148),
+        EditRow(Fld<&T::c2Edit>, logKaMoOct148, Fld<&T::d4Ch>, VarylogKaMoOct148),
         {Fld<&T::timederivCh>, Vary148SecondStepDiff},
-        Edit(Fld<&T::HetkoffEdit>, logHetkoff, Fld<&T::HetkoffCh>, VarylogHetkoff),
-        Edit(Fld<&T::Hetkoff2Edit>, logHetkoff2, Fld<&T::Hetkoff2Ch>, VarylogHetkoff2),
-        Edit(Fld<&T::d3Edit>, SedCoeffTe148, Fld<&T::c2Ch>, VarySedTe148),
-        Edit(Fld<&T::boEdit>, SedCoeffOct148, Fld<&T::comp4Ch>, VarySedOct148),
+        EditRow(Fld<&T::HetkoffEdit>, logHetkoff, Fld<&T::HetkoffCh>, VarylogHetkoff),
+        EditRow(Fld<&T::Hetkoff2Edit>, logHetkoff2, Fld<&T::Hetkoff2Ch>, VarylogHetkoff2),
+        EditRow(Fld<&T::d3Edit>, SedCoeffTe148, Fld<&T::c2Ch>, VarySedTe148),
+        EditRow(Fld<&T::boEdit>, SedCoeffOct148, Fld<&T::comp4Ch>, VarySedOct148),
         {Fld<&T::d2Edit>, MoMNassocM, "%.1f", kPlain, kNoBound, nullptr, {}, RowUse::Both, mn},
         {Fld<&T::c4Edit>, MoMNassocN, "%.1f", kPlain, kNoBound, nullptr, {}, RowUse::Both, mn}},
        NonPartiRows(nullptr)});
@@ -228,15 +228,17 @@ int TwoStepTemplate() {
 
 // ---- Two-step isodesmic ----
 std::span<const ParamRow> IsodesmicRows() {
-  static const std::vector<R> rows = Join(
-      {MonomerRows(IsodeSedcoeff1, VaryIsodeSedcoeff1), IncompetentRows(),
-       {{Fld<&T::d2Edit>, IsodeFirstStepN, "%.1d", Conversion::Floor, 2},
-        Edit(Fld<&T::s4Edit>, logIsodeKStep1, Fld<&T::s4Ch>, VarylogIsodeKStep1),
-        Edit(Fld<&T::d3Edit>, IsodeSedcoeff2, Fld<&T::c2Ch>, VaryIsodeSedcoeff2),
-        {Fld<&T::c4Edit>, IsodeAddN, "%.1d", Conversion::Floor, 1},
-        Edit(Fld<&T::boEdit>, IsodeSedcoeffExponent, Fld<&T::comp4Ch>, VaryIsodeSedcoeffExponent),
-        Edit(Fld<&T::c2Edit>, logIsodeKStep2, Fld<&T::d4Ch>, VarylogIsodeKStep2)},
-       NonPartiRows(nullptr)});
+  static const std::vector<R> rows =
+      Join({MonomerRows(IsodeSedcoeff1, VaryIsodeSedcoeff1),
+            IncompetentRows(),
+            {{Fld<&T::d2Edit>, IsodeFirstStepN, "%.1d", Conversion::Floor, 2},
+             EditRow(Fld<&T::s4Edit>, logIsodeKStep1, Fld<&T::s4Ch>, VarylogIsodeKStep1),
+             EditRow(Fld<&T::d3Edit>, IsodeSedcoeff2, Fld<&T::c2Ch>, VaryIsodeSedcoeff2),
+             {Fld<&T::c4Edit>, IsodeAddN, "%.1d", Conversion::Floor, 1},
+             EditRow(Fld<&T::boEdit>, IsodeSedcoeffExponent, Fld<&T::comp4Ch>,
+                     VaryIsodeSedcoeffExponent),
+             EditRow(Fld<&T::c2Edit>, logIsodeKStep2, Fld<&T::d4Ch>, VarylogIsodeKStep2)},
+            NonPartiRows(nullptr)});
   return rows;
 }
 void PlainFollowUp(T& b, BranchContext& ctx) {

@@ -12,7 +12,7 @@ namespace {
 using G = GlobalModelState;
 
 // First-line variants, in the order they are chosen.
-enum Variant { kBandKs, kB, kKs, kKoff, kRapid, kPlain, kVariants };
+enum Variant { kBandKs, kB, kKs, kKoff, kRapid, kTextPlain, kVariants };
 
 // A log10 rate constant below this shows the rate instead of "(rapid eq.)".
 constexpr float kRateShownBelow = -1.0f;
@@ -178,7 +178,7 @@ Variant ChooseVariant(bool twoStep) {
         logHetkoff < kRateShownBelow || (twoStep && logHetkoff2 < kRateShownBelow);
     return rate ? kKoff : kRapid;
   }
-  return kPlain;
+  return kTextPlain;
 }
 
 bool IncompetentFractionShown() { return VaryIncompetentFractA != 0 || IncompetentFractA != 0; }

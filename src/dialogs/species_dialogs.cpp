@@ -153,7 +153,7 @@ std::string SffRange(T& b) { return AxesRange(b, SffAxes()); }
 std::string SrRange(T& b) { return AxesRange(b, SrAxes()); }
 
 // The species-4 box carries "2d grid from file".
-void DivertSpecies4(T&, BranchContext& ctx) { ctx.diverted[4] = true; }
+void SetDivert4(T&, BranchContext& ctx) { ctx.diverted[4] = true; }
 
 // ---- Non-ideal sedimentation ----
 std::span<const ParamRow> NonIdealRows() {
@@ -172,7 +172,7 @@ std::span<const ParamRow> NonIdealRows() {
 // The s box floats the non-ideal s, not species 1's s.
 void NonIdealFollowUp(T& b, BranchContext&) { b.s1Ch = 0; }
 
-const ModelBranch kBranches[] = {
+const ModelBranch kSpeciesBranches[] = {
     {"species analysis", [] { return bSpeciesAnalysis; }, [] { return bFitMandS ? 306 : 400; },
      NoRows},
     {"velocity boundary", [] { return bVelBoundSlope; }, [] { return bFitMandS ? 933 : 932; },
@@ -182,11 +182,11 @@ const ModelBranch kBranches[] = {
      [] { return bFitMandS ? 307 : 308; }, DiscreteRows, DiscretePrepare},
     {"c(s)", [] { return bContinuousSDistribution; }, [] { return 320; }, ContinuousRows, nullptr,
      nullptr, nullptr, ContinuousRange},
-    {"2d M-ff0", [] { return b2dDistMFFAnalysis; }, [] { return 317; }, MffRows, DivertSpecies4,
+    {"2d M-ff0", [] { return b2dDistMFFAnalysis; }, [] { return 317; }, MffRows, SetDivert4,
      nullptr, nullptr, MffRange},
-    {"2d s-ff0", [] { return b2dDistSFFAnalysis; }, [] { return 318; }, SffRows, DivertSpecies4,
+    {"2d s-ff0", [] { return b2dDistSFFAnalysis; }, [] { return 318; }, SffRows, SetDivert4,
      nullptr, nullptr, SffRange},
-    {"2d s-R", [] { return b2dDistSRAnalysis; }, [] { return 319; }, SrRows, DivertSpecies4,
+    {"2d s-R", [] { return b2dDistSRAnalysis; }, [] { return 319; }, SrRows, SetDivert4,
      nullptr, nullptr, SrRange},
     {"non-ideal sedimentation", [] { return bNonIdealSedimentation; }, [] { return 315; },
      NonIdealRows, nullptr, nullptr, NonIdealFollowUp},
@@ -194,4 +194,4 @@ const ModelBranch kBranches[] = {
 
 }  // namespace
 
-std::span<const ModelBranch> SpeciesBranches() { return kBranches; }
+std::span<const ModelBranch> SpeciesBranches() { return kSpeciesBranches; }

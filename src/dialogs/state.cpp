@@ -1,8 +1,10 @@
 #include "dialogs/state.h"
 
+#include "platform/state_init.h"
+
 namespace {
-constinit LammSettingsState g;
-constinit ParameterTextState texts;
+VELCARO_STATE_INIT LammSettingsState g;
+VELCARO_STATE_INIT ParameterTextState texts;
 }  // namespace
 
 LammSettingsState& TheLammSettingsState() { return g; }

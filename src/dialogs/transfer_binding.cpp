@@ -29,7 +29,7 @@ std::string FormatInt(const char* format, int value) {
 
 double FieldNumber(const char* text) { return LeadingNumber(text); }
 
-int FloorToInt(double v) {
+int FloorToIndex(double v) {
   if (std::isnan(v)) return 0;
   v = std::floor(v);
   if (v >= double(INT_MAX)) return INT_MAX;
@@ -37,11 +37,11 @@ int FloorToInt(double v) {
   return int(v);
 }
 
-int FieldFloor(const char* text) { return FloorToInt(FieldNumber(text)); }
+int FieldFloor(const char* text) { return FloorToIndex(FieldNumber(text)); }
 
 int FieldTruncated(const char* text) {
   const double v = std::trunc(FieldNumber(text));
-  return v < 0 ? -FloorToInt(-v) : FloorToInt(v);
+  return v < 0 ? -FloorToIndex(-v) : FloorToIndex(v);
 }
 
 bool PassesFieldTest(const char* text, FieldTest test) {

@@ -14,7 +14,7 @@ namespace {
 
 using T = TTransferStruct;
 using R = ParamRow;
-constexpr Conversion kPlain = Conversion::Plain;
+constexpr Conversion kAsIs = Conversion::Plain;
 
 // ---- What the dialog keeps from before it opened ----
 struct Before {
@@ -30,8 +30,8 @@ Before before;
 CExperiment* First() { return ExperimentInSlot(1); }
 bool FirstHasConcs() { return First() && First()->pLocalConcentrations; }
 
-bool Isotherm(const T&) { return bXpContainIsotherm; }
-bool NoIsotherm(const T&) { return !bXpContainIsotherm; }
+bool IsIsothermModel(const T&) { return bXpContainIsotherm; }
+bool NoIsothermModel(const T&) { return !bXpContainIsotherm; }
 bool ConcsShown(const T&) { return !bXpContainIsotherm && FirstHasConcs(); }
 bool ConcsMissing(const T&) { return !bXpContainIsotherm && !FirstHasConcs(); }
 bool BShown(const T& b) { return ConcsShown(b) && !bConcBMolarRatio; }
@@ -40,38 +40,38 @@ bool Extinctions(const T&) { return First() && !bXpContainSpectroscopy; }
 bool Anisotropies(const T&) { return before.templateId == 332 || before.templateId == 331; }
 
 R Float(FieldRef (*field)(T&), float& v, const char* format, FieldRef (*check)(T&), int& vary,
-        Conversion c = kPlain) {
+        Conversion c = kAsIs) {
   return {field, v, format, c, kNoBound, check, vary};
 }
 
 // Rows of every two-component model, in the order they are filled.
 std::vector<R> CommonRows() {
   return {
-      {Fld<&T::c1Edit>, CtotHetACorrection, "%.3e", kPlain, kNoBound, nullptr, {}, RowUse::Both,
-       Isotherm},
-      {Fld<&T::c2Edit>, CtotHetBCorrection, "%.3e", kPlain, kNoBound, nullptr, {}, RowUse::Both,
-       Isotherm},
-      {Fld<&T::c1Edit>, before.one, "%g", kPlain, kNoBound, nullptr, {}, RowUse::FillOnly,
+      {Fld<&T::c1Edit>, CtotHetACorrection, "%.3e", kAsIs, kNoBound, nullptr, {}, RowUse::Both,
+       IsIsothermModel},
+      {Fld<&T::c2Edit>, CtotHetBCorrection, "%.3e", kAsIs, kNoBound, nullptr, {}, RowUse::Both,
+       IsIsothermModel},
+      {Fld<&T::c1Edit>, before.one, "%g", kAsIs, kNoBound, nullptr, {}, RowUse::FillOnly,
        ConcsMissing},
-      {Fld<&T::c2Edit>, before.one, "%g", kPlain, kNoBound, nullptr, {}, RowUse::FillOnly,
+      {Fld<&T::c2Edit>, before.one, "%g", kAsIs, kNoBound, nullptr, {}, RowUse::FillOnly,
        ConcsMissing},
       {Fld<&T::c1Edit>, CtotHetA, "%.5f", Conversion::Micro, kNoBound, nullptr, {},
        RowUse::FillOnly, ConcsShown},
       {Fld<&T::c2Edit>, CtotHetB, "%.5f", Conversion::Micro, kNoBound, nullptr, {},
        RowUse::FillOnly, BShown},
-      {Fld<&T::c2Edit>, before.ratio, "%.5f", kPlain, kNoBound, nullptr, {}, RowUse::FillOnly,
+      {Fld<&T::c2Edit>, before.ratio, "%.5f", kAsIs, kNoBound, nullptr, {}, RowUse::FillOnly,
        RatioShown},
       // Typed numbers: micromolar, or the ratio.
-      {Fld<&T::c1Edit>, CtotHetA, nullptr, kPlain, kNoBound, nullptr, {}, RowUse::ReadOnly,
-       NoIsotherm},
-      {Fld<&T::c2Edit>, CtotHetB, nullptr, kPlain, kNoBound, nullptr, {}, RowUse::ReadOnly,
-       NoIsotherm},
+      {Fld<&T::c1Edit>, CtotHetA, nullptr, kAsIs, kNoBound, nullptr, {}, RowUse::ReadOnly,
+       NoIsothermModel},
+      {Fld<&T::c2Edit>, CtotHetB, nullptr, kAsIs, kNoBound, nullptr, {}, RowUse::ReadOnly,
+       NoIsothermModel},
       Float(Fld<&T::s4Edit>, logHetKa, "%.5f", Fld<&T::s4Ch>, VarylogHetKa),
       {Fld<&T::c1Ch>, VaryCtotHetA},
       {Fld<&T::c2Ch>, VaryCtotHetB},
-      {Fld<&T::s1Edit>, before.extinctionA, "%.1f", kPlain, kNoBound, nullptr, {}, RowUse::Both,
+      {Fld<&T::s1Edit>, before.extinctionA, "%.1f", kAsIs, kNoBound, nullptr, {}, RowUse::Both,
        Extinctions},
-      {Fld<&T::c4Edit>, before.extinctionB, "%.1f", kPlain, kNoBound, nullptr, {}, RowUse::Both,
+      {Fld<&T::c4Edit>, before.extinctionB, "%.1f", kAsIs, kNoBound, nullptr, {}, RowUse::Both,
        Extinctions},
       {Fld<&T::d1Edit>, AssocMassA, "%.5f"},
       {Fld<&T::d2Edit>, AssocMassB, "%.5f"},
@@ -104,7 +104,7 @@ std::vector<R> AnisotropyRows() {
   };
 }
 
-std::vector<R> Join(std::initializer_list<std::vector<R>> parts) {
+std::vector<R> JoinRows(std::initializer_list<std::vector<R>> parts) {
   std::vector<R> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
@@ -227,7 +227,8 @@ void CommonFollowUp(T& b, BranchContext& ctx) {
 // ---- A + B <--> AB ----
 int ABTemplate() { return ChooseTemplate(kABRules); }
 std::span<const ParamRow> ABRows() {
-  static const std::vector<R> rows = Join({CommonRows(), NonPartiRows(nullptr), AnisotropyRows()});
+  static const std::vector<R> rows =
+      JoinRows({CommonRows(), NonPartiRows(nullptr), AnisotropyRows()});
   return rows;
 }
 void ABPrepare(T& b, BranchContext&) { Prepare(b, ABTemplate()); }
@@ -288,7 +289,7 @@ std::vector<R> SelfAssociationRows() {
            BBSelf),
       Cond(Float(Fld<&T::blEdit>, logHetKaB2, "%.5f", Fld<&T::timederivCh>, VarylogHetKaB2),
            Ring),
-      {Fld<&T::sgridEdit>, logKb2b1ratio, "%.5f", kPlain, kNoBound, nullptr, {}, RowUse::FillOnly,
+      {Fld<&T::sgridEdit>, logKb2b1ratio, "%.5f", kAsIs, kNoBound, nullptr, {}, RowUse::FillOnly,
        Ring},
       Cond(Float(Fld<&T::sHetBBEdit>, SHetBB, "%.5f", Fld<&T::sHetBBCh>, VarySHetBB), BBSelf),
       Cond(Float(Fld<&T::sHetABBEdit>, SHetABB, "%.5f", Fld<&T::sHetABBCh>, VarySHetABB), Ring),
@@ -317,12 +318,12 @@ constexpr TemplateRule kABABRules[] = {
 
 std::span<const ParamRow> SitesBranchRows() {
   static const std::vector<R> rows =
-      Join({CommonRows(), SitesRows(), NonPartiRows(nullptr), AnisotropyRows()});
+      JoinRows({CommonRows(), SitesRows(), NonPartiRows(nullptr), AnisotropyRows()});
   return rows;
 }
 std::span<const ParamRow> SelfBranchRows() {
   static const std::vector<R> rows =
-      Join({CommonRows(), SelfAssociationRows(), NonPartiRows(nullptr)});
+      JoinRows({CommonRows(), SelfAssociationRows(), NonPartiRows(nullptr)});
   return rows;
 }
 
@@ -364,29 +365,29 @@ std::vector<R> LinkageRows(const char* dH, float& thirdValue, const char* thirdF
 
 std::span<const ParamRow> TemperatureRows() {
   static const std::vector<R> rows =
-      Join({CommonRows(), LinkageRows("%.5f", HeatCapacity25, "%.2f", Conversion::Milli,
+      JoinRows({CommonRows(), LinkageRows("%.5f", HeatCapacity25, "%.2f", Conversion::Milli,
                                       &VaryHeatCapacity25),
             NonPartiRows(nullptr)});
   return rows;
 }
 std::span<const ParamRow> BufferRows() {
-  static const std::vector<R> rows = Join(
-      {CommonRows(), LinkageRows("%.5f", pKafree, "%.2f", kPlain, &VarypKafree),
+  static const std::vector<R> rows = JoinRows(
+      {CommonRows(), LinkageRows("%.5f", pKafree, "%.2f", kAsIs, &VarypKafree),
        NonPartiRows(nullptr)});
   return rows;
 }
 std::span<const ParamRow> CoSolventRows() {
   static const std::vector<R> rows = [] {
-    std::vector<R> own = LinkageRows("%.3f", ReferenceSaltConc, "%.2f", kPlain, nullptr);
+    std::vector<R> own = LinkageRows("%.3f", ReferenceSaltConc, "%.2f", kAsIs, nullptr);
     own[1].value = nlinkedion;
     own[1].flag = Varynlinkedion;
-    return Join({CommonRows(), own, NonPartiRows(nullptr)});
+    return JoinRows({CommonRows(), own, NonPartiRows(nullptr)});
   }();
   return rows;
 }
 std::span<const ParamRow> ProtonRows() {
   constexpr Conversion milli = Conversion::Milli;
-  static const std::vector<R> rows = Join(
+  static const std::vector<R> rows = JoinRows(
       {CommonRows(),
        LinkageRows("%.5f", HeatCapacity25, "%.2f", milli, &VaryHeatCapacity25),
        {Float(Fld<&T::sHetBBEdit>, pKafree, "%.4f", Fld<&T::sHetBBCh>, VarypKafree),
@@ -409,7 +410,7 @@ int Linkage() { return LinkageTemplate(Id); }
 template <int Id>
 void LinkagePrepare(T& b, BranchContext&) { Prepare(b, Id); }
 
-const ModelBranch kBranches[] = {
+const ModelBranch kTwoComponentBranches[] = {
     {"A + B", [] { return bHetABC; }, ABTemplate, ABRows, ABPrepare, ABAfterFill, CommonFollowUp,
      nullptr, kOwnsToEdit | kOwnsMxEdit},
     {"linked co-solvent", [] { return bHetABCGlobalITCSalt; }, Linkage<572>, CoSolventRows,
@@ -434,4 +435,4 @@ const ModelBranch kBranches[] = {
 
 }  // namespace
 
-std::span<const ModelBranch> TwoComponentBranches() { return kBranches; }
+std::span<const ModelBranch> TwoComponentBranches() { return kTwoComponentBranches; }

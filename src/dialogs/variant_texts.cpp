@@ -9,11 +9,11 @@ namespace {
 
 using G = GlobalModelState;
 
-enum { kItcVelocity, kItcOnly, kVelocityOnly, kNeither, kDataVariants };
+enum { kItcVelocity, kItcOnly, kVelocityOnly, kNeitherVariant, kDataVariants };
 
 // Values the lines show that the model stores relative to others (x a product, + a sum of log10
 // values).
-double Kd(float logKa) { return KdMicromolar(logKa); }
+double KdOf(float logKa) { return KdMicromolar(logKa); }
 double LgKBA() { return double(logHetKab2Kab) + double(logHetKa); }
 double DHBA() { return double(HetEnthalpyAB2AB) * double(HetEnthalpyAB); }
 double SBA() { return double(SHetAB) * double(SHetAB2AB); }
@@ -67,8 +67,8 @@ constexpr TextLine kAABBFirst{
     "lg(KA12) = %.3f (Kd(A12)[uM] = %.5f), lg(KB12) = %.3f (Kd(B12) [uM] = %.5f), lg(KAB) = %.3f "
     "(Kd(AB)[uM] = %.5f)",
     [] {
-      return TextArgs{logHetKaAMoDi, Kd(logHetKaAMoDi), logHetKaBMoDi,
-                      Kd(logHetKaBMoDi), logHetKa,      Kd(logHetKa)};
+      return TextArgs{logHetKaAMoDi, KdOf(logHetKaAMoDi), logHetKaBMoDi,
+                      KdOf(logHetKaBMoDi), logHetKa,      KdOf(logHetKa)};
     }};
 constexpr TextLine kInc2Line{kInc2, Fractions2};
 constexpr TextLine kInc3Line{kInc3, Fractions3};
@@ -120,7 +120,7 @@ constexpr TextLine kHomoHeteroSecondItc{
     [] { return TextArgs{AssocMassA, AssocMassB, logKa2Ka1ratio, HetEnthalpyAABB}; }};
 constexpr TextLine kHomoHeteroSecond{
     "Ma = %.0f, Mb = %.0f, lg(K[AB][AB]) = %.3f (Kd(AB-AB)[uM] = %.5f)",
-    [] { return TextArgs{AssocMassA, AssocMassB, logKa2Ka1ratio, Kd(logKa2Ka1ratio)}; }};
+    [] { return TextArgs{AssocMassA, AssocMassB, logKa2Ka1ratio, KdOf(logKa2Ka1ratio)}; }};
 constexpr TextLine kHomoHeteroThirdVelocity{
     "inc.A=%.3f, inc.B=%.3f, sA=%.3f, sAA=%.3f, sB=%.3f, sBB=%.3f, sAB=%.3f, sAABB=%.3f",
     [] {
@@ -149,7 +149,7 @@ constexpr TextLine kTripleFirstItc{
 constexpr TextLine kTripleFirst{
     "lg(KAB) = %.3f (Kd(AB)[uM] = %.5f), lg(KAC) = %.3f (Kd(AC)[uM] = %.5f), lg(K[AB]C/KAC) = "
     "%.3f",
-    [] { return TextArgs{logHetKa, Kd(logHetKa), logHetKAC, Kd(logHetKAC), logHetABCcoop}; }};
+    [] { return TextArgs{logHetKa, KdOf(logHetKa), logHetKAC, KdOf(logHetKAC), logHetABCcoop}; }};
 constexpr TextLine kTripleThirdVelocity{
     "inc.A=%.3f, inc.B=%.3f, inc.C=%.3f,sA=%.3f, sB=%.3f, sC=%.3f,sAB=%.3f, sAC=%.3f, sABC=%.3f",
     [] {
@@ -169,7 +169,7 @@ constexpr TextLine kCompFirstItc{
     [] { return TextArgs{logHetKa, HetEnthalpyAB, logHetKAC, HetEnthalpyAC}; }};
 constexpr TextLine kCompFirst{
     "lg(KAB) = %.3f (Kd(AB)[uM] = %.5f), lg(KAC) = %.3f (Kd(AC)[uM] = %.5f)",
-    [] { return TextArgs{logHetKa, Kd(logHetKa), logHetKAC, Kd(logHetKAC)}; }};
+    [] { return TextArgs{logHetKa, KdOf(logHetKa), logHetKAC, KdOf(logHetKAC)}; }};
 constexpr TextLine kCompThirdVelocity{
     "inc.A=%.3f, inc.B=%.3f, inc.C=%.3f,sA=%.3f, sB=%.3f, sC=%.3f,sAB=%.3f, sAC=%.3f",
     [] {
@@ -251,9 +251,9 @@ const VariantModel kVariantModels[] = {
        [] { return TextArgs{logHetKaAMoDi, HetEnthalpyAA, logHetKa, HetEnthalpyAB}; }},
       {"INSTANTANEOUS KINETICS for SV!  lg(KA12) = %.3f (Kd(A12)[uM] = %.5f), lg(KAB) = %.3f "
        "(Kd(AB)[uM] = %.5f)",
-       [] { return TextArgs{logHetKaAMoDi, Kd(logHetKaAMoDi), logHetKa, Kd(logHetKa)}; }},
+       [] { return TextArgs{logHetKaAMoDi, KdOf(logHetKaAMoDi), logHetKa, KdOf(logHetKa)}; }},
       {"lg(KA12) = %.3f (Kd(A12)[uM] = %.5f), lg(KAB) = %.3f (Kd(AB)[uM] = %.5f)",
-       [] { return TextArgs{logHetKaAMoDi, Kd(logHetKaAMoDi), logHetKa, Kd(logHetKa)}; }}},
+       [] { return TextArgs{logHetKaAMoDi, KdOf(logHetKaAMoDi), logHetKa, KdOf(logHetKa)}; }}},
      {kAABCSecondItc, kAABCSecondItc, kAABCSecond, kAABCSecond},
      {kAABCThirdVelocity, kInc2Line, kAABCThirdVelocity, kInc2Line},
      nullptr,
@@ -477,7 +477,7 @@ const VariantModel kVariantModels[] = {
 void MakeVariantModelLines() {
   const GlobalModelState& g = TheGlobalModelState();
   const int v = bXpContainITC ? (bXpContainSVEL ? kItcVelocity : kItcOnly)
-                              : (bXpContainSVEL ? kVelocityOnly : kNeither);
+                              : (bXpContainSVEL ? kVelocityOnly : kNeitherVariant);
   for (const VariantModel& m : kVariantModels) {
     if (!(g.*m.flag)) continue;
     if (bXpContainAnisotropy && m.aniso.fmt) SetTableLine(RUNStext, m.aniso);

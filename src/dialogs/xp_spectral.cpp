@@ -26,7 +26,7 @@ struct SpectralModel {
   int nRatios;
   bool withoutChanges2And5;
 };
-constexpr SpectralModel kModels[] = {
+constexpr SpectralModel kSpectralModels[] = {
     {[] { return bHetABC; }, 329, 326, {}, 0, false},
     {[] { return bHetABC2Site; }, 330, 327, {}, 0, false},
     {[] { return bHetABTrimer; }, 1011, 0, {}, 0, false},
@@ -39,7 +39,7 @@ constexpr SpectralModel kModels[] = {
 constexpr int kNoComplexSpectroscopy = 328, kNoComplexAnisotropy = 169;
 
 const SpectralModel* SelectedModel() {
-  for (const SpectralModel& m : kModels)
+  for (const SpectralModel& m : kSpectralModels)
     if (m.selected()) return &m;
   return nullptr;
 }
@@ -76,7 +76,7 @@ void ClearBaseline(CExperiment& x) {
 
 int SpectralTemplate(EXPERIMENTTYPE type) {
   const bool spectroscopy = type == FLUORESCENCEBIND;
-  for (const SpectralModel& m : kModels) {
+  for (const SpectralModel& m : kSpectralModels) {
     const int t = spectroscopy ? m.spectroscopyTemplate : m.anisotropyTemplate;
     if (t != 0 && m.selected()) return t;
   }

@@ -1,7 +1,9 @@
 #include "distribution/state.h"
 
+#include "platform/state_init.h"
+
 namespace {
-constinit DistributionState g;
+VELCARO_STATE_INIT DistributionState g;
 }  // namespace
 
 DistributionState& TheDistributionState() { return g; }

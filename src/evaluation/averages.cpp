@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "evaluation/noise_support.h"
+#include "numeric/debug_check.h"
 
 namespace noise {
 namespace {
@@ -90,7 +91,9 @@ void ScanMeansOf(const Range& r, const float* const* rows, float* out) {
     for (int k = 0; k < M; ++k) sum[k] += rows[k][i];
   for (int k = 0; k < M; ++k) out[k] = r.empty() ? 0.0f : static_cast<float>(sum[k] / r.size());
 }
+// count: the components and the data, 1 .. kNoiseComponents + 1 (the caller checks).
 void ScanMeans(const CExperiment& x, int f, const float* const* rows, int count, float* out) {
+  static_assert(kNoiseComponents + 1 == 5, "one case per count");
   const Range r = ScanRange(x, f);
   switch (count) {
     case 1: return ScanMeansOf<1>(r, rows, out);
@@ -98,7 +101,7 @@ void ScanMeans(const CExperiment& x, int f, const float* const* rows, int count,
     case 3: return ScanMeansOf<3>(r, rows, out);
     case 4: return ScanMeansOf<4>(r, rows, out);
     case 5: return ScanMeansOf<5>(r, rows, out);
-    default: return;
+    default: __builtin_unreachable();
   }
 }
 
@@ -179,6 +182,8 @@ void CExperiment::MakeCommonDataAvgs() {
 }
 
 void CExperiment::MakeScanAverages(int nc, int* cindx) {
+  // The mapped components (MapComps) fill at most the kNoiseComponents slots.
+  VELCARO_CHECK(nc >= 0 && nc <= kNoiseComponents);
   for (int f = 1; f <= NFILES; ++f) {
     // The components' rows and the data's, side by side.
     const float* rows[kNoiseComponents + 1];

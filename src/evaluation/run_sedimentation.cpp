@@ -130,7 +130,14 @@ void ClearFit(CExperiment& x) {
 
 // ---- Dispatch ----
 
-enum Column { kSpecies, kSelfAssociation, kHeteroAssociation, kNonIdeal, kBoundary, kColumns };
+enum Column {
+  kSpecies,
+  kSelfAssociationColumn,
+  kHeteroAssociationColumn,
+  kNonIdeal,
+  kBoundary,
+  kColumns
+};
 
 using CellFunction = bool (*)(CExperiment&, platform::AppWindow*);
 
@@ -198,7 +205,7 @@ constexpr DispatchRow kDispatch[] = {
       Refusal(kBoundaryOnlyVelocity)}},
 };
 
-bool SelfAssociationModel() {
+bool SelfAssociationRun() {
   return bIASingleSpec || bHomoNAssoc || bMonoDimer || b2StepIsodesmic || bConfChangeKin ||
          bMonoTrimer || bMonoDimerTetramer || bMonoMmerNmer || bMonoTetraOctamer;
 }
@@ -206,9 +213,9 @@ bool SelfAssociationModel() {
 // The column of the current model; kColumns when none applies.
 Column ModelColumn() {
   if ((bNonInteract || bSimForDistribution) && !bVelBoundSlope) return kSpecies;
-  if (SelfAssociationModel()) return kSelfAssociation;
+  if (SelfAssociationRun()) return kSelfAssociationColumn;
   if (IsTwoComponentInteractingSystem() || IsThreeComponentInteractingSystem())
-    return kHeteroAssociation;
+    return kHeteroAssociationColumn;
   if (bNonIdealSedimentation) return kNonIdeal;
   if (bVelBoundSlope) return kBoundary;
   return kColumns;
@@ -228,8 +235,8 @@ bool Dispatch(CExperiment& x, platform::AppWindow* window) {
                          window);
     return false;
   }
-  if (column == kSelfAssociation && !SelfAssociationPreparation(x, window)) return false;
-  if (column == kHeteroAssociation && !HeteroAssociationPreparation(x, window)) return false;
+  if (column == kSelfAssociationColumn && !SelfAssociationPreparation(x, window)) return false;
+  if (column == kHeteroAssociationColumn && !HeteroAssociationPreparation(x, window)) return false;
   if (column == kBoundary) BoundaryPreparation(x);
   const Cell* cell = FindCell(x.ExperimentType, column);
   if (!cell) return true;

@@ -18,7 +18,7 @@
 namespace evaluation {
 namespace {
 
-bool AucData(const CExperiment& x) {
+bool LoopAucData(const CExperiment& x) {
   return x.DataType == ABSORBANCE || x.DataType == INTERFERENCE || x.DataType == INTENSITY ||
          x.DataType == FLUORESCENCEDATA;
 }
@@ -40,7 +40,7 @@ bool LightScatteringCell(CExperiment& x, int, float signal, platform::AppWindow*
 }
 
 bool EquilibriumCell(CExperiment& x, int, float signal, platform::AppWindow* window) {
-  if (!AucData(x)) {
+  if (!LoopAucData(x)) {
     bSimForDistributionError = true;
     Refuse(x, "no AUC data in sedimentation equilibrium experiment #%d", window);
     return false;
@@ -50,7 +50,7 @@ bool EquilibriumCell(CExperiment& x, int, float signal, platform::AppWindow* win
 }
 
 bool VelocityCell(CExperiment& x, int c, float signal, platform::AppWindow* window) {
-  if (!AucData(x)) {
+  if (!LoopAucData(x)) {
     bSimForDistributionError = true;
     Refuse(x, "no AUC data in sedimentation velocity experiment #%d", window);
     return false;
@@ -67,13 +67,13 @@ bool VelocityCell(CExperiment& x, int c, float signal, platform::AppWindow* wind
 
 bool NoSignal(CExperiment&, int, float, platform::AppWindow*) { return true; }
 
-struct SpeciesRow {
+struct LoopSpeciesRow {
   EXPERIMENTTYPE type;
   SpeciesCell cell;         // null: the refusal below
   const char* refusal;
 };
 
-constexpr SpeciesRow kSpeciesCells[] = {
+constexpr LoopSpeciesRow kSpeciesCells[] = {
     {DLS, LightScatteringCell, nullptr},
     {SEDEQUILIBRIUM, EquilibriumCell, nullptr},
     {MULTISEDEQ, EquilibriumCell, nullptr},
@@ -92,7 +92,7 @@ constexpr SpeciesRow kSpeciesCells[] = {
 };
 
 bool SpeciesSignal(CExperiment& x, int c, float signal, platform::AppWindow* window) {
-  for (const SpeciesRow& row : kSpeciesCells) {
+  for (const LoopSpeciesRow& row : kSpeciesCells) {
     if (row.type != x.ExperimentType) continue;
     if (row.cell) return row.cell(x, c, signal, window);
     Refuse(x, row.refusal, window);

@@ -2,12 +2,14 @@
 
 #include "evaluation/model_links.h"
 #include "lamm/state.h"
+#include "platform/state_init.h"
 
 namespace {
-// Constant-initialised, so the references below are valid before any dynamic initialisation.
-constinit EvaluationConditionState gConditions;
-constinit EvaluationState gEvaluation;
-constinit EvaluationRunState gRun;
+// Initialised before any dynamic initialisation (platform/state_init.h), so the references
+// below are valid from the start.
+VELCARO_STATE_INIT EvaluationConditionState gConditions;
+VELCARO_STATE_INIT EvaluationState gEvaluation;
+VELCARO_STATE_INIT EvaluationRunState gRun;
 }  // namespace
 
 EvaluationConditionState& TheEvaluationConditionState() { return gConditions; }

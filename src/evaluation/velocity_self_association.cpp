@@ -36,13 +36,13 @@
 namespace evaluation {
 namespace {
 
-bool AucData(const CExperiment& x) {
+bool VelocityAucData(const CExperiment& x) {
   return x.DataType == ABSORBANCE || x.DataType == INTERFERENCE || x.DataType == INTENSITY ||
          x.DataType == FLUORESCENCEDATA;
 }
 
 bool VelocityData(CExperiment& x, platform::AppWindow* window) {
-  if (AucData(x)) return true;
+  if (VelocityAucData(x)) return true;
   Refuse(x, "no AUC data in sedimentation velocity experiment #%d", window);
   bSimForDistributionError = true;
   return false;

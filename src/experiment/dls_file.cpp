@@ -31,10 +31,10 @@
 
 namespace {
 
-constexpr int kCommentChars = experiment_storage::kHeaderCommentChars - 1;
+constexpr int kDlsCommentLength = experiment_storage::kHeaderCommentChars - 1;
 constexpr const char* kFormatMessage = "please check DLSDAT format - should be g(2)-1";
 
-bool IsCommentChar(char c) {
+bool IsDlsCommentChar(char c) {
   return IsAsciiAlnum(c) || (c != 0 && std::strchr(" #\\_/:,.", c));
 }
 
@@ -81,7 +81,9 @@ int LoadDLSFile(const char* filename, DLSPARAMETER* pParams, int* pnpoints, floa
   DLSPARAMETER header{};
   std::string_view first = lines[0];
   size_t nc = 0;
-  while (nc < first.size() && nc < static_cast<size_t>(kCommentChars) && IsCommentChar(first[nc])) ++nc;
+  while (nc < first.size() && nc < static_cast<size_t>(kDlsCommentLength) &&
+         IsDlsCommentChar(first[nc]))
+    ++nc;
   std::memcpy(header.commentline, first.data(), nc);
   header.commentline[nc] = 0;
 

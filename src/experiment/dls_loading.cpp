@@ -33,15 +33,15 @@ constexpr float kViscosityFromPoise = 0.1f;
 constexpr const char* kFieldLabel = "g(1) field autocorrelation fct";
 constexpr const char* kIntensityLabel = "g(2)-1 intensity autocorrelation fct";
 
-struct Curve {
+struct DlsCurve {
   std::string name;
   DLSPARAMETER header{};
   int n = 0;
   float *lag = nullptr, *value = nullptr;
-  Curve() = default;
-  Curve(const Curve&) = delete;
-  Curve& operator=(const Curve&) = delete;
-  ~Curve() {
+  DlsCurve() = default;
+  DlsCurve(const DlsCurve&) = delete;
+  DlsCurve& operator=(const DlsCurve&) = delete;
+  ~DlsCurve() {
     FreeVec(lag);
     FreeVec(value);
   }
@@ -55,9 +55,9 @@ bool CExperiment::LoadDLSData(platform::AppWindow* pTWindow, const char* directo
   const std::string dir = DirectoryOf(directory);
   const std::string dataDir = dir + "/";
 
-  std::vector<std::unique_ptr<Curve>> curves;
+  std::vector<std::unique_ptr<DlsCurve>> curves;
   for (const std::string& name : chosen) {
-    auto c = std::make_unique<Curve>();
+    auto c = std::make_unique<DlsCurve>();
     c->name = name;
     const std::string fullPath = dataDir + name;
     std::string path;
@@ -98,7 +98,7 @@ bool CExperiment::LoadDLSData(platform::AppWindow* pTWindow, const char* directo
   std::snprintf(LoadFilenamesString, kLoadNamesChars, "\"%s\" \"", dir.c_str());
   NotesFileName = dataDir + "notes" + ExtensionOf(curves.front()->name);
   for (int i = 1; i <= n; ++i) {
-    Curve& c = *curves[static_cast<size_t>(i - 1)];
+    DlsCurve& c = *curves[static_cast<size_t>(i - 1)];
     ppDataFileNames[i] = new char[kFileNameChars]();
     std::snprintf(ppDataFileNames[i], kFileNameChars, "%s", c.name.c_str());
     pAllDLSParams[i] = c.header;

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr float kAbsorbanceOfNoLight = 10.0f;
+constexpr float kNoLightAbsorbance = 10.0f;
 constexpr float kPseudoReference = 1000.0f;
 
 float LogRatio(float reference, float intensity) {
-  return intensity > 0 && reference > 0 ? std::log10(reference / intensity) : kAbsorbanceOfNoLight;
+  return intensity > 0 && reference > 0 ? std::log10(reference / intensity) : kNoLightAbsorbance;
 }
 
 // The name of scan i with the absorbance extension (second letter "i" -> "a") and the given

@@ -114,7 +114,7 @@ int ComponentsOf(const IsothermSet& s) {
   return 1;
 }
 
-CVector* View(float* row, int n) {
+CVector* IsothermRowView(float* row, int n) {
   CVector* v = new CVector();
   v->UseNRCArray(row, static_cast<unsigned>(std::max(n, 0)), 1);
   return v;
@@ -297,11 +297,11 @@ bool CExperiment::LoadIsothermData(platform::AppWindow* pTWindow, const char* di
     ppARes[i] = vector(1, std::max(NDAT[i], 1));
     std::copy(ppAData[i] + 1, ppAData[i] + NDAT[i] + 1, ppARes[i] + 1);
 
-    ppCX[i] = View(x, NDAT[i]);
-    ppCY[i] = View(ppAData[i], NDAT[i]);
-    ppCXPretty[i] = View(prettyX, PrettyNDAT[i]);
-    ppCYFit[i] = View(ppPrettyFit[i], PrettyNDAT[i]);
-    ppCYRes[i] = View(ppARes[i], NDAT[i]);
+    ppCX[i] = IsothermRowView(x, NDAT[i]);
+    ppCY[i] = IsothermRowView(ppAData[i], NDAT[i]);
+    ppCXPretty[i] = IsothermRowView(prettyX, PrettyNDAT[i]);
+    ppCYFit[i] = IsothermRowView(ppPrettyFit[i], PrettyNDAT[i]);
+    ppCYRes[i] = IsothermRowView(ppARes[i], NDAT[i]);
     ppCurves[i] = new CCurve(ppCX[i], ppCY[i]);
     ppFitCurves[i] = new CCurve(ppCXPretty[i], ppCYFit[i]);
     ppResCurves[i] = new CCurve(ppCX[i], ppCYRes[i]);

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool IsScanType(EXPERIMENTTYPE t) {
+bool IsScanKind(EXPERIMENTTYPE t) {
   return t == SEDVELOCITY || t == SEDEQUILIBRIUM || t == MULTISEDEQ;
 }
 
@@ -68,7 +68,7 @@ std::vector<float> TotalTINoiseAt(const CExperiment& x, const ScanCopy& scan) {
 }
 
 bool HasTINoise(const CExperiment& x) {
-  return IsScanType(x.ExperimentType) && x.blocalFitTimeIndepNoise && x.pCommonTIBaseline &&
+  return IsScanKind(x.ExperimentType) && x.blocalFitTimeIndepNoise && x.pCommonTIBaseline &&
          x.pCumCommonTIBaseline && x.pCommonDataGrid && x.nCommonGrid > 0;
 }
 
@@ -121,7 +121,7 @@ void CExperiment::SubtractTINoiseFromEq(platform::AppWindow* pTWindow, const cha
 }
 
 void CExperiment::SubtractBlankScan(const char* filename) {
-  if (!IsScanType(ExperimentType) || NFILES < 1) return;
+  if (!IsScanKind(ExperimentType) || NFILES < 1) return;
   ScanCopy blank;
   bool timeOK = false;
   if (!filename || !LoadXLAFile(filename, &blank.header, &blank.n, &blank.r, &blank.a, nullptr,

@@ -40,7 +40,7 @@ constexpr double kMaxRotorSpeed = 1e6;
 constexpr double kMaxWavelength = 1e6;
 constexpr double kMaxPointX = 1e6;
 
-constexpr int kCommentChars = experiment_storage::kHeaderCommentChars - 1;
+constexpr int kScanCommentLength = experiment_storage::kHeaderCommentChars - 1;
 constexpr char kEndOfText = 26;  // Ctrl-Z ends the text, as in text mode
 constexpr const char* kMeniscusText = " - meniscus";
 constexpr int kMeniscusNumberChars = 6;  // the number starts this many characters before it
@@ -200,7 +200,7 @@ double NumberAfter(const char* text, const char* label) {
 // The cleaned comment: the leading run of allowed characters of the first line, at most 99.
 void CleanComment(const char* text, const char* end, char* comment) {
   int n = 0;
-  while (n < kCommentChars && text + n < end && text[n] != '\n' && IsCommentChar(text[n])) {
+  while (n < kScanCommentLength && text + n < end && text[n] != '\n' && IsCommentChar(text[n])) {
     comment[n] = text[n];
     ++n;
   }

@@ -1,9 +1,10 @@
 #include "experiment/state.h"
 
 #include "experiment/experiment.h"
+#include "platform/state_init.h"
 
 namespace {
-constinit ExperimentState gState;
+VELCARO_STATE_INIT ExperimentState gState;
 }  // namespace
 
 ExperimentState& TheExperimentState() { return gState; }

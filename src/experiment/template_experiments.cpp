@@ -51,14 +51,14 @@ float* Filled(int n, float value) {
   return v;
 }
 
-CVector* View(float* row, int n) {
+CVector* TemplateRowView(float* row, int n) {
   CVector* v = new CVector();
   if (row) v->UseNRCArray(row, static_cast<unsigned>(n), 1);
   return v;
 }
 
 // Sets and layout of the synthetic structures.
-enum class Layout { kScans, kIsotherm, kTitration };
+enum class TemplateLayout { kScans, kIsotherm, kTitration };
 
 int ComponentsOfModel() {
   if (IsThreeComponentInteractingSystem()) return 3;
@@ -245,7 +245,7 @@ bool CExperiment::CreateDummyDataStructures(int nfiles, long npts, float* ca, fl
   const int n = static_cast<int>(npts);
 
   // Number of sets and layout by type and data type; other combinations are refused.
-  Layout layout = Layout::kIsotherm;
+  TemplateLayout layout = TemplateLayout::kIsotherm;
   int sets = 1;
   int components = PCIsoNComp, species = PCIsoNSpec;
   const EXPERIMENTTYPE type = ExperimentType;
@@ -271,15 +271,15 @@ bool CExperiment::CreateDummyDataStructures(int nfiles, long npts, float* ca, fl
   } else if (type == ISOTHERM) {
     components = ComponentsOfModel();
   } else if (type == ITC && kind == TITRATION) {
-    layout = Layout::kTitration;
+    layout = TemplateLayout::kTitration;
   } else if ((type == SEDVELOCITY || type == MULTISEDEQ) && kind == ABSORBANCE) {
-    layout = Layout::kScans;
+    layout = TemplateLayout::kScans;
     sets = nfiles;
   } else {
     return false;
   }
   if (sets < 1) return false;
-  const bool scans = layout == Layout::kScans;
+  const bool scans = layout == TemplateLayout::kScans;
 
   // Working concentrations: the given ones or 1, 2, ..., npts.
   std::vector<float> conc[3];
@@ -331,7 +331,7 @@ bool CExperiment::CreateDummyDataStructures(int nfiles, long npts, float* ca, fl
   ppMultiLocalConcentrations = experiment_loading::FilledMatrix(sets, 8, 0);
   ppMultiLocalExtraConcs = experiment_loading::FilledMatrix(sets, NEXTRACONCS, 0);
   ABCMolarRatios = Filled(std::max(sets, kMolarRatioEntries), 0);
-  if (layout == Layout::kTitration) {
+  if (layout == TemplateLayout::kTitration) {
     ITCinjvol = Filled(n + 1, 0);
     ITCinjconc = Filled(n + 1, 0);
     ITCcellconc = Filled(n + 1, 0);
@@ -398,7 +398,7 @@ bool CExperiment::CreateDummyDataStructures(int nfiles, long npts, float* ca, fl
       continue;
     }
 
-    if (layout == Layout::kTitration) {
+    if (layout == TemplateLayout::kTitration) {
       ppRData[i] = vector(1, n);
       ppADataRef[i] = vector(1, n);
       for (int j = 1; j <= n; ++j) ppRData[i][j] = ppADataRef[i][j] = static_cast<float>(j);
@@ -421,11 +421,11 @@ bool CExperiment::CreateDummyDataStructures(int nfiles, long npts, float* ca, fl
                 : bBIsAbzissa ? ppPrettyCBData[i]
                 : bCIsAbzissa ? ppPrettyCCData[i]
                               : nullptr;
-    ppCX[i] = View(x, n);
-    ppCXPretty[i] = View(px, n);
-    ppCY[i] = View(ppAData[i], n);
-    ppCYFit[i] = View(ppPrettyFit[i], n);
-    ppCYRes[i] = View(ppARes[i], n);
+    ppCX[i] = TemplateRowView(x, n);
+    ppCXPretty[i] = TemplateRowView(px, n);
+    ppCY[i] = TemplateRowView(ppAData[i], n);
+    ppCYFit[i] = TemplateRowView(ppPrettyFit[i], n);
+    ppCYRes[i] = TemplateRowView(ppARes[i], n);
     ppCurves[i] = new CCurve(ppCX[i], ppCY[i]);
     ppFitCurves[i] = new CCurve(ppCXPretty[i], ppCYFit[i]);
     ppResCurves[i] = new CCurve(ppCX[i], ppCYRes[i]);

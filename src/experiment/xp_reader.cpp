@@ -53,7 +53,7 @@ constexpr size_t kCommentKept = 98;
 constexpr int kMaxSpectralPairs = 100;
 constexpr float kDefaultPathlength = 1.2f;  // cm
 
-bool IsCommentChar(char c) {
+bool IsXpCommentChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          (c != 0 && std::strchr(" _#/\\:,.", c) != nullptr);
 }
@@ -122,9 +122,9 @@ struct PendingGlobals {
   int varyCell = 0, varySyringe = 0;
 };
 
-class Reader {
+class XpFileReader {
  public:
-  Reader(CExperiment& x, platform::AppWindow* window, const std::string& path, Cursor& in)
+  XpFileReader(CExperiment& x, platform::AppWindow* window, const std::string& path, Cursor& in)
       : x_(x), window_(window), path_(path), in_(in) {}
 
   // Reads the file; false when it is refused.
@@ -177,7 +177,7 @@ class Reader {
   PendingGlobals pending_;
 };
 
-bool Reader::Head() {
+bool XpFileReader::Head() {
   int type = 0;
   if (!in_.Integer(&type)) return false;
   x_.ExperimentType = static_cast<EXPERIMENTTYPE>(type);
@@ -186,7 +186,7 @@ bool Reader::Head() {
   if (!in_.Line(&comment)) return false;
   comment.resize(std::min(comment.size(), kCommentKept));
   size_t keep = 0;
-  while (keep < comment.size() && IsCommentChar(comment[keep])) ++keep;
+  while (keep < comment.size() && IsXpCommentChar(comment[keep])) ++keep;
   comment.resize(keep);
   std::snprintf(x_.Comment, experiment_storage::kCommentChars, "%s", comment.c_str());
 
@@ -218,7 +218,7 @@ bool Reader::Head() {
   return true;
 }
 
-bool Reader::Run() {
+bool XpFileReader::Run() {
   if (!Head()) return false;
   int chosenSlot = 0;
   for (const Line& line : Lines()) {
@@ -230,7 +230,7 @@ bool Reader::Run() {
   return true;
 }
 
-bool Reader::Finish() {
+bool XpFileReader::Finish() {
   if (x_.ExperimentType == ITC) {
     TitrationHeats();
     TitrationAxis();
@@ -244,7 +244,7 @@ bool Reader::Finish() {
   return true;
 }
 
-bool Reader::Item(const Line& line) {
+bool XpFileReader::Item(const Line& line) {
   switch (line.special) {
     case Special::kFileCount:
       return FileCount();
@@ -275,7 +275,7 @@ bool Reader::Item(const Line& line) {
   }
 }
 
-bool Reader::Value(const Line& line) {
+bool XpFileReader::Value(const Line& line) {
   if (line.set == nullptr) return true;
   if (noBackdiffusionRead_ && std::strcmp(line.label, "bContainsNoBackdiffusion") == 0)
     return true;
@@ -298,7 +298,7 @@ bool Reader::Value(const Line& line) {
   return After(line);
 }
 
-bool Reader::After(const Line& line) {
+bool XpFileReader::After(const Line& line) {
   switch (line.after) {
     case After::kNothing:
       break;
@@ -371,7 +371,7 @@ bool Reader::After(const Line& line) {
   return true;
 }
 
-bool Reader::FileCount() {
+bool XpFileReader::FileCount() {
   int n = 0;
   if (!in_.Integer(&n)) return false;
   if (n != x_.NFILES) {
@@ -382,7 +382,7 @@ bool Reader::FileCount() {
   return true;
 }
 
-bool Reader::BlockA() {
+bool XpFileReader::BlockA() {
   int marker = 0;
   if (!in_.Integer(&marker)) return false;
   if (marker != 1 && marker != 2) return true;
@@ -400,7 +400,7 @@ bool Reader::BlockA() {
   return true;
 }
 
-bool Reader::GlobalVbar() {
+bool XpFileReader::GlobalVbar() {
   double vbar = 0, hydration = 0;
   if (!in_.Number(&vbar) || !in_.Number(&hydration)) return false;
   if (!FitsFloat(vbar) || !FitsFloat(hydration)) return false;
@@ -414,7 +414,7 @@ bool Reader::GlobalVbar() {
   return true;
 }
 
-void Reader::Pathlength() {
+void XpFileReader::Pathlength() {
   double v = 0;
   if (in_.Number(&v) && FitsFloat(v)) {
     x_.Pathlength = static_cast<float>(v);
@@ -428,7 +428,7 @@ void Reader::Pathlength() {
   OfferResave("save change?");
 }
 
-void Reader::Rotor() {
+void XpFileReader::Rotor() {
   int rotor = 0;
   if (in_.Integer(&rotor)) {
     x_.Rotor = static_cast<ROTORTYPE>(rotor);
@@ -457,7 +457,7 @@ void Reader::Rotor() {
 }
 
 // A rotor-stretch flag; when missing, asked for where it applies, else cleared.
-void Reader::StretchFlag(bool& flag, bool applies, const char* question) {
+void XpFileReader::StretchFlag(bool& flag, bool applies, const char* question) {
   int value = 0;
   if (in_.Integer(&value)) {
     flag = value != 0;
@@ -467,18 +467,18 @@ void Reader::StretchFlag(bool& flag, bool applies, const char* question) {
   OfferResave("save change?");
 }
 
-void Reader::StretchTI() {
+void XpFileReader::StretchTI() {
   StretchFlag(x_.bCorrectRotorStretchTI,
               x_.ExperimentType == MULTISEDEQ && x_.blocalFitTimeIndepNoise,
               "old xp format - correct TI for rotor stretching?");
 }
 
-void Reader::StretchMC() {
+void XpFileReader::StretchMC() {
   StretchFlag(x_.bCorrectRotorStretchMC, x_.ExperimentType == MULTISEDEQ,
               "old xp format - correct mass balance for rotor stretching?");
 }
 
-bool Reader::ExtraBlocks() {
+bool XpFileReader::ExtraBlocks() {
   int n = 0;
   if (!in_.Integer(&n)) {
     resave_ = true;  // an older file: neither block follows
@@ -530,7 +530,7 @@ bool Reader::ExtraBlocks() {
   return true;
 }
 
-bool Reader::Spectral() {
+bool XpFileReader::Spectral() {
   int count = 0;
   if (!in_.Integer(&count)) {
     resave_ = true;
@@ -568,7 +568,7 @@ bool Reader::Spectral() {
   return true;
 }
 
-bool Reader::Excluded() {
+bool XpFileReader::Excluded() {
   int n = 0;
   if (!in_.Integer(&n)) {
     resave_ = true;
@@ -588,7 +588,7 @@ bool Reader::Excluded() {
 // Raw injection heats from the heats per mole of injectant, made as the entry of the syringe
 // concentration makes them, then the heats renormalised with the corrected syringe
 // concentration.
-void Reader::TitrationHeats() {
+void XpFileReader::TitrationHeats() {
   CExperiment& x = x_;
   RebuildTitrationRawHeats(x);
   x.ReNormalizeInjectionHeats(x.ITCSyringConcCorrFactor * x.ITCsyringconc);
@@ -601,7 +601,7 @@ void Reader::TitrationHeats() {
 // A titration whose concentrations are recalculated from the volumes was shown and fitted
 // against the molar ratios the entry recalculated, not those of its data file: the same again,
 // with the fitting limits the file gives taken against them.
-void Reader::TitrationAxis() {
+void XpFileReader::TitrationAxis() {
   if (!x_.bITCRecalcConcs || x_.ITCInicellconc == 0 || !(x_.ITCcellvolume > 0) ||
       !(x_.ITCSyringConcCorrFactor * x_.ITCsyringconc > 0))
     return;
@@ -611,7 +611,7 @@ void Reader::TitrationAxis() {
 }
 
 // A titration without initial cell concentration is shown against the injection number.
-void Reader::InjectionAxis() {
+void XpFileReader::InjectionAxis() {
   CExperiment& x = x_;
   if (x.NFILES < 1 || !x.ppRData) return;
   for (int f = 1; f <= x.NFILES; ++f)
@@ -631,7 +631,7 @@ void Reader::InjectionAxis() {
   }
 }
 
-void Reader::Commit() {
+void XpFileReader::Commit() {
   if (pending_.vbar) {
     VBAR20 = pending_.vbar20;
     HYDRATION = pending_.hydration;
@@ -659,7 +659,7 @@ bool CExperiment::ReloadExperiment(platform::AppWindow* window, const char* path
     return false;
   }
   Cursor in(std::move(text));
-  Reader reader(*this, window, path, in);
+  XpFileReader reader(*this, window, path, in);
   const bool read = reader.Run();
   bNoLimitError = false;
   return read && reader.Finish();

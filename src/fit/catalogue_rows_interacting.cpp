@@ -98,7 +98,7 @@ using B = Block;
       .Stores(Store::kScaleSingle).Name(singleName, NameArgs::kExperiment)                 \
       .Random(RandomBy(Randomise::kConcentration)).Step(10) extra
 
-const CatalogueRow kRows[] = {
+const CatalogueRow kInteractingRows[] = {
     // ---- Anisotropies ----
     CAT_ANISO(34, AnisoA, kAnisoABC),
     CAT_ANISO(35, AnisoB, kAnisoABC),
@@ -395,4 +395,4 @@ const CatalogueRow kRows[] = {
 
 }  // namespace
 
-std::span<const CatalogueRow> CatalogueRowsInteracting() { return kRows; }
+std::span<const CatalogueRow> CatalogueRowsInteracting() { return kInteractingRows; }

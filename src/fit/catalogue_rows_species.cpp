@@ -16,7 +16,7 @@ ValueRef LocalConc1(const SlotContext& s) {
 using R = RowBuilder;
 using B = Block;
 
-const CatalogueRow kRows[] = {
+const CatalogueRow kSpeciesRows[] = {
     // ---- J: single non-ideal species ----
     R(156, B::J, LocalConc1, CAT_FLAG(VarykcdepConcs)).PerExperiment().Component(1)
         .Rule(Scatter::kComponent1).Reads(Gather::kUnscaleComponent1)
@@ -83,4 +83,4 @@ const CatalogueRow kRows[] = {
 
 }  // namespace
 
-std::span<const CatalogueRow> CatalogueRowsSpecies() { return kRows; }
+std::span<const CatalogueRow> CatalogueRowsSpecies() { return kSpeciesRows; }

@@ -1,7 +1,9 @@
 #include "fit/state.h"
 
+#include "platform/state_init.h"
+
 namespace {
-constinit FitState g;
+VELCARO_STATE_INIT FitState g;
 }  // namespace
 
 FitState& TheFitState() { return g; }

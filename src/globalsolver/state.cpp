@@ -1,15 +1,17 @@
 #include "globalsolver/state.h"
 
+#include "platform/state_init.h"
+
 namespace {
-constinit GlobalSolverState g;
+VELCARO_STATE_INIT GlobalSolverState gSolver;
 }  // namespace
 
-GlobalSolverState& TheGlobalSolverState() { return g; }
+GlobalSolverState& TheGlobalSolverState() { return gSolver; }
 
-void ResetGlobalSolverState() { g = GlobalSolverState{}; }
+void ResetGlobalSolverState() { gSolver = GlobalSolverState{}; }
 
-double& ExtLoadOilCutR = g.ExtLoadOilCutR;
-bool& bSedReactSpecTableAllocated = g.bSedReactSpecTableAllocated;
-bool& bShutOffBackDiffusion = g.bShutOffBackDiffusion;
-bool& bTmpShutOffBackDiffusion = g.bTmpShutOffBackDiffusion;
-bool& bForceShutOffBackDiffusion = g.bForceShutOffBackDiffusion;
+double& ExtLoadOilCutR = gSolver.ExtLoadOilCutR;
+bool& bSedReactSpecTableAllocated = gSolver.bSedReactSpecTableAllocated;
+bool& bShutOffBackDiffusion = gSolver.bShutOffBackDiffusion;
+bool& bTmpShutOffBackDiffusion = gSolver.bTmpShutOffBackDiffusion;
+bool& bForceShutOffBackDiffusion = gSolver.bForceShutOffBackDiffusion;

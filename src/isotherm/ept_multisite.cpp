@@ -62,19 +62,21 @@ struct SiteModel {
   double vL = 0;
 };
 
-struct Species {
+struct MultisiteSpecies {
   double x = 0, l = 0;
   double c[kMaxSites + 1] = {};  // c[0] = x
 };
 
 // One composition's result in the kernel's labels.
 struct Result {
-  Species sp;
+  MultisiteSpecies sp;
   bool xPrimary = false, anyPhase = false;
   double vslow = 0, vfast = 0, aslow = 0, afast = 0, bslow = 0, bfast = 0;
 };
 
-double Quotient(double num, double den, double fallback) { return den != 0 ? num / den : fallback; }
+double MultisiteQuotient(double num, double den, double fallback) {
+  return den != 0 ? num / den : fallback;
+}
 
 SiteModel Model(const KernelSpec& s, const Input& in) {
   SiteModel m;
@@ -89,9 +91,9 @@ SiteModel Model(const KernelSpec& s, const Input& in) {
   return m;
 }
 
-Species Speciate(const KernelSpec& s, const Input& in, double Atot, double Btot) {
+MultisiteSpecies Speciate(const KernelSpec& s, const Input& in, double Atot, double Btot) {
   const double Xtot = s.carrierIsA ? Atot : Btot, Ltot = s.carrierIsA ? Btot : Atot;
-  Species sp;
+  MultisiteSpecies sp;
   double n0, n1, n2, n3;
   if (s.n == 2)
     MassConservationABB(NOCENTERPIECE, &sp.x, &sp.l, &sp.c[1], &sp.c[2], &n0, &n1, &n2, &n3, Xtot,
@@ -118,7 +120,7 @@ double CriticalFreeX(const SiteModel& m, double l) {
 }
 
 void Boundaries(const KernelSpec& s, const SiteModel& m, double Atot, double Btot, Result* r) {
-  const Species& sp = r->sp;
+  const MultisiteSpecies& sp = r->sp;
   const double Xtot = s.carrierIsA ? Atot : Btot, Ltot = s.carrierIsA ? Btot : Atot;
   const double x = sp.x, l = sp.l;
   const bool xPrimary = x <= CriticalFreeX(m, l);
@@ -132,7 +134,7 @@ void Boundaries(const KernelSpec& s, const SiteModel& m, double Atot, double Bto
   }
   if (xPrimary) {
     r->vslow = m.vL;
-    r->vfast = Quotient(flux, sumc, m.v[0]);
+    r->vfast = MultisiteQuotient(flux, sumc, m.v[0]);
     double num = 0, den = 0;
     for (int j = 0; j <= m.n; ++j) {
       den += m.beta[j] * std::pow(l, j) * (m.vL - m.v[j]);
@@ -140,14 +142,14 @@ void Boundaries(const KernelSpec& s, const SiteModel& m, double Atot, double Bto
       for (int i = 1; i < j; ++i)
         num += (j - i) * m.beta[i] * std::pow(l, i) * sp.c[j] * (m.v[i] - m.v[j]);
     }
-    const double cosedL = Quotient(num, den, 0);
+    const double cosedL = MultisiteQuotient(num, den, 0);
     Xfast = Xtot;
     Xslow = 0;
     Lfast = cosedL + ligands;
     Lslow = Ltot - Lfast;
   } else {
     r->vslow = m.v[0];
-    r->vfast = Quotient(l * m.vL + ligandFlux, l + ligands, m.vL);
+    r->vfast = MultisiteQuotient(l * m.vL + ligandFlux, l + ligands, m.vL);
     double num = 0, den = m.v[0] - m.vL;
     for (int j = 1; j <= m.n; ++j) {
       num += sp.c[j] * (m.vL - m.v[j]);
@@ -155,7 +157,7 @@ void Boundaries(const KernelSpec& s, const SiteModel& m, double Atot, double Bto
       for (int i = 1; i < j; ++i)
         num += (j - i) * m.beta[i] * x * std::pow(l, i - 1) * sp.c[j] * (m.v[j] - m.v[i]);
     }
-    const double cosedX = Quotient(num, den, 0);
+    const double cosedX = MultisiteQuotient(num, den, 0);
     Xfast = cosedX + (sumc - sp.c[0]);
     Xslow = Xtot - Xfast;
     Lfast = Ltot;
@@ -176,7 +178,7 @@ void OneComponent(const KernelSpec& s, const Input& in, double Atot, double Btot
   r->aslow = onlyB ? 0 : Atot;
   r->bslow = onlyB ? Btot : 0;
   r->afast = r->bfast = 0;
-  r->sp = Species{};
+  r->sp = MultisiteSpecies{};
   r->sp.x = s.carrierIsA ? Atot : Btot;
   r->sp.l = s.carrierIsA ? Btot : Atot;
   r->sp.c[0] = r->sp.x;
@@ -223,7 +225,7 @@ Input SearchInput(Kernel k) {
 double Mismatch(Kernel k, double Btottest) {
   const KernelSpec& s = kSpecs[k];
   const Input in = SearchInput(k);
-  const Species sp = Speciate(s, in, zbAtot, Btottest);
+  const MultisiteSpecies sp = Speciate(s, in, zbAtot, Btottest);
   const double xcrit = CriticalFreeX(Model(s, in), sp.l);
   EffectiveParticleSearchState& e = TheIsothermState().ept;
   e.zblastx = sp.x;
@@ -280,7 +282,7 @@ Outputs Scalars(double* afree, double* bfree, double* c1, double* c2, double* c3
 }
 
 template <class T>
-void Put(T* p, T v) {
+void MultisitePut(T* p, T v) {
   if (p) *p = v;
 }
 
@@ -291,13 +293,13 @@ void WriteScalar(const KernelSpec& s, const Result& r, const Outputs& o) {
   *o.afast = r.afast;
   *o.bslow = r.bslow;
   *o.bfast = r.bfast;
-  Put(o.afree, s.carrierIsA ? r.sp.x : r.sp.l);
-  Put(o.bfree, s.carrierIsA ? r.sp.l : r.sp.x);
-  for (int j = 1; j <= s.n; ++j) Put(o.complexes[j], r.sp.c[j]);
+  MultisitePut(o.afree, s.carrierIsA ? r.sp.x : r.sp.l);
+  MultisitePut(o.bfree, s.carrierIsA ? r.sp.l : r.sp.x);
+  for (int j = 1; j <= s.n; ++j) MultisitePut(o.complexes[j], r.sp.c[j]);
   const bool aPrimary = r.anyPhase && r.xPrimary == s.carrierIsA;
   const bool bPrimary = r.anyPhase && r.xPrimary != s.carrierIsA;
-  Put(o.aPrimary, aPrimary);
-  Put(o.bPrimary, bPrimary);
+  MultisitePut(o.aPrimary, aPrimary);
+  MultisitePut(o.bPrimary, bPrimary);
 }
 
 bool RunScalar(Kernel k, const Input& in, double Atot, double Btot, const Outputs& o) {
@@ -346,13 +348,13 @@ ArrayOutputs Arrays(float* afree, float* bfree, float* c1, float* c2, float* c3,
           bslow, bfast};
 }
 
-double Total(float v, bool blogconcs) { return blogconcs ? std::pow(10.0, v) : v; }
-float CriticalOut(double crit, bool blogconcs) {
+double MultisiteTotal(float v, bool blogconcs) { return blogconcs ? std::pow(10.0, v) : v; }
+float MultisiteCriticalOut(double crit, bool blogconcs) {
   return static_cast<float>(blogconcs ? std::log10(crit) : crit);
 }
 
 template <class T, class U>
-void PutAt(T* p, int i, U v) {
+void MultisitePutAt(T* p, int i, U v) {
   if (p) p[i] = static_cast<T>(v);
 }
 
@@ -363,7 +365,8 @@ bool RunVector(Kernel k, const Input& in, int ntot, bool blogconcs, float* pAtot
   if (!o.vslow || !o.vfast || !o.aslow || !o.afast || !o.bslow || !o.bfast) return false;
   if (ntot > 0 && (!pAtot || !pBtot)) return false;
   for (int i = 1; i <= ntot; ++i) {
-    const double Atot = Total(pAtot[i], blogconcs), Btot = Total(pBtot[i], blogconcs);
+    const double Atot = MultisiteTotal(pAtot[i], blogconcs),
+                 Btot = MultisiteTotal(pBtot[i], blogconcs);
     Result r;
     Evaluate(s, in, Atot, Btot, &r);
     o.vslow[i] = static_cast<float>(r.vslow);
@@ -372,12 +375,12 @@ bool RunVector(Kernel k, const Input& in, int ntot, bool blogconcs, float* pAtot
     o.afast[i] = static_cast<float>(r.afast);
     o.bslow[i] = static_cast<float>(r.bslow);
     o.bfast[i] = static_cast<float>(r.bfast);
-    PutAt(o.afree, i, s.carrierIsA ? r.sp.x : r.sp.l);
-    PutAt(o.bfree, i, s.carrierIsA ? r.sp.l : r.sp.x);
-    for (int j = 1; j <= s.n; ++j) PutAt(o.complexes[j], i, r.sp.c[j]);
-    if (o.crit) o.crit[i] = CriticalOut(CriticalTotal(k, in, Atot, s.start), blogconcs);
-    PutAt(o.aPrimary, i, r.anyPhase && r.xPrimary == s.carrierIsA);
-    PutAt(o.bPrimary, i, r.anyPhase && r.xPrimary != s.carrierIsA);
+    MultisitePutAt(o.afree, i, s.carrierIsA ? r.sp.x : r.sp.l);
+    MultisitePutAt(o.bfree, i, s.carrierIsA ? r.sp.l : r.sp.x);
+    for (int j = 1; j <= s.n; ++j) MultisitePutAt(o.complexes[j], i, r.sp.c[j]);
+    if (o.crit) o.crit[i] = MultisiteCriticalOut(CriticalTotal(k, in, Atot, s.start), blogconcs);
+    MultisitePutAt(o.aPrimary, i, r.anyPhase && r.xPrimary == s.carrierIsA);
+    MultisitePutAt(o.bPrimary, i, r.anyPhase && r.xPrimary != s.carrierIsA);
   }
   return true;
 }
@@ -387,8 +390,8 @@ bool RunTransline(Kernel k, const Input& in, int ntot, float* pAtot, float* pcri
   if (!CheckVelocitiesAndConstants(k, in, std::string(s.name) + "_transline")) return false;
   if (ntot > 0 && !pAtot) return false;
   for (int i = 1; i <= ntot; ++i) {
-    const double crit = CriticalTotal(k, in, Total(pAtot[i], blogconcs), s.translineStart);
-    if (pcrit) pcrit[i] = CriticalOut(crit, blogconcs);
+    const double crit = CriticalTotal(k, in, MultisiteTotal(pAtot[i], blogconcs), s.translineStart);
+    if (pcrit) pcrit[i] = MultisiteCriticalOut(crit, blogconcs);
   }
   return true;
 }
@@ -545,7 +548,7 @@ bool EPT_ABC2Site(bool* bSwitchAB, double vA, double vB, double vAB, double vABB
                   bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
                   double* aslow, double* afast, double* bslow, double* bfast) {
   const bool swap = vB < vA;
-  Put(bSwitchAB, swap);
+  MultisitePut(bSwitchAB, swap);
   if (!swap)
     return EPT_ABBC(vA, vB, vAB, vABB, K, K2seq, Atot, Btot, afree, bfree, abcomplex, abbcomplex,
                     Btot_critphasetrans_atAtot, bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow,
@@ -562,7 +565,7 @@ bool EPT_ABC2Site_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, doub
                       bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
                       float* pafast, float* pbslow, float* pbfast) {
   const bool swap = vB < vA;
-  Put(bSwitchAB, swap);
+  MultisitePut(bSwitchAB, swap);
   if (!swap)
     return EPT_ABBC_vec(ntot, blogconcs, vA, vB, vAB, vABB, K, K2seq, pAtot, pBtot, pafree, pbfree,
                         pabcomplex, pabbcomplex, pBtot_critphasetrans_atAtot, pbPhaseAPrimary,
@@ -576,7 +579,7 @@ bool EPT_ABC2Site_transline(bool* bSwitchAB, int ntot, double vA, double vB, dou
                             double vABB, double K, double K2seq, float* pAtot,
                             float* pBtot_critphasetrans_atAtot, bool blogconcs) {
   const bool swap = vB < vA;
-  Put(bSwitchAB, swap);
+  MultisitePut(bSwitchAB, swap);
   if (!swap)
     return EPT_ABBC_transline(ntot, vA, vB, vAB, vABB, K, K2seq, pAtot, pBtot_critphasetrans_atAtot,
                               blogconcs);
@@ -591,7 +594,7 @@ bool EPT_ABTrimer(bool* bSwitchAB, double vA, double vB, double vAB, double vABB
                   double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
                   double* bfast) {
   const bool swap = vB < vA;
-  Put(bSwitchAB, swap);
+  MultisitePut(bSwitchAB, swap);
   if (!swap)
     return EPT_ABBBC(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq, Atot, Btot, afree, bfree, abcomplex,
                      abbcomplex, abbbcomplex, Btot_critphasetrans_atAtot, bPhaseAPrimary,
@@ -608,7 +611,7 @@ bool EPT_ABTrimer_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, doub
                       bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
                       float* paslow, float* pafast, float* pbslow, float* pbfast) {
   const bool swap = vB < vA;
-  Put(bSwitchAB, swap);
+  MultisitePut(bSwitchAB, swap);
   if (!swap)
     return EPT_ABBBC_vec(ntot, blogconcs, vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq, pAtot, pBtot,
                          pafree, pbfree, pabcomplex, pabbcomplex, pabbbcomplex,
@@ -624,7 +627,7 @@ bool EPT_ABTrimer_transline(bool* bSwitchAB, int ntot, double vA, double vB, dou
                             double vABB, double vABBB, double K, double K2seq, double K3seq,
                             float* pAtot, float* pBtot_critphasetrans_atAtot, bool blogconcs) {
   const bool swap = vB < vA;
-  Put(bSwitchAB, swap);
+  MultisitePut(bSwitchAB, swap);
   if (!swap)
     return EPT_ABBBC_transline(ntot, vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq, pAtot,
                                pBtot_critphasetrans_atAtot, blogconcs);

@@ -127,17 +127,18 @@ double SignalIncrement(const PathPoint& p, const PathPoint& q, const Weights& e)
          (e.eA + 2 * e.eB) * (q.abb - p.abb);
 }
 
-struct Result {
+struct GilbertResult {
   double swslow = 0, swfast = 0, ampslow = 0, ampfast = 0;
 };
 
 void WriteFile(const std::string& name, const char* format, const Path& path, double kscale,
-               int column, double closeV, double closeAmount, const Result* r, const Weights& e) {
+               int column, double closeV, double closeAmount, const GilbertResult* r,
+               const Weights& e) {
   platform::SafeFile out;
   FILE* f = out.Open(name);
   if (!f) {
-    std::printf("\n\aAttention: could not open %s", name.c_str());
-    std::fflush(stdout);
+    // Once per run or fit command: the kernel runs for every point of an evaluation.
+    ErrorMessageOncePerCommand("\n\aAttention: could not open " + name);
     return;
   }
   const int N = path.N;
@@ -197,7 +198,7 @@ void Gilbert(bool twoSites, Velocities vel, double Ka1, double Ka2, double eA, d
     sumS += dS;
     sumSv += dS * (p.v + (q.v - p.v) / 2);
   }
-  Result r;
+  GilbertResult r;
   r.swfast = sumS != 0 ? sumSv / sumS : path.p[N].v;
   const double freeA = path.p[N].a, freeB = path.p[N].b;
   r.ampfast = (A0 - freeA) * e.eA + (B0 - freeB) * e.eB;

@@ -7,12 +7,12 @@
 
 namespace {
 
-struct Boundaries {
+struct ParticleBoundaries {
   bool swap = false;
   double vslow = 0, vfast = 0, aslow = 0, afast = 0, bslow = 0, bfast = 0;
 };
 
-bool Report(const Boundaries& b, bool ok, double extincA, double extincB, double* swslow,
+bool Report(const ParticleBoundaries& b, bool ok, double extincA, double extincB, double* swslow,
             double* swfast, double* ampslow, double* ampfast) {
   *swslow = b.vslow;
   *swfast = b.vfast;
@@ -26,7 +26,7 @@ bool Report(const Boundaries& b, bool ok, double extincA, double extincB, double
 bool CalculatePP_ABC(double velA, double velB, double velC, double Ka, double extincA,
                      double extincB, double matot, double mbtot, double* swslow, double* swfast,
                      double* ampslow, double* ampfast) {
-  Boundaries b;
+  ParticleBoundaries b;
   const bool ok =
       EPT_ABC(&b.swap, velA, velB, velC, Ka, matot, mbtot, nullptr, nullptr, nullptr, nullptr,
               nullptr, nullptr, &b.vslow, &b.vfast, &b.aslow, &b.afast, &b.bslow, &b.bfast);
@@ -36,7 +36,7 @@ bool CalculatePP_ABC(double velA, double velB, double velC, double Ka, double ex
 bool CalculatePP_ABC2Site(double velA, double velB, double velC, double velABB, double Ka,
                           double K2seq, double extincA, double extincB, double matot, double mbtot,
                           double* swslow, double* swfast, double* ampslow, double* ampfast) {
-  Boundaries b;
+  ParticleBoundaries b;
   const bool ok = EPT_ABC2Site(&b.swap, velA, velB, velC, velABB, Ka, K2seq, matot, mbtot, nullptr,
                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &b.vslow,
                                &b.vfast, &b.aslow, &b.afast, &b.bslow, &b.bfast);
@@ -47,7 +47,7 @@ bool CalculatePP_ABTrimer(double velA, double velB, double velC, double velABB, 
                           double Ka, double K2seq, double K3seq, double extincA, double extincB,
                           double matot, double mbtot, double* swslow, double* swfast,
                           double* ampslow, double* ampfast) {
-  Boundaries b;
+  ParticleBoundaries b;
   const bool ok = EPT_ABTrimer(&b.swap, velA, velB, velC, velABB, velABBB, Ka, K2seq, K3seq, matot,
                                mbtot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                nullptr, &b.vslow, &b.vfast, &b.aslow, &b.afast, &b.bslow, &b.bfast);

@@ -21,41 +21,41 @@
 
 namespace {
 
-enum class Kernel { PP_ABC, PP_ABC2Site, PP_ABTrimer, Gilbert_ABC, Gilbert_ABC2Site };
+enum class BoundaryKernel { PP_ABC, PP_ABC2Site, PP_ABTrimer, Gilbert_ABC, Gilbert_ABC2Site };
 
 struct BoundaryCall {
-  Kernel kernel;
+  BoundaryKernel kernel;
   double s[5] = {};  // A, B, AB, ABB, ABBB
   double K[3] = {};
   double signalampA = 0, signalampB = 0;
 };
 
-struct Boundaries {
+struct WrapperBoundaries {
   double swslow = 0, swfast = 0, ampslow = 0, ampfast = 0;
 };
 
-Boundaries Kernels(const BoundaryCall& c, double ctotA, double ctotB) {
-  Boundaries r;
+WrapperBoundaries Kernels(const BoundaryCall& c, double ctotA, double ctotB) {
+  WrapperBoundaries r;
   const double* s = c.s;
   switch (c.kernel) {
-    case Kernel::PP_ABC:
+    case BoundaryKernel::PP_ABC:
       CalculatePP_ABC(s[0], s[1], s[2], c.K[0], c.signalampA, c.signalampB, ctotA, ctotB, &r.swslow,
                       &r.swfast, &r.ampslow, &r.ampfast);
       break;
-    case Kernel::PP_ABC2Site:
+    case BoundaryKernel::PP_ABC2Site:
       CalculatePP_ABC2Site(s[0], s[1], s[2], s[3], c.K[0], c.K[1], c.signalampA, c.signalampB,
                            ctotA, ctotB, &r.swslow, &r.swfast, &r.ampslow, &r.ampfast);
       break;
-    case Kernel::PP_ABTrimer:
+    case BoundaryKernel::PP_ABTrimer:
       CalculatePP_ABTrimer(s[0], s[1], s[2], s[3], s[4], c.K[0], c.K[1], c.K[2], c.signalampA,
                            c.signalampB, ctotA, ctotB, &r.swslow, &r.swfast, &r.ampslow,
                            &r.ampfast);
       break;
-    case Kernel::Gilbert_ABC:
+    case BoundaryKernel::Gilbert_ABC:
       CalculateGilbertABC(s[0], s[1], s[2], c.K[0], c.signalampA, c.signalampB, ctotA, ctotB,
                           &r.swslow, &r.swfast, &r.ampslow, &r.ampfast);
       break;
-    case Kernel::Gilbert_ABC2Site:
+    case BoundaryKernel::Gilbert_ABC2Site:
       CalculateGilbertABC2Site(s[0], s[1], s[2], s[3], c.K[0], c.K[1], c.signalampA, c.signalampB,
                                ctotA, ctotB, &r.swslow, &r.swfast, &r.ampslow, &r.ampfast);
       break;
@@ -63,11 +63,11 @@ Boundaries Kernels(const BoundaryCall& c, double ctotA, double ctotB) {
   return r;
 }
 
-double Quotient(double num, double den) { return den != 0 ? num / den : 0.0; }
+double BoundaryQuotient(double num, double den) { return den != 0 ? num / den : 0.0; }
 
 double PointValue(const BoundaryCall& c, double ctotA, double ctotB, int set) {
   const double sA = c.s[0], sB = c.s[1];
-  Boundaries r;
+  WrapperBoundaries r;
   double incA = 0, incB = 0;
   if (!(ctotA > 0) || !(ctotB > 0)) {
     const bool aSlower = sA <= sB;
@@ -85,8 +85,10 @@ double PointValue(const BoundaryCall& c, double ctotA, double ctotB, int set) {
   }
   const bool slowIsA = r.swslow == sA, slowIsB = r.swslow == sB;
   if (!bPartialPop) {
-    if (sA <= sB && slowIsA) return Quotient(incB * sB + r.ampfast * r.swfast, r.ampfast + incB);
-    if (sB < sA && slowIsB) return Quotient(incA * sA + r.ampfast * r.swfast, r.ampfast + incA);
+    if (sA <= sB && slowIsA)
+      return BoundaryQuotient(incB * sB + r.ampfast * r.swfast, r.ampfast + incB);
+    if (sB < sA && slowIsB)
+      return BoundaryQuotient(incA * sA + r.ampfast * r.swfast, r.ampfast + incA);
     return r.swfast;
   }
   if (set == 1) return r.ampslow + (slowIsA ? incA : slowIsB ? incB : 0);
@@ -98,8 +100,9 @@ double PointValue(const BoundaryCall& c, double ctotA, double ctotB, int set) {
 void RunBoundaryCore(CExperiment* x, BoundaryCall call) {
   if (!x) return;
   const bool gilbert =
-      call.kernel == Kernel::Gilbert_ABC || call.kernel == Kernel::Gilbert_ABC2Site;
-  const bool multiSite = call.kernel != Kernel::PP_ABC && call.kernel != Kernel::Gilbert_ABC;
+      call.kernel == BoundaryKernel::Gilbert_ABC || call.kernel == BoundaryKernel::Gilbert_ABC2Site;
+  const bool multiSite =
+      call.kernel != BoundaryKernel::PP_ABC && call.kernel != BoundaryKernel::Gilbert_ABC;
   if (gilbert) bMCForIsotherm = true;
   if (multiSite) bMCABBExtControl = false;
   const double lk = static_cast<double>(x->Pathlength) * x->xConcentrationFactor;
@@ -130,50 +133,51 @@ void RunBoundaryCore(CExperiment* x, BoundaryCall call) {
   if (gilbert) bMCForIsotherm = false;
 }
 
-double Pow10(double v) { return std::pow(10.0, v); }
+double BoundaryPow10(double v) { return std::pow(10.0, v); }
 
 // Constants of the two-site cores: sequential macroscopic constants of the model in use.
 void TwoSiteConstants(const CExperiment& x, double* K) {
-  K[0] = Pow10(logHetKa);
-  K[1] = Pow10(logKa2Ka1ratio) * K[0];
-  if (bHetABC2Site_compMACRO && x.bAllComponentCZero) K[1] = Pow10(logCoopAB12) * K[0];
+  K[0] = BoundaryPow10(logHetKa);
+  K[1] = BoundaryPow10(logKa2Ka1ratio) * K[0];
+  if (bHetABC2Site_compMACRO && x.bAllComponentCZero) K[1] = BoundaryPow10(logCoopAB12) * K[0];
   if (bHetABC2Site_indep || (bHetABC2Site_comp && x.bAllComponentCZero)) {
-    const double totKAB = Pow10(logHetKa), totKBA = Pow10(double(logHetKab2Kab) + logHetKa);
-    const double totKBAB = Pow10(2.0 * logHetKa + logHetKab2Kab + logCoopAB12);
+    const double totKAB = BoundaryPow10(logHetKa),
+                 totKBA = BoundaryPow10(double(logHetKab2Kab) + logHetKa);
+    const double totKBAB = BoundaryPow10(2.0 * logHetKa + logHetKab2Kab + logCoopAB12);
     K[0] = totKAB + totKBA;
     K[1] = totKBAB / (totKAB + totKBA);
   }
 }
 
-BoundaryCall TwoSiteCall(Kernel k, const CExperiment* x, double sA, double sB, double sAB,
+BoundaryCall TwoSiteCall(BoundaryKernel k, const CExperiment* x, double sA, double sB, double sAB,
                          double sABB) {
   BoundaryCall c{k, {sA, sB, sAB, sABB, 0}};
   if (x) TwoSiteConstants(*x, c.K);
   return c;
 }
 
-enum class Model { ABC, TwoSite, Trimer };
+enum class BoundaryModel { ABC, TwoSite, Trimer };
 
-void RunWrapper(CExperiment* x, Model model, bool population) {
+void RunWrapper(CExperiment* x, BoundaryModel model, bool population) {
   if (!x) return;
   const double f = x->bBufferCorrectionsMade ? 1.0 : x->S20ToSapp(1.0);
   const double sA = f * SHetA, sB = f * SHetB, sAB = f * SHetAB, sABB = f * SHetABB,
                sABBB = f * SHetABBB;
   ScopedSwitch pop(bPartialPop, population);
   switch (model) {
-    case Model::ABC:
+    case BoundaryModel::ABC:
       if (bPseudoParticleIsotherm)
         PseudoParticleIsothermABC(x, sA, sB, sAB);
       else
         GilbertIsothermABC(x, sA, sB, sAB);
       break;
-    case Model::TwoSite:
+    case BoundaryModel::TwoSite:
       if (bPseudoParticleIsotherm)
         PseudoParticleIsothermABC2Site(x, sA, sB, sAB, sABB);
       else
         GilbertIsothermABC2Site(x, sA, sB, sAB, sABB);
       break;
-    case Model::Trimer:
+    case BoundaryModel::Trimer:
       PseudoParticleIsothermABTrimer(x, sA, sB, sAB, sABB, sABBB);
       break;
   }
@@ -182,43 +186,47 @@ void RunWrapper(CExperiment* x, Model model, bool population) {
 // The microscopic models computed as two equivalent sites only when their singly bound
 // complexes share one s.
 void RunIndistinguishable(CExperiment* x, bool population) {
-  if (SHetAB2AB == 1.0f) RunWrapper(x, Model::TwoSite, population);
+  if (SHetAB2AB == 1.0f) RunWrapper(x, BoundaryModel::TwoSite, population);
 }
 
 }  // namespace
 
 void PseudoParticleIsothermABC(CExperiment* pxp, double sA, double sB, double sAB) {
-  BoundaryCall c{Kernel::PP_ABC, {sA, sB, sAB, 0, 0}, {Pow10(logHetKa)}};
+  BoundaryCall c{BoundaryKernel::PP_ABC, {sA, sB, sAB, 0, 0}, {BoundaryPow10(logHetKa)}};
   RunBoundaryCore(pxp, c);
 }
 
 void GilbertIsothermABC(CExperiment* pxp, double sA, double sB, double sAB) {
-  BoundaryCall c{Kernel::Gilbert_ABC, {sA, sB, sAB, 0, 0}, {Pow10(logHetKa)}};
+  BoundaryCall c{BoundaryKernel::Gilbert_ABC, {sA, sB, sAB, 0, 0}, {BoundaryPow10(logHetKa)}};
   RunBoundaryCore(pxp, c);
 }
 
 void PseudoParticleIsothermABC2Site(CExperiment* pxp, double sA, double sB, double sAB,
                                     double sABB) {
-  RunBoundaryCore(pxp, TwoSiteCall(Kernel::PP_ABC2Site, pxp, sA, sB, sAB, sABB));
+  RunBoundaryCore(pxp, TwoSiteCall(BoundaryKernel::PP_ABC2Site, pxp, sA, sB, sAB, sABB));
 }
 
 void GilbertIsothermABC2Site(CExperiment* pxp, double sA, double sB, double sAB, double sABB) {
-  RunBoundaryCore(pxp, TwoSiteCall(Kernel::Gilbert_ABC2Site, pxp, sA, sB, sAB, sABB));
+  RunBoundaryCore(pxp, TwoSiteCall(BoundaryKernel::Gilbert_ABC2Site, pxp, sA, sB, sAB, sABB));
 }
 
 void PseudoParticleIsothermABTrimer(CExperiment* pxp, double sA, double sB, double sAB, double sABB,
                                     double sABBB) {
-  const double K = Pow10(logHetKa);
-  BoundaryCall c{Kernel::PP_ABTrimer,
+  const double K = BoundaryPow10(logHetKa);
+  BoundaryCall c{BoundaryKernel::PP_ABTrimer,
                  {sA, sB, sAB, sABB, sABBB},
-                 {K, Pow10(logKa2Ka1ratiotrimer) * K, Pow10(logKa3Ka1ratio) * K}};
+                 {K, BoundaryPow10(logKa2Ka1ratiotrimer) * K, BoundaryPow10(logKa3Ka1ratio) * K}};
   RunBoundaryCore(pxp, c);
 }
 
-void GilbertSwIsothermCalculateABC(CExperiment* p) { RunWrapper(p, Model::ABC, false); }
-void GilbertPopIsothermCalculateABC(CExperiment* p) { RunWrapper(p, Model::ABC, true); }
-void GilbertSwIsothermCalculateABC2Site(CExperiment* p) { RunWrapper(p, Model::TwoSite, false); }
-void GilbertPopIsothermCalculateABC2Site(CExperiment* p) { RunWrapper(p, Model::TwoSite, true); }
+void GilbertSwIsothermCalculateABC(CExperiment* p) { RunWrapper(p, BoundaryModel::ABC, false); }
+void GilbertPopIsothermCalculateABC(CExperiment* p) { RunWrapper(p, BoundaryModel::ABC, true); }
+void GilbertSwIsothermCalculateABC2Site(CExperiment* p) {
+  RunWrapper(p, BoundaryModel::TwoSite, false);
+}
+void GilbertPopIsothermCalculateABC2Site(CExperiment* p) {
+  RunWrapper(p, BoundaryModel::TwoSite, true);
+}
 void GilbertSwIsothermCalculateABC2Site_compAllCZero(CExperiment* p) {
   RunIndistinguishable(p, false);
 }
@@ -226,10 +234,10 @@ void GilbertPopIsothermCalculateABC2Site_compAllCZero(CExperiment* p) {
   RunIndistinguishable(p, true);
 }
 void GilbertSwIsothermCalculateABC2Site_compMACROAllCZero(CExperiment* p) {
-  RunWrapper(p, Model::TwoSite, false);
+  RunWrapper(p, BoundaryModel::TwoSite, false);
 }
 void GilbertPopIsothermCalculateABC2Site_compMACROAllCZero(CExperiment* p) {
-  RunWrapper(p, Model::TwoSite, true);
+  RunWrapper(p, BoundaryModel::TwoSite, true);
 }
 void GilbertSwIsothermCalculateABC2Site_indepINDISTING(CExperiment* p) {
   RunIndistinguishable(p, false);
@@ -237,5 +245,9 @@ void GilbertSwIsothermCalculateABC2Site_indepINDISTING(CExperiment* p) {
 void GilbertPopIsothermCalculateABC2Site_indepINDISTING(CExperiment* p) {
   RunIndistinguishable(p, true);
 }
-void GilbertSwIsothermCalculateABTrimer(CExperiment* p) { RunWrapper(p, Model::Trimer, false); }
-void GilbertPopIsothermCalculateABTrimer(CExperiment* p) { RunWrapper(p, Model::Trimer, true); }
+void GilbertSwIsothermCalculateABTrimer(CExperiment* p) {
+  RunWrapper(p, BoundaryModel::Trimer, false);
+}
+void GilbertPopIsothermCalculateABTrimer(CExperiment* p) {
+  RunWrapper(p, BoundaryModel::Trimer, true);
+}

@@ -69,16 +69,18 @@ void RunSelfAssociationCore(Scheme scheme, CExperiment* x, const double* w, doub
   bMCForIsotherm = false;
 }
 
-enum class Observable { Pop, Sw, SwComplex, SwSigFractComplx, Mw };
+enum class IsothermObservable { Pop, Sw, SwComplex, SwSigFractComplx, Mw };
 
-void RunSelfAssociationWrapper(Scheme scheme, Observable obs, CExperiment* x) {
+void RunSelfAssociationWrapper(Scheme scheme, IsothermObservable obs, CExperiment* x) {
   if (!x) return;
   const Species s = SelfAssociationSpeciesOf(scheme);
   const bool monoN = scheme == Scheme::MonoN;
   double corrfact = 1;
   if (!x->bBufferCorrectionsMade) {
-    if (obs == Observable::Sw || obs == Observable::SwComplex) corrfact = x->S20ToSapp(1.0);
-    if (obs == Observable::Mw) corrfact = x->Mbuoy20ToMbuoyapp(1.0f, x->VBAR, x->fBufferDensity);
+    if (obs == IsothermObservable::Sw || obs == IsothermObservable::SwComplex)
+      corrfact = x->S20ToSapp(1.0);
+    if (obs == IsothermObservable::Mw)
+      corrfact = x->Mbuoy20ToMbuoyapp(1.0f, x->VBAR, x->fBufferDensity);
   }
   const double sv[3] = {monoN ? SimSedCoeffMo : SimSedCoeffMo148,
                         monoN ? SimSedCoeffDi : SimSedCoeffTe148, SimSedCoeffOct148};
@@ -86,30 +88,30 @@ void RunSelfAssociationWrapper(Scheme scheme, Observable obs, CExperiment* x) {
   double cdf = 0;
   const int inc = s.count;
   switch (obs) {
-    case Observable::Pop:
+    case IsothermObservable::Pop:
       for (double& v : w) v = 1;
       break;
-    case Observable::Sw:
-    case Observable::SwComplex:
+    case IsothermObservable::Sw:
+    case IsothermObservable::SwComplex:
       for (int i = 0; i < s.count; ++i) w[i] = corrfact * sv[i];
       w[inc] = corrfact * SimSedcoeff;
-      if (obs == Observable::SwComplex) {
+      if (obs == IsothermObservable::SwComplex) {
         w[0] = 0;
         if (monoN) w[inc] = 0;  // the three-species schemes keep the incompetent s
       }
       if (bNonidealSelfAssoc) cdf = std::pow(10.0, double(logkcdepsmgml)) * AssocMassA;
       break;
-    case Observable::SwSigFractComplx:
+    case IsothermObservable::SwSigFractComplx:
       for (int i = 1; i < s.count; ++i) w[i] = 1;
       break;
-    case Observable::Mw:
+    case IsothermObservable::Mw:
       for (int i = 0; i < s.count; ++i) w[i] = corrfact * s.stoich[i] * AssocMassA;
       w[inc] = corrfact * double(ihomoassocincompn) * AssocMassA;
       if (bWithEqNonIdeality) cdf = 2.0 * AssocMassA * 0.001 * EqSecondVirialB;
       break;
   }
-  ScopedSwitch pop(bPartialPop, obs == Observable::Pop);
-  ScopedSwitch complexOnly(SimComplexOnlyVisible, obs == Observable::SwComplex);
+  ScopedSwitch pop(bPartialPop, obs == IsothermObservable::Pop);
+  ScopedSwitch complexOnly(SimComplexOnlyVisible, obs == IsothermObservable::SwComplex);
   RunSelfAssociationCore(scheme, x, w, cdf);
 }
 
@@ -135,19 +137,19 @@ void IsothermCalculateHomoMN(CExperiment* pxp, double weight1, double weightM, d
 
 #define VELCARO_DEFINE_SELF_ASSOCIATION_WRAPPERS(suffix, scheme)        \
   void PopIsothermCalculate##suffix(CExperiment* p) {                   \
-    RunSelfAssociationWrapper(scheme, Observable::Pop, p);              \
+    RunSelfAssociationWrapper(scheme, IsothermObservable::Pop, p);              \
   }                                                                     \
   void SwIsothermCalculate##suffix(CExperiment* p) {                    \
-    RunSelfAssociationWrapper(scheme, Observable::Sw, p);               \
+    RunSelfAssociationWrapper(scheme, IsothermObservable::Sw, p);               \
   }                                                                     \
   void SwComplexIsothermCalculate##suffix(CExperiment* p) {             \
-    RunSelfAssociationWrapper(scheme, Observable::SwComplex, p);        \
+    RunSelfAssociationWrapper(scheme, IsothermObservable::SwComplex, p);        \
   }                                                                     \
   void SwSigFractComplxIsothermCalculate##suffix(CExperiment* p) {      \
-    RunSelfAssociationWrapper(scheme, Observable::SwSigFractComplx, p); \
+    RunSelfAssociationWrapper(scheme, IsothermObservable::SwSigFractComplx, p); \
   }                                                                     \
   void MwIsothermCalculate##suffix(CExperiment* p) {                    \
-    RunSelfAssociationWrapper(scheme, Observable::Mw, p);               \
+    RunSelfAssociationWrapper(scheme, IsothermObservable::Mw, p);               \
   }
 VELCARO_DEFINE_SELF_ASSOCIATION_WRAPPERS(HomoAssoc, Scheme::MonoN)
 VELCARO_DEFINE_SELF_ASSOCIATION_WRAPPERS(HomoAssocMoDiTe, Scheme::MoDiTe)

@@ -6,7 +6,7 @@
 #include "model/state.h"
 
 namespace {
-double Pow10(double v) { return std::pow(10.0, v); }
+double SchemePow10(double v) { return std::pow(10.0, v); }
 }  // namespace
 
 SelfAssociationSpecies SelfAssociationSpeciesOf(SelfAssociationScheme scheme) {
@@ -15,15 +15,15 @@ SelfAssociationSpecies SelfAssociationSpeciesOf(SelfAssociationScheme scheme) {
     case SelfAssociationScheme::MonoN:
       s.count = 2;
       s.stoich[1] = s.incompetentMatch[1] = ihomoassocn;
-      s.K[0] = Pow10(HomoAssocKa);
+      s.K[0] = SchemePow10(HomoAssocKa);
       break;
     case SelfAssociationScheme::MoDiTe:
       s.count = 3;
       s.stoich[1] = s.incompetentMatch[1] = 2;
       s.stoich[2] = s.incompetentMatch[2] = 4;
-      s.K[0] = Pow10(logKaMoTe148);
-      s.K[1] = Vary148SecondStepDiff == 0 ? Pow10(logKaMoOct148)
-                                          : Pow10(2.0 * logKaMoTe148 + logKaMoOct148);
+      s.K[0] = SchemePow10(logKaMoTe148);
+      s.K[1] = Vary148SecondStepDiff == 0 ? SchemePow10(logKaMoOct148)
+                                          : SchemePow10(2.0 * logKaMoTe148 + logKaMoOct148);
       break;
     case SelfAssociationScheme::MN:
       s.count = 3;
@@ -31,10 +31,10 @@ SelfAssociationSpecies SelfAssociationSpeciesOf(SelfAssociationScheme scheme) {
       s.stoich[2] = MoMNassocN;
       s.incompetentMatch[1] = static_cast<int>(MoMNassocM);
       s.incompetentMatch[2] = static_cast<int>(MoMNassocN);
-      s.K[0] = Pow10(logKaMoTe148);
+      s.K[0] = SchemePow10(logKaMoTe148);
       s.K[1] = Vary148SecondStepDiff == 0
-                   ? Pow10(logKaMoOct148)
-                   : Pow10(double(MoMNassocN) / MoMNassocM * logKaMoTe148 + logKaMoOct148);
+                   ? SchemePow10(logKaMoOct148)
+                   : SchemePow10(double(MoMNassocN) / MoMNassocM * logKaMoTe148 + logKaMoOct148);
       break;
   }
   return s;

@@ -79,20 +79,20 @@ struct AnisotropyModel {
   ModelProduct aniso[kMaxIsothermSpecies];
 };
 
-constexpr ModelProduct none{},
+constexpr ModelProduct kNoProduct{},
     rAB = Param(&G::AnisoAB), rBA = Param(&G::AnisoAB, &G::AnisoBAABratio),
     rABB = Param(&G::AnisoABB), rCB = Param(&G::AnisoCB),
     rBC = Param(&G::AnisoCB, &G::AnisoBCCBratio), rBCB = Param(&G::AnisoBCB);
 
 const AnisotropyModel kAnisotropyModels[] = {
-    {kCoreABC, {none, none, rAB}},
-    {kCoreABC2Site, {none, none, rAB, rABB}},
-    {kCoreABC2Site_indep, {none, none, rAB, rBA, rABB}},
-    {kCoreHetABCTriple_comp, {none, none, none, rAB, Param(&G::AnisoAC)}},
-    {kCoreHetABC2Site_comp, {none, none, none, rAB, rBA, rABB, rCB, rBC, rBCB}},
-    {kCoreHetABC2Site_compMACRO, {none, none, none, rAB, rABB, rCB, rBCB}},
+    {kCoreABC, {kNoProduct, kNoProduct, rAB}},
+    {kCoreABC2Site, {kNoProduct, kNoProduct, rAB, rABB}},
+    {kCoreABC2Site_indep, {kNoProduct, kNoProduct, rAB, rBA, rABB}},
+    {kCoreHetABCTriple_comp, {kNoProduct, kNoProduct, kNoProduct, rAB, Param(&G::AnisoAC)}},
+    {kCoreHetABC2Site_comp, {kNoProduct, kNoProduct, kNoProduct, rAB, rBA, rABB, rCB, rBC, rBCB}},
+    {kCoreHetABC2Site_compMACRO, {kNoProduct, kNoProduct, kNoProduct, rAB, rABB, rCB, rBCB}},
     {kCoreHetABC2Site_comp2,
-     {none, none, none, rAB, rBA, rABB, rCB, rBC, rBCB, Param(&G::AnisoBAC),
+     {kNoProduct, kNoProduct, kNoProduct, rAB, rBA, rABB, rCB, rBC, rBCB, Param(&G::AnisoBAC),
       Param(&G::AnisoBAC, &G::AnisoCABBACratio)}},
 };
 

@@ -3,10 +3,12 @@
 #include <set>
 
 #include "numeric/messages.h"
+#include "platform/state_init.h"
 
 namespace {
-// Constant-initialised, so the references below are valid before any dynamic initialisation.
-constinit IsothermState g;
+// Initialised before any dynamic initialisation (platform/state_init.h), so the references
+// below are valid from the start.
+VELCARO_STATE_INIT IsothermState g;
 
 // Once-per-command texts shown since the last reset (window thread only).
 std::set<std::string>& ShownOncePerCommandTexts() {

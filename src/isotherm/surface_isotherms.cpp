@@ -18,7 +18,7 @@
 
 namespace {
 
-double Pow10(double x) { return std::pow(10.0, x); }
+double SurfacePow10(double x) { return std::pow(10.0, x); }
 
 // Amounts at one point: free sites, free B, free C, the complexes (AB, ABB or AB, AC, ABC),
 // incompetent A, B, C.
@@ -117,8 +117,8 @@ void RunSurfaceCore(const SurfaceCore& core, CExperiment* x) {
 // Second constant of the two-site surface scheme: the macroscopic competition model with all
 // C zero takes its own cooperativity.
 double SecondSurfaceConstant(const CExperiment& x, double K1) {
-  if (bHetABC2Site_compMACRO && x.bAllComponentCZero) return Pow10(logCoopAB12) * K1;
-  return Pow10(logKa2Ka1ratio) * K1;
+  if (bHetABC2Site_compMACRO && x.bAllComponentCZero) return SurfacePow10(logCoopAB12) * K1;
+  return SurfacePow10(logKa2Ka1ratio) * K1;
 }
 
 // Surface competition: the free forms of the flagged components (their homodimers as two),
@@ -151,16 +151,19 @@ void RunSurfaceCompetition(IsothermCoreId id, CExperiment* x) {
 
 void SurfIsothermCalculateABC(CExperiment* pxp, double weightA, double weightB, double weightAB,
                               double weightincA, double weightincB) {
-  RunSurfaceCore(
-      {OneSite, 1, false, {Pow10(logHetKa)}, {weightA, weightB, weightAB, weightincA, weightincB}},
-      pxp);
+  RunSurfaceCore({OneSite,
+                  1,
+                  false,
+                  {SurfacePow10(logHetKa)},
+                  {weightA, weightB, weightAB, weightincA, weightincB}},
+                 pxp);
 }
 
 void SurfIsothermCalculateABC2Site(CExperiment* pxp, double weightA, double weightB,
                                    double weightAB, double weightABB, double weightincA,
                                    double weightincB) {
   if (!pxp) return;
-  const double K1 = Pow10(logHetKa);
+  const double K1 = SurfacePow10(logHetKa);
   RunSurfaceCore({TwoSites,
                   2,
                   false,
@@ -173,14 +176,14 @@ void SurfIsothermCalculateHetABCTriple(CExperiment* pxp, double weightA, double 
                                        double weightC, double weightAB, double weightAC,
                                        double weightABC, double weightincA, double weightincB,
                                        double weightincC) {
-  RunSurfaceCore(
-      {Ternary,
-       3,
-       true,
-       {Pow10(logHetKa), Pow10(logHetKAC), Pow10(double(logHetKa) + logHetKAC + logHetABCcoop)},
-       {weightA, weightB, weightC, weightAB, weightAC, weightABC, weightincA, weightincB,
-        weightincC}},
-      pxp);
+  RunSurfaceCore({Ternary,
+                  3,
+                  true,
+                  {SurfacePow10(logHetKa), SurfacePow10(logHetKAC),
+                   SurfacePow10(double(logHetKa) + logHetKAC + logHetABCcoop)},
+                  {weightA, weightB, weightC, weightAB, weightAC, weightABC, weightincA, weightincB,
+                   weightincC}},
+                 pxp);
 }
 
 void SURFBINDCalcABC(CExperiment* p) {

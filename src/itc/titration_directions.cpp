@@ -44,9 +44,9 @@ const Direction kDirections[] = {
 };
 
 // Positions in kDirections of each test order.
-constexpr int kTwo[] = {0, 1};
+constexpr int kTwoDirections[] = {0, 1};
 constexpr int kTable[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-constexpr int kLate[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 7, 10, 11, 12};
+constexpr int kLateDirections[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 7, 10, 11, 12};
 
 template <size_t N>
 std::array<const Direction*, N> Ordered(const int (&positions)[N]) {
@@ -60,9 +60,9 @@ std::array<const Direction*, N> Ordered(const int (&positions)[N]) {
 std::span<const Direction> Directions() { return kDirections; }
 
 std::span<const Direction* const> DirectionsInOrder(DirectionOrder order) {
-  static const auto two = Ordered(kTwo);
+  static const auto two = Ordered(kTwoDirections);
   static const auto table = Ordered(kTable);
-  static const auto late = Ordered(kLate);
+  static const auto late = Ordered(kLateDirections);
   switch (order) {
     case DirectionOrder::TwoComponent:
       return two;

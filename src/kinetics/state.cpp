@@ -1,7 +1,9 @@
 #include "kinetics/state.h"
 
+#include "platform/state_init.h"
+
 namespace {
-constinit KineticsState g;
+VELCARO_STATE_INIT KineticsState g;
 }  // namespace
 
 KineticsState& TheKineticsState() { return g; }

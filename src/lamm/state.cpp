@@ -1,9 +1,10 @@
 #include "lamm/state.h"
 
 #include "lamm/fluorophores.h"
+#include "platform/state_init.h"
 
 namespace {
-constinit LammState g;
+VELCARO_STATE_INIT LammState g;
 }  // namespace
 
 LammState& TheLammState() { return g; }

@@ -20,7 +20,7 @@ using massaction_detail::PositiveQuadraticRoot;
 
 namespace {
 constexpr double kSearchTolerance = 1e-12;  // times the total
-constexpr double kBalanceTolerance = 1e-6;  // times the total
+constexpr double kDimerBalanceTolerance = 1e-6;  // times the total
 
 double FreeBOfAABC2Site(const MassActionContext& ctx, double a) {
   const double L = ctx.mbnb + a * ctx.mbKABnab + a * a * ctx.mbK21naab;
@@ -93,7 +93,7 @@ bool SolveTwoDimers(MassActionContext& ctx, CENTERPIECETYPE cp, const TwoDimerOu
   *caab = K21 * a * a * b;
   *cbba = K12 * a * b * b;
   *out.caabb = K22 * a * a * b * b;
-  return std::fabs(MassImbalanceAABBCC2Site(ctx, a)) < kBalanceTolerance * ctota && valid;
+  return std::fabs(MassImbalanceAABBCC2Site(ctx, a)) < kDimerBalanceTolerance * ctota && valid;
 }
 }  // namespace
 
@@ -170,7 +170,7 @@ bool MassConservationAABC2Site(MassActionContext& ctx, CENTERPIECETYPE centerpie
   *cab = KAB * a * b;
   *caab = K21 * a * a * b;
   *caabb = K22 * a * a * b * b;
-  return std::fabs(MassImbalanceAABC2Site(ctx, a)) < kBalanceTolerance * ctota && valid;
+  return std::fabs(MassImbalanceAABC2Site(ctx, a)) < kDimerBalanceTolerance * ctota && valid;
 }
 
 bool MassConservationAABBCC2Site(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,

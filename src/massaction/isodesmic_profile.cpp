@@ -22,14 +22,14 @@
 
 namespace {
 
-constexpr double kDivergent = 1e10;
+constexpr double kIsodesmicDivergent = 1e10;
 constexpr double kStopFactor = 100.0;      // the balance stops once the sum exceeds this × total
-constexpr double kSearchTolerance = 1e-12;  // × total
-constexpr double kBalanceTolerance = 1e-6;  // × total
+constexpr double kIsodesmicSearchTolerance = 1e-12;  // × total
+constexpr double kIsodesmicBalanceTolerance = 1e-6;  // × total
 constexpr double kSignalGuard = 1e10;       // common grid: a larger species signal ends the sum
 constexpr double kTailShare = 0.5;          // closed form while the cut tail is below this share
 
-bool HasOligomers() { return IsodeFirstStepN >= 2 && IsodeAddN >= 1; }
+bool IsodesmicHasOligomers() { return IsodeFirstStepN >= 2 && IsodeAddN >= 1; }
 
 // Fills the program-wide species list with n entries: sizes 1, n, n + m, …, and, when cell is
 // given, each species' cell-average factor.
@@ -132,7 +132,7 @@ double MassImbalanceIsodesmicSEQ(double ca) {
   const int N = nAvConcSedEqExponentials;
   if (ca <= 0.0 || N < 1) return -mbctot;
   if (mbctot == 0.0) return 0.0;
-  if (ca >= IsodesIterC1MaxSEQ) return kDivergent;
+  if (ca >= IsodesIterC1MaxSEQ) return kIsodesmicDivergent;
   IsodesKc1ntermSEQ = std::pow(ca, IsodeFirstStepN) * tmpIsoKA1;
   IsodesKc2mtermSEQ = std::pow(ca, IsodeAddN) * tmpIsoKA2;
   const double* F = pAvConcSedEqExponentials.data();
@@ -158,7 +158,7 @@ bool MassConservationIsodes(CENTERPIECETYPE cptype, double* c1, double ctota, do
     *c1 = 0.0;
     return ctota == 0.0;
   }
-  if (!HasOligomers() || (tmpIsoKA2 == 0.0 && tmpIsoKA1 == 0.0)) {
+  if (!IsodesmicHasOligomers() || (tmpIsoKA2 == 0.0 && tmpIsoKA1 == 0.0)) {
     *c1 = ctota / Na1;
     return true;
   }
@@ -166,8 +166,8 @@ bool MassConservationIsodes(CENTERPIECETYPE cptype, double* c1, double ctota, do
   IsodesccutoffSEQ = ctota * IsodesPrecision;
   IsodesIterC1MaxSEQ = std::pow(1.0 / tmpIsoKA2, 1.0 / IsodeAddN);
   *c1 = Isodeszbrenthiprec(MassImbalanceIsodesmicSEQ, 0.0, (1.0 - IsodesPrecision) * ctota / Na1,
-                           ctota * kSearchTolerance);
-  return std::fabs(MassImbalanceIsodesmicSEQ(*c1)) < ctota * kBalanceTolerance;
+                           ctota * kIsodesmicSearchTolerance);
+  return std::fabs(MassImbalanceIsodesmicSEQ(*c1)) < ctota * kIsodesmicBalanceTolerance;
 }
 
 void SedEqCalculate2StepIsodesmic(CExperiment* xp) {

@@ -26,8 +26,8 @@
 using massaction_detail::PositiveQuadraticRoot;
 
 namespace {
-constexpr double kSearchTolerance = 1e-12;     // times the total
-constexpr double kBalanceTolerance = 1e-6;     // times the total
+constexpr double kMultisiteSearchTolerance = 1e-12;     // times the total
+constexpr double kMultisiteBalanceTolerance = 1e-6;     // times the total
 constexpr double kNegligibleLastStep = 1e-8;   // Klast·ctotb below this: one site fewer
 constexpr double kFirstTrialFraction = 0.01;   // of ctota/N_A, external control without start
 constexpr double kStartAcceptance = 1e-12;     // times ctotb: the start value needs no search
@@ -123,13 +123,13 @@ bool MassConservationABB(MassActionContext& ctx, CENTERPIECETYPE centerpiece, do
   const double upper = ctota / NA;
   const double a = ctx.bMCABBExtControl
                        ? ExternalSearchOfA(ctx, residual, upper)
-                       : SearchRoot(ctx, residual, 0.0, upper, ctota * kSearchTolerance);
+                       : SearchRoot(ctx, residual, 0.0, upper, ctota * kMultisiteSearchTolerance);
   const double b = a > 0.0 ? FreeBOfABB(ctx, a) : 0.0;
   *ca = a;
   *cb = b;
   *cab = a * b * Ka;
   *cabb = a * b * b * Ka2 * Ka;
-  return std::fabs(MassImbalanceABB(ctx, a)) < kBalanceTolerance * ctota && valid;
+  return std::fabs(MassImbalanceABB(ctx, a)) < kMultisiteBalanceTolerance * ctota && valid;
 }
 
 bool MassConservationABTrimer(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
@@ -192,7 +192,7 @@ bool MassConservationABTrimer(MassActionContext& ctx, CENTERPIECETYPE centerpiec
       b = ExpandBracketAndSearch(ctx, residual, s0, f0, s1, residual(s1), q, ctotb / NB,
                                  ctx.MCABBPrecision, &ctx.MCABBExtError);
     } else {
-      const double tol = ctotb * kSearchTolerance;
+      const double tol = ctotb * kMultisiteSearchTolerance;
       b = ExpandBracketAndSearch(ctx, residual, s0, f0, s1, residual(s1), q, ctotb / NB, tol,
                                  &ctx.MCABBExtError);
       b = RefineRoot(ctx, residual, b, 0.0, ctotb / NB, tol);
@@ -205,7 +205,7 @@ bool MassConservationABTrimer(MassActionContext& ctx, CENTERPIECETYPE centerpiec
   *cab = a * b * Ka;
   *cabb = a * b2 * Ka * Ka2;
   *cabbb = a * b3 * Ka * Ka2 * Ka3;
-  return std::fabs(MassImbalanceABBB(ctx, b)) < kBalanceTolerance * ctotb && valid;
+  return std::fabs(MassImbalanceABBB(ctx, b)) < kMultisiteBalanceTolerance * ctotb && valid;
 }
 
 bool MassConservationAB1B2(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
@@ -255,7 +255,7 @@ bool MassConservationAB1B2(MassActionContext& ctx, CENTERPIECETYPE centerpiece, 
   const double upper = ctota / NA;
   const double a = ctx.bMCABBExtControl
                        ? ExternalSearchOfA(ctx, residual, upper)
-                       : SearchRoot(ctx, residual, 0.0, upper, ctota * kSearchTolerance);
+                       : SearchRoot(ctx, residual, 0.0, upper, ctota * kMultisiteSearchTolerance);
   const double imbalance = MassImbalanceAB1B2(ctx, a);
   const double b = a > 0.0 ? ctx.mbfreeb : ctotb / NB;
   *ca = a;
@@ -263,7 +263,7 @@ bool MassConservationAB1B2(MassActionContext& ctx, CENTERPIECETYPE centerpiece, 
   *cab = a * b * KAB;
   *cba = a * b * KBA;
   *cbab = a * b * b * KBAB;
-  return std::fabs(imbalance) < kBalanceTolerance * ctota && valid;
+  return std::fabs(imbalance) < kMultisiteBalanceTolerance * ctota && valid;
 }
 
 bool MassConservationABB(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cab,

@@ -22,8 +22,8 @@ namespace {
 constexpr int kMaxDampedSteps = 200;
 constexpr double kDamping = 0.5;
 constexpr double kProfileTolerance = 1e-6;  // times the ideal total at the bottom
-constexpr double kSearchTolerance = 1e-12;  // times the total
-constexpr double kBalanceTolerance = 1e-6;  // times the total
+constexpr double kNonidealSearchTolerance = 1e-12;  // times the total
+constexpr double kNonidealBalanceTolerance = 1e-6;  // times the total
 
 void RefuseCenterpiece() {
   if (!centerpiecewarned.exchange(true))
@@ -151,8 +151,8 @@ bool MassConservedSedEqNonidealTwoStepHomoAssoc(
   ctx.tmpMBstoichiometrie2 = stoichiometrie2;
   const double Na = CellFactor(ctx, centerpiece, eqsigma, buoyMa, refradius, meniscus, bottom);
   const auto residual = [&ctx](double c) { return MassImbalanceNonIdAAn(ctx, c); };
-  *caref = zbrenthiprec(ctx, residual, 0.0, 2.0 * ctot / Na, ctot * kSearchTolerance);
-  return std::fabs(MassImbalanceNonIdAAn(ctx, *caref)) <= kBalanceTolerance * ctot;
+  *caref = zbrenthiprec(ctx, residual, 0.0, 2.0 * ctot / Na, ctot * kNonidealSearchTolerance);
+  return std::fabs(MassImbalanceNonIdAAn(ctx, *caref)) <= kNonidealBalanceTolerance * ctot;
 }
 
 bool MassConservedSedEqNonidealTwoStepHomoAssoc(

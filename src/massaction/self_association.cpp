@@ -17,8 +17,8 @@
 using massaction_detail::Power;
 
 namespace {
-constexpr double kSearchTolerance = 1e-12;   // times the total
-constexpr double kBalanceTolerance = 1e-6;   // times the total
+constexpr double kAssociationSearchTolerance = 1e-12;   // times the total
+constexpr double kAssociationBalanceTolerance = 1e-6;   // times the total
 }  // namespace
 
 double MassImbalanceAAn(const MassActionContext& ctx, double ca) {
@@ -70,10 +70,11 @@ bool MassConservationAAn(MassActionContext& ctx, CENTERPIECETYPE centerpiece, do
     *ccomplex = 0.0;
   } else {
     const auto residual = [&ctx](double c) { return MassImbalanceAAn(ctx, c); };
-    *ca = SearchRoot(ctx, residual, 0.0, ctota / Na, ctota * kSearchTolerance);
+    *ca = SearchRoot(ctx, residual, 0.0, ctota / Na, ctota * kAssociationSearchTolerance);
     *ccomplex = Ka * Power(*ca, stoichiometrie);
   }
-  const bool balanced = std::fabs(MassImbalanceAAn(ctx, *ca)) < kBalanceTolerance * ctota;
+  const bool balanced =
+      std::fabs(MassImbalanceAAn(ctx, *ca)) < kAssociationBalanceTolerance * ctota;
   return balanced && CellGeometrySupported(ctx, centerpiece);
 }
 
@@ -103,12 +104,13 @@ bool MassConservationA124(MassActionContext& ctx, CENTERPIECETYPE cptype, double
     *c2 = *c4 = 0.0;
   } else {
     const auto residual = [&ctx](double c) { return MassImbalanceA124(ctx, c); };
-    *c1 = SearchRoot(ctx, residual, 0.0, ctota / N1, ctota * kSearchTolerance);
+    *c1 = SearchRoot(ctx, residual, 0.0, ctota / N1, ctota * kAssociationSearchTolerance);
     const double m2 = *c1 * *c1;
     *c2 = Ka12 * m2;
     *c4 = Ka14 * m2 * m2;
   }
-  const bool balanced = std::fabs(MassImbalanceA124(ctx, *c1)) < kBalanceTolerance * ctota;
+  const bool balanced =
+      std::fabs(MassImbalanceA124(ctx, *c1)) < kAssociationBalanceTolerance * ctota;
   return balanced && CellGeometrySupported(ctx, cptype);
 }
 
@@ -139,11 +141,12 @@ bool MassConservationAmn(MassActionContext& ctx, CENTERPIECETYPE cptype, double*
     *cm = *cn = 0.0;
   } else {
     const auto residual = [&ctx](double c) { return MassImbalanceAmn(ctx, c); };
-    *c1 = SearchRoot(ctx, residual, 0.0, ctota / N1, ctota * kSearchTolerance);
+    *c1 = SearchRoot(ctx, residual, 0.0, ctota / N1, ctota * kAssociationSearchTolerance);
     *cm = KM * Power(*c1, stoichM);
     *cn = KN * Power(*c1, stoichN);
   }
-  const bool balanced = std::fabs(MassImbalanceAmn(ctx, *c1)) < kBalanceTolerance * ctota;
+  const bool balanced =
+      std::fabs(MassImbalanceAmn(ctx, *c1)) < kAssociationBalanceTolerance * ctota;
   return balanced && CellGeometrySupported(ctx, cptype);
 }
 

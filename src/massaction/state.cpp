@@ -1,12 +1,14 @@
 #include "massaction/state.h"
 
 #include "isotherm/state.h"
+#include "platform/state_init.h"
 #include "shell/state.h"
 
 namespace {
-// Constant-initialised, so the references below are valid before any dynamic initialisation.
-MassActionContext gDefaultContext;
-constinit IsodesmicState gIsodesmic;
+// Initialised before any dynamic initialisation (platform/state_init.h), so the references
+// below are valid from the start.
+VELCARO_STATE_INIT MassActionContext gDefaultContext;
+VELCARO_STATE_INIT IsodesmicState gIsodesmic;
 
 }  // namespace
 

@@ -27,7 +27,7 @@ namespace {
 constexpr double kScaleStep = 1000.0;        // scaling of totals and pair constants
 constexpr double kPairScaleLimit = 1e6;      // pair constants above this are scaled
 constexpr double kTripleScaleLimit = 1e12;   // triple constant above this is scaled
-constexpr double kSearchTolerance = 1e-15;   // times ctota
+constexpr double kTernaryAbcSearchTolerance = 1e-15;   // times ctota
 
 bool Solve(MassActionContext& ctx, CENTERPIECETYPE cp, double* ca, double* cb, double* cc,
            double* cab, double* cac, double* cabc, double* na, double* nb, double* nc,
@@ -91,7 +91,7 @@ bool Solve(MassActionContext& ctx, CENTERPIECETYPE cp, double* ca, double* cb, d
   const double upper = A / Na;
   const double a = ctx.bMCTernABCExtControl
                        ? TernaryExpandedSearch(ctx, residual, ctx.MCTernABCInitial, upper, upper)
-                       : SearchRoot(ctx, residual, 0.0, upper, A * kSearchTolerance);
+                       : SearchRoot(ctx, residual, 0.0, upper, A * kTernaryAbcSearchTolerance);
   const double imbalance = residual(a);
   const double b = ctx.ternfreeb, c = ctx.ternfreec;
   *ca = a;

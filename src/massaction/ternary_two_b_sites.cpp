@@ -27,7 +27,7 @@ using massaction_detail::WithinFraction;
 using massaction_detail::WriteFailureDump;
 
 namespace {
-constexpr double kSearchTolerance = 1e-15;  // times the B total (BABC model)
+constexpr double kTwoBSitesSearchTolerance = 1e-15;  // times the B total (BABC model)
 
 double Clamp(double total) { return total > 0.0 ? total : 0.0; }
 }  // namespace
@@ -152,7 +152,7 @@ bool MassConservationTernABBC(MassActionContext& ctx, CENTERPIECETYPE centerpiec
   const double upper = B / Nb;
   const double b = ctx.bMCTernABCExtControl
                        ? TernaryExpandedSearch(ctx, residual, ctx.MCTernABBCInitial, upper, upper)
-                       : SearchRoot(ctx, residual, 0.0, upper, B * kSearchTolerance);
+                       : SearchRoot(ctx, residual, 0.0, upper, B * kTwoBSitesSearchTolerance);
   const double imbalance = residual(b);
   const double a = ctx.ternfreea, c = ctx.ternfreec;
   *ca = a;

@@ -23,7 +23,7 @@ using massaction_detail::WriteFailureDump;
 
 namespace {
 
-double Clamp(double total) { return total > 0.0 ? total : 0.0; }
+double ClampTotal(double total) { return total > 0.0 ? total : 0.0; }
 
 // The A-and-C competition for B on the coefficient set stored in the context; writes the free
 // concentrations and returns |B imbalance|.
@@ -57,7 +57,7 @@ bool MassConservationABBIndep(MassActionContext& ctx, CENTERPIECETYPE centerpiec
   *nba = Nab;
   *nbab = Nbab;
   const bool valid = CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0;
-  const double A = Clamp(ctota), B = Clamp(ctotb);
+  const double A = ClampTotal(ctota), B = ClampTotal(ctotb);
   if (A == 0.0 || B == 0.0 || (Kab == 0.0 && Kba == 0.0 && Kbab == 0.0)) {
     *ca = A / Na;
     *cb = B / Nb;
@@ -131,7 +131,7 @@ bool MassConservationTernABC2Sitecomp2(
   *nbac = *ncab = Nbac;
   const bool valid =
       CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0 && ctotc >= 0.0;
-  const double A = Clamp(ctota), B = Clamp(ctotb), C = Clamp(ctotc);
+  const double A = ClampTotal(ctota), B = ClampTotal(ctotb), C = ClampTotal(ctotc);
 
   const bool noBConstants = KAB == 0.0 && KBA == 0.0 && KBAB == 0.0 && KBAC == 0.0 && KCAB == 0.0;
   const bool noCConstants = KAC == 0.0 && KCA == 0.0 && KCAC == 0.0 && KBAC == 0.0 && KCAB == 0.0;
@@ -244,7 +244,7 @@ bool MassConservationTernABC2Sitecomp(
   *nbcb = Nbcb;
   const bool valid =
       CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0 && ctotc >= 0.0;
-  const double A = Clamp(ctota), B = Clamp(ctotb), C = Clamp(ctotc);
+  const double A = ClampTotal(ctota), B = ClampTotal(ctotb), C = ClampTotal(ctotc);
 
   if (A == 0.0 || (KAB == 0.0 && KBA == 0.0 && KBAB == 0.0)) {
     *ca = A / Na;
@@ -327,7 +327,7 @@ bool MassConservationTernABC2SitecompMACRO(
   *nbcb = Nbcb;
   const bool valid =
       CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0 && ctotc >= 0.0;
-  const double A = Clamp(ctota), B = Clamp(ctotb), C = Clamp(ctotc);
+  const double A = ClampTotal(ctota), B = ClampTotal(ctotb), C = ClampTotal(ctotc);
 
   if (A == 0.0 || (KAB1 == 0.0 && KAB2 == 0.0)) {
     *ca = A / Na;

@@ -3,10 +3,12 @@
 #include "experiment/experiment.h"
 #include "numeric/state.h"
 #include "platform/app_window.h"
+#include "platform/state_init.h"
 
 namespace {
-// Constant-initialised, so the references below are valid before any dynamic initialisation.
-constinit GlobalModelState g;
+// Initialised before any dynamic initialisation (platform/state_init.h), so the references
+// below are valid from the start.
+VELCARO_STATE_INIT GlobalModelState g;
 }  // namespace
 
 GlobalModelState& TheGlobalModelState() { return g; }

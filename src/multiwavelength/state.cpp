@@ -1,7 +1,9 @@
 #include "multiwavelength/state.h"
 
+#include "platform/state_init.h"
+
 namespace {
-constinit MultiWavelengthState g;
+VELCARO_STATE_INIT MultiWavelengthState g;
 }  // namespace
 
 MultiWavelengthState& TheMultiWavelengthState() { return g; }

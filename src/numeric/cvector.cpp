@@ -236,8 +236,8 @@ float LimitPositiveExtreme(const float* p, unsigned size, int i1, int i2, bool* 
   return m;
 }
 
-bool Greater(float a, float b) { return a > b; }
-bool Less(float a, float b) { return a < b; }
+bool VectorGreater(float a, float b) { return a > b; }
+bool VectorLess(float a, float b) { return a < b; }
 
 // Fills a blank-prefilled label field with the text of v and copies its first word to buf.
 int CopyLabel(double v, char* buf, int buflen) {
@@ -262,16 +262,16 @@ int CopyLabel(double v, char* buf, int buflen) {
 }  // namespace
 
 float CVector::GetMaxLimit(int i1, int i2) const {
-  return LimitExtreme(pData, lnElements, i1, i2, Greater);
+  return LimitExtreme(pData, lnElements, i1, i2, VectorGreater);
 }
 float CVector::GetMinLimit(int i1, int i2) const {
-  return LimitExtreme(pData, lnElements, i1, i2, Less);
+  return LimitExtreme(pData, lnElements, i1, i2, VectorLess);
 }
 float CVector::GetMaxLimitPositive(int i1, int i2, bool* failed) const {
-  return LimitPositiveExtreme(pData, lnElements, i1, i2, failed, Greater);
+  return LimitPositiveExtreme(pData, lnElements, i1, i2, failed, VectorGreater);
 }
 float CVector::GetMinLimitPositive(int i1, int i2, bool* failed) const {
-  return LimitPositiveExtreme(pData, lnElements, i1, i2, failed, Less);
+  return LimitPositiveExtreme(pData, lnElements, i1, i2, failed, VectorLess);
 }
 
 int CVector::WriteInString(unsigned i, char* buf, int buflen, float factor) const {

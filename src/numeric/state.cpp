@@ -1,8 +1,11 @@
 #include "numeric/state.h"
 
+#include "platform/state_init.h"
+
 namespace {
-// Constant-initialised, so the references below are valid before any dynamic initialisation.
-constinit NumericState g;
+// Initialised before any dynamic initialisation (platform/state_init.h), so the references
+// below are valid from the start.
+VELCARO_STATE_INIT NumericState g;
 }  // namespace
 
 NumericState& TheNumericState() { return g; }

@@ -20,7 +20,7 @@ platform::Color Pack(int r, int g, int b) {
          65536u * platform::Color(b & 0xFF);
 }
 
-int Channel(float fraction) { return int(std::floor(255.0 * double(fraction))); }
+int PaletteChannel(float fraction) { return int(std::floor(255.0 * double(fraction))); }
 
 }  // namespace
 
@@ -51,7 +51,7 @@ platform::Color GetCurveColor(int i, int n) {
       g = 0;
       b = 0;
     }
-    return Pack(Channel(r), Channel(g), Channel(b));
+    return Pack(PaletteChannel(r), PaletteChannel(g), PaletteChannel(b));
   }
   const bool dark = i > kPaletteSize;
   const int k = dark ? i - kPaletteSize : i;

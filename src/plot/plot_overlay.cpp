@@ -20,7 +20,7 @@
 namespace {
 
 
-constexpr platform::Color kWhite = 0xFFFFFF;
+constexpr platform::Color kOverlayWhite = 0xFFFFFF;
 constexpr double kNearZero = 1e-30;
 // Clipboard picture: 130 mm x 90 mm in units of 0.01 mm.
 constexpr platform::Size kClipboardPictureSize{13000, 9000};
@@ -116,7 +116,7 @@ platform::MetafileHandle CWINPlot::RecordCurveOverlay(CCurve* pR, int imin, int 
     DC.SelectStockObject(platform::HollowBrush());
   else
     DC.SelectObject(brush);
-  MarkPens pens{pen, platform::SolidPen(kWhite)};
+  MarkPens pens{pen, platform::SolidPen(kOverlayWhite)};
   const int savedSize = DataMarkSize;
   DataMarkSize = newDataMarkSize;
 

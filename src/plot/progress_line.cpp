@@ -10,7 +10,7 @@
 #include "platform/window.h"
 
 namespace {
-constexpr platform::Color kBlue = 0xFF6400;    // red 0, green 100, blue 255
+constexpr platform::Color kProgressBlue = 0xFF6400;    // red 0, green 100, blue 255
 constexpr platform::Color kPurple = 0xB400B4;  // red 180, green 0, blue 180
 // Rows of the bar relative to the line's row, in drawing order.
 constexpr int kBarRows[] = {0, 1, 2, -1};
@@ -28,7 +28,7 @@ CProgressLine::~CProgressLine() {
 }
 
 void CProgressLine::MakeItBlue() {
-  LineColorDone = kBlue;
+  LineColorDone = kProgressBlue;
   hPenDone = platform::SolidPen(LineColorDone);
 }
 

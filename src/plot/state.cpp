@@ -1,11 +1,13 @@
 #include "plot/state.h"
 
+#include "platform/state_init.h"
 #include "plot/slider.h"
 #include "plot/winplot.h"
 
 namespace {
-// Constant-initialised, so the references below are valid before any dynamic initialisation.
-constinit PlotState g;
+// Initialised before any dynamic initialisation (platform/state_init.h), so the references
+// below are valid from the start.
+VELCARO_STATE_INIT PlotState g;
 }  // namespace
 
 PlotState& ThePlotState() { return g; }

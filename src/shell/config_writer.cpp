@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kSpectralWidth = 10;
-constexpr int kLinkColumns = 9;
+constexpr int kWrittenSpectralWidth = 10;
+constexpr int kWrittenLinkColumns = 9;
 
 void Append(std::string& out, const char* format, auto... args) {
   char line[600];
@@ -81,7 +81,7 @@ void WriteExperimentRows(TXLAWindow* w, const std::string& path, std::string& ou
 }
 
 void WriteLinks(std::string& out) {
-  Append(out, "links:\n%d (iMaxExp)\n%d (#links)\n", iMaxExp, kLinkColumns);
+  Append(out, "links:\n%d (iMaxExp)\n%d (#links)\n", iMaxExp, kWrittenLinkColumns);
   for (int s = 1; s <= iMaxExp; ++s)
     Append(out, "%d %d %d %d %d %d %d %d %d\n", LinkAt(iLINKCONCSA, s), LinkAt(iLINKCONCSB, s),
            LinkAt(iLINKCONCSC, s), LinkAt(iLINKMENBOTS, s), LinkAt(iLINKEXTCOEFFA, s),
@@ -90,9 +90,9 @@ void WriteLinks(std::string& out) {
 }
 
 void WriteLaterBlocks(std::string& out) {
-  Append(out, "%d (#spectral links)\n", kSpectralWidth);
+  Append(out, "%d (#spectral links)\n", kWrittenSpectralWidth);
   for (int s = 1; s <= iMaxExp; ++s) {
-    for (int k = 1; k <= kSpectralWidth; ++k) {
+    for (int k = 1; k <= kWrittenSpectralWidth; ++k) {
       const bool has = s < int(ppiLINKSPECCHANGES.size()) &&
                        k < int(ppiLINKSPECCHANGES[s].size());
       Append(out, "%d ", has ? ppiLINKSPECCHANGES[s][k] : s);

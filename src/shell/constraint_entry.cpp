@@ -26,24 +26,24 @@
 
 namespace {
 
-constexpr int kConstraintsOnOff = 587;
-constexpr int kListConstraints = 588;
+constexpr int kEntryConstraintsOnOff = 587;
+constexpr int kEntryListConstraints = 588;
 constexpr const char* kMinimumCaption = "Constrain Parameters MINIMUM";
 constexpr const char* kMaximumCaption = "Constrain Parameters MAXIMUM";
-constexpr const char* kCaption = "Constrain Parameters";
+constexpr const char* kEntryCaption = "Constrain Parameters";
 
 using Positions = std::vector<int>;  // 1..kFloatStoreSize, entry 0 unused
 
 int Count() { return SimValuesToOptiPars(0, nullptr); }
 
-std::vector<float> Gather(int n) {
+std::vector<float> GatherOptiPars(int n) {
   std::vector<float> v(static_cast<size_t>(n > 0 ? n : 0) + 1, 0.0f);
   if (n > 0) SimValuesToOptiPars(n, v.data());
   return v;
 }
 
 // Writes v into the model when the layout has exactly v's slots; false otherwise.
-bool Scatter(std::vector<float> v) {
+bool ScatterOptiPars(std::vector<float> v) {
   if (Count() != static_cast<int>(v.size()) - 1) return false;
   OptiParsToSimValues(v.data());
   return true;
@@ -51,7 +51,7 @@ bool Scatter(std::vector<float> v) {
 
 void WriteUnclamped(const std::vector<float>& v) {
   bConstrainingRightNow = true;
-  Scatter(v);
+  ScatterOptiPars(v);
   bConstrainingRightNow = false;
 }
 
@@ -154,7 +154,7 @@ bool EnterBounds(TXLAWindow* window, std::vector<ConstraintEntry>& entries, Posi
                  0);
     return false;
   }
-  const auto minima = StoredForm(Gather(n));
+  const auto minima = StoredForm(GatherOptiPars(n));
   if (n == 0) {
     Tell(window, "no parameters checked --> no constraints will be used", kMaximumCaption);
     return false;
@@ -176,7 +176,7 @@ bool EnterBounds(TXLAWindow* window, std::vector<ConstraintEntry>& entries, Posi
          kMaximumCaption);
     return false;
   }
-  const std::vector<float> maxima = Gather(n);
+  const std::vector<float> maxima = GatherOptiPars(n);
 
   entries.clear();
   int p = 0;
@@ -204,10 +204,10 @@ bool GetParameterConstraints(TXLAWindow* window) {
     bDontRefreshScreen2 = false;
     return false;
   }
-  const std::vector<float> start = Gather(n0);
+  const std::vector<float> start = GatherOptiPars(n0);
   const Positions startFlags = RememberedFlags();
   FloatEverything();
-  const std::vector<float> all = Gather(Count());
+  const std::vector<float> all = GatherOptiPars(Count());
 
   std::vector<ConstraintEntry> entries;
   Positions positions;
@@ -215,10 +215,10 @@ bool GetParameterConstraints(TXLAWindow* window) {
 
   // The one restore of every way out: all values, then the starting flags and floating values.
   FloatEverything();
-  Scatter(all);
+  ScatterOptiPars(all);
   ApplyFlags(startFlags.data());
-  if (!Scatter(start)) {
-    Tell(window, "oops - number of fitting parameters don't match original", kCaption);
+  if (!ScatterOptiPars(start)) {
+    Tell(window, "oops - number of fitting parameters don't match original", kEntryCaption);
     done = false;
   }
 
@@ -227,7 +227,7 @@ bool GetParameterConstraints(TXLAWindow* window) {
       if (c.max < c.min) std::swap(c.min, c.max);
     ReplaceConstraintStore(entries, positions.data());
     if (!entries.empty()) bFitWithConstraints = true;
-    Tell(window, Summary(entries), kCaption);
+    Tell(window, Summary(entries), kEntryCaption);
   }
   bDontRefreshScreen2 = false;
   return done;
@@ -236,8 +236,8 @@ bool GetParameterConstraints(TXLAWindow* window) {
 void TXLAWindow::CmConstraintsNew() {
   if (!GetParameterConstraints(this)) return;
   bFitWithConstraints = true;
-  menu.Check(kConstraintsOnOff, true);
-  menu.Enable(kListConstraints, true);
+  menu.Check(kEntryConstraintsOnOff, true);
+  menu.Enable(kEntryListConstraints, true);
   bConstraintsActive = false;
   MenuChanged();
 }

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kApplicationName = "Data Analysis";
 constexpr double kRpmToRadPerSecond = 0.10471975511965977;
 // Derived step controls, as fractions of the maximum relative increase.
-constexpr double kMinIncreaseFraction = 0.05, kDesiredIncreaseFraction = 0.2;
+constexpr double kOptionMinIncrease = 0.05, kOptionDesiredIncrease = 0.2;
 
 // The elapsed time of every scan of every velocity experiment from the chosen source: its
 // omega-square-t over the squared rotor speed (in 32-bit float), or its recorded time. A scan at
@@ -69,8 +69,8 @@ void TXLAWindow::GetLammEqParameters() {
   if (bMovingGrid != oldMovingGrid) RemoveIterationVectors();
   if (UserRelativeIncrease != oldUserRelativeIncrease) {
     MaxRelativeIncrease = UserRelativeIncrease;
-    MinRelativeIncrease = kMinIncreaseFraction * MaxRelativeIncrease;
-    DesiredRelativeIncrease = kDesiredIncreaseFraction * MaxRelativeIncrease;
+    MinRelativeIncrease = kOptionMinIncrease * MaxRelativeIncrease;
+    DesiredRelativeIncrease = kOptionDesiredIncrease * MaxRelativeIncrease;
   }
   bExperimentalInitial = false;
 

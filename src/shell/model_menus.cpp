@@ -134,7 +134,7 @@ constexpr bool V::*kChoices[] = {
 static_assert(std::size(kChoices) == 23);
 
 template <class Fn>
-void ForEachExperiment(Fn fn) {
+void ForEachMenuExperiment(Fn fn) {
   for (int s = 1; ppAllExperiments && s <= iMaxExp; ++s)
     if (CExperiment* x = ppAllExperiments[s]) fn(*x);
 }
@@ -183,13 +183,13 @@ void TXLAWindow::CmVisualizeSpecies() {
   if (bVisualizeFreeComplex) {
     bVisualizeFreeComplex = false;
     CheckMenuItem(128, false);
-    ForEachExperiment([](CExperiment& x) { RemoveVisualizeFreeOf(x); });
+    ForEachMenuExperiment([](CExperiment& x) { RemoveVisualizeFreeOf(x); });
     return;
   }
   if (!OneComponentGroup() && !TwoComponentGroup() && !ThreeComponentGroup()) return;
   bVisualizeFreeComplex = true;
   CheckMenuItem(128, true);
-  ForEachExperiment([](CExperiment& x) {
+  ForEachMenuExperiment([](CExperiment& x) {
     AllocateVisualizeFreeOf(x);
     for (bool V::*choice : kChoices) x.*choice = false;
   });
@@ -198,7 +198,7 @@ void TXLAWindow::CmVisualizeSpecies() {
     if (platform::MessageBox(q.text, "Visualize Species", platform::Buttons::YesNo,
                              platform::Icon::None, this) != platform::Answer::Yes)
       continue;
-    ForEachExperiment([&](CExperiment& x) {
+    ForEachMenuExperiment([&](CExperiment& x) {
       if (x.VisualizationDataAllocated) x.*q.choice = true;
     });
     return;

@@ -2,10 +2,12 @@
 
 #include "numeric/nrutil.h"
 #include "platform/files.h"
+#include "platform/state_init.h"
 
 namespace {
-// Constant-initialised, so the references below are valid before any dynamic initialisation.
-constinit ShellState g;
+// Initialised before any dynamic initialisation (platform/state_init.h), so the references
+// below are valid from the start.
+VELCARO_STATE_INIT ShellState g;
 }  // namespace
 
 ShellState& TheShellState() { return g; }

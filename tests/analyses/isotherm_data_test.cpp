@@ -9,8 +9,8 @@
 namespace {
 using namespace analysis_data;
 
-const char* const kAnalysis = "4-isotherm";
-constexpr int kPoints = 22;
+const char* const kIsothermAnalysis = "4-isotherm";
+constexpr int kIsothermPoints = 22;
 
 // Absorbance-weighted average s of free A, free B and AB (AB absorbs as A plus B) at totals
 // a, b (M).
@@ -24,11 +24,11 @@ class IsothermDataTest : public AnalysisDataTest {
  protected:
   void SetUp() override {
     AnalysisDataTest::SetUp();
-    ASSERT_TRUE(Load(x, kAnalysis, "sw.isotherm", ISOTHERM));
-    ASSERT_EQ(x.NDAT[1], kPoints);
+    ASSERT_TRUE(Load(x, kIsothermAnalysis, "sw.isotherm", ISOTHERM));
+    ASSERT_EQ(x.NDAT[1], kIsothermPoints);
   }
   CExperiment x;
-  Truth truth{kAnalysis};
+  Truth truth{kIsothermAnalysis};
 };
 
 TEST_F(IsothermDataTest, LoadsAsATwoComponentSwIsotherm) {
@@ -40,8 +40,8 @@ TEST_F(IsothermDataTest, LoadsAsATwoComponentSwIsotherm) {
   EXPECT_EQ(x.PrettyNDAT[1], 2 * NPRETTY);  // two series of constant B
   EXPECT_FLOAT_EQ(x.ppCAData[1][1], 0.2e-6f);
   EXPECT_FLOAT_EQ(x.ppCBData[1][1], 2e-6f);
-  EXPECT_FLOAT_EQ(x.ppCAData[1][kPoints], 20e-6f);
-  EXPECT_FLOAT_EQ(x.ppCBData[1][kPoints], 10e-6f);
+  EXPECT_FLOAT_EQ(x.ppCAData[1][kIsothermPoints], 20e-6f);
+  EXPECT_FLOAT_EQ(x.ppCBData[1][kIsothermPoints], 10e-6f);
   EXPECT_EQ(x.xExtinctionCoeffA, float(truth["extinction_A"]));
   EXPECT_EQ(x.xExtinctionCoeffB, float(truth["extinction_B"]));
 }
@@ -51,7 +51,7 @@ TEST_F(IsothermDataTest, ValuesScatterAboutTheWeightAverageWithTheTrueNoise) {
   ASSERT_NEAR(WeightAverageS(1e-6, 1e-6, 1e6, 1, 1, 3.5, 5, 6.5), 5.1094, 1e-4);
   const double K = std::pow(10.0, truth["logKa"]), noise = truth["noise_sd"];
   double sum = 0, squares = 0;
-  for (int j = 1; j <= kPoints; ++j) {
+  for (int j = 1; j <= kIsothermPoints; ++j) {
     const double model = WeightAverageS(x.ppCAData[1][j], x.ppCBData[1][j], K,
                                         truth["extinction_A"], truth["extinction_B"],
                                         truth["sA"], truth["sB"], truth["sAB"]);
@@ -60,8 +60,8 @@ TEST_F(IsothermDataTest, ValuesScatterAboutTheWeightAverageWithTheTrueNoise) {
     squares += z * z;
   }
   // Mean and mean square of 22 standard normal deviates, within about three of their errors.
-  EXPECT_NEAR(sum / kPoints, 0.0, 3 / std::sqrt(double(kPoints)));
-  EXPECT_NEAR(squares / kPoints, 1.0, 0.9);
+  EXPECT_NEAR(sum / kIsothermPoints, 0.0, 3 / std::sqrt(double(kIsothermPoints)));
+  EXPECT_NEAR(squares / kIsothermPoints, 1.0, 0.9);
 }
 
 }  // namespace

@@ -12,14 +12,14 @@
 namespace {
 using namespace analysis_data;
 
-const char* const kAnalysis = "3-titration";
+const char* const kTitrationAnalysis = "3-titration";
 constexpr int kInjections = 30;
 
 class TitrationDataTest : public AnalysisDataTest {
  protected:
   void SetUp() override {
     AnalysisDataTest::SetUp();
-    ASSERT_TRUE(Load(x, kAnalysis, "titration.DAT", ITC));
+    ASSERT_TRUE(Load(x, kTitrationAnalysis, "titration.DAT", ITC));
     ASSERT_EQ(x.NDAT[1], kInjections);
     const double V0 = truth["cell_volume"];
     // Unmixed neck: after S uL injected, cell M0 (1 - S/2V0)/(1 + S/2V0), titrant
@@ -31,7 +31,7 @@ class TitrationDataTest : public AnalysisDataTest {
     }
   }
   CExperiment x;
-  Truth truth{kAnalysis};
+  Truth truth{kTitrationAnalysis};
   std::vector<double> cell, titrant;  // uM, before injection 1 and after each injection
 };
 
@@ -84,7 +84,7 @@ TEST_F(TitrationDataTest, HeatsScatterAboutTheClosedFormWithTheTrueNoise) {
 // Analysis 5 fits 3 and 4 together: its truth is theirs, and the shared logKa is expected to
 // be better defined than by either alone.
 TEST(CombinedAnalysisTruth, IsThatOfTheTitrationAndTheIsotherm) {
-  const Truth both("5-titration-isotherm"), titration(kAnalysis), isotherm("4-isotherm");
+  const Truth both("5-titration-isotherm"), titration(kTitrationAnalysis), isotherm("4-isotherm");
   EXPECT_EQ(both["logKa"], titration["logKa"]);
   EXPECT_EQ(both["logKa"], isotherm["logKa"]);
   EXPECT_EQ(both["dH"], titration["dH"]);

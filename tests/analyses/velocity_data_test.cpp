@@ -14,9 +14,9 @@
 namespace {
 using namespace analysis_data;
 
-const char* const kAnalysis = "1-velocity";
+const char* const kVelocityAnalysis = "1-velocity";
 constexpr int kScans = 30;
-constexpr int kPoints = 371;
+constexpr int kVelocityPoints = 371;
 constexpr double kRadiusFirst = 6.02, kRadiusStep = 0.003;  // cm
 
 int PointAt(double radius) { return int(std::lround((radius - kRadiusFirst) / kRadiusStep)) + 1; }
@@ -25,17 +25,17 @@ class VelocityDataTest : public AnalysisDataTest {
  protected:
   void SetUp() override {
     AnalysisDataTest::SetUp();
-    ASSERT_TRUE(Load(x, kAnalysis, ScanNames(1, kScans), SEDVELOCITY));
-    ti = LastColumn(Folder(kAnalysis) + "/ti_noise.txt");
-    ri = LastColumn(Folder(kAnalysis) + "/ri_noise.txt");
-    ASSERT_EQ(ti.size(), size_t(kPoints));
+    ASSERT_TRUE(Load(x, kVelocityAnalysis, ScanNames(1, kScans), SEDVELOCITY));
+    ti = LastColumn(Folder(kVelocityAnalysis) + "/ti_noise.txt");
+    ri = LastColumn(Folder(kVelocityAnalysis) + "/ri_noise.txt");
+    ASSERT_EQ(ti.size(), size_t(kVelocityPoints));
     ASSERT_EQ(ri.size(), size_t(kScans));
   }
   // Data of scan i at point j without the time-invariant pattern and the scan's offset.
   double Clean(int i, int j) const { return x.ppAData[i][j] - ti[size_t(j - 1)] - ri[size_t(i - 1)]; }
 
   CExperiment x;
-  Truth truth{kAnalysis};
+  Truth truth{kVelocityAnalysis};
   std::vector<double> ti, ri;
 };
 
@@ -45,7 +45,7 @@ TEST_F(VelocityDataTest, ScansLoadWithTheirTimesSpeedsAndRadii) {
   for (int i = 1; i <= kScans; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(x.CTIMEORDER[i], i);
-    ASSERT_EQ(x.NDAT[i], kPoints);
+    ASSERT_EQ(x.NDAT[i], kVelocityPoints);
     const XLAPARAMETER& h = x.pAllParams[i];
     EXPECT_EQ(h.Omega, float(truth["rotor_speed"]));
     EXPECT_EQ(h.Temperature, float(truth["temperature"]));
@@ -53,7 +53,7 @@ TEST_F(VelocityDataTest, ScansLoadWithTheirTimesSpeedsAndRadii) {
     // Full speed from the start: w2t / w2 is the elapsed time to the five digits of w2t.
     EXPECT_NEAR(h.ElapsedSeconds, h.RealTime, 6e-5 * h.RealTime);
     EXPECT_FLOAT_EQ(x.ppRData[i][1], float(truth["radius_first"]));
-    EXPECT_FLOAT_EQ(x.ppRData[i][kPoints], float(truth["radius_last"]));
+    EXPECT_FLOAT_EQ(x.ppRData[i][kVelocityPoints], float(truth["radius_last"]));
   }
   // The scans carry the time marker: no question about time stamps.
   EXPECT_TRUE(ui().LogOf("messagebox").empty());
@@ -93,7 +93,7 @@ TEST_F(VelocityDataTest, ClearedRegionHoldsOnlyTheNoise) {
 }
 
 TEST_F(VelocityDataTest, CutCopyEndsInsideADataLine) {
-  const std::string cut = Folder(kAnalysis) + "/cut/00002.RA1";
+  const std::string cut = Folder(kVelocityAnalysis) + "/cut/00002.RA1";
   const std::string text = testing_support::ReadFile(cut);
   ASSERT_FALSE(text.empty());
   EXPECT_NE(text.back(), '\n');
@@ -102,7 +102,7 @@ TEST_F(VelocityDataTest, CutCopyEndsInsideADataLine) {
   float *r = nullptr, *a = nullptr;
   ASSERT_EQ(LoadXLAFile(cut.c_str(), &h, &n, &r, &a, nullptr, nullptr, 0.0f), 1);
   EXPECT_GT(n, 100);
-  EXPECT_LT(n, kPoints - 100);
+  EXPECT_LT(n, kVelocityPoints - 100);
   for (int j = 1; j <= n; ++j) {
     EXPECT_EQ(r[j], x.ppRData[2][j]);
     EXPECT_EQ(a[j], x.ppAData[2][j]);

@@ -11,8 +11,9 @@ class LocalTextsTest : public TextsTest {
   }
 };
 
-enum Slot { kSsr = 2, kName = 3, kRuns = 4, kC = 7, kCfac = 8, kBA = 9, kCond = 10, kRange = 11,
-            kM = 12, kB = 13, kSim = 14, kNparti = 15 };
+enum LocalSlot { kSsr = 2, kName = 3, kLocalRuns = 4, kLocalC = 7, kLocalCfac = 8, kLocalBA = 9,
+                 kLocalCond = 10, kLocalRange = 11, kLocalM = 12, kLocalB = 13, kLocalSim = 14,
+                 kLocalNparti = 15 };
 
 TEST_F(LocalTextsTest, RmsAndNameLines) {
   CExperiment& x = Add(2, SEDVELOCITY, "/data/cell2.xp");
@@ -44,17 +45,17 @@ TEST_F(LocalTextsTest, SpeciesConcentrations) {
   CExperiment& x = Add(2, SEDVELOCITY);
   piComponentExist[1] = piComponentExist[3] = 1;
   // Without local concentrations the values are absent.
-  EXPECT_EQ(Local(x)[kC], "");
+  EXPECT_EQ(Local(x)[kLocalC], "");
   SetLocalConcs(x, {0.5f, 0.25f, 0.125f, 1});
-  EXPECT_EQ(Local(x)[kC], "0.500 | 0.125 | ");
+  EXPECT_EQ(Local(x)[kLocalC], "0.500 | 0.125 | ");
   bSpeciesAnalysis = false;
   bSpeciesMassBalance = true;
-  EXPECT_EQ(Local(x)[kC], "0.500 (tot)");
+  EXPECT_EQ(Local(x)[kLocalC], "0.500 (tot)");
   bNonIdealSedimentation = true;
-  EXPECT_EQ(Local(x)[kC], "local c0 = 0.500");
+  EXPECT_EQ(Local(x)[kLocalC], "local c0 = 0.500");
   bNonIdealSedimentation = bSpeciesMassBalance = false;
   bHetABC = true;
-  EXPECT_EQ(Local(x)[kC], "");
+  EXPECT_EQ(Local(x)[kLocalC], "");
 }
 
 TEST_F(LocalTextsTest, SignalsAndSpectralChanges) {
@@ -64,25 +65,25 @@ TEST_F(LocalTextsTest, SignalsAndSpectralChanges) {
   x.xExtinctionCoeffC = 4;
   SetSpectralChanges(x, {2, 0, 8, 0, 6, 3, 1, 5});
   bHetABC = true;
-  EXPECT_EQ(Local(x)[kCfac], "2.500e-01| 0");
+  EXPECT_EQ(Local(x)[kLocalCfac], "2.500e-01| 0");
   bHetABC = false;
   bHetABCTriple = true;
-  EXPECT_EQ(Local(x)[kCfac], "2.500e-01| 0| 4.000e+00| 2.000e+00");
+  EXPECT_EQ(Local(x)[kLocalCfac], "2.500e-01| 0| 4.000e+00| 2.000e+00");
   bHetABCTriple = false;
   // Relative items: the plain value when the base is 0, "| 0" for a zero change.
   bHetABC2Site_comp = true;
-  EXPECT_EQ(Local(x)[kCfac], "2.500e-01| 0| 2.000e+00| 0| 8.000e+00| 0| 6.000e+00| 3.000e+00");
+  EXPECT_EQ(Local(x)[kLocalCfac], "2.500e-01| 0| 2.000e+00| 0| 8.000e+00| 0| 6.000e+00| 3.000e+00");
   x.pSpectralChanges[4] = 2;
   x.pSpectralChanges[2] = 1;
-  EXPECT_EQ(Local(x)[kCfac],
+  EXPECT_EQ(Local(x)[kLocalCfac],
             "2.500e-01| 0| 2.000e+00| 5.000e-01| 8.000e+00| 2.000e+00| 3.000e+00| 3.000e+00");
   Add(1, ANISOTROPY);
   LinkSpectral(2, 3, 1);
   Link(iLINKEXTCOEFFB, 2, 1);
-  EXPECT_EQ(Local(x)[kCfac],
+  EXPECT_EQ(Local(x)[kLocalCfac],
             "2.500e-01| as xp#1| 2.000e+00| 5.000e-01| as xp#1| 2.000e+00| 3.000e+00| 3.000e+00");
-  EXPECT_EQ(Local(x)[kRange], "");
-  EXPECT_EQ(Local(x)[kCond], "t=4.0C");
+  EXPECT_EQ(Local(x)[kLocalRange], "");
+  EXPECT_EQ(Local(x)[kLocalCond], "t=4.0C");
 }
 
 TEST_F(LocalTextsTest, ExtinctionLinksOfOtherTypes) {
@@ -91,23 +92,23 @@ TEST_F(LocalTextsTest, ExtinctionLinksOfOtherTypes) {
   bHetABCTriple = true;
   Link(iLINKEXTCOEFFB, 2, 1);
   // B linked and shown once; C of a surface competition shows nothing.
-  EXPECT_EQ(Local(x)[kCfac], "| as xp1");
-  EXPECT_EQ(Local(x)[kBA], "");
+  EXPECT_EQ(Local(x)[kLocalCfac], "| as xp1");
+  EXPECT_EQ(Local(x)[kLocalBA], "");
   x.ExperimentType = SEDVELOCITY;
   x.xExtinctionCoeffA = 100;
   x.xExtinctionCoeffC = 300;
   Link(iLINKEXTCOEFFC, 2, 1);
-  EXPECT_EQ(Local(x)[kCfac], "1.000e+02| as xp1| as xp#1");
+  EXPECT_EQ(Local(x)[kLocalCfac], "1.000e+02| as xp1| as xp#1");
   x.ExperimentType = SURFBIND;
   iLINKEXTCOEFFB.clear();
   iLINKEXTCOEFFC.clear();
   x.xExtinctionCoeffB = 200;
-  EXPECT_EQ(Local(x)[kCfac], "surf conc A = 100.0| 2.000e+02| 3.000e+02");
+  EXPECT_EQ(Local(x)[kLocalCfac], "surf conc A = 100.0| 2.000e+02| 3.000e+02");
   bHetABCTriple = false;
   bGlobMixContiDisc = true;
   x.ExperimentType = SEDVELOCITY;
   x.xConcentrationFactor = 1.25f;
-  EXPECT_EQ(Local(x)[kCfac], "1.250 | 100.0");
+  EXPECT_EQ(Local(x)[kLocalCfac], "1.250 | 100.0");
 }
 
 TEST_F(LocalTextsTest, TitrationAndGeometryLines) {
@@ -121,30 +122,30 @@ TEST_F(LocalTextsTest, TitrationAndGeometryLines) {
   x.fCosolventConc = 0.05f;
   bHetABCGlobalITCSalt = true;
   const std::vector<std::string> lines = Local(x);
-  EXPECT_EQ(lines[kRuns], "titrate B in A");
-  EXPECT_EQ(lines[kM], "inc.A=0.125inc.C=0.250");
-  EXPECT_EQ(lines[kB], "50.00 mM, logKapp = 0.000, dHapp = -10.000");
-  EXPECT_EQ(lines[kCfac], "csyr = 100.0, ccell = 10.0");
-  EXPECT_EQ(lines[kCond], "t=4.0C");
-  EXPECT_EQ(lines[kRange], "0.0000 - 0.0000");
+  EXPECT_EQ(lines[kLocalRuns], "titrate B in A");
+  EXPECT_EQ(lines[kLocalM], "inc.A=0.125inc.C=0.250");
+  EXPECT_EQ(lines[kLocalB], "50.00 mM, logKapp = 0.000, dHapp = -10.000");
+  EXPECT_EQ(lines[kLocalCfac], "csyr = 100.0, ccell = 10.0");
+  EXPECT_EQ(lines[kLocalCond], "t=4.0C");
+  EXPECT_EQ(lines[kLocalRange], "0.0000 - 0.0000");
 
   CExperiment& v = Add(3, SEDVELOCITY);
   v.Meniscus = 6;
   v.Bottom = 7.2f;
   v.FitLeftLim = 6.05f;
   v.FitRightLim = 7.1f;
-  EXPECT_EQ(Local(v)[kM], "6.000000  ");
-  EXPECT_EQ(Local(v)[kB], "7.200000  ");
-  EXPECT_EQ(Local(v)[kRange], "6.0500 - 7.1000");
-  EXPECT_EQ(Local(v)[kSim], "SV with n = 500, max(dc/c)= 1.000000");
-  EXPECT_EQ(Local(v)[kRuns], "");
+  EXPECT_EQ(Local(v)[kLocalM], "6.000000  ");
+  EXPECT_EQ(Local(v)[kLocalB], "7.200000  ");
+  EXPECT_EQ(Local(v)[kLocalRange], "6.0500 - 7.1000");
+  EXPECT_EQ(Local(v)[kLocalSim], "SV with n = 500, max(dc/c)= 1.000000");
+  EXPECT_EQ(Local(v)[kLocalRuns], "");
   Link(iLINKMENBOTS, 3, 2);
-  EXPECT_EQ(Local(v)[kM], "(as xp2)");
-  EXPECT_EQ(Local(v)[kB], "(as xp2)");
+  EXPECT_EQ(Local(v)[kLocalM], "(as xp2)");
+  EXPECT_EQ(Local(v)[kLocalB], "(as xp2)");
   bWithNonPartiSpec = true;
   SetFiles(v, 2);
   v.ppMultiLocalExtraConcs[1][1] = 0.75f;
-  EXPECT_EQ(Local(v)[kNparti], "c=0.750");
+  EXPECT_EQ(Local(v)[kLocalNparti], "c=0.750");
 }
 
 }  // namespace

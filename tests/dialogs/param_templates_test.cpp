@@ -16,7 +16,7 @@ namespace {
 using platform::DialogControl;
 using platform::DialogTemplate;
 
-struct Golden {
+struct TemplateGolden {
   int id;
   std::string title;
   // Shown controls: "field" for an edit, "field=caption" for a box; "~" first when greyed.
@@ -143,11 +143,11 @@ std::vector<std::string> SelfRows(bool aa, bool bb, bool ring, bool constantsOnl
   return out;
 }
 
-std::vector<Golden> SitesAndSelfAssociation() {
+std::vector<TemplateGolden> SitesAndSelfAssociation() {
   const std::string abb = "A + B + B <--> AB + B <--> ABB";
   const std::string abbb = "A+B+B+B<-->AB+B+B<-->ABB+B<-->ABBB symmetric sites";
   const std::vector<std::string> box = {"XSpecWithCh=non-participating species"};
-  std::vector<Golden> out = {
+  std::vector<TemplateGolden> out = {
       {331, abb,
        Join({Common("log(Ka1)", "dHAB", false), kSites, kSitesH,
              {"toEdit", "fixeddtCh=Aniso A", "mxEdit", "rinoiseCh=Aniso B", "XSpecEditM",
@@ -198,7 +198,7 @@ std::vector<Golden> SitesAndSelfAssociation() {
   return out;
 }
 
-std::vector<Golden> GoldenTemplates() {
+std::vector<TemplateGolden> TemplateGoldenTemplates() {
   const auto nmer = std::vector<std::string>{"c2Edit", "s4Edit", "s4Ch=log(Ka)", "HetkoffEdit",
                                              "HetkoffCh=log(k-)", "d3Edit", "c2Ch=s (n)"};
   const auto dimer = std::vector<std::string>{"s4Edit", "s4Ch=log(Ka)", "HetkoffEdit",
@@ -292,7 +292,7 @@ std::vector<Golden> GoldenTemplates() {
 }
 
 // The A + B + C templates: rows as "box=caption" and edit; greyed and hidden names per template.
-std::vector<Golden> TernaryTemplates() {
+std::vector<TemplateGolden> TernaryTemplates() {
   const std::vector<std::pair<std::string, std::string>> shared = {
       {"c1Ch=optimize atot", ""},     {"d1Ch=Ma", "d1Edit"},           {"sHetACh=sA", "sHetAEdit"},
       {"s3Ch=incfA", "s2Edit"},       {"c2Ch=optimize btot", ""},      {"d2Ch=Mb", "d2Edit"},
@@ -558,9 +558,9 @@ std::vector<std::string> Replace(std::vector<std::string> items, const std::stri
   return items;
 }
 
-std::vector<Golden> TwoSiteTemplates() {
+std::vector<TemplateGolden> TwoSiteTemplates() {
   constexpr RowShow on = RowShow::On, off = RowShow::Off, greyNoValue = RowShow::GreyBoxNoValue;
-  std::vector<Golden> out;
+  std::vector<TemplateGolden> out;
   const SiteModelG triple = SiteModel(kTripleG);
   out.push_back({952, triple.title, SiteNormal(triple, off, true, false, true)});
   out.push_back({949, triple.title, SiteNormal(triple, on, true, false, true)});
@@ -587,7 +587,7 @@ std::vector<Golden> TwoSiteTemplates() {
                    SiteTitration(g, off, off, off, c.kind == kCompG ? greyNoValue : off)});
   }
   // The competitive model's caption exceptions.
-  for (Golden& g : out) {
+  for (TemplateGolden& g : out) {
     if (g.id == 368) g.shown = Replace(g.shown, "s4Ch=log(KCB)", "s4Ch=log(KBC)");
     if (g.id == 368 || g.id == 371)
       g.shown = Replace(g.shown, "baselineCh=log(coopB1-2) on A", "baselineCh=log(coopB1-2 on A)");
@@ -653,12 +653,12 @@ TEST(ParamTemplates, EveryTemplateHoldsEveryBoundControlWithItsKind) {
 
 TEST(ParamTemplates, ShownControlsAndCaptionsAreThoseOfTheModelTables) {
   const auto names = NamesById();
-  auto golden = GoldenTemplates();
-  for (Golden& g : SitesAndSelfAssociation()) golden.push_back(g);
-  for (Golden& g : TernaryTemplates()) golden.push_back(g);
-  for (Golden& g : TwoSiteTemplates()) golden.push_back(g);
+  auto golden = TemplateGoldenTemplates();
+  for (TemplateGolden& g : SitesAndSelfAssociation()) golden.push_back(g);
+  for (TemplateGolden& g : TernaryTemplates()) golden.push_back(g);
+  for (TemplateGolden& g : TwoSiteTemplates()) golden.push_back(g);
   ASSERT_EQ(golden.size(), ParamTemplateIds().size());
-  for (const Golden& g : golden) {
+  for (const TemplateGolden& g : golden) {
     SCOPED_TRACE(g.id);
     DialogTemplate t;
     ASSERT_TRUE(LoadParamDialogTemplate(g.id, &t, nullptr));

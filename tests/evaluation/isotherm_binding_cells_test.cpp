@@ -30,7 +30,7 @@ using G = GlobalModelState;
 const isotherm_test::Points kPoints = {
     {1e-6, 2e-6, 1e-6}, {3e-6, 1e-6, 2e-6}, {5e-6, 4e-6, 0.5e-6}, {2e-6, 8e-6, 3e-6}};
 
-void Select(Flag flag) {
+void BindingSelect(Flag flag) {
   ClearModelFlags();
   bNonInteract = bSpeciesAnalysis = false;
   TheGlobalModelState().*flag = true;
@@ -104,7 +104,7 @@ TEST_F(InteractingCellsTest, HeteroIsothermsRunTheCalculatorOfTheirModelAndObser
       ROW(bHetABC2Site_comp2, 3, ABC2Site_comp2),
   };
   for (const Row& r : rows) {
-    Select(r.flag);
+    BindingSelect(r.flag);
     SCOPED_TRACE(testing::Message() << "row of " << r.columns << " columns, flag " << (&r - rows));
     ExpectSameAsDirect(ISOTHERM, SWISOTHERMDATA, r.columns, 0, r.sw);
     ExpectSameAsDirect(ISOTHERM, SWCOMPLEXISOTHERM, r.columns, 0, r.swComplex);
@@ -137,7 +137,7 @@ TEST_F(InteractingCellsTest, PopulationAndReactionBoundaryIsothermsFollowTheirTa
   SHetABBB = 9;  // the fast-boundary model of the trimer needs increasing s-values
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
-    Select(c.flag);
+    BindingSelect(c.flag);
     ExpectSameAsDirect(ISOTHERM, c.data, c.columns, c.species, c.calculator);
   }
 }
@@ -162,7 +162,7 @@ TEST_F(InteractingCellsTest, SelfAssociationIsothermsRunTheirCalculator) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
-    Select(c.flag);
+    BindingSelect(c.flag);
     ExpectSameAsDirect(ISOTHERM, c.data, 1, c.species, c.calculator);
   }
   // The tetramer-octamer model computes with sizes 4 and 8 whatever was set before.
@@ -192,7 +192,7 @@ TEST_F(InteractingCellsTest, BindingCellsRunTheCalculatorOfTheirTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
-    Select(c.flag);
+    BindingSelect(c.flag);
     if (c.type == SURFBIND) {
       // Both take the surface-site amount as every point's A.
       CExperiment* x = Make(c.type, SWISOTHERMDATA, c.columns);
@@ -274,7 +274,7 @@ TEST_F(InteractingCellsTest, RefusalsShowTheirTextsAndEndWithOrWithoutTheTail) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
-    Select(c.flag);
+    BindingSelect(c.flag);
     NoAlgebOpt = c.type == DLS;  // this experiment has no common grid for the algebra
     CExperiment* x = Make(c.type, c.data, c.columns, c.species);
     x->RunSedimentation(nullptr);
@@ -288,14 +288,14 @@ TEST_F(InteractingCellsTest, RefusalsShowTheirTextsAndEndWithOrWithoutTheTail) {
 
 TEST_F(InteractingCellsTest, ASyringeConcentrationOfZeroIsRefusedBeforeTheModel) {
   for (Flag f : {&G::bHetABC, &G::bHetAABBCC2Site, &G::bHetABCGlobalITCBuffer}) {
-    Select(f);
+    BindingSelect(f);
     CExperiment* x = Make(ITC, SWISOTHERMDATA, 2);
     x->ITCsyringconc = 0;
     x->RunSedimentation(nullptr);
     EXPECT_EQ(Messages(), std::vector<std::string>{"syringe concentration = 0 for ITC #1 not allowed"});
     EXPECT_FALSE(x->bPaintFit);
   }
-  Select(&G::bMonoDimer);  // titrations refuse the one-component models in the dispatch
+  BindingSelect(&G::bMonoDimer);  // titrations refuse the one-component models in the dispatch
   CExperiment* x = Make(ITC, SWISOTHERMDATA, 2);
   x->ITCsyringconc = 10;
   x->RunSedimentation(nullptr);
@@ -334,7 +334,7 @@ TEST_F(InteractingCellsTest, AZeroCColumnOfferedOnceAcceptedAndAgainWhenDeclined
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
-    Select(c.flag);
+    BindingSelect(c.flag);
     CExperiment* x = Make(c.type, c.data, 2);
     ui().PushButton(platform::Answer::No);
     x->RunSedimentation(nullptr);
@@ -361,7 +361,7 @@ TEST_F(InteractingCellsTest, AZeroCColumnOfferedOnceAcceptedAndAgainWhenDeclined
 
 TEST_F(InteractingCellsTest, ReactionBoundaryIsothermsNeedIndistinguishableSites) {
   for (DATATYPE data : {GILBERTSWFASTISO, GILBERTPOPISO}) {
-    Select(&G::bHetABC2Site_indep);
+    BindingSelect(&G::bHetABC2Site_indep);
     SHetAB2AB = 1.05f;
     CExperiment* x = Make(ISOTHERM, data, 2);
     x->RunSedimentation(nullptr);
@@ -377,7 +377,7 @@ TEST_F(InteractingCellsTest, ReactionBoundaryIsothermsNeedIndistinguishableSites
 }
 
 TEST_F(InteractingCellsTest, TheAInvisibleSwitchHoldsOnlyDuringHeteroSValueIsotherms) {
-  Select(&G::bHetABC);
+  BindingSelect(&G::bHetABC);
   CExperiment* x = Make(ISOTHERM, SWISOTHERMDATA, 2);
   x->bSwIsothermAInvisible = true;
   x->RunSedimentation(nullptr);
@@ -394,7 +394,7 @@ TEST_F(InteractingCellsTest, TheAInvisibleSwitchHoldsOnlyDuringHeteroSValueIsoth
 
 TEST_F(InteractingCellsTest, RepeatedWarningsAreShownOncePerCommand) {
   // Incompetent oligomer of unknown size: the monomer's s, one box per command.
-  Select(&G::bMonoDimer);
+  BindingSelect(&G::bMonoDimer);
   IncompetentFractA = 0.2f;
   ihomoassocincompn = 3;
   CExperiment* x = Make(ISOTHERM, SWISOTHERMDATA, 1);
@@ -408,7 +408,7 @@ TEST_F(InteractingCellsTest, RepeatedWarningsAreShownOncePerCommand) {
                                         {unknown, "simulate monomer - n-mer sedimentation"}}));
 
   // Non-participating species of a hetero-association isotherm.
-  Select(&G::bHetABC);
+  BindingSelect(&G::bHetABC);
   bWithNonPartiSpec = true;
   x = Make(ISOTHERM, MWISOTHERMDATA, 2);
   for (int run = 0; run < 3; ++run) x->RunSedimentation(nullptr);
@@ -417,7 +417,7 @@ TEST_F(InteractingCellsTest, RepeatedWarningsAreShownOncePerCommand) {
 }
 
 TEST_F(InteractingCellsTest, LightScatteringUnderSelfAssociationTakesAnIncompetentMonomerOnly) {
-  Select(&G::bMonoDimer);
+  BindingSelect(&G::bMonoDimer);
   IncompetentFractA = 0.1f;
   ihomoassocincompn = 2;
   NoAlgebOpt = true;  // this experiment has no common grid for the algebra

@@ -22,7 +22,7 @@
 namespace {
 using namespace eval_test;
 
-constexpr int kScans = 10, kRadii = 41;
+constexpr int kThreadedScans = 10, kThreadedRadii = 41;
 
 // Everything the evaluation leaves that the comparison looks at.
 struct Outcome {
@@ -44,8 +44,8 @@ class ThreadedSpeciesTest : public EvaluationTest {
     pfConcentration[1] = 0.9f;
     pfConcentration[2] = 0.3f;
     for (int slot = 1; slot <= 3; ++slot) {
-      ScanLayout l = CellLayout(SEDVELOCITY, 6.0f, 7.2f, kScans, 40000 + 5000 * slot,
-                                400 + 20 * slot, kRadii);
+      ScanLayout l = CellLayout(SEDVELOCITY, 6.0f, 7.2f, kThreadedScans, 40000 + 5000 * slot,
+                                400 + 20 * slot, kThreadedRadii);
       l.fitLeft = 6.05f;
       l.fitRight = 7.1f;
       CExperiment* x = AddScanExperiment(slot, l, [&](int f, int j) {

@@ -19,7 +19,7 @@ namespace {
 using testing_support::FixturePath;
 
 // One read scan; frees the arrays the reader handed over.
-struct Scan {
+struct FileScan {
   int ok = 0;
   XLAPARAMETER header;
   int n = 0;
@@ -27,10 +27,10 @@ struct Scan {
   float* a = nullptr;
   float* third = nullptr;
   bool tok = false;
-  Scan() = default;
-  Scan(const Scan&) = delete;
-  Scan& operator=(const Scan&) = delete;
-  ~Scan() {
+  FileScan() = default;
+  FileScan(const FileScan&) = delete;
+  FileScan& operator=(const FileScan&) = delete;
+  ~FileScan() {
     free_vector(r, 1, n);
     free_vector(a, 1, n);
     free_vector(third, 1, n);
@@ -46,7 +46,7 @@ struct Scan {
   }
 };
 
-void Load(const std::string& path, Scan* s, float resolution = 0) {
+void Load(const std::string& path, FileScan* s, float resolution = 0) {
   s->ok =
       LoadXLAFile(path.c_str(), &s->header, &s->n, &s->r, &s->a, &s->third, &s->tok, resolution);
 }
@@ -197,7 +197,7 @@ TEST_F(ScanFileTest, ReadsTheFixtureScans) {
     SCOPED_TRACE(c.file);
     bDontLoadSpikes = c.spikesOn;
     SPIKE = c.spike;
-    Scan s;
+    FileScan s;
     Load(FixturePath(std::string("experiment/") + c.file), &s);
     ASSERT_EQ(s.ok, 1);
     EXPECT_EQ(s.header.ScanType, c.type);
@@ -212,7 +212,7 @@ TEST_F(ScanFileTest, ReadsTheFixtureScans) {
 }
 
 TEST_F(ScanFileTest, HeaderOfARadialScan) {
-  Scan s;
+  FileScan s;
   Load(FixturePath("experiment/r_lineend.RA1"), &s);
   ASSERT_EQ(s.ok, 1);
   const XLAPARAMETER& h = s.header;
@@ -240,13 +240,13 @@ TEST_F(ScanFileTest, HeaderOfARadialScan) {
 
 TEST_F(ScanFileTest, AccelerationLimits) {
   // ω²t above what the speed allows: a negative acceleration time, acceleration 1e6 rpm/s.
-  Scan s;
+  FileScan s;
   Load(FixturePath("experiment/r_acceleration_negative.RA1"), &s);
   ASSERT_EQ(s.ok, 1);
   EXPECT_NEAR(s.header.AccelerationTime, -151831.77546350667, 1e-6);
   EXPECT_EQ(s.header.Accelerationdwdt, 1e6);
   // Rotor at rest: no division by zero.
-  Scan w;
+  FileScan w;
   Load(FixturePath("experiment/w_wavelength.WA1"), &w);
   ASSERT_EQ(w.ok, 1);
   EXPECT_EQ(w.header.AccelerationTime, 0.0);
@@ -255,7 +255,7 @@ TEST_F(ScanFileTest, AccelerationLimits) {
 
 TEST_F(ScanFileTest, FluorescenceDetectorSettingsAndKindFlags) {
   TMPSPIKE = 0.4f;
-  Scan s;
+  FileScan s;
   Load(FixturePath("experiment/f_detector.FI1"), &s);
   ASSERT_EQ(s.ok, 1);
   EXPECT_TRUE(s.header.isfluorescence);
@@ -268,7 +268,7 @@ TEST_F(ScanFileTest, FluorescenceDetectorSettingsAndKindFlags) {
   EXPECT_FLOAT_EQ(TMPSPIKE, FLUORESCENCESPIKE);
 
   // The next scan read clears the flags; intensity and interference keep the threshold.
-  Scan p;
+  FileScan p;
   Load(FixturePath("experiment/p_interference.IP1"), &p);
   ASSERT_EQ(p.ok, 1);
   EXPECT_TRUE(bIsInterferenceData);
@@ -279,14 +279,14 @@ TEST_F(ScanFileTest, FluorescenceDetectorSettingsAndKindFlags) {
 }
 
 TEST_F(ScanFileTest, MeniscusNamedInTheFile) {
-  Scan s;
+  FileScan s;
   Load(FixturePath("experiment/r_meniscus.RA1"), &s);
   ASSERT_EQ(s.ok, 1);
   EXPECT_FLOAT_EQ(s.header.Meniscus, 5.92f);
 }
 
 TEST_F(ScanFileTest, CommentIsCleanedAndBounded) {
-  Scan s;
+  FileScan s;
   Load(FixturePath("experiment/r_paren_comment.RA1"), &s);
   ASSERT_EQ(s.ok, 1);
   EXPECT_STREQ(s.header.commentline, "Sample ");
@@ -298,7 +298,7 @@ TEST_F(ScanFileTest, CommentIsCleanedAndBounded) {
   std::string path =
       dir.Write("long.RA1", comment + " [T OK]\nR 1 20.0 50000 1000 2.7E+10 280 1\n   " +
                                 longToken + "  1.0E-01 0\n   6.1  2.0E-01 0\n");
-  Scan l;
+  FileScan l;
   Load(path, &l);
   ASSERT_EQ(l.ok, 1);
   EXPECT_EQ(std::strlen(l.header.commentline), 99u);
@@ -309,7 +309,7 @@ TEST_F(ScanFileTest, CommentIsCleanedAndBounded) {
 TEST_F(ScanFileTest, FixedColumnCount) {
   bSetnCols = true;
   iConstrainNCols = 1;
-  Scan one;
+  FileScan one;
   Load(FixturePath("experiment/r_lineend.RA1"), &one);
   ASSERT_EQ(one.ok, 1);
   // One number a row: the rows run through the numbers, and every signal reads 0.
@@ -317,7 +317,7 @@ TEST_F(ScanFileTest, FixedColumnCount) {
   ExpectValues(one.A(), std::vector<float>(4, 0.0f), "signal");
 
   iConstrainNCols = 3;
-  Scan three;
+  FileScan three;
   Load(FixturePath("experiment/i_blank_lines.RI1"), &three);
   ASSERT_EQ(three.ok, 1);
   EXPECT_EQ(three.third, nullptr);  // no third column, even for intensity scans
@@ -325,7 +325,7 @@ TEST_F(ScanFileTest, FixedColumnCount) {
 
   // An absurd column count swallows the file in the first row and stops at its end.
   iConstrainNCols = 2000000000;
-  Scan huge;
+  FileScan huge;
   Load(FixturePath("experiment/r_lineend.RA1"), &huge);
   ASSERT_EQ(huge.ok, 1);
   ExpectValues(huge.R(), {5.90f, 0, 0, 0}, "x");
@@ -333,7 +333,7 @@ TEST_F(ScanFileTest, FixedColumnCount) {
 }
 
 TEST_F(ScanFileTest, MergesRowsCloserThanTheResolution) {
-  Scan s;
+  FileScan s;
   Load(FixturePath("experiment/r_avg3.RA1"), &s, 0.015f);
   ASSERT_EQ(s.ok, 1);
   // Rows 1-2 and 3-4 merge into their means; the empty row after the last line end stays out.
@@ -414,7 +414,7 @@ TEST_F(ScanFileTest, AFailedReadSaysWhatItFoundAndWhere) {
     EXPECT_EQ(why, c.why);
   }
   // A good read leaves no reason behind.
-  Scan s;
+  FileScan s;
   std::string why = "stale";
   std::string good = FixturePath("experiment/r_lineend.RA1");
   s.ok = LoadXLAFile(good.c_str(), &s.header, &s.n, &s.r, &s.a, &s.third, &s.tok, 0, &why);
@@ -431,7 +431,7 @@ TEST_F(ScanFileTest, EveryTruncationOfAScanReadsSafely) {
   const size_t dataStart = text.find("\r\n", text.find("\r\n") + 2) + 2;
   for (size_t len = 0; len <= text.size(); ++len) {
     SCOPED_TRACE(len);
-    Scan s;
+    FileScan s;
     Load(dir.Write("cut.RI1", text.substr(0, len)), &s);
     // Complete data lines (ended by a line end) before the cut; none fails the read.
     int lines = 0;
@@ -448,7 +448,7 @@ TEST_F(ScanFileTest, EveryTruncationOfAScanReadsSafely) {
   }
   std::string binary = testing_support::ReadFile(FixturePath("experiment/bad_binary.RA1"));
   for (size_t len = 0; len <= binary.size(); len += 7) {
-    Scan s;
+    FileScan s;
     Load(dir.Write("cut.RA1", binary.substr(0, len)), &s);
     if (s.ok) {
       EXPECT_EQ(s.n, s.header.nPoints);
@@ -464,7 +464,7 @@ TEST_F(ScanFileTest, FileTimeStampsAreRead) {
   set.access = 1'500'000'000'123'456'789LL;  // 2017-07-14
   set.write = 1'600'000'000'000'000'000LL;   // 2020-09-13
   ASSERT_TRUE(platform::SetFileTimes(path, set));
-  Scan s;
+  FileScan s;
   Load(path, &s);
   ASSERT_EQ(s.ok, 1);
   EXPECT_EQ(s.header.couldreadftime, 1);
@@ -540,7 +540,7 @@ TEST_F(ScanFileTest, WritersLayOutTheFormats) {
   XLAPARAMETER untyped = MadeHeader(0);
   std::string path = dir.File("untyped");
   ASSERT_TRUE(SaveCurveInXLAFormat(path.c_str(), 2, kX, kA, nullptr, nullptr, false, &untyped));
-  Scan s;
+  FileScan s;
   Load(path, &s);
   EXPECT_EQ(s.ok, 1);
   EXPECT_EQ(s.header.ScanType, 'R');
@@ -578,7 +578,7 @@ TEST_F(ScanFileTest, EveryWriterReadsBack) {
     else
       ok = SaveCurveInXLAFormat(path.c_str(), 4, kX, kA, third, nullptr, false, &h);
     ASSERT_TRUE(ok);
-    Scan s;
+    FileScan s;
     Load(path, &s);
     ASSERT_EQ(s.ok, 1);
     EXPECT_STREQ(s.header.commentline, "[T OK]synthetic");
@@ -608,7 +608,7 @@ TEST_F(ScanFileTest, InterferenceWithAThirdColumnReadsBackMisaligned) {
   std::string path = dir.File("scan.IP1");
   XLAPARAMETER h = MadeHeader('P');
   ASSERT_TRUE(SaveCurveInXLAFormat(path.c_str(), 4, kX, kA, kN, nullptr, false, &h));
-  Scan s;
+  FileScan s;
   Load(path, &s);
   ASSERT_EQ(s.ok, 1);
   // Two numbers a row out of three a line.
@@ -639,7 +639,7 @@ TEST_F(ScanFileTest, CommentLineRules) {
     std::string path = dir.File("scan");
     ASSERT_TRUE(SaveCurveInXLAFormat(path.c_str(), 4, kX, kA, nullptr, c.comment, false, &h));
     EXPECT_EQ(FirstLine(path), c.written);
-    Scan s;
+    FileScan s;
     Load(path, &s);
     EXPECT_EQ(s.ok, 1);  // the comment never disturbs the rest of the file
     EXPECT_EQ(s.n, 4);
@@ -654,7 +654,7 @@ TEST_F(ScanFileTest, RewrittenScanKeepsItsHeaderAndFileTimes) {
   old.access = 1'500'000'000'000'000'000LL;
   old.write = 1'500'000'100'000'000'000LL;
   ASSERT_TRUE(platform::SetFileTimes(original, old));
-  Scan s;
+  FileScan s;
   Load(original, &s);
   ASSERT_EQ(s.ok, 1);
   ASSERT_EQ(s.header.couldreadftime, 1);
@@ -665,7 +665,7 @@ TEST_F(ScanFileTest, RewrittenScanKeepsItsHeaderAndFileTimes) {
   ASSERT_TRUE(platform::GetFileTimes(copy, &got));
   EXPECT_EQ(got.write, old.write);
   EXPECT_EQ(got.access, s.header.filetimestamp2);
-  Scan back;
+  FileScan back;
   Load(copy, &back);
   ASSERT_EQ(back.ok, 1);
   EXPECT_STREQ(back.header.commentline, "[T OK]three averages");

@@ -14,7 +14,7 @@
 namespace catalogue_test {
 namespace {
 
-constexpr XpSpec kVelocity{SEDVELOCITY, ABSORBANCE, 5};
+constexpr XpSpec kCatalogueVelocity{SEDVELOCITY, ABSORBANCE, 5};
 
 class CatalogueStepsTest : public CatalogueTest {
  protected:
@@ -65,7 +65,7 @@ TEST_F(CatalogueStepsTest, EachKindIsDisplacedByItsMultiplier) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
-    Add(1, kVelocity).Bottom = 7.2f;
+    Add(1, kCatalogueVelocity).Bottom = 7.2f;
     c.setup();
     const int k = SlotOf(c.slot);
     ASSERT_GT(k, 0);
@@ -76,7 +76,7 @@ TEST_F(CatalogueStepsTest, EachKindIsDisplacedByItsMultiplier) {
 
 TEST_F(CatalogueStepsTest, FluorophoreNumbersTakeTheirSlots) {
   Select(bFloMultiContiDisc);
-  Add(1, kVelocity);
+  Add(1, kCatalogueVelocity);
   pFLUOROPHORES = new CAllFluorophores();  // freed by the state reset
   CAllFluorophores& set = *pFLUOROPHORES;
   set.Allocate(3);

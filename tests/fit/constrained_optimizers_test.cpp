@@ -19,15 +19,15 @@ namespace {
 
 using fit_test::CurveProblem;
 
-const std::vector<double> kX = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-const std::vector<double> kY = {1.7041, 1.9944, 2.9418, 3.3932, 3.8547,
+const std::vector<double> kConstrainedX = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+const std::vector<double> kConstrainedY = {1.7041, 1.9944, 2.9418, 3.3932, 3.8547,
                                 4.2284, 4.298,  4.6268, 4.6135, 4.9823};
-const double kFit[] = {1.6068672727272666, 0.688350606060607, -0.03651666666666675};
+const double kConstrainedFit[] = {1.6068672727272666, 0.688350606060607, -0.03651666666666675};
 
-CurveProblem Quadratic(std::vector<double> start) {
+CurveProblem ConstrainedQuadratic(std::vector<double> start) {
   return CurveProblem(std::move(start),
                       [](const std::vector<double>& p, double x) { return p[0] + p[1] * x + p[2] * x * x; },
-                      kX, kY, 0.1);
+                      kConstrainedX, kConstrainedY, 0.1);
 }
 
 class ConstrainedOptimizersTest : public testing_support::VelcaroTest {
@@ -70,7 +70,8 @@ TEST_F(ConstrainedOptimizersTest, HeldParameterMatchesTheClosedForm) {
     for (const Case& c : cases) {
       bAUTOCONSTRAINEDFITWITHSIMPLEX = mode.simplex;
       bAUTOCONSTRAINEDFITALTERNATE = mode.alternate;
-      CurveProblem problem = Quadratic({1.0, 0.5, 0.0});  // a start value of 0: absolute units
+      CurveProblem problem =
+          ConstrainedQuadratic({1.0, 0.5, 0.0});  // a start value of 0: absolute units
       ScopedFitProblem scoped(problem);
       std::vector<float> rest, all;
       ASSERT_TRUE(Fit(problem, c.position, c.held, rest, all)) << c.position;
@@ -85,19 +86,20 @@ TEST_F(ConstrainedOptimizersTest, HeldParameterMatchesTheClosedForm) {
 }
 
 TEST_F(ConstrainedOptimizersTest, UnconstrainedSequenceMatchesLeastSquares) {
-  CurveProblem problem = Quadratic({1.0, 0.5, 0.0});
+  CurveProblem problem = ConstrainedQuadratic({1.0, 0.5, 0.0});
   ScopedFitProblem scoped(problem);
   ASSERT_TRUE(SimplMLOptimize(nullptr));
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(problem.p[static_cast<size_t>(i)], kFit[i], 2e-4) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(problem.p[static_cast<size_t>(i)], kConstrainedFit[i], 2e-4) << i;
 }
 
 TEST_F(ConstrainedOptimizersTest, NothingRemainingOnlyReevaluates) {
-  CurveProblem problem = Quadratic({1.0, 0.5, 0.0});
+  CurveProblem problem = ConstrainedQuadratic({1.0, 0.5, 0.0});
   ScopedFitProblem scoped(problem);
   float all[3] = {0, 1.2f, 0.4f}, rest[1] = {0}, held[3] = {0, 1.2f, 0.4f};
   int pos[3] = {0, 1, 2};
   CurveProblem two({1.0, 0.5}, [](const std::vector<double>& p, double x) { return p[0] + p[1] * x; },
-                   kX, kY, 0.1);
+                   kConstrainedX, kConstrainedY, 0.1);
   ScopedFitProblem scopedTwo(two);
   EXPECT_TRUE(SimplMLOptimizeConstrained(nullptr, 2, all, 0, rest, 2, held, pos));
   EXPECT_FLOAT_EQ(all[1], 1.2f);
@@ -111,7 +113,7 @@ TEST_F(ConstrainedOptimizersTest, NothingRemainingOnlyReevaluates) {
 TEST_F(ConstrainedOptimizersTest, KeyPressStopsTheSimplexAtAnEvaluatedVertex) {
   bAUTOCONSTRAINEDFITWITHSIMPLEX = true;
   bAUTOCONSTRAINEDFITALTERNATE = false;
-  CurveProblem problem = Quadratic({1.0, 0.5, 0.0});
+  CurveProblem problem = ConstrainedQuadratic({1.0, 0.5, 0.0});
   problem.interruptAt = 6;
   ScopedFitProblem scoped(problem);
   float all[4] = {0, 1.0f, 0.7f, 0.0f}, rest[3] = {0, 1.0f, 0.0f}, held[2] = {0, 0.7f};
@@ -131,7 +133,7 @@ TEST_F(ConstrainedOptimizersTest, KeyPressStopsTheSimplexAtAnEvaluatedVertex) {
 
 TEST_F(ConstrainedOptimizersTest, CovarianceFileListsTheFreeParameters) {
   bAUTOCONSTRAINEDFITWITHSIMPLEX = false;
-  CurveProblem problem = Quadratic({1.0, 0.5, 0.0});
+  CurveProblem problem = ConstrainedQuadratic({1.0, 0.5, 0.0});
   ScopedFitProblem scoped(problem);
   std::vector<float> rest, all;
   ASSERT_TRUE(Fit(problem, 2, 0.7f, rest, all));

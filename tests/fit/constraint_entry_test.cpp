@@ -19,7 +19,7 @@
 namespace catalogue_test {
 namespace {
 
-constexpr XpSpec kVelocity{SEDVELOCITY, ABSORBANCE, 5};
+constexpr XpSpec kEntryVelocity{SEDVELOCITY, ABSORBANCE, 5};
 constexpr const char* kExtA = "extinction coefficient A (xp 1)";
 constexpr const char* kExtB = "extinction coefficient B (xp 1)";
 
@@ -38,7 +38,7 @@ class ConstraintEntryTest : public CatalogueTest {
     window = std::make_unique<TXLAWindow>();
     pMainWindow = window.get();
     Select(bHetABC);
-    CExperiment& x = Add(1, kVelocity);
+    CExperiment& x = Add(1, kEntryVelocity);
     x.xExtinctionCoeffA = 10;
     x.xExtinctionCoeffB = 20;
     VarylogHetKa = 1;
@@ -141,7 +141,7 @@ TEST_F(ConstraintEntryTest, ReEntryShowsTheStoredBounds) {
 }
 
 TEST_F(ConstraintEntryTest, TwoExperimentsAreVisitedInBothPasses) {
-  Add(2, kVelocity);
+  Add(2, kEntryVelocity);
   Run("answer yes\nanswer ok\n"
       "answer text 1\nanswer dialog 475=1 473=1 ok\nanswer text 2\nanswer dialog 475=1 473=5 ok\n"
       "answer yes\nanswer ok\n"

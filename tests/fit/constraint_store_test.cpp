@@ -8,7 +8,7 @@
 namespace catalogue_test {
 namespace {
 
-constexpr XpSpec kVelocity{SEDVELOCITY, ABSORBANCE, 5};
+constexpr XpSpec kStoreVelocity{SEDVELOCITY, ABSORBANCE, 5};
 
 class ConstraintStoreTest : public CatalogueTest {
  protected:
@@ -16,7 +16,7 @@ class ConstraintStoreTest : public CatalogueTest {
     CatalogueTest::SetUp();
     StartupInitializeConstraints();
     Select(bHetABC);
-    Add(1, kVelocity);
+    Add(1, kStoreVelocity);
     VarylogHetKa = VarySHetA = 1;  // slots "sA", "log10(KAB)"
   }
   static void Constrain(const std::vector<ConstraintEntry>& entries) {

@@ -11,7 +11,7 @@
 namespace catalogue_test {
 namespace {
 
-constexpr XpSpec kVelocity{SEDVELOCITY, ABSORBANCE, 5};
+constexpr XpSpec kParamVelocity{SEDVELOCITY, ABSORBANCE, 5};
 
 class ParameterStoreTest : public CatalogueTest {
  protected:
@@ -29,7 +29,7 @@ class ParameterStoreTest : public CatalogueTest {
 
 TEST_F(ParameterStoreTest, NothingFloatingWritesNothing) {
   Select(bSpeciesAnalysis);
-  Add(1, kVelocity);
+  Add(1, kParamVelocity);
   ASSERT_EQ(Count(), 0);
   Store({0.0f, 3.0f}, 1);
   EXPECT_EQ(pExternParameterStore[1], kSentinel);
@@ -67,7 +67,7 @@ TEST_F(ParameterStoreTest, SpeciesFractionsRenormalisedStoreUnchanged) {
   for (int c = 2; c <= 4; ++c) piComponentExist[c] = 1;
   pfConcentration[2] = 0.2f;
   piVaryConc[3] = piVaryConc[4] = 1;
-  Add(1, kVelocity);
+  Add(1, kParamVelocity);
   Store({0.0f, 0.6f, 0.4f}, 2);
   EXPECT_EQ(pExternParameterStore[1], 0.6f);
   EXPECT_EQ(pExternParameterStore[2], 0.4f);
@@ -86,9 +86,9 @@ TEST_F(ParameterStoreTest, SpeciesFractionsRenormalisedStoreUnchanged) {
 TEST_F(ParameterStoreTest, IntegrationEntriesFollowTheLastSlot) {
   Select(bMixContiDisc);
   MCDSpecExistArray[1] = MCDfitS[1] = 1;
-  std::strcpy(Add(1, kVelocity).ExperimentFileName, "first.xp");
-  Add(2, kVelocity, false);
-  std::strcpy(Add(3, kVelocity).ExperimentFileName, "third.xp");
+  std::strcpy(Add(1, kParamVelocity).ExperimentFileName, "first.xp");
+  Add(2, kParamVelocity, false);
+  std::strcpy(Add(3, kParamVelocity).ExperimentFileName, "third.xp");
   bMonteCarloMixContiDiscMCIntegration = true;
   MonteCarloMCDIntegrationnranges = 2;
   pMonteCarloMixContiDiscMCIntegrationSLowLim = {0, 0.5f, 2.0f};
@@ -111,7 +111,7 @@ TEST_F(ParameterStoreTest, IntegrationEntriesFollowTheLastSlot) {
 TEST_F(ParameterStoreTest, LongNamesAreCutAndSmallStoresNotOverrun) {
   Select(bMixContiDisc);
   MCDSpecExistArray[1] = MCDfitS[1] = MCDfitM[1] = 1;
-  CExperiment& x = Add(1, kVelocity);
+  CExperiment& x = Add(1, kParamVelocity);
   std::memset(x.ExperimentFileName, 'f', 300);
   x.ExperimentFileName[300] = '\0';
   bMonteCarloMixContiDiscMCIntegration = true;

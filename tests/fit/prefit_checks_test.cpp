@@ -9,7 +9,7 @@
 namespace catalogue_test {
 namespace {
 
-constexpr XpSpec kVelocity{SEDVELOCITY, ABSORBANCE, 5};
+constexpr XpSpec kPrefitVelocity{SEDVELOCITY, ABSORBANCE, 5};
 
 class PrefitChecksTest : public CatalogueTest {
  protected:
@@ -25,7 +25,7 @@ class PrefitChecksTest : public CatalogueTest {
 };
 
 TEST_F(PrefitChecksTest, OneExperimentRaisesFourRepairsInOrderOnceOnly) {
-  CExperiment& x = Add(1, kVelocity);
+  CExperiment& x = Add(1, kPrefitVelocity);
   x.FitLeftLim = 0;
   x.FitRightLim = 0;
   EXPECT_TRUE(FitCheckLimits(nullptr));
@@ -44,7 +44,7 @@ TEST_F(PrefitChecksTest, OneExperimentRaisesFourRepairsInOrderOnceOnly) {
 }
 
 TEST_F(PrefitChecksTest, LimitsAtTheCellEdgesAreKeptAndNonCellTypesLeftAlone) {
-  CExperiment& x = Add(1, kVelocity);
+  CExperiment& x = Add(1, kPrefitVelocity);
   x.FitLeftLim = kMeniscus;  // exactly at the meniscus: kept
   x.FitRightLim = kBottom;   // exactly at the bottom: kept
   x.MINBOTTOM = 7.25f;
@@ -60,9 +60,9 @@ TEST_F(PrefitChecksTest, LimitsAtTheCellEdgesAreKeptAndNonCellTypesLeftAlone) {
 }
 
 TEST_F(PrefitChecksTest, LinkedMeniscusAndBottomAreCopiedBeforeTheLimits) {
-  Add(1, kVelocity);
-  CExperiment& b = Add(2, kVelocity);
-  CExperiment& c = Add(3, kVelocity);
+  Add(1, kPrefitVelocity);
+  CExperiment& b = Add(2, kPrefitVelocity);
+  CExperiment& c = Add(3, kPrefitVelocity);
   c.Meniscus = 6.1f;
   c.Bottom = 7.25f;
   iLINKMENBOTS[2] = 3;
@@ -75,8 +75,8 @@ TEST_F(PrefitChecksTest, LinkedMeniscusAndBottomAreCopiedBeforeTheLimits) {
 }
 
 TEST_F(PrefitChecksTest, LinksToEmptyOrImpossibleSlotsAreTheOwnLink) {
-  Add(1, kVelocity);
-  CExperiment& b = Add(2, kVelocity);
+  Add(1, kPrefitVelocity);
+  CExperiment& b = Add(2, kPrefitVelocity);
   for (int entry : {0, -3, 17, iMaxExp + 1, 1000}) {
     iLINKMENBOTS[2] = entry;
     b.Meniscus = 6.02f;
@@ -86,8 +86,8 @@ TEST_F(PrefitChecksTest, LinksToEmptyOrImpossibleSlotsAreTheOwnLink) {
 }
 
 TEST_F(PrefitChecksTest, RangesOfAFloatingMeniscusAreAskedOnceForOwnLinksOnly) {
-  CExperiment& a = Add(1, kVelocity);
-  CExperiment& b = Add(2, kVelocity);
+  CExperiment& a = Add(1, kPrefitVelocity);
+  CExperiment& b = Add(2, kPrefitVelocity);
   for (CExperiment* x : {&a, &b}) {
     x->MAXMENISCUS = 0;
     x->blocalVaryMeniscus = true;

@@ -14,7 +14,7 @@
 namespace catalogue_test {
 namespace {
 
-constexpr XpSpec kVelocity{SEDVELOCITY, ABSORBANCE, 5};
+constexpr XpSpec kSimplexVelocity{SEDVELOCITY, ABSORBANCE, 5};
 
 double NormalCdf(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
 double NormalPdf(double z) { return std::exp(-0.5 * z * z) / std::sqrt(2 * M_PI); }
@@ -48,7 +48,7 @@ class SimplexRandomisationTest : public CatalogueTest {
   // A+B <-> AB with a velocity experiment: slots of most rules with chosen start values.
   void HeteroState() {
     Select(bHetABC);
-    CExperiment& x = Add(1, kVelocity);
+    CExperiment& x = Add(1, kSimplexVelocity);
     VarylogHetkoff = VarylogHetkoff2 = VaryEqSecondVirialB = VarySHetA = 1;
     VarylogHetKa = VaryIncompetentFractA = VaryCtotHetA = VaryCtotHetB = 1;
     x.blocalVaryMeniscus = x.blocalVaryBottom = x.bVaryExtinctionCoeffA = true;
@@ -117,7 +117,7 @@ TEST_F(SimplexRandomisationTest, EachRuleGivesItsDistribution) {
 
 TEST_F(SimplexRandomisationTest, DiffusionRuleFromZeroReplacesTheNonPositiveHalf) {
   Select(bNonIdealSedimentation);
-  Add(1, kVelocity);
+  Add(1, kSimplexVelocity);
   VarykcdepDiffcoeff = VarykcdepSedcoeff = 1;
   kcdepDiffcoeff = 0;
   kcdepSedcoeff = 3;

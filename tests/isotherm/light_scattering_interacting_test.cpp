@@ -45,13 +45,13 @@ class InteractingDLSTest : public testing_support::VelcaroTest {
   }
 };
 
-struct Model {
+struct ScatteringModel {
   const char* name;
   Calculator calc;
   std::function<void()> select;
 };
 
-const Model kComputing[] = {
+const ScatteringModel kComputing[] = {
     {"HomoAssoc", DLSCalculateHomoAssoc, [] { ihomoassocn = 2, HomoAssocKa = 6; }},
     {"HomoAssocMoDiTe", DLSCalculateHomoAssocMoDiTe,
      [] { logKaMoTe148 = 6, logKaMoOct148 = 12; }},
@@ -64,7 +64,7 @@ const Model kComputing[] = {
 };
 
 TEST_F(InteractingDLSTest, ZeroLagSumRuleAndItsSquareOnIntensityData) {
-  for (const Model& m : kComputing) {
+  for (const ScatteringModel& m : kComputing) {
     for (bool field : {true, false}) {
       SCOPED_TRACE(std::string(m.name) + (field ? " g1" : " g2-1"));
       m.select();
@@ -309,7 +309,7 @@ TEST_F(InteractingDLSTest, NonParticipatingSpeciesTakesItsOwnPartOfTheAmplitude)
 TEST_F(InteractingDLSTest, ZeroLoadingLeavesOnlyTheNonParticipatingTerm) {
   for (bool nonParti : {false, true}) {
     bWithNonPartiSpec = nonParti;
-    for (const Model& m : kComputing) {
+    for (const ScatteringModel& m : kComputing) {
       SCOPED_TRACE(m.name);
       m.select();
       DLSExperiment e(1, {-6, -5});

@@ -13,18 +13,18 @@ namespace {
 
 std::string Path(const char* file) { return testing_support::FixturePath(std::string("isotherm/") + file); }
 
-struct Species {
+struct PconcSpecies {
   int ok = 0, n = -1, np = -1;
   float *cA = nullptr, *cB = nullptr, *cC = nullptr, *y = nullptr;
   float *pA = nullptr, *pB = nullptr, *pC = nullptr, *up = nullptr, *down = nullptr;
   bool a = false, b = false, c = true;
-  Species(const char* file, int ncomp, int nspec, int species) {
+  PconcSpecies(const char* file, int ncomp, int nspec, int species) {
     ok = LoadPConcIsothermFile(Path(file).c_str(), ncomp, nspec, species, &n, &cA, &cB, &cC, &y, &a,
                                &b, &c, &np, &pA, &pB, &pC, &up, &down);
   }
-  Species(const Species&) = delete;
-  Species& operator=(const Species&) = delete;
-  ~Species() {
+  PconcSpecies(const PconcSpecies&) = delete;
+  PconcSpecies& operator=(const PconcSpecies&) = delete;
+  ~PconcSpecies() {
     for (float* p : {cA, cB, cC, y, pA, pB, pC, up, down}) free_vector(p, 1, 1);
   }
 };
@@ -100,7 +100,7 @@ TEST_F(PConcIsothermFileTest, SpeciesTable) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.file) + " species " + std::to_string(k.species));
-    Species s(k.file, k.ncomp, k.nspec, k.species);
+    PconcSpecies s(k.file, k.ncomp, k.nspec, k.species);
     ASSERT_EQ(s.ok, k.ok);
     EXPECT_EQ(s.n, k.n);
     if (!k.ok) {
@@ -117,7 +117,7 @@ TEST_F(PConcIsothermFileTest, SpeciesTable) {
 }
 
 TEST_F(PConcIsothermFileTest, TotalsLimitsAndSmoothCurves) {
-  Species plain("pconc_plain.txt", 2, 3, 2);
+  PconcSpecies plain("pconc_plain.txt", 2, 3, 2);
   EXPECT_FLOAT_EQ(plain.cA[3], 4e-6f);
   EXPECT_FLOAT_EQ(plain.cB[1], 1e-5f);
   EXPECT_EQ(plain.cC[2], 0.0f);
@@ -126,14 +126,14 @@ TEST_F(PConcIsothermFileTest, TotalsLimitsAndSmoothCurves) {
 
   // Every value column receives the same limits.
   for (int species : {1, 2}) {
-    Species conf("pconc_conf.txt", 1, 2, species);
+    PconcSpecies conf("pconc_conf.txt", 1, 2, species);
     ASSERT_NE(conf.up, nullptr);
     EXPECT_FLOAT_EQ(conf.down[2], 0.15f);
     EXPECT_FLOAT_EQ(conf.up[2], 0.25f);
   }
 
   // Titrations at B = 5, 10, 20 µM: B held at each run's value.
-  Species runs("pconc_titrations.txt", 2, 3, 1);
+  PconcSpecies runs("pconc_titrations.txt", 2, 3, 1);
   EXPECT_FLOAT_EQ(runs.pB[50], 5e-6f);
   EXPECT_FLOAT_EQ(runs.pB[51], 1e-5f);
   EXPECT_FLOAT_EQ(runs.pB[150], 2e-5f);
@@ -141,27 +141,27 @@ TEST_F(PConcIsothermFileTest, TotalsLimitsAndSmoothCurves) {
   EXPECT_NEAR(runs.pA[150], 2e-5, 1e-11);
 
   // A = B = C: one range, smooth B and C equal to smooth A.
-  Species equal("pconc_3comp_equal.txt", 3, 2, 1);
+  PconcSpecies equal("pconc_3comp_equal.txt", 3, 2, 1);
   for (int k = 1; k <= equal.np; ++k) {
     ASSERT_EQ(equal.pB[k], equal.pA[k]);
     ASSERT_EQ(equal.pC[k], equal.pA[k]);
   }
 
   // Falling A: the grid runs from the last A / 10 to the first A x 10; B and C stay 0.
-  Species falling("pconc_1comp_falling.txt", 1, 2, 1);
+  PconcSpecies falling("pconc_1comp_falling.txt", 1, 2, 1);
   EXPECT_NEAR(falling.pA[1], 2e-7, 1e-13);
   EXPECT_NEAR(falling.pA[50], 8e-5, 1e-11);
   EXPECT_EQ(falling.pB[10], 0.0f);
   EXPECT_EQ(falling.pC[10], 0.0f);
 
   // A first total of 0: a linear grid from 0 to 10 x the last total.
-  Species zero("pconc_firstzero.txt", 1, 1, 1);
+  PconcSpecies zero("pconc_firstzero.txt", 1, 1, 1);
   EXPECT_EQ(zero.pA[1], 0.0f);
   EXPECT_NEAR(zero.pA[50], 2e-5, 1e-11);
   EXPECT_NEAR(zero.pA[25], 24.0 / 49.0 * 2e-5, 1e-12);
 
   // A single point: A from a tenth to ten times its total, B at its value.
-  Species single("pconc_single.txt", 2, 1, 1);
+  PconcSpecies single("pconc_single.txt", 2, 1, 1);
   EXPECT_NEAR(single.pA[1], 3e-7, 1e-13);
   EXPECT_NEAR(single.pA[50], 3e-5, 1e-11);
   EXPECT_FLOAT_EQ(single.pB[25], 7e-6f);

@@ -48,7 +48,7 @@ Result Gilbert(double vA, double vB, double eA, double eB, double At, double Bt)
   return r;
 }
 
-std::vector<std::string> Lines(const std::string& path) {
+std::vector<std::string> BoundaryLines(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -68,8 +68,8 @@ TEST_F(ReactionBoundaryTest, GilbertJenkinsAgainstAnAdaptiveIntegration) {
   EXPECT_NEAR(full.swfast, 7.477760, 1e-5 * 7.477760);
   EXPECT_NEAR(full.ampslow + full.ampfast, 4e-6, 1e-15);
   // Path points: the first, one per step, the closing lines and the two boundaries.
-  EXPECT_LT(Lines(TEMPPATH + "Gilbert_1.dat").size(), 1004u);
-  EXPECT_EQ(Lines(TEMPPATH + "Gilbert_2.dat").size(), 1004u);
+  EXPECT_LT(BoundaryLines(TEMPPATH + "Gilbert_1.dat").size(), 1004u);
+  EXPECT_EQ(BoundaryLines(TEMPPATH + "Gilbert_2.dat").size(), 1004u);
 
   // Exchanging A and B (velocities, totals, weights) changes nothing.
   const Result swapped = Gilbert(4, 6, 1, 1, 2e-6, 1e-6);
@@ -89,8 +89,9 @@ TEST_F(ReactionBoundaryTest, GilbertJenkinsBoundaryFilesMatchTheFixture) {
   Gilbert(6, 4, 1.5, 0.5, 1e-7, 1e-5);
   for (const char* name : {"Gilbert_7.dat", "Gilbert_A_7.dat", "Gilbert_B_7.dat"}) {
     SCOPED_TRACE(name);
-    const auto got = Lines(TEMPPATH + name);
-    const auto want = Lines(testing_support::FixturePath(std::string("isotherm/gilbert/") + name));
+    const auto got = BoundaryLines(TEMPPATH + name);
+    const auto want =
+        BoundaryLines(testing_support::FixturePath(std::string("isotherm/gilbert/") + name));
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) {
       ASSERT_EQ(got[i].find("   "), want[i].find("   ")) << got[i];
@@ -110,6 +111,30 @@ TEST_F(ReactionBoundaryTest, GilbertJenkinsBoundaryFilesMatchTheFixture) {
   EXPECT_EQ(plain.ampslow, 1e-5);
   EXPECT_EQ(plain.ampfast, 0);
   EXPECT_FALSE(std::ifstream(TEMPPATH + "Gilbert_8.dat").good());
+}
+
+TEST_F(ReactionBoundaryTest, GilbertJenkinsBoundaryFileThatCannotBeCreated) {
+  // The results stand; each file's message shows once per command, in the program's messages.
+  bGilbertOutputToDisk = true;
+  GilbertFilenameCount = 3;
+  const Result written = Gilbert(6, 4, 1, 1, 3e-6, 1e-6);
+  TEMPPATH = dir.path().string() + "/missing/";
+  const std::string text = "\n\aAttention: could not open " + TEMPPATH + "Gilbert_A_3.dat";
+  auto boxes = [&] {
+    int n = 0;
+    for (const auto& e : ui().LogOf("messagebox")) n += e.text == text;
+    return n;
+  };
+  for (int call = 0; call < 2; ++call) {
+    const Result r = Gilbert(6, 4, 1, 1, 3e-6, 1e-6);
+    EXPECT_EQ(r.swfast, written.swfast);
+    EXPECT_EQ(r.ampslow, written.ampslow);
+  }
+  EXPECT_EQ(boxes(), 1);
+  EXPECT_EQ(ui().LogOf("messagebox").size(), 3u);  // one per boundary file
+  ResetEffectiveParticleWarnings();  // the next command reports it again
+  Gilbert(6, 4, 1, 1, 3e-6, 1e-6);
+  EXPECT_EQ(boxes(), 2);
 }
 
 TEST_F(ReactionBoundaryTest, GilbertJenkinsTwoSites) {

@@ -58,7 +58,7 @@ struct Scheme {
   std::function<void(CExperiment*, const std::vector<double>&, double)> core;
 };
 
-double P10(double v) { return std::pow(10.0, v); }
+double SaP10(double v) { return std::pow(10.0, v); }
 
 // Every scheme against the reference: weighted average with non-ideality and populations, with
 // an incompetent species of the stoichiometry of an oligomer.
@@ -67,7 +67,7 @@ TEST_F(SelfAssociationIsothermTest, SchemesMatchTheReference) {
       {"monomer-trimer",
        [] { ihomoassocn = 3, HomoAssocKa = 10.5f; },
        {3},
-       [] { return std::vector<double>{P10(HomoAssocKa)}; },
+       [] { return std::vector<double>{SaP10(HomoAssocKa)}; },
        [](CExperiment* e, const std::vector<double>& w, double c) {
          IsothermCalculateHomoAssoc(e, w[0], w[1], w[2], c);
        }},
@@ -75,7 +75,7 @@ TEST_F(SelfAssociationIsothermTest, SchemesMatchTheReference) {
        [] { logKaMoTe148 = 5.5f, logKaMoOct148 = 16, Vary148SecondStepDiff = 0; },
        {2, 4},
        [] {
-         return std::vector<double>{P10(logKaMoTe148), P10(logKaMoOct148)};
+         return std::vector<double>{SaP10(logKaMoTe148), SaP10(logKaMoOct148)};
        },
        [](CExperiment* e, const std::vector<double>& w, double c) {
          IsothermCalculateHomoAssocMoDiTe(e, w[0], w[1], w[2], w[3], c);
@@ -84,7 +84,7 @@ TEST_F(SelfAssociationIsothermTest, SchemesMatchTheReference) {
        [] { logKaMoTe148 = 5.5f, logKaMoOct148 = 5, Vary148SecondStepDiff = 1; },
        {2, 4},
        [] {
-         return std::vector<double>{P10(logKaMoTe148), P10(2.0 * logKaMoTe148 + 5)};
+         return std::vector<double>{SaP10(logKaMoTe148), SaP10(2.0 * logKaMoTe148 + 5)};
        },
        [](CExperiment* e, const std::vector<double>& w, double c) {
          IsothermCalculateHomoAssocMoDiTe(e, w[0], w[1], w[2], w[3], c);
@@ -96,7 +96,7 @@ TEST_F(SelfAssociationIsothermTest, SchemesMatchTheReference) {
        },
        {4, 8},
        [] {
-         return std::vector<double>{P10(16), P10(2.0 * 16 + 10)};
+         return std::vector<double>{SaP10(16), SaP10(2.0 * 16 + 10)};
        },
        [](CExperiment* e, const std::vector<double>& w, double c) {
          IsothermCalculateHomoMN(e, w[0], w[1], w[2], w[3], c);

@@ -18,10 +18,10 @@ using isotherm_test::FillIsotherm;
 using isotherm_test::Points;
 
 // Free A, free B and AB of A + B <-> AB (K in 1/M).
-struct Species {
+struct SpectroSpecies {
   double a, b, ab;
 };
-Species Closed(double A, double B, double K) {
+SpectroSpecies Closed(double A, double B, double K) {
   const double s = A - B - 1 / K;
   const double a = (s + std::sqrt(s * s + 4 * A / K)) / 2;
   return {a, B - (A - a), A - a};
@@ -52,7 +52,7 @@ TEST_F(SpectroscopyTest, MeasuredSignalIsThePlainSumOfSpeciesSignals) {
   EXPECT_TRUE(x.bNoIsothermAveragingForSpectroscopy);
   for (int j = 1; j <= 3; ++j) EXPECT_EQ(x.ppAData[1][j], x.ppADataRef[1][j]);
   for (int j = 1; j <= 2; ++j) {
-    const Species s = Closed(pts[j - 1][0], pts[j - 1][1], 1e6);
+    const SpectroSpecies s = Closed(pts[j - 1][0], pts[j - 1][1], 1e6);
     EXPECT_NEAR(x.ppAFit[1][j], 1.2 * (3 * s.a + 2 * s.b + (3 + 2 - 1.5) * s.ab), 1e-12);
   }
   // Normalised: the fit divided by the mixture's signal; all changes 0 give 1 everywhere.
@@ -76,7 +76,7 @@ TEST_F(SpectroscopyTest, SignalDifferenceMode) {
   EXPECT_NEAR(x.ppAData[1][1], 0.2, 1e-6);
   // Free components contribute nothing; AB its change only.
   for (int j = 1; j <= 2; ++j) {
-    const Species s = Closed(pts[j - 1][0], pts[j - 1][1], 1e6);
+    const SpectroSpecies s = Closed(pts[j - 1][0], pts[j - 1][1], 1e6);
     EXPECT_NEAR(x.ppAFit[1][j], 1.2 * -1.5 * s.ab / S0(j), 1e-6);
   }
   // During a Monte-Carlo analysis the data stay, the model stays a difference.
@@ -134,7 +134,7 @@ TEST_F(SpectroscopyTest, AnisotropyIsTheBrightnessWeightedAverage) {
   AnisoAB = 0.35f;
   AnisotropyBindCalcABC(&x);
   for (int j = 1; j <= 2; ++j) {
-    const Species s = Closed(pts[j - 1][0], pts[j - 1][1], 1e6);
+    const SpectroSpecies s = Closed(pts[j - 1][0], pts[j - 1][1], 1e6);
     const double num = 3 * s.a * 0.1 + 2 * s.b * 0.2 + s.ab * 0.35 * (5 + 0.8);
     const double den = 3 * pts[j - 1][0] + 2 * pts[j - 1][1] + s.ab * 0.8;
     EXPECT_NEAR(x.ppAFit[1][j], num / den, 1e-6);

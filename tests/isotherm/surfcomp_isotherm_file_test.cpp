@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string Path(const char* file) { return testing_support::FixturePath(std::string("isotherm/") + file); }
+std::string SurfcompPath(const char* file) {
+  return testing_support::FixturePath(std::string("isotherm/") + file);
+}
 
 struct Competition {
   int ok = 0, n = -1, np = -1, ncal = -1;
@@ -34,10 +36,13 @@ class SurfCompIsothermFileTest : public testing_support::VelcaroTest {};
 
 TEST_F(SurfCompIsothermFileTest, Recognition) {
   testing_support::TempDir dir;
-  EXPECT_TRUE(IsSPRSurfCompIsothermFile(Path("surf_basic.sprsolc").c_str()));
-  EXPECT_TRUE(IsSPRSurfCompIsothermFile(Path("surf_calcium.sprsolc").c_str()));  // inside a word
-  EXPECT_FALSE(IsSPRSurfCompIsothermFile(Path("surf_cal_at_end.txt").c_str()));  // the last three
-  EXPECT_FALSE(IsSPRSurfCompIsothermFile(Path("surf_nocal.sprsolc").c_str()));   // lower case
+  EXPECT_TRUE(IsSPRSurfCompIsothermFile(SurfcompPath("surf_basic.sprsolc").c_str()));
+  EXPECT_TRUE(
+      IsSPRSurfCompIsothermFile(SurfcompPath("surf_calcium.sprsolc").c_str()));  // inside a word
+  EXPECT_FALSE(
+      IsSPRSurfCompIsothermFile(SurfcompPath("surf_cal_at_end.txt").c_str()));  // the last three
+  EXPECT_FALSE(
+      IsSPRSurfCompIsothermFile(SurfcompPath("surf_nocal.sprsolc").c_str()));  // lower case
   EXPECT_FALSE(IsSPRSurfCompIsothermFile(dir.Write("short.txt", "CAL").c_str()));
   EXPECT_FALSE(IsSPRSurfCompIsothermFile(dir.File("missing.txt").c_str()));
   EXPECT_FALSE(IsSPRSurfCompIsothermFile(nullptr));
@@ -72,7 +77,7 @@ TEST_F(SurfCompIsothermFileTest, FileTable) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.file);
     ui().ClearLog();
-    Competition s(Path(k.file));
+    Competition s(SurfcompPath(k.file));
     auto boxes = ui().LogOf("messagebox");
     if (k.message) {
       EXPECT_EQ(s.ok, 0);
@@ -99,7 +104,7 @@ TEST_F(SurfCompIsothermFileTest, FileTable) {
 }
 
 TEST_F(SurfCompIsothermFileTest, UnitsAndSmoothCurves) {
-  Competition basic(Path("surf_basic.sprsolc"));
+  Competition basic(SurfcompPath("surf_basic.sprsolc"));
   ASSERT_EQ(basic.ok, 1);
   // The calibration as written; the competition concentrations in M.
   EXPECT_FLOAT_EQ(basic.K[3], 4.0f);
@@ -109,18 +114,18 @@ TEST_F(SurfCompIsothermFileTest, UnitsAndSmoothCurves) {
   EXPECT_EQ(basic.cC[2], 0.0f);
   EXPECT_FLOAT_EQ(basic.y[2], 0.6f);
 
-  Competition later(Path("surf_later3.sprsolc"));
+  Competition later(SurfcompPath("surf_later3.sprsolc"));
   EXPECT_FLOAT_EQ(later.K[2], 2.0f);  // equal neighbours are accepted
   EXPECT_FLOAT_EQ(later.S[2], 20.0f);
 
-  Competition two(Path("surf_2col.sprsolc"));
+  Competition two(SurfcompPath("surf_2col.sprsolc"));
   EXPECT_EQ(two.cB[3], 0.0f);
   EXPECT_EQ(two.cC[3], 0.0f);
   EXPECT_NEAR(two.pA[1], 1e-7, 1e-13);
   EXPECT_NEAR(two.pA[50], 4e-5, 1e-11);
 
   // Falling data keep their order; the range of the zero point has an all-zero grid.
-  Competition falling(Path("surf_decreasing.sprsolc"));
+  Competition falling(SurfcompPath("surf_decreasing.sprsolc"));
   EXPECT_FLOAT_EQ(falling.cA[1], 4e-6f);
   EXPECT_EQ(falling.cA[3], 0.0f);
   EXPECT_EQ(falling.pA[101], 0.0f);
@@ -128,7 +133,7 @@ TEST_F(SurfCompIsothermFileTest, UnitsAndSmoothCurves) {
 
   // Rising columns, one range per point: around point 2, cA from 2e-7 to 2e-5, cB and cC
   // interpolated (here extrapolated below the first point: cB = 5 µM + (t - 1 µM)).
-  Competition rising(Path("surf_4col_rising.sprsolc"));
+  Competition rising(SurfcompPath("surf_4col_rising.sprsolc"));
   EXPECT_NEAR(rising.pA[51], 2e-7, 1e-13);
   EXPECT_NEAR(rising.pA[100], 2e-5, 1e-11);
   const double t = 2e-7 * std::pow(100.0, 9.0 / 49.0);
@@ -138,7 +143,7 @@ TEST_F(SurfCompIsothermFileTest, UnitsAndSmoothCurves) {
 
   // A = B = C: one range; only the first shortcut applies: B follows the grid, C keeps its first
   // value.
-  Competition equal(Path("surf_4col_equal.sprsolc"));
+  Competition equal(SurfcompPath("surf_4col_equal.sprsolc"));
   for (int k : {1, 20, 50}) {
     EXPECT_EQ(equal.pB[k], equal.pA[k]);
     EXPECT_FLOAT_EQ(equal.pC[k], 1e-6f);

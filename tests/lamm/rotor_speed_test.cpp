@@ -14,7 +14,7 @@ namespace {
 
 class RotorSpeedTest : public testing_support::VelcaroTest {};
 
-constexpr double kRadPerRpm = 2 * std::numbers::pi / 60;
+constexpr double kRotorRadPerRpm = 2 * std::numbers::pi / 60;
 
 TEST_F(RotorSpeedTest, RampFromTheFirstScanFullSpeedFromTheLast) {
   LammRig rig({{1000, 49000, 200, 300}, {2000, 50000, 0, 0}}, 20, 6.0f, 7.2f);
@@ -25,7 +25,7 @@ TEST_F(RotorSpeedTest, RampFromTheFirstScanFullSpeedFromTheLast) {
   EXPECT_DOUBLE_EQ(L->CLConstOmega, 50000);
   EXPECT_DOUBLE_EQ(L->CLRampdt, 10);
   EXPECT_TRUE(L->CLbAccelerating);
-  const double w = 50000 * kRadPerRpm;
+  const double w = 50000 * kRotorRadPerRpm;
   EXPECT_NEAR(L->CLOmOmS, w * w * 4.4e-13, 1e-18);
   // 100 s .. 110 s: the rms of 20000 and 22000 rpm.
   EXPECT_NEAR(L->CLAvgAccelOmega(100, 10), 21023.8, 0.05);
@@ -58,12 +58,12 @@ TEST_F(RotorSpeedTest, RmsStepsIntegrateTheRampLikeTheTrapezoidRule) {
   LammRig rig({{1000, 60000, 250, 240}, {2000, 60000}}, 20, 6.0f, 7.2f);
   auto L = rig.Load(4.4, 6e-7, 6.0, 7.2, 1, 6.1f, 7.0f, true);
   L->CLCalculateRotorSpeedProfile();
-  const double a = 250 * kRadPerRpm, T = 240;
+  const double a = 250 * kRotorRadPerRpm, T = 240;
   const double exact = a * a * T * T * T / 3;
   for (double dt : {10.0, 2.0, 0.5}) {
     double sum = 0;
     for (double t = 0; t < T - 1e-9; t += dt) {
-      const double w = L->CLAvgAccelOmega(t, dt) * kRadPerRpm;
+      const double w = L->CLAvgAccelOmega(t, dt) * kRotorRadPerRpm;
       sum += w * w * dt;
     }
     EXPECT_GE(sum, exact);

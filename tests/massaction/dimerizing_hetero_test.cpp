@@ -15,7 +15,7 @@ namespace {
 
 using DimerizingHeteroTest = testing_support::VelcaroTest;
 
-constexpr double kSigma = 8.998345e-5, kR0 = 7.0, kMen = 6.8, kBot = 7.2;
+constexpr double kDimerSigma = 8.998345e-5, kR0 = 7.0, kMen = 6.8, kBot = 7.2;
 constexpr double kMa = 2700, kMb = 1500;
 
 struct TwoDimers {
@@ -27,22 +27,22 @@ struct TwoDimers {
 TwoDimers Solve2Site(double A, double B, double KAA, double KBB, double KAB, double K21,
                      double K12, double K22, CENTERPIECETYPE cp = NOCENTERPIECE) {
   TwoDimers r{};
-  r.ok = MassConservationAABBCC2Site(
-      cp, &r.a, &r.aa, &r.b, &r.bb, &r.ab, &r.aab, &r.bba, &r.aabb, &r.n[0], &r.n[1], &r.n[2],
-      &r.n[3], &r.n[4], &r.n[5], &r.n[6], &r.n[7], A, B, KAA, KBB, KAB, K21, K12, K22, kSigma, kMa,
-      2 * kMa, kMb, 2 * kMb, kMa + kMb, 2 * kMa + kMb, kMa + 2 * kMb, 2 * kMa + 2 * kMb, kR0, kMen,
-      kBot);
+  r.ok = MassConservationAABBCC2Site(cp, &r.a, &r.aa, &r.b, &r.bb, &r.ab, &r.aab, &r.bba, &r.aabb,
+                                     &r.n[0], &r.n[1], &r.n[2], &r.n[3], &r.n[4], &r.n[5], &r.n[6],
+                                     &r.n[7], A, B, KAA, KBB, KAB, K21, K12, K22, kDimerSigma, kMa,
+                                     2 * kMa, kMb, 2 * kMb, kMa + kMb, 2 * kMa + kMb, kMa + 2 * kMb,
+                                     2 * kMa + 2 * kMb, kR0, kMen, kBot);
   return r;
 }
 
 TEST_F(DimerizingHeteroTest, DimerizingAWithoutBIsTheMonomerDimerModel) {
   double a, aa, na, naa;
-  MassConservationAAn(DOUBLESECTOR, &a, &aa, &na, &naa, nullptr, 3e-6, 1e6, kSigma, kMa, 2, 0, kR0,
-                      kMen, kBot);
+  MassConservationAAn(DOUBLESECTOR, &a, &aa, &na, &naa, nullptr, 3e-6, 1e6, kDimerSigma, kMa, 2, 0,
+                      kR0, kMen, kBot);
   double x[6], n[6];
   EXPECT_TRUE(MassConservationAABC2Site(DOUBLESECTOR, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5],
                                         &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], 3e-6, 0.0, 1e6,
-                                        1e6, 1e12, 1e18, kSigma, kMa, 2 * kMa, kMb, kMa + kMb,
+                                        1e6, 1e12, 1e18, kDimerSigma, kMa, 2 * kMa, kMb, kMa + kMb,
                                         2 * kMa + kMb, 2 * kMa + 2 * kMb, kR0, kMen, kBot));
   EXPECT_EQ(x[0], a);
   EXPECT_EQ(x[1], aa);
@@ -52,7 +52,7 @@ TEST_F(DimerizingHeteroTest, DimerizingAWithoutBIsTheMonomerDimerModel) {
   // Zero A with B present: B free over its factor.
   EXPECT_TRUE(MassConservationAABC2Site(DOUBLESECTOR, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5],
                                         &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], 0.0, 2e-6, 1e6,
-                                        1e6, 1e12, 1e18, kSigma, kMa, 2 * kMa, kMb, kMa + kMb,
+                                        1e6, 1e12, 1e18, kDimerSigma, kMa, 2 * kMa, kMb, kMa + kMb,
                                         2 * kMa + kMb, 2 * kMa + 2 * kMb, kR0, kMen, kBot));
   EXPECT_DOUBLE_EQ(x[2], 2e-6 / n[2]);
   EXPECT_EQ(x[0] + x[1] + x[3] + x[4] + x[5], 0.0);
@@ -60,8 +60,8 @@ TEST_F(DimerizingHeteroTest, DimerizingAWithoutBIsTheMonomerDimerModel) {
 
 TEST_F(DimerizingHeteroTest, MissingComponentLeavesTheOthersSelfAssociation) {
   double b, bb, nb, nbb;
-  MassConservationAAn(DOUBLESECTOR, &b, &bb, &nb, &nbb, nullptr, 4e-6, 3e5, kSigma, kMb, 2, 0, kR0,
-                      kMen, kBot);
+  MassConservationAAn(DOUBLESECTOR, &b, &bb, &nb, &nbb, nullptr, 4e-6, 3e5, kDimerSigma, kMb, 2, 0,
+                      kR0, kMen, kBot);
   const TwoDimers r = Solve2Site(0.0, 4e-6, 1e6, 3e5, 1e6, 1e12, 1e12, 1e18, DOUBLESECTOR);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.b, b);
@@ -77,7 +77,7 @@ TEST_F(DimerizingHeteroTest, HomoHeteroIsTheTwoSiteModelWithoutMixedTrimers) {
   double x[6], n[6];
   EXPECT_TRUE(MassConservationAABBCCHomoHetero(
       DOUBLESECTOR, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &n[0], &n[1], &n[2], &n[3], &n[4],
-      &n[5], 2e-6, 3e-6, 1e6, 5e5, 2e6, 4e17, kSigma, kMa, 2 * kMa, kMb, 2 * kMb, kMa + kMb,
+      &n[5], 2e-6, 3e-6, 1e6, 5e5, 2e6, 4e17, kDimerSigma, kMa, 2 * kMa, kMb, 2 * kMb, kMa + kMb,
       2 * kMa + 2 * kMb, kR0, kMen, kBot));
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(x[0], r.a);

@@ -15,7 +15,8 @@ namespace {
 
 using MultisiteTest = testing_support::VelcaroTest;
 
-constexpr double kSigma = 8.998345e-5, kR0 = 7.0, kMen = 6.8, kBot = 7.2;
+constexpr double kMultisiteSigma = 8.998345e-5, kMultisiteR0 = 7.0, kMultisiteMen = 6.8,
+                 kMultisiteBot = 7.2;
 
 struct Abb {
   double a, b, ab, abb, na, nb, nab, nabb;
@@ -24,8 +25,9 @@ struct Abb {
 
 Abb SolveAbb(double A, double B, double K1, double K2, CENTERPIECETYPE cp = NOCENTERPIECE) {
   Abb r{};
-  r.ok = MassConservationABB(cp, &r.a, &r.b, &r.ab, &r.abb, &r.na, &r.nb, &r.nab, &r.nabb, A, B,
-                             K1, K2, kSigma, 2700, 1500, kR0, kMen, kBot);
+  r.ok = MassConservationABB(cp, &r.a, &r.b, &r.ab, &r.abb, &r.na, &r.nb, &r.nab, &r.nabb, A, B, K1,
+                             K2, kMultisiteSigma, 2700, 1500, kMultisiteR0, kMultisiteMen,
+                             kMultisiteBot);
   return r;
 }
 
@@ -71,21 +73,21 @@ TEST_F(MultisiteTest, StatisticalSitesLeaveFreeAFraction) {
 
 TEST_F(MultisiteTest, NegligibleLastStepFallsBackToFewerSites) {
   double a, b, ab, na, nb, nab;
-  MassConservationABC(DOUBLESECTOR, &a, &b, &ab, &na, &nb, &nab, 1e-6, 1e-6, 1e6, kSigma, 2700,
-                      1500, kR0, kMen, kBot);
+  MassConservationABC(DOUBLESECTOR, &a, &b, &ab, &na, &nb, &nab, 1e-6, 1e-6, 1e6, kMultisiteSigma,
+                      2700, 1500, kMultisiteR0, kMultisiteMen, kMultisiteBot);
   const Abb r = SolveAbb(1e-6, 1e-6, 1e6, 9e-3, DOUBLESECTOR);  // Ka2·ctotb = 9e-9
   EXPECT_EQ(r.a, a);
   EXPECT_EQ(r.b, b);
   EXPECT_EQ(r.ab, ab);
   EXPECT_EQ(r.abb, 0.0);
-  EXPECT_DOUBLE_EQ(r.nabb, AvConcSedEqExponential(DOUBLESECTOR, 1.0, kSigma, 2700 + 3000, kR0,
-                                                  kMen, kBot));
+  EXPECT_DOUBLE_EQ(r.nabb, AvConcSedEqExponential(DOUBLESECTOR, 1.0, kMultisiteSigma, 2700 + 3000,
+                                                  kMultisiteR0, kMultisiteMen, kMultisiteBot));
 
   const Abb two = SolveAbb(1e-6, 3e-6, 1e6, 2e5, DOUBLESECTOR);
   double t[5], n[5];
   MassConservationABTrimer(DOUBLESECTOR, &t[0], &t[1], &t[2], &t[3], &t[4], &n[0], &n[1], &n[2],
-                           &n[3], &n[4], 1e-6, 3e-6, 1e6, 2e5, 1e-3, kSigma, 2700, 1500, kR0,
-                           kMen, kBot);
+                           &n[3], &n[4], 1e-6, 3e-6, 1e6, 2e5, 1e-3, kMultisiteSigma, 2700, 1500,
+                           kMultisiteR0, kMultisiteMen, kMultisiteBot);
   EXPECT_EQ(t[0], two.a);
   EXPECT_EQ(t[3], two.abb);
   EXPECT_EQ(t[4], 0.0);

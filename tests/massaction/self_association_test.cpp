@@ -15,7 +15,8 @@ namespace {
 
 using SelfAssociationTest = testing_support::VelcaroTest;
 
-constexpr double kSigma = 8.998345e-5, kR0 = 7.0, kMen = 6.8, kBot = 7.2, kMa = 2700;
+constexpr double kSelfSigma = 8.998345e-5, kSelfR0 = 7.0, kSelfMen = 6.8, kSelfBot = 7.2,
+                 kSelfMa = 2700;
 
 TEST_F(SelfAssociationTest, MonomerDimerClosedForm) {
   // A + 2·K·A² = 1e-6 with K = 1e6: A = 5e-7, A2 = 2.5e-7.
@@ -29,20 +30,22 @@ TEST_F(SelfAssociationTest, MonomerDimerClosedForm) {
 TEST_F(SelfAssociationTest, SmallerModelsAreSpecialCases) {
   for (CENTERPIECETYPE cp : {NOCENTERPIECE, DOUBLESECTOR}) {
     double a, a2, na, n2;
-    MassConservationAAn(cp, &a, &a2, &na, &n2, nullptr, 3e-6, 2e6, kSigma, kMa, 2, 0, kR0, kMen,
-                        kBot);
+    MassConservationAAn(cp, &a, &a2, &na, &n2, nullptr, 3e-6, 2e6, kSelfSigma, kSelfMa, 2, 0,
+                        kSelfR0, kSelfMen, kSelfBot);
     double c1, c2, c4, n1, nn2, n4;
     EXPECT_TRUE(MassConservationA124(cp, &c1, &c2, &c4, &n1, &nn2, &n4, nullptr, 3e-6, 2e6, 0.0,
-                                     kSigma, kMa, 2 * kMa, 4 * kMa, 0, kR0, kMen, kBot));
+                                     kSelfSigma, kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 0, kSelfR0,
+                                     kSelfMen, kSelfBot));
     EXPECT_NEAR(c1, a, 1e-13 * a);
     EXPECT_NEAR(c2, a2, 1e-13 * a2);
     EXPECT_EQ(c4, 0.0);
     // Monomer–m-mer–n-mer with m = 2, n = 4 is the monomer–dimer–tetramer model.
-    MassConservationA124(cp, &c1, &c2, &c4, &n1, &nn2, &n4, nullptr, 3e-6, 2e6, 5e17, kSigma,
-                         kMa, 2 * kMa, 4 * kMa, 0, kR0, kMen, kBot);
+    MassConservationA124(cp, &c1, &c2, &c4, &n1, &nn2, &n4, nullptr, 3e-6, 2e6, 5e17, kSelfSigma,
+                         kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 0, kSelfR0, kSelfMen, kSelfBot);
     double m1, mm, mn, f1, fm, fn;
-    EXPECT_TRUE(MassConservationAmn(cp, &m1, &mm, &mn, &f1, &fm, &fn, nullptr, 3e-6, 2e6, 5e17,
-                                    2, 4, kSigma, kMa, 2 * kMa, 4 * kMa, 0, kR0, kMen, kBot));
+    EXPECT_TRUE(MassConservationAmn(cp, &m1, &mm, &mn, &f1, &fm, &fn, nullptr, 3e-6, 2e6, 5e17, 2,
+                                    4, kSelfSigma, kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 0, kSelfR0,
+                                    kSelfMen, kSelfBot));
     EXPECT_NEAR(m1, c1, 1e-13 * c1);
     EXPECT_NEAR(mm, c2, 1e-12 * c2);
     EXPECT_NEAR(mn, c4, 1e-12 * c4);
@@ -52,12 +55,12 @@ TEST_F(SelfAssociationTest, SmallerModelsAreSpecialCases) {
 TEST_F(SelfAssociationTest, TrivialTotalsAndConstants) {
   double a = 1, a2 = 1, na, n2;
   // A zero total has no tolerance to meet: zeros and false.
-  EXPECT_FALSE(MassConservationAAn(DOUBLESECTOR, &a, &a2, &na, &n2, nullptr, 0.0, 1e6, kSigma,
-                                   kMa, 2, 0, kR0, kMen, kBot));
+  EXPECT_FALSE(MassConservationAAn(DOUBLESECTOR, &a, &a2, &na, &n2, nullptr, 0.0, 1e6, kSelfSigma,
+                                   kSelfMa, 2, 0, kSelfR0, kSelfMen, kSelfBot));
   EXPECT_EQ(a + a2, 0.0);
   // No constant: all monomer, its total over its factor.
-  EXPECT_TRUE(MassConservationAAn(DOUBLESECTOR, &a, &a2, &na, &n2, nullptr, 2e-6, 0.0, kSigma, kMa,
-                                  2, 0, kR0, kMen, kBot));
+  EXPECT_TRUE(MassConservationAAn(DOUBLESECTOR, &a, &a2, &na, &n2, nullptr, 2e-6, 0.0, kSelfSigma,
+                                  kSelfMa, 2, 0, kSelfR0, kSelfMen, kSelfBot));
   EXPECT_DOUBLE_EQ(a, 2e-6 / na);
   EXPECT_NE(na, 1.0);
   double c1 = 1, cm = 1, cn = 1, n1, nm, nn;
@@ -73,17 +76,19 @@ TEST_F(SelfAssociationTest, TrivialTotalsAndConstants) {
 
 TEST_F(SelfAssociationTest, IncompetentFactorIsThatOfItsMass) {
   double a, a3, na, n3, ninc = -1;
-  MassConservationAAn(DOUBLESECTOR, &a, &a3, &na, &n3, &ninc, 1e-6, 1e12, kSigma, kMa, 3, 2, kR0,
-                      kMen, kBot);
-  EXPECT_DOUBLE_EQ(ninc, AvConcSedEqExponential(DOUBLESECTOR, 1.0, kSigma, 2 * kMa, kR0, kMen,
-                                                kBot));
-  EXPECT_DOUBLE_EQ(n3, AvConcSedEqExponential(DOUBLESECTOR, 1.0, kSigma, 3 * kMa, kR0, kMen,
-                                              kBot));
+  MassConservationAAn(DOUBLESECTOR, &a, &a3, &na, &n3, &ninc, 1e-6, 1e12, kSelfSigma, kSelfMa, 3, 2,
+                      kSelfR0, kSelfMen, kSelfBot);
+  EXPECT_DOUBLE_EQ(ninc, AvConcSedEqExponential(DOUBLESECTOR, 1.0, kSelfSigma, 2 * kSelfMa, kSelfR0,
+                                                kSelfMen, kSelfBot));
+  EXPECT_DOUBLE_EQ(n3, AvConcSedEqExponential(DOUBLESECTOR, 1.0, kSelfSigma, 3 * kSelfMa, kSelfR0,
+                                              kSelfMen, kSelfBot));
   double c1, c2, c4, n1, n2, n4;
-  MassConservationA124(SIXCHANNEL, &c1, &c2, &c4, &n1, &n2, &n4, &ninc, 1e-6, 1e6, 1e18, kSigma,
-                       kMa, 2 * kMa, 4 * kMa, 3, kR0, kMen, kBot);
-  EXPECT_NEAR(ninc, AvConcSedEqExponential(SIXCHANNEL, 1.0, kSigma, 3 * kMa, kR0, kMen, kBot),
-              1e-14);
+  MassConservationA124(SIXCHANNEL, &c1, &c2, &c4, &n1, &n2, &n4, &ninc, 1e-6, 1e6, 1e18, kSelfSigma,
+                       kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 3, kSelfR0, kSelfMen, kSelfBot);
+  EXPECT_NEAR(
+      ninc,
+      AvConcSedEqExponential(SIXCHANNEL, 1.0, kSelfSigma, 3 * kSelfMa, kSelfR0, kSelfMen, kSelfBot),
+      1e-14);
 }
 
 // The non-ideal search on a 0.001 cm grid from meniscus to bottom.
@@ -94,7 +99,7 @@ class NonidealTest : public SelfAssociationTest {
     n = 401;
     r.assign(n + 1, 0.0);
     c.assign(n + 1, -1.0);
-    for (int k = 1; k <= n; ++k) r[k] = kMen + 0.001 * (k - 1);
+    for (int k = 1; k <= n; ++k) r[k] = kSelfMen + 0.001 * (k - 1);
   }
   double GridAverage(CENTERPIECETYPE cp) const {
     double mass = 0, vol = 0;
@@ -110,11 +115,11 @@ class NonidealTest : public SelfAssociationTest {
 TEST_F(NonidealTest, IdealLimitReproducesTheExponentials) {
   double caref = 0;
   EXPECT_TRUE(MassConservedSedEqNonidealTwoStepHomoAssoc(
-      r.data(), c.data(), n, kBot, kMen, kBot, DOUBLESECTOR, 2e-6, &caref, 0.0, 1.0, 0.0, 1e6,
-      1e12, kSigma, kMa, 2.0, 4.0));
+      r.data(), c.data(), n, kSelfBot, kSelfMen, kSelfBot, DOUBLESECTOR, 2e-6, &caref, 0.0, 1.0,
+      0.0, 1e6, 1e12, kSelfSigma, kSelfMa, 2.0, 4.0));
   // The profile is the ideal one for caref, and its grid average is the total.
   for (int k = 1; k <= n; k += 50) {
-    const double x = kMa * kSigma * (r[k] * r[k] - kBot * kBot);
+    const double x = kSelfMa * kSelfSigma * (r[k] * r[k] - kSelfBot * kSelfBot);
     const double ideal = caref * std::exp(x) + 1e6 * caref * caref * std::exp(2 * x) +
                          1e12 * std::pow(caref, 4) * std::exp(4 * x);
     EXPECT_NEAR(c[k], ideal, 1e-6 * ideal);
@@ -126,35 +131,35 @@ TEST_F(NonidealTest, NonidealProfileIsSelfConsistent) {
   double caref = 0;
   const double B = 2e4;  // 2·B·c shifts the exponent by up to a few percent
   EXPECT_TRUE(MassConservedSedEqNonidealTwoStepHomoAssoc(
-      r.data(), c.data(), n, kBot, kMen, kBot, DOUBLESECTOR, 1e-6, &caref, 0.0, 1.0, B, 1e6, 0.0,
-      kSigma, kMa, 2.0, 4.0));
+      r.data(), c.data(), n, kSelfBot, kSelfMen, kSelfBot, DOUBLESECTOR, 1e-6, &caref, 0.0, 1.0, B,
+      1e6, 0.0, kSelfSigma, kSelfMa, 2.0, 4.0));
   EXPECT_NEAR(GridAverage(DOUBLESECTOR), 1e-6, 1e-12);
   const double errortol = 1e-6 * (caref + 1e6 * caref * caref);
   for (int k = 1; k <= n; k += 40) {
-    const double x = kMa * kSigma * (r[k] * r[k] - kBot * kBot) - 2 * B * c[k];
+    const double x = kSelfMa * kSelfSigma * (r[k] * r[k] - kSelfBot * kSelfBot) - 2 * B * c[k];
     EXPECT_NEAR(c[k], caref * std::exp(x) + 1e6 * caref * caref * std::exp(2 * x), 4 * errortol);
   }
   // Six-channel weighting gives another reference concentration for the same total.
   double six = 0;
   EXPECT_TRUE(MassConservedSedEqNonidealTwoStepHomoAssoc(
-      r.data(), c.data(), n, kBot, kMen, kBot, SIXCHANNEL, 1e-6, &six, 0.0, 1.0, B, 1e6, 0.0,
-      kSigma, kMa, 2.0, 4.0));
+      r.data(), c.data(), n, kSelfBot, kSelfMen, kSelfBot, SIXCHANNEL, 1e-6, &six, 0.0, 1.0, B, 1e6,
+      0.0, kSelfSigma, kSelfMa, 2.0, 4.0));
   EXPECT_GT(std::fabs(six - caref), 1e-4 * caref);
 }
 
 TEST_F(NonidealTest, TrivialAndRefusedCases) {
   double caref = 5.0;
-  EXPECT_TRUE(MassConservedSedEqNonidealTwoStepHomoAssoc(r.data(), c.data(), n, kBot, kMen, kBot,
-                                                         DOUBLESECTOR, 0.0, &caref, 0.0, 1.0, 0,
-                                                         1e6, 0, kSigma, kMa, 2, 4));
+  EXPECT_TRUE(MassConservedSedEqNonidealTwoStepHomoAssoc(
+      r.data(), c.data(), n, kSelfBot, kSelfMen, kSelfBot, DOUBLESECTOR, 0.0, &caref, 0.0, 1.0, 0,
+      1e6, 0, kSelfSigma, kSelfMa, 2, 4));
   EXPECT_EQ(caref, 0.0);
   EXPECT_EQ(c[1], -1.0);  // no profile computed
 
   caref = 5.0;
   for (int i = 0; i < 2; ++i)
-    EXPECT_FALSE(MassConservedSedEqNonidealTwoStepHomoAssoc(r.data(), c.data(), n, kBot, kMen,
-                                                            kBot, DOUBLESECTOR, 1e-6, &caref, 0.1,
-                                                            1.0, 0, 1e6, 0, kSigma, kMa, 2, 4));
+    EXPECT_FALSE(MassConservedSedEqNonidealTwoStepHomoAssoc(
+        r.data(), c.data(), n, kSelfBot, kSelfMen, kSelfBot, DOUBLESECTOR, 1e-6, &caref, 0.1, 1.0,
+        0, 1e6, 0, kSelfSigma, kSelfMa, 2, 4));
   EXPECT_EQ(caref, 5.0);
   const auto boxes = ui().LogOf("messagebox");
   ASSERT_EQ(boxes.size(), 1u);
@@ -163,9 +168,9 @@ TEST_F(NonidealTest, TrivialAndRefusedCases) {
   EXPECT_EQ(boxes[0].caption, "ERROR");
 
   // No grid average for other geometries: refused, not searched on a bracket without a root.
-  EXPECT_FALSE(MassConservedSedEqNonidealTwoStepHomoAssoc(r.data(), c.data(), n, kBot, kMen, kBot,
-                                                          SINGLESECTOR, 1e-6, &caref, 0.0, 1.0, 0,
-                                                          1e6, 0, kSigma, kMa, 2, 4));
+  EXPECT_FALSE(MassConservedSedEqNonidealTwoStepHomoAssoc(
+      r.data(), c.data(), n, kSelfBot, kSelfMen, kSelfBot, SINGLESECTOR, 1e-6, &caref, 0.0, 1.0, 0,
+      1e6, 0, kSelfSigma, kSelfMa, 2, 4));
   EXPECT_EQ(caref, 5.0);
   EXPECT_EQ(ui().LogOf("messagebox").back().text, "centerpiece type not implemented");
   EXPECT_FALSE(zbrenthiprecbracketwarned);

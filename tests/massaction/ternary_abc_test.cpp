@@ -16,8 +16,9 @@ namespace {
 
 using TernaryAbcTest = testing_support::VelcaroTest;
 
-constexpr double kSigma = 8.998345e-5, kR0 = 7.0, kMen = 6.8, kBot = 7.2;
-constexpr double kMa = 2700, kMb = 1500, kMc = 800;
+constexpr double kTernarySigma = 8.998345e-5, kTernaryR0 = 7.0, kTernaryMen = 6.8,
+                 kTernaryBot = 7.2;
+constexpr double kTernaryMa = 2700, kTernaryMb = 1500, kMc = 800;
 
 struct Tern {
   double a, b, c, ab, ac, abc;
@@ -28,10 +29,11 @@ struct Tern {
 Tern Solve(double A, double B, double C, double Kab, double Kac, double Kabc,
            CENTERPIECETYPE cp = NOCENTERPIECE) {
   Tern r{};
-  r.ok = MassConservationTernABC(cp, &r.a, &r.b, &r.c, &r.ab, &r.ac, &r.abc, &r.n[0], &r.n[1],
-                                 &r.n[2], &r.n[3], &r.n[4], &r.n[5], A, B, C, Kab, Kac, Kabc,
-                                 kSigma, kMa, kMb, kMc, kMa + kMb, kMa + kMc, kMa + kMb + kMc, kR0,
-                                 kMen, kBot);
+  r.ok = MassConservationTernABC(
+      cp, &r.a, &r.b, &r.c, &r.ab, &r.ac, &r.abc, &r.n[0], &r.n[1], &r.n[2], &r.n[3], &r.n[4],
+      &r.n[5], A, B, C, Kab, Kac, Kabc, kTernarySigma, kTernaryMa, kTernaryMb, kMc,
+      kTernaryMa + kTernaryMb, kTernaryMa + kMc, kTernaryMa + kTernaryMb + kMc, kTernaryR0,
+      kTernaryMen, kTernaryBot);
   return r;
 }
 
@@ -59,8 +61,8 @@ TEST_F(TernaryAbcTest, NegligibleBReducesToAPlusC) {
   // ctotb·Kab = 5e-7 and ctotc·ctotb·Kabc = 5e-7: B binds nothing noticeable.
   const Tern r = Solve(1e-6, 1e-9, 1e-6, 500.0, 8e5, 5e5, DOUBLESECTOR);
   double a, c, ac, na, nc, nac;
-  MassConservationABC(DOUBLESECTOR, &a, &c, &ac, &na, &nc, &nac, 1e-6, 1e-6, 8e5, kSigma, kMa, kMc,
-                      kR0, kMen, kBot);
+  MassConservationABC(DOUBLESECTOR, &a, &c, &ac, &na, &nc, &nac, 1e-6, 1e-6, 8e5, kTernarySigma,
+                      kTernaryMa, kMc, kTernaryR0, kTernaryMen, kTernaryBot);
   EXPECT_TRUE(r.ok);
   EXPECT_DOUBLE_EQ(r.b, 1e-9 / r.n[1]);
   EXPECT_EQ(r.a, a);

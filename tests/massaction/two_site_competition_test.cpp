@@ -18,8 +18,9 @@ namespace {
 
 using CompetitionTest = testing_support::VelcaroTest;
 
-constexpr double kSigma = 8.998345e-5, kR0 = 7.0, kMen = 6.8, kBot = 7.2;
-constexpr double kMa = 2700, kMb = 1500, kMc = 800;
+constexpr double kCompetitionSigma = 8.998345e-5, kCompetitionR0 = 7.0, kCompetitionMen = 6.8,
+                 kCompetitionBot = 7.2;
+constexpr double kCompetitionMa = 2700, kCompetitionMb = 1500, kCompetitionMc = 800;
 
 // A with two B sites, microscopic constants: a, b, AB, BA, BAB.
 struct Indep {
@@ -30,9 +31,10 @@ struct Indep {
 Indep SolveIndep(double A, double B, double Kab, double Kba, double Kbab, double MA, double MB,
                  CENTERPIECETYPE cp = DOUBLESECTOR) {
   Indep r{};
-  r.ok = MassConservationABBIndep(cp, &r.x[0], &r.x[1], &r.x[2], &r.x[3], &r.x[4], &r.n[0],
-                                  &r.n[1], &r.n[2], &r.n[3], &r.n[4], A, B, Kab, Kba, Kbab, kSigma,
-                                  MA, MB, kR0, kMen, kBot);
+  r.ok =
+      MassConservationABBIndep(cp, &r.x[0], &r.x[1], &r.x[2], &r.x[3], &r.x[4], &r.n[0], &r.n[1],
+                               &r.n[2], &r.n[3], &r.n[4], A, B, Kab, Kba, Kbab, kCompetitionSigma,
+                               MA, MB, kCompetitionR0, kCompetitionMen, kCompetitionBot);
   return r;
 }
 
@@ -50,7 +52,8 @@ Comp2 SolveComp2(double A, double B, double C, const double (&K)[8],
   r.ok = MassConservationTernABC2Sitecomp2(
       cp, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6], &x[7], &x[8], &x[9], &x[10], &n[0],
       &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], A, B, C, K[0], K[1],
-      K[2], K[3], K[4], K[5], K[6], K[7], kSigma, kMa, kMb, kMc, kR0, kMen, kBot);
+      K[2], K[3], K[4], K[5], K[6], K[7], kCompetitionSigma, kCompetitionMa, kCompetitionMb,
+      kCompetitionMc, kCompetitionR0, kCompetitionMen, kCompetitionBot);
   return r;
 }
 
@@ -65,10 +68,11 @@ Comp SolveComp(double A, double B, double C, const double (&K)[6],
   Comp r{};
   double* x = r.x;
   double* n = r.n;
-  r.ok = MassConservationTernABC2Sitecomp(cp, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6],
-                                          &x[7], &x[8], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5],
-                                          &n[6], &n[7], &n[8], A, B, C, K[0], K[1], K[2], K[3],
-                                          K[4], K[5], kSigma, kMa, kMb, kMc, kR0, kMen, kBot);
+  r.ok = MassConservationTernABC2Sitecomp(
+      cp, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6], &x[7], &x[8], &n[0], &n[1], &n[2], &n[3],
+      &n[4], &n[5], &n[6], &n[7], &n[8], A, B, C, K[0], K[1], K[2], K[3], K[4], K[5],
+      kCompetitionSigma, kCompetitionMa, kCompetitionMb, kCompetitionMc, kCompetitionR0,
+      kCompetitionMen, kCompetitionBot);
   return r;
 }
 
@@ -83,15 +87,15 @@ Macro SolveMacro(double A, double B, double C, const double (&K)[4],
   Macro r{};
   double* x = r.x;
   double* n = r.n;
-  r.ok = MassConservationTernABC2SitecompMACRO(cp, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6],
-                                               &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], A,
-                                               B, C, K[0], K[1], K[2], K[3], kSigma, kMa, kMb, kMc,
-                                               kR0, kMen, kBot);
+  r.ok = MassConservationTernABC2SitecompMACRO(
+      cp, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5],
+      &n[6], A, B, C, K[0], K[1], K[2], K[3], kCompetitionSigma, kCompetitionMa, kCompetitionMb,
+      kCompetitionMc, kCompetitionR0, kCompetitionMen, kCompetitionBot);
   return r;
 }
 
 TEST_F(CompetitionTest, IndependentSitesWithoutConstantsAreFree) {
-  const Indep r = SolveIndep(1e-6, 2e-6, 0, 0, 0, kMa, kMb);
+  const Indep r = SolveIndep(1e-6, 2e-6, 0, 0, 0, kCompetitionMa, kCompetitionMb);
   EXPECT_TRUE(r.ok);
   EXPECT_DOUBLE_EQ(r.x[0], 1e-6 / r.n[0]);
   EXPECT_DOUBLE_EQ(r.x[1], 2e-6 / r.n[1]);
@@ -102,7 +106,7 @@ TEST_F(CompetitionTest, BAndCCompetitionReducesToOnePartner) {
   // No C: the two-site A + B solution and c = 0.
   const double K[8] = {1e6, 3e5, 3e11, 2e5, 4e5, 8e10, 6e10, 2e11};
   Comp2 r = SolveComp2(1e-6, 2e-6, 0.0, K);
-  Indep ab = SolveIndep(1e-6, 2e-6, K[0], K[1], K[2], kMa, kMb);
+  Indep ab = SolveIndep(1e-6, 2e-6, K[0], K[1], K[2], kCompetitionMa, kCompetitionMb);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.x[2], 0.0);
   EXPECT_EQ(r.x[0], ab.x[0]);
@@ -113,7 +117,7 @@ TEST_F(CompetitionTest, BAndCCompetitionReducesToOnePartner) {
   // B binds nothing: free B over its factor, A and C the two-site A + C solution.
   const double noB[8] = {0, 0, 0, 2e5, 4e5, 8e10, 0, 0};
   r = SolveComp2(1e-6, 2e-6, 3e-6, noB);
-  Indep ac = SolveIndep(1e-6, 3e-6, noB[3], noB[4], noB[5], kMa, kMc);
+  Indep ac = SolveIndep(1e-6, 3e-6, noB[3], noB[4], noB[5], kCompetitionMa, kCompetitionMc);
   EXPECT_TRUE(r.ok);
   EXPECT_DOUBLE_EQ(r.x[1], 2e-6 / r.n[1]);
   EXPECT_EQ(r.x[0], ac.x[0]);
@@ -138,7 +142,7 @@ TEST_F(CompetitionTest, AAndCCompetitionReductions) {
   // C binds no B: free C over its factor, A and B the two-site solution.
   const double noC[6] = {1e6, 3e5, 3e11, 0, 0, 0};
   Comp r = SolveComp(1e-6, 2e-6, 3e-6, noC);
-  const Indep ab = SolveIndep(1e-6, 2e-6, 1e6, 3e5, 3e11, kMa, kMb);
+  const Indep ab = SolveIndep(1e-6, 2e-6, 1e6, 3e5, 3e11, kCompetitionMa, kCompetitionMb);
   EXPECT_TRUE(r.ok);
   EXPECT_DOUBLE_EQ(r.x[2], 3e-6 / r.n[2]);
   EXPECT_EQ(r.x[0], ab.x[0]);
@@ -146,7 +150,7 @@ TEST_F(CompetitionTest, AAndCCompetitionReductions) {
   // A binds no B: C takes A's place in the two-site solution.
   const double noA[6] = {0, 0, 0, 2e5, 4e5, 8e10};
   r = SolveComp(1e-6, 2e-6, 3e-6, noA);
-  const Indep cb = SolveIndep(3e-6, 2e-6, 2e5, 4e5, 8e10, kMc, kMb);
+  const Indep cb = SolveIndep(3e-6, 2e-6, 2e5, 4e5, 8e10, kCompetitionMc, kCompetitionMb);
   EXPECT_TRUE(r.ok);
   EXPECT_DOUBLE_EQ(r.x[0], 1e-6 / r.n[0]);
   EXPECT_EQ(r.x[2], cb.x[0]);
@@ -167,8 +171,9 @@ TEST_F(CompetitionTest, MacroscopicFormWithZeroFirstConstantBindsNoBOnA) {
   EXPECT_EQ(r.x[3] + r.x[4], 0.0);
   // B and C then follow the two-site solution of C.
   double c, b, cb, bcb, n[4];
-  MassConservationABB(DOUBLESECTOR, &c, &b, &cb, &bcb, &n[0], &n[1], &n[2], &n[3], 3e-6, 2e-6,
-                      2e6, 2.5e5, kSigma, kMc, kMb, kR0, kMen, kBot);
+  MassConservationABB(DOUBLESECTOR, &c, &b, &cb, &bcb, &n[0], &n[1], &n[2], &n[3], 3e-6, 2e-6, 2e6,
+                      2.5e5, kCompetitionSigma, kCompetitionMc, kCompetitionMb, kCompetitionR0,
+                      kCompetitionMen, kCompetitionBot);
   EXPECT_NEAR(r.x[1], b, 1e-12 * b);
   EXPECT_NEAR(r.x[6], bcb, 1e-12 * bcb);
 }
@@ -186,7 +191,7 @@ TEST_F(CompetitionTest, MicroscopicAndMacroscopicFormsAgree) {
   EXPECT_NEAR(m.x[8], M.x[6], 1e-12 * M.x[6]);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> CompetitionLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -199,20 +204,20 @@ TEST_F(CompetitionTest, FailedSolvesWriteTheirDumps) {
   const double inf = std::numeric_limits<double>::infinity();
   const double K2[8] = {inf, 3e5, 3e11, 2e5, 4e5, 8e10, 6e10, 2e11};
   EXPECT_FALSE(SolveComp2(1e-6, 2e-6, 3e-6, K2).ok);
-  auto lines = Lines(testing_support::ReadFile(temp.File("ternabb2sitecomp2.dat")));
+  auto lines = CompetitionLines(testing_support::ReadFile(temp.File("ternabb2sitecomp2.dat")));
   ASSERT_EQ(lines.size(), 14u);
   EXPECT_EQ(lines[3], "Kab = inf");
   EXPECT_EQ(lines[10], "Kcab = 2.000000000000e+11");
 
   const double K[6] = {inf, 3e5, 3e11, 2e5, 4e5, 8e10};
   EXPECT_FALSE(SolveComp(1e-6, 2e-6, 3e-6, K).ok);
-  lines = Lines(testing_support::ReadFile(temp.File("ternabb2sitecomp.dat")));
+  lines = CompetitionLines(testing_support::ReadFile(temp.File("ternabb2sitecomp.dat")));
   ASSERT_EQ(lines.size(), 12u);
   EXPECT_EQ(lines[8], "Kbcb = 8.000000000000e+10");
 
   const double M[4] = {inf, 5e5, 2e6, 2.5e5};
   EXPECT_FALSE(SolveMacro(1e-6, 2e-6, 3e-6, M).ok);
-  lines = Lines(testing_support::ReadFile(temp.File("ternabb2sitecompMACRO.dat")));
+  lines = CompetitionLines(testing_support::ReadFile(temp.File("ternabb2sitecompMACRO.dat")));
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[4], "Kab2 = 5.000000000000e+05");
   EXPECT_EQ(lines[7].rfind("testfreea = ", 0), 0u);

@@ -15,7 +15,7 @@ namespace {
 
 using platform::Answer;
 
-std::string Golden(const std::string& name) {
+std::string ReaderGolden(const std::string& name) {
   return testing_support::ReadFile(testing_support::FixturePath("model/" + name));
 }
 
@@ -66,7 +66,8 @@ TEST_F(ModelTest, ReadingRulesOfTheValueLines) {
        [] { return logKaMoDi == 7 && ihomoassocincompn == 1; }},
       {"a short count keeps the rest", File("12", "2", {"1", "7", "0"}),
        [] { return VaryCtotHetA == 1 && VarylogKaMoDi == 1; }},
-      {"a long count ignores the surplus", Edit(Golden("key12.txt"), {}, 40) + "9\n9\n9\n9\n9\n",
+      {"a long count ignores the surplus",
+       Edit(ReaderGolden("key12.txt"), {}, 40) + "9\n9\n9\n9\n9\n",
        [] { return logKaMoDi == 5 && bIsoConcCorrectionFitC == false; }},
       {"empty lines and CR LF", "12 (m)\r\n\r\n2 (n)\r\n\r\n1\r\n\r\n6.25 (x)\r\n",
        [] { return VaryCtotHetA == 1 && logKaMoDi == 6.25f; }},
@@ -212,8 +213,8 @@ TEST_F(ModelTest, SpeciesBlockActionsComeBeforeTheCorrectionLines) {
 }
 
 TEST_F(ModelTest, OlderHybridAndWavelengthFilesAreRecognisedByTheirLabels) {
-  const std::string wl = Golden("key5.txt");
-  const std::string hybrid = Golden("key1000.txt");
+  const std::string wl = ReaderGolden("key5.txt");
+  const std::string hybrid = ReaderGolden("key1000.txt");
   auto fill = [] {
     MultiWLExtCont3[1][1] = 9;
     bExtInChromophoreMultiples = false;
@@ -305,7 +306,7 @@ TEST_F(ModelTest, AnotherModelsFileIsNotReadByPosition) {
   // Declined switch to 1-4-8 under 1-n-m.
   Select(bMonoMmerNmer);
   ui().PushButton(Answer::No);
-  EXPECT_FALSE(Read(Edit(Golden("key12.txt"), {}, 35).replace(0, 2, "148")));
+  EXPECT_FALSE(Read(Edit(ReaderGolden("key12.txt"), {}, 35).replace(0, 2, "148")));
   auto boxes = Boxes(ui());
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0], "switch to monomer-tetramer-octamer self-association model?");
@@ -319,7 +320,7 @@ TEST_F(ModelTest, AnotherModelsFileIsNotReadByPosition) {
   Select(bSpeciesAnalysis);
   logKaMoDi = 1;
   ui().PushButton(Answer::Yes);
-  EXPECT_TRUE(Read(Golden("key12.txt")));
+  EXPECT_TRUE(Read(ReaderGolden("key12.txt")));
   EXPECT_EQ(Boxes(ui()).size(), 1u);
   EXPECT_TRUE(bMonoDimer);
   EXPECT_FALSE(bSpeciesAnalysis);
@@ -340,9 +341,9 @@ TEST_F(ModelTest, AnotherModelsFileIsNotReadByPosition) {
   // Accepted and selectable: the file's model is selected without reading its default file.
   ui().ClearLog();
   Select(bSpeciesAnalysis);
-  home.Write("abc.ini", Edit(Golden("key111.txt"), {}, 0));
+  home.Write("abc.ini", Edit(ReaderGolden("key111.txt"), {}, 0));
   ui().PushButton(Answer::Yes);
-  std::string f111 = Golden("key111.txt");
+  std::string f111 = ReaderGolden("key111.txt");
   f111.replace(f111.find("\n6 (logHetKa)"), 2, "\n7.500000");  // a six-decimal line reads too
   EXPECT_TRUE(Read(f111));
   EXPECT_TRUE(bHetABC && !bSpeciesAnalysis && !bDontLoadDefaults);
@@ -355,7 +356,7 @@ TEST_F(ModelTest, BadFilesAreRefusedBeforeAnythingIsStored) {
     bool* model;
     std::string file;
   };
-  const std::string hybrid = Golden("key1000.txt");
+  const std::string hybrid = ReaderGolden("key1000.txt");
   auto hybridWith = [&hybrid](const std::string& label, const std::string& value) {
     std::string t = hybrid;
     const size_t at = t.find("(" + label + ")");
@@ -363,7 +364,7 @@ TEST_F(ModelTest, BadFilesAreRefusedBeforeAnythingIsStored) {
     return t.replace(start, at - 1 - start, value);
   };
   std::string linked = hybridWith("bMCDlinkS", "1");
-  std::string nonideal = Golden("key4.txt");
+  std::string nonideal = ReaderGolden("key4.txt");
   nonideal.replace(nonideal.find("500.000000"), 10, "4.000000");
   const Case cases[] = {
       {"a value line without a number", &bMonoDimer, File("12", "3", {"0", "7", "abc"})},
@@ -422,12 +423,12 @@ TEST_F(ModelTest, FailedStorageOfAnExperimentIsReported) {
   ppAllExperiments[2]->bIsActive = true;
   ppAllExperiments[2]->MCDLammFitnmws = 99;
   bStandInAllocationFails = true;
-  EXPECT_FALSE(Read(Golden("key1000.txt")));
+  EXPECT_FALSE(Read(ReaderGolden("key1000.txt")));
   EXPECT_EQ(Boxes(ui()), std::vector<std::string>{"could not allocate the distribution storage of experiment #2"});
   EXPECT_TRUE(ppAllExperiments[2]->MCDCalculateNew);
   bStandInAllocationFails = false;
   ui().ClearLog();
-  EXPECT_TRUE(Read(Golden("key1000.txt")));
+  EXPECT_TRUE(Read(ReaderGolden("key1000.txt")));
   EXPECT_TRUE(ui().LogOf("messagebox").empty());
 }
 

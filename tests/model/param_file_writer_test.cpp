@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Golden(const std::string& name) {
+std::string WriterGolden(const std::string& name) {
   return testing_support::ReadFile(testing_support::FixturePath("model/" + name));
 }
 
@@ -26,13 +26,13 @@ TEST_F(ModelTest, DefaultValuesAreWrittenAsTheTablesGiveThem) {
   };
   for (const GoldenCase& c : cases) {
     Select(*c.flag, c.wavelength);
-    EXPECT_EQ(Saved(), Golden(c.file)) << c.file;
+    EXPECT_EQ(Saved(), WriterGolden(c.file)) << c.file;
   }
   // The species model as the program starts, before and after the start-up initialisation.
   testing_support::ResetAllState();
-  EXPECT_EQ(Saved(), Golden("default_state.txt"));
+  EXPECT_EQ(Saved(), WriterGolden("default_state.txt"));
   InitializeParameter();
-  EXPECT_EQ(Saved(), Golden("key1.txt"));
+  EXPECT_EQ(Saved(), WriterGolden("key1.txt"));
 }
 
 TEST_F(ModelTest, EveryBlockCountsTheLinesItWrites) {
