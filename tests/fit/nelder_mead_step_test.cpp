@@ -119,12 +119,12 @@ class NelderMeadStepTest : public testing_support::VelcaroTest {
   static int s_displays;
   static float s_lastDisplayed;
   static float (*s_function)(const float* x);
-  static float Objective(float* x, TXLAWindow*) {
+  static float Objective(float* x, platform::AppWindow*) {
     if (JUMPOUT) return kStoppedChiSquare;
     if (++s_evaluations == s_stopAt) JUMPOUT = true;
     return s_function(x);
   }
-  static void Display(float*, float value, TXLAWindow*) {
+  static void Display(float*, float value, platform::AppWindow*) {
     ++s_displays;
     s_lastDisplayed = value;
   }
