@@ -15,6 +15,7 @@
 #include "experiment/scan_state.h"
 #include "fit/chi_square.h"
 #include "model/state.h"
+#include "numeric/constants.h"
 #include "plot/state.h"
 #include "plot/winplot.h"
 #include "shell/experiment_commands.h"
@@ -27,8 +28,6 @@ namespace {
 // Menu items of the switches.
 constexpr int kShowResidualsItem = 209, kShowDataItem = 232, kNoRedrawItem = 969,
               kColorTempItem = 971, kNoSpikesItem = 247, kRampOmegaItem = 248;
-// rpm to radians per second.
-constexpr double kRpmToRadPerSecond = 0.10471975511965977;
 
 // The frames every experiment gets for the two frame flags (neither: the frames stay).
 struct FrameChoice {
@@ -118,7 +117,7 @@ void TXLAWindow::CmRampOmega() {
         continue;
       }
       // Angular velocity and its square each in single precision, the quotient in double.
-      const float omega = float(h.Omega * kRpmToRadPerSecond);
+      const float omega = float(h.Omega * kRpmToRadPerSec);
       const float omega2 = omega * omega;
       if (omega2 > 0) h.ElapsedSeconds = h.OmegaSquareT / double(omega2);
     }

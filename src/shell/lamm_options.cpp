@@ -13,13 +13,13 @@
 #include "experiment/scan_state.h"
 #include "globalsolver/stand_ins.h"
 #include "model/state.h"
+#include "numeric/constants.h"
 #include "platform/services.h"
 #include "shell/main_window.h"
 
 namespace {
 
 constexpr const char* kApplicationName = "Data Analysis";
-constexpr double kRpmToRadPerSecond = 0.10471975511965977;
 // Derived step controls, as fractions of the maximum relative increase.
 constexpr double kOptionMinIncrease = 0.05, kOptionDesiredIncrease = 0.2;
 
@@ -37,7 +37,7 @@ void RecomputeVelocityScanTimes() {
         p.ElapsedSeconds = p.RealTime;
         continue;
       }
-      const float w = float(double(p.Omega) * kRpmToRadPerSecond);
+      const float w = float(double(p.Omega) * kRpmToRadPerSec);
       const float w2 = w * w;
       if (w2 > 0) p.ElapsedSeconds = p.OmegaSquareT / double(w2);
     }
