@@ -15,7 +15,7 @@ class TimedProblem final : public FitProblem {
   int Count() override { return inner_.Count(); }
   void Gather(float* p) override { inner_.Gather(p); }
   void Scatter(const float* p) override { inner_.Scatter(p); }
-  double Evaluate(TXLAWindow* w) override {
+  double Evaluate(platform::AppWindow* w) override {
     const auto t0 = std::chrono::steady_clock::now();
     const double chi2 = inner_.Evaluate(w);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -31,7 +31,7 @@ class TimedProblem final : public FitProblem {
   void StepMultipliers(int n, double* mult) override { inner_.StepMultipliers(n, mult); }
   void Domains(int n, ParameterDomain* d) override { inner_.Domains(n, d); }
   std::string Name(int k) override { return inner_.Name(k); }
-  void Notify(FitStep step, TXLAWindow* w) override { inner_.Notify(step, w); }
+  void Notify(FitStep step, platform::AppWindow* w) override { inner_.Notify(step, w); }
 
   long evaluations = 0;
   double seconds = 0;

@@ -200,6 +200,8 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
   void TearDown() override {
     fs::current_path(oldFolder);
     window.reset();
+    // The loaded experiments go with the window (the next test's state reset would drop them).
+    FreeExperimentArray();
     QtTest::TearDown();
   }
 
