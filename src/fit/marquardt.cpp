@@ -87,9 +87,15 @@ struct ScaledDomain {
   }
 };
 
+// The domains of the fit in progress, taken once at its start (MLOptimizeHolding: the units
+// and bounds do not change during a fit, and a walk of the catalogue per step cost 2 % of a
+// velocity fit); null outside a fit.
+const std::vector<ScaledDomain>* gFitDomains = nullptr;
+
 // The domains of the active problem's parameters at the model's current values, in the scaled
 // units of pMLUnits.
 std::vector<ScaledDomain> ScaledDomains(int n) {
+  if (gFitDomains && gFitDomains->size() == static_cast<size_t>(n) + 1) return *gFitDomains;
   std::vector<ParameterDomain> real(static_cast<size_t>(n) + 1);
   ActiveFitProblem().Domains(n, real.data());
   std::vector<ScaledDomain> scaled(static_cast<size_t>(n) + 1);
@@ -433,6 +439,11 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
   const std::vector<ScaledDomain> domains = ScaledDomains(n);
   for (int i = 1; i <= n; ++i)
     if (pia[i]) a[i] = domains[static_cast<size_t>(i)].Clamp(a[i]);
+  struct FitDomains {
+    const std::vector<ScaledDomain>* outer = gFitDomains;
+    explicit FitDomains(const std::vector<ScaledDomain>* d) { gFitDomains = d; }
+    ~FitDomains() { gFitDomains = outer; }
+  } fitDomains(&domains);
   auto handBack = [&](const float* result) {
     for (int i = 1; values && i <= n; ++i) values[i] = result[i];
   };
