@@ -133,9 +133,3 @@ bool EnsureMLDerivativeSpace(int points) {
   s.mlwork_points = points;
   return true;
 }
-
-float& MLDerivative(int j, int k) {
-  FitState& s = TheFitState();
-  return s.mlwork_derivatives[static_cast<size_t>(j - 1) * static_cast<size_t>(s.mlwork_points) +
-                              static_cast<size_t>(k)];
-}
