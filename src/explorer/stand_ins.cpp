@@ -5,9 +5,9 @@ CXConcPlaneIsotherm* pMainConcPlaneIsotherm = nullptr;
 CXConcVolumeIsotherm* pMainConcVolumeIsotherm = nullptr;
 CXEbelPlotFigure* pCEbelPlot = nullptr;
 CXConcPlaneIsotherm** ppAllConcPlanes = nullptr;
-bool bShowPPPlot = false, bShowPPMovie = false, bShowPSPPlot = false;
+bool bShowPPPlot = false, bShowPPMovie = false;
 bool bPPCursor = false, bPPCursorI = false;
-CWINPlot *pPPPlot = nullptr, *pPPMoviePlot = nullptr, *pPSPPlot = nullptr;
+CWINPlot *pPPPlot = nullptr, *pPPMoviePlot = nullptr;
 CScreenButton *pPPSvalueButton = nullptr, *pPPMvalueButton = nullptr, *pPPSwvalueButton = nullptr,
               *pPPSunvalueButton = nullptr, *pPPCompositionButton = nullptr,
               *pPPUndistFractButton = nullptr, *pPPBoundaryRatioButton = nullptr,
@@ -21,9 +21,9 @@ void ResetExplorerStandIns() {
   pMainConcVolumeIsotherm = nullptr;
   pCEbelPlot = nullptr;
   ppAllConcPlanes = nullptr;
-  bShowPPPlot = bShowPPMovie = bShowPSPPlot = false;
+  bShowPPPlot = bShowPPMovie = false;
   bPPCursor = bPPCursorI = false;
-  pPPPlot = pPPMoviePlot = pPSPPlot = nullptr;
+  pPPPlot = pPPMoviePlot = nullptr;
   pPPSvalueButton = pPPMvalueButton = pPPSwvalueButton = pPPSunvalueButton = nullptr;
   pPPCompositionButton = pPPUndistFractButton = pPPBoundaryRatioButton = nullptr;
   pPPConcInputButton = pPPParamInputButton = pPPCancelButton = pPPSaveToFileButton = nullptr;

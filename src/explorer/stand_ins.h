@@ -57,12 +57,11 @@ extern CXConcVolumeIsotherm* pMainConcVolumeIsotherm;
 extern CXEbelPlotFigure* pCEbelPlot;
 // Concentration plane shown in the place of experiment slot s (1..iMaxExp); null when absent.
 extern CXConcPlaneIsotherm** ppAllConcPlanes;
-// Effective-particle map and its fifteen buttons, the co-sedimentation movie, the species
-// population plot.
-extern bool bShowPPPlot, bShowPPMovie, bShowPSPPlot;
+// Effective-particle map and its fifteen buttons, the co-sedimentation movie.
+extern bool bShowPPPlot, bShowPPMovie;
 // The effective-particle explorer's movie cursor and its trajectory (info) cursor are on.
 extern bool bPPCursor, bPPCursorI;
-extern CWINPlot *pPPPlot, *pPPMoviePlot, *pPSPPlot;
+extern CWINPlot *pPPPlot, *pPPMoviePlot;
 extern CScreenButton *pPPSvalueButton, *pPPMvalueButton, *pPPSwvalueButton, *pPPSunvalueButton,
     *pPPCompositionButton, *pPPUndistFractButton, *pPPBoundaryRatioButton, *pPPConcInputButton,
     *pPPParamInputButton, *pPPCancelButton, *pPPSaveToFileButton, *pPPMovieButton,

@@ -7,10 +7,8 @@
 
 void MakePPPlot(TXLAWindow*) {}
 
-// The dialogs of the hybrid, multi-wavelength and fluorescence models and the species population
-// plot: not built yet.
+// The dialogs of the hybrid, multi-wavelength and fluorescence models: not built yet.
 void TXLAWindow::GetMixContiDiscParameters() {}
 void TXLAWindow::GetMultiWLContiDiscParameters() {}
 void TXLAWindow::GetMonoChromFloMultiContiDiscParameters() {}
-void TXLAWindow::CmSpeciesRelPopPlot() {}
 

@@ -11,6 +11,7 @@
 #include "shell/dialog_stand_ins.h"
 #include "dialogs/state.h"
 #include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "fit/state.h"
 #include "globalsolver/stand_ins.h"
 #include "model/state.h"

@@ -13,7 +13,9 @@
 
 #include "evaluation/meniscus_bottom_ranges.h"
 #include "experiment/experiment.h"
+#include "explorer/psp_plot.h"
 #include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "fit/error_surface_plot.h"
 #include "fit/state.h"
 #include "model/state.h"
@@ -112,7 +114,7 @@ const std::vector<CharStep>& CharSteps() {
       {"KillPPMovie", true, [] { return bShowPPMovie && pPPMoviePlot != nullptr; },
        [](TXLAWindow&) { KillPPMovie(); }, true},
       {"DeletePSPPlot", true, [] { return bShowPSPPlot && pPSPPlot != nullptr; },
-       [](TXLAWindow&) { DeletePSPPlot(); }, true},
+       [](TXLAWindow& w) { DeletePSPPlot(&w); }, true},
       {"NoExperiments", false, [] { return GetNExpAllocated() == 0; }, [](TXLAWindow&) {}, true},
       {"EscapeWithExperiments", true, nullptr, EscapeWithExperiments, true},
   };

@@ -348,11 +348,17 @@ class TXLAWindow : public platform::AppWindow {
   void CmIsoConcCorrection();
   // Services of other subsystems the global parameter command calls (STAND-INS in
   // src/dialogs/stand_ins.cpp until their owners build them): the dialogs of the hybrid,
-  // multi-wavelength and fluorescence models, the species population plot (550).
+  // multi-wavelength and fluorescence models.
   void GetMixContiDiscParameters();
   void GetMultiWLContiDiscParameters();
   void GetMonoChromFloMultiContiDiscParameters();
+  // The interaction calculators (src/explorer/): command 955, the mass-action calculator;
+  // command 550, the species population plot (also called by the global parameter command
+  // while the plot is shown, and by the concentration explorers in piggy-back mode), and its
+  // three-component sister (piggy-back mode only).
+  void CmMassActionLaw();
   void CmSpeciesRelPopPlot();
+  void CmSpeciesRelPopPlot3();
   // Command 525 and the per-experiment dialog of experiment x (a loaded slot).
   void CmModifyExperiments();
   void CmModifyExperiment(int x) override;

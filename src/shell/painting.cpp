@@ -11,6 +11,7 @@
 #include "distribution/stand_ins.h"
 #include "experiment/experiment.h"
 #include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "fit/chi_square.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"

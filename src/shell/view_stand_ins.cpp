@@ -73,10 +73,6 @@ void KillPPMovie() {
   RecordViewStandIn("KillPPMovie");
   bShowPPMovie = false;
 }
-void DeletePSPPlot() {
-  RecordViewStandIn("DeletePSPPlot");
-  bShowPSPPlot = false;
-}
 void RemoveITCSelectionButtons(CXConcVolumeIsotherm* e) {
   RecordViewStandIn("RemoveITCSelectionButtons");
   if (e) e->pITCSelectionButtons = nullptr;

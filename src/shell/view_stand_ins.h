@@ -48,7 +48,6 @@ void DeleteIsoPPlot3d(CXEbelPlotFigure* e, bool withButtons);
 // before the generators are built).
 void FinishWithoutSimulationsIfTemplate();
 void KillPPMovie();
-void DeletePSPPlot();
 void RemoveITCSelectionButtons(CXConcVolumeIsotherm* e);  // forgets the bank
 // Draws the explorer's user trajectory again over the current slice.
 void PlayUserTrajectoryOverlay(CXConcVolumeIsotherm* e, TXLAWindow* w);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "fit/state.h"
 #include "plot/state.h"
 #include "range_fixture.h"
@@ -122,8 +123,7 @@ TEST_F(KeyboardTest, EscapeClosesTheViewsInItsOrder) {
        {"DeletePPPlot"}, {}},
       {"explorers and error surface in one press", false, true, true, false, false,
        {"DeleteIsoPPlot"}, {}},
-      {"movie, then species population", false, false, false, true, true, {"KillPPMovie"},
-       {"DeletePSPPlot"}},
+      {"movie, then species population", false, false, false, true, true, {"KillPPMovie"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +142,7 @@ TEST_F(KeyboardTest, EscapeClosesTheViewsInItsOrder) {
     trace.clear();
     Char(27);
     if (!c.closedBySecond.empty()) { EXPECT_EQ(trace, c.closedBySecond); }
+    if (c.psp) { EXPECT_FALSE(bShowPSPPlot); }  // the species population plot closed
   }
   pESErrorSurfacePlot.reset();
   bESShowErrorSurfacePlot = false;

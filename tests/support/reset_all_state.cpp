@@ -23,6 +23,7 @@
 #include "shell/state.h"
 #include "distribution/stand_ins.h"
 #include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "fit/stand_ins.h"
 #include "globalsolver/stand_ins.h"
 #include "model/neighbour_stand_ins.h"
@@ -58,6 +59,7 @@ void ResetAllState() {
   ResetMultiWavelengthStandIns();
   pMonteCarloRunner = MLMonteCarlo;
   ResetExplorerStandIns();
+  ResetExplorerState();
   ResetNeighbourStandIns();
   ResetConfigState();
 }

@@ -1,0 +1,406 @@
+// The model table of the mass-action and species population calculators. Every constant is 10
+// raised to a sum of the program-wide log10 parameters, formed in double precision; the solvers
+// are the speciation engine's context forms, called without a cell (NOCENTERPIECE, every
+// sedimentation-equilibrium argument 0).
+#include "explorer/species_models.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "distribution/state.h"
+#include "massaction/speciation.h"
+#include "massaction/isodesmic.h"
+#include "model/state.h"
+
+namespace {
+
+constexpr CENTERPIECETYPE kNoCell = NOCENTERPIECE;
+constexpr int kIsodesmicSpecies = 10;  // the monomer and the first nine oligomers
+
+double P10(double x) { return std::pow(10.0, x); }
+double D(float x) { return static_cast<double>(x); }
+
+// A species of a two- or three-component model: label "c[XY]", stoichiometry counted from the
+// letters of its name.
+ModelSpecies Complex(const char* name, const char* popname = nullptr) {
+  ModelSpecies s;
+  s.label = std::string("c[") + name + "]";
+  s.popname = popname ? popname : name;
+  for (const char* p = name; *p; ++p)
+    if (*p >= 'A' && *p <= 'C') s.units[*p - 'A'] += 1;
+  return s;
+}
+std::vector<ModelSpecies> Complexes(std::initializer_list<const char*> names) {
+  std::vector<ModelSpecies> v;
+  for (const char* n : names) v.push_back(Complex(n));
+  return v;
+}
+// A species of a self-associating model: label "c<size>".
+ModelSpecies Oligomer(double size, const char* popname) {
+  ModelSpecies s;
+  char label[32];
+  std::snprintf(label, sizeof label, "c%d", static_cast<int>(size));
+  s.label = label;
+  s.popname = popname;
+  s.units[0] = size;
+  return s;
+}
+
+// ---- Self-association ----
+
+void FixMonoDimer() {
+  ihomoassocn = 2;
+  HomoAssocKa = logKaMoDi;
+}
+void FixMonoTrimer() {
+  ihomoassocn = 3;
+  HomoAssocKa = logKaMoDi;
+}
+void FixTetraOctamer() {
+  MoMNassocM = 4;
+  MoMNassocN = 8;
+}
+std::vector<ModelSpecies> AAnSpecies(const char* name) {
+  // The label takes the integer part of n; the population counts n monomers per complex.
+  ModelSpecies complex = Oligomer(D(ihomoassocn), name);
+  complex.units[0] = D(ihomoassocn);
+  return {Oligomer(1, "monomer"), complex};
+}
+void SolveAAn(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  double na, ncomplex;
+  c.assign(2, 0.0);
+  MassConservationAAn(ctx, kNoCell, &c[0], &c[1], &na, &ncomplex, nullptr, tot[0],
+                      P10(D(HomoAssocKa)), 0, 0, D(ihomoassocn), 0, 0, 0, 0);
+}
+double K14() {
+  return Vary148SecondStepDiff ? P10(2 * D(logKaMoTe148) + D(logKaMoOct148))
+                               : P10(D(logKaMoOct148));
+}
+void SolveA124(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  double n1, n2, n4;
+  c.assign(3, 0.0);
+  MassConservationA124(ctx, kNoCell, &c[0], &c[1], &c[2], &n1, &n2, &n4, nullptr, tot[0],
+                       P10(D(logKaMoTe148)), K14(), 0, 0, 0, 0, 0, 0, 0, 0);
+}
+int StoichM() { return static_cast<int>(MoMNassocM); }
+int StoichN() { return static_cast<int>(MoMNassocN); }
+void SolveAmn(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  const double KN = Vary148SecondStepDiff
+                        ? P10(D(MoMNassocN) / D(MoMNassocM) * D(logKaMoTe148) + D(logKaMoOct148))
+                        : P10(D(logKaMoOct148));
+  double n1, nm, nn;
+  c.assign(3, 0.0);
+  MassConservationAmn(ctx, kNoCell, &c[0], &c[1], &c[2], &n1, &nm, &nn, nullptr, tot[0],
+                      P10(D(logKaMoTe148)), KN, StoichM(), StoichN(), 0, 0, 0, 0, 0, 0, 0, 0);
+}
+std::vector<ModelSpecies> AmnSpecies(const char* m, const char* n) {
+  return {Oligomer(1, "monomer"), Oligomer(StoichM(), m), Oligomer(StoichN(), n)};
+}
+std::vector<ModelSpecies> IsodesmicSpecies() {
+  std::vector<ModelSpecies> v{Oligomer(1, "c1")};
+  for (int k = 0; k < kIsodesmicSpecies - 1; ++k) {
+    const int size = IsodeFirstStepN + k * IsodeAddN;
+    ModelSpecies s = Oligomer(size, "");
+    s.popname = s.label;
+    v.push_back(s);
+  }
+  return v;
+}
+void SolveIsodesmic(MassActionContext&, const double* tot, std::vector<double>& c) {
+  std::vector<float> v(kIsodesmicSpecies + 1, 0.0f);  // 1-based
+  IsodesPartialMolarConcs(static_cast<float>(tot[0]), kIsodesmicSpecies, v.data());
+  c.assign(v.begin() + 1, v.end());
+}
+
+// ---- Two components ----
+
+void SolveABCWith(MassActionContext& ctx, const double* tot, std::vector<double>& c, double K) {
+  double na, nb, nc;
+  c.assign(3, 0.0);
+  MassConservationABC(ctx, kNoCell, &c[0], &c[1], &c[2], &na, &nb, &nc, tot[0], tot[1], K, 0, 0,
+                      0, 0, 0, 0);
+}
+void SolveABC(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  SolveABCWith(ctx, tot, c, P10(D(logHetKa)));
+}
+void SolveABCLinked(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  SolveABCWith(ctx, tot, c, P10(D(logKa25)));
+}
+void SolveABB(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  const double Ka = P10(D(logHetKa));
+  double na, nb, nc, nabb;
+  c.assign(4, 0.0);
+  MassConservationABB(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &na, &nb, &nc, &nabb, tot[0],
+                      tot[1], Ka, P10(D(logKa2Ka1ratio)) * Ka, 0, 0, 0, 0, 0, 0);
+}
+// KAB, KBA and KBAB of the two distinct B sites on A.
+void TwoSiteConstants(double& kab, double& kba, double& kbab) {
+  kab = P10(D(logHetKa));
+  kba = P10(D(logHetKab2Kab) + D(logHetKa));
+  kbab = P10(2 * D(logHetKa) + D(logHetKab2Kab) + D(logCoopAB12));
+}
+void SolveABBIndep(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  double kab, kba, kbab, n[5];
+  TwoSiteConstants(kab, kba, kbab);
+  c.assign(5, 0.0);
+  MassConservationABBIndep(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
+                           &n[3], &n[4], tot[0], tot[1], kab, kba, kbab, 0, 0, 0, 0, 0, 0);
+}
+void SolveABTrimer(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  const double Ka = P10(D(logHetKa));
+  double n[5];
+  c.assign(5, 0.0);
+  MassConservationABTrimer(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
+                           &n[3], &n[4], tot[0], tot[1], Ka, P10(D(logKa2Ka1ratiotrimer)) * Ka,
+                           P10(D(logKa3Ka1ratio)) * Ka, 0, 0, 0, 0, 0, 0);
+}
+double KAAdimer() { return P10(D(logHetKaAMoDi)); }
+double KBBdimer() { return P10(D(logHetKaBMoDi)); }
+double K21() { return P10(D(logHetKaA2) + D(logHetKa) + D(logHetKaAMoDi)); }
+double K22Open() {
+  return P10(2 * D(logHetKa) + 2 * D(logHetKaA2) + D(logKa2Ka1ratio) + D(logHetKaAMoDi));
+}
+void SolveAABC2Site(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  double n[6];
+  c.assign(6, 0.0);
+  MassConservationAABC2Site(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0], &n[1],
+                            &n[2], &n[3], &n[4], &n[5], tot[0], tot[1], KAAdimer(),
+                            P10(D(logHetKa)), K21(), K22Open(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+void SolveAABBCC2Site(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  const double K12 = P10(D(logHetKaB2) + D(logHetKa) + D(logHetKaBMoDi));
+  const double K22 = bHetAABBCC2SiteClosure ? P10(2 * D(logHetKa) + D(logKa2Ka1ratio) +
+                                                  D(logHetKaAMoDi) + D(logHetKaBMoDi))
+                                            : K22Open();
+  double n[8];
+  c.assign(8, 0.0);
+  MassConservationAABBCC2Site(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6],
+                              &c[7], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7],
+                              tot[0], tot[1], KAAdimer(), KBBdimer(), P10(D(logHetKa)), K21(),
+                              K12, K22, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+void SolveHomoHetero(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  double n[6];
+  c.assign(6, 0.0);
+  MassConservationAABBCCHomoHetero(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0],
+                                   &n[1], &n[2], &n[3], &n[4], &n[5], tot[0], tot[1], KAAdimer(),
+                                   KBBdimer(), P10(D(logHetKa)),
+                                   P10(2 * D(logHetKa) + D(logKa2Ka1ratio)), 0, 0, 0, 0, 0, 0, 0,
+                                   0, 0, 0);
+}
+
+// ---- Three components ----
+
+void SolveTernABC(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  double n[6];
+  c.assign(6, 0.0);
+  MassConservationTernABC(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0], &n[1],
+                          &n[2], &n[3], &n[4], &n[5], tot[0], tot[1], tot[2], P10(D(logHetKa)),
+                          P10(D(logHetKAC)), P10(D(logHetKa) + D(logHetKAC) + D(logHetABCcoop)),
+                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+void SolveTernABCcomp(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  double n[5];
+  c.assign(5, 0.0);
+  MassConservationTernABCcomp(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1],
+                              &n[2], &n[3], &n[4], tot[0], tot[1], tot[2], P10(D(logHetKa)),
+                              P10(D(logHetKAC)), 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+void SolveTern2Sitecomp(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  double kab, kba, kbab, n[9];
+  TwoSiteConstants(kab, kba, kbab);
+  const double kcb = P10(D(logHetKBC));
+  const double kbc = P10(D(logHetKBC) + D(logHetAB1Ccoop));
+  const double kbcb = P10(2 * D(logHetKBC) + D(logHetAB1Ccoop) + D(logHetAB2Ccoop));
+  c.assign(9, 0.0);
+  MassConservationTernABC2Sitecomp(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6],
+                                   &c[7], &c[8], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6],
+                                   &n[7], &n[8], tot[0], tot[1], tot[2], kab, kba, kbab, kcb, kbc,
+                                   kbcb, 0, 0, 0, 0, 0, 0, 0);
+}
+void SolveTern2SitecompMacro(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  const double kab1 = P10(D(logHetKa)), kcb1 = P10(D(logHetKBC));
+  double n[7];
+  c.assign(7, 0.0);
+  MassConservationTernABC2SitecompMACRO(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5],
+                                        &c[6], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6],
+                                        tot[0], tot[1], tot[2], kab1,
+                                        P10(D(logCoopAB12)) * kab1, kcb1,
+                                        P10(D(logHetAB2Ccoop)) * kcb1, 0, 0, 0, 0, 0, 0, 0);
+}
+void SolveTern2Sitecomp2(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  double kab, kba, kbab, n[11];
+  TwoSiteConstants(kab, kba, kbab);
+  const double kac = P10(D(logHetKBC));
+  const double kca = P10(D(logHetKBC) + D(logHetAB1Ccoop));
+  const double kcac = P10(2 * D(logHetKBC) + D(logHetAB1Ccoop) + D(logHetAB2Ccoop));
+  const double kbac = P10(D(logHetKa) + D(logHetKab2Kab) + D(logHetKBC) + D(HetBABCCoop));
+  const double kcab = P10(D(logHetKa) + D(logHetKBC) + D(logHetAB1Ccoop) + D(HetCBABCoop) +
+                          D(HetBABCCoop));
+  c.assign(11, 0.0);
+  MassConservationTernABC2Sitecomp2(
+      ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9], &c[10],
+      &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], tot[0],
+      tot[1], tot[2], kab, kba, kbab, kac, kca, kcac, kbac, kcab, 0, 0, 0, 0, 0, 0, 0);
+}
+void SolveTernABBC(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  double kab, kba, kbab, n[10];
+  TwoSiteConstants(kab, kba, kbab);
+  const double kac = P10(D(logHetKAC));
+  const double kabc = P10(D(logHetKa) + D(logHetKAC) + D(logHetAB1Ccoop));
+  const double kbac =
+      P10(D(logHetKab2Kab) + D(logHetKa) + D(logHetKAC) + D(logHetAB1Ccoop) + D(logHetAB2Ccoop));
+  const double kbabc = P10(2 * D(logHetKa) + D(logHetKab2Kab) + D(logCoopAB12) + D(logHetKAC) +
+                           D(HetBABCCoop));
+  c.assign(10, 0.0);
+  MassConservationTernABBC(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
+                           &c[8], &c[9], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7],
+                           &n[8], &n[9], tot[0], tot[1], tot[2], kab, kba, kbab, kac, kabc, kbac,
+                           kbabc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+void SolveTernABBCC(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
+  double kab, kba, kbab, n[12];
+  TwoSiteConstants(kab, kba, kbab);
+  const double kbc = P10(D(logHetKBC));
+  const double kabc = P10(D(logHetKa) + D(logHetKBC) + D(logHetAB1Ccoop));
+  const double kbac =
+      P10(D(logHetKab2Kab) + D(logHetKa) + D(logHetKBC) + D(logHetAB1Ccoop) + D(logHetAB2Ccoop));
+  const double babc = 2 * D(logHetKa) + D(logHetKab2Kab) + D(logCoopAB12) + D(logHetKBC) +
+                      D(HetBABCCoop) + D(logHetAB1Ccoop);
+  const double kcbabc = P10(2 * D(logHetKa) + D(logHetKab2Kab) + D(logCoopAB12) +
+                            2 * D(logHetKBC) + 2 * D(HetBABCCoop) + 2 * D(logHetAB1Ccoop) +
+                            D(HetCBABCCoop));
+  c.assign(12, 0.0);
+  MassConservationTernABBCC(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
+                            &c[8], &c[9], &c[10], &c[11], &n[0], &n[1], &n[2], &n[3], &n[4],
+                            &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], &n[11], tot[0], tot[1],
+                            tot[2], kab, kba, kbab, kbc, kabc, kbac, P10(babc),
+                            P10(babc + D(HetCBABCoop)), kcbabc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0, 0, 0);
+}
+
+bool AnyLinkedABC() {
+  return bHetABCGlobalITCSalt || bHetABCGlobalITCTemp || bHetABCGlobalITCTempPHBuffer ||
+         bHetABCGlobalITCBuffer;
+}
+
+using G = ModelGroup;
+const std::vector<SpeciesModel> kModels = {
+    {"bMonoDimer", [] { return bMonoDimer; }, G::SelfAssociation, 1, true, false, FixMonoDimer,
+     [] { return AAnSpecies("dimer"); }, SolveAAn},
+    {"bMonoTrimer", [] { return bMonoTrimer; }, G::SelfAssociation, 1, true, false, FixMonoTrimer,
+     [] { return AAnSpecies("trimer"); }, SolveAAn},
+    {"bHomoNAssoc", [] { return bHomoNAssoc; }, G::SelfAssociation, 1, true, false, nullptr,
+     [] { return AAnSpecies("n-mer"); }, SolveAAn},
+    {"bMonoDimerTetramer", [] { return bMonoDimerTetramer; }, G::SelfAssociation, 1, true, false,
+     nullptr,
+     [] {
+       return std::vector<ModelSpecies>{Oligomer(1, "monomer"), Oligomer(2, "dimer"),
+                                        Oligomer(4, "tetramer")};
+     },
+     SolveA124},
+    {"bMonoMmerNmer", [] { return bMonoMmerNmer; }, G::SelfAssociation, 1, true, false, nullptr,
+     [] { return AmnSpecies("m-mer", "n-mer"); }, SolveAmn},
+    {"bMonoTetraOctamer", [] { return bMonoTetraOctamer; }, G::SelfAssociation, 1, true, false,
+     FixTetraOctamer, [] { return AmnSpecies("tetramer", "octamer"); }, SolveAmn},
+    {"b2StepIsodesmic", [] { return b2StepIsodesmic; }, G::Isodesmic, 1, true, false, nullptr,
+     IsodesmicSpecies, SolveIsodesmic},
+    {"bHetABC", [] { return bHetABC; }, G::TwoComponent, 2, true, false, nullptr,
+     [] { return Complexes({"A", "B", "AB"}); }, SolveABC},
+    {"bHetABCGlobalITC", AnyLinkedABC, G::TwoComponent, 2, false, false, nullptr,
+     [] { return Complexes({"A", "B", "AB"}); }, SolveABCLinked},
+    {"bHetABC2Site", [] { return bHetABC2Site; }, G::TwoComponent, 2, true, false, nullptr,
+     [] { return Complexes({"A", "B", "AB", "ABB"}); }, SolveABB},
+    {"bHetABC2Site_indep", [] { return bHetABC2Site_indep; }, G::TwoComponent, 2, true, true,
+     nullptr, [] { return Complexes({"A", "B", "AB", "BA", "BAB"}); }, SolveABBIndep},
+    {"bHetABTrimer", [] { return bHetABTrimer; }, G::TwoComponent, 2, true, false, nullptr,
+     [] { return Complexes({"A", "B", "AB", "ABB", "ABBB"}); }, SolveABTrimer},
+    {"bHetAABC2Site", [] { return bHetAABC2Site; }, G::TwoComponent, 2, true, false, nullptr,
+     [] { return Complexes({"A", "AA", "B", "AB", "AAB", "AABB"}); }, SolveAABC2Site},
+    {"bHetAABBCC2Site", [] { return bHetAABBCC2Site; }, G::TwoComponent, 2, true, false, nullptr,
+     [] { return Complexes({"A", "AA", "B", "BB", "AB", "AAB", "BBA", "AABB"}); },
+     SolveAABBCC2Site},
+    {"bHetAABBCCHomoHetero", [] { return bHetAABBCCHomoHetero; }, G::TwoComponent, 2, true, false,
+     nullptr,
+     [] {
+       return std::vector<ModelSpecies>{Complex("A"),  Complex("AA", "dimerAA"),
+                                        Complex("B"),  Complex("BB", "dimerBB"),
+                                        Complex("AB", "heterodimerAB"), Complex("AABB")};
+     },
+     SolveHomoHetero},
+    {"bHetABCTriple", [] { return bHetABCTriple; }, G::ThreeComponent, 3, true, false, nullptr,
+     [] { return Complexes({"A", "B", "C", "AB", "AC", "ABC"}); }, SolveTernABC},
+    {"bHetABC_comp", [] { return bHetABC_comp; }, G::ThreeComponent, 3, true, true, nullptr,
+     [] { return Complexes({"A", "B", "C", "AB", "AC"}); }, SolveTernABCcomp},
+    {"bHetABC2Site_comp", [] { return bHetABC2Site_comp; }, G::ThreeComponent, 3, false, true,
+     nullptr,
+     [] { return Complexes({"A", "B", "C", "AB", "BA", "BAB", "CB", "BC", "BCB"}); },
+     SolveTern2Sitecomp},
+    {"bHetABC2Site_compMACRO", [] { return bHetABC2Site_compMACRO; }, G::ThreeComponent, 3, false,
+     true, nullptr, [] { return Complexes({"A", "B", "C", "AB", "BAB", "CB", "BCB"}); },
+     SolveTern2SitecompMacro},
+    {"bHetABC2Site_comp2", [] { return bHetABC2Site_comp2; }, G::ThreeComponent, 3, false, true,
+     nullptr,
+     [] {
+       return Complexes({"A", "B", "C", "AB", "BA", "BAB", "AC", "CA", "CAC", "BAC", "CAB"});
+     },
+     SolveTern2Sitecomp2},
+    {"bHetABBCTriple", [] { return bHetABBCTriple; }, G::ThreeComponent, 3, false, false, nullptr,
+     [] { return Complexes({"A", "B", "C", "AB", "BA", "BAB", "AC", "ABC", "BAC", "BABC"}); },
+     SolveTernABBC},
+    {"bHetABBCCTriple", [] { return bHetABBCCTriple; }, G::ThreeComponent, 3, false, false,
+     nullptr,
+     [] {
+       return Complexes(
+           {"A", "B", "C", "AB", "BA", "BAB", "BC", "ABC", "BAC", "BABC", "CBAB", "CBABC"});
+     },
+     SolveTernABBCC},
+};
+
+}  // namespace
+
+const std::vector<SpeciesModel>& SpeciesModelTable() { return kModels; }
+
+bool SpeciesModelsOutOfScope() {
+  return bIASingleSpec || bNonInteract || bConfChangeKin || bSimForDistribution;
+}
+
+const SpeciesModel* CurrentSpeciesModel() {
+  for (const SpeciesModel& m : kModels)
+    if (m.ncomp < 3 && m.isSet()) return &m;
+  if (!IsThreeComponentInteractingSystem()) return nullptr;
+  for (const SpeciesModel& m : kModels)
+    if (m.ncomp == 3 && m.isSet()) return &m;
+  return nullptr;
+}
+
+std::vector<PopulationRow> PopulationRows(const SpeciesModel& m,
+                                          const std::vector<ModelSpecies>& species) {
+  std::vector<PopulationRow> rows;
+  if (m.ncomp == 1) {
+    for (size_t s = 0; s < species.size(); ++s)
+      rows.push_back({species[s].popname, static_cast<int>(s), 0});
+    return rows;
+  }
+  for (int comp = 0; comp < m.ncomp; ++comp) {
+    const std::string letter(1, static_cast<char>('A' + comp));
+    for (size_t s = 0; s < species.size(); ++s) {
+      if (species[s].units[comp] == 0) continue;
+      const bool free = species[s].popname == letter;
+      rows.push_back({free ? "free " + letter : letter + " in " + species[s].popname,
+                      static_cast<int>(s), comp});
+    }
+  }
+  return rows;
+}
+
+void PopulationFractions(const std::vector<PopulationRow>& rows,
+                         const std::vector<ModelSpecies>& species, const double* tot,
+                         const std::vector<double>& conc, std::vector<double>& fractions) {
+  fractions.assign(rows.size(), 0.0);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const double total = tot[rows[r].comp];
+    if (total == 0.0) continue;
+    fractions[r] = species[rows[r].species].units[rows[r].comp] * conc[rows[r].species] / total;
+  }
+}

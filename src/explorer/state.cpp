@@ -1,0 +1,38 @@
+#include "explorer/state.h"
+
+#include "explorer/psp_plot.h"
+#include "platform/state_init.h"
+
+namespace {
+// Initialised before any dynamic initialisation, so the references below are valid from the start.
+VELCARO_STATE_INIT ExplorerState S;
+}  // namespace
+
+ExplorerState& TheExplorerState() { return S; }
+
+namespace {
+// A plot still shown when the program ends is released with the rest of its state.
+struct ReleasePlotAtExit {
+  ~ReleasePlotAtExit() { ReleasePSPPlot(); }
+} gReleasePlotAtExit;
+}  // namespace
+
+bool& bPiggyBackForNamesAndPercentOnly = S.bPiggyBackForNamesAndPercentOnly;
+int& iExternalRelPopInputnmax = S.iExternalRelPopInputnmax;
+const float*& pExternalRelPopInputpAiconc = S.pExternalRelPopInputpAiconc;
+const float*& pExternalRelPopInputpBiconc = S.pExternalRelPopInputpBiconc;
+const float*& pExternalRelPopInputpCiconc = S.pExternalRelPopInputpCiconc;
+float**& ppExternRelPopspeciespercentconcmat = S.ppExternRelPopspeciespercentconcmat;
+std::vector<std::string>& ExternRelPopspeciesnamemat = S.ExternRelPopspeciesnamemat;
+int& iExternRelPopnamemaxlength = S.iExternRelPopnamemaxlength;
+int& iExternRelPopnspec = S.iExternRelPopnspec;
+int& iExternRelPopnvals = S.iExternRelPopnvals;
+bool& bShowPSPPlot = S.bShowPSPPlot;
+CWINPlot*& pPSPPlot = S.pPSPPlot;
+int& nPSPPlotspec = S.nPSPPlotspec;
+int& nPSPPlotvals = S.nPSPPlotvals;
+
+void ResetExplorerState() {
+  ReleasePSPPlot();
+  S = ExplorerState();
+}

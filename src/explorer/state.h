@@ -1,0 +1,55 @@
+// Program-wide state of the interactive explorers: the piggy-back protocol of the species
+// population calculators and the species population plot.
+#pragma once
+#include <string>
+#include <vector>
+
+class CWINPlot;
+struct PSPPlotStore;  // explorer/psp_plot.h
+
+struct ExplorerState {
+  // ---- Piggy-back protocol of the species population calculators ----
+  // Inputs: a caller sets them just before the call and clears the flag just after it.
+  bool bPiggyBackForNamesAndPercentOnly = false;  // compute names and fractions only
+  int iExternalRelPopInputnmax = 0;               // number of points
+  const float* pExternalRelPopInputpAiconc = nullptr;  // molar totals of A, 1-based, caller's
+  const float* pExternalRelPopInputpBiconc = nullptr;  // molar totals of B, 1-based, caller's
+  const float* pExternalRelPopInputpCiconc = nullptr;  // of C; null: 0 everywhere
+  // Results, replaced whole by every piggy-back call: the block of (nspec + 1) × (nvals + 1)
+  // floats, zero-filled; row s (1..nspec) starts (s − 1) × (nvals + 1) floats into it and is used
+  // at 1..nvals.
+  std::vector<float> hMemExtRelPopSpecs;
+  // Row index into that block (entry 0 null); empty when there is no result.
+  std::vector<float*> ExternRelPopRowIndex;
+  // ExternRelPopRowIndex.data() while a result exists, else null.
+  float** ppExternRelPopspeciespercentconcmat = nullptr;
+  // Species names, 1-based (entry 0 empty).
+  std::vector<std::string> ExternRelPopspeciesnamemat;
+  int iExternRelPopnamemaxlength = 0;  // length of a name buffer: 100
+  int iExternRelPopnspec = 0;          // species rows of the result
+  int iExternRelPopnvals = 0;          // points of the result
+
+  // ---- Species population plot ----
+  bool bShowPSPPlot = false;       // the plot fills the window (until Escape)
+  CWINPlot* pPSPPlot = nullptr;    // the plot, owned by pPSPStore
+  int nPSPPlotspec = 0;            // curves (species)
+  int nPSPPlotvals = 0;            // points of every curve
+  // The plot with its curves and data copies; made by MakePSPPlot, released by DeletePSPPlot.
+  PSPPlotStore* pPSPStore = nullptr;
+};
+
+ExplorerState& TheExplorerState();
+
+extern bool& bPiggyBackForNamesAndPercentOnly;
+extern int& iExternalRelPopInputnmax;
+extern const float *&pExternalRelPopInputpAiconc, *&pExternalRelPopInputpBiconc,
+    *&pExternalRelPopInputpCiconc;
+extern float**& ppExternRelPopspeciespercentconcmat;
+extern std::vector<std::string>& ExternRelPopspeciesnamemat;
+extern int &iExternRelPopnamemaxlength, &iExternRelPopnspec, &iExternRelPopnvals;
+extern bool& bShowPSPPlot;
+extern CWINPlot*& pPSPPlot;
+extern int &nPSPPlotspec, &nPSPPlotvals;
+
+// Restores every built-in default (a shown plot is released without a repaint).
+void ResetExplorerState();
