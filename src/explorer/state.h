@@ -1,5 +1,5 @@
 // Program-wide state of the interactive explorers: the piggy-back protocol of the species
-// population calculators and the species population plot.
+// population calculators, the species population plot, and the isotherm exports.
 #pragma once
 #include <string>
 #include <vector>
@@ -36,6 +36,12 @@ struct ExplorerState {
   int nPSPPlotvals = 0;            // points of every curve
   // The plot with its curves and data copies; made by MakePSPPlot, released by DeletePSPPlot.
   PSPPlotStore* pPSPStore = nullptr;
+
+  // ---- Isotherm exports ----
+  int countisothermdata3d = 0;  // runs of the three-dimensional map export (numbers its files)
+  int countisothermdata2d = 0;  // panels of the two-dimensional export (numbers their files)
+  // Path of the two-dimensional plot viewer; empty: VELCAROPATH + "bin/plotiso2d.exe".
+  std::string PLOTISOTHERM2DFILE;
 };
 
 ExplorerState& TheExplorerState();

@@ -1,5 +1,6 @@
-// The interaction calculators of the main window (src/explorer/).
+// The interaction calculators and the isotherm exports of the main window (src/explorer/).
 #include "explorer/calculators.h"
+#include "explorer/isotherm_exports.h"
 #include "massaction/state.h"
 #include "shell/main_window.h"
 
@@ -8,3 +9,5 @@ void TXLAWindow::CmSpeciesRelPopPlot() { SpeciesRelPopCommand(this, DefaultMassA
 void TXLAWindow::CmSpeciesRelPopPlot3() {
   SpeciesRelPop3Command(this, DefaultMassActionContext());
 }
+void TXLAWindow::CmPlotIsotherm3D() { PlotIsotherm3DCommand(this); }
+void TXLAWindow::CmPlotIsotherm2D() { PlotIsotherm2DCommand(this); }

@@ -355,10 +355,13 @@ class TXLAWindow : public platform::AppWindow {
   // The interaction calculators (src/explorer/): command 955, the mass-action calculator;
   // command 550, the species population plot (also called by the global parameter command
   // while the plot is shown, and by the concentration explorers in piggy-back mode), and its
-  // three-component sister (piggy-back mode only).
+  // three-component sister (piggy-back mode only). Commands 350 and 499 (no menu item): the
+  // isotherm map for a three-dimensional view and the isotherm panels for the plot viewer.
   void CmMassActionLaw();
   void CmSpeciesRelPopPlot();
   void CmSpeciesRelPopPlot3();
+  void CmPlotIsotherm3D();
+  void CmPlotIsotherm2D();
   // Command 525 and the per-experiment dialog of experiment x (a loaded slot).
   void CmModifyExperiments();
   void CmModifyExperiment(int x) override;

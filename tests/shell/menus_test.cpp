@@ -133,10 +133,11 @@ TEST_F(ShellTest, UnknownCommandIsIgnoredAndMissingSubsystemsSaySo) {
   EXPECT_FALSE(w.Find(12345));
   w.Dispatch(platform::CommandMsg(w.Id(), 12345));
   EXPECT_TRUE(ui().Log().empty());
-  w.Dispatch(platform::CommandMsg(w.Id(), 955));
+  w.Dispatch(platform::CommandMsg(w.Id(), 599));
   ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
   EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "ATTENTION");
-  EXPECT_EQ(ui().LogOf("messagebox")[0].text, "Mass Action Law: not available yet");
+  EXPECT_EQ(ui().LogOf("messagebox")[0].text,
+            "MSSV Condition and D-norm Calculator: not available yet");
 }
 
 // The box names a command as the menu shows it, whether a key or the menu reached it.
@@ -149,9 +150,9 @@ TEST_F(ShellTest, NotAvailableYetNamesTheCommandAsTheUserKnowsIt) {
     const char* text;
   };
   const Case cases[] = {
-      {0, 955, "Mass Action Law: not available yet"},
+      {0, 599, "MSSV Condition and D-norm Calculator: not available yet"},
       {platform::Mod::Control, 'I', "Integrate Distribution: not available yet"},
-      {0, 550, "Species Population Plot: not available yet"},
+      {0, 1032, "MCMC Condition Calculator: not available yet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
