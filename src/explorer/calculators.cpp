@@ -164,31 +164,36 @@ bool AskRange(platform::AppWindow* w, const char* minPrompt, const char* maxProm
   return true;
 }
 
-// The trajectory dialogue of a two-component series: fills the totals and the abscissa; false
-// when it ends without a series.
+// The trajectories of a two-component series: the question, the prompt of the constant (a total
+// in uM, or the ratio B/A as typed), the range prompts of the varied total.
+struct Trajectory {
+  const char* question;
+  const char* constantPrompt;
+  const char* minPrompt;
+  const char* maxPrompt;
+  bool variesB;  // total B follows the grid (else total A)
+  bool ratio;    // total B is the constant times total A
+};
+constexpr Trajectory kTrajectories[] = {
+    {"titration of constant A?", "cA const [uM]", "cB min [uM]", "cB max [uM]", true, false},
+    {"titration of constant B?", "cB const [uM]", "cA min [uM]", "cA max [uM]", false, false},
+    {"constant ratio B/A?", "cB/cA ratio", "cA min [uM]", "cA max [uM]", false, true},
+};
+
+// The trajectory dialogue: fills the totals and the abscissa (the varied total); false when it
+// ends without a series. A cancelled constant still shows the range prompts.
 bool AskTrajectory(platform::AppWindow* w, int n, std::vector<float>& ta, std::vector<float>& tb,
                    std::vector<float>& absc) {
-  float value = 1.0f;
-  const float one = 1.0f;  // default of the constant and the ratio
-  if (YesTo(w, "titration of constant A?")) {
-    const bool first = Ask(w, value, one, "cA const [uM]");
-    if (!AskRange(w, "cB min [uM]", "cB max [uM]", tb, n) || !first) return false;
-    for (int i = 1; i <= n; ++i) ta[i] = static_cast<float>(kMicro * value);
-    absc = tb;
-    return true;
-  }
-  if (YesTo(w, "titration of constant B?")) {
-    const bool first = Ask(w, value, one, "cB const [uM]");
-    if (!AskRange(w, "cA min [uM]", "cA max [uM]", ta, n) || !first) return false;
-    for (int i = 1; i <= n; ++i) tb[i] = static_cast<float>(kMicro * value);
-    absc = ta;
-    return true;
-  }
-  if (YesTo(w, "constant ratio B/A?")) {
-    const bool first = Ask(w, value, one, "cB/cA ratio");
-    if (!AskRange(w, "cA min [uM]", "cA max [uM]", ta, n) || !first) return false;
-    for (int i = 1; i <= n; ++i) tb[i] = value * ta[i];
-    absc = ta;
+  for (const Trajectory& t : kTrajectories) {
+    if (!YesTo(w, t.question)) continue;
+    float value = 1.0f;
+    const bool constant = Ask(w, value, 1.0f, t.constantPrompt);
+    std::vector<float>& varied = t.variesB ? tb : ta;
+    std::vector<float>& fixed = t.variesB ? ta : tb;
+    if (!AskRange(w, t.minPrompt, t.maxPrompt, varied, n) || !constant) return false;
+    for (int i = 1; i <= n; ++i)
+      fixed[i] = t.ratio ? value * ta[i] : static_cast<float>(kMicro * value);
+    absc = varied;
     return true;
   }
   Tell(w, "sorry, no other trajectory implemented");

@@ -12,6 +12,7 @@
 #include "experiment/set_tables.h"
 #include "explorer/isotherm_exports.h"
 #include "explorer/state.h"
+#include "explorer/text_files.h"
 #include "fit/state.h"
 #include "model/state.h"
 #include "numeric/constants.h"
@@ -42,22 +43,10 @@ bool IsSwType(int t) {
   return t == SWISOTHERMDATA || t == SWCOMPLEXISOTHERM || t == GILBERTSWFASTISO;
 }
 
-template <class Lines>
-bool WriteMapFile(const std::string& path, Lines lines) {
-  platform::SafeFile f;
-  FILE* out = f.Open(path);
-  if (out) lines(out);
-  if (!out || !f.Commit()) {
-    ErrorMessage("\n\aAttention: could not open " + path, 0);
-    return false;
-  }
-  return true;
-}
-
 // A matrix file: nA lines of nB values "%e ", line i column j = value(i, j).
 template <class Value>
 bool WriteGridMatrix(const std::string& path, int nA, int nB, Value value) {
-  return WriteMapFile(path, [&](FILE* out) {
+  return WriteTextFileOrWarn(path, [&](FILE* out) {
     for (int i = 1; i <= nA; ++i) {
       for (int j = 1; j <= nB; ++j) std::fprintf(out, "%e ", value(i, j));
       std::fputc('\n', out);
@@ -192,7 +181,7 @@ void PlotIsotherm3DCommand(platform::AppWindow* w) {
   // Measured points at standard conditions, and their extremes.
   double minA = 0, maxA = 0, minB = 0, maxB = 0;
   bool first = true;
-  if (!WriteMapFile(stem + ".dat", [&](FILE* out) {
+  if (!WriteTextFileOrWarn(stem + ".dat", [&](FILE* out) {
         for (int xp : chosen) {
           CExperiment& x = *ppAllExperiments[xp];
           const bool corr = x.bConcCorrectionLocalAllowed;
@@ -217,7 +206,7 @@ void PlotIsotherm3DCommand(platform::AppWindow* w) {
         }
       }))
     return;
-  if (!WriteMapFile(stem + "_xppattern.dat", [&](FILE* out) {
+  if (!WriteTextFileOrWarn(stem + "_xppattern.dat", [&](FILE* out) {
         for (int xp : chosen) {
           const CExperiment& x = *ppAllExperiments[xp];
           for (int j = 1; j <= x.NFILES; ++j) std::fprintf(out, "%d ", x.NDAT[j]);

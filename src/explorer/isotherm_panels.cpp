@@ -11,6 +11,7 @@
 #include "experiment/experiment.h"
 #include "explorer/isotherm_exports.h"
 #include "explorer/state.h"
+#include "explorer/text_files.h"
 #include "model/state.h"
 #include "numeric/cvector.h"
 #include "numeric/messages.h"
@@ -54,19 +55,6 @@ float At(CVector* const* table, int j, int k) {
   return table && table[j] ? table[j]->GetValue(k - 1) : 0.0f;
 }
 
-// Writes one panel file; false after "Attention: could not open %s".
-template <class Lines>
-bool WritePanelFile(const std::string& path, Lines lines) {
-  platform::SafeFile f;
-  FILE* out = f.Open(path);
-  if (out) lines(out);
-  if (!out || !f.Commit()) {
-    ErrorMessage("\n\aAttention: could not open " + path, 0);
-    return false;
-  }
-  return true;
-}
-
 // The five files of one panel; false when one could not be written.
 bool WritePanel(const std::vector<CExperiment*>& xps, const std::string& stem) {
   const bool titration = xps.front()->ExperimentType == ITC;
@@ -89,22 +77,22 @@ bool WritePanel(const std::vector<CExperiment*>& xps, const std::string& stem) {
   auto prettyCount = [&](CExperiment& x, int j) {
     return titration ? x.NDAT[j] : (x.PrettyNDAT ? x.PrettyNDAT[j] : 0);
   };
-  return WritePanelFile(stem + "_xppattern.dat",
+  return WriteTextFileOrWarn(stem + "_xppattern.dat",
                         [&](FILE* out) {
                           each([&](int p, CExperiment& x, int j) {
                             std::fprintf(out, "%d %d %d %d %d\n", p, j, x.NDAT[j], x.DataType,
                                          AbscissaCode(x));
                           });
                         }) &&
-         WritePanelFile(stem + ".dat", [&](FILE* out) { points(out, false); }) &&
-         WritePanelFile(stem + "_resdat.dat", [&](FILE* out) { points(out, true); }) &&
-         WritePanelFile(stem + "_prettyxppattern.dat",
+         WriteTextFileOrWarn(stem + ".dat", [&](FILE* out) { points(out, false); }) &&
+         WriteTextFileOrWarn(stem + "_resdat.dat", [&](FILE* out) { points(out, true); }) &&
+         WriteTextFileOrWarn(stem + "_prettyxppattern.dat",
                         [&](FILE* out) {
                           each([&](int p, CExperiment& x, int j) {
                             std::fprintf(out, "%d %d %d\n", p, j, prettyCount(x, j));
                           });
                         }) &&
-         WritePanelFile(stem + "_prettyfit.dat", [&](FILE* out) {
+         WriteTextFileOrWarn(stem + "_prettyfit.dat", [&](FILE* out) {
            each([&](int, CExperiment& x, int j) {
              for (int k = 1; k <= prettyCount(x, j); ++k) {
                if (titration)
@@ -203,7 +191,7 @@ void PlotIsotherm2DCommand(platform::AppWindow* w) {
   const bool bwithresiduals = YesNo(w, "plot with residuals?");
   const bool bwithvariablesymbols = YesNo(w, "plot with different symbols?");
   const std::string controlfile = TempFolder() + "2dplotcontrolfile.dat";
-  if (!WritePanelFile(controlfile, [&](FILE* out) {
+  if (!WriteTextFileOrWarn(controlfile, [&](FILE* out) {
         for (const std::string& f : dataFiles)
           std::fprintf(out, "%d %d %d %d %s\n", bincolor, bwithvariablesymbols, bwithresiduals,
                        baxistight, f.c_str());

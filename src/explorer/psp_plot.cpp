@@ -10,6 +10,7 @@
 
 #include "config/state.h"
 #include "explorer/state.h"
+#include "explorer/text_files.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/app_window.h"
@@ -31,20 +32,6 @@ void TableFolderAndBase(std::string& folder, std::string& base) {
   }
   folder = TempFolder();
   base = "_";
-}
-
-// Writes one table through a temporary name; false after the message when it cannot be opened
-// or written.
-template <class Lines>
-bool WriteTable(const std::string& path, Lines lines) {
-  platform::SafeFile f;
-  FILE* out = f.Open(path);
-  if (out) lines(out);
-  if (!out || !f.Commit()) {
-    ErrorMessage("\n\aAttention: could not open " + path, 0);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -113,7 +100,7 @@ bool SavePSPPlot(platform::AppWindow*, int nvals, int nspec, const float* abszis
   std::string folder, base;
   TableFolderAndBase(folder, base);
   const std::string stem = folder + base;
-  return WriteTable(stem + "_species_protomer_percent.dat",
+  return WriteTextFileOrWarn(stem + "_species_protomer_percent.dat",
                     [&](FILE* f) {
                       for (int i = 1; i <= nvals; ++i) {
                         for (int s = 1; s <= nspec; ++s)
@@ -121,18 +108,18 @@ bool SavePSPPlot(platform::AppWindow*, int nvals, int nspec, const float* abszis
                         std::fputc('\n', f);
                       }
                     }) &&
-         WriteTable(stem + "_abscissa.dat",
+         WriteTextFileOrWarn(stem + "_abscissa.dat",
                     [&](FILE* f) {
                       for (int i = 1; i <= nvals; ++i)
                         std::fprintf(f, "%f\n", 1e6 * abszissavals[i]);
                     }) &&
-         WriteTable(stem + "_ctotA_ctotB_ctotC.dat",
+         WriteTextFileOrWarn(stem + "_ctotA_ctotB_ctotC.dat",
                     [&](FILE* f) {
                       for (int i = 1; i <= nvals; ++i)
                         std::fprintf(f, "%f\t%f\t%f\n", 1e6 * ctota[i], 1e6 * ctotb[i],
                                      1e6 * ctotc[i]);
                     }) &&
-         WriteTable(stem + "_species_protomer_percent_headers.txt", [&](FILE* f) {
+         WriteTextFileOrWarn(stem + "_species_protomer_percent_headers.txt", [&](FILE* f) {
            for (int s = 1; s <= nspec; ++s) std::fprintf(f, "%s\n", speciesnamemat[s].c_str());
          });
 }
