@@ -243,13 +243,17 @@ void SolveTern2Sitecomp2(MassActionContext& ctx, const double* tot, std::vector<
       &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], tot[0],
       tot[1], tot[2], kab, kba, kbab, kac, kca, kcac, kbac, kcab, 0, 0, 0, 0, 0, 0, 0);
 }
+// KABC and KBAC of the models with two B sites on A and a C constant logKC (log10 M⁻¹).
+void CBoundConstants(double logKC, double& kabc, double& kbac) {
+  kabc = P10(D(logHetKa) + logKC + D(logHetAB1Ccoop));
+  kbac = P10(D(logHetKab2Kab) + D(logHetKa) + logKC + D(logHetAB1Ccoop) + D(logHetAB2Ccoop));
+}
 void SolveTernABBC(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double kab, kba, kbab, n[10];
   TwoSiteConstants(kab, kba, kbab);
   const double kac = P10(D(logHetKAC));
-  const double kabc = P10(D(logHetKa) + D(logHetKAC) + D(logHetAB1Ccoop));
-  const double kbac =
-      P10(D(logHetKab2Kab) + D(logHetKa) + D(logHetKAC) + D(logHetAB1Ccoop) + D(logHetAB2Ccoop));
+  double kabc, kbac;
+  CBoundConstants(D(logHetKAC), kabc, kbac);
   const double kbabc = P10(2 * D(logHetKa) + D(logHetKab2Kab) + D(logCoopAB12) + D(logHetKAC) +
                            D(HetBABCCoop));
   c.assign(10, 0.0);
@@ -262,9 +266,8 @@ void SolveTernABBCC(MassActionContext& ctx, const double* tot, std::vector<doubl
   double kab, kba, kbab, n[12];
   TwoSiteConstants(kab, kba, kbab);
   const double kbc = P10(D(logHetKBC));
-  const double kabc = P10(D(logHetKa) + D(logHetKBC) + D(logHetAB1Ccoop));
-  const double kbac =
-      P10(D(logHetKab2Kab) + D(logHetKa) + D(logHetKBC) + D(logHetAB1Ccoop) + D(logHetAB2Ccoop));
+  double kabc, kbac;
+  CBoundConstants(D(logHetKBC), kabc, kbac);
   const double babc = 2 * D(logHetKa) + D(logHetKab2Kab) + D(logCoopAB12) + D(logHetKBC) +
                       D(HetBABCCoop) + D(logHetAB1Ccoop);
   const double kcbabc = P10(2 * D(logHetKa) + D(logHetKab2Kab) + D(logCoopAB12) +

@@ -225,8 +225,12 @@ TEST_F(CalculatorsTest, ComplexesObeyMassActionWithTheModelsConstants) {
       {&bHetABC2Site_comp2,
        {{9, [&] { return P10(ka + k2 + kbc + babc); }, 1, 1, 1},
         {10, [&] { return P10(ka + kbc + c1 + HetCBABCoop + babc); }, 1, 1, 1}}},
+      {&bHetABBCTriple,
+       {{8, [&] { return P10(k2 + ka + logHetKAC + c1 + c2); }, 1, 1, 1},
+        {9, [&] { return P10(2 * ka + k2 + co + logHetKAC + babc); }, 1, 2, 1}}},
       {&bHetABBCCTriple,
-       {{11, [&] {
+       {{7, [&] { return P10(ka + kbc + c1); }, 1, 1, 1},
+        {11, [&] {
            return P10(2 * ka + k2 + co + 2 * kbc + 2 * babc + 2 * c1 + HetCBABCCoop);
          }, 1, 2, 2}}},
   };
