@@ -914,9 +914,10 @@ void HeadlessBackend::RestoreBitsAt(Window& w, int token, Point at) {
     if (it == saved_bits_.end()) return;
     saved = it->second;
   }
-  if (keep_records_)
+  if (keep_records_) {
     DeferOnPixels(*SurfaceOf(w),
                   [saved, at](PixelSurface& p) { PutBack(p, saved->rect, saved->pixels, at); });
+  }
   const Rect& r = saved->rect;
   Rect dest{at.x, at.y, at.x + r.Width(), at.y + r.Height()};
   Add({"restorebits", "", RectText(dest), std::to_string(token)});
