@@ -2,7 +2,9 @@
 // of B into A (tests/fixtures/itc/buffer-linkage/single56.DAT), A + B <-> AB, log Ka and dH
 // floating from log Ka 7 and dH -5 kcal/mol, Marquardt-Levenberg (818), Global Fit (215). The
 // load is done before timing; each iteration sets the start values again (not timed) and fits.
-// Target: under 3 ms a fit on one core.
+// Each fit writes the backup configuration (with its parameter, prior and experiment copies)
+// twice and the curvature file, as in the program's temporary folder. Target: under 3 ms a fit
+// on one core.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -31,7 +33,8 @@ void BM_TitrationFitByCommands(benchmark::State& state) {
   if (!mkdtemp(pattern)) std::abort();
   const fs::path root = pattern;
   setenv("VELCARO_HOME", root.c_str(), 1);
-  platform::InstallHeadless();
+  // As the program's headless run: the drawing is done, and not kept.
+  platform::InstallHeadless().KeepRecords(false);
   SetProgramPath();
   InitializeDirectories();
   {

@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <unordered_set>
 
 namespace platform {
 
@@ -27,8 +31,16 @@ timespec FromNs(std::int64_t ns) {
 std::atomic<unsigned> g_temp_counter{0};
 
 // Temporary files of path that a save killed before its rename left behind
-// ("NAME.tmp<pid>_<n>" of a process that no longer runs) are removed.
+// ("NAME.tmp<pid>_<n>" of a process that no longer runs) are removed, at the first save of path
+// in this process: a killed save leaves them before the program starts, and a fit that rewrites
+// its backups scanned the folder once per file otherwise.
 void RemoveStaleTemporaries(const std::string& path) {
+  static std::mutex mutex;
+  static std::unordered_set<std::string> cleaned;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!cleaned.insert(path).second) return;
+  }
   namespace fs = std::filesystem;
   const fs::path target(path);
   const std::string prefix = target.filename().string() + ".tmp";
@@ -148,26 +160,115 @@ bool UnsyncedSaves::Active() { return t_unsynced > 0; }
 
 SafeFile::~SafeFile() { Abort(); }
 
+namespace {
+
+// Whether the file at path holds exactly the n bytes at text.
+bool HoldsExactly(const std::string& path, const char* text, size_t n) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == n;
+  char buffer[1 << 14];
+  for (size_t done = 0; same && done < n;) {
+    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, n - done));
+    if (got < 0 && errno == EINTR) continue;
+    same = got > 0 && std::memcmp(buffer, text + done, static_cast<size_t>(got)) == 0;
+    if (same) done += static_cast<size_t>(got);
+  }
+  close(fd);
+  return same;
+}
+
+bool WriteAll(int fd, const char* text, size_t n) {
+  while (n > 0) {
+    const ssize_t put = write(fd, text, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    text += put;
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// The folder of path can take a new file (the test an open of the temporary file would make).
+bool FolderWritable(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// Puts the regular file at temp in the place of the regular file at path by swapping the two
+// names, and removes the old file. A plain rename over an existing file makes the system start
+// writing the new one out at once (and wait on the old one's writes), which costs a
+// millisecond and more a file on a busy disk; the swap leaves the writing to the system, as an
+// unsynced save does anyway. False, with nothing changed, where the swap cannot be done.
+bool SwapIntoPlace(const std::string& temp, const std::string& path) {
+#ifdef RENAME_EXCHANGE
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) return false;
+  unlink(temp.c_str());
+  return true;
+#else
+  (void)temp;
+  (void)path;
+  return false;
+#endif
+}
+
+}  // namespace
+
 FILE* SafeFile::Open(const std::string& path) {
   Abort();
   RemoveStaleTemporaries(path);
   path_ = path;
   temp_ = path + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(g_temp_counter++);
+  if (UnsyncedSaves::Active()) {
+    // Kept in memory until Commit, which leaves an unchanged file alone.
+    if (path.empty() || !FolderWritable(path)) {
+      temp_.clear();
+      return nullptr;
+    }
+    file_ = open_memstream(&memory_, &memorySize_);
+    inMemory_ = file_ != nullptr;
+    if (!file_) temp_.clear();
+    return file_;
+  }
   file_ = std::fopen(temp_.c_str(), "w");
   return file_;
 }
 
 bool SafeFile::Commit() {
   if (!file_) return false;
+  const bool unsynced = UnsyncedSaves::Active();
   bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-  if (!UnsyncedSaves::Active()) ok = (fsync(fileno(file_)) == 0 || errno == EINVAL) && ok;
-  ok = std::fclose(file_) == 0 && ok;
+  if (inMemory_) {
+    // memory_ and memorySize_ hold the text after the flush, and until the stream is closed.
+    if (ok && HoldsExactly(path_, memory_, memorySize_)) {
+      Abort();
+      return true;
+    }
+    int fd = ok ? open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
+    ok = fd >= 0 && WriteAll(fd, memory_, memorySize_);
+    if (ok && !unsynced) ok = fsync(fd) == 0 || errno == EINVAL;
+    if (fd >= 0) ok = close(fd) == 0 && ok;
+    std::fclose(file_);
+    std::free(memory_);
+    memory_ = nullptr;
+    memorySize_ = 0;
+    inMemory_ = false;
+  } else {
+    if (!unsynced) ok = (fsync(fileno(file_)) == 0 || errno == EINVAL) && ok;
+    ok = std::fclose(file_) == 0 && ok;
+  }
   file_ = nullptr;
   if (ok) {
     // Keep the permissions of the file being replaced.
     struct stat st;
-    if (stat(path_.c_str(), &st) == 0) chmod(temp_.c_str(), st.st_mode & 07777);
-    ok = std::rename(temp_.c_str(), path_.c_str()) == 0;
+    const bool replaces = stat(path_.c_str(), &st) == 0;
+    if (replaces) chmod(temp_.c_str(), st.st_mode & 07777);
+    ok = (unsynced && replaces && SwapIntoPlace(temp_, path_)) ||
+         std::rename(temp_.c_str(), path_.c_str()) == 0;
   }
   if (!ok) std::remove(temp_.c_str());
   temp_.clear();
@@ -178,6 +279,13 @@ void SafeFile::Abort() {
   if (file_) {
     std::fclose(file_);
     file_ = nullptr;
+  }
+  if (inMemory_) {
+    std::free(memory_);
+    memory_ = nullptr;
+    memorySize_ = 0;
+    inMemory_ = false;
+    temp_.clear();  // never created
   }
   if (!temp_.empty()) {
     std::remove(temp_.c_str());

@@ -37,7 +37,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text);
 
 // A FILE* for writing that replaces the target only on Commit. Destroying it without Commit
 // removes the temporary file and leaves the target as it was. Opening removes the temporary
-// files of the same target that a killed process left behind.
+// files of the same target that a killed process left behind (once per target and process).
 class SafeFile {
  public:
   SafeFile() = default;
@@ -46,12 +46,15 @@ class SafeFile {
   SafeFile(const SafeFile&) = delete;
   SafeFile& operator=(const SafeFile&) = delete;
 
-  // Opens the temporary file (text mode "w"); null when it cannot be created.
+  // Opens the temporary file (text mode "w"); null when it cannot be created. Under
+  // UnsyncedSaves the text goes to memory, and null means that the target's folder takes no
+  // new file.
   FILE* Open(const std::string& path);
   FILE* get() const { return file_; }
   explicit operator bool() const { return file_ != nullptr; }
   // Flushes, forces to disk (not under UnsyncedSaves), closes and renames into place; false when
-  // any write or the rename failed.
+  // any write or the rename failed. Under UnsyncedSaves a target that holds the text already is
+  // left as it is, and a changed text is written in one piece.
   bool Commit();
   void Abort();
 
@@ -59,12 +62,17 @@ class SafeFile {
   FILE* file_ = nullptr;
   std::string path_;
   std::string temp_;
+  // The text written so far, when opened under UnsyncedSaves.
+  bool inMemory_ = false;
+  char* memory_ = nullptr;
+  size_t memorySize_ = 0;
 };
 
-// While one lives on a thread, the SafeFile commits of that thread are not forced to disk one
-// by one: each file is still written whole and renamed into place, so that a crash of the
-// program never leaves it half-written, but the wait for the disk is left to the system. For
-// the files a fit rewrites as it goes (the backup configuration, the curvature file).
+// While one lives on a thread, the SafeFile saves of that thread are for the files a fit
+// rewrites as it goes (the backup configuration with its companions and experiment copies, the
+// curvature file): each is still written whole and renamed into place, so that a crash of the
+// program never leaves it half-written, but the wait for the disk is left to the system, and a
+// file whose text has not changed since the last save is not written again.
 class UnsyncedSaves {
  public:
   UnsyncedSaves();

@@ -328,7 +328,7 @@ class HeadlessWindowDC : public RecordingDC {
   }
   ~HeadlessWindowDC() override {
     MetafileHandle mf = Close();
-    backend_.AppendDirect(window_, *mf);
+    backend_.AppendDirect(window_, std::move(*mf));
     DeleteMetafile(mf);
     bool full = false;
     {
@@ -511,16 +511,19 @@ void HeadlessBackend::ClearDirectDrawing(int windowId) {
   direct_.erase(windowId);
 }
 
-void HeadlessBackend::AppendDirect(int windowId, const Metafile& mf) {
+void HeadlessBackend::AppendDirect(int windowId, Metafile&& mf) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto& target = direct_[windowId].ops;
-  target.insert(target.end(), mf.ops.begin(), mf.ops.end());
+  target.insert(target.end(), std::make_move_iterator(mf.ops.begin()),
+                std::make_move_iterator(mf.ops.end()));
 }
 
 void HeadlessBackend::SetEcho(std::FILE* stream) {
   std::lock_guard<std::mutex> lock(mutex_);
   echo_ = stream;
 }
+
+void HeadlessBackend::KeepRecords(bool keep) { keep_records_ = keep; }
 
 void HeadlessBackend::Add(LogEntry e) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -532,7 +535,7 @@ void HeadlessBackend::Add(LogEntry e) {
     std::fputs(line.c_str(), echo_);
     std::fflush(echo_);
   }
-  log_.push_back(std::move(e));
+  if (keep_records_) log_.push_back(std::move(e));
 }
 
 std::vector<ScriptedAnswer> HeadlessBackend::TakeUnusedAnswers() {
@@ -842,6 +845,7 @@ size_t HeadlessBackend::SavedBitsCount() const {
 }
 
 std::unique_ptr<DC> HeadlessBackend::WindowDC(Window& w) {
+  if (!keep_records_) return std::make_unique<RecordingDC>();  // drawn and dropped
   return std::make_unique<HeadlessWindowDC>(*this, w.Id(), SurfaceOf(w));
 }
 
@@ -865,15 +869,16 @@ void PutBack(PixelSurface& s, const Rect& r, const std::vector<Color>& pixels, P
 // Saving and putting back queue behind the drawing, so that they see and change the pixels as
 // they were at the call.
 int HeadlessBackend::SaveBits(Window& w, const Rect& r) {
-  std::shared_ptr<PixelSurface> s = SurfaceOf(w);
   auto saved = std::make_shared<SavedBits>(SavedBits{r, {}});
-  DeferOnPixels(*s, [saved](PixelSurface& p) {
-    std::lock_guard<std::mutex> lock(p.mutex);
-    const Rect& b = saved->rect;
-    for (int y = b.top; y < b.bottom; ++y)
-      for (int x = b.left; x < b.right; ++x)
-        saved->pixels.push_back(p.Inside(x, y) ? p.At(x, y) : kNoPixel);
-  });
+  if (keep_records_) {
+    DeferOnPixels(*SurfaceOf(w), [saved](PixelSurface& p) {
+      std::lock_guard<std::mutex> lock(p.mutex);
+      const Rect& b = saved->rect;
+      for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x)
+          saved->pixels.push_back(p.Inside(x, y) ? p.At(x, y) : kNoPixel);
+    });
+  }
   int token;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -893,9 +898,11 @@ void HeadlessBackend::RestoreBits(Window& w, int token) {
     saved = std::move(it->second);
     saved_bits_.erase(it);
   }
-  DeferOnPixels(*SurfaceOf(w), [saved](PixelSurface& p) {
-    PutBack(p, saved->rect, saved->pixels, {saved->rect.left, saved->rect.top});
-  });
+  if (keep_records_) {
+    DeferOnPixels(*SurfaceOf(w), [saved](PixelSurface& p) {
+      PutBack(p, saved->rect, saved->pixels, {saved->rect.left, saved->rect.top});
+    });
+  }
   Add({"restorebits", "", RectText(saved->rect), std::to_string(token)});
 }
 
@@ -907,8 +914,10 @@ void HeadlessBackend::RestoreBitsAt(Window& w, int token, Point at) {
     if (it == saved_bits_.end()) return;
     saved = it->second;
   }
-  DeferOnPixels(*SurfaceOf(w),
-                [saved, at](PixelSurface& p) { PutBack(p, saved->rect, saved->pixels, at); });
+  if (keep_records_) {
+    DeferOnPixels(*SurfaceOf(w),
+                  [saved, at](PixelSurface& p) { PutBack(p, saved->rect, saved->pixels, at); });
+  }
   const Rect& r = saved->rect;
   Rect dest{at.x, at.y, at.x + r.Width(), at.y + r.Height()};
   Add({"restorebits", "", RectText(dest), std::to_string(token)});

@@ -6,6 +6,7 @@
 // rasterising waits until pixels are read, so that a script that never reads them does not pay
 // for it.
 #pragma once
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -79,6 +80,10 @@ class HeadlessBackend : public Backend {
   // Every modal interaction (message box, prompt, file dialog, templated dialog) also writes one
   // line to this stream: its kind, caption, text and the answer given. Null (the default): none.
   void SetEcho(std::FILE* stream);
+  // Whether the log, the direct drawing and the pixel surfaces are kept (the default, for
+  // tests). The program's headless run reads none of them and turns them off, so that a long
+  // script neither draws pixels nobody sees nor keeps a record that grows with every paint.
+  void KeepRecords(bool keep);
   // While set, OpenInEditor fails as without a text editor (the attempt is still logged).
   void SetEditorMissing(bool missing);
   // While set, StartProgram fails as for a program that cannot be started (still logged).
@@ -142,8 +147,8 @@ class HeadlessBackend : public Backend {
   void FreeBits(int token) override;
   bool PumpInput(int timeoutMs) override { return false; }
 
-  // Appends recorded operations to a window's direct drawing (used by WindowDC).
-  void AppendDirect(int windowId, const Metafile& mf);
+  // Moves recorded operations to the end of a window's direct drawing (used by WindowDC).
+  void AppendDirect(int windowId, Metafile&& mf);
 
  private:
   void Add(LogEntry e);
@@ -153,6 +158,7 @@ class HeadlessBackend : public Backend {
   mutable std::mutex mutex_;
   std::deque<ScriptedAnswer> answers_;
   std::FILE* echo_ = nullptr;
+  std::atomic<bool> keep_records_{true};
   bool editor_missing_ = false;
   bool start_fails_ = false;
   std::vector<LogEntry> log_;

@@ -127,8 +127,12 @@ int VelcaroMain(int argc, char** argv) {
     return 0;
   }
   if (line.headless) platform::InstallHeadless();
-  // Without a desktop nobody sees the dialogs: each one is told on standard error.
-  if (platform::HeadlessBackend* headless = platform::Headless()) headless->SetEcho(stderr);
+  // Without a desktop nobody sees the dialogs: each one is told on standard error; nor the
+  // drawing: nothing of it is kept.
+  if (platform::HeadlessBackend* headless = platform::Headless()) {
+    headless->SetEcho(stderr);
+    headless->KeepRecords(false);
+  }
 
   SetProgramPath();
   InitializeDirectories();

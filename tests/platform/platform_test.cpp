@@ -98,6 +98,50 @@ TEST_F(PlatformTest, SafeFileReplacesOnlyOnCommit) {
   EXPECT_EQ(testing_support::ReadFile(dir.File("copy.txt")), "new");
 }
 
+// The files a fit rewrites: a text that the file holds already leaves it alone (its time stays),
+// any other replaces it whole with its permissions, also where only the last byte or the length
+// differs (beyond the compare's first block); an abandoned save changes nothing and leaves no
+// file behind; after the scope, saves write.
+TEST_F(PlatformTest, UnsyncedSavesLeaveAnUnchangedFileAlone) {
+  testing_support::TempDir dir;
+  const std::string big(40000, 'x');
+  const std::string path = dir.Write("~run.velcaro_PAR", big);
+  platform::FileTimes old;
+  old.access = 1'500'000'000'000'000'000LL;
+  old.write = 1'500'000'100'000'000'000LL;
+  ASSERT_TRUE(platform::SetFileTimes(path, old));
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  auto written = [&] {
+    platform::FileTimes t;
+    EXPECT_TRUE(platform::GetFileTimes(path, &t));
+    return t.write != old.write;
+  };
+  {
+    platform::UnsyncedSaves fit;
+    ASSERT_TRUE(platform::WriteFileAtomically(path, big));
+    EXPECT_FALSE(written());
+    for (const std::string& text : {big.substr(0, big.size() - 1) + "y", big + "x", big.substr(1)}) {
+      ASSERT_TRUE(platform::SetFileTimes(path, old));
+      ASSERT_TRUE(platform::WriteFileAtomically(path, text));
+      EXPECT_TRUE(written());
+      EXPECT_EQ(testing_support::ReadFile(path), text);
+    }
+    {
+      platform::SafeFile f(path);
+      ASSERT_TRUE(f);
+      std::fputs("half", f.get());
+    }
+    EXPECT_EQ(testing_support::ReadFile(path), big.substr(1));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_FALSE(platform::SafeFile(dir.File("no/such/dir.txt")));
+  }
+  ASSERT_TRUE(platform::SetFileTimes(path, old));
+  ASSERT_TRUE(platform::WriteFileAtomically(path, big.substr(1)));
+  EXPECT_TRUE(written());
+}
+
 // A save killed before its rename leaves "NAME.tmp<pid>_<n>"; the next save of NAME removes
 // it, and keeps the temporaries of running processes, of other files and names of other forms.
 TEST_F(PlatformTest, NextSaveRemovesTheTemporaryOfAKilledSave) {

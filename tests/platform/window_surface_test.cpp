@@ -1,6 +1,10 @@
 // The headless window surface, saved pixel blocks and clipped text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "platform/headless.h"
+#include "platform/services.h"
 #include "platform/svg.h"
 #include "platform/window.h"
 #include "support/testing.h"
@@ -75,6 +79,38 @@ TEST_F(WindowSurfaceTest, SavedBitsComeBackWhereAskedAndStayUntilFreed) {
   EXPECT_EQ(ui().SavedBitsCount(), 0u);
   backend.RestoreBitsAt(window, token, {40, 40});  // unknown: nothing
   EXPECT_EQ(At(40, 40), 0u);
+}
+
+// Without records (the program's headless run) the drawing is done and dropped: no pixels, no
+// direct drawing, no log; saved blocks keep their tokens, and each dialog is still echoed.
+TEST_F(WindowSurfaceTest, WithoutRecordsNothingDrawnOrAnsweredIsKept) {
+  ui().KeepRecords(false);
+  std::FILE* echo = std::tmpfile();
+  ASSERT_NE(echo, nullptr);
+  ui().SetEcho(echo);
+  auto& backend = platform::GetBackend();
+  {
+    auto dc = backend.WindowDC(window);
+    dc->SelectBrush(platform::SolidBrush(0x00FF00));
+    dc->Rectangle(30, 10, 40, 20);
+    dc->TextOut(5, 5, "chi2");
+  }
+  const int token = backend.SaveBits(window, {10, 10, 12, 11});
+  ASSERT_NE(token, 0);
+  backend.RestoreBitsAt(window, token, {20, 30});
+  backend.RestoreBits(window, token);
+  EXPECT_EQ(ui().SavedBitsCount(), 0u);
+  EXPECT_EQ(platform::MessageBox("done", "FIT", platform::Buttons::Ok), platform::Answer::Ok);
+  ui().SetEcho(nullptr);
+
+  EXPECT_TRUE(ui().DirectDrawing(window.Id()).ops.empty());
+  EXPECT_EQ(At(35, 15), platform::HeadlessBackend::kNoPixel);
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+  std::rewind(echo);
+  char line[128] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, echo), nullptr);
+  EXPECT_STREQ(line, "velcaro: message box [FIT] done -> ok\n");
+  std::fclose(echo);
 }
 
 // The surface draws when its pixels are read: what two DCs drew in turn, each with its own

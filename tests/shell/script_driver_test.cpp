@@ -130,16 +130,22 @@ TEST_F(ShellTest, ProgramRunsAScriptHeadless) {
   testing_support::ScopedEnv velcaroHome("VELCARO_HOME", home.path().c_str());
   std::string a0 = "velcaro", a1 = "--headless", a2 = "--script", a3 = script;
   char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data()};
+  testing::internal::CaptureStderr();
   int code = VelcaroMain(4, argv);
+  const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(std::filesystem::exists(Home("velcaroparams.ini")));
   EXPECT_TRUE(std::filesystem::exists(Home("window.svg")));
-  auto* ui = platform::Headless();
-  ASSERT_NE(ui, nullptr);
-  auto boxes = ui->LogOf("messagebox");
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "KEYBOARD SHORTCUTS");
-  EXPECT_EQ(boxes[0].text.rfind("current keyboard shortcuts:\n\n\nE - Data->Load Experiment", 0), 0u);
+  // The one message box, told on standard error (the headless run keeps no log of its own).
+  const std::string box =
+      "velcaro: message box [KEYBOARD SHORTCUTS] current keyboard shortcuts: |  |  | E - Data->"
+      "Load Experiment";
+  const size_t at = err.find(box);
+  ASSERT_NE(at, std::string::npos) << err;
+  EXPECT_EQ(err.find("velcaro: message box"), at) << err;
+  EXPECT_EQ(err.find("velcaro: message box", at + 1), std::string::npos) << err;
+  ASSERT_NE(platform::Headless(), nullptr);
+  EXPECT_TRUE(platform::Headless()->LogOf("messagebox").empty());
 }
 
 }  // namespace
