@@ -24,6 +24,7 @@
 
 #include "experiment/scan_file.h"
 #include "lamm/lamm_ideal.h"
+#include "lamm/step_hold.h"
 #include "lamm/text_format.h"
 #include "model/state.h"
 #include "numeric/keypoll.h"
@@ -94,6 +95,7 @@ int CLammIdeal::CLRunSedimentation() {
   CLbSwitchedToMovingHat = false;
   CLCalculateRotorSpeedProfile();
   CLSelectLammAlgorithm();
+  HoldLammMethod(*this);
   CLAdjustRampdt();
   CLSetGridSize();
   if (!CLitervecalloc) return kLammNoVectors;
@@ -145,6 +147,7 @@ int CLammIdeal::CLRetryFailedEvolution(const std::function<int()>& evolve) {
     return evolve ? evolve() : CLSimulateLamm();
   };
   if (!failed()) return 0;
+  TheLammStepHold().AbandonRun();
   if (CLbSelfAssociation || CLbNonIdealInteract) {
     CLbCNNfixF1Instability = true;
     CLChangeNGrid(CLClampGridSize(std::floor(CLfMinClaverieGridSize)));
