@@ -293,7 +293,7 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
 
   BeginLammHold(LammHoldMode::kRecord);
   SimplexSim(RealValues(a, n), pWind);
-  BeginLammHold(LammHoldMode::kReplay);
+  BeginLammHold(LammHoldMode::kOff);
   if (JUMPOUT) return;
   const int points = problem.PointCount();
   if (!EnsureMLDerivativeSpace(points)) {
@@ -327,13 +327,14 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
     }
     for (int i = 1; i <= n; ++i) holdda[i] = a[i];
     holdda[j] = moved;
+    BeginLammHold(LammHoldMode::kReplay);  // each evaluation replays the runs from the first
     SimplexSim(RealValues(holdda, n), pWind);
+    BeginLammHold(LammHoldMode::kOff);
     if (JUMPOUT) return;
     problem.FitValues(displaced);
     for (int k = 1; k <= points; ++k)
       MLDerivative(j, k) = static_cast<float>((displaced[k] - static_cast<double>(reference[k])) / d);
   }
-  BeginLammHold(LammHoldMode::kOff);
 
   std::vector<double> g(static_cast<size_t>(m) + 1);
   for (int k = 1; k <= points; ++k) {
