@@ -23,6 +23,12 @@
 //   point still promises a decrease above kConvergedDecrease of the sum (or of the number of
 //   points, where the sum is below it: data fitted below their noise), that is after a stall or
 //   at the iteration limit, instead of reporting such a fit like any other.
+// - The sum of a velocity fit jumped with the discretisation of its Lamm runs (grid size, time
+//   steps: 2e-4 of the sum for a change of M by 1e-5), so derivatives were noise and a step was
+//   judged against a sum on another discretisation; the fits stalled. The runs are held
+//   (lamm/step_hold.h, MLLammHold): a trial step is judged on the discretisation of the point it
+//   starts from, only an accepted one gets its own derivatives, and the convergence test takes
+//   the decrease measured on one discretisation.
 #include "fit/marquardt.h"
 
 #include <algorithm>
@@ -239,6 +245,12 @@ void ReportEnd(bool converged, const std::vector<char>& onBound, int n, const fl
 
 }  // namespace
 
+MLLammHold::MLLammHold() : scope_(!bWITHMULTITHREAD), outer_(gHoldLamm) {
+  gHoldLamm = scope_.active();
+}
+
+MLLammHold::~MLLammHold() { gHoldLamm = outer_; }
+
 void MLScaledStart(const float* start, int n, double* a, int* pia) {
   for (int i = 1; i <= n; ++i) {
     pMLUnits[i] = start[i];
@@ -262,7 +274,7 @@ double HeldSum(platform::AppWindow* pWind, const double* a, int n) {
   FitProblem& problem = ActiveFitProblem();
   BeginLammHold(LammHoldMode::kReplay);
   SimplexSim(RealValues(a, n), pWind);
-  BeginLammHold(LammHoldMode::kOff);
+  BeginLammHold(LammHoldMode::kFresh);
   if (JUMPOUT) return 0;
   const int points = problem.PointCount();
   if (!EnsureMLDerivativeSpace(points)) {
@@ -293,7 +305,7 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
 
   BeginLammHold(LammHoldMode::kRecord);
   SimplexSim(RealValues(a, n), pWind);
-  BeginLammHold(LammHoldMode::kOff);
+  BeginLammHold(LammHoldMode::kFresh);
   if (JUMPOUT) return;
   const int points = problem.PointCount();
   if (!EnsureMLDerivativeSpace(points)) {
@@ -329,7 +341,7 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
     holdda[j] = moved;
     BeginLammHold(LammHoldMode::kReplay);  // each evaluation replays the runs from the first
     SimplexSim(RealValues(holdda, n), pWind);
-    BeginLammHold(LammHoldMode::kOff);
+    BeginLammHold(LammHoldMode::kFresh);
     if (JUMPOUT) return;
     problem.FitValues(displaced);
     for (int k = 1; k <= points; ++k)
@@ -504,13 +516,7 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
     for (int i = 1; values && i <= n; ++i) values[i] = result[i];
   };
 
-  struct LammHold {
-    LammHold() { gHoldLamm = !bWITHMULTITHREAD; }
-    ~LammHold() {
-      TheLammStepHold().End();
-      gHoldLamm = false;
-    }
-  } lammHold;
+  MLLammHold lammHold;
   bInOptimization = true;
   mlsosq = 0;
   mllambda = -1;
@@ -540,7 +546,7 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
   }
 
   if (JUMPOUT || bMLERROR) {
-    TheLammStepHold().End();
+    BeginLammHold(LammHoldMode::kFresh);
     float* current = RealValues(a.get(), n);
     JUMPOUT = false;
     SimplexSim(current, pWind);

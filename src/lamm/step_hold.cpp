@@ -1,4 +1,4 @@
-// Recording and replay of the discretisation of Lamm runs during a fit (step_hold.h).
+// Held discretisation of Lamm runs during a fit (step_hold.h).
 #include "lamm/step_hold.h"
 
 #include <cmath>
@@ -8,6 +8,22 @@
 
 namespace {
 constexpr double kHeldOverflow = 1e100;  // a concentration beyond this has diverged
+
+// Lower corner of the logarithmic lattice cell of v > 0, and its index. The edges lie half a
+// cell off the powers of 2, so that round values lie inside a cell.
+double LatticeCorner(double v, int* index) {
+  *index = int(std::floor(std::log2(v) * kLatticeCellsPerOctave - 0.5));
+  return std::exp2((double(*index) + 0.5) / kLatticeCellsPerOctave);
+}
+
+// Runs whose discretisation is held: ideal species with a uniform start and a boundary
+// (the others keep theirs: the band and profile starts clean their solution inside the
+// adaptive step, the concentration-dependent models choose their own grid).
+bool Holdable(const CLammIdeal& L) {
+  return !L.CLbBandAnalysis && !L.CLbSpatialNonuniformInitial && !L.CLbSynthBoundStepAnalysis &&
+         !L.CLbSelfAssociation && !L.CLbNonIdealInteract && !L.CLbLocalSandD &&
+         L.CLSedcoeff > 0 && L.CLDiffcoeff > 0 && L.CLMeniscus > 0;
+}
 }  // namespace
 
 LammStepHold& TheLammStepHold() {
@@ -22,40 +38,94 @@ void LammStepHold::Begin(LammHoldMode mode) {
   if (mode == LammHoldMode::kRecord) runs_.clear();
 }
 
-LammRunDiscretisation* LammStepHold::StartRun() {
+void LammStepHold::End() {
+  Begin(LammHoldMode::kOff);
+  runs_.clear();
+  pilots_.clear();
+}
+
+LammRunDiscretisation* LammStepHold::StartRun(const CLammIdeal& L) {
   current_ = nullptr;
-  if (mode_ == LammHoldMode::kRecord) {
-    runs_.emplace_back();
-    current_ = &runs_.back();
-  } else if (mode_ == LammHoldMode::kReplay && next_ < runs_.size()) {
+  recording_ = false;
+  if (inPilot_) {  // the pilot records into its cell's entry
+    current_ = pilotEntry_;
+    recording_ = true;
+    return current_;
+  }
+  if (mode_ == LammHoldMode::kOff) return nullptr;
+  if (mode_ == LammHoldMode::kReplay) {
+    if (next_ >= runs_.size()) return nullptr;
     LammRunDiscretisation& run = runs_[next_++];
     if (run.usable) current_ = &run;
+    return current_;
   }
+  LammRunDiscretisation* cell = nullptr;
+  if (Holdable(L)) {
+    int is = 0, id = 0;
+    const double s = LatticeCorner(L.CLSedcoeff, &is), D = LatticeCorner(L.CLDiffcoeff, &id);
+    const long im = long(std::floor(L.CLMeniscus / kMeniscusCell - 0.5));
+    const CellKey key{L.pXLADataToSimulate, L.CLNFILES, is, id, im, L.CLBottom,
+                      L.CLFitLeftLim, L.CLFitRightLim, L.CLbMovingGrid, L.CLbClaverieCN};
+    auto found = pilots_.find(key);
+    cell = found != pilots_.end()
+               ? &found->second
+               : Pilot(L, key, s, D, (double(im) + 0.5) * kMeniscusCell);
+    recording_ = false;
+  }
+  if (mode_ == LammHoldMode::kRecord) {
+    runs_.push_back(cell ? *cell : LammRunDiscretisation{});
+    if (!cell) runs_.back().usable = false;
+  }
+  if (cell && cell->usable) current_ = cell;
   return current_;
 }
 
+LammRunDiscretisation* LammStepHold::Pilot(const CLammIdeal& L, const CellKey& key, double s,
+                                           double D, double meniscus) {
+  LammRunDiscretisation& entry = pilots_[key];
+  CLammIdeal pilot;
+  pilot.CopyCLammIdealParams(L);
+  pilot.CLSetSimParams(s, D, meniscus, L.CLBottom, 1.0, L.CLFitLeftLim, L.CLFitRightLim);
+  std::vector<std::vector<float>> storage(size_t(L.CLNFILES) + 1);
+  std::vector<float*> rows(size_t(L.CLNFILES) + 1, nullptr);
+  for (int f = 1; f <= L.CLNFILES; ++f) {
+    const int n = L.bCLWithVariableOutputGrid ? (L.CLpVarnout ? L.CLpVarnout[f] : 0) : L.CLpnout;
+    storage[size_t(f)].assign(size_t(n > 0 ? n : 0) + 1, 0.0f);
+    rows[size_t(f)] = storage[size_t(f)].data();
+  }
+  const bool perScan = L.bCLWithVariableOutputGrid;
+  pilot.SetNewSimParamsandOuputArray(s, D, rows.data(), perScan ? nullptr : L.CLpOutputGrid,
+                                     perScan ? 0 : L.CLpnout, L.CLppVarOutputGrid, L.CLpVarnout);
+  pilot.CLbSimulationOutput = false;
+  pilot.CLbMovingGrid = L.CLbMovingGrid;
+  pilot.CLbClaverieCN = L.CLbClaverieCN;
+  inPilot_ = true;
+  pilotEntry_ = &entry;
+  const int code = pilot.CLRunSedimentation();
+  inPilot_ = false;
+  pilotEntry_ = nullptr;
+  if (code != 0) entry.usable = false;
+  return &entry;
+}
+
 void LammStepHold::AbandonRun() {
-  if (current_ && mode_ == LammHoldMode::kRecord) {
+  if (current_ && recording_) {
     current_->usable = false;
     current_->steps.clear();
     current_->landings.clear();
+  } else if (mode_ == LammHoldMode::kRecord && !inPilot_ && !runs_.empty()) {
+    runs_.back().usable = false;
   }
   current_ = nullptr;
 }
 
 void HoldLammMethod(CLammIdeal& L) {
   LammStepHold& hold = TheLammStepHold();
-  LammRunDiscretisation* run = hold.StartRun();
-  if (!run) return;
-  // Band and measured starts clean their solution inside the adaptive step: not held.
-  if (L.CLbBandAnalysis || L.CLbSpatialNonuniformInitial) {
-    hold.AbandonRun();
-    return;
-  }
-  if (hold.Mode() == LammHoldMode::kRecord) {
+  LammRunDiscretisation* run = hold.StartRun(L);
+  if (hold.Recording()) {
     run->movingGrid = L.CLbMovingGrid;
     run->claverieCN = L.CLbClaverieCN;
-  } else {
+  } else if (run) {
     L.CLbMovingGrid = run->movingGrid;
     L.CLbClaverieCN = run->claverieCN;
   }
@@ -65,7 +135,7 @@ void HoldLammGridSize(CLammIdeal& L, double* n0, double* nMH) {
   LammStepHold& hold = TheLammStepHold();
   LammRunDiscretisation* run = hold.Current();
   if (!run) return;
-  if (hold.Mode() == LammHoldMode::kRecord) {
+  if (hold.Recording()) {
     run->minClaverieGrid = float(*n0);
     run->minMovingHatGrid = float(*nMH);
     run->backDiffusionOff = L.CLbShutOffBackDiffusion;
@@ -79,15 +149,16 @@ void HoldLammGridSize(CLammIdeal& L, double* n0, double* nMH) {
 
 void RecordLammStep(double dt, double landing) {
   LammStepHold& hold = TheLammStepHold();
+  if (!hold.Recording()) return;
   LammRunDiscretisation* run = hold.Current();
-  if (!run || hold.Mode() != LammHoldMode::kRecord) return;
+  run->stepped = true;
   run->steps.push_back(dt);
   run->landings.push_back(landing);
 }
 
 bool ReplayingLammSteps() {
   const LammStepHold& hold = TheLammStepHold();
-  return hold.Current() && hold.Mode() == LammHoldMode::kReplay;
+  return hold.Replaying() && hold.Current()->stepped;
 }
 
 double ReplayLammStep(CLammIdeal& L) {
@@ -113,4 +184,18 @@ double ReplayLammStep(CLammIdeal& L) {
   }
   L.CLCCNBookKeeping();
   return 1;
+}
+
+namespace {
+int gHoldDepth = 0;  // nested holds of the fit thread
+}  // namespace
+
+ScopedLammHold::ScopedLammHold(bool on) {
+  if (!on) return;
+  if (gHoldDepth++ == 0) TheLammStepHold().Begin(LammHoldMode::kFresh);
+  active_ = true;
+}
+
+ScopedLammHold::~ScopedLammHold() {
+  if (active_ && --gHoldDepth == 0) TheLammStepHold().End();
 }

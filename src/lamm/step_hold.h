@@ -1,14 +1,27 @@
-// The discretisation of Lamm runs held between evaluations of a fit. The grid size, method,
-// back-diffusion choice and adaptive time steps of a run change in jumps with s and D, so the
-// sum of squares of a velocity fit jumps at the scale of a derivative step. A fit records the
-// discretisation of every run of one evaluation (in the order the runs are made) and replays
-// it in the evaluations that must see the same discretisation (derivatives, trial steps).
+// The discretisation of Lamm runs held during a fit. The grid size, method, back-diffusion
+// choice and adaptive time steps of a run change in jumps with s, D and the meniscus (a change
+// of 1e-5 moved the sum of squares of a velocity fit by 2e-4), so a fit could neither take
+// derivatives nor compare sums. While a fit holds it:
+// - every run takes its discretisation from a pilot run at the corner of its lattice cell (s and
+//   D on a logarithmic lattice of kLatticeCellsPerOctave cells per factor 2, the meniscus on
+//   cells of kMeniscusCell cm), kept for the fit: within a cell the sum is a smooth function of
+//   the parameters, and fits that end in one cell see one function (between cells it still
+//   jumps, by the difference of two discretisations);
+// - an evaluation may record the discretisation of its runs (in the order they are made), and
+//   later evaluations replay it (derivatives and trial steps from one point).
 // Only for runs in one thread: the recording is matched to runs by their order.
 #pragma once
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 class CLammIdeal;
+
+constexpr int kLatticeCellsPerOctave = 32;
+// Meniscus cells, cm: edges at kMeniscusCell / 2 off the multiples of kMeniscusCell, so that a
+// meniscus entered as a round value lies inside one.
+constexpr double kMeniscusCell = 0.01;
 
 // The discretisation of one run.
 struct LammRunDiscretisation {
@@ -16,46 +29,79 @@ struct LammRunDiscretisation {
   float minClaverieGrid = 0, minMovingHatGrid = 0;  // grid sizes before clamps and coarsening
   bool backDiffusionOff = false;
   bool sized = false;                 // the automatic grid sizing ran (the sizes are set)
+  bool stepped = false;               // the Claverie steps were recorded
   std::vector<double> steps;          // accepted step lengths, s
   std::vector<double> landings;       // time each step was set to end on (< 0: none), s
-  bool usable = true;                 // false: a retry ran; the run is not replayed
+  bool usable = true;                 // false: not to be replayed (a retry ran, a band start)
 };
 
-enum class LammHoldMode { kOff, kRecord, kReplay };
+enum class LammHoldMode {
+  kOff,     // nothing held (outside fits)
+  kFresh,   // each run on its lattice cell's discretisation
+  kRecord,  // the same, and recorded for replay
+  kReplay,  // the runs of the last recording, in order
+};
 
 class LammStepHold {
  public:
-  // Starts an evaluation: record (the old recording dropped), replay, or off.
+  // Starts an evaluation in a mode (kRecord drops the old recording).
   void Begin(LammHoldMode mode);
-  void End() { Begin(LammHoldMode::kOff); }
+  // Ends holding: the recording and the pilots are dropped.
+  void End();
   LammHoldMode Mode() const { return mode_; }
   // Runs recorded in the last recording evaluation.
   size_t RunCount() const { return runs_.size(); }
 
-  // Called when a run starts: the record to fill or replay, or null (off, no such run, or the
-  // recorded run not usable).
-  LammRunDiscretisation* StartRun();
+  // Called when run L starts (method chosen): the discretisation it is to replay, or null.
+  LammRunDiscretisation* StartRun(const CLammIdeal& L);
   LammRunDiscretisation* Current() const { return current_; }
+  bool Recording() const { return current_ && recording_; }
+  bool Replaying() const { return current_ && !recording_; }
   // A retry: the run's steps are no longer one sequence (not recorded, not replayed).
   void AbandonRun();
 
  private:
+  // Scans, their count, lattice indices of s, D and the meniscus, bottom, fit limits, method.
+  using CellKey =
+      std::tuple<const void*, int, int, int, long, double, float, float, bool, bool>;
+  LammRunDiscretisation* Pilot(const CLammIdeal& L, const CellKey& key, double s, double D,
+                               double meniscus);
+
   LammHoldMode mode_ = LammHoldMode::kOff;
   std::vector<LammRunDiscretisation> runs_;
   size_t next_ = 0;
+  std::map<CellKey, LammRunDiscretisation> pilots_;
   LammRunDiscretisation* current_ = nullptr;
+  bool recording_ = false;
+  bool inPilot_ = false;
+  LammRunDiscretisation* pilotEntry_ = nullptr;
 };
 
 // The one hold of the program (fits run their evaluations in one thread).
 LammStepHold& TheLammStepHold();
 
-// Hooks of the solver. Method and back-diffusion choice: recorded, or replaced by the record.
+// Hooks of the solver. Method: the held one replaces the choice.
 void HoldLammMethod(CLammIdeal& L);
-// Grid sizes before clamping (n0: Claverie and the first moving-hat estimate, nMH: moving hat).
+// Grid sizes before clamping (n0: Claverie and the first moving-hat estimate, nMH: moving hat)
+// and the back-diffusion choice.
 void HoldLammGridSize(CLammIdeal& L, double* n0, double* nMH);
 // An accepted Claverie step (from its bookkeeping).
 void RecordLammStep(double dt, double landing);
-// True while the current run replays its recorded steps.
+// True while the current run replays held steps.
 bool ReplayingLammSteps();
 // One replayed Claverie step; returns what the evolution passes to the scan output.
 double ReplayLammStep(CLammIdeal& L);
+
+// Holds the discretisation of the runs in this thread for its lifetime (the outermost of nested
+// holds decides; off when `on` is false); evaluations start in kFresh.
+class ScopedLammHold {
+ public:
+  explicit ScopedLammHold(bool on);
+  ~ScopedLammHold();
+  ScopedLammHold(const ScopedLammHold&) = delete;
+  ScopedLammHold& operator=(const ScopedLammHold&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  bool active_ = false;
+};
