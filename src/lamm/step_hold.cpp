@@ -1,6 +1,7 @@
 // Held discretisation of Lamm runs during a fit (step_hold.h).
 #include "lamm/step_hold.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -47,36 +48,33 @@ void LammStepHold::End() {
 LammRunDiscretisation* LammStepHold::StartRun(const CLammIdeal& L) {
   current_ = nullptr;
   recording_ = false;
-  if (inPilot_) {  // the pilot records into its cell's entry
+  if (inPilot_) {  // the pilot fills its cell
     current_ = pilotEntry_;
     recording_ = true;
     return current_;
   }
   if (mode_ == LammHoldMode::kOff) return nullptr;
-  if (mode_ == LammHoldMode::kReplay) {
-    if (next_ >= runs_.size()) return nullptr;
-    LammRunDiscretisation& run = runs_[next_++];
-    if (run.usable) current_ = &run;
-    return current_;
-  }
   LammRunDiscretisation* cell = nullptr;
-  if (Holdable(L)) {
-    int is = 0, id = 0;
-    const double s = LatticeCorner(L.CLSedcoeff, &is), D = LatticeCorner(L.CLDiffcoeff, &id);
-    const long im = long(std::floor(L.CLMeniscus / kMeniscusCell - 0.5));
-    const CellKey key{L.pXLADataToSimulate, L.CLNFILES, is, id, im, L.CLBottom,
-                      L.CLFitLeftLim, L.CLFitRightLim, L.CLbMovingGrid, L.CLbClaverieCN};
-    auto found = pilots_.find(key);
-    cell = found != pilots_.end()
-               ? &found->second
-               : Pilot(L, key, s, D, (double(im) + 0.5) * kMeniscusCell);
-    recording_ = false;
+  if (mode_ == LammHoldMode::kReplay) {
+    if (next_ < runs_.size()) cell = runs_[next_++];
+  } else {
+    if (Holdable(L)) {
+      int is = 0, id = 0;
+      const double s = LatticeCorner(L.CLSedcoeff, &is), D = LatticeCorner(L.CLDiffcoeff, &id);
+      const long im = long(std::floor(L.CLMeniscus / kMeniscusCell - 0.5));
+      const CellKey key{L.pXLADataToSimulate, L.CLNFILES, is, id, im, L.CLBottom,
+                        L.CLFitLeftLim, L.CLFitRightLim, L.CLbMovingGrid, L.CLbClaverieCN};
+      auto found = pilots_.find(key);
+      cell = found != pilots_.end()
+                 ? &found->second
+                 : Pilot(L, key, s, D, (double(im) + 0.5) * kMeniscusCell);
+    }
+    if (mode_ == LammHoldMode::kRecord) runs_.push_back(cell);
   }
-  if (mode_ == LammHoldMode::kRecord) {
-    runs_.push_back(cell ? *cell : LammRunDiscretisation{});
-    if (!cell) runs_.back().usable = false;
-  }
-  if (cell && cell->usable) current_ = cell;
+  if (!cell || !cell->usable) return nullptr;
+  current_ = cell;
+  recording_ = !cell->filled;  // a cell whose pilot failed takes this run's discretisation
+  if (recording_) cell->filled = true;
   return current_;
 }
 
@@ -85,7 +83,11 @@ LammRunDiscretisation* LammStepHold::Pilot(const CLammIdeal& L, const CellKey& k
   LammRunDiscretisation& entry = pilots_[key];
   CLammIdeal pilot;
   pilot.CopyCLammIdealParams(L);
-  pilot.CLSetSimParams(s, D, meniscus, L.CLBottom, 1.0, L.CLFitLeftLim, L.CLFitRightLim);
+  // The fit window's left edge moves with the meniscus: the grid size follows the distance the
+  // boundary travels before it is seen.
+  const float left =
+      std::max(float(double(L.CLFitLeftLim) - (L.CLMeniscus - meniscus)), float(meniscus));
+  pilot.CLSetSimParams(s, D, meniscus, L.CLBottom, 1.0, left, L.CLFitRightLim);
   std::vector<std::vector<float>> storage(size_t(L.CLNFILES) + 1);
   std::vector<float*> rows(size_t(L.CLNFILES) + 1, nullptr);
   for (int f = 1; f <= L.CLNFILES; ++f) {
@@ -104,17 +106,28 @@ LammRunDiscretisation* LammStepHold::Pilot(const CLammIdeal& L, const CellKey& k
   const int code = pilot.CLRunSedimentation();
   inPilot_ = false;
   pilotEntry_ = nullptr;
-  if (code != 0) entry.usable = false;
+  // A pilot that needed a retry leaves its cell to the first run made in it.
+  if (code != 0 || !entry.usable) entry = LammRunDiscretisation{};
+  else entry.filled = true;
   return &entry;
 }
 
+void LammStepHold::RetryRun() {
+  if (!current_ || !recording_) {
+    AbandonRun();
+    return;
+  }
+  current_->noLowLimCutOff = true;
+  current_->stepped = false;
+  current_->steps.clear();
+  current_->landings.clear();
+}
+
 void LammStepHold::AbandonRun() {
-  if (current_ && recording_) {
+  if (current_) {
     current_->usable = false;
     current_->steps.clear();
     current_->landings.clear();
-  } else if (mode_ == LammHoldMode::kRecord && !inPilot_ && !runs_.empty()) {
-    runs_.back().usable = false;
   }
   current_ = nullptr;
 }
@@ -128,6 +141,7 @@ void HoldLammMethod(CLammIdeal& L) {
   } else if (run) {
     L.CLbMovingGrid = run->movingGrid;
     L.CLbClaverieCN = run->claverieCN;
+    if (run->noLowLimCutOff) L.CLbWithLowLimCutOffIfPossible = false;
   }
 }
 

@@ -18,7 +18,7 @@
 
 class CLammIdeal;
 
-constexpr int kLatticeCellsPerOctave = 32;
+constexpr int kLatticeCellsPerOctave = 16;
 // Meniscus cells, cm: edges at kMeniscusCell / 2 off the multiples of kMeniscusCell, so that a
 // meniscus entered as a round value lies inside one.
 constexpr double kMeniscusCell = 0.01;
@@ -28,11 +28,14 @@ struct LammRunDiscretisation {
   bool movingGrid = false, claverieCN = true;  // method chosen
   float minClaverieGrid = 0, minMovingHatGrid = 0;  // grid sizes before clamps and coarsening
   bool backDiffusionOff = false;
+  bool noLowLimCutOff = false;        // the run went without the lower cut-off (its retry)
   bool sized = false;                 // the automatic grid sizing ran (the sizes are set)
   bool stepped = false;               // the Claverie steps were recorded
   std::vector<double> steps;          // accepted step lengths, s
   std::vector<double> landings;       // time each step was set to end on (< 0: none), s
-  bool usable = true;                 // false: not to be replayed (a retry ran, a band start)
+  // Filled: by the pilot, or (where the pilot needed a retry) by the first run of the cell.
+  bool filled = false;
+  bool usable = true;                 // false: not held (a run of the cell needed a retry)
 };
 
 enum class LammHoldMode {
@@ -57,7 +60,10 @@ class LammStepHold {
   LammRunDiscretisation* Current() const { return current_; }
   bool Recording() const { return current_ && recording_; }
   bool Replaying() const { return current_ && !recording_; }
-  // A retry: the run's steps are no longer one sequence (not recorded, not replayed).
+  // The first attempt of the run failed and the retry without the lower cut-off follows: a
+  // recording starts again for it; a replay ends (the cell is no longer held).
+  void RetryRun();
+  // A retry on another method or grid: the cell is no longer held.
   void AbandonRun();
 
  private:
@@ -68,7 +74,7 @@ class LammStepHold {
                                double meniscus);
 
   LammHoldMode mode_ = LammHoldMode::kOff;
-  std::vector<LammRunDiscretisation> runs_;
+  std::vector<LammRunDiscretisation*> runs_;  // the cells of the recorded runs (null: none)
   size_t next_ = 0;
   std::map<CellKey, LammRunDiscretisation> pilots_;
   LammRunDiscretisation* current_ = nullptr;
