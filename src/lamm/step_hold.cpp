@@ -17,11 +17,12 @@ double LatticeCorner(double v, int* index) {
   return std::exp2((double(*index) + 0.5) / kLatticeCellsPerOctave);
 }
 
-// Runs whose discretisation is held: ideal species with a uniform start and a boundary
-// (the others keep theirs: the band and profile starts clean their solution inside the
-// adaptive step, the concentration-dependent models choose their own grid).
+// Runs whose discretisation is held: Claverie runs of ideal species with a uniform start and a
+// boundary (the others keep theirs: the moving hat's steps are not recorded, the band and
+// profile starts clean their solution inside the adaptive step, the concentration-dependent
+// models choose their own grid).
 bool Holdable(const CLammIdeal& L) {
-  return !L.CLbBandAnalysis && !L.CLbSpatialNonuniformInitial && !L.CLbSynthBoundStepAnalysis &&
+  return L.CLbClaverieCN && !L.CLbMovingGrid && !L.CLbBandAnalysis && !L.CLbSpatialNonuniformInitial && !L.CLbSynthBoundStepAnalysis &&
          !L.CLbSelfAssociation && !L.CLbNonIdealInteract && !L.CLbLocalSandD &&
          L.CLSedcoeff > 0 && L.CLDiffcoeff > 0 && L.CLMeniscus > 0;
 }
@@ -107,7 +108,7 @@ LammRunDiscretisation* LammStepHold::Pilot(const CLammIdeal& L, const CellKey& k
   inPilot_ = false;
   pilotEntry_ = nullptr;
   // A pilot that needed a retry leaves its cell to the first run made in it.
-  if (code != 0 || !entry.usable) entry = LammRunDiscretisation{};
+  if (code != 0 || !entry.usable || !entry.stepped) entry = LammRunDiscretisation{};
   else entry.filled = true;
   return &entry;
 }
@@ -138,7 +139,7 @@ void HoldLammMethod(CLammIdeal& L) {
   if (hold.Recording()) {
     run->movingGrid = L.CLbMovingGrid;
     run->claverieCN = L.CLbClaverieCN;
-  } else if (run) {
+  } else if (run && run->stepped) {
     L.CLbMovingGrid = run->movingGrid;
     L.CLbClaverieCN = run->claverieCN;
     if (run->noLowLimCutOff) L.CLbWithLowLimCutOffIfPossible = false;
@@ -154,7 +155,7 @@ void HoldLammGridSize(CLammIdeal& L, double* n0, double* nMH) {
     run->minMovingHatGrid = float(*nMH);
     run->backDiffusionOff = L.CLbShutOffBackDiffusion;
     run->sized = true;
-  } else if (run->sized) {
+  } else if (run->sized && run->stepped) {
     *n0 = run->minClaverieGrid;
     *nMH = run->minMovingHatGrid;
     L.CLbShutOffBackDiffusion = run->backDiffusionOff;
