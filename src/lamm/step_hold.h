@@ -1,7 +1,8 @@
 // The discretisation of Lamm runs held during a fit. The grid size, method, back-diffusion
 // choice and adaptive time steps of a run change in jumps with s, D and the meniscus (a change
 // of 1e-5 moved the sum of squares of a velocity fit by 2e-4), so a fit could neither take
-// derivatives nor compare sums. While a fit holds it:
+// derivatives nor compare sums. While a fit holds it (Claverie runs of ideal species with a
+// uniform start; moving-hat runs keep their own discretisation):
 // - every run takes its discretisation from a pilot run at the corner of its lattice cell (s and
 //   D on a logarithmic lattice of kLatticeCellsPerOctave cells per factor 2, the meniscus on
 //   cells of kMeniscusCell cm), kept for the fit: within a cell the sum is a smooth function of
