@@ -23,6 +23,12 @@
 //   point still promises a decrease above kConvergedDecrease of the sum (or of the number of
 //   points, where the sum is below it: data fitted below their noise), that is after a stall or
 //   at the iteration limit, instead of reporting such a fit like any other.
+// - The sum of a velocity fit jumped with the discretisation of its Lamm runs (grid size, time
+//   steps: 2e-4 of the sum for a change of M by 1e-5), so derivatives were noise and a step was
+//   judged against a sum on another discretisation; the fits stalled. The runs are held
+//   (lamm/step_hold.h, MLLammHold): a trial step is judged on the discretisation of the point it
+//   starts from, only an accepted one gets its own derivatives, and the convergence test takes
+//   the decrease measured on one discretisation.
 #include "fit/marquardt.h"
 
 #include <algorithm>
@@ -37,6 +43,7 @@
 #include "fit/objective.h"
 #include "fit/state.h"
 #include "fit/work_arrays.h"
+#include "lamm/step_hold.h"
 #include "numeric/normal_system.h"
 #include "numeric/printf_text.h"
 #include "platform/files.h"
@@ -91,6 +98,18 @@ struct ScaledDomain {
 // and bounds do not change during a fit, and a walk of the catalogue per step cost 2 % of a
 // velocity fit); null outside a fit.
 const std::vector<ScaledDomain>* gFitDomains = nullptr;
+
+// The fit in progress holds the discretisation of its Lamm runs (runs in one thread only): the
+// runs of each reference point are recorded, and its derivatives and the trial step from it
+// replay them, so that all of them see one smooth function of the parameters.
+bool gHoldLamm = false;
+// Relative decrease of the sum made by the last step of mlmin, measured on one
+// discretisation (0 when the step was refused).
+double gStepDecrease = 0;
+
+void BeginLammHold(LammHoldMode mode) {
+  if (gHoldLamm) TheLammStepHold().Begin(mode);
+}
 
 // The domains of the active problem's parameters at the model's current values, in the scaled
 // units of pMLUnits.
@@ -226,6 +245,12 @@ void ReportEnd(bool converged, const std::vector<char>& onBound, int n, const fl
 
 }  // namespace
 
+MLLammHold::MLLammHold() : scope_(!bWITHMULTITHREAD), outer_(gHoldLamm) {
+  gHoldLamm = scope_.active();
+}
+
+MLLammHold::~MLLammHold() { gHoldLamm = outer_; }
+
 void MLScaledStart(const float* start, int n, double* a, int* pia) {
   for (int i = 1; i <= n; ++i) {
     pMLUnits[i] = start[i];
@@ -244,6 +269,29 @@ double LimitedTrialValue(double a, double trial) {
   return (trial > 0) == (a > 0) ? MLMAXRELCHANGE * a : -MLMAXRELCHANGE * a;
 }
 
+// The sum of squares at a, on the discretisation recorded at the last reference point.
+double HeldSum(platform::AppWindow* pWind, const double* a, int n) {
+  FitProblem& problem = ActiveFitProblem();
+  BeginLammHold(LammHoldMode::kReplay);
+  SimplexSim(RealValues(a, n), pWind);
+  BeginLammHold(LammHoldMode::kFresh);
+  if (JUMPOUT) return 0;
+  const int points = problem.PointCount();
+  if (!EnsureMLDerivativeSpace(points)) {
+    bMLERROR = true;
+    return 0;
+  }
+  float* values = TheFitState().mlwork_displaced.data();
+  problem.FitValues(values);
+  double sum = 0;
+  for (int k = 1; k <= points; ++k) {
+    double dy = 0, w = 0;
+    problem.Residual(k, values[k], &dy, &w);
+    sum += w * dy * dy;
+  }
+  return sum;
+}
+
 void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alpha, double* beta,
            double* sosq) {
   FitProblem& problem = ActiveFitProblem();
@@ -255,7 +303,9 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
   }
   *sosq = 0;
 
+  BeginLammHold(LammHoldMode::kRecord);
   SimplexSim(RealValues(a, n), pWind);
+  BeginLammHold(LammHoldMode::kFresh);
   if (JUMPOUT) return;
   const int points = problem.PointCount();
   if (!EnsureMLDerivativeSpace(points)) {
@@ -289,7 +339,9 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
     }
     for (int i = 1; i <= n; ++i) holdda[i] = a[i];
     holdda[j] = moved;
+    BeginLammHold(LammHoldMode::kReplay);  // each evaluation replays the runs from the first
     SimplexSim(RealValues(holdda, n), pWind);
+    BeginLammHold(LammHoldMode::kFresh);
     if (JUMPOUT) return;
     problem.FitValues(displaced);
     for (int k = 1; k <= points; ++k)
@@ -322,6 +374,7 @@ void mlmin(platform::AppWindow* pWind, double* a, int* pia, int n, double* sosq,
   }
   const std::vector<int> fitted = FittedPositions(pia, n);
   mfit = static_cast<int>(fitted.size());
+  gStepDecrease = 0;
   if (*lambda < 0) {
     *lambda = 0.01;
     mlcof(pWind, a, pia, n, ppalpha, pbeta, sosq);
@@ -376,13 +429,28 @@ void mlmin(platform::AppWindow* pWind, double* a, int* pia, int n, double* sosq,
     *sosq = ochisq;
     return;
   }
+  // With Lamm runs held, the trial is judged on the discretisation of a; only an accepted one
+  // gets its own (the derivatives at patry).
+  const bool held = gHoldLamm && TheLammStepHold().RunCount() > 0;
+  double trial = 0;
+  if (held) {
+    trial = HeldSum(pWind, patry, n);
+    if (JUMPOUT || bMLERROR) return;
+    if (trial >= ochisq) {
+      *lambda *= 10;
+      *sosq = ochisq;
+      return;
+    }
+  }
   mlcof(pWind, patry, pia, n, ppcovar, pda, sosq);
   if (JUMPOUT || bMLERROR) return;
-  if (*sosq >= ochisq) {
+  if (!held) trial = *sosq;
+  if (trial >= ochisq) {
     *lambda *= 10;
     *sosq = ochisq;
   } else {
     *lambda *= 0.1;
+    gStepDecrease = ochisq > 0 ? (ochisq - trial) / ochisq : 0;
     ochisq = *sosq;
     for (int j = 1; j <= mfit; ++j) {
       for (int k = 1; k <= mfit; ++k) ppalpha[j][k] = ppcovar[j][k];
@@ -448,6 +516,7 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
     for (int i = 1; values && i <= n; ++i) values[i] = result[i];
   };
 
+  MLLammHold lammHold;
   bInOptimization = true;
   mlsosq = 0;
   mllambda = -1;
@@ -458,12 +527,12 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
     bool first = false, second = false;
     while (!JUMPOUT && !second && !bMLERROR && nsimpl < mlmaxiter) {
       ++nsimpl;
-      const double oldLambda = mllambda, oldSum = mlsosq;
+      const double oldLambda = mllambda;
       mlmin(pWind, a.get(), pia.get(), n, &mlsosq, &mllambda);
       // A too-small step changes nothing and would repeat until the iteration limit.
       if (bpdaTooSmall || JUMPOUT) break;
-      if (mlsosq >= oldSum || mllambda > oldLambda) continue;
-      if (std::fabs((oldSum - mlsosq) / oldSum) < MLCHIRELLIM || mlsosq < CHISQISZERO) {
+      if (gStepDecrease <= 0 || mllambda > oldLambda) continue;
+      if (gStepDecrease < MLCHIRELLIM || mlsosq < CHISQISZERO) {
         if (first)
           second = true;
         else
@@ -477,6 +546,7 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
   }
 
   if (JUMPOUT || bMLERROR) {
+    BeginLammHold(LammHoldMode::kFresh);
     float* current = RealValues(a.get(), n);
     JUMPOUT = false;
     SimplexSim(current, pWind);

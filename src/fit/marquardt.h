@@ -2,6 +2,8 @@
 // with forward-difference derivatives of whole model evaluations and the covariance at the end.
 #pragma once
 
+#include "lamm/step_hold.h"
+
 namespace platform {
 class AppWindow;
 }
@@ -15,6 +17,21 @@ bool MLOptimize(platform::AppWindow* pWind);
 // kept at their values (null: none held); the result, or the point where a stop left the fit,
 // goes back into values. The curvature file lists the fitted parameters only.
 bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* held);
+
+// While one lives (in the thread that evaluates, with the worker threads off), mlcof and mlmin
+// hold the discretisation of the Lamm runs: each reference point's runs are recorded and its
+// derivatives and trial step replay them (lamm/step_hold.h).
+class MLLammHold {
+ public:
+  MLLammHold();
+  ~MLLammHold();
+  MLLammHold(const MLLammHold&) = delete;
+  MLLammHold& operator=(const MLLammHold&) = delete;
+
+ private:
+  ScopedLammHold scope_;
+  bool outer_;
+};
 
 // Curvature matrix alpha (fitted numbering), beta and the weighted sum of squares at the scaled
 // point a, over the parameters whose mask entry pia[j] is not 0. Leaves the model at the last

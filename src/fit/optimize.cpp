@@ -15,6 +15,7 @@
 #include "fit/state.h"
 #include "fit/trajectory.h"
 #include "fit/work_arrays.h"
+#include "lamm/step_hold.h"
 #include "shell/state.h"
 #include "platform/app_window.h"
 
@@ -49,6 +50,8 @@ bool SimplexOptimize(platform::AppWindow* pWind) {
   float ftol = 0;
   const int n = BeginSimplexFit(pWind, &ftol);
   if (n <= 0) return true;
+  // The Lamm runs of the fit on held discretisations: a sum without jumps to converge on.
+  ScopedLammHold lammHold(!bWITHMULTITHREAD);
 
   WorkMatrix<float> p(n + 1, n);
   WorkVector<float> y(n + 1);

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "lamm/lamm_ideal.h"
+#include "lamm/step_hold.h"
 #include "lamm/step_limits.h"
 #include "numeric/constants.h"
 #include "numeric/messages.h"
@@ -182,6 +183,7 @@ void CLammIdeal::CLCCNOneStep(double dt) {
 }
 
 void CLammIdeal::CLCCNBookKeeping() {
+  RecordLammStep(CLdt, CLStepLanding);
   ++CLNumberOfIterations;
   CLElapsedTime += CLdt;
   if (CLStepLanding >= 0) {
@@ -256,6 +258,7 @@ double CLammIdeal::CLCCNMaxRelativeDifference() {
 }
 
 double CLammIdeal::CLCCNPropagateInTime() {
+  if (ReplayingLammSteps()) return ReplayLammStep(*this);
   const int N = CLnGridSize;
   CLlasttrydt = 1;
   CLStepLanding = -1;

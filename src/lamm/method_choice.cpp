@@ -7,6 +7,7 @@
 
 #include "experiment/scan_file.h"
 #include "lamm/lamm_ideal.h"
+#include "lamm/step_hold.h"
 #include "numeric/constants.h"
 
 namespace {
@@ -91,8 +92,6 @@ void CLammIdeal::CLSetGridSize() {
     float spread = float(std::sqrt(D * tmin));
     if (!(spread >= kSmallestSpread)) spread = kSmallestSpread;
     double n0 = std::floor((b - m) * CLfGridSizePPS / spread);
-    CLfMinClaverieGridSize = float(n0);
-    CLfMinMovingHatGridSize = float(n0);
     CLfMinClaverieMinr = rmin;
     // Moving hat: the fewest nodes whose first spacing still resolves the spread.
     const double q = b / m;
@@ -106,6 +105,8 @@ void CLammIdeal::CLSetGridSize() {
       }
       N -= 1;
     }
+    HoldLammGridSize(*this, &n0, &N);
+    CLfMinClaverieGridSize = float(n0);
     CLfMinMovingHatGridSize = float(N);
     CLnGridSize = CLClampGridSize(std::floor(CLbMovingGrid ? CLfMinMovingHatGridSize
                                                            : CLfMinClaverieGridSize));

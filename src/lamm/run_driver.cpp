@@ -24,6 +24,7 @@
 
 #include "experiment/scan_file.h"
 #include "lamm/lamm_ideal.h"
+#include "lamm/step_hold.h"
 #include "lamm/text_format.h"
 #include "model/state.h"
 #include "numeric/keypoll.h"
@@ -94,6 +95,7 @@ int CLammIdeal::CLRunSedimentation() {
   CLbSwitchedToMovingHat = false;
   CLCalculateRotorSpeedProfile();
   CLSelectLammAlgorithm();
+  HoldLammMethod(*this);
   CLAdjustRampdt();
   CLSetGridSize();
   if (!CLitervecalloc) return kLammNoVectors;
@@ -145,6 +147,7 @@ int CLammIdeal::CLRetryFailedEvolution(const std::function<int()>& evolve) {
     return evolve ? evolve() : CLSimulateLamm();
   };
   if (!failed()) return 0;
+  TheLammStepHold().RetryRun();
   if (CLbSelfAssociation || CLbNonIdealInteract) {
     CLbCNNfixF1Instability = true;
     CLChangeNGrid(CLClampGridSize(std::floor(CLfMinClaverieGridSize)));
@@ -158,6 +161,7 @@ int CLammIdeal::CLRetryFailedEvolution(const std::function<int()>& evolve) {
   int code = attempt();
   // 2: a failed Claverie run tries the moving hat.
   if (code == 0 && failed() && CLbClaverieCN) {
+    TheLammStepHold().AbandonRun();
     CLbClaverieCN = false;
     CLbMovingGrid = true;
     CLChangeNGrid(CLClampGridSize(std::floor(CLfMinMovingHatGridSize)));
@@ -182,6 +186,7 @@ int CLammIdeal::CLRetryFailedEvolution(const std::function<int()>& evolve) {
   }
   // 3: Claverie with the meniscus correction, on the dynamic grid where it is allowed.
   if (code == 0 && failed()) {
+    TheLammStepHold().AbandonRun();
     CLbCNNfixF1Instability = true;
     CLbClaverieCN = true;
     CLbMovingGrid = false;
