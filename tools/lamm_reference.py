@@ -15,6 +15,8 @@ Offline only: the tests read the committed table and never run this script.
     tools/lamm_reference.py CASE [CELLS] > table   # extrapolated from CELLS/2 and CELLS cells
 
 corner_scans.txt holds "tools/lamm_reference.py S 200000" and "tools/lamm_reference.py L 40000";
+concentration_dependent_scans.txt holds "tools/lamm_reference.py MD 16000" and
+"tools/lamm_reference.py NI 16000" (s and D depending on the local concentration, RULES);
 tests/fixtures/evaluation/second_species_scans.txt holds "tools/lamm_reference.py E 48000".
 """
 import math
@@ -81,8 +83,64 @@ def solve(case, cells):
     return radii, scans, max(abs(x) for x in amount)
 
 
+# Concentration-dependent cases on case A's cell, speed and scans: name -> (s(c), D(c)) in S and
+# cm^2/s of the local total concentration c (loading 1).
+def _monomer_dimer(c, s=(4.0, 6.0), d=(7e-7, 5.5e-7), logk=0.3):
+    k = 10.0 ** logk
+    x = 2 * k * np.maximum(c, 0) / (np.sqrt(1 + 4 * k * np.maximum(c, 0)) + 1)
+    return (s[0] + x * s[1]) / (1 + x), (d[0] + 2 * x * d[1]) / (1 + 2 * x)
+
+
+def _single_nonideal(c, s=5.0, d=6e-7, logks=-1.5, logkd=-2.0, per_mg_ml=3.3):
+    ks, kd = 10.0 ** logks / per_mg_ml, 10.0 ** logkd / per_mg_ml
+    return (1 - ks * c) * s, (1 + kd * c) * d
+
+
+RULES = {
+    'MD': _monomer_dimer,
+    'NI': _single_nonideal,
+}
+
+
+def solve_dependent(case, cells):
+    """The same finite volumes with s and D of each face taken at the face's mean concentration."""
+    rule = RULES[case]
+    _, _, rpm, m, b, nscans, interval, (r0, r1, dr), _ = CASES['A']
+    w2 = (2 * math.pi * rpm / 60) ** 2 * 1e-13
+    r = np.linspace(m, b, cells + 1)
+    h = r[1] - r[0]
+    face = 0.5 * (r[:-1] + r[1:])
+    edges = np.concatenate(([m], face, [b]))
+    vol = 0.5 * (edges[1:] ** 2 - edges[:-1] ** 2)
+
+    def rhs(t, c):
+        sf, df = rule(0.5 * (c[:-1] + c[1:]))
+        pe = w2 * sf * face * h / df
+        flux = face * df / h * (bernoulli(-pe) * c[:-1] - bernoulli(pe) * c[1:])
+        out = np.zeros_like(c)
+        out[:-1] -= flux
+        out[1:] += flux
+        return out / vol
+
+    n = cells + 1
+    pattern = sparse.diags([np.ones(n - 1), np.ones(n), np.ones(n - 1)], [-1, 0, 1], format='csc')
+    times = interval * np.arange(1, nscans + 1)
+    sol = solve_ivp(rhs, (0, times[-1]), np.ones(n), method='BDF', t_eval=times,
+                    jac_sparsity=pattern, rtol=1e-9, atol=1e-12)
+    if not sol.success:
+        raise RuntimeError(sol.message)
+    radii = np.round(np.arange(r0, r1 + dr / 2, dr), 6)
+    scans = [np.interp(radii, r, sol.y[:, k]) for k in range(nscans)]
+    amount = [float(vol @ sol.y[:, k]) / float(vol.sum()) - 1 for k in range(nscans)]
+    return radii, scans, max(abs(x) for x in amount)
+
+
 def main():
     case = sys.argv[1]
+    if case in RULES:
+        global solve
+        solve = lambda name, cells: solve_dependent(name, cells)  # noqa: E731
+        CASES[case] = CASES['A']
     cells = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
     radii, c4, _ = solve(case, cells // 4)
     _, c2, _ = solve(case, cells // 2)

@@ -223,6 +223,25 @@ class CLammIdeal : public LammSpecies,
   int CLCCNCompleteEvolution();
   int CLMHCompleteEvolution();
   int MoDiEvolution();
+  // ---- Concentration-dependent propagation (concentration_dependent.cpp) ----
+  double CLMDPropagateInTime();
+  void MDOneStepTest(double dt);
+  void MDOneStepCorrect();
+  double MDTestMaxRelativeDifference();
+  void MDBookKeeping();
+  void MDCalculateE(double dt);
+  void CLMDCalculateBandA1A2();
+  void CLMDCalculatePhi();
+  double CLMDCalculateMass();
+  // Node coefficients CLsrad, CLdrad of the selected rule: at CLOldFree for the predictor, the
+  // time-centred values with CLTestFree for the corrector.
+  void CLMDMakeSandDRad(bool corrector);
+  void CLSetupLookUpTable();
+  void CLFreeLookUpTable();
+  void CLGetTablesandD(double c);
+  double CLctotofcmo(double c1) const;
+  double CLsofcmo(double c1) const;
+  double CLDofcmo(double c1) const;
   void CLMapCurrentGrid();
   bool CLSecondComponentLoadNonidCoeffs();
 

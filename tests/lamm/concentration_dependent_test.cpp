@@ -1,0 +1,163 @@
+// Concentration-dependent sedimentation: monomer-dimer association and one non-ideal species
+// against independent reference scans (finite volumes with s(c) and D(c), see the fixture's
+// README), the ideal limits against the ideal Claverie solver on the same grid, the
+// self-association equilibrium against its closed form, and the refused model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "lamm/lamm_ideal.h"
+#include "lamm_rig.h"
+#include "numeric/messages.h"
+#include "standard_cases.h"
+#include "support/testing.h"
+
+namespace {
+using lamm_cases::CaseRig;
+using lamm_cases::Method;
+using lamm_cases::Settings;
+using lamm_test::LammRig;
+using lamm_test::ScanSpec;
+
+// Monomer-dimer constants of the reference case MD.
+constexpr float kSMo = 4, kSDi = 6, kDMo = 7e-7f, kDDi = 5.5e-7f, kLogK = 0.3f;
+
+void SetMonomerDimer(CLammIdeal& L, float logK, float DDi = kDDi, bool nonideal = false,
+                     float logks = -8, float logkd = -8) {
+  L.CLSetInstantSelfassModel(true, false, true, false, false, false, kSMo, kSDi, kDMo, DDi, logK,
+                             1, nonideal, logks, logkd, true, true, 3.3, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+void SetSingleNonideal(CLammIdeal& L, double s, double D, float logks, float logkd) {
+  L.CLSetNonidParams(false, true, true, false, false, 0, nullptr, nullptr, nullptr, nullptr,
+                     logks, logkd, true, true, 3.3, s, D, 1);
+}
+
+class ConcentrationDependentTest : public testing_support::VelcaroTest {
+ protected:
+  // Lines "tag scan radius value" of one case of the fixture.
+  static std::vector<lamm_cases::RefPoint> Ref(const std::string& tag) {
+    std::vector<lamm_cases::RefPoint> out;
+    FILE* f = std::fopen(
+        testing_support::FixturePath("lamm/concentration_dependent_scans.txt").c_str(), "r");
+    if (!f) return out;
+    char line[200], name[8];
+    lamm_cases::RefPoint p;
+    while (std::fgets(line, sizeof line, f))
+      if (line[0] != '#' && std::sscanf(line, " %7s %d %lf %lf", name, &p.scan, &p.r, &p.value) == 4 &&
+          tag == name)
+        out.push_back(p);
+    std::fclose(f);
+    return out;
+  }
+};
+
+// Case A's cell, speed and scans; the program's defaults, then a finer grid and step control.
+TEST_F(ConcentrationDependentTest, MonomerDimerMatchesTheReference) {
+  const auto ref = Ref("MD");
+  ASSERT_EQ(ref.size(), 40u * 21u);
+  struct Row {
+    int grid;
+    double increase;
+    double tolerance;
+  } rows[] = {{1000, 1, 2e-3}, {4000, 0.05, 2e-4}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.grid);
+    CaseRig rig(lamm_cases::Case('A'));
+    Settings st;
+    st.relativeIncrease = row.increase;
+    auto L = rig.Load(st);
+    L->CLnDefaultGridSize = row.grid;
+    SetMonomerDimer(*L, kLogK);
+    ASSERT_EQ(L->CLRunSedimentation(), 0);
+    EXPECT_LT(lamm_cases::MaxError(rig, ref, 7.15), row.tolerance);
+  }
+}
+
+TEST_F(ConcentrationDependentTest, SingleNonidealSpeciesMatchesTheReference) {
+  const auto ref = Ref("NI");
+  ASSERT_EQ(ref.size(), 40u * 21u);
+  CaseRig rig(lamm_cases::Case('A'));
+  auto L = rig.Load(Settings{});
+  SetSingleNonideal(*L, 5, 6e-7, -1.5f, -2);
+  ASSERT_EQ(L->CLRunSedimentation(), 0);
+  EXPECT_LT(lamm_cases::MaxError(rig, ref, 7.15), 2e-3);
+}
+
+// Without association or non-ideality the coefficients are constant: the ideal Claverie solution
+// on the same equidistant grid, with refined step control in both.
+TEST_F(ConcentrationDependentTest, IdealLimitsEqualTheIdealSolver) {
+  Settings st;
+  st.method = Method::Claverie;
+  st.relativeIncrease = 0.05;
+  st.lowLimCutOff = false;
+  CaseRig ideal(lamm_cases::Case('A'));
+  {
+    auto L = ideal.Load(st);
+    L->CLSetSimParams(kSMo, kDMo, 6.0, 7.2, 1, 6.0f, 7.2f);
+    L->CLbAutoDynamicGridSize = false;
+    L->CLbOptimizeClaverieGrid = false;
+    ASSERT_EQ(L->CLRunSedimentation(), 0);
+    ASSERT_EQ(L->CLnGridSize, 1000);
+  }
+  auto compare = [&](CaseRig& rig) {
+    double e = 0;
+    for (int f = 1; f <= rig.scans(); ++f)
+      for (int j = 1; j <= rig.points(); ++j)
+        e = std::max(e, double(std::fabs(rig.rows()[f][j] - ideal.rows()[f][j])));
+    return e;
+  };
+  CaseRig md(lamm_cases::Case('A'));
+  auto M = md.Load(st);
+  SetMonomerDimer(*M, -30);
+  ASSERT_EQ(M->CLRunSedimentation(), 0);
+  EXPECT_LT(compare(md), 1e-4);
+
+  CaseRig ni(lamm_cases::Case('A'));
+  auto N = ni.Load(st);
+  SetSingleNonideal(*N, kSMo, kDMo, -30, -30);
+  ASSERT_EQ(N->CLRunSedimentation(), 0);
+  EXPECT_LT(compare(ni), 1e-4);
+}
+
+// At equilibrium the monomer follows exp(sigma (r^2 - m^2)/2) and the dimer, with twice the
+// monomer's s/D, is K a1^2 of it; the amount is the loaded one.
+TEST_F(ConcentrationDependentTest, MonomerDimerReachesTheAssociationEquilibrium) {
+  const double rpm = 3000, m = 6.0, b = 7.2;
+  const float DDi = float(kSDi / (2 * kSMo / kDMo));
+  std::vector<ScanSpec> scans;
+  for (int k = 1; k <= 10; ++k) scans.push_back({3e5 * k, float(rpm)});
+  LammRig rig(scans, 121, float(m), float(b));
+  auto L = rig.Load(kSMo, kDMo, m, b, 1, float(m), float(b));
+  SetMonomerDimer(*L, kLogK, DDi);
+  L->CLEquilibriumCond = 1e-10;  // no early stop: every scan is computed
+  ASSERT_EQ(L->CLRunSedimentation(), 0);
+  const double K = std::pow(10.0, double(kLogK));
+  const double omega = rpm * 2 * std::numbers::pi / 60;
+  const double sigma = omega * omega * kSMo * 1e-13 / kDMo;
+  // Monomer at the meniscus a such that the amount is (b^2 - m^2)/2: integral of r (a1 + K a1^2)
+  // is a (e^(sigma u) - 1)/sigma + K a^2 (e^(2 sigma u) - 1)/(2 sigma), u = (b^2 - m^2)/2.
+  const double u = (b * b - m * m) / 2;
+  const double p = K * std::expm1(2 * sigma * u) / (2 * sigma), q = std::expm1(sigma * u) / sigma;
+  const double a = (-q + std::sqrt(q * q + 4 * p * u)) / (2 * p);
+  double e = 0;
+  for (int j = 1; j <= 121; ++j) {
+    const double r = rig.radii()[j];
+    const double a1 = a * std::exp(sigma * (r * r - m * m) / 2);
+    e = std::max(e, std::fabs(rig.rows()[10][j] - (a1 + K * a1 * a1)));
+  }
+  EXPECT_LT(e, 2e-3);
+}
+
+// The continuous distribution with one non-ideal species has no coefficient rule: refused.
+TEST_F(ConcentrationDependentTest, ContinuousDistributionIsRefused) {
+  CaseRig rig(lamm_cases::Case('A'));
+  auto L = rig.Load(Settings{});
+  L->CLSetNonidParams(false, false, true, true, false, 0, nullptr, nullptr, nullptr, nullptr, -2,
+                      -2, true, true, 3.3, 5, 6e-7, 1);
+  ASSERT_TRUE(L->bCLNonidLoadOK);
+  EXPECT_EQ(L->CLRunSedimentation(), kLammInvalidSettings);
+}
+
+}  // namespace
