@@ -121,33 +121,69 @@ TEST_F(ConcentrationDependentTest, IdealLimitsEqualTheIdealSolver) {
   EXPECT_LT(compare(ni), 1e-4);
 }
 
-// At equilibrium the monomer follows exp(sigma (r^2 - m^2)/2) and the dimer, with twice the
-// monomer's s/D, is K a1^2 of it; the amount is the loaded one.
-TEST_F(ConcentrationDependentTest, MonomerDimerReachesTheAssociationEquilibrium) {
+// At equilibrium the monomer follows a1 = a exp(sigma (r^2 - m^2)/2) and an n-mer whose s/D is n
+// times the monomer's is K_n a1^n; the amount is the loaded one. Monomer-dimer and
+// monomer-trimer by their rules, monomer-dimer-tetramer and monomer-tetramer-octamer by table.
+TEST_F(ConcentrationDependentTest, SelfAssociationReachesItsEquilibrium) {
   const double rpm = 3000, m = 6.0, b = 7.2;
-  const float DDi = float(kSDi / (2 * kSMo / kDMo));
-  std::vector<ScanSpec> scans;
-  for (int k = 1; k <= 10; ++k) scans.push_back({3e5 * k, float(rpm)});
-  LammRig rig(scans, 121, float(m), float(b));
-  auto L = rig.Load(kSMo, kDMo, m, b, 1, float(m), float(b));
-  SetMonomerDimer(*L, kLogK, DDi);
-  L->CLEquilibriumCond = 1e-10;  // no early stop: every scan is computed
-  ASSERT_EQ(L->CLRunSedimentation(), 0);
-  const double K = std::pow(10.0, double(kLogK));
   const double omega = rpm * 2 * std::numbers::pi / 60;
   const double sigma = omega * omega * kSMo * 1e-13 / kDMo;
-  // Monomer at the meniscus a such that the amount is (b^2 - m^2)/2: integral of r (a1 + K a1^2)
-  // is a (e^(sigma u) - 1)/sigma + K a^2 (e^(2 sigma u) - 1)/(2 sigma), u = (b^2 - m^2)/2.
-  const double u = (b * b - m * m) / 2;
-  const double p = K * std::expm1(2 * sigma * u) / (2 * sigma), q = std::expm1(sigma * u) / sigma;
-  const double a = (-q + std::sqrt(q * q + 4 * p * u)) / (2 * p);
-  double e = 0;
-  for (int j = 1; j <= 121; ++j) {
-    const double r = rig.radii()[j];
-    const double a1 = a * std::exp(sigma * (r * r - m * m) / 2);
-    e = std::max(e, std::fabs(rig.rows()[10][j] - (a1 + K * a1 * a1)));
+  struct Case {
+    const char* name;
+    int n2, n3;              // oligomer sizes (n3 = 0: none)
+    double logK2, logK3;     // log10 of the constants of a1^n2 and a1^n3 (signal units)
+  } cases[] = {{"monomer-dimer", 2, 0, 0.3, 0},
+               {"monomer-trimer", 3, 0, 0.3, 0},
+               {"monomer-dimer-tetramer", 2, 4, 0.0, -0.5},
+               {"monomer-tetramer-octamer", 4, 8, -0.5, -1.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ScanSpec> scans;
+    for (int k = 1; k <= 10; ++k) scans.push_back({3e5 * k, float(rpm)});
+    LammRig rig(scans, 121, float(m), float(b));
+    auto L = rig.Load(kSMo, kDMo, m, b, 1, float(m), float(b));
+    // s/D of an n-mer: n times the monomer's (D scaled at the oligomers' s).
+    const float s2 = 6, s3 = 9;
+    const float D2 = float(s2 / (c.n2 * kSMo / kDMo));
+    const float D3 = c.n3 ? float(s3 / (c.n3 * kSMo / kDMo)) : 0;
+    if (c.n3 == 0) {
+      L->CLSetInstantSelfassModel(true, false, c.n2 == 2, false, false, c.n2 == 3, kSMo, s2, kDMo,
+                                  D2, float(c.logK2), 1, false, -8, -8, true, true, 3.3, 0, 0, 0,
+                                  0, 0, 0, 0, 0);
+    } else {
+      L->CLSetInstantSelfassModel(true, false, false, c.n2 == 4, c.n2 == 2, false, 0, 0, 0, 0, 0,
+                                  1, false, -8, -8, true, true, 3.3, kSMo, s2, s3, kDMo, D2, D3,
+                                  float(c.logK2), float(c.logK3));
+    }
+    L->CLEquilibriumCond = 1e-10;  // no early stop: every scan is computed
+    ASSERT_EQ(L->CLRunSedimentation(), 0);
+    const double K2 = std::pow(10.0, c.logK2), K3 = c.n3 ? std::pow(10.0, c.logK3) : 0;
+    auto total = [&](double a1) {
+      return a1 + K2 * std::pow(a1, c.n2) + (c.n3 ? K3 * std::pow(a1, c.n3) : 0);
+    };
+    // Amount of int r c dr = a1(m)-dependent, by Simpson's rule; a1(m) by bisection.
+    auto amount = [&](double a) {
+      const int n = 2000;
+      const double h = (b - m) / n;
+      double sum = 0;
+      for (int k = 0; k <= n; ++k) {
+        const double r = m + h * k, w = (k == 0 || k == n) ? 1 : (k % 2 ? 4 : 2);
+        sum += w * r * total(a * std::exp(sigma * (r * r - m * m) / 2));
+      }
+      return sum * h / 3;
+    };
+    double lo = 0, hi = 1;
+    for (int k = 0; k < 100; ++k) {
+      const double mid = 0.5 * (lo + hi);
+      (amount(mid) < (b * b - m * m) / 2 ? lo : hi) = mid;
+    }
+    double e = 0;
+    for (int j = 1; j <= 121; ++j) {
+      const double r = rig.radii()[j];
+      e = std::max(e, std::fabs(rig.rows()[10][j] - total(lo * std::exp(sigma * (r * r - m * m) / 2))));
+    }
+    EXPECT_LT(e, 2e-3);
   }
-  EXPECT_LT(e, 2e-3);
 }
 
 // The continuous distribution with one non-ideal species has no coefficient rule: refused.
