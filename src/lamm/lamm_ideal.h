@@ -40,6 +40,8 @@
 #include "platform/types.h"
 
 class CRotorSpeedProfile;
+class CAllFluorophores;
+class CFluorophore;
 
 // Return codes of CLRunSedimentation.
 enum LammRunCode {
@@ -356,6 +358,21 @@ class CLammIdeal : public LammSpecies,
   void CLApplyFluorescenceCorrections(int f, float* row, const float* radii, int n);
   void CheckAreDataEquidistant();
   void SetUpConvolVector();
+  // Loads every correction from fluorophore i of the set and its instrument terms.
+  void CLExtractAllFluorophoreParameters(const CAllFluorophores& set, int i);
+  void CLSetFloMagDrift(const CFluorophore* tmpl, int wavelength, bool linear,
+                        float linearDriftPerHour);
+  void CLSetFloMagDrift(bool on, bool linear, float linearDriftPerHour, bool exponential,
+                        float expRatePerHour, float plateau);
+  void CLSetFloMagGradient(bool on, float magnification);
+  void CLSetFloMagShadow(bool on, float R);
+  void CLSetFloConvolution(bool on, float width, float reach);
+  double CLCalculateMagDriftFactor(double t);
+  bool CLCalculateMagDriftFactorVecRefined(double t, int n, const float* radii, double rpm,
+                                           double s);
+  void FloMagShadow(float* values, const float* radii, int n, float bottom, float R);
+  void FloConvolution(float* values, const float* radii, int n, float w, float k, float meniscus,
+                      float bottom);
   // Copies or releases the owned fluorophore copy.
   void CLCopyFluorophoreFrom(const CFluorophore* tmpl);
   void CLReleaseFluorophore();
