@@ -16,8 +16,8 @@
 // - The first step, which is accepted without error control, is at most 0.1 s (as for band
 //   starts). A first step of the user's 1 s from the discontinuous start left Crank-Nicolson
 //   ringing at the meniscus that stayed in the first scans (up to 2e-3 of the loading).
-// - Inhomogeneous solvent and a second component are not available in this solver: such a run
-//   is refused with code 4 instead of running without them.
+// - A second component whose storage cannot be made stops the run with code 1 instead of
+//   running without it.
 #include <cmath>
 #include <cstring>
 
@@ -440,10 +440,11 @@ bool CLammIdeal::CLDepletionInVisibleWindow() {
 
 int CLammIdeal::CLCCNCompleteEvolution() {
   if (!CLitervecalloc) return 0;
-  if (CLbInhomogeneousSolvent || CLSedimentSecondComponent) {
-    ErrorMessage("inhomogeneous solvent and second component are not available in CLammIdeal", 0);
-    return kLammInvalidSettings;
+  if (CLSedimentSecondComponent && !CLInitializeSecondComponent()) {
+    ErrorMessage("no storage for the second component in CLammIdeal", 0);
+    return kLammNoVectors;
   }
+  if (CLbInhomogeneousSolvent) CLInitializeSolvent(CLGrid);
   const int N = CLnGridSize;
   CLEquilibTest = 1;
   CLoldtimeinc = 0;
@@ -518,7 +519,13 @@ int CLammIdeal::CLCCNCompleteEvolution() {
   int tinySteps = 0, equilibriumSteps = 0;
   while (CLrunning && !CLTriDiagError && !CLDiscretizationError) {
     CLholddt = CLdt != 0 ? CLdt : 1;
+    CLPreviousElapsedTime = CLElapsedTime;
     const double v = CLCCNPropagateInTime();
+    if (CLSedimentSecondComponent) CLSecondComponentPropagateInTime();
+    if (CLbInhomogeneousSolvent && CLbDynamicGradient) {
+      CLUpdateSolvent(CLGrid);
+      CLCCNCalculatePhi(CLiActiveUPLIM);
+    }
     if (CLbWithSimLimCutOff) {
       CLSetilowlimCutoff();
       CLSetiuplimCutoff(CLElapsedTime);

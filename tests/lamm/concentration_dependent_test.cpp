@@ -36,20 +36,9 @@ void SetSingleNonideal(CLammIdeal& L, double s, double D, float logks, float log
 
 class ConcentrationDependentTest : public testing_support::VelcaroTest {
  protected:
-  // Lines "tag scan radius value" of one case of the fixture.
   static std::vector<lamm_cases::RefPoint> Ref(const std::string& tag) {
-    std::vector<lamm_cases::RefPoint> out;
-    FILE* f = std::fopen(
-        testing_support::FixturePath("lamm/concentration_dependent_scans.txt").c_str(), "r");
-    if (!f) return out;
-    char line[200], name[8];
-    lamm_cases::RefPoint p;
-    while (std::fgets(line, sizeof line, f))
-      if (line[0] != '#' && std::sscanf(line, " %7s %d %lf %lf", name, &p.scan, &p.r, &p.value) == 4 &&
-          tag == name)
-        out.push_back(p);
-    std::fclose(f);
-    return out;
+    return lamm_cases::LoadTaggedReference(
+        testing_support::FixturePath("lamm/concentration_dependent_scans.txt"), tag);
   }
 };
 

@@ -1,0 +1,116 @@
+// Second sedimenting component: its profile against an independent reference (and its amount)
+// when it runs beside a main species, the stepping rules (zero step, factorisation re-use), the
+// caesium chloride formulas, the band loading and the refusal of a component without storage.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "lamm/lamm_ideal.h"
+#include "lamm_rig.h"
+#include "standard_cases.h"
+#include "support/testing.h"
+
+namespace {
+using lamm_cases::CaseRig;
+using lamm_cases::Settings;
+
+class SecondComponentTest : public testing_support::VelcaroTest {
+ protected:
+  // A component of s2 (S), D2 (cm²/s) and loading 1 on n2 nodes beside the main species.
+  static void AddComponent(CLammIdeal& L, double s2, double D2, int n2, bool band = false) {
+    L.CLSetSecondComponentParams(false, false, false, s2, D2, true, n2, band, false, 1, false,
+                                 false, 0, nullptr, false, nullptr, nullptr, nullptr, 0, nullptr,
+                                 0);
+  }
+  // Integral of r c dr over the component's grid (trapezoids of the piecewise-linear profile).
+  static double Amount(const CLammIdeal& L) {
+    double a = 0;
+    const double* r = L.CLC2Grid;
+    const double* c = L.CLC2Free;
+    for (int k = 1; k < L.CLC2nGridSize; ++k)
+      a += (r[k + 1] - r[k]) * (c[k] * (2 * r[k] + r[k + 1]) + c[k + 1] * (r[k] + 2 * r[k + 1])) / 6;
+    return a;
+  }
+};
+
+// Case A's run with a second component of 0.5 S and 1e-5 cm²/s: at the last scan its profile is
+// the reference's (finite volumes, tools/lamm_reference.py C) and its amount is the loaded one.
+TEST_F(SecondComponentTest, ComponentBesideTheMainSpeciesMatchesItsReference) {
+  const auto ref = lamm_cases::LoadCornerReference(
+      testing_support::FixturePath("lamm/solvent_scans.txt"), 'C');
+  ASSERT_EQ(ref.size(), 40u * 21u);
+  CaseRig rig(lamm_cases::Case('A'));
+  Settings st;
+  st.method = lamm_cases::Method::Claverie;
+  auto L = rig.Load(st);
+  AddComponent(*L, 0.5, 1e-5, 1001);  // a node every 0.0012 cm, on every reference radius
+  ASSERT_EQ(L->CLRunSedimentation(), 0);
+  ASSERT_EQ(L->CLC2itervecalloc, 1);
+  EXPECT_NEAR(L->CLElapsedTime, 12000, 1e-6);
+  EXPECT_NEAR(Amount(*L) / ((7.2 * 7.2 - 6.0 * 6.0) / 2), 1, 1e-9);
+  double e = 0;
+  for (const auto& p : ref) {
+    if (p.scan != 40) continue;
+    const int k = int(std::lround((p.r - 6.0) / 0.0012)) + 1;
+    const double x = L->CLC2Grid[k];
+    EXPECT_NEAR(x, p.r, 1e-9);
+    e = std::max(e, std::fabs(L->CLC2Free[k] - p.value));
+  }
+  EXPECT_LT(e, 1e-3);
+}
+
+TEST_F(SecondComponentTest, SteppingRules) {
+  lamm_test::LammRig rig({{1000, 50000}}, 11, 6.0f, 7.2f);
+  auto L = rig.Load(5, 6e-7, 6.0, 7.2, 1, 6.0f, 7.2f);
+  AddComponent(*L, 0.5, 1e-5, 200);
+  L->CLOmega = 50000;
+  ASSERT_TRUE(L->CLInitializeSecondComponent());
+  for (int k = 1; k <= 200; ++k) EXPECT_EQ(L->CLC2Free[k], 1);
+  // A step of zero length leaves the profile.
+  L->CLElapsedTime = L->CLPreviousElapsedTime = 0;
+  L->CLSecondComponentPropagateInTime();
+  for (int k = 1; k <= 200; ++k) EXPECT_EQ(L->CLC2Free[k], 1);
+  // Equal step lengths without acceleration factorise once.
+  const long before = L->CLC2Factorisations;
+  for (int step = 1; step <= 20; ++step) {
+    L->CLPreviousElapsedTime = L->CLElapsedTime;
+    L->CLElapsedTime += 5;
+    L->CLSecondComponentPropagateInTime();
+  }
+  EXPECT_EQ(L->CLC2Factorisations - before, 1);
+  EXPECT_LT(L->CLC2Free[1], 1);  // it sediments
+  EXPECT_GT(L->CLC2Free[200], 1);
+}
+
+TEST_F(SecondComponentTest, FormulasAndLoading) {
+  EXPECT_NEAR(CLammIdeal::CLCsCltoD(0), 2.03e-5, 1e-15);
+  EXPECT_NEAR(CLammIdeal::CLCsCltoS(0), 0.5327, 1e-12);
+  const double a[] = {0, 2.5, -1, 3};
+  EXPECT_EQ(CLammIdeal::CLExpandPolynomial(nullptr, 3, 2), 0);
+  EXPECT_EQ(CLammIdeal::CLExpandPolynomial(a, 0, 2), 0);
+  EXPECT_EQ(CLammIdeal::CLExpandPolynomial(a, 1, 2), 2.5);
+  EXPECT_EQ(CLammIdeal::CLExpandPolynomial(a, 3, 2), 2.5 - 2 + 12);
+  // Band loading of the main species: no component within the band's thickness.
+  lamm_test::LammRig rig({{1000, 50000}}, 11, 6.0f, 7.2f);
+  auto L = rig.Load(5, 6e-7, 6.0, 7.2, 1, 6.0f, 7.2f);
+  L->CLSetBandAnalysisParams(true, 0.1f, false);
+  AddComponent(*L, 0.5, 1e-5, 121);
+  ASSERT_TRUE(L->CLInitializeSecondComponent());
+  for (int k = 1; k <= 121; ++k)
+    EXPECT_EQ(L->CLC2Free[k], float(L->CLC2Grid[k]) < 6.0 + 0.1f ? 0 : 1) << L->CLC2Grid[k];
+}
+
+// Without storage for the component the run stops with code 1 instead of running without it.
+TEST_F(SecondComponentTest, ComponentWithoutStorageStopsTheRun) {
+  CaseRig rig(lamm_cases::Case('A'));
+  for (auto method : {lamm_cases::Method::Claverie, lamm_cases::Method::MovingHat}) {
+    Settings st;
+    st.method = method;
+    auto L = rig.Load(st);
+    AddComponent(*L, 0.5, 1e-5, 1);
+    EXPECT_EQ(L->CLRunSedimentation(), kLammNoVectors);
+  }
+}
+
+}  // namespace
