@@ -3,17 +3,19 @@
 // integrals), Crank-Nicolson steps as a predictor (coefficients at the old concentrations) and a
 // corrector (time-centred coefficients), with the adaptive step control of the ideal Claverie
 // solver. Rules: rapid monomer-dimer and monomer-trimer association, the monomer-tetramer-
-// octamer and monomer-dimer-tetramer models by look-up table, one non-ideal species, and the
-// linear non-ideality on top of the association rules.
+// octamer and monomer-dimer-tetramer models by look-up table, one non-ideal species, the
+// linear non-ideality on top of the association rules, and a mixture of species that share one
+// non-ideality factor (each propagated with its own coefficients).
 //
 // Departures (mended faults):
 // - The continuous distribution with one non-ideal species has no coefficient rule; it is
-//   refused with code 4 instead of running with whatever coefficients the nodes held. So are
-//   the non-ideal mixture of several species, a rotor-speed schedule (the evolution follows a
-//   single ramp only) and a grid that is not equidistant.
+//   refused with code 4 instead of running with whatever coefficients the nodes held. So are a
+//   rotor-speed schedule (the evolution follows a single ramp only) and a grid that is not
+//   equidistant.
 // - The first step, taken without error control, is at most 0.1 s, as in the ideal solver.
 // - The level below which a value counts as negative is relative to the loading (the relative
 //   cut-off times the largest initial value) instead of a fixed 1e-6 in signal units.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -207,14 +209,72 @@ void CLammIdeal::MDCalculateE(double dt) {
 }
 
 namespace {
-// One Crank-Nicolson solve from CLOldFree into target with the current E matrices; a singular
-// system leaves target at the old values.
-void MDSolveInto(CLammIdeal& L, double* target) {
+// One Crank-Nicolson solve from source into target with the current E matrices; a singular
+// system leaves target at the source values.
+void MDSolveInto(CLammIdeal& L, const double* source, double* target) {
   const int N = L.CLnGridSize;
   L.CLiActiveLOWLIM = 1;
-  L.CLCCNTriMatMultVector(L.CLEsub, L.CLEdiag, L.CLEup, L.CLOldFree, L.CLtmpvec1, N);
+  L.CLCCNTriMatMultVector(L.CLEsub, L.CLEdiag, L.CLEup, source, L.CLtmpvec1, N);
   L.CLCCNtridag(L.CLEdiagminus1, L.CLvol, L.CLEdiagadd1, L.CLtmpvec1, target, N);
-  if (L.CLTriDiagError) std::memcpy(target + 1, L.CLOldFree + 1, sizeof(double) * size_t(N));
+  if (L.CLTriDiagError) std::memcpy(target + 1, source + 1, sizeof(double) * size_t(N));
+}
+
+// Non-ideal mixture: the common factors at the summed mass-signal concentrations (old for the
+// predictor, test for the corrector), each species' s and D (the corrector's averaged with the
+// predictor's), its own Crank-Nicolson solve, and the signal as the extinction-weighted sum.
+void MDMixtureStep(CLammIdeal& L, double dt, bool corrector) {
+  const int N = L.CLnGridSize, S = L.iCLPolyNonidConcLengh;
+  double** from = L.CLOldFreeMassSigNonidSpecArray;
+  double** to = corrector ? L.CLFreeMassSigNonidSpecArray : L.CLTestFreeMassSigNonidSpecArray;
+  double** at = corrector ? L.CLTestFreeMassSigNonidSpecArray : L.CLOldFreeMassSigNonidSpecArray;
+  for (int m = 1; m <= S; ++m) {
+    for (int i = 1; i <= N; ++i) {
+      double C = 0;
+      for (int q = 1; q <= S; ++q) C += at[q][i];
+      const double fs = std::max(0.0, 1 - double(L.CLkcs) * C);
+      const double fd = std::max(0.0, 1 + double(L.CLkcd) * C);
+      const double s = fs * L.dCLPolyNonidSedArray[m], D = fd * L.dCLPolyNonidDiffArray[m];
+      double& ps = L.CLsradArray[m][i];
+      double& pd = L.CLDradArray[m][i];
+      ps = corrector ? 0.5 * (ps + s) : s;
+      pd = corrector ? 0.5 * (pd + D) : D;
+      L.CLsrad[i] = ps;
+      L.CLdrad[i] = pd;
+    }
+    L.CLMDCalculatePhi();
+    L.MDCalculateE(dt);
+    MDSolveInto(L, from[m], to[m]);
+  }
+  double** signal = corrector ? L.CLFreeNonidSpecArray : L.CLTestFreeNonidSpecArray;
+  double* total = corrector ? L.CLFree : L.CLTestFree;
+  for (int i = 1; i <= N; ++i) total[i] = 0;
+  for (int m = 1; m <= S; ++m)
+    for (int i = 1; i <= N; ++i) {
+      signal[m][i] = L.dCLPolyNonidExtincArray[m] * to[m][i];
+      total[i] += signal[m][i];
+    }
+}
+
+// Largest relative change of c against o (the three-way rule of the ideal solver); -1 when a
+// node fell below -cutoff.
+double MDRelativeChange(const double* c, const double* o, int N, double cutoff) {
+  double m = 0;
+  for (int i = 1; i <= N; ++i)
+    if (c[i] > m) m = c[i];
+  const double t = 1e-4 * m;
+  double r = 0;
+  if (c[N] > t && o[N] >= t) r = std::fabs(c[N] - o[N]) / o[N];
+  for (int i = N - 1; i >= 1; --i) {
+    if (c[i] < -cutoff) return -1;
+    const double d = c[i] - o[i];
+    double base;
+    if (o[i] > t) base = o[i];
+    else if (d > t && o[i + 1] > t) base = o[i + 1];
+    else if (d > t && i > 1 && o[i - 1] > t) base = o[i - 1];
+    else continue;
+    if (std::fabs(d) > r * base) r = std::fabs(d) / base;
+  }
+  return r;
 }
 }  // namespace
 
@@ -224,44 +284,49 @@ void CLammIdeal::MDOneStepTest(double dt) {
     CLOmega = CLAvgAccelOmega(CLElapsedTime, dt);
     CLMDCalculateBandA1A2();
   }
+  if (bPolyNonid) {
+    MDMixtureStep(*this, dt, false);
+    return;
+  }
   CLMDMakeSandDRad(false);
   CLMDCalculatePhi();
   MDCalculateE(dt);
-  MDSolveInto(*this, CLTestFree);
+  MDSolveInto(*this, CLOldFree, CLTestFree);
 }
 
 void CLammIdeal::MDOneStepCorrect() {
+  if (bPolyNonid) {
+    MDMixtureStep(*this, CLConcdepPredictorDt, true);
+    return;
+  }
   CLMDMakeSandDRad(true);
   CLMDCalculatePhi();
   MDCalculateE(CLConcdepPredictorDt);
-  MDSolveInto(*this, CLFree);
+  MDSolveInto(*this, CLOldFree, CLFree);
 }
 
 double CLammIdeal::MDTestMaxRelativeDifference() {
   const int N = CLnGridSize;
-  const double* c = CLTestFree;
-  const double* o = CLOldFree;
-  double m = 0;
-  for (int i = 1; i <= N; ++i)
-    if (c[i] > m) m = c[i];
-  const double t = 1e-4 * m;
   double r = 0;
-  if (c[N] > t && o[N] >= t) r = std::fabs(c[N] - o[N]) / o[N];
-  for (int i = N - 1; i >= 1; --i) {
-    if (c[i] < -CLclowlimcutoff) {
-      CLMaxRelativeIncrease *= 0.5;
-      CLMinRelativeIncrease *= 0.5;
-      CLDesiredRelativeIncrease *= 0.5;
-      ++CLiCountDecreaseStepSize;
-      return 2 * CLMaxRelativeIncrease;
+  if (bPolyNonid) {
+    for (int m = 1; m <= iCLPolyNonidConcLengh; ++m) {
+      const double q = MDRelativeChange(CLTestFreeMassSigNonidSpecArray[m],
+                                        CLOldFreeMassSigNonidSpecArray[m], N, CLclowlimcutoff);
+      if (q < 0) {
+        r = -1;
+        break;
+      }
+      r = std::max(r, q);
     }
-    const double d = c[i] - o[i];
-    double base;
-    if (o[i] > t) base = o[i];
-    else if (d > t && o[i + 1] > t) base = o[i + 1];
-    else if (d > t && i > 1 && o[i - 1] > t) base = o[i - 1];
-    else continue;
-    if (std::fabs(d) > r * base) r = std::fabs(d) / base;
+  } else {
+    r = MDRelativeChange(CLTestFree, CLOldFree, N, CLclowlimcutoff);
+  }
+  if (r < 0) {
+    CLMaxRelativeIncrease *= 0.5;
+    CLMinRelativeIncrease *= 0.5;
+    CLDesiredRelativeIncrease *= 0.5;
+    ++CLiCountDecreaseStepSize;
+    return 2 * CLMaxRelativeIncrease;
   }
   return r;
 }
@@ -282,7 +347,7 @@ void CLammIdeal::MDBookKeeping() {
     }
     CLbAccelerating = false;
   }
-  if (CLFree[1] < 0 && CLFree[1] > -CLclowlimcutoff) CLCCNRedistributeF1();
+  if (!bPolyNonid && CLFree[1] < 0 && CLFree[1] > -CLclowlimcutoff) CLCCNRedistributeF1();
   if (CLTESTRUN != 0) CLMass = CLMDCalculateMass();
 }
 
@@ -292,6 +357,13 @@ double CLammIdeal::CLMDPropagateInTime() {
   CLStepLanding = -1;
   if (CLbFixedDt) CLdt = CLMaxRelativeIncrease;
   std::memcpy(CLOldFree + 1, CLFree + 1, sizeof(double) * size_t(N));
+  if (bPolyNonid)
+    for (int m = 1; m <= iCLPolyNonidConcLengh; ++m) {
+      std::memcpy(CLOldFreeMassSigNonidSpecArray[m] + 1, CLFreeMassSigNonidSpecArray[m] + 1,
+                  sizeof(double) * size_t(N));
+      std::memcpy(CLOldFreeNonidSpecArray[m] + 1, CLFreeNonidSpecArray[m] + 1,
+                  sizeof(double) * size_t(N));
+    }
   MDClampToRamp(*this, CLdt);
   bool onTimer = false;
   if (CLtimeron && (MDPasses(CLElapsedTime, CLdt, CLtimert) || MDLands(CLElapsedTime, CLdt, CLtimert))) {
@@ -310,7 +382,7 @@ double CLammIdeal::CLMDPropagateInTime() {
       if (!(CLTestFree[i] <= kMDOverflow && CLTestFree[i] >= -kMDOverflow)) return true;
     return false;
   };
-  const bool bandStart = CLbBandAnalysis || CLbSpatialNonuniformInitial;
+  const bool bandStart = (CLbBandAnalysis || CLbSpatialNonuniformInitial) && !bPolyNonid;
   // Corrector, band clean-up and bookkeeping of an accepted step.
   auto finish = [this, N, bandStart] {
     MDOneStepCorrect();
@@ -419,10 +491,8 @@ int CLammIdeal::MoDiEvolution() {
                  0);
     return kLammInvalidSettings;
   }
-  if (bPolyNonid) {
-    ErrorMessage("the non-ideal mixture of several species is not available in CLammIdeal", 0);
-    return kLammInvalidSettings;
-  }
+  if (bPolyNonid && (!bCLNonidSpecArraysAllocated || iCLPolyNonidConcLengh < 1))
+    return kLammNoVectors;
   if (CLVariableRotorSpeed) {
     ErrorMessage("concentration-dependent sedimentation does not follow a rotor-speed schedule",
                  0);
@@ -463,6 +533,12 @@ int CLammIdeal::MoDiEvolution() {
   }
   std::memcpy(CLOldFree + 1, CLFree + 1, sizeof(double) * size_t(N));
   std::memcpy(CLTestFree + 1, CLFree + 1, sizeof(double) * size_t(N));
+  for (int m = 1; bPolyNonid && m <= iCLPolyNonidConcLengh; ++m) {
+    std::memcpy(CLOldFreeMassSigNonidSpecArray[m] + 1, CLFreeMassSigNonidSpecArray[m] + 1,
+                sizeof(double) * size_t(N));
+    std::memcpy(CLTestFreeMassSigNonidSpecArray[m] + 1, CLFreeMassSigNonidSpecArray[m] + 1,
+                sizeof(double) * size_t(N));
+  }
   CLStartSoundnessCheck();
   CLclowlimcutoff = CLRELCUTOFFLIM * CLCheckLevel;
   CLMDCalculateBandA1A2();

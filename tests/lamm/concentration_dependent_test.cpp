@@ -175,6 +175,48 @@ TEST_F(ConcentrationDependentTest, SelfAssociationReachesItsEquilibrium) {
   }
 }
 
+// A mixture of two species with a negligible common factor is the extinction-weighted sum of
+// their ideal solutions on the same grid; with a factor of s that reaches 0 nothing sediments
+// (it never turns negative to make the species float).
+TEST_F(ConcentrationDependentTest, NonidealMixture) {
+  const double conc[] = {0, 0.4, 0.6}, sed[] = {0, 3, 6}, diff[] = {0, 8e-7, 5e-7}, ext[] = {0, 1, 2};
+  Settings st;
+  st.method = Method::Claverie;
+  st.relativeIncrease = 0.05;
+  st.lowLimCutOff = false;
+  CaseRig sum(lamm_cases::Case('A'));
+  for (int m = 1; m <= 2; ++m) {
+    CaseRig one(lamm_cases::Case('A'));
+    auto L = one.Load(st);
+    L->CLSetSimParams(sed[m], diff[m], 6.0, 7.2, conc[m] * ext[m], 6.0f, 7.2f);
+    L->CLbOptimizeClaverieGrid = false;
+    L->CLnGridSizeLowerLimit = L->CLnGridSizeUpperLimit = 1000;  // the mixture's grid
+    L->CLbForceShutOffBackDiffusion = true;                        // and its outflow
+    ASSERT_EQ(L->CLRunSedimentation(), 0);
+    for (int f = 1; f <= one.scans(); ++f)
+      for (int j = 1; j <= one.points(); ++j) sum.rows()[f][j] += one.rows()[f][j];
+  }
+  auto mixture = [&](float logks, CaseRig& rig) {
+    auto L = rig.Load(st);
+    L->CLSetNonidParams(false, false, true, false, true, 2, conc, sed, diff, ext, logks, -30, true,
+                        true, 3.3, 4, 6e-7, 1);
+    return L->CLRunSedimentation();
+  };
+  CaseRig ideal(lamm_cases::Case('A'));
+  ASSERT_EQ(mixture(-30, ideal), 0);
+  double e = 0;
+  for (int f = 1; f <= ideal.scans(); ++f)
+    for (int j = 1; j <= ideal.points(); ++j)
+      e = std::max(e, double(std::fabs(ideal.rows()[f][j] - sum.rows()[f][j])));
+  EXPECT_LT(e, 1e-4);
+
+  CaseRig stopped(lamm_cases::Case('A'));
+  ASSERT_EQ(mixture(3, stopped), 0);  // kcs c far above 1 everywhere: s = 0
+  for (int f = 1; f <= stopped.scans(); ++f)
+    for (int j = 1; j <= stopped.points(); ++j)
+      ASSERT_NEAR(stopped.rows()[f][j], 0.4 + 1.2, 1e-6) << f << " " << j;
+}
+
 // The continuous distribution with one non-ideal species has no coefficient rule: refused.
 TEST_F(ConcentrationDependentTest, ContinuousDistributionIsRefused) {
   CaseRig rig(lamm_cases::Case('A'));
