@@ -283,18 +283,23 @@ void CLammIdeal::MDOneStepTest(double dt) {
   if (MDAccelerating(*this)) {
     CLOmega = CLAvgAccelOmega(CLElapsedTime, dt);
     CLMDCalculateBandA1A2();
+    CLMDPredictorPhiValid = false;
   }
   if (bPolyNonid) {
     MDMixtureStep(*this, dt, false);
     return;
   }
-  CLMDMakeSandDRad(false);
-  CLMDCalculatePhi();
+  if (!CLMDPredictorPhiValid) {
+    CLMDMakeSandDRad(false);
+    CLMDCalculatePhi();
+    CLMDPredictorPhiValid = true;
+  }
   MDCalculateE(dt);
   MDSolveInto(*this, CLOldFree, CLTestFree);
 }
 
 void CLammIdeal::MDOneStepCorrect() {
+  CLMDPredictorPhiValid = false;
   if (bPolyNonid) {
     MDMixtureStep(*this, CLConcdepPredictorDt, true);
     return;
@@ -357,6 +362,7 @@ double CLammIdeal::CLMDPropagateInTime() {
   CLStepLanding = -1;
   if (CLbFixedDt) CLdt = CLMaxRelativeIncrease;
   std::memcpy(CLOldFree + 1, CLFree + 1, sizeof(double) * size_t(N));
+  CLMDPredictorPhiValid = false;
   if (bPolyNonid)
     for (int m = 1; m <= iCLPolyNonidConcLengh; ++m) {
       std::memcpy(CLOldFreeMassSigNonidSpecArray[m] + 1, CLFreeMassSigNonidSpecArray[m] + 1,

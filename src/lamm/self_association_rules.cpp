@@ -14,22 +14,6 @@
 
 #include <cmath>
 
-namespace selfassoc {
-
-double MonomerDimerRatio(double K, double c) {
-  if (!(c > 0) || !(K > 0)) return 0;
-  const double q = 4 * K * c;
-  return 0.5 * q / (std::sqrt(1 + q) + 1);
-}
-
-double OligomerAverageS(double x, double sMo, double sOl) { return (sMo + x * sOl) / (1 + x); }
-
-double OligomerAverageD(double x, int n, double DMo, double DOl) {
-  return (DMo + n * x * DOl) / (1 + n * x);
-}
-
-}  // namespace selfassoc
-
 namespace {
 constexpr double kNegligibleTrimer = 1e-30;  // K c^2 below this: c1 = c to double precision
 }  // namespace

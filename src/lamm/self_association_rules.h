@@ -4,6 +4,7 @@
 // functions and a value type, shared by every solver that needs them; the non-ideality factors
 // differ between callers and stay with each.
 #pragma once
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -12,12 +13,20 @@ namespace selfassoc {
 // Dimer/monomer signal ratio x of a monomer-dimer system at total signal c (association constant
 // K in inverse signal units): x = (sqrt(1 + 4Kc) - 1)/2, in a form without cancellation. Zero for
 // c <= 0 (a slightly negative node value of a numerical solution carries no dimer).
-double MonomerDimerRatio(double K, double c);
+inline double MonomerDimerRatio(double K, double c) {
+  if (!(c > 0) || !(K > 0)) return 0;
+  const double q = 4 * K * c;
+  return 0.5 * q / (std::sqrt(1 + q) + 1);
+}
 
 // Weight-average s and gradient-average D of a monomer-oligomer pair whose oligomer (of n
-// monomers) carries the signal ratio x.
-double OligomerAverageS(double x, double sMo, double sOl);
-double OligomerAverageD(double x, int n, double DMo, double DOl);
+// monomers) carries the signal ratio x (inline: evaluated at every node of every step).
+inline double OligomerAverageS(double x, double sMo, double sOl) {
+  return (sMo + x * sOl) / (1 + x);
+}
+inline double OligomerAverageD(double x, int n, double DMo, double DOl) {
+  return (DMo + n * x * DOl) / (1 + n * x);
+}
 
 }  // namespace selfassoc
 
