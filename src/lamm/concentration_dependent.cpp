@@ -21,6 +21,7 @@
 
 #include "lamm/lamm_ideal.h"
 #include "lamm/self_association_rules.h"
+#include "lamm/step_control.h"
 #include "lamm/step_limits.h"
 #include "numeric/constants.h"
 #include "numeric/messages.h"
@@ -28,19 +29,11 @@
 namespace {
 constexpr double kMDOverflow = 1e100;        // a concentration beyond this has diverged
 constexpr double kMDBandCleanLevel = 1e-10;  // band start values below this are cleared
-constexpr double kMDSmallestDt = 1e-15;      // s
 constexpr int kMDMaxStepReductions = 10;
 constexpr double kMDFirstStep = 0.1;         // s: longest first step (taken unchecked)
 constexpr double kMDUpperLimitDt = 1000;     // s
 constexpr double kMDHalvingDtAbove = 1;      // s: the bottom test halves only longer steps
-constexpr double kMDLandingTolerance = 1e-9;  // relative, for "ends exactly at"
 
-bool MDPasses(double t, double dt, double event) {
-  return t + dt > event + kMDLandingTolerance * (std::fabs(event) + 1);
-}
-bool MDLands(double t, double dt, double event) {
-  return std::fabs(t + dt - event) <= kMDLandingTolerance * (std::fabs(event) + 1);
-}
 
 bool MDAccelerating(const CLammIdeal& L) { return L.CLbRampOmega && L.CLbAccelerating; }
 
@@ -49,7 +42,7 @@ void MDClampToRamp(CLammIdeal& L, double& dt) {
   if (!MDAccelerating(L) || !(L.CLRampdt > 0)) return;
   if (dt > L.CLRampdt) dt = L.CLRampdt;
   const double t = L.CLElapsedTime;
-  if (MDPasses(t, dt, L.CLRampTime) || MDLands(t, dt, L.CLRampTime)) {
+  if (lamm_step::Passes(t, dt, L.CLRampTime) || lamm_step::Lands(t, dt, L.CLRampTime)) {
     dt = L.CLRampTime - t;
     L.CLStepLanding = L.CLRampTime;
   }
@@ -372,8 +365,8 @@ double CLammIdeal::CLMDPropagateInTime() {
     }
   MDClampToRamp(*this, CLdt);
   bool onTimer = false;
-  if (CLtimeron && (MDPasses(CLElapsedTime, CLdt, CLtimert) || MDLands(CLElapsedTime, CLdt, CLtimert))) {
-    if (MDPasses(CLElapsedTime, CLdt, CLtimert)) CLtimeron = 0;
+  if (CLtimeron && (lamm_step::Passes(CLElapsedTime, CLdt, CLtimert) || lamm_step::Lands(CLElapsedTime, CLdt, CLtimert))) {
+    if (lamm_step::Passes(CLElapsedTime, CLdt, CLtimert)) CLtimeron = 0;
     CLdt = CLtimert - CLElapsedTime;
     CLStepLanding = CLtimert;
     onTimer = true;
@@ -442,15 +435,8 @@ double CLammIdeal::CLMDPropagateInTime() {
       return r;
     }
     if (CLTriDiagError) return r;
-    const double p = r > 0 ? (CLDesiredRelativeIncrease / r) * CLdt : 0;
-    const double q = CLdt / CLTimestepAdjustFactor;
     CLlasttrydt = CLdt;
-    double dt = q + (p - q) * CLAdjustMixLinFactor;
-    if (dt >= 0.8 * CLlasttrydt && dt <= 1.2 * CLlasttrydt) dt *= 0.5;
-    if (dt > 10 * CLlasttrydt) dt = 10 * CLlasttrydt;
-    if (dt > CLMDupperlimitdt) dt = CLMDupperlimitdt;
-    if (dt < kMDSmallestDt) dt = kMDSmallestDt;
-    if (dt < 0.1 * CLlasttrydt) dt = 0.1 * CLlasttrydt;
+    double dt = lamm_step::Shrunk(*this, r, CLdt, CLMDupperlimitdt, nullptr);  // floor not counted
     CLStepLanding = -1;
     shortened = true;
     MDClampToRamp(*this, dt);
@@ -467,21 +453,8 @@ double CLammIdeal::CLMDPropagateInTime() {
   CLiCountDecreaseStepSize = 1;
   CLincrease = r;
   finish();
-  double dt = CLdt;
-  if (r == 0) {
-    dt = 10 * dt;
-  } else if (r < CLMinRelativeIncrease) {
-    const double p = (CLDesiredRelativeIncrease / r) * dt;
-    const double q = dt * CLTimestepAdjustFactor;
-    const double old = dt;
-    dt = q + (p - q) * CLAdjustMixLinFactor;
-    if (dt >= 0.9 * old && dt <= 1.1 * old) dt = 2 * dt;
-    if (dt > 10 * old) dt = 10 * old;
-    if (dt > CLMDupperlimitdt) dt = CLMDupperlimitdt;
-    if (dt < kMDSmallestDt) dt = kMDSmallestDt;
-    if (dt < 0.1 * old) dt = 0.1 * old;
-  }
-  if (CLtimeron && MDPasses(CLElapsedTime, dt, CLtimert)) dt = CLtimert - CLElapsedTime;
+  double dt = lamm_step::Grown(*this, r, CLdt, CLMDupperlimitdt);
+  if (CLtimeron && lamm_step::Passes(CLElapsedTime, dt, CLtimert)) dt = CLtimert - CLElapsedTime;
   MDClampToRamp(*this, dt);
   CLStepLanding = -1;
   CLdt = dt;
