@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "lamm/lamm_ideal.h"
+#include "lamm/local_transport.h"
 #include "lamm/self_association_rules.h"
 #include "lamm/step_control.h"
 #include "lamm/step_limits.h"
@@ -174,18 +175,11 @@ void CLammIdeal::CLMDCalculatePhi() {
   const int N = CLnGridSize;
   const double* s = CLsrad;
   const double* D = CLdrad;
-  for (int k = 1; k <= N; ++k) {
-    const double sm = k > 1 ? s[k - 1] : 0, Dm = k > 1 ? D[k - 1] : 0;
-    const double sp = k < N ? s[k + 1] : 0, Dp = k < N ? D[k + 1] : 0;
-    CLphisub[k] = k > 1 ? sm * CLatwosubim[k] + s[k] * CLatwosub[k] - Dm * CLaonesubim[k] -
-                              D[k] * CLaonesub[k]
-                        : 0;
-    CLphidiag[k] = sm * CLatwodiagim[k] + s[k] * CLatwodiag[k] + sp * CLatwodiagip[k] -
-                   Dm * CLaonediagim[k] - D[k] * CLaonediag[k] - Dp * CLaonediagip[k];
-    CLphiup[k] = k < N ? s[k] * CLatwoup[k] + sp * CLatwoupip[k] - D[k] * CLaoneup[k] -
-                             Dp * CLaoneupip[k]
-                       : 0;
-  }
+  const LocalElementBands a1{CLaonesubim, CLaonesub, CLaonediagim, CLaonediag,
+                             CLaonediagip, CLaoneup, CLaoneupip};
+  const LocalElementBands a2{CLatwosubim, CLatwosub, CLatwodiagim, CLatwodiag,
+                             CLatwodiagip, CLatwoup, CLatwoupip};
+  AssembleLocalTransport(N, s, D, a1, a2, CLphisub, CLphidiag, CLphiup);
   if (CLbShutOffBackDiffusion && s[N] > 0) {
     const double omega = CLOmega * kRpmToRadPerSec;
     const double w = omega * omega * kSvedberg;

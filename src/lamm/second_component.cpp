@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "lamm/lamm_ideal.h"
+#include "lamm/local_transport.h"
 #include "numeric/constants.h"
 #include "numeric/cvector.h"
 #include "numeric/messages.h"
@@ -202,35 +203,47 @@ void CLammIdeal::CLC2SuperTridag(const double* a, const double* r, double* u) {
   for (int k = n - 1; k >= 1; --k) u[k] -= gam[k + 1] * u[k + 1];
 }
 
-void CLammIdeal::CLC2UpdateCondDependSandD() {
-  const int n = CLC2nGridSize;
-  if (CLbC2isCsCl) {
-    for (int k = 1; k <= n; ++k) {
-      CLC2sloc[k] = CLCsCltoS(CLC2Free[k]);
-      CLC2Dloc[k] = CLCsCltoD(CLC2Free[k]);
-    }
-  } else if (CLNonIdCoeffS && CLNonIdCoeffD) {
-    for (int k = 1; k <= n; ++k) {
-      CLC2sloc[k] = CLExpandPolynomial(CLNonIdCoeffS, CLnNonIdS, CLC2Free[k]);
-      CLC2Dloc[k] = CLExpandPolynomial(CLNonIdCoeffD, CLnNonIdD, CLC2Free[k]);
-    }
+namespace {
+// s (S) and D (cm²/s) of the component at concentration c; false without a rule (no caesium
+// chloride and no coefficient lists).
+bool C2SandD(const CLammIdeal& L, double c, double* s, double* D) {
+  if (L.CLbC2isCsCl) {
+    *s = CLammIdeal::CLCsCltoS(c);
+    *D = CLammIdeal::CLCsCltoD(c);
+    return true;
   }
+  if (!L.CLNonIdCoeffS || !L.CLNonIdCoeffD) return false;
+  *s = CLammIdeal::CLExpandPolynomial(L.CLNonIdCoeffS, L.CLnNonIdS, c);
+  *D = CLammIdeal::CLExpandPolynomial(L.CLNonIdCoeffD, L.CLnNonIdD, c);
+  return true;
+}
+
+// One Crank-Nicolson solve from the old profile into target with the present step matrices,
+// factorising; a singular system leaves target at the old profile.
+void C2SolveFromOld(CLammIdeal& L, double* target) {
+  const int n = L.CLC2nGridSize;
+  L.CLC2TriMatMultVector(L.CLC2Esub, L.CLC2Ediag, L.CLC2Eup, L.CLC2OldFree, L.CLC2tmpvec1, n);
+  L.CLC2tridag(L.CLC2Ediagminus1, L.CLC2vol, L.CLC2Ediagadd1, L.CLC2tmpvec1, target, n);
+  if (L.CLTriDiagError) std::memcpy(target + 1, L.CLC2OldFree + 1, sizeof(double) * size_t(n));
+}
+}  // namespace
+
+void CLammIdeal::CLC2UpdateCondDependSandD() {
+  double s, D;
+  for (int k = 1; k <= CLC2nGridSize; ++k)
+    if (C2SandD(*this, CLC2Free[k], &s, &D)) {
+      CLC2sloc[k] = s;
+      CLC2Dloc[k] = D;
+    }
 }
 
 void CLammIdeal::CLC2CorrectCondDependSandD() {
-  const int n = CLC2nGridSize;
-  const double* c = CLC2TestFree;
-  if (CLbC2isCsCl) {
-    for (int k = 1; k <= n; ++k) {
-      CLC2sloc[k] = 0.5 * (CLC2sloc[k] + CLCsCltoS(c[k]));
-      CLC2Dloc[k] = 0.5 * (CLC2Dloc[k] + CLCsCltoD(c[k]));
+  double s, D;
+  for (int k = 1; k <= CLC2nGridSize; ++k)
+    if (C2SandD(*this, CLC2TestFree[k], &s, &D)) {
+      CLC2sloc[k] = 0.5 * (CLC2sloc[k] + s);
+      CLC2Dloc[k] = 0.5 * (CLC2Dloc[k] + D);
     }
-  } else if (CLNonIdCoeffS && CLNonIdCoeffD) {
-    for (int k = 1; k <= n; ++k) {
-      CLC2sloc[k] = 0.5 * (CLC2sloc[k] + CLExpandPolynomial(CLNonIdCoeffS, CLnNonIdS, c[k]));
-      CLC2Dloc[k] = 0.5 * (CLC2Dloc[k] + CLExpandPolynomial(CLNonIdCoeffD, CLnNonIdD, c[k]));
-    }
-  }
 }
 
 void CLammIdeal::CLC2MDCalculateBandA1A2() {
@@ -258,21 +271,12 @@ void CLammIdeal::CLC2MDCalculateBandA1A2() {
 }
 
 void CLammIdeal::CLC2MDCalculatePhi() {
-  const int n = CLC2nGridSize;
-  const double* s = CLC2sloc;
-  const double* D = CLC2Dloc;
-  for (int k = 1; k <= n; ++k) {
-    const double sm = k > 1 ? s[k - 1] : 0, Dm = k > 1 ? D[k - 1] : 0;
-    const double sp = k < n ? s[k + 1] : 0, Dp = k < n ? D[k + 1] : 0;
-    CLC2phisub[k] = k > 1 ? sm * CLC2atwosubim[k] + s[k] * CLC2atwosub[k] -
-                                (Dm * CLC2aonesubim[k] + D[k] * CLC2aonesub[k])
-                          : 0;
-    CLC2phidiag[k] = sp * CLC2atwodiagip[k] + sm * CLC2atwodiagim[k] + s[k] * CLC2atwodiag[k] -
-                     (Dp * CLC2aonediagip[k] + Dm * CLC2aonediagim[k] + D[k] * CLC2aonediag[k]);
-    CLC2phiup[k] = k < n ? sp * CLC2atwoupip[k] + s[k] * CLC2atwoup[k] -
-                               (Dp * CLC2aoneupip[k] + D[k] * CLC2aoneup[k])
-                         : 0;
-  }
+  const LocalElementBands a1{CLC2aonesubim, CLC2aonesub, CLC2aonediagim, CLC2aonediag,
+                             CLC2aonediagip, CLC2aoneup, CLC2aoneupip};
+  const LocalElementBands a2{CLC2atwosubim, CLC2atwosub, CLC2atwodiagim, CLC2atwodiag,
+                             CLC2atwodiagip, CLC2atwoup, CLC2atwoupip};
+  AssembleLocalTransport(CLC2nGridSize, CLC2sloc, CLC2Dloc, a1, a2, CLC2phisub, CLC2phidiag,
+                         CLC2phiup);
 }
 
 bool CLammIdeal::CLInitializeSecondComponent() {
@@ -313,14 +317,11 @@ void CLammIdeal::CLSecondComponentOneStep(double dt) {
     CLC2newdiffmat = 0;
     CLC2oldtimeinc = dt;
     CLSecondComponentCalculateE(dt);
-    CLC2TriMatMultVector(CLC2Esub, CLC2Ediag, CLC2Eup, CLC2OldFree, CLC2tmpvec1, n);
-    CLC2tridag(CLC2Ediagminus1, CLC2vol, CLC2Ediagadd1, CLC2tmpvec1, CLC2Free, n);
+    C2SolveFromOld(*this, CLC2Free);
   }
-  if (CLTriDiagError) std::memcpy(CLC2Free + 1, CLC2OldFree + 1, sizeof(double) * size_t(n));
 }
 
 void CLammIdeal::CLC2MDOneStepTest(double dt) {
-  const int n = CLC2nGridSize;
   CLC2PredictorDt = dt;
   CLC2UpdateCondDependSandD();
   if (CLbRampOmega && CLbAccelerating) {
@@ -329,19 +330,14 @@ void CLammIdeal::CLC2MDOneStepTest(double dt) {
   }
   CLC2MDCalculatePhi();
   CLC2MDCalculateE(dt);
-  CLC2TriMatMultVector(CLC2Esub, CLC2Ediag, CLC2Eup, CLC2OldFree, CLC2tmpvec1, n);
-  CLC2tridag(CLC2Ediagminus1, CLC2vol, CLC2Ediagadd1, CLC2tmpvec1, CLC2TestFree, n);
-  if (CLTriDiagError) std::memcpy(CLC2TestFree + 1, CLC2OldFree + 1, sizeof(double) * size_t(n));
+  C2SolveFromOld(*this, CLC2TestFree);
 }
 
 void CLammIdeal::CLC2MDOneStepCorrect() {
-  const int n = CLC2nGridSize;
   CLC2CorrectCondDependSandD();
   CLC2MDCalculatePhi();
   CLC2MDCalculateE(CLC2PredictorDt);
-  CLC2TriMatMultVector(CLC2Esub, CLC2Ediag, CLC2Eup, CLC2OldFree, CLC2tmpvec1, n);
-  CLC2tridag(CLC2Ediagminus1, CLC2vol, CLC2Ediagadd1, CLC2tmpvec1, CLC2Free, n);
-  if (CLTriDiagError) std::memcpy(CLC2Free + 1, CLC2OldFree + 1, sizeof(double) * size_t(n));
+  C2SolveFromOld(*this, CLC2Free);
 }
 
 void CLammIdeal::CLSecondComponentPropagateInTime() {
