@@ -93,8 +93,11 @@ double SphereD(double s) {
   return kT / (ff0 * 6 * std::numbers::pi * eta * R0);
 }
 
-void BM_List(benchmark::State& state) {
-  const int threads = int(state.range(0));  // 0: serial
+// The list of 100 species (serially for 0 threads), with every fluorescence correction when
+// asked: the magnification gradient, the drift of a switching fluorophore with laser drift, the
+// bottom shadow and the radial blur on every scan.
+void RunList(benchmark::State& state, bool fluorescence) {
+  const int threads = int(state.range(0));
   constexpr int n = 100;
   CaseRig rig(Case('A'));
   std::vector<double> s(n + 1), D(n + 1);
@@ -105,6 +108,20 @@ void BM_List(benchmark::State& state) {
     rows[size_t(i)] = matrix(1, kScans, 1, kPoints);
   }
   auto tmpl = rig.Load(Settings{});
+  CAllFluorophores set;
+  if (fluorescence) {
+    set.Allocate(1);
+    set.pFLO[1].pRateConstantsOn[1] = 0.5f;
+    set.pFLO[1].pInfTimeSteadyStateOn[1] = 0.8f;
+    const float resets[] = {0, 3000, 6000};
+    set.SetResetTimes(2, resets);
+    set.pFLO[1].bSwitching = true;
+    set.LaserPowerTimeDrift = 0.01f;
+    set.RadialSigMagDrift = 1.02f;
+    set.LaserConeDiameter = 0.12f;
+    set.ConvolutionRadius = 0.02f;
+    tmpl->CLExtractAllFluorophoreParameters(set, 1);
+  }
   for (auto _ : state) {
     BKBINTERRUPT = false;
     int code;
@@ -120,6 +137,8 @@ void BM_List(benchmark::State& state) {
   }
   for (int i = 1; i <= n; ++i) free_matrix(rows[size_t(i)], 1, kScans, 1, kPoints);
 }
+
+void BM_List(benchmark::State& state) { RunList(state, false); }
 BENCHMARK(BM_List)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // model: 0 ideal Claverie on the equidistant grid of 1000 nodes, 1 monomer-dimer (s 4/6 S,
@@ -158,47 +177,7 @@ void BM_ConcentrationDependent(benchmark::State& state) {
 }
 BENCHMARK(BM_ConcentrationDependent)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The list of BM_List with the magnification gradient, the drift of a switching fluorophore
-// with laser drift, the bottom shadow and the radial blur on every scan.
-void BM_ListFluorescence(benchmark::State& state) {
-  const int threads = int(state.range(0));  // 0: serial
-  constexpr int n = 100;
-  CaseRig rig(Case('A'));
-  std::vector<double> s(n + 1), D(n + 1);
-  std::vector<float**> rows(n + 1);
-  for (int i = 1; i <= n; ++i) {
-    s[size_t(i)] = 1 + 19.0 * (i - 1) / (n - 1);
-    D[size_t(i)] = SphereD(s[size_t(i)]);
-    rows[size_t(i)] = matrix(1, kScans, 1, kPoints);
-  }
-  auto tmpl = rig.Load(Settings{});
-  CAllFluorophores set;
-  set.Allocate(1);
-  set.pFLO[1].pRateConstantsOn[1] = 0.5f;
-  set.pFLO[1].pInfTimeSteadyStateOn[1] = 0.8f;
-  const float resets[] = {0, 3000, 6000};
-  set.SetResetTimes(2, resets);
-  set.pFLO[1].bSwitching = true;
-  set.LaserPowerTimeDrift = 0.01f;
-  set.RadialSigMagDrift = 1.02f;
-  set.LaserConeDiameter = 0.12f;
-  set.ConvolutionRadius = 0.02f;
-  tmpl->CLExtractAllFluorophoreParameters(set, 1);
-  for (auto _ : state) {
-    BKBINTERRUPT = false;
-    int code;
-    if (threads == 0) {
-      code = tmpl->CLRunList(n, s.data(), D.data(), 0.73f, rows.data(), rig.radii(), kPoints,
-                             nullptr, nullptr);
-    } else {
-      iNUMBEROFLAMMTHREADS = threads;
-      code = tmpl->CLRunMTList(n, s.data(), D.data(), 0.73f, rows.data(), rig.radii(), kPoints,
-                               nullptr, nullptr);
-    }
-    if (code != 0) state.SkipWithError("list failed");
-  }
-  for (int i = 1; i <= n; ++i) free_matrix(rows[size_t(i)], 1, kScans, 1, kPoints);
-}
+void BM_ListFluorescence(benchmark::State& state) { RunList(state, true); }
 BENCHMARK(BM_ListFluorescence)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

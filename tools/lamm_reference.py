@@ -57,7 +57,7 @@ def bernoulli(x):
 
 
 def solve(case, cells):
-    s, D, rpm, m, b, nscans, interval, (r0, r1, dr), _ = CASES[case]
+    s, D, rpm, m, b, _, _, _, _ = CASES[case]
     w2s = (2 * math.pi * rpm / 60) ** 2 * s * 1e-13  # 1/s
     r = np.linspace(m, b, cells + 1)
     h = r[1] - r[0]
@@ -76,9 +76,15 @@ def solve(case, cells):
     upper = g.copy()   # row i, column i+1
     lower = a.copy()   # row i+1, column i
     op = sparse.diags([lower / vol[1:], main / vol, upper / vol[:-1]], [-1, 0, 1], format='csc')
+    return integrate(case, r, vol, lambda t, c: op @ c, dict(jac=op))
+
+
+def integrate(case, r, vol, rhs, jacobian):
+    """BDF from the uniform loading; the scans at the output radii and the largest amount drift."""
+    _, _, _, _, _, nscans, interval, (r0, r1, dr), _ = CASES[case]
     times = interval * np.arange(1, nscans + 1)
-    sol = solve_ivp(lambda t, c: op @ c, (0, times[-1]), np.ones(n), method='BDF',
-                    t_eval=times, jac=op, rtol=1e-9, atol=1e-12)
+    sol = solve_ivp(rhs, (0, times[-1]), np.ones(len(r)), method='BDF', t_eval=times,
+                    rtol=1e-9, atol=1e-12, **jacobian)
     if not sol.success:
         raise RuntimeError(sol.message)
     radii = np.round(np.arange(r0, r1 + dr / 2, dr), 6)
@@ -119,7 +125,7 @@ RULES = {
 def solve_dependent(case, cells):
     """The same finite volumes with s and D of each face taken at the face's mean concentration."""
     rule = RULES[case]
-    _, _, rpm, m, b, nscans, interval, (r0, r1, dr), _ = CASES['A']
+    _, _, rpm, m, b, _, _, _, _ = CASES['A']
     w2 = (2 * math.pi * rpm / 60) ** 2 * 1e-13
     r = np.linspace(m, b, cells + 1)
     h = r[1] - r[0]
@@ -138,15 +144,7 @@ def solve_dependent(case, cells):
 
     n = cells + 1
     pattern = sparse.diags([np.ones(n - 1), np.ones(n), np.ones(n - 1)], [-1, 0, 1], format='csc')
-    times = interval * np.arange(1, nscans + 1)
-    sol = solve_ivp(rhs, (0, times[-1]), np.ones(n), method='BDF', t_eval=times,
-                    jac_sparsity=pattern, rtol=1e-9, atol=1e-12)
-    if not sol.success:
-        raise RuntimeError(sol.message)
-    radii = np.round(np.arange(r0, r1 + dr / 2, dr), 6)
-    scans = [np.interp(radii, r, sol.y[:, k]) for k in range(nscans)]
-    amount = [float(vol @ sol.y[:, k]) / float(vol.sum()) - 1 for k in range(nscans)]
-    return radii, scans, max(abs(x) for x in amount)
+    return integrate('A', r, vol, rhs, dict(jac_sparsity=pattern))
 
 
 def main():
