@@ -116,7 +116,10 @@ void StoreRow(CLammIdeal& L, int i, int n, double w) {
   L.CLphidiag[i] = w * r.a2diag - D * r.a1diag;
   L.CLphiup[i] = w * r.a2up - D * r.a1up;
   if (!L.CLbShutOffBackDiffusion) return;
-  if (L.CLSedcoeff > 0 && i == n && n > 1 && solvent) {
+  if (solvent && i == n && n > 1) {
+    // Outflow only where the species still sediments at the bottom (it floats beyond the
+    // isopycnic radius of a dense gradient).
+    if (L.CLSedcoeff <= 0 || !(L.CLrelbuoy[n] > 0)) return;
     const double a1 = L.CLMHA1InhomogeneousSolventCorrBackDiff(L.CLGrid, n);
     L.CLphisub[n] += D * a1;
     L.CLphidiag[n] -= w * L.CLMHA2InhomogeneousSolventCorrBackDiff(L.CLGrid, n) + D * a1;

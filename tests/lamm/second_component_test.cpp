@@ -101,6 +101,42 @@ TEST_F(SecondComponentTest, FormulasAndLoading) {
     EXPECT_EQ(L->CLC2Free[k], float(L->CLC2Grid[k]) < 6.0 + 0.1f ? 0 : 1) << L->CLC2Grid[k];
 }
 
+// A caesium chloride gradient (built-in s and D of the salt, density 0.99823 + 0.127 c g/ml)
+// forms beside a species whose partial specific volume is 1/rho*: the species collects in a band
+// at the radius where the gradient reaches rho*.
+TEST_F(SecondComponentTest, SpeciesBandsAtTheIsopycnicRadius) {
+  const double m = 6.5, b = 7.2, rhoStar = 1.38;
+  const float vbar = float(1 / rhoStar);
+  std::vector<lamm_test::ScanSpec> scans;
+  for (int k = 1; k <= 6; ++k) scans.push_back({2e4 * k, 40000});
+  lamm_test::LammRig rig(scans, 141, float(m), float(b));
+  auto L = rig.Load(20, 2e-7, m, b, 1, float(m), float(b));
+  L->CLbSettingsMayShutOffBackDiffusion = false;
+  L->CLEquilibriumCond = 1e-10;
+  L->CLSetStaticBufferGradient(true, false, false, false, 0, vbar, 1, 1, vbar, vbar, 0.99823f,
+                               0.001002f, 1, vbar * 0.99823f, 1, 1, 1, 1);
+  const double visc[] = {0, 1}, dens[] = {0, 0.99823, 0, 12.7};
+  L->CLSetSecondComponentParams(true, true, false, 0.5, 2e-5, true, 701, false, true, 3.0, false,
+                                false, 0, nullptr, true, nullptr, nullptr, visc, 1, dens, 3);
+  ASSERT_EQ(L->CLRunSedimentation(), 0);
+  ASSERT_TRUE(L->CLbClaverieCN);
+  const int N = L->CLnGridSize;
+  // The isopycnic radius of the gradient the run ended with.
+  double rStar = 0;
+  for (int i = 1; i < N; ++i) {
+    const double r0 = L->CLConcToDens(L->CLC2inMacroGrid[i]) - rhoStar;
+    const double r1 = L->CLConcToDens(L->CLC2inMacroGrid[i + 1]) - rhoStar;
+    if (r0 <= 0 && r1 > 0) rStar = L->CLGrid[i] + (L->CLGrid[i + 1] - L->CLGrid[i]) * (-r0) / (r1 - r0);
+  }
+  ASSERT_GT(rStar, m + 0.05);
+  ASSERT_LT(rStar, b - 0.05);
+  int top = 1;
+  for (int i = 1; i <= N; ++i)
+    if (L->CLFree[i] > L->CLFree[top]) top = i;
+  EXPECT_NEAR(L->CLGrid[top], rStar, 2 * (b - m) / (N - 1));
+  EXPECT_GT(L->CLFree[top], 3);  // a band, not the loading
+}
+
 // Without storage for the component the run stops with code 1 instead of running without it.
 TEST_F(SecondComponentTest, ComponentWithoutStorageStopsTheRun) {
   CaseRig rig(lamm_cases::Case('A'));
