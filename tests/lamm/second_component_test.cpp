@@ -101,6 +101,30 @@ TEST_F(SecondComponentTest, FormulasAndLoading) {
     EXPECT_EQ(L->CLC2Free[k], float(L->CLC2Grid[k]) < 6.0 + 0.1f ? 0 : 1) << L->CLC2Grid[k];
 }
 
+// Coefficient files: one number at the start of each line (a_1 first); a missing file gives
+// no list, and the polynomial then yields 0.
+TEST_F(SecondComponentTest, CoefficientFilesAreReadOnce) {
+  testing_support::TempDir dir;
+  const std::string sFile = dir.Write("s.txt", "0.5 s at zero\n-0.02\n");
+  const std::string dFile = dir.Write("d.txt", "1e-5\n");
+  CLammIdeal L;
+  L.CLSetSecondComponentParams(false, false, false, 0.5, 1e-5, true, 100, false, true, 1, false,
+                               false, 0, nullptr, false, sFile.c_str(), dFile.c_str(), nullptr,
+                               0, nullptr, 0);
+  ASSERT_EQ(L.CLnNonIdS, 2);
+  ASSERT_EQ(L.CLnNonIdD, 1);
+  // The number list holds single precision.
+  EXPECT_NEAR(CLammIdeal::CLExpandPolynomial(L.CLNonIdCoeffS, L.CLnNonIdS, 3), 0.5 - 0.06, 1e-7);
+  EXPECT_FLOAT_EQ(float(L.CLNonIdCoeffD[1]), 1e-5f);
+  CLammIdeal missing;
+  missing.CLSetSecondComponentParams(false, false, false, 0.5, 1e-5, true, 100, false, true, 1,
+                                     false, false, 0, nullptr, false,
+                                     dir.File("none.txt").c_str(), dFile.c_str(), nullptr, 0,
+                                     nullptr, 0);
+  EXPECT_EQ(missing.CLNonIdCoeffS, nullptr);
+  EXPECT_EQ(CLammIdeal::CLExpandPolynomial(missing.CLNonIdCoeffS, missing.CLnNonIdS, 3), 0);
+}
+
 // A caesium chloride gradient (built-in s and D of the salt, density 0.99823 + 0.127 c g/ml)
 // forms beside a species whose partial specific volume is 1/rho*: the species collects in a band
 // at the radius where the gradient reaches rho*.
