@@ -3,7 +3,9 @@
 // loading, radii up to 7.1 cm); the corner cases S and L with back diffusion kept (max_err up to
 // 0.05 cm from the bottom, -1 when the run fails with a code); and a list of 100 species (s 1 to
 // 20 S, D of a sphere of frictional ratio 1.3, 50000 rpm, case A's scans) serially and on 2, 4
-// and 8 worker threads.
+// and 8 worker threads. Concentration-dependent runs (monomer-dimer, one non-ideal species) on
+// case A against their reference scans, beside the ideal Claverie solution on the same grid and
+// scans; and the list of 100 species with every fluorescence correction on.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "../tests/lamm/standard_cases.h"
+#include "lamm/fluorophores.h"
 #include "lamm/state.h"
 #include "numeric/nrutil.h"
 #include "numeric/state.h"
@@ -90,8 +93,11 @@ double SphereD(double s) {
   return kT / (ff0 * 6 * std::numbers::pi * eta * R0);
 }
 
-void BM_List(benchmark::State& state) {
-  const int threads = int(state.range(0));  // 0: serial
+// The list of 100 species (serially for 0 threads), with every fluorescence correction when
+// asked: the magnification gradient, the drift of a switching fluorophore with laser drift, the
+// bottom shadow and the radial blur on every scan.
+void RunList(benchmark::State& state, bool fluorescence) {
+  const int threads = int(state.range(0));
   constexpr int n = 100;
   CaseRig rig(Case('A'));
   std::vector<double> s(n + 1), D(n + 1);
@@ -102,6 +108,20 @@ void BM_List(benchmark::State& state) {
     rows[size_t(i)] = matrix(1, kScans, 1, kPoints);
   }
   auto tmpl = rig.Load(Settings{});
+  CAllFluorophores set;
+  if (fluorescence) {
+    set.Allocate(1);
+    set.pFLO[1].pRateConstantsOn[1] = 0.5f;
+    set.pFLO[1].pInfTimeSteadyStateOn[1] = 0.8f;
+    const float resets[] = {0, 3000, 6000};
+    set.SetResetTimes(2, resets);
+    set.pFLO[1].bSwitching = true;
+    set.LaserPowerTimeDrift = 0.01f;
+    set.RadialSigMagDrift = 1.02f;
+    set.LaserConeDiameter = 0.12f;
+    set.ConvolutionRadius = 0.02f;
+    tmpl->CLExtractAllFluorophoreParameters(set, 1);
+  }
   for (auto _ : state) {
     BKBINTERRUPT = false;
     int code;
@@ -117,6 +137,47 @@ void BM_List(benchmark::State& state) {
   }
   for (int i = 1; i <= n; ++i) free_matrix(rows[size_t(i)], 1, kScans, 1, kPoints);
 }
+
+void BM_List(benchmark::State& state) { RunList(state, false); }
 BENCHMARK(BM_List)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// model: 0 ideal Claverie on the equidistant grid of 1000 nodes, 1 monomer-dimer (s 4/6 S,
+// D 7e-7/5.5e-7 cm²/s, log K 0.3), 2 one non-ideal species (5 S, 6e-7 cm²/s, log kcs -1.5,
+// log kcd -2 per mg/ml); max_err against the reference scans up to 7.15 cm (none for 0).
+void BM_ConcentrationDependent(benchmark::State& state) {
+  const int model = int(state.range(0));
+  CaseRig rig(Case('A'));
+  int code = 0;
+  long steps = 0;
+  for (auto _ : state) {
+    auto L = rig.Load(Settings{});
+    if (model == 0) {
+      L->CLSetSimParams(4, 7e-7, kMeniscus, kBottom, 1, float(kMeniscus), float(kBottom));
+      L->CLbAutoDynamicGridSize = false;
+      L->CLbOptimizeClaverieGrid = false;
+      L->CLbClaverieCN = true;
+      L->CLbMovingGrid = false;
+      L->CLbAutoSimMethod = false;
+    } else if (model == 1) {
+      L->CLSetInstantSelfassModel(true, false, true, false, false, false, 4, 6, 7e-7f, 5.5e-7f,
+                                  0.3f, 1, false, -8, -8, true, true, 3.3, 0, 0, 0, 0, 0, 0, 0, 0);
+    } else {
+      L->CLSetNonidParams(false, true, true, false, false, 0, nullptr, nullptr, nullptr, nullptr,
+                          -1.5f, -2, true, true, 3.3, 5, 6e-7, 1);
+    }
+    code = L->CLRunSedimentation();
+    steps = L->CLNumberOfIterations;
+    benchmark::DoNotOptimize(rig.rows()[kScans][kPoints / 2]);
+  }
+  state.counters["steps"] = double(steps);
+  if (model == 0) return;
+  const auto ref = LoadTaggedReference(FixturePath("concentration_dependent_scans.txt"),
+                                       model == 1 ? "MD" : "NI");
+  state.counters["max_err"] = code == 0 && !ref.empty() ? MaxError(rig, ref, 7.15) : -1;
+}
+BENCHMARK(BM_ConcentrationDependent)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_ListFluorescence(benchmark::State& state) { RunList(state, true); }
+BENCHMARK(BM_ListFluorescence)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

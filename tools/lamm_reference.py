@@ -15,6 +15,10 @@ Offline only: the tests read the committed table and never run this script.
     tools/lamm_reference.py CASE [CELLS] > table   # extrapolated from CELLS/2 and CELLS cells
 
 corner_scans.txt holds "tools/lamm_reference.py S 200000" and "tools/lamm_reference.py L 40000";
+concentration_dependent_scans.txt holds "tools/lamm_reference.py MD 16000" and
+"tools/lamm_reference.py NI 16000" (s and D depending on the local concentration, RULES);
+solvent_scans.txt holds "tools/lamm_reference.py LG 16000" (s and D depending on the radius
+through a static solvent gradient) and "tools/lamm_reference.py C 48000" (a second component);
 tests/fixtures/evaluation/second_species_scans.txt holds "tools/lamm_reference.py E 48000".
 """
 import math
@@ -37,6 +41,8 @@ CASES = {
     'S': (100, 1e-8, 20000, 6.2, 7.2, 40, 30, (6.2, 7.15, 0.005), 2),
     # Bottom layer: the boundary reaches the bottom and a thin layer piles up there.
     'L': (12, 3e-7, 45000, 6.1, 7.2, 40, 300, (6.1, 7.15, 0.02), 1),
+    # A second component alone: a small, fast-diffusing solute in case A's cell.
+    'C': (0.5, 1e-5, 50000, 6.0, 7.2, 40, 300, (6.0, 7.2, 0.06), 1),
 }
 
 
@@ -51,7 +57,7 @@ def bernoulli(x):
 
 
 def solve(case, cells):
-    s, D, rpm, m, b, nscans, interval, (r0, r1, dr), _ = CASES[case]
+    s, D, rpm, m, b, _, _, _, _ = CASES[case]
     w2s = (2 * math.pi * rpm / 60) ** 2 * s * 1e-13  # 1/s
     r = np.linspace(m, b, cells + 1)
     h = r[1] - r[0]
@@ -70,9 +76,15 @@ def solve(case, cells):
     upper = g.copy()   # row i, column i+1
     lower = a.copy()   # row i+1, column i
     op = sparse.diags([lower / vol[1:], main / vol, upper / vol[:-1]], [-1, 0, 1], format='csc')
+    return integrate(case, r, vol, lambda t, c: op @ c, dict(jac=op))
+
+
+def integrate(case, r, vol, rhs, jacobian):
+    """BDF from the uniform loading; the scans at the output radii and the largest amount drift."""
+    _, _, _, _, _, nscans, interval, (r0, r1, dr), _ = CASES[case]
     times = interval * np.arange(1, nscans + 1)
-    sol = solve_ivp(lambda t, c: op @ c, (0, times[-1]), np.ones(n), method='BDF',
-                    t_eval=times, jac=op, rtol=1e-9, atol=1e-12)
+    sol = solve_ivp(rhs, (0, times[-1]), np.ones(len(r)), method='BDF', t_eval=times,
+                    rtol=1e-9, atol=1e-12, **jacobian)
     if not sol.success:
         raise RuntimeError(sol.message)
     radii = np.round(np.arange(r0, r1 + dr / 2, dr), 6)
@@ -81,8 +93,66 @@ def solve(case, cells):
     return radii, scans, max(abs(x) for x in amount)
 
 
+# Cases with local coefficients on case A's cell, speed and scans: name -> (s, D) in S and cm^2/s
+# of the local total concentration c and the radius r (loading 1).
+def _monomer_dimer(c, r, s=(4.0, 6.0), d=(7e-7, 5.5e-7), logk=0.3):
+    k = 10.0 ** logk
+    x = 2 * k * np.maximum(c, 0) / (np.sqrt(1 + 4 * k * np.maximum(c, 0)) + 1)
+    return (s[0] + x * s[1]) / (1 + x), (d[0] + 2 * x * d[1]) / (1 + 2 * x)
+
+
+def _single_nonideal(c, r, s=5.0, d=6e-7, logks=-1.5, logkd=-2.0, per_mg_ml=3.3):
+    ks, kd = 10.0 ** logks / per_mg_ml, 10.0 ** logkd / per_mg_ml
+    return (1 - ks * c) * s, (1 + kd * c) * d
+
+
+def _linear_gradient(c, r, s=5.0, d=6e-7, vbar=0.73, rho=(1.0, 1.1), eta=(1.0, 1.5)):
+    # Static solvent gradient over case A's cell: density and viscosity (relative to water at
+    # 20 C) linear in r; s scales with the viscosity and the buoyancy, D with the viscosity.
+    x = (r - 6.0) / 1.2
+    fv = 1 / (eta[0] + (eta[1] - eta[0]) * x)
+    fb = (1 - vbar * (rho[0] + (rho[1] - rho[0]) * x)) / (1 - vbar * 0.99823)
+    return s * fv * fb * np.ones_like(c), d * fv * np.ones_like(c)
+
+
+RULES = {
+    'MD': _monomer_dimer,
+    'NI': _single_nonideal,
+    'LG': _linear_gradient,
+}
+
+
+def solve_dependent(case, cells):
+    """The same finite volumes with s and D of each face taken at the face's mean concentration."""
+    rule = RULES[case]
+    _, _, rpm, m, b, _, _, _, _ = CASES['A']
+    w2 = (2 * math.pi * rpm / 60) ** 2 * 1e-13
+    r = np.linspace(m, b, cells + 1)
+    h = r[1] - r[0]
+    face = 0.5 * (r[:-1] + r[1:])
+    edges = np.concatenate(([m], face, [b]))
+    vol = 0.5 * (edges[1:] ** 2 - edges[:-1] ** 2)
+
+    def rhs(t, c):
+        sf, df = rule(0.5 * (c[:-1] + c[1:]), face)
+        pe = w2 * sf * face * h / df
+        flux = face * df / h * (bernoulli(-pe) * c[:-1] - bernoulli(pe) * c[1:])
+        out = np.zeros_like(c)
+        out[:-1] -= flux
+        out[1:] += flux
+        return out / vol
+
+    n = cells + 1
+    pattern = sparse.diags([np.ones(n - 1), np.ones(n), np.ones(n - 1)], [-1, 0, 1], format='csc')
+    return integrate('A', r, vol, rhs, dict(jac_sparsity=pattern))
+
+
 def main():
     case = sys.argv[1]
+    if case in RULES:
+        global solve
+        solve = lambda name, cells: solve_dependent(name, cells)  # noqa: E731
+        CASES[case] = CASES['A']
     cells = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
     radii, c4, _ = solve(case, cells // 4)
     _, c2, _ = solve(case, cells // 2)

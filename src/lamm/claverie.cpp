@@ -16,12 +16,13 @@
 // - The first step, which is accepted without error control, is at most 0.1 s (as for band
 //   starts). A first step of the user's 1 s from the discontinuous start left Crank-Nicolson
 //   ringing at the meniscus that stayed in the first scans (up to 2e-3 of the loading).
-// - Inhomogeneous solvent and a second component are not available in this solver: such a run
-//   is refused with code 4 instead of running without them.
+// - A second component whose storage cannot be made stops the run with code 1 instead of
+//   running without it.
 #include <cmath>
 #include <cstring>
 
 #include "lamm/lamm_ideal.h"
+#include "lamm/step_control.h"
 #include "lamm/step_hold.h"
 #include "lamm/step_limits.h"
 #include "numeric/constants.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr double kOverflow = 1e100;           // a concentration beyond this has diverged
 constexpr double kEarlyStartTime = 10;        // s: band starts are cleaned this long
 constexpr double kBandCleanLevel = 1e-10;     // band start values below this are cleared
-constexpr double kSmallestDt = 1e-15;         // s
 constexpr double kTinyDt = 1e-12;             // s: steps this short count as stalled
 constexpr int kMaxTinySteps = 100;
 constexpr int kMaxStepReductions = 10;
@@ -40,17 +40,12 @@ constexpr double kEmptyCellStep = 10;         // s
 constexpr double kLowLimFraction = 0.95;
 constexpr double kUpLimIncFraction = 0.1;
 constexpr int kUpLimMargin = 10;              // nodes kept between L and U, and below N
-constexpr double kLandingTolerance = 1e-9;    // relative, for "ends exactly at"
 
 // Ramp of the lower edge that keeps the sum of five nodes (a * 5/27 ... a * 60/27).
 constexpr double kEdgeRamp[5] = {5.0 / 27, 10.0 / 27, 20.0 / 27, 40.0 / 27, 60.0 / 27};
 
-bool Passes(double t, double dt, double event) {
-  return t + dt > event + kLandingTolerance * (std::fabs(event) + 1);
-}
-bool Lands(double t, double dt, double event) {
-  return std::fabs(t + dt - event) <= kLandingTolerance * (std::fabs(event) + 1);
-}
+using lamm_step::Lands;
+using lamm_step::Passes;
 
 // Rotor-speed clamps of a step: a ramp step at most CLRampdt and ending at the end of the ramp;
 // with a speed schedule, a constant-speed step ending at the next change and an acceleration
@@ -317,18 +312,10 @@ double CLammIdeal::CLCCNPropagateInTime() {
         return r;
       }
       if (CLTriDiagError) return r;
-      const double p = r > 0 ? (CLDesiredRelativeIncrease / r) * CLdt : 0;
-      const double q = CLdt / CLTimestepAdjustFactor;
       CLlasttrydt = CLdt;
-      double dt = q + (p - q) * CLAdjustMixLinFactor;
-      if (dt >= 0.8 * CLlasttrydt && dt <= 1.2 * CLlasttrydt) dt *= 0.5;
-      if (dt > 10 * CLlasttrydt) dt = 10 * CLlasttrydt;
-      if (dt > CLupperlimitdt) dt = CLupperlimitdt;
-      if (dt < kSmallestDt) {
-        dt = kSmallestDt;
-        ++CLiCountDecreaseStepSize;
-      }
-      if (dt < 0.1 * CLlasttrydt) dt = 0.1 * CLlasttrydt;
+      bool floored = false;
+      double dt = lamm_step::Shrunk(*this, r, CLdt, CLupperlimitdt, &floored);
+      if (floored) ++CLiCountDecreaseStepSize;
       // A shortened step no longer lands on the event it was cut for.
       CLStepLanding = -1;
       shortened = true;
@@ -341,20 +328,7 @@ double CLammIdeal::CLCCNPropagateInTime() {
     CLiCountDecreaseStepSize = 1;
     CLincrease = r;
     CLCCNBookKeeping();
-    double dt = CLdt;
-    if (r == 0) {
-      dt = 10 * dt;
-    } else if (r < CLMinRelativeIncrease) {
-      const double p = (CLDesiredRelativeIncrease / r) * dt;
-      const double q = dt * CLTimestepAdjustFactor;
-      const double old = dt;
-      dt = q + (p - q) * CLAdjustMixLinFactor;
-      if (dt >= 0.9 * old && dt <= 1.1 * old) dt = 2 * dt;
-      if (dt > 10 * old) dt = 10 * old;
-      if (dt > CLupperlimitdt) dt = CLupperlimitdt;
-      if (dt < kSmallestDt) dt = kSmallestDt;
-      if (dt < 0.1 * old) dt = 0.1 * old;
-    }
+    double dt = lamm_step::Grown(*this, r, CLdt, CLupperlimitdt);
     if (CLtimeron && Passes(CLElapsedTime, dt, CLtimert)) dt = CLtimert - CLElapsedTime;
     ClampToRotorEvents(*this, dt);
     CLStepLanding = -1;
@@ -443,10 +417,11 @@ bool CLammIdeal::CLDepletionInVisibleWindow() {
 
 int CLammIdeal::CLCCNCompleteEvolution() {
   if (!CLitervecalloc) return 0;
-  if (CLbInhomogeneousSolvent || CLSedimentSecondComponent) {
-    ErrorMessage("inhomogeneous solvent and second component are not available in CLammIdeal", 0);
-    return kLammInvalidSettings;
+  if (CLSedimentSecondComponent && !CLInitializeSecondComponent()) {
+    ErrorMessage("no storage for the second component in CLammIdeal", 0);
+    return kLammNoVectors;
   }
+  if (CLbInhomogeneousSolvent) CLInitializeSolvent(CLGrid);
   const int N = CLnGridSize;
   CLEquilibTest = 1;
   CLoldtimeinc = 0;
@@ -521,7 +496,13 @@ int CLammIdeal::CLCCNCompleteEvolution() {
   int tinySteps = 0, equilibriumSteps = 0;
   while (CLrunning && !CLTriDiagError && !CLDiscretizationError) {
     CLholddt = CLdt != 0 ? CLdt : 1;
+    CLPreviousElapsedTime = CLElapsedTime;
     const double v = CLCCNPropagateInTime();
+    if (CLSedimentSecondComponent) CLSecondComponentPropagateInTime();
+    if (CLbInhomogeneousSolvent && CLbDynamicGradient) {
+      CLUpdateSolvent(CLGrid);
+      CLCCNCalculatePhi(CLiActiveUPLIM);
+    }
     if (CLbWithSimLimCutOff) {
       CLSetilowlimCutoff();
       CLSetiuplimCutoff(CLElapsedTime);

@@ -88,13 +88,27 @@ Row EquidistantRow(double ri, double h, int i, int n) {
 }  // namespace
 
 namespace {
+// The transport entries of row i with the solvent's viscosity and buoyancy factors.
+void SolventRow(CLammIdeal& L, int i, int n, Row& r) {
+  const double* g = L.CLGrid;
+  r.a1sub = L.CLMHA1InhomogeneousSolvent(i, i - 1, g, n);
+  r.a1diag = L.CLMHA1InhomogeneousSolvent(i, i, g, n);
+  r.a1up = L.CLMHA1InhomogeneousSolvent(i, i + 1, g, n);
+  r.a2sub = L.CLMHA2InhomogeneousSolvent(i, i - 1, g, n);
+  r.a2diag = L.CLMHA2InhomogeneousSolvent(i, i, g, n);
+  r.a2up = L.CLMHA2InhomogeneousSolvent(i, i + 1, g, n);
+}
+
 // Writes row i (of a domain truncated at n) of B and Phi into the solver's bands; the boundary
 // row n also gets the outflow terms of the back-diffusion shut-off.
 void StoreRow(CLammIdeal& L, int i, int n, double w) {
   const double D = L.CLDiffcoeff;
-  const Row r = L.CLbClaverieGridNonEquiDistant
+  Row r = L.CLbClaverieGridNonEquiDistant
                     ? GeneralRow(L.CLGrid, i, n)
                     : EquidistantRow(L.CLGrid[i], L.CLDZ, i, n);
+  const bool solvent = L.CLbInhomogeneousSolvent && L.CLrelvisc && L.CLrelbuoy &&
+                       L.CLnGridSolvent == L.CLnGridSize;
+  if (solvent) SolventRow(L, i, n, r);
   L.CLbsub[i] = r.bsub;
   L.CLbdiag[i] = r.bdiag;
   L.CLbup[i] = r.bup;
@@ -102,7 +116,14 @@ void StoreRow(CLammIdeal& L, int i, int n, double w) {
   L.CLphidiag[i] = w * r.a2diag - D * r.a1diag;
   L.CLphiup[i] = w * r.a2up - D * r.a1up;
   if (!L.CLbShutOffBackDiffusion) return;
-  if (L.CLSedcoeff > 0 && i == n && n > 1) {
+  if (solvent && i == n && n > 1) {
+    // Outflow only where the species still sediments at the bottom (it floats beyond the
+    // isopycnic radius of a dense gradient).
+    if (L.CLSedcoeff <= 0 || !(L.CLrelbuoy[n] > 0)) return;
+    const double a1 = L.CLMHA1InhomogeneousSolventCorrBackDiff(L.CLGrid, n);
+    L.CLphisub[n] += D * a1;
+    L.CLphidiag[n] -= w * L.CLMHA2InhomogeneousSolventCorrBackDiff(L.CLGrid, n) + D * a1;
+  } else if (L.CLSedcoeff > 0 && i == n && n > 1) {
     const double rn = L.CLGrid[n], delta = L.CLGrid[n] - L.CLGrid[n - 1];
     L.CLphisub[n] += D * rn / delta;
     L.CLphidiag[n] -= w * rn * rn + D * rn / delta;

@@ -30,6 +30,17 @@ class CFluorophore {
   int CreateListOfAdjustableParameters(int capacity, float* list);
   bool ApplyListOfAdjustableParameters(const float* list, int n);
 
+  // Relative signal level at wavelength w after t s of excitation (the last reset strictly
+  // before t restarts the clock at its recovery level; never below 0). The radius form scales
+  // the rate constant, given at 5.8 cm, by 5.8/r and averages the exposure of material that
+  // sediments at rate a = w^2 s (1/s) by (e^(a tau) - 1)/(a tau). The vector form fills
+  // out[1..n] for radii[1..n] (a radius <= 0 drops the 5.8/r factor); false when n < 1 or a
+  // vector is missing.
+  double GetRelativeTemporalSignalLevel(int w, double t) const;
+  double GetRelativeTemporalSignalLevelRefined(int w, double t, double r, double a) const;
+  bool GetRelativeTemporalSignalLevelRefined(int w, double t, int n, const float* radii,
+                                             double* out, double a) const;
+
   // Index w runs over wavelengths 1..nWavelengths, j over reset times 1..nResetTimes; element 0
   // of each vector is not used.
   int nWavelengths = 1;

@@ -2,6 +2,7 @@
 // constants and look-up table, non-ideal sedimentation, several non-ideal species).
 #pragma once
 
+#include "lamm/self_association_rules.h"
 #include "numeric/nrutil.h"
 
 // Copied whole from a template (CopyCLammIdealParams).
@@ -52,8 +53,8 @@ struct LammConcentrationDependence : LammConcentrationDependenceSettings {
   double* dCLPolyNonidExtincArray = nullptr;  // signal factors
 
   // Look-up table and state of the concentration-dependent steps.
-  bool CLbLookUpTable = false;
-  double** CLpsdofctotmatrix = nullptr;
+  bool CLbLookUpTable = false;           // a table model runs (set by the evolution)
+  selfassoc::LookUpTable CLLookUp;       // its table, from the start to the end of an evolution
   int CLmodinprecision = 1000;
   double CLmodi_cmin = 1e-05;
   double CLmodi_cmax = 100;
@@ -66,7 +67,10 @@ struct LammConcentrationDependence : LammConcentrationDependenceSettings {
   double CLdlookup = 0;
   double CLslookup2 = 0;
   double CLdlookup2 = 0;
-  double CLMDupperlimitdt = 1000;
+  double CLMDupperlimitdt = 1000;      // longest step of the evolution, s
+  // Phi holds the predictor's coefficients at the step's old concentrations and rotor speed
+  // (a repeated predictor of the same step then only refactorises); cleared at each step.
+  bool CLMDPredictorPhiValid = false;
   // Per-species arrays over the grid (species x N) of a non-ideal mixture.
   double** CLTestFreeNonidSpecArray = nullptr;
   double** CLOldFreeNonidSpecArray = nullptr;

@@ -40,6 +40,8 @@
 #include "platform/types.h"
 
 class CRotorSpeedProfile;
+class CAllFluorophores;
+class CFluorophore;
 
 // Return codes of CLRunSedimentation.
 enum LammRunCode {
@@ -223,6 +225,25 @@ class CLammIdeal : public LammSpecies,
   int CLCCNCompleteEvolution();
   int CLMHCompleteEvolution();
   int MoDiEvolution();
+  // ---- Concentration-dependent propagation (concentration_dependent.cpp) ----
+  double CLMDPropagateInTime();
+  void MDOneStepTest(double dt);
+  void MDOneStepCorrect();
+  double MDTestMaxRelativeDifference();
+  void MDBookKeeping();
+  void MDCalculateE(double dt);
+  void CLMDCalculateBandA1A2();
+  void CLMDCalculatePhi();
+  double CLMDCalculateMass();
+  // Node coefficients CLsrad, CLdrad of the selected rule: at CLOldFree for the predictor, the
+  // time-centred values with CLTestFree for the corrector.
+  void CLMDMakeSandDRad(bool corrector);
+  void CLSetupLookUpTable();
+  void CLFreeLookUpTable();
+  void CLGetTablesandD(double c);
+  double CLctotofcmo(double c1) const;
+  double CLsofcmo(double c1) const;
+  double CLDofcmo(double c1) const;
   void CLMapCurrentGrid();
   bool CLSecondComponentLoadNonidCoeffs();
 
@@ -281,6 +302,50 @@ class CLammIdeal : public LammSpecies,
   double BotArchiSlope();
   double MenArchiSlope();
 
+  // ---- Inhomogeneous solvent (solvent.cpp) ----
+  // Factors CLrelvisc, CLrelbuoy at the nodes grid[1..CLnGridSize] (allocated here).
+  void CLInitializeSolvent(const double* grid);
+  // Dynamic gradient: the factors from the second component's present profile.
+  void CLUpdateSolvent(const double* grid);
+  double CLGetAverageSinSolvent(double s);
+  // Density (g/ml) at each node under the rotor's pressure (compressibility kappa).
+  void CLCalculateLocalDensity(double* out, const double* grid, double rho0, double kappa);
+  double CLConcToVisc(double c);  // Pa s
+  double CLConcToDens(double c);  // g/ml
+  // Matrix entries (row i, column j) on grid[1..n] with the solvent factors: integral of
+  // r eta phi_i' phi_j' and of r^2 eta beta phi_i' phi_j; the bottom outflow terms of node n.
+  double CLMHA1InhomogeneousSolvent(int i, int j, const double* grid, int n);
+  double CLMHA2InhomogeneousSolvent(int i, int j, const double* grid, int n);
+  double CLMHA1InhomogeneousSolventCorrBackDiff(const double* grid, int n);
+  double CLMHA2InhomogeneousSolventCorrBackDiff(const double* grid, int n);
+
+  // ---- Second sedimenting component (second_component.cpp) ----
+  // Storage, initial profile and first matrices; false (nothing else done) when storage fails.
+  bool CLInitializeSecondComponent();
+  // Advances the component over [CLPreviousElapsedTime, CLElapsedTime].
+  void CLSecondComponentPropagateInTime();
+  void CLSecondComponentOneStep(double dt);
+  void CLSecondComponentCalculatePhi();
+  void CLSecondComponentCalculateE(double dt);
+  void CLC2MDOneStepTest(double dt);
+  void CLC2MDOneStepCorrect();
+  void CLC2UpdateCondDependSandD();
+  void CLC2CorrectCondDependSandD();
+  void CLC2MDCalculateBandA1A2();
+  void CLC2MDCalculatePhi();
+  void CLC2MDCalculateE(double dt);
+  double CLC2Bkj(int k, int j);
+  double CLC2A1kji(int k, int j, int i);
+  double CLC2A2kji(int k, int j, int i);
+  static double CLCsCltoS(double c);  // S, c in mol/l
+  static double CLCsCltoD(double c);  // cm²/s
+  static double CLExpandPolynomial(const double* coeffs, int n, double x);
+  void CLC2tridag(const double* a, const double* b, const double* c, const double* r, double* u,
+                  int n);
+  void CLC2SuperTridag(const double* a, const double* r, double* u);
+  void CLC2TriMatMultVector(const double* sub, const double* diag, const double* up,
+                            const double* v, double* out, int n);
+
   // ---- Lists of species (lamm_lists.cpp): serial and on worker threads ----
   // Each item i runs on a fresh copy of this template with s[i], D[i] and its rows out[i];
   // 0 when all items succeeded, else the code of a failing item (kLammInterrupted when the
@@ -337,6 +402,21 @@ class CLammIdeal : public LammSpecies,
   void CLApplyFluorescenceCorrections(int f, float* row, const float* radii, int n);
   void CheckAreDataEquidistant();
   void SetUpConvolVector();
+  // Loads every correction from fluorophore i of the set and its instrument terms.
+  void CLExtractAllFluorophoreParameters(const CAllFluorophores& set, int i);
+  void CLSetFloMagDrift(const CFluorophore* tmpl, int wavelength, bool linear,
+                        float linearDriftPerHour);
+  void CLSetFloMagDrift(bool on, bool linear, float linearDriftPerHour, bool exponential,
+                        float expRatePerHour, float plateau);
+  void CLSetFloMagGradient(bool on, float magnification);
+  void CLSetFloMagShadow(bool on, float R);
+  void CLSetFloConvolution(bool on, float width, float reach);
+  double CLCalculateMagDriftFactor(double t);
+  bool CLCalculateMagDriftFactorVecRefined(double t, int n, const float* radii, double rpm,
+                                           double s);
+  void FloMagShadow(float* values, const float* radii, int n, float bottom, float R);
+  void FloConvolution(float* values, const float* radii, int n, float w, float k, float meniscus,
+                      float bottom);
   // Copies or releases the owned fluorophore copy.
   void CLCopyFluorophoreFrom(const CFluorophore* tmpl);
   void CLReleaseFluorophore();

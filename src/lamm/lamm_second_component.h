@@ -76,6 +76,7 @@ struct LammSecondComponent : LammSecondComponentSettings {
   double CLC2tinc = 0;
   LammBlock CLbSecondComponentNonidealMem;  // the 14 non-ideal vectors above
   double CLC2PredictorDt = 0;               // second-component predictor step, s
+  long CLC2Factorisations = 0;              // factorisations of its constant-coefficient scheme
 
   // Second-component non-ideality (owned vectors).
   double* CLNonIdCoeffS = nullptr;  // coefficients of s, 1..CLnNonIdS

@@ -19,8 +19,9 @@
 //   intervals of 0.2 s or less the first halving already transfers, half a swap interval lost).
 // - In the adaptive mode a full swap-interval step uses the precomputed matrices only when they
 //   exist (full-interval mode); otherwise the general step runs.
-// - Inhomogeneous solvent and a second component are not available in this solver: such a run
-//   is refused with code 4.
+// - Inhomogeneous solvent is not available on the moving grid: such a run is refused with code 4
+//   (the automatic method choice takes the Claverie method for it). A second component whose
+//   storage cannot be made stops the run with code 1.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -432,9 +433,13 @@ double CLammIdeal::CLMHPropagateInTime() {
 int CLammIdeal::CLMHCompleteEvolution() {
   CLbFixedDt = true;
   if (!CLitervecalloc || !CLmhr) return 0;
-  if (CLbInhomogeneousSolvent || CLSedimentSecondComponent) {
-    ErrorMessage("inhomogeneous solvent and second component are not available in CLammIdeal", 0);
+  if (CLbInhomogeneousSolvent) {
+    ErrorMessage("inhomogeneous solvent needs the Claverie method in CLammIdeal", 0);
     return kLammInvalidSettings;
+  }
+  if (CLSedimentSecondComponent && !CLInitializeSecondComponent()) {
+    ErrorMessage("no storage for the second component in CLammIdeal", 0);
+    return kLammNoVectors;
   }
   if (CLbAutoGridSed) CLGridSedCoeff = CLSedcoeff;
   if (std::fabs(CLGridSedCoeff) < kSlowGrid && CLMaxRelativeIncrease >= 1.0)
@@ -469,7 +474,9 @@ int CLammIdeal::CLMHCompleteEvolution() {
   int equilibriumSteps = 0;
   while (CLrunning && !CLTriDiagError && !CLDiscretizationError) {
     const double dt0 = CLdt;
+    CLPreviousElapsedTime = CLElapsedTime;
     CLEquilibTest = float(CLMHPropagateInTime());
+    if (CLSedimentSecondComponent) CLSecondComponentPropagateInTime();
     CLEachIterationOutput(CLEquilibTest);
     CLEquilibTest = float(CLEquilibTest / dt0);
     if (CLDepletionInVisibleWindow()) CLrunning = 0;

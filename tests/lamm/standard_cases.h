@@ -209,6 +209,21 @@ inline std::vector<RefPoint> LoadCornerReference(const std::string& path, char n
   return out;
 }
 
+// The same lines with a case name of several letters ("MD 3 6.120 0.98").
+inline std::vector<RefPoint> LoadTaggedReference(const std::string& path, const std::string& tag) {
+  std::vector<RefPoint> out;
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return out;
+  char line[200], name[8];
+  RefPoint p;
+  while (std::fgets(line, sizeof line, f))
+    if (line[0] != '#' && std::sscanf(line, " %7s %d %lf %lf", name, &p.scan, &p.r, &p.value) == 4 &&
+        tag == name)
+      out.push_back(p);
+  std::fclose(f);
+  return out;
+}
+
 // Largest difference between the rig's scans and such reference values at radii up to rmax
 // (cm); each reference radius is one of the rig's output radii.
 inline double MaxError(CaseRig& rig, const std::vector<RefPoint>& ref, double rmax) {

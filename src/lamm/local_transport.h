@@ -1,0 +1,24 @@
+// Transport matrix Phi of linear finite elements whose s and D vary linearly between the nodes:
+// Phi(k, j) = sum_i s_i w A2(k, j, i) - D_i A1(k, j, i) over the nodes i next to k, from the
+// contracted element integrals of each row (the evolutions with local coefficients share it).
+#pragma once
+
+// The seven (j, i) pairs of row k: (k-1, k-1), (k-1, k), (k, k-1), (k, k), (k, k+1), (k+1, k),
+// (k+1, k+1); A1 for diffusion, w A2 for sedimentation, each a band over rows 1..n.
+struct LocalElementBands {
+  const double *subim, *sub, *diagim, *diag, *diagip, *up, *upip;
+};
+
+// Rows 1..n of Phi into sub, diag, up (row 1 without a sub-diagonal, row n without a super).
+inline void AssembleLocalTransport(int n, const double* s, const double* D,
+                                   const LocalElementBands& a1, const LocalElementBands& a2,
+                                   double* sub, double* diag, double* up) {
+  for (int k = 1; k <= n; ++k) {
+    const double sm = k > 1 ? s[k - 1] : 0, Dm = k > 1 ? D[k - 1] : 0;
+    const double sp = k < n ? s[k + 1] : 0, Dp = k < n ? D[k + 1] : 0;
+    sub[k] = k > 1 ? sm * a2.subim[k] + s[k] * a2.sub[k] - Dm * a1.subim[k] - D[k] * a1.sub[k] : 0;
+    diag[k] = sm * a2.diagim[k] + s[k] * a2.diag[k] + sp * a2.diagip[k] - Dm * a1.diagim[k] -
+              D[k] * a1.diag[k] - Dp * a1.diagip[k];
+    up[k] = k < n ? s[k] * a2.up[k] + sp * a2.upip[k] - D[k] * a1.up[k] - Dp * a1.upip[k] : 0;
+  }
+}

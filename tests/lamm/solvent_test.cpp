@@ -1,0 +1,181 @@
+// Inhomogeneous solvent: the factors of each solvent kind, the matrices with factors against
+// the homogeneous element integrals and against direct quadrature, and a static linear gradient
+// run against an independent reference and against its sedimentation-equilibrium closed form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "lamm/lamm_ideal.h"
+#include "lamm_rig.h"
+#include "standard_cases.h"
+#include "support/testing.h"
+
+namespace {
+using lamm_cases::CaseRig;
+using lamm_cases::Settings;
+using lamm_test::LammRig;
+using lamm_test::ScanSpec;
+
+constexpr double kEtaStd = 0.001002f, kRhoStd = 0.99823f;
+
+class SolventTest : public testing_support::VelcaroTest {
+ protected:
+  // A loaded object with an equidistant grid of n nodes over 6.0 .. 7.2 cm.
+  static std::unique_ptr<CLammIdeal> WithGrid(LammRig& rig, int n) {
+    auto L = rig.Load(5, 6e-7, 6.0, 7.2, 1, 6.0f, 7.2f);
+    L->CLbMovingGrid = false;
+    L->CLbClaverieCN = true;
+    L->CLnGridSize = n;
+    EXPECT_TRUE(L->CLInitializeIterationVectors());
+    return L;
+  }
+  // Linear gradient rho 1.0 -> 1.1 g/ml, viscosity 1 -> 1.5 times water's, vbar 0.73.
+  static void LinearGradient(CLammIdeal& L) {
+    L.CLSetStaticBufferGradient(true, false, false, true, 0, 0.73f, 1, 1, 0.73f, 0.73f, 0.99823f,
+                                0.001002f, 1, 0.728708f, 1.0, 1.1, kEtaStd, 1.5 * kEtaStd);
+  }
+};
+
+// With factors 1 the matrices are the homogeneous element integrals.
+TEST_F(SolventTest, UnitFactorsGiveTheHomogeneousMatrices) {
+  LammRig rig({{1000, 50000}}, 11, 6.0f, 7.2f);
+  auto L = WithGrid(rig, 60);
+  L->CLInitializeSolvent(L->CLGrid);
+  const int n = 60;
+  for (int i = 1; i <= n; ++i) {
+    ASSERT_EQ(L->CLrelvisc[i], 1);
+    ASSERT_EQ(L->CLrelbuoy[i], 1);
+    for (int j = std::max(1, i - 1); j <= std::min(n, i + 1); ++j) {
+      double a1 = 0, a2 = 0;
+      for (int k = i - 1; k <= i + 1; ++k) {
+        a1 += L->CLA1kji(i, j, k);
+        a2 += L->CLA2kji(i, j, k);
+      }
+      EXPECT_NEAR(L->CLMHA1InhomogeneousSolvent(i, j, L->CLGrid, n), a1, 1e-13 * std::fabs(a1)) << i << " " << j;
+      EXPECT_NEAR(L->CLMHA2InhomogeneousSolvent(i, j, L->CLGrid, n), a2, 1e-13 * std::fabs(a2)) << i << " " << j;
+    }
+  }
+  EXPECT_NEAR(L->CLMHA1InhomogeneousSolventCorrBackDiff(L->CLGrid, n), 7.2 / (1.2 / 59), 1e-9);
+  EXPECT_NEAR(L->CLMHA2InhomogeneousSolventCorrBackDiff(L->CLGrid, n), 7.2 * 7.2, 1e-12);
+}
+
+TEST_F(SolventTest, FactorsOfEachSolventKind) {
+  LammRig rig({{1000, 50000}}, 11, 6.0f, 7.2f);
+  auto L = WithGrid(rig, 25);
+  LinearGradient(*L);
+  L->CLInitializeSolvent(L->CLGrid);
+  const double buoyStd = 1 - double(0.73f) * kRhoStd;
+  for (int i = 1; i <= 25; ++i) {
+    const double x = (L->CLGrid[i] - 6.0) / 1.2;
+    EXPECT_NEAR(L->CLrelbuoy[i], (1 - double(0.73f) * (1 + 0.1 * x)) / buoyStd, 1e-12);
+    EXPECT_NEAR(L->CLrelvisc[i], 1 / (1 + 0.5 * x), 1e-12);
+  }
+  // Compressibility 0: the density is the buffer's at every node.
+  L->CLbLinearSolventGradient = false;
+  L->CLbCompressibleSolvent = true;
+  L->CLCOMPRESSIBILITY = 0;
+  L->CLInitializeSolvent(L->CLGrid);
+  for (int i = 1; i <= 25; ++i) EXPECT_EQ(L->CLlocalpressuredensity[i], double(0.99823f));
+  // Coefficient lists of one term: constant viscosity and density.
+  const double one[] = {0, 1.25};
+  L->CLSetSecondComponentParams(true, true, false, 0.5, 1e-5, false, 50, false, false, 2, false,
+                                false, 0, nullptr, false, nullptr, nullptr, one, 1, one, 1);
+  EXPECT_NEAR(L->CLConcToVisc(3), kEtaStd * 1.25, 1e-15);
+  EXPECT_EQ(L->CLConcToDens(3), 1.25);
+  // A new grid size reallocates the factors.
+  ASSERT_TRUE(L->CLChangeNGrid(40));
+  L->CLInitializeSolvent(L->CLGrid);
+  EXPECT_EQ(L->CLnGridSolvent, 40);
+}
+
+// Varying factors: the sedimentation and diffusion entries against a fine midpoint rule of
+// their integrals over each element.
+TEST_F(SolventTest, MatricesWithFactorsMatchQuadrature) {
+  LammRig rig({{1000, 50000}}, 11, 6.0f, 7.2f);
+  auto L = WithGrid(rig, 7);
+  LinearGradient(*L);
+  L->CLInitializeSolvent(L->CLGrid);
+  for (int i = 1; i <= 7; ++i) {  // make the factors non-linear between nodes too
+    L->CLrelvisc[i] = 1 + 0.1 * i * i;
+    L->CLrelbuoy[i] = 0.9 - 0.05 * i;
+  }
+  const double* g = L->CLGrid;
+  auto hat = [&](int k, double r, bool derivative) {
+    if (k > 1 && r >= g[k - 1] && r <= g[k]) return derivative ? 1 / (g[k] - g[k - 1]) : (r - g[k - 1]) / (g[k] - g[k - 1]);
+    if (k < 7 && r >= g[k] && r <= g[k + 1]) return derivative ? -1 / (g[k + 1] - g[k]) : (g[k + 1] - r) / (g[k + 1] - g[k]);
+    return 0.0;
+  };
+  auto interp = [&](const double* v, double r) {
+    int p = 1;
+    while (p < 6 && r > g[p + 1]) ++p;
+    const double t = (r - g[p]) / (g[p + 1] - g[p]);
+    return v[p] + t * (v[p + 1] - v[p]);
+  };
+  for (int i = 1; i <= 7; ++i)
+    for (int j = std::max(1, i - 1); j <= std::min(7, i + 1); ++j) {
+      double a1 = 0, a2 = 0;
+      const int m = 60000;
+      const double h = (g[7] - g[1]) / m;
+      for (int q = 0; q < m; ++q) {
+        const double r = g[1] + (q + 0.5) * h;
+        const double eta = interp(L->CLrelvisc, r), beta = interp(L->CLrelbuoy, r);
+        a1 += r * eta * hat(i, r, true) * hat(j, r, true) * h;
+        a2 += r * r * eta * beta * hat(i, r, true) * hat(j, r, false) * h;
+      }
+      EXPECT_NEAR(L->CLMHA1InhomogeneousSolvent(i, j, g, 7), a1, 1e-6 * std::fabs(a1)) << i << j;
+      EXPECT_NEAR(L->CLMHA2InhomogeneousSolvent(i, j, g, 7), a2, 1e-6 * std::fabs(a2)) << i << j;
+    }
+}
+
+// Case A's cell and scans in the static gradient: the reference with s(r) and D(r)
+// (tools/lamm_reference.py LG).
+TEST_F(SolventTest, LinearGradientRunMatchesTheReference) {
+  const auto ref = lamm_cases::LoadTaggedReference(
+      testing_support::FixturePath("lamm/solvent_scans.txt"), "LG");
+  ASSERT_EQ(ref.size(), 40u * 21u);
+  CaseRig rig(lamm_cases::Case('A'));
+  auto L = rig.Load(Settings{});
+  LinearGradient(*L);
+  ASSERT_EQ(L->CLRunSedimentation(), 0);
+  EXPECT_LT(lamm_cases::MaxError(rig, ref, 7.15), 2e-3);
+}
+
+// At equilibrium d ln c/dr = (w^2 s0/D0) r f_b(r): ln c = (w^2 s0/D0) integral of r f_b dr, the
+// viscosity cancelling; the amount fixes the constant.
+TEST_F(SolventTest, LinearGradientReachesItsEquilibrium) {
+  const double s = 5, D = 6e-7, rpm = 10000, m = 6.9, b = 7.2;
+  std::vector<ScanSpec> scans;
+  for (int k = 1; k <= 10; ++k) scans.push_back({2e4 * k, float(rpm)});
+  LammRig rig(scans, 101, float(m), float(b));
+  auto L = rig.Load(s, D, m, b, 1, float(m), float(b));
+  L->CLnGridSizeUpperLimit = 300;
+  L->CLEquilibriumCond = 1e-10;  // no early stop: every scan is computed
+  L->CLSetStaticBufferGradient(true, false, false, true, 0, 0.73f, 1, 1, 0.73f, 0.73f, 0.99823f,
+                               0.001002f, 1, 0.728708f, 1.0, 1.1, kEtaStd, 1.5 * kEtaStd);
+  ASSERT_EQ(L->CLRunSedimentation(), 0);
+  const double omega = rpm * 2 * std::numbers::pi / 60, k = omega * omega * s * 1e-13 / D;
+  const double vbar = 0.73f, buoyStd = 1 - vbar * kRhoStd;
+  // f_b linear in r: f0 + f1 (r - m); integral of r f_b from m.
+  const double f0 = (1 - vbar) / buoyStd, f1 = -vbar * 0.1 / (b - m) / buoyStd;
+  auto exponent = [&](double r) {
+    return k * (f0 * (r * r - m * m) / 2 + f1 * ((r * r * r - m * m * m) / 3 - m * (r * r - m * m) / 2));
+  };
+  const int q = 3000;
+  double amount = 0;
+  for (int j = 0; j <= q; ++j) {
+    const double r = m + (b - m) * j / q, w = (j == 0 || j == q) ? 1 : (j % 2 ? 4 : 2);
+    amount += w * r * std::exp(exponent(r));
+  }
+  amount *= (b - m) / q / 3;
+  const double A = (b * b - m * m) / 2 / amount;
+  double e = 0;
+  for (int j = 1; j <= 101; ++j) {
+    const double r = rig.radii()[j];
+    e = std::max(e, std::fabs(rig.rows()[10][j] - A * std::exp(exponent(r))));
+  }
+  EXPECT_LT(e, 2e-3);
+}
+
+}  // namespace
