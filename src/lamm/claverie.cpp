@@ -90,44 +90,65 @@ bool ClampToRotorEvents(CLammIdeal& L, double& dt) {
   return false;
 }
 
-// A step with the stored factors: the right-hand product and the forward elimination in one
-// pass (y_j / beta_j - (a_j / beta_j) u_(j-1)), then the back substitution; the same arithmetic
-// as CLCCNTriMatMultVector followed by CLCCNSuperTridag, with one dependent operation per node
-// in each sweep. CLtmpvec1 holds a_j / beta_j and CLtmpvec2 1 / beta_j from the factorisation.
+// A step with the stored factors: the right-hand product (B + dt/2 Phi) x scaled by the
+// reciprocal pivots, y_j, then the forward elimination p_j = y_j - s_j p_(j-1) and the back
+// substitution u_j = p_j - gam_(j+1) u_(j+1) (s_j = a_j / beta_j in CLtmpvec1, 1 / beta_j in
+// CLtmpvec2). Both recurrences advance two nodes at a time through the stored pair products,
+// p_j = (y_j - s_j y_(j-1)) + s_j s_(j-1) p_(j-2), so that the even and the odd nodes form two
+// independent chains: the same values up to rounding, at twice the speed of one chain.
 void RepeatStep(CLammIdeal& L, int n) {
   const double* sub = L.CLEsub;
   const double* diag = L.CLEdiag;
   const double* up = L.CLEup;
   const double* x = L.CLOldFree;
   const double* ibet = L.CLtmpvec2;
-  const double* scaledSub = L.CLtmpvec1;
+  const double* s = L.CLtmpvec1;
+  const double* sp = L.CLsubpair;
   const double* gam = L.CLgam;
+  const double* gp = L.CLgampair;
   double* u = L.CLFree;
   const int low = L.CLiActiveLOWLIM;
   const int first = low >= 4 ? low - 1 : 1;
   for (int j = 1; j < first; ++j) u[j] = 0;
-  double prev;
-  if (first == 1) {
-    prev = (diag[1] * x[1] + up[1] * x[2]) * ibet[1];
-  } else {
-    prev = (sub[first] * x[first - 1] + diag[first] * x[first] + up[first] * x[first + 1]) *
-           ibet[first];
+  // y_j; the first row has no left neighbour when it is node 1, the last no right one.
+  const auto y = [&](int j) {
+    double v = diag[j] * x[j];
+    if (j > 1) v += sub[j] * x[j - 1];
+    if (j < n) v += up[j] * x[j + 1];
+    return v * ibet[j];
+  };
+  const double y0 = y(first);
+  u[first] = y0;
+  if (n == first) return;
+  double yPrev = y(first + 1);
+  double pEven = y0, pOdd = yPrev - s[first + 1] * y0;  // p_(j-2), p_(j-1)
+  u[first + 1] = pOdd;
+  int j = first + 2;
+  for (; j + 1 < n; j += 2) {
+    const double ya = (sub[j] * x[j - 1] + diag[j] * x[j] + up[j] * x[j + 1]) * ibet[j];
+    const double yb =
+        (sub[j + 1] * x[j] + diag[j + 1] * x[j + 1] + up[j + 1] * x[j + 2]) * ibet[j + 1];
+    pEven = (ya - s[j] * yPrev) + sp[j] * pEven;
+    pOdd = (yb - s[j + 1] * ya) + sp[j + 1] * pOdd;
+    u[j] = pEven;
+    u[j + 1] = pOdd;
+    yPrev = yb;
   }
-  u[first] = prev;
-  for (int j = first + 1; j < n; ++j) {
-    const double y = (sub[j] * x[j - 1] + diag[j] * x[j] + up[j] * x[j + 1]) * ibet[j];
-    prev = y - scaledSub[j] * prev;
-    u[j] = prev;
+  for (; j <= n; ++j) u[j] = y(j) - s[j] * u[j - 1];
+  // Back substitution from u_n = p_n: u_j from u_(j+2), u_(j-1) from u_(j+1).
+  double pUp = u[n - 1];  // p_(j+1)
+  u[n - 1] = pUp - gam[n] * u[n];
+  double uA = u[n], uB = u[n - 1];  // u_(j+2), u_(j+1)
+  j = n - 2;
+  for (; j - 1 >= first; j -= 2) {
+    const double pj = u[j], pj1 = u[j - 1];
+    uA = (pj - gam[j + 1] * pUp) + gp[j] * uA;
+    uB = (pj1 - gam[j] * pj) + gp[j - 1] * uB;
+    u[j] = uA;
+    u[j - 1] = uB;
+    pUp = pj1;
   }
-  if (n > first) {
-    const double y = (sub[n] * x[n - 1] + diag[n] * x[n]) * ibet[n];
-    u[n] = y - scaledSub[n] * u[n - 1];
-  }
-  double next = u[n];
-  for (int j = n - 1; j >= first; --j) {
-    next = u[j] - gam[j + 1] * next;
-    u[j] = next;
-  }
+  for (; j >= first; --j) u[j] -= gam[j + 1] * u[j + 1];
 }
 
 bool BandOrProfileStart(const CLammIdeal& L) {
@@ -151,13 +172,9 @@ void CLammIdeal::CLCCNOneStep(double dt) {
   } else {
     CLnewdiffmat = 0;
     CLoldtimeinc = dt;
-    CLCCNCalculateE(dt, U);
-    CLCCNTriMatMultVector(CLEsub, CLEdiag, CLEup, CLOldFree, CLtmpvec1, U);
-    CLCCNtridag(CLEdiagminus1, CLvol, CLEdiagadd1, CLtmpvec1, CLFree, U);
+    CLCCNFactorE(dt, U);
     CLbNeedNewEMat = false;
-    // Scaled sub-diagonal a_j / beta_j of the factors, for RepeatStep.
-    if (!CLTriDiagError)
-      for (int j = 2; j <= U; ++j) CLtmpvec1[j] = CLEdiagminus1[j] * CLtmpvec2[j];
+    if (!CLTriDiagError) RepeatStep(*this, U);
   }
   // Lower edge: a depleted region that oscillates at its edge becomes a rising ramp.
   if (L > 3 && !CLTriDiagError && L + 3 <= U) {

@@ -3,7 +3,8 @@
 // truncated at the upper active node with its one-sided boundary row, the Crank-Nicolson
 // matrices B -/+ (dt/2) Phi, and the Thomas algorithm (tridiagonal elimination, as in Numerical
 // Recipes' tridag) whose factors are kept for re-use while dt and the matrices stay the same
-// (with the reciprocal pivots in CLtmpvec2, so that repeated substitutions need no division).
+// (with the reciprocal pivots in CLtmpvec2, so that repeated substitutions need no division, and
+// products of neighbouring factors, so that they advance two nodes per dependent operation).
 // Rows below the lower active limit are not solved: their concentration is zero.
 #include <cmath>
 
@@ -13,6 +14,10 @@
 #include "numeric/messages.h"
 
 namespace {
+
+// Range of the leading minors in CLCCNFactorE, and the exact factor that brings them back.
+constexpr double kMinorScale = 0x1p400;
+constexpr double kMinorHigh = 0x1p400, kMinorLow = 0x1p-400;
 
 // One row of B and of the transport matrix, entries (i, i-1), (i, i), (i, i+1).
 struct Row {
@@ -175,6 +180,59 @@ void CLammIdeal::CLCCNCalculateE(double dt, int n) {
   }
 }
 
+void CLammIdeal::CLCCNFactorE(double dt, int n) {
+  if (n > CLnGridSize) n = CLnGridSize;
+  const double h = 0.5 * dt;
+  const double *bs = CLbsub, *bd = CLbdiag, *bu = CLbup;
+  const double *ps = CLphisub, *pd = CLphidiag, *pu = CLphiup;
+  double *a = CLEdiagminus1, *b = CLvol, *c = CLEdiagadd1;
+  double *es = CLEsub, *ed = CLEdiag, *eu = CLEup;
+  double *gam = CLgam, *bet = CLbetspeed, *ibet = CLtmpvec2, *scaled = CLtmpvec1;
+  const int firstSolved = CLiActiveLOWLIM >= 4 ? CLiActiveLOWLIM - 1 : 1;
+  for (int i = 1; i <= n; ++i) {
+    a[i] = bs[i] - h * ps[i];
+    b[i] = bd[i] - h * pd[i];
+    c[i] = bu[i] - h * pu[i];
+    es[i] = bs[i] + h * ps[i];
+    ed[i] = bd[i] + h * pd[i];
+    eu[i] = bu[i] + h * pu[i];
+  }
+  if (b[1] == 0) {
+    ErrorMessage("Error 1 in tridag", 0);
+    CLTriDiagError = 1;
+    return;
+  }
+  // The pivots as ratios of leading minors, beta_j = P_j / P_(j-1) with
+  // P_j = b_j P_(j-1) - a_j c_(j-1) P_(j-2): the dependent chain is one product and one
+  // difference a node, and the divisions stay off it. Exact powers of two keep P in range.
+  bet[1] = b[1];
+  ibet[1] = 1 / b[1];
+  double P0 = 1, P1 = b[1];  // P_(j-2), P_(j-1)
+  for (int j = 2; j <= n; ++j) {
+    const double P = b[j] * P1 - (a[j] * c[j - 1]) * P0;
+    if (P == 0 && j >= firstSolved) {
+      ErrorMessage("Error 2 in tridag", 0);
+      CLTriDiagError = 1;
+      return;
+    }
+    ibet[j] = P1 / P;
+    gam[j] = c[j - 1] * ibet[j - 1];
+    bet[j] = b[j] - a[j] * gam[j];
+    P0 = P1;
+    P1 = P;
+    if (!(std::fabs(P) <= kMinorHigh && std::fabs(P) >= kMinorLow)) {
+      const double f = std::fabs(P) > kMinorHigh ? 1 / kMinorScale : kMinorScale;
+      P0 *= f;
+      P1 *= f;
+    }
+  }
+  for (int j = 2; j <= n; ++j) scaled[j] = a[j] * ibet[j];
+  double* sp = CLsubpair;
+  double* gp = CLgampair;
+  for (int j = 3; j <= n; ++j) sp[j] = scaled[j] * scaled[j - 1];
+  for (int j = 1; j + 2 <= n; ++j) gp[j] = gam[j + 1] * gam[j + 2];
+}
+
 void CLammIdeal::CLCCNTriMatMultVector(const double* sub, const double* diag, const double* up,
                                        const double* x, double* y, int n) {
   const int L = CLiActiveLOWLIM;
@@ -210,7 +268,7 @@ void CLammIdeal::CLCCNtridag(const double* a, const double* b, const double* c, 
   // Pivots above the active range are still formed, so the stored factors serve any later L.
   const int firstSolved = L >= 4 ? L - 1 : 1;
   for (int j = 2; j < firstSolved; ++j) {
-    gam[j] = c[j - 1] / bet[j - 1];
+    gam[j] = c[j - 1] * ibet[j - 1];
     bet[j] = b[j] - a[j] * gam[j];
     ibet[j] = 1 / bet[j];
   }
@@ -226,7 +284,7 @@ void CLammIdeal::CLCCNtridag(const double* a, const double* b, const double* c, 
     j0 = firstSolved;
   }
   for (int j = j0; j <= n; ++j) {
-    gam[j] = c[j - 1] / bet[j - 1];
+    gam[j] = c[j - 1] * ibet[j - 1];
     const double pivot = b[j] - a[j] * gam[j];
     if (pivot == 0) {
       ErrorMessage("Error 2 in tridag", 0);
