@@ -18,6 +18,7 @@
 //   ringing at the meniscus that stayed in the first scans (up to 2e-3 of the loading).
 // - Inhomogeneous solvent and a second component are not available in this solver: such a run
 //   is refused with code 4 instead of running without them.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -247,29 +248,67 @@ double CLammIdeal::CLCCNMaxRelativeDifference() {
   const int L = CLiActiveLOWLIM, U = CLiActiveUPLIM;
   const double* c = CLFree;
   const double* o = CLOldFree;
-  double m = 0;
-  for (int i = L; i <= U; ++i)
-    if (c[i] > m) m = c[i];
+  // Four running maxima, so that the comparisons do not wait on each other.
+  double m0 = 0, m1 = 0, m2 = 0, m3 = 0;
+  int k = L;
+  for (; k + 3 <= U; k += 4) {
+    m0 = c[k] > m0 ? c[k] : m0;
+    m1 = c[k + 1] > m1 ? c[k + 1] : m1;
+    m2 = c[k + 2] > m2 ? c[k + 2] : m2;
+    m3 = c[k + 3] > m3 ? c[k + 3] : m3;
+  }
+  for (; k <= U; ++k) m0 = c[k] > m0 ? c[k] : m0;
+  const double m = std::max(std::max(m0, m1), std::max(m2, m3));
   const double t = 1e-4 * (m > CLINIPLATEAU ? m : CLINIPLATEAU);
-  double r = 0;
-  if (c[U] > t && o[U] >= t) r = std::fabs(c[U] - o[U]) / o[U];
+  // The largest ratio |d| / base kept as num / den in four trackers over alternate nodes: the
+  // comparisons multiply, the one division is at the end, and no node waits on the previous
+  // node's comparison.
+  double n0 = 0, d0 = 1, n1 = 0, d1 = 1, n2 = 0, d2 = 1, n3 = 0, d3 = 1;
+  if (c[U] > t && o[U] >= t) {
+    n0 = std::fabs(c[U] - o[U]);
+    d0 = o[U];
+  }
   const bool early =
       !CLbBandAnalysis && !CLbSpatialNonuniformInitial && CLElapsedTime < kEarlyStartTime;
-  for (int i = U - 1; i >= L; --i) {
-    if (early && c[i] < -CLclowlimcutoff) {
-      ++CLiCountDecreaseStepSize;
-      return 2 * CLMaxRelativeIncrease;
+  if (early) {
+    const double negative = -CLclowlimcutoff;
+    for (int i = U - 1; i >= L; --i) {
+      if (c[i] < negative) {
+        ++CLiCountDecreaseStepSize;
+        return 2 * CLMaxRelativeIncrease;
+      }
     }
+  }
+  const auto track = [c, o, t](int i, double& num, double& den) {
     const double d = c[i] - o[i];
     double base;
     if (o[i] > t) base = o[i];
     else if (d > t && o[i + 1] > t) base = o[i + 1];
     else if (d > t && i > 1 && o[i - 1] > t) base = o[i - 1];
-    else continue;
-    // |d| / base > r without a division on every node (base > 0).
-    if (std::fabs(d) > r * base) r = std::fabs(d) / base;
+    else return;
+    const double a = std::fabs(d);
+    if (a * den > num * base) {
+      num = a;
+      den = base;
+    }
+  };
+  int i = U - 1;
+  for (; i - 3 >= L; i -= 4) {
+    track(i, n0, d0);
+    track(i - 1, n1, d1);
+    track(i - 2, n2, d2);
+    track(i - 3, n3, d3);
   }
-  return r;
+  for (; i >= L; --i) track(i, n0, d0);
+  double num = n0, den = d0;
+  const double ns[3] = {n1, n2, n3}, ds[3] = {d1, d2, d3};
+  for (int k = 0; k < 3; ++k) {
+    if (ns[k] * den > num * ds[k]) {
+      num = ns[k];
+      den = ds[k];
+    }
+  }
+  return num / den;
 }
 
 double CLammIdeal::CLCCNPropagateInTime() {
@@ -295,12 +334,12 @@ double CLammIdeal::CLCCNPropagateInTime() {
   }
   CLCCNOneStep(CLdt);
   // Only the active range is computed; the rest is zero or the analytic plateau.
-  for (int i = from; i <= U; ++i) {
-    if (!(CLFree[i] <= kOverflow && CLFree[i] >= -kOverflow)) {
-      CLboscillating = true;
-      CLDiscretizationError = 1;
-      return 0;
-    }
+  bool finite = true;
+  for (int i = from; i <= U; ++i) finite &= std::fabs(CLFree[i]) <= kOverflow;
+  if (!finite) {
+    CLboscillating = true;
+    CLDiscretizationError = 1;
+    return 0;
   }
   const bool bandStart = BandOrProfileStart(*this);
   if (bandStart && CLElapsedTime < kEarlyStartTime) {
