@@ -97,7 +97,10 @@ bool ClampToRotorEvents(CLammIdeal& L, double& dt) {
 // CLtmpvec2). Both recurrences advance two nodes at a time through the stored pair products,
 // p_j = (y_j - s_j y_(j-1)) + s_j s_(j-1) p_(j-2), so that the even and the odd nodes form two
 // independent chains: the same values up to rounding, at twice the speed of one chain.
-void RepeatStep(CLammIdeal& L, int n) {
+}  // namespace
+
+void CLammIdeal::CLCCNSolveWithFactors(int n) {
+  CLammIdeal& L = *this;
   const double* sub = L.CLEsub;
   const double* diag = L.CLEdiag;
   const double* up = L.CLEup;
@@ -152,6 +155,7 @@ void RepeatStep(CLammIdeal& L, int n) {
   for (; j >= first; --j) u[j] -= gam[j + 1] * u[j + 1];
 }
 
+namespace {
 bool BandOrProfileStart(const CLammIdeal& L) {
   return L.CLbBandAnalysis || L.CLbSpatialNonuniformInitial;
 }
@@ -169,13 +173,13 @@ void CLammIdeal::CLCCNOneStep(double dt) {
   }
   if (U != CLiCurrentPhiuplim) CLModifyPhiNewUpLim(U);
   if (dt == CLoldtimeinc && CLnewdiffmat == 0 && !accelerating && !CLbNeedNewEMat) {
-    RepeatStep(*this, U);
+    CLCCNSolveWithFactors(U);
   } else {
     CLnewdiffmat = 0;
     CLoldtimeinc = dt;
     CLCCNFactorE(dt, U);
     CLbNeedNewEMat = false;
-    if (!CLTriDiagError) RepeatStep(*this, U);
+    if (!CLTriDiagError) CLCCNSolveWithFactors(U);
   }
   // Lower edge: a depleted region that oscillates at its edge becomes a rising ramp.
   if (L > 3 && !CLTriDiagError && L + 3 <= U) {
