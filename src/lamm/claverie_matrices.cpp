@@ -188,16 +188,20 @@ void CLammIdeal::CLCCNFactorE(double dt, int n) {
   double *a = CLEdiagminus1, *b = CLvol, *c = CLEdiagadd1;
   double *es = CLEsub, *ed = CLEdiag, *eu = CLEup;
   double *gam = CLgam, *bet = CLbetspeed, *ibet = CLtmpvec2, *scaled = CLtmpvec1;
+  double *sp = CLsubpair, *gp = CLgampair;
   const int firstSolved = CLiActiveLOWLIM >= 4 ? CLiActiveLOWLIM - 1 : 1;
-  for (int i = 1; i <= n; ++i) {
-    a[i] = bs[i] - h * ps[i];
-    b[i] = bd[i] - h * pd[i];
-    c[i] = bu[i] - h * pu[i];
+  // Row i of B - dt/2 Phi (returned) and of B + dt/2 Phi (stored).
+  const auto rows = [&](int i, double& ai, double& bi, double& ci) {
+    a[i] = ai = bs[i] - h * ps[i];
+    b[i] = bi = bd[i] - h * pd[i];
+    c[i] = ci = bu[i] - h * pu[i];
     es[i] = bs[i] + h * ps[i];
     ed[i] = bd[i] + h * pd[i];
     eu[i] = bu[i] + h * pu[i];
-  }
-  if (b[1] == 0) {
+  };
+  double a1, b1, c1;
+  rows(1, a1, b1, c1);
+  if (b1 == 0) {
     ErrorMessage("Error 1 in tridag", 0);
     CLTriDiagError = 1;
     return;
@@ -205,19 +209,32 @@ void CLammIdeal::CLCCNFactorE(double dt, int n) {
   // The pivots as ratios of leading minors, beta_j = P_j / P_(j-1) with
   // P_j = b_j P_(j-1) - a_j c_(j-1) P_(j-2): the dependent chain is one product and one
   // difference a node, and the divisions stay off it. Exact powers of two keep P in range.
-  bet[1] = b[1];
-  ibet[1] = 1 / b[1];
-  double P0 = 1, P1 = b[1];  // P_(j-2), P_(j-1)
+  // The rows, the factors and their pair products are formed in the same pass.
+  bet[1] = b1;
+  ibet[1] = 1 / b1;
+  double P0 = 1, P1 = b1;                      // P_(j-2), P_(j-1)
+  double cPrev = c1, ibPrev = ibet[1];         // c_(j-1), 1 / beta_(j-1)
+  double sPrev = 0, gPrev = 0;                 // s_(j-1), gam_(j-1)
   for (int j = 2; j <= n; ++j) {
-    const double P = b[j] * P1 - (a[j] * c[j - 1]) * P0;
+    double aj, bj, cj;
+    rows(j, aj, bj, cj);
+    const double P = bj * P1 - (aj * cPrev) * P0;
     if (P == 0 && j >= firstSolved) {
       ErrorMessage("Error 2 in tridag", 0);
       CLTriDiagError = 1;
       return;
     }
-    ibet[j] = P1 / P;
-    gam[j] = c[j - 1] * ibet[j - 1];
-    bet[j] = b[j] - a[j] * gam[j];
+    const double ib = P1 / P;
+    const double g = cPrev * ibPrev;
+    const double sj = aj * ib;
+    ibet[j] = ib;
+    gam[j] = g;
+    bet[j] = bj - aj * g;
+    scaled[j] = sj;
+    if (j >= 3) {
+      sp[j] = sj * sPrev;
+      gp[j - 2] = gPrev * g;
+    }
     P0 = P1;
     P1 = P;
     if (!(std::fabs(P) <= kMinorHigh && std::fabs(P) >= kMinorLow)) {
@@ -225,12 +242,11 @@ void CLammIdeal::CLCCNFactorE(double dt, int n) {
       P0 *= f;
       P1 *= f;
     }
+    cPrev = cj;
+    ibPrev = ib;
+    sPrev = sj;
+    gPrev = g;
   }
-  for (int j = 2; j <= n; ++j) scaled[j] = a[j] * ibet[j];
-  double* sp = CLsubpair;
-  double* gp = CLgampair;
-  for (int j = 3; j <= n; ++j) sp[j] = scaled[j] * scaled[j - 1];
-  for (int j = 1; j + 2 <= n; ++j) gp[j] = gam[j + 1] * gam[j + 2];
 }
 
 void CLammIdeal::CLCCNTriMatMultVector(const double* sub, const double* diag, const double* up,
