@@ -91,14 +91,14 @@ bool ClampToRotorEvents(CLammIdeal& L, double& dt) {
   return false;
 }
 
+}  // namespace
+
 // A step with the stored factors: the right-hand product (B + dt/2 Phi) x scaled by the
 // reciprocal pivots, y_j, then the forward elimination p_j = y_j - s_j p_(j-1) and the back
 // substitution u_j = p_j - gam_(j+1) u_(j+1) (s_j = a_j / beta_j in CLtmpvec1, 1 / beta_j in
 // CLtmpvec2). Both recurrences advance two nodes at a time through the stored pair products,
 // p_j = (y_j - s_j y_(j-1)) + s_j s_(j-1) p_(j-2), so that the even and the odd nodes form two
 // independent chains: the same values up to rounding, at twice the speed of one chain.
-}  // namespace
-
 void CLammIdeal::CLCCNSolveWithFactors(int n) {
   CLammIdeal& L = *this;
   const double* sub = L.CLEsub;
