@@ -18,6 +18,7 @@
 //   ringing at the meniscus that stayed in the first scans (up to 2e-3 of the loading).
 // - A second component whose storage cannot be made stops the run with code 1 instead of
 //   running without it.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -86,46 +87,71 @@ bool ClampToRotorEvents(CLammIdeal& L, double& dt) {
   return false;
 }
 
-// A step with the stored factors: the right-hand product and the forward elimination in one
-// pass (y_j / beta_j - (a_j / beta_j) u_(j-1)), then the back substitution; the same arithmetic
-// as CLCCNTriMatMultVector followed by CLCCNSuperTridag, with one dependent operation per node
-// in each sweep. CLtmpvec1 holds a_j / beta_j and CLtmpvec2 1 / beta_j from the factorisation.
-void RepeatStep(CLammIdeal& L, int n) {
+}  // namespace
+
+// A step with the stored factors: the right-hand product (B + dt/2 Phi) x scaled by the
+// reciprocal pivots, y_j, then the forward elimination p_j = y_j - s_j p_(j-1) and the back
+// substitution u_j = p_j - gam_(j+1) u_(j+1) (s_j = a_j / beta_j in CLtmpvec1, 1 / beta_j in
+// CLtmpvec2). Both recurrences advance two nodes at a time through the stored pair products,
+// p_j = (y_j - s_j y_(j-1)) + s_j s_(j-1) p_(j-2), so that the even and the odd nodes form two
+// independent chains: the same values up to rounding, at twice the speed of one chain.
+void CLammIdeal::CLCCNSolveWithFactors(int n) {
+  CLammIdeal& L = *this;
   const double* sub = L.CLEsub;
   const double* diag = L.CLEdiag;
   const double* up = L.CLEup;
   const double* x = L.CLOldFree;
   const double* ibet = L.CLtmpvec2;
-  const double* scaledSub = L.CLtmpvec1;
+  const double* s = L.CLtmpvec1;
+  const double* sp = L.CLsubpair;
   const double* gam = L.CLgam;
+  const double* gp = L.CLgampair;
   double* u = L.CLFree;
   const int low = L.CLiActiveLOWLIM;
   const int first = low >= 4 ? low - 1 : 1;
   for (int j = 1; j < first; ++j) u[j] = 0;
-  double prev;
-  if (first == 1) {
-    prev = (diag[1] * x[1] + up[1] * x[2]) * ibet[1];
-  } else {
-    prev = (sub[first] * x[first - 1] + diag[first] * x[first] + up[first] * x[first + 1]) *
-           ibet[first];
+  // y_j; the first row has no left neighbour when it is node 1, the last no right one.
+  const auto y = [&](int j) {
+    double v = diag[j] * x[j];
+    if (j > 1) v += sub[j] * x[j - 1];
+    if (j < n) v += up[j] * x[j + 1];
+    return v * ibet[j];
+  };
+  const double y0 = y(first);
+  u[first] = y0;
+  if (n == first) return;
+  double yPrev = y(first + 1);
+  double pEven = y0, pOdd = yPrev - s[first + 1] * y0;  // p_(j-2), p_(j-1)
+  u[first + 1] = pOdd;
+  int j = first + 2;
+  for (; j + 1 < n; j += 2) {
+    const double ya = (sub[j] * x[j - 1] + diag[j] * x[j] + up[j] * x[j + 1]) * ibet[j];
+    const double yb =
+        (sub[j + 1] * x[j] + diag[j + 1] * x[j + 1] + up[j + 1] * x[j + 2]) * ibet[j + 1];
+    pEven = (ya - s[j] * yPrev) + sp[j] * pEven;
+    pOdd = (yb - s[j + 1] * ya) + sp[j + 1] * pOdd;
+    u[j] = pEven;
+    u[j + 1] = pOdd;
+    yPrev = yb;
   }
-  u[first] = prev;
-  for (int j = first + 1; j < n; ++j) {
-    const double y = (sub[j] * x[j - 1] + diag[j] * x[j] + up[j] * x[j + 1]) * ibet[j];
-    prev = y - scaledSub[j] * prev;
-    u[j] = prev;
+  for (; j <= n; ++j) u[j] = y(j) - s[j] * u[j - 1];
+  // Back substitution from u_n = p_n: u_j from u_(j+2), u_(j-1) from u_(j+1).
+  double pUp = u[n - 1];  // p_(j+1)
+  u[n - 1] = pUp - gam[n] * u[n];
+  double uA = u[n], uB = u[n - 1];  // u_(j+2), u_(j+1)
+  j = n - 2;
+  for (; j - 1 >= first; j -= 2) {
+    const double pj = u[j], pj1 = u[j - 1];
+    uA = (pj - gam[j + 1] * pUp) + gp[j] * uA;
+    uB = (pj1 - gam[j] * pj) + gp[j - 1] * uB;
+    u[j] = uA;
+    u[j - 1] = uB;
+    pUp = pj1;
   }
-  if (n > first) {
-    const double y = (sub[n] * x[n - 1] + diag[n] * x[n]) * ibet[n];
-    u[n] = y - scaledSub[n] * u[n - 1];
-  }
-  double next = u[n];
-  for (int j = n - 1; j >= first; --j) {
-    next = u[j] - gam[j + 1] * next;
-    u[j] = next;
-  }
+  for (; j >= first; --j) u[j] -= gam[j + 1] * u[j + 1];
 }
 
+namespace {
 bool BandOrProfileStart(const CLammIdeal& L) {
   return L.CLbBandAnalysis || L.CLbSpatialNonuniformInitial;
 }
@@ -143,17 +169,13 @@ void CLammIdeal::CLCCNOneStep(double dt) {
   }
   if (U != CLiCurrentPhiuplim) CLModifyPhiNewUpLim(U);
   if (dt == CLoldtimeinc && CLnewdiffmat == 0 && !accelerating && !CLbNeedNewEMat) {
-    RepeatStep(*this, U);
+    CLCCNSolveWithFactors(U);
   } else {
     CLnewdiffmat = 0;
     CLoldtimeinc = dt;
-    CLCCNCalculateE(dt, U);
-    CLCCNTriMatMultVector(CLEsub, CLEdiag, CLEup, CLOldFree, CLtmpvec1, U);
-    CLCCNtridag(CLEdiagminus1, CLvol, CLEdiagadd1, CLtmpvec1, CLFree, U);
+    CLCCNFactorE(dt, U);
     CLbNeedNewEMat = false;
-    // Scaled sub-diagonal a_j / beta_j of the factors, for RepeatStep.
-    if (!CLTriDiagError)
-      for (int j = 2; j <= U; ++j) CLtmpvec1[j] = CLEdiagminus1[j] * CLtmpvec2[j];
+    if (!CLTriDiagError) CLCCNSolveWithFactors(U);
   }
   // Lower edge: a depleted region that oscillates at its edge becomes a rising ramp.
   if (L > 3 && !CLTriDiagError && L + 3 <= U) {
@@ -227,29 +249,67 @@ double CLammIdeal::CLCCNMaxRelativeDifference() {
   const int L = CLiActiveLOWLIM, U = CLiActiveUPLIM;
   const double* c = CLFree;
   const double* o = CLOldFree;
-  double m = 0;
-  for (int i = L; i <= U; ++i)
-    if (c[i] > m) m = c[i];
+  // Four running maxima, so that the comparisons do not wait on each other.
+  double m0 = 0, m1 = 0, m2 = 0, m3 = 0;
+  int k = L;
+  for (; k + 3 <= U; k += 4) {
+    m0 = c[k] > m0 ? c[k] : m0;
+    m1 = c[k + 1] > m1 ? c[k + 1] : m1;
+    m2 = c[k + 2] > m2 ? c[k + 2] : m2;
+    m3 = c[k + 3] > m3 ? c[k + 3] : m3;
+  }
+  for (; k <= U; ++k) m0 = c[k] > m0 ? c[k] : m0;
+  const double m = std::max(std::max(m0, m1), std::max(m2, m3));
   const double t = 1e-4 * (m > CLINIPLATEAU ? m : CLINIPLATEAU);
-  double r = 0;
-  if (c[U] > t && o[U] >= t) r = std::fabs(c[U] - o[U]) / o[U];
+  // The largest ratio |d| / base kept as num / den in four trackers over alternate nodes: the
+  // comparisons multiply, the one division is at the end, and no node waits on the previous
+  // node's comparison.
+  double n0 = 0, d0 = 1, n1 = 0, d1 = 1, n2 = 0, d2 = 1, n3 = 0, d3 = 1;
+  if (c[U] > t && o[U] >= t) {
+    n0 = std::fabs(c[U] - o[U]);
+    d0 = o[U];
+  }
   const bool early =
       !CLbBandAnalysis && !CLbSpatialNonuniformInitial && CLElapsedTime < kEarlyStartTime;
-  for (int i = U - 1; i >= L; --i) {
-    if (early && c[i] < -CLclowlimcutoff) {
-      ++CLiCountDecreaseStepSize;
-      return 2 * CLMaxRelativeIncrease;
+  if (early) {
+    const double negative = -CLclowlimcutoff;
+    for (int i = U - 1; i >= L; --i) {
+      if (c[i] < negative) {
+        ++CLiCountDecreaseStepSize;
+        return 2 * CLMaxRelativeIncrease;
+      }
     }
+  }
+  const auto track = [c, o, t](int i, double& num, double& den) {
     const double d = c[i] - o[i];
     double base;
     if (o[i] > t) base = o[i];
     else if (d > t && o[i + 1] > t) base = o[i + 1];
     else if (d > t && i > 1 && o[i - 1] > t) base = o[i - 1];
-    else continue;
-    // |d| / base > r without a division on every node (base > 0).
-    if (std::fabs(d) > r * base) r = std::fabs(d) / base;
+    else return;
+    const double a = std::fabs(d);
+    if (a * den > num * base) {
+      num = a;
+      den = base;
+    }
+  };
+  int i = U - 1;
+  for (; i - 3 >= L; i -= 4) {
+    track(i, n0, d0);
+    track(i - 1, n1, d1);
+    track(i - 2, n2, d2);
+    track(i - 3, n3, d3);
   }
-  return r;
+  for (; i >= L; --i) track(i, n0, d0);
+  double num = n0, den = d0;
+  const double ns[3] = {n1, n2, n3}, ds[3] = {d1, d2, d3};
+  for (int k = 0; k < 3; ++k) {
+    if (ns[k] * den > num * ds[k]) {
+      num = ns[k];
+      den = ds[k];
+    }
+  }
+  return num / den;
 }
 
 double CLammIdeal::CLCCNPropagateInTime() {
@@ -276,12 +336,12 @@ double CLammIdeal::CLCCNPropagateInTime() {
   }
   CLCCNOneStep(CLdt);
   // Only the active range is computed; the rest is zero or the analytic plateau.
-  for (int i = from; i <= U; ++i) {
-    if (!(CLFree[i] <= kOverflow && CLFree[i] >= -kOverflow)) {
-      CLboscillating = true;
-      CLDiscretizationError = 1;
-      return 0;
-    }
+  bool finite = true;
+  for (int i = from; i <= U; ++i) finite &= std::fabs(CLFree[i]) <= kOverflow;
+  if (!finite) {
+    CLboscillating = true;
+    CLDiscretizationError = 1;
+    return 0;
   }
   const bool bandStart = BandOrProfileStart(*this);
   if (bandStart && CLElapsedTime < kEarlyStartTime) {

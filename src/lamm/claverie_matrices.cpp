@@ -3,7 +3,8 @@
 // truncated at the upper active node with its one-sided boundary row, the Crank-Nicolson
 // matrices B -/+ (dt/2) Phi, and the Thomas algorithm (tridiagonal elimination, as in Numerical
 // Recipes' tridag) whose factors are kept for re-use while dt and the matrices stay the same
-// (with the reciprocal pivots in CLtmpvec2, so that repeated substitutions need no division).
+// (with the reciprocal pivots in CLtmpvec2, so that repeated substitutions need no division, and
+// products of neighbouring factors, so that they advance two nodes per dependent operation).
 // Rows below the lower active limit are not solved: their concentration is zero.
 #include <cmath>
 
@@ -13,6 +14,10 @@
 #include "numeric/messages.h"
 
 namespace {
+
+// Range of the leading minors in CLCCNFactorE, and the exact factor that brings them back.
+constexpr double kMinorScale = 0x1p400;
+constexpr double kMinorHigh = 0x1p400, kMinorLow = 0x1p-400;
 
 // One row of B and of the transport matrix, entries (i, i-1), (i, i), (i, i+1).
 struct Row {
@@ -196,6 +201,75 @@ void CLammIdeal::CLCCNCalculateE(double dt, int n) {
   }
 }
 
+void CLammIdeal::CLCCNFactorE(double dt, int n) {
+  if (n > CLnGridSize) n = CLnGridSize;
+  const double h = 0.5 * dt;
+  const double *bs = CLbsub, *bd = CLbdiag, *bu = CLbup;
+  const double *ps = CLphisub, *pd = CLphidiag, *pu = CLphiup;
+  double *a = CLEdiagminus1, *b = CLvol, *c = CLEdiagadd1;
+  double *es = CLEsub, *ed = CLEdiag, *eu = CLEup;
+  double *gam = CLgam, *bet = CLbetspeed, *ibet = CLtmpvec2, *scaled = CLtmpvec1;
+  double *sp = CLsubpair, *gp = CLgampair;
+  const int firstSolved = CLiActiveLOWLIM >= 4 ? CLiActiveLOWLIM - 1 : 1;
+  // Row i of B - dt/2 Phi (returned) and of B + dt/2 Phi (stored).
+  const auto rows = [&](int i, double& ai, double& bi, double& ci) {
+    a[i] = ai = bs[i] - h * ps[i];
+    b[i] = bi = bd[i] - h * pd[i];
+    c[i] = ci = bu[i] - h * pu[i];
+    es[i] = bs[i] + h * ps[i];
+    ed[i] = bd[i] + h * pd[i];
+    eu[i] = bu[i] + h * pu[i];
+  };
+  double a1, b1, c1;
+  rows(1, a1, b1, c1);
+  if (b1 == 0) {
+    ErrorMessage("Error 1 in tridag", 0);
+    CLTriDiagError = 1;
+    return;
+  }
+  // The pivots as ratios of leading minors, beta_j = P_j / P_(j-1) with
+  // P_j = b_j P_(j-1) - a_j c_(j-1) P_(j-2): the dependent chain is one product and one
+  // difference a node, and the divisions stay off it. Exact powers of two keep P in range.
+  // The rows, the factors and their pair products are formed in the same pass.
+  bet[1] = b1;
+  ibet[1] = 1 / b1;
+  double P0 = 1, P1 = b1;                      // P_(j-2), P_(j-1)
+  double cPrev = c1, ibPrev = ibet[1];         // c_(j-1), 1 / beta_(j-1)
+  double sPrev = 0, gPrev = 0;                 // s_(j-1), gam_(j-1)
+  for (int j = 2; j <= n; ++j) {
+    double aj, bj, cj;
+    rows(j, aj, bj, cj);
+    const double P = bj * P1 - (aj * cPrev) * P0;
+    if (P == 0 && j >= firstSolved) {
+      ErrorMessage("Error 2 in tridag", 0);
+      CLTriDiagError = 1;
+      return;
+    }
+    const double ib = P1 / P;
+    const double g = cPrev * ibPrev;
+    const double sj = aj * ib;
+    ibet[j] = ib;
+    gam[j] = g;
+    bet[j] = bj - aj * g;
+    scaled[j] = sj;
+    if (j >= 3) {
+      sp[j] = sj * sPrev;
+      gp[j - 2] = gPrev * g;
+    }
+    P0 = P1;
+    P1 = P;
+    if (!(std::fabs(P) <= kMinorHigh && std::fabs(P) >= kMinorLow)) {
+      const double f = std::fabs(P) > kMinorHigh ? 1 / kMinorScale : kMinorScale;
+      P0 *= f;
+      P1 *= f;
+    }
+    cPrev = cj;
+    ibPrev = ib;
+    sPrev = sj;
+    gPrev = g;
+  }
+}
+
 void CLammIdeal::CLCCNTriMatMultVector(const double* sub, const double* diag, const double* up,
                                        const double* x, double* y, int n) {
   const int L = CLiActiveLOWLIM;
@@ -231,7 +305,7 @@ void CLammIdeal::CLCCNtridag(const double* a, const double* b, const double* c, 
   // Pivots above the active range are still formed, so the stored factors serve any later L.
   const int firstSolved = L >= 4 ? L - 1 : 1;
   for (int j = 2; j < firstSolved; ++j) {
-    gam[j] = c[j - 1] / bet[j - 1];
+    gam[j] = c[j - 1] * ibet[j - 1];
     bet[j] = b[j] - a[j] * gam[j];
     ibet[j] = 1 / bet[j];
   }
@@ -247,7 +321,7 @@ void CLammIdeal::CLCCNtridag(const double* a, const double* b, const double* c, 
     j0 = firstSolved;
   }
   for (int j = j0; j <= n; ++j) {
-    gam[j] = c[j - 1] / bet[j - 1];
+    gam[j] = c[j - 1] * ibet[j - 1];
     const double pivot = b[j] - a[j] * gam[j];
     if (pivot == 0) {
       ErrorMessage("Error 2 in tridag", 0);

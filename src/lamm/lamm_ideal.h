@@ -254,6 +254,10 @@ class CLammIdeal : public LammSpecies,
   void CLCCNRedistributeF1();
   double CLCCNMaxRelativeDifference();
   void CLCCNCalculateE(double dt, int n);
+  // CLCCNCalculateE and the factors of B - dt/2 Phi (pivots, scaled sub-diagonal, pairs).
+  void CLCCNFactorE(double dt, int n);
+  // CLFree from CLOldFree with the stored factors, rows up to n (one Crank-Nicolson step).
+  void CLCCNSolveWithFactors(int n);
   void CLCCNCalculatePhi(int n);
   void CLModifyPhiNewUpLim(int n);
   void CLCCNTriMatMultVector(const double* sub, const double* diag, const double* up,

@@ -29,10 +29,15 @@ struct LammWorkStorage {
   double* CLbdiag = nullptr;
   double* CLbsub = nullptr;
   double* CLconvabs = nullptr;
+  // Products of neighbouring Claverie factors, so that the substitutions advance two nodes per
+  // dependent operation: CLsubpair[j] = s_j s_(j-1) with s_j = CLEdiagminus1[j] / beta_j,
+  // CLgampair[j] = CLgam[j+1] CLgam[j+2]. Formed with the factors (CLhbup block).
+  double* CLsubpair = nullptr;
+  double* CLgampair = nullptr;
 
   // Memory blocks behind the vectors: one zero-filled allocation each.
   LammBlock CLhMainVectorsMem;    // the sixteen main vectors
-  LammBlock CLhbup;               // CLbup, CLbdiag, CLbsub, CLbetspeed, CLconvabs
+  LammBlock CLhbup;               // CLbup, CLbdiag, CLbsub, CLbetspeed, CLconvabs, pairs
   LammBlock CLhsrad;              // concentration-dependent models, 18 vectors
   LammBlock CLhmmats;             // moving hat, 17 vectors
   unsigned long reffreesize = 0;  // bytes of the CLFree vector
@@ -87,7 +92,7 @@ struct LammWorkStorage {
     CLEsub = CLEdiag = CLEup = CLEdiagadd1 = CLEdiagminus1 = nullptr;
     CLphiup = CLphidiag = CLphisub = nullptr;
     CLhbup.Release();
-    CLbup = CLbdiag = CLbsub = CLbetspeed = CLconvabs = nullptr;
+    CLbup = CLbdiag = CLbsub = CLbetspeed = CLconvabs = CLsubpair = CLgampair = nullptr;
     CLhmmats.Release();
     CLmha1sub = CLmha1diag = CLmha1up = CLmha2sub = CLmha2diag = CLmha2up = nullptr;
     CLmha3or4sub = CLmha3or4diag = CLmha3or4up = CLmhr = nullptr;

@@ -12,6 +12,7 @@ class LammBlock {
   // zero. False, with the block empty, when the storage cannot be had or the sizes are not
   // positive.
   bool Allocate(int nVectors, int n);
+  // Empties the block; its storage is kept on this thread for the next block of the same size.
   void Release();
   bool Allocated() const { return data_ != nullptr; }
   // The 1-based vector k (k = 0 .. nVectors - 1): element i of the vector is [i], i = 1 .. n.

@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int kMainVectors = 16;
-constexpr int kMassVectors = 5;
+constexpr int kMassVectors = 7;
 constexpr int kMovingHatVectors = 17;
 constexpr int kLocalSandDVectors = 18;
 constexpr int kSecondComponentVectors = 22;
@@ -32,7 +32,8 @@ bool CLammIdeal::CLInitializeIterationVectors() {
       for (int k = 0; k < kMainVectors; ++k) *main[k] = CLhMainVectorsMem.Vector(k);
     }
     if (CLhbup.Allocate(kMassVectors, N)) {
-      double** mass[kMassVectors] = {&CLbup, &CLbdiag, &CLbsub, &CLbetspeed, &CLconvabs};
+      double** mass[kMassVectors] = {&CLbup,     &CLbdiag,    &CLbsub,   &CLbetspeed,
+                                     &CLconvabs, &CLsubpair, &CLgampair};
       for (int k = 0; k < kMassVectors; ++k) *mass[k] = CLhbup.Vector(k);
     }
     if (CLbMovingGrid && CLhmmats.Allocate(kMovingHatVectors, N)) {

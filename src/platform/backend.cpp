@@ -1,10 +1,13 @@
 #include "platform/backend.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/headless.h"
 #include "platform/request_router.h"
@@ -96,21 +99,99 @@ void ServeWindowRequests() {
   }
 }
 
+namespace {
+// A kept worker thread: it waits for a job, runs it, goes back to the idle list, and only then
+// reports the job done, so that the next group finds it idle.
+struct KeptThread {
+  std::mutex m;
+  std::condition_variable cv;
+  std::function<void()> work;  // the job
+  std::function<void()> done;  // its report to the group, after the thread is idle again
+  bool ready = false;          // a job waits; under m
+};
+
+// The kept threads of the process: made when a group needs more than are idle, never ended.
+struct KeptThreads {
+  pid_t pid = getpid();
+  std::mutex m;
+  std::vector<KeptThread*> idle;  // under m
+};
+
+KeptThreads* NewKeptThreads() { return new KeptThreads; }
+
+KeptThreads& TheKeptThreads() {
+  static std::atomic<KeptThreads*> pool{NewKeptThreads()};
+  KeptThreads* p = pool.load();
+  // A forked child (a death test) has none of its parent's threads: it keeps its own.
+  if (p->pid != getpid()) {
+    p = NewKeptThreads();
+    pool.store(p);
+  }
+  return *p;
+}
+
+void KeptLoop(KeptThreads* pool, KeptThread* t) {
+  for (;;) {
+    std::function<void()> work, done;
+    {
+      std::unique_lock<std::mutex> lock(t->m);
+      t->cv.wait(lock, [t] { return t->ready; });
+      work = std::move(t->work);
+      done = std::move(t->done);
+      t->work = t->done = nullptr;
+      t->ready = false;
+    }
+    work();
+    work = nullptr;  // the job's captures go before the group hears of its end
+    {
+      std::lock_guard<std::mutex> lock(pool->m);
+      pool->idle.push_back(t);
+    }
+    done();
+  }
+}
+
+void HandToKeptThread(std::function<void()> work, std::function<void()> done) {
+  KeptThreads& pool = TheKeptThreads();
+  KeptThread* t = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(pool.m);
+    if (!pool.idle.empty()) {
+      t = pool.idle.back();
+      pool.idle.pop_back();
+    }
+  }
+  if (!t) {
+    t = new KeptThread;
+    std::thread(KeptLoop, &pool, t).detach();
+  }
+  {
+    std::lock_guard<std::mutex> lock(t->m);
+    t->work = std::move(work);
+    t->done = std::move(done);
+    t->ready = true;
+  }
+  t->cv.notify_one();
+}
+}  // namespace
+
 struct WorkerGroup::Impl {
-  std::vector<std::thread> threads;
-  std::atomic<int> running{0};
+  int running = 0;  // jobs started and not yet done; under g_req_mutex
 };
 
 WorkerGroup::WorkerGroup() : impl_(std::make_unique<Impl>()) {}
 WorkerGroup::~WorkerGroup() { Wait(); }
 
 void WorkerGroup::Start(std::function<void()> work) {
-  impl_->running++;
-  impl_->threads.emplace_back([this, work = std::move(work)] {
-    work();
+  {
+    std::lock_guard<std::mutex> lock(g_req_mutex);
+    impl_->running++;
+  }
+  Impl* impl = impl_.get();
+  HandToKeptThread(std::move(work), [impl] {
     {
       std::lock_guard<std::mutex> lock(g_req_mutex);
-      impl_->running--;
+      impl->running--;  // the last touch of the group: Wait may return from here on
     }
     g_req_cv.notify_all();
     if (Backend* b = InstalledBackend()) b->Wake();
@@ -135,8 +216,6 @@ void WorkerGroup::Wait() {
     if (impl_->running == 0) break;
     g_req_cv.wait(lock, [&] { return impl_->running == 0 || !g_requests.empty(); });
   }
-  for (std::thread& t : impl_->threads) t.join();
-  impl_->threads.clear();
 }
 
 }  // namespace platform

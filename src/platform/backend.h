@@ -118,8 +118,9 @@ void RunOnWindowThread(const std::function<void()>& fn);
 // Serves the requests that worker threads queued for the window thread.
 void ServeWindowRequests();
 
-// Worker threads started by the window thread; Wait joins them all while serving the window
-// requests they queue, so a worker's message box never dead-locks the window.
+// Jobs on worker threads started by the window thread; Wait waits for them all while serving
+// the window requests they queue, so a worker's message box never dead-locks the window. The
+// threads are kept for later groups (made once, as many as ever ran at the same time).
 class WorkerGroup {
  public:
   WorkerGroup();

@@ -3,8 +3,10 @@
 // step control's scan landing and the independence of the signal's units.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "lamm/lamm_ideal.h"
 #include "lamm_rig.h"
@@ -168,6 +170,68 @@ TEST_F(ClaverieTest, EmptyCellAndScanLanding) {
   auto M = rig.Load(5, 6e-7, 6.0, 7.2, 1, 6.0f, 7.2f);
   ASSERT_EQ(M->CLRunSedimentation(), 0);
   EXPECT_EQ(M->CLElapsedTime, 600.0);  // the last step ended exactly at the last scan
+}
+
+
+// One Crank-Nicolson step with the stored factors against the system (B - dt/2 Phi) u =
+// (B + dt/2 Phi) x on rows 1..U solved directly in long double, where the right-hand side is 0
+// below first = L - 1 (for L >= 4) and u is reported 0 there: odd and even lengths, a lower
+// limit, a truncated domain, both signs of s, short and long steps, and grids long enough that
+// the leading minors leave the double range.
+TEST_F(ClaverieTest, CrankNicolsonStepSolvesItsTridiagonalSystem) {
+  struct Row {
+    int N, L, U;
+    double s, dt;
+  } rows[] = {{5, 1, 5, 5, 1},       {6, 1, 6, 5, 100},      {7, 4, 6, 5, 1},
+              {8, 5, 8, -3, 10},     {2000, 1, 2000, 5, 20}, {2001, 833, 1801, 5, 70},
+              {3000, 7, 3000, -3, 0.1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.N * 10000 + row.L);
+    CLammIdeal L;
+    L.CLMeniscus = 6.0;
+    L.CLBottom = 7.2;
+    L.CLnGridSize = row.N;
+    ASSERT_TRUE(L.CLInitializeIterationVectors());
+    L.CLOmega = 50000;
+    L.CLSedcoeff = row.s;
+    L.CLDiffcoeff = 6e-7;
+    L.CLiActiveLOWLIM = row.L;
+    L.CLCCNCalculatePhi(row.U);
+    for (int i = 1; i <= row.N; ++i) L.CLOldFree[i] = 1 + 0.3 * std::sin(0.7 * i);
+    L.CLTriDiagError = 0;
+    L.CLCCNFactorE(row.dt, row.U);
+    ASSERT_EQ(L.CLTriDiagError, 0);
+    L.CLCCNSolveWithFactors(row.U);
+
+    const int first = row.L >= 4 ? row.L - 1 : 1, U = row.U;
+    const long double h = 0.5L * row.dt;
+    std::vector<long double> a(size_t(U) + 2), b(a), c(a), r(a), u(a);
+    for (int j = 1; j <= U; ++j) {
+      const long double bs = L.CLbsub[j], bd = L.CLbdiag[j], bu = L.CLbup[j];
+      const long double ps = L.CLphisub[j], pd = L.CLphidiag[j], pu = L.CLphiup[j];
+      a[size_t(j)] = bs - h * ps;
+      b[size_t(j)] = bd - h * pd;
+      c[size_t(j)] = bu - h * pu;
+      long double y = (bd + h * pd) * L.CLOldFree[j];
+      if (j > 1) y += (bs + h * ps) * L.CLOldFree[j - 1];
+      if (j < U) y += (bu + h * pu) * L.CLOldFree[j + 1];
+      r[size_t(j)] = j < first ? 0 : y;
+    }
+    // Gaussian elimination without pivoting on the tridiagonal band, long double.
+    for (int j = 2; j <= U; ++j) {
+      const long double f = a[size_t(j)] / b[size_t(j) - 1];
+      b[size_t(j)] -= f * c[size_t(j) - 1];
+      r[size_t(j)] -= f * r[size_t(j) - 1];
+    }
+    u[size_t(U)] = r[size_t(U)] / b[size_t(U)];
+    for (int j = U - 1; j >= first; --j)
+      u[size_t(j)] = (r[size_t(j)] - c[size_t(j)] * u[size_t(j) + 1]) / b[size_t(j)];
+    double worst = 0;
+    for (int j = first; j <= U; ++j)
+      worst = std::max(worst, double(std::fabs(L.CLFree[j] - u[size_t(j)]) / std::fabs(u[size_t(j)])));
+    EXPECT_LT(worst, 1e-12);
+    for (int j = 1; j < first; ++j) EXPECT_EQ(L.CLFree[j], 0) << j;
+  }
 }
 
 }  // namespace

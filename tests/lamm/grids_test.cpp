@@ -201,4 +201,23 @@ TEST_F(GridsTest, SecondComponentStorageIsKeptForAnUnchangedSize) {
   EXPECT_EQ(L.CLC2Grid, nullptr);
 }
 
+// A solver's storage, released, serves the next solver of the same size on the thread: it
+// comes back zero-filled whatever the solver before left in it.
+TEST_F(GridsTest, StorageOfAReleasedSolverComesBackZeroFilled) {
+  for (int round = 0; round < 2; ++round) {
+    CLammIdeal L;
+    Cell(L, 101);
+    L.CLbMovingGrid = true;
+    ASSERT_TRUE(L.CLInitializeIterationVectors());
+    double* vectors[] = {L.CLFree, L.CLOldFree, L.CLtmpvec1, L.CLgam,   L.CLEup,
+                         L.CLphiup, L.CLbsub,   L.CLbetspeed, L.CLgampair, L.CLmhr};
+    for (double* v : vectors) {
+      for (int i = 1; i <= 101; ++i) {
+        ASSERT_EQ(v[i], 0) << "round " << round << ", node " << i;
+        v[i] = 7.5;  // left for the next solver
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/backend.h"
@@ -58,6 +61,30 @@ TEST_F(PlatformTest, WorkerRequestsAreServedOnTheWindowThread) {
   workers.Wait();
   EXPECT_EQ(done, 4);
   EXPECT_EQ(ui().LogOf("messagebox").size(), 4u);
+}
+
+// A later group runs on the threads of the one before: four jobs that meet (so four threads
+// at once), twice over, on the same four threads.
+TEST_F(PlatformTest, WorkerThreadsAreKeptForTheNextGroup) {
+  std::set<std::thread::id> seen[2];
+  for (auto& ids : seen) {
+    std::mutex m;
+    std::condition_variable cv;
+    int arrived = 0;
+    platform::WorkerGroup workers;
+    for (int i = 0; i < 4; ++i)
+      workers.Start([&] {
+        std::unique_lock<std::mutex> lock(m);
+        ids.insert(std::this_thread::get_id());
+        ++arrived;
+        cv.notify_all();
+        cv.wait(lock, [&] { return arrived == 4; });
+      });
+    workers.Wait();
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids.count(std::this_thread::get_id()), 0u);
+  }
+  EXPECT_EQ(seen[0], seen[1]);
 }
 
 TEST_F(PlatformTest, QueuePeekFiltersAndPaintStaysUntilValidated) {
