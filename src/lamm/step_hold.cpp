@@ -28,8 +28,9 @@ bool Holdable(const CLammIdeal& L) {
 }
 }  // namespace
 
+// One per thread: a fit holds the runs of its own thread; solvers on worker threads see none.
 LammStepHold& TheLammStepHold() {
-  static LammStepHold hold;
+  static thread_local LammStepHold hold;
   return hold;
 }
 
@@ -202,7 +203,7 @@ double ReplayLammStep(CLammIdeal& L) {
 }
 
 namespace {
-int gHoldDepth = 0;  // nested holds of the fit thread
+thread_local int gHoldDepth = 0;  // nested holds of this thread
 }  // namespace
 
 ScopedLammHold::ScopedLammHold(bool on) {

@@ -189,10 +189,10 @@ void WorkerGroup::Start(std::function<void()> work) {
   }
   Impl* impl = impl_.get();
   HandToKeptThread(std::move(work), [impl] {
-    {
-      std::lock_guard<std::mutex> lock(g_req_mutex);
-      impl->running--;  // the last touch of the group: Wait may return from here on
-    }
+    // Under the lock to the end: once it is released, Wait may return and the group, and even
+    // the backend, may go.
+    std::lock_guard<std::mutex> lock(g_req_mutex);
+    impl->running--;
     g_req_cv.notify_all();
     if (Backend* b = InstalledBackend()) b->Wake();
   });
