@@ -27,13 +27,15 @@
 //   steps: 2e-4 of the sum for a change of M by 1e-5), so derivatives were noise and a step was
 //   judged against a sum on another discretisation; the fits stalled. The runs are held
 //   (lamm/step_hold.h, MLLammHold), which makes the sum one smooth function of the parameters;
-//   a trial step is judged on its sum alone, and only an accepted one gets its derivatives.
+//   a trial step is judged on its sum alone, and only an accepted one gets its derivatives
+//   (from the model as the trial left it).
 #include "fit/marquardt.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fit/derivative_steps.h"
@@ -102,6 +104,8 @@ const std::vector<ScaledDomain>* gFitDomains = nullptr;
 bool gHoldLamm = false;
 // Relative decrease of the sum made by the last step of mlmin (0 when the step was refused).
 double gStepDecrease = 0;
+// The model was last evaluated at the point the next mlcof starts from (its trial sum).
+bool gEvaluatedAtNextReference = false;
 
 // True when the fit's evaluations include held Lamm runs.
 bool HeldLammRuns() {
@@ -299,7 +303,7 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
   }
   *sosq = 0;
 
-  SimplexSim(RealValues(a, n), pWind);
+  if (!std::exchange(gEvaluatedAtNextReference, false)) SimplexSim(RealValues(a, n), pWind);
   if (JUMPOUT) return;
   const int points = problem.PointCount();
   if (!EnsureMLDerivativeSpace(points)) {
@@ -434,6 +438,7 @@ void mlmin(platform::AppWindow* pWind, double* a, int* pia, int n, double* sosq,
       return;
     }
   }
+  gEvaluatedAtNextReference = held;
   mlcof(pWind, patry, pia, n, ppcovar, pda, sosq);
   if (JUMPOUT || bMLERROR) return;
   if (!held) trial = *sosq;

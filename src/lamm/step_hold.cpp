@@ -277,8 +277,11 @@ LammEdgeBlend::LammEdgeBlend(CLammIdeal& L) : L_(L) {
   // from a copy made before it.
   template_ = std::make_unique<CLammIdeal>();
   template_->CopyCLammIdealParams(L);
-  // The run writes its own solution into rows of the blend, which then goes where the run
-  // would have put it: the caller's rows get the same sums whether runs share them or not.
+  // A run that adds its solution to the caller's rows writes it into rows of its own first:
+  // the blend is then added as the run would add its solution, and the caller's rows get the
+  // same sums whether runs share them or not.
+  adding_ = L.bCLWithVariableOutputGrid || L.bCLAddToSameOutputGrid;
+  if (!adding_) return;
   callerRows_ = L.CLppOutputArray;
   own_.assign(size_t(L.CLNFILES) + 1, {});
   ownRows_.assign(size_t(L.CLNFILES) + 1, nullptr);
@@ -293,6 +296,18 @@ LammEdgeBlend::~LammEdgeBlend() {
   if (callerRows_) L_.CLppOutputArray = callerRows_;
 }
 
+// Writes rows (1-based, by scan) where the run writes: added to the caller's rows in adding
+// mode, else into them.
+void LammEdgeBlend::Write(const std::vector<std::vector<double>>& rows) {
+  CLammIdeal& L = L_;
+  for (int f = 1; f <= L.CLNFILES && size_t(f) < rows.size(); ++f) {
+    float* row = L.CLppOutputArray ? L.CLppOutputArray[f] : nullptr;
+    if (!row) continue;
+    const std::vector<double>& r = rows[size_t(f)];
+    for (size_t j = 1; j < r.size(); ++j) row[j] = adding_ ? row[j] + float(r[j]) : float(r[j]);
+  }
+}
+
 int LammEdgeBlend::Finish(int code) {
   RunContext& c = tRun;
   c.lastHeld = c.replay != nullptr;
@@ -300,38 +315,38 @@ int LammEdgeBlend::Finish(int code) {
   c.record = nullptr;
   if (parts_.empty()) return code;
   CLammIdeal& L = L_;
-  L.CLppOutputArray = callerRows_;
-  callerRows_ = nullptr;
-  // The run's solution and, where it and every neighbour were held, the neighbours' by weight.
-  std::vector<std::vector<double>> blend(own_.size());
-  const double weight = code == 0 && c.lastHeld ? parts_.front().weight : 1.0;
-  for (size_t f = 1; f < own_.size(); ++f)
-    for (float v : own_[f]) blend[f].push_back(weight * double(v));
-  for (size_t k = 1; k < parts_.size() && weight < 1; ++k) {
+  if (adding_) {
+    L.CLppOutputArray = callerRows_;
+    callerRows_ = nullptr;
+  }
+  // The run's own solution.
+  std::vector<std::vector<double>> own(size_t(L.CLNFILES) + 1);
+  for (int f = 1; f <= L.CLNFILES; ++f) {
+    const float* row = adding_ ? own_[size_t(f)].data() : L.CLppOutputArray[f];
+    if (row) own[size_t(f)].assign(row, row + std::max(L.CLTargetCount(f), 0) + 1);
+  }
+  const auto unblended = [&] {
+    if (adding_) Write(own);
+    return code;
+  };
+  if (code != 0 || !c.lastHeld) return unblended();
+  // Where every neighbour was held too, the solutions by weight.
+  std::vector<std::vector<double>> blend = own;
+  for (std::vector<double>& row : blend)
+    for (double& v : row) v *= parts_.front().weight;
+  const CLammIdeal& t = *template_;
+  for (size_t k = 1; k < parts_.size(); ++k) {
     std::vector<std::vector<float>> rows;
     c.forced = &parts_[k].cell;
-    const int neighbour = RunCopy(*template_, L.CLSedcoeff, L.CLDiffcoeff, L.CLMeniscus,
-                                  L.CLIniUniConc, L.CLFitLeftLim, rows);
+    const int neighbour = RunCopy(t, t.CLSedcoeff, t.CLDiffcoeff, t.CLMeniscus, t.CLIniUniConc,
+                                  t.CLFitLeftLim, rows);
     c.forced = nullptr;
-    if (neighbour != 0 || !c.lastHeld) {  // the run as it is
-      for (size_t f = 1; f < own_.size(); ++f)
-        for (size_t j = 0; j < own_[f].size(); ++j) blend[f][j] = own_[f][j];
-      break;
-    }
-    for (size_t f = 1; f < own_.size(); ++f)
-      for (size_t j = 1; j < blend[f].size(); ++j) blend[f][j] += parts_[k].weight * double(rows[f][j]);
+    if (neighbour != 0 || !c.lastHeld) return unblended();
+    for (size_t f = 1; f < blend.size(); ++f)
+      for (size_t j = 1; j < blend[f].size() && j < rows[f].size(); ++j)
+        blend[f][j] += parts_[k].weight * double(rows[f][j]);
   }
-  // As the run writes: added to the caller's rows (adding mode, per-scan radii) or into them.
-  const bool adding = L.bCLWithVariableOutputGrid || L.bCLAddToSameOutputGrid;
-  for (int f = 1; f <= L.CLNFILES; ++f) {
-    float* row = L.CLppOutputArray ? L.CLppOutputArray[f] : nullptr;
-    if (!row) continue;
-    const std::vector<double>& b = blend[size_t(f)];
-    for (size_t j = 1; j < b.size(); ++j) {
-      const float v = float(b[j]);
-      row[j] = adding ? row[j] + v : v;
-    }
-  }
+  Write(blend);
   return code;
 }
 

@@ -103,9 +103,8 @@ void RetryHeldLammRun();
 void AbandonHeldLammRun();
 
 // A run near a cell edge, blended with the runs on the neighbouring cells' discretisations.
-// Made before the run (the run then writes into rows of its own); Finish takes the run's code
-// and returns it, having written the blend, or where the run or a neighbour was not held the
-// run's own solution, where the run writes.
+// Made before the run; Finish takes the run's code and returns it, the blend written where the
+// run writes (where the run or a neighbour was not held, the run's own solution).
 class LammEdgeBlend {
  public:
   explicit LammEdgeBlend(CLammIdeal& L);
@@ -121,7 +120,10 @@ class LammEdgeBlend {
   };
   CLammIdeal& L_;
   std::vector<Part> parts_;  // the cells touched and their weights, the run's own first; empty: no blend
+  void Write(const std::vector<std::vector<double>>& rows);
+
   std::unique_ptr<CLammIdeal> template_;  // the run's settings before it started
+  bool adding_ = false;                    // the run adds its solution to the caller's rows
   float** callerRows_ = nullptr;           // the caller's rows, while the run writes into own_
   std::vector<std::vector<float>> own_;    // the run's own solution, by scan (1-based)
   std::vector<float*> ownRows_;            // their rows
