@@ -13,7 +13,8 @@
 //            shows the messages of the solutions and tails in the order of the serial loop (a
 //            worker's message waits until the window thread comes to it) and takes over the
 //            amplitudes of each tail; it repaints once, after the workers. The sums are formed
-//            in the order of the serial loop, so the fits are the same bit for bit.
+//            in the order of the serial loop, so the fits are the same bit for bit. The workers
+//            share the held Lamm discretisation of a fit in progress (lamm/step_hold.h).
 // After a key press or a failure, solutions not begun are skipped and experiments with a
 // solution that did not finish get no tail.
 //
@@ -33,6 +34,7 @@
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "lamm/lamm_ideal.h"
+#include "lamm/step_hold.h"
 #include "numeric/state.h"
 #include "shell/state.h"
 #include "platform/app_window.h"
@@ -143,7 +145,7 @@ void PlanTail(PlannedExperiment& plan) {
 class ThreadedRun {
  public:
   ThreadedRun(std::vector<PlannedExperiment>& plans, platform::AppWindow* window)
-      : plans_(plans), window_(window) {
+      : plans_(plans), window_(window), hold_(ActiveLammHold()) {
     items_.push_back(nullptr);  // 1-based
     planOf_.push_back(0);
     for (size_t p = 0; p < plans.size(); ++p) {
@@ -192,6 +194,7 @@ class ThreadedRun {
   // Taking them in slot order keeps a worker that waits for its turn at the window from holding
   // a solution the window thread has to see first.
   void Work(int t) {
+    ScopedLammHold hold(hold_);  // the runs held as in the thread that hands them out
     for (int i = 1; i <= n_; ++i) {
       if (owner_[size_t(i)] != t) continue;
       PlannedSolution& s = *items_[size_t(i)];
@@ -279,6 +282,7 @@ class ThreadedRun {
 
   std::vector<PlannedExperiment>& plans_;
   platform::AppWindow* window_;
+  LammStepHold* hold_;                   // the hold of the fit in progress (null: none)
   std::vector<PlannedSolution*> items_;  // the solutions of all plans, numbered from 1
   std::vector<size_t> planOf_;           // the plan of each solution
   std::vector<int> firstItem_;           // of each plan, and one past the last

@@ -214,7 +214,7 @@ bool MLCovarianceMatrix(platform::AppWindow* pWind, double** matrix, int* dim) {
   };
   if (n <= 0) return leave(true);
   if (!AllocateMLSpace(n)) return leave(false);
-  MLLammHold lammHold;  // derivatives on the discretisation of the point
+  MLLammHold lammHold;  // derivatives of one smooth function (held Lamm runs)
 
   WorkVector<float> start(n);
   problem.Gather(start.get());

@@ -26,15 +26,16 @@
 // - The sum of a velocity fit jumped with the discretisation of its Lamm runs (grid size, time
 //   steps: 2e-4 of the sum for a change of M by 1e-5), so derivatives were noise and a step was
 //   judged against a sum on another discretisation; the fits stalled. The runs are held
-//   (lamm/step_hold.h, MLLammHold): a trial step is judged on the discretisation of the point it
-//   starts from, only an accepted one gets its own derivatives, and the convergence test takes
-//   the decrease measured on one discretisation.
+//   (lamm/step_hold.h, MLLammHold), which makes the sum one smooth function of the parameters;
+//   a trial step is judged on its sum alone, and only an accepted one gets its derivatives
+//   (from the model as the trial left it).
 #include "fit/marquardt.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fit/derivative_steps.h"
@@ -99,16 +100,17 @@ struct ScaledDomain {
 // velocity fit); null outside a fit.
 const std::vector<ScaledDomain>* gFitDomains = nullptr;
 
-// The fit in progress holds the discretisation of its Lamm runs (runs in one thread only): the
-// runs of each reference point are recorded, and its derivatives and the trial step from it
-// replay them, so that all of them see one smooth function of the parameters.
+// The fit in progress holds the discretisation of its Lamm runs (lamm/step_hold.h).
 bool gHoldLamm = false;
-// Relative decrease of the sum made by the last step of mlmin, measured on one
-// discretisation (0 when the step was refused).
+// Relative decrease of the sum made by the last step of mlmin (0 when the step was refused).
 double gStepDecrease = 0;
+// The model was last evaluated at the point the next mlcof starts from (its trial sum).
+bool gEvaluatedAtNextReference = false;
 
-void BeginLammHold(LammHoldMode mode) {
-  if (gHoldLamm) TheLammStepHold().Begin(mode);
+// True when the fit's evaluations include held Lamm runs.
+bool HeldLammRuns() {
+  const LammStepHold* hold = ActiveLammHold();
+  return gHoldLamm && hold && hold->HeldRuns() > 0;
 }
 
 // The domains of the active problem's parameters at the model's current values, in the scaled
@@ -245,7 +247,7 @@ void ReportEnd(bool converged, const std::vector<char>& onBound, int n, const fl
 
 }  // namespace
 
-MLLammHold::MLLammHold() : scope_(!bWITHMULTITHREAD), outer_(gHoldLamm) {
+MLLammHold::MLLammHold() : scope_(true), outer_(gHoldLamm) {
   gHoldLamm = scope_.active();
 }
 
@@ -269,12 +271,10 @@ double LimitedTrialValue(double a, double trial) {
   return (trial > 0) == (a > 0) ? MLMAXRELCHANGE * a : -MLMAXRELCHANGE * a;
 }
 
-// The sum of squares at a, on the discretisation recorded at the last reference point.
+// The sum of squares at a.
 double HeldSum(platform::AppWindow* pWind, const double* a, int n) {
   FitProblem& problem = ActiveFitProblem();
-  BeginLammHold(LammHoldMode::kReplay);
   SimplexSim(RealValues(a, n), pWind);
-  BeginLammHold(LammHoldMode::kFresh);
   if (JUMPOUT) return 0;
   const int points = problem.PointCount();
   if (!EnsureMLDerivativeSpace(points)) {
@@ -303,9 +303,7 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
   }
   *sosq = 0;
 
-  BeginLammHold(LammHoldMode::kRecord);
-  SimplexSim(RealValues(a, n), pWind);
-  BeginLammHold(LammHoldMode::kFresh);
+  if (!std::exchange(gEvaluatedAtNextReference, false)) SimplexSim(RealValues(a, n), pWind);
   if (JUMPOUT) return;
   const int points = problem.PointCount();
   if (!EnsureMLDerivativeSpace(points)) {
@@ -339,9 +337,7 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
     }
     for (int i = 1; i <= n; ++i) holdda[i] = a[i];
     holdda[j] = moved;
-    BeginLammHold(LammHoldMode::kReplay);  // each evaluation replays the runs from the first
     SimplexSim(RealValues(holdda, n), pWind);
-    BeginLammHold(LammHoldMode::kFresh);
     if (JUMPOUT) return;
     problem.FitValues(displaced);
     for (int k = 1; k <= points; ++k)
@@ -429,9 +425,9 @@ void mlmin(platform::AppWindow* pWind, double* a, int* pia, int n, double* sosq,
     *sosq = ochisq;
     return;
   }
-  // With Lamm runs held, the trial is judged on the discretisation of a; only an accepted one
-  // gets its own (the derivatives at patry).
-  const bool held = gHoldLamm && TheLammStepHold().RunCount() > 0;
+  // With Lamm runs held (costly evaluations), the trial is judged on its sum first; only an
+  // accepted one gets its derivatives.
+  const bool held = HeldLammRuns();
   double trial = 0;
   if (held) {
     trial = HeldSum(pWind, patry, n);
@@ -442,6 +438,7 @@ void mlmin(platform::AppWindow* pWind, double* a, int* pia, int n, double* sosq,
       return;
     }
   }
+  gEvaluatedAtNextReference = held;
   mlcof(pWind, patry, pia, n, ppcovar, pda, sosq);
   if (JUMPOUT || bMLERROR) return;
   if (!held) trial = *sosq;
@@ -546,7 +543,6 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
   }
 
   if (JUMPOUT || bMLERROR) {
-    BeginLammHold(LammHoldMode::kFresh);
     float* current = RealValues(a.get(), n);
     JUMPOUT = false;
     SimplexSim(current, pWind);

@@ -18,9 +18,8 @@ bool MLOptimize(platform::AppWindow* pWind);
 // goes back into values. The curvature file lists the fitted parameters only.
 bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* held);
 
-// While one lives (in the thread that evaluates, with the worker threads off), mlcof and mlmin
-// hold the discretisation of the Lamm runs: each reference point's runs are recorded and its
-// derivatives and trial step replay them (lamm/step_hold.h).
+// While one lives, the Lamm runs of mlcof and mlmin (in the thread that evaluates and in its
+// workers) are held: the sum is one smooth function of the parameters (lamm/step_hold.h).
 class MLLammHold {
  public:
   MLLammHold();

@@ -51,7 +51,7 @@ bool SimplexOptimize(platform::AppWindow* pWind) {
   const int n = BeginSimplexFit(pWind, &ftol);
   if (n <= 0) return true;
   // The Lamm runs of the fit on held discretisations: a sum without jumps to converge on.
-  ScopedLammHold lammHold(!bWITHMULTITHREAD);
+  ScopedLammHold lammHold(true);
 
   WorkMatrix<float> p(n + 1, n);
   WorkVector<float> y(n + 1);

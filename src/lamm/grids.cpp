@@ -2,13 +2,15 @@
 // cell centres, the dynamic Claverie grid that keeps the spacing fine up to a critical radius and
 // coarsens it towards the bottom, and the stretch of a non-equidistant grid against back
 // diffusion from the bottom (growth factor found by Brent's method, as in Numerical Recipes'
-// zbrent).
+// zbrent). During a fit a held run (lamm/step_hold.h) takes the dynamic grid of its cell's
+// pilot, its nodes scaled to the run's meniscus, so that the grid does not jump with it.
 //
 // Departure: a dynamic grid whose critical radius lies at or beyond the last inner node of the
 // equidistant grid would need a node past the bottom; such a request builds the equidistant grid.
 #include <cmath>
 
 #include "lamm/lamm_ideal.h"
+#include "lamm/step_hold.h"
 #include "numeric/brent.h"
 #include "numeric/messages.h"
 
@@ -33,6 +35,10 @@ void CLammIdeal::CLChangeBottomPos() {
     CLGrid[2] = CLGridSedCoeff >= 0 ? m * std::pow(q, 0.5 / (N - 1)) : m * std::pow(q, 1.5 / (N - 1));
     for (int i = 3; i <= N - 1; ++i) CLGrid[i] = CLGrid[i - 1] * g;
     CLGrid[N] = b;
+  } else if (const std::vector<double>* held = HeldLammGrid(); CLbClaverieCN && held &&
+                                                               held->size() == size_t(N) + 1) {
+    for (int i = 1; i <= N; ++i) CLGrid[i] = m + (*held)[size_t(i)] * (b - m);
+    CLbClaverieGridNonEquiDistant = true;
   } else if (CLbClaverieCN && !CLbClaverieMakeDecreasingGrid) {
     for (int i = 1; i <= N; ++i) CLGrid[i] = m + (i - 1) * (b - m) / (N - 1);
   } else if (CLbClaverieCN) {
@@ -65,6 +71,12 @@ void CLammIdeal::CLChangeBottomPos() {
 int CLammIdeal::CLMakeClaverieGridDynamic(float rcf) {
   const double m = CLMeniscus, b = CLBottom, rc = rcf;
   int N = CLnGridSize;
+  if (const std::vector<double>* held = HeldLammGrid()) {  // the held run's nodes (CLChangeBottomPos)
+    CLRemoveIterationVectors();
+    CLnGridSize = int(held->size()) - 1;
+    CLInitializeIterationVectors();
+    return CLnGridSize;
+  }
   if (m == 0 || b == 0 || rc <= m || N < kMinimumDynamicGrid || CLbMovingGrid || !CLbClaverieCN) {
     CLChangeNGrid(N);
     return CLnGridSize;
@@ -102,6 +114,7 @@ int CLammIdeal::CLMakeClaverieGridDynamic(float rcf) {
     CLClaverieDecreasingGridDR0 = dr0;
     CLInitializeIterationVectors();
     CLbClaverieMakeDecreasingGrid = false;
+    RecordLammGrid(*this);
   }
   return CLnGridSize;
 }

@@ -199,6 +199,8 @@ class CLammIdeal : public LammSpecies,
 
   // ============================ Run driver ============================
   int CLRunSedimentation();
+  // The run on one discretisation (CLRunSedimentation blends such runs near a held cell's edge).
+  int CLRunOneDiscretisation();
   // One time evolution from the loaded initial state; 0 when an evolution ran (its outcome is in
   // the error flags), else the code of CLRunSedimentation that stops the run.
   int CLSimulateLamm();

@@ -43,6 +43,11 @@ constexpr double kHugeValue = 1e100;
 }  // namespace
 
 int CLammIdeal::CLRunSedimentation() {
+  LammEdgeBlend blend(*this);  // near a held cell's edge: blended with the neighbours' runs
+  return blend.Finish(CLRunOneDiscretisation());
+}
+
+int CLammIdeal::CLRunOneDiscretisation() {
   if (bCLDebugArrays) CLDebugFileWrite(nullptr);
   if (bExpIniDist || bTestGeometry || bLammLinear || bExternalLoad || bConstantForceLamm) {
     ErrorMessage("can't do special geometries in CLammIdeal", 0);
@@ -147,7 +152,7 @@ int CLammIdeal::CLRetryFailedEvolution(const std::function<int()>& evolve) {
     return evolve ? evolve() : CLSimulateLamm();
   };
   if (!failed()) return 0;
-  TheLammStepHold().RetryRun();
+  RetryHeldLammRun();
   if (CLbSelfAssociation || CLbNonIdealInteract) {
     CLbCNNfixF1Instability = true;
     CLChangeNGrid(CLClampGridSize(std::floor(CLfMinClaverieGridSize)));
@@ -161,7 +166,7 @@ int CLammIdeal::CLRetryFailedEvolution(const std::function<int()>& evolve) {
   int code = attempt();
   // 2: a failed Claverie run tries the moving hat.
   if (code == 0 && failed() && CLbClaverieCN) {
-    TheLammStepHold().AbandonRun();
+    AbandonHeldLammRun();
     CLbClaverieCN = false;
     CLbMovingGrid = true;
     CLChangeNGrid(CLClampGridSize(std::floor(CLfMinMovingHatGridSize)));
@@ -186,7 +191,7 @@ int CLammIdeal::CLRetryFailedEvolution(const std::function<int()>& evolve) {
   }
   // 3: Claverie with the meniscus correction, on the dynamic grid where it is allowed.
   if (code == 0 && failed()) {
-    TheLammStepHold().AbandonRun();
+    AbandonHeldLammRun();
     CLbCNNfixF1Instability = true;
     CLbClaverieCN = true;
     CLbMovingGrid = false;

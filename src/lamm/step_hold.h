@@ -5,15 +5,20 @@
 // uniform start; moving-hat runs keep their own discretisation):
 // - every run takes its discretisation from a pilot run at the corner of its lattice cell (s and
 //   D on a logarithmic lattice of kLatticeCellsPerOctave cells per factor 2, the meniscus on
-//   cells of kMeniscusCell cm), kept for the fit: within a cell the sum is a smooth function of
-//   the parameters, and fits that end in one cell see one function (between cells it still
-//   jumps, by the difference of two discretisations);
-// - an evaluation may record the discretisation of its runs (in the order they are made), and
-//   later evaluations replay it (derivatives and trial steps from one point).
-// Only for runs in one thread: the recording is matched to runs by their order.
+//   cells of kMeniscusCell cm), kept for the fit: within a cell the solution is a smooth
+//   function of the parameters;
+// - within kEdgeBand of a cell edge the run is repeated on the neighbouring cells'
+//   discretisations and the solutions are blended with smooth weights that sum to 1, so that
+//   the solution, and the sum of squares, is one smooth function across the edges too.
+// The pilot of a cell depends on nothing but the cell and the run's settings, so the function
+// does not depend on the order of the runs: worker threads share the hold of the thread that
+// hands them their runs (ScopedLammHold), and give the same results bit for bit.
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -23,8 +28,10 @@ constexpr int kLatticeCellsPerOctave = 16;
 // Meniscus cells, cm: edges at kMeniscusCell / 2 off the multiples of kMeniscusCell, so that a
 // meniscus entered as a round value lies inside one.
 constexpr double kMeniscusCell = 0.01;
+// Half width of the band around a cell edge in which neighbouring cells are blended, in cells.
+constexpr double kEdgeBand = 0.1;
 
-// The discretisation of one run.
+// The discretisation of one run, recorded by a pilot.
 struct LammRunDiscretisation {
   bool movingGrid = false, claverieCN = true;  // method chosen
   float minClaverieGrid = 0, minMovingHatGrid = 0;  // grid sizes before clamps and coarsening
@@ -34,81 +41,110 @@ struct LammRunDiscretisation {
   bool stepped = false;               // the Claverie steps were recorded
   std::vector<double> steps;          // accepted step lengths, s
   std::vector<double> landings;       // time each step was set to end on (< 0: none), s
-  // Filled: by the pilot, or (where the pilot needed a retry) by the first run of the cell.
-  bool filled = false;
-  bool usable = true;                 // false: not held (a run of the cell needed a retry)
+  // Nodes of the dynamic Claverie grid, (r - meniscus) / (bottom - meniscus), 1-based; empty
+  // for an equidistant grid. Held runs scale them to their own cell.
+  std::vector<double> grid;
+  bool usable = true;                 // false: the pilot left Claverie (the cell is not held)
 };
 
-enum class LammHoldMode {
-  kOff,     // nothing held (outside fits)
-  kFresh,   // each run on its lattice cell's discretisation
-  kRecord,  // the same, and recorded for replay
-  kReplay,  // the runs of the last recording, in order
+// Lattice indices of a run's s, D and meniscus.
+struct LammCell {
+  int s = 0, D = 0;
+  long meniscus = 0;
 };
 
+// The held discretisations of a fit, one per lattice cell and run set-up; shared by the
+// threads that run the fit's solutions.
 class LammStepHold {
  public:
-  // Starts an evaluation in a mode (kRecord drops the old recording).
-  void Begin(LammHoldMode mode);
-  // Ends holding: the recording and the pilots are dropped.
-  void End();
-  LammHoldMode Mode() const { return mode_; }
-  // Runs recorded in the last recording evaluation.
-  size_t RunCount() const { return runs_.size(); }
-
-  // Called when run L starts (method chosen): the discretisation it is to replay, or null.
-  LammRunDiscretisation* StartRun(const CLammIdeal& L);
-  LammRunDiscretisation* Current() const { return current_; }
-  bool Recording() const { return current_ && recording_; }
-  bool Replaying() const { return current_ && !recording_; }
-  // The first attempt of the run failed and the retry without the lower cut-off follows: a
-  // recording starts again for it; a replay ends (the cell is no longer held).
-  void RetryRun();
-  // A retry on another method or grid: the cell is no longer held.
-  void AbandonRun();
+  // The discretisation of runs like L in the cell, made by the cell's pilot run on first use
+  // (other threads asking for it meanwhile wait); null when the cell is not held.
+  const LammRunDiscretisation* Cell(const CLammIdeal& L, const LammCell& cell);
+  // Runs made on a held discretisation since the hold began.
+  long HeldRuns() const { return heldRuns_.load(std::memory_order_relaxed); }
+  void CountHeldRun() { heldRuns_.fetch_add(1, std::memory_order_relaxed); }
 
  private:
   // Scans, their count, lattice indices of s, D and the meniscus, bottom, fit limits, method.
   using CellKey =
       std::tuple<const void*, int, int, int, long, double, float, float, bool, bool>;
-  LammRunDiscretisation* Pilot(const CLammIdeal& L, const CellKey& key, double s, double D,
-                               double meniscus);
-
-  LammHoldMode mode_ = LammHoldMode::kOff;
-  std::vector<LammRunDiscretisation*> runs_;  // the cells of the recorded runs (null: none)
-  size_t next_ = 0;
-  std::map<CellKey, LammRunDiscretisation> pilots_;
-  LammRunDiscretisation* current_ = nullptr;
-  bool recording_ = false;
-  bool inPilot_ = false;
-  LammRunDiscretisation* pilotEntry_ = nullptr;
+  struct Entry {
+    std::mutex filling;  // held while the pilot runs
+    bool filled = false;
+    LammRunDiscretisation run;
+  };
+  std::mutex mutex_;  // guards cells_ (not the entries' contents)
+  std::map<CellKey, std::unique_ptr<Entry>> cells_;
+  std::atomic<long> heldRuns_{0};
 };
 
-// The one hold of the program (fits run their evaluations in one thread).
-LammStepHold& TheLammStepHold();
+// The hold of the runs of this thread; null when none.
+LammStepHold* ActiveLammHold();
 
 // Hooks of the solver. Method: the held one replaces the choice.
 void HoldLammMethod(CLammIdeal& L);
 // Grid sizes before clamping (n0: Claverie and the first moving-hat estimate, nMH: moving hat)
 // and the back-diffusion choice.
 void HoldLammGridSize(CLammIdeal& L, double* n0, double* nMH);
+// The dynamic Claverie grid of the run (after it is built), and the nodes a held run takes
+// instead (null: none held).
+void RecordLammGrid(const CLammIdeal& L);
+const std::vector<double>* HeldLammGrid();
 // An accepted Claverie step (from its bookkeeping).
 void RecordLammStep(double dt, double landing);
 // True while the current run replays held steps.
 bool ReplayingLammSteps();
 // One replayed Claverie step; returns what the evolution passes to the scan output.
 double ReplayLammStep(CLammIdeal& L);
+// The first attempt of the run failed and the retry without the lower cut-off follows: a pilot
+// records the retry; a held run goes on unheld.
+void RetryHeldLammRun();
+// A retry on another method or grid: the run (a pilot: its cell) is not held.
+void AbandonHeldLammRun();
 
-// Holds the discretisation of the runs in this thread for its lifetime (the outermost of nested
-// holds decides; off when `on` is false); evaluations start in kFresh.
+// A run near a cell edge, blended with the runs on the neighbouring cells' discretisations.
+// Made before the run; Finish takes the run's code and returns it, the blend written where the
+// run writes (where the run or a neighbour was not held, the run's own solution).
+class LammEdgeBlend {
+ public:
+  explicit LammEdgeBlend(CLammIdeal& L);
+  ~LammEdgeBlend();
+  int Finish(int code);
+  LammEdgeBlend(const LammEdgeBlend&) = delete;
+  LammEdgeBlend& operator=(const LammEdgeBlend&) = delete;
+
+ private:
+  struct Part {
+    LammCell cell;
+    double weight;
+  };
+  CLammIdeal& L_;
+  std::vector<Part> parts_;  // the cells touched and their weights, the run's own first; empty: no blend
+  void Write(const std::vector<std::vector<double>>& rows);
+
+  std::unique_ptr<CLammIdeal> template_;  // the run's settings before it started
+  bool adding_ = false;                    // the run adds its solution to the caller's rows
+  float** callerRows_ = nullptr;           // the caller's rows, while the run writes into own_
+  std::vector<std::vector<float>> own_;    // the run's own solution, by scan (1-based)
+  std::vector<float*> ownRows_;            // their rows
+};
+
+// Holds the discretisation of the runs in this thread for its lifetime. ScopedLammHold(true)
+// starts a hold (nested ones join the outermost; `false` changes nothing);
+// ScopedLammHold(hold) lets a worker thread join the hold of the thread that hands it its runs
+// (null: none).
 class ScopedLammHold {
  public:
   explicit ScopedLammHold(bool on);
+  explicit ScopedLammHold(LammStepHold* shared);
   ~ScopedLammHold();
   ScopedLammHold(const ScopedLammHold&) = delete;
   ScopedLammHold& operator=(const ScopedLammHold&) = delete;
   bool active() const { return active_; }
 
  private:
+  std::unique_ptr<LammStepHold> own_;
+  LammStepHold* outer_ = nullptr;
   bool active_ = false;
+  bool set_ = false;
 };

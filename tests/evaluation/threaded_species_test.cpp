@@ -1,8 +1,8 @@
 // The species model's velocity solutions on worker threads: the fits, amplitudes and noise of
 // three experiments with two species each are the same bit for bit as those of the serial loop,
 // whatever the number of workers, with the solutions on the common grid (noise and automatic
-// concentrations) and on the data radii; a failing solution stops the rest and leaves the
-// interrupt flag set for the caller.
+// concentrations) and on the data radii, also on the held discretisation of a fit; a failing
+// solution stops the rest and leaves the interrupt flag set for the caller.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "evaluation/evaluation.h"
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/state.h"
+#include "lamm/step_hold.h"
 #include "support/scan_experiments.h"
 #include "model/state.h"
 #include "numeric/state.h"
@@ -103,6 +104,25 @@ TEST_F(ThreadedSpeciesTest, WorkersGiveTheSerialResultBitForBit) {
       EXPECT_FALSE(BKBINTERRUPT.load());
     }
   }
+}
+
+// During a fit the Lamm runs are held (lamm/step_hold.h). Species 1 lies beside the edge of a
+// lattice cell in s (5.08 S), so its runs are blended with the next cell's. Each evaluation
+// starts a hold of its own: the workers make the pilots, in whatever order; the fits are still
+// those of the serial loop bit for bit.
+TEST_F(ThreadedSpeciesTest, WorkersOnAHeldDiscretisationGiveTheSerialResultBitForBit) {
+  pfSed[1] = 5.08f;
+  CommonGridMode();
+  auto held = [this](bool threads, int workers) {
+    ScopedLammHold hold(true);
+    Outcome o = Run(threads, workers);
+    EXPECT_GT(ActiveLammHold()->HeldRuns(), 6) << "blended runs";
+    return o;
+  };
+  const Outcome serial = held(false, 1);
+  ASSERT_TRUE(serial.messages.empty());
+  EXPECT_FALSE(SameBits(serial, Run(false, 1))) << "the held runs differ from the free ones";
+  for (int workers : {2, 8}) EXPECT_TRUE(SameBits(serial, held(true, workers))) << workers;
 }
 
 // The hand-out of the solutions (numbered experiment after experiment, species in order) to the

@@ -7,10 +7,9 @@
 // velocity run the best of five simplex fits from the truth at the tolerance 0.01 %
 // (reference.txt, simplex_reference.py). No case ends with M or D at 0 without such a message.
 //
-// The velocity sum jumps between the lattice cells of the held discretisation (lamm/step_hold.h)
-// by up to 2e-4; the simplex, keeping its best vertex, ends in the lower of two neighbouring
-// cells, a Marquardt-Levenberg fit in the cell it converges in. The cases where that was
-// measured carry its margin (sumTolerance). v3 has its molar mass's standard error (0.1 %)
+// The velocity sum is one smooth function of the parameters (the held discretisation,
+// lamm/step_hold.h), which the simplex and Marquardt-Levenberg, threads on or off, share. v3
+// has its molar mass's standard error (0.1 %)
 // below the bias of the default grid (5 points per sigma: -0.3 % in M); its parameters are
 // checked in a fit at 20 points per sigma, as README advises for such data.
 #include <gtest/gtest.h>
@@ -46,14 +45,16 @@ std::map<std::string, double> ReadTable(const fs::path& path) {
 struct FitCase {
   const char* name;
   int points;  // data points in the sum of squares (titrations: injections)
-  double sumTolerance = 1e-4;       // relative, above the optimum
   bool parametersOnFineGrid = false;  // the parameters checked at 20 points per sigma
 };
 
+// The sum at the end within this of the optimum, relative.
+constexpr double kSumTolerance = 1e-4;
+
 const FitCase kCases[] = {
-    {"t1-analysis3", 30},          {"t2-logK7", 25},      {"t3-logK5.5", 30},
-    {"v1-11S-40k", 0, 2e-4},       {"v2-3S-8S-50k", 0, 2e-4},
-    {"v3-1S-60k", 0, 1e-4, true},  {"v4-15S-20k", 0},     {"v5-2S-5S-12S-45k", 0},
+    {"t1-analysis3", 30}, {"t2-logK7", 25},        {"t3-logK5.5", 30},
+    {"v1-11S-40k", 0},    {"v2-3S-8S-50k", 0},     {"v3-1S-60k", 0, true},
+    {"v4-15S-20k", 0},    {"v5-2S-5S-12S-45k", 0},
 };
 
 // The Lamm options' points per sigma (dialog 880, edit 138) raised to 20 before the set-up.
@@ -65,6 +66,23 @@ const std::vector<std::pair<std::string, std::string>> kTitrationNames = {
     {"Enthalpy A-B", "dH"},
     {"(xp1)ITC Baseline", "offset"},
     {"(xp1)incomp A fract", "incompetent_A"}};
+
+// "Compute With Multiple Threads" (command 130) on, four threads, not saved as the default.
+constexpr const char* kThreadsOn = "answer yes\nanswer text 4\nanswer no\ncommand 130\n";
+
+// A case set up in folder by the script `prefix` and then its set-up script, fitted by
+// Marquardt-Levenberg (command 818, then Global Fit), saved and its covariance report written.
+testing_support::ProgramRun RunFitCase(const fs::path& folder, const std::string& prefix,
+                                    const std::string& setUp) {
+  {
+    std::ofstream script(folder / "case.script", std::ios::app);
+    script << prefix << testing_support::ReadFile((folder / (setUp + ".script")).string())
+           << "command 818\ncommand 215\nanswer text fit.velcaro\nanswer yes\ncommand 803\n"
+              "answer ok\ncommand 541\nquit\n";
+  }
+  return testing_support::RunProgramIn(analysis_runs::ProgramPath(),
+                                       {"--headless", "--script", "case.script"}, folder.string());
+}
 
 class FitCasesTest : public testing_support::VelcaroTest {};
 
@@ -80,15 +98,7 @@ TEST_F(FitCasesTest, EveryCaseReachesTheOptimumOrSaysWhyNot) {
       testing_support::TempDir dir;
       const fs::path folder = fs::path(dir.path()) / c.name;
       fs::copy(root / c.name, folder, fs::copy_options::recursive);
-      {
-        std::ofstream script(folder / "case.script", std::ios::app);
-        script << (fine ? kFineGrid : "")
-               << testing_support::ReadFile((folder / (setUp + ".script")).string())
-               << "command 818\ncommand 215\nanswer text fit.velcaro\nanswer yes\ncommand 803\n"
-                  "answer ok\ncommand 541\nquit\n";
-      }
-      const testing_support::ProgramRun run = testing_support::RunProgramIn(
-          analysis_runs::ProgramPath(), {"--headless", "--script", "case.script"}, folder.string());
+      const testing_support::ProgramRun run = RunFitCase(folder, fine ? kFineGrid : "", setUp);
       ASSERT_EQ(run.exitCode, 0) << run.err;
       const analysis_runs::CovarianceReport report = analysis_runs::ReadCovarianceReport(
           (folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string());
@@ -101,10 +111,10 @@ TEST_F(FitCasesTest, EveryCaseReachesTheOptimumOrSaysWhyNot) {
       if (said) continue;  // the fit said it did not reach the optimum
       const bool titration = c.name[0] == 't';
       if (titration) {
-        EXPECT_LE(report.chiSquare, truth.at("fit_chi2") * c.points * (1 + c.sumTolerance));
+        EXPECT_LE(report.chiSquare, truth.at("fit_chi2") * c.points * (1 + kSumTolerance));
       } else if (!fine) {
         const double optimum = ReadTable(folder / "reference.txt").at("simplex_chi2");
-        EXPECT_LE(report.chiSquare, optimum * (1 + c.sumTolerance));
+        EXPECT_LE(report.chiSquare, optimum * (1 + kSumTolerance));
       }
       if (c.parametersOnFineGrid && !fine) continue;
       std::vector<std::pair<std::string, std::string>> names = kTitrationNames;
@@ -123,6 +133,25 @@ TEST_F(FitCasesTest, EveryCaseReachesTheOptimumOrSaysWhyNot) {
       }
     }
   }
+}
+
+// With worker threads on, the Lamm runs are held as with them off: a velocity fit of two
+// species with noise ends on the same numbers bit for bit.
+TEST_F(FitCasesTest, AFitWithThreadsOnEndsWhereItEndsWithThemOff) {
+  const fs::path root(testing_support::FixturePath("fitcases"));
+  std::string reports[2];
+  for (int threads = 0; threads < 2; ++threads) {
+    testing_support::TempDir dir;
+    const fs::path folder = fs::path(dir.path()) / "case";
+    fs::copy(root / "v2-3S-8S-50k", folder, fs::copy_options::recursive);
+    const testing_support::ProgramRun run = RunFitCase(folder, threads ? kThreadsOn : "", "low");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(analysis_runs::LinesWith(run.err, "Use Multiple Threads").size(), size_t(threads));
+    reports[threads] =
+        testing_support::ReadFile((folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string());
+  }
+  ASSERT_FALSE(reports[0].empty());
+  EXPECT_EQ(reports[0], reports[1]);
 }
 
 }  // namespace
