@@ -1,0 +1,309 @@
+// Claverie evolution with concentration-dependent coefficients: linear finite elements on the
+// equidistant grid with s and D interpolated linearly between the nodes (three-index element
+// integrals), Crank-Nicolson steps as predictor (coefficients at the old profile) and corrector
+// (time-centred coefficients), the step length adapted to the largest relative change of a
+// trial step (after Claverie, Dreux and Cohen, Biopolymers 1975), steps cut to end on the scan
+// times and on the end of the rotor's acceleration, and a stop once the profile has settled.
+//
+// Departures:
+// - A step lands on a scan or on the end of the ramp by the clamp's own flag (the clock is set
+//   to that time), not by exact floating-point equality of the sum.
+// - A negative step (a scan time already behind the clock) counts as a step of length 0.
+// - The predictor's coefficients and transport matrix depend only on the old profile: a
+//   rejected trial rebuilds only the Crank-Nicolson bands.
+// - After a stop at equilibrium the remaining scans take the settled profile (they were left
+//   at zero and fitted as such); each scan is checked for soundness (amount, sign) and a
+//   failure is a discretisation error.
+// - The run refuses to start when the work storage was made for another grid size.
+#include "globalsolver/modi_evolution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dialogs/state.h"
+#include "evaluation/state.h"
+#include "globalsolver/claverie_elements.h"
+#include "globalsolver/modi_rules.h"
+#include "globalsolver/run_output.h"
+#include "globalsolver/state.h"
+#include "globalsolver/tridiagonal.h"
+#include "lamm/local_transport.h"
+#include "lamm/step_control.h"
+#include "model/state.h"
+
+namespace {
+
+constexpr double kMDUpperLimitDt = 1000.0;   // s
+constexpr double kNegativeValue = -1e-8;     // a trial value below this rejects the step
+constexpr double kSignificant = 1e-4;        // relative to the largest value: nodes that count
+constexpr int kMaxDecreaseEvents = 10;
+constexpr double kQuietStepMin = 30;         // s: shorter steps never count as quiet
+constexpr int kQuietSteps = 10;              // more quiet steps in a row end the run
+constexpr double kHalvingAbove = 1;          // s: the bottom check halves only longer steps
+constexpr double kShortestStep = 1e-15;      // s
+
+// Time the current step lands on (scan or end of ramp), or −1.
+double landing = -1;
+// The predictor's srad, drad and Phi stand for the current OldFree and rotor speed.
+bool predictorValid = false;
+
+bool Ramping() { return bRampOmega && bAccelerating; }
+
+// Ramp limits: at most SimRampdt, and a step that passes the end of the ramp ends there.
+void ClampToRamp(double& step, bool& rampHit) {
+  if (!Ramping()) return;
+  if (step > SimRampdt) step = SimRampdt;
+  if (!rampHit && (lamm_step::Passes(ElapsedTime, step, SimRampTime) ||
+                   lamm_step::Lands(ElapsedTime, step, SimRampTime))) {
+    step = SimRampTime - ElapsedTime;
+    landing = SimRampTime;
+    rampHit = true;
+  }
+}
+
+// The step limits of the decrease loop and the increase rule, relative to the previous step p.
+double Limited(double step, double p) {
+  step = std::min(step, 10 * p);
+  step = std::min(step, upperlimitdt);
+  step = std::max(step, kShortestStep);
+  return std::max(step, 0.1 * p);
+}
+
+double Proposal(double p, double base) {
+  const double target = increase == 0 ? 0 : DesiredRelativeIncrease / increase * p;
+  return (target - base) * AdjustMixLinFactor + base;
+}
+
+void CopyProfile(const double* from, double* to) {
+  std::memcpy(to + 1, from + 1, sizeof(double) * size_t(nGridSize));
+}
+
+// tmpvec1 = explicit × OldFree; implicit × target = tmpvec1; the old profile on a zero pivot.
+void SolveStep(double* target) {
+  const int N = nGridSize;
+  TriMatMultVector(Esub, Ediag, Eup, OldFree, tmpvec1, N);
+  if (SolveTridiagonal(Ediagminus1, vol, Ediagadd1, tmpvec1, target, N, gam, nullptr) != 0)
+    TriDiagError = 1;
+  if (TriDiagError) CopyProfile(OldFree, target);
+}
+
+void BookKeeping() {
+  ++NumberOfIterations;
+  ElapsedTime = landing >= 0 ? landing : ElapsedTime + dt;
+  landing = -1;
+  if (ElapsedTime >= SimRampTime && bAccelerating) {
+    SimOmega = AvgAccelOmega(ElapsedTime, dt);
+    MDCalculateBandA1A2();
+    bAccelerating = false;
+  }
+  if (TESTRUN) Mass = MDCalculateMass();
+}
+
+void Accept() {
+  MDOneStepCorrect();
+  BookKeeping();
+}
+
+}  // namespace
+
+void MDCalculatePhi() {
+  const LocalElementBands a1{aonesubim, aonesub, aonediagim, aonediag, aonediagip, aoneup, aoneupip};
+  const LocalElementBands a2{atwosubim, atwosub, atwodiagim, atwodiag, atwodiagip, atwoup, atwoupip};
+  AssembleLocalTransport(nGridSize, srad, drad, a1, a2, phisub, phidiag, phiup);
+}
+
+void MDCalculateE(double step) {
+  const double h = step / 2;
+  for (int k = 1; k <= nGridSize; ++k) {
+    Ediagminus1[k] = bsub[k] - h * phisub[k];
+    vol[k] = bdiag[k] - h * phidiag[k];
+    Ediagadd1[k] = bup[k] - h * phiup[k];
+    Esub[k] = bsub[k] + h * phisub[k];
+    Ediag[k] = bdiag[k] + h * phidiag[k];
+    Eup[k] = bup[k] + h * phiup[k];
+  }
+  oldtimeinc = step;
+  newdiffmat = 0;
+}
+
+void MDOneStepTest(double step) {
+  PredictorDt = step;
+  if (Ramping()) {
+    SimOmega = AvgAccelOmega(ElapsedTime, step);
+    MDCalculateBandA1A2();
+    predictorValid = false;
+  }
+  if (!predictorValid) {
+    MoDiPredictorCoefficients();
+    MDCalculatePhi();
+    predictorValid = true;
+  }
+  MDCalculateE(step);
+  SolveStep(TestFree);
+}
+
+void MDOneStepCorrect() {
+  MoDiCorrectorCoefficients();
+  MDCalculatePhi();
+  MDCalculateE(PredictorDt);
+  SolveStep(Free);
+  predictorValid = false;
+}
+
+double MDTestMaxRelativeDifference() {
+  const int N = nGridSize;
+  const double* T = TestFree;
+  const double* O = OldFree;
+  double top = T[1];
+  for (int k = 2; k <= N; ++k) top = std::max(top, T[k]);
+  const double t = kSignificant * top;
+  double R = T[N] > t && O[N] >= t ? std::fabs(T[N] - O[N]) / O[N] : 0;
+  for (int k = N - 1; k >= 1; --k) {
+    if (T[k] < kNegativeValue) {
+      MaxRelativeIncrease *= 0.5;
+      MinRelativeIncrease *= 0.5;
+      DesiredRelativeIncrease *= 0.5;
+      ++iDecreaseStepSize;
+      return 2 * MaxRelativeIncrease;
+    }
+    const double d = T[k] - O[k];
+    if (O[k] > t) R = std::max(R, std::fabs(d) / O[k]);
+    else if (d > t) {
+      if (O[k + 1] > t) R = std::max(R, std::fabs(d) / O[k + 1]);
+      else if (k >= 2 && O[k - 1] > t) R = std::max(R, std::fabs(d) / O[k - 1]);
+    }
+  }
+  return R;
+}
+
+double MDCalculateMass() {
+  const int N = nGridSize;
+  const double h = (double(SimBottom) - double(SimMeniscus)) / (N - 1);
+  double sum = h * (3 * Grid[1] + h) * Free[1] / 6 + h * (3 * Grid[N] - h) * Free[N] / 6;
+  for (int k = 2; k < N; ++k) sum += Free[k] * Grid[k] * h;
+  return 1.2 * (M_PI / 90) * sum;
+}
+
+double MDPropagateInTime() {
+  const int N = nGridSize;
+  bool rampHit = false;
+  landing = -1;
+  CopyProfile(Free, OldFree);
+  predictorValid = false;
+  if (bFixedDt) dt = MaxRelativeIncrease;
+  ClampToRamp(dt, rampHit);
+  bool onScan = false;
+  if (timeron && (lamm_step::Passes(ElapsedTime, dt, timert) ||
+                  lamm_step::Lands(ElapsedTime, dt, timert))) {
+    timeron = 0;
+    dt = timert - ElapsedTime;
+    landing = timert;
+    onScan = true;
+  }
+  if (dt <= 0) {
+    dt = 1.0;
+    landing = -1;
+    if (onScan) timeron = 1;
+    return 1.0;
+  }
+  MDOneStepTest(dt);
+  if (onScan && NumberOfIterations != 0) {
+    Accept();
+    return 1.0;
+  }
+  if (NumberOfIterations == 0) {
+    const double first = dt;
+    Accept();
+    return first;
+  }
+  increase = MDTestMaxRelativeDifference();
+  if (bFixedDt) {
+    Accept();
+    return increase;
+  }
+  const bool sinking = SimSedCoeffMo > 0 && SimSedCoeffDi > 0;
+  const bool floating = SimSedCoeffMo < 0 && SimSedCoeffDi < 0;
+  if ((sinking && TestFree[N] < OldFree[N]) || (floating && TestFree[N] > OldFree[N])) {
+    if (dt > kHalvingAbove) {
+      dt *= 0.5;
+      landing = -1;
+      ClampToRamp(dt, rampHit);
+    }
+    MDOneStepTest(dt);
+    increase = MDTestMaxRelativeDifference();
+  }
+  while (increase > MaxRelativeIncrease) {
+    if (iDecreaseStepSize > kMaxDecreaseEvents) {
+      DiscretizationError = 1;
+      break;
+    }
+    if (TriDiagError) break;
+    const double p = dt;
+    double next = Proposal(p, p / TimestepAdjustFactor);
+    if (next >= 0.8 * p && next <= 1.2 * p) next /= 2;
+    next = Limited(next, p);
+    landing = -1;
+    ClampToRamp(next, rampHit);
+    dt = next;
+    MDOneStepTest(dt);
+    increase = MDTestMaxRelativeDifference();
+  }
+  Accept();
+  if (increase == 0) dt *= 10;
+  if (increase < MinRelativeIncrease) {
+    const double p = dt;
+    double next = Proposal(p, p * TimestepAdjustFactor);
+    if (next >= 0.9 * p && next <= 1.1 * p) next *= 2;
+    dt = Limited(next, p);
+  }
+  if (timeron && ElapsedTime + dt > timert) dt = timert - ElapsedTime;
+  if (Ramping()) {
+    dt = std::min(dt, SimRampdt);
+    if (ElapsedTime + dt > SimRampTime && SimRampTime > ElapsedTime) dt = SimRampTime - ElapsedTime;
+  }
+  landing = -1;
+  if (dt <= 0) dt = 1.0;
+  if (dt > upperlimitdt) dt = upperlimitdt;
+  return increase;
+}
+
+void MoDiEvolution() {
+  if (itervecalloc == 0 || oldgridsize != nGridSize || !srad || !drad || !TestFree) return;
+  EquilibTest = 1.0f;
+  oldtimeinc = 0;
+  if (!SetupMoDiConstants()) {
+    FreeLookUpTable();
+    return;
+  }
+  TriDiagError = 0;
+  DiscretizationError = 0;
+  iDecreaseStepSize = 0;
+  CopyProfile(Free, OldFree);
+  CopyProfile(Free, TestFree);
+  MDCalculateBandA1A2();
+  MoDiPredictorCoefficients();
+  MDCalculatePhi();
+  if (bFixedDt) dt = MaxRelativeIncrease;
+  upperlimitdt = kMDUpperLimitDt;
+  StartRunCheck();
+  int quiet = 0;
+  bool settled = false;
+  while (running) {
+    if (TriDiagError || DiscretizationError) break;
+    const double p = dt;
+    const int scan = nextcurve;
+    EquilibTest = float(MDPropagateInTime());
+    EachIterationOutput(EquilibTest);
+    if (nextcurve != scan && !CheckRunAtScan(false)) break;
+    EquilibTest = float(EquilibTest / (p > 0 ? p : 1.0));
+    if (p < kQuietStepMin || EquilibTest >= EquilibriumCond) quiet = 0;
+    else ++quiet;
+    if (quiet > kQuietSteps) {
+      running = 0;
+      settled = true;
+    }
+  }
+  if (settled && !TriDiagError && !DiscretizationError) FillScansAfterEarlyStop();
+  FreeLookUpTable();
+}
