@@ -17,6 +17,9 @@
 // - The unknown-oligomer and invalid non-participating warnings are shown once per command.
 // - An extinction coefficient of A of 0 or below, which leaves the signal-unit association
 //   constants undefined, refuses the global-state run as bad parameters.
+// - The global-state run takes its step-size controls from the user's "max dc/c" as the Lamm
+//   solver object does (the maximum, 0.05 and 0.2 of it); the fixed 1.0, 0.1 and 0.5 let the
+//   boundary drift by 5e-3 of the loading.
 #include <cmath>
 #include <memory>
 
@@ -28,6 +31,7 @@
 #include "evaluation/state.h"
 #include "globalsolver/state.h"
 #include "globalsolver/modi_evolution.h"
+#include "globalsolver/run_output.h"
 #include "globalsolver/work_storage.h"
 #include "lamm/lamm_ideal.h"
 #include "massaction/isodesmic.h"
@@ -76,9 +80,7 @@ bool RunGlobalStateEvolution(CExperiment& x, platform::AppWindow* window) {
   if (!bClaverieCN) return true;
   SimOmega = LastOmega(x);
   if (bAccelerating && SimRampTime < 10.0) bAccelerating = false;
-  MaxRelativeIncrease = 1.0;
-  MinRelativeIncrease = 0.1;
-  DesiredRelativeIncrease = 0.5;
+  SetStepControls();
   running = 1;
   NumberOfIterations = 0;
   ElapsedTime = 0;

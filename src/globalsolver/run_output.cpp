@@ -54,3 +54,9 @@ void FillScansAfterEarlyStop() {
   }
   running = 0;
 }
+
+void SetStepControls() {
+  MaxRelativeIncrease = UserRelativeIncrease;
+  MinRelativeIncrease = 0.05 * UserRelativeIncrease;
+  DesiredRelativeIncrease = 0.2 * UserRelativeIncrease;
+}

@@ -22,3 +22,8 @@ bool CheckRunAtScan(bool outflow);
 // After a stop before the last scan (settled profile, depleted window): every remaining scan
 // receives the profile as it stands.
 void FillScansAfterEarlyStop();
+
+// The step-size controls of a run from the user's largest relative change per step
+// (UserRelativeIncrease, "max dc/c"): the maximum itself, 0.05 and 0.2 of it as the smallest
+// and the desired change.
+void SetStepControls();

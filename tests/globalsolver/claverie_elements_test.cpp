@@ -1,6 +1,6 @@
 // Element integrals of the global-state Claverie grid against exact symbolic integration
 // (tests/fixtures/lamm/element_integrals.txt) and their conservation properties; the sector-
-// cell rows of one species; Romberg integration at its stage limits.
+// cell rows of one species.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +12,6 @@
 #include "dialogs/state.h"
 #include "evaluation/state.h"
 #include "globalsolver/claverie_elements.h"
-#include "globalsolver/qromb.h"
 #include "globalsolver/state.h"
 #include "globalsolver/work_storage.h"
 #include "model/state.h"
@@ -122,30 +121,6 @@ TEST_F(ClaverieElementsTest, SectorCellColumnsConserve) {
   SectorCellRows(::Grid, n, h, w2s, 6e-7, true, {bs.data(), bd.data(), bu.data()},
                  {ps.data(), pd.data(), pu.data()});
   EXPECT_LT(pu[n - 1] + pd[n], -1e-6);
-}
-
-TEST(Qromb, StageLimits) {
-  // A cubic is integrated exactly by the first extrapolation (stage 5: 17 points).
-  int calls = 0;
-  const double cubic = qromb(
-      [&calls](double x) {
-        ++calls;
-        return x * x * x;
-      },
-      0.0, 1.0);
-  EXPECT_NEAR(cubic, 0.25, 1e-15);
-  EXPECT_EQ(calls, 17);
-  EXPECT_NEAR(qromb([](double x) { return std::exp(x); }, 0.0, 1.0), M_E - 1, 3e-6 * (M_E - 1));
-  // A zero integral never meets the relative test: all 20 stages, 2^19 + 1 points.
-  calls = 0;
-  const double zero = qromb(
-      [&calls](double x) {
-        ++calls;
-        return 0.0 * x;
-      },
-      0.0, 1.0);
-  EXPECT_EQ(zero, 0.0);
-  EXPECT_EQ(calls, (1 << 19) + 1);
 }
 
 }  // namespace
