@@ -23,50 +23,22 @@
 #include "globalsolver/run_output.h"
 #include "globalsolver/special_geometry.h"
 #include "globalsolver/state.h"
+#include "globalsolver/step_rules.h"
 #include "globalsolver/tridiagonal.h"
-#include "lamm/step_control.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 
 namespace {
 
-constexpr double kCCNNegative = -1e-8;
-constexpr double kCCNSignificant = 1e-4;
 constexpr int kCCNMaxRetries = 10;
 constexpr double kCCNQuietStepMin = 30;  // s
 constexpr int kCCNQuietSteps = 10;
-constexpr double kCCNShortestStep = 1e-15;
 constexpr double kSectorFactor = 1.2 * M_PI / 90;  // 2° sector, 1.2 cm path
 
-double ccnLanding = -1;         // time the current step lands on, or −1
+StepLanding ccnLanding;         // where the current step ends when a clamp cut it
 bool ccnFactorised = false;     // betspeed, gam hold the factorisation of the implicit matrix
 
 bool SpecialGeometry() { return bLammLinear || bExternalLoad || bConstantForceLamm || bTestGeometry; }
-
-bool CCNRamping() { return bRampOmega && bAccelerating; }
-
-void CCNClampToRamp(double& step, bool& rampHit) {
-  if (!CCNRamping()) return;
-  if (step > SimRampdt) step = SimRampdt;
-  if (!rampHit && (lamm_step::Passes(ElapsedTime, step, SimRampTime) ||
-                   lamm_step::Lands(ElapsedTime, step, SimRampTime))) {
-    step = SimRampTime - ElapsedTime;
-    ccnLanding = SimRampTime;
-    rampHit = true;
-  }
-}
-
-double CCNLimited(double step, double p) {
-  step = std::min(step, 10 * p);
-  step = std::min(step, upperlimitdt);
-  step = std::max(step, kCCNShortestStep);
-  return std::max(step, 0.1 * p);
-}
-
-double CCNProposal(double p, double base) {
-  const double target = increase == 0 ? 0 : DesiredRelativeIncrease / increase * p;
-  return (target - base) * AdjustMixLinFactor + base;
-}
 
 void BuildMatrices() {
   if (SpecialGeometry()) CCNCalculateSpecialGeomPhi();
@@ -85,8 +57,8 @@ void CCNtridag(const double* sub, const double* diag, const double* up, const do
 
 void CCNBookKeeping() {
   ++NumberOfIterations;
-  ElapsedTime = ccnLanding >= 0 ? ccnLanding : ElapsedTime + dt;
-  ccnLanding = -1;
+  ElapsedTime = ccnLanding.time >= 0 ? ccnLanding.time : ElapsedTime + dt;
+  ccnLanding = StepLanding{};
   if (ElapsedTime >= SimRampTime) {
     if (bAccelerating) {
       SimOmega = AvgAccelOmega(ElapsedTime, dt);
@@ -141,7 +113,7 @@ void CCNCalculateSpecialGeomPhi() {
 
 void CCNOneStep(double step) {
   const int N = nGridSize;
-  if (CCNRamping()) {
+  if (bRampOmega && bAccelerating) {
     SimOmega = AvgAccelOmega(ElapsedTime, step);
     BuildMatrices();
   }
@@ -160,46 +132,22 @@ void CCNOneStep(double step) {
 }
 
 double CCNMaxRelativeDifference() {
-  const int N = nGridSize;
-  const double* F = Free;
-  const double* O = OldFree;
-  double top = F[1];
-  for (int k = 2; k <= N; ++k) top = std::max(top, F[k]);
-  const double t = kCCNSignificant * top;
-  double R = F[N] > t && O[N] >= t ? std::fabs(F[N] - O[N]) / O[N] : 0;
-  for (int k = N - 1; k >= 1; --k) {
-    if (F[k] < kCCNNegative) {
-      ++iCountDecreaseStepSize;
-      return 2 * MaxRelativeIncrease;
-    }
-    const double d = F[k] - O[k];
-    if (O[k] > t) R = std::max(R, std::fabs(d) / O[k]);
-    else if (d > t) {
-      if (O[k + 1] > t) R = std::max(R, std::fabs(d) / O[k + 1]);
-      else if (k >= 2 && O[k - 1] > t) R = std::max(R, std::fabs(d) / O[k - 1]);
-    }
-  }
-  return R;
+  const double R = LargestRelativeChange(Free, OldFree, nGridSize);
+  if (R >= 0) return R;
+  ++iCountDecreaseStepSize;
+  return 2 * MaxRelativeIncrease;
 }
 
 double CCNPropagateInTime() {
-  bool rampHit = false;
-  ccnLanding = -1;
+  ccnLanding = StepLanding{};
   increase = 0;
   if (bFixedDt) dt = MaxRelativeIncrease;
   std::memcpy(OldFree + 1, Free + 1, sizeof(double) * size_t(nGridSize));
-  CCNClampToRamp(dt, rampHit);
-  bool onScan = false;
-  if (timeron && (lamm_step::Passes(ElapsedTime, dt, timert) ||
-                  lamm_step::Lands(ElapsedTime, dt, timert))) {
-    timeron = 0;
-    dt = timert - ElapsedTime;
-    ccnLanding = timert;
-    onScan = true;
-  }
+  ClampStepToRamp(dt, ccnLanding);
+  const bool onScan = ClampStepToScan(dt, ccnLanding);
   if (dt <= 0) {
     dt = 1.0;
-    ccnLanding = -1;
+    ccnLanding = StepLanding{};
     if (onScan) timeron = 1;
     return 1.0;
   }
@@ -224,33 +172,18 @@ double CCNPropagateInTime() {
       break;
     }
     if (TriDiagError) break;
-    const double p = dt;
-    lasttrydt = p;
-    double next = CCNProposal(p, p / TimestepAdjustFactor);
-    if (next >= 0.8 * p && next <= 1.2 * p) next *= 0.5;
-    next = CCNLimited(next, p);
-    ccnLanding = -1;
-    CCNClampToRamp(next, rampHit);
+    lasttrydt = dt;
+    double next = ShorterStep(dt, increase);
+    ccnLanding.time = -1;
+    ClampStepToRamp(next, ccnLanding);
     dt = next;
     CCNOneStep(dt);
     increase = CCNMaxRelativeDifference();
   }
   iCountDecreaseStepSize = 0;
   CCNBookKeeping();
-  if (increase == 0) dt *= 10;
-  if (increase < MinRelativeIncrease) {
-    const double p = dt;
-    lasttrydt = p;
-    double next = CCNProposal(p, p * TimestepAdjustFactor);
-    if (next >= 0.9 * p && next <= 1.1 * p) next *= 2;
-    dt = CCNLimited(next, p);
-  }
-  if (timeron && ElapsedTime + dt > timert) dt = timert - ElapsedTime;
-  if (CCNRamping()) {
-    dt = std::min(dt, SimRampdt);
-    if (ElapsedTime + dt > SimRampTime && SimRampTime > ElapsedTime) dt = SimRampTime - ElapsedTime;
-  }
-  ccnLanding = -1;
+  lasttrydt = dt;
+  dt = NextStepWithinEvents(LongerStep(dt, increase));
   return increase;
 }
 

@@ -17,7 +17,6 @@
 // - The run refuses to start when the work storage was made for another grid size.
 #include "globalsolver/modi_evolution.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -27,53 +26,24 @@
 #include "globalsolver/modi_rules.h"
 #include "globalsolver/run_output.h"
 #include "globalsolver/state.h"
+#include "globalsolver/step_rules.h"
 #include "globalsolver/tridiagonal.h"
 #include "lamm/local_transport.h"
-#include "lamm/step_control.h"
 #include "model/state.h"
 
 namespace {
 
 constexpr double kMDUpperLimitDt = 1000.0;   // s
-constexpr double kNegativeValue = -1e-8;     // a trial value below this rejects the step
-constexpr double kSignificant = 1e-4;        // relative to the largest value: nodes that count
 constexpr int kMaxDecreaseEvents = 10;
 constexpr double kQuietStepMin = 30;         // s: shorter steps never count as quiet
 constexpr int kQuietSteps = 10;              // more quiet steps in a row end the run
 constexpr double kHalvingAbove = 1;          // s: the bottom check halves only longer steps
-constexpr double kShortestStep = 1e-15;      // s
 
-// Time the current step lands on (scan or end of ramp), or −1.
-double landing = -1;
+StepLanding landing;     // where the current step ends when a clamp cut it
 // The predictor's srad, drad and Phi stand for the current OldFree and rotor speed.
 bool predictorValid = false;
 
 bool Ramping() { return bRampOmega && bAccelerating; }
-
-// Ramp limits: at most SimRampdt, and a step that passes the end of the ramp ends there.
-void ClampToRamp(double& step, bool& rampHit) {
-  if (!Ramping()) return;
-  if (step > SimRampdt) step = SimRampdt;
-  if (!rampHit && (lamm_step::Passes(ElapsedTime, step, SimRampTime) ||
-                   lamm_step::Lands(ElapsedTime, step, SimRampTime))) {
-    step = SimRampTime - ElapsedTime;
-    landing = SimRampTime;
-    rampHit = true;
-  }
-}
-
-// The step limits of the decrease loop and the increase rule, relative to the previous step p.
-double Limited(double step, double p) {
-  step = std::min(step, 10 * p);
-  step = std::min(step, upperlimitdt);
-  step = std::max(step, kShortestStep);
-  return std::max(step, 0.1 * p);
-}
-
-double Proposal(double p, double base) {
-  const double target = increase == 0 ? 0 : DesiredRelativeIncrease / increase * p;
-  return (target - base) * AdjustMixLinFactor + base;
-}
 
 void CopyProfile(const double* from, double* to) {
   std::memcpy(to + 1, from + 1, sizeof(double) * size_t(nGridSize));
@@ -90,8 +60,8 @@ void SolveStep(double* target) {
 
 void BookKeeping() {
   ++NumberOfIterations;
-  ElapsedTime = landing >= 0 ? landing : ElapsedTime + dt;
-  landing = -1;
+  ElapsedTime = landing.time >= 0 ? landing.time : ElapsedTime + dt;
+  landing = StepLanding{};
   if (ElapsedTime >= SimRampTime && bAccelerating) {
     SimOmega = AvgAccelOmega(ElapsedTime, dt);
     MDCalculateBandA1A2();
@@ -152,29 +122,13 @@ void MDOneStepCorrect() {
 }
 
 double MDTestMaxRelativeDifference() {
-  const int N = nGridSize;
-  const double* T = TestFree;
-  const double* O = OldFree;
-  double top = T[1];
-  for (int k = 2; k <= N; ++k) top = std::max(top, T[k]);
-  const double t = kSignificant * top;
-  double R = T[N] > t && O[N] >= t ? std::fabs(T[N] - O[N]) / O[N] : 0;
-  for (int k = N - 1; k >= 1; --k) {
-    if (T[k] < kNegativeValue) {
-      MaxRelativeIncrease *= 0.5;
-      MinRelativeIncrease *= 0.5;
-      DesiredRelativeIncrease *= 0.5;
-      ++iDecreaseStepSize;
-      return 2 * MaxRelativeIncrease;
-    }
-    const double d = T[k] - O[k];
-    if (O[k] > t) R = std::max(R, std::fabs(d) / O[k]);
-    else if (d > t) {
-      if (O[k + 1] > t) R = std::max(R, std::fabs(d) / O[k + 1]);
-      else if (k >= 2 && O[k - 1] > t) R = std::max(R, std::fabs(d) / O[k - 1]);
-    }
-  }
-  return R;
+  const double R = LargestRelativeChange(TestFree, OldFree, nGridSize);
+  if (R >= 0) return R;
+  MaxRelativeIncrease *= 0.5;
+  MinRelativeIncrease *= 0.5;
+  DesiredRelativeIncrease *= 0.5;
+  ++iDecreaseStepSize;
+  return 2 * MaxRelativeIncrease;
 }
 
 double MDCalculateMass() {
@@ -187,23 +141,15 @@ double MDCalculateMass() {
 
 double MDPropagateInTime() {
   const int N = nGridSize;
-  bool rampHit = false;
-  landing = -1;
+  landing = StepLanding{};
   CopyProfile(Free, OldFree);
   predictorValid = false;
   if (bFixedDt) dt = MaxRelativeIncrease;
-  ClampToRamp(dt, rampHit);
-  bool onScan = false;
-  if (timeron && (lamm_step::Passes(ElapsedTime, dt, timert) ||
-                  lamm_step::Lands(ElapsedTime, dt, timert))) {
-    timeron = 0;
-    dt = timert - ElapsedTime;
-    landing = timert;
-    onScan = true;
-  }
+  ClampStepToRamp(dt, landing);
+  const bool onScan = ClampStepToScan(dt, landing);
   if (dt <= 0) {
     dt = 1.0;
-    landing = -1;
+    landing = StepLanding{};
     if (onScan) timeron = 1;
     return 1.0;
   }
@@ -227,8 +173,7 @@ double MDPropagateInTime() {
   if ((sinking && TestFree[N] < OldFree[N]) || (floating && TestFree[N] > OldFree[N])) {
     if (dt > kHalvingAbove) {
       dt *= 0.5;
-      landing = -1;
-      ClampToRamp(dt, rampHit);
+      landing.time = -1;
     }
     MDOneStepTest(dt);
     increase = MDTestMaxRelativeDifference();
@@ -239,30 +184,15 @@ double MDPropagateInTime() {
       break;
     }
     if (TriDiagError) break;
-    const double p = dt;
-    double next = Proposal(p, p / TimestepAdjustFactor);
-    if (next >= 0.8 * p && next <= 1.2 * p) next /= 2;
-    next = Limited(next, p);
-    landing = -1;
-    ClampToRamp(next, rampHit);
+    double next = ShorterStep(dt, increase);
+    landing.time = -1;
+    ClampStepToRamp(next, landing);
     dt = next;
     MDOneStepTest(dt);
     increase = MDTestMaxRelativeDifference();
   }
   Accept();
-  if (increase == 0) dt *= 10;
-  if (increase < MinRelativeIncrease) {
-    const double p = dt;
-    double next = Proposal(p, p * TimestepAdjustFactor);
-    if (next >= 0.9 * p && next <= 1.1 * p) next *= 2;
-    dt = Limited(next, p);
-  }
-  if (timeron && ElapsedTime + dt > timert) dt = timert - ElapsedTime;
-  if (Ramping()) {
-    dt = std::min(dt, SimRampdt);
-    if (ElapsedTime + dt > SimRampTime && SimRampTime > ElapsedTime) dt = SimRampTime - ElapsedTime;
-  }
-  landing = -1;
+  dt = NextStepWithinEvents(LongerStep(dt, increase));
   if (dt <= 0) dt = 1.0;
   if (dt > upperlimitdt) dt = upperlimitdt;
   return increase;

@@ -41,6 +41,16 @@ void MonomerDimer(float logK = 0.3f) {
   SimExtinctionCoeffMono = 2;
 }
 
+// The non-ideal species of the reference NH: 5 S, 6e-7 cm²/s, ks = 10^-1.5, kd = 10^-2.
+void NonIdealSpecies() {
+  bNonIdealSedimentation = true;
+  SimSedCoeffMo = 5;
+  SimDiffcoeffMo = 6e-7f;
+  kcdeps = -1.5f;
+  kcdepd = -2;
+  bRepulsiveCdep = true;
+}
+
 using MoDiEvolutionTest = EvolutionRig;
 
 TEST_F(MoDiEvolutionTest, MatchesTheReferences) {
@@ -59,24 +69,10 @@ TEST_F(MoDiEvolutionTest, MatchesTheReferences) {
       {"monomer-dimer, refined", "lamm/concentration_dependent_scans.txt", "MD",
        [] { MonomerDimer(); }, 4000, 0.2, 2e-4},
       {"non-ideal species, defaults", "globalsolver/nonideal_scans.txt", "NH",
-       [] {
-         bNonIdealSedimentation = true;
-         SimSedCoeffMo = 5;
-         SimDiffcoeffMo = 6e-7f;
-         kcdeps = -1.5f;
-         kcdepd = -2;
-         bRepulsiveCdep = true;
-       },
+       NonIdealSpecies,
        1000, 1.0, 2e-3},
       {"non-ideal species, refined", "globalsolver/nonideal_scans.txt", "NH",
-       [] {
-         bNonIdealSedimentation = true;
-         SimSedCoeffMo = 5;
-         SimDiffcoeffMo = 6e-7f;
-         kcdeps = -1.5f;
-         kcdepd = -2;
-         bRepulsiveCdep = true;
-       },
+       NonIdealSpecies,
        4000, 0.2, 2e-4},
       {"K = 0: the ideal species of case A", "lamm/reference_scans.txt", "A",
        [] {
