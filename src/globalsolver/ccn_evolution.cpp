@@ -143,23 +143,12 @@ double CCNPropagateInTime() {
   increase = 0;
   if (bFixedDt) dt = MaxRelativeIncrease;
   std::memcpy(OldFree + 1, Free + 1, sizeof(double) * size_t(nGridSize));
-  ClampStepToRamp(dt, ccnLanding);
-  const bool onScan = ClampStepToScan(dt, ccnLanding);
-  if (dt <= 0) {
-    dt = 1.0;
-    ccnLanding = StepLanding{};
-    if (onScan) timeron = 1;
-    return 1.0;
-  }
+  bool onScan = false;
+  if (!ClampStep(dt, ccnLanding, onScan)) return 1.0;
   CCNOneStep(dt);
-  if (onScan && NumberOfIterations != 0) {
+  if (const double untested = UntestedStepResult(onScan, dt); untested >= 0) {
     CCNBookKeeping();
-    return 1.0;
-  }
-  if (NumberOfIterations == 0) {
-    const double first = dt;
-    CCNBookKeeping();
-    return first;
+    return untested;
   }
   if (bFixedDt) {
     CCNBookKeeping();

@@ -22,6 +22,7 @@
 
 #include "dialogs/state.h"
 #include "evaluation/state.h"
+#include "globalsolver/ccn_evolution.h"
 #include "globalsolver/claverie_elements.h"
 #include "globalsolver/modi_rules.h"
 #include "globalsolver/run_output.h"
@@ -131,13 +132,7 @@ double MDTestMaxRelativeDifference() {
   return 2 * MaxRelativeIncrease;
 }
 
-double MDCalculateMass() {
-  const int N = nGridSize;
-  const double h = (double(SimBottom) - double(SimMeniscus)) / (N - 1);
-  double sum = h * (3 * Grid[1] + h) * Free[1] / 6 + h * (3 * Grid[N] - h) * Free[N] / 6;
-  for (int k = 2; k < N; ++k) sum += Free[k] * Grid[k] * h;
-  return 1.2 * (M_PI / 90) * sum;
-}
+double MDCalculateMass() { return CCNCalculateMass(); }
 
 double MDPropagateInTime() {
   const int N = nGridSize;
@@ -145,23 +140,12 @@ double MDPropagateInTime() {
   CopyProfile(Free, OldFree);
   predictorValid = false;
   if (bFixedDt) dt = MaxRelativeIncrease;
-  ClampStepToRamp(dt, landing);
-  const bool onScan = ClampStepToScan(dt, landing);
-  if (dt <= 0) {
-    dt = 1.0;
-    landing = StepLanding{};
-    if (onScan) timeron = 1;
-    return 1.0;
-  }
+  bool onScan = false;
+  if (!ClampStep(dt, landing, onScan)) return 1.0;
   MDOneStepTest(dt);
-  if (onScan && NumberOfIterations != 0) {
+  if (const double untested = UntestedStepResult(onScan, dt); untested >= 0) {
     Accept();
-    return 1.0;
-  }
-  if (NumberOfIterations == 0) {
-    const double first = dt;
-    Accept();
-    return first;
+    return untested;
   }
   increase = MDTestMaxRelativeDifference();
   if (bFixedDt) {

@@ -48,6 +48,22 @@ bool ClampStepToScan(double& step, StepLanding& landing) {
   return true;
 }
 
+bool ClampStep(double& step, StepLanding& landing, bool& onScan) {
+  ClampStepToRamp(step, landing);
+  onScan = ClampStepToScan(step, landing);
+  if (step > 0) return true;
+  step = 1.0;
+  landing = StepLanding{};
+  if (onScan) timeron = 1;
+  return false;
+}
+
+double UntestedStepResult(bool onScan, double step) {
+  if (onScan && NumberOfIterations != 0) return 1.0;
+  if (NumberOfIterations == 0) return step;
+  return -1;
+}
+
 double LargestRelativeChange(const double* T, const double* O, int N) {
   double top = T[1];
   for (int k = 2; k <= N; ++k) top = std::max(top, T[k]);

@@ -17,6 +17,13 @@ void ClampStepToRamp(double& step, StepLanding& landing);
 // True when it was cut.
 bool ClampStepToScan(double& step, StepLanding& landing);
 
+// Both clamps for the step that starts now; false for a step of length 0 or less (a scan that
+// shares the time of the last one), which becomes 1 s without a step: the caller returns 1.
+bool ClampStep(double& step, StepLanding& landing, bool& onScan);
+// What an accepted step returns without the change test: 1 for a step that landed on a scan,
+// its length for the first step of a run; −1 when the step is to be tested.
+double UntestedStepResult(bool onScan, double step);
+
 // Largest relative change of T against O over nodes 1..N, counting only nodes above 1e-4 of
 // the largest T (a rise from below that level counts against a neighbour above it). −1 when a
 // value of T lies below −1e-8.
