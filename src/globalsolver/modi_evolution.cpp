@@ -85,15 +85,7 @@ void MDCalculatePhi() {
 }
 
 void MDCalculateE(double step) {
-  const double h = step / 2;
-  for (int k = 1; k <= nGridSize; ++k) {
-    Ediagminus1[k] = bsub[k] - h * phisub[k];
-    vol[k] = bdiag[k] - h * phidiag[k];
-    Ediagadd1[k] = bup[k] - h * phiup[k];
-    Esub[k] = bsub[k] + h * phisub[k];
-    Ediag[k] = bdiag[k] + h * phidiag[k];
-    Eup[k] = bup[k] + h * phiup[k];
-  }
+  CCNCalculateE(step);
   oldtimeinc = step;
   newdiffmat = 0;
 }
