@@ -17,6 +17,7 @@ Offline only: the tests read the committed table and never run this script.
 corner_scans.txt holds "tools/lamm_reference.py S 200000" and "tools/lamm_reference.py L 40000";
 concentration_dependent_scans.txt holds "tools/lamm_reference.py MD 16000" and
 "tools/lamm_reference.py NI 16000" (s and D depending on the local concentration, RULES);
+tests/fixtures/globalsolver/nonideal_scans.txt holds "tools/lamm_reference.py NH 16000";
 solvent_scans.txt holds "tools/lamm_reference.py LG 16000" (s and D depending on the radius
 through a static solvent gradient) and "tools/lamm_reference.py C 48000" (a second component);
 tests/fixtures/evaluation/second_species_scans.txt holds "tools/lamm_reference.py E 48000".
@@ -106,6 +107,12 @@ def _single_nonideal(c, r, s=5.0, d=6e-7, logks=-1.5, logkd=-2.0, per_mg_ml=3.3)
     return (1 - ks * c) * s, (1 + kd * c) * d
 
 
+def _single_nonideal_hyperbolic(c, r, s=5.0, d=6e-7, logks=-1.5, logkd=-2.0):
+    # The global-state evolution's non-ideal rule: s falls as 1/(1 + ks c), D grows linearly.
+    ks, kd = 10.0 ** logks, 10.0 ** logkd
+    return s / (1 + ks * c), (1 + kd * c) * d
+
+
 def _linear_gradient(c, r, s=5.0, d=6e-7, vbar=0.73, rho=(1.0, 1.1), eta=(1.0, 1.5)):
     # Static solvent gradient over case A's cell: density and viscosity (relative to water at
     # 20 C) linear in r; s scales with the viscosity and the buoyancy, D with the viscosity.
@@ -118,6 +125,7 @@ def _linear_gradient(c, r, s=5.0, d=6e-7, vbar=0.73, rho=(1.0, 1.1), eta=(1.0, 1
 RULES = {
     'MD': _monomer_dimer,
     'NI': _single_nonideal,
+    'NH': _single_nonideal_hyperbolic,
     'LG': _linear_gradient,
 }
 

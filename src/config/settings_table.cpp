@@ -10,7 +10,7 @@
 #include "experiment/experiment.h"
 #include "experiment/scan_file.h"
 #include "fit/state.h"
-#include "globalsolver/stand_ins.h"
+#include "globalsolver/work_storage.h"
 #include "globalsolver/state.h"
 #include "model/state.h"
 #include "numeric/constants.h"

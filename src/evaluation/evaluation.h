@@ -2,6 +2,7 @@
 // commands, the global-state solvers and the reacting-system simulation share with
 // CExperiment::RunSedimentation (whose members are declared with the experiment record).
 #pragma once
+#include "globalsolver/run_output.h"
 
 class CExperiment;
 namespace platform {
@@ -18,10 +19,6 @@ void SimulationErrorCheck(platform::AppWindow* window);
 // it; the work storage follows a change. Nothing at the threshold itself.
 void AdjustSedMethod(float om);
 
-// Mean rotor speed (rpm) over the step from t to t + dt (s) during the acceleration ramp: the
-// root mean square of the speeds at both ends, at most the final speed; the final speed (and
-// bAccelerating cleared) after the ramp or for a ramp shorter than 10 s.
-double AvgAccelOmega(double t, double dt);
 
 // True when back-diffusion from the bottom may be switched off for a velocity run of the
 // species s (S), D (cm²/s) and buoyant mass buoyM (g/mol; 0: from s and D at the experiment's
@@ -30,8 +27,6 @@ double AvgAccelOmega(double t, double dt);
 bool TestNoBackDiffusion(double testsedcoeff, double testdiffcoeff, double testbuoyM,
                          CExperiment* pCurrentExperiment);
 
-// Per-step callback of the global-state solvers; forwards to pSimExperiment.
-void EachIterationOutput(double relinc);
 
 // Evaluates every active experiment of the set in slot order (CExperiment::RunSedimentation),
 // under a species model with only velocity experiments and bWITHMULTITHREAD set with the Lamm

@@ -18,7 +18,7 @@
 #include "dialogs/state.h"
 #include "numeric/messages.h"
 #include "platform/app_window.h"
-#include "globalsolver/stand_ins.h"
+#include "globalsolver/work_storage.h"
 #include "globalsolver/state.h"
 #include "kinetics/state.h"
 #include "numeric/hydrodynamics.h"

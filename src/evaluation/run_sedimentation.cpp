@@ -15,7 +15,7 @@
 #include "experiment/experiment.h"
 #include "itc/state.h"
 #include "evaluation/global_local_flags.h"
-#include "globalsolver/stand_ins.h"
+#include "globalsolver/work_storage.h"
 #include "globalsolver/state.h"
 #include "dialogs/state.h"
 #include "distribution/state.h"

@@ -1,7 +1,7 @@
 // What the global-state solvers share with the evaluation: the automatic choice of their
-// finite-element method, the mean rotor speed over a step of the acceleration ramp, and the
-// per-step output that shows progress, polls the keyboard and stores the solution at each scan
-// time (into the fit, the common-grid component or a distribution kernel).
+// finite-element method and the per-step output that shows progress, polls the keyboard and
+// stores the solution at each scan time (into the fit, the common-grid component or a
+// distribution kernel).
 //
 // AdjustSedMethod compares |s| with the threshold in both directions: a floating species above
 // it takes the moving grid like a sedimenting one.
@@ -18,7 +18,8 @@
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
-#include "globalsolver/stand_ins.h"
+#include "globalsolver/state.h"
+#include "globalsolver/work_storage.h"
 #include "lamm/text_format.h"
 #include "numeric/keypoll.h"
 #include "numeric/regrid.h"
@@ -41,21 +42,6 @@ void AdjustSedMethod(float om) {
     bAutoGridSed = true;
     ChangeNGrid(nGridSize);
   }
-}
-
-double AvgAccelOmega(double t, double dt) {
-  constexpr double kShortestRamp = 10.0;  // s
-  if (SimRampTime < kShortestRamp || t >= SimRampTime) {
-    bAccelerating = false;
-    return SimConstOmega;
-  }
-  const double w1 = SimRotorAcceleration * t, w2 = SimRotorAcceleration * (t + dt);
-  const double w = std::sqrt((w1 * w1 + w2 * w2) / 2);
-  return w > SimConstOmega ? SimConstOmega : w;
-}
-
-void EachIterationOutput(double relinc) {
-  if (pSimExperiment) pSimExperiment->EachIterationOutput(relinc);
 }
 
 void CExperiment::EachIterationOutput(double relinc) {

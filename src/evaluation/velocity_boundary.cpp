@@ -10,7 +10,7 @@
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
-#include "globalsolver/stand_ins.h"
+#include "globalsolver/work_storage.h"
 #include "globalsolver/state.h"
 #include "numeric/constants.h"
 #include "numeric/hydrodynamics.h"

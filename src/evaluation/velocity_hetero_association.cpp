@@ -7,7 +7,8 @@
 #include "evaluation/model_links.h"
 #include "evaluation/reacting_species_table.h"
 #include "evaluation/state.h"
-#include "globalsolver/stand_ins.h"
+#include "globalsolver/state.h"
+#include "globalsolver/work_storage.h"
 #include "experiment/experiment.h"
 #include "platform/app_window.h"
 

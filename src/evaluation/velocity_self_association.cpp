@@ -4,8 +4,10 @@
 // the incompetent oligomer and the non-participating species as extra Lamm runs on the same
 // signal.
 //
-// The global-state evolutions and the reacting-system solver are not built yet: the paths that
-// need them refuse with one "not available yet" box per command and stop the run or fit.
+// The instantaneous self-association and the non-ideal species run the global-state Claverie
+// evolution (MoDiEvolution) on the program-wide work storage. The moving-hat evolution and the
+// reacting-system solver are not built yet: the paths that need them refuse with one "not
+// available yet" box per command and stop the run or fit.
 //
 // Departures:
 // - The single associating species takes the component-A signal (pfConcentration[1], with the
@@ -13,6 +15,11 @@
 // - The incompetent k-mer of the two-step isodesmic model takes the D that the Svedberg
 //   relation gives for its s and mass k × M1 at the experiment's conditions.
 // - The unknown-oligomer and invalid non-participating warnings are shown once per command.
+// - An extinction coefficient of A of 0 or below, which leaves the signal-unit association
+//   constants undefined, refuses the global-state run as bad parameters.
+// - The global-state run takes its step-size controls from the user's "max dc/c" as the Lamm
+//   solver object does (the maximum, 0.05 and 0.2 of it); the fixed 1.0, 0.1 and 0.5 let the
+//   boundary drift by 5e-3 of the loading.
 #include <cmath>
 #include <memory>
 
@@ -22,7 +29,10 @@
 #include "evaluation/model_links.h"
 #include "evaluation/reacting_species_table.h"
 #include "evaluation/state.h"
-#include "globalsolver/stand_ins.h"
+#include "globalsolver/state.h"
+#include "globalsolver/modi_evolution.h"
+#include "globalsolver/run_output.h"
+#include "globalsolver/work_storage.h"
 #include "lamm/lamm_ideal.h"
 #include "massaction/isodesmic.h"
 #include "numeric/constants.h"
@@ -52,6 +62,46 @@ bool VelocityData(CExperiment& x, platform::AppWindow* window) {
 float LastOmega(const CExperiment& x) {
   if (!x.pAllParams || x.NFILES < 1) return static_cast<float>(SimOmega);
   return x.pAllParams[x.CTIMEORDER ? x.CTIMEORDER[x.NFILES] : x.NFILES].Omega;
+}
+
+// The isodesmic functions the evolution's table uses for the two-step isodesmic model.
+void HandIsodesmicRules() {
+  IsodesmicRules& r = TheGlobalSolverState().Isodesmic;
+  r.ctot = IsodesCtotFromC1;
+  r.sw = IsodesSWFromC1;
+  r.dgrad = IsodesDgradFromC1;
+  r.setBindingConstants = IsodeSetBindingConstants;
+}
+
+// The run variables of a global-state evolution for experiment x, the evolution on the loaded
+// Free (the Claverie grid; the moving grid is refused), and the report of its error flags.
+bool RunGlobalStateEvolution(CExperiment& x, platform::AppWindow* window) {
+  if (bMovingGrid) return SolverNotAvailable("MHMoDiEvolution", window);
+  if (!bClaverieCN) return true;
+  SimOmega = LastOmega(x);
+  if (bAccelerating && SimRampTime < 10.0) bAccelerating = false;
+  SetStepControls();
+  running = 1;
+  NumberOfIterations = 0;
+  ElapsedTime = 0;
+  BKBINTERRUPT = false;
+  nextcurve = 1;
+  if (x.NFILES < 1 || !x.pAllParams) return true;
+  const XLAPARAMETER& first = x.pAllParams[x.CTIMEORDER ? x.CTIMEORDER[1] : 1];
+  nextcurvetime = timert = bTimesFromWWT ? first.ElapsedSeconds : first.RealTime;
+  timeron = 1;
+  dt = userdefdt;
+  pSimExperiment = &x;
+  exttmpTWind = window;
+  MoDiEvolution();
+  pSimExperiment = nullptr;
+  exttmpTWind = nullptr;
+  SimulationErrorCheck(window);
+  return !TriDiagError && !DiscretizationError;
+}
+
+void LoadFree(double value) {
+  for (int i = 1; Free && i <= nGridSize; ++i) Free[i] = value;
 }
 
 bool OneOligomer() { return bHomoNAssoc || bMonoDimer || bMonoTrimer || bConfChangeKin; }
@@ -228,8 +278,13 @@ bool SelfAssociationVelocity(CExperiment& x, platform::AppWindow* window) {
              window);
       b2StepIsodesmicMoDiEvolutionWarned = true;
     }
-    if (bMovingGrid) return SolverNotAvailable("MHMoDiEvolution", window);
-    if (bClaverieCN) return SolverNotAvailable("MoDiEvolution", window);
+    if (!(SimExtinctionCoeffMono > 0)) {
+      Refuse(x, "bad parameters in velocity self-association model of experiment #%d", window);
+      return false;
+    }
+    HandIsodesmicRules();
+    LoadFree(pfConcentration[1]);
+    if (!RunGlobalStateEvolution(x, window)) return false;
   }
 
   if (IncompetentFractA > 0 && !BKBINTERRUPT) IncompetentRun(x, window);
@@ -247,9 +302,9 @@ bool NonIdealVelocity(CExperiment& x, platform::AppWindow* window) {
   SimDiffcoeffMo = DiffcoeffMo;
   SimSedcoeff = SimSedCoeffMo;
   AdjustSedMethod(LastOmega(x));
-  if (bMovingGrid) return SolverNotAvailable("MHMoDiEvolution", window);
-  if (bClaverieCN) return SolverNotAvailable("MoDiEvolution", window);
-  return true;
+  const float loading = x.pLocalConcentrations ? x.pLocalConcentrations[1] : 0.0f;
+  LoadFree(double(loading) * x.xConcentrationFactor);
+  return RunGlobalStateEvolution(x, window);
 }
 
 }  // namespace evaluation

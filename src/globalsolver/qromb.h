@@ -1,8 +1,8 @@
 // Romberg integration of a function of one double: trapezoid sums with the step halved at each
 // level, extrapolated to zero step (in the square of the step) by polynomial interpolation
 // through the last five levels (the classic Numerical Recipes scheme). Returns as soon as the
-// extrapolation error is at most 3e-6 times the estimate, from the fifth level on; after 20
-// levels it returns the last estimate.
+// extrapolation error is below 3e-6 times the estimate, from the fifth level on; after 20
+// levels it returns the last estimate (so a zero integral takes all 20).
 // Departure: the running trapezoid sum lives in the call, not in a static variable, so the
 // routine is re-entrant and may run on several threads at once.
 #pragma once
@@ -47,7 +47,7 @@ double qromb(const F& func, double a, double b) {
     s[j] = trapzd(func, a, b, j + 1, trap);
     if (j + 1 >= kPoints) {
       polint(&h[j + 1 - kPoints], &s[j + 1 - kPoints], kPoints, 0.0, &ss, &dss);
-      if (std::fabs(dss) <= kRelTol * std::fabs(ss)) return ss;
+      if (std::fabs(dss) < kRelTol * std::fabs(ss)) return ss;
     }
     h[j + 1] = 0.25 * h[j];
   }

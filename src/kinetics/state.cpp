@@ -21,6 +21,8 @@ double (&koffvecSpecies)[MAXSEDREACT + 1] = g.koffvecSpecies;
 double (&KDvecspecies)[MAXSEDREACT + 1] = g.KDvecspecies;
 double (&KAvecspecies)[MAXSEDREACT + 1] = g.KAvecspecies;
 double (&SedReactIniConcsTot)[MAXSEDREACTCOMPONENTS + 1] = g.SedReactIniConcsTot;
+double (&SedReactIniMolarconcs)[MAXSEDREACT + 1] = g.SedReactIniMolarconcs;
+double (&TotalMassComponents)[MAXSEDREACTCOMPONENTS + 1] = g.TotalMassComponents;
 double (&SpeciesContentOfComponents)[MAXSEDREACT + 1][MAXSEDREACTCOMPONENTS + 1] =
     g.SpeciesContentOfComponents;
 double (&koffIntoSpeciesMat)[MAXSEDREACT + 1][MAXSEDREACT + 1] = g.koffIntoSpeciesMat;

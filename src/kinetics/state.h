@@ -29,7 +29,7 @@ struct KineticsState {
   bool bRunThreeComponentSystem = false;
 
   // The reacting-species table (its storage is part of the state; AllocateSedReactSpecTable in
-  // globalsolver/stand_ins.h records that it was made ready). Species and components in use,
+  // globalsolver/work_storage.h records that it was made ready). Species and components in use,
   // written with the table (CopySedReactSpecTableToGlobal).
   int NSEDREACTSPECIES = 0;
   int NSEDREACTCOMPONENTS = 0;
@@ -42,8 +42,11 @@ struct KineticsState {
   double koffvecSpecies[MAXSEDREACT + 1] = {};
   double KDvecspecies[MAXSEDREACT + 1] = {};
   double KAvecspecies[MAXSEDREACT + 1] = {};
+  double SedReactIniMolarconcs[MAXSEDREACT + 1] = {};  // initial molar concentration (M)
   // Per component: total loading concentration.
   double SedReactIniConcsTot[MAXSEDREACTCOMPONENTS + 1] = {};
+  // Per component: total amount of the component in the cell.
+  double TotalMassComponents[MAXSEDREACTCOMPONENTS + 1] = {};
   // Species by component: content of each component in each species.
   double SpeciesContentOfComponents[MAXSEDREACT + 1][MAXSEDREACTCOMPONENTS + 1] = {};
   // Species by species: dissociation rate of one species into another.
@@ -66,6 +69,8 @@ extern double (&ExtivecSpecies)[MAXSEDREACT + 1];
 extern double (&koffvecSpecies)[MAXSEDREACT + 1];
 extern double (&KDvecspecies)[MAXSEDREACT + 1];
 extern double (&KAvecspecies)[MAXSEDREACT + 1];
+extern double (&SedReactIniMolarconcs)[MAXSEDREACT + 1];
+extern double (&TotalMassComponents)[MAXSEDREACTCOMPONENTS + 1];
 extern double (&SedReactIniConcsTot)[MAXSEDREACTCOMPONENTS + 1];
 extern double (&SpeciesContentOfComponents)[MAXSEDREACT + 1][MAXSEDREACTCOMPONENTS + 1];
 extern double (&koffIntoSpeciesMat)[MAXSEDREACT + 1][MAXSEDREACT + 1];

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "lamm/depletion_walk.h"
 #include "lamm/lamm_ideal.h"
 #include "lamm/step_control.h"
 #include "lamm/step_hold.h"
@@ -442,25 +443,8 @@ int CLammIdeal::CLSetiuplimCutoff(double t) {
 }
 
 void CLammIdeal::CLInitializeDepletionTest() {
-  const int N = CLnGridSize;
-  if (CLSedcoeff > 0) {
-    int k = N;
-    for (int i = 1; i <= N; ++i) {
-      if (CLGrid[i] > CLFitRightLim) {
-        k = i;
-        break;
-      }
-    }
-    CLdepletiontestindx = k;
-  } else if (CLSedcoeff < 0) {
-    for (int i = N; i >= 1; --i) {
-      if (CLGrid[i] <= CLFitLeftLim) {
-        CLdepletiontestindx = i;
-        break;
-      }
-    }
-  }
-  if (CLdepletiontestindx < 1 || CLdepletiontestindx > N) CLdepletiontestindx = 1;
+  CLdepletiontestindx = DepletionTestIndex(CLGrid, CLnGridSize, CLSedcoeff, CLFitLeftLim,
+                                           CLFitRightLim, CLdepletiontestindx);
   CLdepletion = float(CLdepletionratio * CLFree[CLdepletiontestindx]);
   CLbDepletionStopped = false;
 }

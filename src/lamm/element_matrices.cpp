@@ -7,6 +7,7 @@
 // element's local coordinate (no quadrature).
 #include <cstdlib>
 
+#include "lamm/element_integrals.h"
 #include "lamm/lamm_ideal.h"
 
 namespace {
@@ -141,14 +142,13 @@ double CLammIdeal::CLNonEquidistCLBmat(int i, int j, int n) { return BMatrix(CLG
 double CLammIdeal::CLNonEquidistCLA1(int i, int j, int n) { return A1Matrix(CLGrid, i, j, n); }
 double CLammIdeal::CLNonEquidistCLA2(int i, int j, int n) { return A2Matrix(CLGrid, i, j, n); }
 
-// ---------------- Equidistant Claverie grid, spacing h kept in CLDZ ----------------
+// ---------------- Equidistant Claverie grid of spacing h ----------------
 
-double CLammIdeal::CLBkj(int k, int j) {
-  const int N = CLnGridSize;
-  CLDZ = (CLBottom - CLMeniscus) / (N - 1);
-  const double h = CLDZ;
+namespace claverie_elements {
+
+double Bkj(const double* grid, int N, double h, int k, int j) {
   if (k < 1 || k > N || j < 1 || j > N || std::abs(k - j) > 1) return 0;
-  const double r = CLGrid[k];
+  const double r = grid[k];
   if (j == k - 1) return (h / 6) * (r - h / 2);
   if (j == k + 1) return (h / 6) * (r + h / 2);
   if (k == 1) return (h / 3) * (r + h / 4);
@@ -156,12 +156,9 @@ double CLammIdeal::CLBkj(int k, int j) {
   return (2.0 / 3.0) * h * r;
 }
 
-double CLammIdeal::CLA1kji(int k, int j, int i) {
-  const int N = CLnGridSize;
-  CLDZ = (CLBottom - CLMeniscus) / (N - 1);
-  const double h = CLDZ;
+double A1kji(const double* grid, int N, double h, int k, int j, int i) {
   if (k < 1 || k > N || j < 1 || j > N || i < 1 || i > N) return 0;
-  const double r = CLGrid[k];
+  const double r = grid[k];
   double v = 0;
   if (k > 1) {  // lower element [r - h, r]
     if (j == k - 1 && i == k - 1) v += (2 * h - 3 * r) / (6 * h);
@@ -178,12 +175,9 @@ double CLammIdeal::CLA1kji(int k, int j, int i) {
   return v;
 }
 
-double CLammIdeal::CLA2kji(int k, int j, int i) {
-  const int N = CLnGridSize;
-  CLDZ = (CLBottom - CLMeniscus) / (N - 1);
-  const double h = CLDZ;
+double A2kji(const double* grid, int N, double h, int k, int j, int i) {
   if (k < 1 || k > N || j < 1 || j > N || i < 1 || i > N) return 0;
-  const double r = CLGrid[k], r2 = r * r, h2 = h * h;
+  const double r = grid[k], r2 = r * r, h2 = h * h;
   double v = 0;
   if (k > 1) {
     if (j == k - 1 && i == k - 1) v += (10 * r2 - 15 * h * r + 6 * h2) / 30;
@@ -198,6 +192,23 @@ double CLammIdeal::CLA2kji(int k, int j, int i) {
     else if (j == k + 1 && i == k + 1) v += -(10 * r2 + 15 * h * r + 6 * h2) / 30;
   }
   return v;
+}
+
+}  // namespace claverie_elements
+
+double CLammIdeal::CLBkj(int k, int j) {
+  CLDZ = (CLBottom - CLMeniscus) / (CLnGridSize - 1);
+  return claverie_elements::Bkj(CLGrid, CLnGridSize, CLDZ, k, j);
+}
+
+double CLammIdeal::CLA1kji(int k, int j, int i) {
+  CLDZ = (CLBottom - CLMeniscus) / (CLnGridSize - 1);
+  return claverie_elements::A1kji(CLGrid, CLnGridSize, CLDZ, k, j, i);
+}
+
+double CLammIdeal::CLA2kji(int k, int j, int i) {
+  CLDZ = (CLBottom - CLMeniscus) / (CLnGridSize - 1);
+  return claverie_elements::A2kji(CLGrid, CLnGridSize, CLDZ, k, j, i);
 }
 
 // Integral of r phi_k phi_j phi_i: on an element [p, p + h] with L = 1 - t and R = t,

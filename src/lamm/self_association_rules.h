@@ -47,6 +47,7 @@ class LookUpTable {
     double ctot;  // total concentration
     double s;     // S
     double D;     // cm²/s
+    bool operator==(const Row&) const = default;
   };
   struct Result {
     double s, D;
@@ -68,6 +69,7 @@ class LookUpTable {
   // from row 1. An empty table gives zeros.
   Result Look(double c);
   int Hint() const { return hint_; }
+  bool operator==(const LookUpTable&) const = default;
 
  private:
   std::vector<Row> rows_;

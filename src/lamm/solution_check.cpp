@@ -12,21 +12,42 @@
 #include <cmath>
 
 #include "lamm/lamm_ideal.h"
+#include "lamm/solution_check.h"
 #include "lamm/text_format.h"
 
 namespace {
-constexpr double kAmountTolerance = 0.01;     // relative
 constexpr double kLowestValue = -1e-3;        // relative to the loading level
 constexpr double kLowLimCutOffNodes = 3;      // the lower cut-off averages three nodes
 }  // namespace
 
-double CLammIdeal::CLSolutionAmount() const {
-  const double* r = CLGrid;
-  const double* c = CLFree;
+double SolutionAmount(const double* r, const double* c, int n) {
   double sum = 0;
-  for (int i = 1; i < CLnGridSize; ++i)
+  for (int i = 1; i < n; ++i)
     sum += (r[i + 1] - r[i]) * (c[i] * (2 * r[i] + r[i + 1]) + c[i + 1] * (r[i] + 2 * r[i + 1]));
   return sum / 6;
+}
+
+bool SolutionIsSound(const double* r, const double* c, int n, double level, double amount,
+                     double amountTolerance, double* lowest, double* drift) {
+  *lowest = HUGE_VAL;
+  *drift = 0;
+  if (!(level > 0) || !r || !c) return true;
+  bool finite = true;
+  for (int i = 1; i <= n; ++i) {
+    if (!std::isfinite(c[i])) finite = false;
+    else if (c[i] < *lowest) *lowest = c[i];
+  }
+  const bool negative = !finite || *lowest < kLowestValue * level;
+  bool amountOff = false;
+  if (amountTolerance > 0 && amount > 0) {
+    *drift = SolutionAmount(r, c, n) / amount - 1;
+    amountOff = !(std::fabs(*drift) <= amountTolerance);
+  }
+  return !negative && !amountOff;
+}
+
+double CLammIdeal::CLSolutionAmount() const {
+  return SolutionAmount(CLGrid, CLFree, CLnGridSize);
 }
 
 void CLammIdeal::CLStartSoundnessCheck() {
@@ -39,24 +60,16 @@ void CLammIdeal::CLStartSoundnessCheck() {
 }
 
 bool CLammIdeal::CLSolutionIsSound() {
-  if (!(CLCheckLevel > 0) || !CLGrid || !CLFree) return true;
-  double lowest = HUGE_VAL;
-  bool finite = true;
-  for (int i = 1; i <= CLnGridSize; ++i) {
-    if (!std::isfinite(CLFree[i])) finite = false;
-    else if (CLFree[i] < lowest) lowest = CLFree[i];
-  }
-  const bool negative = !finite || lowest < kLowestValue * CLCheckLevel;
-  double drift = 0;
-  bool amountOff = false;
-  if (!CLbShutOffBackDiffusion && CLCheckAmount > 0) {
-    double tolerance = kAmountTolerance;
+  double tolerance = 0;  // the amount is not checked where mass leaves on purpose
+  if (!CLbShutOffBackDiffusion) {
+    tolerance = kAmountTolerance;
     if (CLbWithSimLimCutOff && !CLbNoLowlimCutoff)
       tolerance += kLowLimCutOffNodes * CLRELCUTOFFLIM;
-    drift = CLSolutionAmount() / CLCheckAmount - 1;
-    amountOff = !(std::fabs(drift) <= tolerance);
   }
-  if (!negative && !amountOff) return true;
+  double lowest = 0, drift = 0;
+  if (SolutionIsSound(CLGrid, CLFree, CLnGridSize, CLCheckLevel, CLCheckAmount, tolerance, &lowest,
+                      &drift))
+    return true;
   CLDiscretizationError = 1;
   CLrunning = 0;
   if (bCLDebugArrays) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "globalsolver/qromb.h"
+#include "globalsolver/special_geometry.h"
 #include "globalsolver/state.h"
 #include "massaction/state.h"
 #include "platform/services.h"
@@ -74,10 +75,7 @@ double ExternalLoadFunseq(const MassActionContext& ctx, double r) {
   return 1.0 - (ExtLoadConstriction / ExtLoadCutDR) * (r - ctx.ExtLoadOilCutR);
 }
 
-double ExternalLoadFunseq(double r) {
-  if (r < ExtLoadOilCutR) return 1.0;
-  return 1.0 - (ExtLoadConstriction / ExtLoadCutDR) * (r - ExtLoadOilCutR);
-}
+double ExternalLoadFunseq(double r) { return ExternalLoadFun(r); }
 
 double IntegrateFunParallel(const MassActionContext& ctx, double radius) {
   return std::exp(ctx.Iexponent * (radius * radius - ctx.rr0sq));

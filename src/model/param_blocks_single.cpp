@@ -3,7 +3,8 @@
 #include "model/parameter_checks.h"
 #include "dialogs/state.h"
 #include "fit/state.h"
-#include "globalsolver/stand_ins.h"
+#include "globalsolver/state.h"
+#include "globalsolver/work_storage.h"
 #include "model/param_table_builders.h"
 #include "model/state.h"
 

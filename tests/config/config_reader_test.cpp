@@ -10,7 +10,7 @@
 #include "distribution/stand_ins.h"
 #include "fit/constraint_store.h"
 #include "fit/state.h"
-#include "globalsolver/stand_ins.h"
+#include "globalsolver/work_storage.h"
 #include "globalsolver/state.h"
 #include "multiwavelength/state.h"
 #include "numeric/state.h"

@@ -8,7 +8,8 @@
 #include "dialogs/state.h"
 #include "distribution/state.h"
 #include "fit/state.h"
-#include "globalsolver/stand_ins.h"
+#include "globalsolver/state.h"
+#include "globalsolver/work_storage.h"
 #include "global_dialog_fixture.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // Velocity experiments under the self- and hetero-association models: the reacting-species
 // tables worked out by hand from the models' definitions at the default parameters; the choice
-// between instantaneous and kinetic reaction and of the grid; the refusals of the solvers not
-// built yet (one box per command, no signal, no tail, the run stopped); the single associating
+// between instantaneous and kinetic reaction and of the grid; the global-state evolution of the
+// instantaneous and non-ideal paths; the refusals of the solvers not built yet (one box per
+// command, no signal, no tail, the run stopped); the single associating
 // species against the species model, and its incompetent and non-participating runs.
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@
 #include "dialogs/state.h"
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/state.h"
-#include "globalsolver/stand_ins.h"
+#include "globalsolver/state.h"
+#include "globalsolver/work_storage.h"
 #include "model/model_catalogue.h"
 #include "model/state.h"
 #include "numeric/hydrodynamics.h"
@@ -243,7 +245,12 @@ TEST_F(InteractingVelocityTest, PathAndGridChoice) {
     ResetEvaluationCommandWarnings();
     CExperiment* x = Make(1, c.rpm);
     x->RunSedimentation(nullptr);
-    ExpectNotAvailable(*x, c.solver);
+    if (c.solver == "MoDiEvolution") {  // runs: a signal and no box
+      EXPECT_EQ(MessagesWithCaptions(), Boxes{});
+      EXPECT_FALSE(FitIsZero(*x));
+    } else {
+      ExpectNotAvailable(*x, c.solver);
+    }
     if (c.solver == "CSedKinetix") {
       EXPECT_TRUE(bClaverieCN && !bMovingGrid);
     }
@@ -256,11 +263,13 @@ TEST_F(InteractingVelocityTest, PathAndGridChoice) {
   }
 }
 
-TEST_F(InteractingVelocityTest, NonIdealSedimentationWaitsForTheGlobalStateSolver) {
+TEST_F(InteractingVelocityTest, NonIdealSedimentationRunsOnTheClaverieGrid) {
   Select(&G::bNonIdealSedimentation);
   CExperiment* x = Make(1, 20000);  // 3 S lies below the moving-grid threshold of 11.25 S
   x->RunSedimentation(nullptr);
-  ExpectNotAvailable(*x, "MoDiEvolution");
+  EXPECT_EQ(MessagesWithCaptions(), Boxes{});
+  EXPECT_FALSE(FitIsZero(*x));
+  EXPECT_FALSE(BKBINTERRUPT);
   ResetEvaluationCommandWarnings();
   x = Make(1, 40000);  // and above the 2.81 S of 40000 rpm
   x->RunSedimentation(nullptr);

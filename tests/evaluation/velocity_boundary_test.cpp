@@ -8,7 +8,7 @@
 #include "dialogs/state.h"
 #include "evaluation/evaluation.h"
 #include "evaluation/state.h"
-#include "globalsolver/stand_ins.h"
+#include "globalsolver/work_storage.h"
 #include "globalsolver/state.h"
 #include "model/state.h"
 #include "numeric/state.h"

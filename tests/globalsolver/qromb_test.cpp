@@ -1,4 +1,5 @@
-// Romberg integration against closed forms, and nested use (the integrand integrates).
+// Romberg integration against closed forms, its stage limits, and nested use (the integrand
+// integrates).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +26,30 @@ TEST_F(QrombTest, IsReentrant) {
   const double v = qromb(
       [](double x) { return qromb([x](double y) { return x * y; }, 0.0, 1.0); }, 0.0, 1.0);
   EXPECT_NEAR(v, 0.25, 1e-6);
+}
+
+TEST_F(QrombTest, StageLimits) {
+  // A cubic is integrated exactly by the first extrapolation (stage 5: 17 points).
+  int calls = 0;
+  const double cubic = qromb(
+      [&calls](double x) {
+        ++calls;
+        return x * x * x;
+      },
+      0.0, 1.0);
+  EXPECT_NEAR(cubic, 0.25, 1e-15);
+  EXPECT_EQ(calls, 17);
+  EXPECT_NEAR(qromb([](double x) { return std::exp(x); }, 0.0, 1.0), M_E - 1, 3e-6 * (M_E - 1));
+  // A zero integral never meets the relative test: all 20 stages, 2^19 + 1 points.
+  calls = 0;
+  const double zero = qromb(
+      [&calls](double x) {
+        ++calls;
+        return 0.0 * x;
+      },
+      0.0, 1.0);
+  EXPECT_EQ(zero, 0.0);
+  EXPECT_EQ(calls, (1 << 19) + 1);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include "explorer/stand_ins.h"
 #include "explorer/state.h"
 #include "fit/stand_ins.h"
-#include "globalsolver/stand_ins.h"
+#include "globalsolver/work_storage.h"
 #include "model/neighbour_stand_ins.h"
 #include "multiwavelength/stand_ins.h"
 #include "shell/save_commands.h"
@@ -51,7 +51,6 @@ void ResetAllState() {
   ResetMassActionState();
   ResetEvaluationState();
   ResetGlobalSolverState();
-  ResetGlobalSolverStandIns();
   ResetKineticsState();
   ResetLammState();
   ResetFitStandIns();

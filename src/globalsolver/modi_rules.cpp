@@ -1,0 +1,255 @@
+// Coefficient rules of the concentration-dependent evolution (see the header).
+//
+// Departures: the monomer-trimer monomer and the table search are the shared rules of
+// lamm/self_association_rules.h, which mend two faults: CMONOMOTRI with K = 0 gives c (the
+// plain Cardano form divides by zero), and the warm-started search starts at row p − 10, so
+// it never interpolates on a segment above c. An ε of 0 or below refuses the run.
+#include "globalsolver/modi_rules.h"
+
+#include <cmath>
+
+#include "dialogs/state.h"
+#include "evaluation/state.h"
+#include "globalsolver/state.h"
+#include "lamm/self_association_rules.h"
+#include "model/state.h"
+
+namespace {
+
+// c^p as exp(p ln c) (0 for c <= 0).
+double Power(double c, double p) { return c > 0 ? std::exp(p * std::log(c)) : 0.0; }
+
+// Signal-unit constant of a molar constant 10^logK of an n-mer: n·K/ε^(n − 1).
+double SignalConstant(double logK, double n, double eps) {
+  return std::pow(10.0, logK) * n / std::exp((n - 1) * std::log(eps));
+}
+
+bool AssociationModel() {
+  return bMonoDimer || bMonoTrimer || bMonoDimerTetramer || bMonoMmerNmer || bMonoTetraOctamer ||
+         bHomoNAssoc || b2StepIsodesmic;
+}
+
+struct Coefficients {
+  double s, D;
+};
+
+// Ideal s and D of the association families at total signal c.
+Coefficients Ideal(MoDiFamily f, double c) {
+  switch (f) {
+    case MoDiFamily::MonoDimer: {
+      const double x = selfassoc::MonomerDimerRatio(KaMoDi, c);
+      return {selfassoc::OligomerAverageS(x, SimSedCoeffMo, SimSedCoeffDi),
+              selfassoc::OligomerAverageD(x, 2, SimDiffcoeffMo, SimDiffcoeffDi)};
+    }
+    case MoDiFamily::MonoTrimer: {
+      const double c1 = c > 0 ? CMONOMOTRI(c) : 0;
+      const double y = KaMoDi * c1 * c1;
+      return {selfassoc::OligomerAverageS(y, SimSedCoeffMo, SimSedCoeffDi),
+              selfassoc::OligomerAverageD(y, 3, SimDiffcoeffMo, SimDiffcoeffDi)};
+    }
+    case MoDiFamily::Table:
+      GetTablesandD(c);
+      return {slookup, dlookup};
+    case MoDiFamily::NonIdeal:
+      return {SimSedCoeffMo / (1 + kcs * c), SimDiffcoeffMo * (1 + kcd * c)};
+    case MoDiFamily::None: break;
+  }
+  return {0, 0};
+}
+
+// The self-association non-ideality factors at concentration c.
+Coefficients WithNonideality(Coefficients v, double c) {
+  if (!bNonidealSelfAssoc) return v;
+  return {v.s / (1 + kcdepsSelfAssoc * c), v.D * (1 + kcdepdSelfAssoc * c)};
+}
+
+}  // namespace
+
+MoDiFamily CurrentMoDiFamily() {
+  if (bMonoDimer) return MoDiFamily::MonoDimer;
+  if (bMonoTrimer) return MoDiFamily::MonoTrimer;
+  if (bNonIdealSedimentation) return MoDiFamily::NonIdeal;
+  if (bLookUpTable) return MoDiFamily::Table;
+  return MoDiFamily::None;
+}
+
+bool SetupMoDiConstants() {
+  const double eps = SimExtinctionCoeffMono;
+  bLookUpTable = false;
+  if (bNonIdealSedimentation) {
+    kcs = float(std::pow(10.0, double(kcdeps)));
+    kcd = float(std::pow(10.0, double(kcdepd)));
+    if (!bRepulsiveCdep) {
+      kcs = -kcs;
+      kcd = -kcd;
+    }
+    return true;
+  }
+  if (!AssociationModel()) return true;
+  if (!(eps > 0)) return false;
+  if (bMonoDimer) {
+    KaMoDi = float(SignalConstant(logKaMoDi, 2, eps));
+  } else if (bMonoTrimer) {
+    KaMoDi = float(SignalConstant(logKaMoDi, 3, eps));
+    K2tmp = double(KaMoDi) * KaMoDi;
+    K3tmp = K2tmp * KaMoDi;
+  } else {
+    const double second = Vary148SecondStepDiff != 0;
+    if (bMonoDimerTetramer) {
+      KaMoTe148 = float(SignalConstant(logKaMoTe148, 2, eps));
+      KaMoOct148 = float(SignalConstant(
+          second ? 2 * logKaMoTe148 + logKaMoOct148 : double(logKaMoOct148), 4, eps));
+    } else if (bMonoMmerNmer) {
+      const double m = MoMNassocM, n = MoMNassocN;
+      KaMoTe148 = float(SignalConstant(logKaMoTe148, m, eps));
+      KaMoOct148 = float(SignalConstant(
+          second ? (n / m) * logKaMoTe148 + logKaMoOct148 : double(logKaMoOct148), n, eps));
+    } else if (bMonoTetraOctamer) {
+      KaMoTe148 = float(SignalConstant(logKaMoTe148, 4, eps));
+      KaMoOct148 = float(SignalConstant(
+          second ? 2 * logKaMoTe148 + logKaMoOct148 : double(logKaMoOct148), 8, eps));
+    } else if (bHomoNAssoc) {
+      tmpHomoAssocKa = SignalConstant(HomoAssocKa, ihomoassocn, eps);
+    } else if (b2StepIsodesmic) {
+      const IsodesmicRules& r = TheGlobalSolverState().Isodesmic;
+      if (SimMolarConcentration == 0 || !r.ctot || !r.sw || !r.dgrad) return false;
+      float top = 0;
+      for (int k = 1; k <= nGridSize; ++k)
+        if (float(Free[k]) > top) top = float(Free[k]);
+      if (!(top > 0)) return false;
+      SignalToMolarConcFact = SimMolarConcentration / top;
+      if (r.setBindingConstants) r.setBindingConstants();
+      SimIsodeKStep1 = logIsodeKStep1;
+      SimIsodeKStep2 = logIsodeKStep2;
+    }
+    bLookUpTable = true;
+    SetupLookUpTable();
+  }
+  return true;
+}
+
+void MoDiPredictorCoefficients() {
+  const MoDiFamily f = CurrentMoDiFamily();
+  if (f == MoDiFamily::None) return;
+  const int N = nGridSize;
+  const bool factors = f != MoDiFamily::NonIdeal;
+  for (int k = 1; k <= N; ++k) {
+    const double o = OldFree[k];
+    Coefficients v = Ideal(f, o);
+    if (factors) v = WithNonideality(v, o);
+    srad[k] = v.s;
+    drad[k] = v.D;
+  }
+}
+
+void MoDiCorrectorCoefficients() {
+  const MoDiFamily f = CurrentMoDiFamily();
+  if (f == MoDiFamily::None) return;
+  const int N = nGridSize;
+  // With the self-association factors the ideal value at O is evaluated afresh, so that the
+  // factor applies once, at the mean concentration.
+  const bool fresh = f != MoDiFamily::NonIdeal && bNonidealSelfAssoc;
+  for (int k = 1; k <= N; ++k) {
+    const double o = OldFree[k], t = TestFree[k];
+    const Coefficients at = Ideal(f, t);
+    const Coefficients ao = fresh ? Ideal(f, o) : Coefficients{srad[k], drad[k]};
+    Coefficients v{0.5 * (ao.s + at.s), 0.5 * (ao.D + at.D)};
+    if (fresh) v = WithNonideality(v, 0.5 * (o + t));
+    srad[k] = v.s;
+    drad[k] = v.D;
+  }
+}
+
+double CMONOMOTRI(double c) { return CLCMONOMOTRI(c, KaMoDi); }
+
+double ctotofcmo(double c1) {
+  if (bMonoTetraOctamer) return c1 + KaMoTe148 * Power(c1, 4) + KaMoOct148 * Power(c1, 8);
+  if (bHomoNAssoc) return c1 + tmpHomoAssocKa * Power(c1, ihomoassocn);
+  if (bMonoDimerTetramer) return c1 + KaMoTe148 * c1 * c1 + KaMoOct148 * Power(c1, 4);
+  if (bMonoMmerNmer) return c1 + KaMoTe148 * Power(c1, MoMNassocM) + KaMoOct148 * Power(c1, MoMNassocN);
+  if (b2StepIsodesmic) {
+    const double f = SignalToMolarConcFact;
+    const IsodesmicRules& r = TheGlobalSolverState().Isodesmic;
+    return r.ctot(c1 * f, SimIsodeFirstStepN, SimIsodeAddN, SimIsodeSedcoeff1, SimIsodeSedcoeff2,
+                  SimIsodeSedcoeffExponent, SimIsodeM1buoy, SimIsodeKStep1, SimIsodeKStep2) /
+           f;
+  }
+  return c1;
+}
+
+namespace {
+// Weight-average s and gradient-average D of a monomer and two oligomers of sizes m, n whose
+// signals relative to the monomer are a = Ka c1^(m−1), b = Kb c1^(n−1).
+double Sw3(double a, double b, double s1, double s2, double s3) {
+  return (s1 + a * s2 + b * s3) / (1 + a + b);
+}
+double Dg3(double a, double b, double m, double n, double d1, double d2, double d3) {
+  return (d1 + m * a * d2 + n * b * d3) / (1 + m * a + n * b);
+}
+struct TwoOligomers {
+  double m, n, a, b;
+};
+TwoOligomers Oligomers(double c1) {
+  double m = 2, n = 4;
+  if (bMonoTetraOctamer) m = 4, n = 8;
+  else if (bMonoMmerNmer) m = MoMNassocM, n = MoMNassocN;
+  return {m, n, KaMoTe148 * Power(c1, m - 1), KaMoOct148 * Power(c1, n - 1)};
+}
+}  // namespace
+
+double sofcmo(double c1) {
+  if (bMonoTetraOctamer || bMonoMmerNmer || (!bHomoNAssoc && bMonoDimerTetramer)) {
+    const TwoOligomers o = Oligomers(c1);
+    return Sw3(o.a, o.b, SimSedCoeffMo148, SimSedCoeffTe148, SimSedCoeffOct148);
+  }
+  if (bHomoNAssoc) {
+    const double a = tmpHomoAssocKa * Power(c1, ihomoassocn - 1);
+    return selfassoc::OligomerAverageS(a, SimSedCoeffMo, SimSedCoeffDi);
+  }
+  if (b2StepIsodesmic) {
+    const IsodesmicRules& r = TheGlobalSolverState().Isodesmic;
+    return r.sw(c1 * SignalToMolarConcFact, SimIsodeFirstStepN, SimIsodeAddN, SimIsodeSedcoeff1,
+                SimIsodeSedcoeff2, SimIsodeSedcoeffExponent, SimIsodeM1buoy, SimIsodeKStep1,
+                SimIsodeKStep2);
+  }
+  return SimSedCoeffMo;
+}
+
+double Dofcmo(double c1) {
+  if (bMonoTetraOctamer || bMonoMmerNmer || (!bHomoNAssoc && bMonoDimerTetramer)) {
+    const TwoOligomers o = Oligomers(c1);
+    return Dg3(o.a, o.b, o.m, o.n, SimDiffcoeffMo148, SimDiffcoeffTe148, SimDiffcoeffOct148);
+  }
+  if (bHomoNAssoc) {
+    const double a = tmpHomoAssocKa * Power(c1, ihomoassocn - 1);
+    return (SimDiffcoeffMo + ihomoassocn * a * SimDiffcoeffDi) / (1 + ihomoassocn * a);
+  }
+  if (b2StepIsodesmic) {
+    const IsodesmicRules& r = TheGlobalSolverState().Isodesmic;
+    return r.dgrad(c1 * SignalToMolarConcFact, SimIsodeFirstStepN, SimIsodeAddN,
+                   SimIsodeSedcoeff1, SimIsodeSedcoeff2, SimIsodeSedcoeffExponent, SimIsodeM1buoy,
+                   SimIsodeKStep1, SimIsodeKStep2);
+  }
+  return SimDiffcoeffMo;
+}
+
+void SetupLookUpTable() {
+  if (!bLookUpTable) return;
+  selfassoc::LookUpTable& t = TheGlobalSolverState().LookUp;
+  t.Build(nprecision, cmin, cmax, ctotofcmo, sofcmo, Dofcmo);
+  cinc = t.Ratio();
+  previousuplimind = 1;
+}
+
+void FreeLookUpTable() {
+  TheGlobalSolverState().LookUp.Clear();
+  bLookUpTable = false;
+}
+
+void GetTablesandD(double c) {
+  selfassoc::LookUpTable& t = TheGlobalSolverState().LookUp;
+  const selfassoc::LookUpTable::Result r = t.Look(c);
+  slookup = r.s;
+  dlookup = r.D;
+  previousuplimind = t.Hint();
+}

@@ -1,0 +1,106 @@
+#include "globalsolver/step_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dialogs/state.h"
+#include "evaluation/state.h"
+#include "globalsolver/state.h"
+#include "lamm/step_control.h"
+
+namespace {
+constexpr double kNegativeTrialValue = -1e-8;
+constexpr double kSignificantLevel = 1e-4;  // relative to the largest value
+constexpr double kShortestStepLength = 1e-15;  // s
+
+double LimitedStep(double step, double p) {
+  step = std::min(step, 10 * p);
+  step = std::min(step, upperlimitdt);
+  step = std::max(step, kShortestStepLength);
+  return std::max(step, 0.1 * p);
+}
+
+double Proposal(double p, double change, double base) {
+  const double target = change == 0 ? 0 : DesiredRelativeIncrease / change * p;
+  return (target - base) * AdjustMixLinFactor + base;
+}
+
+bool Reaches(double step, double event) {
+  return lamm_step::Passes(ElapsedTime, step, event) || lamm_step::Lands(ElapsedTime, step, event);
+}
+}  // namespace
+
+void ClampStepToRamp(double& step, StepLanding& landing) {
+  if (!bRampOmega || !bAccelerating) return;
+  if (step > SimRampdt) step = SimRampdt;
+  if (!landing.rampHit && Reaches(step, SimRampTime)) {
+    step = SimRampTime - ElapsedTime;
+    landing.time = SimRampTime;
+    landing.rampHit = true;
+  }
+}
+
+bool ClampStepToScan(double& step, StepLanding& landing) {
+  if (!timeron || !Reaches(step, timert)) return false;
+  timeron = 0;
+  step = timert - ElapsedTime;
+  landing.time = timert;
+  return true;
+}
+
+bool ClampStep(double& step, StepLanding& landing, bool& onScan) {
+  ClampStepToRamp(step, landing);
+  onScan = ClampStepToScan(step, landing);
+  if (step > 0) return true;
+  step = 1.0;
+  landing = StepLanding{};
+  if (onScan) timeron = 1;
+  return false;
+}
+
+double UntestedStepResult(bool onScan, double step) {
+  if (onScan && NumberOfIterations != 0) return 1.0;
+  if (NumberOfIterations == 0) return step;
+  return -1;
+}
+
+double LargestRelativeChange(const double* T, const double* O, int N) {
+  double top = T[1];
+  for (int k = 2; k <= N; ++k) top = std::max(top, T[k]);
+  const double t = kSignificantLevel * top;
+  double R = T[N] > t && O[N] >= t ? std::fabs(T[N] - O[N]) / O[N] : 0;
+  for (int k = N - 1; k >= 1; --k) {
+    if (T[k] < kNegativeTrialValue) return -1;
+    const double d = T[k] - O[k];
+    if (O[k] > t) R = std::max(R, std::fabs(d) / O[k]);
+    else if (d > t) {
+      if (O[k + 1] > t) R = std::max(R, std::fabs(d) / O[k + 1]);
+      else if (k >= 2 && O[k - 1] > t) R = std::max(R, std::fabs(d) / O[k - 1]);
+    }
+  }
+  return R;
+}
+
+double ShorterStep(double p, double change) {
+  double next = Proposal(p, change, p / TimestepAdjustFactor);
+  if (next >= 0.8 * p && next <= 1.2 * p) next /= 2;
+  return LimitedStep(next, p);
+}
+
+double LongerStep(double p, double change) {
+  if (change == 0) p *= 10;
+  if (!(change < MinRelativeIncrease)) return p;
+  double next = Proposal(p, change, p * TimestepAdjustFactor);
+  if (next >= 0.9 * p && next <= 1.1 * p) next *= 2;
+  return LimitedStep(next, p);
+}
+
+double NextStepWithinEvents(double step) {
+  if (timeron && ElapsedTime + step > timert) step = timert - ElapsedTime;
+  if (bRampOmega && bAccelerating) {
+    step = std::min(step, SimRampdt);
+    if (ElapsedTime + step > SimRampTime && SimRampTime > ElapsedTime)
+      step = SimRampTime - ElapsedTime;
+  }
+  return step;
+}
