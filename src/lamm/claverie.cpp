@@ -95,18 +95,18 @@ bool ClampToRotorEvents(CLammIdeal& L, double& dt) {
 // CLtmpvec2). Both recurrences advance two nodes at a time through the stored pair products,
 // p_j = (y_j - s_j y_(j-1)) + s_j s_(j-1) p_(j-2), so that the even and the odd nodes form two
 // independent chains: the same values up to rounding, at twice the speed of one chain.
-void CLammIdeal::CLCCNSolveWithFactors(int n) {
+void CLammIdeal::CLCCNSolveWithFactors(int n) { CLCCNSolveWithFactors(n, CLOldFree, CLFree); }
+
+void CLammIdeal::CLCCNSolveWithFactors(int n, const double* x, double* u) {
   CLammIdeal& L = *this;
   const double* sub = L.CLEsub;
   const double* diag = L.CLEdiag;
   const double* up = L.CLEup;
-  const double* x = L.CLOldFree;
   const double* ibet = L.CLtmpvec2;
   const double* s = L.CLtmpvec1;
   const double* sp = L.CLsubpair;
   const double* gam = L.CLgam;
   const double* gp = L.CLgampair;
-  double* u = L.CLFree;
   const int low = L.CLiActiveLOWLIM;
   const int first = low >= 4 ? low - 1 : 1;
   for (int j = 1; j < first; ++j) u[j] = 0;

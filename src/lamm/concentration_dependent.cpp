@@ -50,15 +50,10 @@ void MDClampToRamp(CLammIdeal& L, double& dt) {
 }
 
 // Ideal s and D of the association rules at total signal c.
-struct MDValues {
-  double s, D;
-};
-MDValues MDAssociationValues(const CLammIdeal& L, double c) {
-  if (L.CLbMonoDimer) {
-    const double x = selfassoc::MonomerDimerRatio(L.CLKaMoDi, c);
-    return {selfassoc::OligomerAverageS(x, L.CLSedCoeffMo, L.CLSedCoeffDi),
-            selfassoc::OligomerAverageD(x, 2, L.CLDiffcoeffMo, L.CLDiffcoeffDi)};
-  }
+selfassoc::Averages MDAssociationValues(const CLammIdeal& L, double c) {
+  if (L.CLbMonoDimer)
+    return selfassoc::MonomerDimerAverages(L.CLKaMoDi, c, L.CLSedCoeffMo, L.CLSedCoeffDi,
+                                           L.CLDiffcoeffMo, L.CLDiffcoeffDi);
   const double c1 = c > 0 ? CLCMONOMOTRI(c, L.CLKaMoDi) : 0;
   const double x = L.CLKaMoDi * c1 * c1;
   return {selfassoc::OligomerAverageS(x, L.CLSedCoeffMo, L.CLSedCoeffDi),
@@ -118,17 +113,26 @@ void CLammIdeal::CLMDMakeSandDRad(bool corrector) {
   const double* ct = CLTestFree;
   const double kcs = CLkcs, kcd = CLkcd;
   if (CLbMonoDimer || CLbMonoTrimer) {
+    // The ideal values at the old concentrations are the predictor's; the corrector of the same
+    // step reuses them.
+    double* so = CLMDsIdealOld;
+    double* Do = CLMDDIdealOld;
     const bool nonideal = CLbNonIdealInteract;
     for (int i = 1; i <= N; ++i) {
-      MDValues v = MDAssociationValues(*this, co[i]);
-      double c = co[i];
+      double vs, vD, c;
       if (corrector) {
-        const MDValues t = MDAssociationValues(*this, ct[i]);
-        v = {0.5 * (v.s + t.s), 0.5 * (v.D + t.D)};
+        const selfassoc::Averages t = MDAssociationValues(*this, ct[i]);
+        vs = 0.5 * (so[i] + t.s);
+        vD = 0.5 * (Do[i] + t.D);
         c = 0.5 * (co[i] + ct[i]);
+      } else {
+        const selfassoc::Averages v = MDAssociationValues(*this, co[i]);
+        so[i] = vs = v.s;
+        Do[i] = vD = v.D;
+        c = co[i];
       }
-      CLsrad[i] = nonideal ? v.s * (1 - kcs * c) : v.s;
-      CLdrad[i] = nonideal ? v.D * (1 + kcd * c) : v.D;
+      CLsrad[i] = nonideal ? vs * (1 - kcs * c) : vs;
+      CLdrad[i] = nonideal ? vD * (1 + kcd * c) : vD;
     }
   } else if (CLbSingleNonidealSpec) {
     for (int i = 1; i <= N; ++i) {
@@ -190,19 +194,18 @@ void CLammIdeal::CLMDCalculatePhi() {
 }
 
 void CLammIdeal::MDCalculateE(double dt) {
-  CLCCNCalculateE(dt, CLnGridSize);
+  CLiActiveLOWLIM = 1;
+  CLCCNFactorE(dt, CLnGridSize);
   CLnewdiffmat = 0;
   CLoldtimeinc = dt;
 }
 
 namespace {
-// One Crank-Nicolson solve from source into target with the current E matrices; a singular
-// system leaves target at the source values.
+// One Crank-Nicolson solve from source into target with the E matrices and factors of
+// MDCalculateE; a singular system leaves target at the source values.
 void MDSolveInto(CLammIdeal& L, const double* source, double* target) {
   const int N = L.CLnGridSize;
-  L.CLiActiveLOWLIM = 1;
-  L.CLCCNTriMatMultVector(L.CLEsub, L.CLEdiag, L.CLEup, source, L.CLtmpvec1, N);
-  L.CLCCNtridag(L.CLEdiagminus1, L.CLvol, L.CLEdiagadd1, L.CLtmpvec1, target, N);
+  if (!L.CLTriDiagError) L.CLCCNSolveWithFactors(N, source, target);
   if (L.CLTriDiagError) std::memcpy(target + 1, source + 1, sizeof(double) * size_t(N));
 }
 

@@ -256,8 +256,10 @@ class CLammIdeal : public LammSpecies,
   void CLCCNCalculateE(double dt, int n);
   // CLCCNCalculateE and the factors of B - dt/2 Phi (pivots, scaled sub-diagonal, pairs).
   void CLCCNFactorE(double dt, int n);
-  // CLFree from CLOldFree with the stored factors, rows up to n (one Crank-Nicolson step).
+  // CLFree from CLOldFree with the stored factors, rows up to n (one Crank-Nicolson step); the
+  // second form from x into u.
   void CLCCNSolveWithFactors(int n);
+  void CLCCNSolveWithFactors(int n, const double* x, double* u);
   void CLCCNCalculatePhi(int n);
   void CLModifyPhiNewUpLim(int n);
   void CLCCNTriMatMultVector(const double* sub, const double* diag, const double* up,

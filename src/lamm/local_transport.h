@@ -10,15 +10,25 @@ struct LocalElementBands {
 };
 
 // Rows 1..n of Phi into sub, diag, up (row 1 without a sub-diagonal, row n without a super).
+// The end rows are formed apart, so that the rows between run without branches.
 inline void AssembleLocalTransport(int n, const double* s, const double* D,
                                    const LocalElementBands& a1, const LocalElementBands& a2,
                                    double* sub, double* diag, double* up) {
-  for (int k = 1; k <= n; ++k) {
-    const double sm = k > 1 ? s[k - 1] : 0, Dm = k > 1 ? D[k - 1] : 0;
-    const double sp = k < n ? s[k + 1] : 0, Dp = k < n ? D[k + 1] : 0;
-    sub[k] = k > 1 ? sm * a2.subim[k] + s[k] * a2.sub[k] - Dm * a1.subim[k] - D[k] * a1.sub[k] : 0;
+  const auto row = [&](int k, double sm, double Dm, double sp, double Dp) {
+    sub[k] = sm * a2.subim[k] + s[k] * a2.sub[k] - Dm * a1.subim[k] - D[k] * a1.sub[k];
     diag[k] = sm * a2.diagim[k] + s[k] * a2.diag[k] + sp * a2.diagip[k] - Dm * a1.diagim[k] -
               D[k] * a1.diag[k] - Dp * a1.diagip[k];
-    up[k] = k < n ? s[k] * a2.up[k] + sp * a2.upip[k] - D[k] * a1.up[k] - Dp * a1.upip[k] : 0;
+    up[k] = s[k] * a2.up[k] + sp * a2.upip[k] - D[k] * a1.up[k] - Dp * a1.upip[k];
+  };
+  if (n < 1) return;
+  if (n == 1) {
+    row(1, 0, 0, 0, 0);
+    sub[1] = up[1] = 0;
+    return;
   }
+  row(1, 0, 0, s[2], D[2]);
+  sub[1] = 0;
+  for (int k = 2; k < n; ++k) row(k, s[k - 1], D[k - 1], s[k + 1], D[k + 1]);
+  row(n, s[n - 1], D[n - 1], 0, 0);
+  up[n] = 0;
 }
