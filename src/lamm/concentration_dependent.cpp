@@ -49,16 +49,6 @@ void MDClampToRamp(CLammIdeal& L, double& dt) {
   }
 }
 
-// Ideal s and D of the association rules at total signal c.
-selfassoc::Averages MDAssociationValues(const CLammIdeal& L, double c) {
-  if (L.CLbMonoDimer)
-    return selfassoc::MonomerDimerAverages(L.CLKaMoDi, c, L.CLSedCoeffMo, L.CLSedCoeffDi,
-                                           L.CLDiffcoeffMo, L.CLDiffcoeffDi);
-  const double c1 = c > 0 ? CLCMONOMOTRI(c, L.CLKaMoDi) : 0;
-  const double x = L.CLKaMoDi * c1 * c1;
-  return {selfassoc::OligomerAverageS(x, L.CLSedCoeffMo, L.CLSedCoeffDi),
-          selfassoc::OligomerAverageD(x, 3, L.CLDiffcoeffMo, L.CLDiffcoeffDi)};
-}
 }  // namespace
 
 double CLammIdeal::CLctotofcmo(double c1) const {
@@ -107,47 +97,131 @@ void CLammIdeal::CLGetTablesandD(double c) {
   CLmodi_previousuplimind = CLLookUp.Hint();
 }
 
+namespace {
+// Calls run(node) once with the node rule of the model, predictor or corrector: node(i) sets
+// CLsrad[i] and CLdrad[i]; false (run not called) when no rule applies. Each rule is its own
+// type, so that run's loop over the nodes is compiled for it.
+template <class Run>
+bool MDWithNodeRule(CLammIdeal& L, bool corrector, Run&& run) {
+  double* sr = L.CLsrad;
+  double* dr = L.CLdrad;
+  const double* co = L.CLOldFree;
+  const double* ct = L.CLTestFree;
+  // Without non-ideality the factors are exactly 1.
+  const double kcs = L.CLbNonIdealInteract ? double(L.CLkcs) : 0;
+  const double kcd = L.CLbNonIdealInteract ? double(L.CLkcd) : 0;
+  if (L.CLbMonoDimer || L.CLbMonoTrimer) {
+    // The predictor keeps the ideal values at the old concentrations; the corrector of the same
+    // step averages them with those at the predictor's result.
+    double* so = L.CLMDsIdealOld;
+    double* Do = L.CLMDDIdealOld;
+    const double K = L.CLKaMoDi, sMo = L.CLSedCoeffMo, sOl = L.CLSedCoeffDi;
+    const double DMo = L.CLDiffcoeffMo, DOl = L.CLDiffcoeffDi;
+    const auto ideal = [=, trimer = bool(L.CLbMonoTrimer)](double c) {
+      if (!trimer) return selfassoc::MonomerDimerAverages(K, c, sMo, sOl, DMo, DOl);
+      const double c1 = c > 0 ? CLCMONOMOTRI(c, K) : 0;
+      const double x = K * c1 * c1;
+      return selfassoc::Averages{selfassoc::OligomerAverageS(x, sMo, sOl),
+                                 selfassoc::OligomerAverageD(x, 3, DMo, DOl)};
+    };
+    if (corrector) {
+      run([=](int i) {
+        const selfassoc::Averages t = ideal(ct[i]);
+        const double c = 0.5 * (co[i] + ct[i]);
+        sr[i] = 0.5 * (so[i] + t.s) * (1 - kcs * c);
+        dr[i] = 0.5 * (Do[i] + t.D) * (1 + kcd * c);
+      });
+    } else {
+      run([=](int i) {
+        const selfassoc::Averages v = ideal(co[i]);
+        so[i] = v.s;
+        Do[i] = v.D;
+        sr[i] = v.s * (1 - kcs * co[i]);
+        dr[i] = v.D * (1 + kcd * co[i]);
+      });
+    }
+    return true;
+  }
+  if (L.CLbSingleNonidealSpec) {
+    const double s0 = L.CLSedcoeff, D0 = L.CLDiffcoeff, ks = L.CLkcs, kd = L.CLkcd;
+    if (corrector) {
+      run([=](int i) {
+        sr[i] = 0.5 * (sr[i] + (1 - ks * ct[i]) * s0);
+        dr[i] = 0.5 * (dr[i] + (1 + kd * ct[i]) * D0);
+      });
+    } else {
+      run([=](int i) {
+        sr[i] = (1 - ks * co[i]) * s0;
+        dr[i] = (1 + kd * co[i]) * D0;
+      });
+    }
+    return true;
+  }
+  if (L.CLbLookUpTable) {
+    run([&L, sr, dr, co, ct, corrector](int i) {
+      L.CLGetTablesandD(corrector ? ct[i] : co[i]);
+      sr[i] = corrector ? 0.5 * (sr[i] + L.CLslookup) : L.CLslookup;
+      dr[i] = corrector ? 0.5 * (dr[i] + L.CLdlookup) : L.CLdlookup;
+    });
+    return true;
+  }
+  return false;
+}
+
+LocalElementBands MDDiffusionBands(const CLammIdeal& L) {
+  return {L.CLaonesubim, L.CLaonesub, L.CLaonediagim, L.CLaonediag,
+          L.CLaonediagip, L.CLaoneup, L.CLaoneupip};
+}
+LocalElementBands MDSedimentationBands(const CLammIdeal& L) {
+  return {L.CLatwosubim, L.CLatwosub, L.CLatwodiagim, L.CLatwodiag,
+          L.CLatwodiagip, L.CLatwoup, L.CLatwoupip};
+}
+
+// The back-diffusion shut-off: outflow at the bottom where the species sediments there.
+void MDOutflowTerms(CLammIdeal& L) {
+  const int N = L.CLnGridSize;
+  const double* s = L.CLsrad;
+  const double* D = L.CLdrad;
+  if (!L.CLbShutOffBackDiffusion || !(s[N] > 0)) return;
+  const double omega = L.CLOmega * kRpmToRadPerSec;
+  const double w = omega * omega * kSvedberg;
+  const double rN = L.CLGrid[N], delta = L.CLGrid[N] - L.CLGrid[N - 1];
+  L.CLphisub[N] += D[N] * rN / delta;
+  L.CLphidiag[N] -= D[N] * rN / delta + w * s[N] * rN * rN;
+}
+
+// The node coefficients of the rule and Phi from them in one pass (row k as soon as node k+1 is
+// known); without a rule Phi from the coefficients kept.
+void MDCoefficientsAndPhi(CLammIdeal& L, bool corrector) {
+  const int N = L.CLnGridSize;
+  const double* s = L.CLsrad;
+  const double* D = L.CLdrad;
+  const LocalElementBands a1 = MDDiffusionBands(L), a2 = MDSedimentationBands(L);
+  double *sub = L.CLphisub, *diag = L.CLphidiag, *up = L.CLphiup;
+  const bool ruled = MDWithNodeRule(L, corrector, [&](auto node) {
+    node(1);
+    node(2);
+    LocalTransportRow(1, 0, 0, s, D, s[2], D[2], a1, a2, sub, diag, up);
+    for (int k = 2; k < N; ++k) {
+      node(k + 1);
+      LocalTransportRow(k, s[k - 1], D[k - 1], s, D, s[k + 1], D[k + 1], a1, a2, sub, diag, up);
+    }
+    LocalTransportRow(N, s[N - 1], D[N - 1], s, D, 0, 0, a1, a2, sub, diag, up);
+    sub[1] = up[N] = 0;
+  });
+  if (ruled) {
+    MDOutflowTerms(L);
+  } else {
+    L.CLMDCalculatePhi();
+  }
+}
+}  // namespace
+
 void CLammIdeal::CLMDMakeSandDRad(bool corrector) {
   const int N = CLnGridSize;
-  const double* co = CLOldFree;
-  const double* ct = CLTestFree;
-  const double kcs = CLkcs, kcd = CLkcd;
-  if (CLbMonoDimer || CLbMonoTrimer) {
-    // The ideal values at the old concentrations are the predictor's; the corrector of the same
-    // step reuses them.
-    double* so = CLMDsIdealOld;
-    double* Do = CLMDDIdealOld;
-    const bool nonideal = CLbNonIdealInteract;
-    for (int i = 1; i <= N; ++i) {
-      double vs, vD, c;
-      if (corrector) {
-        const selfassoc::Averages t = MDAssociationValues(*this, ct[i]);
-        vs = 0.5 * (so[i] + t.s);
-        vD = 0.5 * (Do[i] + t.D);
-        c = 0.5 * (co[i] + ct[i]);
-      } else {
-        const selfassoc::Averages v = MDAssociationValues(*this, co[i]);
-        so[i] = vs = v.s;
-        Do[i] = vD = v.D;
-        c = co[i];
-      }
-      CLsrad[i] = nonideal ? vs * (1 - kcs * c) : vs;
-      CLdrad[i] = nonideal ? vD * (1 + kcd * c) : vD;
-    }
-  } else if (CLbSingleNonidealSpec) {
-    for (int i = 1; i <= N; ++i) {
-      const double c = corrector ? ct[i] : co[i];
-      const double s = (1 - kcs * c) * CLSedcoeff, D = (1 + kcd * c) * CLDiffcoeff;
-      CLsrad[i] = corrector ? 0.5 * (CLsrad[i] + s) : s;
-      CLdrad[i] = corrector ? 0.5 * (CLdrad[i] + D) : D;
-    }
-  } else if (CLbLookUpTable) {
-    for (int i = 1; i <= N; ++i) {
-      CLGetTablesandD(corrector ? ct[i] : co[i]);
-      CLsrad[i] = corrector ? 0.5 * (CLsrad[i] + CLslookup) : CLslookup;
-      CLdrad[i] = corrector ? 0.5 * (CLdrad[i] + CLdlookup) : CLdlookup;
-    }
-  }
+  MDWithNodeRule(*this, corrector, [N](auto node) {
+    for (int i = 1; i <= N; ++i) node(i);
+  });
 }
 
 void CLammIdeal::CLMDCalculateBandA1A2() {
@@ -176,21 +250,9 @@ void CLammIdeal::CLMDCalculateBandA1A2() {
 }
 
 void CLammIdeal::CLMDCalculatePhi() {
-  const int N = CLnGridSize;
-  const double* s = CLsrad;
-  const double* D = CLdrad;
-  const LocalElementBands a1{CLaonesubim, CLaonesub, CLaonediagim, CLaonediag,
-                             CLaonediagip, CLaoneup, CLaoneupip};
-  const LocalElementBands a2{CLatwosubim, CLatwosub, CLatwodiagim, CLatwodiag,
-                             CLatwodiagip, CLatwoup, CLatwoupip};
-  AssembleLocalTransport(N, s, D, a1, a2, CLphisub, CLphidiag, CLphiup);
-  if (CLbShutOffBackDiffusion && s[N] > 0) {
-    const double omega = CLOmega * kRpmToRadPerSec;
-    const double w = omega * omega * kSvedberg;
-    const double rN = CLGrid[N], delta = CLGrid[N] - CLGrid[N - 1];
-    CLphisub[N] += D[N] * rN / delta;
-    CLphidiag[N] -= D[N] * rN / delta + w * s[N] * rN * rN;
-  }
+  AssembleLocalTransport(CLnGridSize, CLsrad, CLdrad, MDDiffusionBands(*this),
+                         MDSedimentationBands(*this), CLphisub, CLphidiag, CLphiup);
+  MDOutflowTerms(*this);
 }
 
 void CLammIdeal::MDCalculateE(double dt) {
@@ -280,8 +342,7 @@ void CLammIdeal::MDOneStepTest(double dt) {
     return;
   }
   if (!CLMDPredictorPhiValid) {
-    CLMDMakeSandDRad(false);
-    CLMDCalculatePhi();
+    MDCoefficientsAndPhi(*this, false);
     CLMDPredictorPhiValid = true;
   }
   MDCalculateE(dt);
@@ -294,8 +355,7 @@ void CLammIdeal::MDOneStepCorrect() {
     MDMixtureStep(*this, CLConcdepPredictorDt, true);
     return;
   }
-  CLMDMakeSandDRad(true);
-  CLMDCalculatePhi();
+  MDCoefficientsAndPhi(*this, true);
   MDCalculateE(CLConcdepPredictorDt);
   MDSolveInto(*this, CLOldFree, CLFree);
 }
