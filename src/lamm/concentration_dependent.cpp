@@ -200,14 +200,7 @@ void MDCoefficientsAndPhi(CLammIdeal& L, bool corrector) {
   double *sub = L.CLphisub, *diag = L.CLphidiag, *up = L.CLphiup;
   const bool ruled = MDWithNodeRule(L, corrector, [&](auto node) {
     node(1);
-    node(2);
-    LocalTransportRow(1, 0, 0, s, D, s[2], D[2], a1, a2, sub, diag, up);
-    for (int k = 2; k < N; ++k) {
-      node(k + 1);
-      LocalTransportRow(k, s[k - 1], D[k - 1], s, D, s[k + 1], D[k + 1], a1, a2, sub, diag, up);
-    }
-    LocalTransportRow(N, s[N - 1], D[N - 1], s, D, 0, 0, a1, a2, sub, diag, up);
-    sub[1] = up[N] = 0;
+    AssembleLocalTransport(N, s, D, a1, a2, sub, diag, up, node);
   });
   if (ruled) {
     MDOutflowTerms(L);
