@@ -26,6 +26,7 @@
 #include "lamm/step_control.h"
 #include "lamm/step_hold.h"
 #include "lamm/step_limits.h"
+#include "lamm/step_solve.h"
 #include "numeric/constants.h"
 #include "numeric/messages.h"
 
@@ -135,20 +136,7 @@ void CLammIdeal::CLCCNSolveWithFactors(int n, const double* x, double* u) {
     yPrev = yb;
   }
   for (; j <= n; ++j) u[j] = y(j) - s[j] * u[j - 1];
-  // Back substitution from u_n = p_n: u_j from u_(j+2), u_(j-1) from u_(j+1).
-  double pUp = u[n - 1];  // p_(j+1)
-  u[n - 1] = pUp - gam[n] * u[n];
-  double uA = u[n], uB = u[n - 1];  // u_(j+2), u_(j+1)
-  j = n - 2;
-  for (; j - 1 >= first; j -= 2) {
-    const double pj = u[j], pj1 = u[j - 1];
-    uA = (pj - gam[j + 1] * pUp) + gp[j] * uA;
-    uB = (pj1 - gam[j] * pj) + gp[j - 1] * uB;
-    u[j] = uA;
-    u[j - 1] = uB;
-    pUp = pj1;
-  }
-  for (; j >= first; --j) u[j] -= gam[j + 1] * u[j + 1];
+  lamm_solve::BackSubstitute(first, n, gam, gp, u);
 }
 
 namespace {

@@ -24,6 +24,7 @@
 #include "lamm/self_association_rules.h"
 #include "lamm/step_control.h"
 #include "lamm/step_limits.h"
+#include "lamm/step_solve.h"
 #include "numeric/constants.h"
 #include "numeric/messages.h"
 
@@ -248,20 +249,26 @@ void CLammIdeal::CLMDCalculatePhi() {
   MDOutflowTerms(*this);
 }
 
+// The E matrices B -/+ (dt/2) Phi of a step are formed row by row in its solve; this keeps the
+// step's bookkeeping.
 void CLammIdeal::MDCalculateE(double dt) {
-  CLiActiveLOWLIM = 1;
-  CLCCNFactorE(dt, CLnGridSize);
   CLnewdiffmat = 0;
   CLoldtimeinc = dt;
 }
 
 namespace {
-// One Crank-Nicolson solve from source into target with the E matrices and factors of
-// MDCalculateE; a singular system leaves target at the source values.
-void MDSolveInto(CLammIdeal& L, const double* source, double* target) {
+// One Crank-Nicolson step of length dt from source into target with the present Phi; a zero
+// pivot sets CLTriDiagError and leaves target at the source values.
+void MDSolveInto(CLammIdeal& L, double dt, const double* source, double* target) {
   const int N = L.CLnGridSize;
-  if (!L.CLTriDiagError) L.CLCCNSolveWithFactors(N, source, target);
-  if (L.CLTriDiagError) std::memcpy(target + 1, source + 1, sizeof(double) * size_t(N));
+  L.MDCalculateE(dt);
+  const int code = lamm_solve::CrankNicolsonStep(N, 0.5 * dt, {L.CLbsub, L.CLbdiag, L.CLbup},
+                                                 {L.CLphisub, L.CLphidiag, L.CLphiup}, source,
+                                                 target, L.CLgam, L.CLgampair);
+  if (code != 0) {
+    L.CLTriDiagError = 1;
+    std::memcpy(target + 1, source + 1, sizeof(double) * size_t(N));
+  }
 }
 
 // Non-ideal mixture: the common factors at the summed mass-signal concentrations (old for the
@@ -287,8 +294,7 @@ void MDMixtureStep(CLammIdeal& L, double dt, bool corrector) {
       L.CLdrad[i] = pd;
     }
     L.CLMDCalculatePhi();
-    L.MDCalculateE(dt);
-    MDSolveInto(L, from[m], to[m]);
+    MDSolveInto(L, dt, from[m], to[m]);
   }
   double** signal = corrector ? L.CLFreeNonidSpecArray : L.CLTestFreeNonidSpecArray;
   double* total = corrector ? L.CLFree : L.CLTestFree;
@@ -338,8 +344,7 @@ void CLammIdeal::MDOneStepTest(double dt) {
     MDCoefficientsAndPhi(*this, false);
     CLMDPredictorPhiValid = true;
   }
-  MDCalculateE(dt);
-  MDSolveInto(*this, CLOldFree, CLTestFree);
+  MDSolveInto(*this, dt, CLOldFree, CLTestFree);
 }
 
 void CLammIdeal::MDOneStepCorrect() {
@@ -349,8 +354,7 @@ void CLammIdeal::MDOneStepCorrect() {
     return;
   }
   MDCoefficientsAndPhi(*this, true);
-  MDCalculateE(CLConcdepPredictorDt);
-  MDSolveInto(*this, CLOldFree, CLFree);
+  MDSolveInto(*this, CLConcdepPredictorDt, CLOldFree, CLFree);
 }
 
 double CLammIdeal::MDTestMaxRelativeDifference() {

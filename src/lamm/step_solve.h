@@ -1,0 +1,84 @@
+// Tridiagonal solves of a Crank-Nicolson step, (B - h Phi) u = (B + h Phi) x with h = dt/2, on
+// 1-based bands over rows 1..n (row 1 without a sub-diagonal, row n without a super-diagonal).
+#pragma once
+#include <cmath>
+
+namespace lamm_solve {
+
+// Back substitution u_j = p_j - gam_(j+1) u_(j+1) for j = n-1 down to first (u holds p on
+// entry), two nodes a step through the pair products gp_j = gam_(j+1) gam_(j+2):
+// u_j = (p_j - gam_(j+1) p_(j+1)) + gp_j u_(j+2), so that the even and odd nodes form two
+// independent chains.
+inline void BackSubstitute(int first, int n, const double* gam, const double* gp, double* u) {
+  if (n <= first) return;
+  double pUp = u[n - 1];  // p_(j+1)
+  u[n - 1] = pUp - gam[n] * u[n];
+  double uA = u[n], uB = u[n - 1];  // u_(j+2), u_(j+1)
+  int j = n - 2;
+  for (; j - 1 >= first; j -= 2) {
+    const double pj = u[j], pj1 = u[j - 1];
+    uA = (pj - gam[j + 1] * pUp) + gp[j] * uA;
+    uB = (pj1 - gam[j] * pj) + gp[j - 1] * uB;
+    u[j] = uA;
+    u[j - 1] = uB;
+    pUp = pj1;
+  }
+  for (; j >= first; --j) u[j] -= gam[j + 1] * u[j + 1];
+}
+
+struct Bands {
+  const double *sub, *diag, *up;
+};
+
+// One step whose matrices serve this solve only (Phi changes at every solve): the rows of both
+// matrices are formed, the left one factorised and the right side eliminated in one forward
+// pass, then the back substitution. The pivots are ratios of leading minors,
+// beta_j = P_j / P_(j-1) with P_j = b_j P_(j-1) - a_j c_(j-1) P_(j-2), so that the dependent
+// chain is a product and a difference a row and the division stays off it; exact powers of two
+// keep P in range. u must not overlap x; gam and gp are work vectors over rows 1..n. Returns 0,
+// or 1 (2) when the first (a later) pivot is zero, u then unfinished.
+inline int CrankNicolsonStep(int n, double h, const Bands& B, const Bands& Phi, const double* x,
+                             double* u, double* gam, double* gp) {
+  constexpr double kScale = 0x1p400, kHigh = 0x1p400, kLow = 0x1p-400;
+  double hs = 0, hd = h * Phi.diag[1], hu = n > 1 ? h * Phi.up[1] : 0;
+  const double b1 = B.diag[1] - hd, c1 = n > 1 ? B.up[1] - hu : 0;
+  if (b1 == 0) return 1;
+  double y = (B.diag[1] + hd) * x[1];
+  if (n > 1) y += (B.up[1] + hu) * x[2];
+  double ib = 1 / b1;
+  double p = y * ib;  // p_(j-1), kept out of memory on the chain
+  u[1] = p;
+  double P0 = 1, P1 = b1;  // P_(j-2), P_(j-1)
+  double cPrev = c1, ibPrev = ib, gPrev = 0;
+  for (int j = 2; j <= n; ++j) {
+    const bool last = j == n;
+    hs = h * Phi.sub[j];
+    hd = h * Phi.diag[j];
+    hu = last ? 0 : h * Phi.up[j];
+    const double a = B.sub[j] - hs, b = B.diag[j] - hd, c = last ? 0 : B.up[j] - hu;
+    y = (B.sub[j] + hs) * x[j - 1] + (B.diag[j] + hd) * x[j];
+    if (!last) y += (B.up[j] + hu) * x[j + 1];
+    const double P = b * P1 - (a * cPrev) * P0;
+    if (P == 0) return 2;
+    ib = P1 / P;
+    const double g = cPrev * ibPrev;
+    gam[j] = g;
+    if (j >= 3) gp[j - 2] = gPrev * g;
+    p = y * ib - (a * ib) * p;
+    u[j] = p;
+    P0 = P1;
+    P1 = P;
+    if (!(std::fabs(P) <= kHigh && std::fabs(P) >= kLow)) {
+      const double f = std::fabs(P) > kHigh ? 1 / kScale : kScale;
+      P0 *= f;
+      P1 *= f;
+    }
+    cPrev = c;
+    ibPrev = ib;
+    gPrev = g;
+  }
+  BackSubstitute(1, n, gam, gp, u);
+  return 0;
+}
+
+}  // namespace lamm_solve
