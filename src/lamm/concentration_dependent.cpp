@@ -178,36 +178,62 @@ LocalElementBands MDSedimentationBands(const CLammIdeal& L) {
           L.CLatwodiagip, L.CLatwoup, L.CLatwoupip};
 }
 
-// The back-diffusion shut-off: outflow at the bottom where the species sediments there.
-void MDOutflowTerms(CLammIdeal& L) {
+// The back-diffusion shut-off: outflow at the bottom where the species sediments there (row
+// N's sub-diagonal and diagonal entries of Phi).
+void MDOutflow(const CLammIdeal& L, double& sub, double& diag) {
   const int N = L.CLnGridSize;
-  const double* s = L.CLsrad;
-  const double* D = L.CLdrad;
-  if (!L.CLbShutOffBackDiffusion || !(s[N] > 0)) return;
+  const double s = L.CLsrad[N], D = L.CLdrad[N];
+  if (!L.CLbShutOffBackDiffusion || !(s > 0)) return;
   const double omega = L.CLOmega * kRpmToRadPerSec;
   const double w = omega * omega * kSvedberg;
   const double rN = L.CLGrid[N], delta = L.CLGrid[N] - L.CLGrid[N - 1];
-  L.CLphisub[N] += D[N] * rN / delta;
-  L.CLphidiag[N] -= D[N] * rN / delta + w * s[N] * rN * rN;
+  sub += D * rN / delta;
+  diag -= D * rN / delta + w * s * rN * rN;
 }
 
-// The node coefficients of the rule and Phi from them in one pass (row k as soon as node k+1 is
-// known); without a rule Phi from the coefficients kept.
-void MDCoefficientsAndPhi(CLammIdeal& L, bool corrector) {
+// One Crank-Nicolson step of length dt from source into target, with row j of Phi from
+// phi(j, sub, diag, up); a zero pivot sets CLTriDiagError and leaves target at the source
+// values.
+template <class PhiRow>
+void MDSolve(CLammIdeal& L, double dt, const double* source, double* target, PhiRow&& phi) {
   const int N = L.CLnGridSize;
-  const double* s = L.CLsrad;
-  const double* D = L.CLdrad;
-  const LocalElementBands a1 = MDDiffusionBands(L), a2 = MDSedimentationBands(L);
-  double *sub = L.CLphisub, *diag = L.CLphidiag, *up = L.CLphiup;
-  const bool ruled = MDWithNodeRule(L, corrector, [&](auto node) {
-    node(1);
-    AssembleLocalTransport(N, s, D, a1, a2, sub, diag, up, node);
-  });
-  if (ruled) {
-    MDOutflowTerms(L);
-  } else {
-    L.CLMDCalculatePhi();
+  L.MDCalculateE(dt);
+  const int code = lamm_solve::CrankNicolsonStep(N, 0.5 * dt, {L.CLbsub, L.CLbdiag, L.CLbup},
+                                                 phi, source, target, L.CLgam, L.CLgampair);
+  if (code != 0) {
+    L.CLTriDiagError = 1;
+    std::memcpy(target + 1, source + 1, sizeof(double) * size_t(N));
   }
+}
+
+// The same with the Phi held.
+void MDSolveInto(CLammIdeal& L, double dt, const double* source, double* target) {
+  MDSolve(L, dt, source, target, [&L](int j, double& ps, double& pd, double& pu) {
+    ps = L.CLphisub[j];
+    pd = L.CLphidiag[j];
+    pu = L.CLphiup[j];
+  });
+}
+
+// A step with new node coefficients (the rule's, predictor or corrector; without a rule those
+// kept) and Phi from them, both formed row by row within the solve's forward pass (node j+1
+// just before row j); Phi is kept for a repeated predictor.
+void MDStepWithNewPhi(CLammIdeal& L, bool corrector, double dt, const double* source,
+                      double* target) {
+  const int N = L.CLnGridSize;
+  const auto run = [&](auto node) {
+    node(1);
+    LocalTransportRows rows(N, L.CLsrad, L.CLdrad, MDDiffusionBands(L), MDSedimentationBands(L));
+    MDSolve(L, dt, source, target, [&](int j, double& ps, double& pd, double& pu) {
+      if (j < N) node(j + 1);
+      rows.Row(j, ps, pd, pu);
+      if (j == N) MDOutflow(L, ps, pd);
+      L.CLphisub[j] = ps;
+      L.CLphidiag[j] = pd;
+      L.CLphiup[j] = pu;
+    });
+  };
+  if (!MDWithNodeRule(L, corrector, run)) run([](int) {});
 }
 }  // namespace
 
@@ -244,9 +270,10 @@ void CLammIdeal::CLMDCalculateBandA1A2() {
 }
 
 void CLammIdeal::CLMDCalculatePhi() {
-  AssembleLocalTransport(CLnGridSize, CLsrad, CLdrad, MDDiffusionBands(*this),
-                         MDSedimentationBands(*this), CLphisub, CLphidiag, CLphiup);
-  MDOutflowTerms(*this);
+  const int N = CLnGridSize;
+  AssembleLocalTransport(N, CLsrad, CLdrad, MDDiffusionBands(*this), MDSedimentationBands(*this),
+                         CLphisub, CLphidiag, CLphiup);
+  MDOutflow(*this, CLphisub[N], CLphidiag[N]);
 }
 
 // The E matrices B -/+ (dt/2) Phi of a step are formed row by row in its solve; this keeps the
@@ -257,20 +284,6 @@ void CLammIdeal::MDCalculateE(double dt) {
 }
 
 namespace {
-// One Crank-Nicolson step of length dt from source into target with the present Phi; a zero
-// pivot sets CLTriDiagError and leaves target at the source values.
-void MDSolveInto(CLammIdeal& L, double dt, const double* source, double* target) {
-  const int N = L.CLnGridSize;
-  L.MDCalculateE(dt);
-  const int code = lamm_solve::CrankNicolsonStep(N, 0.5 * dt, {L.CLbsub, L.CLbdiag, L.CLbup},
-                                                 {L.CLphisub, L.CLphidiag, L.CLphiup}, source,
-                                                 target, L.CLgam, L.CLgampair);
-  if (code != 0) {
-    L.CLTriDiagError = 1;
-    std::memcpy(target + 1, source + 1, sizeof(double) * size_t(N));
-  }
-}
-
 // Non-ideal mixture: the common factors at the summed mass-signal concentrations (old for the
 // predictor, test for the corrector), each species' s and D (the corrector's averaged with the
 // predictor's), its own Crank-Nicolson solve, and the signal as the extinction-weighted sum.
@@ -340,11 +353,12 @@ void CLammIdeal::MDOneStepTest(double dt) {
     MDMixtureStep(*this, dt, false);
     return;
   }
-  if (!CLMDPredictorPhiValid) {
-    MDCoefficientsAndPhi(*this, false);
+  if (CLMDPredictorPhiValid) {
+    MDSolveInto(*this, dt, CLOldFree, CLTestFree);
+  } else {
+    MDStepWithNewPhi(*this, false, dt, CLOldFree, CLTestFree);
     CLMDPredictorPhiValid = true;
   }
-  MDSolveInto(*this, dt, CLOldFree, CLTestFree);
 }
 
 void CLammIdeal::MDOneStepCorrect() {
@@ -353,8 +367,7 @@ void CLammIdeal::MDOneStepCorrect() {
     MDMixtureStep(*this, CLConcdepPredictorDt, true);
     return;
   }
-  MDCoefficientsAndPhi(*this, true);
-  MDSolveInto(*this, CLConcdepPredictorDt, CLOldFree, CLFree);
+  MDStepWithNewPhi(*this, true, CLConcdepPredictorDt, CLOldFree, CLFree);
 }
 
 double CLammIdeal::MDTestMaxRelativeDifference() {

@@ -9,41 +9,47 @@ struct LocalElementBands {
   const double *subim, *sub, *diagim, *diag, *diagip, *up, *upip;
 };
 
-// Rows 1..n of Phi into sub, diag, up (row 1 without a sub-diagonal, row n without a super),
-// element by element: on the element of nodes k, k+1 the diffusion integrals are symmetric with
-// zero row sums and the sedimentation integrals of row k are those of row k+1 negated (the two
-// hat functions' slopes are opposite), so that each element needs three sums:
+// Rows of Phi (row 1 without a sub-diagonal, row n without a super-diagonal), element by
+// element: on the element of nodes k, k+1 the diffusion integrals are symmetric with zero row
+// sums and the sedimentation integrals of row k are those of row k+1 negated (the two hat
+// functions' slopes are opposite), so that each element needs three sums:
 //   g = s_k w A2(k+1, k, k) + s_(k+1) w A2(k+1, k, k+1)
 //   G = s_k w A2(k+1, k+1, k) - s_(k+1) w A2(k, k+1, k+1)
 //   q = D_k A1(k, k+1, k) + D_(k+1) A1(k, k+1, k+1)
 // and Phi(k, k+1) = -G - q, Phi(k+1, k) = g - q, the diagonals take -g + q (row k) and G + q
-// (row k+1). node(k + 1) is called before node k+1's coefficients are read (node 1 must be
-// ready), so that a caller can compute them in the same pass.
-template <class Node>
-inline void AssembleLocalTransport(int n, const double* s, const double* D,
-                                   const LocalElementBands& a1, const LocalElementBands& a2,
-                                   double* sub, double* diag, double* up, Node&& node) {
-  if (n < 1) return;
-  double gPrev = 0, GPrev = 0, qPrev = 0;  // the element below row k
-  for (int k = 1; k < n; ++k) {
-    node(k + 1);
-    const double g = s[k] * a2.subim[k + 1] + s[k + 1] * a2.sub[k + 1];
-    const double G = s[k] * a2.diagim[k + 1] - s[k + 1] * a2.upip[k];
-    const double q = D[k] * a1.up[k] + D[k + 1] * a1.upip[k];
-    sub[k] = gPrev - qPrev;
-    diag[k] = (GPrev - g) + (qPrev + q);
-    up[k] = -G - q;
-    gPrev = g;
-    GPrev = G;
-    qPrev = q;
+// (row k+1). Rows are produced in the order 1, 2, ..., n; row k reads the coefficients of nodes
+// k and k+1, so that a caller can compute node k+1's just before.
+class LocalTransportRows {
+ public:
+  LocalTransportRows(int n, const double* s, const double* D, const LocalElementBands& a1,
+                     const LocalElementBands& a2)
+      : n_(n), s_(s), D_(D), a1_(a1), a2_(a2) {}
+  void Row(int k, double& sub, double& diag, double& up) {
+    double g = 0, G = 0, q = 0;
+    if (k < n_) {
+      g = s_[k] * a2_.subim[k + 1] + s_[k + 1] * a2_.sub[k + 1];
+      G = s_[k] * a2_.diagim[k + 1] - s_[k + 1] * a2_.upip[k];
+      q = D_[k] * a1_.up[k] + D_[k + 1] * a1_.upip[k];
+    }
+    sub = gPrev_ - qPrev_;
+    diag = (GPrev_ - g) + (qPrev_ + q);
+    up = -G - q;
+    gPrev_ = g;
+    GPrev_ = G;
+    qPrev_ = q;
   }
-  sub[n] = gPrev - qPrev;
-  diag[n] = GPrev + qPrev;
-  up[n] = 0;
-}
 
+ private:
+  int n_;
+  const double *s_, *D_;
+  LocalElementBands a1_, a2_;
+  double gPrev_ = 0, GPrev_ = 0, qPrev_ = 0;  // the element below the next row
+};
+
+// Rows 1..n of Phi into sub, diag, up.
 inline void AssembleLocalTransport(int n, const double* s, const double* D,
                                    const LocalElementBands& a1, const LocalElementBands& a2,
                                    double* sub, double* diag, double* up) {
-  AssembleLocalTransport(n, s, D, a1, a2, sub, diag, up, [](int) {});
+  LocalTransportRows rows(n, s, D, a1, a2);
+  for (int k = 1; k <= n; ++k) rows.Row(k, sub[k], diag[k], up[k]);
 }

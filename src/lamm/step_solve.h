@@ -32,15 +32,20 @@ struct Bands {
 
 // One step whose matrices serve this solve only (Phi changes at every solve): the rows of both
 // matrices are formed, the left one factorised and the right side eliminated in one forward
-// pass, then the back substitution. The pivots are ratios of leading minors,
-// beta_j = P_j / P_(j-1) with P_j = b_j P_(j-1) - a_j c_(j-1) P_(j-2), so that the dependent
-// chain is a product and a difference a row and the division stays off it; exact powers of two
-// keep P in range. u must not overlap x; gam and gp are work vectors over rows 1..n. Returns 0,
-// or 1 (2) when the first (a later) pivot is zero, u then unfinished.
-inline int CrankNicolsonStep(int n, double h, const Bands& B, const Bands& Phi, const double* x,
-                             double* u, double* gam, double* gp) {
+// pass, then the back substitution. phi(j, sub, diag, up) gives row j of Phi, asked for in the
+// order j = 1..n (so that a caller can assemble it on the way); the entries outside the matrix
+// are not used. The pivots are ratios of leading minors, beta_j = P_j / P_(j-1) with
+// P_j = b_j P_(j-1) - a_j c_(j-1) P_(j-2), so that the dependent chain is a product and a
+// difference a row and the division stays off it; exact powers of two keep P in range. u must
+// not overlap x; gam and gp are work vectors over rows 1..n. Returns 0, or 1 (2) when the first
+// (a later) pivot is zero, u then unfinished.
+template <class PhiRow>
+int CrankNicolsonStep(int n, double h, const Bands& B, PhiRow&& phi, const double* x, double* u,
+                      double* gam, double* gp) {
   constexpr double kScale = 0x1p400, kHigh = 0x1p400, kLow = 0x1p-400;
-  double hs = 0, hd = h * Phi.diag[1], hu = n > 1 ? h * Phi.up[1] : 0;
+  double ps, pd, pu;
+  phi(1, ps, pd, pu);
+  double hd = h * pd, hu = n > 1 ? h * pu : 0;
   const double b1 = B.diag[1] - hd, c1 = n > 1 ? B.up[1] - hu : 0;
   if (b1 == 0) return 1;
   double y = (B.diag[1] + hd) * x[1];
@@ -52,9 +57,10 @@ inline int CrankNicolsonStep(int n, double h, const Bands& B, const Bands& Phi, 
   double cPrev = c1, ibPrev = ib, gPrev = 0;
   for (int j = 2; j <= n; ++j) {
     const bool last = j == n;
-    hs = h * Phi.sub[j];
-    hd = h * Phi.diag[j];
-    hu = last ? 0 : h * Phi.up[j];
+    phi(j, ps, pd, pu);
+    const double hs = h * ps;
+    hd = h * pd;
+    hu = last ? 0 : h * pu;
     const double a = B.sub[j] - hs, b = B.diag[j] - hd, c = last ? 0 : B.up[j] - hu;
     y = (B.sub[j] + hs) * x[j - 1] + (B.diag[j] + hd) * x[j];
     if (!last) y += (B.up[j] + hu) * x[j + 1];
@@ -79,6 +85,19 @@ inline int CrankNicolsonStep(int n, double h, const Bands& B, const Bands& Phi, 
   }
   BackSubstitute(1, n, gam, gp, u);
   return 0;
+}
+
+// The same with Phi held in bands.
+inline int CrankNicolsonStep(int n, double h, const Bands& B, const Bands& Phi, const double* x,
+                             double* u, double* gam, double* gp) {
+  return CrankNicolsonStep(
+      n, h, B,
+      [&Phi](int j, double& ps, double& pd, double& pu) {
+        ps = Phi.sub[j];
+        pd = Phi.diag[j];
+        pu = Phi.up[j];
+      },
+      x, u, gam, gp);
 }
 
 }  // namespace lamm_solve
