@@ -118,27 +118,32 @@ bool MDWithNodeRule(CLammIdeal& L, bool corrector, Run&& run) {
     double* Do = L.CLMDDIdealOld;
     const double K = L.CLKaMoDi, sMo = L.CLSedCoeffMo, sOl = L.CLSedCoeffDi;
     const double DMo = L.CLDiffcoeffMo, DOl = L.CLDiffcoeffDi;
-    const auto ideal = [=, trimer = bool(L.CLbMonoTrimer)](double c) {
-      if (!trimer) return selfassoc::MonomerDimerAverages(K, c, sMo, sOl, DMo, DOl);
-      const double c1 = c > 0 ? CLCMONOMOTRI(c, K) : 0;
-      const double x = K * c1 * c1;
-      return selfassoc::Averages{selfassoc::OligomerAverageS(x, sMo, sOl),
-                                 selfassoc::OligomerAverageD(x, 3, DMo, DOl)};
+    const auto rule = [&](auto ideal) {
+      if (corrector) {
+        run([=](int i) {
+          const selfassoc::Averages t = ideal(ct[i]);
+          const double c = 0.5 * (co[i] + ct[i]);
+          sr[i] = 0.5 * (so[i] + t.s) * (1 - kcs * c);
+          dr[i] = 0.5 * (Do[i] + t.D) * (1 + kcd * c);
+        });
+      } else {
+        run([=](int i) {
+          const selfassoc::Averages v = ideal(co[i]);
+          so[i] = v.s;
+          Do[i] = v.D;
+          sr[i] = v.s * (1 - kcs * co[i]);
+          dr[i] = v.D * (1 + kcd * co[i]);
+        });
+      }
     };
-    if (corrector) {
-      run([=](int i) {
-        const selfassoc::Averages t = ideal(ct[i]);
-        const double c = 0.5 * (co[i] + ct[i]);
-        sr[i] = 0.5 * (so[i] + t.s) * (1 - kcs * c);
-        dr[i] = 0.5 * (Do[i] + t.D) * (1 + kcd * c);
-      });
+    if (L.CLbMonoDimer) {
+      rule([=](double c) { return selfassoc::MonomerDimerAverages(K, c, sMo, sOl, DMo, DOl); });
     } else {
-      run([=](int i) {
-        const selfassoc::Averages v = ideal(co[i]);
-        so[i] = v.s;
-        Do[i] = v.D;
-        sr[i] = v.s * (1 - kcs * co[i]);
-        dr[i] = v.D * (1 + kcd * co[i]);
+      rule([=](double c) {
+        const double c1 = c > 0 ? CLCMONOMOTRI(c, K) : 0;
+        const double x = K * c1 * c1;
+        return selfassoc::Averages{selfassoc::OligomerAverageS(x, sMo, sOl),
+                                   selfassoc::OligomerAverageD(x, 3, DMo, DOl)};
       });
     }
     return true;
