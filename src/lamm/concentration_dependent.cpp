@@ -221,24 +221,21 @@ void MDSolveInto(CLammIdeal& L, double dt, const double* source, double* target)
 }
 
 // A step with new node coefficients (the rule's, predictor or corrector; without a rule those
-// kept) and Phi from them, both formed row by row within the solve's forward pass (node j+1
-// just before row j); Phi is kept for a repeated predictor.
+// kept) and Phi from them, formed row by row within the solve's forward pass; Phi is kept for a
+// repeated predictor. The coefficients take a pass of their own: their square roots and
+// divisions would otherwise lengthen each row of the solve's dependent chain.
 void MDStepWithNewPhi(CLammIdeal& L, bool corrector, double dt, const double* source,
                       double* target) {
   const int N = L.CLnGridSize;
-  const auto run = [&](auto node) {
-    node(1);
-    LocalTransportRows rows(N, L.CLsrad, L.CLdrad, MDDiffusionBands(L), MDSedimentationBands(L));
-    MDSolve(L, dt, source, target, [&](int j, double& ps, double& pd, double& pu) {
-      if (j < N) node(j + 1);
-      rows.Row(j, ps, pd, pu);
-      if (j == N) MDOutflow(L, ps, pd);
-      L.CLphisub[j] = ps;
-      L.CLphidiag[j] = pd;
-      L.CLphiup[j] = pu;
-    });
-  };
-  if (!MDWithNodeRule(L, corrector, run)) run([](int) {});
+  L.CLMDMakeSandDRad(corrector);
+  LocalTransportRows rows(N, L.CLsrad, L.CLdrad, MDDiffusionBands(L), MDSedimentationBands(L));
+  MDSolve(L, dt, source, target, [&](int j, double& ps, double& pd, double& pu) {
+    rows.Row(j, ps, pd, pu);
+    if (j == N) MDOutflow(L, ps, pd);
+    L.CLphisub[j] = ps;
+    L.CLphidiag[j] = pd;
+    L.CLphiup[j] = pu;
+  });
 }
 }  // namespace
 

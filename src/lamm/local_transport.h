@@ -17,8 +17,8 @@ struct LocalElementBands {
 //   G = s_k w A2(k+1, k+1, k) - s_(k+1) w A2(k, k+1, k+1)
 //   q = D_k A1(k, k+1, k) + D_(k+1) A1(k, k+1, k+1)
 // and Phi(k, k+1) = -G - q, Phi(k+1, k) = g - q, the diagonals take -g + q (row k) and G + q
-// (row k+1). Rows are produced in the order 1, 2, ..., n; row k reads the coefficients of nodes
-// k and k+1, so that a caller can compute node k+1's just before.
+// (row k+1). Rows are produced in the order 1, 2, ..., n (row k reads the coefficients of
+// nodes k and k+1), so that a solve can assemble them on its way.
 class LocalTransportRows {
  public:
   LocalTransportRows(int n, const double* s, const double* D, const LocalElementBands& a1,

@@ -55,22 +55,15 @@ int CrankNicolsonStep(int n, double h, const Bands& B, PhiRow&& phi, const doubl
   u[1] = p;
   double P0 = 1, P1 = b1;  // P_(j-2), P_(j-1)
   double cPrev = c1, ibPrev = ib, gPrev = 0;
-  for (int j = 2; j <= n; ++j) {
-    const bool last = j == n;
-    phi(j, ps, pd, pu);
-    const double hs = h * ps;
-    hd = h * pd;
-    hu = last ? 0 : h * pu;
-    const double a = B.sub[j] - hs, b = B.diag[j] - hd, c = last ? 0 : B.up[j] - hu;
-    y = (B.sub[j] + hs) * x[j - 1] + (B.diag[j] + hd) * x[j];
-    if (!last) y += (B.up[j] + hu) * x[j + 1];
+  // Row j of the left matrix (a, b, c) with the right side y.
+  const auto advance = [&](int j, double a, double b, double c, double yj) {
     const double P = b * P1 - (a * cPrev) * P0;
-    if (P == 0) return 2;
+    if (P == 0) return false;
     ib = P1 / P;
     const double g = cPrev * ibPrev;
     gam[j] = g;
     if (j >= 3) gp[j - 2] = gPrev * g;
-    p = y * ib - (a * ib) * p;
+    p = (yj - a * p) * ib;
     u[j] = p;
     P0 = P1;
     P1 = P;
@@ -82,6 +75,23 @@ int CrankNicolsonStep(int n, double h, const Bands& B, PhiRow&& phi, const doubl
     cPrev = c;
     ibPrev = ib;
     gPrev = g;
+    return true;
+  };
+  for (int j = 2; j < n; ++j) {
+    phi(j, ps, pd, pu);
+    const double hs = h * ps;
+    hd = h * pd;
+    hu = h * pu;
+    const double a = B.sub[j] - hs, b = B.diag[j] - hd, c = B.up[j] - hu;
+    y = (B.sub[j] + hs) * x[j - 1] + (B.diag[j] + hd) * x[j] + (B.up[j] + hu) * x[j + 1];
+    if (!advance(j, a, b, c, y)) return 2;
+  }
+  if (n > 1) {
+    phi(n, ps, pd, pu);
+    const double hs = h * ps;
+    hd = h * pd;
+    y = (B.sub[n] + hs) * x[n - 1] + (B.diag[n] + hd) * x[n];
+    if (!advance(n, B.sub[n] - hs, B.diag[n] - hd, 0, y)) return 2;
   }
   BackSubstitute(1, n, gam, gp, u);
   return 0;
