@@ -26,6 +26,34 @@ inline void BackSubstitute(int first, int n, const double* gam, const double* gp
   for (; j >= first; --j) u[j] -= gam[j + 1] * u[j + 1];
 }
 
+// The leading minors P_j = b_j P_(j-1) - a_j c_(j-1) P_(j-2) of a tridiagonal matrix, whose
+// ratios are its pivots, beta_j = P_j / P_(j-1): the dependent chain is a product and a
+// difference a row, and the division stays off it. The last two minors are held, rescaled
+// together by exact powers of two when they leave [2^-400, 2^400] (the ratios keep their
+// values).
+class LeadingMinors {
+ public:
+  explicit LeadingMinors(double b1) : P1_(b1) {}
+  // Row j (a_j, b_j, c_(j-1)): returns P_j (0 for a zero pivot) and sets inversePivot to
+  // 1 / beta_j.
+  double Advance(double a, double b, double cPrev, double& inversePivot) {
+    const double P = b * P1_ - (a * cPrev) * P0_;
+    inversePivot = P1_ / P;
+    P0_ = P1_;
+    P1_ = P;
+    if (!(std::fabs(P) <= kHigh && std::fabs(P) >= kLow)) {
+      const double f = std::fabs(P) > kHigh ? 1 / kScale : kScale;
+      P0_ *= f;
+      P1_ *= f;
+    }
+    return P;
+  }
+
+ private:
+  static constexpr double kScale = 0x1p400, kHigh = 0x1p400, kLow = 0x1p-400;
+  double P0_ = 1, P1_;  // P_(j-2), P_(j-1)
+};
+
 struct Bands {
   const double *sub, *diag, *up;
 };
@@ -42,7 +70,6 @@ struct Bands {
 template <class PhiRow>
 int CrankNicolsonStep(int n, double h, const Bands& B, PhiRow&& phi, const double* x, double* u,
                       double* gam, double* gp) {
-  constexpr double kScale = 0x1p400, kHigh = 0x1p400, kLow = 0x1p-400;
   double ps, pd, pu;
   phi(1, ps, pd, pu);
   double hd = h * pd, hu = n > 1 ? h * pu : 0;
@@ -53,25 +80,16 @@ int CrankNicolsonStep(int n, double h, const Bands& B, PhiRow&& phi, const doubl
   double ib = 1 / b1;
   double p = y * ib;  // p_(j-1), kept out of memory on the chain
   u[1] = p;
-  double P0 = 1, P1 = b1;  // P_(j-2), P_(j-1)
+  LeadingMinors minors(b1);
   double cPrev = c1, ibPrev = ib, gPrev = 0;
   // Row j of the left matrix (a, b, c) with the right side y.
   const auto advance = [&](int j, double a, double b, double c, double yj) {
-    const double P = b * P1 - (a * cPrev) * P0;
-    if (P == 0) return false;
-    ib = P1 / P;
+    if (minors.Advance(a, b, cPrev, ib) == 0) return false;
     const double g = cPrev * ibPrev;
     gam[j] = g;
     if (j >= 3) gp[j - 2] = gPrev * g;
     p = (yj - a * p) * ib;
     u[j] = p;
-    P0 = P1;
-    P1 = P;
-    if (!(std::fabs(P) <= kHigh && std::fabs(P) >= kLow)) {
-      const double f = std::fabs(P) > kHigh ? 1 / kScale : kScale;
-      P0 *= f;
-      P1 *= f;
-    }
     cPrev = c;
     ibPrev = ib;
     gPrev = g;
