@@ -236,7 +236,8 @@ class CLammIdeal : public LammSpecies,
   void CLMDCalculatePhi();
   double CLMDCalculateMass();
   // Node coefficients CLsrad, CLdrad of the selected rule: at CLOldFree for the predictor, the
-  // time-centred values with CLTestFree for the corrector.
+  // time-centred values with CLTestFree for the corrector (which takes the predictor's values
+  // at CLOldFree, so that it follows the predictor of the same step).
   void CLMDMakeSandDRad(bool corrector);
   void CLSetupLookUpTable();
   void CLFreeLookUpTable();
