@@ -24,8 +24,7 @@ namespace {
 using namespace lamm_cases;
 
 std::string FixturePath(const char* name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/../tests/fixtures/lamm/" + name;
+  return std::string(VELCARO_FIXTURE_DIR) + "/lamm/" + name;
 }
 
 // name: case letter; method 0 auto, 1 Claverie, 2 moving hat; gridUpper: upper grid limit.

@@ -27,6 +27,7 @@
 #include "lamm/step_control.h"
 #include "lamm/step_hold.h"
 #include "lamm/step_limits.h"
+#include "lamm/step_solve.h"
 #include "numeric/constants.h"
 #include "numeric/messages.h"
 
@@ -96,18 +97,18 @@ bool ClampToRotorEvents(CLammIdeal& L, double& dt) {
 // CLtmpvec2). Both recurrences advance two nodes at a time through the stored pair products,
 // p_j = (y_j - s_j y_(j-1)) + s_j s_(j-1) p_(j-2), so that the even and the odd nodes form two
 // independent chains: the same values up to rounding, at twice the speed of one chain.
-void CLammIdeal::CLCCNSolveWithFactors(int n) {
+void CLammIdeal::CLCCNSolveWithFactors(int n) { CLCCNSolveWithFactors(n, CLOldFree, CLFree); }
+
+void CLammIdeal::CLCCNSolveWithFactors(int n, const double* x, double* u) {
   CLammIdeal& L = *this;
   const double* sub = L.CLEsub;
   const double* diag = L.CLEdiag;
   const double* up = L.CLEup;
-  const double* x = L.CLOldFree;
   const double* ibet = L.CLtmpvec2;
   const double* s = L.CLtmpvec1;
   const double* sp = L.CLsubpair;
   const double* gam = L.CLgam;
   const double* gp = L.CLgampair;
-  double* u = L.CLFree;
   const int low = L.CLiActiveLOWLIM;
   const int first = low >= 4 ? low - 1 : 1;
   for (int j = 1; j < first; ++j) u[j] = 0;
@@ -136,20 +137,7 @@ void CLammIdeal::CLCCNSolveWithFactors(int n) {
     yPrev = yb;
   }
   for (; j <= n; ++j) u[j] = y(j) - s[j] * u[j - 1];
-  // Back substitution from u_n = p_n: u_j from u_(j+2), u_(j-1) from u_(j+1).
-  double pUp = u[n - 1];  // p_(j+1)
-  u[n - 1] = pUp - gam[n] * u[n];
-  double uA = u[n], uB = u[n - 1];  // u_(j+2), u_(j+1)
-  j = n - 2;
-  for (; j - 1 >= first; j -= 2) {
-    const double pj = u[j], pj1 = u[j - 1];
-    uA = (pj - gam[j + 1] * pUp) + gp[j] * uA;
-    uB = (pj1 - gam[j] * pj) + gp[j - 1] * uB;
-    u[j] = uA;
-    u[j - 1] = uB;
-    pUp = pj1;
-  }
-  for (; j >= first; --j) u[j] -= gam[j + 1] * u[j + 1];
+  lamm_solve::BackSubstitute(first, n, gam, gp, u);
 }
 
 namespace {

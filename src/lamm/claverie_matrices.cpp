@@ -10,14 +10,11 @@
 
 #include "lamm/lamm_ideal.h"
 #include "lamm/step_limits.h"
+#include "lamm/step_solve.h"
 #include "numeric/constants.h"
 #include "numeric/messages.h"
 
 namespace {
-
-// Range of the leading minors in CLCCNFactorE, and the exact factor that brings them back.
-constexpr double kMinorScale = 0x1p400;
-constexpr double kMinorHigh = 0x1p400, kMinorLow = 0x1p-400;
 
 // One row of B and of the transport matrix, entries (i, i-1), (i, i), (i, i+1).
 struct Row {
@@ -227,25 +224,23 @@ void CLammIdeal::CLCCNFactorE(double dt, int n) {
     CLTriDiagError = 1;
     return;
   }
-  // The pivots as ratios of leading minors, beta_j = P_j / P_(j-1) with
-  // P_j = b_j P_(j-1) - a_j c_(j-1) P_(j-2): the dependent chain is one product and one
-  // difference a node, and the divisions stay off it. Exact powers of two keep P in range.
-  // The rows, the factors and their pair products are formed in the same pass.
+  // The pivots as ratios of leading minors (the divisions off the dependent chain); the rows,
+  // the factors and their pair products are formed in the same pass.
   bet[1] = b1;
   ibet[1] = 1 / b1;
-  double P0 = 1, P1 = b1;                      // P_(j-2), P_(j-1)
+  lamm_solve::LeadingMinors minors(b1);
   double cPrev = c1, ibPrev = ibet[1];         // c_(j-1), 1 / beta_(j-1)
   double sPrev = 0, gPrev = 0;                 // s_(j-1), gam_(j-1)
   for (int j = 2; j <= n; ++j) {
     double aj, bj, cj;
     rows(j, aj, bj, cj);
-    const double P = bj * P1 - (aj * cPrev) * P0;
+    double ib;
+    const double P = minors.Advance(aj, bj, cPrev, ib);
     if (P == 0 && j >= firstSolved) {
       ErrorMessage("Error 2 in tridag", 0);
       CLTriDiagError = 1;
       return;
     }
-    const double ib = P1 / P;
     const double g = cPrev * ibPrev;
     const double sj = aj * ib;
     ibet[j] = ib;
@@ -255,13 +250,6 @@ void CLammIdeal::CLCCNFactorE(double dt, int n) {
     if (j >= 3) {
       sp[j] = sj * sPrev;
       gp[j - 2] = gPrev * g;
-    }
-    P0 = P1;
-    P1 = P;
-    if (!(std::fabs(P) <= kMinorHigh && std::fabs(P) >= kMinorLow)) {
-      const double f = std::fabs(P) > kMinorHigh ? 1 / kMinorScale : kMinorScale;
-      P0 *= f;
-      P1 *= f;
     }
     cPrev = cj;
     ibPrev = ib;

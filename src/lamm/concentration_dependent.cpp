@@ -24,6 +24,7 @@
 #include "lamm/self_association_rules.h"
 #include "lamm/step_control.h"
 #include "lamm/step_limits.h"
+#include "lamm/step_solve.h"
 #include "numeric/constants.h"
 #include "numeric/messages.h"
 
@@ -49,21 +50,6 @@ void MDClampToRamp(CLammIdeal& L, double& dt) {
   }
 }
 
-// Ideal s and D of the association rules at total signal c.
-struct MDValues {
-  double s, D;
-};
-MDValues MDAssociationValues(const CLammIdeal& L, double c) {
-  if (L.CLbMonoDimer) {
-    const double x = selfassoc::MonomerDimerRatio(L.CLKaMoDi, c);
-    return {selfassoc::OligomerAverageS(x, L.CLSedCoeffMo, L.CLSedCoeffDi),
-            selfassoc::OligomerAverageD(x, 2, L.CLDiffcoeffMo, L.CLDiffcoeffDi)};
-  }
-  const double c1 = c > 0 ? CLCMONOMOTRI(c, L.CLKaMoDi) : 0;
-  const double x = L.CLKaMoDi * c1 * c1;
-  return {selfassoc::OligomerAverageS(x, L.CLSedCoeffMo, L.CLSedCoeffDi),
-          selfassoc::OligomerAverageD(x, 3, L.CLDiffcoeffMo, L.CLDiffcoeffDi)};
-}
 }  // namespace
 
 double CLammIdeal::CLctotofcmo(double c1) const {
@@ -112,38 +98,152 @@ void CLammIdeal::CLGetTablesandD(double c) {
   CLmodi_previousuplimind = CLLookUp.Hint();
 }
 
+namespace {
+// Calls run(node) once with the node rule of the model, predictor or corrector: node(i) sets
+// CLsrad[i] and CLdrad[i]; false (run not called) when no rule applies. Each rule is its own
+// type, so that run's loop over the nodes is compiled for it.
+template <class Run>
+bool MDWithNodeRule(CLammIdeal& L, bool corrector, Run&& run) {
+  double* sr = L.CLsrad;
+  double* dr = L.CLdrad;
+  const double* co = L.CLOldFree;
+  const double* ct = L.CLTestFree;
+  // Without non-ideality the factors are exactly 1.
+  const double kcs = L.CLbNonIdealInteract ? double(L.CLkcs) : 0;
+  const double kcd = L.CLbNonIdealInteract ? double(L.CLkcd) : 0;
+  if (L.CLbMonoDimer || L.CLbMonoTrimer) {
+    // The predictor keeps the ideal values at the old concentrations; the corrector of the same
+    // step averages them with those at the predictor's result.
+    double* so = L.CLMDsIdealOld;
+    double* Do = L.CLMDDIdealOld;
+    const double K = L.CLKaMoDi, sMo = L.CLSedCoeffMo, sOl = L.CLSedCoeffDi;
+    const double DMo = L.CLDiffcoeffMo, DOl = L.CLDiffcoeffDi;
+    const auto rule = [&](auto ideal) {
+      if (corrector) {
+        run([=](int i) {
+          const selfassoc::Averages t = ideal(ct[i]);
+          const double c = 0.5 * (co[i] + ct[i]);
+          sr[i] = 0.5 * (so[i] + t.s) * (1 - kcs * c);
+          dr[i] = 0.5 * (Do[i] + t.D) * (1 + kcd * c);
+        });
+      } else {
+        run([=](int i) {
+          const selfassoc::Averages v = ideal(co[i]);
+          so[i] = v.s;
+          Do[i] = v.D;
+          sr[i] = v.s * (1 - kcs * co[i]);
+          dr[i] = v.D * (1 + kcd * co[i]);
+        });
+      }
+    };
+    if (L.CLbMonoDimer) {
+      rule([=](double c) { return selfassoc::MonomerDimerAverages(K, c, sMo, sOl, DMo, DOl); });
+    } else {
+      rule([=](double c) {
+        const double c1 = c > 0 ? CLCMONOMOTRI(c, K) : 0;
+        const double x = K * c1 * c1;
+        return selfassoc::Averages{selfassoc::OligomerAverageS(x, sMo, sOl),
+                                   selfassoc::OligomerAverageD(x, 3, DMo, DOl)};
+      });
+    }
+    return true;
+  }
+  if (L.CLbSingleNonidealSpec) {
+    const double s0 = L.CLSedcoeff, D0 = L.CLDiffcoeff, ks = L.CLkcs, kd = L.CLkcd;
+    if (corrector) {
+      run([=](int i) {
+        sr[i] = 0.5 * (sr[i] + (1 - ks * ct[i]) * s0);
+        dr[i] = 0.5 * (dr[i] + (1 + kd * ct[i]) * D0);
+      });
+    } else {
+      run([=](int i) {
+        sr[i] = (1 - ks * co[i]) * s0;
+        dr[i] = (1 + kd * co[i]) * D0;
+      });
+    }
+    return true;
+  }
+  if (L.CLbLookUpTable) {
+    run([&L, sr, dr, co, ct, corrector](int i) {
+      L.CLGetTablesandD(corrector ? ct[i] : co[i]);
+      sr[i] = corrector ? 0.5 * (sr[i] + L.CLslookup) : L.CLslookup;
+      dr[i] = corrector ? 0.5 * (dr[i] + L.CLdlookup) : L.CLdlookup;
+    });
+    return true;
+  }
+  return false;
+}
+
+LocalElementBands MDDiffusionBands(const CLammIdeal& L) {
+  return {L.CLaonesubim, L.CLaonesub, L.CLaonediagim, L.CLaonediag,
+          L.CLaonediagip, L.CLaoneup, L.CLaoneupip};
+}
+LocalElementBands MDSedimentationBands(const CLammIdeal& L) {
+  return {L.CLatwosubim, L.CLatwosub, L.CLatwodiagim, L.CLatwodiag,
+          L.CLatwodiagip, L.CLatwoup, L.CLatwoupip};
+}
+
+// The back-diffusion shut-off: outflow at the bottom where the species sediments there (row
+// N's sub-diagonal and diagonal entries of Phi).
+void MDOutflow(const CLammIdeal& L, double& sub, double& diag) {
+  const int N = L.CLnGridSize;
+  const double s = L.CLsrad[N], D = L.CLdrad[N];
+  if (!L.CLbShutOffBackDiffusion || !(s > 0)) return;
+  const double omega = L.CLOmega * kRpmToRadPerSec;
+  const double w = omega * omega * kSvedberg;
+  const double rN = L.CLGrid[N], delta = L.CLGrid[N] - L.CLGrid[N - 1];
+  sub += D * rN / delta;
+  diag -= D * rN / delta + w * s * rN * rN;
+}
+
+// One Crank-Nicolson step of length dt from source into target, with row j of Phi from
+// phi(j, sub, diag, up); a zero pivot sets CLTriDiagError and leaves target at the source
+// values.
+template <class PhiRow>
+void MDSolve(CLammIdeal& L, double dt, const double* source, double* target, PhiRow&& phi) {
+  const int N = L.CLnGridSize;
+  L.MDCalculateE(dt);
+  const int code = lamm_solve::CrankNicolsonStep(N, 0.5 * dt, {L.CLbsub, L.CLbdiag, L.CLbup},
+                                                 phi, source, target, L.CLgam, L.CLgampair);
+  if (code != 0) {
+    L.CLTriDiagError = 1;
+    std::memcpy(target + 1, source + 1, sizeof(double) * size_t(N));
+  }
+}
+
+// The same with the Phi held.
+void MDSolveInto(CLammIdeal& L, double dt, const double* source, double* target) {
+  MDSolve(L, dt, source, target, [&L](int j, double& ps, double& pd, double& pu) {
+    ps = L.CLphisub[j];
+    pd = L.CLphidiag[j];
+    pu = L.CLphiup[j];
+  });
+}
+
+// A step with new node coefficients (the rule's, predictor or corrector; without a rule those
+// kept) and Phi from them, formed row by row within the solve's forward pass; Phi is kept for a
+// repeated predictor. The coefficients take a pass of their own: their square roots and
+// divisions would otherwise lengthen each row of the solve's dependent chain.
+void MDStepWithNewPhi(CLammIdeal& L, bool corrector, double dt, const double* source,
+                      double* target) {
+  const int N = L.CLnGridSize;
+  L.CLMDMakeSandDRad(corrector);
+  LocalTransportRows rows(N, L.CLsrad, L.CLdrad, MDDiffusionBands(L), MDSedimentationBands(L));
+  MDSolve(L, dt, source, target, [&](int j, double& ps, double& pd, double& pu) {
+    rows.Row(j, ps, pd, pu);
+    if (j == N) MDOutflow(L, ps, pd);
+    L.CLphisub[j] = ps;
+    L.CLphidiag[j] = pd;
+    L.CLphiup[j] = pu;
+  });
+}
+}  // namespace
+
 void CLammIdeal::CLMDMakeSandDRad(bool corrector) {
   const int N = CLnGridSize;
-  const double* co = CLOldFree;
-  const double* ct = CLTestFree;
-  const double kcs = CLkcs, kcd = CLkcd;
-  if (CLbMonoDimer || CLbMonoTrimer) {
-    const bool nonideal = CLbNonIdealInteract;
-    for (int i = 1; i <= N; ++i) {
-      MDValues v = MDAssociationValues(*this, co[i]);
-      double c = co[i];
-      if (corrector) {
-        const MDValues t = MDAssociationValues(*this, ct[i]);
-        v = {0.5 * (v.s + t.s), 0.5 * (v.D + t.D)};
-        c = 0.5 * (co[i] + ct[i]);
-      }
-      CLsrad[i] = nonideal ? v.s * (1 - kcs * c) : v.s;
-      CLdrad[i] = nonideal ? v.D * (1 + kcd * c) : v.D;
-    }
-  } else if (CLbSingleNonidealSpec) {
-    for (int i = 1; i <= N; ++i) {
-      const double c = corrector ? ct[i] : co[i];
-      const double s = (1 - kcs * c) * CLSedcoeff, D = (1 + kcd * c) * CLDiffcoeff;
-      CLsrad[i] = corrector ? 0.5 * (CLsrad[i] + s) : s;
-      CLdrad[i] = corrector ? 0.5 * (CLdrad[i] + D) : D;
-    }
-  } else if (CLbLookUpTable) {
-    for (int i = 1; i <= N; ++i) {
-      CLGetTablesandD(corrector ? ct[i] : co[i]);
-      CLsrad[i] = corrector ? 0.5 * (CLsrad[i] + CLslookup) : CLslookup;
-      CLdrad[i] = corrector ? 0.5 * (CLdrad[i] + CLdlookup) : CLdlookup;
-    }
-  }
+  MDWithNodeRule(*this, corrector, [N](auto node) {
+    for (int i = 1; i <= N; ++i) node(i);
+  });
 }
 
 void CLammIdeal::CLMDCalculateBandA1A2() {
@@ -173,39 +273,19 @@ void CLammIdeal::CLMDCalculateBandA1A2() {
 
 void CLammIdeal::CLMDCalculatePhi() {
   const int N = CLnGridSize;
-  const double* s = CLsrad;
-  const double* D = CLdrad;
-  const LocalElementBands a1{CLaonesubim, CLaonesub, CLaonediagim, CLaonediag,
-                             CLaonediagip, CLaoneup, CLaoneupip};
-  const LocalElementBands a2{CLatwosubim, CLatwosub, CLatwodiagim, CLatwodiag,
-                             CLatwodiagip, CLatwoup, CLatwoupip};
-  AssembleLocalTransport(N, s, D, a1, a2, CLphisub, CLphidiag, CLphiup);
-  if (CLbShutOffBackDiffusion && s[N] > 0) {
-    const double omega = CLOmega * kRpmToRadPerSec;
-    const double w = omega * omega * kSvedberg;
-    const double rN = CLGrid[N], delta = CLGrid[N] - CLGrid[N - 1];
-    CLphisub[N] += D[N] * rN / delta;
-    CLphidiag[N] -= D[N] * rN / delta + w * s[N] * rN * rN;
-  }
+  AssembleLocalTransport(N, CLsrad, CLdrad, MDDiffusionBands(*this), MDSedimentationBands(*this),
+                         CLphisub, CLphidiag, CLphiup);
+  MDOutflow(*this, CLphisub[N], CLphidiag[N]);
 }
 
+// The E matrices B -/+ (dt/2) Phi of a step are formed row by row in its solve; this keeps the
+// step's bookkeeping.
 void CLammIdeal::MDCalculateE(double dt) {
-  CLCCNCalculateE(dt, CLnGridSize);
   CLnewdiffmat = 0;
   CLoldtimeinc = dt;
 }
 
 namespace {
-// One Crank-Nicolson solve from source into target with the current E matrices; a singular
-// system leaves target at the source values.
-void MDSolveInto(CLammIdeal& L, const double* source, double* target) {
-  const int N = L.CLnGridSize;
-  L.CLiActiveLOWLIM = 1;
-  L.CLCCNTriMatMultVector(L.CLEsub, L.CLEdiag, L.CLEup, source, L.CLtmpvec1, N);
-  L.CLCCNtridag(L.CLEdiagminus1, L.CLvol, L.CLEdiagadd1, L.CLtmpvec1, target, N);
-  if (L.CLTriDiagError) std::memcpy(target + 1, source + 1, sizeof(double) * size_t(N));
-}
-
 // Non-ideal mixture: the common factors at the summed mass-signal concentrations (old for the
 // predictor, test for the corrector), each species' s and D (the corrector's averaged with the
 // predictor's), its own Crank-Nicolson solve, and the signal as the extinction-weighted sum.
@@ -229,8 +309,7 @@ void MDMixtureStep(CLammIdeal& L, double dt, bool corrector) {
       L.CLdrad[i] = pd;
     }
     L.CLMDCalculatePhi();
-    L.MDCalculateE(dt);
-    MDSolveInto(L, from[m], to[m]);
+    MDSolveInto(L, dt, from[m], to[m]);
   }
   double** signal = corrector ? L.CLFreeNonidSpecArray : L.CLTestFreeNonidSpecArray;
   double* total = corrector ? L.CLFree : L.CLTestFree;
@@ -276,13 +355,12 @@ void CLammIdeal::MDOneStepTest(double dt) {
     MDMixtureStep(*this, dt, false);
     return;
   }
-  if (!CLMDPredictorPhiValid) {
-    CLMDMakeSandDRad(false);
-    CLMDCalculatePhi();
+  if (CLMDPredictorPhiValid) {
+    MDSolveInto(*this, dt, CLOldFree, CLTestFree);
+  } else {
+    MDStepWithNewPhi(*this, false, dt, CLOldFree, CLTestFree);
     CLMDPredictorPhiValid = true;
   }
-  MDCalculateE(dt);
-  MDSolveInto(*this, CLOldFree, CLTestFree);
 }
 
 void CLammIdeal::MDOneStepCorrect() {
@@ -291,10 +369,7 @@ void CLammIdeal::MDOneStepCorrect() {
     MDMixtureStep(*this, CLConcdepPredictorDt, true);
     return;
   }
-  CLMDMakeSandDRad(true);
-  CLMDCalculatePhi();
-  MDCalculateE(CLConcdepPredictorDt);
-  MDSolveInto(*this, CLOldFree, CLFree);
+  MDStepWithNewPhi(*this, true, CLConcdepPredictorDt, CLOldFree, CLFree);
 }
 
 double CLammIdeal::MDTestMaxRelativeDifference() {

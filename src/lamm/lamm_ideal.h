@@ -238,7 +238,8 @@ class CLammIdeal : public LammSpecies,
   void CLMDCalculatePhi();
   double CLMDCalculateMass();
   // Node coefficients CLsrad, CLdrad of the selected rule: at CLOldFree for the predictor, the
-  // time-centred values with CLTestFree for the corrector.
+  // time-centred values with CLTestFree for the corrector (which takes the predictor's values
+  // at CLOldFree, so that it follows the predictor of the same step).
   void CLMDMakeSandDRad(bool corrector);
   void CLSetupLookUpTable();
   void CLFreeLookUpTable();
@@ -258,8 +259,10 @@ class CLammIdeal : public LammSpecies,
   void CLCCNCalculateE(double dt, int n);
   // CLCCNCalculateE and the factors of B - dt/2 Phi (pivots, scaled sub-diagonal, pairs).
   void CLCCNFactorE(double dt, int n);
-  // CLFree from CLOldFree with the stored factors, rows up to n (one Crank-Nicolson step).
+  // CLFree from CLOldFree with the stored factors, rows up to n (one Crank-Nicolson step); the
+  // second form from x into u.
   void CLCCNSolveWithFactors(int n);
+  void CLCCNSolveWithFactors(int n, const double* x, double* u);
   void CLCCNCalculatePhi(int n);
   void CLModifyPhiNewUpLim(int n);
   void CLCCNTriMatMultVector(const double* sub, const double* diag, const double* up,

@@ -84,6 +84,10 @@ struct LammWorkStorage {
   double* CLsrad = nullptr;
   double* CLdrad = nullptr;
   double* SimNonidCtotVec = nullptr;  // CLhsrad block
+  // Ideal s and D of the association rules at the step's old concentrations: the predictor
+  // stores them, the corrector averages them with the values at the predictor's result.
+  double* CLMDsIdealOld = nullptr;
+  double* CLMDDIdealOld = nullptr;
 
   // Releases the blocks; every vector is absent.
   void ReleaseWorkVectors() {
@@ -103,5 +107,6 @@ struct LammWorkStorage {
     CLsrad = CLaonediagim = CLaonesubim = CLaonediag = CLaonesub = CLaoneup = nullptr;
     CLaonediagip = CLaoneupip = CLatwodiagim = CLatwosubim = CLatwodiag = CLatwosub = nullptr;
     CLatwoup = CLatwodiagip = CLatwoupip = CLdrad = CLTestFree = SimNonidCtotVec = nullptr;
+    CLMDsIdealOld = CLMDDIdealOld = nullptr;
   }
 };

@@ -28,6 +28,21 @@ inline double OligomerAverageD(double x, int n, double DMo, double DOl) {
   return (DMo + n * x * DOl) / (1 + n * x);
 }
 
+// Both averages of a monomer-dimer system at total signal c with one square root and one
+// division: with y = sqrt(1 + 4Kc) = 1 + 2x, s = (2 sMo + (y - 1) sDi)/(1 + y) and
+// D = (DMo + (y - 1) DDi)/y. The difference y - 1 is off by rounding only (absolute, not
+// relative to x), which is below the rounding of s and D themselves.
+struct Averages {
+  double s, D;
+};
+inline Averages MonomerDimerAverages(double K, double c, double sMo, double sDi, double DMo,
+                                     double DDi) {
+  if (!(c > 0) || !(K > 0)) return {sMo, DMo};
+  const double y = std::sqrt(1 + 4 * K * c), x2 = y - 1;
+  const double inv = 1 / (y * (1 + y));
+  return {(2 * sMo + x2 * sDi) * y * inv, (DMo + x2 * DDi) * (1 + y) * inv};
+}
+
 }  // namespace selfassoc
 
 // Monomer concentration c1 of a monomer-trimer system at total c: the real root of

@@ -12,7 +12,7 @@ namespace {
 constexpr int kMainVectors = 16;
 constexpr int kMassVectors = 7;
 constexpr int kMovingHatVectors = 17;
-constexpr int kLocalSandDVectors = 18;
+constexpr int kLocalSandDVectors = 20;
 constexpr int kSecondComponentVectors = 22;
 constexpr int kSecondComponentNonidealVectors = 14;
 }  // namespace
@@ -53,7 +53,7 @@ bool CLammIdeal::CLInitializeIterationVectors() {
           &CLsrad,      &CLaonediagim, &CLaonesubim,  &CLaonediag,   &CLaonesub,
           &CLaoneup,    &CLaonediagip, &CLaoneupip,   &CLatwodiagim, &CLatwosubim,
           &CLatwodiag,  &CLatwosub,    &CLatwoup,     &CLatwodiagip, &CLatwoupip,
-          &CLdrad,      &CLTestFree,   &SimNonidCtotVec};
+          &CLdrad,      &CLTestFree,   &SimNonidCtotVec, &CLMDsIdealOld, &CLMDDIdealOld};
       for (int k = 0; k < kLocalSandDVectors; ++k) *sd[k] = CLhsrad.Vector(k);
     }
     reffreesize = (unsigned long)(sizeof(double) * (size_t(N) + 1));

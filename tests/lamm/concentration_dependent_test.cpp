@@ -4,6 +4,7 @@
 // self-association equilibrium against its closed form, and the refused model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -215,6 +216,45 @@ TEST_F(ConcentrationDependentTest, NonidealMixture) {
   for (int f = 1; f <= stopped.scans(); ++f)
     for (int j = 1; j <= stopped.points(); ++j)
       ASSERT_NEAR(stopped.rows()[f][j], 0.4 + 1.2, 1e-6) << f << " " << j;
+}
+
+// Phi with s and D linear between the nodes is, by definition, the sum over the nodes i of
+// s_i w A2(k, j, i) - D_i A1(k, j, i); the element-wise assembly must give every entry of it.
+TEST_F(ConcentrationDependentTest, TransportMatrixIsTheSumOfTheElementIntegrals) {
+  for (int n : {2, 3, 9}) {
+    SCOPED_TRACE(n);
+    CLammIdeal L;
+    L.CLMeniscus = 6.0;
+    L.CLBottom = 7.2;
+    L.CLnGridSize = n;
+    L.CLbMonoDimer = true;  // the coefficient vectors
+    ASSERT_TRUE(L.CLInitializeIterationVectors());
+    for (int k = 1; k <= n; ++k) L.CLGrid[k] = 6.0 + 1.2 * (k - 1) / (n - 1);
+    L.CLOmega = 50000;
+    L.CLbShutOffBackDiffusion = false;
+    for (int k = 1; k <= n; ++k) {
+      L.CLsrad[k] = 4 + std::sin(1.3 * k);
+      L.CLdrad[k] = 6e-7 * (1 + 0.5 * std::cos(0.7 * k));
+    }
+    L.CLMDCalculateBandA1A2();
+    L.CLMDCalculatePhi();
+    const double omega = 50000 * 2 * std::numbers::pi / 60, w = omega * omega * 1e-13;
+    for (int k = 1; k <= n; ++k) {
+      long double want[3] = {0, 0, 0}, scale = 0;
+      for (int d = 0; d < 3; ++d)
+        for (int i = k - 1; i <= k + 1; ++i) {
+          const long double a = (long double)L.CLsrad[std::clamp(i, 1, n)] * w *
+                                    L.CLA2kji(k, k - 1 + d, i) -
+                                (long double)L.CLdrad[std::clamp(i, 1, n)] *
+                                    L.CLA1kji(k, k - 1 + d, i);
+          want[d] += a;
+          scale += std::fabs(a);
+        }
+      const double got[3] = {L.CLphisub[k], L.CLphidiag[k], L.CLphiup[k]};
+      for (int d = 0; d < 3; ++d)
+        EXPECT_NEAR(got[d], double(want[d]), 1e-14 * double(scale)) << "row " << k << " " << d;
+    }
+  }
 }
 
 // The continuous distribution with one non-ideal species has no coefficient rule: refused.

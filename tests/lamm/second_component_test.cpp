@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "experiment/scan_file.h"
 #include "lamm/lamm_ideal.h"
 #include "lamm_rig.h"
 #include "standard_cases.h"
@@ -34,30 +36,48 @@ class SecondComponentTest : public testing_support::VelcaroTest {
   }
 };
 
-// Case A's run with a second component of 0.5 S and 1e-5 cm²/s: at the last scan its profile is
-// the reference's (finite volumes, tools/lamm_reference.py C) and its amount is the loaded one.
+// Case A's run with a second component of 0.5 S and 1e-5 cm²/s: its amount is the loaded one,
+// and the scan file written at each scan time ("comp2_<k>.r00", read back through the scan
+// reader) holds its profile at that time, the reference's (finite volumes,
+// tools/lamm_reference.py C).
 TEST_F(SecondComponentTest, ComponentBesideTheMainSpeciesMatchesItsReference) {
   const auto ref = lamm_cases::LoadCornerReference(
       testing_support::FixturePath("lamm/solvent_scans.txt"), 'C');
   ASSERT_EQ(ref.size(), 40u * 21u);
+  testing_support::TempDir dir;
   CaseRig rig(lamm_cases::Case('A'));
   Settings st;
   st.method = lamm_cases::Method::Claverie;
   auto L = rig.Load(st);
   AddComponent(*L, 0.5, 1e-5, 1001);  // a node every 0.0012 cm, on every reference radius
+  L->CLbInOptimization = L->CLbInContiOpt = false;  // scans are saved outside fits only
+  L->CLSaveSecondComponentInFile = true;
+  L->pcCLSaveComp2Path = dir.path().string() + "/";
   ASSERT_EQ(L->CLRunSedimentation(), 0);
   ASSERT_EQ(L->CLC2itervecalloc, 1);
   EXPECT_NEAR(L->CLElapsedTime, 12000, 1e-6);
   EXPECT_NEAR(Amount(*L) / ((7.2 * 7.2 - 6.0 * 6.0) / 2), 1, 1e-9);
-  double e = 0;
-  for (const auto& p : ref) {
-    if (p.scan != 40) continue;
-    const int k = int(std::lround((p.r - 6.0) / 0.0012)) + 1;
-    const double x = L->CLC2Grid[k];
-    EXPECT_NEAR(x, p.r, 1e-9);
-    e = std::max(e, std::fabs(L->CLC2Free[k] - p.value));
+  for (int scan = 1; scan <= 40; ++scan) {
+    SCOPED_TRACE(scan);
+    XLAPARAMETER h;
+    int n = 0;
+    float *r = nullptr, *c = nullptr;
+    const std::string file = dir.File("comp2_" + std::to_string(scan) + ".r00");
+    ASSERT_EQ(LoadXLAFile(file.c_str(), &h, &n, &r, &c, nullptr, nullptr, 0), 1);
+    ASSERT_EQ(n, 1001);
+    EXPECT_NE(std::string(h.commentline).find("component 2"), std::string::npos);
+    EXPECT_EQ(h.ElapsedSeconds, rig.headers()[scan].ElapsedSeconds);
+    double e = 0;
+    for (const auto& p : ref) {
+      if (p.scan != scan) continue;
+      const int k = int(std::lround((p.r - 6.0) / 0.0012)) + 1;
+      EXPECT_NEAR(r[k], p.r, 1e-5);
+      e = std::max(e, std::fabs(c[k] - p.value));
+    }
+    EXPECT_LT(e, 1e-3);
+    free_vector(r, 1, n);
+    free_vector(c, 1, n);
   }
-  EXPECT_LT(e, 1e-3);
 }
 
 TEST_F(SecondComponentTest, SteppingRules) {

@@ -39,6 +39,26 @@ TEST(SelfAssociationRules, MonomerDimerRatioSolvesMassAction) {
   EXPECT_EQ(selfassoc::OligomerAverageD(0, 2, 7e-7, 5.5e-7), 7e-7);
 }
 
+// The fused averages against mass action written from the monomer side: c = c1 + K c1^2, the
+// signal-weighted s and the D of the rule, over many decades of K c.
+TEST(SelfAssociationRules, MonomerDimerAveragesFollowMassAction) {
+  const double sMo = 4, sDi = 6, DMo = 7e-7, DDi = 5.5e-7;
+  for (double Kc1 = 1e-18; Kc1 <= 1e12; Kc1 *= 7.3) {
+    const double K = 2.5, c1 = Kc1 / K, c = c1 + K * c1 * c1;
+    const double s = (sMo * c1 + sDi * K * c1 * c1) / c;
+    const double D = (DMo * c1 + 2 * DDi * K * c1 * c1) / (c1 + 2 * K * c1 * c1);
+    const selfassoc::Averages a = selfassoc::MonomerDimerAverages(K, c, sMo, sDi, DMo, DDi);
+    EXPECT_NEAR(a.s, s, 1e-14 * s) << Kc1;
+    EXPECT_NEAR(a.D, D, 1e-14 * D) << Kc1;
+  }
+  for (double c : {0.0, -1e-4}) {  // no dimer, no NaN
+    const selfassoc::Averages a = selfassoc::MonomerDimerAverages(2, c, sMo, sDi, DMo, DDi);
+    EXPECT_EQ(a.s, sMo);
+    EXPECT_EQ(a.D, DMo);
+  }
+  EXPECT_EQ(selfassoc::MonomerDimerAverages(0, 5, sMo, sDi, DMo, DDi).s, sMo);
+}
+
 // The two table models as the test writes them: monomer + n2-mer + n3-mer with association
 // constants Ka (c1^n2) and Kb (c1^n3).
 struct Model {

@@ -1,0 +1,131 @@
+// Tridiagonal solves of a Crank-Nicolson step, (B - h Phi) u = (B + h Phi) x with h = dt/2, on
+// 1-based bands over rows 1..n (row 1 without a sub-diagonal, row n without a super-diagonal).
+#pragma once
+#include <cmath>
+
+namespace lamm_solve {
+
+// Back substitution u_j = p_j - gam_(j+1) u_(j+1) for j = n-1 down to first (u holds p on
+// entry), two nodes a step through the pair products gp_j = gam_(j+1) gam_(j+2):
+// u_j = (p_j - gam_(j+1) p_(j+1)) + gp_j u_(j+2), so that the even and odd nodes form two
+// independent chains.
+inline void BackSubstitute(int first, int n, const double* gam, const double* gp, double* u) {
+  if (n <= first) return;
+  double pUp = u[n - 1];  // p_(j+1)
+  u[n - 1] = pUp - gam[n] * u[n];
+  double uA = u[n], uB = u[n - 1];  // u_(j+2), u_(j+1)
+  int j = n - 2;
+  for (; j - 1 >= first; j -= 2) {
+    const double pj = u[j], pj1 = u[j - 1];
+    uA = (pj - gam[j + 1] * pUp) + gp[j] * uA;
+    uB = (pj1 - gam[j] * pj) + gp[j - 1] * uB;
+    u[j] = uA;
+    u[j - 1] = uB;
+    pUp = pj1;
+  }
+  for (; j >= first; --j) u[j] -= gam[j + 1] * u[j + 1];
+}
+
+// The leading minors P_j = b_j P_(j-1) - a_j c_(j-1) P_(j-2) of a tridiagonal matrix, whose
+// ratios are its pivots, beta_j = P_j / P_(j-1): the dependent chain is a product and a
+// difference a row, and the division stays off it. The last two minors are held, rescaled
+// together by exact powers of two when they leave [2^-400, 2^400] (the ratios keep their
+// values).
+class LeadingMinors {
+ public:
+  explicit LeadingMinors(double b1) : P1_(b1) {}
+  // Row j (a_j, b_j, c_(j-1)): returns P_j (0 for a zero pivot) and sets inversePivot to
+  // 1 / beta_j.
+  double Advance(double a, double b, double cPrev, double& inversePivot) {
+    const double P = b * P1_ - (a * cPrev) * P0_;
+    inversePivot = P1_ / P;
+    P0_ = P1_;
+    P1_ = P;
+    if (!(std::fabs(P) <= kHigh && std::fabs(P) >= kLow)) {
+      const double f = std::fabs(P) > kHigh ? 1 / kScale : kScale;
+      P0_ *= f;
+      P1_ *= f;
+    }
+    return P;
+  }
+
+ private:
+  static constexpr double kScale = 0x1p400, kHigh = 0x1p400, kLow = 0x1p-400;
+  double P0_ = 1, P1_;  // P_(j-2), P_(j-1)
+};
+
+struct Bands {
+  const double *sub, *diag, *up;
+};
+
+// One step whose matrices serve this solve only (Phi changes at every solve): the rows of both
+// matrices are formed, the left one factorised and the right side eliminated in one forward
+// pass, then the back substitution. phi(j, sub, diag, up) gives row j of Phi, asked for in the
+// order j = 1..n (so that a caller can assemble it on the way); the entries outside the matrix
+// are not used. The pivots are ratios of leading minors, beta_j = P_j / P_(j-1) with
+// P_j = b_j P_(j-1) - a_j c_(j-1) P_(j-2), so that the dependent chain is a product and a
+// difference a row and the division stays off it; exact powers of two keep P in range. u must
+// not overlap x; gam and gp are work vectors over rows 1..n. Returns 0, or 1 (2) when the first
+// (a later) pivot is zero, u then unfinished.
+template <class PhiRow>
+int CrankNicolsonStep(int n, double h, const Bands& B, PhiRow&& phi, const double* x, double* u,
+                      double* gam, double* gp) {
+  double ps, pd, pu;
+  phi(1, ps, pd, pu);
+  double hd = h * pd, hu = n > 1 ? h * pu : 0;
+  const double b1 = B.diag[1] - hd, c1 = n > 1 ? B.up[1] - hu : 0;
+  if (b1 == 0) return 1;
+  double y = (B.diag[1] + hd) * x[1];
+  if (n > 1) y += (B.up[1] + hu) * x[2];
+  double ib = 1 / b1;
+  double p = y * ib;  // p_(j-1), kept out of memory on the chain
+  u[1] = p;
+  LeadingMinors minors(b1);
+  double cPrev = c1, ibPrev = ib, gPrev = 0;
+  // Row j of the left matrix (a, b, c) with the right side y.
+  const auto advance = [&](int j, double a, double b, double c, double yj) {
+    if (minors.Advance(a, b, cPrev, ib) == 0) return false;
+    const double g = cPrev * ibPrev;
+    gam[j] = g;
+    if (j >= 3) gp[j - 2] = gPrev * g;
+    p = (yj - a * p) * ib;
+    u[j] = p;
+    cPrev = c;
+    ibPrev = ib;
+    gPrev = g;
+    return true;
+  };
+  for (int j = 2; j < n; ++j) {
+    phi(j, ps, pd, pu);
+    const double hs = h * ps;
+    hd = h * pd;
+    hu = h * pu;
+    const double a = B.sub[j] - hs, b = B.diag[j] - hd, c = B.up[j] - hu;
+    y = (B.sub[j] + hs) * x[j - 1] + (B.diag[j] + hd) * x[j] + (B.up[j] + hu) * x[j + 1];
+    if (!advance(j, a, b, c, y)) return 2;
+  }
+  if (n > 1) {
+    phi(n, ps, pd, pu);
+    const double hs = h * ps;
+    hd = h * pd;
+    y = (B.sub[n] + hs) * x[n - 1] + (B.diag[n] + hd) * x[n];
+    if (!advance(n, B.sub[n] - hs, B.diag[n] - hd, 0, y)) return 2;
+  }
+  BackSubstitute(1, n, gam, gp, u);
+  return 0;
+}
+
+// The same with Phi held in bands.
+inline int CrankNicolsonStep(int n, double h, const Bands& B, const Bands& Phi, const double* x,
+                             double* u, double* gam, double* gp) {
+  return CrankNicolsonStep(
+      n, h, B,
+      [&Phi](int j, double& ps, double& pd, double& pu) {
+        ps = Phi.sub[j];
+        pd = Phi.diag[j];
+        pu = Phi.up[j];
+      },
+      x, u, gam, gp);
+}
+
+}  // namespace lamm_solve
