@@ -202,6 +202,9 @@ bool SetupGraphic2compIsothermConcs(platform::AppWindow* w, CExperiment* pSimExp
 void CXConcPlaneCopyCropToAll(platform::AppWindow* w, int source);
 // Closes the explorer that handed back concentrations.
 void CXConcPlaneIsothermFollowUp(platform::AppWindow* w, bool withsimulation);
+// Writes "ExperimentalPlan.txt" in the temp folder (the text and a trailing blank) and opens it
+// in the text editor; a message when it cannot be written or no editor starts.
+void WriteExperimentalPlan(platform::AppWindow* w, const std::string& text);
 // A slot's plane follows its experiment: removal deletes it, compaction moves it.
 void DeleteSlotPlane(int slot);
 void MoveSlotPlane(int from, int to);

@@ -50,8 +50,9 @@ void StoreLine(const TrajectoryLine& l) {
   bPPUserMouseYEnd = l.yEnd;
 }
 
-// Writes the plan (and a trailing blank) and opens it in the editor.
-void WritePlan(platform::AppWindow* w, const std::string& text) {
+}  // namespace
+
+void WriteExperimentalPlan(platform::AppWindow* w, const std::string& text) {
   const std::string path = TEMPPATH + kPlanFile;
   platform::SafeFile f;
   FILE* out = f.Open(path);
@@ -65,8 +66,6 @@ void WritePlan(platform::AppWindow* w, const std::string& text) {
     platform::MessageBox("the plan is in " + path + " (no text editor could be started)", "",
                          platform::Buttons::Ok, platform::Icon::None, AsPlatformWindow(w));
 }
-
-}  // namespace
 
 // ---- Samples ----
 
@@ -256,7 +255,7 @@ void CXConcPlaneIsotherm::ISOPrintTrajMixInformation(platform::AppWindow* w) {
   const std::vector<MixRow> rows =
       MixSamples(cA, cB, readable, AssocMassA, AssocMassB, PPCropAMaxMgml, PPCropBMaxMgml,
                  PPSampleVolume, PPUserMouse3MMThresholdMGML);
-  WritePlan(w, TwoComponentPlanText(rows, PPCropAMaxMgml, PPCropBMaxMgml));
+  WriteExperimentalPlan(w, TwoComponentPlanText(rows, PPCropAMaxMgml, PPCropBMaxMgml));
 }
 
 void CXConcPlaneIsotherm::ISOPrintTrajBOnlyMixInformation(platform::AppWindow* w) {
@@ -270,7 +269,7 @@ void CXConcPlaneIsotherm::ISOPrintTrajBOnlyMixInformation(platform::AppWindow* w
   }
   const std::vector<MixRow> rows = MixBOnlySamples(cB, readable, AssocMassB, PPCropBMaxMgml,
                                                    PPSampleVolume, PPUserMouse3MMThresholdMGML);
-  WritePlan(w, BOnlyPlanText(rows, PPCropBMaxMgml));
+  WriteExperimentalPlan(w, BOnlyPlanText(rows, PPCropBMaxMgml));
 }
 
 // ---- The experiment's data trajectory ----
