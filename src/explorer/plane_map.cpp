@@ -56,7 +56,8 @@ struct OwnedCurve {
 std::vector<float> OneBased(int n, float v) { return std::vector<float>(size_t(n) + 1, v); }
 
 // Runs the model for a working experiment of nsets data sets over the points first..last of the
-// grid; value(set, k) of every point; false when the template takes no dummy data.
+// 1-based totals cA, cB (M); values[set][k] of every point; false when the template takes no
+// dummy data.
 bool RunBlock(platform::AppWindow* w, CExperiment* tmpl, int nsets, const float* cA,
               const float* cB, int first, int last, std::vector<std::vector<float>>& values) {
   CExperiment work;
@@ -142,7 +143,7 @@ void CXConcPlaneIsotherm::CalculateIsoPVec(platform::AppWindow* w, int nmax, flo
   auto modelRun = [&](CExperiment* tmpl, int nsets, std::vector<std::vector<float>>& values) {
     values.assign(size_t(nsets) + 1, OneBased(nmax, 0));
     platform::SetCursor(platform::CursorShape::Wait);
-    const bool ok = RunBlock(w, tmpl, nsets, cA.data() + 1, cB.data() + 1, 1, nmax, values);
+    const bool ok = RunBlock(w, tmpl, nsets, cA.data(), cB.data(), 1, nmax, values);
     platform::SetCursor(platform::CursorShape::Arrow);
     return ok;
   };
