@@ -17,6 +17,7 @@
 #include "explorer/text_files.h"
 #include "model/state.h"
 #include "numeric/messages.h"
+#include "numeric/printf_text.h"
 #include "platform/app_window.h"
 #include "platform/backend.h"
 #include "platform/services.h"
@@ -96,12 +97,6 @@ void PlaneTell(platform::AppWindow* w, const std::string& text) {
 }
 bool PlaneAsk(platform::AppWindow* w, float& v, const char* prompt) {
   return GetFloat(AsPlatformWindow(w), &v, v, true, prompt, "");
-}
-
-std::string PlaneFormat(const char* fmt, double a, double b) {
-  char text[256];
-  std::snprintf(text, sizeof text, fmt, a, b);
-  return text;
 }
 
 }  // namespace
@@ -349,7 +344,7 @@ void CXConcPlaneIsotherm::ReadOut(platform::AppWindow* w, int x, int y, const st
 
 void CXConcPlaneIsotherm::ISOPPlotAction(float x, float y, platform::AppWindow* w) {
   ReadOut(w, 200, 50,
-          PlaneFormat(kReadOutFormat, 1e6 * std::pow(10.0, double(x)), 1e6 * std::pow(10.0, double(y))));
+          PrintfText(kReadOutFormat, 1e6 * std::pow(10.0, double(x)), 1e6 * std::pow(10.0, double(y))));
 }
 
 void CXConcPlaneIsotherm::ISOPlotActionDBL(float x, float y, platform::AppWindow* w) {
@@ -364,7 +359,7 @@ void CXConcPlaneIsotherm::ISOPConcInfo(platform::AppWindow* w, platform::Point p
   float x = 0, y = 0;
   if (pISOPPlot->CheckClickAction(fx, fy, &x, &y))
     ReadOut(w, 250, 50,
-            PlaneFormat(kReadOutFormat, 1e6 * std::pow(10.0, double(x)),
+            PrintfText(kReadOutFormat, 1e6 * std::pow(10.0, double(x)),
                         1e6 * std::pow(10.0, double(y))));
   else
     ReadOut(w, 250, 50, std::string(69, ' '));

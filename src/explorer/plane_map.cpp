@@ -66,10 +66,11 @@ bool RunBlock(platform::AppWindow* w, CExperiment* tmpl, int nsets, const float*
   if (!work.CreateDummyDataStructures(nsets, n, const_cast<float*>(cA) + first - 1,
                                       const_cast<float*>(cB) + first - 1, nullptr))
     return false;
+  const bool output = bSimulationOutput;  // restored, whatever it was
   bSimulationOutput = false;
   work.bIsActive = true;
   work.RunSedimentation(w);
-  bSimulationOutput = true;
+  bSimulationOutput = output;
   const int sets = std::min<int>(work.NFILES, int(values.size()) - 1);
   for (int s = 1; s <= sets; ++s)
     for (int j = 1; j <= n && work.ppAFit && work.ppAFit[s]; ++j)

@@ -5,26 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
+
+#include "numeric/printf_text.h"
 
 namespace {
 
 constexpr float kThreeMMFraction = 0.25f;  // 3 mm centerpieces take a quarter of the volume
 constexpr float kBOnlyStockA = 1000.0f;    // nominal stock of A of a B-only series (mg/ml)
 const std::string kDashes(93, '-');
-
-std::string PlannerFormat(const char* fmt, ...) {
-  va_list a, b;
-  va_start(a, fmt);
-  va_copy(b, a);
-  const int n = std::vsnprintf(nullptr, 0, fmt, a);
-  va_end(a);
-  std::string s(n > 0 ? n : 0, '\0');
-  if (n > 0) std::vsnprintf(s.data(), s.size() + 1, fmt, b);
-  va_end(b);
-  return s;
-}
 
 // Position of sample nb along a series of n (0 at the start, 1 at the end).
 double Fraction(int n, int nb) { return n > 1 ? double(nb - 1) / double(n - 1) : 0.0; }
@@ -139,17 +128,17 @@ std::vector<MixRow> MixBOnlySamples(const std::vector<double>& cB,
 }
 
 std::string TwoComponentPlanText(const std::vector<MixRow>& rows, float stockA, float stockB) {
-  std::string t = PlannerFormat("proposed %d samples along trajectory:\n\n", int(rows.size()));
-  t += PlannerFormat("based on available stock of A: %.3f mg/ml\n", stockA);
-  t += PlannerFormat("and on available stock of B:   %.3f mg/ml\n\n\n", stockB);
+  std::string t = PrintfText("proposed %d samples along trajectory:\n\n", int(rows.size()));
+  t += PrintfText("based on available stock of A: %.3f mg/ml\n", stockA);
+  t += PrintfText("and on available stock of B:   %.3f mg/ml\n\n\n", stockB);
   t += "A (uM)\t  A (mg/ml)\t  B(uM)\t  B (mg/ml)\t  A (ul)   B (ul)  buffer (ul)  total (ul)\n";
   t += kDashes + "\n";
   double sumA = 0, sumB = 0;
   for (const MixRow& r : rows) {
-    t += PlannerFormat("%3.3f", 1e6 * r.cA) + "\t  " + PlannerFormat("%3.3f", r.mA) + "\t\t  " +
-         PlannerFormat("%3.3f", 1e6 * r.cB) + "    " + PlannerFormat("%3.3f", r.mB) + "\t  ";
+    t += PrintfText("%3.3f", 1e6 * r.cA) + "\t  " + PrintfText("%3.3f", r.mA) + "\t\t  " +
+         PrintfText("%3.3f", 1e6 * r.cB) + "    " + PrintfText("%3.3f", r.mB) + "\t  ";
     if (r.feasible) {
-      t += PlannerFormat("%3.1f\t   %3.1f\t    %3.1f        %3.1f\n", r.vA, r.vB, r.vBuffer,
+      t += PrintfText("%3.1f\t   %3.1f\t    %3.1f        %3.1f\n", r.vA, r.vB, r.vBuffer,
                   double(r.vA) + r.vB + r.vBuffer);
       sumA += r.vA;
       sumB += r.vB;
@@ -158,30 +147,30 @@ std::string TwoComponentPlanText(const std::vector<MixRow>& rows, float stockA, 
     }
   }
   t += kDashes + "\n\n";
-  t += PlannerFormat("requires total stock volume of A: %4.1f ul  (%2.3f mg)\n", sumA,
+  t += PrintfText("requires total stock volume of A: %4.1f ul  (%2.3f mg)\n", sumA,
               sumA * 0.001 * stockA);
-  t += PlannerFormat("     and total stock volume of B: %4.1f ul  (%2.3f mg)\n", sumB,
+  t += PrintfText("     and total stock volume of B: %4.1f ul  (%2.3f mg)\n", sumB,
               sumB * 0.001 * stockB);
   return t;
 }
 
 std::string BOnlyPlanText(const std::vector<MixRow>& rows, float stockB) {
-  std::string t = PlannerFormat("proposed %d samples along trajectory:\n\n", int(rows.size()));
-  t += PlannerFormat("based on available stock of B:   %.3f mg/ml\n\n\n", stockB);
+  std::string t = PrintfText("proposed %d samples along trajectory:\n\n", int(rows.size()));
+  t += PrintfText("based on available stock of B:   %.3f mg/ml\n\n\n", stockB);
   t += "B(uM)\t  B (mg/ml)\t  B (ul)  buffer (ul)  total (ul)\n";
   t += kDashes + "\n";
   double sumB = 0;
   for (const MixRow& r : rows) {
-    t += PlannerFormat("%3.3f", 1e6 * r.cB) + "\t  " + PlannerFormat("%3.3f", r.mB) + "\t  ";
+    t += PrintfText("%3.3f", 1e6 * r.cB) + "\t  " + PrintfText("%3.3f", r.mB) + "\t  ";
     if (r.feasible) {
-      t += PlannerFormat("%3.1f\t    %3.1f        %3.1f\n", r.vB, r.vBuffer, double(r.vB) + r.vBuffer);
+      t += PrintfText("%3.1f\t    %3.1f        %3.1f\n", r.vB, r.vBuffer, double(r.vB) + r.vBuffer);
       sumB += r.vB;
     } else {
       t += " (not possible)\n";
     }
   }
   t += kDashes + "\n\n";
-  t += PlannerFormat("requires total stock volume of B: %4.1f ul  (%2.3f mg)\n", sumB,
+  t += PrintfText("requires total stock volume of B: %4.1f ul  (%2.3f mg)\n", sumB,
               sumB * 0.001 * stockB);
   return t;
 }

@@ -107,6 +107,11 @@ TEST_F(ConcentrationPlaneScriptTest, PlanesOfLoadedExperimentsByScript) {
                             "showing trajectory (switch off)", "new parameters",
                             "export plot data to file", "simulate", "reference", "difference"})
     EXPECT_NE(svg.find(label), std::string::npos) << label;
+  size_t marks = 0;
+  for (size_t at = svg.find("<polygon "); at != std::string::npos;
+       at = svg.find("<polygon ", at + 1))
+    ++marks;
+  EXPECT_GE(marks, 3u * 100 * 100);  // every grid point of the three maps
   EXPECT_NE(svg.find(">sw<"), std::string::npos);
   EXPECT_NE(svg.find("total reaction heat (AB)"), std::string::npos);
 
