@@ -40,19 +40,6 @@ constexpr int kPlotMarkSize = 5;
 constexpr const char* kTitAintoB = "norm. tot. reaction heat change tit A into B";
 constexpr const char* kTitBintoA = "norm. tot. reaction heat change tit B into A";
 
-// A curve over two 1-based arrays it owns.
-struct OwnedCurve {
-  std::vector<float> x, y;
-  CVector vx, vy;
-  std::unique_ptr<CCurve> curve;
-  OwnedCurve(std::vector<float> xs, std::vector<float> ys) : x(std::move(xs)), y(std::move(ys)) {
-    const unsigned n = static_cast<unsigned>(x.size() - 1);
-    vx.UseNRCArray(x.data(), n, 1);
-    vy.UseNRCArray(y.data(), n, 1);
-    curve = std::make_unique<CCurve>(&vx, &vy);
-  }
-};
-
 std::vector<float> OneBased(int n, float v) { return std::vector<float>(size_t(n) + 1, v); }
 
 // Runs the model for a working experiment of nsets data sets over the points first..last of the
@@ -242,8 +229,20 @@ void CXConcPlaneIsotherm::CalculateIsoPVec(platform::AppWindow* w, int nmax, flo
 // ---- Picture ----
 
 struct CXConcPlaneIsotherm::Picture {
-  std::unique_ptr<OwnedCurve> grid;  // the map's points (views of pAiIso, pBiIso)
-  std::vector<std::unique_ptr<OwnedCurve>> curves;  // trajectories, diagonal, grid lines
+  // A curve over two 1-based arrays it owns.
+  struct MapCurve {
+    std::vector<float> x, y;
+    CVector vx, vy;
+    std::unique_ptr<CCurve> curve;
+    MapCurve(std::vector<float> xs, std::vector<float> ys) : x(std::move(xs)), y(std::move(ys)) {
+      const unsigned n = static_cast<unsigned>(x.size() - 1);
+      vx.UseNRCArray(x.data(), n, 1);
+      vy.UseNRCArray(y.data(), n, 1);
+      curve = std::make_unique<CCurve>(&vx, &vy);
+    }
+  };
+  std::unique_ptr<MapCurve> grid;  // the map's points (views of pAiIso, pBiIso)
+  std::vector<std::unique_ptr<MapCurve>> curves;  // trajectories, diagonal, grid lines
   std::unique_ptr<CWINPlot> plot;
 };
 
@@ -318,7 +317,7 @@ bool CXConcPlaneIsotherm::MakeISOPPlot(platform::AppWindow* w) {
                   int(std::floor(AssociatedXPFrameRight / kXYExtentRatio)));
   else
     plot.SetFrame(IsoFRAMEtop, IsoFRAMEleft, IsoFRAMEbottom, IsoFRAMEright);
-  pic->grid = std::make_unique<OwnedCurve>(std::vector<float>(pAiIso, pAiIso + npptheoIso + 1),
+  pic->grid = std::make_unique<Picture::MapCurve>(std::vector<float>(pAiIso, pAiIso + npptheoIso + 1),
                                            std::vector<float>(pBiIso, pBiIso + npptheoIso + 1));
   plot.AddCurve(pic->grid->curve.get());
   plot.AddColorDensity(0, pIsoSignal, 1, npptheoIso, false);
@@ -373,7 +372,7 @@ bool CXConcPlaneIsotherm::MakeISOPPlot(platform::AppWindow* w) {
 
   int index = 1;
   auto add = [&](std::vector<float> x, std::vector<float> y, SYMBOL s, platform::Color c) {
-    pic->curves.push_back(std::make_unique<OwnedCurve>(std::move(x), std::move(y)));
+    pic->curves.push_back(std::make_unique<Picture::MapCurve>(std::move(x), std::move(y)));
     plot.AddCurve(pic->curves.back()->curve.get());
     plot.SetSymbol(index, s);
     plot.SetCurveColor(index, c);
