@@ -6,6 +6,8 @@
 // - A plane follows its experiment: removing the experiment deletes the plane of its slot (and
 //   nothing else); compacting the set moves each remaining plane with its experiment, so no
 //   plane is ever painted in place of a dead or different experiment.
+// - Closing the last plane (its button "s", Escape) also clears bAllConcPlanesOn, so that
+//   command 1018 opens the planes again at once; the command repaints the window.
 // - The generators are not built yet: the hand-back delivers the concentrations and closes the
 //   explorer; there is no generation to finish.
 #include <cmath>
@@ -240,6 +242,7 @@ void ToggleExperimentPlane(platform::AppWindow* w, int n) {
     delete ppAllConcPlanes[n];
     ppAllConcPlanes[n] = nullptr;
     SetButtonS(n, false, w);
+    if (NumberCXConcPlanesShown() == 0) bAllConcPlanesOn = false;  // 1018 opens them again
   } else {
     OpenExperimentPlane(w, n);
   }

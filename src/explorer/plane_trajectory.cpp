@@ -89,6 +89,7 @@ bool CXConcPlaneIsotherm::GetISOPSampleTrajConc(int nb, bool binlog, float* pcA,
     t.cellConc = SimITCcellconc;
     double ca, cb;
     TitrationSample(t, nb, &ca, &cb);
+    if (binlog && !(ca > 0 && cb > 0)) return false;  // no logarithm: the sample is unreadable
     a = binlog ? float(std::log10(ca)) : float(ca);
     b = binlog ? float(std::log10(cb)) : float(cb);
   } else {

@@ -6,6 +6,7 @@
 
 #include "explorer/plane_isotherm.h"
 #include "explorer/stand_ins.h"
+#include "model/model_catalogue.h"
 #include "platform/headless.h"
 #include "plot/screen_button.h"
 #include "plot/winplot.h"
@@ -142,6 +143,23 @@ TEST_F(ConcentrationPlaneScriptTest, RemovingAnExperimentTakesOnlyItsPlane) {
   EXPECT_EQ(third->AssociatedXPNumber, 2);
   EXPECT_EQ(ppAllConcPlanes[3], nullptr);
   Run("paint " + Home("after.svg") + "\n");  // painting reaches only live experiments
+
+  // The button "s" closes one plane; the last one closed lets 1018 open them all again.
+  ExperimentButtonAction(w, 1, 5);
+  ExperimentButtonAction(w, 2, 5);
+  EXPECT_EQ(NumberCXConcPlanesShown(), 0);
+  Run("command 1018\n");
+  EXPECT_EQ(NumberCXConcPlanesShown(), 2);
+  Run("command 1018\n");
+  EXPECT_EQ(NumberCXConcPlanesShown(), 0);
+
+  // A one-component model: the command does nothing.
+  ClearModelFlags();
+  bMonoDimer = true;
+  Run("command 1018\n");
+  EXPECT_EQ(NumberCXConcPlanesShown(), 0);
+  ExperimentButtonAction(w, 1, 5);
+  EXPECT_EQ(NumberCXConcPlanesShown(), 0);
 }
 
 }  // namespace
