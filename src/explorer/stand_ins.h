@@ -1,6 +1,8 @@
 // STAND-INS of the interactive explorers for the application shell's painting (replaced when
-// they are built): the fields the painting reads, nothing else.
+// they are built): the fields the painting reads, nothing else. The concentration plane itself
+// is built (explorer/plane_isotherm.h).
 #pragma once
+#include "explorer/plane_isotherm.h"
 class CWINPlot;
 class CWINPlot3d;
 class CScreenButton;
@@ -10,30 +12,11 @@ namespace platform {
 class AppWindow;
 }
 
-class CXConcPlaneIsotherm {
- public:
-  virtual ~CXConcPlaneIsotherm() = default;
-  // Sets the view up from experiment n and draws it (nothing in the stand-in).
-  void SetupFromXPandShowExpData(platform::AppWindow* window, int n) {}
-  bool bShowISOPPlot = false;
-  CWINPlot* pISOPPlot = nullptr;
-  int nISOPButtons = 0;
-  CScreenButton** ppISOPButtons = nullptr;  // 1-based
-  int nISOPSpeciesButtons = 0;
-  CScreenButton** ppISOPSpeciesButtons = nullptr;
-  int nISOPSpeciesSignalButtons = 0;
-  CScreenButton** ppISOPSpeciesSignalButtons = nullptr;
-};
-
 class CXConcVolumeIsotherm : public CXConcPlaneIsotherm {
  public:
   CWINPlot3d* pISOPPlot3d = nullptr;
   int currentHMetaFilenumber = 1;
-  bool bISOPUserMouseTraj = false;
   int PlayMouseTrajMetafile = 0;
-  int ntrIsoPoints = 0;
-  float* pAIsoTraj = nullptr;  // 1-based
-  float* pBIsoTraj = nullptr;
   int nselectionbuttons = 0;
   CScreenButton** pCSelectionButtons = nullptr;
   CScreenButtonBank* pITCSelectionButtons = nullptr;

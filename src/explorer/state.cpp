@@ -31,6 +31,20 @@ bool& bShowPSPPlot = S.bShowPSPPlot;
 CWINPlot*& pPSPPlot = S.pPSPPlot;
 int& nPSPPlotspec = S.nPSPPlotspec;
 int& nPSPPlotvals = S.nPSPPlotvals;
+bool& bAllConcPlanesOn = S.bAllConcPlanesOn;
+int& ConcPlaneSimulateXPNumber = S.ConcPlaneSimulateXPNumber;
+int& SimITCtype = S.SimITCtype;
+int& SimITCnInjections = S.SimITCnInjections;
+int& iSIMnpoints = S.iSIMnpoints;
+float& SimITCtotinjfraction = S.SimITCtotinjfraction;
+float& SimITCInjVols = S.SimITCInjVols;
+float& SimITCsyringconc = S.SimITCsyringconc;
+float& SimITCcellconc = S.SimITCcellconc;
+float& bPPUserMouseXStart = S.bPPUserMouseXStart;
+float& bPPUserMouseYStart = S.bPPUserMouseYStart;
+float& bPPUserMouseXEnd = S.bPPUserMouseXEnd;
+float& bPPUserMouseYEnd = S.bPPUserMouseYEnd;
+float& PPUserMouse3MMThresholdMGML = S.PPUserMouse3MMThresholdMGML;
 
 void ResetExplorerState() {
   ReleasePSPPlot();

@@ -42,6 +42,21 @@ struct ExplorerState {
   int countisothermdata2d = 0;  // panels of the two-dimensional export (numbers their files)
   // Path of the two-dimensional plot viewer; empty: VELCAROPATH + "bin/plotiso2d.exe".
   std::string PLOTISOTHERM2DFILE;
+
+  // ---- Concentration planes and the titration plan they share with the generators ----
+  bool bAllConcPlanesOn = false;      // command 1018 has switched the per-experiment planes on
+  int ConcPlaneSimulateXPNumber = 0;  // plane closed by the hand-back follow-up (0: free one)
+  int SimITCtype = 0;                 // titration direction: 1 A into B, 2 B into A (0: none)
+  int SimITCnInjections = 25;         // injections of a planned titration
+  float SimITCtotinjfraction = 0.25f; // total injected volume / cell volume
+  float SimITCInjVols = 0;            // volume of one injection (µl)
+  float SimITCsyringconc = 0;         // syringe concentration (M)
+  float SimITCcellconc = 0;           // cell concentration (M)
+  int iSIMnpoints = 0;                // points of the simulation to be generated
+  // The drag of the explorers: press and release point, log10 molar A and B.
+  float bPPUserMouseXStart = 0, bPPUserMouseYStart = 0;
+  float bPPUserMouseXEnd = 0, bPPUserMouseYEnd = 0;
+  float PPUserMouse3MMThresholdMGML = 1;  // mg/ml above which a sample takes 1/4 volume
 };
 
 ExplorerState& TheExplorerState();
@@ -56,6 +71,11 @@ extern int &iExternRelPopnamemaxlength, &iExternRelPopnspec, &iExternRelPopnvals
 extern bool& bShowPSPPlot;
 extern CWINPlot*& pPSPPlot;
 extern int &nPSPPlotspec, &nPSPPlotvals;
+extern bool& bAllConcPlanesOn;
+extern int &ConcPlaneSimulateXPNumber, &SimITCtype, &SimITCnInjections, &iSIMnpoints;
+extern float &SimITCtotinjfraction, &SimITCInjVols, &SimITCsyringconc, &SimITCcellconc;
+extern float &bPPUserMouseXStart, &bPPUserMouseYStart, &bPPUserMouseXEnd, &bPPUserMouseYEnd;
+extern float& PPUserMouse3MMThresholdMGML;
 
 // Restores every built-in default (a shown plot is released without a repaint).
 void ResetExplorerState();

@@ -129,22 +129,6 @@ void OpenDataFileInEditor(platform::AppWindow* window, CExperiment& x) {
                          platform::Buttons::Ok, platform::Icon::None, window);
 }
 
-// "s": opens the concentration-plane view of a two-component model, otherwise closes it.
-void TogglePlane(platform::AppWindow* window, int n) {
-  CScreenButton* b = Button(ExperimentInSlot(n), kPlane);
-  if (!ppAllConcPlanes) return;
-  CXConcPlaneIsotherm*& plane = ppAllConcPlanes[n];
-  if (IsTwoComponentInteractingSystem() && !plane) {
-    plane = new CXConcPlaneIsotherm();
-    plane->SetupFromXPandShowExpData(window, n);
-    SetState(b, true);
-  } else {
-    delete plane;
-    plane = nullptr;
-    SetState(b, false);
-  }
-}
-
 }  // namespace
 
 void PlayAllExperimentButtons(platform::AppWindow* window) {
@@ -203,7 +187,7 @@ void ExperimentButtonAction(platform::AppWindow* window, int n, int b) {
       OpenDataFileInEditor(window, *x);
       break;
     case kPlane:
-      TogglePlane(window, n);
+      ToggleExperimentPlane(window, n);
       break;
     default:
       break;

@@ -287,6 +287,7 @@ int RemoveExperiment(platform::AppWindow* window, int n) {
       if (x && x->iExperimentNumber == n) {
         ppAllExperiments[s] = nullptr;
         delete x;
+        DeleteSlotPlane(s);  // the plane goes with its experiment
       }
     }
   }
@@ -310,6 +311,7 @@ void SortExperiments() {
     if (CExperiment* x = ppAllExperiments[s]) {
       x->iExperimentNumber = ++k;
       ppAllExperimentsTEMP[static_cast<size_t>(k)] = x;
+      MoveSlotPlane(s, k);  // a plane moves with its experiment
     }
   for (int s = 1; s <= iMaxExp; ++s) ppAllExperiments[s] = ppAllExperimentsTEMP[static_cast<size_t>(s)];
   iFirstAllocatedExperiment = 1;
@@ -323,6 +325,7 @@ void SwitchExperiments(int a, int b) {
   const int n = GetNExpAllocated();
   if (!(0 < a && a < b && b <= n)) return;
   std::swap(ppAllExperiments[a], ppAllExperiments[b]);
+  MoveSlotPlane(a, b);
   for (int s : {a, b})
     if (CExperiment* x = ppAllExperiments[s]) {
       x->iExperimentNumber = s;
@@ -349,5 +352,6 @@ void RemoveAllData() {
   for (int s = 1; s <= iMaxExp; ++s) {
     delete ppAllExperiments[s];
     ppAllExperiments[s] = nullptr;
+    DeleteSlotPlane(s);
   }
 }

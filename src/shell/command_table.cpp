@@ -221,7 +221,7 @@ constexpr CommandEntry kCommands[] = {
     {1015, "CmGenerateSpectroscopyIsoxp", nullptr},
     {1016, "CmGenerateSurfBindIsoxp", nullptr},
     {1017, "CmGenerateSurfCompIsoxp", nullptr},
-    {1018, "CmDisplaySurfCompIsoxp", nullptr},
+    {1018, "CmDisplaySurfCompIsoxp", &TXLAWindow::CmDisplaySurfCompIsoxp},
     {1020, "CmEbelPlot", nullptr},
 };
 

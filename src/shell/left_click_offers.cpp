@@ -1,6 +1,7 @@
 // The routing table of a left press (steps 0 to 13). Objects of later subsystems (the
 // explorers, the distribution plot's two-state button) are offered while present; their actions
-// are STAND-INS that do nothing until those subsystems exist. The error-surface view's actions
+// are STAND-INS that do nothing until those subsystems exist (the concentration planes are
+// built and act). The error-surface view's actions
 // are its own (fit/error_surface_plot.h).
 #include "shell/left_click_offers.h"
 
@@ -105,6 +106,23 @@ bool PlaneHit(CXConcPlaneIsotherm& p, LeftClick& c) {
   return false;
 }
 
+// The press on a per-experiment plane, by the group that PlaneHit found.
+void PlanePress(LeftClick& c) {
+  CXConcPlaneIsotherm& p = *ppAllConcPlanes[c.slot];
+  TXLAWindow* w = &c.window;
+  if (c.group == kPlaneButtons) {
+    p.ISOPButtonActions(c.index, w);  // may close the plane
+  } else if (c.group == kPlaneSpecies) {
+    p.ISOPSpeciesButtonActions(c.index, w);
+    p.MakeISOPPlot(w);
+  } else if (c.group == kPlaneSignals) {
+    p.ISOPSpeciesSignalButtonActions(c.index, w);
+    p.MakeISOPPlot(w);
+  } else if (c.group == kPlanePlot) {
+    p.ISOPPlotAction(c.x, c.y, w);
+  }
+}
+
 // The concentration-link buttons of one component.
 template <int Component>
 bool ConcButtonHit(LeftClick& c) {
@@ -187,25 +205,35 @@ const std::vector<LeftClickOffer>& LeftClickOffers() {
       // 2 main concentration-plane explorer: plot first, then its button rows
       {2, "ISOPPlotAction", MainPlaneShown,
        [](LeftClick& c) { return PlotHitOf(pMainConcPlaneIsotherm->pISOPPlot, c); },
-       StandInAction, A::Takes},
+       [](LeftClick& c) { pMainConcPlaneIsotherm->ISOPPlotAction(c.x, c.y, &c.window); },
+       A::Takes},
       {2, "ISOPButtonActions", MainPlaneShown,
        [](LeftClick& c) {
          auto& p = *pMainConcPlaneIsotherm;
          return RowHit(p.ppISOPButtons, p.nISOPButtons, c);
        },
-       StandInAction, A::Takes},
+       [](LeftClick& c) { pMainConcPlaneIsotherm->ISOPButtonActions(c.index, &c.window); },
+       A::Takes},
       {2, "ISOPSpeciesButtonActions", MainPlaneShown,
        [](LeftClick& c) {
          auto& p = *pMainConcPlaneIsotherm;
          return RowHit(p.ppISOPSpeciesButtons, p.nISOPSpeciesButtons, c);
        },
-       StandInAction, A::Takes},
+       [](LeftClick& c) {
+         pMainConcPlaneIsotherm->ISOPSpeciesButtonActions(c.index, &c.window);
+         pMainConcPlaneIsotherm->MakeISOPPlot(&c.window);
+       },
+       A::Takes},
       {2, "ISOPSpeciesSignalButtonActions", MainPlaneShown,
        [](LeftClick& c) {
          auto& p = *pMainConcPlaneIsotherm;
          return RowHit(p.ppISOPSpeciesSignalButtons, p.nISOPSpeciesSignalButtons, c);
        },
-       StandInAction, A::Takes},
+       [](LeftClick& c) {
+         pMainConcPlaneIsotherm->ISOPSpeciesSignalButtonActions(c.index, &c.window);
+         pMainConcPlaneIsotherm->MakeISOPPlot(&c.window);
+       },
+       A::Takes},
       // 3 main concentration-volume explorer
       {3, "ISOPPlotAction3d", VolumeShown,
        [](LeftClick& c) { return PlotHitOf(pMainConcVolumeIsotherm->pISOPPlot3d, c); },
@@ -271,7 +299,7 @@ const std::vector<LeftClickOffer>& LeftClickOffers() {
          }
          return false;
        },
-       StandInAction, A::Takes},
+       PlanePress, A::Takes},
       // 7 effective-particle explorer: its map, then its fifteen buttons
       {7, "PPPlotAction", [] { return bShowPPPlot; },
        [](LeftClick& c) { return PlotHitOf(pPPPlot, c); }, StandInAction, A::Takes},

@@ -360,6 +360,7 @@ class TXLAWindow : public platform::AppWindow {
   void CmMassActionLaw();
   void CmSpeciesRelPopPlot();
   void CmSpeciesRelPopPlot3();
+  void CmDisplaySurfCompIsoxp();  // command 1018: the concentration planes of all experiments
   void CmPlotIsotherm3D();
   void CmPlotIsotherm2D();
   // Command 525 and the per-experiment dialog of experiment x (a loaded slot).

@@ -1,6 +1,8 @@
 // STAND-INS of the views of later subsystems (see the header).
 #include "shell/view_stand_ins.h"
 
+#include "shell/main_window.h"
+
 #include "explorer/stand_ins.h"
 #include "platform/services.h"
 
@@ -12,20 +14,29 @@ void RecordViewStandIn(const char* name) {
 }
 }  // namespace
 
-void ISOPMouseTrajStart(CXConcPlaneIsotherm*, float, float, TXLAWindow*) {
+// The concentration plane is built; the volume explorer (derived from it) is not yet.
+static CXConcPlaneIsotherm* BuiltPlane(CXConcPlaneIsotherm* e) {
+  return e && !dynamic_cast<CXConcVolumeIsotherm*>(e) ? e : nullptr;
+}
+
+void ISOPMouseTrajStart(CXConcPlaneIsotherm* e, float x, float y, TXLAWindow* w) {
   RecordViewStandIn("ISOPMouseTrajStart");
+  if (CXConcPlaneIsotherm* p = BuiltPlane(e)) p->ISOPMouseTrajStart(x, y, w);
 }
-void ISOPMouseTrajEnd(CXConcPlaneIsotherm*, float, float, TXLAWindow*) {
+void ISOPMouseTrajEnd(CXConcPlaneIsotherm* e, float x, float y, TXLAWindow* w) {
   RecordViewStandIn("ISOPMouseTrajEnd");
+  if (CXConcPlaneIsotherm* p = BuiltPlane(e)) p->ISOPMouseTrajEnd(x, y, w);
 }
-void ISOPMouseTrajRDblClk(CXConcPlaneIsotherm*, float, float, TXLAWindow*) {
+void ISOPMouseTrajRDblClk(CXConcPlaneIsotherm* e, float x, float y, TXLAWindow* w) {
   RecordViewStandIn("ISOPMouseTrajRDblClk");
+  if (CXConcPlaneIsotherm* p = BuiltPlane(e)) p->ISOPMouseTrajRDblClk(x, y, w);
 }
 void PPMouseTrajStart(float, float, TXLAWindow*) { RecordViewStandIn("PPMouseTrajStart"); }
 void PPMouseTrajEnd(float, float, TXLAWindow*) { RecordViewStandIn("PPMouseTrajEnd"); }
 void PPConcInfo(TXLAWindow*, platform::Point) { RecordViewStandIn("PPConcInfo"); }
-void ISOPConcInfo(CXConcPlaneIsotherm*, TXLAWindow*, platform::Point) {
+void ISOPConcInfo(CXConcPlaneIsotherm* e, TXLAWindow* w, platform::Point point) {
   RecordViewStandIn("ISOPConcInfo");
+  if (CXConcPlaneIsotherm* p = BuiltPlane(e)) p->ISOPConcInfo(w, point);
 }
 void SliderActionMove(CXConcVolumeIsotherm*, TXLAWindow*, float) {
   RecordViewStandIn("SliderActionMove");
@@ -45,8 +56,9 @@ void PPInfoButtonSwitchOff(TXLAWindow*) {
   platform::SetCursor(platform::CursorShape::Arrow);
 }
 void PPPlotActionDBL(float, float, TXLAWindow*) { RecordViewStandIn("PPPlotActionDBL"); }
-void ISOPlotActionDBL(CXConcPlaneIsotherm*, float, float, TXLAWindow*) {
+void ISOPlotActionDBL(CXConcPlaneIsotherm* e, float x, float y, TXLAWindow* w) {
   RecordViewStandIn("ISOPlotActionDBL");
+  if (CXConcPlaneIsotherm* p = BuiltPlane(e)) p->ISOPlotActionDBL(x, y, w);
 }
 void ISOPlotActionDBL(CXEbelPlotFigure*, float, float, TXLAWindow*) {
   RecordViewStandIn("EbelISOPlotActionDBL");
@@ -56,9 +68,12 @@ void DeletePPPlot(bool) {
   RecordViewStandIn("DeletePPPlot");
   bShowPPPlot = false;
 }
-void DeleteIsoPPlot(CXConcPlaneIsotherm* e, bool) {
+void DeleteIsoPPlot(CXConcPlaneIsotherm* e, bool withButtons) {
   RecordViewStandIn("DeleteIsoPPlot");
-  if (e) e->bShowISOPPlot = false;
+  if (CXConcPlaneIsotherm* p = BuiltPlane(e))
+    p->DeleteIsoPPlot(withButtons);
+  else if (e)
+    e->bShowISOPPlot = false;
 }
 void DeleteIsoPPlot3d(CXConcVolumeIsotherm* e, bool) {
   RecordViewStandIn("DeleteIsoPPlot3d");

@@ -32,6 +32,13 @@ class LeftClickRoutingTest : public MouseTest {
     }
   }
   void TearDown() override {
+    // The rows and plots planted on the planes are the test's own.
+    for (CXConcPlaneIsotherm* p : {static_cast<CXConcPlaneIsotherm*>(&plane), &plane2,
+                                   static_cast<CXConcPlaneIsotherm*>(&volume)}) {
+      p->ppISOPButtons = p->ppISOPSpeciesButtons = p->ppISOPSpeciesSignalButtons = nullptr;
+      p->nISOPButtons = p->nISOPSpeciesButtons = p->nISOPSpeciesSignalButtons = 0;
+      p->pISOPPlot = nullptr;
+    }
     CXConcPlaneIsotherm** planesOfTheSet = ppAllConcPlanes;  // made with the experiment set
     ResetExplorerStandIns();
     ppAllConcPlanes = planesOfTheSet;
