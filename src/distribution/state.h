@@ -90,6 +90,28 @@ struct DistributionState {
   bool bDistributionPlotArraysAllocated = false;
   int SymbolSize2d = 10;
 
+  // ---- Global continuous distributions (grid, run, solvers) ----
+  // Molar mass (Da) of the grid point whose unit signal is being computed.
+  float CurrentM = 0;
+  // Active experiments of the current run (ppMappedExperiments[1..iMappedMaxExp]).
+  int iMappedMaxExp = 0;
+  // The run's work space exists (distribution/work_space.h).
+  bool bDistributionWorkSpaceAllocated = false;
+  // Set by the optimiser's objective around each evaluation of a continuous model: solve
+  // without a regularisation search.
+  bool bInContiSimplexSim = false;
+  // Weight of the Tikhonov-Phillips penalty (0 = none) and of the entropy term; both keep their
+  // last values between runs (later fit evaluations weigh the entropy with the last lambda).
+  double TikhAlpha = 0;
+  double MaxEntLambda = 0;
+  // Tolerance of the reached probability level in the regularisation search.
+  double ProbabilityPrecision = 0.02;
+  // Marquardt-Levenberg distribution solver: standard tolerance, step limit of one solve, and
+  // the fraction of the way to a close constraint.
+  double mrqstandardtolerance = 1e-9;
+  int MaxEntmaxiter = 100;
+  double mrqapproachconstraintfact = 0.9;
+
   bool operator==(const DistributionState&) const = default;
 };
 
@@ -134,6 +156,12 @@ extern int& CurrentMNumber;
 extern bool& bInContiOpt;
 extern bool& bDistributionPlotArraysAllocated;
 extern int& SymbolSize2d;
+extern float& CurrentM;
+extern int& iMappedMaxExp;
+extern bool &bDistributionWorkSpaceAllocated, &bInContiSimplexSim;
+extern double &TikhAlpha, &MaxEntLambda, &ProbabilityPrecision, &mrqstandardtolerance;
+extern int& MaxEntmaxiter;
+extern double& mrqapproachconstraintfact;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetDistributionState();
