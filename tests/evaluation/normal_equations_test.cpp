@@ -26,11 +26,12 @@ constexpr int kM = 4, kS = 6, kN = 25;
 
 enum class Kind { None, Baseline, TI, PBTI, RI, TIRI };
 
-// Fitted grid range of each scan (time order = data order); one scan has none. The partial-
-// boundary layout moves the left limit out with time (the last scan empty), so each grid point
-// is fitted in one run of scans.
-std::vector<std::pair<int, int>> Ranges(bool partialBoundary) {
+// Fitted grid range of each scan (time order = data order), unequal; with emptyScan one scan
+// has none (and so the common range of all scans is empty). The partial-boundary layout moves
+// the left limit out with time, so each grid point is fitted in one run of scans.
+std::vector<std::pair<int, int>> Ranges(bool partialBoundary, bool emptyScan) {
   if (partialBoundary) return {{2, 24}, {5, 24}, {8, 24}, {11, 24}, {14, 24}, {9, 8}};
+  if (!emptyScan) return {{3, 22}, {5, 24}, {2, 20}, {7, 21}, {4, 23}, {6, 21}};
   return {{3, 22}, {5, 24}, {2, 20}, {9, 8}, {4, 23}, {6, 21}};
 }
 
@@ -46,20 +47,21 @@ float TI(int i) { return static_cast<float>(0.02 * std::cos(0.9 * i)); }
 float RI(int f) { return static_cast<float>(0.01 * f - 0.03); }
 float Noise(int f, int i) { return static_cast<float>(0.003 * std::sin(1.3 * f * i + 0.4)); }
 
-struct Setup {
+struct Layout7130 {  // the layout of one case
   bool partialBoundary = false;
+  bool emptyScan = true;
   std::function<float(int, int)> data;
 };
 
 class NormalEquationsTest : public noise_test::NoiseTest {
  protected:
-  void Make(const Setup& s) {
+  void Make(const Layout7130& s) {
     xp = std::make_unique<CExperiment>();
     noise_test::Layout l;
     l.S = kS;
     l.N = kN;
     for (int i = 1; i <= kN; ++i) l.radius.push_back(static_cast<float>(6.0 + 0.04 * i));
-    l.ranges = Ranges(s.partialBoundary);
+    l.ranges = Ranges(s.partialBoundary, s.emptyScan);
     l.partialBoundary = s.partialBoundary;
     l.data = s.data;
     noise_test::Build(x(), l);
@@ -197,9 +199,10 @@ const BuilderCase kBuilders[] = {{Kind::None, false}, {Kind::Baseline, false}, {
                                  {Kind::PBTI, true},  {Kind::RI, false},       {Kind::TIRI, false}};
 
 TEST_F(NormalEquationsTest, EveryBuilderEqualsTheDenseCentredProducts) {
-  for (const BuilderCase& c : kBuilders) {
-    SCOPED_TRACE(static_cast<int>(c.kind));
-    Make({c.partialBoundary, NoisyData});
+  for (const BuilderCase& c : kBuilders)
+  for (bool emptyScan : {true, false}) {
+    SCOPED_TRACE(static_cast<int>(c.kind) * 10 + emptyScan);
+    Make({c.partialBoundary, emptyScan, NoisyData});
     const std::vector<float> before = Snapshot();
     Run(c.kind);
     std::vector<std::vector<double>> A;
@@ -216,9 +219,6 @@ TEST_F(NormalEquationsTest, EveryBuilderEqualsTheDenseCentredProducts) {
     }
     EXPECT_NEAR(x().NormalEquationSumSquareData, Y, 1e-10 * std::max(1.0, Y));
     EXPECT_EQ(before, Snapshot());  // bit for bit
-    // Reset so that the next layout starts afresh.
-    x().~CExperiment();
-    new (&x) CExperiment();
   }
 }
 
@@ -262,7 +262,7 @@ TEST_F(NormalEquationsTest, NoiseFreeDataAreFittedExactly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
-    Make({c.partialBoundary, c.data});
+    Make({c.partialBoundary, false, c.data});
     Run(c.kind);
     const std::vector<double> sol = Solve(x());
     for (int m = 1; m <= kM; ++m) {
@@ -272,8 +272,6 @@ TEST_F(NormalEquationsTest, NoiseFreeDataAreFittedExactly) {
     x().CalculateppAFit();
     const bool common = c.kind == Kind::TI || c.kind == Kind::TIRI;
     for (auto [f, i] : Points(common)) EXPECT_NEAR(x().ppAFit[f][i], c.data(f, i), 1e-5) << f << " " << i;
-    x().~CExperiment();
-    new (&x) CExperiment();
   }
 }
 
@@ -289,7 +287,7 @@ TEST_F(NormalEquationsTest, WeightRule) {
     EXPECT_NEAR(ExperimentWeightForPoints(c.sigma, c.W, c.n), c.weight, 1e-9 * c.weight);
 
   // The experiment's n is the sum of its scans' fitted ranges (here 20+20+19+0+20+16).
-  Make({false, NoisyData});
+  Make({false, true, NoisyData});
   Run(Kind::None);
   const double A11 = x().ppNormalEquationsMatrix[1][1], b1 = x().pNormalEquationsInhomo[1],
                Y = x().NormalEquationSumSquareData;
@@ -303,7 +301,7 @@ TEST_F(NormalEquationsTest, WeightRule) {
 }
 
 TEST_F(NormalEquationsTest, KeyAtThirdScanOfFirstRowLeavesPartialEquationsAndTheDataAlone) {
-  Make({false, NoisyData});
+  Make({false, true, NoisyData});
   const std::vector<float> before = Snapshot();
   // Two clicks are taken out by the first two polls, the key by the third (scan 3 of row 1).
   platform::Window win;
@@ -325,7 +323,7 @@ TEST_F(NormalEquationsTest, KeyAtThirdScanOfFirstRowLeavesPartialEquationsAndThe
 }
 
 TEST_F(NormalEquationsTest, PartialBoundaryWithTIAndRIIsRefusedOnEveryCall) {
-  Make({true, NoisyData});
+  Make({true, true, NoisyData});
   for (int p = 1; p <= kM; ++p) {
     x().pNormalEquationsInhomo[p] = p;
     for (int q = 1; q <= kM; ++q) x().ppNormalEquationsMatrix[p][q] = 10 * p + q;
@@ -344,7 +342,7 @@ TEST_F(NormalEquationsTest, PartialBoundaryWithTIAndRIIsRefusedOnEveryCall) {
 }
 
 TEST_F(NormalEquationsTest, WorkerThreadsGiveTheSameBits) {
-  Make({false, NoisyData});
+  Make({false, true, NoisyData});
   Run(Kind::TIRI);
   std::vector<double> serial;
   for (int p = 1; p <= kM; ++p)
