@@ -27,6 +27,8 @@
 #include "platform/services.h"
 #include "shell/state.h"
 
+void (*pAfterUnitSignalsHook)() = nullptr;
+
 namespace {
 
 bool TwoDimensional() { return b2dDistSFFAnalysis || b2dDistSRAnalysis || b2dDistMFFAnalysis; }
@@ -170,6 +172,7 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
     return;
   }
   if (!bInContiOpt) BKBINTERRUPT = false;
+  if (pAfterUnitSignalsHook) pAfterUnitSignalsHook();
   const Built built = NormalEquations(w, window);
   if (built == Built::Refused) {
     if (bInContiOpt) StopFit();

@@ -17,6 +17,9 @@ void RecalculateInternallyContinuousDistribution(platform::AppWindow* window);
 // Takes the outside optimiser's result from the export files.
 void ReImportGlobalContinuousDistribution(platform::AppWindow* window);
 
+// Test hook: when set, called after the unit signals of a run, before its normal equations.
+extern void (*pAfterUnitSignalsHook)();
+
 // Export for outside optimisation (STAND-INS until the export files exist: nothing is written,
 // ImportResults is false).
 void ExportNormalEquations();

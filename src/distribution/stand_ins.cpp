@@ -1,5 +1,6 @@
 // STAND-INS of the size distributions: no distribution exists, so nothing is drawn.
 #include "distribution/stand_ins.h"
+#include "distribution/run.h"
 #include "distribution/work_space.h"
 
 #include <cstdio>
@@ -69,6 +70,7 @@ void ResetDistributionStandIns() {
     for (float& v : row) v = 0;
   ReleaseDistributionGrid();
   ForgetDistributionWorkSpace();
+  pAfterUnitSignalsHook = nullptr;
   for (float** p : {&MCDcont1S, &MCDcont2S, &MCDcont3S, &MCDcont1M, &MCDcont2M, &MCDcont3M})
     *p = nullptr;
   for (double** p : {&PriorProb1P, &PriorProb2P, &PriorProb3P, &MapPriorProbMWLSeg11P,
