@@ -11,8 +11,10 @@
 
 #include "distribution/global_system.h"
 #include "distribution/grid.h"
-#include "distribution/solvers.h"
+#include "distribution/max_entropy.h"
+#include "distribution/ml_solver.h"
 #include "distribution/state.h"
+#include "distribution/tikhonov.h"
 #include "distribution/work_space.h"
 #include "evaluation/normal_equations.h"
 #include "evaluation/state.h"
@@ -33,29 +35,28 @@ namespace {
 
 bool TwoDimensional() { return b2dDistSFFAnalysis || b2dDistSRAnalysis || b2dDistMFFAnalysis; }
 
-// The main window's device context for the progress texts, held by the work space; the
-// program-wide hdcnormEQ follows it.
+// The main window's device context for the progress texts while the object lives; the work
+// space's hdcnormEQ and the program-wide one point to it.
 class ProgressContext {
  public:
   ProgressContext(DistributionWorkSpace& w, platform::AppWindow* window) : w_(w) {
-    if (window) w_.hdcnormEQ = platform::GetBackend().WindowDC(*window);
-    hdcnormEQ = w_.hdcnormEQ.get();
+    if (window) dc_ = platform::GetBackend().WindowDC(*window);
+    w_.hdcnormEQ = hdcnormEQ = dc_.get();
   }
   ~ProgressContext() { Release(); }
   void Release() {
-    hdcnormEQ = nullptr;
-    w_.hdcnormEQ.reset();
+    w_.hdcnormEQ = hdcnormEQ = nullptr;
+    dc_.reset();
   }
 
  private:
   DistributionWorkSpace& w_;
+  std::unique_ptr<platform::DC> dc_;
 };
 
 // Frees the work space when the run returns, unless a fit or the export keeps it.
 struct WorkSpaceRelease {
   ~WorkSpaceRelease() {
-    hdcnormEQ = nullptr;
-    if (DistributionWorkSpace* w = TheDistributionWorkSpace()) w->hdcnormEQ.reset();
     if (!keep) FreeDistributionWorkSpace();
   }
   bool keep = false;
@@ -76,7 +77,7 @@ bool UnitSignals(DistributionWorkSpace& w, platform::AppWindow* window) {
     Diffcoeff = pDArray[k];
     Sedcoeff = pSArray[k];
     CurrentM = pMArray[k];
-    for (int e = 1; e <= w.E && !bSimForDistributionError; ++e) {
+    for (int e = 1; e <= w.iMappedMaxExp && !bSimForDistributionError; ++e) {
       DrawText(window, 10, 30,
                PrintfText("simulation %d for M = %.0f, D=%1.3e cm^2/sec, s=%.3fS, experiment #%d    ",
                           k, static_cast<double>(pMArray[k]), static_cast<double>(pDArray[k]),
@@ -101,7 +102,7 @@ enum class Built { Ok, Refused, Interrupted };
 
 Built NormalEquations(DistributionWorkSpace& w, platform::AppWindow* window) {
   ProgressContext progress(w, window);
-  for (int e = 1; e <= w.E; ++e) {
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
     CExperiment& x = *ppMappedExperiments[e];
     if (x.ExperimentType == MULTISEDEQ &&
         (x.blocalFitTimeIndepNoise || x.bCorrectRotorStretchTI || x.bCorrectRotorStretchMC)) {
@@ -123,11 +124,11 @@ void CopyOut(DistributionWorkSpace& w) {
   const double* a = w.ExperimentAmplitudes;
   const double* c = w.GlobDistSolution;
   for (int k = 1; k <= w.n; ++k) pDistributionArray[k] = static_cast<float>(c[k]);
-  for (int e = 1; e <= w.E; ++e) {
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
     CExperiment& x = *ppMappedExperiments[e];
     for (int k = 1; k <= w.n; ++k) x.pNormalEquationsSolution[k] = a[e] * c[k];
   }
-  for (int e = 1; e <= w.E; ++e) {
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
     CExperiment& x = *ppMappedExperiments[e];
     x.CalculateppAFit();
     x.xConcentrationFactor = static_cast<float>(x.xConcentrationFactor * a[e]);
@@ -187,7 +188,7 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
 
   double* a = w.ExperimentAmplitudes;
   double* c = w.GlobDistSolution;
-  for (int e = 1; e <= w.E; ++e) a[e] = 1.0;
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) a[e] = 1.0;
   CalculateDistConstantC(w, a, c, 0);
   if (!bExportNormalEquations) {
     ChooseAndSolve(w, window);
@@ -214,7 +215,7 @@ void RecalculateInternallyContinuousDistribution(platform::AppWindow* window) {
   DistributionWorkSpace& w = *TheDistributionWorkSpace();
   double* a = w.ExperimentAmplitudes;
   double* c = w.GlobDistSolution;
-  for (int e = 1; e <= w.E; ++e) a[e] = 1.0;
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) a[e] = 1.0;
   CalculateDistConstantC(w, a, c, 0);
   {
     ChooseAndSolve(w, window);

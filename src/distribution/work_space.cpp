@@ -1,6 +1,7 @@
 // The work space of a global distribution run: allocation as a whole, release on every path.
 #include "distribution/work_space.h"
 
+#include <memory>
 #include <string>
 
 #include "distribution/state.h"
@@ -61,12 +62,14 @@ std::unique_ptr<DistributionWorkSpace> theWorkSpace;
 
 }  // namespace
 
-bool DistributionWorkSpace::Allocate(int nPoints, int nExperiments, int nSlots) {
+bool DistributionWorkSpace::Allocate(int nPoints, int nExperiments, int nSlots,
+                                     CExperiment** mapped) {
   Free();
   if (nPoints < 1 || nExperiments < 1) return false;
   n = nPoints;
-  E = nExperiments;
-  slots = nSlots < E ? E : nSlots;
+  iMappedMaxExp = nExperiments;
+  ppMappedExperiments = mapped;
+  slots = nSlots < nExperiments ? nExperiments : nSlots;
   for (auto v : kVectors) this->*v = dvector(1, n);
   for (auto v : kSlotVectors) this->*v = dvector(1, slots);
   for (auto m : kMatrices) {
@@ -76,20 +79,14 @@ bool DistributionWorkSpace::Allocate(int nPoints, int nExperiments, int nSlots) 
   for (auto v : kIntVectors) this->*v = ivector(1, n);
   ExpAmpGradient = dmatrix(1, slots, 1, n);
   ZeroMatrix(ExpAmpGradient, slots, n);
-  systems.assign(static_cast<size_t>(E) + 1, ExperimentSystemView{});
-  s = DistributionSolverState{};
+  GlobalNPoints = GlobalNormalEquationsSumSquareData = 0;
+  owned_ = true;
   return true;
 }
 
 void DistributionWorkSpace::Free() {
-  hdcnormEQ.reset();
-  for (size_t e = 0; e < ownA_.size(); ++e) {
-    free_dmatrix(ownA_[e], 1, n, 1, n);
-    free_dvector(ownB_[e], 1, n);
-  }
-  ownA_.clear();
-  ownB_.clear();
-  ownSS_.clear();
+  hdcnormEQ = nullptr;
+  if (!owned_) return;
   for (auto v : kVectors) {
     free_dvector(this->*v, 1, n);
     this->*v = nullptr;
@@ -108,20 +105,9 @@ void DistributionWorkSpace::Free() {
   }
   free_dmatrix(ExpAmpGradient, 1, slots, 1, n);
   ExpAmpGradient = nullptr;
-  systems.clear();
-  n = E = slots = 0;
-}
-
-void DistributionWorkSpace::AllocateOwnSystems() {
-  ownA_.assign(static_cast<size_t>(E), nullptr);
-  ownB_.assign(static_cast<size_t>(E), nullptr);
-  ownSS_.assign(static_cast<size_t>(E), 0.0);
-  for (int e = 1; e <= E; ++e) {
-    ownA_[e - 1] = dmatrix(1, n, 1, n);
-    ZeroMatrix(ownA_[e - 1], n, n);
-    ownB_[e - 1] = dvector(1, n);
-    systems[e] = {ownA_[e - 1], ownB_[e - 1], &ownSS_[e - 1]};
-  }
+  ppMappedExperiments = nullptr;
+  n = iMappedMaxExp = slots = 0;
+  owned_ = false;
 }
 
 DistributionWorkSpace* TheDistributionWorkSpace() { return theWorkSpace.get(); }
@@ -146,17 +132,17 @@ void ForgetDistributionWorkSpace() {
 
 bool DistributionWorkSpaceStillBound() {
   DistributionWorkSpace* w = theWorkSpace.get();
-  if (!w || w->E != iMappedMaxExp) return false;
-  for (int e = 1; e <= w->E; ++e) {
+  if (!w || w->iMappedMaxExp != iMappedMaxExp ||
+      w->ppMappedExperiments != ppMappedExperiments.data())
+    return false;
+  for (int e = 1; e <= w->iMappedMaxExp; ++e) {
     const CExperiment* mapped = e < static_cast<int>(ppMappedExperiments.size())
                                     ? ppMappedExperiments[e]
                                     : nullptr;
     bool present = false;
     for (int slot = 1; slot <= iMaxExp && !present; ++slot)
       present = mapped && ExperimentInSlot(slot) == mapped;
-    if (!present || mapped->NormalEquationnmws != w->n ||
-        mapped->ppNormalEquationsMatrix != w->systems[e].A)
-      return false;
+    if (!present || mapped->NormalEquationnmws != w->n) return false;
   }
   return true;
 }
@@ -174,14 +160,9 @@ bool AllocateDistributionWorkSpace() {
     }
   }
   auto w = std::make_unique<DistributionWorkSpace>();
-  if (!w->Allocate(n, E, iMaxExp)) {
+  if (!w->Allocate(n, E, iMaxExp, ppMappedExperiments.data())) {
     FreeDistributionWorkSpace();
     return false;
-  }
-  for (int e = 1; e <= E; ++e) {
-    CExperiment* x = ppMappedExperiments[e];
-    w->systems[e] = {x->ppNormalEquationsMatrix, x->pNormalEquationsInhomo,
-                     &x->NormalEquationSumSquareData};
   }
   theWorkSpace = std::move(w);
   bDistributionWorkSpaceAllocated = true;

@@ -12,7 +12,7 @@
 #include "distribution/global_system.h"
 #include "distribution/grid.h"
 #include "distribution/run.h"
-#include "distribution/solvers.h"
+#include "distribution/ml_solver.h"
 #include "distribution/state.h"
 #include "distribution/work_space.h"
 #include "evaluation/evaluation.h"
@@ -22,51 +22,30 @@
 #include "platform/message_queue.h"
 #include "platform/window.h"
 #include "shell/state.h"
+#include "solver_fixture.h"
 #include "support/scan_experiments.h"
 
 namespace {
 
 using eval_test::EvaluationTest;
 
-// ---- The global system on systems made from explicit data ----
+// ---- The global system on normal systems made from explicit data ----
 
-// Experiment e: design X_e (points x n) and data y_e; the work space gets A = XᵀX, b = Xᵀy,
-// SS = yᵀy.
-struct Data {
-  std::vector<std::vector<double>> X;  // [point][k], k = 1..n
-  std::vector<double> y;
-};
+using distribution_test::SolverProblem;
 
-void Bind(DistributionWorkSpace& w, const std::vector<Data>& d) {
-  w.AllocateOwnSystems();
-  for (int e = 1; e <= w.E; ++e) {
-    const Data& de = d[e - 1];
-    ExperimentSystemView& s = w.systems[e];
-    *s.SS = 0;
-    for (int k = 1; k <= w.n; ++k) {
-      s.b[k] = 0;
-      for (int l = 1; l <= w.n; ++l) s.A[k][l] = 0;
-    }
-    for (size_t p = 0; p < de.y.size(); ++p) {
-      *s.SS += de.y[p] * de.y[p];
-      for (int k = 1; k <= w.n; ++k) {
-        s.b[k] += de.X[p][k] * de.y[p];
-        for (int l = 1; l <= w.n; ++l) s.A[k][l] += de.X[p][k] * de.X[p][l];
-      }
-    }
-  }
-}
-
-Data Random(int n, int points, std::mt19937& gen) {
+// m rows of n uniform random signals, and random data.
+std::vector<std::vector<double>> RandomDesign(int m, int n, std::mt19937& gen) {
   std::uniform_real_distribution<double> u(0, 1);
-  Data d;
-  d.X.assign(points, std::vector<double>(n + 1, 0));
-  d.y.assign(points, 0);
-  for (int p = 0; p < points; ++p) {
-    for (int k = 1; k <= n; ++k) d.X[p][k] = u(gen);
-    d.y[p] = u(gen);
-  }
-  return d;
+  std::vector<std::vector<double>> X(static_cast<size_t>(m), std::vector<double>(static_cast<size_t>(n)));
+  for (auto& row : X)
+    for (double& v : row) v = u(gen);
+  return X;
+}
+std::vector<double> RandomData(int m, std::mt19937& gen) {
+  std::uniform_real_distribution<double> u(0, 1);
+  std::vector<double> y(static_cast<size_t>(m), 0.0);
+  for (double& v : y) v = u(gen);
+  return y;
 }
 
 using GlobalSystemTest = EvaluationTest;
@@ -74,43 +53,34 @@ using GlobalSystemTest = EvaluationTest;
 TEST_F(GlobalSystemTest, SumOfSquaresEqualsTheResidualsSummedDirectly) {
   std::mt19937 gen(7);
   const int n = 5;
-  const std::vector<Data> d = {Random(n, 30, gen), Random(n, 17, gen)};
-  DistributionWorkSpace w;
-  ASSERT_TRUE(w.Allocate(n, 2, 4));
-  Bind(w, d);
-  const double a[] = {0, 1.0, 1.7};
-  const double c[] = {0, 0.2, 0.0, 0.5, 0.1, 0.9};
-  double direct = 0;
-  for (int e = 1; e <= 2; ++e)
-    for (size_t p = 0; p < d[e - 1].y.size(); ++p) {
-      double model = 0;
-      for (int k = 1; k <= n; ++k) model += d[e - 1].X[p][k] * c[k];
-      const double r = d[e - 1].y[p] - a[e] * model;
-      direct += r * r;
-    }
-  EXPECT_NEAR(CalculateGlobalNormalEqSOSQ(w, a, c), direct, 1e-12 * direct);
+  SolverProblem p(n, 2);
+  p.SetExperiment(1, RandomDesign(30, n, gen), RandomData(30, gen));
+  p.SetExperiment(2, RandomDesign(17, n, gen), RandomData(17, gen));
+  double a[] = {0, 1.0, 1.7};
+  double c[] = {0, 0.2, 0.0, 0.5, 0.1, 0.9};
+  const double direct = p.DirectSosq(a, c);
+  EXPECT_NEAR(CalculateGlobalNormalEqSOSQ(p.w, a, c), direct, 1e-12 * direct);
 }
 
 TEST_F(GlobalSystemTest, DataTwiceAsLargeGiveTheSecondAmplitudeTwo) {
   std::mt19937 gen(11);
-  const int n = 6;
-  Data one = Random(n, 40, gen);
+  const int n = 6, m = 40;
+  const auto X = RandomDesign(m, n, gen);
   // Noise-free data of a known non-negative distribution.
   const double truth[] = {0, 0.3, 0.0, 0.8, 0.0, 0.2, 0.5};
-  for (size_t p = 0; p < one.y.size(); ++p) {
-    one.y[p] = 0;
-    for (int k = 1; k <= n; ++k) one.y[p] += one.X[p][k] * truth[k];
+  std::vector<double> y1(m, 0.0), y2(m);
+  for (int r = 0; r < m; ++r) {
+    for (int k = 1; k <= n; ++k) y1[size_t(r)] += X[size_t(r)][size_t(k - 1)] * truth[k];
+    y2[size_t(r)] = 2 * y1[size_t(r)];
   }
-  Data two = one;
-  for (double& v : two.y) v *= 2;
-  DistributionWorkSpace w;
-  ASSERT_TRUE(w.Allocate(n, 2, 2));
-  Bind(w, {one, two});
-  double* a = w.ExperimentAmplitudes;
-  double* c = w.GlobDistSolution;
+  SolverProblem p(n, 2);
+  p.SetExperiment(1, X, y1);
+  p.SetExperiment(2, X, y2);
+  double* a = p.w.ExperimentAmplitudes;
+  double* c = p.w.GlobDistSolution;
   a[1] = a[2] = 1;
-  CalculateDistConstantC(w, a, c, 0);
-  SolveWithoutRegularization(w, a, c);
+  CalculateDistConstantC(p.w, a, c, 0);
+  SolveWithoutRegularization(p.w, a, c);
   EXPECT_EQ(a[1], 1.0);
   EXPECT_NEAR(a[2], 2.0, 1e-6);
   for (int k = 1; k <= n; ++k) EXPECT_NEAR(c[k], truth[k], 1e-6) << k;
@@ -118,12 +88,12 @@ TEST_F(GlobalSystemTest, DataTwiceAsLargeGiveTheSecondAmplitudeTwo) {
 
 TEST_F(GlobalSystemTest, ZeroDistributionGivesAmplitudeOneWithAMessage) {
   std::mt19937 gen(3);
-  DistributionWorkSpace w;
-  ASSERT_TRUE(w.Allocate(3, 2, 2));
-  Bind(w, {Random(3, 10, gen), Random(3, 10, gen)});
+  SolverProblem p(3, 2);
+  p.SetExperiment(1, RandomDesign(10, 3, gen), RandomData(10, gen));
+  p.SetExperiment(2, RandomDesign(10, 3, gen), RandomData(10, gen));
   double a[] = {0, 5, 5};
   double c[] = {0, 0, 0, 0};
-  CalculateExpAmplitudeFromGlobalDistribution(w, a, c, false);
+  CalculateExpAmplitudeFromGlobalDistribution(p.w, a, c, false);
   EXPECT_EQ(a[1], 1.0);
   EXPECT_EQ(a[2], 1.0);
   EXPECT_EQ(Messages(), std::vector<std::string>(2, "error calculating xp amplitude"));
