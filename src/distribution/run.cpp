@@ -16,6 +16,7 @@
 #include "distribution/state.h"
 #include "distribution/tikhonov.h"
 #include "distribution/work_space.h"
+#include "evaluation/distribution_signals.h"
 #include "evaluation/normal_equations.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
@@ -68,26 +69,37 @@ void DrawText(platform::AppWindow* window, int x, int y, const std::string& text
     dc->TextOut(x, y, text);
 }
 
-// Unit signal of every grid point k in every mapped experiment e; false after a failure.
-bool UnitSignals(DistributionWorkSpace& w, platform::AppWindow* window) {
+}  // namespace
+
+bool DistributionUnitSignals(DistributionWorkSpace& w, platform::AppWindow* window) {
+  auto announce = [window](int k, int e) {
+    DrawText(window, 10, 30,
+             PrintfText("simulation %d for M = %.0f, D=%1.3e cm^2/sec, s=%.3fS, experiment #%d    ",
+                        k, static_cast<double>(pMArray[k]), static_cast<double>(pDArray[k]),
+                        static_cast<double>(pSArray[k]), e));
+  };
   bSimForDistributionError = false;
   bSimForDistribution = true;
-  for (int k = 1; k <= w.n && !bSimForDistributionError; ++k) {
-    CurrentMNumber = k;
-    Diffcoeff = pDArray[k];
-    Sedcoeff = pSArray[k];
-    CurrentM = pMArray[k];
-    for (int e = 1; e <= w.iMappedMaxExp && !bSimForDistributionError; ++e) {
-      DrawText(window, 10, 30,
-               PrintfText("simulation %d for M = %.0f, D=%1.3e cm^2/sec, s=%.3fS, experiment #%d    ",
-                          k, static_cast<double>(pMArray[k]), static_cast<double>(pDArray[k]),
-                          static_cast<double>(pSArray[k]), e));
-      ppMappedExperiments[e]->RunSedimentation(window);
+  if (CanRunDistributionUnitSignalsOnWorkers(w.ppMappedExperiments, w.iMappedMaxExp)) {
+    DistributionUnitSignalsOnWorkers(w.ppMappedExperiments, w.iMappedMaxExp, w.n, pSArray,
+                                     pDArray, pMArray, window, announce);
+  } else {
+    for (int k = 1; k <= w.n && !bSimForDistributionError; ++k) {
+      CurrentMNumber = k;
+      Diffcoeff = pDArray[k];
+      Sedcoeff = pSArray[k];
+      CurrentM = pMArray[k];
+      for (int e = 1; e <= w.iMappedMaxExp && !bSimForDistributionError; ++e) {
+        announce(k, e);
+        w.ppMappedExperiments[e]->RunSedimentation(window);
+      }
     }
   }
   bSimForDistribution = false;
   return !bSimForDistributionError;
 }
+
+namespace {
 
 // The builder that eliminates the experiment's noise terms.
 void BuildNormalEquations(CExperiment& x) {
@@ -168,7 +180,7 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
   WorkSpaceRelease release;
   release.keep = bInContiOpt;
 
-  if (!UnitSignals(w, window)) {
+  if (!DistributionUnitSignals(w, window)) {
     if (bInContiOpt) StopFit();
     return;
   }

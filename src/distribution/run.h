@@ -17,6 +17,12 @@ void RecalculateInternallyContinuousDistribution(platform::AppWindow* window);
 // Takes the outside optimiser's result from the export files.
 void ReImportGlobalContinuousDistribution(platform::AppWindow* window);
 
+// Step 2 of a run: the unit signal of every grid point in every mapped experiment of the work
+// space (velocity data on the worker threads when bWITHMULTITHREAD is set); false, with
+// bSimForDistributionError set, after a failure.
+struct DistributionWorkSpace;
+bool DistributionUnitSignals(DistributionWorkSpace& w, platform::AppWindow* window);
+
 // Test hook: when set, called after the unit signals of a run, before its normal equations.
 extern void (*pAfterUnitSignalsHook)();
 

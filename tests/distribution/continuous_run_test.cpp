@@ -281,3 +281,31 @@ TEST_F(ContinuousRunTest, MultiSpeedEquilibriumWithStretchCorrectionIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The unit signals on worker threads give the serial run's distribution and fits, bit for bit.
+TEST_F(ContinuousRunTest, UnitSignalsOnWorkerThreadsGiveTheSerialResult) {
+  AddExperiment(1, 10, 80, {{{3.0f, 0.5f}, {6.0f, 0.5f}}, 0.002});
+  AddExperiment(2, 10, 80, {{{3.0f, 0.5f}, {6.0f, 0.5f}}, 0.002}, 1.5);
+  CSettings();
+  nDistribSpecies = 12;
+  auto run = [] {
+    for (int s = 1; s <= 2; ++s) ExperimentInSlot(s)->xConcentrationFactor = 1;
+    RunGlobalContinuousSDistribution(nullptr);
+    std::vector<float> out(pDistributionArray + 1, pDistributionArray + 13);
+    for (int s = 1; s <= 2; ++s)
+      for (int f = 1; f <= 10; ++f)
+        out.insert(out.end(), ExperimentInSlot(s)->ppAFit[f] + 1, ExperimentInSlot(s)->ppAFit[f] + 81);
+    return out;
+  };
+  const std::vector<float> serial = run();
+  bWITHMULTITHREAD = true;
+  iNUMBEROFLAMMTHREADS = 3;
+  const std::vector<float> threaded = run();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(serial, threaded);
+  EXPECT_GT(*std::max_element(serial.begin(), serial.begin() + 12), 0.1f);
+}
+
+}  // namespace
