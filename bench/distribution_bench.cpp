@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "dialogs/state.h"
 #include "distribution/global_system.h"
 #include "distribution/grid.h"
 #include "distribution/ml_solver.h"
