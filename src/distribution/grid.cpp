@@ -21,7 +21,7 @@ int allocatedPoints = 0;
 // The Svedberg relations work in 1e-7 cm²/s, the grid in cm²/s.
 constexpr float kSvedbergDUnit = 1e-7f;
 
-// M, D and Rh of grid point k from its s and M ... the fields the tables share.
+// D and Rh of grid point k from its s and M.
 void DFromSM(int k) {
   pDArray[k] = kSvedbergDUnit * SvedbergEqS20MtoD20(pSArray[k], pMArray[k]);
   pRhArray[k] = CalculateD20toRh20(pDArray[k]);

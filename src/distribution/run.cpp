@@ -229,10 +229,7 @@ void RecalculateInternallyContinuousDistribution(platform::AppWindow* window) {
   double* c = w.GlobDistSolution;
   for (int e = 1; e <= w.iMappedMaxExp; ++e) a[e] = 1.0;
   CalculateDistConstantC(w, a, c, 0);
-  {
-    ChooseAndSolve(w, window);
-  }
-  hdcnormEQ = nullptr;
+  ChooseAndSolve(w, window);
   CopyOut(w);
   if (TwoDimensional()) Write2dResultsToFile();
   WriteDistributionToDisk();
