@@ -33,47 +33,17 @@
 #include "numeric/nrutil.h"
 #include "numeric/state.h"
 #include "shell/state.h"
+#include "velocity_experiment.h"
 
 namespace {
 
 constexpr int kScans = 40, kRadii = 401;
 
 CExperiment* MakeVelocityExperiment(int slot) {
-  auto* x = new CExperiment();
-  ppAllExperiments[slot] = x;
-  x->iExperimentNumber = slot;
-  x->bIsActive = true;
-  x->ExperimentType = SEDVELOCITY;
-  x->DataType = INTERFERENCE;
-  x->fAverageTemperature = 20;
-  x->Meniscus = 6.0f;
-  x->Bottom = 7.2f;
-  experiment_storage::AllocateSetTables(*x, kScans);
-  for (int f = 1; f <= kScans; ++f) {
-    XLAPARAMETER& h = x->pAllParams[f];
-    h.ElapsedSeconds = h.RealTime = 300.0 * f;
-    h.Omega = 50000;
-    h.Temperature = 20;
-    x->NDAT[f] = kRadii;
-    x->ppRData[f] = vector(1, kRadii);
-    x->ppAData[f] = vector(1, kRadii);
-    for (int j = 1; j <= kRadii; ++j) {
-      x->ppRData[f][j] = 6.0f + 0.003f * float(j - 1);
-      x->ppAData[f][j] = 0;
-    }
-    experiment_storage::FinishSetRows(*x, f, false);
-  }
-  x->bIsLoaded = true;
-  x->pLocalConcentrations = vector(1, 4);
-  x->ppMultiLocalConcentrations = matrix(1, 1, 1, 8);
-  for (int c = 1; c <= 4; ++c) x->pLocalConcentrations[c] = 0;
-  x->FitLeftLim = 6.0f;
-  x->FitRightLim = 7.2f;
-  // As a load leaves them: the common grid and the fitting ranges of the scans.
-  x->MakeCommonData();
-  x->SetFitLeftLimIndices();
-  x->SetFitRightLimIndices();
-  return x;
+  bench_support::VelocityLayout l;
+  l.scans = kScans;
+  l.radii = kRadii;
+  return bench_support::MakeVelocityExperiment(slot, l);
 }
 
 // The set of n experiments with data made by the model, ready for the timed evaluation.

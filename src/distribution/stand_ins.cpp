@@ -1,5 +1,7 @@
 // STAND-INS of the size distributions: no distribution exists, so nothing is drawn.
 #include "distribution/stand_ins.h"
+#include "distribution/run.h"
+#include "distribution/work_space.h"
 
 #include <cstdio>
 
@@ -16,9 +18,6 @@ bool bPARAMBOXOPEN = false;
 bool bPriorListsEmpty = false;
 void (*MCDRequestHook)(CExperiment*, MCDComponent, int) = nullptr;
 bool bStandInAllocationFails = false;
-bool bDistributionDataAllocated = false;
-float *pSArray = nullptr, *pDArray = nullptr, *pMArray = nullptr, *pFF0Array = nullptr,
-      *pRhArray = nullptr, *pDistributionArray = nullptr;
 float *MCDcont1S = nullptr, *MCDcont2S = nullptr, *MCDcont3S = nullptr, *MCDcont1M = nullptr,
       *MCDcont2M = nullptr, *MCDcont3M = nullptr;
 double *PriorProb1P = nullptr, *PriorProb2P = nullptr, *PriorProb3P = nullptr;
@@ -69,9 +68,10 @@ void ResetDistributionStandIns() {
   bStandInAllocationFails = false;
   for (auto& row : PriorPeaks)
     for (float& v : row) v = 0;
-  bDistributionDataAllocated = false;
-  for (float** p : {&pSArray, &pDArray, &pMArray, &pFF0Array, &pRhArray, &pDistributionArray,
-                    &MCDcont1S, &MCDcont2S, &MCDcont3S, &MCDcont1M, &MCDcont2M, &MCDcont3M})
+  ReleaseDistributionGrid();
+  ForgetDistributionWorkSpace();
+  pAfterUnitSignalsHook = nullptr;
+  for (float** p : {&MCDcont1S, &MCDcont2S, &MCDcont3S, &MCDcont1M, &MCDcont2M, &MCDcont3M})
     *p = nullptr;
   for (double** p : {&PriorProb1P, &PriorProb2P, &PriorProb3P, &MapPriorProbMWLSeg11P,
                      &MapPriorProbMWLSeg12P, &MapPriorProbMWLSeg13P, &MapPriorProbMWLSeg21P,

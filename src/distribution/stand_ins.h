@@ -2,6 +2,7 @@
 // The per-experiment component getters are free functions here; the subsystem makes them
 // members of CExperiment. Each returns a new metafile owned by the caller, or null.
 #pragma once
+#include "distribution/grid.h"
 #include "distribution/state.h"
 #include "platform/metafile.h"
 
@@ -54,12 +55,8 @@ void MCDContiIntegration(float smin, float smax, float* signal, float* sw, char*
 extern float PriorPeaks[4][121];
 bool WritePriorToFile(const char* path);
 bool ReadPriorFromFile(const char* path, bool setUse);
-// The distribution results the clipboard and export commands read (stand-ins with nothing
-// computed: counts 0 and null arrays; tests fill them with arrays of their own, the reset only
-// forgets them). The grid of the continuous and two-dimensional distributions: s, D, M, f/f0, Rh
-// and the distribution value per grid point 1..nDistribSpecies.
-extern bool bDistributionDataAllocated;
-extern float *pSArray, *pDArray, *pMArray, *pFF0Array, *pRhArray, *pDistributionArray;
+// The grid of the continuous and two-dimensional distributions (distribution/grid.h); the reset
+// only forgets it (tests fill it with arrays of their own).
 // The continuous segments of the hybrid model: s (S) and M (Da) per grid point
 // 1..nMCDspecies1 (2, 3).
 extern float *MCDcont1S, *MCDcont2S, *MCDcont3S, *MCDcont1M, *MCDcont2M, *MCDcont3M;

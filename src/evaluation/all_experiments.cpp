@@ -52,7 +52,8 @@ void PlanLammSolution(CExperiment& x, double s, double d, double conc, int compo
   p.solver = std::make_unique<CLammIdeal>();
   p.solver->CLSetGlobalModelNonIAIdeal();
   float** rows = nullptr;
-  if (!CommonGridOutput(x)) {
+  // A distribution's unit signal goes to its kernel on the common grid.
+  if (!bSimForDistribution && !CommonGridOutput(x)) {
     size_t total = 0;
     for (int f = 1; f <= x.NFILES; ++f) total += static_cast<size_t>(x.NDAT[f]) + 1;
     p.storage.assign(total, 0.0f);

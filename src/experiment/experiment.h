@@ -105,6 +105,27 @@ class CExperiment : public ExperimentIdentity,
   // ---- Operations of other subsystems used by the release code ----
   void FreeNormalEquationData();
   void FreeContiLammFitData();
+
+  // ---- Normal equations of continuous distributions (evaluation/normal_equations*.cpp) ----
+  // Zero-filled unit signals L_m(f, i) of nmws grid species on the common grid; false (no
+  // message) when the block cannot be had.
+  bool AllocateContiLammFitData(int nmws);
+  // The normal matrix, right-hand side, solution and averages for nmws species; on failure
+  // "could not allocate normal equation arrays, increase memory or take fewer scans" and false.
+  bool AllocateNormalEquationData(int nmws);
+  // A c = b of the amplitudes of the unit signals after eliminating nothing, a baseline, TI, RI
+  // or both; data and signals are read centred, never changed. A key press (or BKBINTERRUPT)
+  // sets BKBINTERRUPT and leaves partial equations.
+  void MakeNormalEquations();
+  void MakeNormalEquationsWithBaseline();
+  void MakeNormalEquationWithTI();
+  void PBMakeNormalEquationWithTI();
+  void MakeNormalEquationWithRI();
+  void MakeNormalEquationWithTIRI();
+  // Multiplies Y, b and A by the experiment weight (ExperimentWeight's rule).
+  void WeightNormalEquations();
+  // The fit, offset and noise from pNormalEquationsSolution and the unit signals.
+  void CalculateppAFit();
   void FreeMCDLammFitData();
   void FreePrimaryLammFitDataFlo();
   float GetCurrentVBAR(float s);

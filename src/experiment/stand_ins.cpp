@@ -9,21 +9,6 @@
 
 using namespace experiment_storage;
 
-// STAND-IN (model evaluation): nothing allocates the normal equations yet; forget them.
-void CExperiment::FreeNormalEquationData() {
-  hNormalEquations = nullptr;
-  ppAContiLammFitScanAverage = nullptr;
-  ppAContiLammFitRadAverage = nullptr;
-  NormalEquationnmws = 0;
-}
-
-// STAND-IN (model evaluation): nothing allocates the species solutions yet; forget them.
-void CExperiment::FreeContiLammFitData() {
-  pppAContiLammFitData = nullptr;
-  hContiArrays = nullptr;
-  ContiLammFitnmws = 0;
-}
-
 // STAND-IN (model evaluation): nothing allocates the MCD solutions yet; forget them.
 void CExperiment::FreeMCDLammFitData() {
   pppAMCDLammFitData = nullptr;

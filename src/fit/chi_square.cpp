@@ -6,18 +6,13 @@
 // undefined and a flagged experiment counts with its own points, as an unflagged one does.
 #include "fit/chi_square.h"
 
+#include "experiment/experiment_weight.h"
 #include "experiment/experiment.h"
 #include "fit/state.h"
 #include "model/state.h"
 
 double ExperimentWeight(const CExperiment& x) {
-  const int n = x.nlocres;
-  const double perPoint = (x.WeightExperiment != 0 && n > 0) ? x.WeightExperiment / n : 0.0;
-  if (x.ExperimentalNoise > 0) {
-    const double w = 1.0 / (x.ExperimentalNoise * x.ExperimentalNoise);
-    return x.WeightExperiment != 0 ? w * (perPoint + 1.0) : w;
-  }
-  return x.WeightExperiment != 0 ? perPoint : 1.0;
+  return ExperimentWeightForPoints(x.ExperimentalNoise, x.WeightExperiment, x.nlocres);
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // The model's own fit problem: the parameter catalogue's slots; each evaluation runs the
 // experiments (the reacting systems' velocity experiments on worker threads when the gate admits
 // them, else each active experiment in slot order) and returns the reduced chi-square of their fits;
-// the distribution models keep the fits they hold until their own runs are in place. Its fitted
+// c(s) is solved by its run (without a regularisation search, and once more with it after the
+// fit); the other distribution models keep the fits they hold until their own runs are in place. Its fitted
 // points are those of the local sums, experiment by experiment in slot order, each in the order
 // of its own sum, weighted as the reduced chi-square weighs them.
 #include "fit/model_problem.h"
@@ -9,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "distribution/run.h"
+#include "distribution/state.h"
 #include "evaluation/evaluation.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
@@ -52,6 +55,11 @@ class ModelFitProblem final : public FitProblem {
   double Evaluate(platform::AppWindow* pWind) override {
     if (bDiscreteDistribution) {
       RunGlobalDiscreteDistribution(pWind);
+    } else if (bContinuousSDistribution) {
+      // Solved without a regularisation search inside the fit.
+      bInContiSimplexSim = true;
+      RunGlobalContinuousSDistribution(pWind);
+      bInContiSimplexSim = false;
     } else if (!DistributionModel()) {
       if (CanRunMultiThreadSVKinetix())
         RunMultiThreadSVKinetix(pWind);
@@ -114,6 +122,10 @@ class ModelFitProblem final : public FitProblem {
         break;
       case FitStep::kEnd:
         if (depth_ > 0 && --depth_ == 0) bSimulationOutput = simulationOutput_;
+        break;
+      case FitStep::kAfterRelease:
+        // One more run applies the chosen regularisation to the fitted distribution.
+        if (bContinuousSDistribution) RunGlobalContinuousSDistribution(pWind);
         break;
       case FitStep::kScaleOn:
         SimplexScaleConcs(true);

@@ -25,11 +25,6 @@ bool AllocateVisualizeFreeOf(CExperiment& x) { return x.AllocateVisualizeFree();
 
 void RemoveVisualizeFreeOf(CExperiment& x) { x.RemoveVisualizeFree(); }
 
-void FreeDistributionData() {
-  delete pContiMPlot;
-  pContiMPlot = nullptr;
-}
-
 void CleanUpMCDPlot() {
   delete pMCDPlot;
   pMCDPlot = nullptr;

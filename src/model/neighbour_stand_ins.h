@@ -25,8 +25,6 @@ bool AllocateVisualizeFreeOf(CExperiment& x);
 void RemoveVisualizeFreeOf(CExperiment& x);
 
 // ---- Size distributions ----
-// Frees the distribution arrays and plots (the stand-in deletes the distribution plot).
-void FreeDistributionData();
 // Frees the hybrid model's plot (pMCDPlot becomes null).
 void CleanUpMCDPlot();
 void Change2dPlot();

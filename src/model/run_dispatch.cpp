@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "distribution/run.h"
 #include "evaluation/evaluation.h"
 #include "experiment/experiment.h"
 #include "fit/optimize.h"
@@ -79,6 +80,11 @@ void RunEachActive(platform::AppWindow* w, RunKind kind, int) {
 // Evaluators of the distribution, hybrid, multi-wavelength and fluorescence models do not exist
 // yet: the command says so and evaluates nothing.
 void NotYet(platform::AppWindow* w, RunKind, int commandId) { w->NotAvailableYet(commandId); }
+// c(s); the two-dimensional grids do not exist yet.
+void RunContinuous(platform::AppWindow* w, RunKind kind, int commandId) {
+  if (!bContinuousSDistribution) return NotYet(w, kind, commandId);
+  RunGlobalContinuousSDistribution(w);
+}
 void RunMultiWavelength(platform::AppWindow* w, RunKind kind, int commandId) {
   if (kind == RunKind::Single) {
     platform::MessageBox("single experiment run of multiwavelength model not implemented",
@@ -92,7 +98,7 @@ constexpr DispatchRow kDispatch[] = {
     {[] { return entries.canRunThreadedKinetics(); }, RunThreaded, true},
     {SpeciesOrInteracting, RunEachActive, false},
     {[] { return bDiscreteDistribution; }, NotYet, false},
-    {ContinuousOrTwoDimensional, NotYet, false},
+    {ContinuousOrTwoDimensional, RunContinuous, false},
     {[] { return bGlobMixContiDisc; }, NotYet, false},
     {[] { return bMixContiDisc; }, NotYet, false},
     {[] { return bMultiWLContiDisc; }, RunMultiWavelength, false},

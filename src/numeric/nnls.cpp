@@ -3,8 +3,9 @@
 // in every inner step. Departures from the earlier solvers, which could loop for ever or hand
 // back negative values as if they were the non-negative solution:
 // - both solvers have a pass limit and say when they stopped there;
-// - a free subsystem that is not positive definite ends the solve with the last non-negative
-//   iterate and false (not with the unconstrained solution);
+// - a free subsystem that is not positive definite ends CholNNLS with the last non-negative
+//   iterate and false (not with the unconstrained solution); the distributions' variant solves
+//   the whole system then, as before, but sets its negative values to 0;
 // - the variable that limits an interpolation step is set to exactly 0 and leaves the free
 //   set, so that every inner step shrinks the free set even when rounding leaves it a little
 //   above the 1e-8 drop threshold.
@@ -169,6 +170,21 @@ bool CholNNLS(int n, int* P, double* x, double* w, double* b, double** A, double
       ErrorMessage(kNotPositiveMessage, 0);
       break;
   }
+  Settle(k);
+  return false;
+}
+
+bool CholNNLSUnconstrainedFallBack(int n, int* P, double* x, double* w, double* b, double** A,
+                                   double* rb, double** W, double* z, double* y, double* diag,
+                                   double gradientTolerance, double* passes) {
+  Work k{n, A, b, P, x, w, rb, W, z, y, diag};
+  Rules rules{gradientTolerance, false, n * n};
+  int made = 0;
+  Outcome outcome = ActiveSet(k, rules, &made);
+  if (passes) *passes = made;
+  if (outcome == Outcome::Converged) return true;
+  ErrorMessage(outcome == Outcome::PassLimit ? kPassLimitMessage : kNotPositiveMessage, 0);
+  ClampedUnconstrained(k);
   Settle(k);
   return false;
 }

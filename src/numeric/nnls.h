@@ -19,3 +19,10 @@ bool NNLSSolveNormalSystem(float** a, float* b, int n, bool copy);
 // cannot be factored.
 bool CholNNLS(int n, int* P, double* x, double* w, double* b, double** A, double* rb, double** W,
               double* z, double* y, double* diag, double* maxpasses, double* passes);
+// As CholNNLS on the same arrays, with the entry threshold gradientTolerance, for the global
+// solver of the continuous distributions: after either failure (the same messages) the whole
+// system is solved without the constraint (Cholesky, else LU) and its negative values are set
+// to 0. True only when the non-negative solution was found.
+bool CholNNLSUnconstrainedFallBack(int n, int* P, double* x, double* w, double* b, double** A,
+                                   double* rb, double** W, double* z, double* y, double* diag,
+                                   double gradientTolerance, double* passes);

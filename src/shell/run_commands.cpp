@@ -2,6 +2,7 @@
 // a continuous distribution (687, 688).
 #include <vector>
 
+#include "distribution/run.h"
 #include "distribution/state.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
@@ -98,8 +99,12 @@ void RecomputeDistribution(TXLAWindow* window, int commandId) {
         b2dDistMFFAnalysis))
     return;
   BeginRun();
-  // The recomputation of the distribution does not exist yet.
-  window->NotAvailableYet(commandId);
+  if (b2dDistSFFAnalysis || b2dDistSRAnalysis || b2dDistMFFAnalysis)
+    window->NotAvailableYet(commandId);  // the two-dimensional grids do not exist yet
+  else if (commandId == kImportDistribution)
+    ReImportGlobalContinuousDistribution(window);
+  else
+    RecalculateInternallyContinuousDistribution(window);
   EndRun();
   window->ExPaint();
 }

@@ -210,14 +210,13 @@ TEST_F(RunTest, RunnersNotAvailableYetSayOnceAndEvaluateNothing) {
   };
   const Case cases[] = {
       {&bDiscreteDistribution, 213, "Global Run: not available yet"},
-      {&bContinuousSDistribution, 213, "Global Run: not available yet"},
       {&b2dDistSRAnalysis, 213, "Global Run: not available yet"},
       {&bGlobMixContiDisc, 213, "Global Run: not available yet"},
       {&bMixContiDisc, 213, "Global Run: not available yet"},
       {&bMultiWLContiDisc, 213, "Global Run: not available yet"},
       {&bFloMultiContiDisc, 213, "Global Run: not available yet"},
       {&bMultiWLContiDisc, 536, "single experiment run of multiwavelength model not implemented"},
-      {&bContinuousSDistribution, 536, "Single Experiment Run: not available yet"},
+      {&b2dDistSFFAnalysis, 536, "Single Experiment Run: not available yet"},
   };
   Put(1, SEDVELOCITY);
   for (const Case& c : cases) {

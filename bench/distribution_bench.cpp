@@ -1,0 +1,144 @@
+// The c(s) distribution on a two-species velocity experiment (0.4 of 3 S and 0.6 of 7 S, f/f0
+// 1.2, noise 0.005): meniscus 6.0 cm, bottom 7.2 cm, 50000 rpm, 50 scans every 400 s, 377 radii
+// from 6.02 cm every 0.003 cm, 100 grid points from 1 to 10 S. Its steps with the worker threads
+// off and on (the unit signals, the normal equations, the unregularised solve) and whole runs:
+// unregularised, and with maximum entropy and Tikhonov-Phillips at P = 0.9, whose root-function
+// evaluations (cycles of the weight search) are reported.
+//
+// Targets on 8 cores: a whole unregularised run under 0.3 s; the normal equations at least 5
+// times faster with threads; the regularisation searches work on the normal equations only.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <thread>
+
+#include "dialogs/state.h"
+#include "distribution/global_system.h"
+#include "distribution/grid.h"
+#include "distribution/ml_solver.h"
+#include "distribution/run.h"
+#include "distribution/state.h"
+#include "distribution/work_space.h"
+#include "evaluation/evaluation.h"
+#include "evaluation/state.h"
+#include "experiment/experiment.h"
+#include "experiment/set_tables.h"
+#include "model/state.h"
+#include "numeric/hydrodynamics.h"
+#include "numeric/nrutil.h"
+#include "numeric/state.h"
+#include "shell/state.h"
+#include "velocity_experiment.h"
+
+namespace {
+
+constexpr int kScans = 50, kRadii = 377;
+
+CExperiment* MakeExperiment() {
+  bench_support::VelocityLayout l;
+  l.scans = kScans;
+  l.radii = kRadii;
+  l.first = l.fitLeft = 6.02f;
+  l.fitRight = 6.02f + 0.003f * (kRadii - 1);
+  l.interval = 400;
+  return bench_support::MakeVelocityExperiment(1, l);
+}
+
+// The experiment with its data made by the species model, and c(s) chosen.
+void MakeCase() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  AllocateExperimentArray();
+  bRampOmega = false;
+  bFitMandS = true;
+  bNonInteract = true;
+  for (int c = 1; c <= NMAXCOMPONENTS; ++c) piComponentExist[c] = 0;
+  piComponentExist[1] = piComponentExist[2] = 1;
+  pfSed[1] = 3;
+  pfDiffCoeff[1] = CalculateS20andff0ToM(3, 1.2f);
+  pfSed[2] = 7;
+  pfDiffCoeff[2] = CalculateS20andff0ToM(7, 1.2f);
+  pfConcentration[1] = 1;  // the total; species 2 has the share 0.6
+  pfConcentration[2] = 0.6f;
+  bAutoVaryConc = false;
+  CExperiment* x = MakeExperiment();
+  RunAllActiveExperiments(nullptr, true);
+  std::mt19937 gen(65);
+  std::normal_distribution<double> noise(0, 0.005);
+  for (int f = 1; f <= kScans; ++f)
+    for (int j = 1; j <= kRadii; ++j) x->ppAData[f][j] = float(x->ppAFit[f][j] + noise(gen));
+  x->MakeCommonData();
+  bNonInteract = false;
+  bContinuousSDistribution = true;
+  bExportNormalEquations = false;
+}
+
+void Threads(bool on) {
+  bWITHMULTITHREAD = on;
+  iNUMBEROFLAMMTHREADS = on ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;
+}
+
+// A run that keeps its work space (export on, both questions answered by the default No), so
+// that the steps can be timed on it.
+DistributionWorkSpace& KeptWorkSpace() {
+  MakeCase();
+  Threads(true);
+  bExportNormalEquations = true;
+  RunGlobalContinuousSDistribution(nullptr);
+  bExportNormalEquations = false;
+  return *TheDistributionWorkSpace();
+}
+
+void BM_UnitSignals(benchmark::State& state) {
+  DistributionWorkSpace& w = KeptWorkSpace();
+  Threads(state.range(0) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(DistributionUnitSignals(w, nullptr));
+  state.counters["signals"] = w.n * w.iMappedMaxExp;
+}
+BENCHMARK(BM_UnitSignals)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NormalEquations(benchmark::State& state) {
+  KeptWorkSpace();
+  Threads(state.range(0) != 0);
+  CExperiment* x = ppAllExperiments[1];
+  for (auto _ : state) x->MakeNormalEquations();
+}
+BENCHMARK(BM_NormalEquations)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UnregularisedSolve(benchmark::State& state) {
+  DistributionWorkSpace& w = KeptWorkSpace();
+  for (auto _ : state) {
+    for (int e = 1; e <= w.iMappedMaxExp; ++e) w.ExperimentAmplitudes[e] = 1;
+    CalculateDistConstantC(w, w.ExperimentAmplitudes, w.GlobDistSolution, 0);
+    SolveWithoutRegularization(w, w.ExperimentAmplitudes, w.GlobDistSolution);
+  }
+}
+BENCHMARK(BM_UnregularisedSolve)->Unit(benchmark::kMillisecond);
+
+// Whole runs: threads off and on (range 0), regularisation none, maximum entropy, Tikhonov-
+// Phillips (range 1).
+void BM_WholeRun(benchmark::State& state) {
+  MakeCase();
+  Threads(state.range(0) != 0);
+  bMaxEntRegularization = state.range(1) == 1;
+  bTikhonovRegularization = state.range(1) == 2;
+  AcceptedVarianceRatio = 0.9f;
+  for (auto _ : state) {
+    ppAllExperiments[1]->xConcentrationFactor = 1;
+    adiabrootiter = 0;
+    RunGlobalContinuousSDistribution(nullptr);
+  }
+  state.counters["root_cycles"] = adiabrootiter;
+  bMaxEntRegularization = bTikhonovRegularization = false;
+}
+BENCHMARK(BM_WholeRun)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,60 @@
+// A velocity experiment for the benchmarks, laid out as a load lays it out: interference scans
+// at 20 °C and one rotor speed, every `interval` seconds from one interval on, on one radius grid
+// (`radii` points from `first` cm every `step` cm) with zero data, fitted over the whole grid;
+// put into slot `slot` of the set (active) with its local concentrations.
+#pragma once
+
+#include "experiment/experiment.h"
+#include "experiment/set_tables.h"
+#include "model/state.h"
+#include "numeric/nrutil.h"
+
+namespace bench_support {
+
+struct VelocityLayout {
+  int scans = 40, radii = 401;
+  float first = 6.0f, step = 0.003f;  // cm
+  double interval = 300;              // s
+  float rpm = 50000;
+  float meniscus = 6.0f, bottom = 7.2f, fitLeft = 6.0f, fitRight = 7.2f;  // cm
+};
+
+inline CExperiment* MakeVelocityExperiment(int slot, const VelocityLayout& l) {
+  auto* x = new CExperiment();
+  ppAllExperiments[slot] = x;
+  x->iExperimentNumber = slot;
+  x->bIsActive = true;
+  x->ExperimentType = SEDVELOCITY;
+  x->DataType = INTERFERENCE;
+  x->fAverageTemperature = 20;
+  x->Meniscus = l.meniscus;
+  x->Bottom = l.bottom;
+  experiment_storage::AllocateSetTables(*x, l.scans);
+  for (int f = 1; f <= l.scans; ++f) {
+    XLAPARAMETER& h = x->pAllParams[f];
+    h.ElapsedSeconds = h.RealTime = l.interval * f;
+    h.Omega = l.rpm;
+    h.Temperature = 20;
+    x->NDAT[f] = l.radii;
+    x->ppRData[f] = vector(1, l.radii);
+    x->ppAData[f] = vector(1, l.radii);
+    for (int j = 1; j <= l.radii; ++j) {
+      x->ppRData[f][j] = l.first + l.step * float(j - 1);
+      x->ppAData[f][j] = 0;
+    }
+    experiment_storage::FinishSetRows(*x, f, false);
+  }
+  x->bIsLoaded = true;
+  x->pLocalConcentrations = vector(1, 4);
+  x->ppMultiLocalConcentrations = matrix(1, 1, 1, 8);
+  for (int c = 1; c <= 4; ++c) x->pLocalConcentrations[c] = 0;
+  x->FitLeftLim = l.fitLeft;
+  x->FitRightLim = l.fitRight;
+  // As a load leaves them: the common grid and the fitting ranges of the scans.
+  x->MakeCommonData();
+  x->SetFitLeftLimIndices();
+  x->SetFitRightLimIndices();
+  return x;
+}
+
+}  // namespace bench_support

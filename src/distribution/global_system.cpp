@@ -1,0 +1,108 @@
+// The global problem of a continuous distribution over the experiments' normal systems.
+#include "distribution/global_system.h"
+
+#include "distribution/nnls.h"
+#include "distribution/state.h"
+#include "distribution/work_space.h"
+#include "experiment/experiment.h"
+#include "numeric/messages.h"
+
+namespace {
+
+// Fitted points of the mapped experiments: Σ over scans of (right − left fit-limit index + 1).
+double MappedFittedPoints(const DistributionWorkSpace& w) {
+  double total = 0;
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+    const CExperiment* x = w.ppMappedExperiments[e];
+    if (!x || !x->iCommonGridLeftLimIndVEC || !x->iCommonGridRightLimIndVEC) continue;
+    for (int f = 1; f <= x->NFILES; ++f)
+      total += x->iCommonGridRightLimIndVEC[f] - x->iCommonGridLeftLimIndVEC[f] + 1;
+  }
+  return total;
+}
+
+// c·b_e and c'·A_e·c of mapped experiment e.
+double Projection(const DistributionWorkSpace& w, int e, const double* c) {
+  const double* b = w.ppMappedExperiments[e]->pNormalEquationsInhomo;
+  double sum = 0;
+  for (int i = 1; i <= w.n; ++i) sum += c[i] * b[i];
+  return sum;
+}
+double Quadratic(const DistributionWorkSpace& w, int e, const double* c) {
+  double** A = w.ppMappedExperiments[e]->ppNormalEquationsMatrix;
+  double sum = 0;
+  for (int i = 1; i <= w.n; ++i)
+    for (int j = 1; j <= w.n; ++j) sum += c[i] * c[j] * A[i][j];
+  return sum;
+}
+
+}  // namespace
+
+void MakeGlobalNormalEquations(DistributionWorkSpace& w, const double* a) {
+  const int n = w.n;
+  // The run's work space counts the fitted points of its experiments; a work space made by
+  // hand (tests) keeps the count its maker set.
+  if (TheDistributionWorkSpace() == &w) w.GlobalNPoints = MappedFittedPoints(w);
+  double ss = 0;
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) ss += w.ppMappedExperiments[e]->NormalEquationSumSquareData;
+  w.GlobalNormalEquationsSumSquareData = ss;
+  double* b = w.pGlobalNormalEquationsInhomo;
+  double** G = w.ppGlobalNormalEquationsMatrix;
+  for (int i = 1; i <= n; ++i) {
+    b[i] = 0;
+    for (int j = 1; j <= i; ++j) G[i][j] = 0;
+  }
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+    const CExperiment& x = *w.ppMappedExperiments[e];
+    const double ae = a[e], ae2 = a[e] * a[e];
+    for (int i = 1; i <= n; ++i) {
+      b[i] += ae * x.pNormalEquationsInhomo[i];
+      const double* Ai = x.ppNormalEquationsMatrix[i];
+      double* Gi = G[i];
+      for (int j = 1; j <= i; ++j) Gi[j] += ae2 * Ai[j];
+    }
+  }
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j) G[i][j] = G[j][i];
+}
+
+double CalculateGlobalNormalEqSOSQ(const DistributionWorkSpace& w, const double* a,
+                                   const double* c) {
+  double sosq = 0;
+  for (int e = 1; e <= w.iMappedMaxExp; ++e)
+    sosq += w.ppMappedExperiments[e]->NormalEquationSumSquareData -
+            2 * a[e] * Projection(w, e, c) + a[e] * a[e] * Quadratic(w, e, c);
+  return sosq;
+}
+
+void CalculateExpAmplitudeFromGlobalDistribution(DistributionWorkSpace& w, double* a, double* c,
+                                                 bool bNormalize) {
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+    const double num = Projection(w, e, c);
+    const double den = Quadratic(w, e, c);
+    if (den == 0) {
+      ErrorMessage("error calculating xp amplitude", 0);
+      a[e] = 1;
+    } else {
+      a[e] = num / den;
+    }
+  }
+  if (!bNormalize || w.iMappedMaxExp < 1) return;
+  const double a1 = a[1];
+  a[1] = 1;
+  for (int e = 2; e <= w.iMappedMaxExp; ++e) a[e] /= a1;
+  for (int i = 1; i <= w.n; ++i) c[i] *= a1;
+}
+
+void CalculateDistConstantC(DistributionWorkSpace& w, double* a, double* c, double alpha) {
+  MakeGlobalNormalEquations(w, a);
+  const int n = w.n;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) w.ppAlphaNormalMatrix[i][j] = w.ppGlobalNormalEquationsMatrix[i][j];
+  if (alpha != 0)
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j)
+        w.ppAlphaNormalMatrix[i][j] += TikhAlpha * w.ppSquareSecondDerivMatrix[i][j];
+  GlobalCholNNLS(w);
+  for (int i = 1; i <= n; ++i) c[i] = w.pGlobalNormalEquationsSolution[i];
+}

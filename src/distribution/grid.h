@@ -1,0 +1,29 @@
+// The distribution grid: the species list of the global distribution models (s, D, M, f/f0, Rh
+// and the concentration of every grid point) and the mapping of the active experiments a run
+// works on. Arrays are 1-based over 1..nDistribSpecies, single precision; D in cm²/s, M in Da,
+// Rh in m, s in S, all for standard conditions (water, 20 °C, VBAR20).
+#pragma once
+
+// The grid arrays; they exist (with the distribution plot) while bDistributionDataAllocated.
+extern bool bDistributionDataAllocated;
+extern float *pSArray, *pDArray, *pMArray, *pFF0Array, *pRhArray, *pDistributionArray;
+
+// iMappedMaxExp = 0, then every existing active experiment of slots 1..iMaxExp is appended to
+// ppMappedExperiments in slot order. True when at least one was mapped.
+bool MapActiveExperiments();
+// The six grid arrays for the current model (the first flag set of: bGenerateContiSed,
+// bDiscreteDistribution, bContinuousSDistribution, the three two-dimensional analyses).
+void MakeParameterDistributionTable();
+// Grid points used while bGenerateContiSed is set.
+int Read_nSpeciesfor_GenerateDContiSed();
+// Frees an existing grid, allocates the six arrays [1..nDistribSpecies] and the plot. True.
+bool AllocateDistributionData();
+// Frees the six arrays and the plot and restores the experiment plots; nothing without a grid.
+void FreeDistributionData();
+
+// The arrays released (or, when a test lent its own, forgotten); the experiment plots untouched.
+void ReleaseDistributionGrid();
+
+// STAND-IN (two-dimensional grid): the number of points of the two-dimensional grid, writing
+// the axes into the grid arrays unless countOnly; 0 until the two-dimensional grids exist.
+int Calculate2dGrid(bool countOnly);

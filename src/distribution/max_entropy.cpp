@@ -1,0 +1,244 @@
+// Maximum-entropy regularisation and the weight search: a stepping search over the logarithm
+// of the weight with coarse (0.5), medium (0.125) and adaptive steps, bracketing, halving and a
+// final secant step, each evaluation restarting from the best distribution found so far.
+// Departures, each a mended fault:
+// - the plateau stepping (F unchanged) was unbounded, polled no key and let a negative step
+//   grow without limit: it grows while |dx| < 0.5, counts its steps as cycles (200 at most)
+//   and ends on a key press like the search itself;
+// - with two grid points the weight scale divides by 6n - 12 = 0: refused like one point;
+// - on a sign change the coarse and medium approaches stepped half their fixed step (0.25,
+//   0.0625) whatever the bracket: after a step back to the best point (which re-opens them)
+//   the search could jump out of a bracket narrower than that and cycle until the cycle limit
+//   (found on tanh(x - x0) - r); the step is now at most half the bracket;
+// - the local-minimum exit restored the best distribution but left the amplitudes of the last
+//   evaluation; it restores the amplitudes that belong to it.
+#include "distribution/max_entropy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "distribution/ml_solver.h"
+#include "distribution/state.h"
+#include "distribution/work_space.h"
+#include "numeric/fstatistics.h"
+#include "numeric/keypoll.h"
+#include "numeric/messages.h"
+#include "numeric/state.h"
+#include "platform/dc.h"
+#include "platform/services.h"
+#include "shell/state.h"
+
+namespace {
+constexpr int kMaxCycles = 200;
+constexpr double kCoarseBelow = 0.02, kFineBelow = 0.001;  // |f| bounds of the approaches
+constexpr double kCoarseStep = 0.5, kMediumStep = 0.125;   // steps in ln(weight)
+constexpr double kPlateauGrowth = 1.5;
+constexpr double kSmallestStep = 1e-9;
+constexpr double kMaxEntStartWeight = 1e-4;  // lambda / alphascale where the search starts
+constexpr double kRaiseZerosTo = 1e-4;       // exact zeros before the search, times the mean
+constexpr int kSearchStatusRow = 70;
+
+// Degrees of freedom of the fitted distribution in the F-statistics.
+double FittedParameters(const DistributionWorkSpace& w) {
+  return w.n < w.GlobalNPoints ? w.n : 1;
+}
+
+// The probability level the misfit ratio f + AdjustToVarianceRatio reaches.
+double ReachedProbability(const DistributionWorkSpace& w, double f) {
+  return 1 - FProbabilityAltFlexPointsParams(f + AdjustToVarianceRatio, w.GlobalNPoints,
+                                             FittedParameters(w));
+}
+
+void DrawSearchStatus(DistributionWorkSpace& w, double P, bool entropyText) {
+  char text[200];
+  if (entropyText || bMaxEntRegularization)
+    std::snprintf(text, sizeof text, "entropy = %f, alpha=%f, P = %f (please wait...)", Entropy,
+                  MaxEntLambda, P);
+  else if (TikhAlpha > 0)
+    std::snprintf(text, sizeof text, "Tikhonov-Phillips alpha=%f, P = %f (please wait...)",
+                  TikhAlpha, P);
+  else
+    return;
+  DrawDistributionStatus(w, kSearchStatusRow, text);
+}
+
+// A sign change between the best point and x: half the step, and at most half the way back
+// to the best point, so that the bracket shrinks.
+double HalvedWithinBracket(double dx, double x, bool* halved) {
+  *halved = true;
+  return std::copysign(std::min(0.5 * std::fabs(dx), 0.5 * std::fabs(x - sofarbestx)), dx);
+}
+
+bool KeyOrInterrupt() {
+  if (WinKbHit()) BKBINTERRUPT = true;
+  return BKBINTERRUPT;
+}
+}  // namespace
+
+void DrawDistributionStatus(DistributionWorkSpace& w, int y, const char* text) {
+  if (w.hdcnormEQ) w.hdcnormEQ->TextOut(10, y, text);
+}
+
+bool RegularizationTargetRatio(DistributionWorkSpace& w, double* ratio) {
+  const float P = AcceptedVarianceRatio;
+  if (P <= 0.5f || P == 1.0f || w.n < 3) {
+    platform::MessageBox("no regularization:  either P < 0.5, P = 1, or to low resolution", "");
+    return false;
+  }
+  if (P < 1) {
+    *ratio = AcceptableVarianceAltFlexPointsParams(P, w.GlobalNPoints, FittedParameters(w));
+    if (!(*ratio > 1)) {  // no degrees of freedom left
+      platform::MessageBox("no regularization:  either P < 0.5, P = 1, or to low resolution", "");
+      return false;
+    }
+  } else {
+    platform::MessageBox("P > 1 => interpreting P value as chi-square ratio", "");
+    *ratio = P;
+  }
+  AdjustToVarianceRatio = *ratio;
+  return true;
+}
+
+void SetRegularizationScale(DistributionWorkSpace& w) {
+  double trace = 0;
+  for (int i = 1; i <= w.n; ++i) trace += w.ppGlobalNormalEquationsMatrix[i][i];
+  TraceNormal = static_cast<float>(trace);
+  alphascale = static_cast<float>(TraceNormal / (6.0 * w.n - 12));
+}
+
+double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double x1, double step,
+                   double tol, double pprec, double* a, double* c) {
+  const int n = w.n;
+  const int E = w.iMappedMaxExp;
+  std::vector<double> bestA(size_t(std::max(E, 0)) + 1, 0.0);
+  auto keepBest = [&](double x, double f) {
+    sofarbestx = x;
+    sofarbesty = f;
+    std::copy(c + 1, c + n + 1, w.MLsofarbestdist + 1);
+    for (int e = 1; e <= E; ++e) bestA[size_t(e)] = a[e];
+  };
+  // Ends the search at the best point: its distribution and amplitudes restored.
+  auto localMinimum = [&]() {
+    char text[200];
+    std::snprintf(text, sizeof text, "caught in local minimum or user interrupt at P = %f",
+                  ReachedProbability(w, sofarbesty));
+    platform::MessageBox(text, "ATTENTION");
+    std::copy(w.MLsofarbestdist + 1, w.MLsofarbestdist + n + 1, c + 1);
+    for (int e = 1; e <= E; ++e) a[e] = bestA[size_t(e)];
+    return sofarbestx;
+  };
+  auto tooMany = [&]() {
+    ErrorMessage("too many iterations finding root", 0);
+  };
+
+  adiabrootiter = 1;
+  bool halved = false, above = false;
+  double x = x1;
+  double f = F(x, a, c);
+  keepBest(x, f);
+  mrqtolerance = std::min(mrqstandardtolerance, 0.01 * tol);
+  double dx = f > tol ? -std::fabs(step) : std::fabs(step);
+  for (;;) {
+    ++adiabrootiter;
+    if (f > tol)
+      above = true;
+    else if (f < -tol)
+      above = false;
+    else
+      return x;
+
+    const double fold = f;
+    x += dx;
+    f = F(x, a, c);
+    if (std::fabs(f) < tol) return x;
+
+    // A flat stretch: larger steps until F changes.
+    while (f == fold) {
+      if (std::fabs(dx) < kCoarseStep) dx *= kPlateauGrowth;
+      x += dx;
+      f = F(x, a, c);
+      DrawSearchStatus(w, ReachedProbability(w, f), true);
+      if (++adiabrootiter > kMaxCycles) {
+        tooMany();
+        return x;
+      }
+      if (KeyOrInterrupt()) return localMinimum();
+    }
+
+    const double fb = sofarbesty;
+    const bool worse = std::fabs(f) > std::fabs(fb) + tol;
+    if (!worse && std::fabs(f) > kCoarseBelow && !halved) {
+      dx = f < 0 ? kCoarseStep : -kCoarseStep;
+      if (f * fb < 0) dx = HalvedWithinBracket(dx, x, &halved);
+      if (fb != 0) keepBest(x, f);
+    } else if (!worse && std::fabs(f) > kFineBelow && !halved) {
+      dx = f < 0 ? kMediumStep : -kMediumStep;
+      if (f * fb < 0) dx = HalvedWithinBracket(dx, x, &halved);
+      if (fb != 0) keepBest(x, f);
+    } else if (!worse && fb != 0) {
+      if (std::fabs(f) > kFineBelow) {
+        if (f < 0) {
+          dx = above ? 0.5 * std::fabs(dx) : std::min(2 * std::fabs(dx), kCoarseStep);
+        } else {
+          dx = above ? -1.7 * std::fabs(dx) : -0.3 * std::fabs(dx);
+          if (std::fabs(dx) > 0.1) dx = -kCoarseStep;
+        }
+      } else if (f * fb < 0) {
+        dx = sofarbestx - (x - sofarbestx) / (f - fb) * fb - x;  // secant
+      }
+      keepBest(x, f);
+    } else {
+      x = sofarbestx;
+      f = fb;
+      if (fb != 0) halved = false;
+      dx *= 0.5;
+      if (std::fabs(dx) <= kSmallestStep || KeyOrInterrupt()) return localMinimum();
+    }
+
+    const double P = ReachedProbability(w, f);
+    DrawSearchStatus(w, P, false);
+    if (std::fabs(P - AcceptedVarianceRatio) < pprec) return x;
+    if (adiabrootiter > kMaxCycles) {
+      tooMany();
+      return x;
+    }
+    if (!(f >= tol || f <= -tol)) return x;
+  }
+}
+
+double MaxEntOptiSim(DistributionWorkSpace& w, double x, double* a, double* c) {
+  MaxEntLambda = std::exp(x) * alphascale;
+  std::copy(w.MLsofarbestdist + 1, w.MLsofarbestdist + w.n + 1, c + 1);
+  SolveExpAmpandGlobDist(w, a, c);
+  MakeGlobalNormalEquations(w, a);
+  return CalculateGlobalNormalEqSOSQ(w, a, c) / sosq0 - AdjustToVarianceRatio;
+}
+
+bool MaxEntRegularization(DistributionWorkSpace& w, double* a, double* c) {
+  bMaxEntRegularization = false;
+  TikhAlpha = 0;
+  SolveExpAmpandGlobDist(w, a, c);
+  MakeGlobalNormalEquations(w, a);
+  sosq0 = CalculateGlobalNormalEqSOSQ(w, a, c);
+  bMaxEntRegularization = true;
+
+  if (w.n > 2) SetRegularizationScale(w);
+  double sum = 0;
+  for (int i = 1; i <= w.n; ++i) sum += c[i];
+  AverageSolution = sum / w.n;
+  for (int i = 1; i <= w.n; ++i)
+    if (c[i] == 0) c[i] = kRaiseZerosTo * AverageSolution;
+
+  double ratio = 1;
+  if (!RegularizationTargetRatio(w, &ratio)) return true;
+  const double tol = (ratio - 1) * 0.001;
+  std::copy(c + 1, c + w.n + 1, w.MLsofarbestdist + 1);
+  BKBINTERRUPT = false;
+  Adiabatroot(
+      w, [&w](double x, double* aa, double* cc) { return MaxEntOptiSim(w, x, aa, cc); },
+      std::log(kMaxEntStartWeight), kWeightSearchFirstStep, tol, ProbabilityPrecision, a, c);
+  BKBINTERRUPT = false;
+  return true;
+}

@@ -1,0 +1,375 @@
+// Marquardt-Levenberg minimisation (after mrqmin/mrqcof of Numerical Recipes in C, 2nd ed.,
+// section 15.5) of the global sum of squares over the concentrations of a distribution, with
+// the amplitudes of the experiments eliminated analytically and non-negativity kept by steps
+// truncated at the constraint and by blocked directions. Departures: the entropy logarithms
+// are taken after the amplitude normalisation has rescaled c (before, they belonged to the
+// unscaled c); an experiment whose c'A c is 0 gets amplitude derivatives 0, not a division by 0.
+#include "distribution/ml_solver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "distribution/max_entropy.h"
+#include "distribution/state.h"
+#include "distribution/work_space.h"
+#include "experiment/experiment.h"
+#include "numeric/keypoll.h"
+#include "numeric/normal_system.h"
+#include "numeric/state.h"
+#include "shell/state.h"
+
+namespace {
+constexpr double kLogFloor = 1e-14;         // concentrations raised to this before ln
+constexpr double kTrialFloor = 1e-20;       // trial concentrations raised to this
+constexpr double kActiveFloor = 1e-14;      // at or below: a direction may be blocked
+constexpr double kMaxEntRaise = 1e-7;       // non-positive c before an entropy solve, x mean
+constexpr double kZeroRaise = 1e-4;         // zero c before the solve, x mean
+constexpr double kSubspaceRatio = 0.01;     // constraint closer than this part of the step
+constexpr double kLambdaLimit = 1e70;       // larger Marquardt parameters end the solve
+constexpr int kMaxAlternations = 10;
+constexpr double kAlternationChange = 1e-10;
+constexpr int kOptimizationStatusRow = 100;
+
+struct MLExpSystem {
+  double** A;  // weighted normal matrix A_e
+  double* b;   // weighted projections b_e
+  double ss;   // weighted sum of squared data SS_e
+};
+
+MLExpSystem MLSystemOf(const DistributionWorkSpace& w, int e) {
+  const CExperiment* x = w.ppMappedExperiments[e];
+  return {x->ppNormalEquationsMatrix, x->pNormalEquationsInhomo, x->NormalEquationSumSquareData};
+}
+
+// y = A x on 1..n.
+void MLApply(double** A, const double* x, double* y, int n) {
+  for (int i = 1; i <= n; ++i) {
+    double s = 0;
+    for (int j = 1; j <= n; ++j) s += A[i][j] * x[j];
+    y[i] = s;
+  }
+}
+
+double MLDot(const double* x, const double* y, int n) {
+  double s = 0;
+  for (int i = 1; i <= n; ++i) s += x[i] * y[i];
+  return s;
+}
+
+bool MLTikhonovActive() { return TikhAlpha > 0 && !bMaxEntRegularization; }
+
+void MLDampedCopy(const DistributionWorkSpace& w, double** alpha, double lambda) {
+  for (int i = 1; i <= w.n; ++i) {
+    for (int j = 1; j <= w.n; ++j) w.MLmrqcovar[i][j] = alpha[i][j];
+    w.MLmrqcovar[i][i] *= 1 + lambda;
+  }
+}
+
+void MLSolveDamped(const DistributionWorkSpace& w) {
+  SafeCholeskySolveNormalSystem(w.MLmrqcovar, w.MaxEntMrqOneda, w.n, w.MLmrqda, w.MLmrqtmpchol1,
+                                true);
+}
+}  // namespace
+
+void DisplayOptimizationStatus(DistributionWorkSpace& w, const char* name, double sosq) {
+  char text[200];
+  std::snprintf(text, sizeof text, "optimizing %s sosq = %f", name, sosq);
+  DrawDistributionStatus(w, kOptimizationStatusRow, text);
+}
+
+void CalculateExpAmpGradients(DistributionWorkSpace& w, double* c) {
+  const int n = w.n;
+  double* Ac = w.Temp2fsigmavec;
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+    const MLExpSystem x = MLSystemOf(w, e);
+    MLApply(x.A, c, Ac, n);
+    const double s = MLDot(c, Ac, n);
+    const double cb = MLDot(c, x.b, n);
+    w.sumsummmuffsigma[e] = s;
+    for (int k = 1; k <= n; ++k)
+      w.ExpAmpGradient[e][k] = e == 1 || s == 0 ? 0 : (x.b[k] * s - 2 * Ac[k] * cb) / (s * s);
+  }
+}
+
+void InitializeCurvature(DistributionWorkSpace& w, double* a, double* c) {
+  const int n = w.n;
+  MakeGlobalNormalEquations(w, a);
+  CalculateExpAmpGradients(w, c);
+  double** K = w.MLCurvatureAlpha;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= i; ++j) K[i][j] = w.ppGlobalNormalEquationsMatrix[i][j];
+  double* t = w.Temp2fsigmavec;
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+    const MLExpSystem x = MLSystemOf(w, e);
+    MLApply(x.A, c, t, n);
+    for (int k = 1; k <= n; ++k) t[k] *= 2;
+    const double* g = w.ExpAmpGradient[e];
+    const double s = w.sumsummmuffsigma[e];
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= i; ++j)
+        K[i][j] += -g[i] * x.b[j] - g[j] * x.b[i] + g[i] * g[j] * s + a[e] * g[i] * t[j] +
+                   a[e] * g[j] * t[i];
+  }
+  if (TikhAlpha > 0)
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= i; ++j) K[i][j] += TikhAlpha * w.ppSquareSecondDerivMatrix[i][j];
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j) K[i][j] = K[j][i];
+}
+
+void MaxEntmrqcof(DistributionWorkSpace& w, double* c, double** alpha, double* beta,
+                  double* chisq) {
+  const int n = w.n;
+  const bool maxent = bMaxEntRegularization;
+  const double lambda = MaxEntLambda;
+  if (maxent)
+    for (int i = 1; i <= n; ++i)
+      if (c[i] <= kLogFloor) c[i] = kLogFloor;
+  double* a = w.testAmplitudes;
+  CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
+  if (maxent)
+    for (int i = 1; i <= n; ++i) w.MLlogsolution[i] = std::log(c[i] / MaxEntSumSolution);
+  MakeGlobalNormalEquations(w, a);
+  CalculateExpAmpGradients(w, c);
+
+  double chi = 0;
+  for (int k = 1; k <= n; ++k) {
+    beta[k] = w.pGlobalNormalEquationsInhomo[k];
+    alpha[k][k] = w.ppGlobalNormalEquationsMatrix[k][k];
+  }
+  double* Ac = w.Temp2fsigmavec;
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+    const MLExpSystem x = MLSystemOf(w, e);
+    MLApply(x.A, c, Ac, n);
+    const double s = w.sumsummmuffsigma[e];
+    const double cb = MLDot(c, x.b, n);
+    chi += x.ss + a[e] * a[e] * s - 2 * a[e] * cb;
+    const double* g = w.ExpAmpGradient[e];
+    for (int k = 1; k <= n; ++k) {
+      beta[k] -= a[e] * g[k] * s + a[e] * a[e] * Ac[k] - g[k] * cb;
+      alpha[k][k] += 2 * a[e] * g[k] * 2 * Ac[k] + g[k] * g[k] * s - 2 * g[k] * x.b[k];
+    }
+  }
+  if (MLTikhonovActive()) {
+    double** Q = w.ppSquareSecondDerivMatrix;
+    MLApply(Q, c, Ac, n);
+    for (int k = 1; k <= n; ++k) {
+      beta[k] -= TikhAlpha * Ac[k];
+      alpha[k][k] += TikhAlpha * Q[k][k];
+    }
+    chi += TikhAlpha * MLDot(c, Ac, n);
+  }
+  Entropy = 0;
+  if (maxent) {
+    double cLogC = 0;
+    for (int k = 1; k <= n; ++k) {
+      const double l = w.MLlogsolution[k];
+      beta[k] -= 0.5 * lambda * (1 + l);
+      alpha[k][k] += 0.5 * lambda / c[k];
+      cLogC += c[k] * l;
+    }
+    chi += lambda * cLogC;
+    Entropy = -cLogC;
+  }
+  *chisq = chi;
+  if (WinKbHit()) BKBINTERRUPT = true;
+}
+
+void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha, double* beta,
+                             double* chisq, double* lambda) {
+  const int n = w.n;
+  if (WinKbHit()) BKBINTERRUPT = true;
+  if (*lambda > kLambdaLimit) {
+    *lambda = 0;
+    return;
+  }
+  double* trial = w.MLmrqatry;
+  double* da = w.MLmrqda;
+  if (*lambda < 0) {
+    *lambda = 0.001;
+    MaxEntmrqcof(w, c, alpha, beta, chisq);
+    MLtestsosq = *chisq;
+    std::copy(c + 1, c + n + 1, trial + 1);
+  }
+  if (*lambda == 0) return;  // the final call makes no step
+  MLDampedCopy(w, alpha, *lambda);
+  std::copy(beta + 1, beta + n + 1, w.MaxEntMrqOneda + 1);
+  MLSolveDamped(w);
+
+  bool rowZeroed = false;
+  bool crossing = mrqMakeNextStepInSubspace;
+  for (int i = 1; i <= n && !crossing; ++i) crossing = c[i] + da[i] <= 0;
+  if (crossing) {
+    // Directions that would push a concentration at its bound (or a marked one) below zero
+    // are left out of the step, lowest index first, until none is left.
+    int* good = w.MLigooddirections;
+    auto mark = [&]() {
+      int first = 0;
+      for (int i = n; i >= 1; --i) {
+        const bool blocked =
+            (c[i] <= kActiveFloor && da[i] < 0) ||
+            (mrqMakeNextStepInSubspace && w.MLsubspacedimensions[i] == 0 && da[i] < 0);
+        good[i] = blocked ? 0 : 1;
+        if (blocked) first = i;
+      }
+      return first;
+    };
+    for (int i = mark(); i != 0; i = mark()) {
+      for (int j = 1; j <= n; ++j) w.MLmrqcovar[i][j] = w.MLmrqcovar[j][i] = 0;
+      rowZeroed = true;
+      MLSolveDamped(w);
+    }
+    double f = 1;
+    if (!mrqgotoconstraint) {
+      for (int i = 1; i <= n; ++i) {
+        if (!mrqMakeNextStepInSubspace) w.MLsubspacedimensions[i] = 1;
+        if (c[i] + da[i] > 0) continue;
+        if (c[i] < 0) return;
+        if (da[i] == 0) continue;
+        const double r = std::fabs(c[i] / da[i]);
+        if (r < kSubspaceRatio) {
+          w.MLsubspacedimensions[i] = 0;
+          mrqMakeNextStepInSubspace = true;
+        }
+        f = std::min(f, r);
+      }
+      if (f <= kSubspaceRatio)
+        f *= mrqapproachconstraintfact;
+      else
+        mrqMakeNextStepInSubspace = false;
+    } else {
+      for (int i = 1; i <= n; ++i) {
+        if (c[i] + da[i] >= 0) continue;
+        if (c[i] < 0) return;
+        f = std::min(f, std::fabs(c[i] / da[i]));
+      }
+    }
+    for (int i = 1; i <= n; ++i) trial[i] = c[i] + f * da[i];
+  } else {
+    for (int i = 1; i <= n; ++i) trial[i] = c[i] + da[i];
+  }
+  for (int i = 1; i <= n; ++i)
+    if (trial[i] < kTrialFloor) trial[i] = kTrialFloor;
+  if (rowZeroed) MLDampedCopy(w, alpha, *lambda);
+
+  MaxEntmrqcof(w, trial, w.MLmrqcovar, da, chisq);
+  if (*chisq > MLtestsosq) {
+    *lambda *= 10;
+    *chisq = MLtestsosq;
+    return;
+  }
+  *lambda *= 0.1;
+  MLtestsosq = *chisq;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) alpha[i][j] = w.MLmrqcovar[i][j];
+    beta[i] = da[i];
+    c[i] = trial[i];
+  }
+  CalculateExpAmplitudeFromGlobalDistribution(w, w.testAmplitudes, c, true);
+  InitializeCurvature(w, w.testAmplitudes, c);
+}
+
+void MarquardLevenbergSolveDist(DistributionWorkSpace& w, double* a, double* c) {
+  const int n = w.n;
+  double** alpha = w.MLCurvatureAlpha;
+  double* beta = w.MLGradientBeta;
+  mrqalamda = -1;
+  MLtestsosq = 0;
+  InitializeCurvature(w, a, c);
+  double sum = 0;
+  for (int i = 1; i <= n; ++i) sum += c[i];
+  MaxEntSumSolution = sum;
+  AverageSolution = sum / n;
+  for (int i = 1; i <= n; ++i)
+    if (c[i] == 0) c[i] = kZeroRaise * AverageSolution;
+
+  double chisq = 0;
+  NonNegativeMaxEntmrqmin(w, c, alpha, beta, &chisq, &mrqalamda);
+  DisplayOptimizationStatus(w, "ML", chisq);
+  std::copy(c + 1, c + n + 1, w.MLdisttmp + 1);
+  MaxEntItercount = 0;
+  MLbconverged = MLbsecondconverged = false;
+  while (!MLbsecondconverged && MaxEntItercount < MaxEntmaxiter) {
+    if (WinKbHit()) BKBINTERRUPT = true;
+    ++MaxEntItercount;
+    const double old = chisq;
+    std::copy(c + 1, c + n + 1, w.MLdisttmp + 1);
+    const double oldLambda = mrqalamda;
+    NonNegativeMaxEntmrqmin(w, c, alpha, beta, &chisq, &mrqalamda);
+    DisplayOptimizationStatus(w, "ML", chisq);
+    double moved = 0;
+    for (int i = 1; i <= n; ++i) moved += (w.MLdisttmp[i] - c[i]) * (w.MLdisttmp[i] - c[i]);
+    if (old == 0) return;
+    if (chisq > old) {
+      MLbsecondconverged = false;
+    } else if (chisq == old && mrqalamda != 0 && mrqalamda > oldLambda) {
+      if (moved < mrqtolerance * mrqtolerance) {
+        if (MLbconverged)
+          MLbsecondconverged = true;
+        else
+          MLbconverged = true;
+      }
+    } else if (std::fabs(old - chisq) / old >= mrqtolerance) {
+      MLbsecondconverged = false;
+    } else {
+      bool steep = false, moving = false;
+      for (int i = 1; i <= n; ++i) {
+        if (c[i] > kLogFloor && std::fabs(beta[i] * AverageSolution / old) > mrqtolerance)
+          steep = true;
+        const double prev = w.MLdisttmp[i];
+        if (prev != 0 && std::fabs((c[i] - prev) / prev) > mrqtolerance) moving = true;
+      }
+      if (steep && moving) {
+        mrqalamda *= 10;
+      } else if (MLbconverged) {
+        MLbsecondconverged = true;
+      } else {
+        MLbconverged = true;
+        InitializeCurvature(w, a, c);
+        mrqalamda = -1;
+        NonNegativeMaxEntmrqmin(w, c, alpha, beta, &chisq, &mrqalamda);
+        std::copy(c + 1, c + n + 1, w.MLdisttmp + 1);
+      }
+    }
+  }
+  mrqalamda = 0;
+  NonNegativeMaxEntmrqmin(w, c, alpha, beta, &chisq, &mrqalamda);
+  CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
+}
+
+void SolveExpAmpandGlobDist(DistributionWorkSpace& w, double* a, double* c) {
+  const int n = w.n;
+  TikhAlpha = 0;
+  if (bMaxEntRegularization) {
+    mrqgotoconstraint = false;
+    for (int i = 1; i <= n; ++i)
+      if (!(c[i] > 0)) c[i] = kMaxEntRaise * AverageSolution;
+  } else {
+    MaxEntLambda = 0;
+    mrqgotoconstraint = true;
+    mrqtolerance = mrqstandardtolerance;
+    double sosq = CalculateGlobalNormalEqSOSQ(w, a, c);
+    for (int pass = 1; pass <= kMaxAlternations; ++pass) {
+      CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
+      CalculateDistConstantC(w, a, c, 0);
+      const double next = CalculateGlobalNormalEqSOSQ(w, a, c);
+      const bool settled = std::fabs(next - sosq) < kAlternationChange;
+      sosq = next;
+      if (settled) break;
+    }
+    double sum = 0;
+    for (int i = 1; i <= n; ++i) sum += c[i];
+    AverageSolution = sum / n;
+  }
+  CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
+  MarquardLevenbergSolveDist(w, a, c);
+}
+
+bool SolveWithoutRegularization(DistributionWorkSpace& w, double* a, double* c) {
+  TikhAlpha = 0;
+  SolveExpAmpandGlobDist(w, a, c);
+  MakeGlobalNormalEquations(w, a);
+  sosq0 = CalculateGlobalNormalEqSOSQ(w, a, c);
+  return true;
+}

@@ -1,0 +1,27 @@
+// The active-set method of Lawson and Hanson on the normal equations, each trial solution of the
+// free variables by a Cholesky factorisation of their sub-matrix (numeric/nnls.h). A variable
+// enters when its gradient exceeds 1e-10 in single precision; at most n^2 outer iterations.
+// Departure: the unconstrained fall-back after either failure used to hand back negative
+// concentrations and report success; it now sets them to 0 and reports false.
+#include "distribution/nnls.h"
+
+#include "distribution/work_space.h"
+#include "numeric/nnls.h"
+
+namespace {
+constexpr double kEntryGradient = static_cast<float>(1e-10);
+}  // namespace
+
+bool GlobalCholNNLS(int n, double** A, double* b, double* x, int* pset, double* gradient,
+                    double** testmatrix, double* testb, double* choldiag, double* cholsol,
+                    double* testsol, double* passes) {
+  return CholNNLSUnconstrainedFallBack(n, pset, x, gradient, b, A, testb, testmatrix, testsol,
+                                       cholsol, choldiag, kEntryGradient, passes);
+}
+
+bool GlobalCholNNLS(DistributionWorkSpace& w) {
+  return GlobalCholNNLS(w.n, w.ppAlphaNormalMatrix, w.pGlobalNormalEquationsInhomo,
+                        w.pGlobalNormalEquationsSolution, w.NNLSpset, w.NNLSgradient,
+                        w.NNLStestmatrix, w.NNLStestb, w.NNLScholdiag, w.NNLScholsol,
+                        w.NNLStestsol);
+}

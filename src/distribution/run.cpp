@@ -1,0 +1,245 @@
+// The run of a global continuous distribution: unit signals of every grid point in every
+// active experiment, their normal equations, one amplitude per experiment and a non-negative
+// distribution shared by all, solved with or without regularisation.
+//
+// Departures: the work space and the window's device context are released on every return
+// (not only on the paths that free them explicitly). A kept work space whose experiments have
+// been removed or rebuilt since its run is not used by the re-solve and re-import commands.
+#include "distribution/run.h"
+
+#include <memory>
+
+#include "distribution/global_system.h"
+#include "distribution/grid.h"
+#include "distribution/max_entropy.h"
+#include "distribution/ml_solver.h"
+#include "distribution/state.h"
+#include "distribution/tikhonov.h"
+#include "distribution/work_space.h"
+#include "evaluation/distribution_signals.h"
+#include "evaluation/normal_equations.h"
+#include "evaluation/state.h"
+#include "experiment/experiment.h"
+#include "fit/state.h"
+#include "model/state.h"
+#include "numeric/printf_text.h"
+#include "numeric/state.h"
+#include "platform/app_window.h"
+#include "platform/backend.h"
+#include "platform/dc.h"
+#include "platform/services.h"
+#include "shell/state.h"
+
+void (*pAfterUnitSignalsHook)() = nullptr;
+
+namespace {
+
+bool TwoDimensional() { return b2dDistSFFAnalysis || b2dDistSRAnalysis || b2dDistMFFAnalysis; }
+
+// The main window's device context for the progress texts while the object lives; the work
+// space's hdcnormEQ and the program-wide one point to it.
+class ProgressContext {
+ public:
+  ProgressContext(DistributionWorkSpace& w, platform::AppWindow* window) : w_(w) {
+    if (window) dc_ = platform::GetBackend().WindowDC(*window);
+    w_.hdcnormEQ = hdcnormEQ = dc_.get();
+  }
+  ~ProgressContext() { Release(); }
+  void Release() {
+    w_.hdcnormEQ = hdcnormEQ = nullptr;
+    dc_.reset();
+  }
+
+ private:
+  DistributionWorkSpace& w_;
+  std::unique_ptr<platform::DC> dc_;
+};
+
+// Frees the work space when the run returns, unless a fit or the export keeps it.
+struct WorkSpaceRelease {
+  ~WorkSpaceRelease() {
+    if (!keep) FreeDistributionWorkSpace();
+  }
+  bool keep = false;
+};
+
+void DrawText(platform::AppWindow* window, int x, int y, const std::string& text) {
+  if (!window) return;
+  if (std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*window))
+    dc->TextOut(x, y, text);
+}
+
+}  // namespace
+
+bool DistributionUnitSignals(DistributionWorkSpace& w, platform::AppWindow* window) {
+  auto announce = [window](int k, int e) {
+    DrawText(window, 10, 30,
+             PrintfText("simulation %d for M = %.0f, D=%1.3e cm^2/sec, s=%.3fS, experiment #%d    ",
+                        k, static_cast<double>(pMArray[k]), static_cast<double>(pDArray[k]),
+                        static_cast<double>(pSArray[k]), e));
+  };
+  bSimForDistributionError = false;
+  bSimForDistribution = true;
+  if (CanRunDistributionUnitSignalsOnWorkers(w.ppMappedExperiments, w.iMappedMaxExp)) {
+    DistributionUnitSignalsOnWorkers(w.ppMappedExperiments, w.iMappedMaxExp, w.n, pSArray,
+                                     pDArray, pMArray, window, announce);
+  } else {
+    for (int k = 1; k <= w.n && !bSimForDistributionError; ++k) {
+      CurrentMNumber = k;
+      Diffcoeff = pDArray[k];
+      Sedcoeff = pSArray[k];
+      CurrentM = pMArray[k];
+      for (int e = 1; e <= w.iMappedMaxExp && !bSimForDistributionError; ++e) {
+        announce(k, e);
+        w.ppMappedExperiments[e]->RunSedimentation(window);
+      }
+    }
+  }
+  bSimForDistribution = false;
+  return !bSimForDistributionError;
+}
+
+namespace {
+
+// The builder that eliminates the experiment's noise terms.
+void BuildNormalEquations(CExperiment& x) {
+  if (x.blocalFitTimeIndepNoise && x.blocalFitRINoise) return x.MakeNormalEquationWithTIRI();
+  if (x.blocalFitTimeIndepNoise) return x.MakeNormalEquationWithTI();
+  if (x.blocalFitRINoise) return x.MakeNormalEquationWithRI();
+  if (x.blocalAutoVaryBaseline) return x.MakeNormalEquationsWithBaseline();
+  x.MakeNormalEquations();
+}
+
+enum class Built { Ok, Refused, Interrupted };
+
+Built NormalEquations(DistributionWorkSpace& w, platform::AppWindow* window) {
+  ProgressContext progress(w, window);
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+    CExperiment& x = *ppMappedExperiments[e];
+    if (x.ExperimentType == MULTISEDEQ &&
+        (x.blocalFitTimeIndepNoise || x.bCorrectRotorStretchTI || x.bCorrectRotorStretchMC)) {
+      progress.Release();
+      platform::MessageBox("sorry - TI correction for MULTISEDEQ data not supported in this model",
+                           "ATTENTION", platform::Buttons::Ok, platform::Icon::None, window);
+      return Built::Refused;
+    }
+    DrawDistributionText(w, 10, 50, PrintfText("calculating normal equations experiment #%d ", e).c_str());
+    BuildNormalEquations(x);
+    if (BKBINTERRUPT) return Built::Interrupted;
+    x.WeightNormalEquations();
+  }
+  return Built::Ok;
+}
+
+// The solution c and amplitudes a copied into the grid and the experiments, and the fits.
+void CopyOut(DistributionWorkSpace& w) {
+  const double* a = w.ExperimentAmplitudes;
+  const double* c = w.GlobDistSolution;
+  for (int k = 1; k <= w.n; ++k) pDistributionArray[k] = static_cast<float>(c[k]);
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+    CExperiment& x = *ppMappedExperiments[e];
+    for (int k = 1; k <= w.n; ++k) x.pNormalEquationsSolution[k] = a[e] * c[k];
+  }
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+    CExperiment& x = *ppMappedExperiments[e];
+    x.CalculateppAFit();
+    x.xConcentrationFactor = static_cast<float>(x.xConcentrationFactor * a[e]);
+    x.bPaintFit = true;
+  }
+}
+
+void ChooseAndSolve(DistributionWorkSpace& w, platform::AppWindow* window) {
+  double* a = w.ExperimentAmplitudes;
+  double* c = w.GlobDistSolution;
+  ProgressContext progress(w, window);
+  if (bInContiOpt || bInContiSimplexSim) SolveWithoutRegularization(w, a, c);
+  else if (bMaxEntRegularization) MaxEntRegularization(w, a, c);
+  else if (bTikhonovRegularization) TikhonovRegularization(w, a, c);
+  else SolveWithoutRegularization(w, a, c);
+}
+
+// A stop inside a discrete-model fit ends the optimiser's loops.
+void StopFit() {
+  BKBINTERRUPT = true;
+  JUMPOUT = true;
+}
+
+}  // namespace
+
+void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
+  if (!bInContiOpt) {
+    if (TwoDimensional()) nDistribSpecies = Calculate2dGrid(true);
+    else if (bGenerateContiSed) nDistribSpecies = Read_nSpeciesfor_GenerateDContiSed();
+    if (nDistribSpecies < 1 || !MapActiveExperiments()) return;
+    if (!AllocateDistributionData() || !AllocateDistributionWorkSpace()) return;
+    MakeParameterDistributionTable();
+  }
+  DistributionWorkSpace* ws = TheDistributionWorkSpace();
+  if (!ws) return;
+  DistributionWorkSpace& w = *ws;
+  WorkSpaceRelease release;
+  release.keep = bInContiOpt;
+
+  if (!DistributionUnitSignals(w, window)) {
+    if (bInContiOpt) StopFit();
+    return;
+  }
+  if (!bInContiOpt) BKBINTERRUPT = false;
+  if (pAfterUnitSignalsHook) pAfterUnitSignalsHook();
+  const Built built = NormalEquations(w, window);
+  if (built == Built::Refused) {
+    if (bInContiOpt) StopFit();
+    return;
+  }
+  if (built == Built::Interrupted) {
+    platform::MessageBox("user interrupt", "ERROR", platform::Buttons::Ok, platform::Icon::None,
+                         window);
+    if (bInContiOpt) StopFit();
+    return;
+  }
+
+  double* a = w.ExperimentAmplitudes;
+  double* c = w.GlobDistSolution;
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) a[e] = 1.0;
+  CalculateDistConstantC(w, a, c, 0);
+  if (!bExportNormalEquations) {
+    ChooseAndSolve(w, window);
+  } else {
+    if (platform::MessageBox("pre-calculate internally?", "", platform::Buttons::YesNo,
+                             platform::Icon::Question, window) == platform::Answer::Yes) {
+      ProgressContext progress(w, window);
+      SolveWithoutRegularization(w, a, c);
+    }
+    ExportNormalEquations();
+    if (platform::MessageBox("external optimization complete?", "WAIT", platform::Buttons::YesNo,
+                             platform::Icon::Question, window) == platform::Answer::Yes)
+      ImportResults(a, c);
+  }
+  CopyOut(w);
+  if (TwoDimensional()) Write2dResultsToFile();
+  release.keep = bInContiOpt || bExportNormalEquations;
+}
+
+void RecalculateInternallyContinuousDistribution(platform::AppWindow* window) {
+  if (nDistribSpecies < 1 || !bExportNormalEquations || !DistributionWorkSpaceStillBound() ||
+      !bDistributionDataAllocated)
+    return;
+  DistributionWorkSpace& w = *TheDistributionWorkSpace();
+  double* a = w.ExperimentAmplitudes;
+  double* c = w.GlobDistSolution;
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) a[e] = 1.0;
+  CalculateDistConstantC(w, a, c, 0);
+  ChooseAndSolve(w, window);
+  CopyOut(w);
+  if (TwoDimensional()) Write2dResultsToFile();
+  WriteDistributionToDisk();
+}
+
+void ReImportGlobalContinuousDistribution(platform::AppWindow*) {
+  if (nDistribSpecies < 1 || !DistributionWorkSpaceStillBound() || !bDistributionDataAllocated)
+    return;
+  DistributionWorkSpace& w = *TheDistributionWorkSpace();
+  ImportResults(w.ExperimentAmplitudes, w.GlobDistSolution);
+  CopyOut(w);
+  if (TwoDimensional()) Write2dResultsToFile();
+}

@@ -1,0 +1,35 @@
+// The global continuous distribution: c(s) and the two-dimensional distributions over all active
+// experiments. For every grid point and experiment a unit signal, one normal system per
+// experiment (its systematic noise eliminated), one amplitude per experiment, and a
+// non-negative, optionally regularised, distribution shared by all; the fits written back.
+#pragma once
+
+namespace platform {
+class AppWindow;
+}
+
+// One evaluation: grid and work space, unit signals, normal equations, solve, copy out. The
+// result is in pDistributionArray, the work space's GlobDistSolution and ExperimentAmplitudes
+// (while kept), each experiment's pNormalEquationsSolution, fit and xConcentrationFactor.
+void RunGlobalContinuousSDistribution(platform::AppWindow* window);
+// Re-solves an exported problem internally (amplitudes 1) and writes the export files.
+void RecalculateInternallyContinuousDistribution(platform::AppWindow* window);
+// Takes the outside optimiser's result from the export files.
+void ReImportGlobalContinuousDistribution(platform::AppWindow* window);
+
+// Step 2 of a run: the unit signal of every grid point in every mapped experiment of the work
+// space (velocity data on the worker threads when bWITHMULTITHREAD is set); false, with
+// bSimForDistributionError set, after a failure.
+struct DistributionWorkSpace;
+bool DistributionUnitSignals(DistributionWorkSpace& w, platform::AppWindow* window);
+
+// Test hook: when set, called after the unit signals of a run, before its normal equations.
+extern void (*pAfterUnitSignalsHook)();
+
+// Export for outside optimisation (STAND-INS until the export files exist: nothing is written,
+// ImportResults is false).
+void ExportNormalEquations();
+void WriteDistributionToDisk();
+bool ImportResults(double* a, double* c);
+// The two-dimensional results file (STAND-IN).
+void Write2dResultsToFile();

@@ -1,0 +1,179 @@
+// Tikhonov-Phillips regularisation (second derivative) with the weight chosen by F-statistics
+// at the probability level AcceptedVarianceRatio. Departures: two grid points are refused like
+// one (the weight scale divides by 6n - 12); an inner iteration whose penalised sum is 0 counts
+// as converged instead of dividing by it.
+#include "distribution/tikhonov.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "distribution/max_entropy.h"
+#include "distribution/ml_solver.h"
+#include "distribution/stand_ins.h"
+#include "distribution/state.h"
+#include "distribution/work_space.h"
+#include "model/state.h"
+#include "numeric/nrutil.h"
+#include "numeric/state.h"
+#include "shell/state.h"
+
+namespace {
+constexpr double kEndRowFactor = 10;
+constexpr int kMaxInnerPasses = 200;
+constexpr double kTikhStartWeight = 1e-8;  // TikhAlpha / alphascale where the search starts
+constexpr double kTikhStartPrecision = 1e-8;
+
+// One axis: the rows of the points along it (other axis index fixed by pos).
+void TikhAxisRows(int count, const std::function<int(int)>& pos, const float* v, double scale,
+              double** L) {
+  if (count < 2) return;
+  for (int i = 1; i <= count; ++i) {
+    const int k = pos(i);
+    if (i == 1) {
+      const int kp = pos(2);
+      const double d = kEndRowFactor * scale / (v[kp] - v[k]);
+      L[k][k] += d;
+      L[k][kp] -= d;
+    } else if (i == count) {
+      const int km = pos(count - 1);
+      const double d = kEndRowFactor * scale / (v[k] - v[km]);
+      L[k][km] -= d;
+      L[k][k] += d;
+    } else {
+      const int km = pos(i - 1), kp = pos(i + 1);
+      const double delta = scale * scale * 2 / (v[kp] - v[km]);
+      L[k][km] += delta / (v[k] - v[km]);
+      L[k][k] -= delta * (1 / (v[k] - v[km]) + 1 / (v[kp] - v[k]));
+      L[k][kp] += delta / (v[kp] - v[k]);
+    }
+  }
+}
+
+// One inner iteration of amplitudes and penalised distribution, from a Marquardt-Levenberg
+// start.
+void TikhInnerPhase(DistributionWorkSpace& w, double* a, double* c) {
+  TPcount = 0;
+  bTPconverged = false;
+  MakeGlobalNormalEquations(w, a);
+  TPoldsosq = TPnewsosq = TikhCalculateSOSQ(w, a, c);
+  double sum = 0;
+  for (int i = 1; i <= w.n; ++i) sum += c[i];
+  AverageSolution = sum / w.n;
+  MaxEntLambda = 0;
+  mrqgotoconstraint = true;
+  mrqtolerance = mrqstandardtolerance;
+  MarquardLevenbergSolveDist(w, a, c);
+  TPnewsosq = TikhCalculateSOSQ(w, a, c);
+  while (TPcount < kMaxInnerPasses) {
+    ++TPcount;
+    TPoldsosq = TPnewsosq;
+    CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
+    CalculateDistConstantC(w, a, c, TikhAlpha);
+    TPnewsosq = TikhCalculateSOSQ(w, a, c);
+    DisplayOptimizationStatus(w, "ppd", TPnewsosq);
+    if (TPnewsosq == TPoldsosq ||
+        std::fabs(TPnewsosq - TPoldsosq) < TikhonovSolveDistPrecision * std::fabs(TPoldsosq)) {
+      bTPconverged = true;
+      break;
+    }
+  }
+  CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
+}
+}  // namespace
+
+int index1d(int i, int j) { return static_cast<int>(grid2dny) * (i - 1) + j; }
+
+void SecondDerivativeOperator(int nx, int ny, const float* v1, double s1, const float* v2,
+                              double s2, double** L) {
+  const int n = nx * ny;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) L[i][j] = 0;
+  auto at = [ny](int i, int j) { return ny * (i - 1) + j; };
+  for (int j = 1; j <= ny; ++j) TikhAxisRows(nx, [&](int i) { return at(i, j); }, v1, s1, L);
+  for (int i = 1; i <= nx; ++i) TikhAxisRows(ny, [&](int j) { return at(i, j); }, v2, s2, L);
+}
+
+void CalculateSecondDerivativeMatrix(DistributionWorkSpace& w) {
+  const int n = w.n;
+  int nx = n, ny = 1;
+  const float* v1 = pSArray;
+  double s1 = 1, s2 = 1;
+  if (b2dDistSFFAnalysis || b2dDistSRAnalysis || b2dDistMFFAnalysis) {
+    nx = static_cast<int>(grid2dnx);
+    ny = static_cast<int>(grid2dny);
+    if (b2dDistSFFAnalysis) s2 = 0.1;
+    if (b2dDistMFFAnalysis) {
+      v1 = pMArray;
+      s1 = 10000;
+      s2 = 0.1;
+    }
+  }
+  double** L = dmatrix(1, n, 1, n);
+  if (nx * ny == n)
+    SecondDerivativeOperator(nx, ny, v1, s1, pFF0Array, s2, L);
+  else  // a grid that does not match the species list has no smoothness to penalise
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) L[i][j] = 0;
+  double** Q = w.ppSquareSecondDerivMatrix;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) {
+      double s = 0;
+      for (int k = 1; k <= n; ++k) s += L[k][i] * L[k][j];
+      Q[i][j] = s;
+    }
+  free_dmatrix(L, 1, n, 1, n);
+}
+
+double TikhCalculateSOSQ(DistributionWorkSpace& w, double* a, double* c) {
+  double penalty = 0;
+  if (TikhAlpha != 0) {
+    double** Q = w.ppSquareSecondDerivMatrix;
+    for (int i = 1; i <= w.n; ++i)
+      for (int j = 1; j <= w.n; ++j) penalty += c[i] * Q[i][j] * c[j];
+  }
+  return CalculateGlobalNormalEqSOSQ(w, a, c) + TikhAlpha * penalty;
+}
+
+void TikhonovRegSolveExpAmpandGlobDist(DistributionWorkSpace& w, double* a, double* c) {
+  TikhInnerPhase(w, a, c);
+  TikhInnerPhase(w, a, c);
+  if (bTPconverged) return;
+  double sum = 0;
+  for (int i = 1; i <= w.n; ++i) sum += c[i];
+  AverageSolution = sum / w.n;
+  MaxEntLambda = 0;
+  mrqgotoconstraint = true;
+  mrqtolerance = mrqstandardtolerance;
+  MarquardLevenbergSolveDist(w, a, c);
+  TPnewsosq = TikhCalculateSOSQ(w, a, c);
+}
+
+double TikhOptiSim(DistributionWorkSpace& w, double x, double* a, double* c) {
+  TikhAlpha = std::exp(x) * alphascale;
+  std::copy(w.MLsofarbestdist + 1, w.MLsofarbestdist + w.n + 1, c + 1);
+  TikhonovRegSolveExpAmpandGlobDist(w, a, c);
+  MakeGlobalNormalEquations(w, a);
+  return CalculateGlobalNormalEqSOSQ(w, a, c) / sosq0 - AdjustToVarianceRatio;
+}
+
+bool TikhonovRegularization(DistributionWorkSpace& w, double* a, double* c) {
+  TikhAlpha = 0;
+  TikhonovSolveDistPrecision = kTikhStartPrecision;
+  TikhonovRegSolveExpAmpandGlobDist(w, a, c);
+  CalculateSecondDerivativeMatrix(w);
+  sosq0 = CalculateGlobalNormalEqSOSQ(w, a, c);
+  bMaxEntRegularization = false;
+  if (w.n > 2) SetRegularizationScale(w);
+  double ratio = 1;
+  if (!RegularizationTargetRatio(w, &ratio)) return true;
+  const double tol = (ratio - 1) * 0.001;
+  std::copy(c + 1, c + w.n + 1, w.MLsofarbestdist + 1);
+  BKBINTERRUPT = false;
+  TikhonovSolveDistPrecision = 0.1 * tol;
+  Adiabatroot(
+      w, [&w](double x, double* aa, double* cc) { return TikhOptiSim(w, x, aa, cc); },
+      std::log(kTikhStartWeight), kWeightSearchFirstStep, tol, ProbabilityPrecision, a, c);
+  BKBINTERRUPT = false;
+  return true;
+}

@@ -1,0 +1,111 @@
+// Work space of one global distribution run: the mapped experiments, the global normal system,
+// the solution, the amplitudes and the work arrays of the solvers (non-negative least squares,
+// the Marquardt-Levenberg solver, Tikhonov-Phillips and maximum entropy). The solvers' scalar
+// state and settings are program-wide (distribution/state.h).
+//
+// The run owns it: AllocateDistributionWorkSpace makes it, FreeDistributionWorkSpace releases
+// it, and a run releases it on every return unless a fit or the export of the normal equations
+// keeps it. Arrays are 1-based (numeric/nrutil.h): vectors over 1..n, matrices [1..n][1..n], the
+// amplitude arrays over 1..slots (slots = size of the experiment set, at least E). The solvers
+// read experiment e's weighted normal system (A_e, b_e, SS_e) from ppMappedExperiments[e]
+// (ppNormalEquationsMatrix, pNormalEquationsInhomo, NormalEquationSumSquareData).
+#pragma once
+
+#include "distribution/global_system.h"
+
+class CExperiment;
+namespace platform {
+class DC;
+}
+
+struct DistributionWorkSpace {
+  DistributionWorkSpace() = default;
+  DistributionWorkSpace(const DistributionWorkSpace&) = delete;
+  DistributionWorkSpace& operator=(const DistributionWorkSpace&) = delete;
+  // Releases what Allocate made (arrays filled in by hand are the filler's).
+  ~DistributionWorkSpace() { Free(); }
+
+  // Every array below for n grid points, E mapped experiments (mapped[1..E]) and `slots`
+  // amplitude slots (raised to E), releasing an earlier allocation first. False for n < 1 or
+  // E < 1 (nothing allocated).
+  bool Allocate(int n, int E, int slots, CExperiment** mapped);
+  // Releases what Allocate made; pointers null, sizes 0.
+  void Free();
+
+  int n = 0;                                   // grid points
+  int iMappedMaxExp = 0;                       // E, the mapped experiments
+  CExperiment** ppMappedExperiments = nullptr;  // [1..E], not owned
+  int slots = 0;                               // amplitude slots
+  // Fitted points of all mapped experiments and the sum of their weighted sums of squared data
+  // (MakeGlobalNormalEquations).
+  double GlobalNPoints = 0;
+  double GlobalNormalEquationsSumSquareData = 0;
+  // Progress texts: the main window's device context while the run holds it, else null.
+  platform::DC* hdcnormEQ = nullptr;
+
+  // Global distribution c and the amplitudes a_e (a_1 = 1).
+  double* GlobDistSolution = nullptr;
+  double* ExperimentAmplitudes = nullptr;
+  // Amplitudes inside the Marquardt-Levenberg solver; c'·A_e·c per experiment; ∂a_e/∂c_k
+  // ([1..slots][1..n]).
+  double* testAmplitudes = nullptr;
+  double* sumsummmuffsigma = nullptr;
+  double** ExpAmpGradient = nullptr;
+  // Global system: right-hand side, NNLS solution, matrix and its (regularised) copy for NNLS.
+  double* pGlobalNormalEquationsInhomo = nullptr;
+  double* pGlobalNormalEquationsSolution = nullptr;
+  double** ppGlobalNormalEquationsMatrix = nullptr;
+  double** ppAlphaNormalMatrix = nullptr;
+  // Q = LᵀL of the second-derivative operator.
+  double** ppSquareSecondDerivMatrix = nullptr;
+  // NNLS: free flags (1 free, 0 held at zero), w = b − A·x, packed sub-system, Cholesky
+  // diagonal and packed solution, z scattered to full length.
+  int* NNLSpset = nullptr;
+  double* NNLSgradient = nullptr;
+  double* NNLStestb = nullptr;
+  double* NNLScholdiag = nullptr;
+  double* NNLScholsol = nullptr;
+  double* NNLStestsol = nullptr;
+  double** NNLStestmatrix = nullptr;
+  // Marquardt-Levenberg: curvature and its damped copy, β, ln(c/S), Cholesky work, trial c,
+  // step, step right-hand side, scratch, c before the last step.
+  double** MLCurvatureAlpha = nullptr;
+  double** MLmrqcovar = nullptr;
+  double* MLGradientBeta = nullptr;
+  double* MLlogsolution = nullptr;
+  double* MLmrqtmpchol1 = nullptr;
+  double* MLmrqatry = nullptr;
+  double* MLmrqda = nullptr;
+  double* MaxEntMrqOneda = nullptr;
+  double* Temp2fsigmavec = nullptr;
+  double* MLdisttmp = nullptr;
+  // Best distribution of the regularisation search.
+  double* MLsofarbestdist = nullptr;
+  // Free/blocked directions of the constrained step (int flags).
+  int* MLigooddirections = nullptr;
+  int* MLsubspacedimensions = nullptr;
+
+ private:
+  bool owned_ = false;  // the arrays were made by Allocate
+};
+
+// The run's work space: null while none exists (bDistributionWorkSpaceAllocated clear).
+DistributionWorkSpace* TheDistributionWorkSpace();
+
+// Frees an existing work space, then allocates every mapped experiment's unit-signal store and
+// normal equations for nDistribSpecies grid points (CExperiment::AllocateContiLammFitData,
+// AllocateNormalEquationData) and the global arrays. False, with everything freed, when any
+// allocation fails. Needs MapActiveExperiments first.
+bool AllocateDistributionWorkSpace();
+// Frees the experiments' unit signals and normal equations and the global arrays, clears
+// bDistributionWorkSpaceAllocated.
+void FreeDistributionWorkSpace();
+// The work space dropped without touching the experiments (state resets; the experiments
+// release their own storage).
+void ForgetDistributionWorkSpace();
+// The kept work space still belongs to the experiments mapped by its run: each is still in the
+// set and holds the normal equations of the run.
+bool DistributionWorkSpaceStillBound();
+
+// Draws text at (x, y) through the work space's device context; nothing when none is held.
+void DrawDistributionText(DistributionWorkSpace& w, int x, int y, const char* text);

@@ -1,0 +1,311 @@
+// The global continuous distribution: the global system over the experiments' normal systems
+// against sums formed directly from the data, the amplitudes, and whole runs on velocity data
+// made by the species model: recovery of a known two-species sample (case R), the interrupt, the
+// export questions and the refusal of multi-speed equilibrium data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "distribution/global_system.h"
+#include "distribution/grid.h"
+#include "distribution/run.h"
+#include "distribution/ml_solver.h"
+#include "distribution/state.h"
+#include "distribution/work_space.h"
+#include "evaluation/evaluation.h"
+#include "model/state.h"
+#include "numeric/hydrodynamics.h"
+#include "numeric/state.h"
+#include "platform/message_queue.h"
+#include "platform/window.h"
+#include "shell/state.h"
+#include "solver_fixture.h"
+#include "support/scan_experiments.h"
+
+namespace {
+
+using eval_test::EvaluationTest;
+
+// ---- The global system on normal systems made from explicit data ----
+
+using distribution_test::SolverProblem;
+
+// m rows of n uniform random signals, and random data.
+std::vector<std::vector<double>> RandomDesign(int m, int n, std::mt19937& gen) {
+  std::uniform_real_distribution<double> u(0, 1);
+  std::vector<std::vector<double>> X(static_cast<size_t>(m), std::vector<double>(static_cast<size_t>(n)));
+  for (auto& row : X)
+    for (double& v : row) v = u(gen);
+  return X;
+}
+std::vector<double> RandomData(int m, std::mt19937& gen) {
+  std::uniform_real_distribution<double> u(0, 1);
+  std::vector<double> y(static_cast<size_t>(m), 0.0);
+  for (double& v : y) v = u(gen);
+  return y;
+}
+
+using GlobalSystemTest = EvaluationTest;
+
+TEST_F(GlobalSystemTest, SumOfSquaresEqualsTheResidualsSummedDirectly) {
+  std::mt19937 gen(7);
+  const int n = 5;
+  SolverProblem p(n, 2);
+  p.SetExperiment(1, RandomDesign(30, n, gen), RandomData(30, gen));
+  p.SetExperiment(2, RandomDesign(17, n, gen), RandomData(17, gen));
+  double a[] = {0, 1.0, 1.7};
+  double c[] = {0, 0.2, 0.0, 0.5, 0.1, 0.9};
+  const double direct = p.DirectSosq(a, c);
+  EXPECT_NEAR(CalculateGlobalNormalEqSOSQ(p.w, a, c), direct, 1e-12 * direct);
+}
+
+TEST_F(GlobalSystemTest, DataTwiceAsLargeGiveTheSecondAmplitudeTwo) {
+  std::mt19937 gen(11);
+  const int n = 6, m = 40;
+  const auto X = RandomDesign(m, n, gen);
+  // Noise-free data of a known non-negative distribution.
+  const double truth[] = {0, 0.3, 0.0, 0.8, 0.0, 0.2, 0.5};
+  std::vector<double> y1(m, 0.0), y2(m);
+  for (int r = 0; r < m; ++r) {
+    for (int k = 1; k <= n; ++k) y1[size_t(r)] += X[size_t(r)][size_t(k - 1)] * truth[k];
+    y2[size_t(r)] = 2 * y1[size_t(r)];
+  }
+  SolverProblem p(n, 2);
+  p.SetExperiment(1, X, y1);
+  p.SetExperiment(2, X, y2);
+  double* a = p.w.ExperimentAmplitudes;
+  double* c = p.w.GlobDistSolution;
+  a[1] = a[2] = 1;
+  CalculateDistConstantC(p.w, a, c, 0);
+  SolveWithoutRegularization(p.w, a, c);
+  EXPECT_EQ(a[1], 1.0);
+  EXPECT_NEAR(a[2], 2.0, 1e-6);
+  for (int k = 1; k <= n; ++k) EXPECT_NEAR(c[k], truth[k], 1e-6) << k;
+}
+
+TEST_F(GlobalSystemTest, ZeroDistributionGivesAmplitudeOneWithAMessage) {
+  std::mt19937 gen(3);
+  SolverProblem p(3, 2);
+  p.SetExperiment(1, RandomDesign(10, 3, gen), RandomData(10, gen));
+  p.SetExperiment(2, RandomDesign(10, 3, gen), RandomData(10, gen));
+  double a[] = {0, 5, 5};
+  double c[] = {0, 0, 0, 0};
+  CalculateExpAmplitudeFromGlobalDistribution(p.w, a, c, false);
+  EXPECT_EQ(a[1], 1.0);
+  EXPECT_EQ(a[2], 1.0);
+  EXPECT_EQ(Messages(), std::vector<std::string>(2, "error calculating xp amplitude"));
+}
+
+// ---- Whole runs ----
+
+// Velocity data of a sample of species (s, fraction), s in S with f/f0 1.2, made by the species
+// model at unit loading, plus Gaussian noise of the given size (fixed seed).
+struct Sample {
+  std::vector<std::pair<float, float>> species;
+  double noise = 0;
+};
+
+class ContinuousRunTest : public EvaluationTest {
+ protected:
+  // meniscus 6.0 cm, bottom 7.2 cm, 50000 rpm, scans every 400 s; `radii` points from 6.02 cm
+  // every 0.003 cm.
+  CExperiment* AddExperiment(int slot, int scans, int radii, const Sample& sample,
+                             double scale = 1) {
+    eval_test::ScanLayout l = eval_test::CellLayout(SEDVELOCITY, 6.0f, 7.2f, scans, 50000, 400,
+                                                    radii, 6.02, 6.02 + 0.003 * (radii - 1));
+    CExperiment* x = eval_test::AddScanExperiment(slot, l, [](int, int) { return 0.0f; });
+    // The species model, the other experiments set aside.
+    std::vector<bool> active;
+    for (int s = 1; s <= iMaxExp; ++s) {
+      CExperiment* o = ExperimentInSlot(s);
+      active.push_back(o && o->bIsActive);
+      if (o) o->bIsActive = o == x;
+    }
+    bContinuousSDistribution = false;
+    bNonInteract = true;
+    bFitMandS = true;
+    bAutoVaryConc = false;
+    for (int c = 1; c <= NMAXCOMPONENTS; ++c) piComponentExist[c] = 0;
+    // Loading concentrations in the species model's form: the first holds the total, the
+    // others their share of it.
+    float total = 0;
+    for (auto [s, fraction] : sample.species) total += fraction;
+    int c = 0;
+    for (auto [s, fraction] : sample.species) {
+      ++c;
+      piComponentExist[c] = 1;
+      pfSed[c] = s;
+      pfDiffCoeff[c] = CalculateS20andff0ToM(s, 1.2f);
+      pfConcentration[c] = c == 1 ? total : fraction / total;
+    }
+    RunAllActiveExperiments(nullptr, true);
+    std::mt19937 gen(65 + slot);
+    std::normal_distribution<double> noise(0, sample.noise > 0 ? sample.noise : 1);
+    for (int f = 1; f <= x->NFILES; ++f)
+      for (int j = 1; j <= x->NDAT[f]; ++j) {
+        const double v = scale * x->ppAFit[f][j] + (sample.noise > 0 ? noise(gen) : 0.0);
+        x->ppAData[f][j] = static_cast<float>(v);
+        x->ppACommonGridAbs[f][j] = static_cast<float>(v);
+        x->ppAFit[f][j] = 0;
+      }
+    for (int s = 1; s <= iMaxExp; ++s)
+      if (CExperiment* o = ExperimentInSlot(s)) o->bIsActive = active[size_t(s - 1)];
+    x->bIsActive = true;
+    return x;
+  }
+
+  // c(s) on the default grid, export off.
+  void CSettings() {
+    bNonInteract = false;
+    bContinuousSDistribution = true;
+    bExportNormalEquations = false;
+  }
+};
+
+// Recovery of a known sample: 0.4 of 3 S and 0.6 of 7 S with noise 0.005, 40 scans of 377
+// radii, on the default grid (3 and 7 S are points 23 and 67), for no regularisation, maximum
+// entropy and Tikhonov-Phillips at P = 0.9.
+TEST_F(ContinuousRunTest, RecoversTwoSpeciesWithAndWithoutRegularisation) {
+  CExperiment* x = AddExperiment(1, 40, 377, {{{3.0f, 0.4f}, {7.0f, 0.6f}}, 0.005});
+  ASSERT_EQ(x->NFILES * x->NDAT[1], 15080);
+  struct Case {
+    const char* name;
+    bool maxEnt, tikhonov;
+  };
+  for (const Case& c : {Case{"none", false, false}, Case{"maximum entropy", true, false},
+                        Case{"Tikhonov-Phillips", false, true}}) {
+    SCOPED_TRACE(c.name);
+    CSettings();
+    bMaxEntRegularization = c.maxEnt;
+    bTikhonovRegularization = c.tikhonov;
+    x->xConcentrationFactor = 1;
+    RunGlobalContinuousSDistribution(nullptr);
+    ASSERT_TRUE(bDistributionDataAllocated);
+    EXPECT_EQ(TheDistributionWorkSpace(), nullptr);  // freed at the end of the run
+    double area[2] = {}, moment[2] = {};
+    int peak[2] = {0, 0};
+    for (int k = 1; k <= nDistribSpecies; ++k) {
+      EXPECT_GE(pDistributionArray[k], 0.0f) << k;
+      const int part = pSArray[k] < 5 ? 0 : 1;
+      area[part] += pDistributionArray[k];
+      moment[part] += pDistributionArray[k] * pSArray[k];
+      if (peak[part] == 0 || pDistributionArray[k] > pDistributionArray[peak[part]]) peak[part] = k;
+    }
+    EXPECT_NEAR(area[0], 0.4, 0.02 * 0.4);
+    EXPECT_NEAR(area[1], 0.6, 0.02 * 0.6);
+    EXPECT_NEAR(moment[0] / area[0], 3.0, 0.05);
+    EXPECT_NEAR(moment[1] / area[1], 7.0, 0.05);
+    EXPECT_NEAR(peak[0], 23, 1);
+    EXPECT_NEAR(peak[1], 67, 1);
+  }
+}
+
+// A key pressed after the unit signals, before the normal equations.
+void PressKey() {
+  static platform::Window win;
+  win.Post(platform::KeyDownMsg(0, 'A'));
+}
+
+TEST_F(ContinuousRunTest, KeyDuringNormalEquationsIsAUserInterrupt) {
+  AddExperiment(1, 8, 60, {{{4.0f, 1.0f}}, 0});
+  CSettings();
+  nDistribSpecies = 6;
+  pAfterUnitSignalsHook = PressKey;
+  ExperimentInSlot(1)->xConcentrationFactor = 1;
+  const float fitBefore = ExperimentInSlot(1)->ppAFit[3][30];
+  RunGlobalContinuousSDistribution(nullptr);
+  const auto m = MessagesWithCaptions();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].first, "user interrupt");
+  EXPECT_EQ(m[0].second, "ERROR");
+  EXPECT_EQ(TheDistributionWorkSpace(), nullptr);
+  EXPECT_FALSE(bDistributionWorkSpaceAllocated);
+  EXPECT_EQ(ExperimentInSlot(1)->hNormalEquations, nullptr);
+  EXPECT_EQ(ExperimentInSlot(1)->ppAFit[3][30], fitBefore);  // the previous fit stays
+}
+
+TEST_F(ContinuousRunTest, ExportWithBothQuestionsNoKeepsTheNonNegativeStartAtAmplitudesOne) {
+  AddExperiment(1, 10, 80, {{{3.0f, 0.5f}, {6.0f, 0.5f}}, 0.002});
+  AddExperiment(2, 10, 80, {{{3.0f, 0.5f}, {6.0f, 0.5f}}, 0.002}, 1.5);
+  CSettings();
+  bExportNormalEquations = true;
+  nDistribSpecies = 12;
+  ui().PushAnswer(platform::ScriptedAnswer::Button(platform::ScriptedAnswer::No));
+  ui().PushAnswer(platform::ScriptedAnswer::Button(platform::ScriptedAnswer::No));
+  RunGlobalContinuousSDistribution(nullptr);
+  const auto m = MessagesWithCaptions();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].first, "pre-calculate internally?");
+  EXPECT_EQ(m[1].first, "external optimization complete?");
+  EXPECT_EQ(m[1].second, "WAIT");
+  // The work space stays for the export commands; amplitudes 1, and c is the non-negative
+  // least-squares solution of the global system at those amplitudes (KKT conditions).
+  DistributionWorkSpace* w = TheDistributionWorkSpace();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->ExperimentAmplitudes[1], 1.0);
+  EXPECT_EQ(w->ExperimentAmplitudes[2], 1.0);
+  EXPECT_EQ(ExperimentInSlot(2)->xConcentrationFactor, 1.0f);
+  MakeGlobalNormalEquations(*w, w->ExperimentAmplitudes);
+  double scale = 0;
+  for (int k = 1; k <= w->n; ++k) scale = std::max(scale, std::fabs(w->pGlobalNormalEquationsInhomo[k]));
+  for (int k = 1; k <= w->n; ++k) {
+    double grad = w->pGlobalNormalEquationsInhomo[k];
+    for (int l = 1; l <= w->n; ++l) grad -= w->ppGlobalNormalEquationsMatrix[k][l] * w->GlobDistSolution[l];
+    EXPECT_GE(w->GlobDistSolution[k], 0.0);
+    if (w->GlobDistSolution[k] > 0) EXPECT_NEAR(grad, 0, 1e-8 * scale) << k;
+    else EXPECT_LE(grad, 1e-8 * scale) << k;
+    EXPECT_EQ(pDistributionArray[k], static_cast<float>(w->GlobDistSolution[k]));
+  }
+}
+
+TEST_F(ContinuousRunTest, MultiSpeedEquilibriumWithStretchCorrectionIsRefused) {
+  CExperiment* x = AddExperiment(1, 6, 60, {{{4.0f, 1.0f}}, 0});
+  CSettings();
+  nDistribSpecies = 4;
+  pAfterUnitSignalsHook = [] {
+    // The experiment becomes multi-speed equilibrium data once its signals exist.
+    CExperiment* e = ExperimentInSlot(1);
+    e->ExperimentType = MULTISEDEQ;
+    e->bCorrectRotorStretchMC = true;
+  };
+  RunGlobalContinuousSDistribution(nullptr);
+  const auto m = MessagesWithCaptions();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].first, "sorry - TI correction for MULTISEDEQ data not supported in this model");
+  EXPECT_EQ(m[0].second, "ATTENTION");
+  EXPECT_EQ(TheDistributionWorkSpace(), nullptr);
+  x->ExperimentType = SEDVELOCITY;
+}
+
+}  // namespace
+
+namespace {
+
+// The unit signals on worker threads give the serial run's distribution and fits, bit for bit.
+TEST_F(ContinuousRunTest, UnitSignalsOnWorkerThreadsGiveTheSerialResult) {
+  AddExperiment(1, 10, 80, {{{3.0f, 0.5f}, {6.0f, 0.5f}}, 0.002});
+  AddExperiment(2, 10, 80, {{{3.0f, 0.5f}, {6.0f, 0.5f}}, 0.002}, 1.5);
+  CSettings();
+  nDistribSpecies = 12;
+  auto run = [] {
+    for (int s = 1; s <= 2; ++s) ExperimentInSlot(s)->xConcentrationFactor = 1;
+    RunGlobalContinuousSDistribution(nullptr);
+    std::vector<float> out(pDistributionArray + 1, pDistributionArray + 13);
+    for (int s = 1; s <= 2; ++s)
+      for (int f = 1; f <= 10; ++f)
+        out.insert(out.end(), ExperimentInSlot(s)->ppAFit[f] + 1, ExperimentInSlot(s)->ppAFit[f] + 81);
+    return out;
+  };
+  const std::vector<float> serial = run();
+  bWITHMULTITHREAD = true;
+  iNUMBEROFLAMMTHREADS = 3;
+  const std::vector<float> threaded = run();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(serial, threaded);
+  EXPECT_GT(*std::max_element(serial.begin(), serial.begin() + 12), 0.1f);
+}
+
+}  // namespace

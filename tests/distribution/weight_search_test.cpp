@@ -1,0 +1,150 @@
+// The weight search on root functions of known shape: roots of tanh(x - x0) - r from either
+// side, flat stretches, the local-minimum, interrupt and cycle-limit exits, and the exit at the
+// reached probability level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "distribution/max_entropy.h"
+#include "distribution/state.h"
+#include "numeric/fstatistics.h"
+#include "numeric/state.h"
+#include "platform/message_queue.h"
+#include "platform/window.h"
+#include "solver_fixture.h"
+#include "support/testing.h"
+
+namespace distribution_test {
+namespace {
+
+const double kStart = std::log(1e-4);
+
+class WeightSearchTest : public testing_support::VelcaroTest {
+ protected:
+  // Runs the search on f; every evaluation is recorded and leaves x in c[1] and a[1].
+  double Search(const std::function<double(double)>& f, double tol, double pprec = 0) {
+    xs.clear();
+    auto F = [&](double x, double* a, double* c) {
+      xs.push_back(x);
+      c[1] = x;
+      a[1] = x;
+      return f(x);
+    };
+    return Adiabatroot(p.w, F, kStart, 0.01, tol, pprec, a, c);
+  }
+
+  SolverProblem p{1, 1};
+  double a[2] = {0, 0}, c[2] = {0, 0};
+  std::vector<double> xs;
+};
+
+TEST_F(WeightSearchTest, FindsRootsOfTanhFromEitherSide) {
+  struct Case {
+    double x0, r;
+  };
+  const double tol = 1e-4;
+  for (const Case k : {Case{-3, 0.3}, Case{-12, -0.2}, Case{5, 0.5}, Case{-9.5, 0.9}}) {
+    SCOPED_TRACE(k.x0);
+    const double x = Search([&](double v) { return std::tanh(v - k.x0) - k.r; }, tol);
+    EXPECT_LT(std::fabs(std::tanh(x - k.x0) - k.r), tol);
+    EXPECT_EQ(c[1], xs.back());  // the distribution of the last evaluation stands
+    EXPECT_LE(adiabrootiter, 200);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(WeightSearchTest, StartWithinToleranceEndsAtOnce) {
+  EXPECT_EQ(Search([](double v) { return 1e-5 * (v - kStart + 0.1); }, 1e-4), kStart);
+  EXPECT_EQ(xs.size(), 1u);
+}
+
+// Flat stretches: the step grows by 1.5 per evaluation while it is below 0.5, in either
+// direction, and the root beyond is found.
+TEST_F(WeightSearchTest, FlatStretchGrowsTheStep) {
+  for (double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    // Flat at -0.5 (at 0.5 on the way down) until 0.55 before the root.
+    const double root = kStart + side * 6;
+    const double x = Search(
+        [&](double v) { return side * std::max(-0.5, std::tanh(side * (v - root))); }, 1e-4);
+    EXPECT_LT(std::fabs(std::tanh(x - root)), 1e-4);
+    ASSERT_GT(xs.size(), 15u);
+    double prev = xs[1] - xs[0];
+    EXPECT_NEAR(prev, side * 0.01, 1e-12);
+    for (size_t i = 2; side * (xs[i] - kStart) < 5.4 && i < xs.size(); ++i) {
+      const double step = xs[i] - xs[i - 1];
+      EXPECT_NEAR(step, std::fabs(prev) < 0.5 ? 1.5 * prev : prev, 1e-12) << i;
+      prev = step;
+    }
+    EXPECT_GE(std::fabs(prev), 0.5);
+    EXPECT_LT(std::fabs(prev), 0.75);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(WeightSearchTest, EndlessPlateauEndsAtTheCycleLimit) {
+  Search([](double) { return -0.5; }, 1e-4);
+  EXPECT_LE(xs.size(), 202u);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"too many iterations finding root"});
+}
+
+TEST_F(WeightSearchTest, SlowApproachEndsAtTheCycleLimit) {
+  const double x = Search([](double v) { return -0.5 * std::exp(-0.001 * (v - kStart)); }, 1e-4);
+  EXPECT_EQ(x, xs.back());
+  EXPECT_EQ(c[1], x);
+  EXPECT_EQ(adiabrootiter, 201);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"too many iterations finding root"});
+}
+
+// A minimum of |f| above the tolerance: every step is worse. The search returns to the start,
+// halves the step until it is below 1e-9, or stops at once on a key press or an interrupt set
+// by the solver; the best distribution and its amplitudes are restored.
+TEST_F(WeightSearchTest, LocalMinimumAndInterruptsRestoreTheBestPoint) {
+  enum class Stop { SmallStep, Key, SolverInterrupt };
+  platform::Window window;
+  for (Stop stop : {Stop::SmallStep, Stop::Key, Stop::SolverInterrupt}) {
+    SCOPED_TRACE(int(stop));
+    ui().ClearLog();
+    BKBINTERRUPT = false;
+    if (stop == Stop::Key) {
+      window.Post(platform::KeyDownMsg(0, 'A'));
+      window.Post(platform::KeyUpMsg(0, 'A'));
+    }
+    const double x = Search(
+        [&](double v) {
+          if (stop == Stop::SolverInterrupt && v != kStart) BKBINTERRUPT = true;
+          return 0.3 + std::fabs(v - kStart);
+        },
+        1e-12);
+    EXPECT_EQ(x, kStart);
+    EXPECT_EQ(c[1], kStart);
+    EXPECT_EQ(a[1], kStart);
+    if (stop == Stop::SmallStep)
+      EXPECT_GT(xs.size(), 20u);
+    else
+      EXPECT_EQ(xs.size(), 2u);
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"caught in local minimum or user interrupt at P = 1.000000"});
+  }
+}
+
+// With data points the search ends as soon as the misfit ratio reaches a probability level
+// within pprec of AcceptedVarianceRatio, before the tolerance is met.
+TEST_F(WeightSearchTest, EndsAtTheRequestedProbabilityLevel) {
+  p.w.GlobalNPoints = 1000;
+  AdjustToVarianceRatio = AcceptableVarianceAltFlexPointsParams(0.9, 1000, 1);
+  const double x = Search(
+      [](double v) { return 1 + 0.002 * (v - kStart) - AdjustToVarianceRatio; }, 1e-12, 0.02);
+  const double reached =
+      1 - FProbabilityAltFlexPointsParams(1 + 0.002 * (x - kStart), 1000, 1);
+  EXPECT_LT(std::fabs(reached - 0.9), 0.02);
+  EXPECT_LT(xs.size(), 60u);
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
+}  // namespace distribution_test
