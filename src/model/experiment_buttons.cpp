@@ -124,7 +124,7 @@ void OpenDataFileInEditor(platform::AppWindow* window, CExperiment& x) {
   const int f = x.CTIMEORDER ? x.CTIMEORDER[k] : k;
   const std::string path = std::string(x.pDataDirectory ? x.pDataDirectory : "") +
                            (x.ppDataFileNames[f] ? x.ppDataFileNames[f] : "");
-  if (!platform::OpenInEditor(path))
+  if (!platform::TryOpenInEditor(path))
     platform::MessageBox("could not open " + path + " in a text editor", "OPEN DATA FILE",
                          platform::Buttons::Ok, platform::Icon::None, window);
 }

@@ -652,7 +652,7 @@ bool HeadlessBackend::SaveFile(Window*, const FileDialogSpec& spec, std::string&
   ScriptedAnswer a;
   if (Take({ScriptedAnswer::Text, ScriptedAnswer::Files}, &a)) {
     file = a.kind == ScriptedAnswer::Text ? a.text : (a.files.empty() ? "" : a.files.front());
-    Add({"savefile", spec.title, spec.initialName, file});
+    Add({"savefile", spec.title, spec.initialName, file, {spec.initialDir}});
     return !file.empty();
   }
   // OK accepts the proposed name (relative to the initial folder when it is not absolute).
@@ -660,11 +660,11 @@ bool HeadlessBackend::SaveFile(Window*, const FileDialogSpec& spec, std::string&
     file = spec.initialName;
     if (file.front() != '/' && !spec.initialDir.empty())
       file = spec.initialDir + (spec.initialDir.back() == '/' ? "" : "/") + file;
-    Add({"savefile", spec.title, spec.initialName, file});
+    Add({"savefile", spec.title, spec.initialName, file, {spec.initialDir}});
     return true;
   }
   Take({ScriptedAnswer::Cancel}, &a);
-  Add({"savefile", spec.title, spec.initialName, "cancel"});
+  Add({"savefile", spec.title, spec.initialName, "cancel", {spec.initialDir}});
   return false;
 }
 

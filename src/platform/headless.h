@@ -63,7 +63,8 @@ struct LogEntry {
   std::string caption;  // caption or title; program name for "process"; "sync"/"async" sound
   std::string text;     // message, prompt, path, or the program's arguments joined by blanks
   std::string answer;   // what the interaction returned ("ok", "cancel", "yes", "no", text)
-  std::vector<std::string> args = {};  // "process": the argument list as passed, one each
+  std::vector<std::string> args = {};  // "process": the argument list as passed, one each;
+                                       // "savefile": the folder the dialog opens in
 };
 
 class HeadlessBackend : public Backend {

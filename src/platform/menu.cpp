@@ -36,6 +36,7 @@ std::vector<MenuItem>* ListOf(std::vector<MenuItem>& items, int id, size_t* inde
 }  // namespace
 
 namespace {
+constexpr int kFunctionKeys = 24;  // F1 ... F24
 // An "&" of a menu text at i marks the mnemonic when a character other than a blank, a tab or a
 // second "&" follows it; otherwise it is a literal ampersand ("&&" is one).
 bool IsMnemonicMark(const std::string& text, size_t i) {
@@ -223,7 +224,7 @@ bool AcceleratorTable::Parse(const std::string& text, std::string* error) {
       a.key = std::toupper(static_cast<unsigned char>(key[0]));
     } else if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' &&
                key.find_first_not_of("0123456789", 1) == std::string::npos &&
-               std::stoi(key.substr(1)) >= 1 && std::stoi(key.substr(1)) <= 24) {
+               std::stoi(key.substr(1)) >= 1 && std::stoi(key.substr(1)) <= kFunctionKeys) {
       a.key = Key::F1 + std::stoi(key.substr(1)) - 1;
     } else {
       if (error) *error = "line " + std::to_string(lineNo) + ": unknown key " + key;
@@ -248,6 +249,35 @@ int AcceleratorTable::Lookup(int key, bool ctrl, bool alt, bool shift) const {
   for (const Accelerator& a : entries)
     if (a.key == key && a.ctrl == ctrl && a.alt == alt && a.shift == shift) return a.command;
   return 0;
+}
+
+std::string AcceleratorTable::KeyText(int command) const {
+  for (const Accelerator& a : entries) {
+    if (a.command != command) continue;
+    std::string text = std::string(a.ctrl ? "Ctrl+" : "") + (a.alt ? "Alt+" : "") +
+                       (a.shift ? "Shift+" : "");
+    if (a.key >= Key::F1 && a.key < Key::F1 + kFunctionKeys)
+      return text + "F" + std::to_string(a.key - Key::F1 + 1);
+    return text + char(a.key);
+  }
+  return "";
+}
+
+namespace {
+void ShowKeys(std::vector<MenuItem>& items, const AcceleratorTable& table) {
+  for (MenuItem& item : items) {
+    if (item.kind == MenuItem::Popup) ShowKeys(item.children, table);
+    if (item.kind != MenuItem::Command) continue;
+    std::string key = table.KeyText(item.id);
+    item.text = item.text.substr(0, item.text.find('\t'));
+    if (!key.empty()) item.text += "\t" + key;
+  }
+}
+}  // namespace
+
+Menu WithAcceleratorKeys(Menu menu, const AcceleratorTable& table) {
+  ShowKeys(menu.bar, table);
+  return menu;
 }
 
 }  // namespace platform

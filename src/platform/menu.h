@@ -71,6 +71,12 @@ struct AcceleratorTable {
   bool LoadFile(const std::string& path, std::string* error = nullptr);
   // The command for a key with the given modifier state, or 0.
   int Lookup(int key, bool ctrl, bool alt, bool shift) const;
+  // The first key that runs a command, written as the table writes it ("Ctrl+E", "Alt+G"), or "".
+  std::string KeyText(int command) const;
 };
+
+// The menu as shown: each command's key after its tab is the table's key for it (none when the
+// table has none), whatever key the text named.
+Menu WithAcceleratorKeys(Menu menu, const AcceleratorTable& table);
 
 }  // namespace platform

@@ -81,10 +81,17 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
   return ok;
 }
 
-bool OpenInEditor(const std::string& path) {
+bool TryOpenInEditor(const std::string& path) {
   bool ok = false;
   RunOnWindowThread([&] { ok = GetBackend().OpenInEditor(path); });
   return ok;
+}
+
+bool OpenInEditor(const std::string& path, Window* owner) {
+  if (TryOpenInEditor(path)) return true;
+  MessageBox("no text editor could be started to show\n" + path, "WARNING", Buttons::Ok,
+             Icon::Warning, owner);
+  return false;
 }
 
 bool OpenUrl(const std::string& url) {

@@ -32,7 +32,11 @@ void SetClipboardPicture(const Metafile& mf, Size size);
 
 bool StartProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
                   int* exitCode = nullptr);
-bool OpenInEditor(const std::string& path);
+// Shows a written file in the desktop's viewer; where none can be started, a message names the
+// file instead. False then.
+bool OpenInEditor(const std::string& path, Window* owner = nullptr);
+// The same without the message (for callers that say it their own way).
+bool TryOpenInEditor(const std::string& path);
 bool OpenUrl(const std::string& url);
 void SetCursor(CursorShape shape);
 // Captures the mouse for a window until ReleaseCapture.

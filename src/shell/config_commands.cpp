@@ -27,6 +27,18 @@ constexpr size_t kPathMax = 259;
 const char* const kSaveCaption = "SAVE CONFIGURATION";
 
 // Borrows the shared open-file block for a configuration dialog and gives it back on every path.
+// The folder of the first experiment's file, else of its data; "" without experiments.
+std::string DataFolder() {
+  for (int s = 1; s <= iMaxExp; ++s) {
+    const CExperiment* x = ExperimentInSlot(s);
+    if (!x) continue;
+    if (x->bKnowExperimentFileName && x->ExperimentFileName && x->ExperimentFileName[0])
+      return FolderOf(x->ExperimentFileName);
+    if (x->pDataDirectory && x->pDataDirectory[0]) return x->pDataDirectory;
+  }
+  return "";
+}
+
 class ConfigDialog {
  public:
   ConfigDialog(TXLAWindow* w, const char* title) : w_(w), saved_(w->OpenFileName) {
@@ -48,6 +60,11 @@ class ConfigDialog {
   }
   bool Save(const std::string& proposed = "") {
     w_->OpenFileName.spec.initialName = proposed;
+    // A configuration not saved before starts beside the data it holds.
+    if (!bConfigKnown) {
+      const std::string folder = DataFolder();
+      if (!folder.empty()) w_->OpenFileName.spec.initialDir = folder;
+    }
     std::string file;
     if (!platform::SaveFileDialog(w_->OpenFileName.spec, file, w_)) return false;
     GlobalFileName = file;

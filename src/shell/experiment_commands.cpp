@@ -43,6 +43,7 @@ bool SaveExperimentByDialog(TXLAWindow* w, CExperiment* x, const char* title) {
   spec.defaultExt = "*";
   spec.filters = ExperimentFileFilters();
   spec.initialName = OutputFileName;
+  if (x->pDataDirectory && x->pDataDirectory[0]) spec.initialDir = x->pDataDirectory;
   std::string chosen;
   if (!platform::SaveFileDialog(spec, chosen, w) || chosen.empty()) return false;
   OutputFileName = chosen;
@@ -53,12 +54,11 @@ bool SaveExperimentByDialog(TXLAWindow* w, CExperiment* x, const char* title) {
 }  // namespace
 
 std::string ExperimentFileProposal(const CExperiment& x) {
-  std::string dir = x.pDataDirectory ? x.pDataDirectory : "";
-  while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
-  const PathParts folder = SplitPath(dir);  // its dir part is the folder above the data folder
+  // In the data folder itself, beside the scans it keeps.
+  const std::string dir = x.pDataDirectory ? x.pDataDirectory : "";
   const std::string first =
       x.NFILES > 0 && x.ppDataFileNames && x.ppDataFileNames[1] ? x.ppDataFileNames[1] : "";
-  return JoinPath(folder.drive, folder.dir, SplitPath(first).name, "xp");
+  return JoinPath("", dir, SplitPath(first).name, "xp");
 }
 
 void TXLAWindow::CmLoadCompleteExperiment() {
@@ -173,7 +173,7 @@ void TXLAWindow::CmEditDataFiles() {
 }
 
 bool OpenInTextEditor(TXLAWindow* w, const std::string& path) {
-  if (platform::OpenInEditor(path)) return true;
+  if (platform::TryOpenInEditor(path)) return true;
   platform::MessageBox("no text editor could be started to show\n" + path, "WARNING",
                        platform::Buttons::Ok, platform::Icon::Warning, w);
   return false;

@@ -210,31 +210,8 @@ void TXLAWindow::CmHowHelp() {
 }
 
 void TXLAWindow::CmHelpShowKeyboardAccels() {
-  static const char* const kLines[] = {
-      "current keyboard shortcuts:\n\n",
-      "\nE - Data->Load Experiment",
-      "\nL - Data->Load New Sedimentation Velocity Data",
-      "\nC - Data->Read Configuration from File",
-      "\nA - Data->Save All Experiments",
-      "\nS - Data->Save Fit Data",
-      "\nW - Data->save current configuration as",
-      "\nU - Data->update current configuration",
-      "\n\nV - Copy->Paste Config. From Clipboard",
-      "\n\nD - Display->Data Range",
-      "\nN - Display->Subtract All Systematic Noise From Raw Data",
-      "\nO - Display->Show Last Fit Info Again",
-      "\nT - Display->Display Thermodynamic Information",
-      "\n\nP - Global Parameters",
-      "\nX - Experiment Parameters",
-      "\n\nR - Run->Global Run",
-      "\n\nF - Fit->Global Fit",
-      "\n\nI - Statistics->Integrate Distribution",
-      "\n\nG - Options->Lamm Equation Options",
-      "\n\n(M - toggle mouse sliding)"};
-  std::string text;
-  for (const char* l : kLines) text += l;
-  platform::MessageBox(text, "KEYBOARD SHORTCUTS", platform::Buttons::Ok, platform::Icon::None,
-                       this);
+  platform::MessageBox(KeyboardShortcutsText(accelerators), "KEYBOARD SHORTCUTS",
+                       platform::Buttons::Ok, platform::Icon::None, this);
 }
 
 void TXLAWindow::CmHelpAbout() {

@@ -95,6 +95,46 @@ platform::AcceleratorTable LoadAcceleratorResource(const char* name) {
   return Cached<platform::AcceleratorTable>(name);
 }
 
+std::string KeyboardShortcutsText(const platform::AcceleratorTable& table) {
+  struct Row {
+    int group;  // rows of one group stand together, groups apart
+    int command;
+    const char* label;
+  };
+  static const Row kRows[] = {{0, 523, "Data->Load Experiment"},
+                              {0, 200, "Data->Load New Sedimentation Velocity Data"},
+                              {0, 804, "Data->Read Configuration from File"},
+                              {0, 548, "Data->Save All Experiments"},
+                              {0, 203, "Data->Save Fit Data"},
+                              {0, 803, "Data->save current configuration as"},
+                              {0, 819, "Data->update current configuration"},
+                              {1, 965, "Copy->Paste Config. From Clipboard"},
+                              {2, 517, "Display->Data Range"},
+                              {2, 518, "Display->Subtract All Systematic Noise From Raw Data"},
+                              {2, 543, "Display->Show Last Fit Info Again"},
+                              {2, 963, "Display->Display Thermodynamic Information"},
+                              {3, 212, "Global Parameters"},
+                              {3, 525, "Experiment Parameters"},
+                              {4, 213, "Run->Global Run"},
+                              {5, 215, "Fit->Global Fit"},
+                              {6, 940, "Statistics->Integrate Distribution"},
+                              {7, 594, "Plot->NOLBY data, fit & residuals, NOLBY distribution"},
+                              {8, 711, "Options->Lamm Equation Options"}};
+  // The keys are the table's: a row whose command has no key in it is left out.
+  std::string text = "current keyboard shortcuts:\n\n";
+  int group = -1;
+  for (const Row& r : kRows) {
+    std::string key = table.KeyText(r.command);
+    if (key.empty()) continue;
+    text += group < 0 || group == r.group ? "\n" : "\n\n";
+    group = r.group;
+    text += key + " - " + r.label;
+  }
+  const std::string slide = table.KeyText(134);
+  if (!slide.empty()) text += "\n\n(" + slide + " - toggle mouse sliding)";
+  return text;
+}
+
 std::string CommandTextInResources(int id) {
   for (const char* name : {kMainMenu, kSecondEditionMenu})
     if (const platform::MenuItem* item = Cached<platform::Menu>(name).Find(id)) return item->text;

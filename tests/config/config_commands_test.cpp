@@ -109,6 +109,31 @@ TEST_F(ConfigCommandsTest, UpdateWithoutAPathAsksForANameAndThenAboutTheExperime
   EXPECT_TRUE(ui().LogOf("savefile").empty());
 }
 
+// Save As opens beside the data of an analysis never saved as a configuration (not in the folder
+// remembered from another session), and beside the configuration once there is one.
+TEST_F(ConfigCommandsTest, SaveDialogOpensInTheFolderOfWhatItSaves) {
+  testing_support::TempDir elsewhere;
+  Start();
+  CONFIGDIR = elsewhere.path().string();
+  bCONFIGDIRknown = true;
+  const std::string xp = testing_support::WriteExperimentFile(data, "run_xp1.xp");
+  ASSERT_GT(AddExperiment(window.get(), xp.c_str()), 0);
+  testing_support::TempDir other;
+  const std::string target = other.File("analysis.velcaro");
+  ui().PushText(target);
+  ui().PushButton(Answer::No);  // no new experiment files
+  window->Find(803);
+  ASSERT_EQ(ui().LogOf("savefile").size(), 1u);
+  ASSERT_EQ(ui().LogOf("savefile")[0].args.size(), 1u);
+  EXPECT_TRUE(fs::equivalent(ui().LogOf("savefile")[0].args[0], data.path()));
+  ASSERT_EQ(CurrentConfigPath, target);
+  ui().ClearLog();
+  ui().PushCancel();
+  window->Find(803);
+  ASSERT_EQ(ui().LogOf("savefile").size(), 1u);
+  EXPECT_TRUE(fs::equivalent(ui().LogOf("savefile")[0].args.at(0), other.path()));
+}
+
 TEST_F(ConfigCommandsTest, BackupCopiesBesideTheConfigurationOrInTheTemporaryFolder) {
   Start();
   const std::string xp = testing_support::WriteExperimentFile(data, "run_xp1.xp");

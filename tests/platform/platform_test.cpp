@@ -221,4 +221,19 @@ TEST_F(PlatformTest, ProgramsRunFromAnArgumentListWithoutAShell) {
   EXPECT_FALSE(platform::RunProgram("no-such-program-velcaro", {}, true, &code));
 }
 
+TEST_F(PlatformTest, AReportNoViewerCanShowIsNamedInAMessage) {
+  const std::string report = "/tmp/velcaro reports/covariance.txt";
+  EXPECT_TRUE(platform::OpenInEditor(report));
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+  ui().SetEditorMissing(true);
+  EXPECT_FALSE(platform::OpenInEditor(report));
+  auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(report), std::string::npos);
+  // Callers with a message of their own are left to say it.
+  EXPECT_FALSE(platform::TryOpenInEditor(report));
+  EXPECT_EQ(ui().LogOf("messagebox").size(), 1u);
+  EXPECT_EQ(ui().LogOf("editor").size(), 3u);
+}
+
 }  // namespace

@@ -104,6 +104,35 @@ TEST_F(QtPaintingTest, MetafileFollowsTheClientSizeInTheWindowImage) {
   }
 }
 
+TEST_F(QtPaintingTest, ContextsOpenAtOnceShareTheWindowsOnePainter) {
+  // A drawing context held while the window paints (a rubber band during a repaint): both
+  // draw, outlive each other in either order, and Qt warns of nothing (the fixture checks).
+  PictureWindow w;
+  Show(w);
+  backend().ResizeClient(w, {400, 300});
+  Pump();
+  for (bool outerFirst : {true, false}) {
+    SCOPED_TRACE(outerFirst);
+    auto outer = backend().WindowDC(w);
+    auto inner = backend().WindowDC(w);
+    inner->FillRect({0, 0, 20, 20}, platform::SolidBrush(kRed));
+    outer->FillRect({30, 0, 50, 20}, platform::SolidBrush(kBlue));
+    if (outerFirst) outer.reset();
+    inner->FillRect({60, 0, 80, 20}, platform::SolidBrush(kBlue));
+    inner.reset();
+    outer.reset();
+    QImage image = backend().ImageOf(w);
+    EXPECT_TRUE(IsRed(image.pixel(10, 10)));
+    EXPECT_EQ(image.pixel(40, 10), QColor(0, 0, 255).rgb());
+    EXPECT_EQ(image.pixel(70, 10), QColor(0, 0, 255).rgb());
+    backend().ResizeClient(w, {420, 300});  // the resize waits for no context left behind
+    Pump();
+    EXPECT_EQ(backend().ImageOf(w).size(), QSize(420, 300));
+    backend().ResizeClient(w, {400, 300});
+    Pump();
+  }
+}
+
 TEST_F(QtPaintingTest, RestoredBitsAreExactlyTheSavedOnes) {
   PictureWindow w;
   Show(w);

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/message_loop.h"
@@ -36,10 +37,29 @@ class RecordingWindow : public platform::Window {
   }
 };
 
+// Qt's warnings while a test runs: every one is a fault of the backend.
+inline std::vector<std::string>& QtWarnings() {
+  static std::vector<std::string> warnings;
+  return warnings;
+}
+
+// The offscreen platform's own notices (what it cannot do, where it keeps its files) are not
+// the program's: a real desktop does not give them.
+inline void RecordQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  const QString category = context.category ? QString(context.category) : QString();
+  if (category.startsWith("qt.qpa") || text.startsWith("This plugin does not support") ||
+      text.startsWith("QStandardPaths: XDG_RUNTIME_DIR"))
+    return;
+  QtWarnings().push_back(text.toStdString());
+}
+
 class QtTest : public testing_support::VelcaroTest {
  protected:
   void SetUp() override {
     VelcaroTest::SetUp();
+    QtWarnings().clear();
+    previous_handler_ = qInstallMessageHandler(RecordQtMessage);
     platform::EnsureApplication();
     auto b = std::make_unique<platform::QtBackend>();
     backend_ = b.get();
@@ -48,6 +68,9 @@ class QtTest : public testing_support::VelcaroTest {
   void TearDown() override {
     platform::InstallHeadless();  // closes the frames of the Qt backend
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qInstallMessageHandler(previous_handler_);
+    for (const std::string& w : QtWarnings()) ADD_FAILURE() << "Qt warning: " << w;
+    QtWarnings().clear();
     VelcaroTest::TearDown();
   }
   platform::QtBackend& backend() { return *backend_; }
@@ -65,6 +88,7 @@ class QtTest : public testing_support::VelcaroTest {
 
  private:
   platform::QtBackend* backend_ = nullptr;
+  QtMessageHandler previous_handler_ = nullptr;
 };
 
 // Calls fn with the modal widget named objectName as soon as it is shown (the modal dialog's own

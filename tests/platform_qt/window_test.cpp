@@ -92,7 +92,7 @@ TEST_F(MenuWindowTest, MenuBarShowsTheResourceWithChecksGreyedItemsAndHelpAtTheR
 
   QList<QAction*> data = top[0]->menu()->actions();
   ASSERT_EQ(data.size(), 4);
-  EXPECT_EQ(data[0]->text(), "Load Experiment\t^E");  // the menu shows "^E" right-aligned
+  EXPECT_EQ(data[0]->text(), "Load Experiment\tCtrl+E");  // the table's key, right-aligned
   EXPECT_TRUE(data[1]->isSeparator());
   ASSERT_NE(data[2]->menu(), nullptr);
   EXPECT_EQ(data[2]->menu()->actions()[0]->text(), "save current global parameters in file");
@@ -113,7 +113,7 @@ TEST_F(MenuWindowTest, MenuBarShowsTheResourceWithChecksGreyedItemsAndHelpAtTheR
 }
 
 TEST_F(MenuWindowTest, MenuActionsAndAcceleratorsReachDispatchAsCommands) {
-  QAction* load = ActionNamed(Bar()->actions()[0]->menu()->actions(), "Load Experiment\t^E");
+  QAction* load = ActionNamed(Bar()->actions()[0]->menu()->actions(), "Load Experiment\tCtrl+E");
   ASSERT_NE(load, nullptr);
   load->trigger();
   QAction* sounds = Bar()->actions()[1]->menu()->actions()[0];

@@ -71,19 +71,21 @@ class ExperimentCommandsTest : public ShellTest {
   testing_support::TempDir data;
 };
 
-// A new user loads three scans and accepts the offered save: the experiment file lands beside the
-// data folder under the first file's name; reloading it gives an equal experiment. Cancel writes
+// A new user loads three scans and accepts the offered save: the dialog opens in the data folder
+// and the experiment file lands there under the first file's name; reloading it gives an equal experiment. Cancel writes
 // nothing.
 TEST_F(ExperimentCommandsTest, LoadOffersSaveAndReloadGivesEqualExperiment) {
   const std::vector<std::string> scans = Scans(3);
   LoadVelocity(scans, ScriptedAnswer::Button(ScriptedAnswer::Ok));
   ASSERT_NE(Slot(1), nullptr);
-  const std::string proposal = data.File("a00001.xp");
+  const std::string proposal = data.File("run5/a00001.xp");
   const auto saves = ui().LogOf("savefile");
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_EQ(saves[0].caption, "save experiment xp file as");
   EXPECT_EQ(saves[0].text, proposal);
   EXPECT_EQ(saves[0].answer, proposal);
+  ASSERT_EQ(saves[0].args.size(), 1u);
+  EXPECT_TRUE(std::filesystem::equivalent(saves[0].args[0], data.path() / "run5"));
   ASSERT_TRUE(std::filesystem::exists(proposal));
   EXPECT_TRUE(Slot(1)->bKnowExperimentFileName);
   EXPECT_EQ(std::string(Slot(1)->ExperimentFileName), proposal);
@@ -109,7 +111,7 @@ TEST_F(ExperimentCommandsTest, LoadOffersSaveAndReloadGivesEqualExperiment) {
   }
   EXPECT_EQ(again.Meniscus, first.Meniscus);
   EXPECT_EQ(again.Bottom, first.Bottom);
-  EXPECT_EQ(testing_support::ReadFile(Home("vuvodode.ini")), data.path().string() + "/");
+  EXPECT_EQ(testing_support::ReadFile(Home("vuvodode.ini")), data.path().string() + "/run5/");
 
   // Another load whose save is cancelled writes no file.
   const std::vector<std::string> more = Scans(2, "b");
@@ -118,7 +120,7 @@ TEST_F(ExperimentCommandsTest, LoadOffersSaveAndReloadGivesEqualExperiment) {
   LoadVelocity(more, ScriptedAnswer::Button(ScriptedAnswer::Cancel));
   ASSERT_NE(Slot(1), nullptr);
   EXPECT_EQ(ui().LogOf("savefile").size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(data.File("b00001.xp")));
+  EXPECT_FALSE(std::filesystem::exists(data.File("run5/b00001.xp")));
   EXPECT_FALSE(Slot(1)->bKnowExperimentFileName);
 }
 
@@ -166,7 +168,7 @@ TEST_F(ExperimentCommandsTest, SaveExperimentOneOrByNumber) {
 // skips it); the exit question's Yes runs it.
 TEST_F(ExperimentCommandsTest, SaveAllRewritesSavedFilesAndOffersNewOnes) {
   LoadVelocity(Scans(3), ScriptedAnswer::Button(ScriptedAnswer::Ok));
-  const std::string saved = data.File("a00001.xp");
+  const std::string saved = data.File("run5/a00001.xp");
   const std::string before = testing_support::ReadFile(saved);
   ASSERT_FALSE(before.empty());
   std::filesystem::remove(saved);
@@ -179,8 +181,8 @@ TEST_F(ExperimentCommandsTest, SaveAllRewritesSavedFilesAndOffersNewOnes) {
   EXPECT_EQ(testing_support::ReadFile(saved), before);
   auto saves = ui().LogOf("savefile");
   ASSERT_EQ(saves.size(), 1u);
-  EXPECT_EQ(saves[0].text, data.File("b00001.xp"));
-  EXPECT_FALSE(std::filesystem::exists(data.File("b00001.xp")));
+  EXPECT_EQ(saves[0].text, data.File("run5/b00001.xp"));
+  EXPECT_FALSE(std::filesystem::exists(data.File("run5/b00001.xp")));
 
   ui().ClearLog();
   ui().PushButton(Answer::Yes);  // save all data sets?
@@ -188,7 +190,7 @@ TEST_F(ExperimentCommandsTest, SaveAllRewritesSavedFilesAndOffersNewOnes) {
   std::filesystem::remove(saved);
   Run(230);
   EXPECT_EQ(testing_support::ReadFile(saved), before);
-  EXPECT_TRUE(std::filesystem::exists(data.File("b00001.xp")));
+  EXPECT_TRUE(std::filesystem::exists(data.File("run5/b00001.xp")));
 }
 
 // 239 with two experiments keeps asking after the first removal; the caption empties.

@@ -138,7 +138,7 @@ TEST_F(ShellTest, ProgramRunsAScriptHeadless) {
   EXPECT_TRUE(std::filesystem::exists(Home("window.svg")));
   // The one message box, told on standard error (the headless run keeps no log of its own).
   const std::string box =
-      "velcaro: message box [KEYBOARD SHORTCUTS] current keyboard shortcuts: |  |  | E - Data->"
+      "velcaro: message box [KEYBOARD SHORTCUTS] current keyboard shortcuts: |  |  | Ctrl+E - Data->"
       "Load Experiment";
   const size_t at = err.find(box);
   ASSERT_NE(at, std::string::npos) << err;

@@ -70,19 +70,21 @@ QString Printable(const std::string& text) {
 
 QColor ToQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
-QPainterDC::QPainterDC(QImage* image) : painter_(image) {
-  painter_.setRenderHint(QPainter::Antialiasing, false);
-  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+QPainterDC::QPainterDC(QImage* image) : QPainterDC(std::make_shared<QPainter>(image)) {}
+
+QPainterDC::QPainterDC(std::shared_ptr<QPainter> painter) : painter_(std::move(painter)) {
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+  painter_->setRenderHint(QPainter::TextAntialiasing, true);
 }
 
 QPainterDC::~QPainterDC() { End(); }
 
-void QPainterDC::End() {
-  if (painter_.isActive()) painter_.end();
-}
+void QPainterDC::End() { painter_.reset(); }
+
+bool QPainterDC::Active() const { return painter_ && painter_->isActive(); }
 
 bool QPainterDC::Prepare(const Pen& pen, double width, const Brush* brush) {
-  if (!painter_.isActive()) return false;
+  if (!Active()) return false;
   QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
   Color penColor = pen.color;
   Color brushColor = brush ? brush->color : 0;
@@ -95,9 +97,9 @@ bool QPainterDC::Prepare(const Pen& pen, double width, const Brush* brush) {
     case Rop2::NotXorPen: mode = QPainter::RasterOp_NotSourceXorDestination; break;
     case Rop2::CopyPen: break;
   }
-  painter_.setCompositionMode(mode);
+  painter_->setCompositionMode(mode);
   if (pen.style == PenStyle::Null) {
-    painter_.setPen(Qt::NoPen);
+    painter_->setPen(Qt::NoPen);
   } else {
     QPen q(ToQColor(penColor));
     q.setWidthF(width <= 1.0 ? 0.0 : width);  // 0: Qt's cosmetic one-pixel pen
@@ -106,45 +108,45 @@ bool QPainterDC::Prepare(const Pen& pen, double width, const Brush* brush) {
     if (width <= 1.0)  // wide pens draw solid, as the GDI's do
       for (const DashPattern& d : kDashes)
         if (d.style == pen.style) q.setDashPattern(d.pattern);
-    painter_.setPen(q);
+    painter_->setPen(q);
   }
   if (brush && brush->style == BrushStyle::Solid)
-    painter_.setBrush(QBrush(ToQColor(brushColor)));
+    painter_->setBrush(QBrush(ToQColor(brushColor)));
   else
-    painter_.setBrush(Qt::NoBrush);
+    painter_->setBrush(Qt::NoBrush);
   return true;
 }
 
 void QPainterDC::DrawPolyline(const std::vector<DPoint>& pts, const Pen& pen, double width) {
   if (pts.size() < 2 || !Prepare(pen, width, nullptr)) return;
-  painter_.drawPolyline(ToPolygon(pts));
+  painter_->drawPolyline(ToPolygon(pts));
 }
 
 void QPainterDC::DrawPolygon(const std::vector<DPoint>& pts, const Pen& pen, double width,
                              const Brush& brush) {
   if (pts.size() < 2 || !Prepare(pen, width, &brush)) return;
-  painter_.drawPolygon(ToPolygon(pts), Qt::OddEvenFill);
+  painter_->drawPolygon(ToPolygon(pts), Qt::OddEvenFill);
 }
 
 void QPainterDC::DrawEllipse(DPoint centre, double rx, double ry, const Pen& pen, double width,
                              const Brush& brush) {
   if (!Prepare(pen, width, &brush)) return;
-  painter_.drawEllipse(QPointF(std::round(centre.x), std::round(centre.y)), rx, ry);
+  painter_->drawEllipse(QPointF(std::round(centre.x), std::round(centre.y)), rx, ry);
 }
 
 void QPainterDC::DrawArc(DPoint centre, double rx, double ry, double a0, double sweep,
                          const Pen& pen, double width) {
   if (!Prepare(pen, width, nullptr)) return;
   QRectF box(std::round(centre.x) - rx, std::round(centre.y) - ry, 2 * rx, 2 * ry);
-  painter_.drawArc(box, int(std::lround(a0 * kDegreesPerRadian * kQtAngleUnitsPerDegree)),
+  painter_->drawArc(box, int(std::lround(a0 * kDegreesPerRadian * kQtAngleUnitsPerDegree)),
                    int(std::lround(sweep * kDegreesPerRadian * kQtAngleUnitsPerDegree)));
 }
 
 void QPainterDC::DrawText(DPoint p, const std::string& text, double heightPx, double angleDeg) {
   QString s = Printable(text);
-  if (s.isEmpty() || !painter_.isActive()) return;
+  if (s.isEmpty() || !Active()) return;
   QFont font = MakeFont(font_, heightPx);
-  QFontMetricsF fm(font, painter_.device());
+  QFontMetricsF fm(font, painter_->device());
   double width = fm.horizontalAdvance(s);
   double dx = 0, dy = 0;
   switch (text_align_ & TextAlign::HorizontalMask) {
@@ -157,37 +159,37 @@ void QPainterDC::DrawText(DPoint p, const std::string& text, double heightPx, do
     case TextAlign::Bottom: dy = -fm.descent(); break;
     default: dy = fm.ascent(); break;  // top
   }
-  painter_.save();
-  painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);  // text ignores ROP2
-  painter_.translate(Px(p));
-  if (angleDeg != 0) painter_.rotate(-angleDeg);
+  painter_->save();
+  painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);  // text ignores ROP2
+  painter_->translate(Px(p));
+  if (angleDeg != 0) painter_->rotate(-angleDeg);
   if (bk_mode_ == BkMode::Opaque)
-    painter_.fillRect(QRectF(dx, dy - fm.ascent(), width, fm.ascent() + fm.descent()),
+    painter_->fillRect(QRectF(dx, dy - fm.ascent(), width, fm.ascent() + fm.descent()),
                       ToQColor(bk_color_));
-  painter_.setFont(font);
-  painter_.setPen(ToQColor(text_color_));
-  painter_.drawText(QPointF(dx, dy), s);
-  painter_.restore();
+  painter_->setFont(font);
+  painter_->setPen(ToQColor(text_color_));
+  painter_->drawText(QPointF(dx, dy), s);
+  painter_->restore();
 }
 
 void QPainterDC::DrawTextClipped(DPoint p, const std::string& text, double heightPx,
                                  double angleDeg, DPoint a, DPoint b) {
-  if (!painter_.isActive()) return;
+  if (!Active()) return;
   QPoint c0 = Px(a), c1 = Px(b);
-  painter_.save();
-  painter_.setClipRect(QRect(QPoint(std::min(c0.x(), c1.x()), std::min(c0.y(), c1.y())),
+  painter_->save();
+  painter_->setClipRect(QRect(QPoint(std::min(c0.x(), c1.x()), std::min(c0.y(), c1.y())),
                              QPoint(std::max(c0.x(), c1.x()) - 1, std::max(c0.y(), c1.y()) - 1)));
   DrawText(p, text, heightPx, angleDeg);
-  painter_.restore();
+  painter_->restore();
 }
 
 void QPainterDC::DrawFill(DPoint a, DPoint b, Color c) {
   QPoint p = Px(a), q = Px(b);
   QRect r(QPoint(std::min(p.x(), q.x()), std::min(p.y(), q.y())),
           QPoint(std::max(p.x(), q.x()) - 1, std::max(p.y(), q.y()) - 1));
-  if (r.isEmpty() || !painter_.isActive()) return;
-  painter_.setCompositionMode(QPainter::CompositionMode_Source);  // fills ignore ROP2
-  painter_.fillRect(r, ToQColor(c));
+  if (r.isEmpty() || !Active()) return;
+  painter_->setCompositionMode(QPainter::CompositionMode_Source);  // fills ignore ROP2
+  painter_->fillRect(r, ToQColor(c));
 }
 
 QImage RenderMetafileToImage(const Metafile& mf, Size size) {

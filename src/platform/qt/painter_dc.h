@@ -7,6 +7,7 @@
 #pragma once
 #include <QImage>
 #include <QPainter>
+#include <memory>
 #include <string>
 
 #include "platform/dc.h"
@@ -18,10 +19,13 @@ class QPainterDC : public RenderingDC {
  public:
   // Begins painting on the image (32-bit RGB); painting ends when the context is destroyed.
   explicit QPainterDC(QImage* image);
+  // Paints through a painter that other contexts on the same image share (one painter per
+  // device at a time); every call sets the pen, brush and mode it needs.
+  explicit QPainterDC(std::shared_ptr<QPainter> painter);
   ~QPainterDC() override;
   QPainterDC(const QPainterDC&) = delete;
   QPainterDC& operator=(const QPainterDC&) = delete;
-  // Ends painting early (before the image goes away); nothing is drawn afterwards.
+  // Leaves the painter (ending it when no other context holds it); nothing is drawn afterwards.
   void End();
 
  protected:
@@ -41,7 +45,8 @@ class QPainterDC : public RenderingDC {
   // Sets pen, brush and composition mode for the current raster operation; false when nothing
   // is to be drawn (the no-operation mode).
   bool Prepare(const Pen& pen, double width, const Brush* brush);
-  QPainter painter_;
+  bool Active() const;
+  std::shared_ptr<QPainter> painter_;
 };
 
 // The QColor of a platform colour.

@@ -35,8 +35,7 @@ constexpr int kResizeAttempts = 5;
 // Draws on a window's backing image; the canvas shows the result when the context is gone.
 class FrameDC : public QPainterDC {
  public:
-  FrameDC(Canvas* canvas, std::shared_ptr<QImage> image)
-      : QPainterDC(image.get()), canvas_(canvas), image_(std::move(image)) {}
+  explicit FrameDC(Canvas* canvas) : QPainterDC(canvas->BeginPainting()), canvas_(canvas) {}
   ~FrameDC() override {
     End();
     if (canvas_) canvas_->EndDrawing();
@@ -44,7 +43,6 @@ class FrameDC : public QPainterDC {
 
  private:
   QPointer<Canvas> canvas_;
-  std::shared_ptr<QImage> image_;
 };
 
 // Copies pixels into an image at a position, clipped to the image (both 32-bit formats).
@@ -209,7 +207,7 @@ void QtBackend::MenuChanged(Window& w) {
 std::unique_ptr<DC> QtBackend::WindowDC(Window& w) {
   Frame* f = IsWindowThread() ? Find(w.Id()) : nullptr;
   if (!f) return std::make_unique<RecordingDC>();  // nothing shown: the drawing goes nowhere
-  return std::make_unique<FrameDC>(f->canvas(), f->canvas()->BeginDrawing());
+  return std::make_unique<FrameDC>(f->canvas());
 }
 
 int QtBackend::SaveBits(Window& w, const Rect& r) {

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/qt/text.h"
@@ -16,23 +18,29 @@ namespace platform {
 namespace {
 
 // Dialog units to pixels: a horizontal unit is a quarter of the average character width, a
-// vertical one an eighth of the line height, of the dialog's font.
+// vertical one an eighth of the line height, of the dialog's font. The horizontal unit is
+// stretched where a text of the font needs more room than the template gives it.
 class DialogUnits {
  public:
-  explicit DialogUnits(const QFontMetrics& fm)
-      : base_x_((fm.horizontalAdvance(
-                     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2),
+  explicit DialogUnits(const QFontMetrics& fm, double stretch = 1.0)
+      : base_x_(stretch * ((fm.horizontalAdvance(
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2)),
         base_y_(fm.height()) {}
-  int X(int dlu) const { return (dlu * base_x_ + 2) / 4; }
+  int X(int dlu) const { return int(std::lround(dlu * base_x_ / 4)); }
   int Y(int dlu) const { return (dlu * base_y_ + 4) / 8; }
   QRect Of(const Rect& r) const {
     return QRect(X(r.left), Y(r.top), X(r.right) - X(r.left), Y(r.bottom) - Y(r.top));
   }
 
  private:
-  int base_x_;
+  double base_x_;
   int base_y_;
 };
+
+// Room around the text of an edit (frame and margins) and of a frame's title, in pixels.
+constexpr int kEditPadding = 10;
+constexpr int kGroupTitlePadding = 16;
+constexpr int kButtonPadding = 8;
 
 // A static text shows "&x" as x and "&&" as &.
 QString WithoutMnemonics(const std::string& text) {
@@ -54,14 +62,13 @@ class TemplateDialog : public QDialog {
     setWindowTitle(ToQ(t.title));
     Build();
     Fill(DialogSession(t, bindings, initial).Values());
+    Layout();
   }
 
   const TransferBuffer& Result() const { return result_; }
 
  private:
   void Build() {
-    DialogUnits units(fontMetrics());
-    setFixedSize(units.X(t_.size.cx), units.Y(t_.size.cy));
     QPushButton* ok = nullptr;
     bool haveDefault = false;
     for (const DialogControl& c : t_.controls) {
@@ -108,7 +115,7 @@ class TemplateDialog : public QDialog {
           break;
         }
       }
-      w->setGeometry(units.Of(c.rect));
+      widgets_.push_back(w);
       if (c.kind == DialogControl::GroupBox) w->lower();  // a frame lies behind its controls
       w->setEnabled(!c.disabled);
       w->setHidden(c.hidden);
@@ -173,7 +180,56 @@ class TemplateDialog : public QDialog {
     }
   }
 
+  // The width a control needs to show its text whole; labels of several lines may wrap at
+  // their words.
+  int Needed(const DialogControl& c, QWidget* w, int height) const {
+    const QFontMetrics fm = fontMetrics();
+    switch (c.kind) {
+      case DialogControl::Static: {
+        const QString text = WithoutMnemonics(c.text);
+        const bool wraps = height >= 2 * fm.height();
+        int need = 0;
+        for (const QString& line : text.split('\n'))
+          for (const QString& part : wraps ? line.split(' ') : QStringList{line})
+            need = std::max(need, fm.horizontalAdvance(part) + 1);
+        return need;
+      }
+      case DialogControl::Edit:
+        return fm.horizontalAdvance(static_cast<QLineEdit*>(w)->text()) + kEditPadding;
+      case DialogControl::CheckBox:
+      case DialogControl::Radio: return w->sizeHint().width();
+      case DialogControl::GroupBox:
+        return fm.horizontalAdvance(WithoutMnemonics(c.text)) + kGroupTitlePadding;
+      case DialogControl::Button:
+        return fm.horizontalAdvance(WithoutMnemonics(c.text)) + kButtonPadding;
+    }
+    return 0;
+  }
+
+  // Places the controls: the template's dialog units in the font's metrics, stretched across so
+  // that no text is cut; a label that wraps grows downwards.
+  void Layout() {
+    const QFontMetrics fm = fontMetrics();
+    const DialogUnits plain(fm);
+    double stretch = 1.0;
+    for (size_t i = 0; i < t_.controls.size(); ++i) {
+      const QRect r = plain.Of(t_.controls[i].rect);
+      if (r.width() <= 0) continue;
+      const int need = Needed(t_.controls[i], widgets_[i], r.height());
+      stretch = std::max(stretch, double(need + 1) / r.width());
+    }
+    const DialogUnits units(fm, stretch);
+    for (size_t i = 0; i < t_.controls.size(); ++i) {
+      QRect r = units.Of(t_.controls[i].rect);
+      if (auto* label = qobject_cast<QLabel*>(widgets_[i]))
+        r.setHeight(std::max(r.height(), label->heightForWidth(r.width())));
+      widgets_[i]->setGeometry(r);
+    }
+    setFixedSize(units.X(t_.size.cx), units.Y(t_.size.cy));
+  }
+
   const DialogTemplate& t_;
+  std::vector<QWidget*> widgets_;  // one per control of the template, in its order
   const std::vector<DialogBinding>& bindings_;
   const DialogCallbacks& callbacks_;
   std::map<int, QWidget*> controls_;

@@ -60,6 +60,15 @@ std::shared_ptr<QImage> Canvas::BeginDrawing() {
   return image_;
 }
 
+std::shared_ptr<QPainter> Canvas::BeginPainting() {
+  std::shared_ptr<QImage> image = BeginDrawing();
+  if (std::shared_ptr<QPainter> p = painter_.lock()) return p;
+  auto* painter = new QPainter(image.get());
+  std::shared_ptr<QPainter> p(painter, [image](QPainter* q) { delete q; });
+  painter_ = p;
+  return p;
+}
+
 void Canvas::EndDrawing() {
   if (drawing_ > 0) --drawing_;
   if (drawing_ == 0 && pending_size_.isValid()) {
@@ -228,7 +237,7 @@ void Frame::Update(const Window& w) {
   setWindowTitle(ToQ(w.Title()));
   setWindowIcon(WindowIcon(w.icon));
   const int id = w.Id();
-  BuildMenuBar(menuBar(), w.menu, [id](int command) {
+  BuildMenuBar(menuBar(), WithAcceleratorKeys(w.menu, w.accelerators), [id](int command) {
     if (Window* target = FindWindow(id)) target->Post(CommandMsg(0, command));
   });
 }

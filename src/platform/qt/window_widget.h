@@ -3,6 +3,7 @@
 // keyboard, size and drop events into the platform messages of the window's thread queue.
 #pragma once
 #include <QImage>
+#include <QPainter>
 #include <QMainWindow>
 #include <QWidget>
 #include <memory>
@@ -21,6 +22,9 @@ class Canvas : public QWidget {
   // between waits until the last drawing context is gone.
   std::shared_ptr<QImage> BeginDrawing();
   void EndDrawing();
+  // BeginDrawing with the image's one painter, shared by every context drawing at the time (Qt
+  // allows one painter per device); it ends when the last of them lets it go.
+  std::shared_ptr<QPainter> BeginPainting();
   const QImage& Image() const { return *image_; }
   // Erases the backing image to the window colour.
   void Erase();
@@ -49,6 +53,7 @@ class Canvas : public QWidget {
 
   int window_id_;
   std::shared_ptr<QImage> image_;
+  std::weak_ptr<QPainter> painter_;
   int drawing_ = 0;      // drawing contexts open on the image
   QSize pending_size_;   // a resize that waits for them
   bool captured_ = false;  // the window holds the mouse capture
