@@ -31,8 +31,11 @@ double Projection(const DistributionWorkSpace& w, int e, const double* c) {
 double Quadratic(const DistributionWorkSpace& w, int e, const double* c) {
   double** A = w.ppMappedExperiments[e]->ppNormalEquationsMatrix;
   double sum = 0;
-  for (int i = 1; i <= w.n; ++i)
-    for (int j = 1; j <= w.n; ++j) sum += c[i] * c[j] * A[i][j];
+  for (int i = 1; i <= w.n; ++i) {
+    double row = 0;
+    for (int j = 1; j <= w.n; ++j) row += A[i][j] * c[j];
+    sum += c[i] * row;
+  }
   return sum;
 }
 

@@ -208,12 +208,18 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
   }
 }
 
-double MaxEntOptiSim(DistributionWorkSpace& w, double x, double* a, double* c) {
-  MaxEntLambda = std::exp(x) * alphascale;
+double MisfitRatioFromBest(DistributionWorkSpace& w,
+                           void (*solve)(DistributionWorkSpace&, double*, double*), double* a,
+                           double* c) {
   std::copy(w.MLsofarbestdist + 1, w.MLsofarbestdist + w.n + 1, c + 1);
-  SolveExpAmpandGlobDist(w, a, c);
+  solve(w, a, c);
   MakeGlobalNormalEquations(w, a);
   return CalculateGlobalNormalEqSOSQ(w, a, c) / sosq0 - AdjustToVarianceRatio;
+}
+
+double MaxEntOptiSim(DistributionWorkSpace& w, double x, double* a, double* c) {
+  MaxEntLambda = std::exp(x) * alphascale;
+  return MisfitRatioFromBest(w, SolveExpAmpandGlobDist, a, c);
 }
 
 bool MaxEntRegularization(DistributionWorkSpace& w, double* a, double* c) {

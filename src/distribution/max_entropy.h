@@ -30,6 +30,12 @@ double MaxEntOptiSim(DistributionWorkSpace& w, double x, double* a, double* c);
 double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double x1, double step,
                    double tol, double pprec, double* a, double* c);
 
+// The body of both root functions: c = the best distribution so far, solve (for the weight
+// already set), then misfit / sosq0 minus AdjustToVarianceRatio.
+double MisfitRatioFromBest(DistributionWorkSpace& w,
+                           void (*solve)(DistributionWorkSpace&, double*, double*), double* a,
+                           double* c);
+
 // The ratio of the probability rule for the current AcceptedVarianceRatio, shown messages
 // included; false (after the "no regularization" message) when no regularisation applies.
 bool RegularizationTargetRatio(DistributionWorkSpace& w, double* ratio);

@@ -3,7 +3,10 @@
 // the amplitudes of the experiments eliminated analytically and non-negativity kept by steps
 // truncated at the constraint and by blocked directions. Departures: the entropy logarithms
 // are taken after the amplitude normalisation has rescaled c (before, they belonged to the
-// unscaled c); an experiment whose c'A c is 0 gets amplitude derivatives 0, not a division by 0.
+// unscaled c); an experiment whose c'A c is 0 gets amplitude derivatives 0, not a division by 0;
+// the curvature rebuilt after an accepted step keeps the entropy term 0.5 lambda / c_k of its
+// diagonal (without it the steps of small concentrations overshot, were cut back at the
+// constraint and rejected, and the solve stopped short of the minimum).
 #include "distribution/ml_solver.h"
 
 #include <algorithm>
@@ -268,6 +271,8 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   }
   CalculateExpAmplitudeFromGlobalDistribution(w, w.testAmplitudes, c, true);
   InitializeCurvature(w, w.testAmplitudes, c);
+  if (bMaxEntRegularization)  // the entropy term of the curvature, kept
+    for (int i = 1; i <= n; ++i) w.MLCurvatureAlpha[i][i] += 0.5 * MaxEntLambda / c[i];
 }
 
 void MarquardLevenbergSolveDist(DistributionWorkSpace& w, double* a, double* c) {

@@ -50,13 +50,9 @@ void TikhAxisRows(int count, const std::function<int(int)>& pos, const float* v,
   }
 }
 
-// One inner iteration of amplitudes and penalised distribution, from a Marquardt-Levenberg
-// start.
-void TikhInnerPhase(DistributionWorkSpace& w, double* a, double* c) {
-  TPcount = 0;
-  bTPconverged = false;
-  MakeGlobalNormalEquations(w, a);
-  TPoldsosq = TPnewsosq = TikhCalculateSOSQ(w, a, c);
+// The Marquardt-Levenberg solve for the current TikhAlpha (no entropy, steps stopped at the
+// constraint, standard tolerance) from the mean of c, and the penalised sum after it.
+void TikhMarquardtSolve(DistributionWorkSpace& w, double* a, double* c) {
   double sum = 0;
   for (int i = 1; i <= w.n; ++i) sum += c[i];
   AverageSolution = sum / w.n;
@@ -65,6 +61,16 @@ void TikhInnerPhase(DistributionWorkSpace& w, double* a, double* c) {
   mrqtolerance = mrqstandardtolerance;
   MarquardLevenbergSolveDist(w, a, c);
   TPnewsosq = TikhCalculateSOSQ(w, a, c);
+}
+
+// One inner iteration of amplitudes and penalised distribution, from a Marquardt-Levenberg
+// start.
+void TikhInnerPhase(DistributionWorkSpace& w, double* a, double* c) {
+  TPcount = 0;
+  bTPconverged = false;
+  MakeGlobalNormalEquations(w, a);
+  TPoldsosq = TPnewsosq = TikhCalculateSOSQ(w, a, c);
+  TikhMarquardtSolve(w, a, c);
   while (TPcount < kMaxInnerPasses) {
     ++TPcount;
     TPoldsosq = TPnewsosq;
@@ -139,22 +145,12 @@ void TikhonovRegSolveExpAmpandGlobDist(DistributionWorkSpace& w, double* a, doub
   TikhInnerPhase(w, a, c);
   TikhInnerPhase(w, a, c);
   if (bTPconverged) return;
-  double sum = 0;
-  for (int i = 1; i <= w.n; ++i) sum += c[i];
-  AverageSolution = sum / w.n;
-  MaxEntLambda = 0;
-  mrqgotoconstraint = true;
-  mrqtolerance = mrqstandardtolerance;
-  MarquardLevenbergSolveDist(w, a, c);
-  TPnewsosq = TikhCalculateSOSQ(w, a, c);
+  TikhMarquardtSolve(w, a, c);
 }
 
 double TikhOptiSim(DistributionWorkSpace& w, double x, double* a, double* c) {
   TikhAlpha = std::exp(x) * alphascale;
-  std::copy(w.MLsofarbestdist + 1, w.MLsofarbestdist + w.n + 1, c + 1);
-  TikhonovRegSolveExpAmpandGlobDist(w, a, c);
-  MakeGlobalNormalEquations(w, a);
-  return CalculateGlobalNormalEqSOSQ(w, a, c) / sosq0 - AdjustToVarianceRatio;
+  return MisfitRatioFromBest(w, TikhonovRegSolveExpAmpandGlobDist, a, c);
 }
 
 bool TikhonovRegularization(DistributionWorkSpace& w, double* a, double* c) {

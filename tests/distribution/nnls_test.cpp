@@ -131,7 +131,9 @@ TEST_F(GlobalNnlsTest, AgreesWithScipyAndMeetsOptimality) {
     }
     // The squared residual |Xx - y|^2 differs from x'Ax - 2b'x by y'y alone.
     EXPECT_NEAR(p.Objective(p.x), p.Objective(ref.data()), 1e-9 * (1 + k.ssq));
-    if (allPositive) EXPECT_LE(passes, k.n + 1);
+    if (allPositive) {
+      EXPECT_LE(passes, k.n + 1);
+    }
   }
   EXPECT_TRUE(Messages().empty());
 }
