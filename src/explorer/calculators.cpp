@@ -5,8 +5,6 @@
 #include "explorer/calculators.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "explorer/psp_plot.h"
 #include "explorer/species_models.h"
@@ -14,6 +12,7 @@
 #include "massaction/context.h"
 #include "model/state.h"
 #include "numeric/messages.h"
+#include "numeric/printf_text.h"
 #include "platform/app_window.h"
 #include "platform/services.h"
 
@@ -26,18 +25,6 @@ constexpr float kRangeMin = 1e-9f;      // default range (M)
 constexpr float kRangeMax = 1e-3f;
 constexpr const char* kTrajectoryCaption = "input isotherm data";
 constexpr const char* kBadRange = "the concentration range needs bounds above 0";
-
-std::string Format(const char* fmt, ...) {
-  va_list a, b;
-  va_start(a, fmt);
-  va_copy(b, a);
-  const int n = std::vsnprintf(nullptr, 0, fmt, a);
-  va_end(a);
-  std::string s(n > 0 ? n : 0, '\0');
-  if (n > 0) std::vsnprintf(s.data(), s.size() + 1, fmt, b);
-  va_end(b);
-  return s;
-}
 
 // Plain mass action on the caller's context while it lives; cleared on every exit.
 class PlainMassAction {
@@ -206,25 +193,26 @@ std::string MassActionLawText(const SpeciesModel& m, const std::vector<ModelSpec
                               const double* tot, const std::vector<double>& conc) {
   std::string text;
   if (m.ncomp == 1) {
-    text = Format("with c(A,tot) = %.6f uM:\n\n", 1e6 * tot[0]);
+    text = PrintfText("with c(A,tot) = %.6f uM:\n\n", 1e6 * tot[0]);
   } else if (m.ncomp == 2) {
-    text = Format("with c(A,tot) = %.6f uM, c(B,tot) = %.6f uM:\n\n", 1e6 * tot[0], 1e6 * tot[1]);
+    text = PrintfText("with c(A,tot) = %.6f uM, c(B,tot) = %.6f uM:\n\n", 1e6 * tot[0],
+                      1e6 * tot[1]);
   } else {
-    text = Format("with c(A,tot) = %.6f uM, c(B,tot) = %.6f uM, c(C,tot) = %.6f uM:\n\n",
-                  1e6 * tot[0], 1e6 * tot[1], 1e6 * tot[2]);
+    text = PrintfText("with c(A,tot) = %.6f uM, c(B,tot) = %.6f uM, c(C,tot) = %.6f uM:\n\n",
+                      1e6 * tot[0], 1e6 * tot[1], 1e6 * tot[2]);
   }
   const bool isodesmic = m.group == ModelGroup::Isodesmic;
   for (size_t s = 0; s < species.size(); ++s) {
     if (s) text += '\n';
-    text += species[s].label + Format(isodesmic ? " = %e uM" : " = %f uM", 1e6 * conc[s]);
+    text += species[s].label + PrintfText(isodesmic ? " = %e uM" : " = %f uM", 1e6 * conc[s]);
   }
   if (isodesmic) text += "\n...";
   if (m.totalsLine) {
     double sums[3] = {0, 0, 0};
     for (size_t s = 0; s < species.size(); ++s)
       for (int c = 0; c < 3; ++c) sums[c] += species[s].units[c] * conc[s];
-    text += Format("\n(total A = %.6f, total B = %.6f", 1e6 * sums[0], 1e6 * sums[1]);
-    text += m.ncomp == 3 ? Format(", total C = %.6f)", 1e6 * sums[2]) : ")";
+    text += PrintfText("\n(total A = %.6f, total B = %.6f", 1e6 * sums[0], 1e6 * sums[1]);
+    text += m.ncomp == 3 ? PrintfText(", total C = %.6f)", 1e6 * sums[2]) : ")";
   }
   return text;
 }
