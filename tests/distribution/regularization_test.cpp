@@ -167,9 +167,9 @@ TEST_F(RegularizationTest, ProbabilityRuleRefusals) {
                          : TikhonovRegularization(p.w, a.data(), c.data()));
       EXPECT_EQ(Messages(), std::vector<std::string>{
                                 "no regularization:  either P < 0.5, P = 1, or to low resolution"});
-      EXPECT_TRUE(std::isfinite(alphascale));
-      EXPECT_EQ(TikhAlpha, 0);
-      EXPECT_EQ(MaxEntLambda, 0);
+      EXPECT_TRUE(std::isfinite(p.w.s.alphascale));
+      EXPECT_EQ(p.w.s.TikhAlpha, 0);
+      EXPECT_EQ(p.w.s.MaxEntLambda, 0);
       for (int i = 1; i <= k.n; ++i) EXPECT_TRUE(std::isfinite(c[size_t(i)]));
     }
 }
@@ -181,7 +181,7 @@ TEST_F(RegularizationTest, TargetRatioFromFStatistics) {
   ASSERT_TRUE(RegularizationTargetRatio(p.w, &ratio));
   // 1 + p/(N - p) F^-1(0.9; p, N - p), p = 6, N = 120 (scipy.stats.f.ppf).
   EXPECT_NEAR(ratio, 1.0961295038, 1e-6);
-  EXPECT_EQ(AdjustToVarianceRatio, ratio);
+  EXPECT_EQ(p.w.s.AdjustToVarianceRatio, ratio);
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -216,10 +216,10 @@ TEST_F(RegularizationTest, RegularisedMisfitMeetsTheRatio) {
       TikhonovRegularization(p.w, a.data(), c.data());
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"P > 1 => interpreting P value as chi-square ratio"});
-    EXPECT_EQ(AdjustToVarianceRatio, double(1.1f));
-    EXPECT_NEAR(sosq0, unregularised, 1e-4 * unregularised);
-    const double tol = (AdjustToVarianceRatio - 1) * 0.001;
-    EXPECT_NEAR(p.DirectSosq(a.data(), c.data()) / unregularised, AdjustToVarianceRatio,
+    EXPECT_EQ(p.w.s.AdjustToVarianceRatio, double(1.1f));
+    EXPECT_NEAR(p.w.s.sosq0, unregularised, 1e-4 * unregularised);
+    const double tol = (p.w.s.AdjustToVarianceRatio - 1) * 0.001;
+    EXPECT_NEAR(p.DirectSosq(a.data(), c.data()) / unregularised, p.w.s.AdjustToVarianceRatio,
                 2 * tol);
     if (maxent) {
       EXPECT_GT(EntropyOf(c.data(), n), EntropyOf(c0.data(), n));
@@ -228,9 +228,9 @@ TEST_F(RegularizationTest, RegularisedMisfitMeetsTheRatio) {
     }
     for (int i = 1; i <= n; ++i) EXPECT_GE(c[size_t(i)], 0);
     if (maxent)
-      EXPECT_GT(MaxEntLambda, 0);
+      EXPECT_GT(p.w.s.MaxEntLambda, 0);
     else
-      EXPECT_GT(TikhAlpha, 0);
+      EXPECT_GT(p.w.s.TikhAlpha, 0);
   }
 }
 
