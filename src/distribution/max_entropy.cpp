@@ -143,7 +143,7 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
     ErrorMessage("too many iterations finding root", 0);
   };
 
-  // Evaluations of F, each widening no bracket: the nearest points on either side of the root.
+  // Every evaluation of F narrows the bracket: the nearest points where F is below and above 0.
   bool haveBelow = false, haveAbove = false;
   double xBelow = 0, xAbove = 0, widthAtHalving = 0;
   int sinceHalving = 0;
@@ -151,7 +151,6 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
   auto width = [&]() { return std::fabs(xAbove - xBelow); };
   auto evaluate = [&](double at) {
     const double v = F(at, a, c);
-    ++w.s.rootEvaluations;
     const bool inside = !bracketed() || (at - xBelow) * (at - xAbove) < 0;
     if (inside && v < 0) xBelow = at, haveBelow = true;
     if (inside && v > 0) xAbove = at, haveAbove = true;
@@ -181,7 +180,6 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
   const double flat = kFlatPart * tol;
 
   w.s.adiabrootiter = 1;
-  w.s.rootEvaluations = 0;
   bool halved = false, above = false;
   double x = x1;
   double f = evaluate(x);

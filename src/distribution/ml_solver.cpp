@@ -75,49 +75,55 @@ void MLSolveDamped(const DistributionWorkSpace& w) {
                                 true);
 }
 
-// The damped system on its directions with non-zero rows, as a Cholesky factor L (row-major,
-// m x m) that gives up one direction at a time by a downdate (Givens rotations, O(m^2)) instead
-// of a new factorisation: the step of the blocking loop at the cost of a triangular solve.
+// The damped system on its directions with non-zero rows, as a Cholesky factor L (lower
+// triangle, row-major with the stride of the first factorisation) that gives up one direction
+// at a time by a downdate (Givens rotations, O(m^2)) instead of a new factorisation: the step of
+// the blocking loop at the cost of a triangular solve.
 class MLBlockedSystem {
  public:
   // False when the damped matrix is not positive definite on its directions.
   bool Factor(const DistributionWorkSpace& w) {
+    // Highest index first: the blocking loop leaves out the lowest blocked direction, and a
+    // direction near the end of the factor costs little to remove.
     kept_.clear();
-    for (int i = 1; i <= w.n; ++i) {
+    for (int i = w.n; i >= 1; --i) {
       bool zero = true;
       for (int j = 1; j <= w.n && zero; ++j) zero = w.MLmrqcovar[i][j] == 0;
       if (!zero) kept_.push_back(i);
     }
-    m_ = int(kept_.size());
+    m_ = stride_ = int(kept_.size());
     L_.assign(size_t(m_) * size_t(m_), 0.0);
+    y_.assign(size_t(m_), 0.0);
     for (int i = 0; i < m_; ++i)
       for (int j = 0; j <= i; ++j) {
         double sum = w.MLmrqcovar[kept_[size_t(i)]][kept_[size_t(j)]];
-        for (int k = 0; k < j; ++k) sum -= At(i, k) * At(j, k);
+        const double* Li = Row(i);
+        const double* Lj = Row(j);
+        for (int k = 0; k < j; ++k) sum -= Li[k] * Lj[k];
         if (i == j) {
           if (!(sum > 0)) return false;
-          At(i, i) = std::sqrt(sum);
+          Row(i)[i] = std::sqrt(sum);
         } else {
-          At(i, j) = sum / At(j, j);
+          Row(i)[j] = sum / Lj[j];
         }
       }
     return true;
   }
   // The step: da over the directions kept, 0 elsewhere.
-  void Solve(const DistributionWorkSpace& w) const {
-    std::vector<double> y(size_t(m_), 0.0);
+  void Solve(const DistributionWorkSpace& w) {
     for (int i = 0; i < m_; ++i) {
+      const double* Li = Row(i);
       double sum = w.MaxEntMrqOneda[kept_[size_t(i)]];
-      for (int k = 0; k < i; ++k) sum -= At(i, k) * y[size_t(k)];
-      y[size_t(i)] = sum / At(i, i);
+      for (int k = 0; k < i; ++k) sum -= Li[k] * y_[size_t(k)];
+      y_[size_t(i)] = sum / Li[i];
     }
     for (int i = m_ - 1; i >= 0; --i) {
-      double sum = y[size_t(i)];
-      for (int k = i + 1; k < m_; ++k) sum -= At(k, i) * y[size_t(k)];
-      y[size_t(i)] = sum / At(i, i);
+      double sum = y_[size_t(i)];
+      for (int k = i + 1; k < m_; ++k) sum -= Row(k)[i] * y_[size_t(k)];
+      y_[size_t(i)] = sum / Row(i)[i];
     }
     for (int i = 1; i <= w.n; ++i) w.MLmrqda[i] = 0;
-    for (int i = 0; i < m_; ++i) w.MLmrqda[kept_[size_t(i)]] = y[size_t(i)];
+    for (int i = 0; i < m_; ++i) w.MLmrqda[kept_[size_t(i)]] = y_[size_t(i)];
   }
   // Direction `index` (1-based) left out; false when it was not among the kept ones or the
   // factor became singular (then it is spoilt).
@@ -125,37 +131,36 @@ class MLBlockedSystem {
     int p = 0;
     while (p < m_ && kept_[size_t(p)] != index) ++p;
     if (p == m_) return false;
-    // Row p of L removed: rows below move up, each with one entry right of its diagonal, which
-    // a rotation of two neighbouring columns clears.
-    for (int i = p; i + 1 < m_; ++i)
-      for (int k = 0; k < m_; ++k) At(i, k) = At(i + 1, k);
+    // Row p of L removed: the rows below move up, each with one entry right of its diagonal,
+    // which a rotation of two neighbouring columns clears.
+    for (int i = p; i + 1 < m_; ++i) {
+      const double* from = Row(i + 1);
+      double* to = Row(i);
+      for (int k = 0; k <= i + 1; ++k) to[k] = from[k];
+    }
     for (int j = p; j + 1 < m_; ++j) {
-      const double a = At(j, j), b = At(j, j + 1);
+      const double a = Row(j)[j], b = Row(j)[j + 1];
       const double r = std::hypot(a, b);
       if (!(r > 0)) return false;  // singular: the caller factors afresh
       const double cs = a / r, sn = b / r;
       for (int k = j; k + 1 < m_; ++k) {
-        const double u = At(k, j), v = At(k, j + 1);
-        At(k, j) = cs * u + sn * v;
-        At(k, j + 1) = -sn * u + cs * v;
+        double* Lk = Row(k);
+        const double u = Lk[j], v = Lk[j + 1];
+        Lk[j] = cs * u + sn * v;
+        Lk[j + 1] = -sn * u + cs * v;
       }
     }
-    // Repacked as (m - 1) x (m - 1).
-    std::vector<double> packed(size_t(m_ - 1) * size_t(m_ - 1), 0.0);
-    for (int i = 0; i + 1 < m_; ++i)
-      for (int k = 0; k <= i; ++k) packed[size_t(i) * size_t(m_ - 1) + size_t(k)] = At(i, k);
-    L_.swap(packed);
     kept_.erase(kept_.begin() + p);
     --m_;
     return true;
   }
 
  private:
-  double& At(int i, int j) { return L_[size_t(i) * size_t(m_) + size_t(j)]; }
-  double At(int i, int j) const { return L_[size_t(i) * size_t(m_) + size_t(j)]; }
+  double* Row(int i) { return L_.data() + size_t(i) * size_t(stride_); }
+  const double* Row(int i) const { return L_.data() + size_t(i) * size_t(stride_); }
   std::vector<int> kept_;
-  std::vector<double> L_;
-  int m_ = 0;
+  std::vector<double> L_, y_;
+  int m_ = 0, stride_ = 0;
 };
 }  // namespace
 
@@ -282,7 +287,12 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   if (*lambda == 0) return;  // the final call makes no step
   MLDampedCopy(w, alpha, *lambda);
   std::copy(beta + 1, beta + n + 1, w.MaxEntMrqOneda + 1);
-  MLSolveDamped(w);
+  MLBlockedSystem blocked;
+  bool factored = blocked.Factor(w);
+  if (factored)
+    blocked.Solve(w);
+  else
+    MLSolveDamped(w);
 
   bool rowZeroed = false;
   bool crossing = w.s.mrqMakeNextStepInSubspace;
@@ -302,13 +312,10 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
       }
       return first;
     };
-    MLBlockedSystem blocked;
-    bool factored = false;
     for (int i = mark(); i != 0; i = mark()) {
       for (int j = 1; j <= n; ++j) w.MLmrqcovar[i][j] = w.MLmrqcovar[j][i] = 0;
       rowZeroed = true;
-      if (!factored) factored = blocked.Factor(w);
-      else factored = blocked.Remove(i);
+      factored = factored ? blocked.Remove(i) : blocked.Factor(w);
       if (factored)
         blocked.Solve(w);
       else

@@ -51,11 +51,9 @@ struct DistributionSolverState {
   bool MLbconverged = false, MLbsecondconverged = false;
   bool mrqgotoconstraint = true;
   bool mrqMakeNextStepInSubspace = false;
-  // Weight search: its cycle counter, best point (x = ln(weight / alphascale), f) and the
-  // evaluations of its root function.
+  // Weight search: its cycle counter and best point (x = ln(weight / alphascale), f).
   int adiabrootiter = 0;
   double sofarbestx = 0, sofarbesty = 0;
-  int rootEvaluations = 0;
 };
 
 struct DistributionWorkSpace {

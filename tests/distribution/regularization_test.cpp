@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "distribution/max_entropy.h"
@@ -231,6 +233,62 @@ TEST_F(RegularizationTest, RegularisedMisfitMeetsTheRatio) {
       EXPECT_GT(p.w.s.MaxEntLambda, 0);
     else
       EXPECT_GT(p.w.s.TikhAlpha, 0);
+  }
+}
+
+// The regularised weight does not hang on the last bits of the data: the normal equations
+// perturbed by a few units in the last place, or experiments 2 and 3 swapped (another
+// summation order of the same problem), give the weight of the original within what the
+// tolerance of the search allows, without any other message.
+TEST_F(RegularizationTest, RoundingOfTheDataDoesNotMoveTheWeight) {
+  enum class Variant { Original, Perturbed, Swapped };
+  const int n = 8;
+  std::vector<float> s(n + 1), ff0(n + 1, 1.2f);
+  for (int i = 1; i <= n; ++i) s[size_t(i)] = 1 + 0.5f * float(i);
+  pSArray = s.data();
+  pFF0Array = ff0.data();
+  for (bool maxent : {false, true}) {
+    double original = 0;
+    for (Variant v : {Variant::Original, Variant::Perturbed, Variant::Swapped}) {
+      SCOPED_TRACE(std::to_string(maxent) + " " + std::to_string(int(v)));
+      ui().ClearLog();
+      ResetDistributionState();
+      bMaxEntRegularization = maxent;
+      AcceptedVarianceRatio = 1.1f;
+      SolverProblem p(n, 3);
+      FillProblem(p);
+      if (v == Variant::Perturbed) {
+        std::mt19937 rng(5);
+        std::uniform_int_distribution<int> ulps(-3, 3);
+        auto nudge = [&](double& x) { x *= 1 + ulps(rng) * std::numeric_limits<double>::epsilon(); };
+        for (int e = 1; e <= 3; ++e) {
+          CExperiment& x = p.Experiment(e);
+          nudge(x.NormalEquationSumSquareData);
+          for (int i = 1; i <= n; ++i) {
+            nudge(x.pNormalEquationsInhomo[i]);
+            for (int j = 1; j <= i; ++j) {
+              nudge(x.ppNormalEquationsMatrix[i][j]);
+              x.ppNormalEquationsMatrix[j][i] = x.ppNormalEquationsMatrix[i][j];
+            }
+          }
+        }
+      }
+      if (v == Variant::Swapped) std::swap(p.w.ppMappedExperiments[2], p.w.ppMappedExperiments[3]);
+      std::vector<double> a(4, 1.0), c(n + 1, 0.0);
+      RunStart(p, a, c);
+      if (maxent)
+        MaxEntRegularization(p.w, a.data(), c.data());
+      else
+        TikhonovRegularization(p.w, a.data(), c.data());
+      EXPECT_EQ(Messages(),
+                std::vector<std::string>{"P > 1 => interpreting P value as chi-square ratio"});
+      const double weight = maxent ? p.w.s.MaxEntLambda : p.w.s.TikhAlpha;
+      ASSERT_GT(weight, 0);
+      if (v == Variant::Original)
+        original = weight;
+      else
+        EXPECT_NEAR(std::log(weight / original), 0, 0.01);
+    }
   }
 }
 
