@@ -64,8 +64,8 @@ double ReachedProbability(const DistributionWorkSpace& w, double f) {
 void DrawSearchStatus(DistributionWorkSpace& w, double P, bool entropyText) {
   char text[200];
   if (entropyText || bMaxEntRegularization)
-    std::snprintf(text, sizeof text, "entropy = %f, alpha=%f, P = %f (please wait...)", w.s.Entropy,
-                  w.s.MaxEntLambda, P);
+    std::snprintf(text, sizeof text, "entropy = %f, alpha=%f, P = %f (please wait...)",
+                  w.s.Entropy, w.s.MaxEntLambda, P);
   else if (w.s.TikhAlpha > 0)
     std::snprintf(text, sizeof text, "Tikhonov-Phillips alpha=%f, P = %f (please wait...)",
                   w.s.TikhAlpha, P);

@@ -61,7 +61,9 @@ double MLDot(const double* x, const double* y, int n) {
   return s;
 }
 
-bool MLTikhonovActive(const DistributionWorkSpace& w) { return w.s.TikhAlpha > 0 && !bMaxEntRegularization; }
+bool MLTikhonovActive(const DistributionWorkSpace& w) {
+  return w.s.TikhAlpha > 0 && !bMaxEntRegularization;
+}
 
 void MLDampedCopy(const DistributionWorkSpace& w, double** alpha, double lambda) {
   for (int i = 1; i <= w.n; ++i) {

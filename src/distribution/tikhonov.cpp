@@ -78,8 +78,9 @@ void TikhInnerPhase(DistributionWorkSpace& w, double* a, double* c) {
     CalculateDistConstantC(w, a, c, w.s.TikhAlpha);
     w.s.TPnewsosq = TikhCalculateSOSQ(w, a, c);
     DisplayOptimizationStatus(w, "ppd", w.s.TPnewsosq);
+    const double change = std::fabs(w.s.TPnewsosq - w.s.TPoldsosq);
     if (w.s.TPnewsosq == w.s.TPoldsosq ||
-        std::fabs(w.s.TPnewsosq - w.s.TPoldsosq) < w.s.TikhonovSolveDistPrecision * std::fabs(w.s.TPoldsosq)) {
+        change < w.s.TikhonovSolveDistPrecision * std::fabs(w.s.TPoldsosq)) {
       w.s.bTPconverged = true;
       break;
     }

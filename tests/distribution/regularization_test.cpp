@@ -24,7 +24,10 @@
 namespace distribution_test {
 namespace {
 
-using RegularizationTest = testing_support::VelcaroTest;
+class RegularizationTest : public testing_support::VelcaroTest {
+ protected:
+  void RegulariseAtRatio(SolverProblem& p, std::vector<double>& a, std::vector<double>& c);
+};
 
 struct Operator {
   explicit Operator(int n) : n(n), L(dmatrix(1, n, 1, n)) {}
@@ -187,6 +190,19 @@ TEST_F(RegularizationTest, TargetRatioFromFStatistics) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// The regularisation chosen by bMaxEntRegularization from the start of a run, with P > 1 (the
+// ratio itself): its one message.
+void RegularizationTest::RegulariseAtRatio(SolverProblem& p, std::vector<double>& a,
+                                           std::vector<double>& c) {
+  RunStart(p, a, c);
+  if (bMaxEntRegularization)
+    MaxEntRegularization(p.w, a.data(), c.data());
+  else
+    TikhonovRegularization(p.w, a.data(), c.data());
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"P > 1 => interpreting P value as chi-square ratio"});
+}
+
 // P > 1 is the ratio itself: the regularised misfit exceeds the unregularised one by it
 // (within the search tolerance), and the regularised distribution is smoother.
 TEST_F(RegularizationTest, RegularisedMisfitMeetsTheRatio) {
@@ -210,14 +226,8 @@ TEST_F(RegularizationTest, RegularisedMisfitMeetsTheRatio) {
     const double unregularised = p.DirectSosq(a0.data(), c0.data());
 
     std::vector<double> a(4, 1.0), c(n + 1, 0.0);
-    RunStart(p, a, c);
     bMaxEntRegularization = maxent;
-    if (maxent)
-      MaxEntRegularization(p.w, a.data(), c.data());
-    else
-      TikhonovRegularization(p.w, a.data(), c.data());
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"P > 1 => interpreting P value as chi-square ratio"});
+    RegulariseAtRatio(p, a, c);
     EXPECT_EQ(p.w.s.AdjustToVarianceRatio, double(1.1f));
     EXPECT_NEAR(p.w.s.sosq0, unregularised, 1e-4 * unregularised);
     const double tol = (p.w.s.AdjustToVarianceRatio - 1) * 0.001;
@@ -260,7 +270,8 @@ TEST_F(RegularizationTest, RoundingOfTheDataDoesNotMoveTheWeight) {
       if (v == Variant::Perturbed) {
         std::mt19937 rng(5);
         std::uniform_int_distribution<int> ulps(-3, 3);
-        auto nudge = [&](double& x) { x *= 1 + ulps(rng) * std::numeric_limits<double>::epsilon(); };
+        const double eps = std::numeric_limits<double>::epsilon();
+        auto nudge = [&](double& x) { x *= 1 + ulps(rng) * eps; };
         for (int e = 1; e <= 3; ++e) {
           CExperiment& x = p.Experiment(e);
           nudge(x.NormalEquationSumSquareData);
@@ -275,13 +286,7 @@ TEST_F(RegularizationTest, RoundingOfTheDataDoesNotMoveTheWeight) {
       }
       if (v == Variant::Swapped) std::swap(p.w.ppMappedExperiments[2], p.w.ppMappedExperiments[3]);
       std::vector<double> a(4, 1.0), c(n + 1, 0.0);
-      RunStart(p, a, c);
-      if (maxent)
-        MaxEntRegularization(p.w, a.data(), c.data());
-      else
-        TikhonovRegularization(p.w, a.data(), c.data());
-      EXPECT_EQ(Messages(),
-                std::vector<std::string>{"P > 1 => interpreting P value as chi-square ratio"});
+      RegulariseAtRatio(p, a, c);
       const double weight = maxent ? p.w.s.MaxEntLambda : p.w.s.TikhAlpha;
       ASSERT_GT(weight, 0);
       if (v == Variant::Original)
