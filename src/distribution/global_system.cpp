@@ -105,7 +105,7 @@ void CalculateDistConstantC(DistributionWorkSpace& w, double* a, double* c, doub
   if (alpha != 0)
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= n; ++j)
-        w.ppAlphaNormalMatrix[i][j] += TikhAlpha * w.ppSquareSecondDerivMatrix[i][j];
+        w.ppAlphaNormalMatrix[i][j] += w.s.TikhAlpha * w.ppSquareSecondDerivMatrix[i][j];
   GlobalCholNNLS(w);
   for (int i = 1; i <= n; ++i) c[i] = w.pGlobalNormalEquationsSolution[i];
 }

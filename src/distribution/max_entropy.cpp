@@ -11,7 +11,14 @@
 //   the search could jump out of a bracket narrower than that and cycle until the cycle limit
 //   (found on tanh(x - x0) - r); the step is now at most half the bracket;
 // - the local-minimum exit restored the best distribution but left the amplitudes of the last
-//   evaluation; it restores the amplitudes that belong to it.
+//   evaluation; it restores the amplitudes that belong to it;
+// - the flat stretch was F unchanged to the last bit, so that rounding in the solve decided
+//   between steps growing to 0.5 and steps of 0.125 over a long flat start (and then the cycle
+//   limit): a change below 5 % of tol, under the solver's own tolerance, now counts as none;
+// - near the root the adaptive and secant steps could jump about within a noisy F: once the
+//   root is bracketed every step stays inside the bracket (bisecting when it would leave it or
+//   when the bracket has not halved in three steps), and a bracket narrower than 1e-7 in
+//   ln(weight) ends the search at its last evaluation.
 #include "distribution/max_entropy.h"
 
 #include <algorithm>
@@ -36,6 +43,9 @@ constexpr double kCoarseBelow = 0.02, kFineBelow = 0.001;  // |f| bounds of the 
 constexpr double kCoarseStep = 0.5, kMediumStep = 0.125;   // steps in ln(weight)
 constexpr double kPlateauGrowth = 1.5;
 constexpr double kSmallestStep = 1e-9;
+constexpr double kFlatPart = 0.05;        // changes of F below this part of tol are none
+constexpr int kStepsPerHalving = 3;       // steps within a bracket before it must have halved
+constexpr double kRootResolution = 1e-7;  // bracket width (ln weight) that ends the search
 constexpr double kMaxEntStartWeight = 1e-4;  // lambda / alphascale where the search starts
 constexpr double kRaiseZerosTo = 1e-4;       // exact zeros before the search, times the mean
 constexpr int kSearchStatusRow = 70;
@@ -47,18 +57,18 @@ double FittedParameters(const DistributionWorkSpace& w) {
 
 // The probability level the misfit ratio f + AdjustToVarianceRatio reaches.
 double ReachedProbability(const DistributionWorkSpace& w, double f) {
-  return 1 - FProbabilityAltFlexPointsParams(f + AdjustToVarianceRatio, w.GlobalNPoints,
+  return 1 - FProbabilityAltFlexPointsParams(f + w.s.AdjustToVarianceRatio, w.GlobalNPoints,
                                              FittedParameters(w));
 }
 
 void DrawSearchStatus(DistributionWorkSpace& w, double P, bool entropyText) {
   char text[200];
   if (entropyText || bMaxEntRegularization)
-    std::snprintf(text, sizeof text, "entropy = %f, alpha=%f, P = %f (please wait...)", Entropy,
-                  MaxEntLambda, P);
-  else if (TikhAlpha > 0)
+    std::snprintf(text, sizeof text, "entropy = %f, alpha=%f, P = %f (please wait...)",
+                  w.s.Entropy, w.s.MaxEntLambda, P);
+  else if (w.s.TikhAlpha > 0)
     std::snprintf(text, sizeof text, "Tikhonov-Phillips alpha=%f, P = %f (please wait...)",
-                  TikhAlpha, P);
+                  w.s.TikhAlpha, P);
   else
     return;
   DrawDistributionStatus(w, kSearchStatusRow, text);
@@ -66,9 +76,9 @@ void DrawSearchStatus(DistributionWorkSpace& w, double P, bool entropyText) {
 
 // A sign change between the best point and x: half the step, and at most half the way back
 // to the best point, so that the bracket shrinks.
-double HalvedWithinBracket(double dx, double x, bool* halved) {
+double HalvedWithinBracket(const DistributionWorkSpace& w, double dx, double x, bool* halved) {
   *halved = true;
-  return std::copysign(std::min(0.5 * std::fabs(dx), 0.5 * std::fabs(x - sofarbestx)), dx);
+  return std::copysign(std::min(0.5 * std::fabs(dx), 0.5 * std::fabs(x - w.s.sofarbestx)), dx);
 }
 
 bool KeyOrInterrupt() {
@@ -97,15 +107,15 @@ bool RegularizationTargetRatio(DistributionWorkSpace& w, double* ratio) {
     platform::MessageBox("P > 1 => interpreting P value as chi-square ratio", "");
     *ratio = P;
   }
-  AdjustToVarianceRatio = *ratio;
+  w.s.AdjustToVarianceRatio = *ratio;
   return true;
 }
 
 void SetRegularizationScale(DistributionWorkSpace& w) {
   double trace = 0;
   for (int i = 1; i <= w.n; ++i) trace += w.ppGlobalNormalEquationsMatrix[i][i];
-  TraceNormal = static_cast<float>(trace);
-  alphascale = static_cast<float>(TraceNormal / (6.0 * w.n - 12));
+  w.s.TraceNormal = static_cast<float>(trace);
+  w.s.alphascale = static_cast<float>(w.s.TraceNormal / (6.0 * w.n - 12));
 }
 
 double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double x1, double step,
@@ -114,8 +124,8 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
   const int E = w.iMappedMaxExp;
   std::vector<double> bestA(size_t(std::max(E, 0)) + 1, 0.0);
   auto keepBest = [&](double x, double f) {
-    sofarbestx = x;
-    sofarbesty = f;
+    w.s.sofarbestx = x;
+    w.s.sofarbesty = f;
     std::copy(c + 1, c + n + 1, w.MLsofarbestdist + 1);
     for (int e = 1; e <= E; ++e) bestA[size_t(e)] = a[e];
   };
@@ -123,25 +133,61 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
   auto localMinimum = [&]() {
     char text[200];
     std::snprintf(text, sizeof text, "caught in local minimum or user interrupt at P = %f",
-                  ReachedProbability(w, sofarbesty));
+                  ReachedProbability(w, w.s.sofarbesty));
     platform::MessageBox(text, "ATTENTION");
     std::copy(w.MLsofarbestdist + 1, w.MLsofarbestdist + n + 1, c + 1);
     for (int e = 1; e <= E; ++e) a[e] = bestA[size_t(e)];
-    return sofarbestx;
+    return w.s.sofarbestx;
   };
   auto tooMany = [&]() {
     ErrorMessage("too many iterations finding root", 0);
   };
 
-  adiabrootiter = 1;
+  // Every evaluation of F narrows the bracket: the nearest points where F is below and above 0.
+  bool haveBelow = false, haveAbove = false;
+  double xBelow = 0, xAbove = 0, widthAtHalving = 0;
+  int sinceHalving = 0;
+  auto bracketed = [&]() { return haveBelow && haveAbove; };
+  auto width = [&]() { return std::fabs(xAbove - xBelow); };
+  auto evaluate = [&](double at) {
+    const double v = F(at, a, c);
+    const bool inside = !bracketed() || (at - xBelow) * (at - xAbove) < 0;
+    if (inside && v < 0) xBelow = at, haveBelow = true;
+    if (inside && v > 0) xAbove = at, haveAbove = true;
+    if (bracketed()) {
+      if (widthAtHalving == 0 || width() <= 0.5 * widthAtHalving) {
+        widthAtHalving = width();
+        sinceHalving = 0;
+      } else {
+        ++sinceHalving;
+      }
+    }
+    return v;
+  };
+  // A step that would leave the bracket, or a bracket that shrinks too slowly, bisects it.
+  auto keepInBracket = [&](double from, double d) {
+    if (!bracketed()) return d;
+    const double lo = std::min(xBelow, xAbove), hi = std::max(xBelow, xAbove);
+    const double to = from + d;
+    if (to <= lo || to >= hi || sinceHalving >= kStepsPerHalving) {
+      sinceHalving = 0;
+      widthAtHalving = width();
+      return 0.5 * (lo + hi) - from;
+    }
+    return d;
+  };
+  // Changes of F below this are not told apart from its noise (the solver's tolerance).
+  const double flat = kFlatPart * tol;
+
+  w.s.adiabrootiter = 1;
   bool halved = false, above = false;
   double x = x1;
-  double f = F(x, a, c);
+  double f = evaluate(x);
   keepBest(x, f);
-  mrqtolerance = std::min(mrqstandardtolerance, 0.01 * tol);
+  w.s.mrqtolerance = std::min(mrqstandardtolerance, 0.01 * tol);
   double dx = f > tol ? -std::fabs(step) : std::fabs(step);
   for (;;) {
-    ++adiabrootiter;
+    ++w.s.adiabrootiter;
     if (f > tol)
       above = true;
     else if (f < -tol)
@@ -150,32 +196,34 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
       return x;
 
     const double fold = f;
+    dx = keepInBracket(x, dx);
     x += dx;
-    f = F(x, a, c);
+    f = evaluate(x);
     if (std::fabs(f) < tol) return x;
 
     // A flat stretch: larger steps until F changes.
-    while (f == fold) {
+    while (std::fabs(f - fold) <= flat && !bracketed()) {
       if (std::fabs(dx) < kCoarseStep) dx *= kPlateauGrowth;
       x += dx;
-      f = F(x, a, c);
+      f = evaluate(x);
       DrawSearchStatus(w, ReachedProbability(w, f), true);
-      if (++adiabrootiter > kMaxCycles) {
+      if (std::fabs(f) < tol) return x;
+      if (++w.s.adiabrootiter > kMaxCycles) {
         tooMany();
         return x;
       }
       if (KeyOrInterrupt()) return localMinimum();
     }
 
-    const double fb = sofarbesty;
+    const double fb = w.s.sofarbesty;
     const bool worse = std::fabs(f) > std::fabs(fb) + tol;
     if (!worse && std::fabs(f) > kCoarseBelow && !halved) {
       dx = f < 0 ? kCoarseStep : -kCoarseStep;
-      if (f * fb < 0) dx = HalvedWithinBracket(dx, x, &halved);
+      if (f * fb < 0) dx = HalvedWithinBracket(w, dx, x, &halved);
       if (fb != 0) keepBest(x, f);
     } else if (!worse && std::fabs(f) > kFineBelow && !halved) {
       dx = f < 0 ? kMediumStep : -kMediumStep;
-      if (f * fb < 0) dx = HalvedWithinBracket(dx, x, &halved);
+      if (f * fb < 0) dx = HalvedWithinBracket(w, dx, x, &halved);
       if (fb != 0) keepBest(x, f);
     } else if (!worse && fb != 0) {
       if (std::fabs(f) > kFineBelow) {
@@ -186,11 +234,11 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
           if (std::fabs(dx) > 0.1) dx = -kCoarseStep;
         }
       } else if (f * fb < 0) {
-        dx = sofarbestx - (x - sofarbestx) / (f - fb) * fb - x;  // secant
+        dx = w.s.sofarbestx - (x - w.s.sofarbestx) / (f - fb) * fb - x;  // secant
       }
       keepBest(x, f);
     } else {
-      x = sofarbestx;
+      x = w.s.sofarbestx;
       f = fb;
       if (fb != 0) halved = false;
       dx *= 0.5;
@@ -200,7 +248,9 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
     const double P = ReachedProbability(w, f);
     DrawSearchStatus(w, P, false);
     if (std::fabs(P - AcceptedVarianceRatio) < pprec) return x;
-    if (adiabrootiter > kMaxCycles) {
+    // The root lies within a bracket narrower than F resolves: the search is done.
+    if (bracketed() && width() < kRootResolution) return x;
+    if (w.s.adiabrootiter > kMaxCycles) {
       tooMany();
       return x;
     }
@@ -214,28 +264,28 @@ double MisfitRatioFromBest(DistributionWorkSpace& w,
   std::copy(w.MLsofarbestdist + 1, w.MLsofarbestdist + w.n + 1, c + 1);
   solve(w, a, c);
   MakeGlobalNormalEquations(w, a);
-  return CalculateGlobalNormalEqSOSQ(w, a, c) / sosq0 - AdjustToVarianceRatio;
+  return CalculateGlobalNormalEqSOSQ(w, a, c) / w.s.sosq0 - w.s.AdjustToVarianceRatio;
 }
 
 double MaxEntOptiSim(DistributionWorkSpace& w, double x, double* a, double* c) {
-  MaxEntLambda = std::exp(x) * alphascale;
+  w.s.MaxEntLambda = std::exp(x) * w.s.alphascale;
   return MisfitRatioFromBest(w, SolveExpAmpandGlobDist, a, c);
 }
 
 bool MaxEntRegularization(DistributionWorkSpace& w, double* a, double* c) {
   bMaxEntRegularization = false;
-  TikhAlpha = 0;
+  w.s.TikhAlpha = 0;
   SolveExpAmpandGlobDist(w, a, c);
   MakeGlobalNormalEquations(w, a);
-  sosq0 = CalculateGlobalNormalEqSOSQ(w, a, c);
+  w.s.sosq0 = CalculateGlobalNormalEqSOSQ(w, a, c);
   bMaxEntRegularization = true;
 
   if (w.n > 2) SetRegularizationScale(w);
   double sum = 0;
   for (int i = 1; i <= w.n; ++i) sum += c[i];
-  AverageSolution = sum / w.n;
+  w.s.AverageSolution = sum / w.n;
   for (int i = 1; i <= w.n; ++i)
-    if (c[i] == 0) c[i] = kRaiseZerosTo * AverageSolution;
+    if (c[i] == 0) c[i] = kRaiseZerosTo * w.s.AverageSolution;
 
   double ratio = 1;
   if (!RegularizationTargetRatio(w, &ratio)) return true;

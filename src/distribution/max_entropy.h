@@ -26,7 +26,8 @@ double MaxEntOptiSim(DistributionWorkSpace& w, double x, double* a, double* c);
 // with "too many iterations finding root" after 200 cycles (plateau steps included), and with
 // "caught in local minimum or user interrupt at P = %f" (the best distribution and amplitudes
 // restored, x of the best point returned) when the step falls below 1e-9 or on a key press or
-// BKBINTERRUPT.
+// BKBINTERRUPT. A change of F below 5 % of tol counts as a flat stretch; once the root is
+// bracketed the steps stay inside the bracket, and a bracket narrower than 1e-7 ends the search.
 double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double x1, double step,
                    double tol, double pprec, double* a, double* c);
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "distribution/max_entropy.h"
 #include "distribution/state.h"
@@ -60,7 +61,9 @@ double MLDot(const double* x, const double* y, int n) {
   return s;
 }
 
-bool MLTikhonovActive() { return TikhAlpha > 0 && !bMaxEntRegularization; }
+bool MLTikhonovActive(const DistributionWorkSpace& w) {
+  return w.s.TikhAlpha > 0 && !bMaxEntRegularization;
+}
 
 void MLDampedCopy(const DistributionWorkSpace& w, double** alpha, double lambda) {
   for (int i = 1; i <= w.n; ++i) {
@@ -73,6 +76,94 @@ void MLSolveDamped(const DistributionWorkSpace& w) {
   SafeCholeskySolveNormalSystem(w.MLmrqcovar, w.MaxEntMrqOneda, w.n, w.MLmrqda, w.MLmrqtmpchol1,
                                 true);
 }
+
+// The damped system on its directions with non-zero rows, as a Cholesky factor L (lower
+// triangle, row-major with the stride of the first factorisation) that gives up one direction
+// at a time by a downdate (Givens rotations, O(m^2)) instead of a new factorisation: the step of
+// the blocking loop at the cost of a triangular solve.
+class MLBlockedSystem {
+ public:
+  // False when the damped matrix is not positive definite on its directions.
+  bool Factor(const DistributionWorkSpace& w) {
+    // Highest index first: the blocking loop leaves out the lowest blocked direction, and a
+    // direction near the end of the factor costs little to remove.
+    kept_.clear();
+    for (int i = w.n; i >= 1; --i) {
+      bool zero = true;
+      for (int j = 1; j <= w.n && zero; ++j) zero = w.MLmrqcovar[i][j] == 0;
+      if (!zero) kept_.push_back(i);
+    }
+    m_ = stride_ = int(kept_.size());
+    L_.assign(size_t(m_) * size_t(m_), 0.0);
+    y_.assign(size_t(m_), 0.0);
+    for (int i = 0; i < m_; ++i)
+      for (int j = 0; j <= i; ++j) {
+        double sum = w.MLmrqcovar[kept_[size_t(i)]][kept_[size_t(j)]];
+        const double* Li = Row(i);
+        const double* Lj = Row(j);
+        for (int k = 0; k < j; ++k) sum -= Li[k] * Lj[k];
+        if (i == j) {
+          if (!(sum > 0)) return false;
+          Row(i)[i] = std::sqrt(sum);
+        } else {
+          Row(i)[j] = sum / Lj[j];
+        }
+      }
+    return true;
+  }
+  // The step: da over the directions kept, 0 elsewhere.
+  void Solve(const DistributionWorkSpace& w) {
+    for (int i = 0; i < m_; ++i) {
+      const double* Li = Row(i);
+      double sum = w.MaxEntMrqOneda[kept_[size_t(i)]];
+      for (int k = 0; k < i; ++k) sum -= Li[k] * y_[size_t(k)];
+      y_[size_t(i)] = sum / Li[i];
+    }
+    for (int i = m_ - 1; i >= 0; --i) {
+      double sum = y_[size_t(i)];
+      for (int k = i + 1; k < m_; ++k) sum -= Row(k)[i] * y_[size_t(k)];
+      y_[size_t(i)] = sum / Row(i)[i];
+    }
+    for (int i = 1; i <= w.n; ++i) w.MLmrqda[i] = 0;
+    for (int i = 0; i < m_; ++i) w.MLmrqda[kept_[size_t(i)]] = y_[size_t(i)];
+  }
+  // Direction `index` (1-based) left out; false when it was not among the kept ones or the
+  // factor became singular (then it is spoilt).
+  bool Remove(int index) {
+    int p = 0;
+    while (p < m_ && kept_[size_t(p)] != index) ++p;
+    if (p == m_) return false;
+    // Row p of L removed: the rows below move up, each with one entry right of its diagonal,
+    // which a rotation of two neighbouring columns clears.
+    for (int i = p; i + 1 < m_; ++i) {
+      const double* from = Row(i + 1);
+      double* to = Row(i);
+      for (int k = 0; k <= i + 1; ++k) to[k] = from[k];
+    }
+    for (int j = p; j + 1 < m_; ++j) {
+      const double a = Row(j)[j], b = Row(j)[j + 1];
+      const double r = std::hypot(a, b);
+      if (!(r > 0)) return false;  // singular: the caller factors afresh
+      const double cs = a / r, sn = b / r;
+      for (int k = j; k + 1 < m_; ++k) {
+        double* Lk = Row(k);
+        const double u = Lk[j], v = Lk[j + 1];
+        Lk[j] = cs * u + sn * v;
+        Lk[j + 1] = -sn * u + cs * v;
+      }
+    }
+    kept_.erase(kept_.begin() + p);
+    --m_;
+    return true;
+  }
+
+ private:
+  double* Row(int i) { return L_.data() + size_t(i) * size_t(stride_); }
+  const double* Row(int i) const { return L_.data() + size_t(i) * size_t(stride_); }
+  std::vector<int> kept_;
+  std::vector<double> L_, y_;
+  int m_ = 0, stride_ = 0;
+};
 }  // namespace
 
 void DisplayOptimizationStatus(DistributionWorkSpace& w, const char* name, double sosq) {
@@ -114,9 +205,9 @@ void InitializeCurvature(DistributionWorkSpace& w, double* a, double* c) {
         K[i][j] += -g[i] * x.b[j] - g[j] * x.b[i] + g[i] * g[j] * s + a[e] * g[i] * t[j] +
                    a[e] * g[j] * t[i];
   }
-  if (TikhAlpha > 0)
+  if (w.s.TikhAlpha > 0)
     for (int i = 1; i <= n; ++i)
-      for (int j = 1; j <= i; ++j) K[i][j] += TikhAlpha * w.ppSquareSecondDerivMatrix[i][j];
+      for (int j = 1; j <= i; ++j) K[i][j] += w.s.TikhAlpha * w.ppSquareSecondDerivMatrix[i][j];
   for (int i = 1; i <= n; ++i)
     for (int j = i + 1; j <= n; ++j) K[i][j] = K[j][i];
 }
@@ -125,14 +216,14 @@ void MaxEntmrqcof(DistributionWorkSpace& w, double* c, double** alpha, double* b
                   double* chisq) {
   const int n = w.n;
   const bool maxent = bMaxEntRegularization;
-  const double lambda = MaxEntLambda;
+  const double lambda = w.s.MaxEntLambda;
   if (maxent)
     for (int i = 1; i <= n; ++i)
       if (c[i] <= kLogFloor) c[i] = kLogFloor;
   double* a = w.testAmplitudes;
   CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
   if (maxent)
-    for (int i = 1; i <= n; ++i) w.MLlogsolution[i] = std::log(c[i] / MaxEntSumSolution);
+    for (int i = 1; i <= n; ++i) w.MLlogsolution[i] = std::log(c[i] / w.s.MaxEntSumSolution);
   MakeGlobalNormalEquations(w, a);
   CalculateExpAmpGradients(w, c);
 
@@ -154,16 +245,16 @@ void MaxEntmrqcof(DistributionWorkSpace& w, double* c, double** alpha, double* b
       alpha[k][k] += 2 * a[e] * g[k] * 2 * Ac[k] + g[k] * g[k] * s - 2 * g[k] * x.b[k];
     }
   }
-  if (MLTikhonovActive()) {
+  if (MLTikhonovActive(w)) {
     double** Q = w.ppSquareSecondDerivMatrix;
     MLApply(Q, c, Ac, n);
     for (int k = 1; k <= n; ++k) {
-      beta[k] -= TikhAlpha * Ac[k];
-      alpha[k][k] += TikhAlpha * Q[k][k];
+      beta[k] -= w.s.TikhAlpha * Ac[k];
+      alpha[k][k] += w.s.TikhAlpha * Q[k][k];
     }
-    chi += TikhAlpha * MLDot(c, Ac, n);
+    chi += w.s.TikhAlpha * MLDot(c, Ac, n);
   }
-  Entropy = 0;
+  w.s.Entropy = 0;
   if (maxent) {
     double cLogC = 0;
     for (int k = 1; k <= n; ++k) {
@@ -173,7 +264,7 @@ void MaxEntmrqcof(DistributionWorkSpace& w, double* c, double** alpha, double* b
       cLogC += c[k] * l;
     }
     chi += lambda * cLogC;
-    Entropy = -cLogC;
+    w.s.Entropy = -cLogC;
   }
   *chisq = chi;
   if (WinKbHit()) BKBINTERRUPT = true;
@@ -192,16 +283,21 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   if (*lambda < 0) {
     *lambda = 0.001;
     MaxEntmrqcof(w, c, alpha, beta, chisq);
-    MLtestsosq = *chisq;
+    w.s.MLtestsosq = *chisq;
     std::copy(c + 1, c + n + 1, trial + 1);
   }
   if (*lambda == 0) return;  // the final call makes no step
   MLDampedCopy(w, alpha, *lambda);
   std::copy(beta + 1, beta + n + 1, w.MaxEntMrqOneda + 1);
-  MLSolveDamped(w);
+  MLBlockedSystem blocked;
+  bool factored = blocked.Factor(w);
+  if (factored)
+    blocked.Solve(w);
+  else
+    MLSolveDamped(w);
 
   bool rowZeroed = false;
-  bool crossing = mrqMakeNextStepInSubspace;
+  bool crossing = w.s.mrqMakeNextStepInSubspace;
   for (int i = 1; i <= n && !crossing; ++i) crossing = c[i] + da[i] <= 0;
   if (crossing) {
     // Directions that would push a concentration at its bound (or a marked one) below zero
@@ -212,7 +308,7 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
       for (int i = n; i >= 1; --i) {
         const bool blocked =
             (c[i] <= kActiveFloor && da[i] < 0) ||
-            (mrqMakeNextStepInSubspace && w.MLsubspacedimensions[i] == 0 && da[i] < 0);
+            (w.s.mrqMakeNextStepInSubspace && w.MLsubspacedimensions[i] == 0 && da[i] < 0);
         good[i] = blocked ? 0 : 1;
         if (blocked) first = i;
       }
@@ -221,26 +317,30 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
     for (int i = mark(); i != 0; i = mark()) {
       for (int j = 1; j <= n; ++j) w.MLmrqcovar[i][j] = w.MLmrqcovar[j][i] = 0;
       rowZeroed = true;
-      MLSolveDamped(w);
+      factored = factored ? blocked.Remove(i) : blocked.Factor(w);
+      if (factored)
+        blocked.Solve(w);
+      else
+        MLSolveDamped(w);
     }
     double f = 1;
-    if (!mrqgotoconstraint) {
+    if (!w.s.mrqgotoconstraint) {
       for (int i = 1; i <= n; ++i) {
-        if (!mrqMakeNextStepInSubspace) w.MLsubspacedimensions[i] = 1;
+        if (!w.s.mrqMakeNextStepInSubspace) w.MLsubspacedimensions[i] = 1;
         if (c[i] + da[i] > 0) continue;
         if (c[i] < 0) return;
         if (da[i] == 0) continue;
         const double r = std::fabs(c[i] / da[i]);
         if (r < kSubspaceRatio) {
           w.MLsubspacedimensions[i] = 0;
-          mrqMakeNextStepInSubspace = true;
+          w.s.mrqMakeNextStepInSubspace = true;
         }
         f = std::min(f, r);
       }
       if (f <= kSubspaceRatio)
         f *= mrqapproachconstraintfact;
       else
-        mrqMakeNextStepInSubspace = false;
+        w.s.mrqMakeNextStepInSubspace = false;
     } else {
       for (int i = 1; i <= n; ++i) {
         if (c[i] + da[i] >= 0) continue;
@@ -257,13 +357,13 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   if (rowZeroed) MLDampedCopy(w, alpha, *lambda);
 
   MaxEntmrqcof(w, trial, w.MLmrqcovar, da, chisq);
-  if (*chisq > MLtestsosq) {
+  if (*chisq > w.s.MLtestsosq) {
     *lambda *= 10;
-    *chisq = MLtestsosq;
+    *chisq = w.s.MLtestsosq;
     return;
   }
   *lambda *= 0.1;
-  MLtestsosq = *chisq;
+  w.s.MLtestsosq = *chisq;
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) alpha[i][j] = w.MLmrqcovar[i][j];
     beta[i] = da[i];
@@ -272,88 +372,88 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   CalculateExpAmplitudeFromGlobalDistribution(w, w.testAmplitudes, c, true);
   InitializeCurvature(w, w.testAmplitudes, c);
   if (bMaxEntRegularization)  // the entropy term of the curvature, kept
-    for (int i = 1; i <= n; ++i) w.MLCurvatureAlpha[i][i] += 0.5 * MaxEntLambda / c[i];
+    for (int i = 1; i <= n; ++i) w.MLCurvatureAlpha[i][i] += 0.5 * w.s.MaxEntLambda / c[i];
 }
 
 void MarquardLevenbergSolveDist(DistributionWorkSpace& w, double* a, double* c) {
   const int n = w.n;
   double** alpha = w.MLCurvatureAlpha;
   double* beta = w.MLGradientBeta;
-  mrqalamda = -1;
-  MLtestsosq = 0;
+  w.s.mrqalamda = -1;
+  w.s.MLtestsosq = 0;
   InitializeCurvature(w, a, c);
   double sum = 0;
   for (int i = 1; i <= n; ++i) sum += c[i];
-  MaxEntSumSolution = sum;
-  AverageSolution = sum / n;
+  w.s.MaxEntSumSolution = sum;
+  w.s.AverageSolution = sum / n;
   for (int i = 1; i <= n; ++i)
-    if (c[i] == 0) c[i] = kZeroRaise * AverageSolution;
+    if (c[i] == 0) c[i] = kZeroRaise * w.s.AverageSolution;
 
   double chisq = 0;
-  NonNegativeMaxEntmrqmin(w, c, alpha, beta, &chisq, &mrqalamda);
+  NonNegativeMaxEntmrqmin(w, c, alpha, beta, &chisq, &w.s.mrqalamda);
   DisplayOptimizationStatus(w, "ML", chisq);
   std::copy(c + 1, c + n + 1, w.MLdisttmp + 1);
-  MaxEntItercount = 0;
-  MLbconverged = MLbsecondconverged = false;
-  while (!MLbsecondconverged && MaxEntItercount < MaxEntmaxiter) {
+  w.s.MaxEntItercount = 0;
+  w.s.MLbconverged = w.s.MLbsecondconverged = false;
+  while (!w.s.MLbsecondconverged && w.s.MaxEntItercount < MaxEntmaxiter) {
     if (WinKbHit()) BKBINTERRUPT = true;
-    ++MaxEntItercount;
+    ++w.s.MaxEntItercount;
     const double old = chisq;
     std::copy(c + 1, c + n + 1, w.MLdisttmp + 1);
-    const double oldLambda = mrqalamda;
-    NonNegativeMaxEntmrqmin(w, c, alpha, beta, &chisq, &mrqalamda);
+    const double oldLambda = w.s.mrqalamda;
+    NonNegativeMaxEntmrqmin(w, c, alpha, beta, &chisq, &w.s.mrqalamda);
     DisplayOptimizationStatus(w, "ML", chisq);
     double moved = 0;
     for (int i = 1; i <= n; ++i) moved += (w.MLdisttmp[i] - c[i]) * (w.MLdisttmp[i] - c[i]);
     if (old == 0) return;
     if (chisq > old) {
-      MLbsecondconverged = false;
-    } else if (chisq == old && mrqalamda != 0 && mrqalamda > oldLambda) {
-      if (moved < mrqtolerance * mrqtolerance) {
-        if (MLbconverged)
-          MLbsecondconverged = true;
+      w.s.MLbsecondconverged = false;
+    } else if (chisq == old && w.s.mrqalamda != 0 && w.s.mrqalamda > oldLambda) {
+      if (moved < w.s.mrqtolerance * w.s.mrqtolerance) {
+        if (w.s.MLbconverged)
+          w.s.MLbsecondconverged = true;
         else
-          MLbconverged = true;
+          w.s.MLbconverged = true;
       }
-    } else if (std::fabs(old - chisq) / old >= mrqtolerance) {
-      MLbsecondconverged = false;
+    } else if (std::fabs(old - chisq) / old >= w.s.mrqtolerance) {
+      w.s.MLbsecondconverged = false;
     } else {
       bool steep = false, moving = false;
       for (int i = 1; i <= n; ++i) {
-        if (c[i] > kLogFloor && std::fabs(beta[i] * AverageSolution / old) > mrqtolerance)
+        if (c[i] > kLogFloor && std::fabs(beta[i] * w.s.AverageSolution / old) > w.s.mrqtolerance)
           steep = true;
         const double prev = w.MLdisttmp[i];
-        if (prev != 0 && std::fabs((c[i] - prev) / prev) > mrqtolerance) moving = true;
+        if (prev != 0 && std::fabs((c[i] - prev) / prev) > w.s.mrqtolerance) moving = true;
       }
       if (steep && moving) {
-        mrqalamda *= 10;
-      } else if (MLbconverged) {
-        MLbsecondconverged = true;
+        w.s.mrqalamda *= 10;
+      } else if (w.s.MLbconverged) {
+        w.s.MLbsecondconverged = true;
       } else {
-        MLbconverged = true;
+        w.s.MLbconverged = true;
         InitializeCurvature(w, a, c);
-        mrqalamda = -1;
-        NonNegativeMaxEntmrqmin(w, c, alpha, beta, &chisq, &mrqalamda);
+        w.s.mrqalamda = -1;
+        NonNegativeMaxEntmrqmin(w, c, alpha, beta, &chisq, &w.s.mrqalamda);
         std::copy(c + 1, c + n + 1, w.MLdisttmp + 1);
       }
     }
   }
-  mrqalamda = 0;
-  NonNegativeMaxEntmrqmin(w, c, alpha, beta, &chisq, &mrqalamda);
+  w.s.mrqalamda = 0;
+  NonNegativeMaxEntmrqmin(w, c, alpha, beta, &chisq, &w.s.mrqalamda);
   CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
 }
 
 void SolveExpAmpandGlobDist(DistributionWorkSpace& w, double* a, double* c) {
   const int n = w.n;
-  TikhAlpha = 0;
+  w.s.TikhAlpha = 0;
   if (bMaxEntRegularization) {
-    mrqgotoconstraint = false;
+    w.s.mrqgotoconstraint = false;
     for (int i = 1; i <= n; ++i)
-      if (!(c[i] > 0)) c[i] = kMaxEntRaise * AverageSolution;
+      if (!(c[i] > 0)) c[i] = kMaxEntRaise * w.s.AverageSolution;
   } else {
-    MaxEntLambda = 0;
-    mrqgotoconstraint = true;
-    mrqtolerance = mrqstandardtolerance;
+    w.s.MaxEntLambda = 0;
+    w.s.mrqgotoconstraint = true;
+    w.s.mrqtolerance = mrqstandardtolerance;
     double sosq = CalculateGlobalNormalEqSOSQ(w, a, c);
     for (int pass = 1; pass <= kMaxAlternations; ++pass) {
       CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
@@ -365,16 +465,16 @@ void SolveExpAmpandGlobDist(DistributionWorkSpace& w, double* a, double* c) {
     }
     double sum = 0;
     for (int i = 1; i <= n; ++i) sum += c[i];
-    AverageSolution = sum / n;
+    w.s.AverageSolution = sum / n;
   }
   CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
   MarquardLevenbergSolveDist(w, a, c);
 }
 
 bool SolveWithoutRegularization(DistributionWorkSpace& w, double* a, double* c) {
-  TikhAlpha = 0;
+  w.s.TikhAlpha = 0;
   SolveExpAmpandGlobDist(w, a, c);
   MakeGlobalNormalEquations(w, a);
-  sosq0 = CalculateGlobalNormalEqSOSQ(w, a, c);
+  w.s.sosq0 = CalculateGlobalNormalEqSOSQ(w, a, c);
   return true;
 }

@@ -148,14 +148,19 @@ void CopyOut(DistributionWorkSpace& w) {
   }
 }
 
-void ChooseAndSolve(DistributionWorkSpace& w, platform::AppWindow* window) {
+// The solve, unregularised inside fits or when asked, else by the chosen regularisation. The
+// solver state starts from the last run's entropy weight; the results are copied out.
+void Solve(DistributionWorkSpace& w, platform::AppWindow* window, bool regularise) {
   double* a = w.ExperimentAmplitudes;
   double* c = w.GlobDistSolution;
   ProgressContext progress(w, window);
-  if (bInContiOpt || bInContiSimplexSim) SolveWithoutRegularization(w, a, c);
+  w.s.MaxEntLambda = MaxEntLambda;
+  if (!regularise || bInContiOpt || bInContiSimplexSim) SolveWithoutRegularization(w, a, c);
   else if (bMaxEntRegularization) MaxEntRegularization(w, a, c);
   else if (bTikhonovRegularization) TikhonovRegularization(w, a, c);
   else SolveWithoutRegularization(w, a, c);
+  MaxEntLambda = w.s.MaxEntLambda;
+  adiabrootiter = w.s.adiabrootiter;
 }
 
 // A stop inside a discrete-model fit ends the optimiser's loops.
@@ -203,12 +208,11 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
   for (int e = 1; e <= w.iMappedMaxExp; ++e) a[e] = 1.0;
   CalculateDistConstantC(w, a, c, 0);
   if (!bExportNormalEquations) {
-    ChooseAndSolve(w, window);
+    Solve(w, window, true);
   } else {
     if (platform::MessageBox("pre-calculate internally?", "", platform::Buttons::YesNo,
                              platform::Icon::Question, window) == platform::Answer::Yes) {
-      ProgressContext progress(w, window);
-      SolveWithoutRegularization(w, a, c);
+      Solve(w, window, false);
     }
     ExportNormalEquations();
     if (platform::MessageBox("external optimization complete?", "WAIT", platform::Buttons::YesNo,
@@ -229,7 +233,7 @@ void RecalculateInternallyContinuousDistribution(platform::AppWindow* window) {
   double* c = w.GlobDistSolution;
   for (int e = 1; e <= w.iMappedMaxExp; ++e) a[e] = 1.0;
   CalculateDistConstantC(w, a, c, 0);
-  ChooseAndSolve(w, window);
+  Solve(w, window, true);
   CopyOut(w);
   if (TwoDimensional()) Write2dResultsToFile();
   WriteDistributionToDisk();

@@ -102,49 +102,19 @@ struct DistributionState {
   bool bInContiSimplexSim = false;
 
   // ---- Regularisation and the non-negative solvers of the continuous distributions ----
-  // Tikhonov-Phillips: the weight alpha of the penalty alpha c'Qc (0 = none) and the relative
-  // tolerance of its inner amplitude/distribution iteration (reset by each regularisation).
-  double TikhAlpha = 0;
-  double TikhonovSolveDistPrecision = 1e-9;
-  // Target ratio of the regularised to the unregularised misfit; the scale of the weights
-  // (trace of the global normal matrix / (6n - 12)) and that trace; the unregularised misfit.
-  double AdjustToVarianceRatio = 1;
-  double alphascale = 0;
-  float TraceNormal = 0;
-  double sosq0 = 0;
-  // The inner Tikhonov-Phillips iteration: its count, penalised sums before and after a pass,
-  // and whether it met its tolerance.
-  int TPcount = 0;
-  double TPoldsosq = 0, TPnewsosq = 0;
-  bool bTPconverged = false;
-  // Tolerance of the reached probability level of the weight search.
+  // Settings: tolerance of the reached probability level of the weight search; the standard
+  // tolerance and the step limit of one Marquardt-Levenberg solve; the part of the way to the
+  // constraint a step goes when it does not stop there. (The solvers' per-run state lives in
+  // the run's work space, distribution/work_space.h.)
   double ProbabilityPrecision = 0.02;
-  // Maximum entropy: the weight lambda of lambda sum c ln(c/S) (kept after a search, so that
-  // unregularised evaluations inside fits still use it), S at the start of a solve, the mean
-  // concentration, and -sum c ln(c/S) of the last evaluation.
-  double MaxEntLambda = 0;
-  double MaxEntSumSolution = 0;
-  double AverageSolution = 0;
-  double Entropy = 0;
-  // Marquardt-Levenberg distribution solver: the Marquardt parameter (-1 starts a solve, 0 asks
-  // for the final call), the standard tolerance and the one in force, the step limit of one
-  // solve and the steps made, the objective of the current distribution, the two convergence
-  // marks.
-  double mrqalamda = 1;
   double mrqstandardtolerance = 1e-9;
-  double mrqtolerance = 1e-9;
   int MaxEntmaxiter = 100;
-  int MaxEntItercount = 0;
-  double MLtestsosq = 0;
-  bool MLbconverged = false, MLbsecondconverged = false;
-  // Steps that would cross zero stop at the constraint (true) or go mrqapproachconstraintfact
-  // of the way there (false); the next step keeps the marked directions at zero.
-  bool mrqgotoconstraint = true;
   double mrqapproachconstraintfact = 0.9;
-  bool mrqMakeNextStepInSubspace = false;
-  // Weight search: its cycle counter and best point (x = ln(weight / alphascale), f).
+  // Results of the last run, copied out when it ends: the maximum-entropy weight lambda (the
+  // next run starts from it, so that unregularised evaluations inside fits still weigh the
+  // entropy with it) and the cycles of its weight search.
+  double MaxEntLambda = 0;
   int adiabrootiter = 0;
-  double sofarbestx = 0, sofarbesty = 0;
   // Points of a two-dimensional grid along its first and second axis (the second runs fastest
   // in the species list).
   float grid2dnx = 0, grid2dny = 0;
@@ -196,21 +166,9 @@ extern int& SymbolSize2d;
 extern float& CurrentM;
 extern int& iMappedMaxExp;
 extern bool &bDistributionWorkSpaceAllocated, &bInContiSimplexSim;
-extern double &TikhAlpha, &TikhonovSolveDistPrecision, &AdjustToVarianceRatio, &alphascale;
-extern float& TraceNormal;
-extern double& sosq0;
-extern int& TPcount;
-extern double &TPoldsosq, &TPnewsosq;
-extern bool& bTPconverged;
-extern double &ProbabilityPrecision, &MaxEntLambda, &MaxEntSumSolution, &AverageSolution,
-    &Entropy, &mrqalamda, &mrqstandardtolerance, &mrqtolerance;
-extern int &MaxEntmaxiter, &MaxEntItercount;
-extern double& MLtestsosq;
-extern bool &MLbconverged, &MLbsecondconverged, &mrqgotoconstraint;
-extern double& mrqapproachconstraintfact;
-extern bool& mrqMakeNextStepInSubspace;
-extern int& adiabrootiter;
-extern double &sofarbestx, &sofarbesty;
+extern double &ProbabilityPrecision, &mrqstandardtolerance, &mrqapproachconstraintfact,
+    &MaxEntLambda;
+extern int &MaxEntmaxiter, &adiabrootiter;
 extern float &grid2dnx, &grid2dny;
 
 // Restores every built-in default of this subsystem's program-wide state.

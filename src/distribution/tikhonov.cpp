@@ -55,32 +55,33 @@ void TikhAxisRows(int count, const std::function<int(int)>& pos, const float* v,
 void TikhMarquardtSolve(DistributionWorkSpace& w, double* a, double* c) {
   double sum = 0;
   for (int i = 1; i <= w.n; ++i) sum += c[i];
-  AverageSolution = sum / w.n;
-  MaxEntLambda = 0;
-  mrqgotoconstraint = true;
-  mrqtolerance = mrqstandardtolerance;
+  w.s.AverageSolution = sum / w.n;
+  w.s.MaxEntLambda = 0;
+  w.s.mrqgotoconstraint = true;
+  w.s.mrqtolerance = mrqstandardtolerance;
   MarquardLevenbergSolveDist(w, a, c);
-  TPnewsosq = TikhCalculateSOSQ(w, a, c);
+  w.s.TPnewsosq = TikhCalculateSOSQ(w, a, c);
 }
 
 // One inner iteration of amplitudes and penalised distribution, from a Marquardt-Levenberg
 // start.
 void TikhInnerPhase(DistributionWorkSpace& w, double* a, double* c) {
-  TPcount = 0;
-  bTPconverged = false;
+  w.s.TPcount = 0;
+  w.s.bTPconverged = false;
   MakeGlobalNormalEquations(w, a);
-  TPoldsosq = TPnewsosq = TikhCalculateSOSQ(w, a, c);
+  w.s.TPoldsosq = w.s.TPnewsosq = TikhCalculateSOSQ(w, a, c);
   TikhMarquardtSolve(w, a, c);
-  while (TPcount < kMaxInnerPasses) {
-    ++TPcount;
-    TPoldsosq = TPnewsosq;
+  while (w.s.TPcount < kMaxInnerPasses) {
+    ++w.s.TPcount;
+    w.s.TPoldsosq = w.s.TPnewsosq;
     CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
-    CalculateDistConstantC(w, a, c, TikhAlpha);
-    TPnewsosq = TikhCalculateSOSQ(w, a, c);
-    DisplayOptimizationStatus(w, "ppd", TPnewsosq);
-    if (TPnewsosq == TPoldsosq ||
-        std::fabs(TPnewsosq - TPoldsosq) < TikhonovSolveDistPrecision * std::fabs(TPoldsosq)) {
-      bTPconverged = true;
+    CalculateDistConstantC(w, a, c, w.s.TikhAlpha);
+    w.s.TPnewsosq = TikhCalculateSOSQ(w, a, c);
+    DisplayOptimizationStatus(w, "ppd", w.s.TPnewsosq);
+    const double change = std::fabs(w.s.TPnewsosq - w.s.TPoldsosq);
+    if (w.s.TPnewsosq == w.s.TPoldsosq ||
+        change < w.s.TikhonovSolveDistPrecision * std::fabs(w.s.TPoldsosq)) {
+      w.s.bTPconverged = true;
       break;
     }
   }
@@ -133,32 +134,32 @@ void CalculateSecondDerivativeMatrix(DistributionWorkSpace& w) {
 
 double TikhCalculateSOSQ(DistributionWorkSpace& w, double* a, double* c) {
   double penalty = 0;
-  if (TikhAlpha != 0) {
+  if (w.s.TikhAlpha != 0) {
     double** Q = w.ppSquareSecondDerivMatrix;
     for (int i = 1; i <= w.n; ++i)
       for (int j = 1; j <= w.n; ++j) penalty += c[i] * Q[i][j] * c[j];
   }
-  return CalculateGlobalNormalEqSOSQ(w, a, c) + TikhAlpha * penalty;
+  return CalculateGlobalNormalEqSOSQ(w, a, c) + w.s.TikhAlpha * penalty;
 }
 
 void TikhonovRegSolveExpAmpandGlobDist(DistributionWorkSpace& w, double* a, double* c) {
   TikhInnerPhase(w, a, c);
   TikhInnerPhase(w, a, c);
-  if (bTPconverged) return;
+  if (w.s.bTPconverged) return;
   TikhMarquardtSolve(w, a, c);
 }
 
 double TikhOptiSim(DistributionWorkSpace& w, double x, double* a, double* c) {
-  TikhAlpha = std::exp(x) * alphascale;
+  w.s.TikhAlpha = std::exp(x) * w.s.alphascale;
   return MisfitRatioFromBest(w, TikhonovRegSolveExpAmpandGlobDist, a, c);
 }
 
 bool TikhonovRegularization(DistributionWorkSpace& w, double* a, double* c) {
-  TikhAlpha = 0;
-  TikhonovSolveDistPrecision = kTikhStartPrecision;
+  w.s.TikhAlpha = 0;
+  w.s.TikhonovSolveDistPrecision = kTikhStartPrecision;
   TikhonovRegSolveExpAmpandGlobDist(w, a, c);
   CalculateSecondDerivativeMatrix(w);
-  sosq0 = CalculateGlobalNormalEqSOSQ(w, a, c);
+  w.s.sosq0 = CalculateGlobalNormalEqSOSQ(w, a, c);
   bMaxEntRegularization = false;
   if (w.n > 2) SetRegularizationScale(w);
   double ratio = 1;
@@ -166,7 +167,7 @@ bool TikhonovRegularization(DistributionWorkSpace& w, double* a, double* c) {
   const double tol = (ratio - 1) * 0.001;
   std::copy(c + 1, c + w.n + 1, w.MLsofarbestdist + 1);
   BKBINTERRUPT = false;
-  TikhonovSolveDistPrecision = 0.1 * tol;
+  w.s.TikhonovSolveDistPrecision = 0.1 * tol;
   Adiabatroot(
       w, [&w](double x, double* aa, double* cc) { return TikhOptiSim(w, x, aa, cc); },
       std::log(kTikhStartWeight), kWeightSearchFirstStep, tol, ProbabilityPrecision, a, c);

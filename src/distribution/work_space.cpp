@@ -80,6 +80,7 @@ bool DistributionWorkSpace::Allocate(int nPoints, int nExperiments, int nSlots,
   ExpAmpGradient = dmatrix(1, slots, 1, n);
   ZeroMatrix(ExpAmpGradient, slots, n);
   GlobalNPoints = GlobalNormalEquationsSumSquareData = 0;
+  s = DistributionSolverState{};
   owned_ = true;
   return true;
 }

@@ -1,7 +1,7 @@
 // Work space of one global distribution run: the mapped experiments, the global normal system,
 // the solution, the amplitudes and the work arrays of the solvers (non-negative least squares,
-// the Marquardt-Levenberg solver, Tikhonov-Phillips and maximum entropy). The solvers' scalar
-// state and settings are program-wide (distribution/state.h).
+// the Marquardt-Levenberg solver, Tikhonov-Phillips and maximum entropy) and the solvers' state
+// of the run (`s`); their settings are program-wide (distribution/state.h).
 //
 // The run owns it: AllocateDistributionWorkSpace makes it, FreeDistributionWorkSpace releases
 // it, and a run releases it on every return unless a fit or the export of the normal equations
@@ -17,6 +17,44 @@ class CExperiment;
 namespace platform {
 class DC;
 }
+
+// The solvers' state of one run.
+struct DistributionSolverState {
+  // Regularisation weights: Tikhonov-Phillips alpha of alpha c'Qc (0 = none) and maximum-entropy
+  // lambda of lambda sum c ln(c/S) (the run starts from the last run's lambda).
+  double TikhAlpha = 0;
+  double MaxEntLambda = 0;
+  // Relative tolerance of the inner Tikhonov-Phillips iteration; its count, penalised sums
+  // before and after a pass, and whether it met its tolerance.
+  double TikhonovSolveDistPrecision = 1e-9;
+  int TPcount = 0;
+  double TPoldsosq = 0, TPnewsosq = 0;
+  bool bTPconverged = false;
+  // Target ratio of the regularised to the unregularised misfit; the scale of the weights
+  // (trace of the global normal matrix / (6n - 12)) and that trace; the unregularised misfit.
+  double AdjustToVarianceRatio = 1;
+  double alphascale = 0;
+  float TraceNormal = 0;
+  double sosq0 = 0;
+  // Marquardt-Levenberg solver: S at the start of a solve, the mean concentration,
+  // -sum c ln(c/S) of the last evaluation, the Marquardt parameter (-1 starts a solve, 0 asks
+  // for the final call), the tolerance in force, the steps made, the objective of the current
+  // distribution, the two convergence marks, whether steps stop at the constraint, and whether
+  // the next step keeps the marked directions at zero.
+  double MaxEntSumSolution = 0;
+  double AverageSolution = 0;
+  double Entropy = 0;
+  double mrqalamda = 1;
+  double mrqtolerance = 1e-9;
+  int MaxEntItercount = 0;
+  double MLtestsosq = 0;
+  bool MLbconverged = false, MLbsecondconverged = false;
+  bool mrqgotoconstraint = true;
+  bool mrqMakeNextStepInSubspace = false;
+  // Weight search: its cycle counter and best point (x = ln(weight / alphascale), f).
+  int adiabrootiter = 0;
+  double sofarbestx = 0, sofarbesty = 0;
+};
 
 struct DistributionWorkSpace {
   DistributionWorkSpace() = default;
@@ -42,6 +80,8 @@ struct DistributionWorkSpace {
   double GlobalNormalEquationsSumSquareData = 0;
   // Progress texts: the main window's device context while the run holds it, else null.
   platform::DC* hdcnormEQ = nullptr;
+  // The solvers' state (reset by Allocate).
+  DistributionSolverState s;
 
   // Global distribution c and the amplitudes a_e (a_1 = 1).
   double* GlobDistSolution = nullptr;

@@ -144,7 +144,7 @@ bool SAOptimize(platform::AppWindow* pWind) {
     if (budget > 0) break;
   }
 
-  EndSimplexFit(pWind, pb.get());
+  EndSimplexFit(pWind, pb.get(), !(bSAFinalML || bSAFinalSimplex));
 
   SATemperature = 0;
   if (bSAFinalML || bSAFinalSimplex) {

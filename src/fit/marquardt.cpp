@@ -553,6 +553,8 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
     handBack(current);
     CleanupMLSpace(n);
     problem.Notify(FitStep::kEnd, pWind);
+    bInOptimization = false;
+    problem.Notify(FitStep::kAfterRelease, pWind);
     if (bOptiTmpSave) problem.Notify(FitStep::kBackup, pWind);
     problem.Notify(FitStep::kRepaint, pWind);
     problem.Notify(FitStep::kShowParameters, pWind);
@@ -582,10 +584,13 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
   if (!quiet) WriteCurvatureFile(result.get(), pia.get(), n);
   if (!quiet) ReportEnd(converged, onBound, n, result.get());
   CleanupMLSpace(n);
+  leave(true);
+  // As after a simplex fit: a continuous distribution is run once more, regularised.
+  problem.Notify(FitStep::kAfterRelease, pWind);
   if (!quiet) {
     if (bOptiTmpSave) problem.Notify(FitStep::kBackup, pWind);
     problem.Notify(FitStep::kRepaint, pWind);
     problem.Notify(FitStep::kShowParameters, pWind);
   }
-  return leave(true);
+  return true;
 }

@@ -34,7 +34,7 @@ int BeginSimplexFit(platform::AppWindow* pWind, float* ftol) {
   return n;
 }
 
-void EndSimplexFit(platform::AppWindow* pWind, float* best) {
+void EndSimplexFit(platform::AppWindow* pWind, float* best, bool lastFit) {
   FitProblem& problem = ActiveFitProblem();
   bInOptimization = false;
   if (JUMPOUT && bInMonteCarloProc) MCJUMPOUT = true;
@@ -45,7 +45,7 @@ void EndSimplexFit(platform::AppWindow* pWind, float* best) {
   if (bInMonteCarloProc) problem.StoreForMonteCarlo(best);
   problem.Notify(FitStep::kScaleOff, pWind);
   problem.Notify(FitStep::kEnd, pWind);
-  problem.Notify(FitStep::kAfterRelease, pWind);
+  if (lastFit) problem.Notify(FitStep::kAfterRelease, pWind);
   if (bOptiTmpSave) problem.Notify(FitStep::kBackup, pWind);
 }
 

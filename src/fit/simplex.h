@@ -23,6 +23,7 @@ int LowestVertex(const float* y, int m);
 // Steps shared by the restarted simplex and annealing: the set-up before the first simplex
 // (returns the number of floating parameters, and the tolerance in *ftol; nothing floats: the
 // set-up is undone and 0 returned), and the end after the last one, which leaves best in the
-// model, evaluated.
+// model, evaluated. lastFit false: another fit follows at once, so the run after a fit is left
+// to it.
 int BeginSimplexFit(platform::AppWindow* pWind, float* ftol);
-void EndSimplexFit(platform::AppWindow* pWind, float* best);
+void EndSimplexFit(platform::AppWindow* pWind, float* best, bool lastFit = true);

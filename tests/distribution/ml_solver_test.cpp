@@ -57,11 +57,11 @@ double Objective(SolverProblem& p, const std::vector<double>& c) {
   }
   if (bMaxEntRegularization) {
     for (int i = 1; i <= kN; ++i)
-      J += MaxEntLambda * c[size_t(i)] * std::log(c[size_t(i)] / MaxEntSumSolution);
-  } else if (TikhAlpha > 0) {
+      J += p.w.s.MaxEntLambda * c[size_t(i)] * std::log(c[size_t(i)] / p.w.s.MaxEntSumSolution);
+  } else if (p.w.s.TikhAlpha > 0) {
     for (int i = 1; i <= kN; ++i)
       for (int j = 1; j <= kN; ++j)
-        J += TikhAlpha * c[size_t(i)] * p.w.ppSquareSecondDerivMatrix[i][j] * c[size_t(j)];
+        J += p.w.s.TikhAlpha * c[size_t(i)] * p.w.ppSquareSecondDerivMatrix[i][j] * c[size_t(j)];
   }
   return J;
 }
@@ -103,9 +103,9 @@ TEST_F(MLSolverTest, BetaIsMinusHalfTheGradientOfTheObjective) {
     FillThreeExperiments(p, {0.2, 1.0, 0.1, 0.6, 0.9, 0.3}, 0.01);
     UseSmoothingOperator(p);
     bMaxEntRegularization = penalty == Penalty::Entropy;
-    TikhAlpha = penalty == Penalty::Tikhonov ? 0.05 : 0;
-    MaxEntLambda = penalty == Penalty::Entropy ? 0.4 : 0;
-    MaxEntSumSolution = 2.5;
+    p.w.s.TikhAlpha = penalty == Penalty::Tikhonov ? 0.05 : 0;
+    p.w.s.MaxEntLambda = penalty == Penalty::Entropy ? 0.4 : 0;
+    p.w.s.MaxEntSumSolution = 2.5;
     std::vector<double> c = Normalised(p, {0, 0.3, 0.8, 0.2, 0.5, 0.7, 0.4});
     std::vector<double> cs = c;
     double chisq = 0;
@@ -157,7 +157,7 @@ TEST_F(MLSolverTest, CurvatureIsHalfTheHessian) {
   SolverProblem one(kN, 1);
   one.SetExperiment(1, SolverProblem::Kernel(kRows, kN, 0), std::vector<double>(kRows, 1.0));
   UseSmoothingOperator(one);
-  TikhAlpha = 0.05;
+  one.w.s.TikhAlpha = 0.05;
   std::vector<double> c1 = {0, 1, 2, 3, 4, 5, 6};
   double a1[2] = {0, 1};
   InitializeCurvature(one.w, a1, c1.data());
@@ -182,9 +182,9 @@ TEST_F(MLSolverTest, NoiseFreeDataGiveTheDistributionAndAmplitudes) {
   EXPECT_NEAR(a[1], 1, 1e-12);
   EXPECT_NEAR(a[2], 1.7, 1e-6);
   EXPECT_NEAR(a[3], 0.6, 1e-6);
-  EXPECT_NEAR(sosq0, 0, 1e-9);
-  EXPECT_NEAR(sosq0, p.DirectSosq(a.data(), c.data()), 1e-9);
-  EXPECT_EQ(TikhAlpha, 0);
+  EXPECT_NEAR(p.w.s.sosq0, 0, 1e-9);
+  EXPECT_NEAR(p.w.s.sosq0, p.DirectSosq(a.data(), c.data()), 1e-9);
+  EXPECT_EQ(p.w.s.TikhAlpha, 0);
 }
 
 // One noisy experiment: the solve is the non-negative least-squares solution (checked against
@@ -217,7 +217,7 @@ TEST_F(MLSolverTest, OneExperimentGivesTheNonNegativeLeastSquaresSolution) {
   std::vector<double> a(2, 1.0), c(kN + 1, 0.0);
   SolveWithoutRegularization(p.w, a.data(), c.data());
   for (int k = 1; k <= kN; ++k) EXPECT_NEAR(c[size_t(k)], ref[size_t(k)], 1e-6) << k;
-  EXPECT_NEAR(sosq0, p.DirectSosq(a.data(), c.data()), 1e-9 * sosq0);
+  EXPECT_NEAR(p.w.s.sosq0, p.DirectSosq(a.data(), c.data()), 1e-9 * p.w.s.sosq0);
 }
 
 }  // namespace

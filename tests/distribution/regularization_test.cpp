@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "distribution/max_entropy.h"
@@ -22,7 +24,10 @@
 namespace distribution_test {
 namespace {
 
-using RegularizationTest = testing_support::VelcaroTest;
+class RegularizationTest : public testing_support::VelcaroTest {
+ protected:
+  void RegulariseAtRatio(SolverProblem& p, std::vector<double>& a, std::vector<double>& c);
+};
 
 struct Operator {
   explicit Operator(int n) : n(n), L(dmatrix(1, n, 1, n)) {}
@@ -167,9 +172,9 @@ TEST_F(RegularizationTest, ProbabilityRuleRefusals) {
                          : TikhonovRegularization(p.w, a.data(), c.data()));
       EXPECT_EQ(Messages(), std::vector<std::string>{
                                 "no regularization:  either P < 0.5, P = 1, or to low resolution"});
-      EXPECT_TRUE(std::isfinite(alphascale));
-      EXPECT_EQ(TikhAlpha, 0);
-      EXPECT_EQ(MaxEntLambda, 0);
+      EXPECT_TRUE(std::isfinite(p.w.s.alphascale));
+      EXPECT_EQ(p.w.s.TikhAlpha, 0);
+      EXPECT_EQ(p.w.s.MaxEntLambda, 0);
       for (int i = 1; i <= k.n; ++i) EXPECT_TRUE(std::isfinite(c[size_t(i)]));
     }
 }
@@ -181,8 +186,21 @@ TEST_F(RegularizationTest, TargetRatioFromFStatistics) {
   ASSERT_TRUE(RegularizationTargetRatio(p.w, &ratio));
   // 1 + p/(N - p) F^-1(0.9; p, N - p), p = 6, N = 120 (scipy.stats.f.ppf).
   EXPECT_NEAR(ratio, 1.0961295038, 1e-6);
-  EXPECT_EQ(AdjustToVarianceRatio, ratio);
+  EXPECT_EQ(p.w.s.AdjustToVarianceRatio, ratio);
   EXPECT_TRUE(Messages().empty());
+}
+
+// The regularisation chosen by bMaxEntRegularization from the start of a run, with P > 1 (the
+// ratio itself): its one message.
+void RegularizationTest::RegulariseAtRatio(SolverProblem& p, std::vector<double>& a,
+                                           std::vector<double>& c) {
+  RunStart(p, a, c);
+  if (bMaxEntRegularization)
+    MaxEntRegularization(p.w, a.data(), c.data());
+  else
+    TikhonovRegularization(p.w, a.data(), c.data());
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"P > 1 => interpreting P value as chi-square ratio"});
 }
 
 // P > 1 is the ratio itself: the regularised misfit exceeds the unregularised one by it
@@ -208,18 +226,12 @@ TEST_F(RegularizationTest, RegularisedMisfitMeetsTheRatio) {
     const double unregularised = p.DirectSosq(a0.data(), c0.data());
 
     std::vector<double> a(4, 1.0), c(n + 1, 0.0);
-    RunStart(p, a, c);
     bMaxEntRegularization = maxent;
-    if (maxent)
-      MaxEntRegularization(p.w, a.data(), c.data());
-    else
-      TikhonovRegularization(p.w, a.data(), c.data());
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"P > 1 => interpreting P value as chi-square ratio"});
-    EXPECT_EQ(AdjustToVarianceRatio, double(1.1f));
-    EXPECT_NEAR(sosq0, unregularised, 1e-4 * unregularised);
-    const double tol = (AdjustToVarianceRatio - 1) * 0.001;
-    EXPECT_NEAR(p.DirectSosq(a.data(), c.data()) / unregularised, AdjustToVarianceRatio,
+    RegulariseAtRatio(p, a, c);
+    EXPECT_EQ(p.w.s.AdjustToVarianceRatio, double(1.1f));
+    EXPECT_NEAR(p.w.s.sosq0, unregularised, 1e-4 * unregularised);
+    const double tol = (p.w.s.AdjustToVarianceRatio - 1) * 0.001;
+    EXPECT_NEAR(p.DirectSosq(a.data(), c.data()) / unregularised, p.w.s.AdjustToVarianceRatio,
                 2 * tol);
     if (maxent) {
       EXPECT_GT(EntropyOf(c.data(), n), EntropyOf(c0.data(), n));
@@ -228,9 +240,60 @@ TEST_F(RegularizationTest, RegularisedMisfitMeetsTheRatio) {
     }
     for (int i = 1; i <= n; ++i) EXPECT_GE(c[size_t(i)], 0);
     if (maxent)
-      EXPECT_GT(MaxEntLambda, 0);
+      EXPECT_GT(p.w.s.MaxEntLambda, 0);
     else
-      EXPECT_GT(TikhAlpha, 0);
+      EXPECT_GT(p.w.s.TikhAlpha, 0);
+  }
+}
+
+// The regularised weight does not hang on the last bits of the data: the normal equations
+// perturbed by a few units in the last place, or experiments 2 and 3 swapped (another
+// summation order of the same problem), give the weight of the original within what the
+// tolerance of the search allows, without any other message.
+TEST_F(RegularizationTest, RoundingOfTheDataDoesNotMoveTheWeight) {
+  enum class Variant { Original, Perturbed, Swapped };
+  const int n = 8;
+  std::vector<float> s(n + 1), ff0(n + 1, 1.2f);
+  for (int i = 1; i <= n; ++i) s[size_t(i)] = 1 + 0.5f * float(i);
+  pSArray = s.data();
+  pFF0Array = ff0.data();
+  for (bool maxent : {false, true}) {
+    double original = 0;
+    for (Variant v : {Variant::Original, Variant::Perturbed, Variant::Swapped}) {
+      SCOPED_TRACE(std::to_string(maxent) + " " + std::to_string(int(v)));
+      ui().ClearLog();
+      ResetDistributionState();
+      bMaxEntRegularization = maxent;
+      AcceptedVarianceRatio = 1.1f;
+      SolverProblem p(n, 3);
+      FillProblem(p);
+      if (v == Variant::Perturbed) {
+        std::mt19937 rng(5);
+        std::uniform_int_distribution<int> ulps(-3, 3);
+        const double eps = std::numeric_limits<double>::epsilon();
+        auto nudge = [&](double& x) { x *= 1 + ulps(rng) * eps; };
+        for (int e = 1; e <= 3; ++e) {
+          CExperiment& x = p.Experiment(e);
+          nudge(x.NormalEquationSumSquareData);
+          for (int i = 1; i <= n; ++i) {
+            nudge(x.pNormalEquationsInhomo[i]);
+            for (int j = 1; j <= i; ++j) {
+              nudge(x.ppNormalEquationsMatrix[i][j]);
+              x.ppNormalEquationsMatrix[j][i] = x.ppNormalEquationsMatrix[i][j];
+            }
+          }
+        }
+      }
+      if (v == Variant::Swapped) std::swap(p.w.ppMappedExperiments[2], p.w.ppMappedExperiments[3]);
+      std::vector<double> a(4, 1.0), c(n + 1, 0.0);
+      RegulariseAtRatio(p, a, c);
+      const double weight = maxent ? p.w.s.MaxEntLambda : p.w.s.TikhAlpha;
+      ASSERT_GT(weight, 0);
+      if (v == Variant::Original)
+        original = weight;
+      else
+        EXPECT_NEAR(std::log(weight / original), 0, 0.01);
+    }
   }
 }
 

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,7 +55,7 @@ TEST_F(WeightSearchTest, FindsRootsOfTanhFromEitherSide) {
     const double x = Search([&](double v) { return std::tanh(v - k.x0) - k.r; }, tol);
     EXPECT_LT(std::fabs(std::tanh(x - k.x0) - k.r), tol);
     EXPECT_EQ(c[1], xs.back());  // the distribution of the last evaluation stands
-    EXPECT_LE(adiabrootiter, 200);
+    EXPECT_LE(p.w.s.adiabrootiter, 200);
   }
   EXPECT_TRUE(Messages().empty());
 }
@@ -96,7 +99,7 @@ TEST_F(WeightSearchTest, SlowApproachEndsAtTheCycleLimit) {
   const double x = Search([](double v) { return -0.5 * std::exp(-0.001 * (v - kStart)); }, 1e-4);
   EXPECT_EQ(x, xs.back());
   EXPECT_EQ(c[1], x);
-  EXPECT_EQ(adiabrootiter, 201);
+  EXPECT_EQ(p.w.s.adiabrootiter, 201);
   EXPECT_EQ(Messages(), std::vector<std::string>{"too many iterations finding root"});
 }
 
@@ -136,14 +139,42 @@ TEST_F(WeightSearchTest, LocalMinimumAndInterruptsRestoreTheBestPoint) {
 // within pprec of AcceptedVarianceRatio, before the tolerance is met.
 TEST_F(WeightSearchTest, EndsAtTheRequestedProbabilityLevel) {
   p.w.GlobalNPoints = 1000;
-  AdjustToVarianceRatio = AcceptableVarianceAltFlexPointsParams(0.9, 1000, 1);
+  p.w.s.AdjustToVarianceRatio = AcceptableVarianceAltFlexPointsParams(0.9, 1000, 1);
   const double x = Search(
-      [](double v) { return 1 + 0.002 * (v - kStart) - AdjustToVarianceRatio; }, 1e-12, 0.02);
+      [this](double v) { return 1 + 0.002 * (v - kStart) - p.w.s.AdjustToVarianceRatio; }, 1e-12,
+      0.02);
   const double reached =
       1 - FProbabilityAltFlexPointsParams(1 + 0.002 * (x - kStart), 1000, 1);
   EXPECT_LT(std::fabs(reached - 0.9), 0.02);
   EXPECT_LT(xs.size(), 60u);
   EXPECT_TRUE(Messages().empty());
+}
+
+// A root function shaped like a real search's: flat to the last bit far below the root (the
+// solve does not feel a tiny weight), then (r - 1)(e^(x - x0) - 1). Noise of a few units in the
+// last place (fixed by x and a seed, as another summation order would give) must not change the
+// outcome: every variant meets the tolerance at the same root, without a message. (Before, a
+// flat stretch had to be flat to the last bit: with the noise the search crept over it in steps
+// of 0.125 and ended at the cycle limit.)
+TEST_F(WeightSearchTest, RoundingNoiseDoesNotChangeTheRoot) {
+  const double r1 = 0.008, x0 = kStart + 40, tol = r1 * 0.001;
+  for (uint64_t seed : {0, 1, 2, 3}) {
+    SCOPED_TRACE(seed);
+    ui().ClearLog();
+    const double x = Search(
+        [&](double v) {
+          const double exact = v < x0 - 12 ? -r1 : r1 * (std::exp(v - x0) - 1);
+          uint64_t bits = 0;
+          std::memcpy(&bits, &v, sizeof bits);
+          bits = (bits ^ (seed * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+          const int ulps = seed == 0 ? 0 : int((bits >> 40) % 9) - 4;
+          return exact + ulps * std::numeric_limits<double>::epsilon() * std::fabs(exact);
+        },
+        tol);
+    EXPECT_NEAR(x, x0, 1.5 * tol / r1);  // the slope at the root is r1
+    EXPECT_LE(p.w.s.adiabrootiter, 200);
+    EXPECT_TRUE(Messages().empty());
+  }
 }
 
 }  // namespace

@@ -293,4 +293,41 @@ TEST_F(MarquardtTest, AFitEndedByTheIterationLimitSaysItDidNotConverge) {
   }
 }
 
+// The run after a fit (a continuous distribution evaluated once more, regularised) is asked
+// for once per fit, after the fit's end and before the window is repainted, whichever method
+// ends the fit, also after a key press; an annealing that a final fit polishes leaves it to
+// that fit.
+TEST_F(MarquardtTest, TheRunAfterAFitIsAskedForOnceAtItsEnd) {
+  struct Case {
+    const char* name;
+    bool ml, annealing, finalML, finalSimplex, key;
+  };
+  for (const Case& c : {Case{"Marquardt-Levenberg", true, false, false, false, false},
+                        Case{"Marquardt-Levenberg, key", true, false, false, false, true},
+                        Case{"simplex", false, false, false, false, false},
+                        Case{"annealing, final ML", false, true, true, false, false},
+                        Case{"annealing, final simplex", false, true, false, true, false},
+                        Case{"annealing alone", false, true, false, false, false}}) {
+    SCOPED_TRACE(c.name);
+    CurveProblem problem = Decay(4.0, 0.2);
+    if (c.key) problem.interruptAt = 8;
+    ScopedFitProblem scoped(problem);
+    bMarquardLevenbergMin = c.ml;
+    bSimAnnealMin = c.annealing;
+    bSAFinalML = c.finalML;
+    bSAFinalSimplex = c.finalSimplex;
+    nSAItMax = 40;
+    Optimize(nullptr);
+    const auto& s = problem.steps;
+    EXPECT_EQ(std::count(s.begin(), s.end(), FitStep::kAfterRelease), 1);
+    const auto release = std::find(s.begin(), s.end(), FitStep::kAfterRelease);
+    const auto lastEnd = std::find(s.rbegin(), s.rend(), FitStep::kEnd);
+    const auto lastRepaint = std::find(s.rbegin(), s.rend(), FitStep::kRepaint);
+    ASSERT_NE(release, s.end());
+    ASSERT_NE(lastEnd, s.rend());
+    EXPECT_GT(release - s.begin(), s.rend() - lastEnd - 1);
+    if (lastRepaint != s.rend()) EXPECT_LT(release - s.begin(), s.rend() - lastRepaint - 1);
+  }
+}
+
 }  // namespace
