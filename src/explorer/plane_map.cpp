@@ -1,7 +1,9 @@
 // The concentration plane's map: the logarithmic grid, the values of every grid point (the model
 // evaluated once over dummy data whose points are the grid, or the species table, or the
 // relative signals and their titration derivative) and the picture (colour map, colour bar,
-// trajectories, diagonal, titration grid lines).
+// trajectories, diagonal, titration grid lines). With threads switched on the points of an
+// isotherm template and the relative signals are evaluated in contiguous blocks on worker
+// threads (plane_blocks.h); the titration derivative follows once every block is done.
 //
 // Departures:
 // - A failed value computation (a template that takes no dummy data) leaves every value 0, not
@@ -14,7 +16,10 @@
 #include "experiment/experiment.h"
 #include "experiment/template_experiments.h"
 #include "explorer/calculators.h"
+#include "explorer/plane_blocks.h"
 #include "explorer/plane_isotherm.h"
+#include "isotherm/isotherm_core.h"
+#include "massaction/context.h"
 #include "explorer/state.h"
 #include "massaction/state.h"
 #include "model/state.h"
@@ -42,26 +47,35 @@ constexpr const char* kTitBintoA = "norm. tot. reaction heat change tit B into A
 
 std::vector<float> OneBased(int n, float v) { return std::vector<float>(size_t(n) + 1, v); }
 
-// Runs the model for a working experiment of nsets data sets over the points first..last of the
-// 1-based totals cA, cB (M); values[set][k] of every point; false when the template takes no
-// dummy data.
-bool RunBlock(platform::AppWindow* w, CExperiment* tmpl, int nsets, const float* cA,
-              const float* cB, int first, int last, std::vector<std::vector<float>>& values) {
+// Runs the model for a working experiment of nsets data sets over the points 1..n of the 1-based
+// totals cA, cB (M); values[set][k] of every point; false when the template takes no dummy
+// data. An isotherm template whose evaluation leaves its points to the isotherm core is
+// evaluated once on the window thread (preamble, messages, the core's frame) and its points in
+// blocks; the values are those of the one-block run.
+bool RunPlaneModel(platform::AppWindow* w, CExperiment* tmpl, int nsets, const float* cA,
+              const float* cB, int n, std::vector<std::vector<float>>& values) {
   CExperiment work;
   CopyXpParametersButNoDataNoPlots(tmpl, &work);
-  const int n = last - first + 1;
-  if (!work.CreateDummyDataStructures(nsets, n, const_cast<float*>(cA) + first - 1,
-                                      const_cast<float*>(cB) + first - 1, nullptr))
+  if (!work.CreateDummyDataStructures(nsets, n, const_cast<float*>(cA), const_cast<float*>(cB),
+                                      nullptr))
     return false;
+  const int blocks = plane_blocks::BlockCount(n);
+  DeferredIsothermCore deferred;
+  if (blocks > 1 && work.ExperimentType == ISOTHERM) pDeferredIsothermCore = &deferred;
   const bool output = bSimulationOutput;  // restored, whatever it was
   bSimulationOutput = false;
   work.bIsActive = true;
   work.RunSedimentation(w);
   bSimulationOutput = output;
+  pDeferredIsothermCore = nullptr;
+  if (deferred.frame)
+    plane_blocks::RunInBlocks(n, blocks, [&](int first, int last, MassActionContext& ctx) {
+      for (int s = 1; s <= work.NFILES; ++s)
+        EvaluateIsothermCoreRange(deferred, ctx, work, s, first, last);
+    });
   const int sets = std::min<int>(work.NFILES, int(values.size()) - 1);
   for (int s = 1; s <= sets; ++s)
-    for (int j = 1; j <= n && work.ppAFit && work.ppAFit[s]; ++j)
-      values[s][first + j - 1] = work.ppAFit[s][j];
+    for (int j = 1; j <= n && work.ppAFit && work.ppAFit[s]; ++j) values[s][j] = work.ppAFit[s][j];
   return true;
 }
 
@@ -131,7 +145,7 @@ void CXConcPlaneIsotherm::CalculateIsoPVec(platform::AppWindow* w, int nmax, flo
   auto modelRun = [&](CExperiment* tmpl, int nsets, std::vector<std::vector<float>>& values) {
     values.assign(size_t(nsets) + 1, OneBased(nmax, 0));
     platform::SetCursor(platform::CursorShape::Wait);
-    const bool ok = RunBlock(w, tmpl, nsets, cA.data(), cB.data(), 1, nmax, values);
+    const bool ok = RunPlaneModel(w, tmpl, nsets, cA.data(), cB.data(), nmax, values);
     platform::SetCursor(platform::CursorShape::Arrow);
     return ok;
   };
