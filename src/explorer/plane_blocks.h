@@ -13,9 +13,11 @@ namespace plane_blocks {
 // (never more than the points), else 1.
 int BlockCount(int npoints);
 
-// Runs body(first, last, ctx) over the blocks of points 1..npoints, one worker per block; the
-// root-finder reports of the workers' contexts are added to the window thread's afterwards.
-void RunInBlocks(int npoints, int blocks,
-                 const std::function<void(int first, int last, MassActionContext& ctx)>& body);
+// Runs body(block, first, last, ctx) over the blocks 1..blocks of points 1..npoints, one worker
+// per block; the root-finder reports of the workers' contexts are added to the window thread's
+// afterwards.
+void RunInBlocks(
+    int npoints, int blocks,
+    const std::function<void(int block, int first, int last, MassActionContext& ctx)>& body);
 
 }  // namespace plane_blocks

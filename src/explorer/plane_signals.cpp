@@ -226,7 +226,7 @@ int CXConcPlaneIsotherm::SpeciesRelativeSignals(CExperiment* xp, int nvals, cons
     }
     const float L = xp->Pathlength, eA = xp->xExtinctionCoeffA, eB = xp->xExtinctionCoeffB;
     // Each point alone: the grid in blocks, each with its own context.
-    auto points = [&](int first, int last, MassActionContext& context) {
+    auto points = [&](int, int first, int last, MassActionContext& context) {
       std::vector<double> conc;
       for (int i = first; i <= last; ++i) {
         const double tot[3] = {totA[i], totB[i], 0.0};

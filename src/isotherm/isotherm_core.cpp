@@ -192,14 +192,12 @@ void EvaluatePoints(const Frame& f, MassActionContext& ctx, int set, int first, 
 
 DeferredIsothermCore* pDeferredIsothermCore = nullptr;
 
-void EvaluateIsothermCoreRange(const DeferredIsothermCore& d, MassActionContext& ctx,
-                               CExperiment& x, int set, int first, int last) {
-  if (!d.frame || set < 1 || set > x.NFILES || !x.NDAT || !x.ppAFit) return;
-  first = first < 1 ? 1 : first;
-  last = last > x.NDAT[set] ? x.NDAT[set] : last;
+void EvaluateIsothermCoreRange(const DeferredIsothermCore& d, MassActionContext& ctx, int set,
+                               int first, int last, float* const* cA, float* const* cB,
+                               float* const* cC, float* out) {
+  if (!d.frame) return;
   ctx.bMCForIsotherm = true;
-  EvaluatePoints(*d.frame, ctx, set, first, last, x.ppCAData, x.ppCBData, x.ppCCData,
-                 x.ppAFit[set], false);
+  EvaluatePoints(*d.frame, ctx, set, first, last, cA, cB, cC, out, false);
   ctx.bMCForIsotherm = false;
 }
 

@@ -76,10 +76,12 @@ struct DeferredIsothermCore {
 // the switch changes of a call (bMCABBExtControl cleared where the model clears it). Set by the
 // window thread around one evaluation.
 extern DeferredIsothermCore* pDeferredIsothermCore;
-// ppAFit[set][first..last] of x from a kept frame, solved on ctx under plain mass action (the
-// switch is cleared again afterwards). Touches no program-wide state.
-void EvaluateIsothermCoreRange(const DeferredIsothermCore& d, MassActionContext& ctx,
-                               CExperiment& x, int set, int first, int last);
+// out[first..last] of data set `set` from a kept frame, the loading concentrations (M) of point
+// j being cA[set][j], cB[set][j], cC[set][j] (a null table or row: 0), solved on ctx under
+// plain mass action (the switch is cleared again afterwards). Touches no program-wide state.
+void EvaluateIsothermCoreRange(const DeferredIsothermCore& d, MassActionContext& ctx, int set,
+                               int first, int last, float* const* cA, float* const* cB,
+                               float* const* cC, float* out);
 
 // Index of the free species of component c (0 A, 1 B, 2 C) in the model, -1 when absent.
 int FreeSpeciesIndex(const IsothermCoreModel& m, int c);
