@@ -1,11 +1,13 @@
 // The concentration plane: the values of a 200 × 200 map (one model evaluation over the grid)
 // of A + B <-> AB with a signal-weighted s template and of the two-site model, in points per
-// second; and the repaint of a shown 150 × 150 plane (its metafile and buttons played to SVG),
+// second, with threads off (second argument 0) and on (one worker per core, wall-clock time);
+// and the repaint of a shown 150 × 150 plane (its metafile and buttons played to SVG),
 // with the slowest single paint as a counter.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "experiment/experiment.h"
 #include "explorer/plane_isotherm.h"
@@ -13,6 +15,7 @@
 #include "model/state.h"
 #include "platform/headless.h"
 #include "platform/svg.h"
+#include "shell/state.h"
 #include "plot/screen_button.h"
 #include "plot/winplot.h"
 
@@ -41,6 +44,9 @@ void MapValues(benchmark::State& state, bool& model) {
   CXConcPlaneIsotherm plane;
   SwTemplate(plane);
   const int n = int(state.range(0)), np = n * n;
+  bWITHMULTITHREAD = state.range(1) != 0;
+  iNUMBEROFTHREADS = int(std::max(1u, std::thread::hardware_concurrency()));
+  state.counters["workers"] = bWITHMULTITHREAD ? iNUMBEROFTHREADS : 1;
   std::vector<float> a(size_t(np) + 1), b(size_t(np) + 1), v(size_t(np) + 1);
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) {
@@ -52,11 +58,20 @@ void MapValues(benchmark::State& state, bool& model) {
     benchmark::DoNotOptimize(v.data());
   }
   state.SetItemsProcessed(state.iterations() * np);
+  bWITHMULTITHREAD = false;
 }
 void BM_PlaneMapABC(benchmark::State& state) { MapValues(state, bHetABC); }
 void BM_PlaneMapTwoSite(benchmark::State& state) { MapValues(state, bHetABC2Site); }
-BENCHMARK(BM_PlaneMapABC)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlaneMapTwoSite)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaneMapABC)
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaneMapTwoSite)
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PlaneRepaint(benchmark::State& state) {
   UseModel(bHetABC);

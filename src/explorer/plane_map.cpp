@@ -1,7 +1,9 @@
 // The concentration plane's map: the logarithmic grid, the values of every grid point (the model
 // evaluated once over dummy data whose points are the grid, or the species table, or the
 // relative signals and their titration derivative) and the picture (colour map, colour bar,
-// trajectories, diagonal, titration grid lines).
+// trajectories, diagonal, titration grid lines). With threads switched on the points of an
+// isotherm template and the relative signals are evaluated in contiguous blocks on worker
+// threads (plane_blocks.h); the titration derivative follows once every block is done.
 //
 // Departures:
 // - A failed value computation (a template that takes no dummy data) leaves every value 0, not
@@ -14,7 +16,10 @@
 #include "experiment/experiment.h"
 #include "experiment/template_experiments.h"
 #include "explorer/calculators.h"
+#include "explorer/plane_blocks.h"
 #include "explorer/plane_isotherm.h"
+#include "isotherm/isotherm_core.h"
+#include "massaction/context.h"
 #include "explorer/state.h"
 #include "massaction/state.h"
 #include "model/state.h"
@@ -42,26 +47,69 @@ constexpr const char* kTitBintoA = "norm. tot. reaction heat change tit B into A
 
 std::vector<float> OneBased(int n, float v) { return std::vector<float>(size_t(n) + 1, v); }
 
-// Runs the model for a working experiment of nsets data sets over the points first..last of the
-// 1-based totals cA, cB (M); values[set][k] of every point; false when the template takes no
-// dummy data.
-bool RunBlock(platform::AppWindow* w, CExperiment* tmpl, int nsets, const float* cA,
-              const float* cB, int first, int last, std::vector<std::vector<float>>& values) {
-  CExperiment work;
+// Templates whose evaluation leaves its points to the isotherm core (the observables of the
+// two- and three-component isotherms), and whose tail leaves the fit alone.
+bool CoreIsothermTemplate(const CExperiment& t) {
+  const DATATYPE d = t.DataType;
+  return t.ExperimentType == ISOTHERM &&
+         (d == SWISOTHERMDATA || d == SWCOMPLEXISOTHERM || d == SIGFRACTCOMPLEXISOTHERM ||
+          d == MWISOTHERMDATA || d == PPOPISOTHERM);
+}
+
+// Evaluates a working experiment of the template over n points of the 1-based totals cA, cB.
+bool EvaluateWorking(platform::AppWindow* w, CExperiment* tmpl, CExperiment& work, int nsets,
+                     const float* cA, const float* cB, int n) {
   CopyXpParametersButNoDataNoPlots(tmpl, &work);
-  const int n = last - first + 1;
-  if (!work.CreateDummyDataStructures(nsets, n, const_cast<float*>(cA) + first - 1,
-                                      const_cast<float*>(cB) + first - 1, nullptr))
+  if (!work.CreateDummyDataStructures(nsets, n, const_cast<float*>(cA), const_cast<float*>(cB),
+                                      nullptr))
     return false;
   const bool output = bSimulationOutput;  // restored, whatever it was
   bSimulationOutput = false;
   work.bIsActive = true;
   work.RunSedimentation(w);
   bSimulationOutput = output;
-  const int sets = std::min<int>(work.NFILES, int(values.size()) - 1);
-  for (int s = 1; s <= sets; ++s)
-    for (int j = 1; j <= n && work.ppAFit && work.ppAFit[s]; ++j)
-      values[s][first + j - 1] = work.ppAFit[s][j];
+  return true;
+}
+
+// Runs the model for a working experiment of nsets data sets over the points 1..n of the 1-based
+// totals cA, cB (M); values[set][k] of every point; false when the template takes no dummy
+// data. With more than one block, an isotherm template of the core is evaluated once on the
+// window thread for one point (the preamble, the messages and the core's frame), and the points
+// in blocks on workers from the grid's totals; the values are those of the one-block run.
+bool RunPlaneModel(platform::AppWindow* w, CExperiment* tmpl, int nsets, const float* cA,
+                   const float* cB, int n, std::vector<std::vector<float>>& values) {
+  const int blocks = plane_blocks::BlockCount(n);
+  const int sets = int(values.size()) - 1;
+  if (blocks > 1 && CoreIsothermTemplate(*tmpl)) {
+    DeferredIsothermCore deferred;
+    CExperiment probe;
+    pDeferredIsothermCore = &deferred;
+    const bool made = EvaluateWorking(w, tmpl, probe, nsets, cA, cB, 1);
+    pDeferredIsothermCore = nullptr;
+    if (!made) return false;
+    if (!deferred.frame) return true;  // refused: no values
+    // Every data set of the working experiment holds the grid's totals of A and B and the
+    // running number of the point as C (read by the three-component models only).
+    std::vector<float> ramp;
+    if (IsThreeComponentInteractingSystem()) {
+      ramp = OneBased(n, 0);
+      for (int j = 1; j <= n; ++j) ramp[size_t(j)] = float(j);
+    }
+    const int evaluated = std::min(probe.NFILES, sets);
+    const size_t rows = size_t(std::max(evaluated, 0)) + 1;
+    const std::vector<float*> rowsA(rows, const_cast<float*>(cA)),
+        rowsB(rows, const_cast<float*>(cB)), rowsC(rows, ramp.empty() ? nullptr : ramp.data());
+    plane_blocks::RunInBlocks(n, blocks, [&](int, int first, int last, MassActionContext& ctx) {
+      for (int s = 1; s <= evaluated; ++s)
+        EvaluateIsothermCoreRange(deferred, ctx, s, first, last, rowsA.data(), rowsB.data(),
+                                  rowsC.data(), values[size_t(s)].data());
+    });
+    return true;
+  }
+  CExperiment work;
+  if (!EvaluateWorking(w, tmpl, work, nsets, cA, cB, n)) return false;
+  for (int s = 1; s <= std::min(work.NFILES, sets); ++s)
+    for (int j = 1; j <= n && work.ppAFit && work.ppAFit[s]; ++j) values[s][j] = work.ppAFit[s][j];
   return true;
 }
 
@@ -131,7 +179,7 @@ void CXConcPlaneIsotherm::CalculateIsoPVec(platform::AppWindow* w, int nmax, flo
   auto modelRun = [&](CExperiment* tmpl, int nsets, std::vector<std::vector<float>>& values) {
     values.assign(size_t(nsets) + 1, OneBased(nmax, 0));
     platform::SetCursor(platform::CursorShape::Wait);
-    const bool ok = RunBlock(w, tmpl, nsets, cA.data(), cB.data(), 1, nmax, values);
+    const bool ok = RunPlaneModel(w, tmpl, nsets, cA.data(), cB.data(), nmax, values);
     platform::SetCursor(platform::CursorShape::Arrow);
     return ok;
   };

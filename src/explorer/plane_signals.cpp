@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "experiment/experiment.h"
+#include "explorer/plane_blocks.h"
 #include "explorer/plane_isotherm.h"
 #include "explorer/species_models.h"
 #include "explorer/state.h"
@@ -224,46 +225,50 @@ int CXConcPlaneIsotherm::SpeciesRelativeSignals(CExperiment* xp, int nvals, cons
         RelativeSignalNames[s + 1] = "(signal " + SignalFormula(species[s].label) + ")/(signal tot)";
     }
     const float L = xp->Pathlength, eA = xp->xExtinctionCoeffA, eB = xp->xExtinctionCoeffB;
-    std::vector<double> conc;
-    for (int i = 1; i <= nvals; ++i) {
-      const double tot[3] = {totA[i], totB[i], 0.0};
-      table->solve(ctx, tot, conc);
-      if (titration) {
-        std::vector<double> heat(model->heats.size());
-        double sum = 0;
-        for (size_t h = 0; h < heat.size(); ++h) {
-          const int s = SpeciesIndexByFormula(species, model->heats[h].species);
-          heat[h] = s >= 0 ? 1000.0 * conc[s] * model->heats[h].enthalpy() : 0.0;
-          sum += heat[h];
-        }
-        if (model->syringeA && SimITCtype == 1 && tot[0] > 0)
-          sum -= SyringeTerm(ctx, tot[0], SimITCsyringconc, std::pow(10.0, double(logHetKaAMoDi)),
-                             HetEnthalpyAA);
-        if (model->syringeB && SimITCtype == 2 && tot[1] > 0)
-          sum -= SyringeTerm(ctx, tot[1], SimITCsyringconc, std::pow(10.0, double(logHetKaBMoDi)),
-                             HetEnthalpyBB);
-        if (heat.size() == 1) {
-          ppRelativeSignalMat[1][i] = float(heat[0]);
+    // Each point alone: the grid in blocks, each with its own context.
+    auto points = [&](int, int first, int last, MassActionContext& context) {
+      std::vector<double> conc;
+      for (int i = first; i <= last; ++i) {
+        const double tot[3] = {totA[i], totB[i], 0.0};
+        table->solve(context, tot, conc);
+        if (titration) {
+          std::vector<double> heat(model->heats.size());
+          double sum = 0;
+          for (size_t h = 0; h < heat.size(); ++h) {
+            const int s = SpeciesIndexByFormula(species, model->heats[h].species);
+            heat[h] = s >= 0 ? 1000.0 * conc[s] * model->heats[h].enthalpy() : 0.0;
+            sum += heat[h];
+          }
+          if (model->syringeA && SimITCtype == 1 && tot[0] > 0)
+            sum -= SyringeTerm(context, tot[0], SimITCsyringconc,
+                               std::pow(10.0, double(logHetKaAMoDi)), HetEnthalpyAA);
+          if (model->syringeB && SimITCtype == 2 && tot[1] > 0)
+            sum -= SyringeTerm(context, tot[1], SimITCsyringconc,
+                               std::pow(10.0, double(logHetKaBMoDi)), HetEnthalpyBB);
+          if (heat.size() == 1) {
+            ppRelativeSignalMat[1][i] = float(heat[0]);
+          } else {
+            ppRelativeSignalMat[1][i] = float(sum);
+            for (size_t h = 0; h < heat.size(); ++h)
+              ppRelativeSignalMat[h + 2][i] = sum != 0 ? float(heat[h] / sum) : 0.0f;
+          }
         } else {
-          ppRelativeSignalMat[1][i] = float(sum);
-          for (size_t h = 0; h < heat.size(); ++h)
-            ppRelativeSignalMat[h + 2][i] = sum != 0 ? float(heat[h] / sum) : 0.0f;
-        }
-      } else {
-        const double total = tot[0] * L * eA + tot[1] * L * eB;
-        for (size_t s = 0; s < species.size(); ++s) {
-          double extra = 0;
-          if (spectral)
-            for (const auto& [formula, d] : model->spectral)
-              if (species[s].label == std::string("c[") + formula + "]" && xp->pSpectralChanges)
-                extra = d.factor * xp->pSpectralChanges[d.first] *
-                        (d.second ? xp->pSpectralChanges[d.second] : 1.0);
-          const double signal =
-              conc[s] * L * (species[s].units[0] * eA + species[s].units[1] * eB + extra);
-          ppRelativeSignalMat[s + 1][i] = total != 0 ? float(signal / total) : 0.0f;
+          const double total = tot[0] * L * eA + tot[1] * L * eB;
+          for (size_t s = 0; s < species.size(); ++s) {
+            double extra = 0;
+            if (spectral)
+              for (const auto& [formula, d] : model->spectral)
+                if (species[s].label == std::string("c[") + formula + "]" && xp->pSpectralChanges)
+                  extra = d.factor * xp->pSpectralChanges[d.first] *
+                          (d.second ? xp->pSpectralChanges[d.second] : 1.0);
+            const double signal =
+                conc[s] * L * (species[s].units[0] * eA + species[s].units[1] * eB + extra);
+            ppRelativeSignalMat[s + 1][i] = total != 0 ? float(signal / total) : 0.0f;
+          }
         }
       }
-    }
+    };
+    plane_blocks::RunInBlocks(nvals, plane_blocks::BlockCount(nvals), points);
   }
   ctx.bMCForIsotherm = false;
   return nNumberRelativeSignals;

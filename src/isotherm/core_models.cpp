@@ -32,105 +32,103 @@ void DistinctSites(double* K) {
   K[2] = Pow10(2.0 * logHetKa + logHetKab2Kab + logCoopAB12);
 }
 
-// ---- Speciation calls: plain mass action on the default context, 0 for every
+// ---- Speciation calls: plain mass action on the caller's context, 0 for every
 // sedimentation-equilibrium argument ----
 
-void SolveABC(const double* t, const double* K, double* c) {
+void SolveABC(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[3];
-  MassConservationABC(NOCENTERPIECE, &c[0], &c[1], &c[2], &n[0], &n[1], &n[2], t[0], t[1], K[0], 0,
+  MassConservationABC(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &n[0], &n[1], &n[2], t[0], t[1], K[0], 0,
                       0, 0, 0, 0, 0);
 }
 
-void SolveABB(const double* t, const double* K, double* c) {
+void SolveABB(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[4];
-  MassConservationABB(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &n[0], &n[1], &n[2], &n[3], t[0],
+  MassConservationABB(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &n[0], &n[1], &n[2], &n[3], t[0],
                       t[1], K[0], K[1], 0, 0, 0, 0, 0, 0);
 }
 
-void SolveABBIndep(const double* t, const double* K, double* c) {
+void SolveABBIndep(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[5];
-  MassConservationABBIndep(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
+  MassConservationABBIndep(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
                            &n[3], &n[4], t[0], t[1], K[0], K[1], K[2], 0, 0, 0, 0, 0, 0);
 }
 
-void SolveTrimer(const double* t, const double* K, double* c) {
+void SolveTrimer(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[5];
-  MassConservationABTrimer(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
+  MassConservationABTrimer(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
                            &n[3], &n[4], t[0], t[1], K[0], K[1], K[2], 0, 0, 0, 0, 0, 0);
 }
 
-void SolveAABC2Site(const double* t, const double* K, double* c) {
+void SolveAABC2Site(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[6];
-  MassConservationAABC2Site(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0], &n[1],
+  MassConservationAABC2Site(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0], &n[1],
                             &n[2], &n[3], &n[4], &n[5], t[0], t[1], K[0], K[1], K[2], K[3], 0, 0, 0,
                             0, 0, 0, 0, 0, 0, 0);
 }
 
-void SolveAABBCC2Site(const double* t, const double* K, double* c) {
+void SolveAABBCC2Site(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[8];
-  MassConservationAABBCC2Site(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
+  MassConservationAABBCC2Site(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
                               &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], t[0], t[1],
                               K[0], K[1], K[2], K[3], K[4], K[5], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                               0);
 }
 
-void SolveHomoHetero(const double* t, const double* K, double* c) {
+void SolveHomoHetero(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[6];
-  MassConservationAABBCCHomoHetero(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0],
+  MassConservationAABBCCHomoHetero(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0],
                                    &n[1], &n[2], &n[3], &n[4], &n[5], t[0], t[1], K[0], K[1], K[2],
                                    K[3], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
-void SolveTernABC(const double* t, const double* K, double* c) {
+void SolveTernABC(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[6];
-  MassConservationTernABC(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0], &n[1],
+  MassConservationTernABC(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0], &n[1],
                           &n[2], &n[3], &n[4], &n[5], t[0], t[1], t[2], K[0], K[1], K[2], 0, 0, 0,
                           0, 0, 0, 0, 0, 0, 0);
 }
 
-void SolveTernABCcomp(const double* t, const double* K, double* c) {
+void SolveTernABCcomp(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[5];
-  MassConservationTernABCcomp(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
+  MassConservationTernABCcomp(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
                               &n[3], &n[4], t[0], t[1], t[2], K[0], K[1], 0, 0, 0, 0, 0, 0, 0, 0,
                               0);
 }
 
-void SolveTernABBC(const double* t, const double* K, double* c) {
+void SolveTernABBC(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[10];
-  MassConservationTernABBC(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
+  MassConservationTernABBC(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
                            &c[8], &c[9], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7],
                            &n[8], &n[9], t[0], t[1], t[2], K[0], K[1], K[2], K[3], K[4], K[5], K[6],
                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
-void SolveTernABBCC(const double* t, const double* K, double* c) {
+void SolveTernABBCC(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[12];
-  MassConservationTernABBCC(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
+  MassConservationTernABBCC(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
                             &c[8], &c[9], &c[10], &c[11], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5],
                             &n[6], &n[7], &n[8], &n[9], &n[10], &n[11], t[0], t[1], t[2], K[0],
                             K[1], K[2], K[3], K[4], K[5], K[6], K[7], K[8], 0, 0, 0, 0, 0, 0, 0, 0,
                             0, 0, 0, 0, 0, 0, 0, 0);
 }
 
-void SolveTern2Sitecomp(const double* t, const double* K, double* c) {
+void SolveTern2Sitecomp(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[9];
-  MassConservationTernABC2Sitecomp(NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6],
+  MassConservationTernABC2Sitecomp(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6],
                                    &c[7], &c[8], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6],
                                    &n[7], &n[8], t[0], t[1], t[2], K[0], K[1], K[2], K[3], K[4],
                                    K[5], 0, 0, 0, 0, 0, 0, 0);
 }
 
-void SolveTern2SitecompMACRO(const double* t, const double* K, double* c) {
+void SolveTern2SitecompMACRO(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[7];
-  MassConservationTernABC2SitecompMACRO(
-      NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &n[0], &n[1], &n[2], &n[3],
+  MassConservationTernABC2SitecompMACRO(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &n[0], &n[1], &n[2], &n[3],
       &n[4], &n[5], &n[6], t[0], t[1], t[2], K[0], K[1], K[2], K[3], 0, 0, 0, 0, 0, 0, 0);
 }
 
-void SolveTern2Sitecomp2(const double* t, const double* K, double* c) {
+void SolveTern2Sitecomp2(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[11];
-  MassConservationTernABC2Sitecomp2(
-      NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9], &c[10],
+  MassConservationTernABC2Sitecomp2(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9], &c[10],
       &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], t[0], t[1],
       t[2], K[0], K[1], K[2], K[3], K[4], K[5], K[6], K[7], 0, 0, 0, 0, 0, 0, 0);
 }

@@ -22,11 +22,11 @@
 #include "numeric/state.h"
 
 namespace {
-
 constexpr int kMaxComponents = 3;
+}  // namespace
 
 // Everything that is fixed for one core call.
-struct Frame {
+struct IsothermCoreFrame {
   const IsothermCoreModel* m = nullptr;
   double w[kMaxIsothermSpecies] = {};
   double winc[kMaxComponents] = {};
@@ -46,12 +46,18 @@ struct Frame {
   bool aInvisible = false, population = false, surface = false, plain = false, anisotropy = false,
        complexOnly = false;
 
-  double Value(const double* totals, int set) const;
+  double Value(MassActionContext& ctx, const double* totals, int set) const;
 };
+
+namespace {
+
+using Frame = IsothermCoreFrame;
 
 double Quotient(double num, double den) { return den != 0 ? num / den : 0.0; }
 
-double Frame::Value(const double* tot, int set) const {
+}  // namespace
+
+double IsothermCoreFrame::Value(MassActionContext& ctx, const double* tot, int set) const {
   const int nc = m->ncomp, ns = m->nspecies;
   double conc[kMaxIsothermSpecies] = {};
   double inc[kMaxComponents] = {};
@@ -61,14 +67,14 @@ double Frame::Value(const double* tot, int set) const {
     for (int c = 0; c < nc; ++c)
       if (freeIndex[c] >= 0) conc[freeIndex[c]] = std::fabs(tot[c]);
   } else if (!split) {
-    m->solve(tot, K, conc);
+    m->solve(ctx, tot, K, conc);
   } else {
     double competent[kMaxComponents] = {};
     for (int c = 0; c < nc; ++c) {
       competent[c] = (1 - dinc[c]) * tot[c];
       inc[c] = dinc[c] * tot[c];
     }
-    m->solve(competent, K, conc);
+    m->solve(ctx, competent, K, conc);
   }
 
   if (aInvisible) {  // molar concentrations, free A and the incompetent parts left out
@@ -119,6 +125,8 @@ double Frame::Value(const double* tot, int set) const {
   return Quotient(freeSum + complexSum + incSum, signaltot) / nonideal;
 }
 
+namespace {
+
 Frame MakeFrame(const IsothermCoreModel& m, const CExperiment& x, const double* weights,
                 const double* concdepfact) {
   Frame f;
@@ -165,19 +173,33 @@ double Loading(float* const* rows, int set, int j) {
   return rows && rows[set] ? static_cast<double>(rows[set][j]) : 0.0;
 }
 
-void EvaluatePoints(const Frame& f, int set, int n, float* const* cA, float* const* cB,
-                    float* const* cC, float* out) {
+// Points first..last; the window thread looks at the keyboard at every point (other threads
+// leave that to the window thread).
+void EvaluatePoints(const Frame& f, MassActionContext& ctx, int set, int first, int last,
+                    float* const* cA, float* const* cB, float* const* cC, float* out,
+                    bool pollKeyboard) {
   if (!out) return;
-  for (int j = 1; j <= n; ++j) {
-    if (WinKbHit()) BKBINTERRUPT = true;
+  for (int j = first; j <= last; ++j) {
+    if (pollKeyboard && WinKbHit()) BKBINTERRUPT = true;
     const double tot[kMaxComponents] = {f.corr[0] * Loading(cA, set, j),
                                         f.corr[1] * Loading(cB, set, j),
                                         f.corr[2] * Loading(cC, set, j)};
-    out[j] = static_cast<float>(f.Value(tot, set));
+    out[j] = static_cast<float>(f.Value(ctx, tot, set));
   }
 }
 
 }  // namespace
+
+DeferredIsothermCore* pDeferredIsothermCore = nullptr;
+
+void EvaluateIsothermCoreRange(const DeferredIsothermCore& d, MassActionContext& ctx, int set,
+                               int first, int last, float* const* cA, float* const* cB,
+                               float* const* cC, float* out) {
+  if (!d.frame) return;
+  ctx.bMCForIsotherm = true;
+  EvaluatePoints(*d.frame, ctx, set, first, last, cA, cB, cC, out, false);
+  ctx.bMCForIsotherm = false;
+}
 
 double SpectralChangeOf(const SpectralChange& d, const float* changes) {
   if (d.first == 0 || !changes) return 0;
@@ -203,12 +225,19 @@ void RunIsothermCore(const IsothermCoreModel& m, CExperiment* pxp, const double*
   bMCForIsotherm = true;
   if (m.clearsExternalStart) bMCABBExtControl = false;
   const Frame f = MakeFrame(m, x, weights, concdepfact);
+  if (pDeferredIsothermCore) {
+    pDeferredIsothermCore->frame = std::make_shared<const IsothermCoreFrame>(f);
+    bMCForIsotherm = false;
+    return;
+  }
+  MassActionContext& ctx = DefaultMassActionContext();
   for (int set = 1; set <= x.NFILES; ++set) {
     if (x.NDAT && x.ppAFit)
-      EvaluatePoints(f, set, x.NDAT[set], x.ppCAData, x.ppCBData, x.ppCCData, x.ppAFit[set]);
+      EvaluatePoints(f, ctx, set, 1, x.NDAT[set], x.ppCAData, x.ppCBData, x.ppCCData,
+                     x.ppAFit[set], true);
     if (!bInOptimization && x.PrettyNDAT && x.ppPrettyFit)
-      EvaluatePoints(f, set, x.PrettyNDAT[set], x.ppPrettyCAData, x.ppPrettyCBData,
-                     x.ppPrettyCCData, x.ppPrettyFit[set]);
+      EvaluatePoints(f, ctx, set, 1, x.PrettyNDAT[set], x.ppPrettyCAData, x.ppPrettyCBData,
+                     x.ppPrettyCCData, x.ppPrettyFit[set], true);
   }
   bMCForIsotherm = false;
 }

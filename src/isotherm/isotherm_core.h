@@ -4,8 +4,10 @@
 // every species becomes a signal, and one number is formed by the first of six rules that the
 // model has and whose switch is set.
 #pragma once
+#include <memory>
 
 class CExperiment;
+struct MassActionContext;
 
 constexpr int kMaxIsothermSpecies = 12;
 
@@ -33,9 +35,10 @@ enum IsothermRule : unsigned {
 constexpr unsigned kAllRules =
     kRuleAInvisible | kRulePopulation | kRuleSurface | kRulePlainSum | kRuleAnisotropy;
 
-// Solves the mass action for the (competent) totals of A, B, C with the model's constants and
-// writes the species concentrations in the descriptor's order (mol/l).
-using IsothermSolver = void (*)(const double* totals, const double* K, double* conc);
+// Solves the mass action on ctx for the (competent) totals of A, B, C with the model's constants
+// and writes the species concentrations in the descriptor's order (mol/l).
+using IsothermSolver = void (*)(MassActionContext& ctx, const double* totals, const double* K,
+                                double* conc);
 // Computes the model's constants (molar association constants) from the global parameters.
 using IsothermConstants = void (*)(double* K);
 
@@ -61,6 +64,24 @@ struct IsothermCoreModel {
 // non-ideality coefficient per component (per molar total).
 void RunIsothermCore(const IsothermCoreModel& m, CExperiment* pxp, const double* weights,
                      const double* concdepfact);
+
+// A core call kept for later: what the call fixed (model, weights, constants, switches), so
+// that the data points can be evaluated afterwards in ranges, by threads that each own a
+// mass-action context. The pretty-fit points are not evaluated.
+struct IsothermCoreFrame;
+struct DeferredIsothermCore {
+  std::shared_ptr<const IsothermCoreFrame> frame;  // null: no core call was made
+};
+// While not null, RunIsothermCore stores its frame here and evaluates no point; it still makes
+// the switch changes of a call (bMCABBExtControl cleared where the model clears it). Set by the
+// window thread around one evaluation.
+extern DeferredIsothermCore* pDeferredIsothermCore;
+// out[first..last] of data set `set` from a kept frame, the loading concentrations (M) of point
+// j being cA[set][j], cB[set][j], cC[set][j] (a null table or row: 0), solved on ctx under
+// plain mass action (the switch is cleared again afterwards). Touches no program-wide state.
+void EvaluateIsothermCoreRange(const DeferredIsothermCore& d, MassActionContext& ctx, int set,
+                               int first, int last, float* const* cA, float* const* cB,
+                               float* const* cC, float* out);
 
 // Index of the free species of component c (0 A, 1 B, 2 C) in the model, -1 when absent.
 int FreeSpeciesIndex(const IsothermCoreModel& m, int c);

@@ -107,7 +107,7 @@ void SpeciateHeteroDLS(const DLSInteractingModel& model, CExperiment* pxp, int i
   const double totals[3] = {split ? (1 - fA) * tA : tA, split ? (1 - fB) * tB : tB, 0};
   double K[kMaxIsothermSpecies] = {}, c[kMaxIsothermSpecies] = {};
   m.constants(K);
-  m.solve(totals, K, c);
+  m.solve(DefaultMassActionContext(), totals, K, c);
   if (split) {
     // Incompetent material scatters and diffuses like the free component (factor 1).
     c[FreeSpeciesIndex(m, 0)] += fA * tA;

@@ -1,5 +1,6 @@
 #include "platform/svg.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -8,13 +9,26 @@
 namespace platform {
 
 namespace {
+// v with two decimals, trailing zeros and a trailing point dropped ("%.2f" rounding).
+void AppendNum(std::string& out, double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+  char* end = r.ptr;
+  if (r.ec != std::errc()) {
+    end = buf + std::snprintf(buf, sizeof buf, "%.2f", v);
+  }
+  while (end > buf && end[-1] == '0') --end;
+  if (end > buf && end[-1] == '.') --end;
+  if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {
+    out += '0';
+    return;
+  }
+  out.append(buf, end);
+}
+
 std::string Num(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  std::string s(buf);
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  if (s == "-0") s = "0";
+  std::string s;
+  AppendNum(s, v);
   return s;
 }
 
@@ -34,23 +48,49 @@ std::string Escape(const std::string& t) {
   return out;
 }
 
+void AppendPoints(std::string& s, const std::vector<RenderingDC::DPoint>& pts) {
+  bool first = true;
+  for (const auto& p : pts) {
+    if (!first) s += ' ';
+    first = false;
+    AppendNum(s, p.x);
+    s += ',';
+    AppendNum(s, p.y);
+  }
+}
+
 std::string Points(const std::vector<RenderingDC::DPoint>& pts) {
   std::string s;
-  for (const auto& p : pts) {
-    if (!s.empty()) s += ' ';
-    s += Num(p.x) + "," + Num(p.y);
-  }
+  AppendPoints(s, pts);
   return s;
 }
 }  // namespace
 
 std::string CssColor(Color c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", RedOf(c), GreenOf(c), BlueOf(c));
-  return buf;
+  static constexpr char kHex[] = "0123456789abcdef";
+  const unsigned v[3] = {unsigned(RedOf(c)), unsigned(GreenOf(c)), unsigned(BlueOf(c))};
+  std::string s(7, '#');
+  for (int i = 0; i < 3; ++i) {
+    s[size_t(1 + 2 * i)] = kHex[(v[i] >> 4) & 0xF];
+    s[size_t(2 + 2 * i)] = kHex[v[i] & 0xF];
+  }
+  return s;
 }
 
 SvgDC::SvgDC(Size client, Color background) : client_(client), background_(background) {}
+
+const std::string& SvgDC::StrokeOf(const Pen& pen, double width) {
+  if (!stroke_.valid || !(stroke_.pen == pen) || stroke_.width != width ||
+      stroke_.rop2 != rop2_) {
+    stroke_ = {true, pen, width, rop2_, Stroke(pen, width)};
+  }
+  return stroke_.text;
+}
+
+const std::string& SvgDC::FillOf(const Brush& brush) {
+  if (!fill_.valid || !(fill_.brush == brush)) fill_ = {true, brush, Fill(brush)};
+  return fill_.text;
+}
 
 std::string SvgDC::Stroke(const Pen& pen, double width) const {
   if (pen.style == PenStyle::Null) return " stroke=\"none\"";
@@ -87,8 +127,15 @@ void SvgDC::DrawPolyline(const std::vector<DPoint>& pts, const Pen& pen, double 
 
 void SvgDC::DrawPolygon(const std::vector<DPoint>& pts, const Pen& pen, double width,
                         const Brush& brush) {
-  body_ << "<polygon points=\"" << Points(pts) << "\"" << Fill(brush) << Stroke(pen, width)
-        << "/>\n";
+  // Many marks a picture: one string a mark, the style texts kept while pen and brush stay.
+  std::string& e = element_;
+  e.assign("<polygon points=\"");
+  AppendPoints(e, pts);
+  e += '"';
+  e += FillOf(brush);
+  e += StrokeOf(pen, width);
+  e += "/>\n";
+  body_.write(e.data(), std::streamsize(e.size()));
 }
 
 void SvgDC::DrawEllipse(DPoint c, double rx, double ry, const Pen& pen, double width,

@@ -34,6 +34,22 @@ class SvgDC : public RenderingDC {
   int clip_count_ = 0;
   std::string Stroke(const Pen& pen, double width) const;
   std::string Fill(const Brush& brush) const;
+  // The same, kept from the last call while pen, width and raster operation (brush) stay.
+  const std::string& StrokeOf(const Pen& pen, double width);
+  const std::string& FillOf(const Brush& brush);
+  struct StrokeText {
+    bool valid = false;
+    Pen pen;
+    double width = 0;
+    Rop2 rop2 = Rop2::CopyPen;
+    std::string text;
+  } stroke_;
+  struct FillText {
+    bool valid = false;
+    Brush brush;
+    std::string text;
+  } fill_;
+  std::string element_;  // the element being written
   Size client_;
   std::ostringstream body_;
   Color background_;

@@ -2,11 +2,15 @@
 // that give back the wanted concentrations, conserved totals, Job series at constant total) and
 // the mixing tables against golden files typed from the format of the plan.
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "experiment/experiment.h"
 #include "explorer/plane_isotherm.h"
 #include "explorer/plane_planner.h"
+#include "model/model_catalogue.h"
+#include "model/state.h"
 #include "platform/headless.h"
 #include "shell/state.h"
 #include "support/testing.h"
@@ -172,6 +176,49 @@ TEST_F(PlanePlanFileTest, UnwritableFolderAndMissingEditorAreReported) {
   WriteExperimentalPlan(nullptr, "plan");
   EXPECT_NE(Messages().back().find(TEMPPATH + "ExperimentalPlan.txt"), std::string::npos);
   EXPECT_EQ(PlannerSlurp(TEMPPATH + "ExperimentalPlan.txt"), "plan ");
+}
+
+// A drag plans the same series whichever end it starts from: the plain series and the Job
+// series (B falling while A rises) of an isotherm template.
+TEST_F(PlanePlanFileTest, RightToLeftDragGivesTheSameTable) {
+  ClearModelFlags();
+  bHetABC = true;
+  bNonInteract = bIASingleSpec = bConfChangeKin = bSimForDistribution = false;
+  struct Case {
+    const char* what;
+    float x0, y0, x1, y1;
+    bool job;  // the drag asks "make Job series?"
+  };
+  const Case cases[] = {{"series", -7, -6.5f, -5.5f, -5.4f, false},
+                        {"Job series", -6, -5, -5, -6, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string tables[2];
+    for (int reversed = 0; reversed < 2; ++reversed) {
+      CXConcPlaneIsotherm plane;
+      CExperiment t;
+      t.ExperimentType = ISOTHERM;
+      t.DataType = SWISOTHERMDATA;
+      t.bBufferCorrectionsMade = true;
+      plane.SetupXConcPlaneIsothermGivenData(nullptr, &t, false);
+      plane.npp1dIso = 10;
+      for (const char* answer : {"5", "440", "1", "10", "10"}) ui().PushText(answer);
+      if (c.job) ui().PushButton(platform::Answer::Yes);
+      if (reversed) {
+        plane.ISOPMouseTrajStart(c.x1, c.y1, nullptr);
+        plane.ISOPMouseTrajEnd(c.x0, c.y0, nullptr);
+      } else {
+        plane.ISOPMouseTrajStart(c.x0, c.y0, nullptr);
+        plane.ISOPMouseTrajEnd(c.x1, c.y1, nullptr);
+      }
+      EXPECT_TRUE(ui().TakeUnusedAnswers().empty());
+      EXPECT_EQ(plane.bPPWantJob, c.job);
+      tables[reversed] = PlannerSlurp(TEMPPATH + "ExperimentalPlan.txt");
+      std::remove((TEMPPATH + "ExperimentalPlan.txt").c_str());
+    }
+    EXPECT_EQ(tables[0].rfind("proposed 5 samples along trajectory:", 0), 0u);
+    EXPECT_EQ(tables[1], tables[0]);
+  }
 }
 
 }  // namespace

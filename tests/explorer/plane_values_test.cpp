@@ -1,9 +1,12 @@
 // The concentration plane's map: values against the closed form of A + B <-> AB (species
 // fraction, signal-weighted s, titration heat derivative), the derivative rule on a linear row,
 // the grid and frame geometry, cropping and a failed computation.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "experiment/experiment.h"
+#include "explorer/plane_blocks.h"
 #include "explorer/plane_isotherm.h"
 #include "explorer/state.h"
 #include "massaction/state.h"
@@ -11,6 +14,7 @@
 #include "model/state.h"
 #include "plot/screen_button.h"
 #include "plot/winplot.h"
+#include "shell/state.h"
 #include "support/testing.h"
 
 namespace {
@@ -213,6 +217,56 @@ TEST_F(PlaneValuesTest, TemplateWithoutDummyDataLeavesZerosNotARamp) {
   plane.npp1dIso = 5;
   plane.MakeISOPPlot(nullptr);
   for (int k = 1; k <= plane.npptheoIso; ++k) EXPECT_EQ(plane.pIsoSignal[k], 0.0f) << k;
+}
+
+// The map in blocks on worker threads equals the one-block map bit for bit: the model run of
+// isotherm templates (one and two data sets), the relative signals, and the titration
+// derivative taken after every block.
+class PlaneMapBlocksTest : public PlaneValuesTest {};
+
+TEST_F(PlaneMapBlocksTest, ThreadedMapEqualsTheOneBlockMap) {
+  using G = GlobalModelState;
+  struct Case {
+    const char* what;
+    bool G::*model;
+    EXPERIMENTTYPE type;
+    DATATYPE data;
+    bool signals;  // the first relative signal instead of the model
+  };
+  const Case cases[] = {
+      {"A + B <-> AB, weight-average s", &G::bHetABC, ISOTHERM, SWISOTHERMDATA, false},
+      {"two sites, weight-average s", &G::bHetABC2Site, ISOTHERM, SWISOTHERMDATA, false},
+      {"trimer, molar mass", &G::bHetABTrimer, ISOTHERM, MWISOTHERMDATA, false},
+      {"two sites, complex s (two sets)", &G::bHetABC2Site, ISOTHERM, SWCOMPLEXISOTHERM, false},
+      {"two sites, signal of AB", &G::bHetABC2Site, ISOTHERM, SWISOTHERMDATA, true},
+      {"A + B <-> AB, titration", &G::bHetABC, ITC, TITRATION, false},
+      {"AA + B two sites, titration", &G::bHetAABC2Site, ITC, TITRATION, false},
+  };
+  iNUMBEROFTHREADS = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearModelFlags();
+    TheGlobalModelState().*c.model = true;
+    SimITCtype = 1;
+    SimITCsyringconc = 1e-4f;
+    std::vector<float> maps[2];
+    for (bool threads : {false, true}) {
+      bWITHMULTITHREAD = threads;
+      Template(c.type, c.data);
+      plane.npp1dIso = 23;  // 529 points: blocks of 176, 176 and 177
+      if (c.signals) {
+        plane.bISOPShowSpecies = true;
+        plane.nISOPSpeciesSignalNumber = 1;
+      }
+      plane.MakeISOPPlot(nullptr);
+      ASSERT_EQ(plane.npptheoIso, 23 * 23);
+      maps[threads].assign(plane.pIsoSignal + 1, plane.pIsoSignal + plane.npptheoIso + 1);
+      EXPECT_FALSE(bMCForIsotherm);
+    }
+    EXPECT_EQ(plane_blocks::BlockCount(23 * 23), 3);
+    EXPECT_NE(*std::max_element(maps[0].begin(), maps[0].end()), 0.0f);  // a map, not zeros
+    EXPECT_EQ(std::memcmp(maps[0].data(), maps[1].data(), maps[0].size() * sizeof(float)), 0);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -100,6 +102,57 @@ TEST(SvgTest, InvertingRasterOperationShowsAsDifference) {
   std::string svg = platform::RenderMetafileToSvg(*mf, {100, 100});
   platform::DeleteMetafile(mf);
   EXPECT_NE(svg.find("mix-blend-mode:difference"), std::string::npos);
+}
+
+// Marks drawn one after another keep their own colours whatever the previous mark had (the
+// style texts are kept while pen and brush stay), and coordinates are written as "%.2f"
+// without trailing zeros.
+TEST(SvgTest, ConsecutivePolygonsKeepTheirOwnStyleAndPrintedCoordinates) {
+  struct Mark {
+    platform::Color pen, brush;
+    bool invert;
+  };
+  const Mark marks[] = {{platform::Rgb(1, 2, 3), platform::Rgb(4, 5, 6), false},
+                        {platform::Rgb(1, 2, 3), platform::Rgb(4, 5, 6), false},
+                        {platform::Rgb(1, 2, 3), platform::Rgb(250, 5, 6), false},
+                        {platform::Rgb(200, 2, 3), platform::Rgb(250, 5, 6), false},
+                        {platform::Rgb(200, 2, 3), platform::Rgb(250, 5, 6), true},
+                        {platform::Rgb(1, 2, 3), platform::Rgb(4, 5, 6), false}};
+  platform::RecordingDC dc;
+  dc.SetWindowExt({1000, 1000});
+  int x = 0;
+  for (const Mark& m : marks) {
+    dc.SetROP2(m.invert ? platform::Rop2::Not : platform::Rop2::CopyPen);
+    dc.SelectPen(platform::Pen{platform::PenStyle::Solid, 0, m.pen});
+    dc.SelectBrush(platform::Brush{platform::BrushStyle::Solid, m.brush});
+    dc.Polygon({{x + 5, 7}, {x + 100, 7}, {x + 100, 999}});
+    x += 1;
+  }
+  platform::MetafileHandle mf = dc.Close();
+  const platform::Size client{333, 1000};
+  const std::string svg = platform::RenderMetafileToSvg(*mf, client);
+  platform::DeleteMetafile(mf);
+  const auto polygons = Elements(svg, "polygon");
+  ASSERT_EQ(polygons.size(), std::size(marks));
+  auto printed = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string t(buf);
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return t;
+  };
+  for (size_t i = 0; i < polygons.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(polygons[i].at("fill"), platform::CssColor(marks[i].brush));
+    EXPECT_EQ(polygons[i].at("stroke"),
+              marks[i].invert ? "#ffffff" : platform::CssColor(marks[i].pen));
+    EXPECT_EQ(polygons[i].count("style"), marks[i].invert ? 1u : 0u);
+    const double sx = client.cx / 1000.0, xi = double(i);
+    EXPECT_EQ(polygons[i].at("points"), printed((xi + 5) * sx) + ",7 " + printed((xi + 100) * sx) +
+                                            ",7 " + printed((xi + 100) * sx) + ",999");
+  }
+  EXPECT_EQ(platform::CssColor(platform::Rgb(0, 171, 255)), "#00abff");
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// The concentration plane's grid in contiguous blocks of points, evaluated by worker threads
+// that each own a mass-action context (a copy of the window thread's, with the caller's
+// switches as they stand). With the thread preference off there is one block, run on the
+// window thread on its own context, exactly as a serial loop.
+#pragma once
+#include <functional>
+
+struct MassActionContext;
+
+namespace plane_blocks {
+
+// Blocks for npoints grid points: the preferred number of threads when threads are switched on
+// (never more than the points), else 1.
+int BlockCount(int npoints);
+
+// Runs body(block, first, last, ctx) over the blocks 1..blocks of points 1..npoints, one worker
+// per block; the root-finder reports of the workers' contexts are added to the window thread's
+// afterwards.
+void RunInBlocks(
+    int npoints, int blocks,
+    const std::function<void(int block, int first, int last, MassActionContext& ctx)>& body);
+
+}  // namespace plane_blocks
