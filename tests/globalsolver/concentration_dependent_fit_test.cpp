@@ -202,9 +202,26 @@ TEST_F(ConcentrationDependentFitTest, EvaluationAtTheTruthFollowsTheReference) {
   }
 }
 
-// Open: the fits end off the truth by more than the covariance report's standard errors (the
-// non-ideal one without convergence), and the loading left after the fit does not reproduce
-// the fitted signal.
+// The loading is the model's own parameter (molar, ε = 2 here): the evaluation's amplitude
+// solve of the default settings leaves it, so that a second run gives the same scans.
+TEST_F(ConcentrationDependentFitTest, RunsKeepTheLoading) {
+  Experiment("MDF");
+  MonomerDimerTruth(*x_);
+  ASSERT_TRUE(bAutoVaryConc);
+  RunAllActiveExperiments(nullptr, false);
+  EXPECT_EQ(x_->pLocalConcentrations[1], 0.5f);
+  const std::vector<float> first(x_->ppAFit[20] + 1, x_->ppAFit[20] + kFitRadii + 1);
+  RunAllActiveExperiments(nullptr, false);
+  EXPECT_EQ(x_->pLocalConcentrations[1], 0.5f);
+  EXPECT_EQ(std::vector<float>(x_->ppAFit[20] + 1, x_->ppAFit[20] + kFitRadii + 1), first);
+}
+
+// Open: the sum of squares of these runs is not a smooth function of the parameters (the
+// adaptive steps of the evolution change with them, and no held discretisation covers it as
+// it covers the ideal Claverie runs), so Marquardt-Levenberg stalls: "not converged" from
+// both sides for the non-ideal species (its parameters within their errors), and from above
+// the monomer-dimer fit ends in another valley (s1 3 S, log K 0.8, chi-square 1.24); from
+// below it meets the truth within 3 standard errors.
 TEST_F(ConcentrationDependentFitTest, DISABLED_MonomerDimerFromBothSides) {
   Experiment("MDF");
   const std::vector<Fitted> params = MonomerDimerTruth(*x_);
