@@ -3,11 +3,12 @@
 // the same grid and scans: case A (50000 rpm, 6.0 to 7.2 cm, 40 scans every 300 s), 1000 nodes.
 // The counter `error` is the largest difference from the offline reference scans for r up to
 // 7.15 cm (units of the loading); `vs_ideal` is the median time relative to the median of ideal
-// runs interleaved with the timed ones (both under the same load).
+// runs interleaved with the timed ones, both in CPU time of the thread (a shared machine's
+// waits for a core stay out of the ratio).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -111,10 +112,17 @@ void RunGlobal(CaseA& c) {
   pSimExperiment = nullptr;
 }
 
-// One ideal Claverie run of case A by the solver object on kGrid nodes; seconds.
+// CPU seconds of the calling thread.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// One ideal Claverie run of case A by the solver object on kGrid nodes; CPU seconds.
 double RunIdeal(CaseA& c) {
   c.Clear();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   auto L = std::make_unique<CLammIdeal>();
   L->CLSetGlobalModelNonIAIdeal();
   L->CLSetSimParams(5, 6e-7, 6.0, 7.2, 1, 6.0f, 7.2f);
@@ -126,7 +134,7 @@ double RunIdeal(CaseA& c) {
                          1e-6, true, 1, 2, 5, 60);
   L->CLCalculateFF0(20, 0.73, 0.99823, 1);
   L->CLRunSedimentation();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return ThreadSeconds() - start;
 }
 
 void MonomerDimerModel() {
@@ -165,9 +173,9 @@ void Evolution(benchmark::State& state, void (*model)(), const char* tag) {
   model();
   std::vector<double> global, ideal;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     RunGlobal(c);
-    global.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    global.push_back(ThreadSeconds() - start);
     state.PauseTiming();
     CaseA i;
     ideal.push_back(RunIdeal(i));

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "numeric/state.h"
 #include "shell/state.h"
 #include "evolution_rig.h"
+#include "support/normal_deviates.h"
 #include "support/scan_experiments.h"
 
 namespace {
@@ -34,23 +34,6 @@ using namespace eval_test;
 
 constexpr int kFitScans = 40, kFitRadii = 61;  // every 600 s; every 0.02 cm from 6.0 to 7.2 cm
 constexpr double kFitNoise = 0.005;
-
-// Standard normal deviates from a seeded 64-bit linear congruential generator (Box-Muller).
-class FitNoise {
- public:
-  explicit FitNoise(std::uint64_t seed) : state_(seed) {}
-  double Next() {
-    const double u1 = Uniform(), u2 = Uniform();
-    return std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2);
-  }
-
- private:
-  double Uniform() {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return (static_cast<double>(state_ >> 11) + 0.5) / 9007199254740992.0;
-  }
-  std::uint64_t state_;
-};
 
 // A fitted parameter: its name in the fit, where its value lives, the truth.
 struct Fitted {
@@ -69,7 +52,7 @@ class ConcentrationDependentFitTest : public EvaluationTest {
     ScanLayout l = CellLayout(SEDVELOCITY, 6.0f, 7.2f, kFitScans, 25000, 600, kFitRadii);
     l.fitLeft = 6.05f;
     l.fitRight = 7.15f;
-    FitNoise noise(20261215);
+    testing_support::NormalDeviates noise(20261215);
     delete ppAllExperiments[1];
     ppAllExperiments[1] = nullptr;
     x_ = AddScanExperiment(1, l, [&](int f, int j) {
