@@ -2,11 +2,13 @@
 // and one non-ideal species) against one ideal Claverie solution of the Lamm solver object on
 // the same grid and scans: case A (50000 rpm, 6.0 to 7.2 cm, 40 scans every 300 s), 1000 nodes.
 // The counter `error` is the largest difference from the offline reference scans for r up to
-// 7.15 cm (units of the loading); `vs_ideal` is the time relative to the ideal run, measured in
-// the same process.
+// 7.15 cm (units of the loading); `vs_ideal` is the median time relative to the median of ideal
+// runs interleaved with the timed ones, both in CPU time of the thread (a shared machine's
+// waits for a core stay out of the ratio).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -110,10 +112,17 @@ void RunGlobal(CaseA& c) {
   pSimExperiment = nullptr;
 }
 
-// One ideal Claverie run of case A by the solver object on kGrid nodes; seconds.
+// CPU seconds of the calling thread.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// One ideal Claverie run of case A by the solver object on kGrid nodes; CPU seconds.
 double RunIdeal(CaseA& c) {
   c.Clear();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   auto L = std::make_unique<CLammIdeal>();
   L->CLSetGlobalModelNonIAIdeal();
   L->CLSetSimParams(5, 6e-7, 6.0, 7.2, 1, 6.0f, 7.2f);
@@ -125,7 +134,7 @@ double RunIdeal(CaseA& c) {
                          1e-6, true, 1, 2, 5, 60);
   L->CLCalculateFF0(20, 0.73, 0.99823, 1);
   L->CLRunSedimentation();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return ThreadSeconds() - start;
 }
 
 void MonomerDimerModel() {
@@ -149,23 +158,33 @@ void NonIdealModel() {
   bRepulsiveCdep = true;
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// Each timed run is followed by an untimed ideal run, so that both see the same load; the
+// ratio is that of the medians.
 void Evolution(benchmark::State& state, void (*model)(), const char* tag) {
   CaseA c;
-  double ideal = 0;
-  for (int i = 0; i < 3; ++i) ideal += RunIdeal(c);
-  ideal /= 3;
+  RunIdeal(c);
   state.counters["ideal_error"] = c.Error("A");
   model();
-  double total = 0;
-  long runs = 0;
+  std::vector<double> global, ideal;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     RunGlobal(c);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    global.push_back(ThreadSeconds() - start);
+    state.PauseTiming();
+    CaseA i;
+    ideal.push_back(RunIdeal(i));
+    state.ResumeTiming();
   }
   state.counters["error"] = c.Error(tag);
-  state.counters["vs_ideal"] = runs > 0 ? total / runs / ideal : 0;
+  state.counters["steps"] = NumberOfIterations;
+  const double m = Median(ideal);
+  state.counters["vs_ideal"] = m > 0 ? Median(global) / m : 0;
   RemoveIterationVectors();
 }
 

@@ -20,7 +20,9 @@ concentration_dependent_scans.txt holds "tools/lamm_reference.py MD 16000" and
 tests/fixtures/globalsolver/nonideal_scans.txt holds "tools/lamm_reference.py NH 16000";
 solvent_scans.txt holds "tools/lamm_reference.py LG 16000" (s and D depending on the radius
 through a static solvent gradient) and "tools/lamm_reference.py C 48000" (a second component);
-tests/fixtures/evaluation/second_species_scans.txt holds "tools/lamm_reference.py E 48000".
+tests/fixtures/evaluation/second_species_scans.txt holds "tools/lamm_reference.py E 48000";
+tests/fixtures/globalsolver/fit_scans.txt holds "tools/lamm_reference.py MDF 8000" and
+"tools/lamm_reference.py NHF 8000" (the data of the concentration-dependent velocity fits).
 """
 import math
 import sys
@@ -44,6 +46,10 @@ CASES = {
     'L': (12, 3e-7, 45000, 6.1, 7.2, 40, 300, (6.1, 7.15, 0.02), 1),
     # A second component alone: a small, fast-diffusing solute in case A's cell.
     'C': (0.5, 1e-5, 50000, 6.0, 7.2, 40, 300, (6.0, 7.2, 0.06), 1),
+    # The velocity fits of the concentration-dependent models (s and D from RULES): case A's
+    # cell at 25000 rpm, slow enough for the Claverie grid, 40 scans every 600 s, every 0.02 cm.
+    'MDF': (0, 0, 25000, 6.0, 7.2, 40, 600, (6.0, 7.2, 0.02), 1),
+    'NHF': (0, 0, 25000, 6.0, 7.2, 40, 600, (6.0, 7.2, 0.02), 1),
 }
 
 
@@ -122,8 +128,15 @@ def _linear_gradient(c, r, s=5.0, d=6e-7, vbar=0.73, rho=(1.0, 1.1), eta=(1.0, 1
     return s * fv * fb * np.ones_like(c), d * fv * np.ones_like(c)
 
 
+def _monomer_dimer_svedberg(c, r):
+    # The dimer's D from the Svedberg relation: twice the monomer's mass, D = 7e-7 * 6 / (2 * 4).
+    return _monomer_dimer(c, r, d=(7e-7, 5.25e-7))
+
+
 RULES = {
     'MD': _monomer_dimer,
+    'MDF': _monomer_dimer_svedberg,
+    'NHF': _single_nonideal_hyperbolic,
     'NI': _single_nonideal,
     'NH': _single_nonideal_hyperbolic,
     'LG': _linear_gradient,
@@ -133,7 +146,7 @@ RULES = {
 def solve_dependent(case, cells):
     """The same finite volumes with s and D of each face taken at the face's mean concentration."""
     rule = RULES[case]
-    _, _, rpm, m, b, _, _, _, _ = CASES['A']
+    _, _, rpm, m, b, _, _, _, _ = CASES[case]
     w2 = (2 * math.pi * rpm / 60) ** 2 * 1e-13
     r = np.linspace(m, b, cells + 1)
     h = r[1] - r[0]
@@ -152,7 +165,7 @@ def solve_dependent(case, cells):
 
     n = cells + 1
     pattern = sparse.diags([np.ones(n - 1), np.ones(n), np.ones(n - 1)], [-1, 0, 1], format='csc')
-    return integrate('A', r, vol, rhs, dict(jac_sparsity=pattern))
+    return integrate(case, r, vol, rhs, dict(jac_sparsity=pattern))
 
 
 def main():
@@ -160,7 +173,7 @@ def main():
     if case in RULES:
         global solve
         solve = lambda name, cells: solve_dependent(name, cells)  # noqa: E731
-        CASES[case] = CASES['A']
+        CASES.setdefault(case, CASES['A'])
     cells = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
     radii, c4, _ = solve(case, cells // 4)
     _, c2, _ = solve(case, cells // 2)

@@ -49,7 +49,9 @@ void ToC1Fractions(float* concs, int first) {
     concs[c] = (total != 0 && Exists(c)) ? static_cast<float>(concs[c] / total) : 0.0f;
 }
 
+// The other models' loadings are their own parameters (molar, not signal amplitudes): kept.
 void StoreLocalConcentrations(CExperiment& x, int nc, const int* cindx, const float* a) {
+  if (!SpeciesModel()) return;
   for (int k = 1; k <= nc; ++k) x.pLocalConcentrations[cindx[k]] = a[k];
 }
 

@@ -10,7 +10,7 @@
 //   to that time), not by exact floating-point equality of the sum.
 // - A negative step (a scan time already behind the clock) counts as a step of length 0.
 // - The predictor's coefficients and transport matrix depend only on the old profile: a
-//   rejected trial rebuilds only the Crank-Nicolson bands.
+//   rejected trial solves again with the Phi kept from the first trial.
 // - After a stop at equilibrium the remaining scans take the settled profile (they were left
 //   at zero and fitted as such); each scan is checked for soundness (amount, sign) and a
 //   failure is a discretisation error.
@@ -28,8 +28,8 @@
 #include "globalsolver/run_output.h"
 #include "globalsolver/state.h"
 #include "globalsolver/step_rules.h"
-#include "globalsolver/tridiagonal.h"
 #include "lamm/local_transport.h"
+#include "lamm/step_solve.h"
 #include "model/state.h"
 
 namespace {
@@ -50,13 +50,51 @@ void CopyProfile(const double* from, double* to) {
   std::memcpy(to + 1, from + 1, sizeof(double) * size_t(nGridSize));
 }
 
-// tmpvec1 = explicit × OldFree; implicit × target = tmpvec1; the old profile on a zero pivot.
-void SolveStep(double* target) {
-  const int N = nGridSize;
-  TriMatMultVector(Esub, Ediag, Eup, OldFree, tmpvec1, N);
-  if (SolveTridiagonal(Ediagminus1, vol, Ediagadd1, tmpvec1, target, N, gam, nullptr) != 0)
+// The element integrals of diffusion (A1) and sedimentation (w A2) by row.
+LocalElementBands DiffusionBands() {
+  return {aonesubim, aonesub, aonediagim, aonediag, aonediagip, aoneup, aoneupip};
+}
+LocalElementBands SedimentationBands() {
+  return {atwosubim, atwosub, atwodiagim, atwodiag, atwodiagip, atwoup, atwoupip};
+}
+
+// One Crank-Nicolson step of length `step` from OldFree into target, row j of Phi from
+// phi(j, sub, diag, up): both matrices formed, factorised and eliminated in one forward pass
+// (gam and tmpvec1 its work vectors); the old profile on a zero pivot.
+template <class PhiRow>
+void SolveStep(double step, double* target, PhiRow&& phi) {
+  if (lamm_solve::CrankNicolsonStep(nGridSize, 0.5 * step, {bsub, bdiag, bup}, phi, OldFree,
+                                    target, gam, tmpvec1) != 0)
     TriDiagError = 1;
   if (TriDiagError) CopyProfile(OldFree, target);
+}
+
+// The same with the Phi held.
+void SolveWithHeldPhi(double step, double* target) {
+  SolveStep(step, target, [](int j, double& ps, double& pd, double& pu) {
+    ps = phisub[j];
+    pd = phidiag[j];
+    pu = phiup[j];
+  });
+}
+
+// The same with Phi from the current srad and drad, assembled row by row within the solve;
+// `keep` stores it for a repeated predictor.
+void SolveWithNewPhi(double step, double* target, bool keep) {
+  LocalTransportRows rows(nGridSize, srad, drad, DiffusionBands(), SedimentationBands());
+  if (!keep) {
+    SolveStep(step, target, [&rows](int j, double& ps, double& pd, double& pu) {
+      rows.Row(j, ps, pd, pu);
+    });
+    return;
+  }
+  double *sub = phisub, *diag = phidiag, *up = phiup;
+  SolveStep(step, target, [&](int j, double& ps, double& pd, double& pu) {
+    rows.Row(j, ps, pd, pu);
+    sub[j] = ps;
+    diag[j] = pd;
+    up[j] = pu;
+  });
 }
 
 void BookKeeping() {
@@ -79,13 +117,11 @@ void Accept() {
 }  // namespace
 
 void MDCalculatePhi() {
-  const LocalElementBands a1{aonesubim, aonesub, aonediagim, aonediag, aonediagip, aoneup, aoneupip};
-  const LocalElementBands a2{atwosubim, atwosub, atwodiagim, atwodiag, atwodiagip, atwoup, atwoupip};
-  AssembleLocalTransport(nGridSize, srad, drad, a1, a2, phisub, phidiag, phiup);
+  AssembleLocalTransport(nGridSize, srad, drad, DiffusionBands(), SedimentationBands(), phisub,
+                         phidiag, phiup);
 }
 
 void MDCalculateE(double step) {
-  CCNCalculateE(step);
   oldtimeinc = step;
   newdiffmat = 0;
 }
@@ -97,20 +133,20 @@ void MDOneStepTest(double step) {
     MDCalculateBandA1A2();
     predictorValid = false;
   }
-  if (!predictorValid) {
-    MoDiPredictorCoefficients();
-    MDCalculatePhi();
-    predictorValid = true;
-  }
   MDCalculateE(step);
-  SolveStep(TestFree);
+  if (predictorValid) {
+    SolveWithHeldPhi(step, TestFree);
+    return;
+  }
+  MoDiPredictorCoefficients();
+  SolveWithNewPhi(step, TestFree, true);
+  predictorValid = true;
 }
 
 void MDOneStepCorrect() {
   MoDiCorrectorCoefficients();
-  MDCalculatePhi();
   MDCalculateE(PredictorDt);
-  SolveStep(Free);
+  SolveWithNewPhi(PredictorDt, Free, false);
   predictorValid = false;
 }
 

@@ -18,7 +18,8 @@ void MDOneStepCorrect();
 double MDTestMaxRelativeDifference();
 // The transport matrix from srad, drad and the element vectors.
 void MDCalculatePhi();
-// Explicit and implicit Crank-Nicolson bands for a step of length dt.
+// The step's bookkeeping (oldtimeinc = dt): the Crank-Nicolson matrices of a step are formed
+// row by row within its solve.
 void MDCalculateE(double dt);
 // Amount of material in a 2° sector of 1.2 cm path.
 double MDCalculateMass();

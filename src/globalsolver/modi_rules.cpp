@@ -33,30 +33,6 @@ struct Coefficients {
   double s, D;
 };
 
-// Ideal s and D of the association families at total signal c.
-Coefficients Ideal(MoDiFamily f, double c) {
-  switch (f) {
-    case MoDiFamily::MonoDimer: {
-      const double x = selfassoc::MonomerDimerRatio(KaMoDi, c);
-      return {selfassoc::OligomerAverageS(x, SimSedCoeffMo, SimSedCoeffDi),
-              selfassoc::OligomerAverageD(x, 2, SimDiffcoeffMo, SimDiffcoeffDi)};
-    }
-    case MoDiFamily::MonoTrimer: {
-      const double c1 = c > 0 ? CMONOMOTRI(c) : 0;
-      const double y = KaMoDi * c1 * c1;
-      return {selfassoc::OligomerAverageS(y, SimSedCoeffMo, SimSedCoeffDi),
-              selfassoc::OligomerAverageD(y, 3, SimDiffcoeffMo, SimDiffcoeffDi)};
-    }
-    case MoDiFamily::Table:
-      GetTablesandD(c);
-      return {slookup, dlookup};
-    case MoDiFamily::NonIdeal:
-      return {SimSedCoeffMo / (1 + kcs * c), SimDiffcoeffMo * (1 + kcd * c)};
-    case MoDiFamily::None: break;
-  }
-  return {0, 0};
-}
-
 // The self-association non-ideality factors at concentration c.
 Coefficients WithNonideality(Coefficients v, double c) {
   if (!bNonidealSelfAssoc) return v;
@@ -128,37 +104,90 @@ bool SetupMoDiConstants() {
   return true;
 }
 
-void MoDiPredictorCoefficients() {
-  const MoDiFamily f = CurrentMoDiFamily();
-  if (f == MoDiFamily::None) return;
+namespace {
+// Fills srad, drad over the nodes with the family's ideal rule `ideal` (inlined into the
+// loop): the predictor at OldFree, or the corrector time-centred from OldFree and TestFree
+// (srad, drad holding the predictor's values on entry). With the self-association factors
+// the corrector evaluates the ideal value at O afresh, so that the factor applies once, at the
+// mean concentration.
+template <class Ideal>
+void FillCoefficients(bool corrector, bool factors, Ideal&& ideal) {
   const int N = nGridSize;
-  const bool factors = f != MoDiFamily::NonIdeal;
+  const double* o = OldFree;
+  const double* t = TestFree;
+  double* s = srad;
+  double* d = drad;
+  if (!corrector) {
+    for (int k = 1; k <= N; ++k) {
+      Coefficients v = ideal(o[k]);
+      if (factors) v = WithNonideality(v, o[k]);
+      s[k] = v.s;
+      d[k] = v.D;
+    }
+    return;
+  }
+  if (!factors) {
+    for (int k = 1; k <= N; ++k) {
+      const Coefficients at = ideal(t[k]);
+      s[k] = 0.5 * (s[k] + at.s);
+      d[k] = 0.5 * (d[k] + at.D);
+    }
+    return;
+  }
   for (int k = 1; k <= N; ++k) {
-    const double o = OldFree[k];
-    Coefficients v = Ideal(f, o);
-    if (factors) v = WithNonideality(v, o);
-    srad[k] = v.s;
-    drad[k] = v.D;
+    const Coefficients at = ideal(t[k]), ao = ideal(o[k]);
+    const Coefficients v{0.5 * (ao.s + at.s), 0.5 * (ao.D + at.D)};
+    const Coefficients w = WithNonideality(v, 0.5 * (o[k] + t[k]));
+    s[k] = w.s;
+    d[k] = w.D;
   }
 }
 
-void MoDiCorrectorCoefficients() {
+void FamilyCoefficients(bool corrector) {
   const MoDiFamily f = CurrentMoDiFamily();
-  if (f == MoDiFamily::None) return;
-  const int N = nGridSize;
-  // With the self-association factors the ideal value at O is evaluated afresh, so that the
-  // factor applies once, at the mean concentration.
-  const bool fresh = f != MoDiFamily::NonIdeal && bNonidealSelfAssoc;
-  for (int k = 1; k <= N; ++k) {
-    const double o = OldFree[k], t = TestFree[k];
-    const Coefficients at = Ideal(f, t);
-    const Coefficients ao = fresh ? Ideal(f, o) : Coefficients{srad[k], drad[k]};
-    Coefficients v{0.5 * (ao.s + at.s), 0.5 * (ao.D + at.D)};
-    if (fresh) v = WithNonideality(v, 0.5 * (o + t));
-    srad[k] = v.s;
-    drad[k] = v.D;
+  const bool factors = f != MoDiFamily::NonIdeal && bNonidealSelfAssoc;
+  switch (f) {
+    case MoDiFamily::MonoDimer: {
+      const double K = KaMoDi, sMo = SimSedCoeffMo, sDi = SimSedCoeffDi;
+      const double DMo = SimDiffcoeffMo, DDi = SimDiffcoeffDi;
+      FillCoefficients(corrector, factors, [=](double c) {
+        const selfassoc::Averages a = selfassoc::MonomerDimerAverages(K, c, sMo, sDi, DMo, DDi);
+        return Coefficients{a.s, a.D};
+      });
+      return;
+    }
+    case MoDiFamily::NonIdeal: {
+      const double s0 = SimSedCoeffMo, D0 = SimDiffcoeffMo, ks = kcs, kd = kcd;
+      FillCoefficients(corrector, false, [=](double c) {
+        return Coefficients{s0 / (1 + ks * c), D0 * (1 + kd * c)};
+      });
+      return;
+    }
+    case MoDiFamily::MonoTrimer: {
+      const double K = KaMoDi, sMo = SimSedCoeffMo, sDi = SimSedCoeffDi;
+      const double DMo = SimDiffcoeffMo, DDi = SimDiffcoeffDi;
+      FillCoefficients(corrector, factors, [=](double c) {
+        const double c1 = c > 0 ? CLCMONOMOTRI(c, K) : 0;
+        const double y = K * c1 * c1;
+        return Coefficients{selfassoc::OligomerAverageS(y, sMo, sDi),
+                            selfassoc::OligomerAverageD(y, 3, DMo, DDi)};
+      });
+      return;
+    }
+    case MoDiFamily::Table:
+      FillCoefficients(corrector, factors, [](double c) {
+        GetTablesandD(c);
+        return Coefficients{slookup, dlookup};
+      });
+      return;
+    case MoDiFamily::None: return;
   }
 }
+}  // namespace
+
+void MoDiPredictorCoefficients() { FamilyCoefficients(false); }
+
+void MoDiCorrectorCoefficients() { FamilyCoefficients(true); }
 
 double CMONOMOTRI(double c) { return CLCMONOMOTRI(c, KaMoDi); }
 

@@ -72,11 +72,13 @@ double LargestRelativeChange(const double* T, const double* O, int N) {
   for (int k = N - 1; k >= 1; --k) {
     if (T[k] < kNegativeTrialValue) return -1;
     const double d = T[k] - O[k];
-    if (O[k] > t) R = std::max(R, std::fabs(d) / O[k]);
-    else if (d > t) {
-      if (O[k + 1] > t) R = std::max(R, std::fabs(d) / O[k + 1]);
-      else if (k >= 2 && O[k - 1] > t) R = std::max(R, std::fabs(d) / O[k - 1]);
-    }
+    double base;
+    if (O[k] > t) base = O[k];
+    else if (d > t && O[k + 1] > t) base = O[k + 1];
+    else if (d > t && k >= 2 && O[k - 1] > t) base = O[k - 1];
+    else continue;
+    // Divides only for a new largest change.
+    if (std::fabs(d) > R * base) R = std::fabs(d) / base;
   }
   return R;
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "numeric/random.h"
 #include "numeric/state.h"
 #include "shell/state.h"
+#include "support/normal_deviates.h"
 #include "support/scan_experiments.h"
 
 namespace {
@@ -34,24 +34,6 @@ using namespace eval_test;
 constexpr int kScans = 30, kRadii = 121;
 constexpr float kS1 = 4, kS2 = 8, kD1 = 7, kD2 = 5;  // S, 1e-7 cm²/s
 constexpr float kSignal1 = 0.3f, kSignal2 = 0.5f;
-
-// Standard normal deviates: a 64-bit linear congruential generator and Box-Muller, so the
-// noise is the same on every platform.
-class Noise {
- public:
-  explicit Noise(std::uint64_t seed) : state_(seed) {}
-  double Next() {
-    const double u1 = Uniform(), u2 = Uniform();
-    return std::sqrt(-2 * std::log(u1)) * std::cos(6.283185307179586 * u2);
-  }
-
- private:
-  double Uniform() {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return (static_cast<double>(state_ >> 11) + 0.5) / 9007199254740992.0;
-  }
-  std::uint64_t state_;
-};
 
 class VelocityFitTest : public EvaluationTest {
  protected:
@@ -102,7 +84,7 @@ class VelocityFitTest : public EvaluationTest {
   void MakeData(double sd) {
     SetTruth();
     RunAllActiveExperiments(nullptr, false);
-    Noise noise(20261214);
+    testing_support::NormalDeviates noise(20261214);
     for (int f = 1; f <= x_->NFILES; ++f)
       for (int j = 1; j <= x_->NDAT[f]; ++j)
         x_->ppAData[f][j] = x_->ppAFit[f][j] + static_cast<float>(sd * noise.Next());

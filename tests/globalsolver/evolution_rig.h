@@ -17,9 +17,11 @@
 
 namespace evolution_test {
 
-// Reference values "tag scan radius value" of a fixture: value[scan][k] at radius 6.0 + 0.06 k.
-inline std::vector<std::vector<double>> Reference(const std::string& fixture, const std::string& tag) {
-  std::vector<std::vector<double>> v(41, std::vector<double>(21, NAN));
+// Reference values "tag scan radius value" of a fixture: value[scan][k] at radius
+// 6.0 + step k, k = 0 .. radii - 1.
+inline std::vector<std::vector<double>> Reference(const std::string& fixture, const std::string& tag,
+                                                  double step = 0.06, int radii = 21) {
+  std::vector<std::vector<double>> v(41, std::vector<double>(size_t(radii), NAN));
   FILE* f = std::fopen(testing_support::FixturePath(fixture).c_str(), "r");
   if (!f) return {};
   char line[200], name[8];
@@ -28,7 +30,8 @@ inline std::vector<std::vector<double>> Reference(const std::string& fixture, co
   while (std::fgets(line, sizeof line, f))
     if (line[0] != '#' && std::sscanf(line, " %7s %d %lf %lf", name, &scan, &r, &value) == 4 &&
         tag == name && scan >= 1 && scan <= 40)
-      v[size_t(scan)][size_t(std::lround((r - 6.0) / 0.06))] = value;
+      if (const long k = std::lround((r - 6.0) / step); k >= 0 && k < radii)
+        v[size_t(scan)][size_t(k)] = value;
   std::fclose(f);
   return v;
 }
