@@ -258,6 +258,12 @@ class DesktopAnswers {
       log_.push_back("dialog [" + title + "] -> " + button);
       QPushButton* press = w->findChild<QPushButton*>(button == "ok" ? "control_1" : "control_2");
       Later([press] { press->click(); });
+    } else if (auto* other = qobject_cast<QDialog*>(w)) {
+      // A modal the program does not show through the platform layer (Qt's own question of a
+      // file dialog): left by Escape and failed, rather than waited for.
+      unanswered_.push_back("modal " + name + " [" + title + "]");
+      log_.push_back("modal " + name + " [" + title + "] -> cancel");
+      Later([other] { other->reject(); });
     }
   }
 
@@ -322,6 +328,8 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
       Pump();
       if (quit) break;
     }
+    for (const std::string& u : answers.Unanswered())
+      if (u.rfind("modal ", 0) == 0) ADD_FAILURE() << script << ": " << u;
     return true;
   }
 
