@@ -7,6 +7,7 @@
 // entries on the way refused with a message, and the painted window showing data, fit and
 // residuals.
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,20 @@ class AnalysisScriptTest : public testing_support::VelcaroTest {
     r.rerunReport = ReadCovarianceReport(copy.File(a.folder, report));
     r.rerunParameters = testing_support::ReadFile(copy.File(a.folder, "rerun-parameters.txt"));
     r.rerunSvg = testing_support::ReadFile(copy.File(a.folder, "rerun.svg"));
+    Done()[a.folder] = r;
     return r;
+  }
+
+  // The runs of this process by folder: the joint analysis is compared with the two alone,
+  // which their own tests have run when the suite runs whole (the same program, data and
+  // scripts give the same result).
+  static std::map<std::string, AnalysisRun>& Done() {
+    static std::map<std::string, AnalysisRun> done;
+    return done;
+  }
+  AnalysisRun RunOnce(const AnalysisCase& a) {
+    const auto it = Done().find(a.folder);
+    return it != Done().end() ? it->second : Run(a);
   }
 
   // The checks every analysis passes.
@@ -126,8 +140,8 @@ TEST_F(AnalysisScriptTest, SedimentationIsothermAlone) { CheckAnalysis(kIsotherm
 TEST_F(AnalysisScriptTest, TitrationAndIsothermShareOneLogKa) {
   const AnalysisRun joint = Run(kJoint);
   CheckAnalysis(kJoint, joint);
-  const AnalysisRun titration = Run(kTitration);
-  const AnalysisRun isotherm = Run(kIsotherm);
+  const AnalysisRun titration = RunOnce(kTitration);
+  const AnalysisRun isotherm = RunOnce(kIsotherm);
   const std::string k = "log10(KAB)";
   ASSERT_TRUE(joint.fitReport.parameters.count(k) && titration.fitReport.parameters.count(k) &&
               isotherm.fitReport.parameters.count(k));

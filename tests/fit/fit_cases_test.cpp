@@ -46,16 +46,14 @@ struct FitCase {
   const char* name;
   int points;  // data points in the sum of squares (titrations: injections)
   bool parametersOnFineGrid = false;  // the parameters checked at 20 points per sigma
+  bool alsoWithThreads = false;       // the fit from below repeated with worker threads on
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 // The sum at the end within this of the optimum, relative.
 constexpr double kSumTolerance = 1e-4;
 
-const FitCase kCases[] = {
-    {"t1-analysis3", 30}, {"t2-logK7", 25},        {"t3-logK5.5", 30},
-    {"v1-11S-40k", 0},    {"v2-3S-8S-50k", 0},     {"v3-1S-60k", 0, true},
-    {"v4-15S-20k", 0},    {"v5-2S-5S-12S-45k", 0},
-};
 
 // The Lamm options' points per sigma (dialog 880, edit 138) raised to 20 before the set-up.
 constexpr const char* kFineGrid = "answer dialog 138=20 ok\ncommand 711\n";
@@ -84,74 +82,83 @@ testing_support::ProgramRun RunFitCase(const fs::path& folder, const std::string
                                        {"--headless", "--script", "case.script"}, folder.string());
 }
 
-class FitCasesTest : public testing_support::VelcaroTest {};
+// One suite per case (CTest runs each in its own process, side by side with the others).
+class FitCaseTest : public testing_support::VelcaroTest,
+                    public testing::WithParamInterface<FitCase> {};
 
-TEST_F(FitCasesTest, EveryCaseReachesTheOptimumOrSaysWhyNot) {
+TEST_P(FitCaseTest, ReachesTheOptimumOrSaysWhyNot) {
+  const FitCase& c = GetParam();
   const fs::path root(testing_support::FixturePath("fitcases"));
-  for (const FitCase& c : kCases) {
-    for (const char* side : {"low", "high", "poor", "fine"}) {
-      const bool fine = side[0] == 'f';
-      if (fine != c.parametersOnFineGrid) continue;
-      const std::string setUp = fine ? "low" : side;
-      if (!fs::exists(root / c.name / (setUp + ".script"))) continue;
-      SCOPED_TRACE(std::string(c.name) + " " + side);
-      testing_support::TempDir dir;
-      const fs::path folder = fs::path(dir.path()) / c.name;
-      fs::copy(root / c.name, folder, fs::copy_options::recursive);
-      const testing_support::ProgramRun run = RunFitCase(folder, fine ? kFineGrid : "", setUp);
-      ASSERT_EQ(run.exitCode, 0) << run.err;
-      const analysis_runs::CovarianceReport report = analysis_runs::ReadCovarianceReport(
-          (folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string());
-      ASSERT_TRUE(report.read);
-      const std::map<std::string, double> truth = ReadTable(folder / "truth.txt");
-      const bool said = !analysis_runs::LinesWith(run.err, "[Marquardt-Levenberg]").empty();
-      for (const auto& [name, estimate] : report.parameters) {
-        if (name.rfind("D/M", 0) == 0) EXPECT_TRUE(estimate.value > 0 || said) << name;
+  for (const char* side : {"low", "high", "poor", "fine"}) {
+    const bool fine = side[0] == 'f';
+    if (fine != c.parametersOnFineGrid) continue;
+    const std::string setUp = fine ? "low" : side;
+    if (!fs::exists(root / c.name / (setUp + ".script"))) continue;
+    SCOPED_TRACE(std::string(c.name) + " " + side);
+    testing_support::TempDir dir;
+    const fs::path folder = fs::path(dir.path()) / c.name;
+    fs::copy(root / c.name, folder, fs::copy_options::recursive);
+    const testing_support::ProgramRun run = RunFitCase(folder, fine ? kFineGrid : "", setUp);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string reportFile = (folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string();
+    const analysis_runs::CovarianceReport report = analysis_runs::ReadCovarianceReport(reportFile);
+    ASSERT_TRUE(report.read);
+
+    // With worker threads on, the Lamm runs are held as with them off: the same fit ends on the
+    // same numbers bit for bit.
+    if (c.alsoWithThreads && side == std::string("low")) {
+      const std::string withoutThreads = testing_support::ReadFile(reportFile);
+      testing_support::TempDir threadsDir;
+      const fs::path threadsFolder = fs::path(threadsDir.path()) / c.name;
+      fs::copy(root / c.name, threadsFolder, fs::copy_options::recursive);
+      const testing_support::ProgramRun threaded = RunFitCase(threadsFolder, kThreadsOn, "low");
+      ASSERT_EQ(threaded.exitCode, 0) << threaded.err;
+      ASSERT_EQ(analysis_runs::LinesWith(threaded.err, "Use Multiple Threads").size(), 1u);
+      ASSERT_EQ(analysis_runs::LinesWith(run.err, "Use Multiple Threads").size(), 0u);
+      EXPECT_EQ(testing_support::ReadFile(
+                    (threadsFolder / "fit_.velcaro_CovarianceMatrix_Results.txt").string()),
+                withoutThreads);
+    }
+
+    const std::map<std::string, double> truth = ReadTable(folder / "truth.txt");
+    const bool said = !analysis_runs::LinesWith(run.err, "[Marquardt-Levenberg]").empty();
+    for (const auto& [name, estimate] : report.parameters) {
+      if (name.rfind("D/M", 0) == 0) EXPECT_TRUE(estimate.value > 0 || said) << name;
+    }
+    if (said) continue;  // the fit said it did not reach the optimum
+    const bool titration = c.name[0] == 't';
+    if (titration) {
+      EXPECT_LE(report.chiSquare, truth.at("fit_chi2") * c.points * (1 + kSumTolerance));
+    } else if (!fine) {
+      const double optimum = ReadTable(folder / "reference.txt").at("simplex_chi2");
+      EXPECT_LE(report.chiSquare, optimum * (1 + kSumTolerance));
+    }
+    if (c.parametersOnFineGrid && !fine) continue;
+    std::vector<std::pair<std::string, std::string>> names = kTitrationNames;
+    if (!titration) {
+      names.clear();
+      for (int k = 1; truth.count("M" + std::to_string(k)); ++k) {
+        names.push_back({"D/M" + std::to_string(k), "M" + std::to_string(k)});
+        names.push_back({"s" + std::to_string(k), "s" + std::to_string(k)});
       }
-      if (said) continue;  // the fit said it did not reach the optimum
-      const bool titration = c.name[0] == 't';
-      if (titration) {
-        EXPECT_LE(report.chiSquare, truth.at("fit_chi2") * c.points * (1 + kSumTolerance));
-      } else if (!fine) {
-        const double optimum = ReadTable(folder / "reference.txt").at("simplex_chi2");
-        EXPECT_LE(report.chiSquare, optimum * (1 + kSumTolerance));
-      }
-      if (c.parametersOnFineGrid && !fine) continue;
-      std::vector<std::pair<std::string, std::string>> names = kTitrationNames;
-      if (!titration) {
-        names.clear();
-        for (int k = 1; truth.count("M" + std::to_string(k)); ++k) {
-          names.push_back({"D/M" + std::to_string(k), "M" + std::to_string(k)});
-          names.push_back({"s" + std::to_string(k), "s" + std::to_string(k)});
-        }
-      }
-      for (const auto& [reportName, key] : names) {
-        SCOPED_TRACE(reportName);
-        ASSERT_TRUE(report.parameters.count(reportName));
-        const analysis_runs::Estimate& e = report.parameters.at(reportName);
-        EXPECT_LE(std::fabs(e.value - truth.at(key)), 3 * e.error) << e.value << " +- " << e.error;
-      }
+    }
+    for (const auto& [reportName, key] : names) {
+      SCOPED_TRACE(reportName);
+      ASSERT_TRUE(report.parameters.count(reportName));
+      const analysis_runs::Estimate& e = report.parameters.at(reportName);
+      EXPECT_LE(std::fabs(e.value - truth.at(key)), 3 * e.error) << e.value << " +- " << e.error;
     }
   }
 }
 
-// With worker threads on, the Lamm runs are held as with them off: a velocity fit of two
-// species with noise ends on the same numbers bit for bit.
-TEST_F(FitCasesTest, AFitWithThreadsOnEndsWhereItEndsWithThemOff) {
-  const fs::path root(testing_support::FixturePath("fitcases"));
-  std::string reports[2];
-  for (int threads = 0; threads < 2; ++threads) {
-    testing_support::TempDir dir;
-    const fs::path folder = fs::path(dir.path()) / "case";
-    fs::copy(root / "v2-3S-8S-50k", folder, fs::copy_options::recursive);
-    const testing_support::ProgramRun run = RunFitCase(folder, threads ? kThreadsOn : "", "low");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_EQ(analysis_runs::LinesWith(run.err, "Use Multiple Threads").size(), size_t(threads));
-    reports[threads] =
-        testing_support::ReadFile((folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string());
-  }
-  ASSERT_FALSE(reports[0].empty());
-  EXPECT_EQ(reports[0], reports[1]);
-}
+INSTANTIATE_TEST_SUITE_P(T1, FitCaseTest, testing::Values(FitCase{"t1-analysis3", 30}));
+INSTANTIATE_TEST_SUITE_P(T2, FitCaseTest, testing::Values(FitCase{"t2-logK7", 25}));
+INSTANTIATE_TEST_SUITE_P(T3, FitCaseTest, testing::Values(FitCase{"t3-logK5.5", 30}));
+INSTANTIATE_TEST_SUITE_P(V1, FitCaseTest, testing::Values(FitCase{"v1-11S-40k", 0}));
+INSTANTIATE_TEST_SUITE_P(V2, FitCaseTest,
+                         testing::Values(FitCase{"v2-3S-8S-50k", 0, false, true}));
+INSTANTIATE_TEST_SUITE_P(V3, FitCaseTest, testing::Values(FitCase{"v3-1S-60k", 0, true}));
+INSTANTIATE_TEST_SUITE_P(V4, FitCaseTest, testing::Values(FitCase{"v4-15S-20k", 0}));
+INSTANTIATE_TEST_SUITE_P(V5, FitCaseTest, testing::Values(FitCase{"v5-2S-5S-12S-45k", 0}));
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +23,7 @@
 #include <sstream>
 
 #include "analyses/analysis_runs.h"
+#include "analyses/desktop_recipe.h"
 #include "qt_fixture.h"
 #include "model/state.h"
 #include "shell/main_window.h"
@@ -31,12 +35,58 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One "answer" line of a script.
+// One "answer" line of a script, or one answer of README's recipe.
 struct QueuedAnswer {
   std::string kind;  // ok, cancel, yes, no, text, files, dialog
   std::string text;
   std::vector<std::string> words;  // files, or ID=VALUE fields then ok/cancel
+  // Recipe answers only: the words the widget must show (prompt or message text, dialog
+  // title), the label of each control set, and a save dialog answered by the bare name typed
+  // into the folder the dialog opens in.
+  std::string expect;
+  std::vector<std::pair<std::string, std::string>> labels;  // control_ID, label
+  bool nameOnly = false;
+  bool optional = false;  // dropped when the step ends without its message box
 };
+
+// A control's text as a person reads it: without "&", blanks and a trailing colon.
+QString Plain(QString t) {
+  t.remove('&');
+  t = t.simplified();
+  while (t.endsWith(':') || t.endsWith(' ')) t.chop(1);
+  return t;
+}
+
+// The label a person reads for a control: a box's own text; for an edit the nearest text left of
+// it on its row, else a text just above it.
+QString LabelOf(QWidget* dialog, QWidget* control) {
+  if (auto* b = qobject_cast<QAbstractButton*>(control)) return Plain(b->text());
+  const QRect c = control->geometry();
+  QString label;
+  int best = 1 << 30;
+  for (QWidget* w : dialog->findChildren<QWidget*>()) {
+    QString text;
+    if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+    else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+      text = static_cast<QAbstractButton*>(w)->text();
+    if (w == control || Plain(text).isEmpty() || w->parentWidget() != control->parentWidget())
+      continue;
+    const QRect r = w->geometry();
+    if (std::abs(r.center().y() - c.center().y()) <= c.height() / 2 && r.left() < c.left() &&
+        c.left() - r.left() < best) {
+      best = c.left() - r.left();
+      label = Plain(text);
+    }
+  }
+  if (!label.isEmpty()) return label;
+  for (QLabel* l : dialog->findChildren<QLabel*>()) {
+    const QRect r = l->geometry();
+    if (r.bottom() <= c.top() && c.top() - r.bottom() <= c.height() &&
+        std::abs(r.left() - c.left()) <= c.height())
+      label = Plain(l->text());
+  }
+  return label;
+}
 
 // Blank-separated words, double quotes holding blanks.
 std::vector<std::string> SplitWords(const std::string& s) {
@@ -72,6 +122,12 @@ class DesktopAnswers {
   void Push(QueuedAnswer a) { queue_.push_back(std::move(a)); }
   const std::vector<std::string>& Log() const { return log_; }
   size_t Pending() const { return queue_.size(); }
+  // Drops the optional answers left at the end of a step.
+  void DropOptional() {
+    std::erase_if(queue_, [](const QueuedAnswer& a) { return a.optional; });
+  }
+  // The widgets that met no fitting answer and got Cancel, No or their default.
+  const std::vector<std::string>& Unanswered() const { return unanswered_; }
 
  private:
   bool TakeIf(std::initializer_list<const char*> kinds, QueuedAnswer* out) {
@@ -114,6 +170,9 @@ class DesktopAnswers {
             : a.kind == "yes"    ? QMessageBox::Yes
                                  : QMessageBox::No;
         button = box->button(wanted);
+        Expect(a, box->text());
+      } else {
+        unanswered_.push_back("message box [" + title + "] " + box->text().toStdString());
       }
       if (!button) button = box->escapeButton();
       const QMessageBox::StandardButton pressed = box->standardButton(button);
@@ -126,11 +185,12 @@ class DesktopAnswers {
     } else if (name == "velcaro_prompt") {
       auto* edit = w->findChild<QLineEdit*>("prompt_edit");
       if (TakeIf({"text"}, &a)) {
+        if (QLabel* label = w->findChild<QLabel*>()) Expect(a, label->text());
         edit->setText(QString::fromStdString(a.text));
         log_.push_back("prompt [" + title + "] -> " + a.text);
         Later([w] { static_cast<QDialog*>(w)->accept(); });
       } else {
-        TakeIf({"cancel"}, &a);
+        if (!TakeIf({"cancel"}, &a)) unanswered_.push_back("prompt [" + title + "]");
         log_.push_back("prompt [" + title + "] -> cancel");
         Later([w] { static_cast<QDialog*>(w)->reject(); });
       }
@@ -142,9 +202,17 @@ class DesktopAnswers {
       else if (TakeIf({"text"}, &a))
         files = {a.text};
       if (files.empty()) {
-        TakeIf({"cancel"}, &a);
+        if (!TakeIf({"cancel"}, &a)) unanswered_.push_back("file dialog [" + title + "]");
         log_.push_back("file dialog [" + title + "] -> cancel");
         Later([d] { static_cast<QDialog*>(d)->reject(); });
+        return;
+      }
+      if (a.nameOnly) {
+        // The name typed into the folder the dialog shows.
+        d->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(files[0]));
+        log_.push_back("file dialog [" + title + "] in " + d->directory().path().toStdString() +
+                       " -> " + files[0]);
+        Later([d] { static_cast<QDialog*>(d)->accept(); });
         return;
       }
       // Several files: their folder as the dialog's folder, their names quoted in the name edit.
@@ -162,6 +230,15 @@ class DesktopAnswers {
     } else if (name == "velcaro_dialog") {
       std::string button = "cancel";
       if (TakeIf({"dialog", "ok", "cancel"}, &a)) {
+        if (!a.expect.empty() && title != a.expect)
+          ADD_FAILURE() << "a dialog \"" << title << "\" where README says \"" << a.expect << "\"";
+        for (const auto& [id, label] : a.labels) {
+          QWidget* control = w->findChild<QWidget*>(QString::fromStdString(id));
+          if (!control) ADD_FAILURE() << title << ": no control " << id;
+          else if (LabelOf(w, control).toStdString() != label)
+            ADD_FAILURE() << title << ": " << id << " is labelled \""
+                          << LabelOf(w, control).toStdString() << "\", README says \"" << label << "\"";
+        }
         button = a.kind == "dialog" ? a.words.back() : a.kind;
         for (size_t k = 0; a.kind == "dialog" && k + 1 < a.words.size(); ++k) {
           const size_t eq = a.words[k].find('=');
@@ -175,14 +252,30 @@ class DesktopAnswers {
           } else if (auto* check = qobject_cast<QCheckBox*>(control))
             check->setChecked(value != "0");
         }
+      } else {
+        unanswered_.push_back("dialog [" + title + "]");
       }
       log_.push_back("dialog [" + title + "] -> " + button);
       QPushButton* press = w->findChild<QPushButton*>(button == "ok" ? "control_1" : "control_2");
       Later([press] { press->click(); });
+    } else if (auto* other = qobject_cast<QDialog*>(w)) {
+      // A modal the program does not show through the platform layer (Qt's own question of a
+      // file dialog): left by Escape and failed, rather than waited for.
+      unanswered_.push_back("modal " + name + " [" + title + "]");
+      log_.push_back("modal " + name + " [" + title + "] -> cancel");
+      Later([other] { other->reject(); });
     }
   }
 
+  // A recipe answer met a widget that does not show its words.
+  static void Expect(const QueuedAnswer& a, const QString& shown) {
+    if (!a.expect.empty() && !shown.contains(QString::fromStdString(a.expect)))
+      ADD_FAILURE() << "README expects \"" << a.expect << "\", the program asks \""
+                    << shown.toStdString() << "\"";
+  }
+
   bool busy_ = false;
+  std::vector<std::string> unanswered_;
   QTimer timer_;
   std::deque<QueuedAnswer> queue_;
   std::vector<std::string> log_;
@@ -235,7 +328,79 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
       Pump();
       if (quit) break;
     }
+    for (const std::string& u : answers.Unanswered())
+      if (u.rfind("modal ", 0) == 0) ADD_FAILURE() << script << ": " << u;
     return true;
+  }
+
+  // The command of a menu path of the menu shown: each level's text without "&" and key.
+  static int MenuCommand(const std::vector<platform::MenuItem>& items,
+                         const std::vector<std::string>& path, size_t level = 0) {
+    for (const platform::MenuItem& item : items) {
+      if (item.kind == platform::MenuItem::Separator) continue;
+      std::string text = item.text.substr(0, item.text.find('\t'));
+      text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+      if (desktop_recipe::Trim(text) != path[level]) continue;
+      if (level + 1 == path.size())
+        return item.kind == platform::MenuItem::Command ? item.id : 0;
+      if (item.kind == platform::MenuItem::Popup) return MenuCommand(item.children, path, level + 1);
+    }
+    return 0;
+  }
+
+  static QueuedAnswer FromRecipe(const desktop_recipe::Answer& r) {
+    using desktop_recipe::Answer;
+    QueuedAnswer a;
+    a.expect = r.expect;
+    a.optional = r.optional;
+    switch (r.kind) {
+      case Answer::Files: a.kind = "files"; a.words = r.words; break;
+      case Answer::Prompt: a.kind = "text"; a.text = r.words[0]; break;
+      case Answer::Message: a.kind = r.button; break;
+      case Answer::SaveAs:
+        a.kind = "text";
+        a.text = r.words[0];
+        a.nameOnly = true;
+        break;
+      case Answer::Dialog:
+        a.kind = "dialog";
+        for (const desktop_recipe::Field& f : r.fields) {
+          a.words.push_back(std::to_string(f.id) + "=" + f.value);
+          a.labels.push_back({"control_" + std::to_string(f.id), f.label});
+        }
+        a.words.push_back(r.button);
+        break;
+    }
+    return a;
+  }
+
+  // README's desktop recipe, step by step as a person does it: the menu item found by its path
+  // in the menu shown (or its key pressed, after checking that the key is the item's), then
+  // exactly the answers the recipe gives, each to a widget showing the recipe's words; nothing
+  // asked that the recipe leaves out.
+  void RunDesktopRecipe(const std::string& analysis, const desktop_recipe::Recipe& recipe,
+                        DesktopAnswers& answers) {
+    fs::current_path(copy.Folder(analysis));
+    for (const desktop_recipe::Step& step : recipe.steps) {
+      SCOPED_TRACE("README line " + std::to_string(step.line));
+      const int id = MenuCommand(window->menu.bar, step.menu);
+      ASSERT_NE(id, 0) << "no such item in the menu shown";
+      for (const desktop_recipe::Answer& a : step.answers) answers.Push(FromRecipe(a));
+      std::string line = "command " + std::to_string(id);
+      if (!step.key.empty()) {
+        ASSERT_EQ(window->accelerators.KeyText(id), step.key);
+        line = "key " + step.key;
+      }
+      std::string error;
+      bool quit = false;
+      int code = 0;
+      ASSERT_TRUE(RunScriptLine(*window, line, &error, &quit, &code)) << error;
+      Pump();
+      answers.DropOptional();
+      ASSERT_EQ(answers.Pending(), 0u) << "answers left untaken\n" << Logged(answers);
+      ASSERT_TRUE(answers.Unanswered().empty())
+          << "asked what README does not answer: " << answers.Unanswered().front();
+    }
   }
 
   std::string Logged(const DesktopAnswers& answers) const {
@@ -315,10 +480,23 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
   }
 };
 
-// Each analysis fitted, then a second run on a fresh desktop reads the saved configuration and
-// runs it.
-TEST_F(AnalysesDesktopTest, VelocityOfTwoSpecies) {
-  CheckFitScript("1-velocity", 30 * 369);
+// README's desktop recipe of analysis 1, as it stands there, at the program's defaults: the fit
+// ends within 3 standard errors of the truth, as the script's does; a second run on a fresh
+// desktop reads the saved configuration and gives the fit back.
+TEST_F(AnalysesDesktopTest, VelocityOfTwoSpeciesByReadmeRecipe) {
+  const desktop_recipe::Recipe recipe =
+      desktop_recipe::ReadFile(testing_support::AnalysisPath("../../README.md"));
+  ASSERT_EQ(recipe.error, "");
+  DesktopAnswers answers;
+  RunDesktopRecipe("1-velocity", recipe, answers);
+  ASSERT_FALSE(HasFatalFailure()) << Logged(answers);
+  const std::string folder = "1-velocity";
+  const analysis_runs::CovarianceReport report = analysis_runs::ReadCovarianceReport(
+      copy.File(folder, "analysis_.velcaro_CovarianceMatrix_Results.txt"));
+  analysis_runs::ExpectWithinThreeErrors(
+      report, analysis_runs::ReadExpected(copy.File(folder, "expected.txt")));
+  EXPECT_GE(report.chiSquare / (30 * 369), 0.9);
+  EXPECT_LE(report.chiSquare / (30 * 369), 1.1);
   CheckRerunScript("1-velocity");
 }
 TEST_F(AnalysesDesktopTest, EquilibriumAtThreeSpeeds) {
