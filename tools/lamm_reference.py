@@ -18,6 +18,8 @@ corner_scans.txt holds "tools/lamm_reference.py S 200000" and "tools/lamm_refere
 concentration_dependent_scans.txt holds "tools/lamm_reference.py MD 16000" and
 "tools/lamm_reference.py NI 16000" (s and D depending on the local concentration, RULES);
 tests/fixtures/globalsolver/nonideal_scans.txt holds "tools/lamm_reference.py NH 16000";
+tests/fixtures/globalsolver/sharp_dependent_scans.txt holds "tools/lamm_reference.py MDC 16000"
+and "tools/lamm_reference.py NHC 16000" (sharp boundaries at 30000 rpm, RULES);
 solvent_scans.txt holds "tools/lamm_reference.py LG 16000" (s and D depending on the radius
 through a static solvent gradient) and "tools/lamm_reference.py C 48000" (a second component);
 tests/fixtures/evaluation/second_species_scans.txt holds "tools/lamm_reference.py E 48000".
@@ -122,7 +124,20 @@ def _linear_gradient(c, r, s=5.0, d=6e-7, vbar=0.73, rho=(1.0, 1.1), eta=(1.0, 1
     return s * fv * fb * np.ones_like(c), d * fv * np.ones_like(c)
 
 
+def _monomer_dimer_sharp(c, r):
+    return _monomer_dimer(c, r, s=(20.0, 30.0), d=(1e-7, 8e-8), logk=0.3)
+
+
+def _single_nonideal_sharp(c, r):
+    return _single_nonideal_hyperbolic(c, r, s=25.0, d=1e-7)
+
+
+# Sharp boundaries (case C's speed) for the moving-hat evolution: 30000 rpm, a scan every 150 s.
+SHARP = (0, 0, 30000, 6.0, 7.2, 40, 150, (6.0, 7.2, 0.06), 1)
+
 RULES = {
+    'MDC': _monomer_dimer_sharp,
+    'NHC': _single_nonideal_sharp,
     'MD': _monomer_dimer,
     'NI': _single_nonideal,
     'NH': _single_nonideal_hyperbolic,
@@ -133,7 +148,7 @@ RULES = {
 def solve_dependent(case, cells):
     """The same finite volumes with s and D of each face taken at the face's mean concentration."""
     rule = RULES[case]
-    _, _, rpm, m, b, _, _, _, _ = CASES['A']
+    _, _, rpm, m, b, _, _, _, _ = CASES[case]
     w2 = (2 * math.pi * rpm / 60) ** 2 * 1e-13
     r = np.linspace(m, b, cells + 1)
     h = r[1] - r[0]
@@ -152,7 +167,7 @@ def solve_dependent(case, cells):
 
     n = cells + 1
     pattern = sparse.diags([np.ones(n - 1), np.ones(n), np.ones(n - 1)], [-1, 0, 1], format='csc')
-    return integrate('A', r, vol, rhs, dict(jac_sparsity=pattern))
+    return integrate(case, r, vol, rhs, dict(jac_sparsity=pattern))
 
 
 def main():
@@ -160,7 +175,7 @@ def main():
     if case in RULES:
         global solve
         solve = lambda name, cells: solve_dependent(name, cells)  # noqa: E731
-        CASES[case] = CASES['A']
+        CASES[case] = SHARP if case in ('MDC', 'NHC') else CASES['A']
     cells = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
     radii, c4, _ = solve(case, cells // 4)
     _, c2, _ = solve(case, cells // 2)
