@@ -24,12 +24,10 @@ double MHMass(int i) { return hat_integrals::Mass(mhr, i, MHN()); }
 
 double MHA1(int i, int j) {
   const int n = MHN();
-  double v = hat_integrals::A1Matrix(mhr, i, j, n);
-  if (i == n && (j == n || j == n - 1) && n >= 2 && MHBottomOutflow()) {
-    const double f = mhr[n] / (mhr[n] - mhr[n - 1]);
-    v += j == n ? -f : f;
-  }
-  return v;
+  // Under outflow the bottom row's sums −(a + b)/(2h) + b/h and (a + b)/(2h) − b/h are ±1/2;
+  // written so, they keep no cancellation error.
+  if (i == n && (j == n || j == n - 1) && n >= 2 && MHBottomOutflow()) return j == n ? -0.5 : 0.5;
+  return hat_integrals::A1Matrix(mhr, i, j, n);
 }
 
 double MHA2(int i, int j) {

@@ -167,8 +167,7 @@ TEST_F(MHElementsTest, FurtherIntegralsKeepTheirSymmetries) {
         EXPECT_DOUBLE_EQ(Tkji(k, j, i), Tkji(j, k, i));
         EXPECT_DOUBLE_EQ(Tkji(k, j, i), Tkji(i, j, k));
         EXPECT_EQ(Ybarkji(k, j, i), Ybarkji(k, i, j));
-        if (j != i) EXPECT_EQ(Wbarkji(k, j, i), 0);
-        else EXPECT_EQ(Wbarkji(k, j, i), Wkji(k, i, i));
+        EXPECT_EQ(Wbarkji(k, j, i), j != i ? 0.0 : Wkji(k, i, i));
         if (j < 1 || j > n || i < 1 || i > n) continue;
         full += Ykji(k, j, i) * c[size_t(j)] * c[size_t(i)];
         if (j <= i) half += Ybarkji(k, j, i) * c[size_t(j)] * c[size_t(i)];

@@ -113,7 +113,7 @@ TEST_F(MHMoDiEvolutionTest, AgreesWithTheClaverieTwinAtRefinedSettings) {
 class MHMoDiStepTest : public MHMoDiEvolutionTest {
  protected:
   void Setup(double gridS, double maxIncrease, int grid = 200) {
-    Cell(6.0f, 7.2f, 40, 150, 30000);
+    if (!x_) Cell(6.0f, 7.2f, 40, 150, 30000);
     SharpMonomerDimer();
     LoadMoving(grid);
     SimOmega = 30000;
@@ -177,7 +177,9 @@ TEST_F(MHMoDiStepTest, StandingGridStepsByTheStepFraction) {
     EXPECT_NEAR(ElapsedTime - t, 0.1, 1e-12);
   }
   EXPECT_EQ(nswaps, 0);
-  for (int k = 2; k < nGridSize; ++k) EXPECT_NEAR(mhr[k], 6.0 * std::pow(1.2, (k - 1.5) / (nGridSize - 1)), 1e-12);
+  const double ratio = double(SimBottom) / double(SimMeniscus);
+  for (int k = 2; k < nGridSize; ++k)
+    EXPECT_NEAR(mhr[k], 6.0 * std::pow(ratio, (k - 1.5) / (nGridSize - 1)), 1e-12);
 }
 
 TEST_F(MHMoDiStepTest, SwapKeepsTheBottomAmountAndEmptiesADryMeniscus) {

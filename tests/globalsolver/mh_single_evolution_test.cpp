@@ -34,7 +34,7 @@ class MHSingleTest : public EvolutionRig {
   }
   // The grid of a run at rpm (no scans pending).
   void Setup(double s, double D, int grid, float rpm) {
-    Cell(6.0f, 7.2f, 40, 300, rpm);
+    if (!x_) Cell(6.0f, 7.2f, 40, 300, rpm);
     LoadMoving(grid, s, D);
     SimOmega = rpm;
     bAccelerating = false;
@@ -120,11 +120,9 @@ TEST_F(MHSingleTest, SwapOfSedimentingAndFloatingSpecies) {
     EXPECT_EQ(mhr[n], double(SimBottom));
     if (c.s > 0) {
       EXPECT_NEAR(MHMass(n) * Free[n] + m.vnnm1high * Free[n - 1], bottom, 1e-12 * bottom);
-      if (c.D == 0) EXPECT_EQ(Free[1], 0);
-      else EXPECT_EQ(Free[1], 0.51);
+      EXPECT_EQ(Free[1], c.D == 0 ? 0.0 : 0.51);
     } else {
-      if (c.D == 0) EXPECT_EQ(Free[n], 0);
-      else EXPECT_EQ(Free[n], 0.5 + 0.01 * n);
+      EXPECT_EQ(Free[n], c.D == 0 ? 0.0 : 0.5 + 0.01 * n);
       EXPECT_EQ(Free[3], 0.5 + 0.01 * 4);  // shifted towards the meniscus
     }
   }
@@ -144,11 +142,12 @@ TEST_F(MHSingleTest, BoundarySlopesOfAQuadraticAreExact) {
   ElapsedTime = 0.37 * Swapdt;
   const double a = MHalpha(ElapsedTime);
   const auto f = [](double r) { return 2.0 - 0.7 * r + 0.3 * r * r; };
+  const double m = SimMeniscus, b = SimBottom;
   for (int k = 2; k < n; ++k) Free[k] = f(a * mhr[k]);
-  Free[1] = f(6.0);
-  Free[n] = f(7.2);
-  EXPECT_NEAR(BotArchiSlope(), -0.7 + 0.6 * 7.2, 1e-12 * 3.6);
-  EXPECT_NEAR(MenArchiSlope(), -0.7 + 0.6 * 6.0, 1e-12 * 2.9);
+  Free[1] = f(m);
+  Free[n] = f(b);
+  EXPECT_NEAR(BotArchiSlope(), -0.7 + 0.6 * b, 1e-12 * 3.6);
+  EXPECT_NEAR(MenArchiSlope(), -0.7 + 0.6 * m, 1e-12 * 2.9);
 }
 
 TEST_F(MHSingleTest, TridiagonalErrorsAndRunawayValues) {
