@@ -17,6 +17,8 @@
 // - The unknown-oligomer and invalid non-participating warnings are shown once per command.
 // - An extinction coefficient of A of 0 or below, which leaves the signal-unit association
 //   constants undefined, refuses the global-state run as bad parameters.
+// - Work storage made for the Claverie grid is made again when the moving grid is chosen without
+//   a rebuild (the moving-hat evolution found no storage and left the fit at zero).
 // - The global-state run takes its step-size controls from the user's "max dc/c" as the Lamm
 //   solver object does (the maximum, 0.05 and 0.2 of it); the fixed 1.0, 0.1 and 0.5 let the
 //   boundary drift by 5e-3 of the loading.
@@ -106,7 +108,10 @@ bool RunGlobalStateEvolution(CExperiment& x, platform::AppWindow* window) {
   return !TriDiagError && !DiscretizationError;
 }
 
+// Loads the loading signal into Free; storage made without the moving-hat block (before the
+// method changed to the moving grid) is made again first.
 void LoadFree(double value) {
+  if (bMovingGrid && itervecalloc && !mhr) ChangeNGrid(nGridSize);
   for (int i = 1; Free && i <= nGridSize; ++i) Free[i] = value;
 }
 

@@ -210,3 +210,27 @@ TEST_F(MHSingleTest, TridiagonalErrorsAndRunawayValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// GridSedCoeff 0: a grid that stands still, no swap, steps of 0.1 s (the rule for slow grids
+// lowers "max dc/c" 1 to 0.1 for good).
+TEST_F(MHSingleTest, StandingGridRunsFixedStepsOfATenthSecond) {
+  Cell(6.0f, 7.2f, 2, 20, 50000);
+  LoadMoving(200, 5, 6e-7);
+  bAutoGridSed = false;
+  GridSedCoeff = 0;
+  Run(MHCompleteEvolution);
+  EXPECT_EQ(MaxRelativeIncrease, 0.1);
+  EXPECT_EQ(Swapdt, 1e10);
+  EXPECT_EQ(optifixdt, 0.1);
+  EXPECT_EQ(nswaps, 0);
+  EXPECT_EQ(nextcurve, 3);
+  EXPECT_NEAR(double(NumberOfIterations), 400, 2);
+  EXPECT_EQ(ElapsedTime, 40);
+  for (int k = 2; k < nGridSize; ++k)
+    EXPECT_DOUBLE_EQ(Grid[k], double(SimMeniscus) *
+                                  std::pow(double(SimBottom) / double(SimMeniscus), (k - 1.5) / 199));
+}
+
+}  // namespace
