@@ -1,10 +1,11 @@
 // The global-state moving-hat evolutions against the Lamm solver object's moving hat on the
 // same grid size and scans (window thread only, one run at a time):
-// - MHMoDiEvolution, monomer-dimer with a sharp boundary (s 20/30 S, 30000 rpm, 6.0 to 7.2 cm,
-//   40 scans every 150 s), 500 nodes, against one ideal moving-hat run of the solver object
-//   (25 S, 1e-7 cm²/s); target: at most 3 times its time.
-// - MHCompleteEvolution on case C (50 S, 2e-8 cm²/s, 30000 rpm, a scan every 60 s), 500 nodes,
-//   against the solver object's moving hat on the same case; target: at most 1.2 times.
+// - MHMoDiEvolution, monomer-dimer with a sharp boundary (s 20/30 S, D 5e-7/4e-7 cm²/s,
+//   30000 rpm, 6.0 to 7.2 cm, 40 scans every 150 s), 1000 nodes, against one ideal moving-hat
+//   run of the solver object (25 S, 5e-7 cm²/s); target: at most 3 times its time.
+// - MHCompleteEvolution on case C (50 S, 2e-8 cm²/s, 30000 rpm, a scan every 60 s), 2000 nodes,
+//   the bottom letting material leave in both (as the solver object's back-diffusion test
+//   decides for case C), against the solver object's moving hat; target: at most 1.2 times.
 // The counter `error` is the largest difference from the offline reference scans for r up to
 // 7.15 cm (units of the loading); `vs_object` is the time relative to the solver object's run,
 // measured in the same process.
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr int kGrid = 500, kScans = 40, kRadii = 21;
+constexpr int kScans = 40, kRadii = 21;
 
 struct Scans {
   explicit Scans(double interval) : interval(interval) {
@@ -78,8 +79,8 @@ struct Scans {
   CExperiment x;
 };
 
-// The solver object's moving hat on kGrid nodes; seconds.
-double RunObject(Scans& c, double s, double D) {
+// The solver object's moving hat on `grid` nodes (its size rule held to them); seconds.
+double RunObject(Scans& c, double s, double D, int grid) {
   c.Clear();
   const auto start = std::chrono::steady_clock::now();
   auto L = std::make_unique<CLammIdeal>();
@@ -88,7 +89,7 @@ double RunObject(Scans& c, double s, double D) {
   L->CLSetOutputParameters(nullptr, nullptr, c.x.pAllParams, c.x.ppAFit, c.x.ppRData[1], kRadii,
                            nullptr, nullptr, false, nullptr, kScans, 1, true, true, false, 0,
                            false, 0, false);
-  L->CLSetLammDiscParams(kGrid, kGrid, 5, false, 1e-4, true, true, false, 1.0f, false, false, 0,
+  L->CLSetLammDiscParams(grid, grid, 5, false, 1e-4, true, true, true, 1.0f, false, false, 0,
                          1e-6, 1, true, false, false, 1, 0.1, 0.3, 1, 1000, 0, true, false, 1e-4f,
                          1e-6, true, 1, 2, 5, 60);
   L->CLCalculateFF0(20, 0.73, 0.99823, 1);
@@ -96,9 +97,9 @@ double RunObject(Scans& c, double s, double D) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void RunGlobal(Scans& c, void (*evolution)()) {
+void RunGlobal(Scans& c, void (*evolution)(), int grid) {
   c.Clear();
-  nGridSize = kGrid;
+  nGridSize = grid;
   bClaverieCN = false;
   bMovingGrid = true;
   bAutoGridSed = true;
@@ -108,7 +109,7 @@ void RunGlobal(Scans& c, void (*evolution)()) {
   SimFitRightLim = 7.2f;
   RemoveIterationVectors();
   InitializeIterationVectors();
-  for (int k = 1; k <= kGrid; ++k) Free[k] = 1;
+  for (int k = 1; k <= grid; ++k) Free[k] = 1;
   bAutoVaryConc = false;
   bSimulationOutput = false;
   SimOmega = 30000;
@@ -126,15 +127,16 @@ void RunGlobal(Scans& c, void (*evolution)()) {
   pSimExperiment = nullptr;
 }
 
-void Compare(benchmark::State& state, Scans& c, double s, double D, void (*evolution)()) {
+void Compare(benchmark::State& state, Scans& c, double s, double D, void (*evolution)(),
+             int grid) {
   double object = 0;
-  for (int i = 0; i < 3; ++i) object += RunObject(c, s, D);
+  for (int i = 0; i < 3; ++i) object += RunObject(c, s, D, grid);
   object /= 3;
   double total = 0;
   long runs = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    RunGlobal(c, evolution);
+    RunGlobal(c, evolution, grid);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++runs;
   }
@@ -147,11 +149,12 @@ void BM_MHMoDiEvolutionMonomerDimer(benchmark::State& state) {
   bNonIdealSedimentation = false;
   SimSedCoeffMo = 20;
   SimSedCoeffDi = 30;
-  SimDiffcoeffMo = 1e-7f;
-  SimDiffcoeffDi = 8e-8f;
+  SimDiffcoeffMo = 5e-7f;
+  SimDiffcoeffDi = 4e-7f;
   logKaMoDi = 0.3f;
   SimExtinctionCoeffMono = 2;
-  Compare(state, c, 25, 1e-7, MHMoDiEvolution);
+  bShutOffBackDiffusion = bTmpShutOffBackDiffusion = false;
+  Compare(state, c, 25, 5e-7, MHMoDiEvolution, 1000);
   state.counters["error"] = c.Error("globalsolver/sharp_dependent_scans.txt", "MDC");
   RemoveIterationVectors();
 }
@@ -161,9 +164,10 @@ void BM_MHCompleteEvolutionCaseC(benchmark::State& state) {
   bMonoDimer = bNonIdealSedimentation = false;
   SimSedcoeff = 50;
   SimDiffcoeff = 2e-8;
-  Compare(state, c, 50, 2e-8, MHCompleteEvolution);
+  bShutOffBackDiffusion = bTmpShutOffBackDiffusion = true;
+  Compare(state, c, 50, 2e-8, MHCompleteEvolution, 2000);
   state.counters["error"] = c.Error("lamm/reference_scans.txt", "C");
-  RunObject(c, 50, 2e-8);
+  RunObject(c, 50, 2e-8, 2000);
   state.counters["object_error"] = c.Error("lamm/reference_scans.txt", "C");
   RemoveIterationVectors();
 }
