@@ -78,6 +78,18 @@ const MDMatrixEntry kMDMatrixEntries[] = {
     {3, 0, &MDG::bdiag, &MDG::mha3or4diag, &MDH::bnnNEXT, &MDH::a3or4nnNEXT},
 };
 
+// What the boundary set in the bands and the end-of-step scalars were built for.
+struct MDBoundaryKey {
+  double tau, h, w, lastSwap;
+  int swaps;
+  bool operator==(const MDBoundaryKey&) const = default;
+};
+struct MDBoundaryCache {
+  MDBoundaryKey key;
+  bool valid;
+};
+MDBoundaryCache mdBoundary{{0, 0, 0, 0, 0}, false};
+
 double MDBoundaryDiffusion(const MDCoefficientEntry& e, int k) { return Wkji(k, k + e.dj, k + e.di); }
 double MDBoundarySedimentation(const MDCoefficientEntry& e, int k) {
   return Ukji(k, k + e.dj, k + e.di) * MDGridState().MoDiomom;
@@ -114,25 +126,33 @@ void MDFillRow(int k) {
   mha3or4up[k] = MHA3(k, k + 1) * g;
 }
 
-// Row k of the operator with the diffusion divided by F (α² of the time it stands for).
-void MDOperatorRow(int k, int n, double F, double& sub, double& diag, double& up) {
+// Row k of the operator at the start (diffusion times invF = 1/α² of the start) and at the end
+// (invZ) of a step: the sedimentation and diffusion sums are formed once.
+void MDOperatorRows(int k, int n, double invF, double invZ, double& sub0, double& diag0,
+                    double& up0, double& sub1, double& diag1, double& up1) {
   const double* s = srad;
   const double* D = drad;
-  sub = up = 0;
-  double sd = s[k] * atwodiag[k], dd = D[k] * aonediag[k];
+  double ss = 0, sd = 0, su = 0, ds = 0, dd = D[k] * aonediag[k], du = 0;
+  sd = s[k] * atwodiag[k];
   if (k > 1) {
-    sub = s[k - 1] * atwosubim[k] + s[k] * atwosub[k] - mha3or4sub[k] -
-          (D[k - 1] * aonesubim[k] + D[k] * aonesub[k]) / F;
+    ss = s[k - 1] * atwosubim[k] + s[k] * atwosub[k] - mha3or4sub[k];
+    ds = D[k - 1] * aonesubim[k] + D[k] * aonesub[k];
     sd += s[k - 1] * atwodiagim[k];
     dd += D[k - 1] * aonediagim[k];
   }
   if (k < n) {
-    up = s[k] * atwoup[k] + s[k + 1] * atwoupip[k] - mha3or4up[k] -
-         (D[k] * aoneup[k] + D[k + 1] * aoneupip[k]) / F;
+    su = s[k] * atwoup[k] + s[k + 1] * atwoupip[k] - mha3or4up[k];
+    du = D[k] * aoneup[k] + D[k + 1] * aoneupip[k];
     sd += s[k + 1] * atwodiagip[k];
     dd += D[k + 1] * aonediagip[k];
   }
-  diag = sd - mha3or4diag[k] - dd / F;
+  sd -= mha3or4diag[k];
+  sub0 = ss - ds * invF;
+  diag0 = sd - dd * invF;
+  up0 = su - du * invF;
+  sub1 = ss - ds * invZ;
+  diag1 = sd - dd * invZ;
+  up1 = su - du * invZ;
 }
 
 // Exchanges the boundary-set band entries (all but the mass) with the end-of-step scalars.
@@ -168,6 +188,7 @@ void MHMoDiInitializeGridAndMatrices() {
   for (int i = 2; i < n; ++i) mhr[i] = Grid[i] = men * std::pow(m.BotMenRatio, (i - 1.5) / (n - 1));
   mhr[n] = Grid[n] = bot;
   m.distfac = 1;
+  mdBoundary.valid = false;
   for (int k = 1; k <= n; ++k) MDFillRow(k);
   const double* r = mhr;
   m.vnn = bot * bot / 3 - bot * r[n - 1] / 6 - r[n - 1] * r[n - 1] / 6;
@@ -220,39 +241,48 @@ void MHMDCalculatePhiandE(double h) {
   const int n = nGridSize;
   const double tau = ElapsedTime - m.LastSwapTime;
   const double a0 = std::exp(omomSG * tau), a1 = std::exp(omomSG * (tau + h));
-  m.zeitfact = a0 * a0;
   const double Z = a1 * a1;
-  MoDiTempUpdateMHGrid(tau);
-  MoDiMakeCorner2x2s();
-  MoDiMakeNextCorners(tau + h);
-  for (const MDMatrixEntry& e : kMDMatrixEntries) {
-    const int k = MDBoundaryRow(e.row, n);
-    double& b = (g.*e.mass)[k];
-    b = (b + m.*e.nextMass) / 2;
+  const MDBoundaryKey key{tau, h, m.MoDiomom, m.LastSwapTime, m.nswaps};
+  if (!(mdBoundary.valid && mdBoundary.key == key)) {
+    // The corrector of a step finds the boundary set of its predictor in place.
+    m.zeitfact = a0 * a0;
+    MoDiTempUpdateMHGrid(tau);
+    MoDiMakeCorner2x2s();
+    MoDiMakeNextCorners(tau + h);
+    for (const MDMatrixEntry& e : kMDMatrixEntries) {
+      const int k = MDBoundaryRow(e.row, n);
+      double& b = (g.*e.mass)[k];
+      b = (b + m.*e.nextMass) / 2;
+    }
+    mdBoundary = {key, true};
   }
+  const double invF = 1 / m.zeitfact, invZ = 1 / Z, half = h / 2;
   for (int k = 1; k <= n; ++k) {
-    MDOperatorRow(k, n, m.zeitfact, phisub[k], phidiag[k], phiup[k]);
-    MDOperatorRow(k, n, Z, phiNEXTsub[k], phiNEXTdiag[k], phiNEXTup[k]);
+    MDOperatorRows(k, n, invF, invZ, phisub[k], phidiag[k], phiup[k], phiNEXTsub[k],
+                   phiNEXTdiag[k], phiNEXTup[k]);
+    Esub[k] = bsub[k] + half * phisub[k];
+    Ediag[k] = bdiag[k] + half * phidiag[k];
+    Eup[k] = bup[k] + half * phiup[k];
+    Ediagminus1[k] = bsub[k] - half * phiNEXTsub[k];
+    vol[k] = bdiag[k] - half * phiNEXTdiag[k];
+    Ediagadd1[k] = bup[k] - half * phiNEXTup[k];
   }
+  // The end-of-step operator of the boundary rows takes the end-of-step scalars.
   MDExchangeBoundaryWithNext();
   for (int code = 0; code < 4; ++code) {
     const int k = MDBoundaryRow(code, n);
-    MDOperatorRow(k, n, Z, phiNEXTsub[k], phiNEXTdiag[k], phiNEXTup[k]);
+    double s0, d0, u0;
+    MDOperatorRows(k, n, invF, invZ, s0, d0, u0, phiNEXTsub[k], phiNEXTdiag[k], phiNEXTup[k]);
+    Ediagminus1[k] = bsub[k] - half * phiNEXTsub[k];
+    vol[k] = bdiag[k] - half * phiNEXTdiag[k];
+    Ediagadd1[k] = bup[k] - half * phiNEXTup[k];
   }
   MDExchangeBoundaryWithNext();
-  const double half = h / 2;
-  for (int i = 1; i <= n; ++i) {
-    Esub[i] = bsub[i] + half * phisub[i];
-    Ediag[i] = bdiag[i] + half * phidiag[i];
-    Eup[i] = bup[i] + half * phiup[i];
-    Ediagminus1[i] = bsub[i] - half * phiNEXTsub[i];
-    vol[i] = bdiag[i] - half * phiNEXTdiag[i];
-    Ediagadd1[i] = bup[i] - half * phiNEXTup[i];
-  }
 }
 
 void MHMDUpdateOmegaMatrices() {
   MovingHatGridState& m = MDGridState();
+  mdBoundary.valid = false;
   const int n = nGridSize;
   m.MoDiomom = MDOmegaSquared();
   const double w = m.MoDiomom;

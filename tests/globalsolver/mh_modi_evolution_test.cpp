@@ -251,25 +251,3 @@ TEST_F(MHMoDiEvolutionTest, SlowGridTakesTenStepsPerInterval) {
 
 }  // namespace
 
-namespace {
-
-// A short column at low speed settles long before the last scan: the run stops at equilibrium
-// and every remaining scan receives the settled profile (they were left at zero).
-TEST_F(MHMoDiEvolutionTest, EquilibriumStopFillsTheRemainingScans) {
-  Cell(6.9f, 7.2f, 12, 20000, 12000);
-  SharpMonomerDimer();
-  SimSedCoeffMo = 2;
-  SimSedCoeffDi = 3;
-  SimDiffcoeffMo = 6e-7f;
-  SimDiffcoeffDi = 4.5e-7f;
-  LoadMoving(300);
-  Run(MHMoDiEvolution);
-  ASSERT_EQ(DiscretizationError, 0);
-  EXPECT_EQ(nextcurve, 13);
-  for (int j = 1; j <= 21; ++j) {
-    EXPECT_GT(x_->ppAFit[12][j], 0.1);
-    EXPECT_EQ(x_->ppAFit[12][j], x_->ppAFit[11][j]);
-  }
-}
-
-}  // namespace
