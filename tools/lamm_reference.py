@@ -18,6 +18,8 @@ corner_scans.txt holds "tools/lamm_reference.py S 200000" and "tools/lamm_refere
 concentration_dependent_scans.txt holds "tools/lamm_reference.py MD 16000" and
 "tools/lamm_reference.py NI 16000" (s and D depending on the local concentration, RULES);
 tests/fixtures/globalsolver/nonideal_scans.txt holds "tools/lamm_reference.py NH 16000";
+tests/fixtures/globalsolver/sharp_dependent_scans.txt holds "tools/lamm_reference.py MDC 16000"
+and "tools/lamm_reference.py NHC 16000" (sharp boundaries at 30000 rpm, RULES);
 solvent_scans.txt holds "tools/lamm_reference.py LG 16000" (s and D depending on the radius
 through a static solvent gradient) and "tools/lamm_reference.py C 48000" (a second component);
 tests/fixtures/evaluation/second_species_scans.txt holds "tools/lamm_reference.py E 48000";
@@ -133,7 +135,20 @@ def _monomer_dimer_svedberg(c, r):
     return _monomer_dimer(c, r, d=(7e-7, 5.25e-7))
 
 
+def _monomer_dimer_sharp(c, r):
+    return _monomer_dimer(c, r, s=(20.0, 30.0), d=(5e-7, 4e-7), logk=0.3)
+
+
+def _single_nonideal_sharp(c, r):
+    return _single_nonideal_hyperbolic(c, r, s=25.0, d=5e-7)
+
+
+# Sharp boundaries (case C's speed) for the moving-hat evolution: 30000 rpm, a scan every 150 s.
+SHARP = (0, 0, 30000, 6.0, 7.2, 40, 150, (6.0, 7.2, 0.06), 1)
+
 RULES = {
+    'MDC': _monomer_dimer_sharp,
+    'NHC': _single_nonideal_sharp,
     'MD': _monomer_dimer,
     'MDF': _monomer_dimer_svedberg,
     'NHF': _single_nonideal_hyperbolic,
@@ -173,7 +188,7 @@ def main():
     if case in RULES:
         global solve
         solve = lambda name, cells: solve_dependent(name, cells)  # noqa: E731
-        CASES.setdefault(case, CASES['A'])
+        CASES.setdefault(case, SHARP if case in ('MDC', 'NHC') else CASES['A'])
     cells = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
     radii, c4, _ = solve(case, cells // 4)
     _, c2, _ = solve(case, cells // 2)

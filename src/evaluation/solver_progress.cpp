@@ -19,6 +19,7 @@
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
 #include "globalsolver/state.h"
+#include "globalsolver/mh_elements.h"
 #include "globalsolver/work_storage.h"
 #include "lamm/text_format.h"
 #include "numeric/keypoll.h"

@@ -5,9 +5,9 @@
 // signal.
 //
 // The instantaneous self-association and the non-ideal species run the global-state Claverie
-// evolution (MoDiEvolution) on the program-wide work storage. The moving-hat evolution and the
-// reacting-system solver are not built yet: the paths that need them refuse with one "not
-// available yet" box per command and stop the run or fit.
+// evolution (MoDiEvolution) or, on the moving grid, the moving-hat evolution (MHMoDiEvolution)
+// on the program-wide work storage. The reacting-system solver is not built yet: the paths that
+// need it refuse with one "not available yet" box per command and stop the run or fit.
 //
 // Departures:
 // - The single associating species takes the component-A signal (pfConcentration[1], with the
@@ -17,6 +17,8 @@
 // - The unknown-oligomer and invalid non-participating warnings are shown once per command.
 // - An extinction coefficient of A of 0 or below, which leaves the signal-unit association
 //   constants undefined, refuses the global-state run as bad parameters.
+// - Work storage made for the Claverie grid is made again when the moving grid is chosen without
+//   a rebuild (the moving-hat evolution found no storage and left the fit at zero).
 // - The global-state run takes its step-size controls from the user's "max dc/c" as the Lamm
 //   solver object does (the maximum, 0.05 and 0.2 of it); the fixed 1.0, 0.1 and 0.5 let the
 //   boundary drift by 5e-3 of the loading.
@@ -30,6 +32,8 @@
 #include "evaluation/reacting_species_table.h"
 #include "evaluation/state.h"
 #include "globalsolver/state.h"
+#include "globalsolver/mh_elements.h"
+#include "globalsolver/mh_modi_evolution.h"
 #include "globalsolver/modi_evolution.h"
 #include "globalsolver/run_output.h"
 #include "globalsolver/work_storage.h"
@@ -74,10 +78,9 @@ void HandIsodesmicRules() {
 }
 
 // The run variables of a global-state evolution for experiment x, the evolution on the loaded
-// Free (the Claverie grid; the moving grid is refused), and the report of its error flags.
+// Free (Claverie or moving grid), and the report of its error flags.
 bool RunGlobalStateEvolution(CExperiment& x, platform::AppWindow* window) {
-  if (bMovingGrid) return SolverNotAvailable("MHMoDiEvolution", window);
-  if (!bClaverieCN) return true;
+  if (!bClaverieCN && !bMovingGrid) return true;
   SimOmega = LastOmega(x);
   if (bAccelerating && SimRampTime < 10.0) bAccelerating = false;
   SetStepControls();
@@ -93,14 +96,22 @@ bool RunGlobalStateEvolution(CExperiment& x, platform::AppWindow* window) {
   dt = userdefdt;
   pSimExperiment = &x;
   exttmpTWind = window;
-  MoDiEvolution();
+  if (bMovingGrid) {
+    MHMoDiEvolution();
+    if (bMovingGrid) MapCurrentGrid();
+  } else {
+    MoDiEvolution();
+  }
   pSimExperiment = nullptr;
   exttmpTWind = nullptr;
   SimulationErrorCheck(window);
   return !TriDiagError && !DiscretizationError;
 }
 
+// Loads the loading signal into Free; storage made without the moving-hat block (before the
+// method changed to the moving grid) is made again first.
 void LoadFree(double value) {
+  if (bMovingGrid && itervecalloc && !mhr) ChangeNGrid(nGridSize);
   for (int i = 1; Free && i <= nGridSize; ++i) Free[i] = value;
 }
 

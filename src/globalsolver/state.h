@@ -6,6 +6,7 @@
 #pragma once
 #include <vector>
 
+#include "globalsolver/mh_grid_state.h"
 #include "kinetics/state.h"
 #include "lamm/self_association_rules.h"
 
@@ -165,6 +166,9 @@ struct GlobalSolverState {
   double OmegaSqrSed = 0;  // driving factor of the special-geometry transport matrix
   double CheckVal = 0;     // accumulator of the mass-balance diagnostic
 
+  // ---- Moving-hat evolutions (globalsolver/mh_grid_state.h) ----
+  MovingHatGridState mh;
+
   bool operator==(const GlobalSolverState&) const = default;
 };
 
@@ -220,6 +224,9 @@ extern double &cmin, &cmax, &cinc, &slookup, &dlookup;
 extern float& depletion;  // depletionratio: dialogs/state.h
 extern int& depletiontestindx;
 extern double &OmegaSqrSed, &CheckVal;
+
+extern double &omomSG, &Swapdt, &LastSwapTime, &optifixdt;
+extern int& nswaps;
 
 // Restores every built-in default of this subsystem's program-wide state (and releases the
 // work storage and the reaction block).

@@ -254,5 +254,4 @@ double* SedReactVector(int q, int s) {
   return S().SedReactVecs[q][s];
 }
 
-void MapCurrentGrid() {}
 void OutputSedReactSpecies(int) {}

@@ -39,7 +39,5 @@ bool CheckSedReactMolarDistAllocation();
 // Vector q of species s of the reaction block (null while not allocated).
 double* SedReactVector(int q, int s);
 
-// The moving grid is not built: nothing to map.
-void MapCurrentGrid();
 // The reacting system's species are not built: nothing to write.
 void OutputSedReactSpecies(int curve);

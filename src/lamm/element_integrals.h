@@ -11,5 +11,7 @@ double Bkj(const double* grid, int N, double h, int k, int j);
 double A1kji(const double* grid, int N, double h, int k, int j, int i);
 // ∫ r² φ'_k φ_j φ_i dr; 0 unless k, j, i lie in 1..N and next to each other.
 double A2kji(const double* grid, int N, double h, int k, int j, int i);
+// ∫ r φ_k φ_j φ_i dr; 0 unless k, j, i lie in 1..N and next to each other.
+double A3kji(const double* grid, int N, double h, int k, int j, int i);
 
 }  // namespace claverie_elements

@@ -245,7 +245,7 @@ TEST_F(InteractingVelocityTest, PathAndGridChoice) {
     ResetEvaluationCommandWarnings();
     CExperiment* x = Make(1, c.rpm);
     x->RunSedimentation(nullptr);
-    if (c.solver == "MoDiEvolution") {  // runs: a signal and no box
+    if (c.solver == "MoDiEvolution" || c.solver == "MHMoDiEvolution") {  // runs: a signal, no box
       EXPECT_EQ(MessagesWithCaptions(), Boxes{});
       EXPECT_FALSE(FitIsZero(*x));
     } else {
@@ -271,9 +271,11 @@ TEST_F(InteractingVelocityTest, NonIdealSedimentationRunsOnTheClaverieGrid) {
   EXPECT_FALSE(FitIsZero(*x));
   EXPECT_FALSE(BKBINTERRUPT);
   ResetEvaluationCommandWarnings();
-  x = Make(1, 40000);  // and above the 2.81 S of 40000 rpm
+  x = Make(1, 40000);  // and above the 2.81 S of 40000 rpm: the moving grid
   x->RunSedimentation(nullptr);
-  ExpectNotAvailable(*x, "MHMoDiEvolution");
+  EXPECT_EQ(MessagesWithCaptions(), Boxes{});
+  EXPECT_FALSE(FitIsZero(*x));
+  EXPECT_TRUE(bMovingGrid && !bClaverieCN);
   EXPECT_EQ(SedCoeffMo, kcdepSedcoeff);
   EXPECT_FLOAT_EQ(DiffcoeffMo, 1e-7f * kcdepDiffcoeff);
 }

@@ -1,0 +1,188 @@
+// Moving-hat evolution with concentration-dependent coefficients: the moving grid of
+// mh_modi_grid.cpp, predictor-corrector Crank-Nicolson steps of fixed length (a fraction of the
+// swap interval) with the s and D rules of the Claverie twin (modi_rules.h), steps cut to end
+// on the swap times, the scan times and the end of the rotor's acceleration.
+//
+// Departures:
+// - A negative grid sedimentation coefficient (a floating system) would make the swap interval
+//   and the step negative, so that the clock ran backwards and the run never ended: such a run
+//   is handed to MoDiEvolution on the Claverie grid, with bMovingGrid cleared, bClaverieCN set
+//   and the step controls as they were before the slow-grid rule.
+// - A step cut to end on a swap, a scan or the end of the ramp sets the clock to that time
+//   exactly (by the clamp's flag), so the swap test within 1e-10 s never misses by rounding.
+// - After a stop at equilibrium the remaining scans take the settled profile; each scan is
+//   checked for soundness (amount, sign) and a failure is a discretisation error.
+// - The tridiagonal solve tests every pivot.
+#include "globalsolver/mh_modi_evolution.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "dialogs/state.h"
+#include "evaluation/state.h"
+#include "globalsolver/mh_elements.h"
+#include "globalsolver/modi_evolution.h"
+#include "globalsolver/modi_rules.h"
+#include "globalsolver/run_output.h"
+#include "globalsolver/state.h"
+#include "globalsolver/step_rules.h"
+#include "globalsolver/work_storage.h"
+#include "model/state.h"
+
+namespace {
+
+constexpr double kMDSwapTolerance = 1e-10;  // s
+constexpr double kMDSlowGrid = 1.0;         // S: below it ten steps per swap interval
+constexpr double kMDSlowGridIncrease = 0.1;
+constexpr double kMDFirstStep = 1.0;        // s
+constexpr double kMDQuietStepMin = 30;      // s
+constexpr int kMDQuietSteps = 10;
+constexpr double kMDSectorFactor = 1.2 * 3.14159265358979323846 / 90;  // 2° sector, 1.2 cm
+
+StepLanding mdLanding;
+
+MovingHatGridState& MDState() { return TheGlobalSolverState().mh; }
+bool MDRamping() { return bRampOmega && bAccelerating; }
+
+void MDCopyProfile(const double* from, double* to) {
+  std::memcpy(to + 1, from + 1, sizeof(double) * size_t(nGridSize));
+}
+
+bool MDAtSwapTime() { return std::fabs(ElapsedTime - LastSwapTime - Swapdt) < kMDSwapTolerance; }
+
+// tmpvec1 = E·OldFree; solve into target; the old profile on a zero pivot.
+void MDSolveInto(double* target) {
+  MHMDTriMatMultVector(Esub, Ediag, Eup, OldFree, tmpvec1, nGridSize);
+  MHMDtridag(Ediagminus1, vol, Ediagadd1, tmpvec1, target, nGridSize);
+  if (TriDiagError) MDCopyProfile(OldFree, target);
+}
+
+void MDSlowGridRule() {
+  if (GridSedCoeff < kMDSlowGrid && MaxRelativeIncrease >= 1.0) MaxRelativeIncrease = kMDSlowGridIncrease;
+}
+
+void MHMDBookKeeping() {
+  ++NumberOfIterations;
+  ElapsedTime = mdLanding.time >= 0 ? mdLanding.time : ElapsedTime + dt;
+  mdLanding = StepLanding{};
+  if (bAccelerating && ElapsedTime >= SimRampTime) {
+    SimOmega = AvgAccelOmega(ElapsedTime, dt);
+    MHMDUpdateOmegaMatrices();
+    bAccelerating = false;
+  }
+  if (TESTRUN) {
+    MoDiTempUpdateMHGrid(ElapsedTime - LastSwapTime);
+    Mass = MHMoDiCalculateMass();
+  }
+}
+
+bool MDStorageReady() {
+  return itervecalloc != 0 && oldgridsize == nGridSize && nGridSize >= 5 && mhr && srad &&
+         drad && TestFree && mha3or4diag;
+}
+
+// The floating system on the Claverie grid.
+void HandToClaverie(double maxIncrease) {
+  MaxRelativeIncrease = maxIncrease;
+  bMovingGrid = false;
+  bClaverieCN = true;
+  MDState().handedToClaverie = true;
+  ChangeBottomPos();
+  MoDiEvolution();
+}
+
+}  // namespace
+
+double MHMoDiCalculateMass() {
+  const double f = std::exp(omomSG * (ElapsedTime - LastSwapTime));
+  double sum = 0;
+  for (int i = 1; i <= nGridSize; ++i) sum += MHMass(i) * f * f * Free[i];
+  return sum * kMDSectorFactor;
+}
+
+void MHMDOneStepTest(double h) {
+  PredictorDt = h;
+  MoDiPredictorCoefficients();
+  if (MDRamping()) {
+    SimOmega = AvgAccelOmega(ElapsedTime, h);
+    MHMDUpdateOmegaMatrices();
+  }
+  MHMDCalculatePhiandE(h);
+  MDSolveInto(TestFree);
+}
+
+void MHMDOneStepCorrect() {
+  MoDiCorrectorCoefficients();
+  MHMDCalculatePhiandE(PredictorDt);
+  MDSolveInto(Free);
+}
+
+double MHMDPropagateInTime() {
+  mdLanding = StepLanding{};
+  const bool first = NumberOfIterations == 0;
+  dt = first ? kMDFirstStep : optifixdt;
+  if (MDAtSwapTime()) MHMoDiSwapIndicees();
+  const double swapAt = LastSwapTime + Swapdt;
+  if (ElapsedTime + dt > swapAt) {
+    dt = swapAt - ElapsedTime;
+    mdLanding.time = swapAt;
+  }
+  MDCopyProfile(Free, OldFree);
+  bool onScan = false;
+  if (!ClampStep(dt, mdLanding, onScan)) return 1.0;
+  MHMDOneStepTest(dt);
+  MHMDOneStepCorrect();
+  MHMDBookKeeping();
+  return first ? dt : 1.0;
+}
+
+void MHMoDiEvolution() {
+  if (!MDStorageReady()) return;
+  MovingHatGridState& m = MDState();
+  m.handedToClaverie = false;
+  const double maxIncrease = MaxRelativeIncrease;
+  if (bAutoGridSed) GridSedCoeff = (double(SimSedCoeffMo) + double(SimSedCoeffDi)) / 2;
+  MDSlowGridRule();
+  EquilibTest = 1.0f;
+  oldtimeinc = 0;
+  if (!SetupMoDiConstants()) {
+    FreeLookUpTable();
+    return;
+  }
+  if (bNonIdealSedimentation && bAutoGridSed) {
+    GridSedCoeff = double(SimSedCoeffMo) / (1 + double(kcs) * Free[1]);
+    MDSlowGridRule();
+  }
+  if (GridSedCoeff < 0) {
+    FreeLookUpTable();
+    HandToClaverie(maxIncrease);
+    return;
+  }
+  TriDiagError = 0;
+  DiscretizationError = 0;
+  MHMoDiInitializeGridAndMatrices();
+  bFixedDt = true;
+  optifixdt = GridSedCoeff != 0 ? MaxRelativeIncrease * Swapdt : MaxRelativeIncrease;
+  if (optifixdt >= Swapdt) optifixdt = Swapdt;
+  MDCopyProfile(Free, OldFree);
+  MDCopyProfile(Free, TestFree);
+  StartRunCheck();
+  int quiet = 0;
+  bool settled = false;
+  while (running && !TriDiagError && !DiscretizationError) {
+    const double h0 = dt;
+    const int scan = nextcurve;
+    EquilibTest = float(MHMDPropagateInTime());
+    EachIterationOutput(EquilibTest);
+    if (nextcurve != scan && !CheckRunAtScan(false)) break;
+    EquilibTest = float(EquilibTest / (h0 > 0 ? h0 : 1.0));
+    if (h0 < kMDQuietStepMin || EquilibTest >= EquilibriumCond) quiet = 0;
+    else ++quiet;
+    if (quiet > kMDQuietSteps) {
+      running = 0;
+      settled = true;
+    }
+  }
+  if (settled && !TriDiagError && !DiscretizationError) FillScansAfterEarlyStop();
+  FreeLookUpTable();
+}
