@@ -267,13 +267,16 @@ void CLammIdeal::FloConvolution(float* values, const float* radii, int n, float 
   if (fast) {
     int M = int(std::floor(double(k) * w / delta));
     if (M > iFloMagConvolutionVector) M = iFloMagConvolutionVector;
+    // Every point carries the whole kernel's weight; only the neighbours inside the cell add.
+    double W = 1;
+    for (int j = 1; j <= M; ++j) W += 2 * double(kernel[j]);
+    const int lo = iConvolutionMen, hi = iConvolutionBot;
     for (int i = 1; i <= n; ++i) {
-      double S = values[i], W = 1;
-      for (int j = 1; j <= M; ++j) {
-        W += 2 * double(kernel[j]);
-        if (i + j >= iConvolutionMen && i + j <= iConvolutionBot) S += kernel[j] * double(values[i + j]);
-        if (i - j >= iConvolutionMen && i - j <= iConvolutionBot) S += kernel[j] * double(values[i - j]);
-      }
+      double S = values[i];
+      for (int j = std::max(1, lo - i), e = std::min(M, hi - i); j <= e; ++j)
+        S += kernel[j] * double(values[i + j]);
+      for (int j = std::max(1, i - hi), e = std::min(M, i - lo); j <= e; ++j)
+        S += kernel[j] * double(values[i - j]);
       out[size_t(i)] = S / W;
     }
   } else {
