@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "lamm/lamm_ideal.h"
 #include "lamm/local_transport.h"
@@ -99,15 +100,17 @@ void CLammIdeal::CLGetTablesandD(double c) {
 }
 
 namespace {
-// Calls run(node) once with the node rule of the model, predictor or corrector: node(i) sets
-// CLsrad[i] and CLdrad[i]; false (run not called) when no rule applies. Each rule is its own
-// type, so that run's loop over the nodes is compiled for it.
+// Calls run(node, stride) once with the node rule of the model, predictor or corrector: node(i)
+// sets CLsrad and CLdrad at node i, or at nodes i and i + 1 (those up to N) for stride 2; false
+// (run not called) when no rule applies. Each rule is its own type, so that run's loop over the
+// nodes is compiled for it.
 template <class Run>
 bool MDWithNodeRule(CLammIdeal& L, bool corrector, Run&& run) {
   double* sr = L.CLsrad;
   double* dr = L.CLdrad;
   const double* co = L.CLOldFree;
   const double* ct = L.CLTestFree;
+  const int N = L.CLnGridSize;
   // Without non-ideality the factors are exactly 1.
   const double kcs = L.CLbNonIdealInteract ? double(L.CLkcs) : 0;
   const double kcd = L.CLbNonIdealInteract ? double(L.CLkcd) : 0;
@@ -118,33 +121,38 @@ bool MDWithNodeRule(CLammIdeal& L, bool corrector, Run&& run) {
     double* Do = L.CLMDDIdealOld;
     const double K = L.CLKaMoDi, sMo = L.CLSedCoeffMo, sOl = L.CLSedCoeffDi;
     const double DMo = L.CLDiffcoeffMo, DOl = L.CLDiffcoeffDi;
-    const auto rule = [&](auto ideal) {
-      if (corrector) {
-        run([=](int i) {
-          const selfassoc::Averages t = ideal(ct[i]);
-          const double c = 0.5 * (co[i] + ct[i]);
-          sr[i] = 0.5 * (so[i] + t.s) * (1 - kcs * c);
-          dr[i] = 0.5 * (Do[i] + t.D) * (1 + kcd * c);
-        });
-      } else {
-        run([=](int i) {
-          const selfassoc::Averages v = ideal(co[i]);
-          so[i] = v.s;
-          Do[i] = v.D;
-          sr[i] = v.s * (1 - kcs * co[i]);
-          dr[i] = v.D * (1 + kcd * co[i]);
-        });
-      }
+    const auto predictor = [=](int i, selfassoc::Averages v) {
+      so[i] = v.s;
+      Do[i] = v.D;
+      sr[i] = v.s * (1 - kcs * co[i]);
+      dr[i] = v.D * (1 + kcd * co[i]);
+    };
+    const auto correct = [=](int i, selfassoc::Averages t) {
+      const double c = 0.5 * (co[i] + ct[i]);
+      sr[i] = 0.5 * (so[i] + t.s) * (1 - kcs * c);
+      dr[i] = 0.5 * (Do[i] + t.D) * (1 + kcd * c);
     };
     if (L.CLbMonoDimer) {
-      rule([=](double c) { return selfassoc::MonomerDimerAverages(K, c, sMo, sOl, DMo, DOl); });
+      // Two nodes at a time: their square roots and divisions go in pairs.
+      const double* c = corrector ? ct : co;
+      const auto pair = [=](int i, auto write) {
+        const int j = i < N ? i + 1 : i;
+        const selfassoc::AveragePair v =
+            selfassoc::MonomerDimerAveragePair(K, c[i], c[j], sMo, sOl, DMo, DOl);
+        write(i, v.a);
+        if (j > i) write(j, v.b);
+      };
+      if (corrector) run([=](int i) { pair(i, correct); }, 2);
+      else run([=](int i) { pair(i, predictor); }, 2);
     } else {
-      rule([=](double c) {
+      const auto ideal = [=](double c) {
         const double c1 = c > 0 ? CLCMONOMOTRI(c, K) : 0;
         const double x = K * c1 * c1;
         return selfassoc::Averages{selfassoc::OligomerAverageS(x, sMo, sOl),
                                    selfassoc::OligomerAverageD(x, 3, DMo, DOl)};
-      });
+      };
+      if (corrector) run([=](int i) { correct(i, ideal(ct[i])); }, 1);
+      else run([=](int i) { predictor(i, ideal(co[i])); }, 1);
     }
     return true;
   }
@@ -154,12 +162,12 @@ bool MDWithNodeRule(CLammIdeal& L, bool corrector, Run&& run) {
       run([=](int i) {
         sr[i] = 0.5 * (sr[i] + (1 - ks * ct[i]) * s0);
         dr[i] = 0.5 * (dr[i] + (1 + kd * ct[i]) * D0);
-      });
+      }, 1);
     } else {
       run([=](int i) {
         sr[i] = (1 - ks * co[i]) * s0;
         dr[i] = (1 + kd * co[i]) * D0;
-      });
+      }, 1);
     }
     return true;
   }
@@ -168,7 +176,7 @@ bool MDWithNodeRule(CLammIdeal& L, bool corrector, Run&& run) {
       L.CLGetTablesandD(corrector ? ct[i] : co[i]);
       sr[i] = corrector ? 0.5 * (sr[i] + L.CLslookup) : L.CLslookup;
       dr[i] = corrector ? 0.5 * (dr[i] + L.CLdlookup) : L.CLdlookup;
-    });
+    }, 1);
     return true;
   }
   return false;
@@ -221,28 +229,35 @@ void MDSolveInto(CLammIdeal& L, double dt, const double* source, double* target)
 }
 
 // A step with new node coefficients (the rule's, predictor or corrector; without a rule those
-// kept) and Phi from them, formed row by row within the solve's forward pass; Phi is kept for a
-// repeated predictor. The coefficients take a pass of their own: their square roots and
-// divisions would otherwise lengthen each row of the solve's dependent chain.
+// kept) and Phi from them, formed row by row within the solve's forward pass; the predictor's
+// Phi is kept for a repeated predictor, the corrector's serves its solve only. The coefficients
+// take a pass of their own: formed within the solve's pass they would lengthen each row of its
+// dependent chain or, for the cheap linear rules, crowd the chain's values out of the registers.
 void MDStepWithNewPhi(CLammIdeal& L, bool corrector, double dt, const double* source,
                       double* target) {
   const int N = L.CLnGridSize;
   L.CLMDMakeSandDRad(corrector);
   LocalTransportRows rows(N, L.CLsrad, L.CLdrad, MDDiffusionBands(L), MDSedimentationBands(L));
-  MDSolve(L, dt, source, target, [&](int j, double& ps, double& pd, double& pu) {
-    rows.Row(j, ps, pd, pu);
-    if (j == N) MDOutflow(L, ps, pd);
-    L.CLphisub[j] = ps;
-    L.CLphidiag[j] = pd;
-    L.CLphiup[j] = pu;
-  });
+  const auto solve = [&](auto keep) {
+    MDSolve(L, dt, source, target, [&](int j, double& ps, double& pd, double& pu) {
+      rows.Row(j, ps, pd, pu);
+      if (j == N) MDOutflow(L, ps, pd);
+      if constexpr (decltype(keep)::value) {
+        L.CLphisub[j] = ps;
+        L.CLphidiag[j] = pd;
+        L.CLphiup[j] = pu;
+      }
+    });
+  };
+  if (corrector) solve(std::false_type{});
+  else solve(std::true_type{});
 }
 }  // namespace
 
 void CLammIdeal::CLMDMakeSandDRad(bool corrector) {
   const int N = CLnGridSize;
-  MDWithNodeRule(*this, corrector, [N](auto node) {
-    for (int i = 1; i <= N; ++i) node(i);
+  MDWithNodeRule(*this, corrector, [N](auto node, int stride) {
+    for (int i = 1; i <= N; i += stride) node(i);
   });
 }
 
@@ -321,12 +336,19 @@ void MDMixtureStep(CLammIdeal& L, double dt, bool corrector) {
     }
 }
 
+constexpr double kMDDiverged = -2;
+
 // Largest relative change of c against o (the three-way rule of the ideal solver); -1 when a
-// node fell below -cutoff.
+// node fell below -cutoff, kMDDiverged when a value left the finite range (one pass finds
+// both that and the largest value).
 double MDRelativeChange(const double* c, const double* o, int N, double cutoff) {
   double m = 0;
-  for (int i = 1; i <= N; ++i)
-    if (c[i] > m) m = c[i];
+  bool finite = true;
+  for (int i = 1; i <= N; ++i) {
+    m = c[i] > m ? c[i] : m;
+    finite &= std::fabs(c[i]) <= kMDOverflow;
+  }
+  if (!finite) return kMDDiverged;
   const double t = 1e-4 * m;
   double r = 0;
   if (c[N] > t && o[N] >= t) r = std::fabs(c[N] - o[N]) / o[N];
@@ -379,14 +401,19 @@ double CLammIdeal::MDTestMaxRelativeDifference() {
     for (int m = 1; m <= iCLPolyNonidConcLengh; ++m) {
       const double q = MDRelativeChange(CLTestFreeMassSigNonidSpecArray[m],
                                         CLOldFreeMassSigNonidSpecArray[m], N, CLclowlimcutoff);
-      if (q < 0) {
-        r = -1;
+      if (q == kMDDiverged) {
+        r = q;
         break;
       }
-      r = std::max(r, q);
+      r = q < 0 || r < 0 ? -1 : std::max(r, q);
     }
   } else {
     r = MDRelativeChange(CLTestFree, CLOldFree, N, CLclowlimcutoff);
+  }
+  if (r == kMDDiverged) {
+    CLboscillating = true;
+    CLDiscretizationError = 1;
+    return 0;
   }
   if (r < 0) {
     CLMaxRelativeIncrease *= 0.5;
@@ -446,9 +473,9 @@ double CLammIdeal::CLMDPropagateInTime() {
     return 1;
   }
   auto diverged = [this, N] {
-    for (int i = 1; i <= N; ++i)
-      if (!(CLTestFree[i] <= kMDOverflow && CLTestFree[i] >= -kMDOverflow)) return true;
-    return false;
+    bool finite = true;
+    for (int i = 1; i <= N; ++i) finite &= std::fabs(CLTestFree[i]) <= kMDOverflow;
+    return !finite;
   };
   const bool bandStart = (CLbBandAnalysis || CLbSpatialNonuniformInitial) && !bPolyNonid;
   // Corrector, band clean-up and bookkeeping of an accepted step.
@@ -467,12 +494,16 @@ double CLammIdeal::CLMDPropagateInTime() {
     MDBookKeeping();
   };
   MDOneStepTest(CLdt);
-  if (diverged()) {
+  const bool firstIteration = CLNumberOfIterations == 0;
+  // A step taken without error control is checked for divergence here, the others by the
+  // error control's pass.
+  const bool unchecked =
+      (onTimer && !firstIteration) || (firstIteration && CLFree[1] > 0) || CLbFixedDt;
+  if (unchecked && diverged()) {
     CLboscillating = true;
     CLDiscretizationError = 1;
     return 0;
   }
-  const bool firstIteration = CLNumberOfIterations == 0;
   if (onTimer && !firstIteration) {
     finish();
     return 1;
@@ -497,6 +528,7 @@ double CLammIdeal::CLMDPropagateInTime() {
     }
   }
   double r = MDTestMaxRelativeDifference();
+  if (CLDiscretizationError) return 0;  // diverged
   bool shortened = false;
   while (r > CLMaxRelativeIncrease) {
     if (CLiCountDecreaseStepSize > kMDMaxStepReductions) {
@@ -511,12 +543,8 @@ double CLammIdeal::CLMDPropagateInTime() {
     MDClampToRamp(*this, dt);
     CLdt = dt;
     MDOneStepTest(CLdt);
-    if (diverged()) {
-      CLboscillating = true;
-      CLDiscretizationError = 1;
-      return 0;
-    }
     r = MDTestMaxRelativeDifference();
+    if (CLDiscretizationError) return 0;  // diverged
   }
   if (onTimer && shortened) CLtimeron = 1;  // the scan time was not reached
   CLiCountDecreaseStepSize = 1;

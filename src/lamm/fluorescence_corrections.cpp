@@ -267,12 +267,28 @@ void CLammIdeal::FloConvolution(float* values, const float* radii, int n, float 
   if (fast) {
     int M = int(std::floor(double(k) * w / delta));
     if (M > iFloMagConvolutionVector) M = iFloMagConvolutionVector;
+    // Every point carries the whole kernel's weight; only the neighbours inside the cell add.
+    double W = 1;
+    for (int j = 1; j <= M; ++j) W += 2 * double(kernel[j]);
+    const int lo = iConvolutionMen, hi = iConvolutionBot;
+    std::vector<double> v(values, values + n + 1);
     for (int i = 1; i <= n; ++i) {
-      double S = values[i], W = 1;
-      for (int j = 1; j <= M; ++j) {
-        W += 2 * double(kernel[j]);
-        if (i + j >= iConvolutionMen && i + j <= iConvolutionBot) S += kernel[j] * double(values[i + j]);
-        if (i - j >= iConvolutionMen && i - j <= iConvolutionBot) S += kernel[j] * double(values[i - j]);
+      double S = v[size_t(i)];
+      if (i - M >= lo && i + M <= hi) {
+        // Both sides whole: the symmetric pairs, in two sums that do not wait on each other.
+        double a = 0, b = 0;
+        int j = 1;
+        for (; j < M; j += 2) {
+          a += kernel[j] * (v[size_t(i + j)] + v[size_t(i - j)]);
+          b += kernel[j + 1] * (v[size_t(i + j + 1)] + v[size_t(i - j - 1)]);
+        }
+        if (j == M) a += kernel[j] * (v[size_t(i + j)] + v[size_t(i - j)]);
+        S += a + b;
+      } else {
+        for (int j = std::max(1, lo - i), e = std::min(M, hi - i); j <= e; ++j)
+          S += kernel[j] * v[size_t(i + j)];
+        for (int j = std::max(1, i - hi), e = std::min(M, i - lo); j <= e; ++j)
+          S += kernel[j] * v[size_t(i - j)];
       }
       out[size_t(i)] = S / W;
     }

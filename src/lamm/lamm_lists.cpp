@@ -13,9 +13,11 @@
 //   the lowest index, and returns that item's code; the result no longer depends on timing.
 // - The window thread watches the keyboard while the workers run, not only between them.
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -132,23 +134,29 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a) {
     w.LoadErrorArrays(codes.data(), items.data());
   }
   if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(", loaded");
-  std::atomic<int> running{N};
+  // Workers still running; the last one to end wakes the waiting thread at once.
+  std::mutex endMutex;
+  std::condition_variable ended;
+  int running = N;
   {
     platform::WorkerGroup group;
     for (int t = 1; t <= N; ++t) {
       MultiThreadCLammIdeal* w = workers[size_t(t)].get();
-      group.Start([w, &running] {
+      group.Start([w, &running, &endMutex, &ended] {
         w->Run();
-        running.fetch_sub(1);
+        std::lock_guard<std::mutex> lock(endMutex);
+        if (--running == 0) ended.notify_all();
       });
       if (!BKBINTERRUPT.load() && tmpl.CLWinKbHit()) BKBINTERRUPT.store(true);
     }
     if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(", started ");
     // Serve the workers' window requests and watch the keyboard until all have ended.
-    while (running.load() > 0) {
+    for (;;) {
       platform::ServeWindowRequests();
       if (!BKBINTERRUPT.load() && tmpl.CLWinKbHit()) BKBINTERRUPT.store(true);
-      std::this_thread::sleep_for(std::chrono::milliseconds(kKeyPollMs));
+      std::unique_lock<std::mutex> lock(endMutex);
+      if (ended.wait_for(lock, std::chrono::milliseconds(kKeyPollMs), [&] { return running == 0; }))
+        break;
     }
     group.Wait();
   }

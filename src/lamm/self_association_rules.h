@@ -8,6 +8,10 @@
 #include <functional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace selfassoc {
 
 // Dimer/monomer signal ratio x of a monomer-dimer system at total signal c (association constant
@@ -41,6 +45,32 @@ inline Averages MonomerDimerAverages(double K, double c, double sMo, double sDi,
   const double y = std::sqrt(1 + 4 * K * c), x2 = y - 1;
   const double inv = 1 / (y * (1 + y));
   return {(2 * sMo + x2 * sDi) * y * inv, (DMo + x2 * DDi) * (1 + y) * inv};
+}
+
+// The same at two totals a and b, the same values as two calls; where the processor has
+// two-wide vectors both square roots take one instruction, as do both divisions.
+struct AveragePair {
+  Averages a, b;
+};
+inline AveragePair MonomerDimerAveragePair(double K, double a, double b, double sMo, double sDi,
+                                           double DMo, double DDi) {
+#if defined(__SSE2__)
+  // 4Kc, with 0 (no dimer) for c <= 0, K <= 0 or NaN: max gives its second operand then.
+  const __m128d q = _mm_max_pd(_mm_mul_pd(_mm_set1_pd(4 * K), _mm_set_pd(b, a)), _mm_setzero_pd());
+  const __m128d one = _mm_set1_pd(1);
+  const __m128d y = _mm_sqrt_pd(_mm_add_pd(one, q)), x2 = _mm_sub_pd(y, one);
+  const __m128d y1 = _mm_add_pd(one, y);
+  const __m128d inv = _mm_div_pd(one, _mm_mul_pd(y, y1));
+  const __m128d s = _mm_mul_pd(
+      _mm_mul_pd(_mm_add_pd(_mm_set1_pd(2 * sMo), _mm_mul_pd(x2, _mm_set1_pd(sDi))), y), inv);
+  const __m128d D = _mm_mul_pd(
+      _mm_mul_pd(_mm_add_pd(_mm_set1_pd(DMo), _mm_mul_pd(x2, _mm_set1_pd(DDi))), y1), inv);
+  return {{_mm_cvtsd_f64(s), _mm_cvtsd_f64(D)},
+          {_mm_cvtsd_f64(_mm_unpackhi_pd(s, s)), _mm_cvtsd_f64(_mm_unpackhi_pd(D, D))}};
+#else
+  return {MonomerDimerAverages(K, a, sMo, sDi, DMo, DDi),
+          MonomerDimerAverages(K, b, sMo, sDi, DMo, DDi)};
+#endif
 }
 
 }  // namespace selfassoc

@@ -88,7 +88,7 @@ int CrankNicolsonStep(int n, double h, const Bands& B, PhiRow&& phi, const doubl
     const double g = cPrev * ibPrev;
     gam[j] = g;
     if (j >= 3) gp[j - 2] = gPrev * g;
-    p = (yj - a * p) * ib;
+    p = yj * ib - (a * ib) * p;  // one product and a difference on the chain
     u[j] = p;
     cPrev = c;
     ibPrev = ib;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "lamm/fluorophores.h"
@@ -107,35 +108,38 @@ double DirectBlur(const std::vector<double>& c, double r0, double d, int i, doub
 }
 
 // Reach 2.25 widths = 4.5 spacings: the kernel path sums 4 points on each side, the general
-// path continues to the first point at or beyond the reach, 5 on each side.
+// path continues to the first point at or beyond the reach, 5 on each side (2.75 widths: 5
+// and 6, an odd count).
 TEST_F(FluorescenceTest, BlurEqualsDirectGaussianSums) {
   const int n = 121;
-  const double m = 6.0, b = 7.2, w = 0.02, k = 2.25;
+  const double m = 6.0, b = 7.2, w = 0.02;
   LammRig rig({{1000, 40000}}, n, float(m), float(b));
   auto L = rig.Load(4, 6e-7, m, b, 1, float(m), float(b));
-  L->CLSetFloConvolution(true, float(w), float(k));
-  ASSERT_EQ(L->iCheckedDataEquidistant, 1);
-  ASSERT_GT(L->iFloMagConvolutionVector, 0);
-  const double d = 0.01;  // the radii are single precision: sums agree to 2e-5
-  // A constant profile stays constant inside and is diluted at the ends by exactly the weights
-  // of the points outside the cell; a step is smoothed as the direct sums say.
-  for (bool step : {false, true}) {
-    SCOPED_TRACE(step ? "step" : "constant");
-    std::vector<double> c(size_t(n) + 1);
-    std::vector<float> row(size_t(n) + 1);
-    for (int i = 1; i <= n; ++i) row[size_t(i)] = float(c[size_t(i)] = step && i > 60 ? 1 : 0.5);
-    std::vector<float> general = row;
-    L->FloConvolution(row.data(), rig.radii(), n, float(w), float(k), float(m), float(b));
-    L->iCheckedDataEquidistant = 2;  // as for radii found not equidistant
-    L->FloConvolution(general.data(), rig.radii(), n, float(w), float(k), float(m), float(b));
-    L->iCheckedDataEquidistant = 1;
-    for (int i = 1; i <= n; ++i) {
-      EXPECT_NEAR(row[size_t(i)], DirectBlur(c, m, d, i, w, 4, m, b), 2e-5) << i;
-      EXPECT_NEAR(general[size_t(i)], DirectBlur(c, m, d, i, w, 5, m, b), 2e-5) << i;
-    }
-    if (!step) {
-      EXPECT_NEAR(row[60], 0.5, 1e-6);
-      EXPECT_LT(row[1], 0.5 * 0.75);
+  for (const auto& [k, M] : {std::pair{2.25, 4}, std::pair{2.75, 5}}) {
+    L->CLSetFloConvolution(true, float(w), float(k));
+    ASSERT_EQ(L->iCheckedDataEquidistant, 1);
+    ASSERT_GT(L->iFloMagConvolutionVector, 0);
+    const double d = 0.01;  // the radii are single precision: sums agree to 2e-5
+    // A constant profile stays constant inside and is diluted at the ends by exactly the
+    // weights of the points outside the cell; a step is smoothed as the direct sums say.
+    for (bool step : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (step ? "step, " : "constant, ") << k);
+      std::vector<double> c(size_t(n) + 1);
+      std::vector<float> row(size_t(n) + 1);
+      for (int i = 1; i <= n; ++i) row[size_t(i)] = float(c[size_t(i)] = step && i > 60 ? 1 : 0.5);
+      std::vector<float> general = row;
+      L->FloConvolution(row.data(), rig.radii(), n, float(w), float(k), float(m), float(b));
+      L->iCheckedDataEquidistant = 2;  // as for radii found not equidistant
+      L->FloConvolution(general.data(), rig.radii(), n, float(w), float(k), float(m), float(b));
+      L->iCheckedDataEquidistant = 1;
+      for (int i = 1; i <= n; ++i) {
+        EXPECT_NEAR(row[size_t(i)], DirectBlur(c, m, d, i, w, M, m, b), 2e-5) << i;
+        EXPECT_NEAR(general[size_t(i)], DirectBlur(c, m, d, i, w, M + 1, m, b), 2e-5) << i;
+      }
+      if (!step) {
+        EXPECT_NEAR(row[60], 0.5, 1e-6);
+        EXPECT_LT(row[1], 0.5 * 0.75);
+      }
     }
   }
 }

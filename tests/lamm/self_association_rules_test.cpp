@@ -48,8 +48,19 @@ TEST(SelfAssociationRules, MonomerDimerAveragesFollowMassAction) {
     const double s = (sMo * c1 + sDi * K * c1 * c1) / c;
     const double D = (DMo * c1 + 2 * DDi * K * c1 * c1) / (c1 + 2 * K * c1 * c1);
     const selfassoc::Averages a = selfassoc::MonomerDimerAverages(K, c, sMo, sDi, DMo, DDi);
-    EXPECT_NEAR(a.s, s, 1e-14 * s) << Kc1;
-    EXPECT_NEAR(a.D, D, 1e-14 * D) << Kc1;
+    // The pair form, the total in either lane beside one without dimer.
+    const selfassoc::AveragePair p =
+        selfassoc::MonomerDimerAveragePair(K, c, -1e-4, sMo, sDi, DMo, DDi);
+    const selfassoc::AveragePair q =
+        selfassoc::MonomerDimerAveragePair(K, 0, c, sMo, sDi, DMo, DDi);
+    for (const selfassoc::Averages& v : {a, p.a, q.b}) {
+      EXPECT_NEAR(v.s, s, 1e-14 * s) << Kc1;
+      EXPECT_NEAR(v.D, D, 1e-14 * D) << Kc1;
+    }
+    for (const selfassoc::Averages& v : {p.b, q.a}) {
+      EXPECT_EQ(v.s, sMo);
+      EXPECT_EQ(v.D, DMo);
+    }
   }
   for (double c : {0.0, -1e-4}) {  // no dimer, no NaN
     const selfassoc::Averages a = selfassoc::MonomerDimerAverages(2, c, sMo, sDi, DMo, DDi);
@@ -57,6 +68,8 @@ TEST(SelfAssociationRules, MonomerDimerAveragesFollowMassAction) {
     EXPECT_EQ(a.D, DMo);
   }
   EXPECT_EQ(selfassoc::MonomerDimerAverages(0, 5, sMo, sDi, DMo, DDi).s, sMo);
+  EXPECT_EQ(selfassoc::MonomerDimerAveragePair(0, 5, NAN, sMo, sDi, DMo, DDi).a.s, sMo);
+  EXPECT_EQ(selfassoc::MonomerDimerAveragePair(2, 5, NAN, sMo, sDi, DMo, DDi).b.D, DMo);
 }
 
 // The two table models as the test writes them: monomer + n2-mer + n3-mer with association
