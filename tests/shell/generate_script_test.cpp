@@ -1,0 +1,126 @@
+// The Generate commands by script, as a user runs them under A + B <-> AB: the command, the
+// save dialog, the parameter dialog, a right drag on the free-standing plane and its hand-back
+// button 8. The generated files are read back by the program's own readers and compared with
+// the model evaluated here at the handed-back concentrations.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "config/state.h"
+#include "experiment/experiment.h"
+#include "explorer/generate.h"
+#include "explorer/plane_isotherm.h"
+#include "explorer/stand_ins.h"
+#include "explorer/state.h"
+#include "model/state.h"
+#include "numeric/state.h"
+#include "platform/headless.h"
+#include "plot/screen_button.h"
+#include "plot/winplot.h"
+#include "shell/script_driver.h"
+#include "shell_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class GenerateScriptTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    w = &Start();
+    gausdevGenerator = Ranlim32{20261215};
+    gausdevSeeded = true;
+    gausdevPending = false;
+    Run("command 267\n");  // A + B <-> AB
+  }
+  void Run(const std::string& script) {
+    const ScriptResult r = RunScriptText(*w, script);
+    ASSERT_TRUE(r.ok) << r.error;
+  }
+  static std::string At(float x, float y) {
+    const CWINPlot& p = *pMainConcPlaneIsotherm->pISOPPlot;
+    return std::to_string(p.RToX(x)) + " " + std::to_string(p.ODToY(y));
+  }
+  static std::string Button(int i) {
+    const CScreenButton& b = *pMainConcPlaneIsotherm->ppISOPButtons[i];
+    return std::to_string((b.xlower + b.xupper) / 2) + " " +
+           std::to_string((b.yupper + b.ylower) / 2);
+  }
+  // A right drag on the plane from (a0, b0) to (a1, b1), log10 M; answers for its prompts first.
+  std::string Drag(float a0, float b0, float a1, float b1, const std::string& answers) {
+    return "down R " + At(a0, b0) + "\nmove " + At((a0 + a1) / 2, (b0 + b1) / 2) + "\n" +
+           answers + "up R " + At(a1, b1) + "\n";
+  }
+  std::string Folder() const { return TEMPPATH + "simconfig1.velcaro/"; }
+  TXLAWindow* w = nullptr;
+};
+
+// Langmuir binding of B to immobilised A: S K b / (1 + K b).
+double SurfaceSignal(double S, double K, double b) { return S * K * b / (1 + K * b); }
+// What a file printed with six decimals (µM and signal) and single-precision arithmetic allow:
+// half a unit of the last decimal of b carried through the slope, plus float rounding.
+double SurfaceTolerance(double S, double K, double b) {
+  const double slope = S * K / ((1 + K * b) * (1 + K * b));
+  return slope * 0.5e-12 + 3e-7 * SurfaceSignal(S, K, b) + 1e-6;
+}
+
+TEST_F(GenerateScriptTest, SurfaceBindingRoundTripWithoutNoise) {
+  const std::string xp = Folder() + "SimSurfBindiso_1.xp";
+  Run("command 1019\n"  // simulation defaults off: the dialog opens
+      "answer text " + xp + "\n"
+      "answer dialog 471=0 ok\n"
+      "command 1016\n");
+  ASSERT_TRUE(GenerationPending());
+  ASSERT_TRUE(pMainConcPlaneIsotherm && pMainConcPlaneIsotherm->bISOPWaitingForReturn);
+  Run(Drag(-6, -8, -6, -5, "answer text 12\nanswer text 440\nanswer text 10\n"));
+  ASSERT_TRUE(pMainConcPlaneIsotherm->bISOPUserMouseTraj);
+  std::vector<float> handedB;
+  for (int i = 1; i <= 12; ++i) {
+    float a, b;
+    ASSERT_TRUE(pMainConcPlaneIsotherm->GetISOPSampleTrajConc(i, true, &a, &b));
+    handedB.push_back(std::pow(10.0f, b));
+  }
+  Run("click " + Button(8) + "\n");
+  EXPECT_FALSE(GenerationPending());
+  EXPECT_EQ(pMainConcPlaneIsotherm, nullptr);
+
+  // The files: experiment file, its data folder, no temporary folder; the configuration.
+  EXPECT_TRUE(fs::exists(xp));
+  EXPECT_TRUE(fs::exists(Folder() + "_SimSurfBindiso_1.xp/SimSurfBindiso_1_1.surfiso"));
+  EXPECT_FALSE(fs::exists(Folder() + "SimSurfBindiso_1"));
+  EXPECT_TRUE(fs::exists(Folder() + "simconfig1.velcaro"));
+  EXPECT_TRUE(bConfigKnown);
+  EXPECT_EQ(CurrentConfigPath, Folder() + "simconfig1.velcaro");
+  EXPECT_EQ(w->Title(), CurrentConfigPath);
+
+  // Format A: twelve lines, the capacity first on each, then µM of B and the signal.
+  std::ifstream in(Folder() + "_SimSurfBindiso_1.xp/SimSurfBindiso_1_1.surfiso");
+  std::string line;
+  int lines = 0;
+  const double K = std::pow(10.0, logHetKa);
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    double cap, b, signal;
+    ASSERT_TRUE(s >> cap >> b >> signal) << line;
+    EXPECT_EQ(cap, 100.0);
+    ASSERT_LT(lines, 12);
+    EXPECT_NEAR(b, 1e6 * handedB[size_t(lines)], 5e-7 + 1e-6 * b);
+    const double b0 = handedB[size_t(lines)];
+    EXPECT_NEAR(signal, SurfaceSignal(100, K, b0), SurfaceTolerance(100, K, b0)) << lines;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 12);
+
+  // The experiment loaded back from its file.
+  ASSERT_EQ(GetNExpAllocated(), 1);
+  const CExperiment& x = *ExperimentInSlot(1);
+  EXPECT_EQ(x.ExperimentType, SURFBIND);
+  ASSERT_EQ(x.NDAT[1], 12);
+  for (int j = 1; j <= 12; ++j)
+    EXPECT_NEAR(x.ppAData[1][j], SurfaceSignal(100, K, handedB[size_t(j - 1)]),
+                SurfaceTolerance(100, K, handedB[size_t(j - 1)])) << j;
+}
+
+}  // namespace
