@@ -123,4 +123,52 @@ TEST_F(GenerateScriptTest, SurfaceBindingRoundTripWithoutNoise) {
                 SurfaceTolerance(100, K, handedB[size_t(j - 1)])) << j;
 }
 
+// Complex AB at totals a, b (M) and association constant K (1/M): the root of the quadratic.
+double ComplexAB(double a, double b, double K) {
+  const double s = a + b + 1 / K;
+  return (s - std::sqrt(s * s - 4 * a * b)) / 2;
+}
+
+TEST_F(GenerateScriptTest, TitrationRoundTripWithoutNoise) {
+  const std::string xp = Folder() + "SimITC_1.xp";
+  Run("answer text " + xp + "\n"
+      "answer dialog 471=0 ok\n"
+      "command 579\n");
+  ASSERT_TRUE(GenerationPending());
+  EXPECT_FLOAT_EQ(SimITCInjVols, 18.6f);
+  EXPECT_EQ(SimITCtype, 1);
+  ASSERT_TRUE(pMainConcPlaneIsotherm && pMainConcPlaneIsotherm->IsTitrationTemplate());
+  // A drag along A at log B = -5.5 plans A (syringe) into B (cell) with 25 injections.
+  Run(Drag(-7, -5.5f, -5, -5.5f, ""));
+  // The plan: B in the cell at the drag's height, A in the syringe, a quarter of the cell volume
+  // in 25 equal injections (to the canvas' resolution of the drag).
+  EXPECT_NEAR(std::log10(SimITCcellconc), -5.5, 0.01);
+  EXPECT_NEAR(std::log10(SimITCsyringconc * 0.25), -5, 0.01);
+  EXPECT_FLOAT_EQ(SimITCInjVols, 0.25f * 1400 / 25);
+  const double M0 = 1e6 * double(SimITCcellconc), X0 = 1e6 * double(SimITCsyringconc);
+  Run("click " + Button(8) + "\n");
+  EXPECT_FALSE(GenerationPending());
+  EXPECT_TRUE(fs::exists(xp));
+  EXPECT_TRUE(fs::exists(Folder() + "_SimITC_1.xp/SimITC_1_1.dat"));
+  EXPECT_FALSE(fs::exists(Folder() + "SimITC_1"));
+
+  ASSERT_EQ(GetNExpAllocated(), 1);
+  const CExperiment& x = *ExperimentInSlot(1);
+  EXPECT_EQ(x.ExperimentType, ITC);
+  ASSERT_EQ(x.NDAT[1], 25);
+  // Unmixed neck: after S µl injected, cell M0 (1 - S/2V0)/(1 + S/2V0), titrant
+  // X0 (S/V0)/(1 + S/2V0); heat per mole of injectant from the change of AB.
+  const double V0 = 1400, v = SimITCInjVols, K = std::pow(10.0, logHetKa), dH = HetEnthalpyAB;
+  auto cell = [&](int k) { const double S = v * k; return M0 * (1 - S / (2 * V0)) / (1 + S / (2 * V0)); };
+  auto titrant = [&](int k) { const double S = v * k; return X0 * (S / V0) / (1 + S / (2 * V0)); };
+  for (int k = 1; k <= 25; ++k) {
+    const double before = ComplexAB(1e-6 * titrant(k - 1), 1e-6 * cell(k - 1), K);
+    const double after = ComplexAB(1e-6 * titrant(k), 1e-6 * cell(k), K);
+    const double heat = (after * (1 + 0.5 * v / V0) - before * (1 - 0.5 * v / V0)) * dH * 1000;
+    const double model = heat * V0 / (X0 * v * 1e-6);
+    EXPECT_NEAR(x.ppAData[1][k], model, 1e-5 * std::fabs(model) + 2e-6) << k;
+    EXPECT_NEAR(x.ppRData[1][k], titrant(k) / cell(k), 1e-5 * titrant(k) / cell(k)) << k;
+  }
+}
+
 }  // namespace
