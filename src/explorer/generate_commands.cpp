@@ -318,6 +318,7 @@ bool AfterthoughtPrepareSimulation(platform::AppWindow* w, CExperiment* source) 
     t.SetFitLeftLimIndices();
     t.SetFitRightLimIndices();
   }
+  t.bIsActive = false;  // dummy data: no run or fit takes it until the finishing
   return true;
 }
 
@@ -342,6 +343,8 @@ bool CmGenerate(platform::AppWindow* w, int id) {
   if (IsTwoComponentInteractingSystem()) {
     SetupGraphic2compIsothermConcs(w, pSIMParameterTemplateXP, &iSIMnpoints, ppSIMcavecs,
                                    ppSIMcbvecs, ppSIMccvecs);
+    // Its data are dummies: no run or fit takes it until the finishing activates it.
+    pSIMParameterTemplateXP->bIsActive = false;
   } else {
     generate_detail::Tell(w, kNoThreeComponentExplorer);
     FinishWithoutSimulations(w);

@@ -5,6 +5,7 @@
 #include "experiment/experiment.h"
 #include "experiment/last_directory.h"
 #include "explorer/generate.h"
+#include "explorer/generate_internal.h"
 #include "explorer/state.h"
 #include "model/state.h"
 #include "platform/app_window.h"
@@ -60,7 +61,12 @@ void FinishSimulation(platform::AppWindow* w) {
     }
     ready = t->NFILES > 0;
   } else {
+    // The data sets replace the calibration arrays; a competition template keeps its own.
+    const bool competition = t->ExperimentType == SPRSOLCOMP;
+    generate_detail::Calibration calibration;
+    if (competition) calibration = generate_detail::TakeCalibration(*t);
     ready = t->CreateDummyDataStructures(1, n, cA, cB, cC);
+    if (competition) generate_detail::PutCalibration(*t, calibration);
   }
   const PathParts p = SplitPath(SimSavePath);
   if (ready && t->pDataDirectory) {

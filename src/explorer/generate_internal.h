@@ -1,6 +1,7 @@
 // What the generator files share among themselves.
 #pragma once
 #include <string>
+#include <vector>
 
 class CExperiment;
 namespace platform {
@@ -21,5 +22,12 @@ void Tell(platform::AppWindow* w, const std::string& text, const char* caption =
 bool Ask(platform::AppWindow* w, float* value, const char* prompt, const char* caption = "");
 // fRT of x from its temperature.
 void SetRT(CExperiment& x);
+// The one calibration set of a surface-competition template: taken out (its arrays released)
+// and put back (any previous one released).
+struct Calibration {
+  std::vector<float> conc, signal;  // µM, signal
+};
+Calibration TakeCalibration(CExperiment& x);
+void PutCalibration(CExperiment& x, const Calibration& c);
 
 }  // namespace generate_detail

@@ -5,6 +5,8 @@
 
 #include "experiment/experiment.h"
 #include "experiment/isotherm_file.h"
+#include "experiment/last_directory.h"
+#include "experiment/ragged_arrays.h"
 #include "experiment/surfcomp_isotherm_file.h"
 #include "explorer/generate.h"
 #include "explorer/generate_internal.h"
@@ -147,23 +149,14 @@ bool ReadCalibration(platform::AppWindow* w, CExperiment& t, const char* caption
       for (int j = 1; j <= calibN; ++j) conc.push_back(calibConc[j]), signal.push_back(calibSig[j]);
   } else if (LoadIsothermFile(path.c_str(), &n, &ca, &cb, &cc, &sig, &ax, &bx, &cx, &pretty, &pa,
                               &pb, &pc, &up, &down)) {
-    for (int j = 1; j <= n; ++j) conc.push_back(1e6f * cb[j]), signal.push_back(sig[j]);
+    const float* b = cb ? cb : ca;  // a file of one component gives its only column
+    for (int j = 1; b && sig && j <= n; ++j) conc.push_back(1e6f * b[j]), signal.push_back(sig[j]);
   }
   for (float* v : {ca, cb, cc, sig, up, down}) if (v) free_vector(v, 1, n);
   for (float* v : {pa, pb, pc}) if (v) free_vector(v, 1, pretty);
   for (float* v : {calibConc, calibSig}) if (v) free_vector(v, 1, calibN);
   if (conc.empty()) return false;
-  const int m = static_cast<int>(conc.size());
-  t.CalibNDAT = ivector(1, 1);
-  t.CalibNDAT[1] = m;
-  t.ppCalibAnalyteConc = new float*[2]();
-  t.ppCalibSignal = new float*[2]();
-  t.ppCalibAnalyteConc[1] = vector(1, m);
-  t.ppCalibSignal[1] = vector(1, m);
-  for (int j = 1; j <= m; ++j) {
-    t.ppCalibAnalyteConc[1][j] = conc[size_t(j - 1)];
-    t.ppCalibSignal[1][j] = signal[size_t(j - 1)];
-  }
+  generate_detail::PutCalibration(t, {conc, signal});
   t.xExtinctionCoeffA = t.xExtinctionCoeffB = t.xExtinctionCoeffC = 1e6f;
   return true;
 }
@@ -215,10 +208,49 @@ void PrepareIsotherm(platform::AppWindow* w, int which) {
   SettingsFromOthers(t, k.fromOthers);
   if (k.dialogAlways || !bXPSimStandardParams) KindDialog(w, t, k);
   if (k.type == SURFBIND) t.xExtinctionCoeffB = 1;
-  if (k.type == SPRSOLCOMP) ReadCalibration(w, t, k.caption);
+  // Without a calibration the competition data could not be read back: abandoned.
+  if (k.type == SPRSOLCOMP && !ReadCalibration(w, t, k.caption)) {
+    Tell(w, "no calibration isotherm - generation abandoned", k.caption);
+    FinishWithoutSimulations(w);
+  }
 }
 
 }  // namespace
+
+namespace generate_detail {
+
+Calibration TakeCalibration(CExperiment& x) {
+  Calibration c;
+  const int m = x.CalibNDAT ? x.CalibNDAT[1] : 0;
+  for (int j = 1; j <= m && x.ppCalibAnalyteConc && x.ppCalibAnalyteConc[1] && x.ppCalibSignal &&
+                  x.ppCalibSignal[1];
+       ++j) {
+    c.conc.push_back(x.ppCalibAnalyteConc[1][j]);
+    c.signal.push_back(x.ppCalibSignal[1][j]);
+  }
+  experiment_storage::FreeFloatRows(x.ppCalibAnalyteConc, 1);
+  experiment_storage::FreeFloatRows(x.ppCalibSignal, 1);
+  experiment_storage::FreeIVec(x.CalibNDAT);
+  return c;
+}
+
+void PutCalibration(CExperiment& x, const Calibration& c) {
+  TakeCalibration(x);
+  const int m = static_cast<int>(c.conc.size());
+  if (m < 1) return;
+  x.CalibNDAT = ivector(1, 1);
+  x.CalibNDAT[1] = m;
+  x.ppCalibAnalyteConc = experiment_storage::NewTable<float>(1);
+  x.ppCalibSignal = experiment_storage::NewTable<float>(1);
+  x.ppCalibAnalyteConc[1] = vector(1, m);
+  x.ppCalibSignal[1] = vector(1, m);
+  for (int j = 1; j <= m; ++j) {
+    x.ppCalibAnalyteConc[1][j] = c.conc[size_t(j - 1)];
+    x.ppCalibSignal[1][j] = c.signal[size_t(j - 1)];
+  }
+}
+
+}  // namespace generate_detail
 
 void GetSurfBindIsoxpSimulationPrepared(platform::AppWindow* w) { PrepareIsotherm(w, 1016); }
 void GetSurfCompIsoxpSimulationPrepared(platform::AppWindow* w) { PrepareIsotherm(w, 1017); }

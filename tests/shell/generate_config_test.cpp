@@ -29,6 +29,11 @@ class GenerateConfigTest : public ShellTest {
     w = &Start();
     Run("command 267\n");
   }
+  void TearDown() override {
+    delete pMainConcPlaneIsotherm;  // a plane still waiting when the test ends
+    pMainConcPlaneIsotherm = nullptr;
+    ShellTest::TearDown();
+  }
   void Run(const std::string& script) {
     const ScriptResult r = RunScriptText(*w, script);
     ASSERT_TRUE(r.ok) << r.error;

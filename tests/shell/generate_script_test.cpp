@@ -35,6 +35,11 @@ class GenerateScriptTest : public ShellTest {
     gausdevPending = false;
     Run("command 267\n");  // A + B <-> AB
   }
+  void TearDown() override {
+    delete pMainConcPlaneIsotherm;  // a plane still waiting when the test ends
+    pMainConcPlaneIsotherm = nullptr;
+    ShellTest::TearDown();
+  }
   void Run(const std::string& script) {
     const ScriptResult r = RunScriptText(*w, script);
     ASSERT_TRUE(r.ok) << r.error;
@@ -213,6 +218,142 @@ TEST_F(GenerateScriptTest, VelocityGenerationLeavesItsFilesAndConfiguration) {
         ++outside;
       }
   EXPECT_GE(outside, 50 * 8);  // 6.09 .. 6.098 and 7.202 .. 7.208 cm
+}
+
+// Noise: 10^4 points of a surface-binding series with the default SD 1 scatter about the
+// Langmuir curve with a standard deviation within 3 % of 1 and a mean within 3 standard errors.
+TEST_F(GenerateScriptTest, SurfaceBindingNoiseHasTheSetStandardDeviation) {
+  const std::string xp = Folder() + "SimSurfBindiso_1.xp";
+  Run("answer text " + xp + "\ncommand 1016\n");
+  Run(Drag(-6, -8, -6, -5, "answer text 10000\nanswer text 440\nanswer text 10\n"));
+  Run("click " + Button(8) + "\n");
+  ASSERT_EQ(GetNExpAllocated(), 1);
+  const CExperiment& x = *ExperimentInSlot(1);
+  ASSERT_EQ(x.NDAT[1], 10000);
+  const double K = std::pow(10.0, logHetKa);
+  double sum = 0, squares = 0;
+  for (int j = 1; j <= 10000; ++j) {
+    const double d = x.ppAData[1][j] - SurfaceSignal(100, K, x.ppCBData[1][j]);
+    sum += d;
+    squares += d * d;
+  }
+  const double mean = sum / 1e4, sd = std::sqrt(squares / 1e4 - mean * mean);
+  EXPECT_NEAR(sd, 1.0, 0.03);
+  EXPECT_NEAR(mean, 0.0, 3 / 100.0);
+}
+
+// The other isotherm kinds, each by its command: the data file of its kind in the experiment's
+// data folder, in the format of the kind, read back by the program's readers at the handed-back
+// concentrations.
+struct IsothermKindCase {
+  int command;
+  const char* base;
+  const char* extension;
+  EXPERIMENTTYPE type;
+};
+
+TEST_F(GenerateScriptTest, IsothermKindsWriteTheirFormatsAndLoadBack) {
+  // A calibration of the surface competition: µM of A and B and the signal, three lines.
+  const std::string calibration = TEMPPATH + "calibration.isotherm";
+  std::ofstream(calibration) << "0.1 0.5 1.0\n0.1 1.0 2.0\n0.1 2.0 3.5\n";
+  const IsothermKindCase cases[] = {
+      {1017, "SimSurfCompiso", "sprsolc", SPRSOLCOMP},
+      {1013, "SimSViso", "isotherm", ISOTHERM},
+      {1014, "SimAnisoiso", "faniso", ANISOTROPY},
+      {1015, "SimSpecoiso", "siso", FLUORESCENCEBIND},
+  };
+  int slot = 0;
+  for (const IsothermKindCase& c : cases) {
+    SCOPED_TRACE(c.base);
+    const std::string name = std::string(c.base) + "_1";
+    const std::string xp = Folder() + name + ".xp";
+    std::string script = "answer text " + xp + "\n";
+    // Surface competition: species A binds the sensor, then the calibration file.
+    if (c.command == 1017) script += "answer text 1\nanswer text " + calibration + "\n";
+    Run(script + "command " + std::to_string(c.command) + "\n");
+    ASSERT_TRUE(GenerationPending());
+    // Samples, volume, (the 3 mm threshold of a velocity isotherm), stocks, no dilution series.
+    const std::string threshold = c.type == ISOTHERM ? "answer text 1\n" : "";
+    Run(Drag(-7, -7, -5, -5, "answer text 6\nanswer text 440\n" + threshold +
+                                 "answer text 10\nanswer text 10\nanswer no\n"));
+    std::vector<float> a, b;
+    for (int i = 1; i <= 6; ++i) {
+      float la, lb;
+      ASSERT_TRUE(pMainConcPlaneIsotherm->GetISOPSampleTrajConc(i, true, &la, &lb));
+      a.push_back(std::pow(10.0f, la));
+      b.push_back(std::pow(10.0f, lb));
+    }
+    Run("click " + Button(8) + "\n");
+    ASSERT_FALSE(GenerationPending());
+    const std::string data = Folder() + "_" + name + ".xp/" + name + "_1." + c.extension;
+    ASSERT_TRUE(fs::exists(data));
+    EXPECT_FALSE(fs::exists(Folder() + name));
+    ++slot;
+    ASSERT_EQ(GetNExpAllocated(), slot);
+    const CExperiment& x = *ExperimentInSlot(slot);
+    EXPECT_EQ(x.ExperimentType, c.type);
+    ASSERT_EQ(x.NDAT[1], 6);
+    for (int j = 1; j <= 6; ++j) {
+      EXPECT_NEAR(x.ppCAData[1][j], a[size_t(j - 1)], 1e-6 * a[size_t(j - 1)] + 1e-12) << j;
+      EXPECT_NEAR(x.ppCBData[1][j], b[size_t(j - 1)], 1e-6 * b[size_t(j - 1)] + 1e-12) << j;
+      EXPECT_TRUE(std::isfinite(x.ppAData[1][j])) << j;
+    }
+    // Formats B and C as printed.
+    std::ifstream in(data);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    auto columns = [](const std::string& line) {
+      std::istringstream s(line);
+      int n = 0;
+      for (double v; s >> v;) ++n;
+      return n;
+    };
+    if (c.command == 1017) {
+      ASSERT_EQ(lines.size(), 1u + 3 + 1 + 6);
+      EXPECT_EQ(lines[0], "CALIBRATION");
+      EXPECT_EQ(lines[1], "0.500000 1.000000");  // µM of B (read in M, written back) and signal
+      EXPECT_EQ(lines[4], "COMPETITION_DATA");
+      for (size_t k = 5; k < lines.size(); ++k) EXPECT_EQ(columns(lines[k]), 3) << lines[k];
+    } else if (c.command == 1013) {
+      ASSERT_EQ(lines.size(), 6u + 1 + 6);
+      for (size_t k = 0; k < 6; ++k) EXPECT_EQ(columns(lines[k]), 3) << lines[k];
+      EXPECT_EQ(lines[6], "CONFIDENCE");
+      for (size_t k = 7; k < lines.size(); ++k) EXPECT_EQ(columns(lines[k]), 2) << lines[k];
+    } else {
+      ASSERT_EQ(lines.size(), 6u);
+      for (const std::string& line : lines) EXPECT_EQ(columns(line), 3) << line;
+    }
+  }
+}
+
+// An equilibrium generation with the simulation defaults: three speeds proposed from the molar
+// masses of A + B <-> AB (the complex AB the largest), scans at 100000 s, zero outside the cell.
+TEST_F(GenerateScriptTest, EquilibriumGenerationProposesItsSpeeds) {
+  const std::string xp = Folder() + "SimSE_1.xp";
+  Run("answer text " + xp + "\ncommand 581\n");
+  ASSERT_TRUE(GenerationPending());
+  EXPECT_TRUE(bSedEqMassConservation);
+  ASSERT_TRUE(pMainConcPlaneIsotherm && pMainConcPlaneIsotherm->bSEPickTrajectories);
+  Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
+  Run("click " + Button(8) + "\n");
+  EXPECT_FALSE(GenerationPending());
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_TRUE(fs::exists(Folder() + "_SimSE_1.xp/SimSE_1_" + std::to_string(i) + ".r00")) << i;
+  ASSERT_EQ(GetNExpAllocated(), 1);
+  const CExperiment& x = *ExperimentInSlot(1);
+  EXPECT_EQ(x.ExperimentType, MULTISEDEQ);
+  ASSERT_EQ(x.NFILES, 3);
+  const auto speeds = generate_math::EquilibriumSpeeds(4, 1.005, 0.73, 6.7f, 7.2f,
+                                                       std::min(AssocMassA, AssocMassB),
+                                                       AssocMassA + AssocMassB);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_FLOAT_EQ(x.pAllParams[i].Omega, speeds[size_t(i - 1)]) << i;
+    EXPECT_NEAR(x.pAllParams[i].ElapsedSeconds, 1e5, 10) << i;  // as the file holds it
+  }
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= x.NDAT[i]; ++j)
+      if (x.ppRData[i][j] < 6.7f - 1e-4f || x.ppRData[i][j] > 7.2f + 1e-4f)
+        EXPECT_LT(std::fabs(x.ppAData[i][j]), 6 * 0.005) << i << " " << j;
 }
 
 }  // namespace
