@@ -16,37 +16,14 @@
 #include "plot/screen_button.h"
 #include "plot/winplot.h"
 #include "shell/script_driver.h"
-#include "shell_fixture.h"
+#include "generate_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class GenerateConfigTest : public ShellTest {
+class GenerateConfigTest : public GenerateTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    w = &Start();
-    Run("command 267\n");
-  }
-  void TearDown() override {
-    delete pMainConcPlaneIsotherm;  // a plane still waiting when the test ends
-    pMainConcPlaneIsotherm = nullptr;
-    ShellTest::TearDown();
-  }
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*w, script);
-    ASSERT_TRUE(r.ok) << r.error;
-  }
-  static std::string At(float x, float y) {
-    const CWINPlot& p = *pMainConcPlaneIsotherm->pISOPPlot;
-    return std::to_string(p.RToX(x)) + " " + std::to_string(p.ODToY(y));
-  }
-  static std::string Button(int i) {
-    const CScreenButton& b = *pMainConcPlaneIsotherm->ppISOPButtons[i];
-    return std::to_string((b.xlower + b.xupper) / 2) + " " +
-           std::to_string((b.yupper + b.ylower) / 2);
-  }
   void LoadIsotherm() {
     Run("answer files " + testing_support::AnalysisPath("4-isotherm/sw.isotherm") +
         "\nanswer dialog 471=0.03 737=1 ok\ncommand 735\n");
@@ -59,7 +36,6 @@ class GenerateConfigTest : public ShellTest {
   static bool Has(const std::vector<std::string>& v, const std::string& text) {
     return std::find(v.begin(), v.end(), text) != v.end();
   }
-  TXLAWindow* w = nullptr;
 };
 
 TEST_F(GenerateConfigTest, ConfigurationFolderByWhatIsOpen) {

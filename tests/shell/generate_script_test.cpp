@@ -19,47 +19,15 @@
 #include "plot/screen_button.h"
 #include "plot/winplot.h"
 #include "shell/script_driver.h"
-#include "shell_fixture.h"
+#include "generate_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class GenerateScriptTest : public ShellTest {
+class GenerateScriptTest : public GenerateTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    w = &Start();
-    gausdevGenerator = Ranlim32{20261215};
-    gausdevSeeded = true;
-    gausdevPending = false;
-    Run("command 267\n");  // A + B <-> AB
-  }
-  void TearDown() override {
-    delete pMainConcPlaneIsotherm;  // a plane still waiting when the test ends
-    pMainConcPlaneIsotherm = nullptr;
-    ShellTest::TearDown();
-  }
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*w, script);
-    ASSERT_TRUE(r.ok) << r.error;
-  }
-  static std::string At(float x, float y) {
-    const CWINPlot& p = *pMainConcPlaneIsotherm->pISOPPlot;
-    return std::to_string(p.RToX(x)) + " " + std::to_string(p.ODToY(y));
-  }
-  static std::string Button(int i) {
-    const CScreenButton& b = *pMainConcPlaneIsotherm->ppISOPButtons[i];
-    return std::to_string((b.xlower + b.xupper) / 2) + " " +
-           std::to_string((b.yupper + b.ylower) / 2);
-  }
-  // A right drag on the plane from (a0, b0) to (a1, b1), log10 M; answers for its prompts first.
-  std::string Drag(float a0, float b0, float a1, float b1, const std::string& answers) {
-    return "down R " + At(a0, b0) + "\nmove " + At((a0 + a1) / 2, (b0 + b1) / 2) + "\n" +
-           answers + "up R " + At(a1, b1) + "\n";
-  }
   std::string Folder() const { return TEMPPATH + "simconfig1.velcaro/"; }
-  TXLAWindow* w = nullptr;
 };
 
 // Langmuir binding of B to immobilised A: S K b / (1 + K b).
