@@ -77,8 +77,11 @@ struct ExperimentIsotherm {
   void ReleaseIsothermSets(int nsets) {
     using namespace experiment_storage;
     for (float*** rows : {&ppCAData, &ppCBData, &ppCCData, &ppPrettyCAData, &ppPrettyCBData,
-                          &ppPrettyCCData, &ppPrettyFit, &ppCalibAnalyteConc, &ppCalibSignal})
+                          &ppPrettyCCData, &ppPrettyFit})
       FreeFloatRows(*rows, nsets);
+    // A template without data sets still holds its one calibration set.
+    for (float*** rows : {&ppCalibAnalyteConc, &ppCalibSignal})
+      FreeFloatRows(*rows, nsets > 1 ? nsets : 1);
     FreeIVec(PrettyNDAT);
     FreeIVec(CalibNDAT);
   }

@@ -287,8 +287,7 @@ void CXConcPlaneIsotherm::ISOPButtonActions(int which, platform::AppWindow* w) {
         return;
       }
       if (bISOPUserMouseTraj) {
-        // The generators are not built yet: a loaded experiment's plane hands its samples to
-        // the generators' holders all the same.
+        if (!bISOPWaitingForReturn && !AfterthoughtSetupGraphic2compIsothermConcs(w)) return;
         DeleteIsoPPlot(false);
         ReturnSimulationConcs(w, !titration);
         return;

@@ -14,6 +14,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/template_experiments.h"
+#include "explorer/generate.h"
 #include "explorer/plane_isotherm.h"
 #include "explorer/stand_ins.h"
 #include "explorer/state.h"
@@ -317,11 +318,17 @@ void CXConcPlaneIsotherm::ReturnSimulationConcs(platform::AppWindow* w, bool bma
   CXConcPlaneIsothermFollowUp(w, true);
 }
 
-void CXConcPlaneIsothermFollowUp(platform::AppWindow* w, bool) {
+void CXConcPlaneIsothermFollowUp(platform::AppWindow* w, bool withsimulation) {
+  auto finish = [&](const CXConcPlaneIsotherm* p) {
+    if (p && p->bISOPWaitingForReturn)
+      withsimulation ? FinishSimulation(w) : FinishWithoutSimulations(w);
+  };
   if (ConcPlaneSimulateXPNumber == 0) {
+    finish(pMainConcPlaneIsotherm);
     delete pMainConcPlaneIsotherm;
     pMainConcPlaneIsotherm = nullptr;
   } else if (ConcPlaneSimulateXPNumber <= iMaxExp) {
+    finish(ppAllConcPlanes ? ppAllConcPlanes[ConcPlaneSimulateXPNumber] : nullptr);
     CloseAllExperimentPlanes();
   }
   for (int s = 1; s <= iMaxExp; ++s)

@@ -49,6 +49,11 @@ class CXConcPlaneIsotherm {
   bool SetupXConcPlaneIsothermGivenData(platform::AppWindow* w, CExperiment* pSimExp,
                                         bool withoutput);
   void AddXpTemplate(CExperiment* xp);
+  // A loaded experiment's plane becomes a generator source: the generator prepares its template
+  // from the experiment and the plane waits for the hand-back; false when it was abandoned.
+  bool AfterthoughtSetupGraphic2compIsothermConcs(platform::AppWindow* w);
+  // The simulated heats of the planned titration drawn beside the release point (canvas units).
+  void PreviewITCTitration(platform::AppWindow* w, int xclick, int yclick);
 
   // ---- Map ----
   bool MakeISOPPlot(platform::AppWindow* w);

@@ -16,6 +16,7 @@
 #include "experiment/experiment.h"
 #include "experiment/injection_concentrations.h"
 #include "explorer/plane_isotherm.h"
+#include "plot/winplot.h"
 #include "explorer/plane_planner.h"
 #include "explorer/stand_ins.h"
 #include "explorer/state.h"
@@ -188,6 +189,8 @@ void CXConcPlaneIsotherm::ISOPMouseTrajEnd(float x, float y, platform::AppWindow
     }
   }
   MakeISOPPlot(w);
+  if (bISOPUserMouseTraj && IsTitrationTemplate() && pISOPPlot)
+    PreviewITCTitration(w, pISOPPlot->RToX(x), pISOPPlot->ODToY(y));
 }
 
 void CXConcPlaneIsotherm::PlanTitrationDrag(platform::AppWindow* w) {

@@ -45,8 +45,20 @@ float& bPPUserMouseYStart = S.bPPUserMouseYStart;
 float& bPPUserMouseXEnd = S.bPPUserMouseXEnd;
 float& bPPUserMouseYEnd = S.bPPUserMouseYEnd;
 float& PPUserMouse3MMThresholdMGML = S.PPUserMouse3MMThresholdMGML;
+CExperiment*& pSIMParameterTemplateXP = S.pSIMParameterTemplateXP;
+int& iSIMTemplateXP = S.iSIMTemplateXP;
+float** const ppSIMcavecs = &S.SIMcavec;
+float** const ppSIMcbvecs = &S.SIMcbvec;
+float** const ppSIMccvecs = &S.SIMccvec;
+std::string& SimSavePath = S.SimSavePath;
+std::string& SimConfigName = S.SimConfigName;
+float& SimITCmixcellratio = S.SimITCmixcellratio;
+float& SimITCmixsyringeratio = S.SimITCmixsyringeratio;
 
 void ResetExplorerState() {
   ReleasePSPPlot();
+  delete[] S.SIMcavec;
+  delete[] S.SIMcbvec;
+  delete[] S.SIMccvec;
   S = ExplorerState();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 class CWINPlot;
+class CExperiment;
 struct PSPPlotStore;  // explorer/psp_plot.h
 
 struct ExplorerState {
@@ -57,6 +58,21 @@ struct ExplorerState {
   float bPPUserMouseXStart = 0, bPPUserMouseYStart = 0;
   float bPPUserMouseXEnd = 0, bPPUserMouseYEnd = 0;
   float PPUserMouse3MMThresholdMGML = 1;  // mg/ml above which a sample takes 1/4 volume
+
+  // ---- The experiment generators (explorer/generate.h) ----
+  // Template of the generation under way (null: none); it lives in slot iSIMTemplateXP of the
+  // experiment set, which owns it, until the finishing empties the slot.
+  CExperiment* pSIMParameterTemplateXP = nullptr;
+  int iSIMTemplateXP = 0;  // its slot (1-based)
+  // Hand-back vectors: 1-based molar totals of A, B, C of the chosen series (iSIMnpoints
+  // entries), owned here; the explorer replaces them through ppSIMcavecs and its kin.
+  float* SIMcavec = nullptr;
+  float* SIMcbvec = nullptr;
+  float* SIMccvec = nullptr;
+  std::string SimSavePath;    // experiment file to generate (".xp")
+  std::string SimConfigName;  // configuration file of the generation (simconfig<n>.velcaro)
+  float SimITCmixcellratio = 0;     // premixed cell: second component / first
+  float SimITCmixsyringeratio = 0;  // premixed syringe: the same ratio
 };
 
 ExplorerState& TheExplorerState();
@@ -76,6 +92,14 @@ extern int &ConcPlaneSimulateXPNumber, &SimITCtype, &SimITCnInjections, &iSIMnpo
 extern float &SimITCtotinjfraction, &SimITCInjVols, &SimITCsyringconc, &SimITCcellconc;
 extern float &bPPUserMouseXStart, &bPPUserMouseYStart, &bPPUserMouseXEnd, &bPPUserMouseYEnd;
 extern float& PPUserMouse3MMThresholdMGML;
+extern CExperiment*& pSIMParameterTemplateXP;
+extern int& iSIMTemplateXP;
+extern float** const ppSIMcavecs;
+extern float** const ppSIMcbvecs;
+extern float** const ppSIMccvecs;
+extern std::string &SimSavePath, &SimConfigName;
+extern float &SimITCmixcellratio, &SimITCmixsyringeratio;
 
-// Restores every built-in default (a shown plot is released without a repaint).
+// Restores every built-in default (a shown plot is released without a repaint; the hand-back
+// vectors are freed; a template still in a slot belongs to the experiment set).
 void ResetExplorerState();

@@ -33,12 +33,18 @@ class AppWindow : public Window {
   virtual bool GetASavePath(char* buffer, int size, const char* title,
                             const char* defaultExtension) = 0;
   virtual bool ValidatePath(std::string& path, bool askUser) = 0;
+  // The save dialog started on the path in buffer (its folder and name); the choice replaces it.
+  virtual bool SuggestASavePath(char* path, int size, const char* unused,
+                                const char* defaultExtension) = 0;
 
   // ---- Configuration ----
   virtual void ConfigUnknown() = 0;  // changed since last saved or read
   virtual void TmpUpateConfig() = 0;  // the backup copy during fits
   virtual bool ReadConfigFromFile(const char* path) = 0;
   virtual bool DeepCopyConfig(const char* path) = 0;
+  // The configuration written at path with every experiment saved beside it under a new name.
+  virtual bool DeepSaveConfig(const char* path) = 0;
+  virtual void CmUpdateConfig() = 0;  // command 819: the current configuration saved again
   virtual void MakeConfigCurrent(const std::string& path) = 0;
   virtual bool ReadGlobalParams(const char* filename, bool withwarning) = 0;
   virtual bool SetDefaultModel(int key) = 0;

@@ -17,6 +17,7 @@
 #include "numeric/state.h"
 #include "platform/files.h"
 #include "platform/services.h"
+#include "explorer/state.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -48,12 +49,17 @@ int LinkAt(const std::vector<int>& links, int s) {
 void WriteExperimentRows(TXLAWindow* w, const std::string& path, std::string& out) {
   const bool copyOnly = bMakeDeepCopyConfig || bDoNotRenameXps;
   bool deepSave = bMakeDeepSaveConfig;
-  for (int s = 1; s <= iMaxExp; ++s) {
+  // A generator's pending template holds dummy data: it is not saved.
+  auto saved = [](int s) {
     CExperiment* x = ExperimentInSlot(s);
+    return x == pSIMParameterTemplateXP ? nullptr : x;
+  };
+  for (int s = 1; s <= iMaxExp; ++s) {
+    CExperiment* x = saved(s);
     if (x && !x->bKnowExperimentFileName && !copyOnly) deepSave = true;
   }
   for (int s = 1; s <= iMaxExp; ++s) {
-    CExperiment* x = ExperimentInSlot(s);
+    CExperiment* x = saved(s);
     if (!x) continue;
     char unnamed[32];
     std::snprintf(unnamed, sizeof unnamed, "xp%d.xp", s);

@@ -13,6 +13,7 @@
 
 #include "evaluation/meniscus_bottom_ranges.h"
 #include "experiment/experiment.h"
+#include "explorer/generate.h"
 #include "explorer/psp_plot.h"
 #include "explorer/stand_ins.h"
 #include "explorer/state.h"
@@ -47,11 +48,11 @@ void CloseExplorersAndEbel(TXLAWindow& w) {
   for (int k = 1; k <= iMaxExp && ppAllConcPlanes; ++k)
     if (PlaneExplorerShown(SlotPlane(k))) ExperimentButtonAction(&w, k, 5);
   if (PlaneExplorerShown(pMainConcPlaneIsotherm)) {
-    FinishWithoutSimulationsIfTemplate();
+    if (GenerationPending()) FinishWithoutSimulations(&w);
     DeleteIsoPPlot(pMainConcPlaneIsotherm, true);
   }
   if (VolumeExplorerShown()) {
-    FinishWithoutSimulationsIfTemplate();
+    if (GenerationPending()) FinishWithoutSimulations(&w);
     DeleteIsoPPlot3d(pMainConcVolumeIsotherm, true);
   }
   if (EbelPlotShown()) DeleteIsoPPlot3d(pCEbelPlot, true);

@@ -205,7 +205,7 @@ class TXLAWindow : public platform::AppWindow {
   // Writes the configuration (and its "_PAR" and "_PRIOR" companions) at path as the writer's
   // switches ask; false, after a message, when it could not be written (the old file stays).
   bool SaveConfigToFile(const char* path);
-  bool DeepSaveConfig(const char* path);
+  bool DeepSaveConfig(const char* path) override;
   bool DeepCopyConfig(const char* path) override;
   bool SaveConfigToFileWithXpAbsolute(const char* path);
   // Reads a configuration (following a "CALL " line); true when it was read and applied. A file
@@ -227,7 +227,7 @@ class TXLAWindow : public platform::AppWindow {
   void CmSaveConfig();
   void CmReadConfig();
   void CmResetDefaultConfig();
-  void CmUpdateConfig();
+  void CmUpdateConfig() override;
   void CmDeepCopyConfig();
   void CmCopyConfigToClpb();
   void CmPasteConfigFromClpb();
@@ -363,6 +363,15 @@ class TXLAWindow : public platform::AppWindow {
   void CmDisplaySurfCompIsoxp();  // command 1018: the concentration planes of all experiments
   void CmPlotIsotherm3D();
   void CmPlotIsotherm2D();
+  // The Generate menu (579, 581, 1012 to 1017): simulated experiments (explorer/generate.h).
+  void CmGenerateITCxp();
+  void CmGenerateSExp();
+  void CmGenerateSVxp();
+  void CmGenerateSVIsoxp();
+  void CmGenerateAnisoIsoxp();
+  void CmGenerateSpectroscopyIsoxp();
+  void CmGenerateSurfBindIsoxp();
+  void CmGenerateSurfCompIsoxp();
   // Command 525 and the per-experiment dialog of experiment x (a loaded slot).
   void CmModifyExperiments();
   void CmModifyExperiment(int x) override;
@@ -454,7 +463,8 @@ class TXLAWindow : public platform::AppWindow {
                     const char* defaultExtension) override;
   // Save dialog of its own that opens in the directory of path with path proposed; on OK the
   // choice replaces path. The third argument is not used.
-  bool SuggestASavePath(char* path, int size, const char* unused, const char* defaultExtension);
+  bool SuggestASavePath(char* path, int size, const char* unused,
+                        const char* defaultExtension) override;
   // path when the file exists; otherwise null, or with askUser the user may locate it.
   char* ValidatePath(char* path, int size, bool askUser);
   // The same on a string: true when path names an existing file (the one the user located,

@@ -83,7 +83,6 @@ void DeleteIsoPPlot3d(CXEbelPlotFigure* e, bool) {
   RecordViewStandIn("EbelDeleteIsoPPlot3d");
   if (e) e->bShowPlot = false;
 }
-void FinishWithoutSimulationsIfTemplate() {}
 void KillPPMovie() {
   RecordViewStandIn("KillPPMovie");
   bShowPPMovie = false;

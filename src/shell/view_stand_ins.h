@@ -44,9 +44,6 @@ void DeletePPPlot(bool withButtons);                             // hides the ma
 void DeleteIsoPPlot(CXConcPlaneIsotherm* e, bool withButtons);   // hides the explorer
 void DeleteIsoPPlot3d(CXConcVolumeIsotherm* e, bool withButtons);
 void DeleteIsoPPlot3d(CXEbelPlotFigure* e, bool withButtons);
-// Ends the explorers' simulations when a simulation template experiment exists (none exists
-// before the generators are built).
-void FinishWithoutSimulationsIfTemplate();
 void KillPPMovie();
 void RemoveITCSelectionButtons(CXConcVolumeIsotherm* e);  // forgets the bank
 // Draws the explorer's user trajectory again over the current slice.

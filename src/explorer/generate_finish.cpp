@@ -1,0 +1,102 @@
+// Finishing a generation from the handed-back series, or abandoning it.
+#include <cstdio>
+
+#include "config/state.h"
+#include "experiment/experiment.h"
+#include "experiment/last_directory.h"
+#include "explorer/generate.h"
+#include "explorer/generate_internal.h"
+#include "explorer/state.h"
+#include "model/state.h"
+#include "platform/app_window.h"
+
+const char* GeneratedDataFilePattern(const CExperiment& t);  // generate_writers.cpp
+
+namespace {
+
+void ReleaseSeries() {
+  for (float** v : {ppSIMcavecs, ppSIMcbvecs, ppSIMccvecs}) {
+    delete[] *v;
+    *v = nullptr;
+  }
+  iSIMnpoints = 0;
+}
+
+// The template out of the set (its own slot only) and deleted.
+void DropTemplate() {
+  CExperiment* t = pSIMParameterTemplateXP;
+  if (!t) return;
+  const int s = t->iExperimentNumber;
+  if (ppAllExperiments && s >= 1 && s <= iMaxExp && ppAllExperiments[s] == t)
+    ppAllExperiments[s] = nullptr;
+  delete t;
+  pSIMParameterTemplateXP = nullptr;
+  CheckXpTypes();
+}
+
+}  // namespace
+
+void FinishWithoutSimulations(platform::AppWindow* w) {
+  DropTemplate();
+  RepaintMainWindow(w);
+}
+
+void FinishSimulation(platform::AppWindow* w) {
+  CExperiment* t = pSIMParameterTemplateXP;
+  const char* pattern = t ? GeneratedDataFilePattern(*t) : nullptr;
+  const int n = iSIMnpoints;
+  float *cA = *ppSIMcavecs, *cB = *ppSIMcbvecs, *cC = *ppSIMccvecs;
+  if (!t || !pattern || n < 1 || !cA || !cB || !cC) {
+    FinishWithoutSimulations(w);
+    ReleaseSeries();
+    return;
+  }
+  const bool scans = t->ExperimentType == SEDVELOCITY || t->ExperimentType == MULTISEDEQ;
+  bool ready = true;
+  if (scans) {
+    if (t->pLocalConcentrations) {
+      t->pLocalConcentrations[1] = cA[1];
+      t->pLocalConcentrations[2] = cB[1];
+      t->pLocalConcentrations[3] = cC[1];
+    }
+    ready = t->NFILES > 0;
+  } else {
+    // The data sets replace the calibration arrays; a competition template keeps its own.
+    const bool competition = t->ExperimentType == SPRSOLCOMP;
+    generate_detail::Calibration calibration;
+    if (competition) calibration = generate_detail::TakeCalibration(*t);
+    ready = t->CreateDummyDataStructures(1, n, cA, cB, cC);
+    if (competition) generate_detail::PutCalibration(*t, calibration);
+  }
+  const PathParts p = SplitPath(SimSavePath);
+  if (ready && t->pDataDirectory) {
+    std::snprintf(t->pDataDirectory, experiment_storage::kPathChars, "%s%s%s/", p.drive.c_str(),
+                  p.dir.c_str(), p.name.c_str());
+    t->bIsActive = true;
+    for (int i = 1; i <= t->NFILES; ++i)
+      std::snprintf(t->ppDataFileNames[i], experiment_storage::kFileNameChars, pattern,
+                    p.name.c_str(), i);
+    if (t->ExperimentType == ITC) TranslateSimITCConditions(t);
+  }
+  const bool written = ready && WriteGeneratedExperiment(w, SimSavePath.c_str(), t);
+  DropTemplate();
+  ReleaseSeries();
+  if (!written) {
+    RepaintMainWindow(w);
+    return;
+  }
+  bAddExperimentSILENCED = true;
+  AddExperiment(w, SimSavePath.c_str());
+  bAddExperimentSILENCED = false;
+  bConfigKnown = true;
+  CurrentConfigPath = SimConfigName;
+  const bool relative = bMakeConfigDirsRelative;
+  bMakeConfigDirsRelative = true;
+  bXPAlreadyInPlace = true;
+  if (w) w->CmUpdateConfig();
+  bXPAlreadyInPlace = false;
+  bMakeConfigDirsRelative = relative;
+  if (w) w->MakeConfigCurrent(SimConfigName);
+  CheckXpTypes();
+  RepaintMainWindow(w);
+}

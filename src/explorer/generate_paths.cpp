@@ -1,0 +1,87 @@
+// The generation's configuration folder simconfig<n>.velcaro: in the temp folder while no
+// configuration is known, inside a folder named like the known configuration otherwise, or the
+// open generated configuration itself.
+#include <cstdio>
+#include <filesystem>
+
+#include "config/state.h"
+#include "experiment/last_directory.h"
+#include "explorer/generate.h"
+#include "model/state.h"
+#include "numeric/messages.h"
+#include "platform/app_window.h"
+#include "platform/services.h"
+#include "shell/state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Numbered(const std::string& folder, int n) {
+  const std::string name = "simconfig" + std::to_string(n) + ".velcaro";
+  return folder + name + "/" + name;
+}
+
+std::string FolderOfFile(const std::string& path) {
+  const PathParts p = SplitPath(path);
+  return p.drive + p.dir;
+}
+
+// The first free numbered configuration under folder (ending in '/'), its folder made new;
+// empty after the message when that folder cannot be made.
+std::string NewNumberedConfig(platform::AppWindow* w, const std::string& folder) {
+  std::string path;
+  for (int n = 1;; ++n) {
+    path = Numbered(folder, n);
+    if (!file_exists(path.c_str())) break;
+  }
+  std::error_code ec;
+  if (!fs::create_directory(fs::path(path).parent_path(), ec) || ec) {
+    platform::MessageBox("could not create new config directory", "", platform::Buttons::Ok,
+                         platform::Icon::None, AsPlatformWindow(w));
+    return {};
+  }
+  return path;
+}
+
+}  // namespace
+
+bool IsGeneratedConfigPath(const std::string& path) {
+  const std::string folder = fs::path(path).parent_path().filename().string();
+  const std::string head = "simconfig", tail = ".velcaro";
+  if (folder.size() <= head.size() + tail.size() || folder.rfind(head, 0) != 0 ||
+      folder.compare(folder.size() - tail.size(), tail.size(), tail) != 0)
+    return false;
+  for (size_t k = head.size(); k < folder.size() - tail.size(); ++k)
+    if (folder[k] < '0' || folder[k] > '9') return false;
+  return true;
+}
+
+bool PrepareConfigPaths(platform::AppWindow* w, std::string& config, std::string& proposal,
+                        const char* base) {
+  std::string W;
+  if (!bConfigKnown) {
+    W = NewNumberedConfig(w, TEMPPATH);
+    if (W.empty()) return false;
+  } else if (IsGeneratedConfigPath(CurrentConfigPath)) {
+    W = CurrentConfigPath;
+  } else {
+    const PathParts p = SplitPath(CurrentConfigPath);
+    const std::string beside = p.drive + p.dir + p.name;
+    std::error_code ec;
+    fs::create_directory(beside, ec);
+    W = NewNumberedConfig(w, beside + "/");
+    if (W.empty()) return false;
+  }
+  if (W != CurrentConfigPath) {
+    CurrentConfigPath = W;
+    if (w) w->DeepSaveConfig(W.c_str());
+  }
+  config = W;
+  const std::string folder = FolderOfFile(W);
+  for (int m = 1;; ++m) {
+    proposal = folder + base + "_" + std::to_string(m) + ".xp";
+    if (!file_exists(proposal.c_str())) break;
+  }
+  return true;
+}

@@ -1,0 +1,416 @@
+// The writers of generated experiments: the model evaluated on the template, Gaussian noise, the
+// data file(s) of the kind written into a temporary folder named like the experiment file, the
+// data loaded as an experiment, saved with copies of its data in "_<name>.xp" beside the
+// experiment file, and the temporary files and the loaded experiment removed again.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "experiment/experiment.h"
+#include "experiment/injection_concentrations.h"
+#include "experiment/itc_file.h"
+#include "experiment/last_directory.h"
+#include "experiment/scan_writers.h"
+#include "experiment/synthetic_output.h"
+#include "experiment/template_experiments.h"
+#include "explorer/generate.h"
+#include "explorer/generate_internal.h"
+#include "explorer/plane_isotherm.h"
+#include "explorer/state.h"
+#include "model/state.h"
+#include "numeric/random.h"
+#include "platform/app_window.h"
+#include "platform/files.h"
+#include "platform/services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Noise { kData, kFit, kSpectroscopy, kScans, kTitration };
+enum class Format { kSurfBind, kSurfComp, kTitration, kAnisotropy, kSpectroscopy, kPartial, kScans };
+
+struct WriterKind {
+  DATATYPE data;  // NONE: any data type
+  EXPERIMENTTYPE type;
+  const char* pattern;  // data-file name from the experiment's name and the set's index
+  Format format;
+  Noise noise;
+  void (*copy)(const CExperiment& t, CExperiment& x);
+};
+
+void CopyCommon(const CExperiment& t, CExperiment& x) {
+  x.fRT = t.fRT;
+  x.fAverageTemperature = t.fAverageTemperature;
+  x.ExperimentalNoise = t.ExperimentalNoise;
+  if (x.pLocalConcentrations && t.pLocalConcentrations)
+    for (int k = 1; k <= 3; ++k) x.pLocalConcentrations[k] = t.pLocalConcentrations[k];
+  x.xExtinctionCoeffA = t.xExtinctionCoeffA;
+  x.xExtinctionCoeffB = t.xExtinctionCoeffB;
+  x.xExtinctionCoeffC = t.xExtinctionCoeffC;
+  x.DataType = t.DataType;
+  x.bBufferStandardConditionsWarned = true;
+}
+void CopySurfBind(const CExperiment& t, CExperiment& x) { CopyCommon(t, x); }
+void CopySurfComp(const CExperiment& t, CExperiment& x) {
+  CopyCommon(t, x);
+  x.SurfCompBindFreeA = t.SurfCompBindFreeA;
+  x.SurfCompBindFreeB = t.SurfCompBindFreeB;
+  x.SurfCompBindFreeC = t.SurfCompBindFreeC;
+}
+void CopyTitration(const CExperiment& t, CExperiment& x) {
+  CopyXpITCParameters(const_cast<CExperiment*>(&t), &x);
+  x.VaryITCBaseline = true;
+}
+void CopyAnisotropy(const CExperiment& t, CExperiment& x) {
+  CopyCommon(t, x);
+  x.blocalAutoVaryBaseline = t.blocalAutoVaryBaseline;
+  x.Pathlength = t.Pathlength;
+  if (x.pSpectralChanges && t.pSpectralChanges)
+    for (int k = 1; k <= NMAXSpectralChanges; ++k) x.pSpectralChanges[k] = t.pSpectralChanges[k];
+}
+void CopySpectroscopy(const CExperiment& t, CExperiment& x) {
+  CopyAnisotropy(t, x);
+  x.bAnisotropyIsothermAveraging = t.bAnisotropyIsothermAveraging;
+  x.bNormalizeSpectroscopyData = t.bNormalizeSpectroscopyData;
+  x.bNoIsothermAveragingForSpectroscopy = t.bNoIsothermAveragingForSpectroscopy;
+}
+void CopyVelocityIsotherm(const CExperiment& t, CExperiment& x) {
+  CopyCommon(t, x);
+  x.fBufferDensity = t.fBufferDensity;
+  x.fBufferViscosity = t.fBufferViscosity;
+  x.fBufferRelativeViscosity = t.fBufferRelativeViscosity;
+  x.VBAR = t.VBAR;
+  x.blocalAutoVaryBaseline = t.blocalAutoVaryBaseline;
+  x.Pathlength = t.Pathlength;
+}
+void CopyScansCommon(const CExperiment& t, CExperiment& x, bool ranges) {
+  x.Rotor = t.Rotor;
+  x.fBufferDensity = t.fBufferDensity;
+  x.VBAR = t.VBAR;
+  x.xBaseline = t.xBaseline;
+  x.ExperimentalNoise = t.ExperimentalNoise;
+  x.blocalAutoVaryBaseline = t.blocalAutoVaryBaseline;
+  x.blocalFitRINoise = t.blocalFitRINoise;
+  x.blocalFitTimeIndepNoise = t.blocalFitTimeIndepNoise;
+  x.FitLeftLim = t.FitLeftLim;
+  x.FitRightLim = t.FitRightLim;
+  x.Meniscus = t.Meniscus;
+  x.Bottom = t.Bottom;
+  if (ranges) {
+    x.MAXMENISCUS = t.MAXMENISCUS;
+    x.MINMENISCUS = t.MINMENISCUS;
+    x.MAXBOTTOM = t.MAXBOTTOM;
+    x.MINBOTTOM = t.MINBOTTOM;
+  }
+  x.SetFitLeftLimIndices();
+  x.SetFitRightLimIndices();
+  if (x.pLocalConcentrations && t.pLocalConcentrations)
+    for (int k = 1; k <= 3; ++k) x.pLocalConcentrations[k] = t.pLocalConcentrations[k];
+  x.xExtinctionCoeffA = t.xExtinctionCoeffA;
+  x.xExtinctionCoeffB = t.xExtinctionCoeffB;
+  x.xExtinctionCoeffC = t.xExtinctionCoeffC;
+  x.bBufferStandardConditionsWarned = true;
+}
+void CopyVelocity(const CExperiment& t, CExperiment& x) { CopyScansCommon(t, x, true); }
+void CopyEquilibrium(const CExperiment& t, CExperiment& x) { CopyScansCommon(t, x, false); }
+
+constexpr DATATYPE kAnyData = static_cast<DATATYPE>(-1);
+const WriterKind kWriters[] = {
+    {SURFTITRATION, SURFBIND, "%s_%d.surfiso", Format::kSurfBind, Noise::kData, CopySurfBind},
+    {SURFCOMPISOTHERM, SPRSOLCOMP, "%s_%d.sprsolc", Format::kSurfComp, Noise::kData, CopySurfComp},
+    {ANISOTROPISOTHERM, ANISOTROPY, "%s_%d.faniso", Format::kAnisotropy, Noise::kFit, CopyAnisotropy},
+    {TITRATION, ITC, "%s_%d.dat", Format::kTitration, Noise::kTitration, CopyTitration},
+    {kAnyData, ISOTHERM, "%s_%d.isotherm", Format::kPartial, Noise::kFit, CopyVelocityIsotherm},
+    {FLUORQUENCHISOTHERM, FLUORESCENCEBIND, "%s_%d.siso", Format::kSpectroscopy, Noise::kSpectroscopy,
+     CopySpectroscopy},
+    {ABSORBANCE, SEDVELOCITY, "%s_%d.r00", Format::kScans, Noise::kScans, CopyVelocity},
+    {ABSORBANCE, MULTISEDEQ, "%s_%d.r00", Format::kScans, Noise::kScans, CopyEquilibrium},
+};
+
+std::string Folder(const CExperiment& t) {
+  std::string f = t.pDataDirectory ? t.pDataDirectory : "";
+  if (!f.empty() && f.back() != '/') f += '/';
+  return f;
+}
+
+// ---- Own formats ----
+std::string Line(const char* format, std::initializer_list<double> values) {
+  char buffer[64];
+  std::string out;
+  const char* f = format;
+  for (double v : values) {
+    std::snprintf(buffer, sizeof buffer, f, v);
+    out += buffer;
+    f = " %f";
+  }
+  return out + "\n";
+}
+
+std::string FormatA(const CExperiment& t) {
+  std::string s;
+  for (int j = 1; j <= t.NDAT[1]; ++j)
+    s += Line("%f", {t.xExtinctionCoeffA, 1e6 * t.ppCBData[1][j], t.ppAData[1][j]});
+  return s;
+}
+
+std::string FormatB(const CExperiment& t) {
+  std::string s = "CALIBRATION\n";
+  const int nc = t.CalibNDAT ? t.CalibNDAT[1] : 0;
+  for (int j = 1; j <= nc; ++j) s += Line("%f", {t.ppCalibAnalyteConc[1][j], t.ppCalibSignal[1][j]});
+  s += "COMPETITION_DATA\n";
+  const bool two = IsTwoComponentInteractingSystem(), three = IsThreeComponentInteractingSystem();
+  for (int j = 1; (two || three) && j <= t.NDAT[1]; ++j) {
+    const double a = 1e6 * t.ppCAData[1][j], b = 1e6 * t.ppCBData[1][j];
+    s += two ? Line("%f", {a, b, t.ppAData[1][j]})
+             : Line("%f", {a, b, 1e6 * t.ppCCData[1][j], t.ppAData[1][j]});
+  }
+  return s;
+}
+
+std::string FormatC(const CExperiment& t) {
+  std::string s;
+  const int n = t.NDAT[1];
+  auto concs = [&](int j, int components) {
+    std::vector<double> v{1e6 * t.ppCAData[1][j]};
+    if (components >= 2) v.push_back(1e6 * t.ppCBData[1][j]);
+    if (components >= 3) v.push_back(1e6 * t.ppCCData[1][j]);
+    return v;
+  };
+  auto line = [](const std::vector<double>& v) {
+    std::string out;
+    char buffer[64];
+    for (size_t k = 0; k < v.size(); ++k) {
+      std::snprintf(buffer, sizeof buffer, k ? " %f" : "%f", v[k]);
+      out += buffer;
+    }
+    return out + "\n";
+  };
+  if (t.DataType == PPOPISOTHERM || t.DataType == GILBERTPOPISO) {
+    char head[120];
+    std::snprintf(head, sizeof head, "%sPARTIAL CONCENTRATION ISOTHERM %d %d\n",
+                  t.DataType == GILBERTPOPISO ? "GILBERT " : "", t.PCIsoNComp, t.PCIsoNSpec);
+    s = head;
+    const int nc = t.PCIsoNComp;
+    const bool usable = t.DataType == PPOPISOTHERM ? (nc >= 1 && nc <= 3) : (nc == 2 || nc == 3);
+    const int sets = t.DataType == PPOPISOTHERM ? t.NFILES : nc;
+    for (int j = 1; usable && j <= n; ++j) {
+      std::vector<double> v = concs(j, nc);
+      for (int i = 1; i <= sets; ++i) v.push_back(t.ppAFit[i][j]);
+      s += line(v);
+    }
+    return s;
+  }
+  const int nc = IsTwoComponentInteractingSystem() ? 2 : IsThreeComponentInteractingSystem() ? 3 : 1;
+  for (int j = 1; j <= n; ++j) {
+    std::vector<double> v = concs(j, nc);
+    v.push_back(t.ppAFit[1][j]);
+    s += line(v);
+  }
+  s += "CONFIDENCE\n";
+  for (int j = 1; j <= n; ++j)
+    s += line({t.ppADataConfidenceLimitDown[1][j], t.ppADataConfidenceLimitUp[1][j]});
+  return s;
+}
+
+bool WriteOwn(platform::AppWindow* w, const std::string& path, const std::string& text) {
+  if (platform::WriteFileAtomically(path, text)) return true;
+  generate_detail::Tell(w, "Attention: could not open " + path);
+  return false;
+}
+
+// ---- Noise ----
+void AddNoise(CExperiment& t, Noise noise) {
+  const float sigma = static_cast<float>(t.ExperimentalNoise);
+  for (int i = 1; i <= t.NFILES; ++i)
+    for (int j = 1; j <= t.NDAT[i]; ++j) {
+      float& fit = t.ppAFit[i][j];
+      switch (noise) {
+        case Noise::kData:
+          t.ppAData[i][j] = fit + gausdev(sigma);
+          break;
+        case Noise::kFit:
+          fit += gausdev(sigma);
+          t.ppAData[i][j] = fit;
+          break;
+        case Noise::kSpectroscopy:
+          t.ppAData[i][j] = fit + gausdev(sigma);
+          fit = t.ppAData[i][j];
+          if (t.ppADataRef && t.ppADataRef[i]) t.ppADataRef[i][j] = fit;
+          break;
+        default:
+          break;
+      }
+      if (t.ppADataConfidenceLimitUp && t.ppADataConfidenceLimitUp[i]) {
+        t.ppADataConfidenceLimitUp[i][j] = fit + sigma;
+        t.ppADataConfidenceLimitDown[i][j] = fit - sigma;
+      }
+    }
+  if (noise == Noise::kSpectroscopy) t.bDataIsOriginal = true;
+}
+
+// ---- Load, save, clean up ----
+// The data written in folder loaded as a new experiment, saved at path with copies of its data,
+// then removed from the set (the user's links kept); the template's slot emptied first, so that
+// the new experiment needs no further slot.
+bool LoadSaveAndRemove(platform::AppWindow* w, const char* path, CExperiment* t,
+                       const std::vector<std::string>& written, EXPERIMENTTYPE kind,
+                       void (*copy)(const CExperiment&, CExperiment&)) {
+  const std::string folder = Folder(*t);
+  auto cleanUp = [&] {
+    std::error_code ec;
+    for (const std::string& name : written) fs::remove(folder + name, ec);
+    fs::remove(fs::path(folder).parent_path(), ec);  // only when empty
+  };
+  if (t->iExperimentNumber >= 1 && t->iExperimentNumber <= iMaxExp &&
+      ppAllExperiments[t->iExperimentNumber] == t)
+    ppAllExperiments[t->iExperimentNumber] = nullptr;
+  std::string names;
+  for (const std::string& name : written) names += (names.empty() ? "" : " ") + name;
+  const bool silent = bLOADSILENT;
+  bLOADSILENT = true;
+  const int slot = AddExperiment(w, folder.c_str(), names.c_str(), kind);
+  CExperiment* x = slot > 0 ? ExperimentInSlot(slot) : nullptr;
+  bool ok = x != nullptr;
+  if (ok) {
+    copy(*t, *x);
+    const bool relative = bMakeConfigDirsRelative;
+    bMakeConfigDirsRelative = true;
+    ok = x->DeepCopyExperimentToDisk(w, path, false);
+    bMakeConfigDirsRelative = relative;
+    ppAllExperiments[slot] = nullptr;
+    delete x;
+    DeleteSlotPlane(slot);
+    CheckXpTypes();
+    if (w) w->UpdateXPDependentMenu();
+  }
+  bLOADSILENT = silent;
+  cleanUp();
+  if (!ok) {
+    std::error_code ec;
+    if (x) {
+      fs::remove(path, ec);
+      const PathParts p = SplitPath(path);
+      fs::remove_all(p.drive + p.dir + "_" + p.name + p.ext, ec);
+    }
+    generate_detail::Tell(w, std::string("could not make the experiment ") + path);
+  }
+  return ok;
+}
+
+bool MakeFolder(platform::AppWindow* w, const CExperiment& t) {
+  std::error_code ec;
+  const std::string folder = Folder(t);
+  fs::create_directories(folder, ec);
+  if (fs::is_directory(folder, ec)) return true;
+  generate_detail::Tell(w, "Attention: could not open " + folder);
+  return false;
+}
+
+const WriterKind* KindOf(const CExperiment& t) {
+  for (const WriterKind& k : kWriters)
+    if (k.type == t.ExperimentType && (k.data == kAnyData || k.data == t.DataType)) return &k;
+  return nullptr;
+}
+
+}  // namespace
+
+// The data-file name pattern of a template's kind (null: no writer).
+const char* GeneratedDataFilePattern(const CExperiment& t) {
+  const WriterKind* k = KindOf(t);
+  return k ? k->pattern : nullptr;
+}
+
+bool WriteGeneratedExperiment(platform::AppWindow* w, const char* path, CExperiment* t) {
+  const WriterKind* k = t ? KindOf(*t) : nullptr;
+  if (!k || !path) return false;
+  if (k->format == Format::kTitration)
+    return NewMakeSimulatedITCxpFromScratch(true, true, w, path, t, float(t->NDAT[1]),
+                                            SimITCInjVols, iSIMTemplateXP);
+  platform::SetCursor(platform::CursorShape::Wait);
+  synthetic_output::EvaluateSyntheticModel(*t, w);
+  platform::SetCursor(platform::CursorShape::Arrow);
+  if (k->noise == Noise::kScans) {
+    for (int i = 1; i <= t->NFILES; ++i)
+      for (int j = 1; j <= t->NDAT[i]; ++j)
+        if (t->ppRData[i][j] < t->Meniscus || t->ppRData[i][j] > t->Bottom) t->ppAFit[i][j] = 0;
+  } else {
+    AddNoise(*t, k->noise);
+  }
+  if (!MakeFolder(w, *t)) return false;
+  const std::string folder = Folder(*t);
+  std::vector<std::string> written;
+  bool ok = true;
+  if (k->format == Format::kScans) {
+    const float sigma = static_cast<float>(t->ExperimentalNoise);
+    for (int i = 1; ok && i <= t->NFILES; ++i) {
+      for (int j = 1; j <= t->NDAT[i]; ++j) t->ppAFit[i][j] += gausdev(sigma);
+      const std::string file = folder + t->ppDataFileNames[i];
+      ok = SaveCurveInXLAFormat(file.c_str(), t->NDAT[i], t->ppRData[i], t->ppAFit[i], nullptr,
+                                "", true, &t->pAllParams[i]);
+      if (ok) written.push_back(t->ppDataFileNames[i]);
+    }
+  } else {
+    const std::string file = folder + t->ppDataFileNames[1];
+    switch (k->format) {
+      case Format::kSurfBind: ok = WriteOwn(w, file, FormatA(*t)); break;
+      case Format::kSurfComp: ok = WriteOwn(w, file, FormatB(*t)); break;
+      case Format::kPartial: ok = WriteOwn(w, file, FormatC(*t)); break;
+      case Format::kAnisotropy: ok = t->SaveAnisotropyIsotherm(file.c_str(), 0); break;
+      default: {
+        // A normalising template re-evaluates without normalisation while writing; the noise
+        // is then drawn there.
+        const float extra = t->bNormalizeSpectroscopyData ? float(t->ExperimentalNoise) : 0.0f;
+        ok = t->SaveSpectroscopyIsotherm(file.c_str(), extra);
+      }
+    }
+    if (ok) written.push_back(t->ppDataFileNames[1]);
+  }
+  if (!ok) {
+    std::error_code ec;
+    for (const std::string& name : written) fs::remove(folder + name, ec);
+    fs::remove(fs::path(folder).parent_path(), ec);
+    return false;
+  }
+  return LoadSaveAndRemove(w, path, t, written, k->type, k->copy);
+}
+
+bool NewMakeSimulatedITCxpFromScratch(bool /*noDialog*/, bool /*noLoad*/, platform::AppWindow* w,
+                                      const char* path, CExperiment* t, float ninj, float vol,
+                                      int /*slot*/) {
+  if (!t || !t->ITCinjvol || !t->ITCcellconc || !t->ITCinjconc) return false;
+  const int n = static_cast<int>(ninj);
+  if (n < 1 || n > t->NDAT[1]) return false;
+  for (int k = 1; k <= n; ++k) t->ITCinjvol[k] = vol;
+  std::vector<double> cell(size_t(n) + 2), inj(size_t(n) + 2);
+  ITCCalculateConcentrations(t->bITCUnmixedNeck, t->ITCcellvolume,
+                             t->ITCCellConcCorrFactor * t->ITCInicellconc,
+                             t->ITCSyringConcCorrFactor * t->ITCsyringconc, t->ITCinjvol, n,
+                             cell.data(), inj.data());
+  for (int k = 1; k <= n + 1; ++k) {
+    t->ITCcellconc[k] = static_cast<float>(cell[size_t(k)]);
+    t->ITCinjconc[k] = static_cast<float>(inj[size_t(k)]);
+  }
+  for (int k = 1; k <= n; ++k)
+    t->ppRData[1][k] = t->ITCcellconc[k] != 0 ? t->ITCinjconc[k + 1] / t->ITCcellconc[k] : 0.0f;
+  t->FitLeftLim = t->ppRData[1][1];
+  t->FitRightLim = t->ppRData[1][n];
+  t->bIsActive = true;
+  synthetic_output::EvaluateSyntheticModel(*t, w);
+  if (!path) return false;
+  const float sigma = static_cast<float>(t->ExperimentalNoise);
+  if (sigma > 0)
+    for (int k = 1; k <= n; ++k) t->ppAFit[1][k] += gausdev(sigma);
+  if (!MakeFolder(w, *t)) return false;
+  const std::string name = t->ppDataFileNames[1];
+  const std::string file = Folder(*t) + name;
+  if (!WriteITCDatFile(file.c_str(), n, t->ppRData[1], t->ppAFit[1], t->ITCinjvol, t->ITCinjconc,
+                       t->ITCcellconc)) {
+    std::error_code ec;
+    fs::remove(fs::path(Folder(*t)).parent_path(), ec);
+    return false;
+  }
+  return LoadSaveAndRemove(w, path, t, {name}, ITC, CopyTitration);
+}
