@@ -11,6 +11,7 @@
 #include "fit/state.h"
 #include "isotherm/core_models.h"
 #include "isotherm/observable_wrappers.h"
+#include "massaction/state.h"
 #include "model/state.h"
 #include "numeric/nrutil.h"
 
@@ -69,10 +70,11 @@ void BM_SolverAlone(benchmark::State& state, IsothermCoreId id) {
   m.constants(K);
   const std::vector<double> b = TotalsB();
   double conc[kMaxIsothermSpecies];
+  MassActionContext& ctx = DefaultMassActionContext();
   for (auto _ : state) {
     for (int j = 0; j < kPoints; ++j) {
       const double tot[3] = {double(1e-6f), double(static_cast<float>(b[j])), double(2e-6f)};
-      m.solve(tot, K, conc);
+      m.solve(ctx, tot, K, conc);
     }
     benchmark::DoNotOptimize(conc[0]);
   }
