@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "global_run.h"
 #include "dialogs/state.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
@@ -85,31 +86,7 @@ struct CaseA {
 
 void RunGlobal(CaseA& c) {
   c.Clear();
-  nGridSize = kGrid;
-  bClaverieCN = true;
-  bMovingGrid = false;
-  SimMeniscus = 6.0f;
-  SimBottom = 7.2f;
-  SimFitLeftLim = 6.0f;
-  SimFitRightLim = 7.2f;
-  RemoveIterationVectors();
-  InitializeIterationVectors();
-  for (int k = 1; k <= kGrid; ++k) Free[k] = 1;
-  bAutoVaryConc = false;
-  bSimulationOutput = false;
-  SimOmega = 50000;
-  bAccelerating = false;
-  SetStepControls();
-  running = 1;
-  NumberOfIterations = 0;
-  ElapsedTime = 0;
-  nextcurve = 1;
-  nextcurvetime = timert = 300;
-  timeron = 1;
-  dt = userdefdt;
-  pSimExperiment = &c.x;
-  MoDiEvolution();
-  pSimExperiment = nullptr;
+  RunGlobalEvolution(c.x, MoDiEvolution, kGrid, false, 50000, 300);
 }
 
 // CPU seconds of the calling thread.

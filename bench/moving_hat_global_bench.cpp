@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "global_run.h"
 #include "dialogs/state.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
@@ -99,32 +100,7 @@ double RunObject(Scans& c, double s, double D, int grid) {
 
 void RunGlobal(Scans& c, void (*evolution)(), int grid) {
   c.Clear();
-  nGridSize = grid;
-  bClaverieCN = false;
-  bMovingGrid = true;
-  bAutoGridSed = true;
-  SimMeniscus = 6.0f;
-  SimBottom = 7.2f;
-  SimFitLeftLim = 6.0f;
-  SimFitRightLim = 7.2f;
-  RemoveIterationVectors();
-  InitializeIterationVectors();
-  for (int k = 1; k <= grid; ++k) Free[k] = 1;
-  bAutoVaryConc = false;
-  bSimulationOutput = false;
-  SimOmega = 30000;
-  bAccelerating = false;
-  SetStepControls();
-  running = 1;
-  NumberOfIterations = 0;
-  ElapsedTime = 0;
-  nextcurve = 1;
-  nextcurvetime = timert = c.interval;
-  timeron = 1;
-  dt = userdefdt;
-  pSimExperiment = &c.x;
-  evolution();
-  pSimExperiment = nullptr;
+  RunGlobalEvolution(c.x, evolution, grid, true, 30000, c.interval);
 }
 
 void Compare(benchmark::State& state, Scans& c, double s, double D, void (*evolution)(),
