@@ -32,6 +32,7 @@
 #include "evaluation/reacting_species_table.h"
 #include "evaluation/state.h"
 #include "globalsolver/state.h"
+#include "globalsolver/held_evolution.h"
 #include "globalsolver/mh_elements.h"
 #include "globalsolver/mh_modi_evolution.h"
 #include "globalsolver/modi_evolution.h"
@@ -100,7 +101,7 @@ bool RunGlobalStateEvolution(CExperiment& x, platform::AppWindow* window) {
     MHMoDiEvolution();
     if (bMovingGrid) MapCurrentGrid();
   } else {
-    MoDiEvolution();
+    HeldMoDiEvolution();  // during a fit on held steps
   }
   pSimExperiment = nullptr;
   exttmpTWind = nullptr;

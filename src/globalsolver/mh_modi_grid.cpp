@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "dialogs/state.h"
 #include "evaluation/state.h"
 #include "globalsolver/mh_elements.h"
 #include "globalsolver/mh_modi_evolution.h"

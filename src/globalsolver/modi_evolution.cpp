@@ -24,6 +24,7 @@
 #include "evaluation/state.h"
 #include "globalsolver/ccn_evolution.h"
 #include "globalsolver/claverie_elements.h"
+#include "globalsolver/held_evolution.h"
 #include "globalsolver/modi_rules.h"
 #include "globalsolver/run_output.h"
 #include "globalsolver/state.h"
@@ -98,6 +99,7 @@ void SolveWithNewPhi(double step, double* target, bool keep) {
 }
 
 void BookKeeping() {
+  RecordHeldGlobalStep(dt, landing.time);
   ++NumberOfIterations;
   ElapsedTime = landing.time >= 0 ? landing.time : ElapsedTime + dt;
   landing = StepLanding{};
@@ -162,6 +164,33 @@ double MDTestMaxRelativeDifference() {
 
 double MDCalculateMass() { return CCNCalculateMass(); }
 
+namespace {
+
+// One iteration of a held run (held_evolution.h): the recorded step, predictor and corrector
+// without the change test; at the end of the recording the run stops (settled: at
+// equilibrium).
+double MDReplayStep(bool& settled) {
+  const HeldGlobalStep* step = NextHeldGlobalStep(&settled);
+  if (!step) {
+    running = 0;
+    return 0;
+  }
+  landing = StepLanding{};
+  CopyProfile(Free, OldFree);
+  predictorValid = false;
+  if (step->pause) {
+    dt = 1.0;
+    return 1.0;
+  }
+  dt = step->dt;
+  landing.time = step->landing;
+  MDOneStepTest(dt);
+  Accept();
+  return 1.0;
+}
+
+}  // namespace
+
 double MDPropagateInTime() {
   const int N = nGridSize;
   landing = StepLanding{};
@@ -169,7 +198,10 @@ double MDPropagateInTime() {
   predictorValid = false;
   if (bFixedDt) dt = MaxRelativeIncrease;
   bool onScan = false;
-  if (!ClampStep(dt, landing, onScan)) return 1.0;
+  if (!ClampStep(dt, landing, onScan)) {
+    RecordHeldGlobalPause();
+    return 1.0;
+  }
   MDOneStepTest(dt);
   if (const double untested = UntestedStepResult(onScan, dt); untested >= 0) {
     Accept();
@@ -235,6 +267,13 @@ void MoDiEvolution() {
     if (TriDiagError || DiscretizationError) break;
     const double p = dt;
     const int scan = nextcurve;
+    if (ReplayingHeldGlobalSteps()) {
+      EquilibTest = float(MDReplayStep(settled));
+      if (!running) break;
+      EachIterationOutput(EquilibTest);
+      if (nextcurve != scan && !CheckRunAtScan(false)) break;
+      continue;
+    }
     EquilibTest = float(MDPropagateInTime());
     EachIterationOutput(EquilibTest);
     if (nextcurve != scan && !CheckRunAtScan(false)) break;
@@ -244,6 +283,7 @@ void MoDiEvolution() {
     if (quiet > kQuietSteps) {
       running = 0;
       settled = true;
+      RecordHeldGlobalSettled();
     }
   }
   if (settled && !TriDiagError && !DiscretizationError) FillScansAfterEarlyStop();

@@ -4,11 +4,13 @@
 
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
+#include "globalsolver/held_evolution.h"
 #include "globalsolver/state.h"
 #include "lamm/solution_check.h"
 #include "dialogs/state.h"
 
 void EachIterationOutput(double relinc) {
+  if (HeldGlobalScanOutput(relinc)) return;
   if (pSimExperiment) pSimExperiment->EachIterationOutput(relinc);
 }
 

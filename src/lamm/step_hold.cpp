@@ -23,12 +23,6 @@ bool Holdable(const CLammIdeal& L) {
          !L.bCLwithFloConvolution && L.CLSedcoeff > 0 && L.CLDiffcoeff > 0 && L.CLMeniscus > 0;
 }
 
-// Lattice coordinates: cell i spans [i, i + 1); its lower corner is the pilot's value.
-double LatticeOfCoefficient(double v) { return std::log2(v) * kLatticeCellsPerOctave - 0.5; }
-double CoefficientOfLattice(double u) { return std::exp2((u + 0.5) / kLatticeCellsPerOctave); }
-double LatticeOfMeniscus(double m) { return m / kMeniscusCell - 0.5; }
-double MeniscusOfLattice(double u) { return (u + 0.5) * kMeniscusCell; }
-
 LammCell CellOf(const CLammIdeal& L) {
   return {int(std::floor(LatticeOfCoefficient(L.CLSedcoeff))),
           int(std::floor(LatticeOfCoefficient(L.CLDiffcoeff))),
@@ -111,30 +105,6 @@ void StartRun(const CLammIdeal& L) {
   c.hold->CountHeldRun();
 }
 
-// Smooth step from 0 at x = 0 to 1 at x = 1, flat at both ends.
-double SmoothStep(double x) {
-  x = std::clamp(x, 0.0, 1.0);
-  return x * x * (3 - 2 * x);
-}
-
-// The cells of one lattice coordinate u and their weights: the cell of u alone, or within
-// kEdgeBand of an edge the two cells beside it.
-std::vector<std::pair<long, double>> BandCells(double u) {
-  const long i = long(std::floor(u));
-  const double f = u - double(i);
-  std::vector<std::pair<long, double>> cells;
-  if (f < kEdgeBand) {
-    const double t = SmoothStep((f + kEdgeBand) / (2 * kEdgeBand));
-    cells = {{i - 1, 1 - t}, {i, t}};
-  } else if (f > 1 - kEdgeBand) {
-    const double t = SmoothStep((f - 1 + kEdgeBand) / (2 * kEdgeBand));
-    cells = {{i, 1 - t}, {i + 1, t}};
-  } else {
-    cells = {{i, 1.0}};
-  }
-  std::erase_if(cells, [](const auto& c) { return c.second <= 0; });
-  return cells;
-}
 }  // namespace
 
 LammStepHold* ActiveLammHold() { return tRun.hold; }
@@ -142,19 +112,9 @@ LammStepHold* ActiveLammHold() { return tRun.hold; }
 const LammRunDiscretisation* LammStepHold::Cell(const CLammIdeal& L, const LammCell& cell) {
   const CellKey key{L.pXLADataToSimulate, L.CLNFILES, cell.s, cell.D, cell.meniscus, L.CLBottom,
                     L.CLFitLeftLim, L.CLFitRightLim, L.CLbMovingGrid, L.CLbClaverieCN};
-  Entry* entry = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::unique_ptr<Entry>& slot = cells_[key];
-    if (!slot) slot = std::make_unique<Entry>();
-    entry = slot.get();
-  }
-  std::lock_guard<std::mutex> filling(entry->filling);
-  if (!entry->filled) {
-    RunPilot(L, cell, &entry->run);
-    entry->filled = true;
-  }
-  return entry->run.usable ? &entry->run : nullptr;
+  const LammRunDiscretisation& run =
+      cells_.Get(key, [&](LammRunDiscretisation& entry) { RunPilot(L, cell, &entry); });
+  return run.usable ? &run : nullptr;
 }
 
 void RetryHeldLammRun() {
@@ -259,20 +219,15 @@ LammEdgeBlend::LammEdgeBlend(CLammIdeal& L) : L_(L) {
   const RunContext& c = tRun;
   if (!c.hold || c.pilotEntry || c.forced || !L.CLppOutputArray || L.CLNFILES < 1) return;
   if (!(L.CLSedcoeff > 0 && L.CLDiffcoeff > 0 && L.CLMeniscus > 0)) return;
-  const auto s = BandCells(LatticeOfCoefficient(L.CLSedcoeff));
-  const auto D = BandCells(LatticeOfCoefficient(L.CLDiffcoeff));
-  const auto m = BandCells(LatticeOfMeniscus(L.CLMeniscus));
-  if (s.size() * D.size() * m.size() < 2) return;
   // The run's own cell first.
-  const LammCell own = CellOf(L);
-  for (const auto& [is, ws] : s)
-    for (const auto& [id, wd] : D)
-      for (const auto& [im, wm] : m) {
-        const Part part{{int(is), int(id), im}, ws * wd * wm};
-        const bool first = part.cell.s == own.s && part.cell.D == own.D &&
-                           part.cell.meniscus == own.meniscus;
-        parts_.insert(first ? parts_.begin() : parts_.end(), part);
-      }
+  for (const LatticePart& p : BandParts({LatticeOfCoefficient(L.CLSedcoeff),
+                                         LatticeOfCoefficient(L.CLDiffcoeff),
+                                         LatticeOfMeniscus(L.CLMeniscus)}))
+    parts_.push_back({{int(p.cells[0]), int(p.cells[1]), p.cells[2]}, p.weight});
+  if (parts_.size() < 2) {
+    parts_.clear();
+    return;
+  }
   // The run changes the object's settings (held method, grid, cut-off): the neighbours start
   // from a copy made before it.
   template_ = std::make_unique<CLammIdeal>();

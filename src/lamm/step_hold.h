@@ -20,16 +20,12 @@
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <typeindex>
 #include <vector>
 
-class CLammIdeal;
+#include "lamm/hold_lattice.h"
 
-constexpr int kLatticeCellsPerOctave = 16;
-// Meniscus cells, cm: edges at kMeniscusCell / 2 off the multiples of kMeniscusCell, so that a
-// meniscus entered as a round value lies inside one.
-constexpr double kMeniscusCell = 0.01;
-// Half width of the band around a cell edge in which neighbouring cells are blended, in cells.
-constexpr double kEdgeBand = 0.1;
+class CLammIdeal;
 
 // The discretisation of one run, recorded by a pilot.
 struct LammRunDiscretisation {
@@ -64,18 +60,27 @@ class LammStepHold {
   long HeldRuns() const { return heldRuns_.load(std::memory_order_relaxed); }
   void CountHeldRun() { heldRuns_.fetch_add(1, std::memory_order_relaxed); }
 
+  // The held discretisations of another solver (T derived from Extension), made on first use
+  // and kept for the hold's lifetime.
+  struct Extension {
+    virtual ~Extension() = default;
+  };
+  template <class T>
+  T& Extended() {
+    std::lock_guard<std::mutex> lock(extensionsMutex_);
+    std::unique_ptr<Extension>& slot = extensions_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<T>();
+    return static_cast<T&>(*slot);
+  }
+
  private:
   // Scans, their count, lattice indices of s, D and the meniscus, bottom, fit limits, method.
   using CellKey =
       std::tuple<const void*, int, int, int, long, double, float, float, bool, bool>;
-  struct Entry {
-    std::mutex filling;  // held while the pilot runs
-    bool filled = false;
-    LammRunDiscretisation run;
-  };
-  std::mutex mutex_;  // guards cells_ (not the entries' contents)
-  std::map<CellKey, std::unique_ptr<Entry>> cells_;
+  HeldCells<CellKey, LammRunDiscretisation> cells_;
   std::atomic<long> heldRuns_{0};
+  std::mutex extensionsMutex_;
+  std::map<std::type_index, std::unique_ptr<Extension>> extensions_;
 };
 
 // The hold of the runs of this thread; null when none.

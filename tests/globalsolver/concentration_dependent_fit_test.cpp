@@ -199,13 +199,10 @@ TEST_F(ConcentrationDependentFitTest, RunsKeepTheLoading) {
   EXPECT_EQ(std::vector<float>(x_->ppAFit[20] + 1, x_->ppAFit[20] + kFitRadii + 1), first);
 }
 
-// Open: the sum of squares of these runs is not a smooth function of the parameters (the
-// adaptive steps of the evolution change with them, and no held discretisation covers it as
-// it covers the ideal Claverie runs), so Marquardt-Levenberg stalls: "not converged" from
-// both sides for the non-ideal species (its parameters within their errors), and from above
-// the monomer-dimer fit ends in another valley (s1 3 S, log K 0.8, chi-square 1.24); from
-// below it meets the truth within 3 standard errors.
-TEST_F(ConcentrationDependentFitTest, DISABLED_MonomerDimerFromBothSides) {
+// The fits hold the evolution's steps (globalsolver/held_evolution.h): without the hold the sum
+// of squares jumped with the adaptive steps and Marquardt-Levenberg stalled ("not converged", or
+// from above another valley for the monomer-dimer system).
+TEST_F(ConcentrationDependentFitTest, MonomerDimerFromBothSides) {
   Experiment("MDF");
   const std::vector<Fitted> params = MonomerDimerTruth(*x_);
   const float M = params[2].truth;
@@ -221,7 +218,7 @@ TEST_F(ConcentrationDependentFitTest, DISABLED_MonomerDimerFromBothSides) {
   }
 }
 
-TEST_F(ConcentrationDependentFitTest, DISABLED_NonIdealSpeciesFromBothSides) {
+TEST_F(ConcentrationDependentFitTest, NonIdealSpeciesFromBothSides) {
   Experiment("NHF");
   const std::vector<Fitted> params = NonIdealTruth(*x_);
   EXPECT_LT(LargestResidual(), 5 * kFitNoise);
