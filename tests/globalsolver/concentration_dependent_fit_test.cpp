@@ -18,6 +18,7 @@
 #include "fit/optimize.h"
 #include "fit/parameter_names.h"
 #include "fit/state.h"
+#include "lamm/step_hold.h"
 #include "model/model_catalogue.h"
 #include "model/state.h"
 #include "numeric/constants.h"
@@ -83,6 +84,16 @@ class ConcentrationDependentFitTest : public EvaluationTest {
         if (x_->ppRData[f][j] >= 6.05f && x_->ppRData[f][j] <= 7.15f)
           e = std::max(e, double(std::fabs(x_->ppAFit[f][j] - x_->ppAData[f][j])));
     return e;
+  }
+
+  // The evaluation's scans over the fitted points, scan after scan.
+  std::vector<double> Scans() {
+    RunAllActiveExperiments(nullptr, false);
+    std::vector<double> v;
+    for (int f = 1; f <= x_->NFILES; ++f)
+      for (int j = 1; j <= x_->NDAT[f]; ++j)
+        if (x_->ppRData[f][j] >= 6.05f && x_->ppRData[f][j] <= 7.15f) v.push_back(x_->ppAFit[f][j]);
+    return v;
   }
 
   int Slot(const std::string& name) {
@@ -229,6 +240,45 @@ TEST_F(ConcentrationDependentFitTest, NonIdealSpeciesFromBothSides) {
   {
     SCOPED_TRACE("from below");
     FitFrom(params, {4.5f, 5.4f, -1.8f, -2.3f, 0.9f});
+  }
+}
+
+// Within a fit's hold the scans are one smooth function of the parameters: along a line of s
+// across a lattice cell edge (4.088 S) the second differences of the scans stay small against
+// the first (the unheld runs jump by as much as a first difference), and a hold that reaches
+// the last point first gives it bit for bit (a cell's steps do not depend on the order of the
+// runs).
+TEST_F(ConcentrationDependentFitTest, HeldRunsAreOneSmoothFunctionOfTheParameters) {
+  const struct {
+    const char* tag;
+    std::vector<Fitted> (*truth)(CExperiment&);
+    float* s;
+  } cases[] = {{"MDF", MonomerDimerTruth, &SedCoeffMo}, {"NHF", NonIdealTruth, &kcdepSedcoeff}};
+  const double edge = std::exp2(32.5 / 16);
+  constexpr int kPoints = 13;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    Experiment(c.tag);
+    c.truth(*x_);
+    std::vector<std::vector<double>> F;
+    {
+      ScopedLammHold hold(true);
+      for (int k = 0; k < kPoints; ++k) {
+        *c.s = float(edge * (1 + (k - kPoints / 2) * 1e-3));
+        F.push_back(Scans());
+      }
+    }
+    double first = 0, second = 0;
+    for (int k = 1; k + 1 < kPoints; ++k)
+      for (size_t i = 0; i < F[size_t(k)].size(); ++i) {
+        first = std::max(first, std::fabs(F[size_t(k) + 1][i] - F[size_t(k)][i]));
+        second = std::max(second, std::fabs(F[size_t(k) + 1][i] - 2 * F[size_t(k)][i] +
+                                            F[size_t(k) - 1][i]));
+      }
+    EXPECT_GT(first, 1e-4);
+    EXPECT_LT(second, 0.1 * first);
+    ScopedLammHold hold(true);
+    EXPECT_EQ(Scans(), F.back());
   }
 }
 
