@@ -1,5 +1,9 @@
 // Catalogue rows 156-172: the single non-ideal species (J), the species models (K) and the
 // titration concentration corrections of the interacting models (L).
+//
+// Departure (mended fault): the non-ideal species' sedimentation coefficient (kcdepSedcoeff,
+// S) is named "s" and the decadic logarithm of its concentration dependence (kcdeps) "ks", as
+// its dialog and information text call them; the two names were swapped.
 #include "experiment/experiment.h"
 #include "fit/catalogue_macros.h"
 #include "fit/catalogue_stand_ins.h"
@@ -25,11 +29,11 @@ const CatalogueRow kSpeciesRows[] = {
     R(157, B::J, CAT_VALUE(kcdepDiffcoeff), CAT_FLAG(VarykcdepDiffcoeff))
         .Rule(Scatter::kAbsZeroTo, 0.01).Name("D").Random(RandomBy(Randomise::kDiffusion))
         .Step(100),
-    R(158, B::J, CAT_VALUE(kcdepSedcoeff), CAT_FLAG(VarykcdepSedcoeff)).Name("ks")
+    R(158, B::J, CAT_VALUE(kcdepSedcoeff), CAT_FLAG(VarykcdepSedcoeff)).Name("s")
         .Random(Relative(0.01f)).Step(50),
     R(159, B::J, CAT_VALUE(kcdepd), CAT_FLAG(Varykcdepd)).Name("kd").Random(Relative(0.01f))
         .Step(50),
-    R(160, B::J, CAT_VALUE(kcdeps), CAT_FLAG(Varykcdeps)).Name("s").Random(Relative(0.01f))
+    R(160, B::J, CAT_VALUE(kcdeps), CAT_FLAG(Varykcdeps)).Name("ks").Random(Relative(0.01f))
         .Step(50),
     R(161, B::J, CAT_LOCAL(Meniscus), CAT_LOCAL_FLAG(blocalVaryMeniscus)).PerExperiment(1)
         .Of(Types::kGeometry).OwnLink(Link::kMeniscusBottom).Rule(Scatter::kMeniscus)

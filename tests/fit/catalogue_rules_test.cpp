@@ -96,7 +96,7 @@ TEST_F(CatalogueRulesTest, SpeciesNonIdealAndGlobalHybridNames) {
   CExperiment& y = Add(1, kVelocity);
   y.blocalVaryMeniscus = y.blocalVaryBottom = true;
   EXPECT_EQ(Names(),
-            (NameList{"ctot (xp1)", "D", "ks", "kd", "s", "meniscus (xp1)", "bottom (xp1)"}));
+            (NameList{"ctot (xp1)", "D", "s", "kd", "ks", "meniscus (xp1)", "bottom (xp1)"}));
 
   // The global hybrid model: a signal factor for every active experiment but the first.
   Fresh();

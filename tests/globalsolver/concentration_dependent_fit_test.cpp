@@ -161,9 +161,9 @@ std::vector<Fitted> NonIdealTruth(CExperiment& x) {
   bNonIdealSedimentation = true;
   bRepulsiveCdep = true;
   VarykcdepSedcoeff = VarykcdepDiffcoeff = Varykcdeps = Varykcdepd = VarykcdepConcs = 1;
-  std::vector<Fitted> params = {{"ks", &kcdepSedcoeff, 5},
+  std::vector<Fitted> params = {{"s", &kcdepSedcoeff, 5},
                                 {"D", &kcdepDiffcoeff, 6},
-                                {"s", &kcdeps, -1.5f},
+                                {"ks", &kcdeps, -1.5f},
                                 {"kd", &kcdepd, -2},
                                 {"ctot (xp1)", &x.pLocalConcentrations[1], 1}};
   for (const Fitted& p : params) *p.value = p.truth;
