@@ -232,8 +232,13 @@ void HeldMoDiEvolution() {
     MoDiEvolution();
     return;
   }
-  const RunStart start(inputs);
   const std::vector<double> exact = ExactSettings(inputs);
+  for (double v : exact) onLattice = onLattice && std::isfinite(v);
+  if (!onLattice) {
+    MoDiEvolution();
+    return;
+  }
+  const RunStart start(inputs);
   HeldGlobalSchedules& store = hold->Extended<HeldGlobalSchedules>();
   const auto schedule = [&](const std::vector<long>& cells) -> const HeldGlobalSchedule& {
     return store.cells.Get(ScheduleKey{x, x->NFILES, exact, cells},
