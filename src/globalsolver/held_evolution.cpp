@@ -274,7 +274,8 @@ void HeldMoDiEvolution() {
   c.replay = &own;
   if (blended) {
     blend.ownWeight = parts.front().weight;
-    for (size_t k = 1; k < parts.size(); ++k) blend.others.push_back({parts[k].weight, &neighbours[k]});
+    for (size_t k = 1; k < parts.size(); ++k)
+      blend.others.push_back({parts[k].weight, &neighbours[k]});
     c.blend = &blend;
   }
   hold->CountHeldRun();

@@ -26,8 +26,12 @@ inline double LatticeOfCoefficient(double v) {
 inline double CoefficientOfLattice(double u) {
   return std::exp2((u + 0.5) / kLatticeCellsPerOctave);
 }
-inline double LatticeOfLog10(double l) { return LatticeOfCoefficient(std::pow(10.0, l)); }
-inline double Log10OfLattice(double u) { return (u + 0.5) / kLatticeCellsPerOctave / std::log2(10.0); }
+inline double LatticeOfLog10(double l) {
+  return l * std::log2(10.0) * kLatticeCellsPerOctave - 0.5;
+}
+inline double Log10OfLattice(double u) {
+  return (u + 0.5) / kLatticeCellsPerOctave / std::log2(10.0);
+}
 inline double LatticeOfMeniscus(double m) { return m / kMeniscusCell - 0.5; }
 inline double MeniscusOfLattice(double u) { return (u + 0.5) * kMeniscusCell; }
 
