@@ -15,6 +15,8 @@
 //   at zero and fitted as such); each scan is checked for soundness (amount, sign) and a
 //   failure is a discretisation error.
 // - The run refuses to start when the work storage was made for another grid size.
+// - During a fit a run may replay the steps of a pilot run instead of choosing its own
+//   (held_evolution.h), so that its scans are a smooth function of the parameters.
 #include "globalsolver/modi_evolution.h"
 
 #include <cmath>
