@@ -21,6 +21,7 @@
 #include <mutex>
 #include <tuple>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "lamm/hold_lattice.h"
