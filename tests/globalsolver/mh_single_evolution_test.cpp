@@ -304,3 +304,48 @@ TEST_F(MHSingleTest, NegativeBoundaryValueRepair) {
 }
 
 }  // namespace
+namespace {
+
+// A zero first pivot of the step's matrix (a floating species on a standing grid, whose
+// meniscus row grows, with the fixed step that cancels its diagonal): "Error 1 in tridag"
+// once, the loading kept, and the run ends after that step without a scan.
+TEST_F(MHSingleTest, ZeroFirstPivotEndsTheRun) {
+  Cell(6.0f, 7.2f, 2, 20, 50000);
+  const auto setup = [&] {
+    LoadMoving(2000, -50, 0, 0.8);
+    bAutoGridSed = false;
+    GridSedCoeff = 0;
+  };
+  // The step h with B(1,1) − (h/2)·Φ_end(1,1) exactly 0, from a probe step.
+  setup();
+  SimOmega = 50000;
+  bAccelerating = false;
+  ElapsedTime = 0;
+  InitializeGridAndMatrices();
+  MHOneStep(0.5);
+  const double b = bdiag[1], p = phiNEXTdiag[1];
+  double h = 2 * b / p;
+  bool found = false;
+  for (int k = 0; k < 8 && !found; ++k) {
+    MHOneStep(h);
+    if (Ediag[1] == 0) found = true;
+    else h = std::nextafter(h, Ediag[1] > 0 ? 1e9 : 0.0);
+  }
+  ASSERT_TRUE(found);
+  ASSERT_LT(h, 1.0);  // below the slow-grid rule's reach
+  Messages();
+  TriDiagError = 0;
+
+  setup();
+  UserRelativeIncrease = h;
+  Run(MHCompleteEvolution);
+  EXPECT_EQ(optifixdt, h);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error 1 in tridag"});
+  EXPECT_EQ(TriDiagError, 1);
+  EXPECT_EQ(NumberOfIterations, 1);
+  EXPECT_EQ(nextcurve, 1);
+  for (int k = 1; k <= nGridSize; ++k) ASSERT_EQ(Free[k], 0.8) << k;
+  for (int j = 1; j <= 21; ++j) EXPECT_EQ(x_->ppAFit[1][j], 0.0f);
+}
+
+}  // namespace
