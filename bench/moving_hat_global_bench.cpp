@@ -7,15 +7,17 @@
 //   the bottom letting material leave in both (as the solver object's back-diffusion test
 //   decides for case C), against the solver object's moving hat; target: at most 1.2 times.
 // The counter `error` is the largest difference from the offline reference scans for r up to
-// 7.15 cm (units of the loading); `vs_object` is the time relative to the solver object's run,
-// measured in the same process.
+// 7.15 cm (units of the loading); `vs_object` is the thread CPU time relative to the solver
+// object's run (medians over runs taken in turn in the same process).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "global_run.h"
 #include "dialogs/state.h"
@@ -80,10 +82,23 @@ struct Scans {
   CExperiment x;
 };
 
-// The solver object's moving hat on `grid` nodes (its size rule held to them); seconds.
+// CPU seconds of the calling thread (the machine may be shared: wall times say little).
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The solver object's moving hat on `grid` nodes (its size rule held to them); CPU seconds.
 double RunObject(Scans& c, double s, double D, int grid) {
   c.Clear();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadSeconds();
   auto L = std::make_unique<CLammIdeal>();
   L->CLSetGlobalModelNonIAIdeal();
   L->CLSetSimParams(s, D, 6.0, 7.2, 1, 6.0f, 7.2f);
@@ -95,7 +110,7 @@ double RunObject(Scans& c, double s, double D, int grid) {
                          1e-6, true, 1, 2, 5, 60);
   L->CLCalculateFF0(20, 0.73, 0.99823, 1);
   L->CLRunSedimentation();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return ThreadSeconds() - start;
 }
 
 void RunGlobal(Scans& c, void (*evolution)(), int grid) {
@@ -103,20 +118,22 @@ void RunGlobal(Scans& c, void (*evolution)(), int grid) {
   RunGlobalEvolution(c.x, evolution, grid, true, 30000, c.interval);
 }
 
+// Each timed global run is followed by an untimed run of the solver object, so that both see
+// the same load; the ratio is that of the medians of their thread CPU times.
 void Compare(benchmark::State& state, Scans& c, double s, double D, void (*evolution)(),
              int grid) {
-  double object = 0;
-  for (int i = 0; i < 3; ++i) object += RunObject(c, s, D, grid);
-  object /= 3;
-  double total = 0;
-  long runs = 0;
+  std::vector<double> global, object;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     RunGlobal(c, evolution, grid);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    global.push_back(ThreadSeconds() - start);
+    state.PauseTiming();
+    Scans o(c.interval);
+    object.push_back(RunObject(o, s, D, grid));
+    state.ResumeTiming();
   }
-  state.counters["vs_object"] = runs > 0 ? total / runs / object : 0;
+  const double m = Median(object);
+  state.counters["vs_object"] = m > 0 ? Median(global) / m : 0;
 }
 
 void BM_MHMoDiEvolutionMonomerDimer(benchmark::State& state) {

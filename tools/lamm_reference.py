@@ -24,7 +24,8 @@ solvent_scans.txt holds "tools/lamm_reference.py LG 16000" (s and D depending on
 through a static solvent gradient) and "tools/lamm_reference.py C 48000" (a second component);
 tests/fixtures/evaluation/second_species_scans.txt holds "tools/lamm_reference.py E 48000";
 tests/fixtures/globalsolver/fit_scans.txt holds "tools/lamm_reference.py MDF 8000" and
-"tools/lamm_reference.py NHF 8000" (the data of the concentration-dependent velocity fits).
+"tools/lamm_reference.py NHF 8000" (the data of the concentration-dependent velocity fits) and
+"tools/lamm_reference.py MDV 16000" (the monomer-dimer fit on the moving grid).
 """
 import math
 import sys
@@ -52,6 +53,8 @@ CASES = {
     # cell at 25000 rpm, slow enough for the Claverie grid, 40 scans every 600 s, every 0.02 cm.
     'MDF': (0, 0, 25000, 6.0, 7.2, 40, 600, (6.0, 7.2, 0.02), 1),
     'NHF': (0, 0, 25000, 6.0, 7.2, 40, 600, (6.0, 7.2, 0.02), 1),
+    # MDF's system at 50000 rpm, fast enough for the moving grid: 40 scans every 300 s.
+    'MDV': (0, 0, 50000, 6.0, 7.2, 40, 300, (6.0, 7.2, 0.02), 1),
 }
 
 
@@ -151,6 +154,7 @@ RULES = {
     'NHC': _single_nonideal_sharp,
     'MD': _monomer_dimer,
     'MDF': _monomer_dimer_svedberg,
+    'MDV': _monomer_dimer_svedberg,
     'NHF': _single_nonideal_hyperbolic,
     'NI': _single_nonideal,
     'NH': _single_nonideal_hyperbolic,

@@ -50,13 +50,6 @@ void MDCopyProfile(const double* from, double* to) {
 
 bool MDAtSwapTime() { return std::fabs(ElapsedTime - LastSwapTime - Swapdt) < kMDSwapTolerance; }
 
-// tmpvec1 = E·OldFree; solve into target; the old profile on a zero pivot.
-void MDSolveInto(double* target) {
-  MHMDTriMatMultVector(Esub, Ediag, Eup, OldFree, tmpvec1, nGridSize);
-  MHMDtridag(Ediagminus1, vol, Ediagadd1, tmpvec1, target, nGridSize);
-  if (TriDiagError) MDCopyProfile(OldFree, target);
-}
-
 void MDSlowGridRule() {
   if (GridSedCoeff < kMDSlowGrid && MaxRelativeIncrease >= 1.0) MaxRelativeIncrease = kMDSlowGridIncrease;
 }
@@ -107,14 +100,12 @@ void MHMDOneStepTest(double h) {
     SimOmega = AvgAccelOmega(ElapsedTime, h);
     MHMDUpdateOmegaMatrices();
   }
-  MHMDCalculatePhiandE(h);
-  MDSolveInto(TestFree);
+  MHMDStepInto(h, TestFree);
 }
 
 void MHMDOneStepCorrect() {
   MoDiCorrectorCoefficients();
-  MHMDCalculatePhiandE(PredictorDt);
-  MDSolveInto(Free);
+  MHMDStepInto(PredictorDt, Free);
 }
 
 double MHMDPropagateInTime() {

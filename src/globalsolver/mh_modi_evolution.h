@@ -15,6 +15,10 @@ void MoDiMakeCorner2x2s();
 void MoDiMakeNextCorners(double tau);
 // The Crank-Nicolson bands of a step of length h from ElapsedTime.
 void MHMDCalculatePhiandE(double h);
+// The step of length h from ElapsedTime itself, OldFree into target, the bands formed row by
+// row on the way through the solve (what MHMDCalculatePhiandE and MHMDtridag give, up to
+// rounding, in one pass); a zero pivot sets TriDiagError and leaves OldFree in target.
+void MHMDStepInto(double h, double* target);
 // The sedimentation entries for a new SimOmega.
 void MHMDUpdateOmegaMatrices();
 // Renumbers Free and OldFree when the nodes have moved by one grid ratio.

@@ -14,6 +14,7 @@
 #include "globalsolver/mh_modi_evolution.h"
 #include "globalsolver/state.h"
 #include "globalsolver/tridiagonal.h"
+#include "lamm/step_solve.h"
 #include "numeric/constants.h"
 
 namespace {
@@ -79,17 +80,18 @@ const MDMatrixEntry kMDMatrixEntries[] = {
     {3, 0, &MDG::bdiag, &MDG::mha3or4diag, &MDH::bnnNEXT, &MDH::a3or4nnNEXT},
 };
 
-// What the boundary set in the bands and the end-of-step scalars were built for.
+// What the boundary set in the bands and the end-of-step scalars were built for: the end nodes
+// at the start and the end of the step, which repeat after every swap (a step of a whole swap
+// interval finds the set of the interval before).
 struct MDBoundaryKey {
-  double tau, h, w, lastSwap;
-  int swaps;
+  double tau, h, w;
   bool operator==(const MDBoundaryKey&) const = default;
 };
 struct MDBoundaryCache {
   MDBoundaryKey key;
   bool valid;
 };
-MDBoundaryCache mdBoundary{{0, 0, 0, 0, 0}, false};
+MDBoundaryCache mdBoundary{{0, 0, 0}, false};
 
 double MDBoundaryDiffusion(const MDCoefficientEntry& e, int k) { return Wkji(k, k + e.dj, k + e.di); }
 double MDBoundarySedimentation(const MDCoefficientEntry& e, int k) {
@@ -200,6 +202,7 @@ void MHMoDiInitializeGridAndMatrices() {
 void MoDiTempUpdateMHGrid(double tau) { TempUpdateMHGrid(tau); }
 
 void MoDiMakeCorner2x2s() {
+  mdBoundary.valid = false;
   GlobalSolverState& g = TheGlobalSolverState();
   const int n = nGridSize;
   for (const MDCoefficientEntry& e : kMDCoefficientEntries) {
@@ -236,49 +239,124 @@ void MoDiMakeNextCorners(double tau) {
   mhr[n] = m.oldBottom;
 }
 
-void MHMDCalculatePhiandE(double h) {
+namespace {
+
+// The boundary set of a step of h from ElapsedTime (unless the bands hold it already); 1/α² at
+// its start and its end.
+void MDPrepareBoundary(double h, double& invF, double& invZ) {
   GlobalSolverState& g = TheGlobalSolverState();
   MovingHatGridState& m = g.mh;
   const int n = nGridSize;
   const double tau = ElapsedTime - m.LastSwapTime;
   const double a0 = std::exp(omomSG * tau), a1 = std::exp(omomSG * (tau + h));
-  const double Z = a1 * a1;
-  const MDBoundaryKey key{tau, h, m.MoDiomom, m.LastSwapTime, m.nswaps};
-  if (!(mdBoundary.valid && mdBoundary.key == key)) {
-    // The corrector of a step finds the boundary set of its predictor in place.
-    m.zeitfact = a0 * a0;
-    MoDiTempUpdateMHGrid(tau);
-    MoDiMakeCorner2x2s();
-    MoDiMakeNextCorners(tau + h);
-    for (const MDMatrixEntry& e : kMDMatrixEntries) {
-      const int k = MDBoundaryRow(e.row, n);
-      double& b = (g.*e.mass)[k];
-      b = (b + m.*e.nextMass) / 2;
-    }
-    mdBoundary = {key, true};
+  m.zeitfact = a0 * a0;
+  invF = 1 / m.zeitfact;
+  invZ = 1 / (a1 * a1);
+  const MDBoundaryKey key{tau, h, m.MoDiomom};
+  if (mdBoundary.valid && mdBoundary.key == key) return;
+  MoDiTempUpdateMHGrid(tau);
+  MoDiMakeCorner2x2s();
+  MoDiMakeNextCorners(tau + h);
+  for (const MDMatrixEntry& e : kMDMatrixEntries) {
+    const int k = MDBoundaryRow(e.row, n);
+    double& b = (g.*e.mass)[k];
+    b = (b + m.*e.nextMass) / 2;
   }
-  const double invF = 1 / m.zeitfact, invZ = 1 / Z, half = h / 2;
+  mdBoundary = {key, true};
+}
+
+// The end-of-step operator rows (sub, diag, up) of the boundary rows 1, 2, N − 1, N, from the
+// end-of-step scalars.
+void MDBoundaryEndRows(double invF, double invZ, double rows[4][3]) {
+  const int n = nGridSize;
+  MDExchangeBoundaryWithNext();
+  for (int code = 0; code < 4; ++code) {
+    double s0, d0, u0;
+    MDOperatorRows(MDBoundaryRow(code, n), n, invF, invZ, s0, d0, u0, rows[code][0],
+                   rows[code][1], rows[code][2]);
+  }
+  MDExchangeBoundaryWithNext();
+}
+
+}  // namespace
+
+void MHMDCalculatePhiandE(double h) {
+  const int n = nGridSize;
+  double invF, invZ, end[4][3];
+  MDPrepareBoundary(h, invF, invZ);
+  MDBoundaryEndRows(invF, invZ, end);
+  const double half = h / 2;
   for (int k = 1; k <= n; ++k) {
     MDOperatorRows(k, n, invF, invZ, phisub[k], phidiag[k], phiup[k], phiNEXTsub[k],
                    phiNEXTdiag[k], phiNEXTup[k]);
     Esub[k] = bsub[k] + half * phisub[k];
     Ediag[k] = bdiag[k] + half * phidiag[k];
     Eup[k] = bup[k] + half * phiup[k];
-    Ediagminus1[k] = bsub[k] - half * phiNEXTsub[k];
-    vol[k] = bdiag[k] - half * phiNEXTdiag[k];
-    Ediagadd1[k] = bup[k] - half * phiNEXTup[k];
   }
-  // The end-of-step operator of the boundary rows takes the end-of-step scalars.
-  MDExchangeBoundaryWithNext();
   for (int code = 0; code < 4; ++code) {
     const int k = MDBoundaryRow(code, n);
-    double s0, d0, u0;
-    MDOperatorRows(k, n, invF, invZ, s0, d0, u0, phiNEXTsub[k], phiNEXTdiag[k], phiNEXTup[k]);
+    phiNEXTsub[k] = end[code][0];
+    phiNEXTdiag[k] = end[code][1];
+    phiNEXTup[k] = end[code][2];
+  }
+  for (int k = 1; k <= n; ++k) {
     Ediagminus1[k] = bsub[k] - half * phiNEXTsub[k];
     vol[k] = bdiag[k] - half * phiNEXTdiag[k];
     Ediagadd1[k] = bup[k] - half * phiNEXTup[k];
   }
-  MDExchangeBoundaryWithNext();
+}
+
+void MHMDStepInto(double h, double* target) {
+  const int n = nGridSize;
+  double invF, invZ, end[4][3];
+  MDPrepareBoundary(h, invF, invZ);
+  MDBoundaryEndRows(invF, invZ, end);
+  const double half = h / 2;
+  const double *bs = bsub, *bd = bdiag, *bu = bup;
+  const double *ms = mha3or4sub, *md = mha3or4diag, *mu = mha3or4up;
+  const double *s = srad, *D = drad;
+  const double *wUp = aoneup, *wUpIp = aoneupip;
+  const double *uSubIm = atwosubim, *uSub = atwosub, *uDiagIm = atwodiagim, *uUpIp = atwoupip;
+  // Element by element (nodes k, k + 1), as the Claverie twin's rows: the diffusion integrals
+  // are symmetric with zero row sums and the sedimentation integrals of row k are those of
+  // row k + 1 negated, so that three sums serve both rows:
+  //   g = s_k U(k+1, k, k) + s_(k+1) U(k+1, k, k+1)
+  //   G = s_k U(k+1, k+1, k) − s_(k+1) U(k, k+1, k+1)
+  //   q = D_k W(k, k+1, k) + D_(k+1) W(k, k+1, k+1)
+  // and row k of the operator at 1/α² = f is (g' − q' f, G' − g + (q' + q) f, −G − q f) less
+  // the grid motion, primes for the element below. The boundary rows take the end-of-step
+  // rows of their own end nodes.
+  double gPrev = 0, GPrev = 0, qPrev = 0;
+  const auto rows = [&](int k, lamm_solve::StepRow& r) {
+    double g = 0, G = 0, q = 0;
+    if (k < n) {
+      g = s[k] * uSubIm[k + 1] + s[k + 1] * uSub[k + 1];
+      G = s[k] * uDiagIm[k + 1] - s[k + 1] * uUpIp[k];
+      q = D[k] * wUp[k] + D[k + 1] * wUpIp[k];
+    }
+    const double ss = gPrev - ms[k], sd = (GPrev - g) - md[k], su = -G - mu[k];
+    const double qd = qPrev + q;
+    r.rs = bs[k] + half * (ss - qPrev * invF);
+    r.rd = bd[k] + half * (sd + qd * invF);
+    r.ru = bu[k] + half * (su - q * invF);
+    if (k > 2 && k < n - 1) {
+      r.ls = bs[k] - half * (ss - qPrev * invZ);
+      r.ld = bd[k] - half * (sd + qd * invZ);
+      r.lu = bu[k] - half * (su - q * invZ);
+    } else {
+      const double* e = end[k <= 2 ? k - 1 : k - n + 3];
+      r.ls = bs[k] - half * e[0];
+      r.ld = bd[k] - half * e[1];
+      r.lu = bu[k] - half * e[2];
+    }
+    gPrev = g;
+    GPrev = G;
+    qPrev = q;
+  };
+  if (lamm_solve::CrankNicolsonRows(n, rows, OldFree, target, gam, tmpvec1) != 0) {
+    TriDiagError = 1;
+    std::memcpy(target + 1, OldFree + 1, sizeof(double) * size_t(n));
+  }
 }
 
 void MHMDUpdateOmegaMatrices() {

@@ -8,7 +8,10 @@
 // - When the negative-value guard gives up shortening (half the step would be 0.1 s or less),
 //   the step just taken stands and its negative content moves into the neighbour; the clock
 //   advances by that step. Halving first and keeping the unhalved step's solution put the clock
-//   behind the solution.
+//   behind the solution. A shortened stored-interval step becomes a general step of the shorter
+//   length (the stored operator would repeat the whole interval whatever the length). The
+//   content moves by the element sizes at the end of the step (those at its start kept 2e-5 of
+//   the amount off over an interval of repairs).
 // - A step cut to end on a swap, a scan or the end of the ramp sets the clock to that time
 //   exactly, so the swap test within 1e-10 s never misses by rounding.
 // - After a stop at equilibrium (or a depleted window) the remaining scans take the settled
@@ -212,7 +215,9 @@ double SEWholeIntervalStep() {
   bool guarded = false;
   while (Free[end] < kSENegativeGuard && !TriDiagError) {
     guarded = true;
+    m.boptistep = false;  // a shortened step is a general one, not the stored interval
     if (0.5 * dt <= kSEGuardShortestStep) {
+      TempUpdateMHGrid(t + dt - LastSwapTime);  // the element sizes at the end of the step
       Free[next] += MHMass(end) * Free[end] / MHMass(next);
       OldFree[next] = Free[next];
       Free[end] = OldFree[end] = 0;

@@ -236,8 +236,22 @@ void MHInitializeMaxSpeedMatrices() {
   }
 }
 
+// The division by each pivot is taken as a product with its reciprocal, which depends on the
+// stored pivot only, so that the chain from row to row is a product and a difference.
 void MHsupertridag(const double* rhs, double* u) {
-  SolveFactored(emaxspeedsub, rhs, u, nGridSize, gamspeed, betspeed);
+  const int n = nGridSize;
+  const double *sub = emaxspeedsub, *bet = betspeed, *gam = gamspeed;
+  double prev = rhs[1] * (1 / bet[1]);
+  u[1] = prev;
+  for (int i = 2; i <= n; ++i) {
+    const double ib = 1 / bet[i];
+    prev = (rhs[i] - sub[i] * prev) * ib;
+    u[i] = prev;
+  }
+  for (int i = n - 1; i >= 1; --i) {
+    prev = u[i] - gam[i + 1] * prev;
+    u[i] = prev;
+  }
 }
 
 void MHTriMatMultVector(const double* sub, const double* diag, const double* up, const double* x,

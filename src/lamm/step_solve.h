@@ -58,61 +58,79 @@ struct Bands {
   const double *sub, *diag, *up;
 };
 
-// One step whose matrices serve this solve only (Phi changes at every solve): the rows of both
-// matrices are formed, the left one factorised and the right side eliminated in one forward
-// pass, then the back substitution. phi(j, sub, diag, up) gives row j of Phi, asked for in the
-// order j = 1..n (so that a caller can assemble it on the way); the entries outside the matrix
-// are not used. The pivots are ratios of leading minors, beta_j = P_j / P_(j-1) with
-// P_j = b_j P_(j-1) - a_j c_(j-1) P_(j-2), so that the dependent chain is a product and a
-// difference a row and the division stays off it; exact powers of two keep P in range. u must
-// not overlap x; gam and gp are work vectors over rows 1..n. Returns 0, or 1 (2) when the first
-// (a later) pivot is zero, u then unfinished.
-template <class PhiRow>
-int CrankNicolsonStep(int n, double h, const Bands& B, PhiRow&& phi, const double* x, double* u,
-                      double* gam, double* gp) {
-  double ps, pd, pu;
-  phi(1, ps, pd, pu);
-  double hd = h * pd, hu = n > 1 ? h * pu : 0;
-  const double b1 = B.diag[1] - hd, c1 = n > 1 ? B.up[1] - hu : 0;
-  if (b1 == 0) return 1;
-  double y = (B.diag[1] + hd) * x[1];
-  if (n > 1) y += (B.up[1] + hu) * x[2];
-  double ib = 1 / b1;
-  double p = y * ib;  // p_(j-1), kept out of memory on the chain
-  u[1] = p;
-  LeadingMinors minors(b1);
-  double cPrev = c1, ibPrev = ib, gPrev = 0;
-  // Row j of the left matrix (a, b, c) with the right side y.
-  const auto advance = [&](int j, double a, double b, double c, double yj) {
-    if (minors.Advance(a, b, cPrev, ib) == 0) return false;
+// Row j of the two matrices of a step: the left one, solved (ls, ld, lu), and the right one,
+// applied to x (rs, rd, ru).
+struct StepRow {
+  double ls, ld, lu, rs, rd, ru;
+};
+
+// One step whose matrices serve this solve only: rows(j, StepRow&) gives row j of both, asked
+// for in the order j = 1..n (so that a caller can assemble them on the way; row 1's sub and row
+// n's up members are not used); the left matrix is factorised and the right side eliminated in
+// one forward pass, then the back substitution. The pivots are ratios of leading minors,
+// beta_j = P_j / P_(j-1) with P_j = b_j P_(j-1) - a_j c_(j-1) P_(j-2), so that the dependent
+// chain is a product and a difference a row and the division stays off it; exact powers of two
+// keep P in range. u must not overlap x; gam and gp are work vectors over rows 1..n. Returns 0,
+// or 1 (2) when the first (a later) pivot is zero, u then unfinished.
+template <class Rows>
+int CrankNicolsonRows(int n, Rows&& rows, const double* x, double* u, double* gam, double* gp) {
+  StepRow r;
+  LeadingMinors minors(1);
+  double ib = 0, p = 0;  // p_(j-1), kept out of memory on the chain
+  double cPrev = 0, ibPrev = 0, gPrev = 0;
+  // One call site of rows, so that it is inlined into the loop.
+  for (int j = 1; j <= n; ++j) {
+    rows(j, r);
+    const bool last = j == n;
+    if (j == 1) {
+      const double b1 = r.ld;
+      if (b1 == 0) return 1;
+      double y = r.rd * x[1];
+      if (!last) y += r.ru * x[2];
+      ib = 1 / b1;
+      p = y * ib;
+      u[1] = p;
+      minors = LeadingMinors(b1);
+      cPrev = last ? 0 : r.lu;
+      ibPrev = ib;
+      continue;
+    }
+    // Row j of the left matrix (a, b, c) with the right side y.
+    double y = r.rs * x[j - 1] + r.rd * x[j];
+    if (!last) y += r.ru * x[j + 1];
+    const double a = r.ls;
+    if (minors.Advance(a, r.ld, cPrev, ib) == 0) return 2;
     const double g = cPrev * ibPrev;
     gam[j] = g;
     if (j >= 3) gp[j - 2] = gPrev * g;
-    p = yj * ib - (a * ib) * p;  // one product and a difference on the chain
+    p = y * ib - (a * ib) * p;  // one product and a difference on the chain
     u[j] = p;
-    cPrev = c;
+    cPrev = last ? 0 : r.lu;
     ibPrev = ib;
     gPrev = g;
-    return true;
-  };
-  for (int j = 2; j < n; ++j) {
-    phi(j, ps, pd, pu);
-    const double hs = h * ps;
-    hd = h * pd;
-    hu = h * pu;
-    const double a = B.sub[j] - hs, b = B.diag[j] - hd, c = B.up[j] - hu;
-    y = (B.sub[j] + hs) * x[j - 1] + (B.diag[j] + hd) * x[j] + (B.up[j] + hu) * x[j + 1];
-    if (!advance(j, a, b, c, y)) return 2;
-  }
-  if (n > 1) {
-    phi(n, ps, pd, pu);
-    const double hs = h * ps;
-    hd = h * pd;
-    y = (B.sub[n] + hs) * x[n - 1] + (B.diag[n] + hd) * x[n];
-    if (!advance(n, B.sub[n] - hs, B.diag[n] - hd, 0, y)) return 2;
   }
   BackSubstitute(1, n, gam, gp, u);
   return 0;
+}
+
+// The same with both matrices B -/+ h Phi: phi(j, sub, diag, up) gives row j of Phi.
+template <class PhiRow>
+int CrankNicolsonStep(int n, double h, const Bands& B, PhiRow&& phi, const double* x, double* u,
+                      double* gam, double* gp) {
+  return CrankNicolsonRows(
+      n,
+      [&](int j, StepRow& r) {
+        double ps, pd, pu;
+        phi(j, ps, pd, pu);
+        const double hs = h * ps, hd = h * pd, hu = h * pu;
+        r.ls = B.sub[j] - hs;
+        r.ld = B.diag[j] - hd;
+        r.lu = B.up[j] - hu;
+        r.rs = B.sub[j] + hs;
+        r.rd = B.diag[j] + hd;
+        r.ru = B.up[j] + hu;
+      },
+      x, u, gam, gp);
 }
 
 // The same with Phi held in bands.

@@ -47,10 +47,10 @@ class ConcentrationDependentFitTest : public EvaluationTest {
  protected:
   // The experiment of the reference `tag` with noise, in water at 20 °C (the reference's s and
   // D are those at the run's conditions).
-  void Experiment(const std::string& tag) {
+  void Experiment(const std::string& tag, float rpm = 25000, double interval = 600) {
     const auto ref = evolution_test::Reference("globalsolver/fit_scans.txt", tag, 0.02, kFitRadii);
     ASSERT_EQ(ref.size(), size_t(kFitScans + 1));
-    ScanLayout l = CellLayout(SEDVELOCITY, 6.0f, 7.2f, kFitScans, 25000, 600, kFitRadii);
+    ScanLayout l = CellLayout(SEDVELOCITY, 6.0f, 7.2f, kFitScans, rpm, interval, kFitRadii);
     l.fitLeft = 6.05f;
     l.fitRight = 7.15f;
     testing_support::NormalDeviates noise(20261215);
@@ -279,6 +279,24 @@ TEST_F(ConcentrationDependentFitTest, HeldRunsAreOneSmoothFunctionOfTheParameter
     EXPECT_LT(second, 0.1 * first);
     ScopedLammHold hold(true);
     EXPECT_EQ(Scans(), F.back());
+  }
+}
+
+// At 50000 rpm the monomer's 4 S lie above the method threshold, so the evaluation runs the
+// moving-grid evolution (data MDV: the MDF system at that speed, a scan every 300 s).
+TEST_F(ConcentrationDependentFitTest, MonomerDimerOnTheMovingGridFromBothSides) {
+  Experiment("MDV", 50000, 300);
+  const std::vector<Fitted> params = MonomerDimerTruth(*x_);
+  const float M = params[2].truth;
+  EXPECT_LT(LargestResidual(), 5 * kFitNoise);
+  EXPECT_TRUE(bMovingGrid);
+  {
+    SCOPED_TRACE("from above");
+    FitFrom(params, {4.4f, 6.6f, 1.1f * M, 0.6f, 0.55f});
+  }
+  {
+    SCOPED_TRACE("from below");
+    FitFrom(params, {3.6f, 5.4f, 0.9f * M, 0.0f, 0.45f});
   }
 }
 

@@ -234,3 +234,118 @@ TEST_F(MHSingleTest, StandingGridRunsFixedStepsOfATenthSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole-interval mode, a negative value at the depleting end (node 1, node N for a floating
+// species) after a step: the step is shortened, down to 0.1 s, where the negative content moves
+// into the neighbour. The clock advances by the step whose solution stands, so that the amount
+// on the grid of the clock's time is that of the start, and later steps complete the
+// interval (a swap). A stored-interval step repeated shorter is a general step of that length.
+TEST_F(MHSingleTest, NegativeBoundaryValueRepair) {
+  struct Case {
+    double s, D;
+    int dry;         // nodes at the depleting end loaded with 0 (the rest with 1)
+    bool stored;     // the step would be a stored whole-interval step
+    bool transfer;   // the repair ends by moving the content into the neighbour
+  };
+  const Case cases[] = {{5, 2e-8, 1, true, true},    {5, 2e-8, 1, false, true},
+                        {50, 2e-8, 1, true, true},   {5, 2e-8, 2, true, false},
+                        {-5, 2e-8, 1, true, true},   {-5, 2e-8, 2, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "s " << c.s << " dry " << c.dry << " stored " << c.stored);
+    Setup(c.s, c.D, 200, 50000);
+    MovingHatGridState& m = TheGlobalSolverState().mh;
+    optifixdt = Swapdt;
+    MHInitializeMaxSpeedMatrices();
+    ASSERT_EQ(TriDiagError, 0);
+    m.bMaxSpeed = true;
+    m.bstartstep = m.bextrastart = m.bendtimerstep = false;
+    m.boptistep = c.stored;
+    m.bstarttimerstep = !c.stored;  // else a step to the swap
+    const int n = nGridSize;
+    const int end = c.s > 0 ? 1 : n, next = c.s > 0 ? 2 : n - 1;
+    for (int k = 1; k <= n; ++k) {
+      const int depth = c.s > 0 ? k : n + 1 - k;
+      Free[k] = depth <= c.dry ? 0.0 : 1.0;
+    }
+    dt = Swapdt;
+    const double amount = MHCalculateMass();
+    MHPropagateInTime();
+    EXPECT_EQ(TriDiagError, 0);
+    EXPECT_GT(dt, 0.1);
+    EXPECT_LT(dt, 0.5 * Swapdt);
+    EXPECT_EQ(ElapsedTime, dt);
+    if (c.transfer) {
+      EXPECT_LE(dt, 0.2);
+      EXPECT_EQ(Free[end], 0.0);
+      EXPECT_EQ(OldFree[end], 0.0);
+      EXPECT_EQ(OldFree[next], Free[next]);
+    } else {
+      EXPECT_GE(Free[end], -1e-3);
+      EXPECT_LT(Free[end], 0.0);
+    }
+    TempUpdateMHGrid(ElapsedTime - LastSwapTime);
+    EXPECT_NEAR(MHCalculateMass() / amount, 1.0, 1e-7);
+    EXPECT_FALSE(m.boptistep);
+    // Later steps aim at the end of the interval (repaired as needed) and land on it.
+    for (int step = 0; step < 2000 && nswaps == 0 && !TriDiagError; ++step) {
+      const double t = ElapsedTime;
+      MHPropagateInTime();
+      EXPECT_EQ(ElapsedTime, std::min(t + dt, Swapdt));
+      if (nswaps == 0) {
+        TempUpdateMHGrid(ElapsedTime - LastSwapTime);
+        EXPECT_NEAR(MHCalculateMass() / amount, 1.0, 1e-7);
+      }
+    }
+    EXPECT_EQ(nswaps, 1);
+    EXPECT_EQ(LastSwapTime, Swapdt);
+  }
+}
+
+}  // namespace
+namespace {
+
+// A zero first pivot of the step's matrix (a floating species on a standing grid, whose
+// meniscus row grows, with the fixed step that cancels its diagonal): "Error 1 in tridag"
+// once, the loading kept, and the run ends after that step without a scan.
+TEST_F(MHSingleTest, ZeroFirstPivotEndsTheRun) {
+  Cell(6.0f, 7.2f, 2, 20, 50000);
+  const auto setup = [&] {
+    LoadMoving(2000, -50, 0, 0.8);
+    bAutoGridSed = false;
+    GridSedCoeff = 0;
+  };
+  // The step h with B(1,1) − (h/2)·Φ_end(1,1) exactly 0, from a probe step.
+  setup();
+  SimOmega = 50000;
+  bAccelerating = false;
+  ElapsedTime = 0;
+  InitializeGridAndMatrices();
+  MHOneStep(0.5);
+  const double b = bdiag[1], p = phiNEXTdiag[1];
+  double h = 2 * b / p;
+  bool found = false;
+  for (int k = 0; k < 8 && !found; ++k) {
+    MHOneStep(h);
+    if (Ediag[1] == 0) found = true;
+    else h = std::nextafter(h, Ediag[1] > 0 ? 1e9 : 0.0);
+  }
+  ASSERT_TRUE(found);
+  ASSERT_LT(h, 1.0);  // below the slow-grid rule's reach
+  Messages();
+  TriDiagError = 0;
+
+  setup();
+  UserRelativeIncrease = h;
+  Run(MHCompleteEvolution);
+  EXPECT_EQ(optifixdt, h);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error 1 in tridag"});
+  EXPECT_EQ(TriDiagError, 1);
+  EXPECT_EQ(NumberOfIterations, 1);
+  EXPECT_EQ(nextcurve, 1);
+  for (int k = 1; k <= nGridSize; ++k) ASSERT_EQ(Free[k], 0.8) << k;
+  for (int j = 1; j <= 21; ++j) EXPECT_EQ(x_->ppAFit[1][j], 0.0f);
+}
+
+}  // namespace
