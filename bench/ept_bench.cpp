@@ -1,6 +1,6 @@
 // The effective-particle explorer: one map build (grid, values, picture, buttons) of each of the
 // three models at 100 × 100 and 200 × 200 points, threads off (second argument 0) and on (one
-// worker per core, wall-clock time); a quantity-button rebuild of the 100 × 100 map on one core;
+// worker per core, wall-clock time), and the values alone the same way; a quantity-button rebuild of the 100 × 100 map on one core;
 // and the repaint of the shown map (its metafile and buttons played to SVG), with the slowest
 // single paint as a counter.
 #include <benchmark/benchmark.h>
@@ -60,6 +60,32 @@ void BM_EPTMapThreeSite(benchmark::State& s) { MapBuild(s, 3); }
 BENCHMARK(BM_EPTMapABC) EPT_MAP_ARGS;
 BENCHMARK(BM_EPTMapTwoSite) EPT_MAP_ARGS;
 BENCHMARK(BM_EPTMapThreeSite) EPT_MAP_ARGS;
+
+// The values alone (CalculatePPVec: the line kernel and the vector kernel in blocks) over the
+// grid of the last build, type 5.
+void Values(benchmark::State& state, int sites) {
+  UseSites(sites);
+  npp1d = int(state.range(0));
+  MakePPPlot(nullptr);
+  bWITHMULTITHREAD = state.range(1) != 0;
+  iNUMBEROFTHREADS = int(std::max(1u, std::thread::hardware_concurrency()));
+  state.counters["workers"] = bWITHMULTITHREAD ? iNUMBEROFTHREADS : 1;
+  EPTMapStore& s = PPStore();
+  for (auto _ : state) {
+    CalculatePPVec(5, npptheo, s.pAi.data(), s.pBi.data(), s.pPPXi.data(), npp1d,
+                   s.pPhaseTransLineA.data(), s.pPhaseTransLineB.data());
+    benchmark::DoNotOptimize(s.pPPXi.data());
+  }
+  state.SetItemsProcessed(state.iterations() * npptheo);
+  bWITHMULTITHREAD = false;
+  ResetEPTState();
+}
+void BM_EPTValuesABC(benchmark::State& s) { Values(s, 1); }
+void BM_EPTValuesTwoSite(benchmark::State& s) { Values(s, 2); }
+void BM_EPTValuesThreeSite(benchmark::State& s) { Values(s, 3); }
+BENCHMARK(BM_EPTValuesABC) EPT_MAP_ARGS;
+BENCHMARK(BM_EPTValuesTwoSite) EPT_MAP_ARGS;
+BENCHMARK(BM_EPTValuesThreeSite) EPT_MAP_ARGS;
 
 // A click on a quantity button that changes the quantity: one complete rebuild, one core.
 void BM_EPTQuantityButton(benchmark::State& state) {

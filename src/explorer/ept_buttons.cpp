@@ -24,7 +24,6 @@ constexpr platform::Color kPPOnRed = PPButtonRGB(255, 150, 150);
 constexpr int kPPButtonLeft = 30, kPPButtonRight = 220;
 constexpr float kPPFlashSecs = 0.1f;
 constexpr int kPPReadOutLength = 69;
-constexpr int kPPReadOutX = 200, kPPReadOutY = 50;
 
 struct PPButtonSpec {
   CScreenButton** button;
@@ -128,6 +127,19 @@ void PPFlash(CScreenButton* b, platform::AppWindow* w) {
   PPShow(b, true, w);
   DelaySecs(kPPFlashSecs);
   PPShow(b, false, w);
+}
+
+// Movie and read-out mode: the flag, the arrow or cross cursor and the button's state together.
+void PPModeOff(bool& mode, CScreenButton* b, platform::AppWindow* w) {
+  mode = false;
+  platform::SetCursor(platform::CursorShape::Arrow);
+  PPShow(b, false, w);
+}
+void PPToggleMode(bool& mode, CScreenButton* b, platform::AppWindow* w) {
+  if (mode) return PPModeOff(mode, b, w);
+  PPShow(b, true, w);
+  platform::SetCursor(platform::CursorShape::Cross);
+  mode = true;
 }
 
 void PPErrorBox(platform::AppWindow* w, const char* text) {
@@ -249,37 +261,17 @@ void PPMovieButtonAction(platform::AppWindow* w) {
     return;
   }
   PPInfoButtonSwitchOff(w);
-  if (!bPPCursor) {
-    PPShow(pPPMovieButton, true, w);
-    platform::SetCursor(platform::CursorShape::Cross);
-    bPPCursor = true;
-  } else {
-    PPMovieButtonSwitchOff(w);
-  }
+  PPToggleMode(bPPCursor, pPPMovieButton, w);
 }
 
-void PPMovieButtonSwitchOff(platform::AppWindow* w) {
-  bPPCursor = false;
-  platform::SetCursor(platform::CursorShape::Arrow);
-  PPShow(pPPMovieButton, false, w);
-}
+void PPMovieButtonSwitchOff(platform::AppWindow* w) { PPModeOff(bPPCursor, pPPMovieButton, w); }
 
 void PPInfoButtonAction(platform::AppWindow* w) {
   PPMovieButtonSwitchOff(w);
-  if (!bPPCursorI) {
-    PPShow(pPPInfoButton, true, w);
-    platform::SetCursor(platform::CursorShape::Cross);
-    bPPCursorI = true;
-  } else {
-    PPInfoButtonSwitchOff(w);
-  }
+  PPToggleMode(bPPCursorI, pPPInfoButton, w);
 }
 
-void PPInfoButtonSwitchOff(platform::AppWindow* w) {
-  bPPCursorI = false;
-  platform::SetCursor(platform::CursorShape::Arrow);
-  PPShow(pPPInfoButton, false, w);
-}
+void PPInfoButtonSwitchOff(platform::AppWindow* w) { PPModeOff(bPPCursorI, pPPInfoButton, w); }
 
 void PPExport3dButtonAction(platform::AppWindow* w) {
   PPModesOff(w);
@@ -322,6 +314,8 @@ void PPConcInfo(platform::AppWindow* w, platform::Point point) {
   const float y = std::floor(1000.0f * float(point.y) / float(c.cy));
   float u = 0, v = 0;
   const bool inside = pPPPlot->CheckClickAction(x, y, &u, &v);
+  std::string& line = TheEPTState().PPReadOutLine;
+  line = PPReadOutText(inside, u, v);
   std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*w);
-  if (dc) dc->TextOut(kPPReadOutX, kPPReadOutY, PPReadOutText(inside, u, v));
+  if (dc) dc->TextOut(kPPReadOutPixelX, kPPReadOutPixelY, line);
 }

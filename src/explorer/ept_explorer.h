@@ -135,7 +135,8 @@ void PPSaveToFileButtonAction(platform::AppWindow* w);
 void PPCancelButtonAction(platform::AppWindow* w);
 void PPMovieButtonSwitchOff(platform::AppWindow* w);
 void PPInfoButtonSwitchOff(platform::AppWindow* w);
-// The read-out line at client pixel point (written at client pixel (200, 50)).
+// The read-out line at client pixel point, written at client pixel (200, 50).
+inline constexpr int kPPReadOutPixelX = 200, kPPReadOutPixelY = 50;
 void PPConcInfo(platform::AppWindow* w, platform::Point point);
 // The text of the read-out at map point (u, v): 69 characters.
 std::string PPReadOutText(bool inside, float u, float v);

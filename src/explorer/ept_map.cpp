@@ -121,6 +121,7 @@ bool ept_math::CroppedOut(double cA, double cB, double massA, double massB) {
 
 void DeletePPPlot(platform::AppWindow* w, bool bKillButtons) {
   PPReleaseMap();
+  TheEPTState().PPReadOutLine.clear();
   if (bKillButtons) PPKillButtons();
   bShowPPPlot = false;
   RepaintMainWindow(w);
@@ -136,6 +137,7 @@ void MakePPPlot(platform::AppWindow* w) {
   // 2. From nothing (a map hidden by the movie is replaced as well).
   PPReleaseMap();
   bShowPPPlot = false;
+  TheEPTState().PPReadOutLine.clear();
   EPTMapStore& s = PPStore();
 
   // 3.-5. Ranges and trajectory.

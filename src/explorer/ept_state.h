@@ -68,6 +68,10 @@ struct EPTState {
   bool bPPWantJob = false;      // the dragged series is a Job series
   float PPJobConc = 0;          // its constant total, µM
 
+  // The read-out line last written under the cursor (client pixel 200, 50), painted with the map
+  // until the next build; empty: none.
+  std::string PPReadOutLine;
+
   // Path of the 3-D map viewer; empty: VELCAROPATH + "bin/ppplot3d.exe".
   std::string PPVIEWER3DFILE;
 

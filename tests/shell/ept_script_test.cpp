@@ -94,6 +94,7 @@ TEST_F(EPTScriptTest, ExplorerByScript) {
   bool readOut = false;
   for (const std::string& t : TextsDrawn()) readOut = readOut || t.rfind("ctot(A) = ", 0) == 0;
   EXPECT_TRUE(readOut);
+  EXPECT_NE(Paint("drag.svg").find("ctot(A) = "), std::string::npos);  // painted with the map
   Run("answer text 4\nanswer text 440\nanswer text 1\nup R " + At(0.5f, 0.8f) + "\n");
   EXPECT_EQ(PPUserMouseNSamples, 4);
   EXPECT_EQ(ui().LogOf("editor").size(), 1u);
