@@ -2,6 +2,7 @@
 // they are built): the fields the painting reads, nothing else. The concentration plane itself
 // is built (explorer/plane_isotherm.h).
 #pragma once
+#include "explorer/ept_state.h"
 #include "explorer/plane_isotherm.h"
 class CWINPlot;
 class CWINPlot3d;
@@ -40,13 +41,14 @@ extern CXConcVolumeIsotherm* pMainConcVolumeIsotherm;
 extern CXEbelPlotFigure* pCEbelPlot;
 // Concentration plane shown in the place of experiment slot s (1..iMaxExp); null when absent.
 extern CXConcPlaneIsotherm** ppAllConcPlanes;
-// Effective-particle map and its fifteen buttons, the co-sedimentation movie.
-extern bool bShowPPPlot, bShowPPMovie;
-// The effective-particle explorer's movie cursor and its trajectory (info) cursor are on.
-extern bool bPPCursor, bPPCursorI;
-extern CWINPlot *pPPPlot, *pPPMoviePlot;
-extern CScreenButton *pPPSvalueButton, *pPPMvalueButton, *pPPSwvalueButton, *pPPSunvalueButton,
-    *pPPCompositionButton, *pPPUndistFractButton, *pPPBoundaryRatioButton, *pPPConcInputButton,
-    *pPPParamInputButton, *pPPCancelButton, *pPPSaveToFileButton, *pPPMovieButton,
-    *pPPExport3dButton, *pPPInfoButton, *pPPCropConcButton;
+// The co-sedimentation movie (the effective-particle explorer's state: explorer/ept_state.h).
+extern bool bShowPPMovie;
+extern CWINPlot* pPPMoviePlot;
+// Also forgets the effective-particle explorer's state (ResetEPTState).
 void ResetExplorerStandIns();
+
+// STAND-IN of the co-sedimentation movie of the point (Atot, Btot µM; K 1/µM; s in S): counts
+// the start (PPMovieStandInStarts) and, as the movie does when it ends, rebuilds the map.
+void SetupPPMovie(platform::AppWindow* w, double Atot, double Btot, double K, double sa,
+                  double sb, double sab);
+extern int PPMovieStandInStarts;

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "isotherm/ept_context.h"
 #include "isotherm/state.h"
 #include "massaction/abc.h"
 #include "numeric/hydrodynamics.h"
@@ -39,8 +40,8 @@ double CriticalTotalB(double vA, double vB, double vAB, double K, double Atot) {
 
 void SolveSpecies(double K, double Atot, double Btot, ABCPoint* p) {
   double na, nb, nc;
-  MassConservationABC(NOCENTERPIECE, &p->a, &p->b, &p->ab, &na, &nb, &nc, Atot, Btot, K, 0, 0, 0, 0,
-                      0, 0);
+  MassConservationABC(EffectiveParticleContext(), NOCENTERPIECE, &p->a, &p->b, &p->ab, &na, &nb,
+                      &nc, Atot, Btot, K, 0, 0, 0, 0, 0, 0);
 }
 
 // Steps after the speciation: one-component cases, phase and the two boundaries.

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "isotherm/ept_abc.h"
+#include "isotherm/ept_context.h"
 #include "isotherm/state.h"
 #include "massaction/multisite.h"
 #include "massaction/root_finder.h"
@@ -96,12 +97,14 @@ MultisiteSpecies Speciate(const KernelSpec& s, const Input& in, double Atot, dou
   MultisiteSpecies sp;
   double n0, n1, n2, n3;
   if (s.n == 2)
-    MassConservationABB(NOCENTERPIECE, &sp.x, &sp.l, &sp.c[1], &sp.c[2], &n0, &n1, &n2, &n3, Xtot,
-                        Ltot, in.K, in.K2seq, 0, 0, 0, 0, 0, 0);
+    MassConservationABB(EffectiveParticleContext(), NOCENTERPIECE, &sp.x, &sp.l, &sp.c[1],
+                        &sp.c[2], &n0, &n1, &n2, &n3, Xtot, Ltot, in.K, in.K2seq, 0, 0, 0, 0, 0,
+                        0);
   else {
     double n4;
-    MassConservationABTrimer(NOCENTERPIECE, &sp.x, &sp.l, &sp.c[1], &sp.c[2], &sp.c[3], &n0, &n1,
-                             &n2, &n3, &n4, Xtot, Ltot, in.K, in.K2seq, in.K3seq, 0, 0, 0, 0, 0, 0);
+    MassConservationABTrimer(EffectiveParticleContext(), NOCENTERPIECE, &sp.x, &sp.l, &sp.c[1],
+                             &sp.c[2], &sp.c[3], &n0, &n1, &n2, &n3, &n4, Xtot, Ltot, in.K,
+                             in.K2seq, in.K3seq, 0, 0, 0, 0, 0, 0);
   }
   sp.c[0] = sp.x;
   return sp;

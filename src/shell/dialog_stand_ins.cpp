@@ -5,8 +5,6 @@
 #include "experiment/experiment.h"
 #include "shell/main_window.h"
 
-void MakePPPlot(TXLAWindow*) {}
-
 // The dialogs of the hybrid, multi-wavelength and fluorescence models: not built yet.
 void TXLAWindow::GetMixContiDiscParameters() {}
 void TXLAWindow::GetMultiWLContiDiscParameters() {}

@@ -1,5 +1,6 @@
 // The interaction calculators and the isotherm exports of the main window (src/explorer/).
 #include "explorer/calculators.h"
+#include "explorer/ept_explorer.h"
 #include "explorer/generate.h"
 #include "explorer/isotherm_exports.h"
 #include "explorer/plane_isotherm.h"
@@ -14,6 +15,9 @@ void TXLAWindow::CmSpeciesRelPopPlot3() {
 void TXLAWindow::CmPlotIsotherm3D() { PlotIsotherm3DCommand(this); }
 void TXLAWindow::CmPlotIsotherm2D() { PlotIsotherm2DCommand(this); }
 void TXLAWindow::CmDisplaySurfCompIsoxp() { ::CmDisplaySurfCompIsoxp(this); }
+void TXLAWindow::CmPPPredictS() { CmPPPredict(this, 1); }
+void TXLAWindow::CmPPPredictC() { CmPPPredict(this, 2); }
+void TXLAWindow::CmPPPredictA() { CmPPPredict(this, 3); }
 void TXLAWindow::CmGenerateITCxp() { ::CmGenerate(this, 579); }
 void TXLAWindow::CmGenerateSExp() { ::CmGenerate(this, 581); }
 void TXLAWindow::CmGenerateSVxp() { ::CmGenerate(this, 1012); }

@@ -10,6 +10,7 @@
 #include "dialogs/params_box.h"
 #include "shell/dialog_stand_ins.h"
 #include "dialogs/state.h"
+#include "explorer/ept_explorer.h"
 #include "explorer/stand_ins.h"
 #include "explorer/state.h"
 #include "fit/state.h"

@@ -1,7 +1,7 @@
 // The routing table of a left press (steps 0 to 13). Objects of later subsystems (the
 // explorers, the distribution plot's two-state button) are offered while present; their actions
-// are STAND-INS that do nothing until those subsystems exist (the concentration planes are
-// built and act). The error-surface view's actions
+// are STAND-INS that do nothing until those subsystems exist (the concentration planes and the
+// effective-particle explorer are built and act). The error-surface view's actions
 // are its own (fit/error_surface_plot.h).
 #include "shell/left_click_offers.h"
 
@@ -9,6 +9,7 @@
 
 #include "distribution/stand_ins.h"
 #include "experiment/experiment.h"
+#include "explorer/ept_explorer.h"
 #include "explorer/stand_ins.h"
 #include "fit/error_surface_plot.h"
 #include "fit/state.h"
@@ -75,23 +76,24 @@ bool Always() { return true; }
 struct PPButton {
   CScreenButton** button;
   const char* action;
+  void (*run)(platform::AppWindow*);
 };
 const PPButton kPPButtons[] = {
-    {&pPPSvalueButton, "PPSvalueButtonAction"},
-    {&pPPMvalueButton, "PPMvalueButtonAction"},
-    {&pPPSwvalueButton, "PPSwvalueButtonAction"},
-    {&pPPSunvalueButton, "PPSunvalueButtonAction"},
-    {&pPPCompositionButton, "PPCompositionButtonAction"},
-    {&pPPUndistFractButton, "PPUndistFractButtonAction"},
-    {&pPPBoundaryRatioButton, "PPBoundaryRatioButtonAction"},
-    {&pPPConcInputButton, "PPConcInputButtonAction"},
-    {&pPPParamInputButton, "PPParamInputButtonAction"},
-    {&pPPCancelButton, "PPCancelButtonAction"},
-    {&pPPSaveToFileButton, "PPSaveToFileButtonAction"},
-    {&pPPMovieButton, "PPMovieButtonAction"},
-    {&pPPExport3dButton, "PPExport3dButtonAction"},
-    {&pPPInfoButton, "PPInfoButtonAction"},
-    {&pPPCropConcButton, "PPCropConcButtonAction"},
+    {&pPPSvalueButton, "PPSvalueButtonAction", PPSvalueButtonAction},
+    {&pPPMvalueButton, "PPMvalueButtonAction", PPMvalueButtonAction},
+    {&pPPSwvalueButton, "PPSwvalueButtonAction", PPSwvalueButtonAction},
+    {&pPPSunvalueButton, "PPSunvalueButtonAction", PPSunvalueButtonAction},
+    {&pPPCompositionButton, "PPCompositionButtonAction", PPCompositionButtonAction},
+    {&pPPUndistFractButton, "PPUndistFractButtonAction", PPUndistFractButtonAction},
+    {&pPPBoundaryRatioButton, "PPBoundaryRatioButtonAction", PPBoundaryRatioButtonAction},
+    {&pPPConcInputButton, "PPConcInputButtonAction", PPConcInputButtonAction},
+    {&pPPParamInputButton, "PPParamInputButtonAction", PPParamInputButtonAction},
+    {&pPPCancelButton, "PPCancelButtonAction", PPCancelButtonAction},
+    {&pPPSaveToFileButton, "PPSaveToFileButtonAction", PPSaveToFileButtonAction},
+    {&pPPMovieButton, "PPMovieButtonAction", PPMovieButtonAction},
+    {&pPPExport3dButton, "PPExport3dButtonAction", PPExport3dButtonAction},
+    {&pPPInfoButton, "PPInfoButtonAction", PPInfoButtonAction},
+    {&pPPCropConcButton, "PPCropConcButtonAction", PPCropConcButtonAction},
 };
 
 // Within one concentration plane of step 6: its buttons, species buttons, species-signal
@@ -302,7 +304,8 @@ const std::vector<LeftClickOffer>& LeftClickOffers() {
        PlanePress, A::Takes},
       // 7 effective-particle explorer: its map, then its fifteen buttons
       {7, "PPPlotAction", [] { return bShowPPPlot; },
-       [](LeftClick& c) { return PlotHitOf(pPPPlot, c); }, StandInAction, A::Takes},
+       [](LeftClick& c) { return PlotHitOf(pPPPlot, c); },
+       [](LeftClick& c) { PPPlotAction(c.x, c.y, &c.window); }, A::Takes},
       {7, "PPButtonAction", [] { return bShowPPPlot; },
        [](LeftClick& c) {
          for (size_t i = 0; i < std::size(kPPButtons); ++i)
@@ -312,7 +315,7 @@ const std::vector<LeftClickOffer>& LeftClickOffers() {
            }
          return false;
        },
-       StandInAction, A::Takes},
+       [](LeftClick& c) { kPPButtons[size_t(c.index) - 1].run(&c.window); }, A::Takes},
       // 8 concentration entry and link buttons: A, then B, then C
       {8, "ConcLinkAEvLClick", [] { return bShowConcLinkButtons; }, ConcButtonHit<1>,
        ConcButtonPress<1>, A::Takes},

@@ -361,6 +361,10 @@ class TXLAWindow : public platform::AppWindow {
   void CmSpeciesRelPopPlot();
   void CmSpeciesRelPopPlot3();
   void CmDisplaySurfCompIsoxp();  // command 1018: the concentration planes of all experiments
+  // Commands 334, 335, 336: the effective-particle explorer on quantity 1, 2 or 3.
+  void CmPPPredictS();
+  void CmPPPredictC();
+  void CmPPPredictA();
   void CmPlotIsotherm3D();
   void CmPlotIsotherm2D();
   // The Generate menu (579, 581, 1012 to 1017): simulated experiments (explorer/generate.h).

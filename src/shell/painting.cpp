@@ -10,6 +10,7 @@
 #include "dialogs/parameter_display.h"
 #include "distribution/stand_ins.h"
 #include "experiment/experiment.h"
+#include "explorer/ept_explorer.h"
 #include "explorer/stand_ins.h"
 #include "explorer/state.h"
 #include "fit/chi_square.h"
@@ -129,6 +130,12 @@ bool TXLAWindow::PaintExclusiveView(platform::DC& dc) {
           pPPParamInputButton, pPPCancelButton, pPPSaveToFileButton, pPPMovieButton,
           pPPExport3dButton, pPPInfoButton, pPPCropConcButton})
       button(b);
+    // The read-out under the cursor, at its client pixel.
+    if (const std::string& line = TheEPTState().PPReadOutLine; !line.empty()) {
+      dc.SetWindowExt(dc.ViewportExt());
+      dc.TextOut(kPPReadOutPixelX, kPPReadOutPixelY, line);
+      dc.SetWindowExt({kPaintCanvasWidth, kPaintCanvasHeight});
+    }
     return true;
   }
   // 2 two-component concentration plane

@@ -11,6 +11,7 @@
 
 #include "distribution/stand_ins.h"
 #include "experiment/experiment.h"
+#include "explorer/ept_explorer.h"
 #include "explorer/stand_ins.h"
 #include "fit/state.h"
 #include "model/state.h"
@@ -149,6 +150,7 @@ void TXLAWindow::EvRButtonUp(const platform::Message& m) {
     bool missedExplorer = false;
     if (PPMapShown()) {
       if (PlotHit(pPPPlot, c, &x, &y)) return PPMouseTrajEnd(x, y, this);
+      PPMouseTrajOffMap(this);  // the drag's read-out ends
       missedExplorer = true;
     } else if (PlaneExplorerShown(pMainConcPlaneIsotherm)) {
       if (PlotHit(pMainConcPlaneIsotherm->pISOPPlot, c, &x, &y))

@@ -1,8 +1,10 @@
-// STAND-INS of the views of later subsystems (see the header).
+// STAND-INS of the views of later subsystems (see the header); the effective-particle explorer
+// is built, and its entries record their names and act.
 #include "shell/view_stand_ins.h"
 
 #include "shell/main_window.h"
 
+#include "explorer/ept_explorer.h"
 #include "explorer/stand_ins.h"
 #include "platform/services.h"
 
@@ -31,9 +33,18 @@ void ISOPMouseTrajRDblClk(CXConcPlaneIsotherm* e, float x, float y, TXLAWindow* 
   RecordViewStandIn("ISOPMouseTrajRDblClk");
   if (CXConcPlaneIsotherm* p = BuiltPlane(e)) p->ISOPMouseTrajRDblClk(x, y, w);
 }
-void PPMouseTrajStart(float, float, TXLAWindow*) { RecordViewStandIn("PPMouseTrajStart"); }
-void PPMouseTrajEnd(float, float, TXLAWindow*) { RecordViewStandIn("PPMouseTrajEnd"); }
-void PPConcInfo(TXLAWindow*, platform::Point) { RecordViewStandIn("PPConcInfo"); }
+void PPMouseTrajStart(float x, float y, TXLAWindow* w) {
+  RecordViewStandIn("PPMouseTrajStart");
+  PPMouseTrajStart(x, y, static_cast<platform::AppWindow*>(w));
+}
+void PPMouseTrajEnd(float x, float y, TXLAWindow* w) {
+  RecordViewStandIn("PPMouseTrajEnd");
+  PPMouseTrajEnd(x, y, static_cast<platform::AppWindow*>(w));
+}
+void PPConcInfo(TXLAWindow* w, platform::Point p) {
+  RecordViewStandIn("PPConcInfo");
+  PPConcInfo(static_cast<platform::AppWindow*>(w), p);
+}
 void ISOPConcInfo(CXConcPlaneIsotherm* e, TXLAWindow* w, platform::Point point) {
   RecordViewStandIn("ISOPConcInfo");
   if (CXConcPlaneIsotherm* p = BuiltPlane(e)) p->ISOPConcInfo(w, point);
@@ -45,17 +56,18 @@ void SliderActionStopMoving(CXConcVolumeIsotherm*) { RecordViewStandIn("SliderAc
 void SliderAction(CXConcVolumeIsotherm*, TXLAWindow*, float) { RecordViewStandIn("SliderAction"); }
 void SliderActionStopMoving(CXEbelPlotFigure*) { RecordViewStandIn("EbelSliderActionStopMoving"); }
 void SliderAction(CXEbelPlotFigure*, TXLAWindow*, float) { RecordViewStandIn("EbelSliderAction"); }
-void PPMovieButtonSwitchOff(TXLAWindow*) {
+void PPMovieButtonSwitchOff(TXLAWindow* w) {
   RecordViewStandIn("PPMovieButtonSwitchOff");
-  bPPCursor = false;
-  platform::SetCursor(platform::CursorShape::Arrow);
+  PPMovieButtonSwitchOff(static_cast<platform::AppWindow*>(w));
 }
-void PPInfoButtonSwitchOff(TXLAWindow*) {
+void PPInfoButtonSwitchOff(TXLAWindow* w) {
   RecordViewStandIn("PPInfoButtonSwitchOff");
-  bPPCursorI = false;
-  platform::SetCursor(platform::CursorShape::Arrow);
+  PPInfoButtonSwitchOff(static_cast<platform::AppWindow*>(w));
 }
-void PPPlotActionDBL(float, float, TXLAWindow*) { RecordViewStandIn("PPPlotActionDBL"); }
+void PPPlotActionDBL(float x, float y, TXLAWindow* w) {
+  RecordViewStandIn("PPPlotActionDBL");
+  PPPlotActionDBL(x, y, static_cast<platform::AppWindow*>(w));
+}
 void ISOPlotActionDBL(CXConcPlaneIsotherm* e, float x, float y, TXLAWindow* w) {
   RecordViewStandIn("ISOPlotActionDBL");
   if (CXConcPlaneIsotherm* p = BuiltPlane(e)) p->ISOPlotActionDBL(x, y, w);
@@ -64,9 +76,9 @@ void ISOPlotActionDBL(CXEbelPlotFigure*, float, float, TXLAWindow*) {
   RecordViewStandIn("EbelISOPlotActionDBL");
 }
 void TestButtonAction(TXLAWindow*) { RecordViewStandIn("TestButtonAction"); }
-void DeletePPPlot(bool) {
+void DeletePPPlot(bool withButtons) {
   RecordViewStandIn("DeletePPPlot");
-  bShowPPPlot = false;
+  DeletePPPlot(nullptr, withButtons);
 }
 void DeleteIsoPPlot(CXConcPlaneIsotherm* e, bool withButtons) {
   RecordViewStandIn("DeleteIsoPPlot");
