@@ -105,48 +105,29 @@ void CLammIdeal::CLGetTablesandD(double c) {
 }
 
 namespace {
-// One non-ideal species: s0 (1 - ks c) and D0 (1 + kd c) at a node, and the corrector's mean of
-// the values held with those at c; the pair forms get the same values for nodes i, i + 1.
-inline void NonidealNode(double c, double s0, double D0, double ks, double kd, double& s,
-                         double& D) {
-  s = (1 - ks * c) * s0;
-  D = (1 + kd * c) * D0;
+// Two doubles as one value (two-wide vector arithmetic where the processor has it; the
+// compiler splits it elsewhere); an element-wise expression rounds as on each double alone.
+using MDPair = double __attribute__((vector_size(16)));
+template <class T> T MDLoad(const double* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
-inline void NonidealNodeMean(double c, double s0, double D0, double ks, double kd, double& s,
-                             double& D) {
-  s = 0.5 * (s + (1 - ks * c) * s0);
-  D = 0.5 * (D + (1 + kd * c) * D0);
-}
-#if defined(__SSE2__)
-inline void NonidealPairs(const double* c, double s0, double D0, double ks, double kd, double* s,
-                          double* D, bool mean) {
-  const __m128d one = _mm_set1_pd(1), x = _mm_loadu_pd(c);
-  __m128d vs = _mm_mul_pd(_mm_sub_pd(one, _mm_mul_pd(_mm_set1_pd(ks), x)), _mm_set1_pd(s0));
-  __m128d vd = _mm_mul_pd(_mm_add_pd(one, _mm_mul_pd(_mm_set1_pd(kd), x)), _mm_set1_pd(D0));
+template <class T> void MDStore(double* p, const T& v) { std::memcpy(p, &v, sizeof v); }
+
+// One non-ideal species at node i (nodes i, i + 1 for a pair): s0 (1 - ks c) and D0 (1 + kd c),
+// or for the corrector (mean) their mean with the values held.
+template <class T>
+void MDNonidealNodes(int i, const double* c, double s0, double D0, double ks, double kd,
+                     bool mean, double* s, double* D) {
+  const T x = MDLoad<T>(c + i);
+  T si = (1 - ks * x) * s0, Di = (1 + kd * x) * D0;
   if (mean) {
-    const __m128d half = _mm_set1_pd(0.5);
-    vs = _mm_mul_pd(half, _mm_add_pd(_mm_loadu_pd(s), vs));
-    vd = _mm_mul_pd(half, _mm_add_pd(_mm_loadu_pd(D), vd));
+    si = 0.5 * (MDLoad<T>(s + i) + si);
+    Di = 0.5 * (MDLoad<T>(D + i) + Di);
   }
-  _mm_storeu_pd(s, vs);
-  _mm_storeu_pd(D, vd);
-}
-#else
-inline void NonidealPairs(const double* c, double s0, double D0, double ks, double kd, double* s,
-                          double* D, bool mean) {
-  for (int k = 0; k < 2; ++k) {
-    if (mean) NonidealNodeMean(c[k], s0, D0, ks, kd, s[k], D[k]);
-    else NonidealNode(c[k], s0, D0, ks, kd, s[k], D[k]);
-  }
-}
-#endif
-inline void NonidealPair(const double* c, double s0, double D0, double ks, double kd, double* s,
-                         double* D) {
-  NonidealPairs(c, s0, D0, ks, kd, s, D, false);
-}
-inline void NonidealPairMean(const double* c, double s0, double D0, double ks, double kd,
-                             double* s, double* D) {
-  NonidealPairs(c, s0, D0, ks, kd, s, D, true);
+  MDStore(s + i, si);
+  MDStore(D + i, Di);
 }
 
 // Calls run(node, stride) once with the node rule of the model, predictor or corrector: node(i)
@@ -208,17 +189,15 @@ bool MDWithNodeRule(CLammIdeal& L, bool corrector, Run&& run) {
   if (L.CLbSingleNonidealSpec) {
     // Linear in c: two nodes at a time (the last alone when N is odd).
     const double s0 = L.CLSedcoeff, D0 = L.CLDiffcoeff, ks = L.CLkcs, kd = L.CLkcd;
-    if (corrector) {
+    const auto rule = [=](auto mean) {
+      const double* c = mean ? ct : co;
       run([=](int i) {
-        if (i < N) NonidealPairMean(ct + i, s0, D0, ks, kd, sr + i, dr + i);
-        else NonidealNodeMean(ct[i], s0, D0, ks, kd, sr[i], dr[i]);
+        if (i < N) MDNonidealNodes<MDPair>(i, c, s0, D0, ks, kd, mean, sr, dr);
+        else MDNonidealNodes<double>(i, c, s0, D0, ks, kd, mean, sr, dr);
       }, 2);
-    } else {
-      run([=](int i) {
-        if (i < N) NonidealPair(co + i, s0, D0, ks, kd, sr + i, dr + i);
-        else NonidealNode(co[i], s0, D0, ks, kd, sr[i], dr[i]);
-      }, 2);
-    }
+    };
+    if (corrector) rule(std::true_type{});
+    else rule(std::false_type{});
     return true;
   }
   if (L.CLbLookUpTable) {
@@ -277,16 +256,6 @@ void MDSolveInto(CLammIdeal& L, double dt, const double* source, double* target)
     pu = L.CLphiup[j];
   });
 }
-
-// Two doubles as one value (two-wide vector arithmetic where the processor has it; the
-// compiler splits it elsewhere); an element-wise expression rounds as on each double alone.
-using MDPair = double __attribute__((vector_size(16)));
-template <class T> T MDLoad(const double* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <class T> void MDStore(double* p, const T& v) { std::memcpy(p, &v, sizeof v); }
 
 // The three sums of the element of nodes k, k + 1 (of elements k and k + 1 for a pair), as
 // LocalTransportRows forms them.
