@@ -140,9 +140,11 @@ void RunList(benchmark::State& state, bool fluorescence) {
 void BM_List(benchmark::State& state) { RunList(state, false); }
 BENCHMARK(BM_List)->Arg(0)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// model: 0 ideal Claverie on the equidistant grid of 1000 nodes, 1 monomer-dimer (s 4/6 S,
-// D 7e-7/5.5e-7 cm²/s, log K 0.3), 2 one non-ideal species (5 S, 6e-7 cm²/s, log kcs -1.5,
-// log kcd -2 per mg/ml); max_err against the reference scans up to 7.15 cm (none for 0).
+// model: 0 ideal Claverie on the equidistant grid of 1000 nodes (4 S, 7e-7 cm²/s, the
+// monomer), 1 monomer-dimer (s 4/6 S, D 7e-7/5.5e-7 cm²/s, log K 0.3), 2 one non-ideal species
+// (5 S, 6e-7 cm²/s, log kcs -1.5, log kcd -2 per mg/ml), 3 as 0 with the non-ideal species' s
+// and D (5 S, 6e-7 cm²/s: its boundary takes about half as many steps again as the monomer's);
+// max_err against the reference scans up to 7.15 cm (none for 0 and 3).
 void BM_ConcentrationDependent(benchmark::State& state) {
   const int model = int(state.range(0));
   CaseRig rig(Case('A'));
@@ -150,8 +152,9 @@ void BM_ConcentrationDependent(benchmark::State& state) {
   long steps = 0;
   for (auto _ : state) {
     auto L = rig.Load(Settings{});
-    if (model == 0) {
-      L->CLSetSimParams(4, 7e-7, kMeniscus, kBottom, 1, float(kMeniscus), float(kBottom));
+    if (model == 0 || model == 3) {
+      const double s = model == 0 ? 4 : 5, D = model == 0 ? 7e-7 : 6e-7;
+      L->CLSetSimParams(s, D, kMeniscus, kBottom, 1, float(kMeniscus), float(kBottom));
       L->CLbAutoDynamicGridSize = false;
       L->CLbOptimizeClaverieGrid = false;
       L->CLbClaverieCN = true;
@@ -169,12 +172,12 @@ void BM_ConcentrationDependent(benchmark::State& state) {
     benchmark::DoNotOptimize(rig.rows()[kScans][kPoints / 2]);
   }
   state.counters["steps"] = double(steps);
-  if (model == 0) return;
+  if (model == 0 || model == 3) return;
   const auto ref = LoadTaggedReference(FixturePath("concentration_dependent_scans.txt"),
                                        model == 1 ? "MD" : "NI");
   state.counters["max_err"] = code == 0 && !ref.empty() ? MaxError(rig, ref, 7.15) : -1;
 }
-BENCHMARK(BM_ConcentrationDependent)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConcentrationDependent)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_ListFluorescence(benchmark::State& state) { RunList(state, true); }
 BENCHMARK(BM_ListFluorescence)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -24,6 +24,7 @@
 
 #include "lamm/depletion_walk.h"
 #include "lamm/lamm_ideal.h"
+#include "lamm/relative_change.h"
 #include "lamm/step_control.h"
 #include "lamm/step_hold.h"
 #include "lamm/step_limits.h"
@@ -250,14 +251,6 @@ double CLammIdeal::CLCCNMaxRelativeDifference() {
   for (; k <= U; ++k) m0 = c[k] > m0 ? c[k] : m0;
   const double m = std::max(std::max(m0, m1), std::max(m2, m3));
   const double t = 1e-4 * (m > CLINIPLATEAU ? m : CLINIPLATEAU);
-  // The largest ratio |d| / base kept as num / den in four trackers over alternate nodes: the
-  // comparisons multiply, the one division is at the end, and no node waits on the previous
-  // node's comparison.
-  double n0 = 0, d0 = 1, n1 = 0, d1 = 1, n2 = 0, d2 = 1, n3 = 0, d3 = 1;
-  if (c[U] > t && o[U] >= t) {
-    n0 = std::fabs(c[U] - o[U]);
-    d0 = o[U];
-  }
   const bool early =
       !CLbBandAnalysis && !CLbSpatialNonuniformInitial && CLElapsedTime < kEarlyStartTime;
   if (early) {
@@ -269,36 +262,7 @@ double CLammIdeal::CLCCNMaxRelativeDifference() {
       }
     }
   }
-  const auto track = [c, o, t](int i, double& num, double& den) {
-    const double d = c[i] - o[i];
-    double base;
-    if (o[i] > t) base = o[i];
-    else if (d > t && o[i + 1] > t) base = o[i + 1];
-    else if (d > t && i > 1 && o[i - 1] > t) base = o[i - 1];
-    else return;
-    const double a = std::fabs(d);
-    if (a * den > num * base) {
-      num = a;
-      den = base;
-    }
-  };
-  int i = U - 1;
-  for (; i - 3 >= L; i -= 4) {
-    track(i, n0, d0);
-    track(i - 1, n1, d1);
-    track(i - 2, n2, d2);
-    track(i - 3, n3, d3);
-  }
-  for (; i >= L; --i) track(i, n0, d0);
-  double num = n0, den = d0;
-  const double ns[3] = {n1, n2, n3}, ds[3] = {d1, d2, d3};
-  for (int k = 0; k < 3; ++k) {
-    if (ns[k] * den > num * ds[k]) {
-      num = ns[k];
-      den = ds[k];
-    }
-  }
-  return num / den;
+  return lamm_step::LargestRelativeChange(c, o, L, U, t);
 }
 
 double CLammIdeal::CLCCNPropagateInTime() {

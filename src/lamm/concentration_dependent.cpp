@@ -20,8 +20,13 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lamm/lamm_ideal.h"
 #include "lamm/local_transport.h"
+#include "lamm/relative_change.h"
 #include "lamm/self_association_rules.h"
 #include "lamm/step_control.h"
 #include "lamm/step_limits.h"
@@ -100,6 +105,31 @@ void CLammIdeal::CLGetTablesandD(double c) {
 }
 
 namespace {
+// Two doubles as one value (two-wide vector arithmetic where the processor has it; the
+// compiler splits it elsewhere); an element-wise expression rounds as on each double alone.
+using MDPair = double __attribute__((vector_size(16)));
+template <class T> T MDLoad(const double* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class T> void MDStore(double* p, const T& v) { std::memcpy(p, &v, sizeof v); }
+
+// One non-ideal species at node i (nodes i, i + 1 for a pair): s0 (1 - ks c) and D0 (1 + kd c),
+// or for the corrector (mean) their mean with the values held.
+template <class T>
+void MDNonidealNodes(int i, const double* c, double s0, double D0, double ks, double kd,
+                     bool mean, double* s, double* D) {
+  const T x = MDLoad<T>(c + i);
+  T si = (1 - ks * x) * s0, Di = (1 + kd * x) * D0;
+  if (mean) {
+    si = 0.5 * (MDLoad<T>(s + i) + si);
+    Di = 0.5 * (MDLoad<T>(D + i) + Di);
+  }
+  MDStore(s + i, si);
+  MDStore(D + i, Di);
+}
+
 // Calls run(node, stride) once with the node rule of the model, predictor or corrector: node(i)
 // sets CLsrad and CLdrad at node i, or at nodes i and i + 1 (those up to N) for stride 2; false
 // (run not called) when no rule applies. Each rule is its own type, so that run's loop over the
@@ -157,18 +187,17 @@ bool MDWithNodeRule(CLammIdeal& L, bool corrector, Run&& run) {
     return true;
   }
   if (L.CLbSingleNonidealSpec) {
+    // Linear in c: two nodes at a time (the last alone when N is odd).
     const double s0 = L.CLSedcoeff, D0 = L.CLDiffcoeff, ks = L.CLkcs, kd = L.CLkcd;
-    if (corrector) {
+    const auto rule = [=](auto mean) {
+      const double* c = mean ? ct : co;
       run([=](int i) {
-        sr[i] = 0.5 * (sr[i] + (1 - ks * ct[i]) * s0);
-        dr[i] = 0.5 * (dr[i] + (1 + kd * ct[i]) * D0);
-      }, 1);
-    } else {
-      run([=](int i) {
-        sr[i] = (1 - ks * co[i]) * s0;
-        dr[i] = (1 + kd * co[i]) * D0;
-      }, 1);
-    }
+        if (i < N) MDNonidealNodes<MDPair>(i, c, s0, D0, ks, kd, mean, sr, dr);
+        else MDNonidealNodes<double>(i, c, s0, D0, ks, kd, mean, sr, dr);
+      }, 2);
+    };
+    if (corrector) rule(std::true_type{});
+    else rule(std::false_type{});
     return true;
   }
   if (L.CLbLookUpTable) {
@@ -228,29 +257,128 @@ void MDSolveInto(CLammIdeal& L, double dt, const double* source, double* target)
   });
 }
 
-// A step with new node coefficients (the rule's, predictor or corrector; without a rule those
-// kept) and Phi from them, formed row by row within the solve's forward pass; the predictor's
-// Phi is kept for a repeated predictor, the corrector's serves its solve only. The coefficients
-// take a pass of their own: formed within the solve's pass they would lengthen each row of its
-// dependent chain or, for the cheap linear rules, crowd the chain's values out of the registers.
-void MDStepWithNewPhi(CLammIdeal& L, bool corrector, double dt, const double* source,
-                      double* target) {
+// The three sums of the element of nodes k, k + 1 (of elements k and k + 1 for a pair), as
+// LocalTransportRows forms them.
+template <class T> struct MDElement {
+  T g, G, q;
+};
+template <class T>
+MDElement<T> MDElementAt(int k, const double* s, const double* D, const LocalElementBands& a1,
+                         const LocalElementBands& a2) {
+  const T sk = MDLoad<T>(s + k), sk1 = MDLoad<T>(s + k + 1);
+  return {sk * MDLoad<T>(a2.subim + k + 1) + sk1 * MDLoad<T>(a2.sub + k + 1),
+          sk * MDLoad<T>(a2.diagim + k + 1) - sk1 * MDLoad<T>(a2.upip + k),
+          MDLoad<T>(D + k) * MDLoad<T>(a1.up + k) + MDLoad<T>(D + k + 1) * MDLoad<T>(a1.upip + k)};
+}
+
+// Row j (rows j, j + 1 for a pair) of B - h Phi into a, b, c and of (B + h Phi) x into y, with
+// Phi's row from the elements below (e) and above (f) it, as LocalTransportRows and
+// CrankNicolsonStep form them.
+template <class T>
+void MDInnerRow(int j, double h, const MDElement<T>& e, const MDElement<T>& f,
+                const lamm_solve::Bands& B, const double* x, double* a, double* b, double* c,
+                double* y) {
+  const T hs = h * (e.g - e.q), hd = h * ((e.G - f.g) + (e.q + f.q)), hu = h * (-f.G - f.q);
+  const T bs = MDLoad<T>(B.sub + j), bd = MDLoad<T>(B.diag + j), bu = MDLoad<T>(B.up + j);
+  MDStore(a + j, bs - hs);
+  MDStore(b + j, bd - hd);
+  MDStore(c + j, bu - hu);
+  MDStore(y + j, (bs + hs) * MDLoad<T>(x + j - 1) + (bd + hd) * MDLoad<T>(x + j) +
+                     (bu + hu) * MDLoad<T>(x + j + 1));
+}
+
+// One Crank-Nicolson step of length dt from source into target with Phi from the node
+// coefficients CLsrad, CLdrad (and the outflow at the bottom), the same values as CrankNicolsonStep
+// with LocalTransportRows: a pass without a dependent chain forms every row of both matrices
+// (two rows at a time), then one pass factorises and eliminates (the pivots from leading minors),
+// then the paired back substitution. The rows go to the E vectors (a, b, c) and CLtmpvec1 (y).
+// N >= 2 (as the work storage has it). A zero pivot sets CLTriDiagError and leaves target at the
+// source values.
+void MDLocalStep(CLammIdeal& L, double dt, const double* source, double* target) {
   const int N = L.CLnGridSize;
-  L.CLMDMakeSandDRad(corrector);
-  LocalTransportRows rows(N, L.CLsrad, L.CLdrad, MDDiffusionBands(L), MDSedimentationBands(L));
-  const auto solve = [&](auto keep) {
-    MDSolve(L, dt, source, target, [&](int j, double& ps, double& pd, double& pu) {
-      rows.Row(j, ps, pd, pu);
-      if (j == N) MDOutflow(L, ps, pd);
-      if constexpr (decltype(keep)::value) {
-        L.CLphisub[j] = ps;
-        L.CLphidiag[j] = pd;
-        L.CLphiup[j] = pu;
-      }
-    });
-  };
-  if (corrector) solve(std::false_type{});
-  else solve(std::true_type{});
+  const double* sr = L.CLsrad;
+  const double* dr = L.CLdrad;
+  const LocalElementBands a1 = MDDiffusionBands(L), a2 = MDSedimentationBands(L);
+  L.MDCalculateE(dt);
+  const double h = 0.5 * dt;
+  const lamm_solve::Bands B{L.CLbsub, L.CLbdiag, L.CLbup};
+  const double* x = source;
+  double *a = L.CLEsub, *b = L.CLEdiag, *c = L.CLEup, *y = L.CLtmpvec1;
+  // Row 1 (no element below it).
+  MDElement<double> e = MDElementAt<double>(1, sr, dr, a1, a2);
+  {
+    const double hd = h * ((0 - e.g) + (0 + e.q)), hu = h * (-e.G - e.q);
+    b[1] = B.diag[1] - hd;
+    c[1] = B.up[1] - hu;
+    y[1] = (B.diag[1] + hd) * x[1] + (B.up[1] + hu) * x[2];
+  }
+  // Rows 2 .. N - 1, two at a time; e is the element below the next row.
+  int j = 2;
+  for (; j + 1 <= N - 1; j += 2) {
+    const MDElement<MDPair> f = MDElementAt<MDPair>(j, sr, dr, a1, a2);  // elements j, j + 1
+    const MDElement<MDPair> below{MDPair{e.g, f.g[0]}, MDPair{e.G, f.G[0]}, MDPair{e.q, f.q[0]}};
+    MDInnerRow(j, h, below, f, B, x, a, b, c, y);
+    e = {f.g[1], f.G[1], f.q[1]};
+  }
+  for (; j <= N - 1; ++j) {
+    const MDElement<double> f = MDElementAt<double>(j, sr, dr, a1, a2);
+    MDInnerRow(j, h, e, f, B, x, a, b, c, y);
+    e = f;
+  }
+  // Row N (no element above it), with the outflow.
+  {
+    double ps = e.g - e.q, pd = (e.G - 0) + (e.q + 0);
+    MDOutflow(L, ps, pd);
+    const double hs = h * ps, hd = h * pd;
+    a[N] = B.sub[N] - hs;
+    b[N] = B.diag[N] - hd;
+    c[N] = 0;
+    y[N] = (B.sub[N] + hs) * x[N - 1] + (B.diag[N] + hd) * x[N];
+  }
+  // Factorisation and elimination: the steps of CrankNicolsonStep on the rows formed.
+  double* u = target;
+  double* gam = L.CLgam;
+  double* gp = L.CLgampair;
+  int code = 0;
+  if (b[1] == 0) code = 1;
+  if (code == 0) {
+    double ib = 1 / b[1];
+    double p = y[1] * ib;
+    u[1] = p;
+    lamm_solve::LeadingMinors minors(b[1]);
+    double cPrev = c[1], ibPrev = ib, gPrev = 0;
+    // Row k; the pair product of gam from row 3 on.
+    const auto advance = [&](int k, auto pairs) {
+      if (minors.Advance(a[k], b[k], cPrev, ib) == 0) return false;
+      const double g = cPrev * ibPrev;
+      gam[k] = g;
+      if constexpr (decltype(pairs)::value) gp[k - 2] = gPrev * g;
+      p = y[k] * ib - (a[k] * ib) * p;
+      u[k] = p;
+      cPrev = c[k];
+      ibPrev = ib;
+      gPrev = g;
+      return true;
+    };
+    if (!advance(2, std::false_type{})) code = 2;
+    for (int k = 3; k <= N && code == 0; ++k)
+      if (!advance(k, std::true_type{})) code = 2;
+  }
+  if (code != 0) {
+    L.CLTriDiagError = 1;
+    std::memcpy(target + 1, source + 1, sizeof(double) * size_t(N));
+    return;
+  }
+  lamm_solve::BackSubstitute(1, N, gam, gp, u);
+}
+
+// A step with Phi from the node coefficients: new ones of the rule (predictor or corrector;
+// without a rule those kept), or those held from this step's predictor when it is repeated with
+// a shorter step. The coefficients take a pass of their own.
+void MDStepWithNewPhi(CLammIdeal& L, bool corrector, bool newCoefficients, double dt,
+                      const double* source, double* target) {
+  if (newCoefficients) L.CLMDMakeSandDRad(corrector);
+  MDLocalStep(L, dt, source, target);
 }
 }  // namespace
 
@@ -338,31 +466,41 @@ void MDMixtureStep(CLammIdeal& L, double dt, bool corrector) {
 
 constexpr double kMDDiverged = -2;
 
-// Largest relative change of c against o (the three-way rule of the ideal solver); -1 when a
-// node fell below -cutoff, kMDDiverged when a value left the finite range (one pass finds
-// both that and the largest value).
+// Largest relative change of c against o (the rule of the ideal solver, over all nodes); -1
+// when a node below the top fell below -cutoff, kMDDiverged when a value left the finite range
+// (one pass finds both that and the largest value).
 double MDRelativeChange(const double* c, const double* o, int N, double cutoff) {
-  double m = 0;
+  double m = 0, low = 0;
   bool finite = true;
-  for (int i = 1; i <= N; ++i) {
+  int i = 1;
+#if defined(__SSE2__)
+  {  // two nodes at a time; max(c, m) is c > m ? c : m, so a NaN leaves m (and low) as is
+    __m128d vm = _mm_setzero_pd(), vlow = _mm_setzero_pd();
+    __m128d ok = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d overflow = _mm_set1_pd(kMDOverflow);
+    for (; i + 1 < N; i += 2) {
+      const __m128d v = _mm_loadu_pd(c + i);
+      vm = _mm_max_pd(v, vm);
+      vlow = _mm_min_pd(v, vlow);
+      ok = _mm_and_pd(ok, _mm_cmple_pd(_mm_and_pd(v, magnitude), overflow));
+    }
+    const __m128d mHigh = _mm_unpackhi_pd(vm, vm), lowHigh = _mm_unpackhi_pd(vlow, vlow);
+    m = std::max(_mm_cvtsd_f64(vm), _mm_cvtsd_f64(mHigh));
+    low = std::min(_mm_cvtsd_f64(vlow), _mm_cvtsd_f64(lowHigh));
+    finite = _mm_movemask_pd(ok) == 3;
+  }
+#endif
+  for (; i < N; ++i) {
     m = c[i] > m ? c[i] : m;
+    low = c[i] < low ? c[i] : low;
     finite &= std::fabs(c[i]) <= kMDOverflow;
   }
+  m = c[N] > m ? c[N] : m;
+  finite &= std::fabs(c[N]) <= kMDOverflow;
   if (!finite) return kMDDiverged;
-  const double t = 1e-4 * m;
-  double r = 0;
-  if (c[N] > t && o[N] >= t) r = std::fabs(c[N] - o[N]) / o[N];
-  for (int i = N - 1; i >= 1; --i) {
-    if (c[i] < -cutoff) return -1;
-    const double d = c[i] - o[i];
-    double base;
-    if (o[i] > t) base = o[i];
-    else if (d > t && o[i + 1] > t) base = o[i + 1];
-    else if (d > t && i > 1 && o[i - 1] > t) base = o[i - 1];
-    else continue;
-    if (std::fabs(d) > r * base) r = std::fabs(d) / base;
-  }
-  return r;
+  if (low < -cutoff) return -1;
+  return lamm_step::LargestRelativeChange(c, o, 1, N, 1e-4 * m);
 }
 }  // namespace
 
@@ -370,28 +508,23 @@ void CLammIdeal::MDOneStepTest(double dt) {
   CLConcdepPredictorDt = dt;
   if (MDAccelerating(*this)) {
     CLOmega = CLAvgAccelOmega(CLElapsedTime, dt);
-    CLMDCalculateBandA1A2();
-    CLMDPredictorPhiValid = false;
+    CLMDCalculateBandA1A2();  // the held coefficients stay: Phi is formed from the bands anew
   }
   if (bPolyNonid) {
     MDMixtureStep(*this, dt, false);
     return;
   }
-  if (CLMDPredictorPhiValid) {
-    MDSolveInto(*this, dt, CLOldFree, CLTestFree);
-  } else {
-    MDStepWithNewPhi(*this, false, dt, CLOldFree, CLTestFree);
-    CLMDPredictorPhiValid = true;
-  }
+  MDStepWithNewPhi(*this, false, !CLMDPredictorCoefficientsHeld, dt, CLOldFree, CLTestFree);
+  CLMDPredictorCoefficientsHeld = true;
 }
 
 void CLammIdeal::MDOneStepCorrect() {
-  CLMDPredictorPhiValid = false;
+  CLMDPredictorCoefficientsHeld = false;
   if (bPolyNonid) {
     MDMixtureStep(*this, CLConcdepPredictorDt, true);
     return;
   }
-  MDStepWithNewPhi(*this, true, CLConcdepPredictorDt, CLOldFree, CLFree);
+  MDStepWithNewPhi(*this, true, true, CLConcdepPredictorDt, CLOldFree, CLFree);
 }
 
 double CLammIdeal::MDTestMaxRelativeDifference() {
@@ -451,7 +584,7 @@ double CLammIdeal::CLMDPropagateInTime() {
   CLStepLanding = -1;
   if (CLbFixedDt) CLdt = CLMaxRelativeIncrease;
   std::memcpy(CLOldFree + 1, CLFree + 1, sizeof(double) * size_t(N));
-  CLMDPredictorPhiValid = false;
+  CLMDPredictorCoefficientsHeld = false;
   if (bPolyNonid)
     for (int m = 1; m <= iCLPolyNonidConcLengh; ++m) {
       std::memcpy(CLOldFreeMassSigNonidSpecArray[m] + 1, CLFreeMassSigNonidSpecArray[m] + 1,

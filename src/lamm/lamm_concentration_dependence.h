@@ -68,9 +68,10 @@ struct LammConcentrationDependence : LammConcentrationDependenceSettings {
   double CLslookup2 = 0;
   double CLdlookup2 = 0;
   double CLMDupperlimitdt = 1000;      // longest step of the evolution, s
-  // Phi holds the predictor's coefficients at the step's old concentrations and rotor speed
-  // (a repeated predictor of the same step then only refactorises); cleared at each step.
-  bool CLMDPredictorPhiValid = false;
+  // CLsrad and CLdrad hold the predictor's coefficients at the step's old concentrations and
+  // rotor speed (a repeated predictor of the same step forms Phi from them again without the
+  // node rule); cleared at each step and by the corrector.
+  bool CLMDPredictorCoefficientsHeld = false;
   // Per-species arrays over the grid (species x N) of a non-ideal mixture.
   double** CLTestFreeNonidSpecArray = nullptr;
   double** CLOldFreeNonidSpecArray = nullptr;

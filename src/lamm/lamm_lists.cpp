@@ -1,10 +1,11 @@
 // Lists of Lamm equations: one template solver and n species (s, D, vbar), each solved on a
-// fresh copy of the template into its own scan rows, serially on the calling thread or round
-// robin on N worker threads (item i on worker (i mod N) + 1). Workers share the template, the
-// lists, the radii and the scan headers read only, write only their own error slot and the rows
-// of their own items, and stop before their next item once BKBINTERRUPT is set (by a failing
-// item, a key press, or the window thread). The window thread serves the workers' window
-// requests (message boxes) while it waits, and polls the keyboard.
+// fresh copy of the template into its own scan rows, serially on the calling thread or on N
+// worker threads that take the items one at a time from a shared counter, the largest |s|
+// first. Workers share the template, the lists, the radii and the scan headers read only, write
+// only their own error slot and the rows of their own items, and stop before their next item
+// once BKBINTERRUPT is set (by a failing item, a key press, or the window thread). The window
+// thread serves the workers' window requests (message boxes) while it waits, and polls the
+// keyboard.
 //
 // Departures (mended faults):
 // - A serial list that was interrupted before all its items ran returned 0 as if every item had
@@ -12,12 +13,20 @@
 // - A threaded list in which several workers fail shows one message, for the failing item with
 //   the lowest index, and returns that item's code; the result no longer depends on timing.
 // - The window thread watches the keyboard while the workers run, not only between them.
+// - Workers take the next item when they are free instead of every N-th item, the items with
+//   the largest |s| (the most steps) first: with round robin, the worker whose items cost most
+//   kept the others waiting at the end (7 % of the time of a list of 100 species of 1 to 20 S
+//   on 8 workers). Every item's rows are the same whichever worker solves it.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -121,13 +130,26 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a) {
   if (bCLAMMDEBUG) tmpl.CLDebugFileWrite("\nStarting CLRunMTList");
   if (tmpl.CLpExWind && !tmpl.CLbInOptimization && !tmpl.CLbInContiOpt)
     DrawText(tmpl.CLpExWind, kProgressX, kProgressY, "solving Lamm equations...       ");
+  // The order in which the items are handed out: the largest |s| first, so that the cheap
+  // items fill the end of the run.
+  std::vector<int> order(size_t(std::max(a.n, 0)));
+  std::iota(order.begin(), order.end(), 1);
+  if (a.s) {
+    const auto size = [&a](int i) {  // a NaN goes last
+      const double v = std::fabs(a.s[i]);
+      return v == v ? v : -1.0;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&size](int i, int j) { return size(i) > size(j); });
+  }
+  std::atomic<int> next{0};
   std::vector<std::unique_ptr<MultiThreadCLammIdeal>> workers;
   for (int t = 0; t <= N; ++t) workers.push_back(std::make_unique<MultiThreadCLammIdeal>());
   if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(" ... pLammThreads allocated");
   for (int t = 1; t <= N; ++t) {
     MultiThreadCLammIdeal& w = *workers[size_t(t)];
-    w.SetThreadCount(N);
     w.SetThreadNb(t);
+    w.LoadSchedule(order.data(), &next);
     w.LoadListandOutputParams(&tmpl, a.n, a.s, a.D, a.vbar, a.out, a.grid, a.nout, a.grids,
                               a.nouts);
     if (a.m > 0) w.LoadSpatialInitialParams(a.m, a.r, a.c);
@@ -227,6 +249,11 @@ void MultiThreadCLammIdeal::LoadSpatialInitialParams(int m, float* r, float** c)
   ppCinidist = c;
 }
 
+void MultiThreadCLammIdeal::LoadSchedule(const int* order, std::atomic<int>* next) {
+  pOrder = order;
+  pNextItem = next;
+}
+
 void MultiThreadCLammIdeal::LoadErrorArrays(int* codes, int* items) {
   perrorout = codes;
   perrorsim = items;
@@ -256,10 +283,12 @@ int MultiThreadCLammIdeal::Run() {
   MTDebugFileWrite("\nstart MultiThreadCLammIdeal::Run()");
   perrorout[ithreadnb] = 0;
   perrorsim[ithreadnb] = 0;
-  if (slist && dlist && pppdataoutarray && pTemplate) {
-    for (int i = 1; i <= nList; ++i) {
-      if (i % nThreads != ithreadnb - 1) continue;
+  if (slist && dlist && pppdataoutarray && pTemplate && pOrder && pNextItem) {
+    for (;;) {
       if (perrorout[ithreadnb] != 0 || BKBINTERRUPT.load()) break;
+      const int k = pNextItem->fetch_add(1);
+      if (k >= nList) break;
+      const int i = pOrder[k];
       if (bTHREADDEBUG) {
         MTErrorString = PrintfText(
             "\nstarting new debugging session for Lamm equation #%d (s = %.4f S, D = %.3f F)", i,

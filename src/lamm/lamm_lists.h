@@ -1,7 +1,9 @@
-// Worker of a threaded Lamm list: solves the items i of the list with i mod N = thread - 1, each
-// on a fresh solver object copied from the template, writing only its own error slot and the
-// rows of its own items. Everything it points to is borrowed from the runner.
+// Worker of a threaded Lamm list: takes the next item of the runner's order from the counter
+// that all workers share, until none is left, and solves each on a fresh solver object copied
+// from the template, writing only its own error slot and the rows of its own items. Everything
+// it points to is borrowed from the runner.
 #pragma once
+#include <atomic>
 #include <string>
 
 class CLammIdeal;
@@ -19,8 +21,8 @@ class MultiThreadCLammIdeal {
                                float** grids, int* nouts);
   void LoadSpatialInitialParams(int m, float* r, float** c);
   void LoadErrorArrays(int* codes, int* items);
-  // Number of workers of the list (the round-robin modulus).
-  void SetThreadCount(int n) { nThreads = n; }
+  // The items' order (1-based indices, n of them) and the shared count of items handed out.
+  void LoadSchedule(const int* order, std::atomic<int>* next);
   void MTDebugFileWrite(const char* text);
   // Solves this worker's items; returns 0.
   int Run();
@@ -46,5 +48,6 @@ class MultiThreadCLammIdeal {
   int iinidist = 0;
   float* pRinidist = nullptr;
   float** ppCinidist = nullptr;
-  int nThreads = 1;
+  const int* pOrder = nullptr;                 // the items in the order they are handed out
+  std::atomic<int>* pNextItem = nullptr;       // items handed out so far, shared by all workers
 };

@@ -65,14 +65,22 @@ TEST_F(ConcentrationDependentTest, MonomerDimerMatchesTheReference) {
   }
 }
 
+// The default grid, and one of an odd number of nodes (the steps form two rows at a time).
 TEST_F(ConcentrationDependentTest, SingleNonidealSpeciesMatchesTheReference) {
   const auto ref = Ref("NI");
   ASSERT_EQ(ref.size(), 40u * 21u);
-  CaseRig rig(lamm_cases::Case('A'));
-  auto L = rig.Load(Settings{});
-  SetSingleNonideal(*L, 5, 6e-7, -1.5f, -2);
-  ASSERT_EQ(L->CLRunSedimentation(), 0);
-  EXPECT_LT(lamm_cases::MaxError(rig, ref, 7.15), 2e-3);
+  for (int grid : {0, 1001}) {
+    SCOPED_TRACE(grid);
+    CaseRig rig(lamm_cases::Case('A'));
+    auto L = rig.Load(Settings{});
+    if (grid > 0) L->CLnDefaultGridSize = grid;
+    SetSingleNonideal(*L, 5, 6e-7, -1.5f, -2);
+    ASSERT_EQ(L->CLRunSedimentation(), 0);
+    if (grid > 0) {
+      ASSERT_EQ(L->CLnGridSize, grid);
+    }
+    EXPECT_LT(lamm_cases::MaxError(rig, ref, 7.15), 2e-3);
+  }
 }
 
 // Without association or non-ideality the coefficients are constant: the ideal Claverie solution

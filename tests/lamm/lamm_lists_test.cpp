@@ -117,7 +117,10 @@ TEST_F(LammListTest, FailingItemStopsTheListWithOneMessage) {
     const int item = std::atoi(m[0].c_str() + 24);
     EXPECT_TRUE(item >= 5 && item <= 8) << m[0];
     EXPECT_FALSE(rows.Written(item));
-    for (int i = 9; i <= kItems; ++i) EXPECT_FALSE(rows.Written(i)) << i;
+    // The items go out by falling s: those handed out before the failures are finished, none
+    // is taken after them.
+    for (int i = 9; i <= kItems; ++i) EXPECT_TRUE(rows.Written(i)) << i;
+    for (int i = 1; i <= 4; ++i) EXPECT_FALSE(rows.Written(i)) << i;
     EXPECT_TRUE(BKBINTERRUPT);  // the failure stopped the other workers
   }
 }
