@@ -7,8 +7,7 @@
 
 void MakePPPlot(TXLAWindow*) {}
 
-// The dialogs of the hybrid, multi-wavelength and fluorescence models: not built yet.
-void TXLAWindow::GetMixContiDiscParameters() {}
+// The dialogs of the multi-wavelength and fluorescence models: not built yet.
 void TXLAWindow::GetMultiWLContiDiscParameters() {}
 void TXLAWindow::GetMonoChromFloMultiContiDiscParameters() {}
 
