@@ -39,14 +39,14 @@ namespace {
 
 constexpr int kScans = 50, kRadii = 377;
 
-CExperiment* MakeExperiment() {
+CExperiment* MakeExperiment(int slot = 1) {
   bench_support::VelocityLayout l;
   l.scans = kScans;
   l.radii = kRadii;
   l.first = l.fitLeft = 6.02f;
   l.fitRight = 6.02f + 0.003f * (kRadii - 1);
   l.interval = 400;
-  return bench_support::MakeVelocityExperiment(1, l);
+  return bench_support::MakeVelocityExperiment(slot, l);
 }
 
 // The experiment with its data made by the species model, and c(s) chosen.
@@ -161,13 +161,7 @@ void MakeHybridCase() {
   MakeCase();
   CExperiment* first = ppAllExperiments[1];
   for (int slot = 2; slot <= 3; ++slot) {
-    bench_support::VelocityLayout l;
-    l.scans = kScans;
-    l.radii = kRadii;
-    l.first = l.fitLeft = 6.02f;
-    l.fitRight = 6.02f + 0.003f * (kRadii - 1);
-    l.interval = 400;
-    CExperiment* x = bench_support::MakeVelocityExperiment(slot, l);
+    CExperiment* x = MakeExperiment(slot);
     for (int f = 1; f <= kScans; ++f)
       for (int j = 1; j <= kRadii; ++j) x->ppAData[f][j] = first->ppAData[f][j];
     x->MakeCommonData();
