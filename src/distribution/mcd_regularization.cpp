@@ -1,6 +1,6 @@
 // Tikhonov-Phillips regularisation of the hybrid segments: the weight α is searched on
 // x = ln(α/alphascale) by Brent's method (bisection with secant and inverse quadratic
-// interpolation, in its common published form) until the residual sum of squares exceeds the
+// interpolation, numeric/brent.h) until the residual sum of squares exceeds the
 // unregularised one by the ratio the F-statistics accept at the level MCDWPval (or the ratio
 // MCDWPval itself when it is above 1).
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "distribution/state.h"
 #include "evaluation/normal_equations.h"
 #include "experiment/experiment.h"
+#include "numeric/brent.h"
 #include "numeric/fstatistics.h"
 #include "numeric/messages.h"
 #include "numeric/nnls.h"
@@ -146,59 +147,15 @@ void MCDContiRegularization(CExperiment& x) { Regularization(x, System{false}); 
 void MCDGlobContiRegularization(CExperiment& x) { Regularization(x, System{true}); }
 
 double MCDzbrent(const std::function<double(double)>& func, double x1, double x2, double tol) {
-  constexpr int kMaxIterations = 300;
-  constexpr double kEps = 1e-8;
-  double a = x1, b = x2, c = x2, d = 0, e = 0;
-  double fa = func(a), fb = func(b);
-  double fc = fb;
+  const double fa = func(x1), fb = func(x2);
   if ((fa > 0 && fb > 0) || (fa < 0 && fb < 0)) ErrorMessage("Root must be bracketed in zbrent", 0);
-  for (int iter = 1; iter <= kMaxIterations; ++iter) {
-    if ((fb > 0 && fc > 0) || (fb < 0 && fc < 0)) {
-      c = a;
-      fc = fa;
-      e = d = b - a;
-    }
-    if (std::fabs(fc) < std::fabs(fb)) {
-      a = b;
-      b = c;
-      c = a;
-      fa = fb;
-      fb = fc;
-      fc = fa;
-    }
-    const double tol1 = 2 * kEps * std::fabs(b) + 0.5 * tol;
-    const double xm = 0.5 * (c - b);
-    if (std::fabs(xm) <= tol1 || fb == 0) return b;
-    if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-      double p, q;
-      const double s = fb / fa;
-      if (a == c) {
-        p = 2 * xm * s;
-        q = 1 - s;
-      } else {
-        const double qq = fa / fc, r = fb / fc;
-        p = s * (2 * xm * qq * (qq - r) - (b - a) * (r - 1));
-        q = (qq - 1) * (r - 1) * (s - 1);
-      }
-      if (p > 0) q = -q;
-      p = std::fabs(p);
-      const double min1 = 3 * xm * q - std::fabs(tol1 * q), min2 = std::fabs(e * q);
-      if (2 * p < std::min(min1, min2)) {
-        e = d;
-        d = p / q;
-      } else {
-        d = xm;
-        e = d;
-      }
-    } else {
-      d = xm;
-      e = d;
-    }
-    a = b;
-    fa = fb;
-    b += std::fabs(d) > tol1 ? d : (xm >= 0 ? std::fabs(tol1) : -std::fabs(tol1));
-    fb = func(b);
-  }
+  BrentSettings settings;
+  settings.tol = tol;
+  settings.eps = 1e-8;
+  settings.maxIterations = 300;
+  BrentOutcome outcome = BrentOutcome::Converged;
+  const double root = BrentIterate(func, x1, x2, fa, fb, settings, &outcome);
+  if (outcome != BrentOutcome::IterationLimit) return root;
   ErrorMessage("Maximum number of iterations exceeded in zbrent", 0);
   return 0;
 }
