@@ -15,12 +15,16 @@
 
 #include "dialogs/state.h"
 #include "distribution/global_system.h"
+#include "distribution/mcd_lists.h"
+#include "distribution/mcd_run.h"
+#include "distribution/stand_ins.h"
 #include "distribution/grid.h"
 #include "distribution/ml_solver.h"
 #include "distribution/run.h"
 #include "distribution/state.h"
 #include "distribution/work_space.h"
 #include "evaluation/evaluation.h"
+#include "evaluation/hybrid_normal_equations.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
 #include "experiment/set_tables.h"
@@ -35,14 +39,14 @@ namespace {
 
 constexpr int kScans = 50, kRadii = 377;
 
-CExperiment* MakeExperiment() {
+CExperiment* MakeExperiment(int slot = 1) {
   bench_support::VelocityLayout l;
   l.scans = kScans;
   l.radii = kRadii;
   l.first = l.fitLeft = 6.02f;
   l.fitRight = 6.02f + 0.003f * (kRadii - 1);
   l.interval = 400;
-  return bench_support::MakeVelocityExperiment(1, l);
+  return bench_support::MakeVelocityExperiment(slot, l);
 }
 
 // The experiment with its data made by the species model, and c(s) chosen.
@@ -140,5 +144,93 @@ BENCHMARK(BM_WholeRun)
     ->Args({1, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// ---- The global hybrid model ----
+// Three experiments with the data of the case above, 2 discrete species (3 S and 4.5 S) and
+// segment 1 of 50 points from 5 to 10 S (52 species). Targets on 8 cores: the first run (all
+// species by the list route) at least 0.75 × min(cores, 52) times faster with threads; an
+// unchanged second run at most 5 % of the first; a floated discrete s (one species solved, one
+// row and column of each experiment's normal equations) at most 2/52 of a full normal-equation
+// build.
+namespace hybrid_bench {
+
+void MakeHybridCase() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  MakeCase();
+  CExperiment* first = ppAllExperiments[1];
+  for (int slot = 2; slot <= 3; ++slot) {
+    CExperiment* x = MakeExperiment(slot);
+    for (int f = 1; f <= kScans; ++f)
+      for (int j = 1; j <= kRadii; ++j) x->ppAData[f][j] = first->ppAData[f][j];
+    x->MakeCommonData();
+  }
+  bContinuousSDistribution = false;
+  bGlobMixContiDisc = true;
+  MCDSpecExistArray[1] = MCDSpecExistArray[2] = 1;
+  MCDglobS[1] = 3;
+  MCDglobS[2] = 4.5f;
+  MCDglobM[1] = CalculateS20andff0ToM(3, 1.2f);
+  MCDglobM[2] = CalculateS20andff0ToM(4.5f, 1.2f);
+  nMCDspecies1 = 50;
+  MCDsmin1 = 5;
+  MCDsmax1 = 10;
+  MCDff01 = 1.2f;
+  MakeGlobalMCDLists();
+  RunGlobMixContiDisc(nullptr);
+}
+
+void AllNew() {
+  for (int e = 1; e <= 3; ++e) ppAllExperiments[e]->MCDNormalEquationsNeedRecalc = true;
+}
+
+void BM_HybridFirstRun(benchmark::State& state) {
+  MakeHybridCase();
+  Threads(state.range(0) != 0);
+  for (auto _ : state) {
+    AllNew();
+    RunGlobMixContiDisc(nullptr);
+  }
+  state.counters["species"] = nMCDlist;
+}
+BENCHMARK(BM_HybridFirstRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HybridUnchangedRun(benchmark::State& state) {
+  MakeHybridCase();
+  Threads(true);
+  RunGlobMixContiDisc(nullptr);
+  for (auto _ : state) RunGlobMixContiDisc(nullptr);
+}
+BENCHMARK(BM_HybridUnchangedRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HybridFloatedDiscreteS(benchmark::State& state) {
+  MakeHybridCase();
+  Threads(true);
+  bool up = false;
+  for (auto _ : state) {
+    up = !up;
+    MCDglobS[2] = up ? 4.55f : 4.5f;
+    MakeGlobalMCDLists();
+    RunGlobMixContiDisc(nullptr);
+  }
+}
+BENCHMARK(BM_HybridFloatedDiscreteS)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The normal equations alone: every experiment's full build, and the update of species 2.
+void BM_HybridNormalEquations(benchmark::State& state) {
+  MakeHybridCase();
+  Threads(true);
+  const bool full = state.range(0) != 0;
+  for (auto _ : state)
+    for (int e = 1; e <= 3; ++e) {
+      CExperiment* x = ppAllExperiments[e];
+      for (int i = 1; i <= nMCDlist; ++i) x->MCDupdate[i] = i == 2 ? 1 : 0;
+      MCDBuildNormalEquations(*x, full);
+    }
+}
+BENCHMARK(BM_HybridNormalEquations)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace hybrid_bench
 
 }  // namespace

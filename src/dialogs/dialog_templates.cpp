@@ -77,3 +77,11 @@ bool LoadParamDialogTemplate(int id, platform::DialogTemplate* t, std::string* e
 bool LoadLammDialogTemplate(platform::DialogTemplate* t, std::string* error) {
   return ParseResource("lamm_dialog_" + std::to_string(kLammTemplateId) + ".txt", t, error);
 }
+
+bool LoadHybridDialogTemplate(int id, platform::DialogTemplate* t, std::string* error) {
+  if (id != 666 && id != 349) {
+    if (error) *error = "no hybrid template " + std::to_string(id);
+    return false;
+  }
+  return ParseResource("mcd_dialog_" + std::to_string(id) + ".txt", t, error);
+}

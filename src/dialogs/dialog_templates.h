@@ -20,3 +20,6 @@ constexpr int kLammTemplateId = 880;
 // False (with the reason in *error) when the resource is missing or malformed.
 bool LoadXPDialogTemplate(int id, platform::DialogTemplate* t, std::string* error);
 bool LoadLammDialogTemplate(platform::DialogTemplate* t, std::string* error);
+
+// The hybrid model's templates (666 local, 349 global; the same controls).
+bool LoadHybridDialogTemplate(int id, platform::DialogTemplate* t, std::string* error);

@@ -1,5 +1,6 @@
 // STAND-INS of the size distributions: no distribution exists, so nothing is drawn.
 #include "distribution/stand_ins.h"
+#include "distribution/mcd_lists.h"
 #include "distribution/run.h"
 #include "distribution/work_space.h"
 
@@ -70,6 +71,7 @@ void ResetDistributionStandIns() {
     for (float& v : row) v = 0;
   ReleaseDistributionGrid();
   ForgetDistributionWorkSpace();
+  ReleaseMCDLists();
   pAfterUnitSignalsHook = nullptr;
   for (float** p : {&MCDcont1S, &MCDcont2S, &MCDcont3S, &MCDcont1M, &MCDcont2M, &MCDcont3M})
     *p = nullptr;
@@ -80,18 +82,3 @@ void ResetDistributionStandIns() {
     *p = nullptr;
 }
 
-void MakeGlobalMCDLists() {
-  MCDnactivedisc = 0;
-  for (int i = 1; i <= MAXMIXCONTIDISC; ++i) MCDnactivedisc += MCDSpecExistArray[i] == 1 ? 1 : 0;
-  if (bFloMultiContiDisc)
-    nMCDlist = MCDnactivedisc + gNMULTIWLCONT1 * nMCDspecies1 + gNMULTIWLCONT2 * nMCDspecies2 +
-               gNMULTIWLCONT3 * nMCDspecies3;
-  else
-    nMCDlist = MCDnactivedisc + nMCDspecies1 + nMCDspecies2 + nMCDspecies3;
-}
-
-bool AllocateMCDLammFitData(CExperiment*, int, int, int, int, int) {
-  return !bStandInAllocationFails;
-}
-
-bool MCDAllocateNormalEquationData(CExperiment*, int) { return !bStandInAllocationFails; }

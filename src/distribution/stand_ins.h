@@ -4,6 +4,7 @@
 #pragma once
 #include "distribution/grid.h"
 #include "distribution/state.h"
+#include "evaluation/hybrid_normal_equations.h"
 #include "platform/metafile.h"
 
 class CExperiment;
@@ -33,14 +34,9 @@ platform::MetafileHandle GetLocalMCDMetaFile(CExperiment* x, MCDComponent which,
                                              double peak);
 // Test hook: when set, called for every request (the stand-in itself draws nothing).
 extern void (*MCDRequestHook)(CExperiment*, MCDComponent, int);
-// The hybrid species list: only its length nMCDlist and the number of discrete species that are
-// on (MCDnactivedisc) are rebuilt (plain layout, or the fluorescence layout with the channel
-// counts of each segment); the s and D lists come with the distribution subsystem.
+// Rebuilds the hybrid species list (distribution/mcd_lists.h) from the hybrid settings.
 void MakeGlobalMCDLists();
-// Per-experiment storage of the hybrid solutions and normal equations for nlist species; nothing
-// is allocated here yet. True unless bStandInAllocationFails (a test hook) is set.
-bool AllocateMCDLammFitData(CExperiment* x, int nlist, int ndisc, int n1, int n2, int n3);
-bool MCDAllocateNormalEquationData(CExperiment* x, int nlist);
+// Test hook of the storage stand-ins of the multi-wavelength and fluorescence analysis.
 extern bool bStandInAllocationFails;
 // For every active experiment i of the hybrid model: signal[i] and the signal-weighted average s
 // sw[i] of the species and distribution segments with s in [smin, smax], and names[i] a new

@@ -11,6 +11,8 @@
 // sums c_p·L_p on the common grid and interpolates the sum once (the same by linearity).
 #include "evaluation/normal_equations.h"
 
+#include "evaluation/normal_equation_rows.h"
+
 #include <algorithm>
 #include <atomic>
 #include <vector>
@@ -42,17 +44,11 @@ void NormalEquationsProgressReport(float percentdone) {
 
 int NormalEquationThreads() { return bWITHMULTITHREAD ? workers::WorkerCount(iNUMBEROFLAMMTHREADS) : 1; }
 
-namespace {
+namespace ne {
 
 using noise::Range;
 
-// Which averages the centred values remove: v(f, i) = y(f, i) − scan(f) − grid(i) + grand, the
-// grid term only at the partial-boundary positions of i when pbMask is set.
-struct CentringPlan {
-  noise::Region region = noise::Region::Fitted;
-  bool scan = false, grid = false, grand = false, pbMask = false;
-  double grandSign = 0;  // −1: the grand average subtracted (baseline), +1: added (TI and RI)
-};
+namespace {
 
 // The centred values of one scan of the data (p = 0) or of species p.
 struct ScanView {
@@ -65,8 +61,8 @@ struct ScanView {
 
 class Builder {
  public:
-  Builder(CExperiment& x, CentringPlan plan) : x_(x), plan_(plan) {
-    M_ = nDistribSpecies;
+  Builder(CExperiment& x, const Arrays& a, CentringPlan plan) : x_(x), a_(a), plan_(plan) {
+    M_ = a.M;
     S_ = x.NFILES;
     N_ = x.nCommonGrid;
     if (plan.pbMask) {
@@ -78,16 +74,15 @@ class Builder {
   Range RangeOf(int f) const { return noise::RegionRange(x_, plan_.region, f); }
 
   ScanView Data(int f) const {
-    ScanView v{x_.ppACommonGridAbs[f], plan_.grid ? x_.pNERadAvgData : nullptr, 0, plan_.pbMask};
-    if (plan_.scan) v.offset -= x_.pNEScanAvgData[f];
-    if (plan_.grand) v.offset += plan_.grandSign * x_.NEScanRadAvgData;
+    ScanView v{x_.ppACommonGridAbs[f], plan_.grid ? a_.dataRadAvg : nullptr, 0, plan_.pbMask};
+    if (plan_.scan) v.offset -= a_.dataScanAvg[f];
+    if (plan_.grand) v.offset += plan_.grandSign * *a_.dataGrand;
     return v;
   }
   ScanView Signal(int p, int f) const {
-    ScanView v{x_.pppAContiLammFitData[p][f],
-               plan_.grid ? x_.ppAContiLammFitRadAverage[p] : nullptr, 0, plan_.pbMask};
-    if (plan_.scan) v.offset -= x_.ppAContiLammFitScanAverage[p][f];
-    if (plan_.grand) v.offset += plan_.grandSign * x_.pLammScanRadAverages[p];
+    ScanView v{a_.L[p][f], plan_.grid ? a_.radAvg[p] : nullptr, 0, plan_.pbMask};
+    if (plan_.scan) v.offset -= a_.scanAvg[p][f];
+    if (plan_.grand) v.offset += plan_.grandSign * a_.grandAvg[p];
     return v;
   }
 
@@ -105,45 +100,72 @@ class Builder {
     }
   }
 
-  // Row p of A, b[p] and (for p = 1) Y; false when interrupted.
+  // Row p of A, b[p] and (for p = 1) Y; false when interrupted. In an update, a row whose
+  // species is not flagged recomputes only its flagged columns and keeps b[p].
   bool Row(int p, bool pollKeys, std::vector<double>& up, std::vector<double>& uq,
            std::vector<double>& v) {
-    double* A = x_.ppNormalEquationsMatrix[p];
-    for (int q = 1; q <= M_; ++q) A[q] = 0;
-    double b = 0, Y = 0;
-    x_.pNormalEquationsInhomo[p] = 0;
     up.resize(static_cast<size_t>(N_) + 1);
     uq.resize(static_cast<size_t>(N_) + 1);
     v.resize(static_cast<size_t>(N_) + 1);
+    if (!a_.Flagged(p)) return Columns(p, pollKeys, up, uq);
+    double* A = a_.A[p];
+    for (int q = 1; q <= (a_.update ? p : M_); ++q) A[q] = 0;
+    double b = 0, Y = 0;
+    const bool withY = a_.Y && p == 1 && !a_.update;
+    if (a_.b) a_.b[p] = 0;
+    bool complete = true;
     for (int f = 1; f <= S_; ++f) {
       if (BKBINTERRUPT.load() || (pollKeys && WinKbHit())) {
         BKBINTERRUPT.store(true);
-        x_.pNormalEquationsInhomo[p] = b;
-        return false;
+        complete = false;
+        break;
       }
       const Range r = RangeOf(f);
       if (r.empty()) continue;
       Fill(Signal(p, f), f, r, up.data());
-      Fill(Data(f), f, r, v.data());
-      for (int i = r.lo; i <= r.hi; ++i) b += up[i] * v[i];
-      if (p == 1)
+      if (a_.b || withY) Fill(Data(f), f, r, v.data());
+      if (a_.b)
+        for (int i = r.lo; i <= r.hi; ++i) b += up[i] * v[i];
+      if (withY)
         for (int i = r.lo; i <= r.hi; ++i) Y += v[i] * v[i];
       AddProducts(A, p, f, r, up.data(), uq.data());
     }
-    x_.pNormalEquationsInhomo[p] = b;
-    if (p == 1) x_.NormalEquationSumSquareData = Y;
-    return true;
+    if (a_.weight != 1)
+      for (int q = 1; q <= p; ++q) A[q] *= a_.weight;
+    if (a_.b) a_.b[p] = b * a_.weight;
+    if (withY && complete) *a_.Y = Y * a_.weight;
+    return complete;
   }
 
   void Mirror() {
     for (int p = 1; p <= M_; ++p)
-      for (int q = p + 1; q <= M_; ++q)
-        x_.ppNormalEquationsMatrix[p][q] = x_.ppNormalEquationsMatrix[q][p];
+      for (int q = p + 1; q <= M_; ++q) a_.A[p][q] = a_.A[q][p];
   }
 
   int M() const { return M_; }
 
  private:
+  // The flagged columns q < p of an unflagged row p.
+  bool Columns(int p, bool pollKeys, std::vector<double>& up, std::vector<double>& uq) {
+    for (int q = 1; q < p; ++q) {
+      if (!a_.Flagged(q)) continue;
+      double s = 0;
+      for (int f = 1; f <= S_; ++f) {
+        if (BKBINTERRUPT.load() || (pollKeys && WinKbHit())) {
+          BKBINTERRUPT.store(true);
+          return false;
+        }
+        const Range r = RangeOf(f);
+        if (r.empty()) continue;
+        Fill(Signal(p, f), f, r, up.data());
+        Fill(Signal(q, f), f, r, uq.data());
+        for (int i = r.lo; i <= r.hi; ++i) s += up[i] * uq[i];
+      }
+      a_.A[p][q] = s * a_.weight;
+    }
+    return true;
+  }
+
   // A[q] += Σ_i up[i]·u_q(f, i) for q = 1..p, each entry in the order of its points; four
   // entries side by side.
   void AddProducts(double* A, int p, int f, const Range& r, const double* up, double* uq) const {
@@ -183,14 +205,36 @@ class Builder {
   }
 
   CExperiment& x_;
+  const Arrays& a_;
   CentringPlan plan_;
   int M_ = 0, S_ = 0, N_ = 0;
   std::vector<int> position_;  // time position of each scan
 };
 
+// Mean of the data (p = 0) or of species p over the region's points; also their sum and count.
+struct Mean {
+  double sum = 0;
+  double count = 0;
+  double value() const { return count > 0 ? sum / count : 0.0; }
+};
+template <class Rows>
+Mean RegionMean(const CExperiment& x, noise::Region region, Rows rows) {
+  Mean m;
+  for (int f = 1; f <= x.NFILES; ++f) {
+    const Range r = noise::RegionRange(x, region, f);
+    const float* row = rows(f);
+    for (int i = r.lo; i <= r.hi; ++i) m.sum += row[i];
+    m.count += r.size();
+  }
+  return m;
+}
+
+}  // namespace
+
 // The rows of A over the builder, on the calling thread or spread over workers; progress and
 // key polling on the window thread. Mirrors the matrix at the end.
-void BuildRows(Builder& builder) {
+void BuildRows(CExperiment& x, const Arrays& a, const CentringPlan& plan) {
+  Builder builder(x, a, plan);
   const int M = builder.M();
   const int threads = std::min(NormalEquationThreads(), std::max(M, 1));
   if (threads <= 1) {
@@ -218,56 +262,40 @@ void BuildRows(Builder& builder) {
   builder.Mirror();
 }
 
-bool HasNormalEquations(const CExperiment& x) {
-  return x.hNormalEquations && x.pppAContiLammFitData && x.NormalEquationnmws == nDistribSpecies &&
-         x.ContiLammFitnmws == nDistribSpecies && x.ppACommonGridAbs;
+double RegionCount(const CExperiment& x, noise::Region region) {
+  double n = 0;
+  for (int f = 1; f <= x.NFILES; ++f) n += noise::RegionRange(x, region, f).size();
+  return n;
 }
 
-// Mean of the data (p = 0) or of species p over the region's points; also their sum and count.
-struct Mean {
-  double sum = 0;
-  double count = 0;
-  double value() const { return count > 0 ? sum / count : 0.0; }
-};
-template <class Rows>
-Mean RegionMean(const CExperiment& x, noise::Region region, Rows rows) {
-  Mean m;
-  for (int f = 1; f <= x.NFILES; ++f) {
-    const Range r = noise::RegionRange(x, region, f);
-    const float* row = rows(f);
-    for (int i = r.lo; i <= r.hi; ++i) m.sum += row[i];
-    m.count += r.size();
+void GrandAverages(CExperiment& x, const Arrays& a, noise::Region region, bool data, double* sum,
+                   double* count) {
+  if (data) {
+    const Mean d = RegionMean(x, region, [&x](int f) { return x.ppACommonGridAbs[f]; });
+    *a.dataGrand = d.value();
+    if (sum) *sum = d.sum;
+    if (count) *count = d.count;
   }
-  return m;
+  for (int p = 1; p <= a.M; ++p)
+    if (a.Flagged(p))
+      a.grandAvg[p] = RegionMean(x, region, [&a, p](int f) { return a.L[p][f]; }).value();
 }
 
-// Grand averages over the region into NEScanRadAvgData and pLammScanRadAverages.
-void GrandAverages(CExperiment& x, noise::Region region) {
-  const Mean d = RegionMean(x, region, [&x](int f) { return x.ppACommonGridAbs[f]; });
-  x.NEScanRadAvgData = d.value();
-  x.NormalEquationSumData = d.sum;
-  x.NEntot = d.count;
-  for (int p = 1; p <= nDistribSpecies; ++p)
-    x.pLammScanRadAverages[p] =
-        RegionMean(x, region, [&x, p](int f) { return x.pppAContiLammFitData[p][f]; }).value();
-}
-
-// Scan averages over lo_f..hi_f (Fitted) or lo..hi (Common).
-void ScanAverages(CExperiment& x, noise::Region region) {
+void ScanAverages(CExperiment& x, const Arrays& a, noise::Region region, bool data) {
   auto mean = [&x, region](const float* row, int f) {
     const Range r = noise::RegionRange(x, region, f);
     double s = 0;
     for (int i = r.lo; i <= r.hi; ++i) s += row[i];
     return r.empty() ? 0.0 : s / r.size();
   };
-  for (int f = 1; f <= x.NFILES; ++f) x.pNEScanAvgData[f] = mean(x.ppACommonGridAbs[f], f);
-  for (int p = 1; p <= nDistribSpecies; ++p)
-    for (int f = 1; f <= x.NFILES; ++f)
-      x.ppAContiLammFitScanAverage[p][f] = mean(x.pppAContiLammFitData[p][f], f);
+  if (data)
+    for (int f = 1; f <= x.NFILES; ++f) a.dataScanAvg[f] = mean(x.ppACommonGridAbs[f], f);
+  for (int p = 1; p <= a.M; ++p)
+    if (a.Flagged(p))
+      for (int f = 1; f <= x.NFILES; ++f) a.scanAvg[p][f] = mean(a.L[p][f], f);
 }
 
-// Radial averages: over all scans at every grid point, or over the partial-boundary positions.
-void RadialAverages(CExperiment& x, bool partialBoundary) {
+void RadialAverages(CExperiment& x, const Arrays& a, bool partialBoundary, bool data) {
   const int N = x.nCommonGrid, S = x.NFILES;
   auto mean = [&x, N, S, partialBoundary](auto rowOf, double* out) {
     for (int i = 1; i <= N; ++i) {
@@ -284,15 +312,50 @@ void RadialAverages(CExperiment& x, bool partialBoundary) {
       out[i] = count > 0 ? s / count : 0.0;
     }
   };
-  mean([&x](int f) { return x.ppACommonGridAbs[f]; }, x.pNERadAvgData);
-  for (int p = 1; p <= nDistribSpecies; ++p)
-    mean([&x, p](int f) { return x.pppAContiLammFitData[p][f]; }, x.ppAContiLammFitRadAverage[p]);
+  if (data) mean([&x](int f) { return x.ppACommonGridAbs[f]; }, a.dataRadAvg);
+  for (int p = 1; p <= a.M; ++p)
+    if (a.Flagged(p)) mean([&a, p](int f) { return a.L[p][f]; }, a.radAvg[p]);
 }
 
-void Build(CExperiment& x, const CentringPlan& plan) {
-  Builder builder(x, plan);
-  BuildRows(builder);
+}  // namespace ne
+
+namespace {
+
+using ne::CentringPlan;
+
+bool HasNormalEquations(const CExperiment& x) {
+  return x.hNormalEquations && x.pppAContiLammFitData && x.NormalEquationnmws == nDistribSpecies &&
+         x.ContiLammFitnmws == nDistribSpecies && x.ppACommonGridAbs;
 }
+
+ne::Arrays ContiArrays(CExperiment& x) {
+  ne::Arrays a;
+  a.M = nDistribSpecies;
+  a.L = x.pppAContiLammFitData;
+  a.A = x.ppNormalEquationsMatrix;
+  a.b = x.pNormalEquationsInhomo;
+  a.Y = &x.NormalEquationSumSquareData;
+  a.scanAvg = x.ppAContiLammFitScanAverage;
+  a.radAvg = x.ppAContiLammFitRadAverage;
+  a.grandAvg = x.pLammScanRadAverages;
+  a.dataScanAvg = x.pNEScanAvgData;
+  a.dataRadAvg = x.pNERadAvgData;
+  a.dataGrand = &x.NEScanRadAvgData;
+  return a;
+}
+
+// Grand averages over the region into NEScanRadAvgData and pLammScanRadAverages.
+void GrandAverages(CExperiment& x, noise::Region region) {
+  ne::GrandAverages(x, ContiArrays(x), region, true, &x.NormalEquationSumData, &x.NEntot);
+}
+void ScanAverages(CExperiment& x, noise::Region region) {
+  ne::ScanAverages(x, ContiArrays(x), region, true);
+}
+void RadialAverages(CExperiment& x, bool partialBoundary) {
+  ne::RadialAverages(x, ContiArrays(x), partialBoundary, true);
+}
+
+void Build(CExperiment& x, const CentringPlan& plan) { ne::BuildRows(x, ContiArrays(x), plan); }
 
 }  // namespace
 
@@ -368,59 +431,72 @@ void CExperiment::WeightNormalEquations() {
 
 void CExperiment::CalculateppAFit() {
   if (!hNormalEquations || !pppAContiLammFitData || !ppAFit || !pCommonDataGrid) return;
-  const int M = std::min(NormalEquationnmws, ContiLammFitnmws), N = nCommonGrid, S = NFILES;
-  const double* c = pNormalEquationsSolution;
-  const bool ti = blocalFitTimeIndepNoise, ri = blocalFitRINoise;
+  ne::Arrays a = ContiArrays(*this);
+  a.M = std::min(NormalEquationnmws, ContiLammFitnmws);
+  ne::CalculateFit(*this, a, pNormalEquationsSolution, false, 0);
+}
+
+namespace ne {
+
+void CalculateFit(CExperiment& x, const Arrays& a, const double* c, bool keepNoise, double tiCap) {
+  const int M = a.M, N = x.nCommonGrid, S = x.NFILES;
+  const bool ti = x.blocalFitTimeIndepNoise, ri = x.blocalFitRINoise;
   auto sumOver = [M, c](auto term) {
     double s = 0;
     for (int p = 1; p <= M; ++p) s += c[p] * term(p);
     return s;
   };
-  if (ti && ri) {
-    xBaseline = 0;
+  if (keepNoise) {
+    x.xBaseline = 0;
+  } else if (ti && ri) {
+    x.xBaseline = 0;
     for (int i = 1; i <= N; ++i)
-      pCommonTIBaseline[i] = static_cast<float>(
-          pNERadAvgData[i] - NEScanRadAvgData -
-          sumOver([this, i](int p) { return ppAContiLammFitRadAverage[p][i] - pLammScanRadAverages[p]; }));
+      x.pCommonTIBaseline[i] = static_cast<float>(
+          a.dataRadAvg[i] - *a.dataGrand -
+          sumOver([&a, i](int p) { return a.radAvg[p][i] - a.grandAvg[p]; }));
     for (int f = 1; f <= S; ++f)
-      pCommonRIBaseline[f] = static_cast<float>(
-          pNEScanAvgData[f] - sumOver([this, f](int p) { return ppAContiLammFitScanAverage[p][f]; }));
+      x.pCommonRIBaseline[f] = static_cast<float>(
+          a.dataScanAvg[f] - sumOver([&a, f](int p) { return a.scanAvg[p][f]; }));
   } else if (ti) {
-    xBaseline = 0;
-    for (int f = 1; f <= S; ++f) pCommonRIBaseline[f] = 0;
+    x.xBaseline = 0;
+    for (int f = 1; f <= S; ++f) x.pCommonRIBaseline[f] = 0;
     for (int i = 1; i <= N; ++i)
-      pCommonTIBaseline[i] = static_cast<float>(
-          pNERadAvgData[i] - sumOver([this, i](int p) { return ppAContiLammFitRadAverage[p][i]; }));
+      x.pCommonTIBaseline[i] = static_cast<float>(
+          a.dataRadAvg[i] - sumOver([&a, i](int p) { return a.radAvg[p][i]; }));
   } else if (ri) {
-    xBaseline = 0;
-    for (int i = 1; i <= N; ++i) pCommonTIBaseline[i] = 0;
+    x.xBaseline = 0;
+    for (int i = 1; i <= N; ++i) x.pCommonTIBaseline[i] = 0;
     for (int f = 1; f <= S; ++f)
-      pCommonRIBaseline[f] = static_cast<float>(
-          pNEScanAvgData[f] - sumOver([this, f](int p) { return ppAContiLammFitScanAverage[p][f]; }));
-  } else if (blocalAutoVaryBaseline) {
-    xBaseline = static_cast<float>(
-        NEScanRadAvgData - sumOver([this](int p) { return pLammScanRadAverages[p]; }));
+      x.pCommonRIBaseline[f] = static_cast<float>(
+          a.dataScanAvg[f] - sumOver([&a, f](int p) { return a.scanAvg[p][f]; }));
+  } else if (x.blocalAutoVaryBaseline) {
+    x.xBaseline = static_cast<float>(*a.dataGrand -
+                                     sumOver([&a](int p) { return a.grandAvg[p]; }));
   }
   std::vector<double> grid(static_cast<size_t>(N) + 1), model(static_cast<size_t>(N) + 1);
-  for (int i = 1; i <= N; ++i) grid[i] = pCommonDataGrid[i];
+  for (int i = 1; i <= N; ++i) grid[i] = x.pCommonDataGrid[i];
   std::vector<double> radii, values;
   for (int j = 1; j <= S; ++j) {
-    const int f = CTIMEORDER ? CTIMEORDER[j] : j;
-    if (!ppAFit[f] || !ppRData || !ppRData[f]) continue;
-    const int nd = NDAT[f];
+    const int f = x.CTIMEORDER ? x.CTIMEORDER[j] : j;
+    if (!x.ppAFit[f] || !x.ppRData || !x.ppRData[f]) continue;
+    const int nd = x.NDAT[f];
     // Σ c_p·L_p(f, ·) on the common grid, then carried to the scan's radii.
     for (int i = 1; i <= N; ++i) model[i] = 0;
     for (int p = 1; p <= M; ++p) {
-      const float* L = pppAContiLammFitData[p][f];
+      const float* L = a.L[p][f];
       for (int i = 1; i <= N; ++i) model[i] += c[p] * L[i];
     }
     if (ti)
-      for (int i = 1; i <= N; ++i) model[i] += pCommonTIBaseline[i];
+      for (int i = 1; i <= N; ++i)
+        model[i] += (tiCap > 0 && x.pCommonTIBaseline[i] > tiCap) ? tiCap : x.pCommonTIBaseline[i];
     radii.assign(static_cast<size_t>(nd) + 1, 0.0);
     values.assign(static_cast<size_t>(nd) + 1, 0.0);
-    for (int k = 1; k <= nd; ++k) radii[k] = ppRData[f][k];
+    for (int k = 1; k <= nd; ++k) radii[k] = x.ppRData[f][k];
     O1LinearMapToNewGrid(nd, radii.data(), values.data(), N, grid.data(), model.data());
-    const double start = ri ? pCommonRIBaseline[f] : (!ti && blocalAutoVaryBaseline) ? xBaseline : 0.0;
-    for (int k = 1; k <= nd; ++k) ppAFit[f][k] = static_cast<float>(start + values[k]);
+    const double start =
+        ri ? x.pCommonRIBaseline[f] : (!ti && x.blocalAutoVaryBaseline) ? x.xBaseline : 0.0;
+    for (int k = 1; k <= nd; ++k) x.ppAFit[f][k] = static_cast<float>(start + values[k]);
   }
 }
+
+}  // namespace ne

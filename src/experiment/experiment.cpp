@@ -57,7 +57,7 @@ CExperiment::~CExperiment() {
   if (pppPartialDerivatives || ppRefForPartialDif) FreePartialDerivatives();
   if (hNormalEquations) FreeNormalEquationData();
   if (ContiLammFitnmws != 0) FreeContiLammFitData();
-  if (MCDLammFitnmws != 0) FreeMCDLammFitData();
+  if (hMCDArrays || hMCDNormalEquations || hMCDGlobNormalEquations) FreeMCDLammFitData();
   if (MCDLammNFlo != 0 || MCDupdateFlo) FreePrimaryLammFitDataFlo();
   RemoveLammSimData();
   FreeCommonData();

@@ -9,13 +9,6 @@
 
 using namespace experiment_storage;
 
-// STAND-IN (model evaluation): nothing allocates the MCD solutions yet; forget them.
-void CExperiment::FreeMCDLammFitData() {
-  pppAMCDLammFitData = nullptr;
-  hMCDArrays = nullptr;
-  MCDLammFitnmws = 0;
-}
-
 // STAND-IN (fluorescence analysis): nothing allocates these yet; forget them.
 void CExperiment::FreePrimaryLammFitDataFlo() {
   ppppAMCDLammFitDataFlo = nullptr;

@@ -2,7 +2,7 @@
 // experiments (the reacting systems' velocity experiments on worker threads when the gate admits
 // them, else each active experiment in slot order) and returns the reduced chi-square of their fits;
 // c(s) is solved by its run (without a regularisation search, and once more with it after the
-// fit); the other distribution models keep the fits they hold until their own runs are in place. Its fitted
+// fit), the hybrid models by theirs on the list rebuilt from the trial; the other distribution models keep the fits they hold until their own runs are in place. Its fitted
 // points are those of the local sums, experiment by experiment in slot order, each in the order
 // of its own sum, weighted as the reduced chi-square weighs them.
 #include "fit/model_problem.h"
@@ -10,7 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "distribution/mcd_lists.h"
+#include "distribution/mcd_run.h"
 #include "distribution/run.h"
+#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "evaluation/evaluation.h"
 #include "evaluation/state.h"
@@ -60,6 +63,19 @@ class ModelFitProblem final : public FitProblem {
       bInContiSimplexSim = true;
       RunGlobalContinuousSDistribution(pWind);
       bInContiSimplexSim = false;
+    } else if (bMixContiDisc || bGlobMixContiDisc) {
+      // The list is rebuilt from the trial's values; failures stop the optimiser.
+      MakeGlobalMCDLists();
+      bInMCDOpt = bInOptimization;
+      if (bGlobMixContiDisc) {
+        RunGlobMixContiDisc(pWind);
+      } else {
+        for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e)
+          if (CExperiment* x = ppAllExperiments[e]; x && x->bIsActive)
+            RunMixContiDiscLocal(*x, pWind);
+      }
+      bInMCDOpt = false;
+      if (BKBINTERRUPT) JUMPOUT = true;
     } else if (!DistributionModel()) {
       if (CanRunMultiThreadSVKinetix())
         RunMultiThreadSVKinetix(pWind);

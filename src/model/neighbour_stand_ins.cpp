@@ -31,7 +31,6 @@ void CleanUpMCDPlot() {
 }
 
 void Change2dPlot() {}
-void InitializeGlobMixContiDiscArrays() {}
 void InitializeMCDPlot() {}
 
 void StopMultiWLVariation() {

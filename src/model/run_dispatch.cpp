@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "distribution/mcd_run.h"
 #include "distribution/run.h"
 #include "evaluation/evaluation.h"
 #include "experiment/experiment.h"
@@ -85,6 +86,12 @@ void RunContinuous(platform::AppWindow* w, RunKind kind, int commandId) {
   if (!bContinuousSDistribution) return NotYet(w, kind, commandId);
   RunGlobalContinuousSDistribution(w);
 }
+// The hybrid models on the list built last.
+void RunHybridGlobal(platform::AppWindow* w, RunKind, int) { RunGlobMixContiDisc(w); }
+void RunHybridLocal(platform::AppWindow* w, RunKind, int) {
+  for (int s = 1; s <= iMaxExp; ++s)
+    if (CExperiment* x = ExperimentInSlot(s); x && x->bIsActive) RunMixContiDiscLocal(*x, w);
+}
 void RunMultiWavelength(platform::AppWindow* w, RunKind kind, int commandId) {
   if (kind == RunKind::Single) {
     platform::MessageBox("single experiment run of multiwavelength model not implemented",
@@ -99,8 +106,8 @@ constexpr DispatchRow kDispatch[] = {
     {SpeciesOrInteracting, RunEachActive, false},
     {[] { return bDiscreteDistribution; }, NotYet, false},
     {ContinuousOrTwoDimensional, RunContinuous, false},
-    {[] { return bGlobMixContiDisc; }, NotYet, false},
-    {[] { return bMixContiDisc; }, NotYet, false},
+    {[] { return bGlobMixContiDisc; }, RunHybridGlobal, false},
+    {[] { return bMixContiDisc; }, RunHybridLocal, false},
     {[] { return bMultiWLContiDisc; }, RunMultiWavelength, false},
     {[] { return bFloMultiContiDisc; }, NotYet, false},
 };

@@ -5,8 +5,7 @@
 #include "experiment/experiment.h"
 #include "shell/main_window.h"
 
-// The dialogs of the hybrid, multi-wavelength and fluorescence models: not built yet.
-void TXLAWindow::GetMixContiDiscParameters() {}
+// The dialogs of the multi-wavelength and fluorescence models: not built yet.
 void TXLAWindow::GetMultiWLContiDiscParameters() {}
 void TXLAWindow::GetMonoChromFloMultiContiDiscParameters() {}
 

@@ -3,7 +3,8 @@
 // carries these empty records in their place.
 #pragma once
 
-struct MCDTransferStruct {};                   // hybrid continuous/discrete model dialog
+#include "dialogs/mcd_dialog.h"  // MCDTransferStruct, the hybrid model dialog
+
 struct PriorParamsTransferStruct {};           // prior dialog
 struct MultiWLTransferStruct {};               // multi-wavelength dialog
 struct MonoChromFloContiDiscTransferStruct {}; // fluorescence multi-component dialog

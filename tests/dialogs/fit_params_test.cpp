@@ -178,7 +178,9 @@ TEST_F(FitParamsTest, ModelsWithDialogsOfTheirOwnJoinTheEpilogueLate) {
     bContinuous = bAutoVaryConc = true;  // the parameter constraints would clear it
     ui().ClearLog();
     window->CmFitParams();
-    EXPECT_TRUE(ui().LogOf("dialog").empty());
+    // The hybrid models open their own dialog (Cancel here); the others have none yet.
+    const bool hybrid = model == &bMixContiDisc || model == &bGlobMixContiDisc;
+    EXPECT_EQ(ui().LogOf("dialog").size(), hybrid ? 1u : 0u);
     EXPECT_TRUE(bAutoVaryConc);
     EXPECT_FALSE(bFitNonPartiMass || bFitNonPartiS);
     EXPECT_TRUE(window->IsMenuItemChecked(551));

@@ -24,6 +24,7 @@
 #include "shell/state.h"
 #include "solver_fixture.h"
 #include "support/scan_experiments.h"
+#include "velocity_sample.h"
 
 namespace {
 
@@ -101,60 +102,13 @@ TEST_F(GlobalSystemTest, ZeroDistributionGivesAmplitudeOneWithAMessage) {
 
 // ---- Whole runs ----
 
-// Velocity data of a sample of species (s, fraction), s in S with f/f0 1.2, made by the species
-// model at unit loading, plus Gaussian noise of the given size (fixed seed).
-struct Sample {
-  std::vector<std::pair<float, float>> species;
-  double noise = 0;
-};
+using distribution_test::Sample;
 
 class ContinuousRunTest : public EvaluationTest {
  protected:
-  // meniscus 6.0 cm, bottom 7.2 cm, 50000 rpm, scans every 400 s; `radii` points from 6.02 cm
-  // every 0.003 cm.
   CExperiment* AddExperiment(int slot, int scans, int radii, const Sample& sample,
                              double scale = 1) {
-    eval_test::ScanLayout l = eval_test::CellLayout(SEDVELOCITY, 6.0f, 7.2f, scans, 50000, 400,
-                                                    radii, 6.02, 6.02 + 0.003 * (radii - 1));
-    CExperiment* x = eval_test::AddScanExperiment(slot, l, [](int, int) { return 0.0f; });
-    // The species model, the other experiments set aside.
-    std::vector<bool> active;
-    for (int s = 1; s <= iMaxExp; ++s) {
-      CExperiment* o = ExperimentInSlot(s);
-      active.push_back(o && o->bIsActive);
-      if (o) o->bIsActive = o == x;
-    }
-    bContinuousSDistribution = false;
-    bNonInteract = true;
-    bFitMandS = true;
-    bAutoVaryConc = false;
-    for (int c = 1; c <= NMAXCOMPONENTS; ++c) piComponentExist[c] = 0;
-    // Loading concentrations in the species model's form: the first holds the total, the
-    // others their share of it.
-    float total = 0;
-    for (auto [s, fraction] : sample.species) total += fraction;
-    int c = 0;
-    for (auto [s, fraction] : sample.species) {
-      ++c;
-      piComponentExist[c] = 1;
-      pfSed[c] = s;
-      pfDiffCoeff[c] = CalculateS20andff0ToM(s, 1.2f);
-      pfConcentration[c] = c == 1 ? total : fraction / total;
-    }
-    RunAllActiveExperiments(nullptr, true);
-    std::mt19937 gen(65 + slot);
-    std::normal_distribution<double> noise(0, sample.noise > 0 ? sample.noise : 1);
-    for (int f = 1; f <= x->NFILES; ++f)
-      for (int j = 1; j <= x->NDAT[f]; ++j) {
-        const double v = scale * x->ppAFit[f][j] + (sample.noise > 0 ? noise(gen) : 0.0);
-        x->ppAData[f][j] = static_cast<float>(v);
-        x->ppACommonGridAbs[f][j] = static_cast<float>(v);
-        x->ppAFit[f][j] = 0;
-      }
-    for (int s = 1; s <= iMaxExp; ++s)
-      if (CExperiment* o = ExperimentInSlot(s)) o->bIsActive = active[size_t(s - 1)];
-    x->bIsActive = true;
-    return x;
+    return distribution_test::AddSampleExperiment(slot, scans, radii, sample, scale);
   }
 
   // c(s) on the default grid, export off.

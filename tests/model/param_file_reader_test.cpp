@@ -422,11 +422,11 @@ TEST_F(ModelTest, FailedStorageOfAnExperimentIsReported) {
   ppAllExperiments[2] = new CExperiment();
   ppAllExperiments[2]->bIsActive = true;
   ppAllExperiments[2]->MCDLammFitnmws = 99;
-  bStandInAllocationFails = true;
+  bMCDSignalAllocationFails = true;
   EXPECT_FALSE(Read(ReaderGolden("key1000.txt")));
   EXPECT_EQ(Boxes(ui()), std::vector<std::string>{"could not allocate the distribution storage of experiment #2"});
   EXPECT_TRUE(ppAllExperiments[2]->MCDCalculateNew);
-  bStandInAllocationFails = false;
+  bMCDSignalAllocationFails = false;
   ui().ClearLog();
   EXPECT_TRUE(Read(ReaderGolden("key1000.txt")));
   EXPECT_TRUE(ui().LogOf("messagebox").empty());

@@ -211,8 +211,6 @@ TEST_F(RunTest, RunnersNotAvailableYetSayOnceAndEvaluateNothing) {
   const Case cases[] = {
       {&bDiscreteDistribution, 213, "Global Run: not available yet"},
       {&b2dDistSRAnalysis, 213, "Global Run: not available yet"},
-      {&bGlobMixContiDisc, 213, "Global Run: not available yet"},
-      {&bMixContiDisc, 213, "Global Run: not available yet"},
       {&bMultiWLContiDisc, 213, "Global Run: not available yet"},
       {&bFloMultiContiDisc, 213, "Global Run: not available yet"},
       {&bMultiWLContiDisc, 536, "single experiment run of multiwavelength model not implemented"},

@@ -1,0 +1,361 @@
+// The local and the global hybrid run.
+//
+// Departures: after an interrupted, failed or skipped Lamm step the list copies of every species
+// that was to be solved are reset, so that the next run solves them again instead of reusing
+// solutions computed for other values. Species solved one by one are evaluated at unit loading
+// (the experiment's concentration factor is held at 1 meanwhile), as the list route solves them,
+// so that the global run scales every solution by the factor exactly once. The window's device
+// context is released on every way out.
+#include "distribution/mcd_run.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "distribution/mcd_lists.h"
+#include "distribution/mcd_solve.h"
+#include "distribution/stand_ins.h"
+#include "distribution/state.h"
+#include "evaluation/evaluation.h"
+#include "evaluation/hybrid_normal_equations.h"
+#include "evaluation/normal_equations.h"
+#include "evaluation/state.h"
+#include "experiment/experiment.h"
+#include "fit/state.h"
+#include "lamm/lamm_ideal.h"
+#include "model/state.h"
+#include "numeric/nnls.h"
+#include "numeric/printf_text.h"
+#include "numeric/state.h"
+#include "platform/app_window.h"
+#include "platform/backend.h"
+#include "platform/dc.h"
+#include "platform/services.h"
+#include "shell/state.h"
+
+std::function<void(CExperiment&, int, bool)> MCDSpeciesSolvedHook;
+std::function<void(CExperiment&, bool)> MCDNormalEquationsHook;
+
+namespace {
+
+// The main window's device context for the progress texts while the object lives.
+class HeldContext {
+ public:
+  explicit HeldContext(platform::AppWindow* window) {
+    if (window) dc_ = platform::GetBackend().WindowDC(*window);
+    hdcnormEQ = dc_.get();
+  }
+  ~HeldContext() {
+    hdcnormEQ = nullptr;
+    dc_.reset();
+  }
+  void Text(int x, int y, const std::string& text) {
+    if (dc_) dc_->TextOut(x, y, text);
+  }
+
+ private:
+  std::unique_ptr<platform::DC> dc_;
+};
+
+bool PartialWithBothNoises(const CExperiment& x) {
+  return x.bPartialBoundaryFit && x.blocalFitRINoise && x.blocalFitTimeIndepNoise;
+}
+
+bool Regularized() {
+  return MCDWithTikhReg && !bInMCDOpt && (nMCDspecies1 > 0 || nMCDspecies2 > 0 || nMCDspecies3 > 0);
+}
+
+void StopOptimizer() {
+  if (bInMCDOpt) {
+    BKBINTERRUPT = true;
+    JUMPOUT = true;
+  }
+}
+
+// MULTISEDEQ data with TI correction cannot be solved here.
+bool RefusedForMCD(const CExperiment& x) {
+  if (x.ExperimentType != MULTISEDEQ) return false;
+  if (!x.blocalFitTimeIndepNoise && !x.bCorrectRotorStretchTI && !x.bCorrectRotorStretchMC) return false;
+  platform::MessageBox("sorry - TI correction for MULTISEDEQ data not supported in this model",
+                       "ATTENTION");
+  StopOptimizer();
+  return true;
+}
+
+// Makes the next run solve every species that this one was to solve.
+void ForgetFlagged(CExperiment& x) {
+  const double unknown = std::numeric_limits<double>::quiet_NaN();
+  for (int i = 1; i <= nMCDlist; ++i)
+    if (x.MCDupdate[i] == 1) x.MCDlocSlist[i] = x.MCDlocDlist[i] = unknown;
+}
+
+void Negate(CExperiment& x, int i) {
+  float** rows = x.pppAMCDLammFitData[i];
+  for (int f = 1; f <= x.NFILES; ++f)
+    for (int k = 1; k <= x.nCommonGrid; ++k) rows[f][k] = -rows[f][k];
+}
+
+// Species one by one through the experiment's own evaluation, at unit loading.
+void PerSpecies(CExperiment& x, platform::AppWindow* window, const std::function<void(int)>& progress) {
+  const float factor = x.xConcentrationFactor;
+  x.xConcentrationFactor = 1;
+  for (int i = 1; i <= nMCDlist && !bSimForDistributionError; ++i) {
+    if (x.MCDupdate[i] != 1) continue;
+    Sedcoeff = x.MCDlocSlist[i];
+    Diffcoeff = x.MCDlocDlist[i];
+    CurrentMNumber = i;
+    x.RunSedimentation(window);
+    if (bSimForDistributionError) break;
+    if (i == nMCDnegspecies) Negate(x, i);
+    if (MCDSpeciesSolvedHook) MCDSpeciesSolvedHook(x, i, false);
+    if (progress) progress(i);
+  }
+  x.xConcentrationFactor = factor;
+}
+
+// The whole list on one template solver, serially or on the Lamm worker threads.
+void ListRoute(CExperiment& x, platform::AppWindow* window, bool global) {
+  const int n = nMCDlist;
+  for (int i = 1; i <= n; ++i) {
+    if (global) {
+      x.ExpCondMCDlocSlist[i] = x.S20ToSapp(x.MCDlocSlist[i]);
+      x.ExpCondMCDlocDlist[i] = x.D20ToDapp(x.MCDlocDlist[i]);
+    } else {
+      x.ExpCondMCDlocSlist[i] = x.S20ToSapp(x.MCDlocSlist[i], x.fBufferViscosity, x.fBufferDensity, x.VBAR);
+      x.ExpCondMCDlocDlist[i] = x.D20ToDapp(x.MCDlocDlist[i], x.fBufferViscosity, x.fAverageTemperature);
+    }
+  }
+  auto solver = std::make_unique<CLammIdeal>();
+  solver->CLSetGlobalModelNonIAIdeal();
+  CurrentMNumber = 1;
+  x.SetCLammSimStandardParameters(x.ExpCondMCDlocSlist[1], x.ExpCondMCDlocDlist[1], 1.0, 1,
+                                  solver.get(), global ? nullptr : window, bAccumulateSVData);
+  CExperiment::ResetCLammErrors();
+  const int code =
+      bWITHMULTITHREAD
+          ? solver->CLRunMTList(n, x.ExpCondMCDlocSlist, x.ExpCondMCDlocDlist, x.VBAR,
+                                x.pppAMCDLammFitData, x.pCommonDataGrid, x.nCommonGrid, nullptr, nullptr)
+          : solver->CLRunList(n, x.ExpCondMCDlocSlist, x.ExpCondMCDlocDlist, x.VBAR,
+                              x.pppAMCDLammFitData, x.pCommonDataGrid, x.nCommonGrid, nullptr, nullptr);
+  CExperiment::TranslateCLammErrors(code);
+  SimulationErrorCheck(window);
+  if (bSimForDistributionError || code != 0) {
+    bSimForDistributionError = true;
+    return;
+  }
+  if (nMCDnegspecies > 0) Negate(x, nMCDnegspecies);
+  if (MCDSpeciesSolvedHook)
+    for (int i = 1; i <= n; ++i) MCDSpeciesSolvedHook(x, i, true);
+}
+
+// The Lamm step of one experiment; false when the run must end.
+bool LammStep(CExperiment& x, platform::AppWindow* window, bool global,
+              const std::function<void(int)>& progress) {
+  bSimForDistributionError = false;
+  bSimForDistribution = true;
+  bool solved = false;
+  if (!BKBINTERRUPT) {
+    solved = true;
+    if (!x.MCDCalculateNew || x.ExperimentType != SEDVELOCITY)
+      PerSpecies(x, window, progress);
+    else
+      ListRoute(x, window, global);
+  }
+  bSimForDistribution = false;
+  if (!solved || bSimForDistributionError) ForgetFlagged(x);
+  if (bSimForDistributionError) {
+    StopOptimizer();
+    return false;
+  }
+  if (!bInMCDOpt) BKBINTERRUPT = false;
+  return true;
+}
+
+void BuildEquations(CExperiment& x) {
+  int reused = 0;
+  for (int i = 1; i <= nMCDlist; ++i) reused += x.MCDupdate[i] == 1 ? 0 : 1;
+  const bool full = x.MCDCalculateNew || reused == 0;
+  MCDBuildNormalEquations(x, full);
+  if (MCDNormalEquationsHook) MCDNormalEquationsHook(x, full);
+}
+
+bool SolveLocal(CExperiment& x) {
+  if (PartialWithBothNoises(x)) return PBTIRICholNNLS(x, 0);
+  MCDMakeRegularizedNormalMatrix(x, 0);
+  if (!CholNNLS(nMCDlist, x.MCDNNLSpset, x.MCDpNormalEquationsSolution, x.MCDNNLSgradient,
+                x.MCDpNormalEquationsInhomo, x.MCDppAlphaNormalMatrix, x.MCDNNLStestb,
+                x.MCDNNLStestmatrix, x.MCDNNLStestsol, x.MCDNNLScholsol, x.MCDNNLScholdiag,
+                nullptr, nullptr)) {
+    for (int i = 1; i <= nMCDlist; ++i) x.MCDpNormalEquationsSolution[i] = 0;
+    return false;
+  }
+  x.MCDCurrentSOSQ = MCDCalculateSOSQ(x);
+  return true;
+}
+
+void Output(CExperiment& x) {
+  MCDCalculateppAFit(x);
+  const double* c = x.MCDpNormalEquationsSolution;
+  const int K = MCDnactivedisc;
+  auto copy = [c](float* to, int n, int offset) {
+    for (int j = 1; to && j <= n; ++j) to[j] = static_cast<float>(c[offset + j]);
+  };
+  copy(x.MCDlocDiscConcs, std::min(K, x.allocdisc), 0);
+  copy(x.MCDlocCont1Concs, std::min(nMCDspecies1, x.alloccont1), K);
+  copy(x.MCDlocCont2Concs, std::min(nMCDspecies2, x.alloccont2), K + nMCDspecies1);
+  copy(x.MCDlocCont3Concs, std::min(nMCDspecies3, x.alloccont3), K + nMCDspecies1 + nMCDspecies2);
+  if (MCDbNormalize) MCDContiNormalization(x);
+  x.bPaintFit = true;
+}
+
+bool StorageReady(const CExperiment& x) {
+  return nMCDlist > 0 && x.MCDLammFitnmws == nMCDlist && x.MCDNormalEquationnmws == nMCDlist;
+}
+
+}  // namespace
+
+void MCDTrackChanges(CExperiment& x, bool global) {
+  const int n = nMCDlist;
+  x.MCDCalculateNew = x.MCDNormalEquationsNeedRecalc;
+  x.MCDNormalEquationsNeedRecalc = false;
+  if (x.MCDLammFitnmws != n) {
+    AllocateMCDLammFitData(&x, n, MCDnactivedisc, nMCDspecies1, nMCDspecies2, nMCDspecies3);
+    x.MCDCalculateNew = true;
+  }
+  if (x.MCDNormalEquationnmws != n) {
+    MCDAllocateNormalEquationData(&x, n);
+    x.MCDCalculateNew = true;
+  }
+  if (x.Meniscus != x.MCDMeniscus || x.Bottom != x.MCDBottom || x.FitLeftLim != x.MCDFitLeftLim ||
+      x.FitRightLim != x.MCDFitRightLim)
+    x.MCDCalculateNew = true;
+  x.MCDMeniscus = x.Meniscus;
+  x.MCDBottom = x.Bottom;
+  x.MCDFitLeftLim = x.FitLeftLim;
+  x.MCDFitRightLim = x.FitRightLim;
+  if (global) {
+    if (x.VBAR != x.MCDVBAR) x.MCDCalculateNew = true;
+    x.MCDVBAR = x.VBAR;
+  }
+  if (!StorageReady(x)) return;
+  bool anyReused = false;
+  for (int i = 1; i <= n; ++i) {
+    const bool reuse = !x.MCDCalculateNew && x.MCDlocDlist[i] == MCDDlist[i] &&
+                       x.MCDlocSlist[i] == MCDSlist[i] &&
+                       !(bMCDfloatSpecChanged && MCDSpecExistArray[1] == 1 && i == 1);
+    if (reuse) {
+      x.MCDupdate[i] = 0;
+      anyReused = true;
+    } else {
+      x.MCDlocSlist[i] = MCDSlist[i];
+      x.MCDlocDlist[i] = MCDDlist[i];
+      x.MCDupdate[i] = 1;
+    }
+  }
+  if (!anyReused) x.MCDCalculateNew = true;
+}
+
+void RunMixContiDiscLocal(CExperiment& x, platform::AppWindow* window) {
+  if (RefusedForMCD(x)) return;
+  MCDTrackChanges(x, false);
+  if (!StorageReady(x)) return;
+  if (!LammStep(x, window, false, nullptr)) return;
+  bool solved = false;
+  {
+    HeldContext dc(window);
+    dc.Text(10, 470, PrintfText("calculating normal equations experiment #%d ", x.iExperimentNumber));
+    BuildEquations(x);
+    if (!BKBINTERRUPT) {
+      MCDMakePriorProb();
+      if (!Regularized()) {
+        if (!SolveLocal(x)) return;
+      } else {
+        MCDContiRegularization(x);
+      }
+      solved = true;
+    }
+  }
+  if (BKBINTERRUPT || !solved) {
+    platform::MessageBox("user interrupt", "ERROR");
+    return;
+  }
+  Output(x);
+}
+
+void RunGlobMixContiDisc(platform::AppWindow* window) {
+  if (!ppAllExperiments) return;
+  CExperiment* G = nullptr;
+  for (int e = 1; e <= iMaxExp; ++e) {
+    CExperiment* x = ppAllExperiments[e];
+    if (!x || !x->bIsActive) continue;
+    if (RefusedForMCD(*x)) return;
+    if (!G) G = x;
+  }
+  if (!G || nMCDlist <= 0) return;
+  for (int e = 1; e <= iMaxExp; ++e) {
+    CExperiment* x = ppAllExperiments[e];
+    if (x && x->bIsActive) MCDTrackChanges(*x, true);
+  }
+  HeldContext dc(window);
+  const int n = nMCDlist;
+  const int allocated = std::max(GetNExpAllocated(), 1);
+  dc.Text(10, 50, "calculating Lamm solutions  ");
+  for (int e = 1; e <= iMaxExp; ++e) {
+    CExperiment* x = ppAllExperiments[e];
+    if (!x || !x->bIsActive) continue;
+    if (!StorageReady(*x)) return;
+    const auto progress = [&](int i) {
+      NormalEquationsProgressReport(static_cast<float>((e - 1) * n + i) / static_cast<float>(allocated * n));
+    };
+    if (!LammStep(*x, window, true, progress)) return;
+  }
+  dc.Text(10, 50, "calculating normal equations");
+  MCDCalculateAllWeights();
+  for (int e = 1; e <= iMaxExp; ++e) {
+    CExperiment* x = ppAllExperiments[e];
+    if (x && x->bIsActive) BuildEquations(*x);
+  }
+  MCDSwitchOffAllWeights();
+  MCDMakePriorProb();
+  if (BKBINTERRUPT) return;
+  if (!MCDAllocateGlobNormalEquationData(*G, n)) return;
+  G->MCDGlobNormalEquationSumSquareData = G->MCDGlobNEntot = 0;
+  for (int e = 1; e <= iMaxExp; ++e) {
+    CExperiment* x = ppAllExperiments[e];
+    if (!x || !x->bIsActive) continue;
+    const double f = x->xConcentrationFactor;
+    G->MCDGlobNormalEquationSumSquareData += x->MCDNormalEquationSumSquareData;
+    G->MCDGlobNEntot += x->MCDNEntot;
+    for (int i = 1; i <= n; ++i) {
+      G->MCDpGlobNormalEquationsInhomo[i] += f * x->MCDpNormalEquationsInhomo[i];
+      for (int j = 1; j <= n; ++j)
+        G->MCDppGlobNormalEquationsMatrix[i][j] += f * f * x->MCDppNormalEquationsMatrix[i][j];
+    }
+  }
+  if (!Regularized()) {
+    if (PartialWithBothNoises(*G)) {
+      for (int i = 1; i <= n; ++i) G->MCDpGlobNormalEquationsSolution[i] = 0;
+    } else {
+      MCDMakeRegularizedGlobNormalMatrix(*G, 0);
+      if (!CholNNLS(n, G->MCDNNLSpset, G->MCDpGlobNormalEquationsSolution, G->MCDNNLSgradient,
+                    G->MCDpGlobNormalEquationsInhomo, G->MCDppAlphaGlobNormalMatrix, G->MCDNNLStestb,
+                    G->MCDNNLStestmatrix, G->MCDNNLStestsol, G->MCDNNLScholsol, G->MCDNNLScholdiag,
+                    nullptr, nullptr))
+        for (int i = 1; i <= n; ++i) G->MCDpGlobNormalEquationsSolution[i] = 0;
+    }
+  } else {
+    MCDGlobContiRegularization(*G);
+  }
+  if (BKBINTERRUPT) {
+    platform::MessageBox("user interrupt", "ERROR");
+    return;
+  }
+  for (int e = 1; e <= iMaxExp; ++e) {
+    CExperiment* x = ppAllExperiments[e];
+    if (!x || !x->bIsActive) continue;
+    const double f = x->xConcentrationFactor;
+    for (int i = 1; i <= n; ++i) x->MCDpNormalEquationsSolution[i] = f * G->MCDpGlobNormalEquationsSolution[i];
+    x->MCDCurrentSOSQ = MCDCalculateSOSQ(*x);
+    Output(*x);
+  }
+}

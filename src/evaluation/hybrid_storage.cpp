@@ -1,0 +1,241 @@
+// Storage of the hybrid distributions per experiment: the species signals with their
+// coefficient lists, update flags and concentration vectors (one block), the normal equations
+// with averages and solver work arrays (one block), and the global system (one block). Each
+// block is zero-filled and carved into 1-based rows; the record keeps it behind its handle.
+//
+// Departure: releasing the signals through the record (FreeMCDLammFitData, which the record's
+// destructor calls) releases the normal equations and the global system as well, so that no
+// block outlives its experiment.
+#include <cstddef>
+#include <new>
+#include <vector>
+
+#include "evaluation/hybrid_normal_equations.h"
+#include "experiment/experiment.h"
+#include "numeric/messages.h"
+
+namespace {
+
+struct HybridSignalBlock {
+  std::vector<float> data;
+  std::vector<float*> rows;      // [m * (S + 1) + f]
+  std::vector<float**> species;  // [m]
+  std::vector<double> lists;     // the four coefficient lists
+  std::vector<int> update;
+  std::vector<float> concs;      // concentration and prior vectors
+};
+
+struct HybridEquationBlock {
+  std::vector<double> data;
+  std::vector<double*> rowTables;
+  std::vector<int> pset;
+};
+
+struct HybridGlobalBlock {
+  std::vector<double> data;
+  std::vector<double*> rowTables;
+};
+
+// Hands out consecutive pieces of a block.
+template <class T>
+struct Carver {
+  T* p;
+  T* take(size_t n) {
+    T* s = p;
+    p += n;
+    return s;
+  }
+};
+
+void ReleaseSignals(CExperiment& x) {
+  delete static_cast<HybridSignalBlock*>(x.hMCDArrays);
+  x.hMCDArrays = nullptr;
+  x.pppAMCDLammFitData = nullptr;
+  x.MCDlocSlist = x.MCDlocDlist = x.ExpCondMCDlocSlist = x.ExpCondMCDlocDlist = nullptr;
+  x.MCDupdate = nullptr;
+  x.MCDlocDiscConcs = x.MCDlocCont1Concs = x.MCDlocCont2Concs = x.MCDlocCont3Concs = nullptr;
+  x.LocMultiWLDiscConcs = x.LocMultiWLCont1Concs = x.LocMultiWLCont2Concs =
+      x.LocMultiWLCont3Concs = nullptr;
+  x.LocMultiWLPrior1 = x.LocMultiWLPrior2 = x.LocMultiWLPrior3 = nullptr;
+  x.MCDLammFitnmws = 0;
+  x.allocdisc = x.alloccont1 = x.alloccont2 = x.alloccont3 = 0;
+}
+
+size_t Count(int n) { return static_cast<size_t>(n > 0 ? n : 0); }
+
+}  // namespace
+
+bool bMCDSignalAllocationFails = false;
+
+void CExperiment::FreeMCDLammFitData() {
+  ReleaseSignals(*this);
+  MCDFreeNormalEquationData(*this);
+  MCDFreeGlobNormalEquationData(*this);
+}
+
+bool AllocateMCDLammFitData(CExperiment* x, int nmws, int ndiscrete, int ncont1, int ncont2,
+                            int ncont3) {
+  if (!x) return false;
+  ReleaseSignals(*x);
+  if (bMCDSignalAllocationFails) return false;
+  if (nmws < 1) return true;
+  const size_t M = Count(nmws), S = Count(x->NFILES), N1 = Count(x->nCommonGrid) + 1;
+  const size_t K = Count(ndiscrete), C1 = Count(ncont1), C2 = Count(ncont2), C3 = Count(ncont3);
+  auto* block = new (std::nothrow) HybridSignalBlock;
+  if (!block) return false;
+  try {
+    block->data.assign(M * S * N1, 0.0f);
+    block->rows.assign((M + 1) * (S + 1), nullptr);
+    block->species.assign(M + 1, nullptr);
+    block->lists.assign(4 * (M + 1), 0.0);
+    block->update.assign(M + 1, 1);
+    // Discrete and segment concentrations, twice (hybrid and multi-wavelength), and the priors.
+    block->concs.assign(2 * (K + C1 + C2 + C3 + 4) + (C1 + C2 + C3 + 3), 0.0f);
+  } catch (const std::bad_alloc&) {
+    delete block;
+    return false;
+  }
+  for (size_t m = 1; m <= M; ++m) {
+    float** table = &block->rows[m * (S + 1)];
+    for (size_t f = 1; f <= S; ++f) table[f] = &block->data[((m - 1) * S + (f - 1)) * N1];
+    block->species[m] = table;
+  }
+  Carver<double> lists{block->lists.data()};
+  x->MCDlocSlist = lists.take(M + 1);
+  x->MCDlocDlist = lists.take(M + 1);
+  x->ExpCondMCDlocSlist = lists.take(M + 1);
+  x->ExpCondMCDlocDlist = lists.take(M + 1);
+  x->MCDupdate = block->update.data();
+  Carver<float> c{block->concs.data()};
+  auto vec = [&c](size_t n) -> float* { return n > 0 ? c.take(n + 1) : nullptr; };
+  x->MCDlocDiscConcs = vec(K);
+  x->MCDlocCont1Concs = vec(C1);
+  x->MCDlocCont2Concs = vec(C2);
+  x->MCDlocCont3Concs = vec(C3);
+  x->LocMultiWLDiscConcs = vec(K);
+  x->LocMultiWLCont1Concs = vec(C1);
+  x->LocMultiWLCont2Concs = vec(C2);
+  x->LocMultiWLCont3Concs = vec(C3);
+  x->LocMultiWLPrior1 = C1 > 0 ? c.take(C1 + 1) : nullptr;
+  x->LocMultiWLPrior2 = C2 > 0 ? c.take(C2 + 1) : nullptr;
+  x->LocMultiWLPrior3 = C3 > 0 ? c.take(C3 + 1) : nullptr;
+  x->hMCDArrays = block;
+  x->pppAMCDLammFitData = block->species.data();
+  x->MCDLammFitnmws = nmws;
+  x->allocdisc = static_cast<int>(K);
+  x->alloccont1 = static_cast<int>(C1);
+  x->alloccont2 = static_cast<int>(C2);
+  x->alloccont3 = static_cast<int>(C3);
+  return true;
+}
+
+bool MCDAllocateNormalEquationData(CExperiment* x, int nmws) {
+  if (!x) return false;
+  MCDFreeNormalEquationData(*x);
+  if (nmws < 1) return true;
+  const size_t M = Count(nmws), S = Count(x->NFILES), N = Count(x->nCommonGrid);
+  // Five M x M matrices, seven M vectors, scan and radial averages of every species, four
+  // averages of the data and of the noise, the grand averages.
+  const size_t square = (M + 1) * (M + 1);
+  const size_t total = 5 * square + 7 * (M + 1) + (M + 1) * (S + 1) + (M + 1) * (N + 1) +
+                       2 * (S + 1) + 2 * (N + 1) + (M + 1);
+  auto* block = new (std::nothrow) HybridEquationBlock;
+  if (block) {
+    try {
+      block->data.assign(total, 0.0);
+      block->rowTables.assign(7 * (M + 1), nullptr);
+      block->pset.assign(M + 1, 0);
+    } catch (const std::bad_alloc&) {
+      delete block;
+      block = nullptr;
+    }
+  }
+  if (!block) {
+    ErrorMessage("could not allocate normal equation arrays, increase memory or take fewer scans",
+                 0);
+    return false;
+  }
+  Carver<double> d{block->data.data()};
+  double** tables = block->rowTables.data();
+  auto matrix = [&](size_t rows, size_t cols) {
+    double** t = tables;
+    tables += M + 1;
+    for (size_t r = 0; r <= rows; ++r) t[r] = d.take(cols + 1);
+    return t;
+  };
+  x->MCDppNormalEquationsMatrix = matrix(M, M);
+  x->MCDppAlphaNormalMatrix = matrix(M, M);
+  x->MCDNNLStestmatrix = matrix(M, M);
+  x->MCDppNormalEquationsMatrix2 = matrix(M, M);
+  x->MCDppAlphaNormalMatrix2 = matrix(M, M);
+  x->ppAMCDLammFitScanAverage = matrix(M, S);
+  x->ppAMCDLammFitRadAverage = matrix(M, N);
+  x->MCDpNormalEquationsInhomo = d.take(M + 1);
+  x->MCDpNormalEquationsSolution = d.take(M + 1);
+  x->MCDNNLSgradient = d.take(M + 1);
+  x->MCDNNLStestb = d.take(M + 1);
+  x->MCDNNLScholdiag = d.take(M + 1);
+  x->MCDNNLScholsol = d.take(M + 1);
+  x->MCDNNLStestsol = d.take(M + 1);
+  x->pNEMCDScanAvgData = d.take(S + 1);
+  x->PBMCDNormalEquationTIScanAvgs = d.take(S + 1);
+  x->pNEMCDRadAvgData = d.take(N + 1);
+  x->PBMCDNormalEquationRIRadAvgs = d.take(N + 1);
+  x->pMCDLammScanRadAverages = d.take(M + 1);
+  x->MCDNNLSpset = block->pset.data();
+  x->hMCDNormalEquations = block;
+  x->MCDNormalEquationnmws = nmws;
+  x->NEMCDScanRadAvgData = x->MCDNormalEquationSumSquareData = x->MCDNormalEquationSumData = 0;
+  x->MCDNEntot = 0;
+  return true;
+}
+
+void MCDFreeNormalEquationData(CExperiment& x) {
+  delete static_cast<HybridEquationBlock*>(x.hMCDNormalEquations);
+  x.hMCDNormalEquations = nullptr;
+  x.MCDppNormalEquationsMatrix = x.MCDppAlphaNormalMatrix = x.MCDNNLStestmatrix = nullptr;
+  x.MCDppNormalEquationsMatrix2 = x.MCDppAlphaNormalMatrix2 = nullptr;
+  x.ppAMCDLammFitScanAverage = x.ppAMCDLammFitRadAverage = nullptr;
+  x.MCDpNormalEquationsInhomo = x.MCDpNormalEquationsSolution = x.MCDNNLSgradient = nullptr;
+  x.MCDNNLStestb = x.MCDNNLScholdiag = x.MCDNNLScholsol = x.MCDNNLStestsol = nullptr;
+  x.pNEMCDScanAvgData = x.PBMCDNormalEquationTIScanAvgs = nullptr;
+  x.pNEMCDRadAvgData = x.PBMCDNormalEquationRIRadAvgs = x.pMCDLammScanRadAverages = nullptr;
+  x.MCDNNLSpset = nullptr;
+  x.MCDNormalEquationnmws = 0;
+}
+
+bool MCDAllocateGlobNormalEquationData(CExperiment& x, int nmws) {
+  MCDFreeGlobNormalEquationData(x);
+  const size_t M = Count(nmws);
+  auto* block = nmws > 0 ? new (std::nothrow) HybridGlobalBlock : nullptr;
+  if (block) {
+    try {
+      block->data.assign(2 * (M + 1) * (M + 1) + 2 * (M + 1), 0.0);
+      block->rowTables.assign(2 * (M + 1), nullptr);
+    } catch (const std::bad_alloc&) {
+      delete block;
+      block = nullptr;
+    }
+  }
+  if (!block) {
+    ErrorMessage("could not allocate global normal equation arrays", 0);
+    return false;
+  }
+  Carver<double> d{block->data.data()};
+  for (size_t r = 0; r < 2 * (M + 1); ++r) block->rowTables[r] = d.take(M + 1);
+  x.MCDppGlobNormalEquationsMatrix = block->rowTables.data();
+  x.MCDppAlphaGlobNormalMatrix = block->rowTables.data() + (M + 1);
+  x.MCDpGlobNormalEquationsInhomo = d.take(M + 1);
+  x.MCDpGlobNormalEquationsSolution = d.take(M + 1);
+  x.hMCDGlobNormalEquations = block;
+  x.MCDGlobNormalEquationnmws = nmws;
+  return true;
+}
+
+void MCDFreeGlobNormalEquationData(CExperiment& x) {
+  delete static_cast<HybridGlobalBlock*>(x.hMCDGlobNormalEquations);
+  x.hMCDGlobNormalEquations = nullptr;
+  x.MCDppGlobNormalEquationsMatrix = x.MCDppAlphaGlobNormalMatrix = nullptr;
+  x.MCDpGlobNormalEquationsInhomo = x.MCDpGlobNormalEquationsSolution = nullptr;
+  x.MCDGlobNormalEquationnmws = 0;
+}

@@ -1,0 +1,187 @@
+// Hybrid runs on velocity data of known samples made by the species model: recovery of a
+// discrete species and a continuous segment (global model, two experiments with different
+// concentration factors), the local run against the global one, the negative-signal species,
+// and which Lamm solutions and normal-equation rows each run recomputes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "distribution/mcd_lists.h"
+#include "distribution/mcd_run.h"
+#include "distribution/stand_ins.h"
+#include "distribution/state.h"
+#include "evaluation/state.h"
+#include "experiment/experiment.h"
+#include "model/state.h"
+#include "numeric/hydrodynamics.h"
+#include "support/scan_experiments.h"
+#include "velocity_sample.h"
+
+namespace {
+
+using distribution_test::AddSampleExperiment;
+
+class MCDRunTest : public eval_test::EvaluationTest {
+ protected:
+  void TearDown() override {
+    MCDSpeciesSolvedHook = nullptr;
+    MCDNormalEquationsHook = nullptr;
+    EvaluationTest::TearDown();
+  }
+  // Discrete species (s in S, M for f/f0 1.2) and segment 1 of 26 points from 5 to 10 S (7.0 S
+  // is point 11).
+  static void Settings(bool global, std::vector<float> discrete) {
+    bNonInteract = false;
+    bMixContiDisc = !global;
+    bGlobMixContiDisc = global;
+    for (size_t k = 0; k < discrete.size(); ++k) {
+      const int i = static_cast<int>(k) + 1;
+      MCDSpecExistArray[i] = 1;
+      MCDglobS[i] = discrete[k];
+      MCDglobM[i] = CalculateS20andff0ToM(discrete[k], 1.2f);
+    }
+    nMCDspecies1 = 26;
+    MCDsmin1 = 5;
+    MCDsmax1 = 10;
+    MCDlinlog1 = 1;
+    MCDff01 = 1.2f;
+    MakeGlobalMCDLists();
+  }
+  // Solutions computed per experiment slot, and whether by the list route.
+  void Count() {
+    solved.clear();
+    listRoute.clear();
+    flagged.clear();
+    MCDSpeciesSolvedHook = [this](CExperiment& x, int i, bool list) {
+      solved[x.iExperimentNumber].push_back(i);
+      listRoute[x.iExperimentNumber] = list;
+    };
+    MCDNormalEquationsHook = [this](CExperiment& x, bool full) {
+      int n = 0;
+      for (int i = 1; i <= nMCDlist; ++i) n += x.MCDupdate[i] == 1 ? 1 : 0;
+      flagged[x.iExperimentNumber] = full ? -1 : n;
+    };
+  }
+  static std::vector<double> Amplitudes(const CExperiment& x) {
+    return std::vector<double>(x.MCDpNormalEquationsSolution + 1, x.MCDpNormalEquationsSolution + 1 + nMCDlist);
+  }
+  std::map<int, std::vector<int>> solved;
+  std::map<int, bool> listRoute;
+  std::map<int, int> flagged;  // -1 full build, else the flagged rows of an update
+};
+
+TEST_F(MCDRunTest, GlobalRunRecoversDiscreteSpeciesAndSegment) {
+  const distribution_test::Sample sample{{{3.0f, 0.4f}, {7.0f, 0.6f}}, 0.005};
+  CExperiment* a = AddSampleExperiment(1, 40, 377, sample);
+  CExperiment* b = AddSampleExperiment(2, 40, 377, sample, 1.5);
+  a->xConcentrationFactor = 1;
+  b->xConcentrationFactor = 1.5f;
+  Settings(true, {3.0f});
+  RunGlobMixContiDisc(nullptr);
+  EXPECT_TRUE(Messages().empty());
+  const std::vector<double> c = Amplitudes(*a);
+  ASSERT_EQ(c.size(), 27u);
+  for (double v : c) EXPECT_GE(v, 0.0);
+  EXPECT_NEAR(c[0], 0.4, 0.01 * 0.4);
+  double area = 0, moment = 0;
+  for (int j = 1; j <= 26; ++j) {
+    area += c[j];
+    moment += c[j] * MCDcont1S[j];
+  }
+  EXPECT_NEAR(area, 0.6, 0.02 * 0.6);
+  EXPECT_NEAR(moment / area, 7.0, 0.05);
+  // The second experiment holds 1.5 times the shared amplitudes, and both fits are drawn.
+  for (int j = 1; j <= 27; ++j) EXPECT_NEAR(b->MCDpNormalEquationsSolution[j], 1.5 * c[j - 1], 1e-9);
+  EXPECT_TRUE(a->bPaintFit && b->bPaintFit);
+  EXPECT_NEAR(a->MCDlocDiscConcs[1], c[0], 1e-6);
+}
+
+TEST_F(MCDRunTest, GlobalRunOfOneExperimentEqualsTheLocalRun) {
+  CExperiment* x = AddSampleExperiment(1, 12, 120, {{{3.0f, 0.5f}, {6.5f, 0.5f}}, 0.003});
+  x->xConcentrationFactor = 1.3f;
+  x->ExperimentalNoise = 0.02f;
+  Settings(true, {3.0f});
+  RunGlobMixContiDisc(nullptr);
+  const std::vector<double> global = Amplitudes(*x);
+  bGlobMixContiDisc = false;
+  bMixContiDisc = true;
+  RunMixContiDiscLocal(*x, nullptr);
+  const std::vector<double> local = Amplitudes(*x);
+  double scale = 0;
+  for (double v : local) scale = std::max(scale, std::fabs(v));
+  for (size_t j = 0; j < local.size(); ++j) EXPECT_NEAR(global[j], local[j], 1e-6 * scale) << j;
+}
+
+TEST_F(MCDRunTest, NegativeSignalSpeciesKeepsANonNegativeAmplitude) {
+  CExperiment* three = AddSampleExperiment(3, 12, 120, {{{3.0f, 1.0f}}, 0});
+  CExperiment* x = AddSampleExperiment(1, 12, 120, {{{7.0f, 1.0f}}, 0});
+  for (int f = 1; f <= x->NFILES; ++f)
+    for (int j = 1; j <= x->NDAT[f]; ++j) {
+      const float v = -0.2f * three->ppAData[f][j] + 0.6f * x->ppAData[f][j];
+      x->ppAData[f][j] = x->ppACommonGridAbs[f][j] = v;
+    }
+  three->bIsActive = false;
+  bMCDfloatSpec1 = true;
+  Settings(false, {3.0f});
+  ASSERT_EQ(nMCDnegspecies, 1);
+  RunMixContiDiscLocal(*x, nullptr);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_NEAR(x->MCDpNormalEquationsSolution[1], 0.2, 0.02 * 0.2);
+  const std::vector<float> fit(x->ppAFit[5] + 1, x->ppAFit[5] + 1 + x->NDAT[5]);
+  Count();
+  RunMixContiDiscLocal(*x, nullptr);
+  EXPECT_TRUE(solved.empty());
+  EXPECT_EQ(std::vector<float>(x->ppAFit[5] + 1, x->ppAFit[5] + 1 + x->NDAT[5]), fit);
+}
+
+TEST_F(MCDRunTest, OnlyChangedSpeciesAreSolvedAgain) {
+  const distribution_test::Sample sample{{{3.0f, 0.5f}, {6.5f, 0.5f}}, 0.003};
+  CExperiment* a = AddSampleExperiment(1, 10, 100, sample);
+  AddSampleExperiment(2, 10, 100, sample);
+  Settings(true, {3.0f, 4.5f});
+  Count();
+  RunGlobMixContiDisc(nullptr);
+  EXPECT_EQ(solved[1].size(), 28u);
+  EXPECT_TRUE(listRoute[1]);
+  EXPECT_EQ(flagged[1], -1);
+  const std::vector<double> first = Amplitudes(*a);
+  // Nothing changed: nothing is solved or summed again.
+  Count();
+  RunGlobMixContiDisc(nullptr);
+  EXPECT_TRUE(solved.empty());
+  EXPECT_EQ(flagged[1], 0);
+  EXPECT_EQ(flagged[2], 0);
+  EXPECT_EQ(Amplitudes(*a), first);
+  // The meniscus of experiment 1: all of its species by the list route, none of experiment 2.
+  a->Meniscus += 0.002f;
+  Count();
+  RunGlobMixContiDisc(nullptr);
+  EXPECT_EQ(solved[1].size(), 28u);
+  EXPECT_TRUE(listRoute[1]);
+  EXPECT_EQ(solved.count(2), 0u);
+  EXPECT_EQ(flagged[1], -1);
+  EXPECT_EQ(flagged[2], 0);
+  // s of discrete species 2 floated: list position 2 only, in both experiments.
+  MCDglobS[2] = 4.6f;
+  MakeGlobalMCDLists();
+  Count();
+  RunGlobMixContiDisc(nullptr);
+  EXPECT_EQ(solved[1], std::vector<int>{2});
+  EXPECT_EQ(solved[2], std::vector<int>{2});
+  EXPECT_FALSE(listRoute[1]);
+  EXPECT_EQ(flagged[1], 1);
+}
+
+TEST_F(MCDRunTest, EquilibriumExperimentTakesThePerSpeciesRoute) {
+  eval_test::ScanLayout l = eval_test::CellLayout(SEDEQUILIBRIUM, 6.9f, 7.2f, 2, 15000, 20000, 40);
+  CExperiment* x = eval_test::AddScanExperiment(1, l, [](int, int j) { return 0.1f + 0.01f * j; });
+  Settings(false, {3.0f});
+  Count();
+  RunMixContiDiscLocal(*x, nullptr);
+  EXPECT_EQ(solved[1].size(), 27u);
+  EXPECT_FALSE(listRoute[1]);
+}
+
+}  // namespace
