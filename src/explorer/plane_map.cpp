@@ -432,18 +432,31 @@ bool CXConcPlaneIsotherm::MakeISOPPlot(platform::AppWindow* w) {
     add(x, y, s2, c2);
   };
   auto point = [](float v) { return std::vector<float>{0, v}; };
+  // The members of an equilibrium family that have points.
+  auto family = [&](int size, const std::vector<int>& points,
+                    const std::vector<std::vector<float>>& A,
+                    const std::vector<std::vector<float>>& B, platform::Color c1,
+                    platform::Color c2) {
+    for (int f = 1; bSEPickTrajectories && f <= size && f < int(points.size()); ++f)
+      if (points[size_t(f)] > 0) twice(A[size_t(f)], B[size_t(f)], BOLDLINECIRCLES, c1, OPENCIRCLE, c2);
+  };
   if (bISOPShowTrajXP) {
-    if (InPickMode())
+    if (InPickMode()) {
+      family(ntrIsoPointFamilyXPSize, ntrIsoPointsFamilyXP, ppAIsoTrajFamilyXP, ppBIsoTrajFamilyXP,
+             kLightGreen, kBlue);
       twice(point(AIsoTrajXPMarker), point(BIsoTrajXPMarker), EXTRABOLDLINECIRCLES,
             bSVPickTrajectories ? kLightGreen : kRed, OPENCIRCLE, kBlue);
-    else if (ntrIsoPointsXP > 0)
+    } else if (ntrIsoPointsXP > 0) {
       twice(pAIsoTrajXP, pBIsoTrajXP, BOLDLINECIRCLES, kLightGreen, OPENCIRCLE, kBlue);
+    }
   }
   if (bISOPUserMouseTraj) {
-    if (InPickMode())
+    if (InPickMode()) {
+      family(ntrIsoPointFamilySize, ntrIsoPointsFamily, ppAIsoTrajFamily, ppBIsoTrajFamily, kBlack,
+             kLightGreen);
       twice(point(AIsoTrajMarker), point(BIsoTrajMarker), EXTRABOLDLINECIRCLES,
             bSVPickTrajectories ? kLightGreen : kMagenta, OPENCIRCLE, kBlack);
-    else
+    } else
       twice(std::vector<float>(pAIsoTraj, pAIsoTraj + ntrIsoPoints + 1),
             std::vector<float>(pBIsoTraj, pBIsoTraj + ntrIsoPoints + 1), BOLDLINECIRCLES, kBlack,
             OPENCIRCLE, kLightGreen);
@@ -511,6 +524,8 @@ void CXConcPlaneIsotherm::DeleteIsoPPlot(bool bKillButtons) {
     pAIsoTrajXP.clear();
     pBIsoTrajXP.clear();
     ntrIsoPointsXP = 0;
+    FreeIsoTrajFamilyData();
+    FreeIsoTrajFamilyXPData();
     ISOPKillButtons();
     ISOPSpeciesKillButtons();
     ISOPSpeciesSignalKillButtons();
