@@ -6,6 +6,8 @@
 // threads (plane_blocks.h); the titration derivative follows once every block is done.
 //
 // Departures:
+// - The marker of a loaded sedimentation experiment's loading point is drawn at the log10 of its
+//   molar concentrations (the plane's axes), not at the molar values, which lie off the map.
 // - A failed value computation (a template that takes no dummy data) leaves every value 0, not
 //   the running number of the point, so that no ramp is shown as data.
 #include <algorithm>
@@ -444,8 +446,10 @@ bool CXConcPlaneIsotherm::MakeISOPPlot(platform::AppWindow* w) {
     if (InPickMode()) {
       family(ntrIsoPointFamilyXPSize, ntrIsoPointsFamilyXP, ppAIsoTrajFamilyXP, ppBIsoTrajFamilyXP,
              kLightGreen, kBlue);
-      twice(point(AIsoTrajXPMarker), point(BIsoTrajXPMarker), EXTRABOLDLINECIRCLES,
-            bSVPickTrajectories ? kLightGreen : kRed, OPENCIRCLE, kBlue);
+      // The experiment's loading concentrations are molar, the plane's axes log10 molar.
+      if (AIsoTrajXPMarker > 0 && BIsoTrajXPMarker > 0)
+        twice(point(std::log10(AIsoTrajXPMarker)), point(std::log10(BIsoTrajXPMarker)),
+              EXTRABOLDLINECIRCLES, bSVPickTrajectories ? kLightGreen : kRed, OPENCIRCLE, kBlue);
     } else if (ntrIsoPointsXP > 0) {
       twice(pAIsoTrajXP, pBIsoTrajXP, BOLDLINECIRCLES, kLightGreen, OPENCIRCLE, kBlue);
     }

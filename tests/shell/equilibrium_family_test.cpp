@@ -5,18 +5,16 @@
 // exponentials of r² with buoyant masses MA, MB and MA + MB, whose reference values follow from
 // conserving the loading totals over the sector in closed form.
 #include <cmath>
-#include <filesystem>
 #include <vector>
 
 #include "experiment/experiment.h"
 #include "explorer/generate.h"
 #include "explorer/state.h"
 #include "model/state.h"
+#include "numeric/curve.h"
 #include "generate_fixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr long double kR = 8.314462618e7L;  // erg/(mol K)
 constexpr long double kPi = 3.14159265358979323846L;
@@ -152,7 +150,11 @@ TEST_F(EquilibriumFamilyTest, PickedPointAndLoadedExperimentFollowTheSectorEquil
   ExpectPaths(x, a0, b0, own.ntrIsoPointFamilyXPSize, own.ntrIsoPointsFamilyXP,
               own.ppAIsoTrajFamilyXP, own.ppBIsoTrajFamilyXP);
   EXPECT_EQ(x.ppAFit[1][x.NDAT[1] / 2], fit);  // the experiment's own fit untouched
-  EXPECT_EQ(own.pISOPPlot->ppDaten.size(), 1u + 3 * 2 + 2 + 1);
+  // Curves: the map, each path twice, the loading point twice (on the map's log10 axes), the
+  // diagonal.
+  ASSERT_EQ(own.pISOPPlot->ppDaten.size(), 1u + 3 * 2 + 2 + 1);
+  EXPECT_NEAR(own.pISOPPlot->ppDaten[7]->Xat(0), std::log10(a0), 1e-5);
+  EXPECT_NEAR(own.pISOPPlot->ppDaten[7]->Yat(0), std::log10(b0), 1e-5);
   // A right double click on it picks another loading point with its own paths, drawn beside
   // the experiment's.
   const CWINPlot& p = *own.pISOPPlot;
