@@ -5,7 +5,8 @@
 // map export. One free-standing instance (pMainConcPlaneIsotherm) and one per experiment slot
 // (ppAllConcPlanes). Implementation by concern: plane_isotherm.cpp (object, set-up, toggles),
 // plane_map.cpp (grid, values, picture), plane_signals.cpp (relative species signals),
-// plane_buttons.cpp (buttons, clicks, export), plane_trajectory.cpp (drag, planner, cropping).
+// plane_buttons.cpp (buttons, clicks, export), plane_trajectory.cpp (drag, planner, cropping),
+// plane_family.cpp (the equilibrium paths of a picked loading point and of a loaded experiment).
 #pragma once
 #include <string>
 #include <vector>
@@ -81,6 +82,12 @@ class CXConcPlaneIsotherm {
   bool GetISOPSampleTrajConc(int nb, bool binlog, float* pcA, float* pcB);
   void CreateExperimentalDataTrajectory(platform::AppWindow* w, CExperiment* xp);
   bool GetISOPPlotCroppingInput(platform::AppWindow* w);
+  // The family of paths of the picked loading point (equilibrium pick mode), replacing the last.
+  void MakePickedFamily(platform::AppWindow* w);
+  // The family of paths of the loaded equilibrium experiment x at its loading concentrations.
+  void MakeExperimentFamily(platform::AppWindow* w, CExperiment* x);
+  void FreeIsoTrajFamilyData();
+  void FreeIsoTrajFamilyXPData();
   void CropIsoPVec(int nmax, const float* pAi, const float* pBi, float* pPPXi) const;
   void ISOPrintTrajMixInformation(platform::AppWindow* w);
   void ISOPrintTrajBOnlyMixInformation(platform::AppWindow* w);
@@ -115,6 +122,14 @@ class CXConcPlaneIsotherm {
   int ntrIsoPointsXP = 0;                             // points of the data trajectory
   std::vector<float> pAIsoTrajXP, pBIsoTrajXP;        // 1-based (entry 0 unused)
   float AIsoTrajXPMarker = 0, BIsoTrajXPMarker = 0;  // the experiment's loading point
+  // ---- 6. Families of equilibrium paths, one per scan: [1..size][1..points] (entries 0
+  // unused) of log10 total molar A and B from the first to the last fitted radius ----
+  int ntrIsoPointFamilySize = 0;                       // paths of the picked loading point
+  std::vector<int> ntrIsoPointsFamily;                 // points of each path (0: none)
+  std::vector<std::vector<float>> ppAIsoTrajFamily, ppBIsoTrajFamily;
+  int ntrIsoPointFamilyXPSize = 0;                     // paths of the loaded experiment
+  std::vector<int> ntrIsoPointsFamilyXP;
+  std::vector<std::vector<float>> ppAIsoTrajFamilyXP, ppBIsoTrajFamilyXP;
   // ---- 7. Trajectory settings ----
   bool bISOPShowTrajXP = false;       // show the data trajectory
   bool bISOPUserMouseTraj = false;    // a user trajectory exists

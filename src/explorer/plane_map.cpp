@@ -6,6 +6,8 @@
 // threads (plane_blocks.h); the titration derivative follows once every block is done.
 //
 // Departures:
+// - The marker of a loaded sedimentation experiment's loading point is drawn at the log10 of its
+//   molar concentrations (the plane's axes), not at the molar values, which lie off the map.
 // - A failed value computation (a template that takes no dummy data) leaves every value 0, not
 //   the running number of the point, so that no ramp is shown as data.
 #include <algorithm>
@@ -432,18 +434,33 @@ bool CXConcPlaneIsotherm::MakeISOPPlot(platform::AppWindow* w) {
     add(x, y, s2, c2);
   };
   auto point = [](float v) { return std::vector<float>{0, v}; };
+  // The members of an equilibrium family that have points.
+  auto family = [&](int size, const std::vector<int>& points,
+                    const std::vector<std::vector<float>>& A,
+                    const std::vector<std::vector<float>>& B, platform::Color c1,
+                    platform::Color c2) {
+    for (int f = 1; bSEPickTrajectories && f <= size && f < int(points.size()); ++f)
+      if (points[size_t(f)] > 0) twice(A[size_t(f)], B[size_t(f)], BOLDLINECIRCLES, c1, OPENCIRCLE, c2);
+  };
   if (bISOPShowTrajXP) {
-    if (InPickMode())
-      twice(point(AIsoTrajXPMarker), point(BIsoTrajXPMarker), EXTRABOLDLINECIRCLES,
-            bSVPickTrajectories ? kLightGreen : kRed, OPENCIRCLE, kBlue);
-    else if (ntrIsoPointsXP > 0)
+    if (InPickMode()) {
+      family(ntrIsoPointFamilyXPSize, ntrIsoPointsFamilyXP, ppAIsoTrajFamilyXP, ppBIsoTrajFamilyXP,
+             kLightGreen, kBlue);
+      // The experiment's loading concentrations are molar, the plane's axes log10 molar.
+      if (AIsoTrajXPMarker > 0 && BIsoTrajXPMarker > 0)
+        twice(point(std::log10(AIsoTrajXPMarker)), point(std::log10(BIsoTrajXPMarker)),
+              EXTRABOLDLINECIRCLES, bSVPickTrajectories ? kLightGreen : kRed, OPENCIRCLE, kBlue);
+    } else if (ntrIsoPointsXP > 0) {
       twice(pAIsoTrajXP, pBIsoTrajXP, BOLDLINECIRCLES, kLightGreen, OPENCIRCLE, kBlue);
+    }
   }
   if (bISOPUserMouseTraj) {
-    if (InPickMode())
+    if (InPickMode()) {
+      family(ntrIsoPointFamilySize, ntrIsoPointsFamily, ppAIsoTrajFamily, ppBIsoTrajFamily, kBlack,
+             kLightGreen);
       twice(point(AIsoTrajMarker), point(BIsoTrajMarker), EXTRABOLDLINECIRCLES,
             bSVPickTrajectories ? kLightGreen : kMagenta, OPENCIRCLE, kBlack);
-    else
+    } else
       twice(std::vector<float>(pAIsoTraj, pAIsoTraj + ntrIsoPoints + 1),
             std::vector<float>(pBIsoTraj, pBIsoTraj + ntrIsoPoints + 1), BOLDLINECIRCLES, kBlack,
             OPENCIRCLE, kLightGreen);
@@ -511,6 +528,8 @@ void CXConcPlaneIsotherm::DeleteIsoPPlot(bool bKillButtons) {
     pAIsoTrajXP.clear();
     pBIsoTrajXP.clear();
     ntrIsoPointsXP = 0;
+    FreeIsoTrajFamilyData();
+    FreeIsoTrajFamilyXPData();
     ISOPKillButtons();
     ISOPSpeciesKillButtons();
     ISOPSpeciesSignalKillButtons();

@@ -8,8 +8,6 @@
 //   editor a message names the plan file, which stays.
 // - A drag raises the number of samples to at least 1; a series of one sample is the start
 //   point (no division by n − 1 = 0).
-// - The family of equilibrium paths of a picked loading point and of a loaded equilibrium
-//   experiment is not computed (only the marker); the titration preview is not drawn.
 #include <cmath>
 #include <vector>
 
@@ -129,6 +127,7 @@ void CXConcPlaneIsotherm::ISOPMouseTrajRDblClk(float x, float y, platform::AppWi
                 "cload(A) = %.3f uM, cload(B) = %.3f uM                     ",
                 1e6 * std::pow(10.0, double(x)), 1e6 * std::pow(10.0, double(y)));
   ReadOut(w, 250, 50, text);
+  if (bSEPickTrajectories) MakePickedFamily(w);
   MakeISOPPlot(w);
 }
 
@@ -287,6 +286,7 @@ void CXConcPlaneIsotherm::CreateExperimentalDataTrajectory(platform::AppWindow* 
     AIsoTrajXPMarker = x->pLocalConcentrations[1];
     BIsoTrajXPMarker = x->pLocalConcentrations[2];
   }
+  if (bSEPickTrajectories) MakeExperimentFamily(w, x);
   if (InPickMode()) return;
   pAIsoTrajXP.clear();
   pBIsoTrajXP.clear();
