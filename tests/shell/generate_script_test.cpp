@@ -166,7 +166,8 @@ TEST_F(GenerateScriptTest, VelocityGenerationWithoutItsSolverWritesNothing) {
   Run("click " + Button(8) + "\n");
   EXPECT_FALSE(GenerationPending());
   int refusals = 0;
-  for (const auto& box : ui().LogOf("messagebox")) refusals += box.text == "CSedKinetix: not available yet";
+  for (const auto& box : ui().LogOf("messagebox"))
+    refusals += box.text == "CSedKinetix: not available yet";
   EXPECT_EQ(refusals, 1);
   EXPECT_FALSE(fs::exists(xp));
   EXPECT_FALSE(fs::exists(Folder() + "_SimSV_3.xp"));
