@@ -16,28 +16,21 @@
 #include "plot/state.h"
 #include "plot/winplot.h"
 #include "generate_fixture.h"
+#include "svg_attribute.h"
 
 namespace {
 
-std::string Attribute(const std::string& element, const std::string& name) {
-  const std::string key = " " + name + "=\"";
-  const size_t at = element.find(key);
-  if (at == std::string::npos) return "";
-  const size_t from = at + key.size();
-  return element.substr(from, element.find('"', from) - from);
-}
-
-struct Point {
+struct Mark {
   double x, y;
 };
 
 // Centres of the blue (0, 0, 255) circles of an SVG picture.
-std::vector<Point> BlueCircles(const std::string& svg) {
-  std::vector<Point> out;
+std::vector<Mark> BlueCircles(const std::string& svg) {
+  std::vector<Mark> out;
   std::istringstream in(svg);  // one element a line
   for (std::string e; std::getline(in, e);)
-    if (e.rfind("<ellipse", 0) == 0 && Attribute(e, "stroke") == "#0000ff")
-      out.push_back({std::stod(Attribute(e, "cx")), std::stod(Attribute(e, "cy"))});
+    if (e.rfind("<ellipse", 0) == 0 && SvgAttribute(e, "stroke") == "#0000ff")
+      out.push_back({std::stod(SvgAttribute(e, "cx")), std::stod(SvgAttribute(e, "cy"))});
   return out;
 }
 
@@ -56,8 +49,8 @@ class GeneratePreviewTest : public GenerateTest {
   }
   // Every circle within the frame of the given top and left edges (canvas units), the frame
   // 100 tall and 100 wide (to the rounding of its left and right edges to frame units).
-  static void ExpectInFrame(const std::vector<Point>& circles, double top, double left) {
-    for (const Point& p : circles) {
+  static void ExpectInFrame(const std::vector<Mark>& circles, double top, double left) {
+    for (const Mark& p : circles) {
       EXPECT_GE(p.y, top - 1);
       EXPECT_LE(p.y, top + 100 + 1);
       EXPECT_GE(p.x, left - 2);
@@ -78,7 +71,7 @@ TEST_F(GeneratePreviewTest, PlannedTitrationIsPreviewedBesideTheReleaseAndForgot
 
   // Below and to the right of the release (top yr + 40, left xr + 25): drawn straight onto the
   // window, then once more by the repaint that follows the release, which forgets it.
-  const std::vector<Point> drawn = BlueCircles(Drawn());
+  const std::vector<Mark> drawn = BlueCircles(Drawn());
   ASSERT_EQ(drawn.size(), 50u);
   for (size_t k = 0; k < 25; ++k) {
     EXPECT_DOUBLE_EQ(drawn[k].x, drawn[k + 25].x) << k;
@@ -87,14 +80,14 @@ TEST_F(GeneratePreviewTest, PlannedTitrationIsPreviewedBesideTheReleaseAndForgot
   ExpectInFrame(drawn, yr + 40, xr + 25);
   // The heats spread over the frame's height.
   const auto [low, high] = std::minmax_element(
-      drawn.begin(), drawn.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
+      drawn.begin(), drawn.end(), [](const Mark& a, const Mark& b) { return a.y < b.y; });
   EXPECT_GT(high->y - low->y, 50);
   EXPECT_EQ(pAdHocPlot, nullptr);
   EXPECT_TRUE(BlueCircles(Painted()).empty());
 
   // Released near the lower right corner: above and to the left of (1390, 990).
   pMainConcPlaneIsotherm->PreviewITCTitration(w, 1390, 990);
-  const std::vector<Point> corner = BlueCircles(Drawn());
+  const std::vector<Mark> corner = BlueCircles(Drawn());
   EXPECT_EQ(corner.size(), 25u);
   ExpectInFrame(corner, 990 - 10 - 100, 1390 - 10 - 100);
 }
