@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "evaluation/state.h"
 #include "experiment/experiment.h"
 #include "experiment/injection_concentrations.h"
 #include "experiment/itc_file.h"
@@ -21,6 +22,7 @@
 #include "explorer/state.h"
 #include "model/state.h"
 #include "numeric/random.h"
+#include "numeric/state.h"
 #include "platform/app_window.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -309,6 +311,21 @@ bool MakeFolder(platform::AppWindow* w, const CExperiment& t) {
   return false;
 }
 
+// The model's signal into t's fit; false when the evaluation refused (a solver not built, a
+// model the kind does not suit: its message was shown) or was interrupted, so that no file of
+// noise alone is written as a simulated experiment.
+bool Evaluate(platform::AppWindow* w, CExperiment& t) {
+  bSimForDistributionError = false;
+  BKBINTERRUPT = false;
+  platform::SetCursor(platform::CursorShape::Wait);
+  synthetic_output::EvaluateSyntheticModel(t, w);
+  platform::SetCursor(platform::CursorShape::Arrow);
+  const bool refused = bSimForDistributionError || BKBINTERRUPT;
+  bSimForDistributionError = false;
+  BKBINTERRUPT = false;
+  return !refused;
+}
+
 const WriterKind* KindOf(const CExperiment& t) {
   for (const WriterKind& k : kWriters)
     if (k.type == t.ExperimentType && (k.data == kAnyData || k.data == t.DataType)) return &k;
@@ -329,9 +346,7 @@ bool WriteGeneratedExperiment(platform::AppWindow* w, const char* path, CExperim
   if (k->format == Format::kTitration)
     return NewMakeSimulatedITCxpFromScratch(true, true, w, path, t, float(t->NDAT[1]),
                                             SimITCInjVols, iSIMTemplateXP);
-  platform::SetCursor(platform::CursorShape::Wait);
-  synthetic_output::EvaluateSyntheticModel(*t, w);
-  platform::SetCursor(platform::CursorShape::Arrow);
+  if (!Evaluate(w, *t)) return false;
   if (k->noise == Noise::kScans) {
     for (int i = 1; i <= t->NFILES; ++i)
       for (int j = 1; j <= t->NDAT[i]; ++j)
@@ -398,8 +413,7 @@ bool NewMakeSimulatedITCxpFromScratch(bool /*noDialog*/, bool /*noLoad*/, platfo
   t->FitLeftLim = t->ppRData[1][1];
   t->FitRightLim = t->ppRData[1][n];
   t->bIsActive = true;
-  synthetic_output::EvaluateSyntheticModel(*t, w);
-  if (!path) return false;
+  if (!Evaluate(w, *t) || !path) return false;
   const float sigma = static_cast<float>(t->ExperimentalNoise);
   if (sigma > 0)
     for (int k = 1; k <= n; ++k) t->ppAFit[1][k] += gausdev(sigma);

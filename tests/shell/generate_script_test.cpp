@@ -144,48 +144,36 @@ TEST_F(GenerateScriptTest, TitrationRoundTripWithoutNoise) {
   }
 }
 
-// A velocity generation saved as SimSV_3.xp: 50 scan files in its data folder, no temporary
-// folder, the configuration saved, current, in the caption and naming the experiment; every
-// radius outside meniscus .. bottom carries 0 plus noise.
-TEST_F(GenerateScriptTest, VelocityGenerationLeavesItsFilesAndConfiguration) {
+// A velocity generation saved as SimSV_3.xp: its 50 scan headers of 1 h at 50000 rpm on the
+// template (scan 1 accelerating, scan 4 at full speed). Under A + B <-> AB the velocity model
+// needs the reacting-system solver, which is not built: the hand-back says so and abandons the
+// generation instead of writing scans of noise alone; nothing is written, loaded or saved.
+TEST_F(GenerateScriptTest, VelocityGenerationWithoutItsSolverWritesNothing) {
   const std::string xp = Folder() + "SimSV_3.xp";
   Run("answer text " + xp + "\n"
       "answer text 1\n"  // run length (h)
       "command 1012\n");
   ASSERT_TRUE(GenerationPending());
   ASSERT_TRUE(pMainConcPlaneIsotherm && pMainConcPlaneIsotherm->bSVPickTrajectories);
+  const CExperiment& t = *pSIMParameterTemplateXP;
+  ASSERT_EQ(t.NFILES, 50);
+  EXPECT_FLOAT_EQ(t.pAllParams[1].Omega, 14400);
+  EXPECT_NEAR(t.pAllParams[1].OmegaSquareT, 5.4575e7, 0.0001e7);
+  EXPECT_FLOAT_EQ(t.pAllParams[4].Omega, 50000);
+  EXPECT_NEAR(t.pAllParams[4].OmegaSquareT, 3.32642e9, 1e-5 * 3.32642e9);
   Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
+  ui().ClearLog();
   Run("click " + Button(8) + "\n");
   EXPECT_FALSE(GenerationPending());
-  EXPECT_TRUE(fs::exists(xp));
-  for (int i = 1; i <= 50; ++i)
-    EXPECT_TRUE(fs::exists(Folder() + "_SimSV_3.xp/SimSV_3_" + std::to_string(i) + ".r00")) << i;
-  EXPECT_FALSE(fs::exists(Folder() + "_SimSV_3.xp/SimSV_3_51.r00"));
+  int refusals = 0;
+  for (const auto& box : ui().LogOf("messagebox"))
+    refusals += box.text == "CSedKinetix: not available yet";
+  EXPECT_EQ(refusals, 1);
+  EXPECT_FALSE(fs::exists(xp));
+  EXPECT_FALSE(fs::exists(Folder() + "_SimSV_3.xp"));
   EXPECT_FALSE(fs::exists(Folder() + "SimSV_3"));
-  const std::string config = Folder() + "simconfig1.velcaro";
-  EXPECT_EQ(CurrentConfigPath, config);
-  EXPECT_EQ(w->Title(), config);
-  EXPECT_NE(testing_support::ReadFile(config).find("SimSV_3.xp"), std::string::npos);
-
-  ASSERT_EQ(GetNExpAllocated(), 1);
-  const CExperiment& x = *ExperimentInSlot(1);
-  EXPECT_EQ(x.ExperimentType, SEDVELOCITY);
-  ASSERT_EQ(x.NFILES, 50);
-  EXPECT_NEAR(x.pLocalConcentrations[1], std::pow(10.0, -5.5), 0.03 * std::pow(10.0, -5.5));
-  // Headers of 1 h, 50 scans, 50000 rpm: scan 1 accelerating, scan 4 at full speed.
-  EXPECT_FLOAT_EQ(x.pAllParams[1].Omega, 14400);
-  EXPECT_NEAR(x.pAllParams[1].OmegaSquareT, 5.4575e7, 0.0001e7);
-  EXPECT_FLOAT_EQ(x.pAllParams[4].Omega, 50000);
-  EXPECT_NEAR(x.pAllParams[4].OmegaSquareT, 3.32642e9, 1e-4 * 3.32642e9);  // as the file prints it
-  // Outside meniscus .. bottom: noise about 0 (SD 0.005).
-  int outside = 0;
-  for (int i = 1; i <= x.NFILES; ++i)
-    for (int j = 1; j <= x.NDAT[i]; ++j)
-      if (x.ppRData[i][j] < 6.1f - 1e-4f || x.ppRData[i][j] > 7.2f + 1e-4f) {
-        EXPECT_LT(std::fabs(x.ppAData[i][j]), 6 * 0.005) << i << " " << j;
-        ++outside;
-      }
-  EXPECT_GE(outside, 50 * 8);  // 6.09 .. 6.098 and 7.202 .. 7.208 cm
+  EXPECT_EQ(GetNExpAllocated(), 0);
+  EXPECT_FALSE(bConfigKnown);
 }
 
 // Noise: 10^4 points of a surface-binding series with the default SD 1 scatter about the

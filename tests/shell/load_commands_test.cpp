@@ -20,6 +20,7 @@
 #include "shell/script_driver.h"
 #include "shell_fixture.h"
 #include "support/sample_data_files.h"
+#include "svg_attribute.h"
 
 namespace {
 
@@ -32,15 +33,6 @@ struct Marks {
   std::vector<double> lines;
 };
 
-// The value of attribute name in one SVG element ("" when it has none).
-std::string Attribute(const std::string& element, const std::string& name) {
-  const std::string key = " " + name + "=\"";
-  const size_t at = element.find(key);
-  if (at == std::string::npos) return "";
-  const size_t from = at + key.size();
-  return element.substr(from, element.find('"', from) - from);
-}
-
 Marks MarksOf(const std::string& svg, platform::Color c) {
   char colour[8];
   std::snprintf(colour, sizeof colour, "#%02x%02x%02x", platform::RedOf(c), platform::GreenOf(c),
@@ -48,12 +40,12 @@ Marks MarksOf(const std::string& svg, platform::Color c) {
   Marks m;
   std::istringstream in(svg);  // one element a line
   for (std::string e; std::getline(in, e);) {
-    if (Attribute(e, "stroke") != colour) continue;
+    if (SvgAttribute(e, "stroke") != colour) continue;
     if (e.rfind("<ellipse", 0) == 0) {
-      m.points.push_back(std::stod(Attribute(e, "cy")));
+      m.points.push_back(std::stod(SvgAttribute(e, "cy")));
     } else if (e.rfind("<line", 0) == 0) {
-      m.lines.push_back(std::stod(Attribute(e, "y1")));
-      m.lines.push_back(std::stod(Attribute(e, "y2")));
+      m.lines.push_back(std::stod(SvgAttribute(e, "y1")));
+      m.lines.push_back(std::stod(SvgAttribute(e, "y2")));
     }
   }
   return m;
