@@ -80,11 +80,9 @@ void RunEachActive(platform::AppWindow* w, RunKind kind, int) {
 // Evaluators of the distribution, hybrid, multi-wavelength and fluorescence models do not exist
 // yet: the command says so and evaluates nothing.
 void NotYet(platform::AppWindow* w, RunKind, int commandId) { w->NotAvailableYet(commandId); }
-// c(s); the two-dimensional grids do not exist yet.
-void RunContinuous(platform::AppWindow* w, RunKind kind, int commandId) {
-  if (!bContinuousSDistribution) return NotYet(w, kind, commandId);
-  RunGlobalContinuousSDistribution(w);
-}
+// c(s) and the two-dimensional distributions.
+void RunContinuous(platform::AppWindow* w, RunKind, int) { RunGlobalContinuousSDistribution(w); }
+void RunDiscrete(platform::AppWindow* w, RunKind, int) { RunGlobalDiscreteDistribution(w); }
 void RunMultiWavelength(platform::AppWindow* w, RunKind kind, int commandId) {
   if (kind == RunKind::Single) {
     platform::MessageBox("single experiment run of multiwavelength model not implemented",
@@ -97,7 +95,7 @@ void RunMultiWavelength(platform::AppWindow* w, RunKind kind, int commandId) {
 constexpr DispatchRow kDispatch[] = {
     {[] { return entries.canRunThreadedKinetics(); }, RunThreaded, true},
     {SpeciesOrInteracting, RunEachActive, false},
-    {[] { return bDiscreteDistribution; }, NotYet, false},
+    {[] { return bDiscreteDistribution; }, RunDiscrete, false},
     {ContinuousOrTwoDimensional, RunContinuous, false},
     {[] { return bGlobMixContiDisc; }, NotYet, false},
     {[] { return bMixContiDisc; }, NotYet, false},

@@ -23,6 +23,7 @@
 #include "platform/window.h"
 #include "shell/state.h"
 #include "solver_fixture.h"
+#include "velocity_sample.h"
 #include "support/scan_experiments.h"
 
 namespace {
@@ -101,60 +102,13 @@ TEST_F(GlobalSystemTest, ZeroDistributionGivesAmplitudeOneWithAMessage) {
 
 // ---- Whole runs ----
 
-// Velocity data of a sample of species (s, fraction), s in S with f/f0 1.2, made by the species
-// model at unit loading, plus Gaussian noise of the given size (fixed seed).
-struct Sample {
-  std::vector<std::pair<float, float>> species;
-  double noise = 0;
-};
+using distribution_test::Sample;
 
 class ContinuousRunTest : public EvaluationTest {
  protected:
-  // meniscus 6.0 cm, bottom 7.2 cm, 50000 rpm, scans every 400 s; `radii` points from 6.02 cm
-  // every 0.003 cm.
   CExperiment* AddExperiment(int slot, int scans, int radii, const Sample& sample,
                              double scale = 1) {
-    eval_test::ScanLayout l = eval_test::CellLayout(SEDVELOCITY, 6.0f, 7.2f, scans, 50000, 400,
-                                                    radii, 6.02, 6.02 + 0.003 * (radii - 1));
-    CExperiment* x = eval_test::AddScanExperiment(slot, l, [](int, int) { return 0.0f; });
-    // The species model, the other experiments set aside.
-    std::vector<bool> active;
-    for (int s = 1; s <= iMaxExp; ++s) {
-      CExperiment* o = ExperimentInSlot(s);
-      active.push_back(o && o->bIsActive);
-      if (o) o->bIsActive = o == x;
-    }
-    bContinuousSDistribution = false;
-    bNonInteract = true;
-    bFitMandS = true;
-    bAutoVaryConc = false;
-    for (int c = 1; c <= NMAXCOMPONENTS; ++c) piComponentExist[c] = 0;
-    // Loading concentrations in the species model's form: the first holds the total, the
-    // others their share of it.
-    float total = 0;
-    for (auto [s, fraction] : sample.species) total += fraction;
-    int c = 0;
-    for (auto [s, fraction] : sample.species) {
-      ++c;
-      piComponentExist[c] = 1;
-      pfSed[c] = s;
-      pfDiffCoeff[c] = CalculateS20andff0ToM(s, 1.2f);
-      pfConcentration[c] = c == 1 ? total : fraction / total;
-    }
-    RunAllActiveExperiments(nullptr, true);
-    std::mt19937 gen(65 + slot);
-    std::normal_distribution<double> noise(0, sample.noise > 0 ? sample.noise : 1);
-    for (int f = 1; f <= x->NFILES; ++f)
-      for (int j = 1; j <= x->NDAT[f]; ++j) {
-        const double v = scale * x->ppAFit[f][j] + (sample.noise > 0 ? noise(gen) : 0.0);
-        x->ppAData[f][j] = static_cast<float>(v);
-        x->ppACommonGridAbs[f][j] = static_cast<float>(v);
-        x->ppAFit[f][j] = 0;
-      }
-    for (int s = 1; s <= iMaxExp; ++s)
-      if (CExperiment* o = ExperimentInSlot(s)) o->bIsActive = active[size_t(s - 1)];
-    x->bIsActive = true;
-    return x;
+    return distribution_test::AddVelocitySample(slot, scans, radii, sample, scale);
   }
 
   // c(s) on the default grid, export off.
@@ -167,24 +121,39 @@ class ContinuousRunTest : public EvaluationTest {
 
 // Recovery of a known sample: 0.4 of 3 S and 0.6 of 7 S with noise 0.005, 40 scans of 377
 // radii, on the default grid (3 and 7 S are points 23 and 67), for no regularisation, maximum
-// entropy and Tikhonov-Phillips at P = 0.9.
+// entropy and Tikhonov-Phillips at P = 0.9. The Tikhonov-Phillips runs end where the misfit
+// ratio SOSQ/sosq0 lies in the window the F-statistics give for P in 0.88 ... 0.92 (computed
+// independently): 1 + (100/14980) F^-1(P; 100, 14980) by default, (14981/14980)
+// F^-1(P; 14981, 14980) with the alternate convention off.
 TEST_F(ContinuousRunTest, RecoversTwoSpeciesWithAndWithoutRegularisation) {
   CExperiment* x = AddExperiment(1, 40, 377, {{{3.0f, 0.4f}, {7.0f, 0.6f}}, 0.005});
   ASSERT_EQ(x->NFILES * x->NDAT[1], 15080);
   struct Case {
     const char* name;
-    bool maxEnt, tikhonov;
+    bool maxEnt, tikhonov, alternateF;
+    double ratioLow, ratioHigh;  // window of SOSQ/sosq0; 0: not checked
   };
-  for (const Case& c : {Case{"none", false, false}, Case{"maximum entropy", true, false},
-                        Case{"Tikhonov-Phillips", false, true}}) {
+  for (const Case& c :
+       {Case{"none", false, false, true, 0, 0}, Case{"maximum entropy", true, false, true, 0, 0},
+        Case{"Tikhonov-Phillips", false, true, true, 1.007803, 1.008048},
+        Case{"Tikhonov-Phillips, alternate F-statistics off", false, true, false, 1.019454,
+             1.023294}}) {
     SCOPED_TRACE(c.name);
     CSettings();
     bMaxEntRegularization = c.maxEnt;
     bTikhonovRegularization = c.tikhonov;
+    bAlternateFStatistics = c.alternateF;
     x->xConcentrationFactor = 1;
     RunGlobalContinuousSDistribution(nullptr);
     ASSERT_TRUE(bDistributionDataAllocated);
     EXPECT_EQ(TheDistributionWorkSpace(), nullptr);  // freed at the end of the run
+    if (c.ratioHigh > 0) {
+      ASSERT_GT(LastRunSosq0, 0);
+      const double ratio = LastRunSosq / LastRunSosq0;
+      EXPECT_GE(ratio, c.ratioLow);
+      EXPECT_LE(ratio, c.ratioHigh);
+    }
+    if (!c.alternateF) continue;  // the wider window smooths more; only the ratio is checked
     double area[2] = {}, moment[2] = {};
     int peak[2] = {0, 0};
     for (int k = 1; k <= nDistribSpecies; ++k) {
