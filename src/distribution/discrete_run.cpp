@@ -25,7 +25,6 @@
 #include "model/state.h"
 #include "numeric/state.h"
 #include "platform/app_window.h"
-#include "platform/services.h"
 #include "shell/state.h"
 
 int nDiscreteWorkSpaceAllocations = 0;
@@ -134,21 +133,13 @@ void RunGlobalDiscreteDistribution(platform::AppWindow* window) {
   }
   if (!inFit) BKBINTERRUPT = false;
   if (pAfterUnitSignalsHook) pAfterUnitSignalsHook();
-  const NormalEquationsBuilt built = DistributionNormalEquations(w, window);
-  if (built == NormalEquationsBuilt::Interrupted)
-    platform::MessageBox("user interrupt", "ERROR", platform::Buttons::Ok, platform::Icon::None,
-                         window);
-  if (built != NormalEquationsBuilt::Ok) {
+  if (DistributionNormalEquations(w, window) != NormalEquationsBuilt::Ok) {
     if (inFit) StopDiscreteFit();
     return;
   }
-
-  double* a = w.ExperimentAmplitudes;
-  double* c = w.GlobDistSolution;
-  for (int e = 1; e <= w.iMappedMaxExp; ++e) a[e] = 1.0;
-  CalculateDistConstantC(w, a, c, 0);
+  NonNegativeStartAtAmplitudesOne(w);
   bMaxEntRegularization = false;
-  SolveExpAmpandGlobDist(w, a, c);
+  SolveExpAmpandGlobDist(w, w.ExperimentAmplitudes, w.GlobDistSolution);
   CopyDistributionOut(w, true);
   factors.Keep();
   if (!inFit) {

@@ -134,10 +134,20 @@ NormalEquationsBuilt DistributionNormalEquations(DistributionWorkSpace& w,
     }
     DrawDistributionText(w, 10, 50, PrintfText("calculating normal equations experiment #%d ", e).c_str());
     BuildNormalEquations(x);
-    if (BKBINTERRUPT) return Built::Interrupted;
+    if (BKBINTERRUPT) {
+      progress.Release();
+      platform::MessageBox("user interrupt", "ERROR", platform::Buttons::Ok, platform::Icon::None,
+                           window);
+      return Built::Interrupted;
+    }
     x.WeightNormalEquations();
   }
   return Built::Ok;
+}
+
+void NonNegativeStartAtAmplitudesOne(DistributionWorkSpace& w) {
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) w.ExperimentAmplitudes[e] = 1.0;
+  CalculateDistConstantC(w, w.ExperimentAmplitudes, w.GlobDistSolution, 0);
 }
 
 void CopyDistributionOut(DistributionWorkSpace& w, bool replaceFactor) {
@@ -204,23 +214,14 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
   }
   if (!bInContiOpt) BKBINTERRUPT = false;
   if (pAfterUnitSignalsHook) pAfterUnitSignalsHook();
-  using Built = NormalEquationsBuilt;
-  const Built built = DistributionNormalEquations(w, window);
-  if (built == Built::Refused) {
-    if (bInContiOpt) StopFit();
-    return;
-  }
-  if (built == Built::Interrupted) {
-    platform::MessageBox("user interrupt", "ERROR", platform::Buttons::Ok, platform::Icon::None,
-                         window);
+  if (DistributionNormalEquations(w, window) != NormalEquationsBuilt::Ok) {
     if (bInContiOpt) StopFit();
     return;
   }
 
   double* a = w.ExperimentAmplitudes;
   double* c = w.GlobDistSolution;
-  for (int e = 1; e <= w.iMappedMaxExp; ++e) a[e] = 1.0;
-  CalculateDistConstantC(w, a, c, 0);
+  NonNegativeStartAtAmplitudesOne(w);
   if (!bExportNormalEquations) {
     Solve(w, window, true);
   } else {
@@ -243,10 +244,7 @@ void RecalculateInternallyContinuousDistribution(platform::AppWindow* window) {
       !bDistributionDataAllocated)
     return;
   DistributionWorkSpace& w = *TheDistributionWorkSpace();
-  double* a = w.ExperimentAmplitudes;
-  double* c = w.GlobDistSolution;
-  for (int e = 1; e <= w.iMappedMaxExp; ++e) a[e] = 1.0;
-  CalculateDistConstantC(w, a, c, 0);
+  NonNegativeStartAtAmplitudesOne(w);
   Solve(w, window, true);
   CopyDistributionOut(w, false);
   if (TwoDimensional()) Write2dResultsToFile();

@@ -26,10 +26,13 @@ bool DistributionUnitSignals(DistributionWorkSpace& w, platform::AppWindow* wind
                              bool discrete = false);
 // Step 4: every mapped experiment's normal equations, its noise eliminated, weighted. Refused
 // (after its message) for multi-speed equilibrium data with time-invariant noise or stretch
-// correction; Interrupted when a key was pressed (BKBINTERRUPT), no message.
+// correction; Interrupted, after "user interrupt" ("ERROR"), when a key was pressed
+// (BKBINTERRUPT).
 enum class NormalEquationsBuilt { Ok, Refused, Interrupted };
 NormalEquationsBuilt DistributionNormalEquations(DistributionWorkSpace& w,
                                                  platform::AppWindow* window);
+// All amplitudes 1 and the non-negative distribution of the global system at them.
+void NonNegativeStartAtAmplitudesOne(DistributionWorkSpace& w);
 // Copy out: c into pDistributionArray, a_e·c into each mapped experiment's solution, its fit,
 // bPaintFit; xConcentrationFactor multiplied by a_e, or replaced by it (`replaceFactor`).
 void CopyDistributionOut(DistributionWorkSpace& w, bool replaceFactor);

@@ -188,6 +188,11 @@ TEST_F(DiscreteRunTest, KeyIsAUserInterrupt) {
 TEST_F(DiscreteRunTest, FitRecoversTwoSpeciesOfCaseR) {
   CExperiment* x = AddVelocitySample(1, 40, 377, {{{kS1, kC1}, {kS3, kC3}}, 0.005});
   x->ExperimentalNoise = 0.005f;
+  // The bounds of meniscus and bottom outside the fitted range, and the loaded types counted
+  // (s is fitted only with velocity data).
+  x->MAXMENISCUS = 6.01f;
+  x->MINBOTTOM = 7.19f;
+  CheckXpTypes();
   for (bool fitMandS : {false, true}) {
     SCOPED_TRACE(fitMandS ? "s and M" : "s and D");
     const float t1 = fitMandS ? MassOf(kS1) : DOf(kS1), t3 = fitMandS ? MassOf(kS3) : DOf(kS3);
@@ -197,7 +202,7 @@ TEST_F(DiscreteRunTest, FitRecoversTwoSpeciesOfCaseR) {
     bSimAnnealMin = false;
     bOptiTmpSave = false;
     EXPECT_TRUE(Optimize(nullptr));
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
     EXPECT_NEAR(pfSed[1], kS1, 0.005 * kS1);
     EXPECT_NEAR(pfSed[3], kS3, 0.005 * kS3);
     // M = s/D up to a constant: within the D tolerance plus the s tolerance.
