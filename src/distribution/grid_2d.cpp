@@ -18,6 +18,7 @@
 #include "distribution/grid.h"
 #include "distribution/state.h"
 #include "model/state.h"
+#include "numeric/constants.h"
 #include "numeric/decimal_text.h"
 #include "numeric/printf_text.h"
 #include "platform/files.h"
@@ -31,8 +32,6 @@ constexpr double kAxisTolerance = 1e-6;
 // Exponent of the M scale on which the coarse M values are equidistant, and back.
 constexpr double kMCoarsePower = 0.66666666;
 constexpr double kMCoarseBack = 1.5;
-// Rh is given in nm on the axes, in m in the files.
-constexpr double kNanometre = 1e-9;
 // Columns of the file rows.
 constexpr int kColM = 1, kColS = 2, kColRh = 4, kColFF0 = 5;
 constexpr int kRowNumbers = 6;
@@ -231,7 +230,8 @@ int Read2dGridFromFile(float* s, float* M, float* y, int nmax) {
     const auto& r = rows[size_t(k - 1)];
     if (first) first[k] = static_cast<float>(r[size_t(xcol - 1)]);
     if (y)
-      y[k] = static_cast<float>(b2dDistSRAnalysis ? r[kColRh - 1] / kNanometre
+      // Rh: m in the file, nm on the axis.
+      y[k] = static_cast<float>(b2dDistSRAnalysis ? r[kColRh - 1] / kMetresPerNanometre
                                                   : r[kColFF0 - 1]);
   }
   return n;
