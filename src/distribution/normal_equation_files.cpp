@@ -1,6 +1,7 @@
 // Export and import of the normal equations of a continuous distribution.
 //
-// Departures: each file is written whole to a temporary name and renamed, and the index file
+// Departures: without a results path (it is set at start-up) nothing is written, rather than
+// files named "_export.txt" ... in the working folder. Each file is written whole to a temporary name and renamed, and the index file
 // after the species and normal-equation files, so that a failed export leaves no partial file
 // and no index naming files that were not written. The import reads both result files before
 // it replaces anything: a short or malformed file changes neither c nor a.
@@ -78,6 +79,10 @@ void ExportNormalEquations() {
   EXTERNALCONCSFILE = RESULTSFILE2D + "_distconcs.mat";
   const DistributionWorkSpace* w = TheDistributionWorkSpace();
   if (!w || !bDistributionDataAllocated) return;
+  if (RESULTSFILE2D.empty()) {  // no results path: nothing to name the files after
+    ShowCouldNotOpen(EXTERNALCOMMFILE);
+    return;
+  }
   const int n = w->n, E = w->iMappedMaxExp;
   int points = 0;
   for (int e = 1; e <= E; ++e) points += w->ppMappedExperiments[e]->nlocres;
