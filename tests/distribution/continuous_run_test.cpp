@@ -201,6 +201,8 @@ TEST_F(ContinuousRunTest, ExportWithBothQuestionsNoKeepsTheNonNegativeStartAtAmp
   AddExperiment(2, 10, 80, {{{3.0f, 0.5f}, {6.0f, 0.5f}}, 0.002}, 1.5);
   CSettings();
   bExportNormalEquations = true;
+  testing_support::TempDir dir;
+  RESULTSFILE2D = dir.File("results.2ddat");  // the export files are written beside it
   nDistribSpecies = 12;
   ui().PushAnswer(platform::ScriptedAnswer::Button(platform::ScriptedAnswer::No));
   ui().PushAnswer(platform::ScriptedAnswer::Button(platform::ScriptedAnswer::No));
