@@ -7,13 +7,18 @@
 //
 // Targets on 8 cores: a whole unregularised run under 0.3 s; the normal equations at least 5
 // times faster with threads; the regularisation searches work on the normal equations only.
+// On the same experiment: the discrete model's fit and one evaluation against the species
+// model's two Lamm solutions (target: at most 1.5 times), and the s-f/f0 distribution on its
+// default grid of 200 points.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <thread>
 
 #include "dialogs/state.h"
+#include "distribution/discrete_run.h"
 #include "distribution/global_system.h"
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_run.h"
@@ -28,6 +33,8 @@
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
 #include "experiment/set_tables.h"
+#include "fit/optimize.h"
+#include "fit/state.h"
 #include "model/state.h"
 #include "numeric/hydrodynamics.h"
 #include "numeric/nrutil.h"
@@ -232,5 +239,107 @@ void BM_HybridNormalEquations(benchmark::State& state) {
 BENCHMARK(BM_HybridNormalEquations)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace hybrid_bench
+
+}  // namespace
+
+// ---- The discrete model and the s-f/f0 distribution on the same experiment ----
+//
+// The discrete fit of s and D of both species from 10 % off (Marquardt-Levenberg), threads off
+// and on: its evaluations and the time of one evaluation against the two Lamm solutions of the
+// species model (target: at most 1.5 times). The s-f/f0 distribution on its default grid (200
+// points): unit signals, the normal equations and a whole Tikhonov-Phillips run at P = 0.9.
+
+namespace {
+
+// The discrete model with the case's two species at the given factors of their s and D.
+void DiscreteCase(float factor1, float factor2) {
+  MakeCase();
+  bContinuousSDistribution = false;
+  bDiscreteDistribution = true;
+  bFitMandS = false;
+  pfSed[1] = 3 * factor1;
+  pfDiffCoeff[1] = SvedbergEqS20MtoD20(3, CalculateS20andff0ToM(3, 1.2f)) * factor2;
+  pfSed[2] = 7 * factor2;
+  pfDiffCoeff[2] = SvedbergEqS20MtoD20(7, CalculateS20andff0ToM(7, 1.2f)) * factor1;
+  for (int c = 1; c <= NMAXCOMPONENTS; ++c) piVarySed[c] = piVaryDiffCoeff[c] = piVaryConc[c] = 0;
+  piVarySed[1] = piVarySed[2] = piVaryDiffCoeff[1] = piVaryDiffCoeff[2] = 1;
+}
+
+void LeaveDiscrete() {
+  bDiscreteDistribution = false;
+  bContinuousSDistribution = true;
+}
+
+void BM_DiscreteFit(benchmark::State& state) {
+  Threads(state.range(0) != 0);
+  bMarquardLevenbergMin = true;
+  bSimAnnealMin = false;
+  bOptiTmpSave = false;
+  int runs = 0;
+  for (auto _ : state) {
+    DiscreteCase(1.1f, 0.9f);
+    nDiscreteRuns = 0;
+    Optimize(nullptr);
+    runs = nDiscreteRuns;
+  }
+  state.counters["evaluations"] = runs;
+  // Seconds per evaluation.
+  state.counters["per_evaluation"] = benchmark::Counter(
+      runs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  LeaveDiscrete();
+}
+BENCHMARK(BM_DiscreteFit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// One evaluation inside a prepared fit, and the species model's two Lamm solutions.
+void BM_DiscreteEvaluation(benchmark::State& state) {
+  Threads(state.range(0) != 0);
+  DiscreteCase(1, 1);
+  PrepareGlobalDiscreteDistributionFit();
+  for (auto _ : state) RunGlobalDiscreteDistribution(nullptr);
+  CleanUpGlobalDiscreteDistributionFit();
+  LeaveDiscrete();
+}
+BENCHMARK(BM_DiscreteEvaluation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TwoLammSolutions(benchmark::State& state) {
+  Threads(state.range(0) != 0);
+  MakeCase();
+  bContinuousSDistribution = false;
+  bNonInteract = true;
+  bFitMandS = true;
+  pfDiffCoeff[1] = CalculateS20andff0ToM(3, 1.2f);
+  pfDiffCoeff[2] = CalculateS20andff0ToM(7, 1.2f);
+  for (auto _ : state) RunAllActiveExperiments(nullptr, false);
+  bNonInteract = false;
+  bContinuousSDistribution = true;
+}
+BENCHMARK(BM_TwoLammSolutions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The s-f/f0 run on its default grid: range 0 = unit signals, 1 = normal equations, 2 = whole
+// Tikhonov-Phillips run.
+void BM_SFFDistribution(benchmark::State& state) {
+  MakeCase();
+  bContinuousSDistribution = false;
+  b2dDistSFFAnalysis = true;
+  bUse2grids2d = true;
+  RESULTSFILE2D = (std::filesystem::temp_directory_path() / "velcaro_bench_results.2ddat").string();
+  Threads(true);
+  bExportNormalEquations = true;  // keeps the work space (both questions answered No)
+  RunGlobalContinuousSDistribution(nullptr);
+  bExportNormalEquations = false;
+  DistributionWorkSpace& w = *TheDistributionWorkSpace();
+  state.counters["points"] = w.n;
+  bTikhonovRegularization = true;
+  AcceptedVarianceRatio = 0.9f;
+  for (auto _ : state) {
+    if (state.range(0) == 0) DistributionUnitSignals(w, nullptr);
+    else if (state.range(0) == 1) ppAllExperiments[1]->MakeNormalEquations();
+    else RunGlobalContinuousSDistribution(nullptr);
+  }
+  bTikhonovRegularization = false;
+  b2dDistSFFAnalysis = false;
+  bContinuousSDistribution = true;
+}
+BENCHMARK(BM_SFFDistribution)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

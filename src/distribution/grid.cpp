@@ -1,6 +1,7 @@
 // The distribution grid and the mapping of the active experiments.
 #include "distribution/grid.h"
 
+#include "distribution/grid_2d.h"
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "model/state.h"
@@ -60,7 +61,7 @@ void ContinuousSTable(int n) {
 }
 
 void SFFTable(int n) {
-  Calculate2dGrid(false);
+  Calculate2dGrid(pSArray, nullptr, pFF0Array, n);
   for (int i = 1; i <= n; ++i) {
     pMArray[i] = CalculateS20andff0ToM(pSArray[i], pFF0Array[i]);
     DFromSM(i);
@@ -70,7 +71,7 @@ void SFFTable(int n) {
 
 void SRTable(int n) {
   constexpr float kNanometre = 1e-9f;
-  Calculate2dGrid(false);
+  Calculate2dGrid(pSArray, nullptr, pRhArray, n);
   for (int i = 1; i <= n; ++i) {
     pRhArray[i] *= kNanometre;
     pDArray[i] = CalculateRh20toD20(pRhArray[i]);
@@ -81,7 +82,7 @@ void SRTable(int n) {
 }
 
 void MFFTable(int n) {
-  Calculate2dGrid(false);
+  Calculate2dGrid(nullptr, pMArray, pFF0Array, n);
   for (int i = 1; i <= n; ++i) {
     pSArray[i] = CalculateM20andff0ToS20(pMArray[i], pFF0Array[i]);
     DFromSM(i);
@@ -148,6 +149,3 @@ void FreeDistributionData() {
   ExpandExperimentPlots();
   bDistributionDataAllocated = false;
 }
-
-// STAND-IN (two-dimensional grid): no two-dimensional grid exists yet.
-int Calculate2dGrid(bool) { return 0; }

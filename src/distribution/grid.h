@@ -23,7 +23,3 @@ void FreeDistributionData();
 
 // The arrays released (or, when a test lent its own, forgotten); the experiment plots untouched.
 void ReleaseDistributionGrid();
-
-// STAND-IN (two-dimensional grid): the number of points of the two-dimensional grid, writing
-// the axes into the grid arrays unless countOnly; 0 until the two-dimensional grids exist.
-int Calculate2dGrid(bool countOnly);

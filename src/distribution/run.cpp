@@ -11,6 +11,8 @@
 
 #include "distribution/global_system.h"
 #include "distribution/grid.h"
+#include "distribution/grid_2d.h"
+#include "distribution/normal_equation_files.h"
 #include "distribution/max_entropy.h"
 #include "distribution/ml_solver.h"
 #include "distribution/state.h"
@@ -71,12 +73,17 @@ void DrawText(platform::AppWindow* window, int x, int y, const std::string& text
 
 }  // namespace
 
-bool DistributionUnitSignals(DistributionWorkSpace& w, platform::AppWindow* window) {
-  auto announce = [window](int k, int e) {
+bool DistributionUnitSignals(DistributionWorkSpace& w, platform::AppWindow* window,
+                             bool discrete) {
+  auto announce = [window, discrete](int k, int e) {
+    const double M = pMArray[k], D = pDArray[k], s = pSArray[k];
     DrawText(window, 10, 30,
-             PrintfText("simulation %d for M = %.0f, D=%1.3e cm^2/sec, s=%.3fS, experiment #%d    ",
-                        k, static_cast<double>(pMArray[k]), static_cast<double>(pDArray[k]),
-                        static_cast<double>(pSArray[k]), e));
+             discrete ? PrintfText("simulating for M = %.0f (D=%1.3e cm^2/sec, s=%.3fS), "
+                                   "experiment #%d    ",
+                                   M, D, s, e)
+                      : PrintfText("simulation %d for M = %.0f, D=%1.3e cm^2/sec, s=%.3fS, "
+                                   "experiment #%d    ",
+                                   k, M, D, s, e));
   };
   bSimForDistributionError = false;
   bSimForDistribution = true;
@@ -110,9 +117,11 @@ void BuildNormalEquations(CExperiment& x) {
   x.MakeNormalEquations();
 }
 
-enum class Built { Ok, Refused, Interrupted };
+}  // namespace
 
-Built NormalEquations(DistributionWorkSpace& w, platform::AppWindow* window) {
+NormalEquationsBuilt DistributionNormalEquations(DistributionWorkSpace& w,
+                                                 platform::AppWindow* window) {
+  using Built = NormalEquationsBuilt;
   ProgressContext progress(w, window);
   for (int e = 1; e <= w.iMappedMaxExp; ++e) {
     CExperiment& x = *ppMappedExperiments[e];
@@ -125,14 +134,23 @@ Built NormalEquations(DistributionWorkSpace& w, platform::AppWindow* window) {
     }
     DrawDistributionText(w, 10, 50, PrintfText("calculating normal equations experiment #%d ", e).c_str());
     BuildNormalEquations(x);
-    if (BKBINTERRUPT) return Built::Interrupted;
+    if (BKBINTERRUPT) {
+      progress.Release();
+      platform::MessageBox("user interrupt", "ERROR", platform::Buttons::Ok, platform::Icon::None,
+                           window);
+      return Built::Interrupted;
+    }
     x.WeightNormalEquations();
   }
   return Built::Ok;
 }
 
-// The solution c and amplitudes a copied into the grid and the experiments, and the fits.
-void CopyOut(DistributionWorkSpace& w) {
+void NonNegativeStartAtAmplitudesOne(DistributionWorkSpace& w) {
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) w.ExperimentAmplitudes[e] = 1.0;
+  CalculateDistConstantC(w, w.ExperimentAmplitudes, w.GlobDistSolution, 0);
+}
+
+void CopyDistributionOut(DistributionWorkSpace& w, bool replaceFactor) {
   const double* a = w.ExperimentAmplitudes;
   const double* c = w.GlobDistSolution;
   for (int k = 1; k <= w.n; ++k) pDistributionArray[k] = static_cast<float>(c[k]);
@@ -143,10 +161,13 @@ void CopyOut(DistributionWorkSpace& w) {
   for (int e = 1; e <= w.iMappedMaxExp; ++e) {
     CExperiment& x = *ppMappedExperiments[e];
     x.CalculateppAFit();
-    x.xConcentrationFactor = static_cast<float>(x.xConcentrationFactor * a[e]);
+    x.xConcentrationFactor =
+        static_cast<float>(replaceFactor ? a[e] : x.xConcentrationFactor * a[e]);
     x.bPaintFit = true;
   }
 }
+
+namespace {
 
 // The solve, unregularised inside fits or when asked, else by the chosen regularisation. The
 // solver state starts from the last run's entropy weight; the results are copied out.
@@ -161,6 +182,8 @@ void Solve(DistributionWorkSpace& w, platform::AppWindow* window, bool regularis
   else SolveWithoutRegularization(w, a, c);
   MaxEntLambda = w.s.MaxEntLambda;
   adiabrootiter = w.s.adiabrootiter;
+  LastRunSosq0 = w.s.sosq0;
+  LastRunSosq = CalculateGlobalNormalEqSOSQ(w, a, c);
 }
 
 // A stop inside a discrete-model fit ends the optimiser's loops.
@@ -173,7 +196,7 @@ void StopFit() {
 
 void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
   if (!bInContiOpt) {
-    if (TwoDimensional()) nDistribSpecies = Calculate2dGrid(true);
+    if (TwoDimensional()) nDistribSpecies = Calculate2dGrid(nullptr, nullptr, nullptr, 0);
     else if (bGenerateContiSed) nDistribSpecies = Read_nSpeciesfor_GenerateDContiSed();
     if (nDistribSpecies < 1 || !MapActiveExperiments()) return;
     if (!AllocateDistributionData() || !AllocateDistributionWorkSpace()) return;
@@ -191,22 +214,14 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
   }
   if (!bInContiOpt) BKBINTERRUPT = false;
   if (pAfterUnitSignalsHook) pAfterUnitSignalsHook();
-  const Built built = NormalEquations(w, window);
-  if (built == Built::Refused) {
-    if (bInContiOpt) StopFit();
-    return;
-  }
-  if (built == Built::Interrupted) {
-    platform::MessageBox("user interrupt", "ERROR", platform::Buttons::Ok, platform::Icon::None,
-                         window);
+  if (DistributionNormalEquations(w, window) != NormalEquationsBuilt::Ok) {
     if (bInContiOpt) StopFit();
     return;
   }
 
   double* a = w.ExperimentAmplitudes;
   double* c = w.GlobDistSolution;
-  for (int e = 1; e <= w.iMappedMaxExp; ++e) a[e] = 1.0;
-  CalculateDistConstantC(w, a, c, 0);
+  NonNegativeStartAtAmplitudesOne(w);
   if (!bExportNormalEquations) {
     Solve(w, window, true);
   } else {
@@ -219,7 +234,7 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
                              platform::Icon::Question, window) == platform::Answer::Yes)
       ImportResults(a, c);
   }
-  CopyOut(w);
+  CopyDistributionOut(w, false);
   if (TwoDimensional()) Write2dResultsToFile();
   release.keep = bInContiOpt || bExportNormalEquations;
 }
@@ -229,12 +244,9 @@ void RecalculateInternallyContinuousDistribution(platform::AppWindow* window) {
       !bDistributionDataAllocated)
     return;
   DistributionWorkSpace& w = *TheDistributionWorkSpace();
-  double* a = w.ExperimentAmplitudes;
-  double* c = w.GlobDistSolution;
-  for (int e = 1; e <= w.iMappedMaxExp; ++e) a[e] = 1.0;
-  CalculateDistConstantC(w, a, c, 0);
+  NonNegativeStartAtAmplitudesOne(w);
   Solve(w, window, true);
-  CopyOut(w);
+  CopyDistributionOut(w, false);
   if (TwoDimensional()) Write2dResultsToFile();
   WriteDistributionToDisk();
 }
@@ -244,6 +256,6 @@ void ReImportGlobalContinuousDistribution(platform::AppWindow*) {
     return;
   DistributionWorkSpace& w = *TheDistributionWorkSpace();
   ImportResults(w.ExperimentAmplitudes, w.GlobDistSolution);
-  CopyOut(w);
+  CopyDistributionOut(w, false);
   if (TwoDimensional()) Write2dResultsToFile();
 }

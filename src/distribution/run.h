@@ -20,16 +20,22 @@ void ReImportGlobalContinuousDistribution(platform::AppWindow* window);
 // Step 2 of a run: the unit signal of every grid point in every mapped experiment of the work
 // space (velocity data on the worker threads when bWITHMULTITHREAD is set); false, with
 // bSimForDistributionError set, after a failure.
+// With `discrete` set the progress texts are the discrete run's.
 struct DistributionWorkSpace;
-bool DistributionUnitSignals(DistributionWorkSpace& w, platform::AppWindow* window);
+bool DistributionUnitSignals(DistributionWorkSpace& w, platform::AppWindow* window,
+                             bool discrete = false);
+// Step 4: every mapped experiment's normal equations, its noise eliminated, weighted. Refused
+// (after its message) for multi-speed equilibrium data with time-invariant noise or stretch
+// correction; Interrupted, after "user interrupt" ("ERROR"), when a key was pressed
+// (BKBINTERRUPT).
+enum class NormalEquationsBuilt { Ok, Refused, Interrupted };
+NormalEquationsBuilt DistributionNormalEquations(DistributionWorkSpace& w,
+                                                 platform::AppWindow* window);
+// All amplitudes 1 and the non-negative distribution of the global system at them.
+void NonNegativeStartAtAmplitudesOne(DistributionWorkSpace& w);
+// Copy out: c into pDistributionArray, a_e·c into each mapped experiment's solution, its fit,
+// bPaintFit; xConcentrationFactor multiplied by a_e, or replaced by it (`replaceFactor`).
+void CopyDistributionOut(DistributionWorkSpace& w, bool replaceFactor);
 
 // Test hook: when set, called after the unit signals of a run, before its normal equations.
 extern void (*pAfterUnitSignalsHook)();
-
-// Export for outside optimisation (STAND-INS until the export files exist: nothing is written,
-// ImportResults is false).
-void ExportNormalEquations();
-void WriteDistributionToDisk();
-bool ImportResults(double* a, double* c);
-// The two-dimensional results file (STAND-IN).
-void Write2dResultsToFile();

@@ -2,6 +2,8 @@
 // model (also used by the multi-wavelength and fluorescence models) and its species list.
 #pragma once
 
+#include <string>
+
 // Axes of the distribution plot: one-dimensional mass, s and D distributions, then the pairs of
 // the two-dimensional distributions.
 enum DISTRIBUTIONPLOTTYPE {
@@ -118,6 +120,16 @@ struct DistributionState {
   // Points of a two-dimensional grid along its first and second axis (the second runs fastest
   // in the species list).
   float grid2dnx = 0, grid2dny = 0;
+  // Results of the last run's solve, copied out when it ends: the unregularised global sum of
+  // squares (sosq0) and the sum of squares (without penalty) of the distribution it ended with.
+  double LastRunSosq0 = 0, LastRunSosq = 0;
+  // Two-dimensional grid description (results and grid files): the columns (1-based: M, s, D,
+  // Rh, f/f0, c) of the first and second axis, and the species outside the regular grid (0 for
+  // computed grids, carried over from a grid file).
+  float grid2dxcol = 0, grid2dycol = 0, grid2dnongridspecs = 0;
+  // Export for outside optimisation: the index, amplitudes and concentrations files of the
+  // last export (empty before the first).
+  std::string EXTERNALCOMMFILE, EXTERNALAMPSFILE, EXTERNALCONCSFILE;
 
   bool operator==(const DistributionState&) const = default;
 };
@@ -170,6 +182,9 @@ extern double &ProbabilityPrecision, &mrqstandardtolerance, &mrqapproachconstrai
     &MaxEntLambda;
 extern int &MaxEntmaxiter, &adiabrootiter;
 extern float &grid2dnx, &grid2dny;
+extern double &LastRunSosq0, &LastRunSosq;
+extern float &grid2dxcol, &grid2dycol, &grid2dnongridspecs;
+extern std::string &EXTERNALCOMMFILE, &EXTERNALAMPSFILE, &EXTERNALCONCSFILE;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetDistributionState();

@@ -1,8 +1,11 @@
 // The model's own fit problem: the parameter catalogue's slots; each evaluation runs the
 // experiments (the reacting systems' velocity experiments on worker threads when the gate admits
 // them, else each active experiment in slot order) and returns the reduced chi-square of their fits;
-// c(s) is solved by its run (without a regularisation search, and once more with it after the
-// fit), the hybrid models by theirs on the list rebuilt from the trial; the other distribution models keep the fits they hold until their own runs are in place. Its fitted
+// c(s) and the two-dimensional distributions are solved by their run (without a regularisation
+// search, and once more with it after the fit), the discrete distribution by its own run (grid
+// and work space prepared at the start of the fit, the species written back at its end), the
+// hybrid models by theirs on the list rebuilt from the trial; the multi-signal models keep the
+// fits they hold until their own runs are in place. Its fitted
 // points are those of the local sums, experiment by experiment in slot order, each in the order
 // of its own sum, weighted as the reduced chi-square weighs them.
 #include "fit/model_problem.h"
@@ -10,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "distribution/discrete_run.h"
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_run.h"
 #include "distribution/run.h"
@@ -35,6 +39,11 @@
 
 namespace {
 
+bool ContinuousOrTwoDimensional() {
+  return bContinuousSDistribution || b2dDistSFFAnalysis || b2dDistSRAnalysis ||
+         b2dDistMFFAnalysis;
+}
+
 bool DistributionModel() {
   return bContinuousSDistribution || b2dDistSFFAnalysis || b2dDistSRAnalysis ||
          b2dDistMFFAnalysis || bMixContiDisc || bGlobMixContiDisc || bMultiWLContiDisc ||
@@ -58,7 +67,7 @@ class ModelFitProblem final : public FitProblem {
   double Evaluate(platform::AppWindow* pWind) override {
     if (bDiscreteDistribution) {
       RunGlobalDiscreteDistribution(pWind);
-    } else if (bContinuousSDistribution) {
+    } else if (ContinuousOrTwoDimensional()) {
       // Solved without a regularisation search inside the fit.
       bInContiSimplexSim = true;
       RunGlobalContinuousSDistribution(pWind);
@@ -131,17 +140,24 @@ class ModelFitProblem final : public FitProblem {
     switch (step) {
       case FitStep::kBegin:
         // Evaluator output is off for the fit; nested fits keep the outermost setting.
-        if (depth_++ == 0) simulationOutput_ = bSimulationOutput;
+        // A discrete-distribution fit keeps its grid and work space for all evaluations.
+        if (depth_++ == 0) {
+          simulationOutput_ = bSimulationOutput;
+          if (bDiscreteDistribution) PrepareGlobalDiscreteDistributionFit();
+        }
         bSimulationOutput = false;
         FitCheckLimits(pWind);
         CheckGlobalLocalIncomp();
         break;
       case FitStep::kEnd:
-        if (depth_ > 0 && --depth_ == 0) bSimulationOutput = simulationOutput_;
+        if (depth_ > 0 && --depth_ == 0) {
+          bSimulationOutput = simulationOutput_;
+          if (bDiscreteDistribution) CleanUpGlobalDiscreteDistributionFit();
+        }
         break;
       case FitStep::kAfterRelease:
         // One more run applies the chosen regularisation to the fitted distribution.
-        if (bContinuousSDistribution) RunGlobalContinuousSDistribution(pWind);
+        if (ContinuousOrTwoDimensional()) RunGlobalContinuousSDistribution(pWind);
         break;
       case FitStep::kScaleOn:
         SimplexScaleConcs(true);

@@ -81,11 +81,9 @@ void RunEachActive(platform::AppWindow* w, RunKind kind, int) {
 // Evaluators of the distribution, hybrid, multi-wavelength and fluorescence models do not exist
 // yet: the command says so and evaluates nothing.
 void NotYet(platform::AppWindow* w, RunKind, int commandId) { w->NotAvailableYet(commandId); }
-// c(s); the two-dimensional grids do not exist yet.
-void RunContinuous(platform::AppWindow* w, RunKind kind, int commandId) {
-  if (!bContinuousSDistribution) return NotYet(w, kind, commandId);
-  RunGlobalContinuousSDistribution(w);
-}
+// c(s) and the two-dimensional distributions.
+void RunContinuous(platform::AppWindow* w, RunKind, int) { RunGlobalContinuousSDistribution(w); }
+void RunDiscrete(platform::AppWindow* w, RunKind, int) { RunGlobalDiscreteDistribution(w); }
 // The hybrid models on the list built last.
 void RunHybridGlobal(platform::AppWindow* w, RunKind, int) { RunGlobMixContiDisc(w); }
 void RunHybridLocal(platform::AppWindow* w, RunKind, int) {
@@ -104,7 +102,7 @@ void RunMultiWavelength(platform::AppWindow* w, RunKind kind, int commandId) {
 constexpr DispatchRow kDispatch[] = {
     {[] { return entries.canRunThreadedKinetics(); }, RunThreaded, true},
     {SpeciesOrInteracting, RunEachActive, false},
-    {[] { return bDiscreteDistribution; }, NotYet, false},
+    {[] { return bDiscreteDistribution; }, RunDiscrete, false},
     {ContinuousOrTwoDimensional, RunContinuous, false},
     {[] { return bGlobMixContiDisc; }, RunHybridGlobal, false},
     {[] { return bMixContiDisc; }, RunHybridLocal, false},

@@ -456,4 +456,3 @@ std::string& confname = g.confname;
 std::string& confext = g.confext;
 std::string& DataFileNames = g.DataFileNames;
 
-void RunGlobalDiscreteDistribution(platform::AppWindow*) {}

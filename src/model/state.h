@@ -635,8 +635,8 @@ bool ModelCanbVaryVBAR();
 // active experiment of the set has H/D exchange with a D2O fraction above 0.
 bool NeedAnyHDExchange();
 
-// Distribution model evaluation of all active experiments (size-distribution subsystem); the
-// stand-in does nothing.
+// The global discrete distribution over all active experiments: one evaluation (defined with
+// the size distributions, distribution/discrete_run.cpp).
 void RunGlobalDiscreteDistribution(platform::AppWindow* pTWindow);
 
 // Names the start-up configuration, the folder file and the backup in the program and

@@ -121,24 +121,39 @@ class ContinuousRunTest : public EvaluationTest {
 
 // Recovery of a known sample: 0.4 of 3 S and 0.6 of 7 S with noise 0.005, 40 scans of 377
 // radii, on the default grid (3 and 7 S are points 23 and 67), for no regularisation, maximum
-// entropy and Tikhonov-Phillips at P = 0.9.
+// entropy and Tikhonov-Phillips at P = 0.9. The Tikhonov-Phillips runs end where the misfit
+// ratio SOSQ/sosq0 lies in the window the F-statistics give for P in 0.88 ... 0.92 (computed
+// independently): 1 + (100/14980) F^-1(P; 100, 14980) by default, (14981/14980)
+// F^-1(P; 14981, 14980) with the alternate convention off.
 TEST_F(ContinuousRunTest, RecoversTwoSpeciesWithAndWithoutRegularisation) {
   CExperiment* x = AddExperiment(1, 40, 377, {{{3.0f, 0.4f}, {7.0f, 0.6f}}, 0.005});
   ASSERT_EQ(x->NFILES * x->NDAT[1], 15080);
   struct Case {
     const char* name;
-    bool maxEnt, tikhonov;
+    bool maxEnt, tikhonov, alternateF;
+    double ratioLow, ratioHigh;  // window of SOSQ/sosq0; 0: not checked
   };
-  for (const Case& c : {Case{"none", false, false}, Case{"maximum entropy", true, false},
-                        Case{"Tikhonov-Phillips", false, true}}) {
+  for (const Case& c :
+       {Case{"none", false, false, true, 0, 0}, Case{"maximum entropy", true, false, true, 0, 0},
+        Case{"Tikhonov-Phillips", false, true, true, 1.007803, 1.008048},
+        Case{"Tikhonov-Phillips, alternate F-statistics off", false, true, false, 1.019454,
+             1.023294}}) {
     SCOPED_TRACE(c.name);
     CSettings();
     bMaxEntRegularization = c.maxEnt;
     bTikhonovRegularization = c.tikhonov;
+    bAlternateFStatistics = c.alternateF;
     x->xConcentrationFactor = 1;
     RunGlobalContinuousSDistribution(nullptr);
     ASSERT_TRUE(bDistributionDataAllocated);
     EXPECT_EQ(TheDistributionWorkSpace(), nullptr);  // freed at the end of the run
+    if (c.ratioHigh > 0) {
+      ASSERT_GT(LastRunSosq0, 0);
+      const double ratio = LastRunSosq / LastRunSosq0;
+      EXPECT_GE(ratio, c.ratioLow);
+      EXPECT_LE(ratio, c.ratioHigh);
+    }
+    if (!c.alternateF) continue;  // the wider window smooths more; only the ratio is checked
     double area[2] = {}, moment[2] = {};
     int peak[2] = {0, 0};
     for (int k = 1; k <= nDistribSpecies; ++k) {
@@ -186,6 +201,8 @@ TEST_F(ContinuousRunTest, ExportWithBothQuestionsNoKeepsTheNonNegativeStartAtAmp
   AddExperiment(2, 10, 80, {{{3.0f, 0.5f}, {6.0f, 0.5f}}, 0.002}, 1.5);
   CSettings();
   bExportNormalEquations = true;
+  testing_support::TempDir dir;
+  RESULTSFILE2D = dir.File("results.2ddat");  // the export files are written beside it
   nDistribSpecies = 12;
   ui().PushAnswer(platform::ScriptedAnswer::Button(platform::ScriptedAnswer::No));
   ui().PushAnswer(platform::ScriptedAnswer::Button(platform::ScriptedAnswer::No));

@@ -10,7 +10,7 @@
 namespace distribution_test {
 
 CExperiment* AddSampleExperiment(int slot, int scans, int radii, const Sample& sample,
-                                 double scale) {
+                                 double scale, const std::vector<float>& ff0) {
   eval_test::ScanLayout l = eval_test::CellLayout(SEDVELOCITY, 6.0f, 7.2f, scans, 50000, 400,
                                                   radii, 6.02, 6.02 + 0.003 * (radii - 1));
   CExperiment* x = eval_test::AddScanExperiment(slot, l, [](int, int) { return 0.0f; });
@@ -21,7 +21,7 @@ CExperiment* AddSampleExperiment(int slot, int scans, int radii, const Sample& s
     active.push_back(o && o->bIsActive);
     if (o) o->bIsActive = o == x;
   }
-  bContinuousSDistribution = false;
+  bContinuousSDistribution = bDiscreteDistribution = false;
   bNonInteract = true;
   bFitMandS = true;
   bAutoVaryConc = false;
@@ -35,7 +35,7 @@ CExperiment* AddSampleExperiment(int slot, int scans, int radii, const Sample& s
     ++c;
     piComponentExist[c] = 1;
     pfSed[c] = s;
-    pfDiffCoeff[c] = CalculateS20andff0ToM(s, 1.2f);
+    pfDiffCoeff[c] = CalculateS20andff0ToM(s, ff0.empty() ? 1.2f : ff0[size_t(c - 1)]);
     pfConcentration[c] = c == 1 ? total : fraction / total;
   }
   RunAllActiveExperiments(nullptr, true);

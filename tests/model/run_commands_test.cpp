@@ -209,12 +209,9 @@ TEST_F(RunTest, RunnersNotAvailableYetSayOnceAndEvaluateNothing) {
     const char* box;
   };
   const Case cases[] = {
-      {&bDiscreteDistribution, 213, "Global Run: not available yet"},
-      {&b2dDistSRAnalysis, 213, "Global Run: not available yet"},
       {&bMultiWLContiDisc, 213, "Global Run: not available yet"},
       {&bFloMultiContiDisc, 213, "Global Run: not available yet"},
       {&bMultiWLContiDisc, 536, "single experiment run of multiwavelength model not implemented"},
-      {&b2dDistSFFAnalysis, 536, "Single Experiment Run: not available yet"},
   };
   Put(1, SEDVELOCITY);
   for (const Case& c : cases) {

@@ -1,0 +1,31 @@
+// The grids of the two-dimensional distributions (s and f/f0, s and Rh, M and f/f0) and the
+// text files they share with their results: a header line "nx ny xcol ycol nongrid 0" and one
+// line "M s D Rh f/f0 c" per grid point (M in Da, s in S, D in cm²/s, Rh in m), the first axis
+// outer, the second inner (point (i, j) is number ny·(i − 1) + j).
+#pragma once
+
+#include <string>
+
+// The grid of the analysis in force (b2dDistSFFAnalysis, b2dDistSRAnalysis, b2dDistMFFAnalysis)
+// from the focus and coarse settings, or from GRIDFILE2D with bUseGridFromFile. Writes the
+// first-axis values into s (s-f/f0, s-Rh) or M (M-f/f0) and the second-axis values into y (f/f0,
+// or Rh in nm) for points 1..nmax, into the arrays that are not null; sets grid2dnx, grid2dny,
+// grid2dxcol, grid2dycol (and grid2dnongridspecs = 0 for computed grids). Returns the number of
+// points (0 without a two-dimensional analysis).
+int Calculate2dGrid(float* s, float* M, float* y, int nmax);
+// The grid from GRIDFILE2D: M column into M and f/f0 column into y (M-f/f0), s column into s and
+// f/f0 column into y (s-f/f0), s column into s and Rh (column 4, m, converted to nm) into y
+// (s-Rh). Returns the rows, or 0 for a file that cannot be opened ("could not open" message), a
+// header without five numbers, a row without six, a line beyond 499 characters, or a header
+// whose nx × ny (positive whole numbers) is not the number of rows; then nothing is written into
+// the arrays and the grid description is left as it was.
+int Read2dGridFromFile(float* s, float* M, float* y, int nmax);
+// The current grid and distribution (pMArray, pSArray, pDArray, pRhArray, pFF0Array,
+// pDistributionArray over nDistribSpecies) into RESULTSFILE2D, written to a temporary name and
+// renamed; 0 with the "could not open" message when it cannot be written, else the rows.
+int Write2dResultsToFile();
+
+// The header line of a results, grid or species file from the grid description.
+std::string Grid2dHeaderLine();
+// Shows "\n\aAttention: could not open %s" with the caption "ERROR".
+void ShowCouldNotOpen(const std::string& path);

@@ -1,0 +1,112 @@
+// Export and import of the normal equations of a continuous distribution.
+//
+// Departures: without a results path (it is set at start-up) nothing is written, rather than
+// files named "_export.txt" ... in the working folder. Each file is written whole to a temporary name and renamed, and the index file
+// after the species and normal-equation files, so that a failed export leaves no partial file
+// and no index naming files that were not written. The import reads both result files before
+// it replaces anything: a short or malformed file changes neither c nor a.
+#include "distribution/normal_equation_files.h"
+
+#include <string>
+#include <vector>
+
+#include "distribution/grid.h"
+#include "distribution/grid_2d.h"
+#include "distribution/state.h"
+#include "distribution/work_space.h"
+#include "experiment/experiment.h"
+#include "numeric/decimal_text.h"
+#include "numeric/printf_text.h"
+#include "platform/files.h"
+#include "shell/state.h"
+
+namespace {
+
+bool WriteOrTell(const std::string& path, const std::string& text) {
+  if (platform::WriteFileAtomically(path, text)) return true;
+  ShowCouldNotOpen(path);
+  return false;
+}
+
+std::string SpeciesFileText(int n) {
+  std::string text = Grid2dHeaderLine();
+  for (int k = 1; k <= n; ++k)
+    text += PrintfText("%e\t%e\t%e\t%e\t%e\t%e\n", double(pMArray[k]), double(pSArray[k]),
+                       double(pDArray[k]), double(pRhArray[k]), double(pFF0Array[k]), 0.0);
+  return text;
+}
+
+std::string NormalEquationText(const CExperiment& x, int n) {
+  std::string text = PrintfText("%e \n", x.NormalEquationSumSquareData);
+  for (int i = 1; i <= n; ++i) text += PrintfText("%e ", x.pNormalEquationsInhomo[i]);
+  text += "\n";
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) text += PrintfText("%e ", x.ppNormalEquationsMatrix[i][j]);
+    text += "\n";
+  }
+  return text;
+}
+
+// count numbers from path; false when it cannot be opened (message) or holds fewer.
+bool ReadNumbers(const std::string& path, int count, std::vector<double>* out) {
+  DecimalTextReader reader;
+  if (!reader.Open(path.c_str())) {
+    ShowCouldNotOpen(path);
+    return false;
+  }
+  out->assign(static_cast<size_t>(count) + 1, 0.0);
+  for (int i = 1; i <= count; ++i)
+    if (reader.Next(&(*out)[size_t(i)]) != DecimalTextReader::Scan::Number) return false;
+  return true;
+}
+
+}  // namespace
+
+void WriteDistributionToDisk() {
+  const DistributionWorkSpace* w = TheDistributionWorkSpace();
+  if (!w) return;
+  std::string concs, amps;
+  for (int k = 1; k <= w->n; ++k) concs += PrintfText("%e\n", w->GlobDistSolution[k]);
+  for (int e = 1; e <= w->iMappedMaxExp; ++e)
+    amps += PrintfText("%e\n", w->ExperimentAmplitudes[e]);
+  if (!WriteOrTell(EXTERNALCONCSFILE, concs)) return;
+  WriteOrTell(EXTERNALAMPSFILE, amps);
+}
+
+void ExportNormalEquations() {
+  EXTERNALCOMMFILE = RESULTSFILE2D + "_export.txt";
+  EXTERNALAMPSFILE = RESULTSFILE2D + "_expamps.mat";
+  EXTERNALCONCSFILE = RESULTSFILE2D + "_distconcs.mat";
+  const DistributionWorkSpace* w = TheDistributionWorkSpace();
+  if (!w || !bDistributionDataAllocated) return;
+  if (RESULTSFILE2D.empty()) {  // no results path: nothing to name the files after
+    ShowCouldNotOpen(EXTERNALCOMMFILE);
+    return;
+  }
+  const int n = w->n, E = w->iMappedMaxExp;
+  int points = 0;
+  for (int e = 1; e <= E; ++e) points += w->ppMappedExperiments[e]->nlocres;
+
+  std::string index = PrintfText("%d %d %d\n", E, n, points);
+  const std::string species = RESULTSFILE2D + "_normaleq_specs.mat";
+  index += species + "\n";
+  if (!WriteOrTell(species, SpeciesFileText(n))) return;
+  for (int e = 1; e <= E; ++e) {
+    const std::string path = PrintfText("%s_normaleq%d.mat", RESULTSFILE2D.c_str(), e);
+    index += path + "\n";
+    if (!WriteOrTell(path, NormalEquationText(*w->ppMappedExperiments[e], n))) return;
+  }
+  index += EXTERNALCONCSFILE + "\n" + EXTERNALAMPSFILE + "\n";
+  if (!WriteOrTell(EXTERNALCOMMFILE, index)) return;
+  WriteDistributionToDisk();
+}
+
+bool ImportResults(double* a, double* c) {
+  const int n = nDistribSpecies, E = iMappedMaxExp;
+  std::vector<double> concs, amps;
+  if (!ReadNumbers(EXTERNALCONCSFILE, n, &concs)) return false;
+  if (!ReadNumbers(EXTERNALAMPSFILE, E, &amps)) return false;
+  for (int k = 1; k <= n; ++k) c[k] = concs[size_t(k)];
+  for (int e = 1; e <= E; ++e) a[e] = amps[size_t(e)];
+  return true;
+}
