@@ -337,6 +337,14 @@ void CXConcPlaneIsotherm::ISOPButtonActions(int which, platform::AppWindow* w) {
 
 void CXConcPlaneIsotherm::ReadOut(platform::AppWindow* w, int x, int y, const std::string& text) {
   if (!w) return;
+  // Kept for the repaint; a later text at the same pixel, from any plane, overwrites it.
+  auto forget = [x, y](CXConcPlaneIsotherm* p) {
+    if (!p) return;
+    std::erase_if(p->readOutLines, [&](const ReadOutLine& l) { return l.x == x && l.y == y; });
+  };
+  forget(pMainConcPlaneIsotherm);
+  for (int s = 1; ppAllConcPlanes && s <= iMaxExp; ++s) forget(ppAllConcPlanes[s]);
+  readOutLines.push_back({x, y, text});
   std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*w);
   if (dc) dc->TextOut(x, y, text);
 }

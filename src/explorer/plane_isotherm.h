@@ -192,6 +192,12 @@ class CXConcPlaneIsotherm {
       AssociatedXPFrameRight = 0, AssociatedXPNumber = 0;
   int XPdynamicDataMarkSize = 5;
   int buttonheight = 25;
+  // ---- 18. Read-outs shown until overwritten or the map is rebuilt (client pixels) ----
+  struct ReadOutLine {
+    int x = 0, y = 0;
+    std::string text;
+  };
+  std::vector<ReadOutLine> readOutLines;
 
  private:
   // Drawing objects of the current picture (released by DeleteIsoPPlot).

@@ -298,6 +298,7 @@ struct CXConcPlaneIsotherm::Picture {
 
 bool CXConcPlaneIsotherm::MakeISOPPlot(platform::AppWindow* w) {
   if (bShowISOPPlot || picture_) DeleteIsoPPlot(false);
+  readOutLines.clear();
   const float Amin = IsoLogConcScale - IsoPlogrange, Amax = IsoLogConcScale + IsoPlogrange;
   IsoPAmin = IsoPBmin = Amin;
   IsoPAmax = IsoPBmax = Amax;

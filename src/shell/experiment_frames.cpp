@@ -184,6 +184,7 @@ void TXLAWindow::PaintSlot(platform::DC& dc, int slot) {
                                         plane->nISOPSpeciesSignalButtons}})
         if (table)
           for (int i = 1; i <= n; ++i) PaintButton(dc, table[i]);
+      PaintPlaneReadOuts(dc, *plane);
       return;
     }
   }

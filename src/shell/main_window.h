@@ -17,6 +17,7 @@
 #include "shell/transfer_stand_ins.h"
 
 class CScreenButton;
+class CXConcPlaneIsotherm;
 class CWINPlot;
 
 // The one open-file block shared by the data-loading commands: the dialog's settings and the
@@ -498,6 +499,8 @@ class TXLAWindow : public platform::AppWindow {
   void PlayAndDelete(platform::DC& dc, platform::MetafileHandle mf);
   void SetCanvasMapping(platform::DC& dc);
   void PaintButton(platform::DC& dc, const CScreenButton* b);
+  // A concentration plane's read-outs, at their client pixels.
+  void PaintPlaneReadOuts(platform::DC& dc, const CXConcPlaneIsotherm& plane);
   void PaintViews(platform::DC& dc);
   bool PaintExclusiveView(platform::DC& dc);
   void PaintAdHocStep(platform::DC& dc);

@@ -142,6 +142,7 @@ bool TXLAWindow::PaintExclusiveView(platform::DC& dc) {
   if (PlaneShown(pMainConcPlaneIsotherm)) {
     PlayMeta(dc, pMainConcPlaneIsotherm->pISOPPlot->GetHMetaFile());
     planeButtons(pMainConcPlaneIsotherm);
+    PaintPlaneReadOuts(dc, *pMainConcPlaneIsotherm);
     PaintAdHocStep(dc);
     return true;
   }
@@ -274,4 +275,11 @@ std::string TXLAWindow::PaintToSvg() {
   didbefore = false;
   Paint(dc, true, platform::Rect{0, 0, client.cx, client.cy});
   return dc.Svg();
+}
+
+void TXLAWindow::PaintPlaneReadOuts(platform::DC& dc, const CXConcPlaneIsotherm& plane) {
+  if (plane.readOutLines.empty()) return;
+  dc.SetWindowExt(dc.ViewportExt());
+  for (const auto& l : plane.readOutLines) dc.TextOut(l.x, l.y, l.text);
+  dc.SetWindowExt({kPaintCanvasWidth, kPaintCanvasHeight});
 }

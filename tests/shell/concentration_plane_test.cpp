@@ -86,6 +86,12 @@ TEST_F(ConcentrationPlaneScriptTest, PlanesOfLoadedExperimentsByScript) {
   ASSERT_TRUE(std::regex_search(texts.back(), m, std::regex("ctot\\(A\\) = ([0-9.]+) uM, ctot\\(B\\) = ([0-9.]+) uM")));
   EXPECT_NEAR(std::stod(m[1]), 10.0, 10 * tolerance);
   EXPECT_NEAR(std::stod(m[2]), 5.0, 5 * tolerance);
+  // The read-out stays in the picture until overwritten: a repaint shows the last one only.
+  Run("paint " + Home("readout.svg") + "\n");
+  const std::string readout = testing_support::ReadFile(Home("readout.svg"));
+  EXPECT_NE(readout.find(m[0].str()), std::string::npos);
+  const size_t first = readout.find("ctot(A) = ");
+  EXPECT_EQ(readout.find("ctot(A) = ", first + 1), std::string::npos);
 
   // A right drag: 4 samples of 440 ul, threshold 1 mg/ml, stocks of 10 mg/ml.
   Run("down R " + At(plane, -7, -6.5f) + "\n"
