@@ -178,7 +178,7 @@ void PBMCDUpdateNormalEquationWithTIRI(CExperiment& x) { PartialTIRI(x, true); }
 namespace {
 
 // Non-negative amplitudes from b and the given solver matrix; all 0 when the solver fails.
-void SolveAmplitudes(CExperiment& x, double** alpha) {
+void SolveHybridAmplitudes(CExperiment& x, double** alpha) {
   const int M = nMCDlist;
   if (!CholNNLS(M, x.MCDNNLSpset, x.MCDpNormalEquationsSolution, x.MCDNNLSgradient,
                 x.MCDpNormalEquationsInhomo, alpha, x.MCDNNLStestb, x.MCDNNLStestmatrix,
@@ -229,7 +229,7 @@ double PBMCDIterStepGivenTI(CExperiment& x) {
     }
     x.MCDpNormalEquationsInhomo[p] = b;
   }
-  SolveAmplitudes(x, x.MCDppAlphaNormalMatrix);
+  SolveHybridAmplitudes(x, x.MCDppAlphaNormalMatrix);
   for (int f = 1; f <= S; ++f) {
     double s = x.pNEMCDScanAvgData[f] - x.PBMCDNormalEquationTIScanAvgs[f];
     for (int p = 1; p <= M; ++p)
@@ -263,7 +263,7 @@ double PBMCDIterStepGivenRI(CExperiment& x) {
     }
     x.MCDpNormalEquationsInhomo[p] = b;
   }
-  SolveAmplitudes(x, x.MCDppAlphaNormalMatrix2);
+  SolveHybridAmplitudes(x, x.MCDppAlphaNormalMatrix2);
   for (int i = 1; i <= N; ++i) {
     double s = x.pNEMCDRadAvgData[i] - x.PBMCDNormalEquationRIRadAvgs[i];
     for (int p = 1; p <= M; ++p)

@@ -16,7 +16,7 @@
 #include "model/state.h"
 #include "noise_fixture.h"
 
-namespace {
+namespace hybrid_normal_equations_test {
 
 constexpr int kM = 4, kS = 6, kN = 25;
 
@@ -224,4 +224,4 @@ TEST_F(HybridNormalEquationsTest, TimeInvariantNoiseAboveTheCapEntersTheFitAsThe
   }
 }
 
-}  // namespace
+}  // namespace hybrid_normal_equations_test
