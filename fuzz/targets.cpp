@@ -31,6 +31,8 @@ const Target kTargets[] = {
     {"series_results", SeriesResults},
     {"fit", FitAnswers},
     {"configuration_set", ConfigurationSet},
+    {"grid_file_2d", GridFile2d},
+    {"distribution_import", DistributionImport},
 };
 }  // namespace
 

@@ -32,6 +32,9 @@ void LastDirectoryFile(std::string_view input);
 void MenuTexts(std::string_view input);
 void DialogTemplateText(std::string_view input);
 void ScriptText(std::string_view input);
+// distribution_targets.cpp
+void GridFile2d(std::string_view input);
+void DistributionImport(std::string_view input);
 // fit_targets.cpp
 void FitAnswers(std::string_view input);
 void ConfigurationSet(std::string_view input);

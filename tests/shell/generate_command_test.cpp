@@ -211,6 +211,52 @@ TEST_F(GenerateCommandTest, VelocityTemplateWritesScansThatLoad) {
   }
 }
 
+// The discrete model chosen by its command (513), two species in components 1 and 4: the
+// generated scans hold both species (their plateaus dilute radially as c exp(-2 s w2t), s at the
+// buffer of the template), and a Global Run of the same model on them takes the loading
+// concentrations back.
+TEST_F(GenerateCommandTest, DiscreteModelGeneratesItsSpeciesAndRunsBackToThem) {
+  CExperiment* x = Template(1, SEDVELOCITY);
+  w->Find(513);
+  ASSERT_TRUE(bDiscreteDistribution);
+  bFitMandS = false;
+  const struct {
+    int c;
+    float s, d, conc;
+  } species[] = {{1, 2, 0.4f, 0.3f}, {4, 6, 0.6f, 0.7f}};
+  for (int c = 1; c <= NMAXCOMPONENTS; ++c) piComponentExist[c] = 0;
+  for (const auto& k : species) {
+    piComponentExist[k.c] = 1;
+    pfSed[k.c] = k.s;
+    pfDiffCoeff[k.c] = k.d;
+    pfConcentration[k.c] = k.conc;
+  }
+  const std::filesystem::path folder = home.path() / "gen";
+  std::filesystem::create_directories(folder);
+  // Water at 20 C: s as entered. Noise 0, every 0.005 cm, 3 scans 600 s apart.
+  Texts({"1", "0.01002", "0.99823", "20", "50000", "6.2", "7.2", "0", "0.005", "600", "3"});
+  No();  // no acceleration phase
+  Texts({(folder / "disc").string().c_str()});
+  w->Find(214);
+  ASSERT_EQ(x->NFILES, 3);
+  // 6.9 cm: beyond both boundaries, far from the bottom.
+  const int j = 1 + static_cast<int>(std::lround((6.9 - 6.2) / 0.005));
+  ASSERT_NEAR(x->ppRData[1][j], 6.9, 1e-4);
+  for (int f = 1; f <= 3; ++f) {
+    const double w2t = x->pAllParams[f].OmegaSquareT;
+    double plateau = 0;
+    for (const auto& k : species) plateau += k.conc * std::exp(-2 * k.s * 1e-13 * w2t);
+    EXPECT_NEAR(x->ppAData[f][j], plateau, 2e-4 * plateau) << "scan " << f;
+  }
+
+  // The Global Run of the discrete model on the generated scans.
+  for (const auto& k : species) pfConcentration[k.c] = 0.5f;
+  x->bIsActive = true;
+  w->Find(213);  // Global Run
+  for (const auto& k : species) EXPECT_NEAR(pfConcentration[k.c], k.conc, 2e-3) << k.c;
+  EXPECT_NEAR(x->xConcentrationFactor, 1, 2e-3);
+}
+
 // Multi-speed templates ask no noise: the one entered last in the run, 0.01 before any. The
 // noise shows as the spread of the residuals (fit = model, data = fit + noise).
 TEST_F(GenerateCommandTest, MultiSpeedTemplateUsesTheLastNoiseEntered) {
