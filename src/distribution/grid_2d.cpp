@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "distribution/grid.h"
@@ -148,12 +149,17 @@ bool OverlongLine(const std::string& line) {
   return v.size() > kMaxLineChars;
 }
 
+// A number the single-precision grid can hold (beyond it would become an infinity).
+bool ScanFloatWord(const char*& p, const char* end, double* out) {
+  return ScanDecimalWord(p, end, out) && std::fabs(*out) <= std::numeric_limits<float>::max();
+}
+
 // Exactly `count` numbers on the line (white space around them).
 bool LineNumbers(const std::string& line, int count, double* out) {
   const char* p = line.data();
   const char* end = p + line.size();
   for (int i = 0; i < count; ++i)
-    if (!ScanDecimalWord(p, end, &out[i])) return false;
+    if (!ScanFloatWord(p, end, &out[i])) return false;
   while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
   return p == end;
 }
@@ -206,7 +212,7 @@ int Read2dGridFromFile(float* s, float* M, float* y, int nmax) {
     const char* p = line.data();
     const char* end = p + line.size();
     for (double& h : header)
-      if (!ScanDecimalWord(p, end, &h)) return 0;
+      if (!ScanFloatWord(p, end, &h)) return 0;
   }
   std::vector<std::array<double, kRowNumbers>> rows;
   while (std::getline(in, line)) {

@@ -16,9 +16,9 @@ int Calculate2dGrid(float* s, float* M, float* y, int nmax);
 // The grid from GRIDFILE2D: M column into M and f/f0 column into y (M-f/f0), s column into s and
 // f/f0 column into y (s-f/f0), s column into s and Rh (column 4, m, converted to nm) into y
 // (s-Rh). Returns the rows, or 0 for a file that cannot be opened ("could not open" message), a
-// header without five numbers, a row without six, a line beyond 499 characters, or a header
-// whose nx × ny (positive whole numbers) is not the number of rows; then nothing is written into
-// the arrays and the grid description is left as it was.
+// header without five numbers, a row without six, a value beyond single precision, a line
+// beyond 499 characters, or a header whose nx × ny (positive whole numbers) is not the number of
+// rows; then nothing is written into the arrays and the grid description is left as it was.
 int Read2dGridFromFile(float* s, float* M, float* y, int nmax);
 // The current grid and distribution (pMArray, pSArray, pDArray, pRhArray, pFF0Array,
 // pDistributionArray over nDistribSpecies) into RESULTSFILE2D, written to a temporary name and

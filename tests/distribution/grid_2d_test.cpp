@@ -195,6 +195,8 @@ TEST_F(Grid2dFileTest, MalformedGridFilesGiveNoPoints) {
       {"header short of five numbers", "1\t2\t2\t5\n" + row + row},
       {"fractional nx", "0.5\t4\t2\t5\t0\t0\n" + row + row},
       {"line over 499 characters", header + row + std::string(500, ' ') + row},
+      {"a value beyond single precision", header + row + "1e39\t4\t5e-7\t4e-9\t1.3\t0\n"},
+      {"a header value beyond single precision", "1\t2\t2\t1e39\t0\t0\n" + row + row},
   };
   // The well-formed file reads, so that every row below fails by its own fault.
   GRIDFILE2D = dir.Write("good.2ddat", header + row + row);

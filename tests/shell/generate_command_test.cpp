@@ -233,6 +233,7 @@ TEST_F(GenerateCommandTest, DiscreteModelGeneratesItsSpeciesAndRunsBackToThem) {
   }
   const std::filesystem::path folder = home.path() / "gen";
   std::filesystem::create_directories(folder);
+  Yes();  // generate for experiment 1
   // Water at 20 C: s as entered. Noise 0, every 0.005 cm, 3 scans 600 s apart.
   Texts({"1", "0.01002", "0.99823", "20", "50000", "6.2", "7.2", "0", "0.005", "600", "3"});
   No();  // no acceleration phase
