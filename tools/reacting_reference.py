@@ -304,8 +304,9 @@ def scans_main(name, cells):
           'unextrapolated %d cells differ by %.2g uM; in the bottom layer (up to %.4g uM) it '
           'moves by %.2g uM.' % (name, cells // 2, cells, change, cells // 4, cells // 2,
                                  cells, plain, peak, change_all))
-    print('# Amount of each component on the grid: largest relative drift %.2g; by Simpson\'s rule '
-          'over the three uniform blocks of radii of this table: within %.2g of the loading.' % (drift, quadrature))
+    print('# Amount of each component on the grid: largest relative drift %.2g; by Simpson\'s '
+          'rule over the three uniform blocks of radii of this table: within %.2g of the '
+          'loading.' % (drift, quadrature))
     print('# Made by "tools/reacting_reference.py %s %d". Concentrations in uM; K of each species '
           'is its overall dissociation constant from the free components (uM to the number of '
           'parts less one), koff its dissociation rate (1/s).' % (name, cells))

@@ -49,7 +49,8 @@ struct Case {
 };
 
 inline const std::vector<std::string>& CaseNames() {
-  static const std::vector<std::string> names = {"AB_1e-4", "AB_1e-2", "MD", "CONF", "M124", "ABC"};
+  static const std::vector<std::string> names = {"AB_1e-4", "AB_1e-2", "MD", "CONF", "M124",
+                                                 "ABC"};
   return names;
 }
 

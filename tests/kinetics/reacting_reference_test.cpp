@@ -2,17 +2,17 @@
 // that hold whatever method made them: the case's cell, speed and scans; a loading at chemical
 // equilibrium of the totals; each component's amount conserved; no negative species; finite
 // dissociation rates that show in the profiles.
+#include "reacting_reference.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "reacting_reference.h"
-
 namespace {
 using reacting_reference::Case;
 
-Case Read(const std::string& name) {
+Case ReadReactingCase(const std::string& name) {
   Case c = reacting_reference::Load(reacting_reference::Path(name));
   EXPECT_TRUE(c.ok()) << c.error;
   return c;
@@ -20,7 +20,7 @@ Case Read(const std::string& name) {
 
 // Simpson's rule over the runs of equally spaced radii (each run must hold an even number of
 // intervals) of f(r) r.
-double AmountOver(const std::vector<double>& r, const std::vector<double>& f) {
+double AmountOverTable(const std::vector<double>& r, const std::vector<double>& f) {
   double total = 0;
   size_t i = 0;
   while (i + 1 < r.size()) {
@@ -39,7 +39,7 @@ double AmountOver(const std::vector<double>& r, const std::vector<double>& f) {
 TEST(ReactingReferenceTest, EveryCaseHasCaseAsCellSpeedAndScans) {
   for (const std::string& name : reacting_reference::CaseNames()) {
     SCOPED_TRACE(name);
-    const Case c = Read(name);
+    const Case c = ReadReactingCase(name);
     if (!c.ok()) continue;
     EXPECT_EQ(c.name, name);
     EXPECT_EQ(c.rpm, 50000);
@@ -51,9 +51,9 @@ TEST(ReactingReferenceTest, EveryCaseHasCaseAsCellSpeedAndScans) {
     EXPECT_TRUE(std::is_sorted(c.radii.begin(), c.radii.end()));
     for (int k = 0; k <= 60; ++k) {
       const double r = 6.0 + 0.02 * k;
-      EXPECT_TRUE(std::any_of(c.radii.begin(), c.radii.end(),
-                              [r](double x) { return std::fabs(x - r) < 1e-9; }))
-          << r;
+      EXPECT_TRUE(std::any_of(c.radii.begin(), c.radii.end(), [r](double x) {
+        return std::fabs(x - r) < 1e-9;
+      })) << r;
     }
     const size_t ns = c.species.size();
     ASSERT_EQ(c.content.size(), ns);
@@ -71,7 +71,7 @@ TEST(ReactingReferenceTest, EveryCaseHasCaseAsCellSpeedAndScans) {
 TEST(ReactingReferenceTest, TheLoadingIsTheChemicalEquilibriumOfTheTotals) {
   for (const std::string& name : reacting_reference::CaseNames()) {
     SCOPED_TRACE(name);
-    const Case c = Read(name);
+    const Case c = ReadReactingCase(name);
     if (!c.ok()) continue;
     const size_t nc = c.components.size();
     for (size_t comp = 0; comp < nc; ++comp) {
@@ -94,12 +94,12 @@ TEST(ReactingReferenceTest, TheLoadingIsTheChemicalEquilibriumOfTheTotals) {
 TEST(ReactingReferenceTest, ThePlateauDilutesBetweenItsSlowestAndFastestSpecies) {
   for (const std::string& name : reacting_reference::CaseNames()) {
     SCOPED_TRACE(name);
-    const Case c = Read(name);
+    const Case c = ReadReactingCase(name);
     if (!c.ok()) continue;
     const double w2 = std::pow(2 * M_PI * c.rpm / 60, 2) * 1e-13;
-    const size_t mid = size_t(std::find_if(c.radii.begin(), c.radii.end(),
-                                           [](double r) { return r > 6.6 - 1e-9; }) -
-                              c.radii.begin());
+    const size_t mid = size_t(
+        std::find_if(c.radii.begin(), c.radii.end(), [](double r) { return r > 6.6 - 1e-9; }) -
+        c.radii.begin());
     for (size_t comp = 0; comp < c.components.size(); ++comp) {
       double slowest = 1e9, fastest = 0;
       for (size_t i = 0; i < c.species.size(); ++i)
@@ -123,7 +123,7 @@ TEST(ReactingReferenceTest, ThePlateauDilutesBetweenItsSlowestAndFastestSpecies)
 TEST(ReactingReferenceTest, SpeciesStayNonNegativeAndSignalsAreTheirContentSums) {
   for (const std::string& name : reacting_reference::CaseNames()) {
     SCOPED_TRACE(name);
-    const Case c = Read(name);
+    const Case c = ReadReactingCase(name);
     if (!c.ok()) continue;
     double lowest = 0, worst = 0;
     for (size_t k = 0; k < c.times.size(); ++k)
@@ -147,13 +147,14 @@ TEST(ReactingReferenceTest, SpeciesStayNonNegativeAndSignalsAreTheirContentSums)
 TEST(ReactingReferenceTest, EachComponentsAmountIsConserved) {
   for (const std::string& name : reacting_reference::CaseNames()) {
     SCOPED_TRACE(name);
-    const Case c = Read(name);
+    const Case c = ReadReactingCase(name);
     if (!c.ok()) continue;
     for (size_t comp = 0; comp < c.components.size(); ++comp) {
       const double loaded = c.totals[comp] * 0.5 * (c.bottom * c.bottom - c.meniscus * c.meniscus);
       double worst = 0;
       for (size_t k = 0; k < c.times.size(); ++k)
-        worst = std::max(worst, std::fabs(AmountOver(c.radii, c.signal[k][comp]) / loaded - 1));
+        worst =
+            std::max(worst, std::fabs(AmountOverTable(c.radii, c.signal[k][comp]) / loaded - 1));
       EXPECT_LT(worst, 1e-4) << c.components[comp];
     }
   }
@@ -162,7 +163,7 @@ TEST(ReactingReferenceTest, EachComponentsAmountIsConserved) {
 // A + B <-> AB: at koff 1e-2 /s the complex follows the local equilibrium of its parts closely,
 // at 1e-4 /s it lags far behind in the boundaries; the two tables differ accordingly.
 TEST(ReactingReferenceTest, DissociationRateShowsInTheProfiles) {
-  const Case slow = Read("AB_1e-4"), fast = Read("AB_1e-2");
+  const Case slow = ReadReactingCase("AB_1e-4"), fast = ReadReactingCase("AB_1e-2");
   ASSERT_TRUE(slow.ok() && fast.ok());
   ASSERT_EQ(slow.radii, fast.radii);
   EXPECT_EQ(slow.koff[2], 1e-4);
@@ -171,8 +172,8 @@ TEST(ReactingReferenceTest, DissociationRateShowsInTheProfiles) {
     double worst = 0;
     for (size_t k = 0; k < c.times.size(); ++k)
       for (size_t j = 0; j < c.radii.size() && c.radii[j] <= c.bottom - 0.05 + 1e-9; ++j)
-        worst = std::max(worst, std::fabs(c.conc[k][2][j] -
-                                          c.conc[k][0][j] * c.conc[k][1][j] / c.K[2]));
+        worst = std::max(worst,
+                         std::fabs(c.conc[k][2][j] - c.conc[k][0][j] * c.conc[k][1][j] / c.K[2]));
     return worst;
   };
   EXPECT_LT(lag(fast), 0.02);
@@ -194,16 +195,16 @@ namespace {
 
 // Each solver's species as complexes of the free components: totals and (content, beta) from
 // its inputs (overall constants, stepwise in ABB and ABTrimer).
-struct Scheme {
+struct SpeciationScheme {
   std::vector<double> totals;
   std::vector<std::pair<std::vector<int>, double>> complexes;
 };
 
-bool SchemeOf(const reacting_reference::Speciation& row, Scheme* out) {
+bool SpeciationSchemeOf(const reacting_reference::Speciation& row, SpeciationScheme* out) {
   const std::vector<double>& x = row.in;
   const std::string& n = row.solver;
-  const size_t want = n == "ABC" || n == "AAn" || n == "A124" ? 3
-                      : n == "ABB"                            ? 4
+  const size_t want = n == "ABC" || n == "AAn" || n == "A124"         ? 3
+                      : n == "ABB"                                    ? 4
                       : n == "ABTrimer" || n == "AB1B2" || n == "Amn" ? 5
                       : n == "AABC2Site" || n == "TernABC"            ? 6
                       : n == "TernABBC"                               ? 10
@@ -214,8 +215,7 @@ bool SchemeOf(const reacting_reference::Speciation& row, Scheme* out) {
   if (n == "ABC") *out = {{x[0], x[1]}, {{C{1, 1}, x[2]}}};
   if (n == "ABB") *out = {{x[0], x[1]}, {{C{1, 1}, x[2]}, {C{1, 2}, x[2] * x[3]}}};
   if (n == "ABTrimer")
-    *out = {{x[0], x[1]},
-            {{C{1, 1}, x[2]}, {C{1, 2}, x[2] * x[3]}, {C{1, 3}, x[2] * x[3] * x[4]}}};
+    *out = {{x[0], x[1]}, {{C{1, 1}, x[2]}, {C{1, 2}, x[2] * x[3]}, {C{1, 3}, x[2] * x[3] * x[4]}}};
   if (n == "AB1B2") *out = {{x[0], x[1]}, {{C{1, 1}, x[2]}, {C{1, 1}, x[3]}, {C{1, 2}, x[4]}}};
   if (n == "AABC2Site")
     *out = {{x[0], x[1]}, {{C{2, 0}, x[2]}, {C{1, 1}, x[3]}, {C{2, 1}, x[4]}, {C{2, 2}, x[5]}}};
@@ -226,12 +226,23 @@ bool SchemeOf(const reacting_reference::Speciation& row, Scheme* out) {
     *out = {{x[0], x[1], x[2]}, {{C{1, 1, 0}, x[3]}, {C{1, 0, 1}, x[4]}, {C{1, 1, 1}, x[5]}}};
   if (n == "TernABBC")
     *out = {{x[0], x[1], x[2]},
-            {{C{1, 1, 0}, x[3]}, {C{1, 1, 0}, x[4]}, {C{1, 2, 0}, x[5]}, {C{1, 0, 1}, x[6]},
-             {C{1, 1, 1}, x[7]}, {C{1, 1, 1}, x[8]}, {C{1, 2, 1}, x[9]}}};
+            {{C{1, 1, 0}, x[3]},
+             {C{1, 1, 0}, x[4]},
+             {C{1, 2, 0}, x[5]},
+             {C{1, 0, 1}, x[6]},
+             {C{1, 1, 1}, x[7]},
+             {C{1, 1, 1}, x[8]},
+             {C{1, 2, 1}, x[9]}}};
   if (n == "TernABBCC")
     *out = {{x[0], x[1], x[2]},
-            {{C{1, 1, 0}, x[3]}, {C{1, 1, 0}, x[4]}, {C{1, 2, 0}, x[5]}, {C{0, 1, 1}, x[6]},
-             {C{1, 1, 1}, x[7]}, {C{1, 1, 1}, x[8]}, {C{1, 2, 1}, x[9]}, {C{1, 2, 1}, x[10]},
+            {{C{1, 1, 0}, x[3]},
+             {C{1, 1, 0}, x[4]},
+             {C{1, 2, 0}, x[5]},
+             {C{0, 1, 1}, x[6]},
+             {C{1, 1, 1}, x[7]},
+             {C{1, 1, 1}, x[8]},
+             {C{1, 2, 1}, x[9]},
+             {C{1, 2, 1}, x[10]},
              {C{1, 2, 2}, x[11]}}};
   return true;
 }
@@ -245,8 +256,8 @@ TEST(ReactingReferenceTest, SpeciationReferencesSatisfyMassActionAndTheirBalance
   std::vector<std::string> seen;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.solver + " line of inputs " + std::to_string(row.in[0]));
-    Scheme sch;
-    ASSERT_TRUE(SchemeOf(row, &sch));
+    SpeciationScheme sch;
+    ASSERT_TRUE(SpeciationSchemeOf(row, &sch));
     const size_t nc = sch.totals.size();
     ASSERT_EQ(row.out.size(), nc + sch.complexes.size());
     std::vector<double> sum(row.out.begin(), row.out.begin() + long(nc));
