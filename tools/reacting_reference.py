@@ -141,13 +141,19 @@ def speciate(totals, complexes):
                  for content, beta in complexes]
     nc = len(totals)
 
-    def amounts(free):
+    def species(free):
         out = list(free)
         for content, beta in complexes:
             x = beta
             for c, n in enumerate(content):
                 if n:
                     x *= free[c] ** n
+            out.append(x)
+        return out
+
+    def amounts(free):
+        out = list(free)
+        for (content, _), x in zip(complexes, species(free)[nc:]):
             for c, n in enumerate(content):
                 out[c] += n * x
         return out
@@ -167,15 +173,7 @@ def speciate(totals, complexes):
         x = _bisect(residual, tot, tol)
         return solve_from(level + 1, free + [x])
 
-    free = solve_from(0, [])
-    out = list(free)
-    for content, beta in complexes:
-        x = beta
-        for c, n in enumerate(content):
-            if n:
-                x *= free[c] ** n
-        out.append(x)
-    return out
+    return species(solve_from(0, []))
 
 
 def model_complexes(model):
