@@ -185,13 +185,33 @@ TEST(ReactingReferenceTest, DissociationRateShowsInTheProfiles) {
   EXPECT_GT(apart, 0.05);
 }
 
+// A missing file, a number the checked parser refuses, a truncated scan, a scan before the
+// header and a radius outside the list are errors, never tables.
 TEST(ReactingReferenceTest, BrokenFilesAreReportedNotRead) {
   EXPECT_FALSE(reacting_reference::Load(testing_support::FixturePath("kinetics/none.txt")).ok());
+  const std::string head =
+      "case X\nmodel bHetABC\nrpm 50000\nmeniscus 6.0\nbottom 7.2\ncomponents A\n"
+      "totals 1.0\nspecies A 4.0 7e-07 0.0 0.0 1\nstart 1.0\ntimes 300\nradii 2 6.0 7.2\n";
+  const testing_support::TempDir dir;
+  EXPECT_TRUE(reacting_reference::Load(dir.Write("good.txt", head + "scan 1 6.0 1 1\n"
+                                                                    "scan 1 7.2 2 2\n"))
+                  .ok());
+  const struct {
+    const char* what;
+    std::string text;
+  } broken[] = {
+      {"hex number", head + "scan 1 6.0 0x1 1\nscan 1 7.2 2 2\n"},
+      {"nan", head + "scan 1 6.0 nan 1\nscan 1 7.2 2 2\n"},
+      {"missing radius", head + "scan 1 6.0 1 1\n"},
+      {"short line", head + "scan 1 6.0 1\nscan 1 7.2 2 2\n"},
+      {"scan number beyond the times", head + "scan 2 6.0 1 1\nscan 1 7.2 2 2\n"},
+      {"radius not listed", head + "scan 1 6.5 1 1\nscan 1 7.2 2 2\n"},
+      {"scan before the header", "scan 1 6.0 1 1\n" + head},
+      {"no scans", head},
+  };
+  for (const auto& b : broken)
+    EXPECT_FALSE(reacting_reference::Load(dir.Write("broken.txt", b.text)).ok()) << b.what;
 }
-
-}  // namespace
-
-namespace {
 
 // Each solver's species as complexes of the free components: totals and (content, beta) from
 // its inputs (overall constants, stepwise in ABB and ABTrimer).
