@@ -1,13 +1,15 @@
 // The committed reference scans of reacting systems (reacting_reference.h) checked against facts
 // that hold whatever method made them: the case's cell, speed and scans; a loading at chemical
-// equilibrium of the totals; each component's amount conserved; no negative species; finite
-// dissociation rates that show in the profiles.
-#include "reacting_reference.h"
-
+// equilibrium of the totals; each component's amount conserved; radial dilution in the plateau
+// (in closed form for the linear conformational change); no negative species; finite
+// dissociation rates that show in the profiles. Also the speciation references: mass action and
+// balances.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "reacting_reference.h"
 
 namespace {
 using reacting_reference::Case;
@@ -183,6 +185,33 @@ TEST(ReactingReferenceTest, DissociationRateShowsInTheProfiles) {
     for (size_t j = 0; j < slow.radii.size() && slow.radii[j] <= 7.15 + 1e-9; ++j)
       apart = std::max(apart, std::fabs(slow.conc[k][2][j] - fast.conc[k][2][j]));
   EXPECT_GT(apart, 0.05);
+}
+
+// The conformational change is linear: in the plateau (no gradient) A and B follow
+// d(A, B)/dt = M (A, B) with radial dilution 2 w^2 s on the diagonal and the relaxation
+// dB/dt = koff ((A + B) / (1 + K) - B), that is A -> B at koff / (1 + K) and B -> A at
+// koff K / (1 + K); exp(M t) in closed form.
+TEST(ReactingReferenceTest, ConformationalChangeInThePlateauFollowsTheLinearKinetics) {
+  const Case c = ReadReactingCase("CONF");
+  ASSERT_TRUE(c.ok());
+  ASSERT_EQ(c.species.size(), 2u);
+  const double w2 = std::pow(2 * M_PI * c.rpm / 60, 2) * 1e-13, K = c.K[1], koff = c.koff[1];
+  const double forward = koff / (1 + K), back = koff * K / (1 + K);
+  const double m00 = -2 * w2 * c.s[0] - forward, m01 = back, m10 = forward,
+               m11 = -2 * w2 * c.s[1] - back;
+  const double mu = (m00 + m11) / 2, nu = std::sqrt(mu * mu - (m00 * m11 - m01 * m10));
+  const size_t mid =
+      size_t(std::find_if(c.radii.begin(), c.radii.end(), [](double r) { return r > 6.6 - 1e-9; }) -
+             c.radii.begin());
+  EXPECT_NEAR(c.start[0] / c.start[1], K, 1e-11);
+  for (size_t k = 0; k < 5; ++k) {
+    const double t = c.times[k], e = std::exp(mu * t), ch = std::cosh(nu * t),
+                 sh = std::sinh(nu * t) / nu;
+    const double A = e * ((ch + sh * (m00 - mu)) * c.start[0] + sh * m01 * c.start[1]);
+    const double B = e * (sh * m10 * c.start[0] + (ch + sh * (m11 - mu)) * c.start[1]);
+    EXPECT_NEAR(c.conc[k][0][mid], A, 1e-7 * A) << t;
+    EXPECT_NEAR(c.conc[k][1][mid], B, 1e-7 * B) << t;
+  }
 }
 
 // A missing file, a number the checked parser refuses, a truncated scan, a scan before the
