@@ -11,6 +11,7 @@
 #include "dialogs/state.h"
 #include "evaluation/state.h"
 #include "globalsolver/state.h"
+#include "lamm/local_step.h"
 #include "lamm/self_association_rules.h"
 #include "model/state.h"
 
@@ -165,6 +166,34 @@ void FillMonomerDimerPairs(bool corrector, double K, double sMo, double sDi, dou
   if (k == N) put(k, selfassoc::MonomerDimerAverages(K, c[k], sMo, sDi, DMo, DDi));
 }
 
+// The non-ideal rule s0/(1 + ks c), D0 (1 + kd c), two nodes at a time (the same values as
+// node by node).
+void FillNonIdealPairs(bool corrector, double s0, double D0, double ks, double kd) {
+  using lamm_solve::LoadAs;
+  using lamm_solve::Pair;
+  using lamm_solve::StoreAs;
+  const int N = nGridSize;
+  const double* c = corrector ? TestFree : OldFree;
+  double* s = srad;
+  double* d = drad;
+  int k = 1;
+  for (; k < N; k += 2) {
+    const Pair x = LoadAs<Pair>(c + k);
+    Pair sv = s0 / (1 + ks * x), dv = D0 * (1 + kd * x);
+    if (corrector) {
+      sv = 0.5 * (LoadAs<Pair>(s + k) + sv);
+      dv = 0.5 * (LoadAs<Pair>(d + k) + dv);
+    }
+    StoreAs(s + k, sv);
+    StoreAs(d + k, dv);
+  }
+  if (k == N) {
+    const double sv = s0 / (1 + ks * c[k]), dv = D0 * (1 + kd * c[k]);
+    s[k] = corrector ? 0.5 * (s[k] + sv) : sv;
+    d[k] = corrector ? 0.5 * (d[k] + dv) : dv;
+  }
+}
+
 void FamilyCoefficients(bool corrector) {
   const MoDiFamily f = CurrentMoDiFamily();
   const bool factors = f != MoDiFamily::NonIdeal && bNonidealSelfAssoc;
@@ -180,11 +209,7 @@ void FamilyCoefficients(bool corrector) {
       return;
     }
     case MoDiFamily::NonIdeal: {
-      const double s0 = SimSedCoeffMo, D0 = SimDiffcoeffMo, ks = kcs, kd = kcd;
-      FillCoefficients(corrector, false, [=](double c) {
-        return Coefficients{s0 / (1 + ks * c), D0 * (1 + kd * c)};
-      });
-      return;
+      return FillNonIdealPairs(corrector, SimSedCoeffMo, SimDiffcoeffMo, kcs, kcd);
     }
     case MoDiFamily::MonoTrimer: {
       const double K = KaMoDi, sMo = SimSedCoeffMo, sDi = SimSedCoeffDi;
