@@ -57,7 +57,7 @@ class LeadingMinors {
   bool Shift(double P) {
     P0_ = P1_;
     P1_ = P;
-    if (std::fabs(P) <= kHigh && std::fabs(P) >= kLow) return true;
+    if (__builtin_expect(std::fabs(P) <= kHigh && std::fabs(P) >= kLow, 1)) return true;
     const double f = std::fabs(P) > kHigh ? 1 / kScale : kScale;
     P0_ *= f;
     P1_ *= f;
