@@ -6,6 +6,7 @@
 // of every step, the interior entries once per run.
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "dialogs/state.h"
@@ -14,6 +15,7 @@
 #include "globalsolver/mh_modi_evolution.h"
 #include "globalsolver/state.h"
 #include "globalsolver/tridiagonal.h"
+#include "lamm/local_step.h"
 #include "lamm/step_solve.h"
 #include "numeric/constants.h"
 
@@ -306,54 +308,104 @@ void MHMDCalculatePhiandE(double h) {
   }
 }
 
+namespace {
+
+// The element sums of nodes k, k + 1 (of elements k and k + 1 for a pair), as the Claverie
+// twin's rows form them: the diffusion integrals are symmetric with zero row sums and the
+// sedimentation integrals of row k are those of row k + 1 negated, so that three sums serve
+// both rows:
+//   g = s_k U(k+1, k, k) + s_(k+1) U(k+1, k, k+1)
+//   G = s_k U(k+1, k+1, k) − s_(k+1) U(k, k+1, k+1)
+//   q = D_k W(k, k+1, k) + D_(k+1) W(k, k+1, k+1)
+template <class T> struct MDSums {
+  T g, G, q;
+};
+template <class T> MDSums<T> MDElementSums(int k) {
+  using lamm_solve::LoadAs;
+  const T sk = LoadAs<T>(srad + k), sk1 = LoadAs<T>(srad + k + 1);
+  return {sk * LoadAs<T>(atwosubim + k + 1) + sk1 * LoadAs<T>(atwosub + k + 1),
+          sk * LoadAs<T>(atwodiagim + k + 1) - sk1 * LoadAs<T>(atwoupip + k),
+          LoadAs<T>(drad + k) * LoadAs<T>(aoneup + k) +
+              LoadAs<T>(drad + k + 1) * LoadAs<T>(aoneupip + k)};
+}
+
+// Row k of the step (rows k, k + 1 for a pair) between the elements below (e) and above (f) it:
+// the operator at 1/α² = f is (g' − q' f, G' − g + (q' + q) f, −G − q f) less the grid motion,
+// primes for the element below; the right side (B + h/2 operator at invF) x into y and, unless
+// `end` gives the left row, the left matrix B − h/2 operator at invZ into a, b, c.
+template <class T>
+void MDStepRow(int k, int n, double half, double invF, double invZ, const MDSums<T>& e,
+               const MDSums<T>& f, const double* end, const double* x,
+               const lamm_solve::LocalStepWork& w) {
+  using lamm_solve::LoadAs;
+  using lamm_solve::StoreAs;
+  const T bs = LoadAs<T>(bsub + k), bd = LoadAs<T>(bdiag + k), bu = LoadAs<T>(bup + k);
+  const T ss = e.g - LoadAs<T>(mha3or4sub + k), sd = (e.G - f.g) - LoadAs<T>(mha3or4diag + k);
+  const T su = -f.G - LoadAs<T>(mha3or4up + k);
+  const T qd = e.q + f.q;
+  const T rs = bs + half * (ss - e.q * invF), rd = bd + half * (sd + qd * invF);
+  const T ru = bu + half * (su - f.q * invF);
+  if constexpr (std::is_same_v<T, double>) {
+    if (end) {
+      w.a[k] = bs - half * end[0];
+      w.b[k] = bd - half * end[1];
+      w.c[k] = bu - half * end[2];
+    } else {
+      w.a[k] = bs - half * (ss - e.q * invZ);
+      w.b[k] = bd - half * (sd + qd * invZ);
+      w.c[k] = bu - half * (su - f.q * invZ);
+    }
+    double y = k == 1 ? rd * x[1] : rs * x[k - 1] + rd * x[k];
+    if (k < n) y += ru * x[k + 1];
+    w.y[k] = y;
+  } else {
+    StoreAs(w.a + k, bs - half * (ss - e.q * invZ));
+    StoreAs(w.b + k, bd - half * (sd + qd * invZ));
+    StoreAs(w.c + k, bu - half * (su - f.q * invZ));
+    StoreAs(w.y + k, rs * LoadAs<T>(x + k - 1) + rd * LoadAs<T>(x + k) + ru * LoadAs<T>(x + k + 1));
+  }
+}
+
+}  // namespace
+
 void MHMDStepInto(double h, double* target) {
   const int n = nGridSize;
   double invF, invZ, end[4][3];
   MDPrepareBoundary(h, invF, invZ);
   MDBoundaryEndRows(invF, invZ, end);
   const double half = h / 2;
-  const double *bs = bsub, *bd = bdiag, *bu = bup;
-  const double *ms = mha3or4sub, *md = mha3or4diag, *mu = mha3or4up;
-  const double *s = srad, *D = drad;
-  const double *wUp = aoneup, *wUpIp = aoneupip;
-  const double *uSubIm = atwosubim, *uSub = atwosub, *uDiagIm = atwodiagim, *uUpIp = atwoupip;
-  // Element by element (nodes k, k + 1), as the Claverie twin's rows: the diffusion integrals
-  // are symmetric with zero row sums and the sedimentation integrals of row k are those of
-  // row k + 1 negated, so that three sums serve both rows:
-  //   g = s_k U(k+1, k, k) + s_(k+1) U(k+1, k, k+1)
-  //   G = s_k U(k+1, k+1, k) − s_(k+1) U(k, k+1, k+1)
-  //   q = D_k W(k, k+1, k) + D_(k+1) W(k, k+1, k+1)
-  // and row k of the operator at 1/α² = f is (g' − q' f, G' − g + (q' + q) f, −G − q f) less
-  // the grid motion, primes for the element below. The boundary rows take the end-of-step
-  // rows of their own end nodes.
-  double gPrev = 0, GPrev = 0, qPrev = 0;
-  const auto rows = [&](int k, lamm_solve::StepRow& r) {
-    double g = 0, G = 0, q = 0;
-    if (k < n) {
-      g = s[k] * uSubIm[k + 1] + s[k + 1] * uSub[k + 1];
-      G = s[k] * uDiagIm[k + 1] - s[k + 1] * uUpIp[k];
-      q = D[k] * wUp[k] + D[k + 1] * wUpIp[k];
-    }
-    const double ss = gPrev - ms[k], sd = (GPrev - g) - md[k], su = -G - mu[k];
-    const double qd = qPrev + q;
-    r.rs = bs[k] + half * (ss - qPrev * invF);
-    r.rd = bd[k] + half * (sd + qd * invF);
-    r.ru = bu[k] + half * (su - q * invF);
-    if (k > 2 && k < n - 1) {
-      r.ls = bs[k] - half * (ss - qPrev * invZ);
-      r.ld = bd[k] - half * (sd + qd * invZ);
-      r.lu = bu[k] - half * (su - q * invZ);
-    } else {
-      const double* e = end[k <= 2 ? k - 1 : k - n + 3];
-      r.ls = bs[k] - half * e[0];
-      r.ld = bd[k] - half * e[1];
-      r.lu = bu[k] - half * e[2];
-    }
-    gPrev = g;
-    GPrev = G;
-    qPrev = q;
-  };
-  if (lamm_solve::CrankNicolsonRows(n, rows, OldFree, target, gam, tmpvec1) != 0) {
+  const double* x = OldFree;
+  // The rows are formed in a pass without a dependent chain (the interior two at a time), then
+  // factorised and solved; phisub holds the pair products of the factorisation.
+  const lamm_solve::LocalStepWork w{Esub, Ediag, Eup, tmpvec1, gam, phisub};
+  using Pair = lamm_solve::Pair;
+  const MDSums<double> none{0, 0, 0};
+  MDSums<double> e = none;
+  // Rows 1 and 2 (the left rows of the end nodes' elements from the end of the step).
+  for (int k = 1; k <= 2; ++k) {
+    const MDSums<double> f = MDElementSums<double>(k);
+    MDStepRow(k, n, half, invF, invZ, e, f, end[k - 1], x, w);
+    e = f;
+  }
+  int k = 3;
+  for (; k + 1 <= n - 2; k += 2) {
+    const MDSums<Pair> f = MDElementSums<Pair>(k);  // elements k, k + 1
+    const MDSums<Pair> below{Pair{e.g, f.g[0]}, Pair{e.G, f.G[0]}, Pair{e.q, f.q[0]}};
+    MDStepRow(k, n, half, invF, invZ, below, f, nullptr, x, w);
+    e = {f.g[1], f.G[1], f.q[1]};
+  }
+  for (; k <= n - 2; ++k) {
+    const MDSums<double> f = MDElementSums<double>(k);
+    MDStepRow(k, n, half, invF, invZ, e, f, nullptr, x, w);
+    e = f;
+  }
+  // Rows N − 1 and N.
+  for (; k <= n; ++k) {
+    const MDSums<double> f = k < n ? MDElementSums<double>(k) : none;
+    MDStepRow(k, n, half, invF, invZ, e, f, end[k - n + 3], x, w);
+    e = f;
+  }
+  if (lamm_solve::SolveFormedRows(n, w, target) != 0) {
     TriDiagError = 1;
     std::memcpy(target + 1, OldFree + 1, sizeof(double) * size_t(n));
   }

@@ -9,8 +9,8 @@
 // - A step lands on a scan or on the end of the ramp by the clamp's own flag (the clock is set
 //   to that time), not by exact floating-point equality of the sum.
 // - A negative step (a scan time already behind the clock) counts as a step of length 0.
-// - The predictor's coefficients and transport matrix depend only on the old profile: a
-//   rejected trial solves again with the Phi kept from the first trial.
+// - The predictor's coefficients depend only on the old profile: a rejected trial solves again
+//   with the coefficients kept from the first trial.
 // - After a stop at equilibrium the remaining scans take the settled profile (they were left
 //   at zero and fitted as such); each scan is checked for soundness (amount, sign) and a
 //   failure is a discretisation error.
@@ -31,8 +31,8 @@
 #include "globalsolver/run_output.h"
 #include "globalsolver/state.h"
 #include "globalsolver/step_rules.h"
+#include "lamm/local_step.h"
 #include "lamm/local_transport.h"
-#include "lamm/step_solve.h"
 #include "model/state.h"
 
 namespace {
@@ -44,7 +44,7 @@ constexpr int kQuietSteps = 10;              // more quiet steps in a row end th
 constexpr double kHalvingAbove = 1;          // s: the bottom check halves only longer steps
 
 StepLanding landing;     // where the current step ends when a clamp cut it
-// The predictor's srad, drad and Phi stand for the current OldFree and rotor speed.
+// srad and drad hold the predictor's coefficients at the current OldFree.
 bool predictorValid = false;
 
 bool Ramping() { return bRampOmega && bAccelerating; }
@@ -61,43 +61,16 @@ LocalElementBands SedimentationBands() {
   return {atwosubim, atwosub, atwodiagim, atwodiag, atwodiagip, atwoup, atwoupip};
 }
 
-// One Crank-Nicolson step of length `step` from OldFree into target, row j of Phi from
-// phi(j, sub, diag, up): both matrices formed, factorised and eliminated in one forward pass
-// (gam and tmpvec1 its work vectors); the old profile on a zero pivot.
-template <class PhiRow>
-void SolveStep(double step, double* target, PhiRow&& phi) {
-  if (lamm_solve::CrankNicolsonStep(nGridSize, 0.5 * step, {bsub, bdiag, bup}, phi, OldFree,
-                                    target, gam, tmpvec1) != 0)
+// One Crank-Nicolson step of length `step` from OldFree into target with Phi from the current
+// srad and drad (its rows formed within the solve, into the implicit bands and tmpvec1); the
+// old profile on a zero pivot.
+void SolveStep(double step, double* target) {
+  if (lamm_solve::LocalCrankNicolsonStep(nGridSize, 0.5 * step, {bsub, bdiag, bup}, srad, drad,
+                                         DiffusionBands(), SedimentationBands(), {}, OldFree,
+                                         target,
+                                         {Ediagminus1, vol, Ediagadd1, tmpvec1, gam, Esub}) != 0)
     TriDiagError = 1;
   if (TriDiagError) CopyProfile(OldFree, target);
-}
-
-// The same with the Phi held.
-void SolveWithHeldPhi(double step, double* target) {
-  SolveStep(step, target, [](int j, double& ps, double& pd, double& pu) {
-    ps = phisub[j];
-    pd = phidiag[j];
-    pu = phiup[j];
-  });
-}
-
-// The same with Phi from the current srad and drad, assembled row by row within the solve;
-// `keep` stores it for a repeated predictor.
-void SolveWithNewPhi(double step, double* target, bool keep) {
-  LocalTransportRows rows(nGridSize, srad, drad, DiffusionBands(), SedimentationBands());
-  if (!keep) {
-    SolveStep(step, target, [&rows](int j, double& ps, double& pd, double& pu) {
-      rows.Row(j, ps, pd, pu);
-    });
-    return;
-  }
-  double *sub = phisub, *diag = phidiag, *up = phiup;
-  SolveStep(step, target, [&](int j, double& ps, double& pd, double& pu) {
-    rows.Row(j, ps, pd, pu);
-    sub[j] = ps;
-    diag[j] = pd;
-    up[j] = pu;
-  });
 }
 
 void BookKeeping() {
@@ -135,22 +108,17 @@ void MDOneStepTest(double step) {
   if (Ramping()) {
     SimOmega = AvgAccelOmega(ElapsedTime, step);
     MDCalculateBandA1A2();
-    predictorValid = false;
   }
   MDCalculateE(step);
-  if (predictorValid) {
-    SolveWithHeldPhi(step, TestFree);
-    return;
-  }
-  MoDiPredictorCoefficients();
-  SolveWithNewPhi(step, TestFree, true);
+  if (!predictorValid) MoDiPredictorCoefficients();
   predictorValid = true;
+  SolveStep(step, TestFree);
 }
 
 void MDOneStepCorrect() {
   MoDiCorrectorCoefficients();
   MDCalculateE(PredictorDt);
-  SolveWithNewPhi(PredictorDt, Free, false);
+  SolveStep(PredictorDt, Free);
   predictorValid = false;
 }
 

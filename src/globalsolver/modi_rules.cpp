@@ -11,6 +11,7 @@
 #include "dialogs/state.h"
 #include "evaluation/state.h"
 #include "globalsolver/state.h"
+#include "lamm/local_step.h"
 #include "lamm/self_association_rules.h"
 #include "model/state.h"
 
@@ -145,24 +146,60 @@ void FillCoefficients(bool corrector, bool factors, Ideal&& ideal) {
 
 // The monomer-dimer rule without the self-association factors, two nodes at a time (their
 // square roots and divisions go in pairs; the same values as node by node).
-void FillMonomerDimerPairs(bool corrector, double K, double sMo, double sDi, double DMo,
-                           double DDi) {
+template <bool corrector>
+void FillMonomerDimerPairs(double K, double sMo, double sDi, double DMo, double DDi) {
+  using lamm_solve::LoadAs;
+  using lamm_solve::Pair;
+  using lamm_solve::StoreAs;
   const int N = nGridSize;
   const double* c = corrector ? TestFree : OldFree;
   double* s = srad;
   double* d = drad;
-  const auto put = [&](int k, const selfassoc::Averages& v) {
-    s[k] = corrector ? 0.5 * (s[k] + v.s) : v.s;
-    d[k] = corrector ? 0.5 * (d[k] + v.D) : v.D;
-  };
   int k = 1;
   for (; k < N; k += 2) {
     const selfassoc::AveragePair v =
         selfassoc::MonomerDimerAveragePair(K, c[k], c[k + 1], sMo, sDi, DMo, DDi);
-    put(k, v.a);
-    put(k + 1, v.b);
+    Pair sv{v.a.s, v.b.s}, dv{v.a.D, v.b.D};
+    if constexpr (corrector) {
+      sv = 0.5 * (LoadAs<Pair>(s + k) + sv);
+      dv = 0.5 * (LoadAs<Pair>(d + k) + dv);
+    }
+    StoreAs(s + k, sv);
+    StoreAs(d + k, dv);
   }
-  if (k == N) put(k, selfassoc::MonomerDimerAverages(K, c[k], sMo, sDi, DMo, DDi));
+  if (k == N) {
+    const selfassoc::Averages v = selfassoc::MonomerDimerAverages(K, c[k], sMo, sDi, DMo, DDi);
+    s[k] = corrector ? 0.5 * (s[k] + v.s) : v.s;
+    d[k] = corrector ? 0.5 * (d[k] + v.D) : v.D;
+  }
+}
+
+// The non-ideal rule s0/(1 + ks c), D0 (1 + kd c), two nodes at a time (the same values as
+// node by node).
+void FillNonIdealPairs(bool corrector, double s0, double D0, double ks, double kd) {
+  using lamm_solve::LoadAs;
+  using lamm_solve::Pair;
+  using lamm_solve::StoreAs;
+  const int N = nGridSize;
+  const double* c = corrector ? TestFree : OldFree;
+  double* s = srad;
+  double* d = drad;
+  int k = 1;
+  for (; k < N; k += 2) {
+    const Pair x = LoadAs<Pair>(c + k);
+    Pair sv = s0 / (1 + ks * x), dv = D0 * (1 + kd * x);
+    if (corrector) {
+      sv = 0.5 * (LoadAs<Pair>(s + k) + sv);
+      dv = 0.5 * (LoadAs<Pair>(d + k) + dv);
+    }
+    StoreAs(s + k, sv);
+    StoreAs(d + k, dv);
+  }
+  if (k == N) {
+    const double sv = s0 / (1 + ks * c[k]), dv = D0 * (1 + kd * c[k]);
+    s[k] = corrector ? 0.5 * (s[k] + sv) : sv;
+    d[k] = corrector ? 0.5 * (d[k] + dv) : dv;
+  }
 }
 
 void FamilyCoefficients(bool corrector) {
@@ -172,7 +209,10 @@ void FamilyCoefficients(bool corrector) {
     case MoDiFamily::MonoDimer: {
       const double K = KaMoDi, sMo = SimSedCoeffMo, sDi = SimSedCoeffDi;
       const double DMo = SimDiffcoeffMo, DDi = SimDiffcoeffDi;
-      if (!factors) return FillMonomerDimerPairs(corrector, K, sMo, sDi, DMo, DDi);
+      if (!factors) {
+        if (corrector) return FillMonomerDimerPairs<true>(K, sMo, sDi, DMo, DDi);
+        return FillMonomerDimerPairs<false>(K, sMo, sDi, DMo, DDi);
+      }
       FillCoefficients(corrector, factors, [=](double c) {
         const selfassoc::Averages a = selfassoc::MonomerDimerAverages(K, c, sMo, sDi, DMo, DDi);
         return Coefficients{a.s, a.D};
@@ -180,11 +220,7 @@ void FamilyCoefficients(bool corrector) {
       return;
     }
     case MoDiFamily::NonIdeal: {
-      const double s0 = SimSedCoeffMo, D0 = SimDiffcoeffMo, ks = kcs, kd = kcd;
-      FillCoefficients(corrector, false, [=](double c) {
-        return Coefficients{s0 / (1 + ks * c), D0 * (1 + kd * c)};
-      });
-      return;
+      return FillNonIdealPairs(corrector, SimSedCoeffMo, SimDiffcoeffMo, kcs, kcd);
     }
     case MoDiFamily::MonoTrimer: {
       const double K = KaMoDi, sMo = SimSedCoeffMo, sDi = SimSedCoeffDi;

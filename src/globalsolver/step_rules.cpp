@@ -6,6 +6,7 @@
 #include "dialogs/state.h"
 #include "evaluation/state.h"
 #include "globalsolver/state.h"
+#include "lamm/local_step.h"
 #include "lamm/step_control.h"
 
 namespace {
@@ -65,12 +66,33 @@ double UntestedStepResult(bool onScan, double step) {
 }
 
 double LargestRelativeChange(const double* T, const double* O, int N) {
-  double top = T[1];
-  for (int k = 2; k <= N; ++k) top = std::max(top, T[k]);
+  // One pass finds the largest T over 1..N and the smallest over 1..N − 1 (which decides the
+  // negative case whatever the node), four lanes at a time.
+  using lamm_solve::LoadAs;
+  using lamm_solve::Pair;
+  double top = T[1], low = T[1];
+  int k = 1;
+  if (N - 1 >= 4) {
+    Pair top0 = LoadAs<Pair>(T + 1), top1 = LoadAs<Pair>(T + 3), low0 = top0, low1 = top1;
+    for (k = 5; k + 3 <= N - 1; k += 4) {
+      const Pair v0 = LoadAs<Pair>(T + k), v1 = LoadAs<Pair>(T + k + 2);
+      top0 = top0 < v0 ? v0 : top0;
+      top1 = top1 < v1 ? v1 : top1;
+      low0 = v0 < low0 ? v0 : low0;
+      low1 = v1 < low1 ? v1 : low1;
+    }
+    top = std::max(std::max(top0[0], top0[1]), std::max(top1[0], top1[1]));
+    low = std::min(std::min(low0[0], low0[1]), std::min(low1[0], low1[1]));
+  }
+  for (; k <= N - 1; ++k) {
+    top = std::max(top, T[k]);
+    low = std::min(low, T[k]);
+  }
+  top = std::max(top, T[N]);
+  if (N >= 2 && low < kNegativeTrialValue) return -1;
   const double t = kSignificantLevel * top;
   double R = T[N] > t && O[N] >= t ? std::fabs(T[N] - O[N]) / O[N] : 0;
-  for (int k = N - 1; k >= 1; --k) {
-    if (T[k] < kNegativeTrialValue) return -1;
+  for (k = N - 1; k >= 1; --k) {
     const double d = T[k] - O[k];
     double base;
     if (O[k] > t) base = O[k];

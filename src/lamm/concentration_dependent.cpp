@@ -25,6 +25,7 @@
 #endif
 
 #include "lamm/lamm_ideal.h"
+#include "lamm/local_step.h"
 #include "lamm/local_transport.h"
 #include "lamm/relative_change.h"
 #include "lamm/self_association_rules.h"
@@ -105,15 +106,9 @@ void CLammIdeal::CLGetTablesandD(double c) {
 }
 
 namespace {
-// Two doubles as one value (two-wide vector arithmetic where the processor has it; the
-// compiler splits it elsewhere); an element-wise expression rounds as on each double alone.
-using MDPair = double __attribute__((vector_size(16)));
-template <class T> T MDLoad(const double* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <class T> void MDStore(double* p, const T& v) { std::memcpy(p, &v, sizeof v); }
+using lamm_solve::Pair;
+template <class T> T MDLoad(const double* p) { return lamm_solve::LoadAs<T>(p); }
+template <class T> void MDStore(double* p, const T& v) { lamm_solve::StoreAs(p, v); }
 
 // One non-ideal species at node i (nodes i, i + 1 for a pair): s0 (1 - ks c) and D0 (1 + kd c),
 // or for the corrector (mean) their mean with the values held.
@@ -192,7 +187,7 @@ bool MDWithNodeRule(CLammIdeal& L, bool corrector, Run&& run) {
     const auto rule = [=](auto mean) {
       const double* c = mean ? ct : co;
       run([=](int i) {
-        if (i < N) MDNonidealNodes<MDPair>(i, c, s0, D0, ks, kd, mean, sr, dr);
+        if (i < N) MDNonidealNodes<Pair>(i, c, s0, D0, ks, kd, mean, sr, dr);
         else MDNonidealNodes<double>(i, c, s0, D0, ks, kd, mean, sr, dr);
       }, 2);
     };
@@ -220,17 +215,16 @@ LocalElementBands MDSedimentationBands(const CLammIdeal& L) {
           L.CLatwodiagip, L.CLatwoup, L.CLatwoupip};
 }
 
-// The back-diffusion shut-off: outflow at the bottom where the species sediments there (row
-// N's sub-diagonal and diagonal entries of Phi).
-void MDOutflow(const CLammIdeal& L, double& sub, double& diag) {
+// The back-diffusion shut-off: outflow at the bottom where the species sediments there (terms
+// added to row N's sub-diagonal and diagonal entries of Phi).
+lamm_solve::BottomTerms MDOutflow(const CLammIdeal& L) {
   const int N = L.CLnGridSize;
   const double s = L.CLsrad[N], D = L.CLdrad[N];
-  if (!L.CLbShutOffBackDiffusion || !(s > 0)) return;
+  if (!L.CLbShutOffBackDiffusion || !(s > 0)) return {};
   const double omega = L.CLOmega * kRpmToRadPerSec;
   const double w = omega * omega * kSvedberg;
   const double rN = L.CLGrid[N], delta = L.CLGrid[N] - L.CLGrid[N - 1];
-  sub += D * rN / delta;
-  diag -= D * rN / delta + w * s * rN * rN;
+  return {D * rN / delta, -(D * rN / delta + w * s * rN * rN)};
 }
 
 // One Crank-Nicolson step of length dt from source into target, with row j of Phi from
@@ -257,119 +251,20 @@ void MDSolveInto(CLammIdeal& L, double dt, const double* source, double* target)
   });
 }
 
-// The three sums of the element of nodes k, k + 1 (of elements k and k + 1 for a pair), as
-// LocalTransportRows forms them.
-template <class T> struct MDElement {
-  T g, G, q;
-};
-template <class T>
-MDElement<T> MDElementAt(int k, const double* s, const double* D, const LocalElementBands& a1,
-                         const LocalElementBands& a2) {
-  const T sk = MDLoad<T>(s + k), sk1 = MDLoad<T>(s + k + 1);
-  return {sk * MDLoad<T>(a2.subim + k + 1) + sk1 * MDLoad<T>(a2.sub + k + 1),
-          sk * MDLoad<T>(a2.diagim + k + 1) - sk1 * MDLoad<T>(a2.upip + k),
-          MDLoad<T>(D + k) * MDLoad<T>(a1.up + k) + MDLoad<T>(D + k + 1) * MDLoad<T>(a1.upip + k)};
-}
-
-// Row j (rows j, j + 1 for a pair) of B - h Phi into a, b, c and of (B + h Phi) x into y, with
-// Phi's row from the elements below (e) and above (f) it, as LocalTransportRows and
-// CrankNicolsonStep form them.
-template <class T>
-void MDInnerRow(int j, double h, const MDElement<T>& e, const MDElement<T>& f,
-                const lamm_solve::Bands& B, const double* x, double* a, double* b, double* c,
-                double* y) {
-  const T hs = h * (e.g - e.q), hd = h * ((e.G - f.g) + (e.q + f.q)), hu = h * (-f.G - f.q);
-  const T bs = MDLoad<T>(B.sub + j), bd = MDLoad<T>(B.diag + j), bu = MDLoad<T>(B.up + j);
-  MDStore(a + j, bs - hs);
-  MDStore(b + j, bd - hd);
-  MDStore(c + j, bu - hu);
-  MDStore(y + j, (bs + hs) * MDLoad<T>(x + j - 1) + (bd + hd) * MDLoad<T>(x + j) +
-                     (bu + hu) * MDLoad<T>(x + j + 1));
-}
-
 // One Crank-Nicolson step of length dt from source into target with Phi from the node
-// coefficients CLsrad, CLdrad (and the outflow at the bottom), the same values as CrankNicolsonStep
-// with LocalTransportRows: a pass without a dependent chain forms every row of both matrices
-// (two rows at a time), then one pass factorises and eliminates (the pivots from leading minors),
-// then the paired back substitution. The rows go to the E vectors (a, b, c) and CLtmpvec1 (y).
-// N >= 2 (as the work storage has it). A zero pivot sets CLTriDiagError and leaves target at the
-// source values.
+// coefficients CLsrad, CLdrad (and the outflow at the bottom); the rows go to the E vectors and
+// CLtmpvec1. A zero pivot sets CLTriDiagError and leaves target at the source values.
 void MDLocalStep(CLammIdeal& L, double dt, const double* source, double* target) {
   const int N = L.CLnGridSize;
-  const double* sr = L.CLsrad;
-  const double* dr = L.CLdrad;
-  const LocalElementBands a1 = MDDiffusionBands(L), a2 = MDSedimentationBands(L);
   L.MDCalculateE(dt);
-  const double h = 0.5 * dt;
-  const lamm_solve::Bands B{L.CLbsub, L.CLbdiag, L.CLbup};
-  const double* x = source;
-  double *a = L.CLEsub, *b = L.CLEdiag, *c = L.CLEup, *y = L.CLtmpvec1;
-  // Row 1 (no element below it).
-  MDElement<double> e = MDElementAt<double>(1, sr, dr, a1, a2);
-  {
-    const double hd = h * ((0 - e.g) + (0 + e.q)), hu = h * (-e.G - e.q);
-    b[1] = B.diag[1] - hd;
-    c[1] = B.up[1] - hu;
-    y[1] = (B.diag[1] + hd) * x[1] + (B.up[1] + hu) * x[2];
-  }
-  // Rows 2 .. N - 1, two at a time; e is the element below the next row.
-  int j = 2;
-  for (; j + 1 <= N - 1; j += 2) {
-    const MDElement<MDPair> f = MDElementAt<MDPair>(j, sr, dr, a1, a2);  // elements j, j + 1
-    const MDElement<MDPair> below{MDPair{e.g, f.g[0]}, MDPair{e.G, f.G[0]}, MDPair{e.q, f.q[0]}};
-    MDInnerRow(j, h, below, f, B, x, a, b, c, y);
-    e = {f.g[1], f.G[1], f.q[1]};
-  }
-  for (; j <= N - 1; ++j) {
-    const MDElement<double> f = MDElementAt<double>(j, sr, dr, a1, a2);
-    MDInnerRow(j, h, e, f, B, x, a, b, c, y);
-    e = f;
-  }
-  // Row N (no element above it), with the outflow.
-  {
-    double ps = e.g - e.q, pd = (e.G - 0) + (e.q + 0);
-    MDOutflow(L, ps, pd);
-    const double hs = h * ps, hd = h * pd;
-    a[N] = B.sub[N] - hs;
-    b[N] = B.diag[N] - hd;
-    c[N] = 0;
-    y[N] = (B.sub[N] + hs) * x[N - 1] + (B.diag[N] + hd) * x[N];
-  }
-  // Factorisation and elimination: the steps of CrankNicolsonStep on the rows formed.
-  double* u = target;
-  double* gam = L.CLgam;
-  double* gp = L.CLgampair;
-  int code = 0;
-  if (b[1] == 0) code = 1;
-  if (code == 0) {
-    double ib = 1 / b[1];
-    double p = y[1] * ib;
-    u[1] = p;
-    lamm_solve::LeadingMinors minors(b[1]);
-    double cPrev = c[1], ibPrev = ib, gPrev = 0;
-    // Row k; the pair product of gam from row 3 on.
-    const auto advance = [&](int k, auto pairs) {
-      if (minors.Advance(a[k], b[k], cPrev, ib) == 0) return false;
-      const double g = cPrev * ibPrev;
-      gam[k] = g;
-      if constexpr (decltype(pairs)::value) gp[k - 2] = gPrev * g;
-      p = y[k] * ib - (a[k] * ib) * p;
-      u[k] = p;
-      cPrev = c[k];
-      ibPrev = ib;
-      gPrev = g;
-      return true;
-    };
-    if (!advance(2, std::false_type{})) code = 2;
-    for (int k = 3; k <= N && code == 0; ++k)
-      if (!advance(k, std::true_type{})) code = 2;
-  }
+  const int code = lamm_solve::LocalCrankNicolsonStep(
+      N, 0.5 * dt, {L.CLbsub, L.CLbdiag, L.CLbup}, L.CLsrad, L.CLdrad, MDDiffusionBands(L),
+      MDSedimentationBands(L), MDOutflow(L), source, target,
+      {L.CLEsub, L.CLEdiag, L.CLEup, L.CLtmpvec1, L.CLgam, L.CLgampair});
   if (code != 0) {
     L.CLTriDiagError = 1;
     std::memcpy(target + 1, source + 1, sizeof(double) * size_t(N));
-    return;
   }
-  lamm_solve::BackSubstitute(1, N, gam, gp, u);
 }
 
 // A step with Phi from the node coefficients: new ones of the rule (predictor or corrector;
@@ -418,7 +313,9 @@ void CLammIdeal::CLMDCalculatePhi() {
   const int N = CLnGridSize;
   AssembleLocalTransport(N, CLsrad, CLdrad, MDDiffusionBands(*this), MDSedimentationBands(*this),
                          CLphisub, CLphidiag, CLphiup);
-  MDOutflow(*this, CLphisub[N], CLphidiag[N]);
+  const lamm_solve::BottomTerms out = MDOutflow(*this);
+  CLphisub[N] += out.sub;
+  CLphidiag[N] += out.diag;
 }
 
 // The E matrices B -/+ (dt/2) Phi of a step are formed row by row in its solve; this keeps the

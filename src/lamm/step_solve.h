@@ -37,19 +37,33 @@ class LeadingMinors {
   // Row j (a_j, b_j, c_(j-1)): returns P_j (0 for a zero pivot) and sets inversePivot to
   // 1 / beta_j.
   double Advance(double a, double b, double cPrev, double& inversePivot) {
-    const double P = b * P1_ - (a * cPrev) * P0_;
-    inversePivot = P1_ / P;
-    P0_ = P1_;
-    P1_ = P;
-    if (!(std::fabs(P) <= kHigh && std::fabs(P) >= kLow)) {
-      const double f = std::fabs(P) > kHigh ? 1 / kScale : kScale;
-      P0_ *= f;
-      P1_ *= f;
-    }
+    double P;
+    Step(a, b, cPrev, inversePivot, P);
     return P;
+  }
+  // The same; false for a zero pivot (tested only where P leaves the range, the rare branch).
+  bool AdvanceNonzero(double a, double b, double cPrev, double& inversePivot) {
+    double P;
+    return Step(a, b, cPrev, inversePivot, P);
   }
 
  private:
+  bool Step(double a, double b, double cPrev, double& inversePivot, double& P) {
+    P = b * P1_ - (a * cPrev) * P0_;
+    inversePivot = P1_ / P;
+    return Shift(P);
+  }
+  // P becomes the last minor (both rescaled when it leaves the range); false when it is 0.
+  bool Shift(double P) {
+    P0_ = P1_;
+    P1_ = P;
+    if (__builtin_expect(std::fabs(P) <= kHigh && std::fabs(P) >= kLow, 1)) return true;
+    const double f = std::fabs(P) > kHigh ? 1 / kScale : kScale;
+    P0_ *= f;
+    P1_ *= f;
+    return P != 0;
+  }
+
   static constexpr double kScale = 0x1p400, kHigh = 0x1p400, kLow = 0x1p-400;
   double P0_ = 1, P1_;  // P_(j-2), P_(j-1)
 };
@@ -99,7 +113,7 @@ int CrankNicolsonRows(int n, Rows&& rows, const double* x, double* u, double* ga
     double y = r.rs * x[j - 1] + r.rd * x[j];
     if (!last) y += r.ru * x[j + 1];
     const double a = r.ls;
-    if (minors.Advance(a, r.ld, cPrev, ib) == 0) return 2;
+    if (!minors.AdvanceNonzero(a, r.ld, cPrev, ib)) return 2;
     const double g = cPrev * ibPrev;
     gam[j] = g;
     if (j >= 3) gp[j - 2] = gPrev * g;

@@ -4,9 +4,11 @@
 // conservation of the amount; its step control; the solver object's twin on the same problem.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "globalsolver/modi_evolution.h"
 #include "globalsolver/run_output.h"
 #include "globalsolver/state.h"
+#include "globalsolver/step_rules.h"
 #include "globalsolver/work_storage.h"
 #include "lamm/lamm_ideal.h"
 #include "lamm/solution_check.h"
@@ -242,6 +245,55 @@ TEST_F(MoDiStepTest, NegativeValuesHalveTheControlsAndEndTheRun) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].first, "change grid size and readjust max dc/c");
   EXPECT_EQ(boxes[0].second, "DISCRETIZATION ERROR");
+}
+
+// The largest relative change written out node by node as the rule reads: threshold 1e-4 of the
+// largest T; node N first; then N − 1 down to 1, where a value below −1e-8 ends the test (−1),
+// a node above the threshold counts against itself and a rise from below it against a
+// neighbour above it.
+double RelativeChangeByTheRule(const std::vector<double>& T, const std::vector<double>& O) {
+  const int N = int(T.size()) - 1;
+  double top = T[1];
+  for (int k = 2; k <= N; ++k) top = std::max(top, T[k]);
+  const double t = 1e-4 * top;
+  double R = 0;
+  if (T[size_t(N)] > t && O[size_t(N)] >= t)
+    R = std::fabs(T[size_t(N)] - O[size_t(N)]) / O[size_t(N)];
+  for (int k = N - 1; k >= 1; --k) {
+    const size_t i = size_t(k);
+    if (T[i] < -1e-8) return -1;
+    const double d = T[i] - O[i];
+    if (O[i] > t) R = std::max(R, std::fabs(d) / O[i]);
+    else if (d > t && O[i + 1] > t) R = std::max(R, std::fabs(d) / O[i + 1]);
+    else if (d > t && k >= 2 && O[i - 1] > t) R = std::max(R, std::fabs(d) / O[i - 1]);
+  }
+  return R;
+}
+
+TEST(LargestRelativeChange, FollowsTheRuleAtEveryNodeAndSize) {
+  // Profiles with a depleted region (values below the threshold, rises from it), the largest
+  // change and the largest value anywhere, and negative values at the first, the last but
+  // one and the last node (the last does not count), over sizes with and without a remainder
+  // of the four-node pass.
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int N : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 17, 64, 101}) {
+    for (int trial = 0; trial < 40; ++trial) {
+      std::vector<double> O(size_t(N) + 1), T(size_t(N) + 1);
+      for (int k = 1; k <= N; ++k) {
+        const double level = u(gen) < 0.3 ? 1e-7 * u(gen) : u(gen);
+        O[size_t(k)] = level;
+        T[size_t(k)] = level * (1 + 0.4 * (u(gen) - 0.5)) + (u(gen) < 0.1 ? 0.01 * u(gen) : 0);
+      }
+      const int negative = trial % 5;  // none, node 1, node N − 1, node N, a random node
+      const int at = negative == 1 ? 1 : negative == 2 ? N - 1 : negative == 3 ? N
+                     : negative == 4 ? 1 + int(u(gen) * N) : 0;
+      if (at >= 1 && at <= N) T[size_t(at)] = -2e-8;
+      const double want = RelativeChangeByTheRule(T, O);
+      EXPECT_DOUBLE_EQ(LargestRelativeChange(T.data(), O.data(), N), want)
+          << "N " << N << " trial " << trial << " negative at " << at;
+    }
+  }
 }
 
 TEST_F(MoDiStepTest, TheRampLimitsStepsAndOneEndsAtItsEnd) {
