@@ -47,6 +47,7 @@
 #include "platform/services.h"
 #include "platform/app_window.h"
 #include "experiment/experiment.h"
+#include "kinetics/state.h"
 
 namespace evaluation {
 namespace {
@@ -267,8 +268,13 @@ bool SelfAssociationVelocity(CExperiment& x, platform::AppWindow* window) {
         ask(x.XPExtivecSpecies[3], "Oligmomer 2 Extinction");
       }
     }
-    return SolverNotAvailable(bNewSedReactSimulation ? "CSedKinetix" : "SedReactEvolution",
-                              window);
+    if (!bNewSedReactSimulation || !SedReactVelocityRun)
+      return SolverNotAvailable(bNewSedReactSimulation ? "CSedKinetix" : "SedReactEvolution",
+                                window);
+    if (SedReactVelocityRun(x, window) != 0) return false;
+    if (IncompetentFractA > 0 && !BKBINTERRUPT) IncompetentRun(x, window);
+    NonParticipatingRun(x, window);
+    return true;
   }
 
   if (bIASingleSpec) {

@@ -51,3 +51,10 @@ void CLammIdeal::CLLogConvoluteScan(int n, float width, const float* radii, floa
   ConvolveInTransmission(n, double(width), radii, absorbances, scratch.data());
   for (int i = 1; i <= n; ++i) absorbances[i] = scratch[size_t(i)];
 }
+
+void LogConvoluteScan(int n, double width, const double* radii, double* absorbances) {
+  if (!radii || !absorbances || n < 1) return;
+  std::vector<double> scratch(size_t(n) + 1);
+  ConvolveInTransmission(n, width, radii, absorbances, scratch.data());
+  for (int i = 1; i <= n; ++i) absorbances[i] = scratch[size_t(i)];
+}
