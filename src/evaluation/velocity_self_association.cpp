@@ -6,8 +6,9 @@
 //
 // The instantaneous self-association and the non-ideal species run the global-state Claverie
 // evolution (MoDiEvolution) or, on the moving grid, the moving-hat evolution (MHMoDiEvolution)
-// on the program-wide work storage. The reacting-system solver is not built yet: the paths that
-// need it refuse with one "not available yet" box per command and stop the run or fit.
+// on the program-wide work storage. The kinetic path runs the reacting-system solver object; the
+// global-state reacting solver is not built yet: without the object that path refuses with one
+// "not available yet" box per command and stops the run or fit.
 //
 // Departures:
 // - The single associating species takes the component-A signal (pfConcentration[1], with the
