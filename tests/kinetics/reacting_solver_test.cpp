@@ -82,7 +82,10 @@ TEST_F(ReactingSolverTest, AFastFiniteRateReactionApproachesTheInstantaneousOne)
   EXPECT_GT(MaxDifference(none, b, kPoints), 1e-2);
 }
 
-TEST_F(ReactingSolverTest, ObjectsOnSeveralThreadsGiveTheSerialResultBitForBit) {
+// Several objects at once (the suite's name puts it under ThreadSanitizer).
+class ReactingObjectThreadsTest : public ReactingSolverTest {};
+
+TEST_F(ReactingObjectThreadsTest, ObjectsOnSeveralThreadsGiveTheSerialResultBitForBit) {
   ReactingCase c;
   const auto scans = CaseAScans(4);
   int code = -1;
