@@ -36,7 +36,6 @@
 #include "platform/types.h"
 
 class CLammIdeal;
-class CSedKinetix;
 namespace platform {
 class AppWindow;
 }
@@ -401,10 +400,6 @@ class CExperiment : public ExperimentIdentity,
                                      CLammIdeal* solver, platform::AppWindow* pTWindow, bool add);
   void RunCLammSimStandard(double s, double d, double conc, int compo, CLammIdeal* solver,
                            platform::AppWindow* pTWindow);
-  // The reacting-system solver loaded with the experiment's geometry, output arrays and the
-  // Lamm options, run, and its code reported (s and Mb of the smallest species).
-  void RunCKXLammSimStandard(double s, double Mb, int compo, CSedKinetix* solver,
-                             platform::AppWindow* pTWindow);
   // Clears BKBINTERRUPT, DiscretizationError and TriDiagError.
   static void ResetCLammErrors();
   // Code 2 sets DiscretizationError, code 3 TriDiagError; true for every code above 0.

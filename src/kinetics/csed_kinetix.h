@@ -10,6 +10,7 @@
 #include "kinetics/reacting_system.h"
 
 struct XLAPARAMETER;
+class CExperiment;
 class CWINPlot;
 namespace platform {
 class AppWindow;
@@ -161,3 +162,9 @@ class CSedKinetix {
   int OutputPoints(int scan) const;
   float* OutputRadii(int scan) const;
 };
+
+// The solver loaded with the experiment's geometry, output arrays and the program's Lamm
+// options, run, and its code reported (s and Mb of the smallest species, compo the component
+// whose common-grid array receives the signal).
+void RunCKXLammSimStandard(CExperiment& x, double s, double Mb, int compo, CSedKinetix* solver,
+                           platform::AppWindow* pTWindow);

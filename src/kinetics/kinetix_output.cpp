@@ -10,7 +10,7 @@
 #include "experiment/scan_file.h"
 #include "experiment/scan_writers.h"
 #include "kinetics/csed_kinetix.h"
-#include "lamm/lamm_ideal.h"
+#include "lamm/absorbance_resolution.h"
 #include "numeric/keypoll.h"
 #include "numeric/regrid.h"
 

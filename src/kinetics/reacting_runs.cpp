@@ -65,10 +65,10 @@ double SmallestBuoyantMass(const CExperiment& x) {
 
 }  // namespace
 
-void CExperiment::RunCKXLammSimStandard(double s, double Mb, int compo, CSedKinetix* solver,
-                                        platform::AppWindow* pTWindow) {
-  ResetCLammErrors();
-  const int code = LoadAndRun(*this, *solver, s, Mb, compo, pTWindow, false);
+void RunCKXLammSimStandard(CExperiment& x, double s, double Mb, int compo, CSedKinetix* solver,
+                           platform::AppWindow* pTWindow) {
+  CExperiment::ResetCLammErrors();
+  const int code = LoadAndRun(x, *solver, s, Mb, compo, pTWindow, false);
   evaluation::ReportLammRun(code, pTWindow);
 }
 
@@ -76,8 +76,8 @@ int RunReactingSystemForEvaluation(CExperiment& x, platform::AppWindow* window) 
   x.MakeSedReactSmallestSpecies();
   auto solver = std::make_unique<CSedKinetix>();
   LoadReactingSystem(x, *solver);
-  x.RunCKXLammSimStandard(x.XPSRSmallestSpecS, SmallestBuoyantMass(x), x.XPCurrentComponent,
-                          solver.get(), window);
+  RunCKXLammSimStandard(x, x.XPSRSmallestSpecS, SmallestBuoyantMass(x), x.XPCurrentComponent,
+                        solver.get(), window);
   return DiscretizationError || TriDiagError || BKBINTERRUPT.load() ? 1 : 0;
 }
 

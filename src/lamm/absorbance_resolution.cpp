@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "lamm/absorbance_resolution.h"
 #include "lamm/lamm_ideal.h"
 
 namespace {

@@ -445,7 +445,3 @@ class CLammIdeal : public LammSpecies,
   // Interpolates the initial loading of one species onto the grid (c0 the loading).
   void CLLoadInitialShape(double c0, double* target, bool allowMeasured);
 };
-
-// The radial-resolution convolution of CLammIdeal::CLLogConvoluteScan on any profile: the
-// absorbances a[1..n] at radii[1..n] are replaced by their Gaussian average in transmission.
-void LogConvoluteScan(int n, double width, const double* radii, double* absorbances);
