@@ -3,6 +3,7 @@
 // instantaneous equilibrium; amounts are conserved; its load checks, codes and messages.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "kinetics/reacting_rig.h"
@@ -190,8 +191,10 @@ TEST_F(ReactingSolverTest, NothingLoadedGivesZeroSignalEverywhere) {
 }
 
 TEST_F(ReactingSolverTest, AStopAtEquilibriumFillsTheLaterScansWithTheSettledProfile) {
-  // A short column at low speed settles long before the last scan.
+  // A short column at low speed settles long before the last scan; AB's buoyant mass (s/D) is
+  // the sum of A's and B's, so that a sedimentation equilibrium exists.
   ReactingCase c;
+  c.D[3] = 6 / (4 / 7e-7 + 3 / 8e-7);
   std::vector<lamm_test::ScanSpec> scans = {{5e5, 3000}, {2e6, 3000}, {4e6, 3000}};
   lamm_test::LammRig rig(scans, 40, 7.0f, 7.2f);
   CSedKinetix k;
@@ -199,11 +202,27 @@ TEST_F(ReactingSolverTest, AStopAtEquilibriumFillsTheLaterScansWithTheSettledPro
   LoadDefaults(k, rig, 7.0, 7.2);
   k.CKXLSetLammDiscParams(false, false, 0, 1e-6, 1, 0.1, 0.5, 100, 1e-4f, 1, 2, false, 1e-4,
                           false);
+  k.st.options.regime = Regime::Instantaneous;
   ASSERT_EQ(k.CKXRunSedimentationReact(), 0);
   EXPECT_TRUE(k.CKXbEquilibriumStopped);
   for (int j = 1; j <= 40; ++j) {
     EXPECT_GT(rig.rows()[3][j], 0.5f);
     EXPECT_NEAR(rig.rows()[3][j], rig.rows()[2][j], 1e-3);
+  }
+  // Sedimentation equilibrium: each free species follows exp(σ r²/2) with σ = ω² s / D, and
+  // K_D = A·B/AB at every radius.
+  const ReactingSystemState& st = k.st;
+  const double w2 = std::pow(3000 * 2 * M_PI / 60, 2);
+  const int points[] = {1, st.n / 4, st.n / 2, 3 * st.n / 4, st.n};
+  for (const int j : points) {
+    const double kd = st.c[1][j] * st.c[2][j] / st.c[3][j] * st.scale;
+    EXPECT_NEAR(kd, 1e-6, 1e-2 * 1e-6) << j;
+    for (int i = 1; i <= 3; ++i) {
+      const double sigma = w2 * c.s[i] * 1e-13 / c.D[i];
+      const double r1 = st.r[1], r = st.r[size_t(j)];
+      const double expected = std::exp(sigma * (r * r - r1 * r1) / 2);
+      EXPECT_NEAR(st.c[i][j] / st.c[i][1], expected, 1e-2 * expected) << i << " " << j;
+    }
   }
 }
 

@@ -69,7 +69,7 @@ TEST_F(ReactingThreadsTest, EveryWorkerCountGivesTheSerialSignalBitForBit) {
   // Plateau of the first experiment's first scan: the loading signal 1.2·(1e5·1 + 2e5·2)·1e-6,
   // lowered by radial dilution by less than a tenth.
   const CExperiment* first = ppAllExperiments[1];
-  const float plateau = first->ppAFit[1][5];
+  const float plateau = first->ppAFit[1][first->NDAT[1] / 2];
   EXPECT_GT(plateau, 0.9f * 1.2f * 0.5f);
   EXPECT_LT(plateau, 1.001f * 1.2f * 0.5f);
   for (const int workers : {2, 4, 8}) {
