@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "kinetics/reacting_reference.h"
 #include "kinetics/reacting_system.h"
 #include "support/testing.h"
 
@@ -242,3 +246,73 @@ TEST_F(ReactionKernelsTest, AZeroPivotKeepsTheFailingAndLaterSpeciesAtTheirStart
 }
 
 }  // namespace
+
+// The initial equilibrium of every model the solver object speciates with its members, against
+// nested bisection in 40-digit arithmetic (tests/fixtures/kinetics/speciation_references.txt).
+TEST_F(ReactionKernelsTest, TheInitialEquilibriumMatchesNestedBisectionForEveryMember) {
+  struct Member {
+    ReactingModel model;
+    int components;
+    std::vector<std::vector<int>> content;  // per species
+    bool self;
+  };
+  using M = ReactingModel;
+  const std::map<std::string, Member> members = {
+      {"ABC", {M::HetABC, 2, {{1, 0}, {0, 1}, {1, 1}}, false}},
+      {"ABB", {M::HetABC2Site, 2, {{1, 0}, {0, 1}, {1, 1}, {1, 2}}, false}},
+      {"ABTrimer", {M::HetABTrimer, 2, {{1, 0}, {0, 1}, {1, 1}, {1, 2}, {1, 3}}, false}},
+      {"AABC2Site",
+       {M::HetAABC2Site, 2, {{1, 0}, {0, 1}, {2, 0}, {1, 1}, {2, 1}, {2, 2}}, false}},
+      {"TernABC",
+       {M::HetABCTriple, 3, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 0, 1}, {1, 1, 1}},
+        false}},
+      {"TernABBC",
+       {M::HetABBCTriple, 3,
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 1, 0}, {1, 2, 0}, {1, 0, 1}, {1, 1, 1},
+         {1, 1, 1}, {1, 2, 1}},
+        false}},
+      {"TernABBCC",
+       {M::HetABBCCTriple, 3,
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 1, 1}, {1, 1, 1},
+         {1, 1, 1}, {1, 2, 1}, {1, 2, 1}, {1, 2, 2}},
+        false}},
+      {"AAn", {M::OneStepSelf, 1, {{1}, {0}}, true}},
+      {"Amn", {M::TwoStepSelf, 1, {{1}, {0}, {0}}, true}},
+  };
+  std::string error;
+  const auto rows = reacting_reference::LoadSpeciations(&error);
+  ASSERT_TRUE(error.empty()) << error;
+  int checked = 0;
+  for (const auto& row : rows) {
+    const auto it = members.find(row.solver);
+    if (it == members.end()) continue;
+    const Member& m = it->second;
+    SCOPED_TRACE(row.solver + " " + std::to_string(row.in[0]));
+    const int species = int(m.content.size());
+    ReactingSystemState st = Make(m.model, species, m.components);
+    for (int i = 1; i <= species; ++i)
+      for (int c = 1; c <= m.components; ++c) st.content[i][c] = m.content[size_t(i - 1)][size_t(c - 1)];
+    double largest = 0;
+    for (int c = 1; c <= m.components; ++c) {
+      st.loading[c] = row.in[size_t(c - 1)];
+      largest = std::max(largest, st.loading[c]);
+    }
+    if (m.self) {
+      st.KA[2] = row.in[1];
+      st.content[2][1] = m.model == M::OneStepSelf ? row.in[2] : row.in[3];
+      if (m.model == M::TwoStepSelf) {
+        st.KA[3] = row.in[2];
+        st.content[3][1] = row.in[4];
+      }
+    } else {
+      for (int i = m.components + 1; i <= species; ++i)
+        st.KD[i] = 1 / row.in[size_t(i - 1)];  // the constants follow the totals
+    }
+    InitialEquilibrium(st, 0.001);
+    ASSERT_EQ(row.out.size(), size_t(species));
+    for (int i = 1; i <= species; ++i)
+      EXPECT_NEAR(st.initialMolar[i], row.out[size_t(i - 1)], 1e-3 * largest) << i;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
