@@ -4,6 +4,8 @@
 // equilibrium. Both regimes record the net change of every species as its flux.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "kinetics/reacting_system.h"
 
@@ -25,10 +27,23 @@ void RelaxPoint(const ReactingSystemState& st, const SpeciesProfiles& x, const S
   auto k = [&](int i) { return st.koff[i] * dt; };
   auto X = [&](int i) { return x[i][j]; };
   auto E = [&](int i) { return e[i][j]; };
+  // The relaxation is taken linearly implicit: the rate constant k of a reaction whose target
+  // E grows with its reactants (ν of reactant c) is damped to k / (1 + k·(1 + Σ ν²·E/c)), so
+  // that a fast reaction steps onto its equilibrium instead of overshooting it; for small k·dt
+  // this is the explicit relaxation.
+  const bool implicit = st.options.implicitRates;
+  auto damp = [implicit](double kk, double target,
+                         std::initializer_list<std::pair<double, double>> rs) {
+    if (!implicit) return kk;
+    double g = 1;
+    for (const auto& [nu, conc] : rs)
+      if (conc > 0) g += nu * nu * target / conc;
+    return kk / (1 + kk * g);
+  };
   switch (st.model) {
     case ReactingModel::OneStepSelf: {
       const double n = st.stoich1;
-      double f = (E(2) - X(2)) * k(2);
+      double f = (E(2) - X(2)) * damp(k(2), E(2), {{n, X(1)}});
       if (n * f > X(1)) f = X(1) / n;
       if (f + X(2) < 0) f = -X(2);
       out[1][j] = -n * f;
@@ -37,7 +52,8 @@ void RelaxPoint(const ReactingSystemState& st, const SpeciesProfiles& x, const S
     }
     case ReactingModel::TwoStepSelf: {
       const double p = st.stoich1, q = st.seqStep2;
-      double f1 = (E(2) - X(2)) * k(2), f2 = (E(3) - X(3)) * k(3);
+      double f1 = (E(2) - X(2)) * damp(k(2), E(2), {{p, X(1)}});
+      double f2 = (E(3) - X(3)) * damp(k(3), E(3), {{q, X(2)}});
       if (p * f1 > X(1)) f1 = X(1) / p;
       if (f2 + X(3) < 0) f2 = -X(3);
       ScaleTo(X(2), f1 - q * f2, {&f1, &f2});
@@ -47,7 +63,7 @@ void RelaxPoint(const ReactingSystemState& st, const SpeciesProfiles& x, const S
       break;
     }
     case ReactingModel::ConfChange: {
-      double f = (E(2) - X(2)) * k(2);
+      double f = (E(2) - X(2)) * damp(k(2), 0, {});
       if (f > X(1)) f = X(1);
       if (f + X(2) < 0) f = -X(2);
       out[1][j] = -f;
@@ -55,7 +71,7 @@ void RelaxPoint(const ReactingSystemState& st, const SpeciesProfiles& x, const S
       break;
     }
     case ReactingModel::HetABC: {
-      double f = (E(3) - X(3)) * k(3);
+      double f = (E(3) - X(3)) * damp(k(3), E(3), {{1, X(1)}, {1, X(2)}});
       if (f > X(1)) f = X(1);
       if (f > X(2)) f = X(2);
       if (f + X(3) < 0) f = -X(3);
@@ -64,7 +80,8 @@ void RelaxPoint(const ReactingSystemState& st, const SpeciesProfiles& x, const S
       break;
     }
     case ReactingModel::HetABC2Site: {
-      double f1 = (E(3) - X(3)) * k(3), f2 = (E(4) - X(4)) * k(4);
+      double f1 = (E(3) - X(3)) * damp(k(3), E(3), {{1, X(1)}, {1, X(2)}});
+      double f2 = (E(4) - X(4)) * damp(k(4), E(4), {{1, X(3)}, {1, X(2)}});
       if (f1 > X(1)) f1 = X(1);
       if (f2 + X(4) < 0) f2 = -X(4);
       ScaleTo(X(2), -(f1 + f2), {&f1, &f2});
@@ -80,7 +97,9 @@ void RelaxPoint(const ReactingSystemState& st, const SpeciesProfiles& x, const S
         for (int i = 1; i <= 5; ++i) out[i][j] = 0;
         break;
       }
-      double f1 = (E(3) - X(3)) * k(3), f2 = (E(4) - X(4)) * k(4), f3 = (E(5) - X(5)) * k(5);
+      double f1 = (E(3) - X(3)) * damp(k(3), E(3), {{1, X(1)}, {1, X(2)}});
+      double f2 = (E(4) - X(4)) * damp(k(4), E(4), {{1, X(3)}, {1, X(2)}});
+      double f3 = (E(5) - X(5)) * damp(k(5), E(5), {{1, X(4)}, {1, X(2)}});
       if (f1 > X(1)) f1 = X(1);
       if (f2 + X(4) < 0) f2 = -X(4);
       if (f3 + X(5) < 0) f3 = -X(5);
@@ -95,9 +114,11 @@ void RelaxPoint(const ReactingSystemState& st, const SpeciesProfiles& x, const S
       break;
     }
     case ReactingModel::HetABCTriple: {
-      double f1 = (E(4) - X(4)) * k(4), f2 = (E(5) - X(5)) * k(5);
-      double f3 = (X(5) * X(2) / alphaB - X(6)) * k(6);
-      double f4 = (X(4) * X(3) / alphaC - X(6)) * st.koff[7] * dt;
+      double f1 = (E(4) - X(4)) * damp(k(4), E(4), {{1, X(1)}, {1, X(2)}});
+      double f2 = (E(5) - X(5)) * damp(k(5), E(5), {{1, X(1)}, {1, X(3)}});
+      const double t3 = X(5) * X(2) / alphaB, t4 = X(4) * X(3) / alphaC;
+      double f3 = (t3 - X(6)) * damp(k(6), t3, {{1, X(5)}, {1, X(2)}});
+      double f4 = (t4 - X(6)) * damp(st.koff[7] * dt, t4, {{1, X(4)}, {1, X(3)}});
       ScaleTo(X(1), -(f1 + f2), {&f1, &f2});
       ScaleTo(X(2), -(f1 + f3), {&f1, &f3});
       ScaleTo(X(3), -(f2 + f4), {&f2, &f4});

@@ -39,6 +39,9 @@ struct ReactingKernelOptions {
   // K_D6/(K_D4·K_D5)), so that both paths relax to the one ABC of the initial equilibrium.
   // False: the crosswise pairing (K_D5 for AC + B, K_D4 for AB + C).
   bool abcTripleConsistentPairing = true;
+  // Finite rates taken linearly implicit (a fast reaction steps onto its equilibrium); false: the
+  // explicit relaxation k = koff·dt, unstable once koff·dt·(1 + K·(A + B)) exceeds 2.
+  bool implicitRates = true;
   // Evaluate the finite rates on the mean of the start-of-step and current concentrations.
   bool reactCentered = true;
   // Closed bottom: material reaching the bottom leaves the cell (false: reflecting bottom).

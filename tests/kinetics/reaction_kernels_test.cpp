@@ -91,6 +91,7 @@ TEST_F(ReactionKernelsTest, AConformationalChangeRelaxesExponentially) {
 TEST_F(ReactionKernelsTest, ExtentsAreCappedSoThatNoSpeciesGoesNegative) {
   // A + B <-> AB with a target far above what B allows: B ends at 0.
   ReactingSystemState pair = PairState(1e3, 1e-9);
+  pair.options.implicitRates = false;  // the caps of the explicit relaxation
   for (int j = 1; j <= pair.n; ++j) pair.c[1][j] = 1, pair.c[2][j] = 0.1, pair.c[3][j] = 0;
   React(pair, 1, 1);
   EXPECT_EQ(pair.c[2][1], 0);
@@ -103,10 +104,20 @@ TEST_F(ReactionKernelsTest, ExtentsAreCappedSoThatNoSpeciesGoesNegative) {
   modi.KA[2] = 1e6;
   modi.koff[2] = 0.8 / (1e6 - 0);  // (E − 0)·koff·dt = 0.8 with E = KA·A² = 1e6
   modi.scale = 1;
+  modi.options.implicitRates = false;
   for (int j = 1; j <= modi.n; ++j) modi.c[1][j] = 1, modi.c[2][j] = 0;
   React(modi, 1, 1);
   EXPECT_EQ(modi.c[1][1], 0);
   EXPECT_DOUBLE_EQ(modi.c[2][1], 0.5);
+  // Linearly implicit, a step far longer than the reaction's time steps onto the equilibrium
+  // from either side (Newton's step on A + B <-> AB) instead of overshooting it.
+  for (const double start : {0.0, 0.5}) {
+    ReactingSystemState fast = PairState(1e3, 0.5);
+    for (int j = 1; j <= fast.n; ++j) fast.c[1][j] = fast.c[2][j] = 1 - start, fast.c[3][j] = start;
+    React(fast, 1, 30);
+    const double x1 = (2.5 - std::sqrt(2.5 * 2.5 - 4)) / 2;  // AB of totals 1, 1 and K_D 0.5
+    EXPECT_NEAR(fast.c[3][2], x1, 1e-12) << start;
+  }
 }
 
 // Free X, free Y and XY of the pair equilibrium: exact quadratic in long double.
@@ -138,7 +149,8 @@ TEST_F(ReactionKernelsTest, PairEquilibriumMatchesTheExactQuadraticInEveryRegime
     PairEquilibrium(c.X, c.Y, c.K, &fx, &fy, &xy);
     ExactPair(c.X, c.Y, c.K, &ex, &ey, &exy);
     const double scale = std::max(c.X, c.Y);
-    EXPECT_NEAR(xy, exy, 1e-3 * std::max(exy, 1e-9 * scale)) << c.X << " " << c.Y << " " << c.K;
+    // Negligible binding drops a complex of at most 1e-6 of the totals.
+    EXPECT_NEAR(xy, exy, std::max(1e-3 * exy, 1e-6 * scale)) << c.X << " " << c.Y << " " << c.K;
     EXPECT_NEAR(fx + xy, c.X, 1e-12 * scale);
     EXPECT_NEAR(fy + xy, c.Y, 1e-12 * scale);
     if (ey > 1e-9 * scale) {
