@@ -56,11 +56,11 @@ ReactingCase TableOf(const reacting_reference::Case& ref) {
   return c;
 }
 
-// Not met yet at the default settings: the largest deviations (in units of the loading signal,
-// all at r = 7.12 to 7.15 cm late in the run) are 5.5e-3 (AB koff 1e-4), 1.1e-3 (AB koff 1e-2),
-// 3.8e-3 (conformational change), 1.5e-3 (1-2-4) and 1.3e-3 (ABC triple); the monomer-dimer is
-// within. Up to r = 7.0 cm they are 1.1e-3, 1.0e-3, within, within, 1.5e-3 and 1.1e-3. Enabled
-// once the solver holds 2e-3 everywhere.
+// Not met yet at the default settings: the largest deviations (relative to the loading signal,
+// all at r = 7.12 to 7.15 cm late in the run) are 1.1e-2 (AB koff 1e-4), 2.2e-3 (AB koff 1e-2),
+// 7.6e-3 (conformational change), 3.1e-3 (1-2-4) and 2.7e-3 (ABC triple); the monomer-dimer is
+// within. Up to r = 7.0 cm only AB koff 1e-4 (2.1e-3), 1-2-4 (2.9e-3) and the triple (2.1e-3)
+// exceed 2e-3. Enabled once the solver holds 2e-3 everywhere.
 TEST_F(ReactingAgainstReferenceTest, DISABLED_EveryCaseFollowsTheReferenceScans) {
   for (const std::string& name : reacting_reference::CaseNames()) {
     SCOPED_TRACE(name);
