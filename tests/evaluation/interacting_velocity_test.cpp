@@ -102,6 +102,7 @@ TEST_F(InteractingVelocityTest, TwoSiteTableAtTheDefaultParameters) {
   EXPECT_TRUE(Messages().empty());
   ResetEvaluationCommandWarnings();
   bNewSedReactSimulation = false;
+  x->bPaintFit = false;  // as the simulated run above left it set
   x->RunSedimentation(nullptr);
   ExpectNotAvailable(*x, "SedReactEvolution");
 }
