@@ -6,7 +6,9 @@
 #include <cmath>
 #include <thread>
 
+#include "experiment/scan_file.h"
 #include "kinetics/reacting_rig.h"
+#include "numeric/nrutil.h"
 #include "support/testing.h"
 
 namespace {
@@ -223,6 +225,38 @@ TEST_F(ReactingSolverTest, AStopAtEquilibriumFillsTheLaterScansWithTheSettledPro
       const double expected = std::exp(sigma * (r * r - r1 * r1) / 2);
       EXPECT_NEAR(st.c[i][j] / st.c[i][1], expected, 1e-2 * expected) << i << " " << j;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReactingSolverTest, SpeciesProfilesAreWrittenAsScansTheReaderTakesBack) {
+  lamm_test::LammRig rig(CaseAScans(2), 50, 6.0f, 7.2f);
+  CSedKinetix k;
+  ReactingCase().Load(k);
+  LoadDefaults(k, rig);
+  ASSERT_EQ(k.CKXRunSedimentationReact(), 0);
+  testing_support::TempDir dir;
+  const std::string folder = dir.path().string() + "/";
+  k.OutputSedReactSpecies(7, folder.c_str());
+  const double w = 2 * M_PI * 50000 / 60;
+  for (int s = 0; s <= 3; ++s) {
+    const std::string name = s ? folder + "7.R" + std::to_string(s) : folder + "total7.R00";
+    XLAPARAMETER h;
+    int n = 0;
+    float *r = nullptr, *a = nullptr;
+    ASSERT_EQ(LoadXLAFile(name.c_str(), &h, &n, &r, &a, nullptr, nullptr, 0), 1) << name;
+    EXPECT_EQ(n, k.st.n);
+    EXPECT_FLOAT_EQ(h.Omega, 50000);
+    EXPECT_NEAR(h.OmegaSquareT, w * w * 600, 1e-4 * w * w * 600);  // five digits in the file
+    const int j = n / 2;
+    const double expected = s ? k.st.scale * k.st.c[s][j] : k.CKXFree[size_t(j)];
+    EXPECT_NEAR(a[j], expected, 1e-5 * std::fabs(expected) + 1e-12) << name;
+    EXPECT_NEAR(r[j], k.st.r[size_t(j)], 1e-5);
+    free_vector(r, 1, n);
+    free_vector(a, 1, n);
   }
 }
 
