@@ -6,8 +6,9 @@
 //
 // The instantaneous self-association and the non-ideal species run the global-state Claverie
 // evolution (MoDiEvolution) or, on the moving grid, the moving-hat evolution (MHMoDiEvolution)
-// on the program-wide work storage. The reacting-system solver is not built yet: the paths that
-// need it refuse with one "not available yet" box per command and stop the run or fit.
+// on the program-wide work storage. The kinetic path runs the reacting-system solver object; the
+// global-state reacting solver is not built yet: without the object that path refuses with one
+// "not available yet" box per command and stops the run or fit.
 //
 // Departures:
 // - The single associating species takes the component-A signal (pfConcentration[1], with the
@@ -47,6 +48,7 @@
 #include "platform/services.h"
 #include "platform/app_window.h"
 #include "experiment/experiment.h"
+#include "kinetics/state.h"
 
 namespace evaluation {
 namespace {
@@ -267,8 +269,13 @@ bool SelfAssociationVelocity(CExperiment& x, platform::AppWindow* window) {
         ask(x.XPExtivecSpecies[3], "Oligmomer 2 Extinction");
       }
     }
-    return SolverNotAvailable(bNewSedReactSimulation ? "CSedKinetix" : "SedReactEvolution",
-                              window);
+    if (!bNewSedReactSimulation || !SedReactVelocityRun)
+      return SolverNotAvailable(bNewSedReactSimulation ? "CSedKinetix" : "SedReactEvolution",
+                                window);
+    if (SedReactVelocityRun(x, window) != 0) return false;
+    if (IncompetentFractA > 0 && !BKBINTERRUPT) IncompetentRun(x, window);
+    NonParticipatingRun(x, window);
+    return true;
   }
 
   if (bIASingleSpec) {

@@ -9,6 +9,7 @@ VELCARO_STATE_INIT KineticsState g;
 KineticsState& TheKineticsState() { return g; }
 
 ReactingSystemRun& SVKinetixReactingSystem = g.SVKinetixReactingSystem;
+ReactingSystemRun& SedReactVelocityRun = g.SedReactVelocityRun;
 bool& bRunTwoComponentSystem = g.bRunTwoComponentSystem;
 bool& bRunThreeComponentSystem = g.bRunThreeComponentSystem;
 int& NSEDREACTSPECIES = g.NSEDREACTSPECIES;

@@ -19,10 +19,18 @@ constexpr int MAXSEDREACTCOMPONENTS = 3;
 // solver's code (0 success).
 using ReactingSystemRun = int (*)(CExperiment& x, platform::AppWindow* window);
 
+// The two runs of the reacting-system solver object (kinetics/reacting_runs.cpp): on a worker
+// thread for the threaded simulation (the species table filled first; its code), and for the
+// evaluation of one experiment on the window thread (the table filled by the caller; errors
+// reported; 0 on success).
+int RunReactingSystemInThread(CExperiment& x, platform::AppWindow* window);
+int RunReactingSystemForEvaluation(CExperiment& x, platform::AppWindow* window);
+
 struct KineticsState {
-  // The reacting-system solver of the threaded simulation; null until that solver is built
-  // (CanRunMultiThreadSVKinetix is false meanwhile).
-  ReactingSystemRun SVKinetixReactingSystem = nullptr;
+  // The reacting-system solver of the threaded simulation (CanRunMultiThreadSVKinetix is false
+  // while it is null), and that of the evaluation of one velocity experiment.
+  ReactingSystemRun SVKinetixReactingSystem = &RunReactingSystemInThread;
+  ReactingSystemRun SedReactVelocityRun = &RunReactingSystemForEvaluation;
   // Answers of the model predicates, taken on the window thread before the workers start: the
   // current model has components A and B, or A, B and C.
   bool bRunTwoComponentSystem = false;
@@ -59,6 +67,7 @@ struct KineticsState {
 KineticsState& TheKineticsState();
 
 extern ReactingSystemRun& SVKinetixReactingSystem;
+extern ReactingSystemRun& SedReactVelocityRun;
 extern bool &bRunTwoComponentSystem, &bRunThreeComponentSystem;
 extern int& NSEDREACTSPECIES;
 extern int& NSEDREACTCOMPONENTS;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "lamm/absorbance_resolution.h"
 #include "lamm/lamm_ideal.h"
 
 namespace {
@@ -49,5 +50,12 @@ void CLammIdeal::CLLogConvoluteScan(int n, float width, const float* radii, floa
   if (!radii || !absorbances || n < 1) return;
   std::vector<float> scratch(size_t(n) + 1);
   ConvolveInTransmission(n, double(width), radii, absorbances, scratch.data());
+  for (int i = 1; i <= n; ++i) absorbances[i] = scratch[size_t(i)];
+}
+
+void LogConvoluteScan(int n, double width, const double* radii, double* absorbances) {
+  if (!radii || !absorbances || n < 1) return;
+  std::vector<double> scratch(size_t(n) + 1);
+  ConvolveInTransmission(n, width, radii, absorbances, scratch.data());
   for (int i = 1; i <= n; ++i) absorbances[i] = scratch[size_t(i)];
 }

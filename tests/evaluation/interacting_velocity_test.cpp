@@ -1,8 +1,9 @@
 // Velocity experiments under the self- and hetero-association models: the reacting-species
 // tables worked out by hand from the models' definitions at the default parameters; the choice
 // between instantaneous and kinetic reaction and of the grid; the global-state evolution of the
-// instantaneous and non-ideal paths; the refusals of the solvers not built yet (one box per
-// command, no signal, no tail, the run stopped); the single associating
+// instantaneous and non-ideal paths; the reacting-system solver object on the kinetic paths and
+// the refusal of the global-state reacting solver not built yet (one box per command, no
+// signal, no tail, the run stopped); the single associating
 // species against the species model, and its incompetent and non-participating runs.
 #include <gtest/gtest.h>
 
@@ -56,6 +57,13 @@ class InteractingVelocityTest : public EvaluationTest {
     return true;
   }
 
+  // The reacting system was simulated: a signal, no box, the run goes on.
+  void ExpectRuns(const CExperiment& x) {
+    EXPECT_EQ(MessagesWithCaptions(), Boxes{});
+    EXPECT_FALSE(FitIsZero(x));
+    EXPECT_FALSE(BKBINTERRUPT);
+  }
+
   // The evaluation refused for want of `solver`: its box, no signal, no tail, the run stopped.
   void ExpectNotAvailable(const CExperiment& x, const std::string& solver) {
     EXPECT_EQ(MessagesWithCaptions(), (Boxes{{solver + ": not available yet", "ATTENTION"}}));
@@ -70,7 +78,7 @@ TEST_F(InteractingVelocityTest, TwoSiteTableAtTheDefaultParameters) {
   Select(&G::bHetABC2Site);
   CExperiment* x = Make();
   x->RunSedimentation(nullptr);
-  ExpectNotAvailable(*x, "CSedKinetix");
+  ExpectRuns(*x);
   ASSERT_TRUE(x->XPbSedReactSpecVecsAllocated);
   EXPECT_EQ(x->XPNSEDREACTSPECIES, 4);
   EXPECT_EQ(x->XPNSEDREACTCOMPONENTS, 2);
@@ -94,6 +102,7 @@ TEST_F(InteractingVelocityTest, TwoSiteTableAtTheDefaultParameters) {
   EXPECT_TRUE(Messages().empty());
   ResetEvaluationCommandWarnings();
   bNewSedReactSimulation = false;
+  x->bPaintFit = false;  // as the simulated run above left it set
   x->RunSedimentation(nullptr);
   ExpectNotAvailable(*x, "SedReactEvolution");
 }
@@ -102,7 +111,7 @@ TEST_F(InteractingVelocityTest, TripleComplexTableHasTwoDissociationRows) {
   Select(&G::bHetABCTriple);
   CExperiment* x = Make();
   x->RunSedimentation(nullptr);
-  ExpectNotAvailable(*x, "CSedKinetix");
+  ExpectRuns(*x);
   EXPECT_EQ(x->XPNSEDREACTSPECIES, 6);
   EXPECT_EQ(x->XPNSEDREACTCOMPONENTS, 3);
   EXPECT_NEAR(x->XPKDvecspecies[4], 1e-6, 1e-12);
@@ -172,8 +181,7 @@ TEST_F(InteractingVelocityTest, SelfAssociationTables) {
   // The mass balance is switched on first.
   EXPECT_EQ(Messages(), (std::vector<std::string>{
                             "switching on mass balance constraint!\n this is required for fitting "
-                            "with sedimentation velocity data",
-                            "CSedKinetix: not available yet"}));
+                            "with sedimentation velocity data"}));
   EXPECT_TRUE(bSedEqMassConservation);
   EXPECT_EQ(x->XPNSEDREACTSPECIES, 2);
   EXPECT_NEAR(x->XPKAvecspecies[2], 1e5, 1e-2);
@@ -196,7 +204,7 @@ TEST_F(InteractingVelocityTest, SelfAssociationTables) {
     MoMNassocN = 6;
     ResetEvaluationCommandWarnings();
     x->RunSedimentation(nullptr);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"CSedKinetix: not available yet"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
     EXPECT_EQ(MoMNassocM, c.m);
     EXPECT_EQ(MoMNassocN, c.n);
     EXPECT_EQ(x->XPNSEDREACTSPECIES, 3);
@@ -245,7 +253,8 @@ TEST_F(InteractingVelocityTest, PathAndGridChoice) {
     ResetEvaluationCommandWarnings();
     CExperiment* x = Make(1, c.rpm);
     x->RunSedimentation(nullptr);
-    if (c.solver == "MoDiEvolution" || c.solver == "MHMoDiEvolution") {  // runs: a signal, no box
+    if (c.solver == "MoDiEvolution" || c.solver == "MHMoDiEvolution" ||
+        c.solver == "CSedKinetix") {  // runs: a signal, no box
       EXPECT_EQ(MessagesWithCaptions(), Boxes{});
       EXPECT_FALSE(FitIsZero(*x));
     } else {

@@ -1,0 +1,140 @@
+// Output of the reacting-system solver object: the snapshot of the total signal when a scan's
+// time is reached (assembled from partial snapshots under the scan-speed model of the
+// absorbance scanner, convolved for its radial resolution), interpolated onto the scan's radii;
+// the soundness check of each written scan; the species profiles as scan files.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "experiment/scan_file.h"
+#include "experiment/scan_writers.h"
+#include "kinetics/csed_kinetix.h"
+#include "lamm/absorbance_resolution.h"
+#include "numeric/keypoll.h"
+#include "numeric/regrid.h"
+
+float* CSedKinetix::OutputRow(int scan) {
+  if (!tmpOutput.empty()) return tmpOutput[static_cast<size_t>(scan)].data();
+  return CKXppOutputArray ? CKXppOutputArray[scan] : nullptr;
+}
+
+int CSedKinetix::OutputPoints(int scan) const {
+  return bCKXWithVariableOutputGrid ? CKXpVarnout[scan] : CKXpnout;
+}
+
+float* CSedKinetix::OutputRadii(int scan) const {
+  return bCKXWithVariableOutputGrid ? CKXppVarOutputGrid[scan] : CKXpOutputGrid;
+}
+
+void CSedKinetix::WriteSnapshot(int scan) {
+  if (!CKXbAccuCopying) std::copy(CKXFree.begin(), CKXFree.end(), CKXCopyFree.begin());
+  if (CKXbCorrectAbsorbanceRadialRes)
+    LogConvoluteScan(st.n, CKXfAbsorbanceScanRadialResolution, st.r.data(), CKXCopyFree.data());
+  float* row = OutputRow(scan);
+  const int np = OutputPoints(scan);
+  if (row && np > 0)
+    O1LinearMapToNewGrid(np, OutputRadii(scan), row, st.n, st.r.data(), CKXCopyFree.data());
+}
+
+void CSedKinetix::EachIterationOutput() {
+  if (CKXElapsedTime < CKXnextcurvetime) {
+    CKXiScanTimeGridIndexAccumulated = 0;
+    CKXScanTimeAccumulated = 0;
+    CKXiScanTimeUpdatesMade = 0;
+    return;
+  }
+  if (!CKXINOWNTHREAD && WinKbHit()) {
+    CKXrunning = false;
+    CKXINTERRUPT = true;
+  }
+  const int scan = CKXpCTIMEORDER[CKXnextcurve];
+
+  const int N = static_cast<int>(CKXNumberOfScanTimeUpdates);
+  const double v = CKXfAbsorbanceScanVelocity;
+  bool complete = true;
+  if (v > 0 && CKXbCorrectAbsorbanceTimeRes && N > 2) {
+    // The scanner moves from the meniscus to the bottom while the cell keeps sedimenting: the
+    // scan is assembled from N snapshots at t0, t0 + 2Δ, t0 + 3Δ, ..., each taking the points
+    // the scanner passed since the previous one.
+    const double T = (CKXSimBottom - CKXSimMeniscus) / (v / 60), delta = T / N;
+    int& k = CKXiScanTimeUpdatesMade;
+    int& p = CKXiScanTimeGridIndexAccumulated;
+    const double e = CKXSimMeniscus + (v / 60) * (k + 1) * delta;
+    auto take = [&](bool all) {
+      while (p < st.n && (all || st.r[static_cast<size_t>(p + 1)] < e)) {
+        ++p;
+        CKXCopyFree[static_cast<size_t>(p)] = CKXFree[static_cast<size_t>(p)];
+      }
+    };
+    const bool due =
+        CKXElapsedTime >= CKXnextcurvetime + CKXScanTimeAccumulated + delta - 1e-10;
+    complete = false;
+    if (k == 0) {
+      std::fill(CKXCopyFree.begin(), CKXCopyFree.end(), 0.0);
+      p = 0;
+      take(false);
+      CKXScanTimeAccumulated = (CKXElapsedTime - CKXnextcurvetime) + delta;
+      k = 1;
+    } else if (k < N - 1) {
+      if (due) {
+        take(false);
+        CKXScanTimeAccumulated += delta;
+        ++k;
+      }
+    } else if (due) {
+      take(true);
+      CKXScanTimeAccumulated += delta;
+      ++k;
+      complete = true;
+    }
+    CKXbAccuCopying = !complete;
+    if (!complete) {
+      CKXtimeron = true;
+      CKXtimert = CKXnextcurvetime + CKXScanTimeAccumulated + delta;
+      return;
+    }
+    CKXbAccuCopying = true;  // the snapshot is assembled: write it as it stands
+  }
+  WriteSnapshot(scan);
+  CKXbAccuCopying = false;
+  if (!SoundAtScan()) {
+    st.discretizationError = true;
+    CKXrunning = false;
+    return;
+  }
+  if (CKXnextcurve < CKXNFILES) {
+    ++CKXnextcurve;
+    CKXnextcurvetime = CKXAbsOffsetTime + ScanTime(CKXnextcurve);
+    CKXtimeron = true;
+    CKXtimert = CKXnextcurvetime;
+    CKXiScanTimeGridIndexAccumulated = 0;
+    CKXScanTimeAccumulated = 0;
+    CKXiScanTimeUpdatesMade = 0;
+  } else {
+    CKXrunning = false;
+  }
+}
+
+void CSedKinetix::OutputSedReactSpecies(int nb, const char* folder) {
+  const int n = st.n;
+  if (n < 1 || !folder) return;
+  std::vector<float> radii(static_cast<size_t>(n) + 1), values(static_cast<size_t>(n) + 1),
+      noise(static_cast<size_t>(n) + 1, 0.0f);
+  for (int j = 1; j <= n; ++j) radii[size_t(j)] = static_cast<float>(st.r[size_t(j)]);
+  const double w = 2 * M_PI * CKXOmega / 60;
+  const float w2t = static_cast<float>(w * w * CKXElapsedTime);
+  const FILETIME none{};
+  auto save = [&](const std::string& name) {
+    SaveCurveInXLAFormat(name.c_str(), n, radii.data(), values.data(), noise.data(), "", false,
+                         none, none, none, 0, 'R', 0, 0.0f,
+                         static_cast<long>(std::floor(CKXOmega)),
+                         static_cast<long>(std::floor(CKXElapsedTime)), w2t, 0, 0);
+  };
+  for (int s = 1; s <= st.nSpecies; ++s) {
+    for (int j = 1; j <= n; ++j) values[size_t(j)] = static_cast<float>(st.scale * st.c[s][j]);
+    save(std::string(folder) + std::to_string(nb) + ".R" + std::to_string(s));
+  }
+  for (int j = 1; j <= n; ++j) values[size_t(j)] = static_cast<float>(CKXFree[size_t(j)]);
+  save(std::string(folder) + "total" + std::to_string(nb) + ".R00");
+}

@@ -1,0 +1,317 @@
+// Chemical equilibrium of a reacting system: the initial equilibrium of the loading totals, the
+// local equilibrium targets toward which the complexes relax, and the instantaneous local
+// equilibrium of the component totals at every grid point (the pair equilibrium in closed form,
+// the speciation solvers on the object's own context otherwise).
+#include <algorithm>
+#include <cmath>
+
+#include "kinetics/reacting_system.h"
+#include "massaction/abc.h"
+#include "massaction/dimerizing_hetero.h"
+#include "massaction/multisite.h"
+#include "massaction/self_association.h"
+#include "massaction/ternary_abc.h"
+#include "massaction/ternary_two_b_sites.h"
+#include "model/state.h"
+
+ReactingModel CurrentReactingModel() {
+  if (bHetABC) return ReactingModel::HetABC;
+  if (bHetABC2Site) return ReactingModel::HetABC2Site;
+  if (bHetAABC2Site) return ReactingModel::HetAABC2Site;
+  if (bHetABTrimer) return ReactingModel::HetABTrimer;
+  if (bHetABCTriple) return ReactingModel::HetABCTriple;
+  if (bHetABBCTriple) return ReactingModel::HetABBCTriple;
+  if (bHetABBCCTriple) return ReactingModel::HetABBCCTriple;
+  if (bConfChangeKin) return ReactingModel::ConfChange;
+  if (bHomoNAssoc || bMonoDimer || bMonoTrimer) return ReactingModel::OneStepSelf;
+  if (bMonoDimerTetramer || bMonoMmerNmer || bMonoTetraOctamer) return ReactingModel::TwoStepSelf;
+  return ReactingModel::None;
+}
+
+namespace {
+
+constexpr double kSmallConcForLog = 1e-30;
+constexpr CENTERPIECETYPE kPlain = NOCENTERPIECE;
+
+// Equilibrium species (M) of the component totals tot[1..3] (M) into out[1..nSpecies].
+void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out) {
+  MassActionContext& m = st.mass;
+  const double* K = st.KA;
+  double n[16] = {};
+  double* o = out;
+  switch (st.model) {
+    case ReactingModel::HetABC:
+      MassConservationABC(m, kPlain, &o[1], &o[2], &o[3], &n[1], &n[2], &n[3], tot[1], tot[2],
+                          K[3], 0, 0, 0, 0, 0, 0);
+      break;
+    case ReactingModel::HetABC2Site:
+      MassConservationABB(m, kPlain, &o[1], &o[2], &o[3], &o[4], &n[1], &n[2], &n[3], &n[4],
+                          tot[1], tot[2], K[3], K[4], 0, 0, 0, 0, 0, 0);
+      break;
+    case ReactingModel::HetAABC2Site:
+      // rows: A, B, AA, AB, AAB, AABB
+      MassConservationAABC2Site(m, kPlain, &o[1], &o[3], &o[2], &o[4], &o[5], &o[6], &n[1],
+                                &n[3], &n[2], &n[4], &n[5], &n[6], tot[1], tot[2], K[3], K[4],
+                                K[5], K[6], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      break;
+    case ReactingModel::HetABTrimer:
+      MassConservationABTrimer(m, kPlain, &o[1], &o[2], &o[3], &o[4], &o[5], &n[1], &n[2], &n[3],
+                               &n[4], &n[5], tot[1], tot[2], K[3], K[4], K[5], 0, 0, 0, 0, 0, 0);
+      break;
+    case ReactingModel::HetABCTriple:
+      MassConservationTernABC(m, kPlain, &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &n[1], &n[2],
+                              &n[3], &n[4], &n[5], &n[6], tot[1], tot[2], tot[3], K[4], K[5],
+                              K[6], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      break;
+    case ReactingModel::HetABBCTriple:
+      MassConservationTernABBC(m, kPlain, &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &o[8],
+                               &o[9], &o[10], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7],
+                               &n[8], &n[9], &n[10], tot[1], tot[2], tot[3], K[4], K[5], K[6],
+                               K[7], K[8], K[9], K[10], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               0);
+      break;
+    case ReactingModel::HetABBCCTriple:
+      MassConservationTernABBCC(m, kPlain, &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &o[8],
+                                &o[9], &o[10], &o[11], &o[12], &n[1], &n[2], &n[3], &n[4], &n[5],
+                                &n[6], &n[7], &n[8], &n[9], &n[10], &n[11], &n[12], tot[1],
+                                tot[2], tot[3], K[4], K[5], K[6], K[7], K[8], K[9], K[10], K[11],
+                                K[12], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      break;
+    case ReactingModel::ConfChange:
+      o[1] = tot[1] * K[2] / (1 + K[2]);
+      o[2] = tot[1] - o[1];
+      break;
+    case ReactingModel::OneStepSelf:
+      MassConservationAAn(m, kPlain, &o[1], &o[2], &n[1], &n[2], nullptr, tot[1], K[2], 0, 0,
+                          st.stoich1, 0, 0, 0, 0);
+      break;
+    case ReactingModel::TwoStepSelf:
+      MassConservationAmn(m, kPlain, &o[1], &o[2], &o[3], &n[1], &n[2], &n[3], nullptr, tot[1],
+                          K[2], K[3], st.stoich1, st.stoich2, 0, 0, 0, 0, 0, 0, 0, 0);
+      break;
+    case ReactingModel::None:
+      break;
+  }
+}
+
+bool IsHetero(ReactingModel m) {
+  return m != ReactingModel::ConfChange && m != ReactingModel::OneStepSelf &&
+         m != ReactingModel::TwoStepSelf && m != ReactingModel::None;
+}
+
+int FirstComplex(ReactingModel m) {
+  switch (m) {
+    case ReactingModel::HetABCTriple:
+    case ReactingModel::HetABBCTriple:
+    case ReactingModel::HetABBCCTriple:
+      return 4;
+    case ReactingModel::HetABC:
+    case ReactingModel::HetABC2Site:
+    case ReactingModel::HetAABC2Site:
+    case ReactingModel::HetABTrimer:
+      return 3;
+    default:
+      return 2;
+  }
+}
+
+double PowOrZero(double base, double exponent) {
+  return base <= kSmallConcForLog ? 0.0 : std::exp(exponent * std::log(base));
+}
+
+}  // namespace
+
+void InitialEquilibrium(ReactingSystemState& st, double minTestFactor) {
+  const ReactingModel m = st.model;
+  st.instantaneous = false;
+  if (m == ReactingModel::ConfChange) st.instantaneous = st.koff[2] > 0.1;
+  double sum = 0;
+  for (int c = 1; c <= st.nComponents; ++c) sum += st.loading[c];
+  st.scale = st.nComponents > 0 ? sum / st.nComponents : 0;
+  const bool empty = !(st.scale > 0);
+  if (empty) st.scale = 1;  // nothing loaded: the true solution is zero everywhere
+  st.minTestCon = minTestFactor * std::max(st.loading[1], st.loading[2]) / st.scale;
+
+  if (IsHetero(m))
+    for (int i = FirstComplex(m); i <= st.nSpecies; ++i)
+      st.KA[i] = st.KD[i] != 0 ? 1 / st.KD[i] : 0;
+  if (m == ReactingModel::OneStepSelf) st.stoich1 = static_cast<int>(st.content[2][1]);
+  if (m == ReactingModel::ConfChange) st.stoich1 = 1;
+  if (m == ReactingModel::TwoStepSelf) {
+    st.stoich1 = static_cast<int>(st.content[2][1]);
+    st.stoich2 = static_cast<int>(st.content[3][1]);
+    st.seqStep2 = st.stoich1 > 0 ? st.content[3][1] / st.content[2][1] : 1;
+  }
+  auto allFast = [&](std::initializer_list<int> rows) {
+    for (int i : rows)
+      if (!(st.koff[i] > 0.1)) return false;
+    return true;
+  };
+  switch (m) {
+    case ReactingModel::HetABC: st.instantaneous = allFast({3}); break;
+    case ReactingModel::HetABC2Site: st.instantaneous = allFast({3, 4}); break;
+    case ReactingModel::HetABTrimer: st.instantaneous = allFast({3, 4, 5}); break;
+    case ReactingModel::HetABCTriple: st.instantaneous = allFast({4, 5, 6}); break;
+    case ReactingModel::HetAABC2Site:
+    case ReactingModel::HetABBCTriple:
+    case ReactingModel::HetABBCCTriple: st.instantaneous = true; break;
+    default: break;
+  }
+  using Regime = ReactingKernelOptions::Regime;
+  if (st.options.regime == Regime::FiniteRate) st.instantaneous = false;
+  if (st.options.regime == Regime::Instantaneous) st.instantaneous = true;
+
+  for (int i = 0; i <= MAXSEDREACT; ++i) st.initialMolar[i] = 0;
+  if (!empty) SpeciateMolar(st, st.loading, st.initialMolar);
+  for (int i = 1; i <= st.nSpecies; ++i)
+    for (int j = 1; j <= st.n; ++j) st.c[i][j] = st.initialMolar[i] / st.scale;
+}
+
+void MakeEqMolar(ReactingSystemState& st, const SpeciesProfiles& src, SpeciesProfiles& dst) {
+  const double S = st.scale;
+  const double* KD = st.KD;
+  for (int j = 1; j <= st.n; ++j) {
+    const double a = src[1][j], b = st.nSpecies >= 2 ? src[2][j] : 0,
+                 c = st.nSpecies >= 3 ? src[3][j] : 0, d = st.nSpecies >= 4 ? src[4][j] : 0;
+    switch (st.model) {
+      case ReactingModel::HetABC:
+        dst[3][j] = a * b / (KD[3] / S);
+        break;
+      case ReactingModel::HetABC2Site:
+        dst[3][j] = a * b / (KD[3] / S);
+        dst[4][j] = c * b / (KD[4] / S);
+        break;
+      case ReactingModel::HetABTrimer:
+        dst[3][j] = a * b / (KD[3] / S);
+        dst[4][j] = c * b / (KD[4] / S);
+        dst[5][j] = d * b / (KD[5] / S);
+        break;
+      case ReactingModel::HetABCTriple:
+        dst[4][j] = a * b / (KD[4] / S);
+        dst[5][j] = a * c / (KD[5] / S);
+        dst[6][j] = a * b * c / (KD[6] / (S * S));
+        break;
+      case ReactingModel::ConfChange:
+        dst[2][j] = (a + b) / (1 + st.KA[2]);
+        break;
+      case ReactingModel::OneStepSelf: {
+        const int k = st.stoich1;
+        dst[2][j] = st.KA[2] * std::pow(S, k - 1) * PowOrZero(a, k);
+        break;
+      }
+      case ReactingModel::TwoStepSelf: {
+        const double p = st.stoich1, q = st.stoich2;
+        const double Ka = st.KA[2] * std::pow(S, p - 1), Ka2 = st.KA[3] * std::pow(S, q - 1);
+        const double Kq = Ka2 / std::pow(Ka, q / p);
+        dst[2][j] = Ka * PowOrZero(a, p);
+        dst[3][j] = Kq * PowOrZero(b, q / p);
+        break;
+      }
+      default:
+        break;  // instantaneous models have no targets
+    }
+  }
+}
+
+void PairEquilibrium(double X, double Y, double K, double* fx, double* fy, double* xy) {
+  if (X > 0 && Y / X < 0.001) {
+    *fy = Y / (1 + X * K);
+    *xy = Y - *fy;
+    *fx = X - *xy;
+    return;
+  }
+  if (Y > 0 && X / Y < 0.001) {
+    *fx = X / (1 + Y * K);
+    *xy = X - *fx;
+    *fy = Y - *xy;
+    return;
+  }
+  if (X * K < 1e-6 || Y * K < 1e-6) {
+    *fx = X, *fy = Y, *xy = 0;
+    return;
+  }
+  if (X * K <= 1e8 || Y * K <= 1e8) {
+    // Free X from the root of K x² + (1 + K(Y − X)) x − X = 0 in its cancellation-free form.
+    const double b = 1 + K * (Y - X);
+    const double disc = std::sqrt(b * b + 4 * K * X);
+    const double x = b >= 0 ? 2 * X / (b + disc) : (disc - b) / (2 * K);
+    *fx = x;
+    *xy = X - x;
+    *fy = Y - *xy;
+    if (*fy < 0) *fy = 0;
+    return;
+  }
+  *xy = std::min(X, Y);
+  *fx = X - *xy;
+  *fy = Y - *xy;
+}
+
+void LocalEquilibrium(ReactingSystemState& st, SpeciesProfiles& p) {
+  const int N = st.nSpecies;
+  const double S = st.scale;
+  st.mass.MCABBInitial = 0;
+  st.mass.MCTernABCInitial = 0;
+  st.mass.MCTernABBCInitial = 0;
+  st.mass.MCTernABBCCInitial = 0;
+  for (int j = 1; j <= st.n; ++j) {
+    double tot[MAXSEDREACTCOMPONENTS + 1] = {};
+    for (int c = 1; c <= st.nComponents; ++c) {
+      for (int i = 1; i <= N; ++i) tot[c] += st.content[i][c] * p[i][j];
+      tot[c] = std::max(tot[c], 0.0);
+    }
+    switch (st.model) {
+      case ReactingModel::ConfChange: {
+        const double K = st.KA[2];
+        p[1][j] = tot[1] * K / (1 + K);
+        p[2][j] = tot[1] - p[1][j];
+        continue;
+      }
+      case ReactingModel::HetABC: {
+        double a = 0, b = 0, ab = 0;
+        if (tot[1] < 1e-12 || tot[2] < 1e-12) {
+          a = tot[1], b = tot[2];
+        } else {
+          PairEquilibrium(tot[1], tot[2], S / st.KD[3], &a, &b, &ab);
+        }
+        const double delta = ab - p[3][j];
+        p[3][j] += delta;
+        p[1][j] = std::max(p[1][j] - delta, 0.0);
+        p[2][j] = std::max(p[2][j] - delta, 0.0);
+        continue;
+      }
+      default:
+        break;
+    }
+    // The members of the speciation solvers, on molar totals, searching from the previous
+    // point's free concentration.
+    double molar[MAXSEDREACTCOMPONENTS + 1] = {};
+    bool any = false;
+    for (int c = 1; c <= st.nComponents; ++c) {
+      molar[c] = tot[c] * S;
+      any = any || tot[c] >= 1e-12;
+    }
+    double out[MAXSEDREACT + 2] = {};
+    if (!any) {
+      for (int i = 1; i <= N; ++i) p[i][j] = 0;
+      continue;
+    }
+    st.mass.bMCABBExtControl = st.mass.MCABBInitial > 0;
+    st.mass.bMCTernABCExtControl = st.mass.MCTernABCInitial > 0 ||
+                                   st.mass.MCTernABBCInitial > 0 ||
+                                   st.mass.MCTernABBCCInitial > 0;
+    st.mass.MCABBPrecision = std::max(molar[1] * 1e-8, 1e-20);
+    SpeciateMolar(st, molar, out);
+    st.mass.bMCABBExtControl = false;
+    st.mass.bMCTernABCExtControl = false;
+    switch (st.model) {
+      case ReactingModel::HetABC2Site: st.mass.MCABBInitial = out[1]; break;
+      case ReactingModel::HetABTrimer: st.mass.MCABBInitial = out[2]; break;
+      case ReactingModel::HetABCTriple: st.mass.MCTernABCInitial = out[1]; break;
+      case ReactingModel::HetABBCTriple: st.mass.MCTernABBCInitial = out[2]; break;
+      case ReactingModel::HetABBCCTriple: st.mass.MCTernABBCCInitial = out[3]; break;
+      default: break;
+    }
+    for (int i = 1; i <= N; ++i) p[i][j] = out[i] / S;
+    for (int i = 1; i <= st.nComponents && i <= 3; ++i) p[i][j] = std::max(p[i][j], 0.0);
+  }
+}

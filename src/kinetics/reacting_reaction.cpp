@@ -1,0 +1,271 @@
+// The reaction half of a time step: every complex relaxes toward its local equilibrium target at
+// the rate of its dissociation constant (extents capped, or scaled by one common factor, so that
+// no species goes negative), or the components are redistributed as their instantaneous local
+// equilibrium. Both regimes record the net change of every species as its flux.
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include "kinetics/reacting_system.h"
+
+namespace {
+
+// Scales the extents in `f` by one factor so that `have` + net ends at 0 when net would make it
+// negative (net = the species' change for the unscaled extents).
+template <size_t N>
+void ScaleTo(double have, double net, double* const (&f)[N]) {
+  if (have + net >= 0 || net >= 0) return;
+  const double factor = std::max(have, 0.0) / -net;
+  for (double* x : f) *x *= factor;
+}
+
+// Finite-rate extents and fluxes at point j; x: concentrations the rates use, e: targets,
+// out: fluxes.
+void RelaxPoint(const ReactingSystemState& st, const SpeciesProfiles& x, const SpeciesProfiles& e,
+                SpeciesProfiles& out, int j, double dt, double alphaB, double alphaC) {
+  auto k = [&](int i) { return st.koff[i] * dt; };
+  auto X = [&](int i) { return x[i][j]; };
+  auto E = [&](int i) { return e[i][j]; };
+  // The relaxation is taken linearly implicit: the rate constant k of a reaction whose target
+  // E grows with its reactants (ν of reactant c) is damped to k / (1 + k·(1 + Σ ν²·E/c)), so
+  // that a fast reaction steps onto its equilibrium instead of overshooting it; for small k·dt
+  // this is the explicit relaxation.
+  const bool implicit = st.options.implicitRates;
+  auto damp = [implicit](double kk, double target,
+                         std::initializer_list<std::pair<double, double>> rs) {
+    if (!implicit) return kk;
+    double g = 1;
+    for (const auto& [nu, conc] : rs)
+      if (conc > 0) g += nu * nu * target / conc;
+    return kk / (1 + kk * g);
+  };
+  switch (st.model) {
+    case ReactingModel::OneStepSelf: {
+      const double n = st.stoich1;
+      double f = (E(2) - X(2)) * damp(k(2), E(2), {{n, X(1)}});
+      if (n * f > X(1)) f = X(1) / n;
+      if (f + X(2) < 0) f = -X(2);
+      out[1][j] = -n * f;
+      out[2][j] = f;
+      break;
+    }
+    case ReactingModel::TwoStepSelf: {
+      const double p = st.stoich1, q = st.seqStep2;
+      double f1 = (E(2) - X(2)) * damp(k(2), E(2), {{p, X(1)}});
+      double f2 = (E(3) - X(3)) * damp(k(3), E(3), {{q, X(2)}});
+      if (p * f1 > X(1)) f1 = X(1) / p;
+      if (f2 + X(3) < 0) f2 = -X(3);
+      ScaleTo(X(2), f1 - q * f2, {&f1, &f2});
+      out[1][j] = -p * f1;
+      out[2][j] = f1 - q * f2;
+      out[3][j] = f2;
+      break;
+    }
+    case ReactingModel::ConfChange: {
+      double f = (E(2) - X(2)) * damp(k(2), 0, {});
+      if (f > X(1)) f = X(1);
+      if (f + X(2) < 0) f = -X(2);
+      out[1][j] = -f;
+      out[2][j] = f;
+      break;
+    }
+    case ReactingModel::HetABC: {
+      double f = (E(3) - X(3)) * damp(k(3), E(3), {{1, X(1)}, {1, X(2)}});
+      if (f > X(1)) f = X(1);
+      if (f > X(2)) f = X(2);
+      if (f + X(3) < 0) f = -X(3);
+      out[1][j] = out[2][j] = -f;
+      out[3][j] = f;
+      break;
+    }
+    case ReactingModel::HetABC2Site: {
+      double f1 = (E(3) - X(3)) * damp(k(3), E(3), {{1, X(1)}, {1, X(2)}});
+      double f2 = (E(4) - X(4)) * damp(k(4), E(4), {{1, X(3)}, {1, X(2)}});
+      if (f1 > X(1)) f1 = X(1);
+      if (f2 + X(4) < 0) f2 = -X(4);
+      ScaleTo(X(2), -(f1 + f2), {&f1, &f2});
+      ScaleTo(X(3), f1 - f2, {&f1, &f2});
+      out[1][j] = -f1;
+      out[2][j] = -(f1 + f2);
+      out[3][j] = f1 - f2;
+      out[4][j] = f2;
+      break;
+    }
+    case ReactingModel::HetABTrimer: {
+      if (E(3) + E(4) + E(5) + X(3) + X(4) + X(5) < 1e-6) {
+        for (int i = 1; i <= 5; ++i) out[i][j] = 0;
+        break;
+      }
+      double f1 = (E(3) - X(3)) * damp(k(3), E(3), {{1, X(1)}, {1, X(2)}});
+      double f2 = (E(4) - X(4)) * damp(k(4), E(4), {{1, X(3)}, {1, X(2)}});
+      double f3 = (E(5) - X(5)) * damp(k(5), E(5), {{1, X(4)}, {1, X(2)}});
+      if (f1 > X(1)) f1 = X(1);
+      if (f2 + X(4) < 0) f2 = -X(4);
+      if (f3 + X(5) < 0) f3 = -X(5);
+      ScaleTo(X(2), -(f1 + f2 + f3), {&f1, &f2, &f3});
+      ScaleTo(X(3), f1 - f2, {&f1, &f2});
+      ScaleTo(X(4), f2 - f3, {&f2, &f3});
+      out[1][j] = -f1;
+      out[2][j] = -(f1 + f2 + f3);
+      out[3][j] = f1 - f2;
+      out[4][j] = f2 - f3;
+      out[5][j] = f3;
+      break;
+    }
+    case ReactingModel::HetABCTriple: {
+      double f1 = (E(4) - X(4)) * damp(k(4), E(4), {{1, X(1)}, {1, X(2)}});
+      double f2 = (E(5) - X(5)) * damp(k(5), E(5), {{1, X(1)}, {1, X(3)}});
+      const double t3 = X(5) * X(2) / alphaB, t4 = X(4) * X(3) / alphaC;
+      double f3 = (t3 - X(6)) * damp(k(6), t3, {{1, X(5)}, {1, X(2)}});
+      double f4 = (t4 - X(6)) * damp(st.koff[7] * dt, t4, {{1, X(4)}, {1, X(3)}});
+      ScaleTo(X(1), -(f1 + f2), {&f1, &f2});
+      ScaleTo(X(2), -(f1 + f3), {&f1, &f3});
+      ScaleTo(X(3), -(f2 + f4), {&f2, &f4});
+      ScaleTo(X(4), f1 - f4, {&f1, &f4});
+      ScaleTo(X(5), f2 - f3, {&f2, &f3});
+      ScaleTo(X(6), f3 + f4, {&f3, &f4});
+      out[1][j] = -(f1 + f2);
+      out[2][j] = -(f1 + f3);
+      out[3][j] = -(f2 + f4);
+      out[4][j] = f1 - f4;
+      out[5][j] = f2 - f3;
+      out[6][j] = f3 + f4;
+      break;
+    }
+    default:
+      for (int i = 1; i <= st.nSpecies; ++i) out[i][j] = 0;
+      break;
+  }
+}
+
+}  // namespace
+
+void ReactAllSpecies(ReactingSystemState& st, double dt, bool test) {
+  SpeciesProfiles& conc = test ? st.test : st.c;
+  SpeciesProfiles& flux = test ? st.testFlux : st.flux;
+  const int N = st.nSpecies, n = st.n;
+
+  if (st.instantaneous) {
+    SpeciesProfiles& before = st.ref;  // work copy
+    for (int i = 1; i <= N; ++i)
+      for (int j = 1; j <= n; ++j) before[i][j] = conc[i][j];
+    LocalEquilibrium(st, conc);
+    for (int i = 1; i <= N; ++i)
+      for (int j = 1; j <= n; ++j) flux[i][j] = conc[i][j] - before[i][j];
+    return;
+  }
+
+  if (!test) {
+    // Remove the predictor's reaction before the corrector's.
+    for (int i = 1; i <= N; ++i)
+      for (int j = 1; j <= n; ++j) conc[i][j] -= st.testFlux[i][j];
+  }
+  SpeciesProfiles& eq = test ? st.eqTest : st.eq;
+  const SpeciesProfiles* rates = &conc;
+  if (st.options.reactCentered) {
+    for (int i = 1; i <= N; ++i)
+      for (int j = 1; j <= n; ++j) st.ref[i][j] = (conc[i][j] + st.old[i][j]) / 2;
+    rates = &st.ref;
+  }
+  MakeEqMolar(st, *rates, eq);
+
+  // ABC triple: equilibrium constants of B on AC and of C on AB in working units.
+  double alphaB = 1, alphaC = 1;
+  if (st.model == ReactingModel::HetABCTriple && st.KD[4] > 0 && st.KD[5] > 0) {
+    const double alpha = st.KD[6] / (st.KD[4] * st.KD[5]);
+    const double onAC = st.KD[4] * alpha / st.scale, onAB = st.KD[5] * alpha / st.scale;
+    alphaB = st.options.abcTripleConsistentPairing ? onAC : onAB;
+    alphaC = st.options.abcTripleConsistentPairing ? onAB : onAC;
+  }
+  for (int j = 1; j <= n; ++j) RelaxPoint(st, *rates, eq, flux, j, dt, alphaB, alphaC);
+  for (int i = 1; i <= N; ++i)
+    for (int j = 1; j <= n; ++j) conc[i][j] = std::max(conc[i][j] + flux[i][j], 0.0);
+}
+
+double MaxRelativeDifference(const ReactingSystemState& st, double desiredIncrease) {
+  double allmax = 0;
+  const int n = st.n;
+  for (int i = 1; i <= st.nSpecies; ++i) {
+    const double* nw = st.test[i];
+    const double* od = st.old[i];
+    double top = 0;
+    for (int j = 1; j <= n; ++j) top = std::max(top, nw[j]);
+    if (st.initialMolar[i] / st.scale < 1e-4 || top < st.minTestCon) {
+      if (allmax == 0) allmax = 0.1 * desiredIncrease;
+      continue;
+    }
+    const double t = 1e-4 * top;
+    double d = (nw[n] > t && od[n] >= t) ? std::fabs(nw[n] - od[n]) / od[n] : 0;
+    for (int j = n - 1; j >= 1; --j) {
+      if (nw[j] < -1e-8) return -1;
+      const double delta = nw[j] - od[j];
+      if (od[j] > t) {
+        d = std::max(d, std::fabs(delta / od[j]));
+      } else if (delta > t) {
+        if (od[j + 1] > t) d = std::max(d, std::fabs(delta / od[j + 1]));
+        else if (j > 1 && od[j - 1] > t) d = std::max(d, std::fabs(delta / od[j - 1]));
+      }
+    }
+    allmax = std::max(allmax, d);
+  }
+  return allmax;
+}
+
+namespace {
+
+double LimitExponentialProgress(const ReactingSystemState& st, double dt, double maxReact, int k,
+                                int s, int first, int last) {
+  const double koff = st.koff[k];
+  if (koff == 0) return dt;
+  for (int j = first; j <= last; ++j) {
+    const double c = st.test[s][j], ceq = st.eqTest[s][j];
+    if (ceq > st.minTestCon && dt * koff * ceq > st.minTestCon && ceq != c && c > 0)
+      dt = std::min(dt, maxReact / (koff * std::fabs(ceq / c - 1)));
+  }
+  return dt;
+}
+
+}  // namespace
+
+double LimitTimeStepForReaction(const ReactingSystemState& st, double dt, double maxReact,
+                                int first, int last) {
+  if (st.instantaneous) return dt;
+  auto lim = [&](int k, int s) {
+    dt = LimitExponentialProgress(st, dt, maxReact, k, s, first, last);
+  };
+  switch (st.model) {
+    case ReactingModel::HetABC: lim(3, 3); break;
+    case ReactingModel::HetABC2Site: lim(3, 3), lim(4, 4); break;
+    case ReactingModel::HetABTrimer: lim(3, 3), lim(4, 4), lim(5, 5); break;
+    case ReactingModel::HetABCTriple:
+      lim(4, 4), lim(5, 5);
+      if (st.koff[6] <= st.koff[7]) lim(7, 6);
+      else lim(6, 6);
+      break;
+    case ReactingModel::ConfChange:
+    case ReactingModel::OneStepSelf: lim(2, 2); break;
+    case ReactingModel::TwoStepSelf: lim(2, 2), lim(3, 3); break;
+    default: break;
+  }
+  return dt;
+}
+
+bool SedimentationPerStepOK(const ReactingSystemState& st, double maxSed, int first, int last) {
+  int species = 0;
+  switch (st.model) {
+    case ReactingModel::ConfChange:
+    case ReactingModel::OneStepSelf: species = 2; break;
+    case ReactingModel::TwoStepSelf: species = 3; break;
+    default:
+      for (int i = st.nSpecies; i > st.nComponents && !species; --i)
+        if (st.test[i][last] > st.minTestCon) species = i;
+      break;
+  }
+  if (!species) return true;
+  for (int j = first; j <= last; ++j) {
+    const double nw = st.test[species][j], od = st.old[species][j];
+    if (nw > st.minTestCon && od > 0 && std::fabs(nw - od) / od > maxSed) return false;
+  }
+  return true;
+}

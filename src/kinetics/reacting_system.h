@@ -1,0 +1,169 @@
+// The numerical state of a reacting system sedimenting in a sector-shaped cell and the kernels
+// that advance it: the finite-element sedimentation of every species (Crank-Nicolson with stored
+// factors), the reaction step (finite-rate relaxation toward the local equilibrium targets, or
+// the instantaneous local equilibrium), the initial equilibrium, the component amounts and the
+// step-size tests. The solver object owns one ReactingSystemState; another solver can bind its
+// own arrays to the same kernels.
+//
+// Species i = 1..nSpecies, components c = 1..nComponents and grid points j = 1..n are numbered
+// from 1; concentrations on the grid are scaled by `scale` (the molar concentration of one
+// working unit).
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "kinetics/state.h"
+#include "massaction/context.h"
+
+// The reacting models, in the order in which the model flags are tested.
+enum class ReactingModel {
+  None,
+  HetABC,         // A + B <-> AB
+  HetABC2Site,    // A with two B sites (AB, ABB; stepwise constants)
+  HetAABC2Site,   // self-associating A with two B sites (instantaneous only)
+  HetABTrimer,    // A with three B sites (AB, ABB, ABBB; stepwise)
+  HetABCTriple,   // A binding B and C, ternary complex ABC
+  HetABBCTriple,  // two B sites and a C site on A (instantaneous only)
+  HetABBCCTriple, // two B sites whose B bind C (instantaneous only)
+  ConfChange,     // A <-> B, one component
+  OneStepSelf,    // monomer - n-mer
+  TwoStepSelf,    // monomer - m-mer - n-mer
+};
+
+// The model the program-wide model flags choose (the first flag set in the order above).
+ReactingModel CurrentReactingModel();
+
+// Choices in which the two users of the kernels differ.
+struct ReactingKernelOptions {
+  // ABC triple: AC + B <-> ABC uses K_D4·alpha and AB + C <-> ABC uses K_D5·alpha (alpha =
+  // K_D6/(K_D4·K_D5)), so that both paths relax to the one ABC of the initial equilibrium.
+  // False: the crosswise pairing (K_D5 for AC + B, K_D4 for AB + C).
+  bool abcTripleConsistentPairing = true;
+  // Finite rates taken linearly implicit (a fast reaction steps onto its equilibrium); false: the
+  // explicit relaxation k = koff·dt, unstable once koff·dt·(1 + K·(A + B)) exceeds 2.
+  bool implicitRates = true;
+  // Evaluate the finite rates on the mean of the start-of-step and current concentrations.
+  bool reactCentered = true;
+  // Closed bottom: material reaching the bottom leaves the cell (false: reflecting bottom).
+  bool shutOffBackDiffusion = false;
+  // The regime: chosen from the rate constants (finite rates unless every koff exceeds 0.1/s,
+  // instantaneous for the models without finite rates), or imposed.
+  enum class Regime { FromRates, FiniteRate, Instantaneous } regime = Regime::FromRates;
+};
+
+// Species-by-grid matrix: rows 1..species, each holding grid points 0..n (0 unused).
+class SpeciesProfiles {
+ public:
+  void Resize(int species, int n) {
+    rows_.assign(static_cast<std::size_t>(species) + 1, std::vector<double>(static_cast<std::size_t>(n) + 1));
+  }
+  double* operator[](int i) { return rows_[static_cast<std::size_t>(i)].data(); }
+  const double* operator[](int i) const { return rows_[static_cast<std::size_t>(i)].data(); }
+  bool operator==(const SpeciesProfiles&) const = default;
+
+ private:
+  std::vector<std::vector<double>> rows_;
+};
+
+struct ReactingSystemState {
+  // ---- The reacting system (tables as loaded; molar units) ----
+  ReactingModel model = ReactingModel::None;
+  int nSpecies = 0;
+  int nComponents = 0;
+  double s[MAXSEDREACT + 2] = {};      // S
+  double D[MAXSEDREACT + 2] = {};      // cm²/s
+  double signal[MAXSEDREACT + 2] = {}; // per molar concentration
+  double koff[MAXSEDREACT + 2] = {};   // 1/s; the ABC triple reads entry 7 too
+  double KD[MAXSEDREACT + 2] = {};     // M
+  double KA[MAXSEDREACT + 2] = {};     // 1/M
+  double content[MAXSEDREACT + 2][MAXSEDREACTCOMPONENTS + 1] = {};
+  double loading[MAXSEDREACTCOMPONENTS + 1] = {};  // component totals (M)
+  double initialMolar[MAXSEDREACT + 2] = {};       // initial species concentrations (M)
+  int stoich1 = 1;        // monomers in the first oligomer
+  int stoich2 = 1;        // monomers in the second oligomer
+  double seqStep2 = 1;    // first oligomers in the second oligomer
+  ReactingKernelOptions options;
+
+  // ---- Run-wide values of the initial equilibrium ----
+  double scale = 1;          // molar concentration of one working unit
+  double minTestCon = 0;     // scaled concentration the step tests ignore
+  bool instantaneous = false;
+
+  // ---- Grid and matrices ----
+  int n = 0;
+  std::vector<double> r;  // radii 1..n
+  double h = 0;           // spacing
+  std::vector<double> bSub, bDiag, bUp;  // mass matrix B
+  SpeciesProfiles phiSub, phiDiag, phiUp;  // Φ of each species
+  SpeciesProfiles rSub, rDiag, rUp;        // R = B + (dt/2)Φ
+  SpeciesProfiles lSub, lDiag, lUp;        // L = B − (dt/2)Φ
+  SpeciesProfiles lGam, lBet;              // L's stored factors
+  std::vector<double> bGam, bBet;          // B's stored factors
+  bool bFactored = false;
+  double oldTimeInc = 0;  // dt of R, L and L's factors
+  bool newDiffMat = true; // rebuild R and L at the next step
+  int factorisations = 0; // count of L factorisations (for the reuse check)
+
+  // ---- Concentrations (scaled) ----
+  SpeciesProfiles c, old, test, eq, eqTest, flux, testFlux, ref, sedCorrect;
+  std::vector<double> work;  // right-hand side
+
+  // ---- Errors ----
+  int triDiagError = 0;  // 0, or 1/2 (first or later zero pivot)
+  int triDiagSpecies = 0;
+  bool discretizationError = false;
+
+  // ---- Speciation ----
+  MassActionContext mass;  // plain mass action (bMCForIsotherm set by Prepare)
+
+  // Sizes every vector for nSpecies species and n points on the equidistant grid between
+  // meniscus and bottom (single-precision radii, as the solver object holds them).
+  void Prepare(int points, float meniscus, float bottom);
+};
+
+// ---- Sedimentation ----
+
+// B and every species' Φ at the rotor speed rpm.
+void BuildSedimentationMatrices(ReactingSystemState& st, double rpm);
+// Crank-Nicolson step dt of every species from `from` into `to`. L is rebuilt and factorised
+// only when dt differs from the last step's or a rebuild was requested. A zero pivot sets
+// triDiagError, and the failing species and every later one keep `from`.
+void SedimentAllSpecies(ReactingSystemState& st, double dt, const SpeciesProfiles& from,
+                        SpeciesProfiles& to);
+// Corrector: c = test + B⁻¹·Φ·(−dt/2·testFlux) for every species.
+void CorrectSedimentation(ReactingSystemState& st, double dt);
+// Cell averages (M) of every component in `p` into amounts[1..nComponents].
+void ComponentAverages(const ReactingSystemState& st, const SpeciesProfiles& p, double* amounts);
+// Cell weights of the grid points (sum = cell volume per radian and unit height).
+double CellWeight(const ReactingSystemState& st, int j);
+
+// ---- Equilibrium ----
+
+// Initial equilibrium: scale, test threshold, the regime, the species concentrations of the
+// loading totals (initialMolar) and the uniform scaled profiles in c. minTestFactor scales the
+// test threshold. Loading totals that are all 0 leave the scale at 1 and every profile 0.
+void InitialEquilibrium(ReactingSystemState& st, double minTestFactor);
+// Local equilibrium targets of the complexes from `src` into `dst` (complex rows only).
+void MakeEqMolar(ReactingSystemState& st, const SpeciesProfiles& src, SpeciesProfiles& dst);
+// The pair equilibrium X + Y <-> XY with totals x, y and association constant K, by the regimes
+// of limiting cases and the exact quadratic.
+void PairEquilibrium(double x, double y, double K, double* freeX, double* freeY, double* xy);
+// Instantaneous local equilibrium of the profiles p at every grid point.
+void LocalEquilibrium(ReactingSystemState& st, SpeciesProfiles& p);
+
+// ---- Reaction step ----
+
+// Reaction over dt on the trial (test) or accepted concentrations; finite-rate relaxation or
+// the instantaneous equilibrium by st.instantaneous. Fluxes go to testFlux / flux.
+void ReactAllSpecies(ReactingSystemState& st, double dt, bool test);
+
+// ---- Step tests ----
+
+// Largest relative change of the trial concentrations against `old`; a negative trial value
+// below −1e-8 returns −1.
+double MaxRelativeDifference(const ReactingSystemState& st, double desiredIncrease);
+// dt limited so that no complex moves more than maxReact of its way to equilibrium.
+double LimitTimeStepForReaction(const ReactingSystemState& st, double dt, double maxReact,
+                                int first, int last);
+// The sedimentation limit: no point of the model's test species changes by more than maxSed.
+bool SedimentationPerStepOK(const ReactingSystemState& st, double maxSed, int first, int last);

@@ -1,0 +1,330 @@
+// The kernels of the reacting-system solver against closed forms: the finite-rate reaction step
+// at s = D = 0 against the analytic solutions of A + B <-> AB (Riccati) and of a conformational
+// change (exponential), its clipping; the pair equilibrium against the exact quadratic; the
+// initial equilibrium; conservation of every component by a whole step; the stored factors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kinetics/reacting_reference.h"
+#include "kinetics/reacting_system.h"
+#include "support/testing.h"
+
+namespace {
+
+class ReactionKernelsTest : public testing_support::VelcaroTest {
+ protected:
+  // A state of `points` grid points between 6.0 and 7.2 cm with the given species table.
+  static ReactingSystemState Make(ReactingModel model, int species, int components,
+                                  int points = 5) {
+    ReactingSystemState st;
+    st.model = model;
+    st.nSpecies = species;
+    st.nComponents = components;
+    st.Prepare(points, 6.0f, 7.2f);
+    return st;
+  }
+  // Reaction steps of dt from the accepted concentrations, each as the predictor takes it.
+  static void React(ReactingSystemState& st, double dt, int steps) {
+    for (int k = 0; k < steps; ++k) {
+      for (int i = 1; i <= st.nSpecies; ++i)
+        for (int j = 1; j <= st.n; ++j) st.old[i][j] = st.test[i][j] = st.c[i][j];
+      ReactAllSpecies(st, dt, true);
+      for (int i = 1; i <= st.nSpecies; ++i)
+        for (int j = 1; j <= st.n; ++j) st.c[i][j] = st.test[i][j];
+    }
+  }
+  static ReactingSystemState PairState(double koff, double KD) {
+    ReactingSystemState st = Make(ReactingModel::HetABC, 3, 2);
+    st.content[1][1] = st.content[2][2] = st.content[3][1] = st.content[3][2] = 1;
+    st.koff[3] = koff;
+    st.KD[3] = KD;
+    st.scale = 1;
+    return st;
+  }
+};
+
+// A + B <-> AB from A = B = T, AB = 0: dx/dt = kon (T − x)² − koff x with kon = koff/KD has
+// x(t) = x1 x2 (1 − e^(−λt)) / (x2 − x1 e^(−λt)), λ = kon (x2 − x1), x1 < x2 the roots.
+TEST_F(ReactionKernelsTest, APairRelaxesAlongTheRiccatiSolutionToFirstOrderInTheStep) {
+  const double T = 1, KD = 0.5, koff = 0.2, kon = koff / KD, t = 5;
+  const double p = 2 * T + KD, q = T * T;
+  const double x1 = (p - std::sqrt(p * p - 4 * q)) / 2, x2 = (p + std::sqrt(p * p - 4 * q)) / 2;
+  const double e = std::exp(-kon * (x2 - x1) * t);
+  const double exact = x1 * x2 * (1 - e) / (x2 - x1 * e);
+  double previous = 0;
+  for (const int steps : {50, 100, 200, 400}) {
+    ReactingSystemState st = PairState(koff, KD);
+    for (int j = 1; j <= st.n; ++j) st.c[1][j] = st.c[2][j] = T, st.c[3][j] = 0;
+    React(st, t / steps, steps);
+    const double error = std::fabs(st.c[3][3] - exact);
+    EXPECT_NEAR(st.c[1][3] + st.c[3][3], T, 1e-14);
+    if (previous > 0) {
+      EXPECT_NEAR(previous / error, 2.0, 0.1) << steps;
+    }
+    if (steps == 400) {
+      EXPECT_LT(error, 2e-3 * exact);
+    }
+    previous = error;
+  }
+}
+
+TEST_F(ReactionKernelsTest, AConformationalChangeRelaxesExponentially) {
+  ReactingSystemState st = Make(ReactingModel::ConfChange, 2, 1);
+  st.content[1][1] = st.content[2][1] = 1;
+  st.KA[2] = 3;  // A : B = 3 at equilibrium
+  st.koff[2] = 0.05;
+  st.scale = 1;
+  for (int j = 1; j <= st.n; ++j) st.c[1][j] = 0, st.c[2][j] = 4;
+  const int steps = 1000;
+  const double t = 40;
+  React(st, t / steps, steps);
+  // B − B_eq decays with the rate koff (the target moves with A + B fixed).
+  const double exact = 1 + 3 * std::exp(-st.koff[2] * t);
+  EXPECT_NEAR(st.c[2][2], exact, 2e-3 * exact);
+  EXPECT_NEAR(st.c[1][2] + st.c[2][2], 4, 1e-13);
+}
+
+TEST_F(ReactionKernelsTest, ExtentsAreCappedSoThatNoSpeciesGoesNegative) {
+  // A + B <-> AB with a target far above what B allows: B ends at 0.
+  ReactingSystemState pair = PairState(1e3, 1e-9);
+  pair.options.implicitRates = false;  // the caps of the explicit relaxation
+  for (int j = 1; j <= pair.n; ++j) pair.c[1][j] = 1, pair.c[2][j] = 0.1, pair.c[3][j] = 0;
+  React(pair, 1, 1);
+  EXPECT_EQ(pair.c[2][1], 0);
+  EXPECT_DOUBLE_EQ(pair.c[3][1], 0.1);
+  EXPECT_DOUBLE_EQ(pair.c[1][1], 0.9);
+  // Monomer-dimer, A = 1 and an extent of 0.8: cut to 0.5, A ends at 0.
+  ReactingSystemState modi = Make(ReactingModel::OneStepSelf, 2, 1);
+  modi.content[1][1] = 1, modi.content[2][1] = 2;
+  modi.stoich1 = 2;
+  modi.KA[2] = 1e6;
+  modi.koff[2] = 0.8 / (1e6 - 0);  // (E − 0)·koff·dt = 0.8 with E = KA·A² = 1e6
+  modi.scale = 1;
+  modi.options.implicitRates = false;
+  for (int j = 1; j <= modi.n; ++j) modi.c[1][j] = 1, modi.c[2][j] = 0;
+  React(modi, 1, 1);
+  EXPECT_EQ(modi.c[1][1], 0);
+  EXPECT_DOUBLE_EQ(modi.c[2][1], 0.5);
+  // Linearly implicit, a step far longer than the reaction's time steps onto the equilibrium
+  // from either side (Newton's step on A + B <-> AB) instead of overshooting it.
+  for (const double start : {0.0, 0.5}) {
+    ReactingSystemState fast = PairState(1e3, 0.5);
+    for (int j = 1; j <= fast.n; ++j) fast.c[1][j] = fast.c[2][j] = 1 - start, fast.c[3][j] = start;
+    React(fast, 1, 30);
+    const double x1 = (2.5 - std::sqrt(2.5 * 2.5 - 4)) / 2;  // AB of totals 1, 1 and K_D 0.5
+    EXPECT_NEAR(fast.c[3][2], x1, 1e-12) << start;
+  }
+}
+
+// Free X, free Y and XY of the pair equilibrium: exact quadratic in long double.
+void ExactPair(double X, double Y, double K, double* fx, double* fy, double* xy) {
+  const long double b = X + Y + 1.0L / K;
+  const long double c = (b - std::sqrt(b * b - 4.0L * X * Y)) / 2;
+  *xy = double(c);
+  *fx = double(X - c);
+  *fy = double(Y - c);
+}
+
+TEST_F(ReactionKernelsTest, PairEquilibriumMatchesTheExactQuadraticInEveryRegime) {
+  struct Case {
+    double X, Y, K;
+  };
+  const Case cases[] = {
+      {1, 1e-4, 10},          // Y scarce
+      {1, 0.00099, 50},       // just below the scarcity threshold
+      {1e-4, 1, 10},          // X scarce
+      {0.00099, 1, 3},
+      {1, 1, 5e-7},           // binding negligible
+      {1, 0.5, 1},            // exact quadratic
+      {0.3, 2, 1e3},
+      {2, 2, 1e7},            // still the quadratic
+      {1e3, 10, 1e8},         // complete binding
+  };
+  for (const Case& c : cases) {
+    double fx, fy, xy, ex, ey, exy;
+    PairEquilibrium(c.X, c.Y, c.K, &fx, &fy, &xy);
+    ExactPair(c.X, c.Y, c.K, &ex, &ey, &exy);
+    const double scale = std::max(c.X, c.Y);
+    // Negligible binding drops a complex of at most 1e-6 of the totals.
+    EXPECT_NEAR(xy, exy, std::max(1e-3 * exy, 1e-6 * scale)) << c.X << " " << c.Y << " " << c.K;
+    EXPECT_NEAR(fx + xy, c.X, 1e-12 * scale);
+    EXPECT_NEAR(fy + xy, c.Y, 1e-12 * scale);
+    if (ey > 1e-9 * scale) {
+      EXPECT_NEAR(fy, ey, 1e-3 * ey);
+    }
+    if (ex > 1e-9 * scale) {
+      EXPECT_NEAR(fx, ex, 1e-3 * ex);
+    }
+  }
+  double fx, fy, xy;
+  PairEquilibrium(1, 1e-4, 10, &fx, &fy, &xy);
+  EXPECT_DOUBLE_EQ(fy, 1e-4 / 11);
+  EXPECT_DOUBLE_EQ(xy, 1e-4 - 1e-4 / 11);
+}
+
+TEST_F(ReactionKernelsTest, TheInitialEquilibriumIsTheMassActionOfTheTotals) {
+  ReactingSystemState st = PairState(0.01, 1.0 / 3);
+  st.loading[1] = 1, st.loading[2] = 2;
+  InitialEquilibrium(st, 0.001);
+  EXPECT_NEAR(st.initialMolar[1], 0.215250437, 1e-9);
+  EXPECT_NEAR(st.initialMolar[1] + st.initialMolar[3], 1, 1e-9);
+  EXPECT_NEAR(st.initialMolar[2] + st.initialMolar[3], 2, 1e-9);
+  EXPECT_DOUBLE_EQ(st.scale, 1.5);
+  EXPECT_DOUBLE_EQ(st.minTestCon, 0.001 * 2 / 1.5);
+  EXPECT_FALSE(st.instantaneous);
+  EXPECT_DOUBLE_EQ(st.c[3][4], st.initialMolar[3] / 1.5);
+
+  ReactingSystemState cf = Make(ReactingModel::ConfChange, 2, 1);
+  cf.content[1][1] = cf.content[2][1] = 1;
+  cf.KA[2] = 3;
+  cf.koff[2] = 1;
+  cf.loading[1] = 8;
+  InitialEquilibrium(cf, 0.001);
+  EXPECT_DOUBLE_EQ(cf.initialMolar[1], 6);
+  EXPECT_DOUBLE_EQ(cf.initialMolar[2], 2);
+  EXPECT_TRUE(cf.instantaneous);
+  MakeEqMolar(cf, cf.c, cf.eq);
+  EXPECT_DOUBLE_EQ(cf.eq[2][1], (cf.c[1][1] + cf.c[2][1]) / 4);
+}
+
+// The ABC triple at its initial equilibrium is at rest in a finite-rate step only when both
+// paths into ABC use the constants that make it one equilibrium.
+TEST_F(ReactionKernelsTest, TheTripleComplexPathsShareTheEquilibriumOfTheStart) {
+  for (const bool consistent : {true, false}) {
+    ReactingSystemState st = Make(ReactingModel::HetABCTriple, 6, 3);
+    const int content[7][3] = {{}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
+                               {1, 1, 0}, {1, 0, 1}, {1, 1, 1}};
+    for (int i = 1; i <= 6; ++i)
+      for (int c = 0; c < 3; ++c) st.content[i][c + 1] = content[i][c];
+    st.KD[4] = 1e-6, st.KD[5] = 4e-6, st.KD[6] = 0.5 * 1e-6 * 4e-6;
+    st.koff[4] = st.koff[5] = st.koff[6] = st.koff[7] = 0.05;
+    st.loading[1] = 2e-6, st.loading[2] = 1e-6, st.loading[3] = 3e-6;
+    st.options.abcTripleConsistentPairing = consistent;
+    InitialEquilibrium(st, 0.001);
+    const double abc = st.c[6][2];
+    React(st, 1, 20);
+    if (consistent) {
+      EXPECT_NEAR(st.c[6][2], abc, 1e-6 * abc);
+    } else {
+      EXPECT_GT(std::fabs(st.c[6][2] - abc), 1e-3 * abc);
+    }
+  }
+}
+
+TEST_F(ReactionKernelsTest, AWholeStepConservesEveryComponentWithoutClipping) {
+  ReactingSystemState st = PairState(0.01, 1e-6);
+  st.Prepare(300, 6.0f, 7.2f);
+  st.s[1] = 4, st.s[2] = 3, st.s[3] = 6;
+  st.D[1] = 7e-7, st.D[2] = 8e-7, st.D[3] = 5e-7;
+  st.loading[1] = 1e-6, st.loading[2] = 2e-6;
+  InitialEquilibrium(st, 0.001);
+  BuildSedimentationMatrices(st, 50000);
+  double start[4], now[4];
+  ComponentAverages(st, st.c, start);
+  EXPECT_NEAR(start[1], 1e-6, 1e-18);
+  for (int step = 0; step < 40; ++step) {
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= st.n; ++j) st.old[i][j] = st.c[i][j];
+    SedimentAllSpecies(st, 20, st.old, st.test);
+    ReactAllSpecies(st, 20, true);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= st.n; ++j) st.c[i][j] = st.test[i][j];
+    ComponentAverages(st, st.c, now);
+    EXPECT_NEAR(now[1], start[1], 1e-9 * start[1]) << step;
+    EXPECT_NEAR(now[2], start[2], 1e-9 * start[2]) << step;
+  }
+  EXPECT_EQ(st.factorisations, 3);  // one step length: L factorised once per species
+}
+
+TEST_F(ReactionKernelsTest, AZeroPivotKeepsTheFailingAndLaterSpeciesAtTheirStart) {
+  ReactingSystemState st = Make(ReactingModel::HetABC, 3, 2, 20);
+  for (int i = 1; i <= 3; ++i) st.s[i] = 4, st.D[i] = 5e-7;
+  BuildSedimentationMatrices(st, 50000);
+  const double dt = 10;
+  st.phiDiag[2][1] = 2 * st.bDiag[1] / dt;  // L of species 2 gets a zero first pivot
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= st.n; ++j) st.old[i][j] = 1 + 0.01 * j;
+  SedimentAllSpecies(st, dt, st.old, st.test);
+  EXPECT_EQ(st.triDiagError, 1);
+  EXPECT_EQ(st.triDiagSpecies, 2);
+  EXPECT_NE(st.test[1][st.n], st.old[1][st.n]);
+  for (int i = 2; i <= 3; ++i)
+    for (int j = 1; j <= st.n; ++j) EXPECT_EQ(st.test[i][j], st.old[i][j]);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error 1 in tridag"});
+}
+
+}  // namespace
+
+// The initial equilibrium of every model the solver object speciates with its members, against
+// nested bisection in 40-digit arithmetic (tests/fixtures/kinetics/speciation_references.txt).
+TEST_F(ReactionKernelsTest, TheInitialEquilibriumMatchesNestedBisectionForEveryMember) {
+  struct Member {
+    ReactingModel model;
+    int components;
+    std::vector<std::vector<int>> content;  // per species
+    bool self;
+  };
+  using M = ReactingModel;
+  const std::map<std::string, Member> members = {
+      {"ABC", {M::HetABC, 2, {{1, 0}, {0, 1}, {1, 1}}, false}},
+      {"ABB", {M::HetABC2Site, 2, {{1, 0}, {0, 1}, {1, 1}, {1, 2}}, false}},
+      {"ABTrimer", {M::HetABTrimer, 2, {{1, 0}, {0, 1}, {1, 1}, {1, 2}, {1, 3}}, false}},
+      {"AABC2Site",
+       {M::HetAABC2Site, 2, {{1, 0}, {0, 1}, {2, 0}, {1, 1}, {2, 1}, {2, 2}}, false}},
+      {"TernABC",
+       {M::HetABCTriple, 3, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 0, 1}, {1, 1, 1}},
+        false}},
+      {"TernABBC",
+       {M::HetABBCTriple, 3,
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 1, 0}, {1, 2, 0}, {1, 0, 1}, {1, 1, 1},
+         {1, 1, 1}, {1, 2, 1}},
+        false}},
+      {"TernABBCC",
+       {M::HetABBCCTriple, 3,
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 1, 1}, {1, 1, 1},
+         {1, 1, 1}, {1, 2, 1}, {1, 2, 1}, {1, 2, 2}},
+        false}},
+      {"AAn", {M::OneStepSelf, 1, {{1}, {0}}, true}},
+      {"Amn", {M::TwoStepSelf, 1, {{1}, {0}, {0}}, true}},
+  };
+  std::string error;
+  const auto rows = reacting_reference::LoadSpeciations(&error);
+  ASSERT_TRUE(error.empty()) << error;
+  int checked = 0;
+  for (const auto& row : rows) {
+    const auto it = members.find(row.solver);
+    if (it == members.end()) continue;
+    const Member& m = it->second;
+    SCOPED_TRACE(row.solver + " " + std::to_string(row.in[0]));
+    const int species = int(m.content.size());
+    ReactingSystemState st = Make(m.model, species, m.components);
+    for (int i = 1; i <= species; ++i)
+      for (int c = 1; c <= m.components; ++c) st.content[i][c] = m.content[size_t(i - 1)][size_t(c - 1)];
+    double largest = 0;
+    for (int c = 1; c <= m.components; ++c) {
+      st.loading[c] = row.in[size_t(c - 1)];
+      largest = std::max(largest, st.loading[c]);
+    }
+    if (m.self) {
+      st.KA[2] = row.in[1];
+      st.content[2][1] = m.model == M::OneStepSelf ? row.in[2] : row.in[3];
+      if (m.model == M::TwoStepSelf) {
+        st.KA[3] = row.in[2];
+        st.content[3][1] = row.in[4];
+      }
+    } else {
+      for (int i = m.components + 1; i <= species; ++i)
+        st.KD[i] = 1 / row.in[size_t(i - 1)];  // the constants follow the totals
+    }
+    InitialEquilibrium(st, 0.001);
+    ASSERT_EQ(row.out.size(), size_t(species));
+    for (int i = 1; i <= species; ++i)
+      EXPECT_NEAR(st.initialMolar[i], row.out[size_t(i - 1)], 1e-3 * largest) << i;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
