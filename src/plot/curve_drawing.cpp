@@ -4,7 +4,7 @@
 // (DrawErrorBars, DrawFunction).
 #include <algorithm>
 #include <climits>
-#include <iterator>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -358,15 +358,18 @@ void CWINPlot::RecordPointsInBlocks(PlotDC& DC, platform::Metafile& target, Curv
     DrawCurvePoints(pieceDC, passes[size_t(b) - 1], start(b - 1), start(b));
     ops.swap(pool[size_t(b) - 1]);
   });
-  size_t total = target.ops.size();
-  for (int b = 1; b <= blocks; ++b) total += pool[size_t(b) - 1].size();
-  target.ops.reserve(total + kRecordsAfterMap);
-  for (int b = 1; b <= blocks; ++b) {
+  // The pieces go to their places in the recording, again on the threads: block b after the
+  // records before it.
+  std::vector<size_t> at(static_cast<size_t>(blocks) + 1, target.ops.size());
+  for (int b = 1; b <= blocks; ++b) at[size_t(b)] = at[size_t(b) - 1] + pool[size_t(b) - 1].size();
+  target.ops.reserve(at[size_t(blocks)] + kRecordsAfterMap);
+  target.ops.resize(at[size_t(blocks)]);
+  markRunner_(blocks, [&](int b) {
     std::vector<platform::MetaOp>& ops = pool[size_t(b) - 1];
-    target.ops.insert(target.ops.end(), std::make_move_iterator(ops.begin()),
-                      std::make_move_iterator(ops.end()));
+    std::move(ops.begin(), ops.end(), target.ops.begin() + std::ptrdiff_t(at[size_t(b) - 1]));
     ops.clear();  // the capacity stays for the next recording
-    const CurvePass& q = passes[size_t(b) - 1];
+  });
+  for (const CurvePass& q : passes) {
     p.rescale = p.rescale || q.rescale;
     if (q.colored) {
       p.colored = true;
