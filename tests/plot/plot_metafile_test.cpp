@@ -425,4 +425,23 @@ TEST_F(PlotMetafileTest, ColourMapRecordedInThreadedBlocksEqualsOnePass) {
   EXPECT_EQ(RecordMap(DASH, false, 4).maxBlocks, 0);
 }
 
+TEST_F(PlotMetafileTest, RecordingAgainReplacesThePictureWhole) {
+  // The new recording reuses the old one's storage: nothing of the old picture may remain.
+  std::vector<float> x{1, 2, 3, 4}, y{1, 4, 9, 16}, y2{2, 3, 5, 7};
+  auto first = MakeCurve(x, y), second = MakeCurve(x, y2);  // second: other marks
+  CWINPlot plot;
+  plot.SetFrame(125, 200, 900, 800);
+  plot.AddCurve(first.get());
+  plot.SetSymbol(0, CIRCLE);
+  ASSERT_TRUE(plot.MakeMetaFile());
+  const std::vector<std::string> once = Trace(*plot.GetHMetaFile());
+  ASSERT_TRUE(plot.MakeMetaFile());
+  EXPECT_EQ(Trace(*plot.GetHMetaFile()), once);
+  plot.ChangeLastCurve(second.get());
+  const std::vector<std::string> changed = Trace(*plot.GetHMetaFile());
+  ASSERT_TRUE(plot.MakeMetaFile());
+  EXPECT_EQ(Trace(*plot.GetHMetaFile()), changed);
+  EXPECT_NE(Trace(*plot.GetHMetaFile()), once);
+}
+
 }  // namespace
