@@ -90,11 +90,10 @@ bool PPBlockValues(int isotype, int sites, const PPConstants& c, float* pAi, flo
   const int n = last - first + 1;
   const int o = first - 1;
   float *A = pAi + o, *B = pBi + o;
+  PPWork w(n);
+  if (!PPVectorKernel(sites, c, A, B, n, w)) return false;
   if (isotype == 7) {
-    // The apparent mass is the A + B <-> AB model's only (its own speciation); the boundaries
-    // are computed for the kernel's refusal and message all the same.
-    PPWork w(n);
-    if (!PPVectorKernel(sites, c, A, B, n, w)) return false;
+    // The apparent mass, of the A + B <-> AB model only (its own speciation per point).
     if (sites == 1)
       MassReact_ABC_vec(n, true, pPPXi + o, SHetA, AssocMassA, SHetB, AssocMassB, SHetAB, A, B,
                         c.K);
@@ -102,8 +101,6 @@ bool PPBlockValues(int isotype, int sites, const PPConstants& c, float* pAi, flo
       for (int i = 1; i <= n; ++i) pPPXi[o + i] = 0;
     return true;
   }
-  PPWork w(n);
-  if (!PPVectorKernel(sites, c, A, B, n, w)) return false;
   const double epsA = PPExtA, epsB = PPExtB;
   const bool switched = bSwitchAB;
   for (int i = 1; i <= n; ++i) {
