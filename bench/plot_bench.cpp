@@ -1,11 +1,16 @@
 // Recording a whole plot: the main window remakes experiment plots of tens of scans with
-// thousands of points after every fit, and a colour-density map draws one pen and brush per point.
+// thousands of points after every fit, and a colour-density map draws one pen and brush per point
+// (in one pass, or in blocks on one worker per core: second argument 1, wall-clock time).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "evaluation/worker_threads.h"
 #include "numeric/curve.h"
 #include "numeric/cvector.h"
 #include "plot/winplot.h"
@@ -51,9 +56,20 @@ void BM_MakeMetaFileColourDensity(benchmark::State& state) {
   plot.SetSymbol(0, SOLIDSQUARE);
   plot.AddColorDensity(0, z.data(), 0, int(z.size()) - 1, true);
   plot.AddColorDensityBar(10);
+  const int workers = state.range(1) != 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;
+  plot.SetMarkRecordingBlocks(workers, [](int blocks, const std::function<void(int)>& body) {
+    workers::RunWorkers(blocks, body);
+  });
+  state.counters["workers"] = workers;
   for (auto _ : state) benchmark::DoNotOptimize(plot.MakeMetaFile());
   state.SetItemsProcessed(state.iterations() * n * n);
 }
-BENCHMARK(BM_MakeMetaFileColourDensity)->Arg(100)->Arg(300);
+BENCHMARK(BM_MakeMetaFileColourDensity)
+    ->Args({100, 0})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Args({300, 0})
+    ->Args({300, 1})
+    ->UseRealTime();
 
 }  // namespace

@@ -6,10 +6,13 @@
 // are stored for the partner asked, also when B is the small one (bSwitchAB).
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <utility>
 
+#include "evaluation/worker_threads.h"
 #include "explorer/ept_explorer.h"
 #include "explorer/ept_state.h"
+#include "explorer/plane_blocks.h"
 #include "explorer/plane_planner.h"
 #include "model/state.h"
 #include "numeric/curve.h"
@@ -212,7 +215,15 @@ void MakePPPlot(platform::AppWindow* w) {
   CWINPlot& plot = *s.plot;
   pPPPlot = &plot;
   plot.SetFrame(PPPFRAMEtop, PPPFRAMEleft, PPPFRAMEbottom, PPPFRAMEright);
+  // The first curve records the plot at once; the map is recorded when the plot is complete
+  // (step 15), so this first recording leaves out the curve.
+  plot.MetaFileNoData = true;
   plot.AddCurve(s.pABiCurve->curve.get());
+  plot.MetaFileNoData = false;
+  plot.SetMarkRecordingBlocks(plane_blocks::BlockCount(npptheo),
+                              [](int n, const std::function<void(int)>& body) {
+                                workers::RunWorkers(n, body);
+                              });
   plot.AddColorDensity(0, s.pPPXi.data(), 1, npptheo, false);
   plot.AddColorDensityBar(50);
   if (bPPCropConc)

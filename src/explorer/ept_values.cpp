@@ -1,12 +1,15 @@
 // The effective-particle explorer's values: the seven quantities of the reaction and the
 // undisturbed boundary from the effective-particle kernels (isotherm/ept_abc.h,
 // isotherm/ept_multisite.h), for the whole grid with one vector-kernel call split into blocks of
-// points on worker threads (each with its own mass-action context), and for one point.
+// points on worker threads (each with its own mass-action context, and computing its own
+// points' values), and for one point.
 // Departures:
 // - A refusing kernel, or no effective-particle model selected, leaves every value 0 (never the
 //   running numbers of the points that the build writes first) and shows its message once per
 //   build.
 // - A ratio whose denominator is 0 is 0.
+// - The apparent masses of A + B <-> AB (a second speciation per point) are computed only when
+//   quantity 7 is mapped, the only one that reads them.
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -52,46 +55,67 @@ void PPSetReferences(int sites) {
   PPMcomplex = AssocMassA + float(sites) * AssocMassB;
 }
 
-// The boundary vectors of the map (1-based).
+// The boundary vectors of one block of points (1-based).
 struct PPWork {
-  std::vector<float> vslow, vfast, aslow, afast, bslow, bfast, mapp;
-  std::vector<char> aUndist;  // the undisturbed boundary consists of A
+  std::vector<float> vslow, vfast, aslow, afast, bslow, bfast;
+  std::unique_ptr<bool[]> aUndist;  // the undisturbed boundary consists of A
   explicit PPWork(int n)
       : vslow(size_t(n) + 1), vfast(size_t(n) + 1), aslow(size_t(n) + 1), afast(size_t(n) + 1),
-        bslow(size_t(n) + 1), bfast(size_t(n) + 1), mapp(size_t(n) + 1), aUndist(size_t(n) + 1) {}
+        bslow(size_t(n) + 1), bfast(size_t(n) + 1), aUndist(new bool[size_t(n) + 1]()) {}
 };
 
-// The model's vector kernel over points first..last.
-bool PPVectorKernel(int sites, const PPConstants& c, float* pAi, float* pBi, PPWork& w, int first,
-                    int last) {
+// The model's vector kernel over the n points A[1..n], B[1..n] (log10 µM).
+bool PPVectorKernel(int sites, const PPConstants& c, float* A, float* B, int n, PPWork& w) {
+  bool switched = false;
+  if (sites == 1)
+    return EPT_ABC_vec(&switched, n, true, SHetA, SHetB, SHetAB, c.K, A, B, nullptr, nullptr,
+                       nullptr, nullptr, nullptr, w.aUndist.get(), w.vslow.data(),
+                       w.vfast.data(), w.aslow.data(), w.afast.data(), w.bslow.data(),
+                       w.bfast.data());
+  if (sites == 2)
+    return EPT_ABC2Site_vec(&switched, n, true, SHetA, SHetB, SHetAB, SHetABB, c.K, c.K2, A, B,
+                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            w.aUndist.get(), w.vslow.data(), w.vfast.data(), w.aslow.data(),
+                            w.afast.data(), w.bslow.data(), w.bfast.data());
+  return EPT_ABTrimer_vec(&switched, n, true, SHetA, SHetB, SHetAB, SHetABB, SHetABBB, c.K, c.K2,
+                          c.K3, A, B, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr, w.aUndist.get(), w.vslow.data(), w.vfast.data(),
+                          w.aslow.data(), w.afast.data(), w.bslow.data(), w.bfast.data());
+}
+
+// Quantity isotype at the points first..last: the kernel over the block, then the value of each
+// point. False when the kernel refuses (nothing written).
+bool PPBlockValues(int isotype, int sites, const PPConstants& c, float* pAi, float* pBi,
+                   float* pPPXi, int first, int last) {
   const int n = last - first + 1;
   const int o = first - 1;
-  std::unique_ptr<bool[]> flags(new bool[size_t(n) + 1]());
-  bool switched = false;
-  bool ok = false;
   float *A = pAi + o, *B = pBi + o;
-  if (sites == 1) {
-    ok = EPT_ABC_vec(&switched, n, true, SHetA, SHetB, SHetAB, c.K, A, B, nullptr, nullptr,
-                     nullptr, nullptr, nullptr, flags.get(), w.vslow.data() + o,
-                     w.vfast.data() + o, w.aslow.data() + o, w.afast.data() + o,
-                     w.bslow.data() + o, w.bfast.data() + o);
-    if (ok)
-      MassReact_ABC_vec(n, true, w.mapp.data() + o, SHetA, AssocMassA, SHetB, AssocMassB, SHetAB,
-                        A, B, c.K);
-  } else if (sites == 2) {
-    ok = EPT_ABC2Site_vec(&switched, n, true, SHetA, SHetB, SHetAB, SHetABB, c.K, c.K2, A, B,
-                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, flags.get(),
-                          w.vslow.data() + o, w.vfast.data() + o, w.aslow.data() + o,
-                          w.afast.data() + o, w.bslow.data() + o, w.bfast.data() + o);
-  } else if (sites == 3) {
-    ok = EPT_ABTrimer_vec(&switched, n, true, SHetA, SHetB, SHetAB, SHetABB, SHetABBB, c.K, c.K2,
-                          c.K3, A, B, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr, flags.get(), w.vslow.data() + o, w.vfast.data() + o,
-                          w.aslow.data() + o, w.afast.data() + o, w.bslow.data() + o,
-                          w.bfast.data() + o);
+  PPWork w(n);
+  if (!PPVectorKernel(sites, c, A, B, n, w)) return false;
+  if (isotype == 7) {
+    // The apparent mass, of the A + B <-> AB model only (its own speciation per point).
+    if (sites == 1)
+      MassReact_ABC_vec(n, true, pPPXi + o, SHetA, AssocMassA, SHetB, AssocMassB, SHetAB, A, B,
+                        c.K);
+    else
+      for (int i = 1; i <= n; ++i) pPPXi[o + i] = 0;
+    return true;
   }
-  for (int i = 1; i <= n; ++i) w.aUndist[size_t(o + i)] = flags[size_t(i)];
-  return ok;
+  const double epsA = PPExtA, epsB = PPExtB;
+  const bool switched = bSwitchAB;
+  for (int i = 1; i <= n; ++i) {
+    const double Atot = std::pow(10.0, double(A[i])), Btot = std::pow(10.0, double(B[i]));
+    PPBoundaries b;
+    b.vslow = w.vslow[size_t(i)];
+    b.vfast = w.vfast[size_t(i)];
+    b.aslow = w.aslow[size_t(i)];
+    b.afast = w.afast[size_t(i)];
+    b.bslow = w.bslow[size_t(i)];
+    b.bfast = w.bfast[size_t(i)];
+    b.aUndisturbed = w.aUndist[size_t(i)];
+    pPPXi[o + i] = float(PPQuantity(isotype, Atot, Btot, b, epsA, epsB, switched));
+  }
+  return true;
 }
 
 // The model's line kernel; false when it refuses (its message shown).
@@ -177,34 +201,21 @@ void CalculatePPVec(int isotype, int nmax, float* pAi, float* pBi, float* pPPXi,
   for (int i = 1; i <= nmax; ++i) pPPXi[i] = 0;
   if (!lineOk || nmax < 1) return;  // the kernels refuse the same velocities
 
-  PPWork work(nmax);
+  // Each block computes its points' values into pPPXi; a refusal (the same velocities for
+  // every block) leaves them all 0.
   const int blocks = plane_blocks::BlockCount(nmax);
   std::vector<char> refused(size_t(blocks) + 1, 0);
   plane_blocks::RunInBlocks(nmax, blocks,
                             [&](int block, int first, int last, MassActionContext& ctx) {
                               EffectiveParticleContextScope scope(ctx);
-                              refused[size_t(block)] =
-                                  !PPVectorKernel(sites, c, pAi, pBi, work, first, last);
+                              refused[size_t(block)] = !PPBlockValues(isotype, sites, c, pAi, pBi,
+                                                                      pPPXi, first, last);
                             });
   for (int b = 1; b <= blocks; ++b)
-    if (refused[size_t(b)]) return;
-
-  for (int i = 1; i <= nmax; ++i) {
-    const double Atot = std::pow(10.0, double(pAi[i])), Btot = std::pow(10.0, double(pBi[i]));
-    if (isotype == 7) {
-      pPPXi[i] = sites == 1 ? work.mapp[size_t(i)] : 0;
-      continue;
+    if (refused[size_t(b)]) {
+      for (int i = 1; i <= nmax; ++i) pPPXi[i] = 0;
+      return;
     }
-    PPBoundaries b;
-    b.vslow = work.vslow[size_t(i)];
-    b.vfast = work.vfast[size_t(i)];
-    b.aslow = work.aslow[size_t(i)];
-    b.afast = work.afast[size_t(i)];
-    b.bslow = work.bslow[size_t(i)];
-    b.bfast = work.bfast[size_t(i)];
-    b.aUndisturbed = work.aUndist[size_t(i)] != 0;
-    pPPXi[i] = float(PPQuantity(isotype, Atot, Btot, b, PPExtA, PPExtB, bSwitchAB));
-  }
 }
 
 double PPPredictHetABC(int isotype, double A0, double B0, double K, double sa0, double sb0,

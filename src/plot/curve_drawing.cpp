@@ -4,6 +4,9 @@
 // (DrawErrorBars, DrawFunction).
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,8 +22,54 @@ namespace {
 constexpr platform::Color kWhite = 0xFFFFFF;
 constexpr int kLineLegendSpacing = 15;   // canvas units between line-legend rows
 constexpr int kCurveLegendSpacing = 20;  // canvas units between curve-legend rows
+// Records a coloured mark takes at most, for the usual marks (two selections, a move, the mark,
+// two selections back): the reserve of a colour map's recording.
+constexpr size_t kMapRecordsPerPoint = 8;
+constexpr int kMinMarkBlockPoints = 2048;  // fewer points per block are not worth a thread
+constexpr size_t kRecordsAfterMap = 4096;  // room for the rest of the plot (bar, axes, texts)
+
+// Marks that only move, draw lines, rectangles and ellipses: their records depend on the point
+// and the one before it only, so blocks of points can be recorded apart.
+bool BlockSafeMark(int symb) {
+  switch (symb) {
+    case NUMBER:         // text and its alignment
+    case ERASEBOLDLINE:  // selects pens of its own
+    case DASH:           // the dash pattern runs on over the points
+    case BARGRAPH:
+    case CIRCLEDROP:
+      return false;
+    default:
+      return true;
+  }
+}
 
 }  // namespace
+
+struct CWINPlot::CurvePass {
+  // Settings of the pass.
+  const float* X = nullptr;
+  const float* Y = nullptr;
+  int n = 0;    // points of the curve
+  int nr = 0;   // curve number
+  int end = 0;  // one past the last point drawn
+  int every = 1;
+  bool useOrder = false, isDensity = false, densityFixY = false, logX = false, logY = false;
+  bool withUp = false, withDown = false;
+  const MarkPens* pens = nullptr;
+  platform::Pen curvePen, excludedPen;
+  platform::Brush curveBrush;
+  // State carried from point to point.
+  int symb = 0;        // the curve's symbol (an excluded point's for its own mark)
+  bool run = false;    // the previous point was shown
+  float r = 0;         // x of the previous point
+  int counter = 1;     // thinning counter
+  int lastX = 0, lastY = 0;  // canvas position of the previous shown point
+  // Results.
+  bool rescale = false;       // a point lies outside the y range
+  bool colored = false;       // a point got a colour of the map
+  float lastRelative = 0;     // relative value and colour of the last coloured point
+  platform::Color lastColor = 0;
+};
 
 void CWINPlot::DrawCurve(PlotDC& DC, int nr) {
   if (nr < 0 || nr >= KurvenZahl) return;
@@ -55,7 +104,7 @@ void CWINPlot::DrawCurve(PlotDC& DC, int nr) {
   }
 
   // 3. Drawing objects.
-  int symb = GetCurveSymbol(nr);
+  const int symb = GetCurveSymbol(nr);
   const platform::Color color = GetCurveColor(nr);
   const platform::Pen curvePen = platform::SolidPen(color);
   const platform::Brush curveBrush = platform::SolidBrush(color);
@@ -99,118 +148,50 @@ void CWINPlot::DrawCurve(PlotDC& DC, int nr) {
     }
   }
   if (bRandomizePlotOrder) MakeRandomPlotOrderForCurve(first, end);
-  const bool useOrder = bRandomizePlotOrder && iPlotOrderSize != 0 && pPlotOrder != nullptr;
-  const bool logX = bPlotXLinDataInLogScale, logY = bPlotYLinDataInLogScale;
-  const int every = iDiluteDisplayEveryNth;
-  const bool withUp = bWithUpErrors && nr <= ErrorDataMax && size_t(nr) < ppUpErrorData.size() &&
-                      ppUpErrorData[size_t(nr)] != nullptr;
-  const bool withDown = bWithDownErrors && nr <= ErrorDataMax &&
-                        size_t(nr) < ppDownErrorData.size() &&
-                        ppDownErrorData[size_t(nr)] != nullptr;
-  bool run = false;
-  float r = first < n ? X[first] : 0.0f;
-  int counter = every;
-  int lastX = 0, lastY = 0;
+  CurvePass p;
+  p.X = X;
+  p.Y = Y;
+  p.n = n;
+  p.nr = nr;
+  p.end = end;
+  p.every = iDiluteDisplayEveryNth;
+  p.useOrder = bRandomizePlotOrder && iPlotOrderSize != 0 && pPlotOrder != nullptr;
+  p.isDensity = isDensity;
+  p.densityFixY = densityFixY;
+  p.logX = bPlotXLinDataInLogScale;
+  p.logY = bPlotYLinDataInLogScale;
+  p.withUp = bWithUpErrors && nr <= ErrorDataMax && size_t(nr) < ppUpErrorData.size() &&
+             ppUpErrorData[size_t(nr)] != nullptr;
+  p.withDown = bWithDownErrors && nr <= ErrorDataMax && size_t(nr) < ppDownErrorData.size() &&
+               ppDownErrorData[size_t(nr)] != nullptr;
+  p.pens = &pens;
+  p.curvePen = curvePen;
+  p.curveBrush = curveBrush;
+  p.excludedPen = excludedPen;
+  p.symb = symb;
+  p.r = first < n ? X[first] : 0.0f;
+  p.counter = p.every;
 
-  // 6. Points.
-  for (int k = first; k < end; ++k) {
-    int i = k;
-    if (useOrder && k + 1 <= iPlotOrderSize) i = pPlotOrder[k + 1] - 1;
-    if (i < 0 || i >= n) continue;
-    if (counter == every) {
-      counter = 1;
-    } else {
-      if (counter < INT_MAX) ++counter;
-      continue;
-    }
-
-    // 6.1 Colour of a colour-density point.
-    const bool pointColored = isDensity && ColorDensityScale != 0 && i < ColorDensityLength;
-    if (pointColored) {
-      fcurrcol = RelativeColorDensityValue(i);
-      currcol = CalculateRelativeColorFromMap(fcurrcol);
-      DC.SelectObject(platform::SolidPen(currcol));
-      DC.SelectObject(platform::SolidBrush(currcol));
-    }
-    // 6.2 Values.
-    const float prevx = r;
-    r = X[i];
-    const float od = Y[i];
-    const bool maskIncluded = i < nExcludedPointMaskLength &&
-                              pExcludedPointMask[size_t(i) + 1] != 0;
-    // 6.3 Rescale request.
-    if ((ExternXRange == 0 || (RMin <= r && r <= RMax)) && !densityFixY &&
-        (od > ODMax || od < ODMin) && (!bDontScaleExcluded || maskIncluded))
-      RescaleNecessary = 1;
-    // 6.4 Excluded point.
-    const bool excluded = nExcludedPointMaskLength != 0 && i < nExcludedPointMaskLength &&
-                          pExcludedPointMask[size_t(i) + 1] == 0;
-    const int savedSymb = symb, savedSize = DataMarkSize;
-    if (excluded) {
-      DC.SelectObject(excludedPen);
-      symb = sExcludedSymbol;
-      DataMarkSize = iExcludedSize;
-    }
-    // 6.5 Visibility.
-    const bool inX = RMin <= r && r <= RMax;
-    const bool shown = (ODMin <= od && od <= ODMax && (inX || (logX && r == 0) || (logY && od == 0))) ||
-                       (inX && densityFixY);
-    if (!shown) {
-      run = false;
-    } else {
-      // 6.6 Position and segment.
-      const int xx = RToX(r);
-      const int yy = densityFixY ? ODToColorDensityFixY(od) : ODToY(od);
-      int px, py;
-      const bool firstOfRun = !run;
-      if (firstOfRun) {
-        run = true;
-        px = xx;
-        py = yy;
-        DC.MoveTo(xx, yy);
-      } else {
-        px = lastX;
-        py = lastY;
-        const bool noLine = WITHLINE == 0 || symb == NO || symb == BARGRAPH || symb == DASH ||
-                            isDensity;
-        if ((noLine && symb != LINE) || (bNoXBackTrack && r < prevx))
-          DC.MoveTo(xx, yy);
-        else
-          DC.LineTo(xx, yy);
-      }
-      lastX = xx;
-      lastY = yy;
-      // 6.7 Mark.
-      const bool skipMark = ColorDensityMinus1Skip && i < ColorDensityLength &&
-                            pColorDensity != nullptr && pColorDensity[i] == -1.0f;
-      if (!skipMark) DrawMark(DC, symb, xx, yy, px, py, nr, i, pens, firstOfRun, i == end - 1);
-      // 6.8 Error bars (absolute y ends of the bars).
-      const int c = ErrorBarCaption;
-      if (withUp) {
-        int t = ODToY(ppUpErrorData[size_t(nr)]->GetValue(i));
-        DC.MoveTo(xx - c, t);
-        DC.LineTo(xx + c, t);
-        DC.MoveTo(xx, t);
-        DC.LineTo(xx, yy);
-      }
-      if (withDown) {
-        int t = ODToY(ppDownErrorData[size_t(nr)]->GetValue(i));
-        DC.MoveTo(xx - c, t);
-        DC.LineTo(xx + c, t);
-        DC.MoveTo(xx, t);
-        DC.LineTo(xx, yy);
-      }
-    }
-    // 6.9 Restore.
-    if (excluded) {
-      symb = savedSymb;
-      DataMarkSize = savedSize;
-      DC.SelectObject(curvePen);
-    }
-    if (pointColored) {
-      DC.SelectObject(curvePen);
-      DC.SelectObject(curveBrush);
-    }
+  // 6. Points: a recording of a colour map reserves its records and may run in blocks.
+  platform::RecordingDC* rec = dynamic_cast<platform::RecordingDC*>(&DC.dc());
+  // The recording context's own metafile (not const: the context writes it).
+  platform::Metafile* target =
+      rec != nullptr ? &const_cast<platform::Metafile&>(rec->Recorded()) : nullptr;
+  int blocks = target != nullptr && end > first ? MarkBlocks(p, first, end) : 0;
+  // A first selection in a block would have been remembered by this context.
+  if (blocks > 1 && !DC.RemembersPenAndBrush()) blocks = 1;
+  if (blocks > 1) {
+    RecordPointsInBlocks(DC, *target, p, first, end, blocks);
+  } else {
+    if (blocks == 1)
+      target->ops.reserve(target->ops.size() + kMapRecordsPerPoint * size_t(end - first) +
+                          kRecordsAfterMap);
+    DrawCurvePoints(DC, p, first, end);
+  }
+  if (p.rescale) RescaleNecessary = 1;
+  if (p.colored) {
+    fcurrcol = p.lastRelative;
+    currcol = p.lastColor;
   }
 
   // 7. Projections of the colour-density curve.
@@ -220,6 +201,184 @@ void CWINPlot::DrawCurve(PlotDC& DC, int nr) {
   // 8. Clean-up.
   DC.RestorePen();
   DC.RestoreBrush();
+}
+
+bool CWINPlot::CurvePointPosition(const CurvePass& p, int i, int* xx, int* yy) const {
+  const float r = p.X[i], od = p.Y[i];
+  const bool inX = RMin <= r && r <= RMax;
+  const bool shown =
+      (ODMin <= od && od <= ODMax && (inX || (p.logX && r == 0) || (p.logY && od == 0))) ||
+      (inX && p.densityFixY);
+  if (!shown) return false;
+  *xx = RToX(r);
+  *yy = p.densityFixY ? ODToColorDensityFixY(od) : ODToY(od);
+  return true;
+}
+
+void CWINPlot::DrawCurvePoints(PlotDC& DC, CurvePass& p, int from, int to) {
+  for (int k = from; k < to; ++k) {
+    int i = k;
+    if (p.useOrder && k + 1 <= iPlotOrderSize) i = pPlotOrder[k + 1] - 1;
+    if (i < 0 || i >= p.n) continue;
+    if (p.counter == p.every) {
+      p.counter = 1;
+    } else {
+      if (p.counter < INT_MAX) ++p.counter;
+      continue;
+    }
+
+    // Colour of a colour-density point.
+    const bool pointColored = p.isDensity && ColorDensityScale != 0 && i < ColorDensityLength;
+    if (pointColored) {
+      p.colored = true;
+      p.lastRelative = RelativeColorDensityValue(i);
+      p.lastColor = CalculateRelativeColorFromMap(p.lastRelative);
+      DC.SelectObject(platform::SolidPen(p.lastColor));
+      DC.SelectObject(platform::SolidBrush(p.lastColor));
+    }
+    // Values.
+    const float prevx = p.r;
+    const float r = p.r = p.X[i];
+    const float od = p.Y[i];
+    const bool maskIncluded = i < nExcludedPointMaskLength &&
+                              pExcludedPointMask[size_t(i) + 1] != 0;
+    // Rescale request.
+    if ((ExternXRange == 0 || (RMin <= r && r <= RMax)) && !p.densityFixY &&
+        (od > ODMax || od < ODMin) && (!bDontScaleExcluded || maskIncluded))
+      p.rescale = true;
+    // Excluded point.
+    const bool excluded = nExcludedPointMaskLength != 0 && i < nExcludedPointMaskLength &&
+                          pExcludedPointMask[size_t(i) + 1] == 0;
+    const int savedSymb = p.symb, savedSize = DataMarkSize;
+    if (excluded) {
+      DC.SelectObject(p.excludedPen);
+      p.symb = sExcludedSymbol;
+      DataMarkSize = iExcludedSize;
+    }
+    const int symb = p.symb;
+    // Visibility, position and segment.
+    int xx = 0, yy = 0;
+    if (!CurvePointPosition(p, i, &xx, &yy)) {
+      p.run = false;
+    } else {
+      int px, py;
+      const bool firstOfRun = !p.run;
+      if (firstOfRun) {
+        p.run = true;
+        px = xx;
+        py = yy;
+        DC.MoveTo(xx, yy);
+      } else {
+        px = p.lastX;
+        py = p.lastY;
+        const bool noLine = WITHLINE == 0 || symb == NO || symb == BARGRAPH || symb == DASH ||
+                            p.isDensity;
+        if ((noLine && symb != LINE) || (bNoXBackTrack && r < prevx))
+          DC.MoveTo(xx, yy);
+        else
+          DC.LineTo(xx, yy);
+      }
+      p.lastX = xx;
+      p.lastY = yy;
+      // Mark.
+      const bool skipMark = ColorDensityMinus1Skip && i < ColorDensityLength &&
+                            pColorDensity != nullptr && pColorDensity[i] == -1.0f;
+      if (!skipMark)
+        DrawMark(DC, symb, xx, yy, px, py, p.nr, i, *p.pens, firstOfRun, i == p.end - 1);
+      // Error bars (absolute y ends of the bars).
+      const int c = ErrorBarCaption;
+      if (p.withUp) {
+        int t = ODToY(ppUpErrorData[size_t(p.nr)]->GetValue(i));
+        DC.MoveTo(xx - c, t);
+        DC.LineTo(xx + c, t);
+        DC.MoveTo(xx, t);
+        DC.LineTo(xx, yy);
+      }
+      if (p.withDown) {
+        int t = ODToY(ppDownErrorData[size_t(p.nr)]->GetValue(i));
+        DC.MoveTo(xx - c, t);
+        DC.LineTo(xx + c, t);
+        DC.MoveTo(xx, t);
+        DC.LineTo(xx, yy);
+      }
+    }
+    // Restore.
+    if (excluded) {
+      p.symb = savedSymb;
+      DataMarkSize = savedSize;
+      DC.SelectObject(p.curvePen);
+    }
+    if (pointColored) {
+      DC.SelectObject(p.curvePen);
+      DC.SelectObject(p.curveBrush);
+    }
+  }
+}
+
+void CWINPlot::SetMarkRecordingBlocks(int blocks, BlockRunner runner) {
+  markBlocks_ = blocks < 1 ? 1 : blocks;
+  markRunner_ = std::move(runner);
+}
+
+int CWINPlot::MarkBlocks(const CurvePass& p, int from, int end) const {
+  if (!p.isDensity) return 0;
+  const bool blockable = markRunner_ && markBlocks_ > 1 && !p.useOrder && p.every == 1 &&
+                         nExcludedPointMaskLength == 0 && !p.withUp && !p.withDown &&
+                         BlockSafeMark(p.symb);
+  if (!blockable) return 1;
+  return std::clamp((end - from) / kMinMarkBlockPoints, 1, markBlocks_);
+}
+
+void CWINPlot::RecordPointsInBlocks(PlotDC& DC, platform::Metafile& target, CurvePass& p,
+                                    int from, int end, int blocks) {
+  // Block b (1-based) holds the points start(b - 1) .. start(b) - 1; it starts from the state
+  // that the point before it leaves.
+  const long long count = end - from;
+  auto start = [&](int b) { return from + int(b * count / blocks); };
+  std::vector<CurvePass> passes(static_cast<size_t>(blocks), p);
+  for (int b = 2; b <= blocks; ++b) {
+    CurvePass& q = passes[size_t(b) - 1];
+    const int before = start(b - 1) - 1;
+    q.r = p.X[before];
+    q.run = CurvePointPosition(p, before, &q.lastX, &q.lastY);
+  }
+  // Block b records into buffer b of a pool that is kept from one recording to the next, so
+  // that a map's rebuild writes into memory that is mapped already (fresh pages of a large
+  // recording cost more than the recording itself).
+  static std::mutex poolLock;
+  static std::vector<std::vector<platform::MetaOp>> pool;
+  std::lock_guard<std::mutex> poolGuard(poolLock);
+  if (pool.size() < size_t(blocks)) pool.resize(size_t(blocks));
+  markRunner_(blocks, [&](int b) {
+    platform::RecordingDC piece;
+    std::vector<platform::MetaOp>& ops = const_cast<platform::Metafile&>(piece.Recorded()).ops;
+    ops.swap(pool[size_t(b) - 1]);
+    ops.reserve(kMapRecordsPerPoint * size_t(start(b) - start(b - 1)));
+    PlotDC pieceDC(piece);
+    DrawCurvePoints(pieceDC, passes[size_t(b) - 1], start(b - 1), start(b));
+    ops.swap(pool[size_t(b) - 1]);
+  });
+  // The pieces go to their places in the recording, again on the threads: block b after the
+  // records before it.
+  std::vector<size_t> at(static_cast<size_t>(blocks) + 1, target.ops.size());
+  for (int b = 1; b <= blocks; ++b) at[size_t(b)] = at[size_t(b) - 1] + pool[size_t(b) - 1].size();
+  target.ops.reserve(at[size_t(blocks)] + kRecordsAfterMap);
+  target.ops.resize(at[size_t(blocks)]);
+  markRunner_(blocks, [&](int b) {
+    std::vector<platform::MetaOp>& ops = pool[size_t(b) - 1];
+    std::move(ops.begin(), ops.end(), target.ops.begin() + std::ptrdiff_t(at[size_t(b) - 1]));
+    ops.clear();  // the capacity stays for the next recording
+  });
+  for (const CurvePass& q : passes) {
+    p.rescale = p.rescale || q.rescale;
+    if (q.colored) {
+      p.colored = true;
+      p.lastRelative = q.lastRelative;
+      p.lastColor = q.lastColor;
+    }
+  }
+  // The context's brush as one pass leaves it (the pen is the curve's either way).
+  if (p.colored) DC.dc().platform::DC::SelectBrush(p.curveBrush);
 }
 
 void CWINPlot::NumberMark(PlotDC& DC, int X, int Y, int curve, int index) {

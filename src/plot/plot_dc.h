@@ -17,6 +17,8 @@ class PlotDC {
   PlotDC& operator=(const PlotDC&) = delete;
 
   platform::DC& dc() { return dc_; }
+  // Both the pen and the brush to restore are remembered already.
+  bool RemembersPenAndBrush() const { return org_pen_.has_value() && org_brush_.has_value(); }
 
   void SelectObject(const platform::Pen& p) {
     platform::Pen old = dc_.SelectPen(p);

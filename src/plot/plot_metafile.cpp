@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "numeric/curve.h"
 #include "numeric/cvector.h"
@@ -59,6 +60,13 @@ bool CWINPlot::MakeMetaFileOnce(bool mayRescale) {
   RescaleNecessary = 0;
 
   platform::RecordingDC rec;
+  // The new recording takes over the storage of the metafile it replaces (deleted below): a
+  // large picture is then recorded into memory that is mapped already.
+  if (OwnMetaFile && hMetaFile != nullptr) {
+    std::vector<platform::MetaOp>& ops = const_cast<platform::Metafile&>(rec.Recorded()).ops;
+    ops.swap(hMetaFile->ops);
+    ops.clear();
+  }
   PlotDC DC(rec);
   DC.SetWindowExt(PlotCanvasExtent());
   DC.SelectStockObject(platform::HollowBrush());

@@ -11,6 +11,7 @@
 // (plot_buttons.cpp).
 #pragma once
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +192,12 @@ class CWINPlot {
 
   // ---- Curve drawing --------------------------------------------------------------------------
   void DrawCurve(PlotDC& DC, int nr);
+  // Runs body(t) for t = 1 .. n, each on a thread of its own, and returns when all have ended.
+  using BlockRunner = std::function<void(int n, const std::function<void(int t)>& body)>;
+  // While recording, the points of the colour-density curve are recorded in up to `blocks`
+  // contiguous blocks on the runner's threads and appended in order: the same recording as one
+  // pass. 1 (the default) or no runner: one pass on the calling thread.
+  void SetMarkRecordingBlocks(int blocks, BlockRunner runner);
   static void StartDash(platform::DC& DC, int x, int y);
   static void Dash(platform::DC& DC, int xfrom, int yfrom, int xto, int yto);
   static void EndDash(platform::DC& DC, int x, int y);
@@ -395,6 +402,16 @@ class CWINPlot {
   // lastPoint ends a dashed line.
   void DrawMark(PlotDC& DC, int symb, int x, int y, int px, int py, int nr, int i,
                 const MarkPens& pens, bool firstOfRun, bool lastPoint);
+  // One curve's point loop: its settings and the state carried from point to point.
+  struct CurvePass;
+  // Points k = from .. to - 1 of the pass (curve_drawing.cpp).
+  void DrawCurvePoints(PlotDC& DC, CurvePass& p, int from, int to);
+  // Canvas position of point i; false when it is not shown.
+  bool CurvePointPosition(const CurvePass& p, int i, int* xx, int* yy) const;
+  // Whether the points from .. end - 1 of the pass may be recorded in blocks, and the blocks.
+  int MarkBlocks(const CurvePass& p, int from, int end) const;
+  void RecordPointsInBlocks(PlotDC& DC, platform::Metafile& target, CurvePass& p, int from,
+                            int end, int blocks);
   platform::MetafileHandle RecordCurveOverlay(CCurve* pR, int imin, int imax,
                                               platform::Color col, int** ppRGB, SYMBOL symb,
                                               int newDataMarkSize);
@@ -402,6 +419,9 @@ class CWINPlot {
 
   // The curve entry of the one-curve constructor (a view of the caller's vectors), owned.
   std::unique_ptr<CCurve> own_curve_;
+  // Blocks and threads for recording the colour-density curve (SetMarkRecordingBlocks).
+  int markBlocks_ = 1;
+  BlockRunner markRunner_;
 };
 
 // Window extent of every plot metafile: floor(xyExtentRatio * MaxExtent) by floor(MaxExtent),

@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "explorer/ept_explorer.h"
 #include "explorer/ept_state.h"
 #include "model/model_catalogue.h"
 #include "model/state.h"
+#include "platform/svg.h"
 #include "plot/screen_button.h"
 #include "plot/winplot.h"
+#include "shell/state.h"
 #include "support/testing.h"
 
 namespace {
@@ -215,6 +218,35 @@ TEST_F(EPTMapTest, ReadOutNamesTheAxesPartners) {
   EXPECT_EQ(PPReadOutText(false, 0, 1), std::string(69, ' '));
   bSwitchAB = true;
   EXPECT_EQ(PPReadOutText(true, 0, 1).substr(0, 37), "ctot(A) = 10.000 uM, ctot(B) = 1.000 ");
+}
+
+TEST_F(EPTMapTest, ThreadsPaintTheSamePicture) {
+  // The three models, a typed trajectory, cropping (black points) and B as the small component.
+  SHetABB = 11;
+  SHetABBB = 13;
+  logHetKa = 6;
+  auto picture = [](bool threads) {
+    bWITHMULTITHREAD = threads;
+    iNUMBEROFTHREADS = 3;
+    MakePPPlot(nullptr);
+    return platform::RenderMetafileToSvg(*pPPPlot->GetHMetaFile(), {1400, 1000});
+  };
+  for (int sites = 1; sites <= 4; ++sites) {
+    ClearModelFlags();
+    bHetABC = sites == 1 || sites == 4;
+    bHetABC2Site = sites == 2;
+    bHetABTrimer = sites == 3;
+    bPPShowTrajectory = sites == 2;
+    bPPCropConc = sites == 3;
+    if (sites == 4) std::swap(SHetA, SHetB);
+    for (int type : {1, 5, 7}) {
+      PPType = type;
+      const std::string one = picture(false);
+      EXPECT_EQ(picture(true), one) << sites << " sites, type " << type;
+      EXPECT_GT(std::count(one.begin(), one.end(), '\n'), 10000) << "the map's marks";
+    }
+  }
+  bWITHMULTITHREAD = false;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "numeric/curve.h"
@@ -352,6 +354,94 @@ TEST_F(PlotMetafileTest, LogarithmicAxisLabels) {
   for (const auto& op : plot_test::OpsOf<platform::op::TextOut>(*plot.GetHMetaFile()))
     if (op.p.y == 900 + 8 + 2) labels.push_back(op.text);
   EXPECT_EQ(labels, (std::vector<std::string>{"1", "10", "100", "1000"}));
+}
+
+}  // namespace
+
+namespace {
+
+using plot_test::MakeCurve;
+using plot_test::Trace;
+
+// A 100 x 100 colour map (with points outside the fixed ranges and cropped points) recorded
+// with `blocks` blocks on threads; returns the recording as SVG and its trace.
+struct MapRecording {
+  std::string svg;
+  std::vector<std::string> trace;
+  int runs = 0;       // runner calls
+  int maxBlocks = 0;  // most blocks handed to the runner
+};
+MapRecording RecordMap(SYMBOL symbol, bool lines, int blocks) {
+  std::vector<float> x, y, z;
+  for (int i = 0; i < 100; ++i)
+    for (int j = 0; j < 100; ++j) {
+      x.push_back(-1.2f + 2.4f * float(i) / 99);
+      y.push_back(-1.1f + 2.2f * float(j) / 99);
+      z.push_back((i * 7 + j * 3) % 50 == 0 ? -1.0f : std::sin(0.1f * float(i * j)));
+    }
+  auto curve = MakeCurve(x, y);
+  CWINPlot plot;
+  plot.SetFrame(125, 200, 900, 800);
+  plot.AddCurve(curve.get());
+  if (lines) plot.ToggleLine();
+  plot.AddColorDensity(0, z.data(), 0, int(z.size()) - 1, false);
+  plot.AddColorDensityBar(50);
+  plot.SetColorDensityMinus1BlackON();
+  plot.AddColorDensityFixMinMax(-1, 1);
+  plot.SetSymbol(0, symbol);
+  plot.SetSymbolSize(5);
+  plot.SetRange(-1, 1, -1, 1);  // rows and columns at the edges are not shown
+  MapRecording out;
+  plot.SetMarkRecordingBlocks(blocks, [&](int n, const std::function<void(int)>& body) {
+    ++out.runs;
+    out.maxBlocks = std::max(out.maxBlocks, n);
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= n; ++t) threads.emplace_back(body, t);
+    for (std::thread& t : threads) t.join();
+  });
+  EXPECT_TRUE(plot.MakeMetaFile());
+  out.svg = platform::RenderMetafileToSvg(*plot.GetHMetaFile(), {1399, 1000});
+  out.trace = Trace(*plot.GetHMetaFile());
+  return out;
+}
+
+TEST_F(PlotMetafileTest, ColourMapRecordedInThreadedBlocksEqualsOnePass) {
+  struct Case {
+    SYMBOL symbol;
+    bool lines;
+  };
+  // Marks alone, connected lines and bold segments from the point before (across blocks).
+  const Case cases[] = {{SOLIDSQUARE, false}, {LINE, true}, {BOLDLINECIRCLES, true}, {CROSS, false}};
+  for (const Case& c : cases) {
+    const MapRecording one = RecordMap(c.symbol, c.lines, 1);
+    const MapRecording four = RecordMap(c.symbol, c.lines, 4);
+    EXPECT_EQ(one.runs, 0);
+    EXPECT_EQ(four.maxBlocks, 4) << "symbol " << c.symbol;
+    EXPECT_EQ(four.trace, one.trace) << "symbol " << c.symbol;
+    EXPECT_EQ(four.svg, one.svg) << "symbol " << c.symbol;
+    EXPECT_GT(one.svg.size(), 100000u);  // the marks are there
+  }
+  // A mark whose records run on from point to point is recorded in one pass.
+  EXPECT_EQ(RecordMap(DASH, false, 4).maxBlocks, 0);
+}
+
+TEST_F(PlotMetafileTest, RecordingAgainReplacesThePictureWhole) {
+  // The new recording reuses the old one's storage: nothing of the old picture may remain.
+  std::vector<float> x{1, 2, 3, 4}, y{1, 4, 9, 16}, y2{2, 3, 5, 7};
+  auto first = MakeCurve(x, y), second = MakeCurve(x, y2);  // second: other marks
+  CWINPlot plot;
+  plot.SetFrame(125, 200, 900, 800);
+  plot.AddCurve(first.get());
+  plot.SetSymbol(0, CIRCLE);
+  ASSERT_TRUE(plot.MakeMetaFile());
+  const std::vector<std::string> once = Trace(*plot.GetHMetaFile());
+  ASSERT_TRUE(plot.MakeMetaFile());
+  EXPECT_EQ(Trace(*plot.GetHMetaFile()), once);
+  plot.ChangeLastCurve(second.get());
+  const std::vector<std::string> changed = Trace(*plot.GetHMetaFile());
+  ASSERT_TRUE(plot.MakeMetaFile());
+  EXPECT_EQ(Trace(*plot.GetHMetaFile()), changed);
+  EXPECT_NE(Trace(*plot.GetHMetaFile()), once);
 }
 
 }  // namespace
