@@ -100,14 +100,13 @@ class Builder {
     }
   }
 
-  // Row p of A, b[p] and (for p = 1) Y; false when interrupted. In an update, a row whose
-  // species is not flagged recomputes only its flagged columns and keeps b[p].
+  // Row p of A, b[p] and (for p = 1) Y; false when interrupted. An update calls it for the
+  // flagged rows only.
   bool Row(int p, bool pollKeys, std::vector<double>& up, std::vector<double>& uq,
            std::vector<double>& v) {
     up.resize(static_cast<size_t>(N_) + 1);
     uq.resize(static_cast<size_t>(N_) + 1);
     v.resize(static_cast<size_t>(N_) + 1);
-    if (!a_.Flagged(p)) return Columns(p, pollKeys, up, uq);
     double* A = a_.A[p];
     for (int q = 1; q <= (a_.update ? p : M_); ++q) A[q] = 0;
     double b = 0, Y = 0;
@@ -115,8 +114,7 @@ class Builder {
     if (a_.b) a_.b[p] = 0;
     bool complete = true;
     for (int f = 1; f <= S_; ++f) {
-      if (BKBINTERRUPT.load() || (pollKeys && WinKbHit())) {
-        BKBINTERRUPT.store(true);
+      if (Interrupted(pollKeys)) {
         complete = false;
         break;
       }
@@ -144,26 +142,88 @@ class Builder {
 
   int M() const { return M_; }
 
- private:
-  // The flagged columns q < p of an unflagged row p.
-  bool Columns(int p, bool pollKeys, std::vector<double>& up, std::vector<double>& uq) {
-    for (int q = 1; q < p; ++q) {
-      if (!a_.Flagged(q)) continue;
-      double s = 0;
-      for (int f = 1; f <= S_; ++f) {
-        if (BKBINTERRUPT.load() || (pollKeys && WinKbHit())) {
-          BKBINTERRUPT.store(true);
-          return false;
+  // In an update: the entries A[p][q] of the unflagged rows p (ascending) and the flagged
+  // columns q < p; false when interrupted. The flagged signals are centred once per scan for
+  // all these rows, four rows are summed side by side, and each entry adds its points in the
+  // order of a full build (the same products), so it gets the full build's bits.
+  bool Columns(const std::vector<int>& rows, const std::vector<int>& flagged, bool pollKeys,
+               std::vector<double>& cols, std::vector<double>& up) {
+    if (rows.empty()) return true;
+    const size_t N1 = static_cast<size_t>(N_) + 1;
+    auto below = [&flagged](int p) {
+      return static_cast<size_t>(std::lower_bound(flagged.begin(), flagged.end(), p) -
+                                 flagged.begin());
+    };
+    const size_t nq = below(rows.back());
+    if (nq == 0) return true;
+    cols.resize(nq * N1);
+    up.resize(N1);
+    for (int p : rows)
+      for (size_t k = 0, n = below(p); k < n; ++k) a_.A[p][flagged[k]] = 0;
+    const size_t nr = rows.size();
+    for (int f = 1; f <= S_; ++f) {
+      if (Interrupted(pollKeys)) return false;
+      const Range r = RangeOf(f);
+      if (r.empty()) continue;
+      for (size_t k = 0; k < nq; ++k) Fill(Signal(flagged[k], f), f, r, &cols[k * N1]);
+      for (size_t k = 0; k < nq; ++k) {
+        const int q = flagged[k];
+        const double* uq = &cols[k * N1];
+        size_t j = static_cast<size_t>(std::upper_bound(rows.begin(), rows.end(), q) - rows.begin());
+        if (!plan_.pbMask) {
+          for (; j + 3 < nr; j += 4) {
+            double* A0 = a_.A[rows[j]];
+            double* A1 = a_.A[rows[j + 1]];
+            double* A2 = a_.A[rows[j + 2]];
+            double* A3 = a_.A[rows[j + 3]];
+            const ScanView s0 = Signal(rows[j], f), s1 = Signal(rows[j + 1], f),
+                           s2 = Signal(rows[j + 2], f), s3 = Signal(rows[j + 3], f);
+            double a0 = A0[q], a1 = A1[q], a2 = A2[q], a3 = A3[q];
+            if (plan_.grid) {
+              for (int i = r.lo; i <= r.hi; ++i) {
+                a0 += s0.at(i) * uq[i];
+                a1 += s1.at(i) * uq[i];
+                a2 += s2.at(i) * uq[i];
+                a3 += s3.at(i) * uq[i];
+              }
+            } else {
+              for (int i = r.lo; i <= r.hi; ++i) {
+                a0 += (static_cast<double>(s0.y[i]) + s0.offset) * uq[i];
+                a1 += (static_cast<double>(s1.y[i]) + s1.offset) * uq[i];
+                a2 += (static_cast<double>(s2.y[i]) + s2.offset) * uq[i];
+                a3 += (static_cast<double>(s3.y[i]) + s3.offset) * uq[i];
+              }
+            }
+            A0[q] = a0;
+            A1[q] = a1;
+            A2[q] = a2;
+            A3[q] = a3;
+          }
         }
-        const Range r = RangeOf(f);
-        if (r.empty()) continue;
-        Fill(Signal(p, f), f, r, up.data());
-        Fill(Signal(q, f), f, r, uq.data());
-        for (int i = r.lo; i <= r.hi; ++i) s += up[i] * uq[i];
+        for (; j < nr; ++j) {
+          double* Ap = a_.A[rows[j]];
+          Fill(Signal(rows[j], f), f, r, up.data());
+          double a = Ap[q];
+          for (int i = r.lo; i <= r.hi; ++i) a += up[i] * uq[i];
+          Ap[q] = a;
+        }
       }
-      a_.A[p][q] = s * a_.weight;
     }
+    if (a_.weight != 1)
+      for (int p : rows)
+        for (size_t k = 0, n = below(p); k < n; ++k) a_.A[p][flagged[k]] *= a_.weight;
     return true;
+  }
+
+ private:
+  // The interruption check before a scan: a key press (window thread only) sets BKBINTERRUPT.
+  static bool Interrupted(bool pollKeys) {
+    if (BKBINTERRUPT.load()) return true;
+    if (pollKeys && WinKbHit()) {
+      BKBINTERRUPT.store(true);
+      return true;
+    }
+    return false;
   }
 
   // A[q] += Σ_i up[i]·u_q(f, i) for q = 1..p, each entry in the order of its points; four
@@ -231,12 +291,92 @@ Mean RegionMean(const CExperiment& x, noise::Region region, Rows rows) {
 
 }  // namespace
 
+// An update: each flagged row whole, and the flagged columns of the unflagged rows in one run
+// per thread, the runs holding about equal shares of those entries; the larger pieces of work
+// are handed out first.
+void UpdateRows(Builder& builder, const Arrays& a, int threads) {
+  const int M = a.M;
+  std::vector<int> flagged;
+  long entries = 0;  // flagged columns of the unflagged rows
+  for (int p = 1; p <= M; ++p) {
+    if (a.Flagged(p)) flagged.push_back(p);
+    else entries += static_cast<long>(flagged.size());
+  }
+  const long runCount = std::min<long>(threads, entries);
+  std::vector<std::vector<int>> runs(static_cast<size_t>(runCount));
+  long done = 0;
+  for (int p = 1, k = 0; p <= M && runCount > 0; ++p) {
+    if (a.Flagged(p)) {
+      ++k;
+      continue;
+    }
+    if (k == 0) continue;
+    runs[static_cast<size_t>(std::min(runCount - 1, done * runCount / entries))].push_back(p);
+    done += k;
+  }
+  // Work pieces: a run (index < 0: run −index − 1) or a flagged row, with their entry counts.
+  struct Piece {
+    int index;
+    long cost;
+  };
+  std::vector<Piece> pieces;
+  for (size_t j = 0; j < runs.size(); ++j) {
+    long cost = 0;
+    for (int p : runs[j])
+      cost += std::lower_bound(flagged.begin(), flagged.end(), p) - flagged.begin();
+    pieces.push_back({-static_cast<int>(j) - 1, cost});
+  }
+  for (int p : flagged) pieces.push_back({p, p});
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [](const Piece& l, const Piece& r) { return l.cost > r.cost; });
+  auto rowsOf = [&runs](const Piece& piece) {
+    return piece.index > 0 ? 1 : static_cast<int>(runs[static_cast<size_t>(-piece.index - 1)].size());
+  };
+  struct Buffers {
+    std::vector<double> up, uq, v;
+  };
+  auto work = [&](const Piece& piece, bool pollKeys, Buffers& b) {
+    if (piece.index > 0) return builder.Row(piece.index, pollKeys, b.up, b.uq, b.v);
+    return builder.Columns(runs[static_cast<size_t>(-piece.index - 1)], flagged, pollKeys, b.uq,
+                           b.up);
+  };
+  const int n = static_cast<int>(pieces.size());
+  int idle = M - static_cast<int>(flagged.size());  // rows with nothing to compute
+  for (const auto& run : runs) idle -= static_cast<int>(run.size());
+  std::atomic<int> rowsDone{idle};
+  auto progress = [&] {
+    NormalEquationsProgressReport(static_cast<float>(rowsDone.load()) / static_cast<float>(M));
+  };
+  if (threads <= 1 || n <= 1) {
+    Buffers b;
+    for (const Piece& piece : pieces) {
+      if (!work(piece, true, b)) break;
+      rowsDone.fetch_add(rowsOf(piece));
+      progress();
+    }
+  } else {
+    std::atomic<int> next{0};
+    workers::RunWorkers(
+        std::min(threads, n),
+        [&](int) {
+          Buffers b;
+          for (int j = next.fetch_add(1); j < n; j = next.fetch_add(1)) {
+            if (!work(pieces[static_cast<size_t>(j)], false, b)) break;
+            rowsDone.fetch_add(rowsOf(pieces[static_cast<size_t>(j)]));
+          }
+        },
+        progress);
+  }
+  builder.Mirror();
+}
+
 // The rows of A over the builder, on the calling thread or spread over workers; progress and
 // key polling on the window thread. Mirrors the matrix at the end.
 void BuildRows(CExperiment& x, const Arrays& a, const CentringPlan& plan) {
   Builder builder(x, a, plan);
   const int M = builder.M();
   const int threads = std::min(NormalEquationThreads(), std::max(M, 1));
+  if (a.update) return UpdateRows(builder, a, threads);
   if (threads <= 1) {
     std::vector<double> up, uq, v;
     for (int p = 1; p <= M; ++p) {
