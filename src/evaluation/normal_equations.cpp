@@ -5,8 +5,8 @@
 //
 // Departures: the data and signals are never centred in place; every sum reads them centred
 // through the stored averages in double precision, so they stay bit for bit as they were. The
-// rows of A may be spread over worker threads (bWITHMULTITHREAD): each entry is summed by one
-// thread in the serial order, so any thread count gives the same bits. Without fitted points an
+// rows of A and the scans of the fit may be spread over worker threads (bWITHMULTITHREAD): each
+// entry is summed by one thread in the serial order, so any thread count gives the same bits. Without fitted points an
 // average is 0 (the weight then takes its W/n term as 0), instead of a division by zero. The fit
 // sums c_p·L_p on the common grid and interpolates the sum once (the same by linearity).
 #include "evaluation/normal_equations.h"
@@ -613,30 +613,39 @@ void CalculateFit(CExperiment& x, const Arrays& a, const double* c, bool keepNoi
     x.xBaseline = static_cast<float>(*a.dataGrand -
                                      sumOver([&a](int p) { return a.grandAvg[p]; }));
   }
-  std::vector<double> grid(static_cast<size_t>(N) + 1), model(static_cast<size_t>(N) + 1);
+  std::vector<double> grid(static_cast<size_t>(N) + 1);
   for (int i = 1; i <= N; ++i) grid[i] = x.pCommonDataGrid[i];
-  std::vector<double> radii, values;
-  for (int j = 1; j <= S; ++j) {
-    const int f = x.CTIMEORDER ? x.CTIMEORDER[j] : j;
-    if (!x.ppAFit[f] || !x.ppRData || !x.ppRData[f]) continue;
-    const int nd = x.NDAT[f];
-    // Σ c_p·L_p(f, ·) on the common grid, then carried to the scan's radii.
-    for (int i = 1; i <= N; ++i) model[i] = 0;
-    for (int p = 1; p <= M; ++p) {
-      const float* L = a.L[p][f];
-      for (int i = 1; i <= N; ++i) model[i] += c[p] * L[i];
+  // The scans of worker t of n (each scan on its own, so any split gives the same bits).
+  auto scans = [&](int t, int n) {
+    std::vector<double> model(static_cast<size_t>(N) + 1), radii, values;
+    for (int j = 1; j <= S; ++j) {
+      if (!workers::OwnsItem(j, t, n)) continue;
+      const int f = x.CTIMEORDER ? x.CTIMEORDER[j] : j;
+      if (!x.ppAFit[f] || !x.ppRData || !x.ppRData[f]) continue;
+      const int nd = x.NDAT[f];
+      // Σ c_p·L_p(f, ·) on the common grid, then carried to the scan's radii.
+      for (int i = 1; i <= N; ++i) model[i] = 0;
+      for (int p = 1; p <= M; ++p) {
+        const float* L = a.L[p][f];
+        for (int i = 1; i <= N; ++i) model[i] += c[p] * L[i];
+      }
+      if (ti)
+        for (int i = 1; i <= N; ++i)
+          model[i] += (tiCap > 0 && x.pCommonTIBaseline[i] > tiCap) ? tiCap : x.pCommonTIBaseline[i];
+      radii.assign(static_cast<size_t>(nd) + 1, 0.0);
+      values.assign(static_cast<size_t>(nd) + 1, 0.0);
+      for (int k = 1; k <= nd; ++k) radii[k] = x.ppRData[f][k];
+      O1LinearMapToNewGrid(nd, radii.data(), values.data(), N, grid.data(), model.data());
+      const double start =
+          ri ? x.pCommonRIBaseline[f] : (!ti && x.blocalAutoVaryBaseline) ? x.xBaseline : 0.0;
+      for (int k = 1; k <= nd; ++k) x.ppAFit[f][k] = static_cast<float>(start + values[k]);
     }
-    if (ti)
-      for (int i = 1; i <= N; ++i)
-        model[i] += (tiCap > 0 && x.pCommonTIBaseline[i] > tiCap) ? tiCap : x.pCommonTIBaseline[i];
-    radii.assign(static_cast<size_t>(nd) + 1, 0.0);
-    values.assign(static_cast<size_t>(nd) + 1, 0.0);
-    for (int k = 1; k <= nd; ++k) radii[k] = x.ppRData[f][k];
-    O1LinearMapToNewGrid(nd, radii.data(), values.data(), N, grid.data(), model.data());
-    const double start =
-        ri ? x.pCommonRIBaseline[f] : (!ti && x.blocalAutoVaryBaseline) ? x.xBaseline : 0.0;
-    for (int k = 1; k <= nd; ++k) x.ppAFit[f][k] = static_cast<float>(start + values[k]);
-  }
+  };
+  const int threads = std::min(NormalEquationThreads(), std::max(S, 1));
+  if (threads <= 1)
+    scans(1, 1);
+  else
+    workers::RunWorkers(threads, [&](int t) { scans(t, threads); });
 }
 
 }  // namespace ne

@@ -74,12 +74,17 @@ class MCDRunTest : public eval_test::EvaluationTest {
   std::map<int, int> flagged;  // -1 full build, else the flagged rows of an update
 };
 
-// The global fit with the default optimiser floats the signal factor of experiment 2 (the first
-// experiment's stays 1), started below and above its true 1.5.
+// The global fit with the default optimiser and settings floats the signal factor of experiment
+// 2 (the first experiment's stays 1), started below and above its true 1.5, and the segment's
+// f/f0.
 TEST_F(MCDRunTest, GlobalFitRecoversDiscreteSpeciesSegmentAndSignalFactor) {
   const distribution_test::Sample sample{{{3.0f, 0.4f}, {7.0f, 0.6f}}, 0.005};
   CExperiment* a = AddSampleExperiment(1, 40, 377, sample);
   CExperiment* b = AddSampleExperiment(2, 40, 377, sample, 1.5);
+  for (CExperiment* x : {a, b}) {  // bounds of meniscus and bottom outside the fitted range
+    x->MAXMENISCUS = 6.01f;
+    x->MINBOTTOM = 7.19f;
+  }
   Settings(true, {3.0f});
   for (float start : {1.2f, 1.8f}) {
     SCOPED_TRACE(start);
