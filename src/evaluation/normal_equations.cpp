@@ -202,9 +202,14 @@ class Builder {
         }
         for (; j < nr; ++j) {
           double* Ap = a_.A[rows[j]];
-          Fill(Signal(rows[j], f), f, r, up.data());
+          const ScanView sp = Signal(rows[j], f);
           double a = Ap[q];
-          for (int i = r.lo; i <= r.hi; ++i) a += up[i] * uq[i];
+          if (plan_.pbMask) {
+            Fill(sp, f, r, up.data());
+            for (int i = r.lo; i <= r.hi; ++i) a += up[i] * uq[i];
+          } else {
+            for (int i = r.lo; i <= r.hi; ++i) a += sp.at(i) * uq[i];
+          }
           Ap[q] = a;
         }
       }
