@@ -52,6 +52,13 @@ class HybridPartialBoundaryTest : public noise_test::NoiseTest {
     MCDBuildNormalEquations(x, true);
   }
 
+  // The alternation fails with the text, amplitudes 0.
+  void ExpectFailure(const std::string& text) {
+    EXPECT_FALSE(PBTIRICholNNLS(x, 0));
+    EXPECT_EQ(Messages(), std::vector<std::string>{text});
+    for (int p = 1; p <= M; ++p) EXPECT_EQ(x.MCDpNormalEquationsSolution[p], 0.0);
+  }
+
   noise_test::Table table{"../distribution/pb_tiri.txt"};
   CExperiment x;
   int S = 0, N = 0, M = 0;
@@ -102,10 +109,7 @@ TEST_F(HybridPartialBoundaryTest, NoFittedPointsGiveRmsZero) {
 TEST_F(HybridPartialBoundaryTest, TIStepAboveTheRIStepIsNotConverging) {
   for (int p = 1; p <= M; ++p)
     for (int q = 1; q <= M; ++q) x.MCDppNormalEquationsMatrix[p][q] *= 0.25;
-  EXPECT_FALSE(PBTIRICholNNLS(x, 0));
-  EXPECT_EQ(Messages(), std::vector<std::string>{
-                            "TI-RI iterations for partial boundary noise calculation not converging (1)"});
-  for (int p = 1; p <= M; ++p) EXPECT_EQ(x.MCDpNormalEquationsSolution[p], 0.0);
+  ExpectFailure("TI-RI iterations for partial boundary noise calculation not converging (1)");
 }
 
 // Started at the least-squares solution with a second matrix (RI held) that no longer belongs
@@ -113,10 +117,7 @@ TEST_F(HybridPartialBoundaryTest, TIStepAboveTheRIStepIsNotConverging) {
 TEST_F(HybridPartialBoundaryTest, GrowingResidualIsDiverging) {
   ASSERT_TRUE(PBTIRICholNNLS(x, 0));
   for (int p = 1; p <= M; ++p) x.MCDppNormalEquationsMatrix2[p][p] *= 1.5;
-  EXPECT_FALSE(PBTIRICholNNLS(x, 0));
-  EXPECT_EQ(Messages(), std::vector<std::string>{
-                            "diverging TI-RI iterations for partial boundary noise calculation (2)"});
-  for (int p = 1; p <= M; ++p) EXPECT_EQ(x.MCDpNormalEquationsSolution[p], 0.0);
+  ExpectFailure("diverging TI-RI iterations for partial boundary noise calculation (2)");
 }
 
 // Species 3 made almost a sum of an RI and a TI pattern (the data moved along, so that the
@@ -131,9 +132,7 @@ TEST_F(HybridPartialBoundaryTest, CreepingAlternationIsNotConverged) {
       L = static_cast<float>(moved);
     }
   MCDBuildNormalEquations(x, true);
-  EXPECT_FALSE(PBTIRICholNNLS(x, 0));
-  EXPECT_EQ(Messages(), std::vector<std::string>{
-                            "TI-RI iterations for partial boundary noise calculation not converged (3)"});
+  ExpectFailure("TI-RI iterations for partial boundary noise calculation not converged (3)");
 }
 
 }  // namespace
