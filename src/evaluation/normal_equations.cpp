@@ -100,17 +100,16 @@ class Builder {
     }
   }
 
-  // Row p of A, b[p] and (for p = 1) Y; false when interrupted. An update calls it for the
-  // flagged rows only.
+  // Row p of A, b[p] and (for p = 1) Y; false when interrupted (full builds).
   bool Row(int p, bool pollKeys, std::vector<double>& up, std::vector<double>& uq,
            std::vector<double>& v) {
     up.resize(static_cast<size_t>(N_) + 1);
     uq.resize(static_cast<size_t>(N_) + 1);
     v.resize(static_cast<size_t>(N_) + 1);
     double* A = a_.A[p];
-    for (int q = 1; q <= (a_.update ? p : M_); ++q) A[q] = 0;
+    for (int q = 1; q <= M_; ++q) A[q] = 0;
     double b = 0, Y = 0;
-    const bool withY = a_.Y && p == 1 && !a_.update;
+    const bool withY = a_.Y && p == 1;
     if (a_.b) a_.b[p] = 0;
     bool complete = true;
     for (int f = 1; f <= S_; ++f) {
@@ -142,25 +141,37 @@ class Builder {
 
   int M() const { return M_; }
 
-  // In an update: the entries A[p][q] of the unflagged rows p (ascending) and the flagged
-  // columns q < p; false when interrupted. The flagged signals are centred once per scan for
-  // all these rows, four rows are summed side by side, and each entry adds its points in the
-  // order of a full build (the same products), so it gets the full build's bits.
-  bool Columns(const std::vector<int>& rows, const std::vector<int>& flagged, bool pollKeys,
-               std::vector<double>& cols, std::vector<double>& up) {
-    if (rows.empty()) return true;
+  // In an update, the entries of the rows of a run (ascending) that pair with a flagged
+  // species q: every q for an unflagged row p, the q <= p for a flagged row p (each entry once,
+  // as A[max][min]), and b[p] of the flagged rows; false when interrupted. The flagged signals
+  // are centred once per scan for the run, four rows are summed side by side, and each entry
+  // adds its points in the order of a full build (the same products), so it gets the full
+  // build's bits.
+  bool Cross(const std::vector<int>& rows, const std::vector<int>& flagged, bool pollKeys,
+             std::vector<double>& cols, std::vector<double>& buf) {
+    const size_t nq = flagged.size();
+    if (rows.empty() || nq == 0) return true;
     const size_t N1 = static_cast<size_t>(N_) + 1;
-    auto below = [&flagged](int p) {
+    cols.resize(nq * N1);
+    buf.resize(N1);
+    auto entry = [this](int p, int q) -> double* {
+      if (a_.Flagged(p) && q > p) return nullptr;
+      return p >= q ? &a_.A[p][q] : &a_.A[q][p];
+    };
+    auto column = [&flagged](int p) {
       return static_cast<size_t>(std::lower_bound(flagged.begin(), flagged.end(), p) -
                                  flagged.begin());
     };
-    const size_t nq = below(rows.back());
-    if (nq == 0) return true;
-    cols.resize(nq * N1);
-    up.resize(N1);
-    for (int p : rows)
-      for (size_t k = 0, n = below(p); k < n; ++k) a_.A[p][flagged[k]] = 0;
-    const size_t nr = rows.size();
+    std::vector<int> own;  // flagged rows of the run
+    for (int p : rows) {
+      for (int q : flagged)
+        if (double* e = entry(p, q)) *e = 0;
+      if (a_.Flagged(p)) own.push_back(p);
+    }
+    if (a_.b)
+      for (int p : own) a_.b[p] = 0;
+    std::vector<int> with;  // rows that pair with q
+    with.reserve(rows.size());
     for (int f = 1; f <= S_; ++f) {
       if (Interrupted(pollKeys)) return false;
       const Range r = RangeOf(f);
@@ -169,16 +180,19 @@ class Builder {
       for (size_t k = 0; k < nq; ++k) {
         const int q = flagged[k];
         const double* uq = &cols[k * N1];
-        size_t j = static_cast<size_t>(std::upper_bound(rows.begin(), rows.end(), q) - rows.begin());
+        with.clear();
+        for (int p : rows)
+          if (!a_.Flagged(p) || q <= p) with.push_back(p);
+        size_t j = 0;
         if (!plan_.pbMask) {
-          for (; j + 3 < nr; j += 4) {
-            double* A0 = a_.A[rows[j]];
-            double* A1 = a_.A[rows[j + 1]];
-            double* A2 = a_.A[rows[j + 2]];
-            double* A3 = a_.A[rows[j + 3]];
-            const ScanView s0 = Signal(rows[j], f), s1 = Signal(rows[j + 1], f),
-                           s2 = Signal(rows[j + 2], f), s3 = Signal(rows[j + 3], f);
-            double a0 = A0[q], a1 = A1[q], a2 = A2[q], a3 = A3[q];
+          for (; j + 3 < with.size(); j += 4) {
+            double* E0 = entry(with[j], q);
+            double* E1 = entry(with[j + 1], q);
+            double* E2 = entry(with[j + 2], q);
+            double* E3 = entry(with[j + 3], q);
+            const ScanView s0 = Signal(with[j], f), s1 = Signal(with[j + 1], f),
+                           s2 = Signal(with[j + 2], f), s3 = Signal(with[j + 3], f);
+            double a0 = *E0, a1 = *E1, a2 = *E2, a3 = *E3;
             if (plan_.grid) {
               for (int i = r.lo; i <= r.hi; ++i) {
                 a0 += s0.at(i) * uq[i];
@@ -194,29 +208,45 @@ class Builder {
                 a3 += (static_cast<double>(s3.y[i]) + s3.offset) * uq[i];
               }
             }
-            A0[q] = a0;
-            A1[q] = a1;
-            A2[q] = a2;
-            A3[q] = a3;
+            *E0 = a0;
+            *E1 = a1;
+            *E2 = a2;
+            *E3 = a3;
           }
         }
-        for (; j < nr; ++j) {
-          double* Ap = a_.A[rows[j]];
-          const ScanView sp = Signal(rows[j], f);
-          double a = Ap[q];
+        for (; j < with.size(); ++j) {
+          double* E = entry(with[j], q);
+          const ScanView sp = Signal(with[j], f);
+          double a = *E;
           if (plan_.pbMask) {
-            Fill(sp, f, r, up.data());
-            for (int i = r.lo; i <= r.hi; ++i) a += up[i] * uq[i];
+            Fill(sp, f, r, buf.data());
+            for (int i = r.lo; i <= r.hi; ++i) a += buf[i] * uq[i];
           } else {
             for (int i = r.lo; i <= r.hi; ++i) a += sp.at(i) * uq[i];
           }
-          Ap[q] = a;
+          *E = a;
         }
       }
+      if (!a_.b) continue;
+      const ScanView data = Data(f);
+      if (plan_.pbMask) Fill(data, f, r, buf.data());
+      for (int p : own) {
+        const double* up = &cols[column(p) * N1];
+        double b = a_.b[p];
+        if (plan_.pbMask)
+          for (int i = r.lo; i <= r.hi; ++i) b += up[i] * buf[i];
+        else
+          for (int i = r.lo; i <= r.hi; ++i) b += up[i] * data.at(i);
+        a_.b[p] = b;
+      }
     }
-    if (a_.weight != 1)
+    if (a_.weight != 1) {
       for (int p : rows)
-        for (size_t k = 0, n = below(p); k < n; ++k) a_.A[p][flagged[k]] *= a_.weight;
+        for (int q : flagged)
+          if (double* e = entry(p, q)) *e *= a_.weight;
+      if (a_.b)
+        for (int p : own) a_.b[p] *= a_.weight;
+    }
     return true;
   }
 
@@ -296,79 +326,49 @@ Mean RegionMean(const CExperiment& x, noise::Region region, Rows rows) {
 
 }  // namespace
 
-// An update: each flagged row whole, and the flagged columns of the unflagged rows in one run
-// per thread, the runs holding about equal shares of those entries; the larger pieces of work
-// are handed out first.
+// An update: the rows in one run per thread, the runs holding about equal shares of the entries
+// that pair with flagged species.
 void UpdateRows(Builder& builder, const Arrays& a, int threads) {
   const int M = a.M;
   std::vector<int> flagged;
-  long entries = 0;  // flagged columns of the unflagged rows
-  for (int p = 1; p <= M; ++p) {
+  for (int p = 1; p <= M; ++p)
     if (a.Flagged(p)) flagged.push_back(p);
-    else entries += static_cast<long>(flagged.size());
-  }
+  auto cost = [&](int p) {  // entries of row p
+    if (!a.Flagged(p)) return static_cast<long>(flagged.size());
+    return static_cast<long>(std::upper_bound(flagged.begin(), flagged.end(), p) - flagged.begin());
+  };
+  long entries = 0;
+  for (int p = 1; p <= M; ++p) entries += cost(p);
   const long runCount = std::min<long>(threads, entries);
   std::vector<std::vector<int>> runs(static_cast<size_t>(runCount));
   long done = 0;
-  for (int p = 1, k = 0; p <= M && runCount > 0; ++p) {
-    if (a.Flagged(p)) {
-      ++k;
-      continue;
-    }
-    if (k == 0) continue;
+  for (int p = 1; p <= M && runCount > 0; ++p) {
     runs[static_cast<size_t>(std::min(runCount - 1, done * runCount / entries))].push_back(p);
-    done += k;
+    done += cost(p);
   }
-  // Work pieces: a run (index < 0: run −index − 1) or a flagged row, with their entry counts.
-  struct Piece {
-    int index;
-    long cost;
-  };
-  std::vector<Piece> pieces;
-  for (size_t j = 0; j < runs.size(); ++j) {
-    long cost = 0;
-    for (int p : runs[j])
-      cost += std::lower_bound(flagged.begin(), flagged.end(), p) - flagged.begin();
-    pieces.push_back({-static_cast<int>(j) - 1, cost});
-  }
-  for (int p : flagged) pieces.push_back({p, p});
-  std::stable_sort(pieces.begin(), pieces.end(),
-                   [](const Piece& l, const Piece& r) { return l.cost > r.cost; });
-  auto rowsOf = [&runs](const Piece& piece) {
-    return piece.index > 0 ? 1 : static_cast<int>(runs[static_cast<size_t>(-piece.index - 1)].size());
-  };
-  struct Buffers {
-    std::vector<double> up, uq, v;
-  };
-  auto work = [&](const Piece& piece, bool pollKeys, Buffers& b) {
-    if (piece.index > 0) return builder.Row(piece.index, pollKeys, b.up, b.uq, b.v);
-    return builder.Columns(runs[static_cast<size_t>(-piece.index - 1)], flagged, pollKeys, b.uq,
-                           b.up);
-  };
-  const int n = static_cast<int>(pieces.size());
-  int idle = M - static_cast<int>(flagged.size());  // rows with nothing to compute
-  for (const auto& run : runs) idle -= static_cast<int>(run.size());
-  std::atomic<int> rowsDone{idle};
+  std::atomic<int> rowsDone{runCount > 0 ? 0 : M};
   auto progress = [&] {
     NormalEquationsProgressReport(static_cast<float>(rowsDone.load()) / static_cast<float>(M));
   };
-  if (threads <= 1 || n <= 1) {
-    Buffers b;
-    for (const Piece& piece : pieces) {
-      if (!work(piece, true, b)) break;
-      rowsDone.fetch_add(rowsOf(piece));
-      progress();
-    }
+  auto work = [&](const std::vector<int>& run, bool pollKeys) {
+    std::vector<double> cols, buf;
+    const bool complete = builder.Cross(run, flagged, pollKeys, cols, buf);
+    rowsDone.fetch_add(static_cast<int>(run.size()));
+    return complete;
+  };
+  if (runCount <= 1) {
+    for (const auto& run : runs)
+      if (!work(run, true)) break;
+    progress();
   } else {
+    // Runs handed out as workers come free: a worker that starts late leaves its run to others.
     std::atomic<int> next{0};
+    const int n = static_cast<int>(runCount);
     workers::RunWorkers(
-        std::min(threads, n),
+        n,
         [&](int) {
-          Buffers b;
-          for (int j = next.fetch_add(1); j < n; j = next.fetch_add(1)) {
-            if (!work(pieces[static_cast<size_t>(j)], false, b)) break;
-            rowsDone.fetch_add(rowsOf(pieces[static_cast<size_t>(j)]));
-          }
+          for (int j = next.fetch_add(1); j < n; j = next.fetch_add(1))
+            if (!work(runs[static_cast<size_t>(j)], false)) break;
         },
         progress);
   }
