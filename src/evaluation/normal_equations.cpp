@@ -6,9 +6,11 @@
 // Departures: the data and signals are never centred in place; every sum reads them centred
 // through the stored averages in double precision, so they stay bit for bit as they were. The
 // rows of A and the scans of the fit may be spread over worker threads (bWITHMULTITHREAD): each
-// entry is summed by one thread in the serial order, so any thread count gives the same bits. Without fitted points an
-// average is 0 (the weight then takes its W/n term as 0), instead of a division by zero. The fit
-// sums c_p·L_p on the common grid and interpolates the sum once (the same by linearity).
+// entry is summed by one thread in the serial order, so any thread count gives the same bits. An
+// update sums the entries of its flagged species in runs of rows (to the full build's bits) and
+// reports its progress per run. Without fitted points an average is 0 (the weight then takes its
+// W/n term as 0), instead of a division by zero. The fit sums c_p·L_p on the common grid and
+// interpolates the sum once (the same by linearity).
 #include "evaluation/normal_equations.h"
 
 #include "evaluation/normal_equation_rows.h"
