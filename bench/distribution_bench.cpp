@@ -224,10 +224,11 @@ void BM_HybridFloatedDiscreteS(benchmark::State& state) {
 }
 BENCHMARK(BM_HybridFloatedDiscreteS)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The normal equations alone: every experiment's full build, and the update of species 2.
+// The normal equations alone: every experiment's full build (range 0 = 1), and the update of
+// species 2 (0); threads on and off (range 1).
 void BM_HybridNormalEquations(benchmark::State& state) {
   MakeHybridCase();
-  Threads(true);
+  Threads(state.range(1) != 0);
   const bool full = state.range(0) != 0;
   for (auto _ : state)
     for (int e = 1; e <= 3; ++e) {
@@ -236,7 +237,13 @@ void BM_HybridNormalEquations(benchmark::State& state) {
       MCDBuildNormalEquations(*x, full);
     }
 }
-BENCHMARK(BM_HybridNormalEquations)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HybridNormalEquations)
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace hybrid_bench
 

@@ -7,19 +7,21 @@
 // destructor calls) releases the normal equations and the global system as well, so that no
 // block outlives its experiment.
 #include <cstddef>
-#include <new>
 #include <vector>
 
 #include "evaluation/hybrid_normal_equations.h"
+#include "evaluation/normal_equations_storage.h"
 #include "experiment/experiment.h"
 #include "numeric/messages.h"
 
 namespace {
 
+using ne_storage::Carver;
+using ne_storage::Count;
+using ne_storage::NewBlock;
+
 struct HybridSignalBlock {
-  std::vector<float> data;
-  std::vector<float*> rows;      // [m * (S + 1) + f]
-  std::vector<float**> species;  // [m]
+  ne_storage::SpeciesSignals signals;
   std::vector<double> lists;     // the four coefficient lists
   std::vector<int> update;
   std::vector<float> concs;      // concentration and prior vectors
@@ -36,17 +38,6 @@ struct HybridGlobalBlock {
   std::vector<double*> rowTables;
 };
 
-// Hands out consecutive pieces of a block.
-template <class T>
-struct Carver {
-  T* p;
-  T* take(size_t n) {
-    T* s = p;
-    p += n;
-    return s;
-  }
-};
-
 void ReleaseSignals(CExperiment& x) {
   delete static_cast<HybridSignalBlock*>(x.hMCDArrays);
   x.hMCDArrays = nullptr;
@@ -60,8 +51,6 @@ void ReleaseSignals(CExperiment& x) {
   x.MCDLammFitnmws = 0;
   x.allocdisc = x.alloccont1 = x.alloccont2 = x.alloccont3 = 0;
 }
-
-size_t Count(int n) { return static_cast<size_t>(n > 0 ? n : 0); }
 
 }  // namespace
 
@@ -79,27 +68,16 @@ bool AllocateMCDLammFitData(CExperiment* x, int nmws, int ndiscrete, int ncont1,
   ReleaseSignals(*x);
   if (bMCDSignalAllocationFails) return false;
   if (nmws < 1) return true;
-  const size_t M = Count(nmws), S = Count(x->NFILES), N1 = Count(x->nCommonGrid) + 1;
+  const size_t M = Count(nmws);
   const size_t K = Count(ndiscrete), C1 = Count(ncont1), C2 = Count(ncont2), C3 = Count(ncont3);
-  auto* block = new (std::nothrow) HybridSignalBlock;
-  if (!block) return false;
-  try {
-    block->data.assign(M * S * N1, 0.0f);
-    block->rows.assign((M + 1) * (S + 1), nullptr);
-    block->species.assign(M + 1, nullptr);
-    block->lists.assign(4 * (M + 1), 0.0);
-    block->update.assign(M + 1, 1);
+  auto* block = NewBlock<HybridSignalBlock>([&](HybridSignalBlock& b) {
+    b.signals.Size(M, Count(x->NFILES), Count(x->nCommonGrid));
+    b.lists.assign(4 * (M + 1), 0.0);
+    b.update.assign(M + 1, 1);
     // Discrete and segment concentrations, twice (hybrid and multi-wavelength), and the priors.
-    block->concs.assign(2 * (K + C1 + C2 + C3 + 4) + (C1 + C2 + C3 + 3), 0.0f);
-  } catch (const std::bad_alloc&) {
-    delete block;
-    return false;
-  }
-  for (size_t m = 1; m <= M; ++m) {
-    float** table = &block->rows[m * (S + 1)];
-    for (size_t f = 1; f <= S; ++f) table[f] = &block->data[((m - 1) * S + (f - 1)) * N1];
-    block->species[m] = table;
-  }
+    b.concs.assign(2 * (K + C1 + C2 + C3 + 4) + (C1 + C2 + C3 + 3), 0.0f);
+  });
+  if (!block) return false;
   Carver<double> lists{block->lists.data()};
   x->MCDlocSlist = lists.take(M + 1);
   x->MCDlocDlist = lists.take(M + 1);
@@ -120,7 +98,7 @@ bool AllocateMCDLammFitData(CExperiment* x, int nmws, int ndiscrete, int ncont1,
   x->LocMultiWLPrior2 = C2 > 0 ? c.take(C2 + 1) : nullptr;
   x->LocMultiWLPrior3 = C3 > 0 ? c.take(C3 + 1) : nullptr;
   x->hMCDArrays = block;
-  x->pppAMCDLammFitData = block->species.data();
+  x->pppAMCDLammFitData = block->signals.species.data();
   x->MCDLammFitnmws = nmws;
   x->allocdisc = static_cast<int>(K);
   x->alloccont1 = static_cast<int>(C1);
@@ -139,17 +117,11 @@ bool MCDAllocateNormalEquationData(CExperiment* x, int nmws) {
   const size_t square = (M + 1) * (M + 1);
   const size_t total = 5 * square + 7 * (M + 1) + (M + 1) * (S + 1) + (M + 1) * (N + 1) +
                        2 * (S + 1) + 2 * (N + 1) + (M + 1);
-  auto* block = new (std::nothrow) HybridEquationBlock;
-  if (block) {
-    try {
-      block->data.assign(total, 0.0);
-      block->rowTables.assign(7 * (M + 1), nullptr);
-      block->pset.assign(M + 1, 0);
-    } catch (const std::bad_alloc&) {
-      delete block;
-      block = nullptr;
-    }
-  }
+  auto* block = NewBlock<HybridEquationBlock>([&](HybridEquationBlock& b) {
+    b.data.assign(total, 0.0);
+    b.rowTables.assign(7 * (M + 1), nullptr);
+    b.pset.assign(M + 1, 0);
+  });
   if (!block) {
     ErrorMessage("could not allocate normal equation arrays, increase memory or take fewer scans",
                  0);
@@ -207,16 +179,10 @@ void MCDFreeNormalEquationData(CExperiment& x) {
 bool MCDAllocateGlobNormalEquationData(CExperiment& x, int nmws) {
   MCDFreeGlobNormalEquationData(x);
   const size_t M = Count(nmws);
-  auto* block = nmws > 0 ? new (std::nothrow) HybridGlobalBlock : nullptr;
-  if (block) {
-    try {
-      block->data.assign(2 * (M + 1) * (M + 1) + 2 * (M + 1), 0.0);
-      block->rowTables.assign(2 * (M + 1), nullptr);
-    } catch (const std::bad_alloc&) {
-      delete block;
-      block = nullptr;
-    }
-  }
+  auto* block = nmws < 1 ? nullptr : NewBlock<HybridGlobalBlock>([&](HybridGlobalBlock& b) {
+    b.data.assign(2 * (M + 1) * (M + 1) + 2 * (M + 1), 0.0);
+    b.rowTables.assign(2 * (M + 1), nullptr);
+  });
   if (!block) {
     ErrorMessage("could not allocate global normal equation arrays", 0);
     return false;

@@ -5,10 +5,12 @@
 //
 // Departures: the data and signals are never centred in place; every sum reads them centred
 // through the stored averages in double precision, so they stay bit for bit as they were. The
-// rows of A may be spread over worker threads (bWITHMULTITHREAD): each entry is summed by one
-// thread in the serial order, so any thread count gives the same bits. Without fitted points an
-// average is 0 (the weight then takes its W/n term as 0), instead of a division by zero. The fit
-// sums c_p·L_p on the common grid and interpolates the sum once (the same by linearity).
+// rows of A and the scans of the fit may be spread over worker threads (bWITHMULTITHREAD): each
+// entry is summed by one thread in the serial order, so any thread count gives the same bits. An
+// update sums the entries of its flagged species in runs of rows (to the full build's bits) and
+// reports its progress per run. Without fitted points an average is 0 (the weight then takes its
+// W/n term as 0), instead of a division by zero. The fit sums c_p·L_p on the common grid and
+// interpolates the sum once (the same by linearity).
 #include "evaluation/normal_equations.h"
 
 #include "evaluation/normal_equation_rows.h"
@@ -100,23 +102,20 @@ class Builder {
     }
   }
 
-  // Row p of A, b[p] and (for p = 1) Y; false when interrupted. In an update, a row whose
-  // species is not flagged recomputes only its flagged columns and keeps b[p].
+  // Row p of A, b[p] and (for p = 1) Y; false when interrupted (full builds).
   bool Row(int p, bool pollKeys, std::vector<double>& up, std::vector<double>& uq,
            std::vector<double>& v) {
     up.resize(static_cast<size_t>(N_) + 1);
     uq.resize(static_cast<size_t>(N_) + 1);
     v.resize(static_cast<size_t>(N_) + 1);
-    if (!a_.Flagged(p)) return Columns(p, pollKeys, up, uq);
     double* A = a_.A[p];
-    for (int q = 1; q <= (a_.update ? p : M_); ++q) A[q] = 0;
+    for (int q = 1; q <= M_; ++q) A[q] = 0;
     double b = 0, Y = 0;
-    const bool withY = a_.Y && p == 1 && !a_.update;
+    const bool withY = a_.Y && p == 1;
     if (a_.b) a_.b[p] = 0;
     bool complete = true;
     for (int f = 1; f <= S_; ++f) {
-      if (BKBINTERRUPT.load() || (pollKeys && WinKbHit())) {
-        BKBINTERRUPT.store(true);
+      if (Interrupted(pollKeys)) {
         complete = false;
         break;
       }
@@ -144,26 +143,124 @@ class Builder {
 
   int M() const { return M_; }
 
- private:
-  // The flagged columns q < p of an unflagged row p.
-  bool Columns(int p, bool pollKeys, std::vector<double>& up, std::vector<double>& uq) {
-    for (int q = 1; q < p; ++q) {
-      if (!a_.Flagged(q)) continue;
-      double s = 0;
-      for (int f = 1; f <= S_; ++f) {
-        if (BKBINTERRUPT.load() || (pollKeys && WinKbHit())) {
-          BKBINTERRUPT.store(true);
-          return false;
+  // In an update, the entries of the rows of a run (ascending) that pair with a flagged
+  // species q: every q for an unflagged row p, the q <= p for a flagged row p (each entry once,
+  // as A[max][min]), and b[p] of the flagged rows; false when interrupted. The flagged signals
+  // are centred once per scan for the run, four rows are summed side by side, and each entry
+  // adds its points in the order of a full build (the same products), so it gets the full
+  // build's bits.
+  bool Cross(const std::vector<int>& rows, const std::vector<int>& flagged, bool pollKeys,
+             std::vector<double>& cols, std::vector<double>& buf) {
+    const size_t nq = flagged.size();
+    if (rows.empty() || nq == 0) return true;
+    const size_t N1 = static_cast<size_t>(N_) + 1;
+    cols.resize(nq * N1);
+    buf.resize(N1);
+    auto entry = [this](int p, int q) -> double* {
+      if (a_.Flagged(p) && q > p) return nullptr;
+      return p >= q ? &a_.A[p][q] : &a_.A[q][p];
+    };
+    auto column = [&flagged](int p) {
+      return static_cast<size_t>(std::lower_bound(flagged.begin(), flagged.end(), p) -
+                                 flagged.begin());
+    };
+    std::vector<int> own;  // flagged rows of the run
+    for (int p : rows) {
+      for (int q : flagged)
+        if (double* e = entry(p, q)) *e = 0;
+      if (a_.Flagged(p)) own.push_back(p);
+    }
+    if (a_.b)
+      for (int p : own) a_.b[p] = 0;
+    std::vector<int> with;  // rows that pair with q
+    with.reserve(rows.size());
+    for (int f = 1; f <= S_; ++f) {
+      if (Interrupted(pollKeys)) return false;
+      const Range r = RangeOf(f);
+      if (r.empty()) continue;
+      for (size_t k = 0; k < nq; ++k) Fill(Signal(flagged[k], f), f, r, &cols[k * N1]);
+      for (size_t k = 0; k < nq; ++k) {
+        const int q = flagged[k];
+        const double* uq = &cols[k * N1];
+        with.clear();
+        for (int p : rows)
+          if (!a_.Flagged(p) || q <= p) with.push_back(p);
+        size_t j = 0;
+        if (!plan_.pbMask) {
+          for (; j + 3 < with.size(); j += 4) {
+            double* E0 = entry(with[j], q);
+            double* E1 = entry(with[j + 1], q);
+            double* E2 = entry(with[j + 2], q);
+            double* E3 = entry(with[j + 3], q);
+            const ScanView s0 = Signal(with[j], f), s1 = Signal(with[j + 1], f),
+                           s2 = Signal(with[j + 2], f), s3 = Signal(with[j + 3], f);
+            double a0 = *E0, a1 = *E1, a2 = *E2, a3 = *E3;
+            if (plan_.grid) {
+              for (int i = r.lo; i <= r.hi; ++i) {
+                a0 += s0.at(i) * uq[i];
+                a1 += s1.at(i) * uq[i];
+                a2 += s2.at(i) * uq[i];
+                a3 += s3.at(i) * uq[i];
+              }
+            } else {
+              for (int i = r.lo; i <= r.hi; ++i) {
+                a0 += (static_cast<double>(s0.y[i]) + s0.offset) * uq[i];
+                a1 += (static_cast<double>(s1.y[i]) + s1.offset) * uq[i];
+                a2 += (static_cast<double>(s2.y[i]) + s2.offset) * uq[i];
+                a3 += (static_cast<double>(s3.y[i]) + s3.offset) * uq[i];
+              }
+            }
+            *E0 = a0;
+            *E1 = a1;
+            *E2 = a2;
+            *E3 = a3;
+          }
         }
-        const Range r = RangeOf(f);
-        if (r.empty()) continue;
-        Fill(Signal(p, f), f, r, up.data());
-        Fill(Signal(q, f), f, r, uq.data());
-        for (int i = r.lo; i <= r.hi; ++i) s += up[i] * uq[i];
+        for (; j < with.size(); ++j) {
+          double* E = entry(with[j], q);
+          const ScanView sp = Signal(with[j], f);
+          double a = *E;
+          if (plan_.pbMask) {
+            Fill(sp, f, r, buf.data());
+            for (int i = r.lo; i <= r.hi; ++i) a += buf[i] * uq[i];
+          } else {
+            for (int i = r.lo; i <= r.hi; ++i) a += sp.at(i) * uq[i];
+          }
+          *E = a;
+        }
       }
-      a_.A[p][q] = s * a_.weight;
+      if (!a_.b) continue;
+      const ScanView data = Data(f);
+      if (plan_.pbMask) Fill(data, f, r, buf.data());
+      for (int p : own) {
+        const double* up = &cols[column(p) * N1];
+        double b = a_.b[p];
+        if (plan_.pbMask)
+          for (int i = r.lo; i <= r.hi; ++i) b += up[i] * buf[i];
+        else
+          for (int i = r.lo; i <= r.hi; ++i) b += up[i] * data.at(i);
+        a_.b[p] = b;
+      }
+    }
+    if (a_.weight != 1) {
+      for (int p : rows)
+        for (int q : flagged)
+          if (double* e = entry(p, q)) *e *= a_.weight;
+      if (a_.b)
+        for (int p : own) a_.b[p] *= a_.weight;
     }
     return true;
+  }
+
+ private:
+  // The interruption check before a scan: a key press (window thread only) sets BKBINTERRUPT.
+  static bool Interrupted(bool pollKeys) {
+    if (BKBINTERRUPT.load()) return true;
+    if (pollKeys && WinKbHit()) {
+      BKBINTERRUPT.store(true);
+      return true;
+    }
+    return false;
   }
 
   // A[q] += Σ_i up[i]·u_q(f, i) for q = 1..p, each entry in the order of its points; four
@@ -231,12 +328,62 @@ Mean RegionMean(const CExperiment& x, noise::Region region, Rows rows) {
 
 }  // namespace
 
+// An update: the rows in one run per thread, the runs holding about equal shares of the entries
+// that pair with flagged species.
+void UpdateRows(Builder& builder, const Arrays& a, int threads) {
+  const int M = a.M;
+  std::vector<int> flagged;
+  for (int p = 1; p <= M; ++p)
+    if (a.Flagged(p)) flagged.push_back(p);
+  auto cost = [&](int p) {  // entries of row p
+    if (!a.Flagged(p)) return static_cast<long>(flagged.size());
+    return static_cast<long>(std::upper_bound(flagged.begin(), flagged.end(), p) - flagged.begin());
+  };
+  long entries = 0;
+  for (int p = 1; p <= M; ++p) entries += cost(p);
+  const long runCount = std::min<long>(threads, entries);
+  std::vector<std::vector<int>> runs(static_cast<size_t>(runCount));
+  long done = 0;
+  for (int p = 1; p <= M && runCount > 0; ++p) {
+    runs[static_cast<size_t>(std::min(runCount - 1, done * runCount / entries))].push_back(p);
+    done += cost(p);
+  }
+  std::atomic<int> rowsDone{runCount > 0 ? 0 : M};
+  auto progress = [&] {
+    NormalEquationsProgressReport(static_cast<float>(rowsDone.load()) / static_cast<float>(M));
+  };
+  auto work = [&](const std::vector<int>& run, bool pollKeys) {
+    std::vector<double> cols, buf;
+    const bool complete = builder.Cross(run, flagged, pollKeys, cols, buf);
+    rowsDone.fetch_add(static_cast<int>(run.size()));
+    return complete;
+  };
+  if (runCount <= 1) {
+    for (const auto& run : runs)
+      if (!work(run, true)) break;
+    progress();
+  } else {
+    // Runs handed out as workers come free: a worker that starts late leaves its run to others.
+    std::atomic<int> next{0};
+    const int n = static_cast<int>(runCount);
+    workers::RunWorkers(
+        n,
+        [&](int) {
+          for (int j = next.fetch_add(1); j < n; j = next.fetch_add(1))
+            if (!work(runs[static_cast<size_t>(j)], false)) break;
+        },
+        progress);
+  }
+  builder.Mirror();
+}
+
 // The rows of A over the builder, on the calling thread or spread over workers; progress and
 // key polling on the window thread. Mirrors the matrix at the end.
 void BuildRows(CExperiment& x, const Arrays& a, const CentringPlan& plan) {
   Builder builder(x, a, plan);
   const int M = builder.M();
   const int threads = std::min(NormalEquationThreads(), std::max(M, 1));
+  if (a.update) return UpdateRows(builder, a, threads);
   if (threads <= 1) {
     std::vector<double> up, uq, v;
     for (int p = 1; p <= M; ++p) {
@@ -473,30 +620,39 @@ void CalculateFit(CExperiment& x, const Arrays& a, const double* c, bool keepNoi
     x.xBaseline = static_cast<float>(*a.dataGrand -
                                      sumOver([&a](int p) { return a.grandAvg[p]; }));
   }
-  std::vector<double> grid(static_cast<size_t>(N) + 1), model(static_cast<size_t>(N) + 1);
+  std::vector<double> grid(static_cast<size_t>(N) + 1);
   for (int i = 1; i <= N; ++i) grid[i] = x.pCommonDataGrid[i];
-  std::vector<double> radii, values;
-  for (int j = 1; j <= S; ++j) {
-    const int f = x.CTIMEORDER ? x.CTIMEORDER[j] : j;
-    if (!x.ppAFit[f] || !x.ppRData || !x.ppRData[f]) continue;
-    const int nd = x.NDAT[f];
-    // Σ c_p·L_p(f, ·) on the common grid, then carried to the scan's radii.
-    for (int i = 1; i <= N; ++i) model[i] = 0;
-    for (int p = 1; p <= M; ++p) {
-      const float* L = a.L[p][f];
-      for (int i = 1; i <= N; ++i) model[i] += c[p] * L[i];
+  // The scans of worker t of n (each scan on its own, so any split gives the same bits).
+  auto scans = [&](int t, int n) {
+    std::vector<double> model(static_cast<size_t>(N) + 1), radii, values;
+    for (int j = 1; j <= S; ++j) {
+      if (!workers::OwnsItem(j, t, n)) continue;
+      const int f = x.CTIMEORDER ? x.CTIMEORDER[j] : j;
+      if (!x.ppAFit[f] || !x.ppRData || !x.ppRData[f]) continue;
+      const int nd = x.NDAT[f];
+      // Σ c_p·L_p(f, ·) on the common grid, then carried to the scan's radii.
+      for (int i = 1; i <= N; ++i) model[i] = 0;
+      for (int p = 1; p <= M; ++p) {
+        const float* L = a.L[p][f];
+        for (int i = 1; i <= N; ++i) model[i] += c[p] * L[i];
+      }
+      if (ti)
+        for (int i = 1; i <= N; ++i)
+          model[i] += (tiCap > 0 && x.pCommonTIBaseline[i] > tiCap) ? tiCap : x.pCommonTIBaseline[i];
+      radii.assign(static_cast<size_t>(nd) + 1, 0.0);
+      values.assign(static_cast<size_t>(nd) + 1, 0.0);
+      for (int k = 1; k <= nd; ++k) radii[k] = x.ppRData[f][k];
+      O1LinearMapToNewGrid(nd, radii.data(), values.data(), N, grid.data(), model.data());
+      const double start =
+          ri ? x.pCommonRIBaseline[f] : (!ti && x.blocalAutoVaryBaseline) ? x.xBaseline : 0.0;
+      for (int k = 1; k <= nd; ++k) x.ppAFit[f][k] = static_cast<float>(start + values[k]);
     }
-    if (ti)
-      for (int i = 1; i <= N; ++i)
-        model[i] += (tiCap > 0 && x.pCommonTIBaseline[i] > tiCap) ? tiCap : x.pCommonTIBaseline[i];
-    radii.assign(static_cast<size_t>(nd) + 1, 0.0);
-    values.assign(static_cast<size_t>(nd) + 1, 0.0);
-    for (int k = 1; k <= nd; ++k) radii[k] = x.ppRData[f][k];
-    O1LinearMapToNewGrid(nd, radii.data(), values.data(), N, grid.data(), model.data());
-    const double start =
-        ri ? x.pCommonRIBaseline[f] : (!ti && x.blocalAutoVaryBaseline) ? x.xBaseline : 0.0;
-    for (int k = 1; k <= nd; ++k) x.ppAFit[f][k] = static_cast<float>(start + values[k]);
-  }
+  };
+  const int threads = std::min(NormalEquationThreads(), std::max(S, 1));
+  if (threads <= 1)
+    scans(1, 1);
+  else
+    workers::RunWorkers(threads, [&](int t) { scans(t, threads); });
 }
 
 }  // namespace ne

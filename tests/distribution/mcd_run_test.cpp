@@ -1,6 +1,6 @@
 // Hybrid runs on velocity data of known samples made by the species model: recovery of a
-// discrete species and a continuous segment (global model, two experiments with different
-// concentration factors), the local run against the global one, the negative-signal species,
+// discrete species, a continuous segment and the second experiment's signal factor by a global
+// fit (two experiments), the local run against the global one, the negative-signal species,
 // and which Lamm solutions and normal-equation rows each run recomputes.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include "distribution/state.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
+#include "fit/optimize.h"
+#include "fit/state.h"
 #include "model/state.h"
 #include "numeric/hydrodynamics.h"
 #include "support/scan_experiments.h"
@@ -72,30 +74,45 @@ class MCDRunTest : public eval_test::EvaluationTest {
   std::map<int, int> flagged;  // -1 full build, else the flagged rows of an update
 };
 
-TEST_F(MCDRunTest, GlobalRunRecoversDiscreteSpeciesAndSegment) {
+// The global fit with the default optimiser and settings floats the signal factor of experiment
+// 2 (the first experiment's stays 1), started below and above its true 1.5, and the segment's
+// f/f0.
+TEST_F(MCDRunTest, GlobalFitRecoversDiscreteSpeciesSegmentAndSignalFactor) {
   const distribution_test::Sample sample{{{3.0f, 0.4f}, {7.0f, 0.6f}}, 0.005};
   CExperiment* a = AddSampleExperiment(1, 40, 377, sample);
   CExperiment* b = AddSampleExperiment(2, 40, 377, sample, 1.5);
-  a->xConcentrationFactor = 1;
-  b->xConcentrationFactor = 1.5f;
-  Settings(true, {3.0f});
-  RunGlobMixContiDisc(nullptr);
-  EXPECT_TRUE(Messages().empty());
-  const std::vector<double> c = Amplitudes(*a);
-  ASSERT_EQ(c.size(), 27u);
-  for (double v : c) EXPECT_GE(v, 0.0);
-  EXPECT_NEAR(c[0], 0.4, 0.01 * 0.4);
-  double area = 0, moment = 0;
-  for (int j = 1; j <= 26; ++j) {
-    area += c[j];
-    moment += c[j] * MCDcont1S[j];
+  for (CExperiment* x : {a, b}) {  // bounds of meniscus and bottom outside the fitted range
+    x->MAXMENISCUS = 6.01f;
+    x->MINBOTTOM = 7.19f;
   }
-  EXPECT_NEAR(area, 0.6, 0.02 * 0.6);
-  EXPECT_NEAR(moment / area, 7.0, 0.05);
-  // The second experiment holds 1.5 times the shared amplitudes, and both fits are drawn.
-  for (int j = 1; j <= 27; ++j) EXPECT_NEAR(b->MCDpNormalEquationsSolution[j], 1.5 * c[j - 1], 1e-9);
-  EXPECT_TRUE(a->bPaintFit && b->bPaintFit);
-  EXPECT_NEAR(a->MCDlocDiscConcs[1], c[0], 1e-6);
+  Settings(true, {3.0f});
+  for (float start : {1.2f, 1.8f}) {
+    SCOPED_TRACE(start);
+    a->xConcentrationFactor = 1;
+    b->xConcentrationFactor = start;
+    bOptiTmpSave = false;
+    EXPECT_TRUE(Optimize(nullptr));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(a->xConcentrationFactor, 1.0f);
+    EXPECT_NEAR(b->xConcentrationFactor, 1.5, 0.01 * 1.5);
+    RunGlobMixContiDisc(nullptr);  // the amplitudes at the fitted factor
+    const std::vector<double> c = Amplitudes(*a);
+    ASSERT_EQ(c.size(), 27u);
+    for (double v : c) EXPECT_GE(v, 0.0);
+    EXPECT_NEAR(c[0], 0.4, 0.01 * 0.4);
+    double area = 0, moment = 0;
+    for (int j = 1; j <= 26; ++j) {
+      area += c[j];
+      moment += c[j] * MCDcont1S[j];
+    }
+    EXPECT_NEAR(area, 0.6, 0.02 * 0.6);
+    EXPECT_NEAR(moment / area, 7.0, 0.05);
+    // The second experiment holds its factor times the shared amplitudes, and both fits are drawn.
+    for (int j = 1; j <= 27; ++j)
+      EXPECT_NEAR(b->MCDpNormalEquationsSolution[j], b->xConcentrationFactor * c[j - 1], 1e-9);
+    EXPECT_TRUE(a->bPaintFit && b->bPaintFit);
+    EXPECT_NEAR(a->MCDlocDiscConcs[1], c[0], 1e-6);
+  }
 }
 
 TEST_F(MCDRunTest, GlobalRunOfOneExperimentEqualsTheLocalRun) {

@@ -1,10 +1,11 @@
-// Normal equations of the hybrid distributions on a small experiment (4 species, 6 scans, 25
-// grid points, unequal fitted ranges): each full builder equals the continuous-distribution
-// builder of the same kind on the same signals (that one is checked against the dense centred
-// products in normal_equations_test.cpp); updates against full builds; the weights; the TI cap
-// of the fit.
+// Normal equations of the hybrid distributions on a small experiment (9 species, 6 scans, 25
+// grid points, unequal fitted ranges): each full builder against the dense least-squares
+// design with its noise columns projected out, and against the continuous-distribution builder
+// of the same kind; updates against full builds, serially and on worker threads; the weights;
+// the TI cap of the fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,13 +13,14 @@
 #include "distribution/state.h"
 #include "evaluation/hybrid_normal_equations.h"
 #include "evaluation/normal_equations.h"
+#include "evaluation/state.h"
 #include "experiment/experiment.h"
 #include "model/state.h"
 #include "noise_fixture.h"
 
 namespace hybrid_normal_equations_test {
 
-constexpr int kM = 4, kS = 6, kN = 25;
+constexpr int kM = 9, kS = 6, kN = 25;
 
 float Boundary(int m, int f, int i, double shift) {
   const double r = 6.0 + 0.04 * i;
@@ -102,17 +104,84 @@ class HybridNormalEquationsTest : public noise_test::NoiseTest {
     return e;
   }
 
+  // Independent truth: the fitted points of the kind (per-scan ranges, or the common range
+  // with TI) written out densely, the noise columns of the kind (one offset; one indicator per
+  // grid point for TI; one per scan for RI) projected out of the species columns D and the data
+  // y by Gram-Schmidt, and A = (PD)ᵀ(PD), b = (PD)ᵀ(Py), Y = |Py|².
+  static Equations Dense(const CExperiment& x, Kind k) {
+    const bool common = k == Kind::TI || k == Kind::TIRI;
+    std::vector<std::pair<int, int>> points;
+    for (int f = 1; f <= kS; ++f) {
+      const int lo = common ? x.iCommonGridLeftLimInd : x.iCommonGridLeftLimIndVEC[f];
+      const int hi = common ? x.iCommonGridRightLimInd : x.iCommonGridRightLimIndVEC[f];
+      for (int i = lo; i <= hi; ++i) points.emplace_back(f, i);
+    }
+    const size_t n = points.size();
+    using Column = std::vector<double>;
+    auto dot = [n](const Column& u, const Column& v) {
+      double s = 0;
+      for (size_t j = 0; j < n; ++j) s += u[j] * v[j];
+      return s;
+    };
+    std::vector<Column> basis;
+    auto project = [&](Column u) {
+      for (int pass = 0; pass < 2; ++pass)
+        for (const Column& q : basis) {
+          const double c = dot(q, u);
+          for (size_t j = 0; j < n; ++j) u[j] -= c * q[j];
+        }
+      return u;
+    };
+    auto addNoiseColumn = [&](auto member) {
+      Column z(n);
+      for (size_t j = 0; j < n; ++j) z[j] = member(points[j]) ? 1.0 : 0.0;
+      z = project(z);
+      const double norm = std::sqrt(dot(z, z));
+      if (norm < 1e-9) return;  // empty or dependent
+      for (double& v : z) v /= norm;
+      basis.push_back(z);
+    };
+    if (k == Kind::Baseline) addNoiseColumn([](std::pair<int, int>) { return true; });
+    if (common)
+      for (int i = 1; i <= kN; ++i) addNoiseColumn([i](std::pair<int, int> p) { return p.second == i; });
+    if (k == Kind::RI || k == Kind::TIRI)
+      for (int f = 1; f <= kS; ++f) addNoiseColumn([f](std::pair<int, int> p) { return p.first == f; });
+    std::vector<Column> D;
+    for (int m = 1; m <= kM; ++m) {
+      Column c(n);
+      for (size_t j = 0; j < n; ++j) c[j] = x.pppAMCDLammFitData[m][points[j].first][points[j].second];
+      D.push_back(project(c));
+    }
+    Column y(n);
+    for (size_t j = 0; j < n; ++j) y[j] = x.ppACommonGridAbs[points[j].first][points[j].second];
+    y = project(y);
+    Equations e;
+    for (int p = 0; p < kM; ++p) {
+      e.b.push_back(dot(D[p], y));
+      for (int q = 0; q < kM; ++q) e.A.push_back(dot(D[p], D[q]));
+    }
+    e.Y = dot(y, y);
+    return e;
+  }
+
   std::vector<std::unique_ptr<CExperiment>> owned_;
 };
 
 const Kind kKinds[] = {Kind::None, Kind::Baseline, Kind::TI, Kind::RI, Kind::TIRI};
 
-TEST_F(HybridNormalEquationsTest, FullBuildersEqualTheCheckedContinuousBuilders) {
+TEST_F(HybridNormalEquationsTest, FullBuildersEqualTheDenseProjectedDesign) {
   for (Kind k : kKinds) {
     SCOPED_TRACE(static_cast<int>(k));
     CExperiment& x = Make();
     SetKind(x, k);
     MCDBuildNormalEquations(x, true);
+    const Equations built = Of(x), dense = Dense(x, k);
+    double scale = 0;
+    for (double v : dense.A) scale = std::max(scale, std::fabs(v));
+    for (size_t j = 0; j < dense.A.size(); ++j) EXPECT_NEAR(built.A[j], dense.A[j], 1e-10 * scale) << j;
+    for (size_t j = 0; j < dense.b.size(); ++j) EXPECT_NEAR(built.b[j], dense.b[j], 1e-10 * scale) << j;
+    EXPECT_NEAR(built.Y, dense.Y, 1e-10 * std::max(dense.Y, scale));
+    // The same as the continuous distributions' builder of that kind.
     Conti(x, k);
     for (int p = 1; p <= kM; ++p) {
       for (int q = 1; q <= kM; ++q)
@@ -126,36 +195,56 @@ TEST_F(HybridNormalEquationsTest, FullBuildersEqualTheCheckedContinuousBuilders)
   }
 }
 
-TEST_F(HybridNormalEquationsTest, UpdatesRebuildExactlyTheFlaggedRowsAndColumns) {
-  for (Kind k : kKinds) {
-    SCOPED_TRACE(static_cast<int>(k));
-    CExperiment& x = Make();
-    SetKind(x, k);
-    MCDBuildNormalEquations(x, true);
-    const Equations full = Of(x);
-    // No species flagged: nothing changes.
-    for (int m = 1; m <= kM; ++m) x.MCDupdate[m] = 0;
-    MCDBuildNormalEquations(x, false);
-    EXPECT_EQ(Of(x).A, full.A);
-    EXPECT_EQ(Of(x).b, full.b);
-    // Species 2 moves: the update of its row and column equals a new full build.
-    for (int f = 1; f <= kS; ++f)
-      for (int i = 1; i <= kN; ++i) x.pppAMCDLammFitData[2][f][i] = Boundary(2, f, i, 0.07);
-    x.MCDupdate[2] = 1;
-    MCDBuildNormalEquations(x, false);
-    const Equations updated = Of(x);
-    EXPECT_EQ(updated.Y, full.Y);  // an update never touches Y
-    MCDBuildNormalEquations(x, true);
-    const Equations rebuilt = Of(x);
-    for (size_t j = 0; j < rebuilt.A.size(); ++j)
-      EXPECT_NEAR(updated.A[j], rebuilt.A[j], 1e-12 * std::fabs(rebuilt.A[j]) + 1e-14) << j;
-    for (size_t j = 0; j < rebuilt.b.size(); ++j)
-      EXPECT_NEAR(updated.b[j], rebuilt.b[j], 1e-12 * std::fabs(rebuilt.b[j]) + 1e-14) << j;
-    // Every species flagged: the update is the full build.
-    for (int m = 1; m <= kM; ++m) x.MCDupdate[m] = 1;
-    MCDBuildNormalEquations(x, false);
-    for (size_t j = 0; j < rebuilt.A.size(); ++j) EXPECT_NEAR(Of(x).A[j], rebuilt.A[j], 1e-12 * std::fabs(rebuilt.A[j]) + 1e-14);
-  }
+// An update recomputes the flagged rows and columns to the full build's bits, whichever species
+// are flagged (first, inner, last, several) and on any number of threads; with none flagged it
+// changes nothing. The partial-boundary kinds (TI; TI and RI with their second matrix) too.
+TEST_F(HybridNormalEquationsTest, UpdatesEqualFullBuilds) {
+  struct Case {
+    Kind kind;
+    bool partial;
+  };
+  const Case cases[] = {{Kind::None, false}, {Kind::Baseline, false}, {Kind::TI, false},
+                        {Kind::RI, false},   {Kind::TIRI, false},     {Kind::PBTI, true},
+                        {Kind::TIRI, true}};
+  const std::vector<std::vector<int>> flagSets = {{}, {2}, {1}, {kM}, {3, 7}, {1, 4, 5, 6, 8}};
+  auto second = [](const CExperiment& x) {
+    std::vector<double> A;
+    for (int p = 1; p <= kM; ++p)
+      for (int q = 1; q <= kM; ++q) A.push_back(x.MCDppNormalEquationsMatrix2[p][q]);
+    return A;
+  };
+  for (const Case& c : cases)
+    for (int threads : {1, 3}) {
+      bWITHMULTITHREAD = threads > 1;
+      iNUMBEROFLAMMTHREADS = threads;
+      for (const std::vector<int>& flags : flagSets) {
+        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " partial "
+                                        << c.partial << " threads " << threads << " flags "
+                                        << flags.size());
+        CExperiment& x = Make(c.partial);
+        SetKind(x, c.kind);
+        MCDBuildNormalEquations(x, true);
+        const Equations before = Of(x);
+        for (int m = 1; m <= kM; ++m) x.MCDupdate[m] = 0;
+        for (int m : flags) {
+          x.MCDupdate[m] = 1;
+          for (int f = 1; f <= kS; ++f)
+            for (int i = 1; i <= kN; ++i) x.pppAMCDLammFitData[m][f][i] = Boundary(m, f, i, 0.07);
+        }
+        MCDBuildNormalEquations(x, false);
+        const Equations updated = Of(x);
+        const std::vector<double> updated2 = second(x);
+        EXPECT_EQ(updated.Y, before.Y);  // an update never touches Y
+        if (flags.empty()) {
+          EXPECT_EQ(updated.A, before.A);
+          EXPECT_EQ(updated.b, before.b);
+        }
+        MCDBuildNormalEquations(x, true);
+        EXPECT_EQ(updated.A, Of(x).A);
+        EXPECT_EQ(updated.b, Of(x).b);
+        EXPECT_EQ(updated2, second(x));
+      }
+    }
 }
 
 TEST_F(HybridNormalEquationsTest, BaselineUpdateWithoutCountDoesTheFullBuild) {

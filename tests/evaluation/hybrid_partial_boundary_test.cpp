@@ -1,6 +1,7 @@
 // The partial-boundary alternation of the hybrid model (TI and RI with moving fitted windows)
 // against SciPy's least-squares solution of the explicit design [species | TI per grid point |
-// RI per scan] (tests/fixtures/distribution/pb_tiri.txt, made by make_pb_tiri.py).
+// RI per scan] (tests/fixtures/distribution/pb_tiri.txt, made by make_pb_tiri.py); its three
+// failures on cases built to fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +52,13 @@ class HybridPartialBoundaryTest : public noise_test::NoiseTest {
     MCDBuildNormalEquations(x, true);
   }
 
+  // The alternation fails with the text, amplitudes 0.
+  void ExpectFailure(const std::string& text) {
+    EXPECT_FALSE(PBTIRICholNNLS(x, 0));
+    EXPECT_EQ(Messages(), std::vector<std::string>{text});
+    for (int p = 1; p <= M; ++p) EXPECT_EQ(x.MCDpNormalEquationsSolution[p], 0.0);
+  }
+
   noise_test::Table table{"../distribution/pb_tiri.txt"};
   CExperiment x;
   int S = 0, N = 0, M = 0;
@@ -94,6 +102,37 @@ TEST_F(HybridPartialBoundaryTest, NoFittedPointsGiveRmsZero) {
   EXPECT_EQ(PBMCDIterStepGivenTI(x), 0.0);
   EXPECT_TRUE(PBTIRICholNNLS(x, 0));
   EXPECT_EQ(x.MCDCurrentSOSQ, 0.0);
+}
+
+// A first matrix (TI held) that does not belong to the data: the TI-held step ends above the
+// RI-held one.
+TEST_F(HybridPartialBoundaryTest, TIStepAboveTheRIStepIsNotConverging) {
+  for (int p = 1; p <= M; ++p)
+    for (int q = 1; q <= M; ++q) x.MCDppNormalEquationsMatrix[p][q] *= 0.25;
+  ExpectFailure("TI-RI iterations for partial boundary noise calculation not converging (1)");
+}
+
+// Started at the least-squares solution with a second matrix (RI held) that no longer belongs
+// to the data: the residual of the TI-held steps grows.
+TEST_F(HybridPartialBoundaryTest, GrowingResidualIsDiverging) {
+  ASSERT_TRUE(PBTIRICholNNLS(x, 0));
+  for (int p = 1; p <= M; ++p) x.MCDppNormalEquationsMatrix2[p][p] *= 1.5;
+  ExpectFailure("diverging TI-RI iterations for partial boundary noise calculation (2)");
+}
+
+// Species 3 made almost a sum of an RI and a TI pattern (the data moved along, so that the
+// least-squares amplitudes stay): the alternation creeps and stops after 1000 pairs.
+TEST_F(HybridPartialBoundaryTest, CreepingAlternationIsNotConverged) {
+  const double c3 = table.At("amplitudes").at(2);
+  for (int f = 1; f <= S; ++f)
+    for (int i = 1; i <= N; ++i) {
+      float& L = x.pppAMCDLammFitData[3][f][i];
+      const double moved = 0.3 * f + std::sin(0.8 * i) + 0.01 * L;
+      x.ppACommonGridAbs[f][i] = static_cast<float>(x.ppACommonGridAbs[f][i] + c3 * (moved - L));
+      L = static_cast<float>(moved);
+    }
+  MCDBuildNormalEquations(x, true);
+  ExpectFailure("TI-RI iterations for partial boundary noise calculation not converged (3)");
 }
 
 }  // namespace
