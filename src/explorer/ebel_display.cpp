@@ -36,26 +36,26 @@ struct EbelButtonSpec {
   const char* prompt;                   // null: the export
   float EbelCurveModel::*field;
 };
-using M = EbelCurveModel;
+using EbelModel = EbelCurveModel;
 const EbelButtonSpec kEbelButtons[] = {
-    {50, platform::Rgb(240, 200, 200), "smin (H2O) = %.1f", "smin (H2O) = ?", "lower limit of s in H2O", &M::BV_SMINH},
-    {75, platform::Rgb(240, 200, 200), "smax (H2O) = %.1f", "smax (H2O) = ?", "upper limit of s in H2O", &M::BV_SMAXH},
-    {100, platform::Rgb(200, 200, 240), "smin (D2O) = %.1f", "smin (D2O) = ?", "lower limit of s in D2O", &M::BV_SMIND},
-    {125, platform::Rgb(200, 200, 240), "smax (D2O) = %.1f", "smax (D2O) = ?", "upper limit of s in D2O", &M::BV_SMAXD},
-    {160, platform::Rgb(200, 100, 100), "eta(H2O) = %.3f", "eta(H2O) = ?", "viscosity in H2O", &M::BV_ETAH},
-    {185, platform::Rgb(200, 100, 100), "rho(H2O) = %.3f", "rho(H2O) = ?", "density in H2O", &M::BV_RHOH},
-    {210, platform::Rgb(100, 100, 200), "eta(D2O) = %.3f", "eta(D2O) = ?", "viscosity in D2O", &M::BV_ETAD},
-    {235, platform::Rgb(100, 100, 200), "rho(D2O) = %.3f", "rho(D2O) = ?", "density in D2O", &M::BV_RHOD},
-    {260, platform::Rgb(100, 100, 200), "MD/M (prot) = %.4f", "MD/M (prot) = ?", "deuteration ratio of protein", &M::BV_MDMHPD},
-    {285, platform::Rgb(100, 100, 200), "MD/M (bound)=%.4f", "MD/M (bound) = ?", "deuteration ratio of bound", &M::BV_MDMHDD},
-    {320, platform::Rgb(200, 200, 200), "M (prot) = %.0f", "M (prot) = ?", "mass of protein", &M::BV_MPROT},
-    {345, platform::Rgb(200, 200, 200), "vbar (prot) = %.3f", "vbar (prot) = ?", "vbar of protein", &M::BV_VBARP},
-    {380, platform::Rgb(150, 150, 150), "plot vbar(min) = %.3f", "vbar(min) = ?", "display vbar min", &M::BV_VPLOTMIN},
-    {405, platform::Rgb(150, 150, 150), "plot vbar(max) = %.3f", "plot vbar(max) = ?", "display vbar max", &M::BV_VPLOTMAX},
-    {430, platform::Rgb(150, 150, 150), "plot B(min) = %.3f", "plot B(min) = ?", "display B min", &M::BV_BPLOTMIN},
-    {455, platform::Rgb(150, 150, 150), "plot B(max) = %.3f", "plot B(max) = ?", "display B max", &M::BV_BPLOTMAX},
-    {480, platform::Rgb(150, 150, 150), "plot ff0(min) = %.1f", "plot ff0(min) = ?", "display ff0 min", &M::BV_FF0PLOTMIN},
-    {505, platform::Rgb(150, 150, 150), "plot ff0(max) = %.1f", "plot ff0(max) = ?", "display ff0 max", &M::BV_FF0PLOTMAX},
+    {50, platform::Rgb(240, 200, 200), "smin (H2O) = %.1f", "smin (H2O) = ?", "lower limit of s in H2O", &EbelModel::BV_SMINH},
+    {75, platform::Rgb(240, 200, 200), "smax (H2O) = %.1f", "smax (H2O) = ?", "upper limit of s in H2O", &EbelModel::BV_SMAXH},
+    {100, platform::Rgb(200, 200, 240), "smin (D2O) = %.1f", "smin (D2O) = ?", "lower limit of s in D2O", &EbelModel::BV_SMIND},
+    {125, platform::Rgb(200, 200, 240), "smax (D2O) = %.1f", "smax (D2O) = ?", "upper limit of s in D2O", &EbelModel::BV_SMAXD},
+    {160, platform::Rgb(200, 100, 100), "eta(H2O) = %.3f", "eta(H2O) = ?", "viscosity in H2O", &EbelModel::BV_ETAH},
+    {185, platform::Rgb(200, 100, 100), "rho(H2O) = %.3f", "rho(H2O) = ?", "density in H2O", &EbelModel::BV_RHOH},
+    {210, platform::Rgb(100, 100, 200), "eta(D2O) = %.3f", "eta(D2O) = ?", "viscosity in D2O", &EbelModel::BV_ETAD},
+    {235, platform::Rgb(100, 100, 200), "rho(D2O) = %.3f", "rho(D2O) = ?", "density in D2O", &EbelModel::BV_RHOD},
+    {260, platform::Rgb(100, 100, 200), "MD/M (prot) = %.4f", "MD/M (prot) = ?", "deuteration ratio of protein", &EbelModel::BV_MDMHPD},
+    {285, platform::Rgb(100, 100, 200), "MD/M (bound)=%.4f", "MD/M (bound) = ?", "deuteration ratio of bound", &EbelModel::BV_MDMHDD},
+    {320, platform::Rgb(200, 200, 200), "M (prot) = %.0f", "M (prot) = ?", "mass of protein", &EbelModel::BV_MPROT},
+    {345, platform::Rgb(200, 200, 200), "vbar (prot) = %.3f", "vbar (prot) = ?", "vbar of protein", &EbelModel::BV_VBARP},
+    {380, platform::Rgb(150, 150, 150), "plot vbar(min) = %.3f", "vbar(min) = ?", "display vbar min", &EbelModel::BV_VPLOTMIN},
+    {405, platform::Rgb(150, 150, 150), "plot vbar(max) = %.3f", "plot vbar(max) = ?", "display vbar max", &EbelModel::BV_VPLOTMAX},
+    {430, platform::Rgb(150, 150, 150), "plot B(min) = %.3f", "plot B(min) = ?", "display B min", &EbelModel::BV_BPLOTMIN},
+    {455, platform::Rgb(150, 150, 150), "plot B(max) = %.3f", "plot B(max) = ?", "display B max", &EbelModel::BV_BPLOTMAX},
+    {480, platform::Rgb(150, 150, 150), "plot ff0(min) = %.1f", "plot ff0(min) = ?", "display ff0 min", &EbelModel::BV_FF0PLOTMIN},
+    {505, platform::Rgb(150, 150, 150), "plot ff0(max) = %.1f", "plot ff0(max) = ?", "display ff0 max", &EbelModel::BV_FF0PLOTMAX},
     {630, platform::Rgb(200, 200, 200), "save data", "save data", nullptr, nullptr},
 };
 constexpr int kEbelButtonCount = int(std::size(kEbelButtons));

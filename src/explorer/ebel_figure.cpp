@@ -58,8 +58,9 @@ CXEbelPlotFigure::CXEbelPlotFigure()
     : IsoFRAMEtop(PPPFRAMEtop),
       IsoFRAMEbottom(PPPFRAMEbottom),
       IsoFRAMEleft(PPPFRAMEleft),
-      IsoFRAMEright(PPPFRAMEright),
-      currentHMetaFilenumber(nff0vals) {}
+      IsoFRAMEright(PPPFRAMEright) {
+  currentHMetaFilenumber = nff0vals;  // declared before the sizes
+}
 
 CXEbelPlotFigure::~CXEbelPlotFigure() { DeleteIsoPPlot3d(true); }
 

@@ -42,7 +42,7 @@ class CXEbelPlotFigure : public EbelCurveModel {
   CScreenButton** ppISOPButtons = nullptr;
   // ---- Frame of the plot, canvas units (the effective-particle explorer's) ----
   int IsoFRAMEtop, IsoFRAMEbottom, IsoFRAMEleft, IsoFRAMEright;
-  int currentHMetaFilenumber;  // slice shown, 1..nff0vals
+  int currentHMetaFilenumber = 0;  // slice shown, 1..nff0vals
   // ---- Slider ----
   CScreenSliderDiscreteValueButton* pSlider = nullptr;
   bool bSliderClicked = false;  // a left press on the slider track is under way

@@ -3,6 +3,7 @@
 // method against bisection, a root on a walk point, crossings of two curves against line
 // crossings in closed form, the polygon of a small case worked by hand, the grids, and the
 // workers against the serial run.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -66,7 +67,15 @@ TEST(EbelCurvesTest, RootsAgreeWithAnIndependentSolverFromBothSides) {
   int cases = 0;
   while (in >> solvent >> ff0 >> s >> vbar >> B) {
     ++cases;
-    for (float start : {0.0f, 3.9f, float(B) + 0.3f}) {
+    // Starts below and above the root; from 0 only where s(B) − s keeps its sign up to 0.5 (the
+    // curve may reach s twice, and the walk then finds the root below the range).
+    EbelCurveModel probe;
+    UseSolvent(probe, solvent == "D2O", float(ff0), float(s));
+    probe.BV_X = float(vbar);
+    const bool fromZero = probe.BV_VbarResidual(0) * probe.BV_VbarResidual(0.5) > 0;
+    std::vector<float> starts = {std::max(0.5f, float(B) - 0.2f), float(B) + 0.2f, 3.9f};
+    if (fromZero) starts.push_back(0);
+    for (float start : starts) {
       EbelCurveModel m;
       UseSolvent(m, solvent == "D2O", float(ff0), float(s));
       bool found = false;
@@ -90,9 +99,9 @@ TEST(EbelCurvesTest, BrentMatchesBisectionAndExactRootsSkipIt) {
     bool d2o;
     float ff0, s, vbar;
     double lo, hi;
-  } brackets[] = {{false, 1.5f, 4.5f, 0.8f, 0.5, 2.0},  {true, 1.5f, 2.5f, 0.8f, 0.5, 1.0},
-                  {false, 2.0f, 4.7f, 0.7f, 0.5, 3.5},  {true, 1.0f, 2.7f, 0.9f, 0.5, 4.0},
-                  {false, 1.2f, 4.6f, 0.75f, 0.6, 3.9}};
+  } brackets[] = {{false, 1.5f, 4.5f, 0.8f, 0.9, 1.3},   {true, 1.5f, 2.5f, 0.8f, 0.6, 0.9},
+                  {false, 2.0f, 4.7f, 0.7f, 1.0, 1.5},   {true, 2.0f, 2.7f, 0.8f, 2.0, 3.5},
+                  {false, 1.5f, 4.7f, 0.85f, 2.2, 2.8}};
   for (const Bracket& b : brackets) {
     EbelCurveModel m;
     UseSolvent(m, b.d2o, b.ff0, b.s);
@@ -121,7 +130,9 @@ TEST(EbelCurvesTest, BrentMatchesBisectionAndExactRootsSkipIt) {
 TEST(EbelCurvesTest, NoSphereMeansNotFoundAndNoRootSearch) {
   EbelCurveModel m;
   UseSolvent(m, false, 1.5f, 4.5f);
-  // vbar −1: the volume 0.751 − B vanishes at B = 0.751 on the walk.
+  // vbar −1: the volume 0.751 − B vanishes at B = 0.751 on the walk, before any sign change
+  // (s is positive and the target negative).
+  m.BV_S = -100;
   bool found = true;
   EXPECT_EQ(m.ImplicitBVbarFun(-1.0f, &found, 0.5f, 4.0f, 0), 0.0f);
   EXPECT_FALSE(found);

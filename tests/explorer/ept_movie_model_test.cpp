@@ -111,8 +111,9 @@ TEST(PPMovieModelTest, VerticalScaleCasesAndChainGeometry) {
     EXPECT_NEAR(m.vertivel * (m.lifetimeA + m.lifetimeB), sep, 1e-4 * sep);
     // Consecutive complexes of the chain lie sep apart; the copies hordist apart in x.
     for (int i = 2; i <= PPMovieModel::nB; ++i)
-      if (m.piBstate[i] == 1 && m.piBstate[i - 1] == 1)
+      if (m.piBstate[i] == 1 && m.piBstate[i - 1] == 1) {
         EXPECT_NEAR(m.pBy[i - 1] - m.pBy[i], sep, 1e-3 * sep);
+      }
     const double hordist = c.horFactor * 2 * (m.distAB + m.distA);
     EXPECT_NEAR(m.pBx[PPMovieModel::nB + 7] - m.pBx[7], hordist, 1e-3 * hordist);
     EXPECT_NEAR(m.pBx[9 * PPMovieModel::nB + 7] - m.pBx[7], -5 * hordist, 5e-3 * hordist);
