@@ -1,6 +1,6 @@
 // Ebel plot curves. s = 10^15·Mb/(6π·N_A·η·(f/f0)·R) for a compact sphere of the complex's
 // anhydrous volume; each curve B(vbar) is solved by a walk of 0.001 g/g from the previous root
-// (continuation) and Brent's method (zbrent of Numerical Recipes, 2nd ed., §9.3).
+// (continuation) and Brent's method (numeric/brent.h).
 // Departure (mended fault): where the sphere volume vbarP + B·vbarD is not positive the
 // residual is NaN and the point counts as not found; NaN never enters the root finder.
 #include "explorer/ebel_curves.h"
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "numeric/brent.h"
 #include "numeric/constants.h"
 #include "numeric/regrid.h"
 
@@ -44,55 +45,15 @@ double EbelCurveModel::BV_VbarResidual(double B) const {
 
 double EbelCurveModel::BVzbrent(double x1, double x2, double tol) {
   ++zbrentCalls;
-  double a = x1, b = x2, c = x2, d = 0, e = 0;
-  double fa = BV_VbarResidual(a), fb = BV_VbarResidual(b), fc = fb;
-  for (int iter = 1; iter <= kEbelZbrentMaxIter; ++iter) {
-    if ((fb > 0 && fc > 0) || (fb < 0 && fc < 0)) {
-      c = a;
-      fc = fa;
-      e = d = b - a;
-    }
-    if (std::fabs(fc) < std::fabs(fb)) {
-      a = b;
-      b = c;
-      c = a;
-      fa = fb;
-      fb = fc;
-      fc = fa;
-    }
-    const double tol1 = 2 * kEbelZbrentEps * std::fabs(b) + 0.5 * tol;
-    const double xm = 0.5 * (c - b);
-    if (std::fabs(xm) <= tol1 || fb == 0) return b;
-    if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-      const double s = fb / fa;
-      double p, q;
-      if (a == c) {
-        p = 2 * xm * s;
-        q = 1 - s;
-      } else {
-        const double qq = fa / fc, r = fb / fc;
-        p = s * (2 * xm * qq * (qq - r) - (b - a) * (r - 1));
-        q = (qq - 1) * (r - 1) * (s - 1);
-      }
-      if (p > 0) q = -q;
-      p = std::fabs(p);
-      const double min1 = 3 * xm * q - std::fabs(tol1 * q), min2 = std::fabs(e * q);
-      if (2 * p < (min1 < min2 ? min1 : min2)) {
-        e = d;
-        d = p / q;
-      } else {
-        d = xm;
-        e = d;
-      }
-    } else {
-      d = xm;
-      e = d;
-    }
-    a = b;
-    fa = fb;
-    b += std::fabs(d) > tol1 ? d : (xm >= 0 ? std::fabs(tol1) : -std::fabs(tol1));
-    fb = BV_VbarResidual(b);
-  }
+  BrentSettings set;
+  set.tol = tol;
+  set.eps = kEbelZbrentEps;
+  set.maxIterations = kEbelZbrentMaxIter;
+  BrentOutcome outcome;
+  auto residual = [this](double B) { return BV_VbarResidual(B); };
+  const double root =
+      BrentIterate(residual, x1, x2, residual(x1), residual(x2), set, &outcome);
+  if (outcome == BrentOutcome::Converged) return root;
   ++zbrentFailures;
   return 0;
 }
@@ -156,22 +117,22 @@ void EbelCurveModel::SolveCurve(int n, const float* vvec, float* out) {
 void EbelCurveModel::CalculateBVCurves(float ff0, int n, const float* vvec, float* sminH,
                                        float* smaxH, float* sminD, float* smaxD) {
   BV_FF0HYP = ff0;
-  BV_ETA = BV_ETAH;
-  BV_RHO = BV_RHOH;
-  BV_MDMHP = BV_MDMHPH;
-  BV_MDMHD = BV_MDMHDH;
-  BV_S = BV_SMINH;
-  SolveCurve(n, vvec, sminH);
-  BV_S = BV_SMAXH;
-  SolveCurve(n, vvec, smaxH);
-  BV_ETA = BV_ETAD;
-  BV_RHO = BV_RHOD;
-  BV_MDMHP = BV_MDMHPD;
-  BV_MDMHD = BV_MDMHDD;
-  BV_S = BV_SMIND;
-  SolveCurve(n, vvec, sminD);
-  BV_S = BV_SMAXD;
-  SolveCurve(n, vvec, smaxD);
+  struct Solvent {
+    float eta, rho, kP, kD, smin, smax;
+    float *outMin, *outMax;
+  } const solvents[2] = {
+      {BV_ETAH, BV_RHOH, BV_MDMHPH, BV_MDMHDH, BV_SMINH, BV_SMAXH, sminH, smaxH},
+      {BV_ETAD, BV_RHOD, BV_MDMHPD, BV_MDMHDD, BV_SMIND, BV_SMAXD, sminD, smaxD}};
+  for (const Solvent& v : solvents) {
+    BV_ETA = v.eta;
+    BV_RHO = v.rho;
+    BV_MDMHP = v.kP;
+    BV_MDMHD = v.kD;
+    BV_S = v.smin;
+    SolveCurve(n, vvec, v.outMin);
+    BV_S = v.smax;
+    SolveCurve(n, vvec, v.outMax);
+  }
 }
 
 bool EbelCurveModel::PointReport(float vbar, float B, float ff0, EbelSphere* h2o,

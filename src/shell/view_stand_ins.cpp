@@ -104,9 +104,11 @@ void DeleteIsoPPlot3d(CXEbelPlotFigure* e, bool bAll) {
   RecordViewStandIn("EbelDeleteIsoPPlot3d");
   if (e) e->DeleteIsoPPlot3d(bAll);
 }
-void KillPPMovie(TXLAWindow* w) {
+// A movie ends inside the click that started it and gives the map back itself; a movie still
+// shown when Escape arrives is only freed.
+void KillPPMovie(TXLAWindow*) {
   RecordViewStandIn("KillPPMovie");
-  KillPPMovie(static_cast<platform::AppWindow*>(w));
+  ResetPPMovie();
 }
 void RemoveITCSelectionButtons(CXConcVolumeIsotherm* e) {
   RecordViewStandIn("RemoveITCSelectionButtons");
