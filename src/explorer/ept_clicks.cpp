@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "explorer/ept_explorer.h"
+#include "explorer/ept_movie_play.h"
 #include "explorer/ept_state.h"
 #include "explorer/plane_planner.h"
 #include "explorer/stand_ins.h"

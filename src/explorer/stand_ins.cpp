@@ -2,28 +2,18 @@
 #include "explorer/stand_ins.h"
 
 #include "explorer/ept_explorer.h"
+#include "explorer/ept_movie_play.h"
 
 CXConcPlaneIsotherm* pMainConcPlaneIsotherm = nullptr;
 CXConcVolumeIsotherm* pMainConcVolumeIsotherm = nullptr;
 CXEbelPlotFigure* pCEbelPlot = nullptr;
 CXConcPlaneIsotherm** ppAllConcPlanes = nullptr;
-bool bShowPPMovie = false;
-CWINPlot* pPPMoviePlot = nullptr;
 
 void ResetExplorerStandIns() {
   pMainConcPlaneIsotherm = nullptr;
   pMainConcVolumeIsotherm = nullptr;
-  pCEbelPlot = nullptr;
+  DeleteEbelFigure();
   ppAllConcPlanes = nullptr;
-  bShowPPMovie = false;
-  pPPMoviePlot = nullptr;
+  ResetPPMovie();
   ResetEPTState();
-  PPMovieStandInStarts = 0;
-}
-
-int PPMovieStandInStarts = 0;
-
-void SetupPPMovie(platform::AppWindow* w, double, double, double, double, double, double) {
-  ++PPMovieStandInStarts;
-  MakePPPlot(w);
 }

@@ -2,6 +2,7 @@
 // they are built): the fields the painting reads, nothing else. The concentration plane itself
 // is built (explorer/plane_isotherm.h).
 #pragma once
+#include "explorer/ebel_figure.h"
 #include "explorer/ept_state.h"
 #include "explorer/plane_isotherm.h"
 class CWINPlot;
@@ -25,30 +26,15 @@ class CXConcVolumeIsotherm : public CXConcPlaneIsotherm {
   bool bSliderClicked = false;  // a drag of the slider's knob is under way (the main window sets it)
 };
 
-class CXEbelPlotFigure {
- public:
-  bool bShowPlot = false;
-  CWINPlot3d* pISOPPlot3d = nullptr;
-  int currentHMetaFilenumber = 1;
-  int nISOPButtons = 0;
-  CScreenButton** ppISOPButtons = nullptr;
-  CScreenSliderDiscreteValueButton* pSlider = nullptr;
-  bool bSliderClicked = false;  // a drag of the slider's knob is under way (the main window sets it)
-};
 
 extern CXConcPlaneIsotherm* pMainConcPlaneIsotherm;
 extern CXConcVolumeIsotherm* pMainConcVolumeIsotherm;
 extern CXEbelPlotFigure* pCEbelPlot;
 // Concentration plane shown in the place of experiment slot s (1..iMaxExp); null when absent.
 extern CXConcPlaneIsotherm** ppAllConcPlanes;
-// The co-sedimentation movie (the effective-particle explorer's state: explorer/ept_state.h).
+// The co-sedimentation movie is shown, and its plot (explorer/ept_movie_play.h).
 extern bool bShowPPMovie;
 extern CWINPlot* pPPMoviePlot;
-// Also forgets the effective-particle explorer's state (ResetEPTState).
+// Deletes the Ebel figure of the command and the movie; also forgets the effective-particle explorer's state (ResetEPTState).
 void ResetExplorerStandIns();
 
-// STAND-IN of the co-sedimentation movie of the point (Atot, Btot µM; K 1/µM; s in S): counts
-// the start (PPMovieStandInStarts) and, as the movie does when it ends, rebuilds the map.
-void SetupPPMovie(platform::AppWindow* w, double Atot, double Btot, double K, double sa,
-                  double sb, double sab);
-extern int PPMovieStandInStarts;

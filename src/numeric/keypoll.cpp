@@ -59,6 +59,24 @@ bool WinKbHit() { return KbHit(0); }
 
 bool WinKbHit(platform::Window* window) { return window ? KbHit(window->Id()) : false; }
 
+bool WinKbHitKeysOnly(platform::Window* window) {
+  if (!window) return false;
+  platform::MessageQueue& q = platform::ThisThreadQueue();
+  platform::GetBackend().PumpInput(0);
+  Message m;
+  if (!q.Peek(&m, window->Id(), platform::kFirstKeyMsg, platform::kLastKeyMsg, true) ||
+      m.type != MsgType::KeyDown)
+    return false;
+  for (;;) {
+    if (q.Peek(&m, window->Id(), platform::kFirstKeyMsg, platform::kLastKeyMsg, true)) {
+      if (m.type == MsgType::KeyUp) break;
+    } else if (!platform::GetBackend().PumpInput(20)) {
+      break;
+    }
+  }
+  return true;
+}
+
 bool NewWinKbHit(platform::Window* window) {
   if (!window) return false;
   platform::GetBackend().PumpInput(0);

@@ -11,6 +11,10 @@ class Window;
 bool WinKbHit();
 // As WinKbHit for the messages of one window; false for a null window.
 bool WinKbHit(platform::Window* window);
+// The poll of a synchronous loop that the window serves afterwards: takes only the window's key
+// messages (paint, close and mouse messages stay queued); true when a key-down was taken, with
+// the key messages up to its key-up. False for a null window.
+bool WinKbHitKeysOnly(platform::Window* window);
 // Removes the window's next keyboard message; true when one was removed or GLOBALKBHIT was set
 // (which it clears). False for a null window.
 bool NewWinKbHit(platform::Window* window);

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/clock.h"
+#include "platform/message_queue.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -555,6 +557,7 @@ std::string ScriptForm(const ScriptedAnswer& a) {
     case ScriptedAnswer::Yes: return "yes";
     case ScriptedAnswer::No: return "no";
     case ScriptedAnswer::Text: return "text " + a.text;
+    case ScriptedAnswer::Key: return "key " + a.text;
     case ScriptedAnswer::Files: {
       std::string s = "files";
       for (const std::string& f : a.files) s += " " + quoted(f);
@@ -930,7 +933,28 @@ void HeadlessBackend::FreeBits(int token) {
 
 HeadlessBackend* Headless() { return dynamic_cast<HeadlessBackend*>(&GetBackend()); }
 
+bool HeadlessBackend::PumpInput(int) {
+  if (SynchronousLoopDepth() == 0) return false;
+  ScriptedAnswer k;
+  if (!Take({ScriptedAnswer::Key}, &k)) return false;
+  MessageQueue& q = ThisThreadQueue();
+  Message down = KeyDownMsg(k.keyWindow, k.key);
+  down.modifiers = k.keyMods;
+  q.Post(down);
+  if (k.keyChar != 0) {
+    Message c = CharMsg(k.keyWindow, k.keyChar);
+    c.modifiers = k.keyMods;
+    q.Post(c);
+  }
+  Message up = KeyUpMsg(k.keyWindow, k.key);
+  up.modifiers = k.keyMods;
+  q.Post(up);
+  Add({"key", "", k.text, ""});
+  return true;
+}
+
 HeadlessBackend& InstallHeadless() {
+  UseSteppedClock(true);
   auto b = std::make_unique<HeadlessBackend>();
   HeadlessBackend& ref = *b;
   InstallBackend(std::move(b));

@@ -22,13 +22,17 @@ namespace platform {
 class PixelSurface;
 
 struct ScriptedAnswer {
-  enum Kind { Ok, Cancel, Yes, No, Text, Files, Dialog } kind = Ok;
+  // Key: a key press that the next poll of a running synchronous loop takes (text: its name).
+  enum Kind { Ok, Cancel, Yes, No, Text, Files, Dialog, Key } kind = Ok;
   std::string text;
   std::vector<std::string> files;
   // Dialog: the values a user enters, by control id (edits take the text, check boxes and radio
   // buttons "1" or "0"), then the push button pressed (1 OK, 2 Cancel, or another button).
   std::vector<std::pair<int, std::string>> fields;
   int button = kIdOk;
+  // Key: the window it goes to, its key code, the character it types (0: none), modifiers.
+  int keyWindow = 0, key = 0, keyChar = 0;
+  unsigned keyMods = 0;
 
   static ScriptedAnswer Button(Kind k) {
     ScriptedAnswer a;
@@ -45,6 +49,17 @@ struct ScriptedAnswer {
     ScriptedAnswer a;
     a.kind = Files;
     a.files = f;
+    return a;
+  }
+  static ScriptedAnswer KeyPress(int window, int key, int ch, unsigned mods,
+                                  const std::string& name) {
+    ScriptedAnswer a;
+    a.kind = Key;
+    a.keyWindow = window;
+    a.key = key;
+    a.keyChar = ch;
+    a.keyMods = mods;
+    a.text = name;
     return a;
   }
   static ScriptedAnswer DialogInput(const std::vector<std::pair<int, std::string>>& fields,
@@ -146,7 +161,9 @@ class HeadlessBackend : public Backend {
   void RestoreBits(Window& w, int token) override;
   void RestoreBitsAt(Window& w, int token, Point at) override;
   void FreeBits(int token) override;
-  bool PumpInput(int timeoutMs) override { return false; }
+  // While a synchronous loop runs (platform/clock.h) and a Key answer is first in the queue: posts
+  // its key-down, character and key-up to the thread's queue and answers true; else false.
+  bool PumpInput(int timeoutMs) override;
 
   // Moves recorded operations to the end of a window's direct drawing (used by WindowDC).
   void AppendDirect(int windowId, Metafile&& mf);

@@ -222,7 +222,7 @@ constexpr CommandEntry kCommands[] = {
     {1016, "CmGenerateSurfBindIsoxp", &TXLAWindow::CmGenerateSurfBindIsoxp},
     {1017, "CmGenerateSurfCompIsoxp", &TXLAWindow::CmGenerateSurfCompIsoxp},
     {1018, "CmDisplaySurfCompIsoxp", &TXLAWindow::CmDisplaySurfCompIsoxp},
-    {1020, "CmEbelPlot", nullptr},
+    {1020, "CmEbelPlot", &TXLAWindow::CmEbelPlot},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The interaction calculators and the isotherm exports of the main window (src/explorer/).
 #include "explorer/calculators.h"
+#include "explorer/ebel_figure.h"
 #include "explorer/ept_explorer.h"
 #include "explorer/generate.h"
 #include "explorer/isotherm_exports.h"
@@ -18,6 +19,7 @@ void TXLAWindow::CmDisplaySurfCompIsoxp() { ::CmDisplaySurfCompIsoxp(this); }
 void TXLAWindow::CmPPPredictS() { CmPPPredict(this, 1); }
 void TXLAWindow::CmPPPredictC() { CmPPPredict(this, 2); }
 void TXLAWindow::CmPPPredictA() { CmPPPredict(this, 3); }
+void TXLAWindow::CmEbelPlot() { ::CmEbelPlot(this); }
 void TXLAWindow::CmGenerateITCxp() { ::CmGenerate(this, 579); }
 void TXLAWindow::CmGenerateSExp() { ::CmGenerate(this, 581); }
 void TXLAWindow::CmGenerateSVxp() { ::CmGenerate(this, 1012); }

@@ -113,7 +113,7 @@ const std::vector<CharStep>& CharSteps() {
       {"CleanUpErrorSurfacePlot", true, ErrorSurfaceShown,
        [](TXLAWindow& w) { CleanUpErrorSurfacePlot(&w, true); }, true},
       {"KillPPMovie", true, [] { return bShowPPMovie && pPPMoviePlot != nullptr; },
-       [](TXLAWindow&) { KillPPMovie(); }, true},
+       [](TXLAWindow& w) { KillPPMovie(&w); }, true},
       {"DeletePSPPlot", true, [] { return bShowPSPPlot && pPSPPlot != nullptr; },
        [](TXLAWindow& w) { DeletePSPPlot(&w); }, true},
       {"NoExperiments", false, [] { return GetNExpAllocated() == 0; }, [](TXLAWindow&) {}, true},

@@ -92,7 +92,16 @@ void TXLAWindow::EvLButtonUp(const platform::Message& m) {
     ExPaint();
   }
   EndSliderDrag(pMainConcVolumeIsotherm, *this, click);
-  EndSliderDrag(pCEbelPlot, *this, click);
+  if (pCEbelPlot && pCEbelPlot->bSliderClicked && pCEbelPlot->pSlider) {
+    const float r = pCEbelPlot->pSlider->CheckChangeSliderPos(this, click.x, click.y);
+    pCEbelPlot->bSliderClicked = false;
+    pCEbelPlot->SliderActionStopMoving();
+    if (r != -1) {
+      pCEbelPlot->pSlider->PlaySlider(this);
+      // A release on a step pad gives the pad's code, not a fraction: the slider's own.
+      pCEbelPlot->SliderAction(this, r >= 0 ? r : pCEbelPlot->pSlider->sliderpercent);
+    }
+  }
 
   if (!bMouseCapturedByConcLinkButton || !bShowConcLinkButtons) {
     bAnySelectRange = AnySelectRange();

@@ -64,6 +64,27 @@ void SliderAction(Explorer& e, LeftClick& c) {
   c.takenByAction = false;
 }
 
+// The Ebel plot's slider: a press on the track starts a drag, a pad step shows its slice,
+// anything else ends the drag.
+void EbelSliderPress(LeftClick& c) {
+  CXEbelPlotFigure& e = *pCEbelPlot;
+  if (c.slider >= 0) {
+    e.SliderActionPrepareforMoving(&c.window);
+    e.bSliderClicked = true;
+    e.SliderActionMove(&c.window, c.slider);
+    c.takenByAction = true;
+    return;
+  }
+  e.bSliderClicked = false;
+  if (c.slider == -2 || c.slider == -3) {
+    e.SliderAction(&c.window, e.pSlider->sliderpercent);
+    c.takenByAction = true;
+    return;
+  }
+  e.SliderActionStopMoving();
+  c.takenByAction = false;
+}
+
 bool EsShown() { return bESShowErrorSurfacePlot; }
 bool MainPlaneShown() { return pMainConcPlaneIsotherm && pMainConcPlaneIsotherm->bShowISOPPlot; }
 bool VolumeShown() { return pMainConcVolumeIsotherm && pMainConcVolumeIsotherm->bShowISOPPlot; }
@@ -281,14 +302,14 @@ const std::vector<LeftClickOffer>& LeftClickOffers() {
        [](LeftClick& c) { SliderAction(*pMainConcVolumeIsotherm, c); }, A::ActionDecides},
       // 5 the detergent-binding plot
       {5, "EbelISOPPlotAction", EbelShown,
-       [](LeftClick& c) { return PlotHitOf(pCEbelPlot->pISOPPlot3d, c); }, StandInAction,
-       A::Takes},
+       [](LeftClick& c) { return PlotHitOf(pCEbelPlot->pISOPPlot3d, c); },
+       [](LeftClick& c) { pCEbelPlot->ISOPPlotAction(c.x, c.y, &c.window); }, A::Takes},
       {5, "EbelISOPButtonActions", EbelShown,
        [](LeftClick& c) { return RowHit(pCEbelPlot->ppISOPButtons, pCEbelPlot->nISOPButtons, c); },
-       StandInAction, A::Takes},
+       [](LeftClick& c) { pCEbelPlot->ISOPButtonActions(c.index, &c.window); }, A::Takes},
       {5, "EbelSliderAction", EbelSlider,
-       [](LeftClick& c) { return SliderHit(pCEbelPlot->pSlider, c); },
-       [](LeftClick& c) { SliderAction(*pCEbelPlot, c); }, A::ActionDecides},
+       [](LeftClick& c) { return SliderHit(pCEbelPlot->pSlider, c); }, EbelSliderPress,
+       A::ActionDecides},
       // 6 per-experiment concentration planes, slot by slot: buttons before the plot
       {6, "ConcentrationPlaneAction", [] { return ppAllConcPlanes != nullptr; },
        [](LeftClick& c) {

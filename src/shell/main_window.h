@@ -366,6 +366,7 @@ class TXLAWindow : public platform::AppWindow {
   void CmPPPredictS();
   void CmPPPredictC();
   void CmPPPredictA();
+  void CmEbelPlot();  // command 1020: the Ebel plot at its defaults (explorer/ebel_figure.h)
   void CmPlotIsotherm3D();
   void CmPlotIsotherm2D();
   // The Generate menu (579, 581, 1012 to 1017): simulated experiments (explorer/generate.h).

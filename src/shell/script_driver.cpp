@@ -199,6 +199,13 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
     else if (kind == "yes") ui->PushAnswer(A::Button(A::Yes));
     else if (kind == "no") ui->PushAnswer(A::Button(A::No));
     else if (kind == "text") ui->PushAnswer(A::WithText(Trim(rest.substr(4))));
+    else if (kind == "key") {
+      // A key for the next poll of a running synchronous loop (a movie, a fit): answer key Escape
+      int key;
+      unsigned mods;
+      if (args.size() != 2 || !ParseKey(args[1], &key, &mods)) return fail("bad key " + rest);
+      ui->PushAnswer(A::KeyPress(w.Id(), key, TypedCharacter(key, mods), mods, args[1]));
+    }
     else if (kind == "dialog") {
       // Values by control id, then the button: answer dialog 458=0.75 "472=a comment" ok
       if (!quotesClosed) return fail(openQuote);

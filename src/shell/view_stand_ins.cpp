@@ -4,7 +4,9 @@
 
 #include "shell/main_window.h"
 
+#include "explorer/ebel_figure.h"
 #include "explorer/ept_explorer.h"
+#include "explorer/ept_movie_play.h"
 #include "explorer/stand_ins.h"
 #include "platform/services.h"
 
@@ -54,8 +56,14 @@ void SliderActionMove(CXConcVolumeIsotherm*, TXLAWindow*, float) {
 }
 void SliderActionStopMoving(CXConcVolumeIsotherm*) { RecordViewStandIn("SliderActionStopMoving"); }
 void SliderAction(CXConcVolumeIsotherm*, TXLAWindow*, float) { RecordViewStandIn("SliderAction"); }
-void SliderActionStopMoving(CXEbelPlotFigure*) { RecordViewStandIn("EbelSliderActionStopMoving"); }
-void SliderAction(CXEbelPlotFigure*, TXLAWindow*, float) { RecordViewStandIn("EbelSliderAction"); }
+void SliderActionStopMoving(CXEbelPlotFigure* e) {
+  RecordViewStandIn("EbelSliderActionStopMoving");
+  if (e) e->SliderActionStopMoving();
+}
+void SliderAction(CXEbelPlotFigure* e, TXLAWindow* w, float fraction) {
+  RecordViewStandIn("EbelSliderAction");
+  if (e) e->SliderAction(w, fraction);
+}
 void PPMovieButtonSwitchOff(TXLAWindow* w) {
   RecordViewStandIn("PPMovieButtonSwitchOff");
   PPMovieButtonSwitchOff(static_cast<platform::AppWindow*>(w));
@@ -72,8 +80,9 @@ void ISOPlotActionDBL(CXConcPlaneIsotherm* e, float x, float y, TXLAWindow* w) {
   RecordViewStandIn("ISOPlotActionDBL");
   if (CXConcPlaneIsotherm* p = BuiltPlane(e)) p->ISOPlotActionDBL(x, y, w);
 }
-void ISOPlotActionDBL(CXEbelPlotFigure*, float, float, TXLAWindow*) {
+void ISOPlotActionDBL(CXEbelPlotFigure* e, float x, float y, TXLAWindow* w) {
   RecordViewStandIn("EbelISOPlotActionDBL");
+  if (e) e->ISOPlotActionDBL(x, y, w);
 }
 void TestButtonAction(TXLAWindow*) { RecordViewStandIn("TestButtonAction"); }
 void DeletePPPlot(bool withButtons) {
@@ -91,13 +100,15 @@ void DeleteIsoPPlot3d(CXConcVolumeIsotherm* e, bool) {
   RecordViewStandIn("DeleteIsoPPlot3d");
   if (e) e->bShowISOPPlot = false;
 }
-void DeleteIsoPPlot3d(CXEbelPlotFigure* e, bool) {
+void DeleteIsoPPlot3d(CXEbelPlotFigure* e, bool bAll) {
   RecordViewStandIn("EbelDeleteIsoPPlot3d");
-  if (e) e->bShowPlot = false;
+  if (e) e->DeleteIsoPPlot3d(bAll);
 }
-void KillPPMovie() {
+// A movie ends inside the click that started it and gives the map back itself; a movie still
+// shown when Escape arrives is only freed.
+void KillPPMovie(TXLAWindow*) {
   RecordViewStandIn("KillPPMovie");
-  bShowPPMovie = false;
+  ResetPPMovie();
 }
 void RemoveITCSelectionButtons(CXConcVolumeIsotherm* e) {
   RecordViewStandIn("RemoveITCSelectionButtons");

@@ -44,7 +44,7 @@ void DeletePPPlot(bool withButtons);                             // hides the ma
 void DeleteIsoPPlot(CXConcPlaneIsotherm* e, bool withButtons);   // hides the explorer
 void DeleteIsoPPlot3d(CXConcVolumeIsotherm* e, bool withButtons);
 void DeleteIsoPPlot3d(CXEbelPlotFigure* e, bool withButtons);
-void KillPPMovie();
+void KillPPMovie(TXLAWindow* w);
 void RemoveITCSelectionButtons(CXConcVolumeIsotherm* e);  // forgets the bank
 // Draws the explorer's user trajectory again over the current slice.
 void PlayUserTrajectoryOverlay(CXConcVolumeIsotherm* e, TXLAWindow* w);

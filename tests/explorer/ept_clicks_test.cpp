@@ -7,6 +7,7 @@
 #include <string>
 
 #include "explorer/ept_explorer.h"
+#include "explorer/ept_movie_play.h"
 #include "explorer/ept_state.h"
 #include "explorer/stand_ins.h"
 #include "explorer/state.h"
@@ -64,7 +65,7 @@ TEST_F(EPTClicksTest, ClickReportGivesTheSpeciesThenOffersTheMovie) {
   EXPECT_NE(report.find("Mapp of the reaction boundary = "), std::string::npos);
   EXPECT_EQ(boxes[1].text, "show movie of co-sedimentation pattern in reaction boundary?");
   EXPECT_EQ(boxes[1].answer, "no");  // the default
-  EXPECT_EQ(PPMovieStandInStarts, 0);
+  EXPECT_EQ(PPMovieLastRun().starts, 0);
   EXPECT_TRUE(bShowPPPlot);
 
   // B slower: the axes exchange, and so do the totals and the ratio line.
@@ -77,7 +78,7 @@ TEST_F(EPTClicksTest, ClickReportGivesTheSpeciesThenOffersTheMovie) {
   EXPECT_EQ(swapped.rfind("ctot(A) = 10.000 uM, ctot(B) = 1.000 uM\n", 0), 0u);
   EXPECT_NE(swapped.find("molar ratio B/A (small/large) in reaction boundary = "),
             std::string::npos);
-  EXPECT_EQ(PPMovieStandInStarts, 1);  // Yes started the movie
+  EXPECT_EQ(PPMovieLastRun().starts, 1);  // Yes started the movie
 }
 
 TEST_F(EPTClicksTest, SiteModelsShowNothingOutsideReadOutMode) {
@@ -89,7 +90,7 @@ TEST_F(EPTClicksTest, SiteModelsShowNothingOutsideReadOutMode) {
   PPPlotAction(0, 0, nullptr);
   PPPlotActionDBL(0, 0, nullptr);
   EXPECT_TRUE(ui().Log().empty());
-  EXPECT_EQ(PPMovieStandInStarts, 0);
+  EXPECT_EQ(PPMovieLastRun().starts, 0);
   bPPCursorI = true;
   PPPlotAction(0, 0, nullptr);
   const auto boxes = ui().LogOf("messagebox");

@@ -39,6 +39,8 @@ class LeftClickRoutingTest : public MouseTest {
       p->nISOPButtons = p->nISOPSpeciesButtons = p->nISOPSpeciesSignalButtons = 0;
       p->pISOPPlot = nullptr;
     }
+    ebel.ppISOPButtons = nullptr;  // the test's own row
+    ebel.nISOPButtons = 0;
     CXConcPlaneIsotherm** planesOfTheSet = ppAllConcPlanes;  // made with the experiment set
     ResetExplorerStandIns();
     ppAllConcPlanes = planesOfTheSet;
