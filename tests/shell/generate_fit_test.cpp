@@ -142,6 +142,18 @@ TEST_F(GenerateFitTest, SurfaceCompetitionFitsBack) {
 }
 
 // Three speeds at the simulation defaults, A and B loaded at 10^-5.5 M each; log K floats.
+// 50 velocity scans of 1 h at 10^-5.5 M of A and B, the default noise of 0.005: log K and the
+// s of the complex float.
+TEST_F(GenerateFitTest, VelocityFitsBack) {
+  Run("answer text " + Folder() + "SimSV_1.xp\nanswer text 1\ncommand 1012\n");
+  ASSERT_TRUE(GenerationPending());
+  Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
+  Run("click " + Button(8) + "\n");
+  ASSERT_FALSE(GenerationPending());
+  ASSERT_EQ(GetNExpAllocated(), 1);
+  FitFromBothSides({{"log10(KAB)", 425, 428, logHetKa}, {"sAB", 724, 723, SHetAB}}, 0.005);
+}
+
 TEST_F(GenerateFitTest, EquilibriumFitsBack) {
   Run("answer text " + Folder() + "SimSE_1.xp\ncommand 581\n");
   ASSERT_TRUE(GenerationPending());

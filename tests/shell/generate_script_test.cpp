@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "config/state.h"
@@ -145,10 +146,11 @@ TEST_F(GenerateScriptTest, TitrationRoundTripWithoutNoise) {
 }
 
 // A velocity generation saved as SimSV_3.xp: its 50 scan headers of 1 h at 50000 rpm on the
-// template (scan 1 accelerating, scan 4 at full speed). Under A + B <-> AB the velocity model
-// needs the reacting-system solver, which is not built: the hand-back says so and abandons the
-// generation instead of writing scans of noise alone; nothing is written, loaded or saved.
-TEST_F(GenerateScriptTest, VelocityGenerationWithoutItsSolverWritesNothing) {
+// template (scan 1 accelerating, scan 4 at full speed); after the hand-back the experiment file,
+// its 50 scans in its data folder, no temporary folder, and the generation's configuration saved,
+// current, in the caption, naming the experiment. The scans carry the reacting system: the
+// first, 72 s into the run, still holds the loading signal across the plateau.
+TEST_F(GenerateScriptTest, VelocityGenerationWritesFiftyScansAndItsConfiguration) {
   const std::string xp = Folder() + "SimSV_3.xp";
   Run("answer text " + xp + "\n"
       "answer text 1\n"  // run length (h)
@@ -165,15 +167,31 @@ TEST_F(GenerateScriptTest, VelocityGenerationWithoutItsSolverWritesNothing) {
   ui().ClearLog();
   Run("click " + Button(8) + "\n");
   EXPECT_FALSE(GenerationPending());
-  int refusals = 0;
-  for (const auto& box : ui().LogOf("messagebox"))
-    refusals += box.text == "CSedKinetix: not available yet";
-  EXPECT_EQ(refusals, 1);
-  EXPECT_FALSE(fs::exists(xp));
-  EXPECT_FALSE(fs::exists(Folder() + "_SimSV_3.xp"));
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+  EXPECT_TRUE(fs::exists(xp));
+  for (int i = 1; i <= 50; ++i)
+    EXPECT_TRUE(fs::exists(Folder() + "_SimSV_3.xp/SimSV_3_" + std::to_string(i) + ".r00")) << i;
+  EXPECT_FALSE(fs::exists(Folder() + "_SimSV_3.xp/SimSV_3_51.r00"));
   EXPECT_FALSE(fs::exists(Folder() + "SimSV_3"));
-  EXPECT_EQ(GetNExpAllocated(), 0);
-  EXPECT_FALSE(bConfigKnown);
+  ASSERT_EQ(GetNExpAllocated(), 1);
+  EXPECT_TRUE(bConfigKnown);
+  EXPECT_EQ(CurrentConfigPath, Folder() + "simconfig1.velcaro");
+  EXPECT_EQ(w->Title(), CurrentConfigPath);
+  std::ifstream config(CurrentConfigPath);
+  const std::string text((std::istreambuf_iterator<char>(config)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("SimSV_3.xp"), std::string::npos);
+
+  // Scan 1, 72 s into the run: the plateau holds one level (the loading signal, diluted by at
+  // most 2 s w2t ~ 2e-4 of it) well above the noise of 0.005; the two halves of the middle of the
+  // cell agree within four standard errors of their means.
+  const CExperiment& x = *ExperimentInSlot(1);
+  ASSERT_EQ(x.NFILES, 50);
+  const int n = x.NDAT[1], q = n / 4;
+  double first = 0, second = 0;
+  for (int j = q; j < 2 * q; ++j) first += x.ppAData[1][j] / q;
+  for (int j = 2 * q; j < 3 * q; ++j) second += x.ppAData[1][j] / q;
+  EXPECT_GT(first, 0.05);
+  EXPECT_NEAR(first, second, 4 * 0.005 * std::sqrt(2.0 / q) + 2e-4 * first);
 }
 
 // Noise: 10^4 points of a surface-binding series with the default SD 1 scatter about the
