@@ -40,6 +40,7 @@ class GenerateFitTest : public GenerateTest {
  protected:
   std::string Folder() const { return TEMPPATH + "simconfig1.velcaro/"; }
   void GenerateIsotherm(int command, const char* base, const std::string& answers);
+  void GenerateEquilibrium();
 
   // Fits the generated experiment (slot 1) twice, from below and from above.
   void FitFromBothSides(const std::vector<Floated>& floated, double noise) {
@@ -170,14 +171,19 @@ TEST_F(GenerateFitTest, SurfaceCompetitionFitsBack) {
   FitFromBothSides({{"log10(KAB)", 425, 428, logHetKa}}, 1.0);
 }
 
-// Three speeds at the simulation defaults, A and B loaded at 10^-5.5 M each; log K floats.
-TEST_F(GenerateFitTest, EquilibriumFitsBack) {
+// Three speeds at the simulation defaults, A and B loaded at 10^-5.5 M each.
+void GenerateFitTest::GenerateEquilibrium() {
   Run("answer text " + Folder() + "SimSE_1.xp\ncommand 581\n");
   ASSERT_TRUE(GenerationPending());
   Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
   Run("click " + Button(8) + "\n");
   ASSERT_FALSE(GenerationPending());
   ASSERT_EQ(GetNExpAllocated(), 1);
+}
+
+// log K floats.
+TEST_F(GenerateFitTest, EquilibriumFitsBack) {
+  ASSERT_NO_FATAL_FAILURE(GenerateEquilibrium());
   FitFromBothSides({{"log10(KAB)", 425, 428, logHetKa}}, 0.005);
 }
 
@@ -185,12 +191,7 @@ TEST_F(GenerateFitTest, EquilibriumFitsBack) {
 // at the generating values: from 20 % above, the sum has a second minimum (log K near 4.4, both
 // masses half as large again, its sum a quarter above the true one) where the fit ends.
 TEST_F(GenerateFitTest, EquilibriumFitsTheMassesBack) {
-  Run("answer text " + Folder() + "SimSE_1.xp\ncommand 581\n");
-  ASSERT_TRUE(GenerationPending());
-  Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
-  Run("click " + Button(8) + "\n");
-  ASSERT_FALSE(GenerationPending());
-  ASSERT_EQ(GetNExpAllocated(), 1);
+  ASSERT_NO_FATAL_FAILURE(GenerateEquilibrium());
   FitFrom({1.0},
           {{"log10(KAB)", 425, 428, logHetKa},
            {"molar mass A", 0, 406, AssocMassA, &VaryMassA},
