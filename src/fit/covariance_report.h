@@ -28,9 +28,11 @@ std::string CovarianceReportText(const std::vector<std::string>& names, const fl
                                  double** covarRelative, const std::vector<int>& unresolved = {});
 
 // Reciprocal condition below which the curvature matrix (scaled to a unit diagonal) is taken as
-// singular: its derivatives are forward differences of single-precision model values, which
-// resolve a combination of the parameters to about the square root of the float precision.
-constexpr double kCovarianceResolvable = 3.4527e-4;  // sqrt(FLT_EPSILON)
+// singular. Its eigenvalues are the squares of the singular values of the derivatives, which are
+// forward differences of single-precision model values: over the smallest relative step (5e-5)
+// they resolve a column to 2 FLT_EPSILON / 5e-5, about 5e-3. The threshold is the square of that.
+constexpr double kCovarianceColumnResolution = 2 * 1.1920929e-7 / 5e-5;
+constexpr double kCovarianceResolvable = kCovarianceColumnResolution * kCovarianceColumnResolution;
 
 // The parameters (1-based, ascending) that a singular or nearly singular curvature matrix alpha
 // (n x n, 1-based) leaves undetermined: those with a share of at least 0.1 in an eigenvector of

@@ -173,9 +173,9 @@ TEST_F(CovarianceReportTest, PerfectlyCorrelatedParametersAreNamedNotGivenZeroEr
   EXPECT_NEAR(error, 0.1 / std::sqrt(10.0), 5e-3 * 0.1 / std::sqrt(10.0));
 }
 
-// The scaled curvature matrix decides: a correlation of 0.999 is resolved, one of 1 - 1e-5, an
-// exact one and a zero inverse diagonal are not; a parameter without curvature is left to its
-// own " - ".
+// The scaled curvature matrix decides: correlations of 0.999 and 0.9997 are resolved, one of
+// 1 - 1e-5, an exact one and a zero inverse diagonal are not; a parameter without curvature is
+// left to its own " - ".
 TEST_F(CovarianceReportTest, UnresolvedParametersOfCurvatureMatrices) {
   struct Case {
     double a[3][3];
@@ -184,6 +184,9 @@ TEST_F(CovarianceReportTest, UnresolvedParametersOfCurvatureMatrices) {
   };
   const Case cases[] = {
       {{{4, 2 * 0.999 * 3, 0}, {2 * 0.999 * 3, 9, 0}, {0, 0, 1}}, 1, {}},
+      // 0.9997: an eigenvalue ratio of 1.5e-4, as log K and the s of A, B and AB of a velocity
+      // isotherm leave (relative errors of 5 %): determined
+      {{{4, 2 * 0.9997 * 3, 0}, {2 * 0.9997 * 3, 9, 0}, {0, 0, 1}}, 1, {}},
       // 1 - 1e-5: as close as float forward differences bring two interchangeable parameters
       {{{4, 2 * (1 - 1e-5) * 3, 0}, {2 * (1 - 1e-5) * 3, 9, 0}, {0, 0, 1}}, 1, {1, 2}},
       {{{4, 6, 0}, {6, 9, 0}, {0, 0, 1}}, 1, {1, 2}},           // rows 1 and 2 proportional

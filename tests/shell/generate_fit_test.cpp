@@ -1,9 +1,10 @@
 // Generated experiments with noise (titration, the isotherm kinds, equilibrium) fitted back, as
 // a user would: Global Parameters started 20 % below and then 20 % above the generating values,
-// Marquardt-Levenberg (as README advises), the global fit and the covariance report. Every
-// generating value lies within 3 reported standard errors, and the experiment's rms deviation
-// within 10 % of the noise it was made with. The series are long enough (500 points or more)
-// that 10 % is three times the spread of an rms deviation of pure noise (1/sqrt(2N)).
+// Marquardt-Levenberg (as README advises), the global fit and the covariance report (two start at
+// the generating values instead, as noted there). Every generating value lies within 3 reported
+// standard errors, and the experiment's rms deviation within 10 % of the noise it was made with.
+// The series are long enough (500 points or more) that 10 % is three times the spread of an rms
+// deviation of pure noise (1/sqrt(2N)).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -24,29 +25,42 @@ namespace {
 namespace fs = std::filesystem;
 
 // A global parameter floated in the fit: its name in the covariance report, its check box and
-// edit in the model's Global Parameters dialog, and the value the data were generated with.
+// edit in the model's Global Parameters dialog, and the value the data were generated with. A
+// box of 0: the dialog shows the value but has no box for it (the masses of A + B); its flag
+// is set instead.
 struct Floated {
   const char* report;
   int box;
   int edit;
   double truth;
+  int* flag = nullptr;
 };
 
 class GenerateFitTest : public GenerateTest {
  protected:
   std::string Folder() const { return TEMPPATH + "simconfig1.velcaro/"; }
   void GenerateIsotherm(int command, const char* base, const std::string& answers);
+  void GenerateEquilibrium();
 
   // Fits the generated experiment (slot 1) twice, from below and from above.
   void FitFromBothSides(const std::vector<Floated>& floated, double noise) {
+    FitFrom({0.8, 1.2}, floated, noise);
+  }
+
+  // Fits the generated experiment (slot 1) once from each start, in multiples of the generating
+  // values.
+  void FitFrom(const std::vector<double>& sides, const std::vector<Floated>& floated,
+               double noise) {
     const std::string report = Folder() + "simconfig1_.velcaro_CovarianceMatrix_Results.txt";
-    for (const double side : {0.8, 1.2}) {
+    for (const double side : sides) {
       SCOPED_TRACE("start at " + std::to_string(side) + " x the generating values");
       std::string dialog = "answer dialog";
       for (const Floated& p : floated) {
         char start[40];
         std::snprintf(start, sizeof start, "%g", side * p.truth);
-        dialog += " " + std::to_string(p.box) + "=1 " + std::to_string(p.edit) + "=" + start;
+        if (p.box) dialog += " " + std::to_string(p.box) + "=1";
+        if (p.flag) *p.flag = 1;
+        dialog += " " + std::to_string(p.edit) + "=" + start;
       }
       std::error_code ec;
       fs::remove(report, ec);
@@ -116,6 +130,22 @@ TEST_F(GenerateFitTest, VelocityIsothermFitsBack) {
   FitFromBothSides({{"log10(KAB)", 425, 428, logHetKa}, {"sAB", 724, 723, SHetAB}}, 0.05);
 }
 
+// With the s of A and B floating as well, the four are determined to a few per cent (their
+// scaled curvature matrix has a smallest eigenvalue near 1.5e-4 of the largest): each gets its
+// standard error, and the generating values lie within 3 of them. Started at the generating
+// values: from 20 % off, the sum of squares of this design has a second minimum (log K near 7.5,
+// sB near 14, its sum a third above the true one) that Marquardt-Levenberg reaches from both
+// sides.
+TEST_F(GenerateFitTest, VelocityIsothermReportsTheErrorsOfEveryS) {
+  GenerateIsotherm(1013, "SimSViso", "answer dialog ok\n");
+  FitFrom({1.0},
+          {{"log10(KAB)", 425, 428, logHetKa},
+           {"sA", 720, 719, SHetA},
+           {"sB", 722, 721, SHetB},
+           {"sAB", 724, 723, SHetAB}},
+          0.05);
+}
+
 // A titration of B into A at 10^-5.5 M; the fit sees the signal normalised by that of the free
 // components (10^6 per M of A, 1 cm), so its rms deviation is the noise over that signal.
 TEST_F(GenerateFitTest, SpectroscopyFitsBack) {
@@ -141,7 +171,6 @@ TEST_F(GenerateFitTest, SurfaceCompetitionFitsBack) {
   FitFromBothSides({{"log10(KAB)", 425, 428, logHetKa}}, 1.0);
 }
 
-// Three speeds at the simulation defaults, A and B loaded at 10^-5.5 M each; log K floats.
 // 50 velocity scans of 1 h at 10^-5.5 M of A and B, the default noise of 0.005: log K and the
 // s of the complex float.
 TEST_F(GenerateFitTest, VelocityFitsBack) {
@@ -154,14 +183,32 @@ TEST_F(GenerateFitTest, VelocityFitsBack) {
   FitFromBothSides({{"log10(KAB)", 425, 428, logHetKa}, {"sAB", 724, 723, SHetAB}}, 0.005);
 }
 
-TEST_F(GenerateFitTest, EquilibriumFitsBack) {
+// Three speeds at the simulation defaults, A and B loaded at 10^-5.5 M each.
+void GenerateFitTest::GenerateEquilibrium() {
   Run("answer text " + Folder() + "SimSE_1.xp\ncommand 581\n");
   ASSERT_TRUE(GenerationPending());
   Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
   Run("click " + Button(8) + "\n");
   ASSERT_FALSE(GenerationPending());
   ASSERT_EQ(GetNExpAllocated(), 1);
+}
+
+// log K floats.
+TEST_F(GenerateFitTest, EquilibriumFitsBack) {
+  ASSERT_NO_FATAL_FAILURE(GenerateEquilibrium());
   FitFromBothSides({{"log10(KAB)", 425, 428, logHetKa}}, 0.005);
+}
+
+// The molar masses of A and B float as well (the dialog of A + B has no box for them). Started
+// at the generating values: from 20 % above, the sum has a second minimum (log K near 4.4, both
+// masses half as large again, its sum a quarter above the true one) where the fit ends.
+TEST_F(GenerateFitTest, EquilibriumFitsTheMassesBack) {
+  ASSERT_NO_FATAL_FAILURE(GenerateEquilibrium());
+  FitFrom({1.0},
+          {{"log10(KAB)", 425, 428, logHetKa},
+           {"molar mass A", 0, 406, AssocMassA, &VaryMassA},
+           {"molar mass B", 0, 413, AssocMassB, &VaryMassB}},
+          0.005);
 }
 
 }  // namespace
