@@ -146,28 +146,34 @@ float GStarWidth(const CExperiment& x, float s, float M) {
   return float(std::sqrt(double(sigma2)));
 }
 
-platform::Metafile* CExperiment::GetLocalMCDMetaFileDisc() {
-  const float* c = MCDAmountsOf(*this, 1).disc;
+platform::Metafile* GetLocalMCDMetaFileDisc(CExperiment& x) {
+  const float* c = MCDAmountsOf(x, 1).disc;
   if (!c || MCDnactivedisc < 1) return nullptr;
-  return Curve(MCDactivesdiscS, c, MCDnactivedisc, ExperimentColour(*this), CIRCLEDROP, 7);
+  return Curve(MCDactivesdiscS, c, MCDnactivedisc, ExperimentColour(x), CIRCLEDROP, 7);
 }
-platform::Metafile* CExperiment::GetLocalMCDMetaFileConti1() { return Segment(*this, 1); }
-platform::Metafile* CExperiment::GetLocalMCDMetaFileConti2() { return Segment(*this, 2); }
-platform::Metafile* CExperiment::GetLocalMCDMetaFileConti3() { return Segment(*this, 3); }
-platform::Metafile* CExperiment::GetLocalMCDMetaFileConti1Flo(int j) { return SegmentFlo(*this, 1, j); }
-platform::Metafile* CExperiment::GetLocalMCDMetaFileConti2Flo(int j) { return SegmentFlo(*this, 2, j); }
-platform::Metafile* CExperiment::GetLocalMCDMetaFileConti3Flo(int j) { return SegmentFlo(*this, 3, j); }
-platform::Metafile* CExperiment::GetLocalMCDMetaFileConti1Gauss() { return SegmentGauss(*this, 1); }
-platform::Metafile* CExperiment::GetLocalMCDMetaFileConti2Gauss() { return SegmentGauss(*this, 2); }
-platform::Metafile* CExperiment::GetLocalMCDMetaFileConti3Gauss() { return SegmentGauss(*this, 3); }
+platform::Metafile* GetLocalMCDMetaFileConti1(CExperiment& x) { return Segment(x, 1); }
+platform::Metafile* GetLocalMCDMetaFileConti2(CExperiment& x) { return Segment(x, 2); }
+platform::Metafile* GetLocalMCDMetaFileConti3(CExperiment& x) { return Segment(x, 3); }
+platform::Metafile* GetLocalMCDMetaFileConti1Flo(CExperiment& x, int j) {
+  return SegmentFlo(x, 1, j);
+}
+platform::Metafile* GetLocalMCDMetaFileConti2Flo(CExperiment& x, int j) {
+  return SegmentFlo(x, 2, j);
+}
+platform::Metafile* GetLocalMCDMetaFileConti3Flo(CExperiment& x, int j) {
+  return SegmentFlo(x, 3, j);
+}
+platform::Metafile* GetLocalMCDMetaFileConti1Gauss(CExperiment& x) { return SegmentGauss(x, 1); }
+platform::Metafile* GetLocalMCDMetaFileConti2Gauss(CExperiment& x) { return SegmentGauss(x, 2); }
+platform::Metafile* GetLocalMCDMetaFileConti3Gauss(CExperiment& x) { return SegmentGauss(x, 3); }
 
-platform::Metafile* CExperiment::GetLocalMCDMetaFileDiscGauss(int k) {
-  const float* c = MCDAmountsOf(*this, 1).disc;
+platform::Metafile* GetLocalMCDMetaFileDiscGauss(CExperiment& x, int k) {
+  const float* c = MCDAmountsOf(x, 1).disc;
   if (!bShowSappDiffBroadeing || !c || k < 1 || k > MCDnactivedisc ||
-      ExperimentType != SEDVELOCITY)
+      x.ExperimentType != SEDVELOCITY)
     return nullptr;
   const float s = MCDactivesdiscS[k];
-  const float sigma = GStarWidth(*this, s, MCDactivesdiscM[k]);
+  const float sigma = GStarWidth(x, s, MCDactivesdiscM[k]);
   if (sigma <= 0) return nullptr;
   std::vector<float> xs(kGStarPoints + 1), ys(kGStarPoints + 1);
   for (int i = 1; i <= kGStarPoints; ++i) {
@@ -177,17 +183,23 @@ platform::Metafile* CExperiment::GetLocalMCDMetaFileDiscGauss(int k) {
   return Curve(xs.data(), ys.data(), kGStarPoints, Grey(DiffBroadGrey), DASH, 1);
 }
 
-platform::Metafile* CExperiment::GetLocalMCDMetaFilePrior1(double scale) { return Prior(*this, 1, scale); }
-platform::Metafile* CExperiment::GetLocalMCDMetaFilePrior2(double scale) { return Prior(*this, 2, scale); }
-platform::Metafile* CExperiment::GetLocalMCDMetaFilePrior3(double scale) { return Prior(*this, 3, scale); }
-platform::Metafile* CExperiment::GetLocalMCDMetaFilePrior1Flo(int k, double scale) {
-  return PriorFlo(*this, 1, k, scale);
+platform::Metafile* GetLocalMCDMetaFilePrior1(CExperiment& x, double scale) {
+  return Prior(x, 1, scale);
 }
-platform::Metafile* CExperiment::GetLocalMCDMetaFilePrior2Flo(int k, double scale) {
-  return PriorFlo(*this, 2, k, scale);
+platform::Metafile* GetLocalMCDMetaFilePrior2(CExperiment& x, double scale) {
+  return Prior(x, 2, scale);
 }
-platform::Metafile* CExperiment::GetLocalMCDMetaFilePrior3Flo(int k, double scale) {
-  return PriorFlo(*this, 3, k, scale);
+platform::Metafile* GetLocalMCDMetaFilePrior3(CExperiment& x, double scale) {
+  return Prior(x, 3, scale);
+}
+platform::Metafile* GetLocalMCDMetaFilePrior1Flo(CExperiment& x, int k, double scale) {
+  return PriorFlo(x, 1, k, scale);
+}
+platform::Metafile* GetLocalMCDMetaFilePrior2Flo(CExperiment& x, int k, double scale) {
+  return PriorFlo(x, 2, k, scale);
+}
+platform::Metafile* GetLocalMCDMetaFilePrior3Flo(CExperiment& x, int k, double scale) {
+  return PriorFlo(x, 3, k, scale);
 }
 
 platform::MetafileHandle GetLocalMCDMetaFile(CExperiment* x, MCDComponent which, int index,
@@ -196,23 +208,23 @@ platform::MetafileHandle GetLocalMCDMetaFile(CExperiment* x, MCDComponent which,
   if (!x) return nullptr;
   using C = MCDComponent;
   switch (which) {
-    case C::DiscGauss: return x->GetLocalMCDMetaFileDiscGauss(index);
-    case C::Conti1Gauss: return x->GetLocalMCDMetaFileConti1Gauss();
-    case C::Conti2Gauss: return x->GetLocalMCDMetaFileConti2Gauss();
-    case C::Conti3Gauss: return x->GetLocalMCDMetaFileConti3Gauss();
-    case C::Disc: return x->GetLocalMCDMetaFileDisc();
-    case C::Conti1: return x->GetLocalMCDMetaFileConti1();
-    case C::Conti2: return x->GetLocalMCDMetaFileConti2();
-    case C::Conti3: return x->GetLocalMCDMetaFileConti3();
-    case C::Conti1Flo: return x->GetLocalMCDMetaFileConti1Flo(index);
-    case C::Conti2Flo: return x->GetLocalMCDMetaFileConti2Flo(index);
-    case C::Conti3Flo: return x->GetLocalMCDMetaFileConti3Flo(index);
-    case C::Prior1: return x->GetLocalMCDMetaFilePrior1(scale);
-    case C::Prior2: return x->GetLocalMCDMetaFilePrior2(scale);
-    case C::Prior3: return x->GetLocalMCDMetaFilePrior3(scale);
-    case C::Prior1Flo: return x->GetLocalMCDMetaFilePrior1Flo(index, scale);
-    case C::Prior2Flo: return x->GetLocalMCDMetaFilePrior2Flo(index, scale);
-    case C::Prior3Flo: return x->GetLocalMCDMetaFilePrior3Flo(index, scale);
+    case C::DiscGauss: return GetLocalMCDMetaFileDiscGauss(*x, index);
+    case C::Conti1Gauss: return GetLocalMCDMetaFileConti1Gauss(*x);
+    case C::Conti2Gauss: return GetLocalMCDMetaFileConti2Gauss(*x);
+    case C::Conti3Gauss: return GetLocalMCDMetaFileConti3Gauss(*x);
+    case C::Disc: return GetLocalMCDMetaFileDisc(*x);
+    case C::Conti1: return GetLocalMCDMetaFileConti1(*x);
+    case C::Conti2: return GetLocalMCDMetaFileConti2(*x);
+    case C::Conti3: return GetLocalMCDMetaFileConti3(*x);
+    case C::Conti1Flo: return GetLocalMCDMetaFileConti1Flo(*x, index);
+    case C::Conti2Flo: return GetLocalMCDMetaFileConti2Flo(*x, index);
+    case C::Conti3Flo: return GetLocalMCDMetaFileConti3Flo(*x, index);
+    case C::Prior1: return GetLocalMCDMetaFilePrior1(*x, scale);
+    case C::Prior2: return GetLocalMCDMetaFilePrior2(*x, scale);
+    case C::Prior3: return GetLocalMCDMetaFilePrior3(*x, scale);
+    case C::Prior1Flo: return GetLocalMCDMetaFilePrior1Flo(*x, index, scale);
+    case C::Prior2Flo: return GetLocalMCDMetaFilePrior2Flo(*x, index, scale);
+    case C::Prior3Flo: return GetLocalMCDMetaFilePrior3Flo(*x, index, scale);
   }
   return nullptr;
 }

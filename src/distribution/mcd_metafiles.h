@@ -1,10 +1,32 @@
-// The per-experiment overlays of the distribution plot (members of CExperiment, defined in
-// mcd_metafiles.cpp) and the one dispatcher the painting and the test button use.
+// The per-experiment overlays of the distribution plot and the one dispatcher the painting and
+// the test button use.
 #pragma once
 
 #include "platform/metafile.h"
 
 class CExperiment;
+
+// The overlays of one experiment; each a new metafile the caller plays and deletes, or null
+// when there is nothing to draw: the discrete amounts (drop lines), each segment's distribution
+// (per fluorescence component j), the g*(s,t) broadening of discrete species k and of each
+// segment's two ends (grey, while bShowSappDiffBroadeing), and the priors scaled to `scale`.
+platform::MetafileHandle GetLocalMCDMetaFileDisc(CExperiment& x);
+platform::MetafileHandle GetLocalMCDMetaFileConti1(CExperiment& x);
+platform::MetafileHandle GetLocalMCDMetaFileConti2(CExperiment& x);
+platform::MetafileHandle GetLocalMCDMetaFileConti3(CExperiment& x);
+platform::MetafileHandle GetLocalMCDMetaFileConti1Flo(CExperiment& x, int j);
+platform::MetafileHandle GetLocalMCDMetaFileConti2Flo(CExperiment& x, int j);
+platform::MetafileHandle GetLocalMCDMetaFileConti3Flo(CExperiment& x, int j);
+platform::MetafileHandle GetLocalMCDMetaFileDiscGauss(CExperiment& x, int k);
+platform::MetafileHandle GetLocalMCDMetaFileConti1Gauss(CExperiment& x);
+platform::MetafileHandle GetLocalMCDMetaFileConti2Gauss(CExperiment& x);
+platform::MetafileHandle GetLocalMCDMetaFileConti3Gauss(CExperiment& x);
+platform::MetafileHandle GetLocalMCDMetaFilePrior1(CExperiment& x, double scale);
+platform::MetafileHandle GetLocalMCDMetaFilePrior2(CExperiment& x, double scale);
+platform::MetafileHandle GetLocalMCDMetaFilePrior3(CExperiment& x, double scale);
+platform::MetafileHandle GetLocalMCDMetaFilePrior1Flo(CExperiment& x, int k, double scale);
+platform::MetafileHandle GetLocalMCDMetaFilePrior2Flo(CExperiment& x, int k, double scale);
+platform::MetafileHandle GetLocalMCDMetaFilePrior3Flo(CExperiment& x, int k, double scale);
 
 // Grey level of the g*(s,t) curves.
 constexpr int DiffBroadGrey = 130;

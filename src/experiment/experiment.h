@@ -175,28 +175,6 @@ class CExperiment : public ExperimentIdentity,
   void UpdateResMF(bool rescale);
   platform::Metafile* GetDataMetaFile() const;
   platform::Metafile* GetResMetaFile() const;
-  // ---- Overlays of the hybrid distribution plot (distribution/mcd_metafiles.cpp) ----
-  // Each returns a new metafile the caller plays and deletes, or null when there is nothing to
-  // draw: the discrete amounts, each segment's distribution (per fluorescence component j),
-  // the g*(s,t) broadening of discrete species k and of each segment's ends, and the priors
-  // scaled to `scale`.
-  platform::Metafile* GetLocalMCDMetaFileDisc();
-  platform::Metafile* GetLocalMCDMetaFileConti1();
-  platform::Metafile* GetLocalMCDMetaFileConti2();
-  platform::Metafile* GetLocalMCDMetaFileConti3();
-  platform::Metafile* GetLocalMCDMetaFileConti1Flo(int j);
-  platform::Metafile* GetLocalMCDMetaFileConti2Flo(int j);
-  platform::Metafile* GetLocalMCDMetaFileConti3Flo(int j);
-  platform::Metafile* GetLocalMCDMetaFileDiscGauss(int k);
-  platform::Metafile* GetLocalMCDMetaFileConti1Gauss();
-  platform::Metafile* GetLocalMCDMetaFileConti2Gauss();
-  platform::Metafile* GetLocalMCDMetaFileConti3Gauss();
-  platform::Metafile* GetLocalMCDMetaFilePrior1(double scale);
-  platform::Metafile* GetLocalMCDMetaFilePrior2(double scale);
-  platform::Metafile* GetLocalMCDMetaFilePrior3(double scale);
-  platform::Metafile* GetLocalMCDMetaFilePrior1Flo(int k, double scale);
-  platform::Metafile* GetLocalMCDMetaFilePrior2Flo(int k, double scale);
-  platform::Metafile* GetLocalMCDMetaFilePrior3Flo(int k, double scale);
   void SetDisplayOnlyEveryNthPoint();
   void ResetDisplayOnlyEveryNthPoint();
 

@@ -52,8 +52,6 @@ class TMCDPBox : public TransferDialog<MCDTransferStruct> {
 
 // STAND-IN until the prior peak dialog exists: opens nothing.
 void GetMCDPriorParameters(int) {}
-// STAND-IN until the distribution plot exists: only widens the stored s range.
-void SetMCDFullRange() {}
 
 }  // namespace
 

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "distribution/mcd_lists.h"
 #include "distribution/mcd_plot.h"
 #include "distribution/state.h"
 #include "evaluation/hybrid_normal_equations.h"
+#include "platform/message_loop.h"
 #include "range_fixture.h"
 #include "shell/clipboard_tables.h"
 #include "shell/mouse_mapping.h"
