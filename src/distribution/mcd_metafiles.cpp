@@ -41,12 +41,12 @@ platform::MetafileHandle Curve(const float* s, const float* c, int n, platform::
 }
 
 platform::MetafileHandle Segment(const CExperiment& x, int k) {
-  const MCDSegment g = MCDSegmentGrid(k);
+  const MCDGrid g = MCDGridOf(k);
   return Curve(g.s, MCDAmountsOf(x, 1).seg[k - 1], g.n, ExperimentColour(x), BOLDLINE, 1);
 }
 
 platform::MetafileHandle SegmentFlo(const CExperiment& x, int k, int j) {
-  const MCDSegment g = MCDSegmentGrid(k);
+  const MCDGrid g = MCDGridOf(k);
   const int* order = k == 1 ? Cont1Indx : k == 2 ? Cont2Indx : Cont3Indx;
   const int count = k == 1 ? gNMULTIWLCONT1 : k == 2 ? gNMULTIWLCONT2 : gNMULTIWLCONT3;
   float** rows = k == 1   ? x.FloLocMultiWLCont1Concs
@@ -65,7 +65,7 @@ float Bump(float c, float s, float sigma, float x) {
 // The broadening of a segment's two ends (heights ca, cz).
 platform::MetafileHandle SegmentGauss(const CExperiment& x, int k) {
   if (!bShowSappDiffBroadeing) return nullptr;
-  const MCDSegment g = MCDSegmentGrid(k);
+  const MCDGrid g = MCDGridOf(k);
   if (!g.s || !g.M || g.n < 1) return nullptr;
   float ca, cz;
   if (bFloMultiContiDisc) {
@@ -103,7 +103,7 @@ platform::MetafileHandle SegmentGauss(const CExperiment& x, int k) {
 }
 
 platform::MetafileHandle Prior(const CExperiment& x, int k, double scale) {
-  const MCDSegment g = MCDSegmentGrid(k);
+  const MCDGrid g = MCDGridOf(k);
   if (!pMCDPlot || !g.s || g.n < 1) return nullptr;
   float* grid = const_cast<float*>(g.s);
   if (bMultiWLContiDisc) {
@@ -118,7 +118,7 @@ platform::MetafileHandle Prior(const CExperiment& x, int k, double scale) {
 }
 
 platform::MetafileHandle PriorFlo(const CExperiment& x, int k, int j, double scale) {
-  const MCDSegment g = MCDSegmentGrid(k);
+  const MCDGrid g = MCDGridOf(k);
   const int count = k == 1 ? gNMULTIWLCONT1 : k == 2 ? gNMULTIWLCONT2 : gNMULTIWLCONT3;
   float** rows = k == 1   ? x.FloLocMultiWLPrior1
                  : k == 2 ? x.FloLocMultiWLPrior2

@@ -52,7 +52,7 @@ void ForEachPoint(const MCDAmounts& a, F&& f) {
   if (a.disc)
     for (int j = 1; j <= MCDnactivedisc; ++j) f(MCDactivesdiscS[j], a.disc[j]);
   for (int k = 0; k < 3; ++k) {
-    const MCDSegment g = MCDSegmentGrid(k + 1);
+    const MCDGrid g = MCDGridOf(k + 1);
     if (!a.seg[k] || !g.s) continue;
     for (int i = 1; i <= g.n; ++i) f(g.s[i], a.seg[k][i]);
   }
@@ -70,7 +70,7 @@ void Integrate(const MCDAmounts& a, float smin, float smax, double* I0, double* 
       }
     }
   for (int k = 0; k < 3; ++k) {
-    const MCDSegment g = MCDSegmentGrid(k + 1);
+    const MCDGrid g = MCDGridOf(k + 1);
     const float* c = a.seg[k];
     if (!c || !g.s) continue;
     if (!MCDbNormalize) {
@@ -96,7 +96,7 @@ char* NewName(const char* text) {
 
 }  // namespace
 
-MCDSegment MCDSegmentGrid(int k) {
+MCDGrid MCDGridOf(int k) {
   if (k == 1) return {MCDcont1S, MCDcont1M, nMCDspecies1};
   if (k == 2) return {MCDcont2S, MCDcont2M, nMCDspecies2};
   return {MCDcont3S, MCDcont3M, nMCDspecies3};

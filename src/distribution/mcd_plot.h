@@ -43,9 +43,9 @@ struct MCDAmounts {
 };
 MCDAmounts MCDAmountsOf(const CExperiment& x, int component);
 // The s and M grid (1..n) of continuous segment k = 1..3.
-struct MCDSegment {
+struct MCDGrid {
   const float* s = nullptr;
   const float* M = nullptr;
   int n = 0;
 };
-MCDSegment MCDSegmentGrid(int k);
+MCDGrid MCDGridOf(int k);
