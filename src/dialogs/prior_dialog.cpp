@@ -35,19 +35,19 @@ static_assert(std::size(kPriorBindings) == 41);
 #undef LOC_ROW
 #undef WIDTH_ROW
 
-using Text = char (*)[20];
+using PriorText = char (*)[20];
 struct PriorRow {
   CheckState* on;
-  Text loc, width, amplitude;
+  PriorText loc, width, amplitude;
 };
 PriorRow RowOf(PriorBuf& b, int p) {
   CheckState* on[] = {&b.Peak1, &b.Peak2, &b.Peak3, &b.Peak4, &b.Peak5,
                       &b.Peak6, &b.Peak7, &b.Peak8, &b.Peak9, &b.Peak10};
-  Text loc[] = {&b.PeakLoc1, &b.PeakLoc2, &b.PeakLoc3, &b.PeakLoc4, &b.PeakLoc5,
+  PriorText loc[] = {&b.PeakLoc1, &b.PeakLoc2, &b.PeakLoc3, &b.PeakLoc4, &b.PeakLoc5,
                 &b.PeakLoc6, &b.PeakLoc7, &b.PeakLoc8, &b.PeakLoc9, &b.PeakLoc10};
-  Text width[] = {&b.PeakWidth1, &b.PeakWidth2, &b.PeakWidth3, &b.PeakWidth4, &b.PeakWidth5,
+  PriorText width[] = {&b.PeakWidth1, &b.PeakWidth2, &b.PeakWidth3, &b.PeakWidth4, &b.PeakWidth5,
                   &b.PeakWidth6, &b.PeakWidth7, &b.PeakWidth8, &b.PeakWidth9, &b.PeakWidth10};
-  Text amp[] = {&b.PeakAmplitude1, &b.PeakAmplitude2, &b.PeakAmplitude3, &b.PeakAmplitude4,
+  PriorText amp[] = {&b.PeakAmplitude1, &b.PeakAmplitude2, &b.PeakAmplitude3, &b.PeakAmplitude4,
                 &b.PeakAmplitude5, &b.PeakAmplitude6, &b.PeakAmplitude7, &b.PeakAmplitude8,
                 &b.PeakAmplitude9, &b.PeakAmplitude10};
   return {on[p - 1], loc[p - 1], width[p - 1], amp[p - 1]};

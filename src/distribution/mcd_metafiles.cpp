@@ -40,7 +40,7 @@ platform::MetafileHandle Curve(const float* s, const float* c, int n, platform::
   return pMCDPlot->GetExternCurveMetafile(xs.data(), ys.data(), n, colour, symbol, size);
 }
 
-platform::MetafileHandle Segment(const CExperiment& x, int k) {
+platform::MetafileHandle SegmentCurve(const CExperiment& x, int k) {
   const MCDGrid g = MCDGridOf(k);
   return Curve(g.s, MCDAmountsOf(x, 1).seg[k - 1], g.n, ExperimentColour(x), BOLDLINE, 1);
 }
@@ -151,9 +151,9 @@ platform::Metafile* GetLocalMCDMetaFileDisc(CExperiment& x) {
   if (!c || MCDnactivedisc < 1) return nullptr;
   return Curve(MCDactivesdiscS, c, MCDnactivedisc, ExperimentColour(x), CIRCLEDROP, 7);
 }
-platform::Metafile* GetLocalMCDMetaFileConti1(CExperiment& x) { return Segment(x, 1); }
-platform::Metafile* GetLocalMCDMetaFileConti2(CExperiment& x) { return Segment(x, 2); }
-platform::Metafile* GetLocalMCDMetaFileConti3(CExperiment& x) { return Segment(x, 3); }
+platform::Metafile* GetLocalMCDMetaFileConti1(CExperiment& x) { return SegmentCurve(x, 1); }
+platform::Metafile* GetLocalMCDMetaFileConti2(CExperiment& x) { return SegmentCurve(x, 2); }
+platform::Metafile* GetLocalMCDMetaFileConti3(CExperiment& x) { return SegmentCurve(x, 3); }
 platform::Metafile* GetLocalMCDMetaFileConti1Flo(CExperiment& x, int j) {
   return SegmentFlo(x, 1, j);
 }

@@ -36,10 +36,6 @@ double TPIs0, TPIs1, TPIs2, TPIs3, TPIcavg, TPIsw;
 constexpr int kFileLines = kPriorLists * kPriorPeaks;
 constexpr char kLoadError[] = "could not load prior file";
 
-bool Unused(const PriorPeakList& l, int p) {
-  return l.S[p] == 0 || l.FWH[p] == -1 || l.Amplitude[p] == 0;
-}
-
 // Adds the peaks of one list to P[1..n] on the grid s[1..n].
 void ApplyPeaks(const double* location, const double* width, const double* amplitude,
                 const float* s, int n, double* P, bool stopAtUnused) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string Format(const char* format, auto... values) {
+std::string ReportText(const char* format, auto... values) {
   const int n = std::snprintf(nullptr, 0, format, values...);
   std::string text(size_t(n > 0 ? n : 0), '\0');
   std::snprintf(text.data(), text.size() + 1, format, values...);
@@ -63,10 +63,10 @@ void TXLAWindow::FinishIntegrateDist(float from, float to) {
   MCDContiIntegration(from, to, conc.data(), avgs.data(), names.data());
   for (int i = n + 1; i < room; ++i)
     if (names[size_t(i)]) n = i;
-  std::string report = Format("Integral from %f to %f:\n\n", double(from), double(to));
+  std::string report = ReportText("Integral from %f to %f:\n\n", double(from), double(to));
   for (int i = 1; i <= n; ++i)
     if (names[size_t(i)])
-      report += Format("%s:\n\tconcentration [Signal] = %e\n\tWeight (Signal) Average s-value = %f\n\n",
+      report += ReportText("%s:\n\tconcentration [Signal] = %e\n\tWeight (Signal) Average s-value = %f\n\n",
                        names[size_t(i)], double(conc[size_t(i)]), double(avgs[size_t(i)]));
   float* columns[2] = {nullptr, avgs.data()};
   if (n > 0) SingleXTableToClipboard(conc.data(), columns, 1, n, 1, nullptr, 0);
