@@ -26,7 +26,8 @@ double *MapPriorProbMWLSeg11P = nullptr, *MapPriorProbMWLSeg12P = nullptr,
 
 void ResetDistributionStandIns() {
   FreeContiPlot();
-  CleanUpMCDPlot();
+  pMCDPlot = nullptr;  // tests lend their own plot and button
+  pTestButton = nullptr;
   bShowSappDiffBroadeing = false;
   MCDPlotSmin = 0;
   MCDPlotSmax = 1;

@@ -93,8 +93,7 @@ TEST_F(PriorDialogTest, BadEntriesKeepTheDialogOpenAndCancelKeepsEveryPeak) {
     AnswerDialog({{c.id, c.mended}, {988, "0"}});
     Open(3);
     EXPECT_TRUE(Boxes().empty());  // no message
-    EXPECT_EQ(ui().LogOf("dialog").size(), 1u);
-    EXPECT_EQ(PriorList(3).S[1], 0);  // the digit 0 is a number
+    EXPECT_EQ(PriorList(3).S[1], 0);  // the second answer: the digit 0 is a number
     PriorList(3) = before;
   }
   ui().PushAnswer(

@@ -77,6 +77,7 @@ class MCDMetafilesTest : public eval_test::EvaluationTest {
   }
   void TearDown() override {
     MCDcont1S = MCDcont1M = nullptr;
+    CleanUpMCDPlot();
     EvaluationTest::TearDown();
   }
   std::unique_ptr<platform::Metafile> Get(MCDComponent c, int index = 0) {
@@ -136,17 +137,16 @@ TEST_F(MCDMetafilesTest, CurvesNeedTheirArraysAndTheFluorescenceComponentCount) 
   MCDnactivedisc = 0;
   EXPECT_EQ(Get(MCDComponent::Disc), nullptr);
   MCDnactivedisc = 1;
-  bMultiWLContiDisc = true;  // the multi-wavelength arrays are not there
+  bFloMultiContiDisc = true;  // the fluorescence arrays are not there
   EXPECT_EQ(Get(MCDComponent::Disc), nullptr);
-  EXPECT_EQ(Get(MCDComponent::Conti1), nullptr);
-  EXPECT_EQ(Get(MCDComponent::Prior1), nullptr);
-  bMultiWLContiDisc = false;
+  EXPECT_EQ(Get(MCDComponent::Conti1Flo, 1), nullptr);
+  EXPECT_EQ(Get(MCDComponent::Conti1Gauss), nullptr);
+  bFloMultiContiDisc = false;
   std::vector<double> prior = {0, 1.5};
   PriorProb1P = prior.data();
   EXPECT_NE(Get(MCDComponent::Prior1), nullptr);
   PriorProb1P = nullptr;
   EXPECT_EQ(Get(MCDComponent::Prior1), nullptr);
-  EXPECT_EQ(Get(MCDComponent::Conti1Flo, 1), nullptr);  // no fluorescence rows
   CleanUpMCDPlot();  // without the plot nothing is drawn
   EXPECT_EQ(Get(MCDComponent::Disc), nullptr);
 }

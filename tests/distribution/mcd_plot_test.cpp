@@ -34,6 +34,7 @@ class MCDPlotTest : public eval_test::EvaluationTest {
       x->MCDLammNFlo = 0;
     }
     MCDcont1S = nullptr;
+    CleanUpMCDPlot();
     EvaluationTest::TearDown();
   }
   // A small velocity experiment in `slot` with hybrid storage for one discrete species and a

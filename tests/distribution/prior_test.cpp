@@ -94,8 +94,9 @@ TEST_F(PriorTest, TwoPointPeakSharesItsAmountSoThatTheCentroidLiesAtThePeak) {
     while (!(s[size_t(j)] <= L && L < s[size_t(j + 1)])) ++j;
     const double c = 0.8 / (s[size_t(j + 1)] - s[size_t(j)]);
     EXPECT_NEAR(P[size_t(j)] - 1 + P[size_t(j + 1)] - 1, 2 * c, 1e-12);
-    for (size_t i = 1; i < P.size(); ++i)
+    for (size_t i = 1; i < P.size(); ++i) {
       if (int(i) != j && int(i) != j + 1) EXPECT_EQ(P[i], 1) << i;
+    }
     const double centroid = Centroid({s[size_t(j - 1)], s[size_t(j)], s[size_t(j + 1)], s[size_t(j + 2)]},
                                      {0, P[size_t(j)] - 1, P[size_t(j + 1)] - 1, 0});
     EXPECT_NEAR(centroid, L, 1e-4);

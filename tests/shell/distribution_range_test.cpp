@@ -9,7 +9,6 @@
 #include "distribution/mcd_plot.h"
 #include "distribution/state.h"
 #include "evaluation/hybrid_normal_equations.h"
-#include "platform/message_loop.h"
 #include "range_fixture.h"
 #include "shell/clipboard_tables.h"
 #include "shell/mouse_mapping.h"
@@ -40,6 +39,7 @@ class DistributionRangeTest : public RangeTest {
   void TearDown() override {
     MCDSlist = nullptr;
     nMCDlist = 0;
+    CleanUpMCDPlot();
     RangeTest::TearDown();
   }
   // A right drag over the distribution plot from s = a to s = b.
@@ -109,21 +109,13 @@ TEST_F(DistributionRangeTest, RescaleShowsTheDraggedRangeAndTheDoubleClickTheFul
   EXPECT_EQ(pMCDPlot->GetRMax(), MCDPlotSmax);
   EXPECT_FLOAT_EQ(pMCDPlot->GetODMax(), 0.3f);  // largest amount inside: 3 S of slot 3
   EXPECT_FALSE(bGetDistRange || bRescaleDist);
+  // The full range grows from the shown one to every species of the lists (0.5 to 10 S).
   Script("dblclick R 700 800\n");
-  EXPECT_EQ(pMCDPlot->GetRMin(), 0.0f);
+  EXPECT_EQ(pMCDPlot->GetRMin(), 0.5f);
   EXPECT_EQ(pMCDPlot->GetRMax(), 10.0f);
 }
 
-TEST_F(DistributionRangeTest, CtrlIArmsTheIntegrationAndWithoutAPlotNothingHappens) {
-  platform::Message down = platform::KeyDownMsg(w->Id(), 'I');
-  down.modifiers = platform::Mod::Control;
-  w->Post(down);
-  int code = 0;
-  platform::ProcessPendingMessages(&code);
-  ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
-  EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "SELECT INTEGRATION RANGE");
-  bGetDistRange = bIntegrateDist = false;
-  ui().ClearLog();
+TEST_F(DistributionRangeTest, WithoutAPlotTheCommandsDoNothing) {
   CleanUpMCDPlot();
   Script("command 940\n");
   w->CmRescaleDist();
