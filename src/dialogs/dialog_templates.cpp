@@ -85,3 +85,7 @@ bool LoadHybridDialogTemplate(int id, platform::DialogTemplate* t, std::string* 
   }
   return ParseResource("mcd_dialog_" + std::to_string(id) + ".txt", t, error);
 }
+
+bool LoadPriorDialogTemplate(platform::DialogTemplate* t, std::string* error) {
+  return ParseResource("prior_dialog_976.txt", t, error);
+}

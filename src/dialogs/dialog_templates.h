@@ -23,3 +23,5 @@ bool LoadLammDialogTemplate(platform::DialogTemplate* t, std::string* error);
 
 // The hybrid model's templates (666 local, 349 global; the same controls).
 bool LoadHybridDialogTemplate(int id, platform::DialogTemplate* t, std::string* error);
+// The prior peak list's template (976).
+bool LoadPriorDialogTemplate(platform::DialogTemplate* t, std::string* error);

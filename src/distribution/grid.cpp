@@ -1,5 +1,6 @@
 // The distribution grid and the mapping of the active experiments.
 #include "distribution/grid.h"
+#include "distribution/conti_plot.h"
 
 #include "distribution/grid_2d.h"
 #include "distribution/state.h"
@@ -130,12 +131,24 @@ bool AllocateDistributionData() {
   for (float** a : kGridArrays) *a = vector(1, n);
   allocatedPoints = n;
   bDistributionPlotArraysAllocated = true;
-  // STAND-IN (distribution plots): the plot of the grid is not built yet.
   bDistributionDataAllocated = true;
+  switch (DistributionPlotType) {
+    case M_FF_2dDISTRIBUTION: case S_FF_2dDISTRIBUTION: case S_D_2dDISTRIBUTION:
+    case s_M_2dDISTRIBUTION: case Rh_FF_2dDISTRIBUTION: case S_Rh_2dDISTRIBUTION:
+      Allocate2dPlot();
+      break;
+    default:
+      AllocateContiPlot();
+  }
   return true;
 }
 
+int DistributionGridPoints() {
+  return nDistribSpecies < allocatedPoints ? nDistribSpecies : allocatedPoints;
+}
+
 void ReleaseDistributionGrid() {
+  FreeContiPlot();  // it views the arrays
   if (allocatedPoints > 0)
     for (float** a : kGridArrays) free_vector(*a, 1, allocatedPoints);
   for (float** a : kGridArrays) *a = nullptr;

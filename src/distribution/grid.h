@@ -20,6 +20,8 @@ int Read_nSpeciesfor_GenerateDContiSed();
 bool AllocateDistributionData();
 // Frees the six arrays and the plot and restores the experiment plots; nothing without a grid.
 void FreeDistributionData();
+// Points of the grid arrays in use (0 without a grid).
+int DistributionGridPoints();
 
 // The arrays released (or, when a test lent its own, forgotten); the experiment plots untouched.
 void ReleaseDistributionGrid();

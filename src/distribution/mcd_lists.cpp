@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "distribution/prior.h"
 #include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "model/state.h"
@@ -115,14 +116,6 @@ void InitializeGlobMixContiDiscArrays() {
   for (int i = 0; i <= MAXMIXCONTIDISC; ++i) {
     MCDglobM[i] = MCDglobS[i] = 0;
     MCDfitM[i] = MCDfitS[i] = MCDSpecExistArray[i] = 0;
-  }
-}
-
-void MCDMakePriorProb() {
-  for (int k = 1; k <= 3; ++k) {
-    const Segment g = SegmentOf(k);
-    if (*g.prior)
-      for (int j = 1; j <= g.n; ++j) (*g.prior)[j] = 1.0;
   }
 }
 

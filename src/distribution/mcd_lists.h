@@ -33,7 +33,5 @@ int MCDGetTotalSpecs();
 int CalculateMCDnSimSpecsFlo();
 // Zeroes the five discrete-species arrays on the first call after start (or a state reset).
 void InitializeGlobMixContiDiscArrays();
-// STAND-IN until the prior from peaks exists: every prior entry is 1.
-void MCDMakePriorProb();
 // Releases the lists (state reset).
 void ReleaseMCDLists();

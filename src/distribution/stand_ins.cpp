@@ -11,13 +11,9 @@
 #include "multiwavelength/state.h"
 #include "plot/winplot.h"
 
-CWINPlot* pContiMPlot = nullptr;
-CWINPlot* pMCDPlot = nullptr;
-CScreenButton* pTestButton = nullptr;
 bool bWithPriorProb1 = false, bWithPriorProb2 = false, bWithPriorProb3 = false;
 bool bPARAMBOXOPEN = false;
 bool bPriorListsEmpty = false;
-void (*MCDRequestHook)(CExperiment*, MCDComponent, int) = nullptr;
 bool bStandInAllocationFails = false;
 float *MCDcont1S = nullptr, *MCDcont2S = nullptr, *MCDcont3S = nullptr, *MCDcont1M = nullptr,
       *MCDcont2M = nullptr, *MCDcont3M = nullptr;
@@ -28,47 +24,18 @@ double *MapPriorProbMWLSeg11P = nullptr, *MapPriorProbMWLSeg12P = nullptr,
        *MapPriorProbMWLSeg31P = nullptr, *MapPriorProbMWLSeg32P = nullptr,
        *MapPriorProbMWLSeg33P = nullptr;
 
-void IniMaxEntPriorLists() { bPriorListsEmpty = true; }
-
-platform::MetafileHandle GetContiDistributionMetaFile() {
-  if (!pContiMPlot) return nullptr;
-  pContiMPlot->MakeMetaFile();
-  return pContiMPlot->GetHMetaFile();
-}
-
-platform::MetafileHandle GetMCDMetaFile() {
-  if (!pMCDPlot) return nullptr;
-  pMCDPlot->MakeMetaFile();
-  return pMCDPlot->GetHMetaFile();
-}
-
-platform::MetafileHandle GetLocalMCDMetaFile(CExperiment* x, MCDComponent which, int index,
-                                             double) {
-  if (MCDRequestHook) MCDRequestHook(x, which, index);
-  return nullptr;
-}
-
-void MCDContiIntegration(float, float, float* signal, float* sw, char** names) {
-  constexpr int kNameChars = 256;
-  for (int i = 1; ppAllExperiments && i <= iMaxExp; ++i) {
-    const CExperiment* x = ppAllExperiments[i];
-    if (!x || !x->bIsActive) continue;
-    signal[i] = 0;
-    sw[i] = 0;
-    names[i] = new char[kNameChars];
-    std::snprintf(names[i], kNameChars, "%s", x->ExperimentFileName ? x->ExperimentFileName : "");
-  }
-}
-
 void ResetDistributionStandIns() {
-  pContiMPlot = pMCDPlot = nullptr;
+  FreeContiPlot();
+  pMCDPlot = nullptr;  // tests lend their own plot and button
   pTestButton = nullptr;
+  bShowSappDiffBroadeing = false;
+  MCDPlotSmin = 0;
+  MCDPlotSmax = 1;
   bWithPriorProb1 = bWithPriorProb2 = bWithPriorProb3 = bPARAMBOXOPEN = false;
   bPriorListsEmpty = false;
   MCDRequestHook = nullptr;
   bStandInAllocationFails = false;
-  for (auto& row : PriorPeaks)
-    for (float& v : row) v = 0;
+  ResetPriors();
   ReleaseDistributionGrid();
   ForgetDistributionWorkSpace();
   ReleaseMCDLists();

@@ -25,13 +25,6 @@ bool AllocateVisualizeFreeOf(CExperiment& x) { return x.AllocateVisualizeFree();
 
 void RemoveVisualizeFreeOf(CExperiment& x) { x.RemoveVisualizeFree(); }
 
-void CleanUpMCDPlot() {
-  delete pMCDPlot;
-  pMCDPlot = nullptr;
-}
-
-void Change2dPlot() {}
-void InitializeMCDPlot() {}
 
 void StopMultiWLVariation() {
   bFitChromo1WL1 = bFitChromo1WL2 = bFitChromo1WL3 = bFitChromo2WL1 = bFitChromo2WL2 =

@@ -25,11 +25,7 @@ bool AllocateVisualizeFreeOf(CExperiment& x);
 void RemoveVisualizeFreeOf(CExperiment& x);
 
 // ---- Size distributions ----
-// Frees the hybrid model's plot (pMCDPlot becomes null).
-void CleanUpMCDPlot();
-void Change2dPlot();
 void InitializeGlobMixContiDiscArrays();
-void InitializeMCDPlot();
 
 // ---- Multi-wavelength and fluorescence analysis ----
 // Each clears the nine chromophore fit flags.
@@ -44,3 +40,5 @@ bool bUserSetNWLLinks();
 
 // Restores the stand-ins' values.
 void ResetNeighbourStandIns();
+#include "distribution/conti_plot.h"
+#include "distribution/mcd_plot.h"

@@ -98,7 +98,7 @@ constexpr CommandEntry kCommands[] = {
     {960, "CmRawDataRestoreTIRI", &TXLAWindow::CmRawDataRestoreTIRI},
     {969, "CmNoScreenRedraw", &TXLAWindow::CmNoScreenRedraw},
     {971, "CmScanColorTemp", &TXLAWindow::CmScanColorTemp},
-    {940, "CmIntegrate", nullptr},
+    {940, "CmIntegrate", &TXLAWindow::CmIntegrate},
     {333, "CmShowConcLinkButtons", &TXLAWindow::CmShowConcLinkButtons},
     {134, "CmMouseSlideToggle", &TXLAWindow::CmMouseSlideToggle},
     {600, "CmCheckTimestamps", &TXLAWindow::CmCheckTimestamps},

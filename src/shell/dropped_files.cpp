@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "distribution/prior.h"
 #include "model/state.h"
 #include "numeric/sounds.h"
 #include "platform/services.h"
@@ -17,7 +18,7 @@ namespace {
 enum class DropAction {
   kConfiguration,  // read the configuration; the files after it are ignored
   kGlobalParams,   // global parameter file
-  kPrior,          // prior (not available yet)
+  kPrior,          // prior peak lists
   kLoad,           // a dropped load of the row's type
   kExperimentFile, // reload the experiment file
 };
@@ -56,11 +57,6 @@ const DropRow* RowOf(const std::string& extension) {
   return nullptr;
 }
 
-void NotAvailable(TXLAWindow* w, const std::string& path, const char* what) {
-  platform::MessageBox(path + ": " + what + ": not available yet", "ATTENTION",
-                       platform::Buttons::Ok, platform::Icon::Information, w);
-}
-
 }  // namespace
 
 void TXLAWindow::EvDropFiles(const platform::Message& m) {
@@ -78,7 +74,7 @@ void TXLAWindow::EvDropFiles(const platform::Message& m) {
         ReadGlobalParams(path.c_str(), true);
         break;
       case DropAction::kPrior:
-        NotAvailable(this, path, "reading dropped prior files");
+        ReadPriorFromFile(path.c_str(), true);
         break;
       case DropAction::kLoad: {
         const bool oldDontAsk = bDontAskVBar20;

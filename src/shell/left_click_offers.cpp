@@ -1,7 +1,7 @@
 // The routing table of a left press (steps 0 to 13). Objects of later subsystems (the
-// explorers, the distribution plot's two-state button) are offered while present; their actions
-// are STAND-INS that do nothing until those subsystems exist (the concentration planes and the
-// effective-particle explorer are built and act). The error-surface view's actions
+// explorers, the distribution plot's two-state button) are offered while present; the actions
+// of objects whose subsystems do not exist yet are STAND-INS that do nothing (the concentration
+// planes, the effective-particle explorer and the distribution's test button are built and act). The error-surface view's actions
 // are its own (fit/error_surface_plot.h).
 #include "shell/left_click_offers.h"
 
@@ -191,7 +191,8 @@ void TestButtonPress(LeftClick& c) {
   w.WindXExt = float(client.cx);
   w.WindYExt = float(client.cy);
   pTestButton->PlayButton(&w);
-  // STAND-IN: TestButtonAction of the distribution plot.
+  TestButtonAction();
+  w.RedrawDistribution();
 }
 
 }  // namespace

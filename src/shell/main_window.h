@@ -175,10 +175,17 @@ class TXLAWindow : public platform::AppWindow {
   // Ends a right drag: the rubber band erased (the line, or the rectangle when eraseRect),
   // capture and context freed, arrow cursor.
   void EndRightDrag(bool eraseLine, bool eraseRect);
-  // Distribution range by mouse (STAND-INS until the distributions are built).
+  // Distribution range by mouse (shell/distribution_range.cpp): command 940 arms the
+  // integration, CmRescaleDist the rescaling; the right drag's release finishes either.
+  void CmIntegrate();
+  void CmRescaleDist();
+  void GetDistRange();
   void FinishIntegrateDist(float from, float to);
   void FinishRescaleDist(float smin, float smax);
   void CmFullScaleDist();
+  // Draws the distribution plot and its overlays onto the window as a paint draws them, the
+  // test button on top (the test button's click).
+  void RedrawDistribution();
   // Command 671: experiments in one row or two.
   void CmToggleShowStacked();
   void EvDropFiles(const platform::Message& m);

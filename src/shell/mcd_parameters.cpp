@@ -9,6 +9,7 @@
 #include "dialogs/dialog_templates.h"
 #include "dialogs/mcd_dialog.h"
 #include "dialogs/parameter_dialogs.h"
+#include "dialogs/prior_dialog.h"
 #include "distribution/mcd_lists.h"
 #include "distribution/stand_ins.h"
 #include "distribution/state.h"
@@ -50,11 +51,6 @@ class TMCDPBox : public TransferDialog<MCDTransferStruct> {
                        MCDTransferBindings()) {}
 };
 
-// STAND-IN until the prior peak dialog exists: opens nothing.
-void GetMCDPriorParameters(int) {}
-// STAND-IN until the distribution plot exists: only widens the stored s range.
-void SetMCDFullRange() {}
-
 }  // namespace
 
 void TXLAWindow::GetMixContiDiscParameters() {
@@ -68,7 +64,7 @@ void TXLAWindow::GetMixContiDiscParameters() {
   const MCDApplied applied = ApplyMCDBuffer(mcdTransferStruct, floatSpec1Before);
   for (const MCDDialogMessage& m : applied.warnings) Show(m, this);
   bMCDfloatSpecChanged = applied.floatSpecChanged;
-  for (int k : applied.priorSegments) GetMCDPriorParameters(k);
+  for (int k : applied.priorSegments) GetMCDPriorParameters(this, cPriorParamsTransferStruct, k);
   MakeGlobalMCDLists();
   for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e) {
     CExperiment* x = ppAllExperiments[e];

@@ -54,6 +54,13 @@ void TXLAWindow::PaintButton(platform::DC& dc, const CScreenButton* b) {
   if (b) PlayMeta(dc, b->hMetaFile);
 }
 
+void TXLAWindow::RedrawDistribution() {
+  auto dc = platform::GetBackend().WindowDC(*this);
+  SetCanvasMapping(*dc);
+  PaintDistributions(*dc, false);
+  PaintButton(*dc, pTestButton);
+}
+
 namespace {
 
 // Offsets of the printed parameter texts in the page's logical space.

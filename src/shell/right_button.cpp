@@ -244,23 +244,3 @@ void TXLAWindow::EvRButtonDblClk(const platform::Message& m) {
   RecomputePendingLineColumn(*this);
   ExPaint();
 }
-
-// ---- STAND-INS of the distribution range by mouse (the distributions come later) ----
-
-namespace {
-void DistributionRangeNotAvailable(TXLAWindow& w, const char* what) {
-  bGetDistRange = bIntegrateDist = bRescaleDist = false;
-  platform::MessageBox(std::string(what) + ": not available yet", "ATTENTION",
-                       platform::Buttons::Ok, platform::Icon::Information, &w);
-}
-}  // namespace
-
-void TXLAWindow::FinishIntegrateDist(float, float) {
-  DistributionRangeNotAvailable(*this, "Integrate Distribution");
-}
-
-void TXLAWindow::FinishRescaleDist(float, float) {
-  DistributionRangeNotAvailable(*this, "Rescale Distribution");
-}
-
-void TXLAWindow::CmFullScaleDist() { DistributionRangeNotAvailable(*this, "Full Scale Distribution"); }

@@ -39,10 +39,10 @@ class ConfigReaderTest : public ConfigTest {
   void SetUp() override {
     ConfigTest::SetUp();
     Start();
-    PriorPeaks[2][7] = 3.5f;
+    PriorList(1).FWH[7] = 3.5;
     prior = Data("p.velcaro_PRIOR");
     ASSERT_TRUE(WritePriorToFile(prior.c_str()));
-    PriorPeaks[2][7] = 0;
+    PriorList(1).FWH[7] = -1;
   }
   // The factory file followed by the later blocks.
   std::string Later(int spectralWidth, const std::string& constraints, const std::string& groups) {
@@ -231,7 +231,8 @@ TEST_F(ConfigReaderTest, LaterBlocksAndWhereAFileMayEnd) {
   EXPECT_EQ(ConstrainParamsAbsoluteIndex[2], 40);
   EXPECT_EQ(CONSTRAINSTOREABSPOS[40], 1);
   EXPECT_TRUE(bFitWithConstraints);
-  EXPECT_FLOAT_EQ(PriorPeaks[2][7], 3.5f);
+  EXPECT_EQ(PriorList(1).FWH[7], 3.5);
+  EXPECT_TRUE(bWithPriorProb1);  // the list holds a peak of width 0 or more
   // No experiments are active, so the two groups are not made, with a message.
   EXPECT_EQ(nActiveExptsOrGroups, 0);
   EXPECT_NE(Messages().back().find("no groups were made"), std::string::npos);

@@ -416,7 +416,7 @@ TEST_F(LoadCommandsTest, DroppedFilesLoadByTheirExtension) {
       {"a.Dlsdat", "", NONE, ""},
       {"i.ISOTHERM", isotherm, NONE, ""},
       {"g.velcaro_PAR", "1 (m)\n1 (n)\n1 (bFitMandS)\n", NONE, ""},  // read as parameters
-      {"p.velcaro_PRIOR", "", NONE, "reading dropped prior files: not available yet"},
+      {"p.velcaro_PRIOR", "", NONE, "could not load prior file"},  // an empty prior file
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

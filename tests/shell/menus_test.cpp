@@ -151,7 +151,6 @@ TEST_F(ShellTest, NotAvailableYetNamesTheCommandAsTheUserKnowsIt) {
   };
   const Case cases[] = {
       {0, 599, "MSSV Condition and D-norm Calculator: not available yet"},
-      {platform::Mod::Control, 'I', "Integrate Distribution: not available yet"},
       {0, 1032, "MCMC Condition Calculator: not available yet"},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // The right button through the script driver: zooms pushed on the history and stepped back by
 // double clicks, the width rule, drags outside the plots, the data-range command, the exclusion
-// mode, the second question, the rubber band's pixels, cursor and capture, Escape during a drag,
-// the distribution range stand-ins and the error-surface press.
+// mode, the second question, the rubber band's pixels, cursor and capture, Escape during a drag
+// and the error-surface press (the distribution range: distribution_range_test.cpp).
 #include <algorithm>
 #include <cmath>
 
@@ -217,28 +217,6 @@ TEST_F(RightButtonTest, EscapeDuringADragEndsIt) {
   // The release that follows changes nothing.
   Script("up R " + std::to_string(c.x + 50) + " " + std::to_string(c.y + 20) + "\n");
   EXPECT_EQ(PrevRangeIndex[1], 1);
-}
-
-TEST_F(RightButtonTest, DistributionRangeStandInsShowOneBoxAndClearTheModes) {
-  Velocity(1);
-  CWINPlot dist;
-  pMCDPlot = &dist;
-  dist.XRMin = 50;
-  dist.XRMax = 985;
-  dist.abb11 = 100;
-  dist.abb01 = 50;
-  bIntegrateDist = true;
-  RightDrag(100, 900, 300, 920);
-  EXPECT_FALSE(bGetDistRange || bIntegrateDist || bRescaleDist);
-  const auto boxes = ui().LogOf("messagebox");
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "ATTENTION");
-  EXPECT_EQ(boxes[0].text, "Integrate Distribution: not available yet");
-  ui().ClearLog();
-  Script("dblclick R 500 900\n");
-  ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
-  EXPECT_EQ(ui().LogOf("messagebox")[0].text, "Full Scale Distribution: not available yet");
-  pMCDPlot = nullptr;
 }
 
 TEST_F(RightButtonTest, TheErrorSurfacePressReachesTheEffectiveParticleExplorerOnlyWhenItExists) {
