@@ -23,6 +23,10 @@
 #include "shell/state.h"
 
 CWINPlot* pMCDPlot = nullptr;
+
+namespace {
+CWINPlot* madeMCDPlot = nullptr;  // the plot InitializeMCDPlot made (pMCDPlot may be lent)
+}  // namespace
 float MCDPlotSmin = 0, MCDPlotSmax = 1;
 
 namespace {
@@ -127,7 +131,7 @@ MCDAmounts MCDAmountsOf(const CExperiment& x, int component) {
 
 void InitializeMCDPlot() {
   ShrinkExperimentPlotsForDistribution();
-  if (!pMCDPlot) pMCDPlot = new CWINPlot();
+  if (!pMCDPlot) pMCDPlot = madeMCDPlot = new CWINPlot();
   pMCDPlot->ClearAllCurves();
   pMCDPlot->SetFrame(CONTINFRAMETOP, CONTINFRAMELEFT, CONTINFRAMEBOTTOM, CONTINFRAMERIGHT);
   MCDPlotSmin = 0;
@@ -161,9 +165,15 @@ void InitializeMCDPlot() {
 
 void CleanUpMCDPlot() {
   FreeRangeCurve();
+  if (pMCDPlot == madeMCDPlot) madeMCDPlot = nullptr;
   delete pMCDPlot;
   pMCDPlot = nullptr;
   CleanupTestButton();
+}
+
+void ReleaseMadeMCDPlot() {
+  if (pMCDPlot && pMCDPlot == madeMCDPlot) CleanUpMCDPlot();
+  madeMCDPlot = nullptr;
 }
 
 void SetMCDDistRange(float smin, float smax) {

@@ -17,6 +17,8 @@ extern float MCDPlotSmin, MCDPlotSmax;
 void InitializeMCDPlot();
 // Frees the plot, its range curve and the test button.
 void CleanUpMCDPlot();
+// Frees the plot (and its test button) when InitializeMCDPlot made the one in pMCDPlot.
+void ReleaseMadeMCDPlot();
 // Shows s in [smin, smax] with the concentration axis from 0 to the largest amount inside.
 void SetMCDDistRange(float smin, float smax);
 // Widens the stored range to every species of the current lists, then applies it.

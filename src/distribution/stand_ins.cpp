@@ -1,5 +1,7 @@
 // STAND-INS of the size distributions: no distribution exists, so nothing is drawn.
 #include "distribution/stand_ins.h"
+
+#include "distribution/mcd_plot.h"
 #include "distribution/mcd_lists.h"
 #include "distribution/run.h"
 #include "distribution/work_space.h"
@@ -26,6 +28,7 @@ double *MapPriorProbMWLSeg11P = nullptr, *MapPriorProbMWLSeg12P = nullptr,
 
 void ResetDistributionStandIns() {
   FreeContiPlot();
+  ReleaseMadeMCDPlot();
   pMCDPlot = nullptr;  // tests lend their own plot and button
   pTestButton = nullptr;
   bShowSappDiffBroadeing = false;
