@@ -18,6 +18,8 @@ namespace evaluation {
 
 // The solutions of the velocity species loop go to the common-grid arrays of their components.
 bool CommonGridOutput(const CExperiment& x);
+// Component 2's common-grid solutions added into component 1's (a part run as component 2).
+void AddSecondComponentIntoFirst(CExperiment& x);
 
 // Loads a created solver as CExperiment::SetCLammSimStandardParameters does; with rows given
 // the solver writes there (the same radii as without), and quiet switches its live display off.

@@ -45,6 +45,14 @@ bool CommonGridOutput(const CExperiment& x) {
   return bAutoVaryConc || x.blocalFitRINoise || x.blocalFitTimeIndepNoise;
 }
 
+void AddSecondComponentIntoFirst(CExperiment& x) {
+  if (!CommonGridOutput(x)) return;
+  float** one = x.pppACommonLammFitData[1];
+  float** two = x.pppACommonLammFitData[2];
+  for (int f = 1; one && two && f <= x.NFILES; ++f)
+    for (int i = 1; i <= x.nCommonGrid; ++i) one[f][i] += two[f][i];
+}
+
 void LoadLammSolver(CExperiment& x, double s, double d, double conc, int compo,
                     CLammIdeal* solver, platform::AppWindow* window, bool add, float** rowsOverride,
                     bool quiet) {

@@ -43,12 +43,7 @@ void HeteroIncompetentRuns(CExperiment& x, platform::AppWindow* window) {
     auto solver = std::make_unique<CLammIdeal>();
     solver->CLSetGlobalModelNonIAIdeal();
     x.RunCLammSimStandard(s, d, x.localXPSimConcentration, 2, solver.get(), window);
-    if (CommonGridOutput(x)) {
-      float** one = x.pppACommonLammFitData[1];
-      float** two = x.pppACommonLammFitData[2];
-      for (int f = 1; one && two && f <= x.NFILES; ++f)
-        for (int i = 1; i <= x.nCommonGrid; ++i) one[f][i] += two[f][i];
-    }
+    AddSecondComponentIntoFirst(x);
     pfConcentration[2] = 0;
     x.XPCurrentComponent = 1;
   }

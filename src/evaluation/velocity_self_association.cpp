@@ -157,12 +157,7 @@ void IncompetentRun(CExperiment& x, platform::AppWindow* window) {
   pfConcentration[2] = x.localXPSimConcentration;
   const IncompetentOligomer o = SelfAssociationIncompetent(x, window);
   RunLamm(x, o.s, o.d, x.localXPSimConcentration, 2, window);
-  if (CommonGridOutput(x)) {
-    float** one = x.pppACommonLammFitData[1];
-    float** two = x.pppACommonLammFitData[2];
-    for (int f = 1; one && two && f <= x.NFILES; ++f)
-      for (int i = 1; i <= x.nCommonGrid; ++i) one[f][i] += two[f][i];
-  }
+  AddSecondComponentIntoFirst(x);
   pfConcentration[2] = 0;
   x.XPCurrentComponent = 1;
 }
