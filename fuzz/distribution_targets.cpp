@@ -5,6 +5,7 @@
 
 #include "distribution/grid_2d.h"
 #include "distribution/normal_equation_files.h"
+#include "distribution/prior.h"
 #include "distribution/state.h"
 #include "harness.h"
 #include "model/state.h"
@@ -56,6 +57,13 @@ void DistributionImport(std::string_view input) {
   EXTERNALAMPSFILE = InputFile("expamps.mat", amps);
   std::vector<double> a(size_t(iMappedMaxExp) + 1), c(size_t(nDistribSpecies) + 1);
   ImportResults(a.data(), c.data());
+}
+
+// The peak-prior file, read with and without switching the lists on, then written back.
+void PriorFile(std::string_view input) {
+  const std::string path = InputFile("peaks.velcaro_PRIOR", input);
+  const bool setUse = !input.empty() && (static_cast<unsigned char>(input[0]) & 1);
+  if (ReadPriorFromFile(path.c_str(), setUse)) WritePriorToFile(InputFile("back.velcaro_PRIOR", "").c_str());
 }
 
 }  // namespace fuzz

@@ -33,6 +33,7 @@ const Target kTargets[] = {
     {"configuration_set", ConfigurationSet},
     {"grid_file_2d", GridFile2d},
     {"distribution_import", DistributionImport},
+    {"prior_file", PriorFile},
 };
 }  // namespace
 

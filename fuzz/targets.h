@@ -35,6 +35,7 @@ void ScriptText(std::string_view input);
 // distribution_targets.cpp
 void GridFile2d(std::string_view input);
 void DistributionImport(std::string_view input);
+void PriorFile(std::string_view input);
 // fit_targets.cpp
 void FitAnswers(std::string_view input);
 void ConfigurationSet(std::string_view input);

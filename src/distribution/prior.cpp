@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -84,13 +85,16 @@ double*& MapPointer(int segment, int component) {
   return *maps[segment][component];
 }
 
-// The three numbers at the start of a prior file line; false when there are fewer or the third
-// runs into other characters.
+// A number a peak can hold (finite, within single precision).
+bool FitsFloat(double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
+
+// The three numbers at the start of a prior file line; false when there are fewer, one is beyond
+// single precision or the third runs into other characters.
 bool ReadLine(std::string_view line, double v[3]) {
   const char* p = line.data();
   const char* end = p + line.size();
   for (int i = 0; i < 3; ++i)
-    if (!datatext::ScanNumber(p, end, &v[i])) return false;
+    if (!datatext::ScanNumber(p, end, &v[i]) || !FitsFloat(v[i])) return false;
   return p == end || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\v' || *p == '\f';
 }
 
@@ -227,7 +231,10 @@ bool ReadPriorFromFile(const char* path, bool setUse) {
       for (int r = 0; ok && r < 3; ++r) {
         std::vector<double> v(kFileLines + 1);
         ok = datatext::ScanNumbers(lines[size_t(r)], kFileLines + 1, v.data()) == kFileLines;
-        for (int c = 0; ok && c < kFileLines; ++c) rows[size_t(c)][size_t(r)] = float(v[size_t(c)]);
+        for (int c = 0; ok && c < kFileLines; ++c) {
+          ok = FitsFloat(v[size_t(c)]);
+          rows[size_t(c)][size_t(r)] = float(v[size_t(c)]);
+        }
       }
     } else {
       ok = false;

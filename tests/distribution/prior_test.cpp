@@ -227,6 +227,8 @@ TEST_F(PriorTest, MalformedFilesAreRefusedAndTheListsKept) {
       {"121 lines", good + "\t1\t2\t3\n", false},
       {"two numbers", replaceLine(40, "\t1.0\t2.0"), false},
       {"nan", replaceLine(3, "\t1.0\tnan\t3.0"), false},
+      {"beyond single precision", replaceLine(4, "\t1e39\t2.0\t3.0"), false},
+      {"beyond double", replaceLine(4, "\t1.0\t2.0\t1e400"), false},
       {"letter", replaceLine(5, "\t1.0\t2.0\t3.0x"), false},
       {"letter inside", replaceLine(6, "\t1.0\t2.q\t3.0"), false},
       {"empty", "", false},
