@@ -15,6 +15,7 @@
 #include "model/state.h"
 #include "shell/state.h"
 #include "support/testing.h"
+#include "ept_sample_model.h"
 
 namespace {
 
@@ -24,14 +25,7 @@ class EPTClicksTest : public testing_support::VelcaroTest {
     VelcaroTest::SetUp();
     TEMPPATH = temp.path().string() + "/";
     VELCAROPATH = temp.path().string() + "/";
-    ClearModelFlags();
-    bHetABC = true;
-    SHetA = 4;
-    SHetB = 6;
-    SHetAB = 9;
-    logHetKa = 6;  // K = 1 / µM
-    AssocMassA = 50000;
-    AssocMassB = 100000;
+    SetSampleABModel();
     MakePPPlot(nullptr);
   }
   void Answers(std::initializer_list<const char*> texts) {

@@ -16,6 +16,7 @@
 #include "platform/message_queue.h"
 #include "plot/symbol.h"
 #include "support/window_test.h"
+#include "ept_sample_model.h"
 
 namespace {
 
@@ -24,14 +25,7 @@ class EPTMovieTest : public testing_support::WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     w = &Start();
-    ClearModelFlags();
-    bHetABC = true;
-    SHetA = 4;
-    SHetB = 6;
-    SHetAB = 9;
-    logHetKa = 6;  // K = 1 / µM
-    AssocMassA = 50000;
-    AssocMassB = 100000;
+    SetSampleABModel();
     MakePPPlot(w);
     ui().ClearDirectDrawing(w->Id());
   }
