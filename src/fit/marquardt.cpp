@@ -28,7 +28,8 @@
 //   judged against a sum on another discretisation; the fits stalled. The runs are held
 //   (lamm/step_hold.h, MLLammHold), which makes the sum one smooth function of the parameters;
 //   a trial step is judged on its sum alone, and only an accepted one gets its derivatives
-//   (from the model as the trial left it).
+//   (from the model as the trial left it). Reacting-system runs hold their time steps
+//   (kinetics/held_steps.h), taken afresh at each accepted point before its derivatives.
 #include "fit/marquardt.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@
 #include "fit/objective.h"
 #include "fit/state.h"
 #include "fit/work_arrays.h"
+#include "kinetics/held_steps.h"
 #include "lamm/step_hold.h"
 #include "numeric/normal_system.h"
 #include "numeric/printf_text.h"
@@ -110,7 +112,7 @@ bool gEvaluatedAtNextReference = false;
 // True when the fit's evaluations include held Lamm runs.
 bool HeldLammRuns() {
   const LammStepHold* hold = ActiveLammHold();
-  return gHoldLamm && hold && hold->HeldRuns() > 0;
+  return gHoldLamm && hold && (hold->HeldRuns() > 0 || HeldReactingRuns() > 0);
 }
 
 // The domains of the active problem's parameters at the model's current values, in the scaled
@@ -303,7 +305,11 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
   }
   *sosq = 0;
 
-  if (!std::exchange(gEvaluatedAtNextReference, false)) SimplexSim(RealValues(a, n), pWind);
+  // Reacting-system runs take their steps afresh at each reference point (the trial was judged
+  // on the steps of the previous one).
+  const bool renewed = gHoldLamm && RenewHeldReactingSteps();
+  if (!std::exchange(gEvaluatedAtNextReference, false) || renewed)
+    SimplexSim(RealValues(a, n), pWind);
   if (JUMPOUT) return;
   const int points = problem.PointCount();
   if (!EnsureMLDerivativeSpace(points)) {

@@ -15,6 +15,7 @@
 #include "fit/state.h"
 #include "fit/trajectory.h"
 #include "fit/work_arrays.h"
+#include "kinetics/held_steps.h"
 #include "lamm/step_hold.h"
 #include "shell/state.h"
 #include "platform/app_window.h"
@@ -67,6 +68,7 @@ bool SimplexOptimize(platform::AppWindow* pWind) {
   problem.Notify(FitStep::kBackup, pWind);
 
   while (!JUMPOUT) {
+    RenewHeldReactingSteps();  // each run on reacting-system steps taken at its start
     problem.Gather(p[1]);
     NewSimplex(problem, pWind, p, y.get(), n, false);
     SimplexMin(pWind, p.get(), y.get(), n, ftol, SimplexSim, &nfunk);

@@ -8,9 +8,15 @@
 #include "kinetics/csed_kinetix.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <mutex>
 
 #include "experiment/scan_file.h"
+#include "kinetics/held_steps.h"
+#include "lamm/step_hold.h"
 #include "numeric/keypoll.h"
 #include "numeric/messages.h"
 #include "numeric/state.h"
@@ -311,6 +317,106 @@ int CSedKinetix::CKXRunSedimentationReact() {
   return kCKXSuccess;
 }
 
+namespace {
+
+// The recorded steps of a hold, by run set-up.
+struct HeldReactingSteps : LammStepHold::Extension {
+  struct Record {
+    std::vector<double> steps;
+    bool equilibriumStop = false;
+  };
+  std::mutex mutex;
+  std::map<std::vector<double>, Record> records;
+  std::atomic<long> replayed{0};
+};
+
+HeldReactingSteps* ActiveHeldSteps() {
+  LammStepHold* hold = ActiveLammHold();
+  return hold ? &hold->Extended<HeldReactingSteps>() : nullptr;
+}
+
+}  // namespace
+
+bool RenewHeldReactingSteps() {
+  HeldReactingSteps* held = ActiveHeldSteps();
+  if (!held) return false;
+  std::lock_guard<std::mutex> lock(held->mutex);
+  const bool any = !held->records.empty();
+  held->records.clear();
+  return any;
+}
+
+long HeldReactingRuns() {
+  HeldReactingSteps* held = ActiveHeldSteps();
+  return held ? held->replayed.load() : 0;
+}
+
+// Everything but the model's parameters that the steps of a run depend on.
+std::vector<double> CSedKinetix::HeldKey() const {
+  std::vector<double> key = {double(reinterpret_cast<std::uintptr_t>(pXLADataToSimulate)),
+                             double(CKXnGridSize), CKXSimMeniscus, CKXSimBottom,
+                             double(CKXNFILES), CKXAbsOffsetTime, CKXConstOmega,
+                             double(CKXbRampOmega), CKXSimRampTime, double(CKXSRCORRLEVEL),
+                             double(CKXSRLIMITRANGE), CKXSimFitLeftLim, CKXSimFitRightLim};
+  for (int k = 1; k <= CKXNFILES; ++k) key.push_back(ScanTime(k));
+  return key;
+}
+
+void CSedKinetix::BeginHeldSteps() {
+  replaying_ = recording_ = heldEquilibriumStop_ = false;
+  heldSteps_.clear();
+  recordedSteps_.clear();
+  nextHeldStep_ = 0;
+  HeldReactingSteps* held = CKXbSRFixedDt ? nullptr : ActiveHeldSteps();
+  if (!held) return;
+  std::lock_guard<std::mutex> lock(held->mutex);
+  const auto it = held->records.find(HeldKey());
+  if (it == held->records.end()) {
+    recording_ = true;
+    return;
+  }
+  heldSteps_ = it->second.steps;
+  heldEquilibriumStop_ = it->second.equilibriumStop;
+  replaying_ = true;
+  held->replayed.fetch_add(1);
+}
+
+void CSedKinetix::EndHeldSteps() {
+  const bool sound = !CKXINTERRUPT && !st.triDiagError && !st.discretizationError &&
+                     !CKXbDepletionStopped;
+  if (!recording_ || !sound) return;
+  HeldReactingSteps* held = ActiveHeldSteps();
+  if (!held) return;
+  std::lock_guard<std::mutex> lock(held->mutex);
+  held->records.emplace(HeldKey(), HeldReactingSteps::Record{recordedSteps_, CKXbEquilibriumStopped});
+}
+
+// One replayed step; false when the record has run out (the run goes on adaptively, or stops
+// where its pilot stopped at equilibrium).
+bool CSedKinetix::ReplayStep() {
+  if (nextHeldStep_ >= heldSteps_.size()) {
+    replaying_ = false;
+    if (heldEquilibriumStop_) {
+      CKXbEquilibriumStopped = true;
+      CKXrunning = false;
+    }
+    return false;
+  }
+  for (int i = 1; i <= st.nSpecies; ++i)
+    std::copy(st.c[i], st.c[i] + st.n + 1, st.old[i]);
+  // The step as recorded: no halving, which would bring back the jumps.
+  CKXdt = CKXPredictorDt = CKXReducedDt = heldSteps_[nextHeldStep_++];
+  if (CKXbRampOmega && CKXbAccelerating) {
+    CKXOmega = AvgAccelOmega(CKXElapsedTime, CKXdt);
+    BuildSedimentationMatrices(st, CKXOmega);
+  }
+  SedimentAllSpecies(st, CKXdt, st.old, st.test);
+  ReactAllSpecies(st, CKXdt, true);
+  OneStepCorrect();
+  BookKeeping();
+  return true;
+}
+
 void CSedKinetix::SedReactEvolution() {
   st.oldTimeInc = 0;
   CKXiDecreaseStepSize = 0;
@@ -328,10 +434,14 @@ void CSedKinetix::SedReactEvolution() {
   CKXtimert = CKXnextcurvetime;
   CKXbEquilibriumStopped = false;
   int appequilcount = 0;
+  BeginHeldSteps();
   while (CKXrunning) {
     if (st.triDiagError || st.discretizationError) break;
     const double holddt = CKXdt != 0 ? CKXdt : 1;
-    const double change = PropagateInTime();
+    // A replayed step takes no part in the equilibrium test (its pilot's end is replayed).
+    const bool replayed = replaying_ && ReplayStep();
+    if (!CKXrunning) break;
+    const double change = replayed ? HUGE_VAL : PropagateInTime();
     EachIterationOutput();
     const double perSecond = change / holddt;
     if (CKXrunning && CKXFree[static_cast<size_t>(CKXdepletiontestindx)] < CKXdepletion) {
@@ -345,6 +455,7 @@ void CSedKinetix::SedReactEvolution() {
       CKXrunning = false;
     }
   }
+  EndHeldSteps();
   if (CKXbDepletionStopped || CKXbEquilibriumStopped) {
     // Depleted: the later scans show no signal; settled: they show the final profile.
     if (CKXbDepletionStopped) std::fill(CKXFree.begin(), CKXFree.end(), 0.0);
@@ -498,6 +609,7 @@ void CSedKinetix::OneStepCorrect() {
 }
 
 void CSedKinetix::BookKeeping() {
+  if (recording_) recordedSteps_.push_back(CKXdt);
   ++CKXNumberOfIterations;
   CKXElapsedTime += CKXdt;
   if (CKXbRampOmega && CKXbAccelerating && CKXElapsedTime >= CKXSimRampTime) {

@@ -145,6 +145,15 @@ class CSedKinetix {
   double worstAmountDeviation = 0, worstNegative = 0;
 
  private:
+  // Held steps (kinetics/held_steps.h): the steps this run replays, the next one, and those it
+  // records as the first run of its set-up.
+  std::vector<double> heldSteps_, recordedSteps_;
+  size_t nextHeldStep_ = 0;
+  bool replaying_ = false, recording_ = false, heldEquilibriumStop_ = false;
+  std::vector<double> HeldKey() const;
+  void BeginHeldSteps();
+  void EndHeldSteps();
+  bool ReplayStep();
   void SedReactEvolution();
   double PropagateInTime();
   void OneStepTest(double dt);

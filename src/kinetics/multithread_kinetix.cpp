@@ -20,6 +20,7 @@
 #include "evaluation/worker_threads.h"
 #include "experiment/experiment.h"
 #include "kinetics/state.h"
+#include "lamm/step_hold.h"
 #include "lamm/text_format.h"
 #include "numeric/state.h"
 #include "platform/backend.h"
@@ -110,7 +111,11 @@ void RunMultiThreadSVKinetix(platform::AppWindow* pTWindow) {
       pCKXThreads[t].simoutput = boldsimoutput;
       pCKXThreads[t].pTWindow = pTWindow;
     }
-    workers::RunWorkers(n, [&](int t) { pCKXThreads[t].Run(); });
+    LammStepHold* hold = ActiveLammHold();
+    workers::RunWorkers(n, [&](int t) {
+      ScopedLammHold join(hold);  // the runs held as in the thread that hands them out
+      pCKXThreads[t].Run();
+    });
     for (int i = 1; ppAllExperiments && i <= iMaxExp; ++i) {
       CExperiment* x = ppAllExperiments[i];
       if (x && x->bIsActive && (x->xpDiscretizationError || x->xpTriDiagError)) {

@@ -172,9 +172,10 @@ TEST_F(GenerateFitTest, SurfaceCompetitionFitsBack) {
 }
 
 // 50 velocity scans of 1 h at 10^-5.5 M of A and B, the default noise of 0.005: log K and the
-// s of the complex float. Not met yet: from 20 % below the fit ends at another minimum (log K
-// 4.8, sAB 12.6, rms twice the noise), from 20 % above 3.5 standard errors from the truth.
-TEST_F(GenerateFitTest, DISABLED_VelocityFitsBack) {
+// s of the complex float. The reacting-system runs chose their time steps afresh in every
+// evaluation: the sum jumped by a thousandth for a millionth of s, and the fit from below stalled
+// at log K 4.8, sAB 12.6 (rms twice the noise).
+TEST_F(GenerateFitTest, VelocityFitsBack) {
   Run("answer text " + Folder() + "SimSV_1.xp\nanswer text 1\ncommand 1012\n");
   ASSERT_TRUE(GenerationPending());
   Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
