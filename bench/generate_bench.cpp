@@ -11,8 +11,9 @@
 
 #include "explorer/generate.h"
 #include "explorer/plane_isotherm.h"
+#include "explorer/stand_ins.h"
 #include "fit/model_problem.h"
-#include "plot/screen_button.h"
+#include "model/state.h"
 #include "plot/winplot.h"
 #include "shell/state.h"
 #include "program_session.h"
@@ -35,10 +36,9 @@ std::unique_ptr<bench_support::ProgramSession> PendingVelocityGeneration(const f
   return session;
 }
 
-std::string HandBackClick() {
-  const CScreenButton& b = *pMainConcPlaneIsotherm->ppISOPButtons[8];
-  return "click " + std::to_string((b.xlower + b.xupper) / 2) + " " +
-         std::to_string((b.yupper + b.ylower) / 2) + "\n";
+// Button 8's action, the hand-back (a scripted click would also run the repaints it posts).
+void HandBack(bench_support::ProgramSession& session) {
+  pMainConcPlaneIsotherm->ISOPButtonActions(8, &session.window());
 }
 
 fs::path EmptyFolder() {
@@ -56,11 +56,10 @@ void BM_VelocityHandBack(benchmark::State& state) {
       state.SkipWithError("the generation could not be set up");
       break;
     }
-    const std::string click = HandBackClick();
     state.ResumeTiming();
-    const bool ok = session->Run(click);
+    HandBack(*session);
     state.PauseTiming();
-    if (!ok || GenerationPending()) state.SkipWithError("the hand-back failed");
+    if (GenerationPending() || !ExperimentInSlot(1)) state.SkipWithError("the hand-back failed");
     session.reset();
     state.ResumeTiming();
   }
@@ -71,7 +70,8 @@ BENCHMARK(BM_VelocityHandBack)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 void BM_VelocityModelEvaluation(benchmark::State& state) {
   const fs::path empty = EmptyFolder();
   auto session = PendingVelocityGeneration(empty);
-  if (!session || !session->Run(HandBackClick()) || GenerationPending()) {
+  if (session) HandBack(*session);
+  if (!session || GenerationPending() || !ExperimentInSlot(1)) {
     state.SkipWithError("the generation failed");
     return;
   }
