@@ -1,0 +1,71 @@
+// Held time steps of reacting-system runs during a fit (kinetics/held_steps.h): while a fit
+// holds the runs, the first run of a set-up records its steps, later runs replay them, and the
+// scans are one smooth function of the parameters; a renewal takes the steps afresh.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "kinetics/held_steps.h"
+#include "kinetics/reacting_rig.h"
+#include "lamm/step_hold.h"
+
+namespace {
+using namespace kinetics_test;
+
+class HeldReactingStepsTest : public testing_support::VelcaroTest {};
+
+constexpr int kPoints = 600;
+
+std::vector<std::vector<float>> Run(double sAB) {
+  ReactingCase c;
+  c.s[3] = sAB;
+  int code = -1;
+  auto out = RunReacting(c, CaseAScans(), kPoints, &code);
+  EXPECT_EQ(code, 0);
+  return out;
+}
+
+// The largest change of the scans per unit change of the complex's s, by central differences
+// of step h, at each point; returned per point so that two steps can be compared.
+std::vector<double> Slopes(double s, double h) {
+  const auto up = Run(s + h), down = Run(s - h);
+  std::vector<double> slopes;
+  for (size_t f = 1; f < up.size(); ++f)
+    for (int j = 1; j <= kPoints; ++j)
+      slopes.push_back((double(up[f][size_t(j)]) - down[f][size_t(j)]) / (2 * h));
+  return slopes;
+}
+
+// The run on held steps depends smoothly on s: central differences of steps 1e-3 and 1e-4 S
+// agree to 1 % of the largest slope (the adaptive steps of the runs moved the scans in jumps,
+// so that differences of small steps were noise).
+TEST_F(HeldReactingStepsTest, ScansAreSmoothInTheParametersWhileHeld) {
+  ScopedLammHold hold(true);
+  Run(6);  // the pilot records the steps
+  const std::vector<double> coarse = Slopes(6, 1e-3), fine = Slopes(6, 1e-4);
+  double largest = 0, worst = 0;
+  for (size_t k = 0; k < coarse.size(); ++k) {
+    largest = std::fmax(largest, std::fabs(coarse[k]));
+    worst = std::fmax(worst, std::fabs(coarse[k] - fine[k]));
+  }
+  ASSERT_GT(largest, 0.1);
+  EXPECT_LT(worst, 0.01 * largest);
+  EXPECT_GT(HeldReactingRuns(), 0);
+}
+
+// At the pilot's parameters the replay gives the pilot's scans bit for bit; after a renewal the
+// next run is a pilot again, that is the run without a hold.
+TEST_F(HeldReactingStepsTest, ReplayRepeatsThePilotAndRenewalTakesStepsAfresh) {
+  const auto unheld = Run(6.3);
+  ScopedLammHold hold(true);
+  const auto pilot = Run(6);
+  const long replayed = HeldReactingRuns();
+  EXPECT_EQ(Run(6), pilot);
+  EXPECT_EQ(HeldReactingRuns(), replayed + 1);
+  EXPECT_TRUE(RenewHeldReactingSteps());
+  EXPECT_EQ(Run(6.3), unheld);
+  EXPECT_EQ(HeldReactingRuns(), replayed + 1);
+}
+
+}  // namespace
