@@ -351,13 +351,13 @@ long HeldReactingRuns() {
   return held ? held->replayed.load() : 0;
 }
 
-// Everything but the model's parameters that the steps of a run depend on.
+// The run's set-up: its experiment's scans, grid size and rotor; not the parameters a fit
+// varies (meniscus and bottom included: the steps hold for a cell moved a little).
 std::vector<double> CSedKinetix::HeldKey() const {
   std::vector<double> key = {double(reinterpret_cast<std::uintptr_t>(pXLADataToSimulate)),
-                             double(CKXnGridSize), CKXSimMeniscus, CKXSimBottom,
-                             double(CKXNFILES), CKXAbsOffsetTime, CKXConstOmega,
-                             double(CKXbRampOmega), CKXSimRampTime, double(CKXSRCORRLEVEL),
-                             double(CKXSRLIMITRANGE), CKXSimFitLeftLim, CKXSimFitRightLim};
+                             double(CKXnGridSize), double(CKXNFILES), CKXAbsOffsetTime,
+                             CKXConstOmega, double(CKXbRampOmega), CKXSimRampTime,
+                             double(CKXSRCORRLEVEL)};
   for (int k = 1; k <= CKXNFILES; ++k) key.push_back(ScanTime(k));
   return key;
 }

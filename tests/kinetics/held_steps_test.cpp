@@ -15,24 +15,24 @@ using namespace kinetics_test;
 
 class HeldReactingStepsTest : public testing_support::VelcaroTest {};
 
-constexpr int kPoints = 600;
+constexpr int kHeldPoints = 600;
 
-std::vector<std::vector<float>> Run(double sAB) {
+std::vector<std::vector<float>> HeldRun(double sAB) {
   ReactingCase c;
   c.s[3] = sAB;
   int code = -1;
-  auto out = RunReacting(c, CaseAScans(), kPoints, &code);
+  auto out = RunReacting(c, CaseAScans(), kHeldPoints, &code);
   EXPECT_EQ(code, 0);
   return out;
 }
 
 // The largest change of the scans per unit change of the complex's s, by central differences
 // of step h, at each point; returned per point so that two steps can be compared.
-std::vector<double> Slopes(double s, double h) {
-  const auto up = Run(s + h), down = Run(s - h);
+std::vector<double> HeldSlopes(double s, double h) {
+  const auto up = HeldRun(s + h), down = HeldRun(s - h);
   std::vector<double> slopes;
   for (size_t f = 1; f < up.size(); ++f)
-    for (int j = 1; j <= kPoints; ++j)
+    for (int j = 1; j <= kHeldPoints; ++j)
       slopes.push_back((double(up[f][size_t(j)]) - down[f][size_t(j)]) / (2 * h));
   return slopes;
 }
@@ -42,8 +42,8 @@ std::vector<double> Slopes(double s, double h) {
 // so that differences of small steps were noise).
 TEST_F(HeldReactingStepsTest, ScansAreSmoothInTheParametersWhileHeld) {
   ScopedLammHold hold(true);
-  Run(6);  // the pilot records the steps
-  const std::vector<double> coarse = Slopes(6, 1e-3), fine = Slopes(6, 1e-4);
+  HeldRun(6);  // the pilot records the steps
+  const std::vector<double> coarse = HeldSlopes(6, 1e-3), fine = HeldSlopes(6, 1e-4);
   double largest = 0, worst = 0;
   for (size_t k = 0; k < coarse.size(); ++k) {
     largest = std::fmax(largest, std::fabs(coarse[k]));
@@ -57,14 +57,14 @@ TEST_F(HeldReactingStepsTest, ScansAreSmoothInTheParametersWhileHeld) {
 // At the pilot's parameters the replay gives the pilot's scans bit for bit; after a renewal the
 // next run is a pilot again, that is the run without a hold.
 TEST_F(HeldReactingStepsTest, ReplayRepeatsThePilotAndRenewalTakesStepsAfresh) {
-  const auto unheld = Run(6.3);
+  const auto unheld = HeldRun(6.3);
   ScopedLammHold hold(true);
-  const auto pilot = Run(6);
+  const auto pilot = HeldRun(6);
   const long replayed = HeldReactingRuns();
-  EXPECT_EQ(Run(6), pilot);
+  EXPECT_EQ(HeldRun(6), pilot);
   EXPECT_EQ(HeldReactingRuns(), replayed + 1);
   EXPECT_TRUE(RenewHeldReactingSteps());
-  EXPECT_EQ(Run(6.3), unheld);
+  EXPECT_EQ(HeldRun(6.3), unheld);
   EXPECT_EQ(HeldReactingRuns(), replayed + 1);
 }
 
