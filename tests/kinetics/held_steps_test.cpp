@@ -9,6 +9,7 @@
 #include "kinetics/held_steps.h"
 #include "kinetics/reacting_rig.h"
 #include "lamm/step_hold.h"
+#include "support/testing.h"
 
 namespace {
 using namespace kinetics_test;
