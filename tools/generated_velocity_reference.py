@@ -23,8 +23,7 @@ import numpy as np
 from scipy import sparse
 from scipy.integrate import solve_ivp
 
-from lamm_reference import bernoulli
-from reacting_reference import speciate
+from reacting_reference import cell_grid, speciate, transport_matrix
 
 RPM, RATE = 50000.0, 200.0  # rpm, rpm/s
 MENISCUS, BOTTOM = 6.0, 7.2
@@ -55,30 +54,12 @@ def omega2(t):
 
 def solve(cells, rtol=1e-9, atol=1e-12):
     ns = 3
-    r = np.linspace(MENISCUS, BOTTOM, cells + 1)
+    r, h, face, vol = cell_grid(MENISCUS, BOTTOM, cells)
     n = cells + 1
-    h = r[1] - r[0]
-    face = 0.5 * (r[:-1] + r[1:])
-    edges = np.concatenate(([MENISCUS], face, [BOTTOM]))
-    vol = 0.5 * (edges[1:] ** 2 - edges[:-1] ** 2)
     node = np.arange(n)
 
     def transport(w2):
-        rows, cols, vals = [], [], []
-        for k in range(ns):
-            pe = w2 * 1e-13 * S[k] * face * h / D[k]
-            a = face * D[k] / h * bernoulli(-pe)
-            g = face * D[k] / h * bernoulli(pe)
-            main = np.zeros(n)
-            main[:-1] -= a
-            main[1:] -= g
-            idx = node * ns + k
-            rows += [idx, idx[:-1], idx[1:]]
-            cols += [idx, idx[1:], idx[:-1]]
-            vals += [main / vol, g / vol[:-1], a / vol[1:]]
-        return sparse.csr_matrix((np.concatenate(vals), (np.concatenate(rows),
-                                                         np.concatenate(cols))),
-                                 shape=(n * ns, n * ns))
+        return transport_matrix(S, D, w2 * 1e-13, h, face, vol)
 
     def rates(c):
         q = KOFF * (c[:, 0] * c[:, 1] / KD_UM - c[:, 2])

@@ -184,22 +184,26 @@ def model_complexes(model):
 
 # ---- the reacting finite volumes ----------------------------------------------------------
 
-def solve(model, cells, rtol=1e-9, atol=1e-12):
-    ns = len(model['species'])
-    w2 = (2 * math.pi * RPM / 60) ** 2 * 1e-13
-    r = np.linspace(MENISCUS, BOTTOM, cells + 1)
-    n = cells + 1
+def cell_grid(meniscus, bottom, cells):
+    """Nodes r, their spacing h, the faces between them and each node's volume per radian."""
+    r = np.linspace(meniscus, bottom, cells + 1)
     h = r[1] - r[0]
     face = 0.5 * (r[:-1] + r[1:])
-    edges = np.concatenate(([MENISCUS], face, [BOTTOM]))
+    edges = np.concatenate(([meniscus], face, [bottom]))
     vol = 0.5 * (edges[1:] ** 2 - edges[:-1] ** 2)
-    # Node-major unknowns: y[i * ns + k] is species k at node i.
-    rows, cols, vals = [], [], []
+    return r, h, face, vol
+
+
+def transport_matrix(s, D, w2, h, face, vol):
+    """Sedimentation and diffusion of every species (s in S, D in cm^2/s, w2 the square of the
+    angular velocity times 1e-13) on the node-major unknowns y[i * ns + k]."""
+    ns, n = len(s), len(vol)
     node = np.arange(n)
+    rows, cols, vals = [], [], []
     for k in range(ns):
-        pe = w2 * model['s'][k] * face * h / model['D'][k]
-        a = face * model['D'][k] / h * bernoulli(-pe)
-        g = face * model['D'][k] / h * bernoulli(pe)
+        pe = w2 * s[k] * face * h / D[k]
+        a = face * D[k] / h * bernoulli(-pe)
+        g = face * D[k] / h * bernoulli(pe)
         main = np.zeros(n)
         main[:-1] -= a
         main[1:] -= g
@@ -207,9 +211,18 @@ def solve(model, cells, rtol=1e-9, atol=1e-12):
         rows += [idx, idx[:-1], idx[1:]]
         cols += [idx, idx[1:], idx[:-1]]
         vals += [main / vol, g / vol[:-1], a / vol[1:]]
-    transport = sparse.csr_matrix((np.concatenate(vals), (np.concatenate(rows),
-                                                          np.concatenate(cols))),
-                                  shape=(n * ns, n * ns))
+    return sparse.csr_matrix((np.concatenate(vals), (np.concatenate(rows),
+                                                     np.concatenate(cols))),
+                             shape=(n * ns, n * ns))
+
+
+def solve(model, cells, rtol=1e-9, atol=1e-12):
+    ns = len(model['species'])
+    w2 = (2 * math.pi * RPM / 60) ** 2 * 1e-13
+    r, h, face, vol = cell_grid(MENISCUS, BOTTOM, cells)
+    n = cells + 1
+    node = np.arange(n)
+    transport = transport_matrix(model['s'], model['D'], w2, h, face, vol)
     reactions = model['reactions']
 
     def rates(c):
