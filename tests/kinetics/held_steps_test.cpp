@@ -18,19 +18,35 @@ class HeldReactingStepsTest : public testing_support::VelcaroTest {};
 
 constexpr int kHeldPoints = 600;
 
-std::vector<std::vector<float>> HeldRun(double sAB) {
-  ReactingCase c;
-  c.s[3] = sAB;
-  int code = -1;
-  auto out = RunReacting(c, CaseAScans(), kHeldPoints, &code);
-  EXPECT_EQ(code, 0);
-  return out;
-}
+// Runs of one experiment (its scan headers stay, as a loaded experiment's do) with the complex's
+// s varied; a new solver object each run, as each evaluation makes one.
+class HeldExperiment {
+ public:
+  HeldExperiment() : rig_(CaseAScans(), kHeldPoints, 6.0f, 7.2f) {}
+  std::vector<std::vector<float>> Run(double sAB) {
+    ReactingCase c;
+    c.s[3] = sAB;
+    for (int f = 1; f <= rig_.scans(); ++f)
+      for (int j = 1; j <= kHeldPoints; ++j) rig_.rows()[f][j] = 0;
+    CSedKinetix k;
+    c.Load(k);
+    LoadDefaults(k, rig_);
+    EXPECT_EQ(k.CKXRunSedimentationReact(), 0);
+    std::vector<std::vector<float>> out(size_t(rig_.scans()) + 1,
+                                        std::vector<float>(size_t(kHeldPoints) + 1));
+    for (int f = 1; f <= rig_.scans(); ++f)
+      for (int j = 1; j <= kHeldPoints; ++j) out[size_t(f)][size_t(j)] = rig_.rows()[f][j];
+    return out;
+  }
+
+ private:
+  lamm_test::LammRig rig_;
+};
 
 // The largest change of the scans per unit change of the complex's s, by central differences
 // of step h, at each point; returned per point so that two steps can be compared.
-std::vector<double> HeldSlopes(double s, double h) {
-  const auto up = HeldRun(s + h), down = HeldRun(s - h);
+std::vector<double> HeldSlopes(HeldExperiment& x, double s, double h) {
+  const auto up = x.Run(s + h), down = x.Run(s - h);
   std::vector<double> slopes;
   for (size_t f = 1; f < up.size(); ++f)
     for (int j = 1; j <= kHeldPoints; ++j)
@@ -42,9 +58,10 @@ std::vector<double> HeldSlopes(double s, double h) {
 // agree to 1 % of the largest slope (the adaptive steps of the runs moved the scans in jumps,
 // so that differences of small steps were noise).
 TEST_F(HeldReactingStepsTest, ScansAreSmoothInTheParametersWhileHeld) {
+  HeldExperiment x;
   ScopedLammHold hold(true);
-  HeldRun(6);  // the pilot records the steps
-  const std::vector<double> coarse = HeldSlopes(6, 1e-3), fine = HeldSlopes(6, 1e-4);
+  x.Run(6);  // the pilot records the steps
+  const std::vector<double> coarse = HeldSlopes(x, 6, 1e-3), fine = HeldSlopes(x, 6, 1e-4);
   double largest = 0, worst = 0;
   for (size_t k = 0; k < coarse.size(); ++k) {
     largest = std::fmax(largest, std::fabs(coarse[k]));
@@ -58,14 +75,15 @@ TEST_F(HeldReactingStepsTest, ScansAreSmoothInTheParametersWhileHeld) {
 // At the pilot's parameters the replay gives the pilot's scans bit for bit; after a renewal the
 // next run is a pilot again, that is the run without a hold.
 TEST_F(HeldReactingStepsTest, ReplayRepeatsThePilotAndRenewalTakesStepsAfresh) {
-  const auto unheld = HeldRun(6.3);
+  HeldExperiment x;
+  const auto unheld = x.Run(6.3);
   ScopedLammHold hold(true);
-  const auto pilot = HeldRun(6);
+  const auto pilot = x.Run(6);
   const long replayed = HeldReactingRuns();
-  EXPECT_EQ(HeldRun(6), pilot);
+  EXPECT_EQ(x.Run(6), pilot);
   EXPECT_EQ(HeldReactingRuns(), replayed + 1);
   EXPECT_TRUE(RenewHeldReactingSteps());
-  EXPECT_EQ(HeldRun(6.3), unheld);
+  EXPECT_EQ(x.Run(6.3), unheld);
   EXPECT_EQ(HeldReactingRuns(), replayed + 1);
 }
 
