@@ -183,9 +183,14 @@ void CWINPlot::DrawCurve(PlotDC& DC, int nr) {
   if (blocks > 1) {
     RecordPointsInBlocks(DC, *target, p, first, end, blocks);
   } else {
-    if (blocks == 1)
-      target->ops.reserve(target->ops.size() + kMapRecordsPerPoint * size_t(end - first) +
-                          kRecordsAfterMap);
+    if (blocks == 1) {
+      // In one pass the kept records go before the recording starts.
+      const size_t before = target->ops.size();
+      const size_t needed = before + kMapRecordsPerPoint * size_t(end - first) + kRecordsAfterMap;
+      UseKeptStorage(target->ops, needed);
+      target->ops.erase(target->ops.begin() + std::ptrdiff_t(before), target->ops.end());
+      target->ops.reserve(needed);
+    }
     DrawCurvePoints(DC, p, first, end);
   }
   if (p.rescale) RescaleNecessary = 1;
@@ -366,14 +371,7 @@ void CWINPlot::RecordPointsInBlocks(PlotDC& DC, platform::Metafile& target, Curv
   // A new recording takes the storage of the last large one, records and all: the records
   // before the map go to its front, the pieces are assigned over the old records on the
   // threads, and only the difference in length is made or removed here.
-  if (target.ops.capacity() < needed) {
-    std::vector<platform::MetaOp> kept = TakeRecordingStorage();
-    if (kept.capacity() >= needed) {
-      if (kept.size() < target.ops.size()) kept.resize(target.ops.size());
-      std::move(target.ops.begin(), target.ops.end(), kept.begin());
-      target.ops.swap(kept);
-    }
-  }
+  UseKeptStorage(target.ops, needed);
   if (target.ops.size() > total)
     target.ops.erase(target.ops.begin() + std::ptrdiff_t(total), target.ops.end());
   target.ops.reserve(needed);
@@ -418,6 +416,16 @@ void CWINPlot::KeepRecordingStorage(std::vector<platform::MetaOp>& ops) {
 }
 
 void CWINPlot::ReleaseRecordingStorage() { TakeRecordingStorage(); }
+
+void CWINPlot::UseKeptStorage(std::vector<platform::MetaOp>& ops, size_t needed) {
+  if (ops.capacity() >= needed) return;
+  std::vector<platform::MetaOp> storage = TakeRecordingStorage();
+  if (storage.capacity() < needed) return;
+  // The records made so far go to its front; the kept ones after them stay for the caller.
+  if (storage.size() < ops.size()) storage.resize(ops.size());
+  std::move(ops.begin(), ops.end(), storage.begin());
+  ops.swap(storage);
+}
 
 void CWINPlot::NumberMark(PlotDC& DC, int X, int Y, int curve, int index) {
   char buf[20] = {};

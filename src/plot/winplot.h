@@ -418,6 +418,9 @@ class CWINPlot {
   // The storage kept from a large recording (records still in it), and the hand-over to it.
   static std::vector<platform::MetaOp> TakeRecordingStorage();
   static void KeepRecordingStorage(std::vector<platform::MetaOp>& ops);
+  // Gives ops (records kept) the kept storage when its own holds fewer than `needed` records
+  // and the kept one enough; the kept records after ops' own are left to the caller.
+  static void UseKeptStorage(std::vector<platform::MetaOp>& ops, size_t needed);
   platform::MetafileHandle RecordCurveOverlay(CCurve* pR, int imin, int imax,
                                               platform::Color col, int** ppRGB, SYMBOL symb,
                                               int newDataMarkSize);
