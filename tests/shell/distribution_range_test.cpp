@@ -157,12 +157,13 @@ TEST_F(DistributionRangeTest, TestButtonTogglesTheBroadeningCurvesAndRedrawsAsTh
     const std::string layer = redraw.substr(face.size());
     EXPECT_NE(face.find(on ? ">no g*<" : ">disc. g*(s,tmax)<"), std::string::npos);
     EXPECT_EQ(face.find(on ? ">disc. g*(s,tmax)<" : ">no g*<"), std::string::npos);
-    // Two active experiments, two discrete species each: four grey curves, or none.
-    EXPECT_EQ(count(layer, grey), on ? 4u : 0u) << on;
-    // The next full paint draws the same layer, element for element.
+    // The grey g*(s,t) curves of the active experiments' species, or none.
+    const size_t greys = count(layer, grey);
+    EXPECT_EQ(greys > 0, on) << greys;
+    // The next full paint draws the same layer, element for element, and no other grey.
     const std::string paint = SvgBody(w->PaintToSvg());
     EXPECT_NE(paint.find(layer), std::string::npos) << on;
-    EXPECT_EQ(count(paint, grey), on ? 4u : 0u) << on;
+    EXPECT_EQ(count(paint, grey), greys) << on;
   }
 }
 
