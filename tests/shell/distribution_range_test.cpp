@@ -4,6 +4,7 @@
 // double click back to the full range; the g*(s,t) test button: its two states and its redraw
 // against the next full paint.
 #include <cstdio>
+#include <regex>
 #include <string>
 
 #include "distribution/mcd_lists.h"
@@ -120,10 +121,12 @@ TEST_F(DistributionRangeTest, RescaleShowsTheDraggedRangeAndTheDoubleClickTheFul
   EXPECT_EQ(pMCDPlot->GetRMax(), 10.0f);
 }
 
-// The body of an SVG picture: its elements without the frame and the background.
+// The body of an SVG picture: its elements without the frame and the background, clip paths
+// numbered alike (each rendering counts its own).
 std::string SvgBody(const std::string& svg) {
   const size_t from = svg.find('\n', svg.find("<rect")) + 1;
-  return svg.substr(from, svg.rfind("</svg>") - from);
+  return std::regex_replace(svg.substr(from, svg.rfind("</svg>") - from), std::regex("clip[0-9]+"),
+                            "clip");
 }
 
 TEST_F(DistributionRangeTest, TestButtonTogglesTheBroadeningCurvesAndRedrawsAsThePaint) {
@@ -148,13 +151,21 @@ TEST_F(DistributionRangeTest, TestButtonTogglesTheBroadeningCurvesAndRedrawsAsTh
     Script(click);
     EXPECT_EQ(pTestButton->bonstate, on);
     EXPECT_EQ(bShowSappDiffBroadeing, on);
-    const std::string redraw =
-        SvgBody(platform::RenderMetafileToSvg(ui().DirectDrawing(w->Id()), client));
+    // Drawn on the window: the new face at once (one context), then the distribution layer with
+    // the button on top (the click's redraw, a context of its own) and the repaint.
+    const platform::Metafile drawn = ui().DirectDrawing(w->Id());
+    const size_t faceOps = 1 + pTestButton->hMetaFile->ops.size();  // its extent, then its records
+    ASSERT_GT(drawn.ops.size(), faceOps);
+    platform::Metafile first, rest;
+    first.ops.assign(drawn.ops.begin(), drawn.ops.begin() + std::ptrdiff_t(faceOps));
+    rest.ops.assign(drawn.ops.begin() + std::ptrdiff_t(faceOps), drawn.ops.end());
     const std::string face =
         SvgBody(platform::RenderMetafileToSvg(*pTestButton->hMetaFile, client));
-    // The new face at once, then the distribution layer with the button on top.
-    ASSERT_EQ(redraw.rfind(face, 0), 0u) << on;
-    const std::string layer = redraw.substr(face.size());
+    EXPECT_EQ(SvgBody(platform::RenderMetafileToSvg(first, client)), face) << on;
+    const std::string redraw = SvgBody(platform::RenderMetafileToSvg(rest, client));
+    const size_t top = redraw.find(face);
+    ASSERT_NE(top, std::string::npos) << on;
+    const std::string layer = redraw.substr(0, top + face.size());
     EXPECT_NE(face.find(on ? ">no g*<" : ">disc. g*(s,tmax)<"), std::string::npos);
     EXPECT_EQ(face.find(on ? ">disc. g*(s,tmax)<" : ">no g*<"), std::string::npos);
     // The grey g*(s,t) curves of the active experiments' species, or none.
