@@ -1,9 +1,11 @@
 // The Ebel plot and the co-sedimentation movie: the full recalculation of the curves (21 slices
-// × 4 curves × 100 roots) on one thread and on workers (wall time; the ratio is the speed-up),
-// a slider step with the repaint of the window to SVG (slowest as a counter), and one movie
-// frame (step, overlays and play into the window) as the mean over a whole movie.
+// × 4 curves × 100 roots) on one thread and on workers (wall time; the ratio is the speed-up;
+// the cores the run obtained, process CPU over wall time, as a counter), a slider step with the
+// repaint of the window to SVG (slowest as a counter), and one movie frame (step, overlays and
+// play into the window) as the mean over a whole movie.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +55,12 @@ class BenchWindow {
   std::unique_ptr<TXLAWindow> window_;
 };
 
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 void BM_EbelRecalculation(benchmark::State& state) {
   CXEbelPlotFigure f;
   f.AllocateArrays();
@@ -60,10 +68,18 @@ void BM_EbelRecalculation(benchmark::State& state) {
                           ? int(std::max(1u, std::thread::hardware_concurrency()))
                           : int(state.range(0));
   state.counters["workers"] = std::min(workers, 21);
+  // The cores the run obtained (process CPU time over wall time): on a shared machine the
+  // speed-up cannot exceed it.
+  double cpu = 0, wall = 0;
   for (auto _ : state) {
+    const double c0 = ProcessCpuSeconds();
+    const auto w0 = std::chrono::steady_clock::now();
     f.CalculateIsoPVec3d(workers);
     benchmark::DoNotOptimize(f.sminHmat[21][100]);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    cpu += ProcessCpuSeconds() - c0;
   }
+  state.counters["cores_obtained"] = wall > 0 ? cpu / wall : 0;
 }
 BENCHMARK(BM_EbelRecalculation)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,11 @@
 // The effective-particle explorer: one map build (grid, values, picture, buttons) of each of the
 // three models at 100 × 100 and 200 × 200 points, threads off (second argument 0) and on (one
-// worker per core, wall-clock time), and the values alone the same way; a quantity-button rebuild of the 100 × 100 map on one core;
-// and the repaint of the shown map (its metafile and buttons played to SVG), with the slowest
-// single paint as a counter.
+// worker per core, wall-clock time; the cores the build obtained, process CPU over wall time, as
+// a counter), and the values alone the same way; a quantity-button rebuild of the 100 × 100 map
+// on one core; and the repaint of the shown map (its metafile and buttons played to SVG), with
+// the slowest single paint as a counter.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +38,12 @@ void UseSites(int sites) {
   logHetKa = 6;
 }
 
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 void MapBuild(benchmark::State& state, int sites) {
   UseSites(sites);
   npp1d = int(state.range(0));
@@ -43,10 +51,16 @@ void MapBuild(benchmark::State& state, int sites) {
   iNUMBEROFTHREADS = int(std::max(1u, std::thread::hardware_concurrency()));
   state.counters["workers"] = bWITHMULTITHREAD ? iNUMBEROFTHREADS : 1;
   PPType = 5;
+  double cpu = 0, wall = 0;
   for (auto _ : state) {
+    const double c0 = ProcessCpuSeconds();
+    const auto w0 = std::chrono::steady_clock::now();
     MakePPPlot(nullptr);
     benchmark::DoNotOptimize(pPPPlot);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    cpu += ProcessCpuSeconds() - c0;
   }
+  state.counters["cores_obtained"] = wall > 0 ? cpu / wall : 0;
   state.SetItemsProcessed(state.iterations() * npp1d * npp1d);
   bWITHMULTITHREAD = false;
   ResetEPTState();

@@ -114,25 +114,22 @@ void EbelCurveModel::SolveCurve(int n, const float* vvec, float* out) {
   }
 }
 
+void EbelCurveModel::CalculateBVCurve(float ff0, int curve, int n, const float* vvec,
+                                      float* out) {
+  BV_FF0HYP = ff0;
+  const bool h2o = curve < 2, lower = curve % 2 == 0;
+  BV_ETA = h2o ? BV_ETAH : BV_ETAD;
+  BV_RHO = h2o ? BV_RHOH : BV_RHOD;
+  BV_MDMHP = h2o ? BV_MDMHPH : BV_MDMHPD;
+  BV_MDMHD = h2o ? BV_MDMHDH : BV_MDMHDD;
+  BV_S = h2o ? (lower ? BV_SMINH : BV_SMAXH) : (lower ? BV_SMIND : BV_SMAXD);
+  SolveCurve(n, vvec, out);
+}
+
 void EbelCurveModel::CalculateBVCurves(float ff0, int n, const float* vvec, float* sminH,
                                        float* smaxH, float* sminD, float* smaxD) {
-  BV_FF0HYP = ff0;
-  struct Solvent {
-    float eta, rho, kP, kD, smin, smax;
-    float *outMin, *outMax;
-  } const solvents[2] = {
-      {BV_ETAH, BV_RHOH, BV_MDMHPH, BV_MDMHDH, BV_SMINH, BV_SMAXH, sminH, smaxH},
-      {BV_ETAD, BV_RHOD, BV_MDMHPD, BV_MDMHDD, BV_SMIND, BV_SMAXD, sminD, smaxD}};
-  for (const Solvent& v : solvents) {
-    BV_ETA = v.eta;
-    BV_RHO = v.rho;
-    BV_MDMHP = v.kP;
-    BV_MDMHD = v.kD;
-    BV_S = v.smin;
-    SolveCurve(n, vvec, v.outMin);
-    BV_S = v.smax;
-    SolveCurve(n, vvec, v.outMax);
-  }
+  float* const out[4] = {sminH, smaxH, sminD, smaxD};
+  for (int c = 0; c < 4; ++c) CalculateBVCurve(ff0, c, n, vvec, out[c]);
 }
 
 bool EbelCurveModel::PointReport(float vbar, float B, float ff0, EbelSphere* h2o,

@@ -46,6 +46,9 @@ struct EbelCurveModel {
   float ImplicitBVbarFun(float vbar, bool* found, float Bmin, float Bmax, float Bstart);
   // Brent's method on the residual between x1 and x2 (a sign change); 0 after 200 iterations.
   double BVzbrent(double x1, double x2, double tol);
+  // Curve 0..3 (smin H2O, smax H2O, smin D2O, smax D2O) of one slice over vvec[1..n] into
+  // out[1..n]; it depends on no other curve.
+  void CalculateBVCurve(float ff0, int curve, int n, const float* vvec, float* out);
   // The four curves of one slice over vvec[1..n] (1-based arrays).
   void CalculateBVCurves(float ff0, int n, const float* vvec, float* sminH, float* smaxH,
                          float* sminD, float* smaxD);

@@ -1,12 +1,12 @@
 // The Ebel plot's figure: parameters at their defaults, arrays and curve wrappers, the slice
-// plot, and the recalculation of every slice (slices on worker threads, each with its own copy
-// of the parameters; a slice's curves do not depend on another's, so the result is the serial
-// one).
+// plot, and the recalculation of every slice (curves on worker threads, each with its own copy
+// of the parameters; a curve does not depend on another, so the result is the serial one).
 // Departure: the root finder's "Maximum number of iterations exceeded in zbrent" is shown once
 // after the recalculation (on the window's thread) instead of from inside it.
 #include "explorer/ebel_figure.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -198,25 +198,29 @@ void CXEbelPlotFigure::CalculateBVCurves(float ff0) {
 void CXEbelPlotFigure::CalculateIsoPVec3d(int workers) {
   const int n = BV_npoints, slices = nff0vals;
   const int nw = EbelWorkerCount(workers, slices);
-  // Slice j of a worker: its own parameter copy and its own curve buffers, then the rows.
-  auto run = [&](EbelCurveModel& model, int first, int step) {
-    std::vector<float> h1(n + 1), h2(n + 1), d1(n + 1), d2(n + 1);
-    for (int j = first; j <= slices; j += step) {
-      model.EbelCurveModel::CalculateBVCurves(ff0vec[j], n, BV_vvec, h1.data(), h2.data(),
-                                              d1.data(), d2.data());
-      std::copy(h1.begin() + 1, h1.end(), sminHmat[j] + 1);
-      std::copy(h2.begin() + 1, h2.end(), smaxHmat[j] + 1);
-      std::copy(d1.begin() + 1, d1.end(), sminDmat[j] + 1);
-      std::copy(d2.begin() + 1, d2.end(), smaxDmat[j] + 1);
+  // The work items are the curves, slice by slice: their costs differ by two orders of
+  // magnitude (a curve without a root walks the whole B range at every point, and those
+  // gather at the small f/f0), so each worker takes the next curve when it is free. A curve
+  // depends on no other; each worker solves on its own copy of the parameters straight into
+  // the curve's row.
+  constexpr int kCurvesPerSlice = 4;
+  float** const rows[kCurvesPerSlice] = {sminHmat, smaxHmat, sminDmat, smaxDmat};
+  const int items = slices * kCurvesPerSlice;
+  std::atomic<int> next{0};
+  auto run = [&](EbelCurveModel& model) {
+    for (int k = next++; k < items; k = next++) {
+      const int j = k / kCurvesPerSlice + 1, c = k % kCurvesPerSlice;
+      model.CalculateBVCurve(ff0vec[j], c, n, BV_vvec, rows[c][j]);
     }
   };
   std::vector<EbelCurveModel> copies(size_t(nw), static_cast<const EbelCurveModel&>(*this));
   for (EbelCurveModel& c : copies) c.zbrentCalls = c.zbrentFailures = 0;
   if (nw == 1) {
-    run(copies[0], 1, 1);
+    run(copies[0]);
   } else {
     std::vector<std::thread> threads;
-    for (int t = 0; t < nw; ++t) threads.emplace_back(run, std::ref(copies[size_t(t)]), t + 1, nw);
+    for (int t = 1; t < nw; ++t) threads.emplace_back(run, std::ref(copies[size_t(t)]));
+    run(copies[0]);
     for (std::thread& t : threads) t.join();
   }
   for (const EbelCurveModel& c : copies) {

@@ -183,9 +183,14 @@ void CWINPlot::DrawCurve(PlotDC& DC, int nr) {
   if (blocks > 1) {
     RecordPointsInBlocks(DC, *target, p, first, end, blocks);
   } else {
-    if (blocks == 1)
-      target->ops.reserve(target->ops.size() + kMapRecordsPerPoint * size_t(end - first) +
-                          kRecordsAfterMap);
+    if (blocks == 1) {
+      // In one pass the kept records go before the recording starts.
+      const size_t before = target->ops.size();
+      const size_t needed = before + kMapRecordsPerPoint * size_t(end - first) + kRecordsAfterMap;
+      UseKeptStorage(target->ops, needed);
+      target->ops.erase(target->ops.begin() + std::ptrdiff_t(before), target->ops.end());
+      target->ops.reserve(needed);
+    }
     DrawCurvePoints(DC, p, first, end);
   }
   if (p.rescale) RescaleNecessary = 1;
@@ -362,8 +367,15 @@ void CWINPlot::RecordPointsInBlocks(PlotDC& DC, platform::Metafile& target, Curv
   // records before it.
   std::vector<size_t> at(static_cast<size_t>(blocks) + 1, target.ops.size());
   for (int b = 1; b <= blocks; ++b) at[size_t(b)] = at[size_t(b) - 1] + pool[size_t(b) - 1].size();
-  target.ops.reserve(at[size_t(blocks)] + kRecordsAfterMap);
-  target.ops.resize(at[size_t(blocks)]);
+  const size_t total = at[size_t(blocks)], needed = total + kRecordsAfterMap;
+  // A new recording takes the storage of the last large one, records and all: the records
+  // before the map go to its front, the pieces are assigned over the old records on the
+  // threads, and only the difference in length is made or removed here.
+  UseKeptStorage(target.ops, needed);
+  if (target.ops.size() > total)
+    target.ops.erase(target.ops.begin() + std::ptrdiff_t(total), target.ops.end());
+  target.ops.reserve(needed);
+  target.ops.resize(total);
   markRunner_(blocks, [&](int b) {
     std::vector<platform::MetaOp>& ops = pool[size_t(b) - 1];
     std::move(ops.begin(), ops.end(), target.ops.begin() + std::ptrdiff_t(at[size_t(b) - 1]));
@@ -379,6 +391,40 @@ void CWINPlot::RecordPointsInBlocks(PlotDC& DC, platform::Metafile& target, Curv
   }
   // The context's brush as one pass leaves it (the pen is the curve's either way).
   if (p.colored) DC.dc().platform::DC::SelectBrush(p.curveBrush);
+}
+
+namespace {
+// The storage of the last large recording of a plot recorded in blocks (KeepRecordingStorage).
+std::mutex keptRecordingLock;
+std::vector<platform::MetaOp> keptRecording;
+constexpr size_t kKeptRecordingMin = size_t(1) << 16;  // records; smaller ones are not kept
+}  // namespace
+
+std::vector<platform::MetaOp> CWINPlot::TakeRecordingStorage() {
+  std::vector<platform::MetaOp> out;
+  std::lock_guard<std::mutex> guard(keptRecordingLock);
+  out.swap(keptRecording);
+  return out;
+}
+
+void CWINPlot::KeepRecordingStorage(std::vector<platform::MetaOp>& ops) {
+  if (ops.size() < kKeptRecordingMin) return;
+  std::vector<platform::MetaOp> previous;  // freed outside the lock
+  std::lock_guard<std::mutex> guard(keptRecordingLock);
+  previous.swap(keptRecording);
+  keptRecording.swap(ops);
+}
+
+void CWINPlot::ReleaseRecordingStorage() { TakeRecordingStorage(); }
+
+void CWINPlot::UseKeptStorage(std::vector<platform::MetaOp>& ops, size_t needed) {
+  if (ops.capacity() >= needed) return;
+  std::vector<platform::MetaOp> storage = TakeRecordingStorage();
+  if (storage.capacity() < needed) return;
+  // The records made so far go to its front; the kept ones after them stay for the caller.
+  if (storage.size() < ops.size()) storage.resize(ops.size());
+  std::move(ops.begin(), ops.end(), storage.begin());
+  ops.swap(storage);
 }
 
 void CWINPlot::NumberMark(PlotDC& DC, int X, int Y, int curve, int index) {

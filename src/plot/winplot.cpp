@@ -44,6 +44,7 @@ CWINPlot::~CWINPlot() {
   ppButtons.clear();
   if (pPlotOrder != nullptr) free_ivector(pPlotOrder, 1, iPlotOrderSize);
   pPlotOrder = nullptr;
+  if (OwnMetaFile && hMetaFile != nullptr && markRunner_) KeepRecordingStorage(hMetaFile->ops);
   if (OwnMetaFile) platform::DeleteMetafile(hMetaFile);
   hMetaFile = nullptr;
 }

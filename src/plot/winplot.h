@@ -198,6 +198,9 @@ class CWINPlot {
   // contiguous blocks on the runner's threads and appended in order: the same recording as one
   // pass. 1 (the default) or no runner: one pass on the calling thread.
   void SetMarkRecordingBlocks(int blocks, BlockRunner runner);
+  // A plot recorded in blocks leaves the storage of its large recording, when it goes, to the
+  // next such recording (mapped memory is faster to write than fresh pages); this frees it.
+  static void ReleaseRecordingStorage();
   static void StartDash(platform::DC& DC, int x, int y);
   static void Dash(platform::DC& DC, int xfrom, int yfrom, int xto, int yto);
   static void EndDash(platform::DC& DC, int x, int y);
@@ -412,6 +415,12 @@ class CWINPlot {
   int MarkBlocks(const CurvePass& p, int from, int end) const;
   void RecordPointsInBlocks(PlotDC& DC, platform::Metafile& target, CurvePass& p, int from,
                             int end, int blocks);
+  // The storage kept from a large recording (records still in it), and the hand-over to it.
+  static std::vector<platform::MetaOp> TakeRecordingStorage();
+  static void KeepRecordingStorage(std::vector<platform::MetaOp>& ops);
+  // Gives ops (records kept) the kept storage when its own holds fewer than `needed` records
+  // and the kept one enough; the kept records after ops' own are left to the caller.
+  static void UseKeptStorage(std::vector<platform::MetaOp>& ops, size_t needed);
   platform::MetafileHandle RecordCurveOverlay(CCurve* pR, int imin, int imax,
                                               platform::Color col, int** ppRGB, SYMBOL symb,
                                               int newDataMarkSize);

@@ -226,12 +226,22 @@ TEST(EbelCurvesTest, GridsAndWorkersGiveTheSerialCurves) {
   EXPECT_FLOAT_EQ(f.BV_vvec[100], 0.9f);
   EXPECT_NEAR(f.BV_vvec[51] - f.BV_vvec[50], 0.2 / 99, 1e-6);
   for (int j = 1; j <= 21; ++j) EXPECT_NEAR(f.ff0vec[j], 1.2 + 0.02 * (j - 1), 1e-6) << j;
-  f.CalculateIsoPVec3d(1);
+  // The serial reference: the four curves of each slice in one pass, on a copy of the model.
   std::vector<float> serial;
-  for (float** m : {f.sminHmat, f.smaxHmat, f.sminDmat, f.smaxDmat})
-    for (int j = 1; j <= 21; ++j)
-      for (int i = 1; i <= 100; ++i) serial.push_back(m[j][i]);
-  for (int workers : {3, 8}) {
+  {
+    std::vector<std::vector<float>> c(4, std::vector<float>(101));
+    std::vector<std::vector<float>> bySlice[4];
+    for (int j = 1; j <= 21; ++j) {
+      EbelCurveModel m = f;
+      m.CalculateBVCurves(f.ff0vec[j], 100, f.BV_vvec, c[0].data(), c[1].data(), c[2].data(),
+                          c[3].data());
+      for (int k = 0; k < 4; ++k) bySlice[k].push_back(c[size_t(k)]);
+    }
+    for (int k = 0; k < 4; ++k)
+      for (int j = 1; j <= 21; ++j)
+        for (int i = 1; i <= 100; ++i) serial.push_back(bySlice[k][size_t(j) - 1][size_t(i)]);
+  }
+  for (int workers : {1, 3, 8}) {
     f.CalculateIsoPVec3d(workers);
     size_t k = 0;
     for (float** m : {f.sminHmat, f.smaxHmat, f.sminDmat, f.smaxDmat})

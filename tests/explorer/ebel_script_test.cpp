@@ -116,6 +116,11 @@ TEST_F(ExplorerScriptTest, EbelPlotByScript) {
   for (const char* colour : {"#96ff96", "#00ff00", "#9696ff", "#0000ff"})
     EXPECT_GE(Count(svg, "stroke=\"" + std::string(colour) + "\""), 1u) << colour;
   EXPECT_GE(Count(svg, "<polygon"), 1u);
+  // The legend names the four curves; the filled region gets no legend line, as the curve
+  // drawing gives none to a filled polygon.
+  for (const char* legend : {">smin (H2O)<", ">smax (H2O)<", ">smin (D2O)<", ">smax (D2O)<"})
+    EXPECT_EQ(Count(svg, legend), 1u) << legend;
+  EXPECT_EQ(Count(svg, ">possible region<"), 0u);
   for (const char* label : {">smin (H2O) = 4.5<", ">smax (D2O) = 2.7<", ">M (prot) = 129056<",
                             ">MD/M (bound)=1.0140<", ">plot ff0(max) = 2.0<", ">save data<"})
     EXPECT_EQ(Count(svg, label), 1u) << label;

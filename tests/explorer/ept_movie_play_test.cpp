@@ -73,6 +73,27 @@ TEST_F(EPTMovieTest, PlaysItsWholeTimeFrameByFrameAndGivesTheMapBack) {
   ExpectMapBack();
 }
 
+TEST_F(EPTMovieTest, ABoundaryAtHalfSpeedPlaysAHundredTimeUnitsIn2000Frames) {
+  // s 1, 2 and 8 S (v 0.125, 0.25, 1), K 1, A = B = 0.75 µM: a, b = 0.5, ab = 0.25 µM exactly,
+  // below Btotcrit, so the boundary carries b at 0.25 and ab at 1: vavgB = 0.375/0.75 = 0.5.
+  SHetA = 1;
+  SHetB = 2;
+  SHetAB = 8;
+  PPMovieModel m;
+  m.movieAtot = 0.75f, m.movieBtot = 0.75f, m.movieK = 1;
+  m.movieva = 0.125f, m.movievb = 0.25f;
+  ASSERT_TRUE(m.SetPPMovieParams());
+  EXPECT_EQ(m.vavgB, 0.5f);
+  EXPECT_EQ(m.vavgA, 0.5f);  // co-sedimentation
+  EXPECT_FLOAT_EQ(m.totaltimeacross, 100.0f / 3);
+  SetupPPMovie(w, 0.75, 0.75, 1, SHetA, SHetB, SHetAB);
+  const PPMovieRecord& r = PPMovieLastRun();
+  EXPECT_FALSE(r.stopped);
+  EXPECT_EQ(r.frames, 2001);  // the first frame and 2,000 steps of 1/60 s
+  EXPECT_NEAR(r.played, 100.0 / 3, 1e-6);
+  ExpectMapBack();
+}
+
 TEST_F(EPTMovieTest, AKeyStopsAfterTheFrameAndOtherMessagesWait) {
   // A paint, a mouse move and a close request wait for the window when the movie starts.
   platform::Message paint;

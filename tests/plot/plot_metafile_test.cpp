@@ -425,6 +425,22 @@ TEST_F(PlotMetafileTest, ColourMapRecordedInThreadedBlocksEqualsOnePass) {
   EXPECT_EQ(RecordMap(DASH, false, 4).maxBlocks, 0);
 }
 
+TEST_F(PlotMetafileTest, ColourMapOverTheStorageOfAnOtherMapEqualsOnePass) {
+  // A threaded recording takes the storage of the large recording before it, records and all:
+  // over a shorter one (squares before crosses) and over a longer one nothing of it remains.
+  const MapRecording crosses = RecordMap(CROSS, false, 1);
+  const MapRecording squares = RecordMap(SOLIDSQUARE, false, 1);
+  ASSERT_NE(crosses.trace.size(), squares.trace.size());
+  for (const SYMBOL symbol : {CROSS, SOLIDSQUARE, CROSS}) {
+    const MapRecording four = RecordMap(symbol, false, 4);
+    const MapRecording& one = symbol == CROSS ? crosses : squares;
+    EXPECT_EQ(four.maxBlocks, 4);
+    EXPECT_EQ(four.trace, one.trace) << "symbol " << symbol;
+    EXPECT_EQ(four.svg, one.svg) << "symbol " << symbol;
+  }
+  CWINPlot::ReleaseRecordingStorage();
+}
+
 TEST_F(PlotMetafileTest, RecordingAgainReplacesThePictureWhole) {
   // The new recording reuses the old one's storage: nothing of the old picture may remain.
   std::vector<float> x{1, 2, 3, 4}, y{1, 4, 9, 16}, y2{2, 3, 5, 7};

@@ -1,14 +1,20 @@
 // Integration and rescaling of the distribution plot by a right drag, through the script
 // driver: the prompt and cursor of the commands, the report and the clipboard table of three
 // experiments of which the second is inactive, an empty range, the rescaled axes and the right
-// double click back to the full range.
+// double click back to the full range; the g*(s,t) test button: its two states and its redraw
+// against the next full paint.
 #include <cstdio>
+#include <regex>
 #include <string>
 
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_plot.h"
 #include "distribution/state.h"
+#include "distribution/test_button.h"
 #include "evaluation/hybrid_normal_equations.h"
+#include "numeric/hydrodynamics.h"
+#include "platform/svg.h"
+#include "plot/screen_button.h"
 #include "range_fixture.h"
 #include "shell/clipboard_tables.h"
 #include "shell/mouse_mapping.h"
@@ -113,6 +119,63 @@ TEST_F(DistributionRangeTest, RescaleShowsTheDraggedRangeAndTheDoubleClickTheFul
   Script("dblclick R 700 800\n");
   EXPECT_EQ(pMCDPlot->GetRMin(), 0.5f);
   EXPECT_EQ(pMCDPlot->GetRMax(), 10.0f);
+}
+
+// The body of an SVG picture: its elements without the frame and the background, clip paths
+// numbered alike (each rendering counts its own).
+std::string SvgBody(const std::string& svg) {
+  const size_t from = svg.find('\n', svg.find("<rect")) + 1;
+  return std::regex_replace(svg.substr(from, svg.rfind("</svg>") - from), std::regex("clip[0-9]+"),
+                            "clip");
+}
+
+TEST_F(DistributionRangeTest, TestButtonTogglesTheBroadeningCurvesAndRedrawsAsThePaint) {
+  for (int k : {1, 2}) MCDactivesdiscM[k] = SvedbergEqS20D20toM(MCDactivesdiscS[k], 6);
+  bShowSappDiffBroadeing = false;
+  ASSERT_NE(pTestButton, nullptr);
+  const platform::Size client = w->ClientSize();
+  ASSERT_EQ(client.cx, 1400);  // canvas units are pixels
+  const std::string grey = "stroke=\"" + platform::CssColor(platform::Rgb(130, 130, 130)) + "\"";
+  const std::string click = "click " + std::to_string((pTestButton->xlower + pTestButton->xupper) / 2) +
+                            " " + std::to_string((pTestButton->ylower + pTestButton->yupper) / 2) +
+                            "\n";
+  auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(w->PaintToSvg(), grey), 0u);
+
+  for (const bool on : {true, false}) {
+    ui().ClearDirectDrawing(w->Id());
+    Script(click);
+    EXPECT_EQ(pTestButton->bonstate, on);
+    EXPECT_EQ(bShowSappDiffBroadeing, on);
+    // Drawn on the window: the new face at once (one context), then the distribution layer with
+    // the button on top (the click's redraw, a context of its own) and the repaint.
+    const platform::Metafile drawn = ui().DirectDrawing(w->Id());
+    const size_t faceOps = 1 + pTestButton->hMetaFile->ops.size();  // its extent, then its records
+    ASSERT_GT(drawn.ops.size(), faceOps);
+    platform::Metafile first, rest;
+    first.ops.assign(drawn.ops.begin(), drawn.ops.begin() + std::ptrdiff_t(faceOps));
+    rest.ops.assign(drawn.ops.begin() + std::ptrdiff_t(faceOps), drawn.ops.end());
+    const std::string face =
+        SvgBody(platform::RenderMetafileToSvg(*pTestButton->hMetaFile, client));
+    EXPECT_EQ(SvgBody(platform::RenderMetafileToSvg(first, client)), face) << on;
+    const std::string redraw = SvgBody(platform::RenderMetafileToSvg(rest, client));
+    const size_t top = redraw.find(face);
+    ASSERT_NE(top, std::string::npos) << on;
+    const std::string layer = redraw.substr(0, top + face.size());
+    EXPECT_NE(face.find(on ? ">no g*<" : ">disc. g*(s,tmax)<"), std::string::npos);
+    EXPECT_EQ(face.find(on ? ">disc. g*(s,tmax)<" : ">no g*<"), std::string::npos);
+    // The grey g*(s,t) curves of the active experiments' species, or none.
+    const size_t greys = count(layer, grey);
+    EXPECT_EQ(greys > 0, on) << greys;
+    // The next full paint draws the same layer, element for element, and no other grey.
+    const std::string paint = SvgBody(w->PaintToSvg());
+    EXPECT_NE(paint.find(layer), std::string::npos) << on;
+    EXPECT_EQ(count(paint, grey), greys) << on;
+  }
 }
 
 TEST_F(DistributionRangeTest, WithoutAPlotTheCommandsDoNothing) {
