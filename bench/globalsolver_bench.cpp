@@ -71,6 +71,7 @@ void Evolution(benchmark::State& state, void (*model)(), const char* tag) {
   }
   state.counters["error"] = c.Error(tag);
   state.counters["steps"] = NumberOfIterations;
+  state.counters["halvings"] = iDecreaseStepSize;
   const double m = Median(ideal);
   state.counters["vs_ideal"] = m > 0 ? Median(global) / m : 0;
   RemoveIterationVectors();
