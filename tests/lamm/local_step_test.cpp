@@ -65,7 +65,7 @@ TEST(SolveFormedRows, ZeroPivotsAreReported) {
   // The first pivot: 1.
   System first = Dominant(6, 1, 1);
   first.b[1] = 0;
-  std::vector<double> u(8);
+  std::vector<double> u(16);
   EXPECT_EQ(lamm_solve::SolveFormedRows(6, first.Work(), u.data()), 1);
   // Singular matrices (a later pivot): rows (-1, 2, -1) with the end rows (1, -1) and (-1, 1),
   // whose pivots are exact.
