@@ -2,9 +2,10 @@
 // and one non-ideal species) against one ideal Claverie solution of the Lamm solver object on
 // the same grid and scans: case A (50000 rpm, 6.0 to 7.2 cm, 40 scans every 300 s), 1000 nodes.
 // The counter `error` is the largest difference from the offline reference scans for r up to
-// 7.15 cm (units of the loading); `vs_ideal` is the median time relative to the median of ideal
-// runs interleaved with the timed ones, both in CPU time of the thread (a shared machine's
-// waits for a core stay out of the ratio).
+// 7.15 cm (units of the loading); `steps` and `halvings` (negative-value events, each of which
+// halves the step controls) tell the length of the run; `vs_ideal` is the median time relative
+// to the median of ideal runs interleaved with the timed ones, both in CPU time of the thread
+// (a shared machine's waits for a core stay out of the ratio).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -71,6 +72,7 @@ void Evolution(benchmark::State& state, void (*model)(), const char* tag) {
   }
   state.counters["error"] = c.Error(tag);
   state.counters["steps"] = NumberOfIterations;
+  state.counters["halvings"] = iDecreaseStepSize;
   const double m = Median(ideal);
   state.counters["vs_ideal"] = m > 0 ? Median(global) / m : 0;
   RemoveIterationVectors();

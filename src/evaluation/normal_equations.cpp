@@ -172,74 +172,26 @@ class Builder {
     }
     if (a_.b)
       for (int p : own) a_.b[p] = 0;
-    std::vector<int> with;  // rows that pair with q
-    with.reserve(rows.size());
+    std::vector<Sum> sums;  // the sums with column q in this scan
+    sums.reserve(rows.size() + 1);
     for (int f = 1; f <= S_; ++f) {
       if (Interrupted(pollKeys)) return false;
       const Range r = RangeOf(f);
       if (r.empty()) continue;
       for (size_t k = 0; k < nq; ++k) Fill(Signal(flagged[k], f), f, r, &cols[k * N1]);
+      if (plan_.pbMask) {
+        CrossMasked(rows, flagged, f, r, cols, buf, own, column);
+        continue;
+      }
+      const ScanView data = Data(f);
       for (size_t k = 0; k < nq; ++k) {
         const int q = flagged[k];
-        const double* uq = &cols[k * N1];
-        with.clear();
+        sums.clear();
         for (int p : rows)
-          if (!a_.Flagged(p) || q <= p) with.push_back(p);
-        size_t j = 0;
-        if (!plan_.pbMask) {
-          for (; j + 3 < with.size(); j += 4) {
-            double* E0 = entry(with[j], q);
-            double* E1 = entry(with[j + 1], q);
-            double* E2 = entry(with[j + 2], q);
-            double* E3 = entry(with[j + 3], q);
-            const ScanView s0 = Signal(with[j], f), s1 = Signal(with[j + 1], f),
-                           s2 = Signal(with[j + 2], f), s3 = Signal(with[j + 3], f);
-            double a0 = *E0, a1 = *E1, a2 = *E2, a3 = *E3;
-            if (plan_.grid) {
-              for (int i = r.lo; i <= r.hi; ++i) {
-                a0 += s0.at(i) * uq[i];
-                a1 += s1.at(i) * uq[i];
-                a2 += s2.at(i) * uq[i];
-                a3 += s3.at(i) * uq[i];
-              }
-            } else {
-              for (int i = r.lo; i <= r.hi; ++i) {
-                a0 += (static_cast<double>(s0.y[i]) + s0.offset) * uq[i];
-                a1 += (static_cast<double>(s1.y[i]) + s1.offset) * uq[i];
-                a2 += (static_cast<double>(s2.y[i]) + s2.offset) * uq[i];
-                a3 += (static_cast<double>(s3.y[i]) + s3.offset) * uq[i];
-              }
-            }
-            *E0 = a0;
-            *E1 = a1;
-            *E2 = a2;
-            *E3 = a3;
-          }
-        }
-        for (; j < with.size(); ++j) {
-          double* E = entry(with[j], q);
-          const ScanView sp = Signal(with[j], f);
-          double a = *E;
-          if (plan_.pbMask) {
-            Fill(sp, f, r, buf.data());
-            for (int i = r.lo; i <= r.hi; ++i) a += buf[i] * uq[i];
-          } else {
-            for (int i = r.lo; i <= r.hi; ++i) a += sp.at(i) * uq[i];
-          }
-          *E = a;
-        }
-      }
-      if (!a_.b) continue;
-      const ScanView data = Data(f);
-      if (plan_.pbMask) Fill(data, f, r, buf.data());
-      for (int p : own) {
-        const double* up = &cols[column(p) * N1];
-        double b = a_.b[p];
-        if (plan_.pbMask)
-          for (int i = r.lo; i <= r.hi; ++i) b += up[i] * buf[i];
-        else
-          for (int i = r.lo; i <= r.hi; ++i) b += up[i] * data.at(i);
-        a_.b[p] = b;
+          if (!a_.Flagged(p) || q <= p) sums.push_back({Signal(p, f), entry(p, q)});
+        // b[q] is the sum of the centred data with the same column.
+        if (a_.b && std::binary_search(own.begin(), own.end(), q)) sums.push_back({data, &a_.b[q]});
+        AddSums(sums, r, &cols[k * N1]);
       }
     }
     if (a_.weight != 1) {
@@ -253,6 +205,78 @@ class Builder {
   }
 
  private:
+  // One sum of an update: *target += Σ_i view(i)·u[i] over a scan's points.
+  struct Sum {
+    ScanView view;
+    double* target;
+  };
+
+  // The sums of one scan against the column u, four side by side as two pairs of lanes (each
+  // lane rounds as the sum on its own), each in the order of its points.
+  static void AddSums(const std::vector<Sum>& sums, const Range& r, const double* u) {
+    using Lanes = double __attribute__((vector_size(16)));
+    const bool grid = !sums.empty() && sums.front().view.grid;
+    size_t j = 0;
+    for (; j + 3 < sums.size(); j += 4) {
+      const ScanView &s0 = sums[j].view, &s1 = sums[j + 1].view, &s2 = sums[j + 2].view,
+                     &s3 = sums[j + 3].view;
+      const Lanes o01{s0.offset, s1.offset}, o23{s2.offset, s3.offset};
+      Lanes a01{*sums[j].target, *sums[j + 1].target};
+      Lanes a23{*sums[j + 2].target, *sums[j + 3].target};
+      if (grid) {
+        for (int i = r.lo; i <= r.hi; ++i) {
+          const Lanes ui{u[i], u[i]};
+          a01 += ((Lanes{s0.y[i], s1.y[i]} + o01) - Lanes{s0.grid[i], s1.grid[i]}) * ui;
+          a23 += ((Lanes{s2.y[i], s3.y[i]} + o23) - Lanes{s2.grid[i], s3.grid[i]}) * ui;
+        }
+      } else {
+        for (int i = r.lo; i <= r.hi; ++i) {
+          const Lanes ui{u[i], u[i]};
+          a01 += (Lanes{s0.y[i], s1.y[i]} + o01) * ui;
+          a23 += (Lanes{s2.y[i], s3.y[i]} + o23) * ui;
+        }
+      }
+      *sums[j].target = a01[0];
+      *sums[j + 1].target = a01[1];
+      *sums[j + 2].target = a23[0];
+      *sums[j + 3].target = a23[1];
+    }
+    for (; j < sums.size(); ++j) {
+      const ScanView& v = sums[j].view;
+      double a = *sums[j].target;
+      for (int i = r.lo; i <= r.hi; ++i) a += v.at(i) * u[i];
+      *sums[j].target = a;
+    }
+  }
+
+  // The same sums of one scan where the grid term is masked (partial boundary).
+  template <class Column>
+  void CrossMasked(const std::vector<int>& rows, const std::vector<int>& flagged, int f,
+                   const Range& r, const std::vector<double>& cols, std::vector<double>& buf,
+                   const std::vector<int>& own, Column column) {
+    const size_t N1 = static_cast<size_t>(N_) + 1;
+    for (size_t k = 0; k < flagged.size(); ++k) {
+      const int q = flagged[k];
+      const double* uq = &cols[k * N1];
+      for (int p : rows) {
+        if (a_.Flagged(p) && q > p) continue;
+        double* E = p >= q ? &a_.A[p][q] : &a_.A[q][p];
+        Fill(Signal(p, f), f, r, buf.data());
+        double a = *E;
+        for (int i = r.lo; i <= r.hi; ++i) a += buf[i] * uq[i];
+        *E = a;
+      }
+    }
+    if (!a_.b) return;
+    Fill(Data(f), f, r, buf.data());
+    for (int p : own) {
+      const double* up = &cols[column(p) * N1];
+      double b = a_.b[p];
+      for (int i = r.lo; i <= r.hi; ++i) b += up[i] * buf[i];
+      a_.b[p] = b;
+    }
+  }
+
   // The interruption check before a scan: a key press (window thread only) sets BKBINTERRUPT.
   static bool Interrupted(bool pollKeys) {
     if (BKBINTERRUPT.load()) return true;

@@ -174,8 +174,9 @@ void FillMonomerDimerPairs(double K, double sMo, double sDi, double DMo, double 
   }
 }
 
-// The non-ideal rule s0/(1 + ks c), D0 (1 + kd c), two nodes at a time (the same values as
-// node by node).
+// The non-ideal rule s0/(1 + ks c), D0 (1 + kd c), four nodes at a time: the two pairs of
+// denominators share one division, 1/u = v/(u v) and 1/v = u/(u v) (within two units in the
+// last place of s0/u; a pair whose product leaves the normal range divides on its own).
 void FillNonIdealPairs(bool corrector, double s0, double D0, double ks, double kd) {
   using lamm_solve::LoadAs;
   using lamm_solve::Pair;
@@ -184,16 +185,36 @@ void FillNonIdealPairs(bool corrector, double s0, double D0, double ks, double k
   const double* c = corrector ? TestFree : OldFree;
   double* s = srad;
   double* d = drad;
-  int k = 1;
-  for (; k < N; k += 2) {
-    const Pair x = LoadAs<Pair>(c + k);
-    Pair sv = s0 / (1 + ks * x), dv = D0 * (1 + kd * x);
+  const auto store = [&](int k, Pair sv, Pair dv) {
     if (corrector) {
       sv = 0.5 * (LoadAs<Pair>(s + k) + sv);
       dv = 0.5 * (LoadAs<Pair>(d + k) + dv);
     }
     StoreAs(s + k, sv);
     StoreAs(d + k, dv);
+  };
+  int k = 1;
+  for (; k + 3 <= N; k += 4) {
+    const Pair x = LoadAs<Pair>(c + k), z = LoadAs<Pair>(c + k + 2);
+    const Pair u = 1 + ks * x, v = 1 + ks * z, uv = u * v;
+    const Pair mag = uv < 0 ? -uv : uv;
+    Pair su, sv;
+    if (__builtin_expect((mag[0] >= 0x1p-500) & (mag[0] <= 0x1p500) & (mag[1] >= 0x1p-500) &
+                             (mag[1] <= 0x1p500),
+                         1)) {
+      const Pair r = s0 / uv;
+      su = v * r;
+      sv = u * r;
+    } else {
+      su = s0 / u;
+      sv = s0 / v;
+    }
+    store(k, su, D0 * (1 + kd * x));
+    store(k + 2, sv, D0 * (1 + kd * z));
+  }
+  for (; k < N; k += 2) {
+    const Pair x = LoadAs<Pair>(c + k);
+    store(k, s0 / (1 + ks * x), D0 * (1 + kd * x));
   }
   if (k == N) {
     const double sv = s0 / (1 + ks * c[k]), dv = D0 * (1 + kd * c[k]);

@@ -92,16 +92,30 @@ double LargestRelativeChange(const double* T, const double* O, int N) {
   if (N >= 2 && low < kNegativeTrialValue) return -1;
   const double t = kSignificantLevel * top;
   double R = T[N] > t && O[N] >= t ? std::fabs(T[N] - O[N]) / O[N] : 0;
-  for (k = N - 1; k >= 1; --k) {
-    const double d = T[k] - O[k];
+  const auto node = [&](int j) {
+    const double d = T[j] - O[j];
     double base;
-    if (O[k] > t) base = O[k];
-    else if (d > t && O[k + 1] > t) base = O[k + 1];
-    else if (d > t && k >= 2 && O[k - 1] > t) base = O[k - 1];
-    else continue;
+    if (O[j] > t) base = O[j];
+    else if (d > t && O[j + 1] > t) base = O[j + 1];
+    else if (d > t && j >= 2 && O[j - 1] > t) base = O[j - 1];
+    else return;
     // Divides only for a new largest change.
     if (std::fabs(d) > R * base) R = std::fabs(d) / base;
+  };
+  // Nodes k and k - 1 together: where both are significant and neither exceeds the largest
+  // change so far, neither changes it (as node by node); otherwise node by node.
+  for (k = N - 1; k >= 2; k -= 2) {
+    const Pair o = LoadAs<Pair>(O + k - 1), d = LoadAs<Pair>(T + k - 1) - o;
+    const Pair magnitude = d < 0 ? -d : d;
+    const auto significant = o > t;
+    if (significant[0] && significant[1]) {
+      const auto larger = magnitude > R * o;
+      if (!(larger[0] | larger[1])) continue;
+    }
+    node(k);
+    node(k - 1);
   }
+  if (k == 1) node(1);
   return R;
 }
 

@@ -1,8 +1,8 @@
 // One Crank-Nicolson step (B - h Phi) u = (B + h Phi) x, h = dt/2, with Phi from node
 // coefficients s and D that vary linearly between the nodes (LocalTransportRows' values): a pass
 // without a dependent chain forms every row of both matrices (two rows at a time), then one pass
-// factorises and eliminates (pivots from leading minors), then the paired back substitution.
-// Shared by the evolutions with concentration-dependent coefficients.
+// factorises and eliminates from both ends towards the middle row, then the back substitution
+// outwards from it. Shared by the evolutions with concentration-dependent coefficients.
 #pragma once
 #include <cstring>
 
@@ -22,7 +22,8 @@ template <class T> inline T LoadAs(const double* p) {
 template <class T> inline void StoreAs(double* p, const T& v) { std::memcpy(p, &v, sizeof v); }
 
 // Work vectors over rows 1..n: the left matrix's bands (a, b, c), the right side (y) and the
-// factorisation's gam and pair products (gp). None may overlap another or u.
+// factorisation's multipliers of the upper (gam) and the lower half (gp). None may overlap
+// another or u.
 struct LocalStepWork {
   double *a, *b, *c, *y, *gam, *gp;
 };
@@ -32,15 +33,18 @@ struct BottomTerms {
   double sub = 0, diag = 0;
 };
 
-// n >= 2. Returns 0, or 1 (2) when the first (a later) pivot is zero; u then unfinished.
+// n >= 2. Returns 0, or 1 (2) when the first (another) pivot is zero; u then unfinished.
 int LocalCrankNicolsonStep(int n, double h, const Bands& B, const double* s, const double* D,
                            const LocalElementBands& a1, const LocalElementBands& a2,
                            BottomTerms bottom, const double* x, double* u,
                            const LocalStepWork& w);
 
 // The factorisation, elimination and back substitution of rows already formed in w (a, b, c:
-// the left matrix, row 1's a and row n's c unused; y: the right side) into u; n >= 2. Returns
-// 0, or 1 (2) when the first (a later) pivot is zero; u then unfinished.
+// the left matrix, row 1's a and row n's c unused; y: the right side) into u; n >= 2. Rows
+// 1..m-1 are eliminated downwards and rows n..m+1 upwards (m = n/2 + 1), the two chains side by
+// side with one division for both, and row m takes both; the pivots are ratios of leading
+// (trailing) minors. Returns 0, or 1 (2) when the first (another) pivot is zero (row 1's, or
+// one of rows 2..n's of this elimination order); u then unfinished.
 int SolveFormedRows(int n, const LocalStepWork& w, double* u);
 
 }  // namespace lamm_solve

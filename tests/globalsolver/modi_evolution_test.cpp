@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/state.h"
@@ -17,6 +18,7 @@
 #include "evaluation/state.h"
 #include "globalsolver/claverie_elements.h"
 #include "globalsolver/modi_evolution.h"
+#include "globalsolver/modi_rules.h"
 #include "globalsolver/run_output.h"
 #include "globalsolver/state.h"
 #include "globalsolver/step_rules.h"
@@ -213,6 +215,45 @@ TEST_F(MoDiStepTest, ZeroChangeKeepsTheStep) {
   EXPECT_EQ(MDPropagateInTime(), 0.0);
   EXPECT_EQ(ElapsedTime, 70);
   EXPECT_DOUBLE_EQ(dt, 20);
+}
+
+// The non-ideal rule s0/(1 + ks c), D0 (1 + kd c) at every node, predictor and corrector, on
+// grid sizes that end in every way of the blocks of nodes; an attractive ks = -1 with c = 1
+// puts a zero denominator among finite ones, and c = 1e200 a product of two denominators
+// beyond the double range.
+TEST_F(MoDiEvolutionTest, NonIdealCoefficientsFollowTheRuleAtEveryNode) {
+  Cell();
+  NonIdealSpecies();
+  kcdeps = 0;  // ks = -1
+  bRepulsiveCdep = false;
+  for (int n : {9, 10, 11, 12, 13}) {
+    SCOPED_TRACE(n);
+    Load(n);
+    ASSERT_TRUE(SetupMoDiConstants());
+    const double s0 = SimSedCoeffMo, D0 = SimDiffcoeffMo, ks = kcs, kd = kcd;
+    ASSERT_EQ(ks, -1.0);
+    for (int k = 1; k <= n; ++k) {
+      OldFree[k] = k == 3 ? 1.0 : k == 6 ? 1e200 : 0.1 * k + 0.013;
+      TestFree[k] = 0.9 * OldFree[k];
+    }
+    auto rule = [&](double c) { return std::pair(s0 / (1 + ks * c), D0 * (1 + kd * c)); };
+    MoDiPredictorCoefficients();
+    for (int k = 1; k <= n; ++k) {
+      const auto [s, D] = rule(OldFree[k]);
+      if (std::isinf(s)) EXPECT_EQ(srad[k], s) << k;
+      else EXPECT_NEAR(srad[k], s, 4e-16 * std::fabs(s)) << k;
+      EXPECT_EQ(drad[k], D) << k;
+    }
+    std::vector<double> predictor(srad + 1, srad + n + 1), predictorD(drad + 1, drad + n + 1);
+    MoDiCorrectorCoefficients();
+    for (int k = 1; k <= n; ++k) {
+      const auto [s, D] = rule(TestFree[k]);
+      const double want = 0.5 * (predictor[k - 1] + s);
+      if (std::isinf(want)) EXPECT_EQ(srad[k], want) << k;
+      else EXPECT_NEAR(srad[k], want, 4e-16 * std::fabs(want)) << k;
+      EXPECT_EQ(drad[k], 0.5 * (predictorD[k - 1] + D)) << k;
+    }
+  }
 }
 
 TEST_F(MoDiStepTest, NegativeValuesHalveTheControlsAndEndTheRun) {
