@@ -1,6 +1,6 @@
-// The reacting-system solver object against the offline
-// method-of-lines references (tests/fixtures/kinetics): A + B <-> AB at koff 1e-4 and 1e-2 /s,
-// monomer-dimer, conformational change, monomer-dimer-tetramer and the A + B + C triple complex.
+// The reacting-system solver object against the offline method-of-lines references
+// (tests/fixtures/kinetics): A + B <-> AB at koff 1e-4 and 1e-2 /s, monomer-dimer,
+// conformational change, monomer-dimer-tetramer and the A + B + C triple complex.
 // The signal is the sum of the component totals (unit extinction, µM); it must lie within 2e-3
 // of the loading signal of the reference at every scan and radius up to 0.05 cm from the bottom.
 #include <gtest/gtest.h>
