@@ -1,17 +1,30 @@
 // The reacting-system solver object: one A + B <-> AB solution (finite-rate and instantaneous)
 // against the three ideal Lamm solutions of its species on the same scans and radii (the
 // counter "error" is the largest difference from the sum of those three solutions at koff 0,
-// in units of the loading signal), and eight solutions on 1 and 8 threads.
+// in units of the loading signal), and eight experiments through the threaded simulation on 1
+// worker and on one worker per core.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <vector>
 
+#include "dialogs/state.h"
+#include "evaluation/state.h"
+#include "experiment/experiment.h"
 #include "experiment/scan_file.h"
+#include "fit/state.h"
 #include "kinetics/csed_kinetix.h"
+#include "kinetics/multithread_kinetix.h"
 #include "lamm/lamm_ideal.h"
+#include "model/state.h"
 #include "numeric/nrutil.h"
+#include "numeric/state.h"
+#include "shell/state.h"
+#include "velocity_experiment.h"
 
 namespace {
 
@@ -121,21 +134,66 @@ void BM_ReactingPair(benchmark::State& state) {
 }
 BENCHMARK(BM_ReactingPair)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// Eight solutions spread over `threads` threads (wall time).
-void BM_EightSolutions(benchmark::State& state) {
-  const int threads = int(state.range(0));
-  for (auto _ : state) {
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
-      pool.emplace_back([t, threads] {
-        for (int e = t; e < 8; e += threads) {
-          Output out;
-          RunPair(out, 1e-2, ReactingKernelOptions::Regime::FromRates);
-        }
-      });
-    for (std::thread& t : pool) t.join();
+// Eight A + B <-> AB velocity experiments (case A's geometry and speed, 40 scans every 300 s,
+// 401 radii, koff 0.01/s) as a run or a fit simulates them: through RunMultiThreadSVKinetix.
+void MakeEightExperiments() {
+  RemoveAllData();
+  AllocateExperimentArray();
+  bRampOmega = false;
+  bTimesFromWWT = false;
+  bNonInteract = false;
+  bSpeciesAnalysis = false;
+  bHetABC = true;
+  bAllXpVelocity = true;
+  bAutoVaryConc = false;
+  logHetkoff = -2;
+  for (int slot = 1; slot <= 8; ++slot) {
+    CExperiment* x = bench_support::MakeVelocityExperiment(slot, bench_support::VelocityLayout{});
+    x->Pathlength = 1.2f;
+    x->xExtinctionCoeffA = x->xExtinctionCoeffB = 1e5f;
+    x->pLocalConcentrations[1] = x->pLocalConcentrations[2] = 1e-6f;
   }
 }
-BENCHMARK(BM_EightSolutions)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double Seconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The eight experiments on 1 worker, then on one worker per core, side by side in every
+// iteration, so that both see the same load of a shared machine. Counters: the median wall times
+// and their ratio (target 0.75 × cores), and the CPU time of all threads of the run on all
+// workers over that of the serial run (1 when the workers share nothing that slows them down).
+void BM_EightExperimentsThroughWorkers(benchmark::State& state) {
+  MakeEightExperiments();
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<double> serial, parallel;
+  double serialCpu = 0, parallelCpu = 0;
+  for (auto _ : state) {
+    for (const int workers : {1, cores}) {
+      iNUMBEROFLAMMTHREADS = workers;
+      const double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+      RunMultiThreadSVKinetix(nullptr);
+      (workers == 1 ? serial : parallel).push_back(Seconds(CLOCK_MONOTONIC) - wall);
+      (workers == 1 ? serialCpu : parallelCpu) += Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+    }
+    if (BKBINTERRUPT.load()) state.SkipWithError("a run failed");
+  }
+  auto median = [](std::vector<double>& v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double one = median(serial), all = median(parallel);
+  state.counters["serial_ms"] = 1e3 * one;
+  state.counters["workers_ms"] = 1e3 * all;
+  state.counters["workers"] = cores;
+  state.counters["speedup"] = all > 0 ? one / all : 0.0;
+  state.counters["target"] = 0.75 * cores;
+  state.counters["cpu_ratio"] = serialCpu > 0 ? parallelCpu / serialCpu : 0.0;
+  RemoveAllData();
+}
+BENCHMARK(BM_EightExperimentsThroughWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The reacting-system solver object at the program's default settings against the offline
-// method-of-lines references (tests/fixtures/kinetics): A + B <-> AB at koff 1e-4 and 1e-2 /s,
-// monomer-dimer, conformational change, monomer-dimer-tetramer and the A + B + C triple complex.
+// The reacting-system solver object against the offline method-of-lines references
+// (tests/fixtures/kinetics): A + B <-> AB at koff 1e-4 and 1e-2 /s, monomer-dimer,
+// conformational change, monomer-dimer-tetramer and the A + B + C triple complex.
 // The signal is the sum of the component totals (unit extinction, µM); it must lie within 2e-3
 // of the loading signal of the reference at every scan and radius up to 0.05 cm from the bottom.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "dialogs/state.h"
 #include "kinetics/reacting_reference.h"
 #include "kinetics/reacting_rig.h"
 
@@ -56,40 +57,80 @@ ReactingCase TableOf(const reacting_reference::Case& ref) {
   return c;
 }
 
-// Not met yet at the default settings: the largest deviations (relative to the loading signal,
-// all at r = 7.12 to 7.15 cm late in the run) are 1.1e-2 (AB koff 1e-4), 2.2e-3 (AB koff 1e-2),
-// 7.6e-3 (conformational change), 3.1e-3 (1-2-4) and 2.7e-3 (ABC triple); the monomer-dimer is
-// within. Up to r = 7.0 cm only AB koff 1e-4 (2.1e-3), 1-2-4 (2.9e-3) and the triple (2.1e-3)
-// exceed 2e-3. Enabled once the solver holds 2e-3 everywhere.
-TEST_F(ReactingAgainstReferenceTest, DISABLED_EveryCaseFollowsTheReferenceScans) {
+struct Deviation {
+  double worst = 0, time = 0, radius = 0;
+};
+
+// Largest deviation of the solver's signal (sum of the component totals) from the reference at
+// every scan and at the reference radii up to 0.05 cm from the bottom, on `points` grid points
+// with the sedimentation and reaction step limits `maxSed` and `maxReact`; the rest are the
+// program's default settings.
+Deviation RunCase(const reacting_reference::Case& ref, int points, double maxSed,
+                  double maxReact) {
+  const ReactingCase c = TableOf(ref);
+  std::vector<lamm_test::ScanSpec> scans;
+  for (double t : ref.times) scans.push_back({t, float(ref.rpm)});
+  std::vector<size_t> at;
+  for (size_t j = 0; j < ref.radii.size(); ++j)
+    if (ref.radii[j] <= ref.bottom - 0.05 + 1e-9) at.push_back(j);
+  lamm_test::LammRig rig(scans, int(at.size()), 6.0f, 7.2f);
+  for (size_t k = 0; k < at.size(); ++k) rig.radii()[k + 1] = float(ref.radii[at[k]]);
+  nGridSize = points;
+  SRMAXSED = maxSed;
+  SRMAXREACT = maxReact;
+  CSedKinetix solver;
+  c.Load(solver);
+  LoadDefaults(solver, rig, ref.meniscus, ref.bottom);
+  Deviation d;
+  EXPECT_EQ(solver.CKXRunSedimentationReact(), 0);
+  for (size_t f = 0; f < ref.times.size(); ++f)
+    for (size_t k = 0; k < at.size(); ++k) {
+      double truth = 0;
+      for (const auto& component : ref.signal[f]) truth += component[at[k]];
+      const double dev = std::fabs(rig.rows()[f + 1][k + 1] - truth);
+      if (dev > d.worst) d = {dev, ref.times[f], ref.radii[at[k]]};
+    }
+  return d;
+}
+
+double LoadingSignal(const reacting_reference::Case& ref) {
+  double loading = 0;
+  for (double t : ref.totals) loading += t;
+  return loading;
+}
+
+// With a finer grid and tighter step limits than the defaults the solver converges onto every
+// reference: this holds the species tables, the kernels and the output against the independent
+// solutions (at these settings every case lies within 8e-4 of its loading signal).
+TEST_F(ReactingAgainstReferenceTest, RefinedRunsFollowEveryReferenceCase) {
   for (const std::string& name : reacting_reference::CaseNames()) {
     SCOPED_TRACE(name);
     const reacting_reference::Case ref = reacting_reference::Load(reacting_reference::Path(name));
     ASSERT_TRUE(ref.ok()) << ref.error;
-    const ReactingCase c = TableOf(ref);
-    std::vector<lamm_test::ScanSpec> scans;
-    for (double t : ref.times) scans.push_back({t, float(ref.rpm)});
-    // Output on the reference radii up to 0.05 cm from the bottom.
-    std::vector<size_t> at;
-    for (size_t j = 0; j < ref.radii.size(); ++j)
-      if (ref.radii[j] <= ref.bottom - 0.05 + 1e-9) at.push_back(j);
-    lamm_test::LammRig rig(scans, int(at.size()), 6.0f, 7.2f);
-    for (size_t k = 0; k < at.size(); ++k) rig.radii()[k + 1] = float(ref.radii[at[k]]);
-    CSedKinetix solver;
-    c.Load(solver);
-    LoadDefaults(solver, rig, ref.meniscus, ref.bottom);
-    ASSERT_EQ(solver.CKXRunSedimentationReact(), 0);
-    double loading = 0;
-    for (double t : ref.totals) loading += t;
-    double worst = 0, worstTime = 0, worstRadius = 0;
-    for (size_t f = 0; f < ref.times.size(); ++f)
-      for (size_t k = 0; k < at.size(); ++k) {
-        double truth = 0;
-        for (const auto& component : ref.signal[f]) truth += component[at[k]];
-        const double d = std::fabs(rig.rows()[f + 1][k + 1] - truth);
-        if (d > worst) worst = d, worstTime = ref.times[f], worstRadius = ref.radii[at[k]];
-      }
-    EXPECT_LT(worst, 2e-3 * loading) << "at t = " << worstTime << " s, r = " << worstRadius;
+    const Deviation d = RunCase(ref, 1500, 0.02, 0.02);
+    EXPECT_LT(d.worst, 2e-3 * LoadingSignal(ref)) << "at t = " << d.time << " s, r = " << d.radius;
+  }
+}
+
+// Not met at the default settings (500 equidistant points, step limits 0.5): the largest
+// deviations, relative to the loading signal and all at r = 7.12 to 7.15 cm late in the run, are
+// 1.1e-2 (AB koff 1e-2), 7.6e-3 (conformational change), 3.1e-3 (1-2-4), 2.7e-3 (ABC triple),
+// 2.2e-3 (monomer-dimer) and 1.1e-3 (AB koff 1e-4). Two errors of the scheme add there, neither a
+// fault. Linear elements on the equidistant grid steepen the exponential tail of the material
+// piled up at the bottom: the tail of a species whose layer is L = D/(s ω² r) thick is low by a
+// share d·h²/(12 L³) of itself at the distance d from the bottom, 1e-2 for B of the AB case at
+// 0.05 cm (koff 0 shows it alone, 5.7e-3, falling with h²). The first-order splitting of
+// sedimentation and reaction over the default steps of up to 100 s, in which the complex sediments
+// by several layer thicknesses, raises it (AB koff 1e-2 at 500 points: 1.7e-3 with step limits
+// 0.05). The two have opposite signs, so that 1500 points alone leave koff 1e-2 worse.
+// RefinedRunsFollowEveryReferenceCase holds the convergence.
+TEST_F(ReactingAgainstReferenceTest, DISABLED_DefaultSettingsFollowEveryReferenceCase) {
+  for (const std::string& name : reacting_reference::CaseNames()) {
+    SCOPED_TRACE(name);
+    const reacting_reference::Case ref = reacting_reference::Load(reacting_reference::Path(name));
+    ASSERT_TRUE(ref.ok()) << ref.error;
+    const Deviation d = RunCase(ref, nGridSize, SRMAXSED, SRMAXREACT);
+    EXPECT_LT(d.worst, 2e-3 * LoadingSignal(ref)) << "at t = " << d.time << " s, r = " << d.radius;
   }
 }
 

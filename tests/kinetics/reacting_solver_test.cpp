@@ -192,6 +192,54 @@ TEST_F(ReactingSolverTest, NothingLoadedGivesZeroSignalEverywhere) {
     for (int j = 1; j <= 50; ++j) ASSERT_EQ(out[f][size_t(j)], 0.0f);
 }
 
+// A run whose first step meets a zero pivot in species 2 of 3: code 3, the solver's message once,
+// and the caller's output untouched. A negative D of B without sedimentation makes the first
+// diagonal of B's L = B − (dt/2)·Φ vanish at the first step (dt = 1 s).
+TEST_F(ReactingSolverTest, AZeroPivotEndsTheRunWithCodeThree) {
+  // D by bisection down to neighbouring doubles (the pivot falls as D grows more negative), on
+  // the first grid size from the default on where one of them makes the pivot exactly 0.
+  double D = 0;
+  for (int n = nGridSize; n < nGridSize + 200; ++n) {
+    ReactingSystemState grid;
+    grid.nSpecies = 1;
+    grid.Prepare(n, 6.0f, 7.2f);
+    grid.s[1] = 0;
+    auto pivot = [&](double d) {
+      grid.D[1] = d;
+      BuildSedimentationMatrices(grid, 50000);
+      return grid.bDiag[1] - 0.5 * grid.phiDiag[1][1];
+    };
+    const double guess = -2 * ((6.0 + grid.h / 4) * grid.h / 3) * grid.h / (6.0 + grid.h / 2);
+    double lo = 0.5 * guess, hi = 2 * guess, mid = guess;
+    while (pivot(mid) != 0 && std::nextafter(lo, hi) != hi) {
+      mid = lo + (hi - lo) / 2;
+      (pivot(mid) > 0 ? lo : hi) = mid;
+    }
+    if (pivot(mid) == 0) {
+      D = mid;
+      nGridSize = n;
+      break;
+    }
+  }
+  ASSERT_LT(D, 0);
+
+  ReactingCase c;
+  c.s[2] = 0;
+  c.D[2] = D;
+  lamm_test::LammRig rig(CaseAScans(3), 50, 6.0f, 7.2f);
+  for (int f = 1; f <= rig.scans(); ++f)
+    for (int j = 1; j <= 50; ++j) rig.rows()[f][j] = -1;
+  CSedKinetix k;
+  c.Load(k);
+  LoadDefaults(k, rig);
+  NewMessages();
+  EXPECT_EQ(k.CKXRunSedimentationReact(), 3);
+  EXPECT_EQ(NewMessages(), std::vector<std::string>{"Error 1 in tridag"});
+  EXPECT_EQ(k.st.triDiagSpecies, 2);
+  for (int f = 1; f <= rig.scans(); ++f)
+    for (int j = 1; j <= 50; ++j) ASSERT_EQ(rig.rows()[f][j], -1.0f);
+}
+
 TEST_F(ReactingSolverTest, AStopAtEquilibriumFillsTheLaterScansWithTheSettledProfile) {
   // A short column at low speed settles long before the last scan; AB's buoyant mass (s/D) is
   // the sum of A's and B's, so that a sedimentation equilibrium exists.

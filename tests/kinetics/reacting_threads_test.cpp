@@ -86,4 +86,35 @@ TEST_F(ReactingThreadsTest, EveryWorkerCountGivesTheSerialSignalBitForBit) {
   }
 }
 
+// The thread path fills a monomer-dimer table itself: the competent share of the loading is the
+// reacting total (10 µM with an incompetent fraction 0.1: 9 µM), the dimer holds two monomers,
+// their mass and signal, and dissociates into two; the incompetent tenth sediments beside it.
+TEST_F(ReactingThreadsTest, AMonomerDimerTableTakesTheCompetentShareOfTheLoading) {
+  bHetABC = false;
+  bMonoDimer = true;
+  logKaMoDi = 6;  // K_D 1 µM
+  IncompetentFractA = 0.1f;
+  Experiments(1);
+  CExperiment* x = ppAllExperiments[1];
+  x->pLocalConcentrations[1] = 1e-5f;
+  x->xExtinctionCoeffA = 1e5f;
+  x->blocalFitRINoise = true;  // the common grid, on which the incompetent run adds in
+  ASSERT_TRUE(CanRunMultiThreadSVKinetix());
+  RunMultiThreadSVKinetix(nullptr);
+  ASSERT_FALSE(BKBINTERRUPT.load());
+  EXPECT_EQ(x->XPNSEDREACTSPECIES, 2);
+  EXPECT_EQ(x->XPNSEDREACTCOMPONENTS, 1);
+  EXPECT_NEAR(x->XPSedReactIniConcsTot[1], 9e-6, 1e-12);
+  EXPECT_EQ(x->XPSpeciesContentOfComponents[2][1], 2);
+  EXPECT_EQ(x->XPMvecSpecies[2], 2 * AssocMassA);
+  EXPECT_NEAR(x->XPExtivecSpecies[2], 2 * 1.2 * 1e5, 1e-6 * 2.4e5);  // single-precision inputs
+  EXPECT_EQ(x->XPkoffIntoSpeciesMat[2][1], 2);
+  // Plateau of the first scan (900 s): the whole loading signal 1.2 cm × 1e5 × 10 µM = 1.2,
+  // lowered by radial dilution by a few percent; the reacting share alone is at most 1.08.
+  const float plateau = x->pppACommonLammFitData[1][1][x->nCommonGrid / 2];
+  EXPECT_GT(plateau, 1.12f);
+  EXPECT_LT(plateau, 1.2001f);
+  EXPECT_NEAR(x->pppACommonLammFitData[2][1][x->nCommonGrid / 2], 0.1 * plateau, 0.01 * plateau);
+}
+
 }  // namespace
