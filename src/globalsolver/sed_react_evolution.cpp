@@ -31,6 +31,7 @@
 #include "kinetics/state.h"
 #include "massaction/state.h"
 #include "model/state.h"
+#include "numeric/state.h"
 
 namespace {
 
