@@ -137,12 +137,13 @@ TEST_F(SedReactEvolutionTest, LimitsOfTheReaction) {
 // A short column at low speed settles: the run stops at equilibrium, the later scans take the
 // settled profile, and the local concentrations give back K_D.
 TEST_F(SedReactEvolutionTest, SettledRunStopsFillsTheScansAndRecoversKD) {
+  Renew();
   Cell(7.0f, 7.2f, 12, 40000, 3000);
   Load(100, 0.0);
   LoadTable(Reference("AB_1e-2"));
   const Scans scans = RunGlobal();
   EXPECT_EQ(DiscretizationError, 0);
-  EXPECT_LT(ElapsedTime, 12 * 40000.0);  // stopped early
+  EXPECT_LT(NumberOfIterations, 12 * 40000 / 100);  // stopped early (steps of at most 100 s)
   EXPECT_GT(scans[12][21], scans[12][1]);
   EXPECT_EQ(scans[12], scans[11]);
   const ReactingSystemState& st = SedReactSystem();
@@ -154,9 +155,8 @@ TEST_F(SedReactEvolutionTest, SettledRunStopsFillsTheScansAndRecoversKD) {
 }
 
 // The depletion test looks beyond the fitted window in species 1's direction; SimSedcoeff keeps
-// the caller's value. A fixed step halved on negative values stays halved for the rest of the
-// run (the evaluation restores it afterwards).
-TEST_F(SedReactEvolutionTest, DepletionDirectionAndFixedStepHalving) {
+// the caller's value.
+TEST_F(SedReactEvolutionTest, DepletionTestTakesSpecies1sDirectionAndKeepsSimSedcoeff) {
   Prepare(100, 4);
   LoadTable(Reference("AB_1e-2"));
   SimFitRightLim = 7.0f;
@@ -165,11 +165,6 @@ TEST_F(SedReactEvolutionTest, DepletionDirectionAndFixedStepHalving) {
   EXPECT_EQ(SimSedcoeff, -3);
   EXPECT_GT(Grid[depletiontestindx], 7.0);
   EXPECT_LE(Grid[depletiontestindx - 1], 7.0);
-
-  bSRFixedDt = true;
-  MaxRelativeIncrease = 100;  // s
-  RunGlobal();
-  EXPECT_LT(MaxRelativeIncrease, 100);
 }
 
 }  // namespace

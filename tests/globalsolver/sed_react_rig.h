@@ -73,8 +73,15 @@ class SedReactRig : public evolution_test::EvolutionRig {
  protected:
   // The experiment (scans every 300 s, 21 radii) and storage for `grid` nodes.
   void Prepare(int grid = 500, int scans = 8, double interval = 300, float rpm = 50000) {
+    Renew();
     Cell(6.0f, 7.2f, scans, interval, rpm);
     Load(grid, 0.0);
+  }
+
+  // Releases the experiment of an earlier Prepare.
+  void Renew() {
+    delete ppAllExperiments[1];
+    ppAllExperiments[1] = nullptr;
   }
 
   // The run variables as the evaluation sets them, and the evolution; the scans written.

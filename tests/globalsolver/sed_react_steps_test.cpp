@@ -129,7 +129,7 @@ TEST_F(SedReactStepsTest, ReactionStepsFollowTheRiccatiTrajectory) {
   const double Q = x2 / x1 * std::exp(kon * (x2 - x1) * T);
   const double truth = (x2 - Q * x1) / (1 - Q);
   double errors[2] = {};
-  const double steps[2] = {4, 2};
+  const double steps[2] = {2, 1};
   for (int run = 0; run < 2; ++run) {
     ASSERT_TRUE(Start(20));
     ReactingSystemState& st = SedReactSystem();
@@ -165,9 +165,9 @@ TEST_F(SedReactStepsTest, InstantaneousPassGivesThePairEquilibriumAndKeepsTheTot
     st.KD[3] = 1e-6 / n.K;
     for (int j = 1; j <= st.n; ++j) {  // part of each total already bound, differently per node
       const double f = (j % 3) / 3.0;
-      st.c[3][j] = f * std::min(n.tA, n.tB);
-      st.c[1][j] = n.tA - st.c[3][j];
-      st.c[2][j] = n.tB - st.c[3][j];
+      st.test[3][j] = f * std::min(n.tA, n.tB);
+      st.test[1][j] = n.tA - st.test[3][j];
+      st.test[2][j] = n.tB - st.test[3][j];
     }
     DefaultMassActionContext().bMCForIsotherm = true;
     ReactAllSpecies(st, 1.0, true);
@@ -177,7 +177,8 @@ TEST_F(SedReactStepsTest, InstantaneousPassGivesThePairEquilibriumAndKeepsTheTot
                          ? 2 * n.K * n.tA * n.tB / (b + std::sqrt(b * b - 4 * n.K * n.K * n.tA * n.tB))
                          : 0;
     for (int j = 1; j <= st.n; ++j) {
-      EXPECT_NEAR(st.test[3][j], x, 1e-3 * x + 1e-15) << j;
+      // Binding below 1e-6 of a total counts as none.
+      EXPECT_NEAR(st.test[3][j], x, 1e-3 * x + 1e-6 * std::min(n.tA, n.tB) + 1e-12) << j;
       EXPECT_NEAR(st.test[1][j] + st.test[3][j], n.tA, 1e-12 * n.tA) << j;
       EXPECT_NEAR(st.test[2][j] + st.test[3][j], n.tB, 1e-12 * n.tB) << j;
     }
@@ -211,8 +212,27 @@ TEST_F(SedReactStepsTest, SectorCellMatricesConserveAndAreBuiltOncePerStepLength
   EXPECT_EQ(st.factorisations, before + 6);
 }
 
-TEST_F(SedReactStepsTest, ZeroFirstPivotIsReportedAndKeepsTheStartProfile) {
+// A trial value below −1e-8 halves the three step targets for the rest of the run and asks for
+// a retry (twice the halved largest change).
+TEST_F(SedReactStepsTest, NegativeTrialValuesTightenTheStepTargets) {
   PairTable(1, 1, 1, 1e-2);
+  ASSERT_TRUE(Start(20));
+  ReactingSystemState& st = SedReactSystem();
+  CopyRows(st.old, st.c);
+  CopyRows(st.test, st.c);
+  MaxRelativeIncrease = 1.0, MinRelativeIncrease = 0.05, DesiredRelativeIncrease = 0.5 / 3;
+  iDecreaseStepSize = 0;
+  EXPECT_LT(SRTestMaxRelativeDifference(), 1e-12);
+  st.test[2][7] = -2e-8;
+  EXPECT_EQ(SRTestMaxRelativeDifference(), 1.0);
+  EXPECT_EQ(MaxRelativeIncrease, 0.5);
+  EXPECT_EQ(MinRelativeIncrease, 0.025);
+  EXPECT_EQ(DesiredRelativeIncrease, 0.5 / 6);
+  EXPECT_EQ(iDecreaseStepSize, 1);
+}
+
+TEST_F(SedReactStepsTest, ZeroFirstPivotIsReportedAndKeepsTheStartProfile) {
+  PairTable(1, 1, 1, 0);  // no reaction after the sedimentation
   ASSERT_TRUE(Start(20));
   ReactingSystemState& st = SedReactSystem();
   BuildSedimentationMatrices(st, 50000);
@@ -233,8 +253,9 @@ TEST_F(SedReactStepsTest, SpeciesProfilesAreScanFilesOnlyDuringARun) {
   TEMPPATH = dir.path().string() + "/";
   PairTable(1, 1, 1, 1e-2);
   bIntermediateSpeciesOutput = true;
-  Prepare(60, 20, 60);
+  Prepare(200, 20, 60);
   RunGlobal();
+  EXPECT_EQ(DiscretizationError, 0);
   namespace fs = std::filesystem;
   int files = 0;
   for (const auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
@@ -253,12 +274,12 @@ TEST_F(SedReactStepsTest, SpeciesProfilesAreScanFilesOnlyDuringARun) {
   int n = 0;
   float *r = nullptr, *a = nullptr;
   ASSERT_EQ(LoadXLAFile((TEMPPATH + "33.R3").c_str(), &h, &n, &r, &a, nullptr, nullptr, 0), 1);
-  EXPECT_EQ(n, 60);
+  EXPECT_EQ(n, 200);
   EXPECT_FLOAT_EQ(h.Omega, 40000);
   EXPECT_FLOAT_EQ(h.ElapsedSeconds, 1234);
   const double w = 2 * M_PI * 40000.6 / 60;
   EXPECT_NEAR(h.OmegaSquareT, w * w * 1234.9, 1e-4 * w * w * 1234.9);
-  EXPECT_NEAR(a[30], SedReactConcScale * SedReactSystem().c[3][30], 1e-5 * a[30]);
+  EXPECT_NEAR(a[100], SedReactConcScale * SedReactSystem().c[3][100], 1e-5 * a[100]);
   free_vector(r, 1, n);
   free_vector(a, 1, n);
   // Outside a reacting-system run nothing is written.

@@ -58,16 +58,16 @@ TEST_F(SedReactWiringTest, TheGlobalReactingRunIsTakenAndSignalsTheReactingSyste
   EXPECT_FALSE(bSedReactRunning);
 }
 
-// A forced back-diffusion shut-off and a fixed step halved on negative values stay with their
-// run: the next experiment's scans are those it gets alone.
+// A forced back-diffusion shut-off stays with its run: the next experiment's scans are those it
+// gets alone; a fixed step keeps its setting.
 TEST_F(SedReactWiringTest, NoRunLeavesItsSettingsToTheNext) {
   bSRFixedDt = true;
-  MaxRelativeIncrease = 100;  // s: long fixed steps, which overshoot into negative values
+  MaxRelativeIncrease = 20;  // s
   CExperiment* b = Make(2);
   b->RunSedimentation(nullptr);
   const std::vector<float> alone = Scans(*b);
   ASSERT_FALSE(Zero(alone));
-  EXPECT_EQ(MaxRelativeIncrease, 100);
+  EXPECT_EQ(MaxRelativeIncrease, 20);
   for (int f = 1; f <= b->NFILES; ++f)
     for (int j = 1; j <= b->NDAT[f]; ++j) b->ppAFit[f][j] = 0;
 
@@ -77,7 +77,7 @@ TEST_F(SedReactWiringTest, NoRunLeavesItsSettingsToTheNext) {
   EXPECT_TRUE(bForceShutOffBackDiffusion);
   b->RunSedimentation(nullptr);
   EXPECT_FALSE(bForceShutOffBackDiffusion);
-  EXPECT_EQ(MaxRelativeIncrease, 100);
+  EXPECT_EQ(MaxRelativeIncrease, 20);
   EXPECT_EQ(Scans(*b), alone);
 }
 
