@@ -50,9 +50,11 @@ TEST_F(SedReactEvolutionTest, ScansAreThoseOfTheSolverObject) {
 }
 
 // The reference scans (independent method of lines): within 2e-3 of the loading signal up to
-// 0.05 cm from the bottom. Not met yet, as with the solver object whose kernels these are: the
-// largest deviations (21 radii, 500 nodes) are listed in the report of this change; enabled
-// once the kernels hold 2e-3 everywhere.
+// 0.05 cm from the bottom. Not met yet, as with the solver object whose kernels these are:
+// largest deviations at the 21 radii (every 0.06 cm, 500 nodes, relative to the loading signal)
+// 4.5e-3 (AB koff 1e-2, r 7.14), 3.6e-3 (conformational change, 7.14), 3.0e-3 (1-2-4, 7.08),
+// 2.1e-3 (ABC triple, 7.02); AB koff 1e-4 and the monomer-dimer are within. Enabled once the
+// kernels hold 2e-3 everywhere.
 TEST_F(SedReactEvolutionTest, DISABLED_EveryCaseFollowsTheReferenceScans) {
   for (const std::string& name : reacting_reference::CaseNames()) {
     SCOPED_TRACE(name);
