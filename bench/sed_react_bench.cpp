@@ -1,7 +1,7 @@
 // The global-state reacting evolution against the reacting-system solver object on one A + B <->
 // AB experiment (the reference case AB_1e-2 and its instantaneous variant, 500 nodes, 40 scans
-// every 300 s): both run the same kernels, so the time ratio should be near 1. Each timed global
-// run is followed by a timed object run under the same load; "vs_object" is the ratio of the
+// every 300 s): both run the same kernels, so the time ratio should be near 1. Global and object
+// runs alternate, each timed, under the same load; "vs_object" is the ratio of the
 // medians of their thread CPU times, "error" the largest difference of the global scans from
 // the reference scans up to 7.15 cm (in units of the loading signal), "vs_object_diff" the
 // largest difference of the two solvers' scans. Window thread only.
@@ -75,7 +75,7 @@ void RunGlobal(GlobalScans& g) {
   pSimExperiment = nullptr;
 }
 
-void RunObject(GlobalScans& g, std::vector<float>& out) {
+long RunObject(GlobalScans& g, std::vector<float>& out) {
   const int n = GlobalScans::kScans * GlobalScans::kRadii;
   out.assign(size_t(n), 0);
   std::vector<float*> rows(GlobalScans::kScans + 1);
@@ -98,6 +98,7 @@ void RunObject(GlobalScans& g, std::vector<float>& out) {
   k.LoadSedReactDiscParams(SRMAXSED, SRMAXREACT, SRLIMITRANGE, SRTESTING, SRCORRLEVEL,
                            MINTESTCONFACT, SRMINDT, SRDTMIN);
   k.CKXRunSedimentationReact();
+  return k.CKXNumberOfIterations;
 }
 
 // Largest difference from the reference scans of AB_1e-2 (lines "scan k r A B AB tA tB"; the
@@ -128,15 +129,18 @@ void Pair(benchmark::State& state, double koff) {
   GlobalScans g(300, 50000);
   std::vector<double> global, object;
   std::vector<float> out;
+  long objectSteps = 0;
+  bool globalFirst = true;  // the order alternates, so that neither profits from the other
   for (auto _ : state) {
-    PairTable(koff);
-    double start = ThreadSeconds();
-    RunGlobal(g);
-    global.push_back(ThreadSeconds() - start);
-    PairTable(koff);
-    start = ThreadSeconds();
-    RunObject(g, out);
-    object.push_back(ThreadSeconds() - start);
+    for (int run = 0; run < 2; ++run) {
+      PairTable(koff);
+      const bool isGlobal = (run == 0) == globalFirst;
+      const double start = ThreadSeconds();
+      if (isGlobal) RunGlobal(g);
+      else objectSteps = RunObject(g, out);
+      (isGlobal ? global : object).push_back(ThreadSeconds() - start);
+    }
+    globalFirst = !globalFirst;
   }
   PairTable(koff);
   RunGlobal(g);
@@ -150,12 +154,13 @@ void Pair(benchmark::State& state, double koff) {
   state.counters["vs_object_diff"] = diff / 2;
   state.counters["error"] = ReferenceError(g);
   state.counters["steps"] = NumberOfIterations;
+  state.counters["object_steps"] = double(objectSteps);
 }
 
 void BM_SedReactKinetic(benchmark::State& state) { Pair(state, 1e-2); }
 void BM_SedReactInstantaneous(benchmark::State& state) { Pair(state, 1.0); }
 
-BENCHMARK(BM_SedReactKinetic)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SedReactInstantaneous)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SedReactKinetic)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SedReactInstantaneous)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

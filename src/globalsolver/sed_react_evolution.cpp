@@ -2,8 +2,9 @@
 // Crank-Nicolson sedimentation and the local reaction (finite rates or instantaneous local
 // equilibrium), predictor and corrector, the step length adapted to the largest relative change
 // of the species, to the reaction rates, to the scan times and to the rotor's acceleration. The
-// numerics are the kernels of the solver object (kinetics/reacting_system.h) working on the
-// program-wide reaction block; speciation runs on the program's default mass-action context.
+// numerics are the kernels of the solver object working on the program-wide reaction block
+// (SedReactKernels, kinetics/state.h); speciation runs on the program's default mass-action
+// context.
 //
 // Departures:
 // - The kernels' choices of the solver object hold: the ABC triple relaxes AC + B and AB + C
@@ -27,15 +28,12 @@
 #include "globalsolver/run_output.h"
 #include "globalsolver/state.h"
 #include "globalsolver/work_storage.h"
-#include "kinetics/reacting_system.h"
 #include "kinetics/state.h"
-#include "massaction/state.h"
 #include "model/state.h"
 #include "numeric/state.h"
 
 namespace {
 
-ReactingSystemState sys;  // the kernels' view of the reaction block during a run
 // Component averages (M) at loading: the soundness check's reference.
 double srLoadedAverage[MAXSEDREACTCOMPONENTS + 1] = {};
 constexpr int kSRMaxHalvings = 7;        // predictor halvings by the sedimentation check
@@ -51,48 +49,41 @@ constexpr double kSRSectorAngle = M_PI / 90;
 
 bool SRRamping() { return bRampOmega && bAccelerating; }
 
-// Plain mass action on the default context around a kernel call that speciates.
-struct SRPlainMassAction {
-  SRPlainMassAction() { DefaultMassActionContext().bMCForIsotherm = true; }
-  ~SRPlainMassAction() { DefaultMassActionContext().bMCForIsotherm = false; }
-  SRPlainMassAction(const SRPlainMassAction&) = delete;
-  SRPlainMassAction& operator=(const SRPlainMassAction&) = delete;
-};
-
 bool SROutflow() {
   return bForceShutOffBackDiffusion || (bShutOffBackDiffusion && bTmpShutOffBackDiffusion);
 }
 
+const SedReactKernelTable& SRKernels() { return *SedReactKernels; }
+
+// Species profile k of the block (vector q, a SedReactVector).
+double* SRProfile(int q, int k) { return SedReactVector(q, k); }
+
+void SRCopyProfiles(int from, int to) {
+  for (int k = 1; k <= NSEDREACTSPECIES; ++k)
+    std::memcpy(SRProfile(to, k), SRProfile(from, k), sizeof(double) * (size_t(nGridSize) + 1));
+}
+
 void SRTotalSignal() {
-  for (int i = 1; i <= sys.n; ++i) {
+  for (int i = 1; i <= nGridSize; ++i) {
     double sum = 0;
-    for (int k = 1; k <= sys.nSpecies; ++k)
-      sum += ExtivecSpecies[k] * SedReactConcScale * sys.c[k][i];
+    for (int k = 1; k <= NSEDREACTSPECIES; ++k)
+      sum += ExtivecSpecies[k] * SedReactConcScale * SRProfile(kFreeReactMolar, k)[i];
     Free[i] = sum;
   }
 }
 
-void SRCalculatePhi() { BuildSedimentationMatrices(sys, SimOmega); }
+void SRCalculatePhi() { SRKernels().buildMatrices(SimOmega); }
 
-void SRPublishErrors() {
-  if (sys.triDiagError) TriDiagError = 1;
-  if (sys.discretizationError) DiscretizationError = 1;
-}
-
-void SRReact(double dtStep, bool test) {
-  SRPlainMassAction plain;
-  ReactAllSpecies(sys, dtStep, test);
-}
+void SRReact(double dtStep, bool test) { SRKernels().react(dtStep, test); }
 
 void SRSedimentTest() {
   if (SRRamping()) {
     SimOmega = AvgAccelOmega(ElapsedTime, PredictorDt);
     SRCalculatePhi();
   }
-  SedimentAllSpecies(sys, PredictorDt, sys.old, sys.test);
-  oldtimeinc = sys.oldTimeInc;
+  if (SRKernels().sediment(PredictorDt)) TriDiagError = 1;
+  oldtimeinc = PredictorDt;
   newdiffmat = 0;
-  SRPublishErrors();
 }
 
 // The ramp clamp: at most SimRampdt while accelerating, and the first clamp of a step lands on
@@ -108,13 +99,13 @@ void SRRampClamp(bool& rampend) {
 
 // Soundness of the profiles at a written scan.
 bool SRSoundAtScan() {
-  for (int k = 1; k <= sys.nSpecies; ++k)
-    for (int i = 1; i <= sys.n; ++i)
-      if (sys.c[k][i] < kSRNegativeLimit) return false;
+  for (int k = 1; k <= NSEDREACTSPECIES; ++k)
+    for (int i = 1; i <= nGridSize; ++i)
+      if (SRProfile(kFreeReactMolar, k)[i] < kSRNegativeLimit) return false;
   if (SROutflow()) return true;
   double now[MAXSEDREACTCOMPONENTS + 1] = {};
-  ComponentAverages(sys, sys.c, now);
-  for (int c = 1; c <= sys.nComponents; ++c) {
+  SRKernels().componentAverages(now);
+  for (int c = 1; c <= NSEDREACTCOMPONENTS; ++c) {
     if (!(srLoadedAverage[c] > 0)) continue;
     if (std::fabs(now[c] - srLoadedAverage[c]) > kSRAmountTolerance * srLoadedAverage[c])
       return false;
@@ -141,102 +132,25 @@ void SRTestRange() {
 
 }  // namespace
 
-ReactingSystemState& SedReactSystem() { return sys; }
-
-void BindSedReactSystem() {
-  ReactingSystemState& st = sys;
-  const int n = nGridSize;
-  st.model = CurrentReactingModel();
-  st.nSpecies = NSEDREACTSPECIES;
-  st.nComponents = NSEDREACTCOMPONENTS;
-  for (int k = 0; k <= MAXSEDREACT; ++k) {
-    st.s[k] = SvecSpecies[k];
-    st.D[k] = DvecSpecies[k];
-    st.signal[k] = ExtivecSpecies[k];
-    st.koff[k] = koffvecSpecies[k];
-    st.KD[k] = KDvecspecies[k];
-    st.KA[k] = KAvecspecies[k];
-    for (int c = 0; c <= MAXSEDREACTCOMPONENTS; ++c) st.content[k][c] = SpeciesContentOfComponents[k][c];
-  }
-  for (int c = 0; c <= MAXSEDREACTCOMPONENTS; ++c) st.loading[c] = SedReactIniConcsTot[c];
-  st.n = n;
-  st.h = n > 1 ? (double(SimBottom) - double(SimMeniscus)) / (n - 1) : 0.0;
-  const size_t size = static_cast<size_t>(n) + 1;
-  st.r.Bind(Grid, size);
-  st.work.Bind(tmpvec1, size);
-  st.bSub.Bind(SedReactVector(kbsubReact, 1), size);
-  st.bDiag.Bind(SedReactVector(kbdiagReact, 1), size);
-  st.bUp.Bind(SedReactVector(kbupReact, 1), size);
-  st.bBet.Bind(betspeedReactB, size);
-  st.bGam.Bind(gamReactB, size);
-  const struct {
-    SpeciesProfiles ReactingSystemState::*profiles;
-    int vector;
-  } bindings[] = {
-      {&ReactingSystemState::c, kFreeReactMolar},
-      {&ReactingSystemState::old, kOldFreeReactMolar},
-      {&ReactingSystemState::test, kTestFreeReactMolar},
-      {&ReactingSystemState::phiSub, kphisubReact},
-      {&ReactingSystemState::phiDiag, kphidiagReact},
-      {&ReactingSystemState::phiUp, kphiupReact},
-      {&ReactingSystemState::rSub, kEsubReact},
-      {&ReactingSystemState::rDiag, kEdiagReact},
-      {&ReactingSystemState::rUp, kEupReact},
-      {&ReactingSystemState::lSub, kEdiagminus1React},
-      {&ReactingSystemState::lDiag, kvolReact},
-      {&ReactingSystemState::lUp, kEdiagadd1React},
-      {&ReactingSystemState::lBet, kbetspeedReact},
-      {&ReactingSystemState::lGam, kgamReact},
-      {&ReactingSystemState::eq, kEQMolar},
-      {&ReactingSystemState::eqTest, kEQMolarTest},
-      {&ReactingSystemState::testFlux, kTestReactFlux},
-      {&ReactingSystemState::flux, kReactFlux},
-      {&ReactingSystemState::sedCorrect, kSedCorrectForFlux},
-      {&ReactingSystemState::ref, kKinReactRefConcs},
-  };
-  double* rows[MAXSEDREACT + 1] = {};
-  for (const auto& b : bindings) {
-    for (int k = 1; k <= MAXSEDREACT; ++k) rows[k] = SedReactVector(b.vector, k);
-    (st.*b.profiles).Bind(rows, MAXSEDREACT, n);
-  }
-  st.bFactored = false;
-  st.oldTimeInc = 0;
-  st.newDiffMat = true;
-  st.triDiagError = 0;
-  st.triDiagSpecies = 0;
-  st.discretizationError = false;
-  st.boundMass = &DefaultMassActionContext();
-  st.options = ReactingKernelOptions{};
-  st.options.shutOffBackDiffusion = SROutflow();
-}
+bool BindSedReactSystem() { return SRKernels().bind(SROutflow()); }
 
 bool InitializeSedReactToEq() {
   if (b2StepIsodesmic) return false;
-  const ReactingModel m = sys.model;
-  if (m == ReactingModel::None) return false;
-  if (m == ReactingModel::OneStepSelf || m == ReactingModel::TwoStepSelf) {
+  const bool twoSteps = bMonoDimerTetramer || bMonoMmerNmer || bMonoTetraOctamer;
+  if (bHomoNAssoc || bMonoDimer || bMonoTrimer || twoSteps) {
     if (koffvecSpecies[2] < 0.1) bSedReactInstantEq = false;
-    if (m == ReactingModel::TwoStepSelf && koffvecSpecies[3] < 0.1) bSedReactInstantEq = false;
+    if (twoSteps && koffvecSpecies[3] < 0.1) bSedReactInstantEq = false;
     if (bSedReactInstantEq) return false;  // fast self-association: the caller's other solvers
   }
   double sum = 0;
   for (int c = 1; c <= NSEDREACTCOMPONENTS; ++c) sum += SedReactIniConcsTot[c];
   if (!(sum > 0)) {
     for (int i = 1; i <= nGridSize; ++i) Free[i] = 0;
-    for (int k = 1; k <= NSEDREACTSPECIES; ++k) std::memset(sys.c[k], 0, sizeof(double) * (size_t(nGridSize) + 1));
+    for (int k = 1; k <= NSEDREACTSPECIES; ++k)
+      std::memset(SRProfile(kFreeReactMolar, k), 0, sizeof(double) * (size_t(nGridSize) + 1));
     return false;
   }
-  {
-    SRPlainMassAction plain;
-    InitialEquilibrium(sys, MINTESTCONFACT);
-  }
-  bSedReactInstantEq = sys.instantaneous;
-  SedReactConcScale = sys.scale;
-  MinTestCon = sys.minTestCon;
-  for (int k = 1; k <= MAXSEDREACT; ++k) {
-    SedReactIniMolarconcs[k] = sys.initialMolar[k];
-    KAvecspecies[k] = sys.KA[k];
-  }
+  SRKernels().initialEquilibrium(MINTESTCONFACT);
   SRTotalSignal();
   return true;
 }
@@ -249,15 +163,14 @@ void SedReactEvolution() {
   TriDiagError = 0;
   DiscretizationError = 0;
   iDecreaseStepSize = 0;
-  BindSedReactSystem();
-  if (!InitializeSedReactToEq()) return;
+  if (!BindSedReactSystem() || !InitializeSedReactToEq()) return;
   struct Running {
     Running() { bSedReactRunning = true; }
     ~Running() { bSedReactRunning = false; }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
   } inProgress;
-  ComponentAverages(sys, sys.c, srLoadedAverage);
+  SRKernels().componentAverages(srLoadedAverage);
   SRTestRange();
   SRCalculatePhi();
   if (bSRFixedDt) dt = MaxRelativeIncrease;
@@ -296,8 +209,7 @@ void SedReactEvolution() {
 }
 
 double SedReactPropagateInTime() {
-  for (int k = 1; k <= sys.nSpecies; ++k)
-    std::memcpy(sys.old[k], sys.c[k], sizeof(double) * (size_t(sys.n) + 1));
+  SRCopyProfiles(kFreeReactMolar, kOldFreeReactMolar);
   std::memcpy(OldFree, Free, sizeof(double) * (size_t(nGridSize) + 1));
   bool rampend = false;
   if (bSRFixedDt) dt = MaxRelativeIncrease;
@@ -311,7 +223,7 @@ double SedReactPropagateInTime() {
     return 1.0;
   }
   if (NumberOfIterations != 0) {
-    const double l = LimitTimeStepForReaction(sys, dt, SRMAXREACT, iSRMinLim, iSRMaxLim);
+    const double l = SRKernels().limitForReaction(dt, SRMAXREACT, iSRMinLim, iSRMaxLim);
     dt = (l < dt && l < SRMINDT && SRMINDT < dt) ? SRMINDT : l;
   }
   SROneStepTest(dt);
@@ -382,7 +294,7 @@ void SROneStepTest(double dtTest) {
   bSRHadToReduceDt = false;
   SRSedimentTest();
   for (int n = 0;
-       n < kSRMaxHalvings && !SedimentationPerStepOK(sys, SRMAXSED, iSRMinLim, iSRMaxLim); ++n) {
+       n < kSRMaxHalvings && !SRKernels().sedimentationOK(SRMAXSED, iSRMinLim, iSRMaxLim); ++n) {
     PredictorDt /= 2;
     SRSedimentTest();
     bSRHadToReduceDt = true;
@@ -393,19 +305,17 @@ void SROneStepTest(double dtTest) {
 
 void SROneStepCorrect() {
   if (SRCORRLEVEL >= 2) {
-    CorrectSedimentation(sys, PredictorDt);
-    SRPublishErrors();
+    if (SRKernels().correct(PredictorDt)) TriDiagError = 1;
     if (SRCORRLEVEL == 3) SRReact(PredictorDt, false);
   } else if (SRCORRLEVEL == 1) {
-    for (int k = 1; k <= sys.nSpecies; ++k)
-      std::memcpy(sys.c[k], sys.test[k], sizeof(double) * (size_t(sys.n) + 1));
+    SRCopyProfiles(kTestFreeReactMolar, kFreeReactMolar);
   }
   SRTotalSignal();
   if (SRTESTING) SRCalculateMass();
 }
 
 double SRTestMaxRelativeDifference() {
-  const double m = MaxRelativeDifference(sys, DesiredRelativeIncrease);
+  const double m = SRKernels().maxRelativeDifference(DesiredRelativeIncrease);
   if (m >= 0) return m;
   // A negative concentration: tighter targets for the rest of the run, and a retry.
   const double before = MaxRelativeIncrease;
@@ -430,8 +340,8 @@ void SRBookKeeping() {
 }
 
 double SRCalculateMass() {
-  ComponentAverages(sys, sys.c, TotalMassComponents);
+  SRKernels().componentAverages(TotalMassComponents);
   double amount = 0;
-  for (int i = 1; i <= sys.n; ++i) amount += CellWeight(sys, i) * Free[i];
+  for (int i = 1; i <= nGridSize; ++i) amount += SRKernels().cellWeight(i) * Free[i];
   return amount * kSRCellHeight * kSRSectorAngle;
 }

@@ -1,11 +1,8 @@
 // Reacting-system evolution on the program-wide state: the species profiles, matrices and step
 // controls of the reaction block (globalsolver/state.h) and the reacting-species table
-// (kinetics/state.h) bound into one ReactingSystemState, advanced by the kernels the solver
-// object uses (kinetics/reacting_system.h), with the step control, output and stops of the
-// global-state evolutions.
+// (kinetics/state.h) bound to the kernels the solver object uses (SedReactKernels), with the
+// step control, output and stops of the global-state evolutions.
 #pragma once
-
-struct ReactingSystemState;
 
 // The whole run of the experiment the caller set up (run variables, species table, reaction
 // block, Claverie grid, back-diffusion switches); errors in TriDiagError and
@@ -13,10 +10,9 @@ struct ReactingSystemState;
 // refused.
 void SedReactEvolution();
 
-// Binds the reaction block, the grid and the species table of the current run into the state
-// the kernels work on (SedReactSystem()).
-void BindSedReactSystem();
-ReactingSystemState& SedReactSystem();
+// Binds the reaction block, the grid and the species table of the current run to the kernels;
+// false without a reacting model.
+bool BindSedReactSystem();
 
 // Initial equilibrium at the loading totals: SedReactConcScale, MinTestCon, bSedReactInstantEq,
 // SedReactIniMolarconcs, the complexes' KAvecspecies, uniform species profiles and Free. False

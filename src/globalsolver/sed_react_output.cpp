@@ -3,13 +3,12 @@
 // per-step output also calls it during the other evolutions, when the reaction block may not
 // exist) nothing is written.
 #include "evaluation/state.h"
-#include "globalsolver/sed_react_evolution.h"
 #include "globalsolver/state.h"
 #include "globalsolver/work_storage.h"
-#include "kinetics/reacting_system.h"
+#include "kinetics/state.h"
 #include "shell/state.h"
 
 void OutputSedReactSpecies(int curve) {
   if (!bSedReactRunning || !bSedReactMolarVecsAllocated || !Free) return;
-  SaveSpeciesScans(SedReactSystem(), Free, curve, TEMPPATH.c_str(), SimOmega, ElapsedTime);
+  SedReactKernels->saveSpecies(Free, curve, TEMPPATH.c_str(), SimOmega, ElapsedTime);
 }

@@ -244,3 +244,7 @@ bool SedimentationPerStepOK(const ReactingSystemState& st, double maxSed, int fi
 // whole rotor speed rpm and time t (s) and ω²t with ω = 2π·rpm/60 (rad/s).
 void SaveSpeciesScans(const ReactingSystemState& st, const double* total, int nb,
                       const char* folder, double rpm, double t);
+
+// The state the kernels of the global-state reacting evolution work on: views of the
+// program-wide reaction block (kinetics/sed_react_binding.cpp, SedReactKernelTable).
+ReactingSystemState& GlobalReactingSystem();

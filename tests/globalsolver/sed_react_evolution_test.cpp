@@ -148,7 +148,7 @@ TEST_F(SedReactEvolutionTest, SettledRunStopsFillsTheScansAndRecoversKD) {
   EXPECT_LT(NumberOfIterations, 12 * 40000 / 100);  // stopped early (steps of at most 100 s)
   EXPECT_GT(scans[12][21], scans[12][1]);
   EXPECT_EQ(scans[12], scans[11]);
-  const ReactingSystemState& st = SedReactSystem();
+  const ReactingSystemState& st = GlobalReactingSystem();
   for (int j : {1, 50, 100}) {
     const double A = st.c[1][j] * SedReactConcScale, B = st.c[2][j] * SedReactConcScale,
                  AB = st.c[3][j] * SedReactConcScale;

@@ -15,6 +15,7 @@
 #include "globalsolver/state.h"
 #include "globalsolver/work_storage.h"
 #include "kinetics/csed_kinetix.h"
+#include "kinetics/reacting_system.h"
 #include "kinetics/reacting_reference.h"
 #include "kinetics/state.h"
 #include "model/state.h"

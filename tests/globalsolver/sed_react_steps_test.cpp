@@ -43,7 +43,7 @@ class SedReactStepsTest : public SedReactRig {
     return InitializeSedReactToEq();
   }
   static void CopyRows(SpeciesProfiles& to, SpeciesProfiles& from) {
-    ReactingSystemState& st = SedReactSystem();
+    ReactingSystemState& st = GlobalReactingSystem();
     for (int k = 1; k <= st.nSpecies; ++k)
       std::memcpy(to[k], from[k], sizeof(double) * size_t(st.n + 1));
   }
@@ -61,7 +61,7 @@ TEST_F(SedReactStepsTest, InitialEquilibriumScalesTheLoadingAndReproducesTheTota
   EXPECT_NEAR((SedReactIniMolarconcs[1] + SedReactIniMolarconcs[3]) * 1e6, 2, 1e-9);
   EXPECT_NEAR((SedReactIniMolarconcs[2] + SedReactIniMolarconcs[3]) * 1e6, 4, 1e-9);
   EXPECT_DOUBLE_EQ(KAvecspecies[3], 1e6);
-  ReactingSystemState& st = SedReactSystem();
+  ReactingSystemState& st = GlobalReactingSystem();
   for (int j : {1, 25, 50}) {
     EXPECT_NEAR(st.c[3][j], ab / 3, 1e-9);
     EXPECT_NEAR(Free[j], 2 + 4, 1e-8);  // signal 1e6 per molar of each part
@@ -132,7 +132,7 @@ TEST_F(SedReactStepsTest, ReactionStepsFollowTheRiccatiTrajectory) {
   const double steps[2] = {2, 1};
   for (int run = 0; run < 2; ++run) {
     ASSERT_TRUE(Start(20));
-    ReactingSystemState& st = SedReactSystem();
+    ReactingSystemState& st = GlobalReactingSystem();
     BuildSedimentationMatrices(st, SimOmega);
     for (int j = 1; j <= st.n; ++j) st.c[1][j] = st.c[2][j] = 1, st.c[3][j] = 0;
     NumberOfIterations = 1;
@@ -154,7 +154,7 @@ TEST_F(SedReactStepsTest, ReactionStepsFollowTheRiccatiTrajectory) {
 TEST_F(SedReactStepsTest, InstantaneousPassGivesThePairEquilibriumAndKeepsTheTotals) {
   PairTable(1, 1, 1, 1.0);  // scale 1 µM: K = 1 per working unit
   ASSERT_TRUE(Start(20));
-  ReactingSystemState& st = SedReactSystem();
+  ReactingSystemState& st = GlobalReactingSystem();
   struct Node {
     double tA, tB, K;
   } nodes[] = {{1, 0.0005, 1},    {1, 0.0005, 1e3},  {0.0005, 1, 1}, {1e9, 1e9, 1},
@@ -188,7 +188,7 @@ TEST_F(SedReactStepsTest, InstantaneousPassGivesThePairEquilibriumAndKeepsTheTot
 TEST_F(SedReactStepsTest, SectorCellMatricesConserveAndAreBuiltOncePerStepLength) {
   PairTable(1, 1, 1, 1e-2);
   ASSERT_TRUE(Start(40));
-  ReactingSystemState& st = SedReactSystem();
+  ReactingSystemState& st = GlobalReactingSystem();
   BuildSedimentationMatrices(st, 50000);
   double sumB = 0;
   for (int j = 1; j <= st.n; ++j) sumB += st.bSub[size_t(j)] + st.bDiag[size_t(j)] + st.bUp[size_t(j)];
@@ -217,7 +217,7 @@ TEST_F(SedReactStepsTest, SectorCellMatricesConserveAndAreBuiltOncePerStepLength
 TEST_F(SedReactStepsTest, NegativeTrialValuesTightenTheStepTargets) {
   PairTable(1, 1, 1, 1e-2);
   ASSERT_TRUE(Start(20));
-  ReactingSystemState& st = SedReactSystem();
+  ReactingSystemState& st = GlobalReactingSystem();
   CopyRows(st.old, st.c);
   CopyRows(st.test, st.c);
   MaxRelativeIncrease = 1.0, MinRelativeIncrease = 0.05, DesiredRelativeIncrease = 0.5 / 3;
@@ -234,7 +234,7 @@ TEST_F(SedReactStepsTest, NegativeTrialValuesTightenTheStepTargets) {
 TEST_F(SedReactStepsTest, ZeroFirstPivotIsReportedAndKeepsTheStartProfile) {
   PairTable(1, 1, 1, 0);  // no reaction after the sedimentation
   ASSERT_TRUE(Start(20));
-  ReactingSystemState& st = SedReactSystem();
+  ReactingSystemState& st = GlobalReactingSystem();
   BuildSedimentationMatrices(st, 50000);
   st.phiDiag[1][1] = 2 * st.bDiag[1];  // B − (dt/2) Φ has a zero first pivot at dt = 1
   for (int j = 1; j <= st.n; ++j) st.c[1][j] = 0.5 + 0.01 * j;
@@ -279,7 +279,7 @@ TEST_F(SedReactStepsTest, SpeciesProfilesAreScanFilesOnlyDuringARun) {
   EXPECT_FLOAT_EQ(h.ElapsedSeconds, 1234);
   const double w = 2 * M_PI * 40000.6 / 60;
   EXPECT_NEAR(h.OmegaSquareT, w * w * 1234.9, 1e-4 * w * w * 1234.9);
-  EXPECT_NEAR(a[100], SedReactConcScale * SedReactSystem().c[3][100], 1e-5 * a[100]);
+  EXPECT_NEAR(a[100], SedReactConcScale * GlobalReactingSystem().c[3][100], 1e-5 * a[100]);
   free_vector(r, 1, n);
   free_vector(a, 1, n);
   // Outside a reacting-system run nothing is written.
