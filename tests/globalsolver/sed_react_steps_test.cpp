@@ -1,4 +1,4 @@
-// Pieces of the global-state reacting evolution on the program-wide reaction block: the initial
+// Steps of the global-state reacting evolution on the program-wide reaction block: the initial
 // equilibrium and its refusals, the reaction step against the closed-form trajectory, the
 // instantaneous local equilibrium against the exact pair equilibrium, the finite-element
 // matrices and their reuse, and the species profiles as scan files.
