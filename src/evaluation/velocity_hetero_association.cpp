@@ -1,8 +1,12 @@
 // Velocity experiments under the two- and three-component models: the reacting-species table of
-// the model (or the refusal of a model without one), the reacting-system solver object on it,
-// then the incompetent fractions and the non-participating species added to its signal. The
-// global-state reacting solver is not built yet: without the solver object the evaluation
-// refuses with one "not available yet" box per command and stops the run or fit.
+// the model (or the refusal of a model without one), the reacting-system solver object on it
+// (or, with bNewSedReactSimulation off, the global-state reacting evolution), then the
+// incompetent fractions and the non-participating species added to its signal.
+//
+// Departures of the global-state run (mended faults): the fixed step that a run with bSRFixedDt
+// halves on negative concentrations is restored after the run, and the forced back-diffusion
+// shut-off follows the experiment's own switch at every run, so that no run's settings leak
+// into the next run of any experiment.
 #include <memory>
 
 #include "dialogs/state.h"
@@ -10,6 +14,8 @@
 #include "evaluation/model_links.h"
 #include "evaluation/reacting_species_table.h"
 #include "evaluation/state.h"
+#include "evaluation/evaluation.h"
+#include "globalsolver/sed_react_evolution.h"
 #include "globalsolver/state.h"
 #include "globalsolver/work_storage.h"
 #include "experiment/experiment.h"
@@ -51,6 +57,49 @@ void HeteroIncompetentRuns(CExperiment& x, platform::AppWindow* window) {
 
 }  // namespace
 
+bool GlobalReactingRun(CExperiment& x, platform::AppWindow* window) {
+  if (!bSedReactSpecTableAllocated || !x.CopySedReactSpecTableToGlobal()) return false;
+  bClaverieCN = true;
+  bMovingGrid = false;
+  if (!CheckSedReactMolarDistAllocation()) return false;
+  if (x.NFILES < 1 || !x.pAllParams) return false;
+  const double fixed[] = {MaxRelativeIncrease, MinRelativeIncrease, DesiredRelativeIncrease};
+  if (!bSRFixedDt) {
+    MaxRelativeIncrease = 1.0;
+    MinRelativeIncrease = 0.1;
+    DesiredRelativeIncrease = 0.5;
+  }
+  const XLAPARAMETER& last = x.pAllParams[x.CTIMEORDER ? x.CTIMEORDER[x.NFILES] : x.NFILES];
+  SimOmega = last.Omega;
+  if (bAccelerating && SimRampTime < 10.0) bAccelerating = false;
+  running = 1;
+  NumberOfIterations = 0;
+  ElapsedTime = 0;
+  BKBINTERRUPT = false;
+  nextcurve = 1;
+  const XLAPARAMETER& first = x.pAllParams[x.CTIMEORDER ? x.CTIMEORDER[1] : 1];
+  nextcurvetime = timert = bTimesFromWWT ? first.ElapsedSeconds : first.RealTime;
+  timeron = 1;
+  dt = userdefdt;
+  x.MakeSedReactSmallestSpecies();
+  const double Mb = (1 - static_cast<double>(x.VBAR) * x.fBufferDensity) * x.XPSRSmallestSpecM;
+  bTmpShutOffBackDiffusion =
+      x.bContainsNoBackdiffusion && TestNoBackDiffusion(x.XPSRSmallestSpecS, 0, Mb, &x);
+  bForceShutOffBackDiffusion = x.bContainsNoBackdiffusion;
+  pSimExperiment = &x;
+  exttmpTWind = window;
+  SedReactEvolution();
+  pSimExperiment = nullptr;
+  exttmpTWind = nullptr;
+  if (bSRFixedDt) {
+    MaxRelativeIncrease = fixed[0];
+    MinRelativeIncrease = fixed[1];
+    DesiredRelativeIncrease = fixed[2];
+  }
+  SimulationErrorCheck(window);
+  return !TriDiagError && !DiscretizationError && !BKBINTERRUPT;
+}
+
 bool HeteroAssociationVelocity(CExperiment& x, platform::AppWindow* window) {
   bSedReactSimulation = true;
   UpdateABCConcs();
@@ -61,10 +110,12 @@ bool HeteroAssociationVelocity(CExperiment& x, platform::AppWindow* window) {
     Refuse(x, refusal, window);
     return false;
   }
-  if (!bNewSedReactSimulation || !SedReactVelocityRun)
-    return SolverNotAvailable(bNewSedReactSimulation ? "CSedKinetix" : "SedReactEvolution",
-                              window);
-  if (SedReactVelocityRun(x, window) != 0) return false;
+  if (!bNewSedReactSimulation) {
+    if (!GlobalReactingRun(x, window)) return false;
+  } else {
+    if (!SedReactVelocityRun) return SolverNotAvailable("CSedKinetix", window);
+    if (SedReactVelocityRun(x, window) != 0) return false;
+  }
   HeteroIncompetentRuns(x, window);
   NonParticipatingRun(x, window);
   return true;

@@ -6,9 +6,8 @@
 //
 // The instantaneous self-association and the non-ideal species run the global-state Claverie
 // evolution (MoDiEvolution) or, on the moving grid, the moving-hat evolution (MHMoDiEvolution)
-// on the program-wide work storage. The kinetic path runs the reacting-system solver object; the
-// global-state reacting solver is not built yet: without the object that path refuses with one
-// "not available yet" box per command and stops the run or fit.
+// on the program-wide work storage. The kinetic path runs the reacting-system solver object, or
+// with bNewSedReactSimulation off the global-state reacting evolution.
 //
 // Departures:
 // - The single associating species takes the component-A signal (pfConcentration[1], with the
@@ -51,6 +50,9 @@
 #include "kinetics/state.h"
 
 namespace evaluation {
+
+bool GlobalReactingRun(CExperiment& x, platform::AppWindow* window);
+
 namespace {
 
 bool VelocityAucData(const CExperiment& x) {
@@ -264,10 +266,12 @@ bool SelfAssociationVelocity(CExperiment& x, platform::AppWindow* window) {
         ask(x.XPExtivecSpecies[3], "Oligmomer 2 Extinction");
       }
     }
-    if (!bNewSedReactSimulation || !SedReactVelocityRun)
-      return SolverNotAvailable(bNewSedReactSimulation ? "CSedKinetix" : "SedReactEvolution",
-                                window);
-    if (SedReactVelocityRun(x, window) != 0) return false;
+    if (!bNewSedReactSimulation) {
+      if (!GlobalReactingRun(x, window)) return false;
+    } else {
+      if (!SedReactVelocityRun) return SolverNotAvailable("CSedKinetix", window);
+      if (SedReactVelocityRun(x, window) != 0) return false;
+    }
     if (IncompetentFractA > 0 && !BKBINTERRUPT) IncompetentRun(x, window);
     NonParticipatingRun(x, window);
     return true;

@@ -107,6 +107,19 @@ struct GlobalSolverState {
   double *SedReactTrialFree = nullptr, *betspeedReactB = nullptr, *gamReactB = nullptr;
   // Per species s = 1..MAXSEDREACT: vector q (SedReactVector) is block vector 3 + 24(s − 1) + q.
   double* SedReactVecs[kSedReactVectors][MAXSEDREACT + 1] = {};
+  // Run values of the reacting-system evolution: the molar concentration of one working unit
+  // (the mean loading total), the scaled concentration below which the step tests look away,
+  // and whether a run is in progress (its species profiles are current).
+  double SedReactConcScale = 1;
+  double MinTestCon = 0;
+  bool bSedReactRunning = false;
+  // Its step controls: largest step (s, 100 at each run), node range of the step tests, the
+  // predictor had to halve the step and the halved step (s), the step before the last change.
+  double srupperlimitdt = 100;
+  int iSRMinLim = 0, iSRMaxLim = 0;
+  bool bSRHadToReduceDt = false;
+  double ReducedDt = 1.0;
+  double srlasttrydt = 1.0;
 
   // ---- Run of one evolution (the evaluation sets it, the per-step output advances it) ----
   double dt = 0;                 // current time step (s)
@@ -197,6 +210,9 @@ extern double *&srad, *&drad, *&TestFree, *&aonediagim, *&aonesubim, *&aonediag,
 extern bool& bSedReactMolarVecsAllocated;
 extern int& SedReactNGrid;
 extern double *&dSedReactMemvec, *&betspeedReactB, *&gamReactB;
+extern double &SedReactConcScale, &MinTestCon, &srupperlimitdt, &ReducedDt;
+extern bool &bSedReactRunning, &bSRHadToReduceDt;
+extern int &iSRMinLim, &iSRMaxLim;
 
 extern double &dt, &userdefdt, &upperlimitdt, &ElapsedTime;
 extern long& NumberOfIterations;

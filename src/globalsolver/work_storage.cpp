@@ -254,4 +254,3 @@ double* SedReactVector(int q, int s) {
   return S().SedReactVecs[q][s];
 }
 
-void OutputSedReactSpecies(int) {}

@@ -39,5 +39,7 @@ bool CheckSedReactMolarDistAllocation();
 // Vector q of species s of the reaction block (null while not allocated).
 double* SedReactVector(int q, int s);
 
-// The reacting system's species are not built: nothing to write.
+// During a reacting-system run: every species profile (M) and the total signal Free as scan
+// files "<TEMPPATH><curve>.R<species>" and "<TEMPPATH>total<curve>.R00" (time ElapsedTime, rotor
+// speed SimOmega). Nothing outside such a run (sed_react_output.cpp).
 void OutputSedReactSpecies(int curve);

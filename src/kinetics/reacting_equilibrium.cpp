@@ -35,7 +35,7 @@ constexpr CENTERPIECETYPE kPlain = NOCENTERPIECE;
 
 // Equilibrium species (M) of the component totals tot[1..3] (M) into out[1..nSpecies].
 void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out) {
-  MassActionContext& m = st.mass;
+  MassActionContext& m = st.Mass();
   const double* K = st.KA;
   double n[16] = {};
   double* o = out;
@@ -249,10 +249,10 @@ void PairEquilibrium(double X, double Y, double K, double* fx, double* fy, doubl
 void LocalEquilibrium(ReactingSystemState& st, SpeciesProfiles& p) {
   const int N = st.nSpecies;
   const double S = st.scale;
-  st.mass.MCABBInitial = 0;
-  st.mass.MCTernABCInitial = 0;
-  st.mass.MCTernABBCInitial = 0;
-  st.mass.MCTernABBCCInitial = 0;
+  st.Mass().MCABBInitial = 0;
+  st.Mass().MCTernABCInitial = 0;
+  st.Mass().MCTernABBCInitial = 0;
+  st.Mass().MCTernABBCCInitial = 0;
   for (int j = 1; j <= st.n; ++j) {
     double tot[MAXSEDREACTCOMPONENTS + 1] = {};
     for (int c = 1; c <= st.nComponents; ++c) {
@@ -295,20 +295,20 @@ void LocalEquilibrium(ReactingSystemState& st, SpeciesProfiles& p) {
       for (int i = 1; i <= N; ++i) p[i][j] = 0;
       continue;
     }
-    st.mass.bMCABBExtControl = st.mass.MCABBInitial > 0;
-    st.mass.bMCTernABCExtControl = st.mass.MCTernABCInitial > 0 ||
-                                   st.mass.MCTernABBCInitial > 0 ||
-                                   st.mass.MCTernABBCCInitial > 0;
-    st.mass.MCABBPrecision = std::max(molar[1] * 1e-8, 1e-20);
+    st.Mass().bMCABBExtControl = st.Mass().MCABBInitial > 0;
+    st.Mass().bMCTernABCExtControl = st.Mass().MCTernABCInitial > 0 ||
+                                   st.Mass().MCTernABBCInitial > 0 ||
+                                   st.Mass().MCTernABBCCInitial > 0;
+    st.Mass().MCABBPrecision = std::max(molar[1] * 1e-8, 1e-20);
     SpeciateMolar(st, molar, out);
-    st.mass.bMCABBExtControl = false;
-    st.mass.bMCTernABCExtControl = false;
+    st.Mass().bMCABBExtControl = false;
+    st.Mass().bMCTernABCExtControl = false;
     switch (st.model) {
-      case ReactingModel::HetABC2Site: st.mass.MCABBInitial = out[1]; break;
-      case ReactingModel::HetABTrimer: st.mass.MCABBInitial = out[2]; break;
-      case ReactingModel::HetABCTriple: st.mass.MCTernABCInitial = out[1]; break;
-      case ReactingModel::HetABBCTriple: st.mass.MCTernABBCInitial = out[2]; break;
-      case ReactingModel::HetABBCCTriple: st.mass.MCTernABBCCInitial = out[3]; break;
+      case ReactingModel::HetABC2Site: st.Mass().MCABBInitial = out[1]; break;
+      case ReactingModel::HetABTrimer: st.Mass().MCABBInitial = out[2]; break;
+      case ReactingModel::HetABCTriple: st.Mass().MCTernABCInitial = out[1]; break;
+      case ReactingModel::HetABBCTriple: st.Mass().MCTernABBCInitial = out[2]; break;
+      case ReactingModel::HetABBCCTriple: st.Mass().MCTernABBCCInitial = out[3]; break;
       default: break;
     }
     for (int i = 1; i <= N; ++i) p[i][j] = out[i] / S;

@@ -16,7 +16,7 @@ void ReactingSystemState::Prepare(int points, float meniscus, float bottom) {
   h = n > 1 ? (b - m) / (n - 1) : 0.0;
   for (int j = 1; j <= n; ++j) r[static_cast<size_t>(j)] = m + (j - 1) * h;
   if (n > 1) r[static_cast<size_t>(n)] = b;
-  for (std::vector<double>* v : {&bSub, &bDiag, &bUp, &bGam, &bBet, &work}) v->assign(N, 0.0);
+  for (GridVector* v : {&bSub, &bDiag, &bUp, &bGam, &bBet, &work}) v->assign(N, 0.0);
   const int S = MAXSEDREACT + 1;
   for (SpeciesProfiles* p : {&phiSub, &phiDiag, &phiUp, &rSub, &rDiag, &rUp, &lSub, &lDiag, &lUp,
                              &lGam, &lBet, &c, &old, &test, &eq, &eqTest, &flux, &testFlux, &ref,

@@ -9,6 +9,7 @@
 // from 1; concentrations on the grid are scaled by `scale` (the molar concentration of one
 // working unit).
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -51,18 +52,83 @@ struct ReactingKernelOptions {
   enum class Regime { FromRates, FiniteRate, Instantaneous } regime = Regime::FromRates;
 };
 
-// Species-by-grid matrix: rows 1..species, each holding grid points 0..n (0 unused).
+// Species-by-grid matrix: rows 1..species, each holding grid points 0..n (0 unused). The rows
+// are its own storage, or rows another solver owns bound to it (Bind).
 class SpeciesProfiles {
  public:
   void Resize(int species, int n) {
     rows_.assign(static_cast<std::size_t>(species) + 1, std::vector<double>(static_cast<std::size_t>(n) + 1));
+    view_.assign(rows_.size(), nullptr);
+    for (std::size_t i = 0; i < rows_.size(); ++i) view_[i] = rows_[i].data();
+    n_ = n;
   }
-  double* operator[](int i) { return rows_[static_cast<std::size_t>(i)].data(); }
-  const double* operator[](int i) const { return rows_[static_cast<std::size_t>(i)].data(); }
-  bool operator==(const SpeciesProfiles&) const = default;
+  // Views rows[0..species] (each of n + 1 values) instead of storage of its own.
+  void Bind(double* const* rows, int species, int n) {
+    rows_.clear();
+    view_.assign(rows, rows + species + 1);
+    n_ = n;
+  }
+  double* operator[](int i) { return view_[static_cast<std::size_t>(i)]; }
+  const double* operator[](int i) const { return view_[static_cast<std::size_t>(i)]; }
+  SpeciesProfiles() = default;
+  SpeciesProfiles(const SpeciesProfiles& o) { *this = o; }
+  SpeciesProfiles& operator=(const SpeciesProfiles& o) {
+    if (this == &o) return *this;
+    rows_ = o.rows_;
+    n_ = o.n_;
+    view_ = o.view_;
+    for (std::size_t i = 0; i < rows_.size(); ++i) view_[i] = rows_[i].data();
+    return *this;
+  }
+  bool operator==(const SpeciesProfiles& o) const {
+    if (n_ != o.n_ || view_.size() != o.view_.size()) return false;
+    for (std::size_t i = 0; i < view_.size(); ++i)
+      if (view_[i] && o.view_[i] && !std::equal(view_[i], view_[i] + n_ + 1, o.view_[i]))
+        return false;
+    return true;
+  }
 
  private:
   std::vector<std::vector<double>> rows_;
+  std::vector<double*> view_;
+  int n_ = 0;
+};
+
+// A grid vector 0..n of its own, or storage another solver owns bound to it (Bind).
+class GridVector {
+ public:
+  GridVector() = default;
+  GridVector(const GridVector& o) { *this = o; }
+  GridVector& operator=(const GridVector& o) {
+    if (this == &o) return *this;
+    own_ = o.own_;
+    size_ = o.size_;
+    p_ = o.p_ == o.own_.data() ? own_.data() : o.p_;
+    return *this;
+  }
+  void assign(std::size_t size, double v) {
+    own_.assign(size, v);
+    p_ = own_.data();
+    size_ = size;
+  }
+  void Bind(double* p, std::size_t size) {
+    own_.clear();
+    p_ = p;
+    size_ = size;
+  }
+  double* data() { return p_; }
+  const double* data() const { return p_; }
+  double& operator[](std::size_t i) { return p_[i]; }
+  double operator[](std::size_t i) const { return p_[i]; }
+  std::size_t size() const { return size_; }
+  bool operator==(const GridVector& o) const {
+    return size_ == o.size_ && (size_ == 0 || std::equal(p_, p_ + size_, o.p_));
+  }
+
+ private:
+  std::vector<double> own_;
+  double* p_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 struct ReactingSystemState {
@@ -91,14 +157,14 @@ struct ReactingSystemState {
 
   // ---- Grid and matrices ----
   int n = 0;
-  std::vector<double> r;  // radii 1..n
+  GridVector r;  // radii 1..n
   double h = 0;           // spacing
-  std::vector<double> bSub, bDiag, bUp;  // mass matrix B
+  GridVector bSub, bDiag, bUp;  // mass matrix B
   SpeciesProfiles phiSub, phiDiag, phiUp;  // Φ of each species
   SpeciesProfiles rSub, rDiag, rUp;        // R = B + (dt/2)Φ
   SpeciesProfiles lSub, lDiag, lUp;        // L = B − (dt/2)Φ
   SpeciesProfiles lGam, lBet;              // L's stored factors
-  std::vector<double> bGam, bBet;          // B's stored factors
+  GridVector bGam, bBet;                   // B's stored factors
   bool bFactored = false;
   double oldTimeInc = 0;  // dt of R, L and L's factors
   bool newDiffMat = true; // rebuild R and L at the next step
@@ -106,7 +172,7 @@ struct ReactingSystemState {
 
   // ---- Concentrations (scaled) ----
   SpeciesProfiles c, old, test, eq, eqTest, flux, testFlux, ref, sedCorrect;
-  std::vector<double> work;  // right-hand side
+  GridVector work;  // right-hand side
 
   // ---- Errors ----
   int triDiagError = 0;  // 0, or 1/2 (first or later zero pivot)
@@ -115,6 +181,9 @@ struct ReactingSystemState {
 
   // ---- Speciation ----
   MassActionContext mass;  // plain mass action (bMCForIsotherm set by Prepare)
+  // The context the speciation runs on: `mass`, or another bound to the state (null: `mass`).
+  MassActionContext* boundMass = nullptr;
+  MassActionContext& Mass() { return boundMass ? *boundMass : mass; }
 
   // Sizes every vector for nSpecies species and n points on the equidistant grid between
   // meniscus and bottom (single-precision radii, as the solver object holds them).
@@ -167,3 +236,15 @@ double LimitTimeStepForReaction(const ReactingSystemState& st, double dt, double
                                 int first, int last);
 // The sedimentation limit: no point of the model's test species changes by more than maxSed.
 bool SedimentationPerStepOK(const ReactingSystemState& st, double maxSed, int first, int last);
+
+// ---- Output ----
+
+// The species profiles (M: scale × profile) and the total signal total[1..n] at the grid radii as
+// radial scan files "<folder><nb>.R<species>" and "<folder>total<nb>.R00"; the headers hold the
+// whole rotor speed rpm and time t (s) and ω²t with ω = 2π·rpm/60 (rad/s).
+void SaveSpeciesScans(const ReactingSystemState& st, const double* total, int nb,
+                      const char* folder, double rpm, double t);
+
+// The state the kernels of the global-state reacting evolution work on: views of the
+// program-wide reaction block (kinetics/sed_react_binding.cpp, SedReactKernelTable).
+ReactingSystemState& GlobalReactingSystem();

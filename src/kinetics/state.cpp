@@ -10,6 +10,7 @@ KineticsState& TheKineticsState() { return g; }
 
 ReactingSystemRun& SVKinetixReactingSystem = g.SVKinetixReactingSystem;
 ReactingSystemRun& SedReactVelocityRun = g.SedReactVelocityRun;
+const SedReactKernelTable*& SedReactKernels = g.SedReactKernels;
 bool& bRunTwoComponentSystem = g.bRunTwoComponentSystem;
 bool& bRunThreeComponentSystem = g.bRunThreeComponentSystem;
 int& NSEDREACTSPECIES = g.NSEDREACTSPECIES;

@@ -26,7 +26,38 @@ using ReactingSystemRun = int (*)(CExperiment& x, platform::AppWindow* window);
 int RunReactingSystemInThread(CExperiment& x, platform::AppWindow* window);
 int RunReactingSystemForEvaluation(CExperiment& x, platform::AppWindow* window);
 
+// The reacting-system kernels bound to the program-wide reaction block of the global-state
+// evolution (kinetics/sed_react_binding.cpp), for the evolution in globalsolver/, which sits
+// below this folder: profiles, matrices and grid are those of the block; the species table is
+// the program-wide one.
+struct SedReactKernelTable {
+  // Binds the block for the current grid (bottom outflow as given); false without a reacting
+  // model.
+  bool (*bind)(bool outflow);
+  // Initial equilibrium of the loading totals (the scale, test level, treatment, initial molar
+  // concentrations and association constants into the program-wide variables; uniform profiles).
+  void (*initialEquilibrium)(double minTestFactor);
+  void (*buildMatrices)(double rpm);
+  // Crank-Nicolson step dt from the start-of-step profiles into the trial profiles; the corrector
+  // from the trial profiles and their reaction changes. A zero pivot: its code 1 or 2.
+  int (*sediment)(double dt);
+  int (*correct)(double dt);
+  void (*react)(double dt, bool test);
+  double (*maxRelativeDifference)(double desiredIncrease);  // −1 on a negative trial value
+  double (*limitForReaction)(double dt, double maxReact, int first, int last);
+  bool (*sedimentationOK)(double maxSed, int first, int last);
+  // Cell averages (M) of the components of the accepted profiles; the cell weight of a node.
+  void (*componentAverages)(double* amounts);
+  double (*cellWeight)(int node);
+  // Species and total profiles as scan files (kinetics/reacting_system.h, SaveSpeciesScans).
+  void (*saveSpecies)(const double* total, int nb, const char* folder, double rpm, double t);
+  bool operator==(const SedReactKernelTable&) const = default;
+};
+extern const SedReactKernelTable kSedReactKernels;
+
 struct KineticsState {
+  // The kernels of the global-state reacting evolution.
+  const SedReactKernelTable* SedReactKernels = &kSedReactKernels;
   // The reacting-system solver of the threaded simulation (CanRunMultiThreadSVKinetix is false
   // while it is null), and that of the evaluation of one velocity experiment.
   ReactingSystemRun SVKinetixReactingSystem = &RunReactingSystemInThread;
@@ -68,6 +99,7 @@ KineticsState& TheKineticsState();
 
 extern ReactingSystemRun& SVKinetixReactingSystem;
 extern ReactingSystemRun& SedReactVelocityRun;
+extern const SedReactKernelTable*& SedReactKernels;
 extern bool &bRunTwoComponentSystem, &bRunThreeComponentSystem;
 extern int& NSEDREACTSPECIES;
 extern int& NSEDREACTCOMPONENTS;

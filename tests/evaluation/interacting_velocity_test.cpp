@@ -1,10 +1,9 @@
 // Velocity experiments under the self- and hetero-association models: the reacting-species
 // tables worked out by hand from the models' definitions at the default parameters; the choice
 // between instantaneous and kinetic reaction and of the grid; the global-state evolution of the
-// instantaneous and non-ideal paths; the reacting-system solver object on the kinetic paths and
-// the refusal of the global-state reacting solver not built yet (one box per command, no
-// signal, no tail, the run stopped); the single associating
-// species against the species model, and its incompetent and non-participating runs.
+// instantaneous and non-ideal paths; the reacting-system solver object (or the global-state
+// reacting evolution) on the kinetic paths; the single associating species against the species
+// model, and its incompetent and non-participating runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,8 +102,8 @@ TEST_F(InteractingVelocityTest, TwoSiteTableAtTheDefaultParameters) {
   ResetEvaluationCommandWarnings();
   bNewSedReactSimulation = false;
   x->bPaintFit = false;  // as the simulated run above left it set
-  x->RunSedimentation(nullptr);
-  ExpectNotAvailable(*x, "SedReactEvolution");
+  x->RunSedimentation(nullptr);  // the global-state reacting evolution
+  ExpectRuns(*x);
 }
 
 TEST_F(InteractingVelocityTest, TripleComplexTableHasTwoDissociationRows) {
