@@ -2,7 +2,11 @@
 #include "multiwavelength/stand_ins.h"
 
 #include "distribution/stand_ins.h"
+#include "multiwavelength/mwl_run.h"
 
 bool AllocateLocalFloLammAndNormalEqs(CExperiment*) { return !bStandInAllocationFails; }
 
-void ResetMultiWavelengthStandIns() { ReleaseMultiWLSets(); }
+void ResetMultiWavelengthStandIns() {
+  ReleaseMultiWLSets();
+  bMultiWLFirstUseDone = false;
+}
