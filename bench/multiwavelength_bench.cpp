@@ -15,6 +15,7 @@
 #include <random>
 #include <thread>
 
+#include "dialogs/state.h"
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_plot.h"
 #include "distribution/mcd_run.h"
