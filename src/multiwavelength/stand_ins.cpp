@@ -2,15 +2,11 @@
 #include "multiwavelength/stand_ins.h"
 
 #include "distribution/stand_ins.h"
-#include "multiwavelength/state.h"
+#include "multiwavelength/mwl_run.h"
 
 bool AllocateLocalFloLammAndNormalEqs(CExperiment*) { return !bStandInAllocationFails; }
 
-CmwlXSet** ppmwlXSets = nullptr;
-
-CmwlXSet* ComputedMultiWLSet(int n) {
-  if (!ppmwlXSets || n < 1 || n > gNSETS) return nullptr;
-  return ppmwlXSets[n];
+void ResetMultiWavelengthStandIns() {
+  ReleaseMultiWLSets();
+  bMultiWLFirstUseDone = false;
 }
-
-void ResetMultiWavelengthStandIns() { ppmwlXSets = nullptr; }

@@ -53,6 +53,21 @@ struct MultiWavelengthState {
   // Spectral discrimination of the chromophore matrix, and whether a chromophore mode is on.
   double dMultiWLDNorm = 0;
   bool bChromophoresUsed = false;
+  // Working extinctions (row: species or component, column: wavelength) made by MakeRealWLExt.
+  float RealMultiWLExtDisc[MAXMIXCONTIDISC + 1][NMAXWL + 1] = {};
+  float RealMultiWLExtCont1[NMAXWL + 1][NMAXWL + 1] = {};
+  float RealMultiWLExtCont2[NMAXWL + 1][NMAXWL + 1] = {};
+  float RealMultiWLExtCont3[NMAXWL + 1][NMAXWL + 1] = {};
+  // Discrete species 1 always keeps its given extinctions.
+  bool bExtInChromMultiplesDiscExcept1 = false;
+  // Scale of the unknowns of the next run (mean chromophore extinction, or 1).
+  double GlobExtScale = 0;
+  // Constraint weight remembered between trials of the Tikhonov search, and the Tikhonov weight
+  // added during the coupled weight search.
+  double InitialdMultiWLTotalConcRegAlpha = 1;
+  double AddTikhonovRegAlpha = 0;
+  // Problem flags of the non-negative solves of one weight search.
+  bool bHadNNLSProblemOnce = false, bHadNNLSProblemTwice = false, bNNLSProblemPersist = false;
 
   bool operator==(const MultiWavelengthState&) const = default;
 };
@@ -89,6 +104,14 @@ extern int& CurrentFloNumber;
 extern float &fFoundWLTotoalConc1, &fFoundWLTotoalConc2, &fFoundWLTotoalConc3;
 extern double& dMultiWLDNorm;
 extern bool& bChromophoresUsed;
+extern float (&RealMultiWLExtDisc)[MAXMIXCONTIDISC + 1][NMAXWL + 1];
+extern float (&RealMultiWLExtCont1)[NMAXWL + 1][NMAXWL + 1];
+extern float (&RealMultiWLExtCont2)[NMAXWL + 1][NMAXWL + 1];
+extern float (&RealMultiWLExtCont3)[NMAXWL + 1][NMAXWL + 1];
+extern bool& bExtInChromMultiplesDiscExcept1;
+extern double& GlobExtScale;
+extern double &InitialdMultiWLTotalConcRegAlpha, &AddTikhonovRegAlpha;
+extern bool &bHadNNLSProblemOnce, &bHadNNLSProblemTwice, &bNNLSProblemPersist;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetMultiWavelengthState();

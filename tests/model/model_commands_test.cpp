@@ -110,6 +110,8 @@ class ModelCommandsTest : public SetTest {
     UseFolder(markers);
     for (const Expected& e : kExpected) {
       Select(TheGlobalModelState().*e.flag);
+      // Without experiments the multi-wavelength model takes one wavelength and its file.
+      if (e.flag == &S::bMultiWLContiDisc) bMultiWL_1 = true;
       const std::string path = DefaultFileOfSelectedModel();
       if (path.empty()) continue;
       bMarquardLevenbergMin = true;

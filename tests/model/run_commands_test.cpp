@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "distribution/mcd_plot.h"
 #include "distribution/state.h"
 #include "evaluation/state.h"
 #include "fit/constraint_store.h"
@@ -10,6 +11,9 @@
 #include "fit/state.h"
 #include "massaction/state.h"
 #include "model/run_fixture.h"
+#include "model/state.h"
+#include "multiwavelength/mwl_run.h"
+#include "multiwavelength/state.h"
 
 namespace {
 
@@ -209,7 +213,6 @@ TEST_F(RunTest, RunnersNotAvailableYetSayOnceAndEvaluateNothing) {
     const char* box;
   };
   const Case cases[] = {
-      {&bMultiWLContiDisc, 213, "Global Run: not available yet"},
       {&bFloMultiContiDisc, 213, "Global Run: not available yet"},
       {&bMultiWLContiDisc, 536, "single experiment run of multiwavelength model not implemented"},
   };
@@ -227,6 +230,29 @@ TEST_F(RunTest, RunnersNotAvailableYetSayOnceAndEvaluateNothing) {
     EXPECT_TRUE(bWithSSROutput);  // the tail of the command as usual
     EXPECT_FALSE(bSimulationOutput);
   }
+}
+
+// Global Run under the multi-wavelength model runs it: with the links confirmed and no chromophore
+// extinctions entered, the run refuses with its own message and evaluates nothing.
+TEST_F(RunTest, MultiWavelengthGlobalRunRunsTheModel) {
+  Put(1, SEDVELOCITY);
+  Put(2, SEDVELOCITY);
+  Select(bMultiWLContiDisc);
+  bSimulateSeparateExperiments = false;
+  gNMULTIWLVEL = 2;
+  gNSETS = 1;
+  iLINKMWLSET[1] = iLINKMWLSET[2] = 1;
+  iLINKMWLWL[1] = 1;
+  iLINKMWLWL[2] = 2;
+  bNWLLINKSknown = true;
+  nMultiWLParametersEntered = 2;
+  InitializeMultiWLPlot();  // as the model command makes it
+  ui().ClearLog();
+  window->Find(213);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{
+                         "chromophore extinctions are all zero: enter them in the multi-wavelength parameters"});
+  EXPECT_TRUE(seen().empty());
+  CleanUpMCDPlot();
 }
 
 TEST_F(RunTest, DistributionRecomputationsOnlyUnderContinuousOrTwoDimensional) {
