@@ -6,6 +6,12 @@ class CExperiment;
 // matrices); nothing is allocated here yet. True unless bStandInAllocationFails is set.
 bool AllocateLocalFloLammAndNormalEqs(CExperiment* x);
 
+// The number of wavelengths per set (gNMULTIWLVEL, 1..3), or -1 when an active experiment is no
+// velocity experiment or the number is out of range.
+int GetNWLs();
+// The working extinctions RealMultiWLExt* from the entered ones and the chromophore matrix.
+void MakeRealWLExt();
+
 // One multi-signal data set of the multi-wavelength and fluorescence distribution models (stand-in
 // with nothing computed): the concentrations of the discrete species (1..MCDnactivedisc) and, per
 // signal c (1..gNMULTIWLVEL), of the grid points of each continuous segment
