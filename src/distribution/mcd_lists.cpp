@@ -186,7 +186,7 @@ void MakeGlobalMCDLists() {
     MCDactivesdiscS[p] = s;
     MCDactivesdiscM[p] = M;
     if (MultiWLactivediscE)
-      for (int w = 1; w <= NMAXWL; ++w) MultiWLactivediscE[p][w] = MultiWLExtDisc[i][w];
+      for (int w = 1; w <= NMAXWL; ++w) MultiWLactivediscE[p][w] = RealMultiWLExtDisc[i][w];
     if (flo) {
       MCDShortSlist[p] = MCDSlist[p];
       MCDShortDlist[p] = MCDDlist[p];

@@ -8,14 +8,7 @@
 
 bool AllocateLocalFloLammAndNormalEqs(CExperiment*) { return !bStandInAllocationFails; }
 
-CmwlXSet** ppmwlXSets = nullptr;
-
-CmwlXSet* ComputedMultiWLSet(int n) {
-  if (!ppmwlXSets || n < 1 || n > gNSETS) return nullptr;
-  return ppmwlXSets[n];
-}
-
-void ResetMultiWavelengthStandIns() { ppmwlXSets = nullptr; }
+void ResetMultiWavelengthStandIns() { ReleaseMultiWLSets(); }
 
 int GetNWLs() {
   for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e) {

@@ -1,5 +1,7 @@
 // STAND-INS of the multi-wavelength and fluorescence analysis (replaced when it is built).
 #pragma once
+#include "multiwavelength/mwl_set.h"
+
 class CExperiment;
 
 // Per-experiment storage of the fluorescence model (normal equations, Lamm fit data, local
@@ -12,19 +14,5 @@ int GetNWLs();
 // The working extinctions RealMultiWLExt* from the entered ones and the chromophore matrix.
 void MakeRealWLExt();
 
-// One multi-signal data set of the multi-wavelength and fluorescence distribution models (stand-in
-// with nothing computed): the concentrations of the discrete species (1..MCDnactivedisc) and, per
-// signal c (1..gNMULTIWLVEL), of the grid points of each continuous segment
-// (MultiWLCont1Concs[c][1..nMCDspecies1]).
-struct CmwlXSet {
-  float* MultiWLDiscConcs = nullptr;
-  float** MultiWLCont1Concs = nullptr;
-  float** MultiWLCont2Concs = nullptr;
-  float** MultiWLCont3Concs = nullptr;
-};
-// The sets 1..gNSETS (null: none computed). Tests fill it with sets of their own; the reset only
-// forgets it.
-extern CmwlXSet** ppmwlXSets;
-// The set numbered n when it was computed, else null.
-CmwlXSet* ComputedMultiWLSet(int n);
+// Deletes the sets a run made and forgets ppmwlXSets (tests may point it at sets of their own).
 void ResetMultiWavelengthStandIns();

@@ -13,17 +13,9 @@ struct MultiWavelengthState {
   float MultiWLExtCont1[NMAXWL + 1][NMAXWL + 1] = {};
   float MultiWLExtCont2[NMAXWL + 1][NMAXWL + 1] = {};
   float MultiWLExtCont3[NMAXWL + 1][NMAXWL + 1] = {};
-  // Working extinctions of the same shapes (row species or component, column wavelength), made
-  // from the entered ones by MakeRealWLExt.
-  float RealMultiWLExtDisc[MAXMIXCONTIDISC + 1][NMAXWL + 1] = {};
-  float RealMultiWLExtCont1[NMAXWL + 1][NMAXWL + 1] = {};
-  float RealMultiWLExtCont2[NMAXWL + 1][NMAXWL + 1] = {};
-  float RealMultiWLExtCont3[NMAXWL + 1][NMAXWL + 1] = {};
   // Extinctions given as multiples of chromophore extinctions (overall and per discrete species).
   bool bExtInChromophoreMultiples = true;
   int bExtInChromMultiplesDisc[MAXMIXCONTIDISC + 1] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  // Discrete species 1 keeps its given extinctions whatever the multiples mode.
-  bool bExtInChromMultiplesDiscExcept1 = false;
   // Chromophore i at wavelength j and the floating flags of these extinctions.
   float MultiWLChromoExt[NMAXWL + 1][NMAXWL + 1] = {};
   bool bFitChromo1WL1 = false, bFitChromo1WL2 = false, bFitChromo1WL3 = false,
@@ -54,14 +46,6 @@ struct MultiWavelengthState {
   double dMultiWLTotalConcTolerance = 0.05;
   bool bTotalConcConstraintRelative = false;
   float fMultiWLTotalConcSMIN = 0.1f, fMultiWLTotalConcSMAX = 100;
-  // The constraint weight remembered between the trials of the Tikhonov search (start of each
-  // coupled re-adjustment), and the absolute Tikhonov weight added to the trial systems during
-  // such a re-adjustment (0 at all other times).
-  double InitialdMultiWLTotalConcRegAlpha = 1;
-  double AddTikhonovRegAlpha = 0;
-  // Non-negative solves of one weight search that reached their iteration limit: once, twice or
-  // more, and whether the last solve did.
-  bool bHadNNLSProblemOnce = false, bHadNNLSProblemTwice = false, bNNLSProblemPersist = false;
   // The active fluorophore whose Lamm solution is being computed (with CurrentMNumber).
   int CurrentFloNumber = 1;
   // Total concentrations of the chromophores found by the last run (M).
@@ -69,6 +53,21 @@ struct MultiWavelengthState {
   // Spectral discrimination of the chromophore matrix, and whether a chromophore mode is on.
   double dMultiWLDNorm = 0;
   bool bChromophoresUsed = false;
+  // Working extinctions (row: species or component, column: wavelength) made by MakeRealWLExt.
+  float RealMultiWLExtDisc[MAXMIXCONTIDISC + 1][NMAXWL + 1] = {};
+  float RealMultiWLExtCont1[NMAXWL + 1][NMAXWL + 1] = {};
+  float RealMultiWLExtCont2[NMAXWL + 1][NMAXWL + 1] = {};
+  float RealMultiWLExtCont3[NMAXWL + 1][NMAXWL + 1] = {};
+  // Discrete species 1 always keeps its given extinctions.
+  bool bExtInChromMultiplesDiscExcept1 = false;
+  // Scale of the unknowns of the next run (mean chromophore extinction, or 1).
+  double GlobExtScale = 0;
+  // Constraint weight remembered between trials of the Tikhonov search, and the Tikhonov weight
+  // added during the coupled weight search.
+  double InitialdMultiWLTotalConcRegAlpha = 1;
+  double AddTikhonovRegAlpha = 0;
+  // Problem flags of the non-negative solves of one weight search.
+  bool bHadNNLSProblemOnce = false, bHadNNLSProblemTwice = false, bNNLSProblemPersist = false;
 
   bool operator==(const MultiWavelengthState&) const = default;
 };
@@ -80,13 +79,8 @@ extern float (&MultiWLExtDisc)[MAXMIXCONTIDISC + 1][NMAXWL + 1];
 extern float (&MultiWLExtCont1)[NMAXWL + 1][NMAXWL + 1];
 extern float (&MultiWLExtCont2)[NMAXWL + 1][NMAXWL + 1];
 extern float (&MultiWLExtCont3)[NMAXWL + 1][NMAXWL + 1];
-extern float (&RealMultiWLExtDisc)[MAXMIXCONTIDISC + 1][NMAXWL + 1];
-extern float (&RealMultiWLExtCont1)[NMAXWL + 1][NMAXWL + 1];
-extern float (&RealMultiWLExtCont2)[NMAXWL + 1][NMAXWL + 1];
-extern float (&RealMultiWLExtCont3)[NMAXWL + 1][NMAXWL + 1];
 extern bool& bExtInChromophoreMultiples;
 extern int (&bExtInChromMultiplesDisc)[MAXMIXCONTIDISC + 1];
-extern bool& bExtInChromMultiplesDiscExcept1;
 extern float (&MultiWLChromoExt)[NMAXWL + 1][NMAXWL + 1];
 extern bool &bFitChromo1WL1, &bFitChromo1WL2, &bFitChromo1WL3, &bFitChromo2WL1, &bFitChromo2WL2,
     &bFitChromo2WL3, &bFitChromo3WL1, &bFitChromo3WL2, &bFitChromo3WL3;
@@ -106,12 +100,18 @@ extern bool& bAutoAdjustWLTotalConcTolerance;
 extern double& dMultiWLTotalConcTolerance;
 extern bool& bTotalConcConstraintRelative;
 extern float &fMultiWLTotalConcSMIN, &fMultiWLTotalConcSMAX;
-extern double &InitialdMultiWLTotalConcRegAlpha, &AddTikhonovRegAlpha;
-extern bool &bHadNNLSProblemOnce, &bHadNNLSProblemTwice, &bNNLSProblemPersist;
 extern int& CurrentFloNumber;
 extern float &fFoundWLTotoalConc1, &fFoundWLTotoalConc2, &fFoundWLTotoalConc3;
 extern double& dMultiWLDNorm;
 extern bool& bChromophoresUsed;
+extern float (&RealMultiWLExtDisc)[MAXMIXCONTIDISC + 1][NMAXWL + 1];
+extern float (&RealMultiWLExtCont1)[NMAXWL + 1][NMAXWL + 1];
+extern float (&RealMultiWLExtCont2)[NMAXWL + 1][NMAXWL + 1];
+extern float (&RealMultiWLExtCont3)[NMAXWL + 1][NMAXWL + 1];
+extern bool& bExtInChromMultiplesDiscExcept1;
+extern double& GlobExtScale;
+extern double &InitialdMultiWLTotalConcRegAlpha, &AddTikhonovRegAlpha;
+extern bool &bHadNNLSProblemOnce, &bHadNNLSProblemTwice, &bNNLSProblemPersist;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetMultiWavelengthState();
