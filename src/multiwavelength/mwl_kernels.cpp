@@ -6,8 +6,15 @@
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_solve.h"
 #include "distribution/state.h"
+#include "evaluation/normal_equations.h"
+#include "experiment/experiment.h"
+#include "model/state.h"
+#include "multiwavelength/mwl_list.h"
+#include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
 #include "numeric/fstatistics.h"
+#include "numeric/printf_text.h"
+#include "platform/dc.h"
 #include "platform/services.h"
 
 namespace {
@@ -17,22 +24,12 @@ const float (*SegmentNumbers(int s))[NMAXWL + 1] {
   const float(*m[])[NMAXWL + 1] = {MultiWLExtCont1, MultiWLExtCont2, MultiWLExtCont3};
   return m[s - 1];
 }
-const int* SegmentOrder(int s) {
-  const int* m[] = {Cont1Indx, Cont2Indx, Cont3Indx};
-  return m[s - 1];
-}
 
 bool CountsTowardsTotals(double s) {
   return fMultiWLTotalConcSMIN <= s && s <= fMultiWLTotalConcSMAX;
 }
 
 }  // namespace
-
-int MultiWLListLayout::Length() const {
-  int n = nDisc;
-  for (int s = 0; s < 3; ++s) n += copies[s] * points[s];
-  return n;
-}
 
 void MakeTotalConcTargets(double extScale, int N, double* T, double* gamma) {
   const double targets[] = {dMultiWLTotalConc1, dMultiWLTotalConc2, dMultiWLTotalConc3};
@@ -43,14 +40,16 @@ void MakeTotalConcTargets(double extScale, int N, double* T, double* gamma) {
     gamma[c] = bTotalConcConstraintRelative && c <= N ? 1 / T[c] : 1;
 }
 
-void MakeTotalConcWeights(const MultiWLListLayout& l, double* const* w) {
-  const int n = l.Length();
-  for (int c = 1; c <= l.N; ++c) {
+void MakeTotalConcWeights(int n, double* const* w) {
+  MultiWLBlock blocks[NMAXWL * 3];
+  const int nb = MultiWLListBlocks(blocks);
+  const int nDisc = MCDnactivedisc;
+  for (int c = 1; c <= CmwlXSet::NMULTIWLVEL && c <= NMAXWL; ++c) {
     double* wc = w[c];
     for (int i = 1; i <= n; ++i) wc[i] = 0;
-    if (l.nDisc > 0 && bExtInChromMultiplesDisc[1] != 0) {
+    if (nDisc > 0 && bExtInChromMultiplesDisc[1] != 0) {
       int j = 0;
-      for (int k = 1; k <= MAXMIXCONTIDISC && j < l.nDisc; ++k) {
+      for (int k = 1; k <= MAXMIXCONTIDISC && j < nDisc; ++k) {
         if (MCDSpecExistArray[k] != 1) continue;
         ++j;
         if (!CountsTowardsTotals(MCDSlist[j])) continue;
@@ -58,13 +57,13 @@ void MakeTotalConcWeights(const MultiWLListLayout& l, double* const* w) {
       }
     }
     if (!bExtInChromophoreMultiples) continue;
-    l.ForEachBlock([&](int copy, int s, int p) {
-      int before = l.nDisc;  // list position of the segment's s values in MCDSlist
-      for (int t = 1; t < s; ++t) before += l.points[t - 1];
-      const double number = SegmentNumbers(s)[SegmentOrder(s)[copy]][c];
-      for (int m = 1; m <= l.points[s - 1]; ++m)
-        if (CountsTowardsTotals(MCDSlist[before + m])) wc[p + m] = number;
-    });
+    for (int b = 0; b < nb; ++b) {
+      const MultiWLBlock& k = blocks[b];
+      const double number = SegmentNumbers(k.segment)[k.extinctionRow][c];
+      for (int m = 1; m <= k.n; ++m)
+        if (k.listOffset + m <= n && CountsTowardsTotals(MCDSlist[k.speciesOffset + m]))
+          wc[k.listOffset + m] = number;
+    }
   }
 }
 
@@ -99,14 +98,15 @@ double TotalConcDefect(const double* found, const double* target, int N, double 
   return d - tolerance;
 }
 
-void AddSetSmoothing(double** M, const MultiWLListLayout& l, const double* const prior[3][3],
-                     double alpha) {
+void AddSetSmoothing(double** M, int n, const double* const prior[3][3], double alpha) {
   constexpr int kFewestSmoothed = 6;  // blocks of 5 points or fewer are left alone
-  const int n = l.Length();
-  l.ForEachBlock([&](int copy, int s, int p) {
-    const int m = l.points[s - 1];
-    if (m >= kFewestSmoothed) AddSegmentSmoothing(M, n, p, m, prior[s - 1][copy - 1], alpha);
-  });
+  MultiWLBlock blocks[NMAXWL * 3];
+  const int nb = MultiWLListBlocks(blocks);
+  for (int b = 0; b < nb; ++b) {
+    const MultiWLBlock& k = blocks[b];
+    if (k.n >= kFewestSmoothed)
+      AddSegmentSmoothing(M, n, k.listOffset, k.n, prior[k.segment - 1][k.component - 1], alpha);
+  }
 }
 
 double MultiWLAcceptedRatio(double points, int n) {
@@ -149,4 +149,28 @@ void CountNNLSProblem(bool atLimit) {
 
 void ClearNNLSProblems() {
   bHadNNLSProblemOnce = bHadNNLSProblemTwice = bNNLSProblemPersist = false;
+}
+
+double MultiWLFittedPoints(const CmwlXSet& set) {
+  double points = 0;
+  const int last = bFloMultiContiDisc ? 1 : CmwlXSet::NMULTIWLVEL;
+  for (int w = 1; w <= last; ++w) {
+    const CExperiment* x = set.ppmwlX ? set.ppmwlX[w] : nullptr;
+    if (!x || !x->iCommonGridRightLimIndVEC || !x->iCommonGridLeftLimIndVEC) continue;
+    for (int j = 1; j <= x->NFILES; ++j)
+      points += x->iCommonGridRightLimIndVEC[j] - x->iCommonGridLeftLimIndVEC[j] + 1;
+  }
+  return points;
+}
+
+void MultiWLProgress(bool tikhonov, int setnb, double alpha, double ratio, double points, int n) {
+  if (!hdcnormEQ) return;
+  const double reached = ratio >= 1 ? 1 - FProbabilityAltFlexPointsParams(ratio, points, n) : 0;
+  hdcnormEQ->TextOut(
+      10, 490,
+      tikhonov
+          ? PrintfText("set %d: scaling regularization alpha=%f, P = %f (please wait...)", setnb,
+                       alpha, reached)
+          : PrintfText("set %d: total conc regularization alpha=%f, P = %f (please wait...)",
+                       setnb, alpha, reached));
 }

@@ -5,38 +5,17 @@
 #pragma once
 #include <string>
 
-// The layout of a set's solution vector: nDisc active discrete species first, then for each
-// spectral copy c = 1..N the points of segments 1, 2, 3 whose copy count reaches c.
-struct MultiWLListLayout {
-  int nDisc = 0;
-  int N = 1;                   // wavelengths (chromophores) of the set
-  int copies[3] = {0, 0, 0};   // spectral copies of segments 1, 2, 3
-  int points[3] = {0, 0, 0};   // grid points of segments 1, 2, 3
-  // Length n of the list.
-  int Length() const;
-  // Visits every segment block in list order: f(copy c, segment s 1..3, position p before its
-  // first entry).
-  template <class F>
-  void ForEachBlock(F f) const {
-    int p = nDisc;
-    for (int c = 1; c <= N; ++c)
-      for (int s = 1; s <= 3; ++s)
-        if (c <= copies[s - 1]) {
-          f(c, s, p);
-          p += points[s - 1];
-        }
-  }
-};
+class CmwlXSet;
 
 // Targets Tc = extScale × dMultiWLTotalConc c (c = 1..3) and factors γc: 1/Tc for c ≤ N in the
 // relative mode, else 1. A zero target of a used chromophore clears bTotalConcConstraintRelative.
 void MakeTotalConcTargets(double extScale, int N, double* T, double* gamma);
 
-// Weights w[c][i] (c = 1..N, i = 1..n) of every list entry in the total of chromophore c: the
-// chromophore numbers of discrete species (multiples mode, except slot 1 with "(except #1)") and
-// of the segment components (segment multiples mode), for species with fMultiWLTotalConcSMIN ≤
-// s ≤ fMultiWLTotalConcSMAX; s from MCDSlist.
-void MakeTotalConcWeights(const MultiWLListLayout& l, double* const* w);
+// Weights w[c][i] (c = 1..NMULTIWLVEL, i = 1..n) of every entry of the set's list (the class-wide
+// counts) in the total of chromophore c: the chromophore numbers of discrete species (multiples
+// mode, except slot 1 with "(except #1)") and of the segment components (segment multiples mode),
+// for species with fMultiWLTotalConcSMIN ≤ s ≤ fMultiWLTotalConcSMAX; s from MCDSlist.
+void MakeTotalConcWeights(int n, double* const* w);
 
 // M += μ·γc·wc·wcᵀ and b += μ·γc·Tc·wc for c = 1..N: the penalty μ·Σc γc·(wc·x − Tc)² in
 // normal-equation form (sum of squares = data − 2·bᵀx + xᵀMx).
@@ -50,10 +29,9 @@ void TotalConcFound(const double* const* w, const double* x, int n, int N, doubl
 // when there is none), minus the tolerance.
 double TotalConcDefect(const double* found, const double* target, int N, double tolerance);
 
-// Adds α × the second-difference terms of every segment block of more than 5 points to the
-// n x n matrix; prior[s-1][c-1] is the prior vector of segment s, copy c (null: 1).
-void AddSetSmoothing(double** M, const MultiWLListLayout& l, const double* const prior[3][3],
-                     double alpha);
+// Adds α × the second-difference terms of every segment block of the set's list with more than 5
+// points to the n x n matrix; prior[s-1][c-1] is the prior vector of segment s, copy c (null: 1).
+void AddSetSmoothing(double** M, int n, const double* const prior[3][3], double alpha);
 
 // The accepted ratio of a set's sum of squares to the best fit at MCDWPval for `points` fitted
 // points and n unknowns (one parameter when points ≤ n); above 1 MCDWPval itself, after the
@@ -68,3 +46,11 @@ void ReportNNLSProblems(int setnb);
 // Records one solve that reached its iteration limit or not.
 void CountNNLSProblem(bool atLimit);
 void ClearNNLSProblems();
+
+// The fitted data points of a set: the scans' points in the fit range of its experiments 1..N
+// (of experiment 1 alone in the fluorescence model).
+double MultiWLFittedPoints(const CmwlXSet& set);
+// The progress line of a Tikhonov or a total-concentration trial at (10, 490) of hdcnormEQ: the
+// set number, the weight and the level 1 − F-probability of the ratio (0 below 1) for `points`
+// points and n unknowns.
+void MultiWLProgress(bool tikhonov, int setnb, double alpha, double ratio, double points, int n);

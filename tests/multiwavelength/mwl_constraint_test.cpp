@@ -8,6 +8,7 @@
 #include "distribution/mcd_lists.h"
 #include "distribution/state.h"
 #include "multiwavelength/mwl_kernels.h"
+#include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
 #include "support/testing.h"
 
@@ -119,23 +120,21 @@ class MultiWLWeightsTest : public MultiWLConstraintTest {
     fMultiWLTotalConcSMAX = 10;
     s = {0, 1, std::nextafter(10.0f, 20.0f), std::nextafter(1.0f, 0.0f), 5, 10};
     MCDSlist = s.data();
-    layout.nDisc = 2;
-    layout.N = 2;
-    layout.copies[0] = 2;
-    layout.points[0] = 3;
+    MCDnactivedisc = 2;
+    nMCDspecies1 = 3;
+    CmwlXSet().SetMWLMode(2, 2, 0, 0);
   }
   void TearDown() override {
     MCDSlist = nullptr;
     MultiWLConstraintTest::TearDown();
   }
   std::vector<double> s;  // discrete 1, discrete 3, then segment 1
-  MultiWLListLayout layout;
+  const int n = 8;
 };
 
 TEST_F(MultiWLWeightsTest, WeightsFollowTheMultiplesAndTheSRange) {
-  Arrays a(layout.Length());
-  ASSERT_EQ(layout.Length(), 8);
-  MakeTotalConcWeights(layout, a.w.data());
+  Arrays a(n);
+  MakeTotalConcWeights(n, a.w.data());
   // Chromophore 1: slot 1 at s = SMIN counts (2); slot 3 just above SMAX does not; segment points
   // at s just below SMIN do not, at 5 and at SMAX do: copy 1 is row 2 (0.5), copy 2 row 1 (1).
   const std::vector<double> w1 = {0, 2, 0, 0, 0.5, 0.5, 0, 1, 1};
@@ -145,19 +144,19 @@ TEST_F(MultiWLWeightsTest, WeightsFollowTheMultiplesAndTheSRange) {
   // "(except #1)": slot 1 never counts; discrete multiples off: no discrete species count;
   // segment multiples off: no segment point counts.
   bExtInChromMultiplesDiscExcept1 = true;
-  MakeTotalConcWeights(layout, a.w.data());
+  MakeTotalConcWeights(n, a.w.data());
   EXPECT_EQ(a.wRows[1][1], 0.0);
   bExtInChromMultiplesDisc[1] = 0;
   bExtInChromophoreMultiples = false;
   a.wRows[1][2] = 9;  // overwritten
-  MakeTotalConcWeights(layout, a.w.data());
+  MakeTotalConcWeights(n, a.w.data());
   EXPECT_EQ(a.wRows[1], std::vector<double>(9, 0.0));
 }
 
 TEST_F(MultiWLWeightsTest, ASolutionOnTheTargetsReportsTheTargets) {
   // Targets and totals share weights and scale: x with wc·x = Tc reports the targets.
-  Arrays a(layout.Length());
-  MakeTotalConcWeights(layout, a.w.data());
+  Arrays a(n);
+  MakeTotalConcWeights(n, a.w.data());
   dMultiWLTotalConc1 = 10e-6;
   dMultiWLTotalConc2 = 12e-6;
   const double extScale = 0.25;

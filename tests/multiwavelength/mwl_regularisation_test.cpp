@@ -9,6 +9,7 @@
 
 #include "distribution/state.h"
 #include "multiwavelength/mwl_kernels.h"
+#include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
 #include "support/testing.h"
 
@@ -28,22 +29,18 @@ double Expected(int m, int i, int j, const std::vector<double>& q) {
 
 TEST_F(MultiWLRegularisationTest, BlocksOfMoreThanFivePointsAreSmoothed) {
   // Discrete species 2; segment 1 with 6 points in two copies, segment 2 with 5 points in one.
-  MultiWLListLayout l;
-  l.nDisc = 2;
-  l.N = 2;
-  l.copies[0] = 2;
-  l.copies[1] = 1;
-  l.points[0] = 6;
-  l.points[1] = 5;
-  const int n = l.Length();
-  ASSERT_EQ(n, 2 + 6 + 5 + 6);
+  MCDnactivedisc = 2;
+  nMCDspecies1 = 6;
+  nMCDspecies2 = 5;
+  ASSERT_TRUE(CmwlXSet().SetMWLMode(2, 2, 1, 0));
+  const int n = 2 + 6 + 5 + 6;
   std::vector<std::vector<double>> M(size_t(n) + 1, std::vector<double>(size_t(n) + 1, 0.5));
   std::vector<double*> rows;
   for (auto& r : M) rows.push_back(r.data());
   std::vector<double> ones(7, 1.0), prior2 = {0, 1, 1, 2, 1, 1, 1};
   const double* prior[3][3] = {{ones.data(), prior2.data(), nullptr}, {}, {}};
   const double alpha = 3;
-  AddSetSmoothing(rows.data(), l, prior, alpha);
+  AddSetSmoothing(rows.data(), n, prior, alpha);
   // Blocks in list order: segment 1 copy 1 at 2, segment 2 copy 1 at 8, segment 1 copy 2 at 13.
   auto block = [&](int p, int m, const std::vector<double>& q, double a) {
     for (int i = 1; i <= m; ++i)
