@@ -10,6 +10,7 @@
 
 #include "dialogs/dialog_templates.h"
 #include "distribution/stand_ins.h"
+#include "dialogs/hybrid_link_fields.h"
 #include "distribution/state.h"
 #include "numeric/decimal_text.h"
 
@@ -141,14 +142,7 @@ void FillMCDBuffer(MCDTransferStruct& b) {
     *v.fitM = Checked(MCDfitM[i] == 1);
     *v.fitS = Checked(MCDfitS[i] == 1);
   }
-  b.bmlink = Checked(bMCDlinkM);
-  SetField(b.mlinkbase, FormatInt("%d", nMCDlinkMBase));
-  SetField(b.mlinkfrom, FormatInt("%d", nMCDlinkMfrom));
-  SetField(b.mlinkto, FormatInt("%d", nMCDlinkMto));
-  b.bslink = Checked(bMCDlinkS);
-  SetField(b.slinkbase, FormatInt("%d", nMCDlinkSBase));
-  SetField(b.slinkfrom, FormatInt("%d", nMCDlinkSfrom));
-  SetField(b.slinkto, FormatInt("%d", nMCDlinkSto));
+  FillLinkFields(b);
   b.floatSpec1 = Checked(bMCDfloatSpec1);
 }
 
@@ -223,14 +217,7 @@ MCDApplied ApplyMCDBuffer(const MCDTransferStruct& buffer, bool floatSpec1Before
       }
     }
   }
-  bMCDlinkM = b.bmlink != 0;
-  nMCDlinkMBase = FieldFloor(b.mlinkbase);
-  nMCDlinkMfrom = FieldFloor(b.mlinkfrom);
-  nMCDlinkMto = FieldFloor(b.mlinkto);
-  bMCDlinkS = b.bslink != 0;
-  nMCDlinkSBase = FieldFloor(b.slinkbase);
-  nMCDlinkSfrom = FieldFloor(b.slinkfrom);
-  nMCDlinkSto = FieldFloor(b.slinkto);
+  ReadLinkFields(b);
   bMCDfloatSpec1 = b.floatSpec1 != 0;
   out.floatSpecChanged = bMCDfloatSpec1 != floatSpec1Before;
   if (MCDWithTikhReg)

@@ -10,8 +10,6 @@
 #include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "evaluation/hybrid_normal_equations.h"
-#include "experiment/experiment.h"
-#include "model/state.h"
 #include "multiwavelength/stand_ins.h"
 #include "multiwavelength/state.h"
 #include "numeric/sort.h"
@@ -199,22 +197,6 @@ bool ExtinctionsInvalid(int n) {
   return invalid;
 }
 
-// Step 10: the hybrid arrays of every active experiment sized for the current list.
-void SizeExperimentStorage() {
-  for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e) {
-    CExperiment* x = ppAllExperiments[e];
-    if (!x || !x->bIsActive) continue;
-    if (x->MCDLammFitnmws != nMCDlist) {
-      AllocateMCDLammFitData(x, nMCDlist, MCDnactivedisc, nMCDspecies1, nMCDspecies2, nMCDspecies3);
-      x->MCDCalculateNew = true;
-    }
-    if (x->MCDNormalEquationnmws != nMCDlist) {
-      MCDAllocateNormalEquationData(x, nMCDlist);
-      x->MCDCalculateNew = true;
-    }
-  }
-}
-
 }  // namespace
 
 void ApplyMultiWLSettings(const MultiWLTransferStruct& b, int n, const Notice& attention) {
@@ -224,7 +206,7 @@ void ApplyMultiWLSettings(const MultiWLTransferStruct& b, int n, const Notice& a
   MakeRealWLExt();
   const bool invalid = ExtinctionsInvalid(n);
   MakeGlobalMCDLists();
-  SizeExperimentStorage();
+  SizeActiveHybridStorage();
   SetMCDFullRange();
   if (invalid) attention("invalid extinction data (0 or linearly dependent)");
   bChromophoresUsed = bExtInChromMultiplesDisc[1] != 0 || bExtInChromophoreMultiples;

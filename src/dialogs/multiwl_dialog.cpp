@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "distribution/prior.h"
+#include "dialogs/hybrid_link_fields.h"
 #include "distribution/state.h"
 #include "multiwavelength/state.h"
 #include "numeric/sort.h"
@@ -312,14 +313,7 @@ void FillMultiWLBuffer(MultiWLTransferStruct& b) {
   b.fitS9 = Checked(bAutoAdjustWLTotalConcTolerance);
   for (int c = 1; c <= 3; ++c)
     SetField(*MWLSpecies(b, 9).E[c - 1], FormatNumber("%.3f", 1e6 * *TotalConc(c)));
-  b.bmlink = Checked(bMCDlinkM);
-  SetField(b.mlinkbase, FormatInt("%d", nMCDlinkMBase));
-  SetField(b.mlinkfrom, FormatInt("%d", nMCDlinkMfrom));
-  SetField(b.mlinkto, FormatInt("%d", nMCDlinkMto));
-  b.bslink = Checked(bMCDlinkS);
-  SetField(b.slinkbase, FormatInt("%d", nMCDlinkSBase));
-  SetField(b.slinkfrom, FormatInt("%d", nMCDlinkSfrom));
-  SetField(b.slinkto, FormatInt("%d", nMCDlinkSto));
+  FillLinkFields(b);
   b.EInMultiples = Checked(bExtInChromophoreMultiples);
   b.e1inMultiples = Checked(bExtInChromMultiplesDisc[1] != 0);
   b.e2inMultiples = Checked(bExtInChromMultiplesDiscExcept1);
@@ -408,14 +402,7 @@ std::vector<int> ReadMultiWLBuffer(const MultiWLTransferStruct& buffer) {
   for (int i = 1; i <= 8; ++i) MCDfitS[i] = *MWLSpecies(b, i).fitS ? 1 : 0;
   MCDfitS[9] = MCDfitS[10] = 0;
   bAutoAdjustWLTotalConcTolerance = b.fitS9 != 0;
-  bMCDlinkM = b.bmlink != 0;
-  nMCDlinkMBase = FieldFloor(b.mlinkbase);
-  nMCDlinkMfrom = FieldFloor(b.mlinkfrom);
-  nMCDlinkMto = FieldFloor(b.mlinkto);
-  bMCDlinkS = b.bslink != 0;
-  nMCDlinkSBase = FieldFloor(b.slinkbase);
-  nMCDlinkSfrom = FieldFloor(b.slinkfrom);
-  nMCDlinkSto = FieldFloor(b.slinkto);
+  ReadLinkFields(b);
   for (int i = 1; i <= 8; ++i)
     for (int j = 1; j <= 3; ++j) MultiWLExtDisc[i][j] = MWLNumber(*MWLSpecies(b, i).E[j - 1]);
   for (int j = 1; j <= 3; ++j) MultiWLExtDisc[9][j] = MultiWLExtDisc[10][j] = 0;
