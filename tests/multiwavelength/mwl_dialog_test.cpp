@@ -24,6 +24,10 @@ enum : int {
 
 class MultiWLDialogTest : public DialogTest {
  protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    bMultiWLContiDisc = true;
+  }
   // n active velocity experiments linked as one set of n wavelengths.
   void Wavelengths(int n) {
     gNMULTIWLVEL = n;
@@ -148,7 +152,7 @@ TEST_F(MultiWLDialogTest, HiddenControlsAreCarriedThroughUnchecked) {
   MultiWLExtCont1[3][3] = -1;
   MultiWLChromoExt[3][3] = 0.125f;
   Wavelengths(2);
-  Ok({{kCont1E11, "2"}});
+  Ok({{kCont1E11, "2"}, {kEInMult, "0"}});
   EXPECT_EQ(nMultiWLParametersEntered, 2);
   EXPECT_EQ(MultiWLExtCont1[3][3], -1.0f);
   EXPECT_EQ(MultiWLChromoExt[3][3], 0.125f);
@@ -165,7 +169,7 @@ TEST_F(MultiWLDialogTest, HiddenControlsAreCarriedThroughUnchecked) {
   EXPECT_EQ(Boxes()[0], "Invalid Entry");
   EXPECT_EQ(nMultiWLParametersEntered, 0);
   // Corrected in the dialog, it passes.
-  Ok({{kCont1E33, "1"}});
+  Ok({{kCont1E33, "1"}, {kEInMult, "0"}});
   EXPECT_EQ(nMultiWLParametersEntered, 3);
   EXPECT_EQ(MultiWLExtCont1[3][3], 1.0f);
 }
