@@ -38,25 +38,6 @@ std::function<void(CExperiment&, bool)> MCDNormalEquationsHook;
 
 namespace {
 
-// The main window's device context for the progress texts while the object lives.
-class HeldContext {
- public:
-  explicit HeldContext(platform::AppWindow* window) {
-    if (window) dc_ = platform::GetBackend().WindowDC(*window);
-    hdcnormEQ = dc_.get();
-  }
-  ~HeldContext() {
-    hdcnormEQ = nullptr;
-    dc_.reset();
-  }
-  void Text(int x, int y, const std::string& text) {
-    if (dc_) dc_->TextOut(x, y, text);
-  }
-
- private:
-  std::unique_ptr<platform::DC> dc_;
-};
-
 bool PartialWithBothNoises(const CExperiment& x) {
   return x.bPartialBoundaryFit && x.blocalFitRINoise && x.blocalFitTimeIndepNoise;
 }
@@ -148,8 +129,9 @@ void ListRoute(CExperiment& x, platform::AppWindow* window, bool global) {
     for (int i = 1; i <= n; ++i) MCDSpeciesSolvedHook(x, i, true);
 }
 
-// The Lamm step of one experiment; false when the run must end.
-bool LammStep(CExperiment& x, platform::AppWindow* window, bool global,
+}  // namespace
+
+bool MCDLammStep(CExperiment& x, platform::AppWindow* window, bool global,
               const std::function<void(int)>& progress) {
   bSimForDistributionError = false;
   bSimForDistribution = true;
@@ -171,13 +153,15 @@ bool LammStep(CExperiment& x, platform::AppWindow* window, bool global,
   return true;
 }
 
-void BuildEquations(CExperiment& x) {
+void MCDBuildSpeciesNormalEquations(CExperiment& x) {
   int reused = 0;
   for (int i = 1; i <= nMCDlist; ++i) reused += x.MCDupdate[i] == 1 ? 0 : 1;
   const bool full = x.MCDCalculateNew || reused == 0;
   MCDBuildNormalEquations(x, full);
   if (MCDNormalEquationsHook) MCDNormalEquationsHook(x, full);
 }
+
+namespace {
 
 bool SolveLocal(CExperiment& x) {
   if (PartialWithBothNoises(x)) return PBTIRICholNNLS(x, 0);
@@ -259,12 +243,12 @@ void RunMixContiDiscLocal(CExperiment& x, platform::AppWindow* window) {
   if (RefusedForMCD(x)) return;
   MCDTrackChanges(x, false);
   if (!StorageReady(x)) return;
-  if (!LammStep(x, window, false, nullptr)) return;
+  if (!MCDLammStep(x, window, false, nullptr)) return;
   bool solved = false;
   {
-    HeldContext dc(window);
+    MCDHeldContext dc(window);
     dc.Text(10, 470, PrintfText("calculating normal equations experiment #%d ", x.iExperimentNumber));
-    BuildEquations(x);
+    MCDBuildSpeciesNormalEquations(x);
     if (!BKBINTERRUPT) {
       MCDMakePriorProb();
       if (!Regularized()) {
@@ -296,7 +280,7 @@ void RunGlobMixContiDisc(platform::AppWindow* window) {
     CExperiment* x = ppAllExperiments[e];
     if (x && x->bIsActive) MCDTrackChanges(*x, true);
   }
-  HeldContext dc(window);
+  MCDHeldContext dc(window);
   const int n = nMCDlist;
   const int allocated = std::max(GetNExpAllocated(), 1);
   dc.Text(10, 50, "calculating Lamm solutions  ");
@@ -307,13 +291,13 @@ void RunGlobMixContiDisc(platform::AppWindow* window) {
     const auto progress = [&](int i) {
       NormalEquationsProgressReport(static_cast<float>((e - 1) * n + i) / static_cast<float>(allocated * n));
     };
-    if (!LammStep(*x, window, true, progress)) return;
+    if (!MCDLammStep(*x, window, true, progress)) return;
   }
   dc.Text(10, 50, "calculating normal equations");
   MCDCalculateAllWeights();
   for (int e = 1; e <= iMaxExp; ++e) {
     CExperiment* x = ppAllExperiments[e];
-    if (x && x->bIsActive) BuildEquations(*x);
+    if (x && x->bIsActive) MCDBuildSpeciesNormalEquations(*x);
   }
   MCDSwitchOffAllWeights();
   MCDMakePriorProb();

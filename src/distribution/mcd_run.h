@@ -7,14 +7,51 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
+
+#include "evaluation/normal_equations.h"
+#include "platform/app_window.h"
+#include "platform/backend.h"
+#include "platform/dc.h"
 
 class CExperiment;
-namespace platform {
-class AppWindow;
-}
 
 void RunMixContiDiscLocal(CExperiment& x, platform::AppWindow* window);
 void RunGlobMixContiDisc(platform::AppWindow* window);
+
+// The main window's device context for the progress texts (hdcnormEQ) while the object lives;
+// given back on every way out of the scope that holds it.
+class MCDHeldContext {
+ public:
+  explicit MCDHeldContext(platform::AppWindow* window) {
+    if (window) dc_ = platform::GetBackend().WindowDC(*window);
+    hdcnormEQ = dc_.get();
+  }
+  ~MCDHeldContext() {
+    hdcnormEQ = nullptr;
+    dc_.reset();
+  }
+  MCDHeldContext(const MCDHeldContext&) = delete;
+  MCDHeldContext& operator=(const MCDHeldContext&) = delete;
+  void Text(int x, int y, const std::string& text) {
+    if (dc_) dc_->TextOut(x, y, text);
+  }
+
+ private:
+  std::unique_ptr<platform::DC> dc_;
+};
+
+// The Lamm step of one experiment after MCDTrackChanges: the whole list at once (new velocity
+// experiment) or the flagged species one by one; species not solved are forgotten so that the
+// next run solves them. Outside the optimiser BKBINTERRUPT is cleared. False on a simulation
+// error (inside the optimiser BKBINTERRUPT and JUMPOUT are then set). global: conditions of the
+// global run (each species at the experiment's own conditions otherwise).
+bool MCDLammStep(CExperiment& x, platform::AppWindow* window, bool global,
+                 const std::function<void(int)>& progress);
+// The species normal equations by the experiment's noise options: updated for the flagged
+// species, or made afresh when the experiment is new or every species is flagged.
+void MCDBuildSpeciesNormalEquations(CExperiment& x);
 
 // Change tracking of one experiment before its Lamm step: MCDCalculateNew and MCDupdate
 // (the global run also compares the partial-specific volume).

@@ -10,6 +10,7 @@
 // - Every release runs on a partly loaded record and when repeated; FreeData also releases the
 //   derivative, Monte-Carlo and visualisation storage, whose rows depend on the sets it removes.
 #include "experiment/experiment.h"
+#include "numeric/nrutil.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,6 +60,9 @@ CExperiment::~CExperiment() {
   if (ContiLammFitnmws != 0) FreeContiLammFitData();
   if (hMCDArrays || hMCDNormalEquations || hMCDGlobNormalEquations) FreeMCDLammFitData();
   if (MCDLammNFlo != 0 || MCDupdateFlo) FreePrimaryLammFitDataFlo();
+  if (ppMultiWLLocExtinctionMat && nMultiWLAlloc > 0)
+    free_dmatrix(ppMultiWLLocExtinctionMat, 1, nMultiWLAlloc, 1, nMultiWLAlloc);
+  if (pMultiWLLocExtinctionInh && nMultiWLAlloc > 0) free_dvector(pMultiWLLocExtinctionInh, 1, nMultiWLAlloc);
   RemoveLammSimData();
   FreeCommonData();
   FreeData();

@@ -4,8 +4,9 @@
 // c(s) and the two-dimensional distributions are solved by their run (without a regularisation
 // search, and once more with it after the fit), the discrete distribution by its own run (grid
 // and work space prepared at the start of the fit, the species written back at its end), the
-// hybrid models by theirs on the list rebuilt from the trial; the multi-signal models keep the
-// fits they hold until their own runs are in place. Its fitted
+// hybrid models by theirs on the list rebuilt from the trial, the multi-wavelength model by its run
+// on the working extinctions and list of the trial; the fluorescence model keeps the fits it holds
+// until its own run is in place. Its fitted
 // points are those of the local sums, experiment by experiment in slot order, each in the order
 // of its own sum, weighted as the reduced chi-square weighs them.
 #include "fit/model_problem.h"
@@ -34,6 +35,7 @@
 #include "fit/state.h"
 #include "kinetics/multithread_kinetix.h"
 #include "model/state.h"
+#include "multiwavelength/mwl_run.h"
 #include "plot/progress_line.h"
 #include "platform/app_window.h"
 
@@ -83,6 +85,14 @@ class ModelFitProblem final : public FitProblem {
           if (CExperiment* x = ppAllExperiments[e]; x && x->bIsActive)
             RunMixContiDiscLocal(*x, pWind);
       }
+      bInMCDOpt = false;
+      if (BKBINTERRUPT) JUMPOUT = true;
+    } else if (bMultiWLContiDisc) {
+      // Working extinctions and the list from the trial's values, then the run of all sets.
+      MakeRealWLExt();
+      MakeGlobalMCDLists();
+      bInMCDOpt = bInOptimization;
+      RunMultiWLContiDisc(pWind);
       bInMCDOpt = false;
       if (BKBINTERRUPT) JUMPOUT = true;
     } else if (!DistributionModel()) {

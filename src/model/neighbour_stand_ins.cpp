@@ -33,11 +33,8 @@ void StopMultiWLVariation() {
 
 void StopFloContiDiscVariation() { StopMultiWLVariation(); }
 
-void InitializeMultiWLContiDiscArrays() {}
-void InitializeMultiWLPlot() {}
 void InitializeMonoChromFloContiDiscArrays() {}
 void InitializeMonoChromFloPlot() {}
-bool bUserSetNWLLinks() { return false; }
 
 void ResetNeighbourStandIns() {
   bNonIdealMode = bResetDefaults = false;

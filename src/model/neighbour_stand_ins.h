@@ -4,6 +4,8 @@
 // files.
 #pragma once
 
+#include "multiwavelength/mwl_run.h"
+
 class CExperiment;
 namespace platform {
 class AppWindow;
@@ -31,12 +33,8 @@ void InitializeGlobMixContiDiscArrays();
 // Each clears the nine chromophore fit flags.
 void StopMultiWLVariation();
 void StopFloContiDiscVariation();
-void InitializeMultiWLContiDiscArrays();
-void InitializeMultiWLPlot();
 void InitializeMonoChromFloContiDiscArrays();
 void InitializeMonoChromFloPlot();
-// Lets the user assign the loaded experiments to multi-wavelength sets (nothing in the stand-in).
-bool bUserSetNWLLinks();
 
 // Restores the stand-ins' values.
 void ResetNeighbourStandIns();

@@ -12,6 +12,7 @@
 #include "fit/optimize.h"
 #include "kinetics/multithread_kinetix.h"
 #include "model/state.h"
+#include "multiwavelength/mwl_run.h"
 #include "numeric/messages.h"
 #include "platform/services.h"
 #include "platform/app_window.h"
@@ -96,7 +97,7 @@ void RunMultiWavelength(platform::AppWindow* w, RunKind kind, int commandId) {
                          "ERROR", platform::Buttons::Ok, platform::Icon::Error, w);
     return;
   }
-  NotYet(w, kind, commandId);
+  RunMultiWLContiDisc(w);
 }
 
 constexpr DispatchRow kDispatch[] = {

@@ -7,7 +7,7 @@
 #include "dialogs/multiwl_dialog.h"
 #include "dialogs/parameter_dialogs.h"
 #include "dialogs/prior_dialog.h"
-#include "multiwavelength/stand_ins.h"
+#include "multiwavelength/mwl_run.h"
 #include "multiwavelength/state.h"
 #include "platform/services.h"
 #include "shell/main_window.h"

@@ -24,7 +24,7 @@
 #include "shell/state.h"
 #include "solver_fixture.h"
 #include "support/scan_experiments.h"
-#include "velocity_sample.h"
+#include "support/velocity_sample.h"
 
 namespace {
 

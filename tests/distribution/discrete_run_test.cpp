@@ -20,7 +20,7 @@
 #include "platform/message_queue.h"
 #include "platform/window.h"
 #include "shell/state.h"
-#include "velocity_sample.h"
+#include "support/velocity_sample.h"
 
 namespace {
 

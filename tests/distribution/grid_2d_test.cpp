@@ -16,7 +16,7 @@
 #include "shell/state.h"
 #include "support/scan_experiments.h"
 #include "support/testing.h"
-#include "velocity_sample.h"
+#include "support/velocity_sample.h"
 
 namespace {
 

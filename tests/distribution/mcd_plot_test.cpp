@@ -21,7 +21,7 @@
 #include "plot/screen_button.h"
 #include "plot/winplot.h"
 #include "support/scan_experiments.h"
-#include "velocity_sample.h"
+#include "support/velocity_sample.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "model/state.h"
 #include "numeric/hydrodynamics.h"
 #include "support/scan_experiments.h"
-#include "velocity_sample.h"
+#include "support/velocity_sample.h"
 
 namespace {
 

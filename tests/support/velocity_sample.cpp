@@ -1,4 +1,4 @@
-#include "velocity_sample.h"
+#include "support/velocity_sample.h"
 
 #include <random>
 

@@ -1,0 +1,185 @@
+// The multi-wavelength model on a two-wavelength set: two velocity experiments (meniscus 6.0 cm,
+// bottom 7.2 cm, 50000 rpm, 50 scans every 400 s, 377 radii from 6.02 cm every 0.003 cm) with
+// the data of 0.4 of 3 S (chromophore 1) and 0.6 of 7 S (chromophore 2), chromophore rows
+// (1.0, 0.3) and (0.2, 0.8), path 1.2 cm, noise 0.005; model: the two discrete species and
+// segment 1 of 100 points from 1 to 10 S with two components (102 species, 202 unknowns).
+//
+// Steps with the worker threads off and on: the local preparation (all species by the list
+// route), the global assembly with the first solve, the regularised and constrained solve
+// (non-negative solves counted), and an unchanged second run (Lamm solutions counted).
+// Targets on 8 cores: the list route at least 0.75 × min(cores, 102) times faster with threads;
+// assembly plus first solve at most 0.5 × the Lamm time of the set; the unchanged second run
+// computes no Lamm solution.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <thread>
+
+#include "distribution/mcd_lists.h"
+#include "distribution/mcd_plot.h"
+#include "distribution/mcd_run.h"
+#include "distribution/stand_ins.h"
+#include "distribution/state.h"
+#include "evaluation/evaluation.h"
+#include "evaluation/state.h"
+#include "experiment/experiment.h"
+#include "model/state.h"
+#include "multiwavelength/mwl_local.h"
+#include "multiwavelength/mwl_run.h"
+#include "multiwavelength/mwl_set.h"
+#include "multiwavelength/state.h"
+#include "numeric/hydrodynamics.h"
+#include "numeric/nnls.h"
+#include "shell/state.h"
+#include "velocity_experiment.h"
+
+namespace {
+
+constexpr int kScans = 50, kRadii = 377;
+
+void Threads(bool on) {
+  bWITHMULTITHREAD = on;
+  iNUMBEROFLAMMTHREADS = on ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;
+}
+
+// Experiment `slot` with the species model's signal of 3 S and 7 S at the given loadings.
+void MakeExperiment(int slot, float load3, float load7) {
+  bench_support::VelocityLayout l;
+  l.scans = kScans;
+  l.radii = kRadii;
+  l.first = l.fitLeft = 6.02f;
+  l.fitRight = 6.02f + 0.003f * (kRadii - 1);
+  l.interval = 400;
+  CExperiment* x = bench_support::MakeVelocityExperiment(slot, l);
+  for (int s = 1; s <= iMaxExp; ++s)
+    if (ppAllExperiments[s]) ppAllExperiments[s]->bIsActive = s == slot;
+  bNonInteract = true;
+  bFitMandS = true;
+  bAutoVaryConc = false;
+  for (int c = 1; c <= NMAXCOMPONENTS; ++c) piComponentExist[c] = 0;
+  piComponentExist[1] = piComponentExist[2] = 1;
+  pfSed[1] = 3;
+  pfDiffCoeff[1] = CalculateS20andff0ToM(3, 1.2f);
+  pfSed[2] = 7;
+  pfDiffCoeff[2] = CalculateS20andff0ToM(7, 1.2f);
+  pfConcentration[1] = load3 + load7;
+  pfConcentration[2] = load7 / (load3 + load7);
+  RunAllActiveExperiments(nullptr, true);
+  std::mt19937 gen(64 + slot);
+  std::normal_distribution<double> noise(0, 0.005);
+  for (int f = 1; f <= kScans; ++f)
+    for (int j = 1; j <= kRadii; ++j) x->ppAData[f][j] = float(x->ppAFit[f][j] + noise(gen));
+  x->MakeCommonData();
+}
+
+void MakeCase() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  AllocateExperimentArray();
+  bRampOmega = false;
+  const double chromo[3][3] = {{0, 0, 0}, {0, 1.0, 0.3}, {0, 0.2, 0.8}};
+  for (int w = 1; w <= 2; ++w)
+    MakeExperiment(w, float(1.2 * chromo[1][w] * 0.4), float(1.2 * chromo[2][w] * 0.6));
+  for (int s = 1; s <= 2; ++s) ppAllExperiments[s]->bIsActive = true;
+  bNonInteract = false;
+  bMultiWLContiDisc = true;
+  gNMULTIWLVEL = 2;
+  gNSETS = 1;
+  for (int s = 1; s <= 2; ++s) {
+    iLINKMWLSET[size_t(s)] = 1;
+    iLINKMWLWL[size_t(s)] = s;
+  }
+  bNWLLINKSknown = true;
+  nMultiWLParametersEntered = 2;
+  for (int k = 1; k <= 2; ++k)
+    for (int w = 1; w <= 2; ++w) MultiWLChromoExt[k][w] = float(chromo[k][w]);
+  MCDSpecExistArray[1] = MCDSpecExistArray[2] = 1;
+  MCDglobS[1] = 3;
+  MCDglobS[2] = 7;
+  MCDglobM[1] = CalculateS20andff0ToM(3, 1.2f);
+  MCDglobM[2] = CalculateS20andff0ToM(7, 1.2f);
+  MultiWLExtDisc[1][1] = 1;
+  MultiWLExtDisc[2][2] = 1;
+  nMCDspecies1 = 100;
+  MCDsmin1 = 1;
+  MCDsmax1 = 10;
+  MCDff01 = 1.2f;
+  MultiWLExtCont1[1][1] = 1;
+  MultiWLExtCont1[2][2] = 1;
+  InitializeMultiWLPlot();
+  MakeRealWLExt();
+  MakeGlobalMCDLists();
+  Threads(true);
+  RunMultiWLContiDisc(nullptr);
+}
+
+CmwlXSet& Set() { return *ComputedMultiWLSet(1); }
+
+void BM_MwlLocalPreparation(benchmark::State& state) {
+  MakeCase();
+  Threads(state.range(0) != 0);
+  for (auto _ : state)
+    for (int w = 1; w <= 2; ++w) {
+      CExperiment* x = Set().ppmwlX[w];
+      x->MCDNormalEquationsNeedRecalc = true;
+      PrepareMultiWLContiDiscLocal(*x, nullptr);
+    }
+  state.counters["species"] = nMCDlist;
+}
+BENCHMARK(BM_MwlLocalPreparation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MwlAssemblyAndFirstSolve(benchmark::State& state) {
+  MakeCase();
+  CmwlXSet& set = Set();
+  for (auto _ : state) {
+    set.MakeGlobalMultiWLMatrix();
+    benchmark::DoNotOptimize(set.MultiWLCholNNLS(set.ppMultiWLGlobMatrix, set.pMultiWLGlobInhomo));
+  }
+  state.counters["unknowns"] = CmwlXSet::nMultiWLlist;
+}
+BENCHMARK(BM_MwlAssemblyAndFirstSolve)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole set solve with Tikhonov at P = 0.9 and the total-concentration constraint at the
+// true totals (the Lamm solutions cached); the non-negative solves per run are counted.
+void BM_MwlRegularisedConstrainedSolve(benchmark::State& state) {
+  MakeCase();
+  Threads(state.range(0) != 0);
+  MCDWithTikhReg = true;
+  MCDWPval = 0.9f;
+  bWithMultWLTotalConcReg = true;
+  dMultiWLTotalConc1 = 0.4;
+  dMultiWLTotalConc2 = 0.6;
+  long solves = 0;
+  MultiWLCholNNLSHook = [&solves](CmwlXSet& s, double** A, double* b) {
+    ++solves;
+    const int n = s.nMultiWLlistalloc;
+    return CholNNLS(n, s.MultiWLNNLSpset, s.MultiWLpNormalEquationsSolution, s.MultiWLNNLSgradient, b,
+                    A, s.MultiWLNNLStestb, s.TempppMultiWLGlobMatrix, s.MultiWLNNLStestsol,
+                    s.MultiWLNNLScholsol, s.MultiWLNNLScholdiag, nullptr, nullptr);
+  };
+  long runs = 0;
+  for (auto _ : state) {
+    bWithMultWLTotalConcReg = true;
+    Set().RunMultiWLXSet(nullptr);
+    ++runs;
+  }
+  MultiWLCholNNLSHook = nullptr;
+  MCDWithTikhReg = false;
+  bWithMultWLTotalConcReg = false;
+  state.counters["solves_per_run"] = runs > 0 ? double(solves) / double(runs) : 0;
+}
+BENCHMARK(BM_MwlRegularisedConstrainedSolve)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MwlUnchangedSecondRun(benchmark::State& state) {
+  MakeCase();
+  Threads(true);
+  long solutions = 0;
+  MCDSpeciesSolvedHook = [&solutions](CExperiment&, int, bool) { ++solutions; };
+  for (auto _ : state) RunMultiWLContiDisc(nullptr);
+  MCDSpeciesSolvedHook = nullptr;
+  state.counters["lamm_solutions"] = double(solutions);
+}
+BENCHMARK(BM_MwlUnchangedSecondRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
