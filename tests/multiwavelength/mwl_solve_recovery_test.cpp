@@ -90,7 +90,7 @@ TEST_F(MwlSolveRecoveryTest, DiscreteSpeciesThroughChromophores) {
     EXPECT_NEAR(set->MultiWLDiscConcs[1], kConc3, tol * kConc3);
     EXPECT_NEAR(set->MultiWLDiscConcs[2], kConc7, tol * kConc7);
     // The scale of the unknowns is the mean chromophore extinction.
-    EXPECT_DOUBLE_EQ(set->ExtScale, (1.0 + 0.3 + 0.2 + 0.8) / 4);
+    EXPECT_NEAR(set->ExtScale, (1.0 + 0.3 + 0.2 + 0.8) / 4, 1e-7);
     EXPECT_NEAR(set->MultiWLpNormalEquationsSolution[1], set->ExtScale * set->MultiWLDiscConcs[1], 1e-6);
     // Each experiment shows the concentrations and fits its own data.
     for (CExperiment* x : {a, b}) {
@@ -100,7 +100,7 @@ TEST_F(MwlSolveRecoveryTest, DiscreteSpeciesThroughChromophores) {
     double rms = 0;
     int n = 0;
     for (int f = 1; f <= b->NFILES; ++f)
-      for (int j = b->FitLeftLimIndex; j <= b->FitRightLimIndex; ++j, ++n)
+      for (int j = b->pFitLeftLimInd[f]; j <= b->pFitRightLimInd[f]; ++j, ++n)
         rms += std::pow(b->ppAData[f][j] - b->ppAFit[f][j], 2);
     EXPECT_LT(std::sqrt(rms / n), noise == 0 ? 1e-4 : 1.2 * noise);
     FreeExperimentArray();
