@@ -33,6 +33,7 @@ class MultiWLDialogTest : public DialogTest {
     gNMULTIWLVEL = n;
     gNSETS = 1;
     for (int w = 1; w <= n; ++w) {
+      delete ppAllExperiments[w];
       Put(w, SEDVELOCITY);
       iLINKMWLSET[w] = 1;
       iLINKMWLWL[w] = w;

@@ -114,6 +114,7 @@ TEST_F(MultiWLConstraintSetTest, ImpossibleConstraint) {
   // Without the experiment's matrices the penalty has no scale: no weight meets the target.
   x.ppMultiWLLocExtinctionMat = nullptr;
   dMultiWLTotalConc1 = 100;
+  ASSERT_TRUE(set.MakeTotalConcContributionsWeights());
   dMultiWLTotalConcRegAlpha = -1;
   set.AutoAdjustWLTotalConcRegularization();
   EXPECT_EQ(Messages(), std::vector<std::string>{"sorry, MC constraint seems impossible to satisfy"});
@@ -130,6 +131,7 @@ TEST_F(MultiWLConstraintSetTest, ProblemsOfTheNonNegativeSolves) {
     ui().ClearLog();
     CountSolves(atLimit);
     dMultiWLTotalConc1 = target;
+    ASSERT_TRUE(set.MakeTotalConcContributionsWeights());
     dMultiWLTotalConcRegAlpha = -1;
     set.AutoAdjustWLTotalConcRegularization();
   };
@@ -184,6 +186,7 @@ TEST_F(MultiWLConstraintSetTest, AKeyEndsTheSearch) {
     return false;
   });
   dMultiWLTotalConc1 = 100;  // out of reach: without the key, 31 trials and a message
+  ASSERT_TRUE(set.MakeTotalConcContributionsWeights());
   set.AutoAdjustWLTotalConcRegularization();
   EXPECT_TRUE(BKBINTERRUPT);
   EXPECT_EQ(solves, 3);

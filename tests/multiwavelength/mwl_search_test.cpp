@@ -147,7 +147,7 @@ TEST_F(MultiWLSearchTest, AKeyEndsTheSearchAtItsBestPoint) {
   int calls = 0;
   auto f = [this, &calls](double t) {
     if (++calls == 5) PressKey();
-    return t - 0.123;
+    return std::tanh(t - 0.123);
   };
   const double r = ZbrentTikhonov(f, -10, 10, 1e-9);
   EXPECT_TRUE(BKBINTERRUPT);
