@@ -16,7 +16,7 @@
 
 namespace {
 
-using Notice = std::function<void(const std::string&)>;
+using AttentionNotice = std::function<void(const std::string&)>;
 using SegmentMatrix = float (*)[NMAXWL + 1];
 
 SegmentMatrix EnteredSegment(int k) {
@@ -55,7 +55,7 @@ std::string AbsentText(int c, const std::string& where) {
 }
 
 // Steps 1 and 2: chromophore numbers that refer to an absent chromophore are set to 0.
-void ClearAbsentChromophores(const Notice& attention) {
+void ClearAbsentChromophores(const AttentionNotice& attention) {
   for (int i = 1; i <= MAXMIXCONTIDISC; ++i) {
     if (MCDSpecExistArray[i] != 1 || bExtInChromMultiplesDisc[i] == 0) continue;
     if (i == 1 && bExtInChromMultiplesDiscExcept1) continue;
@@ -78,7 +78,7 @@ void ClearAbsentChromophores(const Notice& attention) {
 }
 
 // Steps 3 to 5: the fit flags of the chromophore extinctions.
-void SetChromophoreFitFlags(const MultiWLTransferStruct& b, int n, const Notice& attention) {
+void SetChromophoreFitFlags(const MultiWLTransferStruct& b, int n, const AttentionNotice& attention) {
   bool* f[4][4] = {{},
                    {nullptr, &bFitChromo1WL1, &bFitChromo1WL2, &bFitChromo1WL3},
                    {nullptr, &bFitChromo2WL1, &bFitChromo2WL2, &bFitChromo2WL3},
@@ -199,7 +199,7 @@ bool ExtinctionsInvalid(int n) {
 
 }  // namespace
 
-void ApplyMultiWLSettings(const MultiWLTransferStruct& b, int n, const Notice& attention) {
+void ApplyMultiWLSettings(const MultiWLTransferStruct& b, int n, const AttentionNotice& attention) {
   ClearAbsentChromophores(attention);
   SetChromophoreFitFlags(b, n, attention);
   MakeComponentLists();

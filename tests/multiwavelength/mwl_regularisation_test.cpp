@@ -86,4 +86,25 @@ TEST_F(MultiWLRegularisationTest, AcceptedRatioMatchesTheFDistribution) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"P > 1 => interpreting P value as chi-square ratio"});
 }
 
+TEST_F(MultiWLRegularisationTest, FewerThanFourUnknownsAreNotRegularised) {
+  // Three discrete species, identity normal equations with right-hand side 1: the unregularised
+  // solution 1 stands, with the message.
+  MCDnactivedisc = 3;
+  nMCDspecies1 = nMCDspecies2 = nMCDspecies3 = 0;
+  CmwlXSet set;
+  ASSERT_TRUE(set.SetMWLMode(1, 0, 0, 0));
+  set.SetNSpec();
+  set.AllocateMultiWLGlobalData();
+  for (int i = 1; i <= 3; ++i) {
+    set.pMultiWLGlobInhomo_MC[i] = set.pMultiWLGlobInhomoSOSQ[i] = 1;
+    for (int j = 1; j <= 3; ++j)
+      set.ppMultiWLGlobMatrix_MC[i][j] = set.ppMultiWLGlobMatrixSOSQ[i][j] = i == j ? 1 : 0;
+  }
+  MCDWPval = 0.7f;
+  set.MultiWLContiRegularization();
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "no regularization:  either P < 0.5, P = 1, or to low resolution"});
+  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(set.MultiWLpNormalEquationsSolution[i], 1.0, 1e-12);
+}
+
 }  // namespace
