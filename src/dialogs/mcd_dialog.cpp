@@ -10,7 +10,7 @@
 
 #include "dialogs/dialog_templates.h"
 #include "distribution/stand_ins.h"
-#include "dialogs/hybrid_link_fields.h"
+#include "dialogs/hybrid_shared_fields.h"
 #include "distribution/state.h"
 #include "numeric/decimal_text.h"
 
@@ -121,14 +121,7 @@ std::span<const FieldBinding<MCDTransferStruct>> MCDTransferBindings() { return 
 void FillMCDBuffer(MCDTransferStruct& b) {
   for (int k = 1; k <= 3; ++k) {
     const MCDSegmentView s = MCDSegment(b, k);
-    SetField(*s.res, FormatInt("%d ", *s.n));
-    SetField(*s.smin, FormatNumber("%.3f ", *s.vmin));
-    SetField(*s.smax, FormatNumber("%.3f ", *s.vmax));
-    SetField(*s.ff0, FormatNumber("%.3f ", *s.vff0));
-    *s.lin = Checked(*s.linlog == 1);
-    *s.log = Checked(*s.linlog != 1);
-    *s.fit = Checked(*s.fitff0);
-    *s.on = Checked(*s.n >= 1);
+    FillSegmentFields(s);
     *s.prior = Checked(*s.n >= 1 && *s.withPrior);
   }
   b.withTikhReg = Checked(MCDWithTikhReg);
@@ -184,14 +177,7 @@ MCDApplied ApplyMCDBuffer(const MCDTransferStruct& buffer, bool floatSpec1Before
   MCDBuf b = buffer;
   MCDApplied out;
   for (int k = 1; k <= 3; ++k) {
-    const MCDSegmentView s = MCDSegment(b, k);
-    *s.n = FieldFloor(*s.res);
-    *s.vmin = MCDNumber(*s.smin);
-    *s.vmax = MCDNumber(*s.smax);
-    *s.linlog = *s.lin ? 1 : 0;
-    *s.vff0 = MCDNumber(*s.ff0);
-    *s.fitff0 = *s.fit && *s.n != 0;
-    if (!*s.on) *s.n = 0;
+    ReadSegmentFields(MCDSegment(b, k));
   }
   for (int k = 1; k <= 3; ++k) {
     const MCDSegmentView s = MCDSegment(b, k);

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "distribution/prior.h"
-#include "dialogs/hybrid_link_fields.h"
+#include "dialogs/hybrid_shared_fields.h"
 #include "distribution/state.h"
 #include "multiwavelength/state.h"
 #include "numeric/sort.h"
@@ -279,14 +279,7 @@ int MultiWLShownFrom(int row) {
 void FillMultiWLBuffer(MultiWLTransferStruct& b) {
   for (int k = 1; k <= 3; ++k) {
     const MWLSegmentView s = MWLSegment(b, k);
-    SetField(*s.res, FormatInt("%d ", *s.n));
-    SetField(*s.smin, FormatNumber("%.3f ", *s.vmin));
-    SetField(*s.smax, FormatNumber("%.3f ", *s.vmax));
-    *s.lin = Checked(*s.linlog == 1);
-    *s.log = Checked(*s.linlog != 1);
-    SetField(*s.ff0, FormatNumber("%.3f ", *s.vff0));
-    *s.fit = Checked(*s.fitff0);
-    *s.on = Checked(*s.n >= 1);
+    FillSegmentFields(s);
     for (int c = 1; c <= 3; ++c) {
       *s.chrom[c - 1] = Checked(s.withChroms[c] != 0);
       *s.prior[c - 1] = Checked(*s.withPrior[c - 1]);
@@ -355,14 +348,7 @@ std::vector<int> ReadMultiWLBuffer(const MultiWLTransferStruct& buffer) {
   MWLBuf b = buffer;
   std::vector<int> priors;
   for (int k = 1; k <= 3; ++k) {
-    const MWLSegmentView s = MWLSegment(b, k);
-    *s.n = FieldFloor(*s.res);
-    *s.vmin = MWLNumber(*s.smin);
-    *s.vmax = MWLNumber(*s.smax);
-    *s.linlog = *s.lin ? 1 : 0;
-    *s.vff0 = MWLNumber(*s.ff0);
-    *s.fitff0 = *s.fit && *s.n != 0;
-    if (!*s.on) *s.n = 0;
+    ReadSegmentFields(MWLSegment(b, k));
   }
   for (int k = 1; k <= 3; ++k) {
     const MWLSegmentView s = MWLSegment(b, k);
