@@ -89,3 +89,11 @@ bool LoadHybridDialogTemplate(int id, platform::DialogTemplate* t, std::string* 
 bool LoadPriorDialogTemplate(platform::DialogTemplate* t, std::string* error) {
   return ParseResource("prior_dialog_976.txt", t, error);
 }
+
+bool LoadMultiWLDialogTemplate(int id, platform::DialogTemplate* t, std::string* error) {
+  if (id < 786 || id > 788) {
+    if (error) *error = "no multi-wavelength template " + std::to_string(id);
+    return false;
+  }
+  return ParseResource("mwl_dialog_" + std::to_string(id) + ".txt", t, error);
+}

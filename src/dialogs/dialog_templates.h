@@ -25,3 +25,5 @@ bool LoadLammDialogTemplate(platform::DialogTemplate* t, std::string* error);
 bool LoadHybridDialogTemplate(int id, platform::DialogTemplate* t, std::string* error);
 // The prior peak list's template (976).
 bool LoadPriorDialogTemplate(platform::DialogTemplate* t, std::string* error);
+// The multi-wavelength model's templates (786, 787, 788 for one, two, three wavelengths).
+bool LoadMultiWLDialogTemplate(int id, platform::DialogTemplate* t, std::string* error);

@@ -10,6 +10,7 @@
 
 #include "dialogs/dialog_templates.h"
 #include "distribution/stand_ins.h"
+#include "dialogs/hybrid_shared_fields.h"
 #include "distribution/state.h"
 #include "numeric/decimal_text.h"
 
@@ -120,14 +121,7 @@ std::span<const FieldBinding<MCDTransferStruct>> MCDTransferBindings() { return 
 void FillMCDBuffer(MCDTransferStruct& b) {
   for (int k = 1; k <= 3; ++k) {
     const MCDSegmentView s = MCDSegment(b, k);
-    SetField(*s.res, FormatInt("%d ", *s.n));
-    SetField(*s.smin, FormatNumber("%.3f ", *s.vmin));
-    SetField(*s.smax, FormatNumber("%.3f ", *s.vmax));
-    SetField(*s.ff0, FormatNumber("%.3f ", *s.vff0));
-    *s.lin = Checked(*s.linlog == 1);
-    *s.log = Checked(*s.linlog != 1);
-    *s.fit = Checked(*s.fitff0);
-    *s.on = Checked(*s.n >= 1);
+    FillSegmentFields(s);
     *s.prior = Checked(*s.n >= 1 && *s.withPrior);
   }
   b.withTikhReg = Checked(MCDWithTikhReg);
@@ -141,14 +135,7 @@ void FillMCDBuffer(MCDTransferStruct& b) {
     *v.fitM = Checked(MCDfitM[i] == 1);
     *v.fitS = Checked(MCDfitS[i] == 1);
   }
-  b.bmlink = Checked(bMCDlinkM);
-  SetField(b.mlinkbase, FormatInt("%d", nMCDlinkMBase));
-  SetField(b.mlinkfrom, FormatInt("%d", nMCDlinkMfrom));
-  SetField(b.mlinkto, FormatInt("%d", nMCDlinkMto));
-  b.bslink = Checked(bMCDlinkS);
-  SetField(b.slinkbase, FormatInt("%d", nMCDlinkSBase));
-  SetField(b.slinkfrom, FormatInt("%d", nMCDlinkSfrom));
-  SetField(b.slinkto, FormatInt("%d", nMCDlinkSto));
+  FillLinkFields(b);
   b.floatSpec1 = Checked(bMCDfloatSpec1);
 }
 
@@ -190,14 +177,7 @@ MCDApplied ApplyMCDBuffer(const MCDTransferStruct& buffer, bool floatSpec1Before
   MCDBuf b = buffer;
   MCDApplied out;
   for (int k = 1; k <= 3; ++k) {
-    const MCDSegmentView s = MCDSegment(b, k);
-    *s.n = FieldFloor(*s.res);
-    *s.vmin = MCDNumber(*s.smin);
-    *s.vmax = MCDNumber(*s.smax);
-    *s.linlog = *s.lin ? 1 : 0;
-    *s.vff0 = MCDNumber(*s.ff0);
-    *s.fitff0 = *s.fit && *s.n != 0;
-    if (!*s.on) *s.n = 0;
+    ReadSegmentFields(MCDSegment(b, k));
   }
   for (int k = 1; k <= 3; ++k) {
     const MCDSegmentView s = MCDSegment(b, k);
@@ -223,14 +203,7 @@ MCDApplied ApplyMCDBuffer(const MCDTransferStruct& buffer, bool floatSpec1Before
       }
     }
   }
-  bMCDlinkM = b.bmlink != 0;
-  nMCDlinkMBase = FieldFloor(b.mlinkbase);
-  nMCDlinkMfrom = FieldFloor(b.mlinkfrom);
-  nMCDlinkMto = FieldFloor(b.mlinkto);
-  bMCDlinkS = b.bslink != 0;
-  nMCDlinkSBase = FieldFloor(b.slinkbase);
-  nMCDlinkSfrom = FieldFloor(b.slinkfrom);
-  nMCDlinkSto = FieldFloor(b.slinkto);
+  ReadLinkFields(b);
   bMCDfloatSpec1 = b.floatSpec1 != 0;
   out.floatSpecChanged = bMCDfloatSpec1 != floatSpec1Before;
   if (MCDWithTikhReg)

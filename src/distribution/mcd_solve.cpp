@@ -32,6 +32,17 @@ double MCDPenaltyEntry(int N, int r, int c) {
   return d == 0 ? 6 : (d == 1 || d == -1) ? -4 : (d == 2 || d == -2) ? 1 : 0;
 }
 
+void AddSegmentSmoothing(double** to, int n, int o, int N, const double* q, double alpha) {
+  for (int r = 1; r <= N; ++r)
+    for (int c = 1; c <= N; ++c) {
+      if (o + r > n || o + c > n) continue;
+      const double B = MCDPenaltyEntry(N, r, c);
+      if (B == 0) continue;
+      const double qr = q ? q[r] : 1.0, qc = q ? q[c] : 1.0;
+      to[o + r][o + c] += alpha * B / (qr * qc);
+    }
+}
+
 namespace {
 
 void Regularize(double** from, double** to, double alpha) {
@@ -39,22 +50,12 @@ void Regularize(double** from, double** to, double alpha) {
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) to[i][j] = from[i][j];
   if (alpha == 0) return;
-  const int K = MCDnactivedisc;
   const int sizes[3] = {nMCDspecies1, nMCDspecies2, nMCDspecies3};
   const double* priors[3] = {PriorProb1P, PriorProb2P, PriorProb3P};
-  int o = K;
+  int o = MCDnactivedisc;
   for (int k = 0; k < 3; ++k) {
-    const int N = sizes[k];
-    const double* P = priors[k];
-    for (int r = 1; r <= N; ++r)
-      for (int c = 1; c <= N; ++c) {
-        if (o + r > n || o + c > n) continue;
-        const double B = MCDPenaltyEntry(N, r, c);
-        if (B == 0) continue;
-        const double pr = P ? P[r] : 1.0, pc = P ? P[c] : 1.0;
-        to[o + r][o + c] += alpha * B / (pr * pc);
-      }
-    o += N;
+    AddSegmentSmoothing(to, n, o, sizes[k], priors[k], alpha);
+    o += sizes[k];
   }
 }
 

@@ -17,6 +17,10 @@ void MCDMakeRegularizedNormalMatrix2(CExperiment& x, double alpha);
 void MCDMakeRegularizedGlobNormalMatrix(CExperiment& x, double alpha);
 // The penalty entry B[r][c] of a segment of N points (0 where no rule names the column).
 double MCDPenaltyEntry(int N, int r, int c);
+// Adds α·B[r][c]/(q[r]·q[c]) of a segment of N points whose first entry follows list position o
+// to the 1-based n x n matrix `to` (entries beyond n left out); q is the segment's prior vector,
+// 1-based (null: 1 everywhere). Which segments are smoothed is the caller's rule.
+void AddSegmentSmoothing(double** to, int n, int o, int N, const double* q, double alpha);
 
 // Residual sum of squares of the current amplitudes from the experiment's (global) unregularised
 // normal equations: Y − 2 c·b + cᵀAc.

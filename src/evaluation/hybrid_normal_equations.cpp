@@ -306,3 +306,18 @@ void MCDCalculateppAFit(CExperiment& x) {
   ne::CalculateFit(x, Hybrid(x, false), x.MCDpNormalEquationsSolution, partial,
                    both && !partial ? kTICap : 0);
 }
+
+void SizeActiveHybridStorage() {
+  for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e) {
+    CExperiment* x = ppAllExperiments[e];
+    if (!x || !x->bIsActive) continue;
+    if (x->MCDLammFitnmws != nMCDlist) {
+      AllocateMCDLammFitData(x, nMCDlist, MCDnactivedisc, nMCDspecies1, nMCDspecies2, nMCDspecies3);
+      x->MCDCalculateNew = true;
+    }
+    if (x->MCDNormalEquationnmws != nMCDlist) {
+      MCDAllocateNormalEquationData(x, nMCDlist);
+      x->MCDCalculateNew = true;
+    }
+  }
+}

@@ -20,6 +20,10 @@ extern bool bMCDSignalAllocationFails;
 // after "could not allocate normal equation arrays, increase memory or take fewer scans".
 bool MCDAllocateNormalEquationData(CExperiment* x, int nmws);
 void MCDFreeNormalEquationData(CExperiment& x);
+// Every active experiment of the set whose signal block or normal equations are not sized for the
+// current list (nMCDlist) gets them anew and recomputes its species (MCDCalculateNew); results
+// are not checked.
+void SizeActiveHybridStorage();
 // The global system (first active experiment only); false after "could not allocate global
 // normal equation arrays".
 bool MCDAllocateGlobNormalEquationData(CExperiment& x, int nmws);

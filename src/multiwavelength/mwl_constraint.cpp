@@ -1,28 +1,76 @@
-// Total-concentration constraint of a multi-wavelength set (minimal: no constraint terms).
+// Total-concentration constraint of a multi-wavelength set: a quadratic penalty
+// μ·Σc γc·(wc·x − Tc)² on the chromophore totals added to the set's global normal equations, with
+// μ = αTC × (0.01 / N) × Σw trace(local extinctions of w) × mean of w's first species diagonal.
+#include <cmath>
+
+#include "distribution/state.h"
+#include "experiment/experiment.h"
+#include "multiwavelength/mwl_kernels.h"
 #include "multiwavelength/mwl_set.h"
+#include "multiwavelength/state.h"
 
 namespace {
-void CopySystem(int n, double** fromA, double* fromb, double** toA, double* tob) {
-  if (!fromA || !fromb || !toA || !tob) return;
+
+// Destination := global system (+ penalty(αTC) unless αTC < 0).
+void ConstrainedSystem(CmwlXSet& set, double alphaTC, double** toA, double* tob) {
+  const int n = set.nMultiWLlistalloc;
+  if (n <= 0 || !toA || !tob || !set.ppMultiWLGlobMatrix || !set.pMultiWLGlobInhomo) return;
   for (int i = 1; i <= n; ++i) {
-    tob[i] = fromb[i];
-    for (int j = 1; j <= n; ++j) toA[i][j] = fromA[i][j];
+    tob[i] = set.pMultiWLGlobInhomo[i];
+    for (int j = 1; j <= n; ++j) toA[i][j] = set.ppMultiWLGlobMatrix[i][j];
   }
+  if (alphaTC < 0 || !bWithMultWLTotalConcReg || !set.ppdMultiWLTotalConcsCountWeights ||
+      !set.pMultiWLTotalConcVec || !pMultiWLTotalConcVecGamma)
+    return;
+  const int N = CmwlXSet::NMULTIWLVEL;
+  // Scale of the penalty from each wavelength's extinctions and species normal matrix.
+  const int K = MCDnactivedisc + nMCDspecies1 + nMCDspecies2 + nMCDspecies3;
+  double scale = 0;
+  for (int w = 1; w <= N; ++w) {
+    const CExperiment* x = set.ppmwlX[w];
+    if (!x || !x->ppMultiWLLocExtinctionMat || !x->MCDppNormalEquationsMatrix || K <= 0) continue;
+    double A = 0, B = 0;
+    for (int i = 1; i <= n; ++i) A += x->ppMultiWLLocExtinctionMat[i][i];
+    for (int i = 1; i <= K; ++i) B += x->MCDppNormalEquationsMatrix[i][i];
+    scale += A * (B / K);
+  }
+  scale *= 0.01 / N;
+  AddTotalConcPenalty(toA, tob, n, N, alphaTC * scale, pMultiWLTotalConcVecGamma,
+                      set.ppdMultiWLTotalConcsCountWeights, set.pMultiWLTotalConcVec);
 }
+
 }  // namespace
 
-bool CmwlXSet::MakeTotalConcContributionsWeights() { return false; }
-
-void CmwlXSet::AddTotalConcConstraintsToGlobalMultiWLMatrix(double) {
-  CopySystem(nMultiWLlistalloc, ppMultiWLGlobMatrix, pMultiWLGlobInhomo, ppMultiWLGlobMatrix_MC,
-             pMultiWLGlobInhomo_MC);
+bool CmwlXSet::MakeTotalConcContributionsWeights() {
+  if (!bWithMultWLTotalConcReg || !ppdMultiWLTotalConcsCountWeights || !pMultiWLTotalConcVec ||
+      !pMultiWLTotalConcVecGamma)
+    return false;
+  MakeTotalConcTargets(ExtScale, NMULTIWLVEL, pMultiWLTotalConcVec, pMultiWLTotalConcVecGamma);
+  MakeTotalConcWeights(nMultiWLlistalloc, ppdMultiWLTotalConcsCountWeights);
+  return true;
 }
 
-void CmwlXSet::MultiWLMakeRegularizedNormalMatrixTotalConc(double) {
-  CopySystem(nMultiWLlistalloc, ppMultiWLGlobMatrix, pMultiWLGlobInhomo, ppMultiWLGlobAlphaRegMatrix,
-             pMultiWLGlobAlphaRegInhomo);
+void CmwlXSet::AddTotalConcConstraintsToGlobalMultiWLMatrix(double alphaTC) {
+  ConstrainedSystem(*this, alphaTC, ppMultiWLGlobMatrix_MC, pMultiWLGlobInhomo_MC);
 }
 
-void CmwlXSet::ReportChromophoreTotalConc() {}
+void CmwlXSet::MultiWLMakeRegularizedNormalMatrixTotalConc(double alphaTC) {
+  ConstrainedSystem(*this, alphaTC, ppMultiWLGlobAlphaRegMatrix, pMultiWLGlobAlphaRegInhomo);
+}
 
-double CmwlXSet::ReportTotalConcDefectFromTarget() { return 0; }
+void CmwlXSet::ReportChromophoreTotalConc() {
+  double found[4] = {};
+  if (ppdMultiWLTotalConcsCountWeights && MultiWLpNormalEquationsSolution && ExtScale != 0)
+    TotalConcFound(ppdMultiWLTotalConcsCountWeights, MultiWLpNormalEquationsSolution,
+                   nMultiWLlistalloc, NMULTIWLVEL, ExtScale, found);
+  dFoundTotalConc1 = found[1];
+  dFoundTotalConc2 = found[2];
+  dFoundTotalConc3 = found[3];
+}
+
+double CmwlXSet::ReportTotalConcDefectFromTarget() {
+  ReportChromophoreTotalConc();
+  const double found[] = {0, dFoundTotalConc1, dFoundTotalConc2, dFoundTotalConc3};
+  const double target[] = {0, dMultiWLTotalConc1, dMultiWLTotalConc2, dMultiWLTotalConc3};
+  return TotalConcDefect(found, target, NMULTIWLVEL, dMultiWLTotalConcTolerance);
+}

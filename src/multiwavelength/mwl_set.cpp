@@ -176,10 +176,11 @@ void CmwlXSet::DeallocateMultiWLGlobalData() {
 bool CmwlXSet::MultiWLCholNNLS(double** A, double* b) {
   const int n = nMultiWLlistalloc;
   if (n <= 0 || !A || !b) return false;
+  MultiWLNNLSmaxpasses = MultiWLNNLSpasses = 0;
   if (MultiWLCholNNLSHook) return MultiWLCholNNLSHook(*this, A, b);
   return CholNNLS(n, MultiWLNNLSpset, MultiWLpNormalEquationsSolution, MultiWLNNLSgradient, b, A,
                   MultiWLNNLStestb, TempppMultiWLGlobMatrix, MultiWLNNLStestsol, MultiWLNNLScholsol,
-                  MultiWLNNLScholdiag, nullptr, nullptr);
+                  MultiWLNNLScholdiag, &MultiWLNNLSmaxpasses, &MultiWLNNLSpasses);
 }
 
 namespace {

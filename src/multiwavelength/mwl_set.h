@@ -120,6 +120,8 @@ class CmwlXSet {
   double* MultiWLNNLScholsol = nullptr;
   double* MultiWLNNLScholdiag = nullptr;
   int32_t* MultiWLNNLSpset = nullptr;
+  // Pass limit and passes of the last MultiWLCholNNLS (a test hook sets them as it likes).
+  double MultiWLNNLSmaxpasses = 0, MultiWLNNLSpasses = 0;
   double MultiWLCurrentSOSQ = 0;              // residual sum of squares of the current solution
   double MultiWLsosq0 = 0;                    // that of the unregularised solution
   double MultiWLAdjustToVarianceRatio = 1.0;  // regularised / unregularised SOSQ aimed at

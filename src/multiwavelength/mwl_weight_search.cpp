@@ -1,15 +1,94 @@
-// Weight search of the total-concentration constraint (minimal: returns at once).
+// The weight αTC of a set's total-concentration penalty, searched on its logarithm
+// (mwl_searches.h): automatically after the first solve until the worst total lies within the
+// tolerance (optionally balanced against the chi-square ratio the F-statistics accept), and
+// again for each trial weight of the Tikhonov search.
+//
+// Departure: a coupled re-adjustment leaves AddTikhonovRegAlpha at 0 on every way out (it stayed
+// at the Tikhonov weight when the constraint already held).
+#include <cmath>
+
+#include "distribution/mcd_lists.h"
+#include "multiwavelength/mwl_kernels.h"
+#include "multiwavelength/mwl_searches.h"
 #include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
 
-bool CmwlXSet::MultiWLRegTotalConcSim(double, double* chiCriterion, double* constraintCriterion) {
-  if (chiCriterion) *chiCriterion = 0;
-  if (constraintCriterion) *constraintCriterion = 0;
+namespace {
+
+constexpr double kDefectHeld = 1e-6;  // |defect| at or below this needs no coupled search
+
+}  // namespace
+
+bool CmwlXSet::MultiWLRegTotalConcSim(double t, double* chiCriterion,
+                                      double* constraintCriterion) {
+  const int n = nMultiWLlistalloc;
+  const double alphaTC = std::exp(t);
+  MultiWLMakeRegularizedNormalMatrixTotalConc(alphaTC);
+  if (AddTikhonovRegAlpha > 0) MultiWLAddTikhTermsToRegularizedNormalMatrix(AddTikhonovRegAlpha);
+  if (!MultiWLCholNNLS(ppMultiWLGlobAlphaRegMatrix, pMultiWLGlobAlphaRegInhomo)) {
+    for (int i = 1; i <= n; ++i) MultiWLpNormalEquationsSolution[i] = 0;
+    return true;
+  }
+  CountNNLSProblem(MultiWLNNLSmaxpasses > 0 && !(MultiWLNNLSpasses < MultiWLNNLSmaxpasses));
+  const double ratio = MultiWLCalculateSOSQ() / MultiWLsosq0;
+  *chiCriterion = ratio - MultiWLAdjustToVarianceRatio;
+  if (AddTikhonovRegAlpha <= 0) MultiWLProgress(false, setnb, alphaTC, ratio, MultiWLdegfree1, n);
+  *constraintCriterion = ReportTotalConcDefectFromTarget();
+  if (*constraintCriterion > 0) return false;
+  *chiCriterion = 0;
   return true;
 }
 
-double CmwlXSet::MultiWLzbrentRegTotalConcSim(double t1, double, double, int) { return t1; }
+double CmwlXSet::MultiWLzbrentRegTotalConcSim(double t1, double t2, double tol, int mode) {
+  return ZbrentTotalConc(
+      [this](double t, double* chi, double* tc) { return MultiWLRegTotalConcSim(t, chi, tc); }, t1,
+      t2, tol, mode);
+}
 
-double CmwlXSet::AutoAdjustWLTotalConcRegularization() { return dMultiWLTotalConcRegAlpha; }
+double CmwlXSet::AutoAdjustWLTotalConcRegularization() {
+  if (bInMCDOpt || (!bAutoAdjustWLTotalConcRegAlpha && !bAutoAdjustWLTotalConcTolerance))
+    return dMultiWLTotalConcRegAlpha;
+  const int n = nMultiWLlistalloc;
+  MultiWLMakeRegularizedNormalMatrixTotalConc(0);
+  AddTikhonovRegAlpha = 0;
+  if (!MultiWLCholNNLS(ppMultiWLGlobAlphaRegMatrix, pMultiWLGlobAlphaRegInhomo)) {
+    for (int i = 1; i <= n; ++i) MultiWLpNormalEquationsSolution[i] = 0;
+    return dMultiWLTotalConcRegAlpha;
+  }
+  MultiWLsosq0 = MultiWLCurrentSOSQ = MultiWLCalculateSOSQ();
+  if (ReportTotalConcDefectFromTarget() > 0) {
+    const double points = MultiWLFittedPoints(*this);
+    if (MCDWPval <= 1) MultiWLdegfree1 = MultiWLdegfree2 = points;
+    MultiWLAdjustToVarianceRatio = MultiWLAcceptedRatio(points, n);
+    const double tol = (MultiWLAdjustToVarianceRatio - 1) * 0.001;
+    ClearNNLSProblems();
+    const double t = AutoAdjustTotalConcSearch(
+        [this](double u, double* chi, double* tc) { return MultiWLRegTotalConcSim(u, chi, tc); },
+        dMultiWLTotalConcRegAlpha, tol, bAutoAdjustWLTotalConcRegAlpha);
+    dMultiWLTotalConcRegAlpha = std::exp(t);
+    ReportNNLSProblems(setnb);
+  }
+  MakeGlobalMultiWLMatrix();
+  AddTotalConcConstraintsToGlobalMultiWLMatrix(dMultiWLTotalConcRegAlpha);
+  return dMultiWLTotalConcRegAlpha;
+}
 
-double CmwlXSet::AdjustTotalConcRegGivenTikhonovReg(double) { return dMultiWLTotalConcRegAlpha; }
+double CmwlXSet::AdjustTotalConcRegGivenTikhonovReg(double tikhonovWeight) {
+  if (bInMCDOpt || !bAutoAdjustWLTotalConcTolerance) return InitialdMultiWLTotalConcRegAlpha;
+  MultiWLMakeRegularizedNormalMatrixTotalConc(InitialdMultiWLTotalConcRegAlpha);
+  AddTikhonovRegAlpha = tikhonovWeight;
+  MultiWLAddTikhTermsToRegularizedNormalMatrix(tikhonovWeight);
+  if (std::fabs(ReportTotalConcDefectFromTarget()) > kDefectHeld) {
+    const double tol = (MultiWLAdjustToVarianceRatio - 1) * 0.001;
+    ClearNNLSProblems();
+    const double t = CoupledTotalConcSearch(
+        [this](double u, double* chi, double* tc) { return MultiWLRegTotalConcSim(u, chi, tc); },
+        InitialdMultiWLTotalConcRegAlpha, tol);
+    dMultiWLTotalConcRegAlpha = std::exp(t);
+    AddTikhonovRegAlpha = 0;
+    ReportNNLSProblems(setnb);
+  }
+  AddTikhonovRegAlpha = 0;
+  AddTotalConcConstraintsToGlobalMultiWLMatrix(dMultiWLTotalConcRegAlpha);
+  return dMultiWLTotalConcRegAlpha;
+}

@@ -5,7 +5,6 @@
 #include "experiment/experiment.h"
 #include "shell/main_window.h"
 
-// The dialogs of the multi-wavelength and fluorescence models: not built yet.
-void TXLAWindow::GetMultiWLContiDiscParameters() {}
+// The dialog of the fluorescence model: not built yet.
 void TXLAWindow::GetMonoChromFloMultiContiDiscParameters() {}
 

@@ -66,17 +66,6 @@ void TXLAWindow::GetMixContiDiscParameters() {
   bMCDfloatSpecChanged = applied.floatSpecChanged;
   for (int k : applied.priorSegments) GetMCDPriorParameters(this, cPriorParamsTransferStruct, k);
   MakeGlobalMCDLists();
-  for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e) {
-    CExperiment* x = ppAllExperiments[e];
-    if (!x || !x->bIsActive) continue;
-    if (x->MCDLammFitnmws != nMCDlist) {
-      AllocateMCDLammFitData(x, nMCDlist, MCDnactivedisc, nMCDspecies1, nMCDspecies2, nMCDspecies3);
-      x->MCDCalculateNew = true;
-    }
-    if (x->MCDNormalEquationnmws != nMCDlist) {
-      MCDAllocateNormalEquationData(x, nMCDlist);
-      x->MCDCalculateNew = true;
-    }
-  }
+  SizeActiveHybridStorage();
   SetMCDFullRange();
 }

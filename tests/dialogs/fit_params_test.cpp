@@ -178,9 +178,10 @@ TEST_F(FitParamsTest, ModelsWithDialogsOfTheirOwnJoinTheEpilogueLate) {
     bContinuous = bAutoVaryConc = true;  // the parameter constraints would clear it
     ui().ClearLog();
     window->CmFitParams();
-    // The hybrid models open their own dialog (Cancel here); the others have none yet.
-    const bool hybrid = model == &bMixContiDisc || model == &bGlobMixContiDisc;
-    EXPECT_EQ(ui().LogOf("dialog").size(), hybrid ? 1u : 0u);
+    // The hybrid and multi-wavelength models open their own dialog (Cancel here); the
+    // fluorescence model has none yet.
+    const bool ownDialog = model != &bFloMultiContiDisc;
+    EXPECT_EQ(ui().LogOf("dialog").size(), ownDialog ? 1u : 0u);
     EXPECT_TRUE(bAutoVaryConc);
     EXPECT_FALSE(bFitNonPartiMass || bFitNonPartiS);
     EXPECT_TRUE(window->IsMenuItemChecked(551));

@@ -1,0 +1,57 @@
+// The fields the hybrid and multi-wavelength dialogs share: the link fields (molar masses and s
+// values of discrete species linked in multiples of a base species), filled from the settings
+// ("%d") and read back (integer parts), and the common fields of a continuous segment.
+#pragma once
+#include "dialogs/transfer_binding.h"
+#include "distribution/state.h"
+
+template <class Buffer>
+void FillLinkFields(Buffer& b) {
+  b.bmlink = Checked(bMCDlinkM);
+  SetField(b.mlinkbase, FormatInt("%d", nMCDlinkMBase));
+  SetField(b.mlinkfrom, FormatInt("%d", nMCDlinkMfrom));
+  SetField(b.mlinkto, FormatInt("%d", nMCDlinkMto));
+  b.bslink = Checked(bMCDlinkS);
+  SetField(b.slinkbase, FormatInt("%d", nMCDlinkSBase));
+  SetField(b.slinkfrom, FormatInt("%d", nMCDlinkSfrom));
+  SetField(b.slinkto, FormatInt("%d", nMCDlinkSto));
+}
+
+template <class Buffer>
+void ReadLinkFields(const Buffer& b) {
+  bMCDlinkM = b.bmlink != 0;
+  nMCDlinkMBase = FieldFloor(b.mlinkbase);
+  nMCDlinkMfrom = FieldFloor(b.mlinkfrom);
+  nMCDlinkMto = FieldFloor(b.mlinkto);
+  bMCDlinkS = b.bslink != 0;
+  nMCDlinkSBase = FieldFloor(b.slinkbase);
+  nMCDlinkSfrom = FieldFloor(b.slinkfrom);
+  nMCDlinkSto = FieldFloor(b.slinkto);
+}
+
+// A segment view (resolution, s limits, linear/log pair, frictional ratio with its fit flag, the
+// segment switch, and the settings behind them): filled with "%d ", "%.3f ".
+template <class View>
+void FillSegmentFields(const View& s) {
+  SetField(*s.res, FormatInt("%d ", *s.n));
+  SetField(*s.smin, FormatNumber("%.3f ", *s.vmin));
+  SetField(*s.smax, FormatNumber("%.3f ", *s.vmax));
+  SetField(*s.ff0, FormatNumber("%.3f ", *s.vff0));
+  *s.lin = Checked(*s.linlog == 1);
+  *s.log = Checked(*s.linlog != 1);
+  *s.fit = Checked(*s.fitff0);
+  *s.on = Checked(*s.n >= 1);
+}
+
+// Read back: the resolution's integer part, the fit flag only with a resolution, and the
+// resolution 0 when the segment is switched off.
+template <class View>
+void ReadSegmentFields(const View& s) {
+  *s.n = FieldFloor(*s.res);
+  *s.vmin = static_cast<float>(FieldNumber(*s.smin));
+  *s.vmax = static_cast<float>(FieldNumber(*s.smax));
+  *s.linlog = *s.lin ? 1 : 0;
+  *s.vff0 = static_cast<float>(FieldNumber(*s.ff0));
+  *s.fitff0 = *s.fit && *s.n != 0;
+  if (!*s.on) *s.n = 0;
+}

@@ -1,0 +1,60 @@
+// The multi-wavelength model's settings dialog: filled from the settings, shown on the template
+// of the current number of wavelengths, checked on OK, read back (with the prior dialogs of the
+// regularised components), then the settings made consistent for that number.
+#include <vector>
+
+#include "dialogs/dialog_templates.h"
+#include "dialogs/multiwl_dialog.h"
+#include "dialogs/parameter_dialogs.h"
+#include "dialogs/prior_dialog.h"
+#include "multiwavelength/mwl_run.h"
+#include "multiwavelength/state.h"
+#include "platform/services.h"
+#include "shell/main_window.h"
+
+namespace {
+
+class TMultiWLPBox : public TransferDialog<MultiWLTransferStruct> {
+ public:
+  TMultiWLPBox(platform::Window* parent, int n, MultiWLTransferStruct& buffer)
+      : TMultiWLPBox(parent, n, LoadTemplate(LoadMultiWLDialogTemplate, MultiWLTemplateId(n)),
+                     buffer) {}
+  bool CanClose() override {
+    std::vector<MultiWLDialogMessage> messages;
+    const bool ok = CheckMultiWLBuffer(Buffer(), n_, &messages);
+    for (const MultiWLDialogMessage& m : messages) {
+      if (m.beep) platform::Beep(platform::BeepKind::Asterisk);
+      platform::MessageBox(m.text, m.caption, platform::Buttons::Ok, platform::Icon::None,
+                           Parent());
+    }
+    return ok;
+  }
+
+ private:
+  TMultiWLPBox(platform::Window* parent, int n, LoadedTemplate loaded,
+               MultiWLTransferStruct& buffer)
+      : TransferDialog(parent, std::move(loaded.t), std::move(loaded.error), buffer,
+                       MultiWLTransferBindings()),
+        n_(n) {}
+  int n_;  // wavelengths of the template
+};
+
+}  // namespace
+
+void TXLAWindow::GetMultiWLContiDiscParameters() {
+  FillMultiWLBuffer(multiwlTransferStruct);
+  const int n = GetNWLs();
+  if (n < 1 || n > 3) {
+    platform::MessageBox("multi-wavelength mode implemented only for 1, 2, or 3 velocity experiments",
+                         "ATTENTION", platform::Buttons::Ok, platform::Icon::None, this);
+    return;
+  }
+  TMultiWLPBox box(this, n, multiwlTransferStruct);
+  if (box.Execute() != IDOK) return;
+  nMultiWLParametersEntered = n;
+  for (int code : ReadMultiWLBuffer(multiwlTransferStruct))
+    GetMCDPriorParameters(this, cPriorParamsTransferStruct, code);
+  ApplyMultiWLSettings(multiwlTransferStruct, n, [this](const std::string& text) {
+    platform::MessageBox(text, "ATTENTION", platform::Buttons::Ok, platform::Icon::None, this);
+  });
+}
