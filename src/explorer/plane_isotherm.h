@@ -199,7 +199,7 @@ class CXConcPlaneIsotherm {
   };
   std::vector<ReadOutLine> readOutLines;
 
- private:
+ protected:
   // Drawing objects of the current picture (released by DeleteIsoPPlot).
   struct Picture;
   Picture* picture_ = nullptr;
@@ -224,6 +224,13 @@ void CloseAllExperimentPlanes();
 // The generators' entry: opens the free-standing explorer on a template; false without one.
 bool SetupGraphic2compIsothermConcs(platform::AppWindow* w, CExperiment* pSimExp, int* pnpoints,
                                     float** ppA, float** ppB, float** ppC);
+// Runs the model of a working experiment of the template with nsets data sets over the points
+// 1..n of the 1-based molar totals cA, cB, cC (cC null: none); values[set][k] of every point
+// (values sized by the caller); false when the template takes no dummy data. With threads on,
+// an isotherm template is evaluated in blocks on workers with the values of one block.
+bool RunTemplateModel(platform::AppWindow* w, CExperiment* tmpl, int nsets, const float* cA,
+                      const float* cB, const float* cC, int n,
+                      std::vector<std::vector<float>>& values);
 // Copies the crop settings of plane source to the other planes and redraws them.
 void CXConcPlaneCopyCropToAll(platform::AppWindow* w, int source);
 // Closes the explorer that handed back concentrations.
