@@ -67,6 +67,11 @@ struct CXConcVolumeIsotherm::Pictures {
   std::unique_ptr<CCurve> grid;
 };
 
+void CXConcVolumeIsotherm::FreePictures() {
+  delete pictures_;
+  pictures_ = nullptr;
+}
+
 // ---- Coordinates ----
 
 volume_math::SliceMode CXConcVolumeIsotherm::Mode() const {
@@ -161,7 +166,7 @@ bool CXConcVolumeIsotherm::MakeISOPPlot3d(platform::AppWindow* w) {
   delete[] pCiIso;
   pCiIso = new float[size_t(NC) + 1]();
 
-  delete pictures_;
+  FreePictures();
   pictures_ = new Pictures;
   pictures_->x.assign(size_t(npptheoIso) + 1, 0.0f);
   pictures_->y.assign(size_t(npptheoIso) + 1, 0.0f);

@@ -63,6 +63,7 @@ void CXConcVolumeIsotherm::DeleteIsoPPlot3d(bool bKillButtons) {
   if (bKillButtons) FreeCube();
   delete pISOPPlot3d;
   pISOPPlot3d = nullptr;
+  FreePictures();
   delete pSlider;
   pSlider = nullptr;
   HoldDCtmp.reset();

@@ -134,6 +134,7 @@ class CXConcVolumeIsotherm : public CXConcPlaneIsotherm {
   // Crop and difference applied to the computed values into pSigisoComp.
   void ShowValues();
   void FreeCube();
+  void FreePictures();
   struct Pictures;
   Pictures* pictures_ = nullptr;  // curves of the slice plot and of the trajectory overlay
   void TitrationSetUp(platform::AppWindow* w);

@@ -4,7 +4,9 @@
 // titrations the heat held in the complexes, less the heat of a pre-formed complex diluted from
 // the syringe, with each complex's share. Plain mass action, points in blocks on workers.
 // Departures: a total optical signal of 0 gives shares of 0; fluorescence and anisotropy
-// templates take the optical rule (extinction-weighted shares).
+// templates take the optical rule (extinction-weighted shares); the syringe concentration
+// equals the point's A when the two agree as floats (the precision they are stored in), not
+// only when a double computed from a float logarithm matches bit for bit.
 #include <algorithm>
 #include <cmath>
 
@@ -131,7 +133,9 @@ int CXConcVolumeIsotherm::SpeciesRelativeSignals3d(CExperiment* xp, long nvals, 
               const double ratio = type == 8 ? C0 / A0 : B0 / A0;
               const double s = SyringeComplex(context, S, ratio, type == 8 ? KAC : KAB);
               const double term = (type == 8 ? Hac : Hab) * s;
-              Q -= S != A0 ? A0 / (S - A0) * term : term;
+              // Equal at the precision of the stored values (the syringe setting and the
+              // totals are floats), so that one value typed twice is not a tiny difference.
+              Q -= float(S) != float(A0) ? A0 / (S - A0) * term : term;
             }
             ppRelativeSignalMat[1][i] = float(Q);
             for (int r = 2; r <= rows; ++r)
