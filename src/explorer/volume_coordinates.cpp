@@ -17,7 +17,7 @@ double Linear(float logValue) {
   return logValue == kLogZero ? 0.0 : std::pow(10.0, double(logValue));
 }
 
-constexpr float kThreeMMFraction = 0.25f;  // 3 mm centerpieces take a quarter of the volume
+constexpr float kQuarterVolume = 0.25f;  // 3 mm centerpieces take a quarter of the volume
 
 }  // namespace
 
@@ -259,7 +259,7 @@ std::vector<MixRow3> MixSamples3(const std::vector<double>& cA, const std::vecto
     r.mB = float(r.cB * massB);
     r.mC = float(r.cC * massC);
     const float V =
-        r.mA > thresholdMgml || r.mB > thresholdMgml ? kThreeMMFraction * sampleVolume
+        r.mA > thresholdMgml || r.mB > thresholdMgml ? kQuarterVolume * sampleVolume
                                                      : sampleVolume;
     r.feasible = IsoMixABCFromStock3d(r.mA, r.mB, r.mC, stockA, stockB, stockC, V, &r.vA, &r.vB,
                                       &r.vC, &r.vBuffer);

@@ -363,6 +363,12 @@ TEST(VolumePlanText, JobSeriesTableTypedFromTheLayout) {
     A.push_back(a), B.push_back(b), C.push_back(c);
   }
   EXPECT_NEAR(B[0] / A[0], 10, 1e-5);
+  // A single sample is the start of the line (no division by n − 1 = 0).
+  double a1, b1, c1;
+  volume_math::LineSample(s, line, 1, false, 1, 1, &a1, &b1, &c1, nullptr);
+  EXPECT_NEAR(a1, 1e-6, 1e-12);
+  EXPECT_NEAR(b1, 1e-5, 1e-11);
+  EXPECT_NEAR(c1, 1e-6, 1e-12);
   EXPECT_NEAR(B[1] / A[1], 0.1, 1e-6);
   const auto rows =
       volume_math::MixSamples3(A, B, C, 50000, 20000, 10000, 1, 1, 0.1f, 100, 1);
