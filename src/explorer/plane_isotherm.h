@@ -200,6 +200,14 @@ class CXConcPlaneIsotherm {
   std::vector<ReadOutLine> readOutLines;
 
  protected:
+  // The species-signal buttons follow the number of signal rows (rebuilt when it changed).
+  void FollowSignalRows(platform::AppWindow* w, int rows);
+  // out[1..n] = the mapped species row of the population table (0 without one); a titration
+  // without a species maps signal row 1.
+  void CopySpeciesRow(long n, float* out);
+  // A sedimentation template becomes the isotherm it is shown as, in pick mode; the message
+  // that says so, or null for another template.
+  const char* ConvertSedimentationTemplate(CExperiment* pSimExp);
   // Drawing objects of the current picture (released by DeleteIsoPPlot).
   struct Picture;
   Picture* picture_ = nullptr;

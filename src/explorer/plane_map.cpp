@@ -251,22 +251,9 @@ void CXConcPlaneIsotherm::CalculateIsoPVec(platform::AppWindow* w, int nmax, flo
     ISOPSpeciesSignalKillButtons();
     nISOPSpeciesSignalNumber = 0;
   } else {
-    const int rows = SpeciesRelativeSignals(t, nmax, pAi, pBi, true);
-    if (rows > 0 && rows != nISOPSpeciesSignalButtons) {
-      const bool selected = nISOPSpeciesSignalNumber != 0;
-      ISOPSpeciesSignalKillButtons();
-      nISOPSpeciesSignalButtons = rows;
-      if (selected) nISOPSpeciesSignalNumber = 1;
-      ISOPSetupSpeciesSignalButtons(w);
-    }
+    FollowSignalRows(w, SpeciesRelativeSignals(t, nmax, pAi, pBi, true));
   }
-  std::fill(pPPXi + 1, pPPXi + nmax + 1, 0.0f);
-  if (nISOPSpeciesNumber != 0 && iExternRelPopnvals == nmax &&
-      iExternRelPopnspec >= nISOPSpeciesNumber && ppExternRelPopspeciespercentconcmat)
-    std::copy(ppExternRelPopspeciespercentconcmat[nISOPSpeciesNumber] + 1,
-              ppExternRelPopspeciespercentconcmat[nISOPSpeciesNumber] + nmax + 1, pPPXi + 1);
-  if (IsTitrationTemplate() && nISOPSpeciesNumber == 0 && nISOPSpeciesSignalNumber == 0)
-    nISOPSpeciesSignalNumber = 1;
+  CopySpeciesRow(nmax, pPPXi);
   if (nISOPSpeciesSignalNumber > 0 && nidatRelativeSignals == nmax &&
       nNumberRelativeSignals >= nISOPSpeciesSignalButtons &&
       nISOPSpeciesSignalNumber <= nNumberRelativeSignals) {
@@ -276,6 +263,25 @@ void CXConcPlaneIsotherm::CalculateIsoPVec(platform::AppWindow* w, int nmax, flo
       std::copy(ppRelativeSignalMat[nISOPSpeciesSignalNumber] + 1,
                 ppRelativeSignalMat[nISOPSpeciesSignalNumber] + nmax + 1, pPPXi + 1);
   }
+}
+
+void CXConcPlaneIsotherm::FollowSignalRows(platform::AppWindow* w, int rows) {
+  if (rows <= 0 || rows == nISOPSpeciesSignalButtons) return;
+  const bool selected = nISOPSpeciesSignalNumber != 0;
+  ISOPSpeciesSignalKillButtons();
+  nISOPSpeciesSignalButtons = rows;
+  if (selected) nISOPSpeciesSignalNumber = 1;
+  ISOPSetupSpeciesSignalButtons(w);
+}
+
+void CXConcPlaneIsotherm::CopySpeciesRow(long n, float* out) {
+  std::fill(out + 1, out + n + 1, 0.0f);
+  if (nISOPSpeciesNumber != 0 && iExternRelPopnvals == n &&
+      iExternRelPopnspec >= nISOPSpeciesNumber && ppExternRelPopspeciespercentconcmat)
+    std::copy(ppExternRelPopspeciespercentconcmat[nISOPSpeciesNumber] + 1,
+              ppExternRelPopspeciespercentconcmat[nISOPSpeciesNumber] + n + 1, out + 1);
+  if (IsTitrationTemplate() && nISOPSpeciesNumber == 0 && nISOPSpeciesSignalNumber == 0)
+    nISOPSpeciesSignalNumber = 1;
 }
 
 // ---- Picture ----

@@ -408,21 +408,8 @@ void CXConcVolumeIsotherm::CalculateIsoPVec3d(platform::AppWindow* w, long nmax,
       ISOPSetupSpeciesButtons(w);
     }
   }
-  const int rows = SpeciesRelativeSignals3d(t, n, pAi, pBi, pCi, true);
-  if (rows > 0 && rows != nISOPSpeciesSignalButtons) {
-    const bool selected = nISOPSpeciesSignalNumber != 0;
-    ISOPSpeciesSignalKillButtons();
-    nISOPSpeciesSignalButtons = rows;
-    if (selected) nISOPSpeciesSignalNumber = 1;
-    ISOPSetupSpeciesSignalButtons(w);
-  }
-  std::fill(pPPXi + 1, pPPXi + n + 1, 0.0f);
-  if (nISOPSpeciesNumber != 0 && iExternRelPopnvals == n &&
-      iExternRelPopnspec >= nISOPSpeciesNumber && ppExternRelPopspeciespercentconcmat)
-    std::copy(ppExternRelPopspeciespercentconcmat[nISOPSpeciesNumber] + 1,
-              ppExternRelPopspeciespercentconcmat[nISOPSpeciesNumber] + n + 1, pPPXi + 1);
-  if (IsTitrationTemplate() && nISOPSpeciesNumber == 0 && nISOPSpeciesSignalNumber == 0)
-    nISOPSpeciesSignalNumber = 1;
+  FollowSignalRows(w, SpeciesRelativeSignals3d(t, n, pAi, pBi, pCi, true));
+  CopySpeciesRow(n, pPPXi);
   const int s = nISOPSpeciesSignalNumber;
   if (s > 0 && s <= nNumberRelativeSignals && nidatRelativeSignals == n) {
     if (IsTitrationTemplate())
