@@ -277,10 +277,8 @@ const std::vector<LeftClickOffer>& LeftClickOffers() {
          auto& p = *pMainConcVolumeIsotherm;
          return RowHit(p.ppISOPSpeciesButtons, p.nISOPSpeciesButtons, c);
        },
-       [](LeftClick& c) {
+       [](LeftClick& c) {  // the action draws the map anew
          pMainConcVolumeIsotherm->ISOPSpeciesButtonActions(c.index, &c.window);
-         pMainConcVolumeIsotherm->MakeISOPPlot3d(&c.window);
-         pMainConcVolumeIsotherm->RecalculateISOPPlot3d(&c.window, true);
        },
        A::Takes},
       {3, "ISOPSpeciesSignalButtonActions3d", VolumeShown,

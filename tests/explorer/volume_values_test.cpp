@@ -256,6 +256,23 @@ TEST_F(VolumeValuesTest, GeneratorEntryGeometryAndTheSliceShownFirst) {
   EXPECT_EQ(pMainConcVolumeIsotherm->npptheoIso3d, 375100);
 }
 
+TEST_F(VolumeValuesTest, SpeciesButtonsMapTheirFractionAndMakeTheSlicesAnew) {
+  CXConcVolumeIsotherm& v = Open(ISOTHERM, MWISOTHERMDATA, 4, 3);
+  v.SelectionButtonsAction(3, nullptr);
+  v.ISOPButtonActions(2, nullptr);  // species fraction
+  ASSERT_TRUE(v.bISOPShowSpecies);
+  ASSERT_GE(v.nISOPSpeciesButtons, 1);
+  ASSERT_EQ(ExternRelPopspeciesnamemat[1], "free A");
+  v.ISOPSpeciesButtonActions(1, nullptr);
+  EXPECT_TRUE(v.bCisConstant && !v.bCRatioBisConstant);  // the map is made anew
+  EXPECT_EQ(v.nISOPSpeciesNumber, 1);
+  for (long K : {5L, 22L, 47L}) {
+    const long double A0 = Linear(v.pAisoComp[K]);
+    const Competition s = SolveCompetition(A0, Linear(v.pBisoComp[K]), Linear(v.pCisoComp[K]));
+    EXPECT_NEAR(v.pSigisoComp[K], double(s.a / A0), 1e-4) << K;
+  }
+}
+
 TEST_F(VolumeValuesTest, CropAndDifferenceAreRedrawnFromTheComputedValues) {
   CXConcVolumeIsotherm& v = Open(ISOTHERM, MWISOTHERMDATA, 6, 3);
   const long n = v.npptheoIso3d;
@@ -279,11 +296,10 @@ TEST_F(VolumeValuesTest, CropAndDifferenceAreRedrawnFromTheComputedValues) {
   v.ISOPButtonActions(10, nullptr);
   ASSERT_TRUE(v.bISOPShowDifference);
   const std::vector<float> diff(v.pSigisoComp, v.pSigisoComp + n + 1);
-  for (long k = 1; k <= n; ++k)
-    if (cropped[size_t(k)] == -1)
-      EXPECT_EQ(diff[size_t(k)], -1.0f) << k;
-    else
-      EXPECT_EQ(diff[size_t(k)], fresh[size_t(k)] - cropped[size_t(k)]) << k;
+  for (long k = 1; k <= n; ++k) {
+    const float expected = cropped[size_t(k)] == -1 ? -1.0f : fresh[size_t(k)] - cropped[size_t(k)];
+    EXPECT_EQ(diff[size_t(k)], expected) << k;
+  }
   v.RecalculateISOPPlot3d(nullptr, false);
   EXPECT_TRUE(std::equal(diff.begin(), diff.end(), v.pSigisoComp));
   v.ISOPButtonActions(10, nullptr);
