@@ -259,6 +259,10 @@ struct ExperimentFrame {
   int left = 0, right = 0, markSize = 0, buttonHeight = 0;
 };
 ExperimentFrame AssociatedFrame(int top, int left, int bottom, int right, int npp1d);
+// Colour-bar caption of the observable of a template that is not a titration, by experiment
+// and data type ("sw", "Mw", "sfast", "sw fast", "signal fraction fast", "RU", "signal",
+// "anisotropy"; empty for others).
+const char* ObservableCaption(int experimentType, int dataType);
 // Titration grid lines: integers from floor(min) + 1 while below max, at least one.
 std::vector<int> GridLineValues(float min, float max);
 // The titration derivative of row R over an N × N grid (log10 molar pAi, pBi), 1-based arrays;

@@ -139,6 +139,22 @@ plane_math::ExperimentFrame plane_math::AssociatedFrame(int top, int left, int b
   return f;
 }
 
+const char* plane_math::ObservableCaption(int et, int dt) {
+  if (et == SEDVELOCITY) return "sw";
+  if (et == DLS || et == SEDEQUILIBRIUM || et == MULTISEDEQ) return "Mw";
+  if (et == ISOTHERM)
+    return dt == SWISOTHERMDATA || dt == PPOPISOTHERM      ? "sw"
+           : dt == MWISOTHERMDATA                          ? "Mw"
+           : dt == GILBERTSWFASTISO || dt == GILBERTPOPISO ? "sfast"
+           : dt == SWCOMPLEXISOTHERM                       ? "sw fast"
+           : dt == SIGFRACTCOMPLEXISOTHERM                 ? "signal fraction fast"
+                                                           : "";
+  if (et == SURFBIND || et == SPRSOLCOMP) return "RU";
+  if (et == FLUORESCENCEBIND) return "signal";
+  if (et == ANISOTROPY) return "anisotropy";
+  return "";
+}
+
 std::vector<int> plane_math::GridLineValues(float min, float max) {
   std::vector<int> v;
   int g = int(std::floor(min)) + 1;
@@ -407,25 +423,10 @@ bool CXConcPlaneIsotherm::MakeISOPPlot(platform::AppWindow* w) {
     const int et = t.ExperimentType, dt = t.DataType;
     if (bISOPShowSpecies)
       caption = ISOPSpeciesName;
-    else if (et == SEDVELOCITY)
-      caption = "sw";
-    else if (et == DLS || et == SEDEQUILIBRIUM || et == MULTISEDEQ)
-      caption = "Mw";
-    else if (et == ISOTHERM)
-      caption = dt == SWISOTHERMDATA || dt == PPOPISOTHERM ? "sw"
-                : dt == MWISOTHERMDATA                     ? "Mw"
-                : dt == GILBERTSWFASTISO || dt == GILBERTPOPISO ? "sfast"
-                : dt == SWCOMPLEXISOTHERM                  ? "sw fast"
-                : dt == SIGFRACTCOMPLEXISOTHERM            ? "signal fraction fast"
-                                                           : "";
     else if (et == ITC)
       caption = SimITCtype == 1 ? kTitAintoB : SimITCtype == 2 ? kTitBintoA : "";
-    else if (et == SURFBIND || et == SPRSOLCOMP)
-      caption = "RU";
-    else if (et == FLUORESCENCEBIND)
-      caption = "signal";
-    else if (et == ANISOTROPY)
-      caption = "anisotropy";
+    else
+      caption = plane_math::ObservableCaption(et, dt);
   }
   plot.AddColorDensityBarCaption(0, -10, caption.c_str());
 

@@ -312,23 +312,8 @@ bool CXConcVolumeIsotherm::RecalculateISOPPlot3d(platform::AppWindow* w, bool re
       if (const volume_math::InjectionType* row = volume_math::InjectionTypeRow(SimITCtype))
         caption = std::string("tot dQ/dc tit ") + row->label;
       if (bISOPShowSpecies && nISOPSpeciesSignalNumber > 1) caption = ISOPSpeciesName;
-    } else if (et == SEDVELOCITY) {
-      caption = "sw";
-    } else if (et == DLS || et == SEDEQUILIBRIUM || et == MULTISEDEQ) {
-      caption = "Mw";
-    } else if (et == ISOTHERM) {
-      caption = dt == SWISOTHERMDATA || dt == PPOPISOTHERM      ? "sw"
-                : dt == MWISOTHERMDATA                          ? "Mw"
-                : dt == GILBERTSWFASTISO || dt == GILBERTPOPISO ? "sfast"
-                : dt == SWCOMPLEXISOTHERM                       ? "sw fast"
-                : dt == SIGFRACTCOMPLEXISOTHERM                 ? "signal fraction fast"
-                                                                : "";
-    } else if (et == SURFBIND || et == SPRSOLCOMP) {
-      caption = "RU";
-    } else if (et == FLUORESCENCEBIND) {
-      caption = "signal";
-    } else if (et == ANISOTROPY) {
-      caption = "anisotropy";
+    } else {
+      caption = plane_math::ObservableCaption(et, dt);
     }
   }
   plot.AddColorDensityBarCaption(0, -10, caption.c_str());
