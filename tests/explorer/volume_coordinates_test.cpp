@@ -119,7 +119,7 @@ TEST(VolumeSlices, NearestGridPointTakesTheLowerIndexOnATie) {
   EXPECT_EQ(volume_math::NearestIndex(-1.0f, 4, at), 4);
 }
 
-// The Part's table of what each type holds, written out: A, B, C from the injected total s,
+// The table of what each type holds, written out: A, B, C from the injected total s,
 // the cell total c and the ratios.
 struct Expected {
   int type;

@@ -419,7 +419,7 @@ TEST_F(VolumeValuesTest, PlannerWritesTheThreeComponentTable) {
             std::string::npos)
       << plan;
   EXPECT_EQ(plan.substr(plan.size() - 2), "\n ");
-  // An unwritable temp folder: the Part's message, no editor.
+  // An unwritable temp folder: the error message, no editor.
   const std::string keep = TEMPPATH;
   TEMPPATH = "/proc/no such folder/";
   for (const char* answer : {"2", "100", "1", "1", "1", "0.1"}) ui().PushText(answer);
