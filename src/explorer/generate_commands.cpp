@@ -7,6 +7,7 @@
 #include "experiment/last_directory.h"
 #include "experiment/template_experiments.h"
 #include "explorer/generate.h"
+#include "explorer/volume_object.h"
 #include "explorer/generate_internal.h"
 #include "explorer/plane_isotherm.h"
 #include "explorer/state.h"
@@ -55,8 +56,6 @@ constexpr const char* kComplexInSyringe =
     "Attention - this isotherm plot does not account for heat of dilution of pre-formed complex "
     "in syringe.\nIt will be considered in the simulated ITC data, though.  ";
 constexpr const char* kSetFull = "maximum # of experiments reached - cannot generate an experiment";
-constexpr const char* kNoThreeComponentExplorer =
-    "the three-component concentration explorer is not available - generation abandoned";
 
 // Titration settings of command 579 once its template exists.
 void ApplyGeneratorTitrationSettings(platform::AppWindow* w, CExperiment& t) {
@@ -346,8 +345,9 @@ bool CmGenerate(platform::AppWindow* w, int id) {
     // Its data are dummies: no run or fit takes it until the finishing activates it.
     pSIMParameterTemplateXP->bIsActive = false;
   } else {
-    generate_detail::Tell(w, kNoThreeComponentExplorer);
-    FinishWithoutSimulations(w);
+    SetupGraphic3compIsothermConcs(w, pSIMParameterTemplateXP, &iSIMnpoints, ppSIMcavecs,
+                                   ppSIMcbvecs, ppSIMccvecs);
+    if (pSIMParameterTemplateXP) pSIMParameterTemplateXP->bIsActive = false;
   }
   return true;
 }

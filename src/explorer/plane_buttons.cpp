@@ -444,7 +444,7 @@ void CXConcPlaneIsotherm::ISOPSpeciesButtonActions(int which, platform::AppWindo
   nISOPSpeciesSignalNumber = 0;
   for (int k = 1; ppISOPSpeciesSignalButtons && k <= nISOPSpeciesSignalButtons; ++k)
     Redraw(ppISOPSpeciesSignalButtons[k], false, w);
-  MakeISOPPlot(w);
+  MakeISOPPlotAny(w);  // the volume makes its slices
 }
 
 void CXConcPlaneIsotherm::ISOPSetupSpeciesSignalButtons(platform::AppWindow* w) {

@@ -164,20 +164,8 @@ bool CXConcPlaneIsotherm::SetupXConcPlaneIsothermGivenData(platform::AppWindow* 
     nISOPSpeciesNumber = 3;
     t.DataType = SWISOTHERMDATA;
     message = "showing sw signal in addition to species";
-  } else if (t.ExperimentType == MULTISEDEQ && t.DataType == ABSORBANCE) {
-    const int n = pSimExp->NFILES, np = n > 0 && pSimExp->NDAT ? pSimExp->NDAT[1] : 0;
-    if (n > 0 && np > 0 && t.CreateDummyDataStructures(n, np, nullptr, nullptr, nullptr))
-      for (int i = 1; i <= n && t.pAllParams && pSimExp->pAllParams; ++i)
-        t.pAllParams[i].Omega = pSimExp->pAllParams[i].Omega;
-    t.DataType = MWISOTHERMDATA;
-    t.ExperimentType = ISOTHERM;
-    bSEPickTrajectories = true;
-    message = "showing Mw signal in addition to species";
-  } else if (t.ExperimentType == SEDVELOCITY && t.DataType == ABSORBANCE) {
-    t.DataType = SWISOTHERMDATA;
-    t.ExperimentType = ISOTHERM;
-    bSVPickTrajectories = true;
-    message = "showing sw signal in addition to species";
+  } else if (const char* m = ConvertSedimentationTemplate(pSimExp)) {
+    message = m;
   } else if (t.DataType == TITRATION && t.ExperimentType == ITC) {
     bISOPShowSpecies = true;
     if (SimITCtype == 1) ISOPSpeciesName = kPlaneTitAintoB;
@@ -189,6 +177,27 @@ bool CXConcPlaneIsotherm::SetupXConcPlaneIsothermGivenData(platform::AppWindow* 
   bISOPUserMouseTraj = false;
   if (withoutput) MakeISOPPlot(w);
   return true;
+}
+
+const char* CXConcPlaneIsotherm::ConvertSedimentationTemplate(CExperiment* pSimExp) {
+  CExperiment& t = *pIsoTemplateXP;
+  if (t.ExperimentType == MULTISEDEQ && t.DataType == ABSORBANCE) {
+    const int n = pSimExp->NFILES, np = n > 0 && pSimExp->NDAT ? pSimExp->NDAT[1] : 0;
+    if (n > 0 && np > 0 && t.CreateDummyDataStructures(n, np, nullptr, nullptr, nullptr))
+      for (int i = 1; i <= n && t.pAllParams && pSimExp->pAllParams; ++i)
+        t.pAllParams[i].Omega = pSimExp->pAllParams[i].Omega;
+    t.DataType = MWISOTHERMDATA;
+    t.ExperimentType = ISOTHERM;
+    bSEPickTrajectories = true;
+    return "showing Mw signal in addition to species";
+  }
+  if (t.ExperimentType == SEDVELOCITY && t.DataType == ABSORBANCE) {
+    t.DataType = SWISOTHERMDATA;
+    t.ExperimentType = ISOTHERM;
+    bSVPickTrajectories = true;
+    return "showing sw signal in addition to species";
+  }
+  return nullptr;
 }
 
 void CXConcPlaneIsotherm::AddXpTemplate(CExperiment* xp) {

@@ -199,7 +199,15 @@ class CXConcPlaneIsotherm {
   };
   std::vector<ReadOutLine> readOutLines;
 
- private:
+ protected:
+  // The species-signal buttons follow the number of signal rows (rebuilt when it changed).
+  void FollowSignalRows(platform::AppWindow* w, int rows);
+  // out[1..n] = the mapped species row of the population table (0 without one); a titration
+  // without a species maps signal row 1.
+  void CopySpeciesRow(long n, float* out);
+  // A sedimentation template becomes the isotherm it is shown as, in pick mode; the message
+  // that says so, or null for another template.
+  const char* ConvertSedimentationTemplate(CExperiment* pSimExp);
   // Drawing objects of the current picture (released by DeleteIsoPPlot).
   struct Picture;
   Picture* picture_ = nullptr;
@@ -224,6 +232,13 @@ void CloseAllExperimentPlanes();
 // The generators' entry: opens the free-standing explorer on a template; false without one.
 bool SetupGraphic2compIsothermConcs(platform::AppWindow* w, CExperiment* pSimExp, int* pnpoints,
                                     float** ppA, float** ppB, float** ppC);
+// Runs the model of a working experiment of the template with nsets data sets over the points
+// 1..n of the 1-based molar totals cA, cB, cC (cC null: none); values[set][k] of every point
+// (values sized by the caller); false when the template takes no dummy data. With threads on,
+// an isotherm template is evaluated in blocks on workers with the values of one block.
+bool RunTemplateModel(platform::AppWindow* w, CExperiment* tmpl, int nsets, const float* cA,
+                      const float* cB, const float* cC, int n,
+                      std::vector<std::vector<float>>& values);
 // Copies the crop settings of plane source to the other planes and redraws them.
 void CXConcPlaneCopyCropToAll(platform::AppWindow* w, int source);
 // Closes the explorer that handed back concentrations.
@@ -244,6 +259,10 @@ struct ExperimentFrame {
   int left = 0, right = 0, markSize = 0, buttonHeight = 0;
 };
 ExperimentFrame AssociatedFrame(int top, int left, int bottom, int right, int npp1d);
+// Colour-bar caption of the observable of a template that is not a titration, by experiment
+// and data type ("sw", "Mw", "sfast", "sw fast", "signal fraction fast", "RU", "signal",
+// "anisotropy"; empty for others).
+const char* ObservableCaption(int experimentType, int dataType);
 // Titration grid lines: integers from floor(min) + 1 while below max, at least one.
 std::vector<int> GridLineValues(float min, float max);
 // The titration derivative of row R over an N × N grid (log10 molar pAi, pBi), 1-based arrays;

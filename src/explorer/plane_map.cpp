@@ -60,10 +60,10 @@ bool CoreIsothermTemplate(const CExperiment& t) {
 
 // Evaluates a working experiment of the template over n points of the 1-based totals cA, cB.
 bool EvaluateWorking(platform::AppWindow* w, CExperiment* tmpl, CExperiment& work, int nsets,
-                     const float* cA, const float* cB, int n) {
+                     const float* cA, const float* cB, const float* cC, int n) {
   CopyXpParametersButNoDataNoPlots(tmpl, &work);
   if (!work.CreateDummyDataStructures(nsets, n, const_cast<float*>(cA), const_cast<float*>(cB),
-                                      nullptr))
+                                      const_cast<float*>(cC)))
     return false;
   const bool output = bSimulationOutput;  // restored, whatever it was
   bSimulationOutput = false;
@@ -78,29 +78,33 @@ bool EvaluateWorking(platform::AppWindow* w, CExperiment* tmpl, CExperiment& wor
 // data. With more than one block, an isotherm template of the core is evaluated once on the
 // window thread for one point (the preamble, the messages and the core's frame), and the points
 // in blocks on workers from the grid's totals; the values are those of the one-block run.
-bool RunPlaneModel(platform::AppWindow* w, CExperiment* tmpl, int nsets, const float* cA,
-                   const float* cB, int n, std::vector<std::vector<float>>& values) {
+}  // namespace
+
+bool RunTemplateModel(platform::AppWindow* w, CExperiment* tmpl, int nsets, const float* cA,
+                      const float* cB, const float* cC, int n,
+                      std::vector<std::vector<float>>& values) {
   const int blocks = plane_blocks::BlockCount(n);
   const int sets = int(values.size()) - 1;
   if (blocks > 1 && CoreIsothermTemplate(*tmpl)) {
     DeferredIsothermCore deferred;
     CExperiment probe;
     pDeferredIsothermCore = &deferred;
-    const bool made = EvaluateWorking(w, tmpl, probe, nsets, cA, cB, 1);
+    const bool made = EvaluateWorking(w, tmpl, probe, nsets, cA, cB, cC, 1);
     pDeferredIsothermCore = nullptr;
     if (!made) return false;
     if (!deferred.frame) return true;  // refused: no values
-    // Every data set of the working experiment holds the grid's totals of A and B and the
-    // running number of the point as C (read by the three-component models only).
+    // Every data set of the working experiment holds the grid's totals of A and B and, without
+    // totals of C, the running number of the point as C (read by the three-component models
+    // only).
     std::vector<float> ramp;
-    if (IsThreeComponentInteractingSystem()) {
+    if (!cC && IsThreeComponentInteractingSystem()) {
       ramp = OneBased(n, 0);
       for (int j = 1; j <= n; ++j) ramp[size_t(j)] = float(j);
     }
     const int evaluated = std::min(probe.NFILES, sets);
     const size_t rows = size_t(std::max(evaluated, 0)) + 1;
     const std::vector<float*> rowsA(rows, const_cast<float*>(cA)),
-        rowsB(rows, const_cast<float*>(cB)), rowsC(rows, ramp.empty() ? nullptr : ramp.data());
+        rowsB(rows, const_cast<float*>(cB)), rowsC(rows, cC ? const_cast<float*>(cC) : ramp.empty() ? nullptr : ramp.data());
     plane_blocks::RunInBlocks(n, blocks, [&](int, int first, int last, MassActionContext& ctx) {
       for (int s = 1; s <= evaluated; ++s)
         EvaluateIsothermCoreRange(deferred, ctx, s, first, last, rowsA.data(), rowsB.data(),
@@ -109,13 +113,11 @@ bool RunPlaneModel(platform::AppWindow* w, CExperiment* tmpl, int nsets, const f
     return true;
   }
   CExperiment work;
-  if (!EvaluateWorking(w, tmpl, work, nsets, cA, cB, n)) return false;
+  if (!EvaluateWorking(w, tmpl, work, nsets, cA, cB, cC, n)) return false;
   for (int s = 1; s <= std::min(work.NFILES, sets); ++s)
     for (int j = 1; j <= n && work.ppAFit && work.ppAFit[s]; ++j) values[s][j] = work.ppAFit[s][j];
   return true;
 }
-
-}  // namespace
 
 // ---- Pure parts ----
 
@@ -135,6 +137,22 @@ plane_math::ExperimentFrame plane_math::AssociatedFrame(int top, int left, int b
     f.markSize = int(std::floor(double(std::abs(f.left - f.right)) / n));
   f.buttonHeight = std::min(25, int(std::floor(0.04 * std::abs(top - bottom))));
   return f;
+}
+
+const char* plane_math::ObservableCaption(int et, int dt) {
+  if (et == SEDVELOCITY) return "sw";
+  if (et == DLS || et == SEDEQUILIBRIUM || et == MULTISEDEQ) return "Mw";
+  if (et == ISOTHERM)
+    return dt == SWISOTHERMDATA || dt == PPOPISOTHERM      ? "sw"
+           : dt == MWISOTHERMDATA                          ? "Mw"
+           : dt == GILBERTSWFASTISO || dt == GILBERTPOPISO ? "sfast"
+           : dt == SWCOMPLEXISOTHERM                       ? "sw fast"
+           : dt == SIGFRACTCOMPLEXISOTHERM                 ? "signal fraction fast"
+                                                           : "";
+  if (et == SURFBIND || et == SPRSOLCOMP) return "RU";
+  if (et == FLUORESCENCEBIND) return "signal";
+  if (et == ANISOTROPY) return "anisotropy";
+  return "";
 }
 
 std::vector<int> plane_math::GridLineValues(float min, float max) {
@@ -181,7 +199,7 @@ void CXConcPlaneIsotherm::CalculateIsoPVec(platform::AppWindow* w, int nmax, flo
   auto modelRun = [&](CExperiment* tmpl, int nsets, std::vector<std::vector<float>>& values) {
     values.assign(size_t(nsets) + 1, OneBased(nmax, 0));
     platform::SetCursor(platform::CursorShape::Wait);
-    const bool ok = RunPlaneModel(w, tmpl, nsets, cA.data(), cB.data(), nmax, values);
+    const bool ok = RunTemplateModel(w, tmpl, nsets, cA.data(), cB.data(), nullptr, nmax, values);
     platform::SetCursor(platform::CursorShape::Arrow);
     return ok;
   };
@@ -249,22 +267,9 @@ void CXConcPlaneIsotherm::CalculateIsoPVec(platform::AppWindow* w, int nmax, flo
     ISOPSpeciesSignalKillButtons();
     nISOPSpeciesSignalNumber = 0;
   } else {
-    const int rows = SpeciesRelativeSignals(t, nmax, pAi, pBi, true);
-    if (rows > 0 && rows != nISOPSpeciesSignalButtons) {
-      const bool selected = nISOPSpeciesSignalNumber != 0;
-      ISOPSpeciesSignalKillButtons();
-      nISOPSpeciesSignalButtons = rows;
-      if (selected) nISOPSpeciesSignalNumber = 1;
-      ISOPSetupSpeciesSignalButtons(w);
-    }
+    FollowSignalRows(w, SpeciesRelativeSignals(t, nmax, pAi, pBi, true));
   }
-  std::fill(pPPXi + 1, pPPXi + nmax + 1, 0.0f);
-  if (nISOPSpeciesNumber != 0 && iExternRelPopnvals == nmax &&
-      iExternRelPopnspec >= nISOPSpeciesNumber && ppExternRelPopspeciespercentconcmat)
-    std::copy(ppExternRelPopspeciespercentconcmat[nISOPSpeciesNumber] + 1,
-              ppExternRelPopspeciespercentconcmat[nISOPSpeciesNumber] + nmax + 1, pPPXi + 1);
-  if (IsTitrationTemplate() && nISOPSpeciesNumber == 0 && nISOPSpeciesSignalNumber == 0)
-    nISOPSpeciesSignalNumber = 1;
+  CopySpeciesRow(nmax, pPPXi);
   if (nISOPSpeciesSignalNumber > 0 && nidatRelativeSignals == nmax &&
       nNumberRelativeSignals >= nISOPSpeciesSignalButtons &&
       nISOPSpeciesSignalNumber <= nNumberRelativeSignals) {
@@ -274,6 +279,25 @@ void CXConcPlaneIsotherm::CalculateIsoPVec(platform::AppWindow* w, int nmax, flo
       std::copy(ppRelativeSignalMat[nISOPSpeciesSignalNumber] + 1,
                 ppRelativeSignalMat[nISOPSpeciesSignalNumber] + nmax + 1, pPPXi + 1);
   }
+}
+
+void CXConcPlaneIsotherm::FollowSignalRows(platform::AppWindow* w, int rows) {
+  if (rows <= 0 || rows == nISOPSpeciesSignalButtons) return;
+  const bool selected = nISOPSpeciesSignalNumber != 0;
+  ISOPSpeciesSignalKillButtons();
+  nISOPSpeciesSignalButtons = rows;
+  if (selected) nISOPSpeciesSignalNumber = 1;
+  ISOPSetupSpeciesSignalButtons(w);
+}
+
+void CXConcPlaneIsotherm::CopySpeciesRow(long n, float* out) {
+  std::fill(out + 1, out + n + 1, 0.0f);
+  if (nISOPSpeciesNumber != 0 && iExternRelPopnvals == n &&
+      iExternRelPopnspec >= nISOPSpeciesNumber && ppExternRelPopspeciespercentconcmat)
+    std::copy(ppExternRelPopspeciespercentconcmat[nISOPSpeciesNumber] + 1,
+              ppExternRelPopspeciespercentconcmat[nISOPSpeciesNumber] + n + 1, out + 1);
+  if (IsTitrationTemplate() && nISOPSpeciesNumber == 0 && nISOPSpeciesSignalNumber == 0)
+    nISOPSpeciesSignalNumber = 1;
 }
 
 // ---- Picture ----
@@ -399,25 +423,10 @@ bool CXConcPlaneIsotherm::MakeISOPPlot(platform::AppWindow* w) {
     const int et = t.ExperimentType, dt = t.DataType;
     if (bISOPShowSpecies)
       caption = ISOPSpeciesName;
-    else if (et == SEDVELOCITY)
-      caption = "sw";
-    else if (et == DLS || et == SEDEQUILIBRIUM || et == MULTISEDEQ)
-      caption = "Mw";
-    else if (et == ISOTHERM)
-      caption = dt == SWISOTHERMDATA || dt == PPOPISOTHERM ? "sw"
-                : dt == MWISOTHERMDATA                     ? "Mw"
-                : dt == GILBERTSWFASTISO || dt == GILBERTPOPISO ? "sfast"
-                : dt == SWCOMPLEXISOTHERM                  ? "sw fast"
-                : dt == SIGFRACTCOMPLEXISOTHERM            ? "signal fraction fast"
-                                                           : "";
     else if (et == ITC)
       caption = SimITCtype == 1 ? kTitAintoB : SimITCtype == 2 ? kTitBintoA : "";
-    else if (et == SURFBIND || et == SPRSOLCOMP)
-      caption = "RU";
-    else if (et == FLUORESCENCEBIND)
-      caption = "signal";
-    else if (et == ANISOTROPY)
-      caption = "anisotropy";
+    else
+      caption = plane_math::ObservableCaption(et, dt);
   }
   plot.AddColorDensityBarCaption(0, -10, caption.c_str());
 

@@ -1,10 +1,11 @@
-// STAND-INS of the interactive explorers for the application shell's painting (replaced when
-// they are built): the fields the painting reads, nothing else. The concentration plane itself
-// is built (explorer/plane_isotherm.h).
+// The program-wide pointers of the interactive explorers that the application shell's painting
+// and event routing read. The explorers themselves are built (explorer/plane_isotherm.h,
+// explorer/volume_object.h).
 #pragma once
 #include "explorer/ebel_figure.h"
 #include "explorer/ept_state.h"
 #include "explorer/plane_isotherm.h"
+#include "explorer/volume_object.h"
 class CWINPlot;
 class CWINPlot3d;
 class CScreenButton;
@@ -14,17 +15,7 @@ namespace platform {
 class AppWindow;
 }
 
-class CXConcVolumeIsotherm : public CXConcPlaneIsotherm {
- public:
-  CWINPlot3d* pISOPPlot3d = nullptr;
-  int currentHMetaFilenumber = 1;
-  int PlayMouseTrajMetafile = 0;
-  int nselectionbuttons = 0;
-  CScreenButton** pCSelectionButtons = nullptr;
-  CScreenButtonBank* pITCSelectionButtons = nullptr;
-  CScreenSliderDiscreteValueButton* pSlider = nullptr;
-  bool bSliderClicked = false;  // a drag of the slider's knob is under way (the main window sets it)
-};
+
 
 
 extern CXConcPlaneIsotherm* pMainConcPlaneIsotherm;

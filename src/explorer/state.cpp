@@ -54,6 +54,7 @@ std::string& SimSavePath = S.SimSavePath;
 std::string& SimConfigName = S.SimConfigName;
 float& SimITCmixcellratio = S.SimITCmixcellratio;
 float& SimITCmixsyringeratio = S.SimITCmixsyringeratio;
+bool& bUserDoubleClickPassedThroughToTraj = S.bUserDoubleClickPassedThroughToTraj;
 
 void ResetExplorerState() {
   ReleasePSPPlot();

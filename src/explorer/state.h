@@ -73,6 +73,8 @@ struct ExplorerState {
   std::string SimConfigName;  // configuration file of the generation (simconfig<n>.velcaro)
   float SimITCmixcellratio = 0;     // premixed cell: second component / first
   float SimITCmixsyringeratio = 0;  // premixed syringe: the same ratio
+  // The volume explorer's drag end comes from a right double click (a zero length is accepted).
+  bool bUserDoubleClickPassedThroughToTraj = false;
 };
 
 ExplorerState& TheExplorerState();
@@ -99,6 +101,7 @@ extern float** const ppSIMcbvecs;
 extern float** const ppSIMccvecs;
 extern std::string &SimSavePath, &SimConfigName;
 extern float &SimITCmixcellratio, &SimITCmixsyringeratio;
+extern bool& bUserDoubleClickPassedThroughToTraj;
 
 // Restores every built-in default (a shown plot is released without a repaint; the hand-back
 // vectors are freed; a template still in a slot belongs to the experiment set).

@@ -107,7 +107,7 @@ const std::vector<CharStep>& CharSteps() {
        false},
       {"RemoveITCSelectionButtons", false,
        [] { return pMainConcVolumeIsotherm && pMainConcVolumeIsotherm->pITCSelectionButtons; },
-       [](TXLAWindow&) { RemoveITCSelectionButtons(pMainConcVolumeIsotherm); }, true},
+       [](TXLAWindow& w) { RemoveITCSelectionButtons(pMainConcVolumeIsotherm, &w); }, true},
       {"DeletePPPlot", true, PPMapShown, [](TXLAWindow&) { DeletePPPlot(true); }, true},
       {"CloseExplorers", true, nullptr, CloseExplorersAndEbel, false},
       {"CleanUpErrorSurfacePlot", true, ErrorSurfaceShown,

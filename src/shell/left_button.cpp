@@ -38,9 +38,12 @@ void EndSliderDrag(Explorer* e, TXLAWindow& w, ClickPoint c) {
   if (!e || !e->bSliderClicked || !e->pSlider) return;
   const float r = e->pSlider->CheckChangeSliderPos(&w, c.x, c.y);
   e->bSliderClicked = false;
-  // STAND-IN: SliderActionStopMoving of the explorer.
-  if (r != -1) e->pSlider->PlaySlider(&w);
-  // STAND-IN: SliderAction(window, r) of the explorer.
+  e->SliderActionStopMoving();
+  if (r != -1) {
+    e->pSlider->PlaySlider(&w);
+    // A release on a step pad gives the pad's code, not a fraction: the slider's own.
+    e->SliderAction(&w, r >= 0 ? r : e->pSlider->sliderpercent);
+  }
 }
 
 }  // namespace

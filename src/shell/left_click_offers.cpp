@@ -1,7 +1,5 @@
 // The routing table of a left press (steps 0 to 13). Objects of later subsystems (the
-// explorers, the distribution plot's two-state button) are offered while present; the actions
-// of objects whose subsystems do not exist yet are STAND-INS that do nothing (the concentration
-// planes, the effective-particle explorer and the distribution's test button are built and act). The error-surface view's actions
+// explorers, the distribution plot's two-state button) are offered while present and act. The error-surface view's actions
 // are its own (fit/error_surface_plot.h).
 #include "shell/left_click_offers.h"
 
@@ -11,6 +9,7 @@
 #include "experiment/experiment.h"
 #include "explorer/ept_explorer.h"
 #include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "fit/error_surface_plot.h"
 #include "fit/state.h"
 #include "model/state.h"
@@ -27,9 +26,6 @@
 #include "shell/yes_no_buttons.h"
 
 namespace {
-
-// ---- STAND-INS of the actions of objects that later subsystems build: they do nothing ----
-void StandInAction(LeftClick&) {}
 
 // ---- Hit tests ----
 // The first button of a 1-based row hit by the press (into c.index).
@@ -51,16 +47,22 @@ bool SliderHit(CScreenSliderDiscreteValueButton* slider, LeftClick& c) {
   c.slider = slider->CheckChangeSliderPos(&c.window, c.click.x, c.click.y);
   return true;
 }
-template <class Explorer>
-void SliderAction(Explorer& e, LeftClick& c) {
+// The volume explorer's slider: a press on the track starts a drag, a pad step shows its slice
+// and routes on, anything else ends the drag and routes on.
+void VolumeSliderPress(LeftClick& c) {
+  CXConcVolumeIsotherm& e = *pMainConcVolumeIsotherm;
   if (c.slider >= 0) {
-    // STAND-IN: SliderActionPrepareforMoving and SliderActionMove of the explorer.
+    e.SliderActionPrepareforMoving(&c.window);
     e.bSliderClicked = true;
+    e.SliderActionMove(&c.window, c.slider);
     c.takenByAction = true;
     return;
   }
   e.bSliderClicked = false;
-  // STAND-IN: SliderAction (after a pad step) or SliderActionStopMoving of the explorer.
+  if (c.slider == -2 || c.slider == -3)
+    e.SliderAction(&c.window, e.pSlider->sliderpercent);
+  else
+    e.SliderActionStopMoving();
   c.takenByAction = false;
 }
 
@@ -261,31 +263,42 @@ const std::vector<LeftClickOffer>& LeftClickOffers() {
       // 3 main concentration-volume explorer
       {3, "ISOPPlotAction3d", VolumeShown,
        [](LeftClick& c) { return PlotHitOf(pMainConcVolumeIsotherm->pISOPPlot3d, c); },
-       StandInAction, A::Takes},
+       [](LeftClick& c) { pMainConcVolumeIsotherm->ISOPPlotAction(c.x, c.y, &c.window); },
+       A::Takes},
       {3, "ISOPButtonActions3d", VolumeShown,
        [](LeftClick& c) {
          auto& p = *pMainConcVolumeIsotherm;
          return RowHit(p.ppISOPButtons, p.nISOPButtons, c);
        },
-       StandInAction, A::Takes},
+       [](LeftClick& c) { pMainConcVolumeIsotherm->ISOPButtonActions(c.index, &c.window); },
+       A::Takes},
       {3, "ISOPSpeciesButtonActions3d", VolumeShown,
        [](LeftClick& c) {
          auto& p = *pMainConcVolumeIsotherm;
          return RowHit(p.ppISOPSpeciesButtons, p.nISOPSpeciesButtons, c);
        },
-       StandInAction, A::Takes},
+       [](LeftClick& c) {  // the action draws the map anew
+         pMainConcVolumeIsotherm->ISOPSpeciesButtonActions(c.index, &c.window);
+       },
+       A::Takes},
       {3, "ISOPSpeciesSignalButtonActions3d", VolumeShown,
        [](LeftClick& c) {
          auto& p = *pMainConcVolumeIsotherm;
          return RowHit(p.ppISOPSpeciesSignalButtons, p.nISOPSpeciesSignalButtons, c);
        },
-       StandInAction, A::Takes},
+       [](LeftClick& c) {
+         pMainConcVolumeIsotherm->ISOPSpeciesSignalButtonActions(c.index, &c.window);
+         pMainConcVolumeIsotherm->MakeISOPPlot3d(&c.window);
+         pMainConcVolumeIsotherm->RecalculateISOPPlot3d(&c.window, true);
+       },
+       A::Takes},
       {3, "SelectionButtonsAction", VolumeShown,
        [](LeftClick& c) {
          auto& p = *pMainConcVolumeIsotherm;
          return RowHit(p.pCSelectionButtons, p.nselectionbuttons, c);
        },
-       StandInAction, A::Takes},
+       [](LeftClick& c) { pMainConcVolumeIsotherm->SelectionButtonsAction(c.index, &c.window); },
+       A::Takes},
       // the titration-type bank: a press on it selects, anywhere else removes it; both go on
       {3, "SelectITCSimType/RemoveITCSelectionButtons",
        [] { return VolumeShown() && pMainConcVolumeIsotherm->pITCSelectionButtons; },
@@ -296,11 +309,18 @@ const std::vector<LeftClickOffer>& LeftClickOffers() {
          c.index = which;
          return true;
        },
-       StandInAction, A::GoesOn},
+       [](LeftClick& c) {
+         CXConcVolumeIsotherm& v = *pMainConcVolumeIsotherm;
+         if (c.index > 0 && c.index != SimITCtype)
+           v.SelectITCSimType(&c.window, c.index);  // closes the bank
+         else if (c.index == 0)
+           v.RemoveITCSelectionButtons(&c.window);
+       },
+       A::GoesOn},
       // 4 the volume explorer's slider, shown or not
       {4, "SliderAction", VolumeSlider,
        [](LeftClick& c) { return SliderHit(pMainConcVolumeIsotherm->pSlider, c); },
-       [](LeftClick& c) { SliderAction(*pMainConcVolumeIsotherm, c); }, A::ActionDecides},
+       VolumeSliderPress, A::ActionDecides},
       // 5 the detergent-binding plot
       {5, "EbelISOPPlotAction", EbelShown,
        [](LeftClick& c) { return PlotHitOf(pCEbelPlot->pISOPPlot3d, c); },

@@ -157,19 +157,22 @@ bool TXLAWindow::PaintExclusiveView(platform::DC& dc) {
   if (CXConcVolumeIsotherm* v = pMainConcVolumeIsotherm;
       v && v->bShowISOPPlot && v->pISOPPlot3d) {
     PlayMeta(dc, v->pISOPPlot3d->GetHMetaFile3d(v->currentHMetaFilenumber));
+    // The trajectory over the slice it lies on; the y axis is C in the [B]/[A] mode.
+    float* y = v->bARatioBisConstant && v->pCIsoTraj ? v->pCIsoTraj : v->pBIsoTraj;
     if (v->bISOPUserMouseTraj && v->PlayMouseTrajMetafile > 0 && v->ntrIsoPoints != 0 &&
-        v->currentHMetaFilenumber == v->PlayMouseTrajMetafile && v->pAIsoTraj && v->pBIsoTraj) {
+        v->currentHMetaFilenumber == v->PlayMouseTrajMetafile && v->pAIsoTraj && y) {
       PlayAndDelete(dc, v->pISOPPlot3d->GetExternCurveMetafile(
-                            v->pAIsoTraj, v->pBIsoTraj, v->ntrIsoPoints, platform::Rgb(0, 0, 0),
+                            v->pAIsoTraj, y, v->ntrIsoPoints, platform::Rgb(0, 0, 0),
                             BOLDLINECIRCLES, 5));
       PlayAndDelete(dc, v->pISOPPlot3d->GetExternCurveMetafile(
-                            v->pAIsoTraj, v->pBIsoTraj, v->ntrIsoPoints,
-                            platform::Rgb(204, 255, 51), OPENCIRCLE, 5));
+                            v->pAIsoTraj, y, v->ntrIsoPoints, platform::Rgb(204, 255, 51),
+                            OPENCIRCLE, 5));
     }
     planeButtons(v);
     ForButtons(v->pCSelectionButtons, v->nselectionbuttons, button);
     if (v->pITCSelectionButtons) PlayMeta(dc, v->pITCSelectionButtons->GetHMetaFileAll());
     if (v->pSlider) PlayMeta(dc, v->pSlider->hMetaFile);
+    PaintPlaneReadOuts(dc, *v);
     PaintAdHocStep(dc);
     return true;
   }

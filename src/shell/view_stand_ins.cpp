@@ -18,10 +18,8 @@ void RecordViewStandIn(const char* name) {
 }
 }  // namespace
 
-// The concentration plane is built; the volume explorer (derived from it) is not yet.
-static CXConcPlaneIsotherm* BuiltPlane(CXConcPlaneIsotherm* e) {
-  return e && !dynamic_cast<CXConcVolumeIsotherm*>(e) ? e : nullptr;
-}
+// Both concentration explorers are built (the volume overrides the plane's operations).
+static CXConcPlaneIsotherm* BuiltPlane(CXConcPlaneIsotherm* e) { return e; }
 
 void ISOPMouseTrajStart(CXConcPlaneIsotherm* e, float x, float y, TXLAWindow* w) {
   RecordViewStandIn("ISOPMouseTrajStart");
@@ -51,11 +49,18 @@ void ISOPConcInfo(CXConcPlaneIsotherm* e, TXLAWindow* w, platform::Point point) 
   RecordViewStandIn("ISOPConcInfo");
   if (CXConcPlaneIsotherm* p = BuiltPlane(e)) p->ISOPConcInfo(w, point);
 }
-void SliderActionMove(CXConcVolumeIsotherm*, TXLAWindow*, float) {
+void SliderActionMove(CXConcVolumeIsotherm* e, TXLAWindow* w, float fraction) {
   RecordViewStandIn("SliderActionMove");
+  if (e) e->SliderActionMove(w, fraction);
 }
-void SliderActionStopMoving(CXConcVolumeIsotherm*) { RecordViewStandIn("SliderActionStopMoving"); }
-void SliderAction(CXConcVolumeIsotherm*, TXLAWindow*, float) { RecordViewStandIn("SliderAction"); }
+void SliderActionStopMoving(CXConcVolumeIsotherm* e) {
+  RecordViewStandIn("SliderActionStopMoving");
+  if (e) e->SliderActionStopMoving();
+}
+void SliderAction(CXConcVolumeIsotherm* e, TXLAWindow* w, float fraction) {
+  RecordViewStandIn("SliderAction");
+  if (e) e->SliderAction(w, fraction);
+}
 void SliderActionStopMoving(CXEbelPlotFigure* e) {
   RecordViewStandIn("EbelSliderActionStopMoving");
   if (e) e->SliderActionStopMoving();
@@ -96,9 +101,9 @@ void DeleteIsoPPlot(CXConcPlaneIsotherm* e, bool withButtons) {
   else if (e)
     e->bShowISOPPlot = false;
 }
-void DeleteIsoPPlot3d(CXConcVolumeIsotherm* e, bool) {
+void DeleteIsoPPlot3d(CXConcVolumeIsotherm* e, bool withButtons) {
   RecordViewStandIn("DeleteIsoPPlot3d");
-  if (e) e->bShowISOPPlot = false;
+  if (e) e->DeleteIsoPPlot3d(withButtons);
 }
 void DeleteIsoPPlot3d(CXEbelPlotFigure* e, bool bAll) {
   RecordViewStandIn("EbelDeleteIsoPPlot3d");
@@ -110,10 +115,11 @@ void KillPPMovie(TXLAWindow*) {
   RecordViewStandIn("KillPPMovie");
   ResetPPMovie();
 }
-void RemoveITCSelectionButtons(CXConcVolumeIsotherm* e) {
+void RemoveITCSelectionButtons(CXConcVolumeIsotherm* e, TXLAWindow* w) {
   RecordViewStandIn("RemoveITCSelectionButtons");
-  if (e) e->pITCSelectionButtons = nullptr;
+  if (e) e->RemoveITCSelectionButtons(w);
 }
-void PlayUserTrajectoryOverlay(CXConcVolumeIsotherm*, TXLAWindow*) {
+void PlayUserTrajectoryOverlay(CXConcVolumeIsotherm* e, TXLAWindow* w) {
   RecordViewStandIn("PlayUserTrajectoryOverlay");
+  if (e) e->PlayUserTrajectoryOverlay(w);
 }

@@ -45,6 +45,6 @@ void DeleteIsoPPlot(CXConcPlaneIsotherm* e, bool withButtons);   // hides the ex
 void DeleteIsoPPlot3d(CXConcVolumeIsotherm* e, bool withButtons);
 void DeleteIsoPPlot3d(CXEbelPlotFigure* e, bool withButtons);
 void KillPPMovie(TXLAWindow* w);
-void RemoveITCSelectionButtons(CXConcVolumeIsotherm* e);  // forgets the bank
+void RemoveITCSelectionButtons(CXConcVolumeIsotherm* e, TXLAWindow* w);  // closes the bank
 // Draws the explorer's user trajectory again over the current slice.
 void PlayUserTrajectoryOverlay(CXConcVolumeIsotherm* e, TXLAWindow* w);

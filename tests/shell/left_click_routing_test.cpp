@@ -119,7 +119,10 @@ TEST_F(LeftClickRoutingTest, TheFirstObjectThatIsHitTakesThePress) {
          volume.pCSelectionButtons = Row(1), volume.nselectionbuttons = 1;
          pMainConcVolumeIsotherm = &volume;
        },
-       [&] { volume.bShowISOPPlot = false; }},
+       [&] {
+         volume.bShowISOPPlot = false;
+         volume.pCSelectionButtons = nullptr;  // the row is the test's
+       }},
       {"EbelISOPButtonActions #1",
        [&] {
          ebel.bShowPlot = true, ebel.ppISOPButtons = Row(1), ebel.nISOPButtons = 1;
@@ -171,9 +174,10 @@ TEST_F(LeftClickRoutingTest, AdHocEraseTitrationBankAndSliderPadsLetThePressGoOn
   pConfirmButton = Button(250, 650, 350, 750);
   pCancelButton = Button(10, 10, 20, 20);
   volume.bShowISOPPlot = true;
-  CScreenButtonBank bank;
-  bank.SetFrames(2, 250, 650, 350, 750);
-  volume.pITCSelectionButtons = &bank;
+  // The bank belongs to the explorer, which closes it after the choice.
+  auto* bank = new CScreenButtonBank();
+  bank->SetFrames(2, 250, 650, 350, 750);
+  volume.pITCSelectionButtons = bank;
   pMainConcVolumeIsotherm = &volume;
   std::vector<std::string> trace = Route();
   ASSERT_EQ(trace.size(), 3u);
@@ -181,13 +185,16 @@ TEST_F(LeftClickRoutingTest, AdHocEraseTitrationBankAndSliderPadsLetThePressGoOn
   EXPECT_EQ(pAdHocPlot, nullptr);
   EXPECT_EQ(trace[1], "SelectITCSimType/RemoveITCSelectionButtons #1");
   EXPECT_EQ(trace[2], "YesNoButtonAction(yes)");
+  EXPECT_EQ(volume.pITCSelectionButtons, nullptr);
   // A press beside the bank removes it and routes on as well.
-  bank.SetFrames(2, 600, 650, 700, 750);
+  bank = new CScreenButtonBank();
+  bank->SetFrames(2, 600, 650, 700, 750);
+  volume.pITCSelectionButtons = bank;
   trace = Route();
   ASSERT_EQ(trace.size(), 3u);
   EXPECT_EQ(trace[1], "SelectITCSimType/RemoveITCSelectionButtons");
   EXPECT_EQ(trace[2], "GrabLineConfirmBoxAction(false)");
-  volume.pITCSelectionButtons = nullptr;
+  EXPECT_EQ(volume.pITCSelectionButtons, nullptr);
 
   // A slider's increase pad under the point steps it and routes on; its track keeps the press.
   bAdHocPlotShown = false;
