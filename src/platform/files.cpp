@@ -158,6 +158,20 @@ UnsyncedSaves::UnsyncedSaves() { ++t_unsynced; }
 UnsyncedSaves::~UnsyncedSaves() { --t_unsynced; }
 bool UnsyncedSaves::Active() { return t_unsynced > 0; }
 
+bool SyncToDisk(const std::vector<std::string>& paths) {
+  bool ok = true;
+  for (const std::string& path : paths) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      ok = false;
+      continue;
+    }
+    if (fsync(fd) != 0 && errno != EINVAL) ok = false;
+    close(fd);
+  }
+  return ok;
+}
+
 SafeFile::~SafeFile() { Abort(); }
 
 namespace {
