@@ -150,8 +150,8 @@ TEST_F(GenerateFitTest, VelocityIsothermReportsTheErrorsOfEveryS) {
           0.05);
 }
 
-// The same four from 20 % off on both sides, K rather than log K moved by 20 %: a log K started
-// 20 % off (K 16-fold off) lies in the second minimum's basin.
+// The same four from 20 % off on both sides.
+// K, not log K, moved by 20 %: log K 20 % off (K 16-fold off) starts in the other minimum's basin.
 TEST_F(GenerateFitTest, VelocityIsothermFitsEverySBackFromKTwentyPercentOff) {
   GenerateIsotherm(1013, "SimSViso", "answer dialog ok\n");
   FitFromBothSides({{"log10(KAB)", 425, 428, logHetKa, nullptr, true},
@@ -228,8 +228,8 @@ TEST_F(GenerateFitTest, EquilibriumFitsTheMassesBack) {
           0.005);
 }
 
-// The masses and K from 20 % off on both sides, K rather than log K moved by 20 %: a log K
-// started 20 % off (K 16-fold off) lies in the second minimum's basin.
+// The masses and K from 20 % off on both sides.
+// K, not log K, moved by 20 %: log K 20 % off (K 16-fold off) starts in the other minimum's basin.
 TEST_F(GenerateFitTest, EquilibriumFitsTheMassesBackFromKTwentyPercentOff) {
   ASSERT_NO_FATAL_FAILURE(GenerateEquilibrium());
   FitFromBothSides({{"log10(KAB)", 425, 428, logHetKa, nullptr, true},
