@@ -254,6 +254,23 @@ void AddNoise(CExperiment& t, Noise noise) {
 }
 
 // ---- Load, save, clean up ----
+// The experiment file at path, its copies of the data and both folders forced to disk: the
+// writers save them unsynced, and this one pass makes them durable.
+bool SyncSaved(const char* path) {
+  const PathParts p = SplitPath(path);
+  const std::string data = p.drive + p.dir + "_" + p.name + p.ext;
+  std::vector<std::string> paths;
+  std::error_code ec;
+  for (fs::directory_iterator e(data, ec), end; !ec && e != end; e.increment(ec))
+    if (e->is_regular_file(ec)) paths.push_back(e->path().string());
+  if (ec) return false;
+  paths.push_back(data);
+  paths.push_back(path);
+  const std::string folder = p.drive + p.dir;
+  paths.push_back(folder.empty() ? "." : folder);
+  return platform::SyncToDisk(paths);
+}
+
 // The data written in folder loaded as a new experiment, saved at path with copies of its data,
 // then removed from the set (the user's links kept); the template's slot emptied first, so that
 // the new experiment needs no further slot.
@@ -280,7 +297,7 @@ bool LoadSaveAndRemove(platform::AppWindow* w, const char* path, CExperiment* t,
     copy(*t, *x);
     const bool relative = bMakeConfigDirsRelative;
     bMakeConfigDirsRelative = true;
-    ok = x->DeepCopyExperimentToDisk(w, path, false);
+    ok = x->DeepCopyExperimentToDisk(w, path, false) && SyncSaved(path);
     bMakeConfigDirsRelative = relative;
     ppAllExperiments[slot] = nullptr;
     delete x;
@@ -355,6 +372,7 @@ bool WriteGeneratedExperiment(platform::AppWindow* w, const char* path, CExperim
     AddNoise(*t, k->noise);
   }
   if (!MakeFolder(w, *t)) return false;
+  platform::UnsyncedSaves unsynced;  // made durable in one pass once all are saved
   const std::string folder = Folder(*t);
   std::vector<std::string> written;
   bool ok = true;
@@ -418,6 +436,7 @@ bool NewMakeSimulatedITCxpFromScratch(bool /*noDialog*/, bool /*noLoad*/, platfo
   if (sigma > 0)
     for (int k = 1; k <= n; ++k) t->ppAFit[1][k] += gausdev(sigma);
   if (!MakeFolder(w, *t)) return false;
+  platform::UnsyncedSaves unsynced;  // made durable in one pass once all are saved
   const std::string name = t->ppDataFileNames[1];
   const std::string file = Folder(*t) + name;
   if (!WriteITCDatFile(file.c_str(), n, t->ppRData[1], t->ppAFit[1], t->ITCinjvol, t->ITCinjconc,

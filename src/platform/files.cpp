@@ -158,6 +158,29 @@ UnsyncedSaves::UnsyncedSaves() { ++t_unsynced; }
 UnsyncedSaves::~UnsyncedSaves() { --t_unsynced; }
 bool UnsyncedSaves::Active() { return t_unsynced > 0; }
 
+bool SyncToDisk(const std::vector<std::string>& paths) {
+  // All writes started first, so that the disk takes them together and the syncs that follow
+  // mostly find them done.
+  std::vector<int> fds;
+  bool ok = true;
+  for (const std::string& path : paths) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      ok = false;
+      continue;
+    }
+#ifdef SYNC_FILE_RANGE_WRITE
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    fds.push_back(fd);
+  }
+  for (const int fd : fds) {
+    if (fsync(fd) != 0 && errno != EINVAL) ok = false;
+    close(fd);
+  }
+  return ok;
+}
+
 SafeFile::~SafeFile() { Abort(); }
 
 namespace {

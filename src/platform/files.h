@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -81,5 +82,10 @@ class UnsyncedSaves {
   UnsyncedSaves& operator=(const UnsyncedSaves&) = delete;
   static bool Active();
 };
+
+// Forces to disk the files and folders at paths, as saved (under UnsyncedSaves) so far: one
+// pass at the end of a group of unsynced saves before they count as saved. False when any
+// could not be opened or synced.
+bool SyncToDisk(const std::vector<std::string>& paths);
 
 }  // namespace platform

@@ -1,8 +1,9 @@
 // Generated experiments with noise (titration, the isotherm kinds, equilibrium) fitted back, as
 // a user would: Global Parameters started 20 % below and then 20 % above the generating values,
 // Marquardt-Levenberg (as README advises), the global fit and the covariance report (two start at
-// the generating values instead, as noted there). Every generating value lies within 3 reported
-// standard errors, and the experiment's rms deviation within 10 % of the noise it was made with.
+// the generating values instead, as noted there, and again from K rather than log K 20 % off).
+// Every generating value lies within 3 reported standard errors, and the experiment's rms
+// deviation within 10 % of the noise it was made with.
 // The series are long enough (500 points or more) that 10 % is three times the spread of an rms
 // deviation of pure noise (1/sqrt(2N)).
 #include <cmath>
@@ -34,6 +35,8 @@ struct Floated {
   int edit;
   double truth;
   int* flag = nullptr;
+  // A log10 value: started at log10(side x its K) rather than side x itself.
+  bool logarithm = false;
 };
 
 class GenerateFitTest : public GenerateTest {
@@ -57,7 +60,8 @@ class GenerateFitTest : public GenerateTest {
       std::string dialog = "answer dialog";
       for (const Floated& p : floated) {
         char start[40];
-        std::snprintf(start, sizeof start, "%g", side * p.truth);
+        std::snprintf(start, sizeof start, "%g",
+                      p.logarithm ? p.truth + std::log10(side) : side * p.truth);
         if (p.box) dialog += " " + std::to_string(p.box) + "=1";
         if (p.flag) *p.flag = 1;
         dialog += " " + std::to_string(p.edit) + "=" + start;
@@ -146,6 +150,17 @@ TEST_F(GenerateFitTest, VelocityIsothermReportsTheErrorsOfEveryS) {
           0.05);
 }
 
+// The same four from 20 % off on both sides.
+// K, not log K, moved by 20 %: log K 20 % off (K 16-fold off) starts in the other minimum's basin.
+TEST_F(GenerateFitTest, VelocityIsothermFitsEverySBackFromKTwentyPercentOff) {
+  GenerateIsotherm(1013, "SimSViso", "answer dialog ok\n");
+  FitFromBothSides({{"log10(KAB)", 425, 428, logHetKa, nullptr, true},
+                    {"sA", 720, 719, SHetA},
+                    {"sB", 722, 721, SHetB},
+                    {"sAB", 724, 723, SHetAB}},
+                   0.05);
+}
+
 // A titration of B into A at 10^-5.5 M; the fit sees the signal normalised by that of the free
 // components (10^6 per M of A, 1 cm), so its rms deviation is the noise over that signal.
 TEST_F(GenerateFitTest, SpectroscopyFitsBack) {
@@ -211,6 +226,16 @@ TEST_F(GenerateFitTest, EquilibriumFitsTheMassesBack) {
            {"molar mass A", 0, 406, AssocMassA, &VaryMassA},
            {"molar mass B", 0, 413, AssocMassB, &VaryMassB}},
           0.005);
+}
+
+// The masses and K from 20 % off on both sides.
+// K, not log K, moved by 20 %: log K 20 % off (K 16-fold off) starts in the other minimum's basin.
+TEST_F(GenerateFitTest, EquilibriumFitsTheMassesBackFromKTwentyPercentOff) {
+  ASSERT_NO_FATAL_FAILURE(GenerateEquilibrium());
+  FitFromBothSides({{"log10(KAB)", 425, 428, logHetKa, nullptr, true},
+                    {"molar mass A", 0, 406, AssocMassA, &VaryMassA},
+                    {"molar mass B", 0, 413, AssocMassB, &VaryMassB}},
+                   0.005);
 }
 
 }  // namespace
