@@ -9,7 +9,8 @@ chromophores than the template has are hidden and disabled. Captions that differ
 templates are tabled per wavelength count."""
 import sys
 
-SIZES={1:(450,340),2:(457,393),3:(505,436)}
+# One width for all three (the right column needs 505 units to show its texts whole).
+SIZES={1:(505,340),2:(505,393),3:(505,436)}
 CAP613={1:"with Tikhonov Regularization",2:"with Tikhonov regularization ",3:"with Tikhonov Regularization P="}
 PLABEL={1:"P=",2:"P =",3:None}
 CAP634={1:"wtih total concentration prior knowledge",2:"with total concentration prior knowledge",3:"with total concentration prior knowledge"}
