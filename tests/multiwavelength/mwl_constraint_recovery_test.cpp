@@ -17,14 +17,18 @@
 #include "numeric/hydrodynamics.h"
 #include "support/scan_experiments.h"
 #include "support/velocity_sample.h"
+#include "mwl_recovery_sample.h"
 
 namespace {
 
 using distribution_test::AddSampleExperiment;
 using distribution_test::Sample;
 
-constexpr double kTcChromo[3][3] = {{0, 0, 0}, {0, 1.0, 0.3}, {0, 0.2, 0.8}};
-constexpr double kTcPath = 1.2, kTcConc3 = 0.4, kTcConc7 = 0.6, kTcNoise = 0.01;
+using mwl_test::kChromo;
+using mwl_test::kConc3;
+using mwl_test::kConc7;
+using mwl_test::kPath;
+constexpr double kTcNoise = 0.01;
 
 class MwlConstraintRecoveryTest : public eval_test::EvaluationTest {
  protected:
@@ -32,31 +36,21 @@ class MwlConstraintRecoveryTest : public eval_test::EvaluationTest {
     CleanUpMCDPlot();
     EvaluationTest::TearDown();
   }
-  static float Signal(double ext, double conc) { return float(kTcPath * ext * conc); }
+  static float Signal(double ext, double conc) { return float(kPath * ext * conc); }
   // Loads the sample (the same noise every time), sets the model and runs; the concentrations of
   // 3 S and 7 S.
   std::pair<double, double> Run() {
     FreeExperimentArray();
     AllocateExperimentArray();
     AddSampleExperiment(1, 20, 150,
-                        {{{3.0f, Signal(kTcChromo[1][1], kTcConc3)},
-                          {7.0f, Signal(kTcChromo[2][1], kTcConc7)}},
+                        {{{3.0f, Signal(kChromo[1][1], kConc3)},
+                          {7.0f, Signal(kChromo[2][1], kConc7)}},
                          kTcNoise});
     AddSampleExperiment(2, 20, 150,
-                        {{{3.0f, Signal(kTcChromo[1][2], kTcConc3)},
-                          {7.0f, Signal(kTcChromo[2][2], kTcConc7)}},
+                        {{{3.0f, Signal(kChromo[1][2], kConc3)},
+                          {7.0f, Signal(kChromo[2][2], kConc7)}},
                          kTcNoise});
-    bNonInteract = false;
-    bMultiWLContiDisc = true;
-    gNMULTIWLVEL = 2;
-    gNSETS = 1;
-    iLINKMWLSET[1] = iLINKMWLSET[2] = 1;
-    iLINKMWLWL[1] = 1;
-    iLINKMWLWL[2] = 2;
-    bNWLLINKSknown = true;
-    nMultiWLParametersEntered = 2;
-    for (int k = 1; k <= 2; ++k)
-      for (int w = 1; w <= 2; ++w) MultiWLChromoExt[k][w] = float(kTcChromo[k][w]);
+    mwl_test::LinkTwoWavelengthSet();
     for (int i : {1, 2}) {
       MCDSpecExistArray[i] = 1;
       MCDglobS[i] = i == 1 ? 3.0f : 7.0f;
@@ -74,7 +68,7 @@ class MwlConstraintRecoveryTest : public eval_test::EvaluationTest {
     return {set->MultiWLDiscConcs[1], set->MultiWLDiscConcs[2]};
   }
   static double Error(std::pair<double, double> c) {
-    return std::hypot(c.first - kTcConc3, c.second - kTcConc7);
+    return std::hypot(c.first - kConc3, c.second - kConc7);
   }
 };
 
@@ -82,13 +76,13 @@ TEST_F(MwlConstraintRecoveryTest, TargetsAtTheTrueTotals) {
   const auto free = Run();
   ASSERT_GT(free.first, 0.0);
   bWithMultWLTotalConcReg = true;
-  dMultiWLTotalConc1 = kTcConc3;
-  dMultiWLTotalConc2 = kTcConc7;
+  dMultiWLTotalConc1 = kConc3;
+  dMultiWLTotalConc2 = kConc7;
   // Default settings: the weight is searched until the totals lie within the tolerance.
   const auto adjusted = Run();
   EXPECT_TRUE(Messages().empty());
-  EXPECT_LE(std::fabs(fFoundWLTotoalConc1 - kTcConc3), dMultiWLTotalConcTolerance * kTcConc3 + 1e-6);
-  EXPECT_LE(std::fabs(fFoundWLTotoalConc2 - kTcConc7), dMultiWLTotalConcTolerance * kTcConc7 + 1e-6);
+  EXPECT_LE(std::fabs(fFoundWLTotoalConc1 - kConc3), dMultiWLTotalConcTolerance * kConc3 + 1e-6);
+  EXPECT_LE(std::fabs(fFoundWLTotoalConc2 - kConc7), dMultiWLTotalConcTolerance * kConc7 + 1e-6);
   EXPECT_LE(Error(adjusted), Error(free) + 1e-9);
   // The user's fixed weight (1): the penalty pulls the totals to the targets.
   bAutoAdjustWLTotalConcTolerance = false;

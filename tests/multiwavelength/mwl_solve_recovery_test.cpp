@@ -18,17 +18,17 @@
 #include "numeric/hydrodynamics.h"
 #include "support/scan_experiments.h"
 #include "support/velocity_sample.h"
+#include "mwl_recovery_sample.h"
 
 namespace {
 
 using distribution_test::AddSampleExperiment;
 using distribution_test::Sample;
 
-// Chromophore extinctions: rows (1.0, 0.3) and (0.2, 0.8); path 1.2 cm.
-constexpr double kChromo[3][3] = {{0, 0, 0}, {0, 1.0, 0.3}, {0, 0.2, 0.8}};
-constexpr double kPath = 1.2;
-// 3 S is chromophore 1 at 0.4, 7 S chromophore 2 at 0.6.
-constexpr double kConc3 = 0.4, kConc7 = 0.6;
+using mwl_test::kChromo;
+using mwl_test::kConc3;
+using mwl_test::kConc7;
+using mwl_test::kPath;
 
 class MwlSolveRecoveryTest : public eval_test::EvaluationTest {
  protected:
@@ -41,17 +41,7 @@ class MwlSolveRecoveryTest : public eval_test::EvaluationTest {
     a = AddSampleExperiment(1, scans, radii, wl1);
     b = AddSampleExperiment(2, scans, radii, wl2);
     ASSERT_FLOAT_EQ(a->Pathlength, float(kPath));
-    bNonInteract = false;
-    bMultiWLContiDisc = true;
-    gNMULTIWLVEL = 2;
-    gNSETS = 1;
-    iLINKMWLSET[1] = iLINKMWLSET[2] = 1;
-    iLINKMWLWL[1] = 1;
-    iLINKMWLWL[2] = 2;
-    bNWLLINKSknown = true;
-    nMultiWLParametersEntered = 2;
-    for (int k = 1; k <= 2; ++k)
-      for (int w = 1; w <= 2; ++w) MultiWLChromoExt[k][w] = float(kChromo[k][w]);
+    mwl_test::LinkTwoWavelengthSet();
     InitializeMultiWLPlot();
     ui().ClearLog();
   }
