@@ -54,13 +54,12 @@ int LocalCrankNicolsonStep(int n, double h, const Bands& B, const double* s, con
   if (j + 1 <= N - 1) {
     // The pair of elements j - 2, j - 1 (only its second lane is used at first).
     LSElement<Pair> last{Pair{0, e.g}, Pair{0, e.G}, Pair{0, e.q}};
-    using Lanes = long long __attribute__((vector_size(16)));
-    constexpr Lanes kShift{1, 2};  // (last[1], f[0])
     for (; j + 1 <= N - 1; j += 2) {
       const LSElement<Pair> f = LSElementAt<Pair>(j, s, D, a1, a2);  // elements j, j + 1
-      const LSElement<Pair> below{__builtin_shuffle(last.g, f.g, kShift),
-                                  __builtin_shuffle(last.G, f.G, kShift),
-                                  __builtin_shuffle(last.q, f.q, kShift)};
+      // (last[1], f[0])
+      const LSElement<Pair> below{__builtin_shufflevector(last.g, f.g, 1, 2),
+                                  __builtin_shufflevector(last.G, f.G, 1, 2),
+                                  __builtin_shufflevector(last.q, f.q, 1, 2)};
       LSInnerRow(j, h, below, f, B, x, a, b, c, y);
       last = f;
     }
