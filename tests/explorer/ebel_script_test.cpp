@@ -20,6 +20,7 @@
 #include "plot/slider_discrete.h"
 #include "plot/winplot.h"
 #include "shell/script_driver.h"
+#include "slider_script.h"
 #include "support/window_test.h"
 
 namespace {
@@ -42,24 +43,13 @@ class ExplorerScriptTest : public testing_support::WindowTest {
     return std::to_string(pCEbelPlot->pISOPPlot3d->RToX(vbar)) + " " +
            std::to_string(pCEbelPlot->pISOPPlot3d->ODToY(B));
   }
-  // The canvas point of the slider's track at the fraction f (controls take x / 1.4).
-  static std::string TrackAt(float f) {
-    const CScreenSliderDiscreteValueButton& s = *pCEbelPlot->pSlider;
-    const int y = (s.yupper + s.ylower) / 2;
-    auto at = [&](int x) { return std::fabs(s.CalculateSliderPercent(float(x) / 1.4f, float(y)) - f); };
-    int best = std::min(s.xupper, s.xlower) + 1;
-    for (int x = best; x < std::max(s.xupper, s.xlower); ++x)
-      if (at(x) < at(best)) best = x;
-    return std::to_string(best) + " " + std::to_string(y);
-  }
+  static std::string TrackAt(float f) { return slider_script::TrackAt(*pCEbelPlot->pSlider, f); }
   std::string Paint(const std::string& name) {
     Run("paint " + Home(name) + "\n");
     return testing_support::ReadFile(Home(name));
   }
   static size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+    return slider_script::Count(text, what);
   }
   TXLAWindow* w = nullptr;
 };
