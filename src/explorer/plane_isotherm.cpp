@@ -280,13 +280,17 @@ bool SetupGraphic2compIsothermConcs(platform::AppWindow* w, CExperiment* pSimExp
   delete pMainConcPlaneIsotherm;
   auto* p = new CXConcPlaneIsotherm();
   pMainConcPlaneIsotherm = p;
-  p->bISOPWaitingForReturn = true;
-  if (pnpoints) p->pnReturnIsothermN = pnpoints;
-  if (ppA) p->ppReturnIsothermcA = ppA;
-  if (ppB) p->ppReturnIsothermcB = ppB;
-  if (ppC) p->ppReturnIsothermcC = ppC;
+  p->AwaitReturn(pnpoints, ppA, ppB, ppC);
   p->npp1dIso = kPlanePointsFree;
   return p->SetupXConcPlaneIsothermGivenData(w, pSimExp, true);
+}
+
+void CXConcPlaneIsotherm::AwaitReturn(int* pnpoints, float** ppA, float** ppB, float** ppC) {
+  bISOPWaitingForReturn = true;
+  if (pnpoints) pnReturnIsothermN = pnpoints;
+  if (ppA) ppReturnIsothermcA = ppA;
+  if (ppB) ppReturnIsothermcB = ppB;
+  if (ppC) ppReturnIsothermcC = ppC;
 }
 
 void CXConcPlaneIsotherm::ReturnSimulationConcs(platform::AppWindow* w, bool bmakeconcvecs) {

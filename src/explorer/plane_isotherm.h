@@ -172,6 +172,8 @@ class CXConcPlaneIsotherm {
   float** ppReturnIsothermcA = nullptr;
   float** ppReturnIsothermcB = nullptr;
   float** ppReturnIsothermcC = nullptr;
+  // Waits for the generator's hand-back into the given places (null: keep the current one).
+  void AwaitReturn(int* pnpoints, float** ppA, float** ppB, float** ppC);
   // ---- 14. Axis scaling ----
   float IsoConcScale = 1e-6f;     // centre (M)
   float IsoLogConcScale = -6;     // its log10

@@ -116,11 +116,7 @@ bool SetupGraphic3compIsothermConcs(platform::AppWindow* w, CExperiment* pSimExp
   delete pMainConcVolumeIsotherm;
   auto* v = new CXConcVolumeIsotherm();
   pMainConcVolumeIsotherm = v;
-  v->bISOPWaitingForReturn = true;
-  if (pnpoints) v->pnReturnIsothermN = pnpoints;
-  if (ppA) v->ppReturnIsothermcA = ppA;
-  if (ppB) v->ppReturnIsothermcB = ppB;
-  if (ppC) v->ppReturnIsothermcC = ppC;
+  v->AwaitReturn(pnpoints, ppA, ppB, ppC);
   const bool high = platform::MessageBox("high resolution?", "generate SE data",
                                          platform::Buttons::YesNo, platform::Icon::None,
                                          AsPlatformWindow(w)) == platform::Answer::Yes;
