@@ -3,7 +3,10 @@
 the program: the method of tools/reacting_reference.py (finite volumes per species, sector
 geometry, Scharfetter-Gummel fluxes, no flux through meniscus and bottom, mass-action reaction
 terms, SciPy's BDF with an exact sparse Jacobian, Richardson extrapolation of two resolutions),
-with the rotor accelerating at a constant rate from rest to its speed.
+with the rotor accelerating at a constant rate from rest to its speed. With --omega2t the rotor
+runs at its speed from the start and each scan is taken at the time its omega-square-t gives at
+that speed (t - 2 t_a / 3 after an acceleration lasting t_a), as the program times its scans when
+"ramp rotor speed" is off.
 
 The run is the one tests/shell/generate_velocity_reference_test.cpp generates: 12 scans 300 s
 apart at 50000 rpm reached at 200 rpm/s, meniscus 6.0 cm, bottom 7.2 cm, 20 C, buffer density
@@ -15,6 +18,8 @@ back at its point (-6, -6). s at the buffer from s20,w (density and viscosity), 
 Offline only: the test reads the committed table and never runs this script.
 
     tools/generated_velocity_reference.py [CELLS] > tests/fixtures/kinetics/generated_velocity_AB.txt
+    tools/generated_velocity_reference.py --omega2t [CELLS] > \
+        tests/fixtures/kinetics/generated_velocity_AB_omega2t.txt
 """
 import math
 import sys
@@ -52,7 +57,7 @@ def omega2(t):
     return (2 * math.pi * rpm / 60) ** 2
 
 
-def solve(cells, rtol=1e-9, atol=1e-12):
+def solve(cells, constant, rtol=1e-9, atol=1e-12):
     ns = 3
     r, h, face, vol = cell_grid(MENISCUS, BOTTOM, cells)
     n = cells + 1
@@ -84,7 +89,7 @@ def solve(cells, rtol=1e-9, atol=1e-12):
     steady = transport(omega2(TIMES[-1]))
 
     def matrix(t):
-        return steady if RATE * t >= RPM else transport(omega2(t))
+        return steady if constant or RATE * t >= RPM else transport(omega2(t))
 
     def rhs(t, y):
         return matrix(t) @ y + rates(y.reshape(n, ns)).ravel()
@@ -95,12 +100,17 @@ def solve(cells, rtol=1e-9, atol=1e-12):
     complexes = [([1, 1], KD_UM)]
     start = np.array([float(x) for x in speciate(TOTALS_UM, complexes)])
     ramp = RPM / RATE
-    first = solve_ivp(rhs, (0, ramp), np.tile(start, n), method='BDF', rtol=rtol, atol=atol,
-                      jac=jac)
-    if not first.success:
-        raise RuntimeError(first.message)
-    sol = solve_ivp(rhs, (ramp, TIMES[-1]), first.y[:, -1], method='BDF', t_eval=TIMES,
-                    rtol=rtol, atol=atol, jac=jac)
+    if constant:
+        times = [t - 2 * ramp / 3 for t in TIMES]
+        sol = solve_ivp(rhs, (0, times[-1]), np.tile(start, n), method='BDF', t_eval=times,
+                        rtol=rtol, atol=atol, jac=jac)
+    else:
+        first = solve_ivp(rhs, (0, ramp), np.tile(start, n), method='BDF', rtol=rtol, atol=atol,
+                          jac=jac)
+        if not first.success:
+            raise RuntimeError(first.message)
+        sol = solve_ivp(rhs, (ramp, TIMES[-1]), first.y[:, -1], method='BDF', t_eval=TIMES,
+                        rtol=rtol, atol=atol, jac=jac)
     if not sol.success:
         raise RuntimeError(sol.message)
     content = np.array(CONTENT, dtype=float)
@@ -113,20 +123,26 @@ def solve(cells, rtol=1e-9, atol=1e-12):
 
 
 def main():
-    cells = int(sys.argv[1]) if len(sys.argv) > 1 else 8000
-    c4 = solve(cells // 4)
-    c2 = solve(cells // 2)
-    c1 = solve(cells)
+    args = sys.argv[1:]
+    constant = '--omega2t' in args
+    args = [a for a in args if a != '--omega2t']
+    cells = int(args[0]) if args else 8000
+    c4 = solve(cells // 4, constant)
+    c2 = solve(cells // 2, constant)
+    c1 = solve(cells, constant)
     coarse = [(4 * y - x) / 3 for x, y in zip(c4, c2)]
     fine = [(4 * y - x) / 3 for x, y in zip(c2, c1)]
     change = max(float(np.max(np.abs(x - y))) for x, y in zip(coarse, fine))
+    rotor = ('the rotor at %g rpm from the start, each scan at the time of its omega-square-t '
+             'after an acceleration at %g rpm/s (t - %g s)' % (RPM, RATE, 2 * RPM / RATE / 3)
+             if constant else 'the rotor accelerating at %g rpm/s to %g rpm' % (RATE, RPM))
     print('# Generated velocity reference, A + B <-> AB: finite volumes per species with '
-          'mass-action reaction terms, BDF (rtol 1e-9, atol 1e-12 uM), the rotor accelerating '
-          'at %g rpm/s to %g rpm; Richardson extrapolation of %d and %d cells, which moves by '
-          'at most %.2g uM from that of %d and %d cells.' % (RATE, RPM, cells // 2, cells,
-                                                            change, cells // 4, cells // 2))
-    print('# Made by "tools/generated_velocity_reference.py %d". s (S) %s, D (cm2/s) %s, K_D '
-          '%g uM, koff %g /s, totals (uM) %s.' % (cells, ' '.join('%.9g' % x for x in S),
+          'mass-action reaction terms, BDF (rtol 1e-9, atol 1e-12 uM), %s; Richardson '
+          'extrapolation of %d and %d cells, which moves by at most %.2g uM from that of %d and '
+          '%d cells.' % (rotor, cells // 2, cells, change, cells // 4, cells // 2))
+    print('# Made by "tools/generated_velocity_reference.py %s%d". s (S) %s, D (cm2/s) %s, K_D '
+          '%g uM, koff %g /s, totals (uM) %s.' % ('--omega2t ' if constant else '', cells,
+                                                  ' '.join('%.9g' % x for x in S),
                                                   ' '.join('%.9g' % x for x in D), KD_UM, KOFF,
                                                   ' '.join('%r' % x for x in TOTALS_UM)))
     print('# Lines "t r A B": time (s), radius (cm), total A and total B (uM).')

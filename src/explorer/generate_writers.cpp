@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/state.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
 #include "experiment/injection_concentrations.h"
@@ -21,6 +22,7 @@
 #include "explorer/plane_isotherm.h"
 #include "explorer/state.h"
 #include "model/state.h"
+#include "numeric/constants.h"
 #include "numeric/random.h"
 #include "numeric/state.h"
 #include "platform/app_window.h"
@@ -343,6 +345,19 @@ bool Evaluate(platform::AppWindow* w, CExperiment& t) {
   return !refused;
 }
 
+// With the rotor ramp off (times from omega-square-t) the scan reader times every velocity scan
+// by its omega-square-t at the scan's speed; the template's scans are simulated at those times,
+// so that what is written loads back as generated.
+void TimeScansAsRead(CExperiment& t) {
+  if (t.ExperimentType != SEDVELOCITY || !bTimesFromWWT || !t.pAllParams) return;
+  for (int i = 1; i <= t.NFILES; ++i) {
+    XLAPARAMETER& h = t.pAllParams[i];
+    const float omega = static_cast<float>((1.0 / 60.0) * 2.0 * _PI_ * h.Omega);
+    const float omega2 = omega * omega;
+    if (omega2 > 0) h.ElapsedSeconds = h.OmegaSquareT / static_cast<double>(omega2);
+  }
+}
+
 const WriterKind* KindOf(const CExperiment& t) {
   for (const WriterKind& k : kWriters)
     if (k.type == t.ExperimentType && (k.data == kAnyData || k.data == t.DataType)) return &k;
@@ -363,6 +378,7 @@ bool WriteGeneratedExperiment(platform::AppWindow* w, const char* path, CExperim
   if (k->format == Format::kTitration)
     return NewMakeSimulatedITCxpFromScratch(true, true, w, path, t, float(t->NDAT[1]),
                                             SimITCInjVols, iSIMTemplateXP);
+  TimeScansAsRead(*t);
   if (!Evaluate(w, *t)) return false;
   if (k->noise == Noise::kScans) {
     for (int i = 1; i <= t->NFILES; ++i)
@@ -431,6 +447,9 @@ bool NewMakeSimulatedITCxpFromScratch(bool /*noDialog*/, bool /*noLoad*/, platfo
   t->FitLeftLim = t->ppRData[1][1];
   t->FitRightLim = t->ppRData[1][n];
   t->bIsActive = true;
+  // The dummy data's limits are ± the noise: without noise they have no width to weight with,
+  // and the heat calculation would report them as unreadable confidence limits.
+  if (!(t->ExperimentalNoise > 0)) t->bWeightWithDataConfidenceLimit = false;
   if (!Evaluate(w, *t) || !path) return false;
   const float sigma = static_cast<float>(t->ExperimentalNoise);
   if (sigma > 0)

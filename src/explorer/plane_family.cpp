@@ -57,12 +57,12 @@ bool MakeWorkingExperiment(CExperiment* from, const XLAPARAMETER* headers, int n
   return true;
 }
 
-// One evaluation with extinction (eA, eB); the log10 fitted values of every scan's fit range.
-void EvaluateComponent(platform::AppWindow* w, CExperiment& work, float eA, float eB,
+// One evaluation with extinction (eA, eB, eC); the log10 fitted values of every scan's fit range.
+void EvaluateComponent(platform::AppWindow* w, CExperiment& work, float eA, float eB, float eC,
                        Paths& paths) {
   work.xExtinctionCoeffA = eA;
   work.xExtinctionCoeffB = eB;
-  work.xExtinctionCoeffC = 0;
+  work.xExtinctionCoeffC = eC;
   work.RunSedimentation(w);
   paths.assign(size_t(work.NFILES) + 1, {});
   for (int i = 1; i <= work.NFILES; ++i) {
@@ -80,23 +80,25 @@ void EvaluateComponent(platform::AppWindow* w, CExperiment& work, float eA, floa
   }
 }
 
-// The family of the working experiment into (size, points, A, B).
+// The family of the working experiment into (size, points, A, B) and, when given, C.
 void EvaluateFamily(platform::AppWindow* w, CExperiment& work, int& size, std::vector<int>& points,
-                    Paths& A, Paths& B) {
+                    Paths& A, Paths& B, Paths* C = nullptr) {
   const bool output = bSimulationOutput, autoConc = bAutoVaryConc;
   bSimulationOutput = false;
   bAutoVaryConc = false;
-  EvaluateComponent(w, work, 1, 0, A);
-  EvaluateComponent(w, work, 0, 1, B);
+  EvaluateComponent(w, work, 1, 0, 0, A);
+  EvaluateComponent(w, work, 0, 1, 0, B);
+  if (C) EvaluateComponent(w, work, 0, 0, 1, *C);
   bSimulationOutput = output;
   bAutoVaryConc = autoConc;
   size = work.NFILES;
   points.assign(size_t(size) + 1, 0);
   for (int i = 1; i <= size; ++i) {
     const size_t n = A[size_t(i)].size();
-    if (n < 2 || n != B[size_t(i)].size()) {
+    if (n < 2 || n != B[size_t(i)].size() || (C && n != (*C)[size_t(i)].size())) {
       A[size_t(i)].clear();
       B[size_t(i)].clear();
+      if (C) (*C)[size_t(i)].clear();
       continue;
     }
     points[size_t(i)] = int(n) - 1;
@@ -119,8 +121,10 @@ void CXConcPlaneIsotherm::FreeIsoTrajFamilyXPData() {
   ppBIsoTrajFamilyXP.clear();
 }
 
-void CXConcPlaneIsotherm::MakePickedFamily(platform::AppWindow* w) {
+void CXConcPlaneIsotherm::MakePickedFamily(platform::AppWindow* w, float cC,
+                                           std::vector<std::vector<float>>* pathsC) {
   FreeIsoTrajFamilyData();
+  if (pathsC) pathsC->clear();
   if (!bSEPickTrajectories || !pIsoTemplateXP) return;
   CExperiment work;
   if (!MakeWorkingExperiment(pIsoTemplateXP, pIsoTemplateXP->pAllParams, pIsoTemplateXP->NFILES,
@@ -128,11 +132,11 @@ void CXConcPlaneIsotherm::MakePickedFamily(platform::AppWindow* w) {
     return;
   work.pLocalConcentrations[1] = std::pow(10.0f, AIsoTrajMarker);
   work.pLocalConcentrations[2] = std::pow(10.0f, BIsoTrajMarker);
-  work.pLocalConcentrations[3] = 0;
+  work.pLocalConcentrations[3] = cC;
   const bool conservation = bSedEqMassConservation;
   bSedEqMassConservation = true;
   EvaluateFamily(w, work, ntrIsoPointFamilySize, ntrIsoPointsFamily, ppAIsoTrajFamily,
-                 ppBIsoTrajFamily);
+                 ppBIsoTrajFamily, pathsC);
   bSedEqMassConservation = conservation;
 }
 

@@ -82,8 +82,10 @@ class CXConcPlaneIsotherm {
   bool GetISOPSampleTrajConc(int nb, bool binlog, float* pcA, float* pcB);
   void CreateExperimentalDataTrajectory(platform::AppWindow* w, CExperiment* xp);
   bool GetISOPPlotCroppingInput(platform::AppWindow* w);
-  // The family of paths of the picked loading point (equilibrium pick mode), replacing the last.
-  void MakePickedFamily(platform::AppWindow* w);
+  // The family of paths of the picked loading point (equilibrium pick mode), replacing the last;
+  // cC is the loading total of C (M), and with pathsC the paths of C are made too.
+  void MakePickedFamily(platform::AppWindow* w, float cC = 0,
+                        std::vector<std::vector<float>>* pathsC = nullptr);
   // The family of paths of the loaded equilibrium experiment x at its loading concentrations.
   void MakeExperimentFamily(platform::AppWindow* w, CExperiment* x);
   void FreeIsoTrajFamilyData();

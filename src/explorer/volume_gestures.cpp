@@ -6,8 +6,9 @@
 //   bank of injection types and ends the gesture, so that the user picks one first.
 // - The pick modes store the picked point's log10 totals of A, B and C in the three markers (the
 //   third carried the y coordinate), so the hand-back gives the totals shown.
-// - The equilibrium pick mode computes no radial profiles of the picked point here (the family
-//   of the two-component explorer has no three-component counterpart yet).
+// - The equilibrium pick mode's radial paths of the picked point are evaluated as on the plane:
+//   on a working experiment outside the experiment set (a full set gets them too), with mass
+//   conservation, the picked totals as loading concentrations.
 #include <cmath>
 
 #include "experiment/experiment.h"
@@ -154,5 +155,6 @@ void CXConcVolumeIsotherm::ISOPMouseTrajRDblClk(float x, float y, platform::AppW
           PrintfText("cload(A) = %.3f uM, cload(B) = %.3f uM, cload(C) = %.3f uM"
                      "                      ",
                      1e6 * A, 1e6 * B, 1e6 * C));
+  MakePickedFamily(w, float(C), &ppCIsoTrajFamily);
   RepaintMainWindow(w);
 }

@@ -56,7 +56,7 @@ void CXConcVolumeIsotherm::FreeCube() {
 }
 
 void CXConcVolumeIsotherm::DeleteIsoPPlot3d(bool bKillButtons) {
-  ppCIsoTrajFamily.clear();
+  if (bKillButtons) ppCIsoTrajFamily.clear();  // with the A and B paths the base releases
   DeleteIsoPPlot(bKillButtons);
   delete[] pCIsoTraj;
   pCIsoTraj = nullptr;

@@ -63,8 +63,12 @@ TEST_F(GeneratePreviewTest, PlannedTitrationIsPreviewedBesideTheReleaseAndForgot
   Run("answer text " + TEMPPATH + "SimITC_1.xp\nanswer dialog 471=0 ok\ncommand 579\n");
   ASSERT_TRUE(GenerationPending());
   Drawn();
-  // A drag along A at log B = -5.5 plans 25 injections of A into B; released at (xr, yr).
+  // A drag along A at log B = -5.5 plans 25 injections of A into B; released at (xr, yr). The
+  // preview of the noise-free plan shows no box of its own (its dummy data have no limits).
+  ui().ClearLog();
   Run(Drag(-7, -5.5f, -5, -5.5f, ""));
+  for (const auto& box : ui().LogOf("messagebox"))
+    EXPECT_EQ(box.text.find("confidence limits"), std::string::npos) << box.text;
   const CWINPlot& map = *pMainConcPlaneIsotherm->pISOPPlot;
   const int xr = map.RToX(-5), yr = map.ODToY(-5.5f);
   ASSERT_EQ(SimITCnInjections, 25);
