@@ -207,8 +207,12 @@ TEST_F(VolumeHandBackTest, EquilibriumFollowsTheSectorAtThePickedTotals) {
         const long double r = sector.RadiusOfTotalA(
             std::pow(10.0L, (long double)v->ppAIsoTrajFamily[size_t(f)][size_t(k)]), m - 0.02L,
             b + 0.02L);
-        if (k == 1) EXPECT_NEAR(double(r), t.FitLeftLim, 0.006);
-        if (k == n) EXPECT_NEAR(double(r), t.FitRightLim, 0.006);
+        if (k == 1) {
+          EXPECT_NEAR(double(r), t.FitLeftLim, 0.006);
+        }
+        if (k == n) {
+          EXPECT_NEAR(double(r), t.FitRightLim, 0.006);
+        }
         EXPECT_NEAR(v->ppBIsoTrajFamily[size_t(f)][size_t(k)],
                     double(std::log10(sector.Total(1, r))), 2e-4) << k;
         EXPECT_NEAR(v->ppCIsoTrajFamily[size_t(f)][size_t(k)],
@@ -237,15 +241,21 @@ TEST_F(VolumeHandBackTest, EquilibriumFollowsTheSectorAtThePickedTotals) {
       SCOPED_TRACE(i);
       const Sector sector({A0, B0, C0}, Mb, x.pAllParams[i].Omega, x.pAllParams[i].Temperature,
                           m, b);
-      int compared = 0;
-      for (int j = 1; j <= x.NDAT[i]; ++j) {
-        const long double r = x.ppRData[i][j];
-        if (r < m || r > b) continue;
+      auto signalAt = [&](long double r) {
         long double signal = 0;
         for (int k = 0; k < 3; ++k) signal += eps[k] * sector.Total(k, r);
-        signal *= perM;
-        // Five significant digits in the file.
-        EXPECT_NEAR(x.ppAData[i][j], double(signal), 2e-5 * double(signal) + 1e-6) << r;
+        return perM * signal;
+      };
+      int compared = 0;
+      for (int j = 1; j <= x.NDAT[i]; ++j) {
+        // The file holds radii to 1e-4 cm (the scan was computed up to 5e-5 cm beside the radius
+        // read) and values to six digits.
+        const long double r = x.ppRData[i][j];
+        if (r < m + 1e-4L || r > b) continue;
+        const long double slope = (signalAt(r + 1e-4L) - signalAt(r - 1e-4L)) / 2e-4L;
+        const double signal = double(signalAt(r));
+        EXPECT_NEAR(x.ppAData[i][j], signal, 6e-5 * double(std::fabs(slope)) + 1e-5 * signal)
+            << r;
         ++compared;
       }
       EXPECT_GT(compared, 400);
