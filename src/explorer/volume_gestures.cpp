@@ -155,6 +155,7 @@ void CXConcVolumeIsotherm::ISOPMouseTrajRDblClk(float x, float y, platform::AppW
           PrintfText("cload(A) = %.3f uM, cload(B) = %.3f uM, cload(C) = %.3f uM"
                      "                      ",
                      1e6 * A, 1e6 * B, 1e6 * C));
-  MakePickedFamily(w, float(C), &ppCIsoTrajFamily);
+  // The loading the hand-back gives: the totals as their markers hold them.
+  MakePickedFamily(w, C > 0 ? std::pow(10.0f, CIsoTrajMarker) : 0.0f, &ppCIsoTrajFamily);
   RepaintMainWindow(w);
 }

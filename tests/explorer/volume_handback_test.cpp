@@ -22,7 +22,7 @@
 #include "shell/script_driver.h"
 #include "shell/state.h"
 #include "slider_script.h"
-#include "support/window_test.h"
+#include "volume_fixture.h"
 
 namespace {
 
@@ -132,31 +132,9 @@ class Sector {
   long double m_;
 };
 
-class VolumeHandBackTest : public testing_support::WindowTest {
+class VolumeHandBackTest : public VolumeWindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    w = &Start();
-  }
-  void TearDown() override {
-    delete pMainConcVolumeIsotherm;
-    pMainConcVolumeIsotherm = nullptr;
-    WindowTest::TearDown();
-  }
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*w, script);
-    ASSERT_TRUE(r.ok) << r.error;
-  }
-  static std::string Mid(const CScreenButton& b) {
-    return std::to_string((b.xlower + b.xupper) / 2) + " " +
-           std::to_string((b.yupper + b.ylower) / 2);
-  }
-  static std::string At(float x, float y) {
-    const CWINPlot3d& p = *pMainConcVolumeIsotherm->pISOPPlot3d;
-    return std::to_string(p.RToX(x)) + " " + std::to_string(p.ODToY(y));
-  }
   std::string Folder() const { return TEMPPATH + "simconfig1.velcaro/"; }
-  TXLAWindow* w = nullptr;
 };
 
 // Equilibrium (command 581) under both three-component models: the picked point of the shown

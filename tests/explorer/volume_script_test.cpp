@@ -16,33 +16,12 @@
 #include "shell/script_driver.h"
 #include "slider_script.h"
 #include "shell/state.h"
-#include "support/window_test.h"
+#include "volume_fixture.h"
 
 namespace {
 
-class VolumeScriptTest : public testing_support::WindowTest {
+class VolumeScriptTest : public VolumeWindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    w = &Start();
-  }
-  void TearDown() override {
-    delete pMainConcVolumeIsotherm;  // the object stays after Escape until the next generation
-    pMainConcVolumeIsotherm = nullptr;
-    WindowTest::TearDown();
-  }
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*w, script);
-    ASSERT_TRUE(r.ok) << r.error;
-  }
-  static std::string Mid(const CScreenButton& b) {
-    return std::to_string((b.xlower + b.xupper) / 2) + " " +
-           std::to_string((b.yupper + b.ylower) / 2);
-  }
-  static std::string At(float x, float y) {
-    const CWINPlot3d& p = *pMainConcVolumeIsotherm->pISOPPlot3d;
-    return std::to_string(p.RToX(x)) + " " + std::to_string(p.ODToY(y));
-  }
   static std::string TrackAt(float f) { return slider_script::TrackAt(*pMainConcVolumeIsotherm->pSlider, f); }
   std::string Paint(const std::string& name) {
     Run("paint " + Home(name) + "\n");
@@ -51,7 +30,6 @@ class VolumeScriptTest : public testing_support::WindowTest {
   static size_t Count(const std::string& text, const std::string& what) {
     return slider_script::Count(text, what);
   }
-  TXLAWindow* w = nullptr;
 };
 
 const char* const kBankLabels[13] = {"A into B",  "B into A",   "C into A",  "A into C",  "B into C",

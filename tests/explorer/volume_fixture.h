@@ -1,0 +1,37 @@
+// Fixture of the concentration-volume script tests: the main window started, script lines, and
+// canvas points of the volume's buttons and of (x, y) on the slice shown.
+#pragma once
+#include <string>
+
+#include "explorer/stand_ins.h"
+#include "explorer/volume_object.h"
+#include "plot/screen_button.h"
+#include "plot/slice_plot.h"
+#include "shell/script_driver.h"
+#include "support/window_test.h"
+
+class VolumeWindowTest : public testing_support::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    w = &Start();
+  }
+  void TearDown() override {
+    delete pMainConcVolumeIsotherm;  // the object stays after Escape until the next generation
+    pMainConcVolumeIsotherm = nullptr;
+    WindowTest::TearDown();
+  }
+  void Run(const std::string& script) {
+    const ScriptResult r = RunScriptText(*w, script);
+    ASSERT_TRUE(r.ok) << r.error;
+  }
+  static std::string Mid(const CScreenButton& b) {
+    return std::to_string((b.xlower + b.xupper) / 2) + " " +
+           std::to_string((b.yupper + b.ylower) / 2);
+  }
+  static std::string At(float x, float y) {
+    const CWINPlot3d& p = *pMainConcVolumeIsotherm->pISOPPlot3d;
+    return std::to_string(p.RToX(x)) + " " + std::to_string(p.ODToY(y));
+  }
+  TXLAWindow* w = nullptr;
+};
