@@ -76,10 +76,12 @@ void PPColourScale(int isotype, int sites, bool switched, float* lo, float* hi);
 // state are views. 1-based arrays.
 struct EPTMapStore {
   struct MapCurve {
-    std::vector<float> x, y;
+    std::vector<float> x, y;  // own copies (empty for a view)
     std::unique_ptr<CVector> vx, vy;
     std::unique_ptr<CCurve> curve;
     MapCurve(std::vector<float> xs, std::vector<float> ys);
+    // A view of arrays that outlive the curve and keep their length.
+    MapCurve(const std::vector<float>* xs, const std::vector<float>* ys);
     ~MapCurve();
   };
   std::vector<float> pAi, pBi, pPPXi;                        // grid (log10 µM) and values

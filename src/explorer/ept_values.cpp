@@ -55,14 +55,27 @@ void PPSetReferences(int sites) {
   PPMcomplex = AssocMassA + float(sites) * AssocMassB;
 }
 
-// The boundary vectors of one block of points (1-based).
+// The boundary vectors of one block of points (1-based), kept from one build to the next (one
+// set a block): a rebuild writes into memory that is mapped already, which costs less than
+// fresh pages of the same size. The kernel writes every point it is given.
 struct PPWork {
   std::vector<float> vslow, vfast, aslow, afast, bslow, bfast;
   std::unique_ptr<bool[]> aUndist;  // the undisturbed boundary consists of A
-  explicit PPWork(int n)
-      : vslow(size_t(n) + 1), vfast(size_t(n) + 1), aslow(size_t(n) + 1), afast(size_t(n) + 1),
-        bslow(size_t(n) + 1), bfast(size_t(n) + 1), aUndist(new bool[size_t(n) + 1]()) {}
+  // Room for the points 1..n; never shrinks.
+  void Fit(int n) {
+    const size_t need = size_t(n) + 1;
+    if (vslow.size() >= need) return;
+    for (std::vector<float>* v : {&vslow, &vfast, &aslow, &afast, &bslow, &bfast})
+      v->resize(need);
+    aUndist.reset(new bool[need]());
+  }
 };
+
+// The kept work sets, one a block; only the window thread resizes the list.
+std::vector<PPWork>& PPKeptWork() {
+  static std::vector<PPWork> work;
+  return work;
+}
 
 // The model's vector kernel over the n points A[1..n], B[1..n] (log10 µM).
 bool PPVectorKernel(int sites, const PPConstants& c, float* A, float* B, int n, PPWork& w) {
@@ -86,11 +99,11 @@ bool PPVectorKernel(int sites, const PPConstants& c, float* A, float* B, int n, 
 // Quantity isotype at the points first..last: the kernel over the block, then the value of each
 // point. False when the kernel refuses (nothing written).
 bool PPBlockValues(int isotype, int sites, const PPConstants& c, float* pAi, float* pBi,
-                   float* pPPXi, int first, int last) {
+                   float* pPPXi, int first, int last, PPWork& w) {
   const int n = last - first + 1;
   const int o = first - 1;
   float *A = pAi + o, *B = pBi + o;
-  PPWork w(n);
+  w.Fit(n);
   if (!PPVectorKernel(sites, c, A, B, n, w)) return false;
   if (isotype == 7) {
     // The apparent mass, of the A + B <-> AB model only (its own speciation per point).
@@ -205,11 +218,14 @@ void CalculatePPVec(int isotype, int nmax, float* pAi, float* pBi, float* pPPXi,
   // every block) leaves them all 0.
   const int blocks = plane_blocks::BlockCount(nmax);
   std::vector<char> refused(size_t(blocks) + 1, 0);
+  std::vector<PPWork>& work = PPKeptWork();
+  if (work.size() < size_t(blocks)) work.resize(size_t(blocks));
   plane_blocks::RunInBlocks(nmax, blocks,
                             [&](int block, int first, int last, MassActionContext& ctx) {
                               EffectiveParticleContextScope scope(ctx);
-                              refused[size_t(block)] = !PPBlockValues(isotype, sites, c, pAi, pBi,
-                                                                      pPPXi, first, last);
+                              refused[size_t(block)] =
+                                  !PPBlockValues(isotype, sites, c, pAi, pBi, pPPXi, first, last,
+                                                 work[size_t(block) - 1]);
                             });
   for (int b = 1; b <= blocks; ++b)
     if (refused[size_t(b)]) {
