@@ -10,6 +10,7 @@
 // - A ratio whose denominator is 0 is 0.
 // - The apparent masses of A + B <-> AB (a second speciation per point) are computed only when
 //   quantity 7 is mapped, the only one that reads them.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -131,15 +132,16 @@ bool PPBlockValues(int isotype, int sites, const PPConstants& c, float* pAi, flo
   return true;
 }
 
-// The model's line kernel; false when it refuses (its message shown).
-bool PPLineKernel(int sites, const PPConstants& c, int n, float* lineA, float* lineB) {
+// The model's line kernel over the points 1..n; false when it refuses (its message shown).
+bool PPLineKernel(int sites, const PPConstants& c, int n, float* lineA, float* lineB,
+                  bool* switched) {
   if (sites == 1)
-    return EPT_ABC_transline(&bSwitchAB, n, SHetA, SHetB, SHetAB, c.K, lineA, lineB, true);
+    return EPT_ABC_transline(switched, n, SHetA, SHetB, SHetAB, c.K, lineA, lineB, true);
   if (sites == 2)
-    return EPT_ABC2Site_transline(&bSwitchAB, n, SHetA, SHetB, SHetAB, SHetABB, c.K, c.K2, lineA,
+    return EPT_ABC2Site_transline(switched, n, SHetA, SHetB, SHetAB, SHetABB, c.K, c.K2, lineA,
                                   lineB, true);
-  return EPT_ABTrimer_transline(&bSwitchAB, n, SHetA, SHetB, SHetAB, SHetABB, SHetABBB, c.K,
-                                c.K2, c.K3, lineA, lineB, true);
+  return EPT_ABTrimer_transline(switched, n, SHetA, SHetB, SHetAB, SHetABB, SHetABBB, c.K, c.K2,
+                                c.K3, lineA, lineB, true);
 }
 
 }  // namespace
@@ -209,10 +211,24 @@ void CalculatePPVec(int isotype, int nmax, float* pAi, float* pBi, float* pPPXi,
     return;
   }
   const PPConstants c = PPModelConstants();
-  const bool lineOk = PPLineKernel(sites, c, nLine, pPhaseTransLineAlog, pPhaseTransLineBlog);
+  // The line's first point decides the refusal and bSwitchAB; the rest of the line (its
+  // critical-total search keeps one set of module parameters, so on the window thread) is
+  // computed while the workers compute the map.
+  const int firstLine = std::min(nLine, 1);
+  const bool lineOk =
+      PPLineKernel(sites, c, firstLine, pPhaseTransLineAlog, pPhaseTransLineBlog, &bSwitchAB);
   PPSetReferences(sites);
   for (int i = 1; i <= nmax; ++i) pPPXi[i] = 0;
-  if (!lineOk || nmax < 1) return;  // the kernels refuse the same velocities
+  const auto restOfLine = [&] {
+    bool switched = false;
+    if (lineOk && nLine > firstLine)
+      PPLineKernel(sites, c, nLine - firstLine, pPhaseTransLineAlog + firstLine,
+                   pPhaseTransLineBlog + firstLine, &switched);
+  };
+  if (!lineOk || nmax < 1) {  // the kernels refuse the same velocities
+    restOfLine();
+    return;
+  }
 
   // Each block computes its points' values into pPPXi; a refusal (the same velocities for
   // every block) leaves them all 0.
@@ -226,7 +242,8 @@ void CalculatePPVec(int isotype, int nmax, float* pAi, float* pBi, float* pPPXi,
                               refused[size_t(block)] =
                                   !PPBlockValues(isotype, sites, c, pAi, pBi, pPPXi, first, last,
                                                  work[size_t(block) - 1]);
-                            });
+                            },
+                            restOfLine);
   for (int b = 1; b <= blocks; ++b)
     if (refused[size_t(b)]) {
       for (int i = 1; i <= nmax; ++i) pPPXi[i] = 0;
