@@ -337,17 +337,9 @@ int MultiThreadCLammIdeal::Run() {
       int number = i;  // the item's number for the error slot
       if (pLists) {
         const int j = pOrderList[k];
-        const LammListParams& list = (*pLists)[size_t(j)];
-        pTemplate = list.tmpl;
-        nList = list.n;
-        slist = list.s;
-        dlist = list.D;
-        vbarlist = list.vbar;
-        pppdataoutarray = list.out;
-        poutgrid = list.grid;
-        nout = list.nout;
-        ppoutgrid = nullptr;
-        pnout = nullptr;
+        const LammListParams& l = (*pLists)[size_t(j)];
+        LoadListandOutputParams(l.tmpl, l.n, l.s, l.D, l.vbar, l.out, l.grid, l.nout, nullptr,
+                                nullptr);
         for (int q = 0; q < j; ++q) number += (*pLists)[size_t(q)].n;
       }
       if (bTHREADDEBUG) {
