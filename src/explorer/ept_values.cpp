@@ -2,7 +2,8 @@
 // undisturbed boundary from the effective-particle kernels (isotherm/ept_abc.h,
 // isotherm/ept_multisite.h), for the whole grid with one vector-kernel call split into blocks of
 // points on worker threads (each with its own mass-action context, and computing its own
-// points' values), and for one point.
+// points' values; the window thread computes the phase-transition line meanwhile), and for one
+// point.
 // Departures:
 // - A refusing kernel, or no effective-particle model selected, leaves every value 0 (never the
 //   running numbers of the points that the build writes first) and shows its message once per

@@ -5,7 +5,7 @@
 // only their own error slot and the rows of their own items, and stop before their next item
 // once BKBINTERRUPT is set (by a failing item, a key press, or the window thread). The window
 // thread serves the workers' window requests (message boxes) while it waits, and polls the
-// keyboard.
+// keyboard. Several lists, each with its own template, can run as one (CLRunMTLists).
 //
 // Departures (mended faults):
 // - A serial list that was interrupted before all its items ran returned 0 as if every item had
