@@ -132,6 +132,7 @@ bool ept_math::CroppedOut(double cA, double cB, double massA, double massB) {
 void DeletePPPlot(platform::AppWindow* w, bool bKillButtons) {
   PPReleaseMap();
   CWINPlot::ReleaseRecordingStorage();
+  ReleasePPWork();
   TheEPTState().PPReadOutLine.clear();
   if (bKillButtons) PPKillButtons();
   bShowPPPlot = false;

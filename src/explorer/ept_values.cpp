@@ -147,6 +147,8 @@ bool PPLineKernel(int sites, const PPConstants& c, int n, float* lineA, float* l
 
 }  // namespace
 
+void ReleasePPWork() { std::vector<PPWork>().swap(PPKeptWork()); }
+
 const PPQuantitySpec& PPQuantityOf(int isotype) {
   return kPPQuantities[(isotype >= 1 && isotype <= 7 ? isotype : 1) - 1];
 }
