@@ -2,15 +2,20 @@
 //
 // Departures: after an interrupted, failed or skipped Lamm step the list copies of every species
 // that was to be solved are reset, so that the next run solves them again instead of reusing
-// solutions computed for other values. Species solved one by one are evaluated at unit loading
+// solutions computed for other values; in the global run also those of the experiments whose
+// step had not come yet. With the threads on, the global run solves the experiments that take
+// the list route as one list after the others (same solutions, no idle workers at the end of
+// each experiment's list). Species solved one by one are evaluated at unit loading
 // (the experiment's concentration factor is held at 1 meanwhile), as the list route solves them,
 // so that the global run scales every solution by the factor exactly once. The window's device
 // context is released on every way out.
 #include "distribution/mcd_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_solve.h"
@@ -23,6 +28,7 @@
 #include "experiment/experiment.h"
 #include "fit/state.h"
 #include "lamm/lamm_ideal.h"
+#include "lamm/lamm_lists.h"
 #include "model/state.h"
 #include "numeric/nnls.h"
 #include "numeric/printf_text.h"
@@ -94,8 +100,8 @@ void PerSpecies(CExperiment& x, platform::AppWindow* window, const std::function
   x.xConcentrationFactor = factor;
 }
 
-// The whole list on one template solver, serially or on the Lamm worker threads.
-void ListRoute(CExperiment& x, platform::AppWindow* window, bool global) {
+// The template solver of an experiment's list, with the list in the experiment's conditions.
+std::unique_ptr<CLammIdeal> ListTemplate(CExperiment& x, platform::AppWindow* window, bool global) {
   const int n = nMCDlist;
   for (int i = 1; i <= n; ++i) {
     if (global) {
@@ -111,6 +117,31 @@ void ListRoute(CExperiment& x, platform::AppWindow* window, bool global) {
   CurrentMNumber = 1;
   x.SetCLammSimStandardParameters(x.ExpCondMCDlocSlist[1], x.ExpCondMCDlocDlist[1], 1.0, 1,
                                   solver.get(), global ? nullptr : window, bAccumulateSVData);
+  return solver;
+}
+
+// After a list's solutions: the negative species, the hooks.
+void ListSolved(CExperiment& x) {
+  if (nMCDnegspecies > 0) Negate(x, nMCDnegspecies);
+  if (MCDSpeciesSolvedHook)
+    for (int i = 1; i <= nMCDlist; ++i) MCDSpeciesSolvedHook(x, i, true);
+}
+
+// The error check after a list run; false (and bSimForDistributionError) on a failure.
+bool ListRunSucceeded(int code, platform::AppWindow* window) {
+  CExperiment::TranslateCLammErrors(code);
+  SimulationErrorCheck(window);
+  if (bSimForDistributionError || code != 0) {
+    bSimForDistributionError = true;
+    return false;
+  }
+  return true;
+}
+
+// The whole list on one template solver, serially or on the Lamm worker threads.
+void ListRoute(CExperiment& x, platform::AppWindow* window, bool global) {
+  const int n = nMCDlist;
+  std::unique_ptr<CLammIdeal> solver = ListTemplate(x, window, global);
   CExperiment::ResetCLammErrors();
   const int code =
       bWITHMULTITHREAD
@@ -118,15 +149,52 @@ void ListRoute(CExperiment& x, platform::AppWindow* window, bool global) {
                                 x.pppAMCDLammFitData, x.pCommonDataGrid, x.nCommonGrid, nullptr, nullptr)
           : solver->CLRunList(n, x.ExpCondMCDlocSlist, x.ExpCondMCDlocDlist, x.VBAR,
                               x.pppAMCDLammFitData, x.pCommonDataGrid, x.nCommonGrid, nullptr, nullptr);
-  CExperiment::TranslateCLammErrors(code);
-  SimulationErrorCheck(window);
-  if (bSimForDistributionError || code != 0) {
-    bSimForDistributionError = true;
-    return;
+  if (ListRunSucceeded(code, window)) ListSolved(x);
+}
+
+// Whether an experiment's Lamm step takes the list route.
+bool TakesListRoute(const CExperiment& x) {
+  return x.MCDCalculateNew && x.ExperimentType == SEDVELOCITY;
+}
+
+// The Lamm step of several experiments of the global model that take the list route, as one
+// list on the Lamm worker threads; as MCDLammStep for each.
+bool JointListStep(const std::vector<CExperiment*>& xs, platform::AppWindow* window) {
+  bSimForDistributionError = false;
+  bSimForDistribution = true;
+  bool solved = false;
+  if (!BKBINTERRUPT) {
+    solved = true;
+    std::vector<std::unique_ptr<CLammIdeal>> templates;
+    std::vector<std::vector<double>> vbars;
+    std::vector<LammListParams> lists;
+    for (CExperiment* x : xs) {
+      templates.push_back(ListTemplate(*x, window, true));
+      vbars.emplace_back(size_t(nMCDlist) + 1, double(x->VBAR));
+      LammListParams l;
+      l.tmpl = templates.back().get();
+      l.n = nMCDlist;
+      l.s = x->ExpCondMCDlocSlist;
+      l.D = x->ExpCondMCDlocDlist;
+      l.vbar = vbars.back().data();
+      l.out = x->pppAMCDLammFitData;
+      l.grid = x->pCommonDataGrid;
+      l.nout = x->nCommonGrid;
+      lists.push_back(l);
+    }
+    CExperiment::ResetCLammErrors();
+    if (ListRunSucceeded(CLRunMTLists(lists), window))
+      for (CExperiment* x : xs) ListSolved(*x);
   }
-  if (nMCDnegspecies > 0) Negate(x, nMCDnegspecies);
-  if (MCDSpeciesSolvedHook)
-    for (int i = 1; i <= n; ++i) MCDSpeciesSolvedHook(x, i, true);
+  bSimForDistribution = false;
+  if (!solved || bSimForDistributionError)
+    for (CExperiment* x : xs) ForgetFlagged(*x);
+  if (bSimForDistributionError) {
+    StopOptimizer();
+    return false;
+  }
+  if (!bInMCDOpt) BKBINTERRUPT = false;
+  return true;
 }
 
 }  // namespace
@@ -138,7 +206,7 @@ bool MCDLammStep(CExperiment& x, platform::AppWindow* window, bool global,
   bool solved = false;
   if (!BKBINTERRUPT) {
     solved = true;
-    if (!x.MCDCalculateNew || x.ExperimentType != SEDVELOCITY)
+    if (!TakesListRoute(x))
       PerSpecies(x, window, progress);
     else
       ListRoute(x, window, global);
@@ -284,15 +352,38 @@ void RunGlobMixContiDisc(platform::AppWindow* window) {
   const int n = nMCDlist;
   const int allocated = std::max(GetNExpAllocated(), 1);
   dc.Text(10, 50, "calculating Lamm solutions  ");
+  // With the threads on, the experiments that take the list route are solved as one list
+  // after the others (the workers do not wait at the end of each experiment's list).
+  std::vector<CExperiment*> joint;
+  for (int e = 1; e <= iMaxExp; ++e) {
+    CExperiment* x = ppAllExperiments[e];
+    if (x && x->bIsActive && bWITHMULTITHREAD && StorageReady(*x) && TakesListRoute(*x))
+      joint.push_back(x);
+  }
+  if (joint.size() < 2) joint.clear();
+  // After a failed step the experiments not solved yet (the later ones and the joint list)
+  // solve their flagged species anew next time.
+  const auto unsolved = [&](int from) {
+    for (CExperiment* x : joint) ForgetFlagged(*x);
+    for (int e = from; e <= iMaxExp; ++e) {
+      CExperiment* x = ppAllExperiments[e];
+      if (x && x->bIsActive && StorageReady(*x)) ForgetFlagged(*x);
+    }
+  };
   for (int e = 1; e <= iMaxExp; ++e) {
     CExperiment* x = ppAllExperiments[e];
     if (!x || !x->bIsActive) continue;
     if (!StorageReady(*x)) return;
+    if (std::find(joint.begin(), joint.end(), x) != joint.end()) continue;
     const auto progress = [&](int i) {
       NormalEquationsProgressReport(static_cast<float>((e - 1) * n + i) / static_cast<float>(allocated * n));
     };
-    if (!MCDLammStep(*x, window, true, progress)) return;
+    if (!MCDLammStep(*x, window, true, progress)) {
+      unsolved(e + 1);
+      return;
+    }
   }
+  if (!joint.empty() && !JointListStep(joint, window)) return;
   dc.Text(10, 50, "calculating normal equations");
   MCDCalculateAllWeights();
   for (int e = 1; e <= iMaxExp; ++e) {

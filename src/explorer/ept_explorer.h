@@ -31,6 +31,8 @@ inline constexpr const char* kPPCaption = "EFFECTIVE PARTICLE CALCULATOR";
 // models nothing is written; when a kernel refuses, every value is 0 (its message shows once).
 void CalculatePPVec(int isotype, int nmax, float* pAi, float* pBi, float* pPPXi, int nLine,
                     float* pPhaseTransLineAlog, float* pPhaseTransLineBlog);
+// Frees the work vectors that CalculatePPVec keeps from one build to the next.
+void ReleasePPWork();
 // Quantity isotype at one point (A0, B0 µM; K in 1/µM; s in S); the free species and complexes
 // (µM) through the pointers that are not null; 0 unless the function's model is selected, and 0
 // for isotype 7 of the site models.
@@ -76,10 +78,12 @@ void PPColourScale(int isotype, int sites, bool switched, float* lo, float* hi);
 // state are views. 1-based arrays.
 struct EPTMapStore {
   struct MapCurve {
-    std::vector<float> x, y;
+    std::vector<float> x, y;  // own copies (empty for a view)
     std::unique_ptr<CVector> vx, vy;
     std::unique_ptr<CCurve> curve;
     MapCurve(std::vector<float> xs, std::vector<float> ys);
+    // A view of arrays that outlive the curve and keep their length.
+    MapCurve(const std::vector<float>* xs, const std::vector<float>* ys);
     ~MapCurve();
   };
   std::vector<float> pAi, pBi, pPPXi;                        // grid (log10 µM) and values

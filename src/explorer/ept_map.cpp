@@ -74,6 +74,13 @@ EPTMapStore::MapCurve::MapCurve(std::vector<float> xs, std::vector<float> ys)
   vy->UseNRCArray(y.data(), n, 1);
   curve = std::make_unique<CCurve>(vx.get(), vy.get());
 }
+EPTMapStore::MapCurve::MapCurve(const std::vector<float>* xs, const std::vector<float>* ys)
+    : vx(std::make_unique<CVector>()), vy(std::make_unique<CVector>()) {
+  const unsigned n = static_cast<unsigned>(xs->size() - 1);
+  vx->UseNRCArray(const_cast<float*>(xs->data()), n, 1);
+  vy->UseNRCArray(const_cast<float*>(ys->data()), n, 1);
+  curve = std::make_unique<CCurve>(vx.get(), vy.get());
+}
 EPTMapStore::MapCurve::~MapCurve() = default;
 EPTMapStore::EPTMapStore() = default;
 EPTMapStore::~EPTMapStore() {
@@ -125,6 +132,7 @@ bool ept_math::CroppedOut(double cA, double cB, double massA, double massB) {
 void DeletePPPlot(platform::AppWindow* w, bool bKillButtons) {
   PPReleaseMap();
   CWINPlot::ReleaseRecordingStorage();
+  ReleasePPWork();
   TheEPTState().PPReadOutLine.clear();
   if (bKillButtons) PPKillButtons();
   bShowPPPlot = false;
@@ -206,7 +214,9 @@ void MakePPPlot(platform::AppWindow* w) {
     return bSwitchAB ? std::make_unique<EPTMapStore::MapCurve>(b, a)
                      : std::make_unique<EPTMapStore::MapCurve>(a, b);
   };
-  s.pABiCurve = curve(s.pAi, s.pBi);
+  // The grid's curve views the grid (both go together).
+  s.pABiCurve = bSwitchAB ? std::make_unique<EPTMapStore::MapCurve>(&s.pBi, &s.pAi)
+                          : std::make_unique<EPTMapStore::MapCurve>(&s.pAi, &s.pBi);
   s.pPhaseTransitionCurve = curve(s.pPhaseTransLineA, s.pPhaseTransLineB);
   if (trajectory) s.pTrajCurve = curve(s.pATraj, s.pBTraj);
   s.pEQMCurve = std::make_unique<EPTMapStore::MapCurve>(s.pAEQM, s.pBEQM);
@@ -221,6 +231,15 @@ void MakePPPlot(platform::AppWindow* w) {
   plot.MetaFileNoData = true;
   plot.AddCurve(s.pABiCurve->curve.get());
   plot.MetaFileNoData = false;
+  // The ranges as they end up (step 14), so that the curves added next do not scan the map for
+  // ranges that are replaced anyway.
+  const auto setRanges = [&] {
+    if (bSwitchAB)
+      plot.SetRange(r.Bmin, r.Bmax, r.Amin, r.Amax);
+    else
+      plot.SetRange(r.Amin, r.Amax, r.Bmin, r.Bmax);
+  };
+  setRanges();
   plot.SetMarkRecordingBlocks(plane_blocks::BlockCount(npptheo),
                               [](int n, const std::function<void(int)>& body) {
                                 workers::RunWorkers(n, body);
@@ -250,12 +269,11 @@ void MakePPPlot(platform::AppWindow* w) {
     add(*s.pTrajCurve, bPPUserMouseTraj ? BOLDLINECIRCLES : BOLDLINE, PPRGB(0, 0, 0));
   add(*s.pEQMCurve, DASH, PPRGB(100, 100, 100));
   add(*s.pPhaseTransitionCurve, BOLDLINE, PPRGB(0, 0, 255));
+  setRanges();
   if (bSwitchAB) {
-    plot.SetRange(r.Bmin, r.Bmax, r.Amin, r.Amax);
     plot.SetXLabel("log10([B]/uM) (small component)");
     plot.SetYLabel("log10([A]/uM) (large component)");
   } else {
-    plot.SetRange(r.Amin, r.Amax, r.Bmin, r.Bmax);
     plot.SetXLabel("log10([A]/uM) (small component)");
     plot.SetYLabel("log10([B]/uM) (large component)");
   }

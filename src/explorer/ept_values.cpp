@@ -2,7 +2,8 @@
 // undisturbed boundary from the effective-particle kernels (isotherm/ept_abc.h,
 // isotherm/ept_multisite.h), for the whole grid with one vector-kernel call split into blocks of
 // points on worker threads (each with its own mass-action context, and computing its own
-// points' values), and for one point.
+// points' values; the window thread computes the phase-transition line meanwhile), and for one
+// point.
 // Departures:
 // - A refusing kernel, or no effective-particle model selected, leaves every value 0 (never the
 //   running numbers of the points that the build writes first) and shows its message once per
@@ -10,6 +11,7 @@
 // - A ratio whose denominator is 0 is 0.
 // - The apparent masses of A + B <-> AB (a second speciation per point) are computed only when
 //   quantity 7 is mapped, the only one that reads them.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -55,14 +57,27 @@ void PPSetReferences(int sites) {
   PPMcomplex = AssocMassA + float(sites) * AssocMassB;
 }
 
-// The boundary vectors of one block of points (1-based).
+// The boundary vectors of one block of points (1-based), kept from one build to the next (one
+// set a block): a rebuild writes into memory that is mapped already, which costs less than
+// fresh pages of the same size. The kernel writes every point it is given.
 struct PPWork {
   std::vector<float> vslow, vfast, aslow, afast, bslow, bfast;
   std::unique_ptr<bool[]> aUndist;  // the undisturbed boundary consists of A
-  explicit PPWork(int n)
-      : vslow(size_t(n) + 1), vfast(size_t(n) + 1), aslow(size_t(n) + 1), afast(size_t(n) + 1),
-        bslow(size_t(n) + 1), bfast(size_t(n) + 1), aUndist(new bool[size_t(n) + 1]()) {}
+  // Room for the points 1..n; never shrinks.
+  void Fit(int n) {
+    const size_t need = size_t(n) + 1;
+    if (vslow.size() >= need) return;
+    for (std::vector<float>* v : {&vslow, &vfast, &aslow, &afast, &bslow, &bfast})
+      v->resize(need);
+    aUndist.reset(new bool[need]());
+  }
 };
+
+// The kept work sets, one a block; only the window thread resizes the list.
+std::vector<PPWork>& PPKeptWork() {
+  static std::vector<PPWork> work;
+  return work;
+}
 
 // The model's vector kernel over the n points A[1..n], B[1..n] (log10 µM).
 bool PPVectorKernel(int sites, const PPConstants& c, float* A, float* B, int n, PPWork& w) {
@@ -86,11 +101,11 @@ bool PPVectorKernel(int sites, const PPConstants& c, float* A, float* B, int n, 
 // Quantity isotype at the points first..last: the kernel over the block, then the value of each
 // point. False when the kernel refuses (nothing written).
 bool PPBlockValues(int isotype, int sites, const PPConstants& c, float* pAi, float* pBi,
-                   float* pPPXi, int first, int last) {
+                   float* pPPXi, int first, int last, PPWork& w) {
   const int n = last - first + 1;
   const int o = first - 1;
   float *A = pAi + o, *B = pBi + o;
-  PPWork w(n);
+  w.Fit(n);
   if (!PPVectorKernel(sites, c, A, B, n, w)) return false;
   if (isotype == 7) {
     // The apparent mass, of the A + B <-> AB model only (its own speciation per point).
@@ -118,18 +133,21 @@ bool PPBlockValues(int isotype, int sites, const PPConstants& c, float* pAi, flo
   return true;
 }
 
-// The model's line kernel; false when it refuses (its message shown).
-bool PPLineKernel(int sites, const PPConstants& c, int n, float* lineA, float* lineB) {
+// The model's line kernel over the points 1..n; false when it refuses (its message shown).
+bool PPLineKernel(int sites, const PPConstants& c, int n, float* lineA, float* lineB,
+                  bool* switched) {
   if (sites == 1)
-    return EPT_ABC_transline(&bSwitchAB, n, SHetA, SHetB, SHetAB, c.K, lineA, lineB, true);
+    return EPT_ABC_transline(switched, n, SHetA, SHetB, SHetAB, c.K, lineA, lineB, true);
   if (sites == 2)
-    return EPT_ABC2Site_transline(&bSwitchAB, n, SHetA, SHetB, SHetAB, SHetABB, c.K, c.K2, lineA,
+    return EPT_ABC2Site_transline(switched, n, SHetA, SHetB, SHetAB, SHetABB, c.K, c.K2, lineA,
                                   lineB, true);
-  return EPT_ABTrimer_transline(&bSwitchAB, n, SHetA, SHetB, SHetAB, SHetABB, SHetABBB, c.K,
-                                c.K2, c.K3, lineA, lineB, true);
+  return EPT_ABTrimer_transline(switched, n, SHetA, SHetB, SHetAB, SHetABB, SHetABBB, c.K, c.K2,
+                                c.K3, lineA, lineB, true);
 }
 
 }  // namespace
+
+void ReleasePPWork() { std::vector<PPWork>().swap(PPKeptWork()); }
 
 const PPQuantitySpec& PPQuantityOf(int isotype) {
   return kPPQuantities[(isotype >= 1 && isotype <= 7 ? isotype : 1) - 1];
@@ -196,21 +214,39 @@ void CalculatePPVec(int isotype, int nmax, float* pAi, float* pBi, float* pPPXi,
     return;
   }
   const PPConstants c = PPModelConstants();
-  const bool lineOk = PPLineKernel(sites, c, nLine, pPhaseTransLineAlog, pPhaseTransLineBlog);
+  // The line's first point decides the refusal and bSwitchAB; the rest of the line (its
+  // critical-total search keeps one set of module parameters, so on the window thread) is
+  // computed while the workers compute the map.
+  const int firstLine = std::min(nLine, 1);
+  const bool lineOk =
+      PPLineKernel(sites, c, firstLine, pPhaseTransLineAlog, pPhaseTransLineBlog, &bSwitchAB);
   PPSetReferences(sites);
   for (int i = 1; i <= nmax; ++i) pPPXi[i] = 0;
-  if (!lineOk || nmax < 1) return;  // the kernels refuse the same velocities
+  const auto restOfLine = [&] {
+    bool switched = false;
+    if (lineOk && nLine > firstLine)
+      PPLineKernel(sites, c, nLine - firstLine, pPhaseTransLineAlog + firstLine,
+                   pPhaseTransLineBlog + firstLine, &switched);
+  };
+  if (!lineOk || nmax < 1) {  // the kernels refuse the same velocities
+    restOfLine();
+    return;
+  }
 
   // Each block computes its points' values into pPPXi; a refusal (the same velocities for
   // every block) leaves them all 0.
   const int blocks = plane_blocks::BlockCount(nmax);
   std::vector<char> refused(size_t(blocks) + 1, 0);
+  std::vector<PPWork>& work = PPKeptWork();
+  if (work.size() < size_t(blocks)) work.resize(size_t(blocks));
   plane_blocks::RunInBlocks(nmax, blocks,
                             [&](int block, int first, int last, MassActionContext& ctx) {
                               EffectiveParticleContextScope scope(ctx);
-                              refused[size_t(block)] = !PPBlockValues(isotype, sites, c, pAi, pBi,
-                                                                      pPPXi, first, last);
-                            });
+                              refused[size_t(block)] =
+                                  !PPBlockValues(isotype, sites, c, pAi, pBi, pPPXi, first, last,
+                                                 work[size_t(block) - 1]);
+                            },
+                            restOfLine);
   for (int b = 1; b <= blocks; ++b)
     if (refused[size_t(b)]) {
       for (int i = 1; i <= nmax; ++i) pPPXi[i] = 0;

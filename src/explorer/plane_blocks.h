@@ -15,9 +15,11 @@ int BlockCount(int npoints);
 
 // Runs body(block, first, last, ctx) over the blocks 1..blocks of points 1..npoints, one worker
 // per block; the root-finder reports of the workers' contexts are added to the window thread's
-// afterwards.
+// afterwards. alongside (when given) runs on the window thread, on its own context, while the
+// workers run (before the block with one block).
 void RunInBlocks(
     int npoints, int blocks,
-    const std::function<void(int block, int first, int last, MassActionContext& ctx)>& body);
+    const std::function<void(int block, int first, int last, MassActionContext& ctx)>& body,
+    const std::function<void()>& alongside = {});
 
 }  // namespace plane_blocks

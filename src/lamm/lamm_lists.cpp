@@ -5,7 +5,7 @@
 // only their own error slot and the rows of their own items, and stop before their next item
 // once BKBINTERRUPT is set (by a failing item, a key press, or the window thread). The window
 // thread serves the workers' window requests (message boxes) while it waits, and polls the
-// keyboard.
+// keyboard. Several lists, each with its own template, can run as one (CLRunMTLists).
 //
 // Departures (mended faults):
 // - A serial list that was interrupted before all its items ran returned 0 as if every item had
@@ -124,7 +124,9 @@ struct ListArgs {
   float** c = nullptr;
 };
 
-int RunThreaded(CLammIdeal& tmpl, const ListArgs& a) {
+// Runs one list (a) or several (lists, a then unused but for the spatial initial values).
+int RunThreaded(CLammIdeal& tmpl, const ListArgs& a,
+                const std::vector<LammListParams>* lists = nullptr) {
   const int N = iNUMBEROFLAMMTHREADS < 1 ? 1 : iNUMBEROFLAMMTHREADS;
   std::vector<int> codes(size_t(N) + 1, 0), items(size_t(N) + 1, 0);
   if (bCLAMMDEBUG) tmpl.CLDebugFileWrite("\nStarting CLRunMTList");
@@ -134,13 +136,37 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a) {
   // items fill the end of the run.
   std::vector<int> order(size_t(std::max(a.n, 0)));
   std::iota(order.begin(), order.end(), 1);
-  if (a.s) {
-    const auto size = [&a](int i) {  // a NaN goes last
-      const double v = std::fabs(a.s[i]);
+  // With several lists: entry k is item order[k] of list listOf[k], first by list, then by
+  // index before the sort.
+  std::vector<int> listOf;
+  if (lists) {
+    order.clear();
+    for (size_t j = 0; j < lists->size(); ++j)
+      for (int i = 1; i <= (*lists)[j].n; ++i) {
+        order.push_back(i);
+        listOf.push_back(int(j));
+      }
+  }
+  const auto sOf = [&](size_t k) -> const double* {
+    return lists ? (*lists)[size_t(listOf[k])].s : a.s;
+  };
+  if (lists || a.s) {
+    const auto size = [&](size_t k) {  // a NaN goes last
+      const double* s = sOf(k);
+      const double v = s ? std::fabs(s[order[k]]) : 0.0;
       return v == v ? v : -1.0;
     };
-    std::stable_sort(order.begin(), order.end(),
-                     [&size](int i, int j) { return size(i) > size(j); });
+    std::vector<size_t> rank(order.size());
+    std::iota(rank.begin(), rank.end(), size_t(0));
+    std::stable_sort(rank.begin(), rank.end(),
+                     [&size](size_t i, size_t j) { return size(i) > size(j); });
+    std::vector<int> sorted(order.size()), sortedList(listOf.size());
+    for (size_t k = 0; k < rank.size(); ++k) {
+      sorted[k] = order[rank[k]];
+      if (lists) sortedList[k] = listOf[rank[k]];
+    }
+    order.swap(sorted);
+    listOf.swap(sortedList);
   }
   std::atomic<int> next{0};
   std::vector<std::unique_ptr<MultiThreadCLammIdeal>> workers;
@@ -152,6 +178,7 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a) {
     w.LoadSchedule(order.data(), &next);
     w.LoadListandOutputParams(&tmpl, a.n, a.s, a.D, a.vbar, a.out, a.grid, a.nout, a.grids,
                               a.nouts);
+    if (lists) w.LoadLists(lists, listOf.data(), int(order.size()));
     if (a.m > 0) w.LoadSpatialInitialParams(a.m, a.r, a.c);
     w.LoadErrorArrays(codes.data(), items.data());
   }
@@ -190,6 +217,9 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a) {
       failedItem = items[size_t(t)];
     }
   }
+  if (lists)  // the number counted over the lists back to the index in its list
+    for (size_t j = 0; j < lists->size() && failedItem > (*lists)[j].n; ++j)
+      failedItem -= (*lists)[j].n;
   if (result > 0) ErrorMessage(PrintfText("error #%d in simulation #%d", result, failedItem), 0);
   if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(", checked , all done , and deleted. ");
   if (result == 0 && BKBINTERRUPT.load()) return kLammInterrupted;
@@ -200,6 +230,14 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a) {
 int CLammIdeal::CLRunMTList(int n, const double* s, const double* D, const double* vbar,
                             float*** out, float* grid, int nout, float** grids, int* nouts) {
   return RunThreaded(*this, {n, s, D, vbar, out, grid, nout, grids, nouts});
+}
+
+int CLRunMTLists(const std::vector<LammListParams>& lists) {
+  if (lists.empty() || !lists[0].tmpl) return 0;
+  const LammListParams& first = lists[0];
+  return RunThreaded(*first.tmpl, {first.n, first.s, first.D, first.vbar, first.out, first.grid,
+                                   first.nout, nullptr, nullptr},
+                     &lists);
 }
 
 int CLammIdeal::CLRunMTListWithSpatialInitial(int n, const double* s, const double* D,
@@ -254,6 +292,13 @@ void MultiThreadCLammIdeal::LoadSchedule(const int* order, std::atomic<int>* nex
   pNextItem = next;
 }
 
+void MultiThreadCLammIdeal::LoadLists(const std::vector<LammListParams>* lists,
+                                      const int* listOf, int total) {
+  pLists = lists;
+  pOrderList = listOf;
+  nScheduled = total;
+}
+
 void MultiThreadCLammIdeal::LoadErrorArrays(int* codes, int* items) {
   perrorout = codes;
   perrorsim = items;
@@ -283,12 +328,20 @@ int MultiThreadCLammIdeal::Run() {
   MTDebugFileWrite("\nstart MultiThreadCLammIdeal::Run()");
   perrorout[ithreadnb] = 0;
   perrorsim[ithreadnb] = 0;
-  if (slist && dlist && pppdataoutarray && pTemplate && pOrder && pNextItem) {
+  if ((pLists || (slist && dlist && pppdataoutarray && pTemplate)) && pOrder && pNextItem) {
     for (;;) {
       if (perrorout[ithreadnb] != 0 || BKBINTERRUPT.load()) break;
       const int k = pNextItem->fetch_add(1);
-      if (k >= nList) break;
+      if (k >= (pLists ? nScheduled : nList)) break;
       const int i = pOrder[k];
+      int number = i;  // the item's number for the error slot
+      if (pLists) {
+        const int j = pOrderList[k];
+        const LammListParams& l = (*pLists)[size_t(j)];
+        LoadListandOutputParams(l.tmpl, l.n, l.s, l.D, l.vbar, l.out, l.grid, l.nout, nullptr,
+                                nullptr);
+        for (int q = 0; q < j; ++q) number += (*pLists)[size_t(q)].n;
+      }
       if (bTHREADDEBUG) {
         MTErrorString = PrintfText(
             "\nstarting new debugging session for Lamm equation #%d (s = %.4f S, D = %.3f F)", i,
@@ -304,7 +357,7 @@ int MultiThreadCLammIdeal::Run() {
       const int code = item->CLRunSedimentation();
       if (code > 0) {
         perrorout[ithreadnb] = code;
-        perrorsim[ithreadnb] = i;
+        perrorsim[ithreadnb] = number;
         BKBINTERRUPT.store(true);
       }
       if (item->CLINTERRUPT) BKBINTERRUPT.store(true);

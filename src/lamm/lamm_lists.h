@@ -5,8 +5,29 @@
 #pragma once
 #include <atomic>
 #include <string>
+#include <vector>
 
 class CLammIdeal;
+
+// One list of a run of several lists (CLRunMTLists): n species (1-based s, D, vbar) solved on
+// copies of tmpl into the rows out[1..n] on the common grid (nout radii).
+struct LammListParams {
+  CLammIdeal* tmpl = nullptr;
+  int n = 0;
+  const double* s = nullptr;
+  const double* D = nullptr;
+  const double* vbar = nullptr;
+  float*** out = nullptr;
+  float* grid = nullptr;
+  int nout = 0;
+};
+
+// Several lists (the experiments of a global model, each with its own template) solved on the
+// Lamm worker threads as one list: the items of all lists are handed out together, the largest
+// |s| first, so that the workers do not wait at the end of each list for its last items.
+// Returns 0, the code of the failing item that comes first (by list, then by index) with its
+// message, or kLammInterrupted (7) when interrupted.
+int CLRunMTLists(const std::vector<LammListParams>& lists);
 
 class MultiThreadCLammIdeal {
  public:
@@ -23,6 +44,9 @@ class MultiThreadCLammIdeal {
   void LoadErrorArrays(int* codes, int* items);
   // The items' order (1-based indices, n of them) and the shared count of items handed out.
   void LoadSchedule(const int* order, std::atomic<int>* next);
+  // Several lists in one schedule of `total` entries: entry k is item order[k] of list
+  // listOf[k] (0-based) of `lists`; replaces the single list's parameters.
+  void LoadLists(const std::vector<LammListParams>* lists, const int* listOf, int total);
   void MTDebugFileWrite(const char* text);
   // Solves this worker's items; returns 0.
   int Run();
@@ -50,4 +74,9 @@ class MultiThreadCLammIdeal {
   float** ppCinidist = nullptr;
   const int* pOrder = nullptr;                 // the items in the order they are handed out
   std::atomic<int>* pNextItem = nullptr;       // items handed out so far, shared by all workers
+  // Several lists (LoadLists): the lists, the list of each schedule entry and the entries; the
+  // error slot then holds the failing item's number counted over the lists in order (1-based).
+  const std::vector<LammListParams>* pLists = nullptr;
+  const int* pOrderList = nullptr;
+  int nScheduled = 0;
 };

@@ -51,67 +51,79 @@ void Metafile::Play(DC& dc) const {
   }
 }
 
+template <class Make>
+void RecordingDC::Add(Make&& make) {
+  ++count_;
+  if (counting_) return;
+  if (over_ == nullptr) {
+    mf_->ops.emplace_back(make());
+  } else if (overLeft_ > 0) {
+    *over_++ = make();
+    --overLeft_;
+  }
+}
+
 Pen RecordingDC::SelectPen(const Pen& p) {
-  mf_->ops.push_back(op::SelectPen{p});
+  Add([&] { return op::SelectPen{p}; });
   return DC::SelectPen(p);
 }
 Brush RecordingDC::SelectBrush(const Brush& b) {
-  mf_->ops.push_back(op::SelectBrush{b});
+  Add([&] { return op::SelectBrush{b}; });
   return DC::SelectBrush(b);
 }
 Font RecordingDC::SelectFont(const Font& f) {
-  mf_->ops.push_back(op::SelectFont{f});
+  Add([&] { return op::SelectFont{f}; });
   return DC::SelectFont(f);
 }
 void RecordingDC::SetTextColor(Color c) {
-  mf_->ops.push_back(op::SetTextColor{c});
+  Add([&] { return op::SetTextColor{c}; });
   DC::SetTextColor(c);
 }
 void RecordingDC::SetBkColor(Color c) {
-  mf_->ops.push_back(op::SetBkColor{c});
+  Add([&] { return op::SetBkColor{c}; });
   DC::SetBkColor(c);
 }
 void RecordingDC::SetBkMode(BkMode m) {
-  mf_->ops.push_back(op::SetBkMode{m});
+  Add([&] { return op::SetBkMode{m}; });
   DC::SetBkMode(m);
 }
 void RecordingDC::SetTextAlign(unsigned a) {
-  mf_->ops.push_back(op::SetTextAlign{a});
+  Add([&] { return op::SetTextAlign{a}; });
   DC::SetTextAlign(a);
 }
 void RecordingDC::SetROP2(Rop2 r) {
-  mf_->ops.push_back(op::SetROP2{r});
+  Add([&] { return op::SetROP2{r}; });
   DC::SetROP2(r);
 }
 void RecordingDC::SetWindowExt(Size s) {
-  mf_->ops.push_back(op::SetWindowExt{s});
+  Add([&] { return op::SetWindowExt{s}; });
   DC::SetWindowExt(s);
 }
 void RecordingDC::SetWindowOrg(Point p) {
-  mf_->ops.push_back(op::SetWindowOrg{p});
+  Add([&] { return op::SetWindowOrg{p}; });
   DC::SetWindowOrg(p);
 }
-void RecordingDC::MoveTo(int x, int y) { mf_->ops.push_back(op::MoveTo{{x, y}}); }
-void RecordingDC::LineTo(int x, int y) { mf_->ops.push_back(op::LineTo{{x, y}}); }
-void RecordingDC::Polyline(const std::vector<Point>& pts) { mf_->ops.push_back(op::Polyline{pts}); }
-void RecordingDC::Polygon(const std::vector<Point>& pts) { mf_->ops.push_back(op::Polygon{pts}); }
+void RecordingDC::MoveTo(int x, int y) { Add([&] { return op::MoveTo{{x, y}}; }); }
+void RecordingDC::LineTo(int x, int y) { Add([&] { return op::LineTo{{x, y}}; }); }
+void RecordingDC::Polyline(const std::vector<Point>& pts) { Add([&] { return op::Polyline{pts}; }); }
+void RecordingDC::Polygon(const std::vector<Point>& pts) { Add([&] { return op::Polygon{pts}; }); }
 void RecordingDC::Rectangle(int l, int t, int r, int b) {
-  mf_->ops.push_back(op::Rectangle{{l, t, r, b}});
+  Add([&] { return op::Rectangle{{l, t, r, b}}; });
 }
 void RecordingDC::Ellipse(int l, int t, int r, int b) {
-  mf_->ops.push_back(op::Ellipse{{l, t, r, b}});
+  Add([&] { return op::Ellipse{{l, t, r, b}}; });
 }
 void RecordingDC::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
-  mf_->ops.push_back(op::Arc{{l, t, r, b}, {x1, y1}, {x2, y2}});
+  Add([&] { return op::Arc{{l, t, r, b}, {x1, y1}, {x2, y2}}; });
 }
 void RecordingDC::TextOut(int x, int y, const std::string& text) {
-  mf_->ops.push_back(op::TextOut{{x, y}, text});
+  Add([&] { return op::TextOut{{x, y}, text}; });
 }
 void RecordingDC::TextOutClipped(int x, int y, const Rect& clip, const std::string& text) {
-  mf_->ops.push_back(op::TextOut{{x, y}, text, true, clip});
+  Add([&] { return op::TextOut{{x, y}, text, true, clip}; });
 }
-void RecordingDC::FillRect(const Rect& r, const Brush& b) { mf_->ops.push_back(op::FillRect{r, b}); }
-void RecordingDC::SetPixel(int x, int y, Color c) { mf_->ops.push_back(op::SetPixel{{x, y}, c}); }
+void RecordingDC::FillRect(const Rect& r, const Brush& b) { Add([&] { return op::FillRect{r, b}; }); }
+void RecordingDC::SetPixel(int x, int y, Color c) { Add([&] { return op::SetPixel{{x, y}, c}; }); }
 
 void PlayMetafileMapped(DC& dc, const Metafile& mf, Size client) {
   dc.SetMapMode(MapMode::Anisotropic);

@@ -71,6 +71,18 @@ class RecordingDC : public DC {
   MetafileHandle Close() { return mf_.release(); }
   const Metafile& Recorded() const { return *mf_; }
 
+  // Instead of appending: only counts the records (Counted), drawing state kept as usual.
+  void CountOnly() { counting_ = true; }
+  // Instead of appending: writes the records over the n records from `at` on, which a list
+  // holds already (as many as a counting pass of the same drawing gave); records beyond the n
+  // are only counted.
+  void RecordOver(MetaOp* at, size_t n) {
+    over_ = at;
+    overLeft_ = n;
+  }
+  // Records made (or counted) so far.
+  size_t Counted() const { return count_; }
+
   Pen SelectPen(const Pen& p) override;
   Brush SelectBrush(const Brush& b) override;
   Font SelectFont(const Font& f) override;
@@ -95,7 +107,15 @@ class RecordingDC : public DC {
   void SetPixel(int x, int y, Color c) override;
 
  private:
+  // Appends the record make() gives, or counts it, or writes it over the next given record.
+  template <class Make>
+  void Add(Make&& make);
+
   std::unique_ptr<Metafile> mf_;
+  bool counting_ = false;
+  MetaOp* over_ = nullptr;  // next record to write over (RecordOver)
+  size_t overLeft_ = 0;     // records left from over_ on
+  size_t count_ = 0;
 };
 
 // Plays a metafile onto a device of the given client size in the anisotropic mapping whose

@@ -347,40 +347,44 @@ void CWINPlot::RecordPointsInBlocks(PlotDC& DC, platform::Metafile& target, Curv
     q.r = p.X[before];
     q.run = CurvePointPosition(p, before, &q.lastX, &q.lastY);
   }
-  // Block b records into buffer b of a pool that is kept from one recording to the next, so
-  // that a map's rebuild writes into memory that is mapped already (fresh pages of a large
-  // recording cost more than the recording itself).
-  static std::mutex poolLock;
-  static std::vector<std::vector<platform::MetaOp>> pool;
-  std::lock_guard<std::mutex> poolGuard(poolLock);
-  if (pool.size() < size_t(blocks)) pool.resize(size_t(blocks));
+  // Two passes on the threads: each block counts its records, then writes them over its place
+  // in the recording (the records before the map, then block 1, 2, ...), so that every record
+  // is written once, where it stays.
+  std::vector<size_t> at(static_cast<size_t>(blocks) + 1, target.ops.size());
   markRunner_(blocks, [&](int b) {
     platform::RecordingDC piece;
-    std::vector<platform::MetaOp>& ops = const_cast<platform::Metafile&>(piece.Recorded()).ops;
-    ops.swap(pool[size_t(b) - 1]);
-    ops.reserve(kMapRecordsPerPoint * size_t(start(b) - start(b - 1)));
+    piece.CountOnly();
     PlotDC pieceDC(piece);
-    DrawCurvePoints(pieceDC, passes[size_t(b) - 1], start(b - 1), start(b));
-    ops.swap(pool[size_t(b) - 1]);
+    CurvePass q = passes[size_t(b) - 1];
+    DrawCurvePoints(pieceDC, q, start(b - 1), start(b));
+    at[size_t(b)] = piece.Counted();
   });
-  // The pieces go to their places in the recording, again on the threads: block b after the
-  // records before it.
-  std::vector<size_t> at(static_cast<size_t>(blocks) + 1, target.ops.size());
-  for (int b = 1; b <= blocks; ++b) at[size_t(b)] = at[size_t(b) - 1] + pool[size_t(b) - 1].size();
-  const size_t total = at[size_t(blocks)], needed = total + kRecordsAfterMap;
+  for (int b = 1; b <= blocks; ++b) at[size_t(b)] += at[size_t(b) - 1];
+  const size_t before = at[0], total = at[size_t(blocks)], needed = total + kRecordsAfterMap;
   // A new recording takes the storage of the last large one, records and all: the records
-  // before the map go to its front, the pieces are assigned over the old records on the
-  // threads, and only the difference in length is made or removed here.
+  // before the map go to its front, the blocks write over the old records, and only the
+  // difference in length is made or removed here.
   UseKeptStorage(target.ops, needed);
   if (target.ops.size() > total)
     target.ops.erase(target.ops.begin() + std::ptrdiff_t(total), target.ops.end());
   target.ops.reserve(needed);
   target.ops.resize(total);
+  std::vector<char> exact(static_cast<size_t>(blocks) + 1, 0);
   markRunner_(blocks, [&](int b) {
-    std::vector<platform::MetaOp>& ops = pool[size_t(b) - 1];
-    std::move(ops.begin(), ops.end(), target.ops.begin() + std::ptrdiff_t(at[size_t(b) - 1]));
-    ops.clear();  // the capacity stays for the next recording
+    platform::RecordingDC piece;
+    const size_t n = at[size_t(b)] - at[size_t(b) - 1];
+    piece.RecordOver(target.ops.data() + at[size_t(b) - 1], n);
+    PlotDC pieceDC(piece);
+    DrawCurvePoints(pieceDC, passes[size_t(b) - 1], start(b - 1), start(b));
+    exact[size_t(b)] = piece.Counted() == n;
   });
+  if (std::count(exact.begin() + 1, exact.end(), 0) > 0) {
+    // A block recorded otherwise than it counted (not expected): the points once more, in one
+    // pass.
+    target.ops.erase(target.ops.begin() + std::ptrdiff_t(before), target.ops.end());
+    DrawCurvePoints(DC, p, from, end);
+    return;
+  }
   for (const CurvePass& q : passes) {
     p.rescale = p.rescale || q.rescale;
     if (q.colored) {

@@ -18,6 +18,10 @@
 #include "fit/state.h"
 #include "model/state.h"
 #include "numeric/hydrodynamics.h"
+#include "numeric/state.h"
+#include "platform/message_queue.h"
+#include "platform/window.h"
+#include "shell/state.h"
 #include "support/scan_experiments.h"
 #include "support/velocity_sample.h"
 
@@ -189,6 +193,41 @@ TEST_F(MCDRunTest, OnlyChangedSpeciesAreSolvedAgain) {
   EXPECT_EQ(solved[2], std::vector<int>{2});
   EXPECT_FALSE(listRoute[1]);
   EXPECT_EQ(flagged[1], 1);
+}
+
+// Experiments with scans and radii of their own, so that a species solved on another
+// experiment's template would show.
+TEST_F(MCDRunTest, ThreadedGlobalRunSolvesAllExperimentsAsOneListAndAfterAKeyAllAgain) {
+  const distribution_test::Sample sample{{{3.0f, 0.5f}, {6.5f, 0.5f}}, 0.003};
+  std::vector<CExperiment*> xs{AddSampleExperiment(1, 10, 100, sample),
+                               AddSampleExperiment(2, 8, 120, sample, 1.5),
+                               AddSampleExperiment(3, 12, 90, sample)};
+  Settings(true, {3.0f, 4.5f});
+  const auto result = [&xs] {
+    std::vector<std::vector<float>> out;
+    for (CExperiment* x : xs) {
+      for (int i = 1; i <= nMCDlist; ++i) out.push_back({float(x->MCDpNormalEquationsSolution[i])});
+      for (int f = 1; f <= x->NFILES; ++f) out.emplace_back(x->ppAFit[f] + 1, x->ppAFit[f] + 1 + x->NDAT[f]);
+    }
+    return out;
+  };
+  RunGlobMixContiDisc(nullptr);
+  const std::vector<std::vector<float>> serial = result();
+  for (CExperiment* x : xs) x->MCDNormalEquationsNeedRecalc = true;
+  bWITHMULTITHREAD = true;
+  iNUMBEROFLAMMTHREADS = 3;
+  // A key while the list runs: no experiment keeps a solution of this run's values.
+  static platform::Window win;
+  win.Post(platform::KeyDownMsg(0, 'A'));
+  RunGlobMixContiDisc(nullptr);
+  BKBINTERRUPT = false;
+  Count();
+  RunGlobMixContiDisc(nullptr);
+  for (int e = 1; e <= 3; ++e) {
+    EXPECT_EQ(solved[e].size(), 28u) << e;
+    EXPECT_TRUE(listRoute[e]) << e;
+  }
+  EXPECT_EQ(result(), serial);
 }
 
 TEST_F(MCDRunTest, EquilibriumExperimentTakesThePerSpeciesRoute) {

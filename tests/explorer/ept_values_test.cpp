@@ -9,12 +9,20 @@
 #include "explorer/ept_state.h"
 #include "model/model_catalogue.h"
 #include "model/state.h"
+#include "numeric/cvector.h"
 #include "plot/winplot.h"
 #include "shell/state.h"
 #include "support/reference_mass_action.h"
 #include "support/testing.h"
 
 namespace {
+
+// The x values a map curve shows, 1-based like the store's arrays.
+std::vector<float> CurveX(const EPTMapStore::MapCurve& c) {
+  std::vector<float> x(1, 0.0f);
+  x.insert(x.end(), c.vx->pData, c.vx->pData + c.vx->GetSize());
+  return x;
+}
 
 class EPTValuesTest : public testing_support::VelcaroTest {
  protected:
@@ -142,7 +150,7 @@ TEST_F(EPTValuesTest, ExchangedComponentsMirrorTheMap) {
                     1e-4 * std::fabs(plain[t][size_t((j - 1) * 100 + i)]) + 1e-6)
             << "type index " << t;
   const EPTMapStore& s = PPStore();
-  EXPECT_EQ(s.pABiCurve->x, s.pBi);  // B on the horizontal axis
+  EXPECT_EQ(CurveX(*s.pABiCurve), s.pBi);  // B on the horizontal axis
   EXPECT_EQ(s.pEQMCurve->x, s.pEQMCurve->y);  // the equimolar line stays the diagonal
   PPType = 2;
   MakePPPlot(nullptr);
@@ -153,7 +161,7 @@ TEST_F(EPTValuesTest, EqualVelocitiesKeepAAsTheSmallComponent) {
   SHetB = SHetA;
   Map(1);
   EXPECT_FALSE(bSwitchAB);
-  EXPECT_EQ(PPStore().pABiCurve->x, PPStore().pAi);
+  EXPECT_EQ(CurveX(*PPStore().pABiCurve), PPStore().pAi);
 }
 
 TEST_F(EPTValuesTest, ThreadsGiveTheValuesOfOneCall) {

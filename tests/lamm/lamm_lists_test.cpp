@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lamm/lamm_ideal.h"
+#include "lamm/lamm_lists.h"
 #include "lamm/state.h"
 #include "numeric/nrutil.h"
 #include "numeric/state.h"
@@ -123,6 +124,36 @@ TEST_F(LammListTest, FailingItemStopsTheListWithOneMessage) {
     for (int i = 1; i <= 4; ++i) EXPECT_FALSE(rows.Written(i)) << i;
     EXPECT_TRUE(BKBINTERRUPT);  // the failure stopped the other workers
   }
+}
+
+TEST_F(LammListTest, TwoListsRunAsOneGiveTheRowsOfOneListAndNameAFailureInItsList) {
+  // Items 1-5 as one list and 6-12 as another (the same template): the rows of the whole list.
+  Rows serial;
+  ASSERT_EQ(RunSerial(serial), 0);
+  const auto lists = [this](Rows& rows) {
+    std::vector<LammListParams> l(2);
+    for (int j = 0; j < 2; ++j) {
+      const int skip = j == 0 ? 0 : 5;
+      l[size_t(j)].tmpl = tmpl_.get();
+      l[size_t(j)].n = j == 0 ? 5 : kItems - 5;
+      l[size_t(j)].s = s_.data() + skip;
+      l[size_t(j)].D = D_.data() + skip;
+      l[size_t(j)].out = rows.out() + skip;
+      l[size_t(j)].grid = rig_.radii();
+      l[size_t(j)].nout = kPoints;
+    }
+    return l;
+  };
+  iNUMBEROFLAMMTHREADS = 4;
+  Rows joint;
+  ASSERT_EQ(CLRunMTLists(lists(joint)), 0);
+  EXPECT_TRUE(joint.Same(serial));
+  EXPECT_TRUE(ListMessages().empty());
+  Rows failing;
+  failing.ptr[8] = nullptr;  // item 3 of the second list
+  EXPECT_EQ(CLRunMTLists(lists(failing)), 4);
+  EXPECT_EQ(ListMessages(), std::vector<std::string>{"error #4 in simulation #3"});
+  BKBINTERRUPT = false;
 }
 
 TEST_F(LammListTest, InterruptStopsBetweenItemsAndIsReported) {

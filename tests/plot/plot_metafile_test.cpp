@@ -371,7 +371,8 @@ struct MapRecording {
   int runs = 0;       // runner calls
   int maxBlocks = 0;  // most blocks handed to the runner
 };
-MapRecording RecordMap(SYMBOL symbol, bool lines, int blocks) {
+// dropBlock1: the runner's second run (the blocks writing their records) leaves out block 1.
+MapRecording RecordMap(SYMBOL symbol, bool lines, int blocks, bool dropBlock1 = false) {
   std::vector<float> x, y, z;
   for (int i = 0; i < 100; ++i)
     for (int j = 0; j < 100; ++j) {
@@ -396,7 +397,7 @@ MapRecording RecordMap(SYMBOL symbol, bool lines, int blocks) {
     ++out.runs;
     out.maxBlocks = std::max(out.maxBlocks, n);
     std::vector<std::thread> threads;
-    for (int t = 1; t <= n; ++t) threads.emplace_back(body, t);
+    for (int t = dropBlock1 && out.runs == 2 ? 2 : 1; t <= n; ++t) threads.emplace_back(body, t);
     for (std::thread& t : threads) t.join();
   });
   EXPECT_TRUE(plot.MakeMetaFile());
@@ -423,6 +424,16 @@ TEST_F(PlotMetafileTest, ColourMapRecordedInThreadedBlocksEqualsOnePass) {
   }
   // A mark whose records run on from point to point is recorded in one pass.
   EXPECT_EQ(RecordMap(DASH, false, 4).maxBlocks, 0);
+}
+
+TEST_F(PlotMetafileTest, ColourMapWhoseBlockRecordsOtherwiseIsRecordedInOnePass) {
+  // A block that writes fewer records than it counted leaves no gap or stale record.
+  const MapRecording one = RecordMap(SOLIDSQUARE, false, 1);
+  const MapRecording four = RecordMap(SOLIDSQUARE, false, 4, true);
+  EXPECT_EQ(four.runs, 2);
+  EXPECT_EQ(four.trace, one.trace);
+  EXPECT_EQ(four.svg, one.svg);
+  CWINPlot::ReleaseRecordingStorage();
 }
 
 TEST_F(PlotMetafileTest, ColourMapOverTheStorageOfAnOtherMapEqualsOnePass) {
