@@ -89,10 +89,10 @@ class ReactingAndGeneratedTest : public testing_support::VelcaroTest {
 };
 
 constexpr const char* kReacting = "10-reacting-velocity";
-// Two experiments of 12 scans; the fitting window the loader sets leaves out the first two of
+// Two experiments of 20 scans; the fitting window the loader sets leaves out the first two of
 // the 207 points of a scan.
-constexpr int kReactingPoints = 2 * 12 * 205;
-constexpr Painted kReactingPainted{2, 2 * 12 * 207, 2 * 12, 2 * 12};
+constexpr int kReactingPoints = 2 * 20 * 205;
+constexpr Painted kReactingPainted{2, 2 * 20 * 207, 2 * 20, 2 * 20};
 
 // The finite-rate fit from 20 % off the truth on the reacting-system solver at README's
 // settings for reacting systems.
