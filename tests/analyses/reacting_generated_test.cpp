@@ -29,7 +29,7 @@ struct Painted {
   int experiments, dataPoints, fitCurves, residualCurves;
 };
 
-class ReactingAndGeneratedTest : public testing_support::VelcaroTest {
+class ScriptAnalysisTest : public testing_support::VelcaroTest {
  protected:
   ScriptRun Run(const std::string& folder, const std::string& script, const std::string& config,
                 const std::string& svg) {
@@ -88,6 +88,26 @@ class ReactingAndGeneratedTest : public testing_support::VelcaroTest {
   AnalysesCopy copy;
 };
 
+// One suite each, so that each runs in a process of its own (and CTest's time limit is each
+// one's).
+class ReactingFiniteRateTest : public ScriptAnalysisTest {
+ protected:
+  void SetUp() override {
+    ScriptAnalysisTest::SetUp();
+    SkipWhenInstrumented();
+  }
+  // The reacting-system fits run the program's solver some hundred times at README's refined
+  // settings: seconds an evaluation in the release build, but ten times that under the
+  // sanitizers, past the suite's time limit. They run in the release build (make test-release).
+  void SkipWhenInstrumented() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "reacting-system fits: release build only (make test-release)";
+#endif
+  }
+};
+class ReactingInstantaneousTest : public ReactingFiniteRateTest {};
+class GeneratedExperimentsTest : public ScriptAnalysisTest {};
+
 constexpr const char* kReacting = "10-reacting-velocity";
 // Two experiments of 20 scans; the fitting window the loader sets leaves out the first two of
 // the 207 points of a scan.
@@ -96,7 +116,7 @@ constexpr Painted kReactingPainted{2, 2 * 20 * 207, 2 * 20, 2 * 20};
 
 // The finite-rate fit from 20 % off the truth on the reacting-system solver at README's
 // settings for reacting systems.
-TEST_F(ReactingAndGeneratedTest, ReactingMonomerDimerAtAFiniteRate) {
+TEST_F(ReactingFiniteRateTest, MonomerDimerAtAFiniteRate) {
   const ScriptRun fit = Run(kReacting, "fit.script", "analysis", "fit.svg");
   CheckFit(fit, ReadExpected(copy.File(kReacting, "expected.txt")), kReactingPoints,
            kReactingPainted);
@@ -105,7 +125,7 @@ TEST_F(ReactingAndGeneratedTest, ReactingMonomerDimerAtAFiniteRate) {
 
 // Instantaneous equilibrium: log K and both s within 3 errors; the reacting-system solver at its
 // fastest rate (k- 0.1 /s) on the same data gives that log K within its standard error.
-TEST_F(ReactingAndGeneratedTest, InstantaneousEquilibriumAndTheFastRateLimit) {
+TEST_F(ReactingInstantaneousTest, InstantaneousEquilibriumAndTheFastRateLimit) {
   const ScriptRun run = Run(kReacting, "instant.script", "instant", "fast.svg");
   std::vector<Expected> expected;
   for (const Expected& e : ReadExpected(copy.File(kReacting, "expected.txt")))
@@ -126,7 +146,7 @@ TEST_F(ReactingAndGeneratedTest, InstantaneousEquilibriumAndTheFastRateLimit) {
 }
 
 // The titration (50 injections) and the velocity isotherm (100 samples) fitted back together.
-TEST_F(ReactingAndGeneratedTest, GeneratedTitrationAndPlaneSeriesFitBack) {
+TEST_F(GeneratedExperimentsTest, TitrationAndPlaneSeriesFitBack) {
   const std::string folder = "11-generated";
   const ScriptRun fit = Run(folder, "fit.script", "analysis", "fit.svg");
   CheckFit(fit, ReadExpected(copy.File(folder, "expected.txt")), 50 + 100,
