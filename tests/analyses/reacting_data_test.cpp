@@ -13,11 +13,13 @@ namespace {
 using namespace analysis_data;
 
 const char* const kReactingAnalysis = "10-reacting-velocity";
-constexpr int kScans = 20;
-constexpr int kPoints = 207;
-constexpr double kRadiusFirst = 6.02, kRadiusStep = 0.005;  // cm
+constexpr int kReactingScans = 20;
+constexpr int kReactingScanPoints = 207;
+constexpr double kReactingRadiusFirst = 6.02, kReactingRadiusStep = 0.005;  // cm
 
-int PointAt(double radius) { return int(std::lround((radius - kRadiusFirst) / kRadiusStep)) + 1; }
+int ReactingPointAt(double radius) {
+  return int(std::lround((radius - kReactingRadiusFirst) / kReactingRadiusStep)) + 1;
+}
 
 class ReactingDataTest : public AnalysisDataTest {
  protected:
@@ -55,19 +57,20 @@ TEST_F(ReactingDataTest, ScansLoadAndTheirPlateausFollowTheDilutionLaw) {
                                  (c0 < 1e-5 ? "4uM" : "20uM");
       SCOPED_TRACE(folder);
       CExperiment x;
-      ASSERT_TRUE(Load(x, folder, ScanNames(1, kScans), SEDVELOCITY));
-      ASSERT_EQ(x.NFILES, kScans);
-      for (int i = 1; i <= kScans; ++i) {
-        ASSERT_EQ(x.NDAT[i], kPoints);
+      ASSERT_TRUE(Load(x, folder, ScanNames(1, kReactingScans), SEDVELOCITY));
+      ASSERT_EQ(x.NFILES, kReactingScans);
+      for (int i = 1; i <= kReactingScans; ++i) {
+        ASSERT_EQ(x.NDAT[i], kReactingScanPoints);
         EXPECT_EQ(x.pAllParams[i].Omega, float(truth["rotor_speed"]));
         EXPECT_EQ(x.pAllParams[i].RealTime, truth["first_scan_time"] * i);
         EXPECT_FLOAT_EQ(x.ppRData[i][1], float(truth["radius_first"]));
-        EXPECT_FLOAT_EQ(x.ppRData[i][kPoints], float(truth["radius_last"]));
+        EXPECT_FLOAT_EQ(x.ppRData[i][kReactingScanPoints], float(truth["radius_last"]));
       }
       for (int i = 1; i <= 3; ++i) {
         double sum = 0;
         int n = 0;
-        for (int j = PointAt(6.5); j <= PointAt(7.0); ++j, ++n) sum += x.ppAData[i][j];
+        for (int j = ReactingPointAt(6.5); j <= ReactingPointAt(7.0); ++j, ++n)
+          sum += x.ppAData[i][j];
         const double expected = signalPerMolar * Plateau(c0, x.pAllParams[i].RealTime);
         EXPECT_NEAR(sum / n, expected, 4 * truth["noise_sd"] / std::sqrt(n)) << "scan " << i;
       }

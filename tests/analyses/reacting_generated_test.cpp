@@ -35,7 +35,8 @@ class ScriptAnalysisTest : public testing_support::VelcaroTest {
                 const std::string& svg) {
     ScriptRun r;
     r.run = RunScript(copy, folder, script);
-    r.report = ReadCovarianceReport(copy.File(folder, config + "_.velcaro_CovarianceMatrix_Results.txt"));
+    r.report = ReadCovarianceReport(
+        copy.File(folder, config + "_.velcaro_CovarianceMatrix_Results.txt"));
     r.svg = testing_support::ReadFile(copy.File(folder, svg));
     return r;
   }
@@ -63,7 +64,8 @@ class ScriptAnalysisTest : public testing_support::VelcaroTest {
   // and the chi-square to the printed digits, and the same global parameter file; the
   // configuration naming a missing experiment file is declined and changes nothing.
   void CheckBadEntriesAndRerun(const std::string& folder, const ScriptRun& fit) {
-    EXPECT_EQ(LinesWith(fit.run.err, "[Input Error] Invalid Entry -> ok").size(), 2u) << fit.run.err;
+    EXPECT_EQ(LinesWith(fit.run.err, "[Input Error] Invalid Entry -> ok").size(), 2u)
+        << fit.run.err;
     EXPECT_EQ(LinesWith(fit.run.err, "=abc -> rejected").size(), 1u);
     EXPECT_EQ(LinesWith(fit.run.err, "=nan -> rejected").size(), 1u);
     const ScriptRun rerun = Run(folder, "rerun.script", "analysis", "rerun.svg");
@@ -79,7 +81,8 @@ class ScriptAnalysisTest : public testing_support::VelcaroTest {
       EXPECT_EQ(rerun.report.parameters.at(name).value, fit.report.parameters.at(name).value)
           << name;
     EXPECT_EQ(rerun.report.chiSquare, fit.report.chiSquare);
-    const std::string parameters = testing_support::ReadFile(copy.File(folder, "fit-parameters.txt"));
+    const std::string parameters =
+        testing_support::ReadFile(copy.File(folder, "fit-parameters.txt"));
     ASSERT_FALSE(parameters.empty());
     EXPECT_EQ(testing_support::ReadFile(copy.File(folder, "rerun-parameters.txt")), parameters);
     EXPECT_EQ(CountCurves(rerun.svg).fitCurves, CountCurves(fit.svg).fitCurves);
