@@ -42,12 +42,15 @@ inline void SetWorkers(int workers) {
       workers < 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : std::max(workers, 1);
 }
 
-// Fits the analysis of `folder` (script `script`) once per iteration with state.range(0)
-// workers.
+// The fit as the scripts run it: Marquardt-Levenberg (818), Global Fit (215).
+inline const char* const kMarquardtFit = "command 818\ncommand 215\n";
+
+// Fits the analysis of `folder` once per iteration with state.range(0) workers: fit.script's
+// set-up, then `fit` (script lines) timed.
 inline void FitAnalysis(benchmark::State& state, const std::string& folder, bool lammCost,
-                        const std::string& script = "fit.script") {
+                        const std::string& fit = kMarquardtFit) {
   ProgramSession session(VELCARO_ANALYSES_DIR, folder);
-  const std::string setUp = SetUpLines(std::filesystem::current_path() / script);
+  const std::string setUp = SetUpLines(std::filesystem::current_path() / "fit.script");
   double wall = 0, lamm = 0;
   long evaluations = 0;
   double evalSeconds = 0;
@@ -64,7 +67,9 @@ inline void FitAnalysis(benchmark::State& state, const std::string& folder, bool
     TimedProblem problem(TheModelFitProblem());
     ScopedFitProblem scoped(problem);
     state.ResumeTiming();
-    wall += session.FitByMarquardtLevenberg();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!session.Run(fit)) state.SkipWithError("the fit's lines failed");
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     evaluations += problem.evaluations;
     evalSeconds += problem.seconds;
   }
