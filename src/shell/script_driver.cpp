@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "numeric/decimal_text.h"
+#include "numeric/random.h"
+#include "numeric/state.h"
 #include "platform/command_outcome.h"
 #include "platform/headless.h"
 #include "platform/message_loop.h"
@@ -308,6 +310,15 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
     }
     const std::string file = quotesClosed && args.size() == 1 ? args[0] : rest;
     if (!platform::WriteSvgFile(file, w.PaintToSvg())) return fail("cannot write " + file);
+    return true;
+  } else if (verb == "seed") {
+    // The noise generators seeded, so that generated noise is the same in every run.
+    int seed = 0;
+    if (args.size() != 1 || !ParseInt(args[0], &seed) || seed <= 0)
+      return fail("seed needs one positive whole number");
+    gausdevGenerator = dgausdevGenerator = Ranlim32(static_cast<std::uint32_t>(seed));
+    gausdevSeeded = dgausdevSeeded = true;
+    gausdevPending = dgausdevPending = false;
     return true;
   } else if (verb == "close") {
     platform::Message m;

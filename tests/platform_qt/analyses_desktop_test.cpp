@@ -518,4 +518,12 @@ TEST_F(AnalysesDesktopTest, TitrationAndIsothermTogether) {
   CheckRerunScript("5-titration-isotherm");
 }
 
+// Analysis 11: the titration and the plane series generated on the desktop (the plane's drags
+// and its hand-back button clicked on the real window), fitted back and reread. Analysis 10's
+// reacting-system fits are left to the headless runs: each takes minutes.
+TEST_F(AnalysesDesktopTest, GeneratedExperimentsFitBack) {
+  CheckFitScript("11-generated", 50 + 100);
+  CheckRerunScript("11-generated");
+}
+
 }  // namespace

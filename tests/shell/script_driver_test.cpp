@@ -1,7 +1,9 @@
 // The headless script driver, and the whole program driven by a script file.
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
+#include "numeric/random.h"
 #include "platform/services.h"
 #include "shell/app_main.h"
 #include "shell/script_driver.h"
@@ -53,6 +55,28 @@ TEST_F(ShellTest, BadScriptLinesAreNamed) {
   for (const char* line : {"frobnicate", "answer maybe", "key Hyper+Q", "click 1", "paint",
                            "click 1e300 1e300", "click nan 5", "click 0x10 5", "dblclick -1 5",
                            "command 4294967496", "key 4294967361"}) {
+    ScriptResult r = RunScriptText(w, line);
+    EXPECT_FALSE(r.ok) << line;
+    EXPECT_EQ(r.error.rfind("line 1: ", 0), 0u) << line;
+  }
+}
+
+// "seed N" makes the noise of a run repeatable: the same seed gives the same deviates, whatever
+// was drawn before; a seed that is no positive whole number fails its line.
+TEST_F(ShellTest, SeedLineRepeatsTheNoise) {
+  TXLAWindow& w = Start();
+  auto draws = [&](const std::string& seed) {
+    EXPECT_TRUE(RunScriptText(w, "seed " + seed).ok);
+    std::vector<double> d;
+    for (int i = 0; i < 3; ++i) d.push_back(gausdev(1.0f));
+    for (int i = 0; i < 3; ++i) d.push_back(dgausdev(1.0));
+    return d;
+  };
+  const std::vector<double> first = draws("17");
+  EXPECT_EQ(draws("17"), first);
+  EXPECT_NE(draws("18"), first);
+  for (const char* line : {"seed", "seed 0", "seed -3", "seed 1.5", "seed abc", "seed 1 2",
+                           "seed 99999999999"}) {
     ScriptResult r = RunScriptText(w, line);
     EXPECT_FALSE(r.ok) << line;
     EXPECT_EQ(r.error.rfind("line 1: ", 0), 0u) << line;
