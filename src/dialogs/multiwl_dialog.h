@@ -132,8 +132,10 @@ std::vector<int> ReadMultiWLBuffer(const MultiWLTransferStruct& b);
 // Makes the settings consistent for n wavelengths after a read-back: absent chromophores,
 // chromophore fit flags, component lists, working extinctions and their check, species lists,
 // the active experiments' storage, the plot range and the chromophore discrimination. Each
-// "ATTENTION" message goes to `attention` when its step is reached.
-void ApplyMultiWLSettings(const MultiWLTransferStruct& b, int n,
+// "ATTENTION" message goes to `attention` when its step is reached. False when the working
+// extinctions are 0 or cannot separate the species or components (the caller restores the
+// settings it had before the dialog).
+bool ApplyMultiWLSettings(const MultiWLTransferStruct& b, int n,
                           const std::function<void(const std::string&)>& attention);
 
 // Spectral discrimination of the first n chromophore rows over n wavelengths: |det| over the
