@@ -137,16 +137,18 @@ float Det3Rows(const float* a, const float* b, const float* c) {
 
 bool SameSpecies(int i, int j) { return MCDglobM[i] == MCDglobM[j] && MCDglobS[i] == MCDglobS[j]; }
 
-// Rows that cannot be told apart over wavelengths 1..n: their Gram determinant, in double, is
-// below 1e-10 of the product of their squared norms (a zero row included). Typed spectra that
-// are proportional in decimals are seldom exactly so in binary, hence the relative bound.
+// Non-zero rows that cannot be told apart over wavelengths 1..n: their Gram determinant, in
+// double, is below 1e-10 of the product of their squared norms. Typed spectra that are
+// proportional in decimals are seldom exactly so in binary, hence the relative bound. (Rows of
+// zeros are left to the checks above and to the run, which refuses chromophores without
+// extinctions.)
 bool DependentRows(const float* const* rows, int count, int n) {
   double g[NMAXWL][NMAXWL] = {}, norms = 1;
   for (int a = 0; a < count; ++a)
     for (int b = 0; b < count; ++b)
       for (int w = 1; w <= n; ++w) g[a][b] += double(rows[a][w]) * rows[b][w];
   for (int a = 0; a < count; ++a) norms *= g[a][a];
-  if (!(norms > 0)) return true;
+  if (!(norms > 0)) return false;
   double det = g[0][0];
   if (count == 2) det = g[0][0] * g[1][1] - g[0][1] * g[1][0];
   if (count == 3)

@@ -17,7 +17,7 @@
 namespace {
 using namespace analysis_runs;
 
-struct Runs {
+struct HybridRuns {
   testing_support::ProgramRun fit, rerun;
   CovarianceReport fitReport, rerunReport;
   std::vector<DistributionIntegral> fitIntegrals, rerunIntegrals;
@@ -26,8 +26,8 @@ struct Runs {
 
 class HybridScriptTest : public testing_support::VelcaroTest {
  protected:
-  Runs Run(const std::string& folder) {
-    Runs r;
+  HybridRuns Run(const std::string& folder) {
+    HybridRuns r;
     const std::string report = "analysis_.velcaro_CovarianceMatrix_Results.txt";
     r.fit = RunScript(copy, folder, "fit.script");
     r.fitReport = ReadCovarianceReport(copy.File(folder, report));
@@ -43,7 +43,7 @@ class HybridScriptTest : public testing_support::VelcaroTest {
   // What both analyses check: the fit against expected.txt with the reduced chi-square over
   // `points`, and the rerun giving back parameters, chi-square, global parameter file and the
   // integrals as printed (those the rerun makes, which are the fit's first ones).
-  void CheckFitAndRerun(const std::string& folder, const Runs& r, int points) {
+  void CheckFitAndRerun(const std::string& folder, const HybridRuns& r, int points) {
     ASSERT_TRUE(r.fit.started);
     EXPECT_EQ(r.fit.exitCode, 0) << r.fit.err;
     ExpectWithinThreeErrors(r.fitReport, ReadExpected(copy.File(folder, "expected.txt")));
@@ -87,7 +87,7 @@ class HybridScriptTest : public testing_support::VelcaroTest {
 // species and over the segment within 3 % of their loadings, at their signal-weighted s.
 TEST_F(HybridScriptTest, DiscreteSpeciesWithContinuousSegment) {
   const std::string folder = "8-hybrid";
-  const Runs r = Run(folder);
+  const HybridRuns r = Run(folder);
   CheckFitAndRerun(folder, r, 30 * 367);
   const analysis_data::Truth truth(folder);
   ASSERT_EQ(r.fitIntegrals.size(), 2u) << r.fit.err;
@@ -110,7 +110,7 @@ TEST_F(HybridScriptTest, DiscreteSpeciesWithContinuousSegment) {
 // refused with its message and leaves the analysis as it was.
 TEST_F(HybridScriptTest, TwoChromophoresAtThreeWavelengths) {
   const std::string folder = "9-multi-wavelength";
-  const Runs r = Run(folder);
+  const HybridRuns r = Run(folder);
   CheckFitAndRerun(folder, r, 3 * 30 * 367);
   const analysis_data::Truth truth(folder);
   ASSERT_EQ(r.fitIntegrals.size(), 4u) << r.fit.err;

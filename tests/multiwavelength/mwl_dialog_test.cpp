@@ -318,7 +318,7 @@ TEST_F(MultiWLDialogTest, ProportionalChromophoreSpectraOfComponents) {
       {3, {"2", "5", "3"}, false},
       {3, {"2", "0.75", "3.5"}, false},  // apart at wavelength 3 only
       {2, {"2", "0.75", "9"}, true},   // wavelength 3 unused
-      {2, {"0", "0", "0"}, true},      // absent: component 2 becomes 0
+      {2, {"0", "0", "0"}, true},      // absent: component 2 becomes 0 (the counts' check)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chromophore2[1] + " " + c.chromophore2[2] + " n " + std::to_string(c.n));
@@ -326,6 +326,7 @@ TEST_F(MultiWLDialogTest, ProportionalChromophoreSpectraOfComponents) {
     FreeExperimentArray();
     AllocateExperimentArray();
     Wavelengths(c.n);
+    ui().ClearLog();
     const std::vector<std::pair<int, std::string>> set = {
         {kRes1, "10"}, {kOn1, "1"},     {kComp11, "1"},   {kComp12, "1"}, {kComp13, "0"},
         {kEInMult, "1"}, {kCont1E11, "1"}, {771, "0"},    {772, "0"},     {773, "0"},
