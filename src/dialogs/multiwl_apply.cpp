@@ -228,6 +228,17 @@ bool ExtinctionsInvalid(int n) {
 
 }  // namespace
 
+bool MultiWLExtinctionsValid(int n) {
+  const MultiWavelengthState spectra = TheMultiWavelengthState();
+  const DistributionState species = TheDistributionState();
+  MakeComponentLists();
+  MakeRealWLExt();
+  const bool valid = MCDGetTotalSpecs() > 0 && !ExtinctionsInvalid(n);
+  TheMultiWavelengthState() = spectra;
+  TheDistributionState() = species;
+  return valid;
+}
+
 bool ApplyMultiWLSettings(const MultiWLTransferStruct& b, int n, const AttentionNotice& attention) {
   ClearAbsentChromophores(attention);
   SetChromophoreFitFlags(b, n, attention);

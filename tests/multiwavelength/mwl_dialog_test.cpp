@@ -295,17 +295,18 @@ TEST_F(MultiWLDialogTest, ExtinctionCheck) {
     Ok(f);
     EXPECT_EQ(Boxes(), c.warned ? std::vector<std::string>{message} : std::vector<std::string>{});
   }
-  // After the warning the settings from before the dialog are back (species 2 at the s the case
-  // before left, not the 5 entered), with lists and storage made of them.
-  EXPECT_EQ(MCDglobS[2], 3.0f);
+  // The species lists and the experiments' storage are rebuilt before the warning; the entries
+  // stay as entered (the settings before were not sound either: see below).
   EXPECT_EQ(nMCDlist, 2);
   EXPECT_EQ(ppAllExperiments[1]->MCDNormalEquationnmws, 2);
   EXPECT_EQ(ppAllExperiments[2]->MCDLammFitnmws, 2);
+  EXPECT_EQ(MultiWLExtDisc[2][1], 0.0f);
 }
 
 // Segment components in chromophore multiples: independent numbers of chromophores still cannot
-// separate chromophores whose spectra are proportional over the wavelengths in use. Such a
-// dialog is refused after the warning and leaves the settings as they were.
+// separate chromophores whose spectra are proportional over the wavelengths in use. A dialog
+// that turns sound extinctions into such (or zero) ones is refused after the warning and leaves
+// the settings as they were.
 TEST_F(MultiWLDialogTest, ProportionalChromophoreSpectraOfComponents) {
   const std::string message = "invalid extinction data (0 or linearly dependent)";
   struct Case {
