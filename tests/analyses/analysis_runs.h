@@ -218,6 +218,17 @@ inline PaintedCurves CountCurves(const std::string& svg) {
   return c;
 }
 
+// A second run's covariance report gives back the first's parameters and chi-square as printed.
+inline void ExpectSameReport(const CovarianceReport& again, const CovarianceReport& first) {
+  ASSERT_TRUE(again.read);
+  EXPECT_EQ(again.order, first.order);
+  for (const std::string& name : first.order)
+    EXPECT_EQ(again.parameters.count(name) ? again.parameters.at(name).value : NAN,
+              first.parameters.at(name).value)
+        << name;
+  EXPECT_EQ(again.chiSquare, first.chiSquare);
+}
+
 // One "INTEGRATE DISTRIBUTION" report of a run's standard error: the range and, per entry (an
 // experiment's file name or slot number), the integral and the weight-average s. The printed
 // text is kept, so that two runs can be compared to its digits.

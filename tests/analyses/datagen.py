@@ -301,3 +301,28 @@ def unit_lamm(s, D, rpm, meniscus, bottom, cells, times, rtol=1e-9):
     amount0 = (bottom ** 2 - meniscus ** 2) / 2
     assert np.max(np.abs(volume @ sol.y / amount0 - 1)) < 1e-8, "amount not conserved"
     return nodes, sol.y
+
+
+def velocity_run_rows(meniscus, bottom, rpm, temperature, interval, radii, step, noise):
+    """Truth rows of a velocity run at full speed from t = 0 with evenly spaced scans and radii."""
+    return [
+        ("meniscus", meniscus, "cm"),
+        ("bottom", bottom, "cm"),
+        ("rotor_speed", rpm, "rpm, full speed from t = 0"),
+        ("temperature", temperature, "degrees C"),
+        ("vbar", VBAR, "mL/g"),
+        ("first_scan_time", interval, "s; then every %g s" % interval),
+        ("radius_first", radii[0], "cm"),
+        ("radius_last", radii[-1], "cm"),
+        ("radius_step", step, "cm (%d points per scan)" % len(radii)),
+        ("noise_sd", noise, "OD, Gaussian, independent per point"),
+    ]
+
+
+def two_way_noise_chi2(noise, sd, first=2):
+    """Reduced chi-square of noise (scan x radius) from radius index `first` on, once an offset
+    per scan and a pattern per radius are solved for (the noise without its row and column
+    means): what a fit at the true parameters leaves."""
+    window = noise[:, first:]
+    resid = (window - window.mean(axis=0)[None, :] - window.mean(axis=1)[:, None] + window.mean())
+    return float((resid ** 2).sum() / sd ** 2 / window.size)

@@ -51,12 +51,7 @@ class HybridScriptTest : public testing_support::VelcaroTest {
     EXPECT_LE(r.fitReport.chiSquare / points, 1.1);
 
     EXPECT_EQ(r.rerun.exitCode, 0) << r.rerun.err;
-    ASSERT_TRUE(r.rerunReport.read);
-    EXPECT_EQ(r.rerunReport.order, r.fitReport.order);
-    for (const std::string& name : r.fitReport.order)
-      EXPECT_EQ(r.rerunReport.parameters.at(name).value, r.fitReport.parameters.at(name).value)
-          << name;
-    EXPECT_EQ(r.rerunReport.chiSquare, r.fitReport.chiSquare);
+    ExpectSameReport(r.rerunReport, r.fitReport);
     const std::string parameters = testing_support::ReadFile(copy.File(folder, "fit-parameters.txt"));
     ASSERT_FALSE(parameters.empty());
     EXPECT_EQ(testing_support::ReadFile(copy.File(folder, "rerun-parameters.txt")), parameters);

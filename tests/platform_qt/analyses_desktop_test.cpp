@@ -552,13 +552,8 @@ class DistributionAnalysesDesktopTest : public AnalysesDesktopTest {
     RestartWindow();
     DesktopAnswers rerun;
     EXPECT_TRUE(RunDesktopScript(folder, "rerun.script", rerun));
-    const analysis_runs::CovarianceReport again =
-        analysis_runs::ReadCovarianceReport(copy.File(folder, reportFile));
-    EXPECT_EQ(again.chiSquare, report.chiSquare);
-    for (const std::string& name : report.order)
-      EXPECT_EQ(again.parameters.count(name) ? again.parameters.at(name).value : NAN,
-                report.parameters.at(name).value)
-          << name;
+    analysis_runs::ExpectSameReport(
+        analysis_runs::ReadCovarianceReport(copy.File(folder, reportFile)), report);
     const std::vector<analysis_runs::DistributionIntegral> reintegrated =
         analysis_runs::ReadIntegrals(OneLineLog(rerun.Log()));
     EXPECT_FALSE(reintegrated.empty()) << Logged(rerun);

@@ -104,10 +104,7 @@ def main():
                 % (CELLS, COARSE_CELLS))
         for s, d in differences:
             f.write("%.4f %.3e\n" % (s, d))
-    window = noise[:, 2:]
-    resid = (window - window.mean(axis=0)[None, :] - window.mean(axis=1)[:, None] + window.mean())
-    chi2 = float(np.sum(resid ** 2) / NOISE ** 2 / window.size)
-    write_truth(seg_s, seg_w, chi2)
+    write_truth(seg_s, seg_w, datagen.two_way_noise_chi2(noise, NOISE))
 
 
 def write_truth(seg_s, seg_w, chi2):
@@ -123,17 +120,11 @@ def write_truth(seg_s, seg_w, chi2):
         ("segment_c", SEGMENT_C, "OD, loading signal of the population"),
         ("segment_s_avg", round(seg_avg, 6), "S, its signal-weighted average s"),
         ("segment_nodes", SEGMENT_NODES, "s values summed: midpoints of 0.125 S intervals"),
-        ("meniscus", MENISCUS, "cm"),
-        ("bottom", BOTTOM, "cm"),
-        ("rotor_speed", RPM, "rpm, full speed from t = 0"),
-        ("temperature", TEMPERATURE, "degrees C"),
-        ("vbar", datagen.VBAR, "mL/g"),
+    ]
+    rows += datagen.velocity_run_rows(MENISCUS, BOTTOM, RPM, TEMPERATURE, INTERVAL, RADII, 0.003,
+                                      NOISE)
+    rows += [
         ("scans", SCANS, "files 00001.RA1 .. 00030.RA1, cell 1, 280 nm"),
-        ("first_scan_time", INTERVAL, "s; then every 300 s"),
-        ("radius_first", RADII[0], "cm"),
-        ("radius_last", RADII[-1], "cm"),
-        ("radius_step", 0.003, "cm (371 points per scan)"),
-        ("noise_sd", NOISE, "OD, Gaussian, independent per point"),
         ("ti_noise_sd", TI_SD, "OD, Gaussian per radius, the same in every scan"),
         ("ri_noise_mean", RI_MEAN, "OD, offset per scan"),
         ("ri_noise_sd", RI_SD, "OD"),

@@ -82,10 +82,7 @@ def main():
                                " synthetic velocity run, cell 1" % nm,
                                CELL, TEMPERATURE, RPM, int(TIMES[k]),
                                datagen.round_sci(w2 * TIMES[k]), nm, RADII, data[k])
-        window = noise[:, 2:]
-        resid = (window - window.mean(axis=0)[None, :] - window.mean(axis=1)[:, None]
-                 + window.mean())
-        chi2.append(float(np.sum(resid ** 2) / NOISE ** 2 / window.size))
+        chi2.append(datagen.two_way_noise_chi2(noise, NOISE))
     with open(os.path.join(HERE, "convergence.txt"), "w") as f:
         f.write("# largest difference of the unit-loading solution at the data radii between"
                 " %d and %d cells\n# s (S)   difference (fraction of the loading)\n"
@@ -111,17 +108,11 @@ def write_truth(chi2):
     rows += [
         ("ff0", FF0, "f/f0 of both species"),
         ("path", PATH, "cm, optical path"),
-        ("meniscus", MENISCUS, "cm"),
-        ("bottom", BOTTOM, "cm"),
-        ("rotor_speed", RPM, "rpm, full speed from t = 0"),
-        ("temperature", TEMPERATURE, "degrees C"),
-        ("vbar", datagen.VBAR, "mL/g"),
+    ]
+    rows += datagen.velocity_run_rows(MENISCUS, BOTTOM, RPM, TEMPERATURE, INTERVAL, RADII, 0.003,
+                                      NOISE)
+    rows += [
         ("scans", SCANS, "per wavelength: wl280/, wl250/, wl230/ 00001.RA1 .. 00030.RA1, cell 1"),
-        ("first_scan_time", INTERVAL, "s; then every 300 s"),
-        ("radius_first", RADII[0], "cm"),
-        ("radius_last", RADII[-1], "cm"),
-        ("radius_step", 0.003, "cm (371 points per scan)"),
-        ("noise_sd", NOISE, "OD, Gaussian, independent per point"),
         ("ti_noise_sd", TI_SD, "OD, Gaussian per radius, one pattern per wavelength"),
         ("ri_noise_mean", RI_MEAN, "OD, offset per scan"),
         ("ri_noise_sd", RI_SD, "OD"),
