@@ -2,6 +2,7 @@
 // consistent for the number of wavelengths, in a fixed order (stoichiometries of absent
 // chromophores, chromophore fit flags, component lists, working extinctions and their check,
 // species lists and storage, plot range, chromophore discrimination).
+#include <algorithm>
 #include <cstdio>
 
 #include "dialogs/multiwl_dialog.h"
@@ -136,6 +137,27 @@ float Det3Rows(const float* a, const float* b, const float* c) {
 
 bool SameSpecies(int i, int j) { return MCDglobM[i] == MCDglobM[j] && MCDglobS[i] == MCDglobS[j]; }
 
+// Non-zero rows that cannot be told apart over wavelengths 1..n: their Gram determinant, in
+// double, is below 1e-10 of the product of their squared norms. Typed spectra that are
+// proportional in decimals are seldom exactly so in binary, hence the relative bound. (Rows of
+// zeros are left to the checks above and to the run, which refuses chromophores without
+// extinctions.)
+bool DependentRows(const float* const* rows, int count, int n) {
+  double g[NMAXWL][NMAXWL] = {}, norms = 1;
+  for (int a = 0; a < count; ++a)
+    for (int b = 0; b < count; ++b)
+      for (int w = 1; w <= n; ++w) g[a][b] += double(rows[a][w]) * rows[b][w];
+  for (int a = 0; a < count; ++a) norms *= g[a][a];
+  if (!(norms > 0)) return false;
+  double det = g[0][0];
+  if (count == 2) det = g[0][0] * g[1][1] - g[0][1] * g[1][0];
+  if (count == 3)
+    det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
+          g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
+          g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
+  return det <= 1e-10 * norms;
+}
+
 // Step 8: working extinctions that are 0 or cannot separate the species (exact comparisons).
 bool ExtinctionsInvalid(int n) {
   bool invalid = false;
@@ -193,13 +215,31 @@ bool ExtinctionsInvalid(int n) {
         if (a[2] * b[1] - b[2] * a[1] == 0 && a[3] * b[1] - b[3] * a[1] == 0) invalid = true;
       }
     }
+    // Components in chromophore multiples: independent numbers of chromophores still give
+    // spectra that cannot be separated when the chromophores' own spectra cannot.
+    if (bExtInChromophoreMultiples && n >= 2 && count >= 2) {
+      const float* rows[NMAXWL];
+      for (int c = 1; c <= count && c <= NMAXWL; ++c) rows[c - 1] = real[k - 1][SegmentIndex(k)[c]];
+      if (DependentRows(rows, std::min(count, n), n)) invalid = true;
+    }
   }
   return invalid;
 }
 
 }  // namespace
 
-void ApplyMultiWLSettings(const MultiWLTransferStruct& b, int n, const AttentionNotice& attention) {
+bool MultiWLExtinctionsValid(int n) {
+  const MultiWavelengthState spectra = TheMultiWavelengthState();
+  const DistributionState species = TheDistributionState();
+  MakeComponentLists();
+  MakeRealWLExt();
+  const bool valid = MCDGetTotalSpecs() > 0 && !ExtinctionsInvalid(n);
+  TheMultiWavelengthState() = spectra;
+  TheDistributionState() = species;
+  return valid;
+}
+
+bool ApplyMultiWLSettings(const MultiWLTransferStruct& b, int n, const AttentionNotice& attention) {
   ClearAbsentChromophores(attention);
   SetChromophoreFitFlags(b, n, attention);
   MakeComponentLists();
@@ -211,4 +251,5 @@ void ApplyMultiWLSettings(const MultiWLTransferStruct& b, int n, const Attention
   if (invalid) attention("invalid extinction data (0 or linearly dependent)");
   bChromophoresUsed = bExtInChromMultiplesDisc[1] != 0 || bExtInChromophoreMultiples;
   dMultiWLDNorm = bChromophoresUsed ? ChromophoreDNorm(MultiWLChromoExt, n) : 0.0;
+  return !invalid;
 }

@@ -132,9 +132,14 @@ std::vector<int> ReadMultiWLBuffer(const MultiWLTransferStruct& b);
 // Makes the settings consistent for n wavelengths after a read-back: absent chromophores,
 // chromophore fit flags, component lists, working extinctions and their check, species lists,
 // the active experiments' storage, the plot range and the chromophore discrimination. Each
-// "ATTENTION" message goes to `attention` when its step is reached.
-void ApplyMultiWLSettings(const MultiWLTransferStruct& b, int n,
+// "ATTENTION" message goes to `attention` when its step is reached. False when the working
+// extinctions are 0 or cannot separate the species or components.
+bool ApplyMultiWLSettings(const MultiWLTransferStruct& b, int n,
                           const std::function<void(const std::string&)>& attention);
+
+// Whether the current settings have species or segments on and pass that extinction check for n
+// wavelengths (nothing is changed).
+bool MultiWLExtinctionsValid(int n);
 
 // Spectral discrimination of the first n chromophore rows over n wavelengths: |det| over the
 // product of the row norms (0 when a row is 0), in single precision; 1 for n = 1.

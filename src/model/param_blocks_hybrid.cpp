@@ -2,6 +2,7 @@
 // recognises files written before some runs of lines existed by the label of their first line.
 #include <string>
 
+#include "distribution/mcd_plot.h"
 #include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "experiment/experiment.h"
@@ -37,7 +38,12 @@ void WavelengthsEntered(ReadContext& c) {
 }
 void NoThirdChromophoreSegment() { WithCont3Chroms[1] = WithCont3Chroms[2] = WithCont3Chroms[3] = 0; }
 void NoThirdSegment() { nMCDspecies3 = 0; }
-void RebuildSpeciesLists(ReadContext&) { MakeGlobalMCDLists(); }
+// The lists of the parameters read, and the distribution plot's range widened to them (a plot
+// made before the read would otherwise keep its first range, 0 .. 1 S).
+void RebuildSpeciesLists(ReadContext&) {
+  MakeGlobalMCDLists();
+  SetMCDFullRange();
+}
 
 // The experiments' storage for the new species lists; a failed allocation is reported.
 void ReallocateExperimentStorage(ReadContext& c) {

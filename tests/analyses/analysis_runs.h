@@ -218,4 +218,76 @@ inline PaintedCurves CountCurves(const std::string& svg) {
   return c;
 }
 
+// A second run's covariance report gives back the first's parameters and chi-square as printed.
+inline void ExpectSameReport(const CovarianceReport& again, const CovarianceReport& first) {
+  ASSERT_TRUE(again.read);
+  EXPECT_EQ(again.order, first.order);
+  for (const std::string& name : first.order)
+    EXPECT_EQ(again.parameters.count(name) ? again.parameters.at(name).value : NAN,
+              first.parameters.at(name).value)
+        << name;
+  EXPECT_EQ(again.chiSquare, first.chiSquare);
+}
+
+// One "INTEGRATE DISTRIBUTION" report of a run's standard error: the range and, per entry (an
+// experiment's file name or slot number), the integral and the weight-average s. The printed
+// text is kept, so that two runs can be compared to its digits.
+struct DistributionIntegral {
+  double from = NAN, to = NAN;
+  struct Entry {
+    std::string name;
+    double amount = NAN, averageS = NAN;
+  };
+  std::vector<Entry> entries;
+  std::string text;
+};
+
+inline std::vector<DistributionIntegral> ReadIntegrals(const std::string& err) {
+  std::vector<DistributionIntegral> out;
+  const std::regex head(R"(\[INTEGRATE DISTRIBUTION\] Integral from (\S+) to (\S+):(.*) -> ok)");
+  const std::regex entry(
+      R"(\| ([^|]+): \| \tconcentration \[Signal\] = (\S+) \| \tWeight \(Signal\) Average s-value = (\S+) )");
+  for (const std::string& line : LinesWith(err, "[INTEGRATE DISTRIBUTION]")) {
+    std::smatch m;
+    if (!std::regex_search(line, m, head)) continue;
+    DistributionIntegral d;
+    d.from = std::strtod(m[1].str().c_str(), nullptr);
+    d.to = std::strtod(m[2].str().c_str(), nullptr);
+    d.text = m[0].str();
+    const std::string rest = m[3].str();
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), entry);
+         it != std::sregex_iterator(); ++it)
+      d.entries.push_back({TrimBlanks((*it)[1].str()), std::strtod((*it)[2].str().c_str(), nullptr),
+                           std::strtod((*it)[3].str().c_str(), nullptr)});
+    out.push_back(d);
+  }
+  return out;
+}
+
+// A painted window split where its distribution plot begins (the white background of panel
+// `panels`, counted from 0, after the experiments' data and residual panels): the experiments'
+// part for CountCurves, and the distribution plot's part.
+inline std::pair<std::string, std::string> SplitAtPanel(const std::string& svg, int panels) {
+  const std::regex white(R"re(<polygon\b[^>]*fill="#ffffff"[^>]*>)re");
+  int k = 0;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), white);
+       it != std::sregex_iterator(); ++it, ++k)
+    if (k == panels) {
+      const size_t at = size_t(it->position());
+      return {svg.substr(0, at), svg.substr(at)};
+    }
+  return {svg, ""};
+}
+
+// The coloured (not black) line segments of a painted part: what the distribution plot draws
+// of the distributions (its frame and axes are black).
+inline int ColouredSegments(const std::string& svg) {
+  const std::regex line(R"re(<line\b[^>]*stroke="(#[0-9a-f]{6})"[^>]*>)re");
+  int n = 0;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), line);
+       it != std::sregex_iterator(); ++it)
+    if ((*it)[1].str() != "#000000") ++n;
+  return n;
+}
+
 }  // namespace analysis_runs

@@ -261,3 +261,68 @@ def lamm_operator(s, D, rpm, meniscus, bottom, cells):
     A = sparse.diags([diag / volume, down / volume[:cells], up / volume[1:]], [0, 1, -1],
                      format="csc")
     return nodes, volume, A
+
+
+# ---- hydrodynamics at standard conditions (water, 20 C) ----
+
+def svedberg_mass(s, D):
+    """Molar mass (g/mol) of s (S) and D (cm^2/s) by the Svedberg equation at 20 C."""
+    T = 20.0 + ABSOLUTE_ZERO
+    return s * 1e-13 * GAS_CONSTANT * T / (D * (1 - VBAR * STANDARD_DENSITY))
+
+
+def sphere_friction(M):
+    """f0 (g/s) of the anhydrous sphere of mass M (g/mol) and vbar VBAR in water at 20 C."""
+    volume = M / AVOGADRO * VBAR * 1e-6                               # m^3
+    radius = (3 * volume / (4 * math.pi)) ** (1 / 3)                  # m
+    return 6 * math.pi * STANDARD_VISCOSITY * radius * 1000
+
+
+def mass_and_d(s, ff0):
+    """Molar mass (g/mol) and D (cm^2/s) of a particle of s (S) and frictional ratio ff0:
+    s = M (1 - vbar rho) / (NA ff0 f0(M)) with f0 proportional to M^(1/3), solved for M."""
+    buoyancy = 1 - VBAR * STANDARD_DENSITY
+    f0_per_cube_root = sphere_friction(1.0)
+    m23 = s * 1e-13 * AVOGADRO * ff0 * f0_per_cube_root / buoyancy
+    M = m23 ** 1.5
+    D = BOLTZMANN * (20.0 + ABSOLUTE_ZERO) / (ff0 * sphere_friction(M))
+    return M, D
+
+
+def unit_lamm(s, D, rpm, meniscus, bottom, cells, times, rtol=1e-9):
+    """Unit-loading Lamm solution (nodes, node x time) at `times` (s), full speed from t = 0, by
+    the finite volumes of lamm_operator and SciPy's BDF; checks that the amount is conserved."""
+    import numpy as np
+    from scipy.integrate import solve_ivp
+    nodes, volume, A = lamm_operator(s, D, rpm, meniscus, bottom, cells)
+    sol = solve_ivp(lambda t, c: A @ c, (0.0, times[-1]), np.ones(cells + 1), method="BDF",
+                    jac=A, t_eval=times, rtol=rtol, atol=rtol * 1e-3)
+    assert sol.success, sol.message
+    amount0 = (bottom ** 2 - meniscus ** 2) / 2
+    assert np.max(np.abs(volume @ sol.y / amount0 - 1)) < 1e-8, "amount not conserved"
+    return nodes, sol.y
+
+
+def velocity_run_rows(meniscus, bottom, rpm, temperature, interval, radii, step, noise):
+    """Truth rows of a velocity run at full speed from t = 0 with evenly spaced scans and radii."""
+    return [
+        ("meniscus", meniscus, "cm"),
+        ("bottom", bottom, "cm"),
+        ("rotor_speed", rpm, "rpm, full speed from t = 0"),
+        ("temperature", temperature, "degrees C"),
+        ("vbar", VBAR, "mL/g"),
+        ("first_scan_time", interval, "s; then every %g s" % interval),
+        ("radius_first", radii[0], "cm"),
+        ("radius_last", radii[-1], "cm"),
+        ("radius_step", step, "cm (%d points per scan)" % len(radii)),
+        ("noise_sd", noise, "OD, Gaussian, independent per point"),
+    ]
+
+
+def two_way_noise_chi2(noise, sd, first=2):
+    """Reduced chi-square of noise (scan x radius) from radius index `first` on, once an offset
+    per scan and a pattern per radius are solved for (the noise without its row and column
+    means): what a fit at the true parameters leaves."""
+    window = noise[:, first:]
+    resid = (window - window.mean(axis=0)[None, :] - window.mean(axis=1)[:, None] + window.mean())
+    return float((resid ** 2).sum() / sd ** 2 / window.size)

@@ -296,11 +296,59 @@ TEST_F(MultiWLDialogTest, ExtinctionCheck) {
     EXPECT_EQ(Boxes(), c.warned ? std::vector<std::string>{message} : std::vector<std::string>{});
   }
   // The species lists and the experiments' storage are rebuilt before the warning; the entries
-  // stay as entered.
+  // stay as entered (the settings before were not sound either: see below).
   EXPECT_EQ(nMCDlist, 2);
   EXPECT_EQ(ppAllExperiments[1]->MCDNormalEquationnmws, 2);
   EXPECT_EQ(ppAllExperiments[2]->MCDLammFitnmws, 2);
   EXPECT_EQ(MultiWLExtDisc[2][1], 0.0f);
+}
+
+// Segment components in chromophore multiples: independent numbers of chromophores still cannot
+// separate chromophores whose spectra are proportional over the wavelengths in use. A dialog
+// that turns sound extinctions into such (or zero) ones is refused after the warning and leaves
+// the settings as they were.
+TEST_F(MultiWLDialogTest, ProportionalChromophoreSpectraOfComponents) {
+  const std::string message = "invalid extinction data (0 or linearly dependent)";
+  struct Case {
+    int n;
+    std::vector<std::string> chromophore2;  // wavelengths 1..3; chromophore 1 is (4, 1.5, 6)
+    bool warned;
+  };
+  const Case cases[] = {
+      {3, {"2", "0.75", "3"}, true},   // half of chromophore 1
+      {3, {"2", "5", "3"}, false},
+      {3, {"2", "0.75", "3.5"}, false},  // apart at wavelength 3 only
+      {2, {"2", "0.75", "9"}, true},   // wavelength 3 unused
+      {2, {"0", "0", "0"}, true},      // absent: component 2 becomes 0 (the counts' check)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chromophore2[1] + " " + c.chromophore2[2] + " n " + std::to_string(c.n));
+    ResetMultiWavelengthState();
+    FreeExperimentArray();
+    AllocateExperimentArray();
+    Wavelengths(c.n);
+    ui().ClearLog();
+    const std::vector<std::pair<int, std::string>> set = {
+        {kRes1, "10"}, {kOn1, "1"},     {kComp11, "1"},   {kComp12, "1"}, {kComp13, "0"},
+        {kEInMult, "1"}, {kCont1E11, "1"}, {771, "0"},    {772, "0"},     {773, "0"},
+        {774, "1"},    {775, "0"},     {kChromo11, "4"}, {kChromo12, "1.5"}, {779, "6"},
+        {kChromo21, "1"}, {kChromo22, "2"}, {782, "0.5"}};
+    Ok(set);
+    ASSERT_TRUE(Boxes().empty());
+    ui().ClearLog();
+    Ok({{kRes1, "20"},
+        {kChromo21, c.chromophore2[0]},
+        {kChromo22, c.chromophore2[1]},
+        {782, c.chromophore2[2]}});
+    std::vector<std::string> warnings;
+    for (const std::string& b : Boxes())
+      if (b == message) warnings.push_back(b);
+    EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u);
+    EXPECT_EQ(nMCDspecies1, c.warned ? 10 : 20);
+    EXPECT_EQ(nMCDlist, nMCDspecies1);
+    EXPECT_EQ(MultiWLChromoExt[2][2], c.warned ? 2.0f : std::stof(c.chromophore2[1]));
+    EXPECT_EQ(ppAllExperiments[1]->MCDNormalEquationnmws, nMCDspecies1);
+  }
 }
 
 TEST_F(MultiWLDialogTest, ChromophoreDiscrimination) {

@@ -526,4 +526,67 @@ TEST_F(AnalysesDesktopTest, GeneratedExperimentsFitBack) {
   CheckRerunScript("11-generated");
 }
 
+// ---- Analyses 8 (hybrid) and 9 (multi-wavelength) on the desktop ----
+
+// The desktop's answers as the headless log writes them: one line each, line breaks as " | ".
+std::string OneLineLog(const std::vector<std::string>& log) {
+  std::string all;
+  for (std::string l : log) {
+    for (size_t at = l.find('\n'); at != std::string::npos; at = l.find('\n', at + 3))
+      l.replace(at, 1, " | ");
+    all += l + "\n";
+  }
+  return all;
+}
+
+class DistributionAnalysesDesktopTest : public AnalysesDesktopTest {
+ protected:
+  // fit.script, then rerun.script on a fresh desktop: the report within 3 standard errors of the
+  // truth, and the rerun giving back parameters, chi-square and integrals as printed. The fit's
+  // integrals are returned.
+  std::vector<analysis_runs::DistributionIntegral> FitAndRerun(const char* folder, int points) {
+    const std::string reportFile = "analysis_.velcaro_CovarianceMatrix_Results.txt";
+    DesktopAnswers fit;
+    EXPECT_TRUE(RunDesktopScript(folder, "fit.script", fit));
+    EXPECT_EQ(fit.Pending(), 0u) << Logged(fit);
+    const analysis_runs::CovarianceReport report =
+        analysis_runs::ReadCovarianceReport(copy.File(folder, reportFile));
+    analysis_runs::ExpectWithinThreeErrors(
+        report, analysis_runs::ReadExpected(copy.File(folder, "expected.txt")));
+    EXPECT_GE(report.chiSquare / points, 0.9);
+    EXPECT_LE(report.chiSquare / points, 1.1);
+    const std::vector<analysis_runs::DistributionIntegral> integrals =
+        analysis_runs::ReadIntegrals(OneLineLog(fit.Log()));
+    RestartWindow();
+    DesktopAnswers rerun;
+    EXPECT_TRUE(RunDesktopScript(folder, "rerun.script", rerun));
+    analysis_runs::ExpectSameReport(
+        analysis_runs::ReadCovarianceReport(copy.File(folder, reportFile)), report);
+    const std::vector<analysis_runs::DistributionIntegral> reintegrated =
+        analysis_runs::ReadIntegrals(OneLineLog(rerun.Log()));
+    EXPECT_FALSE(reintegrated.empty()) << Logged(rerun);
+    for (size_t k = 0; k < reintegrated.size() && k < integrals.size(); ++k)
+      EXPECT_EQ(reintegrated[k].text, integrals[k].text);
+    return integrals;
+  }
+};
+
+TEST_F(DistributionAnalysesDesktopTest, HybridDiscreteSpeciesWithSegment) {
+  const auto integrals = FitAndRerun("8-hybrid", 30 * 367);
+  ASSERT_EQ(integrals.size(), 2u);
+  ASSERT_EQ(integrals[1].entries.size(), 1u);
+  EXPECT_NEAR(integrals[0].entries.at(0).amount, 0.4, 0.03 * 0.4);
+  EXPECT_NEAR(integrals[1].entries[0].amount, 0.3, 0.03 * 0.3);
+}
+
+TEST_F(DistributionAnalysesDesktopTest, TwoChromophoresAtThreeWavelengths) {
+  const auto integrals = FitAndRerun("9-multi-wavelength", 3 * 30 * 367);
+  ASSERT_EQ(integrals.size(), 4u);
+  ASSERT_EQ(integrals[0].entries.size(), 3u);
+  ASSERT_EQ(integrals[1].entries.size(), 3u);
+  EXPECT_NEAR(integrals[0].entries[0].amount, 6e-6, 0.03 * 6e-6);
+  EXPECT_NEAR(integrals[1].entries[1].amount, 4e-6, 0.03 * 4e-6);
+  EXPECT_EQ(integrals[2].text, integrals[0].text);  // the refused spectra changed nothing
+}
+
 }  // namespace
