@@ -1,0 +1,109 @@
+#!/usr/bin/python3
+"""Analysis 7: two-dimensional size-and-shape distribution, absorbance scans.
+
+Two species of equal s (4.5 S) and frictional ratios 1.2 and 1.8 (D from s and f/f0 by
+datagen.sphere_species), each the Lamm equation of a unit loading in the sector-shaped cell by
+vertex-centred finite volumes with exponentially fitted fluxes and SciPy's BDF
+(datagen.lamm_scans) on 16000 cells; 8000 cells check the grid (convergence.txt). The scans add
+a time-invariant radial pattern, a radially invariant offset per scan and Gaussian noise from
+one seeded generator.
+
+Run: /usr/bin/python3 generate.py   (a few minutes; rewrites the files of this folder)
+"""
+import os
+import sys
+from multiprocessing import Pool
+
+import numpy as np
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import datagen  # noqa: E402
+
+HERE = datagen.here(__file__)
+SEED = 4701
+
+SPECIES = [(4.5, 1.2, 0.3), (4.5, 1.8, 0.5)]   # s (S), f/f0, loading signal (OD)
+RPM = 50000
+MENISCUS, BOTTOM = 6.0, 7.2             # cm
+TEMPERATURE = 20.0                      # degrees C
+WAVELENGTH = 280                        # nm
+CELL = 1
+SCANS = 40
+INTERVAL = 300.0                        # s between scans; the first at 300 s
+RADII = 6.02 + 0.004 * np.arange(281)   # cm, 6.020 .. 7.140
+NOISE = 0.005                           # OD, Gaussian
+TI_SD = 0.01                            # OD, time-invariant pattern, Gaussian per radius
+RI_MEAN, RI_SD = 0.02, 0.01             # OD, radially invariant offset per scan
+CELLS, COARSE_CELLS = 16000, 8000
+TIMES = INTERVAL * np.arange(1, SCANS + 1)
+
+
+def solve(job):
+    s, ff0, cells = job
+    _, D = datagen.sphere_species(s, ff0)
+    return datagen.lamm_scans(s, D, RPM, MENISCUS, BOTTOM, cells, TIMES, RADII)
+
+
+def main():
+    jobs = [(s, f, n) for n in (CELLS, COARSE_CELLS) for s, f, _ in SPECIES]
+    with Pool(2) as pool:
+        out = pool.map(solve, jobs)
+    fine = sum(c * out[i] for i, (_, _, c) in enumerate(SPECIES))
+    coarse = sum(c * out[len(SPECIES) + i] for i, (_, _, c) in enumerate(SPECIES))
+
+    w2 = datagen.omega(RPM) ** 2
+    omega2t = [datagen.round_sci(w2 * t) for t in TIMES]
+    rng = np.random.default_rng(SEED)
+    ti = rng.normal(0.0, TI_SD, RADII.size)
+    ri = rng.normal(RI_MEAN, RI_SD, SCANS)
+    noise = rng.normal(0.0, NOISE, (SCANS, RADII.size))
+    data = fine + ti[None, :] + ri[:, None] + noise
+    for k in range(SCANS):
+        datagen.write_scan(os.path.join(HERE, "%05d.RA1" % (k + 1)),
+                           "[T OK] 4.5 S at f/f0 1.2 and 1.8, synthetic, cell 1",
+                           CELL, TEMPERATURE, RPM, int(TIMES[k]), omega2t[k], WAVELENGTH,
+                           RADII, data[k])
+    with open(os.path.join(HERE, "convergence.txt"), "w") as f:
+        f.write("# largest difference (OD) at the data radii between %d and %d cells\n"
+                % (CELLS, COARSE_CELLS))
+        f.write("%.3e\n" % float(np.max(np.abs(fine - coarse))))
+    write_truth()
+
+
+def write_truth():
+    rows = []
+    for i, (s, ff0, c) in enumerate(SPECIES, start=1):
+        M, D = datagen.sphere_species(s, ff0)
+        rows += [("s%d" % i, s, "S (s20,w = experimental value)"),
+                 ("ff0_%d" % i, ff0, "frictional ratio (anhydrous sphere of vbar 0.73)"),
+                 ("c%d" % i, c, "OD (loading signal)"),
+                 ("M%d" % i, round(M), "g/mol (from s and f/f0)"),
+                 ("D%d" % i, float("%.5g" % D), "cm^2/s (from s and f/f0)")]
+    rows += [
+        ("meniscus", MENISCUS, "cm"),
+        ("bottom", BOTTOM, "cm"),
+        ("rotor_speed", RPM, "rpm, full speed from t = 0"),
+        ("temperature", TEMPERATURE, "degrees C"),
+        ("vbar", datagen.VBAR, "mL/g"),
+        ("scans", SCANS, "files 00001.RA1 .. 00040.RA1, cell 1, 280 nm, one average"),
+        ("first_scan_time", INTERVAL, "s; then every 300 s"),
+        ("radius_first", RADII[0], "cm"),
+        ("radius_last", RADII[-1], "cm"),
+        ("radius_step", 0.004, "cm (281 points per scan)"),
+        ("noise_sd", NOISE, "OD, Gaussian, independent per point"),
+        ("ti_noise_sd", TI_SD, "OD, Gaussian per radius, the same in every scan"),
+        ("ri_noise_mean", RI_MEAN, "OD, offset per scan"),
+        ("ri_noise_sd", RI_SD, "OD"),
+        ("seed", SEED, "numpy.random.default_rng: time-invariant pattern, offsets, then noise"),
+    ]
+    datagen.write_truth(
+        os.path.join(HERE, "truth.txt"),
+        "Analysis 7: two-dimensional size-and-shape distribution (generate.py)",
+        rows,
+        ["signal(r, t) = c1 X(s1, ff0_1) + c2 X(s2, ff0_2) + ti(r) + ri(t) + noise, X the Lamm",
+         "solution of a unit loading."])
+
+
+if __name__ == "__main__":
+    main()
