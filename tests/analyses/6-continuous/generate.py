@@ -1,0 +1,138 @@
+#!/usr/bin/python3
+"""Analysis 6: continuous sedimentation coefficient distribution, absorbance scans.
+
+Two discrete species and a broad aggregate, all of frictional ratio 1.25 (D from s and f/f0 by
+datagen.sphere_species). Each species is the Lamm equation of a unit loading in the
+sector-shaped cell, by vertex-centred finite volumes with exponentially fitted fluxes and SciPy's
+BDF (datagen.lamm_scans) on 16000 cells; the aggregate, uniform in s from 9 to 12 S, is the
+12-point Gauss-Legendre quadrature over s of such solutions. 8000 cells and a 6-point rule check
+the grid and the quadrature (convergence.txt). The scans add a time-invariant radial pattern, a
+radially invariant offset per scan and Gaussian noise from one seeded generator.
+
+Run: /usr/bin/python3 generate.py   (several minutes; rewrites the files of this folder)
+"""
+import os
+import sys
+from multiprocessing import Pool
+
+import numpy as np
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import datagen  # noqa: E402
+
+HERE = datagen.here(__file__)
+SEED = 4601
+
+FF0 = 1.25
+DISCRETE = [(2.5, 0.35), (6.0, 0.45)]   # s (S), loading signal (OD)
+AGGREGATE = (9.0, 12.0, 0.1)            # s range (S) of a uniform c(s), total loading (OD)
+RPM = 50000
+MENISCUS, BOTTOM = 6.0, 7.2             # cm
+TEMPERATURE = 20.0                      # degrees C
+WAVELENGTH = 280                        # nm
+CELL = 1
+SCANS = 40
+INTERVAL = 400.0                        # s between scans; the first at 400 s
+RADII = 6.02 + 0.004 * np.arange(281)   # cm, 6.020 .. 7.140
+NOISE = 0.005                           # OD, Gaussian
+TI_SD = 0.01                            # OD, time-invariant pattern, Gaussian per radius
+RI_MEAN, RI_SD = 0.02, 0.01             # OD, radially invariant offset per scan
+CELLS, COARSE_CELLS = 16000, 8000
+NODES, COARSE_NODES = 12, 6             # Gauss-Legendre nodes over the aggregate
+TIMES = INTERVAL * np.arange(1, SCANS + 1)
+
+
+def solve(job):
+    s, cells = job
+    _, D = datagen.sphere_species(s, FF0)
+    return datagen.lamm_scans(s, D, RPM, MENISCUS, BOTTOM, cells, TIMES, RADII)
+
+
+def aggregate_nodes(n):
+    """Nodes (S) and weights (OD) of the n-point Gauss-Legendre rule over the aggregate."""
+    lo, hi, total = AGGREGATE
+    x, w = np.polynomial.legendre.leggauss(n)
+    return lo + (hi - lo) * (x + 1) / 2, w / 2 * total
+
+
+def main():
+    s_agg, w_agg = aggregate_nodes(NODES)
+    s_coarse_rule, w_coarse_rule = aggregate_nodes(COARSE_NODES)
+    jobs = ([(s, CELLS) for s, _ in DISCRETE] + [(s, COARSE_CELLS) for s, _ in DISCRETE] +
+            [(s, CELLS) for s in s_agg] + [(s, COARSE_CELLS) for s in s_agg] +
+            [(s, CELLS) for s in s_coarse_rule])
+    with Pool(2) as pool:
+        out = pool.map(solve, jobs)
+    nd, na = len(DISCRETE), len(s_agg)
+    fine = sum(c * out[i] for i, (_, c) in enumerate(DISCRETE))
+    coarse = sum(c * out[nd + i] for i, (_, c) in enumerate(DISCRETE))
+    aggregate = sum(w * out[2 * nd + i] for i, w in enumerate(w_agg))
+    fine = fine + aggregate
+    coarse = coarse + sum(w * out[2 * nd + na + i] for i, w in enumerate(w_agg))
+    rule6 = sum(w * out[2 * nd + 2 * na + i] for i, w in enumerate(w_coarse_rule))
+    grid_diff = float(np.max(np.abs(fine - coarse)))
+    rule_diff = float(np.max(np.abs(aggregate - rule6)))
+
+    w2 = datagen.omega(RPM) ** 2
+    omega2t = [datagen.round_sci(w2 * t) for t in TIMES]
+    rng = np.random.default_rng(SEED)
+    ti = rng.normal(0.0, TI_SD, RADII.size)
+    ri = rng.normal(RI_MEAN, RI_SD, SCANS)
+    noise = rng.normal(0.0, NOISE, (SCANS, RADII.size))
+    data = fine + ti[None, :] + ri[:, None] + noise
+    for k in range(SCANS):
+        datagen.write_scan(os.path.join(HERE, "%05d.RA1" % (k + 1)),
+                           "[T OK] c(s) 2.5 S, 6 S and a 9-12 S aggregate, synthetic, cell 1",
+                           CELL, TEMPERATURE, RPM, int(TIMES[k]), omega2t[k], WAVELENGTH,
+                           RADII, data[k])
+    with open(os.path.join(HERE, "convergence.txt"), "w") as f:
+        f.write("# largest difference (OD) at the data radii of the noise-free signal\n")
+        f.write("# cells %d against %d (aggregate by %d nodes)\n%.3e\n"
+                % (CELLS, COARSE_CELLS, NODES, grid_diff))
+        f.write("# aggregate alone: %d against %d Gauss-Legendre nodes over s (%d cells)\n%.3e\n"
+                % (NODES, COARSE_NODES, CELLS, rule_diff))
+    write_truth()
+
+
+def write_truth():
+    rows = []
+    for i, (s, c) in enumerate(DISCRETE, start=1):
+        M, D = datagen.sphere_species(s, FF0)
+        rows += [("s%d" % i, s, "S (s20,w = experimental value)"),
+                 ("c%d" % i, c, "OD (loading signal)"),
+                 ("M%d" % i, round(M), "g/mol (from s and f/f0)"),
+                 ("D%d" % i, float("%.5g" % D), "cm^2/s (from s and f/f0)")]
+    lo, hi, total = AGGREGATE
+    rows += [
+        ("aggregate_smin", lo, "S; the aggregate is uniform in s from aggregate_smin to aggregate_smax"),
+        ("aggregate_smax", hi, "S"),
+        ("aggregate_c", total, "OD (its total loading signal)"),
+        ("aggregate_s", (lo + hi) / 2, "S (its signal-average s)"),
+        ("ff0", FF0, "frictional ratio of every species (anhydrous sphere of vbar 0.73)"),
+        ("meniscus", MENISCUS, "cm"),
+        ("bottom", BOTTOM, "cm"),
+        ("rotor_speed", RPM, "rpm, full speed from t = 0"),
+        ("temperature", TEMPERATURE, "degrees C"),
+        ("vbar", datagen.VBAR, "mL/g"),
+        ("scans", SCANS, "files 00001.RA1 .. 00040.RA1, cell 1, 280 nm, one average"),
+        ("first_scan_time", INTERVAL, "s; then every 400 s"),
+        ("radius_first", RADII[0], "cm"),
+        ("radius_last", RADII[-1], "cm"),
+        ("radius_step", 0.004, "cm (281 points per scan)"),
+        ("noise_sd", NOISE, "OD, Gaussian, independent per point"),
+        ("ti_noise_sd", TI_SD, "OD, Gaussian per radius, the same in every scan"),
+        ("ri_noise_mean", RI_MEAN, "OD, offset per scan"),
+        ("ri_noise_sd", RI_SD, "OD"),
+        ("seed", SEED, "numpy.random.default_rng: time-invariant pattern, offsets, then noise"),
+    ]
+    datagen.write_truth(
+        os.path.join(HERE, "truth.txt"),
+        "Analysis 6: continuous distribution c(s) (generate.py)",
+        rows,
+        ["signal(r, t) = c1 X(s1) + c2 X(s2) + integral over 9..12 S of (aggregate_c / 3) X(s) ds",
+         "+ ti(r) + ri(t) + noise, X(s) the Lamm solution of a unit loading of s and f/f0 1.25."])
+
+
+if __name__ == "__main__":
+    main()
