@@ -19,9 +19,11 @@
 
 #include "numeric/decimal_text.h"
 #include "platform/command_outcome.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/message_loop.h"
 #include "platform/resource_text.h"
+#include "platform/services.h"
 #include "platform/svg.h"
 #include "shell/command_table.h"
 #include "shell/main_window.h"
@@ -308,6 +310,19 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
     }
     const std::string file = quotesClosed && args.size() == 1 ? args[0] : rest;
     if (!platform::WriteSvgFile(file, w.PaintToSvg())) return fail("cannot write " + file);
+    return true;
+  } else if (verb == "clipboard") {
+    if (rest.empty()) return fail("clipboard needs a file");
+    int code = 0;
+    if (!platform::ProcessPendingMessages(&code)) {
+      *quit = true;
+      *exitCode = code;
+      return true;
+    }
+    std::string text;
+    if (!platform::GetClipboardText(text)) return fail("no text on the clipboard");
+    const std::string file = quotesClosed && args.size() == 1 ? args[0] : rest;
+    if (!platform::WriteFileAtomically(file, text)) return fail("cannot write " + file);
     return true;
   } else if (verb == "close") {
     platform::Message m;

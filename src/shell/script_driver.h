@@ -16,6 +16,7 @@
 //   down L|R X Y | up L|R X Y      a button pressed or released (held in between)
 //   move X Y                       the pointer moved, carrying the buttons held
 //   paint FILE.svg                 the window painted into an SVG file
+//   clipboard FILE                 the clipboard's text written into a file (a copied table)
 //   close                          the window closed through its frame
 //   quit                           ends the script (and the program)
 // Answers are queued for the modal interactions that follow, so they stand before the command
