@@ -320,7 +320,8 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
       return true;
     }
     std::string text;
-    if (!platform::GetClipboardText(text)) return fail("no text on the clipboard");
+    if (!platform::GetClipboardText(text) || text.empty())
+      return fail("no text on the clipboard");
     const std::string file = quotesClosed && args.size() == 1 ? args[0] : rest;
     if (!platform::WriteFileAtomically(file, text)) return fail("cannot write " + file);
     return true;

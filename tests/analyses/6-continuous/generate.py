@@ -93,6 +93,50 @@ def main():
         f.write("# aggregate alone: %d against %d Gauss-Legendre nodes over s (%d cells)\n%.3e\n"
                 % (NODES, COARSE_NODES, CELLS, rule_diff))
     write_truth()
+    write_expected()
+    write_cut_prior()
+
+
+# The checks of fit.script's tables: windows of s (S) over which each peak is integrated.
+PEAK_WINDOWS = [(1.5, 4.0), (4.0, 8.0), (8.0, 14.0)]
+GRID_POINTS = 100                        # the c(s) grid of fit.script
+FIT_POINTS = SCANS * 277                 # data points in the fitting window (6.028 .. 7.132 cm)
+P_LEVEL, P_PRECISION = 0.68, 0.02        # the confidence level and the search's tolerance on it
+
+
+def write_expected():
+    """expected.txt: each peak's signal-average s within 0.05 S of the truth and its area within
+    2 % (the aggregate's within 10 %), the meniscus within 0.002 cm, and the largest ratio of the
+    regularised to the unregularised chi-square of the data points that the F-statistics accept
+    at P + its tolerance (1 + p / (N - p) F^-1(P; p, N - p), p the grid points, N the points)."""
+    from scipy.stats import f
+    p, n = GRID_POINTS, FIT_POINTS
+    ratio = 1 + p / (n - p) * f.ppf(P_LEVEL + P_PRECISION, p, n - p)
+    (lo1, hi1), (lo2, hi2), (lo3, hi3) = PEAK_WINDOWS
+    (s1, c1), (s2, c2) = DISCRETE
+    rows = [("s %g-%g" % (lo1, hi1), s1, 0.05), ("area %g-%g" % (lo1, hi1), c1, 0.02 * c1),
+            ("s %g-%g" % (lo2, hi2), s2, 0.05), ("area %g-%g" % (lo2, hi2), c2, 0.02 * c2),
+            ("area %g-%g" % (lo3, hi3), AGGREGATE[2], 0.1 * AGGREGATE[2]),
+            ("meniscus (xp1)", MENISCUS, 0.002),
+            ("chi-square ratio at most", float("%.7f" % ratio), 0)]
+    with open(os.path.join(HERE, "expected.txt"), "w") as out:
+        out.write("# Expected results of fit.script (generate.py): quantity | true value | tolerance.\n"
+                  "# s LO-HI, area LO-HI: signal-average s (S) and area (OD) of the distribution over\n"
+                  "# LO <= s < HI S in the maximum-entropy and the Tikhonov-Phillips tables; the meniscus\n"
+                  "# (cm) of the covariance report; the largest accepted ratio of the regularised to the\n"
+                  "# unregularised sum of squared residuals (F-statistics at P %.2f + %.2f, %d grid\n"
+                  "# points, %d data points).\n" % (P_LEVEL, P_PRECISION, p, n))
+        for name, value, tol in rows:
+            out.write("%s | %s | %s\n" % (name, datagen.fmt(value), datagen.fmt(tol)))
+
+
+def write_cut_prior():
+    """cut.velcaro_PRIOR: a prior file without peaks (120 lines of three values), cut in the
+    middle of a line."""
+    text = "\t0.000000\t-1.000000\t0.000000\n" * 120
+    text = text[:len(text) // 2]
+    with open(os.path.join(HERE, "cut.velcaro_PRIOR"), "w") as out:
+        out.write(text[:text.rfind("\t") + 3])
 
 
 def write_truth():

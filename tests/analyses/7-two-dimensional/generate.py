@@ -69,6 +69,23 @@ def main():
                 % (CELLS, COARSE_CELLS))
         f.write("%.3e\n" % float(np.max(np.abs(fine - coarse))))
     write_truth()
+    write_expected()
+
+
+def write_expected():
+    """expected.txt: over each window of f/f0 (split halfway between the two species) the
+    signal-average f/f0 within 0.1 and s within 0.1 S of the species' and the area within 5 %."""
+    windows = [(1.0, 1.5), (1.5, 2.5)]
+    rows = []
+    for (lo, hi), (s, ff0, c) in zip(windows, SPECIES):
+        rows += [("ff0 %g-%g" % (lo, hi), ff0, 0.1), ("s %g-%g" % (lo, hi), s, 0.1),
+                 ("area %g-%g" % (lo, hi), c, 0.05 * c)]
+    with open(os.path.join(HERE, "expected.txt"), "w") as out:
+        out.write("# Expected results of fit.script (generate.py): quantity | true value | tolerance.\n"
+                  "# ff0 LO-HI, s LO-HI, area LO-HI: signal-average f/f0, s (S) and area (OD) of the\n"
+                  "# distribution over LO <= f/f0 < HI.\n")
+        for name, value, tol in rows:
+            out.write("%s | %s | %s\n" % (name, datagen.fmt(value), datagen.fmt(tol)))
 
 
 def write_truth():
