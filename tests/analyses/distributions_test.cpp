@@ -106,25 +106,27 @@ double ExpectedValue(const std::vector<Expected>& expected, const std::string& n
 }
 
 // The painted window: the data frame with 40 scans of points and fitted curves, the residual
-// frame with 40 residual curves, and a third frame holding the distribution, one coloured
-// mark per grid point, not all of them white.
+// frame with 40 residual curves, and a third frame holding the distribution: painted before
+// it, its white background and one coloured mark per grid point, not all of them white.
 void ExpectPaintedAnalysis(const std::string& svg, int gridPoints) {
   const PaintedCurves painted = CountCurves(svg);
   EXPECT_EQ(painted.frames, 3);
   EXPECT_EQ(painted.dataPoints, 40 * 281);
   EXPECT_EQ(painted.fitCurves, 40);
   EXPECT_EQ(painted.residualCurves, 40);
-  // The distribution frame is the last black frame; its marks are the filled polygons after it.
-  const size_t frame = svg.rfind("fill=\"none\" stroke=\"#000000\"");
-  ASSERT_NE(frame, std::string::npos);
-  const std::regex mark(R"re(<polygon\b[^>]*fill="(#[0-9a-f]{6})")re");
-  int marks = 0, coloured = 0;
-  for (auto it = std::sregex_iterator(svg.begin() + long(frame), svg.end(), mark);
-       it != std::sregex_iterator(); ++it) {
-    ++marks;
+  const std::regex polygon(R"re(<polygon\b[^>]*fill="([^"]*)" stroke="([^"]*)")re");
+  int frames = 0, filled = 0, coloured = 0;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), polygon);
+       it != std::sregex_iterator() && frames < 3; ++it) {
+    if ((*it)[2] == "#000000") {
+      ++frames;
+      continue;
+    }
+    if (frames != 2 || (*it)[1] == "none") continue;
+    ++filled;
     if ((*it)[1] != "#ffffff") ++coloured;
   }
-  EXPECT_EQ(marks, gridPoints);
+  EXPECT_EQ(filled, 1 + gridPoints);
   EXPECT_GT(coloured, 0);
 }
 
