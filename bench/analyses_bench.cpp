@@ -41,18 +41,6 @@ namespace fs = std::filesystem;
 
 using bench_support::TimedProblem;
 
-// The lines of an analysis script up to (not including) its fit: loading, model, options, start
-// values.
-std::string SetUpLines(const fs::path& script) {
-  std::ifstream in(script);
-  std::string line, text;
-  while (std::getline(in, line)) {
-    if (line == "command 818") break;
-    text += line + "\n";
-  }
-  return text;
-}
-
 // A program folder and a copy of the analyses, the working folder set to one of them.
 class AnalysisSession : public bench_support::ProgramSession {
  public:
@@ -68,7 +56,7 @@ void SetWorkers(int workers) {
 
 void FitAnalysis(benchmark::State& state, const std::string& analysis, bool lammCost) {
   AnalysisSession session(analysis);
-  const std::string setUp = SetUpLines(fs::current_path() / "fit.script");
+  const std::string setUp = bench_support::SetUpLines(fs::current_path() / "fit.script");
   double wall = 0, lamm = 0;
   long evaluations = 0;
   double evalSeconds = 0;

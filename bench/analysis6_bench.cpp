@@ -33,16 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// fit.script up to its fit: the c(s) model, the scans, the dialog's settings.
-std::string SetUpLines(const fs::path& script) {
-  std::ifstream in(script);
-  std::string line, text;
-  while (std::getline(in, line)) {
-    if (line == "command 818") break;
-    text += line + "\n";
-  }
-  return text;
-}
+using bench_support::TimedProblem;
 
 void SetWorkers(int workers) {
   bWITHMULTITHREAD = workers != 0;
@@ -82,7 +73,7 @@ Shares TimeParts(bench_support::ProgramSession& session) {
 
 void BM_Analysis6(benchmark::State& state) {
   bench_support::ProgramSession session(VELCARO_ANALYSES_DIR, "6-continuous");
-  const std::string setUp = SetUpLines(fs::current_path() / "fit.script");
+  const std::string setUp = bench_support::SetUpLines(fs::current_path() / "fit.script");
   const int kind = int(state.range(1));
   double wall = 0, evalSeconds = 0;
   long evaluations = 0;

@@ -291,3 +291,27 @@ def lamm_scans(s, D, rpm, meniscus, bottom, cells, times, radii, rtol=1e-9):
     amount0 = (bottom ** 2 - meniscus ** 2) / 2
     assert np.max(np.abs(amount / amount0 - 1)) < 1e-7, "amount not conserved"
     return np.array([np.interp(radii, nodes, sol.y[:, k]) for k in range(len(times))])
+
+
+def velocity_run_rows(meniscus, bottom, rpm, temperature, scans, interval, radii, noise, ti_sd,
+                      ri_mean, ri_sd, seed):
+    """Truth rows of a velocity run of absorbance scans: cell, rotor, scan times and radii,
+    the noise and its seed."""
+    step = float("%.6g" % (radii[1] - radii[0]))
+    return [
+        ("meniscus", meniscus, "cm"),
+        ("bottom", bottom, "cm"),
+        ("rotor_speed", rpm, "rpm, full speed from t = 0"),
+        ("temperature", temperature, "degrees C"),
+        ("vbar", VBAR, "mL/g"),
+        ("scans", scans, "files 00001.RA1 .. %05d.RA1, cell 1, 280 nm, one average" % scans),
+        ("first_scan_time", interval, "s; then every %g s" % interval),
+        ("radius_first", radii[0], "cm"),
+        ("radius_last", radii[-1], "cm"),
+        ("radius_step", step, "cm (%d points per scan)" % len(radii)),
+        ("noise_sd", noise, "OD, Gaussian, independent per point"),
+        ("ti_noise_sd", ti_sd, "OD, Gaussian per radius, the same in every scan"),
+        ("ri_noise_mean", ri_mean, "OD, offset per scan"),
+        ("ri_noise_sd", ri_sd, "OD"),
+        ("seed", seed, "numpy.random.default_rng: time-invariant pattern, offsets, then noise"),
+    ]

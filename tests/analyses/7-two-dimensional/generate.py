@@ -97,23 +97,8 @@ def write_truth():
                  ("c%d" % i, c, "OD (loading signal)"),
                  ("M%d" % i, round(M), "g/mol (from s and f/f0)"),
                  ("D%d" % i, float("%.5g" % D), "cm^2/s (from s and f/f0)")]
-    rows += [
-        ("meniscus", MENISCUS, "cm"),
-        ("bottom", BOTTOM, "cm"),
-        ("rotor_speed", RPM, "rpm, full speed from t = 0"),
-        ("temperature", TEMPERATURE, "degrees C"),
-        ("vbar", datagen.VBAR, "mL/g"),
-        ("scans", SCANS, "files 00001.RA1 .. 00040.RA1, cell 1, 280 nm, one average"),
-        ("first_scan_time", INTERVAL, "s; then every 300 s"),
-        ("radius_first", RADII[0], "cm"),
-        ("radius_last", RADII[-1], "cm"),
-        ("radius_step", 0.004, "cm (281 points per scan)"),
-        ("noise_sd", NOISE, "OD, Gaussian, independent per point"),
-        ("ti_noise_sd", TI_SD, "OD, Gaussian per radius, the same in every scan"),
-        ("ri_noise_mean", RI_MEAN, "OD, offset per scan"),
-        ("ri_noise_sd", RI_SD, "OD"),
-        ("seed", SEED, "numpy.random.default_rng: time-invariant pattern, offsets, then noise"),
-    ]
+    rows += datagen.velocity_run_rows(MENISCUS, BOTTOM, RPM, TEMPERATURE, SCANS, INTERVAL, RADII,
+                                      NOISE, TI_SD, RI_MEAN, RI_SD, SEED)
     datagen.write_truth(
         os.path.join(HERE, "truth.txt"),
         "Analysis 7: two-dimensional size-and-shape distribution (generate.py)",
