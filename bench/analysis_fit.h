@@ -24,17 +24,6 @@
 
 namespace bench_support {
 
-// The lines of an analysis script up to (not including) its fit.
-inline std::string SetUpLines(const std::filesystem::path& script) {
-  std::ifstream in(script);
-  std::string line, text;
-  while (std::getline(in, line)) {
-    if (line == "command 818") break;
-    text += line + "\n";
-  }
-  return text;
-}
-
 // Workers: 0 threads off; -1 one per core.
 inline void SetWorkers(int workers) {
   bWITHMULTITHREAD = workers != 0;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,18 @@
 #include "shell/script_driver.h"
 
 namespace bench_support {
+
+// The lines of an analysis script up to (not including) its fit: loading, model, options, start
+// values.
+inline std::string SetUpLines(const std::filesystem::path& script) {
+  std::ifstream in(script);
+  std::string line, text;
+  while (std::getline(in, line)) {
+    if (line == "command 818") break;
+    text += line + "\n";
+  }
+  return text;
+}
 
 class ProgramSession {
  public:

@@ -5,8 +5,10 @@
 #include <array>
 #include <vector>
 
+#include "distribution/grid.h"
 #include "distribution/state.h"
 #include "dialogs/model_branches.h"
+#include "numeric/printf_text.h"
 #include "shell/state.h"
 
 namespace {
@@ -41,10 +43,15 @@ std::span<const ParamRow> ContinuousRows() {
   };
   return rows;
 }
+// The resolution from 1 to the most a run takes; s min below s max (equal ends would give one
+// s-value many times over).
 std::string ContinuousRange(T& b) {
-  std::string why = CountError("the resolution", FieldFloor(b.c1Edit), 1);
-  if (why.empty())
-    why = OrderError("s min", EntryNumber(b.d1Edit), "s max", EntryNumber(b.s1Edit));
+  const double n = FieldFloor(b.c1Edit);
+  std::string why = CountError("the resolution", n, 1);
+  if (why.empty() && n > kMaxDistributionPoints)
+    why = PrintfText("Invalid Entry: the resolution must be at most %d", kMaxDistributionPoints);
+  if (why.empty() && !(EntryNumber(b.d1Edit) < EntryNumber(b.s1Edit)))
+    why = "Invalid Entry: s min must lie below s max";
   return why;
 }
 

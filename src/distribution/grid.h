@@ -4,6 +4,10 @@
 // Rh in m, s in S, all for standard conditions (water, 20 °C, VBAR20).
 #pragma once
 
+// Most grid points a continuous or two-dimensional run takes: its work space holds about eight
+// n x n double matrices (2000 points: 32 MB each), beyond which the run would exhaust memory.
+constexpr int kMaxDistributionPoints = 2000;
+
 // The grid arrays; they exist (with the distribution plot) while bDistributionDataAllocated.
 extern bool bDistributionDataAllocated;
 extern float *pSArray, *pDArray, *pMArray, *pFF0Array, *pRhArray, *pDistributionArray;

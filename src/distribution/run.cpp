@@ -2,7 +2,9 @@
 // active experiment, their normal equations, one amplitude per experiment and a non-negative
 // distribution shared by all, solved with or without regularisation.
 //
-// Departures: the work space and the window's device context are released on every return
+// Departures: a grid of more points than a run can hold (kMaxDistributionPoints) is refused
+// with a message before anything is allocated, the last grid and its distribution kept. The
+// work space and the window's device context are released on every return
 // (not only on the paths that free them explicitly). A kept work space whose experiments have
 // been removed or rebuilt since its run is not used by the re-solve and re-import commands.
 #include "distribution/run.h"
@@ -196,8 +198,18 @@ void StopFit() {
 
 void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
   if (!bInContiOpt) {
-    if (TwoDimensional()) nDistribSpecies = Calculate2dGrid(nullptr, nullptr, nullptr, 0);
-    else if (bGenerateContiSed) nDistribSpecies = Read_nSpeciesfor_GenerateDContiSed();
+    int n = nDistribSpecies;
+    if (TwoDimensional()) n = Calculate2dGrid(nullptr, nullptr, nullptr, 0);
+    else if (bGenerateContiSed) n = Read_nSpeciesfor_GenerateDContiSed();
+    if (n > kMaxDistributionPoints) {
+      platform::MessageBox(PrintfText("the distribution grid has %d points, more than the %d a "
+                                      "run can hold - the run is not started",
+                                      n, kMaxDistributionPoints),
+                           "ATTENTION", platform::Buttons::Ok, platform::Icon::None, window);
+      if (bInContiSimplexSim) StopFit();
+      return;
+    }
+    nDistribSpecies = n;
     if (nDistribSpecies < 1 || !MapActiveExperiments()) return;
     if (!AllocateDistributionData() || !AllocateDistributionWorkSpace()) return;
     MakeParameterDistributionTable();

@@ -34,6 +34,7 @@
 #include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "kinetics/multithread_kinetix.h"
+#include "lamm/step_hold.h"
 #include "model/state.h"
 #include "multiwavelength/mwl_run.h"
 #include "plot/progress_line.h"
@@ -166,8 +167,13 @@ class ModelFitProblem final : public FitProblem {
         }
         break;
       case FitStep::kAfterRelease:
-        // One more run applies the chosen regularisation to the fitted distribution.
-        if (ContinuousOrTwoDimensional()) RunGlobalContinuousSDistribution(pWind);
+        // One more run applies the chosen regularisation to the fitted distribution, on the
+        // Lamm runs of a plain run (the fit's held discretisation released), so that it is the
+        // distribution a Global Run at the fitted parameters gives.
+        if (ContinuousOrTwoDimensional()) {
+          ScopedLammHold released(static_cast<LammStepHold*>(nullptr));
+          RunGlobalContinuousSDistribution(pWind);
+        }
         break;
       case FitStep::kScaleOn:
         SimplexScaleConcs(true);

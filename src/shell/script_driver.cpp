@@ -21,9 +21,11 @@
 #include "numeric/random.h"
 #include "numeric/state.h"
 #include "platform/command_outcome.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/message_loop.h"
 #include "platform/resource_text.h"
+#include "platform/services.h"
 #include "platform/svg.h"
 #include "shell/command_table.h"
 #include "shell/main_window.h"
@@ -319,6 +321,20 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
     gausdevGenerator = dgausdevGenerator = Ranlim32(static_cast<std::uint32_t>(seed));
     gausdevSeeded = dgausdevSeeded = true;
     gausdevPending = dgausdevPending = false;
+    return true;
+  } else if (verb == "clipboard") {
+    if (rest.empty()) return fail("clipboard needs a file");
+    int code = 0;
+    if (!platform::ProcessPendingMessages(&code)) {
+      *quit = true;
+      *exitCode = code;
+      return true;
+    }
+    std::string text;
+    if (!platform::GetClipboardText(text) || text.empty())
+      return fail("no text on the clipboard");
+    const std::string file = quotesClosed && args.size() == 1 ? args[0] : rest;
+    if (!platform::WriteFileAtomically(file, text)) return fail("cannot write " + file);
     return true;
   } else if (verb == "close") {
     platform::Message m;

@@ -18,6 +18,7 @@
 //   paint FILE.svg                 the window painted into an SVG file
 //   seed N                         the noise generators seeded with N (N > 0): the same noise
 //                                  in every run
+//   clipboard FILE                 the clipboard's text written into a file (a copied table)
 //   close                          the window closed through its frame
 //   quit                           ends the script (and the program)
 // Answers are queued for the modal interactions that follow, so they stand before the command

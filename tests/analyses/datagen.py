@@ -326,3 +326,57 @@ def two_way_noise_chi2(noise, sd, first=2):
     window = noise[:, first:]
     resid = (window - window.mean(axis=0)[None, :] - window.mean(axis=1)[:, None] + window.mean())
     return float((resid ** 2).sum() / sd ** 2 / window.size)
+
+
+# ---- Species of given s and frictional ratio ----
+
+def sphere_species(s, ff0, temperature=20.0):
+    """Molar mass (g/mol) and diffusion coefficient (cm^2/s) of a species of sedimentation
+    coefficient s (S, standard conditions) and frictional ratio ff0 relative to the anhydrous
+    sphere of its mass and VBAR in water at 20 C: s = M (1 - vbar rho) / (NA f) with
+    f = ff0 6 pi eta (3 M vbar / (4 pi NA))^(1/3), then D = k T / f."""
+    eta = STANDARD_VISCOSITY * 10.0                                   # poise, g/(cm s)
+    k = 6 * math.pi * eta * (3 * VBAR / (4 * math.pi * AVOGADRO)) ** (1 / 3)
+    buoyancy = 1 - VBAR * STANDARD_DENSITY
+    M = (s * 1e-13 * AVOGADRO * ff0 * k / buoyancy) ** 1.5
+    D = BOLTZMANN * (temperature + ABSOLUTE_ZERO) / (ff0 * k * M ** (1 / 3))
+    return M, D
+
+
+def lamm_scans(s, D, rpm, meniscus, bottom, cells, times, radii, rtol=1e-9):
+    """Unit-loading Lamm solution of one species at the given radii (scan x radius) for every
+    time, by lamm_operator and SciPy's BDF; asserts that the amount in the cell is conserved."""
+    import numpy as np
+    from scipy.integrate import solve_ivp
+    nodes, volume, A = lamm_operator(s, D, rpm, meniscus, bottom, cells)
+    sol = solve_ivp(lambda t, c: A @ c, (0.0, times[-1]), np.ones(cells + 1), method="BDF",
+                    jac=A, t_eval=times, rtol=rtol, atol=rtol * 1e-3)
+    assert sol.success, sol.message
+    amount = volume @ sol.y
+    amount0 = (bottom ** 2 - meniscus ** 2) / 2
+    assert np.max(np.abs(amount / amount0 - 1)) < 1e-7, "amount not conserved"
+    return np.array([np.interp(radii, nodes, sol.y[:, k]) for k in range(len(times))])
+
+
+def velocity_run_rows_with_noise(meniscus, bottom, rpm, temperature, scans, interval, radii, noise, ti_sd,
+                      ri_mean, ri_sd, seed):
+    """Truth rows of a velocity run of absorbance scans: cell, rotor, scan times and radii,
+    the noise and its seed."""
+    step = float("%.6g" % (radii[1] - radii[0]))
+    return [
+        ("meniscus", meniscus, "cm"),
+        ("bottom", bottom, "cm"),
+        ("rotor_speed", rpm, "rpm, full speed from t = 0"),
+        ("temperature", temperature, "degrees C"),
+        ("vbar", VBAR, "mL/g"),
+        ("scans", scans, "files 00001.RA1 .. %05d.RA1, cell 1, 280 nm, one average" % scans),
+        ("first_scan_time", interval, "s; then every %g s" % interval),
+        ("radius_first", radii[0], "cm"),
+        ("radius_last", radii[-1], "cm"),
+        ("radius_step", step, "cm (%d points per scan)" % len(radii)),
+        ("noise_sd", noise, "OD, Gaussian, independent per point"),
+        ("ti_noise_sd", ti_sd, "OD, Gaussian per radius, the same in every scan"),
+        ("ri_noise_mean", ri_mean, "OD, offset per scan"),
+        ("ri_noise_sd", ri_sd, "OD"),
+        ("seed", seed, "numpy.random.default_rng: time-invariant pattern, offsets, then noise"),
+    ]

@@ -11,6 +11,7 @@
 
 #include "distribution/global_system.h"
 #include "distribution/grid.h"
+#include "distribution/grid_2d.h"
 #include "distribution/run.h"
 #include "distribution/ml_solver.h"
 #include "distribution/state.h"
@@ -230,6 +231,35 @@ TEST_F(ContinuousRunTest, ExportWithBothQuestionsNoKeepsTheNonNegativeStartAtAmp
     else EXPECT_LE(grad, 1e-8 * scale) << k;
     EXPECT_EQ(pDistributionArray[k], static_cast<float>(w->GlobDistSolution[k]));
   }
+}
+
+// A two-dimensional grid of 100000 points (s 1 .. 100 S by 0.01 times ten f/f0 values) is
+// refused before anything is allocated: the message, and the last run's grid and distribution
+// stay as they were (a copy of the table still reads them at their own size).
+TEST_F(ContinuousRunTest, GridTooLargeForARunIsRefusedAndTheLastGridKept) {
+  AddExperiment(1, 8, 60, {{{4.0f, 1.0f}}, 0});
+  CSettings();
+  nDistribSpecies = 6;
+  RunGlobalContinuousSDistribution(nullptr);
+  ASSERT_TRUE(bDistributionDataAllocated);
+  const std::vector<float> before(pDistributionArray + 1, pDistributionArray + 7);
+  const float* grid = pSArray;
+  bContinuousSDistribution = false;
+  b2dDistSFFAnalysis = true;
+  bUse2grids2d = false;
+  bUseGridFromFile = false;
+  Smin2dfocus = 1, Smax2dfocus = 100, Sinc2dfocus = 0.01f;
+  ff0min2dfocus = 1, ff0max2dfocus = 1.9f, ff0inc2dfocus = 0.1f;
+  ASSERT_GT(Calculate2dGrid(nullptr, nullptr, nullptr, 0), kMaxDistributionPoints);
+  RunGlobalContinuousSDistribution(nullptr);
+  const auto m = MessagesWithCaptions();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_NE(m[0].first.find("more than the 2000 a run can hold"), std::string::npos) << m[0].first;
+  EXPECT_EQ(m[0].second, "ATTENTION");
+  EXPECT_EQ(nDistribSpecies, 6);
+  EXPECT_EQ(pSArray, grid);
+  EXPECT_EQ(std::vector<float>(pDistributionArray + 1, pDistributionArray + 7), before);
+  EXPECT_EQ(TheDistributionWorkSpace(), nullptr);
 }
 
 TEST_F(ContinuousRunTest, MultiSpeedEquilibriumWithStretchCorrectionIsRefused) {

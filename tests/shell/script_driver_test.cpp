@@ -83,6 +83,18 @@ TEST_F(ShellTest, SeedLineRepeatsTheNoise) {
   }
 }
 
+// "clipboard FILE" writes the clipboard's text as it stands; without text, or without a file,
+// the line fails.
+TEST_F(ShellTest, ClipboardLineWritesTheCopiedText) {
+  TXLAWindow& w = Start();
+  EXPECT_FALSE(RunScriptText(w, "clipboard " + Home("none.txt")).ok);
+  EXPECT_FALSE(RunScriptText(w, "clipboard").ok);
+  platform::SetClipboardText("6.02\t0.1\r\n6.03\t0.2\r\n");
+  const ScriptResult r = RunScriptText(w, "clipboard \"" + Home("a table.txt") + "\"");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(testing_support::ReadFile(Home("a table.txt")), "6.02\t0.1\r\n6.03\t0.2\r\n");
+}
+
 TEST_F(ShellTest, AnswerFilesTakesQuotedPathsThatExist) {
   TXLAWindow& w = Start();
   std::filesystem::create_directories(home.path() / "my data");
