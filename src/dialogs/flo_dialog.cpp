@@ -20,6 +20,7 @@ using FloBuf = MonoChromFloContiDiscTransferStruct;
 constexpr int kMultiWLRows = 175;
 constexpr int kFluorophores = 3;
 constexpr int kResets = 4;  // reset times the dialog offers
+constexpr int kFloSpeciesShown = 4;  // discrete species the dialog offers
 
 // Row i of the multi-wavelength table, reached through the fluorescence buffer.
 template <std::size_t I>
@@ -100,11 +101,6 @@ FieldChars ResetTimeField(FloBuf& b, int k) {
   return t[k - 1];
 }
 
-double* FloTotalConc(int f) {
-  double* t[] = {&dMultiWLTotalConc1, &dMultiWLTotalConc2, &dMultiWLTotalConc3};
-  return t[f - 1];
-}
-
 float FloNumber(const char* text) { return static_cast<float>(FieldNumber(text)); }
 
 constexpr const char* kZeroText = "0.000";
@@ -126,27 +122,7 @@ std::span<const FieldBinding<MonoChromFloContiDiscTransferStruct>> FloTransferBi
 void FillFloBuffer(MonoChromFloContiDiscTransferStruct& b) {
   // 1. Segments, regularisation, discrete species, totals, spectral switches.
   FillHybridSegments(b);
-  for (int i = 1; i <= 4; ++i) {
-    const MWLSpeciesView v = MWLSpecies(b, i);
-    SetField(*v.M, FormatNumber("%.4f ", MCDglobM[i]));
-    SetField(*v.S, FormatNumber("%f ", MCDglobS[i]));
-    *v.exist = Checked(MCDSpecExistArray[i] == 1);
-    *v.fitM = Checked(MCDfitM[i] == 1);
-    *v.fitS = Checked(MCDfitS[i] == 1);
-    for (int f = 1; f <= kFluorophores; ++f)
-      SetField(*v.E[f - 1], FormatNumber("%.3f", MultiWLExtDisc[i][f]));
-  }
-  SetField(b.M10, FormatNumber("%.2f ", fMultiWLTotalConcSMIN));
-  b.exist9 = Checked(bWithMultWLTotalConcReg);
-  SetField(b.S9, FormatNumber("%.4f ", 100 * dMultiWLTotalConcTolerance));
-  SetField(b.S10, FormatNumber("%.2f ", fMultiWLTotalConcSMAX));
-  b.fitM9 = Checked(bAutoAdjustWLTotalConcRegAlpha);
-  b.fitS9 = Checked(bAutoAdjustWLTotalConcTolerance);
-  for (int f = 1; f <= kFluorophores; ++f)
-    SetField(*MWLSpecies(b, 9).E[f - 1], FormatNumber("%.3f", 1e6 * *FloTotalConc(f)));
-  b.e1inMultiples = Checked(bExtInChromMultiplesDisc[1] != 0);
-  b.e2inMultiples = Checked(bExtInChromMultiplesDiscExcept1);
-  b.e3inMultiples = Checked(bTotalConcConstraintRelative);
+  FillSpeciesAndTotals(b, kFloSpeciesShown);
   // 2. The fluorophore set.
   if (!pFLUOROPHORES) {
     pFLUOROPHORES = new CAllFluorophores();

@@ -5,6 +5,13 @@
 #include "dialogs/transfer_binding.h"
 #include "distribution/state.h"
 
+struct MultiWLTransferStruct;
+
+// The discrete species 1..species (molar mass, s, switches, extinctions or stoichiometries), the
+// total-concentration fields and the three spectral switches of the multi-wavelength layout,
+// filled from the settings (dialogs/multiwl_dialog.cpp).
+void FillSpeciesAndTotals(MultiWLTransferStruct& b, int species);
+
 template <class Buffer>
 void FillLinkFields(Buffer& b) {
   b.bmlink = Checked(bMCDlinkM);

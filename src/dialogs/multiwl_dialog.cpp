@@ -311,9 +311,8 @@ void FillHybridSegments(MultiWLTransferStruct& b) {
   b.normalize = Checked(MCDbNormalize);
 }
 
-void FillMultiWLBuffer(MultiWLTransferStruct& b) {
-  FillHybridSegments(b);
-  for (int i = 1; i <= 8; ++i) {
+void FillSpeciesAndTotals(MultiWLTransferStruct& b, int species) {
+  for (int i = 1; i <= species; ++i) {
     const MWLSpeciesView v = MWLSpecies(b, i);
     SetField(*v.M, FormatNumber("%.4f ", MCDglobM[i]));
     SetField(*v.S, FormatNumber("%f ", MCDglobS[i]));
@@ -330,11 +329,16 @@ void FillMultiWLBuffer(MultiWLTransferStruct& b) {
   b.fitS9 = Checked(bAutoAdjustWLTotalConcTolerance);
   for (int c = 1; c <= 3; ++c)
     SetField(*MWLSpecies(b, 9).E[c - 1], FormatNumber("%.3f", 1e6 * *TotalConc(c)));
-  FillLinkFields(b);
-  b.EInMultiples = Checked(bExtInChromophoreMultiples);
   b.e1inMultiples = Checked(bExtInChromMultiplesDisc[1] != 0);
   b.e2inMultiples = Checked(bExtInChromMultiplesDiscExcept1);
   b.e3inMultiples = Checked(bTotalConcConstraintRelative);
+}
+
+void FillMultiWLBuffer(MultiWLTransferStruct& b) {
+  FillHybridSegments(b);
+  FillSpeciesAndTotals(b, 8);
+  FillLinkFields(b);
+  b.EInMultiples = Checked(bExtInChromophoreMultiples);
   for (int c = 1; c <= 3; ++c) {
     const MWLChromophoreView v = MWLChromophore(b, c);
     for (int w = 1; w <= 3; ++w) {

@@ -2,10 +2,10 @@
 // Jacobi rotations in single precision (numeric/eigen.h); the fluorophores' by
 // CAllFluorophores::CalculateConditionNumber.
 //
-// Departures: the MSSV calculator refuses a number of components other than 1, 2 or 3 with a
-// message (the spectra matrix has three rows and columns); with fewer than two active
-// fluorophores the MCMC report gives the condition number alone (there are no eigenvalues,
-// signals or Gram matrix to show), and no fluorophore set counts as none active.
+// Departures: the MSSV calculator refuses more than 3 components with a message (the spectra
+// matrix has three rows and columns); with fewer than two active fluorophores the MCMC report
+// gives the condition number alone (there are no eigenvalues, signals or Gram matrix to show),
+// and no fluorophore set counts as none active.
 #include "multiwavelength/flo_calculators.h"
 
 #include <cmath>
@@ -216,9 +216,9 @@ void RunDNormCalculator(platform::Window* owner) {
     if (!GetFloat(owner, &answer, kDefaultComponents, true, "number of components", kMSSVCaption))
       return;
     const int m = WholePart(answer);
-    if (m < 1 || m > NMAXWL) {
+    if (m > NMAXWL) {
       Show(owner, "number of components must be 1, 2 or 3", kMSSVCaption);
-    } else {
+    } else if (m >= 1) {
       if (m == 1) {
         dMultiWLDNorm = 1.0;
         Show(owner, "Dnorm = 1", kMSSVCaption);

@@ -70,8 +70,8 @@ TEST_F(FloDialogTest, TemplateHoldsEveryFieldOfTheTable) {
   EXPECT_EQ(t.title,
             "Parameters for Fluorescence Monochromatic Multi-Component Continuous/Discrete "
             "Distribution Model");
-  EXPECT_EQ(t.size.width, 686);
-  EXPECT_EQ(t.size.height, 399);
+  EXPECT_EQ(t.size.cx, 686);
+  EXPECT_EQ(t.size.cy, 399);
   const auto table = FloTransferBindings();
   ASSERT_EQ(table.size(), 184u);
   EXPECT_TRUE(TemplateHoldsTable(t, table, &error)) << error;

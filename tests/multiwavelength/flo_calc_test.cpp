@@ -111,14 +111,13 @@ TEST_F(ConditionCalculatorTest, MSSVOneComponentAndRefusedCounts) {
   AnswerNo();
   MultiWLChromoExt[3][3] = 7;
   window->Find(599);
-  // One component: the D-norm box and no condition prompts; 4 and 0 are refused.
+  // One component: the D-norm box and no condition prompts; 4 is refused, 0 does nothing.
   EXPECT_EQ(Prompts(), (std::vector<std::string>{"number of components", "number of components",
                                                  "number of components"}));
   EXPECT_EQ(Boxes(), (std::vector<std::string>{
                          "Dnorm = 1", "check another set of chromophores?",
                          "number of components must be 1, 2 or 3",
                          "check another set of chromophores?",
-                         "number of components must be 1, 2 or 3",
                          "check another set of chromophores?"}));
   EXPECT_EQ(dMultiWLDNorm, 1.0);
   EXPECT_EQ(MultiWLChromoExt[3][3], 7);
