@@ -1,6 +1,9 @@
 // Whether the active fluorophores can be told apart: exact linear dependence of two signals, the
 // condition number of their weighted Gram matrix over a series of scan times (cyclic Jacobi
 // rotations, numeric/eigen.h), and the change test that decides which Lamm solutions are redone.
+// Departure: a fluorophore whose parameters were never remembered counts as changed, also when
+// they equal the defaults the reference copies start with (else its first solutions would never
+// be computed).
 #include <vector>
 
 #include "lamm/fluorophores.h"
@@ -43,13 +46,16 @@ bool CAllFluorophores::DidFluorophoreParameterChange(int i) const {
     return true;
   }
   if (i < 1 || i > nFLO || size_t(i) >= pFLOREF.size()) return true;
+  if (size_t(i) >= remembered_.size() || !remembered_[size_t(i)]) return true;
   return !pFLO[size_t(i)].AreLammSimParamsSameAs(pFLOREF[size_t(i)]);
 }
 
 void CAllFluorophores::RememberSimulatedFlurophoreParameters(int i) {
   if (i < 1 || i > nFLO) return;
   if (pFLOREF.size() <= size_t(i)) pFLOREF.resize(size_t(nFLO) + 1);
+  if (remembered_.size() <= size_t(i)) remembered_.resize(size_t(nFLO) + 1, false);
   pFLOREF[size_t(i)] = pFLO[size_t(i)];  // an exact copy, reset counts included
+  remembered_[size_t(i)] = true;
 }
 
 float CAllFluorophores::CalculateConditionNumber(int nt, const float* times, const float* weights,

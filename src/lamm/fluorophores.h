@@ -82,7 +82,8 @@ class CAllFluorophores {
   // same rate constant and steady-state levels whose product is not negative (wavelength 1).
   bool AreFluorophoresLinearDependent() const;
   // True when fluorophore i's Lamm-shaping parameters differ from those remembered at its last
-  // simulation (or i is no fluorophore); with no active index yet a message and true.
+  // simulation, or none were remembered (or i is no fluorophore); with no active index yet a
+  // message and true.
   bool DidFluorophoreParameterChange(int i) const;
   void RememberSimulatedFlurophoreParameters(int i);
   // Over nt time points times[1..nt] (s) with weights[1..nt]: T[a][t] the relative signal of
@@ -136,4 +137,7 @@ class CAllFluorophores {
 
  private:
   std::vector<float> adjustableList_;  // the list MakeListOfAdjustableParameters hands out
+  // Per fluorophore: pFLOREF holds its parameters of a simulation (false until remembered, and
+  // again after a resize).
+  std::vector<bool> remembered_;
 };

@@ -127,7 +127,9 @@ TEST_F(FloDialogTest, LeadingPositiveResetTimesCount) {
     if (c.resets > 0) {
       ASSERT_EQ(Fluo(1).nResetTimes, c.resets);
       EXPECT_EQ(Fluo(1).ppRecoveryLevels[1][1], c.level1);
-      if (c.resets >= 3) EXPECT_EQ(Fluo(1).ppRecoveryLevels[1][3], c.level3);
+      if (c.resets >= 3) {
+        EXPECT_EQ(Fluo(1).ppRecoveryLevels[1][3], c.level3);
+      }
     }
     const auto& b = Reopened();
     EXPECT_STREQ(b.E71, c.shownLevel2);
@@ -178,10 +180,11 @@ TEST_F(FloDialogTest, FluorophoreWithoutSignalInADiscreteSpecies) {
     const bool repaired = multiples[0] == '1';
     EXPECT_EQ(MultiWLExtDisc[1][2], repaired ? 0 : 2);
     EXPECT_EQ(Attention().size(), repaired ? 1u : 0u);
-    if (repaired)
+    if (repaired) {
       EXPECT_EQ(Attention()[0],
                 "Stoichiometry of non-existent chromophore #2 must be zero.  Setting this to zero "
                 "in discrete species #1. Please double-check!");
+    }
   }
 }
 
