@@ -15,6 +15,7 @@
 #include "distribution/state.h"
 #include "multiwavelength/state.h"
 #include "numeric/sort.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -283,6 +284,13 @@ std::vector<int> ReadHybridSegments(MultiWLTransferStruct& b) {
       for (int c = 1; c <= 3; ++c)
         if (*MWLSegment(b, k).withPrior[c - 1]) priors.push_back(10 * k + c);
   return priors;
+}
+
+void ShowDialogMessages(const std::vector<MultiWLDialogMessage>& messages, platform::Window* owner) {
+  for (const MultiWLDialogMessage& m : messages) {
+    if (m.beep) platform::Beep(platform::BeepKind::Asterisk);
+    platform::MessageBox(m.text, m.caption, platform::Buttons::Ok, platform::Icon::None, owner);
+  }
 }
 
 std::span<const FieldBinding<MultiWLTransferStruct>> MultiWLTransferBindings() {
