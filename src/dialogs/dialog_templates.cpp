@@ -97,3 +97,11 @@ bool LoadMultiWLDialogTemplate(int id, platform::DialogTemplate* t, std::string*
   }
   return ParseResource("mwl_dialog_" + std::to_string(id) + ".txt", t, error);
 }
+
+bool LoadFloDialogTemplate(int id, platform::DialogTemplate* t, std::string* error) {
+  if (id != 1021) {
+    if (error) *error = "no fluorescence template " + std::to_string(id);
+    return false;
+  }
+  return ParseResource("flo_dialog_1021.txt", t, error);
+}

@@ -27,3 +27,5 @@ bool LoadHybridDialogTemplate(int id, platform::DialogTemplate* t, std::string* 
 bool LoadPriorDialogTemplate(platform::DialogTemplate* t, std::string* error);
 // The multi-wavelength model's templates (786, 787, 788 for one, two, three wavelengths).
 bool LoadMultiWLDialogTemplate(int id, platform::DialogTemplate* t, std::string* error);
+// The fluorescence model's template (1021).
+bool LoadFloDialogTemplate(int id, platform::DialogTemplate* t, std::string* error);

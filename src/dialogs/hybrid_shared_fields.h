@@ -5,6 +5,23 @@
 #include "dialogs/transfer_binding.h"
 #include "distribution/state.h"
 
+#include <vector>
+
+namespace platform {
+class Window;
+}
+struct MultiWLTransferStruct;
+struct MultiWLDialogMessage;
+
+// Shows the OK check's messages in order, each after its beep when it has one, owned by the
+// dialog (dialogs/multiwl_dialog.cpp).
+void ShowDialogMessages(const std::vector<MultiWLDialogMessage>& messages, platform::Window* owner);
+
+// The discrete species 1..species (molar mass, s, switches, extinctions or stoichiometries), the
+// total-concentration fields and the three spectral switches of the multi-wavelength layout,
+// filled from the settings (dialogs/multiwl_dialog.cpp).
+void FillSpeciesAndTotals(MultiWLTransferStruct& b, int species);
+
 template <class Buffer>
 void FillLinkFields(Buffer& b) {
   b.bmlink = Checked(bMCDlinkM);

@@ -11,6 +11,7 @@
 #include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "evaluation/hybrid_normal_equations.h"
+#include "multiwavelength/flo_calculators.h"
 #include "multiwavelength/mwl_run.h"
 #include "multiwavelength/state.h"
 #include "numeric/sort.h"

@@ -15,6 +15,7 @@
 #include "distribution/state.h"
 #include "multiwavelength/state.h"
 #include "numeric/sort.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -130,25 +131,53 @@ int ShownFromId(int id) {
   return 1;
 }
 
-using Text = char (*)[20];
-
-// The fields and variables of one segment.
-struct MWLSegmentView {
-  Text res, smin, smax, ff0;
-  CheckState *lin, *log, *fit, *on;
-  CheckState* chrom[3];
-  CheckState* prior[3];
-  Text ext[3][3];  // component s, column j
-  int* n;
-  float *vmin, *vmax, *vff0;
-  int* linlog;
-  bool* fitff0;
-  int* withChroms;  // 1-based
-  bool* withPrior[3];
-  float (*extVar)[NMAXWL + 1];  // 1-based rows and columns
+// Chromophore c's edits and fit boxes at wavelengths 1..3, and its fit flags.
+struct MWLChromophoreView {
+  FieldChars ext[3];
+  CheckState* fit[3];
+  bool* fitVar[3];
 };
+MWLChromophoreView MWLChromophore(MWLBuf& b, int c) {
+  switch (c) {
+    case 1:
+      return {{&b.Chromo1WL1, &b.Chromo1WL2, &b.Chromo1WL3},
+              {&b.FitChromo1WL1, &b.FitChromo1WL2, &b.FitChromo1WL3},
+              {&bFitChromo1WL1, &bFitChromo1WL2, &bFitChromo1WL3}};
+    case 2:
+      return {{&b.Chromo2WL1, &b.Chromo2WL2, &b.Chromo2WL3},
+              {&b.FitChromo2WL1, &b.FitChromo2WL2, &b.FitChromo2WL3},
+              {&bFitChromo2WL1, &bFitChromo2WL2, &bFitChromo2WL3}};
+    default:
+      return {{&b.Chromo3WL1, &b.Chromo3WL2, &b.Chromo3WL3},
+              {&b.FitChromo3WL1, &b.FitChromo3WL2, &b.FitChromo3WL3},
+              {&bFitChromo3WL1, &bFitChromo3WL2, &bFitChromo3WL3}};
+  }
+}
 
-MWLSegmentView MWLSegment(MWLBuf& b, int k) {
+double* TotalConc(int c) {
+  double* t[] = {&dMultiWLTotalConc1, &dMultiWLTotalConc2, &dMultiWLTotalConc3};
+  return t[c - 1];
+}
+
+// atof: the leading number of the text (0 when none).
+float MWLNumber(const char* text) { return static_cast<float>(FieldNumber(text)); }
+
+// The first row in check order that the template for n wavelengths shows and that fails.
+int FirstRefusedRow(MWLBuf& b, int n, int order) {
+  for (std::size_t i = 0; i < std::size(kMWLBindings); ++i) {
+    const FieldBinding<MWLBuf>& f = kMWLBindings[i];
+    if (f.checkOrder != order || ShownFromId(f.id) > n) continue;
+    if (!HybridFieldPasses(f.ref(b).text, f.test)) return int(i);
+  }
+  return -1;
+}
+
+const char* const kMWLInvalid = "Invalid Entry";
+const char* const kMWLInputError = "Input Error";
+
+}  // namespace
+
+MWLSegmentView MWLSegment(MultiWLTransferStruct& b, int k) {
   switch (k) {
     case 1:
       return {&b.nSpecies1Edit, &b.smin1Edit, &b.smax1Edit, &b.ff01Edit,
@@ -189,22 +218,16 @@ MWLSegmentView MWLSegment(MWLBuf& b, int k) {
   }
 }
 
-// The per-species fields of discrete species i (1..8; 9 is the row of the totals).
-struct MWLSpeciesView {
-  Text M, S;
-  CheckState *exist, *fitM, *fitS;
-  Text E[3];
-};
-MWLSpeciesView MWLSpecies(MWLBuf& b, int i) {
-  Text M[] = {&b.M1, &b.M2, &b.M3, &b.M4, &b.M5, &b.M6, &b.M7, &b.M8};
-  Text S[] = {&b.S1, &b.S2, &b.S3, &b.S4, &b.S5, &b.S6, &b.S7, &b.S8};
+MWLSpeciesView MWLSpecies(MultiWLTransferStruct& b, int i) {
+  FieldChars M[] = {&b.M1, &b.M2, &b.M3, &b.M4, &b.M5, &b.M6, &b.M7, &b.M8};
+  FieldChars S[] = {&b.S1, &b.S2, &b.S3, &b.S4, &b.S5, &b.S6, &b.S7, &b.S8};
   CheckState* e[] = {&b.exist1, &b.exist2, &b.exist3, &b.exist4,
                      &b.exist5, &b.exist6, &b.exist7, &b.exist8};
   CheckState* fm[] = {&b.fitM1, &b.fitM2, &b.fitM3, &b.fitM4,
                       &b.fitM5, &b.fitM6, &b.fitM7, &b.fitM8};
   CheckState* fs[] = {&b.fitS1, &b.fitS2, &b.fitS3, &b.fitS4,
                       &b.fitS5, &b.fitS6, &b.fitS7, &b.fitS8};
-  Text E[9][3] = {{&b.E11, &b.E12, &b.E13}, {&b.E21, &b.E22, &b.E23}, {&b.E31, &b.E32, &b.E33},
+  FieldChars E[9][3] = {{&b.E11, &b.E12, &b.E13}, {&b.E21, &b.E22, &b.E23}, {&b.E31, &b.E32, &b.E33},
                   {&b.E41, &b.E42, &b.E43}, {&b.E51, &b.E52, &b.E53}, {&b.E61, &b.E62, &b.E63},
                   {&b.E71, &b.E72, &b.E73}, {&b.E81, &b.E82, &b.E83}, {&b.E91, &b.E92, &b.E93}};
   if (i == 9) return {nullptr, nullptr, nullptr, nullptr, nullptr, {E[8][0], E[8][1], E[8][2]}};
@@ -212,124 +235,15 @@ MWLSpeciesView MWLSpecies(MWLBuf& b, int i) {
           {E[i - 1][0], E[i - 1][1], E[i - 1][2]}};
 }
 
-// Chromophore c's edits and fit boxes at wavelengths 1..3, and its fit flags.
-struct MWLChromophoreView {
-  Text ext[3];
-  CheckState* fit[3];
-  bool* fitVar[3];
-};
-MWLChromophoreView MWLChromophore(MWLBuf& b, int c) {
-  switch (c) {
-    case 1:
-      return {{&b.Chromo1WL1, &b.Chromo1WL2, &b.Chromo1WL3},
-              {&b.FitChromo1WL1, &b.FitChromo1WL2, &b.FitChromo1WL3},
-              {&bFitChromo1WL1, &bFitChromo1WL2, &bFitChromo1WL3}};
-    case 2:
-      return {{&b.Chromo2WL1, &b.Chromo2WL2, &b.Chromo2WL3},
-              {&b.FitChromo2WL1, &b.FitChromo2WL2, &b.FitChromo2WL3},
-              {&bFitChromo2WL1, &bFitChromo2WL2, &bFitChromo2WL3}};
-    default:
-      return {{&b.Chromo3WL1, &b.Chromo3WL2, &b.Chromo3WL3},
-              {&b.FitChromo3WL1, &b.FitChromo3WL2, &b.FitChromo3WL3},
-              {&bFitChromo3WL1, &bFitChromo3WL2, &bFitChromo3WL3}};
-  }
-}
-
-double* TotalConc(int c) {
-  double* t[] = {&dMultiWLTotalConc1, &dMultiWLTotalConc2, &dMultiWLTotalConc3};
-  return t[c - 1];
-}
-
-// atof: the leading number of the text (0 when none).
-float MWLNumber(const char* text) { return static_cast<float>(FieldNumber(text)); }
-
 // The dialog's tests: a number (not negative), and a value of 0 only when the text begins with
 // '0' ("-0.0" and " 0" are refused).
-bool MWLPasses(const char* text, FieldTest test) {
+bool HybridFieldPasses(const char* text, FieldTest test) {
   if (!PassesFieldTest(text, test)) return false;
   return test == FieldTest::None || FieldNumber(text) != 0 || text[0] == '0';
 }
 
-// The first row in check order that the template for n wavelengths shows and that fails.
-int FirstRefusedRow(MWLBuf& b, int n, int order) {
-  for (std::size_t i = 0; i < std::size(kMWLBindings); ++i) {
-    const FieldBinding<MWLBuf>& f = kMWLBindings[i];
-    if (f.checkOrder != order || ShownFromId(f.id) > n) continue;
-    if (!MWLPasses(f.ref(b).text, f.test)) return int(i);
-  }
-  return -1;
-}
-
-const char* const kMWLInvalid = "Invalid Entry";
-const char* const kMWLInputError = "Input Error";
-
-}  // namespace
-
-std::span<const FieldBinding<MultiWLTransferStruct>> MultiWLTransferBindings() {
-  return kMWLBindings;
-}
-
-int MultiWLTemplateId(int n) { return n >= 1 && n <= 3 ? 785 + n : 0; }
-
-int MultiWLShownFrom(int row) {
-  if (row < 0 || row >= int(std::size(kMWLBindings))) return 1;
-  return ShownFromId(kMWLBindings[row].id);
-}
-
-void FillMultiWLBuffer(MultiWLTransferStruct& b) {
-  for (int k = 1; k <= 3; ++k) {
-    const MWLSegmentView s = MWLSegment(b, k);
-    FillSegmentFields(s);
-    for (int c = 1; c <= 3; ++c) {
-      *s.chrom[c - 1] = Checked(s.withChroms[c] != 0);
-      *s.prior[c - 1] = Checked(*s.withPrior[c - 1]);
-      for (int j = 1; j <= 3; ++j) SetField(*s.ext[c - 1][j - 1], FormatNumber("%.3f", s.extVar[c][j]));
-    }
-  }
-  b.withTikhReg = Checked(MCDWithTikhReg);
-  SetField(b.PvalEdit, FormatNumber("%.3f ", MCDWPval));
-  b.normalize = Checked(MCDbNormalize);
-  for (int i = 1; i <= 8; ++i) {
-    const MWLSpeciesView v = MWLSpecies(b, i);
-    SetField(*v.M, FormatNumber("%.4f ", MCDglobM[i]));
-    SetField(*v.S, FormatNumber("%f ", MCDglobS[i]));
-    *v.exist = Checked(MCDSpecExistArray[i] == 1);
-    *v.fitM = Checked(MCDfitM[i] == 1);
-    *v.fitS = Checked(MCDfitS[i] == 1);
-    for (int j = 1; j <= 3; ++j) SetField(*v.E[j - 1], FormatNumber("%.3f", MultiWLExtDisc[i][j]));
-  }
-  SetField(b.M10, FormatNumber("%.2f ", fMultiWLTotalConcSMIN));
-  b.exist9 = Checked(bWithMultWLTotalConcReg);
-  SetField(b.S9, FormatNumber("%.4f ", 100 * dMultiWLTotalConcTolerance));
-  SetField(b.S10, FormatNumber("%.2f ", fMultiWLTotalConcSMAX));
-  b.fitM9 = Checked(bAutoAdjustWLTotalConcRegAlpha);
-  b.fitS9 = Checked(bAutoAdjustWLTotalConcTolerance);
-  for (int c = 1; c <= 3; ++c)
-    SetField(*MWLSpecies(b, 9).E[c - 1], FormatNumber("%.3f", 1e6 * *TotalConc(c)));
-  FillLinkFields(b);
-  b.EInMultiples = Checked(bExtInChromophoreMultiples);
-  b.e1inMultiples = Checked(bExtInChromMultiplesDisc[1] != 0);
-  b.e2inMultiples = Checked(bExtInChromMultiplesDiscExcept1);
-  b.e3inMultiples = Checked(bTotalConcConstraintRelative);
-  for (int c = 1; c <= 3; ++c) {
-    const MWLChromophoreView v = MWLChromophore(b, c);
-    for (int w = 1; w <= 3; ++w) {
-      SetField(*v.ext[w - 1], FormatNumber("%.3f", MultiWLChromoExt[c][w]));
-      *v.fit[w - 1] = Checked(*v.fitVar[w - 1]);
-    }
-  }
-}
-
-bool CheckMultiWLBuffer(const MultiWLTransferStruct& buffer, int n,
-                        std::vector<MultiWLDialogMessage>* messages) {
-  MWLBuf b = buffer;
-  auto invalid = [messages] {
-    messages->push_back({kMWLInvalid, kMWLInputError, true});
-    return false;
-  };
-  // 1. The resolutions.
-  if (FirstRefusedRow(b, n, 1) >= 0) return invalid();
-  // 2. A segment that is on needs a resolution of at least 1.
+bool CheckSegmentResolutions(MultiWLTransferStruct& b,
+                             std::vector<MultiWLDialogMessage>* messages) {
   for (int k = 1; k <= 3; ++k) {
     const MWLSegmentView s = MWLSegment(b, k);
     if (*s.on && std::strtol(*s.res, nullptr, 10) == 0) {
@@ -339,13 +253,10 @@ bool CheckMultiWLBuffer(const MultiWLTransferStruct& buffer, int n,
       return false;
     }
   }
-  // 3. Every other tested field the template shows.
-  if (FirstRefusedRow(b, n, 2) >= 0) return invalid();
   return true;
 }
 
-std::vector<int> ReadMultiWLBuffer(const MultiWLTransferStruct& buffer) {
-  MWLBuf b = buffer;
+std::vector<int> ReadHybridSegments(MultiWLTransferStruct& b) {
   std::vector<int> priors;
   for (int k = 1; k <= 3; ++k) {
     ReadSegmentFields(MWLSegment(b, k));
@@ -372,6 +283,98 @@ std::vector<int> ReadMultiWLBuffer(const MultiWLTransferStruct& buffer) {
     for (int k = 1; k <= 3; ++k)
       for (int c = 1; c <= 3; ++c)
         if (*MWLSegment(b, k).withPrior[c - 1]) priors.push_back(10 * k + c);
+  return priors;
+}
+
+void ShowDialogMessages(const std::vector<MultiWLDialogMessage>& messages, platform::Window* owner) {
+  for (const MultiWLDialogMessage& m : messages) {
+    if (m.beep) platform::Beep(platform::BeepKind::Asterisk);
+    platform::MessageBox(m.text, m.caption, platform::Buttons::Ok, platform::Icon::None, owner);
+  }
+}
+
+std::span<const FieldBinding<MultiWLTransferStruct>> MultiWLTransferBindings() {
+  return kMWLBindings;
+}
+
+int MultiWLTemplateId(int n) { return n >= 1 && n <= 3 ? 785 + n : 0; }
+
+int MultiWLShownFrom(int row) {
+  if (row < 0 || row >= int(std::size(kMWLBindings))) return 1;
+  return ShownFromId(kMWLBindings[row].id);
+}
+
+void FillHybridSegments(MultiWLTransferStruct& b) {
+  for (int k = 1; k <= 3; ++k) {
+    const MWLSegmentView s = MWLSegment(b, k);
+    FillSegmentFields(s);
+    for (int c = 1; c <= 3; ++c) {
+      *s.chrom[c - 1] = Checked(s.withChroms[c] != 0);
+      *s.prior[c - 1] = Checked(*s.withPrior[c - 1]);
+      for (int j = 1; j <= 3; ++j) SetField(*s.ext[c - 1][j - 1], FormatNumber("%.3f", s.extVar[c][j]));
+    }
+  }
+  b.withTikhReg = Checked(MCDWithTikhReg);
+  SetField(b.PvalEdit, FormatNumber("%.3f ", MCDWPval));
+  b.normalize = Checked(MCDbNormalize);
+}
+
+void FillSpeciesAndTotals(MultiWLTransferStruct& b, int species) {
+  for (int i = 1; i <= species; ++i) {
+    const MWLSpeciesView v = MWLSpecies(b, i);
+    SetField(*v.M, FormatNumber("%.4f ", MCDglobM[i]));
+    SetField(*v.S, FormatNumber("%f ", MCDglobS[i]));
+    *v.exist = Checked(MCDSpecExistArray[i] == 1);
+    *v.fitM = Checked(MCDfitM[i] == 1);
+    *v.fitS = Checked(MCDfitS[i] == 1);
+    for (int j = 1; j <= 3; ++j) SetField(*v.E[j - 1], FormatNumber("%.3f", MultiWLExtDisc[i][j]));
+  }
+  SetField(b.M10, FormatNumber("%.2f ", fMultiWLTotalConcSMIN));
+  b.exist9 = Checked(bWithMultWLTotalConcReg);
+  SetField(b.S9, FormatNumber("%.4f ", 100 * dMultiWLTotalConcTolerance));
+  SetField(b.S10, FormatNumber("%.2f ", fMultiWLTotalConcSMAX));
+  b.fitM9 = Checked(bAutoAdjustWLTotalConcRegAlpha);
+  b.fitS9 = Checked(bAutoAdjustWLTotalConcTolerance);
+  for (int c = 1; c <= 3; ++c)
+    SetField(*MWLSpecies(b, 9).E[c - 1], FormatNumber("%.3f", 1e6 * *TotalConc(c)));
+  b.e1inMultiples = Checked(bExtInChromMultiplesDisc[1] != 0);
+  b.e2inMultiples = Checked(bExtInChromMultiplesDiscExcept1);
+  b.e3inMultiples = Checked(bTotalConcConstraintRelative);
+}
+
+void FillMultiWLBuffer(MultiWLTransferStruct& b) {
+  FillHybridSegments(b);
+  FillSpeciesAndTotals(b, 8);
+  FillLinkFields(b);
+  b.EInMultiples = Checked(bExtInChromophoreMultiples);
+  for (int c = 1; c <= 3; ++c) {
+    const MWLChromophoreView v = MWLChromophore(b, c);
+    for (int w = 1; w <= 3; ++w) {
+      SetField(*v.ext[w - 1], FormatNumber("%.3f", MultiWLChromoExt[c][w]));
+      *v.fit[w - 1] = Checked(*v.fitVar[w - 1]);
+    }
+  }
+}
+
+bool CheckMultiWLBuffer(const MultiWLTransferStruct& buffer, int n,
+                        std::vector<MultiWLDialogMessage>* messages) {
+  MWLBuf b = buffer;
+  auto invalid = [messages] {
+    messages->push_back({kMWLInvalid, kMWLInputError, true});
+    return false;
+  };
+  // 1. The resolutions.
+  if (FirstRefusedRow(b, n, 1) >= 0) return invalid();
+  // 2. A segment that is on needs a resolution of at least 1.
+  if (!CheckSegmentResolutions(b, messages)) return false;
+  // 3. Every other tested field the template shows.
+  if (FirstRefusedRow(b, n, 2) >= 0) return invalid();
+  return true;
+}
+
+std::vector<int> ReadMultiWLBuffer(const MultiWLTransferStruct& buffer) {
+  MWLBuf b = buffer;
+  std::vector<int> priors = ReadHybridSegments(b);
   for (int i = 1; i <= 8; ++i) MCDglobM[i] = MWLNumber(*MWLSpecies(b, i).M);
   MCDglobM[9] = MCDglobM[10] = 0;
   for (int i = 1; i <= 8; ++i) MCDSpecExistArray[i] = *MWLSpecies(b, i).exist ? 1 : 0;
@@ -407,23 +410,4 @@ std::vector<int> ReadMultiWLBuffer(const MultiWLTransferStruct& buffer) {
     for (int w = 1; w <= 3; ++w) MultiWLChromoExt[c][w] = MWLNumber(*v.ext[w - 1]);
   }
   return priors;
-}
-
-double ChromophoreDNorm(const float (&e)[NMAXWL + 1][NMAXWL + 1], int n) {
-  if (n <= 1) return 1;
-  if (n == 2) {
-    const float d = std::fabs(e[1][1] * e[2][2] - e[2][1] * e[1][2]);
-    const float r1 = std::sqrt(e[1][1] * e[1][1] + e[1][2] * e[1][2]);
-    const float r2 = std::sqrt(e[2][1] * e[2][1] + e[2][2] * e[2][2]);
-    return r1 == 0 || r2 == 0 ? 0.0 : double(d / (r1 * r2));
-  }
-  float row1[NMAXWL + 1], row2[NMAXWL + 1], row3[NMAXWL + 1];
-  for (int w = 0; w <= NMAXWL; ++w) row1[w] = e[1][w], row2[w] = e[2][w], row3[w] = e[3][w];
-  float* rows[] = {nullptr, row1, row2, row3};
-  const float d = std::fabs(det3(rows));
-  float r[4] = {};
-  for (int c = 1; c <= 3; ++c)
-    r[c] = std::sqrt(e[c][1] * e[c][1] + e[c][2] * e[c][2] + e[c][3] * e[c][3]);
-  if (r[1] == 0 || r[2] == 0 || r[3] == 0) return 0;
-  return double(d / (r[1] * r[2] * r[3]));
 }

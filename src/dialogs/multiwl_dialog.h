@@ -105,6 +105,37 @@ struct MultiWLTransferStruct {
 #undef VELCARO_MWL_FIELD
 };
 
+// Views into a buffer for the dialogs that share its layout (the fluorescence dialog too).
+using FieldChars = char (*)[20];
+// The fields of one segment of the buffer and the variables behind them.
+struct MWLSegmentView {
+  FieldChars res, smin, smax, ff0;
+  CheckState *lin, *log, *fit, *on;
+  CheckState* chrom[3];
+  CheckState* prior[3];
+  FieldChars ext[3][3];  // component s, column j
+  int* n;
+  float *vmin, *vmax, *vff0;
+  int* linlog;
+  bool* fitff0;
+  int* withChroms;  // 1-based
+  bool* withPrior[3];
+  float (*extVar)[NMAXWL + 1];  // 1-based rows and columns
+};
+
+// The per-species fields of discrete species i (1..8; 9 is the row of the totals).
+struct MWLSpeciesView {
+  FieldChars M, S;
+  CheckState *exist, *fitM, *fitS;
+  FieldChars E[3];
+};
+MWLSegmentView MWLSegment(MultiWLTransferStruct& b, int k);
+MWLSpeciesView MWLSpecies(MultiWLTransferStruct& b, int i);
+
+// The dialogs' tests of a text: a number (not negative), and a value of 0 only when the text
+// begins with '0' ("-0.0" and " 0" are refused).
+bool HybridFieldPasses(const char* text, FieldTest test);
+
 // The 175 bindings in field order.
 std::span<const FieldBinding<MultiWLTransferStruct>> MultiWLTransferBindings();
 // The template for n wavelengths (786, 787, 788), 0 for another n.
@@ -114,6 +145,9 @@ int MultiWLShownFrom(int row);
 
 // Fills the buffer from the settings.
 void FillMultiWLBuffer(MultiWLTransferStruct& b);
+// The segment block, regularisation, P and normalisation of a fill (shared with the
+// fluorescence dialog).
+void FillHybridSegments(MultiWLTransferStruct& b);
 
 // A message box of the dialog: text and caption, with the asterisk beep first or not.
 struct MultiWLDialogMessage {
@@ -124,6 +158,15 @@ struct MultiWLDialogMessage {
 // the dialog may close. Controls that template hides are not checked.
 bool CheckMultiWLBuffer(const MultiWLTransferStruct& b, int n,
                         std::vector<MultiWLDialogMessage>* messages);
+
+// The shared second step of the OK check: a segment that is on needs a resolution of at least 1
+// ("ERROR: uncheck segment k or enter resolution > 0", no beep); false after that message.
+bool CheckSegmentResolutions(MultiWLTransferStruct& b,
+                             std::vector<MultiWLDialogMessage>* messages);
+// Reads the three segments back (resolution, limits, grid, frictional ratio, component and
+// prior switches with their rules), then regularisation, P and normalisation; returns the codes
+// 10k + s of the prior lists whose dialog opens, in order (none without regularisation).
+std::vector<int> ReadHybridSegments(MultiWLTransferStruct& b);
 
 // Reads the buffer back into the settings (all fields, in field order, with the segment and
 // prior rules) and returns the codes 10k + s of the prior lists whose dialog opens, in order.
@@ -141,6 +184,3 @@ bool ApplyMultiWLSettings(const MultiWLTransferStruct& b, int n,
 // wavelengths (nothing is changed).
 bool MultiWLExtinctionsValid(int n);
 
-// Spectral discrimination of the first n chromophore rows over n wavelengths: |det| over the
-// product of the row norms (0 when a row is 0), in single precision; 1 for n = 1.
-double ChromophoreDNorm(const float (&e)[NMAXWL + 1][NMAXWL + 1], int n);

@@ -130,6 +130,7 @@ void CAllFluorophores::Allocate(int n) {
   pFLO = std::move(fresh);
   IsActive = std::move(active);
   pFLOREF.assign(static_cast<size_t>(n) + 1, CFluorophore());
+  remembered_.assign(static_cast<size_t>(n) + 1, false);
   AbsoluteToActiveIndex.assign(static_cast<size_t>(n) + 1, 0);
   nFLO = n;
 }

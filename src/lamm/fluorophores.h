@@ -29,6 +29,10 @@ class CFluorophore {
   int CountAdjustableParameters();
   int CreateListOfAdjustableParameters(int capacity, float* list);
   bool ApplyListOfAdjustableParameters(const float* list, int n);
+  // Whether other has the same parameters that shape a Lamm solution: wavelength count, signal
+  // coefficients, rates and steady states, reset count, switching flag and recovery levels (all
+  // exactly equal). Reset times and fit flags are not compared.
+  bool AreLammSimParamsSameAs(const CFluorophore& other) const;
 
   // Relative signal level at wavelength w after t s of excitation (the last reset strictly
   // before t restarts the clock at its recovery level; never below 0). The radius form scales
@@ -73,6 +77,23 @@ class CAllFluorophores {
   int GetNFLOs();
   void StraightenOutRecoveryLevels();
 
+  // Distinguishability of the active fluorophores (lamm/fluorophore_checks.cpp).
+  // True when an active fluorophore that does not switch has another active one with exactly the
+  // same rate constant and steady-state levels whose product is not negative (wavelength 1).
+  bool AreFluorophoresLinearDependent() const;
+  // True when fluorophore i's Lamm-shaping parameters differ from those remembered at its last
+  // simulation, or none were remembered (or i is no fluorophore); with no active index yet a
+  // message and true.
+  bool DidFluorophoreParameterChange(int i) const;
+  void RememberSimulatedFlurophoreParameters(int i);
+  // Over nt time points times[1..nt] (s) with weights[1..nt]: T[a][t] the relative signal of
+  // active fluorophore a at wavelength 1, the Gram matrix A[a][b] = sum T[a][t] T[b][t] w[t] (in
+  // double), its eigenvalues in descending order, and the condition number largest / smallest
+  // (0 when the smallest is not positive). Each output may be null (1-based, nActive rows).
+  // With no active fluorophore 0, with one 1, and the outputs untouched.
+  float CalculateConditionNumber(int nt, const float* times, const float* weights,
+                                 float* eigenvalues, float** signals, float** gram);
+
   // The optimiser's numbers of the set (lamm/fluorophore_fit_list.cpp): those of each active
   // fluorophore in order, then each fitted instrument term (laser drift, radial drift, cone
   // diameter). Make returns them 1-based in a list the set owns (valid until the next call), with
@@ -116,4 +137,7 @@ class CAllFluorophores {
 
  private:
   std::vector<float> adjustableList_;  // the list MakeListOfAdjustableParameters hands out
+  // Per fluorophore: pFLOREF holds its parameters of a simulation (false until remembered, and
+  // again after a resize).
+  std::vector<bool> remembered_;
 };

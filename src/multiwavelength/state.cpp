@@ -67,3 +67,5 @@ double& AddTikhonovRegAlpha = g.AddTikhonovRegAlpha;
 bool& bHadNNLSProblemOnce = g.bHadNNLSProblemOnce;
 bool& bHadNNLSProblemTwice = g.bHadNNLSProblemTwice;
 bool& bNNLSProblemPersist = g.bNNLSProblemPersist;
+// Condition calculators.
+bool& bMultiWLChromoExtMade = g.bMultiWLChromoExtMade;

@@ -69,6 +69,11 @@ struct MultiWavelengthState {
   // Problem flags of the non-negative solves of one weight search.
   bool bHadNNLSProblemOnce = false, bHadNNLSProblemTwice = false, bNNLSProblemPersist = false;
 
+  // ---- Condition calculators ----
+  // The chromophore spectra have been entered by the MSSV calculator once; later runs offer them.
+  bool bMultiWLChromoExtMade = false;
+  // ---- end of the condition calculators ----
+
   bool operator==(const MultiWavelengthState&) const = default;
 };
 
@@ -112,6 +117,8 @@ extern bool& bExtInChromMultiplesDiscExcept1;
 extern double& GlobExtScale;
 extern double &InitialdMultiWLTotalConcRegAlpha, &AddTikhonovRegAlpha;
 extern bool &bHadNNLSProblemOnce, &bHadNNLSProblemTwice, &bNNLSProblemPersist;
+// Condition calculators.
+extern bool& bMultiWLChromoExtMade;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetMultiWavelengthState();

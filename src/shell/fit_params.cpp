@@ -8,7 +8,6 @@
 #include "shell/param_dialog_commands.h"
 #include "model/parameter_checks.h"
 #include "dialogs/params_box.h"
-#include "shell/dialog_stand_ins.h"
 #include "dialogs/state.h"
 #include "explorer/ept_explorer.h"
 #include "explorer/stand_ins.h"

@@ -196,7 +196,7 @@ void TXLAWindow::CmExxit() {
 }
 
 void TXLAWindow::CmTest() {
-  NotAvailableYet(1032);
+  CmCMCMConditionCalculator();
   bMonoChromSimulationMode = !bMonoChromSimulationMode;
 }
 

@@ -4,8 +4,12 @@
 #pragma once
 #include <string>
 
+#include "dialogs/flo_dialog.h"
 #include "dialogs/global_transfer.h"
 #include "dialogs/lamm_transfer.h"
+#include "dialogs/mcd_dialog.h"
+#include "dialogs/multiwl_dialog.h"
+#include "dialogs/prior_dialog.h"
 #include "dialogs/xp_transfer.h"
 #include "experiment/experiment_types.h"
 #include "platform/app_window.h"
@@ -14,7 +18,6 @@
 #include "platform/metafile.h"
 #include "platform/window.h"
 #include "shell/state.h"
-#include "shell/transfer_stand_ins.h"
 
 class CScreenButton;
 class CXConcPlaneIsotherm;
@@ -112,6 +115,10 @@ class TXLAWindow : public platform::AppWindow {
   // "Subtract Reference Titration for ITC".
   void CmDisplayThermoInfo();
   void CmSubtractRefITC();
+  // Condition calculators (shell/condition_calculators.cpp): command 599 "MSSV Condition and
+  // D-norm Calculator" and command 1032 "MCMC Condition Calculator".
+  void CmDNormCalculator();
+  void CmCMCMConditionCalculator();
   // Display ranges and view commands (shell/display_commands.cpp, shell/display_toggles.cpp)
   // and the generator of synthetic data files (shell/generate_command.cpp).
   void CmKeyboardRange();

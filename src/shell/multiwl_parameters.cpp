@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/dialog_templates.h"
+#include "dialogs/hybrid_shared_fields.h"
 #include "dialogs/multiwl_dialog.h"
 #include "dialogs/parameter_dialogs.h"
 #include "dialogs/prior_dialog.h"
@@ -30,11 +31,7 @@ class TMultiWLPBox : public TransferDialog<MultiWLTransferStruct> {
   bool CanClose() override {
     std::vector<MultiWLDialogMessage> messages;
     const bool ok = CheckMultiWLBuffer(Buffer(), n_, &messages);
-    for (const MultiWLDialogMessage& m : messages) {
-      if (m.beep) platform::Beep(platform::BeepKind::Asterisk);
-      platform::MessageBox(m.text, m.caption, platform::Buttons::Ok, platform::Icon::None,
-                           Parent());
-    }
+    ShowDialogMessages(messages, Parent());
     return ok;
   }
 

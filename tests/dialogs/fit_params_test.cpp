@@ -178,10 +178,8 @@ TEST_F(FitParamsTest, ModelsWithDialogsOfTheirOwnJoinTheEpilogueLate) {
     bContinuous = bAutoVaryConc = true;  // the parameter constraints would clear it
     ui().ClearLog();
     window->CmFitParams();
-    // The hybrid and multi-wavelength models open their own dialog (Cancel here); the
-    // fluorescence model has none yet.
-    const bool ownDialog = model != &bFloMultiContiDisc;
-    EXPECT_EQ(ui().LogOf("dialog").size(), ownDialog ? 1u : 0u);
+    // The hybrid, multi-wavelength and fluorescence models open their own dialog (Cancel here).
+    EXPECT_EQ(ui().LogOf("dialog").size(), 1u);
     EXPECT_TRUE(bAutoVaryConc);
     EXPECT_FALSE(bFitNonPartiMass || bFitNonPartiS);
     EXPECT_TRUE(window->IsMenuItemChecked(551));

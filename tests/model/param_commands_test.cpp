@@ -192,7 +192,7 @@ TEST_F(ModelTest, CommandsUseTheModelsFilterAndDefaultFile) {
   EXPECT_FLOAT_EQ(MCDsmin1, 0.2f);
 
   // Reading under a model without a filter offers the general one; a good file opens the
-  // global parameter command, which hands this model to its own dialog (not built yet: silent).
+  // global parameter command, which hands this model to its own dialog (Cancel here).
   Select(bFloMultiContiDisc);
   home.Write("other.global_12", "1116 (m)\n0 (n)\n");
   ui().ClearLog();
@@ -202,7 +202,10 @@ TEST_F(ModelTest, CommandsUseTheModelsFilterAndDefaultFile) {
   EXPECT_EQ(ui().LogOf("openfiles")[0].caption, "select global parameters file");
   EXPECT_EQ(window->OpenFileName.spec.filters.size(), 32u);
   EXPECT_TRUE(ui().LogOf("messagebox").empty());
-  EXPECT_TRUE(ui().LogOf("dialog").empty());
+  ASSERT_EQ(ui().LogOf("dialog").size(), 1u);
+  EXPECT_EQ(ui().LogOf("dialog")[0].caption,
+            "Parameters for Fluorescence Monochromatic Multi-Component Continuous/Discrete "
+            "Distribution Model");
   // A cancelled dialog reads nothing.
   ui().ClearLog();
   window->Find(718);

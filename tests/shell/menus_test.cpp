@@ -133,7 +133,7 @@ TEST_F(ShellTest, UnknownCommandIsIgnoredAndMissingSubsystemsSaySo) {
   EXPECT_FALSE(w.Find(12345));
   w.Dispatch(platform::CommandMsg(w.Id(), 12345));
   EXPECT_TRUE(ui().Log().empty());
-  w.Dispatch(platform::CommandMsg(w.Id(), 599));
+  w.NotAvailableYet(599);
   ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
   EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "ATTENTION");
   EXPECT_EQ(ui().LogOf("messagebox")[0].text,
@@ -160,11 +160,11 @@ TEST_F(ShellTest, NotAvailableYetNamesTheCommandAsTheUserKnowsIt) {
       platform::Message down = platform::KeyDownMsg(w.Id(), c.what);
       down.modifiers = c.key;
       w.Post(down);
+      int code = 0;
+      platform::ProcessPendingMessages(&code);
     } else {
-      w.Post(platform::CommandMsg(w.Id(), c.what));
+      w.NotAvailableYet(c.what);
     }
-    int code = 0;
-    platform::ProcessPendingMessages(&code);
     const auto boxes = ui().LogOf("messagebox");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, c.text);
