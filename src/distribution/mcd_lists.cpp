@@ -106,8 +106,9 @@ int MCDGetDiscSpecs() {
 int MCDGetTotalSpecs() { return MCDGetDiscSpecs() + nMCDspecies1 + nMCDspecies2 + nMCDspecies3; }
 
 int CalculateMCDnSimSpecsFlo() {
-  return MCDGetDiscSpecs() + gNMULTIWLCONT1 * nMCDspecies1 + gNMULTIWLCONT2 * nMCDspecies2 +
-         gNMULTIWLCONT3 * nMCDspecies3;
+  MCDnSimSpecsFlo = MCDGetDiscSpecs() + gNMULTIWLCONT1 * nMCDspecies1 +
+                    gNMULTIWLCONT2 * nMCDspecies2 + gNMULTIWLCONT3 * nMCDspecies3;
+  return MCDnSimSpecsFlo;
 }
 
 void InitializeGlobMixContiDiscArrays() {

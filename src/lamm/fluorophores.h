@@ -72,6 +72,10 @@ class CAllFluorophores {
   // Counts the active fluorophores and rebuilds both index maps.
   int GetNFLOs();
   void StraightenOutRecoveryLevels();
+  // The parameters of fluorophore i that shape its Lamm solutions differ from pFLOREF[i].
+  bool DidFluorophoreParameterChange(int i);
+  // Copies fluorophore i into pFLOREF[i].
+  void RememberSimulatedFlurophoreParameters(int i);
 
   // The optimiser's numbers of the set (lamm/fluorophore_fit_list.cpp): those of each active
   // fluorophore in order, then each fitted instrument term (laser drift, radial drift, cone

@@ -67,3 +67,6 @@ double& AddTikhonovRegAlpha = g.AddTikhonovRegAlpha;
 bool& bHadNNLSProblemOnce = g.bHadNNLSProblemOnce;
 bool& bHadNNLSProblemTwice = g.bHadNNLSProblemTwice;
 bool& bNNLSProblemPersist = g.bNNLSProblemPersist;
+int& MCDnSimSpecsFlo = g.MCDnSimSpecsFlo;
+char (&MultiWLMessageFlo)[200] = g.MultiWLMessageFlo;
+bool& bFloFirstUseDone = g.bFloFirstUseDone;

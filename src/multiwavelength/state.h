@@ -33,8 +33,9 @@ struct MultiWavelengthState {
   // Wavelengths (active fluorophores) per set, and for how many the parameters were entered.
   int gNMULTIWLVEL = 2;
   int nMultiWLParametersEntered = 0;
-  // Number of multi-wavelength sets; every loaded experiment has a set and a wavelength link.
-  int gNSETS = 0;
+  // Number of sets: multi-wavelength sets (every loaded experiment has a set and a wavelength
+  // link), or in the fluorescence model the loaded, active velocity experiments.
+  int gNSETS = 1;
   bool bNWLLINKSknown = false;
   // Total-concentration constraint: on, its weight (automatic), the targets (M), the tolerance
   // (a fraction, automatic), relative or absolute, and the s-range (S) it covers.
@@ -68,6 +69,14 @@ struct MultiWavelengthState {
   double AddTikhonovRegAlpha = 0;
   // Problem flags of the non-negative solves of one weight search.
   bool bHadNNLSProblemOnce = false, bHadNNLSProblemTwice = false, bNNLSProblemPersist = false;
+
+  // ---- Fluorescence multi-component model ----
+  // Length of the fluorescence list as last computed (CalculateMCDnSimSpecsFlo).
+  int MCDnSimSpecsFlo = 0;
+  // Text of the run's notices.
+  char MultiWLMessageFlo[200] = {};
+  // The model's first-use defaults were applied (once per program start).
+  bool bFloFirstUseDone = false;
 
   bool operator==(const MultiWavelengthState&) const = default;
 };
@@ -112,6 +121,9 @@ extern bool& bExtInChromMultiplesDiscExcept1;
 extern double& GlobExtScale;
 extern double &InitialdMultiWLTotalConcRegAlpha, &AddTikhonovRegAlpha;
 extern bool &bHadNNLSProblemOnce, &bHadNNLSProblemTwice, &bNNLSProblemPersist;
+extern int& MCDnSimSpecsFlo;
+extern char (&MultiWLMessageFlo)[200];
+extern bool& bFloFirstUseDone;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetMultiWavelengthState();
