@@ -38,6 +38,7 @@
 #include "platform/backend.h"
 #include "platform/dc.h"
 #include "plot/progress_line.h"
+#include "shell/state.h"
 
 std::function<void(CExperiment&, int, int, bool)> FloLammSolvedHook;
 std::function<void(CExperiment&, int)> FloSignalRebuiltHook;

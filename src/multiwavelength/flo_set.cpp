@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "distribution/mcd_lists.h"
 #include "distribution/mcd_plot.h"
 #include "distribution/mcd_run.h"
 #include "distribution/prior.h"

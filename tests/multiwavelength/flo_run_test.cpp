@@ -20,6 +20,7 @@
 #include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
 #include "distribution/mcd_run.h"
+#include "shell/state.h"
 #include "flo_sample.h"
 
 namespace {
@@ -45,7 +46,9 @@ class FloRunTest : public eval_test::EvaluationTest {
     solved.clear();
     rebuilt.clear();
     builds.clear();
-    FloLammSolvedHook = [this](CExperiment&, int w, int k, bool list) { solved[{w, k}] += list ? 100 : 1; };
+    FloLammSolvedHook = [this](CExperiment&, int w, int k, bool list) {
+      solved[std::make_pair(w, k)] += list ? 100 : 1;
+    };
     FloSignalRebuiltHook = [this](CExperiment&, int L) { rebuilt.push_back(L); };
     MCDNormalEquationsHook = [this](CExperiment&, bool full) { builds.push_back(full); };
   }
@@ -65,6 +68,10 @@ class FloRunTest : public eval_test::EvaluationTest {
     for (size_t f = 0; f < out.size(); ++f)
       for (size_t j = 0; j < out[f].size(); ++j) out[f][j] = float(a * u[f][j] + b * v[f][j]);
     return out;
+  }
+  int Solved(int w, int k) const {
+    const auto it = solved.find({w, k});
+    return it == solved.end() ? 0 : it->second;
   }
   std::map<std::pair<int, int>, int> solved;  // (w, k): single solves + 100 × list solves
   std::vector<int> rebuilt;
@@ -162,23 +169,25 @@ TEST_F(FloRunTest, ListSignalsAreStoichiometryTimesCoefficientTimesUnitSolution)
   flo_test::Run();
   EXPECT_LT(Deviation(*x, 1, Sum(6, u, 0, u)), 1e-4);
 
-  MakeFluorophores({1, 2});
+  pFLUOROPHORES->IsActive[2] = true;
   Fluorophore(2).pRateConstantsOn[1] = 3;
   nMultiWLParametersEntered = 2;
   Fluorophore(1).pSpecificSignalCoeffs[1] = 1;
   MultiWLExtDisc[1][1] = 1;
   MultiWLExtDisc[1][2] = 0;
+  Discrete(2, 8.0f);
+  MultiWLExtDisc[2][1] = MultiWLExtDisc[2][2] = 1;
   Count();
   flo_test::Run();
-  EXPECT_EQ(solved.count({2, 1}), 0u);
-  EXPECT_EQ(solved[{1, 1}], 100);
+  EXPECT_EQ(Solved(2, 1), 0);
+  EXPECT_EQ(Solved(1, 1), 100);
+  EXPECT_EQ(Solved(2, 2), 100);
   EXPECT_LT(Deviation(*x, 1, Sum(1, u, 0, u)), 1e-4);
-  // The species now carries fluorophore 2: its solution for it is computed (it was never made).
+  // Species 1 now carries fluorophore 2: its solution for it is computed (it was never made).
   MultiWLExtDisc[1][2] = 1;
   Count();
   flo_test::Run();
-  EXPECT_EQ(solved[{2, 1}], 1);
-  EXPECT_EQ(solved.count({1, 1}), 0u);
+  EXPECT_EQ(solved, (std::map<std::pair<int, int>, int>{{{2, 1}, 1}}));
   const Scans u2 = UnitSignal(*x, 5.0f, 2);
   EXPECT_LT(Deviation(*x, 1, Sum(1, u, 1, u2)), 1e-4);
   EXPECT_EQ(rebuilt, std::vector<int>{1});
@@ -207,8 +216,8 @@ TEST_F(FloRunTest, OnlyWhatChangedIsSolvedAgain) {
   ASSERT_EQ(x->MCDNormalEquationnmws, 2 + 2 * 3);
   // Each point of the segment once per fluorophore it carries, whatever its slots.
   for (int k = 3; k <= 5; ++k) {
-    EXPECT_EQ(solved[{1, k}], 100) << k;
-    EXPECT_EQ(solved.count({2, k}), 0u) << k;
+    EXPECT_EQ(Solved(1, k), 100) << k;
+    EXPECT_EQ(Solved(2, k), 0) << k;
   }
   EXPECT_EQ(builds, std::vector<bool>{true});
 
@@ -230,6 +239,82 @@ TEST_F(FloRunTest, OnlyWhatChangedIsSolvedAgain) {
   EXPECT_EQ(solved, (std::map<std::pair<int, int>, int>{{{2, 1}, 100}, {{2, 2}, 100}}));
   EXPECT_EQ(rebuilt, (std::vector<int>{1, 2}));
   EXPECT_EQ(builds, std::vector<bool>{false});
+}
+
+// Constraint weights: the stoichiometries; relative factors 1/target unless a used target is 0.
+TEST_F(FloRunTest, TotalConcentrationWeights) {
+  AddVelocity(1, 6, 40);
+  MakeFluorophores({1, 2});
+  flo_test::SelectModel();
+  Discrete(1, 3.0f);
+  Discrete(2, 7.0f);
+  MultiWLExtDisc[1][1] = 2;
+  MultiWLExtDisc[2][2] = 3;
+  MultiWLExtDisc[2][1] = 1;
+  flo_test::Run();
+  CmwlXSet* set = ComputedMultiWLSet(1);
+  ASSERT_NE(set, nullptr);
+  struct Case {
+    int fluorophores;
+    double t1, t2;
+    bool relative;
+    double g1, g2;
+  };
+  const Case cases[] = {
+      {2, 0.4, 0.6, true, 1 / 0.4f, 1 / 0.6f},
+      {2, 0.4, 0.0, false, 1, 1},
+      {1, 0.4, 0.0, true, 1 / 0.4f, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.t2);
+    CmwlXSet::NMULTIWLVEL = k.fluorophores;
+    bWithMultWLTotalConcReg = true;
+    bTotalConcConstraintRelative = true;
+    dMultiWLTotalConc1 = k.t1;
+    dMultiWLTotalConc2 = k.t2;
+    ASSERT_TRUE(set->MakeTotalConcContributionsWeightsFlo());
+    EXPECT_EQ(bTotalConcConstraintRelative, k.relative);
+    EXPECT_DOUBLE_EQ(pMultiWLTotalConcVecGamma[1], k.g1);
+    EXPECT_DOUBLE_EQ(pMultiWLTotalConcVecGamma[2], k.g2);
+    EXPECT_EQ(pMultiWLTotalConcVecGamma[3], 1.0);
+    EXPECT_EQ(set->pMultiWLTotalConcVec[1], k.t1);
+    const double weights[3][3] = {{0, 0, 0}, {0, 2, 1}, {0, 0, 3}};  // [w][L]
+    for (int w = 1; w <= k.fluorophores; ++w)
+      for (int L = 1; L <= 2; ++L) EXPECT_EQ(set->ppdMultiWLTotalConcsCountWeights[w][L], weights[w][L]);
+  }
+  bWithMultWLTotalConcReg = false;
+  EXPECT_FALSE(set->MakeTotalConcContributionsWeightsFlo());
+}
+
+// The list route on the Lamm worker threads gives the serial solutions.
+using FloThreadTest = FloRunTest;
+
+TEST_F(FloThreadTest, ListSolvesOnWorkersMatchSerialSolutions) {
+  CExperiment* x = AddVelocity(1, 6, 50);
+  MakeFluorophores({1, 2});
+  Fluorophore(2).pRateConstantsOn[1] = 2;
+  flo_test::SelectModel();
+  Discrete(1, 3.0f);
+  MultiWLExtDisc[1][1] = MultiWLExtDisc[1][2] = 1;
+  nMCDspecies1 = 6;
+  MCDsmin1 = 2;
+  MCDsmax1 = 8;
+  MCDff01 = 1.2f;
+  MultiWLExtCont1[1][1] = MultiWLExtCont1[2][2] = 1;
+  flo_test::Run();
+  const int n = x->MCDLammFitnmws;
+  std::vector<float> serial;
+  for (int L = 1; L <= n; ++L)
+    for (int f = 1; f <= x->NFILES; ++f)
+      for (int j = 1; j <= x->nCommonGrid; ++j) serial.push_back(x->pppAMCDLammFitData[L][f][j]);
+  bWITHMULTITHREAD = true;
+  iNUMBEROFLAMMTHREADS = 4;
+  x->MCDNormalEquationsNeedRecalc = true;
+  flo_test::Run();
+  size_t i = 0;
+  for (int L = 1; L <= n; ++L)
+    for (int f = 1; f <= x->NFILES; ++f)
+      for (int j = 1; j <= x->nCommonGrid; ++j, ++i) ASSERT_EQ(x->pppAMCDLammFitData[L][f][j], serial[i]);
 }
 
 // Case R: fluorophore 1 constant, fluorophore 2 approaching 0.3 at 2 /hour; 3 S carries

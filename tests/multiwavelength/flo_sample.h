@@ -12,6 +12,7 @@
 #include "distribution/mcd_lists.h"
 #include "distribution/stand_ins.h"
 #include "distribution/state.h"
+#include "evaluation/evaluation_steps.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
 #include "lamm/fluorophores.h"
@@ -56,13 +57,14 @@ inline CFluorophore& Fluorophore(int f) { return pFLUOROPHORES->pFLO[size_t(f)];
 inline Scans UnitSignal(CExperiment& x, float s, int f) {
   const float M = CalculateS20andff0ToM(s, kFf0);
   const double D = 1e-7 * SvedbergEqS20MtoD20(s, M);
-  for (int k = 1; k <= x.NFILES; ++k)
-    for (int j = 1; j <= x.NDAT[k]; ++j) x.ppAFit[k][j] = 0;
+  std::vector<std::vector<float>> store(size_t(x.NFILES) + 1, std::vector<float>(size_t(x.NDAT[1]) + 1, 0.0f));
+  std::vector<float*> rows(size_t(x.NFILES) + 1, nullptr);
+  for (int k = 1; k <= x.NFILES; ++k) rows[size_t(k)] = store[size_t(k)].data();
   auto solver = std::make_unique<CLammIdeal>();
   solver->CLSetGlobalModelNonIAIdeal();
-  x.SetCLammSimStandardParameters(x.S20ToSapp(s, x.fBufferViscosity, x.fBufferDensity, x.VBAR),
-                                  x.D20ToDapp(D, x.fBufferViscosity, x.fAverageTemperature), 1.0, 1,
-                                  solver.get(), nullptr, false);
+  evaluation::LoadLammSolver(x, x.S20ToSapp(s, x.fBufferViscosity, x.fBufferDensity, x.VBAR),
+                             x.D20ToDapp(D, x.fBufferViscosity, x.fAverageTemperature), 1.0, 1,
+                             solver.get(), nullptr, false, rows.data(), true);
   solver->CLExtractAllFluorophoreParameters(*pFLUOROPHORES, f);
   CExperiment::ResetCLammErrors();
   const int code = solver->CLRunSedimentation();
@@ -70,10 +72,7 @@ inline Scans UnitSignal(CExperiment& x, float s, int f) {
   if (code != 0) return out;
   const float b = Fluorophore(f).pSpecificSignalCoeffs[1];
   for (int k = 1; k <= x.NFILES; ++k)
-    for (int j = 1; j <= x.NDAT[k]; ++j) {
-      out[size_t(k - 1)][size_t(j - 1)] = b * x.ppAFit[k][j];
-      x.ppAFit[k][j] = 0;
-    }
+    for (int j = 1; j <= x.NDAT[k]; ++j) out[size_t(k - 1)][size_t(j - 1)] = b * rows[size_t(k)][j];
   return out;
 }
 
