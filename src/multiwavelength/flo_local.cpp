@@ -253,13 +253,7 @@ bool PrepareMultiWLContiDiscLocalFlo(CExperiment& e, platform::AppWindow* window
     if (!AllocateLocalFloLammAndNormalEqs(&e)) return false;
     e.MCDCalculateNew = true;
   }
-  if (e.Meniscus != e.MCDMeniscus || e.Bottom != e.MCDBottom || e.FitLeftLim != e.MCDFitLeftLim ||
-      e.FitRightLim != e.MCDFitRightLim)
-    e.MCDCalculateNew = true;
-  e.MCDMeniscus = e.Meniscus;
-  e.MCDBottom = e.Bottom;
-  e.MCDFitLeftLim = e.FitLeftLim;
-  e.MCDFitRightLim = e.FitRightLim;
+  if (MCDRememberGeometry(e)) e.MCDCalculateNew = true;
   if (!StorageFits(e)) return false;
   const int nflo = gNMULTIWLVEL, nshort = nMCDShortList;
   bSimForDistributionError = false;

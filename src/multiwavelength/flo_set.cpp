@@ -122,34 +122,7 @@ void CmwlXSet::RunFloMCMCXSet(platform::AppWindow* window) {
       if (!BKBINTERRUPT) SimulateFloSet(*this, *e, window);
       return;
     }
-    if (!MultiWLCholNNLS(ppMultiWLGlobMatrix, pMultiWLGlobInhomo)) {
-      for (int k = 1; k <= n; ++k) MultiWLpNormalEquationsSolution[k] = 0;
-      return;
-    }
-    MultiWLCurrentSOSQ = MultiWLCalculateSOSQ();
-    if (!bWithMultWLTotalConcReg) {
-      MultiWLCopyNormalSystem(n, ppMultiWLGlobMatrix, pMultiWLGlobInhomo, ppMultiWLGlobMatrix_MC, pMultiWLGlobInhomo_MC);
-    } else {
-      AddTotalConcConstraintsToGlobalMultiWLMatrix(dMultiWLTotalConcRegAlpha);
-      if (bAutoAdjustWLTotalConcRegAlpha || bAutoAdjustWLTotalConcTolerance) {
-        dMultiWLTotalConcRegAlpha = -1;
-        AutoAdjustWLTotalConcRegularization();
-      }
-    }
-    if (!BKBINTERRUPT) {
-      MWLMakePriorProb();
-      MWLMapPrior();
-      if (MCDWithTikhReg && !bInMCDOpt && MultiWLSegmentsHavePoints()) {
-        MultiWLContiRegularization();
-      } else {
-        MultiWLMakeRegularizedNormalMatrix_MC(0);
-        if (!MultiWLCholNNLS(ppMultiWLGlobAlphaRegMatrix, pMultiWLGlobAlphaRegInhomo)) {
-          for (int k = 1; k <= n; ++k) MultiWLpNormalEquationsSolution[k] = 0;
-          return;
-        }
-        MultiWLCurrentSOSQ = MultiWLCalculateSOSQ();
-      }
-    }
+    if (!SolveGlobalSystem()) return;
   }
   if (BKBINTERRUPT) {
     platform::MessageBox("user interrupt", "ERROR");

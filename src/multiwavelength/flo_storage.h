@@ -20,7 +20,8 @@ bool AllocateLocalFloLammAndNormalEqs(CExperiment* x);
 // update flags and the remembered species values cleared; false (nothing changed) when nflo or
 // nshort is 0, false (block freed) when refused.
 bool AllocatePrimaryLammFitDataFlo(CExperiment& x, int nflo, int nshort);
-// (CExperiment::FreePrimaryLammFitDataFlo releases it; safe on any experiment.)
+// CExperiment::FreePrimaryLammFitDataFlo releases it with the display arrays and the index map
+// (the record's destructor calls it; safe on any record).
 
 // The signal block of n list elements (refused unless n is MCDnSimSpecsFlo) with the display
 // arrays for ndisc discrete species and N1..N3 grid points in gNMULTIWLCONT1..3 slots.

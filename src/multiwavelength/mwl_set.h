@@ -50,6 +50,10 @@ class CmwlXSet {
 
   // ---- The set solve ----
   void RunMultiWLXSet(platform::AppWindow* window);
+  // After the global system is assembled: the first non-negative solve, the constraint terms (or
+  // the plain copy), then unless interrupted the priors and the regularisation or the final
+  // solve; false (solution 0) when a non-negative solve failed.
+  bool SolveGlobalSystem();
   // Global normal system from the experiments' species normal equations and extinction matrices.
   void MakeGlobalMultiWLMatrix();
   // S - 2 x.b + x'Ax of MultiWLpNormalEquationsSolution on the residual copies.

@@ -116,6 +116,40 @@ void LocalSolution(CmwlXSet& set, int w) {
 
 }  // namespace
 
+bool CmwlXSet::SolveGlobalSystem() {
+  const int n = nMultiWLlistalloc;
+  if (!MultiWLCholNNLS(ppMultiWLGlobMatrix, pMultiWLGlobInhomo)) {
+    for (int k = 1; k <= n; ++k) MultiWLpNormalEquationsSolution[k] = 0;
+    return false;
+  }
+  MultiWLCurrentSOSQ = MultiWLCalculateSOSQ();
+  if (!bWithMultWLTotalConcReg) {
+    MultiWLCopyNormalSystem(n, ppMultiWLGlobMatrix, pMultiWLGlobInhomo, ppMultiWLGlobMatrix_MC,
+                     pMultiWLGlobInhomo_MC);
+  } else {
+    AddTotalConcConstraintsToGlobalMultiWLMatrix(dMultiWLTotalConcRegAlpha);
+    if (bAutoAdjustWLTotalConcRegAlpha || bAutoAdjustWLTotalConcTolerance) {
+      dMultiWLTotalConcRegAlpha = -1;
+      AutoAdjustWLTotalConcRegularization();
+    }
+  }
+  if (!BKBINTERRUPT) {
+    MWLMakePriorProb();
+    MWLMapPrior();
+    if (MCDWithTikhReg && !bInMCDOpt && MultiWLSegmentsHavePoints()) {
+      MultiWLContiRegularization();
+    } else {
+      MultiWLMakeRegularizedNormalMatrix_MC(0);
+      if (!MultiWLCholNNLS(ppMultiWLGlobAlphaRegMatrix, pMultiWLGlobAlphaRegInhomo)) {
+        for (int k = 1; k <= n; ++k) MultiWLpNormalEquationsSolution[k] = 0;
+        return false;
+      }
+      MultiWLCurrentSOSQ = MultiWLCalculateSOSQ();
+    }
+  }
+  return true;
+}
+
 void CmwlXSet::RunMultiWLXSet(platform::AppWindow* window) {
   AllocateMultiWLGlobalData();
   const int n = nMultiWLlistalloc;
@@ -150,35 +184,7 @@ void CmwlXSet::RunMultiWLXSet(platform::AppWindow* window) {
             "ERROR");
     }
     MakeGlobalMultiWLMatrix();
-    if (!MultiWLCholNNLS(ppMultiWLGlobMatrix, pMultiWLGlobInhomo)) {
-      for (int k = 1; k <= n; ++k) MultiWLpNormalEquationsSolution[k] = 0;
-      return;
-    }
-    MultiWLCurrentSOSQ = MultiWLCalculateSOSQ();
-    if (!bWithMultWLTotalConcReg) {
-      MultiWLCopyNormalSystem(n, ppMultiWLGlobMatrix, pMultiWLGlobInhomo, ppMultiWLGlobMatrix_MC,
-                       pMultiWLGlobInhomo_MC);
-    } else {
-      AddTotalConcConstraintsToGlobalMultiWLMatrix(dMultiWLTotalConcRegAlpha);
-      if (bAutoAdjustWLTotalConcRegAlpha || bAutoAdjustWLTotalConcTolerance) {
-        dMultiWLTotalConcRegAlpha = -1;
-        AutoAdjustWLTotalConcRegularization();
-      }
-    }
-    if (!BKBINTERRUPT) {
-      MWLMakePriorProb();
-      MWLMapPrior();
-      if (MCDWithTikhReg && !bInMCDOpt && MultiWLSegmentsHavePoints()) {
-        MultiWLContiRegularization();
-      } else {
-        MultiWLMakeRegularizedNormalMatrix_MC(0);
-        if (!MultiWLCholNNLS(ppMultiWLGlobAlphaRegMatrix, pMultiWLGlobAlphaRegInhomo)) {
-          for (int k = 1; k <= n; ++k) MultiWLpNormalEquationsSolution[k] = 0;
-          return;
-        }
-        MultiWLCurrentSOSQ = MultiWLCalculateSOSQ();
-      }
-    }
+    if (!SolveGlobalSystem()) return;
   }
   if (BKBINTERRUPT) {
     platform::MessageBox("user interrupt", "ERROR");

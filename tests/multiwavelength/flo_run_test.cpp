@@ -241,6 +241,37 @@ TEST_F(FloRunTest, OnlyWhatChangedIsSolvedAgain) {
   EXPECT_EQ(builds, std::vector<bool>{false});
 }
 
+// Segment 1 loses its only slot when fluorophore 2 is switched off: segment 2's elements keep
+// the Lamm solutions of segment 2's own grid points.
+TEST_F(FloRunTest, SegmentWithoutSlotLeavesTheOthersTheirSpecies) {
+  CExperiment* x = AddVelocity(1, 6, 40);
+  MakeFluorophores({1, 2});
+  flo_test::SelectModel();
+  WithCont1Chroms[1] = 0;  // segment 1: component 2 only
+  WithCont2Chroms[2] = 0;  // segment 2: component 1 only
+  nMCDspecies1 = nMCDspecies2 = 4;
+  MCDsmin1 = 1;
+  MCDsmax1 = 3;
+  MCDsmin2 = 6;
+  MCDsmax2 = 9;
+  MCDff01 = MCDff02 = 1.2f;
+  MultiWLExtCont1[2][2] = 1;
+  MultiWLExtCont2[1][1] = 1;
+  MakeGlobalMCDLists();
+  pFLUOROPHORES->IsActive[2] = false;
+  nMultiWLParametersEntered = 1;
+  RunFloMultiContiDisc(nullptr);
+  ASSERT_EQ(gNMULTIWLCONT1, 0);
+  ASSERT_EQ(x->MCDLammFitnmws, 4);
+  for (int j = 1; j <= 4; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(MCDShortSlist[4 + j], double(MCDcont2S[j]));
+    EXPECT_GT(MCDcont2S[j], 5.9f);
+  }
+  const Scans u = UnitSignal(*x, MCDcont2S[3], 1);
+  EXPECT_LT(Deviation(*x, 3, Sum(1, u, 0, u)), 2e-3);
+}
+
 // Constraint weights: the stoichiometries; relative factors 1/target unless a used target is 0.
 TEST_F(FloRunTest, TotalConcentrationWeights) {
   AddVelocity(1, 6, 40);
