@@ -220,7 +220,12 @@ CExperiment& FloCase() {
   bFloMultiContiDisc = true;
   for (int s = 1; s <= iMaxExp; ++s)
     if (ppAllExperiments[s]) ppAllExperiments[s]->bIsActive = s == kFloSlot;
-  InitializeMonoChromFloContiDiscArrays();
+  InitializeMonoChromFloContiDiscArrays();  // its first use clears the discrete species
+  MCDSpecExistArray[1] = MCDSpecExistArray[2] = 1;
+  MCDglobS[1] = 3;
+  MCDglobS[2] = 7;
+  MCDglobM[1] = CalculateS20andff0ToM(3, 1.2f);
+  MCDglobM[2] = CalculateS20andff0ToM(7, 1.2f);
   for (int i = 1; i <= 2; ++i)
     for (int f = 1; f <= 3; ++f) MultiWLExtDisc[i][f] = 0;
   MultiWLExtDisc[1][1] = MultiWLExtDisc[2][2] = 1;

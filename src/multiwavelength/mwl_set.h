@@ -156,7 +156,7 @@ extern double* pMultiWLTotalConcVecGamma;
 // Test hook: when set, MultiWLCholNNLS calls it instead of the solver.
 extern std::function<bool(CmwlXSet&, double**, double*)> MultiWLCholNNLSHook;
 
-// Pieces of the set solve shared by the multi-wavelength and the fluorescence set: copy of an n × n
+// Steps of the set solve shared by the multi-wavelength and the fluorescence set: copy of an n × n
 // system, whether any segment has grid points, the concentration rows of segment g (1..3), the
 // mapped prior of segment g and component c, and the scale-back of the solution into the set's
 // concentrations (rows of components a segment does not carry are 0).
