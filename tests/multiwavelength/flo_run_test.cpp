@@ -387,6 +387,26 @@ TEST_F(FloRecoveryTest, DiscreteSpecies) {
   EXPECT_TRUE(x->bPaintFit);
 }
 
+// The total-concentration constraint at the true totals: the penalty's scale comes from the
+// fluorophores' signal coefficients and the one experiment, and the totals are met.
+TEST_F(FloRecoveryTest, ConstraintAtTheTrueTotals) {
+  Discrete(1, 3.0f);
+  Discrete(2, 7.0f);
+  MultiWLExtDisc[1][1] = 1;
+  MultiWLExtDisc[2][2] = 1;
+  nMCDspecies1 = nMCDspecies2 = nMCDspecies3 = 0;
+  bWithMultWLTotalConcReg = true;
+  dMultiWLTotalConc1 = 0.4;
+  dMultiWLTotalConc2 = 0.6;
+  flo_test::Run();
+  CmwlXSet* set = ComputedMultiWLSet(1);
+  ASSERT_NE(set, nullptr);
+  EXPECT_TRUE(bWithMultWLTotalConcReg);
+  EXPECT_NEAR(fFoundWLTotoalConc1, 0.4, 0.02 * 0.4);
+  EXPECT_NEAR(fFoundWLTotoalConc2, 0.6, 0.02 * 0.6);
+  EXPECT_NEAR(set->MultiWLDiscConcs[2], 0.6, 0.02 * 0.6);
+}
+
 TEST_F(FloRecoveryTest, SegmentWithTwoSignalSlots) {
   nMCDspecies1 = 50;
   MCDsmin1 = 1;
