@@ -10,6 +10,15 @@
 // Targets on 8 cores: the list route at least 0.75 × min(cores, 102) times faster with threads;
 // assembly plus first solve at most 0.5 × the Lamm time of the set; the unchanged second run
 // computes no Lamm solution.
+//
+// The fluorescence set (registered last; it switches the model): a third experiment of the same
+// layout and sample, fluorophore 1 constant and fluorophore 2 approaching 0.3 at 2 /hour,
+// discrete 3 S carrying fluorophore 1 and 7 S carrying fluorophore 2, segment 1 of 50 points
+// from 1 to 10 S in two slots (slot c = fluorophore c): 52 short species, 102 unknowns. Steps:
+// the Lamm solutions of both fluorophores (list route, threads off and on; solutions counted),
+// and the signal assembly with the normal equations alone (every stoichiometry changed, no Lamm
+// solution). Targets on 8 cores: list solves at least 0.75 × min(cores, 52) faster with threads;
+// signals plus normal equations at most 0.5 × the Lamm time.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -24,7 +33,13 @@
 #include "evaluation/evaluation.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
+#include "lamm/fluorophores.h"
+#include "lamm/state.h"
 #include "model/state.h"
+#include "multiwavelength/flo_local.h"
+#include "multiwavelength/flo_run.h"
+#include "multiwavelength/flo_storage.h"
+#include "multiwavelength/fluorescence_channels.h"
 #include "multiwavelength/mwl_local.h"
 #include "multiwavelength/mwl_run.h"
 #include "multiwavelength/mwl_set.h"
@@ -182,5 +197,83 @@ void BM_MwlUnchangedSecondRun(benchmark::State& state) {
   state.counters["lamm_solutions"] = double(solutions);
 }
 BENCHMARK(BM_MwlUnchangedSecondRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- The fluorescence set ----
+
+constexpr int kFloSlot = 3;
+
+CExperiment& FloCase() {
+  MakeCase();
+  static bool made = false;
+  if (!made) {
+    made = true;
+    MakeExperiment(kFloSlot, 0.4f, 0.6f);
+    bNonInteract = false;
+    pFLUOROPHORES = new CAllFluorophores();
+    pFLUOROPHORES->Allocate(3);
+    pFLUOROPHORES->IsActive[1] = pFLUOROPHORES->IsActive[2] = true;
+    pFLUOROPHORES->pFLO[2].pRateConstantsOn[1] = 2;
+    pFLUOROPHORES->pFLO[2].pInfTimeSteadyStateOn[1] = 0.3f;
+  }
+  // The fluorescence model on the third experiment alone.
+  bMultiWLContiDisc = false;
+  bFloMultiContiDisc = true;
+  for (int s = 1; s <= iMaxExp; ++s)
+    if (ppAllExperiments[s]) ppAllExperiments[s]->bIsActive = s == kFloSlot;
+  InitializeMonoChromFloContiDiscArrays();  // its first use clears the discrete species
+  MCDSpecExistArray[1] = MCDSpecExistArray[2] = 1;
+  MCDglobS[1] = 3;
+  MCDglobS[2] = 7;
+  MCDglobM[1] = CalculateS20andff0ToM(3, 1.2f);
+  MCDglobM[2] = CalculateS20andff0ToM(7, 1.2f);
+  for (int i = 1; i <= 2; ++i)
+    for (int f = 1; f <= 3; ++f) MultiWLExtDisc[i][f] = 0;
+  MultiWLExtDisc[1][1] = MultiWLExtDisc[2][2] = 1;
+  for (int c = 1; c <= 3; ++c)
+    for (int f = 1; f <= 3; ++f) MultiWLExtCont1[c][f] = 0;
+  MultiWLExtCont1[1][1] = MultiWLExtCont1[2][2] = 1;
+  nMCDspecies1 = 50;
+  FloSetgNMULTIContiMwls(pFLUOROPHORES->GetNFLOs());
+  MakeGlobalMCDLists();
+  Threads(true);
+  RunFloMultiContiDisc(nullptr);
+  return *ppAllExperiments[kFloSlot];
+}
+
+// Both fluorophores' Lamm solutions by the list route (the experiment made new each time).
+void BM_FloLammSolutions(benchmark::State& state) {
+  CExperiment& x = FloCase();
+  Threads(state.range(0) != 0);
+  long solutions = 0, runs = 0;
+  FloLammSolvedHook = [&solutions](CExperiment&, int, int, bool) { ++solutions; };
+  for (auto _ : state) {
+    x.MCDNormalEquationsNeedRecalc = true;
+    PrepareMultiWLContiDiscLocalFlo(x, nullptr);
+    ++runs;
+  }
+  FloLammSolvedHook = nullptr;
+  state.counters["lamm_solutions_per_run"] = runs > 0 ? double(solutions) / double(runs) : 0;
+  state.counters["short_species"] = nMCDShortList;
+}
+BENCHMARK(BM_FloLammSolutions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Signals and normal equations alone: every stoichiometry changes, nothing is solved.
+void BM_FloSignalsAndNormalEquations(benchmark::State& state) {
+  CExperiment& x = FloCase();
+  Threads(true);
+  long solutions = 0;
+  FloLammSolvedHook = [&solutions](CExperiment&, int, int, bool) { ++solutions; };
+  float m = 1;
+  for (auto _ : state) {
+    m = m == 1 ? 2.0f : 1.0f;
+    MultiWLExtDisc[1][1] = MultiWLExtDisc[2][2] = m;
+    MultiWLExtCont1[1][1] = MultiWLExtCont1[2][2] = m;
+    MakeLocalExtinctionMatrixFlo(x);
+    PrepareMultiWLContiDiscLocalFlo(x, nullptr);
+  }
+  FloLammSolvedHook = nullptr;
+  state.counters["lamm_solutions"] = double(solutions);
+}
+BENCHMARK(BM_FloSignalsAndNormalEquations)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

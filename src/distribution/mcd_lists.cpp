@@ -5,7 +5,8 @@
 // Departures: a segment of one point holds smin (no 0/0); a link whose base species lies
 // outside 1..MAXMIXCONTIDISC is ignored; a logarithmic segment with a limit ≤ 0 is built
 // linear in s (no NaN); in the fluorescence layout a segment that carries no channel adds no
-// entries (its length is counted so).
+// entries (its length is counted so) but keeps its place in the short list, so that the later
+// segments' species keep their own grid values.
 #include "distribution/mcd_lists.h"
 
 #include <cmath>
@@ -106,8 +107,9 @@ int MCDGetDiscSpecs() {
 int MCDGetTotalSpecs() { return MCDGetDiscSpecs() + nMCDspecies1 + nMCDspecies2 + nMCDspecies3; }
 
 int CalculateMCDnSimSpecsFlo() {
-  return MCDGetDiscSpecs() + gNMULTIWLCONT1 * nMCDspecies1 + gNMULTIWLCONT2 * nMCDspecies2 +
-         gNMULTIWLCONT3 * nMCDspecies3;
+  MCDnSimSpecsFlo = MCDGetDiscSpecs() + gNMULTIWLCONT1 * nMCDspecies1 +
+                    gNMULTIWLCONT2 * nMCDspecies2 + gNMULTIWLCONT3 * nMCDspecies3;
+  return MCDnSimSpecsFlo;
 }
 
 void InitializeGlobMixContiDiscArrays() {
@@ -197,7 +199,21 @@ void MakeGlobalMCDLists() {
   int shortAt = K;
   for (int k = 1; k <= 3; ++k) {
     const Segment g = SegmentOf(k);
-    if (g.n <= 0 || (flo && g.channels <= 0)) continue;
+    if (g.n <= 0) continue;
+    if (flo && g.channels <= 0) {
+      // No list element, but the short list keeps the segment's place (the later segments'
+      // species are found by it).
+      for (int j = 1; j <= g.n; ++j) {
+        const double s = GridPoint(g, j);
+        const float M = CalculateS20andff0ToM(static_cast<float>(s), g.ff0);
+        (*g.s)[j] = static_cast<float>(s);
+        (*g.m)[j] = M;
+        MCDShortSlist[shortAt + j] = s;
+        MCDShortDlist[shortAt + j] = D20(s, M);
+      }
+      shortAt += g.n;
+      continue;
+    }
     for (int j = 1; j <= g.n; ++j) {
       const double s = GridPoint(g, j);
       const float M = CalculateS20andff0ToM(static_cast<float>(s), g.ff0);

@@ -29,7 +29,8 @@ extern bool bInMCDOpt;
 // Discrete species that are on (MCDSpecExistArray entry 1), and all species of the list.
 int MCDGetDiscSpecs();
 int MCDGetTotalSpecs();
-// The list length of the fluorescence layout: K + G1·N1 + G2·N2 + G3·N3.
+// The list length of the fluorescence layout: K + G1·N1 + G2·N2 + G3·N3, also stored in
+// MCDnSimSpecsFlo.
 int CalculateMCDnSimSpecsFlo();
 // Zeroes the five discrete-species arrays on the first call after start (or a state reset).
 void InitializeGlobMixContiDiscArrays();

@@ -266,6 +266,16 @@ bool StorageReady(const CExperiment& x) {
 
 }  // namespace
 
+bool MCDRememberGeometry(CExperiment& x) {
+  const bool changed = x.Meniscus != x.MCDMeniscus || x.Bottom != x.MCDBottom ||
+                       x.FitLeftLim != x.MCDFitLeftLim || x.FitRightLim != x.MCDFitRightLim;
+  x.MCDMeniscus = x.Meniscus;
+  x.MCDBottom = x.Bottom;
+  x.MCDFitLeftLim = x.FitLeftLim;
+  x.MCDFitRightLim = x.FitRightLim;
+  return changed;
+}
+
 void MCDTrackChanges(CExperiment& x, bool global) {
   const int n = nMCDlist;
   x.MCDCalculateNew = x.MCDNormalEquationsNeedRecalc;
@@ -278,13 +288,7 @@ void MCDTrackChanges(CExperiment& x, bool global) {
     MCDAllocateNormalEquationData(&x, n);
     x.MCDCalculateNew = true;
   }
-  if (x.Meniscus != x.MCDMeniscus || x.Bottom != x.MCDBottom || x.FitLeftLim != x.MCDFitLeftLim ||
-      x.FitRightLim != x.MCDFitRightLim)
-    x.MCDCalculateNew = true;
-  x.MCDMeniscus = x.Meniscus;
-  x.MCDBottom = x.Bottom;
-  x.MCDFitLeftLim = x.FitLeftLim;
-  x.MCDFitRightLim = x.FitRightLim;
+  if (MCDRememberGeometry(x)) x.MCDCalculateNew = true;
   if (global) {
     if (x.VBAR != x.MCDVBAR) x.MCDCalculateNew = true;
     x.MCDVBAR = x.VBAR;

@@ -53,6 +53,9 @@ bool MCDLammStep(CExperiment& x, platform::AppWindow* window, bool global,
 // species, or made afresh when the experiment is new or every species is flagged.
 void MCDBuildSpeciesNormalEquations(CExperiment& x);
 
+// Meniscus, bottom or fit limits differ from those the stored solutions were made for; the
+// current ones are remembered.
+bool MCDRememberGeometry(CExperiment& x);
 // Change tracking of one experiment before its Lamm step: MCDCalculateNew and MCDupdate
 // (the global run also compares the partial-specific volume).
 void MCDTrackChanges(CExperiment& x, bool global);

@@ -59,7 +59,7 @@ CExperiment::~CExperiment() {
   if (hNormalEquations) FreeNormalEquationData();
   if (ContiLammFitnmws != 0) FreeContiLammFitData();
   if (hMCDArrays || hMCDNormalEquations || hMCDGlobNormalEquations) FreeMCDLammFitData();
-  if (MCDLammNFlo != 0 || MCDupdateFlo) FreePrimaryLammFitDataFlo();
+  FreePrimaryLammFitDataFlo();  // safe on a record that never used the fluorescence model
   if (ppMultiWLLocExtinctionMat && nMultiWLAlloc > 0)
     free_dmatrix(ppMultiWLLocExtinctionMat, 1, nMultiWLAlloc, 1, nMultiWLAlloc);
   if (pMultiWLLocExtinctionInh && nMultiWLAlloc > 0) free_dvector(pMultiWLLocExtinctionInh, 1, nMultiWLAlloc);

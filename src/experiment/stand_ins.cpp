@@ -1,5 +1,5 @@
 // STAND-INS for operations of CExperiment that other subsystems own (the storage of the model
-// evaluation, of the distributions and of the fluorescence analysis). Each is the least the
+// evaluation, of the distributions). Each is the least the
 // record's release code and the fitting limits need; the owning subsystem replaces it with its
 // own definition and deletes it here.
 #include <algorithm>
@@ -9,12 +9,3 @@
 
 using namespace experiment_storage;
 
-// STAND-IN (fluorescence analysis): nothing allocates these yet; forget them.
-void CExperiment::FreePrimaryLammFitDataFlo() {
-  ppppAMCDLammFitDataFlo = nullptr;
-  hMCDArraysFlo = nullptr;
-  MCDLammNFlo = 0;
-  MCDupdateFlo = nullptr;
-  MCDupdateFloSizeNWLS = 0;
-  MCDupdateFloSizeNMWS = 0;
-}

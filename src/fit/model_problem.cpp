@@ -5,8 +5,8 @@
 // search, and once more with it after the fit), the discrete distribution by its own run (grid
 // and work space prepared at the start of the fit, the species written back at its end), the
 // hybrid models by theirs on the list rebuilt from the trial, the multi-wavelength model by its run
-// on the working extinctions and list of the trial; the fluorescence model keeps the fits it holds
-// until its own run is in place. Its fitted
+// on the working extinctions and list of the trial, the fluorescence model by its run on the list
+// of the trial. Its fitted
 // points are those of the local sums, experiment by experiment in slot order, each in the order
 // of its own sum, weighted as the reduced chi-square weighs them.
 #include "fit/model_problem.h"
@@ -36,6 +36,7 @@
 #include "kinetics/multithread_kinetix.h"
 #include "lamm/step_hold.h"
 #include "model/state.h"
+#include "multiwavelength/flo_run.h"
 #include "multiwavelength/mwl_run.h"
 #include "plot/progress_line.h"
 #include "platform/app_window.h"
@@ -94,6 +95,13 @@ class ModelFitProblem final : public FitProblem {
       MakeGlobalMCDLists();
       bInMCDOpt = bInOptimization;
       RunMultiWLContiDisc(pWind);
+      bInMCDOpt = false;
+      if (BKBINTERRUPT) JUMPOUT = true;
+    } else if (bFloMultiContiDisc) {
+      // The list from the trial's values, then the run of all sets.
+      MakeGlobalMCDLists();
+      bInMCDOpt = bInOptimization;
+      RunFloMultiContiDisc(pWind);
       bInMCDOpt = false;
       if (BKBINTERRUPT) JUMPOUT = true;
     } else if (!DistributionModel()) {

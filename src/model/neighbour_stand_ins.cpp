@@ -33,8 +33,6 @@ void StopMultiWLVariation() {
 
 void StopFloContiDiscVariation() { StopMultiWLVariation(); }
 
-void InitializeMonoChromFloContiDiscArrays() {}
-void InitializeMonoChromFloPlot() {}
 
 void ResetNeighbourStandIns() {
   bNonIdealMode = bResetDefaults = false;

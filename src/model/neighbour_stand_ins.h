@@ -33,8 +33,6 @@ void InitializeGlobMixContiDiscArrays();
 // Each clears the nine chromophore fit flags.
 void StopMultiWLVariation();
 void StopFloContiDiscVariation();
-void InitializeMonoChromFloContiDiscArrays();
-void InitializeMonoChromFloPlot();
 
 // Restores the stand-ins' values.
 void ResetNeighbourStandIns();

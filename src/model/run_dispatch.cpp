@@ -12,6 +12,7 @@
 #include "fit/optimize.h"
 #include "kinetics/multithread_kinetix.h"
 #include "model/state.h"
+#include "multiwavelength/flo_run.h"
 #include "multiwavelength/mwl_run.h"
 #include "numeric/messages.h"
 #include "platform/services.h"
@@ -79,9 +80,6 @@ void RunThreaded(platform::AppWindow* w, RunKind, int) { entries.runThreadedKine
 void RunEachActive(platform::AppWindow* w, RunKind kind, int) {
   entries.evaluateActive(w, kind == RunKind::Global);
 }
-// Evaluators of the distribution, hybrid, multi-wavelength and fluorescence models do not exist
-// yet: the command says so and evaluates nothing.
-void NotYet(platform::AppWindow* w, RunKind, int commandId) { w->NotAvailableYet(commandId); }
 // c(s) and the two-dimensional distributions.
 void RunContinuous(platform::AppWindow* w, RunKind, int) { RunGlobalContinuousSDistribution(w); }
 void RunDiscrete(platform::AppWindow* w, RunKind, int) { RunGlobalDiscreteDistribution(w); }
@@ -99,6 +97,9 @@ void RunMultiWavelength(platform::AppWindow* w, RunKind kind, int commandId) {
   }
   RunMultiWLContiDisc(w);
 }
+// The fluorescence model: each active velocity experiment is a set of its own, so the single
+// experiment run is the run over the one active experiment.
+void RunFluorescence(platform::AppWindow* w, RunKind, int) { RunFloMultiContiDisc(w); }
 
 constexpr DispatchRow kDispatch[] = {
     {[] { return entries.canRunThreadedKinetics(); }, RunThreaded, true},
@@ -108,7 +109,7 @@ constexpr DispatchRow kDispatch[] = {
     {[] { return bGlobMixContiDisc; }, RunHybridGlobal, false},
     {[] { return bMixContiDisc; }, RunHybridLocal, false},
     {[] { return bMultiWLContiDisc; }, RunMultiWavelength, false},
-    {[] { return bFloMultiContiDisc; }, NotYet, false},
+    {[] { return bFloMultiContiDisc; }, RunFluorescence, false},
 };
 
 }  // namespace

@@ -3,10 +3,7 @@
 #include "distribution/stand_ins.h"
 #include "multiwavelength/state.h"
 
-namespace {
-
-// Components in use of one segment, and its index map: in use first, then the others.
-int CountComponents(const int (&with)[NMAXWL + 1], int (&index)[NMAXWL + 1]) {
+int FloSegmentComponents(const int (&with)[NMAXWL + 1], int (&index)[NMAXWL + 1]) {
   int n = 0;
   for (int c = 1; c <= NMAXWL; ++c)
     if (with[c] != 0) index[++n] = c;
@@ -16,14 +13,12 @@ int CountComponents(const int (&with)[NMAXWL + 1], int (&index)[NMAXWL + 1]) {
   return n;
 }
 
-}  // namespace
-
 void FloSetgNMULTIContiMwls(int n) {
   gNMULTIWLVEL = n;
   nMultiWLParametersEntered = n;
-  gNMULTIWLCONT1 = CountComponents(WithCont1Chroms, Cont1Indx);
-  gNMULTIWLCONT2 = CountComponents(WithCont2Chroms, Cont2Indx);
-  gNMULTIWLCONT3 = CountComponents(WithCont3Chroms, Cont3Indx);
+  gNMULTIWLCONT1 = FloSegmentComponents(WithCont1Chroms, Cont1Indx);
+  gNMULTIWLCONT2 = FloSegmentComponents(WithCont2Chroms, Cont2Indx);
+  gNMULTIWLCONT3 = FloSegmentComponents(WithCont3Chroms, Cont3Indx);
   const int counts[] = {gNMULTIWLCONT1, gNMULTIWLCONT2, gNMULTIWLCONT3};
   int* sizes[] = {&nMCDspecies1, &nMCDspecies2, &nMCDspecies3};
   for (int s = 0; s < 3; ++s) {

@@ -1,10 +1,14 @@
 // Total-concentration constraint of a multi-wavelength set: a quadratic penalty
 // μ·Σc γc·(wc·x − Tc)² on the chromophore totals added to the set's global normal equations, with
-// μ = αTC × (0.01 / N) × Σw trace(local extinctions of w) × mean of w's first species diagonal.
+// μ = αTC × (0.01 / N) × Σw trace(local extinctions of w) × mean of w's first species diagonal
+// (fluorescence: the squared signal coefficient of fluorophore w, and the one experiment's
+// diagonal).
 #include <cmath>
 
 #include "distribution/state.h"
 #include "experiment/experiment.h"
+#include "model/state.h"
+#include "multiwavelength/flo_run.h"
 #include "multiwavelength/mwl_kernels.h"
 #include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
@@ -27,10 +31,17 @@ void ConstrainedSystem(CmwlXSet& set, double alphaTC, double** toA, double* tob)
   const int K = MCDnactivedisc + nMCDspecies1 + nMCDspecies2 + nMCDspecies3;
   double scale = 0;
   for (int w = 1; w <= N; ++w) {
-    const CExperiment* x = set.ppmwlX[w];
+    // A fluorescence set holds its one experiment in slot 1, and its stoichiometry matrix has a
+    // column per fluorophore: A is then the squared signal coefficient of fluorophore w.
+    const CExperiment* x = bFloMultiContiDisc ? set.ppmwlX[1] : set.ppmwlX[w];
     if (!x || !x->ppMultiWLLocExtinctionMat || !x->MCDppNormalEquationsMatrix || K <= 0) continue;
     double A = 0, B = 0;
-    for (int i = 1; i <= n; ++i) A += x->ppMultiWLLocExtinctionMat[i][i];
+    if (bFloMultiContiDisc) {
+      const double b = FloSignalCoefficientOfActive(w);
+      A = b * b;
+    } else {
+      for (int i = 1; i <= n; ++i) A += x->ppMultiWLLocExtinctionMat[i][i];
+    }
     for (int i = 1; i <= K; ++i) B += x->MCDppNormalEquationsMatrix[i][i];
     scale += A * (B / K);
   }

@@ -12,6 +12,7 @@
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "fit/state.h"
+#include "multiwavelength/flo_storage.h"
 #include "multiwavelength/mwl_list.h"
 #include "multiwavelength/mwl_local.h"
 #include "multiwavelength/mwl_set.h"
@@ -38,6 +39,8 @@ void PrepareMultiWLContiDiscLocal(CExperiment& x, platform::AppWindow* pTWindow)
 }
 
 bool AllocateMultiWLLocMatrices(CExperiment& x, int n, int nwl, int ncont1, int ncont2, int ncont3) {
+  // Matrices left by the fluorescence model have a column per fluorophore only.
+  if (x.ppMultiWLLocExtinctionMatFloShortToLongIndices) FreeMultiWLLocMatricesFlo(x);
   if (n != x.nMultiWLAlloc) {
     FreeMultiWLLocMatrices(x);
     if (n > 0) {

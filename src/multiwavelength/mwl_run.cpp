@@ -207,21 +207,25 @@ int GetNWLs() {
   return gNMULTIWLVEL >= 1 && gNMULTIWLVEL <= 3 ? gNMULTIWLVEL : -1;
 }
 
+void MultiWLFirstUseDefaults() {
+  MultiWavelengthState& st = TheMultiWavelengthState();
+  for (int i = 1; i <= MAXMIXCONTIDISC; ++i) st.bExtInChromMultiplesDisc[i] = 1;
+  for (auto& row : st.MultiWLExtDisc) for (float& v : row) v = 0;
+  for (auto& row : st.RealMultiWLExtDisc) for (float& v : row) v = 0;
+  for (auto* m : {&st.MultiWLExtCont1, &st.MultiWLExtCont2, &st.MultiWLExtCont3, &st.MultiWLChromoExt,
+                  &st.RealMultiWLExtCont1, &st.RealMultiWLExtCont2, &st.RealMultiWLExtCont3})
+    for (auto& row : *m) for (float& v : row) v = 0;
+  for (int c = 1; c <= NMAXWL; ++c) {
+    WithCont1Chroms[c] = WithCont2Chroms[c] = WithCont3Chroms[c] = 1;
+    Cont1Indx[c] = Cont2Indx[c] = Cont3Indx[c] = c;
+  }
+}
+
 void InitializeMultiWLContiDiscArrays() {
   InitializeGlobMixContiDiscArrays();
   if (!bMultiWLFirstUseDone) {
     bMultiWLFirstUseDone = true;
-    MultiWavelengthState& st = TheMultiWavelengthState();
-    for (int i = 1; i <= MAXMIXCONTIDISC; ++i) st.bExtInChromMultiplesDisc[i] = 1;
-    for (auto& row : st.MultiWLExtDisc) for (float& v : row) v = 0;
-    for (auto& row : st.RealMultiWLExtDisc) for (float& v : row) v = 0;
-    for (auto* m : {&st.MultiWLExtCont1, &st.MultiWLExtCont2, &st.MultiWLExtCont3, &st.MultiWLChromoExt,
-                    &st.RealMultiWLExtCont1, &st.RealMultiWLExtCont2, &st.RealMultiWLExtCont3})
-      for (auto& row : *m) for (float& v : row) v = 0;
-    for (int c = 1; c <= NMAXWL; ++c) {
-      WithCont1Chroms[c] = WithCont2Chroms[c] = WithCont3Chroms[c] = 1;
-      Cont1Indx[c] = Cont2Indx[c] = Cont3Indx[c] = c;
-    }
+    MultiWLFirstUseDefaults();
   }
   GetNWLs();
 }

@@ -25,6 +25,9 @@ bool bMWLSetsComplete();
 void MakeRealWLExt();
 // The first-use defaults were applied (once per program start; the state reset clears it).
 extern bool bMultiWLFirstUseDone;
+// The first-use defaults of the spectral settings: every discrete species in chromophore
+// multiples, all extinction matrices 0, every component in use in its own place.
+void MultiWLFirstUseDefaults();
 // First-use defaults (once per program start), then GetNWLs.
 void InitializeMultiWLContiDiscArrays();
 // The distribution plot of the hybrid model.

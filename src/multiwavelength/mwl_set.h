@@ -50,12 +50,23 @@ class CmwlXSet {
 
   // ---- The set solve ----
   void RunMultiWLXSet(platform::AppWindow* window);
+  // After the global system is assembled: the first non-negative solve, the constraint terms (or
+  // the plain copy), then unless interrupted the priors and the regularisation or the final
+  // solve; false (solution 0) when a non-negative solve failed.
+  bool SolveGlobalSystem();
   // Global normal system from the experiments' species normal equations and extinction matrices.
   void MakeGlobalMultiWLMatrix();
   // S - 2 x.b + x'Ax of MultiWLpNormalEquationsSolution on the residual copies.
   double MultiWLCalculateSOSQ();
   // Turns the segment concentrations into densities over s.
   void MultiWLContiNormalization();
+
+  // ---- The fluorescence set solve (flo_set.cpp): experiment 1 only, fluorophores as wavelengths ----
+  void RunFloMCMCXSet(platform::AppWindow* window);
+  // Global system := the experiment's normal equations over the fluorescence list.
+  void MakeGlobalMultiWLMatrixFlo();
+  // Targets, factors and weights (stoichiometries of the experiment); false when off or missing.
+  bool MakeTotalConcContributionsWeightsFlo();
 
   // ---- Total-concentration constraint ----
   // Targets, factors and weights; false (nothing changed) when off or its arrays are missing.
@@ -144,6 +155,16 @@ extern double* pMultiWLTotalConcVecGamma;
 
 // Test hook: when set, MultiWLCholNNLS calls it instead of the solver.
 extern std::function<bool(CmwlXSet&, double**, double*)> MultiWLCholNNLSHook;
+
+// Steps of the set solve shared by the multi-wavelength and the fluorescence set: copy of an n × n
+// system, whether any segment has grid points, the concentration rows of segment g (1..3), the
+// mapped prior of segment g and component c, and the scale-back of the solution into the set's
+// concentrations (rows of components a segment does not carry are 0).
+void MultiWLCopyNormalSystem(int n, double** fromA, const double* fromb, double** toA, double* tob);
+bool MultiWLSegmentsHavePoints();
+float** MultiWLSegmentRows(CmwlXSet& set, int g);
+double* MultiWLMappedPrior(int g, int c);
+void MultiWLScaleBack(CmwlXSet& set);
 
 // Points ppmwlXSets at the program's own slot array, made with every slot null on first use.
 void AllocateMultiWLSetSlots();

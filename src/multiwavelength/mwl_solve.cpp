@@ -21,24 +21,20 @@
 #include "numeric/state.h"
 #include "platform/services.h"
 
-namespace {
-
-void CopyNormalSystem(int n, double** fromA, const double* fromb, double** toA, double* tob) {
+void MultiWLCopyNormalSystem(int n, double** fromA, const double* fromb, double** toA, double* tob) {
   for (int k = 1; k <= n; ++k) {
     tob[k] = fromb[k];
     for (int l = 1; l <= n; ++l) toA[k][l] = fromA[k][l];
   }
 }
 
-bool SegmentsHavePoints() { return nMCDspecies1 > 0 || nMCDspecies2 > 0 || nMCDspecies3 > 0; }
+bool MultiWLSegmentsHavePoints() { return nMCDspecies1 > 0 || nMCDspecies2 > 0 || nMCDspecies3 > 0; }
 
-float** SegmentRows(CmwlXSet& set, int g) {
+float** MultiWLSegmentRows(CmwlXSet& set, int g) {
   return g == 1 ? set.MultiWLCont1Concs : g == 2 ? set.MultiWLCont2Concs : set.MultiWLCont3Concs;
 }
 
-const int* SegmentOrder(int g) { return g == 1 ? Cont1Indx : g == 2 ? Cont2Indx : Cont3Indx; }
-
-double* MappedPrior(int g, int c) {
+double* MultiWLMappedPrior(int g, int c) {
   double* const maps[3][3] = {{MapPriorProbMWLSeg11P, MapPriorProbMWLSeg12P, MapPriorProbMWLSeg13P},
                               {MapPriorProbMWLSeg21P, MapPriorProbMWLSeg22P, MapPriorProbMWLSeg23P},
                               {MapPriorProbMWLSeg31P, MapPriorProbMWLSeg32P, MapPriorProbMWLSeg33P}};
@@ -46,26 +42,30 @@ double* MappedPrior(int g, int c) {
 }
 
 // Step 10: concentrations = solution / ExtScale; rows of components a segment does not carry are 0.
-void ScaleBack(CmwlXSet& set) {
+void MultiWLScaleBack(CmwlXSet& set) {
   const double f = 1.0 / set.ExtScale;
   const double* x = set.MultiWLpNormalEquationsSolution;
   for (int a = 1; a <= MCDnactivedisc && a <= set.MultiWLndiscalloc; ++a)
     set.MultiWLDiscConcs[a] = static_cast<float>(f * x[a]);
   const int allocated[3] = {set.MultiWLncont1alloc, set.MultiWLncont2alloc, set.MultiWLncont3alloc};
   for (int g = 1; g <= 3; ++g) {
-    float** rows = SegmentRows(set, g);
+    float** rows = MultiWLSegmentRows(set, g);
     for (int c = 1; rows && c <= CmwlXSet::NMULTIWLVEL; ++c)
       for (int j = 1; j <= allocated[g - 1]; ++j) rows[c][j] = 0;
   }
   MultiWLBlock blocks[NMAXWL * 3];
   const int nb = MultiWLListBlocks(blocks);
   for (int b = 0; b < nb; ++b) {
-    float** rows = SegmentRows(set, blocks[b].segment);
+    float** rows = MultiWLSegmentRows(set, blocks[b].segment);
     if (!rows) continue;
     for (int j = 1; j <= blocks[b].n && j <= allocated[blocks[b].segment - 1]; ++j)
       rows[blocks[b].component][j] = static_cast<float>(f * x[blocks[b].listOffset + j]);
   }
 }
+
+namespace {
+
+const int* SegmentOrder(int g) { return g == 1 ? Cont1Indx : g == 2 ? Cont2Indx : Cont3Indx; }
 
 // Step 12: display arrays and mapped priors of the experiments.
 void ShowInExperiments(CmwlXSet& set) {
@@ -78,7 +78,7 @@ void ShowInExperiments(CmwlXSet& set) {
   }
   const int counts[3] = {set.MultiWLncont1alloc, set.MultiWLncont2alloc, set.MultiWLncont3alloc};
   for (int g = 1; g <= 3; ++g) {
-    float** rows = SegmentRows(set, g);
+    float** rows = MultiWLSegmentRows(set, g);
     for (int c = 1; c <= nwl; ++c) {
       const int w = SegmentOrder(g)[c];
       if (w < 1 || w > nwl || !set.ppmwlX[w]) continue;
@@ -86,7 +86,7 @@ void ShowInExperiments(CmwlXSet& set) {
       float* show = g == 1 ? x->LocMultiWLCont1Concs : g == 2 ? x->LocMultiWLCont2Concs : x->LocMultiWLCont3Concs;
       float* prior = g == 1 ? x->LocMultiWLPrior1 : g == 2 ? x->LocMultiWLPrior2 : x->LocMultiWLPrior3;
       const int room = g == 1 ? x->alloccont1 : g == 2 ? x->alloccont2 : x->alloccont3;
-      const double* mapped = MappedPrior(g, c);
+      const double* mapped = MultiWLMappedPrior(g, c);
       for (int j = 1; j <= counts[g - 1] && j <= room; ++j) {
         if (show && rows) show[j] = rows[c][j];
         if (prior && mapped) prior[j] = static_cast<float>(mapped[j]);
@@ -115,6 +115,40 @@ void LocalSolution(CmwlXSet& set, int w) {
 }
 
 }  // namespace
+
+bool CmwlXSet::SolveGlobalSystem() {
+  const int n = nMultiWLlistalloc;
+  if (!MultiWLCholNNLS(ppMultiWLGlobMatrix, pMultiWLGlobInhomo)) {
+    for (int k = 1; k <= n; ++k) MultiWLpNormalEquationsSolution[k] = 0;
+    return false;
+  }
+  MultiWLCurrentSOSQ = MultiWLCalculateSOSQ();
+  if (!bWithMultWLTotalConcReg) {
+    MultiWLCopyNormalSystem(n, ppMultiWLGlobMatrix, pMultiWLGlobInhomo, ppMultiWLGlobMatrix_MC,
+                     pMultiWLGlobInhomo_MC);
+  } else {
+    AddTotalConcConstraintsToGlobalMultiWLMatrix(dMultiWLTotalConcRegAlpha);
+    if (bAutoAdjustWLTotalConcRegAlpha || bAutoAdjustWLTotalConcTolerance) {
+      dMultiWLTotalConcRegAlpha = -1;
+      AutoAdjustWLTotalConcRegularization();
+    }
+  }
+  if (!BKBINTERRUPT) {
+    MWLMakePriorProb();
+    MWLMapPrior();
+    if (MCDWithTikhReg && !bInMCDOpt && MultiWLSegmentsHavePoints()) {
+      MultiWLContiRegularization();
+    } else {
+      MultiWLMakeRegularizedNormalMatrix_MC(0);
+      if (!MultiWLCholNNLS(ppMultiWLGlobAlphaRegMatrix, pMultiWLGlobAlphaRegInhomo)) {
+        for (int k = 1; k <= n; ++k) MultiWLpNormalEquationsSolution[k] = 0;
+        return false;
+      }
+      MultiWLCurrentSOSQ = MultiWLCalculateSOSQ();
+    }
+  }
+  return true;
+}
 
 void CmwlXSet::RunMultiWLXSet(platform::AppWindow* window) {
   AllocateMultiWLGlobalData();
@@ -150,41 +184,13 @@ void CmwlXSet::RunMultiWLXSet(platform::AppWindow* window) {
             "ERROR");
     }
     MakeGlobalMultiWLMatrix();
-    if (!MultiWLCholNNLS(ppMultiWLGlobMatrix, pMultiWLGlobInhomo)) {
-      for (int k = 1; k <= n; ++k) MultiWLpNormalEquationsSolution[k] = 0;
-      return;
-    }
-    MultiWLCurrentSOSQ = MultiWLCalculateSOSQ();
-    if (!bWithMultWLTotalConcReg) {
-      CopyNormalSystem(n, ppMultiWLGlobMatrix, pMultiWLGlobInhomo, ppMultiWLGlobMatrix_MC,
-                       pMultiWLGlobInhomo_MC);
-    } else {
-      AddTotalConcConstraintsToGlobalMultiWLMatrix(dMultiWLTotalConcRegAlpha);
-      if (bAutoAdjustWLTotalConcRegAlpha || bAutoAdjustWLTotalConcTolerance) {
-        dMultiWLTotalConcRegAlpha = -1;
-        AutoAdjustWLTotalConcRegularization();
-      }
-    }
-    if (!BKBINTERRUPT) {
-      MWLMakePriorProb();
-      MWLMapPrior();
-      if (MCDWithTikhReg && !bInMCDOpt && SegmentsHavePoints()) {
-        MultiWLContiRegularization();
-      } else {
-        MultiWLMakeRegularizedNormalMatrix_MC(0);
-        if (!MultiWLCholNNLS(ppMultiWLGlobAlphaRegMatrix, pMultiWLGlobAlphaRegInhomo)) {
-          for (int k = 1; k <= n; ++k) MultiWLpNormalEquationsSolution[k] = 0;
-          return;
-        }
-        MultiWLCurrentSOSQ = MultiWLCalculateSOSQ();
-      }
-    }
+    if (!SolveGlobalSystem()) return;
   }
   if (BKBINTERRUPT) {
     platform::MessageBox("user interrupt", "ERROR");
     return;
   }
-  ScaleBack(*this);
+  MultiWLScaleBack(*this);
   if (bWithMultWLTotalConcReg) ReportChromophoreTotalConc();
   if (MCDbNormalize) MultiWLContiNormalization();
   ShowInExperiments(*this);

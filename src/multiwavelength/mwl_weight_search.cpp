@@ -10,6 +10,7 @@
 #include "distribution/mcd_lists.h"
 #include "multiwavelength/mwl_kernels.h"
 #include "multiwavelength/mwl_searches.h"
+#include "model/state.h"
 #include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
 
@@ -68,7 +69,11 @@ double CmwlXSet::AutoAdjustWLTotalConcRegularization() {
     dMultiWLTotalConcRegAlpha = std::exp(t);
     ReportNNLSProblems(setnb);
   }
-  MakeGlobalMultiWLMatrix();
+  // The fluorescence set assembles its global system from its one experiment.
+  if (bFloMultiContiDisc)
+    MakeGlobalMultiWLMatrixFlo();
+  else
+    MakeGlobalMultiWLMatrix();
   AddTotalConcConstraintsToGlobalMultiWLMatrix(dMultiWLTotalConcRegAlpha);
   return dMultiWLTotalConcRegAlpha;
 }

@@ -3,10 +3,10 @@
 
 #include "distribution/stand_ins.h"
 #include "multiwavelength/mwl_run.h"
-
-bool AllocateLocalFloLammAndNormalEqs(CExperiment*) { return !bStandInAllocationFails; }
+#include "multiwavelength/state.h"
 
 void ResetMultiWavelengthStandIns() {
   ReleaseMultiWLSets();
   bMultiWLFirstUseDone = false;
+  bFloAllocationFails = false;
 }

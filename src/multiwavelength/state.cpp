@@ -69,3 +69,6 @@ bool& bHadNNLSProblemTwice = g.bHadNNLSProblemTwice;
 bool& bNNLSProblemPersist = g.bNNLSProblemPersist;
 // Condition calculators.
 bool& bMultiWLChromoExtMade = g.bMultiWLChromoExtMade;
+int& MCDnSimSpecsFlo = g.MCDnSimSpecsFlo;
+char (&MultiWLMessageFlo)[200] = g.MultiWLMessageFlo;
+bool& bFloFirstUseDone = g.bFloFirstUseDone;

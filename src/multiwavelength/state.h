@@ -33,8 +33,9 @@ struct MultiWavelengthState {
   // Wavelengths (active fluorophores) per set, and for how many the parameters were entered.
   int gNMULTIWLVEL = 2;
   int nMultiWLParametersEntered = 0;
-  // Number of multi-wavelength sets; every loaded experiment has a set and a wavelength link.
-  int gNSETS = 0;
+  // Number of sets: multi-wavelength sets (every loaded experiment has a set and a wavelength
+  // link), or in the fluorescence model the loaded, active velocity experiments.
+  int gNSETS = 1;
   bool bNWLLINKSknown = false;
   // Total-concentration constraint: on, its weight (automatic), the targets (M), the tolerance
   // (a fraction, automatic), relative or absolute, and the s-range (S) it covers.
@@ -73,6 +74,13 @@ struct MultiWavelengthState {
   // The chromophore spectra have been entered by the MSSV calculator once; later runs offer them.
   bool bMultiWLChromoExtMade = false;
   // ---- end of the condition calculators ----
+  // ---- Fluorescence multi-component model ----
+  // Length of the fluorescence list as last computed (CalculateMCDnSimSpecsFlo).
+  int MCDnSimSpecsFlo = 0;
+  // Text of the run's notices.
+  char MultiWLMessageFlo[200] = {};
+  // The model's first-use defaults were applied (once per program start).
+  bool bFloFirstUseDone = false;
 
   bool operator==(const MultiWavelengthState&) const = default;
 };
@@ -119,6 +127,9 @@ extern double &InitialdMultiWLTotalConcRegAlpha, &AddTikhonovRegAlpha;
 extern bool &bHadNNLSProblemOnce, &bHadNNLSProblemTwice, &bNNLSProblemPersist;
 // Condition calculators.
 extern bool& bMultiWLChromoExtMade;
+extern int& MCDnSimSpecsFlo;
+extern char (&MultiWLMessageFlo)[200];
+extern bool& bFloFirstUseDone;
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetMultiWavelengthState();

@@ -21,6 +21,8 @@
 #include "model/model_commands.h"
 #include "model/neighbour_stand_ins.h"
 #include "model/state.h"
+#include "multiwavelength/flo_run.h"
+#include "multiwavelength/flo_storage.h"
 #include "numeric/state.h"
 #include "platform/command_outcome.h"
 #include "platform/files.h"

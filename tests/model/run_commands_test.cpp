@@ -206,14 +206,17 @@ TEST_F(RunTest, SingleExperimentRunWithoutActiveFirstSlotAsksNothing) {
   EXPECT_TRUE(seen().empty());
 }
 
-TEST_F(RunTest, RunnersNotAvailableYetSayOnceAndEvaluateNothing) {
+// Runners that refuse say so once: the fluorescence model without its fluorophore set, the
+// multi-wavelength model on one experiment.
+TEST_F(RunTest, RefusingRunnersSayOnceAndEvaluateNothing) {
   struct Case {
     bool* model;
     int command;
     const char* box;
   };
   const Case cases[] = {
-      {&bFloMultiContiDisc, 213, "Global Run: not available yet"},
+      {&bFloMultiContiDisc, 213,
+       "this flo monochrome multi-component model is implemented only for velocity experiments"},
       {&bMultiWLContiDisc, 536, "single experiment run of multiwavelength model not implemented"},
   };
   Put(1, SEDVELOCITY);
