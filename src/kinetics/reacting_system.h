@@ -208,6 +208,9 @@ double CellWeight(const ReactingSystemState& st, int j);
 
 // ---- Equilibrium ----
 
+// Equilibrium species (M) of the component totals tot[1..3] (M) into out[1..nSpecies] by the
+// model's speciation solver on the state's context, with the context's search controls as set.
+void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out);
 // Initial equilibrium: scale, test threshold, the regime, the species concentrations of the
 // loading totals (initialMolar) and the uniform scaled profiles in c. minTestFactor scales the
 // test threshold. Loading totals that are all 0 leave the scale at 1 and every profile 0.
@@ -217,7 +220,9 @@ void MakeEqMolar(ReactingSystemState& st, const SpeciesProfiles& src, SpeciesPro
 // The pair equilibrium X + Y <-> XY with totals x, y and association constant K, by the regimes
 // of limiting cases and the exact quadratic.
 void PairEquilibrium(double x, double y, double K, double* freeX, double* freeY, double* xy);
-// Instantaneous local equilibrium of the profiles p at every grid point.
+// Instantaneous local equilibrium of the profiles p at every grid point: each point's component
+// totals speciated anew, in closed form where a component is absent, one is in large excess or
+// binding is negligible, by the model's solver otherwise; every total of every point is kept.
 void LocalEquilibrium(ReactingSystemState& st, SpeciesProfiles& p);
 
 // ---- Reaction step ----
