@@ -248,7 +248,7 @@ TEST_F(SedReactStepsTest, TheSedimentationCheckHalvesThePredictor) {
     EXPECT_EQ(ReducedDt, PredictorDt);
     const double halvings = std::log2(c.step / PredictorDt);
     EXPECT_EQ(halvings, std::round(halvings));
-    if (c.halved) EXPECT_GE(halvings, 1);
+    EXPECT_GE(halvings, c.halved ? 1 : 0);
   }
   EXPECT_EQ(PredictorDt, 1e7 / 128);  // the seventh halving stands whatever the check says
 }
