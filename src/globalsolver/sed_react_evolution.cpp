@@ -288,8 +288,7 @@ double SedReactPropagateInTime() {
 
 double SRLimitTimeStepForReaction(double dtStep) {
   if (NumberOfIterations == 0) return dtStep;
-  const double l = SRKernels().limitForReaction(dtStep, SRMAXREACT, iSRMinLim, iSRMaxLim);
-  return (l < dtStep && l < SRMINDT && SRMINDT < dtStep) ? SRMINDT : l;
+  return SRKernels().limitForReaction(dtStep, SRMAXREACT, SRMINDT, iSRMinLim, iSRMaxLim);
 }
 
 void SROneStepTest(double dtTest) {

@@ -228,6 +228,21 @@ class LocalPass {
     *ayz = K_[6] * A * Y * Z;
   }
 
+  // A and Z scarce next to Y (totals tA, tY, tZ; constants KY of AY, KZ of AZ, K6 of AYZ): free
+  // Y held at its total, then at what the first pass leaves of it; *ay, *az, *ayz.
+  void HeldPartner(double tA, double tY, double tZ, double KY, double KZ, double* ay, double* az,
+                   double* ayz) const {
+    double Y = tY;
+    for (int pass = 0; pass < 2; ++pass) {
+      double A, Z;  // A·(1 + Y·KY + (KZ + Y·K6)·Z) = tA, Z·(1 + (KZ + Y·K6)·A) = tZ
+      CoupledRoot(1 + Y * KY, 1, KZ + Y * K_[6], tA, tZ, &A, &Z);
+      *ay = A * Y * KY;
+      *az = A * Z * KZ;
+      *ayz = A * Z * Y * K_[6];
+      Y = tY - *ay - *ayz;
+    }
+  }
+
   // A binding B and C: AB, AC, ABC (species 4 to 6).
   void TripleABC() {
     const double tA = t_[1], tB = t_[2], tC = t_[3];
@@ -259,32 +274,16 @@ class LocalPass {
       }
       return;
     }
-    if (tC / tB < kExcessRatio && tA / tB < kExcessRatio) {  // A and C scarce, free B held
-      double B = tB;
-      for (int pass = 0; pass < 2; ++pass) {
-        double A, C;  // A·(1 + B·K4 + (K5 + B·K6)·C) = tA, C·(1 + (K5 + B·K6)·A) = tC
-        CoupledRoot(1 + B * K4, 1, K5 + B * K6, tA, tC, &A, &C);
-        x_[4] = A * B * K4;
-        x_[5] = A * C * K5;
-        x_[6] = A * C * B * K6;
-        B = tB - x_[4] - x_[6];
-      }
+    if (tC / tB < kExcessRatio && tA / tB < kExcessRatio) {  // A and C scarce
+      HeldPartner(tA, tB, tC, K4, K5, &x_[4], &x_[5], &x_[6]);
       return;
     }
     if (tB * K4 < kNegligibleBinding && tB * tC * K6 < kNegligibleBinding) {
       SpreadTrace(tA, tC, K5, tB, K4, &x_[5], &x_[4], &x_[6]);  // B a trace
       return;
     }
-    if (tB / tC < kExcessRatio && tA / tC < kExcessRatio) {  // A and B scarce, free C held
-      double C = tC;
-      for (int pass = 0; pass < 2; ++pass) {
-        double A, B;
-        CoupledRoot(1 + C * K5, 1, K4 + C * K6, tA, tB, &A, &B);
-        x_[5] = A * C * K5;
-        x_[4] = A * B * K4;
-        x_[6] = A * B * C * K6;
-        C = tC - x_[5] - x_[6];
-      }
+    if (tB / tC < kExcessRatio && tA / tC < kExcessRatio) {  // A and B scarce
+      HeldPartner(tA, tC, tB, K5, K4, &x_[5], &x_[4], &x_[6]);
       return;
     }
     if (tC * K5 < kNegligibleBinding && tB * tC * K6 < kNegligibleBinding) {

@@ -242,9 +242,10 @@ void ReactAllSpecies(ReactingSystemState& st, double dt, bool test);
 // Largest relative change of the trial concentrations against `old`; a negative trial value
 // below −1e-8 returns −1.
 double MaxRelativeDifference(const ReactingSystemState& st, double desiredIncrease);
-// dt limited so that no complex moves more than maxReact of its way to equilibrium.
+// dt limited so that no complex moves more than maxReact of its way to equilibrium, but not
+// below minDt unless dt already was.
 double LimitTimeStepForReaction(const ReactingSystemState& st, double dt, double maxReact,
-                                int first, int last);
+                                double minDt, int first, int last);
 // The sedimentation limit: no point of the model's test species changes by more than maxSed.
 bool SedimentationPerStepOK(const ReactingSystemState& st, double maxSed, int first, int last);
 

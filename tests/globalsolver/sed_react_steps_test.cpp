@@ -43,6 +43,16 @@ class SedReactStepsTest : public SedReactRig {
     BindSedReactSystem();
     return InitializeSedReactToEq();
   }
+  // A + B <-> AB (1 µM each, K_D 1 µM, koff 1e-2/s) at its initial equilibrium on `grid` nodes,
+  // with the start and trial profiles equal to it.
+  ReactingSystemState& AtRest(int grid) {
+    PairTable(1, 1, 1, 1e-2);
+    EXPECT_TRUE(Start(grid));
+    ReactingSystemState& st = GlobalReactingSystem();
+    CopyRows(st.old, st.c);
+    CopyRows(st.test, st.c);
+    return st;
+  }
   static void CopyRows(SpeciesProfiles& to, SpeciesProfiles& from) {
     ReactingSystemState& st = GlobalReactingSystem();
     for (int k = 1; k <= st.nSpecies; ++k)
@@ -216,11 +226,7 @@ TEST_F(SedReactStepsTest, TheReactionLimitStopsAtTheMinimumStep) {
 // free component's rise is not looked at. A predictor step that fails it is halved until it
 // holds, at most seven times.
 TEST_F(SedReactStepsTest, TheSedimentationCheckHalvesThePredictor) {
-  PairTable(1, 1, 1, 1e-2);
-  ASSERT_TRUE(Start(50));
-  ReactingSystemState& st = GlobalReactingSystem();
-  CopyRows(st.old, st.c);
-  CopyRows(st.test, st.c);
+  ReactingSystemState& st = AtRest(50);
   const SedReactKernelTable& k = *SedReactKernels;
   st.old[3][10] = 0.2;
   st.test[3][10] = 0.35;
@@ -283,11 +289,7 @@ TEST_F(SedReactStepsTest, SectorCellMatricesConserveAndAreBuiltOncePerStepLength
 // A trial value below −1e-8 halves the three step targets for the rest of the run and asks for
 // a retry (twice the halved largest change).
 TEST_F(SedReactStepsTest, NegativeTrialValuesTightenTheStepTargets) {
-  PairTable(1, 1, 1, 1e-2);
-  ASSERT_TRUE(Start(20));
-  ReactingSystemState& st = GlobalReactingSystem();
-  CopyRows(st.old, st.c);
-  CopyRows(st.test, st.c);
+  ReactingSystemState& st = AtRest(20);
   MaxRelativeIncrease = 1.0, MinRelativeIncrease = 0.05, DesiredRelativeIncrease = 0.5 / 3;
   iDecreaseStepSize = 0;
   EXPECT_LT(SRTestMaxRelativeDifference(), 1e-12);
