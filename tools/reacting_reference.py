@@ -25,6 +25,7 @@ Offline only: the tests read the committed tables and never run this script.
 
     tools/reacting_reference.py CASE [CELLS] > tests/fixtures/kinetics/reacting_scans_CASE.txt
     tools/reacting_reference.py speciation > tests/fixtures/kinetics/speciation_references.txt
+    tools/reacting_reference.py ladder > tests/fixtures/kinetics/ladder_references.txt
     tools/reacting_reference.py selfcheck   # koff 0 and equal s, D against lamm_reference.py
 """
 import math
@@ -441,6 +442,52 @@ def speciation_main():
                                       len(out), ' '.join('%.17e' % x for x in out)))
 
 
+# Inputs at the thresholds of the instantaneous local equilibrium: a component absent (1e-13), one
+# in large excess (ratios 5e-4, and 5e-5 and 2e-4 around the three-site model's 1e-4), binding
+# negligible, strong binding, the ternary term large and small, and nothing loaded.
+LADDER_CASES = {
+    'ABB': [(1, 5e-13, 2, 3), (1, 5e-4, 2, 3), (1, 5e-4, 10, 100), (5e-4, 1, 2, 3),
+            (5e-4, 1, 10, 100), (1, 2, 3, 0.5), (1, 1, 1e-7, 1e-7), (0, 0, 2, 3)],
+    'ABTrimer': [(1e-13, 1, 2, 1, 0.5), (5e-5, 1, 2, 1, 0.5), (5e-5, 2, 10, 5, 3),
+                 (2e-4, 1, 2, 1, 0.5), (1, 1e-4, 2, 1, 0.5), (1, 3, 2, 1, 0.5),
+                 (0, 0, 2, 1, 0.5)],
+    'AABC2Site': [(1e-13, 1, 1, 2, 1, 0.5), (1, 1e-13, 2, 1, 1, 1), (1e-4, 1e-4, 1e-3, 1e-3, 1e-3, 1e-3),
+                  (1, 5e-4, 1, 2, 1, 0.5), (5e-4, 1, 1, 2, 1, 0.5), (1, 1, 1, 1, 1, 1),
+                  (0, 0, 1, 1, 1, 1)],
+    'TernABC': [(1e-13, 1, 1, 1, 2, 4), (1, 1e-13, 1e-13, 1, 2, 4), (1, 1e-13, 1, 1, 2, 4),
+                (1, 1, 1e-13, 1, 2, 4), (1, 1e-7, 1e-7, 1, 1, 1), (1, 5e-4, 5e-4, 1, 2, 10),
+                (1, 5e-4, 5e-4, 1, 2, 0.01), (5e-4, 1, 5e-4, 1, 2, 4), (1, 1e-7, 1, 1, 2, 1),
+                (5e-9, 1, 5e-4, 1, 1, 1e4), (5e-4, 5e-4, 1, 1, 2, 4), (1, 1, 1, 1, 2, 4),
+                (0, 0, 0, 1, 2, 4)],
+    'TernABBC': [(1e-13, 1, 1, 1, 1, 1, 1, 1, 1, 1), (1, 2, 1, 2, 0.5, 1, 1, 2, 0.5, 0.5),
+                 (1, 2, 1e-13, 2, 0.5, 1, 1, 2, 0.5, 0.5), (5e-4, 1, 1e-13, 2, 0.5, 1, 1, 2, 0.5, 0.5),
+                 (1, 5e-4, 1e-13, 2, 0.5, 1, 1, 2, 0.5, 0.5),
+                 (1, 1, 1e-13, 1e-7, 1e-7, 1e-14, 1, 1, 1, 1),
+                 (1, 1e-13, 1, 2, 0.5, 1, 3, 2, 0.5, 0.5), (0, 0, 0, 1, 1, 1, 1, 1, 1, 1)],
+    'TernABBCC': [(1, 1e-13, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1),
+                  (1e-13, 1, 1, 2, 0.5, 1, 2, 2, 0.5, 0.5, 0.3, 0.2),
+                  (1, 2, 1e-13, 2, 0.5, 1, 1, 2, 0.5, 0.5, 0.3, 0.2),
+                  (5e-4, 1, 1e-13, 2, 0.5, 1, 1, 2, 0.5, 0.5, 0.3, 0.2),
+                  (1, 5e-4, 1e-13, 2, 0.5, 1, 1, 2, 0.5, 0.5, 0.3, 0.2),
+                  (1, 2, 1, 2, 0.5, 1, 1, 2, 0.5, 0.5, 0.3, 0.2),
+                  (0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1)],
+}
+
+
+def ladder_main():
+    print('# Speciation references at the thresholds of the instantaneous local equilibrium, in '
+          'the layout of speciation_references.txt (its header lists each solver\'s inputs and '
+          'outputs); nested bisection in 40-digit decimal arithmetic; made by '
+          '"tools/reacting_reference.py ladder".')
+    for name, cases in LADDER_CASES.items():
+        _, _, build = SOLVERS[name]
+        for args in cases:
+            totals, complexes = build(*args)
+            out = speciate(totals, complexes)
+            print('%s %d %s %d %s' % (name, len(args), ' '.join('%r' % float(x) for x in args),
+                                      len(out), ' '.join('%.17e' % x for x in out)))
+
+
 def selfcheck(cells=3000):
     """Limits against tools/lamm_reference.py's single-species solver on the same cells: with
     koff 0 each species of A + B <-> AB sediments alone from its share of the loading, and with
@@ -471,6 +518,9 @@ def selfcheck(cells=3000):
 def main():
     if sys.argv[1] == 'speciation':
         speciation_main()
+        return
+    if sys.argv[1] == 'ladder':
+        ladder_main()
         return
     if sys.argv[1] == 'selfcheck':
         selfcheck()

@@ -222,10 +222,7 @@ double SedReactPropagateInTime() {
     dt = 1.0;
     return 1.0;
   }
-  if (NumberOfIterations != 0) {
-    const double l = SRKernels().limitForReaction(dt, SRMAXREACT, iSRMinLim, iSRMaxLim);
-    dt = (l < dt && l < SRMINDT && SRMINDT < dt) ? SRMINDT : l;
-  }
+  dt = SRLimitTimeStepForReaction(dt);
   SROneStepTest(dt);
   if (bSRHadToReduceDt) dt = ReducedDt;
   if (ElapsedTime + dt == timert && NumberOfIterations != 0) {
@@ -287,6 +284,11 @@ double SedReactPropagateInTime() {
   if (dt == 0) dt = 1.0;
   if (dt > srupperlimitdt) dt = srupperlimitdt;
   return increase;
+}
+
+double SRLimitTimeStepForReaction(double dtStep) {
+  if (NumberOfIterations == 0) return dtStep;
+  return SRKernels().limitForReaction(dtStep, SRMAXREACT, SRMINDT, iSRMinLim, iSRMaxLim);
 }
 
 void SROneStepTest(double dtTest) {

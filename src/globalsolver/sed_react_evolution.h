@@ -23,6 +23,9 @@ bool InitializeSedReactToEq();
 
 // One accepted step; prepares the next step length in dt; the step's relative change.
 double SedReactPropagateInTime();
+// dtStep, or shorter where a complex would move more than SRMAXREACT of its way to
+// equilibrium, but not below SRMINDT unless dtStep already was; unchanged at the first step.
+double SRLimitTimeStepForReaction(double dtStep);
 // Predictor of step dtTest (halved up to seven times by the sedimentation check) and corrector.
 void SROneStepTest(double dtTest);
 void SROneStepCorrect();

@@ -484,11 +484,8 @@ double CSedKinetix::PropagateInTime() {
     CKXdt = 1;
     return 1;
   }
-  if (CKXNumberOfIterations > 0) {
-    const double limited =
-        LimitTimeStepForReaction(st, dt, CKXSRMAXREACT, CKXiSRMinLim, CKXiSRMaxLim);
-    dt = (limited < dt && limited < CKXSRMINDT && CKXSRMINDT < dt) ? CKXSRMINDT : limited;
-  }
+  if (CKXNumberOfIterations > 0)
+    dt = LimitTimeStepForReaction(st, dt, CKXSRMAXREACT, CKXSRMINDT, CKXiSRMinLim, CKXiSRMaxLim);
   OneStepTest(dt);
   dt = CKXPredictorDt;
   if (CKXElapsedTime + dt == CKXtimert && CKXNumberOfIterations > 0) {

@@ -1,7 +1,6 @@
-// Chemical equilibrium of a reacting system: the initial equilibrium of the loading totals, the
-// local equilibrium targets toward which the complexes relax, and the instantaneous local
-// equilibrium of the component totals at every grid point (the pair equilibrium in closed form,
-// the speciation solvers on the object's own context otherwise).
+// Chemical equilibrium of a reacting system: the speciation of component totals by the model's
+// solver, the initial equilibrium of the loading totals and the local equilibrium targets
+// toward which the complexes relax.
 #include <algorithm>
 #include <cmath>
 
@@ -33,7 +32,8 @@ namespace {
 constexpr double kSmallConcForLog = 1e-30;
 constexpr CENTERPIECETYPE kPlain = NOCENTERPIECE;
 
-// Equilibrium species (M) of the component totals tot[1..3] (M) into out[1..nSpecies].
+}  // namespace
+
 void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out) {
   MassActionContext& m = st.Mass();
   const double* K = st.KA;
@@ -93,6 +93,8 @@ void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out) {
       break;
   }
 }
+
+namespace {
 
 bool IsHetero(ReactingModel m) {
   return m != ReactingModel::ConfChange && m != ReactingModel::OneStepSelf &&
@@ -210,108 +212,5 @@ void MakeEqMolar(ReactingSystemState& st, const SpeciesProfiles& src, SpeciesPro
       default:
         break;  // instantaneous models have no targets
     }
-  }
-}
-
-void PairEquilibrium(double X, double Y, double K, double* fx, double* fy, double* xy) {
-  if (X > 0 && Y / X < 0.001) {
-    *fy = Y / (1 + X * K);
-    *xy = Y - *fy;
-    *fx = X - *xy;
-    return;
-  }
-  if (Y > 0 && X / Y < 0.001) {
-    *fx = X / (1 + Y * K);
-    *xy = X - *fx;
-    *fy = Y - *xy;
-    return;
-  }
-  if (X * K < 1e-6 || Y * K < 1e-6) {
-    *fx = X, *fy = Y, *xy = 0;
-    return;
-  }
-  if (X * K <= 1e8 || Y * K <= 1e8) {
-    // Free X from the root of K x² + (1 + K(Y − X)) x − X = 0 in its cancellation-free form.
-    const double b = 1 + K * (Y - X);
-    const double disc = std::sqrt(b * b + 4 * K * X);
-    const double x = b >= 0 ? 2 * X / (b + disc) : (disc - b) / (2 * K);
-    *fx = x;
-    *xy = X - x;
-    *fy = Y - *xy;
-    if (*fy < 0) *fy = 0;
-    return;
-  }
-  *xy = std::min(X, Y);
-  *fx = X - *xy;
-  *fy = Y - *xy;
-}
-
-void LocalEquilibrium(ReactingSystemState& st, SpeciesProfiles& p) {
-  const int N = st.nSpecies;
-  const double S = st.scale;
-  st.Mass().MCABBInitial = 0;
-  st.Mass().MCTernABCInitial = 0;
-  st.Mass().MCTernABBCInitial = 0;
-  st.Mass().MCTernABBCCInitial = 0;
-  for (int j = 1; j <= st.n; ++j) {
-    double tot[MAXSEDREACTCOMPONENTS + 1] = {};
-    for (int c = 1; c <= st.nComponents; ++c) {
-      for (int i = 1; i <= N; ++i) tot[c] += st.content[i][c] * p[i][j];
-      tot[c] = std::max(tot[c], 0.0);
-    }
-    switch (st.model) {
-      case ReactingModel::ConfChange: {
-        const double K = st.KA[2];
-        p[1][j] = tot[1] * K / (1 + K);
-        p[2][j] = tot[1] - p[1][j];
-        continue;
-      }
-      case ReactingModel::HetABC: {
-        double a = 0, b = 0, ab = 0;
-        if (tot[1] < 1e-12 || tot[2] < 1e-12) {
-          a = tot[1], b = tot[2];
-        } else {
-          PairEquilibrium(tot[1], tot[2], S / st.KD[3], &a, &b, &ab);
-        }
-        const double delta = ab - p[3][j];
-        p[3][j] += delta;
-        p[1][j] = std::max(p[1][j] - delta, 0.0);
-        p[2][j] = std::max(p[2][j] - delta, 0.0);
-        continue;
-      }
-      default:
-        break;
-    }
-    // The members of the speciation solvers, on molar totals, searching from the previous
-    // point's free concentration.
-    double molar[MAXSEDREACTCOMPONENTS + 1] = {};
-    bool any = false;
-    for (int c = 1; c <= st.nComponents; ++c) {
-      molar[c] = tot[c] * S;
-      any = any || tot[c] >= 1e-12;
-    }
-    double out[MAXSEDREACT + 2] = {};
-    if (!any) {
-      for (int i = 1; i <= N; ++i) p[i][j] = 0;
-      continue;
-    }
-    st.Mass().bMCABBExtControl = st.Mass().MCABBInitial > 0;
-    st.Mass().bMCTernABCExtControl = st.Mass().MCTernABCInitial > 0 ||
-                                   st.Mass().MCTernABBCInitial > 0 ||
-                                   st.Mass().MCTernABBCCInitial > 0;
-    st.Mass().MCABBPrecision = std::max(molar[1] * 1e-8, 1e-20);
-    SpeciateMolar(st, molar, out);
-    st.Mass().bMCABBExtControl = false;
-    st.Mass().bMCTernABCExtControl = false;
-    switch (st.model) {
-      case ReactingModel::HetABC2Site: st.Mass().MCABBInitial = out[1]; break;
-      case ReactingModel::HetABTrimer: st.Mass().MCABBInitial = out[2]; break;
-      case ReactingModel::HetABCTriple: st.Mass().MCTernABCInitial = out[1]; break;
-      case ReactingModel::HetABBCTriple: st.Mass().MCTernABBCInitial = out[2]; break;
-      case ReactingModel::HetABBCCTriple: st.Mass().MCTernABBCCInitial = out[3]; break;
-      default: break;
-    }
-    for (int i = 1; i <= N; ++i) p[i][j] = out[i] / S;
-    for (int i = 1; i <= st.nComponents && i <= 3; ++i) p[i][j] = std::max(p[i][j], 0.0);
   }
 }

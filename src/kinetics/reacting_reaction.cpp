@@ -229,8 +229,9 @@ double LimitExponentialProgress(const ReactingSystemState& st, double dt, double
 }  // namespace
 
 double LimitTimeStepForReaction(const ReactingSystemState& st, double dt, double maxReact,
-                                int first, int last) {
+                                double minDt, int first, int last) {
   if (st.instantaneous) return dt;
+  const double step = dt;
   auto lim = [&](int k, int s) {
     dt = LimitExponentialProgress(st, dt, maxReact, k, s, first, last);
   };
@@ -248,7 +249,7 @@ double LimitTimeStepForReaction(const ReactingSystemState& st, double dt, double
     case ReactingModel::TwoStepSelf: lim(2, 2), lim(3, 3); break;
     default: break;
   }
-  return dt;
+  return dt < step && dt < minDt && minDt < step ? minDt : dt;
 }
 
 bool SedimentationPerStepOK(const ReactingSystemState& st, double maxSed, int first, int last) {

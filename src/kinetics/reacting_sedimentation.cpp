@@ -1,12 +1,35 @@
 // Finite-element sedimentation of the species of a reacting system: one Crank-Nicolson step of
 // B dc/dt = Φ c per species with the factors of L = B − (dt/2)Φ kept while dt stays the same,
 // the corrector that sediments the reaction's change, and the cell averages of the components.
+#include <algorithm>
 #include <cmath>
 
 #include "globalsolver/claverie_elements.h"
 #include "globalsolver/tridiagonal.h"
 #include "kinetics/reacting_system.h"
 #include "numeric/messages.h"
+
+namespace {
+
+// The species the reactions of a model name (its rows the kernels touch).
+int ModelSpecies(ReactingModel m) {
+  switch (m) {
+    case ReactingModel::ConfChange:
+    case ReactingModel::OneStepSelf: return 2;
+    case ReactingModel::HetABC:
+    case ReactingModel::TwoStepSelf: return 3;
+    case ReactingModel::HetABC2Site: return 4;
+    case ReactingModel::HetABTrimer: return 5;
+    case ReactingModel::HetAABC2Site:
+    case ReactingModel::HetABCTriple: return 6;
+    case ReactingModel::HetABBCTriple: return 10;
+    case ReactingModel::HetABBCCTriple: return 12;
+    case ReactingModel::None: break;
+  }
+  return 0;
+}
+
+}  // namespace
 
 void ReactingSystemState::Prepare(int points, float meniscus, float bottom) {
   n = points;
@@ -17,7 +40,7 @@ void ReactingSystemState::Prepare(int points, float meniscus, float bottom) {
   for (int j = 1; j <= n; ++j) r[static_cast<size_t>(j)] = m + (j - 1) * h;
   if (n > 1) r[static_cast<size_t>(n)] = b;
   for (GridVector* v : {&bSub, &bDiag, &bUp, &bGam, &bBet, &work}) v->assign(N, 0.0);
-  const int S = MAXSEDREACT + 1;
+  const int S = std::min(std::max(nSpecies, ModelSpecies(model)), MAXSEDREACT);
   for (SpeciesProfiles* p : {&phiSub, &phiDiag, &phiUp, &rSub, &rDiag, &rUp, &lSub, &lDiag, &lUp,
                              &lGam, &lBet, &c, &old, &test, &eq, &eqTest, &flux, &testFlux, &ref,
                              &sedCorrect})

@@ -52,19 +52,20 @@ struct ReactingKernelOptions {
   enum class Regime { FromRates, FiniteRate, Instantaneous } regime = Regime::FromRates;
 };
 
-// Species-by-grid matrix: rows 1..species, each holding grid points 0..n (0 unused). The rows
-// are its own storage, or rows another solver owns bound to it (Bind).
+// Species-by-grid matrix: rows 0..species, each holding grid points 0..n (row 0 and point 0
+// unused). The rows are one block of its own, or rows another solver owns bound to it (Bind).
 class SpeciesProfiles {
  public:
   void Resize(int species, int n) {
-    rows_.assign(static_cast<std::size_t>(species) + 1, std::vector<double>(static_cast<std::size_t>(n) + 1));
-    view_.assign(rows_.size(), nullptr);
-    for (std::size_t i = 0; i < rows_.size(); ++i) view_[i] = rows_[i].data();
+    const std::size_t stride = static_cast<std::size_t>(n) + 1;
+    block_.assign((static_cast<std::size_t>(species) + 1) * stride, 0.0);
+    view_.resize(static_cast<std::size_t>(species) + 1);
     n_ = n;
+    Point();
   }
   // Views rows[0..species] (each of n + 1 values) instead of storage of its own.
   void Bind(double* const* rows, int species, int n) {
-    rows_.clear();
+    block_.clear();
     view_.assign(rows, rows + species + 1);
     n_ = n;
   }
@@ -74,10 +75,10 @@ class SpeciesProfiles {
   SpeciesProfiles(const SpeciesProfiles& o) { *this = o; }
   SpeciesProfiles& operator=(const SpeciesProfiles& o) {
     if (this == &o) return *this;
-    rows_ = o.rows_;
+    block_ = o.block_;
     n_ = o.n_;
     view_ = o.view_;
-    for (std::size_t i = 0; i < rows_.size(); ++i) view_[i] = rows_[i].data();
+    if (!block_.empty()) Point();
     return *this;
   }
   bool operator==(const SpeciesProfiles& o) const {
@@ -89,7 +90,11 @@ class SpeciesProfiles {
   }
 
  private:
-  std::vector<std::vector<double>> rows_;
+  void Point() {
+    for (std::size_t i = 0; i < view_.size(); ++i)
+      view_[i] = block_.data() + i * (static_cast<std::size_t>(n_) + 1);
+  }
+  std::vector<double> block_;
   std::vector<double*> view_;
   int n_ = 0;
 };
@@ -185,8 +190,9 @@ struct ReactingSystemState {
   MassActionContext* boundMass = nullptr;
   MassActionContext& Mass() { return boundMass ? *boundMass : mass; }
 
-  // Sizes every vector for nSpecies species and n points on the equidistant grid between
-  // meniscus and bottom (single-precision radii, as the solver object holds them).
+  // Sizes every vector for n points on the equidistant grid between meniscus and bottom
+  // (single-precision radii, as the solver object holds them), with a row for each species of
+  // the table and at least for those the model's reactions name.
   void Prepare(int points, float meniscus, float bottom);
 };
 
@@ -208,6 +214,9 @@ double CellWeight(const ReactingSystemState& st, int j);
 
 // ---- Equilibrium ----
 
+// Equilibrium species (M) of the component totals tot[1..3] (M) into out[1..nSpecies] by the
+// model's speciation solver on the state's context, with the context's search controls as set.
+void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out);
 // Initial equilibrium: scale, test threshold, the regime, the species concentrations of the
 // loading totals (initialMolar) and the uniform scaled profiles in c. minTestFactor scales the
 // test threshold. Loading totals that are all 0 leave the scale at 1 and every profile 0.
@@ -217,7 +226,9 @@ void MakeEqMolar(ReactingSystemState& st, const SpeciesProfiles& src, SpeciesPro
 // The pair equilibrium X + Y <-> XY with totals x, y and association constant K, by the regimes
 // of limiting cases and the exact quadratic.
 void PairEquilibrium(double x, double y, double K, double* freeX, double* freeY, double* xy);
-// Instantaneous local equilibrium of the profiles p at every grid point.
+// Instantaneous local equilibrium of the profiles p at every grid point: each point's component
+// totals speciated anew, in closed form where a component is absent, one is in large excess or
+// binding is negligible, by the model's solver otherwise; every total of every point is kept.
 void LocalEquilibrium(ReactingSystemState& st, SpeciesProfiles& p);
 
 // ---- Reaction step ----
@@ -231,9 +242,10 @@ void ReactAllSpecies(ReactingSystemState& st, double dt, bool test);
 // Largest relative change of the trial concentrations against `old`; a negative trial value
 // below −1e-8 returns −1.
 double MaxRelativeDifference(const ReactingSystemState& st, double desiredIncrease);
-// dt limited so that no complex moves more than maxReact of its way to equilibrium.
+// dt limited so that no complex moves more than maxReact of its way to equilibrium, but not
+// below minDt unless dt already was.
 double LimitTimeStepForReaction(const ReactingSystemState& st, double dt, double maxReact,
-                                int first, int last);
+                                double minDt, int first, int last);
 // The sedimentation limit: no point of the model's test species changes by more than maxSed.
 bool SedimentationPerStepOK(const ReactingSystemState& st, double maxSed, int first, int last);
 

@@ -133,8 +133,8 @@ const SedReactKernelTable kSedReactKernels = {
     .correct = BoundCorrect,
     .react = BoundReact,
     .maxRelativeDifference = [](double desired) { return MaxRelativeDifference(bound, desired); },
-    .limitForReaction = [](double dt, double maxReact, int first, int last) {
-      return LimitTimeStepForReaction(bound, dt, maxReact, first, last);
+    .limitForReaction = [](double dt, double maxReact, double minDt, int first, int last) {
+      return LimitTimeStepForReaction(bound, dt, maxReact, minDt, first, last);
     },
     .sedimentationOK = [](double maxSed, int first, int last) {
       return SedimentationPerStepOK(bound, maxSed, first, last);

@@ -44,7 +44,7 @@ struct SedReactKernelTable {
   int (*correct)(double dt);
   void (*react)(double dt, bool test);
   double (*maxRelativeDifference)(double desiredIncrease);  // −1 on a negative trial value
-  double (*limitForReaction)(double dt, double maxReact, int first, int last);
+  double (*limitForReaction)(double dt, double maxReact, double minDt, int first, int last);
   bool (*sedimentationOK)(double maxSed, int first, int last);
   // Cell averages (M) of the components of the accepted profiles; the cell weight of a node.
   void (*componentAverages)(double* amounts);

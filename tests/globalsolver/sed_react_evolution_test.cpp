@@ -12,7 +12,36 @@
 namespace {
 using namespace sed_react_test;
 
-using SedReactEvolutionTest = SedReactRig;
+class SedReactEvolutionTest : public SedReactRig {
+ protected:
+  // Largest deviation of the global run's signal from the reference scans of case `name` at the
+  // experiment's radii up to 0.05 cm from the bottom (every 0.06 cm, 40 scans), on `grid` nodes;
+  // *at: its radius. The other settings are the program's, as the caller leaves them.
+  double WorstAgainstReference(const std::string& name, int grid, double* at) {
+    const reacting_reference::Case ref = Reference(name);
+    EXPECT_TRUE(ref.ok()) << ref.error;
+    if (!ref.ok()) return HUGE_VAL;
+    Prepare(grid, 40);
+    LoadTable(ref);
+    const Scans global = RunGlobal();
+    EXPECT_EQ(DiscretizationError, 0);
+    double worst = 0;
+    for (int f = 1; f <= 40; ++f)
+      for (int j = 1; j <= x_->NDAT[f]; ++j) {
+        const double r = x_->ppRData[f][j];
+        if (r > ref.bottom - 0.05 + 1e-6) continue;
+        size_t k = 0;
+        while (k < ref.radii.size() && std::fabs(ref.radii[k] - r) > 1e-5) ++k;
+        EXPECT_LT(k, ref.radii.size()) << r;
+        if (k == ref.radii.size()) return HUGE_VAL;
+        double truth = 0;
+        for (const auto& component : ref.signal[size_t(f - 1)]) truth += component[k];
+        const double d = std::fabs(global[size_t(f)][size_t(j)] - truth);
+        if (d > worst) worst = d, *at = r;
+      }
+    return worst;
+  }
+};
 
 double LoadingSignal() {
   double sum = 0;
@@ -49,34 +78,31 @@ TEST_F(SedReactEvolutionTest, ScansAreThoseOfTheSolverObject) {
   }
 }
 
-// The reference scans (independent method of lines): within 2e-3 of the loading signal up to
-// 0.05 cm from the bottom. Not met yet, as with the solver object whose kernels these are:
-// largest deviations at the 21 radii (every 0.06 cm, 500 nodes, relative to the loading signal)
-// 4.5e-3 (AB koff 1e-2, r 7.14), 3.6e-3 (conformational change, 7.14), 3.0e-3 (1-2-4, 7.08),
-// 2.1e-3 (ABC triple, 7.02); AB koff 1e-4 and the monomer-dimer are within. Enabled once the
-// kernels hold 2e-3 everywhere.
+// The reference scans (independent method of lines) at refined settings, those README gives for
+// the scans near the bottom: 1500 nodes, step limits SRMAXSED and SRMAXREACT 0.02. Every case
+// within 2e-3 of the loading signal up to 0.05 cm from the bottom.
+TEST_F(SedReactEvolutionTest, RefinedRunsFollowEveryReferenceCase) {
+  for (const std::string& name : reacting_reference::CaseNames()) {
+    SCOPED_TRACE(name);
+    SRMAXSED = SRMAXREACT = 0.02;
+    double at = 0;
+    const double worst = WorstAgainstReference(name, 1500, &at);
+    EXPECT_LT(worst, 2e-3 * LoadingSignal()) << "at r = " << at;
+  }
+}
+
+// Not met at the default settings (500 nodes, step limits 0.5), as with the solver object whose
+// kernels these are: largest deviations at the 21 radii (every 0.06 cm, relative to the loading
+// signal) 4.5e-3 (AB koff 1e-2, r 7.14), 3.6e-3 (conformational change, 7.14), 3.0e-3 (1-2-4,
+// 7.08), 2.1e-3 (ABC triple, 7.02); AB koff 1e-4 and the monomer-dimer are within. The scheme's
+// errors near the bottom (linear elements on the equidistant grid, first-order splitting over
+// steps of up to 100 s) are the object's, explained with its reference test;
+// RefinedRunsFollowEveryReferenceCase holds the convergence.
 TEST_F(SedReactEvolutionTest, DISABLED_EveryCaseFollowsTheReferenceScans) {
   for (const std::string& name : reacting_reference::CaseNames()) {
     SCOPED_TRACE(name);
-    const reacting_reference::Case ref = Reference(name);
-    ASSERT_TRUE(ref.ok()) << ref.error;
-    Prepare(500, 40);
-    LoadTable(ref);
-    const Scans global = RunGlobal();
-    ASSERT_EQ(DiscretizationError, 0);
-    double worst = 0, at = 0;
-    for (int f = 1; f <= 40; ++f)
-      for (int j = 1; j <= x_->NDAT[f]; ++j) {
-        const double r = x_->ppRData[f][j];
-        if (r > ref.bottom - 0.05 + 1e-6) continue;
-        size_t k = 0;
-        while (k < ref.radii.size() && std::fabs(ref.radii[k] - r) > 1e-5) ++k;
-        ASSERT_LT(k, ref.radii.size()) << r;
-        double truth = 0;
-        for (const auto& component : ref.signal[size_t(f - 1)]) truth += component[k];
-        const double d = std::fabs(global[size_t(f)][size_t(j)] - truth);
-        if (d > worst) worst = d, at = r;
-      }
+    double at = 0;
+    const double worst = WorstAgainstReference(name, 500, &at);
     EXPECT_LT(worst, 2e-3 * LoadingSignal()) << "at r = " << at;
   }
 }

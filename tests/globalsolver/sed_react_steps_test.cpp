@@ -11,6 +11,7 @@
 
 #include "experiment/scan_file.h"
 #include "kinetics/reacting_system.h"
+#include "kinetics/state.h"
 #include "massaction/state.h"
 #include "numeric/nrutil.h"
 #include "sed_react_rig.h"
@@ -41,6 +42,16 @@ class SedReactStepsTest : public SedReactRig {
     EXPECT_TRUE(CheckSedReactMolarDistAllocation());
     BindSedReactSystem();
     return InitializeSedReactToEq();
+  }
+  // A + B <-> AB (1 µM each, K_D 1 µM, koff 1e-2/s) at its initial equilibrium on `grid` nodes,
+  // with the start and trial profiles equal to it.
+  ReactingSystemState& AtRest(int grid) {
+    PairTable(1, 1, 1, 1e-2);
+    EXPECT_TRUE(Start(grid));
+    ReactingSystemState& st = GlobalReactingSystem();
+    CopyRows(st.old, st.c);
+    CopyRows(st.test, st.c);
+    return st;
   }
   static void CopyRows(SpeciesProfiles& to, SpeciesProfiles& from) {
     ReactingSystemState& st = GlobalReactingSystem();
@@ -185,6 +196,69 @@ TEST_F(SedReactStepsTest, InstantaneousPassGivesThePairEquilibriumAndKeepsTheTot
   }
 }
 
+// The reaction limit keeps koff·dt·|target/c − 1| at SRMAXREACT (here 0.02 s: koff 0.1/s, the
+// complex 251 times below its target), but never cuts a step below SRMINDT (0.1 s) unless it
+// was shorter already; the first step of a run is not limited.
+TEST_F(SedReactStepsTest, TheReactionLimitStopsAtTheMinimumStep) {
+  PairTable(1, 1, 1, 0.1);
+  ASSERT_TRUE(Start(20));
+  ASSERT_FALSE(bSedReactInstantEq);
+  ReactingSystemState& st = GlobalReactingSystem();
+  for (int j = 1; j <= st.n; ++j) st.test[3][j] = 0.125, st.eqTest[3][j] = 251 * 0.125;
+  iSRMinLim = 1;
+  iSRMaxLim = st.n;
+  ASSERT_EQ(SRMAXREACT, 0.5);
+  ASSERT_EQ(SRMINDT, 0.1);
+  struct Case {
+    long iterations;
+    double step, limited;
+  } cases[] = {{1, 1.0, 0.1},   {1, 0.5, 0.1},   {1, 0.05, 0.02}, {1, 0.1, 0.02},
+               {1, 0.01, 0.01}, {0, 1.0, 1.0}};
+  for (const Case& c : cases) {
+    NumberOfIterations = c.iterations;
+    EXPECT_NEAR(SRLimitTimeStepForReaction(c.step), c.limited, 1e-12)
+        << c.step << " s, step " << c.iterations;
+  }
+}
+
+// The sedimentation check watches the heaviest complex present at the end of the test range: a
+// rise from 0.2 to 0.35 at one node (0.75 > SRMAXSED 0.5) fails it, to 0.29 it holds, and a
+// free component's rise is not looked at. A predictor step that fails it is halved until it
+// holds, at most seven times.
+TEST_F(SedReactStepsTest, TheSedimentationCheckHalvesThePredictor) {
+  ReactingSystemState& st = AtRest(50);
+  const SedReactKernelTable& k = *SedReactKernels;
+  st.old[3][10] = 0.2;
+  st.test[3][10] = 0.35;
+  EXPECT_FALSE(k.sedimentationOK(SRMAXSED, 1, st.n));
+  st.test[3][10] = 0.29;
+  EXPECT_TRUE(k.sedimentationOK(SRMAXSED, 1, st.n));
+  st.test[2][10] = 10 * st.old[2][10];
+  EXPECT_TRUE(k.sedimentationOK(SRMAXSED, 1, st.n));
+
+  // A sharp step in the complex: long steps move it too far and are halved.
+  BuildSedimentationMatrices(st, 50000);
+  for (int j = 1; j <= st.n; ++j) st.c[3][j] = j < 25 ? 0.2 : 1.0;
+  CopyRows(st.old, st.c);
+  iSRMinLim = 1;
+  iSRMaxLim = st.n;
+  NumberOfIterations = 1;
+  struct Case {
+    double step;
+    bool halved;
+  } cases[] = {{0.05, false}, {200, true}, {1e7, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    SROneStepTest(c.step);
+    EXPECT_EQ(bSRHadToReduceDt, c.halved);
+    EXPECT_EQ(ReducedDt, PredictorDt);
+    const double halvings = std::log2(c.step / PredictorDt);
+    EXPECT_EQ(halvings, std::round(halvings));
+    EXPECT_GE(halvings, c.halved ? 1 : 0);
+  }
+  EXPECT_EQ(PredictorDt, 1e7 / 128);  // the seventh halving stands whatever the check says
+}
+
 TEST_F(SedReactStepsTest, SectorCellMatricesConserveAndAreBuiltOncePerStepLength) {
   PairTable(1, 1, 1, 1e-2);
   ASSERT_TRUE(Start(40));
@@ -215,11 +289,7 @@ TEST_F(SedReactStepsTest, SectorCellMatricesConserveAndAreBuiltOncePerStepLength
 // A trial value below −1e-8 halves the three step targets for the rest of the run and asks for
 // a retry (twice the halved largest change).
 TEST_F(SedReactStepsTest, NegativeTrialValuesTightenTheStepTargets) {
-  PairTable(1, 1, 1, 1e-2);
-  ASSERT_TRUE(Start(20));
-  ReactingSystemState& st = GlobalReactingSystem();
-  CopyRows(st.old, st.c);
-  CopyRows(st.test, st.c);
+  ReactingSystemState& st = AtRest(20);
   MaxRelativeIncrease = 1.0, MinRelativeIncrease = 0.05, DesiredRelativeIncrease = 0.5 / 3;
   iDecreaseStepSize = 0;
   EXPECT_LT(SRTestMaxRelativeDifference(), 1e-12);

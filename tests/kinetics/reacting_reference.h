@@ -183,9 +183,11 @@ struct Speciation {
   std::vector<double> in, out;
 };
 
-// All lines of the file; empty, with *error set, when a line does not fit.
-inline std::vector<Speciation> LoadSpeciations(std::string* error) {
-  const std::string path = testing_support::FixturePath("kinetics/speciation_references.txt");
+// All lines of the file (or of another of its layout in tests/fixtures/kinetics); empty, with
+// *error set, when a line does not fit.
+inline std::vector<Speciation> LoadSpeciations(std::string* error,
+                                               const std::string& name = "speciation_references.txt") {
+  const std::string path = testing_support::FixturePath("kinetics/" + name);
   std::vector<Speciation> rows;
   std::ifstream file(path);
   if (!file) {

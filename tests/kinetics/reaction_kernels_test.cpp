@@ -257,19 +257,17 @@ TEST_F(ReactionKernelsTest, AZeroPivotKeepsTheFailingAndLaterSpeciesAtTheirStart
   EXPECT_EQ(Messages(), std::vector<std::string>{"Error 1 in tridag"});
 }
 
-}  // namespace
+// The member speciation solvers of the reference files: model and species content.
+struct Member {
+  ReactingModel model;
+  int components;
+  std::vector<std::vector<int>> content;  // per species
+  bool self;
+};
 
-// The initial equilibrium of every model the solver object speciates with its members, against
-// nested bisection in 40-digit arithmetic (tests/fixtures/kinetics/speciation_references.txt).
-TEST_F(ReactionKernelsTest, TheInitialEquilibriumMatchesNestedBisectionForEveryMember) {
-  struct Member {
-    ReactingModel model;
-    int components;
-    std::vector<std::vector<int>> content;  // per species
-    bool self;
-  };
+const std::map<std::string, Member>& Members() {
   using M = ReactingModel;
-  const std::map<std::string, Member> members = {
+  static const std::map<std::string, Member> members = {
       {"ABC", {M::HetABC, 2, {{1, 0}, {0, 1}, {1, 1}}, false}},
       {"ABB", {M::HetABC2Site, 2, {{1, 0}, {0, 1}, {1, 1}, {1, 2}}, false}},
       {"ABTrimer", {M::HetABTrimer, 2, {{1, 0}, {0, 1}, {1, 1}, {1, 2}, {1, 3}}, false}},
@@ -291,13 +289,20 @@ TEST_F(ReactionKernelsTest, TheInitialEquilibriumMatchesNestedBisectionForEveryM
       {"AAn", {M::OneStepSelf, 1, {{1}, {0}}, true}},
       {"Amn", {M::TwoStepSelf, 1, {{1}, {0}, {0}}, true}},
   };
+  return members;
+}
+
+// The initial equilibrium of every model the solver object speciates with its members, against
+// nested bisection in 40-digit arithmetic (tests/fixtures/kinetics/speciation_references.txt).
+TEST_F(ReactionKernelsTest, TheInitialEquilibriumMatchesNestedBisectionForEveryMember) {
+  using M = ReactingModel;
   std::string error;
   const auto rows = reacting_reference::LoadSpeciations(&error);
   ASSERT_TRUE(error.empty()) << error;
   int checked = 0;
   for (const auto& row : rows) {
-    const auto it = members.find(row.solver);
-    if (it == members.end()) continue;
+    const auto it = Members().find(row.solver);
+    if (it == Members().end()) continue;
     const Member& m = it->second;
     SCOPED_TRACE(row.solver + " " + std::to_string(row.in[0]));
     const int species = int(m.content.size());
@@ -328,3 +333,61 @@ TEST_F(ReactionKernelsTest, TheInitialEquilibriumMatchesNestedBisectionForEveryM
   }
   EXPECT_GT(checked, 0);
 }
+
+// The instantaneous local equilibrium of every hetero model at the thresholds of its closed
+// forms (a component absent, one in large excess, binding negligible or strong, the ternary
+// term large or small, nothing loaded; tests/fixtures/kinetics/ladder_references.txt) against
+// nested bisection: every species within 1e-3 of itself (binding below 1e-6 of the totals may
+// count as none), and every total of every point kept. The points start differently bound.
+TEST_F(ReactionKernelsTest, TheLocalEquilibriumFollowsNestedBisectionAtEveryThreshold) {
+  std::string error;
+  const auto rows = reacting_reference::LoadSpeciations(&error, "ladder_references.txt");
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_FALSE(rows.empty());
+  for (const auto& row : rows) {
+    const Member& m = Members().at(row.solver);
+    std::string label = row.solver;
+    for (double v : row.in) label += " " + std::to_string(v);
+    SCOPED_TRACE(label);
+    const int species = int(m.content.size()), nc = m.components;
+    ReactingSystemState st = Make(m.model, species, nc, 6);
+    st.scale = 1;
+    st.instantaneous = true;
+    for (int i = 1; i <= species; ++i)
+      for (int c = 1; c <= nc; ++c) st.content[i][c] = m.content[size_t(i - 1)][size_t(c - 1)];
+    for (int i = nc + 1; i <= species; ++i) {
+      st.KA[i] = row.in[size_t(i - 1)];
+      st.KD[i] = st.KA[i] > 0 ? 1 / st.KA[i] : 0;
+    }
+    double present = 0, largest = 0;
+    for (int c = 1; c <= nc; ++c) {
+      const double t = row.in[size_t(c - 1)];
+      largest = std::max(largest, t);
+      if (t >= 1e-12) present = present > 0 ? std::min(present, t) : t;
+    }
+    for (int j = 1; j <= st.n; ++j) {
+      const double f = (j % 3) / 3.0;
+      for (int i = 1; i <= species; ++i) st.test[i][j] = i > nc ? f * row.out[size_t(i - 1)] : 0;
+      for (int c = 1; c <= nc; ++c) {
+        double bound = 0;
+        for (int i = nc + 1; i <= species; ++i) bound += st.content[i][c] * st.test[i][j];
+        st.test[c][j] = row.in[size_t(c - 1)] - bound;
+      }
+    }
+    ReactAllSpecies(st, 1.0, true);
+    const double floor = 1e-6 * present + 1e-12 * largest;
+    for (int j = 1; j <= st.n; ++j) {
+      for (int i = 1; i <= species; ++i) {
+        const double truth = row.out[size_t(i - 1)];
+        EXPECT_NEAR(st.test[i][j], truth, 1e-3 * truth + floor) << "species " << i << " point " << j;
+      }
+      for (int c = 1; c <= nc; ++c) {
+        double total = 0;
+        for (int i = 1; i <= species; ++i) total += st.content[i][c] * st.test[i][j];
+        EXPECT_NEAR(total, row.in[size_t(c - 1)], 1e-12 * largest) << "component " << c;
+      }
+    }
+  }
+}
+
+}  // namespace
