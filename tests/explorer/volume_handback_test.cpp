@@ -199,9 +199,8 @@ TEST_F(VolumeHandBackTest, EquilibriumFollowsTheSectorAtThePickedTotals) {
       }
     }
 
-    // Drawn over the slice it was picked on, as on the plane: each path a black line with a
-    // light-green open circle at each of its points, the point a magenta mark; not over another
-    // slice.
+    // Drawn over the slice it was picked on, as on the plane: each path a black line with
+    // light-green open circles at its points, the point a magenta mark; not over another slice.
     size_t points = 0;
     for (int f = 1; f <= v->ntrIsoPointFamilySize; ++f) points += size_t(v->ntrIsoPointsFamily[size_t(f)]);
     auto curves = [](const std::string& svg) {
@@ -212,7 +211,8 @@ TEST_F(VolumeHandBackTest, EquilibriumFollowsTheSectorAtThePickedTotals) {
     const std::array<size_t, 3> none = curves(before);
     std::array<size_t, 3> drawn = curves(Paint("picked.svg"));
     EXPECT_GE(drawn[0], none[0] + size_t(v->ntrIsoPointFamilySize) + 1);
-    EXPECT_GE(drawn[1], none[1] + points);
+    EXPECT_GT(drawn[1], none[1] + size_t(v->ntrIsoPointFamilySize));  // points off the axes clipped
+    EXPECT_LE(drawn[1], none[1] + points);
     EXPECT_GE(drawn[2], none[2] + 1);
     Run("key Right\n");
     ASSERT_EQ(v->currentHMetaFilenumber, 18);
