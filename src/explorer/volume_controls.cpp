@@ -313,20 +313,48 @@ bool CXConcVolumeIsotherm::ChangeISOPPlot3d(platform::AppWindow* w) {
   return true;
 }
 
+std::vector<platform::MetafileHandle> CXConcVolumeIsotherm::TrajectoryOverlay() {
+  std::vector<platform::MetafileHandle> out;
+  if (!pISOPPlot3d || !bISOPUserMouseTraj || PlayMouseTrajMetafile < 1 ||
+      PlayMouseTrajMetafile != currentHMetaFilenumber)
+    return out;
+  const platform::Color black = platform::Rgb(0, 0, 0), green = platform::Rgb(204, 255, 51);
+  auto curve = [&](float* x, float* y, int n, platform::Color c, SYMBOL s) {
+    if (platform::MetafileHandle mf = pISOPPlot3d->GetExternCurveMetafile(x, y, n, c, s, 5))
+      out.push_back(mf);
+  };
+  // The y axis is C in the [B]/[A] mode.
+  if (!InPickMode()) {
+    float* y = bARatioBisConstant && pCIsoTraj ? pCIsoTraj : pBIsoTraj;
+    if (!pAIsoTraj || !y || ntrIsoPoints < 1) return out;
+    curve(pAIsoTraj, y, ntrIsoPoints, black, BOLDLINECIRCLES);
+    curve(pAIsoTraj, y, ntrIsoPoints, green, OPENCIRCLE);
+    return out;
+  }
+  // The paths first, the picked point over them, as on the plane.
+  std::vector<std::vector<float>>& Y = bARatioBisConstant ? ppCIsoTrajFamily : ppBIsoTrajFamily;
+  for (int f = 1; bSEPickTrajectories && f <= ntrIsoPointFamilySize; ++f) {
+    const size_t i = size_t(f);
+    if (i >= ntrIsoPointsFamily.size() || i >= ppAIsoTrajFamily.size() || i >= Y.size()) break;
+    const int n = ntrIsoPointsFamily[i];
+    if (n < 1 || ppAIsoTrajFamily[i].size() <= size_t(n) || Y[i].size() <= size_t(n)) continue;
+    curve(ppAIsoTrajFamily[i].data(), Y[i].data(), n, black, BOLDLINECIRCLES);
+    curve(ppAIsoTrajFamily[i].data(), Y[i].data(), n, green, OPENCIRCLE);
+  }
+  float x[2] = {0, AIsoTrajMarker}, y[2] = {0, bARatioBisConstant ? CIsoTrajMarker : BIsoTrajMarker};
+  curve(x, y, 1, bSVPickTrajectories ? green : platform::Rgb(255, 0, 255), EXTRABOLDLINECIRCLES);
+  curve(x, y, 1, black, OPENCIRCLE);
+  return out;
+}
+
 void CXConcVolumeIsotherm::PlayUserTrajectoryOverlay(platform::AppWindow* w) {
-  if (!w || !pISOPPlot3d || !bISOPUserMouseTraj || PlayMouseTrajMetafile != currentHMetaFilenumber ||
-      !pAIsoTraj || ntrIsoPoints < 1)
-    return;
-  float* y = bARatioBisConstant && pCIsoTraj ? pCIsoTraj : pBIsoTraj;
+  if (!w) return;
+  std::vector<platform::MetafileHandle> curves = TrajectoryOverlay();
+  if (curves.empty()) return;
   std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*w);
-  if (!dc) return;
-  dc->SetWindowExt(PlotCanvasExtent());
-  for (const auto& [colour, symbol] : {std::pair{platform::Rgb(0, 0, 0), BOLDLINECIRCLES},
-                                       std::pair{platform::Rgb(204, 255, 51), OPENCIRCLE}}) {
-    platform::MetafileHandle mf =
-        pISOPPlot3d->GetExternCurveMetafile(pAIsoTraj, y, ntrIsoPoints, colour, symbol, 5);
-    if (!mf) continue;
-    platform::PlayMetafileMapped(*dc, *mf, w->ClientSize());
+  if (dc) dc->SetWindowExt(PlotCanvasExtent());
+  for (platform::MetafileHandle mf : curves) {
+    if (dc) platform::PlayMetafileMapped(*dc, *mf, w->ClientSize());
     platform::DeleteMetafile(mf);
   }
 }

@@ -145,6 +145,7 @@ void CXConcVolumeIsotherm::ISOPMouseTrajRDblClk(float x, float y, platform::AppW
     return;
   }
   bISOPUserMouseTraj = true;
+  PlayMouseTrajMetafile = currentHMetaFilenumber;  // the point and its paths are drawn on it
   double A = 0, B = 0, C = 0;
   volume_math::TotalsOfPoint(CurrentSlices(), x, y, currentHMetaFilenumber, &A, &B, &C);
   auto logOf = [](double v) { return v > 0 ? float(std::log10(v)) : 0.0f; };

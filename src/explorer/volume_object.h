@@ -14,6 +14,7 @@
 
 #include "explorer/plane_isotherm.h"
 #include "explorer/volume_coordinates.h"
+#include "platform/metafile.h"
 
 class CWINPlot3d;
 class CScreenButtonBank;
@@ -78,6 +79,10 @@ class CXConcVolumeIsotherm : public CXConcPlaneIsotherm {
   void SelectionButtonsAction(int button, platform::AppWindow* w);
   // The user trajectory over the slice on display, when it lies on that slice.
   void PlayUserTrajectoryOverlay(platform::AppWindow* w);
+  // The curves drawn over the slice shown (none unless it holds the trajectory): the user
+  // trajectory, or in the pick modes the picked point and the radial paths of an equilibrium
+  // pick. The caller plays and deletes them.
+  std::vector<platform::MetafileHandle> TrajectoryOverlay();
 
   // ---- Injection-type bank (itc_type_bank.cpp) ----
   void SetupITCSelectionButtons(platform::AppWindow* w);

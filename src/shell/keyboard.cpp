@@ -246,10 +246,7 @@ void TXLAWindow::EvKeyDown(const platform::Message& m) {
   }
   if (CXConcVolumeIsotherm* v = pMainConcVolumeIsotherm; v && v->pSlider) {
     StepSlider(v, *this, key);
-    if (v->bISOPUserMouseTraj && v->PlayMouseTrajMetafile > 0 &&
-        v->PlayMouseTrajMetafile == v->currentHMetaFilenumber && v->ntrIsoPoints != 0 &&
-        v->pAIsoTraj && v->pBIsoTraj)
-      PlayUserTrajectoryOverlay(v, this);
+    PlayUserTrajectoryOverlay(v, this);  // when the slice now shown holds the trajectory
   }
   StepSlider(pCEbelPlot, *this, key);
 }

@@ -157,17 +157,7 @@ bool TXLAWindow::PaintExclusiveView(platform::DC& dc) {
   if (CXConcVolumeIsotherm* v = pMainConcVolumeIsotherm;
       v && v->bShowISOPPlot && v->pISOPPlot3d) {
     PlayMeta(dc, v->pISOPPlot3d->GetHMetaFile3d(v->currentHMetaFilenumber));
-    // The trajectory over the slice it lies on; the y axis is C in the [B]/[A] mode.
-    float* y = v->bARatioBisConstant && v->pCIsoTraj ? v->pCIsoTraj : v->pBIsoTraj;
-    if (v->bISOPUserMouseTraj && v->PlayMouseTrajMetafile > 0 && v->ntrIsoPoints != 0 &&
-        v->currentHMetaFilenumber == v->PlayMouseTrajMetafile && v->pAIsoTraj && y) {
-      PlayAndDelete(dc, v->pISOPPlot3d->GetExternCurveMetafile(
-                            v->pAIsoTraj, y, v->ntrIsoPoints, platform::Rgb(0, 0, 0),
-                            BOLDLINECIRCLES, 5));
-      PlayAndDelete(dc, v->pISOPPlot3d->GetExternCurveMetafile(
-                            v->pAIsoTraj, y, v->ntrIsoPoints, platform::Rgb(204, 255, 51),
-                            OPENCIRCLE, 5));
-    }
+    for (platform::MetafileHandle mf : v->TrajectoryOverlay()) PlayAndDelete(dc, mf);
     planeButtons(v);
     ForButtons(v->pCSelectionButtons, v->nselectionbuttons, button);
     if (v->pITCSelectionButtons) PlayMeta(dc, v->pITCSelectionButtons->GetHMetaFileAll());

@@ -25,6 +25,11 @@ class VolumeWindowTest : public testing_support::WindowTest {
     const ScriptResult r = RunScriptText(*w, script);
     ASSERT_TRUE(r.ok) << r.error;
   }
+  // The window painted to an SVG file in the test's home, and its text.
+  std::string Paint(const std::string& name) {
+    Run("paint " + Home(name) + "\n");
+    return testing_support::ReadFile(Home(name));
+  }
   static std::string Mid(const CScreenButton& b) {
     return std::to_string((b.xlower + b.xupper) / 2) + " " +
            std::to_string((b.yupper + b.ylower) / 2);

@@ -155,6 +155,7 @@ TEST_F(VolumeHandBackTest, EquilibriumFollowsTheSectorAtThePickedTotals) {
     CXConcVolumeIsotherm* v = pMainConcVolumeIsotherm;
     ASSERT_TRUE(v && v->bSEPickTrajectories && v->pISOPPlot3d);
     ASSERT_EQ(v->currentHMetaFilenumber, 17);
+    const std::string before = Paint("before.svg");
     Run("down R " + At(-5.5f, -5.8f) + "\nup R " + At(-5.5f, -5.8f) + "\n");
     ASSERT_TRUE(v->bISOPUserMouseTraj);
     // The totals of the picked point: x, y on the map, C the slice's (−8 + 16 × 4/30).
@@ -197,6 +198,27 @@ TEST_F(VolumeHandBackTest, EquilibriumFollowsTheSectorAtThePickedTotals) {
                     double(std::log10(sector.Total(2, r))), 2e-4) << k;
       }
     }
+
+    // Drawn over the slice it was picked on, as on the plane: each path a black line with
+    // light-green open circles at its points, the point a magenta mark; not over another slice.
+    size_t points = 0;
+    for (int f = 1; f <= v->ntrIsoPointFamilySize; ++f) points += size_t(v->ntrIsoPointsFamily[size_t(f)]);
+    auto curves = [](const std::string& svg) {
+      return std::array<size_t, 3>{slider_script::Count(svg, "stroke=\"#000000\""),
+                                   slider_script::Count(svg, "stroke=\"#ccff33\""),
+                                   slider_script::Count(svg, "stroke=\"#ff00ff\"")};
+    };
+    const std::array<size_t, 3> none = curves(before);
+    std::array<size_t, 3> drawn = curves(Paint("picked.svg"));
+    EXPECT_GE(drawn[0], none[0] + size_t(v->ntrIsoPointFamilySize) + 1);
+    EXPECT_GT(drawn[1], none[1] + size_t(v->ntrIsoPointFamilySize));  // points off the axes clipped
+    EXPECT_LE(drawn[1], none[1] + points);
+    EXPECT_GE(drawn[2], none[2] + 1);
+    Run("key Right\n");
+    ASSERT_EQ(v->currentHMetaFilenumber, 18);
+    EXPECT_EQ(curves(Paint("next.svg")), none);
+    Run("key Left\n");
+    EXPECT_EQ(curves(Paint("back.svg")), drawn);
 
     Run("click " + Mid(*v->ppISOPButtons[8]) + "\n");
     ASSERT_FALSE(GenerationPending());

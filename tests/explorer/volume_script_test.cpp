@@ -23,10 +23,6 @@ namespace {
 class VolumeScriptTest : public VolumeWindowTest {
  protected:
   static std::string TrackAt(float f) { return slider_script::TrackAt(*pMainConcVolumeIsotherm->pSlider, f); }
-  std::string Paint(const std::string& name) {
-    Run("paint " + Home(name) + "\n");
-    return testing_support::ReadFile(Home(name));
-  }
   static size_t Count(const std::string& text, const std::string& what) {
     return slider_script::Count(text, what);
   }
