@@ -131,8 +131,10 @@ void ReadRow(platform::AppWindow* w, const Row& r, double v, float compressibili
     case Kind::kInt: *r.i = FloorToInt(v); break;
     case Kind::kBool: *r.b = v > 0; break;
     case Kind::kGridSize: {
+      // Before the first run nothing is allocated and ChangeNGrid changes nothing: the size
+      // read is taken all the same (it was lost on reopening a configuration).
       const int n = FloorToInt(v);
-      if (n != nGridSize) ChangeNGrid(n);
+      if (n != nGridSize && !ChangeNGrid(n)) nGridSize = n;
       break;
     }
     case Kind::kTimeStep: {

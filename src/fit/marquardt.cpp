@@ -551,6 +551,7 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
   if (JUMPOUT || bMLERROR) {
     float* current = RealValues(a.get(), n);
     JUMPOUT = false;
+    RenewHeldReactingSteps();
     SimplexSim(current, pWind);
     if (bInMonteCarloProc) {
       problem.StoreForMonteCarlo(current);
@@ -581,6 +582,7 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
   const float* real = RealValues(a.get(), n);
   for (int i = 1; i <= n; ++i) result[i] = real[i];
   bInOptimization = false;
+  RenewHeldReactingSteps();  // the state left is that of a run at the result
   SimplexSim(result.get(), pWind);
   if (bInMonteCarloProc) {
     problem.Notify(FitStep::kShowParameters, pWind);

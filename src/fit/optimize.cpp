@@ -83,6 +83,9 @@ bool SimplexOptimize(platform::AppWindow* pWind) {
     if (converged) break;
   }
 
+  // The result evaluated on steps of its own, as a run at it gives it (not on those of the
+  // last restart's start).
+  RenewHeldReactingSteps();
   EndSimplexFit(pWind, p[best]);
   problem.Notify(FitStep::kRepaint, pWind);
   problem.Notify(FitStep::kShowParameters, pWind);

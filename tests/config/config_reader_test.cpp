@@ -156,12 +156,14 @@ TEST_F(ConfigReaderTest, GridSizeGoesThroughTheGridChange) {
   ASSERT_TRUE(ParseConfigFile(window.get(), big, parsed));
   EXPECT_EQ(FloorToInt(parsed.settings.value[4]), 2147483647);
 
-  // Without the solver's vectors nothing changes; with them the grid takes the new size.
-  EXPECT_TRUE(Read(Replace(FactoryText(), "500 (nGridSize)", "800 (nGridSize)")));
-  EXPECT_EQ(nGridSize, 500);
+  // Read before the first run (no solver vectors yet, as on opening a saved analysis) the size
+  // is taken all the same; with the vectors the grid is rebuilt for it.
+  EXPECT_TRUE(Read(Replace(FactoryText(), "500 (nGridSize)", "1500 (nGridSize)")));
+  EXPECT_EQ(nGridSize, 1500);
   ASSERT_TRUE(InitializeIterationVectors());
   EXPECT_TRUE(Read(Replace(FactoryText(), "500 (nGridSize)", "800 (nGridSize)")));
   EXPECT_EQ(nGridSize, 800);
+  EXPECT_EQ(oldgridsize, 800);
   RemoveIterationVectors();
 }
 

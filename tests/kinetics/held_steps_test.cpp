@@ -6,6 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "fit/fit_problem.h"
+#include "fit/fit_problems.h"
+#include "fit/optimize.h"
 #include "kinetics/held_steps.h"
 #include "kinetics/reacting_rig.h"
 #include "lamm/step_hold.h"
@@ -85,6 +88,32 @@ TEST_F(HeldReactingStepsTest, ReplayRepeatsThePilotAndRenewalTakesStepsAfresh) {
   EXPECT_TRUE(RenewHeldReactingSteps());
   EXPECT_EQ(x.Run(6.3), unheld);
   EXPECT_EQ(HeldReactingRuns(), replayed + 1);
+}
+
+// A fit leaves the model as a run at its result gives it: its last evaluation takes steps of
+// its own (the simplex replayed those recorded at the start of its last restart, another
+// point). From start values on both sides of the minimum.
+TEST_F(HeldReactingStepsTest, AFitEndsOnTheRunAtItsResult) {
+  HeldExperiment x;
+  const auto target = x.Run(6);
+  for (const double start : {5.6, 6.4}) {
+    SCOPED_TRACE(start);
+    std::vector<std::vector<float>> last;
+    fit_test::FunctionProblem problem({start}, [&](const std::vector<double>& p) {
+      last = x.Run(p[0]);
+      double sum = 1;
+      for (size_t f = 1; f < last.size(); ++f)
+        for (size_t j = 1; j < last[f].size(); ++j) {
+          const double d = double(last[f][j]) - target[f][j];
+          sum += d * d;
+        }
+      return sum;
+    });
+    ScopedFitProblem scoped(problem);
+    ASSERT_TRUE(Optimize(nullptr));
+    EXPECT_NEAR(problem.x[0], 6, 0.05);
+    EXPECT_EQ(last, x.Run(problem.x[0]));
+  }
 }
 
 }  // namespace
