@@ -101,10 +101,11 @@ class ReactingFiniteRateTest : public ScriptAnalysisTest {
   }
   // The reacting-system fits run the program's solver some hundred times at README's refined
   // settings: seconds an evaluation in the release build, but ten times that under the
-  // sanitizers, past the suite's time limit. They run in the release build (make test-release).
+  // sanitizers, past the suite's time limit. They run in the release build (the last step of
+  // make test).
   void SkipWhenInstrumented() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "reacting-system fits: release build only (make test-release)";
+    GTEST_SKIP() << "reacting-system fits: release build only (the last step of make test)";
 #endif
   }
 };
