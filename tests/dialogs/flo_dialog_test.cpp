@@ -19,7 +19,7 @@ namespace {
 
 // Control ids.
 enum : int {
-  kRes1 = 601, kOn1 = 809, kSig11 = 811, kFit1 = 606, kReg = 613, kExist1 = 626, kExist2 = 627,
+  kFloRes1 = 601, kFloOn1 = 809, kSig11 = 811, kFloFit1 = 606, kFloReg = 613, kFloExist1 = 626, kFloExist2 = 627,
   kE11 = 740, kE12 = 741, kE13 = 742, kE21 = 743, kE22 = 744, kE23 = 745, kE91 = 764,
   kCont2E13 = 794, kTolerance = 644, kDiscMult = 853, kPrior11 = 118,
   kUse1 = 820, kReset1 = 821, kUse2 = 823, kUse3 = 826, kXt2 = 780, kRate2 = 782,
@@ -150,7 +150,7 @@ TEST_F(FloDialogTest, FieldsReadBackInTheUnitsOfTheSettings) {
 }
 
 TEST_F(FloDialogTest, DiscreteSpeciesKeepTheirLowestFluorophore) {
-  Ok({{kUse1, "1"}, {kUse2, "1"}, {kUse3, "1"}, {kRate2, "2"}, {kExist1, "1"}, {kExist2, "1"},
+  Ok({{kUse1, "1"}, {kUse2, "1"}, {kUse3, "1"}, {kRate2, "2"}, {kFloExist1, "1"}, {kFloExist2, "1"},
       {kE11, "1"}, {kE12, "2"}, {kE13, "0"}, {kE21, "0"}, {kE22, "2"}, {kE23, "3"}});
   EXPECT_EQ(MultiWLExtDisc[1][1], 1);
   EXPECT_EQ(MultiWLExtDisc[1][2], 0);
@@ -160,7 +160,7 @@ TEST_F(FloDialogTest, DiscreteSpeciesKeepTheirLowestFluorophore) {
 }
 
 TEST_F(FloDialogTest, FluorophoreOutOfUseLeavesTheSegmentsOnly) {
-  Ok({{kUse1, "1"}, {kUse2, "1"}, {kRate2, "2"}, {kExist1, "1"}, {kE13, "1"},
+  Ok({{kUse1, "1"}, {kUse2, "1"}, {kRate2, "2"}, {kFloExist1, "1"}, {kE13, "1"},
       {kCont2E13, "1"}});
   EXPECT_EQ(MultiWLExtCont2[1][3], 0);
   EXPECT_EQ(MultiWLExtDisc[1][3], 1);
@@ -175,7 +175,7 @@ TEST_F(FloDialogTest, FluorophoreWithoutSignalInADiscreteSpecies) {
   for (const char* multiples : {"1", "0"}) {
     SCOPED_TRACE(multiples);
     ui().ClearLog();
-    Ok({{kUse1, "1"}, {kUse2, "1"}, {kRate2, "2"}, {kXt2, "0"}, {kExist1, "1"}, {kE11, "0"},
+    Ok({{kUse1, "1"}, {kUse2, "1"}, {kRate2, "2"}, {kXt2, "0"}, {kFloExist1, "1"}, {kE11, "0"},
         {kE12, "2"}, {kDiscMult, multiples}});
     const bool repaired = multiples[0] == '1';
     EXPECT_EQ(MultiWLExtDisc[1][2], repaired ? 0 : 2);
@@ -196,9 +196,9 @@ TEST_F(FloDialogTest, EqualTimeCoursesAreWarnedAfterTheSettingsAreStored) {
 
 TEST_F(FloDialogTest, NoDiscreteSpeciesEndsTheSimulationMode) {
   bMonoChromSimulationMode = true;
-  Ok({{kExist1, "1"}});
+  Ok({{kFloExist1, "1"}});
   EXPECT_TRUE(bMonoChromSimulationMode);
-  Ok({{kExist1, "0"}});
+  Ok({{kFloExist1, "0"}});
   EXPECT_FALSE(bMonoChromSimulationMode);
 }
 
@@ -206,18 +206,18 @@ TEST_F(FloDialogTest, PriorButtonsAndSegmentSwitches) {
   Put(1, SEDVELOCITY);
   Put(2, SEDEQUILIBRIUM);
   // Regularisation off: the prior flag is kept, no prior dialog opens.
-  Ok({{kRes1, "10"}, {kOn1, "1"}, {kSig11, "1"}, {kPrior11, "1"}, {kReg, "0"}, {kFit1, "1"}});
+  Ok({{kFloRes1, "10"}, {kFloOn1, "1"}, {kSig11, "1"}, {kPrior11, "1"}, {kFloReg, "0"}, {kFloFit1, "1"}});
   EXPECT_TRUE(bWithPriorProbMWLSeg11);
   EXPECT_TRUE(MCDfitff01);
   EXPECT_EQ(ui().LogOf("dialog").size(), 1u);
   EXPECT_EQ(gNSETS, 1);
   // Regularisation on: the prior dialog of segment 1, signal 1 follows.
-  AnswerDialog({{kReg, "1"}});
+  AnswerDialog({{kFloReg, "1"}});
   AnswerCancel();
   window->GetMonoChromFloMultiContiDiscParameters();
   EXPECT_EQ(ui().LogOf("dialog").size(), 3u);
   // The segment switched off: no resolution, no fit of ff0, no prior.
-  Ok({{kOn1, "0"}, {kFit1, "1"}, {kPrior11, "1"}});
+  Ok({{kFloOn1, "0"}, {kFloFit1, "1"}, {kPrior11, "1"}});
   EXPECT_EQ(nMCDspecies1, 0);
   EXPECT_FALSE(MCDfitff01);
   EXPECT_FALSE(bWithPriorProbMWLSeg11);
@@ -249,15 +249,15 @@ TEST_F(FloDialogTest, OkCheckTakesEachFieldsSign) {
       {"stoichiometry negative", kE11, "-1", "Invalid Entry"},
       {"bound negative", kFrom1, "-3", nullptr},
       {"text not a number", 614, "abc", "Invalid Entry"},
-      {"resolution 12.7", kRes1, "12.7", nullptr},
-      {"resolution 0.5 with the segment on", kRes1, "0.5",
+      {"resolution 12.7", kFloRes1, "12.7", nullptr},
+      {"resolution 0.5 with the segment on", kFloRes1, "0.5",
        "ERROR: uncheck segment 1 or enter resolution > 0"},
-      {"empty resolution", kRes1, "", "Invalid Entry"},
+      {"empty resolution", kFloRes1, "", "Invalid Entry"},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
     ui().ClearLog();
-    AnswerDialog({{kRes1, "10"}, {kOn1, "1"}, {c.id, c.text}});
+    AnswerDialog({{kFloRes1, "10"}, {kFloOn1, "1"}, {c.id, c.text}});
     window->GetMonoChromFloMultiContiDiscParameters();
     const auto boxes = ui().LogOf("messagebox");
     const auto beeps = ui().LogOf("beep");
