@@ -2,7 +2,8 @@
 //
 // Departures (mended faults): a plot that is set up again drops the axis curves of its previous
 // set-up (they pointed at the freed range curve) and the range arrays are not leaked; the
-// integration copies each name bounded to its buffer.
+// integration copies each name bounded to its buffer; the axis curves follow the experiments
+// loaded (or removed) after the set-up, so a model chosen before the data still gets its axes.
 #include "distribution/mcd_plot.h"
 
 #include <algorithm>
@@ -92,6 +93,27 @@ void Integrate(const MCDAmounts& a, float smin, float smax, double* I0, double* 
   }
 }
 
+int ActiveExperiments() {
+  int n = 0;
+  for (int i = 1; ppAllExperiments && i <= iMaxExp; ++i) n += Active(ppAllExperiments[i]);
+  return n;
+}
+
+// One range curve per active experiment (it only fixes the axes), coloured by the experiment.
+void AddAxisCurves() {
+  pMCDPlot->ClearAllCurves();
+  for (int i = 1; ppAllExperiments && i <= iMaxExp; ++i) {
+    const CExperiment* x = ppAllExperiments[i];
+    if (!Active(x)) continue;
+    pMCDPlot->AddCurve(pSCRange);
+    pMCDPlot->SetSymbol(0, NO);
+    pMCDPlot->SetSymbolSize(0);
+    pMCDPlot->NoLine();
+    pMCDPlot->SetCurveColor(i - 1, GetCurveColor(x->iExperimentNumber, 0));
+  }
+  pMCDPlot->nLineLegend = GetNExpAllocated();
+}
+
 char* NewName(const char* text) {
   char* name = new char[kNameChars];
   std::snprintf(name, kNameChars, "%s", text ? text : "");
@@ -150,16 +172,7 @@ void InitializeMCDPlot() {
   pSCRange = new CCurve(pSRange, pCRange);
   pMCDPlot->SetXLabel("sed coefficient [S]");
   pMCDPlot->SetYLabel("concentration");
-  for (int i = 1; ppAllExperiments && i <= iMaxExp; ++i) {
-    const CExperiment* x = ppAllExperiments[i];
-    if (!Active(x)) continue;
-    pMCDPlot->AddCurve(pSCRange);
-    pMCDPlot->SetSymbol(0, NO);
-    pMCDPlot->SetSymbolSize(0);
-    pMCDPlot->NoLine();
-    pMCDPlot->SetCurveColor(i - 1, GetCurveColor(x->iExperimentNumber, 0));
-  }
-  pMCDPlot->nLineLegend = GetNExpAllocated();
+  AddAxisCurves();
   SetupTestButton();
 }
 
@@ -178,6 +191,9 @@ void ReleaseMadeMCDPlot() {
 
 void SetMCDDistRange(float smin, float smax) {
   if (!pMCDPlot) return;
+  // Experiments loaded or removed since the set-up: the axis curves follow them (without any
+  // the plot keeps no range, and a dragged range would read as inf).
+  if (pSCRange && pMCDPlot->GetKurvenZahl() != ActiveExperiments()) AddAxisCurves();
   MCDPlotSmin = smin;
   MCDPlotSmax = smax;
   float cmax = 0;

@@ -5,130 +5,17 @@
 // bad entries on the way must be refused with their messages, the second run from the saved
 // configuration must give every table back to the printed digits, and the painted window must
 // show data, fit, residuals and the distribution.
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "analysis_runs.h"
+#include "distribution_checks.h"
 #include "support/testing.h"
 
 namespace {
 using namespace analysis_runs;
-
-// A copied distribution table: s, D, M, f/f0, Rh and the concentration of each grid point.
-struct GridPoint {
-  double s = 0, ff0 = 0, c = 0;
-};
-std::vector<GridPoint> ReadDistribution(const std::string& path) {
-  std::vector<GridPoint> out;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    double v[6];
-    std::istringstream words(line);
-    int n = 0;
-    while (n < 6 && words >> v[n]) ++n;
-    if (n == 6) out.push_back({v[0], v[3], v[5]});
-  }
-  return out;
-}
-
-// A copied residual table (radius and residual of each scan side by side): the sum of squared
-// residuals over noise^2, and the number of residuals.
-struct Residuals {
-  double chiSquare = 0;
-  int points = 0;
-};
-Residuals ReadResiduals(const std::string& path, double noise) {
-  Residuals r;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    double radius, value;
-    while (words >> radius >> value) {
-      r.chiSquare += value * value / (noise * noise);
-      ++r.points;
-    }
-  }
-  return r;
-}
-
-// Signal-weighted averages and the area of the grid points with lo <= axis < hi.
-struct Peak {
-  double area = 0, s = NAN, ff0 = NAN;
-};
-Peak Integrate(const std::vector<GridPoint>& g, bool byFrictionalRatio, double lo, double hi) {
-  Peak p;
-  double s = 0, ff0 = 0;
-  for (const GridPoint& k : g) {
-    const double x = byFrictionalRatio ? k.ff0 : k.s;
-    if (x < lo || x >= hi) continue;
-    p.area += k.c;
-    s += k.c * k.s;
-    ff0 += k.c * k.ff0;
-  }
-  if (p.area > 0) {
-    p.s = s / p.area;
-    p.ff0 = ff0 / p.area;
-  }
-  return p;
-}
-
-// Each row "s LO-HI", "ff0 LO-HI" or "area LO-HI" of expected.txt: the quantity of that window
-// lies within the row's tolerance of its truth; every concentration is >= 0.
-void ExpectPeaks(const std::vector<GridPoint>& g, bool byFrictionalRatio,
-                 const std::vector<Expected>& expected, size_t gridPoints) {
-  ASSERT_EQ(g.size(), gridPoints);
-  for (const GridPoint& k : g) EXPECT_GE(k.c, 0) << "s " << k.s << ", f/f0 " << k.ff0;
-  const std::regex window(R"((s|ff0|area) ([0-9.]+)-([0-9.]+))");
-  for (const Expected& e : expected) {
-    std::smatch m;
-    if (!std::regex_match(e.name, m, window)) continue;
-    const Peak p = Integrate(g, byFrictionalRatio, std::atof(m[2].str().c_str()),
-                             std::atof(m[3].str().c_str()));
-    const double value = m[1] == "s" ? p.s : m[1] == "ff0" ? p.ff0 : p.area;
-    EXPECT_NEAR(value, e.truth, e.expectedError) << e.name;
-  }
-}
-
-double ExpectedValue(const std::vector<Expected>& expected, const std::string& name) {
-  for (const Expected& e : expected)
-    if (e.name == name) return e.truth;
-  ADD_FAILURE() << "expected.txt lacks " << name;
-  return NAN;
-}
-
-// The painted window: the data frame with 40 scans of points and fitted curves, the residual
-// frame with 40 residual curves, and a third frame holding the distribution: painted before
-// it, its white background and one coloured mark per grid point, not all of them white.
-void ExpectPaintedAnalysis(const std::string& svg, int gridPoints) {
-  const PaintedCurves painted = CountCurves(svg);
-  EXPECT_EQ(painted.frames, 3);
-  EXPECT_EQ(painted.dataPoints, 40 * 281);
-  EXPECT_EQ(painted.fitCurves, 40);
-  EXPECT_EQ(painted.residualCurves, 40);
-  const std::regex polygon(R"re(<polygon\b[^>]*fill="([^"]*)" stroke="([^"]*)")re");
-  int frames = 0, filled = 0, coloured = 0;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), polygon);
-       it != std::sregex_iterator() && frames < 3; ++it) {
-    if ((*it)[2] == "#000000") {
-      ++frames;
-      continue;
-    }
-    if (frames != 2 || (*it)[1] == "none") continue;
-    ++filled;
-    if ((*it)[1] != "#ffffff") ++coloured;
-  }
-  EXPECT_EQ(filled, 1 + gridPoints);
-  EXPECT_GT(coloured, 0);
-}
+using namespace distribution_checks;
 
 class DistributionAnalysisTest : public testing_support::VelcaroTest {
  protected:
@@ -138,111 +25,63 @@ class DistributionAnalysisTest : public testing_support::VelcaroTest {
     ASSERT_EQ(fit.exitCode, 0) << fit.err;
     rerun = RunScript(copy, folder, "rerun.script");
     ASSERT_EQ(rerun.exitCode, 0) << rerun.err;
-    expected = ReadExpected(copy.File(folder, "expected.txt"));
-  }
-  std::string File(const char* folder, const std::string& name) const {
-    return copy.File(folder, name);
   }
 
   AnalysesCopy copy;
   testing_support::ProgramRun fit, rerun;
-  std::vector<Expected> expected;
 };
 
 // One suite each, so that CTest runs the two analyses side by side.
 using ContinuousDistributionAnalysisTest = DistributionAnalysisTest;
 using SizeAndShapeAnalysisTest = DistributionAnalysisTest;
 
-const char* const kContinuous = "6-continuous";
-const char* const kTwoDimensional = "7-two-dimensional";
-constexpr double kNoise = 0.005;  // OD, the data's and the experiment's noise
-
-// c(s) with the meniscus fitted: both regularisations find the two species and the aggregate,
-// regularise within the F-ratio the confidence level accepts, the export writes the table it
-// shows, and the saved configuration gives every table and residual back.
+// The checks are those of distribution_checks.h, shared with the desktop's repetition.
 TEST_F(ContinuousDistributionAnalysisTest, MeniscusFittedMaximumEntropyThenTikhonovPhillips) {
   RunBoth(kContinuous);
-
-  // The bad entries of the c(s) dialog, each refused with its message.
-  for (const char* why : {"Invalid Entry: s min must lie below s max",
-                          "Invalid Entry: the resolution must be at least 1",
-                          "Invalid Entry: the resolution must be at most 2000"})
-    EXPECT_EQ(LinesWith(fit.err, why).size(), 1u) << why << "\n" << fit.err;
-
-  const std::vector<GridPoint> maxent = ReadDistribution(File(kContinuous, "maxent.txt"));
-  const std::vector<GridPoint> tikhonov = ReadDistribution(File(kContinuous, "tikhonov.txt"));
-  {
-    SCOPED_TRACE("maximum entropy");
-    ExpectPeaks(maxent, false, expected, 100);
-  }
-  {
-    SCOPED_TRACE("Tikhonov-Phillips");
-    ExpectPeaks(tikhonov, false, expected, 100);
-  }
-  EXPECT_EQ(maxent.front().s, 0.5);
-  EXPECT_EQ(maxent.back().s, 15);
-
-  const CovarianceReport report =
-      ReadCovarianceReport(File(kContinuous, "analysis_.velcaro_CovarianceMatrix_Results.txt"));
-  ASSERT_TRUE(report.parameters.count("meniscus (xp1)")) << "no fitted meniscus";
-  EXPECT_NEAR(report.parameters.at("meniscus (xp1)").value, 6.0, 0.002);
-
-  // Regularisation costs misfit, but no more than the F-statistics accept at P.
-  const Residuals none = ReadResiduals(File(kContinuous, "residuals-none.txt"), kNoise);
-  const double most = ExpectedValue(expected, "chi-square ratio at most");
-  EXPECT_EQ(none.points, 40 * 277);
-  for (const char* table : {"residuals-maxent.txt", "residuals-tikhonov.txt"}) {
-    const Residuals r = ReadResiduals(File(kContinuous, table), kNoise);
-    EXPECT_EQ(r.points, none.points);
-    EXPECT_GT(r.chiSquare / none.chiSquare, 1.0) << table;
-    EXPECT_LE(r.chiSquare / none.chiSquare, most) << table;
-  }
-
-  // The export: the table after the internal recalculation of the exported problem is the
-  // Tikhonov-Phillips table, and the distribution written beside the output file holds it.
-  EXPECT_EQ(testing_support::ReadFile(File(kContinuous, "exported.txt")),
-            testing_support::ReadFile(File(kContinuous, "tikhonov.txt")));
-  std::ifstream written(File(kContinuous, "cs-results.txt_distconcs.mat"));
-  ASSERT_TRUE(written) << "no exported distribution";
-  std::vector<double> concentrations;
-  for (double v; written >> v;) concentrations.push_back(v);
-  ASSERT_EQ(concentrations.size(), tikhonov.size());
-  for (size_t k = 0; k < tikhonov.size(); ++k)
-    EXPECT_NEAR(concentrations[k], tikhonov[k].c, 1e-5 * std::fabs(tikhonov[k].c) + 1e-12) << k;
-
-  ExpectPaintedAnalysis(testing_support::ReadFile(File(kContinuous, "fit.svg")), 100);
-
-  // Second run: the cut prior file refused; every table and the residuals given back.
-  EXPECT_EQ(LinesWith(rerun.err, "could not load prior file").size(), 1u) << rerun.err;
-  for (const auto& [first, second] : std::map<std::string, std::string>{
-           {"maxent.txt", "rerun-maxent.txt"},
-           {"tikhonov.txt", "rerun-tikhonov.txt"},
-           {"residuals-maxent.txt", "rerun-residuals-maxent.txt"}}) {
-    const std::string a = testing_support::ReadFile(File(kContinuous, first));
-    ASSERT_FALSE(a.empty()) << first;
-    EXPECT_EQ(testing_support::ReadFile(File(kContinuous, second)), a) << second;
-  }
+  CheckContinuousAnalysis(copy, fit.err, rerun.err);
 }
 
-// Two species of one s and different shape come out as two peaks at their f/f0, the grid of
-// 100000 points is refused by the run, and the saved configuration gives the table back.
 TEST_F(SizeAndShapeAnalysisTest, TwoSpeciesOfOneSAndTwoShapes) {
   RunBoth(kTwoDimensional);
-  EXPECT_EQ(LinesWith(fit.err, "Invalid Entry: s min must not exceed s max").size(), 1u)
-      << fit.err;
-  EXPECT_EQ(LinesWith(fit.err, "Invalid Entry: ff0 increment must be above 0").size(), 1u);
-  EXPECT_EQ(LinesWith(fit.err, "the distribution grid has 99010 points, more than the 2000 a "
-                               "run can hold - the run is not started")
-                .size(),
-            1u);
+  CheckSizeAndShapeAnalysis(copy, fit.err);
+}
 
-  const std::string table = testing_support::ReadFile(File(kTwoDimensional, "distribution.txt"));
-  ExpectPeaks(ReadDistribution(File(kTwoDimensional, "distribution.txt")), true, expected, 165);
-  ExpectPaintedAnalysis(testing_support::ReadFile(File(kTwoDimensional, "fit.svg")), 165);
-
-  ASSERT_FALSE(table.empty());
-  EXPECT_EQ(testing_support::ReadFile(File(kTwoDimensional, "rerun-distribution.txt")), table);
-  EXPECT_FALSE(testing_support::ReadFile(File(kTwoDimensional, "results-2d.txt")).empty());
+// The hybrid model chosen before the data: its distribution plot takes the experiment loaded
+// afterwards, so a range dragged over it integrates as it does when the data come first (it
+// read "inf to inf" when the plot had no axes).
+using DistributionPlotScriptTest = DistributionAnalysisTest;
+TEST_F(DistributionPlotScriptTest, ModelChosenBeforeTheDataIntegratesAsAfterIt) {
+  const std::string folder = "8-hybrid";
+  std::string load = "answer files";
+  for (int k = 1; k <= 30; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, " %05d.RA1", k);
+    load += name;
+  }
+  load +=
+      "\nanswer text 1\nanswer dialog 471=0.005 464=1 465=1 466=0 469=6.0 467=0 470=7.2 ok\n"
+      "command 200\n";
+  const std::string model = "command 549\n";
+  const std::string runAndIntegrate =
+      "answer dialog 809=1 601=36 602=5 603=12 604=1 605=1.3 606=0 626=1 636=4.0 616=55000 "
+      "656=1 646=1 ok\ncommand 212\ncommand 213\n"
+      "answer ok\ncommand 940\ndown R 178 800\nmove 571 800\nup R 571 800\nquit\n";
+  std::vector<DistributionIntegral> integrals[2];
+  for (int modelFirst = 0; modelFirst < 2; ++modelFirst) {
+    const std::string script = modelFirst ? "model-first.script" : "data-first.script";
+    std::ofstream(copy.File(folder, script))
+        << (modelFirst ? model + load : load + model) + runAndIntegrate;
+    const testing_support::ProgramRun run = RunScript(copy, folder, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    integrals[modelFirst] = ReadIntegrals(run.err);
+    ASSERT_EQ(integrals[modelFirst].size(), 1u) << script << "\n" << run.err;
+  }
+  const DistributionIntegral& d = integrals[1][0];
+  EXPECT_NEAR(d.from, 1.0, 0.05);
+  EXPECT_NEAR(d.to, 4.6, 0.05);
+  ASSERT_EQ(d.entries.size(), 1u);
+  EXPECT_GT(d.entries[0].amount, 0);
+  EXPECT_EQ(d.text, integrals[0][0].text);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include "analyses/analysis_runs.h"
 #include "analyses/desktop_recipe.h"
+#include "analyses/distribution_checks.h"
 #include "qt_fixture.h"
 #include "model/state.h"
 #include "shell/main_window.h"
@@ -590,6 +591,47 @@ TEST_F(DistributionAnalysesDesktopTest, DISABLED_TwoChromophoresAtThreeWavelengt
   EXPECT_NEAR(integrals[0].entries[0].amount, 6e-6, 0.03 * 6e-6);
   EXPECT_NEAR(integrals[1].entries[1].amount, 4e-6, 0.03 * 4e-6);
   EXPECT_EQ(integrals[2].text, integrals[0].text);  // the refused spectra changed nothing
+}
+
+// ---- Analyses 6 (c(s)) and 7 (size and shape) on the desktop ----
+
+// One suite each, so that CTest runs them side by side.
+using ContinuousDistributionDesktopTest = DistributionAnalysesDesktopTest;
+using SizeAndShapeDesktopTest = DistributionAnalysesDesktopTest;
+
+// The checks of the headless runs (distribution_checks.h) on the files and messages of the
+// desktop's runs.
+TEST_F(ContinuousDistributionDesktopTest, MeniscusFittedMaximumEntropyThenTikhonovPhillips) {
+  const char* folder = distribution_checks::kContinuous;
+  std::string fitLog, rerunLog;
+  {
+    DesktopAnswers fit;
+    ASSERT_TRUE(RunDesktopScript(folder, "fit.script", fit));
+    EXPECT_EQ(fit.Pending(), 0u) << Logged(fit);
+    fitLog = OneLineLog(fit.Log());
+  }
+  RestartWindow();
+  DesktopAnswers rerun;
+  ASSERT_TRUE(RunDesktopScript(folder, "rerun.script", rerun));
+  EXPECT_EQ(rerun.Pending(), 0u) << Logged(rerun);
+  rerunLog = OneLineLog(rerun.Log());
+  distribution_checks::CheckContinuousAnalysis(copy, fitLog, rerunLog);
+}
+
+TEST_F(SizeAndShapeDesktopTest, TwoSpeciesOfOneSAndTwoShapes) {
+  const char* folder = distribution_checks::kTwoDimensional;
+  std::string fitLog;
+  {
+    DesktopAnswers fit;
+    ASSERT_TRUE(RunDesktopScript(folder, "fit.script", fit));
+    EXPECT_EQ(fit.Pending(), 0u) << Logged(fit);
+    fitLog = OneLineLog(fit.Log());
+  }
+  RestartWindow();
+  DesktopAnswers rerun;
+  ASSERT_TRUE(RunDesktopScript(folder, "rerun.script", rerun));
+  EXPECT_EQ(rerun.Pending(), 0u) << Logged(rerun);
+  distribution_checks::CheckSizeAndShapeAnalysis(copy, fitLog);
 }
 
 }  // namespace
