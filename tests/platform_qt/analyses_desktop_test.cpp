@@ -113,13 +113,20 @@ std::vector<std::string> SplitWords(const std::string& s) {
 
 // Answers the modal widgets of the Qt backend from a queue, as the headless backend answers its
 // interactions: the front answer when it fits the widget, else Cancel, No or the only button.
+// Only the latest one made answers: an earlier one kept alive for its log (a first run's, while
+// the second runs) would otherwise answer the same widgets with Cancel, and which click came
+// last would depend on the machine's load.
 class DesktopAnswers {
  public:
-  DesktopAnswers() {
+  DesktopAnswers() : previous_(current_) {
+    current_ = this;
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start();
   }
+  ~DesktopAnswers() { current_ = previous_; }
+  DesktopAnswers(const DesktopAnswers&) = delete;
+  DesktopAnswers& operator=(const DesktopAnswers&) = delete;
   void Push(QueuedAnswer a) { queue_.push_back(std::move(a)); }
   const std::vector<std::string>& Log() const { return log_; }
   size_t Pending() const { return queue_.size(); }
@@ -155,7 +162,7 @@ class DesktopAnswers {
   }
 
   void Poll() {
-    if (busy_) return;
+    if (busy_ || current_ != this) return;
     QWidget* w = QApplication::activeModalWidget();
     if (!w || !w->isVisible()) return;
     const std::string name = w->objectName().toStdString();
@@ -275,6 +282,8 @@ class DesktopAnswers {
                     << shown.toStdString() << "\"";
   }
 
+  static inline DesktopAnswers* current_ = nullptr;  // the one that answers
+  DesktopAnswers* previous_;
   bool busy_ = false;
   std::vector<std::string> unanswered_;
   QTimer timer_;
@@ -580,10 +589,7 @@ TEST_F(DistributionAnalysesDesktopTest, HybridDiscreteSpeciesWithSegment) {
   EXPECT_NEAR(integrals[1].entries[0].amount, 0.3, 0.03 * 0.3);
 }
 
-// Disabled: on a loaded machine (the full suite in parallel) the rerun's integration once met an
-// empty distribution plot ("no data") after the covariance report; alone and in order it passes.
-// The headless run of analysis 9 (HybridScriptTest) checks the same fit and rerun.
-TEST_F(DistributionAnalysesDesktopTest, DISABLED_TwoChromophoresAtThreeWavelengths) {
+TEST_F(DistributionAnalysesDesktopTest, TwoChromophoresAtThreeWavelengths) {
   const auto integrals = FitAndRerun("9-multi-wavelength", 3 * 30 * 367);
   ASSERT_EQ(integrals.size(), 4u);
   ASSERT_EQ(integrals[0].entries.size(), 3u);
