@@ -601,42 +601,38 @@ TEST_F(DistributionAnalysesDesktopTest, TwoChromophoresAtThreeWavelengths) {
 
 // ---- Analyses 6 (c(s)) and 7 (size and shape) on the desktop ----
 
-// One suite each, so that CTest runs them side by side.
-using ContinuousDistributionDesktopTest = DistributionAnalysesDesktopTest;
-using SizeAndShapeDesktopTest = DistributionAnalysesDesktopTest;
-
 // The checks of the headless runs (distribution_checks.h) on the files and messages of the
 // desktop's runs.
-TEST_F(ContinuousDistributionDesktopTest, MeniscusFittedMaximumEntropyThenTikhonovPhillips) {
-  const char* folder = distribution_checks::kContinuous;
-  std::string fitLog, rerunLog;
-  {
-    DesktopAnswers fit;
-    ASSERT_TRUE(RunDesktopScript(folder, "fit.script", fit));
-    EXPECT_EQ(fit.Pending(), 0u) << Logged(fit);
-    fitLog = OneLineLog(fit.Log());
+class DistributionChecksDesktopTest : public DistributionAnalysesDesktopTest {
+ protected:
+  // fit.script, then rerun.script on a fresh desktop: the messages of each run, one a line.
+  void RunFitThenRerun(const char* folder) {
+    {
+      DesktopAnswers fit;
+      ASSERT_TRUE(RunDesktopScript(folder, "fit.script", fit));
+      EXPECT_EQ(fit.Pending(), 0u) << Logged(fit);
+      fitLog = OneLineLog(fit.Log());
+    }
+    RestartWindow();
+    DesktopAnswers rerun;
+    ASSERT_TRUE(RunDesktopScript(folder, "rerun.script", rerun));
+    EXPECT_EQ(rerun.Pending(), 0u) << Logged(rerun);
+    rerunLog = OneLineLog(rerun.Log());
   }
-  RestartWindow();
-  DesktopAnswers rerun;
-  ASSERT_TRUE(RunDesktopScript(folder, "rerun.script", rerun));
-  EXPECT_EQ(rerun.Pending(), 0u) << Logged(rerun);
-  rerunLog = OneLineLog(rerun.Log());
+  std::string fitLog, rerunLog;
+};
+
+// One suite each, so that CTest runs them side by side.
+using ContinuousDistributionDesktopTest = DistributionChecksDesktopTest;
+using SizeAndShapeDesktopTest = DistributionChecksDesktopTest;
+
+TEST_F(ContinuousDistributionDesktopTest, MeniscusFittedMaximumEntropyThenTikhonovPhillips) {
+  ASSERT_NO_FATAL_FAILURE(RunFitThenRerun(distribution_checks::kContinuous));
   distribution_checks::CheckContinuousAnalysis(copy, fitLog, rerunLog);
 }
 
 TEST_F(SizeAndShapeDesktopTest, TwoSpeciesOfOneSAndTwoShapes) {
-  const char* folder = distribution_checks::kTwoDimensional;
-  std::string fitLog;
-  {
-    DesktopAnswers fit;
-    ASSERT_TRUE(RunDesktopScript(folder, "fit.script", fit));
-    EXPECT_EQ(fit.Pending(), 0u) << Logged(fit);
-    fitLog = OneLineLog(fit.Log());
-  }
-  RestartWindow();
-  DesktopAnswers rerun;
-  ASSERT_TRUE(RunDesktopScript(folder, "rerun.script", rerun));
-  EXPECT_EQ(rerun.Pending(), 0u) << Logged(rerun);
+  ASSERT_NO_FATAL_FAILURE(RunFitThenRerun(distribution_checks::kTwoDimensional));
   distribution_checks::CheckSizeAndShapeAnalysis(copy, fitLog);
 }
 
