@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "analysis_fit.h"
+#include "kinetics/multithread_kinetix.h"
 
 namespace {
 
@@ -24,6 +25,26 @@ BENCHMARK(BM_Analysis10ReactingFit)
     ->Arg(-1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One global run at the script's start values (both experiments, on the workers as a fit runs
+// them), the unit of an evaluation.
+void BM_Analysis10GlobalRun(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  bench_support::ProgramSession session(VELCARO_ANALYSES_DIR, "10-reacting-velocity");
+  if (!session.Run(bench_support::SetUpLines(fs::current_path() / "fit.script")))
+    state.SkipWithError("the script's set-up failed");
+  bench_support::SetWorkers(int(state.range(0)));
+  if (!CanRunMultiThreadSVKinetix()) state.SkipWithError("not on the reacting-system solver");
+  for (auto _ : state) RunMultiThreadSVKinetix(nullptr);
+  state.counters["workers"] = bWITHMULTITHREAD ? iNUMBEROFLAMMTHREADS : 0;
+  bench_support::SetWorkers(0);
+}
+BENCHMARK(BM_Analysis10GlobalRun)
+    ->Arg(0)
+    ->Arg(-1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 }  // namespace

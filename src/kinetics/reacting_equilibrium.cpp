@@ -3,6 +3,7 @@
 // toward which the complexes relax.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kinetics/reacting_system.h"
 #include "massaction/abc.h"
@@ -170,47 +171,74 @@ void InitialEquilibrium(ReactingSystemState& st, double minTestFactor) {
 }
 
 void MakeEqMolar(ReactingSystemState& st, const SpeciesProfiles& src, SpeciesProfiles& dst) {
+  // The constants in working units are taken once per call, the model's loop then runs over the
+  // grid.
   const double S = st.scale;
   const double* KD = st.KD;
-  for (int j = 1; j <= st.n; ++j) {
-    const double a = src[1][j], b = st.nSpecies >= 2 ? src[2][j] : 0,
-                 c = st.nSpecies >= 3 ? src[3][j] : 0, d = st.nSpecies >= 4 ? src[4][j] : 0;
-    switch (st.model) {
-      case ReactingModel::HetABC:
-        dst[3][j] = a * b / (KD[3] / S);
-        break;
-      case ReactingModel::HetABC2Site:
-        dst[3][j] = a * b / (KD[3] / S);
-        dst[4][j] = c * b / (KD[4] / S);
-        break;
-      case ReactingModel::HetABTrimer:
-        dst[3][j] = a * b / (KD[3] / S);
-        dst[4][j] = c * b / (KD[4] / S);
-        dst[5][j] = d * b / (KD[5] / S);
-        break;
-      case ReactingModel::HetABCTriple:
-        dst[4][j] = a * b / (KD[4] / S);
-        dst[5][j] = a * c / (KD[5] / S);
-        dst[6][j] = a * b * c / (KD[6] / (S * S));
-        break;
-      case ReactingModel::ConfChange:
-        dst[2][j] = (a + b) / (1 + st.KA[2]);
-        break;
-      case ReactingModel::OneStepSelf: {
-        const int k = st.stoich1;
-        dst[2][j] = st.KA[2] * std::pow(S, k - 1) * PowOrZero(a, k);
-        break;
-      }
-      case ReactingModel::TwoStepSelf: {
-        const double p = st.stoich1, q = st.stoich2;
-        const double Ka = st.KA[2] * std::pow(S, p - 1), Ka2 = st.KA[3] * std::pow(S, q - 1);
-        const double Kq = Ka2 / std::pow(Ka, q / p);
-        dst[2][j] = Ka * PowOrZero(a, p);
-        dst[3][j] = Kq * PowOrZero(b, q / p);
-        break;
-      }
-      default:
-        break;  // instantaneous models have no targets
+  const int n = st.n;
+  // A row beyond the table's species reads as 0.
+  std::vector<double> zeros;
+  auto row = [&](int i) -> const double* {
+    if (st.nSpecies >= i) return src[i];
+    if (zeros.empty()) zeros.assign(static_cast<size_t>(n) + 1, 0.0);
+    return zeros.data();
+  };
+  const double *a = src[1], *b = row(2), *c = row(3), *d = row(4);
+  switch (st.model) {
+    case ReactingModel::HetABC: {
+      const double k3 = KD[3] / S;
+      for (int j = 1; j <= n; ++j) dst[3][j] = a[j] * b[j] / k3;
+      break;
     }
+    case ReactingModel::HetABC2Site: {
+      const double k3 = KD[3] / S, k4 = KD[4] / S;
+      for (int j = 1; j <= n; ++j) {
+        dst[3][j] = a[j] * b[j] / k3;
+        dst[4][j] = c[j] * b[j] / k4;
+      }
+      break;
+    }
+    case ReactingModel::HetABTrimer: {
+      const double k3 = KD[3] / S, k4 = KD[4] / S, k5 = KD[5] / S;
+      for (int j = 1; j <= n; ++j) {
+        dst[3][j] = a[j] * b[j] / k3;
+        dst[4][j] = c[j] * b[j] / k4;
+        dst[5][j] = d[j] * b[j] / k5;
+      }
+      break;
+    }
+    case ReactingModel::HetABCTriple: {
+      const double k4 = KD[4] / S, k5 = KD[5] / S, k6 = KD[6] / (S * S);
+      for (int j = 1; j <= n; ++j) {
+        const double cj = c[j];
+        dst[4][j] = a[j] * b[j] / k4;
+        dst[5][j] = a[j] * cj / k5;
+        dst[6][j] = a[j] * b[j] * cj / k6;
+      }
+      break;
+    }
+    case ReactingModel::ConfChange: {
+      const double k = 1 + st.KA[2];
+      for (int j = 1; j <= n; ++j) dst[2][j] = (a[j] + b[j]) / k;
+      break;
+    }
+    case ReactingModel::OneStepSelf: {
+      const int k = st.stoich1;
+      const double Ka = st.KA[2] * std::pow(S, k - 1);
+      for (int j = 1; j <= n; ++j) dst[2][j] = Ka * PowOrZero(a[j], k);
+      break;
+    }
+    case ReactingModel::TwoStepSelf: {
+      const double p = st.stoich1, q = st.stoich2;
+      const double Ka = st.KA[2] * std::pow(S, p - 1), Ka2 = st.KA[3] * std::pow(S, q - 1);
+      const double Kq = Ka2 / std::pow(Ka, q / p);
+      for (int j = 1; j <= n; ++j) {
+        dst[2][j] = Ka * PowOrZero(a[j], p);
+        dst[3][j] = Kq * PowOrZero(b[j], q / p);
+      }
+      break;
+    }
+    default:
+      break;  // instantaneous models have no targets
   }
 }
