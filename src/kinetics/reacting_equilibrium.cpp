@@ -3,8 +3,8 @@
 // toward which the complexes relax.
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
+#include "kinetics/equilibrium_targets.h"
 #include "kinetics/reacting_system.h"
 #include "massaction/abc.h"
 #include "massaction/dimerizing_hetero.h"
@@ -30,7 +30,6 @@ ReactingModel CurrentReactingModel() {
 
 namespace {
 
-constexpr double kSmallConcForLog = 1e-30;
 constexpr CENTERPIECETYPE kPlain = NOCENTERPIECE;
 
 }  // namespace
@@ -118,10 +117,6 @@ int FirstComplex(ReactingModel m) {
   }
 }
 
-double PowOrZero(double base, double exponent) {
-  return base <= kSmallConcForLog ? 0.0 : std::exp(exponent * std::log(base));
-}
-
 }  // namespace
 
 void InitialEquilibrium(ReactingSystemState& st, double minTestFactor) {
@@ -171,74 +166,9 @@ void InitialEquilibrium(ReactingSystemState& st, double minTestFactor) {
 }
 
 void MakeEqMolar(ReactingSystemState& st, const SpeciesProfiles& src, SpeciesProfiles& dst) {
-  // The constants in working units are taken once per call, the model's loop then runs over the
-  // grid.
-  const double S = st.scale;
-  const double* KD = st.KD;
-  const int n = st.n;
-  // A row beyond the table's species reads as 0.
-  std::vector<double> zeros;
-  auto row = [&](int i) -> const double* {
-    if (st.nSpecies >= i) return src[i];
-    if (zeros.empty()) zeros.assign(static_cast<size_t>(n) + 1, 0.0);
-    return zeros.data();
-  };
-  const double *a = src[1], *b = row(2), *c = row(3), *d = row(4);
-  switch (st.model) {
-    case ReactingModel::HetABC: {
-      const double k3 = KD[3] / S;
-      for (int j = 1; j <= n; ++j) dst[3][j] = a[j] * b[j] / k3;
-      break;
-    }
-    case ReactingModel::HetABC2Site: {
-      const double k3 = KD[3] / S, k4 = KD[4] / S;
-      for (int j = 1; j <= n; ++j) {
-        dst[3][j] = a[j] * b[j] / k3;
-        dst[4][j] = c[j] * b[j] / k4;
-      }
-      break;
-    }
-    case ReactingModel::HetABTrimer: {
-      const double k3 = KD[3] / S, k4 = KD[4] / S, k5 = KD[5] / S;
-      for (int j = 1; j <= n; ++j) {
-        dst[3][j] = a[j] * b[j] / k3;
-        dst[4][j] = c[j] * b[j] / k4;
-        dst[5][j] = d[j] * b[j] / k5;
-      }
-      break;
-    }
-    case ReactingModel::HetABCTriple: {
-      const double k4 = KD[4] / S, k5 = KD[5] / S, k6 = KD[6] / (S * S);
-      for (int j = 1; j <= n; ++j) {
-        const double cj = c[j];
-        dst[4][j] = a[j] * b[j] / k4;
-        dst[5][j] = a[j] * cj / k5;
-        dst[6][j] = a[j] * b[j] * cj / k6;
-      }
-      break;
-    }
-    case ReactingModel::ConfChange: {
-      const double k = 1 + st.KA[2];
-      for (int j = 1; j <= n; ++j) dst[2][j] = (a[j] + b[j]) / k;
-      break;
-    }
-    case ReactingModel::OneStepSelf: {
-      const int k = st.stoich1;
-      const double Ka = st.KA[2] * std::pow(S, k - 1);
-      for (int j = 1; j <= n; ++j) dst[2][j] = Ka * PowOrZero(a[j], k);
-      break;
-    }
-    case ReactingModel::TwoStepSelf: {
-      const double p = st.stoich1, q = st.stoich2;
-      const double Ka = st.KA[2] * std::pow(S, p - 1), Ka2 = st.KA[3] * std::pow(S, q - 1);
-      const double Kq = Ka2 / std::pow(Ka, q / p);
-      for (int j = 1; j <= n; ++j) {
-        dst[2][j] = Ka * PowOrZero(a[j], p);
-        dst[3][j] = Kq * PowOrZero(b[j], q / p);
-      }
-      break;
-    }
-    default:
-      break;  // instantaneous models have no targets
-  }
+  const EquilibriumTargets targets(st, src);
+  // The instantaneous models have no targets.
+  WithFiniteRateModel(st.model, [&](auto model) {
+    for (int j = 1; j <= st.n; ++j) targets.At<decltype(model)::value>(dst, j);
+  });
 }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "kinetics/equilibrium_targets.h"
 #include "kinetics/reacting_system.h"
 
 namespace {
@@ -20,122 +21,149 @@ void ScaleTo(double have, double net, double* const (&f)[N]) {
   for (double* x : f) *x *= factor;
 }
 
-// Finite-rate extents and fluxes at point j; x: concentrations the rates use, e: targets,
-// out: fluxes.
-void RelaxPoint(const ReactingSystemState& st, const SpeciesProfiles& x, const SpeciesProfiles& e,
-                SpeciesProfiles& out, int j, double dt, double alphaB, double alphaC) {
-  auto k = [&](int i) { return st.koff[i] * dt; };
-  auto X = [&](int i) { return x[i][j]; };
-  auto E = [&](int i) { return e[i][j]; };
-  // The relaxation is taken linearly implicit: the rate constant k of a reaction whose target
-  // E grows with its reactants (ν of reactant c) is damped to k / (1 + k·(1 + Σ ν²·E/c)), so
-  // that a fast reaction steps onto its equilibrium instead of overshooting it; for small k·dt
-  // this is the explicit relaxation.
-  const bool implicit = st.options.implicitRates;
-  auto damp = [implicit](double kk, double target,
-                         std::initializer_list<std::pair<double, double>> rs) {
+// The rate of a reaction whose target E grows with its reactants, taken linearly implicit: kk =
+// koff·dt is damped to kk / (1 + kk·(1 + Σ ν²·E/c)) over its reactants c of stoichiometry ν,
+// so that a fast reaction steps onto its equilibrium instead of overshooting it; for small
+// koff·dt this is the explicit relaxation. Each reactant is a pair (ν, c).
+struct Damping {
+  bool implicit;
+  double operator()(double kk) const { return implicit ? kk / (1 + kk * 1) : kk; }
+  double operator()(double kk, double target, double nu, double conc) const {
     if (!implicit) return kk;
     double g = 1;
-    for (const auto& [nu, conc] : rs)
-      if (conc > 0) g += nu * nu * target / conc;
+    if (conc > 0) g += nu * nu * target / conc;
     return kk / (1 + kk * g);
-  };
-  switch (st.model) {
-    case ReactingModel::OneStepSelf: {
-      const double n = st.stoich1;
-      double f = (E(2) - X(2)) * damp(k(2), E(2), {{n, X(1)}});
-      if (n * f > X(1)) f = X(1) / n;
-      if (f + X(2) < 0) f = -X(2);
-      out[1][j] = -n * f;
-      out[2][j] = f;
-      break;
+  }
+  double operator()(double kk, double target, double nu1, double c1, double nu2,
+                    double c2) const {
+    if (!implicit) return kk;
+    double g = 1;
+    if (c1 > 0) g += nu1 * nu1 * target / c1;
+    if (c2 > 0) g += nu2 * nu2 * target / c2;
+    return kk / (1 + kk * g);
+  }
+};
+
+// Finite-rate extents and fluxes of model M at point j; x: concentrations the rates use, e:
+// targets, out: fluxes, kk[i] = koff[i]·dt.
+template <ReactingModel M>
+inline void RelaxPoint(const ReactingSystemState& st, const SpeciesProfiles& x,
+                       const SpeciesProfiles& e, SpeciesProfiles& out, int j, const double* kk,
+                       Damping damp, double alphaB, double alphaC) {
+  auto X = [&](int i) { return x[i][j]; };
+  auto E = [&](int i) { return e[i][j]; };
+  if constexpr (M == ReactingModel::OneStepSelf) {
+    const double n = st.stoich1;
+    double f = (E(2) - X(2)) * damp(kk[2], E(2), n, X(1));
+    if (n * f > X(1)) f = X(1) / n;
+    if (f + X(2) < 0) f = -X(2);
+    out[1][j] = -n * f;
+    out[2][j] = f;
+  } else if constexpr (M == ReactingModel::TwoStepSelf) {
+    const double p = st.stoich1, q = st.seqStep2;
+    double f1 = (E(2) - X(2)) * damp(kk[2], E(2), p, X(1));
+    double f2 = (E(3) - X(3)) * damp(kk[3], E(3), q, X(2));
+    if (p * f1 > X(1)) f1 = X(1) / p;
+    if (f2 + X(3) < 0) f2 = -X(3);
+    ScaleTo(X(2), f1 - q * f2, {&f1, &f2});
+    out[1][j] = -p * f1;
+    out[2][j] = f1 - q * f2;
+    out[3][j] = f2;
+  } else if constexpr (M == ReactingModel::ConfChange) {
+    double f = (E(2) - X(2)) * damp(kk[2]);
+    if (f > X(1)) f = X(1);
+    if (f + X(2) < 0) f = -X(2);
+    out[1][j] = -f;
+    out[2][j] = f;
+  } else if constexpr (M == ReactingModel::HetABC) {
+    double f = (E(3) - X(3)) * damp(kk[3], E(3), 1, X(1), 1, X(2));
+    if (f > X(1)) f = X(1);
+    if (f > X(2)) f = X(2);
+    if (f + X(3) < 0) f = -X(3);
+    out[1][j] = out[2][j] = -f;
+    out[3][j] = f;
+  } else if constexpr (M == ReactingModel::HetABC2Site) {
+    double f1 = (E(3) - X(3)) * damp(kk[3], E(3), 1, X(1), 1, X(2));
+    double f2 = (E(4) - X(4)) * damp(kk[4], E(4), 1, X(3), 1, X(2));
+    if (f1 > X(1)) f1 = X(1);
+    if (f2 + X(4) < 0) f2 = -X(4);
+    ScaleTo(X(2), -(f1 + f2), {&f1, &f2});
+    ScaleTo(X(3), f1 - f2, {&f1, &f2});
+    out[1][j] = -f1;
+    out[2][j] = -(f1 + f2);
+    out[3][j] = f1 - f2;
+    out[4][j] = f2;
+  } else if constexpr (M == ReactingModel::HetABTrimer) {
+    if (E(3) + E(4) + E(5) + X(3) + X(4) + X(5) < 1e-6) {
+      for (int i = 1; i <= 5; ++i) out[i][j] = 0;
+      return;
     }
-    case ReactingModel::TwoStepSelf: {
-      const double p = st.stoich1, q = st.seqStep2;
-      double f1 = (E(2) - X(2)) * damp(k(2), E(2), {{p, X(1)}});
-      double f2 = (E(3) - X(3)) * damp(k(3), E(3), {{q, X(2)}});
-      if (p * f1 > X(1)) f1 = X(1) / p;
-      if (f2 + X(3) < 0) f2 = -X(3);
-      ScaleTo(X(2), f1 - q * f2, {&f1, &f2});
-      out[1][j] = -p * f1;
-      out[2][j] = f1 - q * f2;
-      out[3][j] = f2;
-      break;
-    }
-    case ReactingModel::ConfChange: {
-      double f = (E(2) - X(2)) * damp(k(2), 0, {});
-      if (f > X(1)) f = X(1);
-      if (f + X(2) < 0) f = -X(2);
-      out[1][j] = -f;
-      out[2][j] = f;
-      break;
-    }
-    case ReactingModel::HetABC: {
-      double f = (E(3) - X(3)) * damp(k(3), E(3), {{1, X(1)}, {1, X(2)}});
-      if (f > X(1)) f = X(1);
-      if (f > X(2)) f = X(2);
-      if (f + X(3) < 0) f = -X(3);
-      out[1][j] = out[2][j] = -f;
-      out[3][j] = f;
-      break;
-    }
-    case ReactingModel::HetABC2Site: {
-      double f1 = (E(3) - X(3)) * damp(k(3), E(3), {{1, X(1)}, {1, X(2)}});
-      double f2 = (E(4) - X(4)) * damp(k(4), E(4), {{1, X(3)}, {1, X(2)}});
-      if (f1 > X(1)) f1 = X(1);
-      if (f2 + X(4) < 0) f2 = -X(4);
-      ScaleTo(X(2), -(f1 + f2), {&f1, &f2});
-      ScaleTo(X(3), f1 - f2, {&f1, &f2});
-      out[1][j] = -f1;
-      out[2][j] = -(f1 + f2);
-      out[3][j] = f1 - f2;
-      out[4][j] = f2;
-      break;
-    }
-    case ReactingModel::HetABTrimer: {
-      if (E(3) + E(4) + E(5) + X(3) + X(4) + X(5) < 1e-6) {
-        for (int i = 1; i <= 5; ++i) out[i][j] = 0;
-        break;
-      }
-      double f1 = (E(3) - X(3)) * damp(k(3), E(3), {{1, X(1)}, {1, X(2)}});
-      double f2 = (E(4) - X(4)) * damp(k(4), E(4), {{1, X(3)}, {1, X(2)}});
-      double f3 = (E(5) - X(5)) * damp(k(5), E(5), {{1, X(4)}, {1, X(2)}});
-      if (f1 > X(1)) f1 = X(1);
-      if (f2 + X(4) < 0) f2 = -X(4);
-      if (f3 + X(5) < 0) f3 = -X(5);
-      ScaleTo(X(2), -(f1 + f2 + f3), {&f1, &f2, &f3});
-      ScaleTo(X(3), f1 - f2, {&f1, &f2});
-      ScaleTo(X(4), f2 - f3, {&f2, &f3});
-      out[1][j] = -f1;
-      out[2][j] = -(f1 + f2 + f3);
-      out[3][j] = f1 - f2;
-      out[4][j] = f2 - f3;
-      out[5][j] = f3;
-      break;
-    }
-    case ReactingModel::HetABCTriple: {
-      double f1 = (E(4) - X(4)) * damp(k(4), E(4), {{1, X(1)}, {1, X(2)}});
-      double f2 = (E(5) - X(5)) * damp(k(5), E(5), {{1, X(1)}, {1, X(3)}});
-      const double t3 = X(5) * X(2) / alphaB, t4 = X(4) * X(3) / alphaC;
-      double f3 = (t3 - X(6)) * damp(k(6), t3, {{1, X(5)}, {1, X(2)}});
-      double f4 = (t4 - X(6)) * damp(st.koff[7] * dt, t4, {{1, X(4)}, {1, X(3)}});
-      ScaleTo(X(1), -(f1 + f2), {&f1, &f2});
-      ScaleTo(X(2), -(f1 + f3), {&f1, &f3});
-      ScaleTo(X(3), -(f2 + f4), {&f2, &f4});
-      ScaleTo(X(4), f1 - f4, {&f1, &f4});
-      ScaleTo(X(5), f2 - f3, {&f2, &f3});
-      ScaleTo(X(6), f3 + f4, {&f3, &f4});
-      out[1][j] = -(f1 + f2);
-      out[2][j] = -(f1 + f3);
-      out[3][j] = -(f2 + f4);
-      out[4][j] = f1 - f4;
-      out[5][j] = f2 - f3;
-      out[6][j] = f3 + f4;
-      break;
-    }
-    default:
-      for (int i = 1; i <= st.nSpecies; ++i) out[i][j] = 0;
-      break;
+    double f1 = (E(3) - X(3)) * damp(kk[3], E(3), 1, X(1), 1, X(2));
+    double f2 = (E(4) - X(4)) * damp(kk[4], E(4), 1, X(3), 1, X(2));
+    double f3 = (E(5) - X(5)) * damp(kk[5], E(5), 1, X(4), 1, X(2));
+    if (f1 > X(1)) f1 = X(1);
+    if (f2 + X(4) < 0) f2 = -X(4);
+    if (f3 + X(5) < 0) f3 = -X(5);
+    ScaleTo(X(2), -(f1 + f2 + f3), {&f1, &f2, &f3});
+    ScaleTo(X(3), f1 - f2, {&f1, &f2});
+    ScaleTo(X(4), f2 - f3, {&f2, &f3});
+    out[1][j] = -f1;
+    out[2][j] = -(f1 + f2 + f3);
+    out[3][j] = f1 - f2;
+    out[4][j] = f2 - f3;
+    out[5][j] = f3;
+  } else if constexpr (M == ReactingModel::HetABCTriple) {
+    double f1 = (E(4) - X(4)) * damp(kk[4], E(4), 1, X(1), 1, X(2));
+    double f2 = (E(5) - X(5)) * damp(kk[5], E(5), 1, X(1), 1, X(3));
+    const double t3 = X(5) * X(2) / alphaB, t4 = X(4) * X(3) / alphaC;
+    double f3 = (t3 - X(6)) * damp(kk[6], t3, 1, X(5), 1, X(2));
+    double f4 = (t4 - X(6)) * damp(kk[7], t4, 1, X(4), 1, X(3));
+    ScaleTo(X(1), -(f1 + f2), {&f1, &f2});
+    ScaleTo(X(2), -(f1 + f3), {&f1, &f3});
+    ScaleTo(X(3), -(f2 + f4), {&f2, &f4});
+    ScaleTo(X(4), f1 - f4, {&f1, &f4});
+    ScaleTo(X(5), f2 - f3, {&f2, &f3});
+    ScaleTo(X(6), f3 + f4, {&f3, &f4});
+    out[1][j] = -(f1 + f2);
+    out[2][j] = -(f1 + f3);
+    out[3][j] = -(f2 + f4);
+    out[4][j] = f1 - f4;
+    out[5][j] = f2 - f3;
+    out[6][j] = f3 + f4;
+  }
+  (void)alphaB, (void)alphaC;
+}
+
+// The finite-rate reaction of model M: the centred rates' concentrations, the targets, the
+// extents and fluxes, and the concentrations moved by them (none below 0).
+template <ReactingModel M>
+void RelaxAll(ReactingSystemState& st, SpeciesProfiles& conc, SpeciesProfiles& eq,
+              SpeciesProfiles& flux, double dt) {
+  const int N = st.nSpecies, n = st.n;
+  const bool centred = st.options.reactCentered;
+  const SpeciesProfiles& rates = centred ? st.ref : conc;
+  const EquilibriumTargets targets(st, rates);
+  double kk[MAXSEDREACT + 2] = {};
+  for (int i = 1; i <= MAXSEDREACT + 1; ++i) kk[i] = st.koff[i] * dt;
+  const Damping damp{st.options.implicitRates};
+  // ABC triple: equilibrium constants of B on AC and of C on AB in working units.
+  double alphaB = 1, alphaC = 1;
+  if (M == ReactingModel::HetABCTriple && st.KD[4] > 0 && st.KD[5] > 0) {
+    const double alpha = st.KD[6] / (st.KD[4] * st.KD[5]);
+    const double onAC = st.KD[4] * alpha / st.scale, onAB = st.KD[5] * alpha / st.scale;
+    alphaB = st.options.abcTripleConsistentPairing ? onAC : onAB;
+    alphaC = st.options.abcTripleConsistentPairing ? onAB : onAC;
+  }
+  // Two passes: the targets (calls into the maths library) apart from the extents (divisions),
+  // so that each pass keeps its values in registers and overlaps its points.
+  for (int j = 1; j <= n; ++j) {
+    if (centred)
+      for (int i = 1; i <= N; ++i) st.ref[i][j] = (conc[i][j] + st.old[i][j]) / 2;
+    targets.At<M>(eq, j);
+  }
+  for (int j = 1; j <= n; ++j) {
+    RelaxPoint<M>(st, rates, eq, flux, j, kk, damp, alphaB, alphaC);
+    for (int i = 1; i <= N; ++i) conc[i][j] = std::max(conc[i][j] + flux[i][j], 0.0);
   }
 }
 
@@ -162,25 +190,16 @@ void ReactAllSpecies(ReactingSystemState& st, double dt, bool test) {
       for (int j = 1; j <= n; ++j) conc[i][j] -= st.testFlux[i][j];
   }
   SpeciesProfiles& eq = test ? st.eqTest : st.eq;
-  const SpeciesProfiles* rates = &conc;
-  if (st.options.reactCentered) {
-    for (int i = 1; i <= N; ++i)
-      for (int j = 1; j <= n; ++j) st.ref[i][j] = (conc[i][j] + st.old[i][j]) / 2;
-    rates = &st.ref;
-  }
-  MakeEqMolar(st, *rates, eq);
-
-  // ABC triple: equilibrium constants of B on AC and of C on AB in working units.
-  double alphaB = 1, alphaC = 1;
-  if (st.model == ReactingModel::HetABCTriple && st.KD[4] > 0 && st.KD[5] > 0) {
-    const double alpha = st.KD[6] / (st.KD[4] * st.KD[5]);
-    const double onAC = st.KD[4] * alpha / st.scale, onAB = st.KD[5] * alpha / st.scale;
-    alphaB = st.options.abcTripleConsistentPairing ? onAC : onAB;
-    alphaC = st.options.abcTripleConsistentPairing ? onAB : onAC;
-  }
-  for (int j = 1; j <= n; ++j) RelaxPoint(st, *rates, eq, flux, j, dt, alphaB, alphaC);
+  const bool relaxed = WithFiniteRateModel(
+      st.model, [&](auto model) { RelaxAll<decltype(model)::value>(st, conc, eq, flux, dt); });
+  if (relaxed) return;
+  // A model without finite rates: no reaction, negative concentrations cleared.
   for (int i = 1; i <= N; ++i)
-    for (int j = 1; j <= n; ++j) conc[i][j] = std::max(conc[i][j] + flux[i][j], 0.0);
+    for (int j = 1; j <= n; ++j) {
+      if (st.options.reactCentered) st.ref[i][j] = (conc[i][j] + st.old[i][j]) / 2;
+      flux[i][j] = 0;
+      conc[i][j] = std::max(conc[i][j] + flux[i][j], 0.0);
+    }
 }
 
 double MaxRelativeDifference(const ReactingSystemState& st, double desiredIncrease) {

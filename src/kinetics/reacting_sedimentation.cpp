@@ -87,6 +87,7 @@ int SedimentBlock(ReactingSystemState& st, int first, double d, const SpeciesPro
     ps[s] = st.phiSub[k], pd[s] = st.phiDiag[k], pu[s] = st.phiUp[k];
     x[s] = from[k], u[s] = to[k], gam[s] = st.lGam[k], bet[s] = st.lBet[k];
   }
+#pragma GCC unroll 4
   for (int s = 0; s < S; ++s) {
     const double rhs = (bd[1] + d * pd[s][1]) * x[s][1] + (bu[1] + d * pu[s][1]) * x[s][2];
     double b = bet[s][1];
@@ -100,10 +101,12 @@ int SedimentBlock(ReactingSystemState& st, int first, double d, const SpeciesPro
     }
     prev[s] = u[s][1] = rhs / b;
   }
-  for (int j = 2; j <= n; ++j)
+  // Row j of the forward elimination; the last row has no super-diagonal.
+  auto row = [&](int j, bool last) __attribute__((always_inline)) {
+#pragma GCC unroll 4
     for (int s = 0; s < S; ++s) {
       double rhs = (bs[j] + d * ps[s][j]) * x[s][j - 1] + (bd[j] + d * pd[s][j]) * x[s][j];
-      if (j < n) rhs += (bu[j] + d * pu[s][j]) * x[s][j + 1];
+      if (!last) rhs += (bu[j] + d * pu[s][j]) * x[s][j + 1];
       const double ls = bs[j] - d * ps[s][j];
       double b = bet[s][j];
       if constexpr (kFactor) {
@@ -118,7 +121,14 @@ int SedimentBlock(ReactingSystemState& st, int first, double d, const SpeciesPro
       }
       prev[s] = u[s][j] = (rhs - ls * prev[s]) / b;
     }
+    return 0;
+  };
+  for (int j = 2; j < n; ++j)
+    if (const int code = row(j, false)) return code;
+  if (n > 1)
+    if (const int code = row(n, true)) return code;
   for (int j = n - 1; j >= 1; --j)
+#pragma GCC unroll 4
     for (int s = 0; s < S; ++s) prev[s] = u[s][j] -= gam[s][j + 1] * prev[s];
   return 0;
 }
