@@ -23,7 +23,7 @@ class EquilibriumTargets {
   EquilibriumTargets(const ReactingSystemState& st, const SpeciesProfiles& src) {
     const double S = st.scale;
     const double* KD = st.KD;
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= RowsRead(st.model); ++i) {
       if (st.nSpecies >= i) {
         row_[i] = src[i];
         continue;
@@ -59,7 +59,8 @@ class EquilibriumTargets {
   // The targets of model M at point j into the complex rows of dst.
   template <ReactingModel M>
   void At(SpeciesProfiles& dst, int j) const {
-    const double a = row_[1][j], b = row_[2][j], c = row_[3][j], d = row_[4][j];
+    auto row = [&](int i) { return i <= RowsRead(M) ? row_[i][j] : 0.0; };
+    const double a = row(1), b = row(2), c = row(3), d = row(4);
     if constexpr (M == ReactingModel::HetABC) {
       dst[3][j] = a * b / k_[3];
     } else if constexpr (M == ReactingModel::HetABC2Site) {
@@ -85,6 +86,19 @@ class EquilibriumTargets {
   }
 
  private:
+  // The reactant rows the targets of model m read (1..).
+  static constexpr int RowsRead(ReactingModel m) {
+    switch (m) {
+      case ReactingModel::OneStepSelf: return 1;
+      case ReactingModel::HetABC:
+      case ReactingModel::ConfChange:
+      case ReactingModel::TwoStepSelf: return 2;
+      case ReactingModel::HetABC2Site:
+      case ReactingModel::HetABCTriple: return 3;
+      case ReactingModel::HetABTrimer: return 4;
+      default: return 0;
+    }
+  }
   const double* row_[5] = {};
   std::vector<double> zeros_;
   double k_[7] = {};     // constant of each complex row, working units

@@ -7,6 +7,10 @@
 #include <initializer_list>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kinetics/equilibrium_targets.h"
 #include "kinetics/reacting_system.h"
 
@@ -134,6 +138,46 @@ inline void RelaxPoint(const ReactingSystemState& st, const SpeciesProfiles& x,
   (void)alphaB, (void)alphaC;
 }
 
+#if defined(__SSE2__)
+// RelaxPoint<OneStepSelf> and the clipped addition of its fluxes at two points per pass (j and
+// j + 1), each lane with the same arithmetic as the scalar code; the selects stand for its
+// branches. Returns the first point not taken.
+int RelaxMonomerNmerPairs(const ReactingSystemState& st, const SpeciesProfiles& x,
+                          const SpeciesProfiles& e, SpeciesProfiles& out, SpeciesProfiles& conc,
+                          double kk, bool implicit) {
+  const double n = st.stoich1;
+  const __m128d vn = _mm_set1_pd(n), vnn = _mm_set1_pd(n * n), negn = _mm_set1_pd(-n);
+  const __m128d one = _mm_set1_pd(1), zero = _mm_setzero_pd(), vkk = _mm_set1_pd(kk);
+  const __m128d sign = _mm_set1_pd(-0.0);
+  auto select = [](__m128d mask, __m128d a, __m128d b) {
+    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+  };
+  const double *x1 = x[1], *x2 = x[2], *e2 = e[2];
+  double *o1 = out[1], *o2 = out[2], *c1 = conc[1], *c2 = conc[2];
+  int j = 1;
+  for (; j + 1 <= st.n; j += 2) {
+    const __m128d a = _mm_loadu_pd(x1 + j), b = _mm_loadu_pd(x2 + j), t = _mm_loadu_pd(e2 + j);
+    __m128d k = vkk;
+    if (implicit) {
+      const __m128d g = select(_mm_cmpgt_pd(a, zero),
+                               _mm_add_pd(one, _mm_div_pd(_mm_mul_pd(vnn, t), a)), one);
+      k = _mm_div_pd(vkk, _mm_add_pd(one, _mm_mul_pd(vkk, g)));
+    }
+    __m128d f = _mm_mul_pd(_mm_sub_pd(t, b), k);
+    f = select(_mm_cmpgt_pd(_mm_mul_pd(vn, f), a), _mm_div_pd(a, vn), f);
+    f = select(_mm_cmplt_pd(_mm_add_pd(f, b), zero), _mm_xor_pd(b, sign), f);
+    const __m128d f1 = _mm_mul_pd(negn, f);
+    _mm_storeu_pd(o1 + j, f1);
+    _mm_storeu_pd(o2 + j, f);
+    const __m128d s1 = _mm_add_pd(_mm_loadu_pd(c1 + j), f1);
+    const __m128d s2 = _mm_add_pd(_mm_loadu_pd(c2 + j), f);
+    _mm_storeu_pd(c1 + j, _mm_andnot_pd(_mm_cmplt_pd(s1, zero), s1));
+    _mm_storeu_pd(c2 + j, _mm_andnot_pd(_mm_cmplt_pd(s2, zero), s2));
+  }
+  return j;
+}
+#endif
+
 // The finite-rate reaction of model M: the centred rates' concentrations, the targets, the
 // extents and fluxes, and the concentrations moved by them (none below 0).
 template <ReactingModel M>
@@ -161,7 +205,12 @@ void RelaxAll(ReactingSystemState& st, SpeciesProfiles& conc, SpeciesProfiles& e
       for (int i = 1; i <= N; ++i) st.ref[i][j] = (conc[i][j] + st.old[i][j]) / 2;
     targets.At<M>(eq, j);
   }
-  for (int j = 1; j <= n; ++j) {
+  int j = 1;
+#if defined(__SSE2__)
+  if (M == ReactingModel::OneStepSelf && N == 2)
+    j = RelaxMonomerNmerPairs(st, rates, eq, flux, conc, kk[2], damp.implicit);
+#endif
+  for (; j <= n; ++j) {
     RelaxPoint<M>(st, rates, eq, flux, j, kk, damp, alphaB, alphaC);
     for (int i = 1; i <= N; ++i) conc[i][j] = std::max(conc[i][j] + flux[i][j], 0.0);
   }
