@@ -251,31 +251,96 @@ void ReactAllSpecies(ReactingSystemState& st, double dt, bool test) {
     }
 }
 
+namespace {
+
+// The change of point j (1 ≤ j < n) relative to the old value, by the rules of
+// MaxRelativeDifference; 0 when the point is not tested (all changes are at least 0).
+inline double PointChange(const double* nw, const double* od, int j, double t) {
+  const double delta = nw[j] - od[j];
+  if (od[j] > t) return std::fabs(delta / od[j]);
+  if (delta > t) {
+    if (od[j + 1] > t) return std::fabs(delta / od[j + 1]);
+    if (j > 1 && od[j - 1] > t) return std::fabs(delta / od[j - 1]);
+  }
+  return 0;
+}
+
+// Over points 1..n − 1 of one species: -1 when a value lies below −1e-8, otherwise the largest
+// change (PointChange). A maximum does not depend on the order its values are taken in; a NaN
+// change is passed over, as std::max(d, change) does.
+double LargestChange(const double* nw, const double* od, int n, double t) {
+  constexpr double kNegative = -1e-8;
+  int j = 1;
+  double d = 0;
+#if defined(__SSE2__)
+  if (n > 2) {
+    if (nw[1] < kNegative) return -1;
+    d = std::max(d, PointChange(nw, od, 1, t));
+    const __m128d vt = _mm_set1_pd(t), neg = _mm_set1_pd(kNegative);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    __m128d low = _mm_setzero_pd(), top = _mm_setzero_pd();
+    for (j = 2; j + 1 <= n - 1; j += 2) {
+      const __m128d a = _mm_loadu_pd(nw + j), here = _mm_loadu_pd(od + j);
+      const __m128d next = _mm_loadu_pd(od + j + 1), before = _mm_loadu_pd(od + j - 1);
+      low = _mm_or_pd(low, _mm_cmplt_pd(a, neg));
+      const __m128d delta = _mm_sub_pd(a, here);
+      const __m128d mHere = _mm_cmpgt_pd(here, vt);
+      const __m128d rising = _mm_andnot_pd(mHere, _mm_cmpgt_pd(delta, vt));
+      const __m128d mNext = _mm_and_pd(rising, _mm_cmpgt_pd(next, vt));
+      const __m128d mBefore =
+          _mm_and_pd(_mm_andnot_pd(mNext, rising), _mm_cmpgt_pd(before, vt));
+      const __m128d den = _mm_or_pd(_mm_or_pd(_mm_and_pd(mHere, here), _mm_and_pd(mNext, next)),
+                                    _mm_and_pd(mBefore, before));
+      const __m128d tested = _mm_or_pd(_mm_or_pd(mHere, mNext), mBefore);
+      const __m128d change = _mm_and_pd(magnitude, _mm_div_pd(delta, den));
+      top = _mm_max_pd(_mm_and_pd(tested, change), top);  // a NaN change leaves top
+    }
+    if (_mm_movemask_pd(low)) return -1;
+    double lanes[2];
+    _mm_storeu_pd(lanes, top);
+    d = std::max(d, std::max(lanes[0], lanes[1]));
+  }
+#endif
+  for (; j <= n - 1; ++j) {
+    if (nw[j] < kNegative) return -1;
+    d = std::max(d, PointChange(nw, od, j, t));
+  }
+  return d;
+}
+
+// Largest of 0 and p[1..n]; a NaN is passed over.
+double LargestValue(const double* p, int n) {
+  double top = 0;
+  int j = 1;
+#if defined(__SSE2__)
+  __m128d v = _mm_setzero_pd();
+  for (; j + 1 <= n; j += 2) v = _mm_max_pd(_mm_loadu_pd(p + j), v);
+  double lanes[2];
+  _mm_storeu_pd(lanes, v);
+  top = std::max(lanes[0], lanes[1]);
+#endif
+  for (; j <= n; ++j) top = std::max(top, p[j]);
+  return top;
+}
+
+}  // namespace
+
 double MaxRelativeDifference(const ReactingSystemState& st, double desiredIncrease) {
   double allmax = 0;
   const int n = st.n;
   for (int i = 1; i <= st.nSpecies; ++i) {
     const double* nw = st.test[i];
     const double* od = st.old[i];
-    double top = 0;
-    for (int j = 1; j <= n; ++j) top = std::max(top, nw[j]);
+    const double top = LargestValue(nw, n);
     if (st.initialMolar[i] / st.scale < 1e-4 || top < st.minTestCon) {
       if (allmax == 0) allmax = 0.1 * desiredIncrease;
       continue;
     }
     const double t = 1e-4 * top;
-    double d = (nw[n] > t && od[n] >= t) ? std::fabs(nw[n] - od[n]) / od[n] : 0;
-    for (int j = n - 1; j >= 1; --j) {
-      if (nw[j] < -1e-8) return -1;
-      const double delta = nw[j] - od[j];
-      if (od[j] > t) {
-        d = std::max(d, std::fabs(delta / od[j]));
-      } else if (delta > t) {
-        if (od[j + 1] > t) d = std::max(d, std::fabs(delta / od[j + 1]));
-        else if (j > 1 && od[j - 1] > t) d = std::max(d, std::fabs(delta / od[j - 1]));
-      }
-    }
-    allmax = std::max(allmax, d);
+    const double last = (nw[n] > t && od[n] >= t) ? std::fabs(nw[n] - od[n]) / od[n] : 0;
+    const double inner = LargestChange(nw, od, n, t);
+    if (inner < 0) return -1;
+    allmax = std::max(allmax, std::max(last, inner));
   }
   return allmax;
 }
@@ -332,9 +397,23 @@ bool SedimentationPerStepOK(const ReactingSystemState& st, double maxSed, int fi
       break;
   }
   if (!species) return true;
-  for (int j = first; j <= last; ++j) {
-    const double nw = st.test[species][j], od = st.old[species][j];
-    if (nw > st.minTestCon && od > 0 && std::fabs(nw - od) / od > maxSed) return false;
+  const double *nw = st.test[species], *od = st.old[species];
+  int j = first;
+#if defined(__SSE2__)
+  const __m128d floor = _mm_set1_pd(st.minTestCon), limit = _mm_set1_pd(maxSed);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  __m128d moved = zero;
+  for (; j + 1 <= last; j += 2) {
+    const __m128d a = _mm_loadu_pd(nw + j), b = _mm_loadu_pd(od + j);
+    const __m128d tested = _mm_and_pd(_mm_cmpgt_pd(a, floor), _mm_cmpgt_pd(b, zero));
+    const __m128d change = _mm_div_pd(_mm_and_pd(magnitude, _mm_sub_pd(a, b)), b);
+    moved = _mm_or_pd(moved, _mm_and_pd(tested, _mm_cmpgt_pd(change, limit)));
   }
+  if (_mm_movemask_pd(moved)) return false;
+#endif
+  for (; j <= last; ++j)
+    if (nw[j] > st.minTestCon && od[j] > 0 && std::fabs(nw[j] - od[j]) / od[j] > maxSed)
+      return false;
   return true;
 }
