@@ -7,6 +7,9 @@
 //
 // Argument: workers (0: threads off; -1: one per core).
 // Target on 8 cores: the whole fit under 60 s.
+//
+// For shorter measurements: one global run at the start values (process CPU time, both
+// experiments), and the kernels of one time step at the analysis' size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
