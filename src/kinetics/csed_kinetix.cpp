@@ -220,10 +220,13 @@ double CSedKinetix::AvgAccelOmega(double time, double interval) const {
 }
 
 void CSedKinetix::UpdateTotalSignal() {
-  for (int j = 1; j <= st.n; ++j) {
-    double sum = 0;
-    for (int i = 1; i <= st.nSpecies; ++i) sum += st.signal[i] * st.scale * st.c[i][j];
-    CKXFree[static_cast<size_t>(j)] = sum;
+  // Species by species over the grid (each point's sum in species order).
+  double* total = CKXFree.data();
+  std::fill(total + 1, total + st.n + 1, 0.0);
+  for (int i = 1; i <= st.nSpecies; ++i) {
+    const double w = st.signal[i] * st.scale;
+    const double* c = st.c[i];
+    for (int j = 1; j <= st.n; ++j) total[j] += w * c[j];
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kinetics/equilibrium_targets.h"
 #include "kinetics/reacting_system.h"
 #include "massaction/abc.h"
 #include "massaction/dimerizing_hetero.h"
@@ -29,7 +30,6 @@ ReactingModel CurrentReactingModel() {
 
 namespace {
 
-constexpr double kSmallConcForLog = 1e-30;
 constexpr CENTERPIECETYPE kPlain = NOCENTERPIECE;
 
 }  // namespace
@@ -117,10 +117,6 @@ int FirstComplex(ReactingModel m) {
   }
 }
 
-double PowOrZero(double base, double exponent) {
-  return base <= kSmallConcForLog ? 0.0 : std::exp(exponent * std::log(base));
-}
-
 }  // namespace
 
 void InitialEquilibrium(ReactingSystemState& st, double minTestFactor) {
@@ -170,47 +166,9 @@ void InitialEquilibrium(ReactingSystemState& st, double minTestFactor) {
 }
 
 void MakeEqMolar(ReactingSystemState& st, const SpeciesProfiles& src, SpeciesProfiles& dst) {
-  const double S = st.scale;
-  const double* KD = st.KD;
-  for (int j = 1; j <= st.n; ++j) {
-    const double a = src[1][j], b = st.nSpecies >= 2 ? src[2][j] : 0,
-                 c = st.nSpecies >= 3 ? src[3][j] : 0, d = st.nSpecies >= 4 ? src[4][j] : 0;
-    switch (st.model) {
-      case ReactingModel::HetABC:
-        dst[3][j] = a * b / (KD[3] / S);
-        break;
-      case ReactingModel::HetABC2Site:
-        dst[3][j] = a * b / (KD[3] / S);
-        dst[4][j] = c * b / (KD[4] / S);
-        break;
-      case ReactingModel::HetABTrimer:
-        dst[3][j] = a * b / (KD[3] / S);
-        dst[4][j] = c * b / (KD[4] / S);
-        dst[5][j] = d * b / (KD[5] / S);
-        break;
-      case ReactingModel::HetABCTriple:
-        dst[4][j] = a * b / (KD[4] / S);
-        dst[5][j] = a * c / (KD[5] / S);
-        dst[6][j] = a * b * c / (KD[6] / (S * S));
-        break;
-      case ReactingModel::ConfChange:
-        dst[2][j] = (a + b) / (1 + st.KA[2]);
-        break;
-      case ReactingModel::OneStepSelf: {
-        const int k = st.stoich1;
-        dst[2][j] = st.KA[2] * std::pow(S, k - 1) * PowOrZero(a, k);
-        break;
-      }
-      case ReactingModel::TwoStepSelf: {
-        const double p = st.stoich1, q = st.stoich2;
-        const double Ka = st.KA[2] * std::pow(S, p - 1), Ka2 = st.KA[3] * std::pow(S, q - 1);
-        const double Kq = Ka2 / std::pow(Ka, q / p);
-        dst[2][j] = Ka * PowOrZero(a, p);
-        dst[3][j] = Kq * PowOrZero(b, q / p);
-        break;
-      }
-      default:
-        break;  // instantaneous models have no targets
-    }
-  }
+  const EquilibriumTargets targets(st, src);
+  // The instantaneous models have no targets.
+  WithFiniteRateModel(st.model, [&](auto model) {
+    for (int j = 1; j <= st.n; ++j) targets.At<decltype(model)::value>(dst, j);
+  });
 }

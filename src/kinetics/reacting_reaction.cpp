@@ -7,6 +7,11 @@
 #include <initializer_list>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "kinetics/equilibrium_targets.h"
 #include "kinetics/reacting_system.h"
 
 namespace {
@@ -20,122 +25,194 @@ void ScaleTo(double have, double net, double* const (&f)[N]) {
   for (double* x : f) *x *= factor;
 }
 
-// Finite-rate extents and fluxes at point j; x: concentrations the rates use, e: targets,
-// out: fluxes.
-void RelaxPoint(const ReactingSystemState& st, const SpeciesProfiles& x, const SpeciesProfiles& e,
-                SpeciesProfiles& out, int j, double dt, double alphaB, double alphaC) {
-  auto k = [&](int i) { return st.koff[i] * dt; };
-  auto X = [&](int i) { return x[i][j]; };
-  auto E = [&](int i) { return e[i][j]; };
-  // The relaxation is taken linearly implicit: the rate constant k of a reaction whose target
-  // E grows with its reactants (ν of reactant c) is damped to k / (1 + k·(1 + Σ ν²·E/c)), so
-  // that a fast reaction steps onto its equilibrium instead of overshooting it; for small k·dt
-  // this is the explicit relaxation.
-  const bool implicit = st.options.implicitRates;
-  auto damp = [implicit](double kk, double target,
-                         std::initializer_list<std::pair<double, double>> rs) {
+// The rate of a reaction whose target E grows with its reactants, taken linearly implicit: kk =
+// koff·dt is damped to kk / (1 + kk·(1 + Σ ν²·E/c)) over its reactants c of stoichiometry ν,
+// so that a fast reaction steps onto its equilibrium instead of overshooting it; for small
+// koff·dt this is the explicit relaxation. Each reactant is a pair (ν, c).
+struct Damping {
+  bool implicit;
+  double operator()(double kk) const { return implicit ? kk / (1 + kk * 1) : kk; }
+  double operator()(double kk, double target, double nu, double conc) const {
     if (!implicit) return kk;
     double g = 1;
-    for (const auto& [nu, conc] : rs)
-      if (conc > 0) g += nu * nu * target / conc;
+    if (conc > 0) g += nu * nu * target / conc;
     return kk / (1 + kk * g);
+  }
+  double operator()(double kk, double target, double nu1, double c1, double nu2,
+                    double c2) const {
+    if (!implicit) return kk;
+    double g = 1;
+    if (c1 > 0) g += nu1 * nu1 * target / c1;
+    if (c2 > 0) g += nu2 * nu2 * target / c2;
+    return kk / (1 + kk * g);
+  }
+};
+
+// Finite-rate extents and fluxes of model M at point j; x: concentrations the rates use, e:
+// targets, out: fluxes, kk[i] = koff[i]·dt.
+template <ReactingModel M>
+inline void RelaxPoint(const ReactingSystemState& st, const SpeciesProfiles& x,
+                       const SpeciesProfiles& e, SpeciesProfiles& out, int j, const double* kk,
+                       Damping damp, double alphaB, double alphaC) {
+  auto X = [&](int i) { return x[i][j]; };
+  auto E = [&](int i) { return e[i][j]; };
+  if constexpr (M == ReactingModel::OneStepSelf) {
+    const double n = st.stoich1;
+    double f = (E(2) - X(2)) * damp(kk[2], E(2), n, X(1));
+    if (n * f > X(1)) f = X(1) / n;
+    if (f + X(2) < 0) f = -X(2);
+    out[1][j] = -n * f;
+    out[2][j] = f;
+  } else if constexpr (M == ReactingModel::TwoStepSelf) {
+    const double p = st.stoich1, q = st.seqStep2;
+    double f1 = (E(2) - X(2)) * damp(kk[2], E(2), p, X(1));
+    double f2 = (E(3) - X(3)) * damp(kk[3], E(3), q, X(2));
+    if (p * f1 > X(1)) f1 = X(1) / p;
+    if (f2 + X(3) < 0) f2 = -X(3);
+    ScaleTo(X(2), f1 - q * f2, {&f1, &f2});
+    out[1][j] = -p * f1;
+    out[2][j] = f1 - q * f2;
+    out[3][j] = f2;
+  } else if constexpr (M == ReactingModel::ConfChange) {
+    double f = (E(2) - X(2)) * damp(kk[2]);
+    if (f > X(1)) f = X(1);
+    if (f + X(2) < 0) f = -X(2);
+    out[1][j] = -f;
+    out[2][j] = f;
+  } else if constexpr (M == ReactingModel::HetABC) {
+    double f = (E(3) - X(3)) * damp(kk[3], E(3), 1, X(1), 1, X(2));
+    if (f > X(1)) f = X(1);
+    if (f > X(2)) f = X(2);
+    if (f + X(3) < 0) f = -X(3);
+    out[1][j] = out[2][j] = -f;
+    out[3][j] = f;
+  } else if constexpr (M == ReactingModel::HetABC2Site) {
+    double f1 = (E(3) - X(3)) * damp(kk[3], E(3), 1, X(1), 1, X(2));
+    double f2 = (E(4) - X(4)) * damp(kk[4], E(4), 1, X(3), 1, X(2));
+    if (f1 > X(1)) f1 = X(1);
+    if (f2 + X(4) < 0) f2 = -X(4);
+    ScaleTo(X(2), -(f1 + f2), {&f1, &f2});
+    ScaleTo(X(3), f1 - f2, {&f1, &f2});
+    out[1][j] = -f1;
+    out[2][j] = -(f1 + f2);
+    out[3][j] = f1 - f2;
+    out[4][j] = f2;
+  } else if constexpr (M == ReactingModel::HetABTrimer) {
+    if (E(3) + E(4) + E(5) + X(3) + X(4) + X(5) < 1e-6) {
+      for (int i = 1; i <= 5; ++i) out[i][j] = 0;
+      return;
+    }
+    double f1 = (E(3) - X(3)) * damp(kk[3], E(3), 1, X(1), 1, X(2));
+    double f2 = (E(4) - X(4)) * damp(kk[4], E(4), 1, X(3), 1, X(2));
+    double f3 = (E(5) - X(5)) * damp(kk[5], E(5), 1, X(4), 1, X(2));
+    if (f1 > X(1)) f1 = X(1);
+    if (f2 + X(4) < 0) f2 = -X(4);
+    if (f3 + X(5) < 0) f3 = -X(5);
+    ScaleTo(X(2), -(f1 + f2 + f3), {&f1, &f2, &f3});
+    ScaleTo(X(3), f1 - f2, {&f1, &f2});
+    ScaleTo(X(4), f2 - f3, {&f2, &f3});
+    out[1][j] = -f1;
+    out[2][j] = -(f1 + f2 + f3);
+    out[3][j] = f1 - f2;
+    out[4][j] = f2 - f3;
+    out[5][j] = f3;
+  } else if constexpr (M == ReactingModel::HetABCTriple) {
+    double f1 = (E(4) - X(4)) * damp(kk[4], E(4), 1, X(1), 1, X(2));
+    double f2 = (E(5) - X(5)) * damp(kk[5], E(5), 1, X(1), 1, X(3));
+    const double t3 = X(5) * X(2) / alphaB, t4 = X(4) * X(3) / alphaC;
+    double f3 = (t3 - X(6)) * damp(kk[6], t3, 1, X(5), 1, X(2));
+    double f4 = (t4 - X(6)) * damp(kk[7], t4, 1, X(4), 1, X(3));
+    ScaleTo(X(1), -(f1 + f2), {&f1, &f2});
+    ScaleTo(X(2), -(f1 + f3), {&f1, &f3});
+    ScaleTo(X(3), -(f2 + f4), {&f2, &f4});
+    ScaleTo(X(4), f1 - f4, {&f1, &f4});
+    ScaleTo(X(5), f2 - f3, {&f2, &f3});
+    ScaleTo(X(6), f3 + f4, {&f3, &f4});
+    out[1][j] = -(f1 + f2);
+    out[2][j] = -(f1 + f3);
+    out[3][j] = -(f2 + f4);
+    out[4][j] = f1 - f4;
+    out[5][j] = f2 - f3;
+    out[6][j] = f3 + f4;
+  }
+  (void)alphaB, (void)alphaC;
+}
+
+#if defined(__SSE2__)
+// RelaxPoint<OneStepSelf> and the clipped addition of its fluxes at two points per pass (j and
+// j + 1), each lane with the same arithmetic as the scalar code; the selects stand for its
+// branches. Returns the first point not taken.
+int RelaxMonomerNmerPairs(const ReactingSystemState& st, const SpeciesProfiles& x,
+                          const SpeciesProfiles& e, SpeciesProfiles& out, SpeciesProfiles& conc,
+                          double kk, bool implicit) {
+  const double n = st.stoich1;
+  const __m128d vn = _mm_set1_pd(n), vnn = _mm_set1_pd(n * n), negn = _mm_set1_pd(-n);
+  const __m128d one = _mm_set1_pd(1), zero = _mm_setzero_pd(), vkk = _mm_set1_pd(kk);
+  const __m128d sign = _mm_set1_pd(-0.0);
+  auto select = [](__m128d mask, __m128d a, __m128d b) {
+    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
   };
-  switch (st.model) {
-    case ReactingModel::OneStepSelf: {
-      const double n = st.stoich1;
-      double f = (E(2) - X(2)) * damp(k(2), E(2), {{n, X(1)}});
-      if (n * f > X(1)) f = X(1) / n;
-      if (f + X(2) < 0) f = -X(2);
-      out[1][j] = -n * f;
-      out[2][j] = f;
-      break;
+  const double *x1 = x[1], *x2 = x[2], *e2 = e[2];
+  double *o1 = out[1], *o2 = out[2], *c1 = conc[1], *c2 = conc[2];
+  int j = 1;
+  for (; j + 1 <= st.n; j += 2) {
+    const __m128d a = _mm_loadu_pd(x1 + j), b = _mm_loadu_pd(x2 + j), t = _mm_loadu_pd(e2 + j);
+    __m128d k = vkk;
+    if (implicit) {
+      const __m128d g = select(_mm_cmpgt_pd(a, zero),
+                               _mm_add_pd(one, _mm_div_pd(_mm_mul_pd(vnn, t), a)), one);
+      k = _mm_div_pd(vkk, _mm_add_pd(one, _mm_mul_pd(vkk, g)));
     }
-    case ReactingModel::TwoStepSelf: {
-      const double p = st.stoich1, q = st.seqStep2;
-      double f1 = (E(2) - X(2)) * damp(k(2), E(2), {{p, X(1)}});
-      double f2 = (E(3) - X(3)) * damp(k(3), E(3), {{q, X(2)}});
-      if (p * f1 > X(1)) f1 = X(1) / p;
-      if (f2 + X(3) < 0) f2 = -X(3);
-      ScaleTo(X(2), f1 - q * f2, {&f1, &f2});
-      out[1][j] = -p * f1;
-      out[2][j] = f1 - q * f2;
-      out[3][j] = f2;
-      break;
-    }
-    case ReactingModel::ConfChange: {
-      double f = (E(2) - X(2)) * damp(k(2), 0, {});
-      if (f > X(1)) f = X(1);
-      if (f + X(2) < 0) f = -X(2);
-      out[1][j] = -f;
-      out[2][j] = f;
-      break;
-    }
-    case ReactingModel::HetABC: {
-      double f = (E(3) - X(3)) * damp(k(3), E(3), {{1, X(1)}, {1, X(2)}});
-      if (f > X(1)) f = X(1);
-      if (f > X(2)) f = X(2);
-      if (f + X(3) < 0) f = -X(3);
-      out[1][j] = out[2][j] = -f;
-      out[3][j] = f;
-      break;
-    }
-    case ReactingModel::HetABC2Site: {
-      double f1 = (E(3) - X(3)) * damp(k(3), E(3), {{1, X(1)}, {1, X(2)}});
-      double f2 = (E(4) - X(4)) * damp(k(4), E(4), {{1, X(3)}, {1, X(2)}});
-      if (f1 > X(1)) f1 = X(1);
-      if (f2 + X(4) < 0) f2 = -X(4);
-      ScaleTo(X(2), -(f1 + f2), {&f1, &f2});
-      ScaleTo(X(3), f1 - f2, {&f1, &f2});
-      out[1][j] = -f1;
-      out[2][j] = -(f1 + f2);
-      out[3][j] = f1 - f2;
-      out[4][j] = f2;
-      break;
-    }
-    case ReactingModel::HetABTrimer: {
-      if (E(3) + E(4) + E(5) + X(3) + X(4) + X(5) < 1e-6) {
-        for (int i = 1; i <= 5; ++i) out[i][j] = 0;
-        break;
-      }
-      double f1 = (E(3) - X(3)) * damp(k(3), E(3), {{1, X(1)}, {1, X(2)}});
-      double f2 = (E(4) - X(4)) * damp(k(4), E(4), {{1, X(3)}, {1, X(2)}});
-      double f3 = (E(5) - X(5)) * damp(k(5), E(5), {{1, X(4)}, {1, X(2)}});
-      if (f1 > X(1)) f1 = X(1);
-      if (f2 + X(4) < 0) f2 = -X(4);
-      if (f3 + X(5) < 0) f3 = -X(5);
-      ScaleTo(X(2), -(f1 + f2 + f3), {&f1, &f2, &f3});
-      ScaleTo(X(3), f1 - f2, {&f1, &f2});
-      ScaleTo(X(4), f2 - f3, {&f2, &f3});
-      out[1][j] = -f1;
-      out[2][j] = -(f1 + f2 + f3);
-      out[3][j] = f1 - f2;
-      out[4][j] = f2 - f3;
-      out[5][j] = f3;
-      break;
-    }
-    case ReactingModel::HetABCTriple: {
-      double f1 = (E(4) - X(4)) * damp(k(4), E(4), {{1, X(1)}, {1, X(2)}});
-      double f2 = (E(5) - X(5)) * damp(k(5), E(5), {{1, X(1)}, {1, X(3)}});
-      const double t3 = X(5) * X(2) / alphaB, t4 = X(4) * X(3) / alphaC;
-      double f3 = (t3 - X(6)) * damp(k(6), t3, {{1, X(5)}, {1, X(2)}});
-      double f4 = (t4 - X(6)) * damp(st.koff[7] * dt, t4, {{1, X(4)}, {1, X(3)}});
-      ScaleTo(X(1), -(f1 + f2), {&f1, &f2});
-      ScaleTo(X(2), -(f1 + f3), {&f1, &f3});
-      ScaleTo(X(3), -(f2 + f4), {&f2, &f4});
-      ScaleTo(X(4), f1 - f4, {&f1, &f4});
-      ScaleTo(X(5), f2 - f3, {&f2, &f3});
-      ScaleTo(X(6), f3 + f4, {&f3, &f4});
-      out[1][j] = -(f1 + f2);
-      out[2][j] = -(f1 + f3);
-      out[3][j] = -(f2 + f4);
-      out[4][j] = f1 - f4;
-      out[5][j] = f2 - f3;
-      out[6][j] = f3 + f4;
-      break;
-    }
-    default:
-      for (int i = 1; i <= st.nSpecies; ++i) out[i][j] = 0;
-      break;
+    __m128d f = _mm_mul_pd(_mm_sub_pd(t, b), k);
+    f = select(_mm_cmpgt_pd(_mm_mul_pd(vn, f), a), _mm_div_pd(a, vn), f);
+    f = select(_mm_cmplt_pd(_mm_add_pd(f, b), zero), _mm_xor_pd(b, sign), f);
+    const __m128d f1 = _mm_mul_pd(negn, f);
+    _mm_storeu_pd(o1 + j, f1);
+    _mm_storeu_pd(o2 + j, f);
+    const __m128d s1 = _mm_add_pd(_mm_loadu_pd(c1 + j), f1);
+    const __m128d s2 = _mm_add_pd(_mm_loadu_pd(c2 + j), f);
+    _mm_storeu_pd(c1 + j, _mm_andnot_pd(_mm_cmplt_pd(s1, zero), s1));
+    _mm_storeu_pd(c2 + j, _mm_andnot_pd(_mm_cmplt_pd(s2, zero), s2));
+  }
+  return j;
+}
+#endif
+
+// The finite-rate reaction of model M: the centred rates' concentrations, the targets, the
+// extents and fluxes, and the concentrations moved by them (none below 0).
+template <ReactingModel M>
+void RelaxAll(ReactingSystemState& st, SpeciesProfiles& conc, SpeciesProfiles& eq,
+              SpeciesProfiles& flux, double dt) {
+  const int N = st.nSpecies, n = st.n;
+  const bool centred = st.options.reactCentered;
+  const SpeciesProfiles& rates = centred ? st.ref : conc;
+  const EquilibriumTargets targets(st, rates);
+  double kk[MAXSEDREACT + 2] = {};
+  for (int i = 1; i <= MAXSEDREACT + 1; ++i) kk[i] = st.koff[i] * dt;
+  const Damping damp{st.options.implicitRates};
+  // ABC triple: equilibrium constants of B on AC and of C on AB in working units.
+  double alphaB = 1, alphaC = 1;
+  if (M == ReactingModel::HetABCTriple && st.KD[4] > 0 && st.KD[5] > 0) {
+    const double alpha = st.KD[6] / (st.KD[4] * st.KD[5]);
+    const double onAC = st.KD[4] * alpha / st.scale, onAB = st.KD[5] * alpha / st.scale;
+    alphaB = st.options.abcTripleConsistentPairing ? onAC : onAB;
+    alphaC = st.options.abcTripleConsistentPairing ? onAB : onAC;
+  }
+  // Two passes: the targets (calls into the maths library) apart from the extents (divisions),
+  // so that each pass keeps its values in registers and overlaps its points.
+  for (int j = 1; j <= n; ++j) {
+    if (centred)
+      for (int i = 1; i <= N; ++i) st.ref[i][j] = (conc[i][j] + st.old[i][j]) / 2;
+    targets.At<M>(eq, j);
+  }
+  int j = 1;
+#if defined(__SSE2__)
+  if (M == ReactingModel::OneStepSelf && N == 2)
+    j = RelaxMonomerNmerPairs(st, rates, eq, flux, conc, kk[2], damp.implicit);
+#endif
+  for (; j <= n; ++j) {
+    RelaxPoint<M>(st, rates, eq, flux, j, kk, damp, alphaB, alphaC);
+    for (int i = 1; i <= N; ++i) conc[i][j] = std::max(conc[i][j] + flux[i][j], 0.0);
   }
 }
 
@@ -162,26 +239,91 @@ void ReactAllSpecies(ReactingSystemState& st, double dt, bool test) {
       for (int j = 1; j <= n; ++j) conc[i][j] -= st.testFlux[i][j];
   }
   SpeciesProfiles& eq = test ? st.eqTest : st.eq;
-  const SpeciesProfiles* rates = &conc;
-  if (st.options.reactCentered) {
-    for (int i = 1; i <= N; ++i)
-      for (int j = 1; j <= n; ++j) st.ref[i][j] = (conc[i][j] + st.old[i][j]) / 2;
-    rates = &st.ref;
-  }
-  MakeEqMolar(st, *rates, eq);
-
-  // ABC triple: equilibrium constants of B on AC and of C on AB in working units.
-  double alphaB = 1, alphaC = 1;
-  if (st.model == ReactingModel::HetABCTriple && st.KD[4] > 0 && st.KD[5] > 0) {
-    const double alpha = st.KD[6] / (st.KD[4] * st.KD[5]);
-    const double onAC = st.KD[4] * alpha / st.scale, onAB = st.KD[5] * alpha / st.scale;
-    alphaB = st.options.abcTripleConsistentPairing ? onAC : onAB;
-    alphaC = st.options.abcTripleConsistentPairing ? onAB : onAC;
-  }
-  for (int j = 1; j <= n; ++j) RelaxPoint(st, *rates, eq, flux, j, dt, alphaB, alphaC);
+  const bool relaxed = WithFiniteRateModel(
+      st.model, [&](auto model) { RelaxAll<decltype(model)::value>(st, conc, eq, flux, dt); });
+  if (relaxed) return;
+  // A model without finite rates: no reaction, negative concentrations cleared.
   for (int i = 1; i <= N; ++i)
-    for (int j = 1; j <= n; ++j) conc[i][j] = std::max(conc[i][j] + flux[i][j], 0.0);
+    for (int j = 1; j <= n; ++j) {
+      if (st.options.reactCentered) st.ref[i][j] = (conc[i][j] + st.old[i][j]) / 2;
+      flux[i][j] = 0;
+      conc[i][j] = std::max(conc[i][j] + flux[i][j], 0.0);
+    }
 }
+
+namespace {
+
+// The change of point j (1 ≤ j < n) relative to the old value, by the rules of
+// MaxRelativeDifference; 0 when the point is not tested (all changes are at least 0).
+inline double PointChange(const double* nw, const double* od, int j, double t) {
+  const double delta = nw[j] - od[j];
+  if (od[j] > t) return std::fabs(delta / od[j]);
+  if (delta > t) {
+    if (od[j + 1] > t) return std::fabs(delta / od[j + 1]);
+    if (j > 1 && od[j - 1] > t) return std::fabs(delta / od[j - 1]);
+  }
+  return 0;
+}
+
+// Over points 1..n − 1 of one species: -1 when a value lies below −1e-8, otherwise the largest
+// change (PointChange). A maximum does not depend on the order its values are taken in; a NaN
+// change is passed over, as std::max(d, change) does.
+double LargestChange(const double* nw, const double* od, int n, double t) {
+  constexpr double kNegative = -1e-8;
+  int j = 1;
+  double d = 0;
+#if defined(__SSE2__)
+  if (n > 2) {
+    if (nw[1] < kNegative) return -1;
+    d = std::max(d, PointChange(nw, od, 1, t));
+    const __m128d vt = _mm_set1_pd(t), neg = _mm_set1_pd(kNegative);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    __m128d low = _mm_setzero_pd(), top = _mm_setzero_pd();
+    for (j = 2; j + 1 <= n - 1; j += 2) {
+      const __m128d a = _mm_loadu_pd(nw + j), here = _mm_loadu_pd(od + j);
+      const __m128d next = _mm_loadu_pd(od + j + 1), before = _mm_loadu_pd(od + j - 1);
+      low = _mm_or_pd(low, _mm_cmplt_pd(a, neg));
+      const __m128d delta = _mm_sub_pd(a, here);
+      const __m128d mHere = _mm_cmpgt_pd(here, vt);
+      const __m128d rising = _mm_andnot_pd(mHere, _mm_cmpgt_pd(delta, vt));
+      const __m128d mNext = _mm_and_pd(rising, _mm_cmpgt_pd(next, vt));
+      const __m128d mBefore =
+          _mm_and_pd(_mm_andnot_pd(mNext, rising), _mm_cmpgt_pd(before, vt));
+      const __m128d den = _mm_or_pd(_mm_or_pd(_mm_and_pd(mHere, here), _mm_and_pd(mNext, next)),
+                                    _mm_and_pd(mBefore, before));
+      const __m128d tested = _mm_or_pd(_mm_or_pd(mHere, mNext), mBefore);
+      const __m128d change = _mm_and_pd(magnitude, _mm_div_pd(delta, den));
+      top = _mm_max_pd(_mm_and_pd(tested, change), top);  // a NaN change leaves top
+    }
+    if (_mm_movemask_pd(low)) return -1;
+    double lanes[2];
+    _mm_storeu_pd(lanes, top);
+    d = std::max(d, std::max(lanes[0], lanes[1]));
+  }
+#endif
+  for (; j <= n - 1; ++j) {
+    if (nw[j] < kNegative) return -1;
+    d = std::max(d, PointChange(nw, od, j, t));
+  }
+  return d;
+}
+
+// Largest of 0 and p[1..n]; a NaN is passed over.
+double LargestValue(const double* p, int n) {
+  double top = 0;
+  int j = 1;
+#if defined(__SSE2__)
+  __m128d v = _mm_setzero_pd();
+  for (; j + 1 <= n; j += 2) v = _mm_max_pd(_mm_loadu_pd(p + j), v);
+  double lanes[2];
+  _mm_storeu_pd(lanes, v);
+  top = std::max(lanes[0], lanes[1]);
+#endif
+  for (; j <= n; ++j) top = std::max(top, p[j]);
+  return top;
+}
+
+}  // namespace
 
 double MaxRelativeDifference(const ReactingSystemState& st, double desiredIncrease) {
   double allmax = 0;
@@ -189,25 +331,16 @@ double MaxRelativeDifference(const ReactingSystemState& st, double desiredIncrea
   for (int i = 1; i <= st.nSpecies; ++i) {
     const double* nw = st.test[i];
     const double* od = st.old[i];
-    double top = 0;
-    for (int j = 1; j <= n; ++j) top = std::max(top, nw[j]);
+    const double top = LargestValue(nw, n);
     if (st.initialMolar[i] / st.scale < 1e-4 || top < st.minTestCon) {
       if (allmax == 0) allmax = 0.1 * desiredIncrease;
       continue;
     }
     const double t = 1e-4 * top;
-    double d = (nw[n] > t && od[n] >= t) ? std::fabs(nw[n] - od[n]) / od[n] : 0;
-    for (int j = n - 1; j >= 1; --j) {
-      if (nw[j] < -1e-8) return -1;
-      const double delta = nw[j] - od[j];
-      if (od[j] > t) {
-        d = std::max(d, std::fabs(delta / od[j]));
-      } else if (delta > t) {
-        if (od[j + 1] > t) d = std::max(d, std::fabs(delta / od[j + 1]));
-        else if (j > 1 && od[j - 1] > t) d = std::max(d, std::fabs(delta / od[j - 1]));
-      }
-    }
-    allmax = std::max(allmax, d);
+    const double last = (nw[n] > t && od[n] >= t) ? std::fabs(nw[n] - od[n]) / od[n] : 0;
+    const double inner = LargestChange(nw, od, n, t);
+    if (inner < 0) return -1;
+    allmax = std::max(allmax, std::max(last, inner));
   }
   return allmax;
 }
@@ -264,9 +397,23 @@ bool SedimentationPerStepOK(const ReactingSystemState& st, double maxSed, int fi
       break;
   }
   if (!species) return true;
-  for (int j = first; j <= last; ++j) {
-    const double nw = st.test[species][j], od = st.old[species][j];
-    if (nw > st.minTestCon && od > 0 && std::fabs(nw - od) / od > maxSed) return false;
+  const double *nw = st.test[species], *od = st.old[species];
+  int j = first;
+#if defined(__SSE2__)
+  const __m128d floor = _mm_set1_pd(st.minTestCon), limit = _mm_set1_pd(maxSed);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  __m128d moved = zero;
+  for (; j + 1 <= last; j += 2) {
+    const __m128d a = _mm_loadu_pd(nw + j), b = _mm_loadu_pd(od + j);
+    const __m128d tested = _mm_and_pd(_mm_cmpgt_pd(a, floor), _mm_cmpgt_pd(b, zero));
+    const __m128d change = _mm_div_pd(_mm_and_pd(magnitude, _mm_sub_pd(a, b)), b);
+    moved = _mm_or_pd(moved, _mm_and_pd(tested, _mm_cmpgt_pd(change, limit)));
   }
+  if (_mm_movemask_pd(moved)) return false;
+#endif
+  for (; j <= last; ++j)
+    if (nw[j] > st.minTestCon && od[j] > 0 && std::fabs(nw[j] - od[j]) / od[j] > maxSed)
+      return false;
   return true;
 }

@@ -41,9 +41,8 @@ void ReactingSystemState::Prepare(int points, float meniscus, float bottom) {
   if (n > 1) r[static_cast<size_t>(n)] = b;
   for (GridVector* v : {&bSub, &bDiag, &bUp, &bGam, &bBet, &work}) v->assign(N, 0.0);
   const int S = std::min(std::max(nSpecies, ModelSpecies(model)), MAXSEDREACT);
-  for (SpeciesProfiles* p : {&phiSub, &phiDiag, &phiUp, &rSub, &rDiag, &rUp, &lSub, &lDiag, &lUp,
-                             &lGam, &lBet, &c, &old, &test, &eq, &eqTest, &flux, &testFlux, &ref,
-                             &sedCorrect})
+  for (SpeciesProfiles* p : {&phiSub, &phiDiag, &phiUp, &lGam, &lBet, &c, &old, &test, &eq,
+                             &eqTest, &flux, &testFlux, &ref, &sedCorrect})
     p->Resize(S, n);
   bFactored = false;
   oldTimeInc = 0;
@@ -65,19 +64,87 @@ void BuildSedimentationMatrices(ReactingSystemState& st, double rpm) {
 
 namespace {
 
-void BuildCrankNicolson(ReactingSystemState& st, double dt) {
-  const double d = dt / 2;
-  for (int k = 1; k <= st.nSpecies; ++k)
-    for (int j = 1; j <= st.n; ++j) {
-      const size_t J = static_cast<size_t>(j);
-      st.rSub[k][j] = st.bSub[J] + d * st.phiSub[k][j];
-      st.rDiag[k][j] = st.bDiag[J] + d * st.phiDiag[k][j];
-      st.rUp[k][j] = st.bUp[J] + d * st.phiUp[k][j];
-      st.lSub[k][j] = st.bSub[J] - d * st.phiSub[k][j];
-      st.lDiag[k][j] = st.bDiag[J] - d * st.phiDiag[k][j];
-      st.lUp[k][j] = st.bUp[J] - d * st.phiUp[k][j];
+// One Crank-Nicolson step of the S species first..first+S−1 together: R·from is formed on the
+// fly from B and Φ, and with kFactor L = B − dΦ is factorised as it is eliminated (pivots and
+// multipliers stored for later steps of the same length), otherwise the stored factors serve.
+// The species are taken at once because each one's elimination is a chain of divisions: their
+// chains overlap instead of following each other. Each species' arithmetic is that of a
+// tridiagonal product followed by the Thomas algorithm. Returns 0, or the code of the first
+// zero pivot met (1 at the first point, 2 later) with *failed its species; `to` is then
+// incomplete.
+template <int S, bool kFactor>
+int SedimentBlock(ReactingSystemState& st, int first, double d, const SpeciesProfiles& from,
+                  SpeciesProfiles& to, int* failed) {
+  const int n = st.n;
+  const double* bs = st.bSub.data();
+  const double* bd = st.bDiag.data();
+  const double* bu = st.bUp.data();
+  const double *ps[S], *pd[S], *pu[S], *x[S];
+  double *u[S], *gam[S], *bet[S];
+  double piv[S], prev[S];
+  for (int s = 0; s < S; ++s) {
+    const int k = first + s;
+    ps[s] = st.phiSub[k], pd[s] = st.phiDiag[k], pu[s] = st.phiUp[k];
+    x[s] = from[k], u[s] = to[k], gam[s] = st.lGam[k], bet[s] = st.lBet[k];
+  }
+#pragma GCC unroll 4
+  for (int s = 0; s < S; ++s) {
+    const double rhs = (bd[1] + d * pd[s][1]) * x[s][1] + (bu[1] + d * pu[s][1]) * x[s][2];
+    double b = bet[s][1];
+    if constexpr (kFactor) {
+      b = bd[1] - d * pd[s][1];
+      if (b == 0) {
+        *failed = first + s;
+        return 1;
+      }
+      bet[s][1] = piv[s] = b;
     }
+    prev[s] = u[s][1] = rhs / b;
+  }
+  // Row j of the forward elimination; the last row has no super-diagonal.
+  auto row = [&](int j, bool last) __attribute__((always_inline)) {
+#pragma GCC unroll 4
+    for (int s = 0; s < S; ++s) {
+      double rhs = (bs[j] + d * ps[s][j]) * x[s][j - 1] + (bd[j] + d * pd[s][j]) * x[s][j];
+      if (!last) rhs += (bu[j] + d * pu[s][j]) * x[s][j + 1];
+      const double ls = bs[j] - d * ps[s][j];
+      double b = bet[s][j];
+      if constexpr (kFactor) {
+        const double g = (bu[j - 1] - d * pu[s][j - 1]) / piv[s];
+        gam[s][j] = g;
+        b = (bd[j] - d * pd[s][j]) - ls * g;
+        bet[s][j] = piv[s] = b;
+        if (b == 0) {
+          *failed = first + s;
+          return 2;
+        }
+      }
+      prev[s] = u[s][j] = (rhs - ls * prev[s]) / b;
+    }
+    return 0;
+  };
+  for (int j = 2; j < n; ++j)
+    if (const int code = row(j, false)) return code;
+  if (n > 1)
+    if (const int code = row(n, true)) return code;
+  for (int j = n - 1; j >= 1; --j)
+#pragma GCC unroll 4
+    for (int s = 0; s < S; ++s) prev[s] = u[s][j] -= gam[s][j + 1] * prev[s];
+  return 0;
 }
+
+template <bool kFactor>
+int SedimentSpecies(ReactingSystemState& st, int first, int count, double d,
+                    const SpeciesProfiles& from, SpeciesProfiles& to, int* failed) {
+  switch (count) {
+    case 1: return SedimentBlock<1, kFactor>(st, first, d, from, to, failed);
+    case 2: return SedimentBlock<2, kFactor>(st, first, d, from, to, failed);
+    case 3: return SedimentBlock<3, kFactor>(st, first, d, from, to, failed);
+    default: return SedimentBlock<4, kFactor>(st, first, d, from, to, failed);
+  }
+}
+
+constexpr int kSpeciesAtOnce = 4;
 
 void ReportZeroPivot(ReactingSystemState& st, int code, int species) {
   ErrorMessage(code == 1 ? "Error 1 in tridag" : "Error 2 in tridag", 0);
@@ -93,25 +160,38 @@ void SedimentAllSpecies(ReactingSystemState& st, double dt, const SpeciesProfile
   if (!reuse) {
     st.newDiffMat = false;
     st.oldTimeInc = dt;
-    BuildCrankNicolson(st, dt);
   }
-  double* rhs = st.work.data();
-  for (int k = 1; k <= st.nSpecies; ++k) {
+  const double d = st.oldTimeInc / 2;
+  const int N = st.nSpecies;
+  auto keep = [&](int k) { std::copy(from[k] + 1, from[k] + st.n + 1, to[k] + 1); };
+  if (st.triDiagError) {
+    for (int k = 1; k <= N; ++k) keep(k);
+    return;
+  }
+  int failed = 0;
+  if (reuse) {
+    for (int k = 1; k <= N; k += kSpeciesAtOnce)
+      SedimentSpecies<false>(st, k, std::min(kSpeciesAtOnce, N - k + 1), d, from, to, &failed);
+    return;
+  }
+  bool sound = true;
+  for (int k = 1; k <= N && sound; k += kSpeciesAtOnce)
+    sound = !SedimentSpecies<true>(st, k, std::min(kSpeciesAtOnce, N - k + 1), d, from, to,
+                                   &failed);
+  if (sound) {
+    st.factorisations += N;
+    return;
+  }
+  // A zero pivot: species by species, the failing one and every later one keep `from`.
+  for (int k = 1; k <= N; ++k) {
     if (st.triDiagError) {
-      for (int j = 1; j <= st.n; ++j) to[k][j] = from[k][j];
-      continue;
-    }
-    TriMatMultVector(st.rSub[k], st.rDiag[k], st.rUp[k], from[k], rhs, st.n);
-    if (reuse) {
-      SolveFactored(st.lSub[k], rhs, to[k], st.n, st.lGam[k], st.lBet[k]);
+      keep(k);
       continue;
     }
     ++st.factorisations;
-    const int code =
-        SolveTridiagonal(st.lSub[k], st.lDiag[k], st.lUp[k], rhs, to[k], st.n, st.lGam[k], st.lBet[k]);
-    if (code) {
+    if (const int code = SedimentSpecies<true>(st, k, 1, d, from, to, &failed)) {
       ReportZeroPivot(st, code, k);
-      for (int j = 1; j <= st.n; ++j) to[k][j] = from[k][j];
+      keep(k);
       st.newDiffMat = true;  // the stored factors are incomplete
     }
   }

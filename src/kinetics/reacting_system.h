@@ -166,9 +166,9 @@ struct ReactingSystemState {
   double h = 0;           // spacing
   GridVector bSub, bDiag, bUp;  // mass matrix B
   SpeciesProfiles phiSub, phiDiag, phiUp;  // Φ of each species
-  SpeciesProfiles rSub, rDiag, rUp;        // R = B + (dt/2)Φ
-  SpeciesProfiles lSub, lDiag, lUp;        // L = B − (dt/2)Φ
-  SpeciesProfiles lGam, lBet;              // L's stored factors
+  // L = B − (dt/2)Φ factorised for the step oldTimeInc (R = B + (dt/2)Φ and L themselves are
+  // formed from B and Φ as the steps need them).
+  SpeciesProfiles lGam, lBet;
   GridVector bGam, bBet;                   // B's stored factors
   bool bFactored = false;
   double oldTimeInc = 0;  // dt of R, L and L's factors

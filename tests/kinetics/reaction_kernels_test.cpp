@@ -7,8 +7,10 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "globalsolver/tridiagonal.h"
 #include "kinetics/reacting_reference.h"
 #include "kinetics/reacting_system.h"
 #include "support/testing.h"
@@ -255,6 +257,82 @@ TEST_F(ReactionKernelsTest, AZeroPivotKeepsTheFailingAndLaterSpeciesAtTheirStart
   for (int i = 2; i <= 3; ++i)
     for (int j = 1; j <= st.n; ++j) EXPECT_EQ(st.test[i][j], st.old[i][j]);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Error 1 in tridag"});
+}
+
+// Every species' Crank-Nicolson step, however many species the table holds (they are
+// eliminated together, four at a time), is the tridiagonal product R·c and the Thomas solve of
+// L = B − (dt/2)Φ formed explicitly, each species with its own s, D and profile: with L
+// factorised, with the stored factors of an equal step, and factorised again for a new one.
+TEST_F(ReactionKernelsTest, EverySpeciesStepsAsItsOwnTridiagonalSolve) {
+  for (const int species : {1, 2, 3, 5, 9}) {
+    SCOPED_TRACE(species);
+    ReactingSystemState st = Make(ReactingModel::HetABBCTriple, species, 3, 37);
+    for (int i = 1; i <= species; ++i) st.s[i] = 2 + 1.5 * i, st.D[i] = (10 - i) * 1e-7;
+    BuildSedimentationMatrices(st, 50000);
+    for (int i = 1; i <= species; ++i)
+      for (int j = 1; j <= st.n; ++j) st.old[i][j] = 1 + 0.3 * std::sin(0.4 * i + 0.7 * j);
+    for (const double dt : {15.0, 15.0, 4.0}) {
+      SCOPED_TRACE(dt);
+      SedimentAllSpecies(st, dt, st.old, st.test);
+      const int n = st.n;
+      const size_t N = size_t(n) + 1;
+      for (int i = 1; i <= species; ++i) {
+        std::vector<double> rs(N), rd(N), ru(N), ls(N), ld(N), lu(N), rhs(N), u(N), gam(N);
+        for (size_t j = 1; j <= size_t(n); ++j) {
+          rs[j] = st.bSub[j] + dt / 2 * st.phiSub[i][j];
+          rd[j] = st.bDiag[j] + dt / 2 * st.phiDiag[i][j];
+          ru[j] = st.bUp[j] + dt / 2 * st.phiUp[i][j];
+          ls[j] = st.bSub[j] - dt / 2 * st.phiSub[i][j];
+          ld[j] = st.bDiag[j] - dt / 2 * st.phiDiag[i][j];
+          lu[j] = st.bUp[j] - dt / 2 * st.phiUp[i][j];
+        }
+        TriMatMultVector(rs.data(), rd.data(), ru.data(), st.old[i], rhs.data(), n);
+        ASSERT_EQ(SolveTridiagonal(ls.data(), ld.data(), lu.data(), rhs.data(), u.data(), n,
+                                   gam.data(), nullptr),
+                  0);
+        for (int j = 1; j <= n; ++j)
+          ASSERT_DOUBLE_EQ(st.test[i][j], u[size_t(j)]) << i << " " << j;
+      }
+    }
+    EXPECT_EQ(st.factorisations, 2 * species);  // 15 s, its stored factors, then 4 s
+  }
+}
+
+// The largest relative change of a trial step over 11 points: each point against its old
+// value; a point risen from below 1e-4 of the largest trial value against the next old value,
+// or the previous one when the next is low too; the last point only where both values are
+// above that share; a value below −1e-8 anywhere but the last point gives −1.
+TEST_F(ReactionKernelsTest, TheRelativeChangeOfATrialStepTakesEveryPointByItsRule) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, double>> test, old;
+    double expected;
+  };
+  const Case cases[] = {
+      {"first point", {{1, 1.375}}, {}, 0.375},
+      {"a point inside", {{7, 0.75}}, {}, 0.25},
+      {"the last point but one", {{10, 1.3125}}, {}, 0.3125},
+      {"the last point", {{11, 1.4375}}, {}, 0.4375},
+      {"the largest of several", {{3, 1.125}, {8, 1.46875}, {10, 0.875}}, {}, 0.46875},
+      {"risen from nothing: the next old value", {{5, 0.5}}, {{5, 0}}, 0.5},
+      {"the next low too: the previous one", {{6, 0.625}, {7, 0}}, {{6, 0}, {7, 0}}, 0.625},
+      {"the same at the other point of a pair", {{7, 0.34375}, {8, 0}}, {{7, 0}, {8, 0}},
+       0.34375},
+      {"fallen to nothing from nothing", {{4, 1.0625}, {9, 0}}, {{9, 0}}, 0.0625},
+      {"a negative trial value", {{4, -2e-8}}, {}, -1},
+      {"a negative last trial value", {{4, 1.015625}, {11, -2e-8}}, {}, 0.015625},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReactingSystemState st = Make(ReactingModel::OneStepSelf, 1, 1, 11);
+    st.scale = 1;
+    st.initialMolar[1] = 1;
+    st.minTestCon = 0.001;
+    for (int j = 1; j <= st.n; ++j) st.old[1][j] = st.test[1][j] = 1;
+    for (const auto& [j, v] : c.old) st.old[1][j] = v;
+    for (const auto& [j, v] : c.test) st.test[1][j] = v;
+    EXPECT_EQ(MaxRelativeDifference(st, 0.1), c.expected);
+  }
 }
 
 // The member speciation solvers of the reference files: model and species content.
