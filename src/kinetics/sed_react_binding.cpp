@@ -4,6 +4,7 @@
 // program's default mass-action context.
 #include <cstring>
 
+#include "dialogs/state.h"
 #include "evaluation/state.h"
 #include "globalsolver/state.h"
 #include "globalsolver/work_storage.h"
