@@ -16,6 +16,7 @@
 #include "massaction/ternary_abc.h"
 
 #include <cmath>
+#include <optional>
 
 #include "massaction/abc.h"
 #include "massaction/cell_average.h"
@@ -64,46 +65,38 @@ bool Solve(MassActionContext& ctx, CENTERPIECETYPE cp, double* ca, double* cb, d
     *cab = *cac = *cabc = 0.0;
     return valid;
   }
-  // B binds nothing or is a trace: A and C are solved alone. A trace of B is then spread over
-  // its own species at their free A and C, and kept only while B's species hold a negligible
-  // share of A's and C's totals (ABC may hold much of C where tB·tC·Kabc is small).
+  // x (B or C) binds nothing or is a trace, y is the other: A + y is solved alone. A trace of x
+  // is then spread over its own species at their free A and y, and kept only while those hold
+  // a negligible share of A's and y's totals (ABC may hold much of y where tx·ty·Kabc is small);
+  // otherwise nothing is settled.
+  const auto withoutOne = [&](bool absent, double X, double Kx, double Nx, double Nax, double* cx,
+                              double* cax, double Y, double Ky, double My, double* cy,
+                              double* cay, double* ny, double* nay) -> std::optional<bool> {
+    const bool ok = MassConservationABC(ctx, cp, ca, cy, cay, na, ny, nay, A, Y, Ky, eqsigma, Ma,
+                                        My, r0, men, bot);
+    if (absent) {
+      *cx = X / Nx;
+      *cax = *cabc = 0.0;
+      return ok && valid;
+    }
+    const double a = *ca, y = *cy;
+    const double x = X / (Nx + Nax * Kx * a + Nabc * Kabc * a * y);
+    *cx = x;
+    *cax = Kx * a * x;
+    *cabc = Kabc * a * x * y;
+    if (Nax * *cax + Nabc * *cabc <= kNegligible * A && Nabc * *cabc <= kNegligible * Y)
+      return ok && valid;
+    writeFactors();
+    return std::nullopt;
+  };
   const bool bAbsent = B == 0.0 || (Kab == 0.0 && Kabc == 0.0);
-  if (bAbsent || (B * Kab < kNegligible && C * B * Kabc < kNegligible)) {
-    const bool ok = MassConservationABC(ctx, cp, ca, cc, cac, na, nc, nac, A, C, Kac, eqsigma, Ma,
-                                        Mc, r0, men, bot);
-    if (bAbsent) {
-      *cb = B / Nb;
-      *cab = *cabc = 0.0;
-      return ok && valid;
-    }
-    const double a = *ca, c = *cc;
-    const double b = B / (Nb + Nab * Kab * a + Nabc * Kabc * a * c);
-    *cb = b;
-    *cab = Kab * a * b;
-    *cabc = Kabc * a * b * c;
-    if (Nab * *cab + Nabc * *cabc <= kNegligible * A && Nabc * *cabc <= kNegligible * C)
-      return ok && valid;
-    writeFactors();
-  }
-  // The same for C.
+  if (bAbsent || (B * Kab < kNegligible && C * B * Kabc < kNegligible))
+    if (const auto r = withoutOne(bAbsent, B, Kab, Nb, Nab, cb, cab, C, Kac, Mc, cc, cac, nc, nac))
+      return *r;
   const bool cAbsent = C == 0.0 || (Kac == 0.0 && Kabc == 0.0);
-  if (cAbsent || (C * Kac < kNegligible && C * B * Kabc < kNegligible)) {
-    const bool ok = MassConservationABC(ctx, cp, ca, cb, cab, na, nb, nab, A, B, Kab, eqsigma, Ma,
-                                        Mb, r0, men, bot);
-    if (cAbsent) {
-      *cc = C / Nc;
-      *cac = *cabc = 0.0;
-      return ok && valid;
-    }
-    const double a = *ca, b = *cb;
-    const double c = C / (Nc + Nac * Kac * a + Nabc * Kabc * a * b);
-    *cc = c;
-    *cac = Kac * a * c;
-    *cabc = Kabc * a * b * c;
-    if (Nac * *cac + Nabc * *cabc <= kNegligible * A && Nabc * *cabc <= kNegligible * B)
-      return ok && valid;
-    writeFactors();
-  }
+  if (cAbsent || (C * Kac < kNegligible && C * B * Kabc < kNegligible))
+    if (const auto r = withoutOne(cAbsent, C, Kac, Nc, Nac, cc, cac, B, Kab, Mb, cb, cab, nb, nab))
+      return *r;
 
   const double KN = Kabc * Nabc;
   ctx.mbatot = A;
