@@ -4,7 +4,9 @@
 // component in excess from its rationalised form, the other from its own balance), which keeps
 // full precision for any constant, so constants above 1e20 are solved like any other instead
 // of returning zeros; an infinite constant gives the tight-binding limit and a NaN constant no
-// complex, both with the result false.
+// complex, both with the result false; a total of 1e-20 or less does not move its partner, but
+// its own free form and complex follow from the partner's free concentration (it is not dropped:
+// a trace of A at B = 1/K is half bound).
 #include "massaction/abc.h"
 
 #include <cmath>
@@ -16,6 +18,20 @@ namespace {
 constexpr double kNegligibleTotal = 1e-20;  // mol/l: a total this small is taken as absent
 constexpr double kNegligibleBinding = 1e-15;  // K·total below this forms no complex
 constexpr double kBalanceTolerance = 1e-10;   // mol/l, absolute
+
+// A component whose total T is too small to move its partner: T spread over its free form
+// (factor N) and the complex (factor Nc) at the partner's free concentration p. Nothing for a
+// total that is not positive or a constant that is negative or not finite.
+void TraceSpecies(double T, double N, double Nc, double K, double p, double* free,
+                  double* complex) {
+  if (T > 0.0 && K >= 0.0 && std::isfinite(K)) {
+    if (p < 0.0) p = 0.0;
+    *free = T / (N + Nc * K * p);
+    *complex = K * *free * p;
+  } else {
+    *free = *complex = 0.0;
+  }
+}
 }  // namespace
 
 bool MassConservationABC(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
@@ -35,13 +51,11 @@ bool MassConservationABC(MassActionContext& ctx, CENTERPIECETYPE centerpiece, do
   if (A <= 0.0 && B <= 0.0) {
     *ca = *cb = *cab = 0.0;
   } else if (A <= kNegligibleTotal) {
-    *ca = 0.0;
     *cb = B / Nb;
-    *cab = 0.0;
+    TraceSpecies(A, Na, Nc, K, *cb, ca, cab);
   } else if (B <= kNegligibleTotal) {
     *ca = A / Na;
-    *cb = 0.0;
-    *cab = 0.0;
+    TraceSpecies(B, Nb, Nc, K, *ca, cb, cab);
   } else if (std::isnan(K)) {  // no defined complex
     *ca = A / Na;
     *cb = B / Nb;

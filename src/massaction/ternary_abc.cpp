@@ -7,10 +7,16 @@
 // used for weak coupling (errors up to 1e-4 of a total) is not needed; constants that are not
 // finite are refused (result false, no complex) instead of scaling forever; outside external
 // control free A is refined to 1e-14 of itself (RefineRoot) where 1e-15 of the total is coarse
-// next to it; negative totals count as absent components and make the result false.
+// next to it; negative totals count as absent components and make the result false; a B (or C)
+// whose binding is negligible (tB·Kab and tB·tC·Kabc below 1e-6) is still spread over its own
+// species at the free A and C of the pair solved without it, not left free at its total, which
+// left it unbound where A at 1/Kab binds half of it; and the pair alone stands only while those
+// species hold at most 1e-6 of each partner's total (ABC can hold much of C where tA·tB·Kabc is
+// large), otherwise the full search runs.
 #include "massaction/ternary_abc.h"
 
 #include <cmath>
+#include <optional>
 
 #include "massaction/abc.h"
 #include "massaction/cell_average.h"
@@ -37,12 +43,15 @@ bool Solve(MassActionContext& ctx, CENTERPIECETYPE cp, double* ca, double* cb, d
   const auto factor = [&](double M) { return CellFactor(ctx, cp, eqsigma, M, r0, men, bot); };
   const double Na = factor(Ma), Nb = factor(Mb), Nc = factor(Mc);
   const double Nab = factor(Mab), Nac = factor(Mac), Nabc = factor(Mabc);
-  *na = Na;
-  *nb = Nb;
-  *nc = Nc;
-  *nab = Nab;
-  *nac = Nac;
-  *nabc = Nabc;
+  const auto writeFactors = [&] {
+    *na = Na;
+    *nb = Nb;
+    *nc = Nc;
+    *nab = Nab;
+    *nac = Nac;
+    *nabc = Nabc;
+  };
+  writeFactors();
   const bool valid =
       CellGeometrySupported(ctx, cp) && ctota >= 0.0 && ctotb >= 0.0 && ctotc >= 0.0;
   const double A = ctota > 0.0 ? ctota : 0.0;
@@ -56,22 +65,38 @@ bool Solve(MassActionContext& ctx, CENTERPIECETYPE cp, double* ca, double* cb, d
     *cab = *cac = *cabc = 0.0;
     return valid;
   }
-  if (B == 0.0 || (Kab == 0.0 && Kabc == 0.0) ||
-      (B * Kab < kNegligible && C * B * Kabc < kNegligible)) {
-    *cb = B / Nb;
-    *cab = *cabc = 0.0;
-    return MassConservationABC(ctx, cp, ca, cc, cac, na, nc, nac, A, C, Kac, eqsigma, Ma, Mc, r0,
-                               men, bot) &&
-           valid;
-  }
-  if (C == 0.0 || (Kac == 0.0 && Kabc == 0.0) ||
-      (C * Kac < kNegligible && C * B * Kabc < kNegligible)) {
-    *cc = C / Nc;
-    *cac = *cabc = 0.0;
-    return MassConservationABC(ctx, cp, ca, cb, cab, na, nb, nab, A, B, Kab, eqsigma, Ma, Mb, r0,
-                               men, bot) &&
-           valid;
-  }
+  // x (B or C) binds nothing or is a trace, y is the other: A + y is solved alone. A trace of x
+  // is then spread over its own species at their free A and y, and kept only while those hold
+  // a negligible share of A's and y's totals (ABC may hold much of y where tx·ty·Kabc is small);
+  // otherwise nothing is settled.
+  const auto withoutOne = [&](bool absent, double X, double Kx, double Nx, double Nax, double* cx,
+                              double* cax, double Y, double Ky, double My, double* cy,
+                              double* cay, double* ny, double* nay) -> std::optional<bool> {
+    const bool ok = MassConservationABC(ctx, cp, ca, cy, cay, na, ny, nay, A, Y, Ky, eqsigma, Ma,
+                                        My, r0, men, bot);
+    if (absent) {
+      *cx = X / Nx;
+      *cax = *cabc = 0.0;
+      return ok && valid;
+    }
+    const double a = *ca, y = *cy;
+    const double x = X / (Nx + Nax * Kx * a + Nabc * Kabc * a * y);
+    *cx = x;
+    *cax = Kx * a * x;
+    *cabc = Kabc * a * x * y;
+    if (Nax * *cax + Nabc * *cabc <= kNegligible * A && Nabc * *cabc <= kNegligible * Y)
+      return ok && valid;
+    writeFactors();
+    return std::nullopt;
+  };
+  const bool bAbsent = B == 0.0 || (Kab == 0.0 && Kabc == 0.0);
+  if (bAbsent || (B * Kab < kNegligible && C * B * Kabc < kNegligible))
+    if (const auto r = withoutOne(bAbsent, B, Kab, Nb, Nab, cb, cab, C, Kac, Mc, cc, cac, nc, nac))
+      return *r;
+  const bool cAbsent = C == 0.0 || (Kac == 0.0 && Kabc == 0.0);
+  if (cAbsent || (C * Kac < kNegligible && C * B * Kabc < kNegligible))
+    if (const auto r = withoutOne(cAbsent, C, Kac, Nc, Nac, cc, cac, B, Kab, Mb, cb, cab, nb, nab))
+      return *r;
 
   const double KN = Kabc * Nabc;
   ctx.mbatot = A;

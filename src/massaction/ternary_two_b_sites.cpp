@@ -8,7 +8,11 @@
 // BAC, BABC, CBAB and CBABC with positive constants); every search is refined to 1e-14 of its
 // root (RefineRoot) where the protocol's tolerance, a fraction of a total, is coarse next to a
 // small free concentration; negative totals count as absent components and make the result
-// false.
+// false; a B whose binding is negligible (each product of totals and a constant of a complex
+// with B below 1e-6) is still spread over its own species at the free A and C of A + C, not
+// left free at its total, which left it unbound where A binds half of it, and A + C alone
+// stands only while those species hold at most 1e-6 of A's and C's totals, otherwise the full
+// search runs.
 #include "massaction/ternary_two_b_sites.h"
 
 #include <cmath>
@@ -130,11 +134,31 @@ bool MassConservationTernABBC(MassActionContext& ctx, CENTERPIECETYPE centerpiec
                            C * B * (KABC + KBAC) < kNegligible &&
                            C * B * B * KBABC < kNegligible;
   if (B == 0.0 || noBConstants || bNegligible) {
-    *cb = B / Nb;
-    *cab = *cba = *cbab = *cabc = *cbac = *cbabc = 0.0;
-    return MassConservationABC(ctx, centerpiece, ca, cc, cac, na, nc, nac, A, C, KAC, eqsigma,
-                               buoyMa, buoyMc, refradius, meniscus, bottom) &&
-           valid;
+    const bool ok = MassConservationABC(ctx, centerpiece, ca, cc, cac, na, nc, nac, A, C, KAC,
+                                        eqsigma, buoyMa, buoyMc, refradius, meniscus, bottom);
+    if (B == 0.0 || noBConstants) {
+      *cb = B / Nb;
+      *cab = *cba = *cbab = *cabc = *cbac = *cbabc = 0.0;
+      return ok && valid;
+    }
+    // A trace of B: its own balance at the free A and C of A + C.
+    const double a = *ca, c = *cc;
+    const double b = massaction_detail::PositiveQuadraticRoot(
+        2.0 * a * (Nbab * KBAB + Nbabc * KBABC * c),
+        Nb + Nab * (KAB + KBA) * a + Nabc * (KABC + KBAC) * a * c, B);
+    *cb = b;
+    *cab = KAB * a * b;
+    *cba = KBA * a * b;
+    *cbab = KBAB * a * b * b;
+    *cabc = KABC * a * b * c;
+    *cbac = KBAC * a * b * c;
+    *cbabc = KBABC * a * b * b * c;
+    const double heldC = Nabc * (*cabc + *cbac) + Nbabc * *cbabc;
+    const double heldA = Nab * (*cab + *cba) + Nbab * *cbab + heldC;
+    if (heldA <= kNegligible * A && heldC <= kNegligible * C) return ok && valid;
+    *na = Na;  // B matters to its partners after all: the full search
+    *nc = Nc;
+    *nac = Nac;
   }
 
   ctx.mbatot = A;

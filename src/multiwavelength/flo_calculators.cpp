@@ -5,9 +5,12 @@
 // Departures: the MSSV calculator refuses more than 3 components with a message (the spectra
 // matrix has three rows and columns); with fewer than two active fluorophores the MCMC report
 // gives the condition number alone (there are no eigenvalues, signals or Gram matrix to show),
-// and no fluorophore set counts as none active.
+// and no fluorophore set counts as none active; a pair of fluorophores whose Gram determinant
+// is not above the rounding of its single-precision entries (2 FLT_EPSILON A_ii A_jj) gets
+// "indistinguishable" for its minimal concentration instead of inf or nan.
 #include "multiwavelength/flo_calculators.h"
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -50,6 +53,9 @@ constexpr const char* kMCMCCaption = "MCMC Condition Calculator";
 // Plot of the weighted fluorophore signals.
 constexpr int kCalcPlotMarkSize = 2;
 constexpr platform::Color kCurveColours[] = {0xff0000, 0x00ff00, 0xff00ff, 0xffff00};
+
+// Relative rounding of a 2 x 2 Gram determinant from entries rounded to single precision.
+constexpr double kGramRounding = 2 * FLT_EPSILON;
 
 void Show(platform::Window* owner, const std::string& text, const char* caption) {
   platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None, owner);
@@ -179,9 +185,15 @@ std::string MCMCConditionReport(int n, double kappa, const float* eig, float** A
     s += PrintfText("minimal concentration of component %d to be distinguishable\n", i);
     for (int j = 1; j <= n; ++j) {
       if (j == i) continue;
-      const double cmin = noise * std::sqrt(N * A[j][j] / (double(A[i][i]) * A[j][j] -
-                                                         double(A[i][j]) * A[i][j]));
-      s += PrintfText("\t\tfrom component %d:  %.3e\n", j, cmin);
+      // The pair's Gram determinant from the single-precision entries; within their rounding
+      // of 0 the two signals cannot be told apart and c_min has no value.
+      const double diagonal = double(A[i][i]) * A[j][j];
+      const double det = diagonal - double(A[i][j]) * A[i][j];
+      if (!(det > kGramRounding * diagonal)) {
+        s += PrintfText("\t\tfrom component %d:  indistinguishable\n", j);
+        continue;
+      }
+      s += PrintfText("\t\tfrom component %d:  %.3e\n", j, noise * std::sqrt(N * A[j][j] / det));
     }
   }
   return s;

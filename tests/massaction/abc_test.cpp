@@ -53,6 +53,35 @@ TEST_F(AbcTest, LimitingCases) {
   EXPECT_EQ(r.a + r.b + r.ab, 0.0);
 }
 
+TEST_F(AbcTest, TracesAreBoundAtTheirPartnersFreeConcentration) {
+  // A total of 1e-20 or less leaves its partner free at its total, K·partner of it bound:
+  // half of it at the partner's 1/K.
+  struct Case {
+    double A, B, K;
+    double a, b, ab;
+  };
+  const Case cases[] = {
+      {1e-21, 1e-6, 1e6, 0.5e-21, 1e-6, 0.5e-21},
+      {1e-6, 1e-21, 3e6, 1e-6, 0.25e-21, 0.75e-21},
+      {1e-21, 1e-21, 1e6, 1e-21, 1e-21, 1e-36},  // both traces: hardly any complex
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.A + 2 * c.B);
+    const Abc r = Solve(c.A, c.B, c.K);
+    EXPECT_TRUE(r.ok);
+    EXPECT_NEAR(r.a, c.a, 1e-12 * c.a);
+    EXPECT_NEAR(r.b, c.b, 1e-12 * c.b);
+    EXPECT_NEAR(r.ab, c.ab, 1e-6 * c.ab);
+  }
+  // In the cell each total is its species' factor-weighted sum.
+  const Abc r = Solve(1e-21, 1e-6, 1e6, DOUBLESECTOR);
+  EXPECT_NEAR(r.na * r.a + r.nab * r.ab, 1e-21, 1e-34);
+  EXPECT_GT(r.ab, 0.0);
+  // A constant that is not a number binds no trace.
+  const Abc u = Solve(1e-21, 1e-6, std::nan(""));
+  EXPECT_EQ(u.ab, 0.0);
+}
+
 TEST_F(AbcTest, ConstantsAbove1e20AreSolvedNotZeroed) {
   // The smaller total is bound all but √(A/K): a = b = 3.1622776e-14 of 1e-6.
   const Abc r = Solve(1e-6, 1e-6, 1e21);

@@ -57,17 +57,70 @@ TEST_F(TernaryAbcTest, LargeConstantsAreScaledWithoutChangingTheAnswer) {
   EXPECT_NEAR(r.c + r.ac + r.abc, 1.5e-6, 2e-17);
 }
 
-TEST_F(TernaryAbcTest, NegligibleBReducesToAPlusC) {
-  // ctotb·Kab = 5e-7 and ctotc·ctotb·Kabc = 5e-7: B binds nothing noticeable.
+// The reference with the factors the solver returned (plain mass action: all 1).
+reference::Solution Reference(const Tern& r, double A, double B, double C, double Kab,
+                              double Kac, double Kabc) {
+  return reference::Solve({A, B, C}, {r.n[0], r.n[1], r.n[2]},
+                          {{{1, 1, 0}, Kab, r.n[3]}, {{1, 0, 1}, Kac, r.n[4]},
+                           {{1, 1, 1}, Kabc, r.n[5]}});
+}
+
+void ExpectReference(const Tern& r, const reference::Solution& ref, double tolerance) {
+  ASSERT_TRUE(ref.converged);
+  const double got[6] = {r.a, r.b, r.c, r.ab, r.ac, r.abc};
+  const long double want[6] = {ref.free[0],        ref.free[1],        ref.free[2],
+                               ref.complexes[0], ref.complexes[1], ref.complexes[2]};
+  for (int s = 0; s < 6; ++s)
+    EXPECT_NEAR(got[s], (double)want[s], tolerance * (double)want[s]) << "species " << s;
+}
+
+TEST_F(TernaryAbcTest, NegligibleBLeavesAPlusCAndFollowsItsFreeConcentrations) {
+  // ctotb·Kab = 5e-7 and ctotc·ctotb·Kabc = 5e-7: B moves neither A nor C, so these are the
+  // A + C solution to the last digit; B's own species still follow from free A and C.
   const Tern r = Solve(1e-6, 1e-9, 1e-6, 500.0, 8e5, 5e5, DOUBLESECTOR);
   double a, c, ac, na, nc, nac;
   MassConservationABC(DOUBLESECTOR, &a, &c, &ac, &na, &nc, &nac, 1e-6, 1e-6, 8e5, kTernarySigma,
                       kTernaryMa, kMc, kTernaryR0, kTernaryMen, kTernaryBot);
   EXPECT_TRUE(r.ok);
-  EXPECT_DOUBLE_EQ(r.b, 1e-9 / r.n[1]);
   EXPECT_EQ(r.a, a);
+  EXPECT_EQ(r.c, c);
   EXPECT_EQ(r.ac, ac);
-  EXPECT_EQ(r.ab + r.abc, 0.0);
+  EXPECT_GT(r.ab, 0.0);
+  // B's balance holds exactly, A's and C's within B's share of them (1e-3 of 1e-6 at most).
+  EXPECT_NEAR(r.n[1] * r.b + r.n[3] * r.ab + r.n[5] * r.abc, 1e-9, 1e-24);
+  ExpectReference(r, Reference(r, 1e-6, 1e-9, 1e-6, 500.0, 8e5, 5e5), 2e-6);
+}
+
+TEST_F(TernaryAbcTest, TracesAreBoundByTheirPartnersFreeConcentrations) {
+  struct Case {
+    const char* what;
+    double A, B, C, Kab, Kac, Kabc;
+    CENTERPIECETYPE cp;
+    double tolerance;  // relative, against the reference
+  };
+  const Case cases[] = {
+      // Labelled B at 1e-12 M with A at 1/Kab and no C: half of B is bound.
+      {"trace B, no C", 1e-5, 1e-12, 0.0, 1e5, 2e5, 1e9, NOCENTERPIECE, 1e-6},
+      {"trace B with C", 1e-5, 1e-12, 2e-5, 1e5, 2e5, 1e9, NOCENTERPIECE, 1e-6},
+      {"trace C with B", 1e-5, 2e-5, 1e-12, 2e5, 1e5, 1e9, NOCENTERPIECE, 1e-6},
+      {"trace B in the cell", 1e-5, 1e-12, 2e-5, 1e5, 2e5, 1e9, DOUBLESECTOR, 1e-6},
+      // tB·Kab and tB·tC·Kabc are 1e-7, yet ABC holds about 5 % of C (tA·tB·Kabc = 0.1): B is
+      // no trace for C's balance, and the full search runs.
+      {"B holds C through ABC", 1e-3, 1e-8, 1e-9, 10.0, 1e3, 1e10, NOCENTERPIECE, 1e-9},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Tern r = Solve(k.A, k.B, k.C, k.Kab, k.Kac, k.Kabc, k.cp);
+    EXPECT_TRUE(r.ok);
+    ExpectReference(r, Reference(r, k.A, k.B, k.C, k.Kab, k.Kac, k.Kabc), k.tolerance);
+  }
+  // The first case in closed form: a = tA untouched by B, so AB/tB = Kab·a/(1 + Kab·a) = 1/2.
+  const Tern half = Solve(1e-5, 1e-12, 0.0, 1e5, 2e5, 1e9);
+  EXPECT_NEAR(half.ab / 1e-12, 0.5, 1e-12);
+  EXPECT_NEAR(half.b / 1e-12, 0.5, 1e-12);
+  // The last case: ABC takes a real share of C (the reduction to A + C left it at 0).
+  const Tern held = Solve(1e-3, 1e-8, 1e-9, 10.0, 1e3, 1e10);
+  EXPECT_GT(held.abc, 0.04e-9);
 }
 
 TEST_F(TernaryAbcTest, CompetitionFormSharesFreeA) {

@@ -54,12 +54,13 @@ Cbabc SolveCbabc(double A, double B, double C, const double (&K)[9]) {
 
 // Compares free and complex concentrations with the reference for the given complexes.
 void ExpectReference(const double* x, double A, double B, double C,
-                     const std::vector<reference::Complex>& cx) {
+                     const std::vector<reference::Complex>& cx, double tolerance = 1e-9) {
   const reference::Solution ref = reference::Solve({A, B, C}, {1, 1, 1}, cx);
   ASSERT_TRUE(ref.converged);
-  for (int j = 0; j < 3; ++j) EXPECT_NEAR(x[j], (double)ref.free[j], 1e-9 * (double)ref.free[j]);
+  for (int j = 0; j < 3; ++j)
+    EXPECT_NEAR(x[j], (double)ref.free[j], tolerance * (double)ref.free[j]);
   for (size_t s = 0; s < cx.size(); ++s)
-    EXPECT_NEAR(x[3 + s], (double)ref.complexes[s], 1e-9 * (double)ref.complexes[s]) << s;
+    EXPECT_NEAR(x[3 + s], (double)ref.complexes[s], tolerance * (double)ref.complexes[s]) << s;
 }
 
 std::vector<reference::Complex> BabcComplexes(const double (&K)[7]) {
@@ -91,6 +92,24 @@ TEST_F(TwoBSitesTest, BabcCasesThatDoNotReduce) {
   EXPECT_TRUE(r.ok);
   EXPECT_GT(r.x[7], 0.0);
   ExpectReference(r.x, 1e-6, 2e-6, 3e-6, BabcComplexes(cOnlyWithB));
+}
+
+TEST_F(TwoBSitesTest, BabcTraceOfBIsBoundByFreeAAndC) {
+  // Every binding product of B's total is below 1e-6, yet free A near 1/KAB binds about half
+  // of the labelled B: A + C stands, and B is spread over its species at their free A and C.
+  const double K[7] = {1e5, 5e4, 1e10, 1e5, 1e9, 5e8, 1e14};
+  Babc r = SolveBabc(1e-5, 1e-12, 1e-5, K);
+  EXPECT_TRUE(r.ok);
+  EXPECT_LT(r.x[1], 0.6e-12);
+  ExpectReference(r.x, 1e-5, 1e-12, 1e-5, BabcComplexes(K), 1e-6);
+
+  // The same products small, but at tA·tB·KABC = 0.1 ABC holds about 5 % of C: the full
+  // search runs.
+  const double heldC[7] = {10.0, 0, 0, 1e3, 1e10, 0, 0};
+  r = SolveBabc(1e-3, 1e-8, 1e-9, heldC);
+  EXPECT_TRUE(r.ok);
+  EXPECT_GT(r.x[7], 0.04e-9);
+  ExpectReference(r.x, 1e-3, 1e-8, 1e-9, BabcComplexes(heldC));
 }
 
 TEST_F(TwoBSitesTest, CbabcReductions) {

@@ -11,6 +11,8 @@
 #include "lamm/state.h"
 #include "multiwavelength/flo_calculators.h"
 #include "multiwavelength/state.h"
+#include "numeric/nrutil.h"
+#include "numeric/printf_text.h"
 #include "plot/state.h"
 
 namespace {
@@ -233,6 +235,56 @@ TEST_F(ConditionCalculatorTest, MCMCWithFewerThanTwoFluorophoresGivesTheConditio
     EXPECT_EQ(Boxes().back(), c.report);
     EXPECT_TRUE(ui().DirectDrawing(window->Id()).ops.empty());
   }
+}
+
+// A pair whose Gram determinant is 0, or within the rounding of its single-precision entries,
+// has no minimal concentration: the report says so instead of printing inf or nan.
+TEST_F(ConditionCalculatorTest, MCMCIndistinguishablePairsHaveNoMinimalConcentration) {
+  // Components 1 and 2 with one signal, 3 apart; then 1 and 2 at 1 - 2^-24 (rounding) and at
+  // 1 - 2^-20 (resolved: c_min = noise sqrt(N A22 / det)).
+  const float gram[3][3][3] = {{{4, 4, 0}, {4, 4, 0}, {0, 0, 9}},
+                               {{1, 1 - 0x1p-24f, 0}, {1 - 0x1p-24f, 1, 0}, {0, 0, 9}},
+                               {{1, 1 - 0x1p-20f, 0}, {1 - 0x1p-20f, 1, 0}, {0, 0, 9}}};
+  const double resolved = 5 * std::sqrt(100 / (1 - std::pow(1 - 0x1p-20, 2)));
+  const std::string pair[3] = {"indistinguishable", "indistinguishable",
+                               PrintfText("%.3e", resolved)};
+  // Each against 3: det = 9 A11, so c_min(1 from 3) = 5 sqrt(100 / A11) and
+  // c_min(3 from 1) = 5 sqrt(100 A11 / (9 A11)) = 50 / 3.
+  const char* fromThree[3] = {"2.500e+01", "5.000e+01", "5.000e+01"};
+  float eig[] = {0, 9, 8, 0};
+  for (int g = 0; g < 3; ++g) {
+    SCOPED_TRACE(g);
+    float** A = matrix(1, 3, 1, 3);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) A[i][j] = gram[g][i - 1][j - 1];
+    const std::string report = MCMCConditionReport(3, 0, eig, A, 100, 5);
+    free_matrix(A, 1, 3, 1, 3);
+    const std::string expected =
+        std::string("minimal concentration of component 1 to be distinguishable\n") +
+        "\t\tfrom component 2:  " + pair[g] + "\n\t\tfrom component 3:  " + fromThree[g] +
+        "\nminimal concentration of component 2 to be distinguishable\n"
+        "\t\tfrom component 1:  " + pair[g] + "\n\t\tfrom component 3:  " + fromThree[g] +
+        "\nminimal concentration of component 3 to be distinguishable\n"
+        "\t\tfrom component 1:  1.667e+01\n\t\tfrom component 2:  1.667e+01\n";
+    ASSERT_GE(report.size(), expected.size());
+    EXPECT_EQ(report.substr(report.size() - expected.size()), expected);
+  }
+}
+
+// Two fluorophores in use with the same time course, through the calculator.
+TEST_F(ConditionCalculatorTest, MCMCTwoEqualFluorophoresReportNoInfinity) {
+  delete pFLUOROPHORES;
+  pFLUOROPHORES = new CAllFluorophores();
+  pFLUOROPHORES->Allocate(3);
+  pFLUOROPHORES->IsActive[1] = pFLUOROPHORES->IsActive[2] = true;
+  AnswerYes();
+  Answers({"10", "300", "50000", "6.0", "5", "4", "0"});
+  window->Find(1032);
+  const std::string report = Boxes().back();
+  EXPECT_NE(report.find("\t\tfrom component 2:  indistinguishable\n"), std::string::npos);
+  EXPECT_NE(report.find("\t\tfrom component 1:  indistinguishable\n"), std::string::npos);
+  EXPECT_EQ(report.find("inf"), std::string::npos);
+  EXPECT_EQ(report.find("nan"), std::string::npos);
 }
 
 // A cancelled rotor speed ends the calculator once all three values were asked.
