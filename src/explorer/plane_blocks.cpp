@@ -1,6 +1,7 @@
 #include "explorer/plane_blocks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "evaluation/worker_threads.h"
@@ -18,7 +19,7 @@ int BlockCount(int npoints) {
 void RunInBlocks(
     int npoints, int blocks,
     const std::function<void(int block, int first, int last, MassActionContext& ctx)>& body,
-    const std::function<void()>& alongside) {
+    const std::function<void()>& alongside, int pieces) {
   if (npoints < 1) {
     if (alongside) alongside();
     return;
@@ -30,10 +31,14 @@ void RunInBlocks(
     body(1, 1, npoints, own);
     return;
   }
-  // Block b holds points (b − 1)·n/blocks + 1 .. b·n/blocks.
-  auto last = [&](int b) { return int(static_cast<long long>(b) * npoints / blocks); };
+  // Piece k (1-based) holds points (k − 1)·n/count + 1 .. k·n/count.
+  const int count = std::clamp(pieces, 1, std::max(1, npoints / blocks)) * blocks;
+  auto last = [&](int k) { return int(static_cast<long long>(k) * npoints / count); };
   std::vector<MassActionContext> contexts(size_t(blocks), own);
   const long before = own.rootFailures;  // the workers' contexts start from it
+  std::atomic<int> next{1};
+  std::atomic<int> ended{0};  // workers done with their points
+  int lastPieceBy = blocks;  // the worker that took the last piece
   bool alongsideDone = false;
   const std::function<void()> first = [&] {
     if (alongsideDone) return;
@@ -41,10 +46,26 @@ void RunInBlocks(
     alongside();
   };
   workers::RunWorkers(
-      blocks, [&](int b) { body(b, last(b - 1) + 1, last(b), contexts[size_t(b) - 1]); },
-      alongside ? first : std::function<void()>{});
+      blocks,
+      [&](int b) {
+        MassActionContext& ctx = contexts[size_t(b) - 1];
+        if (count == blocks) {
+          body(b, last(b - 1) + 1, last(b), ctx);
+        } else {
+          for (int k = next.fetch_add(1, std::memory_order_relaxed); k <= count;
+               k = next.fetch_add(1, std::memory_order_relaxed)) {
+            body(b, last(k - 1) + 1, last(k), ctx);
+            if (k == count) lastPieceBy = b;
+          }
+        }
+        ended.fetch_add(1, std::memory_order_relaxed);
+      },
+      alongside ? first : std::function<void()>{},
+      // Once a worker has ended the window thread waits spinning (on a free core), so that it
+      // goes on without a wake-up delay when the last one ends.
+      [&] { return ended.load(std::memory_order_relaxed) > 0; });
   for (const MassActionContext& c : contexts) own.rootFailures += c.rootFailures - before;
-  own.lastRootStatus = contexts.back().lastRootStatus;
+  own.lastRootStatus = contexts[size_t(lastPieceBy) - 1].lastRootStatus;
 }
 
 }  // namespace plane_blocks

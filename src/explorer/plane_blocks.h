@@ -17,9 +17,12 @@ int BlockCount(int npoints);
 // per block; the root-finder reports of the workers' contexts are added to the window thread's
 // afterwards. alongside (when given) runs on the window thread, on its own context, while the
 // workers run (before the block with one block).
+// With pieces above 1 the points are cut into blocks × pieces contiguous pieces that the workers
+// take in order as each gets free (a worker the machine slows down takes fewer): block is then
+// the worker's number, body runs once for each piece it takes, and ctx is the worker's.
 void RunInBlocks(
     int npoints, int blocks,
     const std::function<void(int block, int first, int last, MassActionContext& ctx)>& body,
-    const std::function<void()>& alongside = {});
+    const std::function<void()>& alongside = {}, int pieces = 1);
 
 }  // namespace plane_blocks
