@@ -4,13 +4,11 @@
 // phase-transition line, the small component on the horizontal axis.
 // Departure (mended fault): the cropping limits asked for the "small" and the "large partner"
 // are stored for the partner asked, also when B is the small one (bSwitchAB).
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <utility>
 
-#include "evaluation/worker_threads.h"
 #include "explorer/ept_explorer.h"
 #include "explorer/ept_state.h"
 #include "explorer/plane_blocks.h"
@@ -96,15 +94,7 @@ void SetUpPPPlot(EPTMapStore& s, const ept_math::Ranges& r, bool trajectory) {
   setRanges();
   plot.SetMarkRecordingBlocks(plane_blocks::BlockCount(npptheo),
                               [](int n, const std::function<void(int)>& body) {
-                                // The window thread spins once a worker has ended.
-                                std::atomic<int> ended{0};
-                                workers::RunWorkers(
-                                    n,
-                                    [&](int t) {
-                                      body(t);
-                                      ended.fetch_add(1, std::memory_order_relaxed);
-                                    },
-                                    {}, [&] { return ended.load(std::memory_order_relaxed) > 0; });
+                                plane_blocks::RunOnWorkers(n, body);
                               });
   plot.AddColorDensity(0, s.pPPXi.data(), 1, npptheo, false);
   plot.AddColorDensityBar(50);

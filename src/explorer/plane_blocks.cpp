@@ -16,6 +16,25 @@ int BlockCount(int npoints) {
   return std::min(workers::WorkerCount(iNUMBEROFTHREADS), npoints);
 }
 
+void RunOnWorkers(int n, const std::function<void(int t)>& body,
+                  const std::function<void()>& alongside) {
+  std::atomic<int> ended{0};  // workers done
+  bool alongsideDone = false;
+  const std::function<void()> once = [&] {
+    if (alongsideDone) return;
+    alongsideDone = true;
+    alongside();
+  };
+  workers::RunWorkers(
+      n,
+      [&](int t) {
+        body(t);
+        ended.fetch_add(1, std::memory_order_relaxed);
+      },
+      alongside ? once : std::function<void()>{},
+      [&] { return ended.load(std::memory_order_relaxed) > 0; });
+}
+
 void RunInBlocks(
     int npoints, int blocks,
     const std::function<void(int block, int first, int last, MassActionContext& ctx)>& body,
@@ -37,33 +56,22 @@ void RunInBlocks(
   std::vector<MassActionContext> contexts(size_t(blocks), own);
   const long before = own.rootFailures;  // the workers' contexts start from it
   std::atomic<int> next{1};
-  std::atomic<int> ended{0};  // workers done with their points
   int lastPieceBy = blocks;  // the worker that took the last piece
-  bool alongsideDone = false;
-  const std::function<void()> first = [&] {
-    if (alongsideDone) return;
-    alongsideDone = true;
-    alongside();
-  };
-  workers::RunWorkers(
+  RunOnWorkers(
       blocks,
       [&](int b) {
         MassActionContext& ctx = contexts[size_t(b) - 1];
         if (count == blocks) {
           body(b, last(b - 1) + 1, last(b), ctx);
-        } else {
-          for (int k = next.fetch_add(1, std::memory_order_relaxed); k <= count;
-               k = next.fetch_add(1, std::memory_order_relaxed)) {
-            body(b, last(k - 1) + 1, last(k), ctx);
-            if (k == count) lastPieceBy = b;
-          }
+          return;
         }
-        ended.fetch_add(1, std::memory_order_relaxed);
+        for (int k = next.fetch_add(1, std::memory_order_relaxed); k <= count;
+             k = next.fetch_add(1, std::memory_order_relaxed)) {
+          body(b, last(k - 1) + 1, last(k), ctx);
+          if (k == count) lastPieceBy = b;
+        }
       },
-      alongside ? first : std::function<void()>{},
-      // Once a worker has ended the window thread waits spinning (on a free core), so that it
-      // goes on without a wake-up delay when the last one ends.
-      [&] { return ended.load(std::memory_order_relaxed) > 0; });
+      alongside);
   for (const MassActionContext& c : contexts) own.rootFailures += c.rootFailures - before;
   own.lastRootStatus = contexts[size_t(lastPieceBy) - 1].lastRootStatus;
 }

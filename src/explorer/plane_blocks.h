@@ -13,6 +13,12 @@ namespace plane_blocks {
 // (never more than the points), else 1.
 int BlockCount(int npoints);
 
+// Runs body(t) for t = 1..n on n worker threads, alongside (when given) once on the window
+// thread meanwhile; once a worker has ended the window thread waits for the others spinning (on
+// a free core), so that it goes on without a wake-up delay when the last one ends.
+void RunOnWorkers(int n, const std::function<void(int t)>& body,
+                  const std::function<void()>& alongside = {});
+
 // Runs body(block, first, last, ctx) over the blocks 1..blocks of points 1..npoints, one worker
 // per block; the root-finder reports of the workers' contexts are added to the window thread's
 // afterwards. alongside (when given) runs on the window thread, on its own context, while the
