@@ -1,9 +1,9 @@
 // The effective-particle explorer's values: the seven quantities of the reaction and the
 // undisturbed boundary from the effective-particle kernels (isotherm/ept_abc.h,
-// isotherm/ept_multisite.h), for the whole grid with one vector-kernel call split into blocks of
-// points on worker threads (each with its own mass-action context, and computing its own
-// points' values; the window thread computes the phase-transition line meanwhile), and for one
-// point.
+// isotherm/ept_multisite.h), for the whole grid with one vector-kernel call split into pieces of
+// points that worker threads take in turn (each with its own mass-action context, and computing
+// its pieces' values; the window thread computes the phase-transition line and the caller's
+// alongside work meanwhile), and for one point.
 // Departures:
 // - A refusing kernel, or no effective-particle model selected, leaves every value 0 (never the
 //   running numbers of the points that the build writes first) and shows its message once per
