@@ -154,6 +154,24 @@ void Hand(PoolThread* t, std::function<void()> job) {
   t->cv.notify_one();
 }
 
+// The window thread's wait between two looks, spinning: until the run has ended, a wake-up
+// came or the look is due; yielding, so that a thread waiting for this core (a worker, on a
+// loaded machine) runs. False when the core is wanted (the window thread has had less than its
+// share of the time): it then waits sleeping for the rest of the run.
+bool SpinWhileRunning(const Run& run) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::chrono::nanoseconds cpuStart = ThreadCpuTime();
+  while (run.running.load() != 0 && !run.woken.load()) {
+    std::this_thread::yield();
+    const auto spun = std::chrono::steady_clock::now() - start;
+    if (spun >= kPollInterval) return true;
+    if (spun >= kAwakeStart &&
+        double((ThreadCpuTime() - cpuStart).count()) < kAwakeShare * double(spun.count()))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void WakeWindowThread() {
@@ -215,15 +233,17 @@ void RunWorkers(int n, const std::function<void(int t)>& body,
       pool.threads.push_back(t);
     }
   }
+  // Without nearEnd the window thread only needs the last worker's end: a wake-up at every
+  // worker's end would cost it a sleep and a wake-up each.
+  const bool wakeAtEveryEnd = static_cast<bool>(nearEnd);
   for (int t = 1; t <= n; ++t) {
-    auto job = [run, &body, t] {
+    auto job = [run, &body, t, wakeAtEveryEnd] {
       tRun = run.get();
       body(t);
       SetRequestKey(0);
       tRun = nullptr;
       std::lock_guard<std::mutex> lock(run->m);
-      --run->running;
-      run->cv.notify_all();
+      if (--run->running == 0 || wakeAtEveryEnd) run->cv.notify_all();
     };
     if (kept)
       Hand(pool.threads[static_cast<size_t>(t) - 1], std::move(job));
@@ -231,20 +251,18 @@ void RunWorkers(int n, const std::function<void(int t)>& body,
       own.emplace_back(std::move(job));
     PollKeyboard();
   }
+  bool spinning = true;  // the window thread may wait spinning (until its core is wanted)
   for (;;) {
     platform::ServeWindowRequests();
     PollKeyboard();
     if (whileWaiting) whileWaiting();
-    const bool spin = nearEnd && CoreToSpare(run->running.load()) && nearEnd();
-    if (spin) {
-      // Yielding, so that a thread waiting for this core (a worker, on a loaded machine) runs.
-      const auto until = std::chrono::steady_clock::now() + kPollInterval;
-      while (run->running.load() != 0 && !run->woken.load() &&
-             std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
+    bool spun = false;
+    if (spinning && nearEnd && CoreToSpare(run->running.load()) && nearEnd()) {
+      spinning = SpinWhileRunning(*run);
+      spun = spinning;
     }
     std::unique_lock<std::mutex> lock(run->m);
-    if (!spin)
+    if (!spun)
       run->cv.wait_for(lock, kPollInterval, [&] { return run->running == 0 || run->woken; });
     run->woken = false;
     if (run->running == 0) break;

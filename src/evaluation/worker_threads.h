@@ -24,7 +24,8 @@ inline bool OwnsItem(int i, int t, int n) { return i % n == t - 1; }
 // nearEnd (when given) is true, the window thread waits between two looks by spinning instead
 // of sleeping, so that it goes on without a wake-up delay as soon as the last worker ends: for the
 // short last stretch of a run, when the workers left do not need every core (it yields the core
-// to any thread that waits for it).
+// to any thread that waits for it, and sleeps for the rest of the run once it gets less than its
+// share of the time). Without nearEnd only the last worker's end wakes the window thread.
 void RunWorkers(int n, const std::function<void(int t)>& body,
                 const std::function<void()>& whileWaiting = {},
                 const std::function<bool()>& nearEnd = {});

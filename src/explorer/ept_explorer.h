@@ -6,6 +6,7 @@
 // trajectory, cropping), ept_buttons.cpp (the fifteen buttons and the read-out),
 // ept_clicks.cpp (clicks, drag and planner), ept_export.cpp (the 3-D viewer).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +30,11 @@ inline constexpr const char* kPPCaption = "EFFECTIVE PARTICLE CALCULATOR";
 // the phase-transition line of nLine points (the small component's vector read, the other's
 // written, log10 µM); sets bSwitchAB and the colour-scale references. With none of the three
 // models nothing is written; when a kernel refuses, every value is 0 (its message shows once).
+// alongside (when given) runs on the window thread once bSwitchAB, the references and the line
+// are set, while the workers compute the values (it must not touch them or the grid).
 void CalculatePPVec(int isotype, int nmax, float* pAi, float* pBi, float* pPPXi, int nLine,
-                    float* pPhaseTransLineAlog, float* pPhaseTransLineBlog);
+                    float* pPhaseTransLineAlog, float* pPhaseTransLineBlog,
+                    const std::function<void()>& alongside = {});
 // Frees the work vectors that CalculatePPVec keeps from one build to the next.
 void ReleasePPWork();
 // Quantity isotype at one point (A0, B0 µM; K in 1/µM; s in S); the free species and complexes

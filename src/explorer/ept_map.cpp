@@ -9,7 +9,6 @@
 #include <functional>
 #include <utility>
 
-#include "evaluation/worker_threads.h"
 #include "explorer/ept_explorer.h"
 #include "explorer/ept_state.h"
 #include "explorer/plane_blocks.h"
@@ -62,6 +61,74 @@ void PPReleaseMap() {
                   &s.pPhaseTransLineB, &s.pATraj, &s.pBTraj})
     v->clear();
   pPPPlot = nullptr;
+}
+
+// Steps 11.-14.: the curves (the small component on x) and the plot, all but its recording.
+// The grid's curve is made already.
+void SetUpPPPlot(EPTMapStore& s, const ept_math::Ranges& r, bool trajectory) {
+  auto curve = [](const std::vector<float>& a, const std::vector<float>& b) {
+    return bSwitchAB ? std::make_unique<EPTMapStore::MapCurve>(b, a)
+                     : std::make_unique<EPTMapStore::MapCurve>(a, b);
+  };
+  s.pPhaseTransitionCurve = curve(s.pPhaseTransLineA, s.pPhaseTransLineB);
+  if (trajectory) s.pTrajCurve = curve(s.pATraj, s.pBTraj);
+  s.pEQMCurve = std::make_unique<EPTMapStore::MapCurve>(s.pAEQM, s.pBEQM);
+
+  s.plot = std::make_unique<CWINPlot>();
+  CWINPlot& plot = *s.plot;
+  pPPPlot = &plot;
+  plot.SetFrame(PPPFRAMEtop, PPPFRAMEleft, PPPFRAMEbottom, PPPFRAMEright);
+  // The first curve records the plot at once; the map is recorded when the plot is complete
+  // (step 15), so this first recording leaves out the curve.
+  plot.MetaFileNoData = true;
+  plot.AddCurve(s.pABiCurve->curve.get());
+  plot.MetaFileNoData = false;
+  // The ranges as they end up (step 14), so that the curves added next do not scan the map for
+  // ranges that are replaced anyway.
+  const auto setRanges = [&] {
+    if (bSwitchAB)
+      plot.SetRange(r.Bmin, r.Bmax, r.Amin, r.Amax);
+    else
+      plot.SetRange(r.Amin, r.Amax, r.Bmin, r.Bmax);
+  };
+  setRanges();
+  plot.SetMarkRecordingBlocks(plane_blocks::BlockCount(npptheo),
+                              [](int n, const std::function<void(int)>& body) {
+                                plane_blocks::RunOnWorkers(n, body);
+                              });
+  plot.AddColorDensity(0, s.pPPXi.data(), 1, npptheo, false);
+  plot.AddColorDensityBar(50);
+  if (bPPCropConc)
+    plot.SetColorDensityMinus1BlackON();
+  else
+    plot.SetColorDensityMinus1BlackOFF();
+  plot.AddColorDensityTicks();
+  const PPQuantitySpec& q = PPQuantityOf(PPType);
+  plot.AddColorDensityBarCaption(0, -10, bSwitchAB ? q.switchedCaption : q.caption);
+  float lo = 0, hi = 1;
+  PPColourScale(PPType, bHetABC ? 1 : bHetABC2Site ? 2 : bHetABTrimer ? 3 : 1, bSwitchAB, &lo, &hi);
+  plot.AddColorDensityFixMinMax(lo, hi);
+  plot.SetSymbol(0, SOLIDSQUARE);
+  if (nphasediagsym >= 0) plot.SetSymbolSize(nphasediagsym);
+  int index = 1;
+  auto add = [&](EPTMapStore::MapCurve& c, SYMBOL sym, platform::Color colour) {
+    plot.AddCurve(c.curve.get());
+    plot.SetSymbol(index, sym);
+    plot.SetCurveColor(index, colour);
+    ++index;
+  };
+  if (s.pTrajCurve)
+    add(*s.pTrajCurve, bPPUserMouseTraj ? BOLDLINECIRCLES : BOLDLINE, PPRGB(0, 0, 0));
+  add(*s.pEQMCurve, DASH, PPRGB(100, 100, 100));
+  add(*s.pPhaseTransitionCurve, BOLDLINE, PPRGB(0, 0, 255));
+  setRanges();
+  if (bSwitchAB) {
+    plot.SetXLabel("log10([B]/uM) (small component)");
+    plot.SetYLabel("log10([A]/uM) (large component)");
+  } else {
+    plot.SetXLabel("log10([A]/uM) (small component)");
+    plot.SetYLabel("log10([B]/uM) (large component)");
+  }
 }
 
 }  // namespace
@@ -200,83 +267,28 @@ void MakePPPlot(platform::AppWindow* w) {
   s.pPhaseTransLineA = gridA;
   s.pPhaseTransLineB = gridB;
 
+  // The grid's curve views the grid (both go together); made before the values, as making it
+  // may write the grid (values below 1e-30 in magnitude become 0, the same totals).
+  const bool abiSwitched = bSwitchAB;
+  s.pABiCurve = abiSwitched ? std::make_unique<EPTMapStore::MapCurve>(&s.pBi, &s.pAi)
+                            : std::make_unique<EPTMapStore::MapCurve>(&s.pAi, &s.pBi);
+  // 11.-14. Curves and plot, on the window thread while the workers compute the values (none
+  // of it reads them); bSwitchAB and the line are set by then.
+  const auto setUpPlot = [&] {
+    if (bSwitchAB != abiSwitched)
+      s.pABiCurve = bSwitchAB ? std::make_unique<EPTMapStore::MapCurve>(&s.pBi, &s.pAi)
+                              : std::make_unique<EPTMapStore::MapCurve>(&s.pAi, &s.pBi);
+    SetUpPPPlot(s, r, trajectory);
+  };
   // 9. Values (0 where they cannot be computed), 10. cropping.
   CalculatePPVec(PPType, npptheo, s.pAi.data(), s.pBi.data(), s.pPPXi.data(), N,
-                 s.pPhaseTransLineA.data(), s.pPhaseTransLineB.data());
+                 s.pPhaseTransLineA.data(), s.pPhaseTransLineB.data(), setUpPlot);
   if (bPPCropConc)
     for (int k = 1; k <= npptheo; ++k)
       if (ept_math::CroppedOut(std::pow(10.0, double(s.pAi[size_t(k)])),
                                std::pow(10.0, double(s.pBi[size_t(k)])), AssocMassA, AssocMassB))
         s.pPPXi[size_t(k)] = -1;
-
-  // 11. Curves: the small component on x.
-  auto curve = [](const std::vector<float>& a, const std::vector<float>& b) {
-    return bSwitchAB ? std::make_unique<EPTMapStore::MapCurve>(b, a)
-                     : std::make_unique<EPTMapStore::MapCurve>(a, b);
-  };
-  // The grid's curve views the grid (both go together).
-  s.pABiCurve = bSwitchAB ? std::make_unique<EPTMapStore::MapCurve>(&s.pBi, &s.pAi)
-                          : std::make_unique<EPTMapStore::MapCurve>(&s.pAi, &s.pBi);
-  s.pPhaseTransitionCurve = curve(s.pPhaseTransLineA, s.pPhaseTransLineB);
-  if (trajectory) s.pTrajCurve = curve(s.pATraj, s.pBTraj);
-  s.pEQMCurve = std::make_unique<EPTMapStore::MapCurve>(s.pAEQM, s.pBEQM);
-
-  // 12.-14. Plot.
-  s.plot = std::make_unique<CWINPlot>();
   CWINPlot& plot = *s.plot;
-  pPPPlot = &plot;
-  plot.SetFrame(PPPFRAMEtop, PPPFRAMEleft, PPPFRAMEbottom, PPPFRAMEright);
-  // The first curve records the plot at once; the map is recorded when the plot is complete
-  // (step 15), so this first recording leaves out the curve.
-  plot.MetaFileNoData = true;
-  plot.AddCurve(s.pABiCurve->curve.get());
-  plot.MetaFileNoData = false;
-  // The ranges as they end up (step 14), so that the curves added next do not scan the map for
-  // ranges that are replaced anyway.
-  const auto setRanges = [&] {
-    if (bSwitchAB)
-      plot.SetRange(r.Bmin, r.Bmax, r.Amin, r.Amax);
-    else
-      plot.SetRange(r.Amin, r.Amax, r.Bmin, r.Bmax);
-  };
-  setRanges();
-  plot.SetMarkRecordingBlocks(plane_blocks::BlockCount(npptheo),
-                              [](int n, const std::function<void(int)>& body) {
-                                workers::RunWorkers(n, body);
-                              });
-  plot.AddColorDensity(0, s.pPPXi.data(), 1, npptheo, false);
-  plot.AddColorDensityBar(50);
-  if (bPPCropConc)
-    plot.SetColorDensityMinus1BlackON();
-  else
-    plot.SetColorDensityMinus1BlackOFF();
-  plot.AddColorDensityTicks();
-  const PPQuantitySpec& q = PPQuantityOf(PPType);
-  plot.AddColorDensityBarCaption(0, -10, bSwitchAB ? q.switchedCaption : q.caption);
-  float lo = 0, hi = 1;
-  PPColourScale(PPType, bHetABC ? 1 : bHetABC2Site ? 2 : bHetABTrimer ? 3 : 1, bSwitchAB, &lo, &hi);
-  plot.AddColorDensityFixMinMax(lo, hi);
-  plot.SetSymbol(0, SOLIDSQUARE);
-  if (nphasediagsym >= 0) plot.SetSymbolSize(nphasediagsym);
-  int index = 1;
-  auto add = [&](EPTMapStore::MapCurve& c, SYMBOL sym, platform::Color colour) {
-    plot.AddCurve(c.curve.get());
-    plot.SetSymbol(index, sym);
-    plot.SetCurveColor(index, colour);
-    ++index;
-  };
-  if (s.pTrajCurve)
-    add(*s.pTrajCurve, bPPUserMouseTraj ? BOLDLINECIRCLES : BOLDLINE, PPRGB(0, 0, 0));
-  add(*s.pEQMCurve, DASH, PPRGB(100, 100, 100));
-  add(*s.pPhaseTransitionCurve, BOLDLINE, PPRGB(0, 0, 255));
-  setRanges();
-  if (bSwitchAB) {
-    plot.SetXLabel("log10([B]/uM) (small component)");
-    plot.SetYLabel("log10([A]/uM) (large component)");
-  } else {
-    plot.SetXLabel("log10([A]/uM) (small component)");
-    plot.SetYLabel("log10([B]/uM) (large component)");
-  }
 
   // 15.
   plot.MakeMetaFile();

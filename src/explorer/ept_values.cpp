@@ -1,9 +1,9 @@
 // The effective-particle explorer's values: the seven quantities of the reaction and the
 // undisturbed boundary from the effective-particle kernels (isotherm/ept_abc.h,
-// isotherm/ept_multisite.h), for the whole grid with one vector-kernel call split into blocks of
-// points on worker threads (each with its own mass-action context, and computing its own
-// points' values; the window thread computes the phase-transition line meanwhile), and for one
-// point.
+// isotherm/ept_multisite.h), for the whole grid with one vector-kernel call split into pieces of
+// points that worker threads take in turn (each with its own mass-action context, and computing
+// its pieces' values; the window thread computes the phase-transition line and the caller's
+// alongside work meanwhile), and for one point.
 // Departures:
 // - A refusing kernel, or no effective-particle model selected, leaves every value 0 (never the
 //   running numbers of the points that the build writes first) and shows its message once per
@@ -13,6 +13,7 @@
 //   quantity 7 is mapped, the only one that reads them.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,9 @@ const PPQuantitySpec kPPQuantities[7] = {
     {"s-value of undisturbed boundary", "s-undist (S)", "s-undist (S)"},
     {"Mapp-value of reaction boundary", "Mapp_react (Da)", "Mapp_react (Da)"},
 };
+
+// Pieces of the map a worker takes in turn: a worker that the machine slows down takes fewer.
+constexpr int kPPPiecesPerWorker = 4;
 
 double PPRatio(double num, double den) { return den != 0 ? num / den : 0; }
 
@@ -205,12 +209,14 @@ double PPQuantity(int isotype, double Atot, double Btot, const PPBoundaries& b, 
 }
 
 void CalculatePPVec(int isotype, int nmax, float* pAi, float* pBi, float* pPPXi, int nLine,
-                    float* pPhaseTransLineAlog, float* pPhaseTransLineBlog) {
+                    float* pPhaseTransLineAlog, float* pPhaseTransLineBlog,
+                    const std::function<void()>& alongside) {
   ResetEffectiveParticleWarnings();  // a refusal shows once per build
   const int sites = PPSites();
   if (sites == 0) {
     for (int i = 1; i <= nmax; ++i) pPPXi[i] = 0;
     ErrorMessage(kNoEPTModel, 0);
+    if (alongside) alongside();
     return;
   }
   const PPConstants c = PPModelConstants();
@@ -221,32 +227,35 @@ void CalculatePPVec(int isotype, int nmax, float* pAi, float* pBi, float* pPPXi,
   const bool lineOk =
       PPLineKernel(sites, c, firstLine, pPhaseTransLineAlog, pPhaseTransLineBlog, &bSwitchAB);
   PPSetReferences(sites);
-  for (int i = 1; i <= nmax; ++i) pPPXi[i] = 0;
   const auto restOfLine = [&] {
     bool switched = false;
     if (lineOk && nLine > firstLine)
       PPLineKernel(sites, c, nLine - firstLine, pPhaseTransLineAlog + firstLine,
                    pPhaseTransLineBlog + firstLine, &switched);
+    if (alongside) alongside();
   };
   if (!lineOk || nmax < 1) {  // the kernels refuse the same velocities
+    for (int i = 1; i <= nmax; ++i) pPPXi[i] = 0;
     restOfLine();
     return;
   }
 
-  // Each block computes its points' values into pPPXi; a refusal (the same velocities for
-  // every block) leaves them all 0.
+  // The workers take pieces of the points in turn and compute their values into pPPXi (every
+  // point of a piece is written); a refusal (the same velocities for every piece) leaves them
+  // all 0.
   const int blocks = plane_blocks::BlockCount(nmax);
   std::vector<char> refused(size_t(blocks) + 1, 0);
   std::vector<PPWork>& work = PPKeptWork();
   if (work.size() < size_t(blocks)) work.resize(size_t(blocks));
-  plane_blocks::RunInBlocks(nmax, blocks,
-                            [&](int block, int first, int last, MassActionContext& ctx) {
-                              EffectiveParticleContextScope scope(ctx);
-                              refused[size_t(block)] =
-                                  !PPBlockValues(isotype, sites, c, pAi, pBi, pPPXi, first, last,
-                                                 work[size_t(block) - 1]);
-                            },
-                            restOfLine);
+  plane_blocks::RunInBlocks(
+      nmax, blocks,
+      [&](int block, int first, int last, MassActionContext& ctx) {
+        EffectiveParticleContextScope scope(ctx);
+        if (!PPBlockValues(isotype, sites, c, pAi, pBi, pPPXi, first, last,
+                           work[size_t(block) - 1]))
+          refused[size_t(block)] = 1;
+      },
+      restOfLine, kPPPiecesPerWorker);
   for (int b = 1; b <= blocks; ++b)
     if (refused[size_t(b)]) {
       for (int i = 1; i <= nmax; ++i) pPPXi[i] = 0;

@@ -3,6 +3,7 @@
 // bars, legends and projections. Also the two drawing facilities without callers
 // (DrawErrorBars, DrawFunction).
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <memory>
@@ -26,6 +27,10 @@ constexpr int kCurveLegendSpacing = 20;  // canvas units between curve-legend ro
 // two selections back): the reserve of a colour map's recording.
 constexpr size_t kMapRecordsPerPoint = 8;
 constexpr int kMinMarkBlockPoints = 2048;  // fewer points per block are not worth a thread
+// Pieces of the points per thread, taken in turn (a thread the machine slows down takes fewer),
+// and the fewest points of a piece.
+constexpr int kMarkPiecesPerBlock = 4;
+constexpr int kMinMarkPiecePoints = 512;
 constexpr size_t kRecordsAfterMap = 4096;  // room for the rest of the plot (bar, axes, texts)
 
 // Marks that only move, draw lines, rectangles and ellipses: their records depend on the point
@@ -336,55 +341,92 @@ int CWINPlot::MarkBlocks(const CurvePass& p, int from, int end) const {
 
 void CWINPlot::RecordPointsInBlocks(PlotDC& DC, platform::Metafile& target, CurvePass& p,
                                     int from, int end, int blocks) {
-  // Block b (1-based) holds the points start(b - 1) .. start(b) - 1; it starts from the state
+  // The points are cut into pieces that the `blocks` threads take in turn as each gets free.
+  // Piece c (1-based) holds the points start(c - 1) .. start(c) - 1; it starts from the state
   // that the point before it leaves.
   const long long count = end - from;
-  auto start = [&](int b) { return from + int(b * count / blocks); };
-  std::vector<CurvePass> passes(static_cast<size_t>(blocks), p);
-  for (int b = 2; b <= blocks; ++b) {
-    CurvePass& q = passes[size_t(b) - 1];
-    const int before = start(b - 1) - 1;
+  const int pieces =
+      blocks * std::clamp(int(count / (kMarkPiecesPerBlock * kMinMarkPiecePoints)), 1,
+                          kMarkPiecesPerBlock);
+  auto start = [&](int c) { return from + int(c * count / pieces); };
+  std::vector<CurvePass> initial(static_cast<size_t>(pieces), p);
+  for (int c = 2; c <= pieces; ++c) {
+    CurvePass& q = initial[size_t(c) - 1];
+    const int before = start(c - 1) - 1;
     q.r = p.X[before];
     q.run = CurvePointPosition(p, before, &q.lastX, &q.lastY);
   }
-  // Two passes on the threads: each block counts its records, then writes them over its place
-  // in the recording (the records before the map, then block 1, 2, ...), so that every record
-  // is written once, where it stays.
-  std::vector<size_t> at(static_cast<size_t>(blocks) + 1, target.ops.size());
-  markRunner_(blocks, [&](int b) {
-    platform::RecordingDC piece;
-    piece.CountOnly();
-    PlotDC pieceDC(piece);
-    CurvePass q = passes[size_t(b) - 1];
-    DrawCurvePoints(pieceDC, q, start(b - 1), start(b));
-    at[size_t(b)] = piece.Counted();
-  });
-  for (int b = 1; b <= blocks; ++b) at[size_t(b)] += at[size_t(b) - 1];
-  const size_t before = at[0], total = at[size_t(blocks)], needed = total + kRecordsAfterMap;
-  // A new recording takes the storage of the last large one, records and all: the records
-  // before the map go to its front, the blocks write over the old records, and only the
-  // difference in length is made or removed here.
-  UseKeptStorage(target.ops, needed);
-  if (target.ops.size() > total)
-    target.ops.erase(target.ops.begin() + std::ptrdiff_t(total), target.ops.end());
-  target.ops.reserve(needed);
-  target.ops.resize(total);
-  std::vector<char> exact(static_cast<size_t>(blocks) + 1, 0);
-  markRunner_(blocks, [&](int b) {
-    platform::RecordingDC piece;
-    const size_t n = at[size_t(b)] - at[size_t(b) - 1];
-    piece.RecordOver(target.ops.data() + at[size_t(b) - 1], n);
-    PlotDC pieceDC(piece);
-    DrawCurvePoints(pieceDC, passes[size_t(b) - 1], start(b - 1), start(b));
-    exact[size_t(b)] = piece.Counted() == n;
-  });
-  if (std::count(exact.begin() + 1, exact.end(), 0) > 0) {
-    // A block recorded otherwise than it counted (not expected): the points once more, in one
+  std::vector<CurvePass> passes;
+  // Each piece writes its records over its place in the recording (the records before the map,
+  // then piece 1, 2, ...), so that every record is written once, where it stays. The places
+  // come from the records of each piece: those of the last recording of as many pieces (a
+  // rebuild of a map records as many per piece), else from a counting pass. exact[c]: piece c
+  // recorded as many records as its place holds; counted[c]: its records.
+  std::vector<size_t> counted(static_cast<size_t>(pieces) + 1, 0);
+  std::vector<char> exact(static_cast<size_t>(pieces) + 1, 0);
+  const size_t before = target.ops.size();
+  auto recordOver = [&](const std::vector<size_t>& at) {
+    passes = initial;
+    std::fill(exact.begin(), exact.end(), 0);
+    std::atomic<int> next{1};
+    markRunner_(blocks, [&](int) {
+      for (int c = next.fetch_add(1, std::memory_order_relaxed); c <= pieces;
+           c = next.fetch_add(1, std::memory_order_relaxed)) {
+        platform::RecordingDC piece;
+        const size_t n = at[size_t(c)] - at[size_t(c) - 1];
+        piece.RecordOver(target.ops.data() + at[size_t(c) - 1], n);
+        PlotDC pieceDC(piece);
+        DrawCurvePoints(pieceDC, passes[size_t(c) - 1], start(c - 1), start(c));
+        counted[size_t(c)] = piece.Counted();
+        exact[size_t(c)] = piece.Counted() == n;
+      }
+    });
+    return std::count(exact.begin() + 1, exact.end(), 0) == 0;
+  };
+  // The places of the pieces for their records: the records before the map, then the pieces.
+  auto placesFor = [&](const std::vector<size_t>& records) {
+    std::vector<size_t> at(static_cast<size_t>(pieces) + 1, before);
+    for (int c = 1; c <= pieces; ++c) at[size_t(c)] = at[size_t(c) - 1] + records[size_t(c)];
+    // A new recording takes the storage of the last large one, records and all: the records
+    // before the map go to its front, the pieces write over the old records, and only the
+    // difference in length is made or removed here.
+    const size_t total = at[size_t(pieces)], needed = total + kRecordsAfterMap;
+    UseKeptStorage(target.ops, needed);
+    if (target.ops.size() > total)
+      target.ops.erase(target.ops.begin() + std::ptrdiff_t(total), target.ops.end());
+    target.ops.reserve(needed);
+    target.ops.resize(total);
+    return at;
+  };
+  std::vector<size_t> records = KeptPieceRecords(pieces, count);
+  bool done = !records.empty() && recordOver(placesFor(records));
+  if (!done) {
+    if (records.empty()) {
+      // Counting pass.
+      std::atomic<int> next{1};
+      markRunner_(blocks, [&](int) {
+        for (int c = next.fetch_add(1, std::memory_order_relaxed); c <= pieces;
+             c = next.fetch_add(1, std::memory_order_relaxed)) {
+          platform::RecordingDC piece;
+          piece.CountOnly();
+          PlotDC pieceDC(piece);
+          CurvePass q = initial[size_t(c) - 1];
+          DrawCurvePoints(pieceDC, q, start(c - 1), start(c));
+          counted[size_t(c)] = piece.Counted();
+        }
+      });
+    }
+    records = counted;
+    done = recordOver(placesFor(records));
+  }
+  if (!done) {
+    // A piece recorded otherwise than it counted (not expected): the points once more, in one
     // pass.
     target.ops.erase(target.ops.begin() + std::ptrdiff_t(before), target.ops.end());
     DrawCurvePoints(DC, p, from, end);
     return;
   }
+  KeepPieceRecords(records, count);
   for (const CurvePass& q : passes) {
     p.rescale = p.rescale || q.rescale;
     if (q.colored) {
@@ -402,7 +444,22 @@ namespace {
 std::mutex keptRecordingLock;
 std::vector<platform::MetaOp> keptRecording;
 constexpr size_t kKeptRecordingMin = size_t(1) << 16;  // records; smaller ones are not kept
+// The records of each piece of the last recording in pieces (1-based) and its points.
+std::vector<size_t> keptPieceRecords;
+long long keptPiecePoints = 0;
 }  // namespace
+
+std::vector<size_t> CWINPlot::KeptPieceRecords(int pieces, long long points) {
+  std::lock_guard<std::mutex> guard(keptRecordingLock);
+  if (points != keptPiecePoints || keptPieceRecords.size() != size_t(pieces) + 1) return {};
+  return keptPieceRecords;
+}
+
+void CWINPlot::KeepPieceRecords(const std::vector<size_t>& records, long long points) {
+  std::lock_guard<std::mutex> guard(keptRecordingLock);
+  keptPieceRecords = records;
+  keptPiecePoints = points;
+}
 
 std::vector<platform::MetaOp> CWINPlot::TakeRecordingStorage() {
   std::vector<platform::MetaOp> out;
@@ -419,7 +476,12 @@ void CWINPlot::KeepRecordingStorage(std::vector<platform::MetaOp>& ops) {
   keptRecording.swap(ops);
 }
 
-void CWINPlot::ReleaseRecordingStorage() { TakeRecordingStorage(); }
+void CWINPlot::ReleaseRecordingStorage() {
+  TakeRecordingStorage();
+  std::lock_guard<std::mutex> guard(keptRecordingLock);
+  std::vector<size_t>().swap(keptPieceRecords);
+  keptPiecePoints = 0;
+}
 
 void CWINPlot::UseKeptStorage(std::vector<platform::MetaOp>& ops, size_t needed) {
   if (ops.capacity() >= needed) return;

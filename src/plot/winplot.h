@@ -421,6 +421,10 @@ class CWINPlot {
   // Gives ops (records kept) the kept storage when its own holds fewer than `needed` records
   // and the kept one enough; the kept records after ops' own are left to the caller.
   static void UseKeptStorage(std::vector<platform::MetaOp>& ops, size_t needed);
+  // The records of each piece of the last recording in pieces, when it had as many pieces of
+  // as many points (else none), and the keeping of them.
+  static std::vector<size_t> KeptPieceRecords(int pieces, long long points);
+  static void KeepPieceRecords(const std::vector<size_t>& records, long long points);
   platform::MetafileHandle RecordCurveOverlay(CCurve* pR, int imin, int imax,
                                               platform::Color col, int** ppRGB, SYMBOL symb,
                                               int newDataMarkSize);

@@ -371,8 +371,8 @@ struct MapRecording {
   int runs = 0;       // runner calls
   int maxBlocks = 0;  // most blocks handed to the runner
 };
-// dropBlock1: the runner's second run (the blocks writing their records) leaves out block 1.
-MapRecording RecordMap(SYMBOL symbol, bool lines, int blocks, bool dropBlock1 = false) {
+// dropSecondRun: the runner's second run (the pieces writing their records) runs no body.
+MapRecording RecordMap(SYMBOL symbol, bool lines, int blocks, bool dropSecondRun = false) {
   std::vector<float> x, y, z;
   for (int i = 0; i < 100; ++i)
     for (int j = 0; j < 100; ++j) {
@@ -397,7 +397,8 @@ MapRecording RecordMap(SYMBOL symbol, bool lines, int blocks, bool dropBlock1 = 
     ++out.runs;
     out.maxBlocks = std::max(out.maxBlocks, n);
     std::vector<std::thread> threads;
-    for (int t = dropBlock1 && out.runs == 2 ? 2 : 1; t <= n; ++t) threads.emplace_back(body, t);
+    if (dropSecondRun && out.runs == 2) return;
+    for (int t = 1; t <= n; ++t) threads.emplace_back(body, t);
     for (std::thread& t : threads) t.join();
   });
   EXPECT_TRUE(plot.MakeMetaFile());
@@ -427,7 +428,8 @@ TEST_F(PlotMetafileTest, ColourMapRecordedInThreadedBlocksEqualsOnePass) {
 }
 
 TEST_F(PlotMetafileTest, ColourMapWhoseBlockRecordsOtherwiseIsRecordedInOnePass) {
-  // A block that writes fewer records than it counted leaves no gap or stale record.
+  // Pieces that write fewer records than they counted leave no gap or stale record.
+  CWINPlot::ReleaseRecordingStorage();
   const MapRecording one = RecordMap(SOLIDSQUARE, false, 1);
   const MapRecording four = RecordMap(SOLIDSQUARE, false, 4, true);
   EXPECT_EQ(four.runs, 2);
@@ -437,17 +439,25 @@ TEST_F(PlotMetafileTest, ColourMapWhoseBlockRecordsOtherwiseIsRecordedInOnePass)
 }
 
 TEST_F(PlotMetafileTest, ColourMapOverTheStorageOfAnOtherMapEqualsOnePass) {
-  // A threaded recording takes the storage of the large recording before it, records and all:
-  // over a shorter one (squares before crosses) and over a longer one nothing of it remains.
+  // A threaded recording takes the storage of the large recording before it, records and all,
+  // and writes its pieces where the pieces of that one lay when they are as many: over the same
+  // map in one run of the workers; over a shorter one (squares after crosses) and over a longer
+  // one nothing of it remains.
+  CWINPlot::ReleaseRecordingStorage();
   const MapRecording crosses = RecordMap(CROSS, false, 1);
   const MapRecording squares = RecordMap(SOLIDSQUARE, false, 1);
   ASSERT_NE(crosses.trace.size(), squares.trace.size());
-  for (const SYMBOL symbol : {CROSS, SOLIDSQUARE, CROSS}) {
-    const MapRecording four = RecordMap(symbol, false, 4);
-    const MapRecording& one = symbol == CROSS ? crosses : squares;
+  struct Step {
+    SYMBOL symbol;
+    int runs;  // counting and writing; writing alone; writing where the last lay, then again
+  };
+  for (const Step& s : {Step{CROSS, 2}, Step{CROSS, 1}, Step{SOLIDSQUARE, 2}, Step{CROSS, 2}}) {
+    const MapRecording four = RecordMap(s.symbol, false, 4);
+    const MapRecording& one = s.symbol == CROSS ? crosses : squares;
     EXPECT_EQ(four.maxBlocks, 4);
-    EXPECT_EQ(four.trace, one.trace) << "symbol " << symbol;
-    EXPECT_EQ(four.svg, one.svg) << "symbol " << symbol;
+    EXPECT_EQ(four.runs, s.runs) << "symbol " << s.symbol;
+    EXPECT_EQ(four.trace, one.trace) << "symbol " << s.symbol;
+    EXPECT_EQ(four.svg, one.svg) << "symbol " << s.symbol;
   }
   CWINPlot::ReleaseRecordingStorage();
 }
