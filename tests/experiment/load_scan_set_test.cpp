@@ -428,8 +428,9 @@ TEST_F(LoadScanSetTest, ParallelAndUnshownLoadsEqualThePlainLoad) {
         for (int j = 1; j <= plain.NDAT[i]; ++j) {
           EXPECT_EQ(x->ppRData[i][j], plain.ppRData[i][j]);
           EXPECT_EQ(x->ppAData[i][j], plain.ppAData[i][j]);
-          if (plain.ppADataRef[i] && x->ppADataRef[i])
+          if (plain.ppADataRef[i] && x->ppADataRef[i]) {
             EXPECT_EQ(x->ppADataRef[i][j], plain.ppADataRef[i][j]);
+          }
         }
       }
     }
