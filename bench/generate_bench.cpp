@@ -1,8 +1,8 @@
 // A velocity generation under A + B <-> AB (50 scans of 1 h, 10^-5.5 M of each) from the
 // hand-back (button 8 of the concentration plane) to the experiment loaded in its slot, beside
 // one model evaluation of that experiment. Target: the hand-back takes at most 1.3 times the
-// evaluation. Wall time (the evaluation runs on worker threads); each iteration starts from a
-// fresh program folder, set up with the timer paused.
+// evaluation. Wall time (the evaluation runs on worker threads), beside the main thread's CPU
+// time; each iteration starts from a fresh program folder, set up with the timer paused.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -64,7 +64,7 @@ void BM_VelocityHandBack(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_VelocityHandBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_VelocityHandBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(5);
 
 // One evaluation of the model for the experiment the hand-back loaded.
 void BM_VelocityModelEvaluation(benchmark::State& state) {
@@ -78,6 +78,6 @@ void BM_VelocityModelEvaluation(benchmark::State& state) {
   FitProblem& model = TheModelFitProblem();
   for (auto _ : state) benchmark::DoNotOptimize(model.Evaluate(&session->window()));
 }
-BENCHMARK(BM_VelocityModelEvaluation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
+BENCHMARK(BM_VelocityModelEvaluation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(5);
 
 }  // namespace

@@ -12,9 +12,12 @@
 //   time is 0/0. The time order is a stable sort that ends for any times (a gnome sort on "<="
 //   swapped two NaN times forever).
 // - Scans whose radial range would need a common grid beyond kMaxCommonGridPoints are refused.
+// A load lent worker threads (ScanLoadRunner) reads the files in parallel before taking them in
+// order; one only to be saved again (bLoadScansUnshown) makes no plots.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "experiment/load_scan_set.h"
 #include "experiment/loading_dispatch.h"
 #include "experiment/ragged_arrays.h"
+#include "experiment/scan_file.h"
 #include "experiment/scan_state.h"
 #include "experiment/set_tables.h"
 #include "experiment/state.h"
@@ -77,6 +81,22 @@ bool CExperiment::LoadXLAData(platform::AppWindow* pTWindow, const char* pLoadDa
   std::snprintf(pDataDirectory, kPathChars, "%s/", directory.c_str());
   std::snprintf(LoadFilenamesString, kLoadNamesChars, "\"%s\" \"", directory.c_str());
 
+  // With worker threads lent for the load, the files found where the list puts them are read
+  // at once first; the loop below takes each read in order, as it would have read it.
+  std::vector<std::unique_ptr<XlaScan>> early(size_t(n) + 1);
+  if (ScanLoadRunner && n > 1) {
+    const XlaReadSettings settings = XlaReadSettings::Current();
+    std::vector<std::string> paths(size_t(n) + 1);
+    for (int i = 1; i <= n; ++i) {
+      paths[size_t(i)] = directory + "/" + chosen[size_t(i - 1)];
+      if (file_exists(paths[size_t(i)].c_str())) early[size_t(i)] = std::make_unique<XlaScan>();
+    }
+    ScanLoadRunner(n, [&](int k) {
+      const size_t i = size_t(k) + 1;
+      if (early[i]) ReadXlaScan(paths[i].c_str(), true, 0.0f, settings, early[i].get());
+    });
+  }
+
   bool intensity = false;
   for (int i = 1; i <= n; ++i) {
     if (CPLLoadingProgress && !bSuppressLoadingProgress)
@@ -97,8 +117,14 @@ bool CExperiment::LoadXLAData(platform::AppWindow* pTWindow, const char* pLoadDa
     const char* readPath = ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
     bool timeOK = false;
     std::string why = "the file cannot be found";
-    if (!readPath || !LoadXLAFile(readPath, &pAllParams[i], &NDAT[i], &ppRData[i], &ppAData[i],
-                                  &ppADataRef[i], &timeOK, 0.0f, &why)) {
+    XlaScan* read = early[size_t(i)].get();
+    const bool loaded =
+        readPath && (read && path == fullPath
+                         ? TakeXlaScan(*read, &pAllParams[i], &NDAT[i], &ppRData[i], &ppAData[i],
+                                       &ppADataRef[i], &timeOK, &why)
+                         : LoadXLAFile(readPath, &pAllParams[i], &NDAT[i], &ppRData[i],
+                                       &ppAData[i], &ppADataRef[i], &timeOK, 0.0f, &why));
+    if (!loaded) {
       // The path as the box shows it, and under it what the reader found.
       ShowLoadError(pTWindow, path + "\n" + why);
       FreeData();
@@ -199,6 +225,7 @@ bool CExperiment::LoadXLAData(platform::AppWindow* pTWindow, const char* pLoadDa
   }
 
   bIsLoaded = true;
+  if (bLoadScansUnshown) return true;
   MakePlot();
   UpdateDataMF(true);
   RepaintMainWindow(pTWindow);

@@ -159,7 +159,7 @@ long CountRows(const char* text, const char* end) {
 // The numbers after the first line, token by token; 0 for each token past the end.
 class TokenStream {
  public:
-  explicit TokenStream(const char* p) : p_(p) {}
+  TokenStream(const char* p, const char* end) : p_(p), end_(end) {}
   // The next character that is not a separator (0 at the end), consumed alone.
   char NextChar() {
     SkipSeparators();
@@ -173,10 +173,12 @@ class TokenStream {
       while (*p_ && !IsCSpace(*p_)) ++p_;
     }
   }
+  // The token's leading number (0 when it has none); the rest of the token is dropped.
   double Next() {
     SkipSeparators();
     if (!*p_) return 0.0;
-    double v = LeadingNumberAt(p_);
+    double v = 0;
+    p_ += ParseDecimal(p_, end_, &v);
     while (*p_ && !IsCSpace(*p_)) ++p_;
     return v;
   }
@@ -186,6 +188,7 @@ class TokenStream {
     while (IsCSpace(*p_)) ++p_;
   }
   const char* p_;
+  const char* end_;
 };
 
 // The number after label in text, 0 when the label is absent.
@@ -313,22 +316,45 @@ bool XlaCommentHasTimeMarker(const char* text) {
          (std::strstr(text, kXlaTimeCorrectedMarker) || std::strstr(text, kXlaTimeOkMarker));
 }
 
-int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, float** ppR,
-                float** ppA, float** ppN, bool* pbTOK, float resolution, std::string* why) {
-  if (why) why->clear();
-  if (!filename || !pParams || !pnpoints || !ppR || !ppA) {
-    Tell(why, "no file or no place for its data");
-    return 0;
-  }
+XlaReadSettings XlaReadSettings::Current() {
+  XlaReadSettings s;
+  s.fixedColumns = bSetnCols;
+  s.columns = iConstrainNCols;
+  s.dropSpikes = bDontLoadSpikes;
+  s.absorbanceSpike = SPIKE;
+  s.fluorescenceSpike = FLUORESCENCESPIKE;
+  return s;
+}
+
+XlaScan::~XlaScan() { Release(); }
+
+void XlaScan::Release() {
+  free_vector(x, 1, points);
+  free_vector(a, 1, points);
+  free_vector(n, 1, points);
+  x = a = n = nullptr;
+}
+
+void ReadXlaScan(const char* filename, bool wantThird, float resolution,
+                 const XlaReadSettings& settings, XlaScan* out) {
+  XlaScan& scan = *out;
+  scan.Release();
+  scan.ok = 0;
+  scan.type = 0;
+  scan.points = 0;
+  scan.marked = false;
+  scan.why.clear();
+  std::string* why = &scan.why;
   ScanText file;
   if (!file.Read(filename)) {
     Tell(why, file.error());
-    return 0;
+    return;
   }
   const char* text = file.begin();
   const char* end = file.end();
 
-  XLAPARAMETER h;
+  XLAPARAMETER& h = scan.header;
+  h = XLAPARAMETER();
   platform::FileTimes times;
   if (platform::GetFileTimes(filename, &times)) {
     h.filetimestamp1 = times.creation;
@@ -343,23 +369,18 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
   h.Meniscus = MeniscusIn(text);
 
   const char* firstLineEnd = static_cast<const char*>(std::memchr(text, '\n', size_t(end - text)));
-  TokenStream tokens(firstLineEnd ? firstLineEnd : end);
+  TokenStream tokens(firstLineEnd ? firstLineEnd : end, end);
   const char type = tokens.NextChar();
   if (!IsTypeLetter(type)) {
     Tell(why, MissingTypeLine(file, firstLineEnd));
-    return 0;
+    return;
   }
+  scan.type = type;
 
   const bool absorbance = type == 'R' || type == 'W';
   const bool intensity = type == 'I' || type == 'V';
   const bool fluorescence = type == 'F';
   const bool interference = type == 'P';
-  bIsAbsorbanceData = absorbance;
-  bIsIntensityData = intensity;
-  bIsInterferenceData = interference;
-  bIsFluorescenceData = fluorescence;
-  if (absorbance) TMPSPIKE = SPIKE;
-  if (fluorescence) TMPSPIKE = FLUORESCENCESPIKE;
   h.ScanType = type;
 
   h.cell = TruncToInt(tokens.Next());
@@ -379,7 +400,7 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
                             : nullptr;
   if (refused) {
     Tell(why, "line " + std::to_string(LineOf(text, firstLineEnd) + 1) + ": " + refused);
-    return 0;
+    return;
   }
   SetTiming(&h);
 
@@ -392,14 +413,14 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
   }
 
   RowPath path = RowPath::kPlain;
-  if (bSetnCols)
+  if (settings.fixedColumns)
     path = RowPath::kFixedColumns;
-  else if ((h.nAverages >= 2 && ppN && !interference) || intensity || fluorescence)
+  else if ((h.nAverages >= 2 && wantThird && !interference) || intensity || fluorescence)
     path = RowPath::kThreeColumns;
   const bool third = path == RowPath::kThreeColumns;
-  const int tokensPerRow = path == RowPath::kFixedColumns ? iConstrainNCols : interference ? 2 : 3;
-  const bool removeSpikes = bDontLoadSpikes && (absorbance || fluorescence);
-  const float spike = TMPSPIKE;
+  const int tokensPerRow = path == RowPath::kFixedColumns ? settings.columns : interference ? 2 : 3;
+  const bool removeSpikes = settings.dropSpikes && (absorbance || fluorescence);
+  const float spike = fluorescence ? settings.fluorescenceSpike : settings.absorbanceSpike;
 
   // Rows: i is the storage index of the row being read; merged and removed rows free theirs.
   Rows rows(counted, third);
@@ -455,24 +476,63 @@ int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, floa
                              ": expected data lines (radius and signal) after the type line; "
                              "none found"
                        : std::string("more points than can be held"));
-    return 0;
+    return;
   }
 
   for (long k = 1; k <= kept; ++k) {
     if (!(std::fabs(rows.x[k]) <= kMaxPointX)) {
       Tell(why, "point " + std::to_string(k) + ": the radius (or wavelength) " +
                     std::to_string(rows.x[k]) + " lies beyond 1000000");
-      return 0;
+      return;
     }
   }
 
-  if (fluorescence) bIsAbsorbanceData = true;
   h.nPoints = int(kept);
-  *pParams = h;
-  *pnpoints = int(kept);
-  *ppR = CopyOf(rows.x, kept);
-  *ppA = CopyOf(rows.a, kept);
-  if (third && ppN) *ppN = CopyOf(rows.n, kept);
-  if (pbTOK) *pbTOK = marked;
+  scan.points = int(kept);
+  scan.x = CopyOf(rows.x, kept);
+  scan.a = CopyOf(rows.a, kept);
+  if (third) scan.n = CopyOf(rows.n, kept);
+  scan.marked = marked;
+  scan.ok = 1;
+}
+
+int TakeXlaScan(XlaScan& scan, XLAPARAMETER* pParams, int* pnpoints, float** ppR, float** ppA,
+                float** ppN, bool* pbTOK, std::string* why) {
+  if (why) *why = scan.why;
+  const char type = scan.type;
+  if (type) {
+    const bool absorbance = type == 'R' || type == 'W';
+    const bool fluorescence = type == 'F';
+    bIsAbsorbanceData = absorbance;
+    bIsIntensityData = type == 'I' || type == 'V';
+    bIsInterferenceData = type == 'P';
+    bIsFluorescenceData = fluorescence;
+    if (absorbance) TMPSPIKE = SPIKE;
+    if (fluorescence) TMPSPIKE = FLUORESCENCESPIKE;
+  }
+  if (!scan.ok) return 0;
+  if (type == 'F') bIsAbsorbanceData = true;
+  *pParams = scan.header;
+  *pnpoints = scan.points;
+  *ppR = scan.x;
+  *ppA = scan.a;
+  scan.x = scan.a = nullptr;
+  if (scan.n && ppN) {
+    *ppN = scan.n;
+    scan.n = nullptr;
+  }
+  if (pbTOK) *pbTOK = scan.marked;
   return 1;
+}
+
+int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, float** ppR,
+                float** ppA, float** ppN, bool* pbTOK, float resolution, std::string* why) {
+  if (why) why->clear();
+  if (!filename || !pParams || !pnpoints || !ppR || !ppA) {
+    Tell(why, "no file or no place for its data");
+    return 0;
+  }
+  XlaScan scan;
+  ReadXlaScan(filename, ppN != nullptr, resolution, XlaReadSettings::Current(), &scan);
+  return TakeXlaScan(scan, pParams, pnpoints, ppR, ppA, ppN, pbTOK, why);
 }

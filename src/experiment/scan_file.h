@@ -63,3 +63,42 @@ bool XlaCommentHasTimeMarker(const char* text);
 int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, float** ppR,
                 float** ppA, float** ppN, bool* pbTOK, float resolution,
                 std::string* why = nullptr);
+
+// The program-wide reader settings of experiment/scan_state.h that a read depends on.
+struct XlaReadSettings {
+  bool fixedColumns = false;      // bSetnCols
+  int columns = 2;                // iConstrainNCols
+  bool dropSpikes = true;         // bDontLoadSpikes
+  float absorbanceSpike = 0.4f;   // SPIKE
+  float fluorescenceSpike = 1000;  // FLUORESCENCESPIKE
+  static XlaReadSettings Current();
+};
+
+// One scan as LoadXLAFile reads it, before it is handed out. Owns its arrays (1-based, nrutil
+// `vector`) until TakeXlaScan hands them over.
+struct XlaScan {
+  XlaScan() = default;
+  ~XlaScan();
+  XlaScan(const XlaScan&) = delete;
+  XlaScan& operator=(const XlaScan&) = delete;
+  void Release();
+
+  int ok = 0;          // 1 when a scan was read
+  char type = 0;       // the type letter, 0 when no type line was found
+  XLAPARAMETER header;
+  int points = 0;
+  float* x = nullptr;
+  float* a = nullptr;
+  float* n = nullptr;  // the third column, when read
+  bool marked = false; // the comment holds a time marker
+  std::string why;     // on failure, what the reader found and where
+};
+
+// LoadXLAFile's reading without its program-wide effects: safe on any thread (settings taken
+// beforehand). wantThird: the caller takes a third column (LoadXLAFile's ppN not null).
+void ReadXlaScan(const char* filename, bool wantThird, float resolution,
+                 const XlaReadSettings& settings, XlaScan* scan);
+// The rest of LoadXLAFile: sets the kind flags and TMPSPIKE as a read of that scan does and, on
+// success, hands the arrays over. Same arguments and result as LoadXLAFile.
+int TakeXlaScan(XlaScan& scan, XLAPARAMETER* pParams, int* pnpoints, float** ppR, float** ppA,
+                float** ppN, bool* pbTOK, std::string* why);

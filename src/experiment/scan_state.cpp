@@ -16,6 +16,8 @@ int iConstrainNCols = kDefaultColumns;
 float SPIKE = kAbsorbanceSpike;
 float FLUORESCENCESPIKE = kFluorescenceSpike;
 float TMPSPIKE = kAbsorbanceSpike;
+bool bLoadScansUnshown = false;
+ScanTaskRunner ScanLoadRunner;
 
 void ResetScanFileState() {
   bIsAbsorbanceData = false;
@@ -28,4 +30,6 @@ void ResetScanFileState() {
   SPIKE = kAbsorbanceSpike;
   FLUORESCENCESPIKE = kFluorescenceSpike;
   TMPSPIKE = kAbsorbanceSpike;
+  bLoadScansUnshown = false;
+  ScanLoadRunner = nullptr;
 }

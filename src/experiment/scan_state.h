@@ -1,6 +1,7 @@
 // Program-wide state of the ultracentrifuge scan reader: what the last scan held and how scans
 // are read.
 #pragma once
+#include <functional>
 
 // Kind of the last scan read. Each successful read of a type line clears all four and sets the
 // one of its letter: "R"/"W" absorbance, "I"/"V" intensity, "P" interference, "F" fluorescence
@@ -25,6 +26,15 @@ extern float FLUORESCENCESPIKE;
 // The threshold in force: the reader copies one of the two above into it for "R", "W" and "F"
 // scans and leaves it alone for the others.
 extern float TMPSPIKE;
+
+// A scan set loaded only to be saved again: its load makes no plots and no picture records.
+// Set around such a load by its caller; off by default.
+extern bool bLoadScansUnshown;
+// Runs body(k) for k = 0 .. count - 1 and returns when all have run; the calls may run at once
+// on several threads. Set by a caller that lends its worker threads to a scan set's load (the
+// files are then read in parallel); empty: the files are read one after another.
+using ScanTaskRunner = std::function<void(int count, const std::function<void(int)>& body)>;
+extern ScanTaskRunner ScanLoadRunner;
 
 // Restores every built-in default of the scan reader's program-wide state.
 void ResetScanFileState();

@@ -6,9 +6,12 @@
 // cannot be read; tiny values are written as 0 without changing the caller's arrays.
 #include "experiment/scan_writers.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -47,8 +50,59 @@ std::string CommentLine(const char* comment) {
 
 float Flushed(float v) { return std::fabs(v) < kTinyValue ? 0.0f : v; }
 
-// Points i = 1 .. ndat: x = pR[first + i - 1], signal = pA[first + i - 1], third value = pN[i]
-// (first is 1 for the one-based arrays, 0 for a curve's vectors).
+// Appends v as printf's "%1.<digits>f" (fixed) or "%1.<digits>e" prints it.
+void AppendNumber(std::string& out, double v, std::chars_format form, int digits) {
+  char text[64];
+  if (std::isfinite(v)) {
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, v, form, digits);
+    if (r.ec == std::errc()) {
+      out.append(text, r.ptr);
+      return;
+    }
+  }
+  const char* f = form == std::chars_format::fixed ? "%1.*f" : "%1.*e";
+  const int n = std::snprintf(text, sizeof text, f, digits, v);
+  out.append(text, size_t(std::clamp(n, 0, int(sizeof text) - 1)));
+}
+
+// The file's text. Points i = 1 .. ndat: x = pR[first + i - 1], signal = pA[first + i - 1],
+// third value = pN[i] (first is 1 for the one-based arrays, 0 for a curve's vectors).
+std::string ScanText(int ndat, const float* pR, const float* pA, int first, const float* pN,
+                     const char* comment, const TypeLine& t) {
+  std::string out = CommentLine(comment);
+  out += '\n';
+  // A header that never got a type (a zero byte would end the text) is written as radial
+  // absorbance.
+  const char type = t.type ? t.type : 'R';
+  char line[256];
+  int n = 0;
+  if (t.layout == Layout::kRadial)
+    n = std::snprintf(line, sizeof line, "%c %d %2.1f %ld %ld %1.4e %d %d\n", type, t.cell,
+                      double(t.temperature), t.rpm, t.seconds, double(t.omega2t),
+                      TruncToInt(t.wavelength), t.averages);
+  else
+    n = std::snprintf(line, sizeof line, "%c %d %2.1f %ld %ld %1.4e %1.3f %d\n", type, t.cell,
+                      double(t.temperature), t.rpm, t.seconds, double(t.omega2t),
+                      double(t.wavelength), t.averages);
+  // Every field has a bounded width (a float's integer part has at most 39 digits).
+  if (n > 0) out.append(line, size_t(std::min(n, int(sizeof line) - 1)));
+  const bool twoColumns = !pN && t.type == 'P';
+  out.reserve(out.size() + size_t(std::max(ndat, 0)) * 40);
+  for (int i = 1; i <= ndat; ++i) {
+    const double x = Flushed(pR[first + i - 1]), a = Flushed(pA[first + i - 1]);
+    out += "   ";
+    AppendNumber(out, x, std::chars_format::fixed, 4);
+    out += "  ";
+    AppendNumber(out, a, std::chars_format::scientific, 5);
+    if (!twoColumns) {
+      out += "   ";
+      AppendNumber(out, pN ? double(pN[i]) : 0.0, std::chars_format::scientific, 5);
+    }
+    out += " \n";
+  }
+  return out;
+}
+
 bool WriteScan(const char* filename, int ndat, const float* pR, const float* pA, int first,
                const float* pN, const char* comment, const TypeLine& t, int savefiletime,
                FILETIME fwt1, FILETIME fwt2, FILETIME fwt3) {
@@ -59,26 +113,8 @@ bool WriteScan(const char* filename, int ndat, const float* pR, const float* pA,
     ErrorMessage("\n\aAttention: could not open " + name, 0);
     return false;
   }
-  FILE* f = file.get();
-  std::fprintf(f, "%s\n", CommentLine(comment).c_str());
-  // A header that never got a type (a zero byte would end the text) is written as radial
-  // absorbance.
-  const char type = t.type ? t.type : 'R';
-  if (t.layout == Layout::kRadial)
-    std::fprintf(f, "%c %d %2.1f %ld %ld %1.4e %d %d\n", type, t.cell, double(t.temperature),
-                 t.rpm, t.seconds, double(t.omega2t), TruncToInt(t.wavelength), t.averages);
-  else
-    std::fprintf(f, "%c %d %2.1f %ld %ld %1.4e %1.3f %d\n", type, t.cell, double(t.temperature),
-                 t.rpm, t.seconds, double(t.omega2t), double(t.wavelength), t.averages);
-  const bool twoColumns = !pN && t.type == 'P';
-  for (int i = 1; i <= ndat; ++i) {
-    double x = Flushed(pR[first + i - 1]), a = Flushed(pA[first + i - 1]);
-    if (twoColumns)
-      std::fprintf(f, "   %1.4f  %1.5e \n", x, a);
-    else
-      std::fprintf(f, "   %1.4f  %1.5e   %1.5e \n", x, a, pN ? double(pN[i]) : 0.0);
-  }
-  if (!file.Commit()) {
+  const std::string text = ScanText(ndat, pR, pA, first, pN, comment, t);
+  if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || !file.Commit()) {
     ErrorMessage("\n\aAttention: could not write " + name, 0);
     return false;
   }
@@ -92,6 +128,19 @@ bool WriteScan(const char* filename, int ndat, const float* pR, const float* pA,
   return true;
 }
 
+TypeLine HeaderTypeLine(const XLAPARAMETER& h) {
+  const bool wavelengthScan = h.ScanType == 'W' || h.ScanType == 'V';
+  return TypeLine{wavelengthScan ? Layout::kWavelength : Layout::kRadial,
+                  h.ScanType,
+                  h.cell,
+                  h.Temperature,
+                  TruncToLong(h.Omega),
+                  TruncToLong(h.RealTime),
+                  ToFloat(h.OmegaSquareT),
+                  h.Wavelength,
+                  h.nAverages};
+}
+
 }  // namespace
 
 bool SaveCurveInXLAFormat(const char* filename, int ndat, const float* pR, const float* pA,
@@ -99,18 +148,16 @@ bool SaveCurveInXLAFormat(const char* filename, int ndat, const float* pR, const
                           const XLAPARAMETER* pParams) {
   if (!pParams) return false;
   const XLAPARAMETER& h = *pParams;
-  const bool wavelengthScan = h.ScanType == 'W' || h.ScanType == 'V';
-  TypeLine t{wavelengthScan ? Layout::kWavelength : Layout::kRadial,
-             h.ScanType,
-             h.cell,
-             h.Temperature,
-             TruncToLong(h.Omega),
-             TruncToLong(h.RealTime),
-             ToFloat(h.OmegaSquareT),
-             h.Wavelength,
-             h.nAverages};
+  const TypeLine t = HeaderTypeLine(h);
   return WriteScan(filename, ndat, pR, pA, 1, pN, newcomment ? newcomment : h.commentline, t,
                    h.couldreadftime, h.filetimestamp1, h.filetimestamp2, h.filetimestamp3);
+}
+
+std::string XlaScanText(int ndat, const float* pR, const float* pA, const float* pN,
+                        const char* newcomment, const XLAPARAMETER& h) {
+  if (ndat > 0 && (!pR || !pA)) return std::string();
+  return ScanText(ndat, pR, pA, 1, pN, newcomment ? newcomment : h.commentline,
+                  HeaderTypeLine(h));
 }
 
 bool SaveCurveInXLAFormat(const char* filename, int ndat, const float* pR, const float* pA,

@@ -2,6 +2,8 @@
 // synthetic data, fits, residuals, noise and corrected scans are written like measured scans so
 // that they load again through LoadXLAFile.
 #pragma once
+#include <string>
+
 #include "experiment/scan_file.h"
 
 // Every writer: pR, pA and pN are 1-based arrays (x, signal, third column) of ndat points; pN
@@ -34,3 +36,8 @@ bool SaveWLCurveInXLAFormat(const char* filename, int ndat, const float* pR, con
                             const float* pN, const char* comment, bool bTOK, FILETIME fwt1,
                             FILETIME fwt2, FILETIME fwt3, int savefiletime, char type, int cell,
                             float T, long Omeg, long ElapsedTime, float omomt, float wl, int nav);
+
+// The text the header form above writes for these arguments (empty when pR or pA is missing),
+// for a caller that writes the file itself: safe on any thread.
+std::string XlaScanText(int ndat, const float* pR, const float* pA, const float* pN,
+                        const char* newcomment, const XLAPARAMETER& h);

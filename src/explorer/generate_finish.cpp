@@ -86,7 +86,10 @@ void FinishSimulation(platform::AppWindow* w) {
     return;
   }
   bAddExperimentSILENCED = true;
-  AddExperiment(w, SimSavePath.c_str());
+  {
+    const generate_detail::ScanLoadScope lend(false);
+    AddExperiment(w, SimSavePath.c_str());
+  }
   bAddExperimentSILENCED = false;
   bConfigKnown = true;
   CurrentConfigPath = SimConfigName;

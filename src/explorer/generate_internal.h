@@ -1,7 +1,10 @@
 // What the generator files share among themselves.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "experiment/scan_state.h"
 
 class CExperiment;
 namespace platform {
@@ -29,5 +32,25 @@ struct Calibration {
 };
 Calibration TakeCalibration(CExperiment& x);
 void PutCalibration(CExperiment& x, const Calibration& c);
+
+// Workers for file tasks: a few, whatever the thread preference (the tasks wait on the disk more
+// than they compute), and no more than the machine's cores.
+int FileWorkers();
+// Runs body(k) for k = 0 .. count - 1 on the file workers and returns when all have run.
+void RunFileTasks(int count, const std::function<void(int)>& body);
+
+// While it lives, scan sets are loaded with the file workers reading their files; unshown: the
+// loads make no plots (their experiment is only saved again).
+class ScanLoadScope {
+ public:
+  explicit ScanLoadScope(bool unshown);
+  ~ScanLoadScope();
+  ScanLoadScope(const ScanLoadScope&) = delete;
+  ScanLoadScope& operator=(const ScanLoadScope&) = delete;
+
+ private:
+  bool unshown_;
+  ScanTaskRunner runner_;
+};
 
 }  // namespace generate_detail

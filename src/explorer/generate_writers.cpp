@@ -2,18 +2,23 @@
 // data file(s) of the kind written into a temporary folder named like the experiment file, the
 // data loaded as an experiment, saved with copies of its data in "_<name>.xp" beside the
 // experiment file, and the temporary files and the loaded experiment removed again.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialogs/state.h"
 #include "evaluation/state.h"
+#include "evaluation/worker_threads.h"
 #include "experiment/experiment.h"
 #include "experiment/injection_concentrations.h"
 #include "experiment/itc_file.h"
 #include "experiment/last_directory.h"
+#include "experiment/scan_state.h"
 #include "experiment/scan_writers.h"
 #include "experiment/synthetic_output.h"
 #include "experiment/template_experiments.h"
@@ -23,6 +28,7 @@
 #include "explorer/state.h"
 #include "model/state.h"
 #include "numeric/constants.h"
+#include "numeric/messages.h"
 #include "numeric/random.h"
 #include "numeric/state.h"
 #include "platform/app_window.h"
@@ -225,6 +231,52 @@ bool WriteOwn(platform::AppWindow* w, const std::string& path, const std::string
   return false;
 }
 
+// The template's scans (noisy fit, no error column, empty comment, time-stamp flag) written
+// into folder on the file workers, each through a temporary name; written gets the names of
+// those written, in scan order. A scan that could not be written is reported as
+// SaveCurveInXLAFormat reports it (the first one in scan order), and false returned.
+bool WriteScans(const CExperiment& t, const std::string& folder, std::vector<std::string>& written) {
+  enum : char { kWritten, kNotOpened, kNotWritten };
+  const int n = t.NFILES;
+  std::vector<char> outcome(size_t(n) + 1, kWritten);
+  generate_detail::RunFileTasks(n, [&](int k) {
+    const int i = k + 1;
+    const XLAPARAMETER& h = t.pAllParams[i];
+    const std::string path = folder + t.ppDataFileNames[i];
+    platform::UnsyncedSaves unsynced;  // a temporary: the copies saved from it are synced
+    platform::SafeFile file;
+    if (!file.Open(path)) {
+      outcome[size_t(i)] = kNotOpened;
+      return;
+    }
+    const std::string text = XlaScanText(t.NDAT[i], t.ppRData[i], t.ppAFit[i], nullptr, "", h);
+    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || !file.Commit()) {
+      outcome[size_t(i)] = kNotWritten;
+      return;
+    }
+    if (h.couldreadftime) {
+      platform::FileTimes times;
+      times.creation = h.filetimestamp1;
+      times.access = h.filetimestamp2;
+      times.write = h.filetimestamp3;
+      platform::SetFileTimes(path, times);
+    }
+  });
+  bool ok = true;
+  for (int i = 1; i <= n; ++i) {
+    if (outcome[size_t(i)] == kWritten) {
+      written.push_back(t.ppDataFileNames[i]);
+    } else if (ok) {
+      ok = false;
+      ErrorMessage(std::string("\n\aAttention: could not ") +
+                       (outcome[size_t(i)] == kNotOpened ? "open " : "write ") + folder +
+                       t.ppDataFileNames[i],
+                   0);
+    }
+  }
+  return ok;
+}
+
 // ---- Noise ----
 void AddNoise(CExperiment& t, Noise noise) {
   const float sigma = static_cast<float>(t.ExperimentalNoise);
@@ -270,7 +322,17 @@ bool SyncSaved(const char* path) {
   paths.push_back(path);
   const std::string folder = p.drive + p.dir;
   paths.push_back(folder.empty() ? "." : folder);
-  return platform::SyncToDisk(paths);
+  // The files in a few groups at once; the folders last, once their files are on disk.
+  const size_t files = paths.size() - 3;
+  const int groups = std::max(1, std::min(generate_detail::FileWorkers(), int(files)));
+  std::vector<char> synced(size_t(groups), 1);
+  generate_detail::RunFileTasks(groups, [&](int g) {
+    std::vector<std::string> part;
+    for (size_t k = size_t(g); k < files; k += size_t(groups)) part.push_back(paths[k]);
+    synced[size_t(g)] = platform::SyncToDisk(part);
+  });
+  const bool ok = std::all_of(synced.begin(), synced.end(), [](char c) { return c != 0; });
+  return platform::SyncToDisk({paths.begin() + long(files), paths.end()}) && ok;
 }
 
 // The data written in folder loaded as a new experiment, saved at path with copies of its data,
@@ -292,7 +354,11 @@ bool LoadSaveAndRemove(platform::AppWindow* w, const char* path, CExperiment* t,
   for (const std::string& name : written) names += (names.empty() ? "" : " ") + name;
   const bool silent = bLOADSILENT;
   bLOADSILENT = true;
-  const int slot = AddExperiment(w, folder.c_str(), names.c_str(), kind);
+  int slot = 0;
+  {
+    const generate_detail::ScanLoadScope lend(true);  // only saved again: no plots
+    slot = AddExperiment(w, folder.c_str(), names.c_str(), kind);
+  }
   CExperiment* x = slot > 0 ? ExperimentInSlot(slot) : nullptr;
   bool ok = x != nullptr;
   if (ok) {
@@ -366,6 +432,38 @@ const WriterKind* KindOf(const CExperiment& t) {
 
 }  // namespace
 
+namespace generate_detail {
+
+int FileWorkers() {
+  constexpr int kFileWorkers = 4;
+  static const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+  return std::min(kFileWorkers, cores);
+}
+
+void RunFileTasks(int count, const std::function<void(int)>& body) {
+  const int n = std::min(FileWorkers(), count);
+  if (n <= 1) {
+    for (int k = 0; k < count; ++k) body(k);
+    return;
+  }
+  workers::RunWorkers(n, [&](int t) {
+    for (int k = 0; k < count; ++k)
+      if (workers::OwnsItem(k, t, n)) body(k);
+  });
+}
+
+ScanLoadScope::ScanLoadScope(bool unshown) : unshown_(bLoadScansUnshown), runner_(ScanLoadRunner) {
+  bLoadScansUnshown = unshown;
+  ScanLoadRunner = RunFileTasks;
+}
+
+ScanLoadScope::~ScanLoadScope() {
+  bLoadScansUnshown = unshown_;
+  ScanLoadRunner = runner_;
+}
+
+}  // namespace generate_detail
+
 // The data-file name pattern of a template's kind (null: no writer).
 const char* GeneratedDataFilePattern(const CExperiment& t) {
   const WriterKind* k = KindOf(t);
@@ -394,13 +492,9 @@ bool WriteGeneratedExperiment(platform::AppWindow* w, const char* path, CExperim
   bool ok = true;
   if (k->format == Format::kScans) {
     const float sigma = static_cast<float>(t->ExperimentalNoise);
-    for (int i = 1; ok && i <= t->NFILES; ++i) {
+    for (int i = 1; i <= t->NFILES; ++i)
       for (int j = 1; j <= t->NDAT[i]; ++j) t->ppAFit[i][j] += gausdev(sigma);
-      const std::string file = folder + t->ppDataFileNames[i];
-      ok = SaveCurveInXLAFormat(file.c_str(), t->NDAT[i], t->ppRData[i], t->ppAFit[i], nullptr,
-                                "", true, &t->pAllParams[i]);
-      if (ok) written.push_back(t->ppDataFileNames[i]);
-    }
+    ok = WriteScans(*t, folder, written);
   } else {
     const std::string file = folder + t->ppDataFileNames[1];
     switch (k->format) {

@@ -2,10 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "experiment/experiment.h"
+#include "experiment/scan_state.h"
 #include "experiment/state.h"
 #include "model/state.h"
 #include "numeric/constants.h"
@@ -350,6 +355,113 @@ TEST_F(LoadScanSetTest, CommonGridBeyondItsLimitIsRefused) {
   EXPECT_FALSE(x.bIsLoaded);
   EXPECT_EQ(x.nCommonGrid, 0);
   EXPECT_EQ(x.NFILES, 0);
+}
+
+// A load lent threads reads the files at once and takes them in order: the set, its headers and
+// every value as the plain load gives them, in each kind of scan; a bad file in the middle fails
+// the load with the same message. A load made only to be saved again has the same data and no
+// plot.
+TEST_F(LoadScanSetTest, ParallelAndUnshownLoadsEqualThePlainLoad) {
+  ScanLoadRunner = [](int count, const std::function<void(int)>& body) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+      threads.emplace_back([&, t] {
+        for (int k = t; k < count; k += 3) body(k);
+      });
+    for (std::thread& t : threads) t.join();
+  };
+  struct Case {
+    char type;
+    const char* extension;
+  };
+  for (const Case& c : {Case{'R', "RA1"}, Case{'I', "IP1"}, Case{'P', "IP1"}}) {
+    SCOPED_TRACE(c.type);
+    std::string list;
+    for (int k = 1; k <= 9; ++k) {
+      ScanSpec s;
+      s.type = c.type;
+      s.elapsed = 500 * (10 - k);  // out of time order on disk
+      s.omega2t = 1e9 * (10 - k);
+      s.value = 0.1f * float(k);
+      s.reference = 0.01f * float(k);
+      s.points = 30 + k;
+      const std::string name = std::string(1, c.type) + std::to_string(k) + "." + c.extension;
+      Write(name, s);
+      list += (k > 1 ? " " : "") + name;
+    }
+    auto load = [&](CExperiment& x, const ScanTaskRunner& runner, bool unshown) {
+      const ScanTaskRunner kept = ScanLoadRunner;
+      ScanLoadRunner = runner;
+      bLoadScansUnshown = unshown;
+      x.ExperimentType = SEDVELOCITY;
+      const bool ok = x.LoadXLAData(&window, Dir().c_str(), list.c_str());
+      ScanLoadRunner = kept;
+      bLoadScansUnshown = false;
+      return ok;
+    };
+    CExperiment plain, parallel, unshown;
+    ASSERT_TRUE(load(plain, nullptr, false));
+    ASSERT_TRUE(load(parallel, ScanLoadRunner, false));
+    ASSERT_TRUE(load(unshown, ScanLoadRunner, true));
+    EXPECT_NE(parallel.pDataPlot, nullptr);
+    EXPECT_EQ(unshown.pDataPlot, nullptr);
+    for (const CExperiment* x : {&parallel, &unshown}) {
+      ASSERT_EQ(x->NFILES, plain.NFILES);
+      EXPECT_EQ(x->DataType, plain.DataType);
+      EXPECT_STREQ(x->LoadFilenamesString, plain.LoadFilenamesString);
+      EXPECT_EQ(x->Meniscus, plain.Meniscus);
+      EXPECT_EQ(x->Bottom, plain.Bottom);
+      EXPECT_EQ(x->fAverageTemperature, plain.fAverageTemperature);
+      for (int i = 1; i <= plain.NFILES; ++i) {
+        EXPECT_EQ(x->CTIMEORDER[i], plain.CTIMEORDER[i]);
+        EXPECT_STREQ(x->ppDataFileNames[i], plain.ppDataFileNames[i]);
+        const XLAPARAMETER &a = x->pAllParams[i], &b = plain.pAllParams[i];
+        EXPECT_EQ(std::memcmp(a.commentline, b.commentline, sizeof a.commentline), 0);
+        EXPECT_EQ(a.ScanType, b.ScanType);
+        EXPECT_EQ(a.ElapsedSeconds, b.ElapsedSeconds);
+        EXPECT_EQ(a.OmegaSquareT, b.OmegaSquareT);
+        EXPECT_EQ(a.AccelerationTime, b.AccelerationTime);
+        EXPECT_EQ(a.filetimestamp3, b.filetimestamp3);
+        EXPECT_EQ(a.nPoints, b.nPoints);
+        ASSERT_EQ(x->NDAT[i], plain.NDAT[i]);
+        EXPECT_EQ((x->ppADataRef[i] == nullptr), (plain.ppADataRef[i] == nullptr));
+        for (int j = 1; j <= plain.NDAT[i]; ++j) {
+          EXPECT_EQ(x->ppRData[i][j], plain.ppRData[i][j]);
+          EXPECT_EQ(x->ppAData[i][j], plain.ppAData[i][j]);
+          if (plain.ppADataRef[i] && x->ppADataRef[i]) {
+            EXPECT_EQ(x->ppADataRef[i][j], plain.ppADataRef[i][j]);
+          }
+        }
+      }
+    }
+    EXPECT_EQ(bIsIntensityData, c.type == 'I');
+    EXPECT_EQ(bIsInterferenceData, c.type == 'P');
+  }
+
+  // A malformed file in the middle of the set: the same message, no data.
+  ScanSpec s;
+  Write("a.RA1", s);
+  tmp.Write("b.RA1", "comment\nR 1 20.0 50000 1000 1e10 280 1\n");
+  s.omega2t = 2e10;
+  Write("c.RA1", s);
+  std::vector<std::string> texts;
+  for (const bool lent : {false, true}) {
+    ui().ClearLog();
+    const ScanTaskRunner kept = ScanLoadRunner;
+    if (!lent) ScanLoadRunner = nullptr;
+    CExperiment x;
+    x.ExperimentType = SEDVELOCITY;
+    EXPECT_FALSE(x.LoadXLAData(&window, Dir().c_str(), "a.RA1 b.RA1 c.RA1"));
+    ScanLoadRunner = kept;
+    EXPECT_FALSE(x.bIsLoaded);
+    EXPECT_EQ(x.ppRData, nullptr);
+    const auto boxes = ui().LogOf("messagebox");
+    ASSERT_EQ(boxes.size(), 1u);
+    texts.push_back(boxes[0].text);
+  }
+  EXPECT_EQ(texts[0], texts[1]);
+  EXPECT_NE(texts[0].find("b.RA1\nline 3: expected data lines"), std::string::npos) << texts[0];
+  ScanLoadRunner = nullptr;
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -733,6 +737,44 @@ TEST_F(ScanFileTest, WriterFailuresAreReportedAndReturned) {
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     entries += e.path().filename() != "busy";
   EXPECT_EQ(entries, 0);
+}
+
+// The data lines print each number as printf's "%1.4f" and "%1.5e" would: values at a rounding
+// tie of the last decimal, negative zero, the float range's ends and values that are not
+// finite.
+TEST_F(ScanFileTest, DataLinesPrintTheirNumbersAsPrintfDoes) {
+  const float kValues[] = {5.90005f,  5.91235f,   -0.00005f,     0.0f,     -0.0f,
+                           1.234565f, 9.999995f,  -9.999995e-5f, 1e-30f,   2.5e-30f,
+                           123456.7f, 3.4028235e38f, 1.17549435e-38f * 1e8f, 0.33333334f,
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+  const int n = int(std::size(kValues));
+  std::vector<float> x(size_t(n) + 1), a(size_t(n) + 1), third(size_t(n) + 1);
+  for (int i = 1; i <= n; ++i) {
+    x[size_t(i)] = kValues[i - 1];
+    a[size_t(i)] = kValues[n - i];
+    third[size_t(i)] = -kValues[(i + 4) % n];
+  }
+  const XLAPARAMETER h = MadeHeader('R');
+  const std::string text = XlaScanText(n, x.data(), a.data(), third.data(), nullptr, h);
+  std::string want;
+  char line[256];
+  for (int i = 1; i <= n; ++i) {
+    // Below 1e-30 in magnitude x and signal are written as 0; the third column as it is.
+    auto flushed = [](float v) { return std::fabs(v) < 1e-30f ? 0.0 : double(v); };
+    std::snprintf(line, sizeof line, "   %1.4f  %1.5e   %1.5e \n", flushed(x[size_t(i)]),
+                  flushed(a[size_t(i)]), double(third[size_t(i)]));
+    want += line;
+  }
+  ASSERT_GE(text.size(), want.size());
+  EXPECT_EQ(text.substr(text.size() - want.size()), want);
+  // The file the writer saves holds the same text.
+  testing_support::TempDir dir;
+  const std::string path = dir.File("scan");
+  ASSERT_TRUE(SaveCurveInXLAFormat(path.c_str(), n, x.data(), a.data(), third.data(), nullptr,
+                                   false, &h));
+  EXPECT_EQ(testing_support::ReadFile(path), text);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // save dialog, the parameter dialog, a right drag on the free-standing plane and its hand-back
 // button 8. The generated files are read back by the program's own readers and compared with
 // the model evaluated here at the handed-back concentrations.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "config/state.h"
 #include "experiment/experiment.h"
@@ -192,6 +195,32 @@ TEST_F(GenerateScriptTest, VelocityGenerationWritesFiftyScansAndItsConfiguration
   for (int j = 2 * q; j < 3 * q; ++j) second += x.ppAData[1][j] / q;
   EXPECT_GT(first, 0.05);
   EXPECT_NEAR(first, second, 4 * 0.005 * std::sqrt(2.0 / q) + 2e-4 * first);
+}
+
+// A scan file that cannot be put in place (a folder stands at its name) ends the generation with
+// the scan writer's message: nothing loaded, no experiment file, no data folder beside it, and of
+// the scans written beside the blocked one no file and no temporary file left.
+TEST_F(GenerateScriptTest, VelocityScanThatCannotBeWrittenLeavesNothing) {
+  const std::string xp = Folder() + "SimSV_3.xp";
+  Run("answer text " + xp + "\nanswer text 1\ncommand 1012\n");
+  ASSERT_TRUE(GenerationPending());
+  const std::string blocked = Folder() + "SimSV_3/SimSV_3_7.r00";
+  fs::create_directories(blocked);
+  Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
+  ui().ClearLog();
+  Run("click " + Button(8) + "\n");
+  EXPECT_FALSE(GenerationPending());
+  EXPECT_EQ(GetNExpAllocated(), 0);
+  const std::vector<std::string> messages = Messages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "\n\aAttention: could not write " + blocked),
+            1);
+  EXPECT_FALSE(fs::exists(xp));
+  EXPECT_FALSE(fs::exists(Folder() + "_SimSV_3.xp"));
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(Folder() + "SimSV_3"))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"SimSV_3_7.r00"});
+  EXPECT_FALSE(bConfigKnown);
 }
 
 // Noise: 10^4 points of a surface-binding series with the default SD 1 scatter about the
