@@ -433,6 +433,51 @@ void BuildRows(CExperiment& x, const Arrays& a, const CentringPlan& plan) {
   builder.Mirror();
 }
 
+void BuildRowsTogether(const std::vector<RowJob>& jobs) {
+  std::vector<const RowJob*> full;
+  for (const RowJob& j : jobs) {
+    if (j.a.update) BuildRows(*j.x, j.a, j.plan);
+    else full.push_back(&j);
+  }
+  int rows = 0;
+  for (const RowJob* j : full) rows += std::max(j->a.M, 0);
+  const int threads = std::min(NormalEquationThreads(), std::max(rows, 1));
+  if (threads <= 1 || full.size() < 2) {
+    for (const RowJob* j : full) BuildRows(*j->x, j->a, j->plan);
+    return;
+  }
+  std::vector<Builder> builders;
+  builders.reserve(full.size());
+  for (const RowJob* j : full) builders.emplace_back(*j->x, j->a, j->plan);
+  // Every row of every build, the costliest first (row p sums p products per point).
+  struct Item {
+    int build, p;
+    double cost;
+  };
+  std::vector<Item> items;
+  items.reserve(static_cast<size_t>(rows));
+  for (size_t k = 0; k < full.size(); ++k) {
+    const double points = RegionCount(*full[k]->x, full[k]->plan.region);
+    for (int p = 1; p <= full[k]->a.M; ++p) items.push_back({static_cast<int>(k), p, p * points});
+  }
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& l, const Item& r) { return l.cost > r.cost; });
+  std::atomic<int> next{0}, done{0};
+  const int n = static_cast<int>(items.size());
+  workers::RunWorkers(
+      threads,
+      [&](int) {
+        std::vector<double> up, uq, v;
+        for (int k = next.fetch_add(1); k < n; k = next.fetch_add(1)) {
+          const Item& it = items[static_cast<size_t>(k)];
+          builders[static_cast<size_t>(it.build)].Row(it.p, false, up, uq, v);
+          done.fetch_add(1);
+        }
+      },
+      [&] { NormalEquationsProgressReport(static_cast<float>(done.load()) / static_cast<float>(n)); });
+  for (Builder& b : builders) b.Mirror();
+}
+
 double RegionCount(const CExperiment& x, noise::Region region) {
   double n = 0;
   for (int f = 1; f <= x.NFILES; ++f) n += noise::RegionRange(x, region, f).size();
@@ -609,7 +654,19 @@ void CExperiment::CalculateppAFit() {
 
 namespace ne {
 
-void CalculateFit(CExperiment& x, const Arrays& a, const double* c, bool keepNoise, double tiCap) {
+namespace {
+
+// The noise terms of a fit (into the record) and the grid its scans are carried from.
+struct FitPlan {
+  CExperiment* x = nullptr;
+  Arrays a;
+  const double* c = nullptr;
+  bool ti = false, ri = false;
+  double tiCap = 0;
+  std::vector<double> grid;
+};
+
+FitPlan PrepareFit(CExperiment& x, const Arrays& a, const double* c, bool keepNoise, double tiCap) {
   const int M = a.M, N = x.nCommonGrid, S = x.NFILES;
   const bool ti = x.blocalFitTimeIndepNoise, ri = x.blocalFitRINoise;
   auto sumOver = [M, c](auto term) {
@@ -644,39 +701,78 @@ void CalculateFit(CExperiment& x, const Arrays& a, const double* c, bool keepNoi
     x.xBaseline = static_cast<float>(*a.dataGrand -
                                      sumOver([&a](int p) { return a.grandAvg[p]; }));
   }
-  std::vector<double> grid(static_cast<size_t>(N) + 1);
-  for (int i = 1; i <= N; ++i) grid[i] = x.pCommonDataGrid[i];
-  // The scans of worker t of n (each scan on its own, so any split gives the same bits).
-  auto scans = [&](int t, int n) {
-    std::vector<double> model(static_cast<size_t>(N) + 1), radii, values;
-    for (int j = 1; j <= S; ++j) {
-      if (!workers::OwnsItem(j, t, n)) continue;
-      const int f = x.CTIMEORDER ? x.CTIMEORDER[j] : j;
-      if (!x.ppAFit[f] || !x.ppRData || !x.ppRData[f]) continue;
-      const int nd = x.NDAT[f];
-      // Σ c_p·L_p(f, ·) on the common grid, then carried to the scan's radii.
-      for (int i = 1; i <= N; ++i) model[i] = 0;
-      for (int p = 1; p <= M; ++p) {
-        const float* L = a.L[p][f];
-        for (int i = 1; i <= N; ++i) model[i] += c[p] * L[i];
-      }
-      if (ti)
-        for (int i = 1; i <= N; ++i)
-          model[i] += (tiCap > 0 && x.pCommonTIBaseline[i] > tiCap) ? tiCap : x.pCommonTIBaseline[i];
-      radii.assign(static_cast<size_t>(nd) + 1, 0.0);
-      values.assign(static_cast<size_t>(nd) + 1, 0.0);
-      for (int k = 1; k <= nd; ++k) radii[k] = x.ppRData[f][k];
-      O1LinearMapToNewGrid(nd, radii.data(), values.data(), N, grid.data(), model.data());
-      const double start =
-          ri ? x.pCommonRIBaseline[f] : (!ti && x.blocalAutoVaryBaseline) ? x.xBaseline : 0.0;
-      for (int k = 1; k <= nd; ++k) x.ppAFit[f][k] = static_cast<float>(start + values[k]);
-    }
+  FitPlan plan{&x, a, c, ti, ri, tiCap, std::vector<double>(static_cast<size_t>(N) + 1)};
+  for (int i = 1; i <= N; ++i) plan.grid[i] = x.pCommonDataGrid[i];
+  return plan;
+}
+
+// Buffers of one thread's scans.
+struct FitBuffers {
+  std::vector<double> model, radii, values;
+};
+
+// The fit of the scan at time position j (each scan on its own, so any split gives the same
+// bits).
+void FitScan(const FitPlan& plan, int j, FitBuffers& b) {
+  CExperiment& x = *plan.x;
+  const Arrays& a = plan.a;
+  const int M = a.M, N = x.nCommonGrid;
+  const double* c = plan.c;
+  const int f = x.CTIMEORDER ? x.CTIMEORDER[j] : j;
+  if (!x.ppAFit[f] || !x.ppRData || !x.ppRData[f]) return;
+  const int nd = x.NDAT[f];
+  // Σ c_p·L_p(f, ·) on the common grid, then carried to the scan's radii.
+  b.model.assign(static_cast<size_t>(N) + 1, 0.0);
+  double* model = b.model.data();
+  for (int p = 1; p <= M; ++p) {
+    const float* L = a.L[p][f];
+    for (int i = 1; i <= N; ++i) model[i] += c[p] * L[i];
+  }
+  if (plan.ti)
+    for (int i = 1; i <= N; ++i)
+      model[i] += (plan.tiCap > 0 && x.pCommonTIBaseline[i] > plan.tiCap) ? plan.tiCap
+                                                                          : x.pCommonTIBaseline[i];
+  b.radii.assign(static_cast<size_t>(nd) + 1, 0.0);
+  b.values.assign(static_cast<size_t>(nd) + 1, 0.0);
+  for (int k = 1; k <= nd; ++k) b.radii[k] = x.ppRData[f][k];
+  O1LinearMapToNewGrid(nd, b.radii.data(), b.values.data(), N, plan.grid.data(), model);
+  const double start = plan.ri ? x.pCommonRIBaseline[f]
+                       : (!plan.ti && x.blocalAutoVaryBaseline) ? x.xBaseline
+                                                                : 0.0;
+  for (int k = 1; k <= nd; ++k) x.ppAFit[f][k] = static_cast<float>(start + b.values[k]);
+}
+
+// The scans of all plans, on the calling thread or handed out to the workers as they come free.
+void FitScans(const std::vector<FitPlan>& plans) {
+  std::vector<std::pair<int, int>> scans;  // (plan, time position)
+  for (size_t k = 0; k < plans.size(); ++k)
+    for (int j = 1; j <= plans[k].x->NFILES; ++j) scans.emplace_back(static_cast<int>(k), j);
+  const int n = static_cast<int>(scans.size());
+  const int threads = std::min(NormalEquationThreads(), std::max(n, 1));
+  auto run = [&](std::atomic<int>& next) {
+    FitBuffers b;
+    for (int k = next.fetch_add(1); k < n; k = next.fetch_add(1))
+      FitScan(plans[static_cast<size_t>(scans[static_cast<size_t>(k)].first)],
+              scans[static_cast<size_t>(k)].second, b);
   };
-  const int threads = std::min(NormalEquationThreads(), std::max(S, 1));
-  if (threads <= 1)
-    scans(1, 1);
-  else
-    workers::RunWorkers(threads, [&](int t) { scans(t, threads); });
+  std::atomic<int> next{0};
+  if (threads <= 1) run(next);
+  else workers::RunWorkers(threads, [&](int) { run(next); });
+}
+
+}  // namespace
+
+void CalculateFit(CExperiment& x, const Arrays& a, const double* c, bool keepNoise, double tiCap) {
+  std::vector<FitPlan> plans;
+  plans.push_back(PrepareFit(x, a, c, keepNoise, tiCap));
+  FitScans(plans);
+}
+
+void CalculateFits(const std::vector<FitJob>& jobs) {
+  std::vector<FitPlan> plans;
+  plans.reserve(jobs.size());
+  for (const FitJob& j : jobs) plans.push_back(PrepareFit(*j.x, j.a, j.c, j.keepNoise, j.tiCap));
+  FitScans(plans);
 }
 
 }  // namespace ne
