@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "dialogs/state.h"
@@ -51,6 +52,14 @@ namespace ne {
 using noise::Range;
 
 namespace {
+
+// Rows built side by side (Builder::Rows).
+constexpr int kBlock = 4;
+
+// A thread's buffers of row builds.
+struct RowBuffers {
+  std::vector<double> up, uq, v, block;
+};
 
 // The centred values of one scan of the data (p = 0) or of species p.
 struct ScanView {
@@ -136,12 +145,91 @@ class Builder {
     return complete;
   }
 
+  // Rows ps[0] > ps[1] > … (k <= kBlock of them) side by side: each scan's signals are read
+  // once for all of them, and every entry gets the products of Row in Row's order (the same
+  // bits). Partial-boundary masks go row by row.
+  bool Rows(const int* ps, int k, bool pollKeys, RowBuffers& w) {
+    if (plan_.pbMask || k == 1) {
+      bool complete = true;
+      for (int j = 0; j < k; ++j) complete = Row(ps[j], pollKeys, w.up, w.uq, w.v) && complete;
+      return complete;
+    }
+    using Lanes = double __attribute__((vector_size(16)));
+    const size_t N1 = static_cast<size_t>(N_) + 1;
+    w.up.resize(N1);
+    w.v.resize(N1);
+    w.block.assign(kBlock * N1, 0.0);  // up of row j at point i in block[kBlock·i + j]
+    double* block = w.block.data();
+    for (int j = 0; j < k; ++j) {
+      double* A = a_.A[ps[j]];
+      for (int q = 1; q <= M_; ++q) A[q] = 0;
+      if (a_.b) a_.b[ps[j]] = 0;
+    }
+    double b[kBlock] = {0, 0, 0, 0}, Y = 0;
+    const bool withY = a_.Y && ps[k - 1] == 1;
+    bool complete = true;
+    for (int f = 1; f <= S_; ++f) {
+      if (Interrupted(pollKeys)) {
+        complete = false;
+        break;
+      }
+      const Range r = RangeOf(f);
+      if (r.empty()) continue;
+      for (int j = 0; j < k; ++j) {
+        Fill(Signal(ps[j], f), f, r, w.up.data());
+        for (int i = r.lo; i <= r.hi; ++i) block[kBlock * static_cast<size_t>(i) + j] = w.up[i];
+      }
+      if (a_.b || withY) Fill(Data(f), f, r, w.v.data());
+      const double* v = w.v.data();
+      if (a_.b)
+        for (int j = 0; j < k; ++j) {
+          double s = b[j];
+          for (int i = r.lo; i <= r.hi; ++i) s += block[kBlock * static_cast<size_t>(i) + j] * v[i];
+          b[j] = s;
+        }
+      if (withY)
+        for (int i = r.lo; i <= r.hi; ++i) Y += v[i] * v[i];
+      // Column q adds to the rows p >= q of the block, its first c rows.
+      int c = 0;
+      for (int q = ps[0]; q >= 1; --q) {
+        while (c < k && ps[c] >= q) ++c;
+        const ScanView s = Signal(q, f);
+        double unused[kBlock] = {0, 0, 0, 0};
+        double* to[kBlock];
+        for (int j = 0; j < kBlock; ++j) to[j] = j < c ? &a_.A[ps[j]][q] : &unused[j];
+        Lanes a01{*to[0], *to[1]}, a23{*to[2], *to[3]};
+        auto add = [&a01, &a23, block](int i, double t) {
+          const double* u = block + kBlock * static_cast<size_t>(i);
+          a01 += Lanes{u[0], u[1]} * Lanes{t, t};
+          a23 += Lanes{u[2], u[3]} * Lanes{t, t};
+        };
+        if (plan_.grid)
+          for (int i = r.lo; i <= r.hi; ++i) add(i, s.at(i));
+        else
+          for (int i = r.lo; i <= r.hi; ++i) add(i, static_cast<double>(s.y[i]) + s.offset);
+        *to[0] = a01[0];
+        *to[1] = a01[1];
+        *to[2] = a23[0];
+        *to[3] = a23[1];
+      }
+    }
+    for (int j = 0; j < k; ++j) {
+      double* A = a_.A[ps[j]];
+      if (a_.weight != 1)
+        for (int q = 1; q <= ps[j]; ++q) A[q] *= a_.weight;
+      if (a_.b) a_.b[ps[j]] = b[j] * a_.weight;
+    }
+    if (withY && complete) *a_.Y = Y * a_.weight;
+    return complete;
+  }
+
   void Mirror() {
     for (int p = 1; p <= M_; ++p)
       for (int q = p + 1; q <= M_; ++q) a_.A[p][q] = a_.A[q][p];
   }
 
   int M() const { return M_; }
+  double Points() const { return RegionCount(x_, plan_.region); }
 
   // In an update, the entries of the rows of a run (ascending) that pair with a flagged
   // species q: every q for an unflagged row p, the q <= p for a flagged row p (each entry once,
@@ -352,11 +440,21 @@ Mean RegionMean(const CExperiment& x, noise::Region region, Rows rows) {
 
 }  // namespace
 
-// An update: the rows in one run per thread, the runs holding about equal shares of the entries
-// that pair with flagged species.
-void UpdateRows(Builder& builder, const Arrays& a, int threads) {
-  const int M = a.M;
+namespace {
+
+// An update's flagged species and its rows in runs, each run holding about an equal share of
+// the entries that pair with flagged species.
+struct UpdatePlan {
+  Builder* builder = nullptr;
   std::vector<int> flagged;
+  std::vector<std::vector<int>> runs;
+};
+
+UpdatePlan PlanUpdate(Builder& builder, const Arrays& a, int runsWanted) {
+  UpdatePlan plan;
+  plan.builder = &builder;
+  const int M = a.M;
+  std::vector<int>& flagged = plan.flagged;
   for (int p = 1; p <= M; ++p)
     if (a.Flagged(p)) flagged.push_back(p);
   auto cost = [&](int p) {  // entries of row p
@@ -365,117 +463,145 @@ void UpdateRows(Builder& builder, const Arrays& a, int threads) {
   };
   long entries = 0;
   for (int p = 1; p <= M; ++p) entries += cost(p);
-  const long runCount = std::min<long>(threads, entries);
-  std::vector<std::vector<int>> runs(static_cast<size_t>(runCount));
+  const long runCount = std::min<long>(runsWanted, entries);
+  plan.runs.resize(static_cast<size_t>(runCount));
   long done = 0;
   for (int p = 1; p <= M && runCount > 0; ++p) {
-    runs[static_cast<size_t>(std::min(runCount - 1, done * runCount / entries))].push_back(p);
+    plan.runs[static_cast<size_t>(std::min(runCount - 1, done * runCount / entries))].push_back(p);
     done += cost(p);
   }
-  std::atomic<int> rowsDone{runCount > 0 ? 0 : M};
-  auto progress = [&] {
-    NormalEquationsProgressReport(static_cast<float>(rowsDone.load()) / static_cast<float>(M));
+  return plan;
+}
+
+// The runs of the updates, on the calling thread (keys polled) when there is one run at most or
+// one thread, else handed out to the workers as they come free (a worker that starts late leaves
+// its runs to others); then every matrix mirrored.
+void RunUpdates(const std::vector<UpdatePlan>& plans, int threads) {
+  struct Run {
+    const UpdatePlan* plan;
+    const std::vector<int>* rows;
   };
-  auto work = [&](const std::vector<int>& run, bool pollKeys) {
-    std::vector<double> cols, buf;
-    const bool complete = builder.Cross(run, flagged, pollKeys, cols, buf);
-    rowsDone.fetch_add(static_cast<int>(run.size()));
+  std::vector<Run> runs;
+  int M = 0;
+  for (const UpdatePlan& plan : plans) {
+    for (const auto& rows : plan.runs) runs.push_back({&plan, &rows});
+    M += plan.builder->M();
+  }
+  std::atomic<int> rowsDone{0};
+  for (const UpdatePlan& plan : plans)
+    if (plan.runs.empty()) rowsDone.fetch_add(plan.builder->M());
+  auto progress = [&] {
+    if (M > 0) NormalEquationsProgressReport(static_cast<float>(rowsDone.load()) / static_cast<float>(M));
+  };
+  auto work = [&](const Run& run, bool pollKeys, std::vector<double>& cols, std::vector<double>& buf) {
+    const bool complete = run.plan->builder->Cross(*run.rows, run.plan->flagged, pollKeys, cols, buf);
+    rowsDone.fetch_add(static_cast<int>(run.rows->size()));
     return complete;
   };
-  if (runCount <= 1) {
-    for (const auto& run : runs)
-      if (!work(run, true)) break;
+  const int n = static_cast<int>(runs.size());
+  if (n <= 1 || threads <= 1) {
+    std::vector<double> cols, buf;
+    for (const Run& run : runs)
+      if (!work(run, true, cols, buf)) break;
     progress();
   } else {
-    // Runs handed out as workers come free: a worker that starts late leaves its run to others.
     std::atomic<int> next{0};
-    const int n = static_cast<int>(runCount);
     workers::RunWorkers(
-        n,
+        std::min(threads, n),
         [&](int) {
+          std::vector<double> cols, buf;
           for (int j = next.fetch_add(1); j < n; j = next.fetch_add(1))
-            if (!work(runs[static_cast<size_t>(j)], false)) break;
+            if (!work(runs[static_cast<size_t>(j)], false, cols, buf)) break;
         },
         progress);
   }
-  builder.Mirror();
+  for (const UpdatePlan& plan : plans) plan.builder->Mirror();
 }
+
+}  // namespace
+
+// An update: the rows in one run per thread.
+void UpdateRows(Builder& builder, const Arrays& a, int threads) {
+  RunUpdates({PlanUpdate(builder, a, threads)}, threads);
+}
+
+namespace {
+
+// The rows of full builds in blocks of neighbouring rows, on the calling thread (keys polled)
+// or handed out to the workers as they come free, the costliest block first; then every matrix
+// mirrored.
+void BuildBlocks(const std::vector<Builder*>& builders, int threads) {
+  struct Block {
+    Builder* builder;
+    int ps[kBlock];
+    int k;
+    double cost;  // row p sums p products per point
+  };
+  std::vector<Block> blocks;
+  int rows = 0;
+  for (Builder* b : builders) {
+    const double points = b->Points();
+    for (int top = b->M(); top >= 1; top -= kBlock) {
+      Block block{b, {}, 0, 0};
+      for (int p = top; p >= 1 && block.k < kBlock; --p) {
+        block.ps[block.k++] = p;
+        block.cost += p * points;
+      }
+      blocks.push_back(block);
+    }
+    rows += std::max(b->M(), 0);
+  }
+  std::stable_sort(blocks.begin(), blocks.end(),
+                   [](const Block& l, const Block& r) { return l.cost > r.cost; });
+  std::atomic<int> next{0}, done{0};
+  const int n = static_cast<int>(blocks.size());
+  auto progress = [&] {
+    if (rows > 0) NormalEquationsProgressReport(static_cast<float>(done.load()) / static_cast<float>(rows));
+  };
+  auto work = [&](bool pollKeys) {
+    RowBuffers w;
+    for (int j = next.fetch_add(1); j < n; j = next.fetch_add(1)) {
+      const Block& block = blocks[static_cast<size_t>(j)];
+      block.builder->Rows(block.ps, block.k, pollKeys, w);
+      done.fetch_add(block.k);
+      if (pollKeys) progress();
+    }
+  };
+  if (threads <= 1 || n <= 1)
+    work(true);
+  else
+    workers::RunWorkers(std::min(threads, n), [&](int) { work(false); }, progress);
+  for (Builder* b : builders) b->Mirror();
+}
+
+}  // namespace
 
 // The rows of A over the builder, on the calling thread or spread over workers; progress and
 // key polling on the window thread. Mirrors the matrix at the end.
 void BuildRows(CExperiment& x, const Arrays& a, const CentringPlan& plan) {
   Builder builder(x, a, plan);
-  const int M = builder.M();
-  const int threads = std::min(NormalEquationThreads(), std::max(M, 1));
+  const int threads = std::min(NormalEquationThreads(), std::max(builder.M(), 1));
   if (a.update) return UpdateRows(builder, a, threads);
-  if (threads <= 1) {
-    std::vector<double> up, uq, v;
-    for (int p = 1; p <= M; ++p) {
-      NormalEquationsProgressReport(static_cast<float>(p) / static_cast<float>(M));
-      builder.Row(p, true, up, uq, v);
-    }
-    builder.Mirror();
-    return;
-  }
-  // Rows handed out from the longest: a worker takes the next one when it is free.
-  std::atomic<int> next{M};
-  std::atomic<int> done{0};
-  workers::RunWorkers(
-      threads,
-      [&](int) {
-        std::vector<double> up, uq, v;
-        for (int p = next.fetch_sub(1); p >= 1; p = next.fetch_sub(1)) {
-          builder.Row(p, false, up, uq, v);
-          done.fetch_add(1);
-        }
-      },
-      [&] { NormalEquationsProgressReport(static_cast<float>(done.load()) / static_cast<float>(M)); });
-  builder.Mirror();
+  BuildBlocks({&builder}, threads);
 }
 
 void BuildRowsTogether(const std::vector<RowJob>& jobs) {
-  std::vector<const RowJob*> full;
-  for (const RowJob& j : jobs) {
-    if (j.a.update) BuildRows(*j.x, j.a, j.plan);
-    else full.push_back(&j);
-  }
+  std::vector<std::unique_ptr<Builder>> builders;
+  std::vector<Builder*> full;
+  std::vector<UpdatePlan> updates;
+  const int threads = NormalEquationThreads();
   int rows = 0;
-  for (const RowJob* j : full) rows += std::max(j->a.M, 0);
-  const int threads = std::min(NormalEquationThreads(), std::max(rows, 1));
-  if (threads <= 1 || full.size() < 2) {
-    for (const RowJob* j : full) BuildRows(*j->x, j->a, j->plan);
-    return;
+  for (const RowJob& j : jobs) {
+    builders.push_back(std::make_unique<Builder>(*j.x, j.a, j.plan));
+    if (j.a.update) {
+      updates.push_back(PlanUpdate(*builders.back(), j.a, std::min(threads, std::max(j.a.M, 1))));
+    } else {
+      full.push_back(builders.back().get());
+      rows += std::max(j.a.M, 0);
+    }
   }
-  std::vector<Builder> builders;
-  builders.reserve(full.size());
-  for (const RowJob* j : full) builders.emplace_back(*j->x, j->a, j->plan);
-  // Every row of every build, the costliest first (row p sums p products per point).
-  struct Item {
-    int build, p;
-    double cost;
-  };
-  std::vector<Item> items;
-  items.reserve(static_cast<size_t>(rows));
-  for (size_t k = 0; k < full.size(); ++k) {
-    const double points = RegionCount(*full[k]->x, full[k]->plan.region);
-    for (int p = 1; p <= full[k]->a.M; ++p) items.push_back({static_cast<int>(k), p, p * points});
-  }
-  std::stable_sort(items.begin(), items.end(),
-                   [](const Item& l, const Item& r) { return l.cost > r.cost; });
-  std::atomic<int> next{0}, done{0};
-  const int n = static_cast<int>(items.size());
-  workers::RunWorkers(
-      threads,
-      [&](int) {
-        std::vector<double> up, uq, v;
-        for (int k = next.fetch_add(1); k < n; k = next.fetch_add(1)) {
-          const Item& it = items[static_cast<size_t>(k)];
-          builders[static_cast<size_t>(it.build)].Row(it.p, false, up, uq, v);
-          done.fetch_add(1);
-        }
-      },
-      [&] { NormalEquationsProgressReport(static_cast<float>(done.load()) / static_cast<float>(n)); });
-  for (Builder& b : builders) b.Mirror();
+  if (!updates.empty()) RunUpdates(updates, threads);
+  if (!full.empty()) BuildBlocks(full, std::min(threads, std::max(rows, 1)));
 }
 
 double RegionCount(const CExperiment& x, noise::Region region) {
