@@ -4,7 +4,8 @@
 // partial-boundary builders and alternation steps for TI with RI.
 //
 // Departures: as the continuous builders, nothing is centred in place and the rows may be spread
-// over worker threads. Without fitted points a weight's W/n term and a step's residual are 0
+// over worker threads; the experiments of the global run can be built, and their fits made,
+// together on one run of the workers (the same bits). Without fitted points a weight's W/n term and a step's residual are 0
 // instead of a division by zero. The partial-boundary steps subtract the averages at every point
 // of the fitted ranges.
 #include "evaluation/hybrid_normal_equations.h"
@@ -50,7 +51,7 @@ ne::Arrays Hybrid(CExperiment& x, bool update, bool weighted = true) {
 // Where the rows of a build go: built at once (null) or kept for a joint build.
 using Sink = std::vector<ne::RowJob>*;
 
-void Rows(CExperiment& x, const ne::Arrays& a, const ne::CentringPlan& plan, Sink sink) {
+void SinkRows(CExperiment& x, const ne::Arrays& a, const ne::CentringPlan& plan, Sink sink) {
   if (sink) sink->push_back({&x, a, plan});
   else ne::BuildRows(x, a, plan);
 }
@@ -58,7 +59,7 @@ void Rows(CExperiment& x, const ne::Arrays& a, const ne::CentringPlan& plan, Sin
 void Plain(CExperiment& x, bool update, Sink sink = nullptr) {
   if (!Ready(x)) return;
   x.MCDNEntot = ne::RegionCount(x, Region::Fitted);
-  Rows(x, Hybrid(x, update), {}, sink);
+  SinkRows(x, Hybrid(x, update), {}, sink);
 }
 
 void Baseline(CExperiment& x, bool update, Sink sink = nullptr) {
@@ -73,7 +74,7 @@ void Baseline(CExperiment& x, bool update, Sink sink = nullptr) {
   ne::CentringPlan plan;
   plan.grand = true;
   plan.grandSign = -1;
-  Rows(x, a, plan, sink);
+  SinkRows(x, a, plan, sink);
 }
 
 void TimeInvariant(CExperiment& x, bool update, Sink sink = nullptr) {
@@ -84,7 +85,7 @@ void TimeInvariant(CExperiment& x, bool update, Sink sink = nullptr) {
   ne::CentringPlan plan;
   plan.region = Region::Common;
   plan.grid = true;
-  Rows(x, a, plan, sink);
+  SinkRows(x, a, plan, sink);
 }
 
 void RadiallyInvariant(CExperiment& x, bool update, Sink sink = nullptr) {
@@ -94,7 +95,7 @@ void RadiallyInvariant(CExperiment& x, bool update, Sink sink = nullptr) {
   x.MCDNEntot = ne::RegionCount(x, Region::Fitted);
   ne::CentringPlan plan;
   plan.scan = true;
-  Rows(x, a, plan, sink);
+  SinkRows(x, a, plan, sink);
 }
 
 void BothNoises(CExperiment& x, bool update, Sink sink = nullptr) {
@@ -112,7 +113,7 @@ void BothNoises(CExperiment& x, bool update, Sink sink = nullptr) {
   plan.region = Region::Common;
   plan.scan = plan.grid = plan.grand = true;
   plan.grandSign = +1;
-  Rows(x, a, plan, sink);
+  SinkRows(x, a, plan, sink);
 }
 
 void PartialTI(CExperiment& x, bool update, Sink sink = nullptr) {
@@ -122,7 +123,7 @@ void PartialTI(CExperiment& x, bool update, Sink sink = nullptr) {
   ne::RadialAverages(x, a, true, !update);
   ne::CentringPlan plan;
   plan.grid = true;
-  Rows(x, a, plan, sink);
+  SinkRows(x, a, plan, sink);
 }
 
 void PartialTIRI(CExperiment& x, bool update, Sink sink = nullptr) {
@@ -133,12 +134,12 @@ void PartialTIRI(CExperiment& x, bool update, Sink sink = nullptr) {
   ne::ScanAverages(x, a, Region::Fitted, !update);
   ne::CentringPlan scan;
   scan.scan = true;
-  Rows(x, a, scan, sink);
+  SinkRows(x, a, scan, sink);
   ne::RadialAverages(x, a, true, !update);
   a.A = x.MCDppNormalEquationsMatrix2;
   ne::CentringPlan grid;
   grid.grid = true;
-  Rows(x, a, grid, sink);
+  SinkRows(x, a, grid, sink);
 }
 
 }  // namespace
@@ -171,7 +172,7 @@ void MCDUpdateNormalEquationWithTIRI(CExperiment& x) {
 namespace {
 
 // The builder the noise switches choose, as the Make and Update functions above.
-void Build(CExperiment& x, bool full, Sink sink) {
+void BuildChosen(CExperiment& x, bool full, Sink sink) {
   const bool ti = x.blocalFitTimeIndepNoise, ri = x.blocalFitRINoise;
   const bool partial = x.bPartialBoundaryFit;
   if (ti && ri) {
@@ -186,11 +187,11 @@ void Build(CExperiment& x, bool full, Sink sink) {
 
 }  // namespace
 
-void MCDBuildNormalEquations(CExperiment& x, bool full) { Build(x, full, nullptr); }
+void MCDBuildNormalEquations(CExperiment& x, bool full) { BuildChosen(x, full, nullptr); }
 
 void MCDBuildNormalEquations(const std::vector<std::pair<CExperiment*, bool>>& builds) {
   std::vector<ne::RowJob> jobs;
-  for (const auto& [x, full] : builds) Build(*x, full, &jobs);
+  for (const auto& [x, full] : builds) BuildChosen(*x, full, &jobs);
   ne::BuildRowsTogether(jobs);
 }
 

@@ -6,7 +6,9 @@
 // Departures: the data and signals are never centred in place; every sum reads them centred
 // through the stored averages in double precision, so they stay bit for bit as they were. The
 // rows of A and the scans of the fit may be spread over worker threads (bWITHMULTITHREAD): each
-// entry is summed by one thread in the serial order, so any thread count gives the same bits. An
+// entry is summed by one thread in the serial order, so any thread count gives the same bits. A
+// full build sums four neighbouring rows side by side, reading each scan's signals once for
+// them; several builds (the experiments of a global model) can share one run of the workers. An
 // update sums the entries of its flagged species in runs of rows (to the full build's bits) and
 // reports its progress per run. Without fitted points an average is 0 (the weight then takes its
 // W/n term as 0), instead of a division by zero. The fit sums c_p·L_p on the common grid and
@@ -54,7 +56,7 @@ using noise::Range;
 namespace {
 
 // Rows built side by side (Builder::Rows).
-constexpr int kBlock = 4;
+constexpr int kRowBlock = 4;
 
 // A thread's buffers of row builds.
 struct RowBuffers {
@@ -145,7 +147,7 @@ class Builder {
     return complete;
   }
 
-  // Rows ps[0] > ps[1] > … (k <= kBlock of them) side by side: each scan's signals are read
+  // Rows ps[0] > ps[1] > … (k <= kRowBlock of them) side by side: each scan's signals are read
   // once for all of them, and every entry gets the products of Row in Row's order (the same
   // bits). Partial-boundary masks go row by row.
   bool Rows(const int* ps, int k, bool pollKeys, RowBuffers& w) {
@@ -158,14 +160,14 @@ class Builder {
     const size_t N1 = static_cast<size_t>(N_) + 1;
     w.up.resize(N1);
     w.v.resize(N1);
-    w.block.assign(kBlock * N1, 0.0);  // up of row j at point i in block[kBlock·i + j]
+    w.block.assign(kRowBlock * N1, 0.0);  // up of row j at point i in block[kRowBlock·i + j]
     double* block = w.block.data();
     for (int j = 0; j < k; ++j) {
       double* A = a_.A[ps[j]];
       for (int q = 1; q <= M_; ++q) A[q] = 0;
       if (a_.b) a_.b[ps[j]] = 0;
     }
-    double b[kBlock] = {0, 0, 0, 0}, Y = 0;
+    double b[kRowBlock] = {0, 0, 0, 0}, Y = 0;
     const bool withY = a_.Y && ps[k - 1] == 1;
     bool complete = true;
     for (int f = 1; f <= S_; ++f) {
@@ -177,14 +179,14 @@ class Builder {
       if (r.empty()) continue;
       for (int j = 0; j < k; ++j) {
         Fill(Signal(ps[j], f), f, r, w.up.data());
-        for (int i = r.lo; i <= r.hi; ++i) block[kBlock * static_cast<size_t>(i) + j] = w.up[i];
+        for (int i = r.lo; i <= r.hi; ++i) block[kRowBlock * static_cast<size_t>(i) + j] = w.up[i];
       }
       if (a_.b || withY) Fill(Data(f), f, r, w.v.data());
       const double* v = w.v.data();
       if (a_.b)
         for (int j = 0; j < k; ++j) {
           double s = b[j];
-          for (int i = r.lo; i <= r.hi; ++i) s += block[kBlock * static_cast<size_t>(i) + j] * v[i];
+          for (int i = r.lo; i <= r.hi; ++i) s += block[kRowBlock * static_cast<size_t>(i) + j] * v[i];
           b[j] = s;
         }
       if (withY)
@@ -194,12 +196,12 @@ class Builder {
       for (int q = ps[0]; q >= 1; --q) {
         while (c < k && ps[c] >= q) ++c;
         const ScanView s = Signal(q, f);
-        double unused[kBlock] = {0, 0, 0, 0};
-        double* to[kBlock];
-        for (int j = 0; j < kBlock; ++j) to[j] = j < c ? &a_.A[ps[j]][q] : &unused[j];
+        double unused[kRowBlock] = {0, 0, 0, 0};
+        double* to[kRowBlock];
+        for (int j = 0; j < kRowBlock; ++j) to[j] = j < c ? &a_.A[ps[j]][q] : &unused[j];
         Lanes a01{*to[0], *to[1]}, a23{*to[2], *to[3]};
         auto add = [&a01, &a23, block](int i, double t) {
-          const double* u = block + kBlock * static_cast<size_t>(i);
+          const double* u = block + kRowBlock * static_cast<size_t>(i);
           a01 += Lanes{u[0], u[1]} * Lanes{t, t};
           a23 += Lanes{u[2], u[3]} * Lanes{t, t};
         };
@@ -533,7 +535,7 @@ namespace {
 void BuildBlocks(const std::vector<Builder*>& builders, int threads) {
   struct Block {
     Builder* builder;
-    int ps[kBlock];
+    int ps[kRowBlock];
     int k;
     double cost;  // row p sums p products per point
   };
@@ -541,9 +543,9 @@ void BuildBlocks(const std::vector<Builder*>& builders, int threads) {
   int rows = 0;
   for (Builder* b : builders) {
     const double points = b->Points();
-    for (int top = b->M(); top >= 1; top -= kBlock) {
+    for (int top = b->M(); top >= 1; top -= kRowBlock) {
       Block block{b, {}, 0, 0};
-      for (int p = top; p >= 1 && block.k < kBlock; --p) {
+      for (int p = top; p >= 1 && block.k < kRowBlock; --p) {
         block.ps[block.k++] = p;
         block.cost += p * points;
       }
