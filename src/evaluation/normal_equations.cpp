@@ -6,9 +6,9 @@
 // Departures: the data and signals are never centred in place; every sum reads them centred
 // through the stored averages in double precision, so they stay bit for bit as they were. The
 // rows of A and the scans of the fit may be spread over worker threads (bWITHMULTITHREAD): each
-// entry is summed by one thread in the serial order, so any thread count gives the same bits. A
-// full build sums four neighbouring rows side by side, reading each scan's signals once for
-// them; several builds (the experiments of a global model) can share one run of the workers. An
+// entry is summed by one thread in the serial order, so any thread count gives the same bits. On
+// the workers a full build sums four neighbouring rows side by side, reading each scan's signals
+// once for them; several builds (the experiments of a global model) can share one run of the workers. An
 // update sums the entries of its flagged species in runs of rows (to the full build's bits) and
 // reports its progress per run. Without fitted points an average is 0 (the weight then takes its
 // W/n term as 0), instead of a division by zero. The fit sums c_p·L_p on the common grid and
@@ -529,10 +529,22 @@ void UpdateRows(Builder& builder, const Arrays& a, int threads) {
 
 namespace {
 
-// The rows of full builds in blocks of neighbouring rows, on the calling thread (keys polled)
-// or handed out to the workers as they come free, the costliest block first; then every matrix
-// mirrored.
+// The rows of full builds: on the calling thread row by row, p = 1..M, keys polled before every
+// scan; on the workers in blocks of neighbouring rows, handed out as the workers come free, the
+// costliest block first. Then every matrix mirrored.
 void BuildBlocks(const std::vector<Builder*>& builders, int threads) {
+  if (threads <= 1) {
+    std::vector<double> up, uq, v;
+    for (Builder* b : builders) {
+      const int M = b->M();
+      for (int p = 1; p <= M; ++p) {
+        NormalEquationsProgressReport(static_cast<float>(p) / static_cast<float>(M));
+        b->Row(p, true, up, uq, v);
+      }
+      b->Mirror();
+    }
+    return;
+  }
   struct Block {
     Builder* builder;
     int ps[kRowBlock];
@@ -560,19 +572,18 @@ void BuildBlocks(const std::vector<Builder*>& builders, int threads) {
   auto progress = [&] {
     if (rows > 0) NormalEquationsProgressReport(static_cast<float>(done.load()) / static_cast<float>(rows));
   };
-  auto work = [&](bool pollKeys) {
-    RowBuffers w;
-    for (int j = next.fetch_add(1); j < n; j = next.fetch_add(1)) {
-      const Block& block = blocks[static_cast<size_t>(j)];
-      block.builder->Rows(block.ps, block.k, pollKeys, w);
-      done.fetch_add(block.k);
-      if (pollKeys) progress();
-    }
-  };
-  if (threads <= 1 || n <= 1)
-    work(true);
-  else
-    workers::RunWorkers(std::min(threads, n), [&](int) { work(false); }, progress);
+  if (n > 0)
+    workers::RunWorkers(
+        std::min(threads, n),
+        [&](int) {
+          RowBuffers w;
+          for (int j = next.fetch_add(1); j < n; j = next.fetch_add(1)) {
+            const Block& block = blocks[static_cast<size_t>(j)];
+            block.builder->Rows(block.ps, block.k, false, w);
+            done.fetch_add(block.k);
+          }
+        },
+        progress);
   for (Builder* b : builders) b->Mirror();
 }
 
