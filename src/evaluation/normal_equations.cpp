@@ -113,6 +113,18 @@ class Builder {
     }
   }
 
+  // body(f, range) for every scan with points, the interruption check before each; false when
+  // interrupted.
+  template <class Body>
+  bool ForScans(bool pollKeys, Body body) const {
+    for (int f = 1; f <= S_; ++f) {
+      if (Interrupted(pollKeys)) return false;
+      const Range r = RangeOf(f);
+      if (!r.empty()) body(f, r);
+    }
+    return true;
+  }
+
   // Row p of A, b[p] and (for p = 1) Y; false when interrupted (full builds).
   bool Row(int p, bool pollKeys, std::vector<double>& up, std::vector<double>& uq,
            std::vector<double>& v) {
@@ -124,14 +136,7 @@ class Builder {
     double b = 0, Y = 0;
     const bool withY = a_.Y && p == 1;
     if (a_.b) a_.b[p] = 0;
-    bool complete = true;
-    for (int f = 1; f <= S_; ++f) {
-      if (Interrupted(pollKeys)) {
-        complete = false;
-        break;
-      }
-      const Range r = RangeOf(f);
-      if (r.empty()) continue;
+    const bool complete = ForScans(pollKeys, [&](int f, const Range& r) {
       Fill(Signal(p, f), f, r, up.data());
       if (a_.b || withY) Fill(Data(f), f, r, v.data());
       if (a_.b)
@@ -139,7 +144,7 @@ class Builder {
       if (withY)
         for (int i = r.lo; i <= r.hi; ++i) Y += v[i] * v[i];
       AddProducts(A, p, f, r, up.data(), uq.data());
-    }
+    });
     if (a_.weight != 1)
       for (int q = 1; q <= p; ++q) A[q] *= a_.weight;
     if (a_.b) a_.b[p] = b * a_.weight;
@@ -169,14 +174,7 @@ class Builder {
     }
     double b[kRowBlock] = {0, 0, 0, 0}, Y = 0;
     const bool withY = a_.Y && ps[k - 1] == 1;
-    bool complete = true;
-    for (int f = 1; f <= S_; ++f) {
-      if (Interrupted(pollKeys)) {
-        complete = false;
-        break;
-      }
-      const Range r = RangeOf(f);
-      if (r.empty()) continue;
+    const bool complete = ForScans(pollKeys, [&](int f, const Range& r) {
       for (int j = 0; j < k; ++j) {
         Fill(Signal(ps[j], f), f, r, w.up.data());
         for (int i = r.lo; i <= r.hi; ++i) block[kRowBlock * static_cast<size_t>(i) + j] = w.up[i];
@@ -214,7 +212,7 @@ class Builder {
         *to[2] = a23[0];
         *to[3] = a23[1];
       }
-    }
+    });
     for (int j = 0; j < k; ++j) {
       double* A = a_.A[ps[j]];
       if (a_.weight != 1)
