@@ -13,9 +13,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "dialogs/state.h"
 #include "distribution/discrete_run.h"
@@ -195,10 +198,16 @@ void AllNew() {
 void BM_HybridFirstRun(benchmark::State& state) {
   MakeHybridCase();
   Threads(state.range(0) != 0);
+  // CPU time of all threads: with the real time it gives the time the workers were idle.
+  timespec c0, c1;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
   for (auto _ : state) {
     AllNew();
     RunGlobMixContiDisc(nullptr);
   }
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+  state.counters["all_threads_cpu_ms"] =
+      ((c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) * 1e-6) / double(state.iterations());
   state.counters["species"] = nMCDlist;
 }
 BENCHMARK(BM_HybridFirstRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -224,18 +233,20 @@ void BM_HybridFloatedDiscreteS(benchmark::State& state) {
 }
 BENCHMARK(BM_HybridFloatedDiscreteS)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The normal equations alone: every experiment's full build (range 0 = 1), and the update of
-// species 2 (0); threads on and off (range 1).
+// The normal equations alone, of the three experiments together as the global run builds them:
+// every experiment's full build (range 0 = 1), and the update of species 2 (0); threads on and
+// off (range 1).
 void BM_HybridNormalEquations(benchmark::State& state) {
   MakeHybridCase();
   Threads(state.range(1) != 0);
   const bool full = state.range(0) != 0;
-  for (auto _ : state)
-    for (int e = 1; e <= 3; ++e) {
-      CExperiment* x = ppAllExperiments[e];
-      for (int i = 1; i <= nMCDlist; ++i) x->MCDupdate[i] = i == 2 ? 1 : 0;
-      MCDBuildNormalEquations(*x, full);
-    }
+  std::vector<std::pair<CExperiment*, bool>> builds;
+  for (int e = 1; e <= 3; ++e) builds.emplace_back(ppAllExperiments[e], full);
+  for (auto _ : state) {
+    for (int e = 1; e <= 3; ++e)
+      for (int i = 1; i <= nMCDlist; ++i) ppAllExperiments[e]->MCDupdate[i] = i == 2 ? 1 : 0;
+    MCDBuildNormalEquations(builds);
+  }
 }
 BENCHMARK(BM_HybridNormalEquations)
     ->Args({1, 1})

@@ -221,12 +221,29 @@ bool MCDLammStep(CExperiment& x, platform::AppWindow* window, bool global,
   return true;
 }
 
-void MCDBuildSpeciesNormalEquations(CExperiment& x) {
+namespace {
+
+// Whether an experiment's normal equations are built in full (else updated).
+bool FullBuild(const CExperiment& x) {
   int reused = 0;
   for (int i = 1; i <= nMCDlist; ++i) reused += x.MCDupdate[i] == 1 ? 0 : 1;
-  const bool full = x.MCDCalculateNew || reused == 0;
+  return x.MCDCalculateNew || reused == 0;
+}
+
+}  // namespace
+
+void MCDBuildSpeciesNormalEquations(CExperiment& x) {
+  const bool full = FullBuild(x);
   MCDBuildNormalEquations(x, full);
   if (MCDNormalEquationsHook) MCDNormalEquationsHook(x, full);
+}
+
+void MCDBuildSpeciesNormalEquations(const std::vector<CExperiment*>& xs) {
+  std::vector<std::pair<CExperiment*, bool>> builds;
+  for (CExperiment* x : xs) builds.emplace_back(x, FullBuild(*x));
+  MCDBuildNormalEquations(builds);
+  if (MCDNormalEquationsHook)
+    for (const auto& [x, full] : builds) MCDNormalEquationsHook(*x, full);
 }
 
 namespace {
@@ -245,8 +262,8 @@ bool SolveLocal(CExperiment& x) {
   return true;
 }
 
-void Output(CExperiment& x) {
-  MCDCalculateppAFit(x);
+// The amplitudes of the solution into the display arrays (the fit made by the caller).
+void Amplitudes(CExperiment& x) {
   const double* c = x.MCDpNormalEquationsSolution;
   const int K = MCDnactivedisc;
   auto copy = [c](float* to, int n, int offset) {
@@ -258,6 +275,11 @@ void Output(CExperiment& x) {
   copy(x.MCDlocCont3Concs, std::min(nMCDspecies3, x.alloccont3), K + nMCDspecies1 + nMCDspecies2);
   if (MCDbNormalize) MCDContiNormalization(x);
   x.bPaintFit = true;
+}
+
+void Output(CExperiment& x) {
+  MCDCalculateppAFit(x);
+  Amplitudes(x);
 }
 
 bool StorageReady(const CExperiment& x) {
@@ -390,10 +412,12 @@ void RunGlobMixContiDisc(platform::AppWindow* window) {
   if (!joint.empty() && !JointListStep(joint, window)) return;
   dc.Text(10, 50, "calculating normal equations");
   MCDCalculateAllWeights();
+  std::vector<CExperiment*> active;
   for (int e = 1; e <= iMaxExp; ++e) {
     CExperiment* x = ppAllExperiments[e];
-    if (x && x->bIsActive) MCDBuildSpeciesNormalEquations(*x);
+    if (x && x->bIsActive) active.push_back(x);
   }
+  MCDBuildSpeciesNormalEquations(active);
   MCDSwitchOffAllWeights();
   MCDMakePriorProb();
   if (BKBINTERRUPT) return;
@@ -429,12 +453,11 @@ void RunGlobMixContiDisc(platform::AppWindow* window) {
     platform::MessageBox("user interrupt", "ERROR");
     return;
   }
-  for (int e = 1; e <= iMaxExp; ++e) {
-    CExperiment* x = ppAllExperiments[e];
-    if (!x || !x->bIsActive) continue;
+  for (CExperiment* x : active) {
     const double f = x->xConcentrationFactor;
     for (int i = 1; i <= n; ++i) x->MCDpNormalEquationsSolution[i] = f * G->MCDpGlobNormalEquationsSolution[i];
     x->MCDCurrentSOSQ = MCDCalculateSOSQ(*x);
-    Output(*x);
   }
+  MCDCalculateppAFits(active);
+  for (CExperiment* x : active) Amplitudes(*x);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "evaluation/normal_equations.h"
 #include "platform/app_window.h"
@@ -52,6 +53,9 @@ bool MCDLammStep(CExperiment& x, platform::AppWindow* window, bool global,
 // The species normal equations by the experiment's noise options: updated for the flagged
 // species, or made afresh when the experiment is new or every species is flagged.
 void MCDBuildSpeciesNormalEquations(CExperiment& x);
+// The same for several experiments at once (the global run), their rows on one run of the
+// worker threads.
+void MCDBuildSpeciesNormalEquations(const std::vector<CExperiment*>& xs);
 
 // Meniscus, bottom or fit limits differ from those the stored solutions were made for; the
 // current ones are remembered.

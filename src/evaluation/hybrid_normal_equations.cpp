@@ -4,7 +4,8 @@
 // partial-boundary builders and alternation steps for TI with RI.
 //
 // Departures: as the continuous builders, nothing is centred in place and the rows may be spread
-// over worker threads. Without fitted points a weight's W/n term and a step's residual are 0
+// over worker threads; the experiments of the global run can be built, and their fits made,
+// together on one run of the workers (the same bits). Without fitted points a weight's W/n term and a step's residual are 0
 // instead of a division by zero. The partial-boundary steps subtract the averages at every point
 // of the fitted ranges.
 #include "evaluation/hybrid_normal_equations.h"
@@ -47,13 +48,21 @@ ne::Arrays Hybrid(CExperiment& x, bool update, bool weighted = true) {
   return a;
 }
 
-void Plain(CExperiment& x, bool update) {
-  if (!Ready(x)) return;
-  x.MCDNEntot = ne::RegionCount(x, Region::Fitted);
-  ne::BuildRows(x, Hybrid(x, update), {});
+// Where the rows of a build go: built at once (null) or kept for a joint build.
+using Sink = std::vector<ne::RowJob>*;
+
+void SinkRows(CExperiment& x, const ne::Arrays& a, const ne::CentringPlan& plan, Sink sink) {
+  if (sink) sink->push_back({&x, a, plan});
+  else ne::BuildRows(x, a, plan);
 }
 
-void Baseline(CExperiment& x, bool update) {
+void Plain(CExperiment& x, bool update, Sink sink = nullptr) {
+  if (!Ready(x)) return;
+  x.MCDNEntot = ne::RegionCount(x, Region::Fitted);
+  SinkRows(x, Hybrid(x, update), {}, sink);
+}
+
+void Baseline(CExperiment& x, bool update, Sink sink = nullptr) {
   if (!Ready(x)) return;
   const ne::Arrays a = Hybrid(x, update);
   if (update) {
@@ -65,10 +74,10 @@ void Baseline(CExperiment& x, bool update) {
   ne::CentringPlan plan;
   plan.grand = true;
   plan.grandSign = -1;
-  ne::BuildRows(x, a, plan);
+  SinkRows(x, a, plan, sink);
 }
 
-void TimeInvariant(CExperiment& x, bool update) {
+void TimeInvariant(CExperiment& x, bool update, Sink sink = nullptr) {
   if (!Ready(x)) return;
   const ne::Arrays a = Hybrid(x, update);
   ne::RadialAverages(x, a, false, !update);
@@ -76,20 +85,20 @@ void TimeInvariant(CExperiment& x, bool update) {
   ne::CentringPlan plan;
   plan.region = Region::Common;
   plan.grid = true;
-  ne::BuildRows(x, a, plan);
+  SinkRows(x, a, plan, sink);
 }
 
-void RadiallyInvariant(CExperiment& x, bool update) {
+void RadiallyInvariant(CExperiment& x, bool update, Sink sink = nullptr) {
   if (!Ready(x)) return;
   const ne::Arrays a = Hybrid(x, update);
   ne::ScanAverages(x, a, Region::Fitted, !update);
   x.MCDNEntot = ne::RegionCount(x, Region::Fitted);
   ne::CentringPlan plan;
   plan.scan = true;
-  ne::BuildRows(x, a, plan);
+  SinkRows(x, a, plan, sink);
 }
 
-void BothNoises(CExperiment& x, bool update) {
+void BothNoises(CExperiment& x, bool update, Sink sink = nullptr) {
   if (!Ready(x)) return;
   const ne::Arrays a = Hybrid(x, update);
   ne::RadialAverages(x, a, false, !update);
@@ -104,20 +113,20 @@ void BothNoises(CExperiment& x, bool update) {
   plan.region = Region::Common;
   plan.scan = plan.grid = plan.grand = true;
   plan.grandSign = +1;
-  ne::BuildRows(x, a, plan);
+  SinkRows(x, a, plan, sink);
 }
 
-void PartialTI(CExperiment& x, bool update) {
+void PartialTI(CExperiment& x, bool update, Sink sink = nullptr) {
   if (!Ready(x)) return;
   const ne::Arrays a = Hybrid(x, update, false);
   if (!update) x.MCDNEntot = ne::RegionCount(x, Region::Fitted);
   ne::RadialAverages(x, a, true, !update);
   ne::CentringPlan plan;
   plan.grid = true;
-  ne::BuildRows(x, a, plan);
+  SinkRows(x, a, plan, sink);
 }
 
-void PartialTIRI(CExperiment& x, bool update) {
+void PartialTIRI(CExperiment& x, bool update, Sink sink = nullptr) {
   if (!Ready(x)) return;
   ne::Arrays a = Hybrid(x, update, false);
   a.b = nullptr;
@@ -125,12 +134,12 @@ void PartialTIRI(CExperiment& x, bool update) {
   ne::ScanAverages(x, a, Region::Fitted, !update);
   ne::CentringPlan scan;
   scan.scan = true;
-  ne::BuildRows(x, a, scan);
+  SinkRows(x, a, scan, sink);
   ne::RadialAverages(x, a, true, !update);
   a.A = x.MCDppNormalEquationsMatrix2;
   ne::CentringPlan grid;
   grid.grid = true;
-  ne::BuildRows(x, a, grid);
+  SinkRows(x, a, grid, sink);
 }
 
 }  // namespace
@@ -160,14 +169,30 @@ void MCDUpdateNormalEquationWithTIRI(CExperiment& x) {
   BothNoises(x, true);
 }
 
-void MCDBuildNormalEquations(CExperiment& x, bool full) {
+namespace {
+
+// The builder the noise switches choose, as the Make and Update functions above.
+void BuildChosen(CExperiment& x, bool full, Sink sink) {
   const bool ti = x.blocalFitTimeIndepNoise, ri = x.blocalFitRINoise;
-  if (ti && ri) return full ? MCDMakeNormalEquationWithTIRI(x) : MCDUpdateNormalEquationWithTIRI(x);
-  if (ti) return full ? MCDMakeNormalEquationWithTI(x) : MCDUpdateNormalEquationWithTI(x);
-  if (ri) return full ? MCDMakeNormalEquationWithRI(x) : MCDUpdateNormalEquationWithRI(x);
-  if (x.blocalAutoVaryBaseline)
-    return full ? MCDMakeNormalEquationsWithBaseline(x) : MCDUpdateNormalEquationsWithBaseline(x);
-  return full ? MCDMakeNormalEquations(x) : MCDUpdateNormalEquations(x);
+  const bool partial = x.bPartialBoundaryFit;
+  if (ti && ri) {
+    const bool update = !full && x.MCDNEntot != 0;
+    return partial ? PartialTIRI(x, update, sink) : BothNoises(x, update, sink);
+  }
+  if (ti) return partial ? PartialTI(x, !full, sink) : TimeInvariant(x, !full, sink);
+  if (ri) return RadiallyInvariant(x, !full, sink);
+  if (x.blocalAutoVaryBaseline) return Baseline(x, !full && x.MCDNEntot != 0, sink);
+  return Plain(x, !full, sink);
+}
+
+}  // namespace
+
+void MCDBuildNormalEquations(CExperiment& x, bool full) { BuildChosen(x, full, nullptr); }
+
+void MCDBuildNormalEquations(const std::vector<std::pair<CExperiment*, bool>>& builds) {
+  std::vector<ne::RowJob> jobs;
+  for (const auto& [x, full] : builds) BuildChosen(*x, full, &jobs);
+  ne::BuildRowsTogether(jobs);
 }
 
 void PBMCDMakeNormalEquationWithTI(CExperiment& x) { PartialTI(x, false); }
@@ -298,13 +323,30 @@ void MCDSwitchOffAllWeights() {
       ppAllExperiments[e]->bMCDNormalEquationWeighted = false;
 }
 
-void MCDCalculateppAFit(CExperiment& x) {
-  if (!Ready(x) || !x.ppAFit || !x.pCommonDataGrid) return;
+namespace {
+
+bool FitReady(const CExperiment& x) { return Ready(x) && x.ppAFit && x.pCommonDataGrid; }
+
+ne::FitJob FitOf(CExperiment& x) {
   constexpr double kTICap = 100000;
   const bool both = x.blocalFitTimeIndepNoise && x.blocalFitRINoise;
   const bool partial = both && x.bPartialBoundaryFit;
-  ne::CalculateFit(x, Hybrid(x, false), x.MCDpNormalEquationsSolution, partial,
-                   both && !partial ? kTICap : 0);
+  return {&x, Hybrid(x, false), x.MCDpNormalEquationsSolution, partial, both && !partial ? kTICap : 0};
+}
+
+}  // namespace
+
+void MCDCalculateppAFit(CExperiment& x) {
+  if (!FitReady(x)) return;
+  const ne::FitJob j = FitOf(x);
+  ne::CalculateFit(x, j.a, j.c, j.keepNoise, j.tiCap);
+}
+
+void MCDCalculateppAFits(const std::vector<CExperiment*>& xs) {
+  std::vector<ne::FitJob> jobs;
+  for (CExperiment* x : xs)
+    if (FitReady(*x)) jobs.push_back(FitOf(*x));
+  ne::CalculateFits(jobs);
 }
 
 void SizeActiveHybridStorage() {

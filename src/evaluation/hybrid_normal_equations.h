@@ -7,6 +7,9 @@
 // M = nMCDlist species.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 class CExperiment;
 
 // Storage. The signals (all 0), the coefficient lists (0), the update flags (all 1) and the
@@ -47,6 +50,9 @@ void MCDUpdateNormalEquationWithTIRI(CExperiment& x);
 // The builder the experiment's noise switches choose (TI and RI, TI, RI, baseline, none),
 // full or update.
 void MCDBuildNormalEquations(CExperiment& x, bool full);
+// Several experiments' builds (experiment, full) at once, each with the bits of its own build:
+// the rows of all on one run of the worker threads.
+void MCDBuildNormalEquations(const std::vector<std::pair<CExperiment*, bool>>& builds);
 
 // Partial boundary: TI alone (one matrix, b, Y) and TI with RI (A1 centred by scan averages,
 // A2 by partial-boundary radial averages; no b, Y or count).
@@ -68,3 +74,6 @@ void MCDSwitchOffAllWeights();
 // Fit, offset and noise from MCDpNormalEquationsSolution; with TI and RI (no partial boundary)
 // a TI above 100000 enters the fit as 100000.
 void MCDCalculateppAFit(CExperiment& x);
+// The fits of several experiments at once (each as MCDCalculateppAFit), their scans on one run
+// of the worker threads.
+void MCDCalculateppAFits(const std::vector<CExperiment*>& xs);

@@ -5,6 +5,8 @@
 // src/evaluation/.
 #pragma once
 
+#include <vector>
+
 #include "evaluation/noise_support.h"
 #include "experiment/experiment.h"
 
@@ -42,6 +44,16 @@ struct CentringPlan {
 // Rows of A (and b, Y when they are given) over the plan; mirrors the lower triangle.
 void BuildRows(CExperiment& x, const Arrays& a, const CentringPlan& plan);
 
+// One build of BuildRowsTogether; its arrays and plan are kept by value.
+struct RowJob {
+  CExperiment* x = nullptr;
+  Arrays a;
+  CentringPlan plan;
+};
+// Several builds as BuildRows each (the same bits): the rows of the full builds on one run of
+// the workers, the costliest first over all of them; updates one after the other.
+void BuildRowsTogether(const std::vector<RowJob>& jobs);
+
 // Averages of the data (when data is set) and of the flagged species.
 // Grand averages over the region; the data's sum and count into *sum and *count when given.
 void GrandAverages(CExperiment& x, const Arrays& a, noise::Region region, bool data,
@@ -55,6 +67,15 @@ void RadialAverages(CExperiment& x, const Arrays& a, bool partialBoundary, bool 
 // keepNoise: TI and RI stand as they are (offset 0); a TI above tiCap (when positive) enters the
 // fit as tiCap.
 void CalculateFit(CExperiment& x, const Arrays& a, const double* c, bool keepNoise, double tiCap);
+// Several fits as CalculateFit each (the same bits), their scans on one run of the workers.
+struct FitJob {
+  CExperiment* x = nullptr;
+  Arrays a;
+  const double* c = nullptr;
+  bool keepNoise = false;
+  double tiCap = 0;
+};
+void CalculateFits(const std::vector<FitJob>& jobs);
 
 // Points of the region (V or C).
 double RegionCount(const CExperiment& x, noise::Region region);

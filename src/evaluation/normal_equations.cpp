@@ -6,7 +6,9 @@
 // Departures: the data and signals are never centred in place; every sum reads them centred
 // through the stored averages in double precision, so they stay bit for bit as they were. The
 // rows of A and the scans of the fit may be spread over worker threads (bWITHMULTITHREAD): each
-// entry is summed by one thread in the serial order, so any thread count gives the same bits. An
+// entry is summed by one thread in the serial order, so any thread count gives the same bits. On
+// the workers a full build sums four neighbouring rows side by side, reading each scan's signals
+// once for them; several builds (the experiments of a global model) can share one run of the workers. An
 // update sums the entries of its flagged species in runs of rows (to the full build's bits) and
 // reports its progress per run. Without fitted points an average is 0 (the weight then takes its
 // W/n term as 0), instead of a division by zero. The fit sums c_p·L_p on the common grid and
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "dialogs/state.h"
@@ -51,6 +54,14 @@ namespace ne {
 using noise::Range;
 
 namespace {
+
+// Rows built side by side (Builder::Rows).
+constexpr int kRowBlock = 4;
+
+// A thread's buffers of row builds.
+struct RowBuffers {
+  std::vector<double> up, uq, v, block;
+};
 
 // The centred values of one scan of the data (p = 0) or of species p.
 struct ScanView {
@@ -102,6 +113,18 @@ class Builder {
     }
   }
 
+  // body(f, range) for every scan with points, the interruption check before each; false when
+  // interrupted.
+  template <class Body>
+  bool ForScans(bool pollKeys, Body body) const {
+    for (int f = 1; f <= S_; ++f) {
+      if (Interrupted(pollKeys)) return false;
+      const Range r = RangeOf(f);
+      if (!r.empty()) body(f, r);
+    }
+    return true;
+  }
+
   // Row p of A, b[p] and (for p = 1) Y; false when interrupted (full builds).
   bool Row(int p, bool pollKeys, std::vector<double>& up, std::vector<double>& uq,
            std::vector<double>& v) {
@@ -113,14 +136,7 @@ class Builder {
     double b = 0, Y = 0;
     const bool withY = a_.Y && p == 1;
     if (a_.b) a_.b[p] = 0;
-    bool complete = true;
-    for (int f = 1; f <= S_; ++f) {
-      if (Interrupted(pollKeys)) {
-        complete = false;
-        break;
-      }
-      const Range r = RangeOf(f);
-      if (r.empty()) continue;
+    const bool complete = ForScans(pollKeys, [&](int f, const Range& r) {
       Fill(Signal(p, f), f, r, up.data());
       if (a_.b || withY) Fill(Data(f), f, r, v.data());
       if (a_.b)
@@ -128,10 +144,81 @@ class Builder {
       if (withY)
         for (int i = r.lo; i <= r.hi; ++i) Y += v[i] * v[i];
       AddProducts(A, p, f, r, up.data(), uq.data());
-    }
+    });
     if (a_.weight != 1)
       for (int q = 1; q <= p; ++q) A[q] *= a_.weight;
     if (a_.b) a_.b[p] = b * a_.weight;
+    if (withY && complete) *a_.Y = Y * a_.weight;
+    return complete;
+  }
+
+  // Rows ps[0] > ps[1] > … (k <= kRowBlock of them) side by side: each scan's signals are read
+  // once for all of them, and every entry gets the products of Row in Row's order (the same
+  // bits). Partial-boundary masks go row by row.
+  bool Rows(const int* ps, int k, bool pollKeys, RowBuffers& w) {
+    if (plan_.pbMask || k == 1) {
+      bool complete = true;
+      for (int j = 0; j < k; ++j) complete = Row(ps[j], pollKeys, w.up, w.uq, w.v) && complete;
+      return complete;
+    }
+    using Lanes = double __attribute__((vector_size(16)));
+    const size_t N1 = static_cast<size_t>(N_) + 1;
+    w.up.resize(N1);
+    w.v.resize(N1);
+    w.block.assign(kRowBlock * N1, 0.0);  // up of row j at point i in block[kRowBlock·i + j]
+    double* block = w.block.data();
+    for (int j = 0; j < k; ++j) {
+      double* A = a_.A[ps[j]];
+      for (int q = 1; q <= M_; ++q) A[q] = 0;
+      if (a_.b) a_.b[ps[j]] = 0;
+    }
+    double b[kRowBlock] = {0, 0, 0, 0}, Y = 0;
+    const bool withY = a_.Y && ps[k - 1] == 1;
+    const bool complete = ForScans(pollKeys, [&](int f, const Range& r) {
+      for (int j = 0; j < k; ++j) {
+        Fill(Signal(ps[j], f), f, r, w.up.data());
+        for (int i = r.lo; i <= r.hi; ++i) block[kRowBlock * static_cast<size_t>(i) + j] = w.up[i];
+      }
+      if (a_.b || withY) Fill(Data(f), f, r, w.v.data());
+      const double* v = w.v.data();
+      if (a_.b)
+        for (int j = 0; j < k; ++j) {
+          double s = b[j];
+          for (int i = r.lo; i <= r.hi; ++i) s += block[kRowBlock * static_cast<size_t>(i) + j] * v[i];
+          b[j] = s;
+        }
+      if (withY)
+        for (int i = r.lo; i <= r.hi; ++i) Y += v[i] * v[i];
+      // Column q adds to the rows p >= q of the block, its first c rows.
+      int c = 0;
+      for (int q = ps[0]; q >= 1; --q) {
+        while (c < k && ps[c] >= q) ++c;
+        const ScanView s = Signal(q, f);
+        double unused[kRowBlock] = {0, 0, 0, 0};
+        double* to[kRowBlock];
+        for (int j = 0; j < kRowBlock; ++j) to[j] = j < c ? &a_.A[ps[j]][q] : &unused[j];
+        Lanes a01{*to[0], *to[1]}, a23{*to[2], *to[3]};
+        auto add = [&a01, &a23, block](int i, double t) {
+          const double* u = block + kRowBlock * static_cast<size_t>(i);
+          a01 += Lanes{u[0], u[1]} * Lanes{t, t};
+          a23 += Lanes{u[2], u[3]} * Lanes{t, t};
+        };
+        if (plan_.grid)
+          for (int i = r.lo; i <= r.hi; ++i) add(i, s.at(i));
+        else
+          for (int i = r.lo; i <= r.hi; ++i) add(i, static_cast<double>(s.y[i]) + s.offset);
+        *to[0] = a01[0];
+        *to[1] = a01[1];
+        *to[2] = a23[0];
+        *to[3] = a23[1];
+      }
+    });
+    for (int j = 0; j < k; ++j) {
+      double* A = a_.A[ps[j]];
+      if (a_.weight != 1)
+        for (int q = 1; q <= ps[j]; ++q) A[q] *= a_.weight;
+      if (a_.b) a_.b[ps[j]] = b[j] * a_.weight;
+    }
     if (withY && complete) *a_.Y = Y * a_.weight;
     return complete;
   }
@@ -142,6 +229,7 @@ class Builder {
   }
 
   int M() const { return M_; }
+  double Points() const { return RegionCount(x_, plan_.region); }
 
   // In an update, the entries of the rows of a run (ascending) that pair with a flagged
   // species q: every q for an unflagged row p, the q <= p for a flagged row p (each entry once,
@@ -352,11 +440,21 @@ Mean RegionMean(const CExperiment& x, noise::Region region, Rows rows) {
 
 }  // namespace
 
-// An update: the rows in one run per thread, the runs holding about equal shares of the entries
-// that pair with flagged species.
-void UpdateRows(Builder& builder, const Arrays& a, int threads) {
-  const int M = a.M;
+namespace {
+
+// An update's flagged species and its rows in runs, each run holding about an equal share of
+// the entries that pair with flagged species.
+struct UpdatePlan {
+  Builder* builder = nullptr;
   std::vector<int> flagged;
+  std::vector<std::vector<int>> runs;
+};
+
+UpdatePlan PlanUpdate(Builder& builder, const Arrays& a, int runsWanted) {
+  UpdatePlan plan;
+  plan.builder = &builder;
+  const int M = a.M;
+  std::vector<int>& flagged = plan.flagged;
   for (int p = 1; p <= M; ++p)
     if (a.Flagged(p)) flagged.push_back(p);
   auto cost = [&](int p) {  // entries of row p
@@ -365,72 +463,156 @@ void UpdateRows(Builder& builder, const Arrays& a, int threads) {
   };
   long entries = 0;
   for (int p = 1; p <= M; ++p) entries += cost(p);
-  const long runCount = std::min<long>(threads, entries);
-  std::vector<std::vector<int>> runs(static_cast<size_t>(runCount));
+  const long runCount = std::min<long>(runsWanted, entries);
+  plan.runs.resize(static_cast<size_t>(runCount));
   long done = 0;
   for (int p = 1; p <= M && runCount > 0; ++p) {
-    runs[static_cast<size_t>(std::min(runCount - 1, done * runCount / entries))].push_back(p);
+    plan.runs[static_cast<size_t>(std::min(runCount - 1, done * runCount / entries))].push_back(p);
     done += cost(p);
   }
-  std::atomic<int> rowsDone{runCount > 0 ? 0 : M};
-  auto progress = [&] {
-    NormalEquationsProgressReport(static_cast<float>(rowsDone.load()) / static_cast<float>(M));
+  return plan;
+}
+
+// The runs of the updates, on the calling thread (keys polled) when there is one run at most or
+// one thread, else handed out to the workers as they come free (a worker that starts late leaves
+// its runs to others); then every matrix mirrored.
+void RunUpdates(const std::vector<UpdatePlan>& plans, int threads) {
+  struct Run {
+    const UpdatePlan* plan;
+    const std::vector<int>* rows;
   };
-  auto work = [&](const std::vector<int>& run, bool pollKeys) {
-    std::vector<double> cols, buf;
-    const bool complete = builder.Cross(run, flagged, pollKeys, cols, buf);
-    rowsDone.fetch_add(static_cast<int>(run.size()));
+  std::vector<Run> runs;
+  int M = 0;
+  for (const UpdatePlan& plan : plans) {
+    for (const auto& rows : plan.runs) runs.push_back({&plan, &rows});
+    M += plan.builder->M();
+  }
+  std::atomic<int> rowsDone{0};
+  for (const UpdatePlan& plan : plans)
+    if (plan.runs.empty()) rowsDone.fetch_add(plan.builder->M());
+  auto progress = [&] {
+    if (M > 0) NormalEquationsProgressReport(static_cast<float>(rowsDone.load()) / static_cast<float>(M));
+  };
+  auto work = [&](const Run& run, bool pollKeys, std::vector<double>& cols, std::vector<double>& buf) {
+    const bool complete = run.plan->builder->Cross(*run.rows, run.plan->flagged, pollKeys, cols, buf);
+    rowsDone.fetch_add(static_cast<int>(run.rows->size()));
     return complete;
   };
-  if (runCount <= 1) {
-    for (const auto& run : runs)
-      if (!work(run, true)) break;
+  const int n = static_cast<int>(runs.size());
+  if (n <= 1 || threads <= 1) {
+    std::vector<double> cols, buf;
+    for (const Run& run : runs)
+      if (!work(run, true, cols, buf)) break;
     progress();
   } else {
-    // Runs handed out as workers come free: a worker that starts late leaves its run to others.
     std::atomic<int> next{0};
-    const int n = static_cast<int>(runCount);
     workers::RunWorkers(
-        n,
+        std::min(threads, n),
         [&](int) {
+          std::vector<double> cols, buf;
           for (int j = next.fetch_add(1); j < n; j = next.fetch_add(1))
-            if (!work(runs[static_cast<size_t>(j)], false)) break;
+            if (!work(runs[static_cast<size_t>(j)], false, cols, buf)) break;
         },
         progress);
   }
-  builder.Mirror();
+  for (const UpdatePlan& plan : plans) plan.builder->Mirror();
 }
+
+}  // namespace
+
+// An update: the rows in one run per thread.
+void UpdateRows(Builder& builder, const Arrays& a, int threads) {
+  RunUpdates({PlanUpdate(builder, a, threads)}, threads);
+}
+
+namespace {
+
+// The rows of full builds: on the calling thread row by row, p = 1..M, keys polled before every
+// scan; on the workers in blocks of neighbouring rows, handed out as the workers come free, the
+// costliest block first. Then every matrix mirrored.
+void BuildBlocks(const std::vector<Builder*>& builders, int threads) {
+  if (threads <= 1) {
+    std::vector<double> up, uq, v;
+    for (Builder* b : builders) {
+      const int M = b->M();
+      for (int p = 1; p <= M; ++p) {
+        NormalEquationsProgressReport(static_cast<float>(p) / static_cast<float>(M));
+        b->Row(p, true, up, uq, v);
+      }
+      b->Mirror();
+    }
+    return;
+  }
+  struct Block {
+    Builder* builder;
+    int ps[kRowBlock];
+    int k;
+    double cost;  // row p sums p products per point
+  };
+  std::vector<Block> blocks;
+  int rows = 0;
+  for (Builder* b : builders) {
+    const double points = b->Points();
+    for (int top = b->M(); top >= 1; top -= kRowBlock) {
+      Block block{b, {}, 0, 0};
+      for (int p = top; p >= 1 && block.k < kRowBlock; --p) {
+        block.ps[block.k++] = p;
+        block.cost += p * points;
+      }
+      blocks.push_back(block);
+    }
+    rows += std::max(b->M(), 0);
+  }
+  std::stable_sort(blocks.begin(), blocks.end(),
+                   [](const Block& l, const Block& r) { return l.cost > r.cost; });
+  std::atomic<int> next{0}, done{0};
+  const int n = static_cast<int>(blocks.size());
+  auto progress = [&] {
+    if (rows > 0) NormalEquationsProgressReport(static_cast<float>(done.load()) / static_cast<float>(rows));
+  };
+  if (n > 0)
+    workers::RunWorkers(
+        std::min(threads, n),
+        [&](int) {
+          RowBuffers w;
+          for (int j = next.fetch_add(1); j < n; j = next.fetch_add(1)) {
+            const Block& block = blocks[static_cast<size_t>(j)];
+            block.builder->Rows(block.ps, block.k, false, w);
+            done.fetch_add(block.k);
+          }
+        },
+        progress);
+  for (Builder* b : builders) b->Mirror();
+}
+
+}  // namespace
 
 // The rows of A over the builder, on the calling thread or spread over workers; progress and
 // key polling on the window thread. Mirrors the matrix at the end.
 void BuildRows(CExperiment& x, const Arrays& a, const CentringPlan& plan) {
   Builder builder(x, a, plan);
-  const int M = builder.M();
-  const int threads = std::min(NormalEquationThreads(), std::max(M, 1));
+  const int threads = std::min(NormalEquationThreads(), std::max(builder.M(), 1));
   if (a.update) return UpdateRows(builder, a, threads);
-  if (threads <= 1) {
-    std::vector<double> up, uq, v;
-    for (int p = 1; p <= M; ++p) {
-      NormalEquationsProgressReport(static_cast<float>(p) / static_cast<float>(M));
-      builder.Row(p, true, up, uq, v);
+  BuildBlocks({&builder}, threads);
+}
+
+void BuildRowsTogether(const std::vector<RowJob>& jobs) {
+  std::vector<std::unique_ptr<Builder>> builders;
+  std::vector<Builder*> full;
+  std::vector<UpdatePlan> updates;
+  const int threads = NormalEquationThreads();
+  int rows = 0;
+  for (const RowJob& j : jobs) {
+    builders.push_back(std::make_unique<Builder>(*j.x, j.a, j.plan));
+    if (j.a.update) {
+      updates.push_back(PlanUpdate(*builders.back(), j.a, std::min(threads, std::max(j.a.M, 1))));
+    } else {
+      full.push_back(builders.back().get());
+      rows += std::max(j.a.M, 0);
     }
-    builder.Mirror();
-    return;
   }
-  // Rows handed out from the longest: a worker takes the next one when it is free.
-  std::atomic<int> next{M};
-  std::atomic<int> done{0};
-  workers::RunWorkers(
-      threads,
-      [&](int) {
-        std::vector<double> up, uq, v;
-        for (int p = next.fetch_sub(1); p >= 1; p = next.fetch_sub(1)) {
-          builder.Row(p, false, up, uq, v);
-          done.fetch_add(1);
-        }
-      },
-      [&] { NormalEquationsProgressReport(static_cast<float>(done.load()) / static_cast<float>(M)); });
-  builder.Mirror();
+  if (!updates.empty()) RunUpdates(updates, threads);
+  if (!full.empty()) BuildBlocks(full, std::min(threads, std::max(rows, 1)));
 }
 
 double RegionCount(const CExperiment& x, noise::Region region) {
@@ -609,7 +791,19 @@ void CExperiment::CalculateppAFit() {
 
 namespace ne {
 
-void CalculateFit(CExperiment& x, const Arrays& a, const double* c, bool keepNoise, double tiCap) {
+namespace {
+
+// The noise terms of a fit (into the record) and the grid its scans are carried from.
+struct FitPlan {
+  CExperiment* x = nullptr;
+  Arrays a;
+  const double* c = nullptr;
+  bool ti = false, ri = false;
+  double tiCap = 0;
+  std::vector<double> grid;
+};
+
+FitPlan PrepareFit(CExperiment& x, const Arrays& a, const double* c, bool keepNoise, double tiCap) {
   const int M = a.M, N = x.nCommonGrid, S = x.NFILES;
   const bool ti = x.blocalFitTimeIndepNoise, ri = x.blocalFitRINoise;
   auto sumOver = [M, c](auto term) {
@@ -644,39 +838,78 @@ void CalculateFit(CExperiment& x, const Arrays& a, const double* c, bool keepNoi
     x.xBaseline = static_cast<float>(*a.dataGrand -
                                      sumOver([&a](int p) { return a.grandAvg[p]; }));
   }
-  std::vector<double> grid(static_cast<size_t>(N) + 1);
-  for (int i = 1; i <= N; ++i) grid[i] = x.pCommonDataGrid[i];
-  // The scans of worker t of n (each scan on its own, so any split gives the same bits).
-  auto scans = [&](int t, int n) {
-    std::vector<double> model(static_cast<size_t>(N) + 1), radii, values;
-    for (int j = 1; j <= S; ++j) {
-      if (!workers::OwnsItem(j, t, n)) continue;
-      const int f = x.CTIMEORDER ? x.CTIMEORDER[j] : j;
-      if (!x.ppAFit[f] || !x.ppRData || !x.ppRData[f]) continue;
-      const int nd = x.NDAT[f];
-      // Σ c_p·L_p(f, ·) on the common grid, then carried to the scan's radii.
-      for (int i = 1; i <= N; ++i) model[i] = 0;
-      for (int p = 1; p <= M; ++p) {
-        const float* L = a.L[p][f];
-        for (int i = 1; i <= N; ++i) model[i] += c[p] * L[i];
-      }
-      if (ti)
-        for (int i = 1; i <= N; ++i)
-          model[i] += (tiCap > 0 && x.pCommonTIBaseline[i] > tiCap) ? tiCap : x.pCommonTIBaseline[i];
-      radii.assign(static_cast<size_t>(nd) + 1, 0.0);
-      values.assign(static_cast<size_t>(nd) + 1, 0.0);
-      for (int k = 1; k <= nd; ++k) radii[k] = x.ppRData[f][k];
-      O1LinearMapToNewGrid(nd, radii.data(), values.data(), N, grid.data(), model.data());
-      const double start =
-          ri ? x.pCommonRIBaseline[f] : (!ti && x.blocalAutoVaryBaseline) ? x.xBaseline : 0.0;
-      for (int k = 1; k <= nd; ++k) x.ppAFit[f][k] = static_cast<float>(start + values[k]);
-    }
+  FitPlan plan{&x, a, c, ti, ri, tiCap, std::vector<double>(static_cast<size_t>(N) + 1)};
+  for (int i = 1; i <= N; ++i) plan.grid[i] = x.pCommonDataGrid[i];
+  return plan;
+}
+
+// Buffers of one thread's scans.
+struct FitBuffers {
+  std::vector<double> model, radii, values;
+};
+
+// The fit of the scan at time position j (each scan on its own, so any split gives the same
+// bits).
+void FitScan(const FitPlan& plan, int j, FitBuffers& b) {
+  CExperiment& x = *plan.x;
+  const Arrays& a = plan.a;
+  const int M = a.M, N = x.nCommonGrid;
+  const double* c = plan.c;
+  const int f = x.CTIMEORDER ? x.CTIMEORDER[j] : j;
+  if (!x.ppAFit[f] || !x.ppRData || !x.ppRData[f]) return;
+  const int nd = x.NDAT[f];
+  // Σ c_p·L_p(f, ·) on the common grid, then carried to the scan's radii.
+  b.model.assign(static_cast<size_t>(N) + 1, 0.0);
+  double* model = b.model.data();
+  for (int p = 1; p <= M; ++p) {
+    const float* L = a.L[p][f];
+    for (int i = 1; i <= N; ++i) model[i] += c[p] * L[i];
+  }
+  if (plan.ti)
+    for (int i = 1; i <= N; ++i)
+      model[i] += (plan.tiCap > 0 && x.pCommonTIBaseline[i] > plan.tiCap) ? plan.tiCap
+                                                                          : x.pCommonTIBaseline[i];
+  b.radii.assign(static_cast<size_t>(nd) + 1, 0.0);
+  b.values.assign(static_cast<size_t>(nd) + 1, 0.0);
+  for (int k = 1; k <= nd; ++k) b.radii[k] = x.ppRData[f][k];
+  O1LinearMapToNewGrid(nd, b.radii.data(), b.values.data(), N, plan.grid.data(), model);
+  const double start = plan.ri ? x.pCommonRIBaseline[f]
+                       : (!plan.ti && x.blocalAutoVaryBaseline) ? x.xBaseline
+                                                                : 0.0;
+  for (int k = 1; k <= nd; ++k) x.ppAFit[f][k] = static_cast<float>(start + b.values[k]);
+}
+
+// The scans of all plans, on the calling thread or handed out to the workers as they come free.
+void FitScans(const std::vector<FitPlan>& plans) {
+  std::vector<std::pair<int, int>> scans;  // (plan, time position)
+  for (size_t k = 0; k < plans.size(); ++k)
+    for (int j = 1; j <= plans[k].x->NFILES; ++j) scans.emplace_back(static_cast<int>(k), j);
+  const int n = static_cast<int>(scans.size());
+  const int threads = std::min(NormalEquationThreads(), std::max(n, 1));
+  auto run = [&](std::atomic<int>& next) {
+    FitBuffers b;
+    for (int k = next.fetch_add(1); k < n; k = next.fetch_add(1))
+      FitScan(plans[static_cast<size_t>(scans[static_cast<size_t>(k)].first)],
+              scans[static_cast<size_t>(k)].second, b);
   };
-  const int threads = std::min(NormalEquationThreads(), std::max(S, 1));
-  if (threads <= 1)
-    scans(1, 1);
-  else
-    workers::RunWorkers(threads, [&](int t) { scans(t, threads); });
+  std::atomic<int> next{0};
+  if (threads <= 1) run(next);
+  else workers::RunWorkers(threads, [&](int) { run(next); });
+}
+
+}  // namespace
+
+void CalculateFit(CExperiment& x, const Arrays& a, const double* c, bool keepNoise, double tiCap) {
+  std::vector<FitPlan> plans;
+  plans.push_back(PrepareFit(x, a, c, keepNoise, tiCap));
+  FitScans(plans);
+}
+
+void CalculateFits(const std::vector<FitJob>& jobs) {
+  std::vector<FitPlan> plans;
+  plans.reserve(jobs.size());
+  for (const FitJob& j : jobs) plans.push_back(PrepareFit(*j.x, j.a, j.c, j.keepNoise, j.tiCap));
+  FitScans(plans);
 }
 
 }  // namespace ne

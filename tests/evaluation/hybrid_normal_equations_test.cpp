@@ -1,8 +1,8 @@
 // Normal equations of the hybrid distributions on a small experiment (9 species, 6 scans, 25
 // grid points, unequal fitted ranges): each full builder against the dense least-squares
 // design with its noise columns projected out, and against the continuous-distribution builder
-// of the same kind; updates against full builds, serially and on worker threads; the weights;
-// the TI cap of the fit.
+// of the same kind; updates against full builds, serially and on worker threads; several
+// experiments built together; the weights; the TI cap of the fit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,12 +57,12 @@ class HybridNormalEquationsTest : public noise_test::NoiseTest {
         x->iCommonGridScanMaxIndVEC[i] = kS;
       }
     x->bPartialBoundaryFit = partialBoundary;
-    nMCDlist = nDistribSpecies = kM;
-    EXPECT_TRUE(AllocateMCDLammFitData(x.get(), kM, kM, 0, 0, 0));
-    EXPECT_TRUE(MCDAllocateNormalEquationData(x.get(), kM));
-    EXPECT_TRUE(x->AllocateContiLammFitData(kM));
-    EXPECT_TRUE(x->AllocateNormalEquationData(kM));
-    for (int m = 1; m <= kM; ++m)
+    nMCDlist = nDistribSpecies = species_;
+    EXPECT_TRUE(AllocateMCDLammFitData(x.get(), species_, species_, 0, 0, 0));
+    EXPECT_TRUE(MCDAllocateNormalEquationData(x.get(), species_));
+    EXPECT_TRUE(x->AllocateContiLammFitData(species_));
+    EXPECT_TRUE(x->AllocateNormalEquationData(species_));
+    for (int m = 1; m <= species_; ++m)
       for (int f = 1; f <= kS; ++f)
         for (int i = 1; i <= kN; ++i)
           x->pppAMCDLammFitData[m][f][i] = x->pppAContiLammFitData[m][f][i] = Boundary(m, f, i, 0);
@@ -96,9 +96,9 @@ class HybridNormalEquationsTest : public noise_test::NoiseTest {
   };
   static Equations Of(const CExperiment& x) {
     Equations e;
-    for (int p = 1; p <= kM; ++p) {
+    for (int p = 1; p <= nMCDlist; ++p) {
       e.b.push_back(x.MCDpNormalEquationsInhomo[p]);
-      for (int q = 1; q <= kM; ++q) e.A.push_back(x.MCDppNormalEquationsMatrix[p][q]);
+      for (int q = 1; q <= nMCDlist; ++q) e.A.push_back(x.MCDppNormalEquationsMatrix[p][q]);
     }
     e.Y = x.MCDNormalEquationSumSquareData;
     return e;
@@ -165,6 +165,7 @@ class HybridNormalEquationsTest : public noise_test::NoiseTest {
   }
 
   std::vector<std::unique_ptr<CExperiment>> owned_;
+  int species_ = kM;  // species of the experiments Make makes
 };
 
 const Kind kKinds[] = {Kind::None, Kind::Baseline, Kind::TI, Kind::RI, Kind::TIRI};
@@ -245,6 +246,84 @@ TEST_F(HybridNormalEquationsTest, UpdatesEqualFullBuilds) {
         EXPECT_EQ(updated2, second(x));
       }
     }
+}
+
+// Experiments of every noise kind built together on worker threads (full builds and one
+// update, as the global run does) get the bits of their own serial builds; so do their fits made
+// together.
+TEST_F(HybridNormalEquationsTest, ExperimentsBuiltTogetherGetTheirOwnBits) {
+  struct Case {
+    Kind kind;
+    bool partial, full;
+  };
+  const Case cases[] = {{Kind::None, false, true}, {Kind::Baseline, false, true},
+                        {Kind::TI, false, true},   {Kind::RI, false, false},
+                        {Kind::TIRI, false, true}, {Kind::PBTI, true, true},
+                        {Kind::TIRI, true, true},  {Kind::TIRI, true, false}};
+  struct Result {
+    Equations e;
+    std::vector<double> second, fit;
+    double count = 0;
+  };
+  auto make = [this, &cases] {
+    const int M = species_;
+    std::vector<CExperiment*> xs;
+    for (const Case& c : cases) {
+      CExperiment& x = Make(c.partial);
+      SetKind(x, c.kind);
+      MCDBuildNormalEquations(x, true);
+      for (int m = 1; m <= M; ++m) {
+        x.MCDupdate[m] = m == 3 || m == M ? 1 : 0;
+        x.MCDpNormalEquationsSolution[m] = 0.1 * m;
+      }
+      for (int f = 1; f <= kS; ++f)
+        for (int i = 1; i <= kN; ++i) {
+          x.pppAMCDLammFitData[3][f][i] = Boundary(3, f, i, 0.07);
+          x.pppAMCDLammFitData[M][f][i] = Boundary(M, f, i, -0.05);
+        }
+      xs.push_back(&x);
+    }
+    return xs;
+  };
+  auto result = [](const CExperiment& x) {
+    Result r{Of(x), {}, {}, x.MCDNEntot};
+    for (int p = 1; p <= nMCDlist; ++p)
+      for (int q = 1; q <= nMCDlist; ++q) r.second.push_back(x.MCDppNormalEquationsMatrix2[p][q]);
+    for (int f = 1; f <= kS; ++f)
+      for (int k = 1; k <= x.NDAT[f]; ++k) r.fit.push_back(x.ppAFit[f][k]);
+    return r;
+  };
+  // 6, 7 and 9 species: the workers' blocks of neighbouring rows hold 1 to 4 rows.
+  for (int M : {6, 7, 9}) {
+    SCOPED_TRACE(M);
+    species_ = M;
+    bWITHMULTITHREAD = false;
+    iNUMBEROFLAMMTHREADS = 1;
+    std::vector<Result> alone;
+    std::vector<CExperiment*> xs = make();
+    for (size_t k = 0; k < xs.size(); ++k) {
+      MCDBuildNormalEquations(*xs[k], cases[k].full);
+      MCDCalculateppAFit(*xs[k]);
+      alone.push_back(result(*xs[k]));
+    }
+    bWITHMULTITHREAD = true;
+    iNUMBEROFLAMMTHREADS = 3;
+    xs = make();
+    std::vector<std::pair<CExperiment*, bool>> builds;
+    for (size_t k = 0; k < xs.size(); ++k) builds.emplace_back(xs[k], cases[k].full);
+    MCDBuildNormalEquations(builds);
+    MCDCalculateppAFits(xs);
+    for (size_t k = 0; k < xs.size(); ++k) {
+      SCOPED_TRACE(k);
+      const Result r = result(*xs[k]);
+      EXPECT_EQ(r.e.A, alone[k].e.A);
+      EXPECT_EQ(r.e.b, alone[k].e.b);
+      EXPECT_EQ(r.e.Y, alone[k].e.Y);
+      EXPECT_EQ(r.second, alone[k].second);
+      EXPECT_EQ(r.count, alone[k].count);
+      EXPECT_EQ(r.fit, alone[k].fit);
+    }
+  }
 }
 
 TEST_F(HybridNormalEquationsTest, BaselineUpdateWithoutCountDoesTheFullBuild) {
