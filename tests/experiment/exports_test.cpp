@@ -3,6 +3,7 @@
 // indices and the local rms report.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 
@@ -212,7 +213,9 @@ TEST_F(ExportsTest, FitsOfEachType) {
   int changed = 0;
   for (int j = 1; j <= s.n; ++j) {
     const int k = x->pFitLeftLimInd[1] + j - 1;
-    EXPECT_NEAR(s.a[j], x->ppAFit[1][k], 5e-6 * std::fabs(x->ppAFit[1][k]) + 1e-9);
+    // six significant digits (half a unit: 5e-6 relative) read back into a float
+    EXPECT_NEAR(s.a[j], x->ppAFit[1][k],
+                (5e-6 + FLT_EPSILON) * std::fabs(x->ppAFit[1][k]) + 1e-9);
     changed += x->ppAFit[1][k] != before[static_cast<size_t>(k - 1)];
   }
   EXPECT_EQ(changed, s.n);
