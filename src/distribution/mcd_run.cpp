@@ -343,6 +343,8 @@ void RunMixContiDiscLocal(CExperiment& x, platform::AppWindow* window) {
     MCDHeldContext dc(window);
     dc.Text(10, 470, PrintfText("calculating normal equations experiment #%d ", x.iExperimentNumber));
     MCDBuildSpeciesNormalEquations(x);
+    // A build cut short leaves rows half summed: the next run builds them anew.
+    if (BKBINTERRUPT) x.MCDNormalEquationsNeedRecalc = true;
     if (!BKBINTERRUPT) {
       MCDMakePriorProb();
       if (!Regularized()) {
@@ -420,7 +422,10 @@ void RunGlobMixContiDisc(platform::AppWindow* window) {
   MCDBuildSpeciesNormalEquations(active);
   MCDSwitchOffAllWeights();
   MCDMakePriorProb();
-  if (BKBINTERRUPT) return;
+  if (BKBINTERRUPT) {
+    for (CExperiment* x : active) x->MCDNormalEquationsNeedRecalc = true;
+    return;
+  }
   if (!MCDAllocateGlobNormalEquationData(*G, n)) return;
   G->MCDGlobNormalEquationSumSquareData = G->MCDGlobNEntot = 0;
   for (int e = 1; e <= iMaxExp; ++e) {

@@ -230,6 +230,32 @@ TEST_F(MCDRunTest, ThreadedGlobalRunSolvesAllExperimentsAsOneListAndAfterAKeyAll
   EXPECT_EQ(result(), serial);
 }
 
+// A key during the normal equations leaves rows half built: the next run builds them anew
+// instead of reusing them.
+TEST_F(MCDRunTest, KeyDuringTheNormalEquationsMakesTheNextRunBuildThemAnew) {
+  const distribution_test::Sample sample{{{3.0f, 0.5f}, {6.5f, 0.5f}}, 0.003};
+  std::vector<CExperiment*> xs{AddSampleExperiment(1, 10, 100, sample),
+                               AddSampleExperiment(2, 10, 100, sample)};
+  Settings(true, {3.0f, 4.5f});
+  RunGlobMixContiDisc(nullptr);
+  const std::vector<double> first = Amplitudes(*xs[0]);
+  for (CExperiment* x : xs) x->MCDNormalEquationsNeedRecalc = true;
+  // The key arrives after the last Lamm solution of experiment 2, so the first poll of the
+  // normal equations finds it.
+  static platform::Window win;
+  MCDSpeciesSolvedHook = [](CExperiment& x, int i, bool) {
+    if (x.iExperimentNumber == 2 && i == nMCDlist) win.Post(platform::KeyDownMsg(0, 'A'));
+  };
+  RunGlobMixContiDisc(nullptr);
+  ASSERT_TRUE(BKBINTERRUPT);
+  BKBINTERRUPT = false;
+  Count();
+  RunGlobMixContiDisc(nullptr);
+  EXPECT_EQ(flagged[1], -1);
+  EXPECT_EQ(flagged[2], -1);
+  EXPECT_EQ(Amplitudes(*xs[0]), first);
+}
+
 TEST_F(MCDRunTest, EquilibriumExperimentTakesThePerSpeciesRoute) {
   eval_test::ScanLayout l = eval_test::CellLayout(SEDEQUILIBRIUM, 6.9f, 7.2f, 2, 15000, 20000, 40);
   CExperiment* x = eval_test::AddScanExperiment(1, l, [](int, int j) { return 0.1f + 0.01f * j; });
