@@ -34,6 +34,14 @@ void CWINPlot::AddCurve(CCurve* curve) {
   if (KurvenZahl == 1 && HasChanged == 0) MakeMetaFile();
 }
 
+void CWINPlot::AddCurveInBatch(CCurve* curve) {
+  if (KurvenZahl == 0) {
+    AddCurve(curve);
+    return;
+  }
+  AppendCurveEntry(curve);
+}
+
 bool CWINPlot::ChangeLastCurve(CCurve* curve) {
   if (KurvenZahl < 1) return false;
   ppDaten[size_t(KurvenZahl - 1)] = curve;

@@ -47,6 +47,10 @@ class CWINPlot {
   // Appends a curve (kept, not owned), recomputes the automatic mapping and, for the first curve
   // of a plot whose mapping did not move, makes the metafile.
   void AddCurve(CCurve* curve);
+  // AddCurve for a batch: the first curve of a plot goes through AddCurve; later ones are only
+  // appended. Rescale() after the last one gives the mapping AddCurve one by one would, with one
+  // pass over the data instead of one per curve.
+  void AddCurveInBatch(CCurve* curve);
   // Replaces the last curve pointer, rescales and remakes the metafile.
   bool ChangeLastCurve(CCurve* curve);
   void DeleteLastCurve();
