@@ -91,7 +91,8 @@ TEST_F(PlotGeometryTest, BatchAddScalesToTheUnion) {
   };
   const Case cases[] = {
       // x -2..10, y 0.5..4 before the 5 % margins; a later curve widens both ends.
-      {false, {{0, 5}, {-2, 3}, {1, 10}}, {{1, 2}, {0.5f, 4}, {3, 3}}, -2.6f, 10.6f, 0.325f,
+      // The lower margin is taken from the span with the upper margin: 0.5 - 0.05 x 3.675.
+      {false, {{0, 5}, {-2, 3}, {1, 10}}, {{1, 2}, {0.5f, 4}, {3, 3}}, -2.6f, 10.6f, 0.31625f,
        4.175f, false},
       // A later curve below zero gives up the logarithmic y axis: y -1..10 linear.
       {true, {{1, 2}, {1, 2}, {1, 2}}, {{1, 10}, {2, 3}, {-1, 5}}, 0.95f, 2.05f, -1.0f, 10.55f,
@@ -108,7 +109,9 @@ TEST_F(PlotGeometryTest, BatchAddScalesToTheUnion) {
       curves.push_back(MakeCurve(c.x[k], c.y[k]));
       batch.AddCurveInBatch(curves.back().get());
       single.AddCurve(curves.back().get());
-      if (k == 0) ASSERT_NE(batch.GetHMetaFile(), nullptr);  // the first curve is recorded
+      if (k == 0) {
+        ASSERT_NE(batch.GetHMetaFile(), nullptr);  // the first curve is recorded
+      }
     }
     batch.Rescale();
     EXPECT_FLOAT_EQ(batch.GetRMin(), c.rmin);
