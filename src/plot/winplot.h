@@ -185,6 +185,18 @@ class CWINPlot {
   // ---- Whole-plot metafile --------------------------------------------------------------------
   // Records the whole plot into a new metafile that replaces the old one; rescales at most once.
   bool MakeMetaFile();
+  // While a hold is open, MakeMetaFile puts off the recording of a plot whose recording leaves
+  // nothing behind that its next SetFrame does not reset (no dashes, no random order, no colour
+  // density, linear x): for a picture that is framed and recorded again before it is shown.
+  class RecordingHold {
+   public:
+    RecordingHold();
+    ~RecordingHold();
+    RecordingHold(const RecordingHold&) = delete;
+    RecordingHold& operator=(const RecordingHold&) = delete;
+  };
+  // Records the plots whose recording a hold put off and that were not recorded since.
+  static void RecordHeldPlots();
   platform::MetafileHandle GetHMetaFile() const { return hMetaFile; }
   bool GetHMetaFileEmpty() const { return hMetaFile == nullptr; }
   // Deletes the plot's own metafile.
