@@ -249,9 +249,9 @@ void CExperiment::MakePlot() {
     const int f = CTIMEORDER[i];
     const int k = i - 1;
     const platform::Color color = XPGetCurveColor(i, NFILES);
-    data.AddCurve(ppCurves[f]);
+    data.AddCurveInBatch(ppCurves[f]);
     data.SetSymbol(k, FULLCIRCLE);
-    res.AddCurve(ppResCurves[f]);
+    res.AddCurveInBatch(ppResCurves[f]);
     res.SetSymbol(k, LINE);
     data.SetCurveColor(k, color);
     res.SetCurveColor(k, color);
@@ -260,6 +260,8 @@ void CExperiment::MakePlot() {
       data.AddDownErrorBars(k, ppADataConfidenceLimitDown[f], NDAT[f]);
     }
   }
+  // The residual scale is taken before the excluded points are loaded.
+  res.Rescale();
 
   if (bSomeIsothermDataPointsExcluded && piMaskExcludedIsothermDataPoints) {
     data.LoadExcludedPointMask(piMaskExcludedIsothermDataPoints, NDAT[1], CROSS, kExcludedColor,
@@ -274,12 +276,13 @@ void CExperiment::MakePlot() {
     for (int i = 1; i <= NFILES; ++i) {
       const int f = CTIMEORDER[i];
       if (!ppCurvesRef[f]) continue;
-      data.AddCurve(ppCurvesRef[f]);
+      data.AddCurveInBatch(ppCurvesRef[f]);
       const int k = data.GetKurvenZahl() - 1;
       data.SetSymbol(k, SYMPOINT);
       data.SetCurveColor(k, XPGetCurveColor(i, NFILES));
     }
   }
+  data.Rescale();
 
   if (DataType == INTERFERENCE) {
     data.SetSymbolSize(0);

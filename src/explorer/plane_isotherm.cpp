@@ -333,8 +333,14 @@ void CXConcPlaneIsotherm::ReturnSimulationConcs(platform::AppWindow* w, bool bma
 
 void CXConcPlaneIsothermFollowUp(platform::AppWindow* w, bool withsimulation) {
   auto finish = [&](const CXConcPlaneIsotherm* p) {
-    if (p && p->bISOPWaitingForReturn)
-      withsimulation ? FinishSimulation(w) : FinishWithoutSimulations(w);
+    if (!p || !p->bISOPWaitingForReturn) return;
+    if (!withsimulation) {
+      FinishWithoutSimulations(w);
+      return;
+    }
+    // Every experiment is framed and recorded below: the loading's pictures are put off.
+    const CWINPlot::RecordingHold hold;
+    FinishSimulation(w);
   };
   if (ConcPlaneSimulateXPNumber == 0) {
     finish(pMainConcPlaneIsotherm);
@@ -346,6 +352,7 @@ void CXConcPlaneIsothermFollowUp(platform::AppWindow* w, bool withsimulation) {
   }
   for (int s = 1; s <= iMaxExp; ++s)
     if (CExperiment* x = ExperimentInSlot(s)) x->RescaleToShowAllExperiments();
+  CWINPlot::RecordHeldPlots();
   if (w) w->CmDataRange();
 }
 

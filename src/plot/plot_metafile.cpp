@@ -1,5 +1,6 @@
 // CWINPlot: appending curves and recording the whole plot (background, shades, curves, frame,
 // ticks and labels, colour bar, axis texts, caption) into a new metafile.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,14 @@ void CWINPlot::AddCurve(CCurve* curve) {
   if (KurvenZahl == 1 && HasChanged == 0) MakeMetaFile();
 }
 
+void CWINPlot::AddCurveInBatch(CCurve* curve) {
+  if (KurvenZahl == 0) {
+    AddCurve(curve);
+    return;
+  }
+  AppendCurveEntry(curve);
+}
+
 bool CWINPlot::ChangeLastCurve(CCurve* curve) {
   if (KurvenZahl < 1) return false;
   ppDaten[size_t(KurvenZahl - 1)] = curve;
@@ -53,7 +62,27 @@ std::unique_ptr<platform::RecordingDC> CWINPlot::GetBackgroundHMetaFile() {
 // Deliberate departure: the rescale after a point outside the y range happens at most once. A
 // second pass could flag again (a fixed y range with an automatic x range, or zeros on a
 // logarithmic y axis) and would then recurse without end.
-bool CWINPlot::MakeMetaFile() { return MakeMetaFileOnce(true); }
+bool CWINPlot::MakeMetaFile() {
+  std::vector<CWINPlot*>& held = ThePlotState().HeldPlots;
+  if (ThePlotState().RecordingHoldDepth > 0 && KurvenZahl > 0 && !bRandomizePlotOrder &&
+      !bWithColorDensity && !bPlotXLinDataInLogScale &&
+      std::find(psymbs.begin(), psymbs.end(), DASH) == psymbs.end()) {
+    if (std::find(held.begin(), held.end(), this) == held.end()) held.push_back(this);
+    return true;
+  }
+  held.erase(std::remove(held.begin(), held.end(), this), held.end());
+  return MakeMetaFileOnce(true);
+}
+
+CWINPlot::RecordingHold::RecordingHold() { ++ThePlotState().RecordingHoldDepth; }
+
+CWINPlot::RecordingHold::~RecordingHold() { --ThePlotState().RecordingHoldDepth; }
+
+void CWINPlot::RecordHeldPlots() {
+  std::vector<CWINPlot*> held;
+  held.swap(ThePlotState().HeldPlots);
+  for (CWINPlot* p : held) p->MakeMetaFile();
+}
 
 bool CWINPlot::MakeMetaFileOnce(bool mayRescale) {
   if (KurvenZahl == 0) return false;

@@ -4,6 +4,8 @@
 // run starts with; the program-wide names, and the class-wide values of CWINPlot, CScreenButton
 // and CScreenSlider, are references into the one instance, and ResetPlotState() restores it.
 #pragma once
+#include <vector>
+
 #include "platform/dc.h"
 #include "platform/types.h"
 
@@ -31,6 +33,9 @@ struct PlotState {
   // Set by the curve drawing when a point lies outside the current y range; cleared and read by
   // CWINPlot::MakeMetaFile, which then rescales once.
   int RescaleNecessary = 0;
+  // Open CWINPlot::RecordingHold scopes, and the plots whose recording they put off.
+  int RecordingHoldDepth = 0;
+  std::vector<CWINPlot*> HeldPlots;
   // Phase of the dash primitives: whether the next very short dash segment shows a dot. Shared
   // by every plot and overlay, never reset between curves.
   bool bdashshowdot = true;

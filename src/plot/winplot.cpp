@@ -8,6 +8,7 @@
 #include "numeric/cvector.h"
 #include "numeric/nrutil.h"
 #include "plot/screen_button.h"
+#include "plot/state.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ CWINPlot::CWINPlot(CCurve& curve) : CWINPlot() {
 }
 
 CWINPlot::~CWINPlot() {
+  std::vector<CWINPlot*>& held = ThePlotState().HeldPlots;
+  held.erase(std::remove(held.begin(), held.end(), this), held.end());
   for (CScreenButton* b : ppButtons) delete b;
   ppButtons.clear();
   if (pPlotOrder != nullptr) free_ivector(pPlotOrder, 1, iPlotOrderSize);

@@ -47,6 +47,10 @@ class CWINPlot {
   // Appends a curve (kept, not owned), recomputes the automatic mapping and, for the first curve
   // of a plot whose mapping did not move, makes the metafile.
   void AddCurve(CCurve* curve);
+  // AddCurve for a batch: the first curve of a plot goes through AddCurve; later ones are only
+  // appended. Rescale() after the last one gives the mapping AddCurve one by one would, with one
+  // pass over the data instead of one per curve.
+  void AddCurveInBatch(CCurve* curve);
   // Replaces the last curve pointer, rescales and remakes the metafile.
   bool ChangeLastCurve(CCurve* curve);
   void DeleteLastCurve();
@@ -181,6 +185,18 @@ class CWINPlot {
   // ---- Whole-plot metafile --------------------------------------------------------------------
   // Records the whole plot into a new metafile that replaces the old one; rescales at most once.
   bool MakeMetaFile();
+  // While a hold is open, MakeMetaFile puts off the recording of a plot whose recording leaves
+  // nothing behind that its next SetFrame does not reset (no dashes, no random order, no colour
+  // density, linear x): for a picture that is framed and recorded again before it is shown.
+  class RecordingHold {
+   public:
+    RecordingHold();
+    ~RecordingHold();
+    RecordingHold(const RecordingHold&) = delete;
+    RecordingHold& operator=(const RecordingHold&) = delete;
+  };
+  // Records the plots whose recording a hold put off and that were not recorded since.
+  static void RecordHeldPlots();
   platform::MetafileHandle GetHMetaFile() const { return hMetaFile; }
   bool GetHMetaFileEmpty() const { return hMetaFile == nullptr; }
   // Deletes the plot's own metafile.

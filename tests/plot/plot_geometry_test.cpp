@@ -80,6 +80,51 @@ TEST_F(PlotGeometryTest, LogarithmicRangesAndMapping) {
   EXPECT_FLOAT_EQ(plot.GetODMax(), 5.3f);
 }
 
+// Curves added as a batch scale once at the end: the ranges are those of the union (worked out
+// by hand), and the plot records as one whose curves were added one by one.
+TEST_F(PlotGeometryTest, BatchAddScalesToTheUnion) {
+  struct Case {
+    bool logY;
+    std::vector<std::vector<float>> x, y;
+    float rmin, rmax, odmin, odmax;
+    bool logAfter;
+  };
+  const Case cases[] = {
+      // x -2..10, y 0.5..4 before the 5 % margins; a later curve widens both ends.
+      // The lower margin is taken from the span with the upper margin: 0.5 - 0.05 x 3.675.
+      {false, {{0, 5}, {-2, 3}, {1, 10}}, {{1, 2}, {0.5f, 4}, {3, 3}}, -2.6f, 10.6f, 0.31625f,
+       4.175f, false},
+      // A later curve below zero gives up the logarithmic y axis: y -1..10 linear.
+      {true, {{1, 2}, {1, 2}, {1, 2}}, {{1, 10}, {2, 3}, {-1, 5}}, 0.95f, 2.05f, -1.0f, 10.55f,
+       false},
+  };
+  for (const Case& c : cases) {
+    CWINPlot batch, single;
+    std::vector<std::unique_ptr<CCurve>> curves;
+    for (CWINPlot* p : {&batch, &single}) {
+      p->SetFrame(100, 100, 900, 900);
+      if (c.logY) p->SwitchPlotYlindataaslogON();
+    }
+    for (size_t k = 0; k < c.x.size(); ++k) {
+      curves.push_back(MakeCurve(c.x[k], c.y[k]));
+      batch.AddCurveInBatch(curves.back().get());
+      single.AddCurve(curves.back().get());
+      if (k == 0) {
+        ASSERT_NE(batch.GetHMetaFile(), nullptr);  // the first curve is recorded
+      }
+    }
+    batch.Rescale();
+    EXPECT_FLOAT_EQ(batch.GetRMin(), c.rmin);
+    EXPECT_FLOAT_EQ(batch.GetRMax(), c.rmax);
+    EXPECT_FLOAT_EQ(batch.GetODMin(), c.odmin);
+    EXPECT_FLOAT_EQ(batch.GetODMax(), c.odmax);
+    EXPECT_EQ(batch.IsPlotYlindataaslog(), c.logAfter);
+    ASSERT_TRUE(batch.MakeMetaFile());
+    ASSERT_TRUE(single.MakeMetaFile());
+    EXPECT_EQ(plot_test::Trace(*batch.GetHMetaFile()), plot_test::Trace(*single.GetHMetaFile()));
+  }
+}
+
 TEST_F(PlotGeometryTest, MappingAndChangeFlag) {
   CWINPlot plot;
   plot.SetFrame(100, 100, 900, 900);

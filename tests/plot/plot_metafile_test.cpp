@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,6 +159,39 @@ std::vector<platform::op::Rectangle> Bands(const platform::Metafile& mf) {
         out.push_back(*r);
   }
   return out;
+}
+
+// A hold puts off the recording of a plain plot until RecordHeldPlots, which records what an
+// unheld plot records; a dashed curve (whose phase carries to later recordings) is recorded at
+// once, and a plot that goes during the hold is forgotten.
+TEST_F(PlotMetafileTest, RecordingHoldPutsOffPlainPlots) {
+  auto curve = MakeCurve({0, 1, 2, 3}, {1, 3, 2, 4});
+  CWINPlot plain, dashed, reference;
+  for (CWINPlot* p : {&plain, &dashed, &reference}) {
+    p->SetFrame(100, 100, 900, 900);
+    p->AddCurve(curve.get());
+  }
+  dashed.SetSymbol(0, DASH);
+  plain.SetYLabel("fringes");
+  reference.SetYLabel("fringes");
+  ASSERT_TRUE(reference.MakeMetaFile());
+  const platform::MetafileHandle before = plain.GetHMetaFile();
+  const platform::MetafileHandle dashedBefore = dashed.GetHMetaFile();
+  {
+    const CWINPlot::RecordingHold hold;
+    auto gone = std::make_unique<CWINPlot>();
+    gone->AddCurve(curve.get());
+    EXPECT_TRUE(gone->MakeMetaFile());
+    gone.reset();
+    EXPECT_TRUE(plain.MakeMetaFile());
+    EXPECT_EQ(plain.GetHMetaFile(), before);  // not recorded yet
+    EXPECT_TRUE(dashed.MakeMetaFile());
+    EXPECT_NE(dashed.GetHMetaFile(), dashedBefore);
+  }
+  CWINPlot::RecordHeldPlots();
+  ASSERT_NE(plain.GetHMetaFile(), before);
+  EXPECT_EQ(Trace(*plain.GetHMetaFile()), Trace(*reference.GetHMetaFile()));
+  EXPECT_TRUE(ThePlotState().HeldPlots.empty());
 }
 
 TEST_F(PlotMetafileTest, RecordingOrder) {
