@@ -363,20 +363,28 @@ def velocity_run_rows_with_noise(meniscus, bottom, rpm, temperature, scans, inte
     """Truth rows of a velocity run of absorbance scans: cell, rotor, scan times and radii,
     the noise and its seed."""
     step = float("%.6g" % (radii[1] - radii[0]))
-    return [
-        ("meniscus", meniscus, "cm"),
-        ("bottom", bottom, "cm"),
-        ("rotor_speed", rpm, "rpm, full speed from t = 0"),
-        ("temperature", temperature, "degrees C"),
-        ("vbar", VBAR, "mL/g"),
-        ("scans", scans, "files 00001.RA1 .. %05d.RA1, cell 1, 280 nm, one average" % scans),
-        ("first_scan_time", interval, "s; then every %g s" % interval),
-        ("radius_first", radii[0], "cm"),
-        ("radius_last", radii[-1], "cm"),
-        ("radius_step", step, "cm (%d points per scan)" % len(radii)),
-        ("noise_sd", noise, "OD, Gaussian, independent per point"),
+    rows = velocity_run_rows(meniscus, bottom, rpm, temperature, interval, radii, step, noise)
+    rows.insert(5, ("scans", scans, "files 00001.RA1 .. %05d.RA1, cell 1, 280 nm, one average" % scans))
+    return rows + [
         ("ti_noise_sd", ti_sd, "OD, Gaussian per radius, the same in every scan"),
         ("ri_noise_mean", ri_mean, "OD, offset per scan"),
         ("ri_noise_sd", ri_sd, "OD"),
         ("seed", seed, "numpy.random.default_rng: time-invariant pattern, offsets, then noise"),
     ]
+
+
+def write_noisy_scans(folder, comment, cell, temperature, rpm, times, wavelength, radii, signal,
+                      seed, ti_sd, ri_mean, ri_sd, noise):
+    """Scans 00001.RA1 ... of signal[scan, radius] plus a time-invariant pattern per radius,
+    an offset per scan and Gaussian noise per point, drawn in that order from seed."""
+    import numpy as np
+    w2 = omega(rpm) ** 2
+    omega2t = [round_sci(w2 * t) for t in times]
+    rng = np.random.default_rng(seed)
+    scans = len(times)
+    ti = rng.normal(0.0, ti_sd, radii.size)
+    ri = rng.normal(ri_mean, ri_sd, scans)
+    data = signal + ti[None, :] + ri[:, None] + rng.normal(0.0, noise, (scans, radii.size))
+    for k in range(scans):
+        write_scan(os.path.join(folder, "%05d.RA1" % (k + 1)), comment, cell, temperature, rpm,
+                   int(times[k]), omega2t[k], wavelength, radii, data[k])

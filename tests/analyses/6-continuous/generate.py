@@ -74,18 +74,9 @@ def main():
     grid_diff = float(np.max(np.abs(fine - coarse)))
     rule_diff = float(np.max(np.abs(aggregate - rule6)))
 
-    w2 = datagen.omega(RPM) ** 2
-    omega2t = [datagen.round_sci(w2 * t) for t in TIMES]
-    rng = np.random.default_rng(SEED)
-    ti = rng.normal(0.0, TI_SD, RADII.size)
-    ri = rng.normal(RI_MEAN, RI_SD, SCANS)
-    noise = rng.normal(0.0, NOISE, (SCANS, RADII.size))
-    data = fine + ti[None, :] + ri[:, None] + noise
-    for k in range(SCANS):
-        datagen.write_scan(os.path.join(HERE, "%05d.RA1" % (k + 1)),
-                           "[T OK] c(s) 2.5 S, 6 S and a 9-12 S aggregate, synthetic, cell 1",
-                           CELL, TEMPERATURE, RPM, int(TIMES[k]), omega2t[k], WAVELENGTH,
-                           RADII, data[k])
+    datagen.write_noisy_scans(HERE, "[T OK] c(s) 2.5 S, 6 S and a 9-12 S aggregate, synthetic, cell 1",
+                              CELL, TEMPERATURE, RPM, TIMES, WAVELENGTH, RADII, fine, SEED, TI_SD,
+                              RI_MEAN, RI_SD, NOISE)
     with open(os.path.join(HERE, "convergence.txt"), "w") as f:
         f.write("# largest difference (OD) at the data radii of the noise-free signal\n")
         f.write("# cells %d against %d (aggregate by %d nodes)\n%.3e\n"

@@ -52,18 +52,9 @@ def main():
     fine = sum(c * out[i] for i, (_, _, c) in enumerate(SPECIES))
     coarse = sum(c * out[len(SPECIES) + i] for i, (_, _, c) in enumerate(SPECIES))
 
-    w2 = datagen.omega(RPM) ** 2
-    omega2t = [datagen.round_sci(w2 * t) for t in TIMES]
-    rng = np.random.default_rng(SEED)
-    ti = rng.normal(0.0, TI_SD, RADII.size)
-    ri = rng.normal(RI_MEAN, RI_SD, SCANS)
-    noise = rng.normal(0.0, NOISE, (SCANS, RADII.size))
-    data = fine + ti[None, :] + ri[:, None] + noise
-    for k in range(SCANS):
-        datagen.write_scan(os.path.join(HERE, "%05d.RA1" % (k + 1)),
-                           "[T OK] 4.5 S at f/f0 1.2 and 1.8, synthetic, cell 1",
-                           CELL, TEMPERATURE, RPM, int(TIMES[k]), omega2t[k], WAVELENGTH,
-                           RADII, data[k])
+    datagen.write_noisy_scans(HERE, "[T OK] 4.5 S at f/f0 1.2 and 1.8, synthetic, cell 1",
+                              CELL, TEMPERATURE, RPM, TIMES, WAVELENGTH, RADII, fine, SEED, TI_SD,
+                              RI_MEAN, RI_SD, NOISE)
     with open(os.path.join(HERE, "convergence.txt"), "w") as f:
         f.write("# largest difference (OD) at the data radii between %d and %d cells\n"
                 % (CELLS, COARSE_CELLS))
