@@ -318,5 +318,7 @@ bool PrepareMultiWLContiDiscLocalFlo(CExperiment& e, platform::AppWindow* window
   BuildSignals(e);
   FloProgress progress(window, "calculating normal equations", true);
   MCDBuildSpeciesNormalEquations(e);
+  // A build cut short leaves rows half summed: the next run builds them anew.
+  if (BKBINTERRUPT) e.MCDNormalEquationsNeedRecalc = true;
   return true;
 }

@@ -20,6 +20,8 @@
 #include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
 #include "distribution/mcd_run.h"
+#include "platform/message_queue.h"
+#include "platform/window.h"
 #include "shell/state.h"
 #include "flo_sample.h"
 
@@ -239,6 +241,53 @@ TEST_F(FloRunTest, OnlyWhatChangedIsSolvedAgain) {
   EXPECT_EQ(solved, (std::map<std::pair<int, int>, int>{{{2, 1}, 100}, {{2, 2}, 100}}));
   EXPECT_EQ(rebuilt, (std::vector<int>{1, 2}));
   EXPECT_EQ(builds, std::vector<bool>{false});
+}
+
+// A key during the normal equations leaves rows half built: the next run builds them anew
+// instead of reusing them, and ends as a run from scratch does.
+TEST_F(FloRunTest, KeyDuringTheNormalEquationsMakesTheNextRunBuildThemAnew) {
+  CExperiment* x = AddVelocity(1, 8, 60);
+  MakeFluorophores({1, 2});
+  flo_test::SelectModel();
+  Discrete(1, 3.0f);
+  Discrete(2, 7.0f);
+  MultiWLExtDisc[1][1] = MultiWLExtDisc[2][2] = 1;
+  nMCDspecies1 = 3;
+  MCDsmin1 = 1;
+  MCDsmax1 = 10;
+  MCDff01 = 1.2f;
+  MultiWLExtCont1[1][1] = 1;
+  const Scans unit = UnitSignal(*x, 3.5f, 1);
+  for (int f = 1; f <= x->NFILES; ++f)
+    for (int j = 1; j <= x->NDAT[f]; ++j) x->ppAData[f][j] = 0.5f * unit[size_t(f - 1)][size_t(j - 1)];
+  flo_test::Run();
+  // The set's solution (the run's amplitudes, in its own order).
+  const auto solution = [] {
+    const CmwlXSet& set = *ppmwlXSets[1];
+    return std::vector<double>(set.MultiWLpNormalEquationsSolution + 1,
+                               set.MultiWLpNormalEquationsSolution + 1 + set.nMultiWLlistalloc);
+  };
+  ASSERT_GT(ppmwlXSets[1]->nMultiWLlistalloc, 0);
+
+  // A full build (as after a change of the noise settings) with a new s for species 1; the key
+  // arrives once the signals are rebuilt, so the build stops with its rows emptied.
+  MCDglobS[1] = 3.5f;
+  x->MCDNormalEquationsNeedRecalc = true;
+  static platform::Window win;
+  FloSignalRebuiltHook = [](CExperiment&, int) { win.Post(platform::KeyDownMsg(0, 'A')); };
+  flo_test::Run();
+  ASSERT_TRUE(BKBINTERRUPT);
+  BKBINTERRUPT = false;
+  FloSignalRebuiltHook = nullptr;
+  Count();
+  flo_test::Run();
+  EXPECT_EQ(builds, std::vector<bool>{true});
+  const std::vector<double> resumed = solution();
+
+  x->MCDNormalEquationsNeedRecalc = true;
+  flo_test::Run();
+  EXPECT_EQ(resumed, solution());
+  EXPECT_GT(resumed[0], 0.4);  // the data hold 0.5 of species 1
 }
 
 // Segment 1 loses its only slot when fluorophore 2 is switched off: segment 2's elements keep
