@@ -39,8 +39,8 @@ void Metafile::Play(DC& dc) const {
                             a.end.x, a.end.y);
                    },
                    [&](const op::TextOut& a) {
-                     if (a.clipped)
-                       dc.TextOutClipped(a.p.x, a.p.y, a.clip, a.text);
+                     if (a.text.clipped())
+                       dc.TextOutClipped(a.p.x, a.p.y, a.text.clip(), a.text);
                      else
                        dc.TextOut(a.p.x, a.p.y, a.text);
                    },
@@ -120,7 +120,7 @@ void RecordingDC::TextOut(int x, int y, const std::string& text) {
   Add([&] { return op::TextOut{{x, y}, text}; });
 }
 void RecordingDC::TextOutClipped(int x, int y, const Rect& clip, const std::string& text) {
-  Add([&] { return op::TextOut{{x, y}, text, true, clip}; });
+  Add([&] { return op::TextOut{{x, y}, Text(text, true, clip)}; });
 }
 void RecordingDC::FillRect(const Rect& r, const Brush& b) { Add([&] { return op::FillRect{r, b}; }); }
 void RecordingDC::SetPixel(int x, int y, Color c) { Add([&] { return op::SetPixel{{x, y}, c}; }); }

@@ -2,6 +2,7 @@
 // replays it into any DC, whose mapping (set by the player) turns it into device pixels.
 #pragma once
 #include <memory>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -10,10 +11,52 @@
 
 namespace platform {
 
+// A value kept out of line and shared by the copies of its record, so that the records of
+// the common operations stay small (a colour map writes hundreds of thousands of them).
+template <class T>
+class Shared {
+ public:
+  Shared() : p_(std::make_shared<const T>()) {}
+  Shared(T v) : p_(std::make_shared<const T>(std::move(v))) {}  // NOLINT: implicit by design
+  const T& operator*() const { return *p_; }
+  const T* operator->() const { return p_.get(); }
+  operator const T&() const { return *p_; }  // NOLINT
+  friend bool operator==(const Shared& a, const Shared& b) { return *a.p_ == *b.p_; }
+
+ private:
+  std::shared_ptr<const T> p_;
+};
+
+// The text of a TextOut record and its clip.
+struct TextBody {
+  std::string text;
+  bool clipped = false;  // drawn clipped to clip (logical units)
+  Rect clip{};
+  friend bool operator==(const TextBody&, const TextBody&) = default;
+};
+class Text : public Shared<TextBody> {
+ public:
+  Text() = default;
+  Text(std::string s, bool clipped = false, Rect clip = {})  // NOLINT: implicit by design
+      : Shared<TextBody>(TextBody{std::move(s), clipped, clip}) {}
+  Text(const char* s) : Text(std::string(s)) {}  // NOLINT
+  const std::string& str() const { return (**this).text; }
+  operator const std::string&() const { return str(); }  // NOLINT
+  bool clipped() const { return (**this).clipped; }
+  const Rect& clip() const { return (**this).clip; }
+  bool empty() const { return str().empty(); }
+  size_t size() const { return str().size(); }
+  size_t find(const std::string& s, size_t pos = 0) const { return str().find(s, pos); }
+  const char* c_str() const { return str().c_str(); }
+  friend bool operator==(const Text& a, const std::string& b) { return a.str() == b; }
+  friend bool operator==(const Text& a, const char* b) { return a.str() == b; }
+  friend std::ostream& operator<<(std::ostream& o, const Text& t) { return o << t.str(); }
+};
+
 namespace op {
 struct SelectPen { Pen pen; };
 struct SelectBrush { Brush brush; };
-struct SelectFont { Font font; };
+struct SelectFont { Shared<Font> font; };
 struct SetTextColor { Color color; };
 struct SetBkColor { Color color; };
 struct SetBkMode { BkMode mode; };
@@ -30,9 +73,7 @@ struct Ellipse { Rect r; };
 struct Arc { Rect r; Point start; Point end; };
 struct TextOut {
   Point p;
-  std::string text;
-  bool clipped = false;  // drawn clipped to clip (logical units)
-  Rect clip{};
+  Text text;
 };
 struct FillRect { Rect r; Brush brush; };
 struct SetPixel { Point p; Color color; };
@@ -43,6 +84,7 @@ using MetaOp = std::variant<op::SelectPen, op::SelectBrush, op::SelectFont, op::
                             op::SetWindowExt, op::SetWindowOrg, op::MoveTo, op::LineTo,
                             op::Polyline, op::Polygon, op::Rectangle, op::Ellipse, op::Arc,
                             op::TextOut, op::FillRect, op::SetPixel>;
+static_assert(sizeof(MetaOp) <= 40, "keep the records small: large data goes out of line");
 
 class Metafile {
  public:

@@ -376,7 +376,10 @@ void CWINPlot::RecordPointsInBlocks(PlotDC& DC, platform::Metafile& target, Curv
         const size_t n = at[size_t(c)] - at[size_t(c) - 1];
         piece.RecordOver(target.ops.data() + at[size_t(c) - 1], n);
         PlotDC pieceDC(piece);
-        DrawCurvePoints(pieceDC, passes[size_t(c) - 1], start(c - 1), start(c));
+        // On the worker's own stack: the passes of pieces drawn side by side share cache lines.
+        CurvePass q = passes[size_t(c) - 1];
+        DrawCurvePoints(pieceDC, q, start(c - 1), start(c));
+        passes[size_t(c) - 1] = q;
         counted[size_t(c)] = piece.Counted();
         exact[size_t(c)] = piece.Counted() == n;
       }

@@ -90,10 +90,10 @@ TEST_F(DisplayTest, GlobalAndLocalBlocksOnTheScreen) {
   ASSERT_GT(mf.Count<platform::op::SelectFont>(), 0u);
   for (const platform::MetaOp& o : mf.ops)
     if (auto* f = std::get_if<platform::op::SelectFont>(&o)) {
-      EXPECT_EQ(f->font.height, 18);
-      EXPECT_EQ(f->font.weight, 700);
-      EXPECT_EQ(f->font.pitchAndFamily, 32);
-      EXPECT_EQ(f->font.face, "");
+      EXPECT_EQ(f->font->height, 18);
+      EXPECT_EQ(f->font->weight, 700);
+      EXPECT_EQ(f->font->pitchAndFamily, 32);
+      EXPECT_EQ(f->font->face, "");
     }
   ASSERT_NE(CExperiment::hInfoFont, nullptr);
 

@@ -240,11 +240,11 @@ TEST_F(PlotMetafileTest, RecordingOrder) {
   // Fonts: ticks 18, axis labels 20 (the y label turned by 90 degrees), caption 35.
   auto fonts = plot_test::OpsOf<platform::op::SelectFont>(mf);
   ASSERT_GE(fonts.size(), 4u);
-  EXPECT_EQ(fonts[0].font.height, 18);
-  EXPECT_EQ(fonts[1].font.height, 20);
-  EXPECT_EQ(fonts[2].font.escapement, 900);
-  EXPECT_EQ(fonts[3].font.height, 35);
-  EXPECT_EQ(fonts[0].font.pitchAndFamily, 16);
+  EXPECT_EQ(fonts[0].font->height, 18);
+  EXPECT_EQ(fonts[1].font->height, 20);
+  EXPECT_EQ(fonts[2].font->escapement, 900);
+  EXPECT_EQ(fonts[3].font->height, 35);
+  EXPECT_EQ(fonts[0].font->pitchAndFamily, 16);
   // The frame is drawn with the hollow brush the curve drawing restored: only its outline shows.
   EXPECT_EQ(BrushAt(mf, {139, 900, 1119, 100}), platform::HollowBrush());
 }

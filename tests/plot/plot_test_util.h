@@ -52,7 +52,7 @@ inline std::vector<std::string> Trace(const platform::Metafile& mf) {
         std::snprintf(buf, sizeof buf, "B %02x%02x%02x", platform::RedOf(a->brush.color),
                       platform::GreenOf(a->brush.color), platform::BlueOf(a->brush.color));
     } else if (auto* a = std::get_if<platform::op::SelectFont>(&o)) {
-      std::snprintf(buf, sizeof buf, "F %d", a->font.height);
+      std::snprintf(buf, sizeof buf, "F %d", a->font->height);
     } else if (auto* a = std::get_if<platform::op::SetTextAlign>(&o)) {
       std::snprintf(buf, sizeof buf, "A %u", a->align);
     } else if (auto* a = std::get_if<platform::op::SetTextColor>(&o)) {

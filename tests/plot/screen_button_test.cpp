@@ -145,16 +145,16 @@ TEST_F(ScreenButtonTest, RecordingOfBevelledButton) {
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "ScreenButton");
   EXPECT_EQ(texts[0].p, (platform::Point{60, 39}));
-  EXPECT_TRUE(texts[0].clipped);
-  EXPECT_EQ(texts[0].clip, (platform::Rect{20, 10, 100, 40}));
+  EXPECT_TRUE(texts[0].text.clipped());
+  EXPECT_EQ(texts[0].text.clip(), (platform::Rect{20, 10, 100, 40}));
   auto align = OpsOf<platform::op::SetTextAlign>(mf);
   ASSERT_EQ(align.size(), 1u);
   EXPECT_EQ(align[0].align, platform::TextAlign::Center | platform::TextAlign::Bottom);
   auto fonts = OpsOf<platform::op::SelectFont>(mf);
   ASSERT_GE(fonts.size(), 1u);
-  EXPECT_EQ(fonts[0].font.height, 16);
-  EXPECT_EQ(fonts[0].font.weight, 400);
-  EXPECT_EQ(fonts[0].font.pitchAndFamily, 0x20);
+  EXPECT_EQ(fonts[0].font->height, 16);
+  EXPECT_EQ(fonts[0].font->weight, 400);
+  EXPECT_EQ(fonts[0].font->pitchAndFamily, 0x20);
   EXPECT_EQ(OpsOf<platform::op::SetTextColor>(mf)[0].color, platform::Rgb(0, 0, 150));
 }
 
@@ -178,7 +178,7 @@ TEST_F(ScreenButtonTest, TextPlacementBoldAndTextBox) {
     EXPECT_EQ(texts[0].p, (platform::Point{60, c.y}));  // trunc(20 + 40.5)
     EXPECT_EQ(OpsOf<platform::op::SetTextAlign>(*b.GetHMetaFile())[0].align,
               platform::TextAlign::Center | c.vertical);
-    EXPECT_EQ(OpsOf<platform::op::SelectFont>(*b.GetHMetaFile())[0].font.weight, 900);
+    EXPECT_EQ(OpsOf<platform::op::SelectFont>(*b.GetHMetaFile())[0].font->weight, 900);
   }
 
   CScreenButton box;
@@ -285,7 +285,7 @@ TEST_F(ScreenButtonTest, DirectTextTakesTheFrameAsPixels) {
   auto texts = OpsOf<TextOut>(mf);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].p, (platform::Point{60, 39}));
-  EXPECT_EQ(texts[0].clip, (platform::Rect{20, 10, 100, 40}));
+  EXPECT_EQ(texts[0].text.clip(), (platform::Rect{20, 10, 100, 40}));
   auto colours = OpsOf<platform::op::SetTextColor>(mf);
   ASSERT_EQ(colours.size(), 2u);
   EXPECT_EQ(colours[0].color, platform::Rgb(0, 0, 150));
