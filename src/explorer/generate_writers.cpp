@@ -6,6 +6,7 @@
 // of their own while the work goes on, and a generation that fails takes back exactly what it
 // wrote (an experiment file or data folder of the user's stays).
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -433,9 +434,11 @@ void RunFileTasks(int count, const std::function<void(int)>& body) {
     for (int k = 0; k < count; ++k) body(k);
     return;
   }
-  workers::RunWorkers(n, [&](int t) {
-    for (int k = 0; k < count; ++k)
-      if (workers::OwnsItem(k, t, n)) body(k);
+  // Each worker takes the next task when it is free: a worker the machine slows holds up no
+  // fixed share of them.
+  std::atomic<int> next{0};
+  workers::RunWorkers(n, [&](int) {
+    for (int k = next.fetch_add(1); k < count; k = next.fetch_add(1)) body(k);
   });
 }
 
