@@ -32,6 +32,21 @@ namespace fs = std::filesystem;
 class GenerateScriptTest : public GenerateTest {
  protected:
   std::string Folder() const { return TEMPPATH + "simconfig1.velcaro/"; }
+  // A velocity generation of 1 h saved as xp, handed back at 10^-5.5 M of A and B; the log
+  // cleared before the hand-back.
+  void HandBackVelocity(const std::string& xp) {
+    Run("answer text " + xp + "\nanswer text 1\ncommand 1012\n");
+    ASSERT_TRUE(GenerationPending());
+    Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
+    ui().ClearLog();
+    Run("click " + Button(8) + "\n");
+    EXPECT_FALSE(GenerationPending());
+  }
+  static std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    return names;
+  }
 };
 
 // Langmuir binding of B to immobilised A: S K b / (1 + K b).
@@ -202,24 +217,16 @@ TEST_F(GenerateScriptTest, VelocityGenerationWritesFiftyScansAndItsConfiguration
 // folder, which was there before, only what the user had is left (no scan, no temporary file).
 TEST_F(GenerateScriptTest, VelocityScanThatCannotBeWrittenLeavesNothing) {
   const std::string xp = Folder() + "SimSV_3.xp";
-  Run("answer text " + xp + "\nanswer text 1\ncommand 1012\n");
-  ASSERT_TRUE(GenerationPending());
   const std::string blocked = Folder() + "_SimSV_3.xp/SimSV_3_7.r00";
   fs::create_directories(blocked);
-  Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
-  ui().ClearLog();
-  Run("click " + Button(8) + "\n");
-  EXPECT_FALSE(GenerationPending());
+  HandBackVelocity(xp);
   EXPECT_EQ(GetNExpAllocated(), 0);
   const std::vector<std::string> messages = Messages();
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "\n\aAttention: could not write " + blocked),
             1);
   EXPECT_FALSE(fs::exists(xp));
   EXPECT_FALSE(fs::exists(Folder() + "SimSV_3"));
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(Folder() + "_SimSV_3.xp"))
-    left.push_back(e.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"SimSV_3_7.r00"});
+  EXPECT_EQ(Names(Folder() + "_SimSV_3.xp"), std::vector<std::string>{"SimSV_3_7.r00"});
   EXPECT_FALSE(bConfigKnown);
 }
 
@@ -237,22 +244,13 @@ TEST_F(GenerateScriptTest, ExperimentFileThatCannotBeSavedTakesBackOnlyItsOwnFil
       fs::create_directories(data);
       std::ofstream(data + "/notes.txt") << "the user's";
     }
-    Run("answer text " + xp + "\nanswer text 1\ncommand 1012\n");
-    ASSERT_TRUE(GenerationPending());
-    Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
-    ui().ClearLog();
-    Run("click " + Button(8) + "\n");
-    EXPECT_FALSE(GenerationPending());
+    HandBackVelocity(xp);
     EXPECT_EQ(GetNExpAllocated(), 0);
     const std::vector<std::string> messages = Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "could not make the experiment " + xp), 1);
     EXPECT_TRUE(fs::exists(xp + "/keep.txt"));
     EXPECT_EQ(fs::exists(data), userFolder);
-    if (userFolder) {
-      std::vector<std::string> left;
-      for (const auto& e : fs::directory_iterator(data)) left.push_back(e.path().filename().string());
-      EXPECT_EQ(left, std::vector<std::string>{"notes.txt"});
-    }
+    if (userFolder) EXPECT_EQ(Names(data), std::vector<std::string>{"notes.txt"});
     EXPECT_FALSE(fs::exists(Folder() + name));
     EXPECT_FALSE(bConfigKnown);
   }
