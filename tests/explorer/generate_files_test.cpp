@@ -65,7 +65,9 @@ TEST_F(GeneratedFilesTest, TakesBackOnlyWhatItWrote) {
     EXPECT_FALSE(fs::exists(data / "gen_1.r00"));
     EXPECT_FALSE(fs::exists(data / "gen_2.r00"));
     EXPECT_EQ(fs::exists(data), !made);
-    if (!made) EXPECT_TRUE(fs::exists(user));
+    if (!made) {
+      EXPECT_TRUE(fs::exists(user));
+    }
   }
 }
 

@@ -250,7 +250,9 @@ TEST_F(GenerateScriptTest, ExperimentFileThatCannotBeSavedTakesBackOnlyItsOwnFil
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "could not make the experiment " + xp), 1);
     EXPECT_TRUE(fs::exists(xp + "/keep.txt"));
     EXPECT_EQ(fs::exists(data), userFolder);
-    if (userFolder) EXPECT_EQ(Names(data), std::vector<std::string>{"notes.txt"});
+    if (userFolder) {
+      EXPECT_EQ(Names(data), std::vector<std::string>{"notes.txt"});
+    }
     EXPECT_FALSE(fs::exists(Folder() + name));
     EXPECT_FALSE(bConfigKnown);
   }
