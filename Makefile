@@ -62,7 +62,7 @@ test-release: build-all
 # The tests that start threads (their names say Thread or Worker, or they belong to the thread
 # lists of the Lamm solver or to the blocks of the concentration plane's map) under
 # ThreadSanitizer.
-TSAN_TESTS ?= Thread|Worker|LammList|LammBlock|PlaneMapBlocks|EPTValues|EPTMap|PlotMetafile|HybridNormalEquations|EbelCurves|VolumeValuesTest.CubeInBlocks|LoadScanSetTest.ParallelAndUnshown|GenerateScriptTest.Velocity
+TSAN_TESTS ?= Thread|Worker|LammList|LammBlock|PlaneMapBlocks|EPTValues|EPTMap|PlotMetafile|HybridNormalEquations|EbelCurves|VolumeValuesTest.CubeInBlocks|LoadScanSetTest.ParallelAndUnshown|GenerateScriptTest.Velocity|GenerateScriptTest.ExperimentFile|GeneratedFilesTest
 test-tsan: build-tsan
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest -j $(JOBS) --output-on-failure -R '$(TSAN_TESTS)'

@@ -19,6 +19,9 @@
 #include <string>
 
 class CExperiment;
+namespace generate_detail {
+class GeneratedFiles;
+}
 namespace platform {
 class AppWindow;
 }
@@ -75,9 +78,12 @@ void FinishSimulation(platform::AppWindow* w);
 // Abandons the generation: the template's slot emptied, the template deleted, a repaint.
 void FinishWithoutSimulations(platform::AppWindow* w);
 
-// ---- Writers: the experiment file at path with its data folder "_<name>.xp"; false after a
-// message when a file cannot be written or the data cannot be loaded back ----
-bool WriteGeneratedExperiment(platform::AppWindow* w, const char* path, CExperiment* t);
+// ---- Writers: the experiment file at path with its data folder "_<name>.xp", the data written
+// there in place; false after a message when a file cannot be written or the data cannot be
+// loaded back, with what was written removed. Without files the saves are durable on return;
+// with files they are still being forced to disk, and files finishes or takes them back ----
+bool WriteGeneratedExperiment(platform::AppWindow* w, const char* path, CExperiment* t,
+                              generate_detail::GeneratedFiles* files = nullptr);
 // The titration writer: n injections of vol µl; without a path it only simulates (the heats in
 // t's fit array) and returns false.
 bool NewMakeSimulatedITCxpFromScratch(bool noDialog, bool noLoad, platform::AppWindow* w,

@@ -70,15 +70,18 @@ void FinishSimulation(platform::AppWindow* w) {
   }
   const PathParts p = SplitPath(SimSavePath);
   if (ready && t->pDataDirectory) {
-    std::snprintf(t->pDataDirectory, experiment_storage::kPathChars, "%s%s%s/", p.drive.c_str(),
-                  p.dir.c_str(), p.name.c_str());
+    // The data are written in their final folder "_<name>.xp" beside the experiment file.
+    std::snprintf(t->pDataDirectory, experiment_storage::kPathChars, "%s%s_%s%s/",
+                  p.drive.c_str(), p.dir.c_str(), p.name.c_str(), p.ext.c_str());
     t->bIsActive = true;
     for (int i = 1; i <= t->NFILES; ++i)
       std::snprintf(t->ppDataFileNames[i], experiment_storage::kFileNameChars, pattern,
                     p.name.c_str(), i);
     if (t->ExperimentType == ITC) TranslateSimITCConditions(t);
   }
-  const bool written = ready && WriteGeneratedExperiment(w, SimSavePath.c_str(), t);
+  // The saves are forced to disk while the experiment is loaded; durable before it counts.
+  generate_detail::GeneratedFiles files;
+  const bool written = ready && WriteGeneratedExperiment(w, SimSavePath.c_str(), t, &files);
   DropTemplate();
   ReleaseSeries();
   if (!written) {
@@ -86,11 +89,19 @@ void FinishSimulation(platform::AppWindow* w) {
     return;
   }
   bAddExperimentSILENCED = true;
+  int slot = 0;
   {
     const generate_detail::ScanLoadScope lend(false);
-    AddExperiment(w, SimSavePath.c_str());
+    slot = AddExperiment(w, SimSavePath.c_str());
   }
   bAddExperimentSILENCED = false;
+  if (!files.FinishSync()) {
+    if (slot > 0) generate_detail::DropExperiment(w, slot);
+    files.Remove();
+    generate_detail::Tell(w, "could not make the experiment " + SimSavePath);
+    RepaintMainWindow(w);
+    return;
+  }
   bConfigKnown = true;
   CurrentConfigPath = SimConfigName;
   const bool relative = bMakeConfigDirsRelative;

@@ -1,7 +1,9 @@
 // What the generator files share among themselves.
 #pragma once
+#include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "experiment/scan_state.h"
@@ -38,6 +40,41 @@ void PutCalibration(CExperiment& x, const Calibration& c);
 int FileWorkers();
 // Runs body(k) for k = 0 .. count - 1 on the file workers and returns when all have run.
 void RunFileTasks(int count, const std::function<void(int)>& body);
+
+// What one generation wrote: its data files in their folder (made by it or found), and its
+// experiment file. The saves are forced to disk on threads of their own while the finishing
+// goes on; FinishSync joins them and tells whether all are durable; Remove takes back exactly
+// what was written (the folder only when this generation made it and it is empty).
+class GeneratedFiles {
+ public:
+  GeneratedFiles() = default;
+  ~GeneratedFiles();  // joins the syncs still running
+  GeneratedFiles(const GeneratedFiles&) = delete;
+  GeneratedFiles& operator=(const GeneratedFiles&) = delete;
+
+  void SetFolder(const std::string& folder, bool made);
+  void Add(const std::string& path);  // a data file written
+  void SetExperimentFile(const std::string& path);
+  // Starts forcing paths (written files) to disk on a few threads.
+  void StartSync(const std::vector<std::string>& paths);
+  // Joins the syncs, then forces the data folder and the folder above it; true when all of it
+  // is on disk.
+  bool FinishSync();
+  void Remove();
+
+ private:
+  void Join();
+
+  std::string folder_;          // the data folder, ending in '/'
+  bool madeFolder_ = false;     // this generation made it
+  std::vector<std::string> files_;  // data files written, full paths
+  std::string experimentFile_;  // "" until the experiment file is saved
+  std::vector<std::thread> syncs_;
+  std::deque<char> synced_;     // one outcome per sync thread, written by that thread only
+};
+
+// Takes the experiment in slot out of the set and deletes it; the links stay as they are.
+void DropExperiment(platform::AppWindow* w, int slot);
 
 // While it lives, scan sets are loaded with the file workers reading their files; unshown: the
 // loads make no plots (their experiment is only saved again).

@@ -1,8 +1,12 @@
 // The writers of generated experiments: the model evaluated on the template, Gaussian noise, the
-// data file(s) of the kind written into a temporary folder named like the experiment file, the
-// data loaded as an experiment, saved with copies of its data in "_<name>.xp" beside the
-// experiment file, and the temporary files and the loaded experiment removed again.
+// data file(s) of the kind written straight into the data folder "_<name>.xp" beside the
+// experiment file, the data loaded from there as an experiment, the experiment file saved (its
+// data already in place: nothing copied) and the loaded experiment removed again.
+// Departure (speed): no temporary folder and no copies; the saves are forced to disk on threads
+// of their own while the work goes on, and a generation that fails takes back exactly what it
+// wrote (an experiment file or data folder of the user's stays).
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -232,8 +236,8 @@ bool WriteOwn(platform::AppWindow* w, const std::string& path, const std::string
 }
 
 // The template's scans (noisy fit, no error column, empty comment, time-stamp flag) written
-// into folder on the file workers, each through a temporary name; written gets the names of
-// those written, in scan order. A scan that could not be written is reported as
+// into folder on the file workers, each through a temporary name and unsynced (forced to disk
+// afterwards); written gets the names of those written, in scan order. A scan that could not be written is reported as
 // SaveCurveInXLAFormat reports it (the first one in scan order), and false returned.
 bool WriteScans(const CExperiment& t, const std::string& folder, std::vector<std::string>& written) {
   enum : char { kWritten, kNotOpened, kNotWritten };
@@ -243,7 +247,7 @@ bool WriteScans(const CExperiment& t, const std::string& folder, std::vector<std
     const int i = k + 1;
     const XLAPARAMETER& h = t.pAllParams[i];
     const std::string path = folder + t.ppDataFileNames[i];
-    platform::UnsyncedSaves unsynced;  // a temporary: the copies saved from it are synced
+    platform::UnsyncedSaves unsynced;
     platform::SafeFile file;
     if (!file.Open(path)) {
       outcome[size_t(i)] = kNotOpened;
@@ -307,46 +311,16 @@ void AddNoise(CExperiment& t, Noise noise) {
   if (noise == Noise::kSpectroscopy) t.bDataIsOriginal = true;
 }
 
-// ---- Load, save, clean up ----
-// The experiment file at path, its copies of the data and both folders forced to disk: the
-// writers save them unsynced, and this one pass makes them durable.
-bool SyncSaved(const char* path) {
-  const PathParts p = SplitPath(path);
-  const std::string data = p.drive + p.dir + "_" + p.name + p.ext;
-  std::vector<std::string> paths;
-  std::error_code ec;
-  for (fs::directory_iterator e(data, ec), end; !ec && e != end; e.increment(ec))
-    if (e->is_regular_file(ec)) paths.push_back(e->path().string());
-  if (ec) return false;
-  paths.push_back(data);
-  paths.push_back(path);
-  const std::string folder = p.drive + p.dir;
-  paths.push_back(folder.empty() ? "." : folder);
-  // The files in a few groups at once; the folders last, once their files are on disk.
-  const size_t files = paths.size() - 3;
-  const int groups = std::max(1, std::min(generate_detail::FileWorkers(), int(files)));
-  std::vector<char> synced(size_t(groups), 1);
-  generate_detail::RunFileTasks(groups, [&](int g) {
-    std::vector<std::string> part;
-    for (size_t k = size_t(g); k < files; k += size_t(groups)) part.push_back(paths[k]);
-    synced[size_t(g)] = platform::SyncToDisk(part);
-  });
-  const bool ok = std::all_of(synced.begin(), synced.end(), [](char c) { return c != 0; });
-  return platform::SyncToDisk({paths.begin() + long(files), paths.end()}) && ok;
-}
-
-// The data written in folder loaded as a new experiment, saved at path with copies of its data,
-// then removed from the set (the user's links kept); the template's slot emptied first, so that
-// the new experiment needs no further slot.
-bool LoadSaveAndRemove(platform::AppWindow* w, const char* path, CExperiment* t,
-                       const std::vector<std::string>& written, EXPERIMENTTYPE kind,
-                       void (*copy)(const CExperiment&, CExperiment&)) {
+// ---- Load and save ----
+// The data written in folder (their final place) loaded as a new experiment and saved at path,
+// then removed from the set; the template's slot emptied first, so that the new experiment needs
+// no further slot. The experiment file's sync is started; on failure what was written is
+// removed and the user told.
+bool LoadAndSave(platform::AppWindow* w, const char* path, CExperiment* t,
+                 const std::vector<std::string>& written, EXPERIMENTTYPE kind,
+                 void (*copy)(const CExperiment&, CExperiment&),
+                 generate_detail::GeneratedFiles& files) {
   const std::string folder = Folder(*t);
-  auto cleanUp = [&] {
-    std::error_code ec;
-    for (const std::string& name : written) fs::remove(folder + name, ec);
-    fs::remove(fs::path(folder).parent_path(), ec);  // only when empty
-  };
   if (t->iExperimentNumber >= 1 && t->iExperimentNumber <= iMaxExp &&
       ppAllExperiments[t->iExperimentNumber] == t)
     ppAllExperiments[t->iExperimentNumber] = nullptr;
@@ -356,45 +330,59 @@ bool LoadSaveAndRemove(platform::AppWindow* w, const char* path, CExperiment* t,
   bLOADSILENT = true;
   int slot = 0;
   {
-    const generate_detail::ScanLoadScope lend(true);  // only saved again: no plots
+    const generate_detail::ScanLoadScope lend(true);  // only saved: no plots
     slot = AddExperiment(w, folder.c_str(), names.c_str(), kind);
   }
   CExperiment* x = slot > 0 ? ExperimentInSlot(slot) : nullptr;
   bool ok = x != nullptr;
   if (ok) {
     copy(*t, *x);
+    // The data are in their folder already: the experiment file alone, as a copy would save it.
     const bool relative = bMakeConfigDirsRelative;
     bMakeConfigDirsRelative = true;
-    ok = x->DeepCopyExperimentToDisk(w, path, false) && SyncSaved(path);
+    x->bInCopyX = true;
+    ok = x->SaveExperiment(w, path);
+    x->bInCopyX = false;
     bMakeConfigDirsRelative = relative;
-    ppAllExperiments[slot] = nullptr;
-    delete x;
-    DeleteSlotPlane(slot);
-    CheckXpTypes();
-    if (w) w->UpdateXPDependentMenu();
+    if (ok) {
+      files.SetExperimentFile(path);
+      files.StartSync({path});
+    }
+    generate_detail::DropExperiment(w, slot);
   }
   bLOADSILENT = silent;
-  cleanUp();
   if (!ok) {
-    std::error_code ec;
-    if (x) {
-      fs::remove(path, ec);
-      const PathParts p = SplitPath(path);
-      fs::remove_all(p.drive + p.dir + "_" + p.name + p.ext, ec);
-    }
+    files.Remove();
     generate_detail::Tell(w, std::string("could not make the experiment ") + path);
   }
   return ok;
 }
 
-bool MakeFolder(platform::AppWindow* w, const CExperiment& t) {
+// The data folder of t, made unless it exists; files learns whether this generation made it.
+bool MakeFolder(platform::AppWindow* w, const CExperiment& t, generate_detail::GeneratedFiles& files) {
   std::error_code ec;
   const std::string folder = Folder(t);
-  fs::create_directories(folder, ec);
-  if (fs::is_directory(folder, ec)) return true;
+  const bool existed = fs::is_directory(folder, ec);
+  if (!existed) fs::create_directories(folder, ec);
+  if (fs::is_directory(folder, ec)) {
+    files.SetFolder(folder, !existed);
+    return true;
+  }
   generate_detail::Tell(w, "Attention: could not open " + folder);
   return false;
 }
+
+// Waits for the saves of a writer called without a finishing to be on disk; when they cannot be
+// made durable, they are removed and the user told.
+bool Durable(platform::AppWindow* w, const char* path, generate_detail::GeneratedFiles& files) {
+  if (files.FinishSync()) return true;
+  files.Remove();
+  generate_detail::Tell(w, std::string("could not make the experiment ") + path);
+  return false;
+}
+
+bool MakeTitration(platform::AppWindow* w, const char* path, CExperiment* t, float ninj, float vol,
+                   generate_detail::GeneratedFiles& files);
 
 // The model's signal into t's fit; false when the evaluation refused (a solver not built, a
 // model the kind does not suit: its message was shown) or was interrupted, so that no file of
@@ -446,9 +434,11 @@ void RunFileTasks(int count, const std::function<void(int)>& body) {
     for (int k = 0; k < count; ++k) body(k);
     return;
   }
-  workers::RunWorkers(n, [&](int t) {
-    for (int k = 0; k < count; ++k)
-      if (workers::OwnsItem(k, t, n)) body(k);
+  // Each worker takes the next task when it is free: a worker the machine slows holds up no
+  // fixed share of them.
+  std::atomic<int> next{0};
+  workers::RunWorkers(n, [&](int) {
+    for (int k = next.fetch_add(1); k < count; k = next.fetch_add(1)) body(k);
   });
 }
 
@@ -462,6 +452,16 @@ ScanLoadScope::~ScanLoadScope() {
   ScanLoadRunner = runner_;
 }
 
+void DropExperiment(platform::AppWindow* w, int slot) {
+  CExperiment* x = ExperimentInSlot(slot);
+  if (!x) return;
+  ppAllExperiments[slot] = nullptr;
+  delete x;
+  DeleteSlotPlane(slot);
+  CheckXpTypes();
+  if (w) w->UpdateXPDependentMenu();
+}
+
 }  // namespace generate_detail
 
 // The data-file name pattern of a template's kind (null: no writer).
@@ -470,12 +470,15 @@ const char* GeneratedDataFilePattern(const CExperiment& t) {
   return k ? k->pattern : nullptr;
 }
 
-bool WriteGeneratedExperiment(platform::AppWindow* w, const char* path, CExperiment* t) {
+bool WriteGeneratedExperiment(platform::AppWindow* w, const char* path, CExperiment* t,
+                              generate_detail::GeneratedFiles* files) {
   const WriterKind* k = t ? KindOf(*t) : nullptr;
   if (!k || !path) return false;
+  generate_detail::GeneratedFiles own;
+  generate_detail::GeneratedFiles& out = files ? *files : own;
   if (k->format == Format::kTitration)
-    return NewMakeSimulatedITCxpFromScratch(true, true, w, path, t, float(t->NDAT[1]),
-                                            SimITCInjVols, iSIMTemplateXP);
+    return MakeTitration(w, path, t, float(t->NDAT[1]), SimITCInjVols, out) &&
+           (files || Durable(w, path, own));
   TimeScansAsRead(*t);
   if (!Evaluate(w, *t)) return false;
   if (k->noise == Noise::kScans) {
@@ -485,8 +488,8 @@ bool WriteGeneratedExperiment(platform::AppWindow* w, const char* path, CExperim
   } else {
     AddNoise(*t, k->noise);
   }
-  if (!MakeFolder(w, *t)) return false;
-  platform::UnsyncedSaves unsynced;  // made durable in one pass once all are saved
+  if (!MakeFolder(w, *t, out)) return false;
+  platform::UnsyncedSaves unsynced;  // forced to disk by out
   const std::string folder = Folder(*t);
   std::vector<std::string> written;
   bool ok = true;
@@ -511,18 +514,30 @@ bool WriteGeneratedExperiment(platform::AppWindow* w, const char* path, CExperim
     }
     if (ok) written.push_back(t->ppDataFileNames[1]);
   }
+  std::vector<std::string> paths;
+  for (const std::string& name : written) {
+    paths.push_back(folder + name);
+    out.Add(paths.back());
+  }
   if (!ok) {
-    std::error_code ec;
-    for (const std::string& name : written) fs::remove(folder + name, ec);
-    fs::remove(fs::path(folder).parent_path(), ec);
+    out.Remove();
     return false;
   }
-  return LoadSaveAndRemove(w, path, t, written, k->type, k->copy);
+  out.StartSync(paths);
+  return LoadAndSave(w, path, t, written, k->type, k->copy, out) && (files || Durable(w, path, own));
 }
 
 bool NewMakeSimulatedITCxpFromScratch(bool /*noDialog*/, bool /*noLoad*/, platform::AppWindow* w,
                                       const char* path, CExperiment* t, float ninj, float vol,
                                       int /*slot*/) {
+  generate_detail::GeneratedFiles files;
+  return MakeTitration(w, path, t, ninj, vol, files) && Durable(w, path, files);
+}
+
+namespace {
+
+bool MakeTitration(platform::AppWindow* w, const char* path, CExperiment* t, float ninj, float vol,
+                   generate_detail::GeneratedFiles& files) {
   if (!t || !t->ITCinjvol || !t->ITCcellconc || !t->ITCinjconc) return false;
   const int n = static_cast<int>(ninj);
   if (n < 1 || n > t->NDAT[1]) return false;
@@ -548,15 +563,18 @@ bool NewMakeSimulatedITCxpFromScratch(bool /*noDialog*/, bool /*noLoad*/, platfo
   const float sigma = static_cast<float>(t->ExperimentalNoise);
   if (sigma > 0)
     for (int k = 1; k <= n; ++k) t->ppAFit[1][k] += gausdev(sigma);
-  if (!MakeFolder(w, *t)) return false;
-  platform::UnsyncedSaves unsynced;  // made durable in one pass once all are saved
+  if (!MakeFolder(w, *t, files)) return false;
+  platform::UnsyncedSaves unsynced;  // forced to disk by files
   const std::string name = t->ppDataFileNames[1];
   const std::string file = Folder(*t) + name;
   if (!WriteITCDatFile(file.c_str(), n, t->ppRData[1], t->ppAFit[1], t->ITCinjvol, t->ITCinjconc,
                        t->ITCcellconc)) {
-    std::error_code ec;
-    fs::remove(fs::path(Folder(*t)).parent_path(), ec);
+    files.Remove();
     return false;
   }
-  return LoadSaveAndRemove(w, path, t, {name}, ITC, CopyTitration);
+  files.Add(file);
+  files.StartSync({file});
+  return LoadAndSave(w, path, t, {name}, ITC, CopyTitration, files);
 }
+
+}  // namespace

@@ -168,11 +168,11 @@ TEST_F(GenerateConfigTest, LinksSurviveAndAbandonedGenerationsLeaveNothing) {
   EXPECT_FALSE(fs::exists(second));
 }
 
-// The data folder cannot be made (a file stands in its place): "Attention: could not open",
-// the generation abandoned, nothing loaded or saved under the chosen name.
+// The data folder cannot be made (a file of the user's stands in its place): "Attention: could not
+// open", the generation abandoned, nothing loaded or saved under the chosen name, the file kept.
 TEST_F(GenerateConfigTest, UnwritableDataFolderAbandonsTheGeneration) {
   fs::create_directories(TEMPPATH + "gen");
-  std::ofstream(TEMPPATH + "gen/blocked") << "a file, not a folder";
+  std::ofstream(TEMPPATH + "gen/_blocked.xp") << "a file, not a folder";
   const std::string xp = TEMPPATH + "gen/blocked.xp";
   Run("answer text " + xp + "\ncommand 1016\n");
   ASSERT_TRUE(GenerationPending());
@@ -184,8 +184,9 @@ TEST_F(GenerateConfigTest, UnwritableDataFolderAbandonsTheGeneration) {
   EXPECT_EQ(ppAllExperiments[slot], nullptr);
   EXPECT_EQ(GetNExpAllocated(), 0);
   EXPECT_FALSE(fs::exists(xp));
-  EXPECT_FALSE(fs::exists(TEMPPATH + "gen/_blocked.xp"));
-  EXPECT_TRUE(Has(Messages(), "Attention: could not open " + TEMPPATH + "gen/blocked/"));
+  EXPECT_TRUE(fs::is_regular_file(TEMPPATH + "gen/_blocked.xp"));
+  EXPECT_FALSE(fs::exists(TEMPPATH + "gen/blocked"));
+  EXPECT_TRUE(Has(Messages(), "Attention: could not open " + TEMPPATH + "gen/_blocked.xp/"));
   EXPECT_FALSE(bConfigKnown);
 }
 

@@ -32,6 +32,21 @@ namespace fs = std::filesystem;
 class GenerateScriptTest : public GenerateTest {
  protected:
   std::string Folder() const { return TEMPPATH + "simconfig1.velcaro/"; }
+  // A velocity generation of 1 h saved as xp, handed back at 10^-5.5 M of A and B; the log
+  // cleared before the hand-back.
+  void HandBackVelocity(const std::string& xp) {
+    Run("answer text " + xp + "\nanswer text 1\ncommand 1012\n");
+    ASSERT_TRUE(GenerationPending());
+    Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
+    ui().ClearLog();
+    Run("click " + Button(8) + "\n");
+    EXPECT_FALSE(GenerationPending());
+  }
+  static std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    return names;
+  }
 };
 
 // Langmuir binding of B to immobilised A: S K b / (1 + K b).
@@ -197,30 +212,50 @@ TEST_F(GenerateScriptTest, VelocityGenerationWritesFiftyScansAndItsConfiguration
   EXPECT_NEAR(first, second, 4 * 0.005 * std::sqrt(2.0 / q) + 2e-4 * first);
 }
 
-// A scan file that cannot be put in place (a folder stands at its name) ends the generation with
-// the scan writer's message: nothing loaded, no experiment file, no data folder beside it, and of
-// the scans written beside the blocked one no file and no temporary file left.
+// A scan file that cannot be put in place (a folder stands at its name in the data folder) ends
+// the generation with the scan writer's message: nothing loaded, no experiment file; of the data
+// folder, which was there before, only what the user had is left (no scan, no temporary file).
 TEST_F(GenerateScriptTest, VelocityScanThatCannotBeWrittenLeavesNothing) {
   const std::string xp = Folder() + "SimSV_3.xp";
-  Run("answer text " + xp + "\nanswer text 1\ncommand 1012\n");
-  ASSERT_TRUE(GenerationPending());
-  const std::string blocked = Folder() + "SimSV_3/SimSV_3_7.r00";
+  const std::string blocked = Folder() + "_SimSV_3.xp/SimSV_3_7.r00";
   fs::create_directories(blocked);
-  Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
-  ui().ClearLog();
-  Run("click " + Button(8) + "\n");
-  EXPECT_FALSE(GenerationPending());
+  HandBackVelocity(xp);
   EXPECT_EQ(GetNExpAllocated(), 0);
   const std::vector<std::string> messages = Messages();
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "\n\aAttention: could not write " + blocked),
             1);
   EXPECT_FALSE(fs::exists(xp));
-  EXPECT_FALSE(fs::exists(Folder() + "_SimSV_3.xp"));
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(Folder() + "SimSV_3"))
-    left.push_back(e.path().filename().string());
-  EXPECT_EQ(left, std::vector<std::string>{"SimSV_3_7.r00"});
+  EXPECT_FALSE(fs::exists(Folder() + "SimSV_3"));
+  EXPECT_EQ(Names(Folder() + "_SimSV_3.xp"), std::vector<std::string>{"SimSV_3_7.r00"});
   EXPECT_FALSE(bConfigKnown);
+}
+
+// The experiment file cannot be saved (a folder of the user's stands at its name): "could not
+// make the experiment", nothing loaded or saved; the scans written are taken back, the data
+// folder too when the generation made it, and everything the user had stays.
+TEST_F(GenerateScriptTest, ExperimentFileThatCannotBeSavedTakesBackOnlyItsOwnFiles) {
+  for (const bool userFolder : {false, true}) {
+    SCOPED_TRACE(userFolder ? "data folder there before" : "data folder made");
+    const std::string name = userFolder ? "SimSV_4" : "SimSV_3";
+    const std::string xp = Folder() + name + ".xp", data = Folder() + "_" + name + ".xp";
+    fs::create_directories(xp);
+    std::ofstream(xp + "/keep.txt") << "the user's";
+    if (userFolder) {
+      fs::create_directories(data);
+      std::ofstream(data + "/notes.txt") << "the user's";
+    }
+    HandBackVelocity(xp);
+    EXPECT_EQ(GetNExpAllocated(), 0);
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "could not make the experiment " + xp), 1);
+    EXPECT_TRUE(fs::exists(xp + "/keep.txt"));
+    EXPECT_EQ(fs::exists(data), userFolder);
+    if (userFolder) {
+      EXPECT_EQ(Names(data), std::vector<std::string>{"notes.txt"});
+    }
+    EXPECT_FALSE(fs::exists(Folder() + name));
+    EXPECT_FALSE(bConfigKnown);
+  }
 }
 
 // Noise: 10^4 points of a surface-binding series with the default SD 1 scatter about the
