@@ -5,6 +5,7 @@
 // the timer paused.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -56,11 +57,15 @@ struct Scans {
   static std::string Name(int i) { return "scan_" + std::to_string(i) + ".r00"; }
 };
 
-void RunFileTasks(int count, const std::function<void(int)>& body) {
-  workers::RunWorkers(kFileWorkers, [&](int t) {
+void RunFileTasksOn(int workers, int count, const std::function<void(int)>& body) {
+  workers::RunWorkers(workers, [&](int t) {
     for (int k = 0; k < count; ++k)
-      if (workers::OwnsItem(k, t, kFileWorkers)) body(k);
+      if (workers::OwnsItem(k, t, workers)) body(k);
   });
+}
+
+void RunFileTasks(int count, const std::function<void(int)>& body) {
+  RunFileTasksOn(kFileWorkers, count, body);
 }
 
 fs::path BenchFolder() {
@@ -70,8 +75,10 @@ fs::path BenchFolder() {
   return folder;
 }
 
-// The generator's writing: text, unsynced save, file times.
+// The generator's writing: text, unsynced save, file times; on state.range(0) file workers.
 void BM_WriteScans(benchmark::State& state) {
+  const int workers = int(state.range(0));
+  std::atomic<bool> failed{false};
   const Scans scans;
   const fs::path root = BenchFolder();
   int round = 0;
@@ -80,26 +87,42 @@ void BM_WriteScans(benchmark::State& state) {
     const std::string folder = (root / std::to_string(round++)).string() + "/";
     fs::create_directory(folder);
     state.ResumeTiming();
-    RunFileTasks(kScans, [&](int k) {
+    RunFileTasksOn(workers, kScans, [&](int k) {
       const XLAPARAMETER& h = scans.headers[size_t(k)];
       const std::string path = folder + Scans::Name(k + 1);
       platform::UnsyncedSaves unsynced;
       platform::SafeFile file;
-      if (!file.Open(path)) return;
+      if (!file.Open(path)) {
+        failed = true;
+        return;
+      }
       const std::string text = XlaScanText(kPoints, scans.r[size_t(k)].data(),
                                            scans.a[size_t(k)].data(), nullptr, "", h);
-      if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || !file.Commit())
-        return;
-      platform::FileTimes times{h.filetimestamp1, h.filetimestamp2, h.filetimestamp3};
-      platform::SetFileTimes(path, times);
+      const platform::FileTimes times{h.filetimestamp1, h.filetimestamp2, h.filetimestamp3};
+      if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
+          !file.Commit(&times))
+        failed = true;
     });
+    if (failed) {
+      state.SkipWithError("a scan could not be saved");
+      break;
+    }
     state.PauseTiming();
     fs::remove_all(folder);
     state.ResumeTiming();
   }
   fs::remove_all(root);
 }
-BENCHMARK(BM_WriteScans)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_WriteScans)
+    ->Arg(kFileWorkers)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(6)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5);
 
 // The text alone, on one thread.
 void BM_ScanText(benchmark::State& state) {

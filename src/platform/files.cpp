@@ -149,10 +149,7 @@ int ReadFileWithTimes(const std::string& path, std::string* bytes, FileTimes* ti
 }
 
 bool FileExists(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+  return faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
 std::string ProgramHomeFolder() {

@@ -19,6 +19,7 @@ struct FileTimes {
 bool GetFileTimes(const std::string& path, FileTimes* times);
 bool SetFileTimes(const std::string& path, const FileTimes& times);
 bool CopyFile(const std::string& from, const std::string& to);
+// Whether the file at path can be opened for reading.
 bool FileExists(const std::string& path);
 // The bytes of a file as they stand; false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string* bytes);
