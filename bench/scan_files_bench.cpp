@@ -170,6 +170,32 @@ void BM_ReadScans(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadScans)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// The 50 files copied into a new folder, unsynced, as an experiment's copies of its data are
+// saved.
+void BM_CopyScans(benchmark::State& state) {
+  const fs::path folder = WrittenScans();
+  const fs::path root = fs::temp_directory_path() / "velcaro_scan_files_bench_copies";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path copies = root / std::to_string(round++);
+    fs::create_directory(copies);
+    state.ResumeTiming();
+    platform::UnsyncedSaves unsynced;
+    for (int k = 1; k <= kScans; ++k)
+      if (!platform::CopyFile((folder / Scans::Name(k)).string(), (copies / Scans::Name(k)).string()))
+        state.SkipWithError("a scan could not be copied");
+    state.PauseTiming();
+    fs::remove_all(copies);
+    state.ResumeTiming();
+  }
+  fs::remove_all(root);
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_CopyScans)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
 // The 50 files loaded as a velocity experiment without plots, files read on four workers.
 void BM_LoadScanSet(benchmark::State& state) {
   const fs::path folder = WrittenScans();

@@ -170,26 +170,8 @@ std::string ProgramHomeFolder() {
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {
-  FILE* in = std::fopen(from.c_str(), "rb");
-  if (!in) return false;
-  SafeFile out;
-  if (!out.Open(to)) {
-    std::fclose(in);
-    return false;
-  }
-  char buf[65536];
-  size_t n;
-  bool ok = true;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) {
-    if (std::fwrite(buf, 1, n, out.get()) != n) {
-      ok = false;
-      break;
-    }
-  }
-  if (std::ferror(in)) ok = false;
-  std::fclose(in);
-  if (!ok) return false;
-  return out.Commit();
+  std::string bytes;
+  return ReadFileBytes(from, &bytes) && WriteFileAtomically(to, bytes);
 }
 
 bool CreateFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
@@ -308,7 +290,7 @@ FILE* SafeFile::Open(const std::string& path) {
     if (!file_) temp_.clear();
     return file_;
   }
-  file_ = std::fopen(temp_.c_str(), "w");
+  file_ = std::fopen(temp_.c_str(), "we");
   return file_;
 }
 
