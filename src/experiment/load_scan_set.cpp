@@ -81,19 +81,20 @@ bool CExperiment::LoadXLAData(platform::AppWindow* pTWindow, const char* pLoadDa
   std::snprintf(pDataDirectory, kPathChars, "%s/", directory.c_str());
   std::snprintf(LoadFilenamesString, kLoadNamesChars, "\"%s\" \"", directory.c_str());
 
-  // With worker threads lent for the load, the files found where the list puts them are read
-  // at once first; the loop below takes each read in order, as it would have read it.
+  // With worker threads lent for the load, the files where the list puts them are read at once
+  // first; the loop below takes each scan read there in order, as it would have read it, and
+  // looks for the others (a missing file, one that did not read) as without workers.
   std::vector<std::unique_ptr<XlaScan>> early(size_t(n) + 1);
   if (ScanLoadRunner && n > 1) {
     const XlaReadSettings settings = XlaReadSettings::Current();
     std::vector<std::string> paths(size_t(n) + 1);
     for (int i = 1; i <= n; ++i) {
       paths[size_t(i)] = directory + "/" + chosen[size_t(i - 1)];
-      if (file_exists(paths[size_t(i)].c_str())) early[size_t(i)] = std::make_unique<XlaScan>();
+      early[size_t(i)] = std::make_unique<XlaScan>();
     }
     ScanLoadRunner(n, [&](int k) {
       const size_t i = size_t(k) + 1;
-      if (early[i]) ReadXlaScan(paths[i].c_str(), true, 0.0f, settings, early[i].get());
+      ReadXlaScan(paths[i].c_str(), true, 0.0f, settings, early[i].get());
     });
   }
 
@@ -114,16 +115,19 @@ bool CExperiment::LoadXLAData(platform::AppWindow* pTWindow, const char* pLoadDa
     }
 
     std::string path;
-    const char* readPath = ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
     bool timeOK = false;
     std::string why = "the file cannot be found";
     XlaScan* read = early[size_t(i)].get();
+    // A scan read where the list puts it was found there.
+    const bool readEarly = read && read->ok;
+    if (readEarly) path = fullPath;
+    const char* readPath =
+        readEarly ? path.c_str() : ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
     const bool loaded =
-        readPath && (read && path == fullPath
-                         ? TakeXlaScan(*read, &pAllParams[i], &NDAT[i], &ppRData[i], &ppAData[i],
-                                       &ppADataRef[i], &timeOK, &why)
-                         : LoadXLAFile(readPath, &pAllParams[i], &NDAT[i], &ppRData[i],
-                                       &ppAData[i], &ppADataRef[i], &timeOK, 0.0f, &why));
+        readPath && (readEarly ? TakeXlaScan(*read, &pAllParams[i], &NDAT[i], &ppRData[i],
+                                             &ppAData[i], &ppADataRef[i], &timeOK, &why)
+                               : LoadXLAFile(readPath, &pAllParams[i], &NDAT[i], &ppRData[i],
+                                             &ppAData[i], &ppADataRef[i], &timeOK, 0.0f, &why));
     if (!loaded) {
       // The path as the box shows it, and under it what the reader found.
       ShowLoadError(pTWindow, path + "\n" + why);

@@ -67,54 +67,39 @@ double LeadingNumberAt(const char* p) {
 }
 
 // The file as text mode gives it: CR LF becomes LF, and Ctrl-Z or a zero byte ends the text.
-// Owns a zero-terminated buffer.
+// Holds a zero-terminated text.
 class ScanText {
  public:
-  ~ScanText() { std::free(data_); }
-  // False when the file cannot be read or is empty.
-  bool Read(const char* filename) {
-    FILE* f = std::fopen(filename, "rb");
-    if (!f) {
-      error_ = std::string("cannot be read: ") + std::strerror(errno);
+  // False when the file cannot be read or is empty; times receives the file's times.
+  bool Read(const char* filename, platform::FileTimes* times) {
+    const int failed = platform::ReadFileWithTimes(filename, &data_, times);
+    if (failed != 0) {
+      error_ = failed > 0 ? std::string("cannot be read: ") + std::strerror(failed)
+                          : std::string("cannot be read to its end");
       return false;
     }
-    size_t capacity = 1 << 16, size = 0;
-    data_ = static_cast<char*>(std::malloc(capacity + 1));
-    bool ok = data_ != nullptr;
-    while (ok) {
-      size_t got = std::fread(data_ + size, 1, capacity - size, f);
-      size += got;
-      if (size < capacity) {
-        ok = !std::ferror(f);
-        break;
-      }
-      char* grown = capacity <= SIZE_MAX / 4
-                        ? static_cast<char*>(std::realloc(data_, 2 * capacity + 1))
-                        : nullptr;
-      if (!grown) {
-        ok = false;
-        break;
-      }
-      data_ = grown;
-      capacity *= 2;
+    const size_t size = data_.size();
+    // The text ends at the first zero byte or Ctrl-Z; line ends are made plain from the first
+    // carriage return on (most files have none).
+    size_t stop = size;
+    if (const void* zero = std::memchr(data_.data(), 0, size)) {
+      stop = size_t(static_cast<const char*>(zero) - data_.data());
+      endedAtZero_ = true;
     }
-    std::fclose(f);
-    if (!ok) {
-      error_ = "cannot be read to its end";
-      return false;
+    if (const void* z = std::memchr(data_.data(), kEndOfText, stop)) {
+      stop = size_t(static_cast<const char*>(z) - data_.data());
+      endedAtZero_ = false;
     }
-    size_t w = 0;
-    for (size_t r = 0; r < size; ++r) {
-      char c = data_[r];
-      if (c == 0 || c == kEndOfText) {
-        endedAtZero_ = c == 0;
-        break;
+    size_t w = stop;
+    if (const void* cr = std::memchr(data_.data(), '\r', stop)) {
+      w = size_t(static_cast<const char*>(cr) - data_.data());
+      for (size_t r = w; r < stop; ++r) {
+        const char c = data_[r];
+        if (c == '\r' && r + 1 < size && data_[r + 1] == '\n') continue;
+        data_[w++] = c;
       }
-      if (c == '\r' && r + 1 < size && data_[r + 1] == '\n') continue;
-      data_[w++] = c;
     }
-    data_[w] = 0;
-    size_ = w;
+    data_.resize(w);
     if (size == 0) error_ = "the file is empty";
     return size > 0;
   }
@@ -122,12 +107,11 @@ class ScanText {
   const std::string& error() const { return error_; }
   // The text ended at a zero byte before the end of the file.
   bool EndedAtZero() const { return endedAtZero_; }
-  const char* begin() const { return data_; }
-  const char* end() const { return data_ + size_; }
+  const char* begin() const { return data_.c_str(); }
+  const char* end() const { return data_.c_str() + data_.size(); }
 
  private:
-  char* data_ = nullptr;
-  size_t size_ = 0;
+  std::string data_;
   std::string error_;
   bool endedAtZero_ = false;
 };
@@ -346,7 +330,8 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
   scan.why.clear();
   std::string* why = &scan.why;
   ScanText file;
-  if (!file.Read(filename)) {
+  platform::FileTimes times;
+  if (!file.Read(filename, &times)) {
     Tell(why, file.error());
     return;
   }
@@ -355,13 +340,10 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
 
   XLAPARAMETER& h = scan.header;
   h = XLAPARAMETER();
-  platform::FileTimes times;
-  if (platform::GetFileTimes(filename, &times)) {
-    h.filetimestamp1 = times.creation;
-    h.filetimestamp2 = times.access;
-    h.filetimestamp3 = times.write;
-    h.couldreadftime = 1;
-  }
+  h.filetimestamp1 = times.creation;
+  h.filetimestamp2 = times.access;
+  h.filetimestamp3 = times.write;
+  h.couldreadftime = 1;
   const long counted = CountRows(text, end);
   CleanComment(text, end, h.commentline);
   const bool marked = XlaCommentHasTimeMarker(h.commentline);

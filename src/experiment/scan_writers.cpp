@@ -11,6 +11,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,19 +52,91 @@ std::string CommentLine(const char* comment) {
 
 float Flushed(float v) { return std::fabs(v) < kTinyValue ? 0.0f : v; }
 
-// Appends v as printf's "%1.<digits>f" (fixed) or "%1.<digits>e" prints it.
-void AppendNumber(std::string& out, double v, std::chars_format form, int digits) {
+// Writes v as printf's "%1.4f" prints it, where v is a float's value below 9e11 in magnitude:
+// v · 10^4 is then an exact double below 2^53, rounded here to the nearest integer, a tie to the
+// even one, as printf rounds the exact value. Returns the end of the text written at at; null,
+// with nothing written, for other values.
+char* PutFixed4(char* at, double v) {
+  const double a = std::fabs(v);
+  if (!(a < 9e11) || double(float(v)) != v) return nullptr;
+  const double y = a * 1e4, whole = std::floor(y), rest = y - whole;
+  std::uint64_t q = std::uint64_t(whole);
+  if (rest > 0.5 || (rest == 0.5 && q % 2 == 1)) ++q;
+  char text[32];
+  char* const end = text + sizeof text;
+  char* p = end;
+  for (int k = 0; k < 4; ++k, q /= 10) *--p = char('0' + q % 10);
+  *--p = '.';
+  do *--p = char('0' + q % 10);
+  while ((q /= 10) != 0);
+  if (std::signbit(v)) *--p = '-';
+  return std::copy(p, end, at);
+}
+
+// Writes v as printf's "%1.5e" prints it, where v is finite and its decimal exponent lies
+// within 17 of 5: the six digits are v · 10^(5 − exponent), one rounding away from the exact
+// value, so its nearest integer is the exact value's unless the two lie near a tie; those, and
+// other values, return null with nothing written.
+char* PutScientific5(char* p, double v) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (!std::isfinite(v)) return nullptr;
+  const double a = std::fabs(v);
+  int exponent = 0;
+  std::uint64_t digits = 0;
+  if (a != 0) {
+    // From the binary exponent: the decimal one or one below it, mended by the loop.
+    exponent = int(std::floor(std::ilogb(a) * 0.30102999566398120));
+    double s = 0;
+    for (int tries = 0;; ++tries) {
+      const int k = 5 - exponent;
+      if (tries > 2 || k < -22 || k > 22) return nullptr;
+      s = k >= 0 ? a * kPowers[k] : a / kPowers[-k];
+      if (s < 1e5)
+        --exponent;
+      else if (s >= 1e6)
+        ++exponent;
+      else
+        break;
+    }
+    const double whole = std::floor(s), rest = s - whole;
+    if (std::fabs(rest - 0.5) < 1e-6) return nullptr;
+    digits = std::uint64_t(whole) + (rest > 0.5 ? 1 : 0);
+    if (digits == 1000000) {
+      digits = 100000;
+      ++exponent;
+    }
+  }
+  if (std::signbit(v)) *p++ = '-';
+  char six[6];
+  for (int k = 5; k >= 0; --k, digits /= 10) six[k] = char('0' + digits % 10);
+  *p++ = six[0];
+  *p++ = '.';
+  for (int k = 1; k < 6; ++k) *p++ = six[k];
+  *p++ = 'e';
+  *p++ = exponent < 0 ? '-' : '+';
+  const int e = std::abs(exponent);  // at most 27: two digits
+  *p++ = char('0' + e / 10);
+  *p++ = char('0' + e % 10);
+  return p;
+}
+
+// Writes v at p as printf's "%1.<digits>f" (fixed) or "%1.<digits>e" prints it (at most 63
+// characters); returns the end.
+char* PutNumber(char* p, double v, std::chars_format form, int digits) {
+  char* end = nullptr;
+  if (digits == 4 && form == std::chars_format::fixed) end = PutFixed4(p, v);
+  if (digits == 5 && form == std::chars_format::scientific) end = PutScientific5(p, v);
+  if (end) return end;
   char text[64];
   if (std::isfinite(v)) {
     const std::to_chars_result r = std::to_chars(text, text + sizeof text, v, form, digits);
-    if (r.ec == std::errc()) {
-      out.append(text, r.ptr);
-      return;
-    }
+    if (r.ec == std::errc()) return std::copy(text, r.ptr, p);
   }
   const char* f = form == std::chars_format::fixed ? "%1.*f" : "%1.*e";
   const int n = std::snprintf(text, sizeof text, f, digits, v);
-  out.append(text, size_t(std::clamp(n, 0, int(sizeof text) - 1)));
+  return std::copy(text, text + std::clamp(n, 0, int(sizeof text) - 1), p);
 }
 
 // The file's text. Points i = 1 .. ndat: x = pR[first + i - 1], signal = pA[first + i - 1],
@@ -90,15 +164,16 @@ std::string ScanText(int ndat, const float* pR, const float* pA, int first, cons
   out.reserve(out.size() + size_t(std::max(ndat, 0)) * 40);
   for (int i = 1; i <= ndat; ++i) {
     const double x = Flushed(pR[first + i - 1]), a = Flushed(pA[first + i - 1]);
-    out += "   ";
-    AppendNumber(out, x, std::chars_format::fixed, 4);
-    out += "  ";
-    AppendNumber(out, a, std::chars_format::scientific, 5);
+    char* p = std::copy_n("   ", 3, line);
+    p = PutNumber(p, x, std::chars_format::fixed, 4);
+    p = std::copy_n("  ", 2, p);
+    p = PutNumber(p, a, std::chars_format::scientific, 5);
     if (!twoColumns) {
-      out += "   ";
-      AppendNumber(out, pN ? double(pN[i]) : 0.0, std::chars_format::scientific, 5);
+      p = std::copy_n("   ", 3, p);
+      p = PutNumber(p, pN ? double(pN[i]) : 0.0, std::chars_format::scientific, 5);
     }
-    out += " \n";
+    p = std::copy_n(" \n", 2, p);
+    out.append(line, p);
   }
   return out;
 }
@@ -114,16 +189,14 @@ bool WriteScan(const char* filename, int ndat, const float* pR, const float* pA,
     return false;
   }
   const std::string text = ScanText(ndat, pR, pA, first, pN, comment, t);
-  if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || !file.Commit()) {
+  platform::FileTimes times;
+  times.creation = fwt1;
+  times.access = fwt2;
+  times.write = fwt3;
+  if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
+      !file.Commit(savefiletime ? &times : nullptr)) {
     ErrorMessage("\n\aAttention: could not write " + name, 0);
     return false;
-  }
-  if (savefiletime) {
-    platform::FileTimes times;
-    times.creation = fwt1;
-    times.access = fwt2;
-    times.write = fwt3;
-    platform::SetFileTimes(name, times);  // best effort, as the file itself is written
   }
   return true;
 }

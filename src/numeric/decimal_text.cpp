@@ -1,6 +1,7 @@
 #include "numeric/decimal_text.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,27 +11,74 @@
 
 namespace {
 
-// Length of the number's characters at p (sign excluded) as the grammar above takes them;
-// 0 when there is none.
-size_t NumberLength(const char* p, const char* end) {
+// The number's characters at p (sign excluded) as the grammar above takes them: their length
+// (0 when there is none) and, where it is exact, their value as digits × 10^exponent.
+struct NumberText {
+  size_t length = 0;
+  std::uint64_t digits = 0;  // the significant digits, when exact
+  int exponent = 0;
+  bool exact = true;  // at most 19 significant digits and an exponent of at most 4 digits
+};
+
+NumberText ScanNumber(const char* p, const char* end) {
+  constexpr int kMaxDigits = 19;  // below 2^64
+  NumberText n;
   const char* q = p;
-  int digits = 0;
-  while (q < end && IsDecimalDigit(*q)) ++q, ++digits;
+  int count = 0, significant = 0;
+  auto take = [&](char c, bool fraction) {
+    ++count;
+    if (significant == 0 && c == '0') {
+      if (fraction) --n.exponent;
+      return;
+    }
+    if (significant == kMaxDigits) {
+      n.exact = false;
+      return;
+    }
+    ++significant;
+    n.digits = 10 * n.digits + std::uint64_t(c - '0');
+    if (fraction) --n.exponent;
+  };
+  while (q < end && IsDecimalDigit(*q)) take(*q++, false);
   if (q < end && *q == '.') {
     ++q;
-    while (q < end && IsDecimalDigit(*q)) ++q, ++digits;
+    while (q < end && IsDecimalDigit(*q)) take(*q++, true);
   }
-  if (digits == 0) return 0;
+  if (count == 0) return n;
   const char* stop = q;
   if (q < end && (*q == 'e' || *q == 'E')) {
     const char* e = q + 1;
-    if (e < end && (*e == '+' || *e == '-')) ++e;
+    bool negative = false;
+    if (e < end && (*e == '+' || *e == '-')) negative = *e++ == '-';
     if (e < end && IsDecimalDigit(*e)) {
-      while (e < end && IsDecimalDigit(*e)) ++e;
+      int value = 0, length = 0;
+      for (; e < end && IsDecimalDigit(*e); ++e, ++length)
+        if (length < 4) value = 10 * value + (*e - '0');
+      if (length > 4) n.exact = false;
+      n.exponent += negative ? -value : value;
       stop = e;
     }
   }
-  return size_t(stop - p);
+  n.length = size_t(stop - p);
+  return n;
+}
+
+// digits × 10^exponent correctly rounded where one rounding gives it: both exact doubles
+// (digits below 2^53, |exponent| at most 22), so that a product or quotient of the two is
+// rounded once, as the full conversion rounds.
+bool FastValue(const NumberText& n, double* value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (!n.exact) return false;
+  if (n.digits == 0) {
+    *value = 0.0;
+    return true;
+  }
+  if (n.digits > (std::uint64_t(1) << 53) || n.exponent < -22 || n.exponent > 22) return false;
+  const double d = static_cast<double>(n.digits);
+  *value = n.exponent < 0 ? d / kPowers[-n.exponent] : d * kPowers[n.exponent];
+  return true;
 }
 
 template <class T>
@@ -38,9 +86,17 @@ size_t Parse(const char* p, const char* end, T* value) {
   const char* start = p;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  const size_t n = NumberLength(p, end);
+  const NumberText text = ScanNumber(p, end);
+  const size_t n = text.length;
   if (n == 0) return 0;
   T v = 0;
+  if constexpr (sizeof(T) == sizeof(double)) {
+    double fast = 0;
+    if (FastValue(text, &fast)) {
+      *value = negative ? -fast : fast;
+      return size_t(p - start) + n;
+    }
+  }
   if (std::from_chars(p, p + n, v).ec == std::errc::result_out_of_range) {
     // The checked characters again through strtod: infinity, or the tiny value, of the same text.
     const std::string copy(p, n);

@@ -10,9 +10,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -30,36 +34,63 @@ timespec FromNs(std::int64_t ns) {
 }
 std::atomic<unsigned> g_temp_counter{0};
 
+// Whether name is "<target>.tmp<pid>_<n>": sets *target and *pid.
+bool IsTemporaryName(const std::string& name, std::string* target, pid_t* pid) {
+  const size_t tmp = name.rfind(".tmp");
+  if (tmp == std::string::npos || tmp == 0) return false;
+  const std::string rest = name.substr(tmp + 4);
+  const size_t underscore = rest.find('_');
+  if (underscore == 0 || underscore == std::string::npos || underscore > 9 ||
+      rest.find_first_not_of("0123456789_") != std::string::npos ||
+      rest.find('_', underscore + 1) != std::string::npos || underscore + 1 == rest.size())
+    return false;
+  *target = name.substr(0, tmp);
+  *pid = static_cast<pid_t>(std::stol(rest.substr(0, underscore)));
+  return true;
+}
+
 // Temporary files of path that a save killed before its rename left behind
 // ("NAME.tmp<pid>_<n>" of a process that no longer runs) are removed, at the first save of path
-// in this process: a killed save leaves them before the program starts, and a fit that rewrites
-// its backups scanned the folder once per file otherwise.
+// in this process: a killed save leaves them before the program starts. The folder is listed
+// once, at its first save (a fit that rewrites its backups, or a writer of many files in one
+// folder, listed it once per file otherwise).
 void RemoveStaleTemporaries(const std::string& path) {
-  static std::mutex mutex;
-  static std::unordered_set<std::string> cleaned;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!cleaned.insert(path).second) return;
-  }
   namespace fs = std::filesystem;
   const fs::path target(path);
-  const std::string prefix = target.filename().string() + ".tmp";
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string rest = name.substr(prefix.size());
-    const size_t underscore = rest.find('_');
-    if (underscore == 0 || underscore == std::string::npos || underscore > 9 ||
-        rest.find_first_not_of("0123456789_") != std::string::npos ||
-        rest.find('_', underscore + 1) != std::string::npos || underscore + 1 == rest.size())
-      continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, underscore)));
-    if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+  const std::string name = target.filename().string();
+  struct Folder {
+    std::unordered_set<std::string> saved;  // targets saved once already
+    std::vector<std::pair<std::string, std::string>> temporaries;  // (target, file name)
+  };
+  static std::mutex mutex;
+  static std::unordered_map<std::string, Folder> folders;
+  std::vector<std::string> candidates;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto [at, fresh] = folders.try_emplace(folder.string());
+    Folder& f = at->second;
+    if (!f.saved.insert(name).second) return;
+    if (fresh) {
+      std::error_code ec;
+      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string file = it->path().filename().string(), of;
+        pid_t pid = 0;
+        if (IsTemporaryName(file, &of, &pid) && pid != getpid())
+          f.temporaries.emplace_back(std::move(of), std::move(file));
+      }
+    }
+    for (const auto& [of, file] : f.temporaries)
+      if (of == name) candidates.push_back(file);
+  }
+  for (const std::string& file : candidates) {
+    std::string of;
+    pid_t pid = 0;
+    IsTemporaryName(file, &of, &pid);
+    if (kill(pid, 0) == 0 || errno != ESRCH) continue;
     std::error_code ignored;
-    fs::remove(it->path(), ignored);
+    fs::remove(folder / file, ignored);
   }
 }
 }  // namespace
@@ -79,22 +110,46 @@ bool SetFileTimes(const std::string& path, const FileTimes& times) {
 }
 
 bool ReadFileBytes(const std::string& path, std::string* bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bytes->clear();
-  char buffer[1 << 15];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->append(buffer, got);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  return !failed;
+  return ReadFileWithTimes(path, bytes, nullptr) == 0;
+}
+
+int ReadFileWithTimes(const std::string& path, std::string* bytes, FileTimes* times) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno > 0 ? errno : -1;
+  struct stat st;
+  const bool sized = fstat(fd, &st) == 0 && st.st_size > 0;
+  // Sized by the status; a file that grows meanwhile is read to its end all the same. A file
+  // too large for memory is one that cannot be read.
+  size_t size = 0;
+  bool ok = true;
+  try {
+    bytes->resize(sized ? size_t(st.st_size) + 1 : size_t(1) << 14);
+    while (true) {
+      if (size == bytes->size()) bytes->resize(2 * bytes->size());
+      const ssize_t got = read(fd, bytes->data() + size, bytes->size() - size);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        ok = got == 0;
+        break;
+      }
+      size += size_t(got);
+    }
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  bytes->resize(size);
+  if (ok && times) {
+    ok = fstat(fd, &st) == 0;
+    times->creation = ToNs(st.st_ctim);
+    times->access = ToNs(st.st_atim);
+    times->write = ToNs(st.st_mtim);
+  }
+  close(fd);
+  return ok ? 0 : -1;
 }
 
 bool FileExists(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+  return faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
 }
 
 std::string ProgramHomeFolder() {
@@ -115,26 +170,8 @@ std::string ProgramHomeFolder() {
 }
 
 bool CopyFile(const std::string& from, const std::string& to) {
-  FILE* in = std::fopen(from.c_str(), "rb");
-  if (!in) return false;
-  SafeFile out;
-  if (!out.Open(to)) {
-    std::fclose(in);
-    return false;
-  }
-  char buf[65536];
-  size_t n;
-  bool ok = true;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) {
-    if (std::fwrite(buf, 1, n, out.get()) != n) {
-      ok = false;
-      break;
-    }
-  }
-  if (std::ferror(in)) ok = false;
-  std::fclose(in);
-  if (!ok) return false;
-  return out.Commit();
+  std::string bytes;
+  return ReadFileBytes(from, &bytes) && WriteFileAtomically(to, bytes);
 }
 
 bool CreateFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
@@ -185,12 +222,9 @@ SafeFile::~SafeFile() { Abort(); }
 
 namespace {
 
-// Whether the file at path holds exactly the n bytes at text.
-bool HoldsExactly(const std::string& path, const char* text, size_t n) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == n;
+// Whether the file open at fd, of status st, holds exactly the n bytes at text.
+bool HoldsExactly(int fd, const struct stat& st, const char* text, size_t n) {
+  bool same = S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == n;
   char buffer[1 << 14];
   for (size_t done = 0; same && done < n;) {
     const ssize_t got = read(fd, buffer, std::min(sizeof buffer, n - done));
@@ -198,7 +232,6 @@ bool HoldsExactly(const std::string& path, const char* text, size_t n) {
     same = got > 0 && std::memcmp(buffer, text + done, static_cast<size_t>(got)) == 0;
     if (same) done += static_cast<size_t>(got);
   }
-  close(fd);
   return same;
 }
 
@@ -257,22 +290,39 @@ FILE* SafeFile::Open(const std::string& path) {
     if (!file_) temp_.clear();
     return file_;
   }
-  file_ = std::fopen(temp_.c_str(), "w");
+  file_ = std::fopen(temp_.c_str(), "we");
   return file_;
 }
 
-bool SafeFile::Commit() {
+bool SafeFile::Commit(const FileTimes* times) {
   if (!file_) return false;
   const bool unsynced = UnsyncedSaves::Active();
   bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+  const timespec stamps[2] = {FromNs(times ? times->access : 0), FromNs(times ? times->write : 0)};
+  // The target as it stands, looked at once: whether it is replaced, and with which permissions.
+  bool known = false, replaces = false;
+  struct stat st;
   if (inMemory_) {
     // memory_ and memorySize_ hold the text after the flush, and until the stream is closed.
-    if (ok && HoldsExactly(path_, memory_, memorySize_)) {
-      Abort();
-      return true;
+    if (ok) {
+      const int old = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+      if (old >= 0) {
+        replaces = known = fstat(old, &st) == 0;
+      } else {
+        known = errno == ENOENT;
+      }
+      const bool same = replaces && HoldsExactly(old, st, memory_, memorySize_);
+      if (old >= 0) close(old);
+      if (same) {
+        Abort();
+        // The file keeps its text; the times asked for are still set (best effort).
+        if (times) utimensat(AT_FDCWD, path_.c_str(), stamps, 0);
+        return true;
+      }
     }
     int fd = ok ? open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
     ok = fd >= 0 && WriteAll(fd, memory_, memorySize_);
+    if (ok && times) futimens(fd, stamps);  // best effort, as by path
     if (ok && !unsynced) ok = fsync(fd) == 0 || errno == EINVAL;
     if (fd >= 0) ok = close(fd) == 0 && ok;
     std::fclose(file_);
@@ -281,14 +331,14 @@ bool SafeFile::Commit() {
     memorySize_ = 0;
     inMemory_ = false;
   } else {
+    if (ok && times) futimens(fileno(file_), stamps);
     if (!unsynced) ok = (fsync(fileno(file_)) == 0 || errno == EINVAL) && ok;
     ok = std::fclose(file_) == 0 && ok;
   }
   file_ = nullptr;
   if (ok) {
     // Keep the permissions of the file being replaced.
-    struct stat st;
-    const bool replaces = stat(path_.c_str(), &st) == 0;
+    if (!known) replaces = stat(path_.c_str(), &st) == 0;
     if (replaces) chmod(temp_.c_str(), st.st_mode & 07777);
     ok = (unsynced && replaces && SwapIntoPlace(temp_, path_)) ||
          std::rename(temp_.c_str(), path_.c_str()) == 0;

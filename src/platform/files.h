@@ -19,9 +19,14 @@ struct FileTimes {
 bool GetFileTimes(const std::string& path, FileTimes* times);
 bool SetFileTimes(const std::string& path, const FileTimes& times);
 bool CopyFile(const std::string& from, const std::string& to);
+// Whether the file at path can be opened for reading.
 bool FileExists(const std::string& path);
 // The bytes of a file as they stand; false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string* bytes);
+// As ReadFileBytes, through one open of the file, and with its times (as GetFileTimes reads them
+// after the read) where times is not null. 0 when read; else the errno of a failed open, or -1
+// when the file could not be read to its end (or its times not read).
+int ReadFileWithTimes(const std::string& path, std::string* bytes, FileTimes* times);
 
 // Folders and deletion: each true when done. CreateFolder fails when the folder exists already;
 // RemoveFolder removes only an empty folder.
@@ -55,8 +60,10 @@ class SafeFile {
   explicit operator bool() const { return file_ != nullptr; }
   // Flushes, forces to disk (not under UnsyncedSaves), closes and renames into place; false when
   // any write or the rename failed. Under UnsyncedSaves a target that holds the text already is
-  // left as it is, and a changed text is written in one piece.
-  bool Commit();
+  // left as it is, and a changed text is written in one piece. With times, the file gets their
+  // access and write times (best effort, as SetFileTimes; set before the rename, so that no
+  // other look up of the path is needed).
+  bool Commit(const FileTimes* times = nullptr);
   void Abort();
 
  private:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -740,21 +741,33 @@ TEST_F(ScanFileTest, WriterFailuresAreReportedAndReturned) {
 }
 
 // The data lines print each number as printf's "%1.4f" and "%1.5e" would: values at a rounding
-// tie of the last decimal, negative zero, the float range's ends and values that are not
-// finite.
+// tie of the last decimal (exact ties go to the even digit), carries into a new leading digit,
+// negative zero, the float range's ends, values that are not finite, and floats spread over
+// the whole range and over the range of radii and signals.
 TEST_F(ScanFileTest, DataLinesPrintTheirNumbersAsPrintfDoes) {
-  const float kValues[] = {5.90005f,  5.91235f,   -0.00005f,     0.0f,     -0.0f,
-                           1.234565f, 9.999995f,  -9.999995e-5f, 1e-30f,   2.5e-30f,
-                           123456.7f, 3.4028235e38f, 1.17549435e-38f * 1e8f, 0.33333334f,
-                           std::numeric_limits<float>::infinity(),
-                           -std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::quiet_NaN()};
-  const int n = int(std::size(kValues));
+  std::vector<float> values = {5.90005f,  5.91235f,   -0.00005f,     0.0f,     -0.0f,
+                               1.234565f, 9.999995f,  -9.999995e-5f, 1e-30f,   2.5e-30f,
+                               123456.7f, 3.4028235e38f, 1.17549435e-38f * 1e8f, 0.33333334f,
+                               0.03125f,  0.09375f,   -0.03125f,     100000.5f, 100001.5f,
+                               1234565.0f, 1234575.0f, 999999.5f,    9999995.0f, 99999.95f,
+                               9.99999e-18f, 1e28f,   8.9999998e11f, 9.0000003e11f,
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  std::uint32_t bits = 2024;
+  for (int k = 0; k < 60000; ++k) {
+    bits = bits * 1664525u + 1013904223u;
+    float f = 0;
+    std::memcpy(&f, &bits, sizeof f);
+    values.push_back(f);
+    values.push_back(float(bits % 100000000u) * 1e-7f - 2.0f);  // radii and signals
+  }
+  const int n = int(values.size());
   std::vector<float> x(size_t(n) + 1), a(size_t(n) + 1), third(size_t(n) + 1);
   for (int i = 1; i <= n; ++i) {
-    x[size_t(i)] = kValues[i - 1];
-    a[size_t(i)] = kValues[n - i];
-    third[size_t(i)] = -kValues[(i + 4) % n];
+    x[size_t(i)] = values[size_t(i - 1)];
+    a[size_t(i)] = values[size_t(n - i)];
+    third[size_t(i)] = -values[size_t((i + 4) % n)];
   }
   const XLAPARAMETER h = MadeHeader('R');
   const std::string text = XlaScanText(n, x.data(), a.data(), third.data(), nullptr, h);
@@ -768,7 +781,14 @@ TEST_F(ScanFileTest, DataLinesPrintTheirNumbersAsPrintfDoes) {
     want += line;
   }
   ASSERT_GE(text.size(), want.size());
-  EXPECT_EQ(text.substr(text.size() - want.size()), want);
+  const std::string got = text.substr(text.size() - want.size());
+  if (got != want) {  // the first line that differs
+    size_t at = 0;
+    while (got[at] == want[at]) ++at;
+    const size_t from = want.rfind('\n', at) + 1;
+    FAIL() << "wrote " << got.substr(from, got.find('\n', at) - from) << "\nprintf "
+           << want.substr(from, want.find('\n', at) - from);
+  }
   // The file the writer saves holds the same text.
   testing_support::TempDir dir;
   const std::string path = dir.File("scan");

@@ -1,8 +1,10 @@
 // The one number reader: plain decimal notation only, and the number-file readers built on it.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "numeric/conversions.h"
 #include "numeric/curve.h"
@@ -94,6 +96,52 @@ TEST(DecimalTextParse, ExactTextsReadBackAsTheSameValue) {
   // The six-decimal texts of older files still read (the value rounded to what they held).
   EXPECT_EQ(static_cast<float>(readDouble("0.000001")), 1e-6f);
   EXPECT_EQ(static_cast<float>(readDouble("5.964015")), 5.964015f);
+}
+
+// Every text reads as the correctly rounded double, bit for bit as the C library's reading:
+// short and long digit strings, points anywhere, exponents near and beyond the powers of ten a
+// double holds exactly, digit counts around 2^53 and 2^64, leading and trailing zeros.
+TEST(DecimalTextParse, ValuesAreTheCorrectlyRoundedReadingOfTheText) {
+  const char* edges[] = {
+      "9007199254740992",  "9007199254740993",  "9007199254740995",  "18446744073709551615",
+      "18446744073709551616", "1e22", "1e23", "9007199254740993e22", "123456789e-22",
+      "123456789e-23", "0.0000000000000000000000000001", "00000000000000000000000012.5",
+      "1.00000000000000000000000000001", "4.99988e-01", "6.0900", "0e99999", "1e-99999",
+      "2.2250738585072011e-308", "4.9e-324", "1.7976931348623157e308", "1e00000000022",
+      "7.0000000000000000000000000000000000000001e-5",
+  };
+  auto same = [](const std::string& t) {
+    double v = 0;
+    ASSERT_EQ(ParseDecimal(t.data(), t.data() + t.size(), &v), t.size()) << t;
+    const double truth = std::strtod(t.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&v, &truth, sizeof v), 0) << t << ": " << v << " vs " << truth;
+  };
+  for (const char* e : edges) {
+    same(e);
+    same(std::string("-") + e);
+  }
+  uint64_t state = 987654321;
+  auto next = [&](uint64_t n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (state >> 33) % n;
+  };
+  for (int k = 0; k < 300000; ++k) {
+    std::string t = next(2) ? "" : "-";
+    const int digits = 1 + int(next(k % 3 == 0 ? 24 : 17));
+    const int point = int(next(uint64_t(digits) + 2)) - 1;  // -1: no point
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) t += '.';
+      t += char('0' + next(10));
+    }
+    if (next(3) != 0) {
+      t += next(2) ? 'e' : 'E';
+      const int range = k % 5 == 0 ? 330 : 30;
+      const int exponent = int(next(uint64_t(2 * range + 1))) - range;
+      t += exponent < 0 ? "-" : next(2) ? "+" : "";
+      t += std::to_string(std::abs(exponent));
+    }
+    same(t);
+  }
 }
 
 TEST(DecimalTextParse, ConversionsSaturateInsteadOfOverflowing) {
