@@ -254,17 +254,13 @@ bool WriteScans(const CExperiment& t, const std::string& folder, std::vector<std
       return;
     }
     const std::string text = XlaScanText(t.NDAT[i], t.ppRData[i], t.ppAFit[i], nullptr, "", h);
-    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || !file.Commit()) {
+    platform::FileTimes times;
+    times.creation = h.filetimestamp1;
+    times.access = h.filetimestamp2;
+    times.write = h.filetimestamp3;
+    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
+        !file.Commit(h.couldreadftime ? &times : nullptr))
       outcome[size_t(i)] = kNotWritten;
-      return;
-    }
-    if (h.couldreadftime) {
-      platform::FileTimes times;
-      times.creation = h.filetimestamp1;
-      times.access = h.filetimestamp2;
-      times.write = h.filetimestamp3;
-      platform::SetFileTimes(path, times);
-    }
   });
   bool ok = true;
   for (int i = 1; i <= n; ++i) {
