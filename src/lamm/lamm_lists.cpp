@@ -33,6 +33,7 @@
 #include "lamm/lamm_ideal.h"
 #include "lamm/lamm_lists.h"
 #include "lamm/state.h"
+#include "lamm/step_hold.h"
 #include "lamm/text_format.h"
 #include "numeric/messages.h"
 #include "numeric/state.h"
@@ -187,12 +188,18 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a,
   std::mutex endMutex;
   std::condition_variable ended;
   int running = N;
+  // The workers' runs are held as the runs of the thread that hands them out (a fit's held
+  // discretisation): the same rows whichever thread solves an item.
+  LammStepHold* const hold = ActiveLammHold();
   {
     platform::WorkerGroup group;
     for (int t = 1; t <= N; ++t) {
       MultiThreadCLammIdeal* w = workers[size_t(t)].get();
-      group.Start([w, &running, &endMutex, &ended] {
-        w->Run();
+      group.Start([w, hold, &running, &endMutex, &ended] {
+        {
+          ScopedLammHold join(hold);
+          w->Run();
+        }
         std::lock_guard<std::mutex> lock(endMutex);
         if (--running == 0) ended.notify_all();
       });
