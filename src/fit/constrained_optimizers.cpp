@@ -251,6 +251,9 @@ bool SimplMLOptimizeConstrained(platform::AppWindow* pWind, int nAll, float* all
       best = m;
     }
   }
+  // The last evaluation (of the chi-square above) is the objective's, unregularised for a
+  // continuous distribution: the result once more as a run at it gives it.
+  if (!InQuietAnalysis()) ActiveFitProblem().Notify(FitStep::kAfterRelease, pWind);
   return simplexOk && mlOk;
 }
 
