@@ -6,10 +6,11 @@
 // and work space prepared at the start of the fit, the species written back at its end), the
 // hybrid models by theirs on the list rebuilt from the trial, the multi-wavelength model by its run
 // on the working extinctions and list of the trial, the fluorescence model by its run on the list
-// of the trial; after a fit (and after the covariance matrix, a Monte-Carlo analysis or a
-// confidence search) the distributions are run once more as a Global Run at the result runs
-// them. Its fitted points are those of the local sums, experiment by experiment in slot order,
-// each in the order of its own sum, weighted as the reduced chi-square weighs them.
+// of the trial; after a fit (and after the covariance matrix, a Monte-Carlo analysis, a
+// confidence search or an error-surface projection) the distributions are run once more as a
+// Global Run at the result runs them. Its fitted points are those of the local sums, experiment
+// by experiment in slot order, each in the order of its own sum, weighted as the reduced
+// chi-square weighs them.
 #include "fit/model_problem.h"
 
 #include <memory>
@@ -29,6 +30,7 @@
 #include "fit/chi_square.h"
 #include "fit/concentration_scale.h"
 #include "fit/parameter_catalogue.h"
+#include "fit/objective.h"
 #include "fit/parameter_names.h"
 #include "fit/prefit_checks.h"
 #include "fit/simplex_randomisation.h"
@@ -191,12 +193,13 @@ class ModelFitProblem final : public FitProblem {
         // Lamm runs of a plain run (the fit's held discretisation released) and, for the hybrid
         // family, on solutions and normal equations made anew, so that the distribution, the
         // fits and the residuals are those a Global Run at the fitted parameters gives. The
-        // refits of a Monte-Carlo analysis leave the hybrid family at their final evaluation
-        // (the analysis runs it once at its end).
+        // refits of a Monte-Carlo analysis, a confidence search or an error-surface projection
+        // leave the hybrid family at their final evaluation (the analysis runs it once at its
+        // end).
         ScopedLammHold released(static_cast<LammStepHold*>(nullptr));
         if (ContinuousOrTwoDimensional()) {
           RunGlobalContinuousSDistribution(pWind);
-        } else if (HybridFamily() && !bInMonteCarloProc) {
+        } else if (HybridFamily() && !InQuietAnalysis()) {
           RebuildHybridNormalEquations();
           RunHybridFamily(pWind);
         }

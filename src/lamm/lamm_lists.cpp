@@ -5,7 +5,8 @@
 // only their own error slot and the rows of their own items, and stop before their next item
 // once BKBINTERRUPT is set (by a failing item, a key press, or the window thread). The window
 // thread serves the workers' window requests (message boxes) while it waits, and polls the
-// keyboard. Several lists, each with its own template, can run as one (CLRunMTLists).
+// keyboard. Several lists, each with its own template, can run as one (CLRunMTLists). In a fit
+// the workers run on the fit's held discretisation (lamm/step_hold.h), as the calling thread.
 //
 // Departures (mended faults):
 // - A serial list that was interrupted before all its items ran returned 0 as if every item had
@@ -17,6 +18,8 @@
 //   the largest |s| (the most steps) first: with round robin, the worker whose items cost most
 //   kept the others waiting at the end (7 % of the time of a list of 100 species of 1 to 20 S
 //   on 8 workers). Every item's rows are the same whichever worker solves it.
+// - Inside a fit the workers run on the fit's held discretisation, as the serial list does; they
+//   ran on their own, so that a fit took another path, and ended elsewhere, with threads on.
 #include <algorithm>
 #include <atomic>
 #include <chrono>

@@ -356,11 +356,9 @@ TEST_F(DialogTest, MeniscusRangeSurroundsTheTypedMeniscus) {
   CExperiment* x = Put(1, SEDVELOCITY);
   x->Meniscus = 6.02f;
   x->Bottom = 7.13f;
-  AnswerCancel();
-  AnswerCancel();
-  AnswerCancel();
-  AnswerCancel();
-  Edit(1, {{id::VaryMen, "1"}, {id::VaryBot, "1"}, {id::men, "6.06"}, {id::bot, "7.2"}});
+  AnswerDialog({{id::VaryMen, "1"}, {id::VaryBot, "1"}, {id::men, "6.06"}, {id::bot, "7.2"}});
+  for (int k = 0; k < 4; ++k) AnswerCancel();
+  window->CmModifyExperiment(1);
   const auto prompts = ui().LogOf("prompt");
   ASSERT_EQ(prompts.size(), 4u);
   const std::string suggested[] = {"enter upper limit\n6.090000", "enter lower limit\n6.030000",
