@@ -34,9 +34,10 @@ class FittedDistributionTest : public testing_support::VelcaroTest {
     return at == std::string::npos ? text : text.substr(0, at + last.size() + 1);
   }
 
-  // Runs the two scripts one after the other in the folder (separate processes).
+  // Runs the two scripts one after the other in the folder (separate processes), the noise
+  // generators seeded (the simplex's start, the Monte-Carlo data).
   void RunBoth(const std::string& folder, const std::string& fit, const std::string& fresh) {
-    const std::pair<std::string, std::string> scripts[] = {{"fitted.script", fit},
+    const std::pair<std::string, std::string> scripts[] = {{"fitted.script", "seed 4711\n" + fit},
                                                             {"fresh.script", fresh}};
     for (const auto& [name, text] : scripts) {
       std::ofstream(copy.File(folder, name)) << text;
