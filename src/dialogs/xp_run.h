@@ -38,6 +38,9 @@ struct XPRun {
   bool dataIsOriginal = false, normalizeSpectroscopy = false;
   float vbar = 0;
   bool refresh = false;  // repaint at the end
+  // The meniscus and bottom link asks for their ranges (R19); asked after the typed meniscus
+  // and bottom are read (R20), so that the suggestions surround them.
+  bool askRanges = false;
 
   // Buffer contents a type step borrows and puts back, and values it remembers.
   CheckState keptVaryMen = 0, keptRedirSpec1Ch = 0, keptRedirSpec7Ch = 0;

@@ -8,7 +8,9 @@
 // each experiment's list). Species solved one by one are evaluated at unit loading
 // (the experiment's concentration factor is held at 1 meanwhile), as the list route solves them,
 // so that the global run scales every solution by the factor exactly once. The window's device
-// context is released on every way out.
+// context is released on every way out. Solutions kept from runs on a fit's held Lamm
+// discretisation are not reused by runs on their own discretisation, nor the other way round: a
+// fit starts, and the run after it ends, on solutions of one kind, whatever ran before.
 #include "distribution/mcd_run.h"
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include "fit/state.h"
 #include "lamm/lamm_ideal.h"
 #include "lamm/lamm_lists.h"
+#include "lamm/step_hold.h"
 #include "model/state.h"
 #include "numeric/nnls.h"
 #include "numeric/printf_text.h"
@@ -289,8 +292,11 @@ bool StorageReady(const CExperiment& x) {
 }  // namespace
 
 bool MCDRememberGeometry(CExperiment& x) {
+  const bool held = ActiveLammHold() != nullptr;
   const bool changed = x.Meniscus != x.MCDMeniscus || x.Bottom != x.MCDBottom ||
-                       x.FitLeftLim != x.MCDFitLeftLim || x.FitRightLim != x.MCDFitRightLim;
+                       x.FitLeftLim != x.MCDFitLeftLim || x.FitRightLim != x.MCDFitRightLim ||
+                       held != x.MCDOnHeldLammRuns;
+  x.MCDOnHeldLammRuns = held;
   x.MCDMeniscus = x.Meniscus;
   x.MCDBottom = x.Bottom;
   x.MCDFitLeftLim = x.FitLeftLim;

@@ -57,8 +57,9 @@ void MCDBuildSpeciesNormalEquations(CExperiment& x);
 // worker threads.
 void MCDBuildSpeciesNormalEquations(const std::vector<CExperiment*>& xs);
 
-// Meniscus, bottom or fit limits differ from those the stored solutions were made for; the
-// current ones are remembered.
+// Meniscus, bottom or fit limits differ from those the stored solutions were made for, or the
+// solutions were made on held Lamm runs and the runs now are not (or the other way round: a fit
+// holds its runs, lamm/step_hold.h); the current ones are remembered.
 bool MCDRememberGeometry(CExperiment& x);
 // Change tracking of one experiment before its Lamm step: MCDCalculateNew and MCDupdate
 // (the global run also compares the partial-specific volume).

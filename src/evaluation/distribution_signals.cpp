@@ -12,6 +12,7 @@
 #include "evaluation/worker_threads.h"
 #include "experiment/experiment.h"
 #include "lamm/lamm_ideal.h"
+#include "lamm/step_hold.h"
 #include "numeric/state.h"
 #include "shell/state.h"
 
@@ -32,6 +33,7 @@ bool DistributionUnitSignalsOnWorkers(CExperiment* const* xs, int E, int n, cons
   // Planned solutions hold their solver's storage: a few per worker at a time.
   const int batch = std::max(4 * threads, 8);
   const int total = n * E;
+  LammStepHold* const hold = ActiveLammHold();  // a fit's held discretisation (null: none)
   bSimForDistributionError = false;
   for (int start = 0; start < total; start += batch) {
     const int m = std::min(batch, total - start);
@@ -60,6 +62,7 @@ bool DistributionUnitSignalsOnWorkers(CExperiment* const* xs, int E, int n, cons
     std::atomic<int> next{0};
     BKBINTERRUPT = false;
     workers::RunWorkers(std::min(threads, m), [&](int) {
+      ScopedLammHold join(hold);  // the runs held as in the thread that hands them out
       for (int j = next.fetch_add(1); j < m; j = next.fetch_add(1)) {
         if (BKBINTERRUPT.load()) continue;  // skipped after a failure or a key
         for (PlannedSolution& p : plans[size_t(j)].solutions) {

@@ -1,6 +1,7 @@
 // Unit signals of a distribution's grid points on the worker threads: each (grid point k,
 // experiment e) is planned by the experiment's own evaluation on the window thread (its Lamm
-// solution loaded, writing into the experiment's kernel of point k) and solved on a worker.
+// solution loaded, writing into the experiment's kernel of point k) and solved on a worker,
+// inside a fit on the fit's held discretisation as on the window thread.
 #pragma once
 
 #include <functional>

@@ -5,6 +5,8 @@
 // Departure (mended fault): whether residuals are weighted by the confidence limits is decided
 // once at the start of each call. Clearing the flag in the middle of the loop, when a set lacked
 // its limits, weighted the earlier sets of the same call and not the later ones.
+// Departure (mended fault): synthetic data, and the measured data given back, set the hybrid
+// normal equations to be rebuilt; an update kept the projections of the data it replaced.
 #include "experiment/experiment.h"
 #include "experiment/fitted_points.h"
 #include "experiment/ragged_arrays.h"
@@ -106,6 +108,7 @@ bool CExperiment::MakeMonteCarloData() {
       ppAData[i][j] = ppAMonteCarloFitStore[i][j] + gausdev(fMonteCarloNoise);
   }
   MakeCommonData();
+  if (MCDNormalEquationnmws > 0) MCDNormalEquationsNeedRecalc = true;  // made of other data
   if (FitLeftLim != 0) SetFitLeftLimIndices();
   if (FitRightLim != 0) SetFitRightLimIndices();
   return true;
@@ -117,6 +120,7 @@ bool CExperiment::FreeMonteCarloData() {
   CopyRagged(ppAMonteCarloFitStore, ppAFit, NFILES, NDAT);
   CopyRagged(ppADataMonteCarloStore, ppAData, NFILES, NDAT);
   MakeCommonData();
+  if (MCDNormalEquationnmws > 0) MCDNormalEquationsNeedRecalc = true;
   if (FitLeftLim != 0) SetFitLeftLimIndices();
   if (FitRightLim != 0) SetFitRightLimIndices();
   CalculateLocalSSR();

@@ -70,6 +70,8 @@ struct ExperimentHybridDistribution {
   float MCDFitLeftLim = 0;            // left fitting limit at which they were computed
   float MCDFitRightLim = 0;           // right fitting limit at which they were computed
   float MCDVBAR = 0;                  // partial specific volume at which they were computed
+  // They were computed on the held Lamm discretisation of a fit (else on a run's own).
+  bool MCDOnHeldLammRuns = false;
   double* MCDlocSlist = nullptr;  // sedimentation coefficients of the species (standard conditions)
   double* MCDlocDlist = nullptr;  // diffusion coefficients of the species (standard conditions)
   // Sedimentation coefficients at the experiment's conditions.

@@ -240,6 +240,8 @@ void SearchConfidenceInterval(platform::AppWindow* pWind, float step, float* max
     *lowerFound = true;
   }
   SimplexSim(pStartingParameterStore.data(), pWind);
+  // The distributions at the best fit as a run gives them (regularised).
+  ActiveFitProblem().Notify(FitStep::kAfterRelease, pWind);
 }
 
 void SearchAllConfidenceIntervals(platform::AppWindow* pWind, float P, int n, float* minima,

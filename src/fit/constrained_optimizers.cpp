@@ -1,8 +1,11 @@
 // Constrained fits: the shared Nelder-Mead moves (fit/nelder_mead_step.h) over the remaining
 // parameters with the held ones merged in at each evaluation, restarted until stable;
 // Marquardt-Levenberg with the held parameters masked; and cycles of both while they improve.
-// Departure: a key press seen by the reduced objective stops the fit and counts as 1e10 (never
-// as a best value), so the best vertex is always an evaluated one.
+// Departures: a key press seen by the reduced objective stops the fit and counts as 1e10 (never
+// as a best value), so the best vertex is always an evaluated one. The simplex stage holds the
+// discretisation of its Lamm runs (lamm/step_hold.h) as the plain simplex does: on runs of their
+// own the sum jumped by 2e-4 of itself between values of s a millionth apart, more than the
+// simplex's tolerance, and a stage could run its 100000 evaluations without converging.
 #include "fit/constrained_optimizers.h"
 
 #include <cmath>
@@ -17,6 +20,7 @@
 #include "fit/simplex.h"
 #include "fit/state.h"
 #include "fit/work_arrays.h"
+#include "lamm/step_hold.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "numeric/state.h"
@@ -123,6 +127,9 @@ bool SimplOptimizeConstrained(platform::AppWindow* pWind, int nAll, float* all, 
     return true;
   }
   bInOptimization = true;
+  // The Lamm runs of the stage on held discretisations, as in the plain simplex: a sum without
+  // jumps to converge on.
+  ScopedLammHold lammHold(true);
 
   // Work vectors, and the factors of the concentrations the simplex sees scaled.
   std::vector<float> rest(remaining, remaining + nRemaining + 1);
@@ -251,6 +258,9 @@ bool SimplMLOptimizeConstrained(platform::AppWindow* pWind, int nAll, float* all
       best = m;
     }
   }
+  // The last evaluation (of the chi-square above) is the objective's, unregularised for a
+  // continuous distribution: the result once more as a run at it gives it.
+  if (!InQuietAnalysis()) ActiveFitProblem().Notify(FitStep::kAfterRelease, pWind);
   return simplexOk && mlOk;
 }
 

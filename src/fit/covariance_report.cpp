@@ -235,6 +235,9 @@ bool MLCovarianceMatrix(platform::AppWindow* pWind, double** matrix, int* dim) {
   JUMPOUT = false;
   SimplexSim(values.get(), pWind);
   JUMPOUT = false;
+  // The distributions as a run at the values gives them (the evaluation above is the
+  // objective's, on the held Lamm runs of the derivatives).
+  problem.Notify(FitStep::kAfterRelease, pWind);
 
   if (!abandoned) {
     if (matrix) {

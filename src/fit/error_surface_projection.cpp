@@ -17,6 +17,7 @@
 #include "fit/constrained_parameters.h"
 #include "fit/error_surface_maps.h"
 #include "fit/error_surface_plot.h"
+#include "fit/fit_problem.h"
 #include "fit/objective.h"
 #include "fit/stand_ins.h"
 #include "fit/state.h"
@@ -254,6 +255,7 @@ void TraceErrorSurfaceProjection1d(platform::AppWindow* pWind) {
                  downC.data(), kLineMapPoints, &nDown, &status);
   bTraceErrorProjection = false;
   SimplexSim(pStartingParameterStore.data(), pWind);
+  ActiveFitProblem().Notify(FitStep::kAfterRelease, pWind);  // the distributions as a run's
   platform::SetCursor(platform::CursorShape::Arrow);
   if (nUp + nDown == 0) return;
   if (bESShowErrorSurfacePlot || pESErrorSurfacePlot) CleanUpErrorSurfacePlot(pWind, true);
@@ -430,6 +432,7 @@ void FinishTraceErrorSurfaceProjection2d(platform::AppWindow* pWind, float facto
             nPer.data(), &status);
   bTraceErrorProjection = false;
   SimplexSim(pStartingParameterStore.data(), pWind);
+  ActiveFitProblem().Notify(FitStep::kAfterRelease, pWind);  // the distributions as a run's
   platform::SetCursor(platform::CursorShape::Arrow);
 
   ErrorSurfaceColumns map;

@@ -21,7 +21,8 @@ enum class FitStep {
   kScaleOff,              // back to plain concentrations
   kBeforeFinalEvaluation, // the final evaluation follows (normal equations to rebuild)
   kAfterFinalEvaluation,  // after it (a discrete distribution writes its solution back)
-  kAfterRelease,          // work arrays freed (a continuous distribution is evaluated again)
+  kAfterRelease,          // work arrays freed: the result once more as a run at it gives it
+                          // (distributions regularised, on the Lamm runs of a plain run)
   kBackup,                // write the configuration backup
   kEnd,                   // the fit is over: evaluator output restored
   kRepaint,               // repaint the window

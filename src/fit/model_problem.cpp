@@ -6,9 +6,11 @@
 // and work space prepared at the start of the fit, the species written back at its end), the
 // hybrid models by theirs on the list rebuilt from the trial, the multi-wavelength model by its run
 // on the working extinctions and list of the trial, the fluorescence model by its run on the list
-// of the trial. Its fitted
-// points are those of the local sums, experiment by experiment in slot order, each in the order
-// of its own sum, weighted as the reduced chi-square weighs them.
+// of the trial; after a fit (and after the covariance matrix, a Monte-Carlo analysis, a
+// confidence search or an error-surface projection) the distributions are run once more as a
+// Global Run at the result runs them. Its fitted points are those of the local sums, experiment
+// by experiment in slot order, each in the order of its own sum, weighted as the reduced
+// chi-square weighs them.
 #include "fit/model_problem.h"
 
 #include <memory>
@@ -28,6 +30,7 @@
 #include "fit/chi_square.h"
 #include "fit/concentration_scale.h"
 #include "fit/parameter_catalogue.h"
+#include "fit/objective.h"
 #include "fit/parameter_names.h"
 #include "fit/prefit_checks.h"
 #include "fit/simplex_randomisation.h"
@@ -46,6 +49,38 @@ namespace {
 bool ContinuousOrTwoDimensional() {
   return bContinuousSDistribution || b2dDistSFFAnalysis || b2dDistSRAnalysis ||
          b2dDistMFFAnalysis;
+}
+
+// The hybrid models and their multi-wavelength and fluorescence kin: runs on the species list
+// of the hybrid model, solutions and normal equations kept between runs.
+bool HybridFamily() {
+  return bMixContiDisc || bGlobMixContiDisc || bMultiWLContiDisc || bFloMultiContiDisc;
+}
+
+// Sets every active experiment's hybrid normal equations (and Lamm solutions) to be made anew.
+void RebuildHybridNormalEquations() {
+  for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e)
+    if (CExperiment* x = ppAllExperiments[e]; x && x->bIsActive)
+      x->MCDNormalEquationsNeedRecalc = true;
+}
+
+// One run of a model of the hybrid family at the current values: the list rebuilt from them
+// (with the multi-wavelength model's working extinctions), regularised outside the optimiser.
+void RunHybridFamily(platform::AppWindow* pWind) {
+  if (bMultiWLContiDisc) MakeRealWLExt();
+  MakeGlobalMCDLists();
+  bInMCDOpt = bInOptimization;
+  if (bGlobMixContiDisc) {
+    RunGlobMixContiDisc(pWind);
+  } else if (bMixContiDisc) {
+    for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e)
+      if (CExperiment* x = ppAllExperiments[e]; x && x->bIsActive) RunMixContiDiscLocal(*x, pWind);
+  } else if (bMultiWLContiDisc) {
+    RunMultiWLContiDisc(pWind);
+  } else {
+    RunFloMultiContiDisc(pWind);
+  }
+  bInMCDOpt = false;
 }
 
 bool DistributionModel() {
@@ -76,33 +111,9 @@ class ModelFitProblem final : public FitProblem {
       bInContiSimplexSim = true;
       RunGlobalContinuousSDistribution(pWind);
       bInContiSimplexSim = false;
-    } else if (bMixContiDisc || bGlobMixContiDisc) {
-      // The list is rebuilt from the trial's values; failures stop the optimiser.
-      MakeGlobalMCDLists();
-      bInMCDOpt = bInOptimization;
-      if (bGlobMixContiDisc) {
-        RunGlobMixContiDisc(pWind);
-      } else {
-        for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e)
-          if (CExperiment* x = ppAllExperiments[e]; x && x->bIsActive)
-            RunMixContiDiscLocal(*x, pWind);
-      }
-      bInMCDOpt = false;
-      if (BKBINTERRUPT) JUMPOUT = true;
-    } else if (bMultiWLContiDisc) {
-      // Working extinctions and the list from the trial's values, then the run of all sets.
-      MakeRealWLExt();
-      MakeGlobalMCDLists();
-      bInMCDOpt = bInOptimization;
-      RunMultiWLContiDisc(pWind);
-      bInMCDOpt = false;
-      if (BKBINTERRUPT) JUMPOUT = true;
-    } else if (bFloMultiContiDisc) {
-      // The list from the trial's values, then the run of all sets.
-      MakeGlobalMCDLists();
-      bInMCDOpt = bInOptimization;
-      RunFloMultiContiDisc(pWind);
-      bInMCDOpt = false;
+    } else if (HybridFamily()) {
+      // Failures stop the optimiser.
+      RunHybridFamily(pWind);
       if (BKBINTERRUPT) JUMPOUT = true;
     } else if (!DistributionModel()) {
       if (CanRunMultiThreadSVKinetix())
@@ -174,15 +185,26 @@ class ModelFitProblem final : public FitProblem {
           if (bDiscreteDistribution) CleanUpGlobalDiscreteDistributionFit();
         }
         break;
-      case FitStep::kAfterRelease:
+      case FitStep::kBeforeFinalEvaluation:
+        if (HybridFamily()) RebuildHybridNormalEquations();
+        break;
+      case FitStep::kAfterRelease: {
         // One more run applies the chosen regularisation to the fitted distribution, on the
-        // Lamm runs of a plain run (the fit's held discretisation released), so that it is the
-        // distribution a Global Run at the fitted parameters gives.
+        // Lamm runs of a plain run (the fit's held discretisation released) and, for the hybrid
+        // family, on solutions and normal equations made anew, so that the distribution, the
+        // fits and the residuals are those a Global Run at the fitted parameters gives. The
+        // refits of a Monte-Carlo analysis, a confidence search or an error-surface projection
+        // leave the hybrid family at their final evaluation (the analysis runs it once at its
+        // end).
+        ScopedLammHold released(static_cast<LammStepHold*>(nullptr));
         if (ContinuousOrTwoDimensional()) {
-          ScopedLammHold released(static_cast<LammStepHold*>(nullptr));
           RunGlobalContinuousSDistribution(pWind);
+        } else if (HybridFamily() && !InQuietAnalysis()) {
+          RebuildHybridNormalEquations();
+          RunHybridFamily(pWind);
         }
         break;
+      }
       case FitStep::kScaleOn:
         SimplexScaleConcs(true);
         break;

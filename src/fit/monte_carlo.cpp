@@ -212,6 +212,10 @@ bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, cons
   MCJUMPOUT = false;
   platform::MessageBox(summary, kMonteCarloCaption, platform::Buttons::Ok, platform::Icon::None, pWind);
   problem.FreeMonteCarloData();
+  // The measured data back: the distributions as a run at the start values gives them (the
+  // last refit left those of its synthetic data).
+  problem.Notify(FitStep::kAfterRelease, pWind);
+  problem.Notify(FitStep::kRepaint, pWind);
   FreeParameterStore();
   return true;
 }

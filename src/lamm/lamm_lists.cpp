@@ -5,7 +5,8 @@
 // only their own error slot and the rows of their own items, and stop before their next item
 // once BKBINTERRUPT is set (by a failing item, a key press, or the window thread). The window
 // thread serves the workers' window requests (message boxes) while it waits, and polls the
-// keyboard. Several lists, each with its own template, can run as one (CLRunMTLists).
+// keyboard. Several lists, each with its own template, can run as one (CLRunMTLists). In a fit
+// the workers run on the fit's held discretisation (lamm/step_hold.h), as the calling thread.
 //
 // Departures (mended faults):
 // - A serial list that was interrupted before all its items ran returned 0 as if every item had
@@ -17,6 +18,8 @@
 //   the largest |s| (the most steps) first: with round robin, the worker whose items cost most
 //   kept the others waiting at the end (7 % of the time of a list of 100 species of 1 to 20 S
 //   on 8 workers). Every item's rows are the same whichever worker solves it.
+// - Inside a fit the workers run on the fit's held discretisation, as the serial list does; they
+//   ran on their own, so that a fit took another path, and ended elsewhere, with threads on.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -33,6 +36,7 @@
 #include "lamm/lamm_ideal.h"
 #include "lamm/lamm_lists.h"
 #include "lamm/state.h"
+#include "lamm/step_hold.h"
 #include "lamm/text_format.h"
 #include "numeric/messages.h"
 #include "numeric/state.h"
@@ -187,12 +191,18 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a,
   std::mutex endMutex;
   std::condition_variable ended;
   int running = N;
+  // The workers' runs are held as the runs of the thread that hands them out (a fit's held
+  // discretisation): the same rows whichever thread solves an item.
+  LammStepHold* const hold = ActiveLammHold();
   {
     platform::WorkerGroup group;
     for (int t = 1; t <= N; ++t) {
       MultiThreadCLammIdeal* w = workers[size_t(t)].get();
-      group.Start([w, &running, &endMutex, &ended] {
-        w->Run();
+      group.Start([w, hold, &running, &endMutex, &ended] {
+        {
+          ScopedLammHold join(hold);
+          w->Run();
+        }
         std::lock_guard<std::mutex> lock(endMutex);
         if (--running == 0) ended.notify_all();
       });

@@ -332,10 +332,14 @@ void ReadMeniscusLink(XPRun& r) {  // R19
              "ATTENTION");
     x.blocalVaryMeniscus = x.blocalVaryBottom = true;
   }
-  if (entry == r.xp && !x.blocalVaryMeniscusWarned) {
-    CmGetMinMaxMenBot(r.xp);
-    x.blocalVaryMeniscusWarned = true;
-  }
+  if (entry == r.xp && !x.blocalVaryMeniscusWarned) r.askRanges = true;
+}
+
+// The ranges asked for by the link (R19), around the meniscus and bottom just read (R20).
+void AskMeniscusRanges(XPRun& r) {
+  if (!r.askRanges) return;
+  CmGetMinMaxMenBot(r.xp);
+  r.x->blocalVaryMeniscusWarned = true;
 }
 
 void Readings(XPRun& r) {
@@ -401,6 +405,7 @@ void Readings(XPRun& r) {
     x.Meniscus = XPValue(b.menEdit);
     x.Bottom = XPValue(b.botEdit);
   }
+  AskMeniscusRanges(r);
   if (x.Comment)                                               // R21
     std::snprintf(x.Comment, experiment_storage::kCommentChars, "%s", b.commentEdit);
   if (titration) TitrationReading(r, 22);                      // R22

@@ -349,6 +349,32 @@ TEST_F(DialogTest, MeniscusAndBottomLinks) {
                                               "fixed meniscus = 5.9000 and bottom = 7.2000"});
 }
 
+// A meniscus floated for the first time asks for its range around the meniscus typed in the same
+// dialog, at least 0.03 cm either side of it, not around the one the loader took (the first
+// radius of the scans, here 0.04 cm inside the typed one); Cancel keeps each suggestion.
+TEST_F(DialogTest, MeniscusRangeSurroundsTheTypedMeniscus) {
+  CExperiment* x = Put(1, SEDVELOCITY);
+  x->Meniscus = 6.02f;
+  x->Bottom = 7.13f;
+  AnswerDialog({{id::VaryMen, "1"}, {id::VaryBot, "1"}, {id::men, "6.06"}, {id::bot, "7.2"}});
+  for (int k = 0; k < 4; ++k) AnswerCancel();
+  window->CmModifyExperiment(1);
+  const auto prompts = ui().LogOf("prompt");
+  ASSERT_EQ(prompts.size(), 4u);
+  const std::string suggested[] = {"enter upper limit\n6.090000", "enter lower limit\n6.030000",
+                                   "enter upper limit\n7.230000", "enter lower limit\n7.170000"};
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(prompts[k].text, suggested[k]);
+  EXPECT_NEAR(x->MAXMENISCUS, 6.09, 1e-6);
+  EXPECT_NEAR(x->MINMENISCUS, 6.03, 1e-6);
+  EXPECT_NEAR(x->MAXBOTTOM, 7.23, 1e-6);
+  EXPECT_NEAR(x->MINBOTTOM, 7.17, 1e-6);
+  EXPECT_FLOAT_EQ(x->Meniscus, 6.06f);
+  // Asked once: the next OK with the meniscus still floating asks nothing.
+  ui().ClearLog();
+  Edit(1, {{id::men, "6.05"}});
+  EXPECT_TRUE(ui().LogOf("prompt").empty());
+}
+
 TEST_F(DialogTest, ExtinctionLinksFloatTheCoefficient) {
   Put(1, SEDVELOCITY);
   Put(2, SEDVELOCITY);

@@ -17,6 +17,7 @@
 #include "distribution/state.h"
 #include "distribution/work_space.h"
 #include "evaluation/evaluation.h"
+#include "lamm/step_hold.h"
 #include "model/state.h"
 #include "numeric/hydrodynamics.h"
 #include "numeric/state.h"
@@ -307,6 +308,35 @@ TEST_F(ContinuousRunTest, UnitSignalsOnWorkerThreadsGiveTheSerialResult) {
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(serial, threaded);
   EXPECT_GT(*std::max_element(serial.begin(), serial.begin() + 12), 0.1f);
+}
+
+// Inside a fit the unit signals are solved on the fit's held discretisation, on the workers as on
+// the window thread: the held serial run's distribution and fits, bit for bit, on any number of
+// workers (not those of runs on their own discretisation).
+TEST_F(ContinuousRunTest, UnitSignalsOnWorkerThreadsInAFitGiveTheHeldSerialResult) {
+  AddExperiment(1, 10, 80, {{{3.0f, 0.5f}, {6.0f, 0.5f}}, 0.002});
+  CSettings();
+  nDistribSpecies = 12;
+  auto run = [] {
+    ExperimentInSlot(1)->xConcentrationFactor = 1;
+    bInContiSimplexSim = true;
+    RunGlobalContinuousSDistribution(nullptr);
+    bInContiSimplexSim = false;
+    std::vector<float> out(pDistributionArray + 1, pDistributionArray + 13);
+    for (int f = 1; f <= 10; ++f)
+      out.insert(out.end(), ExperimentInSlot(1)->ppAFit[f] + 1, ExperimentInSlot(1)->ppAFit[f] + 81);
+    return out;
+  };
+  const std::vector<float> free = run();
+  ScopedLammHold fit(true);
+  const std::vector<float> held = run();
+  EXPECT_NE(held, free);
+  bWITHMULTITHREAD = true;
+  for (int n : {2, 3, 8}) {
+    iNUMBEROFLAMMTHREADS = n;
+    EXPECT_EQ(run(), held) << n << " workers";
+  }
+  EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace

@@ -93,6 +93,24 @@ TEST_F(ConstrainedOptimizersTest, UnconstrainedSequenceMatchesLeastSquares) {
     EXPECT_NEAR(problem.p[static_cast<size_t>(i)], kConstrainedFit[i], 2e-4) << i;
 }
 
+// The sequence compares its stages on one more evaluation of each result; the model is then run
+// once more as a run at the result runs it (a distribution regularised), after every evaluation.
+TEST_F(ConstrainedOptimizersTest, EndsWithTheRunOfTheResult) {
+  for (bool simplex : {false, true}) {
+    bAUTOCONSTRAINEDFITWITHSIMPLEX = simplex;
+    bAUTOCONSTRAINEDFITALTERNATE = true;
+    fit_test::OrderedCurveProblem problem({1.0, 0.5, 0.0},
+                                          [](const std::vector<double>& p, double x) {
+                                            return p[0] + p[1] * x + p[2] * x * x;
+                                          },
+                                          kConstrainedX, kConstrainedY, 0.1);
+    ScopedFitProblem scoped(problem);
+    ASSERT_TRUE(SimplMLOptimize(nullptr));
+    ASSERT_FALSE(problem.order.empty());
+    EXPECT_EQ(problem.order.back(), 'A') << problem.order;
+  }
+}
+
 TEST_F(ConstrainedOptimizersTest, NothingRemainingOnlyReevaluates) {
   CurveProblem problem = ConstrainedQuadratic({1.0, 0.5, 0.0});
   ScopedFitProblem scoped(problem);

@@ -115,6 +115,19 @@ TEST_F(CovarianceReportTest, MatrixCopiedOnlyWhenItFits) {
   EXPECT_TRUE(ui().LogOf("editor").empty());
 }
 
+// The values are evaluated once more at the end, and then run as a run at them runs them (a
+// distribution regularised, on its own Lamm runs): the run of the result comes last.
+TEST_F(CovarianceReportTest, EndsWithTheRunOfTheValues) {
+  fit_test::OrderedCurveProblem problem(
+      {1.1, 1.96}, [](const std::vector<double>& p, double x) { return p[0] + p[1] * x; },
+      {0, 1, 2, 3, 4}, {1.1, 2.9, 5.2, 7.1, 8.8}, 0.1);
+  ScopedFitProblem scoped(problem);
+  WorkMatrix<double> m(2, 2);
+  int dim = 2;
+  EXPECT_TRUE(MLCovarianceMatrix(nullptr, m.get(), &dim));
+  EXPECT_EQ(problem.order, std::string(4, 'E') + "A");  // reference, two derivatives, the values
+}
+
 TEST_F(CovarianceReportTest, AStopAbandonsTheReportAndIsCleared) {
   CurveProblem problem = fit_test::StraightLine(1.1, 1.96);
   problem.interruptAt = 2;

@@ -159,6 +159,22 @@ class CurveProblem : public FitProblem {
   std::vector<float> fit_;
 };
 
+// A curve problem that records, in order, its evaluations ('E') and the runs of the result
+// after a fit or an analysis (kAfterRelease, 'A').
+class OrderedCurveProblem : public CurveProblem {
+ public:
+  using CurveProblem::CurveProblem;
+  double Evaluate(platform::AppWindow* w) override {
+    order += 'E';
+    return CurveProblem::Evaluate(w);
+  }
+  void Notify(FitStep step, platform::AppWindow* w) override {
+    if (step == FitStep::kAfterRelease) order += 'A';
+    CurveProblem::Notify(step, w);
+  }
+  std::string order;
+};
+
 // The straight-line data of the tests: x = 0..4, sigma 0.1; least squares a = 1.1, b = 1.96.
 inline CurveProblem StraightLine(double a0, double b0) {
   return CurveProblem({a0, b0}, [](const std::vector<double>& p, double x) { return p[0] + p[1] * x; },

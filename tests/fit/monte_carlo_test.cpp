@@ -52,6 +52,7 @@ class LinearMonteCarloProblem : public FitProblem {
     for (int i = 0; i < 3; ++i) p[static_cast<size_t>(i)] = v[i + 1];
   }
   double Evaluate(platform::AppWindow*) override {
+    order += 'E';
     double s = 0;
     for (int k = 0; k < 10; ++k) {
       fit_[static_cast<size_t>(k) + 1] = static_cast<float>(Model(k));
@@ -86,9 +87,17 @@ class LinearMonteCarloProblem : public FitProblem {
     std::normal_distribution<double> noise(0, kSigma);
     for (size_t k = 0; k < 10; ++k) ys[k] = best[k] + noise(gen_);
   }
-  void FreeMonteCarloData() override { ys = measured; }
+  void FreeMonteCarloData() override {
+    ys = measured;
+    order += 'F';
+  }
+  void Notify(FitStep step, platform::AppWindow*) override {
+    if (step == FitStep::kAfterRelease) order += 'A';
+  }
 
   std::vector<double> p, ys, measured, best;
+  // Evaluations ('E'), the measured data given back ('F') and the runs of a result ('A').
+  std::string order;
   int made = 0;
   std::function<void(int)> onMake;
 
@@ -160,6 +169,18 @@ TEST_F(MonteCarloTest, SpreadMatchesTheCovarianceAndTheDataReturn) {
   const std::string results = testing_support::ReadFile(path);
   EXPECT_NE(results.find("Monte-Carlo Error Analysis, 400 iterations"), std::string::npos);
   EXPECT_NE(results.find("\np3: error +/- "), std::string::npos);
+}
+
+// The refits leave the model at their synthetic data: once the measured data are back, the start
+// values are run as a run runs them (a distribution regularised), last of all.
+TEST_F(MonteCarloTest, EndsWithTheRunOfTheStartOnTheMeasuredData) {
+  ScopedFitProblem scoped(problem);
+  AnswerStart();
+  EXPECT_TRUE(MLMonteCarlo(nullptr, 3, 0.68f, dir.File("mc.dat").c_str(), false));
+  const std::string& o = problem.order;
+  ASSERT_GE(o.size(), 2u);
+  EXPECT_EQ(o.substr(o.size() - 2), "FA") << o;
+  EXPECT_EQ(o.find('F'), o.size() - 2) << o;
 }
 
 TEST_F(MonteCarloTest, FilesAreWrittenEverySecondIterationOf250) {

@@ -1,6 +1,6 @@
-// Lamm lists: serial and threaded runners give bit-identical rows on any number of workers; a
-// failing item stops the list with exactly one message; an interrupt stops the workers between
-// items and is reported.
+// Lamm lists: serial and threaded runners give bit-identical rows on any number of workers, also
+// on the held discretisation of a fit; a failing item stops the list with exactly one message;
+// an interrupt stops the workers between items and is reported.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "lamm/lamm_ideal.h"
 #include "lamm/lamm_lists.h"
 #include "lamm/state.h"
+#include "lamm/step_hold.h"
 #include "numeric/nrutil.h"
 #include "numeric/state.h"
 #include "shell/state.h"
@@ -93,6 +94,36 @@ TEST_F(LammListTest, ThreadedRowsAreBitIdenticalToTheSerialRun) {
   }
   EXPECT_TRUE(ListMessages().empty());
   EXPECT_FALSE(BKBINTERRUPT);
+}
+
+// Inside a fit (its held discretisation, lamm/step_hold.h) the workers run the items on the
+// fit's hold as the calling thread does: the rows of the held serial run, which differ from the
+// rows of runs on their own discretisation, whatever the number of workers, for one list and for
+// several run as one.
+TEST_F(LammListTest, ThreadedRowsInAFitAreThoseOfTheHeldSerialRun) {
+  Rows free;
+  ASSERT_EQ(RunSerial(free), 0);
+  ScopedLammHold fit(true);
+  Rows held;
+  ASSERT_EQ(RunSerial(held), 0);
+  EXPECT_FALSE(held.Same(free));
+  for (int n : {2, 3, 8}) {
+    const long before = ActiveLammHold()->HeldRuns();
+    Rows threaded;
+    ASSERT_EQ(RunThreads(threaded, n), 0) << n;
+    EXPECT_TRUE(threaded.Same(held)) << n << " workers";
+    EXPECT_GE(ActiveLammHold()->HeldRuns() - before, kItems) << n << " workers";
+  }
+  std::vector<LammListParams> lists(2);
+  Rows joint;
+  for (int j = 0; j < 2; ++j) {
+    const int skip = j == 0 ? 0 : 5;
+    lists[size_t(j)] = {tmpl_.get(), j == 0 ? 5 : kItems - 5, s_.data() + skip,
+                        D_.data() + skip, nullptr, joint.out() + skip, rig_.radii(), kPoints};
+  }
+  iNUMBEROFLAMMTHREADS = 3;
+  ASSERT_EQ(CLRunMTLists(lists), 0);
+  EXPECT_TRUE(joint.Same(held));
 }
 
 TEST_F(LammListTest, FailingItemStopsTheListWithOneMessage) {
