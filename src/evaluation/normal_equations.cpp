@@ -17,8 +17,12 @@
 
 #include "evaluation/normal_equation_rows.h"
 
+#include "evaluation/normal_equation_gram.h"
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <memory>
 #include <vector>
 
@@ -230,6 +234,39 @@ class Builder {
 
   int M() const { return M_; }
   double Points() const { return RegionCount(x_, plan_.region); }
+
+  // A full build through packed columns applies where no partial-boundary mask is set.
+  bool Packable() const { return !plan_.pbMask && M_ >= 1; }
+  bool WithData() const { return a_.b || a_.Y; }
+  // Points of the scans' ranges, scan after scan.
+  size_t PackedPoints() const {
+    size_t n = 0;
+    for (int f = 1; f <= S_; ++f) n += static_cast<size_t>(std::max(RangeOf(f).size(), 0));
+    return n;
+  }
+  // The centred values of column s (0: the data, else species s) at the points in scan order,
+  // into out[kGramPanel·k] (the values Fill gives).
+  void Pack(int s, double* out) const {
+    size_t k = 0;
+    for (int f = 1; f <= S_; ++f) {
+      const Range r = RangeOf(f);
+      if (r.empty()) continue;
+      const ScanView v = s == 0 ? Data(f) : Signal(s, f);
+      for (int i = r.lo; i <= r.hi; ++i, ++k) out[kGramPanel * k] = v.at(i);
+    }
+  }
+  // A, b and Y from the sums of products of columns s >= t at sum(s, t), weighted as Row does.
+  template <class Sum>
+  void Store(Sum sum) {
+    for (int p = 1; p <= M_; ++p) {
+      double* A = a_.A[p];
+      for (int q = 1; q <= p; ++q) A[q] = sum(p, q);
+      if (a_.weight != 1)
+        for (int q = 1; q <= p; ++q) A[q] *= a_.weight;
+      if (a_.b) a_.b[p] = sum(p, 0) * a_.weight;
+    }
+    if (a_.Y) *a_.Y = sum(0, 0) * a_.weight;
+  }
 
   // In an update, the entries of the rows of a run (ascending) that pair with a flagged
   // species q: every q for an unflagged row p, the q <= p for a flagged row p (each entry once,
@@ -527,10 +564,196 @@ void UpdateRows(Builder& builder, const Arrays& a, int threads) {
 
 namespace {
 
+// A full build through packed columns: column 0 the centred data, 1..M the centred species,
+// packed in panels of kGramPanel point by point; the sums of panel pairs are taken over chunks of
+// points, each sum adding its points in scan order as Row does (the same bits on any thread
+// count). Its storage is taken with nothrow; without it the rows are built as before.
+class PackedBuild {
+ public:
+  explicit PackedBuild(Builder& b) : b_(b) {
+    panels_ = (b.M() + 1 + kGramPanel - 1) / kGramPanel;
+    points_ = b.PackedPoints();
+    width_ = static_cast<size_t>(panels_) * kGramPanel;
+  }
+  ~PackedBuild() {
+    std::free(packed_);
+    std::free(sums_);
+  }
+  PackedBuild(const PackedBuild&) = delete;
+  PackedBuild& operator=(const PackedBuild&) = delete;
+
+  bool Allocate() {
+    const size_t packed = width_ * points_, sums = width_ * width_;
+    if (points_ == 0 || packed / width_ != points_ || packed > SIZE_MAX / sizeof(double)) return false;
+    packed_ = static_cast<double*>(std::calloc(packed, sizeof(double)));
+    sums_ = static_cast<double*>(std::calloc(sums, sizeof(double)));
+    return packed_ && sums_;
+  }
+  int Panels() const { return panels_; }
+  size_t Points() const { return points_; }
+  Builder& builder() const { return b_; }
+
+  // Column s into its panel.
+  void Pack(int s) {
+    if (s == 0 && !b_.WithData()) return;  // zeros
+    b_.Pack(s, Panel(s / kGramPanel) + s % kGramPanel);
+  }
+  // The sums of row panels rows[0..n) with every column panel up to each, over points
+  // [from, to): the column slices read once for the rows.
+  void Sum(const int* rows, int n, size_t from, size_t to) {
+    const size_t count = to - from;
+    int top = 0;
+    for (int j = 0; j < n; ++j) top = std::max(top, rows[j]);
+    for (int cp = 0; cp <= top; ++cp) {
+      const double* cols = Panel(cp) + kGramPanel * from;
+      for (int j = 0; j < n; ++j) {
+        const int rp = rows[j];
+        if (rp < cp) continue;
+        const double* r = Panel(rp) + kGramPanel * from;
+        double* acc = Sums(rp, cp);
+        GramTile(r, cols, count, acc);
+        GramTile(r, cols + 4, count, acc + 4 * kGramPanel);
+      }
+    }
+  }
+  void Store() {
+    b_.Store([this](int s, int t) {
+      return Sums(s / kGramPanel, t / kGramPanel)[kGramPanel * (t % kGramPanel) + s % kGramPanel];
+    });
+  }
+
+ private:
+  double* Panel(int k) const { return packed_ + static_cast<size_t>(k) * kGramPanel * points_; }
+  // The 8 × 8 sums of row panel rp with column panel cp: column c, row j at [8·c + j].
+  double* Sums(int rp, int cp) const {
+    return sums_ + (static_cast<size_t>(rp) * panels_ + cp) * kGramPanel * kGramPanel;
+  }
+
+  Builder& b_;
+  int panels_ = 0;
+  size_t points_ = 0, width_ = 0;
+  double* packed_ = nullptr;
+  double* sums_ = nullptr;
+};
+
+// Points per chunk: the slices of a chunk stay in the cache while the rows use them.
+constexpr size_t kChunk = 256;
+
+// The packed builds on the calling thread (keys polled) or on the workers: the columns packed,
+// then the row panels in groups, each group taking its chunks of points one after the other.
+// False when interrupted.
+bool RunPackedBuilds(const std::vector<PackedBuild*>& builds, int threads) {
+  struct Item {
+    PackedBuild* build;
+    std::vector<int> rows;
+    double cost;
+  };
+  // Packing: one item per build and panel.
+  std::vector<std::pair<PackedBuild*, int>> packs;
+  for (PackedBuild* b : builds)
+    for (int k = 0; k < b->Panels(); ++k) packs.emplace_back(b, k);
+  std::vector<Item> items;
+  size_t chunks = 0;
+  for (PackedBuild* b : builds) {
+    const int P = b->Panels();
+    // Groups of up to four neighbouring row panels, smaller where the workers need more items.
+    int group = 4;
+    while (group > 1 && threads > 1 && (P + group - 1) / group < 2 * threads) --group;
+    for (int top = P - 1; top >= 0; top -= group) {
+      Item item{b, {}, 0};
+      for (int rp = top; rp >= 0 && rp > top - group; --rp) {
+        item.rows.push_back(rp);
+        item.cost += (rp + 1.0) * static_cast<double>(b->Points());
+      }
+      chunks += (b->Points() + kChunk - 1) / kChunk;
+      items.push_back(std::move(item));
+    }
+  }
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& l, const Item& r) { return l.cost > r.cost; });
+  std::atomic<size_t> done{0};
+  auto progress = [&] {
+    if (chunks > 0)
+      NormalEquationsProgressReport(static_cast<float>(done.load()) / static_cast<float>(chunks));
+  };
+  auto interrupted = [](bool pollKeys) {
+    if (BKBINTERRUPT.load()) return true;
+    if (pollKeys && WinKbHit()) {
+      BKBINTERRUPT.store(true);
+      return true;
+    }
+    return false;
+  };
+  auto packPanel = [&](size_t j) {
+    PackedBuild* b = packs[j].first;
+    const int k = packs[j].second;
+    const int last = std::min((k + 1) * kGramPanel - 1, b->builder().M());
+    for (int s = k * kGramPanel; s <= last; ++s) b->Pack(s);
+  };
+  auto sumItem = [&](const Item& item, bool pollKeys) {
+    const size_t P = item.build->Points();
+    for (size_t from = 0; from < P; from += kChunk) {
+      if (interrupted(pollKeys)) return false;
+      item.build->Sum(item.rows.data(), static_cast<int>(item.rows.size()), from,
+                      std::min(P, from + kChunk));
+      done.fetch_add(1);
+      if (pollKeys) progress();
+    }
+    return true;
+  };
+  const int nPacks = static_cast<int>(packs.size()), nItems = static_cast<int>(items.size());
+  if (threads <= 1) {
+    for (int j = 0; j < nPacks; ++j) packPanel(static_cast<size_t>(j));
+    for (const Item& item : items)
+      if (!sumItem(item, true)) return false;
+    return true;
+  }
+  std::atomic<int> next{0};
+  workers::RunWorkers(std::min(threads, nPacks), [&](int) {
+    for (int j = next.fetch_add(1); j < nPacks; j = next.fetch_add(1)) packPanel(static_cast<size_t>(j));
+  });
+  next = 0;
+  workers::RunWorkers(
+      std::min(threads, nItems),
+      [&](int) {
+        for (int j = next.fetch_add(1); j < nItems; j = next.fetch_add(1))
+          if (!sumItem(items[static_cast<size_t>(j)], false)) break;
+      },
+      progress);
+  return !BKBINTERRUPT.load();
+}
+
+// The builders that can be built through packed columns are, where their storage is had; the
+// others are left in *rest.
+void PackedBuilds(const std::vector<Builder*>& builders, int threads, std::vector<Builder*>* rest) {
+  std::vector<std::unique_ptr<PackedBuild>> owned;
+  std::vector<PackedBuild*> builds;
+  for (Builder* b : builders) {
+    if (b->Packable()) {
+      auto p = std::make_unique<PackedBuild>(*b);
+      if (p->Allocate()) {
+        builds.push_back(p.get());
+        owned.push_back(std::move(p));
+        continue;
+      }
+    }
+    rest->push_back(b);
+  }
+  if (builds.empty()) return;
+  if (!RunPackedBuilds(builds, threads)) return;
+  for (PackedBuild* b : builds) {
+    b->Store();
+    b->builder().Mirror();
+  }
+}
+
 // The rows of full builds: on the calling thread row by row, p = 1..M, keys polled before every
 // scan; on the workers in blocks of neighbouring rows, handed out as the workers come free, the
 // costliest block first. Then every matrix mirrored.
-void BuildBlocks(const std::vector<Builder*>& builders, int threads) {
+void BuildBlocks(const std::vector<Builder*>& all, int threads) {
+  std::vector<Builder*> builders;
+  PackedBuilds(all, threads, &builders);
+  if (builders.empty() || BKBINTERRUPT.load()) return;
   if (threads <= 1) {
     std::vector<double> up, uq, v;
     for (Builder* b : builders) {
