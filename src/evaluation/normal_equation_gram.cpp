@@ -4,6 +4,9 @@
 
 namespace ne {
 
+// The helpers below are inlined into the tile; their vector returns are no interface.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace {
 using Lanes = double __attribute__((vector_size(32)));
 

@@ -21,8 +21,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <memory>
 #include <vector>
 
@@ -244,15 +244,22 @@ class Builder {
     for (int f = 1; f <= S_; ++f) n += static_cast<size_t>(std::max(RangeOf(f).size(), 0));
     return n;
   }
-  // The centred values of column s (0: the data, else species s) at the points in scan order,
-  // into out[kGramPanel·k] (the values Fill gives).
-  void Pack(int s, double* out) const {
-    size_t k = 0;
+  // The centred values of columns first..last (0: the data, else species s; at most
+  // kGramPanel of them) at the points in scan order, into out[kGramPanel·k + s − first] (the
+  // values Fill gives); the data as zeros where neither b nor Y is built.
+  void Pack(int first, int last, double* out) const {
+    const int n = last - first + 1;
+    ScanView v[kGramPanel];
+    double* to = out;
     for (int f = 1; f <= S_; ++f) {
       const Range r = RangeOf(f);
       if (r.empty()) continue;
-      const ScanView v = s == 0 ? Data(f) : Signal(s, f);
-      for (int i = r.lo; i <= r.hi; ++i, ++k) out[kGramPanel * k] = v.at(i);
+      for (int j = 0; j < n; ++j) {
+        const int s = first + j;
+        v[j] = s != 0 ? Signal(s, f) : WithData() ? Data(f) : ScanView{};
+      }
+      for (int i = r.lo; i <= r.hi; ++i, to += kGramPanel)
+        for (int j = 0; j < kGramPanel; ++j) to[j] = j < n && v[j].y ? v[j].at(i) : 0.0;
     }
   }
   // A, b and Y from the sums of products of columns s >= t at sum(s, t), weighted as Row does.
@@ -564,10 +571,42 @@ void UpdateRows(Builder& builder, const Arrays& a, int threads) {
 
 namespace {
 
+// Storage of packed builds, kept for the next build (a fit builds the same sizes again and
+// again; fresh pages would be faulted in and zeroed every time). Window thread only.
+class PackStore {
+ public:
+  // Buffer k of at least n doubles (contents undefined); null where it cannot be had.
+  double* Get(size_t k, size_t n) {
+    if (buffers_.size() <= k) buffers_.resize(k + 1);
+    Buffer& b = buffers_[k];
+    if (b.size < n) {
+      std::free(b.data);
+      b.size = 0;
+      b.data = static_cast<double*>(std::malloc(n * sizeof(double)));
+      if (b.data) b.size = n;
+    }
+    return b.data;
+  }
+  ~PackStore() {
+    for (Buffer& b : buffers_) std::free(b.data);
+  }
+
+ private:
+  struct Buffer {
+    double* data = nullptr;
+    size_t size = 0;
+  };
+  std::vector<Buffer> buffers_;
+};
+PackStore& ThePackStore() {
+  static PackStore store;
+  return store;
+}
+
 // A full build through packed columns: column 0 the centred data, 1..M the centred species,
 // packed in panels of kGramPanel point by point; the sums of panel pairs are taken over chunks of
 // points, each sum adding its points in scan order as Row does (the same bits on any thread
-// count). Its storage is taken with nothrow; without it the rows are built as before.
+// count). Without its storage the rows are built as before.
 class PackedBuild {
  public:
   explicit PackedBuild(Builder& b) : b_(b) {
@@ -575,28 +614,25 @@ class PackedBuild {
     points_ = b.PackedPoints();
     width_ = static_cast<size_t>(panels_) * kGramPanel;
   }
-  ~PackedBuild() {
-    std::free(packed_);
-    std::free(sums_);
-  }
-  PackedBuild(const PackedBuild&) = delete;
-  PackedBuild& operator=(const PackedBuild&) = delete;
 
-  bool Allocate() {
-    const size_t packed = width_ * points_, sums = width_ * width_;
-    if (points_ == 0 || packed / width_ != points_ || packed > SIZE_MAX / sizeof(double)) return false;
-    packed_ = static_cast<double*>(std::calloc(packed, sizeof(double)));
-    sums_ = static_cast<double*>(std::calloc(sums, sizeof(double)));
-    return packed_ && sums_;
+  // Storage from buffers 2·index and 2·index + 1 of the store.
+  bool Allocate(size_t index) {
+    if (points_ == 0 || points_ > SIZE_MAX / sizeof(double) / width_) return false;
+    packed_ = ThePackStore().Get(2 * index, width_ * points_);
+    const size_t sums = width_ * width_;
+    sums_ = packed_ ? ThePackStore().Get(2 * index + 1, sums) : nullptr;
+    if (!sums_) return false;
+    std::fill(sums_, sums_ + sums, 0.0);
+    return true;
   }
   int Panels() const { return panels_; }
   size_t Points() const { return points_; }
   Builder& builder() const { return b_; }
 
-  // Column s into its panel.
-  void Pack(int s) {
-    if (s == 0 && !b_.WithData()) return;  // zeros
-    b_.Pack(s, Panel(s / kGramPanel) + s % kGramPanel);
+  // Panel k of columns.
+  void Pack(int k) {
+    const int first = k * kGramPanel, last = std::min(first + kGramPanel - 1, b_.M());
+    b_.Pack(first, last, Panel(k));
   }
   // The sums of row panels rows[0..n) with every column panel up to each, over points
   // [from, to): the column slices read once for the rows.
@@ -672,9 +708,12 @@ bool RunPackedBuilds(const std::vector<PackedBuild*>& builds, int threads) {
   std::stable_sort(items.begin(), items.end(),
                    [](const Item& l, const Item& r) { return l.cost > r.cost; });
   std::atomic<size_t> done{0};
+  size_t shown = SIZE_MAX;  // percent last shown
   auto progress = [&] {
-    if (chunks > 0)
-      NormalEquationsProgressReport(static_cast<float>(done.load()) / static_cast<float>(chunks));
+    const size_t percent = chunks > 0 ? 100 * done.load() / chunks : 100;
+    if (percent == shown) return;
+    shown = percent;
+    NormalEquationsProgressReport(static_cast<float>(done.load()) / static_cast<float>(std::max<size_t>(chunks, 1)));
   };
   auto interrupted = [](bool pollKeys) {
     if (BKBINTERRUPT.load()) return true;
@@ -684,12 +723,7 @@ bool RunPackedBuilds(const std::vector<PackedBuild*>& builds, int threads) {
     }
     return false;
   };
-  auto packPanel = [&](size_t j) {
-    PackedBuild* b = packs[j].first;
-    const int k = packs[j].second;
-    const int last = std::min((k + 1) * kGramPanel - 1, b->builder().M());
-    for (int s = k * kGramPanel; s <= last; ++s) b->Pack(s);
-  };
+  auto packPanel = [&](size_t j) { packs[j].first->Pack(packs[j].second); };
   auto sumItem = [&](const Item& item, bool pollKeys) {
     const size_t P = item.build->Points();
     for (size_t from = 0; from < P; from += kChunk) {
@@ -731,7 +765,7 @@ void PackedBuilds(const std::vector<Builder*>& builders, int threads, std::vecto
   for (Builder* b : builders) {
     if (b->Packable()) {
       auto p = std::make_unique<PackedBuild>(*b);
-      if (p->Allocate()) {
+      if (p->Allocate(owned.size())) {
         builds.push_back(p.get());
         owned.push_back(std::move(p));
         continue;
