@@ -46,6 +46,15 @@ class FittedDistributionTest : public testing_support::VelcaroTest {
     }
   }
 
+  // The Monte-Carlo analysis ran its three refits (a row each in its raw file).
+  void ExpectThreeIterations(const std::string& folder) {
+    const std::string rows = testing_support::ReadFile(copy.File(folder, "montecarlo.dat-raw"));
+    size_t n = 0;
+    for (const std::string& line : LinesWith(rows, ""))
+      if (line.find_first_not_of(" \t\r") != std::string::npos) ++n;
+    EXPECT_EQ(n, 3u) << rows;
+  }
+
   // Each table equals the fresh run's, which is not empty.
   void ExpectFresh(const std::string& folder, const std::string& fresh,
                    const std::vector<std::string>& tables) {
@@ -69,9 +78,18 @@ std::string ConfidenceSearch(const std::string& dialogFields, const std::string&
          "answer yes\nanswer no\nanswer ok\ncommand 574\n";
 }
 
+// A Monte-Carlo analysis (547) of three iterations into a new results file, from the fitted
+// values (no randomised start, no residual display); extra: the answers to the model's own
+// questions, asked before those two.
+std::string MonteCarlo(const std::string& extra) {
+  return "answer ok\nanswer text 3\nanswer text 0.68\nanswer text montecarlo.dat\nanswer no\n" +
+         extra + "answer no\nanswer no\nanswer ok\ncommand 547\n";
+}
+
 // c(s): the maximum-entropy table and residuals after the fit (fit.script's own copies), after
-// the covariance matrix and after a confidence search of the meniscus, against rerun.script's.
-TEST_F(FittedContinuousDistributionTest, AfterFitCovarianceAndConfidenceSearch) {
+// the covariance matrix, after a confidence search of the meniscus and after a Monte-Carlo
+// analysis, against rerun.script's.
+TEST_F(FittedContinuousDistributionTest, AfterFitAndEachAnalysis) {
   const std::string folder = "6-continuous";
   auto copies = [](const std::string& prefix) {
     return "command 274\nclipboard " + prefix + "maxent.txt\ncommand 260\nclipboard " + prefix +
@@ -84,22 +102,23 @@ TEST_F(FittedContinuousDistributionTest, AfterFitCovarianceAndConfidenceSearch) 
       copies("covariance-") +
       ConfidenceSearch("answer dialog ok\nanswer dialog 466=0 ok\n",
                        "answer text 6.001\nanswer text 5.995\nanswer text 0.003\n") +
-      copies("confidence-") + "quit\n";
+      copies("confidence-") + MonteCarlo("") + copies("montecarlo-") + "quit\n";
   const std::string fresh =
       ScriptUpTo(folder, "rerun.script", "clipboard rerun-residuals-maxent.txt") + "quit\n";
   RunBoth(folder, fit, fresh);
+  ExpectThreeIterations(folder);
   ExpectFresh(folder, "rerun-maxent.txt",
-              {"maxent.txt", "covariance-maxent.txt", "confidence-maxent.txt"});
+              {"maxent.txt", "covariance-maxent.txt", "confidence-maxent.txt",
+               "montecarlo-maxent.txt"});
   ExpectFresh(folder, "rerun-residuals-maxent.txt",
               {"residuals-maxent.txt", "covariance-residuals-maxent.txt",
-               "confidence-residuals-maxent.txt"});
+               "confidence-residuals-maxent.txt", "montecarlo-residuals-maxent.txt"});
 }
 
 // The hybrid model: the discrete species, the segment and the residuals after the fit, after the
 // covariance matrix, after a confidence search of M and after a Monte-Carlo analysis of three
-// iterations (no integration, fixed start, no residual display), against a run of the saved
-// analysis.
-TEST_F(FittedHybridDistributionTest, AfterFitCovarianceAndConfidenceSearch) {
+// iterations (no integration of the segment), against a run of the saved analysis.
+TEST_F(FittedHybridDistributionTest, AfterFitAndEachAnalysis) {
   const std::string folder = "8-hybrid";
   auto copies = [](const std::string& prefix) {
     return "answer yes\nanswer no\ncommand 274\nclipboard " + prefix +
@@ -113,13 +132,12 @@ TEST_F(FittedHybridDistributionTest, AfterFitCovarianceAndConfidenceSearch) {
       ConfidenceSearch("answer dialog 646=0 ok\nanswer dialog ok\n",
                        "answer text 46000\nanswer text 43500\nanswer text 1000\n") +
       copies("confidence-") +
-      "answer ok\nanswer text 3\nanswer text 0.68\nanswer text montecarlo.dat\nanswer no\n"
-      "answer no\nanswer no\nanswer no\nanswer ok\ncommand 547\n" +
-      copies("montecarlo-") + "quit\n";
+      MonteCarlo("answer no\n") + copies("montecarlo-") + "quit\n";
   const std::string fresh =
       "answer files analysis.velcaro\nanswer cancel\ncommand 804\ncommand 213\n" +
       copies("fresh-") + "quit\n";
   RunBoth(folder, fit, fresh);
+  ExpectThreeIterations(folder);
   for (const char* table : {"discrete.txt", "segment.txt", "residuals.txt"}) {
     const std::string t = table;
     ExpectFresh(folder, "fresh-" + t,

@@ -1,5 +1,5 @@
 // The analyses on any number of threads: each script run with "Compute With Multiple Threads"
-// off and on 2, 3 or 8 worker threads, in copies of its folder, with the noise generators seeded
+// off and on 2, 3 and 8 worker threads, in copies of its folder, with the noise generators seeded
 // (the simplex draws its start from them) and the fit trajectory saved (one line per evaluation:
 // the parameters and the chi-square). The runs must leave the same files byte for byte (reports,
 // parameter files, configurations, copied distribution and residual tables, windows, the
@@ -52,16 +52,18 @@ using ParallelMultiWavelengthFitTest = ParallelFitTest;
 using ParallelReactingRunTest = ParallelFitTest;
 
 // Marquardt-Levenberg, the covariance matrix and three simplex passes.
-TEST_F(ParallelVelocityFitTest, TwoSpecies) { ExpectSameOnThreads("1-velocity", Script("1-velocity"), {3}); }
+TEST_F(ParallelVelocityFitTest, TwoSpecies) {
+  ExpectSameOnThreads("1-velocity", Script("1-velocity"), {2, 3, 8});
+}
 
 // c(s) with the meniscus fitted, maximum entropy, Tikhonov-Phillips, the export.
 TEST_F(ParallelContinuousFitTest, MeniscusWithTheDistribution) {
-  ExpectSameOnThreads("6-continuous", Script("6-continuous"), {2, 8});
+  ExpectSameOnThreads("6-continuous", Script("6-continuous"), {2, 3, 8});
 }
 
 // Runs of the grid (no fit).
 TEST_F(ParallelSizeAndShapeFitTest, TwoShapes) {
-  ExpectSameOnThreads("7-two-dimensional", Script("7-two-dimensional"), {3}, false);
+  ExpectSameOnThreads("7-two-dimensional", Script("7-two-dimensional"), {2, 3, 8}, false);
 }
 
 // The hybrid fit with the segment's f/f0 floating as well (from 1.2): every evaluation solves the
@@ -69,11 +71,11 @@ TEST_F(ParallelSizeAndShapeFitTest, TwoShapes) {
 TEST_F(ParallelHybridFitTest, DiscreteSpeciesAndSegmentWithItsFrictionalRatio) {
   const std::string script = ReplacedEverywhere(Script("8-hybrid"), "605=1.3 606=0", "605=1.2 606=1");
   ASSERT_NE(script, Script("8-hybrid"));
-  ExpectSameOnThreads("8-hybrid", script, {3, 8});
+  ExpectSameOnThreads("8-hybrid", script, {2, 3, 8});
 }
 
 TEST_F(ParallelMultiWavelengthFitTest, TwoChromophores) {
-  ExpectSameOnThreads("9-multi-wavelength", Script("9-multi-wavelength"), {2});
+  ExpectSameOnThreads("9-multi-wavelength", Script("9-multi-wavelength"), {2, 3, 8});
 }
 
 // The reacting system's experiments on the workers (a fit takes minutes): a run at the start
@@ -86,7 +88,7 @@ TEST_F(ParallelReactingRunTest, RunAndCovarianceMatrix) {
   script = script.substr(0, fit) +
            "command 213\nanswer text 1\ncommand 260\nclipboard residuals-1.txt\nanswer text 2\n"
            "command 260\nclipboard residuals-2.txt\nanswer ok\ncommand 541\nquit\n";
-  ExpectSameOnThreads("10-reacting-velocity", script, {8}, false);
+  ExpectSameOnThreads("10-reacting-velocity", script, {2, 3, 8}, false);
 }
 
 }  // namespace
