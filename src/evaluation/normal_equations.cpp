@@ -17,8 +17,12 @@
 
 #include "evaluation/normal_equation_rows.h"
 
+#include "evaluation/normal_equation_gram.h"
+
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -230,6 +234,46 @@ class Builder {
 
   int M() const { return M_; }
   double Points() const { return RegionCount(x_, plan_.region); }
+
+  // A full build through packed columns applies where no partial-boundary mask is set.
+  bool Packable() const { return !plan_.pbMask && M_ >= 1; }
+  bool WithData() const { return a_.b || a_.Y; }
+  // Points of the scans' ranges, scan after scan.
+  size_t PackedPoints() const {
+    size_t n = 0;
+    for (int f = 1; f <= S_; ++f) n += static_cast<size_t>(std::max(RangeOf(f).size(), 0));
+    return n;
+  }
+  // The centred values of columns first..last (0: the data, else species s; at most
+  // kGramPanel of them) at the points in scan order, into out[kGramPanel·k + s − first] (the
+  // values Fill gives); the data as zeros where neither b nor Y is built.
+  void Pack(int first, int last, double* out) const {
+    const int n = last - first + 1;
+    ScanView v[kGramPanel];
+    double* to = out;
+    for (int f = 1; f <= S_; ++f) {
+      const Range r = RangeOf(f);
+      if (r.empty()) continue;
+      for (int j = 0; j < n; ++j) {
+        const int s = first + j;
+        v[j] = s != 0 ? Signal(s, f) : WithData() ? Data(f) : ScanView{};
+      }
+      for (int i = r.lo; i <= r.hi; ++i, to += kGramPanel)
+        for (int j = 0; j < kGramPanel; ++j) to[j] = j < n && v[j].y ? v[j].at(i) : 0.0;
+    }
+  }
+  // A, b and Y from the sums of products of columns s >= t at sum(s, t), weighted as Row does.
+  template <class Sum>
+  void Store(Sum sum) {
+    for (int p = 1; p <= M_; ++p) {
+      double* A = a_.A[p];
+      for (int q = 1; q <= p; ++q) A[q] = sum(p, q);
+      if (a_.weight != 1)
+        for (int q = 1; q <= p; ++q) A[q] *= a_.weight;
+      if (a_.b) a_.b[p] = sum(p, 0) * a_.weight;
+    }
+    if (a_.Y) *a_.Y = sum(0, 0) * a_.weight;
+  }
 
   // In an update, the entries of the rows of a run (ascending) that pair with a flagged
   // species q: every q for an unflagged row p, the q <= p for a flagged row p (each entry once,
@@ -527,10 +571,223 @@ void UpdateRows(Builder& builder, const Arrays& a, int threads) {
 
 namespace {
 
+// Storage of packed builds, kept for the next build (a fit builds the same sizes again and
+// again; fresh pages would be faulted in and zeroed every time). Window thread only.
+class PackStore {
+ public:
+  // Buffer k of at least n doubles (contents undefined); null where it cannot be had.
+  double* Get(size_t k, size_t n) {
+    if (buffers_.size() <= k) buffers_.resize(k + 1);
+    Buffer& b = buffers_[k];
+    if (b.size < n) {
+      std::free(b.data);
+      b.size = 0;
+      b.data = static_cast<double*>(std::malloc(n * sizeof(double)));
+      if (b.data) b.size = n;
+    }
+    return b.data;
+  }
+  ~PackStore() {
+    for (Buffer& b : buffers_) std::free(b.data);
+  }
+
+ private:
+  struct Buffer {
+    double* data = nullptr;
+    size_t size = 0;
+  };
+  std::vector<Buffer> buffers_;
+};
+PackStore& ThePackStore() {
+  static PackStore store;
+  return store;
+}
+
+// A full build through packed columns: column 0 the centred data, 1..M the centred species,
+// packed in panels of kGramPanel point by point; the sums of panel pairs are taken over chunks of
+// points, each sum adding its points in scan order as Row does (the same bits on any thread
+// count). Without its storage the rows are built as before.
+class PackedBuild {
+ public:
+  explicit PackedBuild(Builder& b) : b_(b) {
+    panels_ = (b.M() + 1 + kGramPanel - 1) / kGramPanel;
+    points_ = b.PackedPoints();
+    width_ = static_cast<size_t>(panels_) * kGramPanel;
+  }
+
+  // Storage from buffers 2·index and 2·index + 1 of the store.
+  bool Allocate(size_t index) {
+    if (points_ == 0 || points_ > SIZE_MAX / sizeof(double) / width_) return false;
+    packed_ = ThePackStore().Get(2 * index, width_ * points_);
+    const size_t sums = width_ * width_;
+    sums_ = packed_ ? ThePackStore().Get(2 * index + 1, sums) : nullptr;
+    if (!sums_) return false;
+    std::fill(sums_, sums_ + sums, 0.0);
+    return true;
+  }
+  int Panels() const { return panels_; }
+  size_t Points() const { return points_; }
+  Builder& builder() const { return b_; }
+
+  // Panel k of columns.
+  void Pack(int k) {
+    const int first = k * kGramPanel, last = std::min(first + kGramPanel - 1, b_.M());
+    b_.Pack(first, last, Panel(k));
+  }
+  // The sums of row panels rows[0..n) with every column panel up to each, over points
+  // [from, to): the column slices read once for the rows.
+  void Sum(const int* rows, int n, size_t from, size_t to) {
+    const size_t count = to - from;
+    int top = 0;
+    for (int j = 0; j < n; ++j) top = std::max(top, rows[j]);
+    for (int cp = 0; cp <= top; ++cp) {
+      const double* cols = Panel(cp) + kGramPanel * from;
+      for (int j = 0; j < n; ++j) {
+        const int rp = rows[j];
+        if (rp < cp) continue;
+        const double* r = Panel(rp) + kGramPanel * from;
+        double* acc = Sums(rp, cp);
+        GramTile(r, cols, count, acc);
+        GramTile(r, cols + 4, count, acc + 4 * kGramPanel);
+      }
+    }
+  }
+  void Store() {
+    b_.Store([this](int s, int t) {
+      return Sums(s / kGramPanel, t / kGramPanel)[kGramPanel * (t % kGramPanel) + s % kGramPanel];
+    });
+  }
+
+ private:
+  double* Panel(int k) const { return packed_ + static_cast<size_t>(k) * kGramPanel * points_; }
+  // The 8 × 8 sums of row panel rp with column panel cp: column c, row j at [8·c + j].
+  double* Sums(int rp, int cp) const {
+    return sums_ + (static_cast<size_t>(rp) * panels_ + cp) * kGramPanel * kGramPanel;
+  }
+
+  Builder& b_;
+  int panels_ = 0;
+  size_t points_ = 0, width_ = 0;
+  double* packed_ = nullptr;
+  double* sums_ = nullptr;
+};
+
+// Points per chunk: the slices of a chunk stay in the cache while the rows use them.
+constexpr size_t kChunk = 256;
+
+// The packed builds on the calling thread (keys polled) or on the workers: the columns packed,
+// then the row panels in groups, each group taking its chunks of points one after the other.
+// False when interrupted.
+bool RunPackedBuilds(const std::vector<PackedBuild*>& builds, int threads) {
+  struct Item {
+    PackedBuild* build;
+    std::vector<int> rows;
+    double cost;
+  };
+  // Packing: one item per build and panel.
+  std::vector<std::pair<PackedBuild*, int>> packs;
+  for (PackedBuild* b : builds)
+    for (int k = 0; k < b->Panels(); ++k) packs.emplace_back(b, k);
+  std::vector<Item> items;
+  size_t chunks = 0;
+  for (PackedBuild* b : builds) {
+    const int P = b->Panels();
+    // Groups of up to four neighbouring row panels, smaller where the workers need more items.
+    int group = 4;
+    while (group > 1 && threads > 1 && (P + group - 1) / group < 2 * threads) --group;
+    for (int top = P - 1; top >= 0; top -= group) {
+      Item item{b, {}, 0};
+      for (int rp = top; rp >= 0 && rp > top - group; --rp) {
+        item.rows.push_back(rp);
+        item.cost += (rp + 1.0) * static_cast<double>(b->Points());
+      }
+      chunks += (b->Points() + kChunk - 1) / kChunk;
+      items.push_back(std::move(item));
+    }
+  }
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& l, const Item& r) { return l.cost > r.cost; });
+  std::atomic<size_t> done{0};
+  size_t shown = SIZE_MAX;  // percent last shown
+  auto progress = [&] {
+    const size_t percent = chunks > 0 ? 100 * done.load() / chunks : 100;
+    if (percent == shown) return;
+    shown = percent;
+    NormalEquationsProgressReport(static_cast<float>(done.load()) / static_cast<float>(std::max<size_t>(chunks, 1)));
+  };
+  auto interrupted = [](bool pollKeys) {
+    if (BKBINTERRUPT.load()) return true;
+    if (pollKeys && WinKbHit()) {
+      BKBINTERRUPT.store(true);
+      return true;
+    }
+    return false;
+  };
+  auto packPanel = [&](size_t j) { packs[j].first->Pack(packs[j].second); };
+  auto sumItem = [&](const Item& item, bool pollKeys) {
+    const size_t P = item.build->Points();
+    for (size_t from = 0; from < P; from += kChunk) {
+      if (interrupted(pollKeys)) return false;
+      item.build->Sum(item.rows.data(), static_cast<int>(item.rows.size()), from,
+                      std::min(P, from + kChunk));
+      done.fetch_add(1);
+      if (pollKeys) progress();
+    }
+    return true;
+  };
+  const int nPacks = static_cast<int>(packs.size()), nItems = static_cast<int>(items.size());
+  if (threads <= 1) {
+    for (int j = 0; j < nPacks; ++j) packPanel(static_cast<size_t>(j));
+    for (const Item& item : items)
+      if (!sumItem(item, true)) return false;
+    return true;
+  }
+  std::atomic<int> next{0};
+  workers::RunWorkers(std::min(threads, nPacks), [&](int) {
+    for (int j = next.fetch_add(1); j < nPacks; j = next.fetch_add(1)) packPanel(static_cast<size_t>(j));
+  });
+  next = 0;
+  workers::RunWorkers(
+      std::min(threads, nItems),
+      [&](int) {
+        for (int j = next.fetch_add(1); j < nItems; j = next.fetch_add(1))
+          if (!sumItem(items[static_cast<size_t>(j)], false)) break;
+      },
+      progress);
+  return !BKBINTERRUPT.load();
+}
+
+// The builders that can be built through packed columns are, where their storage is had; the
+// others are left in *rest.
+void PackedBuilds(const std::vector<Builder*>& builders, int threads, std::vector<Builder*>* rest) {
+  std::vector<std::unique_ptr<PackedBuild>> owned;
+  std::vector<PackedBuild*> builds;
+  for (Builder* b : builders) {
+    if (b->Packable()) {
+      auto p = std::make_unique<PackedBuild>(*b);
+      if (p->Allocate(owned.size())) {
+        builds.push_back(p.get());
+        owned.push_back(std::move(p));
+        continue;
+      }
+    }
+    rest->push_back(b);
+  }
+  if (builds.empty()) return;
+  if (!RunPackedBuilds(builds, threads)) return;
+  for (PackedBuild* b : builds) {
+    b->Store();
+    b->builder().Mirror();
+  }
+}
+
 // The rows of full builds: on the calling thread row by row, p = 1..M, keys polled before every
 // scan; on the workers in blocks of neighbouring rows, handed out as the workers come free, the
 // costliest block first. Then every matrix mirrored.
-void BuildBlocks(const std::vector<Builder*>& builders, int threads) {
+void BuildBlocks(const std::vector<Builder*>& all, int threads) {
+  std::vector<Builder*> builders;
+  PackedBuilds(all, threads, &builders);
+  if (builders.empty() || BKBINTERRUPT.load()) return;
   if (threads <= 1) {
     std::vector<double> up, uq, v;
     for (Builder* b : builders) {

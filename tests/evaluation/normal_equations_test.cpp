@@ -4,6 +4,7 @@
 // exactly; the weight; the interruption; the storage left unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -300,26 +301,19 @@ TEST_F(NormalEquationsTest, WeightRule) {
   EXPECT_NEAR(x().NormalEquationSumSquareData, w * Y, 1e-12 * w * Y);
 }
 
-TEST_F(NormalEquationsTest, KeyAtThirdScanOfFirstRowLeavesPartialEquationsAndTheDataAlone) {
-  Make({false, true, NoisyData});
-  const std::vector<float> before = Snapshot();
-  // Two clicks are taken out by the first two polls, the key by the third (scan 3 of row 1).
-  platform::Window win;
-  win.Post(platform::MouseMsg(platform::MsgType::LButtonDown, 0, 1, 1));
-  win.Post(platform::MouseMsg(platform::MsgType::LButtonDown, 0, 1, 1));
-  win.Post(platform::KeyDownMsg(0, 'A'));
-  BKBINTERRUPT = false;
-  Run(Kind::None);
-  EXPECT_TRUE(BKBINTERRUPT);
-  double a11 = 0;
-  for (int f = 1; f <= 2; ++f)
-    for (int i = x().iCommonGridLeftLimIndVEC[f]; i <= x().iCommonGridRightLimIndVEC[f]; ++i)
-      a11 += double(x().pppAContiLammFitData[1][f][i]) * x().pppAContiLammFitData[1][f][i];
-  EXPECT_NEAR(x().ppNormalEquationsMatrix[1][1], a11, 1e-12 * a11);
-  for (int p = 1; p <= kM; ++p)
-    for (int q = 1; q <= kM; ++q)
-      if (p > 1 || q > 1) EXPECT_EQ(x().ppNormalEquationsMatrix[p][q], 0.0) << p << "," << q;
-  EXPECT_EQ(before, Snapshot());
+TEST_F(NormalEquationsTest, KeyDuringTheBuildStopsItAndLeavesTheDataAlone) {
+  for (const BuilderCase& c : kBuilders) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    Make({c.partialBoundary, false, NoisyData});
+    const std::vector<float> before = Snapshot();
+    platform::Window win;
+    win.Post(platform::KeyDownMsg(0, 'A'));
+    BKBINTERRUPT = false;
+    Run(c.kind);
+    EXPECT_TRUE(BKBINTERRUPT);
+    EXPECT_EQ(before, Snapshot());
+    BKBINTERRUPT = false;
+  }
 }
 
 TEST_F(NormalEquationsTest, PartialBoundaryWithTIAndRIIsRefusedOnEveryCall) {
@@ -354,6 +348,63 @@ TEST_F(NormalEquationsTest, WorkerThreadsGiveTheSameBits) {
   for (int p = 1; p <= kM; ++p)
     for (int q = 1; q <= kM; ++q) threaded.push_back(x().ppNormalEquationsMatrix[p][q]);
   EXPECT_EQ(std::memcmp(serial.data(), threaded.data(), serial.size() * sizeof(double)), 0);
+}
+
+// A larger build (21 species in three panels with the data, 1500 points in several chunks):
+// with TI and RI noise every entry is the sum of the products of the centred values point after
+// point in scan order, bit for bit, serial and on workers alike.
+TEST_F(NormalEquationsTest, LargeBuildSumsEachEntryInScanOrder) {
+  constexpr int M = 21, S = 5, N = 300;
+  xp = std::make_unique<CExperiment>();
+  noise_test::Layout l;
+  l.S = S;
+  l.N = N;
+  for (int i = 1; i <= N; ++i) l.radius.push_back(static_cast<float>(6.0 + 0.004 * i));
+  for (int f = 1; f <= S; ++f) l.ranges.emplace_back(1, N);
+  l.data = [](int f, int i) { return static_cast<float>(0.3 * std::sin(0.01 * f * i) + 0.01 * f); };
+  noise_test::Build(x(), l);
+  for (int i = 1; i <= N; ++i) {
+    x().iCommonGridScanMinIndVEC[i] = 1;
+    x().iCommonGridScanMaxIndVEC[i] = S;
+  }
+  nDistribSpecies = M;
+  ASSERT_TRUE(x().AllocateContiLammFitData(M));
+  ASSERT_TRUE(x().AllocateNormalEquationData(M));
+  for (int m = 1; m <= M; ++m)
+    for (int f = 1; f <= S; ++f)
+      for (int i = 1; i <= N; ++i)
+        x().pppAContiLammFitData[m][f][i] =
+            static_cast<float>(0.5 * (1 + std::erf((0.004 * i - 0.02 * m * f) / 0.05)));
+  for (int threads : {0, 3}) {
+    SCOPED_TRACE(threads);
+    bWITHMULTITHREAD = threads > 0;
+    iNUMBEROFLAMMTHREADS = std::max(threads, 1);
+    Run(Kind::TIRI);
+    const int lo = x().iCommonGridLeftLimInd, hi = x().iCommonGridRightLimInd;
+    ASSERT_GT(S * (hi - lo + 1), 1024);
+    auto centred = [&](int m, int f, int i) {
+      const float y = m ? x().pppAContiLammFitData[m][f][i] : x().ppACommonGridAbs[f][i];
+      const double scan = m ? x().ppAContiLammFitScanAverage[m][f] : x().pNEScanAvgData[f];
+      const double grand = m ? x().pLammScanRadAverages[m] : x().NEScanRadAvgData;
+      const double grid = m ? x().ppAContiLammFitRadAverage[m][i] : x().pNERadAvgData[i];
+      return static_cast<double>(y) + (-scan + grand) - grid;
+    };
+    auto sum = [&](int p, int q) {
+      double s = 0;
+      for (int f = 1; f <= S; ++f)
+        for (int i = lo; i <= hi; ++i) s += centred(p, f, i) * centred(q, f, i);
+      return s;
+    };
+    int differing = 0;
+    for (int p = 1; p <= M; ++p) {
+      for (int q = 1; q <= M; ++q)
+        differing += x().ppNormalEquationsMatrix[p][q] != sum(std::max(p, q), std::min(p, q));
+      differing += x().pNormalEquationsInhomo[p] != sum(p, 0);
+    }
+    differing += x().NormalEquationSumSquareData != sum(0, 0);
+    EXPECT_EQ(differing, 0);
+  }
+  bWITHMULTITHREAD = false;
 }
 
 }  // namespace
