@@ -309,6 +309,10 @@ class TXLAWindow : public platform::AppWindow {
   void UnCheckModelMenu();
   void CheckModelMenu();
   void UpdateModelDependentMenu();
+  // Every check mark of the menu shown from the state it stands for (the model, the optimiser,
+  // the regularisation, the 2d plot axes, the switches of display, loading and preferences),
+  // with the model's run-time items: at start and after each edition switch.
+  void SyncCheckMarks();
   void CmVisualizeSpecies() override;
   // Partial specific volume, compressibility, mass and s (model/vbar_options.cpp).
   void CmEnterVBar();
@@ -482,8 +486,8 @@ class TXLAWindow : public platform::AppWindow {
   bool GetASavePath(char* buffer, int size, const char* title,
                     const char* defaultExtension) override;
   // Save dialog of its own that opens in the directory of path with path proposed; on OK the
-  // choice replaces path. The third argument is not used.
-  bool SuggestASavePath(char* path, int size, const char* unused,
+  // choice replaces path. Its caption is title ("select files" when there is none).
+  bool SuggestASavePath(char* path, int size, const char* title,
                         const char* defaultExtension) override;
   // path when the file exists; otherwise null, or with askUser the user may locate it.
   char* ValidatePath(char* path, int size, bool askUser);
