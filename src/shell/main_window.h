@@ -331,8 +331,10 @@ class TXLAWindow : public platform::AppWindow {
   void CmVODIExamineRange();
   void CmSaveAll();
   // Backup copy of the current configuration during fits, beside it with a leading "~" (or the
-  // temporary folder's tmpconfig.velcaro when none is current).
+  // temporary folder's tmpconfig.velcaro when none is current). It says nothing of a model whose
+  // global parameters have no file (the user's own saves say so).
   void TmpUpateConfig() override;
+  bool savingBackup = false;  // a backup copy is being written
   // Constraint commands 587, 588, 590 (fit/constraint_commands.cpp).
   void CmConstraints();
   void CmListConstraints();

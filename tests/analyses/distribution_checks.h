@@ -116,7 +116,7 @@ inline double ExpectedValue(const std::vector<Expected>& expected, const std::st
 inline void ExpectPaintedAnalysis(const std::string& svg, int gridPoints, bool twoDimensional) {
   // The frames are the black-stroked polygons; the distribution lies between the second and the
   // third.
-  const std::regex frame(R"re(<polygon\b[^>]*stroke="#000000")re");
+  const std::regex frame(R"re(<polygon\b[^>]*stroke="#000000"[^>]*>)re");
   std::vector<size_t> frameEnds;
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), frame); it != std::sregex_iterator();
        ++it)

@@ -170,7 +170,7 @@ TEST_F(DialogTest, SyringePromptOffersTheConcentrationTheDataWereNormalisedWith)
   // No answer to the prompt: its default, as Enter gives it.
   window->CmModifyExperiment(1);
   ASSERT_EQ(ui().LogOf("prompt").size(), 1u);
-  const std::string& prompt = ui().LogOf("prompt")[0].text;
+  const std::string prompt = ui().LogOf("prompt")[0].text;
   const std::string head = "enter syringe concentration > 0 (micromolar)\n";
   ASSERT_EQ(prompt.substr(0, head.size()), head) << prompt;
   EXPECT_NEAR(std::atof(prompt.substr(head.size()).c_str()), 100, 1e-3) << prompt;

@@ -302,6 +302,9 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
     InitializeDirectories();
     window = std::make_unique<TXLAWindow>();
     Show(*window);
+    // As large as on a desktop of 1600 x 1200 pixels, where the whole menu bar shows.
+    backend().ResizeClient(*window, {1400, 1000});
+    Pump();
   }
   void TearDown() override {
     fs::current_path(oldFolder);
@@ -453,6 +456,8 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
     InitializeDirectories();
     window = std::make_unique<TXLAWindow>();
     Show(*window);
+    backend().ResizeClient(*window, {1400, 1000});
+    Pump();
   }
 
   // rerun.script after fit.script, in a second run: the saved configuration gives back the

@@ -54,9 +54,19 @@ inline bool ClickMenuPath(QMainWindow* frame, const std::vector<std::string>& pa
     *error = "no menu \"" + path.front() + "\" in the bar";
     return false;
   }
-  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
-  if (path.size() == 1) return true;  // a command in the bar itself
+  QApplication::setActiveWindow(frame);
   QMenu* menu = top->menu();
+  const QPoint at = bar->actionGeometry(top).center();
+  if (!bar->rect().contains(bar->actionGeometry(top))) {
+    *error = "\"" + path.front() + "\" does not fit the bar of a window this narrow";
+    return false;
+  }
+  // A click on the entry (once more when its pop-up does not open at the first).
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+    if (!menu || WaitShown(menu)) break;
+  }
+  if (path.size() == 1) return true;  // a command in the bar itself
   for (size_t level = 1; level < path.size(); ++level) {
     if (!menu || !WaitShown(menu)) {
       *error = "the pop-up of \"" + path[level - 1] + "\" did not open";
@@ -68,13 +78,13 @@ inline bool ClickMenuPath(QMainWindow* frame, const std::vector<std::string>& pa
       menu->close();
       return false;
     }
-    const QPoint at = menu->actionGeometry(item).center();
+    const QPoint itemAt = menu->actionGeometry(item).center();
     if (item->menu()) {
-      QTest::mouseMove(menu, at);
-      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+      QTest::mouseMove(menu, itemAt);
+      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, itemAt);
       menu = item->menu();
     } else {
-      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, itemAt);
     }
   }
   return true;
