@@ -329,9 +329,10 @@ TEST_F(MenuWindowTest, AKeyPressDuringALongComputationInterruptsIt) {
 }
 
 // While a computation runs (a command being dispatched that polls for keys), the window shows
-// its picture at a new size at once, a click waits for the computation instead of being taken
-// by the poll, and closing the frame asks whether to stop: No lets the computation go on, Yes
-// stops it at its next poll and closes the window when it is done.
+// its picture at a new size at once, a click (and the last of the moves after it) waits for the
+// computation instead of being taken by the poll, and closing the frame asks whether to stop:
+// No lets the computation go on, Yes stops it at its next poll and closes the window when it is
+// done.
 TEST_F(MenuWindowTest, DuringALongComputationTheWindowRepaintsAndClosingAsksToStop) {
   for (const bool stop : {false, true}) {
     SCOPED_TRACE(stop);
@@ -350,6 +351,7 @@ TEST_F(MenuWindowTest, DuringALongComputationTheWindowRepaintsAndClosingAsksToSt
       BKBINTERRUPT = false;
       QTimer::singleShot(20, Canvas(), [this] {
         QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+        for (int k = 1; k <= 3; ++k) QTest::mouseMove(Canvas(), QPoint(50 + k, 60 + k));
       });
       QTimer::singleShot(40, Canvas(), [&] {
         backend().ResizeClient(w, {360, 240});
@@ -386,6 +388,13 @@ TEST_F(MenuWindowTest, DuringALongComputationTheWindowRepaintsAndClosingAsksToSt
     EXPECT_EQ(BKBINTERRUPT.load(), stop);
     EXPECT_EQ(steps < kSteps, stop);
     EXPECT_EQ(w.Of(MsgType::LButtonDown).size(), 1u);  // served after the computation
+    // Of the three moves that followed one another the last is kept.
+    std::vector<Message> moves;
+    for (const Message& m : w.Of(MsgType::MouseMove))
+      if (m.x > 50) moves.push_back(m);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].x, 53);
+    EXPECT_EQ(moves[0].y, 63);
     EXPECT_EQ(w.Of(MsgType::Close).size(), stop ? 1u : 0u);
     EXPECT_EQ(w.Of(MsgType::Size).back().x, 360);
     w.onMessage = nullptr;

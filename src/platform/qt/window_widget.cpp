@@ -54,10 +54,17 @@ bool IsKey(const Message& m) { return m.type >= kFirstKeyMsg && m.type <= kLastK
 }  // namespace
 
 void DeliverInput(const Window& w, const Message& m) {
-  if (Busy() && !IsKey(m))
-    WaitingInput().push_back({w.Id(), m});
-  else
+  if (!Busy() || IsKey(m)) {
     w.Post(m);
+    return;
+  }
+  // Of the moves that follow one another only the last is kept, as the desktop merges them.
+  std::vector<std::pair<int, Message>>& waiting = WaitingInput();
+  if (m.type == MsgType::MouseMove && !waiting.empty() && waiting.back().first == w.Id() &&
+      waiting.back().second.type == MsgType::MouseMove)
+    waiting.back().second = m;
+  else
+    waiting.push_back({w.Id(), m});
 }
 
 void PostWaitingInput() {
