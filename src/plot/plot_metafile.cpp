@@ -331,7 +331,8 @@ void CWINPlot::DrawAxisTexts(PlotDC& DC, int labelWidth) {
                YODMin + MajorTickSize + nHeight + TickLabelTickDistance + xlabeloffset, xlabel);
   // The y title stands beside the tick labels, which end TickLabelTickDistance before the ticks
   // (mended fault: it covered their first character, the minus sign of "-500").
-  const int yLabelX = XRMin - labelWidth / 2 - MajorTickSize - TickLabelTickDistance - ylabeloffset;
+  const int yLabelX = XRMin - labelWidth / 2 - MajorTickSize -
+                      (labelWidth > 0 ? TickLabelTickDistance : 0) - ylabeloffset;
   if (withyaxisminlabel || withyaxismaxlabel) {
     DC.SetTextAlign(TA::Right | TA::Baseline);
     if (withyaxisminlabel) DC.TextOut(yLabelX, YODMin, yaxisminlabel);
