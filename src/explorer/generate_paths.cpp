@@ -1,14 +1,18 @@
 // The generation's configuration folder simconfig<n>.velcaro: in the temp folder while no
 // configuration is known, inside a folder named like the known configuration otherwise, or the
 // open generated configuration itself.
+// Departure (mended fault): the current analysis is saved into a new folder when the generation
+// finishes, not when its folder is planned, and a folder made for a generation that is
+// abandoned is taken back: a cancelled generation wrote the configuration and its parameter and
+// prior files.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "config/state.h"
-#include "experiment/last_directory.h"
 #include "experiment/experiment.h"
+#include "experiment/last_directory.h"
 #include "explorer/generate.h"
 #include "explorer/state.h"
 #include "model/state.h"
@@ -83,8 +87,7 @@ bool PrepareConfigPaths(platform::AppWindow* w, std::string& config, std::string
     }
     if (besideMade) made.push_back(beside);
   }
-  // A new folder: the analysis is saved into it when the generation finishes (saved here, a
-  // generation abandoned at once left a configuration behind).
+  // A new folder: the analysis is saved into it only when the generation finishes.
   ExplorerState& S = TheExplorerState();
   S.bSimConfigSaveAtFinish = W != CurrentConfigPath;
   if (S.bSimConfigSaveAtFinish) made.insert(made.begin(), fs::path(W).parent_path().string());

@@ -33,10 +33,6 @@
 #include "shell/preferences.h"
 #include "shell/state.h"
 
-
-namespace {
-}
-
 TXLAWindow::TXLAWindow() {
   F1Pressed = false;
   HoldDC = nullptr;

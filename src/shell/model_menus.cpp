@@ -3,6 +3,7 @@
 // presence flag each), and the display of individual species with its questions per model.
 #include <string>
 
+#include "distribution/conti_plot.h"
 #include "experiment/experiment.h"
 #include "experiment/scan_state.h"
 #include "experiment/state.h"
@@ -174,8 +175,9 @@ struct CheckRow {
   int id;
   bool (*on)();
 };
-bool TwoDimensionalModel() { return b2dDistSFFAnalysis || b2dDistMFFAnalysis || b2dDistSRAnalysis; }
-bool AxesShown(DISTRIBUTIONPLOTTYPE t) { return TwoDimensionalModel() && DistributionPlotType == t; }
+bool AxesShown(DISTRIBUTIONPLOTTYPE t) {
+  return TwoDimensionalDistribution() && DistributionPlotType == t;
+}
 const CheckRow kCheckRows[] = {
     {131, [] { return bSwitchOnSounds; }},
     {130, [] { return bWITHMULTITHREAD; }},
