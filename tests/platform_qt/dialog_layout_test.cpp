@@ -134,9 +134,11 @@ TEST_F(DialogLayoutTest, EveryTemplateFitsTheScreenAndShowsItsTextsWhole) {
     walked.insert(name);
   }
   // Every template among the program's resources is one the program opens.
-  for (const auto& [name, text] : platform::EmbeddedResources())
-    if (name.find("_dialog_") != std::string::npos && name.find("_base") == std::string::npos)
+  for (const auto& [name, text] : platform::EmbeddedResources()) {
+    if (name.find("_dialog_") != std::string::npos && name.find("_base") == std::string::npos) {
       EXPECT_TRUE(walked.count(name)) << name << " is opened by no loader of the program";
+    }
+  }
 }
 
 }  // namespace
