@@ -103,15 +103,13 @@ void MakeGlobalChiSquareLine() {
     AppendLine(globssrtext, " -- CONSTRAINTS inactive ");
 }
 
-void MakeRmsLine(const CExperiment& x, bool local) {
+void MakeRmsLine(const CExperiment& x) {
   const bool weighted = x.bWeightWithDataConfidenceLimit;
   if (x.iExperimentNumber != 1 && x.bMultiplyWeightSqrtNxN1) {
     const double effective = x.nlocres / x.flocextraweightfact;
     SetLine(ssrtext,
             weighted ? "weighted locrmsd=%f (n=%d, n*= %.0f)" : "locrmsd=%f (n=%d, n*= %.0f)",
             {x.locrmsd, x.nlocres, effective});
-  } else if (local) {
-    SetLine(ssrtext, weighted ? "weighted %f (n=%d)" : "%f (n=%d)", {x.locrmsd, x.nlocres});
   } else {
     SetLine(ssrtext, weighted ? "weighted locrmsd=%f (n=%d)" : "locrmsd=%f (n=%d)",
             {x.locrmsd, x.nlocres});

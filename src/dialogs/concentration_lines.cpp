@@ -2,9 +2,10 @@
 // models after the sixteen slots: one line from the experiment's local concentrations, or one
 // per data file from its per-file rows. Values of the interacting models are shown in µM.
 //
-// Departure: an experiment without local concentrations (or without the per-file rows, as a
+// Departures: an experiment without local concentrations (or without the per-file rows, as a
 // velocity record has none) shows the labels and links of its lines without the values; the
-// values were read from whatever the pointer held.
+// values were read from whatever the pointer held. Every experiment's lines carry the labels of
+// the first experiment's ("c(uM)= ", "ca(tot in uM)= "), where the others showed bare numbers.
 #include "dialogs/concentration_lines.h"
 
 #include "dialogs/experiment_set_view.h"
@@ -54,24 +55,21 @@ constexpr GroupMember kGroups[] = {
     {&G::bMonoTrimer, Group::SelfAssociation},
 };
 
-// The complexes after A and B (and C) in a file's row: first entry and the texts of the tail.
+// The complexes after A and B (and C) in a file's row: first entry and the text of the tail.
 struct Tail {
   bool G::*flag;
   int first, count;
-  const char* global;
-  const char* local;
+  const char* text;
 };
 
 constexpr Tail kTails[] = {
-    {&G::bHetABC, 3, 1, "cab= %.3f", "%.3f"},
-    {&G::bHetABC2Site, 3, 2, "cab= %.3f, cabb = %.3f", "%.3f | %.3f"},
-    {&G::bHetABTrimer, 3, 3, "cab= %.3f, cabb = %.3f, cabbb = %.3f", "%.3f | %.3f | %.3f"},
-    {&G::bHetAABC2Site, 3, 4, "aa=%.3f,ab=%.3f,aab =%.3f,aabb=%.3f", "%.3f | %.3f | %.3f | %.3f"},
-    {&G::bHetAABBCC2Site, 3, 6, "aa=%.3f,bb=%.3f,ab=%.3f,aab =%.3f,bba=%.3f,aabb=%.3f",
-     "%.3f | %.3f | %.3f | %.3f | %.3f | %.3f"},
-    {&G::bHetAABBCCHomoHetero, 3, 4, "aa=%.3f,bb=%.3f,ab=%.3f,aabb=%.3f",
-     "%.3f | %.3f | %.3f | %.3f"},
-    {&G::bHetABCTriple, 4, 3, "ab=%.3f, ac=%.3f, abc= %.3f", "%.3f | %.3f | %.3f"},
+    {&G::bHetABC, 3, 1, "cab= %.3f"},
+    {&G::bHetABC2Site, 3, 2, "cab= %.3f, cabb = %.3f"},
+    {&G::bHetABTrimer, 3, 3, "cab= %.3f, cabb = %.3f, cabbb = %.3f"},
+    {&G::bHetAABC2Site, 3, 4, "aa=%.3f,ab=%.3f,aab =%.3f,aabb=%.3f"},
+    {&G::bHetAABBCC2Site, 3, 6, "aa=%.3f,bb=%.3f,ab=%.3f,aab =%.3f,bba=%.3f,aabb=%.3f"},
+    {&G::bHetAABBCCHomoHetero, 3, 4, "aa=%.3f,bb=%.3f,ab=%.3f,aabb=%.3f"},
+    {&G::bHetABCTriple, 4, 3, "ab=%.3f, ac=%.3f, abc= %.3f"},
 };
 
 Group GroupOf(const CExperiment& x) {
@@ -120,20 +118,20 @@ const float* FileRow(const CExperiment& x, int f) {
   return x.ppMultiLocalConcentrations ? x.ppMultiLocalConcentrations[f] : nullptr;
 }
 
-void AppendTail(const float* row, bool global) {
+void AppendTail(const float* row) {
   const GlobalModelState& g = TheGlobalModelState();
   for (const Tail& t : kTails) {
     if (!(g.*t.flag)) continue;
     if (!row) return;
     TextArgs args;
     for (int k = 0; k < t.count; ++k) args.v[args.n++] = kMicromolar * row[t.first + k];
-    AppendLine(Ctext, global ? t.global : t.local, args);
+    AppendLine(Ctext, t.text, args);
     return;
   }
 }
 
 // The single line of the two- and three-component groups.
-void MakeSingleLine(const CExperiment& x, Group group, bool global, bool print) {
+void MakeSingleLine(const CExperiment& x, Group group, bool print) {
   const int n = x.iExperimentNumber;
   const float* c = x.pLocalConcentrations;
   const Conc a{LinkOf(LinkTable::ConcA, n), c, 1, kMicromolar};
@@ -142,73 +140,41 @@ void MakeSingleLine(const CExperiment& x, Group group, bool global, bool print) 
   const bool ratio = bConcBMolarRatio;
   const Conc b = ratio ? Conc{LinkOf(LinkTable::ConcB, n), x.ABCMolarRatios, 1, 1.0}
                        : Conc{LinkOf(LinkTable::ConcB, n), c, 2, kMicromolar};
-  SetLine(Ctext, "");
+  SetLine(Ctext, "ca(tot in uM)= ");
   if (group == Group::ABC) {
-    if (global) {
-      SetLine(Ctext, "ca(tot in uM)= ");
-      AppendConc(a, "xp#%d,", print ? "%.3f" : "%.3f ");
-      AppendLine(Ctext, ratio ? ", cb/ca= " : ", cb= ");
-      AppendConc(b, "xp#%d,", "%.3f");
-      AppendLine(Ctext, ", cc= ");
-      AppendConc(cc, print ? "xp#%d," : "xp#%d", "%.3f");
-    } else {
-      AppendConc(a, "xp#%d ", "%.3f");
-      AppendLine(Ctext, " | ");
-      AppendConc(b, "xp#%d ", "%.3f ");
-      AppendLine(Ctext, " | ");
-      AppendConc(cc, "xp#%d", "%.3f");
-    }
+    AppendConc(a, "xp#%d,", print ? "%.3f" : "%.3f ");
+    AppendLine(Ctext, ratio ? ", cb/ca= " : ", cb= ");
+    AppendConc(b, "xp#%d,", "%.3f");
+    AppendLine(Ctext, ", cc= ");
+    AppendConc(cc, print ? "xp#%d," : "xp#%d", "%.3f");
     return;
   }
-  if (global) {
-    SetLine(Ctext, "ca(tot in uM)= ");
-    AppendConc(a, "xp#%d,", "%.3f, ");
-    AppendLine(Ctext, ratio ? " cb/ca= " : " cb= ");
-    AppendConc(b, "xp#%d,", "%.3f");
-  } else if (print && group == Group::AB) {
-    AppendConc(a, "xp#%d", "%.3f");
-    AppendLine(Ctext, " | ");
-    AppendConc(b, "xp#%d", "%.3f");
-  } else {
-    AppendConc(a, "xp#%d ", "%.3f ");
-    AppendLine(Ctext, "| ");
-    AppendConc(b, "xp#%d", "%.3f");
-  }
+  AppendConc(a, "xp#%d,", "%.3f, ");
+  AppendLine(Ctext, ratio ? " cb/ca= " : " cb= ");
+  AppendConc(b, "xp#%d,", "%.3f");
 }
 
 // The line of data file f of the two- and three-component groups.
-void MakeFileLine(const CExperiment& x, Group group, int f, bool global) {
+void MakeFileLine(const CExperiment& x, Group group, int f) {
   const int n = x.iExperimentNumber;
   const float* row = FileRow(x, f);
   const Conc a{LinkOf(LinkTable::ConcA, n), row, 1, kMicromolar};
   const Conc b{LinkOf(LinkTable::ConcB, n), row, 2, kMicromolar};
   const Conc c{LinkOf(LinkTable::ConcC, n), row, 3, kMicromolar};
-  if (global) {
-    SetLine(Ctext, "%s: ca(rb in uM)= ", {FileName(x, f)});
-    AppendConc(a, "xp#%d,", "%.3f, ");
-    AppendLine(Ctext, " cb= ");
-    AppendConc(b, "xp#%d,", "%.3f, ");
-    if (group == Group::ABC) {
-      AppendLine(Ctext, "cc= ");
-      AppendConc(c, "xp#%d,", "%.3f, ");
-    }
-  } else {
-    SetLine(Ctext, "");
-    AppendConc(a, "xp#%d | ", "%.3f | ");
-    if (group == Group::ABC) AppendLine(Ctext, " cb= ");
-    AppendConc(b, "xp#%d | ", "%.3f | ");
-    if (group == Group::ABC) {
-      AppendLine(Ctext, "cc= ");
-      AppendConc(c, "xp#%d | ", "%.3f | ");
-    }
+  SetLine(Ctext, "%s: ca(rb in uM)= ", {FileName(x, f)});
+  AppendConc(a, "xp#%d,", "%.3f, ");
+  AppendLine(Ctext, " cb= ");
+  AppendConc(b, "xp#%d,", "%.3f, ");
+  if (group == Group::ABC) {
+    AppendLine(Ctext, "cc= ");
+    AppendConc(c, "xp#%d,", "%.3f, ");
   }
-  AppendTail(row, global);
+  AppendTail(row);
 }
 
 }  // namespace
 
-void DrawConcentrationLines(const CExperiment& x, bool global, bool print,
-                            const ConcentrationLineSink& draw) {
+void DrawConcentrationLines(const CExperiment& x, bool print, const ConcentrationLineSink& draw) {
   const Group group = GroupOf(x);
   if (group == Group::None) return;
   const int n = x.iExperimentNumber;
@@ -218,7 +184,7 @@ void DrawConcentrationLines(const CExperiment& x, bool global, bool print,
   if (group == Group::Species) {
     for (int f = 1; f <= x.NFILES; ++f) {
       const float* row = FileRow(x, f);
-      if (global && print)
+      if (print)
         SetLine(Ctext, "%s: ", {FileName(x, f)});
       else
         SetLine(Ctext, "");
@@ -233,26 +199,21 @@ void DrawConcentrationLines(const CExperiment& x, bool global, bool print,
   if (group == Group::SelfAssociation) {
     if (IsLinked(LinkTable::ConcA, n)) {
       const int link = LinkedExperiment(LinkTable::ConcA, n);
-      SetLine(Ctext, global && print ? "concs linked to experiment #%d" : "c in xp#%d", {link});
+      SetLine(Ctext, print ? "concs linked to experiment #%d" : "c in xp#%d", {link});
       draw(kSingleLineSlot, Ctext);
       return;
     }
     if (single) {
       const float* c = x.pLocalConcentrations;
-      if (global) {
-        SetLine(Ctext, "c(uM)= ");
-        if (c) AppendLine(Ctext, "%.3f", {kMicromolar * c[1]});
-        AppendLine(Ctext, ", n = %.1f", {ihomoassocn});
-      } else {
-        SetLine(Ctext, "");
-        if (c) AppendLine(Ctext, "%.3f  ", {kMicromolar * c[1]});
-      }
+      SetLine(Ctext, "c(uM)= ");
+      if (c) AppendLine(Ctext, "%.3f", {kMicromolar * c[1]});
+      AppendLine(Ctext, ", n = %.1f", {ihomoassocn});
       draw(kSingleLineSlot, Ctext);
       return;
     }
     for (int f = 1; f <= x.NFILES; ++f) {
       const float* row = FileRow(x, f);
-      SetLine(Ctext, global ? (print ? "ca1(at rb in uM)= " : "ca(rb in uM)= ") : "");
+      SetLine(Ctext, print ? "ca1(at rb in uM)= " : "ca(rb in uM)= ");
       if (row) AppendLine(Ctext, "%.3f", {kMicromolar * row[1]});
       draw(kFirstFileSlot + f, Ctext);
     }
@@ -260,12 +221,12 @@ void DrawConcentrationLines(const CExperiment& x, bool global, bool print,
   }
 
   if (single) {
-    MakeSingleLine(x, group, global, print);
+    MakeSingleLine(x, group, print);
     draw(kSingleLineSlot, Ctext);
     return;
   }
   for (int f = 1; f <= x.NFILES; ++f) {
-    MakeFileLine(x, group, f, global);
+    MakeFileLine(x, group, f);
     draw(kFirstFileSlot + f, Ctext);
   }
 }

@@ -8,6 +8,5 @@ class CExperiment;
 using ConcentrationLineSink = std::function<void(int slot, const char* text)>;
 
 // Builds the concentration lines of experiment x in Ctext, one after the other, and hands each
-// to draw: the global or the local block, for the screen or for print.
-void DrawConcentrationLines(const CExperiment& x, bool global, bool print,
-                            const ConcentrationLineSink& draw);
+// to draw, for the screen or for print.
+void DrawConcentrationLines(const CExperiment& x, bool print, const ConcentrationLineSink& draw);

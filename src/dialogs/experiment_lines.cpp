@@ -266,11 +266,9 @@ void MakeBaselineLine(const CExperiment& x) {
   if (x.blocalFitTimeIndepNoise && x.bCorrectRotorStretchTI) AppendLine(BAtext, " (stretch)");
 }
 
-void MakeTitrationLinkageLine(const CExperiment& x, bool local) {
+void MakeTitrationLinkageLine(const CExperiment& x) {
   if (bHetABCGlobalITCSalt)
-    SetLine(Btext,
-            local ? "%.2f mM, logKapp = %.3f, dHapp = %.3f"
-                  : "cosolvent conc = %.2f mM, logKapp = %.3f, dHapp = %.3f",
+    SetLine(Btext, "cosolvent conc = %.2f mM, logKapp = %.3f, dHapp = %.3f",
             {kMillimolar * x.fCosolventConc, x.logKapplocal, x.deltaHapplocal});
   else if (bHetABCGlobalITCTemp || bHetABCGlobalITCBuffer)
     SetLine(Btext, "logKapp(T) = %.3f, dHapp(T) = %.3f", {x.logKapplocal, x.deltaHapplocal});
@@ -281,7 +279,7 @@ void MakeTitrationLinkageLine(const CExperiment& x, bool local) {
     SetLine(Btext, "");
 }
 
-void MakeTitrationIncompetenceLine(const CExperiment& x, bool separated) {
+void MakeTitrationIncompetenceLine(const CExperiment& x) {
   const struct {
     bool shown;
     float value;
@@ -295,7 +293,7 @@ void MakeTitrationIncompetenceLine(const CExperiment& x, bool separated) {
   bool any = false;
   for (const auto& f : fractions) {
     if (!f.shown) continue;
-    AppendLine(Mtext, any && separated ? f.further : f.first, {f.value});
+    AppendLine(Mtext, any ? f.further : f.first, {f.value});
     any = true;
   }
 }
@@ -345,15 +343,16 @@ void AppendNonParticipatingConcs(const CExperiment& x) {
     if (const float* c = entry(f)) AppendLine(NPartitext, f < x.NFILES ? "%.3f|" : "%.3f", {*c});
 }
 
-void MakeExperimentLines(const CExperiment& x) {
+void MakeExperimentLines(const CExperiment& x, bool local) {
   const EXPERIMENTTYPE t = x.ExperimentType;
   const int n = x.iExperimentNumber;
-  // Concentration corrections, signal coefficients or total-concentration regularisation.
+  // Concentration corrections, signal coefficients or total-concentration regularisation (a
+  // line of the global model, shown with the first experiment).
   if (t == ITC)
     MakeTitrationCorrectionLine(x);
   else if (t == FLUORESCENCEBIND || t == ANISOTROPY)
     MakeSignalList(x);
-  else if (bMultiWLContiDisc || bFloMultiContiDisc)
+  else if ((bMultiWLContiDisc || bFloMultiContiDisc) && !local)
     MakeRegularisationLine();
   else
     MakeExtinctionLine(x);
@@ -371,8 +370,8 @@ void MakeExperimentLines(const CExperiment& x) {
       SetLine(Btext, "Bottom = %f  ", {x.Bottom});
     }
   } else if (t == ITC) {
-    MakeTitrationIncompetenceLine(x, true);
-    MakeTitrationLinkageLine(x, false);
+    MakeTitrationIncompetenceLine(x);
+    MakeTitrationLinkageLine(x);
   }
   AppendMassConservationStretch(x);
 
@@ -380,12 +379,16 @@ void MakeExperimentLines(const CExperiment& x) {
   MakeSolverGridLine(x);
 
   if (bWithNonPartiSpec) {
-    SetLine(NPartitext, "non-part. species M=%.1f (v=%.3f),s=%.3f,c=",
-            {NonPartiMass, NonPartiVbar, NonPartiS});
+    // The species' own values once, with the first experiment; each experiment its amounts.
+    if (local)
+      SetLine(NPartitext, "non-part. species c=");
+    else
+      SetLine(NPartitext, "non-part. species M=%.1f (v=%.3f),s=%.3f,c=",
+              {NonPartiMass, NonPartiVbar, NonPartiS});
     AppendNonParticipatingConcs(x);
   }
 
-  if (bXpContainIsotherm) {
+  if (bXpContainIsotherm && !local) {
     const IsothermCorrection corrections[] = {
         {&CtotHetACorrection, &bIsoConcCorrectionFitA, ", CONC CORRECT A=%.3f"},
         {&CtotHetBCorrection, &bIsoConcCorrectionFitB, ", CONC CORRECT B=%.3f"},

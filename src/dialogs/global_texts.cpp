@@ -7,9 +7,9 @@ void CExperiment::MakeDisplayStringsGlobal() {
   ClearDisplayBuffers();
   MakeProgressLine();
   MakeGlobalChiSquareLine();
-  MakeRmsLine(*this, false);
+  MakeRmsLine(*this);
   MakeFileNameLine(*this);
   MakeMethodLine(*this);
   MakeModelLines(*this);
-  MakeExperimentLines(*this);
+  MakeExperimentLines(*this, false);
 }

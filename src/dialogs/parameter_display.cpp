@@ -73,7 +73,7 @@ void DrawBlock(platform::DC& dc, const CExperiment& x, const Block& b, bool glob
     if (k == kRmsSlot && !active) continue;
     dc.TextOut(b.x, b.Y(k), Slot(k));
   }
-  DrawConcentrationLines(x, global, print,
+  DrawConcentrationLines(x, print,
                          [&](int slot, const char* text) { dc.TextOut(b.x, b.Y(slot), text); });
 }
 

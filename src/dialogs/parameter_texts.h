@@ -28,8 +28,8 @@ void ClearDisplayBuffers();
 // ---- Common lines (common_lines.cpp) ----
 void MakeProgressLine();
 void MakeGlobalChiSquareLine();
-// The rms line; the local form drops the "locrmsd=" label of the short forms.
-void MakeRmsLine(const CExperiment& x, bool local);
+// The rms line, "locrmsd=..." (the effective number of points for an experiment after the first).
+void MakeRmsLine(const CExperiment& x);
 // The file-name line: base name, ".xp" rule, shortening, multi-wavelength set, inactive mark.
 void MakeFileNameLine(const CExperiment& x);
 // The titration mode of a titration experiment (15 blanks when no direction flag is set).
@@ -53,18 +53,22 @@ void MakeVariantModelLines();          // models whose lines follow the data var
 // ", log10(ks) = %.3f" appended to Ctext when bNonidealHeteroAssoc is set.
 void AppendHeteroKsText();
 
-// ---- Experiment lines of the global texts (experiment_lines.cpp) ----
-void MakeExperimentLines(const CExperiment& x);
+// ---- Experiment lines of the global and the local texts (experiment_lines.cpp) ----
+// The experiment's own lines with their labels: signal coefficients or corrections, baseline,
+// fitting range, meniscus and bottom or incompetent fractions and linkage, conditions, solver
+// grid, non-participating species. For the first experiment (local false) also the lines of
+// the global model (total-concentration regularisation, isotherm concentration corrections).
+void MakeExperimentLines(const CExperiment& x, bool local);
 
 // ---- Lines shared by the global and the local texts (experiment_lines.cpp) ----
 // The titration corrections "csyr = ..., ccell = ..." into Cfactext.
 void MakeTitrationCorrectionLine(const CExperiment& x);
 // Baseline line (BAtext) with the stretch mark.
 void MakeBaselineLine(const CExperiment& x);
-// The linkage line of the global titration models (Btext) with its label or without (local).
-void MakeTitrationLinkageLine(const CExperiment& x, bool local);
-// Local incompetent fractions of a titration into Mtext, with or without separators.
-void MakeTitrationIncompetenceLine(const CExperiment& x, bool separated);
+// The linkage line of the global titration models (Btext) with its label.
+void MakeTitrationLinkageLine(const CExperiment& x);
+// Local incompetent fractions of a titration into Mtext, separated by commas.
+void MakeTitrationIncompetenceLine(const CExperiment& x);
 // "(stretch)" appended to Mtext and Btext when mass conservation corrects the stretch.
 void AppendMassConservationStretch(const CExperiment& x);
 // Conditions line (Ctext2) and solver grid line (SimInfotext).

@@ -114,22 +114,41 @@ bool AskAboveZero(XPRun& r, float* value, float defaultValue, const char* prompt
   return true;
 }
 
+// The ratio of normalised to raw heat that the data carry, the same at the first and the last
+// injection, and the volume of the last injection; false when the data carry none.
+bool StoredNormalisation(const CExperiment& x, float* ratio, double* volume) {
+  if (x.NFILES < 1 || !x.NDAT || !x.ITCinjvol || !x.ppAData || !x.ppADataRef || !x.ppAData[1] ||
+      !x.ppADataRef[1])
+    return false;
+  const int n = x.NDAT[1];
+  if (n < 1 || x.ppADataRef[1][n] == 0 || x.ppADataRef[1][1] == 0) return false;
+  const float last = x.ppAData[1][n] / x.ppADataRef[1][n];
+  const float first = x.ppAData[1][1] / x.ppADataRef[1][1];
+  const bool uniform = last != 0 && std::fabs((first - last) / last) < kNormalisationTolerance;
+  if (!uniform || !(x.ITCinjvol[n] > 0)) return false;
+  *ratio = last;
+  *volume = x.ITCinjvol[n];
+  return true;
+}
+
+// The syringe concentration (µM) the data were normalised with, or 0 when they carry none.
+double StoredSyringeConcentration(const CExperiment& x) {
+  float last = 0;
+  double volume = 0;
+  if (!StoredNormalisation(x, &last, &volume)) return 0;
+  const double c = (1.0 / last) * 1.0 / (kMicro * volume);
+  return std::isfinite(c) && c > 0 ? c : 0;
+}
+
 // At the first entry of a syringe concentration: when the data carry a uniform normalisation
 // that disagrees with it, the user may give the concentration the file was normalised with.
 void CheckStoredNormalisation(XPRun& r) {
   CExperiment& x = *r.x;
-  if (x.NFILES < 1 || !x.NDAT || !x.ITCinjvol || !x.ppAData || !x.ppADataRef || !x.ppAData[1] ||
-      !x.ppADataRef[1])
-    return;
-  const int n = x.NDAT[1];
-  if (n < 1 || x.ppADataRef[1][n] == 0 || x.ppADataRef[1][1] == 0) return;
-  const float last = x.ppAData[1][n] / x.ppADataRef[1][n];
-  const float first = x.ppAData[1][1] / x.ppADataRef[1][1];
-  const bool uniform = last != 0 && std::fabs((first - last) / last) < kNormalisationTolerance;
-  if (!uniform) return;
-  const double volume = x.ITCinjvol[n];
+  float last = 0;
+  double volume = 0;
+  if (!StoredNormalisation(x, &last, &volume)) return;
   const double expected = 1.0 / (kMicro * x.ITCsyingeconcIniRef * volume);
-  const double fileConcentration = (1.0 / last) * 1.0 / (kMicro * volume);
+  const double fileConcentration = StoredSyringeConcentration(x);
   const double ratio = last / expected;
   if (ratio <= kRatioHigh && ratio >= kRatioLow) return;
   const platform::Answer a = platform::MessageBox(
@@ -289,10 +308,14 @@ void TitrationFirstReading(XPRun& r) {
   x.ITCCellConcCorrFactor = ReadCorrectionFactor(r, b.SpecChange3Edit, "Cell");
   x.ITCSyringConcCorrFactor = ReadCorrectionFactor(r, b.SpecChange5Edit, "Syringe");
   if (XPValue(b.redirextBEdit) <= 0) {
-    float syringe = 1.0f;
-    if (!AskAboveZero(r, &syringe, 1.0f, "enter syringe concentration > 0 (micromolar)",
+    // The default is the concentration the data were normalised with, where they carry one
+    // (mended fault: 1 was offered, and Enter left the syringe a hundred times too low).
+    const double stored = StoredSyringeConcentration(x);
+    const float offered = stored > 0 ? float(stored) : 1.0f;
+    float syringe = offered;
+    if (!AskAboveZero(r, &syringe, offered, "enter syringe concentration > 0 (micromolar)",
                       "ATTENTION"))
-      syringe = 1.0f;
+      syringe = offered;
     SetField(b.redirextBEdit, PrintfText("%.5f", double(syringe)));
   }
   x.bFitITCCellConcCorrLocal = b.VarySpecChange1Ch && b.VarySpecChange3Ch;

@@ -100,7 +100,15 @@ void Change2dPlot() {
   if (!GridExists()) return;
   FreeContiPlot();
   ExpandExperimentPlots();
-  Allocate2dPlot();
+  // A one-dimensional result keeps its curve over s (the axes apply to two-dimensional ones).
+  if (TwoDimensionalDistribution())
+    Allocate2dPlot();
+  else
+    AllocateContiPlot();
+}
+
+bool TwoDimensionalDistribution() {
+  return b2dDistSFFAnalysis || b2dDistMFFAnalysis || b2dDistSRAnalysis;
 }
 
 void FreeContiPlot() {

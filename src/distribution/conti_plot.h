@@ -17,8 +17,11 @@ extern CCurve* pDistribution;
 void AllocateContiPlot();
 // The two-dimensional plot of the displayed kind; false without grid arrays.
 bool Allocate2dPlot();
-// Builds the two-dimensional plot again (another kind or mark size).
+// Builds the two-dimensional plot again (another kind or mark size); under a one-dimensional
+// model the curve over s.
 void Change2dPlot();
+// One of the two-dimensional distribution models is selected.
+bool TwoDimensionalDistribution();
 // Deletes the plot, its vectors and curve.
 void FreeContiPlot();
 // The plot rescaled to its data and drawn; null without a plot (the plot keeps the metafile).

@@ -132,6 +132,13 @@ bool AllocateDistributionData() {
   allocatedPoints = n;
   bDistributionPlotArraysAllocated = true;
   bDistributionDataAllocated = true;
+  // A one-dimensional model draws its curve over s whatever axes an earlier two-dimensional
+  // model chose (mended fault: after a two-dimensional model c(s) was drawn as marks over s and
+  // f/f0, without an amplitude scale).
+  if (!TwoDimensionalDistribution()) {
+    AllocateContiPlot();
+    return true;
+  }
   switch (DistributionPlotType) {
     case M_FF_2dDISTRIBUTION: case S_FF_2dDISTRIBUTION: case S_D_2dDISTRIBUTION:
     case s_M_2dDISTRIBUTION: case Rh_FF_2dDISTRIBUTION: case S_Rh_2dDISTRIBUTION:

@@ -33,6 +33,7 @@ constexpr int kLineDrawnSets = 50;           // interference sets beyond this ar
 constexpr platform::Color kExcludedColor = 0xC8C8C8;
 constexpr int kExcludedSize = 3;
 constexpr float kTitrationLabelScale = 0.001f;  // cal/mol shown as kcal/mol
+constexpr const char* kRadiusLabel = "radius [cm]";
 
 bool IsIsothermKind(DATATYPE d) {
   switch (d) {
@@ -298,20 +299,27 @@ void CExperiment::MakePlot() {
     data.SetSymbolSize(2);
   }
 
+  // The abscissa of scans and titrations is named under the residual plot, which carries its
+  // scale (mended fault: the radius and the molar ratio had no axis title).
   switch (DataType) {
     case ABSORBANCE: {
       char label[64];
       const int wavelength = pAllParams ? FloorToInt(pAllParams[1].Wavelength) : 0;
       std::snprintf(label, sizeof label, "absorbance [OD%d]", wavelength);
       data.SetYLabel(label);
+      res.SetXLabel(kRadiusLabel);
       break;
     }
     case INTERFERENCE:
       data.SetYLabel("fringes");
+      res.SetXLabel(kRadiusLabel);
       break;
     case INTENSITY:
-    case ELECTROPHORESISDATA:
     case FLUORESCENCEDATA:
+      data.SetYLabel("intensity");
+      res.SetXLabel(kRadiusLabel);
+      break;
+    case ELECTROPHORESISDATA:
       data.SetYLabel("intensity");
       break;
     case AUTOCORRELATIONFCT:
@@ -320,6 +328,7 @@ void CExperiment::MakePlot() {
       break;
     case TITRATION:
       if (const char* label = TitrationLabel(*this)) data.SetYLabel(label);
+      res.SetXLabel("molar ratio");
       data.SetYLabelScaleFactor(kTitrationLabelScale);
       res.SetYLabelScaleFactor(kTitrationLabelScale);
       break;

@@ -1,8 +1,10 @@
 // The Ebel plot's figure: parameters at their defaults, arrays and curve wrappers, the slice
 // plot, and the recalculation of every slice (curves on worker threads, each with its own copy
 // of the parameters; a curve does not depend on another, so the result is the serial one).
-// Departure: the root finder's "Maximum number of iterations exceeded in zbrent" is shown once
-// after the recalculation (on the window's thread) instead of from inside it.
+// Departures: the root finder's "Maximum number of iterations exceeded in zbrent" is shown once
+// after the recalculation (on the window's thread) instead of from inside it; the axes are named
+// (the partial-specific volume of the bound detergent across, the amount bound up), where the
+// plot had no axis titles.
 #include "explorer/ebel_figure.h"
 
 #include <algorithm>
@@ -155,6 +157,8 @@ void CXEbelPlotFigure::SetupEbelPlot(platform::AppWindow* w) {
   pISOPPlot3d->SetFrame(IsoFRAMEtop, IsoFRAMEleft, IsoFRAMEbottom, IsoFRAMEright);
   pISOPPlot3d->SetBackgroundWhite(true);
   pISOPPlot3d->AllocateAllMetaFiles(nff0vals);
+  pISOPPlot3d->SetXLabel(kEbelXLabel);
+  pISOPPlot3d->SetYLabel(kEbelYLabel);
   pISOPPlot3d->LegendOn();
   for (int k = 0; k < int(std::size(kEbelCurves)); ++k) {
     pISOPPlot3d->AddCurve(this->*kEbelCurves[k].curve);

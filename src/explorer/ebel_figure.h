@@ -19,6 +19,10 @@ class AppWindow;
 class DC;
 }  // namespace platform
 
+// The axis titles of the figure.
+inline constexpr const char* kEbelXLabel = "vbar of bound detergent [ml/g]";
+inline constexpr const char* kEbelYLabel = "bound detergent B [g/g]";
+
 // The parameters (EbelCurveModel) are a field group of the figure, so that a worker thread can
 // take a copy of them.
 class CXEbelPlotFigure : public EbelCurveModel {

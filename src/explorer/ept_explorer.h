@@ -23,6 +23,11 @@ class AppWindow;
 
 // Caption of the explorer's prompts and message boxes.
 inline constexpr const char* kPPCaption = "EFFECTIVE PARTICLE CALCULATOR";
+// What the explorer's commands say under another model.
+inline constexpr const char* kPPNeedsModel =
+    "the Effective Particle Explorer works for the models A+B <-> AB, A+B+B <-> {AB}+B <-> ABB "
+    "(2 symmetric sites) and A+B+B+B <-> ABBB (3 symmetric sites): choose one of them in the "
+    "Model menu first";
 
 // ---- Values ----
 

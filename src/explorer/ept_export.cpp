@@ -44,7 +44,12 @@ void ExportPPPlot(platform::AppWindow* w) {
 }
 
 void CmPPPredict(platform::AppWindow* w, int type) {
-  if (!bHetABC && !bHetABC2Site && !bHetABTrimer) return;
+  if (!bHetABC && !bHetABC2Site && !bHetABTrimer) {
+    // Said, not silent (the command did nothing without a word).
+    platform::MessageBox(kPPNeedsModel, kPPCaption, platform::Buttons::Ok,
+                         platform::Icon::Information, AsPlatformWindow(w));
+    return;
+  }
   PPType = type;
   MakePPPlot(w);
 }

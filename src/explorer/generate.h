@@ -51,12 +51,21 @@ void GetSVSimulationPrepared(platform::AppWindow* w);
 void GetSESimulationPrepared(platform::AppWindow* w);
 
 // ---- Configuration folder ----
-// Finds or makes the generation's folder simconfig<n>.velcaro (saving the current configuration
-// into a new one), sets config to its configuration file and proposal to base_<m>.xp in it, m
-// the first free number. False, after "could not create new config directory", with both
-// unchanged.
+// Finds or makes the generation's folder simconfig<n>.velcaro, sets config to its configuration
+// file and proposal to base_<m>.xp in it, m the first free number. False, after "could not
+// create new config directory", with both unchanged. Nothing is written: the current analysis is
+// saved into a new folder's configuration only when the generation finishes
+// (SaveGenerationConfig), and a new folder is taken back when it is abandoned
+// (DropGenerationFolder), so that an abandoned generation leaves nothing behind.
 bool PrepareConfigPaths(platform::AppWindow* w, std::string& config, std::string& proposal,
                         const char* base);
+// At the finishing: the analysis as it stood before the generation (the experiment in slot
+// `generated` left out) saved into the new folder's configuration, which becomes current, with
+// new copies of its experiment files. Nothing when the generation joins an open generated
+// configuration.
+void SaveGenerationConfig(platform::AppWindow* w, int generated);
+// An abandoned generation: the folder made for it removed while it is empty.
+void DropGenerationFolder();
 // True when path's folder is named simconfig<n>.velcaro (a generation's configuration).
 bool IsGeneratedConfigPath(const std::string& path);
 

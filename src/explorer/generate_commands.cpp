@@ -124,7 +124,9 @@ bool SuggestPath(platform::AppWindow* w, std::string& path) {
   if (!w) return false;
   std::vector<char> buffer(experiment_storage::kPathChars, '\0');
   std::snprintf(buffer.data(), buffer.size(), "%s", path.c_str());
-  if (!w->SuggestASavePath(buffer.data(), static_cast<int>(buffer.size()), "", "xp")) return false;
+  if (!w->SuggestASavePath(buffer.data(), static_cast<int>(buffer.size()), kSaveGeneratedTitle,
+                           "xp"))
+    return false;
   path = buffer.data();
   return !path.empty();
 }
@@ -133,7 +135,10 @@ bool ChooseExperimentPath(platform::AppWindow* w, const char* base) {
   std::string proposal;
   // A folder that cannot be made leaves an empty proposal for the dialog.
   if (!PrepareConfigPaths(w, SimConfigName, proposal, base)) proposal.clear();
-  if (!SuggestPath(w, proposal)) return false;
+  if (!SuggestPath(w, proposal)) {
+    DropGenerationFolder();  // cancelled: nothing of the generation stays
+    return false;
+  }
   SimSavePath = proposal;
   return true;
 }

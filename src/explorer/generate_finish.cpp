@@ -38,6 +38,7 @@ void DropTemplate() {
 
 void FinishWithoutSimulations(platform::AppWindow* w) {
   DropTemplate();
+  DropGenerationFolder();
   RepaintMainWindow(w);
 }
 
@@ -85,6 +86,7 @@ void FinishSimulation(platform::AppWindow* w) {
   DropTemplate();
   ReleaseSeries();
   if (!written) {
+    DropGenerationFolder();
     RepaintMainWindow(w);
     return;
   }
@@ -98,10 +100,12 @@ void FinishSimulation(platform::AppWindow* w) {
   if (!files.FinishSync()) {
     if (slot > 0) generate_detail::DropExperiment(w, slot);
     files.Remove();
+    DropGenerationFolder();
     generate_detail::Tell(w, "could not make the experiment " + SimSavePath);
     RepaintMainWindow(w);
     return;
   }
+  SaveGenerationConfig(w, slot);
   bConfigKnown = true;
   CurrentConfigPath = SimConfigName;
   const bool relative = bMakeConfigDirsRelative;

@@ -15,9 +15,14 @@ class AppWindow;
 
 namespace generate_detail {
 
-// Configuration folder and the save dialog on base_<m>.xp: true with SimSavePath set.
+// The caption of the save dialog that asks for the generated experiment's file.
+inline constexpr const char* kSaveGeneratedTitle = "save generated experiment xp file as";
+
+// Configuration folder and the save dialog on base_<m>.xp: true with SimSavePath set; cancelled,
+// the folder made for the generation is taken back.
 bool ChooseExperimentPath(platform::AppWindow* w, const char* base);
-// The save dialog started on path (default extension "xp"); true with path replaced.
+// The save dialog started on path (default extension "xp", caption kSaveGeneratedTitle); true
+// with path replaced.
 bool SuggestPath(platform::AppWindow* w, std::string& path);
 // The per-experiment dialog on the template's slot, silenced.
 void ModifyTemplate(platform::AppWindow* w);

@@ -1,12 +1,20 @@
 // The generation's configuration folder simconfig<n>.velcaro: in the temp folder while no
 // configuration is known, inside a folder named like the known configuration otherwise, or the
 // open generated configuration itself.
+// Departure (mended fault): the current analysis is saved into a new folder when the generation
+// finishes, not when its folder is planned, and a folder made for a generation that is
+// abandoned is taken back: a cancelled generation wrote the configuration and its parameter and
+// prior files.
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "config/state.h"
+#include "experiment/experiment.h"
 #include "experiment/last_directory.h"
 #include "explorer/generate.h"
+#include "explorer/state.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/app_window.h"
@@ -59,6 +67,8 @@ bool IsGeneratedConfigPath(const std::string& path) {
 
 bool PrepareConfigPaths(platform::AppWindow* w, std::string& config, std::string& proposal,
                         const char* base) {
+  DropGenerationFolder();  // an earlier plan that was never finished
+  std::vector<std::string> made;
   std::string W;
   if (!bConfigKnown) {
     W = NewNumberedConfig(w, TEMPPATH);
@@ -69,14 +79,19 @@ bool PrepareConfigPaths(platform::AppWindow* w, std::string& config, std::string
     const PathParts p = SplitPath(CurrentConfigPath);
     const std::string beside = p.drive + p.dir + p.name;
     std::error_code ec;
-    fs::create_directory(beside, ec);
+    const bool besideMade = fs::create_directory(beside, ec);
     W = NewNumberedConfig(w, beside + "/");
-    if (W.empty()) return false;
+    if (W.empty()) {
+      if (besideMade) fs::remove(beside, ec);
+      return false;
+    }
+    if (besideMade) made.push_back(beside);
   }
-  if (W != CurrentConfigPath) {
-    CurrentConfigPath = W;
-    if (w) w->DeepSaveConfig(W.c_str());
-  }
+  // A new folder: the analysis is saved into it only when the generation finishes.
+  ExplorerState& S = TheExplorerState();
+  S.bSimConfigSaveAtFinish = W != CurrentConfigPath;
+  if (S.bSimConfigSaveAtFinish) made.insert(made.begin(), fs::path(W).parent_path().string());
+  S.SimConfigFoldersMade = made;
   config = W;
   const std::string folder = FolderOfFile(W);
   for (int m = 1;; ++m) {
@@ -84,4 +99,30 @@ bool PrepareConfigPaths(platform::AppWindow* w, std::string& config, std::string
     if (!file_exists(proposal.c_str())) break;
   }
   return true;
+}
+
+void SaveGenerationConfig(platform::AppWindow* w, int generated) {
+  ExplorerState& S = TheExplorerState();
+  S.SimConfigFoldersMade.clear();  // they hold the generation now
+  if (!S.bSimConfigSaveAtFinish) return;
+  S.bSimConfigSaveAtFinish = false;
+  CurrentConfigPath = SimConfigName;
+  if (!w) return;
+  CExperiment* hidden = nullptr;
+  if (ppAllExperiments && generated >= 1 && generated <= iMaxExp) {
+    hidden = ppAllExperiments[generated];
+    ppAllExperiments[generated] = nullptr;
+  }
+  w->DeepSaveConfig(SimConfigName.c_str());
+  if (hidden) ppAllExperiments[generated] = hidden;
+}
+
+void DropGenerationFolder() {
+  ExplorerState& S = TheExplorerState();
+  S.bSimConfigSaveAtFinish = false;
+  for (const std::string& folder : S.SimConfigFoldersMade) {
+    std::error_code ec;
+    if (fs::is_empty(folder, ec) && !ec) fs::remove(folder, ec);
+  }
+  S.SimConfigFoldersMade.clear();
 }

@@ -235,7 +235,16 @@ void CloseAllExperimentPlanes() {
 }
 
 void CmDisplaySurfCompIsoxp(platform::AppWindow* w) {
-  if (!ppAllConcPlanes || !IsTwoComponentInteractingSystem() || GetNExpAllocated() == 0) return;
+  // What keeps the planes from opening is said, not passed over in silence.
+  const char* why = !IsTwoComponentInteractingSystem() ? kPlanesNeedTwoComponentModel
+                    : GetNExpAllocated() == 0          ? kPlanesNeedExperiments
+                                                       : nullptr;
+  if (why) {
+    platform::MessageBox(why, "Display 2d Isotherms", platform::Buttons::Ok,
+                         platform::Icon::Information, AsPlatformWindow(w));
+    return;
+  }
+  if (!ppAllConcPlanes) return;
   if (!bAllConcPlanesOn) {
     bAllConcPlanesOn = true;
     for (int n = 1; n <= iMaxExp; ++n)

@@ -225,8 +225,15 @@ class CXConcPlaneIsotherm {
 };
 
 // ---- Free functions of the explorer ----
-// Command 1018: toggles the planes of every loaded experiment (two-component models only).
+// Command 1018: toggles the planes of every loaded experiment (two-component models only; under
+// another model or without experiments it says so).
 void CmDisplaySurfCompIsoxp(platform::AppWindow* w);
+inline constexpr const char* kPlanesNeedTwoComponentModel =
+    "the 2d isotherms are maps over the concentrations of two components: choose a model of "
+    "two interacting components (A + B <-> AB and its kin) first";
+inline constexpr const char* kPlanesNeedExperiments =
+    "the 2d isotherms show the loaded experiments on their concentration planes: load an "
+    "experiment first";
 // Number of per-experiment planes.
 int NumberCXConcPlanesShown();
 // The button "s" of experiment n: opens its plane, or closes it.

@@ -71,6 +71,12 @@ struct ExplorerState {
   float* SIMccvec = nullptr;
   std::string SimSavePath;    // experiment file to generate (".xp")
   std::string SimConfigName;  // configuration file of the generation (simconfig<n>.velcaro)
+  // The folders made for the generation's configuration when it was planned, innermost first
+  // (removed again, while empty, when the generation is abandoned); whether the analysis is
+  // saved into SimConfigName when the generation finishes (a new folder: yes; an open generated
+  // configuration: no).
+  std::vector<std::string> SimConfigFoldersMade;
+  bool bSimConfigSaveAtFinish = false;
   float SimITCmixcellratio = 0;     // premixed cell: second component / first
   float SimITCmixsyringeratio = 0;  // premixed syringe: the same ratio
   // The volume explorer's drag end comes from a right double click (a zero length is accepted).

@@ -36,8 +36,11 @@ bool TakeNext(int window, Message* m) {
   return platform::ThisThreadQueue().Peek(m, window, platform::kFirstMsg, platform::kLastMsg, true);
 }
 
+thread_local int keyPressesTaken = 0;
+
 // After a key-down: removes messages up to and including the key-up.
 void SwallowUntilKeyUp(int window) {
+  ++keyPressesTaken;
   Message m;
   while (TakeNextWaiting(window, &m))
     if (m.type == MsgType::KeyUp) return;
@@ -57,6 +60,8 @@ int SignedChar(int code) { return int(static_cast<signed char>(code & 0xFF)); }
 
 bool WinKbHit() { return KbHit(0); }
 
+int KeyPressesTaken() { return keyPressesTaken; }
+
 bool WinKbHit(platform::Window* window) { return window ? KbHit(window->Id()) : false; }
 
 bool WinKbHitKeysOnly(platform::Window* window) {
@@ -67,6 +72,7 @@ bool WinKbHitKeysOnly(platform::Window* window) {
   if (!q.Peek(&m, window->Id(), platform::kFirstKeyMsg, platform::kLastKeyMsg, true) ||
       m.type != MsgType::KeyDown)
     return false;
+  ++keyPressesTaken;
   for (;;) {
     if (q.Peek(&m, window->Id(), platform::kFirstKeyMsg, platform::kLastKeyMsg, true)) {
       if (m.type == MsgType::KeyUp) break;
@@ -98,6 +104,7 @@ bool WinKbHitChar(int* ch) {
     }
     if (m.type == MsgType::KeyUp) {  // a key without a character
       if (ch) *ch = 0;
+      ++keyPressesTaken;
       return true;
     }
   }

@@ -20,6 +20,9 @@ bool WinKbHitKeysOnly(platform::Window* window);
 bool NewWinKbHit(platform::Window* window);
 // As WinKbHit, storing the typed character (signed 8-bit value widened) in *ch.
 bool WinKbHitChar(int* ch);
+// Key presses that the calling thread's key polls above have taken so far: a command compares
+// the count before and after its work to tell whether a key stopped it.
+int KeyPressesTaken();
 // The character typed with the window's next message when that is a key-down, else -1; the
 // character is written as "%d" at (5, 5) of the client area.
 int GetKbChar(platform::Window* window);

@@ -33,8 +33,9 @@ class AppWindow : public Window {
   virtual bool GetASavePath(char* buffer, int size, const char* title,
                             const char* defaultExtension) = 0;
   virtual bool ValidatePath(std::string& path, bool askUser) = 0;
-  // The save dialog started on the path in buffer (its folder and name); the choice replaces it.
-  virtual bool SuggestASavePath(char* path, int size, const char* unused,
+  // The save dialog started on the path in buffer (its folder and name), captioned title ("select
+  // files" when null or empty); the choice replaces it.
+  virtual bool SuggestASavePath(char* path, int size, const char* title,
                                 const char* defaultExtension) = 0;
 
   // ---- Configuration ----

@@ -5,6 +5,18 @@
 
 namespace platform {
 
+namespace {
+thread_local int dispatch_depth = 0;
+struct Dispatching {
+  Dispatching() { ++dispatch_depth; }
+  ~Dispatching() { --dispatch_depth; }
+  Dispatching(const Dispatching&) = delete;
+  Dispatching& operator=(const Dispatching&) = delete;
+};
+}  // namespace
+
+int DispatchDepth() { return dispatch_depth; }
+
 bool TranslateAccelerator(const Window& w, Message* m) {
   if (m->type != MsgType::KeyDown) return false;
   int id = w.accelerators.Lookup(m->key, (m->modifiers & Mod::Control) != 0,
@@ -21,6 +33,7 @@ void DispatchMessage(const Message& m) {
   if (m.type == MsgType::Paint) ThisThreadQueue().ValidateWindow(m.window);
   if (Window* w = FindWindow(m.window)) {
     if (m.type == MsgType::Paint) GetBackend().BeginPaint(*w);
+    const Dispatching working;
     w->Dispatch(m);
   }
 }

@@ -18,5 +18,8 @@ void DispatchMessage(const Message& m);
 int RunMessageLoop();
 // Dispatches every message that is waiting now, without waiting for more; false once quit came.
 bool ProcessPendingMessages(int* quitCode = nullptr);
+// Messages the calling thread is dispatching right now: above 0 while a handler works (a command,
+// a click), 0 between messages.
+int DispatchDepth();
 
 }  // namespace platform

@@ -329,7 +329,10 @@ void CWINPlot::DrawAxisTexts(PlotDC& DC, int labelWidth) {
   if (withxlabel && !bTightBottomAxis)
     DC.TextOut(CanvasInt(XRMin + 0.5 * (XRMax - XRMin)),
                YODMin + MajorTickSize + nHeight + TickLabelTickDistance + xlabeloffset, xlabel);
-  const int yLabelX = XRMin - labelWidth / 2 - MajorTickSize - ylabeloffset;
+  // The y title stands beside the tick labels, which end TickLabelTickDistance before the ticks
+  // (mended fault: it covered their first character, the minus sign of "-500").
+  const int yLabelX = XRMin - labelWidth / 2 - MajorTickSize -
+                      (labelWidth > 0 ? TickLabelTickDistance : 0) - ylabeloffset;
   if (withyaxisminlabel || withyaxismaxlabel) {
     DC.SetTextAlign(TA::Right | TA::Baseline);
     if (withyaxisminlabel) DC.TextOut(yLabelX, YODMin, yaxisminlabel);

@@ -5,7 +5,9 @@
 #include "shell/app_main.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "model/state.h"
@@ -19,10 +21,27 @@
 #ifndef VELCARO_VERSION
 #define VELCARO_VERSION "unknown"
 #endif
+#ifndef VELCARO_SOURCE_DIR
+#define VELCARO_SOURCE_DIR ""
+#endif
 
 namespace {
 constexpr int kUsageError = 2;  // exit code of a command line that cannot be understood
 }  // namespace
+
+std::string HelpAddress() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  std::vector<fs::path> folders;
+  if (!ec) folders = {program.parent_path(), program.parent_path().parent_path()};
+  if (*VELCARO_SOURCE_DIR) folders.push_back(VELCARO_SOURCE_DIR);
+  for (const fs::path& folder : folders) {
+    const fs::path readme = folder / "README.md";
+    if (fs::is_regular_file(readme, ec)) return "file://" + fs::canonical(readme, ec).string();
+  }
+  return folders.empty() ? std::string() : "file://" + folders.front().string() + "/";
+}
 
 std::string UsageText() {
   return "Usage: velcaro [OPTION]... [START FILE]\n"

@@ -28,6 +28,11 @@ bool ParseCommandLine(int argc, char** argv, CommandLine* line);
 bool RunsWithoutDesktop(int argc, char** argv);
 // The text of --help.
 std::string UsageText();
+// The address of the program's help, README.md of the installation: the one beside the
+// program or in the folder above it (a build folder inside the source tree), else the one of
+// the sources the program was built from; a "file://" address. Without any README.md, the
+// folder of the program.
+std::string HelpAddress();
 
 // Applies the start file argument (bSuppressLoadingProgress, bStartupConfigKnown/StartupConfig,
 // bStartupXPKnown/StartupXP); an argument of another kind is reported ("START FILE") and not

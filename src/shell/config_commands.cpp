@@ -261,5 +261,7 @@ void TXLAWindow::CmPasteConfigFromClpb() {
 
 void TXLAWindow::TmpUpateConfig() {
   CurrentTmpConfigPath = bConfigKnown ? BackupPathOf(CurrentConfigPath) : DEFAULTTMPCONFIGFILE;
+  savingBackup = true;
   DeepCopyConfig(CurrentTmpConfigPath.c_str());
+  savingBackup = false;
 }

@@ -1,9 +1,11 @@
 // Commands of the distribution models besides their selection (model_selection.cpp): the axes of
 // the distribution plot, the load of previous two-dimensional data and the assignment of
 // experiments to multi-wavelength sets.
+#include "distribution/conti_plot.h"
 #include "model/model_commands.h"
 #include "model/neighbour_stand_ins.h"
 #include "model/state.h"
+#include "platform/services.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -18,7 +20,15 @@ constexpr PlotAxes kPlotAxes[] = {
     {538, M_Rh_2dDISTRIBUTION}, {545, S_Rh_2dDISTRIBUTION},
 };
 
+// The axes apply to a two-dimensional distribution; under another model the command says so.
 void ChoosePlotAxes(TXLAWindow& w, int id) {
+  if (!TwoDimensionalDistribution()) {
+    platform::MessageBox(
+        "the axes of the 2d distribution plot apply to the two-dimensional distributions "
+        "(2d s - f/f0, M - f/f0 or s - Rh): choose one of these models first",
+        "ATTENTION", platform::Buttons::Ok, platform::Icon::Information, &w);
+    return;
+  }
   w.UncheckAll2dDists();
   w.CheckMenuItem(id, true);
   for (const PlotAxes& a : kPlotAxes) {

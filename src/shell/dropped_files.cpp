@@ -1,9 +1,14 @@
 // Files dropped onto the main window: each is handled by its extension (compared exactly, so
 // both cases are listed where both are accepted), in the order the desktop delivers them; an
-// extension without a row is ignored, and so are ultracentrifuge scan files. A configuration
-// ends the drop.
+// extension without a row is not loaded, and neither are ultracentrifuge scan files. A
+// configuration ends the drop.
+// Departure: the files a drop leaves unread are named in one message with the reason, instead
+// of passing over them in silence.
+#include <cstddef>
+#include <iterator>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "distribution/prior.h"
 #include "model/state.h"
@@ -57,13 +62,37 @@ const DropRow* RowOf(const std::string& extension) {
   return nullptr;
 }
 
+// The message on the dropped files that were not read; empty when every file was.
+std::string UnreadDropText(const std::vector<std::string>& unknown,
+                           const std::vector<std::string>& afterConfiguration) {
+  std::string text;
+  if (!unknown.empty()) {
+    text = "not loaded: dropped files are read by their extension (";
+    for (const DropRow& row : kDropRows)
+      text += std::string(row.extension) + (&row == std::end(kDropRows) - 1 ? "" : " ");
+    text += "); scan files of the ultracentrifuge are loaded through the Data menu";
+    for (const std::string& f : unknown) text += "\n" + f;
+  }
+  if (!afterConfiguration.empty()) {
+    if (!text.empty()) text += "\n\n";
+    text += "not read: a dropped configuration ends the drop";
+    for (const std::string& f : afterConfiguration) text += "\n" + f;
+  }
+  return text;
+}
+
 }  // namespace
 
 void TXLAWindow::EvDropFiles(const platform::Message& m) {
   StopSoundFun();
-  for (const std::string& path : m.files) {
+  std::vector<std::string> unknown, afterConfiguration;
+  for (size_t k = 0; k < m.files.size(); ++k) {
+    const std::string& path = m.files[k];
     const DropRow* row = RowOf(FileExtension(path));
-    if (!row) continue;
+    if (!row) {
+      unknown.push_back(path);
+      continue;
+    }
     bool endOfDrop = false;
     switch (row->action) {
       case DropAction::kConfiguration:
@@ -90,8 +119,15 @@ void TXLAWindow::EvDropFiles(const platform::Message& m) {
         AddExperiment(this, path.c_str());
         break;
     }
-    if (endOfDrop) break;
+    if (endOfDrop) {
+      afterConfiguration.assign(m.files.begin() + std::ptrdiff_t(k) + 1, m.files.end());
+      break;
+    }
   }
   UpdateXPDependentMenu();
   ExPaint();
+  const std::string unread = UnreadDropText(unknown, afterConfiguration);
+  if (!unread.empty())
+    platform::MessageBox(unread, "LOAD FILES", platform::Buttons::Ok, platform::Icon::Information,
+                         this);
 }

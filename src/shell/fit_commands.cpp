@@ -1,5 +1,7 @@
 // The fit commands: "Global Fit" (215) and "Single Experiment Fit" (516). The optimiser applies
 // the box constraints itself and ends on a key press.
+// Departure: a fit that a key stopped says so ("user interrupt") after the parameters reached
+// are shown, instead of ending as silently as a converged one.
 #include "dialogs/parameter_display.h"
 #include "dialogs/state.h"
 #include "experiment/experiment.h"
@@ -7,6 +9,7 @@
 #include "massaction/state.h"
 #include "model/run_dispatch.h"
 #include "model/state.h"
+#include "numeric/keypoll.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "shell/main_window.h"
@@ -32,10 +35,18 @@ bool EquilibriumMeniscusBlocks(TXLAWindow* window) {
   return false;
 }
 
-void RunOptimizer(TXLAWindow* window) {
+// The optimiser under the wait cursor; true when a key press stopped it.
+bool RunOptimizer(TXLAWindow* window) {
+  const int keys = KeyPressesTaken();
   platform::SetCursor(platform::CursorShape::Wait);
   TheRunFitEntries().optimize(window);
   platform::SetCursor(platform::CursorShape::Arrow);
+  return KeyPressesTaken() != keys;
+}
+
+void SayInterrupted(TXLAWindow* window) {
+  platform::MessageBox("user interrupt", "FITTING", platform::Buttons::Ok,
+                       platform::Icon::Information, window);
 }
 
 }  // namespace
@@ -53,10 +64,11 @@ void TXLAWindow::CmFitStart() {
   ClearMenBotWarnings();
   InitializeConcentrationsIfNeeded(this);
   zbrenthiprecwarned = false;
+  bool interrupted = false;
   {
     // The backups and the curvature file the fit rewrites as it goes: not waited for one by one.
     platform::UnsyncedSaves unsynced;
-    RunOptimizer(this);
+    interrupted = RunOptimizer(this);
   }
   bShouldSaveGlobal = true;
   platform::Beep(platform::BeepKind::Default);
@@ -69,6 +81,7 @@ void TXLAWindow::CmFitStart() {
   }
   DisplayInfo(this);
   ExPaint();
+  if (interrupted) SayInterrupted(this);
 }
 
 void TXLAWindow::CmLocalOptimize() {
@@ -78,9 +91,10 @@ void TXLAWindow::CmLocalOptimize() {
   SingleExperimentLoop(this, "Local Fit (Single Experiment)", [this](int slot) {
     const bool kcdeps = bFitkcdepsSelfAssoc;
     if (ExperimentInSlot(slot)->DataType != SWISOTHERMDATA) bFitkcdepsSelfAssoc = false;
+    bool interrupted = false;
     {
       platform::UnsyncedSaves unsynced;
-      RunOptimizer(this);
+      interrupted = RunOptimizer(this);
     }
     bShouldSaveGlobal = true;
     bFitkcdepsSelfAssoc = kcdeps;
@@ -88,5 +102,6 @@ void TXLAWindow::CmLocalOptimize() {
     bWithSSROutput = true;
     DisplayInfo(this);
     ExPaint();
+    if (interrupted) SayInterrupted(this);
   });
 }

@@ -25,17 +25,13 @@
 #include "platform/services.h"
 #include "plot/controls_state.h"
 #include "plot/state.h"
+#include "shell/app_main.h"
 #include "shell/command_table.h"
 #include "shell/menus.h"
 #include "shell/open_file_filters.h"
 #include "shell/paths.h"
 #include "shell/preferences.h"
 #include "shell/state.h"
-
-
-namespace {
-constexpr const char* kHelpAddress = "https://velcaro.example.org/help";
-}
 
 TXLAWindow::TXLAWindow() {
   F1Pressed = false;
@@ -67,20 +63,7 @@ void TXLAWindow::LoadEditionMenu(int edition) {
 }
 
 void TXLAWindow::SetupWindow() {
-  struct Mark {
-    int id;
-    bool* flag;
-  };
-  const Mark marks[] = {{131, &bSwitchOnSounds},
-                        {130, &bWITHMULTITHREAD},
-                        {343, &bShowOnly3rdIFPoint},
-                        {498, &bSHOWISOTHERMSINGLEPRETTYCURVE},
-                        {587, &bFitWithConstraints},
-                        {591, &bAlternateFStatistics},
-                        {600, &bAlwaysCheckFileTimestamp},
-                        {1019, &bXPSimStandardParams}};
-  for (const Mark& m : marks) menu.Check(m.id, *m.flag);
-  MenuChanged();
+  SyncCheckMarks();
   IniSoundFiles();
   PlaySoundHi();
   UpdateXPDependentMenu();
@@ -173,8 +156,12 @@ void TXLAWindow::CmVODI() {
     rOZUROVIVU = 0;
     LoadEditionMenu(0);
   }
-  // A fresh menu resource holds none of the run-time items: their flags follow the menu shown.
+  // A fresh menu resource holds none of the run-time items: their flags follow the menu shown,
+  // and the main menu gets the items of the loaded experiments again. The resource's check marks
+  // are replaced by the state they stand for.
   ClearRunTimeMenuFlags();
+  if (rOZUROVIVU == 0) UpdateXPDependentMenu();
+  SyncCheckMarks();
 }
 
 void TXLAWindow::CmExxit() {
@@ -201,12 +188,15 @@ void TXLAWindow::CmTest() {
 }
 
 void TXLAWindow::CmHowHelp() {
-  std::string text = std::string("On-line help is available at ") + kHelpAddress + "\nConnect?";
+  const std::string address = HelpAddress();
+  std::string text = "On-line help is available at " + address + "\nConnect?";
   if (platform::MessageBox(text, "HELP", platform::Buttons::YesNo, platform::Icon::Question,
                            this) != platform::Answer::Yes)
     return;
-  // The browser of the desktop opens the address; nothing is said when none can.
-  platform::OpenUrl(kHelpAddress);
+  // The desktop's viewer for the address opens it; when none can, the address is shown again.
+  if (!platform::OpenUrl(address))
+    platform::MessageBox("no program could be started to show " + address, "HELP",
+                         platform::Buttons::Ok, platform::Icon::Information, this);
 }
 
 void TXLAWindow::CmHelpShowKeyboardAccels() {

@@ -309,6 +309,10 @@ class TXLAWindow : public platform::AppWindow {
   void UnCheckModelMenu();
   void CheckModelMenu();
   void UpdateModelDependentMenu();
+  // Every check mark of the menu shown from the state it stands for (the model, the optimiser,
+  // the regularisation, the 2d plot axes, the switches of display, loading and preferences),
+  // with the model's run-time items: at start and after each edition switch.
+  void SyncCheckMarks();
   void CmVisualizeSpecies() override;
   // Partial specific volume, compressibility, mass and s (model/vbar_options.cpp).
   void CmEnterVBar();
@@ -327,8 +331,10 @@ class TXLAWindow : public platform::AppWindow {
   void CmVODIExamineRange();
   void CmSaveAll();
   // Backup copy of the current configuration during fits, beside it with a leading "~" (or the
-  // temporary folder's tmpconfig.velcaro when none is current).
+  // temporary folder's tmpconfig.velcaro when none is current). It says nothing of a model whose
+  // global parameters have no file (the user's own saves say so).
   void TmpUpateConfig() override;
+  bool savingBackup = false;  // a backup copy is being written
   // Constraint commands 587, 588, 590 (fit/constraint_commands.cpp).
   void CmConstraints();
   void CmListConstraints();
@@ -482,8 +488,8 @@ class TXLAWindow : public platform::AppWindow {
   bool GetASavePath(char* buffer, int size, const char* title,
                     const char* defaultExtension) override;
   // Save dialog of its own that opens in the directory of path with path proposed; on OK the
-  // choice replaces path. The third argument is not used.
-  bool SuggestASavePath(char* path, int size, const char* unused,
+  // choice replaces path. Its caption is title ("select files" when there is none).
+  bool SuggestASavePath(char* path, int size, const char* title,
                         const char* defaultExtension) override;
   // path when the file exists; otherwise null, or with askUser the user may locate it.
   char* ValidatePath(char* path, int size, bool askUser);

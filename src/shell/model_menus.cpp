@@ -3,11 +3,17 @@
 // presence flag each), and the display of individual species with its questions per model.
 #include <string>
 
+#include "distribution/conti_plot.h"
 #include "experiment/experiment.h"
+#include "experiment/scan_state.h"
+#include "experiment/state.h"
+#include "fit/state.h"
 #include "model/model_commands.h"
 #include "model/neighbour_stand_ins.h"
 #include "model/state.h"
+#include "numeric/state.h"
 #include "platform/services.h"
+#include "plot/state.h"
 #include "shell/main_window.h"
 #include "shell/state.h"
 
@@ -160,6 +166,62 @@ void TXLAWindow::CheckModelMenu() {
   menu.Check(bMarquardLevenbergMin ? 818 : bSimAnnealMin ? 958 : 959, true);
   if (bVaryVBAR && bFitVBARMenu) menu.Check(kFitVbar.id, true);
   MenuChanged();
+}
+
+namespace {
+
+// The check marks that show a switch: each item checked exactly while its state holds.
+struct CheckRow {
+  int id;
+  bool (*on)();
+};
+bool AxesShown(DISTRIBUTIONPLOTTYPE t) {
+  return TwoDimensionalDistribution() && DistributionPlotType == t;
+}
+const CheckRow kCheckRows[] = {
+    {131, [] { return bSwitchOnSounds; }},
+    {130, [] { return bWITHMULTITHREAD; }},
+    {343, [] { return bShowOnly3rdIFPoint; }},
+    {498, [] { return bSHOWISOTHERMSINGLEPRETTYCURVE; }},
+    {587, [] { return bFitWithConstraints; }},
+    {591, [] { return bAlternateFStatistics; }},
+    {600, [] { return bAlwaysCheckFileTimestamp; }},
+    {1019, [] { return bXPSimStandardParams; }},
+    {971, [] { return bScaleColorTime; }},
+    {232, [] { return bPaintData; }},
+    {209, [] { return bPaintResiduals; }},
+    {671, [] { return CExperiment::bShowStacked; }},
+    {969, [] { return bNoScreenRedraw; }},
+    {247, [] { return bDontLoadSpikes; }},
+    {217, [] { return bFitMandS; }},
+    {552, [] { return bSaveFitTrajectory; }},
+    {818, [] { return bMarquardLevenbergMin; }},
+    {958, [] { return !bMarquardLevenbergMin && bSimAnnealMin; }},
+    {959, [] { return !bMarquardLevenbergMin && !bSimAnnealMin; }},
+    {294, [] { return bTikhonovRegularization; }},
+    {295, [] { return !bTikhonovRegularization && bMaxEntRegularization; }},
+    {542, [] { return !bTikhonovRegularization && !bMaxEntRegularization; }},
+    {128, [] { return bVisualizeFreeComplex; }},
+    {531, [] { return AxesShown(M_FF_2dDISTRIBUTION); }},
+    {532, [] { return AxesShown(S_FF_2dDISTRIBUTION); }},
+    {533, [] { return AxesShown(Rh_FF_2dDISTRIBUTION); }},
+    {534, [] { return AxesShown(S_D_2dDISTRIBUTION); }},
+    {535, [] { return AxesShown(s_M_2dDISTRIBUTION); }},
+    {537, [] { return AxesShown(Rh_M_2dDISTRIBUTION); }},
+    {538, [] { return AxesShown(M_Rh_2dDISTRIBUTION); }},
+    {545, [] { return AxesShown(S_Rh_2dDISTRIBUTION); }},
+};
+
+}  // namespace
+
+void TXLAWindow::SyncCheckMarks() {
+  for (const ModelCommand& c : ModelCommands()) menu.Check(c.id, false);
+  if (const ModelCommand* c = SelectedModelCommand()) menu.Check(c->id, true);
+  for (const CheckRow& r : kCheckRows) menu.Check(r.id, r.on());
+  if (bMultiWLContiDisc) InsertOnce(*this, kAssignSets, kConcentrations, bAssignWLMenu);
+  if (bWithNonPartiSpec) InsertOnce(*this, kNonParticipating, kConcentrations, bNonPartiSpecMenu);
+  UpdateModelDependentMenu();  // the items of the model and their marks; shows the menu
+  if (bVaryVBAR && bFitVBARMenu) CheckMenuItem(kFitVbar.id, true);
 }
 
 void TXLAWindow::UpdateModelDependentMenu() {

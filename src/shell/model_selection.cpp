@@ -183,19 +183,21 @@ void SelectDistribution(W& w, const ModelCommand& c) {
   NonInteractingBase();
   if (twoDimensional) {
     bSimulateSeparateExperiments = false;
-    // The plot axes first, with the type already set: the plot is not rebuilt here.
+    // The plot axes first (the kind and the check mark of its item): the plot is not rebuilt
+    // here.
     struct Axes {
       int model;
       DISTRIBUTIONPLOTTYPE type;
-      void (W::*command)();
+      int axesItem;
     };
-    static constexpr Axes kAxes[] = {{527, S_FF_2dDISTRIBUTION, &W::Cm2dPlotSff},
-                                     {529, M_FF_2dDISTRIBUTION, &W::Cm2dPlotMff},
-                                     {544, S_Rh_2dDISTRIBUTION, &W::Cm2dPlotSR}};
+    static constexpr Axes kAxes[] = {{527, S_FF_2dDISTRIBUTION, 532},
+                                     {529, M_FF_2dDISTRIBUTION, 531},
+                                     {544, S_Rh_2dDISTRIBUTION, 545}};
     for (const Axes& a : kAxes)
       if (a.model == c.id) {
         DistributionPlotType = a.type;
-        (w.*a.command)();
+        w.UncheckAll2dDists();
+        w.CheckMenuItem(a.axesItem, true);
       }
   }
   flag = true;

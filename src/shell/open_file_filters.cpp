@@ -29,9 +29,11 @@ constexpr FilterPair kDlsFilters[] = {
     {"DLS Files (*.dlsdat)", "*.dlsdat"},
     {"All Files (*.*)", "*.*"},
 };
+// The integrated-heat tables (*.DAT) first: the files users load most, shown when the dialog
+// opens.
 constexpr FilterPair kItcFilters[] = {
-    {"Exported KESTIN file (*.kestin)", "*.kestin"},
     {"Exported ndh files  (*.DAT)", "*.DAT"},
+    {"Exported KESTIN file (*.kestin)", "*.kestin"},
     {"Exported bnw files  (*.bnw)", "*.bnw"},
     {"raw itc files  (*.itc)", "*.itc"},
     {"All Files (*.*)", "*.*"},

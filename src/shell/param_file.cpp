@@ -360,7 +360,9 @@ bool TXLAWindow::SaveGlobalParams(const char* filename) {
                  CountParamLines(*block));
     WriteLines(f.get(), *block, block->lines);
     TheGlobalModelState() = before;
-  } else {
+  } else if (!savingBackup) {
+    // Said to the user who saves; a fit's backup copies at each stage stay quiet (mended fault:
+    // the box came at every stage of a c(s) fit, and the desktop's fit waited for each).
     platform::MessageBox("not implemented for this model yet", "Save Current Global Parameters",
                          platform::Buttons::Ok, platform::Icon::None, this);
   }

@@ -85,12 +85,13 @@ bool TXLAWindow::GetASavePath(char* buffer, int size, const char* title,
   return ok && CopyChosenPath(this, file, buffer, size);
 }
 
-bool TXLAWindow::SuggestASavePath(char* path, int size, const char* /*unused*/,
+bool TXLAWindow::SuggestASavePath(char* path, int size, const char* title,
                                   const char* defaultExtension) {
   if (!path) return false;
   const PathParts parts = SplitPath(path);
   platform::FileDialogSpec spec;
-  spec.title = "select files";
+  // The caller's caption says what is saved ("select files" without one).
+  spec.title = title && *title ? title : "select files";
   spec.initialDir = parts.drive + parts.dir;
   spec.initialName = parts.name + parts.ext;
   spec.filters = AnyFileFilters();

@@ -1,5 +1,5 @@
-// README's desktop recipe of analysis 1, read from README itself: the block between the lines
-// "<!-- desktop recipe of analysis 1 -->" and "<!-- end of desktop recipe -->". A step is a menu
+// README's desktop recipe of an analysis, read from README itself: the block between the lines
+// "<!-- desktop recipe of analysis N -->" and "<!-- end of desktop recipe -->". A step is a menu
 // path ("Data ▸ Load New Sedimentation Velocity Data"), perhaps with the key that runs it in
 // parentheses; the lines indented below it answer what the step asks, in order:
 //
@@ -157,8 +157,10 @@ inline Step ReadStep(const std::string& text, int line) {
   return s;
 }
 
-// The recipe in README's text: step lines indented by four blanks, answers by more.
-inline Recipe Read(const std::string& readme) {
+// The recipe of analysis `analysis` ("1", "3", ...) in README's text: step lines indented by four
+// blanks, answers by more.
+inline Recipe Read(const std::string& readme, const std::string& analysis) {
+  const std::string start = "<!-- desktop recipe of analysis " + analysis + " -->";
   Recipe r;
   std::istringstream in(readme);
   std::string line;
@@ -166,7 +168,7 @@ inline Recipe Read(const std::string& readme) {
   bool inside = false, ended = false;
   while (std::getline(in, line)) {
     ++n;
-    if (line == "<!-- desktop recipe of analysis 1 -->") {
+    if (line == start) {
       inside = true;
       continue;
     }
@@ -189,16 +191,16 @@ inline Recipe Read(const std::string& readme) {
     if (r.steps.empty() || !ReadAnswer(Trim(line), &a)) return fail("not an answer");
     r.steps.back().answers.push_back(a);
   }
-  if (!ended) r.error = "README holds no complete desktop recipe";
+  if (!ended) r.error = "README holds no complete desktop recipe of analysis " + analysis;
   else if (r.steps.empty()) r.error = "README's desktop recipe has no step";
   return r;
 }
 
-inline Recipe ReadFile(const std::string& path) {
+inline Recipe ReadFile(const std::string& path, const std::string& analysis) {
   std::ifstream in(path);
   std::stringstream all;
   all << in.rdbuf();
-  return Read(all.str());
+  return Read(all.str(), analysis);
 }
 
 }  // namespace desktop_recipe

@@ -110,28 +110,44 @@ inline double ExpectedValue(const std::vector<Expected>& expected, const std::st
 }
 
 // The painted window: the data frame with 40 scans of points and fitted curves, the residual
-// frame with 40 residual curves, and a third frame holding the distribution: painted before
-// it, its white background and one coloured mark per grid point, not all of them white.
-inline void ExpectPaintedAnalysis(const std::string& svg, int gridPoints) {
-  const PaintedCurves painted = CountCurves(svg);
-  EXPECT_EQ(painted.frames, 3);
+// frame with 40 residual curves, and a third frame holding the distribution, painted before it
+// on its white background: for a two-dimensional distribution one coloured mark per grid point,
+// not all of them white; for c(s) a curve over s through the grid points and no marks.
+inline void ExpectPaintedAnalysis(const std::string& svg, int gridPoints, bool twoDimensional) {
+  // The frames are the black-stroked polygons; the distribution lies between the second and the
+  // third.
+  const std::regex frame(R"re(<polygon\b[^>]*stroke="#000000"[^>]*>)re");
+  std::vector<size_t> frameEnds;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), frame); it != std::sregex_iterator();
+       ++it)
+    frameEnds.push_back(size_t(it->position() + it->length()));
+  ASSERT_EQ(frameEnds.size(), 3u);
+  const PaintedCurves painted = CountCurves(svg.substr(0, frameEnds[1]));
+  EXPECT_EQ(painted.frames, 2);
   EXPECT_EQ(painted.dataPoints, 40 * 281);
   EXPECT_EQ(painted.fitCurves, 40);
   EXPECT_EQ(painted.residualCurves, 40);
-  const std::regex polygon(R"re(<polygon\b[^>]*fill="([^"]*)" stroke="([^"]*)")re");
-  int frames = 0, filled = 0, coloured = 0;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), polygon);
-       it != std::sregex_iterator() && frames < 3; ++it) {
-    if ((*it)[2] == "#000000") {
-      ++frames;
-      continue;
-    }
-    if (frames != 2 || (*it)[1] == "none") continue;
+  const std::string distribution = svg.substr(frameEnds[1], frameEnds[2] - frameEnds[1]);
+  const std::regex polygon(R"re(<polygon\b[^>]*fill="([^"]*)")re");
+  int filled = 0, coloured = 0;
+  for (auto it = std::sregex_iterator(distribution.begin(), distribution.end(), polygon);
+       it != std::sregex_iterator(); ++it) {
+    if ((*it)[1] == "none") continue;
     ++filled;
     if ((*it)[1] != "#ffffff") ++coloured;
   }
-  EXPECT_EQ(filled, 1 + gridPoints);
-  EXPECT_GT(coloured, 0);
+  if (twoDimensional) {
+    EXPECT_EQ(filled, 1 + gridPoints);
+    EXPECT_GT(coloured, 0);
+    return;
+  }
+  EXPECT_EQ(filled, 1);  // the background, no marks
+  const std::regex line(R"re(<line\b[^>]*stroke="([^"]*)")re");
+  int segments = 0;
+  for (auto it = std::sregex_iterator(distribution.begin(), distribution.end(), line);
+       it != std::sregex_iterator(); ++it)
+    if ((*it)[1] != "#000000") ++segments;
+  EXPECT_GE(segments, gridPoints - 1);
 }
 
 // c(s) with the meniscus fitted (fit.script, then rerun.script): both regularisations find the two
@@ -189,7 +205,7 @@ inline void CheckContinuousAnalysis(const AnalysesCopy& copy, const std::string&
   for (size_t k = 0; k < tikhonov.size(); ++k)
     EXPECT_NEAR(concentrations[k], tikhonov[k].c, 1e-5 * std::fabs(tikhonov[k].c) + 1e-12) << k;
 
-  ExpectPaintedAnalysis(testing_support::ReadFile(copy.File(kContinuous, "fit.svg")), 100);
+  ExpectPaintedAnalysis(testing_support::ReadFile(copy.File(kContinuous, "fit.svg")), 100, false);
 
   // Second run: the cut prior file refused; every table and the residuals given back.
   EXPECT_EQ(LinesWith(rerunLog, "could not load prior file").size(), 1u) << rerunLog;
@@ -219,7 +235,8 @@ inline void CheckSizeAndShapeAnalysis(const AnalysesCopy& copy, const std::strin
       testing_support::ReadFile(copy.File(kTwoDimensional, "distribution.txt"));
   ExpectPeaks(ReadDistribution(copy.File(kTwoDimensional, "distribution.txt")), true, expected,
               165);
-  ExpectPaintedAnalysis(testing_support::ReadFile(copy.File(kTwoDimensional, "fit.svg")), 165);
+  ExpectPaintedAnalysis(testing_support::ReadFile(copy.File(kTwoDimensional, "fit.svg")), 165,
+                        true);
 
   ASSERT_FALSE(table.empty());
   EXPECT_EQ(testing_support::ReadFile(copy.File(kTwoDimensional, "rerun-distribution.txt")), table);

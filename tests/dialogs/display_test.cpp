@@ -131,14 +131,15 @@ TEST_F(DisplayTest, ConcentrationLinesOfTheInteractingModels) {
   const std::vector<Text> local = At(Shown(), 700);
   ASSERT_EQ(local.size(), 18u);
   EXPECT_EQ(local[16].y, two.XDataFrameTop + 20 * 16);
-  EXPECT_EQ(local[17], (Text{700, two.XDataFrameTop + 20 * 17, "xp#3 | 4.000 | 0.500"}));
+  EXPECT_EQ(local[17], (Text{700, two.XDataFrameTop + 20 * 17,
+                             "00002.RA1: ca(rb in uM)= xp#3, cb= 4.000, cab= 0.500"}));
 
   // A linked self-association concentration shows the link alone, whatever the files.
   bHetABC = false;
   bMonoDimer = true;
   EXPECT_EQ(At(Shown(), 700).back(), (Text{700, two.XDataFrameTop + 20 * 16, "c in xp#3"}));
   iLINKCONCSA.clear();
-  EXPECT_EQ(At(Shown(), 700).back().text, "1.000");
+  EXPECT_EQ(At(Shown(), 700).back().text, "ca(rb in uM)= 1.000");
 
   // Titrations never get a concentration line; a record without per-file rows shows the
   // labels without values instead of reading them.
@@ -150,7 +151,7 @@ TEST_F(DisplayTest, ConcentrationLinesOfTheInteractingModels) {
   bHetABC2Site_indep = true;
   const std::vector<Text> bare = At(Shown(), 700);
   ASSERT_EQ(bare.size(), 18u);
-  EXPECT_EQ(bare[17].text, "");
+  EXPECT_EQ(bare[17].text, "00002.RA1: ca(rb in uM)=  cb= ");
 }
 
 TEST_F(DisplayTest, PrintedBlocksUseTheOffsetsAndHalfTheStep) {
@@ -208,7 +209,7 @@ TEST_F(DisplayTest, PrintedConcentrationTexts) {
          bHetABC = true;
          SetLocalConcs(two, {4e-6f, 5e-6f, 0, 0});
        },
-       420, "4.000 | 5.000"},
+       420, "ca(tot in uM)= 4.000,  cb= 5.000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,7 +221,7 @@ TEST_F(DisplayTest, PrintedConcentrationTexts) {
     EXPECT_EQ(block[16].text, c.text);
   }
   // The screen forms of the same lines.
-  EXPECT_EQ(At(Shown(), 460).back().text, "4.000 | 5.000");
+  EXPECT_EQ(At(Shown(), 460).back().text, "ca(tot in uM)= 4.000,  cb= 5.000");
 }
 
 TEST_F(DisplayTest, APaintAfterAFitDrawsTheTextsOnce) {

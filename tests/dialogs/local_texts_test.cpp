@@ -1,4 +1,5 @@
-// The local texts of the experiments other than the first.
+// The local texts of the experiments other than the first: the experiment's own lines with the
+// labels of the first experiment's block.
 #include "texts_fixture.h"
 
 namespace {
@@ -20,13 +21,13 @@ TEST_F(LocalTextsTest, RmsAndNameLines) {
   x.locrmsd = 0.0125;
   x.nlocres = 300;
   const std::vector<std::string> lines = Local(x);
-  EXPECT_EQ(lines[kSsr], "0.012500 (n=300)");
+  EXPECT_EQ(lines[kSsr], "locrmsd=0.012500 (n=300)");
   EXPECT_EQ(lines[kName], "cell2.xp");
   EXPECT_EQ(lines[0], "");
   EXPECT_EQ(lines[1], "");
   EXPECT_EQ(lines[5], "");
   x.bWeightWithDataConfidenceLimit = true;
-  EXPECT_EQ(Local(x)[kSsr], "weighted 0.012500 (n=300)");
+  EXPECT_EQ(Local(x)[kSsr], "weighted locrmsd=0.012500 (n=300)");
   x.bMultiplyWeightSqrtNxN1 = true;
   x.flocextraweightfact = 1.5;
   EXPECT_EQ(Local(x)[kSsr], "weighted locrmsd=0.012500 (n=300, n*= 200)");
@@ -65,23 +66,27 @@ TEST_F(LocalTextsTest, SignalsAndSpectralChanges) {
   x.xExtinctionCoeffC = 4;
   SetSpectralChanges(x, {2, 0, 8, 0, 6, 3, 1, 5});
   bHetABC = true;
-  EXPECT_EQ(Local(x)[kLocalCfac], "2.500e-01| 0");
+  EXPECT_EQ(Local(x)[kLocalCfac], "sigA=2.500e-01, sigB=0, sigAB=2.000e+00");
   bHetABC = false;
   bHetABCTriple = true;
-  EXPECT_EQ(Local(x)[kLocalCfac], "2.500e-01| 0| 4.000e+00| 2.000e+00");
+  EXPECT_EQ(Local(x)[kLocalCfac], "sigA=2.500e-01, sigB=0, sigC=4.000e+00");
   bHetABCTriple = false;
   // Relative items: the plain value when the base is 0, "| 0" for a zero change.
   bHetABC2Site_comp = true;
-  EXPECT_EQ(Local(x)[kLocalCfac], "2.500e-01| 0| 2.000e+00| 0| 8.000e+00| 0| 6.000e+00| 3.000e+00");
+  EXPECT_EQ(Local(x)[kLocalCfac],
+            "sigA=2.500e-01, sigB=0, sigC=4.000e+00, sigAB=2.000e+00, sigBA=0, sigBAB=8.000e+00, "
+            "sigCB=0, sigBC =6.000e+00, sigBCB=3.000e+00");
   x.pSpectralChanges[4] = 2;
   x.pSpectralChanges[2] = 1;
   EXPECT_EQ(Local(x)[kLocalCfac],
-            "2.500e-01| 0| 2.000e+00| 5.000e-01| 8.000e+00| 2.000e+00| 3.000e+00| 3.000e+00");
+            "sigA=2.500e-01, sigB=0, sigC=4.000e+00, sigAB=2.000e+00, sigBA/sigAB =5.000e-01, "
+            "sigBAB=8.000e+00, sigCB=2.000e+00, sigBC/sigCB =3.000e+00, sigBCB=3.000e+00");
   Add(1, ANISOTROPY);
   LinkSpectral(2, 3, 1);
   Link(iLINKEXTCOEFFB, 2, 1);
   EXPECT_EQ(Local(x)[kLocalCfac],
-            "2.500e-01| as xp#1| 2.000e+00| 5.000e-01| as xp#1| 2.000e+00| 3.000e+00| 3.000e+00");
+            "sigA=2.500e-01, sigB as xp#1, sigC=4.000e+00, sigAB=2.000e+00, sigBA/sigAB =5.000e-01, "
+            "sigBAB as xp#1, sigCB=2.000e+00, sigBC/sigCB =3.000e+00, sigBCB=3.000e+00");
   EXPECT_EQ(Local(x)[kLocalRange], "");
   EXPECT_EQ(Local(x)[kLocalCond], "t=4.0C");
 }
@@ -92,23 +97,23 @@ TEST_F(LocalTextsTest, ExtinctionLinksOfOtherTypes) {
   bHetABCTriple = true;
   Link(iLINKEXTCOEFFB, 2, 1);
   // B linked and shown once; C of a surface competition shows nothing.
-  EXPECT_EQ(Local(x)[kLocalCfac], "| as xp1");
+  EXPECT_EQ(Local(x)[kLocalCfac], ", extB as xp#1");
   EXPECT_EQ(Local(x)[kLocalBA], "");
   x.ExperimentType = SEDVELOCITY;
   x.xExtinctionCoeffA = 100;
   x.xExtinctionCoeffC = 300;
   Link(iLINKEXTCOEFFC, 2, 1);
-  EXPECT_EQ(Local(x)[kLocalCfac], "1.000e+02| as xp1| as xp#1");
+  EXPECT_EQ(Local(x)[kLocalCfac], "extA = 1.000e+02, extB as xp#1, extC as xp#1");
   x.ExperimentType = SURFBIND;
   iLINKEXTCOEFFB.clear();
   iLINKEXTCOEFFC.clear();
   x.xExtinctionCoeffB = 200;
-  EXPECT_EQ(Local(x)[kLocalCfac], "surf conc A = 100.0| 2.000e+02| 3.000e+02");
+  EXPECT_EQ(Local(x)[kLocalCfac], "surf conc A = 100.0, extB = 2.000e+02, extC = 3.000e+02");
   bHetABCTriple = false;
   bGlobMixContiDisc = true;
   x.ExperimentType = SEDVELOCITY;
   x.xConcentrationFactor = 1.25f;
-  EXPECT_EQ(Local(x)[kLocalCfac], "1.250 | 100.0");
+  EXPECT_EQ(Local(x)[kLocalCfac], "Conc Factor = 1.250 | extA = 100.0");
 }
 
 TEST_F(LocalTextsTest, TitrationAndGeometryLines) {
@@ -123,29 +128,29 @@ TEST_F(LocalTextsTest, TitrationAndGeometryLines) {
   bHetABCGlobalITCSalt = true;
   const std::vector<std::string> lines = Local(x);
   EXPECT_EQ(lines[kLocalRuns], "titrate B in A");
-  EXPECT_EQ(lines[kLocalM], "inc.A=0.125inc.C=0.250");
-  EXPECT_EQ(lines[kLocalB], "50.00 mM, logKapp = 0.000, dHapp = -10.000");
+  EXPECT_EQ(lines[kLocalM], "inc.A=0.125, inc.C=0.250");
+  EXPECT_EQ(lines[kLocalB], "cosolvent conc = 50.00 mM, logKapp = 0.000, dHapp = -10.000");
   EXPECT_EQ(lines[kLocalCfac], "csyr = 100.0, ccell = 10.0");
   EXPECT_EQ(lines[kLocalCond], "t=4.0C");
-  EXPECT_EQ(lines[kLocalRange], "0.0000 - 0.0000");
+  EXPECT_EQ(lines[kLocalRange], "fitting 0.0000 - 0.0000");
 
   CExperiment& v = Add(3, SEDVELOCITY);
   v.Meniscus = 6;
   v.Bottom = 7.2f;
   v.FitLeftLim = 6.05f;
   v.FitRightLim = 7.1f;
-  EXPECT_EQ(Local(v)[kLocalM], "6.000000  ");
-  EXPECT_EQ(Local(v)[kLocalB], "7.200000  ");
-  EXPECT_EQ(Local(v)[kLocalRange], "6.0500 - 7.1000");
+  EXPECT_EQ(Local(v)[kLocalM], "Meniscus = 6.000000  ");
+  EXPECT_EQ(Local(v)[kLocalB], "Bottom = 7.200000  ");
+  EXPECT_EQ(Local(v)[kLocalRange], "fitting 6.0500 - 7.1000");
   EXPECT_EQ(Local(v)[kLocalSim], "SV with n = 500, max(dc/c)= 1.000000");
   EXPECT_EQ(Local(v)[kLocalRuns], "");
   Link(iLINKMENBOTS, 3, 2);
-  EXPECT_EQ(Local(v)[kLocalM], "(as xp2)");
-  EXPECT_EQ(Local(v)[kLocalB], "(as xp2)");
+  EXPECT_EQ(Local(v)[kLocalM], "Meniscus = 6.000000 (linked to xp2)");
+  EXPECT_EQ(Local(v)[kLocalB], "Bottom = 7.200000 (linked to xp2)");
   bWithNonPartiSpec = true;
   SetFiles(v, 2);
   v.ppMultiLocalExtraConcs[1][1] = 0.75f;
-  EXPECT_EQ(Local(v)[kLocalNparti], "c=0.750");
+  EXPECT_EQ(Local(v)[kLocalNparti], "non-part. species c=0.750");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Experiment parameters of titrations: buffer presets, the first syringe concentration against
 // the stored normalisation, correction factors, incompetent fractions, directions and ratios.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,25 @@ TEST_F(DialogTest, SyringeConcentrationMustBeAboveZero) {
   AnswerCancel();
   window->CmModifyExperiment(1);
   EXPECT_EQ(x->ITCsyringconc, 1.0f);
+}
+
+// Data normalised with a syringe concentration (the integrated-heat table of analysis 3: 100 µM
+// read back as 99.99996): the prompt offers that concentration, so that Enter through the
+// prompts keeps it, and the normalisation is then not questioned.
+TEST_F(DialogTest, SyringePromptOffersTheConcentrationTheDataWereNormalisedWith) {
+  CExperiment* x = Titration(1);
+  x->ITCsyringconc = x->ITCsyingeconcIniRef = 0;
+  Injections(x, {10, 10, 10}, {-8.5108f, -8.5958f, -8.2266f}, 100);
+  AnswerDialog({{id::redirextBEdit, "0"}});
+  // No answer to the prompt: its default, as Enter gives it.
+  window->CmModifyExperiment(1);
+  ASSERT_EQ(ui().LogOf("prompt").size(), 1u);
+  const std::string prompt = ui().LogOf("prompt")[0].text;
+  const std::string head = "enter syringe concentration > 0 (micromolar)\n";
+  ASSERT_EQ(prompt.substr(0, head.size()), head) << prompt;
+  EXPECT_NEAR(std::atof(prompt.substr(head.size()).c_str()), 100, 1e-3) << prompt;
+  EXPECT_NEAR(x->ITCsyringconc, 100, 1e-3);
+  EXPECT_TRUE(Boxes().empty());  // consistent with the data: no question
 }
 
 TEST_F(DialogTest, CorrectionFactorsLocalAndGlobal) {

@@ -1,5 +1,6 @@
 // The plot of the global distributions: the c(s) curve, the axis pairs of the two-dimensional
-// kinds, the kinds that fall back to c(s) at allocation, and the mark size.
+// kinds, the kinds that fall back to c(s) at allocation, the curve of a one-dimensional model
+// whatever kind an earlier two-dimensional model left, and the mark size.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +48,7 @@ TEST_F(ContiPlotTest, OneDimensionalPlotShowsCOfSOverS) {
 }
 
 TEST_F(ContiPlotTest, KindsChooseTheAxisPairAndTheirLabels) {
+  b2dDistSFFAnalysis = true;
   struct Case {
     DISTRIBUTIONPLOTTYPE kind;
     float** x;
@@ -91,7 +93,30 @@ TEST_F(ContiPlotTest, KindsChooseTheAxisPairAndTheirLabels) {
   EXPECT_EQ(Y(), "molar mass [Da]");
 }
 
+// After a two-dimensional model the kind it chose stays in force; a one-dimensional result is
+// still drawn as a curve over s, also when the axes or the mark size are changed.
+TEST_F(ContiPlotTest, OneDimensionalModelsDrawACurveOverSWhateverKindIsInForce) {
+  for (bool GlobalModelState::*model :
+       {&GlobalModelState::bContinuousSDistribution, &GlobalModelState::bDiscreteDistribution}) {
+    b2dDistSFFAnalysis = false;
+    TheGlobalModelState().*model = true;
+    DistributionPlotType = S_FF_2dDISTRIBUTION;
+    Allocate(S_FF_2dDISTRIBUTION);
+    EXPECT_EQ(DistributionPlotType, S_DISTRIB);
+    EXPECT_EQ(X(), "sed coefficient [S]");
+    EXPECT_EQ(Y(), "c(s)");
+    EXPECT_EQ(pMasses->pData, pSArray + 1);
+    EXPECT_EQ(pWeights->pData, pDistributionArray + 1);
+    DistributionPlotType = M_FF_2dDISTRIBUTION;
+    Change2dPlot();
+    EXPECT_EQ(Y(), "c(s)");
+    EXPECT_EQ(pWeights->pData, pDistributionArray + 1);
+    TheGlobalModelState().*model = false;
+  }
+}
+
 TEST_F(ContiPlotTest, MarkSizeSetsTheErrorBarSizeAndMinusOneKeepsTheDefault) {
+  b2dDistSFFAnalysis = true;
   const int defaultSize = CWINPlot().GetSymbolSize();
   SymbolSize2d = 10;
   Allocate(S_FF_2dDISTRIBUTION);

@@ -109,6 +109,8 @@ TEST_F(ExperimentPlotsTest, DataAndResidualCurvesInTimeOrder) {
   EXPECT_EQ(res.GetCurveColor(1), x.XPGetCurveColor(2, 3));
   EXPECT_EQ(data.GetSymbolSize(), 2);
   EXPECT_STREQ(data.ylabel, "absorbance [OD280]");
+  EXPECT_STREQ(res.xlabel, "radius [cm]");  // named under the residuals, which carry the scale
+  EXPECT_TRUE(res.withxlabel);
   EXPECT_TRUE(data.bTightBottomAxis);
   EXPECT_TRUE(res.bTightTopAxis);
   EXPECT_TRUE(res.bBidirectionalTopTicks);
@@ -148,6 +150,7 @@ TEST_F(ExperimentPlotsTest, TitrationWithoutDirectionHasNoLabelButTheScale) {
   x.bITCwasSIM = true;
   x.MakePlot();
   EXPECT_STREQ(x.pDataPlot->ylabel, "heat A into C [kcal/mol]");
+  EXPECT_STREQ(x.pResPlot->xlabel, "molar ratio");
   EXPECT_EQ(x.pDataPlot->GetSymbolSize(), 2);
 }
 

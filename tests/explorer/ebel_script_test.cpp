@@ -103,6 +103,9 @@ TEST_F(ExplorerScriptTest, EbelPlotByScript) {
   EXPECT_EQ(pCEbelPlot->nISOPButtons, 19);
   EXPECT_EQ(pCEbelPlot->currentHMetaFilenumber, 11);
   const std::string svg = Paint("ebel.svg");
+  // The axes are named.
+  EXPECT_EQ(Count(svg, ">" + std::string(kEbelXLabel) + "<"), 1u);
+  EXPECT_EQ(Count(svg, ">" + std::string(kEbelYLabel) + "<"), 1u);
   for (const char* colour : {"#96ff96", "#00ff00", "#9696ff", "#0000ff"})
     EXPECT_GE(Count(svg, "stroke=\"" + std::string(colour) + "\""), 1u) << colour;
   EXPECT_GE(Count(svg, "<polygon"), 1u);

@@ -183,7 +183,7 @@ TEST_F(EPTMapTest, CommandsNeedAnEffectiveParticleModel) {
   CmPPPredict(nullptr, 3);
   EXPECT_FALSE(bShowPPPlot);
   EXPECT_EQ(PPType, 1);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{kPPNeedsModel});  // said, not silent
 }
 
 TEST_F(EPTMapTest, CroppingLimitsAreStoredForThePartnerAsked) {

@@ -6,6 +6,9 @@
 #include "fit/fit_problems.h"
 #include "massaction/state.h"
 #include "model/run_fixture.h"
+#include "model/run_dispatch.h"
+#include "numeric/keypoll.h"
+#include "platform/message_queue.h"
 
 namespace {
 
@@ -97,6 +100,35 @@ TEST_F(RunTest, GlobalFitTail) {
   EXPECT_FALSE(zbrenthiprecwarned);
   EXPECT_EQ(ui().LogOf("beep").size(), 1u);
   EXPECT_EQ(ui().Cursor(), platform::CursorShape::Arrow);
+}
+
+// A fit that a key press stops says so once it has shown where it stopped; one that ends by
+// itself says nothing. The optimiser's key poll takes the key as a solver's poll does.
+TEST_F(RunTest, FitStoppedByAKeySaysSo) {
+  fit_test::FunctionProblem floating({1.0}, fit_test::Bowl({0.0}));
+  ScopedFitProblem scoped(floating);
+  Put(1, SEDVELOCITY);
+  for (const int command : {215, 516})
+    for (const bool key : {false, true}) {
+      SCOPED_TRACE(std::to_string(command) + (key ? " key" : ""));
+      static bool press = false;
+      press = key;
+      TheRunFitEntries().optimize = [](platform::AppWindow* w) {
+        if (press) {
+          w->Post(platform::KeyDownMsg(w->Id(), platform::Key::Escape));
+          w->Post(platform::KeyUpMsg(w->Id(), platform::Key::Escape));
+        }
+        return !WinKbHit();
+      };
+      ui().ClearLog();
+      if (command == 516) AnswerText("1");  // the one experiment
+      window->Find(command);
+      EXPECT_EQ(Boxes(), key ? std::vector<std::string>{"user interrupt"}
+                             : std::vector<std::string>{});
+      if (key && !ui().LogOf("messagebox").empty()) {
+        EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "FITTING");
+      }
+    }
 }
 
 TEST_F(RunTest, SingleExperimentFitKeepsConcentrationDependenceOnlyForSwIsotherms) {

@@ -1,4 +1,7 @@
 // The writer: files typed by hand from the block tables, and the count of every block.
+#include <filesystem>
+
+#include "config/state.h"
 #include "model/parameter_checks.h"
 #include "dialogs/state.h"
 #include "fit/state.h"
@@ -85,6 +88,12 @@ TEST_F(ModelTest, UnkeyedModelWritesItsModelLineOnly) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "not implemented for this model yet");
   EXPECT_EQ(boxes[0].caption, "Save Current Global Parameters");
+  // A fit's backup copy of the configuration (with this file) says nothing.
+  ui().ClearLog();
+  DEFAULTTMPCONFIGFILE = home.File("tmpconfig.velcaro");
+  window->TmpUpateConfig();
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+  EXPECT_TRUE(std::filesystem::exists(DEFAULTTMPCONFIGFILE + "_PAR"));
 }
 
 TEST_F(ModelTest, CodedLinesAndSpecialKindsAreWrittenAsTheirRules) {

@@ -5,6 +5,7 @@
 // a second run on a fresh desktop (rerun.script) must give the fit back from the saved files.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
@@ -25,8 +26,10 @@
 #include "analyses/analysis_runs.h"
 #include "analyses/desktop_recipe.h"
 #include "analyses/distribution_checks.h"
+#include "desktop_user.h"
 #include "qt_fixture.h"
 #include "model/state.h"
+#include "platform/files.h"
 #include "shell/main_window.h"
 #include "shell/paths.h"
 #include "shell/script_driver.h"
@@ -299,6 +302,9 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
     InitializeDirectories();
     window = std::make_unique<TXLAWindow>();
     Show(*window);
+    // As large as on a desktop of 1600 x 1200 pixels, where the whole menu bar shows.
+    backend().ResizeClient(*window, {1400, 1000});
+    Pump();
   }
   void TearDown() override {
     fs::current_path(oldFolder);
@@ -384,10 +390,10 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
     return a;
   }
 
-  // README's desktop recipe, step by step as a person does it: the menu item found by its path
-  // in the menu shown (or its key pressed, after checking that the key is the item's), then
-  // exactly the answers the recipe gives, each to a widget showing the recipe's words; nothing
-  // asked that the recipe leaves out.
+  // README's desktop recipe, step by step as a person does it: the menu item clicked in the
+  // menu bar and its pop-ups (or its key pressed on the window, after checking that the key is
+  // the item's), then exactly the answers the recipe gives, each to a widget showing the
+  // recipe's words; nothing asked that the recipe leaves out.
   void RunDesktopRecipe(const std::string& analysis, const desktop_recipe::Recipe& recipe,
                         DesktopAnswers& answers) {
     fs::current_path(copy.Folder(analysis));
@@ -396,15 +402,14 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
       const int id = MenuCommand(window->menu.bar, step.menu);
       ASSERT_NE(id, 0) << "no such item in the menu shown";
       for (const desktop_recipe::Answer& a : step.answers) answers.Push(FromRecipe(a));
-      std::string line = "command " + std::to_string(id);
       if (!step.key.empty()) {
         ASSERT_EQ(window->accelerators.KeyText(id), step.key);
-        line = "key " + step.key;
+        ASSERT_TRUE(desktop_user::PressKeys(backend().CanvasOf(*window), step.key));
+      } else {
+        std::string error;
+        ASSERT_TRUE(desktop_user::ClickMenuPath(backend().FrameOf(*window), step.menu, &error))
+            << error;
       }
-      std::string error;
-      bool quit = false;
-      int code = 0;
-      ASSERT_TRUE(RunScriptLine(*window, line, &error, &quit, &code)) << error;
       Pump();
       answers.DropOptional();
       ASSERT_EQ(answers.Pending(), 0u) << "answers left untaken\n" << Logged(answers);
@@ -451,6 +456,8 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
     InitializeDirectories();
     window = std::make_unique<TXLAWindow>();
     Show(*window);
+    backend().ResizeClient(*window, {1400, 1000});
+    Pump();
   }
 
   // rerun.script after fit.script, in a second run: the saved configuration gives back the
@@ -495,7 +502,7 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
 // desktop reads the saved configuration and gives the fit back.
 TEST_F(AnalysesDesktopTest, VelocityOfTwoSpeciesByReadmeRecipe) {
   const desktop_recipe::Recipe recipe =
-      desktop_recipe::ReadFile(testing_support::AnalysisPath("../../README.md"));
+      desktop_recipe::ReadFile(testing_support::AnalysisPath("../../README.md"), "1");
   ASSERT_EQ(recipe.error, "");
   DesktopAnswers answers;
   RunDesktopRecipe("1-velocity", recipe, answers);
@@ -509,6 +516,26 @@ TEST_F(AnalysesDesktopTest, VelocityOfTwoSpeciesByReadmeRecipe) {
   EXPECT_LE(report.chiSquare / (30 * 369), 1.1);
   CheckRerunScript("1-velocity");
 }
+// README's desktop recipe of analysis 3: the titration fitted as the script fits it ends within
+// 3 standard errors of the truth; a second run reads the saved configuration and gives the fit
+// back.
+TEST_F(AnalysesDesktopTest, TitrationByReadmeRecipe) {
+  const desktop_recipe::Recipe recipe =
+      desktop_recipe::ReadFile(testing_support::AnalysisPath("../../README.md"), "3");
+  ASSERT_EQ(recipe.error, "");
+  DesktopAnswers answers;
+  const char* folder = "3-titration";
+  RunDesktopRecipe(folder, recipe, answers);
+  ASSERT_FALSE(HasFatalFailure()) << Logged(answers);
+  const analysis_runs::CovarianceReport report = analysis_runs::ReadCovarianceReport(
+      copy.File(folder, "analysis_.velcaro_CovarianceMatrix_Results.txt"));
+  analysis_runs::ExpectWithinThreeErrors(
+      report, analysis_runs::ReadExpected(copy.File(folder, "expected.txt")));
+  EXPECT_GE(report.chiSquare / 30, 0.9);
+  EXPECT_LE(report.chiSquare / 30, 1.1);
+  CheckRerunScript(folder);
+}
+
 TEST_F(AnalysesDesktopTest, EquilibriumAtThreeSpeeds) {
   CheckFitScript("2-equilibrium", 870);
   CheckRerunScript("2-equilibrium");
@@ -629,6 +656,37 @@ using SizeAndShapeDesktopTest = DistributionChecksDesktopTest;
 TEST_F(ContinuousDistributionDesktopTest, MeniscusFittedMaximumEntropyThenTikhonovPhillips) {
   ASSERT_NO_FATAL_FAILURE(RunFitThenRerun(distribution_checks::kContinuous));
   distribution_checks::CheckContinuousAnalysis(copy, fitLog, rerunLog);
+}
+
+// README's desktop recipe of analysis 6: c(s) with the meniscus fitted, as the script does it,
+// finds the two species and the aggregate in the copied table, the meniscus within 0.002 cm of
+// the truth, and the window draws the distribution as c(s) over s.
+using ContinuousDistributionRecipeDesktopTest = AnalysesDesktopTest;
+TEST_F(ContinuousDistributionRecipeDesktopTest, MeniscusFittedMaximumEntropyByReadmeRecipe) {
+  const desktop_recipe::Recipe recipe =
+      desktop_recipe::ReadFile(testing_support::AnalysisPath("../../README.md"), "6");
+  ASSERT_EQ(recipe.error, "");
+  DesktopAnswers answers;
+  const char* folder = distribution_checks::kContinuous;
+  RunDesktopRecipe(folder, recipe, answers);
+  ASSERT_FALSE(HasFatalFailure()) << Logged(answers);
+  const std::string table = QGuiApplication::clipboard()->text().toStdString();
+  ASSERT_TRUE(platform::WriteFileAtomically(copy.File(folder, "recipe-maxent.txt"), table));
+  const std::vector<analysis_runs::Expected> expected =
+      analysis_runs::ReadExpected(copy.File(folder, "expected.txt"));
+  distribution_checks::ExpectPeaks(
+      distribution_checks::ReadDistribution(copy.File(folder, "recipe-maxent.txt")), false,
+      expected, 100);
+  const analysis_runs::CovarianceReport report = analysis_runs::ReadCovarianceReport(
+      copy.File(folder, "analysis_.velcaro_CovarianceMatrix_Results.txt"));
+  ASSERT_TRUE(report.parameters.count("meniscus (xp1)")) << "no fitted meniscus";
+  EXPECT_NEAR(report.parameters.at("meniscus (xp1)").value, 6.0, 0.002);
+  std::string error;
+  bool quit = false;
+  int code = 0;
+  ASSERT_TRUE(RunScriptLine(*window, "paint recipe.svg", &error, &quit, &code)) << error;
+  distribution_checks::ExpectPaintedAnalysis(
+      testing_support::ReadFile(copy.File(folder, "recipe.svg")), 100, false);
 }
 
 TEST_F(SizeAndShapeDesktopTest, TwoSpeciesOfOneSAndTwoShapes) {

@@ -1,5 +1,6 @@
 // Painting through the QPainter device context: metafiles in the window's mapping at two client
-// sizes, saved and restored pixels, the inverting raster operation and the PNG export.
+// sizes, saved and restored pixels, the inverting raster operation, texts of a given cell height
+// and texts kept within their box, and the PNG export.
 #include <QImage>
 
 #include "platform/metafile.h"
@@ -262,6 +263,74 @@ TEST_F(QtPaintingTest, PenWidthsDashesAndOpaqueText) {
   EXPECT_TRUE(qRed(box) > 200 && qGreen(box) > 200 && qBlue(box) < 60);
   EXPECT_TRUE(IsWhite(image.pixel(192, 93)));
   EXPECT_TRUE(IsWhite(image.pixel(188, 97)));
+}
+
+// The ink of the image: the box holding every pixel that is not white (empty when none).
+QRect Ink(const QImage& image) {
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (!IsWhite(image.pixel(x, y))) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// One text drawn on a white image of 400 x 200 pixels in a font of the given cell height; with a
+// box, clipped to it.
+QImage TextImage(const std::string& text, int cellHeight, const platform::Rect* box,
+                 unsigned align) {
+  QImage image(400, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    platform::QPainterDC dc(&image);
+    platform::Font f;
+    f.height = cellHeight;
+    f.pitchAndFamily = 16;  // the plots' serif family
+    dc.SelectFont(f);
+    dc.SetTextColor(platform::Rgb(0, 0, 0));
+    dc.SetBkMode(platform::BkMode::Transparent);
+    dc.SetTextAlign(align);
+    if (box)
+      dc.TextOutClipped((box->left + box->right) / 2, box->bottom - 1, *box, text);
+    else
+      dc.TextOut(20, 20, text);
+  }
+  return image;
+}
+
+// A positive font height is the character cell's (ascent and descent), as the system chooses
+// fonts: the text with its capitals and descenders stays within it.
+TEST_F(QtPaintingTest, APositiveFontHeightIsTheCellHeight) {
+  namespace TA = platform::TextAlign;
+  const QRect ink = Ink(TextImage("Eg|", 100, nullptr, TA::Left | TA::Top));
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GE(ink.top(), 20);
+  EXPECT_LE(ink.bottom(), 20 + 100);
+  EXPECT_GT(ink.height(), 70);  // the glyphs fill most of the cell
+}
+
+// A button's label wider or taller than its box is made smaller to show whole within it (the
+// system's font drew it narrower); one that fits is drawn as it is.
+TEST_F(QtPaintingTest, ALabelClippedToItsBoxShowsWholeWithinIt) {
+  namespace TA = platform::TextAlign;
+  const unsigned align = TA::Center | TA::Baseline;
+  const platform::Rect wide{50, 40, 250, 80}, narrow{100, 40, 160, 80}, low{50, 60, 250, 72};
+  const std::string label = "value of reaction boundary";
+  const QRect free = Ink(TextImage(label, 30, &wide, align));
+  const QRect squeezed = Ink(TextImage(label, 30, &narrow, align));
+  const QRect flat = Ink(TextImage("Sw", 30, &low, align));
+  ASSERT_FALSE(free.isEmpty());
+  ASSERT_FALSE(squeezed.isEmpty());
+  ASSERT_FALSE(flat.isEmpty());
+  // Narrowed: both ends inside the box (clipping alone would run the ink up to its edges).
+  EXPECT_GT(squeezed.left(), narrow.left);
+  EXPECT_LT(squeezed.right(), narrow.right - 1);
+  EXPECT_GT(squeezed.width(), (narrow.right - narrow.left) * 8 / 10);
+  // The same label in a box wide enough keeps its own width, wider than the narrow box.
+  EXPECT_GT(free.width(), narrow.right - narrow.left);
+  EXPECT_GT(free.left(), wide.left);
+  // Too low a box: the letters' ascent shrinks to its height (clipping alone would cut the
+  // capital at the box's top).
+  EXPECT_GT(flat.top(), low.top);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "numeric/keypoll.h"
 #include "numeric/state.h"
 #include "platform/qt/menu_bar.h"
+#include "platform/qt/window_widget.h"
 #include "platform/services.h"
 #include "qt_fixture.h"
 #include "shell/menus.h"
@@ -325,6 +326,80 @@ TEST_F(MenuWindowTest, AKeyPressDuringALongComputationInterruptsIt) {
   EXPECT_TRUE(w.Of(MsgType::KeyDown).empty());  // the poll took the key and its release
   EXPECT_TRUE(w.Of(MsgType::KeyUp).empty());
   BKBINTERRUPT = false;
+}
+
+// While a computation runs (a command being dispatched that polls for keys), the window shows
+// its picture at a new size at once, a click (and the last of the moves after it) waits for the
+// computation instead of being taken by the poll, and closing the frame asks whether to stop:
+// No lets the computation go on, Yes stops it at its next poll and closes the window when it is
+// done.
+TEST_F(MenuWindowTest, DuringALongComputationTheWindowRepaintsAndClosingAsksToStop) {
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop);
+    backend().ResizeClient(w, {300, 200});
+    Pump();
+    {
+      auto dc = backend().WindowDC(w);
+      dc->FillRect({0, 0, 300, 200}, platform::SolidBrush(platform::Rgb(255, 0, 0)));
+    }
+    w.got.clear();
+    int steps = 0, closeAnswers = 0;
+    bool sawScaledPicture = false;
+    constexpr int kSteps = 400;  // about 2 s of polls when nobody stops the computation
+    w.onMessage = [&](const Message& m) {
+      if (m.type != MsgType::Command || m.key != 215) return;
+      BKBINTERRUPT = false;
+      QTimer::singleShot(20, Canvas(), [this] {
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+        for (int k = 1; k <= 3; ++k) QTest::mouseMove(Canvas(), QPoint(50 + k, 60 + k));
+      });
+      QTimer::singleShot(40, Canvas(), [&] {
+        backend().ResizeClient(w, {360, 240});
+        const QImage image = backend().ImageOf(w);
+        sawScaledPicture = image.size() == QSize(360, 240) &&
+                           image.pixel(350, 230) == QColor(255, 0, 0).rgb();
+      });
+      QTimer::singleShot(60, Canvas(), [&, stop] {
+        qt_testing::WhenModal("velcaro_messagebox", [&, stop](QWidget* box) {
+          ++closeAnswers;
+          EXPECT_EQ(static_cast<QMessageBox*>(box)->text().toStdString(), platform::kStopQuestion);
+          static_cast<QMessageBox*>(box)
+              ->button(stop ? QMessageBox::Yes : QMessageBox::No)
+              ->click();
+        });
+        backend().FrameOf(w)->close();
+      });
+      for (steps = 0; steps < kSteps; ++steps) {
+        QTest::qWait(5);
+        if (WinKbHit()) {
+          BKBINTERRUPT = true;
+          break;
+        }
+      }
+      // Nothing but the key reached the queue while the computation ran.
+      EXPECT_TRUE(w.Of(MsgType::LButtonDown).empty());
+      EXPECT_TRUE(w.Of(MsgType::Close).empty());
+    };
+    w.Post(platform::CommandMsg(0, 215));
+    Pump();
+    Pump();
+    EXPECT_EQ(closeAnswers, 1);
+    EXPECT_TRUE(sawScaledPicture);
+    EXPECT_EQ(BKBINTERRUPT.load(), stop);
+    EXPECT_EQ(steps < kSteps, stop);
+    EXPECT_EQ(w.Of(MsgType::LButtonDown).size(), 1u);  // served after the computation
+    // Of the three moves that followed one another the last is kept.
+    std::vector<Message> moves;
+    for (const Message& m : w.Of(MsgType::MouseMove))
+      if (m.x > 50) moves.push_back(m);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].x, 53);
+    EXPECT_EQ(moves[0].y, 63);
+    EXPECT_EQ(w.Of(MsgType::Close).size(), stop ? 1u : 0u);
+    EXPECT_EQ(w.Of(MsgType::Size).back().x, 360);
+    w.onMessage = nullptr;
+    BKBINTERRUPT = false;
+  }
 }
 
 TEST_F(MenuWindowTest, WorkersAskTheWindowThreadForMessageBoxes) {

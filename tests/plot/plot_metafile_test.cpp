@@ -311,8 +311,9 @@ TEST_F(PlotMetafileTest, YLabelPlacedByTheWidestTickLabel) {
   ASSERT_TRUE(plot.MakeMetaFile());
   std::vector<std::string> t = TraceOf(*plot.GetHMetaFile(), "T");
   EXPECT_LT(Find(t, "T 129 "), t.size());  // tick labels right-aligned at 139 - 8 - 2
-  // W = 5 x 18 for "10000": the y label sits at 139 - 45 - 8 - 3.
-  EXPECT_EQ(t.back(), "T 83 500 y");
+  // W = 5 x 18 for "10000": the y label sits at 139 - 45 - 8 - 2 - 3, beside the tick labels
+  // that end 2 before the ticks.
+  EXPECT_EQ(t.back(), "T 81 500 y");
   EXPECT_EQ(plot.MinUsedx, 139 - 8 - 10 - 90);
 
   CWINPlot tight;

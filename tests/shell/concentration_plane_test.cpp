@@ -159,11 +159,14 @@ TEST_F(ConcentrationPlaneScriptTest, RemovingAnExperimentTakesOnlyItsPlane) {
   Run("command 1018\n");
   EXPECT_EQ(NumberCXConcPlanesShown(), 0);
 
-  // A one-component model: the command does nothing.
+  // A one-component model: the command opens nothing and says why.
   ClearModelFlags();
   bMonoDimer = true;
+  ui().ClearLog();
   Run("command 1018\n");
   EXPECT_EQ(NumberCXConcPlanesShown(), 0);
+  ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
+  EXPECT_EQ(ui().LogOf("messagebox")[0].text, kPlanesNeedTwoComponentModel);
   ExperimentButtonAction(w, 1, 5);
   EXPECT_EQ(NumberCXConcPlanesShown(), 0);
 }

@@ -1,6 +1,7 @@
 // The generation's configuration folder in a temporary program folder, the titration prompts,
 // and the ways a generation is refused or abandoned: a full experiment set, Escape, a data
 // folder that cannot be made, a second Generate while one is pending; the user's links survive.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -40,12 +41,23 @@ class GenerateConfigTest : public GenerateTest {
 
 TEST_F(GenerateConfigTest, ConfigurationFolderByWhatIsOpen) {
   std::string config, proposal;
-  // None open: temp/simconfig1.velcaro/simconfig1.velcaro, saved, SimITC_1.xp proposed.
+  // None open: temp/simconfig1.velcaro/simconfig1.velcaro, SimITC_1.xp proposed; the folder
+  // is made, the configuration written only when the generation finishes, and the folder
+  // taken back when it is abandoned.
   ASSERT_TRUE(PrepareConfigPaths(w, config, proposal, "SimITC"));
   EXPECT_EQ(config, TEMPPATH + "simconfig1.velcaro/simconfig1.velcaro");
-  EXPECT_TRUE(fs::is_regular_file(config));
+  EXPECT_TRUE(fs::is_directory(TEMPPATH + "simconfig1.velcaro"));
+  EXPECT_FALSE(fs::exists(config));
   EXPECT_EQ(proposal, TEMPPATH + "simconfig1.velcaro/SimITC_1.xp");
   EXPECT_FALSE(bConfigKnown);  // the temp folder does not make it known
+  DropGenerationFolder();
+  EXPECT_FALSE(fs::exists(TEMPPATH + "simconfig1.velcaro"));
+  ASSERT_TRUE(PrepareConfigPaths(w, config, proposal, "SimITC"));
+  SimConfigName = config;
+  SaveGenerationConfig(w, 0);  // as the finishing does
+  EXPECT_TRUE(fs::is_regular_file(config));
+  EXPECT_EQ(CurrentConfigPath, config);
+  bConfigKnown = false;
 
   // An empty simconfig2.velcaro beside it: number 2 is taken, its folder cannot be made.
   fs::create_directory(TEMPPATH + "simconfig2.velcaro");
@@ -55,15 +67,22 @@ TEST_F(GenerateConfigTest, ConfigurationFolderByWhatIsOpen) {
   EXPECT_EQ(c2, "kept");
   EXPECT_EQ(p2, "kept");
 
-  // run.velcaro open: run/ and run/simconfig1.velcaro made beside it, the configuration saved.
+  // run.velcaro open: run/ and run/simconfig1.velcaro made beside it; abandoned, both go again;
+  // finished, the configuration is saved there.
   testing_support::TempDir data;
   const std::string run = data.File("run.velcaro");
   bConfigKnown = true;
   CurrentConfigPath = run;
   ASSERT_TRUE(PrepareConfigPaths(w, config, proposal, "SimSViso"));
   EXPECT_EQ(config, data.File("run/simconfig1.velcaro/simconfig1.velcaro"));
-  EXPECT_TRUE(fs::is_regular_file(config));
   EXPECT_EQ(proposal, data.File("run/simconfig1.velcaro/SimSViso_1.xp"));
+  EXPECT_TRUE(fs::is_directory(data.File("run/simconfig1.velcaro")));
+  DropGenerationFolder();
+  EXPECT_FALSE(fs::exists(data.File("run")));
+  ASSERT_TRUE(PrepareConfigPaths(w, config, proposal, "SimSViso"));
+  SimConfigName = config;
+  SaveGenerationConfig(w, 0);
+  EXPECT_TRUE(fs::is_regular_file(config));
 
   // Inside a generated configuration with SimSE_1 and _2: SimSE_3, nothing made or saved.
   const std::string inside = data.File("run/simconfig1.velcaro/");
@@ -187,6 +206,32 @@ TEST_F(GenerateConfigTest, UnwritableDataFolderAbandonsTheGeneration) {
   EXPECT_TRUE(fs::is_regular_file(TEMPPATH + "gen/_blocked.xp"));
   EXPECT_FALSE(fs::exists(TEMPPATH + "gen/blocked"));
   EXPECT_TRUE(Has(Messages(), "Attention: could not open " + TEMPPATH + "gen/_blocked.xp/"));
+  EXPECT_FALSE(bConfigKnown);
+}
+
+// A generation abandoned in its save dialog, or after it (Escape on its concentration plane),
+// writes nothing: no configuration folder, no configuration, no experiment. The
+// save dialog says what it saves.
+TEST_F(GenerateConfigTest, AbandonedGenerationWritesNothing) {
+  auto listing = [] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(TEMPPATH)) names.push_back(e.path());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  ui().ClearLog();
+  Run("command 1016\n");  // the parameter dialog and the save dialog cancelled
+  EXPECT_FALSE(GenerationPending());
+  EXPECT_EQ(listing(), before);
+  ASSERT_EQ(ui().LogOf("savefile").size(), 1u);
+  EXPECT_EQ(ui().LogOf("savefile")[0].caption, "save generated experiment xp file as");
+
+  Run("answer text " + TEMPPATH + "simconfig1.velcaro/SimSurfBind_1.xp\ncommand 1016\n");
+  ASSERT_TRUE(GenerationPending());
+  Run("key Escape\n");
+  EXPECT_FALSE(GenerationPending());
+  EXPECT_EQ(listing(), before);
   EXPECT_FALSE(bConfigKnown);
 }
 

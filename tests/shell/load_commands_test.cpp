@@ -303,7 +303,7 @@ TEST_F(LoadCommandsTest, TenCommandsWithTheirFiltersAndTypes) {
       {514, MULTISEDEQ, auc.c_str(), 12, true, scans},
       {298, DLS, "DLS Files (*.dlsdat)", 2, true, {"a.dlsdat"}},
       {735, ISOTHERM, "Isotherm Files (*.isotherm)", 2, true, {"iso.txt"}},
-      {905, ITC, "Exported KESTIN file (*.kestin)", 5, true, {"run.dat"}},
+      {905, ITC, "Exported ndh files  (*.DAT)", 5, true, {"run.dat"}},  // heat tables first
       {936, SURFBIND, "Isotherm Files (*.surfisotherm)", 2, true, {"iso.txt"}},
       {166, SPRSOLCOMP, "Surface Binding Solution Competition Files (*.sprsolc)", 2, true,
        {"comp.sprsolc"}},
@@ -386,7 +386,8 @@ TEST_F(LoadCommandsTest, RawTitrationFileGoesToTheIntegrationProgramFirst) {
   }
 }
 
-// Dropped files by the extension table (exact case); unknown kinds are ignored.
+// Dropped files by the extension table (exact case); unknown kinds are not loaded and named in
+// a message that says why.
 TEST_F(LoadCommandsTest, DroppedFilesLoadByTheirExtension) {
   const std::string titration = std::string(kItcTableHeader) +
                                 "\n-1\t10\t0.01\t0.1\t0.1\t-1000\n-2\t10\t0.02\t0.1\t0.2\t-900\n"
@@ -412,9 +413,9 @@ TEST_F(LoadCommandsTest, DroppedFilesLoadByTheirExtension) {
       {"i.isotherm", isotherm, ISOTHERM, ""},
       {"i.surfisotherm", isotherm, SURFBIND, ""},
       {"t.itc", "raw\n", NONE, "do you want to start KESTIN?"},
-      {"run.RA1", "", NONE, ""},
-      {"a.Dlsdat", "", NONE, ""},
-      {"i.ISOTHERM", isotherm, NONE, ""},
+      {"run.RA1", "", NONE, "not loaded: dropped files are read by their extension"},
+      {"a.Dlsdat", "", NONE, "scan files of the ultracentrifuge are loaded through the Data menu"},
+      {"i.ISOTHERM", isotherm, NONE, "i.ISOTHERM"},
       {"g.velcaro_PAR", "1 (m)\n1 (n)\n1 (bFitMandS)\n", NONE, ""},  // read as parameters
       {"p.velcaro_PRIOR", "", NONE, "could not load prior file"},  // an empty prior file
   };
@@ -475,6 +476,8 @@ TEST_F(LoadCommandsTest, DroppedConfigurationEndsTheDrop) {
   EXPECT_STREQ(Slot(2)->ExperimentFileName, data.File("cell.xp").c_str());
   EXPECT_TRUE(HasBox("Attention: could not read configuration " + data.File("set.velcaro") +
                      ": line 2 is missing or malformed; nothing was changed"));
+  EXPECT_TRUE(HasBox("LOAD FILES: not read: a dropped configuration ends the drop\n" +
+                     data.File("after.isotherm")));
 }
 
 }  // namespace

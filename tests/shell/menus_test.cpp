@@ -46,7 +46,7 @@ std::set<int> Checked(const platform::Menu& m) {
 TEST_F(ShellTest, MenuResourcesHaveTheirShape) {
   platform::Menu main = LoadMenuResource(kMainMenu);
   platform::Menu second = LoadMenuResource(kSecondEditionMenu);
-  const std::vector<std::pair<int, int>> mainShape = {{29, 7}, {9, 1}, {21, 7}, {31, 8}, {1, 0},
+  const std::vector<std::pair<int, int>> mainShape = {{29, 7}, {9, 1}, {21, 7}, {46, 11}, {1, 0},
                                                       {1, 0},  {1, 0}, {2, 0},  {2, 0},  {4, 0},
                                                       {15, 5}, {9, 4}, {21, 7}, {2, 0},  {4, 0}};
   const std::vector<std::pair<int, int>> secondShape = {{12, 4}, {4, 1}, {10, 4}, {18, 3}, {1, 0},
@@ -87,10 +87,11 @@ TEST_F(ShellTest, EveryCommandOfTheTableIsReachableAsTheMenusSay) {
     EXPECT_TRUE(e.name && e.name[0] == 'C') << e.id;
     if (!inMenus.count(e.id) && !runTime.count(e.id)) without.insert(e.id);
   }
-  // Reached only when a command message with that id is sent (accelerators included).
+  // Reached only when a command message with that id is sent (accelerators included). The
+  // distribution models, their plot axes and the commands of their exported problems have
+  // items in the model menu's popup of distributions.
   const std::set<int> expected = {132, 199, 214, 216, 233, 234, 248, 265, 335, 336, 350, 499,
-                                  520, 527, 529, 530, 531, 532, 533, 534, 535, 537, 538, 544,
-                                  545, 580, 582, 583, 687, 688, 817, 1022, 134, 594};
+                                  530, 580, 582, 583, 817, 134, 594};
   EXPECT_EQ(without, expected);
   EXPECT_EQ(CommandTable().size(), 200u);
   EXPECT_EQ(MessageTable().size(), 11u);
@@ -125,6 +126,42 @@ TEST_F(ShellTest, EditionSwitchSwapsMenuAndAccelerators) {
   EXPECT_EQ(w.menu.Find(200), nullptr);
   EXPECT_EQ(w.accelerators.entries.size(), 13u);
   EXPECT_EQ(w.Title(), title);
+}
+
+// Every switch's check mark tells its state after each edition switch (the fresh menu
+// resource's marks are not the program's): "Use Simulation Defaults" on at start, then off; the
+// model; the optimiser; the frames shown.
+TEST_F(ShellTest, CheckMarksTellTheStateAfterEveryEditionSwitch) {
+  TXLAWindow& w = Start();
+  auto checked = [&](int id) {
+    const platform::MenuItem* item = w.menu.Find(id);
+    return item && item->checked;
+  };
+  ASSERT_TRUE(bXPSimStandardParams);
+  EXPECT_TRUE(checked(1019));
+  w.Find(1036);  // to the main menu
+  EXPECT_TRUE(checked(1019));
+  EXPECT_TRUE(checked(267));  // the model selected at start
+  w.Find(1019);
+  EXPECT_FALSE(bXPSimStandardParams);
+  EXPECT_FALSE(checked(1019));
+  w.Find(818);  // Marquardt-Levenberg
+  w.Find(232);  // data frames off (with no experiment: nothing changes)
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    w.Find(1036);
+    EXPECT_FALSE(checked(1019));
+    EXPECT_TRUE(checked(818));
+    EXPECT_FALSE(checked(959));
+    EXPECT_TRUE(checked(267));
+    w.Find(1036);
+    EXPECT_FALSE(checked(1019));
+    EXPECT_TRUE(checked(818));
+    EXPECT_FALSE(checked(959));
+    EXPECT_EQ(checked(232), bPaintData);
+    EXPECT_EQ(checked(671), CExperiment::bShowStacked);
+    EXPECT_TRUE(checked(267));
+  }
 }
 
 TEST_F(ShellTest, UnknownCommandIsIgnoredAndMissingSubsystemsSaySo) {

@@ -173,8 +173,10 @@ TEST_F(ShellTest, PreferenceCommandsApplyAndOfferToSave) {
   EXPECT_EQ(iNUMBEROFLAMMTHREADS, 3);
 
   ui().ClearLog();
-  w.Find(542);  // no regularisation on: nothing, not even the marks
-  EXPECT_FALSE(w.menu.Find(542)->checked);
+  EXPECT_TRUE(w.menu.Find(542)->checked);  // no regularisation on: "None" shows it from the start
+  w.Find(542);                             // and the command changes nothing
+  EXPECT_TRUE(w.menu.Find(542)->checked);
+  EXPECT_FALSE(w.menu.Find(295)->checked);
   w.Find(295);
   EXPECT_TRUE(bMaxEntRegularization);
   EXPECT_TRUE(w.menu.Find(295)->checked);

@@ -41,21 +41,44 @@ QPolygon ToPolygon(const std::vector<RenderingDC::DPoint>& pts) {
   return poly;
 }
 
+// The font of a platform font at a height in pixels. A positive height is the height of the
+// character cell (ascent and descent), as the system's fonts are chosen by it, a negative one the
+// height of the characters (Qt's pixel size): the cell height is turned into the pixel size of
+// the font found, so that the desktop's texts take the room the pictures give them. Where fonts
+// of the widths of the system's are installed (metric-compatible families) they come first.
 QFont MakeFont(const Font& f, double heightPx) {
   QFont q;
   switch (f.pitchAndFamily & 0xF0) {
-    case 16: q.setStyleHint(QFont::Serif); q.setFamilies({"serif"}); break;
-    case 32: q.setStyleHint(QFont::SansSerif); q.setFamilies({"sans-serif"}); break;
-    case 48: q.setStyleHint(QFont::Monospace); q.setFamilies({"monospace"}); break;
+    case 16:
+      q.setStyleHint(QFont::Serif);
+      q.setFamilies({"Liberation Serif", "Tinos", "serif"});
+      break;
+    case 32:
+      q.setStyleHint(QFont::SansSerif);
+      q.setFamilies({"Liberation Sans", "Arimo", "sans-serif"});
+      break;
+    case 48:
+      q.setStyleHint(QFont::Monospace);
+      q.setFamilies({"Liberation Mono", "Cousine", "monospace"});
+      break;
     default: break;
   }
   if (!f.face.empty()) q.setFamilies({ToQ(f.face)});
-  q.setPixelSize(std::max(1, int(std::lround(heightPx))));
   int weight = f.weight <= 0 ? 400 : std::clamp(f.weight, 1, 1000);
   q.setWeight(QFont::Weight(weight));
   q.setItalic(f.italic);
   q.setUnderline(f.underline);
   q.setStrikeOut(f.strikeOut);
+  double pixels = heightPx;
+  if (f.height > 0) {
+    constexpr int kReferencePixels = 100;
+    QFont reference = q;
+    reference.setPixelSize(kReferencePixels);
+    const QFontMetricsF fm(reference);
+    const double cell = fm.ascent() + fm.descent();
+    if (cell > 0) pixels = heightPx * kReferencePixels / cell;
+  }
+  q.setPixelSize(std::max(1, int(std::lround(pixels))));
   return q;
 }
 
@@ -143,6 +166,20 @@ void QPainterDC::DrawArc(DPoint centre, double rx, double ry, double a0, double 
 }
 
 void QPainterDC::DrawText(DPoint p, const std::string& text, double heightPx, double angleDeg) {
+  DrawTextWithin(p, text, heightPx, angleDeg, nullptr);
+}
+
+namespace {
+// How far a text's extent from its reference point may be scaled to stay within the room on
+// that side (1 when it fits, or when there is no room to speak of).
+double FitFactor(double extent, double room) {
+  if (extent <= 0 || room <= 0 || extent <= room) return 1.0;
+  return room / extent;
+}
+}  // namespace
+
+void QPainterDC::DrawTextWithin(DPoint p, const std::string& text, double heightPx,
+                                double angleDeg, const QRect* box) {
   QString s = Printable(text);
   if (s.isEmpty() || !Active()) return;
   QFont font = MakeFont(font_, heightPx);
@@ -159,10 +196,25 @@ void QPainterDC::DrawText(DPoint p, const std::string& text, double heightPx, do
     case TextAlign::Bottom: dy = -fm.descent(); break;
     default: dy = fm.ascent(); break;  // top
   }
+  // Within a box (a horizontal text only): shrunk about the reference point until it fits the
+  // box's height, and narrowed further until it fits its width.
+  double sx = 1, sy = 1;
+  if (box && angleDeg == 0) {
+    constexpr double kMargin = 1;  // pixels kept free at the box's left and right
+    const QPoint at = Px(p);
+    // Above the reference point the glyphs' ascent, below it what reaches beyond a baseline
+    // (descenders below a baseline may be cut, as the system cuts them).
+    const bool onBaseline = (text_align_ & TextAlign::VerticalMask) == TextAlign::Baseline;
+    sy = std::min(FitFactor(fm.ascent() - dy, at.y() - box->top()),
+                  FitFactor(onBaseline ? 0 : dy + fm.descent(), box->bottom() + 1 - at.y()));
+    sx = std::min({sy, FitFactor(-dx * sy, at.x() - box->left() - kMargin) * sy,
+                   FitFactor((dx + width) * sy, box->right() + 1 - at.x() - kMargin) * sy});
+  }
   painter_->save();
   painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);  // text ignores ROP2
   painter_->translate(Px(p));
   if (angleDeg != 0) painter_->rotate(-angleDeg);
+  if (sx != 1 || sy != 1) painter_->scale(sx, sy);
   if (bk_mode_ == BkMode::Opaque)
     painter_->fillRect(QRectF(dx, dy - fm.ascent(), width, fm.ascent() + fm.descent()),
                       ToQColor(bk_color_));
@@ -172,14 +224,17 @@ void QPainterDC::DrawText(DPoint p, const std::string& text, double heightPx, do
   painter_->restore();
 }
 
+// A text clipped to a box (a button's label) is made smaller, and narrower, where the desktop's
+// font needs more room than the box gives, so that it shows whole instead of cut at its ends.
 void QPainterDC::DrawTextClipped(DPoint p, const std::string& text, double heightPx,
                                  double angleDeg, DPoint a, DPoint b) {
   if (!Active()) return;
   QPoint c0 = Px(a), c1 = Px(b);
+  const QRect clip(QPoint(std::min(c0.x(), c1.x()), std::min(c0.y(), c1.y())),
+                   QPoint(std::max(c0.x(), c1.x()) - 1, std::max(c0.y(), c1.y()) - 1));
   painter_->save();
-  painter_->setClipRect(QRect(QPoint(std::min(c0.x(), c1.x()), std::min(c0.y(), c1.y())),
-                             QPoint(std::max(c0.x(), c1.x()) - 1, std::max(c0.y(), c1.y()) - 1)));
-  DrawText(p, text, heightPx, angleDeg);
+  painter_->setClipRect(clip);
+  DrawTextWithin(p, text, heightPx, angleDeg, &clip);
   painter_->restore();
 }
 

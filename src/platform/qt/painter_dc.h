@@ -46,6 +46,9 @@ class QPainterDC : public RenderingDC {
   // is to be drawn (the no-operation mode).
   bool Prepare(const Pen& pen, double width, const Brush* brush);
   bool Active() const;
+  // DrawText, and within a box (null: none) the text scaled about its reference point to fit it.
+  void DrawTextWithin(DPoint p, const std::string& text, double heightPx, double angleDeg,
+                      const QRect* box);
   std::shared_ptr<QPainter> painter_;
 };
 

@@ -250,6 +250,9 @@ void QtBackend::FreeBits(int token) { saved_.erase(token); }
 
 bool QtBackend::PumpInput(int timeoutMs) {
   if (!IsWindowThread()) return false;  // only the window thread receives desktop input
+  PostWaitingInput();
+  for (auto& [id, frame] : frames_)
+    if (frame) frame->canvas()->ShowOpenDrawing();
   ServeWindowRequests();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -9,10 +9,12 @@
 #include <QUrl>
 #include <vector>
 
+#include "platform/message_loop.h"
 #include "platform/message_queue.h"
 #include "platform/qt/icons.h"
 #include "platform/qt/key_codes.h"
 #include "platform/qt/menu_bar.h"
+#include "platform/qt/modal_dialogs.h"
 #include "platform/qt/painter_dc.h"
 #include "platform/qt/text.h"
 #include "platform/window.h"
@@ -39,7 +41,39 @@ bool MatchesAccelerator(const Window& w, const QKeyEvent* e) {
 
 constexpr int kLatin1Limit = 256;  // characters a Char message can carry
 
+bool Busy() { return DispatchDepth() > 0; }
+
+// Input held back while the window thread works: the window's id and the message.
+std::vector<std::pair<int, Message>>& WaitingInput() {
+  static std::vector<std::pair<int, Message>> waiting;
+  return waiting;
+}
+
+bool IsKey(const Message& m) { return m.type >= kFirstKeyMsg && m.type <= kLastKeyMsg; }
+
 }  // namespace
+
+void DeliverInput(const Window& w, const Message& m) {
+  if (!Busy() || IsKey(m)) {
+    w.Post(m);
+    return;
+  }
+  // Of the moves that follow one another only the last is kept, as the desktop merges them.
+  std::vector<std::pair<int, Message>>& waiting = WaitingInput();
+  if (m.type == MsgType::MouseMove && !waiting.empty() && waiting.back().first == w.Id() &&
+      waiting.back().second.type == MsgType::MouseMove)
+    waiting.back().second = m;
+  else
+    waiting.push_back({w.Id(), m});
+}
+
+void PostWaitingInput() {
+  if (Busy() || WaitingInput().empty()) return;
+  std::vector<std::pair<int, Message>> waiting;
+  waiting.swap(WaitingInput());
+  for (const auto& [id, m] : waiting)
+    if (Window* w = FindWindow(id)) w->Post(m);
+}
 
 Canvas::Canvas(int windowId, QWidget* parent)
     : QWidget(parent),
@@ -81,18 +115,28 @@ void Canvas::EndDrawing() {
 
 void Canvas::Erase() { image_->fill(ToQColor(kWindowColor)); }
 
+void Canvas::ShowOpenDrawing() {
+  if (drawing_ > 0) update();
+}
+
 void Canvas::ApplySize(QSize s) {
   if (drawing_ > 0) {
     pending_size_ = s;
     return;
   }
   if (image_->size() == s) return;
-  // The old picture stays in the corner until the window repaints.
+  // The old picture stays in the corner until the window repaints; while the window thread
+  // works, which repaints only when it is done, the picture is scaled to the new size.
   auto image = std::make_shared<QImage>(s.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   image->fill(ToQColor(kWindowColor));
   {
     QPainter p(image.get());
-    p.drawImage(0, 0, *image_);
+    if (Busy()) {
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.drawImage(image->rect(), *image_);
+    } else {
+      p.drawImage(0, 0, *image_);
+    }
   }
   image_ = image;
 }
@@ -123,7 +167,7 @@ void Canvas::resizeEvent(QResizeEvent*) {
   m.type = MsgType::Size;
   m.x = width();
   m.y = height();
-  w->Post(m);
+  DeliverInput(*w, m);
   w->Invalidate();
 }
 
@@ -134,7 +178,7 @@ void Canvas::mousePressEvent(QMouseEvent* e) {
                                                   : MsgType::None;
   if (!w || type == MsgType::None) return;
   QPoint p = e->position().toPoint();
-  w->Post(MouseMsg(type, 0, p.x(), p.y(), ModifierFlags(e->buttons(), e->modifiers())));
+  DeliverInput(*w, MouseMsg(type, 0, p.x(), p.y(), ModifierFlags(e->buttons(), e->modifiers())));
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* e) {
@@ -144,7 +188,7 @@ void Canvas::mouseReleaseEvent(QMouseEvent* e) {
                                                   : MsgType::None;
   if (!w || type == MsgType::None) return;
   QPoint p = e->position().toPoint();
-  w->Post(MouseMsg(type, 0, p.x(), p.y(), ModifierFlags(e->buttons(), e->modifiers())));
+  DeliverInput(*w, MouseMsg(type, 0, p.x(), p.y(), ModifierFlags(e->buttons(), e->modifiers())));
 }
 
 void Canvas::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -154,7 +198,7 @@ void Canvas::mouseDoubleClickEvent(QMouseEvent* e) {
                                                   : MsgType::None;
   if (!w || type == MsgType::None) return;
   QPoint p = e->position().toPoint();
-  w->Post(MouseMsg(type, 0, p.x(), p.y(), ModifierFlags(e->buttons(), e->modifiers())));
+  DeliverInput(*w, MouseMsg(type, 0, p.x(), p.y(), ModifierFlags(e->buttons(), e->modifiers())));
 }
 
 void Canvas::mouseMoveEvent(QMouseEvent* e) {
@@ -164,8 +208,8 @@ void Canvas::mouseMoveEvent(QMouseEvent* e) {
   // the window holds the capture (a right drag) it keeps the program's cursor.
   if (!captured_) setCursor(Qt::ArrowCursor);
   QPoint p = e->position().toPoint();
-  w->Post(MouseMsg(MsgType::MouseMove, 0, p.x(), p.y(),
-                   ModifierFlags(e->buttons(), e->modifiers())));
+  DeliverInput(*w, MouseMsg(MsgType::MouseMove, 0, p.x(), p.y(),
+                            ModifierFlags(e->buttons(), e->modifiers())));
 }
 
 void Canvas::keyPressEvent(QKeyEvent* e) {
@@ -223,7 +267,7 @@ void Canvas::dropEvent(QDropEvent* e) {
   m.x = p.x();
   m.y = p.y();
   m.files = std::move(files);
-  w->Post(m);
+  DeliverInput(*w, m);
 }
 
 Frame::Frame(int windowId) : window_id_(windowId), canvas_(new Canvas(windowId, this)) {
@@ -238,7 +282,7 @@ void Frame::Update(const Window& w) {
   setWindowIcon(WindowIcon(w.icon));
   const int id = w.Id();
   BuildMenuBar(menuBar(), WithAcceleratorKeys(w.menu, w.accelerators), [id](int command) {
-    if (Window* target = FindWindow(id)) target->Post(CommandMsg(0, command));
+    if (Window* target = FindWindow(id)) DeliverInput(*target, CommandMsg(0, command));
   });
 }
 
@@ -252,7 +296,21 @@ void Frame::closeEvent(QCloseEvent* e) {
   e->ignore();
   Message m;
   m.type = MsgType::Close;
-  w->Post(m);
+  if (!Busy()) {
+    w->Post(m);
+    return;
+  }
+  // The window thread works (a fit, a run, a movie): stopping it is asked first; a key stops
+  // the work at its next key poll, and the window is closed when the work is done.
+  if (asking_) return;
+  asking_ = true;
+  const Answer a = ShowMessageBox(this, kStopQuestion, "ATTENTION", Buttons::YesNo,
+                                  Icon::Question, 1);
+  asking_ = false;
+  if (a != Answer::Yes) return;
+  w->Post(KeyDownMsg(0, Key::Escape));
+  w->Post(KeyUpMsg(0, Key::Escape));
+  DeliverInput(*w, m);
 }
 
 }  // namespace platform

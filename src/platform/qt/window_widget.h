@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/message_queue.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -28,6 +29,9 @@ class Canvas : public QWidget {
   const QImage& Image() const { return *image_; }
   // Erases the backing image to the window colour.
   void Erase();
+  // Shows what the drawing contexts still open have drawn so far (a movie draws frame after
+  // frame on one context).
+  void ShowOpenDrawing();
   // While the window holds the mouse capture, moves keep the cursor the program set.
   void SetCaptured(bool captured) { captured_ = captured; }
   bool Captured() const { return captured_; }
@@ -73,9 +77,22 @@ class Frame : public QMainWindow {
  private:
   int window_id_;
   Canvas* canvas_;
+  bool asking_ = false;  // the question whether to stop the work is shown
 };
+
+// The question a close of the window asks while the window thread works.
+constexpr const char* kStopQuestion =
+    "a computation is running - stop it and close the window?";
 
 // The background colour of a client area.
 constexpr Color kWindowColor = 0xFFFFFF;
+
+// Input of a desktop window for its thread's queue. While the window thread works on a message
+// (a fit, a run, a movie: DispatchDepth above 0) only keys go to the queue at once, where the
+// work's key poll finds them; mouse, size, drop, command and close messages wait and are posted
+// when the work is done, so that a key poll neither takes nor drops them.
+void DeliverInput(const Window& w, const Message& m);
+// Posts the input that waited (between messages of the window thread).
+void PostWaitingInput();
 
 }  // namespace platform
