@@ -98,10 +98,8 @@ void CExperiment::RecalculatePlotMolarRatio() {
                              ITCSyringConcCorrFactor * ITCsyringconc, ITCinjvol, n, cell.data(),
                              injectant.data());
   float* x = ppRData[1];
-  for (int i = 1; i <= n; ++i) {
-    const double c = cell[static_cast<size_t>(i) + 1], t = injectant[static_cast<size_t>(i) + 1];
-    x[i] = static_cast<float>(c > 0 ? t / c : t);
-  }
+  for (int i = 1; i <= n; ++i)
+    x[i] = TitrationMolarRatio(cell[static_cast<size_t>(i) + 1], injectant[static_cast<size_t>(i) + 1]);
   ReNormalizeInjectionHeats(ITCSyringConcCorrFactor * ITCsyringconc);
 
   SetAxisLimits(*this);

@@ -2,7 +2,8 @@
 // program with Marquardt-Levenberg at its default settings from start values 30 % below and 30 %
 // above the truth, as its set-up scripts do (analysis 3 also from log Ka 5, dH -2: poor.script).
 // Each fit either reaches the optimum within 1e-4 relative, with every parameter within 3
-// reported standard errors of the truth, or says that it did not converge or ended on a limit.
+// reported standard errors of the truth, or says that it did not converge or ended on a limit;
+// it says that it did not converge only when it ended further than 1e-4 from the optimum.
 // The optimum of a titration is SciPy's least squares on the same model (truth.txt); that of a
 // velocity run the best of five simplex fits from the truth at the tolerance 0.01 %
 // (reference.txt, simplex_reference.py). No case ends with M or D at 0 without such a message.
@@ -125,14 +126,19 @@ TEST_P(FitCaseTest, ReachesTheOptimumOrSaysWhyNot) {
     for (const auto& [name, estimate] : report.parameters) {
       if (name.rfind("D/M", 0) == 0) EXPECT_TRUE(estimate.value > 0 || said) << name;
     }
-    if (said) continue;  // the fit said it did not reach the optimum
     const bool titration = c.name[0] == 't';
-    if (titration) {
-      EXPECT_LE(report.chiSquare, truth.at("fit_chi2") * c.points * (1 + kSumTolerance));
-    } else if (!fine) {
-      const double optimum = ReadTable(folder / "reference.txt").at("simplex_chi2");
-      EXPECT_LE(report.chiSquare, optimum * (1 + kSumTolerance));
-    }
+    double optimum = NAN;
+    if (titration)
+      optimum = truth.at("fit_chi2") * c.points;
+    else if (!fine)
+      optimum = ReadTable(folder / "reference.txt").at("simplex_chi2");
+    const bool notConverged =
+        !analysis_runs::LinesWith(run.err, "Marquardt-Levenberg not converged").empty();
+    // "not converged" only where the fit did not get within kSumTolerance of the optimum.
+    if (notConverged && !std::isnan(optimum))
+      EXPECT_GT(report.chiSquare, optimum * (1 + kSumTolerance)) << run.err;
+    if (said) continue;  // the fit said it did not reach the optimum or ended on a bound
+    if (!std::isnan(optimum)) EXPECT_LE(report.chiSquare, optimum * (1 + kSumTolerance));
     if (c.parametersOnFineGrid && !fine) continue;
     std::vector<std::pair<std::string, std::string>> names = kTitrationNames;
     if (!titration) {

@@ -1,5 +1,5 @@
 // Titrations as measured sets give them, driven by script as a user would: the buffer-linkage
-// model over three runs whose temperatures differ by hundredths of a degree, and the corrected
+// model over three runs whose temperatures differ by up to a few tenths of a degree, and the corrected
 // table of a reference subtraction read back with its excluded injections. Data made by SciPy
 // (tests/fixtures/itc/buffer-linkage/generate.py).
 #include <cmath>
@@ -50,10 +50,13 @@ TEST_F(MeasuredTitrationTest, BufferLinkageFitsRunsOfOneSetAndRefusesDifferentTe
     double hepesTemperature;
     std::string error;  // empty: the fit runs
   };
+  // Replicates of one instrument spread by a few tenths of a degree (0.15 C here) are one
+  // temperature; 0.7 C apart they are not, and the refusal names the two that differ most.
   const Case cases[] = {
       {truth["T_hepes"], ""},
-      {25.3, "line 11: Inconsistent ITC experiments: cannot have variation of temperature for "
-             "this model"},
+      {truth["T_tris"] + 0.15, ""},
+      {25.7, "line 11: Inconsistent ITC experiments: cannot have variation of temperature for "
+             "this model (25.004 and 25.700 C differ by more than 0.5 C)"},
   };
   for (const Case& c : cases) {
     TXLAWindow& w = Restart();
