@@ -48,7 +48,7 @@ run: build
 # Every test once, under AddressSanitizer and UndefinedBehaviorSanitizer; the release program is
 # built too, so that it compiles with optimisation on.
 # The tests too slow under the sanitizers (they skip themselves there) run in the release build.
-RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest
+RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|HybridErrorsTest
 test: build build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j $(JOBS) --output-on-failure

@@ -20,9 +20,8 @@
 //   rejected near the minimum, fits of titrations ending short of it, "not converged" on nearly
 //   every one, and the end point the same at every Fit. A step whose change of the weighted fit
 //   is below R times the rounding of the fit values is taken again, larger (R from what the sum
-//   resolves, kCorrelation), and the step is the difference of the float values the model is
-//   given. It depends on the point alone: the former floor at a hundredth of the start value
-//   made the covariance depend on where the fit started.
+//   resolves, kCorrelation). It depends on the point alone: the former floor at a hundredth of
+//   the start value made the covariance depend on where the fit started.
 // - The residuals and weights of the reference point were read after the derivative
 //   evaluations, from the model as the last displaced point left it (a titration's data follow
 //   its syringe factor); they are read first now.
@@ -209,12 +208,6 @@ double FloatSpacing(float v) {
 double RealValue(double x, float u) {
   const float scaled = static_cast<float>(x);
   return u != 0 ? static_cast<double>(scaled * u) : static_cast<double>(scaled);
-}
-
-// The step from a to moved that the model is given (float parameters), in scaled units.
-double AppliedStep(double a, double moved, float u) {
-  const double real = RealValue(moved, u) - RealValue(a, u);
-  return u != 0 ? real / u : real;
 }
 
 // The scaled point a in real units, in tmpsimparams.
@@ -426,9 +419,7 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
       // A step that would leave the domain (the model would clamp it: derivative 0) goes the
       // other way, into the domain.
       if (!domain.Admits(moved) && domain.Admits(2 * a[j] - moved)) moved = 2 * a[j] - moved;
-      // The step the model is given: the difference of the two values as the float parameter
-      // vector holds them, in the scaled units of a.
-      const double d = AppliedStep(a[j], moved, pMLUnits[j]);
+      const double d = moved - a[j];
       double change = 0;
       if (d != 0) {
         for (int i = 1; i <= n; ++i) holdda[i] = a[i];

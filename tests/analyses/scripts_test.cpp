@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis_data.h"
 #include "analysis_runs.h"
 #include "support/testing.h"
 
@@ -78,6 +79,12 @@ class AnalysisScriptTest : public testing_support::VelcaroTest {
     const double reduced = r.fitReport.chiSquare / a.points;
     EXPECT_GE(reduced, 0.9);
     EXPECT_LE(reduced, 1.1);
+    // The least-squares optimum of the data, found offline, is reached (to 1e-4 and the printed
+    // digits), and no fit says it did not converge.
+    const analysis_data::Truth truth(a.folder);
+    if (truth.Has("fit_chi2")) EXPECT_LE(reduced, truth["fit_chi2"] * (1 + 1e-4) + 5e-6);
+    ExpectNoUnconvergedFit(r.fit.err);
+    ExpectNoUnconvergedFit(r.rerun.err);
 
     // The bad entries: each refused with a message, the dialog left by Cancel.
     EXPECT_EQ(LinesWith(r.fit.err, "[Input Error] Invalid Entry -> ok").size(), 2u) << r.fit.err;

@@ -26,18 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, double> ReadTruth(const fs::path& path) {
-  std::map<std::string, double> table;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::stringstream s(line);
-    std::string key, value;
-    if (s >> key >> value && key[0] != '#') table[key] = std::strtod(value.c_str(), nullptr);
-  }
-  return table;
-}
-
 // The value of the line "VALUE (NAME)" of an experiment file; NaN when there is none.
 double XpValue(const std::string& text, const std::string& name) {
   std::stringstream s(text);
@@ -103,7 +91,7 @@ TEST_P(TitrationFitTest, ReachesSciPysOptimumFromEitherSide) {
     const analysis_runs::CovarianceReport report = analysis_runs::ReadCovarianceReport(
         (folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string());
     ASSERT_TRUE(report.read) << run.err;
-    const std::map<std::string, double> truth = ReadTruth(folder / "truth.txt");
+    const std::map<std::string, double> truth = analysis_runs::ReadNamedValues(folder / "truth.txt");
     const double optimum = truth.at("fit_sum");
     const bool said = !analysis_runs::LinesWith(run.err, kNotConverged).empty();
     const bool reached = std::fabs(report.chiSquare - optimum) <= kSumTolerance * optimum;

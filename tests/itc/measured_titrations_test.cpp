@@ -129,4 +129,27 @@ TEST_F(MeasuredTitrationTest, CorrectedTableReadBackKeepsItsExclusions) {
   EXPECT_NEAR(mlsosq, chi2, 1e-5 * chi2);
 }
 
+// A fit that moves the cell factor (from 0.84 to the 1.064 of the optimum, fit case c05 of
+// tests/fixtures/titrationfits) leaves every injection's molar ratio as that factor makes it:
+// the titrant over the corrected cell concentration after the injection (unmixed neck), the
+// variable of the fitted baseline slope.
+TEST_F(MeasuredTitrationTest, MolarRatiosFollowTheFittedCellFactor) {
+  const std::string folder = testing_support::FixturePath("titrationfits/c05-logK7/");
+  std::string script = testing_support::ReadFile(folder + "low.script");
+  const std::string file = "answer files titration.DAT";
+  script.replace(script.find(file), file.size(), "answer files " + folder + "titration.DAT");
+  TXLAWindow& w = Start();
+  const ScriptResult r = RunScriptText(w, script + "command 818\ncommand 215\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  const CExperiment& x = *ppAllExperiments[1];
+  EXPECT_NEAR(x.ITCCellConcCorrFactor, 1.0641, 1e-3);
+  double injected = 0;
+  for (int i = 1; i <= x.NDAT[1]; ++i) {
+    injected += x.ITCinjvol[i];
+    const double h = injected / (2 * 1414.4);
+    const double ratio = 300 * injected / 1414.4 / (x.ITCCellConcCorrFactor * 25 * (1 - h));
+    EXPECT_NEAR(x.ppRData[1][i], ratio, 1e-5 * ratio) << i;
+  }
+}
+
 }  // namespace
