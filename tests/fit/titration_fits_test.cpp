@@ -3,9 +3,9 @@
 // 0.8 to 1.2, a heat of dilution and its slope, 20 to 60 injections, the noise of measured
 // heats) and six titrations at 5 to 35 C linked by van 't Hoff with a dCp. Each is fitted by the
 // program at its default settings, as its set-up scripts load it, from every start 20 % below
-// and 20 % above the truth: the fit ends within 1e-4 of SciPy's least-squares optimum of the
-// same model without "Marquardt-Levenberg not converged", with every parameter and its standard
-// error as SciPy finds them; the experiment file saved after the fit holds the fitted baseline
+// and 20 % above the truth, and from the optimum itself: the fit ends within 1e-4 of SciPy's
+// least-squares optimum of the same model without "Marquardt-Levenberg not converged", with
+// every parameter and its standard error as SciPy finds them; the experiment file saved after the fit holds the fitted baseline
 // and slope (the slope of the molar ratio that the fitted cell factor makes). From a start with
 // Ka ten times off, the fit either reaches the optimum or says that it did not converge.
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ class TitrationFitTest : public testing_support::VelcaroTest,
 TEST_P(TitrationFitTest, ReachesSciPysOptimumFromEitherSide) {
   const Case& c = GetParam();
   const fs::path root(testing_support::FixturePath("titrationfits"));
-  for (const char* side : {"low", "high", "far"}) {
+  for (const char* side : {"low", "high", "far", "optimum"}) {
     SCOPED_TRACE(std::string(c.name) + " " + side);
     testing_support::TempDir dir;
     const fs::path folder = fs::path(dir.path()) / c.name;
