@@ -138,7 +138,23 @@ TEST_F(AnalysisScriptTest, EquilibriumMonomerDimerAtThreeSpeeds) {
   CheckAnalysis(kEquilibrium, Run(kEquilibrium));
 }
 
-TEST_F(AnalysisScriptTest, TitrationOfBIntoA) { CheckAnalysis(kTitration, Run(kTitration)); }
+// The titration's script ends with Show Last Fit Info Again: its table (the parameter texts)
+// on standard error, and in the picture painted next.
+TEST_F(AnalysisScriptTest, TitrationOfBIntoA) {
+  const AnalysisRun r = Run(kTitration);
+  CheckAnalysis(kTitration, r);
+  const std::string err = r.fit.err;
+  const size_t table = err.find("velcaro: shown text [Show Last Fit Info Again]\n");
+  ASSERT_NE(table, std::string::npos) << err;
+  const std::string lines = err.substr(table);
+  for (const char* text : {"  glob red chisq = ", "  log10(Ka) = "}) {
+    SCOPED_TRACE(text);
+    const size_t at = lines.find(text);
+    ASSERT_NE(at, std::string::npos) << lines;
+    const std::string line = lines.substr(at + 2, lines.find('\n', at) - at - 2);
+    EXPECT_NE(r.fitSvg.find(">" + line + "</text>"), std::string::npos) << line;
+  }
+}
 
 TEST_F(AnalysisScriptTest, SedimentationIsothermAlone) { CheckAnalysis(kIsotherm, Run(kIsotherm)); }
 
