@@ -5,9 +5,10 @@
 // program at its default settings, as its set-up scripts load it, from every start 20 % below
 // and 20 % above the truth, and from the optimum itself: the fit ends within 1e-4 of SciPy's
 // least-squares optimum of the same model without "Marquardt-Levenberg not converged", with
-// every parameter and its standard error as SciPy finds them; the experiment file saved after the fit holds the fitted baseline
-// and slope (the slope of the molar ratio that the fitted cell factor makes). From a start with
-// Ka ten times off, the fit either reaches the optimum or says that it did not converge.
+// every parameter and its standard error as SciPy finds them; the experiment file saved after
+// the fit holds the fitted baseline and slope (the slope of the molar ratio that the fitted cell
+// factor makes). From a start with Ka ten times off, the fit either reaches the optimum or says
+// that it did not converge.
 #include <gtest/gtest.h>
 
 #include <cmath>
