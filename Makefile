@@ -48,8 +48,9 @@ run: build
 # Every test once, under AddressSanitizer and UndefinedBehaviorSanitizer; the release program is
 # built too, so that it compiles with optimisation on.
 # The tests too slow under the sanitizers (they skip themselves there) run in the release build:
-# the reacting-system fits, the analyses on several thread counts, the distributions after fits.
-RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|test_analyses\.Parallel|test_analyses\.Fitted
+# the reacting-system fits, the analyses on several thread counts, the distributions after fits,
+# the hybrid fit's standard errors from several starts.
+RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|test_analyses\.Parallel|test_analyses\.Fitted|HybridErrorsTest
 test: build build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j $(JOBS) --output-on-failure

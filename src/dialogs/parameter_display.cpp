@@ -3,8 +3,11 @@
 // block from the top of its own data frame; print uses the caller's offsets and half the step.
 #include "dialogs/parameter_display.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dialogs/concentration_lines.h"
 #include "dialogs/experiment_set_view.h"
@@ -63,18 +66,41 @@ struct Block {
   int Y(int k) const { return top + step * k; }
 };
 
-void DrawBlock(platform::DC& dc, const CExperiment& x, const Block& b, bool global, bool print) {
+// Hands each line of one block to emit(slot, text), in the order they are drawn.
+template <class Emit>
+void EmitBlock(const CExperiment& x, bool global, bool print, Emit emit) {
   const bool active = x.bIsActive;
   if (!global && !active) {
-    dc.TextOut(b.x, b.Y(kNameSlot), Slot(kNameSlot));
+    emit(kNameSlot, Slot(kNameSlot));
     return;
   }
   for (int k = 0; k < kSlots; ++k) {
     if (k == kRmsSlot && !active) continue;
-    dc.TextOut(b.x, b.Y(k), Slot(k));
+    emit(k, Slot(k));
   }
-  DrawConcentrationLines(x, print,
-                         [&](int slot, const char* text) { dc.TextOut(b.x, b.Y(slot), text); });
+  DrawConcentrationLines(x, print, [&](int slot, const char* text) { emit(slot, text); });
+}
+
+void DrawBlock(platform::DC& dc, const CExperiment& x, const Block& b, bool global, bool print) {
+  EmitBlock(x, global, print, [&](int slot, const char* text) { dc.TextOut(b.x, b.Y(slot), text); });
+}
+
+int LocalColumn(const CExperiment& x) {
+  return static_cast<int>(kLocalColumnFactor * x.XFrameLeft + kLocalColumnOffset);
+}
+
+// The block of the experiment in a display slot on the screen: the global one beside
+// experiment 1, the local one beside every other.
+bool ScreenBlock(CExperiment& x, Block* b) {
+  const bool global = x.iExperimentNumber == 1;
+  if (global) {
+    x.MakeDisplayStringsGlobal();
+    *b = {x.XFrameLeft, kGlobalTop, VerticalLineDist};
+  } else {
+    x.MakeDisplayStringsLocal();
+    *b = {LocalColumn(x), x.XDataFrameTop, VerticalLineDist};
+  }
+  return global;
 }
 
 // The window's context in the canvas mapping, with the info font selected.
@@ -88,10 +114,6 @@ std::unique_ptr<platform::DC> WindowContext(platform::AppWindow* pWind) {
   dc->SetViewportExt({client.cx, client.cy});
   dc->SelectFont(InfoFont());
   return dc;
-}
-
-int LocalColumn(const CExperiment& x) {
-  return static_cast<int>(kLocalColumnFactor * x.XFrameLeft + kLocalColumnOffset);
 }
 
 }  // namespace
@@ -138,6 +160,49 @@ void CExperiment::PrintDisplayLocBestParams(platform::AppWindow*, platform::DC& 
   DrawBlock(dc, *this,
             {xoffset + column, yoffset + XDataFrameTop + kPrintLocalTop, VerticalLineDist / 2},
             false, true);
+}
+
+void PaintDisplayInfo(platform::DC& dc) {
+  // As on a context of its own: black on white, from the top left, in the info font.
+  const platform::Color text = dc.TextColor(), background = dc.BkColor();
+  const platform::BkMode mode = dc.GetBkMode();
+  const unsigned align = dc.GetTextAlign();
+  dc.SetTextColor(platform::Rgb(0, 0, 0));
+  dc.SetBkColor(platform::Rgb(255, 255, 255));
+  dc.SetBkMode(platform::BkMode::Opaque);
+  dc.SetTextAlign(platform::TextAlign::Left | platform::TextAlign::Top);
+  const platform::Font font = dc.SelectFont(InfoFont());
+  for (int slot = 1; slot <= DisplayedSlotCount(); ++slot) {
+    CExperiment* x = DisplayedExperiment(slot);
+    if (!x) continue;
+    Block b{};
+    const bool global = ScreenBlock(*x, &b);
+    DrawBlock(dc, *x, b, global, false);
+  }
+  dc.SelectFont(font);
+  dc.SetTextAlign(align);
+  dc.SetBkMode(mode);
+  dc.SetBkColor(background);
+  dc.SetTextColor(text);
+}
+
+std::string DisplayInfoText() {
+  std::string out;
+  for (int slot = 1; slot <= DisplayedSlotCount(); ++slot) {
+    CExperiment* x = DisplayedExperiment(slot);
+    if (!x) continue;
+    Block b{};
+    const bool global = ScreenBlock(*x, &b);
+    std::vector<std::pair<int, std::string>> lines;
+    EmitBlock(*x, global, false, [&](int k, const char* text) {
+      if (text && *text) lines.push_back({k, text});
+    });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    if (!out.empty() && !lines.empty()) out += "\n";
+    for (const auto& line : lines) out += line.second + "\n";
+  }
+  return out;
 }
 
 void PrintDisplayInfo(platform::AppWindow* pWind, platform::DC& dc, int xoffset, int yoffset) {

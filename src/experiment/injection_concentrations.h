@@ -10,3 +10,9 @@
 void ITCCalculateConcentrations(bool bunmixedneck, float cellvol, float inicellconc,
                                 float syringeconc, const float* injvolumes, int ninj,
                                 double* usecellconcs, double* useinjconcs);
+
+// The molar ratio of a titration point: the syringe component's total over the cell
+// component's, or the syringe component's total alone when the cell holds none.
+inline float TitrationMolarRatio(double cell, double injected) {
+  return static_cast<float>(cell > 0 ? injected / cell : injected);
+}

@@ -7,6 +7,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/injection_concentrations.h"
+#include "experiment/titration_heats.h"
 #include "numeric/messages.h"
 #include "plot/winplot.h"
 #include "shell/state.h"
@@ -90,18 +91,24 @@ void CExperiment::SetOriginalPlotMolarRatio() {
   RaiseZoomLevel(iExperimentNumber, IsothermCMin, IsothermCMax, nullptr, nullptr);
 }
 
+void SetTitrationMolarRatios(CExperiment& e) {
+  if (e.NFILES < 1 || !e.NDAT || !e.ppRData || !e.ppRData[1] || !e.ITCinjvol) return;
+  const int n = e.NDAT[1];
+  std::vector<double> cell(static_cast<size_t>(n) + 2), injectant(static_cast<size_t>(n) + 2);
+  ITCCalculateConcentrations(e.bITCUnmixedNeck, e.ITCcellvolume,
+                             e.ITCCellConcCorrFactor * e.ITCInicellconc,
+                             e.ITCSyringConcCorrFactor * e.ITCsyringconc, e.ITCinjvol, n,
+                             cell.data(), injectant.data());
+  float* x = e.ppRData[1];
+  for (int i = 1; i <= n; ++i)
+    x[i] = TitrationMolarRatio(cell[static_cast<size_t>(i) + 1], injectant[static_cast<size_t>(i) + 1]);
+}
+
 void CExperiment::RecalculatePlotMolarRatio() {
   if (NFILES < 1 || !NDAT || !ppRData || !ppRData[1] || !ITCinjvol) return;
   const int n = NDAT[1];
-  std::vector<double> cell(static_cast<size_t>(n) + 2), injectant(static_cast<size_t>(n) + 2);
-  ITCCalculateConcentrations(bITCUnmixedNeck, ITCcellvolume, ITCCellConcCorrFactor * ITCInicellconc,
-                             ITCSyringConcCorrFactor * ITCsyringconc, ITCinjvol, n, cell.data(),
-                             injectant.data());
+  SetTitrationMolarRatios(*this);
   float* x = ppRData[1];
-  for (int i = 1; i <= n; ++i) {
-    const double c = cell[static_cast<size_t>(i) + 1], t = injectant[static_cast<size_t>(i) + 1];
-    x[i] = static_cast<float>(c > 0 ? t / c : t);
-  }
   ReNormalizeInjectionHeats(ITCSyringConcCorrFactor * ITCsyringconc);
 
   SetAxisLimits(*this);

@@ -1,4 +1,4 @@
-// Raw heats of a titration made from its normalised heats.
+// Raw heats of a titration made from its normalised heats, and its molar ratios.
 #pragma once
 
 class CExperiment;
@@ -9,3 +9,8 @@ class CExperiment;
 // the syringe concentration and the reader of experiment files both use it, so that a reloaded
 // titration has the heats the entry made.
 void RebuildTitrationRawHeats(CExperiment& x);
+
+// The molar ratio of every injection of data set 1 (the experiment's abscissa, which the
+// baseline slope multiplies) from the concentrations after it as the volumes and the current
+// cell and syringe correction factors make them; nothing without injections.
+void SetTitrationMolarRatios(CExperiment& x);

@@ -5,7 +5,9 @@
 // argument; a stop request during the derivatives abandons the report and is cleared; the
 // gradient entries of an exact fit (sum of squares 0) show 0; a singular or nearly singular
 // curvature matrix (two parameters the data cannot tell apart) is named in the report, and its
-// parameters get no standard error or correlation instead of the garbage of the inversion.
+// parameters get no standard error or correlation instead of the garbage of the inversion; a
+// derivative step that the float fit does not resolve is taken again, larger (mlcof), so the
+// pass may take more than n + 1 evaluations, and the errors depend on the point alone.
 #include "fit/covariance_report.h"
 #include "numeric/printf_text.h"
 

@@ -14,15 +14,32 @@
 //   evaluation), unless the parameter is already within kNearOpen of it, when it stops a
 //   millionth of its start value inside. A derivative at a bound is taken from the inside, and a
 //   parameter on a bound whose descent points outward stays out of the step.
-// - A parameter that fell far below its start value (a rate or M driven towards 0) had a
-//   relative derivative step below what the float fit values resolve: derivative 0, frozen. The
-//   step of a value below kStepFloor of its start is that of kStepFloor.
-// - A too-small step ended nothing until the iteration limit ran out; it now ends the fit.
+// - Derivative steps relative to a parameter's value (1e-4 to 1e-3 of it) changed the float fit
+//   values of a parameter near 0 (a baseline, its slope, a heat capacity; a rate or M driven
+//   towards 0) by a few roundings only: derivatives wrong by per cents or 0 (frozen), steps
+//   rejected near the minimum, fits of titrations ending short of it, "not converged" on nearly
+//   every one, and the end point the same at every Fit. A step whose change of the weighted fit
+//   is below R times the rounding of the fit values is taken again, larger (R from what the sum
+//   resolves, kCorrelation). It depends on the point alone: the former floor at a hundredth of
+//   the start value made the covariance depend on where the fit started.
+// - The residuals and weights of the reference point were read after the derivative
+//   evaluations, from the model as the last displaced point left it (a titration's data follow
+//   its syringe factor); they are read first now.
+// - The fit ended at its second step that lowered the sum by less than MLCHIRELLIM anywhere in
+//   the fit (a short step at a large damping counted too), short of the minimum. It ends when
+//   the undamped step from an accepted point promises less than the sum resolves (the rounding
+//   of the fit values, and each parameter moved by the spacing of its float), at two such small
+//   decreases in a row, or at a too-small step, which ended nothing until the iteration limit
+//   ran out.
 // - The end of a fit names every parameter left on a bound ("fit ended with PARAM at its limit
 //   VALUE") and says "Marquardt-Levenberg not converged" when the Gauss-Newton step from the end
-//   point still promises a decrease above kConvergedDecrease of the sum (or of the number of
-//   points, where the sum is below it: data fitted below their noise), that is after a stall or
-//   at the iteration limit, instead of reporting such a fit like any other.
+//   point still promises a decrease above kResolutionMargin times what the sum resolves and
+//   above kConvergedDecrease of the sum (after a stall or at the iteration limit), instead of
+//   reporting such a fit like any other; a relative test (1e-5 of the sum) against derivatives
+//   that the float fit values did not resolve said it after nearly every fit.
+// - A key pressed during the evaluation at the result left the stop request set after the fit
+//   had returned as completed; the next fit cleared it, so the stop was lost (an error-surface
+//   map then ran to its end). The fit now returns as stopped.
 // - The sum of a velocity fit jumped with the discretisation of its Lamm runs (grid size, time
 //   steps: 2e-4 of the sum for a change of M by 1e-5), so derivatives were noise and a step was
 //   judged against a sum on another discretisation; the fits stalled. The runs are held
@@ -56,12 +73,27 @@
 
 namespace {
 
-// Relative decrease of the sum of squares that the undamped step from the end point may still
-// promise in a converged fit.
+// A fit has converged when the undamped step from its end point promises a decrease of the sum
+// of squares of at most kResolutionMargin times what the sum resolves, or of at most
+// kConvergedDecrease of the sum. The iteration stops when the promise is below the resolution,
+// or below kLeastDecrease of the sum.
+constexpr double kResolutionMargin = 10;
 constexpr double kConvergedDecrease = 1e-5;
-// Smallest magnitude (scaled units: a hundredth of the start value) whose derivative step a
-// parameter nearer to 0 keeps.
-constexpr double kStepFloor = 1e-2;
+constexpr double kLeastDecrease = 1e-12;
+// A derivative step changes the weighted fit by at least R times the rounding of the stored
+// (float) fit values, so that the difference quotient is good to about 1/R. The rounding of
+// the derivatives moves the point where the iteration ends by about kCorrelation/R standard
+// errors (beta's error over alpha's diagonal, amplified by the correlations), which lowers the
+// sum by the square of that: R = kCorrelation / sqrt(resolution of the sum) keeps this below
+// what the sum resolves, within kLeastResolved .. kMostResolved.
+constexpr double kCorrelation = 8;
+constexpr double kLeastResolved = 8;
+constexpr double kMostResolved = 8192;
+// A step that changes less grows, by at most kStepGrowth at a time, at most kStepGrowths times,
+// aiming kGrowthMargin beyond the change wanted.
+constexpr double kStepGrowth = 1e4;
+constexpr int kStepGrowths = 2;
+constexpr double kGrowthMargin = 1.5;
 // Relative distance (scaled units) within which a value counts as on its bound.
 constexpr double kOnBound = 1e-9;
 // How far inside an open bound (M = 0) a parameter stops, in scaled units: a millionth of its
@@ -106,6 +138,11 @@ const std::vector<ScaledDomain>* gFitDomains = nullptr;
 bool gHoldLamm = false;
 // Relative decrease of the sum made by the last step of mlmin (0 when the step was refused).
 double gStepDecrease = 0;
+// How much the rounding of the stored (float) fit values can move the sum of squares of the
+// last mlcof: at most (gSumResolution), and typically (gSumNoise, the standard deviation of the
+// change when each value is off by a uniform share of its float spacing).
+double gSumResolution = 0;
+double gSumNoise = 0;
 // The model was last evaluated at the point the next mlcof starts from (its trial sum).
 bool gEvaluatedAtNextReference = false;
 
@@ -159,6 +196,18 @@ void PinOutwardBounds(const std::vector<ScaledDomain>& domains, const std::vecto
     rhs[i] = 0;
     for (int k = 1; k <= m; ++k) matrix[i][k] = matrix[k][i] = 0;
   }
+}
+
+// Spacing of floats next to |v|: the rounding of a value stored as a float.
+double FloatSpacing(float v) {
+  const float m = std::fabs(v);
+  return static_cast<double>(std::nextafter(m, HUGE_VALF)) - m;
+}
+
+// The real value the model is given for the scaled value x of unit u.
+double RealValue(double x, float u) {
+  const float scaled = static_cast<float>(x);
+  return u != 0 ? static_cast<double>(scaled * u) : static_cast<double>(scaled);
 }
 
 // The scaled point a in real units, in tmpsimparams.
@@ -220,6 +269,23 @@ double PredictedDecrease(const double* a, const int* pia, int n) {
   double decrease = 0;
   for (int i = 1; i <= m; ++i) decrease += rhs[static_cast<size_t>(i)] * pda[i];
   return decrease;
+}
+
+// How much the sum of squares at a can be resolved: what the rounding of the stored fit values
+// moves it by (rounding: gSumResolution or gSumNoise of the last mlcof) and what moving each
+// fitted parameter by the spacing of the float that holds it changes it (alpha of a, scaled
+// units).
+double SumResolution(const double* a, const int* pia, int n, double rounding) {
+  const std::vector<int> fitted = FittedPositions(pia, n);
+  double resolution = rounding;
+  for (size_t i = 0; i < fitted.size(); ++i) {
+    const int j = fitted[i];
+    const float u = pMLUnits[j];
+    const double real = RealValue(a[j], u);
+    const double spacing = FloatSpacing(static_cast<float>(real)) / (u != 0 ? std::fabs(u) : 1.0f);
+    resolution += ppalpha[i + 1][i + 1] * spacing * spacing;
+  }
+  return resolution;
 }
 
 // The fitted parameters on a bound of their domain at a, by position.
@@ -320,50 +386,83 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
   float* reference = s.mlwork_reference.data();
   float* displaced = s.mlwork_displaced.data();
   problem.FitValues(reference);
+  // Residuals and weights at the reference, taken before any displaced evaluation changes the
+  // model (a titration's data follow its syringe factor).
+  std::vector<double> dy(static_cast<size_t>(points) + 1), w(static_cast<size_t>(points) + 1);
+  double rounding = 0;  // weighted square of the rounding of the stored fit values
+  gSumResolution = gSumNoise = 0;
+  for (int k = 1; k <= points; ++k) {
+    problem.Residual(k, reference[k], &dy[static_cast<size_t>(k)], &w[static_cast<size_t>(k)]);
+    const double u = FloatSpacing(reference[k]), wk = w[static_cast<size_t>(k)];
+    const double change = wk * std::fabs(dy[static_cast<size_t>(k)]) * u;
+    rounding += wk * u * u;
+    gSumResolution += change;
+    gSumNoise += change * change;
+  }
+  gSumNoise = std::sqrt(gSumNoise / 3);
+  // The change in the fit a derivative step must make.
+  const double resolved =
+      gSumResolution > 0
+          ? std::clamp(kCorrelation / std::sqrt(gSumResolution), kLeastResolved, kMostResolved)
+          : kMostResolved;
+  const double wanted = resolved * std::sqrt(rounding);
   MakeMLDPARAMS(n, a);
   const std::vector<ScaledDomain> domains = ScaledDomains(n);
 
   for (int j = 1; j <= n; ++j) {
     if (!pia[j]) continue;
     problem.Progress(static_cast<float>(j) / static_cast<float>(n), pWind);
-    // A step that would leave the domain (the model would clamp it: derivative 0) goes the
-    // other way, into the domain.
-    // A parameter far below its start value keeps the step it would have at kStepFloor times
-    // its start: the relative step of a value near 0 falls below what the float fit resolves.
-    double moved = MLDPARAMS[j];
-    if (a[j] != 0 && std::fabs(a[j]) < kStepFloor)
-      moved = a[j] + (moved - a[j]) * kStepFloor / std::fabs(a[j]);
     const ScaledDomain& domain = domains[static_cast<size_t>(j)];
-    if (!domain.Admits(moved) && domain.Admits(2 * a[j] - moved)) moved = 2 * a[j] - moved;
-    const double d = moved - a[j];
-    if (d == 0) {
-      ZeroDifferential();
-      for (int k = 1; k <= points; ++k) MLDerivative(j, k) = 0;
-      continue;
+    double moved = MLDPARAMS[j];
+    bool resolved = false;
+    for (int attempt = 0; attempt <= kStepGrowths && !resolved; ++attempt) {
+      // A step that would leave the domain (the model would clamp it: derivative 0) goes the
+      // other way, into the domain.
+      if (!domain.Admits(moved) && domain.Admits(2 * a[j] - moved)) moved = 2 * a[j] - moved;
+      const double d = moved - a[j];
+      double change = 0;
+      if (d != 0) {
+        for (int i = 1; i <= n; ++i) holdda[i] = a[i];
+        holdda[j] = moved;
+        SimplexSim(RealValues(holdda, n), pWind);
+        if (JUMPOUT) return;
+        problem.FitValues(displaced);
+        for (int k = 1; k <= points; ++k) {
+          const double diff = displaced[k] - static_cast<double>(reference[k]);
+          MLDerivative(j, k) = static_cast<float>(diff / d);
+          change += w[static_cast<size_t>(k)] * diff * diff;
+        }
+        change = std::sqrt(change);
+      }
+      resolved = change >= wanted;
+      if (resolved || attempt == kStepGrowths) {
+        if (d == 0) {
+          ZeroDifferential();
+          for (int k = 1; k <= points; ++k) MLDerivative(j, k) = 0;
+        }
+        break;
+      }
+      // Too small to resolve: a larger step, by what the change falls short (at most
+      // kStepGrowth at a time).
+      const double growth =
+          change > 0 ? std::min(kStepGrowth, kGrowthMargin * wanted / change) : kStepGrowth;
+      moved = a[j] + (moved - a[j]) * growth;
     }
-    for (int i = 1; i <= n; ++i) holdda[i] = a[i];
-    holdda[j] = moved;
-    SimplexSim(RealValues(holdda, n), pWind);
-    if (JUMPOUT) return;
-    problem.FitValues(displaced);
-    for (int k = 1; k <= points; ++k)
-      MLDerivative(j, k) = static_cast<float>((displaced[k] - static_cast<double>(reference[k])) / d);
   }
 
   std::vector<double> g(static_cast<size_t>(m) + 1);
   for (int k = 1; k <= points; ++k) {
-    double dy = 0, w = 0;
-    problem.Residual(k, reference[k], &dy, &w);
-    if (w == 0) continue;
+    const double wk = w[static_cast<size_t>(k)], dyk = dy[static_cast<size_t>(k)];
+    if (wk == 0) continue;
     for (int l = 1; l <= m; ++l) g[static_cast<size_t>(l)] = MLDerivative(fitted[static_cast<size_t>(l - 1)], k);
     for (int l = 1; l <= m; ++l) {
       const double gl = g[static_cast<size_t>(l)];
       if (gl == 0) continue;
-      const double wt = gl * w;
+      const double wt = gl * wk;
       for (int mm = 1; mm <= l; ++mm) alpha[l][mm] += wt * g[static_cast<size_t>(mm)];
-      beta[l] += dy * wt;
+      beta[l] += dyk * wt;
     }
-    *sosq += w * dy * dy;
+    *sosq += wk * dyk * dyk;
   }
   for (int j = 2; j <= m; ++j)
     for (int k = 1; k < j; ++k) alpha[k][j] = alpha[j][k];
@@ -445,12 +544,17 @@ void mlmin(platform::AppWindow* pWind, double* a, int* pia, int n, double* sosq,
     }
   }
   gEvaluatedAtNextReference = held;
+  // The resolution of the sum belongs to the point the iteration stands on: a refused trial
+  // keeps that of the current point.
+  const double resolution = gSumResolution, noise = gSumNoise;
   mlcof(pWind, patry, pia, n, ppcovar, pda, sosq);
   if (JUMPOUT || bMLERROR) return;
   if (!held) trial = *sosq;
   if (trial >= ochisq) {
     *lambda *= 10;
     *sosq = ochisq;
+    gSumResolution = resolution;
+    gSumNoise = noise;
   } else {
     *lambda *= 0.1;
     gStepDecrease = ochisq > 0 ? (ochisq - trial) / ochisq : 0;
@@ -527,24 +631,27 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
   problem.Notify(FitStep::kBackup, pWind);
   if (!JUMPOUT) {
     nsimpl = 0;
-    bool first = false, second = false;
-    while (!JUMPOUT && !second && !bMLERROR && nsimpl < mlmaxiter) {
+    bool first = false;
+    while (!JUMPOUT && !bMLERROR && nsimpl < mlmaxiter) {
       ++nsimpl;
       const double oldLambda = mllambda;
       mlmin(pWind, a.get(), pia.get(), n, &mlsosq, &mllambda);
       // A too-small step changes nothing and would repeat until the iteration limit.
       if (bpdaTooSmall || JUMPOUT) break;
       if (gStepDecrease <= 0 || mllambda > oldLambda) continue;
-      if (gStepDecrease < MLCHIRELLIM || mlsosq < CHISQISZERO) {
-        if (first)
-          second = true;
-        else
-          first = true;
-        if (!quiet) {
-          problem.Notify(FitStep::kBackup, pWind);
-          problem.Notify(FitStep::kShowParameters, pWind);
-        }
+      // Converged: no step from here can lower the sum by more than it resolves.
+      if (mlsosq < CHISQISZERO ||
+          PredictedDecrease(a.get(), pia.get(), n) <=
+              std::fmax(SumResolution(a.get(), pia.get(), n, gSumNoise), kLeastDecrease * mlsosq))
+        break;
+      // Two accepted steps in a row that each lower the sum by less than MLCHIRELLIM.
+      const bool small = gStepDecrease < MLCHIRELLIM;
+      if (small && !quiet) {
+        problem.Notify(FitStep::kBackup, pWind);
+        problem.Notify(FitStep::kShowParameters, pWind);
       }
+      if (small && first) break;
+      first = small;
     }
   }
 
@@ -570,11 +677,13 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
     return false;
   }
 
-  // Relative to the sum, or for data fitted below their noise to the sum the noise would leave
-  // (one per point).
-  const double scale = std::fmax(mlsosq, static_cast<double>(problem.PointCount()));
+  // Not converged: the step from the end point still promises a decrease beyond what the sum
+  // resolves (with a margin), and beyond kConvergedDecrease of the sum.
+  const double promised = PredictedDecrease(a.get(), pia.get(), n);
   const bool converged =
-      mlsosq < CHISQISZERO || PredictedDecrease(a.get(), pia.get(), n) <= kConvergedDecrease * scale;
+      mlsosq < CHISQISZERO ||
+      promised <= std::fmax(kResolutionMargin * SumResolution(a.get(), pia.get(), n, gSumResolution),
+                            kConvergedDecrease * mlsosq);
   const std::vector<char> onBound = OnBounds(a.get(), pia.get(), n);
   mllambda = 0;
   mlmin(pWind, a.get(), pia.get(), n, &mlsosq, &mllambda);
@@ -584,9 +693,14 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
   bInOptimization = false;
   RenewHeldReactingSteps();  // the state left is that of a run at the result
   SimplexSim(result.get(), pWind);
+  // A key pressed during this last evaluation stops the fit like one pressed before it (the
+  // model is at the result either way); left set, it was cleared by the next fit unseen.
+  const bool stopped = JUMPOUT;
+  JUMPOUT = false;
   if (bInMonteCarloProc) {
     problem.Notify(FitStep::kShowParameters, pWind);
     problem.StoreForMonteCarlo(result.get());
+    if (stopped) MCJUMPOUT = true;
   }
   handBack(result.get());
   if (!quiet) WriteCurvatureFile(result.get(), pia.get(), n);
@@ -600,5 +714,5 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
     problem.Notify(FitStep::kRepaint, pWind);
     problem.Notify(FitStep::kShowParameters, pWind);
   }
-  return true;
+  return !stopped;
 }

@@ -10,7 +10,8 @@
 // confidence search or an error-surface projection) the distributions are run once more as a
 // Global Run at the result runs them. Its fitted points are those of the local sums, experiment
 // by experiment in slot order, each in the order of its own sum, weighted as the reduced
-// chi-square weighs them.
+// chi-square weighs them. At the end of a fit the molar ratios of titrations follow the fitted
+// correction factors.
 #include "fit/model_problem.h"
 
 #include <memory>
@@ -27,6 +28,7 @@
 #include "experiment/experiment.h"
 #include "fit/parameter_info.h"
 #include "experiment/fitted_points.h"
+#include "experiment/titration_heats.h"
 #include "fit/chi_square.h"
 #include "fit/concentration_scale.h"
 #include "fit/parameter_catalogue.h"
@@ -92,6 +94,15 @@ bool DistributionModel() {
 // Place of the progress line in the window (pixels).
 constexpr int kProgressX = 10;
 constexpr int kProgressY = 10;
+
+// The molar ratios of every titration whose concentrations are recomputed, after a fit that
+// may have moved its correction factors: the abscissa then belongs to the fitted factors, as
+// the baseline slope fitted with them does.
+void FollowFittedCorrections() {
+  for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e)
+    if (CExperiment* x = ppAllExperiments[e]; x && x->ExperimentType == ITC && x->bITCRecalcConcs)
+      SetTitrationMolarRatios(*x);
+}
 
 class ModelFitProblem final : public FitProblem {
  public:
@@ -183,6 +194,7 @@ class ModelFitProblem final : public FitProblem {
         if (depth_ > 0 && --depth_ == 0) {
           bSimulationOutput = simulationOutput_;
           if (bDiscreteDistribution) CleanUpGlobalDiscreteDistributionFit();
+          FollowFittedCorrections();
         }
         break;
       case FitStep::kBeforeFinalEvaluation:

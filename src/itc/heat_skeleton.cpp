@@ -5,6 +5,11 @@
 // - Complexes pre-formed in the syringe are the model's own equilibrium at the syringe's totals
 //   (its solver with the absent component 0), the same complexes the per-model syringe solvers
 //   give, for every model and direction alike.
+// - With concentrations recomputed, the variable of the baseline slope is each injection's
+//   molar ratio as the current correction factors make it (as the experiment's own axis is
+//   made), not the abscissa as it last was: a slope fitted with a floating cell factor belonged
+//   to the ratios of the start factor, so the slope saved after the fit did not fit the saved
+//   factor.
 // - A cell or injection volume that is not positive, a corrected syringe concentration of 0, a
 //   data set longer than the work arrays or the injection table, or stored concentrations that
 //   are missing, is refused (RefuseTitration) instead of dividing by zero or running past the
@@ -208,7 +213,11 @@ void CalculateHeats(CExperiment* pxp, const HeatModel& hm, const HeatConstants& 
       const double perMole = V0 / (static_cast<double>(syringeconc) * v[i] * kMicro);
       const double heat = qaft * reactvolfactAFT[i] - qpre * reactvolfactBEF[i];
       fit[i] = static_cast<float>(heat * perMole + x.ITCBaseline);
-      if (x.ITCBaselineSlope != 0.0f) fit[i] += 1000.0f * x.ITCBaselineSlope * x.ppRData[f][i];
+      // The slope's variable: the molar ratio as the current correction factors make it (the
+      // experiment's abscissa after the fit, SetTitrationMolarRatios), else the abscissa.
+      const float ratio = x.bITCRecalcConcs ? TitrationMolarRatio(UseCellConc[i + 1], UseInjConc[i + 1])
+                                            : x.ppRData[f][i];
+      if (x.ITCBaselineSlope != 0.0f) fit[i] += 1000.0f * x.ITCBaselineSlope * ratio;
 
       if (!display || i > x.nVisualizePoints) continue;
       double shown_pre = 0.0, shown_aft = 0.0;

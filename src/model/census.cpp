@@ -2,8 +2,10 @@
 // are loaded (all of one kind, at least one of a kind, titrations that differ in a condition).
 // One table of (flag, test) rows, evaluated in order by one loop; later rows may read earlier
 // flags.
-// Departure: the temperatures of titrations are compared with a tolerance of 0.1 °C; the exact
-// comparison refused the buffer-linkage model for measured runs at 25.004 and 25.019 °C.
+// Departure: the temperatures of titrations vary only when they spread over more than
+// kItcSameTemperatureC (0.5 °C); the exact comparison refused the buffer-linkage model for
+// measured runs at 25.004 and 25.019 °C, and a tolerance of 0.1 °C around the first one still
+// refused replicates at 25.016 and 25.165 °C.
 #include <cmath>
 #include <vector>
 
@@ -11,10 +13,6 @@
 #include "model/state.h"
 
 namespace {
-
-// Titrations whose temperatures differ by no more than this (°C) count as one temperature:
-// measured runs of one set differ by a few hundredths of a degree.
-constexpr float kItcSameTemperatureC = 0.1f;
 
 // The experiments a census counts and its reference experiment.
 struct Counted {
@@ -38,14 +36,22 @@ struct Counted {
     return false;
   }
   // All are titrations (read from the flag set before) and one differs from the reference in
-  // the field by more than the tolerance (0: exact comparison of the stored values).
+  // the field (exact comparison of the stored values).
   template <class Group>
-  bool Varies(float Group::*field, float tolerance = 0) const {
+  bool Varies(float Group::*field) const {
     if (!bAllXpITC) return false;
-    return Any([&](const CExperiment& x) {
-      return tolerance > 0 ? !(std::fabs(x.*field - reference->*field) <= tolerance)
-                           : x.*field != reference->*field;
-    });
+    return Any([&](const CExperiment& x) { return x.*field != reference->*field; });
+  }
+  // All are titrations and the field spreads over more than the tolerance.
+  template <class Group>
+  bool Spreads(float Group::*field, float tolerance) const {
+    if (!bAllXpITC) return false;
+    float lowest = reference->*field, highest = lowest;
+    for (const CExperiment* x : xps) {
+      lowest = std::fmin(lowest, x->*field);
+      highest = std::fmax(highest, x->*field);
+    }
+    return !(highest - lowest <= tolerance);
   }
 };
 
@@ -76,7 +82,9 @@ const CensusRow kCensus[] = {
     {&S::bAllXpIsotherm, [](const C& c) { return c.All(ISOTHERM); }},
     {&S::bAllXpITC, [](const C& c) { return c.All(ITC); }},
     {&S::bAllXpITC_TemperatureVariation,
-     [](const C& c) { return c.Varies(&ExperimentConditions::fAverageTemperature, kItcSameTemperatureC); }},
+     [](const C& c) {
+       return c.Spreads(&ExperimentConditions::fAverageTemperature, kItcSameTemperatureC);
+     }},
     {&S::bAllXpITC_BufferVariation,
      [](const C& c) { return c.Varies(&ExperimentTitration::fBufferIonizationEnthalpy); }},
     {&S::bAllXpITC_pHVariation, [](const C& c) { return c.Varies(&ExperimentTitration::fpH); }},
@@ -147,5 +155,18 @@ void TakeCensus(bool activeOnly) {
 }  // namespace
 
 void CheckXpTypes() { TakeCensus(false); }
+
+bool ItcTemperatureRange(float* lowest, float* highest) {
+  bool any = false;
+  for (int s = 1; ppAllExperiments && s <= iMaxExp; ++s) {
+    const CExperiment* x = ppAllExperiments[s];
+    if (!x || x->ExperimentType != ITC) continue;
+    const float t = x->fAverageTemperature;
+    *lowest = any ? std::fmin(*lowest, t) : t;
+    *highest = any ? std::fmax(*highest, t) : t;
+    any = true;
+  }
+  return any;
+}
 
 void CheckActiveXpTypes() { TakeCensus(true); }

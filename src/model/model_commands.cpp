@@ -3,6 +3,7 @@
 #include "model/model_commands.h"
 
 #include "experiment/experiment.h"
+#include "numeric/printf_text.h"
 #include "platform/app_window.h"
 #include "platform/services.h"
 
@@ -230,7 +231,7 @@ const ModelCommand* SelectedModelCommand() {
   return nullptr;
 }
 
-const char* ItcLinkageRefusal(int id) {
+std::string ItcLinkageRefusal(int id) {
   const bool all = bAllXpITC, salt = bAllXpITC_saltVariation,
              temperature = bAllXpITC_TemperatureVariation, buffer = bAllXpITC_BufferVariation,
              pH = bAllXpITC_pHVariation;
@@ -238,7 +239,7 @@ const char* ItcLinkageRefusal(int id) {
       "Inconsistent ITC experiments: cannot have variation of salt concentration for this model";
   switch (id) {
     case 567:
-      if (all && salt && !temperature && !buffer && !pH) return nullptr;
+      if (all && salt && !temperature && !buffer && !pH) return {};
       if (all && !salt)
         return "Inconsistent ITC experiments: require variation of salt concentration for this "
                "model";
@@ -247,19 +248,27 @@ const char* ItcLinkageRefusal(int id) {
     case 568:
       if (!(all && temperature && !buffer && !pH))
         return "Inconsistent ITC experiments: for this model, need only variable temperature";
-      return salt ? kSaltToo : nullptr;
+      return salt ? kSaltToo : "";
     case 569:
       if (!(all && temperature && buffer && pH))
         return "Inconsistent ITC experiments: need data from variable pH, T, and buffer";
-      return salt ? kSaltToo : nullptr;
+      return salt ? kSaltToo : "";
     case 575:
       if (!(all && buffer)) return "Inconsistent ITC experiments: need data from variable buffer";
       if (salt) return kSaltToo;
-      if (temperature)
-        return "Inconsistent ITC experiments: cannot have variation of temperature for this model";
+      if (temperature) {
+        std::string text =
+            "Inconsistent ITC experiments: cannot have variation of temperature for this model";
+        float lowest = 0, highest = 0;
+        if (ItcTemperatureRange(&lowest, &highest))
+          text += PrintfText(" (%.3f and %.3f C differ by more than %.1f C)",
+                             static_cast<double>(lowest), static_cast<double>(highest),
+                             static_cast<double>(kItcSameTemperatureC));
+        return text;
+      }
       if (pH) return "Inconsistent ITC experiments: cannot have variation of pH for this model";
-      return nullptr;
+      return {};
     default:
-      return nullptr;
+      return {};
   }
 }

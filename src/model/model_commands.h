@@ -4,6 +4,8 @@
 // selections, SetDefaultModel, the predicates and the model menus are driven by it; the
 // window's handlers of these commands (shell/model_command_handlers.cpp) run its rows.
 #pragma once
+
+#include <string>
 #include <span>
 
 #include "model/state.h"
@@ -54,5 +56,6 @@ const ModelCommand* ModelCommandOfKey(int key);
 const ModelCommand* SelectedModelCommand();
 
 // The message that refuses an ITC linkage model for the loaded titrations (census of the
-// experiment types); null when the data suit it or the command is no linkage model.
-const char* ItcLinkageRefusal(int id);
+// experiment types); empty when the data suit it or the command is no linkage model. A refusal
+// for temperatures that vary names the lowest and the highest.
+std::string ItcLinkageRefusal(int id);

@@ -685,6 +685,11 @@ double DefaultExperimentalNoise(EXPERIMENTTYPE type);
 // The 23 census flags over every experiment of the set, or over the active ones only.
 void CheckXpTypes();
 void CheckActiveXpTypes();
+// Titrations whose temperatures all lie within this spread (°C) count as one temperature: the
+// replicates of one instrument differ by a few tenths of a degree.
+constexpr float kItcSameTemperatureC = 0.5f;
+// The lowest and highest temperature (°C) of the loaded titrations; false when none is loaded.
+bool ItcTemperatureRange(float* lowest, float* highest);
 
 // ---- Experiment buttons and plot layout (model/experiment_buttons.cpp) ----
 // Brings the buttons of every experiment in step with it and draws them.

@@ -73,6 +73,9 @@ class Backend {
   virtual bool OpenUrl(const std::string& url) = 0;
 
   virtual void SetCursor(CursorShape shape) = 0;
+  // Text the program draws straight onto the window for a person to read (the parameter
+  // display): a backend without a screen tells it otherwise (headless: on standard error).
+  virtual void TellShownText(const std::string& caption, const std::string& text) {}
   // Mouse capture: the window receives every mouse message until the capture is released.
   virtual void CaptureMouse(Window& w) {}
   virtual void ReleaseMouseCapture() {}

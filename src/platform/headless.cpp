@@ -529,6 +529,19 @@ void HeadlessBackend::KeepRecords(bool keep) { keep_records_ = keep; }
 
 void HeadlessBackend::Add(LogEntry e) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (e.kind == "shown text" && echo_) {
+    // "velcaro: shown text [Show Last Fit Info Again]", then the lines indented
+    std::string lines = "velcaro: shown text [" + OneLine(e.caption) + "]\n";
+    size_t at = 0;
+    while (at < e.text.size()) {
+      size_t end = e.text.find('\n', at);
+      if (end == std::string::npos) end = e.text.size();
+      lines += "  " + e.text.substr(at, end - at) + "\n";
+      at = end + 1;
+    }
+    std::fputs(lines.c_str(), echo_);
+    std::fflush(echo_);
+  }
   if (const char* name = EchoName(e.kind); name && echo_) {
     // "velcaro: message box [LOAD ERROR] text -> ok"
     std::string line = std::string("velcaro: ") + name + " [" + OneLine(e.caption) + "] ";
@@ -785,6 +798,10 @@ bool HeadlessBackend::OpenUrl(const std::string& url) {
 void HeadlessBackend::SetCursor(CursorShape shape) {
   std::lock_guard<std::mutex> lock(mutex_);
   cursor_ = shape;
+}
+
+void HeadlessBackend::TellShownText(const std::string& caption, const std::string& text) {
+  Add({"shown text", caption, text, ""});
 }
 
 void HeadlessBackend::CaptureMouse(Window& w) {

@@ -74,7 +74,8 @@ struct ScriptedAnswer {
 
 struct LogEntry {
   std::string kind;     // "messagebox", "prompt", "openfiles", "savefile", "richtext", "dialog",
-                        // "beep", "sound", "stopsound", "process", "editor", "url", "clipboard", ...
+                        // "beep", "sound", "stopsound", "process", "editor", "url", "clipboard",
+                        // "shown text", ...
   std::string caption;  // caption or title; program name for "process"; "sync"/"async" sound
   std::string text;     // message, prompt, path, or the program's arguments joined by blanks
   std::string answer;   // what the interaction returned ("ok", "cancel", "yes", "no", text)
@@ -153,6 +154,9 @@ class HeadlessBackend : public Backend {
   bool OpenInEditor(const std::string& path) override;
   bool OpenUrl(const std::string& url) override;
   void SetCursor(CursorShape shape) override;
+  // Logged as "shown text"; told on the echo stream as a line "velcaro: shown text [caption]"
+  // and the text's lines, each indented by two blanks.
+  void TellShownText(const std::string& caption, const std::string& text) override;
   void CaptureMouse(Window& w) override;
   void ReleaseMouseCapture() override;
   void MenuChanged(Window&) override {}

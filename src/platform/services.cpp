@@ -104,6 +104,10 @@ void SetCursor(CursorShape shape) {
   RunOnWindowThread([&] { GetBackend().SetCursor(shape); });
 }
 
+void TellShownText(const std::string& caption, const std::string& text) {
+  RunOnWindowThread([&] { GetBackend().TellShownText(caption, text); });
+}
+
 void SetCapture(Window& w) {
   RunOnWindowThread([&] { GetBackend().CaptureMouse(w); });
 }

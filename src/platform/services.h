@@ -39,6 +39,8 @@ bool OpenInEditor(const std::string& path, Window* owner = nullptr);
 bool TryOpenInEditor(const std::string& path);
 bool OpenUrl(const std::string& url);
 void SetCursor(CursorShape shape);
+// Text drawn straight onto the window, told where there is no screen (Backend::TellShownText).
+void TellShownText(const std::string& caption, const std::string& text);
 // Captures the mouse for a window until ReleaseCapture.
 void SetCapture(Window& w);
 void ReleaseCapture();

@@ -16,6 +16,7 @@
 #include "fit/chi_square.h"
 #include "model/state.h"
 #include "numeric/constants.h"
+#include "platform/services.h"
 #include "plot/state.h"
 #include "plot/winplot.h"
 #include "shell/experiment_commands.h"
@@ -101,6 +102,9 @@ void TXLAWindow::CmUpdateView() { Invalidate(true); }
 void TXLAWindow::CmShowLastFitInfo() {
   CalculateReducedChiSquare();
   DisplayInfo(this);
+  // Where there is no screen the table is told, and the next picture painted shows it too.
+  platform::TellShownText("Show Last Fit Info Again", DisplayInfoText());
+  bWithSSROutput = true;
 }
 
 void TXLAWindow::CmNotes() { OpenInTextEditor(this, NotesFileName); }

@@ -136,7 +136,7 @@ void SelectInteracting(W& w, const ModelCommand& c) {
   bLocalSandD = false;
   FreeDistributionWhenAllocated();
   if (TheGlobalModelState().*c.flag) return;
-  if (const char* refusal = ItcLinkageRefusal(c.id)) {
+  if (const std::string refusal = ItcLinkageRefusal(c.id); !refusal.empty()) {
     platform::MessageBox(refusal, "ERROR", platform::Buttons::Ok, platform::Icon::None, &w);
     platform::ReportCommandFailure(refusal);
     return;

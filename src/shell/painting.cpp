@@ -208,7 +208,7 @@ void TXLAWindow::PaintExperimentsView(platform::DC& dc) {
   PaintButton(dc, pCancelButton);
   if (bWithSSROutput) {
     CalculateReducedChiSquare();
-    DisplayInfo(this);
+    PaintDisplayInfo(dc);
     bWithSSROutput = false;
   }
   PaintConcLinkButtons(dc);

@@ -47,6 +47,7 @@ class Truth {
     EXPECT_NE(it, values_.end()) << "truth lacks " << name;
     return it == values_.end() ? NAN : it->second;
   }
+  bool Has(const std::string& name) const { return values_.count(name) != 0; }
   size_t size() const { return values_.size(); }
 
  private:

@@ -57,6 +57,20 @@ inline testing_support::ProgramRun RunScript(const AnalysesCopy& copy, const std
                                        copy.Folder(analysis));
 }
 
+// A table of named values, "NAME VALUE ..." a line ('#' comments), as truth.txt and
+// reference.txt of the fit cases hold them.
+inline std::map<std::string, double> ReadNamedValues(const fs::path& path) {
+  std::map<std::string, double> table;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::stringstream s(line);
+    std::string key, value;
+    if (s >> key >> value && key[0] != '#') table[key] = std::strtod(value.c_str(), nullptr);
+  }
+  return table;
+}
+
 struct Estimate {
   double value = NAN;
   double error = NAN;  // standard error from the covariance matrix
@@ -150,6 +164,12 @@ inline void ExpectWithinThreeErrors(const CovarianceReport& report,
       EXPECT_GT(est.error, e.expectedError / 1.5);
     }
   }
+}
+
+// A run whose fits reach their minimum: none says "Marquardt-Levenberg not converged" (said only
+// of a fit that stopped short of the minimum it could resolve).
+inline void ExpectNoUnconvergedFit(const std::string& err) {
+  EXPECT_EQ(err.find("Marquardt-Levenberg not converged"), std::string::npos) << err;
 }
 
 // The lines of a run's standard error that contain text.

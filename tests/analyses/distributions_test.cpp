@@ -39,6 +39,8 @@ using SizeAndShapeAnalysisTest = DistributionAnalysisTest;
 TEST_F(ContinuousDistributionAnalysisTest, MeniscusFittedMaximumEntropyThenTikhonovPhillips) {
   RunBoth(kContinuous);
   CheckContinuousAnalysis(copy, fit.err, rerun.err);
+  ExpectNoUnconvergedFit(fit.err);
+  ExpectNoUnconvergedFit(rerun.err);
 }
 
 TEST_F(SizeAndShapeAnalysisTest, TwoSpeciesOfOneSAndTwoShapes) {

@@ -49,6 +49,8 @@ class HybridScriptTest : public testing_support::VelcaroTest {
     ExpectWithinThreeErrors(r.fitReport, ReadExpected(copy.File(folder, "expected.txt")));
     EXPECT_GE(r.fitReport.chiSquare / points, 0.9);
     EXPECT_LE(r.fitReport.chiSquare / points, 1.1);
+    ExpectNoUnconvergedFit(r.fit.err);
+    ExpectNoUnconvergedFit(r.rerun.err);
 
     EXPECT_EQ(r.rerun.exitCode, 0) << r.rerun.err;
     ExpectSameReport(r.rerunReport, r.fitReport);

@@ -48,6 +48,7 @@ class ScriptAnalysisTest : public testing_support::VelcaroTest {
     ASSERT_TRUE(r.run.started);
     EXPECT_EQ(r.run.exitCode, 0) << r.run.err;
     ASSERT_TRUE(r.report.read) << r.run.err;
+    ExpectNoUnconvergedFit(r.run.err);
     ExpectWithinThreeErrors(r.report, expected);
     const double reduced = r.report.chiSquare / points;
     EXPECT_GE(reduced, 0.9);
@@ -70,6 +71,7 @@ class ScriptAnalysisTest : public testing_support::VelcaroTest {
     EXPECT_EQ(LinesWith(fit.run.err, "=nan -> rejected").size(), 1u);
     const ScriptRun rerun = Run(folder, "rerun.script", "analysis", "rerun.svg");
     EXPECT_EQ(rerun.run.exitCode, 0) << rerun.run.err;
+    ExpectNoUnconvergedFit(rerun.run.err);
     EXPECT_EQ(LinesWith(rerun.run.err, "could not find ").size(), 1u) << rerun.run.err;
     EXPECT_EQ(LinesWith(rerun.run.err, "not read: not all of its experiments could be loaded - "
                                        "the analysis is unchanged -> ok")

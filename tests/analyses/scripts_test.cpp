@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis_data.h"
 #include "analysis_runs.h"
 #include "support/testing.h"
 
@@ -78,6 +79,12 @@ class AnalysisScriptTest : public testing_support::VelcaroTest {
     const double reduced = r.fitReport.chiSquare / a.points;
     EXPECT_GE(reduced, 0.9);
     EXPECT_LE(reduced, 1.1);
+    // The least-squares optimum of the data, found offline, is reached (to 1e-4 and the printed
+    // digits), and no fit says it did not converge.
+    const analysis_data::Truth truth(a.folder);
+    if (truth.Has("fit_chi2")) EXPECT_LE(reduced, truth["fit_chi2"] * (1 + 1e-4) + 5e-6);
+    ExpectNoUnconvergedFit(r.fit.err);
+    ExpectNoUnconvergedFit(r.rerun.err);
 
     // The bad entries: each refused with a message, the dialog left by Cancel.
     EXPECT_EQ(LinesWith(r.fit.err, "[Input Error] Invalid Entry -> ok").size(), 2u) << r.fit.err;
@@ -131,7 +138,23 @@ TEST_F(AnalysisScriptTest, EquilibriumMonomerDimerAtThreeSpeeds) {
   CheckAnalysis(kEquilibrium, Run(kEquilibrium));
 }
 
-TEST_F(AnalysisScriptTest, TitrationOfBIntoA) { CheckAnalysis(kTitration, Run(kTitration)); }
+// The titration's script ends with Show Last Fit Info Again: its table (the parameter texts)
+// on standard error, and in the picture painted next.
+TEST_F(AnalysisScriptTest, TitrationOfBIntoA) {
+  const AnalysisRun r = Run(kTitration);
+  CheckAnalysis(kTitration, r);
+  const std::string err = r.fit.err;
+  const size_t table = err.find("velcaro: shown text [Show Last Fit Info Again]\n");
+  ASSERT_NE(table, std::string::npos) << err;
+  const std::string lines = err.substr(table);
+  for (const char* text : {"  glob red chisq = ", "  log10(Ka) = "}) {
+    SCOPED_TRACE(text);
+    const size_t at = lines.find(text);
+    ASSERT_NE(at, std::string::npos) << lines;
+    const std::string line = lines.substr(at + 2, lines.find('\n', at) - at - 2);
+    EXPECT_NE(r.fitSvg.find(">" + line + "</text>"), std::string::npos) << line;
+  }
+}
 
 TEST_F(AnalysisScriptTest, SedimentationIsothermAlone) { CheckAnalysis(kIsotherm, Run(kIsotherm)); }
 

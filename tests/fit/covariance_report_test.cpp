@@ -37,7 +37,7 @@ TEST_F(CovarianceReportTest, StraightLineErrorsAndCorrelation) {
   const std::string text = testing_support::ReadFile(path);
   EXPECT_EQ(text.rfind("chisquare = 9.2", 0), 0u) << text;
   // sqrt(0.006) = 0.07746, sqrt(0.001) = 0.03162, -0.002 / sqrt(0.006 0.001) = -0.8165, up to
-  // the float forward differences (0.5 %).
+  // the float forward differences (0.1 %).
   const struct Row {
     const char* name;
     double value, error, correlation;
@@ -48,14 +48,17 @@ TEST_F(CovarianceReportTest, StraightLineErrorsAndCorrelation) {
     double value = 0, error = 0, c1 = 0, c2 = 0;
     ASSERT_EQ(std::sscanf(text.c_str() + at + 33, "%le\t(%le):\t  %le\t%le", &value, &error, &c1, &c2), 4);
     EXPECT_NEAR(value, r.value, 1e-6);
-    EXPECT_NEAR(error, r.error, 5e-3 * r.error);
-    EXPECT_NEAR(r.name[0] == 'i' ? c2 : c1, r.correlation, 5e-3);
+    EXPECT_NEAR(error, r.error, 1e-3 * r.error);
+    EXPECT_NEAR(r.name[0] == 'i' ? c2 : c1, r.correlation, 1e-3);
     EXPECT_EQ(r.name[0] == 'i' ? c1 : c2, 1.0);
   }
   // The model ends where it started, evaluated there.
   EXPECT_NEAR(problem.p[0], 1.1, 1e-6);
   EXPECT_NEAR(problem.p[1], 1.96, 1e-6);
-  EXPECT_EQ(problem.evaluations, 4);  // one coefficient pass (n + 1) and the final evaluation
+  // One coefficient pass and the final evaluation: the reference, and per parameter its
+  // displaced value and, as that changes the float fit by fewer roundings than the sum's
+  // resolution asks, one larger step (2 n + 1 + 1).
+  EXPECT_EQ(problem.evaluations, 6);
   EXPECT_FALSE(bisallocated);
 }
 

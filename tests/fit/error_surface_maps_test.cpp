@@ -307,7 +307,7 @@ TEST_F(ErrorSurfaceTest, AKeyPressStopsBothMapsWithoutRecordingTheStoppedTest) {
   bSTOPSUBDIMSEARCH = false;
   EsHold(best, {2, 3});
   problem.evaluations = 0;
-  problem.interruptAt = 1500;  // after the left edge, inside the columns
+  problem.interruptAt = 1505;  // after the left edge, inside the columns, during a refit
   AreaRun run;
   run.Run(2.5f * c0, best[2], best[3], best, 0.01f, 0.001f);
   ASSERT_TRUE(run.result);

@@ -2,7 +2,8 @@
 // program with Marquardt-Levenberg at its default settings from start values 30 % below and 30 %
 // above the truth, as its set-up scripts do (analysis 3 also from log Ka 5, dH -2: poor.script).
 // Each fit either reaches the optimum within 1e-4 relative, with every parameter within 3
-// reported standard errors of the truth, or says that it did not converge or ended on a limit.
+// reported standard errors of the truth, or says that it did not converge or ended on a limit;
+// it says that it did not converge only when it ended further than 1e-4 from the optimum.
 // The optimum of a titration is SciPy's least squares on the same model (truth.txt); that of a
 // velocity run the best of five simplex fits from the truth at the tolerance 0.01 %
 // (reference.txt, simplex_reference.py). No case ends with M or D at 0 without such a message.
@@ -14,6 +15,7 @@
 // checked in a fit at 20 points per sigma, as README advises for such data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -29,18 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::map<std::string, double> ReadTable(const fs::path& path) {
-  std::map<std::string, double> table;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::stringstream s(line);
-    std::string key, value;
-    if (s >> key >> value && key[0] != '#') table[key] = std::strtod(value.c_str(), nullptr);
-  }
-  return table;
-}
 
 struct FitCase {
   const char* name;
@@ -120,29 +110,52 @@ TEST_P(FitCaseTest, ReachesTheOptimumOrSaysWhyNot) {
                 withoutThreads);
     }
 
-    const std::map<std::string, double> truth = ReadTable(folder / "truth.txt");
+    const std::map<std::string, double> truth = analysis_runs::ReadNamedValues(folder / "truth.txt");
     const bool said = !analysis_runs::LinesWith(run.err, "[Marquardt-Levenberg]").empty();
     for (const auto& [name, estimate] : report.parameters) {
       if (name.rfind("D/M", 0) == 0) EXPECT_TRUE(estimate.value > 0 || said) << name;
     }
-    if (said) continue;  // the fit said it did not reach the optimum
     const bool titration = c.name[0] == 't';
-    if (titration) {
-      EXPECT_LE(report.chiSquare, truth.at("fit_chi2") * c.points * (1 + kSumTolerance));
-    } else if (!fine) {
-      const double optimum = ReadTable(folder / "reference.txt").at("simplex_chi2");
-      EXPECT_LE(report.chiSquare, optimum * (1 + kSumTolerance));
-    }
+    double optimum = NAN;
+    if (titration)
+      optimum = truth.at("fit_chi2") * c.points;
+    else if (!fine)
+      optimum = analysis_runs::ReadNamedValues(folder / "reference.txt").at("simplex_chi2");
+    const bool notConverged =
+        !analysis_runs::LinesWith(run.err, "Marquardt-Levenberg not converged").empty();
+    // "not converged" only where the fit did not get within kSumTolerance of the optimum.
+    if (notConverged && !std::isnan(optimum))
+      EXPECT_GT(report.chiSquare, optimum * (1 + kSumTolerance)) << run.err;
+    if (said) continue;  // the fit said it did not reach the optimum or ended on a bound
+    if (!std::isnan(optimum)) EXPECT_LE(report.chiSquare, optimum * (1 + kSumTolerance));
     if (c.parametersOnFineGrid && !fine) continue;
-    std::vector<std::pair<std::string, std::string>> names = kTitrationNames;
     if (!titration) {
-      names.clear();
+      // The species of a species analysis are interchangeable: a fit may end with two of them in
+      // each other's places, at the same optimum. They are compared in the order of their s.
+      struct Species {
+        double s, M;
+        analysis_runs::Estimate fittedS, fittedM;
+      };
+      std::vector<Species> truthSpecies, fitted;
       for (int k = 1; truth.count("M" + std::to_string(k)); ++k) {
-        names.push_back({"D/M" + std::to_string(k), "M" + std::to_string(k)});
-        names.push_back({"s" + std::to_string(k), "s" + std::to_string(k)});
+        const std::string m = "D/M" + std::to_string(k), sk = "s" + std::to_string(k);
+        ASSERT_TRUE(report.parameters.count(m) && report.parameters.count(sk));
+        truthSpecies.push_back({truth.at(sk), truth.at("M" + std::to_string(k)), {}, {}});
+        fitted.push_back({report.parameters.at(sk).value, 0, report.parameters.at(sk),
+                          report.parameters.at(m)});
       }
+      auto bySedimentation = [](const Species& a, const Species& b) { return a.s < b.s; };
+      std::sort(truthSpecies.begin(), truthSpecies.end(), bySedimentation);
+      std::sort(fitted.begin(), fitted.end(), bySedimentation);
+      for (size_t k = 0; k < fitted.size(); ++k) {
+        SCOPED_TRACE("species of s " + std::to_string(truthSpecies[k].s));
+        const analysis_runs::Estimate &es = fitted[k].fittedS, &em = fitted[k].fittedM;
+        EXPECT_LE(std::fabs(es.value - truthSpecies[k].s), 3 * es.error) << es.value << " +- " << es.error;
+        EXPECT_LE(std::fabs(em.value - truthSpecies[k].M), 3 * em.error) << em.value << " +- " << em.error;
+      }
+      continue;
     }
-    for (const auto& [reportName, key] : names) {
+    for (const auto& [reportName, key] : kTitrationNames) {
       SCOPED_TRACE(reportName);
       ASSERT_TRUE(report.parameters.count(reportName));
       const analysis_runs::Estimate& e = report.parameters.at(reportName);

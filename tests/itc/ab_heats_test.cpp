@@ -31,7 +31,7 @@ class ABHeatsTest : public TitrationTest {
 
 TEST_F(ABHeatsTest, FollowTheOfflineReferenceTable) {
   const std::vector<ReferenceCase> cases = ReadReferenceHeats();
-  ASSERT_EQ(cases.size(), 12u);
+  ASSERT_EQ(cases.size(), 13u);
   for (const ReferenceCase& c : cases) {
     SCOPED_TRACE(c.name);
     testing_support::ResetAllState();
@@ -59,8 +59,11 @@ TEST_F(ABHeatsTest, FollowTheOfflineReferenceTable) {
     ITCCalcABC(&x);
     const std::vector<double> fit = Fit(x);
     ASSERT_EQ(fit.size(), c.q.size());
+    // Single precision, also of the baseline and slope terms added to the heat (the slope's
+    // up to 1000 x slope x 3).
+    const double added = 1e-6 * (std::fabs(c.baseline) + 3000 * std::fabs(c.slope));
     for (size_t i = 0; i < fit.size(); ++i)
-      EXPECT_NEAR(fit[i], c.q[i], 1e-5 * std::fabs(c.q[i]) + 1e-6) << "injection " << i + 1;
+      EXPECT_NEAR(fit[i], c.q[i], 1e-5 * std::fabs(c.q[i]) + 1e-6 + added) << "injection " << i + 1;
   }
 }
 
@@ -170,15 +173,26 @@ TEST_F(ABHeatsTest, ConcentrationCorrectionShiftsTheFractionOnceConfirmed) {
     EXPECT_NEAR(corrected.ppAFit[1][i], scaled.ppAFit[1][i], 1e-4 * std::fabs(scaled.ppAFit[1][i]));
 }
 
+// The slope term is 1000 x slope x the molar ratio after the injection, the ratio as the cell
+// factor makes it (the titrant over the corrected cell concentration), not the abscissa as it
+// was: a slope belongs to the factor it was computed with.
 TEST_F(ABHeatsTest, SlopeAddsThousandTimesSlopeTimesMolarRatio) {
-  CExperiment plain, sloped;
-  Prepare(plain, Schedule{}, 1e6, -10);
-  Prepare(sloped, Schedule{}, 1e6, -10);
-  sloped.ITCBaselineSlope = 0.3f;
-  ITCCalcABC(&plain);
-  ITCCalcABC(&sloped);
-  for (int i = 1; i <= 30; ++i)
-    EXPECT_NEAR(sloped.ppAFit[1][i] - plain.ppAFit[1][i], 1000 * 0.3 * 0.1 * i, 2e-3) << i;
+  for (float factor : {1.0f, 1.25f}) {
+    SCOPED_TRACE(factor);
+    CExperiment plain, sloped;
+    Prepare(plain, Schedule{}, 1e6, -10);
+    Prepare(sloped, Schedule{}, 1e6, -10);
+    plain.ITCCellConcCorrFactor = sloped.ITCCellConcCorrFactor = factor;
+    sloped.ITCBaselineSlope = 0.3f;
+    ITCCalcABC(&plain);
+    ITCCalcABC(&sloped);
+    for (int i = 1; i <= 30; ++i) {
+      // Unmixed neck: after S = 10 i uL of 1400, the titrant X0 (S/V0) / (1 + S/2V0) over the
+      // cell's f M0 (1 - S/2V0) / (1 + S/2V0).
+      const double S = 10.0 * i, ratio = 100 * S / 1400 / (factor * 10 * (1 - S / 2800));
+      EXPECT_NEAR(sloped.ppAFit[1][i] - plain.ppAFit[1][i], 1000 * 0.3 * ratio, 2e-3) << i;
+    }
+  }
 }
 
 TEST_F(ABHeatsTest, KeyPressSetsTheInterruptAndTheCalculationCompletes) {

@@ -1,5 +1,5 @@
 // Titrations as measured sets give them, driven by script as a user would: the buffer-linkage
-// model over three runs whose temperatures differ by hundredths of a degree, and the corrected
+// model over three runs whose temperatures differ by up to a few tenths of a degree, and the corrected
 // table of a reference subtraction read back with its excluded injections. Data made by SciPy
 // (tests/fixtures/itc/buffer-linkage/generate.py).
 #include <cmath>
@@ -50,10 +50,13 @@ TEST_F(MeasuredTitrationTest, BufferLinkageFitsRunsOfOneSetAndRefusesDifferentTe
     double hepesTemperature;
     std::string error;  // empty: the fit runs
   };
+  // Replicates of one instrument spread by a few tenths of a degree (0.15 C here) are one
+  // temperature; 0.7 C apart they are not, and the refusal names the two that differ most.
   const Case cases[] = {
       {truth["T_hepes"], ""},
-      {25.3, "line 11: Inconsistent ITC experiments: cannot have variation of temperature for "
-             "this model"},
+      {truth["T_tris"] + 0.15, ""},
+      {25.7, "line 11: Inconsistent ITC experiments: cannot have variation of temperature for "
+             "this model (25.004 and 25.700 C differ by more than 0.5 C)"},
   };
   for (const Case& c : cases) {
     TXLAWindow& w = Restart();
@@ -124,6 +127,29 @@ TEST_F(MeasuredTitrationTest, CorrectedTableReadBackKeepsItsExclusions) {
   EXPECT_NEAR(logHetKa, logKa, 1e-5);
   EXPECT_NEAR(HetEnthalpyAB, dH, 1e-4);
   EXPECT_NEAR(mlsosq, chi2, 1e-5 * chi2);
+}
+
+// A fit that moves the cell factor (from 0.84 to the 1.064 of the optimum, fit case c05 of
+// tests/fixtures/titrationfits) leaves every injection's molar ratio as that factor makes it:
+// the titrant over the corrected cell concentration after the injection (unmixed neck), the
+// variable of the fitted baseline slope.
+TEST_F(MeasuredTitrationTest, MolarRatiosFollowTheFittedCellFactor) {
+  const std::string folder = testing_support::FixturePath("titrationfits/c05-logK7/");
+  std::string script = testing_support::ReadFile(folder + "low.script");
+  const std::string file = "answer files titration.DAT";
+  script.replace(script.find(file), file.size(), "answer files " + folder + "titration.DAT");
+  TXLAWindow& w = Start();
+  const ScriptResult r = RunScriptText(w, script + "command 818\ncommand 215\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  const CExperiment& x = *ppAllExperiments[1];
+  EXPECT_NEAR(x.ITCCellConcCorrFactor, 1.0641, 1e-3);
+  double injected = 0;
+  for (int i = 1; i <= x.NDAT[1]; ++i) {
+    injected += x.ITCinjvol[i];
+    const double h = injected / (2 * 1414.4);
+    const double ratio = 300 * injected / 1414.4 / (x.ITCCellConcCorrFactor * 25 * (1 - h));
+    EXPECT_NEAR(x.ppRData[1][i], ratio, 1e-5 * ratio) << i;
+  }
 }
 
 }  // namespace

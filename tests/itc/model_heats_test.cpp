@@ -370,8 +370,11 @@ TEST_F(ModelHeatsTest, EdgeCases) {
          x.ITCBaseline = 120;
          x.ITCBaselineSlope = 0.01f;
          ITCCalcHetABCTriple(&x);
+         // The molar ratio after injection i of the unmixed neck: titrant over cell component.
          for (int i = 1; i <= 30; ++i)
-           EXPECT_NEAR(x.ppAFit[1][i], 120 + 1000 * 0.01 * 0.1 * i, 1e-4) << i;
+           EXPECT_NEAR(x.ppAFit[1][i], 120 + 1000 * 0.01 * (100 * 10.0 * i / 1400) /
+                                                 (10 * (1 - 10.0 * i / 2800)),
+                       1e-4) << i;
        }},
       {"AB into C without B: no complex in the syringe",
        [](CExperiment& x) {

@@ -3,6 +3,7 @@
 // Set, Data Mark Size, the isotherm point exclusion, the time base of velocity scans and the
 // notes file.
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -463,6 +464,28 @@ TEST_F(DisplayCommandsTest, UpdateAndLastFitInfoShowNoBox) {
   w->Find(257);
   w->Find(543);
   EXPECT_TRUE(ui().LogOf("messagebox").empty());
+}
+
+// Without a screen, "Show Last Fit Info Again" tells its table (the parameter texts, global
+// block first) and the next picture painted shows every line of it.
+TEST_F(DisplayCommandsTest, LastFitInfoIsToldAndPaintedWithoutAScreen) {
+  Velocity(1);
+  Velocity(2);
+  w->Find(543);
+  const auto told = ui().LogOf("shown text");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].caption, "Show Last Fit Info Again");
+  EXPECT_EQ(told[0].text.rfind("sim #", 0), 0u) << told[0].text;
+  EXPECT_NE(told[0].text.find("glob red chisq"), std::string::npos) << told[0].text;
+  const std::string svg = w->PaintToSvg();
+  std::stringstream lines(told[0].text);
+  int shown = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line.find_first_of("<>&\"'") != std::string::npos) continue;
+    ++shown;
+    EXPECT_NE(svg.find(">" + line + "</text>"), std::string::npos) << line;
+  }
+  EXPECT_GT(shown, 4);
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+// Analysis 8 (a discrete species and a continuous segment, fitted by Marquardt-Levenberg) from
+// three starts on both sides of the truth: the covariance report after each fit gives the
+// standard errors of the species' s and M within 5 % of each other, and within 25 % of the
+// standard deviations of a Monte-Carlo analysis of 200 refits of synthetic data (noise as the
+// experiment's) made after the first fit, a method that takes no derivative at all.
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis_runs.h"
+#include "support/testing.h"
+
+namespace {
+using namespace analysis_runs;
+
+constexpr const char* kHybrid = "8-hybrid";
+constexpr const char* kReport = "analysis_.velcaro_CovarianceMatrix_Results.txt";
+
+// fit.script up to its fit and the saved configuration, started from s (S) and M (g/mol) of the
+// discrete species, then the covariance matrix and what follows.
+std::string FitFrom(const AnalysesCopy& copy, const std::string& s, const std::string& m,
+                    const std::string& after) {
+  std::string script = testing_support::ReadFile(copy.File(kHybrid, "fit.script"));
+  script = script.substr(0, script.find("# The analysis as saved"));
+  const std::string start = "636=4.0 616=55000";
+  const size_t at = script.find(start);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) script.replace(at, start.size(), "636=" + s + " 616=" + m);
+  return script + "answer ok\ncommand 541\n" + after + "quit\n";
+}
+
+// The standard deviation of each parameter in a Monte-Carlo results file ("NAME: ... (std = X)").
+std::map<std::string, double> MonteCarloDeviations(const std::string& path) {
+  std::map<std::string, double> out;
+  std::ifstream in(path);
+  const std::regex row(R"(^(\S+): error .*\(std = (\S+)\)\s*$)");
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, row)) out[m[1].str()] = std::strtod(m[2].str().c_str(), nullptr);
+  }
+  return out;
+}
+
+class HybridErrorsTest : public testing_support::VelcaroTest {
+ protected:
+  void SetUp() override {
+    VelcaroTest::SetUp();
+    // Some 200 fits of 30 scans: a minute and a half in the release build, ten times that under
+    // the sanitizers, past the suite's time limit. It runs in the release build (the last step
+    // of make test).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "200 Monte-Carlo refits: release build only (the last step of make test)";
+#endif
+  }
+};
+
+TEST_F(HybridErrorsTest, CovarianceErrorsDoNotDependOnTheStartAndMatchMonteCarlo) {
+  struct Start {
+    const char* s;
+    const char* m;
+  };
+  const Start starts[] = {{"4.0", "55000"}, {"3.3", "38000"}, {"3.0", "60000"}};
+  const std::vector<std::string> names = {"MCDglobS1", "MCDglobM1"};
+  std::vector<CovarianceReport> reports;
+  std::map<std::string, double> monteCarlo;
+  for (const Start& start : starts) {
+    SCOPED_TRACE(std::string(start.s) + " S, " + start.m + " g/mol");
+    AnalysesCopy copy;
+    const bool first = reports.empty();
+    // After the first fit: the Monte-Carlo analysis (547), 200 iterations at P 0.68 into mc.dat,
+    // its questions (new file, no c(s) statistics, no randomised starts, no residuals) answered
+    // no; the noise generators seeded.
+    const std::string after =
+        first ? "seed 11\nanswer ok\nanswer text 200\nanswer text 0.68\nanswer text mc.dat\n"
+                "answer no\nanswer no\nanswer no\nanswer no\ncommand 547\n"
+              : "";
+    {
+      std::ofstream out(copy.File(kHybrid, "errors.script"));
+      out << FitFrom(copy, start.s, start.m, after);
+    }
+    const testing_support::ProgramRun run = RunScript(copy, kHybrid, "errors.script");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(LinesWith(run.err, "Marquardt-Levenberg not converged").empty()) << run.err;
+    reports.push_back(ReadCovarianceReport(copy.File(kHybrid, kReport)));
+    ASSERT_TRUE(reports.back().read) << run.err;
+    if (first) monteCarlo = MonteCarloDeviations(copy.File(kHybrid, "mc.dat"));
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(monteCarlo.count(name));
+    const double mc = monteCarlo.at(name);
+    double lowest = INFINITY, highest = 0;
+    for (const CovarianceReport& r : reports) {
+      ASSERT_TRUE(r.parameters.count(name));
+      const double e = r.parameters.at(name).error;
+      lowest = std::fmin(lowest, e);
+      highest = std::fmax(highest, e);
+      EXPECT_NEAR(e, mc, 0.25 * mc) << "covariance " << e << ", Monte-Carlo " << mc;
+    }
+    EXPECT_LE(highest, 1.05 * lowest) << lowest << " .. " << highest;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Marquardt-Levenberg on titrations made by an independent program (tests/fixtures/titrationfits,
+// made by its generate.py with SciPy): ten single-site titrations (log Ka 5 to 9, cell factor
+// 0.8 to 1.2, a heat of dilution and its slope, 20 to 60 injections, the noise of measured
+// heats) and six titrations at 5 to 35 C linked by van 't Hoff with a dCp. Each is fitted by the
+// program at its default settings, as its set-up scripts load it, from every start 20 % below
+// and 20 % above the truth, and from the optimum itself: the fit ends within 1e-4 of SciPy's
+// least-squares optimum of the same model without "Marquardt-Levenberg not converged", with
+// every parameter and its standard error as SciPy finds them; the experiment file saved after
+// the fit holds the fitted baseline and slope (the slope of the molar ratio that the fitted cell
+// factor makes). From a start with Ka ten times off, the fit either reaches the optimum or says
+// that it did not converge.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analyses/analysis_runs.h"
+#include "support/program_run.h"
+#include "support/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The value of the line "VALUE (NAME)" of an experiment file; NaN when there is none.
+double XpValue(const std::string& text, const std::string& name) {
+  std::stringstream s(text);
+  for (std::string line; std::getline(s, line);)
+    if (line.find(" (" + name + ")") != std::string::npos) return std::strtod(line.c_str(), nullptr);
+  return NAN;
+}
+
+// The fit's sum of squares within this of the optimum's, relative.
+constexpr double kSumTolerance = 1e-4;
+// Parameters within this many standard errors of the optimum, standard errors within this
+// share of SciPy's.
+constexpr double kParameterTolerance = 0.05;
+constexpr double kErrorTolerance = 0.03;
+constexpr const char* kNotConverged = "[Marquardt-Levenberg] Marquardt-Levenberg not converged";
+
+struct Case {
+  const char* name;
+  int experiments;  // titrations loaded
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// Report name of each parameter and the truth.txt key of its optimum, per titration (k from 1).
+std::vector<std::pair<std::string, std::string>> Names(const Case& c,
+                                                       const std::map<std::string, double>& truth) {
+  std::vector<std::pair<std::string, std::string>> names;
+  if (c.experiments == 1) {
+    names = {{"log10(KAB)", "logK"}, {"Enthalpy A-B", "dH"}, {"loc1 cell Corr", "cell_factor"},
+             {"(xp1)ITC Baseline", "baseline"}};
+    if (truth.count("fit_slope")) names.push_back({"(xp1)Baseline Slope", "slope"});
+    return names;
+  }
+  names = {{"log10(KAB@25C)", "logK25"}, {"deltaH@25C", "dH25"}, {"HeatCapacity@25C", "dCp"},
+           {"glob cell Corr", "cell_factor"}};
+  for (int k = 1; k <= c.experiments; ++k) {
+    names.push_back({"(xp" + std::to_string(k) + ")ITC Baseline", "baseline" + std::to_string(k)});
+    names.push_back({"(xp" + std::to_string(k) + ")Baseline Slope", "slope" + std::to_string(k)});
+  }
+  return names;
+}
+
+class TitrationFitTest : public testing_support::VelcaroTest,
+                         public testing::WithParamInterface<Case> {};
+
+TEST_P(TitrationFitTest, ReachesSciPysOptimumFromEitherSide) {
+  const Case& c = GetParam();
+  const fs::path root(testing_support::FixturePath("titrationfits"));
+  for (const char* side : {"low", "high", "far", "optimum"}) {
+    SCOPED_TRACE(std::string(c.name) + " " + side);
+    testing_support::TempDir dir;
+    const fs::path folder = fs::path(dir.path()) / c.name;
+    fs::copy(root / c.name, folder, fs::copy_options::recursive);
+    {
+      std::ofstream script(folder / "case.script");
+      script << testing_support::ReadFile((folder / (std::string(side) + ".script")).string())
+             << "command 818\ncommand 215\nanswer text fit.velcaro\nanswer yes\ncommand 803\n"
+                "answer ok\ncommand 541\nquit\n";
+    }
+    const testing_support::ProgramRun run = testing_support::RunProgramIn(
+        analysis_runs::ProgramPath(), {"--headless", "--script", "case.script"}, folder.string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const analysis_runs::CovarianceReport report = analysis_runs::ReadCovarianceReport(
+        (folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string());
+    ASSERT_TRUE(report.read) << run.err;
+    const std::map<std::string, double> truth = analysis_runs::ReadNamedValues(folder / "truth.txt");
+    const double optimum = truth.at("fit_sum");
+    const bool said = !analysis_runs::LinesWith(run.err, kNotConverged).empty();
+    const bool reached = std::fabs(report.chiSquare - optimum) <= kSumTolerance * optimum;
+    if (side[0] == 'f') {
+      // Ka ten times off: the optimum, or the message that the fit did not get there.
+      EXPECT_TRUE(reached || said) << report.chiSquare << " against " << optimum;
+      EXPECT_FALSE(reached && said) << run.err;
+      continue;
+    }
+    EXPECT_FALSE(said) << run.err;
+    EXPECT_TRUE(reached) << report.chiSquare << " against " << optimum;
+    ASSERT_EQ(report.parameters.size(), static_cast<size_t>(truth.at("floating")));
+    for (const auto& [name, key] : Names(c, truth)) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(report.parameters.count(name)) << "not in the report";
+      const analysis_runs::Estimate& e = report.parameters.at(name);
+      const double best = truth.at("fit_" + key), se = truth.at("se_" + key);
+      // The report prints four digits.
+      EXPECT_NEAR(e.value, best, kParameterTolerance * se + 5e-4 * std::fabs(best));
+      EXPECT_NEAR(e.error, se, kErrorTolerance * se + 5e-4 * se);
+    }
+    // The experiment files saved after the fit hold its baselines and slopes.
+    for (int k = 1; k <= c.experiments; ++k) {
+      SCOPED_TRACE(k);
+      const std::string xp =
+          testing_support::ReadFile((folder / ("fit_xp" + std::to_string(k) + ".xp")).string());
+      const std::string suffix = c.experiments == 1 ? "" : std::to_string(k);
+      const double baseline = truth.at("fit_baseline" + suffix), seBaseline = truth.at("se_baseline" + suffix);
+      EXPECT_NEAR(XpValue(xp, "ITCBaseline"), baseline, kParameterTolerance * seBaseline);
+      if (truth.count("fit_slope" + suffix)) {
+        EXPECT_NEAR(XpValue(xp, "ITCBaselineSlope"), truth.at("fit_slope" + suffix),
+                    kParameterTolerance * truth.at("se_slope" + suffix));
+      }
+    }
+  }
+}
+
+// One suite per case (CTest runs each in its own process, side by side with the others).
+INSTANTIATE_TEST_SUITE_P(C01, TitrationFitTest, testing::Values(Case{"c01-logK5", 1}));
+INSTANTIATE_TEST_SUITE_P(C02, TitrationFitTest, testing::Values(Case{"c02-logK5.5", 1}));
+INSTANTIATE_TEST_SUITE_P(C03, TitrationFitTest, testing::Values(Case{"c03-logK6", 1}));
+INSTANTIATE_TEST_SUITE_P(C04, TitrationFitTest, testing::Values(Case{"c04-logK6.5", 1}));
+INSTANTIATE_TEST_SUITE_P(C05, TitrationFitTest, testing::Values(Case{"c05-logK7", 1}));
+INSTANTIATE_TEST_SUITE_P(C06, TitrationFitTest, testing::Values(Case{"c06-logK7.5", 1}));
+INSTANTIATE_TEST_SUITE_P(C07, TitrationFitTest, testing::Values(Case{"c07-logK8", 1}));
+INSTANTIATE_TEST_SUITE_P(C08, TitrationFitTest, testing::Values(Case{"c08-logK8.5", 1}));
+INSTANTIATE_TEST_SUITE_P(C09, TitrationFitTest, testing::Values(Case{"c09-logK9", 1}));
+INSTANTIATE_TEST_SUITE_P(C10, TitrationFitTest, testing::Values(Case{"c10-logK6.3", 1}));
+INSTANTIATE_TEST_SUITE_P(VantHoff, TitrationFitTest, testing::Values(Case{"vanthoff-dCp", 6}));
+
+}  // namespace
