@@ -27,18 +27,21 @@ inline double PositiveQuadraticRoot(double S, double L, double T) {
 }
 
 // Two partners x, y held together by one coupling term: x·(u + w·y) = Tx and y·(v + w·x) = Ty
-// with u, v > 0, w ≥ 0. y is the positive root of v·w·y² + (u·v + w·(Tx − Ty))·y − Ty·u = 0,
-// taken in the form without cancellation; x follows from its own balance.
+// with u, v > 0, w ≥ 0. y is the positive root of y² + (u/w + (Tx − Ty)/v)·y − Ty·u/(v·w) = 0,
+// taken in the form without cancellation, with the square root as a hypotenuse and every
+// product split, so that coefficients over many decades (tight binding) neither overflow nor
+// underflow; x follows from its own balance.
 inline void CoupledPairRoot(double u, double v, double w, double Tx, double Ty, double* x,
                             double* y) {
+  const double uw = w > 0.0 ? u / w : 0.0;
   if (Ty <= 0.0) {
     *y = 0.0;
-  } else if (w == 0.0 || Tx <= 0.0) {
+  } else if (w == 0.0 || Tx <= 0.0 || std::isinf(uw)) {
     *y = Ty / v;
   } else {
-    const double p = u * v + w * (Tx - Ty);
-    const double root = std::sqrt(p * p + 4.0 * v * w * Ty * u);
-    *y = p >= 0.0 ? 2.0 * Ty * u / (p + root) : (root - p) / (2.0 * v * w);
+    const double p = uw + (Tx - Ty) / v;
+    const double root = std::hypot(p, 2.0 * std::sqrt(Ty / v) * std::sqrt(uw));
+    *y = p >= 0.0 ? 2.0 * (Ty / v) * (uw / (p + root)) : 0.5 * (root - p);
   }
   *x = Tx > 0.0 ? Tx / (u + w * *y) : 0.0;
 }

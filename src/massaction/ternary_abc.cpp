@@ -1,11 +1,16 @@
-// Three components with the triple complex ABC: large constants are first scaled down by steps
-// of 1000 (totals up by the same steps); components whose binding is absent or negligible are
+// Three components with the triple complex ABC: with large constants the concentrations are
+// taken in units of the largest total; components whose binding is absent or negligible are
 // reduced to A + C or A + B; otherwise free A is searched with the Brent root finder, and at
 // each trial A the B and C balances, coupled only through ABC, are solved as one quadratic.
 // Departures: the B–C pair is solved in a form without cancellation for every coupling
 // strength (C from the stable root, B from its own balance), so the decoupled approximation
-// used for weak coupling (errors up to 1e-4 of a total) is not needed; constants that are not
-// finite are refused (result false, no complex) instead of scaling forever; outside external
+// used for weak coupling (errors up to 1e-4 of a total) is not needed; large constants were
+// scaled down by steps of 1000 with the totals scaled up by the same steps, which at log K
+// above about 90 overflowed the products of the balances (C's balance read 0, or no complex
+// formed) and now scale by the largest total, which keeps every total at most 1; constants
+// beyond the doubles' range (an infinite product of two constants of log K 155 or more) give
+// the limit of infinite binding instead of no binding; NaN or negative constants are refused
+// (result false, no complex); outside external
 // control free A is refined to 1e-14 of itself (RefineRoot) where 1e-15 of the total is coarse
 // next to it; negative totals count as absent components and make the result false; a B (or C)
 // whose binding is negligible (tB·Kab and tB·tC·Kabc below 1e-6) is still spread over its own
@@ -15,7 +20,9 @@
 // large), otherwise the full search runs.
 #include "massaction/ternary_abc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
 #include "massaction/abc.h"
@@ -30,7 +37,6 @@ using massaction_detail::CoupledPairRoot;
 using massaction_detail::TernaryExpandedSearch;
 
 namespace {
-constexpr double kScaleStep = 1000.0;        // scaling of totals and pair constants
 constexpr double kPairScaleLimit = 1e6;      // pair constants above this are scaled
 constexpr double kTripleScaleLimit = 1e12;   // triple constant above this is scaled
 constexpr double kTernaryAbcSearchTolerance = 1e-15;   // times ctota
@@ -157,36 +163,66 @@ bool MassConservationTernABC(MassActionContext& ctx, CENTERPIECETYPE centerpiece
                              double Kac, double Kabc, double eqsigma, double buoyMa,
                              double buoyMb, double buoyMc, double buoyMab, double buoyMac,
                              double buoyMabc, double refradius, double meniscus, double bottom) {
-  if (!std::isfinite(Kab) || !std::isfinite(Kac) || !std::isfinite(Kabc)) {
-    // Refused: factors and unbound components, no complex.
-    Solve(ctx, centerpiece, ca, cb, cc, cab, cac, cabc, na, nb, nc, nab, nac, nabc, ctota, 0.0,
-          0.0, 0.0, 0.0, 0.0, eqsigma, buoyMa, buoyMb, buoyMc, buoyMab, buoyMac, buoyMabc,
-          refradius, meniscus, bottom);
+  const auto solve = [&](double ta, double tb, double tc, double kab, double kac, double kabc) {
+    return Solve(ctx, centerpiece, ca, cb, cc, cab, cac, cabc, na, nb, nc, nab, nac, nabc, ta, tb,
+                 tc, kab, kac, kabc, eqsigma, buoyMa, buoyMb, buoyMc, buoyMab, buoyMac, buoyMabc,
+                 refradius, meniscus, bottom);
+  };
+  const auto refuse = [&] {
+    // Factors and unbound components, no complex.
+    solve(ctota, 0.0, 0.0, 0.0, 0.0, 0.0);
     *cb = ctotb > 0.0 ? ctotb / *nb : 0.0;
     *cc = ctotc > 0.0 ? ctotc / *nc : 0.0;
     return false;
+  };
+  if (!(Kab >= 0.0) || !(Kac >= 0.0) || !(Kabc >= 0.0)) return refuse();
+  // Large constants: concentrations in units of the largest total S (constants times S, the
+  // triple one times S²), so that the totals are at most 1 and the free concentrations of tight
+  // binding, far below them, stay within the doubles' range.
+  const double S = std::max({ctota, ctotb, ctotc});
+  const bool scaled = (Kab > kPairScaleLimit || Kac > kPairScaleLimit ||
+                       Kabc > kTripleScaleLimit) && S > 0.0 && std::isfinite(S);
+  if (scaled) {
+    Kab *= S;
+    Kac *= S;
+    Kabc = Kabc * S * S;
+    ctota /= S;
+    ctotb /= S;
+    ctotc /= S;
   }
-  int levels = 0;
-  while (Kab > kPairScaleLimit || Kac > kPairScaleLimit || Kabc > kTripleScaleLimit) {
-    Kab /= kScaleStep;
-    Kac /= kScaleStep;
-    Kabc /= kScaleStep * kScaleStep;
-    ctota *= kScaleStep;
-    ctotb *= kScaleStep;
-    ctotc *= kScaleStep;
-    ++levels;
+  const double initial = ctx.MCTernABCInitial;  // the externally controlled start, M
+  if (scaled) ctx.MCTernABCInitial = initial / S;
+  bool ok;
+  if (std::isinf(Kabc) || std::isinf(Kab) || std::isinf(Kac)) {
+    // Binding beyond the doubles' range: the limit of infinite constants. The infinite complex
+    // takes all of its scarcest component, then the rest binds by the finite constants; two
+    // infinite pair constants compete in a ratio that is not known: refused.
+    if (std::isinf(Kab) && std::isinf(Kac) && !std::isinf(Kabc)) return refuse();
+    solve(0.0, 0.0, 0.0, 0.0, 0.0, 0.0);  // the cell factors
+    const double Nab = *nab, Nac = *nac, Nabc = *nabc;
+    double ta = ctota > 0.0 ? ctota : 0.0, tb = ctotb > 0.0 ? ctotb : 0.0,
+           tc = ctotc > 0.0 ? ctotc : 0.0;
+    const auto takeOut = [](double n, std::initializer_list<double*> totals) {
+      double m = HUGE_VAL;
+      for (double* t : totals) m = std::min(m, *t / n);
+      for (double* t : totals) *t = std::max(0.0, *t - n * m);
+      return m;
+    };
+    const double abc = std::isinf(Kabc) ? takeOut(Nabc, {&ta, &tb, &tc}) : 0.0;
+    const double ab = std::isinf(Kab) ? takeOut(Nab, {&ta, &tb}) : 0.0;
+    const double ac = std::isinf(Kac) ? takeOut(Nac, {&ta, &tc}) : 0.0;
+    ok = solve(ta, tb, tc, std::isinf(Kab) ? 0.0 : Kab, std::isinf(Kac) ? 0.0 : Kac,
+               std::isinf(Kabc) ? 0.0 : Kabc);
+    *cabc += abc;
+    *cab += ab;
+    *cac += ac;
+    ok = ok && ctota >= 0.0 && ctotb >= 0.0 && ctotc >= 0.0;
+  } else {
+    ok = solve(ctota, ctotb, ctotc, Kab, Kac, Kabc);
   }
-  const bool ok = Solve(ctx, centerpiece, ca, cb, cc, cab, cac, cabc, na, nb, nc, nab, nac, nabc,
-                        ctota, ctotb, ctotc, Kab, Kac, Kabc, eqsigma, buoyMa, buoyMb, buoyMc,
-                        buoyMab, buoyMac, buoyMabc, refradius, meniscus, bottom);
-  for (int i = 0; i < levels; ++i) {
-    *ca /= kScaleStep;
-    *cb /= kScaleStep;
-    *cc /= kScaleStep;
-    *cab /= kScaleStep;
-    *cac /= kScaleStep;
-    *cabc /= kScaleStep;
-  }
+  ctx.MCTernABCInitial = initial;
+  if (scaled)
+    for (double* c : {ca, cb, cc, cab, cac, cabc}) *c *= S;
   return ok;
 }
 
