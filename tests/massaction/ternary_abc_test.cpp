@@ -1,5 +1,6 @@
 // Three components with the triple complex: reductions, the scaling of large constants, the
-// competition form, external control, and the refusal of constants that are not finite.
+// competition form, external control, tight binding to the limit of infinite constants, and
+// the refusal of constants that are NaN or negative.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -157,17 +158,89 @@ TEST_F(TernaryAbcTest, ExternalControlStartsAtTheCallersValue) {
   bMCTernABCExtControl = false;
 }
 
-TEST_F(TernaryAbcTest, NonFiniteConstantsAreRefused) {
-  // 10^39 as a float is infinite: the scaling would never end.
+TEST_F(TernaryAbcTest, NaNAndNegativeConstantsAreRefused) {
+  // 10^39 as a float is infinite.
   const double inf = double(std::pow(10.0f, 39.0f));
   ASSERT_TRUE(std::isinf(inf));
-  for (double K : {inf, -inf, std::numeric_limits<double>::quiet_NaN()}) {
+  for (double K : {-inf, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
     const Tern r = Solve(1e-6, 2e-6, 3e-6, K, 1e6, 1e12, DOUBLESECTOR);
     EXPECT_FALSE(r.ok);
     EXPECT_DOUBLE_EQ(r.a, 1e-6 / r.n[0]);
     EXPECT_DOUBLE_EQ(r.b, 2e-6 / r.n[1]);
     EXPECT_DOUBLE_EQ(r.c, 3e-6 / r.n[2]);
     EXPECT_EQ(r.ab + r.ac + r.abc, 0.0);
+  }
+}
+
+// Tight binding over the whole range of the doubles (log K 50 to 150 with the triple constant
+// their product, the competition at 300): every species and every balance as the independent
+// long-double solver has them. The totals were scaled up by the steps that scaled the
+// constants down, which overflowed the balances: from log K 90 the pair root of B and C read
+// 0, C's balance 0 of 10 uM.
+TEST_F(TernaryAbcTest, TightBindingKeepsEveryBalance) {
+  struct Case {
+    double logK;      // log10 of Kab and Kac
+    double tripleLog; // log10 of Kabc (0: no triple complex, the competition)
+    double A, B, C;   // uM
+  };
+  const Case cases[] = {
+      {50, 100, 10, 10, 10}, {70, 140, 10, 5, 8},  {90, 180, 10, 10, 10},
+      {100, 200, 10, 10, 10}, {100, 200, 3, 10, 7}, {150, 300, 10, 10, 10},
+      {300, 0, 10, 10, 10},  {300, 0, 10, 4, 3},    {200, 0, 2, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "log K " << c.logK << ", totals " << c.A << " " << c.B
+                                    << " " << c.C);
+    const double Kab = std::pow(10.0, c.logK), Kabc = c.tripleLog ? std::pow(10.0, c.tripleLog) : 0;
+    const double A = 1e-6 * c.A, B = 1e-6 * c.B, C = 1e-6 * c.C;
+    const Tern r = Solve(A, B, C, Kab, Kab, Kabc);
+    EXPECT_TRUE(r.ok);
+    EXPECT_NEAR(r.a + r.ab + r.ac + r.abc, A, 1e-12 * A);
+    EXPECT_NEAR(r.b + r.ab + r.abc, B, 1e-12 * B);
+    EXPECT_NEAR(r.c + r.ac + r.abc, C, 1e-12 * C);
+    const long double K = std::pow(10.0L, (long double)c.logK);
+    const long double K3 = c.tripleLog ? std::pow(10.0L, (long double)c.tripleLog) : 0;
+    const reference::Solution ref =
+        reference::Solve({(long double)A, (long double)B, (long double)C}, {1, 1, 1},
+                         {{{1, 1, 0}, K}, {{1, 0, 1}, K}, {{1, 1, 1}, K3}});
+    ASSERT_TRUE(ref.converged);
+    const double got[6] = {r.a, r.b, r.c, r.ab, r.ac, r.abc};
+    const long double want[6] = {ref.free[0], ref.free[1], ref.free[2],
+                                 ref.complexes[0], ref.complexes[1], ref.complexes[2]};
+    for (int s = 0; s < 6; ++s)
+      EXPECT_NEAR(got[s], (double)want[s], 1e-9 * (double)want[s] + 1e-300) << "species " << s;
+  }
+}
+
+// Constants beyond the doubles' range (log K above 308, the triple constant the product of two
+// of log K 200): the limit of infinite binding, as the long-double solver has it at such a
+// constant. Nothing bound before.
+TEST_F(TernaryAbcTest, InfiniteConstantsGiveTheLimitOfCompleteBinding) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double Kab, Kac, Kabc;
+    long double refKab, refKac, refKabc;
+    double A, B, C;  // uM
+  };
+  const Case cases[] = {
+      {1e200, 1e200, inf, 1e200L, 1e200L, 1e400L, 10, 5, 8},
+      {1e200, 1e200, inf, 1e200L, 1e200L, 1e400L, 10, 10, 10},
+      {inf, 1e6, 0, 1e400L, 1e6L, 0, 10, 4, 3},
+  };
+  for (const Case& c : cases) {
+    const double A = 1e-6 * c.A, B = 1e-6 * c.B, C = 1e-6 * c.C;
+    const Tern r = Solve(A, B, C, c.Kab, c.Kac, c.Kabc);
+    EXPECT_TRUE(r.ok);
+    const reference::Solution ref =
+        reference::Solve({(long double)A, (long double)B, (long double)C}, {1, 1, 1},
+                         {{{1, 1, 0}, c.refKab}, {{1, 0, 1}, c.refKac}, {{1, 1, 1}, c.refKabc}});
+    ASSERT_TRUE(ref.converged);
+    const double got[6] = {r.a, r.b, r.c, r.ab, r.ac, r.abc};
+    const long double want[6] = {ref.free[0], ref.free[1], ref.free[2],
+                                 ref.complexes[0], ref.complexes[1], ref.complexes[2]};
+    // To 1e-9 of the largest total: free concentrations of 1e-200 M are 0 in the limit.
+    for (int s = 0; s < 6; ++s)
+      EXPECT_NEAR(got[s], (double)want[s], 1e-15) << "species " << s;
   }
 }
 
