@@ -49,11 +49,13 @@ run: build
 # built too, so that it compiles with optimisation on.
 # The tests too slow under the sanitizers (they skip themselves there) run in the release build.
 RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest
+# Tests run in both builds: the table of bad-input findings.
+RELEASE_TOO_TESTS ?= BadInputFindingsTest
 test: build build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j $(JOBS) --output-on-failure
 	cmake --build build -j $(JOBS) --target test_analyses
-	cd build && ctest -j $(JOBS) --output-on-failure -R '$(RELEASE_ONLY_TESTS)'
+	cd build && ctest -j $(JOBS) --output-on-failure -R '$(RELEASE_ONLY_TESTS)|$(RELEASE_TOO_TESTS)'
 
 # The same tests in the release build (not part of CI).
 test-release: build-all
