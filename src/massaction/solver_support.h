@@ -46,6 +46,35 @@ inline void CoupledPairRoot(double u, double v, double w, double Tx, double Ty, 
   *x = Tx > 0.0 ? Tx / (u + w * *y) : 0.0;
 }
 
+// The same pair through r = w/(u·v), for a w beyond the doubles' range: the paired amount
+// P = w·x·y solves P = r·(Tx − P)·(Ty − P). For r < 1 P is the small root, taken without
+// cancellation; for r ≥ 1 the scarcer partner's unpaired part d = T − P is (it solves
+// d·(d + Δ) = (T − d)/r with Δ the difference of the totals), so that a partner nearly used up
+// keeps its digits; an infinite r pairs completely. x = (Tx − P)/u, y = (Ty − P)/v.
+inline void CoupledPairRootRatio(double u, double v, double r, double Tx, double Ty, double* x,
+                                 double* y, double* P) {
+  if (!(Tx > 0.0) || !(Ty > 0.0)) {
+    *x = Tx > 0.0 ? Tx / u : 0.0;
+    *y = Ty > 0.0 ? Ty / v : 0.0;
+    *P = 0.0;
+    return;
+  }
+  if (r < 1.0) {
+    const double q = r * (Tx + Ty) + 1.0;
+    *P = 2.0 * r * Tx * Ty / (q + std::sqrt(std::fmax(0.0, q * q - 4.0 * r * r * Tx * Ty)));
+    *x = (Tx - *P) / u;
+    *y = (Ty - *P) / v;
+    return;
+  }
+  const bool xScarce = Tx <= Ty;
+  const double T = xScarce ? Tx : Ty, delta = xScarce ? Ty - Tx : Tx - Ty;
+  const double g = delta + 1.0 / r, h = T / r;
+  const double d = 2.0 * h / (g + std::sqrt(g * g + 4.0 * h));
+  *P = T - d;
+  *x = (xScarce ? d : d + delta) / u;
+  *y = (xScarce ? d + delta : d) / v;
+}
+
 // True when |value − target| ≤ fraction·|target| (the three-component final tests).
 inline bool WithinFraction(double value, double target, double fraction) {
   return std::fabs(value - target) <= fraction * std::fabs(target);

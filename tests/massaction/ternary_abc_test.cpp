@@ -1,8 +1,9 @@
 // Three components with the triple complex: reductions, the scaling of large constants, the
-// competition form, external control, tight binding to the limit of infinite constants, and
-// the refusal of constants that are NaN or negative.
+// competition form, external control, tight binding up to constants beyond the doubles' range
+// (given as logarithms), and the refusal of constants that are not finite or negative.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -158,11 +159,11 @@ TEST_F(TernaryAbcTest, ExternalControlStartsAtTheCallersValue) {
   bMCTernABCExtControl = false;
 }
 
-TEST_F(TernaryAbcTest, NaNAndNegativeConstantsAreRefused) {
+TEST_F(TernaryAbcTest, ConstantsThatAreNoNumberAreRefused) {
   // 10^39 as a float is infinite.
   const double inf = double(std::pow(10.0f, 39.0f));
   ASSERT_TRUE(std::isinf(inf));
-  for (double K : {-inf, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+  for (double K : {inf, -inf, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
     const Tern r = Solve(1e-6, 2e-6, 3e-6, K, 1e6, 1e12, DOUBLESECTOR);
     EXPECT_FALSE(r.ok);
     EXPECT_DOUBLE_EQ(r.a, 1e-6 / r.n[0]);
@@ -172,9 +173,50 @@ TEST_F(TernaryAbcTest, NaNAndNegativeConstantsAreRefused) {
   }
 }
 
+// An independent solution of A + B + C with AB, AC and ABC for any constants: nested bisections
+// on the logarithms of the free concentrations in long double (range to 1e-4900): for a trial
+// free A, B follows from its balance for each trial free C, and C's balance (increasing in C)
+// is bisected; A's balance (increasing in A) is bisected outside.
+struct Speciation {
+  long double a, b, c, ab, ac, abc;
+};
+Speciation TernaryBisection(long double A, long double B, long double C, long double Kab,
+                            long double Kac, long double Kabc) {
+  constexpr int kSteps = 200;
+  constexpr long double kDecades = 4000;  // natural-log span searched below each total
+  Speciation r{};
+  const auto inner = [&](long double a) {
+    if (C <= 0) {
+      r.c = 0;
+      r.b = B / (1 + Kab * a);
+      return;
+    }
+    long double lo = std::log(C) - kDecades, hi = std::log(C);
+    for (int k = 0; k < kSteps; ++k) {
+      const long double mid = 0.5L * (lo + hi), c = std::exp(mid);
+      const long double b = B / (1 + Kab * a + Kabc * a * c);
+      (c * (1 + Kac * a + Kabc * a * b) > C ? hi : lo) = mid;
+    }
+    r.c = std::exp(0.5L * (lo + hi));
+    r.b = B / (1 + Kab * a + Kabc * a * r.c);
+  };
+  long double lo = std::log(A) - kDecades, hi = std::log(A);
+  for (int k = 0; k < kSteps; ++k) {
+    const long double mid = 0.5L * (lo + hi), a = std::exp(mid);
+    inner(a);
+    (a * (1 + Kab * r.b + Kac * r.c + Kabc * r.b * r.c) > A ? hi : lo) = mid;
+  }
+  r.a = std::exp(0.5L * (lo + hi));
+  inner(r.a);
+  r.ab = Kab * r.a * r.b;
+  r.ac = Kac * r.a * r.c;
+  r.abc = Kabc * r.a * r.b * r.c;
+  return r;
+}
+
 // Tight binding over the whole range of the doubles (log K 50 to 150 with the triple constant
 // their product, the competition at 300): every species and every balance as the independent
-// long-double solver has them. The totals were scaled up by the steps that scaled the
+// long-double bisection has them. The totals were scaled up by the steps that scaled the
 // constants down, which overflowed the balances: from log K 90 the pair root of B and C read
 // 0, C's balance 0 of 10 uM.
 TEST_F(TernaryAbcTest, TightBindingKeepsEveryBalance) {
@@ -200,47 +242,48 @@ TEST_F(TernaryAbcTest, TightBindingKeepsEveryBalance) {
     EXPECT_NEAR(r.c + r.ac + r.abc, C, 1e-12 * C);
     const long double K = std::pow(10.0L, (long double)c.logK);
     const long double K3 = c.tripleLog ? std::pow(10.0L, (long double)c.tripleLog) : 0;
-    const reference::Solution ref =
-        reference::Solve({(long double)A, (long double)B, (long double)C}, {1, 1, 1},
-                         {{{1, 1, 0}, K}, {{1, 0, 1}, K}, {{1, 1, 1}, K3}});
-    ASSERT_TRUE(ref.converged);
+    const Speciation ref = TernaryBisection(A, B, C, K, K, K3);
     const double got[6] = {r.a, r.b, r.c, r.ab, r.ac, r.abc};
-    const long double want[6] = {ref.free[0], ref.free[1], ref.free[2],
-                                 ref.complexes[0], ref.complexes[1], ref.complexes[2]};
+    const long double want[6] = {ref.a, ref.b, ref.c, ref.ab, ref.ac, ref.abc};
+    // Each species to 1e-9 of itself (free concentrations of 1e-300 M included), or to 1e-14
+    // of the largest total: a complex made of a free partner that is the difference of two
+    // totals is resolved no finer.
     for (int s = 0; s < 6; ++s)
-      EXPECT_NEAR(got[s], (double)want[s], 1e-9 * (double)want[s] + 1e-300) << "species " << s;
+      EXPECT_NEAR(got[s], (double)want[s], 1e-9 * (double)want[s] + 1e-14 * std::max({A, B, C}))
+          << "species " << s;
   }
 }
 
-// Constants beyond the doubles' range (log K above 308, the triple constant the product of two
-// of log K 200): the limit of infinite binding, as the long-double solver has it at such a
-// constant. Nothing bound before.
-TEST_F(TernaryAbcTest, InfiniteConstantsGiveTheLimitOfCompleteBinding) {
-  const double inf = std::numeric_limits<double>::infinity();
+// A triple constant beyond the doubles' range (two pair constants of log K 200 to 300: 10^400 to
+// 10^600), given through its log10 as the mass-action calculator gives it: every species and
+// balance as the long-double bisection has them. Nothing bound before (the constant was
+// infinite and refused).
+TEST_F(TernaryAbcTest, TripleConstantBeyondTheRangeThroughItsLogarithm) {
   struct Case {
-    double Kab, Kac, Kabc;
-    long double refKab, refKac, refKabc;
+    double logK;  // log10 of Kab and Kac; Kabc their product
     double A, B, C;  // uM
   };
-  const Case cases[] = {
-      {1e200, 1e200, inf, 1e200L, 1e200L, 1e400L, 10, 5, 8},
-      {1e200, 1e200, inf, 1e200L, 1e200L, 1e400L, 10, 10, 10},
-      {inf, 1e6, 0, 1e400L, 1e6L, 0, 10, 4, 3},
-  };
-  for (const Case& c : cases) {
+  for (const Case& c : {Case{200, 10, 5, 8}, Case{200, 10, 10, 10}, Case{300, 3, 10, 7},
+                        Case{250, 10, 10, 10}}) {
+    SCOPED_TRACE(testing::Message() << "log K " << c.logK << ", totals " << c.A << " " << c.B
+                                    << " " << c.C);
     const double A = 1e-6 * c.A, B = 1e-6 * c.B, C = 1e-6 * c.C;
-    const Tern r = Solve(A, B, C, c.Kab, c.Kac, c.Kabc);
+    Tern r{};
+    r.ok = MassConservationTernABCLog10(DefaultMassActionContext(), NOCENTERPIECE, &r.a, &r.b,
+                                        &r.c, &r.ab, &r.ac, &r.abc, &r.n[0], &r.n[1], &r.n[2],
+                                        &r.n[3], &r.n[4], &r.n[5], A, B, C, c.logK, c.logK,
+                                        2 * c.logK, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_TRUE(r.ok);
-    const reference::Solution ref =
-        reference::Solve({(long double)A, (long double)B, (long double)C}, {1, 1, 1},
-                         {{{1, 1, 0}, c.refKab}, {{1, 0, 1}, c.refKac}, {{1, 1, 1}, c.refKabc}});
-    ASSERT_TRUE(ref.converged);
+    EXPECT_NEAR(r.a + r.ab + r.ac + r.abc, A, 1e-12 * A);
+    EXPECT_NEAR(r.b + r.ab + r.abc, B, 1e-12 * B);
+    EXPECT_NEAR(r.c + r.ac + r.abc, C, 1e-12 * C);
+    const long double K = std::pow(10.0L, (long double)c.logK);
+    const Speciation ref = TernaryBisection(A, B, C, K, K, K * K);
     const double got[6] = {r.a, r.b, r.c, r.ab, r.ac, r.abc};
-    const long double want[6] = {ref.free[0], ref.free[1], ref.free[2],
-                                 ref.complexes[0], ref.complexes[1], ref.complexes[2]};
-    // To 1e-9 of the largest total: free concentrations of 1e-200 M are 0 in the limit.
+    const long double want[6] = {ref.a, ref.b, ref.c, ref.ab, ref.ac, ref.abc};
     for (int s = 0; s < 6; ++s)
-      EXPECT_NEAR(got[s], (double)want[s], 1e-15) << "species " << s;
+      EXPECT_NEAR(got[s], (double)want[s], 1e-9 * (double)want[s] + 1e-14 * std::max({A, B, C}))
+          << "species " << s;
   }
 }
 
