@@ -49,8 +49,9 @@ run: build
 # built too, so that it compiles with optimisation on.
 # The tests too slow under the sanitizers (they skip themselves there) run in the release build.
 RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest
-# Tests run in both builds: the table of bad-input findings.
-RELEASE_TOO_TESTS ?= BadInputFindingsTest
+# Tests run in both builds: the table of bad-input findings, the interrupt-then-rerun property
+# (every k in the release build; a spread of k under the sanitizers).
+RELEASE_TOO_TESTS ?= BadInputFindingsTest|InterruptRerun
 test: build build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j $(JOBS) --output-on-failure
