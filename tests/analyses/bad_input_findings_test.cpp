@@ -29,25 +29,13 @@
 #include "shell/state.h"
 #include "support/testing.h"
 #include "support/window_test.h"
+#include "velocity_scans_script.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Scans 1·step, 2·step, ... of an analysis' folder, loaded as one velocity experiment (200):
-// noise 0.005, no systematic noise, meniscus 6.0 and bottom 7.2 cm.
-std::string FindingLoad(const std::string& folder, int count, int step) {
-  std::string line = "answer files";
-  for (int k = 1; k <= count; ++k) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/%05d.RA1", k * step);
-    line += " \"" + testing_support::AnalysisPath(folder + name) + "\"";
-  }
-  return line +
-         "\nanswer text 1\n"
-         "answer dialog 471=0.005 463=0 464=0 465=0 466=0 467=0 469=6.0 470=7.2 ok\n"
-         "command 200\n";
-}
+using analysis_scripts::LoadVelocityScans;
 
 class BadInputFindingsTest : public testing_support::WindowTest {
  public:
@@ -91,7 +79,7 @@ struct Finding {
 std::vector<Finding> Findings() {
   using T = BadInputFindingsTest;
   const std::string cs = "command 527\nanswer dialog 445=0 ok\ncommand 212\ncommand 520\n" +
-                         FindingLoad("6-continuous", 4, 10);
+                         LoadVelocityScans("6-continuous", 4, 10);
   return {
       {"triple complex at log K 100: C's balance read 0 of 10 uM",
        [](T& t) {
@@ -151,7 +139,7 @@ std::vector<Finding> Findings() {
        }},
       {"hybrid segment resolution 1e9: uncaught std::bad_alloc after gigabytes",
        [](T& t) {
-         t.Run(FindingLoad("8-hybrid", 3, 10) + "command 549\nanswer dialog 809=1 601=1e9 ok\n"
+         t.Run(LoadVelocityScans("8-hybrid", 3, 10) + "command 549\nanswer dialog 809=1 601=1e9 ok\n"
                                          "command 212\n");
          EXPECT_EQ(t.Rejected(), 1u);
          EXPECT_EQ(t.BoxesWith("a distribution of 1000000000 species would need"), 1u);
@@ -159,7 +147,7 @@ std::vector<Finding> Findings() {
        }},
       {"multi-wavelength segment resolution 1e9",
        [](T& t) {
-         t.Run(FindingLoad("9-multi-wavelength/wl280", 3, 10) + FindingLoad("9-multi-wavelength/wl250", 3, 10) +
+         t.Run(LoadVelocityScans("9-multi-wavelength/wl280", 3, 10) + LoadVelocityScans("9-multi-wavelength/wl250", 3, 10) +
                "answer yes\nanswer yes\ncommand 739\nanswer dialog 809=1 601=1e9 ok\n"
                "command 212\n");
          EXPECT_EQ(t.Rejected(), 1u);
@@ -167,7 +155,7 @@ std::vector<Finding> Findings() {
        }},
       {"fluorescence segment resolution 1e9",
        [](T& t) {
-         t.Run(FindingLoad("8-hybrid", 3, 10) + "command 1022\nanswer dialog 809=1 601=1e9 ok\n"
+         t.Run(LoadVelocityScans("8-hybrid", 3, 10) + "command 1022\nanswer dialog 809=1 601=1e9 ok\n"
                                          "command 212\n");
          EXPECT_EQ(t.Rejected(), 1u);
          EXPECT_EQ(t.BoxesWith("would need"), 1u);
@@ -175,7 +163,7 @@ std::vector<Finding> Findings() {
       {"20,000 points refused only when the allocation failed (budget of 1 GB)",
        [](T& t) {
          MemoryBudgetOverride = 1e9;
-         t.Run(FindingLoad("8-hybrid", 3, 10) + "command 549\nanswer dialog 809=1 601=20000 ok\n"
+         t.Run(LoadVelocityScans("8-hybrid", 3, 10) + "command 549\nanswer dialog 809=1 601=20000 ok\n"
                                          "command 212\n");
          EXPECT_EQ(t.Rejected(), 1u);
          EXPECT_EQ(t.BoxesWith("a distribution of 20000 species would need"), 1u);

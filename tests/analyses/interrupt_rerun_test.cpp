@@ -26,29 +26,13 @@
 #include "shell/state.h"
 #include "support/testing.h"
 #include "support/window_test.h"
+#include "velocity_scans_script.h"
 
 namespace {
 
 using platform::ScriptedAnswer;
 
-// Scans n, 2n, ... of an analysis' folder (00001.RA1 ...), every `step` one, as an answer line.
-std::string InterruptFiles(const std::string& folder, int count, int step) {
-  std::string line = "answer files";
-  for (int k = 1; k <= count; ++k) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/%05d.RA1", k * step);
-    line += " \"" + testing_support::AnalysisPath(folder + name) + "\"";
-  }
-  return line + "\n";
-}
-
-// Loading of velocity scans (200): noise 0.005, no systematic noise, meniscus and bottom fixed.
-std::string InterruptLoad(const std::string& folder, int count, int step) {
-  return InterruptFiles(folder, count, step) +
-         "answer text 1\n"
-         "answer dialog 471=0.005 463=0 464=0 465=0 466=0 467=0 469=6.0 470=7.2 ok\n"
-         "command 200\n";
-}
+using analysis_scripts::LoadVelocityScans;
 
 class InterruptRerunTest : public testing_support::WindowTest {
  protected:
@@ -170,14 +154,14 @@ using InterruptRerunReactingTest = InterruptRerunTest;
 TEST_F(InterruptRerunContinuousTest, EveryPoll) {
   InterruptEveryPoll(
       "command 527\nanswer dialog 445=0 ok\ncommand 212\ncommand 520\n" +
-      InterruptLoad("6-continuous", 3, 12) +
+      LoadVelocityScans("6-continuous", 3, 12) +
       "answer dialog 405=6 406=1 407=12 413=0.68 ok\ncommand 212\n");
 }
 
 // The size-and-shape grid, every fourth k in each of four suites.
 const std::string& SizeAndShapeSetup() {
   static const std::string setup =
-      "command 527\n" + InterruptLoad("7-two-dimensional", 3, 12) +
+      "command 527\n" + LoadVelocityScans("7-two-dimensional", 3, 12) +
       "answer dialog 406=3 407=6 405=3 420=1.2 421=1.8 426=0.6 434=0 413=0.68 445=0 ok\n"
       "command 212\n";
   return setup;
@@ -189,7 +173,7 @@ TEST_F(InterruptRerunSizeAndShape4Test, EveryFourthPoll) { InterruptEveryPoll(Si
 
 TEST_F(InterruptRerunHybridTest, EveryPoll) {
   InterruptEveryPoll(
-      InterruptLoad("8-hybrid", 3, 10) +
+      LoadVelocityScans("8-hybrid", 3, 10) +
       "command 549\n"
       "answer dialog 809=1 601=6 602=5 603=12 604=1 605=1.3 606=0 626=1 636=3.6 616=45000 656=0 "
       "646=0 ok\n"
@@ -198,9 +182,9 @@ TEST_F(InterruptRerunHybridTest, EveryPoll) {
 
 TEST_F(InterruptRerunMultiWavelengthTest, EveryPoll) {
   InterruptEveryPoll(
-      InterruptLoad("9-multi-wavelength/wl280", 3, 10) +
-      InterruptLoad("9-multi-wavelength/wl250", 3, 10) +
-      InterruptLoad("9-multi-wavelength/wl230", 3, 10) +
+      LoadVelocityScans("9-multi-wavelength/wl280", 3, 10) +
+      LoadVelocityScans("9-multi-wavelength/wl250", 3, 10) +
+      LoadVelocityScans("9-multi-wavelength/wl230", 3, 10) +
       "answer yes\nanswer yes\ncommand 739\n"
       "answer dialog 809=1 601=5 602=1 603=8 604=1 605=1.25 606=0 811=1 812=1 813=0 776=1 770=1 "
       "771=0 772=0 773=0 774=1 775=0 789=0 790=0 791=0 777=40000 778=15000 779=60000 822=0 "
@@ -209,7 +193,7 @@ TEST_F(InterruptRerunMultiWavelengthTest, EveryPoll) {
 }
 
 TEST_F(InterruptRerunFluorescenceTest, EveryPoll) {
-  InterruptEveryPoll(InterruptLoad("8-hybrid", 3, 10) +
+  InterruptEveryPoll(LoadVelocityScans("8-hybrid", 3, 10) +
                      "command 1022\n"
                      "answer dialog 820=1 777=1 823=0 826=0 809=1 601=5 602=2 603=8 604=1 "
                      "605=1.3 606=0 811=1 770=1 ok\n"
@@ -218,7 +202,7 @@ TEST_F(InterruptRerunFluorescenceTest, EveryPoll) {
 
 TEST_F(InterruptRerunReactingTest, EveryPoll) {
   InterruptEveryPoll(
-      "command 197\n" + InterruptLoad("10-reacting-velocity/kinetic-4uM", 3, 5) +
+      "command 197\n" + LoadVelocityScans("10-reacting-velocity/kinetic-4uM", 3, 5) +
       "answer text 4\ncommand 515\n"
       // A finite dissociation rate (log k- = -3): the reacting-system solver.
       "answer dialog 863=-3 ok\ncommand 212\n");

@@ -214,6 +214,24 @@ Speciation TernaryBisection(long double A, long double B, long double C, long do
   return r;
 }
 
+// Every species as the bisection has it: to 1e-9 of itself (free concentrations of 1e-300 M
+// included), or to 1e-14 of the largest total: a complex made of a free partner that is the
+// difference of two totals is resolved no finer.
+void ExpectSpeciation(const Tern& r, const Speciation& ref, double largest) {
+  const double got[6] = {r.a, r.b, r.c, r.ab, r.ac, r.abc};
+  const long double want[6] = {ref.a, ref.b, ref.c, ref.ab, ref.ac, ref.abc};
+  for (int s = 0; s < 6; ++s)
+    EXPECT_NEAR(got[s], (double)want[s], 1e-9 * (double)want[s] + 1e-14 * largest)
+        << "species " << s;
+}
+
+// Each balance to 1e-12 of its total.
+void ExpectBalances(const Tern& r, double A, double B, double C) {
+  EXPECT_NEAR(r.a + r.ab + r.ac + r.abc, A, 1e-12 * A);
+  EXPECT_NEAR(r.b + r.ab + r.abc, B, 1e-12 * B);
+  EXPECT_NEAR(r.c + r.ac + r.abc, C, 1e-12 * C);
+}
+
 // Tight binding over the whole range of the doubles (log K 50 to 150 with the triple constant
 // their product, the competition at 300): every species and every balance as the independent
 // long-double bisection has them. The totals were scaled up by the steps that scaled the
@@ -237,20 +255,10 @@ TEST_F(TernaryAbcTest, TightBindingKeepsEveryBalance) {
     const double A = 1e-6 * c.A, B = 1e-6 * c.B, C = 1e-6 * c.C;
     const Tern r = Solve(A, B, C, Kab, Kab, Kabc);
     EXPECT_TRUE(r.ok);
-    EXPECT_NEAR(r.a + r.ab + r.ac + r.abc, A, 1e-12 * A);
-    EXPECT_NEAR(r.b + r.ab + r.abc, B, 1e-12 * B);
-    EXPECT_NEAR(r.c + r.ac + r.abc, C, 1e-12 * C);
+    ExpectBalances(r, A, B, C);
     const long double K = std::pow(10.0L, (long double)c.logK);
     const long double K3 = c.tripleLog ? std::pow(10.0L, (long double)c.tripleLog) : 0;
-    const Speciation ref = TernaryBisection(A, B, C, K, K, K3);
-    const double got[6] = {r.a, r.b, r.c, r.ab, r.ac, r.abc};
-    const long double want[6] = {ref.a, ref.b, ref.c, ref.ab, ref.ac, ref.abc};
-    // Each species to 1e-9 of itself (free concentrations of 1e-300 M included), or to 1e-14
-    // of the largest total: a complex made of a free partner that is the difference of two
-    // totals is resolved no finer.
-    for (int s = 0; s < 6; ++s)
-      EXPECT_NEAR(got[s], (double)want[s], 1e-9 * (double)want[s] + 1e-14 * std::max({A, B, C}))
-          << "species " << s;
+    ExpectSpeciation(r, TernaryBisection(A, B, C, K, K, K3), std::max({A, B, C}));
   }
 }
 
@@ -274,16 +282,9 @@ TEST_F(TernaryAbcTest, TripleConstantBeyondTheRangeThroughItsLogarithm) {
                                         &r.n[3], &r.n[4], &r.n[5], A, B, C, c.logK, c.logK,
                                         2 * c.logK, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_TRUE(r.ok);
-    EXPECT_NEAR(r.a + r.ab + r.ac + r.abc, A, 1e-12 * A);
-    EXPECT_NEAR(r.b + r.ab + r.abc, B, 1e-12 * B);
-    EXPECT_NEAR(r.c + r.ac + r.abc, C, 1e-12 * C);
+    ExpectBalances(r, A, B, C);
     const long double K = std::pow(10.0L, (long double)c.logK);
-    const Speciation ref = TernaryBisection(A, B, C, K, K, K * K);
-    const double got[6] = {r.a, r.b, r.c, r.ab, r.ac, r.abc};
-    const long double want[6] = {ref.a, ref.b, ref.c, ref.ab, ref.ac, ref.abc};
-    for (int s = 0; s < 6; ++s)
-      EXPECT_NEAR(got[s], (double)want[s], 1e-9 * (double)want[s] + 1e-14 * std::max({A, B, C}))
-          << "species " << s;
+    ExpectSpeciation(r, TernaryBisection(A, B, C, K, K, K * K), std::max({A, B, C}));
   }
 }
 
