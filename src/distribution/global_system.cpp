@@ -87,7 +87,7 @@ void CalculateExpAmplitudeFromGlobalDistribution(DistributionWorkSpace& w, doubl
     if (den == 0) {
       // Every species signal of the experiment is 0 (a grid no data can show): the search is
       // stopped, with one message per command.
-      ErrorMessageOncePerCommand("error calculating xp amplitude");
+      ErrorMessageOnce("error calculating xp amplitude");
       BKBINTERRUPT = true;
       a[e] = 1;
     } else {

@@ -160,7 +160,7 @@ bool AllocateDistributionWorkSpace() {
   // Everything of the run within the memory budget, or nothing allocated (one message).
   const std::string tooLarge = DistributionMemoryRefusal(ContiSetBytes(n), n);
   if (!tooLarge.empty()) {
-    ErrorMessageOncePerCommand(tooLarge);
+    ErrorMessageOnce(tooLarge);
     return false;
   }
   for (int e = 1; e <= E; ++e) {

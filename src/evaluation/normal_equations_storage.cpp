@@ -26,7 +26,7 @@ struct NormalEquationBlock {
 bool ContiStorageFits(int n, const CExperiment* x) {
   const std::string why = DistributionMemoryRefusal(ContiSetBytes(n, x), n);
   if (why.empty()) return true;
-  ErrorMessageOncePerCommand(why);
+  ErrorMessageOnce(why);
   return false;
 }
 

@@ -54,7 +54,7 @@ double TailProbability(double varianceratio) {
     char text[200];
     std::snprintf(text, sizeof text, "was calling betai with df2 = %f, df1 = %f, uvr = %f caused error",
                   df2, df1, fvalue);
-    ErrorMessageOncePerCommand(text);
+    ErrorMessageOnce(text);
     bbetaierror = false;
   }
   return ok ? q : kNaN;
@@ -64,7 +64,7 @@ double CannotFindFValue(double confidencelevel) {
   char text[200];
   std::snprintf(text, sizeof text, "Error - can't find F-value with p = %f, f1 = %f, f2 = %f",
                 confidencelevel, DEGFREE1, DEGFREE2);
-  ErrorMessageOncePerCommand(text);
+  ErrorMessageOnce(text);
   return 0.0;
 }
 }  // namespace

@@ -31,6 +31,6 @@ std::string MemoryRefusal(double bytes, const std::string& what) {
 bool MemoryFits(double bytes, const std::string& what) {
   const std::string refusal = MemoryRefusal(bytes, what);
   if (refusal.empty()) return true;
-  ErrorMessageOncePerCommand(refusal);
+  ErrorMessageOnce(refusal);
   return false;
 }

@@ -63,7 +63,7 @@ void ErrorMessage(const char* text, int fatal) {
   });
 }
 
-bool ErrorMessageOncePerCommand(const std::string& text) {
+bool ErrorMessageOnce(const std::string& text) {
   bool shown = false;
   platform::RunOnWindowThread([&] {
     std::string& seen = TheNumericState().ErrorsShownThisCommand;

@@ -14,7 +14,7 @@ inline void ErrorMessage(const std::string& text, int fatal) { ErrorMessage(text
 // As ErrorMessage (never fatal), but a text already shown since the last
 // ResetOncePerCommandMessages() is not shown again, so that an error repeated inside a loop
 // shows once per command. True when the box was shown.
-bool ErrorMessageOncePerCommand(const std::string& text);
+bool ErrorMessageOnce(const std::string& text);
 // Forgets the texts shown once; the main window calls it before each command.
 void ResetOncePerCommandMessages();
 

@@ -46,7 +46,7 @@ struct NumericState {
   double MemoryBudgetOverride = 0;
 
   // ---- Messages ----
-  // The texts ErrorMessageOncePerCommand showed since the main window's last command began, each
+  // The texts ErrorMessageOnce showed since the main window's last command began, each
   // followed by '\x1f'; emptied at each command (ResetOncePerCommandMessages).
   std::string ErrorsShownThisCommand;
 
