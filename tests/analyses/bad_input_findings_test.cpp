@@ -215,9 +215,14 @@ std::vector<Finding> Findings() {
          EXPECT_EQ(FProbabilityAltFlexPointsParams(0.9995, 2800, 100), 1.0);
          EXPECT_EQ(t.BoxesWith("betai"), 0u);
        }},
-      {"headless: answer key Escape never taken by a Global Run of c(s)",
+      {"headless: answer key Escape never taken by a Global Run of c(s), 2-D, hybrid",
        [cs](T& t) {
+         // An untaken key fails its script line ("unused answer: key Escape").
          t.Run(cs + "answer dialog 405=10 ok\ncommand 212\nanswer key Escape\ncommand 213\n");
+         t.Run("command 527\nanswer dialog 406=3 407=6 405=3 420=1.2 421=1.8 426=0.6 445=0 ok\n"
+               "command 212\nanswer key Escape\ncommand 213\n");
+         t.Run("command 549\nanswer dialog 809=1 601=4 602=2 603=8 604=1 605=1.2 ok\n"
+               "command 212\nanswer key Escape\ncommand 213\n");
        }},
       {"velocity generator: run length 1e30 h",
        [](T& t) {

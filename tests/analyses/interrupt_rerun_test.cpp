@@ -7,7 +7,7 @@
 // short; the key polls are counted by the platform (platform::KeyPollCount). The searches of the
 // regularisation poll thousands of times: the size-and-shape grid is tried in four suites, each
 // taking every fourth k. Under the sanitizers, where a run costs ten times as much, a suite tries
-// at most 150 of its k, evenly spread from the first to the last (every k in the release build,
+// at most 80 of its k, evenly spread from the first to the last (every k in the release build,
 // where `make test` runs these suites as well).
 #include <gtest/gtest.h>
 
@@ -106,7 +106,7 @@ class InterruptRerunTest : public testing_support::WindowTest {
     for (long k = 1; k <= polls; ++k)
       if (k % parts == part % parts) ks.push_back(k);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr size_t kMostUnderSanitizers = 150;
+    constexpr size_t kMostUnderSanitizers = 80;
     if (ks.size() > kMostUnderSanitizers) {
       std::vector<long> spread;
       for (size_t i = 0; i < kMostUnderSanitizers; ++i)
