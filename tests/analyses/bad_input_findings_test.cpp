@@ -23,6 +23,7 @@
 #include "model/state.h"
 #include "numeric/fstatistics.h"
 #include "numeric/state.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "plot/screen_button.h"
 #include "shell/script_driver.h"
@@ -39,6 +40,7 @@ using analysis_scripts::LoadVelocityScans;
 
 class BadInputFindingsTest : public testing_support::WindowTest {
  public:
+  using WindowTest::Restart;
   // Runs a script; its failure (a line that cannot be done) is the row's failure.
   void Run(const std::string& script) {
     const ScriptResult r = RunScriptText(*window, script);
@@ -131,6 +133,14 @@ std::vector<Finding> Findings() {
          EXPECT_EQ(t.Rejected(), 1u);
          EXPECT_EQ(t.BoxesWith("ff0 min must lie between 1 and 100"), 1u);
        }},
+      {"two-dimensional grid of 6323 x 679261 points: the count wrapped to 7 and passed",
+       [](T& t) {
+         // The fields hold floats: the dialog counts some 4.3e9 points.
+         t.Run("command 527\nanswer dialog 406=1 407=6323 405=1 420=1 421=68.926 426=0.0001 "
+               "ok\ncommand 212\n");
+         EXPECT_EQ(t.Rejected(), 1u);
+         EXPECT_EQ(t.BoxesWith("the grid would have 4.3"), 1u);
+       }},
       {"two-dimensional grid: s increment 1e-30 allocated until the memory ran out",
        [](T& t) {
          t.Run("command 527\nanswer dialog 405=1e-30 ok\ncommand 212\n");
@@ -184,6 +194,17 @@ std::vector<Finding> Findings() {
          EXPECT_EQ(iNUMBEROFTHREADS, 1);
          EXPECT_FALSE(bWITHMULTITHREAD);
          EXPECT_EQ(t.BoxesWith("the number of threads must not exceed 256"), 1u);
+       }},
+      {"threads: 1e10 in the preference file taken (a map then started a thread per point)",
+       [](T& t) {
+         // The preference file the first start wrote, its thread line (line 2) made 1e10.
+         std::string text = testing_support::ReadFile(INIPARAMSFILE);
+         const size_t line2 = text.find('\n') + 1;
+         text.replace(line2, text.find('\n', line2) - line2, "10000000000 (threads)");
+         platform::WriteFileAtomically(INIPARAMSFILE, text);
+         t.Restart();
+         EXPECT_TRUE(bWITHMULTITHREAD);
+         EXPECT_EQ(iNUMBEROFTHREADS, 256);
        }},
       {"Ebel plot: plot B(max) 1e30 never finished (no key polled)",
        [](T& t) {
