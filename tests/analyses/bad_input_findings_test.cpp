@@ -17,6 +17,7 @@
 #include "explorer/calculators.h"
 #include "explorer/ebel_figure.h"
 #include "explorer/generate.h"
+#include "explorer/plane_isotherm.h"
 #include "explorer/stand_ins.h"
 #include "explorer/state.h"
 #include "massaction/context.h"
@@ -41,6 +42,7 @@ using analysis_scripts::LoadVelocityScans;
 class BadInputFindingsTest : public testing_support::WindowTest {
  public:
   using WindowTest::Restart;
+  using WindowTest::window;
   // Runs a script; its failure (a line that cannot be done) is the row's failure.
   void Run(const std::string& script) {
     const ScriptResult r = RunScriptText(*window, script);
@@ -272,7 +274,8 @@ std::vector<Finding> Findings() {
            // Refused by the generator, or by the dialog (-440: not a volume), which then keeps
            // the template's volume.
            EXPECT_TRUE(!GenerationPending() || pSIMParameterTemplateXP->ITCcellvolume > 0) << field;
-           if (GenerationPending()) t.Run("key Escape\n");
+           // A generation taken: its plane closed without simulations.
+           if (GenerationPending()) CXConcPlaneIsothermFollowUp(t.window.get(), false);
          }
          EXPECT_EQ(t.BoxesWith("the syringe concentration must lie above 0"), 1u);
          EXPECT_EQ(t.BoxesWith("the sample volume must lie above 0"), 1u);
