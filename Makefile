@@ -51,11 +51,14 @@ run: build
 # the reacting-system fits, the analyses on several thread counts, the distributions after fits,
 # the hybrid fit's standard errors from several starts.
 RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|test_analyses\.Parallel|test_analyses\.Fitted|HybridErrorsTest
+# Tests run in both builds: the table of bad-input findings, the interrupt-then-rerun property
+# (every k in the release build; a spread of k under the sanitizers).
+RELEASE_TOO_TESTS ?= BadInputFindingsTest|InterruptRerun
 test: build build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j $(JOBS) --output-on-failure
 	cmake --build build -j $(JOBS) --target test_analyses
-	cd build && ctest -j $(JOBS) --output-on-failure -R '$(RELEASE_ONLY_TESTS)'
+	cd build && ctest -j $(JOBS) --output-on-failure -R '$(RELEASE_ONLY_TESTS)|$(RELEASE_TOO_TESTS)'
 
 # The same tests in the release build (not part of CI).
 test-release: build-all

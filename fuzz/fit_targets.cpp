@@ -40,15 +40,6 @@ bool FitLineAllowed(std::string_view line) {
   return false;
 }
 
-// Runs script in a window set up as the program's own.
-void RunInWindow(const std::string& script) {
-  TXLAWindow window(nullptr, "VELCARO Analysis");
-  pMainWindow = &window;
-  window.SetupWindow();
-  RunScriptText(window, script);
-  pMainWindow = nullptr;
-}
-
 // The files of a saved configuration: the configuration, its parameter and its prior file.
 std::vector<std::string> SavedFiles(const std::string& path) {
   std::vector<std::string> texts;
@@ -74,7 +65,7 @@ void FitAnswers(std::string_view input) {
     if (FitLineAllowed(line)) script.append(line).push_back('\n');
   }
   script += "command 215\n";
-  RunInWindow(script);
+  RunScriptInWindow(script);
   EndInput();
 }
 

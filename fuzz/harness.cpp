@@ -10,7 +10,9 @@
 #include "model/state.h"
 #include "platform/headless.h"
 #include "platform/message_queue.h"
+#include "shell/main_window.h"
 #include "shell/paths.h"
+#include "shell/script_driver.h"
 #include "shell/state.h"
 #include "support/reset_all_state.h"
 
@@ -65,6 +67,14 @@ std::string InputFile(const std::string& name, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
+}
+
+void RunScriptInWindow(const std::string& script) {
+  TXLAWindow window(nullptr, "VELCARO Analysis");
+  pMainWindow = &window;
+  window.SetupWindow();
+  RunScriptText(window, script);
+  pMainWindow = nullptr;
 }
 
 void SplitFirstLine(std::string_view input, std::string_view* first, std::string_view* rest) {

@@ -28,6 +28,9 @@ std::string InputFile(const std::string& name, std::string_view bytes);
 // The scratch folder, without a trailing separator.
 const std::string& ScratchDir();
 
+// Runs a script in a main window set up as the program's own.
+void RunScriptInWindow(const std::string& script);
+
 // The first line of an input (without its line end) and the rest after it.
 void SplitFirstLine(std::string_view input, std::string_view* first, std::string_view* rest);
 

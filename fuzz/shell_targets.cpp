@@ -78,13 +78,7 @@ void ScriptText(std::string_view input) {
     SplitFirstLine(rest, &line, &rest);
     if (ScriptLineAllowed(line)) script.append(line).push_back('\n');
   }
-  {
-    TXLAWindow window(nullptr, "VELCARO Analysis");
-    pMainWindow = &window;
-    window.SetupWindow();
-    RunScriptText(window, script);
-    pMainWindow = nullptr;
-  }
+  RunScriptInWindow(script);
   EndInput();
 }
 

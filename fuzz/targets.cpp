@@ -34,6 +34,7 @@ const Target kTargets[] = {
     {"grid_file_2d", GridFile2d},
     {"distribution_import", DistributionImport},
     {"prior_file", PriorFile},
+    {"distribution_dialogs", DistributionDialogs},
 };
 }  // namespace
 

@@ -36,6 +36,8 @@ void ScriptText(std::string_view input);
 void GridFile2d(std::string_view input);
 void DistributionImport(std::string_view input);
 void PriorFile(std::string_view input);
+// dialog_targets.cpp
+void DistributionDialogs(std::string_view input);
 // fit_targets.cpp
 void FitAnswers(std::string_view input);
 void ConfigurationSet(std::string_view input);

@@ -2,10 +2,14 @@
 // values of discrete species linked in multiples of a base species), filled from the settings
 // ("%d") and read back (integer parts), and the common fields of a continuous segment.
 #pragma once
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dialogs/param_rows.h"
 #include "dialogs/transfer_binding.h"
 #include "distribution/state.h"
-
-#include <vector>
+#include "evaluation/storage_estimate.h"
 
 namespace platform {
 class Window;
@@ -58,6 +62,25 @@ void FillSegmentFields(const View& s) {
   *s.log = Checked(*s.linlog != 1);
   *s.fit = Checked(*s.fitff0);
   *s.on = Checked(*s.n >= 1);
+}
+
+// The physical ranges of the segments that are on (segment(k) gives the view of segment k): a
+// frictional ratio from 1 to 100, and the storage of their species, with `discrete` discrete
+// species, within the memory budget for the experiments loaded. "" when all are in range, else
+// the refusal to show.
+template <class SegmentOf>
+std::string SegmentRangeError(SegmentOf segment, int discrete) {
+  double n = discrete;
+  for (int k = 1; k <= 3; ++k) {
+    const auto s = segment(k);
+    if (!*s.on) continue;
+    const std::string ff0 = FrictionalRatioError(
+        "the frictional ratio of segment " + std::to_string(k), FieldNumber(*s.ff0));
+    if (!ff0.empty()) return ff0;
+    const double res = std::floor(FieldNumber(*s.res));
+    if (res > 0) n += res;
+  }
+  return DistributionMemoryRefusal(HybridSetBytes(n), n);
 }
 
 // Read back: the resolution's integer part, the fit flag only with a resolution, and the

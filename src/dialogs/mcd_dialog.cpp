@@ -1,8 +1,11 @@
 // The hybrid model dialog as a table: one row per field (control id, the check it takes), the
 // variables behind the fields with their fill formats and read-back rules.
 //
-// Departure: a segment that is on with a logarithmic grid needs both s limits above 0; else the
-// OK check answers "Invalid Entry" (a logarithm of a limit at or below 0 has no value).
+// Departures: a segment that is on with a logarithmic grid needs both s limits above 0; else the
+// OK check answers "Invalid Entry" (a logarithm of a limit at or below 0 has no value). A segment
+// that is on needs a frictional ratio of at least 1 (0 gave every species D = 0), and the
+// storage of all species must fit the memory budget (a resolution of 1e9 allocated for a minute
+// and ended the program); each refusal names its cause.
 #include "dialogs/mcd_dialog.h"
 
 #include <cmath>
@@ -164,6 +167,14 @@ bool CheckMCDBuffer(const MCDTransferStruct& buffer, std::vector<MCDDialogMessag
   for (int k = 1; k <= 3; ++k) {
     const MCDSegmentView s = MCDSegment(b, k);
     if (*s.on && !*s.lin && (MCDNumber(*s.smin) <= 0 || MCDNumber(*s.smax) <= 0)) return invalid();
+  }
+  int discrete = 0;
+  for (int i = 1; i <= MAXMIXCONTIDISC; ++i) discrete += *MCDSpecies(b, i).exist ? 1 : 0;
+  const std::string range =
+      SegmentRangeError([&b](int k) { return MCDSegment(b, k); }, discrete);
+  if (!range.empty()) {
+    messages->push_back({range, kMCDInputError, true});
+    return false;
   }
   // 4. Priors need the regularisation; the dialog closes all the same.
   if (!b.withTikhReg && (b.withprior1 || b.withprior2 || b.withprior3))

@@ -2,9 +2,11 @@
 // the fewest wavelengths whose template shows it), the variables behind the fields with their
 // fill formats and read-back rules.
 //
-// Departure: the OK check leaves out the controls the template hides. They are filled from the
+// Departures: the OK check leaves out the controls the template hides. They are filled from the
 // settings and read back as they were, so a refused value stored earlier (a negative extinction
-// of wavelength 3 shown on the two-wavelength template) no longer makes OK impossible.
+// of wavelength 3 shown on the two-wavelength template) no longer makes OK impossible. A segment
+// that is on needs a frictional ratio of at least 1 and the storage of the species must fit the
+// memory budget (the fluorescence dialog shares this check).
 #include "dialogs/multiwl_dialog.h"
 
 #include <cmath>
@@ -252,6 +254,14 @@ bool CheckSegmentResolutions(MultiWLTransferStruct& b,
                            kMWLInputError, false});
       return false;
     }
+  }
+  int discrete = 0;
+  for (int i = 1; i <= 8; ++i) discrete += *MWLSpecies(b, i).exist ? 1 : 0;
+  const std::string range =
+      SegmentRangeError([&b](int k) { return MWLSegment(b, k); }, discrete);
+  if (!range.empty()) {
+    messages->push_back({range, kMWLInputError, true});
+    return false;
   }
   return true;
 }

@@ -71,6 +71,12 @@ double EntryNumber(const char* text) {
   return std::isfinite(v) && std::fabs(v) <= double(FLT_MAX) ? v : 0.0;
 }
 
+std::string FrictionalRatioError(const std::string& what, double v) {
+  if (v >= kMinFrictionalRatio && v <= kMaxFrictionalRatio) return "";
+  return "Invalid Entry: " + what + " must lie between " + FormatNumber("%g", kMinFrictionalRatio) +
+         " and " + FormatNumber("%g", kMaxFrictionalRatio);
+}
+
 std::string FieldText(const char* format, double value) {
   std::string text = IntegerFormat(format) ? FormatInt(format, FloorToInt(value))
                                            : FormatNumber(format, value);

@@ -73,6 +73,12 @@ void ReadRows(TTransferStruct& b, std::span<const ParamRow> rows);
 // when it lies beyond what a 32-bit parameter holds (it would become infinite there).
 double EntryNumber(const char* text);
 
+// The physical range of a frictional ratio f/f0 entered in a dialog: a sphere has 1; far beyond
+// 100 the masses and diffusion coefficients of the grid leave single precision.
+constexpr double kMinFrictionalRatio = 1, kMaxFrictionalRatio = 100;
+// "" when v lies in that range, else "Invalid Entry: <what> must lie between 1 and 100".
+std::string FrictionalRatioError(const std::string& what, double v);
+
 // printf of one value into at most 19 characters: the format's text when it fits, else the
 // value in the exponent form with as many digits as fit.
 std::string FieldText(const char* format, double value);

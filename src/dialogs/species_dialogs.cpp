@@ -3,6 +3,7 @@
 // distributions and non-ideal sedimentation. The frame's epilogue takes the species block over;
 // these rows carry what the species block does not hold.
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "distribution/grid.h"
@@ -52,6 +53,9 @@ std::string ContinuousRange(T& b) {
     why = PrintfText("Invalid Entry: the resolution must be at most %d", kMaxDistributionPoints);
   if (why.empty() && !(EntryNumber(b.d1Edit) < EntryNumber(b.s1Edit)))
     why = "Invalid Entry: s min must lie below s max";
+  // Every grid point takes this frictional ratio: below 1 it is no frictional ratio (0 gave
+  // every point D = 0 and a c(s) that looked plausible).
+  if (why.empty()) why = FrictionalRatioError("the frictional ratio", EntryNumber(b.c3Edit));
   return why;
 }
 
@@ -137,27 +141,51 @@ std::span<const ParamRow> SrRows() {
   return rows;
 }
 
+// What the values of an axis are: sedimentation coefficients (any sign), molar masses and
+// radii (above 0), frictional ratios (1 to 100).
+enum class AxisKind { S, Positive, FrictionalRatio };
+
 // Each axis: minimum not above maximum, increment above 0 (the coarse M axis: at least one
-// point); the coarse axes only while the coarse grid is in use.
-std::string AxesRange(T& b, const Axes& a) {
+// point), the minimum in the physical range of its kind; the coarse axes only while the coarse
+// grid is in use. Then the number of grid points, counted in double from the axes (an increment
+// of 1e-30 made an axis of 1e31 values, which were made one by one until the memory ran out),
+// at most the most a run takes.
+std::string AxesRange(T& b, const Axes& a, AxisKind first, AxisKind second) {
   const int axes = b.meniscusCh ? 4 : 2;
+  double points[2] = {0, 0};
   for (int k = 0; k < axes; ++k) {
     const int i = 3 * k;
     const double lo = EntryNumber(kAxisFields[i](b).text);
     const double hi = EntryNumber(kAxisFields[i + 1](b).text);
+    const AxisKind kind = k % 2 == 0 ? first : second;
     std::string why = OrderError(a.names[i], lo, a.names[i + 1], hi);
-    if (why.empty()) {
-      const char* step = kAxisFields[i + 2](b).text;
-      why = (i + 2 == 8 && a.massResolution) ? CountError(a.names[i + 2], FieldFloor(step), 1)
-                                             : StepError(a.names[i + 2], EntryNumber(step));
-    }
+    const char* step = kAxisFields[i + 2](b).text;
+    const bool resolution = i + 2 == 8 && a.massResolution;
+    if (why.empty())
+      why = resolution ? CountError(a.names[i + 2], FieldFloor(step), 1)
+                       : StepError(a.names[i + 2], EntryNumber(step));
+    if (why.empty() && kind == AxisKind::FrictionalRatio) why = FrictionalRatioError(a.names[i], lo);
+    if (why.empty() && kind == AxisKind::FrictionalRatio)
+      why = FrictionalRatioError(a.names[i + 1], hi);
+    if (why.empty() && kind == AxisKind::Positive && !(lo > 0))
+      why = PrintfText("Invalid Entry: %s must be above 0", a.names[i]);
     if (!why.empty()) return why;
+    points[k % 2] += resolution ? std::floor(EntryNumber(step))
+                                : std::floor((hi - lo) / EntryNumber(step)) + 1;
   }
+  const double total = points[0] * points[1];
+  if (total > kMaxDistributionPoints)
+    return PrintfText("Invalid Entry: the grid would have %.4g points, at most %d are possible",
+                      total, kMaxDistributionPoints);
   return "";
 }
-std::string MffRange(T& b) { return AxesRange(b, MffAxes()); }
-std::string SffRange(T& b) { return AxesRange(b, SffAxes()); }
-std::string SrRange(T& b) { return AxesRange(b, SrAxes()); }
+std::string MffRange(T& b) {
+  return AxesRange(b, MffAxes(), AxisKind::Positive, AxisKind::FrictionalRatio);
+}
+std::string SffRange(T& b) {
+  return AxesRange(b, SffAxes(), AxisKind::S, AxisKind::FrictionalRatio);
+}
+std::string SrRange(T& b) { return AxesRange(b, SrAxes(), AxisKind::S, AxisKind::Positive); }
 
 // The species-4 box carries "2d grid from file".
 void SetDivert4(T&, BranchContext& ctx) { ctx.diverted[4] = true; }

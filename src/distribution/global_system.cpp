@@ -6,6 +6,7 @@
 #include "distribution/work_space.h"
 #include "experiment/experiment.h"
 #include "numeric/messages.h"
+#include "numeric/state.h"
 
 namespace {
 
@@ -84,7 +85,10 @@ void CalculateExpAmplitudeFromGlobalDistribution(DistributionWorkSpace& w, doubl
     const double num = Projection(w, e, c);
     const double den = Quadratic(w, e, c);
     if (den == 0) {
-      ErrorMessage("error calculating xp amplitude", 0);
+      // Every species signal of the experiment is 0 (a grid no data can show): the search is
+      // stopped, with one message per command.
+      ErrorMessageOnce("error calculating xp amplitude");
+      BKBINTERRUPT = true;
       a[e] = 1;
     } else {
       a[e] = num / den;

@@ -13,8 +13,9 @@ void MakeGlobalNormalEquations(DistributionWorkSpace& w, const double* a);
 // SOSQ(a, c), summed directly over the experiments.
 double CalculateGlobalNormalEqSOSQ(const DistributionWorkSpace& w, const double* a,
                                    const double* c);
-// a_e = (c·b_e) / (c'·A_e·c); a zero denominator shows "error calculating xp amplitude" and sets
-// a_e = 1. With bNormalize a_1 becomes 1, the other a_e are divided and c multiplied by the old
+// a_e = (c·b_e) / (c'·A_e·c); a zero denominator shows "error calculating xp amplitude" (once per
+// command: the searches met it at every step, thousands of boxes), sets a_e = 1 and BKBINTERRUPT,
+// which ends the search. With bNormalize a_1 becomes 1, the other a_e are divided and c multiplied by the old
 // a_1 (every product a_e·c unchanged).
 void CalculateExpAmplitudeFromGlobalDistribution(DistributionWorkSpace& w, double* a, double* c,
                                                  bool bNormalize);

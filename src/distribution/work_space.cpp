@@ -1,12 +1,16 @@
-// The work space of a global distribution run: allocation as a whole, release on every path.
+// The work space of a global distribution run: allocation as a whole, release on every path;
+// nothing is allocated when the estimate of the whole exceeds the memory budget (a message says
+// so, where a large grid used to be refused only when an allocation failed, after gigabytes).
 #include "distribution/work_space.h"
 
 #include <memory>
 #include <string>
 
 #include "distribution/state.h"
+#include "evaluation/storage_estimate.h"
 #include "experiment/experiment.h"
 #include "model/state.h"
+#include "numeric/messages.h"
 #include "numeric/nrutil.h"
 #include "platform/dc.h"
 
@@ -153,6 +157,12 @@ bool AllocateDistributionWorkSpace() {
   const int n = nDistribSpecies;
   const int E = iMappedMaxExp;
   if (n < 1 || E < 1 || static_cast<int>(ppMappedExperiments.size()) <= E) return false;
+  // Everything of the run within the memory budget, or nothing allocated (one message).
+  const std::string tooLarge = DistributionMemoryRefusal(ContiSetBytes(n), n);
+  if (!tooLarge.empty()) {
+    ErrorMessageOnce(tooLarge);
+    return false;
+  }
   for (int e = 1; e <= E; ++e) {
     CExperiment* x = ppMappedExperiments[e];
     if (!x || !x->AllocateContiLammFitData(n) || !x->AllocateNormalEquationData(n)) {

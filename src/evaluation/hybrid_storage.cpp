@@ -3,14 +3,17 @@
 // with averages and solver work arrays (one block), and the global system (one block). Each
 // block is zero-filled and carved into 1-based rows; the record keeps it behind its handle.
 //
-// Departure: releasing the signals through the record (FreeMCDLammFitData, which the record's
+// Departures: releasing the signals through the record (FreeMCDLammFitData, which the record's
 // destructor calls) releases the normal equations and the global system as well, so that no
-// block outlives its experiment.
+// block outlives its experiment; a block is sized only after the memory estimate of the set's
+// storage for that many species fits the budget (evaluation/storage_estimate.h): a resolution of
+// 1e9 allocated for minutes and ended in an uncaught std::bad_alloc.
 #include <cstddef>
 #include <vector>
 
 #include "evaluation/hybrid_normal_equations.h"
 #include "evaluation/normal_equations_storage.h"
+#include "evaluation/storage_estimate.h"
 #include "experiment/experiment.h"
 #include "numeric/messages.h"
 
@@ -68,6 +71,7 @@ bool AllocateMCDLammFitData(CExperiment* x, int nmws, int ndiscrete, int ncont1,
   ReleaseSignals(*x);
   if (bMCDSignalAllocationFails) return false;
   if (nmws < 1) return true;
+  if (!HybridStorageFits(nmws, x)) return false;
   const size_t M = Count(nmws);
   const size_t K = Count(ndiscrete), C1 = Count(ncont1), C2 = Count(ncont2), C3 = Count(ncont3);
   auto* block = NewBlock<HybridSignalBlock>([&](HybridSignalBlock& b) {
@@ -111,6 +115,7 @@ bool MCDAllocateNormalEquationData(CExperiment* x, int nmws) {
   if (!x) return false;
   MCDFreeNormalEquationData(*x);
   if (nmws < 1) return true;
+  if (!HybridStorageFits(nmws, x)) return false;
   const size_t M = Count(nmws), S = Count(x->NFILES), N = Count(x->nCommonGrid);
   // Five M x M matrices, seven M vectors, scan and radial averages of every species, four
   // averages of the data and of the noise, the grand averages.
@@ -178,6 +183,7 @@ void MCDFreeNormalEquationData(CExperiment& x) {
 
 bool MCDAllocateGlobNormalEquationData(CExperiment& x, int nmws) {
   MCDFreeGlobNormalEquationData(x);
+  if (nmws >= 1 && !HybridStorageFits(nmws, &x)) return false;
   const size_t M = Count(nmws);
   auto* block = nmws < 1 ? nullptr : NewBlock<HybridGlobalBlock>([&](HybridGlobalBlock& b) {
     b.data.assign(2 * (M + 1) * (M + 1) + 2 * (M + 1), 0.0);

@@ -1,11 +1,14 @@
 // Storage of the normal equations of continuous distributions: the unit signals of the grid
 // species (one float block) and the normal equations with the averages (one double block), each
-// zero-filled and carved into 1-based rows; the blocks hide behind the record's handles.
+// zero-filled and carved into 1-based rows; the blocks hide behind the record's handles. A block
+// is sized only after the estimate of the set's storage fits the memory budget.
 #include "evaluation/normal_equations_storage.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "evaluation/storage_estimate.h"
 #include "experiment/experiment.h"
 #include "numeric/messages.h"
 
@@ -19,11 +22,20 @@ struct NormalEquationBlock {
   std::vector<double*> matrixRows, scanRows, radRows;
 };
 
+// The set's storage for n species within the memory budget; else its refusal, once per command.
+bool ContiStorageFits(int n, const CExperiment* x) {
+  const std::string why = DistributionMemoryRefusal(ContiSetBytes(n, x), n);
+  if (why.empty()) return true;
+  ErrorMessageOnce(why);
+  return false;
+}
+
 }  // namespace
 
 bool CExperiment::AllocateContiLammFitData(int nmws) {
   FreeContiLammFitData();
   if (nmws < 1) return false;
+  if (!ContiStorageFits(nmws, this)) return false;
   auto* block = ne_storage::NewBlock<ne_storage::SpeciesSignals>(
       [&](ne_storage::SpeciesSignals& b) { b.Size(Count(nmws), Count(NFILES), Count(nCommonGrid)); });
   if (!block) return false;
@@ -42,6 +54,7 @@ void CExperiment::FreeContiLammFitData() {
 
 bool CExperiment::AllocateNormalEquationData(int nmws) {
   FreeNormalEquationData();
+  if (nmws >= 1 && !ContiStorageFits(nmws, this)) return false;
   const size_t M = Count(nmws), S = Count(NFILES), N = Count(nCommonGrid);
   // Matrix M x M, b, solution, scan averages M x S, radial averages M x N, data scan and radial
   // averages, species grand averages; each 1-based with a spare slot 0.

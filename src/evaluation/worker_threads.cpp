@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -172,6 +173,18 @@ bool SpinWhileRunning(const Run& run) {
   return true;
 }
 
+// Starts fn on a new thread in *out; false, with nothing started, when the system can make no
+// more threads.
+template <class F>
+bool TryStartThread(std::thread* out, F fn) {
+  try {
+    *out = std::thread(std::move(fn));
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void WakeWindowThread() {
@@ -229,13 +242,20 @@ void RunWorkers(int n, const std::function<void(int t)>& body,
   if (kept) {
     while (static_cast<int>(pool.threads.size()) < n) {
       auto* t = new PoolThread;
-      std::thread(PoolLoop, t).detach();
+      std::thread made;
+      if (!TryStartThread(&made, [t] { PoolLoop(t); })) {
+        delete t;
+        break;  // the threads there are take the rest
+      }
+      made.detach();
       pool.threads.push_back(t);
     }
   }
   // Without nearEnd the window thread only needs the last worker's end: a wake-up at every
   // worker's end would cost it a sleep and a wake-up each.
   const bool wakeAtEveryEnd = static_cast<bool>(nearEnd);
+  // Workers for which no thread could be made: the window thread runs them itself.
+  std::vector<int> here;
   for (int t = 1; t <= n; ++t) {
     auto job = [run, &body, t, wakeAtEveryEnd] {
       tRun = run.get();
@@ -245,11 +265,21 @@ void RunWorkers(int n, const std::function<void(int t)>& body,
       std::lock_guard<std::mutex> lock(run->m);
       if (--run->running == 0 || wakeAtEveryEnd) run->cv.notify_all();
     };
-    if (kept)
+    std::thread made;
+    if (kept && static_cast<size_t>(t) <= pool.threads.size())
       Hand(pool.threads[static_cast<size_t>(t) - 1], std::move(job));
+    else if (!kept && TryStartThread(&made, std::move(job)))
+      own.push_back(std::move(made));
     else
-      own.emplace_back(std::move(job));
+      here.push_back(t);
     PollKeyboard();
+  }
+  // On the window thread, outside the run (tRun unset): its window requests are served at once.
+  for (const int t : here) {
+    body(t);
+    SetRequestKey(0);
+    std::lock_guard<std::mutex> lock(run->m);
+    --run->running;
   }
   bool spinning = true;  // the window thread may wait spinning (until its core is wanted)
   for (;;) {

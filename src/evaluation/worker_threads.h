@@ -8,6 +8,9 @@
 // run costs no thread creation; each run still hands worker t its own body. After its body a
 // thread stays awake for a short while, so that the next run of a fit starts it without a
 // wake-up; it yields its core meanwhile and goes to sleep at once when others want the core.
+// Where the system can make no more threads, the window thread runs the bodies of the workers
+// that have none itself, after handing out the others (it used to end with an uncaught
+// std::system_error).
 #pragma once
 #include <functional>
 

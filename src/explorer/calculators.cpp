@@ -1,7 +1,8 @@
 // The mass-action calculator and the species population calculators, driven by the model table
 // (explorer/species_models.h). Departures: the texts grow as needed (no fixed 1000-character
 // buffers); a concentration range bound of 0 or below is refused with a message (it has no
-// logarithm); the piggy-back result is one owned block, released whole before each call.
+// logarithm), and so is a negative total of the mass-action calculator (it was solved as 0);
+// the piggy-back result is one owned block, released whole before each call.
 #include "explorer/calculators.h"
 
 #include <cmath>
@@ -25,6 +26,7 @@ constexpr float kRangeMin = 1e-9f;      // default range (M)
 constexpr float kRangeMax = 1e-3f;
 constexpr const char* kTrajectoryCaption = "input isotherm data";
 constexpr const char* kBadRange = "the concentration range needs bounds above 0";
+constexpr const char* kNegativeTotal = "a concentration cannot be negative: %s = %f";
 
 // Plain mass action on the caller's context while it lives; cleared on every exit.
 class PlainMassAction {
@@ -227,6 +229,11 @@ void MassActionLawCommand(platform::AppWindow* w, MassActionContext& ctx) {
   for (int c = 0; c < m->ncomp; ++c) {
     float typed = 1.0f;
     if (!Ask(w, typed, 1.0f, kPrompts[c])) return;
+    if (typed < 0.0f) {
+      platform::MessageBox(PrintfText(kNegativeTotal, kPrompts[c], double(typed)), "Input Error",
+                           platform::Buttons::Ok, platform::Icon::Error, AsPlatformWindow(w));
+      return;
+    }
     tot[c] = kMicro * typed;
   }
   if (m->fixParameters) m->fixParameters();

@@ -1,8 +1,11 @@
 // Ebel plot curves. s = 10^15·Mb/(6π·N_A·η·(f/f0)·R) for a compact sphere of the complex's
 // anhydrous volume; each curve B(vbar) is solved by a walk of 0.001 g/g from the previous root
 // (continuation) and Brent's method (numeric/brent.h).
-// Departure (mended fault): where the sphere volume vbarP + B·vbarD is not positive the
-// residual is NaN and the point counts as not found; NaN never enters the root finder.
+// Departures (mended faults): where the sphere volume vbarP + B·vbarD is not positive the
+// residual is NaN and the point counts as not found; NaN never enters the root finder. The walk
+// counts its steps (B was increased by 0.001 at each, which no longer moves B beyond about 1e13,
+// so a B range to 1e30 never ended) and polls the keyboard: a key ends the curves, the points
+// left counting as not found.
 #include "explorer/ebel_curves.h"
 
 #include <cmath>
@@ -58,6 +61,14 @@ double EbelCurveModel::BVzbrent(double x1, double x2, double tol) {
   return 0;
 }
 
+bool EbelCurveModel::Stopped() {
+  if (++steps_ >= kEbelPollSteps) {
+    steps_ = 0;
+    if (poll) poll();
+  }
+  return stop && stop->load(std::memory_order_relaxed);
+}
+
 float EbelCurveModel::ImplicitBVbarFun(float vbar, bool* found, float Bmin, float Bmax,
                                        float Bstart) {
   *found = false;
@@ -68,15 +79,20 @@ float EbelCurveModel::ImplicitBVbarFun(float vbar, bool* found, float Bmin, floa
     *found = true;
     return Bstart;
   }
-  double before = Bstart, B = double(Bstart) + kEbelWalkStep, r = BV_VbarResidual(B);
+  // The walk's points are Bstart + k·step, so that it ends at any range (B + step no longer
+  // changes B beyond about 1e13).
+  const auto at = [&](long k) { return double(Bstart) + double(k) * kEbelWalkStep; };
+  long k = 1;
+  double before = Bstart, B = at(k), r = BV_VbarResidual(B);
   if (std::isnan(r)) return 0;
   if (r == 0) {
     *found = true;
     return float(B);
   }
   while (r0 * r > 0) {  // upward
+    if (Stopped()) return 0;
     before = B;
-    B += kEbelWalkStep;
+    B = at(++k);
     r = BV_VbarResidual(B);
     if (std::isnan(r)) return 0;
     if (r == 0) {
@@ -86,8 +102,9 @@ float EbelCurveModel::ImplicitBVbarFun(float vbar, bool* found, float Bmin, floa
     if (B > Bmax) break;
   }
   while (r0 * r > 0) {  // downward, from where the upward walk stopped
+    if (Stopped()) return 0;
     before = B;
-    B -= kEbelWalkStep;
+    B = at(--k);
     r = BV_VbarResidual(B);
     if (std::isnan(r)) return 0;
     if (r == 0) {
@@ -109,7 +126,7 @@ void EbelCurveModel::SolveCurve(int n, const float* vvec, float* out) {
   float start = 0;
   for (int i = 1; i <= n; ++i) {
     bool found = false;
-    out[i] = ImplicitBVbarFun(vvec[i], &found, BV_BPLOTMIN, BV_BPLOTMAX, start);
+    out[i] = Stopped() ? 0 : ImplicitBVbarFun(vvec[i], &found, BV_BPLOTMIN, BV_BPLOTMAX, start);
     if (found) start = out[i];
   }
 }

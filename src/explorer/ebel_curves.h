@@ -3,6 +3,11 @@
 // B(vbar) of a given s found point by point by a bracketing walk and Brent's method, and the
 // crossings of two curves on a common grid. The model values are copied per worker thread.
 #pragma once
+#include <atomic>
+#include <functional>
+
+// Steps of the root walks between two calls of EbelCurveModel::poll.
+constexpr long kEbelPollSteps = 4096;
 
 // The sphere of protein plus bound component in one solvent.
 struct EbelSphere {
@@ -40,9 +45,17 @@ struct EbelCurveModel {
   int zbrentCalls = 0;     // BVzbrent runs
   int zbrentFailures = 0;  // runs that ended after the iteration limit
 
+  // ---- Interruption ----
+  // Set (by the key poll) to end the curves: every point not solved yet counts as not found.
+  // Null: never interrupted.
+  const std::atomic<bool>* stop = nullptr;
+  // Called every kEbelPollSteps steps of the walks (the window thread's key poll); may be empty.
+  std::function<void()> poll;
+
   // BV_S − s(B) with the working values; NaN where the sphere volume is not positive.
   double BV_VbarResidual(double B) const;
-  // The root B of the residual at vbar_D = vbar by the walk from Bstart and Brent's method.
+  // The root B of the residual at vbar_D = vbar by the walk from Bstart and Brent's method; not
+  // found when stopped.
   float ImplicitBVbarFun(float vbar, bool* found, float Bmin, float Bmax, float Bstart);
   // Brent's method on the residual between x1 and x2 (a sign change); 0 after 200 iterations.
   double BVzbrent(double x1, double x2, double tol);
@@ -58,6 +71,9 @@ struct EbelCurveModel {
 
  private:
   void SolveCurve(int n, const float* vvec, float* out);
+  // True when the curves are to end; calls poll every kEbelPollSteps calls.
+  bool Stopped();
+  long steps_ = 0;  // walk steps since the last poll
 };
 
 // The first crossing of y1 and y2 over x[1..n] with both values strictly inside (lo, hi).

@@ -8,6 +8,9 @@
 //   stay and nothing is reported as saved.
 // - A click at a point without a sphere (vbarP + B·vbar not positive, only with negative ranges)
 //   reports that the point has no defined radius instead of printing NaN.
+// - A typed value outside its physical range (an s limit, viscosity, density, deuteration ratio,
+//   mass or vbar of the protein not above 0, a frictional ratio below 1) is refused with a
+//   message; the value and the plot stay.
 #include <cstdio>
 #include <string>
 
@@ -28,6 +31,9 @@
 
 namespace {
 
+// What a typed value must be: any finite number, above 0, or at least 1 (a frictional ratio).
+enum class EbelRange { Any, Positive, FrictionalRatio };
+
 struct EbelButtonSpec {
   int top;
   platform::Color colour;
@@ -35,6 +41,7 @@ struct EbelButtonSpec {
   const char* onText;
   const char* prompt;                   // null: the export
   float EbelCurveModel::*field;
+  EbelRange range = EbelRange::Positive;
 };
 using EbelModel = EbelCurveModel;
 const EbelButtonSpec kEbelButtons[] = {
@@ -50,12 +57,12 @@ const EbelButtonSpec kEbelButtons[] = {
     {285, platform::Rgb(100, 100, 200), "MD/M (bound)=%.4f", "MD/M (bound) = ?", "deuteration ratio of bound", &EbelModel::BV_MDMHDD},
     {320, platform::Rgb(200, 200, 200), "M (prot) = %.0f", "M (prot) = ?", "mass of protein", &EbelModel::BV_MPROT},
     {345, platform::Rgb(200, 200, 200), "vbar (prot) = %.3f", "vbar (prot) = ?", "vbar of protein", &EbelModel::BV_VBARP},
-    {380, platform::Rgb(150, 150, 150), "plot vbar(min) = %.3f", "vbar(min) = ?", "display vbar min", &EbelModel::BV_VPLOTMIN},
-    {405, platform::Rgb(150, 150, 150), "plot vbar(max) = %.3f", "plot vbar(max) = ?", "display vbar max", &EbelModel::BV_VPLOTMAX},
-    {430, platform::Rgb(150, 150, 150), "plot B(min) = %.3f", "plot B(min) = ?", "display B min", &EbelModel::BV_BPLOTMIN},
-    {455, platform::Rgb(150, 150, 150), "plot B(max) = %.3f", "plot B(max) = ?", "display B max", &EbelModel::BV_BPLOTMAX},
-    {480, platform::Rgb(150, 150, 150), "plot ff0(min) = %.1f", "plot ff0(min) = ?", "display ff0 min", &EbelModel::BV_FF0PLOTMIN},
-    {505, platform::Rgb(150, 150, 150), "plot ff0(max) = %.1f", "plot ff0(max) = ?", "display ff0 max", &EbelModel::BV_FF0PLOTMAX},
+    {380, platform::Rgb(150, 150, 150), "plot vbar(min) = %.3f", "vbar(min) = ?", "display vbar min", &EbelModel::BV_VPLOTMIN, EbelRange::Any},
+    {405, platform::Rgb(150, 150, 150), "plot vbar(max) = %.3f", "plot vbar(max) = ?", "display vbar max", &EbelModel::BV_VPLOTMAX, EbelRange::Any},
+    {430, platform::Rgb(150, 150, 150), "plot B(min) = %.3f", "plot B(min) = ?", "display B min", &EbelModel::BV_BPLOTMIN, EbelRange::Any},
+    {455, platform::Rgb(150, 150, 150), "plot B(max) = %.3f", "plot B(max) = ?", "display B max", &EbelModel::BV_BPLOTMAX, EbelRange::Any},
+    {480, platform::Rgb(150, 150, 150), "plot ff0(min) = %.1f", "plot ff0(min) = ?", "display ff0 min", &EbelModel::BV_FF0PLOTMIN, EbelRange::FrictionalRatio},
+    {505, platform::Rgb(150, 150, 150), "plot ff0(max) = %.1f", "plot ff0(max) = ?", "display ff0 max", &EbelModel::BV_FF0PLOTMAX, EbelRange::FrictionalRatio},
     {630, platform::Rgb(200, 200, 200), "save data", "save data", nullptr, nullptr},
 };
 constexpr int kEbelButtonCount = int(std::size(kEbelButtons));
@@ -65,6 +72,19 @@ constexpr platform::Color kEbelSliderColour = platform::Rgb(200, 0, 200);
 
 const char* const kEbelExportFiles[4] = {"EbelPlot_sminH.txt", "EbelPlot_smaxH.txt",
                                          "EbelPlot_sminD.txt", "EbelPlot_smaxD.txt"};
+
+// The refusal of a typed value ("%s" the prompt), null when it is in range.
+const char* EbelRangeError(EbelRange range, float v) {
+  switch (range) {
+    case EbelRange::Positive:
+      return v > 0 ? nullptr : "Invalid Entry: %s must be above 0";
+    case EbelRange::FrictionalRatio:
+      return v >= 1 ? nullptr : "Invalid Entry: %s must be at least 1 (a frictional ratio)";
+    case EbelRange::Any:
+      break;
+  }
+  return nullptr;
+}
 
 void EbelShowButton(CScreenButton* b, bool on, platform::AppWindow* w) {
   if (!b) return;
@@ -119,7 +139,16 @@ void CXEbelPlotFigure::ISOPButtonActions(int i, platform::AppWindow* w) {
     return;
   }
   float v = this->*s.field;
-  if (GetFloat(AsPlatformWindow(w), &v, v, true, s.prompt, "")) this->*s.field = v;
+  if (GetFloat(AsPlatformWindow(w), &v, v, true, s.prompt, "")) {
+    const char* why = EbelRangeError(s.range, v);
+    if (why) {
+      platform::MessageBox(PrintfText(why, s.prompt), "Input Error", platform::Buttons::Ok,
+                           platform::Icon::Error, AsPlatformWindow(w));
+      EbelShowButton(ppISOPButtons[i], false, w);
+      return;
+    }
+    this->*s.field = v;
+  }
   ISOPNameButtons();
   EbelShowButton(ppISOPButtons[i], false, w);
   if (platform::MessageBox("recalculate now?", "", platform::Buttons::YesNo, platform::Icon::None,

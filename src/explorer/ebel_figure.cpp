@@ -4,17 +4,22 @@
 // Departures: the root finder's "Maximum number of iterations exceeded in zbrent" is shown once
 // after the recalculation (on the window's thread) instead of from inside it; the axes are named
 // (the partial-specific volume of the bound detergent across, the amount bound up), where the
-// plot had no axis titles.
+// plot had no axis titles; a key pressed during the recalculation ends it (the points not solved
+// yet count as not found), and a worker thread that cannot be made leaves its curves to the
+// threads there are.
 #include "explorer/ebel_figure.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "explorer/ept_state.h"
 #include "explorer/stand_ins.h"
 #include "numeric/curve.h"
+#include "numeric/keypoll.h"
 #include "numeric/cvector.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
@@ -47,6 +52,9 @@ CVector* EbelView(float* a, int n) {
   v->UseNRCArray(a, unsigned(n), 1);
   return v;
 }
+
+// How long the window thread sleeps between two key polls while it waits for the workers.
+constexpr int kEbelWaitMs = 2;
 
 // 0 asks for the program's setting: its thread count when threads are on, else one.
 int EbelWorkerCount(int wanted, int slices) {
@@ -217,16 +225,38 @@ void CXEbelPlotFigure::CalculateIsoPVec3d(int workers) {
       model.CalculateBVCurve(ff0vec[j], c, n, BV_vvec, rows[c][j]);
     }
   };
+  // A key pressed while the curves are computed ends them (the window thread polls between
+  // its own steps and while it waits for the workers).
+  std::atomic<bool> stop{false};
+  const auto pollKeys = [&stop] {
+    if (!stop.load() && WinKbHit()) stop.store(true);
+  };
   std::vector<EbelCurveModel> copies(size_t(nw), static_cast<const EbelCurveModel&>(*this));
-  for (EbelCurveModel& c : copies) c.zbrentCalls = c.zbrentFailures = 0;
-  if (nw == 1) {
-    run(copies[0]);
-  } else {
-    std::vector<std::thread> threads;
-    for (int t = 1; t < nw; ++t) threads.emplace_back(run, std::ref(copies[size_t(t)]));
-    run(copies[0]);
-    for (std::thread& t : threads) t.join();
+  for (EbelCurveModel& c : copies) {
+    c.zbrentCalls = c.zbrentFailures = 0;
+    c.stop = &stop;
   }
+  copies[0].poll = pollKeys;
+  std::atomic<int> running{nw - 1};
+  std::vector<std::thread> threads;
+  for (int t = 1; t < nw; ++t) {
+    const auto work = [&run, &running, &copies, t] {
+      run(copies[size_t(t)]);
+      running.fetch_sub(1);
+    };
+    // A thread that cannot be made leaves its share to the others.
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      running.fetch_sub(1);
+    }
+  }
+  run(copies[0]);
+  while (running.load() > 0) {
+    pollKeys();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kEbelWaitMs));
+  }
+  for (std::thread& t : threads) t.join();
   for (const EbelCurveModel& c : copies) {
     zbrentCalls += c.zbrentCalls;
     zbrentFailures += c.zbrentFailures;

@@ -1,6 +1,11 @@
 // The Generate commands, the template experiment, the titration set-up and the titration types.
+// Departures: a titration template whose concentrations or sample volume lie outside their
+// physical ranges (0 or negative, beyond 1 M or 1 l) abandons the generation with a message (it
+// was simulated and written), and the number of injections is refused above the most a
+// titration can hold (999999 passed the prompt and failed later).
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "experiment/experiment.h"
@@ -11,9 +16,11 @@
 #include "explorer/generate_internal.h"
 #include "explorer/plane_isotherm.h"
 #include "explorer/state.h"
+#include "itc/state.h"
 #include "model/state.h"
 #include "numeric/constants.h"
 #include "numeric/messages.h"
+#include "numeric/printf_text.h"
 #include "platform/app_window.h"
 #include "platform/command_outcome.h"
 #include "platform/services.h"
@@ -56,10 +63,32 @@ constexpr const char* kComplexInSyringe =
     "Attention - this isotherm plot does not account for heat of dilution of pre-formed complex "
     "in syringe.\nIt will be considered in the simulated ITC data, though.  ";
 constexpr const char* kSetFull = "maximum # of experiments reached - cannot generate an experiment";
+// Largest concentration (uM) and cell volume (ul) of a titration to simulate: 1 M and 1 l.
+constexpr float kMaxTitrationMicromolar = 1e6f;
+constexpr float kMaxCellMicrolitres = 1e6f;
 
-// Titration settings of command 579 once its template exists.
-void ApplyGeneratorTitrationSettings(platform::AppWindow* w, CExperiment& t) {
+// The concentrations and cell volume of a titration template within their physical ranges: ""
+// when they are, else the refusal.
+std::string TitrationTemplateError(const CExperiment& t) {
+  const auto concentration = [](float c) { return c > 0 && c <= kMaxTitrationMicromolar; };
+  if (!concentration(t.ITCsyringconc))
+    return "the syringe concentration must lie above 0 and at most 1e6 uM (1 M)";
+  if (!(t.ITCInicellconc >= 0 && t.ITCInicellconc <= kMaxTitrationMicromolar))
+    return "the cell concentration must lie from 0 to 1e6 uM (1 M)";
+  if (!(t.ITCcellvolume > 0 && t.ITCcellvolume <= kMaxCellMicrolitres))
+    return "the sample volume must lie above 0 and at most 1e6 ul (1 l)";
+  return "";
+}
+
+// Titration settings of command 579 once its template exists; false (after a message) when the
+// template's values are out of range.
+bool ApplyGeneratorTitrationSettings(platform::AppWindow* w, CExperiment& t) {
   using generate_detail::Ask;
+  const std::string refused = TitrationTemplateError(t);
+  if (!refused.empty()) {
+    generate_detail::Tell(w, refused + " - generation abandoned", "Input Error");
+    return false;
+  }
   SimITCInjVols = generate_math::InjectionVolume(t.ITCcellvolume);
   SimITCsyringconc = 1e-6f * t.ITCsyringconc;
   SimITCcellconc = 1e-6f * t.ITCInicellconc;
@@ -75,14 +104,17 @@ void ApplyGeneratorTitrationSettings(platform::AppWindow* w, CExperiment& t) {
     }
     float n = static_cast<float>(SimITCnInjections);
     if (Ask(w, &n, "# of injections (>= 2)")) {
-      if (n >= 2 && n < 1e6f)
+      if (n >= 2 && n <= kITCMaxInjections)
         SimITCnInjections = static_cast<int>(std::floor(n));
       else
-        generate_detail::Tell(w, "at least 2 injections are needed - kept the previous number");
+        generate_detail::Tell(w, PrintfText("from 2 to %d injections can be simulated - kept the "
+                                            "previous number",
+                                            kITCMaxInjections));
     }
   }
   SimITCTypeFromFlags(t);
   if (SyringeHoldsComplex(SimITCtype)) generate_detail::Tell(w, kComplexInSyringe);
+  return true;
 }
 
 bool TwoComponent() { return IsTwoComponentInteractingSystem(); }
@@ -343,7 +375,10 @@ bool CmGenerate(platform::AppWindow* w, int id) {
   }
   c->prepare(w);
   if (!pSIMParameterTemplateXP) return true;
-  if (id == 579) ApplyGeneratorTitrationSettings(w, *pSIMParameterTemplateXP);
+  if (id == 579 && !ApplyGeneratorTitrationSettings(w, *pSIMParameterTemplateXP)) {
+    FinishWithoutSimulations(w);
+    return true;
+  }
   if (IsTwoComponentInteractingSystem()) {
     SetupGraphic2compIsothermConcs(w, pSIMParameterTemplateXP, &iSIMnpoints, ppSIMcavecs,
                                    ppSIMcbvecs, ppSIMccvecs);

@@ -1,9 +1,15 @@
 // Set-up of generated velocity and equilibrium experiments: the radial grid, one scan header per
 // scan (speed, time, ∫ω²dt with a linear acceleration at 200 rpm/s), the limits, and for
 // equilibrium the three rotor speeds proposed from the molar masses of the model.
+// Departures: a velocity run so long that ω²t of its last scan is no finite number, a series of
+// scans whose memory estimate is beyond the budget (10000 scans of 9.9 million points allocated
+// 8 GB and ended the program) and an equilibrium rotor speed not above 0 or above 100000 rpm
+// abandon the generation with a message.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "experiment/experiment.h"
 #include "explorer/generate.h"
@@ -11,6 +17,8 @@
 #include "explorer/plane_isotherm.h"
 #include "explorer/state.h"
 #include "model/state.h"
+#include "numeric/memory_budget.h"
+#include "numeric/printf_text.h"
 #include "platform/app_window.h"
 #include "shell/state.h"
 
@@ -24,6 +32,11 @@ constexpr float kAcceleration = 200;      // rpm/s
 constexpr double kEquilibriumTime = 1e5;  // s
 constexpr const char* kSV = "simulate SV xp";
 constexpr const char* kSE = "simulate SE xp";
+// The highest rotor speed of a generated experiment, rpm.
+constexpr float kMaxRpm = 100000;
+// Memory a scan point of a generated velocity experiment takes: data, radius, fit, residuals and
+// the copies on the common grid, 4-byte floats.
+constexpr double kBytesPerScanPoint = 8 * 4;
 
 double Omega(double rpm) { return 2 * M_PI * rpm / 60; }
 
@@ -163,9 +176,19 @@ void GetSVSimulationPrepared(platform::AppWindow* w) {
   }
   const int n = generate_math::RadialPoints(meniscus, bottom, interval);
   if (scans < 1 || scans > 10000 || !(hours > 0) || !(interval > 0) || !(rpm > 0) ||
-      !(meniscus > 0) || meniscus >= bottom || n < 2)
-    return Abandon(w, "no usable scan series: at least 1 scan, a run length, speed and radial "
-                      "interval above 0 and a meniscus below the bottom (7.2 cm) are needed");
+      rpm > kMaxRpm || !(meniscus > 0) || meniscus >= bottom || n < 2)
+    return Abandon(w, "no usable scan series: at least 1 scan, a run length, speed (at most "
+                      "100000 rpm) and radial interval above 0 and a meniscus below the bottom "
+                      "(7.2 cm) are needed");
+  // The scans' times and ω²t must be finite numbers of a scan file.
+  const double w2t = Omega(rpm) * Omega(rpm) * 3600.0 * double(hours);
+  if (!(w2t <= double(FLT_MAX)))
+    return Abandon(w, "the run length is too long: w2t of the last scan is beyond what a scan "
+                      "file holds");
+  const std::string tooLarge = MemoryRefusal(
+      double(scans) * double(n) * kBytesPerScanPoint,
+      PrintfText("a velocity experiment of %.0f scans of %d points", double(scans), n));
+  if (!tooLarge.empty()) return Abandon(w, tooLarge.c_str());
   t.DataType = ABSORBANCE;
   t.ExperimentType = SEDVELOCITY;
   const double dt = 3600.0 * hours / scans;
@@ -215,6 +238,9 @@ void GetSESimulationPrepared(platform::AppWindow* w) {
       std::snprintf(prompt, sizeof prompt, "rotor speed #%d:", i);
       float v = previous;
       Ask(w, &v, prompt, kSE);
+      if (!(v > 0) || v > kMaxRpm)
+        return Abandon(w, "no usable scan series: every rotor speed must lie above 0 and at most "
+                          "100000 rpm");
       speeds.push_back(v);
       previous = v;
     }

@@ -194,10 +194,12 @@ void SolveHomoHetero(MassActionContext& ctx, const double* tot, std::vector<doub
 void SolveTernABC(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double n[6];
   c.assign(6, 0.0);
-  MassConservationTernABC(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0], &n[1],
-                          &n[2], &n[3], &n[4], &n[5], tot[0], tot[1], tot[2], P10(D(logHetKa)),
-                          P10(D(logHetKAC)), P10(D(logHetKa) + D(logHetKAC) + D(logHetABCcoop)),
-                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  // The constants as log10: the triple one leaves the doubles' range from log K 155 on.
+  MassConservationTernABCLog10(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0],
+                               &n[1], &n[2], &n[3], &n[4], &n[5], tot[0], tot[1], tot[2],
+                               D(logHetKa), D(logHetKAC),
+                               D(logHetKa) + D(logHetKAC) + D(logHetABCcoop), 0, 0, 0, 0, 0, 0, 0,
+                               0, 0, 0);
 }
 void SolveTernABCcomp(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double n[5];

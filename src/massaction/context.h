@@ -93,6 +93,8 @@ struct MassActionContext {
   double ternNb = 0.0, ternNc = 0.0, ternNabc = 0.0;
   double ternKabNab = 0.0, ternKacNac = 0.0, ternKabc = 0.0;
   double ternabctest = 0.0;  // (Btot + Ctot)·Kabc·Nabc: how strongly ABC couples B and C
+  double ternLnKN = 0.0;     // ln(Kabc·Nabc), which stands for it where it is beyond the range
+  double ternPairedBC = 0.0; // Nabc·ABC at the last trial free A
   // Partner concentrations of the last residual evaluation, and the cell-weighted totals of a
   // result.
   double ternfreea = 0.0, ternfreeb = 0.0, ternfreec = 0.0;

@@ -105,6 +105,26 @@ double RefineRoot(MassActionContext& ctx, const F& func, double root, double x1,
   return refined;
 }
 
+// A root that a search from 0 to the absolute tolerance tol put below 2·tol (or at 0): the free
+// concentration of very tight binding, far below any absolute tolerance. It is bisected on its
+// logarithm between the smallest normal double and 2·tol to 1e-15 of itself, where func rises
+// through 0 there; otherwise root stays.
+template <class F>
+double RefineTinyRoot(const F& func, double root, double tol) {
+  constexpr double kSmallest = 2.2250738585072014e-308;  // the smallest normal double
+  constexpr double kRelative = 1e-15;
+  const double hi = 2.0 * tol;
+  if (!(tol > 0.0) || root > hi || !(func(hi) > 0.0)) return root;
+  if (!(func(kSmallest) < 0.0)) return kSmallest;
+  double lo = std::log(kSmallest), up = std::log(hi);
+  while (up - lo > kRelative) {
+    const double mid = 0.5 * (lo + up);
+    if (mid <= lo || mid >= up) break;
+    (func(std::exp(mid)) > 0.0 ? up : lo) = mid;
+  }
+  return std::exp(0.5 * (lo + up));
+}
+
 // zbrenthiprec to the absolute tolerance tol, then RefineRoot.
 template <class F>
 double SearchRoot(MassActionContext& ctx, const F& func, double x1, double x2, double tol) {

@@ -27,20 +27,52 @@ inline double PositiveQuadraticRoot(double S, double L, double T) {
 }
 
 // Two partners x, y held together by one coupling term: x·(u + w·y) = Tx and y·(v + w·x) = Ty
-// with u, v > 0, w ≥ 0. y is the positive root of v·w·y² + (u·v + w·(Tx − Ty))·y − Ty·u = 0,
-// taken in the form without cancellation; x follows from its own balance.
+// with u, v > 0, w ≥ 0. y is the positive root of y² + (u/w + (Tx − Ty)/v)·y − Ty·u/(v·w) = 0,
+// taken in the form without cancellation, with the square root as a hypotenuse and every
+// product split, so that coefficients over many decades (tight binding) neither overflow nor
+// underflow; x follows from its own balance.
 inline void CoupledPairRoot(double u, double v, double w, double Tx, double Ty, double* x,
                             double* y) {
+  const double uw = w > 0.0 ? u / w : 0.0;
   if (Ty <= 0.0) {
     *y = 0.0;
-  } else if (w == 0.0 || Tx <= 0.0) {
+  } else if (w == 0.0 || Tx <= 0.0 || std::isinf(uw)) {
     *y = Ty / v;
   } else {
-    const double p = u * v + w * (Tx - Ty);
-    const double root = std::sqrt(p * p + 4.0 * v * w * Ty * u);
-    *y = p >= 0.0 ? 2.0 * Ty * u / (p + root) : (root - p) / (2.0 * v * w);
+    const double p = uw + (Tx - Ty) / v;
+    const double root = std::hypot(p, 2.0 * std::sqrt(Ty / v) * std::sqrt(uw));
+    *y = p >= 0.0 ? 2.0 * (Ty / v) * (uw / (p + root)) : 0.5 * (root - p);
   }
   *x = Tx > 0.0 ? Tx / (u + w * *y) : 0.0;
+}
+
+// The same pair through r = w/(u·v), for a w beyond the doubles' range: the paired amount
+// P = w·x·y solves P = r·(Tx − P)·(Ty − P). For r < 1 P is the small root, taken without
+// cancellation; for r ≥ 1 the scarcer partner's unpaired part d = T − P is (it solves
+// d·(d + Δ) = (T − d)/r with Δ the difference of the totals), so that a partner nearly used up
+// keeps its digits; an infinite r pairs completely. x = (Tx − P)/u, y = (Ty − P)/v.
+inline void CoupledPairRootRatio(double u, double v, double r, double Tx, double Ty, double* x,
+                                 double* y, double* P) {
+  if (!(Tx > 0.0) || !(Ty > 0.0)) {
+    *x = Tx > 0.0 ? Tx / u : 0.0;
+    *y = Ty > 0.0 ? Ty / v : 0.0;
+    *P = 0.0;
+    return;
+  }
+  if (r < 1.0) {
+    const double q = r * (Tx + Ty) + 1.0;
+    *P = 2.0 * r * Tx * Ty / (q + std::sqrt(std::fmax(0.0, q * q - 4.0 * r * r * Tx * Ty)));
+    *x = (Tx - *P) / u;
+    *y = (Ty - *P) / v;
+    return;
+  }
+  const bool xScarce = Tx <= Ty;
+  const double T = xScarce ? Tx : Ty, delta = xScarce ? Ty - Tx : Tx - Ty;
+  const double g = delta + 1.0 / r, h = T / r;
+  const double d = 2.0 * h / (g + std::sqrt(g * g + 4.0 * h));
+  *P = T - d;
+  *x = (xScarce ? d : d + delta) / u;
+  *y = (xScarce ? d + delta : d) / v;
 }
 
 // True when |value − target| ≤ fraction·|target| (the three-component final tests).

@@ -1,20 +1,32 @@
-// Three components with the triple complex ABC: large constants are first scaled down by steps
-// of 1000 (totals up by the same steps); components whose binding is absent or negligible are
+// Three components with the triple complex ABC: with large constants the concentrations are
+// taken in units of the largest total; components whose binding is absent or negligible are
 // reduced to A + C or A + B; otherwise free A is searched with the Brent root finder, and at
 // each trial A the B and C balances, coupled only through ABC, are solved as one quadratic.
-// Departures: the B–C pair is solved in a form without cancellation for every coupling
-// strength (C from the stable root, B from its own balance), so the decoupled approximation
-// used for weak coupling (errors up to 1e-4 of a total) is not needed; constants that are not
-// finite are refused (result false, no complex) instead of scaling forever; outside external
-// control free A is refined to 1e-14 of itself (RefineRoot) where 1e-15 of the total is coarse
-// next to it; negative totals count as absent components and make the result false; a B (or C)
-// whose binding is negligible (tB·Kab and tB·tC·Kabc below 1e-6) is still spread over its own
-// species at the free A and C of the pair solved without it, not left free at its total, which
-// left it unbound where A at 1/Kab binds half of it; and the pair alone stands only while those
-// species hold at most 1e-6 of each partner's total (ABC can hold much of C where tA·tB·Kabc is
-// large), otherwise the full search runs.
+// Departures:
+// - The B–C pair is solved in a form without cancellation for every coupling strength (C from
+//   the stable root, B from its own balance), so the decoupled approximation used for weak
+//   coupling (errors up to 1e-4 of a total) is not needed.
+// - Large constants were scaled down by steps of 1000 with the totals scaled up by the same
+//   steps, which from log K about 90 overflowed the products of the balances (C's balance read
+//   0 of its total); the concentrations are now taken in units of the largest total.
+// - A triple constant beyond the doubles' range (two pair constants of log K 155 or more) was
+//   infinite and refused, so nothing bound; given through its logarithm
+//   (MassConservationTernABCLog10, as the mass-action calculator forms it) the pair B–C is solved
+//   through w/(u·v), and a free A below the smallest double through its logarithm.
+// - Constants that are not finite or negative are refused (result false, no complex).
+// - Outside external control free A is refined to 1e-14 of itself (RefineRoot) where 1e-15 of
+//   the total is coarse next to it, and a root below that tolerance (free A of tight binding)
+//   is bisected on its logarithm (RefineTinyRoot): the search could end at 0, which left no
+//   complex at all.
+// - Negative totals count as absent components and make the result false.
+// - A B (or C) whose binding is negligible (tB·Kab and tB·tC·Kabc below 1e-6) is still spread
+//   over its own species at the free A and C of the pair solved without it, not left free at
+//   its total, which left it unbound where A at 1/Kab binds half of it; and the pair alone
+//   stands only while those species hold at most 1e-6 of each partner's total (ABC can hold
+//   much of C where tA·tB·Kabc is large), otherwise the full search runs.
 #include "massaction/ternary_abc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -27,19 +39,25 @@
 using massaction_detail::kNegligible;
 using massaction_detail::kFinalTolerance;
 using massaction_detail::CoupledPairRoot;
+using massaction_detail::CoupledPairRootRatio;
 using massaction_detail::TernaryExpandedSearch;
 
 namespace {
-constexpr double kScaleStep = 1000.0;        // scaling of totals and pair constants
 constexpr double kPairScaleLimit = 1e6;      // pair constants above this are scaled
 constexpr double kTripleScaleLimit = 1e12;   // triple constant above this is scaled
 constexpr double kTernaryAbcSearchTolerance = 1e-15;   // times ctota
+constexpr double kSmallestNormal = 2.2250738585072014e-308;
+constexpr double kLogSpanBelowDoubles = 2000;  // ln units searched below the smallest double
+constexpr int kLogBisections = 80;            // halvings of that span: 2e-21 in ln units
+
+double ImbalanceAtLog(MassActionContext& ctx, double la);
 
 bool Solve(MassActionContext& ctx, CENTERPIECETYPE cp, double* ca, double* cb, double* cc,
            double* cab, double* cac, double* cabc, double* na, double* nb, double* nc,
            double* nab, double* nac, double* nabc, double ctota, double ctotb, double ctotc,
-           double Kab, double Kac, double Kabc, double eqsigma, double Ma, double Mb, double Mc,
-           double Mab, double Mac, double Mabc, double r0, double men, double bot) {
+           double Kab, double Kac, double Kabc, double lnKabc, double eqsigma, double Ma,
+           double Mb, double Mc, double Mab, double Mac, double Mabc, double r0, double men,
+           double bot) {
   const auto factor = [&](double M) { return CellFactor(ctx, cp, eqsigma, M, r0, men, bot); };
   const double Na = factor(Ma), Nb = factor(Mb), Nc = factor(Mc);
   const double Nab = factor(Mab), Nac = factor(Mac), Nabc = factor(Mabc);
@@ -98,7 +116,8 @@ bool Solve(MassActionContext& ctx, CENTERPIECETYPE cp, double* ca, double* cb, d
     if (const auto r = withoutOne(cAbsent, C, Kac, Nc, Nac, cc, cac, B, Kab, Mb, cb, cab, nb, nab))
       return *r;
 
-  const double KN = Kabc * Nabc;
+  const double KN = Kabc * Nabc;  // infinite where only its logarithm is known
+  ctx.ternLnKN = lnKabc + std::log(Nabc);
   ctx.mbatot = A;
   ctx.mbbtot = ctx.ternBtot = B;
   ctx.mbctot = ctx.ternCtot = C;
@@ -116,15 +135,36 @@ bool Solve(MassActionContext& ctx, CENTERPIECETYPE cp, double* ca, double* cb, d
   const double upper = A / Na;
   const double a = ctx.bMCTernABCExtControl
                        ? TernaryExpandedSearch(ctx, residual, ctx.MCTernABCInitial, upper, upper)
-                       : SearchRoot(ctx, residual, 0.0, upper, A * kTernaryAbcSearchTolerance);
-  const double imbalance = residual(a);
+                       : RefineTinyRoot(residual,
+                                        SearchRoot(ctx, residual, 0.0, upper,
+                                                   A * kTernaryAbcSearchTolerance),
+                                        A * kTernaryAbcSearchTolerance);
+  // Free A below the smallest double (A scarce under a triple constant beyond the range, 1e-590
+  // of its total): bisected on its logarithm, every species from the logarithms.
+  double la = std::log(a);
+  if (!ctx.bMCTernABCExtControl && a <= kSmallestNormal &&
+      ImbalanceAtLog(ctx, std::log(kSmallestNormal)) > 0.0) {
+    double lo = std::log(kSmallestNormal) - kLogSpanBelowDoubles, hi = std::log(kSmallestNormal);
+    for (int k = 0; k < kLogBisections; ++k) {
+      const double mid = 0.5 * (lo + hi);
+      if (mid <= lo || mid >= hi) break;  // as fine as the doubles go
+      (ImbalanceAtLog(ctx, mid) > 0.0 ? hi : lo) = mid;
+    }
+    la = 0.5 * (lo + hi);
+  }
+  const double imbalance = la == std::log(a) ? residual(a) : ImbalanceAtLog(ctx, la);
   const double b = ctx.ternfreeb, c = ctx.ternfreec;
-  *ca = a;
+  const auto product = [la](double K, double x, double y) {
+    return K > 0.0 && x > 0.0 && y > 0.0 ? std::exp(std::log(K) + la + std::log(x) + std::log(y))
+                                         : 0.0;
+  };
+  const bool deep = la != std::log(a);
+  *ca = deep ? std::exp(la) : a;
   *cb = b;
   *cc = c;
-  *cab = Kab * a * b;
-  *cac = Kac * a * c;
-  *cabc = Kabc * a * b * c;
+  *cab = deep ? product(Kab, b, 1.0) : Kab * a * b;
+  *cac = deep ? product(Kac, c, 1.0) : Kac * a * c;
+  *cabc = std::isfinite(Kabc) && !deep ? Kabc * a * b * c : ctx.ternPairedBC / Nabc;
   ctx.massa = Na * a + Nab * *cab + Nac * *cac + Nabc * *cabc;
   ctx.massb = Nb * b + Nab * *cab + Nabc * *cabc;
   ctx.massc = Nc * c + Nac * *cac + Nabc * *cabc;
@@ -135,20 +175,106 @@ bool Solve(MassActionContext& ctx, CENTERPIECETYPE cp, double* ca, double* cb, d
 }
 }  // namespace
 
-double MassImbalanceTernABC(MassActionContext& ctx, double a) {
-  if (a <= 0.0) return -ctx.mbatot;
-  double b, c;
-  CoupledPairRoot(ctx.ternNb + ctx.ternKabNab * a, ctx.ternNc + ctx.ternKacNac * a,
-                  ctx.mbK2K1mabb * a, ctx.ternBtot, ctx.ternCtot, &b, &c);
+namespace {
+
+// MassImbalanceTernABC at the logarithm la of free A, for free A below the doubles' range: each
+// product of a constant with it is formed from the logarithms.
+double ImbalanceAtLog(MassActionContext& ctx, double la) {
+  const auto times = [la](double K) { return K > 0.0 ? std::exp(std::log(K) + la) : 0.0; };
+  const double KabA = times(ctx.ternKabNab), KacA = times(ctx.ternKacNac);
+  const double u = ctx.ternNb + KabA, v = ctx.ternNc + KacA;
+  double b, c, P;
+  if (std::isfinite(ctx.mbK2K1mabb)) {
+    const double w = times(ctx.mbK2K1mabb);
+    CoupledPairRoot(u, v, w, ctx.ternBtot, ctx.ternCtot, &b, &c);
+    P = w * b * c;
+  } else {
+    const double r = std::exp(ctx.ternLnKN + la - std::log(u) - std::log(v));
+    CoupledPairRootRatio(u, v, r, ctx.ternBtot, ctx.ternCtot, &b, &c, &P);
+  }
   ctx.ternfreeb = b;
   ctx.ternfreec = c;
-  return ctx.mbna * a + ctx.ternKabNab * a * b + ctx.ternKacNac * a * c +
-         ctx.mbK2K1mabb * a * b * c - ctx.mbatot;
+  ctx.ternPairedBC = P;
+  return ctx.mbna * std::exp(la) + KabA * b + KacA * c + P - ctx.mbatot;
+}
+
+}  // namespace
+
+double MassImbalanceTernABC(MassActionContext& ctx, double a) {
+  if (a <= 0.0) return -ctx.mbatot;
+  const double u = ctx.ternNb + ctx.ternKabNab * a, v = ctx.ternNc + ctx.ternKacNac * a;
+  double b, c, P;
+  if (std::isfinite(ctx.mbK2K1mabb)) {
+    const double w = ctx.mbK2K1mabb * a;
+    CoupledPairRoot(u, v, w, ctx.ternBtot, ctx.ternCtot, &b, &c);
+    P = w * b * c;
+  } else {
+    // Kabc·Nabc beyond the doubles' range: the pair through w/(u·v), from the logarithms.
+    const double r = std::exp(ctx.ternLnKN + std::log(a) - std::log(u) - std::log(v));
+    CoupledPairRootRatio(u, v, r, ctx.ternBtot, ctx.ternCtot, &b, &c, &P);
+  }
+  ctx.ternfreeb = b;
+  ctx.ternfreec = c;
+  ctx.ternPairedBC = P;
+  return ctx.mbna * a + ctx.ternKabNab * a * b + ctx.ternKacNac * a * c + P - ctx.mbatot;
 }
 
 double MassImbalanceTernABC(double a) {
   return MassImbalanceTernABC(DefaultMassActionContext(), a);
 }
+
+namespace {
+
+// The public entries' common part: the refusal of constants that cannot be used, the scaling of
+// large constants, the solve. Kabc may be infinite where lnKabc is finite (the constant beyond
+// the doubles' range); lnKabc is -infinity for no triple complex.
+bool Scaled(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca, double* cb,
+            double* cc, double* cab, double* cac, double* cabc, double* na, double* nb, double* nc,
+            double* nab, double* nac, double* nabc, double ctota, double ctotb, double ctotc,
+            double Kab, double Kac, double Kabc, double lnKabc, double eqsigma, double buoyMa,
+            double buoyMb, double buoyMc, double buoyMab, double buoyMac, double buoyMabc,
+            double refradius, double meniscus, double bottom) {
+  const auto solve = [&](double ta, double tb, double tc, double kab, double kac, double kabc,
+                         double lnkabc) {
+    return Solve(ctx, centerpiece, ca, cb, cc, cab, cac, cabc, na, nb, nc, nab, nac, nabc, ta, tb,
+                 tc, kab, kac, kabc, lnkabc, eqsigma, buoyMa, buoyMb, buoyMc, buoyMab, buoyMac,
+                 buoyMabc, refradius, meniscus, bottom);
+  };
+  // Large constants: concentrations in units of the largest total S (pair constants times S, the
+  // triple one times S²), so that the totals are at most 1 and the free concentrations of tight
+  // binding, far below them, stay within the doubles' range.
+  const double S = std::max({ctota, ctotb, ctotc});
+  const bool scaled = (Kab > kPairScaleLimit || Kac > kPairScaleLimit ||
+                       Kabc > kTripleScaleLimit) && S > 0.0 && std::isfinite(S);
+  const double unit = scaled ? S : 1.0;
+  const bool usable = Kab >= 0.0 && Kac >= 0.0 && Kabc >= 0.0 && std::isfinite(Kab * unit) &&
+                      std::isfinite(Kac * unit) && !std::isnan(lnKabc) && lnKabc < HUGE_VAL;
+  if (!usable) {
+    // Refused: factors and unbound components, no complex.
+    solve(ctota, 0.0, 0.0, 0.0, 0.0, 0.0, -HUGE_VAL);
+    *cb = ctotb > 0.0 ? ctotb / *nb : 0.0;
+    *cc = ctotc > 0.0 ? ctotc / *nc : 0.0;
+    return false;
+  }
+  const double initial = ctx.MCTernABCInitial;  // the externally controlled start, M
+  if (scaled) {
+    Kab *= S;
+    Kac *= S;
+    Kabc = Kabc * S * S;
+    lnKabc += 2.0 * std::log(S);
+    ctota /= S;
+    ctotb /= S;
+    ctotc /= S;
+    ctx.MCTernABCInitial = initial / S;
+  }
+  const bool ok = solve(ctota, ctotb, ctotc, Kab, Kac, Kabc, lnKabc);
+  ctx.MCTernABCInitial = initial;
+  if (scaled)
+    for (double* c : {ca, cb, cc, cab, cac, cabc}) *c *= S;
+  return ok;
+}
+
+}  // namespace
 
 bool MassConservationTernABC(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
                              double* cb, double* cc, double* cab, double* cac, double* cabc,
@@ -157,37 +283,24 @@ bool MassConservationTernABC(MassActionContext& ctx, CENTERPIECETYPE centerpiece
                              double Kac, double Kabc, double eqsigma, double buoyMa,
                              double buoyMb, double buoyMc, double buoyMab, double buoyMac,
                              double buoyMabc, double refradius, double meniscus, double bottom) {
-  if (!std::isfinite(Kab) || !std::isfinite(Kac) || !std::isfinite(Kabc)) {
-    // Refused: factors and unbound components, no complex.
-    Solve(ctx, centerpiece, ca, cb, cc, cab, cac, cabc, na, nb, nc, nab, nac, nabc, ctota, 0.0,
-          0.0, 0.0, 0.0, 0.0, eqsigma, buoyMa, buoyMb, buoyMc, buoyMab, buoyMac, buoyMabc,
-          refradius, meniscus, bottom);
-    *cb = ctotb > 0.0 ? ctotb / *nb : 0.0;
-    *cc = ctotc > 0.0 ? ctotc / *nc : 0.0;
-    return false;
-  }
-  int levels = 0;
-  while (Kab > kPairScaleLimit || Kac > kPairScaleLimit || Kabc > kTripleScaleLimit) {
-    Kab /= kScaleStep;
-    Kac /= kScaleStep;
-    Kabc /= kScaleStep * kScaleStep;
-    ctota *= kScaleStep;
-    ctotb *= kScaleStep;
-    ctotc *= kScaleStep;
-    ++levels;
-  }
-  const bool ok = Solve(ctx, centerpiece, ca, cb, cc, cab, cac, cabc, na, nb, nc, nab, nac, nabc,
-                        ctota, ctotb, ctotc, Kab, Kac, Kabc, eqsigma, buoyMa, buoyMb, buoyMc,
-                        buoyMab, buoyMac, buoyMabc, refradius, meniscus, bottom);
-  for (int i = 0; i < levels; ++i) {
-    *ca /= kScaleStep;
-    *cb /= kScaleStep;
-    *cc /= kScaleStep;
-    *cab /= kScaleStep;
-    *cac /= kScaleStep;
-    *cabc /= kScaleStep;
-  }
-  return ok;
+  return Scaled(ctx, centerpiece, ca, cb, cc, cab, cac, cabc, na, nb, nc, nab, nac, nabc, ctota,
+                ctotb, ctotc, Kab, Kac, Kabc, Kabc > 0.0 ? std::log(Kabc) : -HUGE_VAL, eqsigma,
+                buoyMa, buoyMb, buoyMc, buoyMab, buoyMac, buoyMabc, refradius, meniscus, bottom);
+}
+
+bool MassConservationTernABCLog10(MassActionContext& ctx, CENTERPIECETYPE centerpiece,
+                                  double* ca, double* cb, double* cc, double* cab, double* cac,
+                                  double* cabc, double* na, double* nb, double* nc, double* nab,
+                                  double* nac, double* nabc, double ctota, double ctotb,
+                                  double ctotc, double log10Kab, double log10Kac,
+                                  double log10Kabc, double eqsigma, double buoyMa, double buoyMb,
+                                  double buoyMc, double buoyMab, double buoyMac, double buoyMabc,
+                                  double refradius, double meniscus, double bottom) {
+  const double lnKabc = log10Kabc * std::log(10.0);
+  return Scaled(ctx, centerpiece, ca, cb, cc, cab, cac, cabc, na, nb, nc, nab, nac, nabc, ctota,
+                ctotb, ctotc, std::pow(10.0, log10Kab), std::pow(10.0, log10Kac),
+                std::pow(10.0, log10Kabc), lnKabc, eqsigma, buoyMa, buoyMb, buoyMc, buoyMab,
+                buoyMac, buoyMabc, refradius, meniscus, bottom);
 }
 
 bool MassConservationTernABCcomp(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,

@@ -22,6 +22,18 @@ bool MassConservationTernABC(CENTERPIECETYPE centerpiece, double* ca, double* cb
                              double buoyMab, double buoyMac, double buoyMabc, double refradius,
                              double meniscus, double bottom);
 
+// As above, with the constants given as log10 (the mass-action calculator forms them so): a triple
+// constant beyond the doubles' range (log10 above 308: two pair constants of log K 155 or more)
+// is taken exactly through its logarithm. A pair constant beyond the range is refused.
+bool MassConservationTernABCLog10(MassActionContext& ctx, CENTERPIECETYPE centerpiece,
+                                  double* ca, double* cb, double* cc, double* cab, double* cac,
+                                  double* cabc, double* na, double* nb, double* nc, double* nab,
+                                  double* nac, double* nabc, double ctota, double ctotb,
+                                  double ctotc, double log10Kab, double log10Kac,
+                                  double log10Kabc, double eqsigma, double buoyMa, double buoyMb,
+                                  double buoyMc, double buoyMab, double buoyMac, double buoyMabc,
+                                  double refradius, double meniscus, double bottom);
+
 // B and C compete for A: the solver above with Kabc = 0.
 bool MassConservationTernABCcomp(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
                                  double* cb, double* cc, double* cab, double* cac, double* na,

@@ -19,9 +19,11 @@
 #include "lamm/fluorophores.h"
 #include "lamm/state.h"
 #include "multiwavelength/state.h"
+#include "numeric/memory_budget.h"
 #include "numeric/keypoll.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
+#include "numeric/printf_text.h"
 #include "numeric/state.h"
 
 bool bFloAllocationFails = false;
@@ -54,6 +56,11 @@ size_t Count(int n) { return static_cast<size_t>(n > 0 ? n : 0); }
 
 FloLammBlock* NewFloLammBlock(int nflo, int nshort, int F, int G) {
   if (bFloAllocationFails) return nullptr;
+  // The block's rows estimated in double first: within the memory budget, or a message.
+  const double rows = double(Count(nflo)) * double(Count(nshort)) * double(Count(F));
+  if (!MemoryFits(rows * (double(Count(G)) + 1) * sizeof(float) + rows * sizeof(float*),
+                  PrintfText("the signals of %d fluorophores and %d species", nflo, nshort)))
+    return nullptr;
   auto* b = new (std::nothrow) FloLammBlock;
   if (!b) return nullptr;
   try {

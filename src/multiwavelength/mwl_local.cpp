@@ -5,7 +5,9 @@
 // Departures: the key poll of the change tracking is made once before the Lamm step; when it
 // (or an earlier key) stops the Lamm step, the interrupt is kept so that the set ends with
 // "user interrupt" instead of solving on solutions of other species, and the species not solved
-// are forgotten (the hybrid step does that) so that the next run solves them.
+// are forgotten (the hybrid step does that) so that the next run solves them; a key during the
+// build of the normal equations (which left them part made, and the next run took them as they
+// were: zeros) makes the next run build them anew.
 #include <vector>
 
 #include "distribution/mcd_run.h"
@@ -36,6 +38,8 @@ void PrepareMultiWLContiDiscLocal(CExperiment& x, platform::AppWindow* pTWindow)
     hdcnormEQ->TextOut(10, 470, PrintfText("calculating normal equations experiment #%d ",
                                            x.iExperimentNumber));
   MCDBuildSpeciesNormalEquations(x);
+  // A key during the build leaves the equations part made: the next run builds them anew.
+  if (BKBINTERRUPT) x.MCDNormalEquationsNeedRecalc = true;
 }
 
 bool AllocateMultiWLLocMatrices(CExperiment& x, int n, int nwl, int ncont1, int ncont2, int ncont3) {

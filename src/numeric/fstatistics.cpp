@@ -4,8 +4,12 @@
 // bracket widened from [1, 2] up to [1, 101].
 // Departures: a degree of freedom that is not positive gives 0 in every function (it used to reach
 // the incomplete beta function with invalid arguments), and a probability that cannot be computed
-// (a ratio that is not a number, a continued fraction that does not converge) is reported and
-// returned as NaN, and ends a critical-ratio search with its "can't find" message and 0.
+// (a ratio that is not a number, a continued fraction that does not converge) is reported (once
+// per command: a search repeats it at every step) and returned as NaN, and ends a critical-ratio
+// search with its "can't find" message and 0. A ratio whose F-value is not above 0 (a variance
+// ratio below 1 in the alternate convention, as a regularisation search meets when its misfit
+// is below the target) has the tail probability 1; it reached betai with x above 1 and showed
+// its error.
 #include "numeric/fstatistics.h"
 
 #include <cmath>
@@ -41,6 +45,8 @@ double TailProbability(double varianceratio) {
   const double df1 = DEGFREE1, df2 = DEGFREE2;
   const double fvalue = bAlternateFStatistics ? (varianceratio - 1.0) * df2 / df1
                                               : varianceratio * df2 / df1;
+  // F is never negative: every F lies above a value at or below 0.
+  if (fvalue <= 0.0) return 1.0;
   const double x = df2 / (df1 * fvalue + df2);
   bool ok = true;
   const double q = betai(0.5 * df2, 0.5 * df1, x, &ok);
@@ -48,7 +54,7 @@ double TailProbability(double varianceratio) {
     char text[200];
     std::snprintf(text, sizeof text, "was calling betai with df2 = %f, df1 = %f, uvr = %f caused error",
                   df2, df1, fvalue);
-    ErrorMessage(text, 0);
+    ErrorMessageOnce(text);
     bbetaierror = false;
   }
   return ok ? q : kNaN;
@@ -58,7 +64,7 @@ double CannotFindFValue(double confidencelevel) {
   char text[200];
   std::snprintf(text, sizeof text, "Error - can't find F-value with p = %f, f1 = %f, f2 = %f",
                 confidencelevel, DEGFREE1, DEGFREE2);
-  ErrorMessage(text, 0);
+  ErrorMessageOnce(text);
   return 0.0;
 }
 }  // namespace

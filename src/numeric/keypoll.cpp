@@ -58,14 +58,21 @@ int SignedChar(int code) { return int(static_cast<signed char>(code & 0xFF)); }
 
 }  // namespace
 
-bool WinKbHit() { return KbHit(0); }
+bool WinKbHit() {
+  platform::KeyPoll poll;
+  return KbHit(0);
+}
 
 int KeyPressesTaken() { return keyPressesTaken; }
 
-bool WinKbHit(platform::Window* window) { return window ? KbHit(window->Id()) : false; }
+bool WinKbHit(platform::Window* window) {
+  platform::KeyPoll poll;
+  return window ? KbHit(window->Id()) : false;
+}
 
 bool WinKbHitKeysOnly(platform::Window* window) {
   if (!window) return false;
+  platform::KeyPoll poll;
   platform::MessageQueue& q = platform::ThisThreadQueue();
   platform::GetBackend().PumpInput(0);
   Message m;
@@ -85,6 +92,7 @@ bool WinKbHitKeysOnly(platform::Window* window) {
 
 bool NewWinKbHit(platform::Window* window) {
   if (!window) return false;
+  platform::KeyPoll poll;
   platform::GetBackend().PumpInput(0);
   Message m;
   bool removed = platform::ThisThreadQueue().Peek(&m, window->Id(), platform::kFirstKeyMsg,
@@ -94,6 +102,7 @@ bool NewWinKbHit(platform::Window* window) {
 }
 
 bool WinKbHitChar(int* ch) {
+  platform::KeyPoll poll;
   Message m;
   if (!TakeNext(0, &m) || m.type != MsgType::KeyDown) return false;
   int code = 0;
@@ -115,6 +124,7 @@ bool WinKbHitChar(int* ch) {
 
 int GetKbChar(platform::Window* window) {
   if (!window) return -1;
+  platform::KeyPoll poll;
   Message m;
   if (!TakeNext(window->Id(), &m) || m.type != MsgType::KeyDown) return -1;
   while (TakeNextWaiting(window->Id(), &m)) {
@@ -131,6 +141,7 @@ int GetKbChar(platform::Window* window) {
 
 bool InterruptableDelay(platform::Window* window, float seconds) {
   if (!(seconds > 0)) return false;
+  platform::KeyPoll poll;
   const std::int64_t end = platform::NowMs() + std::int64_t(seconds * 1000.0f);
   while (platform::NowMs() < end) {
     if (window) {

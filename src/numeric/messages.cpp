@@ -7,6 +7,7 @@
 
 #include "numeric/decimal_text.h"
 #include "numeric/sounds.h"
+#include "numeric/state.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -60,6 +61,24 @@ void ErrorMessage(const char* text, int fatal) {
       std::_Exit(EXIT_FAILURE);
     }
   });
+}
+
+bool ErrorMessageOnce(const std::string& text) {
+  bool shown = false;
+  platform::RunOnWindowThread([&] {
+    std::string& seen = TheNumericState().ErrorsShownThisCommand;
+    const std::string entry = text + '\x1f';
+    if (seen == entry || seen.find(entry) == 0 || seen.find('\x1f' + entry) != std::string::npos)
+      return;
+    seen += entry;
+    shown = true;
+  });
+  if (shown) ErrorMessage(text, 0);
+  return shown;
+}
+
+void ResetOncePerCommandMessages() {
+  platform::RunOnWindowThread([] { TheNumericState().ErrorsShownThisCommand.clear(); });
 }
 
 double LeadingNumber(const char* text) { return text ? LeadingDecimal(text) : 0.0; }

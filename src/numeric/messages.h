@@ -11,6 +11,12 @@ class Window;
 // call it: a worker's request is served on the window thread like every other window request.
 void ErrorMessage(const char* text, int fatal);
 inline void ErrorMessage(const std::string& text, int fatal) { ErrorMessage(text.c_str(), fatal); }
+// As ErrorMessage (never fatal), but a text already shown since the last
+// ResetOncePerCommandMessages() is not shown again, so that an error repeated inside a loop
+// shows once per command. True when the box was shown.
+bool ErrorMessageOnce(const std::string& text);
+// Forgets the texts shown once; the main window calls it before each command.
+void ResetOncePerCommandMessages();
 
 // The leading decimal number of text (white space skipped; 0 when there is none). Only plain
 // decimal notation counts: "inf", "nan" and hexadecimal forms are not numbers here.

@@ -19,6 +19,7 @@ void ResetNumericState() {
   GLOBALKBHIT = false;
 }
 
+double& MemoryBudgetOverride = g.MemoryBudgetOverride;
 std::string& SoundFile = g.SoundFile;
 bool& SoundFileReady = g.SoundFileReady;
 int& nErrorSounds = g.nErrorSounds;

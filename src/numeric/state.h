@@ -41,6 +41,15 @@ struct NumericState {
   bool bwithinitext = false;
   const char* pInitext = nullptr;
 
+  // ---- Memory ----
+  // Tests only: the memory budget of numeric/memory_budget.h in bytes (0: half the machine's).
+  double MemoryBudgetOverride = 0;
+
+  // ---- Messages ----
+  // The texts ErrorMessageOnce showed since the main window's last command began, each
+  // followed by '\x1f'; emptied at each command (ResetOncePerCommandMessages).
+  std::string ErrorsShownThisCommand;
+
   // ---- F-statistics ----
   // Convention: true takes p and n - p degrees of freedom and the critical ratio 1 + p/(n - p) F;
   // false takes n - p + 1 and n - p and ((n - p + 1)/(n - p)) F. Changed by the F-statistics
@@ -119,6 +128,7 @@ extern std::atomic<bool> BKBINTERRUPT;
 // A pending key press for NewWinKbHit, which clears it; nothing else sets it. False at start.
 extern std::atomic<bool> GLOBALKBHIT;
 
+extern double& MemoryBudgetOverride;
 extern std::string& SoundFile;
 extern bool& SoundFileReady;
 extern int &nErrorSounds, &nInfoSounds, &nQuestionSounds, &nFitdoneSounds, &nHiSounds,

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -163,7 +164,16 @@ void HandToKeptThread(std::function<void()> work, std::function<void()> done) {
   }
   if (!t) {
     t = new KeptThread;
-    std::thread(KeptLoop, &pool, t).detach();
+    try {
+      std::thread(KeptLoop, &pool, t).detach();
+    } catch (const std::system_error&) {
+      // No thread can be made: the job runs here and now.
+      delete t;
+      work();
+      work = nullptr;
+      done();
+      return;
+    }
   }
   {
     std::lock_guard<std::mutex> lock(t->m);
@@ -217,5 +227,18 @@ void WorkerGroup::Wait() {
     g_req_cv.wait(lock, [&] { return impl_->running == 0 || !g_requests.empty(); });
   }
 }
+
+namespace {
+thread_local int tKeyPollDepth = 0;
+std::atomic<long> gKeyPolls{0};
+}  // namespace
+
+KeyPoll::KeyPoll() {
+  if (tKeyPollDepth++ == 0) gKeyPolls.fetch_add(1);
+}
+KeyPoll::~KeyPoll() { --tKeyPollDepth; }
+bool InKeyPoll() { return tKeyPollDepth > 0; }
+long KeyPollCount() { return gKeyPolls.load(); }
+void ResetKeyPollCount() { gKeyPolls.store(0); }
 
 }  // namespace platform

@@ -107,6 +107,24 @@ class Backend {
   virtual void Wake() {}
 };
 
+// A key poll of a running computation (numeric/keypoll.h) lives while the poll looks at the
+// queue. The headless backend delivers a scripted key only inside one (or inside a synchronous
+// loop, platform/clock.h), so that a key answered ahead of a command reaches the computation's
+// next poll and never the command itself.
+class KeyPoll {
+ public:
+  KeyPoll();
+  ~KeyPoll();
+  KeyPoll(const KeyPoll&) = delete;
+  KeyPoll& operator=(const KeyPoll&) = delete;
+};
+// Whether a key poll is under way on the calling thread.
+bool InKeyPoll();
+// The number of key polls begun since the start (or the last reset), on any thread; the
+// headless backend numbers its deliveries by it.
+long KeyPollCount();
+void ResetKeyPollCount();
+
 // Installs the backend for the program (takes ownership). The calling thread becomes the
 // window thread.
 void InstallBackend(std::unique_ptr<Backend> backend);
@@ -123,7 +141,8 @@ void ServeWindowRequests();
 
 // Jobs on worker threads started by the window thread; Wait waits for them all while serving
 // the window requests they queue, so a worker's message box never dead-locks the window. The
-// threads are kept for later groups (made once, as many as ever ran at the same time).
+// threads are kept for later groups (made once, as many as ever ran at the same time). A job for
+// which the system can make no thread runs at once on the starting thread.
 class WorkerGroup {
  public:
   WorkerGroup();

@@ -2,17 +2,20 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -364,6 +367,54 @@ void SafeFile::Abort() {
     std::remove(temp_.c_str());
     temp_.clear();
   }
+}
+
+namespace {
+// The longest wait for another program's lock of a folder.
+constexpr std::chrono::seconds kFolderLockWait(20);
+// The folders this program holds a lock on, with the number of FolderLocks for each.
+std::mutex gFolderLockMutex;
+std::unordered_map<std::string, int> gFolderLocks;
+}  // namespace
+
+FolderLock::FolderLock(const std::string& folder, bool exclusive) {
+  std::error_code ec;
+  const std::string key =
+      std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec).string();
+  if (ec) return;
+  {
+    std::lock_guard<std::mutex> lock(gFolderLockMutex);
+    auto it = gFolderLocks.find(key);
+    if (it != gFolderLocks.end()) {
+      ++it->second;
+      key_ = key;
+      return;
+    }
+  }
+  const int fd = open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Waits for another program's lock, but not forever: a read may wait on a question to its
+  // user, and a save goes on without the lock rather than hang.
+  const auto deadline = std::chrono::steady_clock::now() + kFolderLockWait;
+  while (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+      close(fd);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::lock_guard<std::mutex> lock(gFolderLockMutex);
+  fd_ = fd;
+  key_ = key;
+  gFolderLocks[key] = 1;
+}
+
+FolderLock::~FolderLock() {
+  if (key_.empty()) return;
+  std::lock_guard<std::mutex> lock(gFolderLockMutex);
+  if (--gFolderLocks[key_] > 0 && fd_ < 0) return;
+  gFolderLocks.erase(key_);
+  if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
 }  // namespace platform

@@ -90,6 +90,24 @@ class UnsyncedSaves {
   static bool Active();
 };
 
+// An advisory lock on a folder, held while it lives, that programs sharing the folder honour
+// for a set of files that belong together (a configuration with its companions): exclusive while
+// such a set is written, shared while it is read; the lock another program holds is waited for
+// (up to 20 s, then the work goes on without it).
+// Within one program a folder already locked is not locked again (a read that saves, a save
+// inside a save). Where the folder cannot be opened nothing is locked.
+class FolderLock {
+ public:
+  FolderLock(const std::string& folder, bool exclusive);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  std::string key_;  // the folder's canonical path; empty when this lock holds nothing
+  int fd_ = -1;
+};
+
 // Forces to disk the files and folders at paths, as saved (under UnsyncedSaves) so far: one
 // pass at the end of a group of unsynced saves before they count as saved. False when any
 // could not be opened or synced.

@@ -951,8 +951,14 @@ void HeadlessBackend::FreeBits(int token) {
 HeadlessBackend* Headless() { return dynamic_cast<HeadlessBackend*>(&GetBackend()); }
 
 bool HeadlessBackend::PumpInput(int) {
-  if (SynchronousLoopDepth() == 0) return false;
+  if (SynchronousLoopDepth() == 0 && !InKeyPoll()) return false;
   ScriptedAnswer k;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (answers_.empty() || answers_.front().kind != ScriptedAnswer::Key ||
+        answers_.front().atPoll > KeyPollCount())
+      return false;
+  }
   if (!Take({ScriptedAnswer::Key}, &k)) return false;
   MessageQueue& q = ThisThreadQueue();
   Message down = KeyDownMsg(k.keyWindow, k.key);

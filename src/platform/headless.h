@@ -33,6 +33,8 @@ struct ScriptedAnswer {
   // Key: the window it goes to, its key code, the character it types (0: none), modifiers.
   int keyWindow = 0, key = 0, keyChar = 0;
   unsigned keyMods = 0;
+  // Key: taken by the first key poll whose number (KeyPollCount) is at least this; 0: the next.
+  long atPoll = 0;
 
   static ScriptedAnswer Button(Kind k) {
     ScriptedAnswer a;
@@ -165,8 +167,9 @@ class HeadlessBackend : public Backend {
   void RestoreBits(Window& w, int token) override;
   void RestoreBitsAt(Window& w, int token, Point at) override;
   void FreeBits(int token) override;
-  // While a synchronous loop runs (platform/clock.h) and a Key answer is first in the queue: posts
-  // its key-down, character and key-up to the thread's queue and answers true; else false.
+  // While a key poll looks at the queue or a synchronous loop runs (platform/backend.h,
+  // platform/clock.h) and a Key answer is first in the queue (and due at this poll): posts its
+  // key-down, character and key-up to the thread's queue and answers true; else false.
   bool PumpInput(int timeoutMs) override;
 
   // Moves recorded operations to the end of a window's direct drawing (used by WindowDC).

@@ -62,4 +62,11 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
 
 void RequestHighPriority() { setpriority(PRIO_PROCESS, 0, -5); }
 
+double PhysicalMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || size <= 0) return 1e18;
+  return static_cast<double>(pages) * static_cast<double>(size);
+}
+
 }  // namespace platform

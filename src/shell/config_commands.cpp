@@ -117,6 +117,8 @@ void TXLAWindow::ConfigUnknown() {
 }
 
 bool TXLAWindow::ReadConfigFromFile(const char* path) {
+  // The set is read whole: no other program's save of it in between (platform::FolderLock).
+  platform::FolderLock set(FolderOf(path ? path : ""), false);
   ParsedConfig parsed;
   if (!ParseConfigFile(this, path ? path : "", parsed)) return false;
   if (ApplyParsedConfig(this, parsed)) return true;

@@ -1,7 +1,10 @@
 // Writer of configuration files. The file goes to a temporary name and is renamed into place
 // only when everything was written, so a failed save leaves the old file as it was; the result
-// tells the caller. Departure (mends a fault): in the copy modes (backup, clipboard copy) an
-// experiment without an experiment file stays unnamed, since only a copy of it is written.
+// tells the caller. Departures (mend faults): in the copy modes (backup, clipboard copy) an
+// experiment without an experiment file stays unnamed, since only a copy of it is written; the
+// files of one save are written under a lock of the configuration's folder, which the reader
+// takes too, so that programs saving the same configuration at once leave the set of one of
+// them (the experiment file of one and the "_PAR" of another mixed before).
 #include <cstdio>
 #include <string>
 
@@ -132,6 +135,9 @@ void WriteLaterBlocks(std::string& out) {
 
 bool TXLAWindow::SaveConfigToFile(const char* pathArg) {
   const std::string path = pathArg ? pathArg : "";
+  // The configuration, its companions and experiment files are written as one set: another
+  // program's save or read of the folder waits for its end (platform::FolderLock).
+  platform::FolderLock set(FolderOf(path), true);
   platform::SafeFile f(path);
   if (!f) {
     platform::MessageBox("could not open file " + path + " for writing", "ERROR",

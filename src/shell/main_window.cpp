@@ -75,6 +75,7 @@ bool TXLAWindow::Find(int commandId) {
   const CommandEntry* e = FindCommand(commandId);
   if (!e) return false;
   ResetEvaluationCommandWarnings();
+  ResetOncePerCommandMessages();
   if (e->handler)
     (this->*(e->handler))();
   else

@@ -1,5 +1,7 @@
 // The preference file (one number per line, lines 0..10) with its reader and writers, and the
 // option commands. The lines are a table: each names how it is written and how it is applied.
+// Departure: a thread count above kMaxThreads is refused at the prompt (1e10 was taken and saved
+// as 2147483647, and a map then started a thread per point) and lowered to it from the file.
 #include "shell/preferences.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "numeric/decimal_text.h"
 #include "numeric/fstatistics.h"
 #include "numeric/messages.h"
+#include "numeric/printf_text.h"
 #include "numeric/sounds.h"
 #include "numeric/state.h"
 #include "platform/files.h"
@@ -61,8 +64,8 @@ const PreferenceLine kLines[kPreferenceLines] = {
     {[] { return bWITHMULTITHREAD ? iNUMBEROFTHREADS : 0; },
      [](double v) {
        bWITHMULTITHREAD = v > 0;
-       // A count below one thread is raised to one.
-       iNUMBEROFTHREADS = v > 0 ? std::max(1, TruncToInt(v)) : 1;
+       // A count below one thread is raised to one, one above the most lowered to it.
+       iNUMBEROFTHREADS = v > 0 ? std::clamp(TruncToInt(v), 1, kMaxThreads) : 1;
        iNUMBEROFLAMMTHREADS = iNUMBEROFTHREADS;
        Check(130, bWITHMULTITHREAD);
      }},
@@ -231,6 +234,13 @@ void TXLAWindow::CmThreadPreferences() {
     float n = static_cast<float>(iNUMBEROFTHREADS);
     if (GetFloat(this, &n, static_cast<float>(iNUMBEROFTHREADS), true, "number of threads",
                  kSetPreference)) {
+      if (n > kMaxThreads) {
+        // Refused: every setting stays as it was.
+        platform::MessageBox(PrintfText("Invalid Entry: the number of threads must not exceed %d",
+                                        kMaxThreads),
+                             "Input Error", platform::Buttons::Ok, platform::Icon::Error, this);
+        return;
+      }
       bWITHMULTITHREAD = true;
       iNUMBEROFTHREADS = std::max(1, FloorToInt(n));
     } else {

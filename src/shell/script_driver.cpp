@@ -204,7 +204,7 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
     else if (kind == "no") ui->PushAnswer(A::Button(A::No));
     else if (kind == "text") ui->PushAnswer(A::WithText(Trim(rest.substr(4))));
     else if (kind == "key") {
-      // A key for the next poll of a running synchronous loop (a movie, a fit): answer key Escape
+      // A key for the next key poll of a running computation or movie: answer key Escape
       int key;
       unsigned mods;
       if (args.size() != 2 || !ParseKey(args[1], &key, &mods)) return fail("bad key " + rest);

@@ -32,6 +32,10 @@ constexpr platform::Color StretchMeniscusColor = platform::Rgb(255, 220, 220);
 constexpr platform::Color StretchBottomColor = platform::Rgb(220, 220, 255);
 constexpr platform::Color StretchFitLimColor = platform::Rgb(220, 255, 220);
 
+// The most worker threads the thread preference takes (a larger count is refused at the prompt
+// and lowered to this when read from the preference file).
+constexpr int kMaxThreads = 256;
+
 struct ShellState {
   // The program's one main window (made by the application object, which owns it); null before
   // it exists and after it is gone.
@@ -102,7 +106,7 @@ struct ShellState {
 
   // ---- Preferences (the preference file, shell/preferences.h) ----
   bool bWITHMULTITHREAD = false;        // no worker threads
-  int iNUMBEROFTHREADS = 1;
+  int iNUMBEROFTHREADS = 1;             // 1 .. kMaxThreads
   int iNUMBEROFLAMMTHREADS = 1;         // copy of iNUMBEROFTHREADS for the Lamm lists
   bool bSimAnnealMin = false;           // optimiser: simulated annealing
   bool bMarquardLevenbergMin = false;   // optimiser: Marquardt-Levenberg (neither: simplex)

@@ -99,7 +99,10 @@ TEST_F(GlobalSystemTest, ZeroDistributionGivesAmplitudeOneWithAMessage) {
   CalculateExpAmplitudeFromGlobalDistribution(p.w, a, c, false);
   EXPECT_EQ(a[1], 1.0);
   EXPECT_EQ(a[2], 1.0);
-  EXPECT_EQ(Messages(), std::vector<std::string>(2, "error calculating xp amplitude"));
+  // One message for the cause (not one per experiment and search step), and the search ends.
+  EXPECT_EQ(Messages(), std::vector<std::string>(1, "error calculating xp amplitude"));
+  EXPECT_TRUE(BKBINTERRUPT);
+  BKBINTERRUPT = false;
 }
 
 // ---- Whole runs ----

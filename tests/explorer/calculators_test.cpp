@@ -263,6 +263,48 @@ TEST_F(CalculatorsTest, CompetitionWithoutCEqualsTheSimpleHeteroAssociation) {
   EXPECT_NEAR(comp[3], simple[2], 1e-6 * simple[2]);
 }
 
+// The value after "label = " in a message (NaN when the label is missing).
+double ValueOf(const std::string& text, const std::string& label) {
+  const size_t at = text.find(label + " = ");
+  return at == std::string::npos ? NAN : std::stod(text.substr(at + label.size() + 3));
+}
+
+// Tight binding (Part's scale of log K up to 300): each component's balance read from the
+// message holds. The triple complex at log K 100 put all of C nowhere (its balance read 0 of
+// 10 uM); at 200 nothing bound; the competition at 300 printed "total A = 0.000000".
+TEST_F(CalculatorsTest, TripleAndCompetitionBalancesHoldAtLargeConstants) {
+  logHetABCcoop = 0;
+  for (float logK : {50.0f, 100.0f, 200.0f, 300.0f}) {
+    SCOPED_TRACE(logK);
+    logHetKa = logHetKAC = logK;
+    Use(bHetABCTriple);
+    const std::string triple = Calculate({"10", "10", "10"});
+    EXPECT_NEAR(ValueOf(triple, "c[A]") + ValueOf(triple, "c[AB]") + ValueOf(triple, "c[AC]") +
+                    ValueOf(triple, "c[ABC]"),
+                10, 1e-5);
+    EXPECT_NEAR(ValueOf(triple, "c[C]") + ValueOf(triple, "c[AC]") + ValueOf(triple, "c[ABC]"),
+                10, 1e-5);
+    EXPECT_NEAR(ValueOf(triple, "c[ABC]"), 10, 1e-5);  // the triple constant dominates
+    Use(bHetABC_comp);
+    const std::string comp = Calculate({"10", "4", "3"});
+    EXPECT_NE(comp.find("(total A = 10.000000, total B = 4.000000, total C = 3.000000)"),
+              std::string::npos)
+        << comp;
+  }
+}
+
+TEST_F(CalculatorsTest, NegativeTotalsAreRefused) {
+  Use(bHetABC);
+  ui().PushText("1");
+  ui().PushText("-5");
+  MassActionLawCommand(nullptr, DefaultMassActionContext());
+  const auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Input Error");
+  EXPECT_NE(boxes[0].text.find("cannot be negative: c(B) [uM] = -5"), std::string::npos);
+  EXPECT_FALSE(bMCForIsotherm);
+}
+
 TEST_F(CalculatorsTest, ScopeCancelAndPlainMassActionFlag) {
   Use(bHetABC);
   ui().PushText("1");

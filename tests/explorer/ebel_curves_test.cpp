@@ -1,8 +1,8 @@
 // The Ebel plot's numerics: the sphere against the formula written out here, curve roots
 // against roots computed offline by an independent solver (tools/ebel_reference.py), Brent's
 // method against bisection, a root on a walk point, crossings of two curves against line
-// crossings in closed form, the polygon of a small case worked by hand, the grids, and the
-// workers against the serial run.
+// crossings in closed form, the polygon of a small case worked by hand, the grids, the
+// workers against the serial run, and a key ending walks over an endless range.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -12,6 +12,9 @@
 
 #include "explorer/ebel_curves.h"
 #include "explorer/ebel_figure.h"
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/message_queue.h"
 #include "support/testing.h"
 
 namespace {
@@ -254,6 +257,36 @@ TEST(EbelCurvesTest, GridsAndWorkersGiveTheSerialCurves) {
   if (B > 0.5f && B < 4.0f) {
     const Ref r = Sphere(129056, 0.751, f.BV_vvec[50], B, 1.558, 1.039, 1, 1, 1.6);
     EXPECT_NEAR(r.s, 4.5, 1e-4);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using EbelCurvesKeyTest = testing_support::VelcaroTest;
+
+// "plot B(max)" 1e30: a walk that finds no root goes on for 1e33 steps (and B + 0.001 stopped
+// moving beyond 1e13, so it never ended). A key ends the recalculation on every thread; the
+// points not solved count as not found.
+TEST_F(EbelCurvesKeyTest, AKeyEndsWalksOverAnEndlessRangeOnEveryThread) {
+  for (int workers : {1, 3}) {
+    CXEbelPlotFigure f;
+    f.BV_BPLOTMAX = 1e30f;
+    ASSERT_TRUE(f.AllocateArrays());
+    platform::ScriptedAnswer key =
+        platform::ScriptedAnswer::KeyPress(0, platform::Key::Escape, 27, 0, "Escape");
+    platform::ResetKeyPollCount();
+    key.atPoll = 3;
+    ui().PushAnswer(key);
+    f.CalculateIsoPVec3d(workers);
+    EXPECT_EQ(ui().PendingAnswers(), 0u) << workers;
+    int notFound = 0;
+    for (float** m : {f.sminHmat, f.smaxHmat, f.sminDmat, f.smaxDmat})
+      for (int j = 1; j <= f.nff0vals; ++j)
+        for (int i = 1; i <= f.BV_npoints; ++i) notFound += m[j][i] == 0 ? 1 : 0;
+    EXPECT_GT(notFound, 0) << workers;
+    platform::ThisThreadQueue().Clear();
   }
 }
 

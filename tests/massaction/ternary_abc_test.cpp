@@ -1,7 +1,9 @@
 // Three components with the triple complex: reductions, the scaling of large constants, the
-// competition form, external control, and the refusal of constants that are not finite.
+// competition form, external control, tight binding up to constants beyond the doubles' range
+// (given as logarithms), and the refusal of constants that are not finite or negative.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -157,17 +159,132 @@ TEST_F(TernaryAbcTest, ExternalControlStartsAtTheCallersValue) {
   bMCTernABCExtControl = false;
 }
 
-TEST_F(TernaryAbcTest, NonFiniteConstantsAreRefused) {
-  // 10^39 as a float is infinite: the scaling would never end.
+TEST_F(TernaryAbcTest, ConstantsThatAreNoNumberAreRefused) {
+  // 10^39 as a float is infinite.
   const double inf = double(std::pow(10.0f, 39.0f));
   ASSERT_TRUE(std::isinf(inf));
-  for (double K : {inf, -inf, std::numeric_limits<double>::quiet_NaN()}) {
+  for (double K : {inf, -inf, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
     const Tern r = Solve(1e-6, 2e-6, 3e-6, K, 1e6, 1e12, DOUBLESECTOR);
     EXPECT_FALSE(r.ok);
     EXPECT_DOUBLE_EQ(r.a, 1e-6 / r.n[0]);
     EXPECT_DOUBLE_EQ(r.b, 2e-6 / r.n[1]);
     EXPECT_DOUBLE_EQ(r.c, 3e-6 / r.n[2]);
     EXPECT_EQ(r.ab + r.ac + r.abc, 0.0);
+  }
+}
+
+// An independent solution of A + B + C with AB, AC and ABC for any constants: nested bisections
+// on the logarithms of the free concentrations in long double (range to 1e-4900): for a trial
+// free A, B follows from its balance for each trial free C, and C's balance (increasing in C)
+// is bisected; A's balance (increasing in A) is bisected outside.
+struct Speciation {
+  long double a, b, c, ab, ac, abc;
+};
+Speciation TernaryBisection(long double A, long double B, long double C, long double Kab,
+                            long double Kac, long double Kabc) {
+  constexpr int kSteps = 200;
+  constexpr long double kDecades = 4000;  // natural-log span searched below each total
+  Speciation r{};
+  const auto inner = [&](long double a) {
+    if (C <= 0) {
+      r.c = 0;
+      r.b = B / (1 + Kab * a);
+      return;
+    }
+    long double lo = std::log(C) - kDecades, hi = std::log(C);
+    for (int k = 0; k < kSteps; ++k) {
+      const long double mid = 0.5L * (lo + hi), c = std::exp(mid);
+      const long double b = B / (1 + Kab * a + Kabc * a * c);
+      (c * (1 + Kac * a + Kabc * a * b) > C ? hi : lo) = mid;
+    }
+    r.c = std::exp(0.5L * (lo + hi));
+    r.b = B / (1 + Kab * a + Kabc * a * r.c);
+  };
+  long double lo = std::log(A) - kDecades, hi = std::log(A);
+  for (int k = 0; k < kSteps; ++k) {
+    const long double mid = 0.5L * (lo + hi), a = std::exp(mid);
+    inner(a);
+    (a * (1 + Kab * r.b + Kac * r.c + Kabc * r.b * r.c) > A ? hi : lo) = mid;
+  }
+  r.a = std::exp(0.5L * (lo + hi));
+  inner(r.a);
+  r.ab = Kab * r.a * r.b;
+  r.ac = Kac * r.a * r.c;
+  r.abc = Kabc * r.a * r.b * r.c;
+  return r;
+}
+
+// Every species as the bisection has it: to 1e-9 of itself (free concentrations of 1e-300 M
+// included), or to 1e-14 of the largest total: a complex made of a free partner that is the
+// difference of two totals is resolved no finer.
+void ExpectSpeciation(const Tern& r, const Speciation& ref, double largest) {
+  const double got[6] = {r.a, r.b, r.c, r.ab, r.ac, r.abc};
+  const long double want[6] = {ref.a, ref.b, ref.c, ref.ab, ref.ac, ref.abc};
+  for (int s = 0; s < 6; ++s)
+    EXPECT_NEAR(got[s], (double)want[s], 1e-9 * (double)want[s] + 1e-14 * largest)
+        << "species " << s;
+}
+
+// Each balance to 1e-12 of its total.
+void ExpectBalances(const Tern& r, double A, double B, double C) {
+  EXPECT_NEAR(r.a + r.ab + r.ac + r.abc, A, 1e-12 * A);
+  EXPECT_NEAR(r.b + r.ab + r.abc, B, 1e-12 * B);
+  EXPECT_NEAR(r.c + r.ac + r.abc, C, 1e-12 * C);
+}
+
+// Tight binding over the whole range of the doubles (log K 50 to 150 with the triple constant
+// their product, the competition at 300): every species and every balance as the independent
+// long-double bisection has them. The totals were scaled up by the steps that scaled the
+// constants down, which overflowed the balances: from log K 90 the pair root of B and C read
+// 0, C's balance 0 of 10 uM.
+TEST_F(TernaryAbcTest, TightBindingKeepsEveryBalance) {
+  struct Case {
+    double logK;      // log10 of Kab and Kac
+    double tripleLog; // log10 of Kabc (0: no triple complex, the competition)
+    double A, B, C;   // uM
+  };
+  const Case cases[] = {
+      {50, 100, 10, 10, 10}, {70, 140, 10, 5, 8},  {90, 180, 10, 10, 10},
+      {100, 200, 10, 10, 10}, {100, 200, 3, 10, 7}, {150, 300, 10, 10, 10},
+      {300, 0, 10, 10, 10},  {300, 0, 10, 4, 3},    {200, 0, 2, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "log K " << c.logK << ", totals " << c.A << " " << c.B
+                                    << " " << c.C);
+    const double Kab = std::pow(10.0, c.logK), Kabc = c.tripleLog ? std::pow(10.0, c.tripleLog) : 0;
+    const double A = 1e-6 * c.A, B = 1e-6 * c.B, C = 1e-6 * c.C;
+    const Tern r = Solve(A, B, C, Kab, Kab, Kabc);
+    EXPECT_TRUE(r.ok);
+    ExpectBalances(r, A, B, C);
+    const long double K = std::pow(10.0L, (long double)c.logK);
+    const long double K3 = c.tripleLog ? std::pow(10.0L, (long double)c.tripleLog) : 0;
+    ExpectSpeciation(r, TernaryBisection(A, B, C, K, K, K3), std::max({A, B, C}));
+  }
+}
+
+// A triple constant beyond the doubles' range (two pair constants of log K 200 to 300: 10^400 to
+// 10^600), given through its log10 as the mass-action calculator gives it: every species and
+// balance as the long-double bisection has them. Nothing bound before (the constant was
+// infinite and refused).
+TEST_F(TernaryAbcTest, TripleConstantBeyondTheRangeThroughItsLogarithm) {
+  struct Case {
+    double logK;  // log10 of Kab and Kac; Kabc their product
+    double A, B, C;  // uM
+  };
+  for (const Case& c : {Case{200, 10, 5, 8}, Case{200, 10, 10, 10}, Case{300, 3, 10, 7},
+                        Case{250, 10, 10, 10}}) {
+    SCOPED_TRACE(testing::Message() << "log K " << c.logK << ", totals " << c.A << " " << c.B
+                                    << " " << c.C);
+    const double A = 1e-6 * c.A, B = 1e-6 * c.B, C = 1e-6 * c.C;
+    Tern r{};
+    r.ok = MassConservationTernABCLog10(DefaultMassActionContext(), NOCENTERPIECE, &r.a, &r.b,
+                                        &r.c, &r.ab, &r.ac, &r.abc, &r.n[0], &r.n[1], &r.n[2],
+                                        &r.n[3], &r.n[4], &r.n[5], A, B, C, c.logK, c.logK,
+                                        2 * c.logK, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(r.ok);
+    ExpectBalances(r, A, B, C);
+    const long double K = std::pow(10.0L, (long double)c.logK);
+    ExpectSpeciation(r, TernaryBisection(A, B, C, K, K, K * K), std::max({A, B, C}));
   }
 }
 

@@ -1,6 +1,8 @@
 // The clock of synchronous loops: stepped by 1/120 s per read while a loop runs under the
-// headless backend, the wall clock otherwise, never going back; and key answers that only a
-// running loop's poll of the input takes.
+// headless backend, the wall clock otherwise, never going back; and key answers that only a key
+// poll of a computation or a running loop's poll of the input takes, numbered by the polls.
+#include "numeric/keypoll.h"
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/message_queue.h"
@@ -33,9 +35,19 @@ TEST_F(SteppedClockTest, ReadsAdvanceHalfAFrameOnlyInsideALoop) {
   EXPECT_LT(platform::NowMsPrecise() - after, 1000);
 }
 
-TEST_F(SteppedClockTest, KeyAnswersWaitForALoop) {
+// A key answered before a command reaches the next key poll of a computation (or of a loop),
+// never the message loop that runs the command: the command would take it as its own key.
+TEST_F(SteppedClockTest, KeyAnswersWaitForAKeyPollOrALoop) {
   ui().PushAnswer(platform::ScriptedAnswer::KeyPress(7, platform::Key::Escape, 27, 0, "Escape"));
-  EXPECT_FALSE(ui().PumpInput(0));  // no loop: the key stays queued
+  EXPECT_FALSE(ui().PumpInput(0));  // no poll, no loop: the key stays queued
+  EXPECT_EQ(ui().PendingAnswers(), 1u);
+  {
+    platform::KeyPoll poll;
+    EXPECT_TRUE(ui().PumpInput(0));
+  }
+  EXPECT_EQ(ui().PendingAnswers(), 0u);
+  platform::ThisThreadQueue().Clear();
+  ui().PushAnswer(platform::ScriptedAnswer::KeyPress(7, platform::Key::Escape, 27, 0, "Escape"));
   EXPECT_EQ(ui().PendingAnswers(), 1u);
   {
     platform::SynchronousLoop loop;
@@ -54,6 +66,24 @@ TEST_F(SteppedClockTest, KeyAnswersWaitForALoop) {
   EXPECT_EQ(m.type, platform::MsgType::KeyUp);
   EXPECT_EQ(platform::ScriptForm(platform::ScriptedAnswer::KeyPress(7, 27, 27, 0, "Escape")),
             "key Escape");
+}
+
+// WinKbHit takes a scripted key at the poll whose number is due: a computation interrupted at
+// its k-th poll (the interrupt-then-rerun tests count on it).
+TEST_F(SteppedClockTest, KeyAnswerAtTheKthPoll) {
+  platform::ResetKeyPollCount();
+  platform::ScriptedAnswer key =
+      platform::ScriptedAnswer::KeyPress(0, platform::Key::Escape, 27, 0, "Escape");
+  key.atPoll = 3;
+  ui().PushAnswer(key);
+  EXPECT_FALSE(WinKbHit());
+  EXPECT_FALSE(WinKbHit());
+  EXPECT_EQ(ui().PendingAnswers(), 1u);
+  EXPECT_TRUE(WinKbHit());  // the third poll
+  EXPECT_EQ(ui().PendingAnswers(), 0u);
+  EXPECT_FALSE(WinKbHit());  // its messages went with it, up to the key-up
+  EXPECT_EQ(platform::KeyPollCount(), 4);
+  EXPECT_FALSE(platform::InKeyPoll());
 }
 
 }  // namespace

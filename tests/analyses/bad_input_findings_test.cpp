@@ -1,0 +1,304 @@
+// Bad input and odd requests as a user tries them, by script against the main window: one row
+// per finding (each failed before its mend). Nonsense is refused with a message where it enters
+// and the state stays; memory is estimated before anything is allocated; errors repeated in a
+// loop are shown once; a scripted key reaches a running computation. Run in the release and the
+// instrumented build (Makefile, RELEASE_TOO_TESTS).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "experiment/experiment.h"
+#include "explorer/calculators.h"
+#include "explorer/ebel_figure.h"
+#include "explorer/generate.h"
+#include "explorer/plane_isotherm.h"
+#include "explorer/stand_ins.h"
+#include "explorer/state.h"
+#include "massaction/context.h"
+#include "model/state.h"
+#include "numeric/fstatistics.h"
+#include "numeric/state.h"
+#include "platform/files.h"
+#include "platform/headless.h"
+#include "plot/screen_button.h"
+#include "shell/script_driver.h"
+#include "shell/state.h"
+#include "support/testing.h"
+#include "support/window_test.h"
+#include "velocity_scans_script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using analysis_scripts::LoadVelocityScans;
+
+class BadInputFindingsTest : public testing_support::WindowTest {
+ public:
+  using WindowTest::Restart;
+  using WindowTest::window;
+  // Runs a script; its failure (a line that cannot be done) is the row's failure.
+  void Run(const std::string& script) {
+    const ScriptResult r = RunScriptText(*window, script);
+    ASSERT_TRUE(r.ok) << r.error;
+  }
+  std::vector<platform::LogEntry> Boxes() { return ui().LogOf("messagebox"); }
+  // Message boxes whose text holds `part`.
+  size_t BoxesWith(const std::string& part) {
+    const auto boxes = Boxes();
+    return size_t(std::count_if(boxes.begin(), boxes.end(), [&](const platform::LogEntry& e) {
+      return e.text.find(part) != std::string::npos;
+    }));
+  }
+  // The dialog answers refused by their OK check.
+  size_t Rejected() {
+    const auto d = ui().LogOf("dialog");
+    return size_t(std::count_if(d.begin(), d.end(),
+                                [](const platform::LogEntry& e) { return e.answer == "rejected"; }));
+  }
+  // The value after "label = " in a text (NaN without the label).
+  static double ValueOf(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label + " = ");
+    return at == std::string::npos ? NAN : std::stod(text.substr(at + label.size() + 3));
+  }
+  static std::string Mid(const CScreenButton& b) {
+    return std::to_string((b.xlower + b.xupper) / 2) + " " +
+           std::to_string((b.yupper + b.ylower) / 2);
+  }
+  std::string SimFolder() const { return TEMPPATH + "simconfig1.velcaro/"; }
+};
+
+struct Finding {
+  const char* what;
+  std::function<void(BadInputFindingsTest&)> check;
+};
+
+// The rows. Each starts in a fresh program (its own state and program folder).
+std::vector<Finding> Findings() {
+  using T = BadInputFindingsTest;
+  const std::string cs = "command 527\nanswer dialog 445=0 ok\ncommand 212\ncommand 520\n" +
+                         LoadVelocityScans("6-continuous", 4, 10);
+  return {
+      {"triple complex at log K 100: C's balance read 0 of 10 uM",
+       [](T& t) {
+         t.Run("command 888\n");
+         logHetKa = logHetKAC = 100;
+         logHetABCcoop = 0;
+         t.Run("answer text 10\nanswer text 10\nanswer text 10\ncommand 955\n");
+         const std::string m = t.Boxes().back().text;
+         EXPECT_NEAR(T::ValueOf(m, "c[C]") + T::ValueOf(m, "c[AC]") + T::ValueOf(m, "c[ABC]"), 10,
+                     1e-5)
+             << m;
+       }},
+      {"triple complex at log K 200-300: nothing bound",
+       [](T& t) {
+         t.Run("command 888\n");
+         logHetKa = logHetKAC = 250;
+         logHetABCcoop = 0;
+         t.Run("answer text 10\nanswer text 10\nanswer text 10\ncommand 955\n");
+         EXPECT_NEAR(T::ValueOf(t.Boxes().back().text, "c[ABC]"), 10, 1e-5);
+       }},
+      {"competition at log K 300: total A = 0.000000 for 10 uM",
+       [](T& t) {
+         t.Run("command 358\n");
+         logHetKa = logHetKAC = 300;
+         t.Run("answer text 10\nanswer text 10\nanswer text 10\ncommand 955\n");
+         EXPECT_NE(t.Boxes().back().text.find("(total A = 10.000000, total B = 10.000000, "
+                                              "total C = 10.000000)"),
+                   std::string::npos);
+       }},
+      {"mass-action calculator: c(A) = -5 uM answered as 0",
+       [](T& t) {
+         t.Run("command 197\nanswer text -5\ncommand 955\n");
+         ASSERT_EQ(t.Boxes().size(), 1u);
+         EXPECT_NE(t.Boxes()[0].text.find("cannot be negative"), std::string::npos);
+       }},
+      {"c(s) frictional ratio 0, -1 and 1e30 accepted",
+       [cs](T& t) {
+         t.Run(cs);
+         for (const char* ff0 : {"0", "-1", "1e30"}) {
+           t.Run(std::string("answer dialog 419=") + ff0 + " ok\ncommand 212\n");
+           EXPECT_FLOAT_EQ(PriorFrictionalRatio, 1.2f) << ff0;
+         }
+         EXPECT_EQ(t.Rejected(), 3u);
+         EXPECT_EQ(t.BoxesWith("the frictional ratio must lie between 1 and 100"), 3u);
+       }},
+      {"two-dimensional grid: f/f0 from 0",
+       [](T& t) {
+         t.Run("command 527\nanswer dialog 420=0 ok\ncommand 212\n");
+         EXPECT_EQ(t.Rejected(), 1u);
+         EXPECT_EQ(t.BoxesWith("ff0 min must lie between 1 and 100"), 1u);
+       }},
+      {"two-dimensional grid of 6323 x 679261 points: the count wrapped to 7 and passed",
+       [](T& t) {
+         // The fields hold floats: the dialog counts some 4.3e9 points.
+         t.Run("command 527\nanswer dialog 406=1 407=6323 405=1 420=1 421=68.926 426=0.0001 "
+               "ok\ncommand 212\n");
+         EXPECT_EQ(t.Rejected(), 1u);
+         EXPECT_EQ(t.BoxesWith("the grid would have 4.3"), 1u);
+       }},
+      {"two-dimensional grid: s increment 1e-30 allocated until the memory ran out",
+       [](T& t) {
+         t.Run("command 527\nanswer dialog 405=1e-30 ok\ncommand 212\n");
+         EXPECT_EQ(t.Rejected(), 1u);
+         EXPECT_EQ(t.BoxesWith("the grid would have"), 1u);
+       }},
+      {"hybrid segment resolution 1e9: uncaught std::bad_alloc after gigabytes",
+       [](T& t) {
+         t.Run(LoadVelocityScans("8-hybrid", 3, 10) + "command 549\nanswer dialog 809=1 601=1e9 ok\n"
+                                         "command 212\n");
+         EXPECT_EQ(t.Rejected(), 1u);
+         EXPECT_EQ(t.BoxesWith("a distribution of 1000000000 species would need"), 1u);
+         EXPECT_NE(nMCDspecies1, 1000000000);
+       }},
+      {"multi-wavelength segment resolution 1e9",
+       [](T& t) {
+         t.Run(LoadVelocityScans("9-multi-wavelength/wl280", 3, 10) + LoadVelocityScans("9-multi-wavelength/wl250", 3, 10) +
+               "answer yes\nanswer yes\ncommand 739\nanswer dialog 809=1 601=1e9 ok\n"
+               "command 212\n");
+         EXPECT_EQ(t.Rejected(), 1u);
+         EXPECT_EQ(t.BoxesWith("would need"), 1u);
+       }},
+      {"fluorescence segment resolution 1e9",
+       [](T& t) {
+         t.Run(LoadVelocityScans("8-hybrid", 3, 10) + "command 1022\nanswer dialog 809=1 601=1e9 ok\n"
+                                         "command 212\n");
+         EXPECT_EQ(t.Rejected(), 1u);
+         EXPECT_EQ(t.BoxesWith("would need"), 1u);
+       }},
+      {"20,000 points refused only when the allocation failed (budget of 1 GB)",
+       [](T& t) {
+         MemoryBudgetOverride = 1e9;
+         t.Run(LoadVelocityScans("8-hybrid", 3, 10) + "command 549\nanswer dialog 809=1 601=20000 ok\n"
+                                         "command 212\n");
+         EXPECT_EQ(t.Rejected(), 1u);
+         EXPECT_EQ(t.BoxesWith("a distribution of 20000 species would need"), 1u);
+       }},
+      {"velocity generator: 2000 scans of 9.3 million points allocated 8 GB",
+       [](T& t) {
+         const std::string xp = t.SimFolder() + "SimSV_1.xp";
+         t.Run("command 267\ncommand 1019\nanswer text " + xp +
+               "\nanswer text 5\nanswer text 2000\nanswer text 6.1\nanswer text 50000\n"
+               "answer text 0.00000012\ncommand 1012\n");
+         EXPECT_FALSE(GenerationPending());
+         EXPECT_EQ(t.BoxesWith("a velocity experiment of 2000 scans of"), 1u);
+         EXPECT_FALSE(fs::exists(xp));
+       }},
+      {"threads: 1e10 accepted and saved as 2147483647",
+       [](T& t) {
+         t.Run("answer yes\nanswer text 1e10\ncommand 130\n");
+         EXPECT_EQ(iNUMBEROFTHREADS, 1);
+         EXPECT_FALSE(bWITHMULTITHREAD);
+         EXPECT_EQ(t.BoxesWith("the number of threads must not exceed 256"), 1u);
+       }},
+      {"threads: 1e10 in the preference file taken (a map then started a thread per point)",
+       [](T& t) {
+         // The preference file the first start wrote, its thread line (line 2) made 1e10.
+         std::string text = testing_support::ReadFile(INIPARAMSFILE);
+         const size_t line2 = text.find('\n') + 1;
+         text.replace(line2, text.find('\n', line2) - line2, "10000000000 (threads)");
+         platform::WriteFileAtomically(INIPARAMSFILE, text);
+         t.Restart();
+         EXPECT_TRUE(bWITHMULTITHREAD);
+         EXPECT_EQ(iNUMBEROFTHREADS, 256);
+       }},
+      {"Ebel plot: plot B(max) 1e30 never finished (no key polled)",
+       [](T& t) {
+         t.Run("command 1020\n");
+         t.Run("answer text 1e30\nanswer yes\nanswer key Escape\nclick " +
+               T::Mid(*pCEbelPlot->ppISOPButtons[16]) + "\n");
+         EXPECT_EQ(pCEbelPlot->BV_BPLOTMAX, 1e30f);
+       }},
+      {"Ebel plot: s min = -3 taken",
+       [](T& t) {
+         t.Run("command 1020\n");
+         t.Run("answer text -3\nclick " + T::Mid(*pCEbelPlot->ppISOPButtons[1]) + "\n");
+         EXPECT_FLOAT_EQ(pCEbelPlot->BV_SMINH, 4.5f);
+         EXPECT_EQ(t.BoxesWith("lower limit of s in H2O must be above 0"), 1u);
+       }},
+      {"c(s) s range +-1e30: 2,425 boxes \"error calculating xp amplitude\"",
+       [cs](T& t) {
+         t.Run(cs + "answer dialog 405=20 406=-1e30 407=1e30 ok\ncommand 212\ncommand 213\n");
+         EXPECT_EQ(t.BoxesWith("error calculating xp amplitude"), 1u);
+       }},
+      {"c(s) P = 1e30: 199 betai boxes",
+       [cs](T& t) {
+         t.Run(cs + "answer dialog 405=20 413=1e30 ok\ncommand 212\ncommand 213\n");
+         EXPECT_EQ(t.BoxesWith("betai"), 0u);
+       }},
+      {"P 0.68 regularisation below its target: a spurious betai error (uvr < 0)",
+       [](T& t) {
+         // The probability a search reads where its misfit ratio lies below 1.
+         EXPECT_EQ(FProbabilityAltFlexPointsParams(0.9995, 2800, 100), 1.0);
+         EXPECT_EQ(t.BoxesWith("betai"), 0u);
+       }},
+      {"headless: answer key Escape never taken by a Global Run of c(s), 2-D, hybrid",
+       [cs](T& t) {
+         // An untaken key fails its script line ("unused answer: key Escape").
+         t.Run(cs + "answer dialog 405=10 ok\ncommand 212\nanswer key Escape\ncommand 213\n");
+         t.Run("command 527\nanswer dialog 406=3 407=6 405=3 420=1.2 421=1.8 426=0.6 445=0 ok\n"
+               "command 212\nanswer key Escape\ncommand 213\n");
+         t.Run("command 549\nanswer dialog 809=1 601=4 602=2 603=8 604=1 605=1.2 ok\n"
+               "command 212\nanswer key Escape\ncommand 213\n");
+       }},
+      {"velocity generator: run length 1e30 h",
+       [](T& t) {
+         const std::string xp = t.SimFolder() + "SimSV_1.xp";
+         t.Run("command 267\nanswer text " + xp + "\nanswer text 1e30\ncommand 1012\n");
+         EXPECT_FALSE(GenerationPending());
+         EXPECT_EQ(t.BoxesWith("the run length is too long"), 1u);
+         EXPECT_FALSE(fs::exists(xp));
+       }},
+      {"equilibrium generator: rotor speed 0 or -20000 rpm",
+       [](T& t) {
+         for (const char* rpm : {"0", "-20000"}) {
+           t.Run("command 267\ncommand 1019\nanswer text " + t.SimFolder() +
+                 "SimSE_1.xp\nanswer text 1\nanswer text 6.7\nanswer text " + rpm +
+                 "\ncommand 581\n");
+           EXPECT_FALSE(GenerationPending());
+           if (bXPSimStandardParams == false) t.Run("command 1019\n");
+         }
+         EXPECT_EQ(t.BoxesWith("every rotor speed must lie above 0"), 2u);
+       }},
+      {"titration generator: syringe 1e30 uM, sample volume 0 or -440 ul",
+       [](T& t) {
+         for (const char* field : {"678=1e30", "970=0", "970=-440"}) {
+           t.Run("command 267\nanswer text " + t.SimFolder() + "SimITC_1.xp\nanswer dialog " +
+                 field + " ok\ncommand 579\n");
+           // Refused by the generator, or by the dialog (-440: not a volume), which then keeps
+           // the template's volume.
+           EXPECT_TRUE(!GenerationPending() || pSIMParameterTemplateXP->ITCcellvolume > 0) << field;
+           // A generation taken: its plane closed without simulations.
+           if (GenerationPending()) CXConcPlaneIsothermFollowUp(t.window.get(), false);
+         }
+         EXPECT_EQ(t.BoxesWith("the syringe concentration must lie above 0"), 1u);
+         EXPECT_EQ(t.BoxesWith("the sample volume must lie above 0"), 1u);
+       }},
+      {"titration generator: 999999 injections passed the prompt",
+       [](T& t) {
+         t.Run("command 267\ncommand 1019\nanswer text " + t.SimFolder() +
+               "SimITC_1.xp\nanswer dialog ok\nanswer text 350\nanswer text 999999\n"
+               "command 579\n");
+         EXPECT_NE(SimITCnInjections, 999999);
+         EXPECT_EQ(t.BoxesWith("from 2 to 10000 injections"), 1u);
+       }},
+  };
+}
+
+TEST_F(BadInputFindingsTest, EachFindingIsMended) {
+  for (const Finding& f : Findings()) {
+    SCOPED_TRACE(f.what);
+    ResetState();
+    Start();
+    ui().ClearLog();
+    f.check(*this);
+  }
+}
+
+}  // namespace
