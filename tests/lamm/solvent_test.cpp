@@ -96,6 +96,27 @@ TEST_F(SolventTest, FactorsOfEachSolventKind) {
   EXPECT_EQ(L->CLnGridSolvent, 40);
 }
 
+// In a solvent gradient a profile depleted below the depletion test's level counts as unchanged
+// in the step control of either method; in a uniform solvent its relative change counts.
+TEST_F(SolventTest, DepletedProfileCountsAsUnchanged) {
+  LammRig rig({{1000, 50000}}, 11, 6.0f, 7.2f);
+  auto L = WithGrid(rig, 25);
+  L->CLiActiveLOWLIM = 1;
+  L->CLiActiveUPLIM = 25;
+  L->CLINIPLATEAU = 0;
+  L->CLGridSedCoeff = 2;  // a grid that does not move with the species
+  L->CLdepletion = 1e-4f;
+  for (int i = 1; i <= 25; ++i) {
+    L->CLFree[i] = 1e-6 * i;
+    L->CLOldFree[i] = 2e-6 * i;
+  }
+  for (bool solvent : {false, true}) {
+    L->CLbInhomogeneousSolvent = solvent;
+    EXPECT_EQ(L->CLCCNMaxRelativeDifference(), solvent ? 0 : 0.5);
+    EXPECT_EQ(L->CLMHMaxRelativeDifference(), solvent ? 0 : 0.5);
+  }
+}
+
 // Varying factors: the sedimentation and diffusion entries against a fine midpoint rule of
 // their integrals over each element.
 TEST_F(SolventTest, MatricesWithFactorsMatchQuadrature) {
