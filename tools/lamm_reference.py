@@ -20,8 +20,9 @@ concentration_dependent_scans.txt holds "tools/lamm_reference.py MD 16000" and
 tests/fixtures/globalsolver/nonideal_scans.txt holds "tools/lamm_reference.py NH 16000";
 tests/fixtures/globalsolver/sharp_dependent_scans.txt holds "tools/lamm_reference.py MDC 16000"
 and "tools/lamm_reference.py NHC 16000" (sharp boundaries at 30000 rpm, RULES);
-solvent_scans.txt holds "tools/lamm_reference.py LG 16000" (s and D depending on the radius
-through a static solvent gradient) and "tools/lamm_reference.py C 48000" (a second component);
+solvent_scans.txt holds "tools/lamm_reference.py LG 16000" and "tools/lamm_reference.py LGF
+16000" (s and D depending on the radius through a static solvent gradient) and
+"tools/lamm_reference.py C 48000" (a second component);
 tests/fixtures/evaluation/second_species_scans.txt holds "tools/lamm_reference.py E 48000";
 tests/fixtures/globalsolver/fit_scans.txt holds "tools/lamm_reference.py MDF 8000" and
 "tools/lamm_reference.py NHF 8000" (the data of the concentration-dependent velocity fits) and
@@ -55,6 +56,9 @@ CASES = {
     'NHF': (0, 0, 25000, 6.0, 7.2, 40, 600, (6.0, 7.2, 0.02), 1),
     # MDF's system at 50000 rpm, fast enough for the moving grid: 40 scans every 300 s.
     'MDV': (0, 0, 50000, 6.0, 7.2, 40, 300, (6.0, 7.2, 0.02), 1),
+    # The static solvent gradient of LG with a species fast enough for the moving grid at the
+    # default method choice: case A's cell at 50000 rpm, 40 scans every 60 s.
+    'LGF': (0, 0, 50000, 6.0, 7.2, 40, 60, (6.0, 7.2, 0.06), 1),
 }
 
 
@@ -133,6 +137,10 @@ def _linear_gradient(c, r, s=5.0, d=6e-7, vbar=0.73, rho=(1.0, 1.1), eta=(1.0, 1
     return s * fv * fb * np.ones_like(c), d * fv * np.ones_like(c)
 
 
+def _linear_gradient_fast(c, r):
+    return _linear_gradient(c, r, s=25.0, d=4e-7)
+
+
 def _monomer_dimer_svedberg(c, r):
     # The dimer's D from the Svedberg relation: twice the monomer's mass, D = 7e-7 * 6 / (2 * 4).
     return _monomer_dimer(c, r, d=(7e-7, 5.25e-7))
@@ -159,6 +167,7 @@ RULES = {
     'NI': _single_nonideal,
     'NH': _single_nonideal_hyperbolic,
     'LG': _linear_gradient,
+    'LGF': _linear_gradient_fast,
 }
 
 

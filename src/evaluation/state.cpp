@@ -124,7 +124,7 @@ EvaluationCommandState& TheEvaluationCommandState() {
 
 void ResetEvaluationCommandWarnings() {
   TheEvaluationCommandState() = EvaluationCommandState{};
-  ForgetLammMethodSwitchReport();
+  ForgetLammRunReports();
 }
 
 void ResetEvaluationState() {

@@ -223,6 +223,26 @@ void FillNonIdealPairs(bool corrector, double s0, double D0, double ks, double k
   }
 }
 
+// The ideal rules of the two closed-form self-association families at total concentration c.
+Coefficients MonomerDimerIdeal(double c) {
+  const selfassoc::Averages a = selfassoc::MonomerDimerAverages(
+      KaMoDi, c, SimSedCoeffMo, SimSedCoeffDi, SimDiffcoeffMo, SimDiffcoeffDi);
+  return {a.s, a.D};
+}
+
+Coefficients MonomerTrimerIdeal(double c) {
+  const double K = KaMoDi;
+  const double c1 = c > 0 ? CLCMONOMOTRI(c, K) : 0;
+  const double y = K * c1 * c1;
+  return {selfassoc::OligomerAverageS(y, SimSedCoeffMo, SimSedCoeffDi),
+          selfassoc::OligomerAverageD(y, 3, SimDiffcoeffMo, SimDiffcoeffDi)};
+}
+
+Coefficients TableIdeal(double c) {
+  GetTablesandD(c);
+  return {slookup, dlookup};
+}
+
 void FamilyCoefficients(bool corrector) {
   const MoDiFamily f = CurrentMoDiFamily();
   const bool factors = f != MoDiFamily::NonIdeal && bNonidealSelfAssoc;
@@ -234,31 +254,17 @@ void FamilyCoefficients(bool corrector) {
         if (corrector) return FillMonomerDimerPairs<true>(K, sMo, sDi, DMo, DDi);
         return FillMonomerDimerPairs<false>(K, sMo, sDi, DMo, DDi);
       }
-      FillCoefficients(corrector, factors, [=](double c) {
-        const selfassoc::Averages a = selfassoc::MonomerDimerAverages(K, c, sMo, sDi, DMo, DDi);
-        return Coefficients{a.s, a.D};
-      });
+      FillCoefficients(corrector, factors, MonomerDimerIdeal);
       return;
     }
     case MoDiFamily::NonIdeal: {
       return FillNonIdealPairs(corrector, SimSedCoeffMo, SimDiffcoeffMo, kcs, kcd);
     }
-    case MoDiFamily::MonoTrimer: {
-      const double K = KaMoDi, sMo = SimSedCoeffMo, sDi = SimSedCoeffDi;
-      const double DMo = SimDiffcoeffMo, DDi = SimDiffcoeffDi;
-      FillCoefficients(corrector, factors, [=](double c) {
-        const double c1 = c > 0 ? CLCMONOMOTRI(c, K) : 0;
-        const double y = K * c1 * c1;
-        return Coefficients{selfassoc::OligomerAverageS(y, sMo, sDi),
-                            selfassoc::OligomerAverageD(y, 3, DMo, DDi)};
-      });
+    case MoDiFamily::MonoTrimer:
+      FillCoefficients(corrector, factors, MonomerTrimerIdeal);
       return;
-    }
     case MoDiFamily::Table:
-      FillCoefficients(corrector, factors, [](double c) {
-        GetTablesandD(c);
-        return Coefficients{slookup, dlookup};
-      });
+      FillCoefficients(corrector, factors, TableIdeal);
       return;
     case MoDiFamily::None: return;
   }
@@ -268,6 +274,43 @@ void FamilyCoefficients(bool corrector) {
 void MoDiPredictorCoefficients() { FamilyCoefficients(false); }
 
 void MoDiCorrectorCoefficients() { FamilyCoefficients(true); }
+
+namespace {
+// Correction level 3 of a self-association family: the ideal values at OldFree and TestFree
+// averaged, the self-association factors at the concentration `factorAt`(O, T).
+void FillSecondOrder(Coefficients (*ideal)(double), double (*factorAt)(double, double)) {
+  for (int k = 1; k <= nGridSize; ++k) {
+    const double o = OldFree[k], t = TestFree[k];
+    const Coefficients a = ideal(o), b = ideal(t);
+    const Coefficients v =
+        WithNonideality({0.5 * (a.s + b.s), 0.5 * (a.D + b.D)}, factorAt(o, t));
+    srad[k] = v.s;
+    drad[k] = v.D;
+  }
+}
+
+double AtTest(double, double t) { return t; }
+double AtMean(double o, double t) { return 0.5 * (o + t); }
+}  // namespace
+
+void MD2ndCorrectSMoSandDRad() { FillSecondOrder(MonomerDimerIdeal, AtTest); }
+
+void MoTri2ndCorrectSMoSandDRad() { FillSecondOrder(MonomerTrimerIdeal, AtTest); }
+
+void CDEP2ndCorrectSMoSandDRad() {
+  const double s0 = SimSedCoeffMo, D0 = SimDiffcoeffMo, ks = kcs, kd = kcd;
+  for (int k = 1; k <= nGridSize; ++k) {
+    const double o = OldFree[k], t = TestFree[k];
+    srad[k] = s0 * (1 / (1 + ks * o) + 1 / (1 + ks * t)) / 2;
+    drad[k] = D0 * (1 + kd * (o + t) / 2);
+  }
+}
+
+void LookUp2ndCorrectSMoSandDRad() { FillSecondOrder(TableIdeal, AtMean); }
+
+void MHMD2ndCorrectSMoSandDRad() { MD2ndCorrectSMoSandDRad(); }
+
+void MHMoTri2ndCorrectSMoSandDRad() { MoTri2ndCorrectSMoSandDRad(); }
 
 double CMONOMOTRI(double c) { return CLCMONOMOTRI(c, KaMoDi); }
 

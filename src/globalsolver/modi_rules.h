@@ -22,6 +22,19 @@ bool SetupMoDiConstants();
 void MoDiPredictorCoefficients();
 void MoDiCorrectorCoefficients();
 
+// Correction level 3: srad, drad from OldFree (O) and TestFree (T) alone. Monomer-dimer and
+// monomer-trimer: the ideal values at O and T averaged, the self-association factors at T; the
+// non-ideal species: s0 (1/(1 + ks O) + 1/(1 + ks T))/2 and D0 (1 + kd (O + T)/2); the table:
+// the table values at O and T averaged, the factors at (O + T)/2. The moving-grid rules are the
+// fixed-grid ones. Nothing calls them: only correction level 3 would, and the level (corrlevel)
+// is 2 on every path, in the Claverie and the moving-hat evolution alike.
+void MD2ndCorrectSMoSandDRad();
+void MoTri2ndCorrectSMoSandDRad();
+void CDEP2ndCorrectSMoSandDRad();
+void LookUp2ndCorrectSMoSandDRad();
+void MHMD2ndCorrectSMoSandDRad();
+void MHMoTri2ndCorrectSMoSandDRad();
+
 // Monomer concentration of the monomer-trimer model (KaMoDi) at total concentration c.
 double CMONOMOTRI(double c);
 

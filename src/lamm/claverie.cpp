@@ -250,6 +250,8 @@ double CLammIdeal::CLCCNMaxRelativeDifference() {
   }
   for (; k <= U; ++k) m0 = c[k] > m0 ? c[k] : m0;
   const double m = std::max(std::max(m0, m1), std::max(m2, m3));
+  // In a solvent gradient nothing is left to follow once the whole profile is depleted.
+  if (CLbInhomogeneousSolvent && m < CLdepletion) return 0;
   const double t = 1e-4 * (m > CLINIPLATEAU ? m : CLINIPLATEAU);
   const bool early =
       !CLbBandAnalysis && !CLbSpatialNonuniformInitial && CLElapsedTime < kEarlyStartTime;

@@ -6,6 +6,10 @@
 // (with the reciprocal pivots in CLtmpvec2, so that repeated substitutions need no division, and
 // products of neighbouring factors, so that they advance two nodes per dependent operation).
 // Rows below the lower active limit are not solved: their concentration is zero.
+//
+// Departure: with an inhomogeneous solvent a floating species gets no meniscus outflow term
+// under the back-diffusion shut-off, and the message saying so is shown once per command rather
+// than at every assembly (an accelerating rotor or a dynamic gradient reassembles at every step).
 #include <cmath>
 
 #include "lamm/lamm_ideal.h"
@@ -118,10 +122,15 @@ void StoreRow(CLammIdeal& L, int i, int n, double w) {
   L.CLphidiag[i] = w * r.a2diag - D * r.a1diag;
   L.CLphiup[i] = w * r.a2up - D * r.a1up;
   if (!L.CLbShutOffBackDiffusion) return;
-  if (solvent && i == n && n > 1) {
+  if (solvent) {
+    // Flotation: no outflow term through the meniscus with the solvent factors.
+    if (L.CLSedcoeff < 0) {
+      if (i == 1) CLammIdeal::CLReportFlotationOutflowWithSolvent();
+      return;
+    }
     // Outflow only where the species still sediments at the bottom (it floats beyond the
     // isopycnic radius of a dense gradient).
-    if (L.CLSedcoeff <= 0 || !(L.CLrelbuoy[n] > 0)) return;
+    if (i != n || n < 2 || L.CLSedcoeff == 0 || !(L.CLrelbuoy[n] > 0)) return;
     const double a1 = L.CLMHA1InhomogeneousSolventCorrBackDiff(L.CLGrid, n);
     L.CLphisub[n] += D * a1;
     L.CLphidiag[n] -= w * L.CLMHA2InhomogeneousSolventCorrBackDiff(L.CLGrid, n) + D * a1;

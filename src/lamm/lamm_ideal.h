@@ -327,6 +327,9 @@ class CLammIdeal : public LammSpecies,
   double CLMHA2InhomogeneousSolvent(int i, int j, const double* grid, int n);
   double CLMHA1InhomogeneousSolventCorrBackDiff(const double* grid, int n);
   double CLMHA2InhomogeneousSolventCorrBackDiff(const double* grid, int n);
+  // The meniscus outflow of a floating species has no form with the solvent factors: says so,
+  // once per command (ForgetLammRunReports), and the boundary stays closed.
+  static void CLReportFlotationOutflowWithSolvent();
 
   // ---- Second sedimenting component (second_component.cpp) ----
   // Storage, initial profile and first matrices; false (nothing else done) when storage fails.

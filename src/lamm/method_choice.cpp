@@ -27,7 +27,7 @@ int CLammIdeal::CLClampGridSize(double n) const {
 }
 
 void CLammIdeal::CLSelectLammAlgorithm() {
-  if (CLbSelfAssociation || CLbNonIdealInteract || CLbInhomogeneousSolvent) {
+  if (CLbSelfAssociation || CLbNonIdealInteract) {
     CLbClaverieCN = true;
     CLbFixedDt = false;
     CLbMovingGrid = false;

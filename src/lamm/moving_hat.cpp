@@ -19,12 +19,28 @@
 //   intervals of 0.2 s or less the first halving already transfers, half a swap interval lost).
 // - In the adaptive mode a full swap-interval step uses the precomputed matrices only when they
 //   exist (full-interval mode); otherwise the general step runs.
-// - Inhomogeneous solvent is not available on the moving grid: such a run is refused with code 4
-//   (the automatic method choice takes the Claverie method for it). A second component whose
-//   storage cannot be made stops the run with code 1.
+// - When the species crosses the grid (a grid coefficient of its own, or an inhomogeneous
+//   solvent), the full-interval mode takes steps of a tenth of the swap interval through its
+//   first two swap intervals. The layer that forms at the depleting end in the first seconds is
+//   then thin, and whole intervals stepped over it leave a barely damped Crank-Nicolson
+//   oscillation on the grid's nodes, which travels with the grid into the boundary (2.1e-3 of
+//   the loading in the first scan of case A in a linear solvent gradient; 5e-5 with the short
+//   steps). A grid that moves with the species keeps the layer out of the boundary.
+// - A second component whose storage cannot be made stops the run with code 1.
+// - The solvent factors of an inhomogeneous solvent belong to the nodes of the reference grid,
+//   taken where the inner nodes are half-way through a swap interval rather than where it
+//   starts: a node then sits within half a spacing of the radius of its factors, and the
+//   boundary's error falls from first to second order in the spacing (1.7e-3 of the loading in
+//   a linear gradient on 2000 nodes, 6e-5 half-way).
+//
+// An inhomogeneous solvent enters through the sedimentation and diffusion matrices with those
+// factors (solvent.cpp); the grid then moves with the mean s over the solvent, and the matrices
+// take their general form (grid motion minus sedimentation). A dynamic gradient renews the
+// factors and the speed-dependent bands after every step.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "lamm/lamm_ideal.h"
 #include "lamm/step_limits.h"
@@ -45,9 +61,16 @@ constexpr double kSlowGrid = 1.0;             // S
 constexpr double kSlowGridIncrease = 0.1;
 constexpr double kNoDiffusionSed = 1e-10;     // S
 constexpr double kNegativeRetry = -1e-8;      // per unit loading
+constexpr int kShortStepSwaps = 2;            // swap intervals of short steps on a crossed grid
 
 bool AtSwapTime(const CLammIdeal& L) {
   return std::fabs(L.CLElapsedTime - L.CLLastSwapTime - L.CLSwapdt) < kSwapTolerance;
+}
+
+// The species moves relative to the grid: the grid has a coefficient of its own, or the
+// solvent changes the species' s along the cell.
+bool GridCrossedBySpecies(const CLammIdeal& L) {
+  return L.CLGridSedCoeff != L.CLSedcoeff || L.CLbInhomogeneousSolvent;
 }
 
 double LoadingScale(const CLammIdeal& L) {
@@ -77,6 +100,18 @@ bool ScanClamp(CLammIdeal& L, double& dt, bool switchOff) {
   L.CLStepLanding = L.CLtimert;
   if (switchOff) L.CLtimeron = 0;
   return true;
+}
+
+// The reference grid with its inner nodes where they are half-way through a swap interval
+// (1-based; the meniscus and bottom nodes stay).
+std::vector<double> MidIntervalGrid(const CLammIdeal& L) {
+  const int n = L.CLnGridSize;
+  std::vector<double> g(L.CLmhr, L.CLmhr + n + 1);
+  const double half = std::exp(0.5 * L.CLomomSG * L.CLSwapdt);  // 1 for a grid at rest
+  for (int i = 2; i < n; ++i) g[size_t(i)] *= half;
+  g[1] = L.CLMeniscus;
+  g[size_t(n)] = L.CLBottom;
+  return g;
 }
 
 void ClampToNextSwap(CLammIdeal& L, double& dt) {
@@ -387,6 +422,15 @@ double CLammIdeal::CLMHPropagateInTime() {
     CLboptistep = !completion;
     bool cut = ScanClamp(*this, CLdt, true);
     cut = RampClamp(*this, CLdt) || cut;
+    // A grid that the species crosses starts with short steps.
+    const double shortStep = kSecondStartFraction * CLSwapdt;
+    if (GridCrossedBySpecies(*this) && CLnswaps < kShortStepSwaps &&
+        CLdt > shortStep * (1 + kSwapTolerance)) {
+      CLdt = shortStep;
+      CLStepLanding = -1;
+      if (!CLtimeron && CLtimert > t + CLdt) CLtimeron = 1;  // the scan is no longer reached
+      cut = true;
+    }
     if (cut) {
       CLbstarttimerstep = true;
       CLbendtimerstep = CLboptistep = false;
@@ -433,15 +477,12 @@ double CLammIdeal::CLMHPropagateInTime() {
 int CLammIdeal::CLMHCompleteEvolution() {
   CLbFixedDt = true;
   if (!CLitervecalloc || !CLmhr) return 0;
-  if (CLbInhomogeneousSolvent) {
-    ErrorMessage("inhomogeneous solvent needs the Claverie method in CLammIdeal", 0);
-    return kLammInvalidSettings;
-  }
   if (CLSedimentSecondComponent && !CLInitializeSecondComponent()) {
     ErrorMessage("no storage for the second component in CLammIdeal", 0);
     return kLammNoVectors;
   }
-  if (CLbAutoGridSed) CLGridSedCoeff = CLSedcoeff;
+  if (CLbAutoGridSed)
+    CLGridSedCoeff = CLbInhomogeneousSolvent ? CLGetAverageSinSolvent(CLSedcoeff) : CLSedcoeff;
   if (std::fabs(CLGridSedCoeff) < kSlowGrid && CLMaxRelativeIncrease >= 1.0)
     CLMaxRelativeIncrease = kSlowGridIncrease;
   CLEquilibTest = 1;
@@ -454,6 +495,14 @@ int CLammIdeal::CLMHCompleteEvolution() {
   // accumulating end.
   CLINIPLATEAU = 0;
   for (int i = 1; i <= CLnGridSize; ++i) CLINIPLATEAU = std::max(CLINIPLATEAU, CLFree[i]);
+  // The solvent factors belong to the nodes of the reference grid, taken where the inner nodes
+  // are half-way through a swap interval.
+  std::vector<double> solventGrid;
+  if (CLbInhomogeneousSolvent) {
+    CLInitializeGrid();
+    solventGrid = MidIntervalGrid(*this);
+    CLInitializeSolvent(solventGrid.data());
+  }
   CLMHInitializeGridAndMatrices();
   CLStartSoundnessCheck();
   CLdt = 1.0;
@@ -477,6 +526,10 @@ int CLammIdeal::CLMHCompleteEvolution() {
     CLPreviousElapsedTime = CLElapsedTime;
     CLEquilibTest = float(CLMHPropagateInTime());
     if (CLSedimentSecondComponent) CLSecondComponentPropagateInTime();
+    if (CLbInhomogeneousSolvent && CLbDynamicGradient) {
+      CLUpdateSolvent(solventGrid.data());
+      CLMHUpdateOmegaMatrices();
+    }
     CLEachIterationOutput(CLEquilibTest);
     CLEquilibTest = float(CLEquilibTest / dt0);
     if (CLDepletionInVisibleWindow()) CLrunning = 0;

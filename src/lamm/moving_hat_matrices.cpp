@@ -56,6 +56,13 @@ double MEntry(CLammIdeal& L, int i, int j, bool speciesForm) {
   return L.CLomomSG * L.CLMHA3(i, j) - L.CLomomS * L.CLMHA2(i, j);
 }
 
+// With an inhomogeneous solvent the diffusion and sedimentation entries carry the solvent
+// factors of the reference grid's nodes, without outflow corrections.
+bool WithSolventFactors(const CLammIdeal& L) {
+  return L.CLbInhomogeneousSolvent && L.CLrelvisc && L.CLrelbuoy &&
+         L.CLnGridSolvent == L.CLnGridSize;
+}
+
 bool CornerSpeciesForm(const CLammIdeal& L) {
   return L.CLbAutoGridSed && !L.CLbAccelerating && !L.CLbInhomogeneousSolvent &&
          !L.CLbDynamicGradient;
@@ -100,6 +107,7 @@ double CLammIdeal::CLMHMass(int i) { return CLmhrMass(i); }
 
 double CLammIdeal::CLMHA1(int i, int j) {
   const int n = CLnGridSize;
+  if (WithSolventFactors(*this)) return CLMHA1InhomogeneousSolvent(i, j, CLmhr, n);
   double v = CLA1(i, j);
   if (v == 0 && (i < 1 || j < 1 || i > n || j > n)) return 0;
   if (CLbShutOffBackDiffusion && !CLbInhomogeneousSolvent) {
@@ -118,6 +126,7 @@ double CLammIdeal::CLMHA1(int i, int j) {
 
 double CLammIdeal::CLMHA2(int i, int j) {
   const int n = CLnGridSize;
+  if (WithSolventFactors(*this)) return CLMHA2InhomogeneousSolvent(i, j, CLmhr, n);
   double v = CLA2(i, j);
   if (CLbShutOffBackDiffusion && !CLbInhomogeneousSolvent) {
     if (CLSedcoeff < 0 && i == 1 && j == 1) v += CLmhr[1] * CLmhr[1];

@@ -17,7 +17,7 @@
 // - A moving-hat retry whose scans stand leaves the method flags on the moving hat; they return
 //   to Claverie only when the retry failed (and the next retry needs them).
 // - Such a switch of method is never silent: CLbSwitchedToMovingHat tells the run's caller, and
-//   its message is shown once per command (ForgetLammMethodSwitchReport).
+//   its message is shown once per command (ForgetLammRunReports).
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -34,8 +34,10 @@
 #include "numeric/state.h"
 
 namespace {
-// The switch message was shown during the current command (any thread may run the solver).
+// Messages shown once per command (any thread may run the solver): the switch to the moving
+// hat, the flotation outflow that an inhomogeneous solvent cannot take.
 std::atomic<bool> gMethodSwitchReported{false};
+std::atomic<bool> gFlotationOutflowReported{false};
 constexpr double kSlowAccelerationLow = 0.0001;  // rpm/s
 constexpr double kSlowAccelerationHigh = 150;    // rpm/s
 constexpr double kTinyValue = 1e-100;
@@ -366,4 +368,12 @@ bool CLammIdeal::CLCheckArrays(const char* place, bool flag) {
   return CLbCheckOneArrayError;
 }
 
-void ForgetLammMethodSwitchReport() { gMethodSwitchReported = false; }
+void CLammIdeal::CLReportFlotationOutflowWithSolvent() {
+  if (!gFlotationOutflowReported.exchange(true))
+    ErrorMessage("CLbShutOffBackDiffusion for flotation with inhomogeneous solvent not implemented", 0);
+}
+
+void ForgetLammRunReports() {
+  gMethodSwitchReported = false;
+  gFlotationOutflowReported = false;
+}

@@ -38,6 +38,6 @@ extern CAllFluorophores*& pFLUOROPHORES;
 // Restores every built-in default of the Lamm solver's program-wide state.
 void ResetLammState();
 
-// Lets the next switch from a failed Claverie run to the moving hat show its message again (the
-// message is shown once per command).
-void ForgetLammMethodSwitchReport();
+// Lets the messages a Lamm run shows once per command show again: the switch from a failed
+// Claverie run to the moving hat, and the flotation outflow an inhomogeneous solvent cannot take.
+void ForgetLammRunReports();

@@ -32,17 +32,21 @@ TEST_F(MethodChoiceTest, ThresholdTableChoosesTheMethod) {
       {-1, 5e-7, 60000, false, false, false},
       {1.25, 6e-7, 60000, false, false, true},  // on the threshold: moving hat
   };
-  for (const MethodCase& c : cases) {
-    LammRig rig({{1000, c.rpm}}, 20, 6.0f, 7.2f);
-    auto L = rig.Load(c.s, c.D, 6.0, 7.2, 1, 6.1f, 7.0f);
-    L->CLbOptimizeClaverieGrid = c.optimize;
-    L->CLbAutoDynamicGridSize = true;
-    L->CLbBandAnalysis = c.band;
-    L->CLSelectLammAlgorithm();
-    SCOPED_TRACE(testing::Message() << "s " << c.s << " rpm " << c.rpm);
-    EXPECT_EQ(L->CLbMovingGrid, c.movingHat);
-    EXPECT_EQ(L->CLbClaverieCN, !c.movingHat);
-  }
+  // An inhomogeneous solvent (either method carries it) leaves the choice to the table.
+  for (bool solvent : {false, true})
+    for (const MethodCase& c : cases) {
+      LammRig rig({{1000, c.rpm}}, 20, 6.0f, 7.2f);
+      auto L = rig.Load(c.s, c.D, 6.0, 7.2, 1, 6.1f, 7.0f);
+      L->CLbOptimizeClaverieGrid = c.optimize;
+      L->CLbAutoDynamicGridSize = true;
+      L->CLbBandAnalysis = c.band;
+      L->CLbInhomogeneousSolvent = solvent;
+      L->CLSelectLammAlgorithm();
+      SCOPED_TRACE(testing::Message() << "s " << c.s << " rpm " << c.rpm << " solvent " << solvent);
+      EXPECT_EQ(L->CLbMovingGrid, c.movingHat);
+      EXPECT_EQ(L->CLbClaverieCN, !c.movingHat);
+      EXPECT_EQ(L->CLbOptimizeClaverieGrid, c.optimize);
+    }
   LammRig rig({{1000, 60000}}, 20, 6.0f, 7.2f);
   auto fixed = rig.Load(4.9, 6e-7, 6.0, 7.2, 1, 6.1f, 7.0f);
   fixed->CLbAutoSimMethod = false;

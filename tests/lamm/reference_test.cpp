@@ -69,6 +69,36 @@ TEST_F(LammReferenceTest, ClaverieAndMovingHatAgree) {
   }
 }
 
+// A grid with a coefficient of its own, slower and faster than case A's species, which then
+// crosses it: at every output radius within 5e-4 of the Claverie solution on 8000 nodes with
+// ten times finer steps (itself within 1e-4 of the reference). Whole swap intervals from the
+// start left 1.7e-3 near the meniscus in the first scan of the slower grid.
+TEST_F(LammReferenceTest, MovingHatWithAGridCoefficientOfItsOwn) {
+  Settings fine;
+  fine.method = Method::Claverie;
+  fine.gridLower = fine.gridUpper = 8000;
+  fine.relativeIncrease = 0.1;
+  CaseRig claverie(Case('A'));
+  ASSERT_EQ(claverie.Run(fine), 0);
+  EXPECT_LT(MaxError(claverie, Ref('A')), 1e-4);
+  for (double grid : {3.6, 6.5}) {
+    SCOPED_TRACE(grid);
+    Settings st;
+    st.method = Method::MovingHat;
+    CaseRig rig(Case('A'));
+    auto L = rig.Load(st);
+    L->CLbAutoGridSed = false;
+    L->CLGridSedCoeff = grid;
+    ASSERT_EQ(L->CLRunSedimentation(), 0);
+    ASSERT_TRUE(L->CLbMovingGrid);
+    double e = 0;
+    for (int f = 1; f <= kScans; ++f)
+      for (int j = 1; j <= 368; ++j)  // up to 7.1 cm
+        e = std::max(e, double(std::fabs(rig.rows()[f][j] - claverie.rows()[f][j])));
+    EXPECT_LT(e, 5e-4);
+  }
+}
+
 TEST_F(LammReferenceTest, MovingHatKeepsTheAmountOverItsSwaps) {
   CaseRig rig(Case('A'));
   Settings st;

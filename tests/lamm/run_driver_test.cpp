@@ -280,7 +280,7 @@ TEST_F(RunDriverTest, ASwitchToTheMovingHatIsReportedOncePerCommand) {
       "Lamm equation: the Claverie solution failed (s = 100 S, 50000 rpm); the moving-hat method "
       "was used instead";
   for (int command = 1; command <= 2; ++command) {
-    ForgetLammMethodSwitchReport();
+    ForgetLammRunReports();
     for (int run = 1; run <= 2; ++run) {
       auto L = fallbackRun(1);
       EXPECT_TRUE(L->CLbSwitchedToMovingHat);

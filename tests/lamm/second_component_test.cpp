@@ -19,6 +19,8 @@ using lamm_cases::Settings;
 
 class SecondComponentTest : public testing_support::VelcaroTest {
  protected:
+  // The isopycnic band in a caesium chloride gradient on one method.
+  void BandsOn(bool movingHat);
   // A component of s2 (S), D2 (cm²/s) and loading 1 on n2 nodes beside the main species.
   static void AddComponent(CLammIdeal& L, double s2, double D2, int n2, bool band = false) {
     L.CLSetSecondComponentParams(false, false, false, s2, D2, true, n2, band, false, 1, false,
@@ -147,8 +149,15 @@ TEST_F(SecondComponentTest, CoefficientFilesAreReadOnce) {
 
 // A caesium chloride gradient (built-in s and D of the salt, density 0.99823 + 0.127 c g/ml)
 // forms beside a species whose partial specific volume is 1/rho*: the species collects in a band
-// at the radius where the gradient reaches rho*.
+// at the radius where the gradient reaches rho*, on either method.
 TEST_F(SecondComponentTest, SpeciesBandsAtTheIsopycnicRadius) {
+  for (bool movingHat : {false, true}) {
+    SCOPED_TRACE(movingHat ? "moving hat" : "Claverie");
+    BandsOn(movingHat);
+  }
+}
+
+void SecondComponentTest::BandsOn(bool movingHat) {
   const double m = 6.5, b = 7.2, rhoStar = 1.38;
   const float vbar = float(1 / rhoStar);
   std::vector<lamm_test::ScanSpec> scans;
@@ -162,8 +171,14 @@ TEST_F(SecondComponentTest, SpeciesBandsAtTheIsopycnicRadius) {
   const double visc[] = {0, 1}, dens[] = {0, 0.99823, 0, 12.7};
   L->CLSetSecondComponentParams(true, true, false, 0.5, 2e-5, true, 701, false, true, 3.0, false,
                                 false, 0, nullptr, true, nullptr, nullptr, visc, 1, dens, 3);
+  L->CLbAutoSimMethod = false;
+  L->CLbMovingGrid = movingHat;
+  L->CLbClaverieCN = !movingHat;
+  // The moving hat steps whole swap intervals through the 1.2e5 s: a coarser grid keeps the
+  // test short.
+  if (movingHat) L->CLnGridSizeUpperLimit = 300;
   ASSERT_EQ(L->CLRunSedimentation(), 0);
-  ASSERT_TRUE(L->CLbClaverieCN);
+  ASSERT_EQ(L->CLbMovingGrid, movingHat);
   const int N = L->CLnGridSize;
   // The isopycnic radius of the gradient the run ended with.
   double rStar = 0;

@@ -1,13 +1,17 @@
 // Inhomogeneous solvent: the factors of each solvent kind, the matrices with factors against
-// the homogeneous element integrals and against direct quadrature, and a static linear gradient
-// run against an independent reference and against its sedimentation-equilibrium closed form.
+// the homogeneous element integrals and against direct quadrature, static gradients on both the
+// Claverie and the moving-hat solver against independent references and the sedimentation-
+// equilibrium closed form, and the flotation outflow that the factors cannot take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "lamm/lamm_ideal.h"
+#include "lamm/state.h"
 #include "lamm_rig.h"
 #include "standard_cases.h"
 #include "support/testing.h"
@@ -36,6 +40,8 @@ class SolventTest : public testing_support::VelcaroTest {
     L.CLSetStaticBufferGradient(true, false, false, true, 0, 0.73f, 1, 1, 0.73f, 0.73f, 0.99823f,
                                 0.001002f, 1, 0.728708f, 1.0, 1.1, kEtaStd, 1.5 * kEtaStd);
   }
+  // The sedimentation equilibrium in the gradient on one method.
+  void EquilibriumOn(bool movingHat);
 };
 
 // With factors 1 the matrices are the homogeneous element integrals.
@@ -90,6 +96,27 @@ TEST_F(SolventTest, FactorsOfEachSolventKind) {
   EXPECT_EQ(L->CLnGridSolvent, 40);
 }
 
+// In a solvent gradient a profile depleted below the depletion test's level counts as unchanged
+// in the step control of either method; in a uniform solvent its relative change counts.
+TEST_F(SolventTest, DepletedProfileCountsAsUnchanged) {
+  LammRig rig({{1000, 50000}}, 11, 6.0f, 7.2f);
+  auto L = WithGrid(rig, 25);
+  L->CLiActiveLOWLIM = 1;
+  L->CLiActiveUPLIM = 25;
+  L->CLINIPLATEAU = 0;
+  L->CLGridSedCoeff = 2;  // a grid that does not move with the species
+  L->CLdepletion = 1e-4f;
+  for (int i = 1; i <= 25; ++i) {
+    L->CLFree[i] = 1e-6 * i;
+    L->CLOldFree[i] = 2e-6 * i;
+  }
+  for (bool solvent : {false, true}) {
+    L->CLbInhomogeneousSolvent = solvent;
+    EXPECT_EQ(L->CLCCNMaxRelativeDifference(), solvent ? 0 : 0.5);
+    EXPECT_EQ(L->CLMHMaxRelativeDifference(), solvent ? 0 : 0.5);
+  }
+}
+
 // Varying factors: the sedimentation and diffusion entries against a fine midpoint rule of
 // their integrals over each element.
 TEST_F(SolventTest, MatricesWithFactorsMatchQuadrature) {
@@ -129,22 +156,143 @@ TEST_F(SolventTest, MatricesWithFactorsMatchQuadrature) {
     }
 }
 
-// Case A's cell and scans in the static gradient: the reference with s(r) and D(r)
-// (tools/lamm_reference.py LG).
-TEST_F(SolventTest, LinearGradientRunMatchesTheReference) {
-  const auto ref = lamm_cases::LoadTaggedReference(
-      testing_support::FixturePath("lamm/solvent_scans.txt"), "LG");
-  ASSERT_EQ(ref.size(), 40u * 21u);
-  CaseRig rig(lamm_cases::Case('A'));
-  auto L = rig.Load(Settings{});
-  LinearGradient(*L);
-  ASSERT_EQ(L->CLRunSedimentation(), 0);
-  EXPECT_LT(lamm_cases::MaxError(rig, ref, 7.15), 2e-3);
+// Largest difference between two runs' scans at the output radii up to rmax (cm).
+double Difference(CaseRig& a, CaseRig& b, double rmax) {
+  double e = 0;
+  for (int f = 1; f <= a.scans(); ++f)
+    for (int j = 1; j <= a.points() && a.radii()[j] <= rmax + 1e-6; ++j)
+      e = std::max(e, double(std::fabs(a.rows()[f][j] - b.rows()[f][j])));
+  return e;
+}
+
+// Case A's cell in the static gradient, with case A's species (5 S, 6e-7 cm²/s, a scan every
+// 300 s; the default choice takes the Claverie grid) and with one fast enough for the default
+// choice to take the moving hat (25 S, 4e-7 cm²/s, a scan every 60 s): both methods at the
+// default settings against the references with s(r) and D(r) (tools/lamm_reference.py LG, LGF),
+// and the moving hat against the Claverie solution on four times its grid.
+TEST_F(SolventTest, LinearGradientRunsMatchTheReferences) {
+  using lamm_cases::Method;
+  struct Case {
+    const char* tag;
+    lamm_cases::CaseSpec spec;
+    bool autoTakesMovingHat;
+  };
+  lamm_cases::CaseSpec fast{'F', 25, 4e-7, 50000, 60, 0};
+  const Case cases[] = {{"LG", lamm_cases::Case('A'), false}, {"LGF", fast, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const auto ref = lamm_cases::LoadTaggedReference(
+        testing_support::FixturePath("lamm/solvent_scans.txt"), c.tag);
+    ASSERT_EQ(ref.size(), 40u * 21u);
+    // The default settings, method chosen automatically, then each method on its own.
+    CaseRig automatic(c.spec);
+    auto A = automatic.Load(Settings{});
+    LinearGradient(*A);
+    ASSERT_EQ(A->CLRunSedimentation(), 0);
+    EXPECT_EQ(A->CLbMovingGrid, c.autoTakesMovingHat);
+    EXPECT_LT(lamm_cases::MaxError(automatic, ref, 7.15), 2e-3);
+
+    Settings hatSettings;
+    hatSettings.method = Method::MovingHat;
+    CaseRig hat(c.spec);
+    auto H = hat.Load(hatSettings);
+    LinearGradient(*H);
+    ASSERT_EQ(H->CLRunSedimentation(), 0);
+    ASSERT_TRUE(H->CLbMovingGrid);
+    // With the solvent factors taken where each swap interval starts: 1.7e-3 in LGF.
+    EXPECT_LT(lamm_cases::MaxError(hat, ref, 7.15), 5e-4);
+
+    // The Claverie solution on four times the moving hat's grid, with ten times finer steps.
+    Settings fine;
+    fine.method = Method::Claverie;
+    fine.gridLower = fine.gridUpper = 4 * H->CLnGridSize;
+    fine.relativeIncrease = 0.1;
+    CaseRig claverie(c.spec);
+    auto C = claverie.Load(fine);
+    LinearGradient(*C);
+    ASSERT_EQ(C->CLRunSedimentation(), 0);
+    ASSERT_TRUE(C->CLbClaverieCN);
+    EXPECT_EQ(C->CLnGridSize, 4 * H->CLnGridSize);
+    // At every output radius: whole swap intervals from the start leave 2.1e-3 near the
+    // meniscus in LG's first scan.
+    EXPECT_LT(Difference(hat, claverie, 7.15), 5e-4);
+  }
+}
+
+// A uniform solvent of another density and viscosity scales s by both factors and D by the
+// viscosity's: a species chosen so that they come to case A's 5 S and 6e-7 cm²/s follows case
+// A's reference on either method.
+TEST_F(SolventTest, UniformSolventScalesSAndD) {
+  const double rho = 1.05, eta = 1.25;  // g/ml, times water's viscosity
+  const double vbar = 0.73f, fv = 1 / eta, fb = (1 - vbar * rho) / (1 - vbar * kRhoStd);
+  const auto ref = lamm_cases::LoadReference(
+      testing_support::FixturePath("lamm/reference_scans.txt"), 'A');
+  ASSERT_TRUE(ref.ok);
+  lamm_cases::CaseSpec spec = lamm_cases::Case('A');
+  spec.s = 5 / (fv * fb);
+  spec.D = 6e-7 / fv;
+  for (auto method : {lamm_cases::Method::Claverie, lamm_cases::Method::MovingHat}) {
+    Settings st;
+    st.method = method;
+    CaseRig rig(spec);
+    auto L = rig.Load(st);
+    L->CLSetStaticBufferGradient(true, false, false, true, 0, 0.73f, 1, 1, 0.73f, 0.73f, 0.99823f,
+                                 0.001002f, 1, 0.728708f, rho, rho, eta * kEtaStd, eta * kEtaStd);
+    ASSERT_EQ(L->CLRunSedimentation(), 0);
+    EXPECT_EQ(L->CLbMovingGrid, method == lamm_cases::Method::MovingHat);
+    EXPECT_LT(lamm_cases::MaxError(rig, ref, 7.1), 2e-3) << L->CLbMovingGrid;
+  }
+}
+
+// A floating species in a gradient with the back-diffusion shut-off forced on the Claverie
+// grid: the meniscus gets no outflow term (the scans are those of the closed cell), and the
+// message says so once per command.
+TEST_F(SolventTest, FlotationWithShutOffKeepsTheMeniscusClosedAndSaysSo) {
+  lamm_cases::CaseSpec spec = lamm_cases::Case('A');
+  spec.s = -2;
+  Settings st;
+  st.method = lamm_cases::Method::Claverie;
+  CaseRig closed(spec), shutOff(spec);
+  auto run = [&](CaseRig& rig, bool force) {
+    auto L = rig.Load(st);
+    // A floating species (vbar 1.1 ml/g) in the gradient of LinearGradient.
+    const float vbar = 1.1f;
+    L->CLCalculateFF0(20.0, vbar, 0.99823, 1.0);
+    L->CLSetStaticBufferGradient(true, false, false, true, 0, vbar, 1, 1, vbar, vbar * 0.99823f,
+                                 0.99823f, 0.001002f, 1, vbar * 0.99823f, 1.0, 1.1, kEtaStd,
+                                 1.5 * kEtaStd);
+    L->CLbOptimizeClaverieGrid = false;  // the same grid with and without the shut-off
+    L->CLbForceShutOffBackDiffusion = force;
+    EXPECT_EQ(L->CLRunSedimentation(), 0);
+    EXPECT_EQ(L->CLbShutOffBackDiffusion, force);
+  };
+  const std::string text =
+      "CLbShutOffBackDiffusion for flotation with inhomogeneous solvent not implemented";
+  ForgetLammRunReports();
+  run(closed, false);
+  EXPECT_TRUE(ui().LogOf("messagebox").empty());
+  run(shutOff, true);
+  run(shutOff, true);
+  auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, text);
+  EXPECT_EQ(Difference(closed, shutOff, 7.2), 0);
+  EXPECT_GT(closed.rows()[40][1], 2 * closed.rows()[40][400]);  // the species floated
+  ForgetLammRunReports();  // the next command
+  run(shutOff, true);
+  EXPECT_EQ(ui().LogOf("messagebox").size(), 2u);
 }
 
 // At equilibrium d ln c/dr = (w^2 s0/D0) r f_b(r): ln c = (w^2 s0/D0) integral of r f_b dr, the
 // viscosity cancelling; the amount fixes the constant.
 TEST_F(SolventTest, LinearGradientReachesItsEquilibrium) {
+  for (bool movingHat : {false, true}) {
+    SCOPED_TRACE(movingHat ? "moving hat" : "Claverie");
+    EquilibriumOn(movingHat);
+  }
+}
+
+void SolventTest::EquilibriumOn(bool movingHat) {
   const double s = 5, D = 6e-7, rpm = 10000, m = 6.9, b = 7.2;
   std::vector<ScanSpec> scans;
   for (int k = 1; k <= 10; ++k) scans.push_back({2e4 * k, float(rpm)});
@@ -152,9 +300,13 @@ TEST_F(SolventTest, LinearGradientReachesItsEquilibrium) {
   auto L = rig.Load(s, D, m, b, 1, float(m), float(b));
   L->CLnGridSizeUpperLimit = 300;
   L->CLEquilibriumCond = 1e-10;  // no early stop: every scan is computed
+  L->CLbAutoSimMethod = false;
+  L->CLbMovingGrid = movingHat;
+  L->CLbClaverieCN = !movingHat;
   L->CLSetStaticBufferGradient(true, false, false, true, 0, 0.73f, 1, 1, 0.73f, 0.73f, 0.99823f,
                                0.001002f, 1, 0.728708f, 1.0, 1.1, kEtaStd, 1.5 * kEtaStd);
   ASSERT_EQ(L->CLRunSedimentation(), 0);
+  ASSERT_EQ(L->CLbMovingGrid, movingHat);
   const double omega = rpm * 2 * std::numbers::pi / 60, k = omega * omega * s * 1e-13 / D;
   const double vbar = 0.73f, buoyStd = 1 - vbar * kRhoStd;
   // f_b linear in r: f0 + f1 (r - m); integral of r f_b from m.
