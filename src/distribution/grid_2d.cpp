@@ -66,7 +66,7 @@ double StepCount(double min, double inc, double limit) {
 }
 
 // Steps from min by inc while <= limit (limit includes its tolerance).
-struct Steps {
+struct AxisSteps {
   double min = 0, inc = 0, limit = 0;
   double Count() const { return StepCount(min, inc, limit); }
   void AppendTo(Axis& a) const {
@@ -74,25 +74,25 @@ struct Steps {
     for (long long k = 0; k < n; ++k) a.push_back(static_cast<float>(min + double(k) * inc));
   }
 };
-Steps Single(double v) { return {v, 0, v}; }
+AxisSteps SingleValue(double v) { return {v, 0, v}; }
 
 // An axis as the pieces it is made of: given values, runs of steps, given values; `uncounted`
 // values are counted but cannot be made (a coarse M list too long to make).
 struct AxisPlan {
   Axis before;
-  std::vector<Steps> steps;
+  std::vector<AxisSteps> steps;
   Axis after;
   double uncounted = 0;
 
   double Count() const {
     double n = double(before.size()) + double(after.size()) + uncounted;
-    for (const Steps& s : steps) n += s.Count();
+    for (const AxisSteps& s : steps) n += s.Count();
     return std::min(n, kCountCeiling);
   }
   bool CanMake() const { return uncounted == 0 && Count() <= kMaxAxisCount; }
   Axis Make() const {
     Axis a = before;
-    for (const Steps& s : steps) s.AppendTo(a);
+    for (const AxisSteps& s : steps) s.AppendTo(a);
     a.insert(a.end(), after.begin(), after.end());
     return a;
   }
@@ -111,13 +111,13 @@ AxisPlan MergedLinearAxis(float fmin, float fmax, float finc, float cmin, float 
   if (cmin <= lowLimit || cmin >= double(fmin) - finc + kAxisTolerance)
     a.steps.push_back({cmin, cinc, lowLimit});
   else if (cmin < double(fmin) - kAxisTolerance)
-    a.steps.push_back(Single(cmin));
+    a.steps.push_back(SingleValue(cmin));
   a.steps.push_back({fmin, finc, fmax + kAxisTolerance});
   const double start = double(fmax) + cinc;
   if (start <= cmax + kAxisTolerance || start <= double(fmax) + finc + kAxisTolerance)
     a.steps.push_back({start, cinc, cmax + kAxisTolerance});
   else if (cmax > double(fmax) + kAxisTolerance)
-    a.steps.push_back(Single(cmax));
+    a.steps.push_back(SingleValue(cmax));
   return a;
 }
 
@@ -231,8 +231,8 @@ bool AxisCount(double v) { return v >= 1 && v <= kMaxAxisCount && v == std::floo
 
 // The grid file read and checked: its header and the first `keep` rows; the number of rows, or
 // 0 for a file that is refused.
-using Row = std::array<double, kRowNumbers>;
-int ReadGridFile(double header[5], std::vector<Row>* rows, int keep) {
+using GridRow = std::array<double, kRowNumbers>;
+int ReadGridFile(double header[5], std::vector<GridRow>* rows, int keep) {
   std::ifstream in(GRIDFILE2D, std::ios::binary);
   if (!in) {
     ShowCouldNotOpen(GRIDFILE2D);
@@ -250,7 +250,7 @@ int ReadGridFile(double header[5], std::vector<Row>* rows, int keep) {
   while (std::getline(in, line)) {
     if (OverlongLine(line)) return 0;
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;  // a blank line
-    Row r{};
+    GridRow r{};
     if (!LineNumbers(line, kRowNumbers, r.data())) return 0;
     // An s-Rh grid takes Rh in nm: it must stay within single precision too.
     if (b2dDistSRAnalysis &&
@@ -279,7 +279,7 @@ void ShowCouldNotOpen(const std::string& path) {
 double Count2dGridPoints() {
   if (bUseGridFromFile) {
     double header[5];
-    std::vector<Row> none;
+    std::vector<GridRow> none;
     return ReadGridFile(header, &none, 0);
   }
   Grid2dAxes g;
@@ -305,7 +305,7 @@ int Calculate2dGrid(float* s, float* M, float* y, int nmax) {
 
 int Read2dGridFromFile(float* s, float* M, float* y, int nmax) {
   double header[5];
-  std::vector<Row> rows;
+  std::vector<GridRow> rows;
   const int n = ReadGridFile(header, &rows, nmax);
   if (n == 0) return 0;
   grid2dnx = static_cast<float>(header[0]);
@@ -316,7 +316,7 @@ int Read2dGridFromFile(float* s, float* M, float* y, int nmax) {
   float* first = FirstAxisTarget(s, M);
   const int xcol = b2dDistMFFAnalysis ? kColM : kColS;
   for (size_t k = 1; k <= rows.size(); ++k) {
-    const Row& r = rows[k - 1];
+    const GridRow& r = rows[k - 1];
     if (first) first[k] = static_cast<float>(r[size_t(xcol - 1)]);
     if (y)
       // Rh: m in the file, nm on the axis.
