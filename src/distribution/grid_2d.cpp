@@ -3,9 +3,10 @@
 //
 // Departures: axis counts are made in double precision (a float sum of the steps can fall short
 // of or overshoot the last value), and counted before any axis is made, so that a grid of more
-// points than an int holds is counted, not wrapped, and a tiny step makes no endless axis. A single coarse end value is added only beyond the focus axis
-// (a coarse max at or below the focus max would repeat or reverse a point, and the
-// second-derivative operator divides by the spacing). A grid file is refused when its header's
+// points than an int holds is counted, not wrapped, and a tiny step makes no endless axis. A
+// single coarse end value is added only beyond the focus axis (a coarse max at or below the
+// focus max would repeat or reverse a point, and the second-derivative operator divides by the
+// spacing). A grid file is refused when its header's
 // nx × ny is not its number of rows (the operator addresses points through these counts), when
 // a line exceeds 499 characters or holds anything but the six numbers; an s-Rh grid file gives
 // Rh from column 4 (m), so that a results file of an s-Rh run reproduces its grid.

@@ -338,23 +338,20 @@ TEST_F(NormalEquationFilesTest, ReSolveAndReImportGiveTheRunsOwnDistribution) {
     AnswerNo(2);
     RunGlobalContinuousSDistribution(nullptr);
     Messages();
-    std::filesystem::remove(RESULTSFILE2D);
-    RecalculateInternallyContinuousDistribution(nullptr);
-    EXPECT_TRUE(Messages().empty());
-    const RunResult resolved = result();
-    EXPECT_TRUE(near(resolved.distribution, run.distribution, 1e-6));
-    EXPECT_TRUE(near(resolved.fit, run.fit, 1e-6));
-    EXPECT_TRUE(near(resolved.factors, run.factors, 1e-6));
-    EXPECT_EQ(resolved.results, run.results);  // the results file of the run, to every digit
-
-    std::filesystem::remove(RESULTSFILE2D);
-    ReImportGlobalContinuousDistribution(nullptr);
-    EXPECT_TRUE(Messages().empty());
-    const RunResult reimported = result();
-    EXPECT_TRUE(near(reimported.distribution, run.distribution, 2e-6));
-    EXPECT_TRUE(near(reimported.fit, run.fit, 2e-6));
-    EXPECT_TRUE(near(reimported.factors, run.factors, 2e-6));
-    EXPECT_EQ(reimported.results.empty(), !twoDimensional);
+    // The command on the kept problem, its results file removed first: what it leaves.
+    auto after = [&](void (*command)(platform::AppWindow*), double rel) {
+      std::filesystem::remove(RESULTSFILE2D);
+      command(nullptr);
+      EXPECT_TRUE(Messages().empty());
+      const RunResult r = result();
+      EXPECT_TRUE(near(r.distribution, run.distribution, rel));
+      EXPECT_TRUE(near(r.fit, run.fit, rel));
+      EXPECT_TRUE(near(r.factors, run.factors, rel));
+      return r;
+    };
+    // The results file of the run, to every digit.
+    EXPECT_EQ(after(RecalculateInternallyContinuousDistribution, 1e-6).results, run.results);
+    EXPECT_EQ(after(ReImportGlobalContinuousDistribution, 2e-6).results.empty(), !twoDimensional);
 
     // An outside result: taken as it stands, the second experiment at twice the first.
     const int n = nDistribSpecies;
