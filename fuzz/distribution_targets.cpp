@@ -76,10 +76,10 @@ void GridFile2d(std::string_view input) {
   Read2dGridFromFile(nullptr, M.data(), nullptr, kMax);
 }
 
-// The settings of a computed grid: after a first line (its first byte the analysis), numbers one a line
-// into the focus and coarse settings in their order (s, f/f0, Rh, M: min, max, step, then the
-// coarse min, max, step), a last line "1" for the coarse grid. The count never wraps, agrees
-// with the grid made, and a grid of up to 64 points is written whole.
+// The settings of a computed grid: after a first line (its first byte the analysis), numbers
+// one a line into the focus and coarse settings in their order (s, f/f0, Rh, M: min, max, step,
+// then the coarse min, max, step), a last line "1" for the coarse grid. The count never wraps,
+// agrees with the grid made, and a grid of up to 64 points is written whole.
 void GridSettings2d(std::string_view input) {
   SelectAnalysis(input);
   bUseGridFromFile = false;

@@ -281,7 +281,6 @@ struct RunResult {
   std::string results;  // the two-dimensional results file
 };
 
-
 // Re-solve (688) and re-import (687) of an exported problem, for c(s) and each two-dimensional
 // analysis: the re-solve gives the run's own distribution (export off, same data, same
 // regularisation), fits and concentration factors, and writes the results file as the run
