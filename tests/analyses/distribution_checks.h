@@ -260,10 +260,16 @@ inline void CheckSizeAndShapeAnalysis(const AnalysesCopy& copy, const std::strin
   ASSERT_FALSE(table.empty());
   EXPECT_EQ(testing_support::ReadFile(copy.File(kTwoDimensional, "rerun-distribution.txt")), table);
   EXPECT_FALSE(testing_support::ReadFile(copy.File(kTwoDimensional, "results-2d.txt")).empty());
+}
 
-  // The exported problem solved again inside (688) is the run's own distribution, and its
-  // results file holds it (the run before it wrote the unregularised start there); taken back
-  // from the export files (687) it is the same to the printed digits, and drawn as before.
+// Analysis 7's export.script: the exported problem solved again inside (688) is the run's own
+// distribution, and its results file holds it (the run before it wrote the unregularised start
+// there); taken back from the export files (687) it is the same to the printed digits, and
+// drawn as before.
+inline void CheckSizeAndShapeExport(const AnalysesCopy& copy) {
+  const std::string table =
+      testing_support::ReadFile(copy.File(kTwoDimensional, "distribution.txt"));
+  ASSERT_FALSE(table.empty());
   EXPECT_EQ(testing_support::ReadFile(copy.File(kTwoDimensional, "resolved.txt")), table);
   const std::vector<GridPoint> run = ReadDistribution(copy.File(kTwoDimensional, "distribution.txt"));
   {
