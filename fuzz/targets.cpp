@@ -32,6 +32,7 @@ const Target kTargets[] = {
     {"fit", FitAnswers},
     {"configuration_set", ConfigurationSet},
     {"grid_file_2d", GridFile2d},
+    {"grid_settings_2d", GridSettings2d},
     {"distribution_import", DistributionImport},
     {"prior_file", PriorFile},
     {"distribution_dialogs", DistributionDialogs},

@@ -34,6 +34,7 @@ void DialogTemplateText(std::string_view input);
 void ScriptText(std::string_view input);
 // distribution_targets.cpp
 void GridFile2d(std::string_view input);
+void GridSettings2d(std::string_view input);
 void DistributionImport(std::string_view input);
 void PriorFile(std::string_view input);
 // dialog_targets.cpp

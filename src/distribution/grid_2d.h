@@ -11,14 +11,19 @@
 // first-axis values into s (s-f/f0, s-Rh) or M (M-f/f0) and the second-axis values into y (f/f0,
 // or Rh in nm) for points 1..nmax, into the arrays that are not null; sets grid2dnx, grid2dny,
 // grid2dxcol, grid2dycol (and grid2dnongridspecs = 0 for computed grids). Returns the number of
-// points (0 without a two-dimensional analysis).
+// points (0 without a two-dimensional analysis), at most INT_MAX. Counts are made in double
+// precision: a grid whose axes are too long to make (over 1e6 values) is counted but not written.
 int Calculate2dGrid(float* s, float* M, float* y, int nmax);
+// The number of points Calculate2dGrid would give, not limited to the int range (at most 1e30),
+// without changing the grid description: what a run checks before it allocates anything.
+double Count2dGridPoints();
 // The grid from GRIDFILE2D: M column into M and f/f0 column into y (M-f/f0), s column into s and
 // f/f0 column into y (s-f/f0), s column into s and Rh (column 4, m, converted to nm) into y
 // (s-Rh). Returns the rows, or 0 for a file that cannot be opened ("could not open" message), a
-// header without five numbers, a row without six, a value beyond single precision, a line
-// beyond 499 characters, or a header whose nx × ny (positive whole numbers) is not the number of
-// rows; then nothing is written into the arrays and the grid description is left as it was.
+// header without five numbers, a row without six, a value beyond single precision (Rh in nm for
+// s-Rh), a line beyond 499 characters, or a header whose nx × ny (positive whole numbers, at
+// most 1e6 each) is not the number of rows; then nothing is written into the arrays and the
+// grid description is left as it was. Only the first nmax rows are kept in memory.
 int Read2dGridFromFile(float* s, float* M, float* y, int nmax);
 // The current grid and distribution (pMArray, pSArray, pDArray, pRhArray, pFF0Array,
 // pDistributionArray over nDistribSpecies) into RESULTSFILE2D, written to a temporary name and

@@ -4,9 +4,14 @@
 // files named "_export.txt" ... in the working folder. Each file is written whole to a temporary name and renamed, and the index file
 // after the species and normal-equation files, so that a failed export leaves no partial file
 // and no index naming files that were not written. The import reads both result files before
-// it replaces anything: a short or malformed file changes neither c nor a.
+// it replaces anything, and refuses with "could not read %s" (caption "ERROR") a file that holds
+// fewer or more numbers than the problem has, anything but numbers, or a value outside the
+// solver's domain (a negative concentration, an amplitude not above 0, a value beyond single
+// precision, which the distribution and the concentration factors are kept in): c and a stay
+// as they were.
 #include "distribution/normal_equation_files.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,7 @@
 #include "numeric/decimal_text.h"
 #include "numeric/printf_text.h"
 #include "platform/files.h"
+#include "platform/services.h"
 #include "shell/state.h"
 
 namespace {
@@ -47,16 +53,28 @@ std::string NormalEquationText(const CExperiment& x, int n) {
   return text;
 }
 
-// count numbers from path; false when it cannot be opened (message) or holds fewer.
-bool ReadNumbers(const std::string& path, int count, std::vector<double>* out) {
+// The file is exactly `count` numbers of the solver's domain (white space between them, any
+// layout): finite, at least `least` (above it when `strict`), within single precision. False
+// after "could not open" or "could not read" (caption "ERROR").
+bool ReadNumbers(const std::string& path, int count, double least, bool strict,
+                 std::vector<double>* out) {
   DecimalTextReader reader;
   if (!reader.Open(path.c_str())) {
     ShowCouldNotOpen(path);
     return false;
   }
   out->assign(static_cast<size_t>(count) + 1, 0.0);
-  for (int i = 1; i <= count; ++i)
-    if (reader.Next(&(*out)[size_t(i)]) != DecimalTextReader::Scan::Number) return false;
+  bool good = true;
+  for (int i = 1; i <= count && good; ++i) {
+    double& v = (*out)[size_t(i)];
+    good = reader.Next(&v) == DecimalTextReader::Scan::Number && (strict ? v > least : v >= least) &&
+           v <= std::numeric_limits<float>::max();
+  }
+  double extra = 0;
+  if (!good || reader.Next(&extra) != DecimalTextReader::Scan::End) {
+    platform::MessageBox(PrintfText("could not read %s", path.c_str()), "ERROR");
+    return false;
+  }
   return true;
 }
 
@@ -104,8 +122,9 @@ void ExportNormalEquations() {
 bool ImportResults(double* a, double* c) {
   const int n = nDistribSpecies, E = iMappedMaxExp;
   std::vector<double> concs, amps;
-  if (!ReadNumbers(EXTERNALCONCSFILE, n, &concs)) return false;
-  if (!ReadNumbers(EXTERNALAMPSFILE, E, &amps)) return false;
+  // Concentrations are not negative, amplitudes positive.
+  if (!ReadNumbers(EXTERNALCONCSFILE, n, 0, false, &concs)) return false;
+  if (!ReadNumbers(EXTERNALAMPSFILE, E, 0, true, &amps)) return false;
   for (int k = 1; k <= n; ++k) c[k] = concs[size_t(k)];
   for (int e = 1; e <= E; ++e) a[e] = amps[size_t(e)];
   return true;

@@ -18,6 +18,7 @@ void ExportNormalEquations();
 void WriteDistributionToDisk();
 // nDistribSpecies concentrations into c and iMappedMaxExp amplitudes into a (1-based) from the
 // concentrations and amplitudes files. Both files are read completely first: false, with c and a
-// unchanged, when a file cannot be opened (message) or holds fewer numbers than needed, or a
-// value that is not a number (no message).
+// unchanged, when a file cannot be opened ("could not open" message) or is refused ("could not
+// read %s", caption "ERROR"): fewer or more numbers than needed, text that is not a number, a
+// negative concentration, an amplitude of 0 or below, or a value beyond single precision.
 bool ImportResults(double* a, double* c);

@@ -7,6 +7,9 @@
 // work space and the window's device context are released on every return
 // (not only on the paths that free them explicitly). A kept work space whose experiments have
 // been removed or rebuilt since its run is not used by the re-solve and re-import commands.
+// Those commands set each experiment's concentration factor to the one its kept unit signals
+// were computed with times the new amplitude (multiplying the present factor would count the
+// run's amplitude twice), and a refused import changes nothing and writes no results file.
 #include "distribution/run.h"
 
 #include <memory>
@@ -198,18 +201,19 @@ void StopFit() {
 
 void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
   if (!bInContiOpt) {
-    int n = nDistribSpecies;
-    if (TwoDimensional()) n = Calculate2dGrid(nullptr, nullptr, nullptr, 0);
+    // Counted in double precision, the grid description untouched until the grid is made.
+    double n = nDistribSpecies;
+    if (TwoDimensional()) n = Count2dGridPoints();
     else if (bGenerateContiSed) n = Read_nSpeciesfor_GenerateDContiSed();
     if (n > kMaxDistributionPoints) {
-      platform::MessageBox(PrintfText("the distribution grid has %d points, more than the %d a "
+      platform::MessageBox(PrintfText("the distribution grid has %.15g points, more than the %d a "
                                       "run can hold - the run is not started",
                                       n, kMaxDistributionPoints),
                            "ATTENTION", platform::Buttons::Ok, platform::Icon::None, window);
       if (bInContiSimplexSim) StopFit();
       return;
     }
-    nDistribSpecies = n;
+    nDistribSpecies = static_cast<int>(n);
     if (nDistribSpecies < 1 || !MapActiveExperiments()) return;
     if (!AllocateDistributionData() || !AllocateDistributionWorkSpace()) return;
     MakeParameterDistributionTable();
@@ -220,6 +224,9 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
   WorkSpaceRelease release;
   release.keep = bInContiOpt;
 
+  w.unitSignalFactor.assign(size_t(w.iMappedMaxExp) + 1, 1.0f);
+  for (int e = 1; e <= w.iMappedMaxExp; ++e)
+    w.unitSignalFactor[size_t(e)] = w.ppMappedExperiments[e]->xConcentrationFactor;
   if (!DistributionUnitSignals(w, window)) {
     if (bInContiOpt) StopFit();
     return;
@@ -251,6 +258,20 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
   release.keep = bInContiOpt || bExportNormalEquations;
 }
 
+namespace {
+
+// Copy out of a re-solved or re-imported distribution: each factor is the one the kept normal
+// equations were computed with times the new amplitude, however often the command is repeated.
+void CopyKeptDistributionOut(DistributionWorkSpace& w) {
+  if (w.unitSignalFactor.size() == size_t(w.iMappedMaxExp) + 1)
+    for (int e = 1; e <= w.iMappedMaxExp; ++e)
+      w.ppMappedExperiments[e]->xConcentrationFactor = w.unitSignalFactor[size_t(e)];
+  CopyDistributionOut(w, false);
+  if (TwoDimensional()) Write2dResultsToFile();
+}
+
+}  // namespace
+
 void RecalculateInternallyContinuousDistribution(platform::AppWindow* window) {
   if (nDistribSpecies < 1 || !bExportNormalEquations || !DistributionWorkSpaceStillBound() ||
       !bDistributionDataAllocated)
@@ -258,8 +279,7 @@ void RecalculateInternallyContinuousDistribution(platform::AppWindow* window) {
   DistributionWorkSpace& w = *TheDistributionWorkSpace();
   NonNegativeStartAtAmplitudesOne(w);
   Solve(w, window, true);
-  CopyDistributionOut(w, false);
-  if (TwoDimensional()) Write2dResultsToFile();
+  CopyKeptDistributionOut(w);
   WriteDistributionToDisk();
 }
 
@@ -267,7 +287,6 @@ void ReImportGlobalContinuousDistribution(platform::AppWindow*) {
   if (nDistribSpecies < 1 || !DistributionWorkSpaceStillBound() || !bDistributionDataAllocated)
     return;
   DistributionWorkSpace& w = *TheDistributionWorkSpace();
-  ImportResults(w.ExperimentAmplitudes, w.GlobDistSolution);
-  CopyDistributionOut(w, false);
-  if (TwoDimensional()) Write2dResultsToFile();
+  if (!ImportResults(w.ExperimentAmplitudes, w.GlobDistSolution)) return;
+  CopyKeptDistributionOut(w);
 }

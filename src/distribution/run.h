@@ -12,9 +12,14 @@ class AppWindow;
 // result is in pDistributionArray, the work space's GlobDistSolution and ExperimentAmplitudes
 // (while kept), each experiment's pNormalEquationsSolution, fit and xConcentrationFactor.
 void RunGlobalContinuousSDistribution(platform::AppWindow* window);
-// Re-solves an exported problem internally (amplitudes 1) and writes the export files.
+// Re-solves the kept (exported) problem internally from amplitudes 1 with the chosen
+// regularisation, copies the result out, writes the results file of a two-dimensional analysis
+// and the distribution and amplitudes files. Nothing without a kept work space of the present
+// experiments or with the export switched off.
 void RecalculateInternallyContinuousDistribution(platform::AppWindow* window);
-// Takes the outside optimiser's result from the export files.
+// Takes the outside optimiser's result from the concentrations and amplitudes files and copies
+// it out as the re-solve does (the results file of a two-dimensional analysis included); a file
+// that ImportResults refuses changes nothing.
 void ReImportGlobalContinuousDistribution(platform::AppWindow* window);
 
 // Step 2 of a run: the unit signal of every grid point in every mapped experiment of the work

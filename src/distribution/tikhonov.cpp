@@ -107,8 +107,11 @@ void CalculateSecondDerivativeMatrix(DistributionWorkSpace& w) {
   const float* v1 = pSArray;
   double s1 = 1, s2 = 1;
   if (b2dDistSFFAnalysis || b2dDistSRAnalysis || b2dDistMFFAnalysis) {
-    nx = static_cast<int>(grid2dnx);
-    ny = static_cast<int>(grid2dny);
+    // The grid description as counts of this grid (else no smoothness below).
+    const double gx = grid2dnx, gy = grid2dny;
+    const bool fits = gx >= 1 && gy >= 1 && gx * gy == n;
+    nx = fits ? static_cast<int>(gx) : 0;
+    ny = fits ? static_cast<int>(gy) : 0;
     if (b2dDistSFFAnalysis) s2 = 0.1;
     if (b2dDistMFFAnalysis) {
       v1 = pMArray;

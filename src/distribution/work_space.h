@@ -11,6 +11,8 @@
 // (ppNormalEquationsMatrix, pNormalEquationsInhomo, NormalEquationSumSquareData).
 #pragma once
 
+#include <vector>
+
 #include "distribution/global_system.h"
 
 class CExperiment;
@@ -78,6 +80,10 @@ struct DistributionWorkSpace {
   // (MakeGlobalNormalEquations).
   double GlobalNPoints = 0;
   double GlobalNormalEquationsSumSquareData = 0;
+  // xConcentrationFactor of each mapped experiment ([1..E]) when the run computed its unit
+  // signals: the normal equations scale with it, so a re-solve or re-import of them sets the
+  // factor to this value times the new amplitude.
+  std::vector<float> unitSignalFactor;
   // Progress texts: the main window's device context while the run holds it, else null.
   platform::DC* hdcnormEQ = nullptr;
   // The solvers' state (reset by Allocate).

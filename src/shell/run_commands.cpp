@@ -99,9 +99,7 @@ void RecomputeDistribution(TXLAWindow* window, int commandId) {
         b2dDistMFFAnalysis))
     return;
   BeginRun();
-  if (b2dDistSFFAnalysis || b2dDistSRAnalysis || b2dDistMFFAnalysis)
-    window->NotAvailableYet(commandId);  // the two-dimensional grids do not exist yet
-  else if (commandId == kImportDistribution)
+  if (commandId == kImportDistribution)
     ReImportGlobalContinuousDistribution(window);
   else
     RecalculateInternallyContinuousDistribution(window);

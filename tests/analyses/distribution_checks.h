@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -109,6 +110,36 @@ inline double ExpectedValue(const std::vector<Expected>& expected, const std::st
   return NAN;
 }
 
+// Two tables of one grid whose concentrations agree to the digits a table or an export file
+// prints (six or seven significant digits, the last one free).
+inline void ExpectSameDistribution(const std::vector<GridPoint>& got,
+                                   const std::vector<GridPoint>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  double largest = 0;
+  for (const GridPoint& k : want) largest = std::max(largest, std::fabs(k.c));
+  for (size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(got[k].s, want[k].s) << k;
+    EXPECT_EQ(got[k].ff0, want[k].ff0) << k;
+    EXPECT_NEAR(got[k].c, want[k].c, 1e-5 * std::fabs(want[k].c) + 1e-6 * largest) << k;
+  }
+}
+
+// The concentrations (last column) of a two-dimensional results file, after its header line.
+inline std::vector<double> ResultsFileConcentrations(const std::string& path) {
+  std::vector<double> out;
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    double v[6];
+    int n = 0;
+    while (n < 6 && words >> v[n]) ++n;
+    if (n == 6) out.push_back(v[5]);
+  }
+  return out;
+}
+
 // The painted window: the data frame with 40 scans of points and fitted curves, the residual
 // frame with 40 residual curves, and a third frame holding the distribution, painted before it
 // on its white background: for a two-dimensional distribution one coloured mark per grid point,
@@ -204,6 +235,11 @@ inline void CheckContinuousAnalysis(const AnalysesCopy& copy, const std::string&
   ASSERT_EQ(concentrations.size(), tikhonov.size());
   for (size_t k = 0; k < tikhonov.size(); ++k)
     EXPECT_NEAR(concentrations[k], tikhonov[k].c, 1e-5 * std::fabs(tikhonov[k].c) + 1e-12) << k;
+  // The re-import of those files gives the table back to the printed digits.
+  {
+    SCOPED_TRACE("re-imported");
+    ExpectSameDistribution(ReadDistribution(copy.File(kContinuous, "reimported.txt")), tikhonov);
+  }
 
   ExpectPaintedAnalysis(testing_support::ReadFile(copy.File(kContinuous, "fit.svg")), 100, false);
 
@@ -241,6 +277,35 @@ inline void CheckSizeAndShapeAnalysis(const AnalysesCopy& copy, const std::strin
   ASSERT_FALSE(table.empty());
   EXPECT_EQ(testing_support::ReadFile(copy.File(kTwoDimensional, "rerun-distribution.txt")), table);
   EXPECT_FALSE(testing_support::ReadFile(copy.File(kTwoDimensional, "results-2d.txt")).empty());
+}
+
+// Analysis 7's export.script: the exported problem solved again inside (688) is the run's own
+// distribution, and its results file holds it (the run before it wrote the unregularised start
+// there); taken back from the export files (687) it is the same to the printed digits, and
+// drawn as before.
+inline void CheckSizeAndShapeExport(const AnalysesCopy& copy) {
+  const std::string table =
+      testing_support::ReadFile(copy.File(kTwoDimensional, "distribution.txt"));
+  ASSERT_FALSE(table.empty());
+  EXPECT_EQ(testing_support::ReadFile(copy.File(kTwoDimensional, "resolved.txt")), table);
+  const std::vector<GridPoint> run = ReadDistribution(copy.File(kTwoDimensional, "distribution.txt"));
+  {
+    SCOPED_TRACE("re-imported");
+    ExpectSameDistribution(ReadDistribution(copy.File(kTwoDimensional, "reimported.txt")), run);
+  }
+  const std::vector<double> results =
+      ResultsFileConcentrations(copy.File(kTwoDimensional, "export-2d.txt"));
+  ASSERT_EQ(results.size(), run.size());
+  std::vector<GridPoint> fromResults = run;
+  for (size_t k = 0; k < run.size(); ++k) fromResults[k].c = results[k];
+  {
+    SCOPED_TRACE("results file");
+    ExpectSameDistribution(fromResults, run);
+  }
+  const std::vector<std::string> index =
+      LinesWith(testing_support::ReadFile(copy.File(kTwoDimensional, "export-2d.txt_export.txt")), "1 165 ");
+  EXPECT_EQ(index.size(), 1u);
+  ExpectPaintedAnalysis(testing_support::ReadFile(copy.File(kTwoDimensional, "reimported.svg")), 165);
 }
 
 }  // namespace distribution_checks

@@ -4,7 +4,8 @@
 // against the truth of the data (computed offline by an independent program, expected.txt), the
 // bad entries on the way must be refused with their messages, the second run from the saved
 // configuration must give every table back to the printed digits, and the painted window must
-// show data, fit, residuals and the distribution.
+// show data, fit, residuals and the distribution. Analysis 7's exported problem, solved again
+// and re-imported, gives the run's own distribution.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -46,6 +47,16 @@ TEST_F(ContinuousDistributionAnalysisTest, MeniscusFittedMaximumEntropyThenTikho
 TEST_F(SizeAndShapeAnalysisTest, TwoSpeciesOfOneSAndTwoShapes) {
   RunBoth(kTwoDimensional);
   CheckSizeAndShapeAnalysis(copy, fit.err);
+}
+
+// Its own suite, beside the analysis: the same distribution exported, solved again and
+// re-imported.
+using SizeAndShapeExportTest = DistributionAnalysisTest;
+TEST_F(SizeAndShapeExportTest, ReSolvedAndReImportedAsTheRunsOwn) {
+  const testing_support::ProgramRun run = RunScript(copy, kTwoDimensional, "export.script");
+  ASSERT_TRUE(run.started);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  CheckSizeAndShapeExport(copy);
 }
 
 // The hybrid model chosen before the data: its distribution plot takes the experiment loaded

@@ -237,9 +237,11 @@ TEST_F(ContinuousRunTest, ExportWithBothQuestionsNoKeepsTheNonNegativeStartAtAmp
   }
 }
 
-// A two-dimensional grid of 100000 points (s 1 .. 100 S by 0.01 times ten f/f0 values) is
-// refused before anything is allocated: the message, and the last run's grid and distribution
-// stay as they were (a copy of the table still reads them at their own size).
+// A two-dimensional grid of more points than a run holds is refused before anything is
+// allocated, with its true number of points: the message, and the last run's grid, its
+// description and its distribution stay as they were (a copy of the table still reads them at
+// their own size). Among the grids one of 6323 x 679261 points, whose number wraps to 7 in an
+// int, and one whose s step of 1e-30 S would make an endless axis.
 TEST_F(ContinuousRunTest, GridTooLargeForARunIsRefusedAndTheLastGridKept) {
   AddExperiment(1, 8, 60, {{{4.0f, 1.0f}}, 0});
   CSettings();
@@ -252,18 +254,36 @@ TEST_F(ContinuousRunTest, GridTooLargeForARunIsRefusedAndTheLastGridKept) {
   b2dDistSFFAnalysis = true;
   bUse2grids2d = false;
   bUseGridFromFile = false;
-  Smin2dfocus = 1, Smax2dfocus = 100, Sinc2dfocus = 0.01f;
-  ff0min2dfocus = 1, ff0max2dfocus = 1.9f, ff0inc2dfocus = 0.1f;
-  ASSERT_GT(Calculate2dGrid(nullptr, nullptr, nullptr, 0), kMaxDistributionPoints);
-  RunGlobalContinuousSDistribution(nullptr);
-  const auto m = MessagesWithCaptions();
-  ASSERT_EQ(m.size(), 1u);
-  EXPECT_NE(m[0].first.find("more than the 2000 a run can hold"), std::string::npos) << m[0].first;
-  EXPECT_EQ(m[0].second, "ATTENTION");
-  EXPECT_EQ(nDistribSpecies, 6);
-  EXPECT_EQ(pSArray, grid);
-  EXPECT_EQ(std::vector<float>(pDistributionArray + 1, pDistributionArray + 7), before);
-  EXPECT_EQ(TheDistributionWorkSpace(), nullptr);
+  const float nx = grid2dnx, ny = grid2dny;
+  const struct {
+    const char* name;
+    float smax, sinc, ff0max, ff0inc;
+    const char* points;
+  } cases[] = {
+      {"100000 points", 100, 0.01f, 1.9f, 0.1f, "99010"},
+      // Steps of 1/64 S and 2^-20, exact in single precision; f/f0 ends a step short of its
+      // last value, which the tolerance of 1e-6 adds.
+      {"6323 x 679261 points", 99.78125f, 0.015625f, 1.6477918624877930f, 9.5367431640625e-07f,
+       "4294967303"},
+      {"an s step of 1e-30", 100, 1e-30f, 1.9f, 0.1f, "1e+30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Smin2dfocus = 1, Smax2dfocus = c.smax, Sinc2dfocus = c.sinc;
+    ff0min2dfocus = 1, ff0max2dfocus = c.ff0max, ff0inc2dfocus = c.ff0inc;
+    RunGlobalContinuousSDistribution(nullptr);
+    const auto m = MessagesWithCaptions();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].first, std::string("the distribution grid has ") + c.points +
+                              " points, more than the 2000 a run can hold - the run is not started");
+    EXPECT_EQ(m[0].second, "ATTENTION");
+    EXPECT_EQ(nDistribSpecies, 6);
+    EXPECT_EQ(pSArray, grid);
+    EXPECT_EQ(std::vector<float>(pDistributionArray + 1, pDistributionArray + 7), before);
+    EXPECT_EQ(grid2dnx, nx);
+    EXPECT_EQ(grid2dny, ny);
+    EXPECT_EQ(TheDistributionWorkSpace(), nullptr);
+  }
 }
 
 TEST_F(ContinuousRunTest, MultiSpeedEquilibriumWithStretchCorrectionIsRefused) {

@@ -210,6 +210,10 @@ TEST_F(Grid2dFileTest, MalformedGridFilesGiveNoPoints) {
     EXPECT_EQ(grid2dnx, 7);
     EXPECT_EQ(s[1], -1.0f);
   }
+  // An s-Rh grid takes Rh in nm: 1e30 m would be beyond single precision there.
+  Select(&b2dDistSRAnalysis);
+  GRIDFILE2D = dir.Write("bad.2ddat", header + "1e5\t4\t5e-7\t1e30\t1.3\t0\n" + row);
+  EXPECT_EQ(Calculate2dGrid(nullptr, nullptr, nullptr, 0), 0);
   EXPECT_TRUE(Messages().empty());
   GRIDFILE2D = dir.File("missing.2ddat");
   EXPECT_EQ(Calculate2dGrid(nullptr, nullptr, nullptr, 0), 0);

@@ -18,6 +18,7 @@
 #include "distribution/work_space.h"
 #include "fit/model_problem.h"
 #include "model/state.h"
+#include "numeric/printf_text.h"
 #include "platform/headless.h"
 #include "shell/state.h"
 #include "support/scan_experiments.h"
@@ -112,9 +113,8 @@ TEST_F(NormalEquationFilesTest, ExportWritesTheIndexGridAndOneFilePerActiveExper
   EXPECT_EQ(w.ExperimentAmplitudes[1], 1.0);
 }
 
-// Export then import gives back c and a to the digits written; a short amplitudes file, an
-// unreadable value or a missing file changes neither.
-TEST_F(NormalEquationFilesTest, ImportReadsBackTheExportAndRefusesShortFiles) {
+// Export then import gives back c and a to the digits written.
+TEST_F(NormalEquationFilesTest, ImportReadsBackTheExport) {
   ExportedRun(20);
   DistributionWorkSpace& w = *TheDistributionWorkSpace();
   for (int k = 1; k <= 20; ++k) w.GlobDistSolution[k] = 0.1 * k + 1.0 / 3;
@@ -124,30 +124,77 @@ TEST_F(NormalEquationFilesTest, ImportReadsBackTheExportAndRefusesShortFiles) {
   ASSERT_TRUE(ImportResults(a.data(), c.data()));
   for (int k = 1; k <= 20; ++k) EXPECT_NEAR(c[size_t(k)], w.GlobDistSolution[k], 1e-6 * w.GlobDistSolution[k]);
   EXPECT_NEAR(a[2], 2.0 / 3, 1e-6);
+  EXPECT_TRUE(Messages().empty());
+}
 
-  const std::vector<double> a0 = a, c0 = c;
+// n values "%e", one a line, value(k) for k = 1..n.
+std::string ValueLines(int n, double (*value)(int)) {
+  std::string text;
+  for (int k = 1; k <= n; ++k) text += PrintfText("%e\n", value(k));
+  return text;
+}
+double Known(int k) { return 0.01 * k; }
+
+// Re-import (687) of a file that is short, long, not numbers or outside the solver's domain:
+// refused with "could not read" naming the file, and the distribution, the amplitudes, the
+// concentration factors and the fits stay as the last good import left them.
+TEST_F(NormalEquationFilesTest, ReImportRefusesABadFileAndKeepsTheDistribution) {
+  ExportedRun(50);
+  const std::string concs = dir.File("res_distconcs.mat"), amps = dir.File("res_expamps.mat");
+  const std::string good = ValueLines(50, Known);
+  auto writeGood = [&] {
+    dir.Write("res_distconcs.mat", good);
+    dir.Write("res_expamps.mat", "1\n2\n");
+  };
+  writeGood();
+  ReImportGlobalContinuousDistribution(nullptr);
+  ASSERT_TRUE(Messages().empty());
+  ASSERT_EQ(pDistributionArray[50], 0.5f);
+  CExperiment& second = *ExperimentInSlot(3);
+  ASSERT_EQ(second.xConcentrationFactor, 2.0f);
+  struct Snapshot {
+    std::vector<float> distribution, factors, fit;
+    std::vector<double> amplitudes, solution;
+    bool operator==(const Snapshot&) const = default;
+  };
+  auto snapshot = [&] {
+    const DistributionWorkSpace& w = *TheDistributionWorkSpace();
+    Snapshot t;
+    t.distribution.assign(pDistributionArray + 1, pDistributionArray + 51);
+    t.amplitudes.assign(w.ExperimentAmplitudes + 1, w.ExperimentAmplitudes + 3);
+    t.solution.assign(second.pNormalEquationsSolution + 1, second.pNormalEquationsSolution + 51);
+    t.factors = {ExperimentInSlot(1)->xConcentrationFactor, second.xConcentrationFactor};
+    for (int f = 1; f <= second.NFILES; ++f) t.fit.push_back(second.ppAFit[f][20]);
+    return t;
+  };
+  const Snapshot before = snapshot();
   const struct {
     const char* name;
-    std::string file, text;
+    const std::string& path;
+    std::string text;
   } cases[] = {
-      {"amplitudes short of E", "res_expamps.mat", "1.0\n"},
-      {"concentrations short of n", "res_distconcs.mat", "1\n2\n"},
-      {"a word", "res_expamps.mat", "1.0\nabc\n"},
-      {"nan", "res_expamps.mat", "1.0\nnan\n"},
+      {"49 of 50 concentrations", concs, ValueLines(49, Known)},
+      {"60 concentrations", concs, ValueLines(60, Known)},
+      {"nan among the concentrations", concs, ValueLines(25, Known) + "nan\n" + ValueLines(24, Known)},
+      {"1,5 for a concentration", concs, "1,5\n" + ValueLines(49, Known)},
+      {"a word after the last concentration", concs, good + "end\n"},
+      {"a negative concentration", concs, ValueLines(49, Known) + "-1.000000e-02\n"},
+      {"1e999 for a concentration", concs, "1e999\n" + ValueLines(49, Known)},
+      {"a concentration beyond single precision", concs, "1e39\n" + ValueLines(49, Known)},
+      {"an empty amplitudes file", amps, ""},
+      {"one amplitude of two", amps, "1\n"},
+      {"an amplitude of 0", amps, "1\n0\n"},
+      {"a negative amplitude", amps, "1\n-2\n"},
   };
   for (const auto& t : cases) {
     SCOPED_TRACE(t.name);
-    WriteDistributionToDisk();
-    dir.Write(t.file, t.text);
-    EXPECT_FALSE(ImportResults(a.data(), c.data()));
-    EXPECT_EQ(a, a0);
-    EXPECT_EQ(c, c0);
+    writeGood();
+    std::ofstream(t.path, std::ios::trunc) << t.text;
+    ReImportGlobalContinuousDistribution(nullptr);
+    EXPECT_EQ(MessagesWithCaptions(),
+              (std::vector<std::pair<std::string, std::string>>{{"could not read " + t.path, "ERROR"}}));
+    EXPECT_TRUE(snapshot() == before);
   }
-  EXPECT_TRUE(Messages().empty());
-  std::filesystem::remove(dir.File("res_expamps.mat"));
-  EXPECT_FALSE(ImportResults(a.data(), c.data()));
-  EXPECT_EQ(c, c0);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"\n\aAttention: could not open " + dir.File("res_expamps.mat")});
 }
 
 TEST_F(NormalEquationFilesTest, ImportBeforeAnyExportCannotOpen) {
@@ -197,6 +244,134 @@ TEST_F(NormalEquationFilesTest, FitEvaluationsOfAContinuousModelExport) {
   problem.Evaluate(nullptr);
   EXPECT_TRUE(Messages().empty());
   EXPECT_FALSE(std::filesystem::exists(dir.File("res_export.txt")));
+}
+
+// Each continuous analysis on a small grid: c(s) with maximum entropy, the two-dimensional ones
+// with Tikhonov-Phillips (as their model commands choose).
+struct ContinuousAnalysis {
+  const char* name;
+  bool* flag;
+  void (*grid)();
+};
+const ContinuousAnalysis kAnalyses[] = {
+    {"c(s)", &bContinuousSDistribution,
+     [] {
+       nDistribSpecies = 24;
+       Smin = 1, Smax = 9;
+     }},
+    {"s-f/f0", &b2dDistSFFAnalysis,
+     [] {
+       Smin2dfocus = 2.5f, Smax2dfocus = 6.5f, Sinc2dfocus = 0.5f;
+       ff0min2dfocus = 1.1f, ff0max2dfocus = 1.5f, ff0inc2dfocus = 0.2f;
+     }},
+    {"s-Rh", &b2dDistSRAnalysis,
+     [] {
+       Smin2dfocus = 2.5f, Smax2dfocus = 6.5f, Sinc2dfocus = 0.5f;
+       Rmin2dfocus = 2, Rmax2dfocus = 5, Rinc2dfocus = 1;
+     }},
+    {"M-f/f0", &b2dDistMFFAnalysis,
+     [] {
+       Mmin2dfocus = 20000, Mmax2dfocus = 120000, Minc2dfocus = 20000;
+       ff0min2dfocus = 1.1f, ff0max2dfocus = 1.5f, ff0inc2dfocus = 0.2f;
+     }},
+};
+
+struct RunResult {
+  std::vector<float> distribution, factors, fit;
+  std::string results;  // the two-dimensional results file
+};
+
+// Re-solve (688) and re-import (687) of an exported problem, for c(s) and each two-dimensional
+// analysis: the re-solve gives the run's own distribution (export off, same data, same
+// regularisation), fits and concentration factors, and writes the results file as the run
+// does; importing the files it wrote gives all of it back to the digits written. An outside
+// result is taken as it stands, and importing it again changes no concentration factor.
+TEST_F(NormalEquationFilesTest, ReSolveAndReImportGiveTheRunsOwnDistribution) {
+  const distribution_test::Sample sample{{{3.5f, 0.5f}, {5.0f, 0.5f}}, 0.002};
+  distribution_test::AddSampleExperiment(1, 10, 100, sample, 1, {1.2f, 1.4f});
+  distribution_test::AddSampleExperiment(2, 10, 100, sample, 1.5, {1.2f, 1.4f});
+  CExperiment* xs[] = {ExperimentInSlot(1), ExperimentInSlot(2)};
+  bNonInteract = false;
+  bUse2grids2d = false;
+  bUseGridFromFile = false;
+  auto result = [&] {
+    RunResult r;
+    r.distribution.assign(pDistributionArray + 1, pDistributionArray + nDistribSpecies + 1);
+    for (CExperiment* x : xs) {
+      r.factors.push_back(x->xConcentrationFactor);
+      for (int f = 1; f <= x->NFILES; ++f) r.fit.push_back(x->ppAFit[f][50]);
+    }
+    r.results = ReadFile(RESULTSFILE2D);
+    return r;
+  };
+  auto near = [](const std::vector<float>& got, const std::vector<float>& want, double rel) {
+    if (got.size() != want.size()) return false;
+    double scale = 0;
+    for (float v : want) scale = std::max(scale, std::fabs(double(v)));
+    for (size_t k = 0; k < got.size(); ++k)
+      if (std::fabs(double(got[k]) - want[k]) > rel * scale) return false;
+    return true;
+  };
+  int number = 0;
+  for (const ContinuousAnalysis& analysis : kAnalyses) {
+    SCOPED_TRACE(analysis.name);
+    ++number;
+    bContinuousSDistribution = b2dDistSFFAnalysis = b2dDistSRAnalysis = b2dDistMFFAnalysis = false;
+    *analysis.flag = true;
+    const bool twoDimensional = analysis.flag != &bContinuousSDistribution;
+    bTikhonovRegularization = twoDimensional;
+    bMaxEntRegularization = !twoDimensional;
+    analysis.grid();
+    RESULTSFILE2D = dir.File("results" + std::to_string(number));
+    for (CExperiment* x : xs) x->xConcentrationFactor = 1;
+
+    bExportNormalEquations = false;
+    RunGlobalContinuousSDistribution(nullptr);
+    ASSERT_TRUE(Messages().empty());
+    const RunResult run = result();
+    ASSERT_GT(run.factors[1], 1.3f);  // the second experiment's amplitude, 1.5
+    EXPECT_EQ(run.results.empty(), !twoDimensional);
+
+    for (CExperiment* x : xs) x->xConcentrationFactor = 1;
+    bExportNormalEquations = true;
+    AnswerNo(2);
+    RunGlobalContinuousSDistribution(nullptr);
+    Messages();
+    // The command on the kept problem, its results file removed first: what it leaves.
+    auto after = [&](void (*command)(platform::AppWindow*), double rel) {
+      std::filesystem::remove(RESULTSFILE2D);
+      command(nullptr);
+      EXPECT_TRUE(Messages().empty());
+      const RunResult r = result();
+      EXPECT_TRUE(near(r.distribution, run.distribution, rel));
+      EXPECT_TRUE(near(r.fit, run.fit, rel));
+      EXPECT_TRUE(near(r.factors, run.factors, rel));
+      return r;
+    };
+    // The results file of the run, to every digit.
+    EXPECT_EQ(after(RecalculateInternallyContinuousDistribution, 1e-6).results, run.results);
+    EXPECT_EQ(after(ReImportGlobalContinuousDistribution, 2e-6).results.empty(), !twoDimensional);
+
+    // An outside result: taken as it stands, the second experiment at twice the first.
+    const int n = nDistribSpecies;
+    std::ofstream(EXTERNALAMPSFILE, std::ios::trunc) << "1\n2\n";
+    std::ofstream(EXTERNALCONCSFILE, std::ios::trunc) << ValueLines(n, Known);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+      ReImportGlobalContinuousDistribution(nullptr);
+      EXPECT_TRUE(Messages().empty());
+      for (int k = 1; k <= n; ++k) {
+        EXPECT_EQ(pDistributionArray[k], float(Known(k))) << k;
+        EXPECT_NEAR(xs[1]->pNormalEquationsSolution[k], 2 * Known(k), 1e-12) << k;
+      }
+      EXPECT_EQ(xs[0]->xConcentrationFactor, 1.0f);
+      EXPECT_EQ(xs[1]->xConcentrationFactor, 2.0f);
+    }
+    if (twoDimensional) {
+      const std::vector<std::string> rows = Lines(RESULTSFILE2D);
+      ASSERT_EQ(rows.size(), size_t(n) + 1);
+      for (int k = 1; k <= n; k += 5) EXPECT_NEAR(LineValues(rows[size_t(k)]).at(5), Known(k), 1e-6 * Known(k));
+    }
+  }
 }
 
 }  // namespace

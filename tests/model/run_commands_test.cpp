@@ -1,5 +1,6 @@
 // The run commands: the partial-boundary check, the global run's order of effects and its
-// constrained write, the single-experiment prompt loop, and the runners not available yet.
+// constrained write, the single-experiment prompt loop, the runners not available yet, and the
+// recomputations of a continuous distribution.
 #include <string>
 #include <vector>
 
@@ -258,17 +259,25 @@ TEST_F(RunTest, MultiWavelengthGlobalRunRunsTheModel) {
   CleanUpMCDPlot();
 }
 
+// 687 and 688 act under c(s) and the two-dimensional models only; without a kept (exported)
+// problem they find nothing to work on and say nothing, and the command's tail runs.
 TEST_F(RunTest, DistributionRecomputationsOnlyUnderContinuousOrTwoDimensional) {
   Put(1, SEDVELOCITY);
   window->Find(687);
   window->Find(688);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_FALSE(bWithSSROutput);
-  Select(b2dDistMFFAnalysis);
-  window->Find(687);
-  window->Find(688);
-  EXPECT_EQ(Boxes().size(), 2u);
-  EXPECT_TRUE(bWithSSROutput);
+  for (bool* model : {&bContinuousSDistribution, &b2dDistSFFAnalysis, &b2dDistSRAnalysis,
+                      &b2dDistMFFAnalysis}) {
+    Select(*model);
+    for (int command : {687, 688}) {
+      bWithSSROutput = false;
+      window->Find(command);
+      EXPECT_TRUE(Boxes().empty());
+      EXPECT_TRUE(bWithSSROutput);
+      EXPECT_FALSE(bSimulationOutput);
+    }
+  }
 }
 
 }  // namespace
