@@ -305,7 +305,8 @@ inline void CheckSizeAndShapeExport(const AnalysesCopy& copy) {
   const std::vector<std::string> index =
       LinesWith(testing_support::ReadFile(copy.File(kTwoDimensional, "export-2d.txt_export.txt")), "1 165 ");
   EXPECT_EQ(index.size(), 1u);
-  ExpectPaintedAnalysis(testing_support::ReadFile(copy.File(kTwoDimensional, "reimported.svg")), 165);
+  ExpectPaintedAnalysis(testing_support::ReadFile(copy.File(kTwoDimensional, "reimported.svg")), 165,
+                        true);
 }
 
 }  // namespace distribution_checks
