@@ -392,7 +392,8 @@ class CLammIdeal : public LammSpecies,
   int CLTargetCount(int f) const;
   // Adds every temporary row into the caller's row (adding and per-scan grid modes).
   void CLAddTemporaryRows();
-  // Draws one row as a line of the experiment's data plot on the main window.
+  // Draws points 1..n as a line of the experiment's data plot on the main window (through the
+  // window thread; nothing without a window or a plot).
   void CLPlayLiveCurve(const float* x, const float* y, int n, platform::Color colour);
   void CLPlayLiveCurve(const double* x, const double* y, int n, platform::Color colour);
 

@@ -70,6 +70,7 @@ class TXLAWindow : public platform::AppWindow {
   void EvClose();
   void EraseAdHocPlot();
   void UpdateXPDependentMenu() override;
+  // True; it is in no response table and nothing calls it.
   bool EvCanClose() { return true; }
   // The text of a command's menu item in either menu ("" when it has none).
   std::string CommandText(int id) const;
