@@ -140,6 +140,7 @@ class CLammIdeal : public LammSpecies,
   void SetNewSimParamsandOuputArray(double s, double D, float** outputRows, float* commonRadii,
                                     int nCommon, float** varRadii, int* varCounts);
   void CopyCLammIdealParams(const CLammIdeal& tmpl);
+  // No effect; nothing calls it.
   void CLCopyCGridToGlobal() {}
 
   // ============================ Work storage and grids ============================

@@ -82,13 +82,14 @@ class TXLAWindow : public platform::AppWindow {
 
   // ---- Start-up (shell/startup.cpp) ----
   void IniAllData();
+  // An empty hook, called first by IniAllData.
   void ConfigureVuvodode() {}
 
   // ---- Commands of the shell ----
   void CmVODI();
   void CmExxit();
   void CmTest();
-  void CmHelpIndex() {}
+  void CmHelpIndex() {}  // command 249: does nothing
   void CmHowHelp();
   void CmHelpShowKeyboardAccels();
   void CmHelpAbout();
