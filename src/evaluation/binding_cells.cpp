@@ -1,6 +1,10 @@
 // Light-scattering, titration and binding experiments under the interacting models: the
 // calculator by model flag and number of concentration columns (tables), the offer of a zero C
 // column where a competition model meets two-column data, and the refusals.
+//
+// Departure (mended fault): light scattering under a hetero-association without a
+// light-scattering form kept its zero signal in silence, so a fit of nothing looked like a
+// result; the cell now tells the user once per command (the signal stays at zero).
 #include <span>
 
 #include "evaluation/evaluation_steps.h"
@@ -11,6 +15,7 @@
 #include "isotherm/surface_isotherms.h"
 #include "itc/heat_calculators.h"
 #include "lamm/text_format.h"
+#include "numeric/printf_text.h"
 #include "platform/services.h"
 #include "platform/app_window.h"
 #include "experiment/experiment.h"
@@ -23,6 +28,8 @@ using Flag = bool GlobalModelState::*;
 using G = GlobalModelState;
 
 // ---- Light scattering ----
+
+constexpr const char* kNoLightScatteringForm = "model not yet implemented for DLS experiment #%d";
 
 struct SelfAssociationLightScattering {
   Flag flag, alsoFlag;
@@ -45,6 +52,7 @@ constexpr SelfAssociationLightScattering kSelfAssociationLightScattering[] = {
 struct FlagCalculator {
   Flag flag;
   Calculator calculator;
+  bool computes = true;  // false: the model has no light-scattering form (no effect)
 };
 
 // Every set flag's calculator runs, in this order.
@@ -53,16 +61,16 @@ constexpr FlagCalculator kHeteroLightScattering[] = {
     {&G::bHetABC2Site, DLSCalculateABC2Site},
     {&G::bHetABTrimer, DLSCalculateABTrimer},
     {&G::bHetAABC2Site, DLSCalculateAABC2Site},
-    {&G::bHetAABBCC2Site, DLSCalculateAABBCC2Site},
-    {&G::bHetAABBCCHomoHetero, DLSCalculateAABBCCHomoHetero},
-    {&G::bHetABCTriple, DLSCalculateHetABCTriple},
-    {&G::bHetABBCTriple, DLSCalculateHetABBCTriple},
-    {&G::bHetABBCCTriple, DLSCalculateHetABBCCTriple},
-    {&G::bHetABC_comp, DLSCalculateABC_comp},
-    {&G::bHetABC2Site_comp, DLSCalculateABC2Site_comp},
-    {&G::bHetABC2Site_compMACRO, DLSCalculateABC2Site_compMACRO},
-    {&G::bHetABC2Site_comp2, DLSCalculateABC2Site_comp2},
-    {&G::bHetABC2Site_indep, DLSCalculateABC2Site_indep},
+    {&G::bHetAABBCC2Site, DLSCalculateAABBCC2Site, false},
+    {&G::bHetAABBCCHomoHetero, DLSCalculateAABBCCHomoHetero, false},
+    {&G::bHetABCTriple, DLSCalculateHetABCTriple, false},
+    {&G::bHetABBCTriple, DLSCalculateHetABBCTriple, false},
+    {&G::bHetABBCCTriple, DLSCalculateHetABBCCTriple, false},
+    {&G::bHetABC_comp, DLSCalculateABC_comp, false},
+    {&G::bHetABC2Site_comp, DLSCalculateABC2Site_comp, false},
+    {&G::bHetABC2Site_compMACRO, DLSCalculateABC2Site_compMACRO, false},
+    {&G::bHetABC2Site_comp2, DLSCalculateABC2Site_comp2, false},
+    {&G::bHetABC2Site_indep, DLSCalculateABC2Site_indep, false},
 };
 
 // ---- Binding observables: the first matching row wins ----
@@ -186,15 +194,23 @@ bool SelfAssociationLightScatteringCell(CExperiment& x, platform::AppWindow* win
     row.calculator(&x);
     return true;
   }
-  Refuse(x, "model not yet implemented for DLS experiment #%d", window);
+  Refuse(x, kNoLightScatteringForm, window);
   return false;
 }
 
-bool HeteroLightScatteringCell(CExperiment& x, platform::AppWindow*) {
+bool HeteroLightScatteringCell(CExperiment& x, platform::AppWindow* window) {
   UpdateABCConcs();
   const GlobalModelState& g = TheGlobalModelState();
-  for (const FlagCalculator& row : kHeteroLightScattering)
-    if (g.*row.flag) row.calculator(&x);
+  bool computed = false;
+  for (const FlagCalculator& row : kHeteroLightScattering) {
+    if (!(g.*row.flag)) continue;
+    row.calculator(&x);
+    computed = computed || row.computes;
+  }
+  // The signal stays at zero: the user is told once per command rather than shown a fit of
+  // nothing.
+  if (!computed)
+    ShowOncePerCommand(PrintfText(kNoLightScatteringForm, x.iExperimentNumber), "", window);
   return true;
 }
 

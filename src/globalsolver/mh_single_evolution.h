@@ -39,4 +39,5 @@ double MHPropagateInTime();
 void MHBookKeeping();
 double MHMaxRelativeDifference();
 double MHCalculateMass();
+// Does nothing; nothing calls it.
 void MHCheckMassBalanceMatrices();

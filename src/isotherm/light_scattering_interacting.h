@@ -28,7 +28,8 @@ void DLSCalculateABC2Site(CExperiment* pxp);
 void DLSCalculateABTrimer(CExperiment* pxp);
 void DLSCalculateAABC2Site(CExperiment* pxp);
 
-// Models without a light-scattering form: no effect.
+// Models without a light-scattering form: no effect (the light-scattering cell of the evaluation
+// tells the user so).
 void DLSCalculateAABBCC2Site(CExperiment* pCurrentExperiment);
 void DLSCalculateAABBCCHomoHetero(CExperiment* pCurrentExperiment);
 void DLSCalculateHetABCTriple(CExperiment* pCurrentExperiment);

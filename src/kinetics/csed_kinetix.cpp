@@ -445,7 +445,7 @@ void CSedKinetix::SedReactEvolution() {
     const bool replayed = replaying_ && ReplayStep();
     if (!CKXrunning) break;
     const double change = replayed ? HUGE_VAL : PropagateInTime();
-    EachIterationOutput();
+    EachIterationOutput(change);
     const double perSecond = change / holddt;
     if (CKXrunning && CKXFree[static_cast<size_t>(CKXdepletiontestindx)] < CKXdepletion) {
       CKXbDepletionStopped = true;
@@ -606,6 +606,7 @@ void CSedKinetix::OneStepCorrect() {
       break;
   }
   UpdateTotalSignal();
+  if (CKXSRTESTING) CheckMassBalance();
 }
 
 void CSedKinetix::BookKeeping() {
@@ -617,6 +618,7 @@ void CSedKinetix::BookKeeping() {
     BuildSedimentationMatrices(st, CKXOmega);
     CKXbAccelerating = false;
   }
+  if (CKXSRTESTING) CKXMass = CalculateMass();
 }
 
 bool CSedKinetix::SoundAtScan() {

@@ -143,6 +143,12 @@ class CSedKinetix {
   // Soundness: component averages expected at every scan (M), and the worst deviation seen.
   double expectedAverage[MAXSEDREACTCOMPONENTS + 1] = {};
   double worstAmountDeviation = 0, worstNegative = 0;
+  // Test mode (CKXSRTESTING), after every step: each component's cell average (M), the total
+  // signal amount of a 2° sector of 1.2 cm height, and the flag that a component's average was
+  // found off its loading total by more than 1e-6 relative (set for good; nothing reads it).
+  double CKXTotalMassComponents[MAXSEDREACTCOMPONENTS + 1] = {};
+  double CKXMass = 0;
+  bool CKXsrdebug = false;
 
  private:
   // Held steps (kinetics/held_steps.h): the steps this run replays, the next one, and those it
@@ -162,8 +168,14 @@ class CSedKinetix {
   bool TestNoBackDiffusion() const;
   void CalculateRotorSpeedProfile();
   double AvgAccelOmega(double time, double interval) const;
-  void EachIterationOutput();
+  // After every step: the progress texts, the scan due (written and drawn over the data).
+  void EachIterationOutput(double relinc);
+  void DrawProgress(double relinc);
   void WriteSnapshot(int scan);
+  // Test mode: the component averages against the loading totals (CKXsrdebug), and the
+  // signal amount of the sector.
+  void CheckMassBalance();
+  double CalculateMass();
   bool SoundAtScan();
   void UpdateTotalSignal();
   double ScanTime(int k) const;

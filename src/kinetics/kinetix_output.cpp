@@ -1,7 +1,8 @@
-// Output of the reacting-system solver object: the snapshot of the total signal when a scan's
-// time is reached (assembled from partial snapshots under the scan-speed model of the
-// absorbance scanner, convolved for its radial resolution), interpolated onto the scan's radii;
-// the soundness check of each written scan; the species profiles as scan files.
+// Output of the reacting-system solver object: the progress texts of every step; the snapshot of
+// the total signal when a scan's time is reached (assembled from partial snapshots under the
+// scan-speed model of the absorbance scanner, convolved for its radial resolution), interpolated
+// onto the scan's radii and drawn over the experiment's data; the soundness check of each
+// written scan; the species profiles as scan files.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -12,7 +13,15 @@
 #include "kinetics/csed_kinetix.h"
 #include "lamm/absorbance_resolution.h"
 #include "numeric/keypoll.h"
+#include "numeric/printf_text.h"
 #include "numeric/regrid.h"
+#include "platform/app_window.h"
+#include "plot/window_drawing.h"
+
+namespace {
+constexpr platform::Color kLiveCurveColour = platform::Rgb(150, 0, 150);
+constexpr int kProgressLineSpacing = 20;  // client pixels between the progress texts
+}  // namespace
 
 float* CSedKinetix::OutputRow(int scan) {
   if (!tmpOutput.empty()) return tmpOutput[static_cast<size_t>(scan)].data();
@@ -37,7 +46,20 @@ void CSedKinetix::WriteSnapshot(int scan) {
     O1LinearMapToNewGrid(np, OutputRadii(scan), row, st.n, st.r.data(), CKXCopyFree.data());
 }
 
-void CSedKinetix::EachIterationOutput() {
+void CSedKinetix::DrawProgress(double relinc) {
+  const int ys[] = {CKXTextOutY, CKXTextOutY + kProgressLineSpacing,
+                    CKXTextOutY + 2 * kProgressLineSpacing, CKXTextOutY + 3 * kProgressLineSpacing};
+  const std::string texts[] = {
+      PrintfText("dt = %f sec  ", CKXdt), PrintfText("#it = %d   ", int(CKXNumberOfIterations)),
+      CKXTESTRUN != 0 ? PrintfText("t = %.0f  ", CKXElapsedTime)
+                      : PrintfText("t = %.0f sec  ", CKXElapsedTime),
+      PrintfText("CKXri=%f  ", relinc)};
+  DrawTextsOnWindow(CKXpExWind, CKXTextOutX, ys, texts, 4);
+}
+
+void CSedKinetix::EachIterationOutput(double relinc) {
+  const bool display = CKXbSimulationOutput && CKXpExWind && !CKXbInOptimization;
+  if (display) DrawProgress(relinc);
   if (CKXElapsedTime < CKXnextcurvetime) {
     CKXiScanTimeGridIndexAccumulated = 0;
     CKXScanTimeAccumulated = 0;
@@ -103,6 +125,9 @@ void CSedKinetix::EachIterationOutput() {
     CKXrunning = false;
     return;
   }
+  if (display && CKXpDataPlot)
+    DrawPlotCurveOnWindow(CKXpExWind, CKXpDataPlot, OutputRadii(scan), OutputRow(scan),
+                          OutputPoints(scan), kLiveCurveColour);
   if (CKXnextcurve < CKXNFILES) {
     ++CKXnextcurve;
     CKXnextcurvetime = CKXAbsOffsetTime + ScanTime(CKXnextcurve);

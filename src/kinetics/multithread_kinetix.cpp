@@ -23,9 +23,9 @@
 #include "lamm/step_hold.h"
 #include "lamm/text_format.h"
 #include "numeric/state.h"
-#include "platform/backend.h"
 #include "platform/services.h"
 #include "platform/app_window.h"
+#include "plot/window_drawing.h"
 #include "shell/state.h"
 
 namespace {
@@ -49,10 +49,7 @@ void DrawWorkerText(platform::AppWindow* window, const CExperiment& x, const std
   if (!window) return;
   const int px = static_cast<int>(x.XFrameLeft * 1.2 + 100);
   const int py = x.XDataFrameTop;
-  platform::RunOnWindowThread([&] {
-    std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*window);
-    if (dc) dc->TextOut(px, py, text);
-  });
+  DrawTextsOnWindow(window, px, &py, &text, 1);
 }
 
 }  // namespace

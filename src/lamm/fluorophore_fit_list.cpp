@@ -1,6 +1,7 @@
 // The numbers of the fluorophore set that the optimiser varies: per fluorophore the rate
 // constant, the steady-state level and the fitted recovery levels (wavelength 1 listed, a value
-// applied at every wavelength), then the fitted instrument terms of the set.
+// applied at every wavelength), then the fitted instrument terms of the set; and the fit flags of
+// every number that may be varied, which the floating-flag store saves and restores.
 #include <algorithm>
 
 #include "lamm/fluorophores.h"
@@ -115,4 +116,62 @@ bool CAllFluorophores::ApplyListOfAdjustableParameters(const float* list, int n)
   if (bFitRadialSigMagDrift) RadialSigMagDrift = list[++k];
   if (bFitLaserConeDiameter) LaserConeDiameter = list[++k];
   return ok;
+}
+
+int CAllFluorophores::CountPotentialVariables() {
+  int k = 0;
+  for (int i = 1; i <= nFLO; ++i) {
+    if (!IsActive[static_cast<size_t>(i)]) continue;
+    CFluorophore& f = pFLO[static_cast<size_t>(i)];
+    k += 2;
+    if (f.bSwitching && f.nResetTimes > 0) {
+      f.StraightenOutRecoveryLevels();
+      k += f.nResetTimes;
+    }
+  }
+  return k + 3;
+}
+
+const int* CAllFluorophores::CreateListOfPotentialVariables(int* n) {
+  const int count = CountPotentialVariables();
+  potentialList_.assign(static_cast<size_t>(count) + 1, 0);
+  int k = 0;
+  auto mark = [&](bool fitted) { potentialList_[static_cast<size_t>(++k)] = fitted ? 1 : 0; };
+  for (int i = 1; i <= nFLO; ++i) {
+    if (!IsActive[static_cast<size_t>(i)]) continue;
+    const CFluorophore& f = pFLO[static_cast<size_t>(i)];
+    mark(f.bFitRateConstants);
+    mark(f.bFitSteadyStateLevels);
+    if (f.bSwitching && f.nResetTimes > 0)
+      for (int j = 1; j <= f.nResetTimes; ++j)
+        mark(f.pbFitRecoveryLevels[static_cast<size_t>(j)]);
+  }
+  mark(bFitLaserPowerTimeDrift);
+  mark(bFitRadialSigMagDrift);
+  mark(bFitLaserConeDiameter);
+  if (n) *n = k;
+  return potentialList_.data();
+}
+
+bool CAllFluorophores::ApplyListOfVariation(const int* flags, int n) {
+  if (!flags || n != CountPotentialVariables()) {
+    ErrorMessage("wrong number of parameters in CAllFluorophores::ApplyListOfVariation", 0);
+    return false;
+  }
+  int k = 0;
+  auto next = [&] { return flags[++k] != 0; };
+  for (int i = 1; i <= nFLO; ++i) {
+    if (!IsActive[static_cast<size_t>(i)]) continue;
+    CFluorophore& f = pFLO[static_cast<size_t>(i)];
+    f.bFitRateConstants = next();
+    f.bFitSteadyStateLevels = next();
+    if (f.bSwitching && f.nResetTimes > 0)
+      for (int j = 1; j <= f.nResetTimes; ++j)
+        f.pbFitRecoveryLevels[static_cast<size_t>(j)] = next();
+    f.StraightenOutRecoveryLevels();
+  }
+  bFitLaserPowerTimeDrift = next();
+  bFitRadialSigMagDrift = next();
+  bFitLaserConeDiameter = next();
+  return true;
 }

@@ -102,6 +102,16 @@ class CAllFluorophores {
   int CountAdjustableParameters();
   const float* MakeListOfAdjustableParameters(int* n);
   bool ApplyListOfAdjustableParameters(const float* list, int n);
+  // The fit flags of every number of the set that may be fitted, 1 where it is
+  // (lamm/fluorophore_fit_list.cpp): per active fluorophore its rate constant and steady-state
+  // level, then, when it switches and has resets, one per reset (after straightening its
+  // recovery settings); then the laser drift, the radial drift and the cone diameter. Create
+  // returns them 1-based in a list the set owns (valid until the next call), with their number
+  // in *n; Apply sets every flag from flags[1..n] (non-zero: fitted), straightening each
+  // fluorophore's recovery settings after its flags, and refuses with a message and false when
+  // n is not that number.
+  const int* CreateListOfPotentialVariables(int* n);
+  bool ApplyListOfVariation(const int* flags, int n);
 
   // The flat list of the set (1-based, flags as 1 or 0, counts as their values) and its length.
   int GetTotalNumberOfParametersToBeSaved() const;
@@ -137,6 +147,9 @@ class CAllFluorophores {
 
  private:
   std::vector<float> adjustableList_;  // the list MakeListOfAdjustableParameters hands out
+  std::vector<int> potentialList_;     // the list CreateListOfPotentialVariables hands out
+  // Number of fit flags of the set (straightens the recovery settings of the switching ones).
+  int CountPotentialVariables();
   // Per fluorophore: pFLOREF holds its parameters of a simulation (false until remembered, and
   // again after a resize).
   std::vector<bool> remembered_;

@@ -140,6 +140,7 @@ class CLammIdeal : public LammSpecies,
   void SetNewSimParamsandOuputArray(double s, double D, float** outputRows, float* commonRadii,
                                     int nCommon, float** varRadii, int* varCounts);
   void CopyCLammIdealParams(const CLammIdeal& tmpl);
+  // No effect; nothing calls it.
   void CLCopyCGridToGlobal() {}
 
   // ============================ Work storage and grids ============================
@@ -395,7 +396,8 @@ class CLammIdeal : public LammSpecies,
   int CLTargetCount(int f) const;
   // Adds every temporary row into the caller's row (adding and per-scan grid modes).
   void CLAddTemporaryRows();
-  // Draws one row as a line of the experiment's data plot on the main window.
+  // Draws points 1..n as a line of the experiment's data plot on the main window (through the
+  // window thread; nothing without a window or a plot).
   void CLPlayLiveCurve(const float* x, const float* y, int n, platform::Color colour);
   void CLPlayLiveCurve(const double* x, const double* y, int n, platform::Color colour);
 

@@ -4,7 +4,8 @@
 // linearly onto the scan's radii and written into the caller's row (overwrite mode) or the
 // object's temporary row (adding mode, per-scan radii); the evolution's step control lands
 // exactly on every scan and piece time, so no interpolation in time is needed. Also the progress
-// text, the serial list runner's progress line and the solver's debug file.
+// text, the live curve of each scan written (live_curve.cpp), the serial list runner's progress
+// line and the solver's debug file.
 //
 // Departure: the debug file and the second component's scans go to the program's temp folder
 // and the configured folder through std::string paths (no fixed buffers, no fixed drive).
@@ -23,9 +24,8 @@
 #include "numeric/debug_check.h"
 #include "numeric/messages.h"
 #include "numeric/regrid.h"
-#include "platform/backend.h"
 #include "platform/types.h"
-#include "platform/window.h"
+#include "plot/window_drawing.h"
 #include "shell/state.h"
 
 namespace {
@@ -37,15 +37,6 @@ constexpr platform::Color kLiveCurveColours[] = {
     platform::Rgb(0, 0, 255), platform::Rgb(0, 150, 150)};
 constexpr platform::Color kSecondComponentColour = platform::Rgb(0, 0, 255);
 
-// Draws lines of text at x = 10 straight onto the window's client area, without erasing.
-void DrawOnWindow(platform::Window* window, int x, const int* ys, const std::string* texts,
-                  int n) {
-  platform::RunOnWindowThread([&] {
-    std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*window);
-    if (!dc) return;
-    for (int i = 0; i < n; ++i) dc->TextOut(x, ys[i], texts[i]);
-  });
-}
 }  // namespace
 
 float* CLammIdeal::CLTargetRow(int f) const {
@@ -85,7 +76,7 @@ void CLammIdeal::CLDrawProgressText(double ri) {
       CLTESTRUN != 0 ? PrintfText("t = %.0f sec (M=%f) ", CLElapsedTime, CLMass)
                      : PrintfText("t = %.0f sec  ", CLElapsedTime),
       PrintfText("ri=%f  ", ri)};
-  DrawOnWindow(CLpExWind, 10, ys, texts, 4);
+  DrawTextsOnWindow(CLpExWind, 10, ys, texts, 4);
 }
 
 void CLammIdeal::CLSimInfoDisplay(int x, int y) {
@@ -93,7 +84,7 @@ void CLammIdeal::CLSimInfoDisplay(int x, int y) {
   const std::string text =
       PrintfText("solving Lamm equation #%d for s = %.3f S, D=%1.3e cm^2/sec [Thread %d]      ",
                  CLSimNumber, CLSedcoeff, CLDiffcoeff, CLThreadNumber);
-  DrawOnWindow(CLpExWind, x, &y, &text, 1);
+  DrawTextsOnWindow(CLpExWind, x, &y, &text, 1);
 }
 
 void CLammIdeal::CLEachIterationOutput(double ri) {
@@ -167,8 +158,8 @@ void CLammIdeal::CLEachIterationOutput(double ri) {
       if (row && radii) O1LinearMapToNewGrid(n, radii, row, N, CLGrid, CLCopyFree);
       const bool optimizing = CLbInOptimization || CLbInContiOpt;
       if (CLbSimulationOutput && CLpExWind && CLpDataPlot && !optimizing && row && radii) {
-        const platform::Color colour = (CLSimNumber >= 1 && CLSimNumber <= 4) ? kLiveCurveColours[CLSimNumber]
-                                                                  : kLiveCurveColours[0];
+        const bool listed = CLSimNumber >= 1 && CLSimNumber <= 4;
+        const platform::Color colour = kLiveCurveColours[listed ? CLSimNumber : 0];
         CLPlayLiveCurve(radii, row, n, colour);
       }
       if (CLSedimentSecondComponent && !optimizing && CLSimNumber == 1 && CLC2itervecalloc) {

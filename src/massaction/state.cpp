@@ -12,7 +12,7 @@ VELCARO_STATE_INIT IsodesmicState gIsodesmic;
 
 }  // namespace
 
-std::string DefaultMassActionTempPath() { return DefaultTempPath(); }
+std::string DefaultMassActionTempPath() { return TempFolder(); }
 
 MassActionContext& DefaultMassActionContext() { return gDefaultContext; }
 IsodesmicState& TheIsodesmicState() { return gIsodesmic; }

@@ -88,10 +88,10 @@ extern std::atomic<bool> nonidealincompwarned;
 extern std::atomic<bool> nonidealconvergencewarned;
 
 // Folder (ending in a separator) that receives the failure dumps of the three-component
-// solvers. Stand-in for the shell's temp folder path until that exists: empty at start, which
-// stands for DefaultMassActionTempPath().
+// solvers: empty at start, which stands for DefaultMassActionTempPath().
 extern std::string MassActionTempPath;
-// The built-in value of MassActionTempPath (used while it is empty).
+// The program's temp folder (TEMPPATH once it is set), where the dumps go while
+// MassActionTempPath is empty.
 std::string DefaultMassActionTempPath();
 
 // Clears the once-per-command message flags above; the run and fit commands call it before

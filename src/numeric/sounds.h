@@ -21,6 +21,7 @@ void PlaySoundInfoRand();
 
 void PlaySoundFun(const char* file);
 void PlaySoundFunSync(const char* file);
+// Does nothing; the prompts and the file drop call it.
 void StopSoundFun();
 
 // The choice of a variant: k = r mod n (0 when n is 0), drawn once more when k equals last.

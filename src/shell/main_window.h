@@ -70,6 +70,7 @@ class TXLAWindow : public platform::AppWindow {
   void EvClose();
   void EraseAdHocPlot();
   void UpdateXPDependentMenu() override;
+  // True; it is in no response table and nothing calls it.
   bool EvCanClose() { return true; }
   // The text of a command's menu item in either menu ("" when it has none).
   std::string CommandText(int id) const;
@@ -81,13 +82,14 @@ class TXLAWindow : public platform::AppWindow {
 
   // ---- Start-up (shell/startup.cpp) ----
   void IniAllData();
+  // An empty hook, called first by IniAllData.
   void ConfigureVuvodode() {}
 
   // ---- Commands of the shell ----
   void CmVODI();
   void CmExxit();
   void CmTest();
-  void CmHelpIndex() {}
+  void CmHelpIndex() {}  // command 249: does nothing
   void CmHowHelp();
   void CmHelpShowKeyboardAccels();
   void CmHelpAbout();

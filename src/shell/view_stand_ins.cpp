@@ -89,7 +89,6 @@ void ISOPlotActionDBL(CXEbelPlotFigure* e, float x, float y, TXLAWindow* w) {
   RecordViewStandIn("EbelISOPlotActionDBL");
   if (e) e->ISOPlotActionDBL(x, y, w);
 }
-void TestButtonAction(TXLAWindow*) { RecordViewStandIn("TestButtonAction"); }
 void DeletePPPlot(bool withButtons) {
   RecordViewStandIn("DeletePPPlot");
   DeletePPPlot(nullptr, withButtons);

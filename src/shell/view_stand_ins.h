@@ -1,6 +1,6 @@
 // STAND-INS of the actions of views that later subsystems build: the concentration explorers,
-// the detergent-binding (Ebel) plot, the effective-particle explorer with its movie, the
-// species-population plot and the distribution plot's two-state button. The mouse and keyboard
+// the detergent-binding (Ebel) plot, the effective-particle explorer with its movie and the
+// species-population plot. The mouse and keyboard
 // handlers call these; each records its name in *pViewStandInTrace when a test set one, and the
 // closing ones hide their view (the objects belong to their makers).
 #pragma once
@@ -38,7 +38,6 @@ void PPInfoButtonSwitchOff(TXLAWindow* w);   // clears bPPCursorI, arrow cursor
 void PPPlotActionDBL(float x, float y, TXLAWindow* w);
 void ISOPlotActionDBL(CXConcPlaneIsotherm* e, float x, float y, TXLAWindow* w);
 void ISOPlotActionDBL(CXEbelPlotFigure* e, float x, float y, TXLAWindow* w);
-void TestButtonAction(TXLAWindow* w);
 // Closing views (Escape).
 void DeletePPPlot(bool withButtons);                             // hides the map
 void DeleteIsoPPlot(CXConcPlaneIsotherm* e, bool withButtons);   // hides the explorer

@@ -270,7 +270,9 @@ TEST_F(InteractingCellsTest, RefusalsShowTheirTextsAndEndWithOrWithoutTheTail) {
       {&G::bMonoDimer, DLS, AUTOCORRELATIONFCT, 1, 0, {}, true},
       {&G::b2StepIsodesmic, DLS, AUTOCORRELATIONFCT, 1, 0,
        {"model not yet implemented for DLS experiment #1"}, false},
-      {&G::bHetABCGlobalITCTemp, DLS, AUTOCORRELATIONFCT, 2, 0, {}, true},
+      // Hetero-associations without a light-scattering form keep a zero signal and say so.
+      {&G::bHetABCGlobalITCTemp, DLS, AUTOCORRELATIONFCT, 2, 0,
+       {"model not yet implemented for DLS experiment #1"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
@@ -414,6 +416,34 @@ TEST_F(InteractingCellsTest, RepeatedWarningsAreShownOncePerCommand) {
   for (int run = 0; run < 3; ++run) x->RunSedimentation(nullptr);
   EXPECT_EQ(Messages(),
             std::vector<std::string>{"non-participatinc species not implemented for isotherm #1"});
+}
+
+// Light scattering under the hetero-associations: a model with a light-scattering form computes
+// its signal silently; the ten without one leave it at zero and tell the user once per command,
+// not at every evaluation of a fit.
+TEST_F(InteractingCellsTest, LightScatteringWithoutAFormOfTheModelIsToldOncePerCommand) {
+  NoAlgebOpt = true;  // this experiment has no common grid for the algebra
+  for (Flag f : {&G::bHetAABBCC2Site, &G::bHetABCTriple, &G::bHetABC_comp,
+                 &G::bHetABC2Site_indep}) {
+    BindingSelect(f);
+    ResetEvaluationCommandWarnings();
+    CExperiment* x = Make(DLS, AUTOCORRELATIONFCT, 2);
+    x->RunSedimentation(nullptr);
+    x->RunSedimentation(nullptr);
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"model not yet implemented for DLS experiment #1"});
+    EXPECT_TRUE(x->bPaintFit);
+    for (int j = 1; j <= x->NDAT[1]; ++j) EXPECT_EQ(x->ppAFit[1][j], 0);
+    ResetEvaluationCommandWarnings();  // the next command tells again
+    x->RunSedimentation(nullptr);
+    EXPECT_EQ(Messages().size(), 1u);
+  }
+  BindingSelect(&G::bHetABC);
+  ResetEvaluationCommandWarnings();
+  CExperiment* x = Make(DLS, AUTOCORRELATIONFCT, 2);
+  x->RunSedimentation(nullptr);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(x->bPaintFit);
 }
 
 TEST_F(InteractingCellsTest, LightScatteringUnderSelfAssociationTakesAnIncompetentMonomerOnly) {

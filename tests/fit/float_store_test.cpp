@@ -1,4 +1,5 @@
-// The floating-flag store: positions of the layout, storage conditions and the round trip.
+// The floating-flag store: positions of the layout, storage conditions and the round trip, the
+// fit flags of the fluorophore set included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "itc/state.h"
+#include "lamm/fluorophores.h"
+#include "lamm/state.h"
 #include "model/state.h"
 #include "numeric/nrutil.h"
 #include "numeric/state.h"
@@ -184,6 +187,45 @@ TEST_F(FloatStoreTest, HybridBlocksComeBetweenTheSlotsAndTheGlobalFlags) {
   EXPECT_EQ(MCDfitS[2], 0);
   EXPECT_TRUE(MCDfitff01);
   EXPECT_FALSE(MCDfitff02);  // its segment is off
+}
+
+// Under the fluorescence model the fit flags of the fluorophore set have a block of their own,
+// one position per number the set may fit: the flags set are stored at their places in it and
+// come back after a round trip, the others are cleared.
+TEST_F(FloatStoreTest, FluorophoreFitFlagsHaveTheirBlock) {
+  Add(1);
+  bFloMultiContiDisc = true;
+  pFLUOROPHORES = new CAllFluorophores;  // the program's state owns it
+  CAllFluorophores& set = *pFLUOROPHORES;
+  set.Allocate(3);
+  const float times[] = {0, 100, 200};
+  set.SetResetTimes(2, times);
+  set.IsActive[1] = set.IsActive[3] = true;
+  set.GetNFLOs();
+  set.pFLO[3].bSwitching = true;
+  RememberWhatToFloat();
+  const std::vector<int> without = SetPositions();
+
+  set.pFLO[1].bFitRateConstants = true;       // block position 1
+  set.pFLO[3].pbFitRecoveryLevels[2] = true;  // 2 + 2 + 2 = 6
+  set.bFitLaserConeDiameter = true;           // 6 + 3 = 9
+  RememberWhatToFloat();
+  std::vector<int> block;
+  for (int p : SetPositions())
+    if (!std::binary_search(without.begin(), without.end(), p)) block.push_back(p);
+  ASSERT_EQ(block.size(), 3u);
+  EXPECT_EQ(block[1] - block[0], 5);
+  EXPECT_EQ(block[2] - block[0], 8);
+
+  set.pFLO[1].bFitRateConstants = false;
+  set.pFLO[1].bFitSteadyStateLevels = true;
+  set.pFLO[3].pbFitRecoveryLevels[2] = false;
+  set.bFitLaserConeDiameter = false;
+  RestoreWhatToFloat();
+  EXPECT_TRUE(set.pFLO[1].bFitRateConstants);
+  EXPECT_FALSE(set.pFLO[1].bFitSteadyStateLevels);
+  EXPECT_TRUE(set.pFLO[3].pbFitRecoveryLevels[2]);
+  EXPECT_TRUE(set.bFitLaserConeDiameter);
 }
 
 TEST_F(FloatStoreTest, ALayoutBeyondAThousandPositionsStopsAtTheFirstFlagPastIt) {

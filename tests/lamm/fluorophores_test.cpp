@@ -1,5 +1,8 @@
-// The fluorophore set: resizing, active index maps, recovery settings and the flat save list.
+// The fluorophore set: resizing, active index maps, recovery settings, the fit flags of the
+// numbers that may be fitted and the flat save list.
 #include "lamm/fluorophores.h"
+
+#include <vector>
 
 #include "support/testing.h"
 
@@ -66,6 +69,50 @@ CAllFluorophores Shaped() {
   set.SetResetTimes(2, times);
   for (int i = 1; i <= 3; ++i) set.pFLO[static_cast<size_t>(i)].AllSameFrom = set.pFLO[static_cast<size_t>(i)].AllSameTo = 1;
   return set;
+}
+
+// The fit flags of the set: per active fluorophore its rate and steady state, one per reset for
+// a switching one (its recovery settings straightened first), then the three instrument terms;
+// applied back in the same order, and refused with a message at another length.
+TEST_F(FluorophoreTest, FitFlagsOfThePotentialVariablesGoAndComeBack) {
+  CAllFluorophores set = Shaped();  // two common reset times
+  set.IsActive[1] = set.IsActive[3] = true;
+  set.GetNFLOs();
+  set.pFLO[1].bFitRateConstants = true;
+  set.pFLO[1].pbFitRecoveryLevels[1] = true;  // not switching: not listed
+  set.pFLO[3].bSwitching = true;
+  set.pFLO[3].pbFitRecoveryLevels[2] = true;
+  set.bFitLaserConeDiameter = true;
+  int n = 0;
+  const int* flags = set.CreateListOfPotentialVariables(&n);
+  ASSERT_EQ(n, 9);  // 2 + (2 + 2 resets) + 3
+  EXPECT_EQ(std::vector<int>(flags + 1, flags + 1 + n),
+            (std::vector<int>{1, 0, 0, 0, 0, 1, 0, 0, 1}));
+
+  const int flipped[] = {0, 0, 1, 1, 1, 1, 0, 1, 1, 0};  // 1-based: entry 0 unused
+  ASSERT_TRUE(set.ApplyListOfVariation(flipped, 9));
+  EXPECT_FALSE(set.pFLO[1].bFitRateConstants);
+  EXPECT_TRUE(set.pFLO[1].bFitSteadyStateLevels);
+  EXPECT_TRUE(set.pFLO[3].bFitRateConstants && set.pFLO[3].bFitSteadyStateLevels);
+  EXPECT_TRUE(set.pFLO[3].pbFitRecoveryLevels[1]);
+  EXPECT_FALSE(set.pFLO[3].pbFitRecoveryLevels[2]);
+  EXPECT_TRUE(set.bFitLaserPowerTimeDrift && set.bFitRadialSigMagDrift);
+  EXPECT_FALSE(set.bFitLaserConeDiameter);
+  EXPECT_FALSE(set.pFLO[2].bFitSteadyStateLevels);  // inactive: untouched
+
+  // A list of another length changes nothing.
+  const int* before = set.CreateListOfPotentialVariables(&n);
+  const std::vector<int> kept(before + 1, before + 1 + n);
+  for (int wrong : {8, 10}) {
+    ui().ClearLog();
+    const std::vector<int> ones(12, 1);
+    EXPECT_FALSE(set.ApplyListOfVariation(ones.data(), wrong));
+    ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
+    EXPECT_EQ(ui().LogOf("messagebox")[0].text,
+              "wrong number of parameters in CAllFluorophores::ApplyListOfVariation");
+    const int* now = set.CreateListOfPotentialVariables(&n);
+    EXPECT_EQ(std::vector<int>(now + 1, now + 1 + n), kept);
+  }
 }
 
 TEST_F(FluorophoreTest, SaveListRestoresTheSet) {

@@ -1,9 +1,11 @@
 // Scan output: when scans are due, the piecewise snapshot of a moving absorbance scanner, the
-// output modes, the keyboard, the progress text, the second component's scan files and the
-// debug file.
+// output modes, the keyboard, the progress text, the live curves of the scans (and of the second
+// component) by species number, serially and from list workers, the second component's scan
+// files and the debug file.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <filesystem>
 #include <string>
 
@@ -11,15 +13,46 @@
 #include "lamm/state.h"
 #include "lamm_rig.h"
 #include "numeric/nrutil.h"
+#include "numeric/state.h"
 #include "platform/message_queue.h"
 #include "platform/metafile.h"
 #include "platform/window.h"
+#include "plot/winplot.h"
 #include "shell/state.h"
+#include "support/drawn_lines.h"
 #include "support/testing.h"
 
 using lamm_test::LammRig;
+using testing_support::DrawnLine;
+using testing_support::LinesDrawn;
 
 namespace {
+
+// The live curves' colours by species number.
+constexpr platform::Color kLivePurple = platform::Rgb(150, 0, 150);
+constexpr platform::Color kLiveGreen = platform::Rgb(0, 255, 0);
+constexpr platform::Color kLiveBlue = platform::Rgb(0, 0, 255);
+constexpr platform::Color kLiveTeal = platform::Rgb(0, 150, 150);
+constexpr platform::Color kLiveBlack = platform::Rgb(0, 0, 0);
+
+// An experiment's data plot over 6.0 .. 7.2 cm and -0.5 .. 1.5 in signal: canvas x = 500 r -
+// 2900 (frame 100 .. 700), y = 450 - 300 signal (frame 600 .. 0).
+std::unique_ptr<CWINPlot> LiveCurvePlot() {
+  auto p = std::make_unique<CWINPlot>();
+  p->XRMin = 100;
+  p->XRMax = 700;
+  p->YODMax = 0;
+  p->YODMin = 600;
+  p->abb11 = 500;
+  p->abb01 = -2900;
+  p->abb22 = -300;
+  p->abb02 = 450;
+  p->RMin = 6.0f;
+  p->RMax = 7.2f;
+  p->ODMin = -0.5f;
+  p->ODMax = 1.5f;
+  return p;
+}
 
 class ScanOutputTest : public testing_support::VelcaroTest {
  protected:
@@ -202,6 +235,125 @@ TEST_F(ScanOutputTest, ProgressTextOnlyForInteractiveRuns) {
   ASSERT_EQ(mf.ops.size(), 1u);
   EXPECT_EQ(std::get<platform::op::TextOut>(mf.ops[0]).text,
             "solving Lamm equation #3 for s = 4.400 S, D=6.000e-07 cm^2/sec [Thread 2]      ");
+}
+
+// Each scan written by an interactive run is drawn at once as a line of the data plot: the row
+// just written, in the colour of the species number (1 purple, 2 green, 3 blue, 4 teal, any
+// other black); the second component, where asked, in blue for the first species only. Nothing
+// is drawn during fits, without a plot or a window, or without simulation output.
+TEST_F(ScanOutputTest, LiveCurveOfEachScanInTheColourOfItsSpeciesNumber) {
+  LammRig rig({{1000, 50000}}, 50, 6.1f, 7.1f);
+  platform::Window win;
+  auto plot = LiveCurvePlot();
+  auto interactive = [&](int sim) {
+    auto L = Ready(rig);
+    L->CLpExWind = &win;
+    L->CLpDataPlot = plot.get();
+    L->CLbSimulationOutput = true;
+    L->CLbInOptimization = L->CLbInContiOpt = false;
+    L->CLSimNumber = sim;
+    return L;
+  };
+  const platform::Color colours[] = {kLivePurple, kLiveGreen, kLiveBlue,
+                                     kLiveTeal,   kLiveBlack, kLiveBlack};
+  for (int sim = 1; sim <= 6; ++sim) {
+    SCOPED_TRACE(sim);
+    ui().ClearDirectDrawing(win.Id());
+    auto L = interactive(sim);
+    Step(*L, 1000);
+    const std::vector<DrawnLine> lines = LinesDrawn(ui().DirectDrawing(win.Id()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].colour, colours[sim - 1]);
+    EXPECT_EQ(lines[0].segments, 49);
+    // It starts at the first radius with the value just written there (c = r - 6).
+    EXPECT_EQ(lines[0].first.x, plot->RToX(6.1f));
+    EXPECT_EQ(lines[0].first.y, plot->ODToY(rig.rows()[1][1]));
+    EXPECT_NEAR(rig.rows()[1][1], 0.1f, 1e-6);
+  }
+
+  struct Quiet {
+    const char* why;
+    void (*change)(CLammIdeal&);
+  };
+  const Quiet quiet[] = {
+      {"fit", [](CLammIdeal& L) { L.CLbInOptimization = true; }},
+      {"distribution fit", [](CLammIdeal& L) { L.CLbInContiOpt = true; }},
+      {"no plot", [](CLammIdeal& L) { L.CLpDataPlot = nullptr; }},
+      {"no window", [](CLammIdeal& L) { L.CLpExWind = nullptr; }},
+      {"no output", [](CLammIdeal& L) { L.CLbSimulationOutput = false; }},
+  };
+  for (const Quiet& q : quiet) {
+    ui().ClearDirectDrawing(win.Id());
+    auto L = interactive(1);
+    q.change(*L);
+    Step(*L, 1000);
+    EXPECT_TRUE(LinesDrawn(ui().DirectDrawing(win.Id())).empty()) << q.why;
+    EXPECT_NEAR(rig.rows()[1][1], 0.1f, 1e-6) << q.why;  // the scan is written all the same
+  }
+
+  for (int sim : {1, 2}) {
+    ui().ClearDirectDrawing(win.Id());
+    auto L = interactive(sim);
+    L->CLSedimentSecondComponent = L->CLPlotSecondComponent = true;
+    L->CLC2nGridSize = 30;
+    ASSERT_TRUE(L->CLSecondComponentInitializeIterationVectors());
+    for (int i = 1; i <= 30; ++i) L->CLC2Free[i] = 0.5;
+    Step(*L, 1000);
+    const std::vector<DrawnLine> lines = LinesDrawn(ui().DirectDrawing(win.Id()));
+    ASSERT_EQ(lines.size(), sim == 1 ? 2u : 1u) << sim;
+    EXPECT_EQ(lines[0].colour, sim == 1 ? kLivePurple : kLiveGreen);
+    if (sim == 1) {
+      EXPECT_EQ(lines[1].colour, kLiveBlue);
+      EXPECT_EQ(lines[1].segments, 29);
+      EXPECT_EQ(lines[1].first.y, plot->ODToY(0.5f));
+    }
+  }
+}
+
+// A list with simulation output outside fits draws every scan of every item in the item's
+// colour, serially and from worker threads alike (the workers hand their drawing to the window
+// thread's queue; the headless backend draws at once, one recording at a time).
+TEST_F(ScanOutputTest, ListItemsOnThreadsDrawTheScansOfEachItemInItsColour) {
+  const int items = 5, scans = 2, points = 40;
+  LammRig rig({{1500, 50000}, {3000, 50000}}, points, 6.1f, 7.1f);
+  platform::Window win;
+  auto plot = LiveCurvePlot();
+  auto tmpl = rig.Load(4.4, 6e-7, 6.0, 7.2, 1, 6.1f, 7.0f);
+  tmpl->CLSetOutputParameters(&win, plot.get(), rig.headers(), rig.rows(), rig.radii(), points,
+                              nullptr, nullptr, true, nullptr, scans, 1, false, false, false, 0,
+                              false, 0, false);
+  std::vector<double> s(items + 1), D(items + 1);
+  std::vector<float**> rows(items + 1, nullptr);
+  for (int i = 1; i <= items; ++i) {
+    s[size_t(i)] = 2.0 * i;
+    D[size_t(i)] = 6e-7;
+    rows[size_t(i)] = matrix(1, scans, 1, points);
+  }
+  auto colourCounts = [&] {
+    std::map<platform::Color, int> n;
+    for (const DrawnLine& l : LinesDrawn(ui().DirectDrawing(win.Id()))) ++n[l.colour];
+    return n;
+  };
+  const std::map<platform::Color, int> want = {{kLivePurple, scans},
+                                                {kLiveGreen, scans},
+                                                {kLiveBlue, scans},
+                                                {kLiveTeal, scans},
+                                                {kLiveBlack, scans}};
+
+  ui().ClearDirectDrawing(win.Id());
+  ASSERT_EQ(tmpl->CLRunList(items, s.data(), D.data(), 0.73f, rows.data(), rig.radii(), points,
+                            nullptr, nullptr),
+            0);
+  EXPECT_EQ(colourCounts(), want);
+  for (int threads : {2, 3}) {
+    iNUMBEROFLAMMTHREADS = threads;
+    ui().ClearDirectDrawing(win.Id());
+    ASSERT_EQ(tmpl->CLRunMTList(items, s.data(), D.data(), 0.73f, rows.data(), rig.radii(),
+                                points, nullptr, nullptr),
+              0);
+    EXPECT_EQ(colourCounts(), want) << threads << " threads";
+  }
+  for (int i = 1; i <= items; ++i) free_matrix(rows[size_t(i)], 1, scans, 1, points);
 }
 
 TEST_F(ScanOutputTest, RadialResolutionAveragesTransmissions) {

@@ -12,6 +12,7 @@
 #include "massaction/state.h"
 #include "massaction/ternary_two_b_sites.h"
 #include "support/reference_mass_action.h"
+#include "shell/state.h"
 #include "support/testing.h"
 
 namespace {
@@ -191,6 +192,13 @@ TEST_F(TwoBSitesTest, FailedSolvesReplaceTheirDumps) {
   EXPECT_EQ(cbabc[1], "Btot = 2.000000000000e-06");
   EXPECT_EQ(cbabc[6], "Kbc = 5.000000000000e+05");
   EXPECT_EQ(cbabc[11], "Kcbabc = 2.000000000000e+21");
+
+  // Without a folder of their own the dumps go to the program's temp folder.
+  testing_support::TempDir programTemp;
+  MassActionTempPath.clear();
+  TEMPPATH = programTemp.path().string() + "/";
+  EXPECT_FALSE(SolveBabc(1e-6, 2e-6, 3e-6, bad).ok);
+  EXPECT_EQ(Lines(testing_support::ReadFile(programTemp.File("ternabbc.dat"))).size(), 13u);
 }
 
 }  // namespace

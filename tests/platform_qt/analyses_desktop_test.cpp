@@ -28,8 +28,10 @@
 #include "analyses/distribution_checks.h"
 #include "desktop_user.h"
 #include "qt_fixture.h"
+#include "experiment/experiment.h"
 #include "model/state.h"
 #include "platform/files.h"
+#include "plot/winplot.h"
 #include "shell/main_window.h"
 #include "shell/paths.h"
 #include "shell/script_driver.h"
@@ -692,6 +694,64 @@ TEST_F(ContinuousDistributionRecipeDesktopTest, MeniscusFittedMaximumEntropyByRe
 TEST_F(SizeAndShapeDesktopTest, TwoSpeciesOfOneSAndTwoShapes) {
   ASSERT_NO_FATAL_FAILURE(RunFitThenRerun(distribution_checks::kTwoDimensional));
   distribution_checks::CheckSizeAndShapeAnalysis(copy, fitLog);
+}
+
+
+// A Global Run of analysis 1 under the species analysis on the desktop: every scan of each
+// species is drawn onto the window as it is written, in the species' colour (purple, green),
+// over the experiment's data; the repaint the run asks for at its end draws the picture anew
+// without them (data points of those colours stay, where the fit curves leave them).
+using LiveCurveDesktopTest = AnalysesDesktopTest;
+
+TEST_F(LiveCurveDesktopTest, GlobalRunDrawsEachScanOntoTheWindowAsItIsWritten) {
+  const std::string folder = "1-velocity";
+  std::string files;
+  for (int i = 1; i <= 30; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, " %05d.RA1", i);
+    files += name;
+  }
+  std::ofstream(copy.File(folder, "live.script"))
+      << "command 198\n"
+      << "answer files" << files << "\n"
+      << "answer text 1\n"
+      << "answer dialog 471=0.005 464=1 465=1 466=0 467=0 470=7.2 ok\n"
+      << "command 200\n"
+      << "answer dialog 401=1 408=1 415=0 422=0 406=41071 407=4.8 413=172500 414=6.4 ok\n"
+      << "command 212\n";
+  DesktopAnswers answers;
+  ASSERT_TRUE(RunDesktopScript(folder, "live.script", answers));
+  ASSERT_EQ(answers.Pending(), 0u) << Logged(answers);
+  const CExperiment* x = ExperimentInSlot(1);
+  ASSERT_TRUE(x && x->pDataPlot);
+
+  // The data frame in client pixels (the plot's canvas mapped onto the client area).
+  const platform::Size canvas = PlotCanvasExtent(), client = window->ClientSize();
+  const CWINPlot& p = *x->pDataPlot;
+  const QRect frame(QPoint(p.XRMin * client.cx / canvas.cx, p.YODMax * client.cy / canvas.cy),
+                    QPoint(p.XRMax * client.cx / canvas.cx, p.YODMin * client.cy / canvas.cy));
+  auto count = [&](const QImage& image, QRgb colour, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int xx = area.left(); xx <= area.right(); ++xx) n += image.pixel(xx, y) == colour;
+    return n;
+  };
+  const QRgb purple = qRgb(150, 0, 150), green = qRgb(0, 255, 0);
+  const QImage before = backend().ImageOf(*window);
+  ASSERT_TRUE(window->Find(213));  // Global Run as its menu item runs it; its repaint waits
+  const QImage during = backend().ImageOf(*window);
+  Pump();
+  const QImage after = backend().ImageOf(*window);
+
+  for (QRgb colour : {purple, green}) {
+    SCOPED_TRACE(colour);
+    const int drawn = count(during, colour, frame) - count(before, colour, frame);
+    EXPECT_GT(drawn, 30 * frame.width() / 4);  // 30 lines over much of the frame
+    EXPECT_EQ(count(during, colour, before.rect()) - count(before, colour, before.rect()),
+              drawn);  // all of it over the data
+    // Gone again: the fit curves now cover some of the data points.
+    EXPECT_LE(count(after, colour, frame), count(before, colour, frame));
+  }
 }
 
 }  // namespace
