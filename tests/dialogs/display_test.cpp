@@ -231,12 +231,13 @@ TEST_F(DisplayTest, APaintAfterAFitDrawsTheTextsOnce) {
     ui().ClearDirectDrawing(window->Id());
     platform::RecordingDC dc;
     window->Paint(dc, true, platform::Rect{0, 0, 700, 500});
-    return TextsOf(ui().DirectDrawing(window->Id())).size();
+    return TextsOf(ui().DirectDrawing(window->Id())).size() + TextsOf(dc.Recorded()).size();
   };
+  const size_t plain = paintTexts();  // the view's own texts
   bWithSSROutput = true;
-  EXPECT_EQ(paintTexts(), 16u);
+  EXPECT_EQ(paintTexts(), plain + 16u);  // the parameter texts drawn with the picture
   EXPECT_FALSE(bWithSSROutput);
-  EXPECT_EQ(paintTexts(), 0u);
+  EXPECT_EQ(paintTexts(), plain);
 }
 
 TEST_F(DisplayTest, ThePrinterPassPrintsTheTextsOnRequest) {

@@ -100,10 +100,10 @@ TEST_F(SpeciesDialogTest, TwoDimensionalGridsAndFiles) {
 
   // The s-R layout puts its own axes into the same fields.
   Select(b2dDistSRAnalysis);
-  Ok({{"d3Edit", "2"}, {"s3Edit", "30"}, {"c4Edit", "0.5"}, {"d1Edit", "1.5"}});
+  Ok({{"d3Edit", "2"}, {"s3Edit", "6"}, {"c4Edit", "0.5"}, {"d1Edit", "1.5"}});
   window->CmFitParams();
   EXPECT_FLOAT_EQ(Rmin2dfocus, 2);
-  EXPECT_FLOAT_EQ(Rmax2dfocus, 30);
+  EXPECT_FLOAT_EQ(Rmax2dfocus, 6);
   EXPECT_FLOAT_EQ(Rinc2dfocus, 0.5f);
   EXPECT_FLOAT_EQ(Smin2dfocus, 1.5f);
 }

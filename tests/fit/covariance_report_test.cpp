@@ -128,7 +128,11 @@ TEST_F(CovarianceReportTest, EndsWithTheRunOfTheValues) {
   WorkMatrix<double> m(2, 2);
   int dim = 2;
   EXPECT_TRUE(MLCovarianceMatrix(nullptr, m.get(), &dim));
-  EXPECT_EQ(problem.order, std::string(4, 'E') + "A");  // reference, two derivatives, the values
+  // The reference, two derivatives (a step too small to tell is taken again, larger), the values,
+  // then the run.
+  EXPECT_GE(problem.order.size(), 5u);
+  EXPECT_EQ(problem.order.find_first_not_of('E'), problem.order.size() - 1);
+  EXPECT_EQ(problem.order.back(), 'A');
 }
 
 TEST_F(CovarianceReportTest, AStopAbandonsTheReportAndIsCleared) {

@@ -103,19 +103,17 @@ TEST_F(FStatisticsTest, NoBracketUpTo101IsReportedAndTheSearchStillRuns) {
   EXPECT_GT(ftest1 * ftest2, 0);
 }
 
-TEST_F(FStatisticsTest, BetaiErrorsInsideTheFFunctionsAreReportedAndCleared) {
-  // Alternate convention, ratio below 1: F < 0 and x > 1.
+TEST_F(FStatisticsTest, RatiosBelowOneHaveProbabilityOneWithoutABetaiError) {
+  // Alternate convention, ratio below 1: F < 0 lies above every F, so its tail is 1, and betai is
+  // not called with x > 1.
   EXPECT_EQ(FProbabilityAltFlexPointsParams(0.5, 101, 1), 1.0);
-  ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
-  EXPECT_EQ(ui().LogOf("messagebox")[0].text,
-            "was calling betai with df2 = 100.000000, df1 = 1.000000, uvr = -50.000000 caused error");
+  EXPECT_EQ(ui().LogOf("messagebox").size(), 0u);
   EXPECT_FALSE(bbetaierror);
-  ui().ClearLog();
 
   DEGFREE1 = 1, DEGFREE2 = 100, CONFIDENCELEVEL = 0.317;
   EXPECT_DOUBLE_EQ(FProbabDiffAltFlex(0.5), 1.0 - 0.317);
   EXPECT_EQ(probab, 1.0);
-  EXPECT_EQ(ui().LogOf("messagebox").size(), 1u);
+  EXPECT_EQ(ui().LogOf("messagebox").size(), 0u);
   EXPECT_FALSE(bbetaierror);
 }
 

@@ -101,7 +101,7 @@ TEST_F(ShellTest, NumbersOutOfRangeAreClampedOrRefused) {
              File({"1", "1e30", "1", "1e30", "1", "1", "1", "1e30", "1e30", "1", "-1e30"}));
   ASSERT_TRUE(LoadIniParams());
   EXPECT_TRUE(bWITHMULTITHREAD);
-  EXPECT_EQ(iNUMBEROFTHREADS, INT_MAX);
+  EXPECT_EQ(iNUMBEROFTHREADS, 256);  // the most threads a run takes
   EXPECT_FALSE(bSimAnnealMin || bMarquardLevenbergMin);  // not an optimiser code
   EXPECT_EQ(NPRETTY, kMaxPrettyPoints);
   EXPECT_EQ(PRETTYDIST, 1e30f);
@@ -109,7 +109,7 @@ TEST_F(ShellTest, NumbersOutOfRangeAreClampedOrRefused) {
   EXPECT_DOUBLE_EQ(TIMESTAMPTHRESHOLD, 1.0 + 1e25);
   ASSERT_TRUE(WriteIniParams());
   EXPECT_EQ(testing_support::ReadFile(INIPARAMSFILE),
-            "1\n2147483647\n1\n1\n1\n1\n1\n1000\n2147483647\n1\n-2147483648\n");
+            "1\n256\n1\n1\n1\n1\n1\n1000\n2147483647\n1\n-2147483648\n");
 
   for (const char* bad : {"inf", "-inf", "nan", "1e400", "infinity"}) {
     for (int line : {1, 3, 7, 8, 10}) {
