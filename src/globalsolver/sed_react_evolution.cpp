@@ -19,6 +19,7 @@
 // - With the test window's left limit beyond the last node the test range starts at node 1.
 #include "globalsolver/sed_react_evolution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -176,7 +177,7 @@ void SedReactEvolution() {
   if (bSRFixedDt) dt = MaxRelativeIncrease;
   MinRelativeIncrease = 0.1 * SRMAXSED;
   DesiredRelativeIncrease = SRMAXSED / 3;
-  srupperlimitdt = kSRUpperLimitDt;
+  srupperlimitdt = std::min(kSRUpperLimitDt, SRKernels().stepCeiling(SimOmega));
   holddt = 0;
   const double keepSedcoeff = SimSedcoeff;
   SimSedcoeff = SvecSpecies[1];

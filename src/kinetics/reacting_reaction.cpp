@@ -1,7 +1,16 @@
-// The reaction half of a time step: every complex relaxes toward its local equilibrium target at
+// The reaction part of a time step: every complex relaxes toward its local equilibrium target at
 // the rate of its dissociation constant (extents capped, or scaled by one common factor, so that
 // no species goes negative), or the components are redistributed as their instantaneous local
 // equilibrium. Both regimes record the net change of every species as its flux.
+//
+// Departures (the Parts' relaxation, explicit and split once after the sedimentation, is of
+// first order in the step and unstable for fast rates; near the bottom its error exceeded 2e-3 of
+// the loading at the default steps):
+// - The predictor reacts for half the step before the sedimentation and half after it
+//   (symmetric splitting, SedimentPredictor and ReactPredictor).
+// - Each extent follows the exponential relaxation of its reaction, linearised at the
+//   concentrations the step starts from, through the (1,2) Padé form of the exponential: of
+//   second order for slow rates, onto the equilibrium for fast ones, never past it.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -25,18 +34,26 @@ void ScaleTo(double have, double net, double* const (&f)[N]) {
   for (double* x : f) *x *= factor;
 }
 
-// The rate of a reaction whose target E grows with its reactants, taken linearly implicit: kk =
-// koff·dt is damped to kk / (1 + kk·(1 + Σ ν²·E/c)) over its reactants c of stoichiometry ν,
-// so that a fast reaction steps onto its equilibrium instead of overshooting it; for small
-// koff·dt this is the explicit relaxation. Each reactant is a pair (ν, c).
+// The relaxation of a complex x toward its target E over the step: dx/dt = koff·(E − x), where
+// E grows with the reactants c of stoichiometry ν that x consumes, decays at the rate
+// λ = koff·g with g = 1 + Σ ν²·E/c. Its extent is (E − x)·(1 − exp(−λ dt))/g, the exponential
+// taken as its (1,2) Padé form (6 − 2y)/(6 + 4y + y²) at y = λ dt, which keeps the step of
+// second order and brings a fast reaction onto its equilibrium (the Newton step, (E − x)/g)
+// without overshooting it: the factor on E − x is kk·(6 + y)/(6 + 4y + y²), kk = koff·dt. Each
+// reactant is a pair (ν, c).
+inline double StiffRelaxation(double kk, double g) {
+  const double y = kk * g;
+  return kk * (6 + y) / (6 + y * (4 + y));
+}
+
 struct Damping {
   bool implicit;
-  double operator()(double kk) const { return implicit ? kk / (1 + kk * 1) : kk; }
+  double operator()(double kk) const { return implicit ? StiffRelaxation(kk, 1) : kk; }
   double operator()(double kk, double target, double nu, double conc) const {
     if (!implicit) return kk;
     double g = 1;
     if (conc > 0) g += nu * nu * target / conc;
-    return kk / (1 + kk * g);
+    return StiffRelaxation(kk, g);
   }
   double operator()(double kk, double target, double nu1, double c1, double nu2,
                     double c2) const {
@@ -44,7 +61,7 @@ struct Damping {
     double g = 1;
     if (c1 > 0) g += nu1 * nu1 * target / c1;
     if (c2 > 0) g += nu2 * nu2 * target / c2;
-    return kk / (1 + kk * g);
+    return StiffRelaxation(kk, g);
   }
 };
 
@@ -148,6 +165,7 @@ int RelaxMonomerNmerPairs(const ReactingSystemState& st, const SpeciesProfiles& 
   const double n = st.stoich1;
   const __m128d vn = _mm_set1_pd(n), vnn = _mm_set1_pd(n * n), negn = _mm_set1_pd(-n);
   const __m128d one = _mm_set1_pd(1), zero = _mm_setzero_pd(), vkk = _mm_set1_pd(kk);
+  const __m128d four = _mm_set1_pd(4), six = _mm_set1_pd(6);
   const __m128d sign = _mm_set1_pd(-0.0);
   auto select = [](__m128d mask, __m128d a, __m128d b) {
     return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
@@ -158,10 +176,12 @@ int RelaxMonomerNmerPairs(const ReactingSystemState& st, const SpeciesProfiles& 
   for (; j + 1 <= st.n; j += 2) {
     const __m128d a = _mm_loadu_pd(x1 + j), b = _mm_loadu_pd(x2 + j), t = _mm_loadu_pd(e2 + j);
     __m128d k = vkk;
-    if (implicit) {
+    if (implicit) {  // StiffRelaxation
       const __m128d g = select(_mm_cmpgt_pd(a, zero),
                                _mm_add_pd(one, _mm_div_pd(_mm_mul_pd(vnn, t), a)), one);
-      k = _mm_div_pd(vkk, _mm_add_pd(one, _mm_mul_pd(vkk, g)));
+      const __m128d y = _mm_mul_pd(vkk, g);
+      k = _mm_div_pd(_mm_mul_pd(vkk, _mm_add_pd(six, y)),
+                     _mm_add_pd(six, _mm_mul_pd(y, _mm_add_pd(four, y))));
     }
     __m128d f = _mm_mul_pd(_mm_sub_pd(t, b), k);
     f = select(_mm_cmpgt_pd(_mm_mul_pd(vn, f), a), _mm_div_pd(a, vn), f);
@@ -178,13 +198,12 @@ int RelaxMonomerNmerPairs(const ReactingSystemState& st, const SpeciesProfiles& 
 }
 #endif
 
-// The finite-rate reaction of model M: the centred rates' concentrations, the targets, the
-// extents and fluxes, and the concentrations moved by them (none below 0).
+// The finite-rate reaction of model M: the centred rates' concentrations (with `centred`), the
+// targets, the extents and fluxes, and the concentrations moved by them (none below 0).
 template <ReactingModel M>
 void RelaxAll(ReactingSystemState& st, SpeciesProfiles& conc, SpeciesProfiles& eq,
-              SpeciesProfiles& flux, double dt) {
+              SpeciesProfiles& flux, double dt, bool centred) {
   const int N = st.nSpecies, n = st.n;
-  const bool centred = st.options.reactCentered;
   const SpeciesProfiles& rates = centred ? st.ref : conc;
   const EquilibriumTargets targets(st, rates);
   double kk[MAXSEDREACT + 2] = {};
@@ -216,6 +235,22 @@ void RelaxAll(ReactingSystemState& st, SpeciesProfiles& conc, SpeciesProfiles& e
   }
 }
 
+// The finite-rate reaction of the model over dt on `conc` (targets into eq, changes into
+// flux); a model without finite rates only clears negative concentrations.
+void Relax(ReactingSystemState& st, SpeciesProfiles& conc, SpeciesProfiles& eq,
+           SpeciesProfiles& flux, double dt, bool centred) {
+  const bool relaxed = WithFiniteRateModel(st.model, [&](auto model) {
+    RelaxAll<decltype(model)::value>(st, conc, eq, flux, dt, centred);
+  });
+  if (relaxed) return;
+  for (int i = 1; i <= st.nSpecies; ++i)
+    for (int j = 1; j <= st.n; ++j) {
+      if (centred) st.ref[i][j] = (conc[i][j] + st.old[i][j]) / 2;
+      flux[i][j] = 0;
+      conc[i][j] = std::max(conc[i][j], 0.0);
+    }
+}
+
 }  // namespace
 
 void ReactAllSpecies(ReactingSystemState& st, double dt, bool test) {
@@ -239,16 +274,27 @@ void ReactAllSpecies(ReactingSystemState& st, double dt, bool test) {
       for (int j = 1; j <= n; ++j) conc[i][j] -= st.testFlux[i][j];
   }
   SpeciesProfiles& eq = test ? st.eqTest : st.eq;
-  const bool relaxed = WithFiniteRateModel(
-      st.model, [&](auto model) { RelaxAll<decltype(model)::value>(st, conc, eq, flux, dt); });
-  if (relaxed) return;
-  // A model without finite rates: no reaction, negative concentrations cleared.
-  for (int i = 1; i <= N; ++i)
-    for (int j = 1; j <= n; ++j) {
-      if (st.options.reactCentered) st.ref[i][j] = (conc[i][j] + st.old[i][j]) / 2;
-      flux[i][j] = 0;
-      conc[i][j] = std::max(conc[i][j] + flux[i][j], 0.0);
-    }
+  Relax(st, conc, eq, flux, dt, st.options.reactCentered);
+}
+
+void SedimentPredictor(ReactingSystemState& st, double dt) {
+  if (st.instantaneous) {
+    SedimentAllSpecies(st, dt, st.old, st.test);
+    return;
+  }
+  for (int i = 1; i <= st.nSpecies; ++i) std::copy(st.old[i], st.old[i] + st.n + 1, st.half[i]);
+  Relax(st, st.half, st.eqTest, st.halfFlux, dt / 2, false);
+  SedimentAllSpecies(st, dt, st.half, st.test);
+}
+
+void ReactPredictor(ReactingSystemState& st, double dt) {
+  if (st.instantaneous) {
+    ReactAllSpecies(st, dt, true);
+    return;
+  }
+  Relax(st, st.test, st.eqTest, st.testFlux, dt / 2, false);
+  for (int i = 1; i <= st.nSpecies; ++i)
+    for (int j = 1; j <= st.n; ++j) st.testFlux[i][j] += st.halfFlux[i][j];
 }
 
 namespace {

@@ -197,19 +197,23 @@ TEST_F(ReactingSolverTest, NothingLoadedGivesZeroSignalEverywhere) {
 // diagonal of B's L = B − (dt/2)·Φ vanish at the first step (dt = 1 s).
 TEST_F(ReactingSolverTest, AZeroPivotEndsTheRunWithCodeThree) {
   // D by bisection down to neighbouring doubles (the pivot falls as D grows more negative), on
-  // the first grid size from the default on where one of them makes the pivot exactly 0.
+  // the first grid size from the default on where one of them makes the pivot exactly 0; the
+  // grid is the run's (refined for the layer and the spread of A and AB at the first scan).
   double D = 0;
+  const ReactingCase table;
   for (int n = nGridSize; n < nGridSize + 200; ++n) {
     ReactingSystemState grid;
-    grid.nSpecies = 1;
-    grid.Prepare(n, 6.0f, 7.2f);
-    grid.s[1] = 0;
+    grid.nSpecies = 3;
+    for (int i = 1; i <= 3; ++i) grid.s[i] = table.s[i], grid.D[i] = table.D[i];
+    grid.s[2] = 0;
+    grid.Prepare(n, 6.0f, 7.2f, GridShapeOfCase(grid, 50000, 7.2f, 300));
     auto pivot = [&](double d) {
-      grid.D[1] = d;
+      grid.D[2] = d;
       BuildSedimentationMatrices(grid, 50000);
-      return grid.bDiag[1] - 0.5 * grid.phiDiag[1][1];
+      return grid.bDiag[1] - 0.5 * grid.phiDiag[2][1];
     };
-    const double guess = -2 * ((6.0 + grid.h / 4) * grid.h / 3) * grid.h / (6.0 + grid.h / 2);
+    const double h = grid.r[2] - grid.r[1];
+    const double guess = -2 * ((6.0 + h / 4) * h / 3) * h / (6.0 + h / 2);
     double lo = 0.5 * guess, hi = 2 * guess, mid = guess;
     while (pivot(mid) != 0 && std::nextafter(lo, hi) != hi) {
       mid = lo + (hi - lo) / 2;
@@ -302,7 +306,7 @@ TEST_F(ReactingSolverTest, SpeciesProfilesAreWrittenAsScansTheReaderTakesBack) {
     const int j = n / 2;
     const double expected = s ? k.st.scale * k.st.c[s][j] : k.CKXFree[size_t(j)];
     EXPECT_NEAR(a[j], expected, 1e-5 * std::fabs(expected) + 1e-12) << name;
-    EXPECT_NEAR(r[j], k.st.r[size_t(j)], 1e-5);
+    EXPECT_NEAR(r[j], k.st.r[size_t(j)], 5e-5);  // four decimals in the file
     free_vector(r, 1, n);
     free_vector(a, 1, n);
   }
