@@ -89,6 +89,13 @@ constexpr double kFinestPerLayer = 0.15;
 constexpr double kFinestLayers = 6;
 constexpr double kPointsPerSpread = 4;
 constexpr double kSpacingGrowth = 0.03;
+// The step ceiling in shortest layer relaxation times: with instantaneous reactions, and for
+// finite rates the part that stays as the rates grow (the species' separation within a step,
+// undone by the reaction at its end, widens the boundaries as a dispersion that outgrows the
+// reaction's own; an eighth kept analysis 10's fit at k- 0.1 /s within half a standard error
+// of the instantaneous one).
+constexpr double kInstantaneousCeiling = 0.4;
+constexpr double kFastCeiling = 0.125;
 // Samples of the element density over the cell (the nodes follow its integral).
 constexpr int kDensitySamples = 4096;
 
@@ -170,11 +177,11 @@ void ReactingGrid(int n, double m, double b, const ReactingGridShape& shape, dou
 double ReactingStepCeiling(const ReactingSystemState& st, double rpm, double bottom) {
   const double tau = ShortestLayerRelaxation(st, rpm, bottom);
   if (!(tau > 0)) return HUGE_VAL;
-  if (st.instantaneous) return tau / 2.5;
+  if (st.instantaneous) return kInstantaneousCeiling * tau;
   double koff = 0;
   for (int i = 1; i <= std::min(st.nSpecies + 1, MAXSEDREACT + 1); ++i)
     koff = std::max(koff, st.koff[i]);
-  return koff > 0 ? tau / 2 + 1 / (3 * koff) : HUGE_VAL;
+  return koff > 0 ? kFastCeiling * tau + 1 / (3 * koff) : HUGE_VAL;
 }
 
 void BuildSedimentationMatrices(ReactingSystemState& st, double rpm) {

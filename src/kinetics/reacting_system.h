@@ -232,9 +232,9 @@ ReactingGridShape GridShapeOfCase(const ReactingSystemState& st, double rpm, dou
 // n is too small). For a fixed shape the radii move continuously with m and b.
 void ReactingGrid(int n, double m, double b, const ReactingGridShape& shape, double* r);
 // The longest time step (s) with which the splitting of sedimentation and reaction follows the
-// bottom layers: half the shortest layer relaxation time plus a third of the fastest reaction's
-// 1/koff (half the relaxation time when the reactions are instantaneous); HUGE_VAL when no
-// species sediments.
+// bottom layers and the boundaries: an eighth of the shortest layer relaxation time plus a third
+// of the fastest reaction's 1/koff (0.4 of the relaxation time when the reactions are
+// instantaneous); HUGE_VAL when no species sediments or nothing reacts.
 double ReactingStepCeiling(const ReactingSystemState& st, double rpm, double bottom);
 
 // ---- Sedimentation ----
