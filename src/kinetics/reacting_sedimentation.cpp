@@ -97,7 +97,7 @@ constexpr double kSpacingGrowth = 0.03;
 constexpr double kInstantaneousCeiling = 0.4;
 constexpr double kFastCeiling = 0.125;
 // Samples of the element density over the cell (the nodes follow its integral).
-constexpr int kDensitySamples = 4096;
+constexpr int kDensitySamples = 1024;
 
 // The spacing (cm) at r with the equidistant part's spacing H.
 double Spacing(const ReactingGridShape& shape, double m, double b, double H, double r) {
@@ -157,7 +157,7 @@ void ReactingGrid(int n, double m, double b, const ReactingGridShape& shape, dou
   // The equidistant part's spacing H: the elements fall as H grows, so bisection between h0
   // (too many) and the cell finds the H of n − 1 elements.
   double lo = h0, hi = b - m;
-  for (int it = 0; it < 200 && hi - lo > 1e-14 * hi; ++it) {
+  for (int it = 0; it < 100 && hi - lo > 1e-12 * hi; ++it) {
     const double mid = (lo + hi) / 2;
     (Elements(shape, m, b, mid, nullptr) > n - 1 ? lo : hi) = mid;
   }
