@@ -124,8 +124,14 @@ double MDAmount(const double* c, double tau, int from, int to) {
   const int n = nGridSize;
   const double ends[3] = {mhr[1], mhr[n], m.distfac};
   TempUpdateMHGrid(tau);
+  // MHMass(i) written out (its neighbours clamped to the grid's ends), so that the loop runs
+  // inline: the sum runs twice a step over the whole grid.
+  const double* r = mhr;
   double sum = 0;
-  for (int i = from; i <= to; ++i) sum += MHMass(i) * c[i];
+  for (int i = from; i <= to; ++i) {
+    const double lo = r[i > 1 ? i - 1 : i], hi = r[i < n ? i + 1 : i];
+    sum += (hi - lo) * (lo + r[i] + hi) / 6 * c[i];
+  }
   mhr[1] = ends[0], mhr[n] = ends[1], m.distfac = ends[2];
   const double f = MHalpha(tau);
   return sum * f * f;

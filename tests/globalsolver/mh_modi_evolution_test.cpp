@@ -101,7 +101,9 @@ TEST_F(MHMoDiEvolutionTest, MatchesSharpBoundaryReferences) {
     EXPECT_EQ(DiscretizationError, 0);
     EXPECT_EQ(nextcurve, 41);
     EXPECT_GT(nswaps, 100);
-    if (c.reference) EXPECT_LT(MaxError(ref, 7.15), 2e-3);
+    if (c.reference) {
+      EXPECT_LT(MaxError(ref, 7.15), 2e-3);
+    }
     MapCurrentGrid();
     EXPECT_NEAR(SolutionAmount(Grid, Free, nGridSize) / start, 1.0, 1e-9);
     EXPECT_GE(*std::min_element(Free + 1, Free + nGridSize + 1), 0);
