@@ -260,7 +260,12 @@ double SedReactPropagateInTime() {
     if (dt < SRDTMIN) dt = SRDTMIN;
     if (dt < 0.1 * last) dt = 0.1 * last;
     SRRampClamp(rampend);
-    if (dt == last && dt == SRDTMIN) break;
+    // At the least step (the trial may have been halved below it for the sedimentation) the
+    // trial stands.
+    if (dt == SRDTMIN && last <= SRDTMIN) {
+      dt = last;
+      break;
+    }
     SROneStepTest(dt);
     if (bSRHadToReduceDt) dt = ReducedDt;
     increase = SRTestMaxRelativeDifference();

@@ -559,7 +559,12 @@ double CSedKinetix::PropagateInTime() {
         rampLimitSet = true;
       }
     }
-    if (dt == lasttrydt && dt == CKXSRDTMIN) break;
+    // At the least step (the trial may have been halved below it for the sedimentation) the
+    // trial stands.
+    if (dt == CKXSRDTMIN && lasttrydt <= CKXSRDTMIN) {
+      dt = lasttrydt;
+      break;
+    }
     OneStepTest(dt);
     dt = CKXPredictorDt;
     increase = relative();

@@ -244,6 +244,41 @@ TEST_F(ReactingSolverTest, AZeroPivotEndsTheRunWithCodeThree) {
     for (int j = 1; j <= 50; ++j) ASSERT_EQ(rig.rows()[f][j], -1.0f);
 }
 
+// A + B <-> AB, AB + B <-> ABB at 0.5 M A and 0.25 M B against K_D 1 and 4 µM (the two-site
+// model's defaults at the velocity experiment's loading): every bit of free B meets A or AB at
+// once, so that B is used up wherever A is left, most of all in the bottom pile-up. The stiff
+// association must then step onto its equilibrium in steps set by the sedimentation, not by
+// the reaction's progress (a used-up reactant once made the reaction dissociate at the bare
+// koff and the step fall to milliseconds): a bounded number of steps, the amounts kept and no
+// species below 0.
+TEST_F(ReactingSolverTest, AUsedUpReactantLeavesTheStepsToTheSedimentation) {
+  ReactingCase c;
+  c.species = 4;
+  c.model = ReactingModel::HetABC2Site;
+  const double s[] = {0, 3.5, 5, 6.5, 7.8};
+  const double D[] = {0, 1.048176e-6, 9.98262882e-7, 7.78645039e-7, 5.83983803e-7};
+  const double signal[] = {0, 1.8, 0.6, 2.4, 3.0};
+  for (int i = 1; i <= 4; ++i) c.s[i] = s[i], c.D[i] = D[i], c.signal[i] = signal[i];
+  c.koff[3] = 0.1, c.koff[4] = 0.2;
+  c.KD[3] = 1e-6, c.KD[4] = 4e-6;
+  c.totals[1] = 0.5, c.totals[2] = 0.25;
+  c.content[4][1] = 1, c.content[4][2] = 2;
+  c.into[4][2] = c.into[4][3] = 1;  // ABB -> B + AB
+  lamm_test::LammRig rig(CaseAScans(5, 40000, 1500), 40, 6.0f, 7.2f);
+  CSedKinetix k;
+  c.Load(k);
+  LoadDefaults(k, rig);
+  ASSERT_EQ(k.CKXRunSedimentationReact(), 0);
+  EXPECT_DOUBLE_EQ(k.CKXElapsedTime, 7500);
+  // 7500 s at the step ceiling of this case (about 9 s) takes some 820 steps.
+  EXPECT_LT(k.CKXNumberOfIterations, 2000);
+  double amounts[MAXSEDREACTCOMPONENTS + 1] = {};
+  ComponentAverages(k.st, k.st.c, amounts);
+  EXPECT_NEAR(amounts[1], 0.5, 1e-6 * 0.5);
+  EXPECT_NEAR(amounts[2], 0.25, 1e-6 * 0.25);
+  EXPECT_GE(k.worstNegative, 0);
+}
+
 TEST_F(ReactingSolverTest, AStopAtEquilibriumFillsTheLaterScansWithTheSettledProfile) {
   // A short column at low speed settles long before the last scan; AB's buoyant mass (s/D) is
   // the sum of A's and B's, so that a sedimentation equilibrium exists.
