@@ -11,6 +11,9 @@
 // - Each extent follows the exponential relaxation of its reaction, linearised at the
 //   concentrations the step starts from, through the (1,2) Padé form of the exponential: of
 //   second order for slow rates, onto the equilibrium for fast ones, never past it.
+// - The rate of an association of two reactants is linearised with the derivative of its
+//   target, so that it stays stiff where a reactant is used up, and where its relaxation over
+//   the step is stiff the reaction's progress sets no step (LimitTimeStepForReaction).
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>

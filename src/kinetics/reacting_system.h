@@ -290,8 +290,9 @@ void ReactPredictor(ReactingSystemState& st, double dt);
 // Largest relative change of the trial concentrations against `old`; a negative trial value
 // below −1e-8 returns −1.
 double MaxRelativeDifference(const ReactingSystemState& st, double desiredIncrease);
-// dt limited so that no complex moves more than maxReact of its way to equilibrium, but not
-// below minDt unless dt already was.
+// dt limited so that no complex moves more than maxReact of its way to equilibrium (except where
+// the stiff relaxation brings it onto its equilibrium within dt), but not below minDt unless dt
+// already was.
 double LimitTimeStepForReaction(const ReactingSystemState& st, double dt, double maxReact,
                                 double minDt, int first, int last);
 // The sedimentation limit: no point of the model's test species changes by more than maxSed.
