@@ -1,12 +1,12 @@
 // Analysis 10 fitted through the program's own commands, as its fit.script does: a reacting
-// monomer-dimer at two loadings on the reacting-system solver (README's settings for reacting
-// systems: grid 1500, sedimentation and reaction per step 0.02), log K, log k- and both s by
-// Marquardt-Levenberg from 20 % off, first at the start's log k-, then with it floating.
-// Counters as in analyses_bench.cpp; lamm_ms is one global run (the reacting-system solutions
-// of both experiments), eval_per_lamm an evaluation over it.
+// monomer-dimer at two loadings on the reacting-system solver at the default settings (grid
+// 500, sedimentation and reaction per step 0.5), log K, log k- and both s by Marquardt-Levenberg
+// from 20 % off, first at the start's log k-, then with it floating. Counters as in
+// analyses_bench.cpp; lamm_ms is one global run (the reacting-system solutions of both
+// experiments), eval_per_lamm an evaluation over it.
 //
 // Argument: workers (0: threads off; -1: one per core).
-// Target on 8 cores: the whole fit under 60 s.
+// Target on 8 cores: the whole fit at settings within 2e-3 of the loading in at most 15 s.
 //
 // For shorter measurements: one global run at the start values (process CPU time, both
 // experiments), and the kernels of one time step at the analysis' size.
@@ -55,11 +55,11 @@ BENCHMARK(BM_Analysis10GlobalRun)
     ->UseRealTime();
 
 // The kernels of one time step at analysis 10's size: its monomer-dimer (20 µM, log K 5.5, k-
-// 1e-3 /s, s 3.5 and 5.5 S) on the 1500-point grid at 50000 rpm, 1000 s into the run. Arg: 0
-// sedimentation with stored factors, 1 sedimentation with L factorised (the step length
-// changed), 2 the reaction of the trial concentrations, 3 the step's relative change. Each
-// repetition is short: the minimum over repetitions is the figure least disturbed by other
-// load on the machine.
+// 1e-3 /s, s 3.5 and 5.5 S) on the default 500-point grid (refined for the case) at 50000 rpm,
+// 1000 s into the run. Arg: 0 sedimentation with stored factors, 1 sedimentation with L
+// factorised (the step length changed), 2 the reaction of the trial concentrations (the half
+// step after the sedimentation), 3 the step's relative change. Each repetition is short: the
+// minimum over repetitions is the figure least disturbed by other load on the machine.
 ReactingSystemState Analysis10State() {
   ReactingSystemState st;
   st.model = ReactingModel::OneStepSelf;
@@ -72,17 +72,17 @@ ReactingSystemState Analysis10State() {
   st.KA[2] = 316227.77;
   st.content[1][1] = 1, st.content[2][1] = 2;
   st.loading[1] = 20e-6;
-  st.Prepare(1500, 6.0f, 7.2f);
+  st.Prepare(500, 6.0f, 7.2f, GridShapeOfCase(st, 50000, 7.2f, 500));
   InitialEquilibrium(st, 0.001);
   BuildSedimentationMatrices(st, 50000);
-  for (int step = 0; step < 500; ++step) {
+  for (int step = 0; step < 100; ++step) {
     for (int i = 1; i <= 2; ++i) std::copy(st.c[i], st.c[i] + st.n + 1, st.old[i]);
-    SedimentAllSpecies(st, 2.0, st.old, st.test);
-    ReactAllSpecies(st, 2.0, true);
+    SedimentPredictor(st, 10.0);
+    ReactPredictor(st, 10.0);
     for (int i = 1; i <= 2; ++i) std::copy(st.test[i], st.test[i] + st.n + 1, st.c[i]);
   }
   for (int i = 1; i <= 2; ++i) std::copy(st.c[i], st.c[i] + st.n + 1, st.old[i]);
-  SedimentAllSpecies(st, 2.0, st.old, st.test);
+  SedimentPredictor(st, 10.0);
   return st;
 }
 
@@ -92,13 +92,13 @@ void BM_Analysis10StepKernel(benchmark::State& state) {
   double sink = 0;
   for (auto _ : state) {
     switch (kernel) {
-      case 0: SedimentAllSpecies(st, 2.0, st.old, st.test); break;
+      case 0: SedimentAllSpecies(st, 10.0, st.half, st.test); break;
       case 1:
         st.newDiffMat = true;
-        SedimentAllSpecies(st, 2.0, st.old, st.test);
+        SedimentAllSpecies(st, 10.0, st.half, st.test);
         break;
-      case 2: ReactAllSpecies(st, 2.0, true); break;
-      default: sink += MaxRelativeDifference(st, 0.02 / 3); break;
+      case 2: ReactPredictor(st, 10.0); break;
+      default: sink += MaxRelativeDifference(st, 0.5 / 3); break;
     }
   }
   benchmark::DoNotOptimize(sink);

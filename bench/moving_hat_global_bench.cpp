@@ -1,8 +1,8 @@
 // The global-state moving-hat evolutions against the Lamm solver object's moving hat on the
 // same grid size and scans (window thread only, one run at a time):
-// - MHMoDiEvolution, monomer-dimer with a sharp boundary (s 20/30 S, D 5e-7/4e-7 cm²/s,
+// - MHMoDiEvolution, monomer-dimer with a sharp boundary (s 20/30 S, D 1e-7/8e-8 cm²/s,
 //   30000 rpm, 6.0 to 7.2 cm, 40 scans every 150 s), 1000 nodes, against one ideal moving-hat
-//   run of the solver object (25 S, 5e-7 cm²/s); target: at most 3 times its time.
+//   run of the solver object (25 S, 1e-7 cm²/s); target: at most 3 times its time.
 // - MHCompleteEvolution on case C (50 S, 2e-8 cm²/s, 30000 rpm, a scan every 60 s), 2000 nodes,
 //   the bottom letting material leave in both (as the solver object's back-diffusion test
 //   decides for case C), against the solver object's moving hat; target: at most 1.2 times.
@@ -53,12 +53,12 @@ void BM_MHMoDiEvolutionMonomerDimer(benchmark::State& state) {
   bNonIdealSedimentation = false;
   SimSedCoeffMo = 20;
   SimSedCoeffDi = 30;
-  SimDiffcoeffMo = 5e-7f;
-  SimDiffcoeffDi = 4e-7f;
+  SimDiffcoeffMo = 1e-7f;
+  SimDiffcoeffDi = 8e-8f;
   logKaMoDi = 0.3f;
   SimExtinctionCoeffMono = 2;
   bShutOffBackDiffusion = bTmpShutOffBackDiffusion = false;
-  Compare(state, c, 25, 5e-7, MHMoDiEvolution, 1000);
+  Compare(state, c, 25, 1e-7, MHMoDiEvolution, 1000);
   state.counters["error"] = c.Error("globalsolver/sharp_dependent_scans.txt", "MDC");
   RemoveIterationVectors();
 }

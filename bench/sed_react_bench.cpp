@@ -1,7 +1,7 @@
 // The global-state reacting evolution against the reacting-system solver object on one A + B <->
-// AB experiment (the reference case AB_1e-2 and its instantaneous variant, 500 nodes, 40 scans
-// every 300 s): both run the same kernels, so the time ratio should be near 1. Global and object
-// runs alternate, each timed, under the same load; "vs_object" is the ratio of the
+// AB experiment (the reference case AB_1e-2 and its instantaneous variant AB_1e0, 500 nodes, 40
+// scans every 300 s): both run the same kernels, so the time ratio should be near 1. Global and
+// object runs alternate, each timed, under the same load; "vs_object" is the ratio of the
 // medians of their thread CPU times, "error" the largest difference of the global scans from
 // the reference scans up to 7.15 cm (in units of the loading signal), "vs_object_diff" the
 // largest difference of the two solvers' scans. Window thread only.
@@ -101,11 +101,12 @@ long RunObject(GlobalScans& g, std::vector<float>& out) {
   return k.CKXNumberOfIterations;
 }
 
-// Largest difference from the reference scans of AB_1e-2 (lines "scan k r A B AB tA tB"; the
-// signal is tA + tB) at the experiment's radii up to 7.15 cm, per unit loading signal (2).
-double ReferenceError(const GlobalScans& g) {
+// Largest difference from the reference scans of the case (AB_1e-2, or AB_1e0 for the
+// instantaneous variant; lines "scan k r A B AB tA tB", the signal is tA + tB) at the
+// experiment's radii up to 7.15 cm, per unit loading signal (2).
+double ReferenceError(const GlobalScans& g, const char* name) {
   const std::string path =
-      std::string(VELCARO_FIXTURE_DIR) + "/kinetics/reacting_scans_AB_1e-2.txt";
+      std::string(VELCARO_FIXTURE_DIR) + "/kinetics/reacting_scans_" + name + ".txt";
   FILE* in = std::fopen(path.c_str(), "r");
   if (!in) return NAN;
   char line[400];
@@ -125,7 +126,7 @@ double ReferenceError(const GlobalScans& g) {
   return e / 2;
 }
 
-void Pair(benchmark::State& state, double koff) {
+void Pair(benchmark::State& state, double koff, const char* reference) {
   GlobalScans g(300, 50000);
   std::vector<double> global, object;
   std::vector<float> out;
@@ -152,13 +153,13 @@ void Pair(benchmark::State& state, double koff) {
   const double m = Median(object);
   state.counters["vs_object"] = m > 0 ? Median(global) / m : 0;
   state.counters["vs_object_diff"] = diff / 2;
-  state.counters["error"] = ReferenceError(g);
+  state.counters["error"] = ReferenceError(g, reference);
   state.counters["steps"] = NumberOfIterations;
   state.counters["object_steps"] = double(objectSteps);
 }
 
-void BM_SedReactKinetic(benchmark::State& state) { Pair(state, 1e-2); }
-void BM_SedReactInstantaneous(benchmark::State& state) { Pair(state, 1.0); }
+void BM_SedReactKinetic(benchmark::State& state) { Pair(state, 1e-2, "AB_1e-2"); }
+void BM_SedReactInstantaneous(benchmark::State& state) { Pair(state, 1.0, "AB_1e0"); }
 
 BENCHMARK(BM_SedReactKinetic)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SedReactInstantaneous)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -147,11 +147,11 @@ def _monomer_dimer_svedberg(c, r):
 
 
 def _monomer_dimer_sharp(c, r):
-    return _monomer_dimer(c, r, s=(20.0, 30.0), d=(5e-7, 4e-7), logk=0.3)
+    return _monomer_dimer(c, r, s=(20.0, 30.0), d=(1e-7, 8e-8), logk=0.3)
 
 
 def _single_nonideal_sharp(c, r):
-    return _single_nonideal_hyperbolic(c, r, s=25.0, d=5e-7)
+    return _single_nonideal_hyperbolic(c, r, s=25.0, d=1e-7)
 
 
 # Sharp boundaries (case C's speed) for the moving-hat evolution: 30000 rpm, a scan every 150 s.

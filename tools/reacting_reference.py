@@ -42,21 +42,22 @@ getcontext().prec = 40
 
 # Case A's speed, cell and scans (tools/lamm_reference.py). Output every 0.02 cm to 7.12 cm, then
 # every 0.001 cm to 7.19 cm and every 0.0002 cm to the bottom, where the bottom layer piles up:
-# three uniform blocks of an even number of intervals each, so that Simpson's rule over the
-# table holds each component's amount. Every output radius is a node of the finest two grids.
+# uniform blocks of an even number of intervals each, so that Simpson's rule over the table
+# holds each component's amount (a model may give blocks of its own). Every output radius is a
+# node of the finest two grids.
 _, _, RPM, MENISCUS, BOTTOM, NSCANS, INTERVAL, _, _ = CASES['A']
 BLOCKS = ((MENISCUS, 7.12, 0.02), (7.12, 7.19, 0.001), (7.19, BOTTOM, 0.0002))
 
 
-def output_radii():
+def output_radii(blocks=BLOCKS):
     return np.unique(np.concatenate([np.round(np.arange(a, b + h / 2, h), 6)
-                                     for a, b, h in BLOCKS]))
+                                     for a, b, h in blocks]))
 
 
-def simpson(radii, f):
+def simpson(radii, f, blocks=BLOCKS):
     """Simpson's rule over the uniform blocks of the output radii."""
     total = 0.0
-    for a, b, h in BLOCKS:
+    for a, b, h in blocks:
         sel = (radii >= a - 1e-9) & (radii <= b + 1e-9)
         y = f[..., sel]
         total = total + h / 3 * (y[..., 0] + 4 * y[..., 1:-1:2].sum(axis=-1)
@@ -111,10 +112,20 @@ TRIPLE = dict(
                (5, [(4, 1), (1, 1)], 0.5, 1e-3), (5, [(3, 1), (2, 1)], 1.0, 5e-4)],
     totals=[1.0, 1.0, 1.0])
 
+# The monomer-dimer with slowly diffusing species: the boundaries stay sharp and a bottom layer
+# thinner than 1e-3 cm piles up (D 1e-7 and 8e-8 cm^2/s). Its table has radii every 0.004 cm up
+# to 7.12 cm, so that Simpson's rule over it follows the boundaries (8e-3 cm wide at 300 s).
+SHARP_MONOMER_DIMER = dict(MONOMER_DIMER, D=[1e-7, 8e-8],
+                           blocks=((MENISCUS, 7.12, 0.004),) + BLOCKS[1:])
+
 MODELS = {
     'AB_1e-4': _ab(1e-4),
     'AB_1e-2': _ab(1e-2),
+    # A rate the solvers take as instantaneous (koff above 0.1 / s): the reference relaxes within
+    # a second, close to local equilibrium everywhere.
+    'AB_1e0': _ab(1.0),
     'MD': MONOMER_DIMER,
+    'MD_1e-7': SHARP_MONOMER_DIMER,
     'CONF': CONFORMATIONAL,
     'M124': ONE_TWO_FOUR,
     'ABC': TRIPLE,
@@ -272,7 +283,7 @@ def solve(model, cells, rtol=1e-9, atol=1e-12):
     if not sol.success:
         raise RuntimeError(sol.message)
     content = np.array(model['content'], dtype=float)
-    radii = output_radii()
+    radii = output_radii(model.get('blocks', BLOCKS))
     scans, drift = [], 0.0
     loaded = content.T @ start * vol.sum()
     for k in range(NSCANS):
@@ -290,7 +301,7 @@ def table_amount_error(model, radii, scans):
     worst = 0.0
     for c in scans:
         totals = content.T @ c
-        amount = simpson(radii, totals * radii)
+        amount = simpson(radii, totals * radii, model.get('blocks', BLOCKS))
         worst = max(worst, float(np.max(np.abs(amount / loaded - 1))))
     return worst
 
@@ -317,7 +328,7 @@ def scans_main(name, cells):
           'moves by %.2g uM.' % (name, cells // 2, cells, change, cells // 4, cells // 2,
                                  cells, plain, peak, change_all))
     print('# Amount of each component on the grid: largest relative drift %.2g; by Simpson\'s '
-          'rule over the three uniform blocks of radii of this table: within %.2g of the '
+          'rule over the uniform blocks of radii of this table: within %.2g of the '
           'loading.' % (drift, quadrature))
     print('# Made by "tools/reacting_reference.py %s %d". Concentrations in uM; K of each species '
           'is its overall dissociation constant from the free components (uM to the number of '

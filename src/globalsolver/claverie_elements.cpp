@@ -88,3 +88,31 @@ void SectorCellRows(const double* r, int n, double h, double w2s, double D, bool
     Phi.diag[n] -= x * D / h + x * x * w2s;
   }
 }
+
+void SectorCellRowsOnGrid(const double* r, int n, double w2s, double D, bool outflow,
+                          TridiagonalBands B, TridiagonalBands Phi) {
+  for (int k = 1; k <= n; ++k)
+    B.sub[k] = B.diag[k] = B.up[k] = Phi.sub[k] = Phi.diag[k] = Phi.up[k] = 0;
+  // Element [a, b] of length h: ∫ r φ φ, −D ∫ r φ' φ' and ω²s ∫ r² φ' φ of its two hat
+  // functions (the sedimentation column of each node sums to 0, so the amount is kept).
+  for (int k = 1; k < n; ++k) {
+    const double a = r[k], h = r[k + 1] - a;
+    const double mid = a + h / 2, a2 = a * a, h2 = h * h;
+    const double dif = D * mid / h;
+    const double sedA = w2s * (a2 / 2 + a * h / 3 + h2 / 12);
+    const double sedB = w2s * (a2 / 2 + 2 * a * h / 3 + h2 / 4);
+    B.diag[k] += h * (4 * a + h) / 12;
+    B.up[k] += h * (2 * a + h) / 12;
+    B.sub[k + 1] += h * (2 * a + h) / 12;
+    B.diag[k + 1] += h * (4 * a + 3 * h) / 12;
+    Phi.diag[k] += -sedA - dif;
+    Phi.up[k] += -sedB + dif;
+    Phi.sub[k + 1] += sedA + dif;
+    Phi.diag[k + 1] += sedB - dif;
+  }
+  if (outflow && n >= 2) {
+    const double x = r[n], h = r[n] - r[n - 1];
+    Phi.sub[n] += x * D / h;
+    Phi.diag[n] -= x * D / h + x * x * w2s;
+  }
+}

@@ -26,3 +26,7 @@ struct TridiagonalBands {
 // `outflow` the bottom row lets material leave (back-diffusion shut off).
 void SectorCellRows(const double* r, int n, double h, double w2s, double D, bool outflow,
                     TridiagonalBands B, TridiagonalBands Phi);
+// The same rows on any increasing grid r[1..n], assembled element by element (each element's
+// own length): on an equidistant grid the rows of SectorCellRows up to rounding.
+void SectorCellRowsOnGrid(const double* r, int n, double w2s, double D, bool outflow,
+                          TridiagonalBands B, TridiagonalBands Phi);

@@ -13,8 +13,15 @@
 // - After a stop at equilibrium the remaining scans take the settled profile; each scan is
 //   checked for soundness (amount, sign) and a failure is a discretisation error.
 // - The tridiagonal solve tests every pivot.
+// - The Crank-Nicolson step takes the mass of the moving end elements at the step's mean, so
+//   the amount drifted with the concentration piled up at the bottom (1 % by scan 38 for a
+//   dimer of D 5e-7 on 500 nodes), and a layer thinner than the last element (D 1e-7) sent the
+//   nodes before it negative until the run failed. Each step now clears negative nodes and
+//   settles the amount on the last element (MDKeepAmountAndSign): the run keeps the amount
+//   and the sign; the layer itself is not resolved on such a grid (only its amount is).
 #include "globalsolver/mh_modi_evolution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -108,6 +115,47 @@ void MHMDOneStepCorrect() {
   MHMDStepInto(PredictorDt, Free);
 }
 
+namespace {
+
+// The amount of the nodes from..to of `c` (per radian and unit height) on the grid τ s after
+// the last swap; the reference end nodes are left as they were.
+double MDAmount(const double* c, double tau, int from, int to) {
+  MovingHatGridState& m = MDState();
+  const int n = nGridSize;
+  const double ends[3] = {mhr[1], mhr[n], m.distfac};
+  TempUpdateMHGrid(tau);
+  // MHMass(i) written out (its neighbours clamped to the grid's ends), so that the loop runs
+  // inline: the sum runs twice a step over the whole grid.
+  const double* r = mhr;
+  double sum = 0;
+  for (int i = from; i <= to; ++i) {
+    const double lo = r[i > 1 ? i - 1 : i], hi = r[i < n ? i + 1 : i];
+    sum += (hi - lo) * (lo + r[i] + hi) / 6 * c[i];
+  }
+  mhr[1] = ends[0], mhr[n] = ends[1], m.distfac = ends[2];
+  const double f = MHalpha(tau);
+  return sum * f * f;
+}
+
+// The accepted step keeps the amount it started with and leaves no node below 0: negative nodes
+// are cleared, and what they and the time discretisation of the moving end elements took or
+// gave is settled on the nodes of the last element (whose mass changes with the step and which
+// hold the layer at the bottom), in proportion to their amounts. With the bottom letting
+// material leave only the clearing applies.
+void MDKeepAmountAndSign(double before, double tau) {
+  const int n = nGridSize;
+  for (int i = 1; i <= n; ++i)
+    if (Free[i] < 0) Free[i] = 0;
+  if (MHBottomOutflow()) return;
+  const double after = MDAmount(Free, tau, 1, n), last = MDAmount(Free, tau, n - 1, n);
+  if (!(last > 0)) return;
+  const double f = std::max(0.0, 1 + (before - after) / last);
+  Free[n - 1] *= f;
+  Free[n] *= f;
+}
+
+}  // namespace
+
 double MHMDPropagateInTime() {
   mdLanding = StepLanding{};
   const bool first = NumberOfIterations == 0;
@@ -121,8 +169,11 @@ double MHMDPropagateInTime() {
   MDCopyProfile(Free, OldFree);
   bool onScan = false;
   if (!ClampStep(dt, mdLanding, onScan)) return 1.0;
+  const double before = MDAmount(OldFree, ElapsedTime - LastSwapTime, 1, nGridSize);
   MHMDOneStepTest(dt);
   MHMDOneStepCorrect();
+  const double end = mdLanding.time >= 0 ? mdLanding.time : ElapsedTime + dt;
+  MDKeepAmountAndSign(before, end - LastSwapTime);
   MHMDBookKeeping();
   return first ? dt : 1.0;
 }

@@ -19,6 +19,7 @@
 // - With the test window's left limit beyond the last node the test range starts at node 1.
 #include "globalsolver/sed_react_evolution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -176,7 +177,7 @@ void SedReactEvolution() {
   if (bSRFixedDt) dt = MaxRelativeIncrease;
   MinRelativeIncrease = 0.1 * SRMAXSED;
   DesiredRelativeIncrease = SRMAXSED / 3;
-  srupperlimitdt = kSRUpperLimitDt;
+  srupperlimitdt = std::min(kSRUpperLimitDt, SRKernels().stepCeiling(SimOmega));
   holddt = 0;
   const double keepSedcoeff = SimSedcoeff;
   SimSedcoeff = SvecSpecies[1];
@@ -259,7 +260,12 @@ double SedReactPropagateInTime() {
     if (dt < SRDTMIN) dt = SRDTMIN;
     if (dt < 0.1 * last) dt = 0.1 * last;
     SRRampClamp(rampend);
-    if (dt == last && dt == SRDTMIN) break;
+    // At the least step (the trial may have been halved below it for the sedimentation) the
+    // trial stands.
+    if (dt == SRDTMIN && last <= SRDTMIN) {
+      dt = last;
+      break;
+    }
     SROneStepTest(dt);
     if (bSRHadToReduceDt) dt = ReducedDt;
     increase = SRTestMaxRelativeDifference();

@@ -5,6 +5,9 @@
 // Departures (mended faults): a bottom equal to the meniscus is refused (the grid would have no
 // spacing); after an equilibrium stop the scans not yet written get the settled profile; every
 // written scan is checked for conservation of each component and for negative species.
+// Departures for accuracy at the default settings (kinetics/reacting_system.h): the grid is
+// refined toward the bottom, the predictor reacts half a step before and half after the
+// sedimentation, and the step's upper limit is the smaller of 100 s and ReactingStepCeiling.
 #include "kinetics/csed_kinetix.h"
 
 #include <algorithm>
@@ -20,6 +23,12 @@
 #include "numeric/keypoll.h"
 #include "numeric/messages.h"
 #include "numeric/state.h"
+
+namespace {
+
+constexpr double kCKXUpperLimitDt = 100;  // s
+
+}  // namespace
 
 CSedKinetix::CSedKinetix() = default;
 
@@ -262,7 +271,12 @@ int CSedKinetix::CKXRunSedimentationReact() {
   CKXbShutOffBackDiffusion = TestNoBackDiffusion();
   st.options.shutOffBackDiffusion = CKXbShutOffBackDiffusion;
   CalculateRotorSpeedProfile();
-  st.Prepare(CKXnGridSize, CKXSimMeniscus, CKXSimBottom);
+  // A held run keeps its pilot's grid, so that the grid moves with no parameter of the fit.
+  BeginHeldSteps();
+  st.Prepare(CKXnGridSize, CKXSimMeniscus, CKXSimBottom,
+             replaying_ ? heldShape_
+                        : GridShapeOfCase(st, CKXConstOmega, CKXSimBottom,
+                                          CKXAbsOffsetTime + ScanTime(1)));
   CKXFree.assign(static_cast<size_t>(st.n) + 1, 0.0);
   CKXCopyFree.assign(static_cast<size_t>(st.n) + 1, 0.0);
 
@@ -327,6 +341,7 @@ struct HeldReactingSteps : LammStepHold::Extension {
   struct Record {
     std::vector<double> steps;
     bool equilibriumStop = false;
+    ReactingGridShape grid;  // what the pilot's grid was refined for
   };
   std::mutex mutex;
   std::map<std::vector<double>, Record> records;
@@ -380,6 +395,7 @@ void CSedKinetix::BeginHeldSteps() {
   }
   heldSteps_ = it->second.steps;
   heldEquilibriumStop_ = it->second.equilibriumStop;
+  heldShape_ = it->second.grid;
   replaying_ = true;
   held->replayed.fetch_add(1);
 }
@@ -391,7 +407,8 @@ void CSedKinetix::EndHeldSteps() {
   HeldReactingSteps* held = ActiveHeldSteps();
   if (!held) return;
   std::lock_guard<std::mutex> lock(held->mutex);
-  held->records.emplace(HeldKey(), HeldReactingSteps::Record{recordedSteps_, CKXbEquilibriumStopped});
+  held->records.emplace(HeldKey(), HeldReactingSteps::Record{recordedSteps_, CKXbEquilibriumStopped,
+                                                             st.gridShape});
 }
 
 // One replayed step; false when the record has run out (the run goes on adaptively, or stops
@@ -413,8 +430,8 @@ bool CSedKinetix::ReplayStep() {
     CKXOmega = AvgAccelOmega(CKXElapsedTime, CKXdt);
     BuildSedimentationMatrices(st, CKXOmega);
   }
-  SedimentAllSpecies(st, CKXdt, st.old, st.test);
-  ReactAllSpecies(st, CKXdt, true);
+  SedimentPredictor(st, CKXdt);
+  ReactPredictor(st, CKXdt);
   OneStepCorrect();
   BookKeeping();
   return true;
@@ -426,7 +443,8 @@ void CSedKinetix::SedReactEvolution() {
   if (CKXbSRFixedDt) CKXdt = CKXMaxRelativeIncrease;
   CKXMinRelativeIncrease = 0.1 * CKXSRMAXSED;
   CKXDesiredRelativeIncrease = CKXSRMAXSED / 3;
-  CKXsrupperlimitdt = 100;
+  CKXsrupperlimitdt =
+      std::min(kCKXUpperLimitDt, ReactingStepCeiling(st, CKXConstOmega, CKXSimBottom));
   CKXnextcurve = 1;
   CKXnextcurvetime = CKXAbsOffsetTime + ScanTime(1);
   CKXINTERRUPT = false;
@@ -437,7 +455,6 @@ void CSedKinetix::SedReactEvolution() {
   CKXtimert = CKXnextcurvetime;
   CKXbEquilibriumStopped = false;
   int appequilcount = 0;
-  BeginHeldSteps();
   while (CKXrunning) {
     if (st.triDiagError || st.discretizationError) break;
     const double holddt = CKXdt != 0 ? CKXdt : 1;
@@ -542,7 +559,12 @@ double CSedKinetix::PropagateInTime() {
         rampLimitSet = true;
       }
     }
-    if (dt == lasttrydt && dt == CKXSRDTMIN) break;
+    // At the least step (the trial may have been halved below it for the sedimentation) the
+    // trial stands.
+    if (dt == CKXSRDTMIN && lasttrydt <= CKXSRDTMIN) {
+      dt = lasttrydt;
+      break;
+    }
     OneStepTest(dt);
     dt = CKXPredictorDt;
     increase = relative();
@@ -578,7 +600,7 @@ void CSedKinetix::OneStepTest(double dt) {
       CKXOmega = AvgAccelOmega(CKXElapsedTime, CKXPredictorDt);
       BuildSedimentationMatrices(st, CKXOmega);
     }
-    SedimentAllSpecies(st, CKXPredictorDt, st.old, st.test);
+    SedimentPredictor(st, CKXPredictorDt);
   };
   sediment();
   for (int halvings = 0;
@@ -588,7 +610,7 @@ void CSedKinetix::OneStepTest(double dt) {
     sediment();
     CKXReducedDt = CKXPredictorDt;
   }
-  ReactAllSpecies(st, CKXPredictorDt, true);
+  ReactPredictor(st, CKXPredictorDt);
 }
 
 void CSedKinetix::OneStepCorrect() {

@@ -154,6 +154,7 @@ class CSedKinetix {
   // Held steps (kinetics/held_steps.h): the steps this run replays, the next one, and those it
   // records as the first run of its set-up.
   std::vector<double> heldSteps_, recordedSteps_;
+  ReactingGridShape heldShape_;  // the grid of the replayed record
   size_t nextHeldStep_ = 0;
   bool replaying_ = false, recording_ = false, heldEquilibriumStop_ = false;
   std::vector<double> HeldKey() const;

@@ -1,7 +1,8 @@
 // The local equilibrium target of each complex of a finite-rate model at one grid point: the
 // concentration in equilibrium with the current concentrations of its reactants there. The
 // model's constants in working units are taken once (EquilibriumTargets); the point's targets
-// are then a few products (and a power for the self-associations).
+// are then a few products (and a power for the self-associations: by multiplication for a whole
+// exponent, as every model of the program has, else exp(exponent·log)).
 #pragma once
 #include <cmath>
 #include <type_traits>
@@ -15,6 +16,28 @@ inline constexpr double kSmallConcForLog = 1e-30;
 inline double PowOrZero(double base, double exponent) {
   return base <= kSmallConcForLog ? 0.0 : std::exp(exponent * std::log(base));
 }
+
+// A power of a self-association target: base^n by multiplication when the exponent is a whole
+// number from 1 to kLargestWholePower (n = whole), else PowOrZero; a base at or below
+// kSmallConcForLog gives 0 either way.
+inline constexpr int kLargestWholePower = 64;
+struct TargetPower {
+  double exponent = 1;
+  int whole = 0;  // the exponent when it is a whole number in range, else 0
+  explicit TargetPower(double e = 1) : exponent(e) {
+    if (e >= 1 && e <= kLargestWholePower && e == std::floor(e)) whole = static_cast<int>(e);
+  }
+  double operator()(double base) const {
+    if (!whole) return PowOrZero(base, exponent);
+    if (base <= kSmallConcForLog) return 0.0;
+    double result = 1, square = base;
+    for (int k = whole;; square *= square) {
+      if (k & 1) result *= square;
+      if ((k >>= 1) == 0) break;
+    }
+    return result;
+  }
+};
 
 class EquilibriumTargets {
  public:
@@ -42,14 +65,14 @@ class EquilibriumTargets {
         break;
       case ReactingModel::ConfChange: k_[2] = 1 + st.KA[2]; break;
       case ReactingModel::OneStepSelf:
-        power_[0] = st.stoich1;
+        power_[0] = TargetPower(st.stoich1);
         k_[2] = st.KA[2] * std::pow(S, st.stoich1 - 1);
         break;
       case ReactingModel::TwoStepSelf: {
         const double p = st.stoich1, q = st.stoich2;
         const double Ka = st.KA[2] * std::pow(S, p - 1), Ka2 = st.KA[3] * std::pow(S, q - 1);
         k_[2] = Ka, k_[3] = Ka2 / std::pow(Ka, q / p);
-        power_[0] = p, power_[1] = q / p;
+        power_[0] = TargetPower(p), power_[1] = TargetPower(q / p);
         break;
       }
       default: break;
@@ -77,10 +100,10 @@ class EquilibriumTargets {
     } else if constexpr (M == ReactingModel::ConfChange) {
       dst[2][j] = (a + b) / k_[2];
     } else if constexpr (M == ReactingModel::OneStepSelf) {
-      dst[2][j] = k_[2] * PowOrZero(a, power_[0]);
+      dst[2][j] = k_[2] * power_[0](a);
     } else if constexpr (M == ReactingModel::TwoStepSelf) {
-      dst[2][j] = k_[2] * PowOrZero(a, power_[0]);
-      dst[3][j] = k_[3] * PowOrZero(b, power_[1]);
+      dst[2][j] = k_[2] * power_[0](a);
+      dst[3][j] = k_[3] * power_[1](b);
     }
     (void)a, (void)b, (void)c, (void)d;
   }
@@ -102,7 +125,7 @@ class EquilibriumTargets {
   const double* row_[5] = {};
   std::vector<double> zeros_;
   double k_[7] = {};     // constant of each complex row, working units
-  double power_[2] = {};  // exponents of the self-associations
+  TargetPower power_[2];  // exponents of the self-associations
 };
 
 // Calls f(std::integral_constant<ReactingModel, M>{}) for the model m when it has finite rates

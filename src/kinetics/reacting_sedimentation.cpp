@@ -1,8 +1,19 @@
 // Finite-element sedimentation of the species of a reacting system: one Crank-Nicolson step of
 // B dc/dt = Φ c per species with the factors of L = B − (dt/2)Φ kept while dt stays the same,
-// the corrector that sediments the reaction's change, and the cell averages of the components.
+// the corrector that sediments the reaction's change, and the cell averages of the components;
+// the grid and the longest step, chosen from the layers the species pile up in at the bottom.
+//
+// Departures (the scans of the equidistant grid and the steps of up to 100 s missed 2e-3 of the
+// loading near the bottom: linear elements make an exponential layer's tail fall too fast by a
+// share d·h²/(12 L³) at the distance d from the bottom, and the splitting of sedimentation and
+// reaction lags the layer's balance when a step outlasts its relaxation):
+// - The grid is refined toward the bottom (ReactingGrid) with as many points as the setting, and
+//   the element rows are assembled element by element on it.
+// - The step has a ceiling from the layers' relaxation and the reaction rates
+//   (ReactingStepCeiling).
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "globalsolver/claverie_elements.h"
 #include "globalsolver/tridiagonal.h"
@@ -31,18 +42,17 @@ int ModelSpecies(ReactingModel m) {
 
 }  // namespace
 
-void ReactingSystemState::Prepare(int points, float meniscus, float bottom) {
+void ReactingSystemState::Prepare(int points, float meniscus, float bottom,
+                                  const ReactingGridShape& shape) {
   n = points;
   const size_t N = static_cast<size_t>(n) + 1;
   r.assign(N, 0.0);
-  const double m = meniscus, b = bottom;
-  h = n > 1 ? (b - m) / (n - 1) : 0.0;
-  for (int j = 1; j <= n; ++j) r[static_cast<size_t>(j)] = m + (j - 1) * h;
-  if (n > 1) r[static_cast<size_t>(n)] = b;
+  gridShape = shape;
+  ReactingGrid(n, meniscus, bottom, shape, r.data());
   for (GridVector* v : {&bSub, &bDiag, &bUp, &bGam, &bBet, &work}) v->assign(N, 0.0);
   const int S = std::min(std::max(nSpecies, ModelSpecies(model)), MAXSEDREACT);
   for (SpeciesProfiles* p : {&phiSub, &phiDiag, &phiUp, &lGam, &lBet, &c, &old, &test, &eq,
-                             &eqTest, &flux, &testFlux, &ref, &sedCorrect})
+                             &eqTest, &flux, &testFlux, &ref, &sedCorrect, &half, &halfFlux})
     p->Resize(S, n);
   bFactored = false;
   oldTimeInc = 0;
@@ -51,13 +61,136 @@ void ReactingSystemState::Prepare(int points, float meniscus, float bottom) {
   mass.bMCForIsotherm = true;
 }
 
+namespace {
+
+// Speed of a species with s (S) at the bottom b (cm) at the rotor speed rpm (cm/s).
+double BottomSpeed(double s, double rpm, double bottom) {
+  const double w = rpm * 2 * M_PI / 60;
+  return s * 1e-13 * w * w * bottom;
+}
+
+// Smallest of f(D, v) over the species that sediment; 0 when none does.
+template <class F>
+double OverSedimentingSpecies(const ReactingSystemState& st, double rpm, double bottom, F f) {
+  double least = 0;
+  for (int i = 1; i <= st.nSpecies; ++i) {
+    const double v = BottomSpeed(st.s[i], rpm, bottom);
+    if (!(v > 0) || !(st.D[i] > 0)) continue;
+    const double x = f(st.D[i], v);
+    if (least == 0 || x < least) least = x;
+  }
+  return least;
+}
+
+// The grid's spacing: at the bottom a share of the thinnest layer over a number of layers, at
+// the meniscus a share of the narrowest boundary's spread at the first scan; from either it
+// grows by a share of the distance (about that share an element), up to the equidistant part's.
+constexpr double kFinestPerLayer = 0.15;
+constexpr double kFinestLayers = 6;
+constexpr double kPointsPerSpread = 4;
+constexpr double kSpacingGrowth = 0.03;
+// The step ceiling in shortest layer relaxation times: with instantaneous reactions, and for
+// finite rates the part that stays as the rates grow (the species' separation within a step,
+// undone by the reaction at its end, widens the boundaries as a dispersion that outgrows the
+// reaction's own; an eighth kept analysis 10's fit at k- 0.1 /s within half a standard error
+// of the instantaneous one).
+constexpr double kInstantaneousCeiling = 0.4;
+constexpr double kFastCeiling = 0.125;
+// Samples of the element density over the cell (the nodes follow its integral).
+constexpr int kDensitySamples = 1024;
+
+// The spacing (cm) at r with the equidistant part's spacing H.
+double Spacing(const ReactingGridShape& shape, double m, double b, double H, double r) {
+  double h = H;
+  if (shape.layer > 0) {
+    const double d = std::max(0.0, b - r - kFinestLayers * shape.layer);
+    h = std::min(h, kFinestPerLayer * shape.layer + kSpacingGrowth * d);
+  }
+  if (shape.spread > 0)
+    h = std::min(h, shape.spread / kPointsPerSpread + kSpacingGrowth * (r - m));
+  return h;
+}
+
+// The number of elements ∫ dr / spacing from m to b, and its running value at the samples
+// (running[k] at m + k (b − m)/kDensitySamples) when asked for.
+double Elements(const ReactingGridShape& shape, double m, double b, double H,
+                std::vector<double>* running) {
+  const double dr = (b - m) / kDensitySamples;
+  double total = 0;
+  if (running) running->assign(kDensitySamples + 1, 0.0);
+  for (int k = 0; k < kDensitySamples; ++k) {
+    total += dr / Spacing(shape, m, b, H, m + (k + 0.5) * dr);
+    if (running) (*running)[static_cast<size_t>(k + 1)] = total;
+  }
+  return total;
+}
+
+}  // namespace
+
+double ThinnestBottomLayer(const ReactingSystemState& st, double rpm, double bottom) {
+  return OverSedimentingSpecies(st, rpm, bottom, [](double D, double v) { return D / v; });
+}
+
+double ShortestLayerRelaxation(const ReactingSystemState& st, double rpm, double bottom) {
+  return OverSedimentingSpecies(st, rpm, bottom, [](double D, double v) { return D / (v * v); });
+}
+
+ReactingGridShape GridShapeOfCase(const ReactingSystemState& st, double rpm, double bottom,
+                                  double firstScan) {
+  ReactingGridShape shape;
+  shape.layer = ThinnestBottomLayer(st, rpm, bottom);
+  if (firstScan > 0)
+    shape.spread = OverSedimentingSpecies(
+        st, rpm, bottom, [&](double D, double) { return std::sqrt(2 * D * firstScan); });
+  return shape;
+}
+
+void ReactingGrid(int n, double m, double b, const ReactingGridShape& shape, double* r) {
+  const double h0 = n > 1 ? (b - m) / (n - 1) : 0.0;
+  for (int j = 1; j <= n; ++j) r[j] = m + (j - 1) * h0;
+  if (n > 1) r[n] = b;
+  // Equidistant when nothing needs a spacing below h0, or when the fine parts alone would take
+  // every element.
+  if (n < 3 || !(b > m) || !(Spacing(shape, m, b, h0, m) < h0 || Spacing(shape, m, b, h0, b) < h0) ||
+      Elements(shape, m, b, HUGE_VAL, nullptr) >= n - 1)
+    return;
+  // The equidistant part's spacing H: the elements fall as H grows, so bisection between h0
+  // (too many) and the cell finds the H of n − 1 elements.
+  double lo = h0, hi = b - m;
+  for (int it = 0; it < 100 && hi - lo > 1e-12 * hi; ++it) {
+    const double mid = (lo + hi) / 2;
+    (Elements(shape, m, b, mid, nullptr) > n - 1 ? lo : hi) = mid;
+  }
+  std::vector<double> running;
+  const double total = Elements(shape, m, b, hi, &running);
+  // Node j where the running count reaches (j − 1)·total/(n − 1), linear between the samples.
+  const double dr = (b - m) / kDensitySamples;
+  size_t k = 0;
+  for (int j = 2; j < n; ++j) {
+    const double target = (j - 1) * total / (n - 1);
+    while (k + 1 < running.size() - 1 && running[k + 1] < target) ++k;
+    const double a = running[k], c = running[k + 1];
+    r[j] = m + (k + (c > a ? (target - a) / (c - a) : 0.0)) * dr;
+  }
+}
+
+double ReactingStepCeiling(const ReactingSystemState& st, double rpm, double bottom) {
+  const double tau = ShortestLayerRelaxation(st, rpm, bottom);
+  if (!(tau > 0)) return HUGE_VAL;
+  if (st.instantaneous) return kInstantaneousCeiling * tau;
+  double koff = 0;
+  for (int i = 1; i <= std::min(st.nSpecies + 1, MAXSEDREACT + 1); ++i)
+    koff = std::max(koff, st.koff[i]);
+  return koff > 0 ? kFastCeiling * tau + 1 / (3 * koff) : HUGE_VAL;
+}
+
 void BuildSedimentationMatrices(ReactingSystemState& st, double rpm) {
   const double w = rpm * 2 * M_PI / 60;
   for (int k = 1; k <= st.nSpecies; ++k)
-    SectorCellRows(st.r.data(), st.n, st.h, w * w * st.s[k] * 1e-13, st.D[k],
-                   st.options.shutOffBackDiffusion,
-                   {st.bSub.data(), st.bDiag.data(), st.bUp.data()},
-                   {st.phiSub[k], st.phiDiag[k], st.phiUp[k]});
+    SectorCellRowsOnGrid(st.r.data(), st.n, w * w * st.s[k] * 1e-13, st.D[k],
+                         st.options.shutOffBackDiffusion,
+                         {st.bSub.data(), st.bDiag.data(), st.bUp.data()},
+                         {st.phiSub[k], st.phiDiag[k], st.phiUp[k]});
   st.newDiffMat = true;
   st.bFactored = false;
 }
@@ -223,10 +356,17 @@ void CorrectSedimentation(ReactingSystemState& st, double dt) {
 }
 
 double CellWeight(const ReactingSystemState& st, int j) {
-  const double h = st.h, x = st.r[static_cast<size_t>(j)];
-  if (j == 1) return h / 6 * (3 * x + h);
-  if (j == st.n) return h / 6 * (3 * x - h);
-  return x * h;
+  const double* r = st.r.data();
+  double w = 0;
+  if (j > 1) {  // the element below: ∫ r (r − a)/h dr
+    const double a = r[j - 1], h = r[j] - a;
+    w += h * (a / 2 + h / 3);
+  }
+  if (j < st.n) {  // the element above: ∫ r (c − r)/h dr
+    const double a = r[j], h = r[j + 1] - a;
+    w += h * (a / 2 + h / 6);
+  }
+  return w;
 }
 
 void ComponentAverages(const ReactingSystemState& st, const SpeciesProfiles& p, double* amounts) {

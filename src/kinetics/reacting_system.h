@@ -1,9 +1,10 @@
 // The numerical state of a reacting system sedimenting in a sector-shaped cell and the kernels
 // that advance it: the finite-element sedimentation of every species (Crank-Nicolson with stored
-// factors), the reaction step (finite-rate relaxation toward the local equilibrium targets, or
-// the instantaneous local equilibrium), the initial equilibrium, the component amounts and the
-// step-size tests. The solver object owns one ReactingSystemState; another solver can bind its
-// own arrays to the same kernels.
+// factors) on a grid refined toward the bottom, the reaction step (finite-rate relaxation toward
+// the local equilibrium targets, or the instantaneous local equilibrium) in two halves around the
+// sedimentation, the initial equilibrium, the component amounts and the step-size tests. The
+// solver object owns one ReactingSystemState; another solver can bind its own arrays to the same
+// kernels.
 //
 // Species i = 1..nSpecies, components c = 1..nComponents and grid points j = 1..n are numbered
 // from 1; concentrations on the grid are scaled by `scale` (the molar concentration of one
@@ -40,10 +41,13 @@ struct ReactingKernelOptions {
   // K_D6/(K_D4·K_D5)), so that both paths relax to the one ABC of the initial equilibrium.
   // False: the crosswise pairing (K_D5 for AC + B, K_D4 for AB + C).
   bool abcTripleConsistentPairing = true;
-  // Finite rates taken linearly implicit (a fast reaction steps onto its equilibrium); false: the
-  // explicit relaxation k = koff·dt, unstable once koff·dt·(1 + K·(A + B)) exceeds 2.
+  // Finite rates taken by the stiffly stable relaxation (a fast reaction steps onto its
+  // equilibrium, a slow one follows its exponential to second order); false: the explicit
+  // relaxation k = koff·dt, unstable once koff·dt·(1 + K·(A + B)) exceeds 2.
   bool implicitRates = true;
-  // Evaluate the finite rates on the mean of the start-of-step and current concentrations.
+  // Evaluate the finite rates of a whole-step reaction (the corrector of level 3) on the mean
+  // of the start-of-step and current concentrations; the half steps of the predictor take the
+  // concentrations they start from.
   bool reactCentered = true;
   // Closed bottom: material reaching the bottom leaves the cell (false: reflecting bottom).
   bool shutOffBackDiffusion = false;
@@ -81,6 +85,7 @@ class SpeciesProfiles {
     if (!block_.empty()) Point();
     return *this;
   }
+  bool empty() const { return view_.empty(); }
   bool operator==(const SpeciesProfiles& o) const {
     if (n_ != o.n_ || view_.size() != o.view_.size()) return false;
     for (std::size_t i = 0; i < view_.size(); ++i)
@@ -136,6 +141,15 @@ class GridVector {
   std::size_t size_ = 0;
 };
 
+// What the grid of a reacting system is refined for (ReactingGrid): the thinnest layer the
+// species pile up in at the bottom and the narrowest boundary's spread at the first scan (cm;
+// 0: nothing to refine).
+struct ReactingGridShape {
+  double layer = 0;
+  double spread = 0;
+  bool operator==(const ReactingGridShape&) const = default;
+};
+
 struct ReactingSystemState {
   // ---- The reacting system (tables as loaded; molar units) ----
   ReactingModel model = ReactingModel::None;
@@ -162,8 +176,8 @@ struct ReactingSystemState {
 
   // ---- Grid and matrices ----
   int n = 0;
-  GridVector r;  // radii 1..n
-  double h = 0;           // spacing
+  GridVector r;  // radii 1..n, refined toward the bottom (ReactingGrid)
+  ReactingGridShape gridShape;  // what the grid is refined for (none: equidistant)
   GridVector bSub, bDiag, bUp;  // mass matrix B
   SpeciesProfiles phiSub, phiDiag, phiUp;  // Φ of each species
   // L = B − (dt/2)Φ factorised for the step oldTimeInc (R = B + (dt/2)Φ and L themselves are
@@ -177,6 +191,9 @@ struct ReactingSystemState {
 
   // ---- Concentrations (scaled) ----
   SpeciesProfiles c, old, test, eq, eqTest, flux, testFlux, ref, sedCorrect;
+  // The predictor's first half of the reaction: the concentrations it leaves (which sediment)
+  // and its change.
+  SpeciesProfiles half, halfFlux;
   GridVector work;  // right-hand side
 
   // ---- Errors ----
@@ -190,11 +207,35 @@ struct ReactingSystemState {
   MassActionContext* boundMass = nullptr;
   MassActionContext& Mass() { return boundMass ? *boundMass : mass; }
 
-  // Sizes every vector for n points on the equidistant grid between meniscus and bottom
-  // (single-precision radii, as the solver object holds them), with a row for each species of
-  // the table and at least for those the model's reactions name.
-  void Prepare(int points, float meniscus, float bottom);
+  // Sizes every vector for n points on the grid between meniscus and bottom (single-precision
+  // end radii, as the solver object holds them) refined for `shape` (ReactingGrid; none:
+  // equidistant), with a row for each species of the table and at least for those the model's
+  // reactions name.
+  void Prepare(int points, float meniscus, float bottom, const ReactingGridShape& shape = {});
 };
+
+// ---- Grid and step ceiling (chosen from the case) ----
+
+// The species that sediment (s > 0, D > 0) pile up at the bottom b in layers of thickness
+// L = D/(s ω² b) that relax in τ = L/(s ω² b) = D/(s ω² b)²; the thinnest layer (cm) and the
+// shortest relaxation time (s) at the rotor speed rpm, 0 when no species sediments.
+double ThinnestBottomLayer(const ReactingSystemState& st, double rpm, double bottom);
+double ShortestLayerRelaxation(const ReactingSystemState& st, double rpm, double bottom);
+// The shape of the case: the thinnest bottom layer at the rotor speed rpm and the narrowest
+// spread sqrt(2 D t) of a sedimenting species at the first scan's time t (s; 0: none).
+ReactingGridShape GridShapeOfCase(const ReactingSystemState& st, double rpm, double bottom,
+                                  double firstScan);
+// The radii r[1..n] of n points from m to b: equidistant, except that the spacing falls to
+// 0.15 L over the last 6 L at the bottom (L the shape's layer) and to a quarter of the shape's
+// spread at the meniscus, growing from either by 3 % of the distance; the points stay n, so
+// the equidistant part takes the rest of the cell (equidistant when it resolves both, or when
+// n is too small). For a fixed shape the radii move continuously with m and b.
+void ReactingGrid(int n, double m, double b, const ReactingGridShape& shape, double* r);
+// The longest time step (s) with which the splitting of sedimentation and reaction follows the
+// bottom layers and the boundaries: an eighth of the shortest layer relaxation time plus a third
+// of the fastest reaction's 1/koff (0.4 of the relaxation time when the reactions are
+// instantaneous); HUGE_VAL when no species sediments or nothing reacts.
+double ReactingStepCeiling(const ReactingSystemState& st, double rpm, double bottom);
 
 // ---- Sedimentation ----
 
@@ -209,7 +250,7 @@ void SedimentAllSpecies(ReactingSystemState& st, double dt, const SpeciesProfile
 void CorrectSedimentation(ReactingSystemState& st, double dt);
 // Cell averages (M) of every component in `p` into amounts[1..nComponents].
 void ComponentAverages(const ReactingSystemState& st, const SpeciesProfiles& p, double* amounts);
-// Cell weights of the grid points (sum = cell volume per radian and unit height).
+// Cell weights of the grid points, ∫ r φ_j dr (sum = cell volume per radian and unit height).
 double CellWeight(const ReactingSystemState& st, int j);
 
 // ---- Equilibrium ----
@@ -236,14 +277,22 @@ void LocalEquilibrium(ReactingSystemState& st, SpeciesProfiles& p);
 // Reaction over dt on the trial (test) or accepted concentrations; finite-rate relaxation or
 // the instantaneous equilibrium by st.instantaneous. Fluxes go to testFlux / flux.
 void ReactAllSpecies(ReactingSystemState& st, double dt, bool test);
+// The predictor of a step dt, a symmetric splitting: in the finite-rate regime half the
+// reaction on `old` (into `half`), the sedimentation over dt into `test`, and the other half on
+// `test` (testFlux the whole change by reaction); in the instantaneous regime the
+// sedimentation of `old` and the local equilibrium. SedimentPredictor takes the part up to the
+// sedimentation (repeated when the step is halved), ReactPredictor the rest.
+void SedimentPredictor(ReactingSystemState& st, double dt);
+void ReactPredictor(ReactingSystemState& st, double dt);
 
 // ---- Step tests ----
 
 // Largest relative change of the trial concentrations against `old`; a negative trial value
 // below −1e-8 returns −1.
 double MaxRelativeDifference(const ReactingSystemState& st, double desiredIncrease);
-// dt limited so that no complex moves more than maxReact of its way to equilibrium, but not
-// below minDt unless dt already was.
+// dt limited so that no complex moves more than maxReact of its way to equilibrium (except where
+// the stiff relaxation brings it onto its equilibrium within dt), but not below minDt unless dt
+// already was.
 double LimitTimeStepForReaction(const ReactingSystemState& st, double dt, double maxReact,
                                 double minDt, int first, int last);
 // The sedimentation limit: no point of the model's test species changes by more than maxSed.

@@ -1,7 +1,9 @@
 // The kernels of the reacting system bound to the program-wide reaction block of the
 // global-state evolution: the block's vectors, the grid and tmpvec1 are viewed, not copied; the
 // species table is loaded from the program-wide one at each binding; speciation runs on the
-// program's default mass-action context.
+// program's default mass-action context. The binding writes the grid of the reacting kernels
+// (refined toward the bottom, ReactingGrid) into Grid; the predictor's first half of the
+// reaction keeps its concentrations in storage of the binding's own.
 #include <cstring>
 
 #include "dialogs/state.h"
@@ -34,9 +36,10 @@ bool BindBlock(bool outflow) {
   }
   for (int c = 0; c <= MAXSEDREACTCOMPONENTS; ++c) st.loading[c] = SedReactIniConcsTot[c];
   st.n = n;
-  st.h = n > 1 ? (double(SimBottom) - double(SimMeniscus)) / (n - 1) : 0.0;
   const size_t size = static_cast<size_t>(n) + 1;
   st.r.Bind(Grid, size);
+  st.gridShape = GridShapeOfCase(st, SimOmega, SimBottom, nextcurvetime);
+  ReactingGrid(n, SimMeniscus, SimBottom, st.gridShape, Grid);
   st.work.Bind(tmpvec1, size);
   st.bSub.Bind(SedReactVector(kbsubReact, 1), size);
   st.bDiag.Bind(SedReactVector(kbdiagReact, 1), size);
@@ -67,6 +70,8 @@ bool BindBlock(bool outflow) {
     for (int k = 1; k <= MAXSEDREACT; ++k) rows[k] = SedReactVector(b.vector, k);
     (st.*b.profiles).Bind(rows, MAXSEDREACT, n);
   }
+  st.half.Resize(MAXSEDREACT, n);
+  st.halfFlux.Resize(MAXSEDREACT, n);
   st.bFactored = false;
   st.oldTimeInc = 0;
   st.newDiffMat = true;
@@ -102,7 +107,8 @@ void BoundInitialEquilibrium(double minTestFactor) {
 }
 
 int BoundSediment(double dt) {
-  SedimentAllSpecies(bound, dt, bound.old, bound.test);
+  PlainMassAction plain;
+  SedimentPredictor(bound, dt);
   return bound.triDiagError;
 }
 
@@ -113,7 +119,10 @@ int BoundCorrect(double dt) {
 
 void BoundReact(double dt, bool test) {
   PlainMassAction plain;
-  ReactAllSpecies(bound, dt, test);
+  if (test)
+    ReactPredictor(bound, dt);
+  else
+    ReactAllSpecies(bound, dt, false);
 }
 
 }  // namespace
@@ -134,6 +143,7 @@ const SedReactKernelTable kSedReactKernels = {
     .sedimentationOK = [](double maxSed, int first, int last) {
       return SedimentationPerStepOK(bound, maxSed, first, last);
     },
+    .stepCeiling = [](double rpm) { return ReactingStepCeiling(bound, rpm, SimBottom); },
     .componentAverages = [](double* amounts) { ComponentAverages(bound, bound.c, amounts); },
     .cellWeight = [](int node) { return CellWeight(bound, node); },
     .saveSpecies = [](const double* total, int nb, const char* folder, double rpm, double t) {

@@ -38,14 +38,19 @@ struct SedReactKernelTable {
   // concentrations and association constants into the program-wide variables; uniform profiles).
   void (*initialEquilibrium)(double minTestFactor);
   void (*buildMatrices)(double rpm);
-  // Crank-Nicolson step dt from the start-of-step profiles into the trial profiles; the corrector
-  // from the trial profiles and their reaction changes. A zero pivot: its code 1 or 2.
+  // The predictor's sedimentation over dt into the trial profiles (after the first half of the
+  // reaction, SedimentPredictor); the corrector from the trial profiles and their reaction
+  // changes. A zero pivot: its code 1 or 2.
   int (*sediment)(double dt);
   int (*correct)(double dt);
+  // The reaction over dt: the rest of the predictor's (test), or the corrector's.
   void (*react)(double dt, bool test);
   double (*maxRelativeDifference)(double desiredIncrease);  // −1 on a negative trial value
   double (*limitForReaction)(double dt, double maxReact, double minDt, int first, int last);
   bool (*sedimentationOK)(double maxSed, int first, int last);
+  // The longest step (s) at the rotor speed rpm (ReactingStepCeiling), after the initial
+  // equilibrium.
+  double (*stepCeiling)(double rpm);
   // Cell averages (M) of the components of the accepted profiles; the cell weight of a node.
   void (*componentAverages)(double* amounts);
   double (*cellWeight)(int node);

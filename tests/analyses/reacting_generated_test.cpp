@@ -101,10 +101,9 @@ class ReactingFiniteRateTest : public ScriptAnalysisTest {
     ScriptAnalysisTest::SetUp();
     SkipWhenInstrumented();
   }
-  // The reacting-system fits run the program's solver some hundred times at README's refined
-  // settings: seconds an evaluation in the release build, but ten times that under the
-  // sanitizers, past the suite's time limit. They run in the release build (the last step of
-  // make test).
+  // The reacting-system fits run the program's solver some hundred times (a few seconds each
+  // fit in the release build, some seven times that under the sanitizers). They run in the
+  // release build (the last step of make test).
   void SkipWhenInstrumented() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "reacting-system fits: release build only (the last step of make test)";
@@ -120,8 +119,8 @@ constexpr const char* kReacting = "10-reacting-velocity";
 constexpr int kReactingPoints = 2 * 20 * 205;
 constexpr Painted kReactingPainted{2, 2 * 20 * 207, 2 * 20, 2 * 20};
 
-// The finite-rate fit from 20 % off the truth on the reacting-system solver at README's
-// settings for reacting systems.
+// The finite-rate fit from 20 % off the truth on the reacting-system solver at the default
+// settings.
 TEST_F(ReactingFiniteRateTest, MonomerDimerAtAFiniteRate) {
   const ScriptRun fit = Run(kReacting, "fit.script", "analysis", "fit.svg");
   CheckFit(fit, ReadExpected(copy.File(kReacting, "expected.txt")), kReactingPoints,

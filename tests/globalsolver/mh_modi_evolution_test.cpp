@@ -4,7 +4,9 @@
 // Claverie twin at refined settings, conservation of the amount at a swap, and its step rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "dialogs/state.h"
@@ -21,22 +23,24 @@
 namespace {
 using namespace evolution_test;
 
-// Monomer-dimer of the reference MDC: s 20/30 S, D 5e-7/4e-7 cm²/s, K = 10^0.3 per signal unit.
+// Monomer-dimer of the reference MDC: s 20/30 S, D 1e-7/8e-8 cm²/s, K = 10^0.3 per signal unit.
+// At 30000 rpm its material piles up at the bottom in a layer of 4e-4 cm, thinner than the
+// last element of any grid below 2000 nodes.
 void SharpMonomerDimer() {
   bMonoDimer = true;
   SimSedCoeffMo = 20;
   SimSedCoeffDi = 30;
-  SimDiffcoeffMo = 5e-7f;
-  SimDiffcoeffDi = 4e-7f;
+  SimDiffcoeffMo = 1e-7f;
+  SimDiffcoeffDi = 8e-8f;
   logKaMoDi = 0.3f;
   SimExtinctionCoeffMono = 2;
 }
 
-// The non-ideal species of the reference NHC: 25 S, 5e-7 cm²/s, ks = 10^-1.5, kd = 10^-2.
+// The non-ideal species of the reference NHC: 25 S, 1e-7 cm²/s, ks = 10^-1.5, kd = 10^-2.
 void SharpNonIdeal() {
   bNonIdealSedimentation = true;
   SimSedCoeffMo = 25;
-  SimDiffcoeffMo = 5e-7f;
+  SimDiffcoeffMo = 1e-7f;
   kcdeps = -1.5f;
   kcdepd = -2;
   bRepulsiveCdep = true;
@@ -65,20 +69,25 @@ class MHMoDiEvolutionTest : public EvolutionRig {
   }
 };
 
-// The default step rule ("max dc/c" 1: one step per swap interval). The non-ideal species on the
-// default 500 nodes; the monomer-dimer, whose dimer-rich bottom outruns the grid, needs 1000 (on
-// 500 nodes its amount drifts by 1 % by scan 38, which the run reports as a discretisation
-// error).
+// The default step rule ("max dc/c" 1: one step per swap interval). Both on 1000 nodes: the
+// boundaries at the meniscus are 0.01 cm wide early on, which 500 nodes follow only to 4e-3
+// (MDC) and 7e-3 (NHC). On every grid the bottom layer, thinner than the last element, keeps
+// the amount and no node goes negative (on 500 nodes too, where the run used to send the nodes
+// before the bottom below 0 and end in a discretisation error by scan 3).
 TEST_F(MHMoDiEvolutionTest, MatchesSharpBoundaryReferences) {
   struct Case {
     const char* tag;
     void (*model)();
     int grid;
+    bool reference;  // checked against the reference scans
   };
-  const Case cases[] = {{"MDC", SharpMonomerDimer, 1000}, {"NHC", SharpNonIdeal, 500}};
+  const Case cases[] = {{"MDC", SharpMonomerDimer, 1000, true},
+                        {"NHC", SharpNonIdeal, 1000, true},
+                        {"MDC", SharpMonomerDimer, 500, false},
+                        {"NHC", SharpNonIdeal, 500, false}};
   Cell(6.0f, 7.2f, 40, 150, 30000);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.tag);
+    SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.grid));
     const auto ref = Reference("globalsolver/sharp_dependent_scans.txt", c.tag);
     ASSERT_FALSE(ref.empty());
     bMonoDimer = bNonIdealSedimentation = false;
@@ -92,9 +101,12 @@ TEST_F(MHMoDiEvolutionTest, MatchesSharpBoundaryReferences) {
     EXPECT_EQ(DiscretizationError, 0);
     EXPECT_EQ(nextcurve, 41);
     EXPECT_GT(nswaps, 100);
-    EXPECT_LT(MaxError(ref, 7.15), 2e-3);
+    if (c.reference) {
+      EXPECT_LT(MaxError(ref, 7.15), 2e-3);
+    }
     MapCurrentGrid();
-    EXPECT_NEAR(SolutionAmount(Grid, Free, nGridSize) / start, 1.0, 5e-3);
+    EXPECT_NEAR(SolutionAmount(Grid, Free, nGridSize) / start, 1.0, 1e-9);
+    EXPECT_GE(*std::min_element(Free + 1, Free + nGridSize + 1), 0);
   }
 }
 

@@ -3,6 +3,7 @@
 // control (equilibrium stop, depletion direction, soundness).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -78,32 +79,24 @@ TEST_F(SedReactEvolutionTest, ScansAreThoseOfTheSolverObject) {
   }
 }
 
-// The reference scans (independent method of lines) at refined settings, those README gives for
-// the scans near the bottom: 1500 nodes, step limits SRMAXSED and SRMAXREACT 0.02. Every case
-// within 2e-3 of the loading signal up to 0.05 cm from the bottom.
-TEST_F(SedReactEvolutionTest, RefinedRunsFollowEveryReferenceCase) {
-  for (const std::string& name : reacting_reference::CaseNames()) {
-    SCOPED_TRACE(name);
-    SRMAXSED = SRMAXREACT = 0.02;
-    double at = 0;
-    const double worst = WorstAgainstReference(name, 1500, &at);
-    EXPECT_LT(worst, 2e-3 * LoadingSignal()) << "at r = " << at;
-  }
-}
-
-// Not met at the default settings (500 nodes, step limits 0.5), as with the solver object whose
-// kernels these are: largest deviations at the 21 radii (every 0.06 cm, relative to the loading
-// signal) 4.5e-3 (AB koff 1e-2, r 7.14), 3.6e-3 (conformational change, 7.14), 3.0e-3 (1-2-4,
-// 7.08), 2.1e-3 (ABC triple, 7.02); AB koff 1e-4 and the monomer-dimer are within. The scheme's
-// errors near the bottom (linear elements on the equidistant grid, first-order splitting over
-// steps of up to 100 s) are the object's, explained with its reference test;
-// RefinedRunsFollowEveryReferenceCase holds the convergence.
-TEST_F(SedReactEvolutionTest, DISABLED_EveryCaseFollowsTheReferenceScans) {
-  for (const std::string& name : reacting_reference::CaseNames()) {
-    SCOPED_TRACE(name);
-    double at = 0;
-    const double worst = WorstAgainstReference(name, 500, &at);
-    EXPECT_LT(worst, 2e-3 * LoadingSignal()) << "at r = " << at;
+// The reference scans (independent method of lines) at the program's default settings (500
+// nodes, step limits 0.5; the kernels' grid refined toward the bottom, symmetric splitting and
+// step ceiling, as with the solver object whose kernels these are), and refined (1500 nodes,
+// step limits 0.02): every case within 2e-3 of the loading signal up to 0.05 cm from the bottom,
+// every component's amount within 1e-4 of its loading at the end.
+TEST_F(SedReactEvolutionTest, EveryCaseFollowsTheReferenceScans) {
+  for (const bool refined : {false, true}) {
+    for (const std::string& name : reacting_reference::CaseNames()) {
+      SCOPED_TRACE(name + (refined ? " refined" : " defaults"));
+      if (refined) SRMAXSED = SRMAXREACT = 0.02;
+      double at = 0;
+      const double worst = WorstAgainstReference(name, refined ? 1500 : 500, &at);
+      EXPECT_LT(worst, 2e-3 * LoadingSignal()) << "at r = " << at;
+      double now[MAXSEDREACTCOMPONENTS + 1] = {};
+      ComponentAverages(GlobalReactingSystem(), GlobalReactingSystem().c, now);
+      for (int c = 1; c <= NSEDREACTCOMPONENTS; ++c)
+        EXPECT_NEAR(now[c] / SedReactIniConcsTot[c], 1, 1e-4) << c;
+    }
   }
 }
 
@@ -173,7 +166,7 @@ TEST_F(SedReactEvolutionTest, SettledRunStopsFillsTheScansAndRecoversKD) {
   EXPECT_EQ(DiscretizationError, 0);
   EXPECT_LT(NumberOfIterations, 12 * 40000 / 100);  // stopped early (steps of at most 100 s)
   EXPECT_GT(scans[12][21], scans[12][1]);
-  EXPECT_EQ(scans[12], scans[11]);
+  EXPECT_TRUE(std::equal(scans[12].begin() + 1, scans[12].end(), scans[11].begin() + 1));
   const ReactingSystemState& st = GlobalReactingSystem();
   for (int j : {1, 50, 100}) {
     const double A = st.c[1][j] * SedReactConcScale, B = st.c[2][j] * SedReactConcScale,

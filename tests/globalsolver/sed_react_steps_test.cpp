@@ -129,8 +129,8 @@ TEST_F(SedReactStepsTest, EmptyLoadingGivesAZeroSignalAndNoRun) {
 
 // Without transport (s = D = 0) A + B <-> AB relaxes as the Riccati equation
 // dx/dt = kon (a0 − x)(b0 − x) − koff x: x(t) = (x2 − Q x1)/(1 − Q), Q = (x2/x1) e^(kon (x2 − x1) t)
-// with x1 < x2 the roots of kon x² − (kon (a0 + b0) + koff) x + kon a0 b0 = 0. The steps converge
-// to it at first order.
+// with x1 < x2 the roots of kon x² − (kon (a0 + b0) + koff) x + kon a0 b0 = 0. The steps (two
+// half steps of the relaxation each) converge to it at second order.
 TEST_F(SedReactStepsTest, ReactionStepsFollowTheRiccatiTrajectory) {
   PairTable(1, 1, 1, 1e-2);
   for (int k = 1; k <= 3; ++k) SvecSpecies[k] = DvecSpecies[k] = 0;
@@ -155,9 +155,9 @@ TEST_F(SedReactStepsTest, ReactionStepsFollowTheRiccatiTrajectory) {
     errors[run] = std::fabs(st.c[3][10] - truth);
     EXPECT_NEAR(st.c[1][10] + st.c[3][10], 1, 1e-12);  // A is conserved
   }
-  EXPECT_LT(errors[0], 0.02 * truth);
-  EXPECT_GT(errors[1] / errors[0], 0.4);  // first order: the error halves with the step
-  EXPECT_LT(errors[1] / errors[0], 0.6);
+  EXPECT_LT(errors[0], 0.002 * truth);
+  EXPECT_GT(errors[1] / errors[0], 0.2);  // second order: a quarter of the error at half the step
+  EXPECT_LT(errors[1] / errors[0], 0.3);
 }
 
 // The instantaneous pass against the exact pair equilibrium at the ladder's thresholds, and

@@ -1,8 +1,10 @@
 // The reacting-system solver object against the offline method-of-lines references
-// (tests/fixtures/kinetics): A + B <-> AB at koff 1e-4 and 1e-2 /s, monomer-dimer,
+// (tests/fixtures/kinetics): A + B <-> AB at koff 1e-4, 1e-2 and 1 /s (instantaneous),
+// monomer-dimer (also with slowly diffusing species and a bottom layer below 1e-3 cm),
 // conformational change, monomer-dimer-tetramer and the A + B + C triple complex.
 // The signal is the sum of the component totals (unit extinction, µM); it must lie within 2e-3
-// of the loading signal of the reference at every scan and radius up to 0.05 cm from the bottom.
+// of the loading signal of the reference at every scan and radius up to 0.05 cm from the bottom,
+// and every component's amount within 1e-4 of its loading at every scan.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -59,6 +61,7 @@ ReactingCase TableOf(const reacting_reference::Case& ref) {
 
 struct Deviation {
   double worst = 0, time = 0, radius = 0;
+  double amount = 0;  // the solver's largest relative drift of a component's amount at a scan
 };
 
 // Largest deviation of the solver's signal (sum of the component totals) from the reference at
@@ -88,8 +91,9 @@ Deviation RunCase(const reacting_reference::Case& ref, int points, double maxSed
       double truth = 0;
       for (const auto& component : ref.signal[f]) truth += component[at[k]];
       const double dev = std::fabs(rig.rows()[f + 1][k + 1] - truth);
-      if (dev > d.worst) d = {dev, ref.times[f], ref.radii[at[k]]};
+      if (dev > d.worst) d = {dev, ref.times[f], ref.radii[at[k]], 0};
     }
+  d.amount = solver.worstAmountDeviation;
   return d;
 }
 
@@ -99,38 +103,32 @@ double LoadingSignal(const reacting_reference::Case& ref) {
   return loading;
 }
 
-// With a finer grid and tighter step limits than the defaults the solver converges onto every
-// reference: this holds the species tables, the kernels and the output against the independent
-// solutions (at these settings every case lies within 8e-4 of its loading signal).
-TEST_F(ReactingAgainstReferenceTest, RefinedRunsFollowEveryReferenceCase) {
-  for (const std::string& name : reacting_reference::CaseNames()) {
-    SCOPED_TRACE(name);
-    const reacting_reference::Case ref = reacting_reference::Load(reacting_reference::Path(name));
-    ASSERT_TRUE(ref.ok()) << ref.error;
-    const Deviation d = RunCase(ref, 1500, 0.02, 0.02);
-    EXPECT_LT(d.worst, 2e-3 * LoadingSignal(ref)) << "at t = " << d.time << " s, r = " << d.radius;
-  }
-}
-
-// Not met at the default settings (500 equidistant points, step limits 0.5): the largest
-// deviations, relative to the loading signal and all at r = 7.12 to 7.15 cm late in the run, are
-// 1.1e-2 (AB koff 1e-2), 7.6e-3 (conformational change), 3.1e-3 (1-2-4), 2.7e-3 (ABC triple),
-// 2.2e-3 (monomer-dimer) and 1.1e-3 (AB koff 1e-4). Two errors of the scheme add there, neither a
-// fault. Linear elements on the equidistant grid steepen the exponential tail of the material
-// piled up at the bottom: the tail of a species whose layer is L = D/(s ω² r) thick is low by a
-// share d·h²/(12 L³) of itself at the distance d from the bottom, 1e-2 for B of the AB case at
-// 0.05 cm (koff 0 shows it alone, 5.7e-3, falling with h²). The first-order splitting of
-// sedimentation and reaction over the default steps of up to 100 s, in which the complex sediments
-// by several layer thicknesses, raises it (AB koff 1e-2 at 500 points: 1.7e-3 with step limits
-// 0.05). The two have opposite signs, so that 1500 points alone leave koff 1e-2 worse.
-// RefinedRunsFollowEveryReferenceCase holds the convergence.
-TEST_F(ReactingAgainstReferenceTest, DISABLED_DefaultSettingsFollowEveryReferenceCase) {
+// At the program's default settings (500 points, step limits 0.5): the grid refined toward the
+// bottom for the thinnest layer, the symmetric splitting with the Padé relaxation and the step
+// ceiling from the layers and the rates keep every case within 2e-3 of its loading signal, the
+// instantaneous one and the sharp monomer-dimer included.
+TEST_F(ReactingAgainstReferenceTest, DefaultSettingsFollowEveryReferenceCase) {
   for (const std::string& name : reacting_reference::CaseNames()) {
     SCOPED_TRACE(name);
     const reacting_reference::Case ref = reacting_reference::Load(reacting_reference::Path(name));
     ASSERT_TRUE(ref.ok()) << ref.error;
     const Deviation d = RunCase(ref, nGridSize, SRMAXSED, SRMAXREACT);
     EXPECT_LT(d.worst, 2e-3 * LoadingSignal(ref)) << "at t = " << d.time << " s, r = " << d.radius;
+    EXPECT_LT(d.amount, 1e-4);
+  }
+}
+
+// With a finer grid and tighter step limits than the defaults the solver converges onto every
+// reference: this holds the species tables, the kernels and the output against the independent
+// solutions.
+TEST_F(ReactingAgainstReferenceTest, RefinedRunsFollowEveryReferenceCase) {
+  for (const std::string& name : reacting_reference::CaseNames()) {
+    SCOPED_TRACE(name);
+    const reacting_reference::Case ref = reacting_reference::Load(reacting_reference::Path(name));
+    ASSERT_TRUE(ref.ok()) << ref.error;
+    const Deviation d = RunCase(ref, 1500, 0.02, 0.02);
+    EXPECT_LT(d.worst, 1e-3 * LoadingSignal(ref)) << "at t = " << d.time << " s, r = " << d.radius;
+    EXPECT_LT(d.amount, 1e-4);
   }
 }
 

@@ -5,10 +5,13 @@
 // resolutions, how far the extrapolation moves and how well the amounts hold).
 // All cases: 50000 rpm from t = 0, meniscus 6.0 cm, bottom 7.2 cm, 40 scans every 300 s, the
 // cell loaded uniform at the chemical equilibrium of the totals (uM). Radii every 0.02 cm to
-// 7.12 cm, every 0.001 cm to 7.19 cm and every 0.0002 cm to the bottom.
+// 7.12 cm (every 0.004 cm for MD_1e-7), every 0.001 cm to 7.19 cm and every 0.0002 cm to the
+// bottom.
 //   AB_1e-4, AB_1e-2  bHetABC: A, B, AB; s 4/3/6 S, D 7/8/5e-7 cm²/s, totals 1 and 1, K_D 1 uM,
 //                     koff 1e-4 and 1e-2 /s.
+//   AB_1e0   the same with koff 1 /s, which the solvers treat as instantaneous.
 //   MD    bMonoDimer: A, A2; s 4/6, D 7/5.5e-7, total 2, K_D 1 uM, koff 1e-3.
+//   MD_1e-7  the same with D 1e-7/8e-8: sharp boundaries and a bottom layer below 1e-3 cm.
 //   CONF  bConfChangeKin: A, B; s 4/5.5, D 7/6e-7, total 1, equilibrium ratio A : B = 3 (K of B),
 //         relaxation dB/dt = koff ((A + B) / (1 + 3) - B) with koff 2e-3.
 //   M124  bMonoDimerTetramer: A, A2, A4; s 4/6/9, D 7/5.5/4.5e-7, total 2, dimer K_D 1 uM,
@@ -49,8 +52,8 @@ struct Case {
 };
 
 inline const std::vector<std::string>& CaseNames() {
-  static const std::vector<std::string> names = {"AB_1e-4", "AB_1e-2", "MD", "CONF", "M124",
-                                                 "ABC"};
+  static const std::vector<std::string> names = {"AB_1e-4", "AB_1e-2", "AB_1e0", "MD",
+                                                 "MD_1e-7", "CONF", "M124", "ABC"};
   return names;
 }
 

@@ -197,19 +197,23 @@ TEST_F(ReactingSolverTest, NothingLoadedGivesZeroSignalEverywhere) {
 // diagonal of B's L = B − (dt/2)·Φ vanish at the first step (dt = 1 s).
 TEST_F(ReactingSolverTest, AZeroPivotEndsTheRunWithCodeThree) {
   // D by bisection down to neighbouring doubles (the pivot falls as D grows more negative), on
-  // the first grid size from the default on where one of them makes the pivot exactly 0.
+  // the first grid size from the default on where one of them makes the pivot exactly 0; the
+  // grid is the run's (refined for the layer and the spread of A and AB at the first scan).
   double D = 0;
+  const ReactingCase table;
   for (int n = nGridSize; n < nGridSize + 200; ++n) {
     ReactingSystemState grid;
-    grid.nSpecies = 1;
-    grid.Prepare(n, 6.0f, 7.2f);
-    grid.s[1] = 0;
+    grid.nSpecies = 3;
+    for (int i = 1; i <= 3; ++i) grid.s[i] = table.s[i], grid.D[i] = table.D[i];
+    grid.s[2] = 0;
+    grid.Prepare(n, 6.0f, 7.2f, GridShapeOfCase(grid, 50000, 7.2f, 300));
     auto pivot = [&](double d) {
-      grid.D[1] = d;
+      grid.D[2] = d;
       BuildSedimentationMatrices(grid, 50000);
-      return grid.bDiag[1] - 0.5 * grid.phiDiag[1][1];
+      return grid.bDiag[1] - 0.5 * grid.phiDiag[2][1];
     };
-    const double guess = -2 * ((6.0 + grid.h / 4) * grid.h / 3) * grid.h / (6.0 + grid.h / 2);
+    const double h = grid.r[2] - grid.r[1];
+    const double guess = -2 * ((6.0 + h / 4) * h / 3) * h / (6.0 + h / 2);
     double lo = 0.5 * guess, hi = 2 * guess, mid = guess;
     while (pivot(mid) != 0 && std::nextafter(lo, hi) != hi) {
       mid = lo + (hi - lo) / 2;
@@ -238,6 +242,41 @@ TEST_F(ReactingSolverTest, AZeroPivotEndsTheRunWithCodeThree) {
   EXPECT_EQ(k.st.triDiagSpecies, 2);
   for (int f = 1; f <= rig.scans(); ++f)
     for (int j = 1; j <= 50; ++j) ASSERT_EQ(rig.rows()[f][j], -1.0f);
+}
+
+// A + B <-> AB, AB + B <-> ABB at 0.5 M A and 0.25 M B against K_D 1 and 4 µM (the two-site
+// model's defaults at the velocity experiment's loading): every bit of free B meets A or AB at
+// once, so that B is used up wherever A is left, most of all in the bottom pile-up. The stiff
+// association must then step onto its equilibrium in steps set by the sedimentation, not by
+// the reaction's progress (a used-up reactant once made the reaction dissociate at the bare
+// koff and the step fall to milliseconds): a bounded number of steps, the amounts kept and no
+// species below 0.
+TEST_F(ReactingSolverTest, AUsedUpReactantLeavesTheStepsToTheSedimentation) {
+  ReactingCase c;
+  c.species = 4;
+  c.model = ReactingModel::HetABC2Site;
+  const double s[] = {0, 3.5, 5, 6.5, 7.8};
+  const double D[] = {0, 1.048176e-6, 9.98262882e-7, 7.78645039e-7, 5.83983803e-7};
+  const double signal[] = {0, 1.8, 0.6, 2.4, 3.0};
+  for (int i = 1; i <= 4; ++i) c.s[i] = s[i], c.D[i] = D[i], c.signal[i] = signal[i];
+  c.koff[3] = 0.1, c.koff[4] = 0.2;
+  c.KD[3] = 1e-6, c.KD[4] = 4e-6;
+  c.totals[1] = 0.5, c.totals[2] = 0.25;
+  c.content[4][1] = 1, c.content[4][2] = 2;
+  c.into[4][2] = c.into[4][3] = 1;  // ABB -> B + AB
+  lamm_test::LammRig rig(CaseAScans(5, 40000, 1500), 40, 6.0f, 7.2f);
+  CSedKinetix k;
+  c.Load(k);
+  LoadDefaults(k, rig);
+  ASSERT_EQ(k.CKXRunSedimentationReact(), 0);
+  EXPECT_DOUBLE_EQ(k.CKXElapsedTime, 7500);
+  // 7500 s at the step ceiling of this case (about 9 s) takes some 820 steps.
+  EXPECT_LT(k.CKXNumberOfIterations, 2000);
+  double amounts[MAXSEDREACTCOMPONENTS + 1] = {};
+  ComponentAverages(k.st, k.st.c, amounts);
+  EXPECT_NEAR(amounts[1], 0.5, 1e-6 * 0.5);
+  EXPECT_NEAR(amounts[2], 0.25, 1e-6 * 0.25);
+  EXPECT_GE(k.worstNegative, 0);
 }
 
 TEST_F(ReactingSolverTest, AStopAtEquilibriumFillsTheLaterScansWithTheSettledProfile) {
@@ -302,7 +341,7 @@ TEST_F(ReactingSolverTest, SpeciesProfilesAreWrittenAsScansTheReaderTakesBack) {
     const int j = n / 2;
     const double expected = s ? k.st.scale * k.st.c[s][j] : k.CKXFree[size_t(j)];
     EXPECT_NEAR(a[j], expected, 1e-5 * std::fabs(expected) + 1e-12) << name;
-    EXPECT_NEAR(r[j], k.st.r[size_t(j)], 1e-5);
+    EXPECT_NEAR(r[j], k.st.r[size_t(j)], 5e-5);  // four decimals in the file
     free_vector(r, 1, n);
     free_vector(a, 1, n);
   }

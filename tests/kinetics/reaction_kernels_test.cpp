@@ -50,8 +50,9 @@ class ReactionKernelsTest : public testing_support::VelcaroTest {
 };
 
 // A + B <-> AB from A = B = T, AB = 0: dx/dt = kon (T − x)² − koff x with kon = koff/KD has
-// x(t) = x1 x2 (1 − e^(−λt)) / (x2 − x1 e^(−λt)), λ = kon (x2 − x1), x1 < x2 the roots.
-TEST_F(ReactionKernelsTest, APairRelaxesAlongTheRiccatiSolutionToFirstOrderInTheStep) {
+// x(t) = x1 x2 (1 − e^(−λt)) / (x2 − x1 e^(−λt)), λ = kon (x2 − x1), x1 < x2 the roots. The
+// relaxation linearised at each step's start with the Padé exponential is of second order.
+TEST_F(ReactionKernelsTest, APairRelaxesAlongTheRiccatiSolutionToSecondOrderInTheStep) {
   const double T = 1, KD = 0.5, koff = 0.2, kon = koff / KD, t = 5;
   const double p = 2 * T + KD, q = T * T;
   const double x1 = (p - std::sqrt(p * p - 4 * q)) / 2, x2 = (p + std::sqrt(p * p - 4 * q)) / 2;
@@ -65,10 +66,10 @@ TEST_F(ReactionKernelsTest, APairRelaxesAlongTheRiccatiSolutionToFirstOrderInThe
     const double error = std::fabs(st.c[3][3] - exact);
     EXPECT_NEAR(st.c[1][3] + st.c[3][3], T, 1e-14);
     if (previous > 0) {
-      EXPECT_NEAR(previous / error, 2.0, 0.1) << steps;
+      EXPECT_NEAR(previous / error, 4.0, 0.2) << steps;
     }
     if (steps == 400) {
-      EXPECT_LT(error, 2e-3 * exact);
+      EXPECT_LT(error, 1e-5 * exact) << error / exact;
     }
     previous = error;
   }
