@@ -6,8 +6,6 @@
 // Departures (mended faults):
 // - The concentrations of the non-participating species are released on every return after
 //   the class preparation made them, not only in the tail.
-// - A cell whose calculator is not built yet refuses like a missing calculator and marks a
-//   distribution run as failed, so that a distribution never fits a signal that was not made.
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/evaluation.h"
 #include "evaluation/model_links.h"
@@ -145,11 +143,10 @@ using CellFunction = bool (*)(CExperiment&, platform::AppWindow*);
 struct Cell {
   CellFunction run = nullptr;
   const char* refusal = nullptr;
-  bool notBuilt = false;  // the calculator is not built yet
 };
 
-constexpr Cell Run(CellFunction f) { return {f, nullptr, false}; }
-constexpr Cell Refusal(const char* text) { return {nullptr, text, false}; }
+constexpr Cell Run(CellFunction f) { return {f, nullptr}; }
+constexpr Cell Refusal(const char* text) { return {nullptr, text}; }
 constexpr Cell kNothing{};
 
 constexpr const char* kNonIdealOnlyVelocity =
@@ -242,7 +239,6 @@ bool Dispatch(CExperiment& x, platform::AppWindow* window) {
   if (!cell) return true;
   if (cell->run) return cell->run(x, window);
   if (!cell->refusal) return true;
-  if (cell->notBuilt) bSimForDistributionError = true;
   Refuse(x, cell->refusal, window);
   return false;
 }

@@ -8,8 +8,6 @@
 //   plane is ever painted in place of a dead or different experiment.
 // - Closing the last plane (its button "s", Escape) also clears bAllConcPlanesOn, so that
 //   command 1018 opens the planes again at once; the command repaints the window.
-// - The generators are not built yet: the hand-back delivers the concentrations and closes the
-//   explorer; there is no generation to finish.
 #include <cmath>
 
 #include "experiment/experiment.h"
