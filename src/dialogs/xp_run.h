@@ -1,6 +1,6 @@
 // One run of the per-experiment parameter command: the experiment, the buffer, the values
 // remembered at the start to see what the dialog changed, and the buffer contents the
-// type-specific steps borrow and give back. The frame (xp_command.cpp) calls the steps of the
+// type-specific steps borrow and give back. The frame (shell/xp_command.cpp) calls the steps of the
 // type groups at their places: sedimentation and light scattering (xp_sedimentation.cpp),
 // isotherms, surfaces and spectroscopy (xp_spectral.cpp), titration calorimetry
 // (xp_titration.cpp).

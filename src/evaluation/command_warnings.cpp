@@ -1,5 +1,5 @@
-// Warnings of the evaluation shown once per command, among them the refusal of a solver that is
-// not built yet.
+// Warnings of the evaluation shown once per command, among them the refusal of a solver whose
+// entry is not installed.
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/state.h"
 #include "numeric/state.h"
@@ -24,7 +24,7 @@ void ShowOncePerCommand(const std::string& text, const char* caption, platform::
 }
 
 bool SolverNotAvailable(const char* solver, platform::AppWindow* window) {
-  // As the main window tells of a command that is not available yet.
+  // As the main window tells of a command without a handler.
   ShowOnce(std::string(solver) + ": not available yet", "ATTENTION", platform::Icon::Information,
            window);
   bSimForDistributionError = true;

@@ -155,8 +155,8 @@ struct IncompetentOligomer {
 };
 IncompetentOligomer SelfAssociationIncompetent(const CExperiment& x, platform::AppWindow* window);
 
-// A solver that is not built yet: one "ATTENTION" box "<solver>: not available yet" per
-// command, bSimForDistributionError and BKBINTERRUPT set so that runs and fits stop; false (the
+// A solver whose entry is not installed (SedReactVelocityRun null): one "ATTENTION" box
+// "<solver>: not available yet" per command, bSimForDistributionError and BKBINTERRUPT set so that runs and fits stop; false (the
 // evaluation ends without signal and tail).
 bool SolverNotAvailable(const char* solver, platform::AppWindow* window);
 

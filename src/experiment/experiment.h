@@ -102,7 +102,8 @@ class CExperiment : public ExperimentIdentity,
   // True for the kinds that have no common radial grid (titrations and isotherms).
   bool HasNoCommonGrid() const;
 
-  // ---- Operations of other subsystems used by the release code ----
+  // ---- Normal-equation storage, released with the experiment
+  // (evaluation/normal_equations_storage.cpp) ----
   void FreeNormalEquationData();
   void FreeContiLammFitData();
 
@@ -133,7 +134,8 @@ class CExperiment : public ExperimentIdentity,
   // ---- Curve colours (curve_color.cpp) ----
   platform::Color XPGetCurveColor(int i, int n) const;
 
-  // ---- Fitting limits, grids, extrapolation (fit_limits.cpp, common_grid.cpp) ----
+  // ---- Fitting limits, grids, extrapolation (fit_limits.cpp, common_grid.cpp,
+  // initial_scan_extrapolation.cpp) ----
   void SetFitLeftLimIndices();
   void SetFitRightLimIndices();
   void CalculateStretch();
@@ -254,7 +256,7 @@ class CExperiment : public ExperimentIdentity,
   // false when the file could not be written. keepExclusions: the heats go into the DH column
   // too, and the injections the fit leaves out are marked as excluded.
   bool SaveITC(const char* path, bool keepExclusions = false);
-  // A simulated titration data file with this experiment as the template (src/itc/
+  // A simulated titration data file with this experiment as the template (src/itcanalysis/
   // simulated_titration.cpp): ninject injections of Useinjvol µL under the current model; noise is
   // not used (the template's ExperimentalNoise is). filename becomes the data file's path.
   bool GenerateITC(platform::AppWindow* pTWindow, std::string& filename, float noise, int ninject,
@@ -405,7 +407,7 @@ class CExperiment : public ExperimentIdentity,
   // Code 2 sets DiscretizationError, code 3 TriDiagError; true for every code above 0.
   static bool TranslateCLammErrors(int code);
   // Empirical boundary and the global-state solvers' per-step output (velocity_boundary.cpp,
-  // iteration_output.cpp).
+  // solver_progress.cpp).
   void RunVelBoundSlope();
   void EachIterationOutput(double relinc);
   void DisplaySimEvolutionInfo(float relinc);

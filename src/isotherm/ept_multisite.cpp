@@ -43,7 +43,7 @@ constexpr KernelSpec kSpecs[] = {
 };
 
 constexpr int kMaxSites = 3;
-// Stand-in for an infinite critical free concentration.
+// Taken for an infinite critical free concentration.
 constexpr double kUnboundedCritical = 1e300;
 // Relative tolerance of the critical-total search, times the total of A.
 constexpr double kSearchTolerance = 1e-6;

@@ -143,7 +143,7 @@ class CLammIdeal : public LammSpecies,
   // No effect; nothing calls it.
   void CLCopyCGridToGlobal() {}
 
-  // ============================ Work storage and grids ============================
+  // ============= Work storage and grids (work_storage.cpp, grids.cpp) =============
   bool CLInitializeIterationVectors();
   void CLRemoveIterationVectors();
   void CLDeallocateSpace();
@@ -156,7 +156,7 @@ class CLammIdeal : public LammSpecies,
   bool CLSecondComponentInitializeIterationVectors();
   void CLSecondComponentRemoveIterationVectors();
 
-  // ============================ Finite-element matrices ============================
+  // ================= Finite-element matrices (element_matrices.cpp) =================
   double CLNonEquidistCLmhrMass(int i, int n);
   double CLNonEquidistCLBmat(int i, int j, int n);
   double CLNonEquidistCLA1(int i, int j, int n);
@@ -177,7 +177,7 @@ class CLammIdeal : public LammSpecies,
   double CLWkji(int k, int j, int i);
   double CLWbarkji(int k, int j, int i);
 
-  // ============================ Rotor-speed history ============================
+  // ==================== Rotor-speed history (rotor_speed.cpp) ====================
   void CLCalculateRotorSpeedProfile();
   void CLAdjustRampdt();
   double CLAvgAccelOmega(double t, double dt);
@@ -190,7 +190,7 @@ class CLammIdeal : public LammSpecies,
   void CLSetTimeOffset(double t) { CLStartSimTime = t; }
   void SetExternalControlUpperlimitdt(double dt);
 
-  // ============================ Method and grid choice ============================
+  // ================= Method and grid choice (method_choice.cpp) =================
   void CLSelectLammAlgorithm();
   void CLSetGridSize();
   bool CLTestNoBackDiffusion(double s, double D);
@@ -198,7 +198,7 @@ class CLammIdeal : public LammSpecies,
   // never below the smallest grid the solver can work on.
   int CLClampGridSize(double n) const;
 
-  // ============================ Run driver ============================
+  // ========================= Run driver (run_driver.cpp) =========================
   int CLRunSedimentation();
   // The run on one discretisation (CLRunSedimentation blends such runs near a held cell's edge).
   int CLRunOneDiscretisation();
@@ -223,8 +223,8 @@ class CLammIdeal : public LammSpecies,
   void CLApplyCorrectionsToAllScans();
 
   // ============================ Evolutions ============================
-  // Each returns 0 when it ran (trouble in CLDiscretizationError / CLTriDiagError), or a run
-  // code that stops the run.
+  // In claverie.cpp, moving_hat.cpp and concentration_dependent.cpp. Each returns 0 when it ran
+  // (trouble in CLDiscretizationError / CLTriDiagError), or a run code that stops the run.
   int CLCCNCompleteEvolution();
   int CLMHCompleteEvolution();
   int MoDiEvolution();
@@ -248,8 +248,8 @@ class CLammIdeal : public LammSpecies,
   double CLctotofcmo(double c1) const;
   double CLsofcmo(double c1) const;
   double CLDofcmo(double c1) const;
-  void CLMapCurrentGrid();
-  bool CLSecondComponentLoadNonidCoeffs();
+  void CLMapCurrentGrid();                   // moving_hat.cpp
+  bool CLSecondComponentLoadNonidCoeffs();  // second_component.cpp
 
   // ---- Claverie finite-element propagation (claverie.cpp, claverie_matrices.cpp) ----
   double CLCCNPropagateInTime();
@@ -329,7 +329,7 @@ class CLammIdeal : public LammSpecies,
   double CLMHA1InhomogeneousSolventCorrBackDiff(const double* grid, int n);
   double CLMHA2InhomogeneousSolventCorrBackDiff(const double* grid, int n);
   // The meniscus outflow of a floating species has no form with the solvent factors: says so,
-  // once per command (ForgetLammRunReports), and the boundary stays closed.
+  // once per command (ForgetLammRunReports), and the boundary stays closed (run_driver.cpp).
   static void CLReportFlotationOutflowWithSolvent();
 
   // ---- Second sedimenting component (second_component.cpp) ----
@@ -385,7 +385,7 @@ class CLammIdeal : public LammSpecies,
   // False (with CLDiscretizationError set and CLrunning cleared) for an unsound solution.
   bool CLSolutionIsSound();
 
-  // ============================ Scan output ============================
+  // ======================== Scan output (scan_output.cpp) ========================
   void CLEachIterationOutput(double ri);
   void CLSimInfoDisplay(int x, int y);
   void CLDebugFileWrite(const char* text);
@@ -401,13 +401,13 @@ class CLammIdeal : public LammSpecies,
   void CLPlayLiveCurve(const float* x, const float* y, int n, platform::Color colour);
   void CLPlayLiveCurve(const double* x, const double* y, int n, platform::Color colour);
 
-  // ============================ No-diffusion solutions ============================
+  // ================= No-diffusion solutions (no_diffusion.cpp) =================
   // Both return false when the solution refused (speed schedule): the rows are then not valid.
   bool CLSimulateNoSedNoDiff();
   bool CLSimulateNoDiff();
   bool CLLammNoDiffvec(float c0, double t, const float* r, float* out, int n);
 
-  // ============================ Signal corrections ============================
+  // ======= Signal corrections (absorbance_resolution.cpp, fluorescence_corrections.cpp) =======
   // Absorbance scanner radial resolution: convolution in transmission (double form on the
   // solver's grid through CLconvabs; float form with its own scratch vector).
   void CLLogConvoluteScan(int n, double width, const double* radii, double* absorbances);
@@ -436,6 +436,7 @@ class CLammIdeal : public LammSpecies,
   void CLReleaseFluorophore();
 
  private:
+  // ---- Helpers (lamm_ideal.cpp, scan_output.cpp, run_driver.cpp) ----
   // Helper of the setters and the copy.
   void BuildTemporaryRows();
   // The time-order position's file index.

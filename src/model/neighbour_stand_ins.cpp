@@ -13,9 +13,6 @@
 #include "plot/winplot.h"
 #include "platform/app_window.h"
 
-bool bNonIdealMode = false;
-bool bResetDefaults = false;
-
 bool ReloadExperimentFromFile(CExperiment& x, platform::AppWindow* window, const char* path) {
   if (!path) return false;
   return x.ReloadExperiment(window, path);
@@ -32,8 +29,3 @@ void StopMultiWLVariation() {
 }
 
 void StopFloContiDiscVariation() { StopMultiWLVariation(); }
-
-
-void ResetNeighbourStandIns() {
-  bNonIdealMode = bResetDefaults = false;
-}

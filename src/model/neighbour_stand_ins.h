@@ -11,13 +11,6 @@ namespace platform {
 class AppWindow;
 }
 
-// ---- Parameter dialogs ----
-// The non-ideal mode: the model marks are left alone while it is on.
-extern bool bNonIdealMode;
-// The Lamm options were reset to their defaults; the next model change selects the automatic
-// solver method.
-extern bool bResetDefaults;
-
 // Experiment files: fills the new experiment x from the experiment file at path (with its data
 // files, CExperiment::ReloadExperiment); false when it cannot be read.
 bool ReloadExperimentFromFile(CExperiment& x, platform::AppWindow* window, const char* path);
@@ -34,7 +27,5 @@ void InitializeGlobMixContiDiscArrays();
 void StopMultiWLVariation();
 void StopFloContiDiscVariation();
 
-// Restores the stand-ins' values.
-void ResetNeighbourStandIns();
 #include "distribution/conti_plot.h"
 #include "distribution/mcd_plot.h"

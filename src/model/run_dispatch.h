@@ -34,8 +34,8 @@ void ResetRunFitEntries();
 bool PartialBoundaryBlocks(platform::AppWindow* window, RunKind kind);
 
 // Evaluates the current model by the first runner whose condition holds (the threaded reacting
-// system only for the global run). commandId names the command in the boxes of runners not
-// available yet.
+// system only for the global run). commandId, the command that asked, is handed to the runner
+// (none reads it).
 void DispatchEvaluation(platform::AppWindow* window, RunKind kind, int commandId);
 
 // Asks "Experiment #" (caption caption) while the proposed number names an active experiment,

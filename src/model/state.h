@@ -375,7 +375,7 @@ struct GlobalModelState {
        bXpContainEPTIsotherm = false, bXpContainAnisotropy = false,
        bXpContainSpectroscopy = false, bXpContainAUCorDLS = false, bXpContainSVELorDLS = false;
 
-  // ---- Model menus (model/model_menus.cpp, model/distribution_commands.cpp) ----
+  // ---- Model menus (shell/model_menus.cpp, shell/distribution_commands.cpp) ----
   // Run-time items present in the menu: 806 "&Assign Multi-Wavelength Sets", 713
   // "Concentrations (&non-participating species)", 526 "Fit VBAR20, invariant particle model".
   bool bAssignWLMenu = false, bNonPartiSpecMenu = false, bFitVBARMenu = false;
@@ -627,7 +627,7 @@ extern std::string& DataFileNames;
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetModelState();
 
-// ---- Partial specific volume options (model/vbar_options.cpp) ----
+// ---- Partial specific volume options (shell/vbar_options.cpp) ----
 // True when the model may vary the partial specific volume: the main edition, a hybrid model, and
 // velocity or equilibrium data loaded.
 bool ModelCanbVaryVBAR();
@@ -640,7 +640,7 @@ bool NeedAnyHDExchange();
 void RunGlobalDiscreteDistribution(platform::AppWindow* pTWindow);
 
 // Names the start-up configuration, the folder file and the backup in the program and
-// temporary folders (config/startup_config.cpp).
+// temporary folders (shell/startup_config.cpp).
 void IniConfigFileNames();
 
 // ---- The experiment set (model/experiment_set.cpp) ----

@@ -25,7 +25,7 @@ class AppWindow : public Window {
   virtual bool Find(int commandId) = 0;
   // The parameter display of the window drawn again (dialogs/parameter_display.h).
   virtual void ShowParameterInfo() = 0;
-  // The one message box of a command whose subsystem does not exist yet.
+  // The message box of a command whose table entry has no handler.
   virtual void NotAvailableYet(int id) = 0;
 
   // ---- File dialogs and paths (the shared open-file block of the window) ----

@@ -1,5 +1,5 @@
 // The one abstract backend behind the platform layer. Subsystems call the free functions of
-// platform/ (modal.h, sound.h, ...); only platform/ knows which backend runs.
+// platform/ (services.h, dialog.h, files.h, ...); only platform/ knows which backend runs.
 #pragma once
 #include <functional>
 #include <memory>

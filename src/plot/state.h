@@ -89,7 +89,7 @@ struct PlotState {
 
   // Client width and height of the main window in pixels, as the window's painting stored them
   // at its last paint (the main window's WindXExt and WindYExt). The controls read them, never
-  // write them; until the main window exists, whoever paints the window sets them. 0 = not yet
+  // write them; the main window's paint sets them (shell/painting.cpp). 0 = not yet
   // painted, in which case the controls use the window's present client size.
   float WindXExt = 0.0f;
   float WindYExt = 0.0f;

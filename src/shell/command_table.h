@@ -15,7 +15,7 @@ struct MessageEntry {
 struct CommandEntry {
   int id;
   const char* name;
-  void (TXLAWindow::*handler)();  // null: the owning subsystem does not exist yet
+  void (TXLAWindow::*handler)();  // null: the command only shows the "not available" box
 };
 
 std::span<const MessageEntry> MessageTable();

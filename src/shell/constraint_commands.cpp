@@ -1,5 +1,5 @@
 // Commands of the menu "Constraints": switch on and off (587), list (588) and reset (590). The
-// entry sequence and command 589 are in fit/constraint_entry.cpp.
+// entry sequence and command 589 are in shell/constraint_entry.cpp.
 #include <cstdio>
 #include <memory>
 

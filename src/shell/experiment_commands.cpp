@@ -4,7 +4,8 @@
 //
 // Departures:
 // - Save All offers the save dialog, with the proposal of a first save, for an experiment that was
-//   never saved (it would otherwise be written to its placeholder name); Cancel skips it.
+//   never saved (it would otherwise be written under the provisional name it has before its
+//   first save); Cancel skips it.
 // - The file to edit reaches the editor as one argument of the platform's editor call, so a path
 //   with blanks stays whole; without an editor the user is told so.
 #include "shell/experiment_commands.h"

@@ -138,7 +138,7 @@ void TXLAWindow::CmLoadExperiment(EXPERIMENTTYPE type) {
     if (type != SEDVELOCITY) nskipfiles = 1;
     const int added = AddExperiment(this, DataFileDirectory.c_str(), DataFileNames.c_str(), type);
     nskipfiles = keepSkip;
-    if (!bNonIdealMode && GetNExpAllocated() == 1 && !bDontAskVBar20 && AsksVBarAfterLoad(type))
+    if (GetNExpAllocated() == 1 && !bDontAskVBar20 && AsksVBarAfterLoad(type))
       CmEnterVBar();
     platform::SetCursor(platform::CursorShape::Arrow);
     if (added > 0) {

@@ -1,5 +1,5 @@
 // The main window: construction, set-up, message dispatch through the response table, the edition
-// switch, exit, help and print stubs.
+// switch, exit, the help commands and the print commands (printing is disabled: they say so).
 //
 // Departure: closing the window through its frame (MsgType::Close) asks the exit command's
 // questions and frees the data before the program ends, so unsaved work is never lost silently.

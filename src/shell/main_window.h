@@ -74,7 +74,7 @@ class TXLAWindow : public platform::AppWindow {
   bool EvCanClose() { return true; }
   // The text of a command's menu item in either menu ("" when it has none).
   std::string CommandText(int id) const;
-  // The stand-in of a command whose subsystem does not exist yet: one message box.
+  // The box of a command whose table entry has no handler: "<item>: not available yet".
   void NotAvailableYet(int id) override;
   void ShowParameterInfo() override;
   // Loads menu and accelerators of an edition (0 main, 1 second) and makes them current.
@@ -111,10 +111,10 @@ class TXLAWindow : public platform::AppWindow {
   void CmFStatisticsPreference();
   void CmCriticalChisqure();
   void CmGenerateSimulationDefaults();
-  // Command 600 (experiment/timestamps.cpp).
+  // Command 600 (shell/timestamp_command.cpp; the checks: experiment/timestamps.cpp).
   void CmCheckTimestamps();
-  // Titration tools (src/itc/): command 963 "Display Thermodynamic Information" and command 598
-  // "Subtract Reference Titration for ITC".
+  // Titration tools (shell/analysis_commands.cpp over src/itcanalysis/): command 963 "Display
+  // Thermodynamic Information" and command 598 "Subtract Reference Titration for ITC".
   void CmDisplayThermoInfo();
   void CmSubtractRefITC();
   // Condition calculators (shell/condition_calculators.cpp): command 599 "MSSV Condition and
@@ -141,12 +141,12 @@ class TXLAWindow : public platform::AppWindow {
   void CmRawMinusTIRI();
   void CmRawDataRestoreTIRI();
   // Commands 580 (simulated titration configurations), 582 (serial analysis of a titration
-  // series) and 583 (its map from a results file); no menu items.
+  // series) and 583 (its map from a results file); no menu items (shell/analysis_commands.cpp).
   void CmGenerateITCxpsConfig();
   void CmSerialAnalysisSimulatedITCConfigs();
   void CmSerialAnalysisPlot();
 
-  // ---- Window messages (handlers of other subsystems stand here until they exist) ----
+  // ---- Window messages ----
   // Keys of the main window (shell/keyboard.cpp): EvChar closes views and modes with Escape and
   // applies or confirms lines with Enter and Tab; EvKeyDown nudges and steps with the arrows.
   void EvKeyDown(const platform::Message& m);
@@ -209,7 +209,7 @@ class TXLAWindow : public platform::AppWindow {
   // Paints the whole window into an SVG document of the client size.
   std::string PaintToSvg();
 
-  // ---- Global parameter files (model/param_file.cpp, model/param_commands.cpp) ----
+  // ---- Global parameter files (shell/param_file.cpp, shell/param_file_commands.cpp) ----
   bool SaveGlobalParams(const char* filename);
   bool ReadGlobalParams(const char* filename, bool withwarning) override;
   bool ReadDefaultGlobalParams();
@@ -218,7 +218,8 @@ class TXLAWindow : public platform::AppWindow {
   void CmSaveGlobalParams();
   void CmReadGlobalParams();
   void CmReadDefaultGlobalParams();
-  // ---- Configuration files and commands (src/config/) ----
+  // ---- Configuration files and commands (shell/config_writer.cpp, shell/config_commands.cpp,
+  // shell/startup_config.cpp; reading and writing the files: src/config/) ----
   // Writes the configuration (and its "_PAR" and "_PRIOR" companions) at path as the writer's
   // switches ask; false, after a message, when it could not be written (the old file stays).
   bool SaveConfigToFile(const char* path);
@@ -248,7 +249,8 @@ class TXLAWindow : public platform::AppWindow {
   void CmDeepCopyConfig();
   void CmCopyConfigToClpb();
   void CmPasteConfigFromClpb();
-  // ---- Model selection (model/model_selection.cpp, model/model_commands.cpp) ----
+  // ---- Model selection (shell/model_selection.cpp; the model commands:
+  // shell/model_command_handlers.cpp over model/model_commands.cpp) ----
   // Selects the model of a key (0: the key of the start-up model file); false for an unknown key
   // or an unreadable file, the model then unchanged.
   bool SetDefaultModel(int key) override;
@@ -286,7 +288,8 @@ class TXLAWindow : public platform::AppWindow {
   void CmHetABCGlobalITCTemp();
   void CmHetABCGlobalITCTempPHBuffer();
   void CmHetABCGlobalITCBuffer();
-  // Distribution models and the axes of the distribution plot (model/distribution_commands.cpp).
+  // Distribution models (shell/model_command_handlers.cpp) and the axes of the distribution plot
+  // (shell/distribution_commands.cpp).
   void CmDiscreteDistribution();
   void CmContinuousSDistribution();
   void Cm2dDistSFF();
@@ -307,7 +310,7 @@ class TXLAWindow : public platform::AppWindow {
   void Cm2dPlotSR();
   void UncheckAll2dDists();
   void CmMultiWLAssign();
-  // Model menus (model/model_menus.cpp).
+  // Model menus (shell/model_menus.cpp).
   void UnCheckModelMenu();
   void CheckModelMenu();
   void UpdateModelDependentMenu();
@@ -316,35 +319,37 @@ class TXLAWindow : public platform::AppWindow {
   // with the model's run-time items: at start and after each edition switch.
   void SyncCheckMarks();
   void CmVisualizeSpecies() override;
-  // Partial specific volume, compressibility, mass and s (model/vbar_options.cpp).
+  // Partial specific volume, compressibility, mass and s (shell/vbar_options.cpp).
   void CmEnterVBar();
   void CmFitVBar();
   void CmCompressibility();
   void CmFitMandS();
-  // ---- Experiment groups (fit/experiment_groups.cpp) ----
-  // Command 596 "Groups"; forming groups by picks; one experiment per group.
+  // ---- Fit analyses, constraints, runs and fits, parameter and explorer commands ----
+  // Command 596 "Groups"; forming groups by picks; one experiment per group
+  // (shell/analysis_commands.cpp over fit/experiment_groups.cpp).
   void CmGroupExperiments();
   void CmGMMMGroupExperiments() override;
   void CmGMMMUngroupExperiments() override;
-  // VODI analyses 584, 585, 595, 597 (fit/vodi_*.cpp).
+  // VODI analyses 584, 585, 595, 597 (shell/analysis_commands.cpp over fit/vodi_*.cpp).
   void CmGMMMInformationMat();
   void CmGMMMConsistencyMat();
   void CmGMMMAdjustWeights();
   void CmVODIExamineRange();
+  // Command 548: every experiment file saved (shell/experiment_commands.cpp).
   void CmSaveAll();
   // Backup copy of the current configuration during fits, beside it with a leading "~" (or the
   // temporary folder's tmpconfig.velcaro when none is current). It says nothing of a model whose
-  // global parameters have no file (the user's own saves say so).
+  // global parameters have no file (the user's own saves say so). (shell/config_commands.cpp)
   void TmpUpateConfig() override;
   bool savingBackup = false;  // a backup copy is being written
-  // Constraint commands 587, 588, 590 (fit/constraint_commands.cpp).
+  // Constraint commands 587, 588, 590 (shell/constraint_commands.cpp).
   void CmConstraints();
   void CmListConstraints();
   void CmConstraintsReset() override;
-  // Command 589: the entry sequence of new constraints (fit/constraint_entry.cpp).
+  // Command 589: the entry sequence of new constraints (shell/constraint_entry.cpp).
   void CmConstraintsNew();
-  // Run and fit commands (model/run_commands.cpp, model/fit_commands.cpp) and the optimiser
-  // switches (model/method_switches.cpp).
+  // Run and fit commands (shell/run_commands.cpp, shell/fit_commands.cpp) and the optimiser
+  // switches (shell/method_switches.cpp).
   void CmSimulate() override;
   void CmLocalSimulate();
   void CmImportDistribution();
@@ -356,26 +361,30 @@ class TXLAWindow : public platform::AppWindow {
   void CmSimplexFit();
   void CmSaveFitTrajectory();
   void CmCovarMat();
-  // Parameter dialogs (src/dialogs/): command 212, the global parameters of the current model.
+  // Command 212, the global parameters of the current model (shell/fit_params.cpp over the
+  // dialogs of src/dialogs/).
   void CmFitParams() override;
+  // The automatic confidence-interval search (shell/confidence_command.cpp).
   void CmAutoConfidenceInterval();
-  // Commands 577 and 578: error-surface projections over one and two parameters.
+  // Commands 577 and 578: error-surface projections over one and two parameters
+  // (shell/analysis_commands.cpp).
   void CmAutoTraceErrorProjection1Param();
   void CmAutoTraceErrorProjection2Param();
   // Commands 515, 713, 551 and 165: loading concentrations, concentrations of the
   // non-participating species, hydrodynamic non-ideality in isotherms, isotherm concentration
-  // corrections.
+  // corrections (shell/param_dialog_commands.cpp).
   void CmInitializeParams();
   void CmLocalConcNonParti();
   void CmNonidealSedCoeffInIsotherm();
   void CmIsoConcCorrection();
-  // Services of other subsystems the global parameter command calls (STAND-INS in
-  // src/dialogs/stand_ins.cpp until their owners build them): the dialogs of the hybrid,
-  // multi-wavelength and fluorescence models.
+  // The dialogs of the hybrid, multi-wavelength and fluorescence models that the global
+  // parameter command calls (shell/mcd_parameters.cpp, shell/multiwl_parameters.cpp,
+  // shell/flo_parameters.cpp).
   void GetMixContiDiscParameters();
   void GetMultiWLContiDiscParameters();
   void GetMonoChromFloMultiContiDiscParameters();
-  // The interaction calculators (src/explorer/): command 955, the mass-action calculator;
+  // The interaction calculators (shell/explorer_commands.cpp over src/explorer/): command 955,
+  // the mass-action calculator;
   // command 550, the species population plot (also called by the global parameter command
   // while the plot is shown, and by the concentration explorers in piggy-back mode), and its
   // three-component sister (piggy-back mode only). Commands 350 and 499 (no menu item): the
@@ -400,13 +409,18 @@ class TXLAWindow : public platform::AppWindow {
   void CmGenerateSpectroscopyIsoxp();
   void CmGenerateSurfBindIsoxp();
   void CmGenerateSurfCompIsoxp();
-  // Command 525 and the per-experiment dialog of experiment x (a loaded slot).
+  // Command 525 and the per-experiment dialog of experiment x (a loaded slot)
+  // (shell/xp_command.cpp).
   void CmModifyExperiments();
   void CmModifyExperiment(int x) override;
-  // Command 711: the Lamm equation options, and their preference file (true when written /
-  // when the settings were taken from the file).
+  // Command 711: the Lamm equation options (shell/lamm_options.cpp), and their preference file
+  // (shell/lamm_preferences.cpp; true when written / when the settings were taken from the file).
   void CmSetLammOptions();
-  // The concentration entry and link buttons: command 333 shows or removes them; a press on a
+  void GetLammEqParameters();
+  bool SaveLammEqParameterPreferences();
+  bool ReadLammEqParameterPreferences();
+  // The concentration entry and link buttons (shell/concentration_buttons.cpp): command 333
+  // shows or removes them; a press on a
   // button starts a link drag (EvLClick), a release completes it (EvLAction, on experiment xp at
   // client pixel x, y) or ConcLinkCancelEv ends it.
   void CmShowConcLinkButtons() override;
@@ -423,9 +437,6 @@ class TXLAWindow : public platform::AppWindow {
   void SetupConcLinkButtons();
   void ConcLinkButtonsKill() override;
   void ConcLinkMove(int x, int y, bool draw);
-  void GetLammEqParameters();
-  bool SaveLammEqParameterPreferences();
-  bool ReadLammEqParameterPreferences();
 
   // ---- Commands that load new data (shell/load_commands.cpp) ----
   // The one loader of the ten load commands: open dialog with the type's filters (none for a
@@ -501,6 +512,8 @@ class TXLAWindow : public platform::AppWindow {
   // Command 517: fits the display range of every experiment to its data and pushes it on the
   // zoom history (shell/data_range.cpp).
   void CmDataRange() override;
+  // Completes command 566 on its experiment: the points between xmin and xmax are excluded, or
+  // with 0, 0 every exclusion is dropped (shell/display_commands.cpp).
   void FinishExcludeIsothermDataPoints(float xmin, float xmax);
 
   // ---- Services other subsystems call on the window ----

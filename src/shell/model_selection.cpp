@@ -127,7 +127,7 @@ void SelectNonideal(W& w, const ModelCommand& c) {
   bAutoSimMethod = false;
   OnlyFirstComponent(false);
   w.ReadDefaultGlobalParams();
-  if (!bNonIdealMode) w.CheckMenuItem(c.id, true);
+  w.CheckMenuItem(c.id, true);
   RebuildIterationVectors();
   w.UpdateModelDependentMenu();
 }
@@ -292,10 +292,6 @@ void TXLAWindow::UnCheckAllSystems() {
   ConcLinkButtonsKill();
   bVisualizeFreeComplex = false;
   if (bVisualizeFreeComplexMenu) CheckMenuItem(128, false);
-  if (bResetDefaults) {
-    bResetDefaults = false;
-    bAutoSimMethod = true;
-  }
   bWithNonPartiSpec = bSimForDistribution = bSimulateSeparateExperiments = false;
   bGlobalFitTotalConcs = false;
   if (bMixContiDisc || bGlobMixContiDisc || bMultiWLContiDisc) ExpandExperimentPlots();
@@ -316,7 +312,7 @@ void TXLAWindow::UnCheckAllSystems() {
   CtotHetACorrection = CtotHetBCorrection = CtotHetCCorrection = 1.0;
   bIsoConcCorrectionFitA = bIsoConcCorrectionFitB = bIsoConcCorrectionFitC = false;
   VaryGlobalITCCellConcCorrection = VaryGlobalITCSyringConcCorrection = 0;
-  if (!bNonIdealMode) UnCheckModelMenu();
+  UnCheckModelMenu();
   if (pMCDPlot) CleanUpMCDPlot();
   ResetWarningMessages();
 }

@@ -1,5 +1,5 @@
 // Writer and reader of the global parameter file: a model line, a count line and the value lines
-// of the selected model's block (param_blocks.cpp), walked by one loop in both directions.
+// of the selected model's block (model/param_blocks.cpp), walked by one loop in both directions.
 //
 // Departures: the writer writes the values the reader's checks give some variables whatever the
 // file says (so save, read and save again give the same bytes); the reader takes the whole file

@@ -1,7 +1,7 @@
 // Command 525 and the per-experiment parameter dialog: fill the buffer from the experiment, choose
 // the template, run the dialog and apply the entries (readings R1 to R22), then bring what
 // depends on them up to date (follow-up F1 to F10). The type groups' steps live in their own
-// files (xp_run.h).
+// files (dialogs/xp_run.h).
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The run commands: the partial-boundary check, the global run's order of effects and its
-// constrained write, the single-experiment prompt loop, the runners not available yet, and the
+// constrained write, the single-experiment prompt loop, the runners that refuse, and the
 // recomputations of a continuous distribution.
 #include <string>
 #include <vector>

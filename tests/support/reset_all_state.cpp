@@ -59,7 +59,6 @@ void ResetAllState() {
   pMonteCarloRunner = MLMonteCarlo;
   ResetExplorerStandIns();
   ResetExplorerState();
-  ResetNeighbourStandIns();
   ResetConfigState();
 }
 
