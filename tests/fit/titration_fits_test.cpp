@@ -36,7 +36,7 @@ double XpValue(const std::string& text, const std::string& name) {
 }
 
 // The fit's sum of squares within this of the optimum's, relative.
-constexpr double kSumTolerance = 1e-4;
+constexpr double kTitrationSumTolerance = 1e-4;
 // Parameters within this many standard errors of the optimum, standard errors within this
 // share of SciPy's.
 constexpr double kParameterTolerance = 0.05;
@@ -95,7 +95,7 @@ TEST_P(TitrationFitTest, ReachesSciPysOptimumFromEitherSide) {
     const std::map<std::string, double> truth = analysis_runs::ReadNamedValues(folder / "truth.txt");
     const double optimum = truth.at("fit_sum");
     const bool said = !analysis_runs::LinesWith(run.err, kNotConverged).empty();
-    const bool reached = std::fabs(report.chiSquare - optimum) <= kSumTolerance * optimum;
+    const bool reached = std::fabs(report.chiSquare - optimum) <= kTitrationSumTolerance * optimum;
     if (side[0] == 'f') {
       // Ka ten times off: the optimum, or the message that the fit did not get there.
       EXPECT_TRUE(reached || said) << report.chiSquare << " against " << optimum;
