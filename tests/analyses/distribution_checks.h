@@ -256,16 +256,13 @@ inline void CheckContinuousAnalysis(const AnalysesCopy& copy, const std::string&
 }
 
 // Two species of one s and different shape come out as two peaks at their f/f0, the grid of
-// 100000 points is refused by the run, and the saved configuration gives the table back.
+// about 100000 points is refused by the dialog, and the saved configuration gives the table back.
 inline void CheckSizeAndShapeAnalysis(const AnalysesCopy& copy, const std::string& fitLog) {
   const std::vector<Expected> expected = ReadExpected(copy.File(kTwoDimensional, "expected.txt"));
   EXPECT_EQ(LinesWith(fitLog, "Invalid Entry: s min must not exceed s max").size(), 1u) << fitLog;
   EXPECT_EQ(LinesWith(fitLog, "Invalid Entry: ff0 increment must be above 0").size(), 1u);
-  EXPECT_EQ(LinesWith(fitLog,
-                      "the distribution grid has 99010 points, more than the 2000 a "
-                      "run can hold - the run is not started")
-                .size(),
-            1u);
+  EXPECT_EQ(LinesWith(fitLog, "Invalid Entry: the grid would have ").size(), 1u) << fitLog;
+  EXPECT_EQ(LinesWith(fitLog, "points, at most 2000 are possible").size(), 1u);
 
   const std::string table =
       testing_support::ReadFile(copy.File(kTwoDimensional, "distribution.txt"));

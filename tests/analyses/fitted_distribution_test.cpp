@@ -97,7 +97,7 @@ TEST_F(FittedContinuousDistributionTest, AfterFitAndEachAnalysis) {
   };
   const std::string fit =
       ScriptUpTo(folder, "fit.script", "clipboard residuals-maxent.txt") +
-      "answer text analysis.velcaro\nanswer yes\nanswer ok\ncommand 803\nanswer ok\nanswer ok\n"
+      "answer text analysis.velcaro\nanswer yes\nanswer ok\ncommand 803\nanswer ok\n"
       "command 541\n" +
       copies("covariance-") +
       ConfidenceSearch("answer dialog ok\nanswer dialog 466=0 ok\n",
