@@ -16,12 +16,12 @@ constexpr int kLanes = 4;
 constexpr int kTileRows = 4, kTileCols = 8;  // the register tile of the factorisation
 constexpr int kGatherTile = 64;
 
-inline Lanes Load(const double* p) {
+inline Lanes LoadLanes(const double* p) {
   Lanes v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline void Store(double* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+inline void StoreLanes(double* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
 inline Lanes Splat(double x) { return Lanes{x, x, x, x}; }
 
 std::uint64_t Bits(double x) {
@@ -36,7 +36,7 @@ __attribute__((target_clones("avx2", "default"))) void SubtractMultiple(double* 
                                                                         double f, int len) {
   const Lanes F = Splat(f);
   int i = 0;
-  for (; i + kLanes <= len; i += kLanes) Store(s + i, Load(s + i) - Load(r + i) * F);
+  for (; i + kLanes <= len; i += kLanes) StoreLanes(s + i, LoadLanes(s + i) - LoadLanes(r + i) * F);
   for (; i < len; ++i) s[i] -= r[i] * f;
 }
 
@@ -47,9 +47,9 @@ __attribute__((target_clones("avx2", "default"))) void Rotate(double* x, double*
   const Lanes C = Splat(cs), S = Splat(sn), M = Splat(msn);
   int k = 0;
   for (; k + kLanes <= len; k += kLanes) {
-    const Lanes u = Load(x + k), v = Load(y + k);
-    Store(x + k, C * u + S * v);
-    Store(y + k, M * u + C * v);
+    const Lanes u = LoadLanes(x + k), v = LoadLanes(y + k);
+    StoreLanes(x + k, C * u + S * v);
+    StoreLanes(y + k, M * u + C * v);
   }
   for (; k < len; ++k) {
     const double u = x[k], v = y[k];
@@ -65,11 +65,11 @@ __attribute__((target_clones("avx2", "default"))) void PanelTile(double* R, size
   double* r1 = r0 + stride;
   double* r2 = r1 + stride;
   double* r3 = r2 + stride;
-  Lanes a0 = Load(r0), a1 = Load(r0 + 4), b0 = Load(r1), b1 = Load(r1 + 4);
-  Lanes c0 = Load(r2), c1 = Load(r2 + 4), d0 = Load(r3), d1 = Load(r3 + 4);
+  Lanes a0 = LoadLanes(r0), a1 = LoadLanes(r0 + 4), b0 = LoadLanes(r1), b1 = LoadLanes(r1 + 4);
+  Lanes c0 = LoadLanes(r2), c1 = LoadLanes(r2 + 4), d0 = LoadLanes(r3), d1 = LoadLanes(r3 + 4);
   for (int k = 0; k < kEnd; ++k) {
     const double* rk = R + size_t(k) * stride;
-    const Lanes lo = Load(rk + c), hi = Load(rk + c + 4);
+    const Lanes lo = LoadLanes(rk + c), hi = LoadLanes(rk + c + 4);
     const Lanes t0 = Splat(rk[j0]), t1 = Splat(rk[j0 + 1]);
     const Lanes t2 = Splat(rk[j0 + 2]), t3 = Splat(rk[j0 + 3]);
     a0 -= lo * t0;
@@ -81,14 +81,14 @@ __attribute__((target_clones("avx2", "default"))) void PanelTile(double* R, size
     d0 -= lo * t3;
     d1 -= hi * t3;
   }
-  Store(r0, a0);
-  Store(r0 + 4, a1);
-  Store(r1, b0);
-  Store(r1 + 4, b1);
-  Store(r2, c0);
-  Store(r2 + 4, c1);
-  Store(r3, d0);
-  Store(r3 + 4, d1);
+  StoreLanes(r0, a0);
+  StoreLanes(r0 + 4, a1);
+  StoreLanes(r1, b0);
+  StoreLanes(r1 + 4, b1);
+  StoreLanes(r2, c0);
+  StoreLanes(r2 + 4, c1);
+  StoreLanes(r3, d0);
+  StoreLanes(r3 + 4, d1);
 }
 }  // namespace
 
