@@ -21,7 +21,7 @@ inline Lanes LoadLanes(const double* p) {
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline void StoreLanes(double* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+inline void StoreLanes(double* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
 inline Lanes Splat(double x) { return Lanes{x, x, x, x}; }
 
 std::uint64_t Bits(double x) {
