@@ -11,6 +11,7 @@
 // independent entries are worked on differs, so the results are the same to the last bit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +30,7 @@ class MLBlockedSystem {
   bool Remove(int index);
 
  private:
-  double* Row(int k) { return R_.data() + size_t(k) * size_t(stride_); }
+  double* Row(int k) { return R_.data() + std::size_t(k) * std::size_t(stride_); }
   std::vector<int> kept_;
   std::vector<double> R_;
   std::vector<double> z_;        // forward substitution, valid below fresh_
