@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "distribution/max_entropy.h"
+#include "distribution/ml_blocked_system.h"
 #include "distribution/state.h"
 #include "distribution/work_space.h"
 #include "experiment/experiment.h"
@@ -77,93 +78,6 @@ void MLSolveDamped(const DistributionWorkSpace& w) {
                                 true);
 }
 
-// The damped system on its directions with non-zero rows, as a Cholesky factor L (lower
-// triangle, row-major with the stride of the first factorisation) that gives up one direction
-// at a time by a downdate (Givens rotations, O(m^2)) instead of a new factorisation: the step of
-// the blocking loop at the cost of a triangular solve.
-class MLBlockedSystem {
- public:
-  // False when the damped matrix is not positive definite on its directions.
-  bool Factor(const DistributionWorkSpace& w) {
-    // Highest index first: the blocking loop leaves out the lowest blocked direction, and a
-    // direction near the end of the factor costs little to remove.
-    kept_.clear();
-    for (int i = w.n; i >= 1; --i) {
-      bool zero = true;
-      for (int j = 1; j <= w.n && zero; ++j) zero = w.MLmrqcovar[i][j] == 0;
-      if (!zero) kept_.push_back(i);
-    }
-    m_ = stride_ = int(kept_.size());
-    L_.assign(size_t(m_) * size_t(m_), 0.0);
-    y_.assign(size_t(m_), 0.0);
-    for (int i = 0; i < m_; ++i)
-      for (int j = 0; j <= i; ++j) {
-        double sum = w.MLmrqcovar[kept_[size_t(i)]][kept_[size_t(j)]];
-        const double* Li = Row(i);
-        const double* Lj = Row(j);
-        for (int k = 0; k < j; ++k) sum -= Li[k] * Lj[k];
-        if (i == j) {
-          if (!(sum > 0)) return false;
-          Row(i)[i] = std::sqrt(sum);
-        } else {
-          Row(i)[j] = sum / Lj[j];
-        }
-      }
-    return true;
-  }
-  // The step: da over the directions kept, 0 elsewhere.
-  void Solve(const DistributionWorkSpace& w) {
-    for (int i = 0; i < m_; ++i) {
-      const double* Li = Row(i);
-      double sum = w.MaxEntMrqOneda[kept_[size_t(i)]];
-      for (int k = 0; k < i; ++k) sum -= Li[k] * y_[size_t(k)];
-      y_[size_t(i)] = sum / Li[i];
-    }
-    for (int i = m_ - 1; i >= 0; --i) {
-      double sum = y_[size_t(i)];
-      for (int k = i + 1; k < m_; ++k) sum -= Row(k)[i] * y_[size_t(k)];
-      y_[size_t(i)] = sum / Row(i)[i];
-    }
-    for (int i = 1; i <= w.n; ++i) w.MLmrqda[i] = 0;
-    for (int i = 0; i < m_; ++i) w.MLmrqda[kept_[size_t(i)]] = y_[size_t(i)];
-  }
-  // Direction `index` (1-based) left out; false when it was not among the kept ones or the
-  // factor became singular (then it is spoilt).
-  bool Remove(int index) {
-    int p = 0;
-    while (p < m_ && kept_[size_t(p)] != index) ++p;
-    if (p == m_) return false;
-    // Row p of L removed: the rows below move up, each with one entry right of its diagonal,
-    // which a rotation of two neighbouring columns clears.
-    for (int i = p; i + 1 < m_; ++i) {
-      const double* from = Row(i + 1);
-      double* to = Row(i);
-      for (int k = 0; k <= i + 1; ++k) to[k] = from[k];
-    }
-    for (int j = p; j + 1 < m_; ++j) {
-      const double a = Row(j)[j], b = Row(j)[j + 1];
-      const double r = std::hypot(a, b);
-      if (!(r > 0)) return false;  // singular: the caller factors afresh
-      const double cs = a / r, sn = b / r;
-      for (int k = j; k + 1 < m_; ++k) {
-        double* Lk = Row(k);
-        const double u = Lk[j], v = Lk[j + 1];
-        Lk[j] = cs * u + sn * v;
-        Lk[j + 1] = -sn * u + cs * v;
-      }
-    }
-    kept_.erase(kept_.begin() + p);
-    --m_;
-    return true;
-  }
-
- private:
-  double* Row(int i) { return L_.data() + size_t(i) * size_t(stride_); }
-  const double* Row(int i) const { return L_.data() + size_t(i) * size_t(stride_); }
-  std::vector<int> kept_;
-  std::vector<double> L_, y_;
-  int m_ = 0, stride_ = 0;
-};
 }  // namespace
 
 void DisplayOptimizationStatus(DistributionWorkSpace& w, const char* name, double sosq) {
@@ -290,9 +204,9 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   MLDampedCopy(w, alpha, *lambda);
   std::copy(beta + 1, beta + n + 1, w.MaxEntMrqOneda + 1);
   MLBlockedSystem blocked;
-  bool factored = blocked.Factor(w);
+  bool factored = blocked.Factor(w.MLmrqcovar, n);
   if (factored)
-    blocked.Solve(w);
+    blocked.Solve(w.MaxEntMrqOneda, da, n);
   else
     MLSolveDamped(w);
 
@@ -314,14 +228,23 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
       }
       return first;
     };
-    for (int i = mark(); i != 0; i = mark()) {
+    // The directions mark() can block: the factored solve stops at the first of them with a
+    // negative step, which is the one mark() would return; mark() itself runs on full steps.
+    std::vector<char> watched(size_t(n) + 1, 0);
+    for (int i = 1; i <= n; ++i)
+      watched[size_t(i)] =
+          c[i] <= kActiveFloor || (w.s.mrqMakeNextStepInSubspace && w.MLsubspacedimensions[i] == 0);
+    for (int i = mark(); i != 0;) {
       for (int j = 1; j <= n; ++j) w.MLmrqcovar[i][j] = w.MLmrqcovar[j][i] = 0;
       rowZeroed = true;
-      factored = factored ? blocked.Remove(i) : blocked.Factor(w);
-      if (factored)
-        blocked.Solve(w);
-      else
+      factored = factored ? blocked.Remove(i) : blocked.Factor(w.MLmrqcovar, n);
+      if (factored) {
+        i = blocked.Solve(w.MaxEntMrqOneda, da, n, watched.data());
+        if (i == 0) i = mark();
+      } else {
         MLSolveDamped(w);
+        i = mark();
+      }
     }
     double f = 1;
     if (!w.s.mrqgotoconstraint) {

@@ -1,0 +1,89 @@
+// The c(s) distribution on fine grids, where the non-negative Marquardt-Levenberg solve (a
+// Cholesky factor of the grid's size, downdated direction by direction) takes over from the
+// Lamm solutions: a two-species velocity experiment (0.4 of 3 S and 0.6 of 7 S, f/f0 1.2,
+// noise 0.005) of 10 scans every 400 s at 50000 rpm, 377 radii from 6.02 cm every 0.003 cm,
+// meniscus 6.0 cm, bottom 7.2 cm. Range 0: grid points; range 1: worker threads off/on; each
+// iteration one whole run with Tikhonov-Phillips at P = 0.9 (its weight search included).
+//
+// Target on 8 cores: 2000 grid points in at most 30 s with threads.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <thread>
+
+#include "dialogs/state.h"
+#include "distribution/run.h"
+#include "distribution/state.h"
+#include "evaluation/evaluation.h"
+#include "experiment/experiment.h"
+#include "fit/state.h"
+#include "model/state.h"
+#include "numeric/hydrodynamics.h"
+#include "numeric/state.h"
+#include "shell/state.h"
+#include "velocity_experiment.h"
+
+namespace {
+
+constexpr int kScans = 10, kRadii = 377;
+
+void MakeCase() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  AllocateExperimentArray();
+  bRampOmega = false;
+  bFitMandS = true;
+  bNonInteract = true;
+  for (int c = 1; c <= NMAXCOMPONENTS; ++c) piComponentExist[c] = 0;
+  piComponentExist[1] = piComponentExist[2] = 1;
+  pfSed[1] = 3;
+  pfDiffCoeff[1] = CalculateS20andff0ToM(3, 1.2f);
+  pfSed[2] = 7;
+  pfDiffCoeff[2] = CalculateS20andff0ToM(7, 1.2f);
+  pfConcentration[1] = 1;  // the total; species 2 has the share 0.6
+  pfConcentration[2] = 0.6f;
+  bAutoVaryConc = false;
+  bench_support::VelocityLayout l;
+  l.scans = kScans;
+  l.radii = kRadii;
+  l.first = l.fitLeft = 6.02f;
+  l.fitRight = 6.02f + 0.003f * (kRadii - 1);
+  l.interval = 400;
+  CExperiment* x = bench_support::MakeVelocityExperiment(1, l);
+  RunAllActiveExperiments(nullptr, true);
+  std::mt19937 gen(65);
+  std::normal_distribution<double> noise(0, 0.005);
+  for (int f = 1; f <= kScans; ++f)
+    for (int j = 1; j <= kRadii; ++j) x->ppAData[f][j] = float(x->ppAFit[f][j] + noise(gen));
+  x->MakeCommonData();
+  bNonInteract = false;
+  bContinuousSDistribution = true;
+  bExportNormalEquations = false;
+}
+
+void BM_TikhonovRunOnFineGrid(benchmark::State& state) {
+  MakeCase();
+  const bool threads = state.range(1) != 0;
+  bWITHMULTITHREAD = threads;
+  iNUMBEROFLAMMTHREADS = threads ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;
+  nDistribSpecies = int(state.range(0));
+  bMaxEntRegularization = false;
+  bTikhonovRegularization = true;
+  AcceptedVarianceRatio = 0.9f;
+  for (auto _ : state) {
+    ppAllExperiments[1]->xConcentrationFactor = 1;
+    adiabrootiter = 0;
+    RunGlobalContinuousSDistribution(nullptr);
+  }
+  state.counters["root_cycles"] = adiabrootiter;
+  bTikhonovRegularization = false;
+}
+BENCHMARK(BM_TikhonovRunOnFineGrid)
+    ->ArgsProduct({{300, 600, 1000, 2000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The damped Marquardt-Levenberg system of the distribution solver on its directions with
+// non-zero rows, as a Cholesky factor that gives up one direction at a time by a downdate
+// (Givens rotations, O(m^2)) instead of a new factorisation: the step of the blocking loop at
+// the cost of a triangular solve.
+//
+// The factor is kept as R = L' (upper triangle, row-major, the stride of the first
+// factorisation), so that both substitutions and the rotations run along rows. Every entry is
+// the sum of the same terms in the same order as the textbook row-by-row algorithms (the
+// factorisation subtracts L_ik L_jk for k ascending, the forward substitution L_ik y_k for k
+// ascending, the back substitution L_ki x_k for k ascending): only the order in which
+// independent entries are worked on differs, so the results are the same to the last bit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class MLBlockedSystem {
+ public:
+  // A: the damped matrix, 1-based n x n. Directions are kept, highest index first, where their
+  // row has a non-zero entry. False when A is not positive definite on them.
+  bool Factor(double* const* A, int n);
+  // The step for the right-hand side rhs (1-based): da (1-based, n entries) over the directions
+  // kept, 0 elsewhere; returns 0. With `watched` (1-based flags): the back substitution, which
+  // finds the steps lowest index first, stops at the first watched direction with a negative
+  // step and returns its index (da is then incomplete).
+  int Solve(const double* rhs, double* da, int n, const char* watched = nullptr);
+  // Direction `index` (1-based) left out; false when it was not among the kept ones or the
+  // factor became singular (then it is spoilt).
+  bool Remove(int index);
+
+ private:
+  double* Row(int k) { return R_.data() + std::size_t(k) * std::size_t(stride_); }
+  std::vector<int> kept_;
+  std::vector<double> R_;
+  std::vector<double> z_;        // forward substitution, valid below fresh_
+  std::vector<std::uint64_t> b_;  // the right-hand side it was made from (bits)
+  std::vector<double> y_;
+  int m_ = 0, stride_ = 0, fresh_ = 0;
+};

@@ -1,0 +1,180 @@
+// The blocked system of the Marquardt-Levenberg solver against the plain textbook algorithms
+// written out here (row-by-row Cholesky, forward and back substitution, a downdate by Givens
+// rotations of a row-major L): the same factor and steps to the last bit, on random positive
+// definite matrices with zero rows, through a series of removals.
+#include "distribution/ml_blocked_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace distribution_test {
+namespace {
+
+// The reference: L row-major lower, directions kept highest index first.
+struct Reference {
+  std::vector<int> kept;
+  std::vector<double> L, y;
+  int m = 0, stride = 0;
+  double* Row(int i) { return L.data() + size_t(i) * size_t(stride); }
+
+  bool Factor(const std::vector<std::vector<double>>& A, int n) {
+    kept.clear();
+    for (int i = n; i >= 1; --i) {
+      bool zero = true;
+      for (int j = 1; j <= n; ++j) zero = zero && A[size_t(i)][size_t(j)] == 0;
+      if (!zero) kept.push_back(i);
+    }
+    m = stride = int(kept.size());
+    L.assign(size_t(m) * size_t(m), 0.0);
+    y.assign(size_t(m), 0.0);
+    for (int i = 0; i < m; ++i)
+      for (int j = 0; j <= i; ++j) {
+        double sum = A[size_t(kept[size_t(i)])][size_t(kept[size_t(j)])];
+        for (int k = 0; k < j; ++k) sum -= Row(i)[k] * Row(j)[k];
+        if (i == j) {
+          if (!(sum > 0)) return false;
+          Row(i)[i] = std::sqrt(sum);
+        } else {
+          Row(i)[j] = sum / Row(j)[j];
+        }
+      }
+    return true;
+  }
+  std::vector<double> Solve(const std::vector<double>& rhs, int n) {
+    for (int i = 0; i < m; ++i) {
+      double sum = rhs[size_t(kept[size_t(i)])];
+      for (int k = 0; k < i; ++k) sum -= Row(i)[k] * y[size_t(k)];
+      y[size_t(i)] = sum / Row(i)[i];
+    }
+    for (int i = m - 1; i >= 0; --i) {
+      double sum = y[size_t(i)];
+      for (int k = i + 1; k < m; ++k) sum -= Row(k)[i] * y[size_t(k)];
+      y[size_t(i)] = sum / Row(i)[i];
+    }
+    std::vector<double> da(size_t(n) + 1, 0.0);
+    for (int i = 0; i < m; ++i) da[size_t(kept[size_t(i)])] = y[size_t(i)];
+    return da;
+  }
+  bool Remove(int index) {
+    int p = 0;
+    while (p < m && kept[size_t(p)] != index) ++p;
+    if (p == m) return false;
+    for (int i = p; i + 1 < m; ++i)
+      for (int k = 0; k <= i + 1; ++k) Row(i)[k] = Row(i + 1)[k];
+    for (int j = p; j + 1 < m; ++j) {
+      const double a = Row(j)[j], b = Row(j)[j + 1];
+      const double r = std::hypot(a, b);
+      if (!(r > 0)) return false;
+      const double cs = a / r, sn = b / r;
+      for (int k = j; k + 1 < m; ++k) {
+        const double u = Row(k)[j], v = Row(k)[j + 1];
+        Row(k)[j] = cs * u + sn * v;
+        Row(k)[j + 1] = -sn * u + cs * v;
+      }
+    }
+    kept.erase(kept.begin() + p);
+    --m;
+    return true;
+  }
+};
+
+// A = B B' + 0.01 I on 1..n (badly scaled rows), with rows and columns `zero` cleared.
+std::vector<std::vector<double>> RandomSpd(int n, std::mt19937& rng, const std::vector<int>& zero) {
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<std::vector<double>> B(size_t(n) + 1, std::vector<double>(size_t(n) + 1));
+  for (int i = 1; i <= n; ++i)
+    for (int k = 1; k <= n; ++k) B[size_t(i)][size_t(k)] = u(rng) * (1 + 0.1 * (i % 7));
+  std::vector<std::vector<double>> A(size_t(n) + 1, std::vector<double>(size_t(n) + 1, 0.0));
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) {
+      double s = i == j ? 0.01 : 0;
+      for (int k = 1; k <= n; ++k) s += B[size_t(i)][size_t(k)] * B[size_t(j)][size_t(k)];
+      A[size_t(i)][size_t(j)] = s;
+    }
+  for (int z : zero)
+    for (int j = 1; j <= n; ++j) A[size_t(z)][size_t(j)] = A[size_t(j)][size_t(z)] = 0;
+  return A;
+}
+
+void ExpectSameBits(const std::vector<double>& want, const std::vector<double>& got,
+                    const char* what) {
+  ASSERT_EQ(want.size(), got.size());
+  for (size_t i = 1; i < want.size(); ++i) {  // 1-based
+    ASSERT_EQ(0, std::memcmp(&want[i], &got[i], sizeof(double)))
+        << what << " entry " << i << ": " << want[i] << " vs " << got[i];
+  }
+}
+
+struct Case {
+  int n;
+  std::vector<int> zero;     // rows cleared before the factorisation
+  std::vector<int> removed;  // directions left out in turn (a cleared one is not kept)
+};
+
+TEST(MLBlockedSystemTest, SameBitsAsTextbookAlgorithmsThroughRemovals) {
+  const Case cases[] = {
+      {5, {}, {1, 5, 3}},
+      {37, {4}, {2, 4, 36, 17, 1}},
+      {301, {10, 250}, {3, 7, 10, 150, 299, 1, 2, 60, 301, 120}},
+  };
+  std::mt19937 rng(89);
+  std::normal_distribution<double> g(0, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    const auto A = RandomSpd(c.n, rng, c.zero);
+    std::vector<double*> rows(size_t(c.n) + 1);
+    auto copy = A;
+    for (int i = 1; i <= c.n; ++i) rows[size_t(i)] = copy[size_t(i)].data();
+    std::vector<double> rhs(size_t(c.n) + 1);
+    for (double& x : rhs) x = g(rng);
+
+    Reference ref;
+    MLBlockedSystem sys;
+    ASSERT_TRUE(ref.Factor(A, c.n));
+    ASSERT_TRUE(sys.Factor(rows.data(), c.n));
+    std::vector<double> da(size_t(c.n) + 1, -1.0);
+    sys.Solve(rhs.data(), da.data(), c.n);
+    ExpectSameBits(ref.Solve(rhs, c.n), da, "first step");
+    for (size_t r = 0; r < c.removed.size(); ++r) {
+      const int index = c.removed[r];
+      const bool removed = ref.Remove(index);
+      ASSERT_EQ(removed, sys.Remove(index)) << "removing " << index;
+      // Every other step with a changed right-hand side: the kept forward substitution must
+      // not be used for it.
+      if (r % 2 == 1) rhs[size_t(1 + rng() % unsigned(c.n))] += 0.5;
+      const std::vector<double> want = ref.Solve(rhs, c.n);
+      // Watching every third direction: the solve stops at the lowest watched index with a
+      // negative step, or gives the whole step when there is none.
+      std::vector<char> watched(size_t(c.n) + 1, 0);
+      int first = 0;
+      for (int i = c.n; i >= 1; --i) {
+        watched[size_t(i)] = char((i + int(r)) % 3 == 0);
+        if (watched[size_t(i)] && want[size_t(i)] < 0) first = i;
+      }
+      EXPECT_EQ(first, sys.Solve(rhs.data(), da.data(), c.n, watched.data()));
+      EXPECT_EQ(0, sys.Solve(rhs.data(), da.data(), c.n));
+      ExpectSameBits(want, da, "step after a removal");
+    }
+  }
+}
+
+TEST(MLBlockedSystemTest, NotPositiveDefiniteFailsAtTheSameMatrices) {
+  std::mt19937 rng(3);
+  for (int n : {6, 41}) {
+    auto A = RandomSpd(n, rng, {});
+    A[size_t(n / 2)][size_t(n / 2)] = -1;  // one negative pivot
+    std::vector<double*> rows(size_t(n) + 1);
+    for (int i = 1; i <= n; ++i) rows[size_t(i)] = A[size_t(i)].data();
+    Reference ref;
+    MLBlockedSystem sys;
+    EXPECT_FALSE(ref.Factor(A, n));
+    EXPECT_FALSE(sys.Factor(rows.data(), n));
+  }
+}
+
+}  // namespace
+}  // namespace distribution_test
