@@ -64,19 +64,7 @@ void MakeCase() {
   static bool made = false;
   if (made) return;
   made = true;
-  AllocateExperimentArray();
-  bRampOmega = false;
-  bFitMandS = true;
-  bNonInteract = true;
-  for (int c = 1; c <= NMAXCOMPONENTS; ++c) piComponentExist[c] = 0;
-  piComponentExist[1] = piComponentExist[2] = 1;
-  pfSed[1] = 3;
-  pfDiffCoeff[1] = CalculateS20andff0ToM(3, 1.2f);
-  pfSed[2] = 7;
-  pfDiffCoeff[2] = CalculateS20andff0ToM(7, 1.2f);
-  pfConcentration[1] = 1;  // the total; species 2 has the share 0.6
-  pfConcentration[2] = 0.6f;
-  bAutoVaryConc = false;
+  bench_support::UseTwoSpeciesModel();
   CExperiment* x = MakeExperiment();
   RunAllActiveExperiments(nullptr, true);
   std::mt19937 gen(65);

@@ -4,12 +4,32 @@
 // put into slot `slot` of the set (active) with its local concentrations.
 #pragma once
 
+#include "dialogs/state.h"
 #include "experiment/experiment.h"
 #include "experiment/set_tables.h"
 #include "model/state.h"
+#include "numeric/hydrodynamics.h"
 #include "numeric/nrutil.h"
 
 namespace bench_support {
+
+// The set allocated and the species model of the distribution benchmarks: 3 S and 7 S, f/f0 1.2,
+// the total 1 with species 2's share 0.6, M and s fitted, no interaction.
+inline void UseTwoSpeciesModel() {
+  AllocateExperimentArray();
+  bRampOmega = false;
+  bFitMandS = true;
+  bNonInteract = true;
+  for (int c = 1; c <= NMAXCOMPONENTS; ++c) piComponentExist[c] = 0;
+  piComponentExist[1] = piComponentExist[2] = 1;
+  pfSed[1] = 3;
+  pfDiffCoeff[1] = CalculateS20andff0ToM(3, 1.2f);
+  pfSed[2] = 7;
+  pfDiffCoeff[2] = CalculateS20andff0ToM(7, 1.2f);
+  pfConcentration[1] = 1;  // the total; species 2 has the share 0.6
+  pfConcentration[2] = 0.6f;
+  bAutoVaryConc = false;
+}
 
 struct VelocityLayout {
   int scans = 40, radii = 401;
