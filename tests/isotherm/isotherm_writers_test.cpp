@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "isotherm/spectroscopy_isotherms.h"
 #include "model/state.h"
 #include "numeric/nrutil.h"
+#include "numeric/state.h"
 #include "support/testing.h"
 
 namespace {
@@ -186,20 +188,28 @@ TEST_F(IsothermWriterTest, NoiseHasTheRequestedStandardDeviation) {
   FillIsotherm(x, 1, many);
   x.PCIsoNComp = 2;
   for (int j = 1; j <= 2000; ++j) x.ppAFit[1][j] = 0.5f + 1e-4f * j;
-  const std::string path = dir.File("noisy.dat");
-  ASSERT_TRUE(x.SaveAnisotropyIsotherm(path.c_str(), 0.1f));
-  const ReadBack r = Read(path);
-  ASSERT_TRUE(r.ok);
-  ASSERT_EQ(r.value.size(), 2000u);
-  double sum = 0, sum2 = 0;
-  for (int j = 1; j <= 2000; ++j) {
-    const double d = r.value[j - 1] - x.ppAFit[1][j];
-    sum += d;
-    sum2 += d * d;
+  // Fixed seeds: the clock seed would make a 3-sigma draw fail one run in a few hundred.
+  for (std::uint32_t seed : {1u, 7u, 20261217u}) {
+    SCOPED_TRACE(seed);
+    gausdevGenerator = Ranlim32(seed);
+    gausdevSeeded = true;
+    gausdevPending = false;
+    const std::string path = dir.File("noisy.dat");
+    ASSERT_TRUE(x.SaveAnisotropyIsotherm(path.c_str(), 0.1f));
+    const ReadBack r = Read(path);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.value.size(), 2000u);
+    double sum = 0, sum2 = 0;
+    for (int j = 1; j <= 2000; ++j) {
+      const double d = r.value[j - 1] - x.ppAFit[1][j];
+      sum += d;
+      sum2 += d * d;
+    }
+    // Standard error of the sd of 2000 deviates: 0.1 / sqrt(4000) = 0.0016.
+    const double mean = sum / 2000, sd = std::sqrt(sum2 / 2000 - mean * mean);
+    EXPECT_NEAR(sd, 0.1, 0.005);
+    EXPECT_NEAR(mean, 0.0, 0.01);
   }
-  const double mean = sum / 2000, sd = std::sqrt(sum2 / 2000 - mean * mean);
-  EXPECT_NEAR(sd, 0.1, 0.005);
-  EXPECT_NEAR(mean, 0.0, 0.01);
 }
 
 TEST_F(IsothermWriterTest, FailedWriteReportsAndLeavesNoFile) {
