@@ -89,6 +89,9 @@ bool& bTikhonovRegularization = g.bTikhonovRegularization;
 bool& bMaxEntRegularization = g.bMaxEntRegularization;
 bool& bXPSimStandardParams = g.bXPSimStandardParams;
 
+bool& bNonIdealMode = g.bNonIdealMode;
+bool& bResetDefaults = g.bResetDefaults;
+bool& bPARAMBOXOPEN = g.bPARAMBOXOPEN;
 bool& bDontRefreshScreen = g.bDontRefreshScreen;
 bool& bNoScreenRedraw = g.bNoScreenRedraw;
 bool& bPaintData = g.bPaintData;

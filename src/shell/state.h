@@ -118,6 +118,13 @@ struct ShellState {
   // Options that are not saved.
   bool bTikhonovRegularization = false, bMaxEntRegularization = false;
   bool bXPSimStandardParams = true;     // generators use standard simulation parameters
+  // The non-ideal mode: the model marks are left alone while it is on.
+  bool bNonIdealMode = false;
+  // The Lamm options were reset to their defaults; the next model change selects the automatic
+  // solver method.
+  bool bResetDefaults = false;
+  // A parameter dialog of the hybrid or fluorescence model is open.
+  bool bPARAMBOXOPEN = false;
 
   // ---- Painting switches (read by TXLAWindow::Paint) ----
   bool bDontRefreshScreen = false;  // repaint requests are ignored (parameter dialogs, double clicks)
@@ -292,6 +299,7 @@ extern int& NPRETTY;
 extern float& PRETTYDIST;
 extern bool &bTikhonovRegularization, &bMaxEntRegularization;
 extern bool& bXPSimStandardParams;
+extern bool &bNonIdealMode, &bResetDefaults, &bPARAMBOXOPEN;
 
 extern bool& bDontRefreshScreen;
 extern bool& bNoScreenRedraw;
