@@ -25,7 +25,6 @@
 #include "distribution/global_system.h"
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_run.h"
-#include "distribution/stand_ins.h"
 #include "distribution/grid.h"
 #include "distribution/ml_solver.h"
 #include "distribution/run.h"

@@ -11,7 +11,7 @@
 
 #include "explorer/generate.h"
 #include "explorer/plane_isotherm.h"
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "fit/model_problem.h"
 #include "model/state.h"
 #include "plot/winplot.h"

@@ -28,7 +28,6 @@
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_plot.h"
 #include "distribution/mcd_run.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "evaluation/evaluation.h"
 #include "evaluation/state.h"

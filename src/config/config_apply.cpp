@@ -8,7 +8,7 @@
 
 #include "config/config_reader.h"
 #include "config/state.h"
-#include "distribution/stand_ins.h"
+#include "distribution/prior.h"
 #include "experiment/experiment.h"
 #include "fit/constraint_store.h"
 #include "fit/experiment_groups.h"

@@ -7,7 +7,6 @@
 #include "dialogs/parameter_texts.h"
 #include "dialogs/state.h"
 #include "experiment/experiment.h"
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "model/state.h"
 #include "multiwavelength/state.h"

@@ -12,7 +12,6 @@
 #include <cstdlib>
 
 #include "dialogs/dialog_templates.h"
-#include "distribution/stand_ins.h"
 #include "dialogs/hybrid_shared_fields.h"
 #include "distribution/state.h"
 #include "numeric/decimal_text.h"

@@ -8,7 +8,6 @@
 #include "dialogs/multiwl_dialog.h"
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_plot.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "evaluation/hybrid_normal_equations.h"
 #include "multiwavelength/flo_calculators.h"

@@ -1,6 +1,6 @@
 // The hybrid species list: every discrete species that is on and every grid point of the three
 // continuous segments, with s and D at standard conditions, rebuilt from the hybrid settings
-// (distribution/state.h) by MakeGlobalMCDLists (declared in distribution/stand_ins.h).
+// (distribution/state.h) by MakeGlobalMCDLists (below).
 // Positions 1..K hold the discrete species in species order, then the points of segments 1, 2
 // and 3; in the fluorescence model each segment's block is repeated once per channel it carries
 // and the short lists hold the plain layout once.
@@ -32,6 +32,8 @@ int MCDGetTotalSpecs();
 // The list length of the fluorescence layout: K + G1·N1 + G2·N2 + G3·N3, also stored in
 // MCDnSimSpecsFlo.
 int CalculateMCDnSimSpecsFlo();
+// Rebuilds the species list from the hybrid settings.
+void MakeGlobalMCDLists();
 // Zeroes the five discrete-species arrays on the first call after start (or a state reset).
 void InitializeGlobMixContiDiscArrays();
 // Releases the lists (state reset).

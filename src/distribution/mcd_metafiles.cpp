@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "distribution/mcd_plot.h"
-#include "distribution/stand_ins.h"
+#include "platform/metafile.h"
 #include "distribution/state.h"
 #include "distribution/test_button.h"
 #include "experiment/experiment.h"

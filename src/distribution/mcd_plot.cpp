@@ -11,7 +11,7 @@
 #include <string>
 
 #include "distribution/mcd_lists.h"
-#include "distribution/stand_ins.h"
+#include "platform/metafile.h"
 #include "distribution/state.h"
 #include "distribution/test_button.h"
 #include "experiment/experiment.h"

@@ -21,7 +21,7 @@
 
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_solve.h"
-#include "distribution/stand_ins.h"
+#include "distribution/prior.h"
 #include "distribution/state.h"
 #include "evaluation/evaluation.h"
 #include "evaluation/hybrid_normal_equations.h"

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "distribution/mcd_lists.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "evaluation/hybrid_normal_equations.h"
 #include "experiment/experiment.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "distribution/mcd_lists.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "experiment/data_text.h"
 #include "model/state.h"

@@ -1,5 +1,14 @@
 #include "distribution/state.h"
 
+#include "distribution/conti_plot.h"
+#include "distribution/grid.h"
+#include "distribution/mcd_lists.h"
+#include "distribution/mcd_metafiles.h"
+#include "distribution/mcd_plot.h"
+#include "distribution/prior.h"
+#include "distribution/run.h"
+#include "distribution/test_button.h"
+#include "distribution/work_space.h"
 #include "platform/state_init.h"
 
 namespace {
@@ -8,7 +17,22 @@ VELCARO_STATE_INIT DistributionState g;
 
 DistributionState& TheDistributionState() { return g; }
 
-void ResetDistributionState() { g = DistributionState{}; }
+void ResetDistributionState() {
+  g = DistributionState{};
+  FreeContiPlot();
+  ReleaseMadeMCDPlot();
+  pMCDPlot = nullptr;
+  pTestButton = nullptr;
+  bShowSappDiffBroadeing = false;
+  MCDPlotSmin = 0;
+  MCDPlotSmax = 1;
+  MCDRequestHook = nullptr;
+  ResetPriors();
+  ReleaseDistributionGrid();
+  ForgetDistributionWorkSpace();
+  ReleaseMCDLists();
+  pAfterUnitSignalsHook = nullptr;
+}
 
 int& nMCDspecies1 = g.nMCDspecies1;
 int& nMCDspecies2 = g.nMCDspecies2;
@@ -108,3 +132,25 @@ float& grid2dnongridspecs = g.grid2dnongridspecs;
 std::string& EXTERNALCOMMFILE = g.EXTERNALCOMMFILE;
 std::string& EXTERNALAMPSFILE = g.EXTERNALAMPSFILE;
 std::string& EXTERNALCONCSFILE = g.EXTERNALCONCSFILE;
+bool& bWithPriorProb1 = g.bWithPriorProb1;
+bool& bWithPriorProb2 = g.bWithPriorProb2;
+bool& bWithPriorProb3 = g.bWithPriorProb3;
+bool& bPriorListsEmpty = g.bPriorListsEmpty;
+float*& MCDcont1S = g.MCDcont1S;
+float*& MCDcont2S = g.MCDcont2S;
+float*& MCDcont3S = g.MCDcont3S;
+float*& MCDcont1M = g.MCDcont1M;
+float*& MCDcont2M = g.MCDcont2M;
+float*& MCDcont3M = g.MCDcont3M;
+double*& PriorProb1P = g.PriorProb1P;
+double*& PriorProb2P = g.PriorProb2P;
+double*& PriorProb3P = g.PriorProb3P;
+double*& MapPriorProbMWLSeg11P = g.MapPriorProbMWLSeg11P;
+double*& MapPriorProbMWLSeg12P = g.MapPriorProbMWLSeg12P;
+double*& MapPriorProbMWLSeg13P = g.MapPriorProbMWLSeg13P;
+double*& MapPriorProbMWLSeg21P = g.MapPriorProbMWLSeg21P;
+double*& MapPriorProbMWLSeg22P = g.MapPriorProbMWLSeg22P;
+double*& MapPriorProbMWLSeg23P = g.MapPriorProbMWLSeg23P;
+double*& MapPriorProbMWLSeg31P = g.MapPriorProbMWLSeg31P;
+double*& MapPriorProbMWLSeg32P = g.MapPriorProbMWLSeg32P;
+double*& MapPriorProbMWLSeg33P = g.MapPriorProbMWLSeg33P;

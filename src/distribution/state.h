@@ -131,6 +131,24 @@ struct DistributionState {
   // last export (empty before the first).
   std::string EXTERNALCOMMFILE, EXTERNALAMPSFILE, EXTERNALCONCSFILE;
 
+  // ---- Priors and the segment arrays of the hybrid model ----
+  // The prior list of segment 1 (2, 3) is applied (distribution/prior.h).
+  bool bWithPriorProb1 = false, bWithPriorProb2 = false, bWithPriorProb3 = false;
+  // The prior lists were emptied (IniMaxEntPriorLists ran).
+  bool bPriorListsEmpty = false;
+  // The continuous segments of the hybrid model: s (S) and M (Da) per grid point
+  // 1..nMCDspecies1 (2, 3).
+  float *MCDcont1S = nullptr, *MCDcont2S = nullptr, *MCDcont3S = nullptr;
+  float *MCDcont1M = nullptr, *MCDcont2M = nullptr, *MCDcont3M = nullptr;
+  // The prior of each segment per grid point, and the prior maps of the multi-signal models by
+  // segment, then signal (MapPriorProbMWLSeg23P: segment 2, signal 3).
+  double *PriorProb1P = nullptr, *PriorProb2P = nullptr, *PriorProb3P = nullptr;
+  double *MapPriorProbMWLSeg11P = nullptr, *MapPriorProbMWLSeg12P = nullptr,
+         *MapPriorProbMWLSeg13P = nullptr, *MapPriorProbMWLSeg21P = nullptr,
+         *MapPriorProbMWLSeg22P = nullptr, *MapPriorProbMWLSeg23P = nullptr,
+         *MapPriorProbMWLSeg31P = nullptr, *MapPriorProbMWLSeg32P = nullptr,
+         *MapPriorProbMWLSeg33P = nullptr;
+
   bool operator==(const DistributionState&) const = default;
 };
 
@@ -185,6 +203,15 @@ extern float &grid2dnx, &grid2dny;
 extern double &LastRunSosq0, &LastRunSosq;
 extern float &grid2dxcol, &grid2dycol, &grid2dnongridspecs;
 extern std::string &EXTERNALCOMMFILE, &EXTERNALAMPSFILE, &EXTERNALCONCSFILE;
+extern bool &bWithPriorProb1, &bWithPriorProb2, &bWithPriorProb3;
+extern bool& bPriorListsEmpty;
+extern float *&MCDcont1S, *&MCDcont2S, *&MCDcont3S, *&MCDcont1M, *&MCDcont2M, *&MCDcont3M;
+extern double *&PriorProb1P, *&PriorProb2P, *&PriorProb3P;
+extern double *&MapPriorProbMWLSeg11P, *&MapPriorProbMWLSeg12P, *&MapPriorProbMWLSeg13P,
+    *&MapPriorProbMWLSeg21P, *&MapPriorProbMWLSeg22P, *&MapPriorProbMWLSeg23P,
+    *&MapPriorProbMWLSeg31P, *&MapPriorProbMWLSeg32P, *&MapPriorProbMWLSeg33P;
 
-// Restores every built-in default of this subsystem's program-wide state.
+// Restores every built-in default of this subsystem's program-wide state and releases what the
+// subsystem made: the plots, the priors, the grid, the run's work space and the species lists
+// (a plot, button or grid arrays a test lent are only forgotten).
 void ResetDistributionState();

@@ -10,7 +10,7 @@
 
 #include "distribution/max_entropy.h"
 #include "distribution/ml_solver.h"
-#include "distribution/stand_ins.h"
+#include "distribution/grid.h"
 #include "distribution/state.h"
 #include "distribution/work_space.h"
 #include "model/state.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "explorer/ept_state.h"
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "numeric/curve.h"
 #include "numeric/keypoll.h"
 #include "numeric/cvector.h"

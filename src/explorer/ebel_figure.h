@@ -2,7 +2,7 @@
 // through them), the curves B(vbar) of bound component on which a protein sediments at the
 // lower and upper s measured in H2O and in D2O, and the region between the two bands; 19 buttons
 // edit the parameters, a click reports the sphere of a point, "save data" exports the curves.
-// One figure at a time, in pCEbelPlot (explorer/stand_ins.h), made by command 1020.
+// One figure at a time, in pCEbelPlot (explorer/state.h), made by command 1020.
 #pragma once
 #include <memory>
 #include <string>

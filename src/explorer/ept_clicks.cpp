@@ -16,7 +16,6 @@
 #include "explorer/ept_movie_play.h"
 #include "explorer/ept_state.h"
 #include "explorer/plane_planner.h"
-#include "explorer/stand_ins.h"
 #include "explorer/state.h"
 #include "isotherm/ept_abc.h"
 #include "model/state.h"

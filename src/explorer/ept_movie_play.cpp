@@ -17,7 +17,7 @@
 
 #include "explorer/ept_explorer.h"
 #include "explorer/ept_state.h"
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "model/state.h"
 #include "numeric/curve.h"
 #include "numeric/cvector.h"
@@ -32,9 +32,6 @@
 #include "plot/state.h"
 #include "plot/symbol.h"
 #include "plot/winplot.h"
-
-bool bShowPPMovie = false;
-CWINPlot* pPPMoviePlot = nullptr;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // explorer has no object: these values live for the run and keep their last values between
 // openings. The concentration plane has members of some of the same names (its own values).
 // The drag's press and release points and the 3 mm threshold are shared with the plane
-// (explorer/state.h); the co-sedimentation movie keeps its own (explorer/stand_ins.h).
+// (explorer/state.h); the co-sedimentation movie keeps its own (explorer/state.h).
 #pragma once
 #include <string>
 

@@ -12,7 +12,7 @@
 
 #include "experiment/experiment.h"
 #include "explorer/plane_isotherm.h"
-#include "explorer/stand_ins.h"
+#include "explorer/ept_state.h"
 #include "explorer/state.h"
 #include "explorer/text_files.h"
 #include "model/state.h"

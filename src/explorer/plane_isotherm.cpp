@@ -14,7 +14,7 @@
 #include "experiment/template_experiments.h"
 #include "explorer/generate.h"
 #include "explorer/plane_isotherm.h"
-#include "explorer/stand_ins.h"
+#include "explorer/ept_state.h"
 #include "explorer/state.h"
 #include "model/state.h"
 #include "numeric/messages.h"

@@ -16,7 +16,7 @@
 #include "explorer/plane_isotherm.h"
 #include "plot/winplot.h"
 #include "explorer/plane_planner.h"
-#include "explorer/stand_ins.h"
+#include "explorer/ept_state.h"
 #include "explorer/state.h"
 #include "explorer/text_files.h"
 #include "model/state.h"

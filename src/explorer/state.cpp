@@ -1,5 +1,8 @@
 #include "explorer/state.h"
 
+#include "explorer/ebel_figure.h"
+#include "explorer/ept_movie_play.h"
+#include "explorer/ept_state.h"
 #include "explorer/psp_plot.h"
 #include "platform/state_init.h"
 
@@ -55,8 +58,17 @@ std::string& SimConfigName = S.SimConfigName;
 float& SimITCmixcellratio = S.SimITCmixcellratio;
 float& SimITCmixsyringeratio = S.SimITCmixsyringeratio;
 bool& bUserDoubleClickPassedThroughToTraj = S.bUserDoubleClickPassedThroughToTraj;
+CXConcPlaneIsotherm*& pMainConcPlaneIsotherm = S.pMainConcPlaneIsotherm;
+CXConcVolumeIsotherm*& pMainConcVolumeIsotherm = S.pMainConcVolumeIsotherm;
+CXEbelPlotFigure*& pCEbelPlot = S.pCEbelPlot;
+CXConcPlaneIsotherm**& ppAllConcPlanes = S.ppAllConcPlanes;
+bool& bShowPPMovie = S.bShowPPMovie;
+CWINPlot*& pPPMoviePlot = S.pPPMoviePlot;
 
 void ResetExplorerState() {
+  DeleteEbelFigure();
+  ResetPPMovie();
+  ResetEPTState();
   ReleasePSPPlot();
   delete[] S.SIMcavec;
   delete[] S.SIMcbvec;

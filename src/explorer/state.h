@@ -7,6 +7,9 @@
 class CWINPlot;
 class CExperiment;
 struct PSPPlotStore;  // explorer/psp_plot.h
+class CXConcPlaneIsotherm;
+class CXConcVolumeIsotherm;
+class CXEbelPlotFigure;
 
 struct ExplorerState {
   // ---- Piggy-back protocol of the species population calculators ----
@@ -81,6 +84,18 @@ struct ExplorerState {
   float SimITCmixsyringeratio = 0;  // premixed syringe: the same ratio
   // The volume explorer's drag end comes from a right double click (a zero length is accepted).
   bool bUserDoubleClickPassedThroughToTraj = false;
+
+  // ---- The views the shell's painting and event routing read ----
+  // The concentration plane and volume explorers of the command (null: none open), and the
+  // Ebel figure (explorer/ebel_figure.h).
+  CXConcPlaneIsotherm* pMainConcPlaneIsotherm = nullptr;
+  CXConcVolumeIsotherm* pMainConcVolumeIsotherm = nullptr;
+  CXEbelPlotFigure* pCEbelPlot = nullptr;
+  // Concentration plane shown in the place of experiment slot s (1..iMaxExp); null when absent.
+  CXConcPlaneIsotherm** ppAllConcPlanes = nullptr;
+  // The co-sedimentation movie is shown, and its plot (explorer/ept_movie_play.h).
+  bool bShowPPMovie = false;
+  CWINPlot* pPPMoviePlot = nullptr;
 };
 
 ExplorerState& TheExplorerState();
@@ -108,7 +123,15 @@ extern float** const ppSIMccvecs;
 extern std::string &SimSavePath, &SimConfigName;
 extern float &SimITCmixcellratio, &SimITCmixsyringeratio;
 extern bool& bUserDoubleClickPassedThroughToTraj;
+extern CXConcPlaneIsotherm*& pMainConcPlaneIsotherm;
+extern CXConcVolumeIsotherm*& pMainConcVolumeIsotherm;
+extern CXEbelPlotFigure*& pCEbelPlot;
+extern CXConcPlaneIsotherm**& ppAllConcPlanes;
+extern bool& bShowPPMovie;
+extern CWINPlot*& pPPMoviePlot;
 
 // Restores every built-in default (a shown plot is released without a repaint; the hand-back
-// vectors are freed; a template still in a slot belongs to the experiment set).
+// vectors are freed; a template still in a slot belongs to the experiment set). Also deletes the
+// Ebel figure of the command and the movie, and forgets the effective-particle explorer's state
+// (ResetEPTState).
 void ResetExplorerState();

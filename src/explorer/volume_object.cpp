@@ -5,7 +5,6 @@
 #include "experiment/experiment.h"
 #include "experiment/template_experiments.h"
 #include "explorer/generate.h"
-#include "explorer/stand_ins.h"
 #include "explorer/state.h"
 #include "explorer/volume_object.h"
 #include "model/state.h"

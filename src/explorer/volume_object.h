@@ -15,6 +15,7 @@
 #include "explorer/plane_isotherm.h"
 #include "explorer/volume_coordinates.h"
 #include "platform/metafile.h"
+#include "explorer/state.h"
 
 class CWINPlot3d;
 class CScreenButtonBank;
@@ -146,8 +147,7 @@ class CXConcVolumeIsotherm : public CXConcPlaneIsotherm {
   void PlannerQuestions(platform::AppWindow* w);
 };
 
-// The one volume explorer (null: none).
-extern CXConcVolumeIsotherm* pMainConcVolumeIsotherm;
+// The one volume explorer is pMainConcVolumeIsotherm (explorer/state.h; null: none).
 
 // The generators' entry for three-component models; false without a template.
 bool SetupGraphic3compIsothermConcs(platform::AppWindow* w, CExperiment* pSimExp, int* pnpoints,

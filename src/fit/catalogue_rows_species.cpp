@@ -6,9 +6,8 @@
 // its dialog and information text call them; the two names were swapped.
 #include "experiment/experiment.h"
 #include "fit/catalogue_macros.h"
-#include "fit/catalogue_stand_ins.h"
+#include "itc/state.h"
 #include "fit/catalogue_table.h"
-#include "fit/stand_ins.h"
 #include "model/state.h"
 
 namespace {

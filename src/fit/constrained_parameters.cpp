@@ -15,7 +15,6 @@
 #include "fit/parameter_catalogue.h"
 #include "fit/parameter_names.h"
 #include "fit/prefit_checks.h"
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "model/state.h"
 #include "platform/services.h"

@@ -19,7 +19,6 @@
 #include "fit/error_surface_plot.h"
 #include "fit/fit_problem.h"
 #include "fit/objective.h"
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "fit/trajectory.h"
 #include "numeric/messages.h"

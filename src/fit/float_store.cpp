@@ -14,7 +14,6 @@
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "fit/float_store_links.h"
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "itc/state.h"
 #include "model/state.h"

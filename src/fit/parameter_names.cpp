@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "distribution/stand_ins.h"
+#include "distribution/mcd_plot.h"
 #include "experiment/experiment.h"
 #include "fit/catalogue_rules.h"
 #include "fit/catalogue_walk.h"

@@ -10,8 +10,6 @@
 #include "experiment/experiment.h"
 #include "evaluation/global_local_flags.h"
 #include "evaluation/meniscus_bottom_ranges.h"
-#include "fit/catalogue_stand_ins.h"
-#include "fit/stand_ins.h"
 #include "model/state.h"
 #include "platform/services.h"
 #include "platform/app_window.h"

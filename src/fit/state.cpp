@@ -12,6 +12,7 @@ void ResetFitState() { g = FitState{}; }
 
 float& FITTOL = g.FITTOL;
 bool& bInOptimization = g.bInOptimization;
+bool& bDontRefreshScreen2 = g.bDontRefreshScreen2;
 FitProblem*& pInstalledFitProblem = g.pInstalledFitProblem;
 bool& JUMPOUT = g.JUMPOUT;
 bool& bOptiTmpSave = g.bOptiTmpSave;

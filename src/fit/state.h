@@ -91,6 +91,8 @@ struct FitState {
   // A fit is running: set by the optimisers while their minimiser runs, cleared when it ends;
   // the evaluators skip work that only displays need.
   bool bInOptimization = false;
+  // Long computations run: repaint requests are ignored.
+  bool bDontRefreshScreen2 = false;
   // A Monte-Carlo analysis is running: its synthetic data sets must not be rebuilt, and the
   // optimisers run quietly and keep each refit's result for it.
   bool bInMonteCarloProc = false;
@@ -291,6 +293,7 @@ FitState& TheFitState();
 
 extern float& FITTOL;
 extern bool& bInOptimization;
+extern bool& bDontRefreshScreen2;
 extern FitProblem*& pInstalledFitProblem;
 extern bool &JUMPOUT, &bOptiTmpSave;
 extern int &nsimpl, &nOptiIt, &nOptiItTot;

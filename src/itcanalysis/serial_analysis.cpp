@@ -13,7 +13,6 @@
 #include "fit/confidence_search.h"
 #include "fit/constrained_parameters.h"
 #include "fit/float_store.h"
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "itcanalysis/series_list.h"
 #include "itc/state.h"

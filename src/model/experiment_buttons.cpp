@@ -7,8 +7,6 @@
 #include <string>
 
 #include "experiment/experiment.h"
-#include "explorer/stand_ins.h"
-#include "model/neighbour_stand_ins.h"
 #include "model/state.h"
 #include "numeric/keypoll.h"
 #include "numeric/messages.h"
@@ -17,6 +15,7 @@
 #include "plot/winplot.h"
 #include "platform/app_window.h"
 #include "shell/state.h"
+#include "explorer/plane_isotherm.h"
 
 namespace {
 

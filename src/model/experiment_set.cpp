@@ -5,8 +5,8 @@
 #include <string>
 
 #include "experiment/experiment.h"
-#include "explorer/stand_ins.h"
-#include "model/neighbour_stand_ins.h"
+#include "explorer/state.h"
+#include "explorer/plane_isotherm.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/backend.h"
@@ -254,7 +254,7 @@ int AddExperiment(platform::AppWindow* window, const char* pathArg) {
     auto* x = new CExperiment();
     ppAllExperiments[s] = x;
     if (!bAddExperimentSILENCED) ShowLoadingText(window, path, s);
-    if (!ReloadExperimentFromFile(*x, window, path.c_str())) {
+    if (!x->ReloadExperiment(window, path.c_str())) {
       Tell(window, kCouldNotLoad, kLoadFailedCaption);
       ppAllExperiments[s] = nullptr;
       delete x;

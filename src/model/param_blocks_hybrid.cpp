@@ -3,7 +3,8 @@
 #include <string>
 
 #include "distribution/mcd_plot.h"
-#include "distribution/stand_ins.h"
+#include "distribution/mcd_lists.h"
+#include "evaluation/hybrid_normal_equations.h"
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "lamm/fluorophores.h"
@@ -11,7 +12,7 @@
 #include "model/param_table_builders.h"
 #include "model/state.h"
 #include "multiwavelength/fluorescence_channels.h"
-#include "multiwavelength/stand_ins.h"
+#include "multiwavelength/flo_storage.h"
 #include "multiwavelength/state.h"
 #include "numeric/messages.h"
 #include "numeric/state.h"

@@ -13,7 +13,6 @@
 
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_plot.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "lamm/fluorophores.h"

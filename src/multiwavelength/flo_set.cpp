@@ -14,7 +14,6 @@
 #include "distribution/mcd_plot.h"
 #include "distribution/mcd_run.h"
 #include "distribution/prior.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "evaluation/hybrid_normal_equations.h"
 #include "experiment/experiment.h"

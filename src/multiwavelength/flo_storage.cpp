@@ -26,7 +26,6 @@
 #include "numeric/printf_text.h"
 #include "numeric/state.h"
 
-bool bFloAllocationFails = false;
 
 namespace {
 

@@ -55,5 +55,3 @@ double* FloBuiltStoichiometries(CExperiment& x, int n, int nflo);
 // The set-up of the distribution plot for this model.
 void InitializeMonoChromFloPlot();
 
-// Test hook: every block allocation of this model is refused while set.
-extern bool bFloAllocationFails;

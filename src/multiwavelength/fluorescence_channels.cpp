@@ -1,6 +1,7 @@
 #include "multiwavelength/fluorescence_channels.h"
 
-#include "distribution/stand_ins.h"
+#include "distribution/state.h"
+#include "distribution/mcd_lists.h"
 #include "multiwavelength/state.h"
 
 int FloSegmentComponents(const int (&with)[NMAXWL + 1], int (&index)[NMAXWL + 1]) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "multiwavelength/mwl_list.h"

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "distribution/mcd_lists.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "multiwavelength/mwl_kernels.h"
 #include "multiwavelength/mwl_searches.h"

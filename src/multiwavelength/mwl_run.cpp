@@ -24,7 +24,10 @@
 #include "platform/services.h"
 #include "plot/winplot.h"
 
-bool bMultiWLFirstUseDone = false;
+void StopMultiWLVariation() {
+  bFitChromo1WL1 = bFitChromo1WL2 = bFitChromo1WL3 = bFitChromo2WL1 = bFitChromo2WL2 =
+      bFitChromo2WL3 = bFitChromo3WL1 = bFitChromo3WL2 = bFitChromo3WL3 = false;
+}
 
 namespace {
 

@@ -23,8 +23,8 @@ bool bUserSetNWLLinks();
 bool bMWLSetsComplete();
 // Working extinctions from the given ones (and the chromophore extinctions).
 void MakeRealWLExt();
-// The first-use defaults were applied (once per program start; the state reset clears it).
-extern bool bMultiWLFirstUseDone;
+// Clears the nine chromophore fit flags.
+void StopMultiWLVariation();
 // The first-use defaults of the spectral settings: every discrete species in chromophore
 // multiples, all extinction matrices 0, every component in use in its own place.
 void MultiWLFirstUseDefaults();

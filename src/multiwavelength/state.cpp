@@ -1,5 +1,6 @@
 #include "multiwavelength/state.h"
 
+#include "multiwavelength/mwl_set.h"
 #include "platform/state_init.h"
 
 namespace {
@@ -8,7 +9,10 @@ VELCARO_STATE_INIT MultiWavelengthState g;
 
 MultiWavelengthState& TheMultiWavelengthState() { return g; }
 
-void ResetMultiWavelengthState() { g = MultiWavelengthState{}; }
+void ResetMultiWavelengthState() {
+  g = MultiWavelengthState{};
+  ReleaseMultiWLSets();
+}
 
 float (&MultiWLExtDisc)[MAXMIXCONTIDISC + 1][NMAXWL + 1] = g.MultiWLExtDisc;
 float (&MultiWLExtCont1)[NMAXWL + 1][NMAXWL + 1] = g.MultiWLExtCont1;
@@ -72,3 +76,5 @@ bool& bMultiWLChromoExtMade = g.bMultiWLChromoExtMade;
 int& MCDnSimSpecsFlo = g.MCDnSimSpecsFlo;
 char (&MultiWLMessageFlo)[200] = g.MultiWLMessageFlo;
 bool& bFloFirstUseDone = g.bFloFirstUseDone;
+bool& bMultiWLFirstUseDone = g.bMultiWLFirstUseDone;
+bool& bFloAllocationFails = g.bFloAllocationFails;

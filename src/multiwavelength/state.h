@@ -81,6 +81,10 @@ struct MultiWavelengthState {
   char MultiWLMessageFlo[200] = {};
   // The model's first-use defaults were applied (once per program start).
   bool bFloFirstUseDone = false;
+  // The first-use defaults of the spectral settings were applied (once per program start).
+  bool bMultiWLFirstUseDone = false;
+  // Test hook: every block allocation of the fluorescence model is refused while set.
+  bool bFloAllocationFails = false;
 
   bool operator==(const MultiWavelengthState&) const = default;
 };
@@ -130,6 +134,8 @@ extern bool& bMultiWLChromoExtMade;
 extern int& MCDnSimSpecsFlo;
 extern char (&MultiWLMessageFlo)[200];
 extern bool& bFloFirstUseDone;
+extern bool &bMultiWLFirstUseDone, &bFloAllocationFails;
 
-// Restores every built-in default of this subsystem's program-wide state.
+// Restores every built-in default of this subsystem's program-wide state, deletes the sets a run
+// made and forgets ppmwlXSets (tests may point it at sets of their own).
 void ResetMultiWavelengthState();

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "distribution/stand_ins.h"
+#include "distribution/state.h"
+#include "distribution/grid.h"
 #include "experiment/experiment.h"
 #include "model/state.h"
-#include "multiwavelength/stand_ins.h"
+#include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
 #include "numeric/conversions.h"
 #include "numeric/messages.h"

@@ -9,7 +9,6 @@
 #include "fit/constrained_parameters.h"
 #include "fit/nothing_floats.h"
 #include "experiment/experiment.h"
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "numeric/messages.h"
 #include "platform/services.h"

@@ -11,7 +11,7 @@
 #include "config/config_paths.h"
 #include "config/settings_table.h"
 #include "config/state.h"
-#include "distribution/stand_ins.h"
+#include "distribution/prior.h"
 #include "experiment/experiment.h"
 #include "fit/state.h"
 #include "model/model_catalogue.h"

@@ -11,7 +11,7 @@
 
 #include "distribution/state.h"
 #include "experiment/experiment.h"
-#include "model/neighbour_stand_ins.h"
+#include "distribution/conti_plot.h"
 #include "model/state.h"
 #include "numeric/conversions.h"
 #include "numeric/cvector.h"

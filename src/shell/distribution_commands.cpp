@@ -3,7 +3,7 @@
 // experiments to multi-wavelength sets.
 #include "distribution/conti_plot.h"
 #include "model/model_commands.h"
-#include "model/neighbour_stand_ins.h"
+#include "multiwavelength/mwl_run.h"
 #include "model/state.h"
 #include "platform/services.h"
 #include "shell/main_window.h"

@@ -2,9 +2,11 @@
 // value, the distribution plot's two-state button, a pending line moved to the double-clicked
 // column, or a value marked on a data plot for the keyboard (Ctrl: meniscus or bottom; else a
 // fitting limit).
-#include "distribution/stand_ins.h"
+#include "distribution/test_button.h"
 #include "experiment/experiment.h"
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
+#include "explorer/plane_isotherm.h"
+#include "explorer/ept_state.h"
 #include "model/state.h"
 #include "plot/slice_plot.h"
 #include "plot/slider_discrete.h"
@@ -13,7 +15,9 @@
 #include "shell/mouse_mapping.h"
 #include "shell/mouse_views.h"
 #include "shell/state.h"
-#include "shell/view_stand_ins.h"
+#include "explorer/ebel_figure.h"
+#include "explorer/ept_explorer.h"
+#include "explorer/volume_object.h"
 
 namespace {
 
@@ -25,10 +29,10 @@ template <class View>
 void DoubleClickSlider(View* v, TXLAWindow* w, ClickPoint c) {
   const float r = v->pSlider->CheckChangeSliderPosLButtonDblClk(c.x, c.y);
   v->bSliderClicked = false;
-  SliderActionStopMoving(v);
+  v->SliderActionStopMoving();
   if (r != -1) {
     v->pSlider->PlaySlider(w);
-    SliderAction(v, w, r);
+    v->SliderAction(w, r);
   }
 }
 
@@ -53,17 +57,17 @@ void TXLAWindow::EvLButtonDblClk(const platform::Message& m) {
   for (int k = 1; k <= iMaxExp && ppAllConcPlanes; ++k) {
     CXConcPlaneIsotherm* e = SlotPlane(k);
     if (PlaneExplorerShown(e) && PlotHit(e->pISOPPlot, c, &x, &y))
-      return ISOPlotActionDBL(e, x, y, this);
+      return e->ISOPlotActionDBL(x, y, this);
   }
   if (PlaneExplorerShown(pMainConcPlaneIsotherm) &&
       PlotHit(pMainConcPlaneIsotherm->pISOPPlot, c, &x, &y))
-    return ISOPlotActionDBL(pMainConcPlaneIsotherm, x, y, this);
+    return pMainConcPlaneIsotherm->ISOPlotActionDBL(x, y, this);
   if (VolumeExplorerShown() && PlotHit(pMainConcVolumeIsotherm->pISOPPlot3d, c, &x, &y))
-    return ISOPlotActionDBL(pMainConcVolumeIsotherm, x, y, this);
+    return pMainConcVolumeIsotherm->ISOPlotActionDBL(x, y, this);
   if (pMainConcVolumeIsotherm && pMainConcVolumeIsotherm->pSlider)
     DoubleClickSlider(pMainConcVolumeIsotherm, this, c);
   if (pCEbelPlot && pCEbelPlot->bShowPlot) {
-    if (PlotHit(pCEbelPlot->pISOPPlot3d, c, &x, &y)) return ISOPlotActionDBL(pCEbelPlot, x, y, this);
+    if (PlotHit(pCEbelPlot->pISOPPlot3d, c, &x, &y)) return pCEbelPlot->ISOPlotActionDBL(x, y, this);
     if (pCEbelPlot->pSlider) DoubleClickSlider(pCEbelPlot, this, c);
   }
   // The two-state button: the double click is a further press, routed from the beginning.

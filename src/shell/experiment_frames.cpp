@@ -13,9 +13,14 @@
 #include <memory>
 #include <vector>
 
-#include "distribution/stand_ins.h"
+#include "distribution/state.h"
+#include "distribution/conti_plot.h"
+#include "distribution/mcd_metafiles.h"
+#include "distribution/mcd_plot.h"
+#include "platform/metafile.h"
 #include "experiment/experiment.h"
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
+#include "explorer/plane_isotherm.h"
 #include "model/state.h"
 #include "numeric/curve.h"
 #include "plot/screen_button.h"

@@ -10,7 +10,7 @@
 #include "dialogs/params_box.h"
 #include "dialogs/state.h"
 #include "explorer/ept_explorer.h"
-#include "explorer/stand_ins.h"
+#include "explorer/ept_state.h"
 #include "explorer/state.h"
 #include "fit/state.h"
 #include "globalsolver/state.h"

@@ -8,7 +8,7 @@
 #include "dialogs/flo_dialog.h"
 #include "dialogs/parameter_dialogs.h"
 #include "dialogs/prior_dialog.h"
-#include "distribution/stand_ins.h"
+#include "shell/state.h"
 #include "platform/services.h"
 #include "shell/main_window.h"
 

@@ -15,7 +15,8 @@
 #include "experiment/experiment.h"
 #include "explorer/generate.h"
 #include "explorer/psp_plot.h"
-#include "explorer/stand_ins.h"
+#include "explorer/volume_object.h"
+#include "explorer/ept_state.h"
 #include "explorer/state.h"
 #include "fit/error_surface_plot.h"
 #include "fit/state.h"
@@ -28,7 +29,9 @@
 #include "shell/mouse_mapping.h"
 #include "shell/mouse_views.h"
 #include "shell/state.h"
-#include "shell/view_stand_ins.h"
+#include "explorer/ebel_figure.h"
+#include "explorer/ept_explorer.h"
+#include "explorer/ept_movie_play.h"
 
 namespace {
 
@@ -49,13 +52,13 @@ void CloseExplorersAndEbel(TXLAWindow& w) {
     if (PlaneExplorerShown(SlotPlane(k))) ExperimentButtonAction(&w, k, 5);
   if (PlaneExplorerShown(pMainConcPlaneIsotherm)) {
     if (GenerationPending()) FinishWithoutSimulations(&w);
-    DeleteIsoPPlot(pMainConcPlaneIsotherm, true);
+    pMainConcPlaneIsotherm->DeleteIsoPPlot(true);
   }
   if (VolumeExplorerShown()) {
     if (GenerationPending()) FinishWithoutSimulations(&w);
-    DeleteIsoPPlot3d(pMainConcVolumeIsotherm, true);
+    pMainConcVolumeIsotherm->DeleteIsoPPlot3d(true);
   }
-  if (EbelPlotShown()) DeleteIsoPPlot3d(pCEbelPlot, true);
+  if (EbelPlotShown()) pCEbelPlot->DeleteIsoPPlot3d(true);
   w.ExPaint();
 }
 
@@ -107,13 +110,15 @@ const std::vector<CharStep>& CharSteps() {
        false},
       {"RemoveITCSelectionButtons", false,
        [] { return pMainConcVolumeIsotherm && pMainConcVolumeIsotherm->pITCSelectionButtons; },
-       [](TXLAWindow& w) { RemoveITCSelectionButtons(pMainConcVolumeIsotherm, &w); }, true},
-      {"DeletePPPlot", true, PPMapShown, [](TXLAWindow&) { DeletePPPlot(true); }, true},
+       [](TXLAWindow& w) { pMainConcVolumeIsotherm->RemoveITCSelectionButtons(&w); }, true},
+      {"DeletePPPlot", true, PPMapShown, [](TXLAWindow&) { DeletePPPlot(nullptr, true); }, true},
       {"CloseExplorers", true, nullptr, CloseExplorersAndEbel, false},
       {"CleanUpErrorSurfacePlot", true, ErrorSurfaceShown,
        [](TXLAWindow& w) { CleanUpErrorSurfacePlot(&w, true); }, true},
       {"KillPPMovie", true, [] { return bShowPPMovie && pPPMoviePlot != nullptr; },
-       [](TXLAWindow& w) { KillPPMovie(&w); }, true},
+       // A movie ends inside the click that started it and gives the map back itself; a movie
+       // still shown when Escape arrives is only freed.
+       [](TXLAWindow&) { ResetPPMovie(); }, true},
       {"DeletePSPPlot", true, [] { return bShowPSPPlot && pPSPPlot != nullptr; },
        [](TXLAWindow& w) { DeletePSPPlot(&w); }, true},
       {"NoExperiments", false, [] { return GetNExpAllocated() == 0; }, [](TXLAWindow&) {}, true},
@@ -211,7 +216,7 @@ void StepSlider(View* v, TXLAWindow& w, int key) {
   if (key == platform::Key::Right) r = v->pSlider->MoveSliderRight();
   else if (key == platform::Key::Left) r = v->pSlider->MoveSliderLeft();
   if (r >= 0) {
-    SliderAction(v, &w, v->pSlider->sliderpercent);
+    v->SliderAction(&w, v->pSlider->sliderpercent);
     v->pSlider->PlaySlider(&w);
   }
 }
@@ -246,7 +251,7 @@ void TXLAWindow::EvKeyDown(const platform::Message& m) {
   }
   if (CXConcVolumeIsotherm* v = pMainConcVolumeIsotherm; v && v->pSlider) {
     StepSlider(v, *this, key);
-    PlayUserTrajectoryOverlay(v, this);  // when the slice now shown holds the trajectory
+    v->PlayUserTrajectoryOverlay(this);  // when the slice now shown holds the trajectory
   }
   StepSlider(pCEbelPlot, *this, key);
 }

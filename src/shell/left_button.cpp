@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "distribution/stand_ins.h"
+#include "distribution/mcd_plot.h"
 #include "experiment/experiment.h"
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "model/state.h"
 #include "plot/screen_button.h"
 #include "plot/slider_discrete.h"
@@ -20,6 +20,7 @@
 #include "shell/mouse_slide.h"
 #include "shell/state.h"
 #include "shell/yes_no_buttons.h"
+#include "explorer/ebel_figure.h"
 
 namespace {
 

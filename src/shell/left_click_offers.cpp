@@ -5,10 +5,13 @@
 
 #include <string>
 
-#include "distribution/stand_ins.h"
+#include "distribution/test_button.h"
 #include "experiment/experiment.h"
 #include "explorer/ept_explorer.h"
-#include "explorer/stand_ins.h"
+#include "explorer/ebel_figure.h"
+#include "explorer/plane_isotherm.h"
+#include "explorer/volume_object.h"
+#include "explorer/ept_state.h"
 #include "explorer/state.h"
 #include "fit/error_surface_plot.h"
 #include "fit/state.h"

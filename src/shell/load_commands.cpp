@@ -19,7 +19,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "model/neighbour_stand_ins.h"
 #include "model/state.h"
 #include "numeric/conversions.h"
 #include "numeric/messages.h"

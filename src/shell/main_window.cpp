@@ -11,7 +11,6 @@
 #include "evaluation/state.h"
 #include "experiment/state.h"
 #include "dialogs/parameter_display.h"
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "globalsolver/state.h"
 #include "globalsolver/work_storage.h"

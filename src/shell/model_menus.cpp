@@ -9,7 +9,6 @@
 #include "experiment/state.h"
 #include "fit/state.h"
 #include "model/model_commands.h"
-#include "model/neighbour_stand_ins.h"
 #include "model/state.h"
 #include "numeric/state.h"
 #include "platform/services.h"
@@ -245,14 +244,14 @@ void TXLAWindow::CmVisualizeSpecies() {
   if (bVisualizeFreeComplex) {
     bVisualizeFreeComplex = false;
     CheckMenuItem(128, false);
-    ForEachMenuExperiment([](CExperiment& x) { RemoveVisualizeFreeOf(x); });
+    ForEachMenuExperiment([](CExperiment& x) { x.RemoveVisualizeFree(); });
     return;
   }
   if (!OneComponentGroup() && !TwoComponentGroup() && !ThreeComponentGroup()) return;
   bVisualizeFreeComplex = true;
   CheckMenuItem(128, true);
   ForEachMenuExperiment([](CExperiment& x) {
-    AllocateVisualizeFreeOf(x);
+    x.AllocateVisualizeFree();
     for (bool V::*choice : kChoices) x.*choice = false;
   });
   for (const SpeciesQuestion& q : kQuestions) {

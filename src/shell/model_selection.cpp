@@ -7,10 +7,10 @@
 
 #include "model/parameter_checks.h"
 #include "dialogs/state.h"
-#include "distribution/stand_ins.h"
+#include "distribution/state.h"
+#include "distribution/grid.h"
 #include "experiment/data_text.h"
 #include "experiment/experiment.h"
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "globalsolver/state.h"
 #include "globalsolver/work_storage.h"
@@ -19,7 +19,9 @@
 #include "lamm/state.h"
 #include "model/model_catalogue.h"
 #include "model/model_commands.h"
-#include "model/neighbour_stand_ins.h"
+#include "multiwavelength/mwl_run.h"
+#include "distribution/mcd_plot.h"
+#include "distribution/mcd_lists.h"
 #include "model/state.h"
 #include "multiwavelength/flo_run.h"
 #include "multiwavelength/flo_storage.h"
@@ -168,12 +170,7 @@ void SelectDistribution(W& w, const ModelCommand& c) {
   Clear(w);
   switch (c.selection) {
     case Selection::Hybrid:
-      StopMultiWLVariation();
-      StopFloContiDiscVariation();
-      break;
     case Selection::MultiWavelength:
-      StopFloContiDiscVariation();
-      break;
     case Selection::Fluorescence:
       StopMultiWLVariation();
       break;

@@ -5,7 +5,10 @@
 #include <array>
 
 #include "experiment/experiment.h"
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
+#include "explorer/plane_isotherm.h"
+#include "explorer/volume_object.h"
+#include "explorer/ept_state.h"
 #include "fit/error_surface_plot.h"
 #include "fit/state.h"
 #include "model/state.h"
@@ -18,7 +21,7 @@
 #include "shell/mouse_slide.h"
 #include "shell/mouse_views.h"
 #include "shell/state.h"
-#include "shell/view_stand_ins.h"
+#include "explorer/ept_explorer.h"
 
 namespace {
 
@@ -76,27 +79,27 @@ void TXLAWindow::EvMouseMove(const platform::Message& m) {
     CXConcPlaneIsotherm* e = SlotPlane(k);
     if (PlaneExplorerShown(e) && bPPCursorI) {
       band();
-      ISOPConcInfo(e, this, point);
+      e->ISOPConcInfo(this, point);
     }
   }
   if (PlaneExplorerShown(pMainConcPlaneIsotherm) && bPPCursorI) {
     band();
-    ISOPConcInfo(pMainConcPlaneIsotherm, this, point);
+    pMainConcPlaneIsotherm->ISOPConcInfo(this, point);
   }
   if (VolumeExplorerShown() && bPPCursorI) {
     band();
-    ISOPConcInfo(pMainConcVolumeIsotherm, this, point);
+    pMainConcVolumeIsotherm->ISOPConcInfo(this, point);
   }
 
   if (CXConcVolumeIsotherm* v = pMainConcVolumeIsotherm; v && v->bSliderClicked && v->pSlider) {
     const ClickPoint c = ClickScale(point, ClientSize());
     const float r = v->pSlider->CheckChangeSliderPos(this, c.x, c.y);
     if (r >= 0) {
-      SliderActionMove(v, this, r);
+      v->SliderActionMove(this, r);
     } else {
       v->bSliderClicked = false;
-      SliderActionStopMoving(v);
-      SliderAction(v, this, v->pSlider->sliderpercent);
+      v->SliderActionStopMoving();
+      v->SliderAction(this, v->pSlider->sliderpercent);
     }
   }
 

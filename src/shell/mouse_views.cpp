@@ -6,7 +6,9 @@
 #include "platform/backend.h"
 
 #include "experiment/experiment.h"
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
+#include "explorer/plane_isotherm.h"
+#include "explorer/ept_state.h"
 #include "fit/state.h"
 #include "model/state.h"
 #include "plot/slice_plot.h"
@@ -15,6 +17,8 @@
 #include "shell/main_window.h"
 #include "shell/mouse_mapping.h"
 #include "shell/state.h"
+#include "explorer/ebel_figure.h"
+#include "explorer/volume_object.h"
 
 bool PlaneExplorerShown(const CXConcPlaneIsotherm* e) {
   return e && e->bShowISOPPlot && e->pISOPPlot;

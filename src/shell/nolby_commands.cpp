@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "distribution/stand_ins.h"
+#include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "model/state.h"
-#include "multiwavelength/stand_ins.h"
+#include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
 #include "numeric/conversions.h"
 #include "numeric/messages.h"

@@ -8,13 +8,15 @@
 #include <memory>
 
 #include "dialogs/parameter_display.h"
-#include "distribution/stand_ins.h"
+#include "distribution/test_button.h"
+#include "platform/metafile.h"
 #include "experiment/experiment.h"
 #include "explorer/ept_explorer.h"
-#include "explorer/stand_ins.h"
+#include "explorer/plane_isotherm.h"
+#include "explorer/volume_object.h"
+#include "explorer/ept_state.h"
 #include "explorer/state.h"
 #include "fit/chi_square.h"
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "model/state.h"
 #include "platform/services.h"
@@ -29,6 +31,7 @@
 #include "plot/winplot.h"
 #include "shell/main_window.h"
 #include "shell/state.h"
+#include "explorer/ebel_figure.h"
 
 void TXLAWindow::SetCanvasMapping(platform::DC& dc) {
   dc.SetMapMode(platform::MapMode::Anisotropic);

@@ -19,7 +19,6 @@
 #include "fit/chi_square.h"
 #include "fit/constrained_parameters.h"
 #include "fit/parameter_catalogue.h"
-#include "fit/stand_ins.h"
 #include "model/state.h"
 #include "numeric/conversions.h"
 #include "numeric/decimal_text.h"

@@ -9,10 +9,12 @@
 // stretched its band: wider than 10 pixels it sets MouseDeterminedRanges and repaints.
 #include <algorithm>
 
-#include "distribution/stand_ins.h"
+#include "distribution/mcd_plot.h"
 #include "experiment/experiment.h"
 #include "explorer/ept_explorer.h"
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
+#include "explorer/plane_isotherm.h"
+#include "explorer/ept_state.h"
 #include "fit/state.h"
 #include "model/state.h"
 #include "platform/backend.h"
@@ -23,7 +25,7 @@
 #include "shell/mouse_mapping.h"
 #include "shell/mouse_views.h"
 #include "shell/state.h"
-#include "shell/view_stand_ins.h"
+#include "explorer/volume_object.h"
 #include "shell/zoom_history.h"
 
 namespace {
@@ -35,9 +37,9 @@ constexpr int kRightDragMinWidth = 10;
 enum class TrajEvent { Start, End, DblClk };
 
 void SendPlaneTraj(TrajEvent ev, CXConcPlaneIsotherm* e, float x, float y, TXLAWindow* w) {
-  if (ev == TrajEvent::Start) ISOPMouseTrajStart(e, x, y, w);
-  else if (ev == TrajEvent::End) ISOPMouseTrajEnd(e, x, y, w);
-  else ISOPMouseTrajRDblClk(e, x, y, w);
+  if (ev == TrajEvent::Start) e->ISOPMouseTrajStart(x, y, w);
+  else if (ev == TrajEvent::End) e->ISOPMouseTrajEnd(x, y, w);
+  else e->ISOPMouseTrajRDblClk(x, y, w);
 }
 
 // Offers the point to the shown per-experiment explorers; true when one took it.
@@ -105,12 +107,12 @@ void TXLAWindow::EvRButtonDown(const platform::Message& m) {
   }
   if (PlaneExplorerShown(pMainConcPlaneIsotherm)) {
     if (PlotHit(pMainConcPlaneIsotherm->pISOPPlot, c, &x, &y))
-      ISOPMouseTrajStart(pMainConcPlaneIsotherm, x, y, this);
+      pMainConcPlaneIsotherm->ISOPMouseTrajStart(x, y, this);
     return;
   }
   if (VolumeExplorerShown()) {
     if (PlotHit(pMainConcVolumeIsotherm->pISOPPlot3d, c, &x, &y))
-      ISOPMouseTrajStart(pMainConcVolumeIsotherm, x, y, this);
+      pMainConcVolumeIsotherm->ISOPMouseTrajStart(x, y, this);
     return;
   }
   if (ErrorSurfaceShown()) {
@@ -154,11 +156,11 @@ void TXLAWindow::EvRButtonUp(const platform::Message& m) {
       missedExplorer = true;
     } else if (PlaneExplorerShown(pMainConcPlaneIsotherm)) {
       if (PlotHit(pMainConcPlaneIsotherm->pISOPPlot, c, &x, &y))
-        return ISOPMouseTrajEnd(pMainConcPlaneIsotherm, x, y, this);
+        return pMainConcPlaneIsotherm->ISOPMouseTrajEnd(x, y, this);
       missedExplorer = true;
     } else if (VolumeExplorerShown()) {
       if (PlotHit(pMainConcVolumeIsotherm->pISOPPlot3d, c, &x, &y))
-        return ISOPMouseTrajEnd(pMainConcVolumeIsotherm, x, y, this);
+        return pMainConcVolumeIsotherm->ISOPMouseTrajEnd(x, y, this);
       missedExplorer = true;
     }
 
@@ -215,14 +217,14 @@ void TXLAWindow::EvRButtonDblClk(const platform::Message& m) {
   if (OfferToSlotPlanes(TrajEvent::DblClk, c, this)) return;
   if (PlaneExplorerShown(pMainConcPlaneIsotherm)) {
     if (PlotHit(pMainConcPlaneIsotherm->pISOPPlot, c, &x, &y))
-      ISOPMouseTrajRDblClk(pMainConcPlaneIsotherm, x, y, this);
+      pMainConcPlaneIsotherm->ISOPMouseTrajRDblClk(x, y, this);
     else
       ExPaint();
     return;
   }
   if (VolumeExplorerShown()) {
     if (PlotHit(pMainConcVolumeIsotherm->pISOPPlot3d, c, &x, &y))
-      ISOPMouseTrajRDblClk(pMainConcVolumeIsotherm, x, y, this);
+      pMainConcVolumeIsotherm->ISOPMouseTrajRDblClk(x, y, this);
     else
       ExPaint();
     return;

@@ -7,10 +7,9 @@
 
 #include "dialogs/parameter_display.h"
 #include "model/parameter_checks.h"
-#include "distribution/stand_ins.h"
+#include "distribution/prior.h"
 #include "fit/constraint_store.h"
 #include "fit/float_store.h"
-#include "fit/stand_ins.h"
 #include "globalsolver/state.h"
 #include "globalsolver/work_storage.h"
 #include "model/state.h"

@@ -89,6 +89,7 @@ bool& bTikhonovRegularization = g.bTikhonovRegularization;
 bool& bMaxEntRegularization = g.bMaxEntRegularization;
 bool& bXPSimStandardParams = g.bXPSimStandardParams;
 
+bool& bPARAMBOXOPEN = g.bPARAMBOXOPEN;
 bool& bDontRefreshScreen = g.bDontRefreshScreen;
 bool& bNoScreenRedraw = g.bNoScreenRedraw;
 bool& bPaintData = g.bPaintData;

@@ -118,6 +118,8 @@ struct ShellState {
   // Options that are not saved.
   bool bTikhonovRegularization = false, bMaxEntRegularization = false;
   bool bXPSimStandardParams = true;     // generators use standard simulation parameters
+  // A parameter dialog of the hybrid or fluorescence model is open.
+  bool bPARAMBOXOPEN = false;
 
   // ---- Painting switches (read by TXLAWindow::Paint) ----
   bool bDontRefreshScreen = false;  // repaint requests are ignored (parameter dialogs, double clicks)
@@ -292,6 +294,7 @@ extern int& NPRETTY;
 extern float& PRETTYDIST;
 extern bool &bTikhonovRegularization, &bMaxEntRegularization;
 extern bool& bXPSimStandardParams;
+extern bool& bPARAMBOXOPEN;
 
 extern bool& bDontRefreshScreen;
 extern bool& bNoScreenRedraw;

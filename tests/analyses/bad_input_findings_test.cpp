@@ -18,7 +18,6 @@
 #include "explorer/ebel_figure.h"
 #include "explorer/generate.h"
 #include "explorer/plane_isotherm.h"
-#include "explorer/stand_ins.h"
 #include "explorer/state.h"
 #include "massaction/context.h"
 #include "model/state.h"

@@ -2,7 +2,6 @@
 #include <functional>
 #include <string>
 
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "multiwavelength/state.h"
 #include "numeric/state.h"

@@ -4,7 +4,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/mcd_dialog.h"
 #include "distribution/mcd_lists.h"
-#include "distribution/stand_ins.h"
+#include "shell/state.h"
 #include "distribution/state.h"
 
 namespace {

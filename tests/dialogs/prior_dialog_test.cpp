@@ -3,7 +3,7 @@
 #include "dialog_fixture.h"
 #include "dialogs/prior_dialog.h"
 #include "distribution/prior.h"
-#include "distribution/stand_ins.h"
+#include "distribution/state.h"
 
 namespace {
 

@@ -8,8 +8,7 @@
 #include "dialog_fixture.h"
 #include "experiment/itc_file.h"
 #include "experiment/ragged_arrays.h"
-#include "fit/catalogue_stand_ins.h"
-#include "fit/stand_ins.h"
+#include "itc/state.h"
 #include "numeric/nrutil.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "distribution/mcd_lists.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "model/state.h"
 #include "multiwavelength/state.h"

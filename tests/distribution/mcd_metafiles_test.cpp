@@ -11,7 +11,6 @@
 
 #include "distribution/mcd_metafiles.h"
 #include "distribution/mcd_plot.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "distribution/test_button.h"
 #include "evaluation/hybrid_normal_equations.h"

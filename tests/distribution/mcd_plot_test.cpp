@@ -10,7 +10,6 @@
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_plot.h"
 #include "distribution/mcd_run.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "distribution/test_button.h"
 #include "evaluation/hybrid_normal_equations.h"

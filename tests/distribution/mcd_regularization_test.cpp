@@ -10,7 +10,6 @@
 
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_solve.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "evaluation/hybrid_normal_equations.h"
 #include "experiment/experiment.h"

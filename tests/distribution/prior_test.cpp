@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "distribution/prior.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "model/state.h"
 #include "multiwavelength/state.h"

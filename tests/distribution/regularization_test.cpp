@@ -13,7 +13,7 @@
 
 #include "distribution/max_entropy.h"
 #include "distribution/ml_solver.h"
-#include "distribution/stand_ins.h"
+#include "distribution/grid.h"
 #include "distribution/state.h"
 #include "distribution/tikhonov.h"
 #include "numeric/nrutil.h"
@@ -255,14 +255,14 @@ TEST_F(RegularizationTest, RoundingOfTheDataDoesNotMoveTheWeight) {
   const int n = 8;
   std::vector<float> s(n + 1), ff0(n + 1, 1.2f);
   for (int i = 1; i <= n; ++i) s[size_t(i)] = 1 + 0.5f * float(i);
-  pSArray = s.data();
-  pFF0Array = ff0.data();
   for (bool maxent : {false, true}) {
     double original = 0;
     for (Variant v : {Variant::Original, Variant::Perturbed, Variant::Swapped}) {
       SCOPED_TRACE(std::to_string(maxent) + " " + std::to_string(int(v)));
       ui().ClearLog();
-      ResetDistributionState();
+      ResetDistributionState();  // forgets the grid arrays too
+      pSArray = s.data();
+      pFF0Array = ff0.data();
       bMaxEntRegularization = maxent;
       AcceptedVarianceRatio = 1.1f;
       SolverProblem p(n, 3);

@@ -14,7 +14,7 @@
 #include "explorer/ept_explorer.h"
 #include "explorer/ept_movie_play.h"
 #include "explorer/ept_state.h"
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "plot/screen_button.h"
 #include "plot/slice_plot.h"
 #include "plot/slider_discrete.h"

@@ -9,7 +9,6 @@
 #include "explorer/ept_explorer.h"
 #include "explorer/ept_movie_play.h"
 #include "explorer/ept_state.h"
-#include "explorer/stand_ins.h"
 #include "explorer/state.h"
 #include "model/model_catalogue.h"
 #include "model/state.h"

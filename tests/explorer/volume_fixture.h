@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "explorer/volume_object.h"
 #include "plot/screen_button.h"
 #include "plot/slice_plot.h"

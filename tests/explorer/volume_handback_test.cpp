@@ -13,7 +13,6 @@
 #include "config/state.h"
 #include "experiment/experiment.h"
 #include "explorer/generate.h"
-#include "explorer/stand_ins.h"
 #include "explorer/state.h"
 #include "explorer/volume_object.h"
 #include "model/state.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "explorer/generate.h"
-#include "explorer/stand_ins.h"
 #include "explorer/state.h"
 #include "explorer/volume_object.h"
 #include "plot/button_bank.h"

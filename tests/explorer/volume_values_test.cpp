@@ -10,7 +10,7 @@
 
 #include "experiment/experiment.h"
 #include "explorer/state.h"
-#include "explorer/stand_ins.h"
+#include "explorer/ept_state.h"
 #include "explorer/volume_object.h"
 #include "massaction/state.h"
 #include "model/model_catalogue.h"

@@ -15,7 +15,7 @@
 #include "fit/fit_problem.h"
 #include "fit/parameter_catalogue.h"
 #include "fit/simplex_randomisation.h"
-#include "fit/stand_ins.h"
+#include "itc/state.h"
 #include "lamm/fluorophores.h"
 #include "lamm/state.h"
 #include "multiwavelength/state.h"

@@ -8,8 +8,7 @@
 
 #include "catalogue_fixture.h"
 #include "distribution/state.h"
-#include "fit/catalogue_stand_ins.h"
-#include "fit/stand_ins.h"
+#include "itc/state.h"
 #include "shell/state.h"
 
 namespace catalogue_test {

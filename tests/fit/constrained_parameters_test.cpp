@@ -6,7 +6,7 @@
 
 #include "catalogue_fixture.h"
 #include "fit/constrained_parameters.h"
-#include "fit/stand_ins.h"
+#include "fit/state.h"
 #include "fit_problems.h"
 
 namespace catalogue_test {

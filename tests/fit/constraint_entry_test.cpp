@@ -11,7 +11,7 @@
 #include "shell/constraint_entry.h"
 #include "fit/constraint_store.h"
 #include "fit/float_store.h"
-#include "fit/stand_ins.h"
+#include "fit/state.h"
 #include "shell/main_window.h"
 #include "shell/script_driver.h"
 #include "shell/state.h"

@@ -17,7 +17,6 @@
 #include "fit/error_surface_plot.h"
 #include "fit/error_surface_projection.h"
 #include "fit/fit_problem.h"
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "numeric/state.h"
 #include "platform/services.h"

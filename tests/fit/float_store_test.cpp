@@ -9,7 +9,6 @@
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "fit/float_store.h"
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "itc/state.h"
 #include "lamm/fluorophores.h"

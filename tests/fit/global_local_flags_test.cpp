@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fit/prefit_checks.h"
-#include "fit/stand_ins.h"
+#include "itc/state.h"
 #include "model/state.h"
 #include "support/scan_experiments.h"
 

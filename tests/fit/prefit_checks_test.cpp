@@ -4,7 +4,7 @@
 
 #include "catalogue_fixture.h"
 #include "fit/prefit_checks.h"
-#include "fit/stand_ins.h"
+#include "itc/state.h"
 
 namespace catalogue_test {
 namespace {

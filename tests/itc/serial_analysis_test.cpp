@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "itcanalysis/serial_analysis.h"
 #include "itcanalysis/series_list.h"

@@ -1,7 +1,7 @@
 // The five buttons of each experiment and the plot layouts chosen by the number of experiments.
 #include <filesystem>
 
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "model/set_fixture.h"
 #include "plot/screen_button.h"
 #include "plot/winplot.h"

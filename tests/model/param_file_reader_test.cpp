@@ -1,7 +1,7 @@
 // The reader: the reading rules of the blocks, files of older versions, and the refusals that
 // leave every variable as it was.
 #include "dialogs/state.h"
-#include "distribution/stand_ins.h"
+#include "evaluation/hybrid_normal_equations.h"
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "fit/state.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "distribution/mcd_lists.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/state.h"

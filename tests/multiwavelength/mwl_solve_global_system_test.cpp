@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "distribution/mcd_lists.h"
-#include "distribution/stand_ins.h"
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "multiwavelength/mwl_local.h"

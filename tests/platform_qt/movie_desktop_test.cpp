@@ -14,7 +14,7 @@
 #include "desktop_user.h"
 #include "explorer/ept_movie_play.h"
 #include "explorer/ept_state.h"
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "model/state.h"
 #include "plot/winplot.h"
 #include "qt_fixture.h"

@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "explorer/plane_isotherm.h"
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "model/model_catalogue.h"
 #include "platform/headless.h"
 #include "plot/screen_button.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "distribution/stand_ins.h"
+#include "distribution/state.h"
 #include "model/state.h"
-#include "multiwavelength/stand_ins.h"
+#include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
 #include "platform/message_loop.h"
 #include "platform/message_queue.h"

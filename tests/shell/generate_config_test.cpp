@@ -10,7 +10,6 @@
 #include "experiment/experiment.h"
 #include "explorer/generate.h"
 #include "explorer/plane_isotherm.h"
-#include "explorer/stand_ins.h"
 #include "explorer/state.h"
 #include "model/state.h"
 #include "platform/headless.h"

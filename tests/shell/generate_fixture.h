@@ -4,7 +4,7 @@
 #include <string>
 
 #include "explorer/plane_isotherm.h"
-#include "explorer/stand_ins.h"
+#include "explorer/state.h"
 #include "numeric/state.h"
 #include "plot/screen_button.h"
 #include "plot/winplot.h"

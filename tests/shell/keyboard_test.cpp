@@ -3,7 +3,8 @@
 // open views and what each press closes), and an ad-hoc plot swallows any character.
 #include <cstdio>
 
-#include "explorer/stand_ins.h"
+#include "explorer/plane_isotherm.h"
+#include "explorer/ept_state.h"
 #include "explorer/state.h"
 #include "fit/state.h"
 #include "plot/state.h"
@@ -95,7 +96,9 @@ TEST_F(KeyboardTest, RightArrowNudgesTheValueDuringARightDrag) {
   w->EndRightDrag(false, true);
 }
 
-// The open views before a series of Escape presses and what remains open after each press.
+// The open views before a series of Escape presses and what remains open after each press: the
+// first press closes the first open view of the order (and the error surface with the
+// explorers), the next press the next one.
 TEST_F(KeyboardTest, EscapeClosesTheViewsInItsOrder) {
   CWINPlot ppPlot, esPlot, planePlot, moviePlot, pspPlot;
   CXConcPlaneIsotherm plane;
@@ -115,33 +118,30 @@ TEST_F(KeyboardTest, EscapeClosesTheViewsInItsOrder) {
   struct Case {
     const char* name;
     bool pp, es, explorer, movie, psp;
-    std::vector<std::string> closedByFirst;
-    std::vector<std::string> closedBySecond;
   };
   const Case cases[] = {
-      {"effective-particle plot before error surface", true, true, false, false, false,
-       {"DeletePPPlot"}, {}},
-      {"explorers and error surface in one press", false, true, true, false, false,
-       {"DeleteIsoPPlot"}, {}},
-      {"movie, then species population", false, false, false, true, true, {"KillPPMovie"}, {}},
+      {"effective-particle plot before error surface", true, true, false, false, false},
+      {"explorers and error surface in one press", false, true, true, false, false},
+      {"movie, then species population", false, false, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     open(c.pp, c.es, c.explorer, c.movie, c.psp);
-    trace.clear();
     Char(27);
-    EXPECT_EQ(trace, c.closedByFirst);
-    if (std::string(c.name) == "effective-particle plot before error surface") {
+    if (c.pp) {
+      EXPECT_FALSE(bShowPPPlot);
       EXPECT_TRUE(bESShowErrorSurfacePlot);
-      trace.clear();
       Char(27);
       EXPECT_FALSE(bESShowErrorSurfacePlot);
-    } else if (c.es) {
+    } else if (c.explorer) {
+      EXPECT_FALSE(plane.bShowISOPPlot);
+      EXPECT_EQ(plane.pISOPPlot, nullptr);
       EXPECT_FALSE(bESShowErrorSurfacePlot);  // same press
+    } else if (c.movie) {
+      EXPECT_FALSE(bShowPPMovie);
+      EXPECT_TRUE(bShowPSPPlot);  // still open: the next press closes it
     }
-    trace.clear();
     Char(27);
-    if (!c.closedBySecond.empty()) { EXPECT_EQ(trace, c.closedBySecond); }
     if (c.psp) { EXPECT_FALSE(bShowPSPPlot); }  // the species population plot closed
   }
   pESErrorSurfacePlot.reset();

@@ -4,8 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "distribution/stand_ins.h"
-#include "explorer/stand_ins.h"
+#include "distribution/state.h"
+#include "distribution/test_button.h"
+#include "explorer/state.h"
+#include "explorer/ebel_figure.h"
+#include "explorer/plane_isotherm.h"
+#include "explorer/volume_object.h"
+#include "explorer/ept_state.h"
 #include "fit/state.h"
 #include "mouse_fixture.h"
 #include "plot/button_bank.h"
@@ -42,13 +47,13 @@ class LeftClickRoutingTest : public MouseTest {
     ebel.ppISOPButtons = nullptr;  // the test's own row
     ebel.nISOPButtons = 0;
     CXConcPlaneIsotherm** planesOfTheSet = ppAllConcPlanes;  // made with the experiment set
-    ResetExplorerStandIns();
+    ResetExplorerState();
     ppAllConcPlanes = planesOfTheSet;
     if (ppAllConcPlanes) ppAllConcPlanes[2] = nullptr;
     pESErrorSurfacePlot.reset();
     pESErrorSurfaceRescaleButton.reset();
     bESShowErrorSurfacePlot = false;
-    ResetDistributionStandIns();
+    ResetDistributionState();
     for (CScreenButton* b : owned) delete b;
     MouseTest::TearDown();
   }

@@ -2,7 +2,7 @@
 // computed by hand.
 #include <cmath>
 
-#include "distribution/stand_ins.h"
+#include "distribution/mcd_plot.h"
 #include "mouse_fixture.h"
 
 namespace {

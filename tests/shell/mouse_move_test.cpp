@@ -1,8 +1,8 @@
 // Mouse moves over the main window: the hover cursor at the grabbable lines, the pending line's
 // column, moves off every plot, a dragged line outside the frame, the right drag's rectangle
 // over the distribution plot, and an explorer's trajectory line without experiments.
-#include "distribution/stand_ins.h"
-#include "explorer/stand_ins.h"
+#include "distribution/mcd_plot.h"
+#include "explorer/ept_state.h"
 #include "range_fixture.h"
 
 namespace {
@@ -99,7 +99,7 @@ TEST_F(MouseMoveTest, AnExplorerTrajectoryFollowsThePointerWithoutExperiments) {
   Move(50, 60);
   EXPECT_EQ(EndPoint.x, 50);
   EXPECT_EQ(PrevEndPoint.y, 60);
-  EXPECT_EQ(trace, std::vector<std::string>{"PPConcInfo"});
+  EXPECT_FALSE(TheEPTState().PPReadOutLine.empty());  // the explorer wrote its read-out
   EXPECT_EQ(MeniscusRefpix, 0);  // no hover
   pPPPlot = nullptr;
 }

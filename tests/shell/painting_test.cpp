@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <set>
 
-#include "distribution/stand_ins.h"
+#include "distribution/state.h"
+#include "distribution/mcd_metafiles.h"
+#include "distribution/mcd_plot.h"
+#include "distribution/test_button.h"
 #include "experiment/experiment.h"
 #include "experiment/state.h"
-#include "fit/stand_ins.h"
 #include "fit/state.h"
 #include "platform/metafile.h"
 #include "platform/svg.h"

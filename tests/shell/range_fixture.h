@@ -1,7 +1,6 @@
 // Fixture of the right-button, zoom, move, double-click and key tests: the mouse fixture's bare
 // window at 1400 x 1000 (canvas units are pixels) with the zoom history allocated, velocity
-// experiments laid out as a load lays them out (real data plots), and the views' stand-ins
-// recording what they were asked.
+// experiments laid out as a load lays them out (real data plots).
 #pragma once
 #include <string>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "numeric/nrutil.h"
 #include "platform/headless.h"
 #include "shell/script_driver.h"
-#include "shell/view_stand_ins.h"
 #include "shell/zoom_history.h"
 #include "support/scan_experiments.h"
 
@@ -26,10 +24,8 @@ class RangeTest : public MouseTest {
       for (int l = 1; l <= kZoomLevels; ++l)
         PrevXMin[s][l] = PrevXMax[s][l] = PrevYMin[s][l] = PrevYMax[s][l] = 0;
     }
-    pViewStandInTrace = &trace;
   }
   void TearDown() override {
-    pViewStandInTrace = nullptr;
     if (w) {
       delete w->HoldDC;
       w->HoldDC = nullptr;
@@ -77,5 +73,4 @@ class RangeTest : public MouseTest {
     const platform::Rect r = Frame(*ppAllExperiments[slot]->pDataPlot);
     return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
-  std::vector<std::string> trace;
 };

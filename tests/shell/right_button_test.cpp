@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "distribution/stand_ins.h"
-#include "explorer/stand_ins.h"
+#include "explorer/ept_state.h"
 #include "fit/state.h"
 #include "range_fixture.h"
 
@@ -228,11 +227,11 @@ TEST_F(RightButtonTest, TheErrorSurfacePressReachesTheEffectiveParticleExplorerO
   es.abb02 = 1000;
   bESShowErrorSurfacePlot = true;
   Script("click R 700 500\n");
-  EXPECT_TRUE(trace.empty());
+  EXPECT_FALSE(bPPUserMouseTraj);  // no trajectory started
   CWINPlot map;  // the explorer exists, its map not shown
   pPPPlot = &map;
   Script("click R 700 500\n");
-  EXPECT_EQ(trace, std::vector<std::string>{"PPMouseTrajStart"});
+  EXPECT_TRUE(bPPUserMouseTraj);  // the explorer's trajectory started
   pPPPlot = nullptr;
   bESShowErrorSurfacePlot = false;
   pESErrorSurfacePlot.reset();

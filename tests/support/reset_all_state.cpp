@@ -21,13 +21,8 @@
 #include "plot/controls_state.h"
 #include "plot/state.h"
 #include "shell/state.h"
-#include "distribution/stand_ins.h"
-#include "explorer/stand_ins.h"
 #include "explorer/state.h"
-#include "fit/stand_ins.h"
 #include "globalsolver/work_storage.h"
-#include "model/neighbour_stand_ins.h"
-#include "multiwavelength/stand_ins.h"
 #include "shell/save_commands.h"
 #include "fit/monte_carlo.h"
 
@@ -45,7 +40,6 @@ void ResetAllState() {
   ResetDialogsState();
   ResetFitState();
   ResetErrorSurfaceState();
-  ResetDistributionState();
   ResetMultiWavelengthState();
   ResetPlotState();
   ResetMassActionState();
@@ -53,11 +47,8 @@ void ResetAllState() {
   ResetGlobalSolverState();
   ResetKineticsState();
   ResetLammState();
-  ResetFitStandIns();
-  ResetDistributionStandIns();
-  ResetMultiWavelengthStandIns();
+  ResetDistributionState();
   pMonteCarloRunner = MLMonteCarlo;
-  ResetExplorerStandIns();
   ResetExplorerState();
   ResetConfigState();
 }
