@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "numeric/cpu_clones.h"
+
 // The helpers below are inlined into the clones; their vector arguments are no interface.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -31,7 +33,7 @@ std::uint64_t Bits(double x) {
 }
 
 // s[i] -= r[i] * f for i < len.
-__attribute__((target_clones("avx2", "default"))) void SubtractMultiple(double* s,
+VELCARO_AVX2_CLONES void SubtractMultiple(double* s,
                                                                         const double* r,
                                                                         double f, int len) {
   const Lanes F = Splat(f);
@@ -41,7 +43,7 @@ __attribute__((target_clones("avx2", "default"))) void SubtractMultiple(double* 
 }
 
 // The rotation of two rows: x[k] = cs x[k] + sn y[k], y[k] = -sn x[k] + cs y[k] for k < len.
-__attribute__((target_clones("avx2", "default"))) void Rotate(double* x, double* y, double cs,
+VELCARO_AVX2_CLONES void Rotate(double* x, double* y, double cs,
                                                               double sn, int len) {
   const double msn = -sn;
   const Lanes C = Splat(cs), S = Splat(sn), M = Splat(msn);
@@ -59,7 +61,7 @@ __attribute__((target_clones("avx2", "default"))) void Rotate(double* x, double*
 }
 
 // Rows j0..j0+3 of R, columns c..c+7: minus R[k][c..c+7] R[k][j] for k = 0..kEnd-1 in turn.
-__attribute__((target_clones("avx2", "default"))) void PanelTile(double* R, size_t stride,
+VELCARO_AVX2_CLONES void PanelTile(double* R, size_t stride,
                                                                  int j0, int c, int kEnd) {
   double* r0 = R + size_t(j0) * stride + size_t(c);
   double* r1 = r0 + stride;

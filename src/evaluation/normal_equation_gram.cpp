@@ -2,6 +2,8 @@
 // multiply and add separately (no fused multiply-add), so either gives the same bits.
 #include "evaluation/normal_equation_gram.h"
 
+#include "numeric/cpu_clones.h"
+
 namespace ne {
 
 // The helpers below are inlined into the tile; their vector returns are no interface.
@@ -18,7 +20,7 @@ inline Lanes Load(const double* p) {
 inline void Store(double* p, Lanes v) { __builtin_memcpy(p, &v, sizeof v); }
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void GramTile(const double* rows,
+VELCARO_AVX2_CLONES void GramTile(const double* rows,
                                                                  const double* cols, std::size_t n,
                                                                  double* acc) {
   Lanes a0 = Load(acc), a1 = Load(acc + 4), b0 = Load(acc + 8), b1 = Load(acc + 12);

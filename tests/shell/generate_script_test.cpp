@@ -389,8 +389,9 @@ TEST_F(GenerateScriptTest, EquilibriumGenerationProposesItsSpeeds) {
   }
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= x.NDAT[i]; ++j)
-      if (x.ppRData[i][j] < 6.7f - 1e-4f || x.ppRData[i][j] > 7.2f + 1e-4f)
+      if (x.ppRData[i][j] < 6.7f - 1e-4f || x.ppRData[i][j] > 7.2f + 1e-4f) {
         EXPECT_LT(std::fabs(x.ppAData[i][j]), 6 * 0.005) << i << " " << j;
+      }
 }
 
 }  // namespace
