@@ -193,6 +193,7 @@ void MHMoDiInitializeGridAndMatrices() {
   for (int i = 2; i < n; ++i) mhr[i] = Grid[i] = men * std::pow(m.BotMenRatio, (i - 1.5) / (n - 1));
   mhr[n] = Grid[n] = bot;
   m.distfac = 1;
+  m.amountKept = false;
   mdBoundary.valid = false;
   for (int k = 1; k <= n; ++k) MDFillRow(k);
   const double* r = mhr;
