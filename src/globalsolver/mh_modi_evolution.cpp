@@ -17,8 +17,9 @@
 //   the amount drifted with the concentration piled up at the bottom (1 % by scan 38 for a
 //   dimer of D 5e-7 on 500 nodes), and a layer thinner than the last element (D 1e-7) sent the
 //   nodes before it negative until the run failed. Each step now clears negative nodes and
-//   settles the amount on the last element (MDKeepAmountAndSign): the run keeps the amount
-//   and the sign; the layer itself is not resolved on such a grid (only its amount is).
+//   settles the difference from the run's amount on the last element (MDKeepAmountAndSign):
+//   the run keeps the amount and the sign; the layer itself is not resolved on such a grid
+//   (only its amount is).
 #include "globalsolver/mh_modi_evolution.h"
 
 #include <algorithm>
@@ -118,10 +119,6 @@ void MHMDOneStepCorrect() {
 
 namespace {
 
-using lamm_solve::LoadAs;
-using lamm_solve::Pair;
-using lamm_solve::StoreAs;
-
 // Six times ∫ r φi dr (the node's amount per unit concentration) for neighbours lo, hi.
 double MDNodeWeight(double lo, double r, double hi) { return (hi - lo) * (lo + r + hi); }
 
@@ -130,6 +127,9 @@ double MDNodeWeight(double lo, double r, double hi) { return (hi - lo) * (lo + r
 // The interior nodes, whose reference positions never move, are summed two lanes at a time
 // (a fixed order); mhr is left as it is.
 double MDClearAndAmount(double tau, double& last) {
+  using lamm_solve::LoadAs;
+  using lamm_solve::Pair;
+  using lamm_solve::StoreAs;
   const int n = nGridSize;
   const double a = MHalpha(tau);
   const double r1 = double(SimMeniscus) / a, rn = double(SimBottom) / a;  // TempUpdateMHGrid's
