@@ -20,6 +20,9 @@ struct MovingHatGridState {
   double propag = 0;        // α at a swap (scratch)
   double oldMeniscus = 0, oldBottom = 0;  // reference end nodes saved while corners are built
   double optifixdt = 0;     // s: fixed step of the moving-hat evolutions
+  // The amount the self-association evolution keeps (per radian and unit height), once known.
+  bool amountKept = false;
+  double keptAmount = 0;
 
   // ---- Swap weights (on the set-up grid) and results of the last swap ----
   double vn1 = 0, vn2 = 0, vn3 = 0, vn2low = 0, v3low = 0, vnm2high = 0, vnnm1high = 0;

@@ -17,8 +17,9 @@
 //   the amount drifted with the concentration piled up at the bottom (1 % by scan 38 for a
 //   dimer of D 5e-7 on 500 nodes), and a layer thinner than the last element (D 1e-7) sent the
 //   nodes before it negative until the run failed. Each step now clears negative nodes and
-//   settles the amount on the last element (MDKeepAmountAndSign): the run keeps the amount
-//   and the sign; the layer itself is not resolved on such a grid (only its amount is).
+//   settles the difference from the run's amount on the last element (MDKeepAmountAndSign):
+//   the run keeps the amount and the sign; the layer itself is not resolved on such a grid
+//   (only its amount is).
 #include "globalsolver/mh_modi_evolution.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "globalsolver/state.h"
 #include "globalsolver/step_rules.h"
 #include "globalsolver/work_storage.h"
+#include "lamm/local_step.h"
 #include "model/state.h"
 
 namespace {
@@ -117,41 +119,84 @@ void MHMDOneStepCorrect() {
 
 namespace {
 
-// The amount of the nodes from..to of `c` (per radian and unit height) on the grid τ s after
-// the last swap; the reference end nodes are left as they were.
-double MDAmount(const double* c, double tau, int from, int to) {
-  MovingHatGridState& m = MDState();
+// Six times ∫ r φi dr (the node's amount per unit concentration) for neighbours lo, hi.
+double MDNodeWeight(double lo, double r, double hi) { return (hi - lo) * (lo + r + hi); }
+
+// Clears the negative nodes of Free and returns its amount (per radian and unit height) on the
+// grid τ s after the last swap; `last` gets the amount of the last element's nodes N − 1, N.
+// The interior nodes, whose reference positions never move, are summed two lanes at a time
+// (a fixed order); mhr is left as it is.
+double MDClearAndAmount(double tau, double& last) {
+  using lamm_solve::LoadAs;
+  using lamm_solve::Pair;
+  using lamm_solve::StoreAs;
   const int n = nGridSize;
-  const double ends[3] = {mhr[1], mhr[n], m.distfac};
-  TempUpdateMHGrid(tau);
-  // MHMass(i) written out (its neighbours clamped to the grid's ends), so that the loop runs
-  // inline: the sum runs twice a step over the whole grid.
+  const double a = MHalpha(tau);
+  const double r1 = double(SimMeniscus) / a, rn = double(SimBottom) / a;  // TempUpdateMHGrid's
   const double* r = mhr;
-  double sum = 0;
-  for (int i = from; i <= to; ++i) {
-    const double lo = r[i > 1 ? i - 1 : i], hi = r[i < n ? i + 1 : i];
-    sum += (hi - lo) * (lo + r[i] + hi) / 6 * c[i];
+  double* c = Free;
+  for (int i : {1, 2, n - 1, n})
+    if (c[i] < 0) c[i] = 0;
+  Pair sum{0, 0};
+  int i = 3;
+  for (; i + 1 <= n - 2; i += 2) {
+    Pair v = LoadAs<Pair>(c + i);
+    v = v < 0 ? Pair{0, 0} : v;
+    StoreAs(c + i, v);
+    const Pair lo = LoadAs<Pair>(r + i - 1), mid = LoadAs<Pair>(r + i), hi = LoadAs<Pair>(r + i + 1);
+    sum += (hi - lo) * (lo + mid + hi) * v;
   }
-  mhr[1] = ends[0], mhr[n] = ends[1], m.distfac = ends[2];
-  const double f = MHalpha(tau);
-  return sum * f * f;
+  double total = sum[0] + sum[1];
+  for (; i <= n - 2; ++i) {
+    if (c[i] < 0) c[i] = 0;
+    total += MDNodeWeight(r[i - 1], r[i], r[i + 1]) * c[i];
+  }
+  const double ends = MDNodeWeight(r1, r1, r[2]) * c[1] + MDNodeWeight(r1, r[2], r[3]) * c[2];
+  const double tail = MDNodeWeight(r[n - 2], r[n - 1], rn) * c[n - 1] + MDNodeWeight(r[n - 1], rn, rn) * c[n];
+  const double f = a * a / 6;
+  last = tail * f;
+  return (total + ends + tail) * f;
 }
 
-// The accepted step keeps the amount it started with and leaves no node below 0: negative nodes
-// are cleared, and what they and the time discretisation of the moving end elements took or
-// gave is settled on the nodes of the last element (whose mass changes with the step and which
-// hold the layer at the bottom), in proportion to their amounts. With the bottom letting
-// material leave only the clearing applies.
-void MDKeepAmountAndSign(double before, double tau) {
+// The amount of OldFree at the start of the step (the target of a run that keeps its amount).
+double MDStartAmount(double tau) {
   const int n = nGridSize;
-  for (int i = 1; i <= n; ++i)
-    if (Free[i] < 0) Free[i] = 0;
-  if (MHBottomOutflow()) return;
-  const double after = MDAmount(Free, tau, 1, n), last = MDAmount(Free, tau, n - 1, n);
-  if (!(last > 0)) return;
-  const double f = std::max(0.0, 1 + (before - after) / last);
-  Free[n - 1] *= f;
-  Free[n] *= f;
+  const double a = MHalpha(tau);
+  const double r1 = double(SimMeniscus) / a, rn = double(SimBottom) / a;
+  const double* r = mhr;
+  const double* c = OldFree;
+  double sum = MDNodeWeight(r1, r1, r[2]) * c[1] + MDNodeWeight(r[n - 1], rn, rn) * c[n];
+  sum += MDNodeWeight(r1, r[2], r[3]) * c[2] + MDNodeWeight(r[n - 2], r[n - 1], rn) * c[n - 1];
+  for (int i = 3; i <= n - 2; ++i) sum += MDNodeWeight(r[i - 1], r[i], r[i + 1]) * c[i];
+  return sum * a * a / 6;
+}
+
+// The accepted step keeps the run's amount and leaves no node below 0: negative nodes are
+// cleared, and what they and the time discretisation of the moving end elements took or gave
+// is settled on the nodes of the last element (whose mass changes with the step and which hold
+// the layer at the bottom), in proportion to their amounts. The amount kept is that of the
+// run's first step: the steps keep it, and a swap moves the nodes by one without changing the
+// profile (the nodes it places are interpolated, or keep the amount of their elements). With
+// the bottom letting material leave only the clearing applies.
+void MDKeepAmountAndSign(double tau) {
+  MovingHatGridState& m = MDState();
+  if (MHBottomOutflow()) {
+    m.amountKept = false;
+    for (int i = 1; i <= nGridSize; ++i)
+      if (Free[i] < 0) Free[i] = 0;
+    return;
+  }
+  double last = 0;
+  const double after = MDClearAndAmount(tau, last);
+  if (!(last > 0)) {
+    m.keptAmount = after;
+    return;
+  }
+  const double g = 1 + (m.keptAmount - after) / last;
+  if (!(g >= 0)) m.keptAmount = after - last;
+  const double f = std::max(0.0, g);
+  Free[nGridSize - 1] *= f;
+  Free[nGridSize] *= f;
 }
 
 }  // namespace
@@ -169,11 +214,15 @@ double MHMDPropagateInTime() {
   MDCopyProfile(Free, OldFree);
   bool onScan = false;
   if (!ClampStep(dt, mdLanding, onScan)) return 1.0;
-  const double before = MDAmount(OldFree, ElapsedTime - LastSwapTime, 1, nGridSize);
+  MovingHatGridState& m = MDState();
+  if (!m.amountKept && !MHBottomOutflow()) {
+    m.keptAmount = MDStartAmount(ElapsedTime - LastSwapTime);
+    m.amountKept = true;
+  }
   MHMDOneStepTest(dt);
   MHMDOneStepCorrect();
   const double end = mdLanding.time >= 0 ? mdLanding.time : ElapsedTime + dt;
-  MDKeepAmountAndSign(before, end - LastSwapTime);
+  MDKeepAmountAndSign(end - LastSwapTime);
   MHMDBookKeeping();
   return first ? dt : 1.0;
 }

@@ -193,6 +193,7 @@ void MHMoDiInitializeGridAndMatrices() {
   for (int i = 2; i < n; ++i) mhr[i] = Grid[i] = men * std::pow(m.BotMenRatio, (i - 1.5) / (n - 1));
   mhr[n] = Grid[n] = bot;
   m.distfac = 1;
+  m.amountKept = false;
   mdBoundary.valid = false;
   for (int k = 1; k <= n; ++k) MDFillRow(k);
   const double* r = mhr;
@@ -320,13 +321,22 @@ namespace {
 template <class T> struct MDSums {
   T g, G, q;
 };
-template <class T> MDSums<T> MDElementSums(int k) {
+// The vectors a step reads, held in locals for the pass (the program-wide pointers would be
+// read anew after every store of a row).
+struct MDStepVectors {
+  const double *s = srad, *D = drad;
+  const double *uSubIm = atwosubim, *uSub = atwosub, *uDiagIm = atwodiagim, *uUpIp = atwoupip;
+  const double *wUp = aoneup, *wUpIp = aoneupip;
+  const double *bs = bsub, *bd = bdiag, *bu = bup;
+  const double *ms = mha3or4sub, *md = mha3or4diag, *mu = mha3or4up;
+};
+
+template <class T> MDSums<T> MDElementSums(int k, const MDStepVectors& v) {
   using lamm_solve::LoadAs;
-  const T sk = LoadAs<T>(srad + k), sk1 = LoadAs<T>(srad + k + 1);
-  return {sk * LoadAs<T>(atwosubim + k + 1) + sk1 * LoadAs<T>(atwosub + k + 1),
-          sk * LoadAs<T>(atwodiagim + k + 1) - sk1 * LoadAs<T>(atwoupip + k),
-          LoadAs<T>(drad + k) * LoadAs<T>(aoneup + k) +
-              LoadAs<T>(drad + k + 1) * LoadAs<T>(aoneupip + k)};
+  const T sk = LoadAs<T>(v.s + k), sk1 = LoadAs<T>(v.s + k + 1);
+  return {sk * LoadAs<T>(v.uSubIm + k + 1) + sk1 * LoadAs<T>(v.uSub + k + 1),
+          sk * LoadAs<T>(v.uDiagIm + k + 1) - sk1 * LoadAs<T>(v.uUpIp + k),
+          LoadAs<T>(v.D + k) * LoadAs<T>(v.wUp + k) + LoadAs<T>(v.D + k + 1) * LoadAs<T>(v.wUpIp + k)};
 }
 
 // Row k of the step (rows k, k + 1 for a pair) between the elements below (e) and above (f) it:
@@ -334,14 +344,15 @@ template <class T> MDSums<T> MDElementSums(int k) {
 // primes for the element below; the right side (B + h/2 operator at invF) x into y and, unless
 // `end` gives the left row, the left matrix B − h/2 operator at invZ into a, b, c.
 template <class T>
-void MDStepRow(int k, int n, double half, double invF, double invZ, const MDSums<T>& e,
+void MDStepRow(int k, int n, double half, double invF, double invZ, const MDStepVectors& v,
+               const MDSums<T>& e,
                const MDSums<T>& f, const double* end, const double* x,
                const lamm_solve::LocalStepWork& w) {
   using lamm_solve::LoadAs;
   using lamm_solve::StoreAs;
-  const T bs = LoadAs<T>(bsub + k), bd = LoadAs<T>(bdiag + k), bu = LoadAs<T>(bup + k);
-  const T ss = e.g - LoadAs<T>(mha3or4sub + k), sd = (e.G - f.g) - LoadAs<T>(mha3or4diag + k);
-  const T su = -f.G - LoadAs<T>(mha3or4up + k);
+  const T bs = LoadAs<T>(v.bs + k), bd = LoadAs<T>(v.bd + k), bu = LoadAs<T>(v.bu + k);
+  const T ss = e.g - LoadAs<T>(v.ms + k), sd = (e.G - f.g) - LoadAs<T>(v.md + k);
+  const T su = -f.G - LoadAs<T>(v.mu + k);
   const T qd = e.q + f.q;
   const T rs = bs + half * (ss - e.q * invF), rd = bd + half * (sd + qd * invF);
   const T ru = bu + half * (su - f.q * invF);
@@ -378,31 +389,32 @@ void MHMDStepInto(double h, double* target) {
   // The rows are formed in a pass without a dependent chain (the interior two at a time), then
   // factorised and solved; phisub holds the pair products of the factorisation.
   const lamm_solve::LocalStepWork w{Esub, Ediag, Eup, tmpvec1, gam, phisub};
+  const MDStepVectors v;
   using Pair = lamm_solve::Pair;
   const MDSums<double> none{0, 0, 0};
   MDSums<double> e = none;
   // Rows 1 and 2 (the left rows of the end nodes' elements from the end of the step).
   for (int k = 1; k <= 2; ++k) {
-    const MDSums<double> f = MDElementSums<double>(k);
-    MDStepRow(k, n, half, invF, invZ, e, f, end[k - 1], x, w);
+    const MDSums<double> f = MDElementSums<double>(k, v);
+    MDStepRow(k, n, half, invF, invZ, v, e, f, end[k - 1], x, w);
     e = f;
   }
   int k = 3;
   for (; k + 1 <= n - 2; k += 2) {
-    const MDSums<Pair> f = MDElementSums<Pair>(k);  // elements k, k + 1
+    const MDSums<Pair> f = MDElementSums<Pair>(k, v);  // elements k, k + 1
     const MDSums<Pair> below{Pair{e.g, f.g[0]}, Pair{e.G, f.G[0]}, Pair{e.q, f.q[0]}};
-    MDStepRow(k, n, half, invF, invZ, below, f, nullptr, x, w);
+    MDStepRow(k, n, half, invF, invZ, v, below, f, nullptr, x, w);
     e = {f.g[1], f.G[1], f.q[1]};
   }
   for (; k <= n - 2; ++k) {
-    const MDSums<double> f = MDElementSums<double>(k);
-    MDStepRow(k, n, half, invF, invZ, e, f, nullptr, x, w);
+    const MDSums<double> f = MDElementSums<double>(k, v);
+    MDStepRow(k, n, half, invF, invZ, v, e, f, nullptr, x, w);
     e = f;
   }
   // Rows N − 1 and N.
   for (; k <= n; ++k) {
-    const MDSums<double> f = k < n ? MDElementSums<double>(k) : none;
-    MDStepRow(k, n, half, invF, invZ, e, f, end[k - n + 3], x, w);
+    const MDSums<double> f = k < n ? MDElementSums<double>(k, v) : none;
+    MDStepRow(k, n, half, invF, invZ, v, e, f, end[k - n + 3], x, w);
     e = f;
   }
   if (lamm_solve::SolveFormedRows(n, w, target) != 0) {

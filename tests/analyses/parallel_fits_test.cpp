@@ -49,7 +49,7 @@ using ParallelContinuousFitTest = ParallelFitTest;
 using ParallelSizeAndShapeFitTest = ParallelFitTest;
 using ParallelHybridFitTest = ParallelFitTest;
 using ParallelMultiWavelengthFitTest = ParallelFitTest;
-using ParallelReactingRunTest = ParallelFitTest;
+using ParallelReactingFitTest = ParallelFitTest;
 
 // Marquardt-Levenberg, the covariance matrix and three simplex passes.
 TEST_F(ParallelVelocityFitTest, TwoSpecies) {
@@ -78,17 +78,17 @@ TEST_F(ParallelMultiWavelengthFitTest, TwoChromophores) {
   ExpectSameOnThreads("9-multi-wavelength", Script("9-multi-wavelength"), {2, 3, 8});
 }
 
-// The reacting system's experiments on the workers (a fit takes minutes): a run at the start
-// values, its residual tables, and the covariance matrix there (derivatives of runs on held
-// steps).
-TEST_F(ParallelReactingRunTest, RunAndCovarianceMatrix) {
+// The reacting system's experiments on the workers: the whole fit (log k- held, then floating;
+// derivatives of runs on held steps), the covariance matrix after it and the residual tables of
+// a run at the fitted values.
+TEST_F(ParallelReactingFitTest, WholeFitCovarianceAndResiduals) {
   std::string script = Script("10-reacting-velocity");
-  const size_t fit = script.find("command 818\n");
-  ASSERT_NE(fit, std::string::npos);
-  script = script.substr(0, fit) +
+  const size_t end = script.find("quit\n");
+  ASSERT_NE(end, std::string::npos);
+  script = script.substr(0, end) +
            "command 213\nanswer text 1\ncommand 260\nclipboard residuals-1.txt\nanswer text 2\n"
-           "command 260\nclipboard residuals-2.txt\nanswer ok\ncommand 541\nquit\n";
-  ExpectSameOnThreads("10-reacting-velocity", script, {2, 3, 8}, false);
+           "command 260\nclipboard residuals-2.txt\nquit\n";
+  ExpectSameOnThreads("10-reacting-velocity", script, {2, 3, 8});
 }
 
 }  // namespace

@@ -73,28 +73,31 @@ class MHMoDiEvolutionTest : public EvolutionRig {
 // boundaries at the meniscus are 0.01 cm wide early on, which 500 nodes follow only to 4e-3
 // (MDC) and 7e-3 (NHC). On every grid the bottom layer, thinner than the last element, keeps
 // the amount and no node goes negative (on 500 nodes too, where the run used to send the nodes
-// before the bottom below 0 and end in a discretisation error by scan 3).
+// before the bottom below 0 and end in a discretisation error by scan 3). A run keeps its own
+// amount, not that of the run before it (the last case loads half as much).
 TEST_F(MHMoDiEvolutionTest, MatchesSharpBoundaryReferences) {
   struct Case {
     const char* tag;
     void (*model)();
     int grid;
     bool reference;  // checked against the reference scans
+    double loading = 1;
   };
   const Case cases[] = {{"MDC", SharpMonomerDimer, 1000, true},
                         {"NHC", SharpNonIdeal, 1000, true},
                         {"MDC", SharpMonomerDimer, 500, false},
-                        {"NHC", SharpNonIdeal, 500, false}};
+                        {"NHC", SharpNonIdeal, 500, false},
+                        {"MDC", SharpMonomerDimer, 500, false, 0.5}};
   Cell(6.0f, 7.2f, 40, 150, 30000);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.grid));
+    SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.grid) + " " + std::to_string(c.loading));
     const auto ref = Reference("globalsolver/sharp_dependent_scans.txt", c.tag);
     ASSERT_FALSE(ref.empty());
     bMonoDimer = bNonIdealSedimentation = false;
     bAutoGridSed = true;
     c.model();
     ClearFit();
-    LoadMoving(c.grid);
+    LoadMoving(c.grid, c.loading);
     const double start = SolutionAmount(Grid, Free, nGridSize);
     Run(MHMoDiEvolution);
     EXPECT_EQ(TriDiagError, 0);
