@@ -257,8 +257,8 @@ class CLammIdeal : public LammSpecies,
   void CLCCNBookKeeping();
   void CLCCNRedistributeF1();
   double CLCCNMaxRelativeDifference();
-  void CLCCNCalculateE(double dt, int n);
-  // CLCCNCalculateE and the factors of B - dt/2 Phi (pivots, scaled sub-diagonal, pairs).
+  // The rows of B -/+ dt/2 Phi and the factors of B - dt/2 Phi (pivots, scaled sub-diagonal,
+  // pairs).
   void CLCCNFactorE(double dt, int n);
   // CLFree from CLOldFree with the stored factors, rows up to n (one Crank-Nicolson step); the
   // second form from x into u.
@@ -266,11 +266,6 @@ class CLammIdeal : public LammSpecies,
   void CLCCNSolveWithFactors(int n, const double* x, double* u);
   void CLCCNCalculatePhi(int n);
   void CLModifyPhiNewUpLim(int n);
-  void CLCCNTriMatMultVector(const double* sub, const double* diag, const double* up,
-                             const double* x, double* y, int n);
-  void CLCCNtridag(const double* a, const double* b, const double* c, const double* r, double* u,
-                   int n);
-  void CLCCNSuperTridag(const double* a, const double* r, double* u, int n);
   double CLCCNCalculateMass();
   int CLSetilowlimCutoff();
   int CLSetiuplimCutoff(double t);
