@@ -34,6 +34,7 @@
 #include "globalsolver/state.h"
 #include "globalsolver/step_rules.h"
 #include "globalsolver/work_storage.h"
+#include "lamm/step_control.h"
 #include "model/state.h"
 
 namespace {
@@ -62,14 +63,12 @@ void MDSlowGridRule() {
 }
 
 void MHMDBookKeeping() {
-  ++NumberOfIterations;
-  ElapsedTime = mdLanding.time >= 0 ? mdLanding.time : ElapsedTime + dt;
+  lamm_step::AdvanceClock(NumberOfIterations, ElapsedTime, dt, mdLanding.time);
   mdLanding = StepLanding{};
-  if (bAccelerating && ElapsedTime >= SimRampTime) {
+  lamm_step::EndRampAt(ElapsedTime, SimRampTime, bAccelerating, [] {
     SimOmega = AvgAccelOmega(ElapsedTime, dt);
     MHMDUpdateOmegaMatrices();
-    bAccelerating = false;
-  }
+  });
   if (TESTRUN) {
     MoDiTempUpdateMHGrid(ElapsedTime - LastSwapTime);
     Mass = MHMoDiCalculateMass();
