@@ -131,9 +131,13 @@ inline double RunSolverObject(GlobalScans& c, double s, double D, int grid, bool
   L->CLSetOutputParameters(nullptr, nullptr, c.x.pAllParams, c.x.ppAFit, c.x.ppRData[1],
                            GlobalScans::kRadii, nullptr, nullptr, false, nullptr,
                            GlobalScans::kScans, 1, true, true, false, 0, false, 0, false);
-  L->CLSetLammDiscParams(grid, grid, 5, false, 1e-4, true, true, true, 1.0f, false, false, 0,
-                         1e-6, 1, true, false, false, 1, 0.1, 0.3, 1, 1000, 0, moving, !moving,
-                         1e-4f, 1e-6, true, 1, 2, 5, 60);
+  LammSettings lamm;
+  lamm.CLnGridSizeLowerLimit = lamm.CLnGridSizeUpperLimit = grid;
+  lamm.CLbRampOmega = false;
+  lamm.CLbAutoSimMethod = false;
+  lamm.CLbMovingGrid = moving;
+  lamm.CLbClaverieCN = !moving;
+  L->CLSetLammDiscParams(lamm, 1.0f);
   L->CLCalculateFF0(20, 0.73, 0.99823, 1);
   L->CLRunSedimentation();
   return ThreadSeconds() - start;

@@ -84,9 +84,10 @@ void RunIdeal(Output& out, double s, double D, double c0) {
   L.CLSetOutputParameters(nullptr, nullptr, out.headers.data(), out.rows, out.radii, kPoints,
                           nullptr, nullptr, false, nullptr, kScans, 1, true, true, false, 0, false,
                           0, false);
-  L.CLSetLammDiscParams(100, 2000, 5, false, 1e-4, false, true, true, 1.0f, false, false, 0, 1e-6,
-                        1, true, false, true, 1, 0.1, 0.3, 1, 1000, 0, false, true, 1e-4f, 1e-6,
-                        true, 1, 2, 5, 60);
+  LammSettings lamm;
+  lamm.CLbSettingsMayShutOffBackDiffusion = false;
+  lamm.CLbRampOmega = false;
+  L.CLSetLammDiscParams(lamm, 1.0f);
   L.CLCalculateFF0(20, 0.73, 0.99823, 1);
   L.CLINOWNTHREAD = true;
   L.CLRunSedimentation();

@@ -31,9 +31,9 @@ struct Output {
     L.CLSetSimParams(s, D, 6.0, 7.2, 1, 6.1f, 7.0f);
     L.CLSetOutputParameters(nullptr, nullptr, headers.data(), rows, radii, points, nullptr,
                             nullptr, false, nullptr, n, 1, true, true, false, 0, false, 0, false);
-    L.CLSetLammDiscParams(100, 2000, 5, false, 1e-4, true, true, true, 1.0f, false, false, 0, 1e-6,
-                          1, true, false, true, 1, 0.1, 0.3, 1, 1000, 0, false, true, 1e-4f, 1e-6,
-                          true, 1, 2, 5, 60);
+    LammSettings lamm;
+    lamm.CLbRampOmega = false;
+    L.CLSetLammDiscParams(lamm, 1.0f);
     L.CLCalculateFF0(20, 0.73, 0.99823, 1);
   }
   int n, points;

@@ -29,26 +29,24 @@ void BM_ABB(benchmark::State& state) {
 BENCHMARK(BM_ABB);
 
 void BM_TernABC(benchmark::State& state) {
+  static constexpr double kTotals[3] = {1e-6, 2e-6, 3e-6};
+  static constexpr double kConstants[3] = {1e7, 5e5, 1e12};
   MassActionContext ctx;
   double x[6], n[6];
   for (auto _ : state) {
-    MassConservationTernABC(ctx, NOCENTERPIECE, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &n[0],
-                            &n[1], &n[2], &n[3], &n[4], &n[5], 1e-6, 2e-6, 3e-6, 1e7, 5e5, 1e12, 0,
-                            0, 0, 0, 0, 0, 0, 0, 0, 0);
+    MassConservationTernABC(ctx, {NOCENTERPIECE, kTotals, kConstants}, {x, n});
     benchmark::DoNotOptimize(x[0]);
   }
 }
 BENCHMARK(BM_TernABC);
 
 void BM_TernABBCCNested(benchmark::State& state) {
+  static constexpr double kTotals[3] = {1e-6, 2e-6, 3e-6};
+  static constexpr double kConstants[9] = {1e6, 3e5, 2e11, 5e5, 4e11, 1e11, 3e16, 1e16, 2e21};
   MassActionContext ctx;
   double x[12], n[12];
   for (auto _ : state) {
-    MassConservationTernABBCC(ctx, NOCENTERPIECE, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6],
-                              &x[7], &x[8], &x[9], &x[10], &x[11], &n[0], &n[1], &n[2], &n[3],
-                              &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], &n[11], 1e-6, 2e-6,
-                              3e-6, 1e6, 3e5, 2e11, 5e5, 4e11, 1e11, 3e16, 1e16, 2e21, 0, 0, 0, 0,
-                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    MassConservationTernABBCC(ctx, {NOCENTERPIECE, kTotals, kConstants}, {x, n});
     benchmark::DoNotOptimize(x[0]);
   }
 }

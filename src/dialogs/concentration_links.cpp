@@ -264,6 +264,7 @@ void InitializeSedEqABC(platform::AppWindow* window, int xp) {
   if (OwnsComponent(3, xp)) AskConcentration(window, xp, 3, true);
 }
 
+// No command or handler reaches it: InitializeSedEqABC for every experiment.
 void InitializeSedEqABCAll(platform::AppWindow* window) {
   for (int s = 1; s <= iMaxExp; ++s) {
     if (!ExperimentInSlot(s)) continue;

@@ -82,14 +82,39 @@ void LoadLammSolver(CExperiment& x, double s, double d, double conc, int compo,
                                 bIsAbsorbanceData);
   if (common && !bSimForDistribution && add) solver->CLSetAddingMode(true);
 
-  solver->CLSetLammDiscParams(
-      nGridSizeLowerLimit, nGridSizeUpperLimit, fGridSizePPS, x.bContainsNoBackdiffusion,
-      SettingsBackDiffusionLimit, bSettingsMayShutOffBackDiffusion, bOptimizeClaverieGrid,
-      bAutoDynamicGridSize, 1.0f, bRampOmega, bFixedDt, TESTRUN, EquilibriumCond, GridSedCoeff,
-      bAutoGridSed, false, bAutoSimMethod, MaxRelativeIncrease, MinRelativeIncrease,
-      DesiredRelativeIncrease, UserRelativeIncrease, nDefaultGridSize, oldgridsize, bMovingGrid,
-      bClaverieCN, depletionratio, RELCUTOFFLIM, bWithLowLimCutOffIfPossible, AdjustMixLinFactor,
-      TimestepAdjustFactor, SCHANGEMETHOD, SCHANGEMETHODOPT);
+  LammSettings lamm;
+  lamm.CLnGridSizeLowerLimit = nGridSizeLowerLimit;
+  lamm.CLnGridSizeUpperLimit = nGridSizeUpperLimit;
+  lamm.CLfGridSizePPS = fGridSizePPS;
+  lamm.CLbForceShutOffBackDiffusion = x.bContainsNoBackdiffusion;
+  lamm.CLSettingsBackDiffusionLimit = SettingsBackDiffusionLimit;
+  lamm.CLbSettingsMayShutOffBackDiffusion = bSettingsMayShutOffBackDiffusion;
+  lamm.CLbOptimizeClaverieGrid = bOptimizeClaverieGrid;
+  lamm.CLbAutoDynamicGridSize = bAutoDynamicGridSize;
+  lamm.CLbRampOmega = bRampOmega;
+  lamm.CLbFixedDt = bFixedDt;
+  lamm.CLTESTRUN = TESTRUN;
+  lamm.CLEquilibriumCond = EquilibriumCond;
+  lamm.CLGridSedCoeff = GridSedCoeff;
+  lamm.CLbAutoGridSed = bAutoGridSed;
+  lamm.CLbRunToEquilibrium = false;
+  lamm.CLbAutoSimMethod = bAutoSimMethod;
+  lamm.CLMaxRelativeIncrease = MaxRelativeIncrease;
+  lamm.CLMinRelativeIncrease = MinRelativeIncrease;
+  lamm.CLDesiredRelativeIncrease = DesiredRelativeIncrease;
+  lamm.CLUserRelativeIncrease = UserRelativeIncrease;
+  lamm.CLnDefaultGridSize = nDefaultGridSize;
+  lamm.CLoldgridsize = oldgridsize;
+  lamm.CLbMovingGrid = bMovingGrid;
+  lamm.CLbClaverieCN = bClaverieCN;
+  lamm.CLdepletionratio = depletionratio;
+  lamm.CLRELCUTOFFLIM = RELCUTOFFLIM;
+  lamm.CLbWithLowLimCutOffIfPossible = bWithLowLimCutOffIfPossible;
+  lamm.CLAdjustMixLinFactor = AdjustMixLinFactor;
+  lamm.CLTimestepAdjustFactor = TimestepAdjustFactor;
+  lamm.CLSCHANGEMETHOD = SCHANGEMETHOD;
+  lamm.CLSCHANGEMETHODOPT = SCHANGEMETHODOPT;
+  solver->CLSetLammDiscParams(lamm, 1.0f);
   solver->CLCalculateFF0(NORMALTEMPERATURECELSIUS, VBAR20, STANDARDDENSITY, STANDARDRELVISCOSITY);
   if (bIsAbsorbanceData && bCorrectAbsorbanceTimeRes && fAbsorbanceScanVelocity > 0 && x.ppRData &&
       x.NFILES >= 1 && x.ppRData[1])

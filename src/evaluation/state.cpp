@@ -14,7 +14,6 @@ VELCARO_STATE_INIT EvaluationRunState gRun;
 
 EvaluationConditionState& TheEvaluationConditionState() { return gConditions; }
 EvaluationState& TheEvaluationState() { return gEvaluation; }
-EvaluationRunState& TheEvaluationRunState() { return gRun; }
 
 float& SimMeniscus = gConditions.SimMeniscus;
 float& SimBottom = gConditions.SimBottom;

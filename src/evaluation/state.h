@@ -145,9 +145,6 @@ struct EvaluationRunState {
   bool operator==(const EvaluationRunState&) const = default;
 };
 
-// The one instance the program-wide names refer to.
-EvaluationRunState& TheEvaluationRunState();
-
 extern bool &bSimulationOutput, &NoAlgebOpt, &bAccumulateSVData, &bNegativeSedSignal,
     &bSimForDistributionError;
 extern int& firstcurvetofit;

@@ -50,6 +50,7 @@ void CExperiment::StretchMakeCommonDataAvgs() {
   nFitTotal = static_cast<float>(count);
 }
 
+// No caller in the program: the scan centring of the stretch frame.
 void CExperiment::StretchSubtractScanAverages(int nc, int* cindx) {
   MakeShiftedScanAverages(*this, StretchFrame(*this), nc, cindx);
   ShiftByScanAverages(*this, nc, cindx, -1);

@@ -152,6 +152,8 @@ bool CExperiment::SaveRawDataFiles(const char* filename) {
   return all;
 }
 
+// No command calls it: one of the experiment's exports, for a caller that saves aligned
+// interference scans.
 bool CExperiment::SaveNewInterferenceData(const char* filename) {
   if (!filename || !ppAData) return true;
   WaitCursor wait;

@@ -57,6 +57,7 @@ void CExperiment::SaveIntensityAsAbsorbance() {
   platform::Beep();
 }
 
+// No command calls it: one of the experiment's exports of intensity data.
 void CExperiment::SaveIntensityAsPseudoAbsorbance() {
   if (DataType != INTENSITY || !ppADataRef) return;
   for (char channel : {'S', 'R'}) {

@@ -102,6 +102,7 @@ void CExperiment::SubtractOffsetAndTINoiseFromFile(platform::AppWindow* pTWindow
   if (MCDNormalEquationnmws > 0) MCDNormalEquationsNeedRecalc = true;
 }
 
+// No command calls it: one of the experiment's noise-corrected file writers.
 void CExperiment::SubtractTINoiseFromEq(platform::AppWindow* pTWindow, const char* infilename,
                                         const char* outfilename) {
   if (!HasTINoise(*this)) return;

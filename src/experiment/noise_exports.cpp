@@ -43,6 +43,8 @@ bool CExperiment::SaveRadialIndependentNoise(const char* filename) {
   return O1VecSaveXY(filename, NFILES, t.data(), ri.data());
 }
 
+// No command calls it: one of the experiment's exports, for a caller that saves averaged
+// autocorrelation data.
 bool CExperiment::SaveAverageDLSData(const char* outfilename) {
   if (DataType != AUTOCORRELATIONFCT || !pAllDLSParams || !pCommonDataGrid || !pCommonAvgData)
     return true;

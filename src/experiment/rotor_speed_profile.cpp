@@ -454,6 +454,8 @@ bool ConvertMethodsEQUToRotorSpeedProfile(const char* pathEQU, const char* paths
   return read;
 }
 
+// No command calls it: the speed-step file to method file conversion, for a caller that writes
+// a method from a profile.
 bool ConvertSpeedStepsFiletoMethodsEQU(const char* pathspeedfile, const char* pathEQU,
                                        float scancycletimesec, int temperatureC, int nfinalscans,
                                        int nmaxscansperstep) {

@@ -163,9 +163,8 @@ double K22Open() {
 void SolveAABC2Site(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double n[6];
   c.assign(6, 0.0);
-  MassConservationAABC2Site(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0], &n[1],
-                            &n[2], &n[3], &n[4], &n[5], tot[0], tot[1], KAAdimer(),
-                            P10(D(logHetKa)), K21(), K22Open(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const double K[4] = {KAAdimer(), P10(D(logHetKa)), K21(), K22Open()};
+  MassConservationAABC2Site(ctx, {kNoCell, tot, K}, {c.data(), n});
 }
 void SolveAABBCC2Site(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   const double K12 = P10(D(logHetKaB2) + D(logHetKa) + D(logHetKaBMoDi));
@@ -174,19 +173,15 @@ void SolveAABBCC2Site(MassActionContext& ctx, const double* tot, std::vector<dou
                                             : K22Open();
   double n[8];
   c.assign(8, 0.0);
-  MassConservationAABBCC2Site(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6],
-                              &c[7], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7],
-                              tot[0], tot[1], KAAdimer(), KBBdimer(), P10(D(logHetKa)), K21(),
-                              K12, K22, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const double K[6] = {KAAdimer(), KBBdimer(), P10(D(logHetKa)), K21(), K12, K22};
+  MassConservationAABBCC2Site(ctx, {kNoCell, tot, K}, {c.data(), n});
 }
 void SolveHomoHetero(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double n[6];
   c.assign(6, 0.0);
-  MassConservationAABBCCHomoHetero(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0],
-                                   &n[1], &n[2], &n[3], &n[4], &n[5], tot[0], tot[1], KAAdimer(),
-                                   KBBdimer(), P10(D(logHetKa)),
-                                   P10(2 * D(logHetKa) + D(logKa2Ka1ratio)), 0, 0, 0, 0, 0, 0, 0,
-                                   0, 0, 0);
+  const double K[4] = {KAAdimer(), KBBdimer(), P10(D(logHetKa)),
+                       P10(2 * D(logHetKa) + D(logKa2Ka1ratio))};
+  MassConservationAABBCCHomoHetero(ctx, {kNoCell, tot, K}, {c.data(), n});
 }
 
 // ---- Three components ----
@@ -195,18 +190,14 @@ void SolveTernABC(MassActionContext& ctx, const double* tot, std::vector<double>
   double n[6];
   c.assign(6, 0.0);
   // The constants as log10: the triple one leaves the doubles' range from log K 155 on.
-  MassConservationTernABCLog10(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0],
-                               &n[1], &n[2], &n[3], &n[4], &n[5], tot[0], tot[1], tot[2],
-                               D(logHetKa), D(logHetKAC),
-                               D(logHetKa) + D(logHetKAC) + D(logHetABCcoop), 0, 0, 0, 0, 0, 0, 0,
-                               0, 0, 0);
+  const double logK[3] = {D(logHetKa), D(logHetKAC), D(logHetKa) + D(logHetKAC) + D(logHetABCcoop)};
+  MassConservationTernABCLog10(ctx, {kNoCell, tot, logK}, {c.data(), n});
 }
 void SolveTernABCcomp(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double n[5];
   c.assign(5, 0.0);
-  MassConservationTernABCcomp(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1],
-                              &n[2], &n[3], &n[4], tot[0], tot[1], tot[2], P10(D(logHetKa)),
-                              P10(D(logHetKAC)), 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const double K[2] = {P10(D(logHetKa)), P10(D(logHetKAC))};
+  MassConservationTernABCcomp(ctx, {kNoCell, tot, K}, {c.data(), n});
 }
 void SolveTern2Sitecomp(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double kab, kba, kbab, n[9];
@@ -215,20 +206,15 @@ void SolveTern2Sitecomp(MassActionContext& ctx, const double* tot, std::vector<d
   const double kbc = P10(D(logHetKBC) + D(logHetAB1Ccoop));
   const double kbcb = P10(2 * D(logHetKBC) + D(logHetAB1Ccoop) + D(logHetAB2Ccoop));
   c.assign(9, 0.0);
-  MassConservationTernABC2Sitecomp(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6],
-                                   &c[7], &c[8], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6],
-                                   &n[7], &n[8], tot[0], tot[1], tot[2], kab, kba, kbab, kcb, kbc,
-                                   kbcb, 0, 0, 0, 0, 0, 0, 0);
+  const double K[6] = {kab, kba, kbab, kcb, kbc, kbcb};
+  MassConservationTernABC2Sitecomp(ctx, {kNoCell, tot, K}, {c.data(), n});
 }
 void SolveTern2SitecompMacro(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   const double kab1 = P10(D(logHetKa)), kcb1 = P10(D(logHetKBC));
   double n[7];
   c.assign(7, 0.0);
-  MassConservationTernABC2SitecompMACRO(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5],
-                                        &c[6], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6],
-                                        tot[0], tot[1], tot[2], kab1,
-                                        P10(D(logCoopAB12)) * kab1, kcb1,
-                                        P10(D(logHetAB2Ccoop)) * kcb1, 0, 0, 0, 0, 0, 0, 0);
+  const double K[4] = {kab1, P10(D(logCoopAB12)) * kab1, kcb1, P10(D(logHetAB2Ccoop)) * kcb1};
+  MassConservationTernABC2SitecompMACRO(ctx, {kNoCell, tot, K}, {c.data(), n});
 }
 void SolveTern2Sitecomp2(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double kab, kba, kbab, n[11];
@@ -240,10 +226,8 @@ void SolveTern2Sitecomp2(MassActionContext& ctx, const double* tot, std::vector<
   const double kcab = P10(D(logHetKa) + D(logHetKBC) + D(logHetAB1Ccoop) + D(HetCBABCoop) +
                           D(HetBABCCoop));
   c.assign(11, 0.0);
-  MassConservationTernABC2Sitecomp2(
-      ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9], &c[10],
-      &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], tot[0],
-      tot[1], tot[2], kab, kba, kbab, kac, kca, kcac, kbac, kcab, 0, 0, 0, 0, 0, 0, 0);
+  const double K[8] = {kab, kba, kbab, kac, kca, kcac, kbac, kcab};
+  MassConservationTernABC2Sitecomp2(ctx, {kNoCell, tot, K}, {c.data(), n});
 }
 // KABC and KBAC of the models with two B sites on A and a C constant logKC (log10 M⁻¹).
 void CBoundConstants(double logKC, double& kabc, double& kbac) {
@@ -259,10 +243,8 @@ void SolveTernABBC(MassActionContext& ctx, const double* tot, std::vector<double
   const double kbabc = P10(2 * D(logHetKa) + D(logHetKab2Kab) + D(logCoopAB12) + D(logHetKAC) +
                            D(HetBABCCoop));
   c.assign(10, 0.0);
-  MassConservationTernABBC(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
-                           &c[8], &c[9], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7],
-                           &n[8], &n[9], tot[0], tot[1], tot[2], kab, kba, kbab, kac, kabc, kbac,
-                           kbabc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const double K[7] = {kab, kba, kbab, kac, kabc, kbac, kbabc};
+  MassConservationTernABBC(ctx, {kNoCell, tot, K}, {c.data(), n});
 }
 void SolveTernABBCC(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double kab, kba, kbab, n[12];
@@ -276,12 +258,9 @@ void SolveTernABBCC(MassActionContext& ctx, const double* tot, std::vector<doubl
                             2 * D(logHetKBC) + 2 * D(HetBABCCoop) + 2 * D(logHetAB1Ccoop) +
                             D(HetCBABCCoop));
   c.assign(12, 0.0);
-  MassConservationTernABBCC(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
-                            &c[8], &c[9], &c[10], &c[11], &n[0], &n[1], &n[2], &n[3], &n[4],
-                            &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], &n[11], tot[0], tot[1],
-                            tot[2], kab, kba, kbab, kbc, kabc, kbac, P10(babc),
-                            P10(babc + D(HetCBABCoop)), kcbabc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                            0, 0, 0, 0, 0);
+  const double K[9] = {kab, kba, kbab, kbc, kabc, kbac, P10(babc), P10(babc + D(HetCBABCoop)),
+                       kcbabc};
+  MassConservationTernABBCC(ctx, {kNoCell, tot, K}, {c.data(), n});
 }
 
 bool AnyLinkedABC() {

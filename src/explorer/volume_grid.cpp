@@ -85,6 +85,7 @@ volume_math::Slices CXConcVolumeIsotherm::CurrentSlices() const {
   return {Mode(), bfirstCvalueZero, pCiIso, pCiIso ? npp1dIsoC : 0};
 }
 
+// No caller in the program: the volume object's lookup of the third concentration of a slice.
 float CXConcVolumeIsotherm::CalculateCmolarFromAandBmolar(float x, float y, int slice,
                                                           bool inLog) const {
   const volume_math::Slices s = CurrentSlices();

@@ -117,15 +117,13 @@ int CXConcVolumeIsotherm::SpeciesRelativeSignals3d(CExperiment* xp, long nvals, 
       auto points = [&](int, int first, int last, MassActionContext& context) {
         for (int i = first; i <= last; ++i) {
           const double A0 = totA[size_t(i)], B0 = totB[size_t(i)], C0 = totC[size_t(i)];
-          double a = 0, b = 0, c = 0, ab = 0, ac = 0, abc = 0, n1, n2, n3, n4, n5, n6;
+          double x[6] = {}, factors[6];  // A, B, C, AB, AC, ABC
+          const double totals[3] = {A0, B0, C0}, K[3] = {KAB, KAC, KABC};
           if (triple)
-            MassConservationTernABC(context, NOCENTERPIECE, &a, &b, &c, &ab, &ac, &abc, &n1, &n2,
-                                    &n3, &n4, &n5, &n6, A0, B0, C0, KAB, KAC, KABC, 0, 0, 0, 0, 0,
-                                    0, 0, 0, 0, 0);
+            MassConservationTernABC(context, {NOCENTERPIECE, totals, K}, {x, factors});
           else
-            MassConservationTernABCcomp(context, NOCENTERPIECE, &a, &b, &c, &ab, &ac, &n1, &n2,
-                                        &n3, &n4, &n5, A0, B0, C0, KAB, KAC, 0, 0, 0, 0, 0, 0, 0,
-                                        0, 0);
+            MassConservationTernABCcomp(context, {NOCENTERPIECE, totals, K}, {x, factors});
+          const double a = x[0], b = x[1], c = x[2], ab = x[3], ac = x[4], abc = x[5];
           if (titration) {
             const double q[3] = {1000.0 * ab * Hab, 1000.0 * ac * Hac, 1000.0 * abc * Habc};
             double Q = q[0] + q[1] + (triple ? q[2] : 0.0);

@@ -62,6 +62,8 @@ float SimplexSimConstr(float* remaining, int nRemaining, float* constrained, int
   return SimplexSim(all.data(), pWind);
 }
 
+// No caller in the program: SimplexMinConstr runs NelderMeadRun, which makes the same trial
+// step (SimplexTry); kept as the constrained simplex's one-step entry.
 float amotryConstr(platform::AppWindow* pWind, float** p, float* y, float* psum, int ndim,
                    ConstrainedObjective funk, int ihi, float fac, int nRemaining,
                    float* constrained, int nConstrained, int* positions) {

@@ -65,6 +65,8 @@ bool FitCheckLimits(platform::AppWindow* pWind) {
   return true;
 }
 
+// The simplex loops' per-iteration output for continuous models; it does nothing, so the
+// loops do not call it.
 void EachContiSimplexItOut(platform::AppWindow*, const float*) {}
 
 void TmpSaveBestParams(platform::AppWindow* pWind, bool) {

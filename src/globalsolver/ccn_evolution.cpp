@@ -25,6 +25,7 @@
 #include "globalsolver/state.h"
 #include "globalsolver/step_rules.h"
 #include "globalsolver/tridiagonal.h"
+#include "lamm/step_control.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 
@@ -56,16 +57,12 @@ void CCNtridag(const double* sub, const double* diag, const double* up, const do
 }
 
 void CCNBookKeeping() {
-  ++NumberOfIterations;
-  ElapsedTime = ccnLanding.time >= 0 ? ccnLanding.time : ElapsedTime + dt;
+  lamm_step::AdvanceClock(NumberOfIterations, ElapsedTime, dt, ccnLanding.time);
   ccnLanding = StepLanding{};
-  if (ElapsedTime >= SimRampTime) {
-    if (bAccelerating) {
-      SimOmega = AvgAccelOmega(ElapsedTime, dt);
-      BuildMatrices();
-    }
-    bAccelerating = false;
-  }
+  lamm_step::EndRampAt(ElapsedTime, SimRampTime, bAccelerating, [] {
+    SimOmega = AvgAccelOmega(ElapsedTime, dt);
+    BuildMatrices();
+  });
   if (TESTRUN) Mass = SpecialGeometry() ? CCNCalculateSpecialGeomMass() : CCNCalculateMass();
 }
 

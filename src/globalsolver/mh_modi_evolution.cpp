@@ -36,6 +36,7 @@
 #include "globalsolver/step_rules.h"
 #include "globalsolver/work_storage.h"
 #include "lamm/local_step.h"
+#include "lamm/step_control.h"
 #include "model/state.h"
 
 namespace {
@@ -64,14 +65,12 @@ void MDSlowGridRule() {
 }
 
 void MHMDBookKeeping() {
-  ++NumberOfIterations;
-  ElapsedTime = mdLanding.time >= 0 ? mdLanding.time : ElapsedTime + dt;
+  lamm_step::AdvanceClock(NumberOfIterations, ElapsedTime, dt, mdLanding.time);
   mdLanding = StepLanding{};
-  if (bAccelerating && ElapsedTime >= SimRampTime) {
+  lamm_step::EndRampAt(ElapsedTime, SimRampTime, bAccelerating, [] {
     SimOmega = AvgAccelOmega(ElapsedTime, dt);
     MHMDUpdateOmegaMatrices();
-    bAccelerating = false;
-  }
+  });
   if (TESTRUN) {
     MoDiTempUpdateMHGrid(ElapsedTime - LastSwapTime);
     Mass = MHMoDiCalculateMass();

@@ -28,6 +28,7 @@
 #include "globalsolver/mh_single_evolution.h"
 #include "globalsolver/run_output.h"
 #include "globalsolver/state.h"
+#include "lamm/step_control.h"
 #include "model/state.h"
 #include "numeric/state.h"
 
@@ -246,14 +247,11 @@ double MHPropagateInTime() {
 }
 
 void MHBookKeeping() {
-  ++NumberOfIterations;
-  ElapsedTime = seLanding >= 0 ? seLanding : ElapsedTime + dt;
-  seLanding = -1;
-  if (ElapsedTime >= SimRampTime && bAccelerating) {
+  lamm_step::AdvanceClock(NumberOfIterations, ElapsedTime, dt, seLanding);
+  lamm_step::EndRampAt(ElapsedTime, SimRampTime, bAccelerating, [] {
     SimOmega = AvgAccelOmega(ElapsedTime, dt);
     MHUpdateOmegaMatrices();
-    bAccelerating = false;
-  }
+  });
   if (TESTRUN) {
     TempUpdateMHGrid(ElapsedTime - LastSwapTime);
     Mass = MHCalculateMass();

@@ -33,6 +33,7 @@
 #include "globalsolver/step_rules.h"
 #include "lamm/local_step.h"
 #include "lamm/local_transport.h"
+#include "lamm/step_control.h"
 #include "model/state.h"
 
 namespace {
@@ -75,14 +76,12 @@ void SolveStep(double step, double* target) {
 
 void BookKeeping() {
   RecordHeldGlobalStep(dt, landing.time);
-  ++NumberOfIterations;
-  ElapsedTime = landing.time >= 0 ? landing.time : ElapsedTime + dt;
+  lamm_step::AdvanceClock(NumberOfIterations, ElapsedTime, dt, landing.time);
   landing = StepLanding{};
-  if (ElapsedTime >= SimRampTime && bAccelerating) {
+  lamm_step::EndRampAt(ElapsedTime, SimRampTime, bAccelerating, [] {
     SimOmega = AvgAccelOmega(ElapsedTime, dt);
     MDCalculateBandA1A2();
-    bAccelerating = false;
-  }
+  });
   if (TESTRUN) Mass = MDCalculateMass();
 }
 

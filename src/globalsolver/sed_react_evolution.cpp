@@ -30,6 +30,7 @@
 #include "globalsolver/state.h"
 #include "globalsolver/work_storage.h"
 #include "kinetics/state.h"
+#include "lamm/step_control.h"
 #include "model/state.h"
 #include "numeric/state.h"
 
@@ -335,15 +336,11 @@ double SRTestMaxRelativeDifference() {
 }
 
 void SRBookKeeping() {
-  ++NumberOfIterations;
-  ElapsedTime += dt;
-  if (ElapsedTime >= SimRampTime) {
-    if (bAccelerating) {
-      SimOmega = AvgAccelOmega(ElapsedTime, dt);
-      SRCalculatePhi();
-    }
-    bAccelerating = false;
-  }
+  lamm_step::AdvanceClock(NumberOfIterations, ElapsedTime, dt);
+  lamm_step::EndRampAt(ElapsedTime, SimRampTime, bAccelerating, [] {
+    SimOmega = AvgAccelOmega(ElapsedTime, dt);
+    SRCalculatePhi();
+  });
   if (SRTESTING) Mass = SRCalculateMass();
 }
 

@@ -61,76 +61,52 @@ void SolveTrimer(MassActionContext& ctx, const double* t, const double* K, doubl
 
 void SolveAABC2Site(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[6];
-  MassConservationAABC2Site(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0], &n[1],
-                            &n[2], &n[3], &n[4], &n[5], t[0], t[1], K[0], K[1], K[2], K[3], 0, 0, 0,
-                            0, 0, 0, 0, 0, 0, 0);
+  MassConservationAABC2Site(ctx, {NOCENTERPIECE, t, K}, {c, n});
 }
 
 void SolveAABBCC2Site(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[8];
-  MassConservationAABBCC2Site(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
-                              &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], t[0], t[1],
-                              K[0], K[1], K[2], K[3], K[4], K[5], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                              0);
+  MassConservationAABBCC2Site(ctx, {NOCENTERPIECE, t, K}, {c, n});
 }
 
 void SolveHomoHetero(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[6];
-  MassConservationAABBCCHomoHetero(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0],
-                                   &n[1], &n[2], &n[3], &n[4], &n[5], t[0], t[1], K[0], K[1], K[2],
-                                   K[3], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  MassConservationAABBCCHomoHetero(ctx, {NOCENTERPIECE, t, K}, {c, n});
 }
 
 void SolveTernABC(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[6];
-  MassConservationTernABC(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &n[0], &n[1],
-                          &n[2], &n[3], &n[4], &n[5], t[0], t[1], t[2], K[0], K[1], K[2], 0, 0, 0,
-                          0, 0, 0, 0, 0, 0, 0);
+  MassConservationTernABC(ctx, {NOCENTERPIECE, t, K}, {c, n});
 }
 
 void SolveTernABCcomp(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[5];
-  MassConservationTernABCcomp(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
-                              &n[3], &n[4], t[0], t[1], t[2], K[0], K[1], 0, 0, 0, 0, 0, 0, 0, 0,
-                              0);
+  MassConservationTernABCcomp(ctx, {NOCENTERPIECE, t, K}, {c, n});
 }
 
 void SolveTernABBC(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[10];
-  MassConservationTernABBC(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
-                           &c[8], &c[9], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7],
-                           &n[8], &n[9], t[0], t[1], t[2], K[0], K[1], K[2], K[3], K[4], K[5], K[6],
-                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  MassConservationTernABBC(ctx, {NOCENTERPIECE, t, K}, {c, n});
 }
 
 void SolveTernABBCC(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[12];
-  MassConservationTernABBCC(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
-                            &c[8], &c[9], &c[10], &c[11], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5],
-                            &n[6], &n[7], &n[8], &n[9], &n[10], &n[11], t[0], t[1], t[2], K[0],
-                            K[1], K[2], K[3], K[4], K[5], K[6], K[7], K[8], 0, 0, 0, 0, 0, 0, 0, 0,
-                            0, 0, 0, 0, 0, 0, 0, 0);
+  MassConservationTernABBCC(ctx, {NOCENTERPIECE, t, K}, {c, n});
 }
 
 void SolveTern2Sitecomp(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[9];
-  MassConservationTernABC2Sitecomp(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6],
-                                   &c[7], &c[8], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6],
-                                   &n[7], &n[8], t[0], t[1], t[2], K[0], K[1], K[2], K[3], K[4],
-                                   K[5], 0, 0, 0, 0, 0, 0, 0);
+  MassConservationTernABC2Sitecomp(ctx, {NOCENTERPIECE, t, K}, {c, n});
 }
 
 void SolveTern2SitecompMACRO(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[7];
-  MassConservationTernABC2SitecompMACRO(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &n[0], &n[1], &n[2], &n[3],
-      &n[4], &n[5], &n[6], t[0], t[1], t[2], K[0], K[1], K[2], K[3], 0, 0, 0, 0, 0, 0, 0);
+  MassConservationTernABC2SitecompMACRO(ctx, {NOCENTERPIECE, t, K}, {c, n});
 }
 
 void SolveTern2Sitecomp2(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[11];
-  MassConservationTernABC2Sitecomp2(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9], &c[10],
-      &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], t[0], t[1],
-      t[2], K[0], K[1], K[2], K[3], K[4], K[5], K[6], K[7], 0, 0, 0, 0, 0, 0, 0);
+  MassConservationTernABC2Sitecomp2(ctx, {NOCENTERPIECE, t, K}, {c, n});
 }
 
 constexpr unsigned kSelfAssociatingRules = kRuleAInvisible | kRuleSurface;

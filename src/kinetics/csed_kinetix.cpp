@@ -19,6 +19,7 @@
 
 #include "experiment/scan_file.h"
 #include "kinetics/held_steps.h"
+#include "lamm/step_control.h"
 #include "lamm/step_hold.h"
 #include "numeric/keypoll.h"
 #include "numeric/messages.h"
@@ -633,13 +634,12 @@ void CSedKinetix::OneStepCorrect() {
 
 void CSedKinetix::BookKeeping() {
   if (recording_) recordedSteps_.push_back(CKXdt);
-  ++CKXNumberOfIterations;
-  CKXElapsedTime += CKXdt;
-  if (CKXbRampOmega && CKXbAccelerating && CKXElapsedTime >= CKXSimRampTime) {
-    CKXOmega = CKXConstOmega;
-    BuildSedimentationMatrices(st, CKXOmega);
-    CKXbAccelerating = false;
-  }
+  lamm_step::AdvanceClock(CKXNumberOfIterations, CKXElapsedTime, CKXdt);
+  if (CKXbRampOmega)
+    lamm_step::EndRampAt(CKXElapsedTime, CKXSimRampTime, CKXbAccelerating, [this] {
+      CKXOmega = CKXConstOmega;
+      BuildSedimentationMatrices(st, CKXOmega);
+    });
   if (CKXSRTESTING) CKXMass = CalculateMass();
 }
 

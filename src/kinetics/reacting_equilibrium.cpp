@@ -3,6 +3,7 @@
 // toward which the complexes relax.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kinetics/equilibrium_targets.h"
 #include "kinetics/reacting_system.h"
@@ -50,32 +51,23 @@ void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out) {
       break;
     case ReactingModel::HetAABC2Site:
       // rows: A, B, AA, AB, AAB, AABB
-      MassConservationAABC2Site(m, kPlain, &o[1], &o[3], &o[2], &o[4], &o[5], &o[6], &n[1],
-                                &n[3], &n[2], &n[4], &n[5], &n[6], tot[1], tot[2], K[3], K[4],
-                                K[5], K[6], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      // The solver's order is A, AA, B, AB, AAB, AABB.
+      MassConservationAABC2Site(m, {kPlain, &tot[1], &K[3]}, {&o[1], &n[1]});
+      std::swap(o[2], o[3]);
+      std::swap(n[2], n[3]);
       break;
     case ReactingModel::HetABTrimer:
       MassConservationABTrimer(m, kPlain, &o[1], &o[2], &o[3], &o[4], &o[5], &n[1], &n[2], &n[3],
                                &n[4], &n[5], tot[1], tot[2], K[3], K[4], K[5], 0, 0, 0, 0, 0, 0);
       break;
     case ReactingModel::HetABCTriple:
-      MassConservationTernABC(m, kPlain, &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &n[1], &n[2],
-                              &n[3], &n[4], &n[5], &n[6], tot[1], tot[2], tot[3], K[4], K[5],
-                              K[6], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      MassConservationTernABC(m, {kPlain, &tot[1], &K[4]}, {&o[1], &n[1]});
       break;
     case ReactingModel::HetABBCTriple:
-      MassConservationTernABBC(m, kPlain, &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &o[8],
-                               &o[9], &o[10], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7],
-                               &n[8], &n[9], &n[10], tot[1], tot[2], tot[3], K[4], K[5], K[6],
-                               K[7], K[8], K[9], K[10], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               0);
+      MassConservationTernABBC(m, {kPlain, &tot[1], &K[4]}, {&o[1], &n[1]});
       break;
     case ReactingModel::HetABBCCTriple:
-      MassConservationTernABBCC(m, kPlain, &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &o[8],
-                                &o[9], &o[10], &o[11], &o[12], &n[1], &n[2], &n[3], &n[4], &n[5],
-                                &n[6], &n[7], &n[8], &n[9], &n[10], &n[11], &n[12], tot[1],
-                                tot[2], tot[3], K[4], K[5], K[6], K[7], K[8], K[9], K[10], K[11],
-                                K[12], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+      MassConservationTernABBCC(m, {kPlain, &tot[1], &K[4]}, {&o[1], &n[1]});
       break;
     case ReactingModel::ConfChange:
       o[1] = tot[1] * K[2] / (1 + K[2]);

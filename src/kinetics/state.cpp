@@ -6,8 +6,6 @@ namespace {
 VELCARO_STATE_INIT KineticsState g;
 }  // namespace
 
-KineticsState& TheKineticsState() { return g; }
-
 ReactingSystemRun& SVKinetixReactingSystem = g.SVKinetixReactingSystem;
 ReactingSystemRun& SedReactVelocityRun = g.SedReactVelocityRun;
 const SedReactKernelTable*& SedReactKernels = g.SedReactKernels;

@@ -99,9 +99,6 @@ struct KineticsState {
   bool operator==(const KineticsState&) const = default;
 };
 
-// The one instance the program-wide names refer to.
-KineticsState& TheKineticsState();
-
 extern ReactingSystemRun& SVKinetixReactingSystem;
 extern ReactingSystemRun& SedReactVelocityRun;
 extern const SedReactKernelTable*& SedReactKernels;

@@ -191,20 +191,12 @@ void CLammIdeal::CLCCNOneStep(double dt) {
 
 void CLammIdeal::CLCCNBookKeeping() {
   RecordLammStep(CLdt, CLStepLanding);
-  ++CLNumberOfIterations;
-  CLElapsedTime += CLdt;
-  if (CLStepLanding >= 0) {
-    CLElapsedTime = CLStepLanding;
-    CLStepLanding = -1;
-  }
-  if (CLElapsedTime >= CLRampTime) {
-    if (CLbAccelerating) {
-      CLOmega = CLAvgAccelOmega(CLElapsedTime, CLdt);
-      CLCCNCalculatePhi(CLnGridSize);
-      CLModifyPhiNewUpLim(CLiActiveUPLIM);
-    }
-    CLbAccelerating = false;
-  }
+  lamm_step::AdvanceClock(CLNumberOfIterations, CLElapsedTime, CLdt, CLStepLanding);
+  lamm_step::EndRampAt(CLElapsedTime, CLRampTime, CLbAccelerating, [this] {
+    CLOmega = CLAvgAccelOmega(CLElapsedTime, CLdt);
+    CLCCNCalculatePhi(CLnGridSize);
+    CLModifyPhiNewUpLim(CLiActiveUPLIM);
+  });
   if (CLVariableRotorSpeed && !CLFinalSpeedReached) {
     if (CLbAccelerating) {
       CLOmega = CLAvgAccelOmega(CLElapsedTime, CLdt);

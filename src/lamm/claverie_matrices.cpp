@@ -194,19 +194,6 @@ void CLammIdeal::CLModifyPhiNewUpLim(int n) {
   CLiCurrentPhiuplim = n;
 }
 
-void CLammIdeal::CLCCNCalculateE(double dt, int n) {
-  if (n > CLnGridSize) n = CLnGridSize;
-  const double h = 0.5 * dt;
-  for (int i = 1; i <= n; ++i) {
-    CLEdiagminus1[i] = CLbsub[i] - h * CLphisub[i];
-    CLvol[i] = CLbdiag[i] - h * CLphidiag[i];
-    CLEdiagadd1[i] = CLbup[i] - h * CLphiup[i];
-    CLEsub[i] = CLbsub[i] + h * CLphisub[i];
-    CLEdiag[i] = CLbdiag[i] + h * CLphidiag[i];
-    CLEup[i] = CLbup[i] + h * CLphiup[i];
-  }
-}
-
 void CLammIdeal::CLCCNFactorE(double dt, int n) {
   if (n > CLnGridSize) n = CLnGridSize;
   const double h = 0.5 * dt;
@@ -265,87 +252,6 @@ void CLammIdeal::CLCCNFactorE(double dt, int n) {
     sPrev = sj;
     gPrev = g;
   }
-}
-
-void CLammIdeal::CLCCNTriMatMultVector(const double* sub, const double* diag, const double* up,
-                                       const double* x, double* y, int n) {
-  const int L = CLiActiveLOWLIM;
-  int first = 1;
-  if (L >= 4) {
-    for (int i = 1; i <= L - 2; ++i) y[i] = 0;
-    first = L - 1;
-  }
-  if (first == 1) {
-    y[1] = diag[1] * x[1] + up[1] * x[2];
-    first = 2;
-  } else {
-    y[first] = sub[first] * x[first - 1] + diag[first] * x[first] + up[first] * x[first + 1];
-    ++first;
-  }
-  for (int i = first; i < n; ++i) y[i] = sub[i] * x[i - 1] + diag[i] * x[i] + up[i] * x[i + 1];
-  y[n] = sub[n] * x[n - 1] + diag[n] * x[n];
-}
-
-void CLammIdeal::CLCCNtridag(const double* a, const double* b, const double* c, const double* r,
-                             double* u, int n) {
-  const int L = CLiActiveLOWLIM;
-  if (b[1] == 0) {
-    ErrorMessage("Error 1 in tridag", 0);
-    CLTriDiagError = 1;
-    return;
-  }
-  double* gam = CLgam;
-  double* bet = CLbetspeed;
-  double* ibet = CLtmpvec2;  // reciprocal pivots: the substitutions multiply instead of divide
-  bet[1] = b[1];
-  ibet[1] = 1 / b[1];
-  // Pivots above the active range are still formed, so the stored factors serve any later L.
-  const int firstSolved = L >= 4 ? L - 1 : 1;
-  for (int j = 2; j < firstSolved; ++j) {
-    gam[j] = c[j - 1] * ibet[j - 1];
-    bet[j] = b[j] - a[j] * gam[j];
-    ibet[j] = 1 / bet[j];
-  }
-  double prev;
-  int j0;
-  if (firstSolved == 1) {
-    u[1] = r[1] / bet[1];
-    prev = u[1];
-    j0 = 2;
-  } else {
-    for (int j = 1; j < firstSolved; ++j) u[j] = 0;
-    prev = 0;
-    j0 = firstSolved;
-  }
-  for (int j = j0; j <= n; ++j) {
-    gam[j] = c[j - 1] * ibet[j - 1];
-    const double pivot = b[j] - a[j] * gam[j];
-    if (pivot == 0) {
-      ErrorMessage("Error 2 in tridag", 0);
-      CLTriDiagError = 1;
-      return;
-    }
-    bet[j] = pivot;
-    ibet[j] = 1 / pivot;
-    prev = (r[j] - a[j] * prev) * ibet[j];
-    u[j] = prev;
-  }
-  for (int j = n - 1; j >= firstSolved; --j) u[j] -= gam[j + 1] * u[j + 1];
-}
-
-void CLammIdeal::CLCCNSuperTridag(const double* a, const double* r, double* u, int n) {
-  const int L = CLiActiveLOWLIM;
-  const double* gam = CLgam;
-  const double* ibet = CLtmpvec2;
-  const int firstSolved = L >= 4 ? L - 1 : 1;
-  for (int j = 1; j < firstSolved; ++j) u[j] = 0;
-  double prev = r[firstSolved] * ibet[firstSolved];
-  u[firstSolved] = prev;
-  for (int j = firstSolved + 1; j <= n; ++j) {
-    prev = (r[j] - a[j] * prev) * ibet[j];
-    u[j] = prev;
-  }
-  for (int j = n - 1; j >= firstSolved; --j) u[j] -= gam[j + 1] * u[j + 1];
 }
 
 double CLammIdeal::CLCCNCalculateMass() {

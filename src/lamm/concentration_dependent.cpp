@@ -458,19 +458,11 @@ double CLammIdeal::MDTestMaxRelativeDifference() {
 double CLammIdeal::CLMDCalculateMass() { return CLCCNCalculateMass(); }
 
 void CLammIdeal::MDBookKeeping() {
-  ++CLNumberOfIterations;
-  CLElapsedTime += CLdt;
-  if (CLStepLanding >= 0) {
-    CLElapsedTime = CLStepLanding;
-    CLStepLanding = -1;
-  }
-  if (CLElapsedTime >= CLRampTime) {
-    if (CLbAccelerating) {
-      CLOmega = CLAvgAccelOmega(CLElapsedTime, CLdt);
-      CLMDCalculateBandA1A2();
-    }
-    CLbAccelerating = false;
-  }
+  lamm_step::AdvanceClock(CLNumberOfIterations, CLElapsedTime, CLdt, CLStepLanding);
+  lamm_step::EndRampAt(CLElapsedTime, CLRampTime, CLbAccelerating, [this] {
+    CLOmega = CLAvgAccelOmega(CLElapsedTime, CLdt);
+    CLMDCalculateBandA1A2();
+  });
   if (!bPolyNonid && CLFree[1] < 0 && CLFree[1] > -CLclowlimcutoff) CLCCNRedistributeF1();
   if (CLTESTRUN != 0) CLMass = CLMDCalculateMass();
 }

@@ -89,20 +89,10 @@ class CLammIdeal : public LammSpecies,
                              bool inContiOpt, bool correctTime, float scanVelocity,
                              bool correctRadial, float radialResolution, bool absorbanceData);
   void CLSetAddingMode(bool add);
-  // The 32 numerical controls, in the order of the Lamm options.
-  void CLSetLammDiscParams(int nGridSizeLowerLimit, int nGridSizeUpperLimit, float fGridSizePPS,
-                           bool forceShutOffBackDiffusion, double settingsBackDiffusionLimit,
-                           bool settingsMayShutOffBackDiffusion, bool optimizeClaverieGrid,
-                           bool autoDynamicGridSize, float ff0, bool rampOmega, bool fixedDt,
-                           int testrun, double equilibriumCond, double gridSedCoeff,
-                           bool autoGridSed, bool runToEquilibrium, bool autoSimMethod,
-                           double maxRelativeIncrease, double minRelativeIncrease,
-                           double desiredRelativeIncrease, double userRelativeIncrease,
-                           int nDefaultGridSize, int oldgridsize, bool movingGrid,
-                           bool claverieCN, float depletionratio, double relcutofflim,
-                           bool withLowLimCutOffIfPossible, double adjustMixLinFactor,
-                           double timestepAdjustFactor, double schangemethod,
-                           double schangemethodopt);
+  // The numerical controls of the Lamm options and the frictional ratio. The grid-size limits,
+  // the points per spread and the back-diffusion limit change only with positive values; the
+  // moving grid is dropped when the Claverie method is asked for as well.
+  void CLSetLammDiscParams(const LammSettings& s, float ff0);
   // Solvent conditions (°C, ml/g, g/ml, relative viscosity) and the frictional ratio.
   void CLCalculateFF0(double temperature, double vbar, double density, double relViscosity);
   // Scanner time offset from the first radius of the first scan (cm).
@@ -257,8 +247,8 @@ class CLammIdeal : public LammSpecies,
   void CLCCNBookKeeping();
   void CLCCNRedistributeF1();
   double CLCCNMaxRelativeDifference();
-  void CLCCNCalculateE(double dt, int n);
-  // CLCCNCalculateE and the factors of B - dt/2 Phi (pivots, scaled sub-diagonal, pairs).
+  // The rows of B -/+ dt/2 Phi and the factors of B - dt/2 Phi (pivots, scaled sub-diagonal,
+  // pairs).
   void CLCCNFactorE(double dt, int n);
   // CLFree from CLOldFree with the stored factors, rows up to n (one Crank-Nicolson step); the
   // second form from x into u.
@@ -266,11 +256,6 @@ class CLammIdeal : public LammSpecies,
   void CLCCNSolveWithFactors(int n, const double* x, double* u);
   void CLCCNCalculatePhi(int n);
   void CLModifyPhiNewUpLim(int n);
-  void CLCCNTriMatMultVector(const double* sub, const double* diag, const double* up,
-                             const double* x, double* y, int n);
-  void CLCCNtridag(const double* a, const double* b, const double* c, const double* r, double* u,
-                   int n);
-  void CLCCNSuperTridag(const double* a, const double* r, double* u, int n);
   double CLCCNCalculateMass();
   int CLSetilowlimCutoff();
   int CLSetiuplimCutoff(double t);

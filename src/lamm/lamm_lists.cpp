@@ -250,6 +250,8 @@ int CLRunMTLists(const std::vector<LammListParams>& lists) {
                      &lists);
 }
 
+// No caller in the program: the threaded runner for items with measured initial profiles, beside
+// CLRunMTList.
 int CLammIdeal::CLRunMTListWithSpatialInitial(int n, const double* s, const double* D,
                                               float vbar, float*** out, float* grid, int nout,
                                               float** grids, int* nouts, int m, float* r,

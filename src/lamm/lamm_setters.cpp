@@ -111,49 +111,15 @@ void CLammIdeal::CLSetAddingMode(bool add) {
   if (add && !CLpptmpOutputArray) BuildTemporaryRows();
 }
 
-void CLammIdeal::CLSetLammDiscParams(
-    int nGridSizeLowerLimit, int nGridSizeUpperLimit, float fGridSizePPS,
-    bool forceShutOffBackDiffusion, double settingsBackDiffusionLimit,
-    bool settingsMayShutOffBackDiffusion, bool optimizeClaverieGrid, bool autoDynamicGridSize,
-    float ff0, bool rampOmega, bool fixedDt, int testrun, double equilibriumCond,
-    double gridSedCoeff, bool autoGridSed, bool runToEquilibrium, bool autoSimMethod,
-    double maxRelativeIncrease, double minRelativeIncrease, double desiredRelativeIncrease,
-    double userRelativeIncrease, int nDefaultGridSize, int oldgridsize, bool movingGrid,
-    bool claverieCN, float depletionratio, double relcutofflim, bool withLowLimCutOffIfPossible,
-    double adjustMixLinFactor, double timestepAdjustFactor, double schangemethod,
-    double schangemethodopt) {
-  if (nGridSizeLowerLimit > 0) CLnGridSizeLowerLimit = nGridSizeLowerLimit;
-  if (nGridSizeUpperLimit > 0) CLnGridSizeUpperLimit = nGridSizeUpperLimit;
-  if (fGridSizePPS > 0) CLfGridSizePPS = fGridSizePPS;
-  CLbForceShutOffBackDiffusion = forceShutOffBackDiffusion;
-  if (settingsBackDiffusionLimit > 0) CLSettingsBackDiffusionLimit = settingsBackDiffusionLimit;
-  CLbSettingsMayShutOffBackDiffusion = settingsMayShutOffBackDiffusion;
-  CLbOptimizeClaverieGrid = optimizeClaverieGrid;
-  CLbAutoDynamicGridSize = autoDynamicGridSize;
+void CLammIdeal::CLSetLammDiscParams(const LammSettings& s, float ff0) {
+  const LammSettings kept = *this;
+  static_cast<LammSettings&>(*this) = s;
+  if (s.CLnGridSizeLowerLimit <= 0) CLnGridSizeLowerLimit = kept.CLnGridSizeLowerLimit;
+  if (s.CLnGridSizeUpperLimit <= 0) CLnGridSizeUpperLimit = kept.CLnGridSizeUpperLimit;
+  if (!(s.CLfGridSizePPS > 0)) CLfGridSizePPS = kept.CLfGridSizePPS;
+  if (!(s.CLSettingsBackDiffusionLimit > 0))
+    CLSettingsBackDiffusionLimit = kept.CLSettingsBackDiffusionLimit;
   CLff0 = ff0;
-  CLbRampOmega = rampOmega;
-  CLbFixedDt = fixedDt;
-  CLTESTRUN = testrun;
-  CLEquilibriumCond = equilibriumCond;
-  CLGridSedCoeff = gridSedCoeff;
-  CLbAutoGridSed = autoGridSed;
-  CLbRunToEquilibrium = runToEquilibrium;
-  CLbAutoSimMethod = autoSimMethod;
-  CLMaxRelativeIncrease = maxRelativeIncrease;
-  CLMinRelativeIncrease = minRelativeIncrease;
-  CLDesiredRelativeIncrease = desiredRelativeIncrease;
-  CLUserRelativeIncrease = userRelativeIncrease;
-  CLnDefaultGridSize = nDefaultGridSize;
-  CLoldgridsize = oldgridsize;
-  CLbMovingGrid = movingGrid;
-  CLbClaverieCN = claverieCN;
-  CLdepletionratio = depletionratio;
-  CLRELCUTOFFLIM = relcutofflim;
-  CLbWithLowLimCutOffIfPossible = withLowLimCutOffIfPossible;
-  CLAdjustMixLinFactor = adjustMixLinFactor;
-  CLTimestepAdjustFactor = timestepAdjustFactor;
-  CLSCHANGEMETHOD = schangemethod;
-  CLSCHANGEMETHODOPT = schangemethodopt;
   if (CLbMovingGrid && CLbClaverieCN) CLbMovingGrid = false;
   bCLLammDiscLoadOK = !(CLff0 <= 0 && CLDiffcoeff > 0);
 }

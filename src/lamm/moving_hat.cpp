@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "lamm/lamm_ideal.h"
+#include "lamm/step_control.h"
 #include "lamm/step_limits.h"
 #include "numeric/messages.h"
 
@@ -213,17 +214,11 @@ void CLammIdeal::CLMHOneStep(double dt) {
 }
 
 void CLammIdeal::CLMHBookKeeping() {
-  ++CLNumberOfIterations;
-  CLElapsedTime += CLdt;
-  if (CLStepLanding >= 0) {
-    CLElapsedTime = CLStepLanding;
-    CLStepLanding = -1;
-  }
-  if (CLRampTime <= CLElapsedTime && CLbAccelerating) {
+  lamm_step::AdvanceClock(CLNumberOfIterations, CLElapsedTime, CLdt, CLStepLanding);
+  lamm_step::EndRampAt(CLElapsedTime, CLRampTime, CLbAccelerating, [this] {
     CLOmega = CLAvgAccelOmega(CLElapsedTime, CLdt);
     CLMHUpdateOmegaMatrices();
-    CLbAccelerating = false;
-  }
+  });
   if (CLTESTRUN != 0) {
     CLMHlostmass = CLMass;
     CLMHtestfact = std::exp(2 * std::fabs(CLomomSG) * CLdt) * (1 - 2 * CLdt * std::fabs(CLomomSG));

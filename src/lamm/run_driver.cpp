@@ -349,6 +349,7 @@ bool CheckRange(const double* v, int n, bool* error) {
 }
 }  // namespace
 
+// No caller in the program (nor CLCheckOneArrayC2): the range check of one grid vector.
 bool CLammIdeal::CLCheckOneArray(const double* v) {
   return CheckRange(v, CLnGridSize, &CLbCheckOneArrayError);
 }

@@ -1,7 +1,8 @@
 // Step-length rules shared by the evolutions with adaptive steps: landing on an event time, and
 // the next step after a relative change r of a trial step (shorter above the maximum, longer
 // below the minimum), mixing the linear estimate (desired/r) dt with the fixed factor and
-// bounded to a tenfold change.
+// bounded to a tenfold change. The clock after an accepted step, shared by every evolution
+// (the Lamm solvers, the global-state solvers and the reacting-system solver).
 #pragma once
 #include <cmath>
 
@@ -50,6 +51,28 @@ inline double Grown(const LammSettings& S, double r, double dt, double upper) {
   if (next < kSmallestDt) next = kSmallestDt;
   if (next < 0.1 * dt) next = 0.1 * dt;
   return next;
+}
+
+// The clock after an accepted step of length dt: one more step, and the time advanced by dt or
+// set to the landing time of a step cut to end on an event (landing < 0: none; cleared here).
+inline void AdvanceClock(long& steps, double& t, double dt, double& landing) {
+  ++steps;
+  t = landing >= 0 ? landing : t + dt;
+  landing = -1;
+}
+inline void AdvanceClock(long& steps, double& t, double dt) {
+  double none = -1;
+  AdvanceClock(steps, t, dt, none);
+}
+
+// The end of the rotor's acceleration: the first accepted step at or past rampTime sets the
+// speed and the matrices of that step (endRamp) and ends the acceleration.
+template <class EndRamp>
+void EndRampAt(double t, double rampTime, bool& accelerating, EndRamp&& endRamp) {
+  if (accelerating && t >= rampTime) {
+    endRamp();
+    accelerating = false;
+  }
 }
 
 }  // namespace lamm_step

@@ -121,14 +121,20 @@ double MassImbalanceAABBCC2Site(double ca) {
   return MassImbalanceAABBCC2Site(DefaultMassActionContext(), ca);
 }
 
-bool MassConservationAABC2Site(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                               double* caa, double* cb, double* cab, double* caab, double* caabb,
-                               double* na, double* naa, double* nb, double* nab, double* naab,
-                               double* naabb, double ctota, double ctotb, double KAA, double KAB,
-                               double K21, double K22, double eqsigma, double buoyMa,
-                               double buoyMaa, double buoyMb, double buoyMab, double buoyMaab,
-                               double buoyMaabb, double refradius, double meniscus,
-                               double bottom) {
+bool MassConservationAABC2Site(MassActionContext& ctx, const SpeciationProblem& p,
+                               SpeciationResult r) {
+  double *ca = r.c, *caa = r.c + 1, *cb = r.c + 2, *cab = r.c + 3, *caab = r.c + 4;
+  double *caabb = r.c + 5;
+  double *na = r.n, *naa = r.n + 1, *nb = r.n + 2, *nab = r.n + 3, *naab = r.n + 4;
+  double *naabb = r.n + 5;
+  const double ctota = p.total[0], ctotb = p.total[1];
+  const double KAA = p.K[0], KAB = p.K[1], K21 = p.K[2], K22 = p.K[3];
+  const double* mass = MassesOf(p);
+  const double buoyMa = mass[0], buoyMaa = mass[1], buoyMb = mass[2], buoyMab = mass[3];
+  const double buoyMaab = mass[4], buoyMaabb = mass[5];
+  const CENTERPIECETYPE centerpiece = p.centerpiece;
+  const double eqsigma = p.eqsigma, refradius = p.refradius, meniscus = p.meniscus;
+  const double bottom = p.bottom;
   const auto factor = [&](double M) {
     return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
   };
@@ -173,16 +179,20 @@ bool MassConservationAABC2Site(MassActionContext& ctx, CENTERPIECETYPE centerpie
   return std::fabs(MassImbalanceAABC2Site(ctx, a)) < kDimerBalanceTolerance * ctota && valid;
 }
 
-bool MassConservationAABBCC2Site(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                                 double* caa, double* cb, double* cbb, double* cab, double* caab,
-                                 double* cbba, double* caabb, double* na, double* naa, double* nb,
-                                 double* nbb, double* nab, double* naab, double* nbba,
-                                 double* naabb, double ctota, double ctotb, double KAA,
-                                 double KBB, double KAB, double K21, double K12, double K22,
-                                 double eqsigma, double buoyMa, double buoyMaa, double buoyMb,
-                                 double buoyMbb, double buoyMab, double buoyMaab, double buoyMbba,
-                                 double buoyMaabb, double refradius, double meniscus,
-                                 double bottom) {
+bool MassConservationAABBCC2Site(MassActionContext& ctx, const SpeciationProblem& p,
+                                 SpeciationResult r) {
+  double *ca = r.c, *caa = r.c + 1, *cb = r.c + 2, *cbb = r.c + 3, *cab = r.c + 4;
+  double *caab = r.c + 5, *cbba = r.c + 6, *caabb = r.c + 7;
+  double *na = r.n, *naa = r.n + 1, *nb = r.n + 2, *nbb = r.n + 3, *nab = r.n + 4;
+  double *naab = r.n + 5, *nbba = r.n + 6, *naabb = r.n + 7;
+  const double ctota = p.total[0], ctotb = p.total[1];
+  const double KAA = p.K[0], KBB = p.K[1], KAB = p.K[2], K21 = p.K[3], K12 = p.K[4], K22 = p.K[5];
+  const double* mass = MassesOf(p);
+  const double buoyMa = mass[0], buoyMaa = mass[1], buoyMb = mass[2], buoyMbb = mass[3];
+  const double buoyMab = mass[4], buoyMaab = mass[5], buoyMbba = mass[6], buoyMaabb = mass[7];
+  const CENTERPIECETYPE centerpiece = p.centerpiece;
+  const double eqsigma = p.eqsigma, refradius = p.refradius, meniscus = p.meniscus;
+  const double bottom = p.bottom;
   const auto factor = [&](double M) {
     return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
   };
@@ -203,15 +213,20 @@ bool MassConservationAABBCC2Site(MassActionContext& ctx, CENTERPIECETYPE centerp
                         meniscus, bottom, Na, Naa, Nb, Nbb, Nab, Naab, Nbba, Naabb, valid);
 }
 
-bool MassConservationAABBCCHomoHetero(MassActionContext& ctx, CENTERPIECETYPE centerpiece,
-                                      double* ca, double* caa, double* cb, double* cbb,
-                                      double* cab, double* caabb, double* na, double* naa,
-                                      double* nb, double* nbb, double* nab, double* naabb,
-                                      double ctota, double ctotb, double KAA, double KBB,
-                                      double KAB, double K22, double eqsigma, double buoyMa,
-                                      double buoyMaa, double buoyMb, double buoyMbb,
-                                      double buoyMab, double buoyMaabb, double refradius,
-                                      double meniscus, double bottom) {
+bool MassConservationAABBCCHomoHetero(MassActionContext& ctx, const SpeciationProblem& p,
+                                      SpeciationResult r) {
+  double *ca = r.c, *caa = r.c + 1, *cb = r.c + 2, *cbb = r.c + 3, *cab = r.c + 4;
+  double *caabb = r.c + 5;
+  double *na = r.n, *naa = r.n + 1, *nb = r.n + 2, *nbb = r.n + 3, *nab = r.n + 4;
+  double *naabb = r.n + 5;
+  const double ctota = p.total[0], ctotb = p.total[1];
+  const double KAA = p.K[0], KBB = p.K[1], KAB = p.K[2], K22 = p.K[3];
+  const double* mass = MassesOf(p);
+  const double buoyMa = mass[0], buoyMaa = mass[1], buoyMb = mass[2], buoyMbb = mass[3];
+  const double buoyMab = mass[4], buoyMaabb = mass[5];
+  const CENTERPIECETYPE centerpiece = p.centerpiece;
+  const double eqsigma = p.eqsigma, refradius = p.refradius, meniscus = p.meniscus;
+  const double bottom = p.bottom;
   const auto factor = [&](double M) {
     return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
   };
@@ -229,48 +244,3 @@ bool MassConservationAABBCCHomoHetero(MassActionContext& ctx, CENTERPIECETYPE ce
                         meniscus, bottom, Na, Naa, Nb, Nbb, Nab, 0.0, 0.0, Naabb, valid);
 }
 
-bool MassConservationAABC2Site(CENTERPIECETYPE centerpiece, double* ca, double* caa, double* cb,
-                               double* cab, double* caab, double* caabb, double* na, double* naa,
-                               double* nb, double* nab, double* naab, double* naabb, double ctota,
-                               double ctotb, double KAA, double KAB, double K21, double K22,
-                               double eqsigma, double buoyMa, double buoyMaa, double buoyMb,
-                               double buoyMab, double buoyMaab, double buoyMaabb,
-                               double refradius, double meniscus, double bottom) {
-  return MassConservationAABC2Site(DefaultMassActionContext(), centerpiece, ca, caa, cb, cab, caab,
-                                   caabb, na, naa, nb, nab, naab, naabb, ctota, ctotb, KAA, KAB,
-                                   K21, K22, eqsigma, buoyMa, buoyMaa, buoyMb, buoyMab, buoyMaab,
-                                   buoyMaabb, refradius, meniscus, bottom);
-}
-
-bool MassConservationAABBCC2Site(CENTERPIECETYPE centerpiece, double* ca, double* caa, double* cb,
-                                 double* cbb, double* cab, double* caab, double* cbba,
-                                 double* caabb, double* na, double* naa, double* nb, double* nbb,
-                                 double* nab, double* naab, double* nbba, double* naabb,
-                                 double ctota, double ctotb, double KAA, double KBB, double KAB,
-                                 double K21, double K12, double K22, double eqsigma,
-                                 double buoyMa, double buoyMaa, double buoyMb, double buoyMbb,
-                                 double buoyMab, double buoyMaab, double buoyMbba,
-                                 double buoyMaabb, double refradius, double meniscus,
-                                 double bottom) {
-  return MassConservationAABBCC2Site(DefaultMassActionContext(), centerpiece, ca, caa, cb, cbb,
-                                     cab, caab, cbba, caabb, na, naa, nb, nbb, nab, naab, nbba,
-                                     naabb, ctota, ctotb, KAA, KBB, KAB, K21, K12, K22, eqsigma,
-                                     buoyMa, buoyMaa, buoyMb, buoyMbb, buoyMab, buoyMaab, buoyMbba,
-                                     buoyMaabb, refradius, meniscus, bottom);
-}
-
-bool MassConservationAABBCCHomoHetero(CENTERPIECETYPE centerpiece, double* ca, double* caa,
-                                      double* cb, double* cbb, double* cab, double* caabb,
-                                      double* na, double* naa, double* nb, double* nbb,
-                                      double* nab, double* naabb, double ctota, double ctotb,
-                                      double KAA, double KBB, double KAB, double K22,
-                                      double eqsigma, double buoyMa, double buoyMaa,
-                                      double buoyMb, double buoyMbb, double buoyMab,
-                                      double buoyMaabb, double refradius, double meniscus,
-                                      double bottom) {
-  return MassConservationAABBCCHomoHetero(DefaultMassActionContext(), centerpiece, ca, caa, cb,
-                                          cbb, cab, caabb, na, naa, nb, nbb, nab, naabb, ctota,
-                                          ctotb, KAA, KBB, KAB, K22, eqsigma, buoyMa, buoyMaa,
-                                          buoyMb, buoyMbb, buoyMab, buoyMaabb, refradius,
-                                          meniscus, bottom);
-}

@@ -6,61 +6,19 @@
 #pragma once
 #include "massaction/centerpiece.h"
 #include "massaction/context.h"
+#include "massaction/speciation_problem.h"
 
-bool MassConservationAABC2Site(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                               double* caa, double* cb, double* cab, double* caab, double* caabb,
-                               double* na, double* naa, double* nb, double* nab, double* naab,
-                               double* naabb, double ctota, double ctotb, double KAA, double KAB,
-                               double K21, double K22, double eqsigma, double buoyMa,
-                               double buoyMaa, double buoyMb, double buoyMab, double buoyMaab,
-                               double buoyMaabb, double refradius, double meniscus, double bottom);
-bool MassConservationAABC2Site(CENTERPIECETYPE centerpiece, double* ca, double* caa, double* cb,
-                               double* cab, double* caab, double* caabb, double* na, double* naa,
-                               double* nb, double* nab, double* naab, double* naabb, double ctota,
-                               double ctotb, double KAA, double KAB, double K21, double K22,
-                               double eqsigma, double buoyMa, double buoyMaa, double buoyMb,
-                               double buoyMab, double buoyMaab, double buoyMaabb,
-                               double refradius, double meniscus, double bottom);
+// Species (c, n, buoyM): A, AA, B, AB, AAB, AABB; totals A, B; K: AA, AB, AAB, AABB.
+bool MassConservationAABC2Site(MassActionContext& ctx, const SpeciationProblem& p,
+                               SpeciationResult r);
 
-bool MassConservationAABBCC2Site(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                                 double* caa, double* cb, double* cbb, double* cab, double* caab,
-                                 double* cbba, double* caabb, double* na, double* naa, double* nb,
-                                 double* nbb, double* nab, double* naab, double* nbba,
-                                 double* naabb, double ctota, double ctotb, double KAA,
-                                 double KBB, double KAB, double K21, double K12, double K22,
-                                 double eqsigma, double buoyMa, double buoyMaa, double buoyMb,
-                                 double buoyMbb, double buoyMab, double buoyMaab, double buoyMbba,
-                                 double buoyMaabb, double refradius, double meniscus,
-                                 double bottom);
-bool MassConservationAABBCC2Site(CENTERPIECETYPE centerpiece, double* ca, double* caa, double* cb,
-                                 double* cbb, double* cab, double* caab, double* cbba,
-                                 double* caabb, double* na, double* naa, double* nb, double* nbb,
-                                 double* nab, double* naab, double* nbba, double* naabb,
-                                 double ctota, double ctotb, double KAA, double KBB, double KAB,
-                                 double K21, double K12, double K22, double eqsigma,
-                                 double buoyMa, double buoyMaa, double buoyMb, double buoyMbb,
-                                 double buoyMab, double buoyMaab, double buoyMbba,
-                                 double buoyMaabb, double refradius, double meniscus,
-                                 double bottom);
+// Species: A, AA, B, BB, AB, AAB, BBA, AABB; totals A, B; K: AA, BB, AB, AAB, BBA, AABB.
+bool MassConservationAABBCC2Site(MassActionContext& ctx, const SpeciationProblem& p,
+                                 SpeciationResult r);
 
-bool MassConservationAABBCCHomoHetero(MassActionContext& ctx, CENTERPIECETYPE centerpiece,
-                                      double* ca, double* caa, double* cb, double* cbb,
-                                      double* cab, double* caabb, double* na, double* naa,
-                                      double* nb, double* nbb, double* nab, double* naabb,
-                                      double ctota, double ctotb, double KAA, double KBB,
-                                      double KAB, double K22, double eqsigma, double buoyMa,
-                                      double buoyMaa, double buoyMb, double buoyMbb,
-                                      double buoyMab, double buoyMaabb, double refradius,
-                                      double meniscus, double bottom);
-bool MassConservationAABBCCHomoHetero(CENTERPIECETYPE centerpiece, double* ca, double* caa,
-                                      double* cb, double* cbb, double* cab, double* caabb,
-                                      double* na, double* naa, double* nb, double* nbb,
-                                      double* nab, double* naabb, double ctota, double ctotb,
-                                      double KAA, double KBB, double KAB, double K22,
-                                      double eqsigma, double buoyMa, double buoyMaa,
-                                      double buoyMb, double buoyMbb, double buoyMab,
-                                      double buoyMaabb, double refradius, double meniscus,
-                                      double bottom);
+// Species: A, AA, B, BB, AB, AABB; totals A, B; K: AA, BB, AB, AABB.
+bool MassConservationAABBCCHomoHetero(MassActionContext& ctx, const SpeciationProblem& p,
+                                      SpeciationResult r);
 
 // A residuals (computed − total, increasing in free A; −mbatot for a trial value ≤ 0).
 double MassImbalanceAABC2Site(const MassActionContext& ctx, double ca);

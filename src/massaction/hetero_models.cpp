@@ -75,6 +75,11 @@ Model Make(const char* name, int ncomp, std::initializer_list<Species> species,
 // K of species j relative to species i, from their logarithms (a stepwise constant).
 double Ratio(const SolveInput& in, int j, int i) { return std::pow(10.0, in.logK[j] - in.logK[i]); }
 
+// The solver's problem with the constants K (in the solver's order) and every species' mass.
+SpeciationProblem DimerProblem(const SolveInput& in, const double* K) {
+  return {in.centerpiece, in.total.data(), K, in.eqsigma, in.Mb, in.refrad, in.men, in.bot};
+}
+
 }  // namespace
 
 double LogSumValue(const LogSum& sum) {
@@ -185,11 +190,8 @@ const Model& AABC2Site() {
       {"A", "B", "AA", "AB", "AAB", "AABB"}, {1, {"A", "B", "AA", "AB", "AAB", "AABB"}},
       {1, {"A", "B", "AA", "AB", "AAB", "AABB"}}, ExtControl::None,
       [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-        return MassConservationAABC2Site(
-            ctx, in.centerpiece, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &F[0], &F[1], &F[2],
-            &F[3], &F[4], &F[5], in.total[0], in.total[1], in.K[1], in.K[3], in.K[4], in.K[5],
-            in.eqsigma, in.Mb[0], in.Mb[1], in.Mb[2], in.Mb[3], in.Mb[4], in.Mb[5], in.refrad,
-            in.men, in.bot);
+        const double K[4] = {in.K[1], in.K[3], in.K[4], in.K[5]};
+        return MassConservationAABC2Site(ctx, DimerProblem(in, K), {c, F});
       });
   return m;
 }
@@ -220,12 +222,8 @@ const Model& AABBCC2Site() {
         {1, {"A", "B", "AA", "BB", "AB", "AAB", "ABB", "AABB"}},
         {1, {"A", "B", "AA", "BB", "AB", "AAB", "ABB", "AABB"}}, ExtControl::None,
         [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-          return MassConservationAABBCC2Site(
-              ctx, in.centerpiece, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7],
-              &F[0], &F[1], &F[2], &F[3], &F[4], &F[5], &F[6], &F[7], in.total[0], in.total[1],
-              in.K[1], in.K[3], in.K[4], in.K[5], in.K[6], in.K[7], in.eqsigma, in.Mb[0],
-              in.Mb[1], in.Mb[2], in.Mb[3], in.Mb[4], in.Mb[5], in.Mb[6], in.Mb[7], in.refrad,
-              in.men, in.bot);
+          const double K[6] = {in.K[1], in.K[3], in.K[4], in.K[5], in.K[6], in.K[7]};
+          return MassConservationAABBCC2Site(ctx, DimerProblem(in, K), {c, F});
         });
   }();
   return m;
@@ -244,11 +242,8 @@ const Model& AABBCCHomoHetero() {
       {"A", "B", "AA", "AB", "AABB", "BB"}, {1, {"A", "B", "AA", "BB", "AB", "AABB"}},
       {1, {"A", "B", "AA", "BB", "AB", "AABB"}}, ExtControl::None,
       [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-        return MassConservationAABBCCHomoHetero(
-            ctx, in.centerpiece, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &F[0], &F[1], &F[2],
-            &F[3], &F[4], &F[5], in.total[0], in.total[1], in.K[1], in.K[3], in.K[4], in.K[5],
-            in.eqsigma, in.Mb[0], in.Mb[1], in.Mb[2], in.Mb[3], in.Mb[4], in.Mb[5], in.refrad,
-            in.men, in.bot);
+        const double K[4] = {in.K[1], in.K[3], in.K[4], in.K[5]};
+        return MassConservationAABBCCHomoHetero(ctx, DimerProblem(in, K), {c, F});
       });
   return m;
 }
@@ -272,6 +267,16 @@ Species SiteBAB(bool flags) {
                  Log({T(&G::logHetKa, 2), T(&G::logHetKab2Kab), T(&G::logCoopAB12)}),
                  flags ? &X::VisualizeBAB : nullptr);
 }
+// The solver's problem of a three-component model: constants from the first complex (slot 3).
+SpeciationProblem Problem(const SolveInput& in) {
+  return {in.centerpiece, in.total.data(), in.K + 3, in.eqsigma, in.Mb, in.refrad, in.men, in.bot};
+}
+// The same for the solvers that take the components' masses only.
+SpeciationProblem ComponentMassProblem(const SolveInput& in) {
+  SpeciationProblem p = Problem(in);
+  p.buoyM = in.MbComp.data();
+  return p;
+}
 }  // namespace
 
 const Model& HetABCTriple() {
@@ -285,11 +290,7 @@ const Model& HetABCTriple() {
       {"A", "B", "C", "AB", "AC", "ABC"}, {1, {"A", "B", "C", "AB", "AC", "ABC"}},
       {1, {"A", "B", "C", "AB", "AC", "ABC"}}, ExtControl::Ternary,
       [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-        return MassConservationTernABC(
-            ctx, in.centerpiece, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &F[0], &F[1], &F[2],
-            &F[3], &F[4], &F[5], in.total[0], in.total[1], in.total[2], in.K[3], in.K[4],
-            in.K[5], in.eqsigma, in.Mb[0], in.Mb[1], in.Mb[2], in.Mb[3], in.Mb[4], in.Mb[5],
-            in.refrad, in.men, in.bot);
+        return MassConservationTernABC(ctx, Problem(in), {c, F});
       });
   return m;
 }
@@ -302,10 +303,7 @@ const Model& ABC_comp() {
       {"A", "B", "C", "AB", "AC"}, {1, {"A", "B", "C", "AB", "AC"}},
       {1, {"A", "B", "C", "AB", "AC"}}, ExtControl::Ternary,
       [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-        return MassConservationTernABCcomp(
-            ctx, in.centerpiece, &c[0], &c[1], &c[2], &c[3], &c[4], &F[0], &F[1], &F[2], &F[3],
-            &F[4], in.total[0], in.total[1], in.total[2], in.K[3], in.K[4], in.eqsigma,
-            in.Mb[0], in.Mb[1], in.Mb[2], in.Mb[3], in.Mb[4], in.refrad, in.men, in.bot);
+        return MassConservationTernABCcomp(ctx, Problem(in), {c, F});
       });
   return m;
 }
@@ -324,12 +322,7 @@ const Model& HetABBCTriple() {
                     T(&G::logHetKAC), T(&G::HetBABCCoop)}))},
       {"A", "B", "C"}, {}, {1, {"A", "B", "C"}}, ExtControl::Ternary,
       [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-        return MassConservationTernABBC(
-            ctx, in.centerpiece, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8],
-            &c[9], &F[0], &F[1], &F[2], &F[3], &F[4], &F[5], &F[6], &F[7], &F[8], &F[9],
-            in.total[0], in.total[1], in.total[2], in.K[3], in.K[4], in.K[5], in.K[6], in.K[7],
-            in.K[8], in.K[9], in.eqsigma, in.Mb[0], in.Mb[1], in.Mb[2], in.Mb[3], in.Mb[4],
-            in.Mb[5], in.Mb[6], in.Mb[7], in.Mb[8], in.Mb[9], in.refrad, in.men, in.bot);
+        return MassConservationTernABBC(ctx, Problem(in), {c, F});
       });
   return m;
 }
@@ -356,13 +349,7 @@ const Model& HetABBCCTriple() {
                       T(&G::HetCBABCCoop)}))},
         {"A", "B", "C"}, {}, {1, {"A", "B", "C"}}, ExtControl::Ternary,
         [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-          return MassConservationTernABBCC(
-              ctx, in.centerpiece, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8],
-              &c[9], &c[10], &c[11], &F[0], &F[1], &F[2], &F[3], &F[4], &F[5], &F[6], &F[7],
-              &F[8], &F[9], &F[10], &F[11], in.total[0], in.total[1], in.total[2], in.K[3],
-              in.K[4], in.K[5], in.K[6], in.K[7], in.K[8], in.K[9], in.K[10], in.K[11],
-              in.eqsigma, in.Mb[0], in.Mb[1], in.Mb[2], in.Mb[3], in.Mb[4], in.Mb[5], in.Mb[6],
-              in.Mb[7], in.Mb[8], in.Mb[9], in.Mb[10], in.Mb[11], in.refrad, in.men, in.bot);
+          return MassConservationTernABBCC(ctx, Problem(in), {c, F});
         });
   }();
   return m;
@@ -379,11 +366,7 @@ const Model& ABC2Site_comp() {
                &X::VisualizeBCB)},
       {"A", "B", "C", "AB", "BA", "BAB", "CB", "BC", "BCB"}, {}, {1, {"A", "B", "C"}},
       ExtControl::Ternary, [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-        return MassConservationTernABC2Sitecomp(
-            ctx, in.centerpiece, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8],
-            &F[0], &F[1], &F[2], &F[3], &F[4], &F[5], &F[6], &F[7], &F[8], in.total[0],
-            in.total[1], in.total[2], in.K[3], in.K[4], in.K[5], in.K[6], in.K[7], in.K[8],
-            in.eqsigma, in.MbComp[0], in.MbComp[1], in.MbComp[2], in.refrad, in.men, in.bot);
+        return MassConservationTernABC2Sitecomp(ctx, ComponentMassProblem(in), {c, F});
       });
   return m;
 }
@@ -398,11 +381,10 @@ const Model& ABC2Site_compMACRO() {
                &X::VisualizeBCB)},
       {"A", "B", "C", "AB", "BAB", "CB", "BCB"}, {}, {1, {"A", "B", "C"}}, ExtControl::Ternary,
       [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-        return MassConservationTernABC2SitecompMACRO(
-            ctx, in.centerpiece, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &F[0], &F[1],
-            &F[2], &F[3], &F[4], &F[5], &F[6], in.total[0], in.total[1], in.total[2], in.K[3],
-            Ratio(in, 4, 3), in.K[5], Ratio(in, 6, 5), in.eqsigma, in.MbComp[0], in.MbComp[1],
-            in.MbComp[2], in.refrad, in.men, in.bot);
+        const double K[4] = {in.K[3], Ratio(in, 4, 3), in.K[5], Ratio(in, 6, 5)};
+        SpeciationProblem p = ComponentMassProblem(in);
+        p.K = K;
+        return MassConservationTernABC2SitecompMACRO(ctx, p, {c, F});
       });
   return m;
 }
@@ -426,12 +408,7 @@ const Model& ABC2Site_comp2() {
       {"A", "B", "C", "AB", "BA", "BAB", "AC", "CA", "CAC", "BAC", "CAB"}, {},
       {1, {"A", "B", "C"}}, ExtControl::Ternary,
       [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-        return MassConservationTernABC2Sitecomp2(
-            ctx, in.centerpiece, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8],
-            &c[9], &c[10], &F[0], &F[1], &F[2], &F[3], &F[4], &F[5], &F[6], &F[7], &F[8], &F[9],
-            &F[10], in.total[0], in.total[1], in.total[2], in.K[3], in.K[4], in.K[5], in.K[6],
-            in.K[7], in.K[8], in.K[9], in.K[10], in.eqsigma, in.MbComp[0], in.MbComp[1],
-            in.MbComp[2], in.refrad, in.men, in.bot);
+        return MassConservationTernABC2Sitecomp2(ctx, ComponentMassProblem(in), {c, F});
       });
   return m;
 }

@@ -52,12 +52,24 @@ constexpr int kLogBisections = 80;            // halvings of that span: 2e-21 in
 
 double ImbalanceAtLog(MassActionContext& ctx, double la);
 
-bool Solve(MassActionContext& ctx, CENTERPIECETYPE cp, double* ca, double* cb, double* cc,
-           double* cab, double* cac, double* cabc, double* na, double* nb, double* nc,
-           double* nab, double* nac, double* nabc, double ctota, double ctotb, double ctotc,
-           double Kab, double Kac, double Kabc, double lnKabc, double eqsigma, double Ma,
-           double Mb, double Mc, double Mab, double Mac, double Mabc, double r0, double men,
-           double bot) {
+// The constants of one solve: Kabc may be infinite where lnKabc is finite (the constant beyond
+// the doubles' range); lnKabc is -infinity for no triple complex.
+struct Constants {
+  double Kab, Kac, Kabc, lnKabc;
+};
+
+bool Solve(MassActionContext& ctx, const SpeciationProblem& p, SpeciationResult r,
+           const Constants& k) {
+  double *ca = r.c, *cb = r.c + 1, *cc = r.c + 2, *cab = r.c + 3, *cac = r.c + 4;
+  double *cabc = r.c + 5;
+  double *na = r.n, *nb = r.n + 1, *nc = r.n + 2, *nab = r.n + 3, *nac = r.n + 4, *nabc = r.n + 5;
+  const double ctota = p.total[0], ctotb = p.total[1], ctotc = p.total[2];
+  const double Kab = k.Kab, Kac = k.Kac, Kabc = k.Kabc, lnKabc = k.lnKabc;
+  const double* mass = MassesOf(p);
+  const double Ma = mass[0], Mb = mass[1], Mc = mass[2], Mab = mass[3], Mac = mass[4];
+  const double Mabc = mass[5];
+  const CENTERPIECETYPE cp = p.centerpiece;
+  const double eqsigma = p.eqsigma, r0 = p.refradius, men = p.meniscus, bot = p.bottom;
   const auto factor = [&](double M) { return CellFactor(ctx, cp, eqsigma, M, r0, men, bot); };
   const double Na = factor(Ma), Nb = factor(Mb), Nc = factor(Mc);
   const double Nab = factor(Mab), Nac = factor(Mac), Nabc = factor(Mabc);
@@ -226,19 +238,17 @@ double MassImbalanceTernABC(double a) {
 namespace {
 
 // The public entries' common part: the refusal of constants that cannot be used, the scaling of
-// large constants, the solve. Kabc may be infinite where lnKabc is finite (the constant beyond
-// the doubles' range); lnKabc is -infinity for no triple complex.
-bool Scaled(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca, double* cb,
-            double* cc, double* cab, double* cac, double* cabc, double* na, double* nb, double* nc,
-            double* nab, double* nac, double* nabc, double ctota, double ctotb, double ctotc,
-            double Kab, double Kac, double Kabc, double lnKabc, double eqsigma, double buoyMa,
-            double buoyMb, double buoyMc, double buoyMab, double buoyMac, double buoyMabc,
-            double refradius, double meniscus, double bottom) {
+// large constants, the solve.
+bool Scaled(MassActionContext& ctx, const SpeciationProblem& p, SpeciationResult r,
+            Constants k) {
+  double ctota = p.total[0], ctotb = p.total[1], ctotc = p.total[2];
+  double &Kab = k.Kab, &Kac = k.Kac, &Kabc = k.Kabc, &lnKabc = k.lnKabc;
   const auto solve = [&](double ta, double tb, double tc, double kab, double kac, double kabc,
                          double lnkabc) {
-    return Solve(ctx, centerpiece, ca, cb, cc, cab, cac, cabc, na, nb, nc, nab, nac, nabc, ta, tb,
-                 tc, kab, kac, kabc, lnkabc, eqsigma, buoyMa, buoyMb, buoyMc, buoyMab, buoyMac,
-                 buoyMabc, refradius, meniscus, bottom);
+    const double totals[3] = {ta, tb, tc};
+    SpeciationProblem q = p;
+    q.total = totals;
+    return Solve(ctx, q, r, {kab, kac, kabc, lnkabc});
   };
   // Large constants: concentrations in units of the largest total S (pair constants times S, the
   // triple one times S²), so that the totals are at most 1 and the free concentrations of tight
@@ -252,8 +262,8 @@ bool Scaled(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca, dou
   if (!usable) {
     // Refused: factors and unbound components, no complex.
     solve(ctota, 0.0, 0.0, 0.0, 0.0, 0.0, -HUGE_VAL);
-    *cb = ctotb > 0.0 ? ctotb / *nb : 0.0;
-    *cc = ctotc > 0.0 ? ctotc / *nc : 0.0;
+    r.c[1] = ctotb > 0.0 ? ctotb / r.n[1] : 0.0;
+    r.c[2] = ctotc > 0.0 ? ctotc / r.n[2] : 0.0;
     return false;
   }
   const double initial = ctx.MCTernABCInitial;  // the externally controlled start, M
@@ -270,75 +280,41 @@ bool Scaled(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca, dou
   const bool ok = solve(ctota, ctotb, ctotc, Kab, Kac, Kabc, lnKabc);
   ctx.MCTernABCInitial = initial;
   if (scaled)
-    for (double* c : {ca, cb, cc, cab, cac, cabc}) *c *= S;
+    for (int i = 0; i < 6; ++i) r.c[i] *= S;
   return ok;
 }
 
 }  // namespace
 
-bool MassConservationTernABC(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                             double* cb, double* cc, double* cab, double* cac, double* cabc,
-                             double* na, double* nb, double* nc, double* nab, double* nac,
-                             double* nabc, double ctota, double ctotb, double ctotc, double Kab,
-                             double Kac, double Kabc, double eqsigma, double buoyMa,
-                             double buoyMb, double buoyMc, double buoyMab, double buoyMac,
-                             double buoyMabc, double refradius, double meniscus, double bottom) {
-  return Scaled(ctx, centerpiece, ca, cb, cc, cab, cac, cabc, na, nb, nc, nab, nac, nabc, ctota,
-                ctotb, ctotc, Kab, Kac, Kabc, Kabc > 0.0 ? std::log(Kabc) : -HUGE_VAL, eqsigma,
-                buoyMa, buoyMb, buoyMc, buoyMab, buoyMac, buoyMabc, refradius, meniscus, bottom);
+bool MassConservationTernABC(MassActionContext& ctx, const SpeciationProblem& p,
+                             SpeciationResult r) {
+  const double Kabc = p.K[2];
+  return Scaled(ctx, p, r, {p.K[0], p.K[1], Kabc, Kabc > 0.0 ? std::log(Kabc) : -HUGE_VAL});
 }
 
-bool MassConservationTernABCLog10(MassActionContext& ctx, CENTERPIECETYPE centerpiece,
-                                  double* ca, double* cb, double* cc, double* cab, double* cac,
-                                  double* cabc, double* na, double* nb, double* nc, double* nab,
-                                  double* nac, double* nabc, double ctota, double ctotb,
-                                  double ctotc, double log10Kab, double log10Kac,
-                                  double log10Kabc, double eqsigma, double buoyMa, double buoyMb,
-                                  double buoyMc, double buoyMab, double buoyMac, double buoyMabc,
-                                  double refradius, double meniscus, double bottom) {
+bool MassConservationTernABCLog10(MassActionContext& ctx, const SpeciationProblem& p,
+                                  SpeciationResult r) {
+  const double log10Kab = p.K[0], log10Kac = p.K[1], log10Kabc = p.K[2];
   const double lnKabc = log10Kabc * std::log(10.0);
-  return Scaled(ctx, centerpiece, ca, cb, cc, cab, cac, cabc, na, nb, nc, nab, nac, nabc, ctota,
-                ctotb, ctotc, std::pow(10.0, log10Kab), std::pow(10.0, log10Kac),
-                std::pow(10.0, log10Kabc), lnKabc, eqsigma, buoyMa, buoyMb, buoyMc, buoyMab,
-                buoyMac, buoyMabc, refradius, meniscus, bottom);
+  return Scaled(ctx, p, r,
+                {std::pow(10.0, log10Kab), std::pow(10.0, log10Kac), std::pow(10.0, log10Kabc),
+                 lnKabc});
 }
 
-bool MassConservationTernABCcomp(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                                 double* cb, double* cc, double* cab, double* cac, double* na,
-                                 double* nb, double* nc, double* nab, double* nac, double ctota,
-                                 double ctotb, double ctotc, double KAB, double KAC,
-                                 double eqsigma, double buoyMa, double buoyMb, double buoyMc,
-                                 double buoyMab, double buoyMac, double refradius,
-                                 double meniscus, double bottom) {
-  double cabc, nabc;
-  return MassConservationTernABC(ctx, centerpiece, ca, cb, cc, cab, cac, &cabc, na, nb, nc, nab,
-                                 nac, &nabc, ctota, ctotb, ctotc, KAB, KAC, 0.0, eqsigma, buoyMa,
-                                 buoyMb, buoyMc, buoyMab, buoyMac, 0.0, refradius, meniscus,
-                                 bottom);
-}
-
-bool MassConservationTernABC(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
-                             double* cab, double* cac, double* cabc, double* na, double* nb,
-                             double* nc, double* nab, double* nac, double* nabc, double ctota,
-                             double ctotb, double ctotc, double Kab, double Kac, double Kabc,
-                             double eqsigma, double buoyMa, double buoyMb, double buoyMc,
-                             double buoyMab, double buoyMac, double buoyMabc, double refradius,
-                             double meniscus, double bottom) {
-  return MassConservationTernABC(DefaultMassActionContext(), centerpiece, ca, cb, cc, cab, cac,
-                                 cabc, na, nb, nc, nab, nac, nabc, ctota, ctotb, ctotc, Kab, Kac,
-                                 Kabc, eqsigma, buoyMa, buoyMb, buoyMc, buoyMab, buoyMac,
-                                 buoyMabc, refradius, meniscus, bottom);
-}
-
-bool MassConservationTernABCcomp(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
-                                 double* cab, double* cac, double* na, double* nb, double* nc,
-                                 double* nab, double* nac, double ctota, double ctotb,
-                                 double ctotc, double KAB, double KAC, double eqsigma,
-                                 double buoyMa, double buoyMb, double buoyMc, double buoyMab,
-                                 double buoyMac, double refradius, double meniscus,
-                                 double bottom) {
-  return MassConservationTernABCcomp(DefaultMassActionContext(), centerpiece, ca, cb, cc, cab, cac,
-                                     na, nb, nc, nab, nac, ctota, ctotb, ctotc, KAB, KAC, eqsigma,
-                                     buoyMa, buoyMb, buoyMc, buoyMab, buoyMac, refradius,
-                                     meniscus, bottom);
+bool MassConservationTernABCcomp(MassActionContext& ctx, const SpeciationProblem& p,
+                                 SpeciationResult r) {
+  // The triple-complex solver without ABC (its sixth species).
+  const double* m = MassesOf(p);
+  const double K[3] = {p.K[0], p.K[1], 0.0};
+  const double M[6] = {m[0], m[1], m[2], m[3], m[4], 0.0};
+  SpeciationProblem q = p;
+  q.K = K;
+  q.buoyM = M;
+  double c[6], n[6];
+  const bool ok = MassConservationTernABC(ctx, q, {c, n});
+  for (int i = 0; i < 5; ++i) {
+    r.c[i] = c[i];
+    r.n[i] = n[i];
+  }
+  return ok;
 }

@@ -89,17 +89,22 @@ double SecondMassImbalanceTernABBCC(double b) {
   return SecondMassImbalanceTernABBCC(DefaultMassActionContext(), b);
 }
 
-bool MassConservationTernABBC(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                              double* cb, double* cc, double* cab, double* cba, double* cbab,
-                              double* cac, double* cabc, double* cbac, double* cbabc, double* na,
-                              double* nb, double* nc, double* nab, double* nba, double* nbab,
-                              double* nac, double* nabc, double* nbac, double* nbabc,
-                              double ctota, double ctotb, double ctotc, double KAB, double KBA,
-                              double KBAB, double KAC, double KABC, double KBAC, double KBABC,
-                              double eqsigma, double buoyMa, double buoyMb, double buoyMc,
-                              double buoyMab, double buoyMba, double buoyMbab, double buoyMac,
-                              double buoyMabc, double buoyMbac, double buoyMbabc,
-                              double refradius, double meniscus, double bottom) {
+bool MassConservationTernABBC(MassActionContext& ctx, const SpeciationProblem& p,
+                              SpeciationResult r) {
+  double *ca = r.c, *cb = r.c + 1, *cc = r.c + 2, *cab = r.c + 3, *cba = r.c + 4;
+  double *cbab = r.c + 5, *cac = r.c + 6, *cabc = r.c + 7, *cbac = r.c + 8, *cbabc = r.c + 9;
+  double *na = r.n, *nb = r.n + 1, *nc = r.n + 2, *nab = r.n + 3, *nba = r.n + 4;
+  double *nbab = r.n + 5, *nac = r.n + 6, *nabc = r.n + 7, *nbac = r.n + 8, *nbabc = r.n + 9;
+  const double ctota = p.total[0], ctotb = p.total[1], ctotc = p.total[2];
+  const double KAB = p.K[0], KBA = p.K[1], KBAB = p.K[2], KAC = p.K[3], KABC = p.K[4];
+  const double KBAC = p.K[5], KBABC = p.K[6];
+  const double* mass = MassesOf(p);
+  const double buoyMa = mass[0], buoyMb = mass[1], buoyMc = mass[2], buoyMab = mass[3], buoyMba = mass[4];
+  const double buoyMbab = mass[5], buoyMac = mass[6], buoyMabc = mass[7], buoyMbac = mass[8];
+  const double buoyMbabc = mass[9];
+  const CENTERPIECETYPE centerpiece = p.centerpiece;
+  const double eqsigma = p.eqsigma, refradius = p.refradius, meniscus = p.meniscus;
+  const double bottom = p.bottom;
   const auto factor = [&](double M) {
     return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
   };
@@ -205,17 +210,24 @@ bool MassConservationTernABBC(MassActionContext& ctx, CENTERPIECETYPE centerpiec
   return ok && valid;
 }
 
-bool MassConservationTernABBCC(
-    MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
-    double* cab, double* cba, double* cbab, double* cbc, double* cabc, double* cbac,
-    double* cbabc, double* ccbab, double* ccbabc, double* na, double* nb, double* nc, double* nab,
-    double* nba, double* nbab, double* nbc, double* nabc, double* nbac, double* nbabc,
-    double* ncbab, double* ncbabc, double ctota, double ctotb, double ctotc, double KAB,
-    double KBA, double KBAB, double KBC, double KABC, double KBAC, double KBABC, double KCBAB,
-    double KCBABC, double eqsigma, double buoyMa, double buoyMb, double buoyMc, double buoyMab,
-    double buoyMba, double buoyMbab, double buoyMbc, double buoyMabc, double buoyMbac,
-    double buoyMbabc, double buoyMcbab, double buoyMcbabc, double refradius, double meniscus,
-    double bottom) {
+bool MassConservationTernABBCC(MassActionContext& ctx, const SpeciationProblem& p,
+                               SpeciationResult r) {
+  double *ca = r.c, *cb = r.c + 1, *cc = r.c + 2, *cab = r.c + 3, *cba = r.c + 4;
+  double *cbab = r.c + 5, *cbc = r.c + 6, *cabc = r.c + 7, *cbac = r.c + 8, *cbabc = r.c + 9;
+  double *ccbab = r.c + 10, *ccbabc = r.c + 11;
+  double *na = r.n, *nb = r.n + 1, *nc = r.n + 2, *nab = r.n + 3, *nba = r.n + 4;
+  double *nbab = r.n + 5, *nbc = r.n + 6, *nabc = r.n + 7, *nbac = r.n + 8, *nbabc = r.n + 9;
+  double *ncbab = r.n + 10, *ncbabc = r.n + 11;
+  const double ctota = p.total[0], ctotb = p.total[1], ctotc = p.total[2];
+  const double KAB = p.K[0], KBA = p.K[1], KBAB = p.K[2], KBC = p.K[3], KABC = p.K[4];
+  const double KBAC = p.K[5], KBABC = p.K[6], KCBAB = p.K[7], KCBABC = p.K[8];
+  const double* mass = MassesOf(p);
+  const double buoyMa = mass[0], buoyMb = mass[1], buoyMc = mass[2], buoyMab = mass[3], buoyMba = mass[4];
+  const double buoyMbab = mass[5], buoyMbc = mass[6], buoyMabc = mass[7], buoyMbac = mass[8];
+  const double buoyMbabc = mass[9], buoyMcbab = mass[10], buoyMcbabc = mass[11];
+  const CENTERPIECETYPE centerpiece = p.centerpiece;
+  const double eqsigma = p.eqsigma, refradius = p.refradius, meniscus = p.meniscus;
+  const double bottom = p.bottom;
   const auto factor = [&](double M) {
     return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
   };
@@ -261,11 +273,12 @@ bool MassConservationTernABBCC(
   if (C == 0.0 || noCConstants) {
     *ccbab = *ccbabc = 0.0;
     // BC's output, factor and mass stand in the places of AC's; with no C every C complex is 0.
-    const bool ok = MassConservationTernABBC(
-        ctx, centerpiece, ca, cb, cc, cab, cba, cbab, cbc, cabc, cbac, cbabc, na, nb, nc, nab, nba,
-        nbab, nbc, nabc, nbac, nbabc, A, B, 0.0, KAB, KBA, KBAB, 0.0, KABC, KBAC, KBABC, eqsigma,
-        buoyMa, buoyMb, buoyMc, buoyMab, buoyMba, buoyMbab, buoyMbc, buoyMabc, buoyMbac,
-        buoyMbabc, refradius, meniscus, bottom);
+    const double totals[3] = {A, B, 0.0};
+    const double constants[7] = {KAB, KBA, KBAB, 0.0, KABC, KBAC, KBABC};
+    SpeciationProblem babc = p;
+    babc.total = totals;
+    babc.K = constants;
+    const bool ok = MassConservationTernABBC(ctx, babc, r);
     *cc = C / Nc;
     return ok && valid;
   }
@@ -323,39 +336,3 @@ bool MassConservationTernABBCC(
   return ok && valid;
 }
 
-bool MassConservationTernABBC(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
-                              double* cab, double* cba, double* cbab, double* cac, double* cabc,
-                              double* cbac, double* cbabc, double* na, double* nb, double* nc,
-                              double* nab, double* nba, double* nbab, double* nac, double* nabc,
-                              double* nbac, double* nbabc, double ctota, double ctotb,
-                              double ctotc, double KAB, double KBA, double KBAB, double KAC,
-                              double KABC, double KBAC, double KBABC, double eqsigma,
-                              double buoyMa, double buoyMb, double buoyMc, double buoyMab,
-                              double buoyMba, double buoyMbab, double buoyMac, double buoyMabc,
-                              double buoyMbac, double buoyMbabc, double refradius,
-                              double meniscus, double bottom) {
-  return MassConservationTernABBC(DefaultMassActionContext(), centerpiece, ca, cb, cc, cab, cba,
-                                  cbab, cac, cabc, cbac, cbabc, na, nb, nc, nab, nba, nbab, nac,
-                                  nabc, nbac, nbabc, ctota, ctotb, ctotc, KAB, KBA, KBAB, KAC,
-                                  KABC, KBAC, KBABC, eqsigma, buoyMa, buoyMb, buoyMc, buoyMab,
-                                  buoyMba, buoyMbab, buoyMac, buoyMabc, buoyMbac, buoyMbabc,
-                                  refradius, meniscus, bottom);
-}
-
-bool MassConservationTernABBCC(
-    CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc, double* cab, double* cba,
-    double* cbab, double* cbc, double* cabc, double* cbac, double* cbabc, double* ccbab,
-    double* ccbabc, double* na, double* nb, double* nc, double* nab, double* nba, double* nbab,
-    double* nbc, double* nabc, double* nbac, double* nbabc, double* ncbab, double* ncbabc,
-    double ctota, double ctotb, double ctotc, double KAB, double KBA, double KBAB, double KBC,
-    double KABC, double KBAC, double KBABC, double KCBAB, double KCBABC, double eqsigma,
-    double buoyMa, double buoyMb, double buoyMc, double buoyMab, double buoyMba, double buoyMbab,
-    double buoyMbc, double buoyMabc, double buoyMbac, double buoyMbabc, double buoyMcbab,
-    double buoyMcbabc, double refradius, double meniscus, double bottom) {
-  return MassConservationTernABBCC(
-      DefaultMassActionContext(), centerpiece, ca, cb, cc, cab, cba, cbab, cbc, cabc, cbac, cbabc,
-      ccbab, ccbabc, na, nb, nc, nab, nba, nbab, nbc, nabc, nbac, nbabc, ncbab, ncbabc, ctota,
-      ctotb, ctotc, KAB, KBA, KBAB, KBC, KABC, KBAC, KBABC, KCBAB, KCBABC, eqsigma, buoyMa,
-      buoyMb, buoyMc, buoyMab, buoyMba, buoyMbab, buoyMbc, buoyMabc, buoyMbac, buoyMbabc,
-      buoyMcbab, buoyMcbabc, refradius, meniscus, bottom);
-}

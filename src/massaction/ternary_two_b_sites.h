@@ -6,51 +6,16 @@
 #pragma once
 #include "massaction/centerpiece.h"
 #include "massaction/context.h"
+#include "massaction/speciation_problem.h"
 
-bool MassConservationTernABBC(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                              double* cb, double* cc, double* cab, double* cba, double* cbab,
-                              double* cac, double* cabc, double* cbac, double* cbabc, double* na,
-                              double* nb, double* nc, double* nab, double* nba, double* nbab,
-                              double* nac, double* nabc, double* nbac, double* nbabc,
-                              double ctota, double ctotb, double ctotc, double KAB, double KBA,
-                              double KBAB, double KAC, double KABC, double KBAC, double KBABC,
-                              double eqsigma, double buoyMa, double buoyMb, double buoyMc,
-                              double buoyMab, double buoyMba, double buoyMbab, double buoyMac,
-                              double buoyMabc, double buoyMbac, double buoyMbabc,
-                              double refradius, double meniscus, double bottom);
-bool MassConservationTernABBC(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
-                              double* cab, double* cba, double* cbab, double* cac, double* cabc,
-                              double* cbac, double* cbabc, double* na, double* nb, double* nc,
-                              double* nab, double* nba, double* nbab, double* nac, double* nabc,
-                              double* nbac, double* nbabc, double ctota, double ctotb,
-                              double ctotc, double KAB, double KBA, double KBAB, double KAC,
-                              double KABC, double KBAC, double KBABC, double eqsigma,
-                              double buoyMa, double buoyMb, double buoyMc, double buoyMab,
-                              double buoyMba, double buoyMbab, double buoyMac, double buoyMabc,
-                              double buoyMbac, double buoyMbabc, double refradius,
-                              double meniscus, double bottom);
-
-bool MassConservationTernABBCC(
-    MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
-    double* cab, double* cba, double* cbab, double* cbc, double* cabc, double* cbac,
-    double* cbabc, double* ccbab, double* ccbabc, double* na, double* nb, double* nc, double* nab,
-    double* nba, double* nbab, double* nbc, double* nabc, double* nbac, double* nbabc,
-    double* ncbab, double* ncbabc, double ctota, double ctotb, double ctotc, double KAB,
-    double KBA, double KBAB, double KBC, double KABC, double KBAC, double KBABC, double KCBAB,
-    double KCBABC, double eqsigma, double buoyMa, double buoyMb, double buoyMc, double buoyMab,
-    double buoyMba, double buoyMbab, double buoyMbc, double buoyMabc, double buoyMbac,
-    double buoyMbabc, double buoyMcbab, double buoyMcbabc, double refradius, double meniscus,
-    double bottom);
-bool MassConservationTernABBCC(
-    CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc, double* cab, double* cba,
-    double* cbab, double* cbc, double* cabc, double* cbac, double* cbabc, double* ccbab,
-    double* ccbabc, double* na, double* nb, double* nc, double* nab, double* nba, double* nbab,
-    double* nbc, double* nabc, double* nbac, double* nbabc, double* ncbab, double* ncbabc,
-    double ctota, double ctotb, double ctotc, double KAB, double KBA, double KBAB, double KBC,
-    double KABC, double KBAC, double KBABC, double KCBAB, double KCBABC, double eqsigma,
-    double buoyMa, double buoyMb, double buoyMc, double buoyMab, double buoyMba, double buoyMbab,
-    double buoyMbc, double buoyMabc, double buoyMbac, double buoyMbabc, double buoyMcbab,
-    double buoyMcbabc, double refradius, double meniscus, double bottom);
+// The BABC model. Species (c, n and buoyM): A, B, C, AB, BA, BAB, AC, ABC, BAC, BABC;
+// totals A, B, C; constants K: AB, BA, BAB, AC, ABC, BAC, BABC.
+bool MassConservationTernABBC(MassActionContext& ctx, const SpeciationProblem& p,
+                              SpeciationResult r);
+// The CBABC model. Species: A, B, C, AB, BA, BAB, BC, ABC, BAC, BABC, CBAB, CBABC; totals A, B,
+// C; constants K: AB, BA, BAB, BC, ABC, BAC, BABC, CBAB, CBABC.
+bool MassConservationTernABBCC(MassActionContext& ctx, const SpeciationProblem& p,
+                               SpeciationResult r);
 
 // Residuals: B balance of the BABC model for a trial free B (free A and C at it in ternfreea,
 // ternfreec); C balance of the CBABC model for a trial free C, with an inner search of free B;

@@ -64,14 +64,21 @@ bool MassConservationABBIndep(MassActionContext& ctx, CENTERPIECETYPE centerpiec
     *cab = *cba = *cbab = 0.0;
     return valid;
   }
-  double xc, xac, xabc, xbac, xbabc, xnc, xnac, xnabc, xnbac, xnbabc;
-  return MassConservationTernABBC(ctx, centerpiece, ca, cb, &xc, cab, cba, cbab, &xac, &xabc,
-                                  &xbac, &xbabc, na, nb, &xnc, nab, nba, nbab, &xnac, &xnabc,
-                                  &xnbac, &xnbabc, A, B, 0.0, Kab, Kba, Kbab, 0.0, 0.0, 0.0, 0.0,
-                                  eqsigma, buoyMa, buoyMb, 0.0, buoyMa + buoyMb, buoyMa + buoyMb,
-                                  buoyMa + 2.0 * buoyMb, 0.0, 0.0, 0.0, 0.0, refradius, meniscus,
-                                  bottom) &&
-         valid;
+  // The BABC model without C: A, B, AB, BA and BAB are its species 0, 1, 3, 4 and 5.
+  const double totals[3] = {A, B, 0.0};
+  const double K[7] = {Kab, Kba, Kbab, 0.0, 0.0, 0.0, 0.0};
+  const double M[10] = {buoyMa, buoyMb, 0.0, buoyMa + buoyMb, buoyMa + buoyMb,
+                        buoyMa + 2.0 * buoyMb};
+  double c[10], n[10];
+  const bool ok = MassConservationTernABBC(
+      ctx, {centerpiece, totals, K, eqsigma, M, refradius, meniscus, bottom}, {c, n});
+  double* const out[] = {ca, cb, nullptr, cab, cba, cbab};
+  double* const factors[] = {na, nb, nullptr, nab, nba, nbab};
+  for (int i = 0; i < 6; ++i) {
+    if (out[i]) *out[i] = c[i];
+    if (factors[i]) *factors[i] = n[i];
+  }
+  return ok && valid;
 }
 
 // ---- B and C competing for two sites on A ----
@@ -106,14 +113,20 @@ double MassImbalanceTernABC2Sitecomp2(MassActionContext& ctx, double b) {
          ctx.mbbtot;
 }
 
-bool MassConservationTernABC2Sitecomp2(
-    MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
-    double* cab, double* cba, double* cbab, double* cac, double* cca, double* ccac, double* cbac,
-    double* ccab, double* na, double* nb, double* nc, double* nab, double* nba, double* nbab,
-    double* nac, double* nca, double* ncac, double* nbac, double* ncab, double ctota, double ctotb,
-    double ctotc, double KAB, double KBA, double KBAB, double KAC, double KCA, double KCAC,
-    double KBAC, double KCAB, double eqsigma, double buoyMa, double buoyMb, double buoyMc,
-    double refradius, double meniscus, double bottom) {
+bool MassConservationTernABC2Sitecomp2(MassActionContext& ctx, const SpeciationProblem& p,
+                                       SpeciationResult r) {
+  double *ca = r.c, *cb = r.c + 1, *cc = r.c + 2, *cab = r.c + 3, *cba = r.c + 4, *cbab = r.c + 5;
+  double *cac = r.c + 6, *cca = r.c + 7, *ccac = r.c + 8, *cbac = r.c + 9, *ccab = r.c + 10;
+  double *na = r.n, *nb = r.n + 1, *nc = r.n + 2, *nab = r.n + 3, *nba = r.n + 4, *nbab = r.n + 5;
+  double *nac = r.n + 6, *nca = r.n + 7, *ncac = r.n + 8, *nbac = r.n + 9, *ncab = r.n + 10;
+  const double ctota = p.total[0], ctotb = p.total[1], ctotc = p.total[2];
+  const double KAB = p.K[0], KBA = p.K[1], KBAB = p.K[2], KAC = p.K[3], KCA = p.K[4];
+  const double KCAC = p.K[5], KBAC = p.K[6], KCAB = p.K[7];
+  const double* mass = MassesOf(p);
+  const double buoyMa = mass[0], buoyMb = mass[1], buoyMc = mass[2];
+  const CENTERPIECETYPE centerpiece = p.centerpiece;
+  const double eqsigma = p.eqsigma, refradius = p.refradius, meniscus = p.meniscus;
+  const double bottom = p.bottom;
   const auto factor = [&](double M) {
     return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
   };
@@ -222,13 +235,20 @@ double MassImbalanceTernABC2SitecompMACRO(MassActionContext& ctx, double b) {
   return MassImbalanceTernABC2Sitecomp(ctx, b);
 }
 
-bool MassConservationTernABC2Sitecomp(
-    MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
-    double* cab, double* cba, double* cbab, double* ccb, double* cbc, double* cbcb, double* na,
-    double* nb, double* nc, double* nab, double* nba, double* nbab, double* ncb, double* nbc,
-    double* nbcb, double ctota, double ctotb, double ctotc, double KAB, double KBA, double KBAB,
-    double KCB, double KBC, double KBCB, double eqsigma, double buoyMa, double buoyMb,
-    double buoyMc, double refradius, double meniscus, double bottom) {
+bool MassConservationTernABC2Sitecomp(MassActionContext& ctx, const SpeciationProblem& p,
+                                      SpeciationResult r) {
+  double *ca = r.c, *cb = r.c + 1, *cc = r.c + 2, *cab = r.c + 3, *cba = r.c + 4, *cbab = r.c + 5;
+  double *ccb = r.c + 6, *cbc = r.c + 7, *cbcb = r.c + 8;
+  double *na = r.n, *nb = r.n + 1, *nc = r.n + 2, *nab = r.n + 3, *nba = r.n + 4, *nbab = r.n + 5;
+  double *ncb = r.n + 6, *nbc = r.n + 7, *nbcb = r.n + 8;
+  const double ctota = p.total[0], ctotb = p.total[1], ctotc = p.total[2];
+  const double KAB = p.K[0], KBA = p.K[1], KBAB = p.K[2], KCB = p.K[3], KBC = p.K[4];
+  const double KBCB = p.K[5];
+  const double* mass = MassesOf(p);
+  const double buoyMa = mass[0], buoyMb = mass[1], buoyMc = mass[2];
+  const CENTERPIECETYPE centerpiece = p.centerpiece;
+  const double eqsigma = p.eqsigma, refradius = p.refradius, meniscus = p.meniscus;
+  const double bottom = p.bottom;
   const auto factor = [&](double M) {
     return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
   };
@@ -306,12 +326,19 @@ bool MassConservationTernABC2Sitecomp(
   return ok && valid;
 }
 
-bool MassConservationTernABC2SitecompMACRO(
-    MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
-    double* cab, double* cbab, double* ccb, double* cbcb, double* na, double* nb, double* nc,
-    double* nab, double* nbab, double* ncb, double* nbcb, double ctota, double ctotb, double ctotc,
-    double KAB1, double KAB2, double KCB1, double KCB2, double eqsigma, double buoyMa,
-    double buoyMb, double buoyMc, double refradius, double meniscus, double bottom) {
+bool MassConservationTernABC2SitecompMACRO(MassActionContext& ctx, const SpeciationProblem& p,
+                                           SpeciationResult r) {
+  double *ca = r.c, *cb = r.c + 1, *cc = r.c + 2, *cab = r.c + 3, *cbab = r.c + 4, *ccb = r.c + 5;
+  double *cbcb = r.c + 6;
+  double *na = r.n, *nb = r.n + 1, *nc = r.n + 2, *nab = r.n + 3, *nbab = r.n + 4, *ncb = r.n + 5;
+  double *nbcb = r.n + 6;
+  const double ctota = p.total[0], ctotb = p.total[1], ctotc = p.total[2];
+  const double KAB1 = p.K[0], KAB2 = p.K[1], KCB1 = p.K[2], KCB2 = p.K[3];
+  const double* mass = MassesOf(p);
+  const double buoyMa = mass[0], buoyMb = mass[1], buoyMc = mass[2];
+  const CENTERPIECETYPE centerpiece = p.centerpiece;
+  const double eqsigma = p.eqsigma, refradius = p.refradius, meniscus = p.meniscus;
+  const double bottom = p.bottom;
   const auto factor = [&](double M) {
     return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
   };
@@ -407,42 +434,3 @@ bool MassConservationABBIndep(CENTERPIECETYPE centerpiece, double* ca, double* c
                                   buoyMa, buoyMb, refradius, meniscus, bottom);
 }
 
-bool MassConservationTernABC2Sitecomp2(
-    CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc, double* cab, double* cba,
-    double* cbab, double* cac, double* cca, double* ccac, double* cbac, double* ccab, double* na,
-    double* nb, double* nc, double* nab, double* nba, double* nbab, double* nac, double* nca,
-    double* ncac, double* nbac, double* ncab, double ctota, double ctotb, double ctotc, double KAB,
-    double KBA, double KBAB, double KAC, double KCA, double KCAC, double KBAC, double KCAB,
-    double eqsigma, double buoyMa, double buoyMb, double buoyMc, double refradius,
-    double meniscus, double bottom) {
-  return MassConservationTernABC2Sitecomp2(
-      DefaultMassActionContext(), centerpiece, ca, cb, cc, cab, cba, cbab, cac, cca, ccac, cbac,
-      ccab, na, nb, nc, nab, nba, nbab, nac, nca, ncac, nbac, ncab, ctota, ctotb, ctotc, KAB, KBA,
-      KBAB, KAC, KCA, KCAC, KBAC, KCAB, eqsigma, buoyMa, buoyMb, buoyMc, refradius, meniscus,
-      bottom);
-}
-
-bool MassConservationTernABC2Sitecomp(
-    CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc, double* cab, double* cba,
-    double* cbab, double* ccb, double* cbc, double* cbcb, double* na, double* nb, double* nc,
-    double* nab, double* nba, double* nbab, double* ncb, double* nbc, double* nbcb, double ctota,
-    double ctotb, double ctotc, double KAB, double KBA, double KBAB, double KCB, double KBC,
-    double KBCB, double eqsigma, double buoyMa, double buoyMb, double buoyMc, double refradius,
-    double meniscus, double bottom) {
-  return MassConservationTernABC2Sitecomp(
-      DefaultMassActionContext(), centerpiece, ca, cb, cc, cab, cba, cbab, ccb, cbc, cbcb, na, nb,
-      nc, nab, nba, nbab, ncb, nbc, nbcb, ctota, ctotb, ctotc, KAB, KBA, KBAB, KCB, KBC, KBCB,
-      eqsigma, buoyMa, buoyMb, buoyMc, refradius, meniscus, bottom);
-}
-
-bool MassConservationTernABC2SitecompMACRO(
-    CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc, double* cab, double* cbab,
-    double* ccb, double* cbcb, double* na, double* nb, double* nc, double* nab, double* nbab,
-    double* ncb, double* nbcb, double ctota, double ctotb, double ctotc, double KAB1, double KAB2,
-    double KCB1, double KCB2, double eqsigma, double buoyMa, double buoyMb, double buoyMc,
-    double refradius, double meniscus, double bottom) {
-  return MassConservationTernABC2SitecompMACRO(
-      DefaultMassActionContext(), centerpiece, ca, cb, cc, cab, cbab, ccb, cbcb, na, nb, nc, nab,
-      nbab, ncb, nbcb, ctota, ctotb, ctotc, KAB1, KAB2, KCB1, KCB2, eqsigma, buoyMa, buoyMb,
-      buoyMc, refradius, meniscus, bottom);
-}

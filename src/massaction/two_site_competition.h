@@ -1,12 +1,14 @@
 // Two binding sites per molecule: A with two non-equivalent B sites (microscopic constants), B
 // and C competing for the two sites of A, and A and C each with two B sites competing for B
 // (microscopic or macroscopic stepwise constants). These solvers take the buoyant masses of the
-// free components only; a complex's mass is the sum of its components'. A failed final test
-// writes "ternabb2sitecomp2.dat", "ternabb2sitecomp.dat" or "ternabb2sitecompMACRO.dat" into
-// the temp folder.
+// free components only (buoyM: A, B, C); a complex's mass is the sum of its components'. The
+// species of c and n are A, B, C and then the complexes in the order named below, which is
+// also the order of the constants K. A failed final test writes "ternabb2sitecomp2.dat",
+// "ternabb2sitecomp.dat" or "ternabb2sitecompMACRO.dat" into the temp folder.
 #pragma once
 #include "massaction/centerpiece.h"
 #include "massaction/context.h"
+#include "massaction/speciation_problem.h"
 
 // AB = Kab·a·b, BA = Kba·a·b, BAB = Kbab·a·b². Solved as the BABC model without C (and so it
 // honours that model's external control).
@@ -23,53 +25,17 @@ bool MassConservationABBIndep(CENTERPIECETYPE centerpiece, double* ca, double* c
                               double buoyMb, double refradius, double meniscus, double bottom);
 
 // B and C compete for two sites on A: AB, BA, BAB, AC, CA, CAC, BAC, CAB.
-bool MassConservationTernABC2Sitecomp2(
-    MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
-    double* cab, double* cba, double* cbab, double* cac, double* cca, double* ccac, double* cbac,
-    double* ccab, double* na, double* nb, double* nc, double* nab, double* nba, double* nbab,
-    double* nac, double* nca, double* ncac, double* nbac, double* ncab, double ctota, double ctotb,
-    double ctotc, double KAB, double KBA, double KBAB, double KAC, double KCA, double KCAC,
-    double KBAC, double KCAB, double eqsigma, double buoyMa, double buoyMb, double buoyMc,
-    double refradius, double meniscus, double bottom);
-bool MassConservationTernABC2Sitecomp2(
-    CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc, double* cab, double* cba,
-    double* cbab, double* cac, double* cca, double* ccac, double* cbac, double* ccab, double* na,
-    double* nb, double* nc, double* nab, double* nba, double* nbab, double* nac, double* nca,
-    double* ncac, double* nbac, double* ncab, double ctota, double ctotb, double ctotc, double KAB,
-    double KBA, double KBAB, double KAC, double KCA, double KCAC, double KBAC, double KCAB,
-    double eqsigma, double buoyMa, double buoyMb, double buoyMc, double refradius,
-    double meniscus, double bottom);
+bool MassConservationTernABC2Sitecomp2(MassActionContext& ctx, const SpeciationProblem& p,
+                                       SpeciationResult r);
 
 // A and C each with two B sites, microscopic: AB, BA, BAB, CB, BC, BCB.
-bool MassConservationTernABC2Sitecomp(
-    MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
-    double* cab, double* cba, double* cbab, double* ccb, double* cbc, double* cbcb, double* na,
-    double* nb, double* nc, double* nab, double* nba, double* nbab, double* ncb, double* nbc,
-    double* nbcb, double ctota, double ctotb, double ctotc, double KAB, double KBA, double KBAB,
-    double KCB, double KBC, double KBCB, double eqsigma, double buoyMa, double buoyMb,
-    double buoyMc, double refradius, double meniscus, double bottom);
-bool MassConservationTernABC2Sitecomp(
-    CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc, double* cab, double* cba,
-    double* cbab, double* ccb, double* cbc, double* cbcb, double* na, double* nb, double* nc,
-    double* nab, double* nba, double* nbab, double* ncb, double* nbc, double* nbcb, double ctota,
-    double ctotb, double ctotc, double KAB, double KBA, double KBAB, double KCB, double KBC,
-    double KBCB, double eqsigma, double buoyMa, double buoyMb, double buoyMc, double refradius,
-    double meniscus, double bottom);
+bool MassConservationTernABC2Sitecomp(MassActionContext& ctx, const SpeciationProblem& p,
+                                      SpeciationResult r);
 
 // The same with stepwise macroscopic constants: AB = KAB1·a·b, BAB = KAB1·KAB2·a·b²,
 // CB = KCB1·b·c, BCB = KCB1·KCB2·b²·c.
-bool MassConservationTernABC2SitecompMACRO(
-    MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc,
-    double* cab, double* cbab, double* ccb, double* cbcb, double* na, double* nb, double* nc,
-    double* nab, double* nbab, double* ncb, double* nbcb, double ctota, double ctotb, double ctotc,
-    double KAB1, double KAB2, double KCB1, double KCB2, double eqsigma, double buoyMa,
-    double buoyMb, double buoyMc, double refradius, double meniscus, double bottom);
-bool MassConservationTernABC2SitecompMACRO(
-    CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cc, double* cab, double* cbab,
-    double* ccb, double* cbcb, double* na, double* nb, double* nc, double* nab, double* nbab,
-    double* ncb, double* nbcb, double ctota, double ctotb, double ctotc, double KAB1, double KAB2,
-    double KCB1, double KCB2, double eqsigma, double buoyMa, double buoyMb, double buoyMc,
-    double refradius, double meniscus, double bottom);
+bool MassConservationTernABC2SitecompMACRO(MassActionContext& ctx, const SpeciationProblem& p,
+                                           SpeciationResult r);
 
 // Residuals: B balance for a trial free B (with an inner search of free C in the B-and-C
 // competition model), the inner C balance at the stored B, and the B balance of the A-and-C

@@ -41,6 +41,8 @@ void CmwlXSet::MultiWLAddTikhTermsToRegularizedNormalMatrix(double alpha) {
   if (nMultiWLlistalloc > 0 && ppMultiWLGlobAlphaRegMatrix) AddSetTikhonovTerms(*this, alpha);
 }
 
+// No caller in the program (the regularisation builds the _MC form): one of the set's
+// normal-matrix builders.
 void CmwlXSet::MultiWLMakeRegularizedNormalMatrix(double alpha) {
   const int n = nMultiWLlistalloc;
   if (n <= 0 || !ppMultiWLGlobMatrix || !ppMultiWLGlobAlphaRegMatrix) return;
@@ -96,7 +98,7 @@ void CmwlXSet::MultiWLContiRegularization() {
   TikhonovBracket(trial, n, &a, &b);
   dMultiWLTotalConcRegAlpha = InitialdMultiWLTotalConcRegAlpha;
   ClearNNLSProblems();
-  const double topt = ZbrentTikhonov(trial, a, b, tol);
+  const double topt = MultiWLzbrentRegOptiSim(a, b, tol);
   MultiWLRegOptiSim(topt);
   ReportNNLSProblems(setnb);
   MultiWLalphaopt = std::exp(topt);

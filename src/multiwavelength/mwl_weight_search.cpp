@@ -40,6 +40,8 @@ bool CmwlXSet::MultiWLRegTotalConcSim(double t, double* chiCriterion,
   return true;
 }
 
+// No caller in the program (the weight searches run ZbrentTotalConc on their own trials): the
+// set's root search of the total-concentration weight.
 double CmwlXSet::MultiWLzbrentRegTotalConcSim(double t1, double t2, double tol, int mode) {
   return ZbrentTotalConc(
       [this](double t, double* chi, double* tc) { return MultiWLRegTotalConcSim(t, chi, tc); }, t1,

@@ -286,6 +286,7 @@ int CVector::WriteInStringpow10(unsigned i, char* buf, int buflen, float factor)
   return CopyLabel(v, buf, buflen);
 }
 
+// No caller in the program: one of the vector's operations.
 void CVector::DisplayContents() const {
   ErrorMessage("Display vector contents not implemented", 0);
 }

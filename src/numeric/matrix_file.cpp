@@ -71,6 +71,7 @@ bool SaveMatrix(float** m, int rl, int rh, int cl, int ch, const char* name) {
 bool SaveMatrixInverted(double** m, int rl, int rh, int cl, int ch, const char* name) {
   return WriteLines(name, cl, ch, rl, rh, [&](int j, int i) { return m[i][j]; });
 }
+// No caller in the program: the float form of SaveMatrixInverted.
 bool SavefMatrixInverted(float** m, int rl, int rh, int cl, int ch, const char* name) {
   return WriteLines(name, cl, ch, rl, rh, [&](int j, int i) { return m[i][j]; });
 }

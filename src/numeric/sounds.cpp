@@ -120,6 +120,7 @@ void IniSoundFiles() {
 void PlaySoundError() { PlayEvent(kError); }
 void PlaySoundInfo() { PlayEvent(kInfo); }
 void PlaySoundQuestion() { PlayEvent(kQuestion); }
+// No caller in the program: the fit-done sound of the sound set.
 void PlaySoundFitdone() { PlayEvent(kFitdone); }
 void PlaySoundHi() { PlayEvent(kHi); }
 void PlaySoundBye() { PlayEvent(kBye); }

@@ -12,7 +12,6 @@ Brush HollowBrush() { return Brush{BrushStyle::Hollow, 0}; }
 Pen SolidPen(Color c) { return Pen{PenStyle::Solid, 0, c}; }
 Brush SolidBrush(Color c) { return Brush{BrushStyle::Solid, c}; }
 Brush WhiteBrush() { return SolidBrush(0xFFFFFF); }
-Brush BlackBrush() { return SolidBrush(0x000000); }
 
 Pen DC::SelectPen(const Pen& p) {
   Pen old = pen_;

@@ -49,7 +49,6 @@ Pen SolidPen(Color c);  // solid, width 0 (one pixel)
 Brush HollowBrush();
 Brush SolidBrush(Color c);
 Brush WhiteBrush();
-Brush BlackBrush();
 
 // Text alignment flags (values of the original system).
 namespace TextAlign {

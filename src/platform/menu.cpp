@@ -154,13 +154,6 @@ bool Menu::Enable(int id, bool enabled) {
   return true;
 }
 
-bool Menu::SetText(int id, const std::string& text) {
-  MenuItem* m = Find(id);
-  if (!m) return false;
-  m->text = text;
-  return true;
-}
-
 bool Menu::InsertBefore(int before, const MenuItem& item) {
   size_t index;
   std::vector<MenuItem>* list = ListOf(bar, before, &index);

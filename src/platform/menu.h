@@ -38,7 +38,6 @@ class Menu {
   const MenuItem* FindByLabel(const std::string& label) const;
   bool Check(int id, bool checked);
   bool Enable(int id, bool enabled);
-  bool SetText(int id, const std::string& text);
   // Inserts a command before the item with id `before` (in that item's pop-up).
   bool InsertBefore(int before, const MenuItem& item);
   // Appends a command to the pop-up whose label is popupLabel.

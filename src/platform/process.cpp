@@ -1,7 +1,6 @@
 #include "platform/process.h"
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,8 +58,6 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
   if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return true;
 }
-
-void RequestHighPriority() { setpriority(PRIO_PROCESS, 0, -5); }
 
 double PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);

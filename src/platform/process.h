@@ -11,8 +11,6 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
                 int* exitCode = nullptr);
 // The full path of a program found in PATH, or empty.
 std::string FindProgram(const std::string& name);
-// Asks for high scheduling priority; ignored where refused.
-void RequestHighPriority();
 // The machine's physical memory in bytes (1e18 when it cannot be read).
 double PhysicalMemoryBytes();
 

@@ -51,6 +51,7 @@ void CScreenButtonBank::SetColors(platform::Color onColour, platform::Color offC
   });
 }
 
+// No command uses it: one of the bank's operations on every button.
 void CScreenButtonBank::SetSimplyTextBoxStyle() {
   ForEach([](CScreenButton& b) { b.SimplyTextBoxStyle = true; });
 }
@@ -87,6 +88,7 @@ platform::MetafileHandle CScreenButtonBank::GetHMetaFile(int i) const {
   return b ? b->GetHMetaFile() : nullptr;
 }
 
+// No command uses it: one of the bank's operations on every button.
 void CScreenButtonBank::MakeTextBoldAll() {
   ForEach([](CScreenButton& b) { b.MakeTextBold(); });
 }

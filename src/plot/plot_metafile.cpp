@@ -50,6 +50,7 @@ bool CWINPlot::ChangeLastCurve(CCurve* curve) {
   return MakeMetaFile();
 }
 
+// No command uses it: the background alone, one of the plot's picture operations.
 std::unique_ptr<platform::RecordingDC> CWINPlot::GetBackgroundHMetaFile() {
   auto dc = std::make_unique<platform::RecordingDC>();
   dc->SetWindowExt(PlotCanvasExtent());

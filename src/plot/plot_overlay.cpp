@@ -279,6 +279,8 @@ platform::MetafileHandle CWINPlot::GetExternCurveMetafileColorGradientLimInd(
   return RecordCurveOverlay(pR, imin, imax, 0, ppRGB, symb, newDataMarkSize);
 }
 
+// No command uses it: the colour-gradient overlay of a whole curve (the commands use the
+// LimInd form).
 platform::MetafileHandle CWINPlot::GetExternCurveMetafileColorGradient(float* pX, float* pY,
                                                                        int ndat, int** ppRGB,
                                                                        SYMBOL symb,

@@ -103,6 +103,7 @@ void CWINPlot::ClearAllCurves() {
   BarGraphDataMax = 100;
 }
 
+// No command uses it: one of the plot's curve operations.
 void CWINPlot::ExchangeCurveAddress(int i, CCurve* curve) {
   if (i < 0 || i >= KurvenZahl) return;
   ppDaten[size_t(i)] = curve;
@@ -253,6 +254,7 @@ void CWINPlot::AddColorDensityFixYScale(float a, float b) {
   ColorDensityFixYScaleMax = std::max(a, b);
 }
 
+// No command uses it: one of the plot's label operations.
 void CWINPlot::AddColorDensityBarMinMaxLabels(int xoffset, const char* minlabel,
                                               const char* maxlabel) {
   ColorDensityBarLabelsXOffset = xoffset;
@@ -288,6 +290,7 @@ void CWINPlot::SetYAxisMinLabel(const char* text) {
   withyaxisminlabel = 1;
 }
 
+// No command uses it (nor SetYAxisMinLabel): one of the plot's label operations.
 void CWINPlot::SetYAxisMaxLabel(const char* text) {
   CopyText(yaxismaxlabel, kPlotTextLen, text);
   withyaxismaxlabel = 1;
@@ -303,6 +306,7 @@ void CWINPlot::RemoveYLabel() {
   withylabel = 0;
 }
 
+// No command uses it: one of the plot's picture operations.
 void CWINPlot::ReleaseMetaFile() {
   if (OwnMetaFile) platform::DeleteMetafile(hMetaFile);
   hMetaFile = nullptr;

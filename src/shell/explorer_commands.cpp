@@ -10,6 +10,7 @@
 
 void TXLAWindow::CmMassActionLaw() { MassActionLawCommand(this, DefaultMassActionContext()); }
 void TXLAWindow::CmSpeciesRelPopPlot() { SpeciesRelPopCommand(this, DefaultMassActionContext()); }
+// No command id or caller reaches it: the three-component species table in table-only mode.
 void TXLAWindow::CmSpeciesRelPopPlot3() {
   SpeciesRelPop3Command(this, DefaultMassActionContext());
 }

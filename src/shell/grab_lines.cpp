@@ -41,7 +41,3 @@ int GrabbedLine() {
     if (*GrabLines()[size_t(i)].flag) return i;
   return -1;
 }
-
-void ClearGrabFlags() {
-  for (const GrabLineRow& row : GrabLines()) *row.flag = false;
-}

@@ -37,5 +37,3 @@ const std::array<GrabLineRow, kGrabLineCount>& GrabLines();
 const std::array<int, kGrabLineCount>& GrabLineWithdrawOrder();
 // The row of the first set grab flag in click order; -1 when none is set.
 int GrabbedLine();
-// Clears all eight grab flags.
-void ClearGrabFlags();

@@ -391,9 +391,9 @@ TEST_F(MoDiEvolutionTest, AgreesWithTheSolverObject) {
   L->CLSetSimParams(5, 6e-7, 6.0, 7.2, 1.0, 6.0f, 7.2f);
   L->CLSetOutputParameters(nullptr, nullptr, x_->pAllParams, rows, x_->ppRData[1], 21, nullptr,
                            nullptr, false, nullptr, 40, 1, true, true, false, 0, false, 0, false);
-  L->CLSetLammDiscParams(100, 2000, 5, false, 1e-4, true, true, true, 1.0f, false, false, 0, 1e-6,
-                         1, true, false, true, 1, 0.1, 0.3, 1, 1000, 0, false, true, 1e-4f, 1e-6,
-                         true, 1, 2, 5, 60);
+  LammSettings lamm;
+  lamm.CLbRampOmega = false;
+  L->CLSetLammDiscParams(lamm, 1.0f);
   L->CLCalculateFF0(20.0, 0.73, 0.99823, 1.0);
   L->CLnDefaultGridSize = 1000;
   L->CLSetInstantSelfassModel(true, false, true, false, false, false, 4, 6, 7e-7f, 5.5e-7f, 0.3f,

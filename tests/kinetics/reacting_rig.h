@@ -91,9 +91,10 @@ inline std::vector<std::vector<float>> RunIdeal(double s, double D, double c0,
   L->CLSetOutputParameters(nullptr, nullptr, rig.headers(), rig.rows(), rig.radii(), points,
                            nullptr, nullptr, false, nullptr, rig.scans(), 1, true, true, false, 0,
                            false, 0, false);
-  L->CLSetLammDiscParams(100, 2000, 5, false, 1e-4, false, true, true, 1.0f, false, false, 0,
-                         1e-6, 1, true, false, true, 1, 0.1, 0.3, 1, 1000, 0, false, true, 1e-4f,
-                         1e-6, true, 1, 2, 5, 60);
+  LammSettings lamm;
+  lamm.CLbSettingsMayShutOffBackDiffusion = false;
+  lamm.CLbRampOmega = false;
+  L->CLSetLammDiscParams(lamm, 1.0f);
   L->CLCalculateFF0(20.0, 0.73, 0.99823, 1.0);
   L->CLRunSedimentation();
   std::vector<std::vector<float>> out(size_t(rig.scans()) + 1,

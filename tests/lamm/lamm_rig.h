@@ -69,9 +69,11 @@ class LammRig {
   }
 
   static void LoadDisc(CLammIdeal& L, bool ramp, bool autoMethod = true, bool autoGrid = true) {
-    L.CLSetLammDiscParams(100, 2000, 5, false, 1e-4, true, true, autoGrid, 1.0f, ramp, false, 0,
-                          1e-6, 1, true, false, autoMethod, 1, 0.1, 0.3, 1, 1000, 0, false, true,
-                          1e-4f, 1e-6, true, 1, 2, 5, 60);
+    LammSettings lamm;
+    lamm.CLbAutoDynamicGridSize = autoGrid;
+    lamm.CLbRampOmega = ramp;
+    lamm.CLbAutoSimMethod = autoMethod;
+    L.CLSetLammDiscParams(lamm, 1.0f);
   }
 
  private:

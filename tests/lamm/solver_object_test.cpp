@@ -82,9 +82,13 @@ TEST_F(SolverObjectTest, SimParamsAreValidatedIntoTheLoadFlags) {
 TEST_F(SolverObjectTest, DiscParamsNeedAFrictionalRatioOnlyWithDiffusion) {
   CLammIdeal L;
   L.CLSetSimParams(4, 0, 6.0, 7.2, 1, 6.1f, 7.0f);
-  L.CLSetLammDiscParams(0, -5, 0, false, 0, true, true, true, 0.0f, true, false, 0, 1e-6, 1, true,
-                        false, true, 1, 0.1, 0.3, 1, 1000, 0, true, true, 1e-4f, 1e-6, true, 1, 2,
-                        5, 60);
+  LammSettings lamm;
+  lamm.CLnGridSizeLowerLimit = 0;
+  lamm.CLnGridSizeUpperLimit = -5;
+  lamm.CLfGridSizePPS = 0;
+  lamm.CLSettingsBackDiffusionLimit = 0;
+  lamm.CLbMovingGrid = true;
+  L.CLSetLammDiscParams(lamm, 0.0f);
   EXPECT_TRUE(L.bCLLammDiscLoadOK);  // f/f0 = 0 is fine without diffusion
   EXPECT_TRUE(L.CLbClaverieCN);
   EXPECT_FALSE(L.CLbMovingGrid);  // both methods asked: Claverie
@@ -94,9 +98,12 @@ TEST_F(SolverObjectTest, DiscParamsNeedAFrictionalRatioOnlyWithDiffusion) {
   EXPECT_DOUBLE_EQ(L.CLSettingsBackDiffusionLimit, 1e-4);
 
   L.CLSetSimParams(4, 6e-7, 6.0, 7.2, 1, 6.1f, 7.0f);
-  L.CLSetLammDiscParams(50, 900, 8, false, 1e-3, true, true, true, 0.0f, true, false, 0, 1e-6, 1,
-                        true, false, true, 1, 0.1, 0.3, 1, 1000, 0, false, true, 1e-4f, 1e-6, true,
-                        1, 2, 5, 60);
+  lamm = LammSettings{};
+  lamm.CLnGridSizeLowerLimit = 50;
+  lamm.CLnGridSizeUpperLimit = 900;
+  lamm.CLfGridSizePPS = 8;
+  lamm.CLSettingsBackDiffusionLimit = 1e-3;
+  L.CLSetLammDiscParams(lamm, 0.0f);
   EXPECT_FALSE(L.bCLLammDiscLoadOK);
   EXPECT_EQ(L.CLnGridSizeLowerLimit, 50);
   EXPECT_EQ(L.CLnGridSizeUpperLimit, 900);

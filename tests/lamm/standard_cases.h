@@ -113,11 +113,19 @@ class CaseRig {
                              false, 0, false, 0, false);
     const bool autoMethod = st.method == Method::Auto;
     const bool moving = st.method == Method::MovingHat;
-    L->CLSetLammDiscParams(st.gridLower, st.gridUpper, st.pointsPerSpread, false, 1e-4,
-                           st.mayShutOffBackDiffusion, true, true, 1.0f, spec_.accel > 0,
-                           st.fixedDt, 0, 1e-6, 1, true, false, autoMethod, 1, 0.1, 0.3,
-                           st.relativeIncrease, 1000, 0, moving, !moving, 1e-4f, 1e-6,
-                           st.lowLimCutOff, 1, 2, 5, 60);
+    LammSettings lamm;
+    lamm.CLnGridSizeLowerLimit = st.gridLower;
+    lamm.CLnGridSizeUpperLimit = st.gridUpper;
+    lamm.CLfGridSizePPS = st.pointsPerSpread;
+    lamm.CLbSettingsMayShutOffBackDiffusion = st.mayShutOffBackDiffusion;
+    lamm.CLbRampOmega = spec_.accel > 0;
+    lamm.CLbFixedDt = st.fixedDt;
+    lamm.CLbAutoSimMethod = autoMethod;
+    lamm.CLUserRelativeIncrease = st.relativeIncrease;
+    lamm.CLbMovingGrid = moving;
+    lamm.CLbClaverieCN = !moving;
+    lamm.CLbWithLowLimCutOffIfPossible = st.lowLimCutOff;
+    L->CLSetLammDiscParams(lamm, 1.0f);
     L->CLCalculateFF0(20.0, 0.73, 0.99823, 1.0);
     return L;
   }

@@ -25,11 +25,9 @@ std::vector<double> Work(MassActionContext& ctx, double scale) {
                            &n[3], &n[4], 1e-6 * scale, 4e-6, 1e6, 5e5, 2e5, 8.998345e-5, 2700,
                            1500, 7.0, 6.8, 7.2);
   out.push_back(x[1]);
-  MassConservationTernABBCC(ctx, NOCENTERPIECE, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6],
-                            &x[7], &x[8], &x[9], &x[10], &x[11], &n[0], &n[1], &n[2], &n[3], &n[4],
-                            &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], &n[11], 1e-6, 2e-6 * scale,
-                            3e-6, 1e6, 3e5, 2e11, 5e5, 4e11, 1e11, 3e16, 1e16, 2e21, 0, 0, 0, 0, 0,
-                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const double totals[3] = {1e-6, 2e-6 * scale, 3e-6};
+  const double K[9] = {1e6, 3e5, 2e11, 5e5, 4e11, 1e11, 3e16, 1e16, 2e21};
+  MassConservationTernABBCC(ctx, {NOCENTERPIECE, totals, K}, {x, n});
   out.push_back(x[2]);
   return out;
 }

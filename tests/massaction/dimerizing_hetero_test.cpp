@@ -27,11 +27,21 @@ struct TwoDimers {
 TwoDimers Solve2Site(double A, double B, double KAA, double KBB, double KAB, double K21,
                      double K12, double K22, CENTERPIECETYPE cp = NOCENTERPIECE) {
   TwoDimers r{};
-  r.ok = MassConservationAABBCC2Site(cp, &r.a, &r.aa, &r.b, &r.bb, &r.ab, &r.aab, &r.bba, &r.aabb,
-                                     &r.n[0], &r.n[1], &r.n[2], &r.n[3], &r.n[4], &r.n[5], &r.n[6],
-                                     &r.n[7], A, B, KAA, KBB, KAB, K21, K12, K22, kDimerSigma, kMa,
-                                     2 * kMa, kMb, 2 * kMb, kMa + kMb, 2 * kMa + kMb, kMa + 2 * kMb,
-                                     2 * kMa + 2 * kMb, kR0, kMen, kBot);
+  const double totals[2] = {A, B};
+  const double K[6] = {KAA, KBB, KAB, K21, K12, K22};
+  const double M[8] = {kMa,       2 * kMa,           kMb,           2 * kMb,
+                       kMa + kMb, 2 * kMa + kMb, kMa + 2 * kMb, 2 * kMa + 2 * kMb};
+  double x[8];
+  r.ok = MassConservationAABBCC2Site(
+      DefaultMassActionContext(), {cp, totals, K, kDimerSigma, M, kR0, kMen, kBot}, {x, r.n});
+  r.a = x[0];
+  r.aa = x[1];
+  r.b = x[2];
+  r.bb = x[3];
+  r.ab = x[4];
+  r.aab = x[5];
+  r.bba = x[6];
+  r.aabb = x[7];
   return r;
 }
 
@@ -40,20 +50,22 @@ TEST_F(DimerizingHeteroTest, DimerizingAWithoutBIsTheMonomerDimerModel) {
   MassConservationAAn(DOUBLESECTOR, &a, &aa, &na, &naa, nullptr, 3e-6, 1e6, kDimerSigma, kMa, 2, 0,
                       kR0, kMen, kBot);
   double x[6], n[6];
-  EXPECT_TRUE(MassConservationAABC2Site(DOUBLESECTOR, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5],
-                                        &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], 3e-6, 0.0, 1e6,
-                                        1e6, 1e12, 1e18, kDimerSigma, kMa, 2 * kMa, kMb, kMa + kMb,
-                                        2 * kMa + kMb, 2 * kMa + 2 * kMb, kR0, kMen, kBot));
+  const double K[4] = {1e6, 1e6, 1e12, 1e18};
+  const double M[6] = {kMa, 2 * kMa, kMb, kMa + kMb, 2 * kMa + kMb, 2 * kMa + 2 * kMb};
+  const double aOnly[2] = {3e-6, 0.0};
+  EXPECT_TRUE(MassConservationAABC2Site(
+      DefaultMassActionContext(), {DOUBLESECTOR, aOnly, K, kDimerSigma, M, kR0, kMen, kBot},
+      {x, n}));
   EXPECT_EQ(x[0], a);
   EXPECT_EQ(x[1], aa);
   EXPECT_EQ(x[2] + x[3] + x[4] + x[5], 0.0);
   EXPECT_EQ(n[1], naa);
 
   // Zero A with B present: B free over its factor.
-  EXPECT_TRUE(MassConservationAABC2Site(DOUBLESECTOR, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5],
-                                        &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], 0.0, 2e-6, 1e6,
-                                        1e6, 1e12, 1e18, kDimerSigma, kMa, 2 * kMa, kMb, kMa + kMb,
-                                        2 * kMa + kMb, 2 * kMa + 2 * kMb, kR0, kMen, kBot));
+  const double bOnly[2] = {0.0, 2e-6};
+  EXPECT_TRUE(MassConservationAABC2Site(
+      DefaultMassActionContext(), {DOUBLESECTOR, bOnly, K, kDimerSigma, M, kR0, kMen, kBot},
+      {x, n}));
   EXPECT_DOUBLE_EQ(x[2], 2e-6 / n[2]);
   EXPECT_EQ(x[0] + x[1] + x[3] + x[4] + x[5], 0.0);
 }
@@ -75,10 +87,12 @@ TEST_F(DimerizingHeteroTest, MissingComponentLeavesTheOthersSelfAssociation) {
 TEST_F(DimerizingHeteroTest, HomoHeteroIsTheTwoSiteModelWithoutMixedTrimers) {
   const TwoDimers r = Solve2Site(2e-6, 3e-6, 1e6, 5e5, 2e6, 0.0, 0.0, 4e17, DOUBLESECTOR);
   double x[6], n[6];
+  const double totals[2] = {2e-6, 3e-6};
+  const double K[4] = {1e6, 5e5, 2e6, 4e17};
+  const double M[6] = {kMa, 2 * kMa, kMb, 2 * kMb, kMa + kMb, 2 * kMa + 2 * kMb};
   EXPECT_TRUE(MassConservationAABBCCHomoHetero(
-      DOUBLESECTOR, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &n[0], &n[1], &n[2], &n[3], &n[4],
-      &n[5], 2e-6, 3e-6, 1e6, 5e5, 2e6, 4e17, kDimerSigma, kMa, 2 * kMa, kMb, 2 * kMb, kMa + kMb,
-      2 * kMa + 2 * kMb, kR0, kMen, kBot));
+      DefaultMassActionContext(), {DOUBLESECTOR, totals, K, kDimerSigma, M, kR0, kMen, kBot},
+      {x, n}));
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(x[0], r.a);
   EXPECT_EQ(x[1], r.aa);
@@ -102,9 +116,10 @@ TEST_F(DimerizingHeteroTest, SchemesWithoutAQuadraticBTermAreSolved) {
   EXPECT_NEAR(r.aab, (double)ref.complexes[2], 1e-10 * r.aab);
 
   double x[6], n[6];
-  EXPECT_TRUE(MassConservationAABC2Site(NOCENTERPIECE, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5],
-                                        &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], 2e-6, 3e-6, 1e6,
-                                        2e6, 1e12, 0.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+  const double totals[2] = {2e-6, 3e-6};
+  const double K[4] = {1e6, 2e6, 1e12, 0.0};
+  EXPECT_TRUE(MassConservationAABC2Site(DefaultMassActionContext(), {NOCENTERPIECE, totals, K},
+                                        {x, n}));
   EXPECT_NEAR(x[2], (double)ref.free[1], 1e-10 * x[2]);
   EXPECT_NEAR(x[4], (double)ref.complexes[2], 1e-10 * x[4]);
 }

@@ -176,13 +176,13 @@ std::vector<Model> Models() {
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
-                 double a, aa, b, ab, aab, aabb, n[6];
+                 double x[6], n[6];  // A, AA, B, AB, AAB, AABB
+                 const double K[4] = {s[0].K, s[1].K, s[2].K, s[3].K};
+                 const double M[6] = {c.Ma,              c.Mass({2, 0, 0}), c.Mb,
+                                      c.Mass({1, 1, 0}), c.Mass({2, 1, 0}), c.Mass({2, 2, 0})};
                  bool ok = MassConservationAABC2Site(
-                     ctx, c.cp, &a, &aa, &b, &ab, &aab, &aabb, &n[0], &n[1], &n[2], &n[3], &n[4],
-                     &n[5], T[0], T[1], s[0].K, s[1].K, s[2].K, s[3].K, c.sigma, c.Ma,
-                     c.Mass({2, 0, 0}), c.Mb, c.Mass({1, 1, 0}), c.Mass({2, 1, 0}),
-                     c.Mass({2, 2, 0}), c.r0, c.men, c.bot);
-                 return SolverRun{ok, V{a, b, aa, ab, aab, aabb}};
+                     ctx, {c.cp, T.data(), K, c.sigma, M, c.r0, c.men, c.bot}, {x, n});
+                 return SolverRun{ok, V{x[0], x[2], x[1], x[3], x[4], x[5]}};
                }});
   m.push_back({"AABBCC2Site", 2,
                [](const Steps& k) {
@@ -192,14 +192,14 @@ std::vector<Model> Models() {
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
-                 double a, aa, b, bb, ab, aab, bba, aabb, n[8];
+                 double x[8], n[8];  // A, AA, B, BB, AB, AAB, BBA, AABB
+                 const double K[6] = {s[0].K, s[1].K, s[2].K, s[3].K, s[4].K, s[5].K};
+                 const double M[8] = {c.Ma,              c.Mass({2, 0, 0}), c.Mb,
+                                      c.Mass({0, 2, 0}), c.Mass({1, 1, 0}), c.Mass({2, 1, 0}),
+                                      c.Mass({1, 2, 0}), c.Mass({2, 2, 0})};
                  bool ok = MassConservationAABBCC2Site(
-                     ctx, c.cp, &a, &aa, &b, &bb, &ab, &aab, &bba, &aabb, &n[0], &n[1], &n[2],
-                     &n[3], &n[4], &n[5], &n[6], &n[7], T[0], T[1], s[0].K, s[1].K, s[2].K,
-                     s[3].K, s[4].K, s[5].K, c.sigma, c.Ma, c.Mass({2, 0, 0}), c.Mb,
-                     c.Mass({0, 2, 0}), c.Mass({1, 1, 0}), c.Mass({2, 1, 0}), c.Mass({1, 2, 0}),
-                     c.Mass({2, 2, 0}), c.r0, c.men, c.bot);
-                 return SolverRun{ok, V{a, b, aa, bb, ab, aab, bba, aabb}};
+                     ctx, {c.cp, T.data(), K, c.sigma, M, c.r0, c.men, c.bot}, {x, n});
+                 return SolverRun{ok, V{x[0], x[2], x[1], x[3], x[4], x[5], x[6], x[7]}};
                }});
   m.push_back({"AABBCCHomoHetero", 2,
                [](const Steps& k) {
@@ -210,13 +210,13 @@ std::vector<Model> Models() {
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
-                 double a, aa, b, bb, ab, aabb, n[6];
+                 double x[6], n[6];  // A, AA, B, BB, AB, AABB
+                 const double K[4] = {s[0].K, s[1].K, s[2].K, s[3].K};
+                 const double M[6] = {c.Ma,              c.Mass({2, 0, 0}), c.Mb,
+                                      c.Mass({0, 2, 0}), c.Mass({1, 1, 0}), c.Mass({2, 2, 0})};
                  bool ok = MassConservationAABBCCHomoHetero(
-                     ctx, c.cp, &a, &aa, &b, &bb, &ab, &aabb, &n[0], &n[1], &n[2], &n[3], &n[4],
-                     &n[5], T[0], T[1], s[0].K, s[1].K, s[2].K, s[3].K, c.sigma, c.Ma,
-                     c.Mass({2, 0, 0}), c.Mb, c.Mass({0, 2, 0}), c.Mass({1, 1, 0}),
-                     c.Mass({2, 2, 0}), c.r0, c.men, c.bot);
-                 return SolverRun{ok, V{a, b, aa, bb, ab, aabb}};
+                     ctx, {c.cp, T.data(), K, c.sigma, M, c.r0, c.men, c.bot}, {x, n});
+                 return SolverRun{ok, V{x[0], x[2], x[1], x[3], x[4], x[5]}};
                }});
   // Three components.
   m.push_back({"TernABC", 3,
@@ -226,12 +226,13 @@ std::vector<Model> Models() {
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
-                 double a, b, cc, ab, ac, abc, n[6];
+                 double x[6], n[6];
+                 const double K[3] = {s[0].K, s[1].K, s[2].K};
+                 const double M[6] = {c.Ma, c.Mb, c.Mc, c.Mass({1, 1, 0}), c.Mass({1, 0, 1}),
+                                      c.Mass({1, 1, 1})};
                  bool ok = MassConservationTernABC(
-                     ctx, c.cp, &a, &b, &cc, &ab, &ac, &abc, &n[0], &n[1], &n[2], &n[3], &n[4],
-                     &n[5], T[0], T[1], T[2], s[0].K, s[1].K, s[2].K, c.sigma, c.Ma, c.Mb, c.Mc,
-                     c.Mass({1, 1, 0}), c.Mass({1, 0, 1}), c.Mass({1, 1, 1}), c.r0, c.men, c.bot);
-                 return SolverRun{ok, V{a, b, cc, ab, ac, abc}};
+                     ctx, {c.cp, T.data(), K, c.sigma, M, c.r0, c.men, c.bot}, {x, n});
+                 return SolverRun{ok, V(x, x + 6)};
                }});
   m.push_back({"TernABCcomp", 3,
                [](const Steps& k) {
@@ -239,12 +240,12 @@ std::vector<Model> Models() {
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
-                 double a, b, cc, ab, ac, n[5];
+                 double x[5], n[5];
+                 const double K[2] = {s[0].K, s[1].K};
+                 const double M[5] = {c.Ma, c.Mb, c.Mc, c.Mass({1, 1, 0}), c.Mass({1, 0, 1})};
                  bool ok = MassConservationTernABCcomp(
-                     ctx, c.cp, &a, &b, &cc, &ab, &ac, &n[0], &n[1], &n[2], &n[3], &n[4], T[0],
-                     T[1], T[2], s[0].K, s[1].K, c.sigma, c.Ma, c.Mb, c.Mc, c.Mass({1, 1, 0}),
-                     c.Mass({1, 0, 1}), c.r0, c.men, c.bot);
-                 return SolverRun{ok, V{a, b, cc, ab, ac}};
+                     ctx, {c.cp, T.data(), K, c.sigma, M, c.r0, c.men, c.bot}, {x, n});
+                 return SolverRun{ok, V(x, x + 5)};
                }});
   m.push_back({"TernABC2Sitecomp2", 3,
                [](const Steps& k) {
@@ -255,13 +256,13 @@ std::vector<Model> Models() {
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
-                 double a, b, cc, x[8], n[11];
+                 double x[11], n[11];
+                 const double K[8] = {s[0].K, s[1].K, s[2].K, s[3].K,
+                                      s[4].K, s[5].K, s[6].K, s[7].K};
+                 const double M[3] = {c.Ma, c.Mb, c.Mc};
                  bool ok = MassConservationTernABC2Sitecomp2(
-                     ctx, c.cp, &a, &b, &cc, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6],
-                     &x[7], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8], &n[9],
-                     &n[10], T[0], T[1], T[2], s[0].K, s[1].K, s[2].K, s[3].K, s[4].K, s[5].K,
-                     s[6].K, s[7].K, c.sigma, c.Ma, c.Mb, c.Mc, c.r0, c.men, c.bot);
-                 return SolverRun{ok, V{a, b, cc, x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]}};
+                     ctx, {c.cp, T.data(), K, c.sigma, M, c.r0, c.men, c.bot}, {x, n});
+                 return SolverRun{ok, V(x, x + 11)};
                }});
   m.push_back({"TernABC2Sitecomp", 3,
                [](const Steps& k) {
@@ -271,13 +272,12 @@ std::vector<Model> Models() {
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
-                 double a, b, cc, x[6], n[9];
+                 double x[9], n[9];
+                 const double K[6] = {s[0].K, s[1].K, s[2].K, s[3].K, s[4].K, s[5].K};
+                 const double M[3] = {c.Ma, c.Mb, c.Mc};
                  bool ok = MassConservationTernABC2Sitecomp(
-                     ctx, c.cp, &a, &b, &cc, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &n[0],
-                     &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8], T[0], T[1], T[2],
-                     s[0].K, s[1].K, s[2].K, s[3].K, s[4].K, s[5].K, c.sigma, c.Ma, c.Mb, c.Mc,
-                     c.r0, c.men, c.bot);
-                 return SolverRun{ok, V{a, b, cc, x[0], x[1], x[2], x[3], x[4], x[5]}};
+                     ctx, {c.cp, T.data(), K, c.sigma, M, c.r0, c.men, c.bot}, {x, n});
+                 return SolverRun{ok, V(x, x + 9)};
                }});
   m.push_back({"TernABC2SitecompMACRO", 3,
                [](const Steps& k) {
@@ -288,12 +288,11 @@ std::vector<Model> Models() {
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps& k,
                   const std::vector<ComplexSpecies>&) {
-                 double a, b, cc, x[4], n[7];
+                 double x[7], n[7];
+                 const double M[3] = {c.Ma, c.Mb, c.Mc};
                  bool ok = MassConservationTernABC2SitecompMACRO(
-                     ctx, c.cp, &a, &b, &cc, &x[0], &x[1], &x[2], &x[3], &n[0], &n[1], &n[2],
-                     &n[3], &n[4], &n[5], &n[6], T[0], T[1], T[2], k[0], k[1], k[2], k[3],
-                     c.sigma, c.Ma, c.Mb, c.Mc, c.r0, c.men, c.bot);
-                 return SolverRun{ok, V{a, b, cc, x[0], x[1], x[2], x[3]}};
+                     ctx, {c.cp, T.data(), k.data(), c.sigma, M, c.r0, c.men, c.bot}, {x, n});
+                 return SolverRun{ok, V(x, x + 7)};
                }});
   m.push_back({"TernABBC", 3,
                [](const Steps& k) {
@@ -304,16 +303,15 @@ std::vector<Model> Models() {
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
-                 double a, b, cc, x[7], n[10];
+                 double x[10], n[10];
                  const double mab = c.Mass({1, 1, 0}), mbab = c.Mass({1, 2, 0});
                  const double mac = c.Mass({1, 0, 1}), mabc = c.Mass({1, 1, 1});
+                 const double K[7] = {s[0].K, s[1].K, s[2].K, s[3].K, s[4].K, s[5].K, s[6].K};
+                 const double M[10] = {c.Ma, c.Mb, c.Mc, mab,  mab,
+                                       mbab, mac,  mabc, mabc, c.Mass({1, 2, 1})};
                  bool ok = MassConservationTernABBC(
-                     ctx, c.cp, &a, &b, &cc, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6],
-                     &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], T[0],
-                     T[1], T[2], s[0].K, s[1].K, s[2].K, s[3].K, s[4].K, s[5].K, s[6].K, c.sigma,
-                     c.Ma, c.Mb, c.Mc, mab, mab, mbab, mac, mabc, mabc, c.Mass({1, 2, 1}), c.r0,
-                     c.men, c.bot);
-                 return SolverRun{ok, V{a, b, cc, x[0], x[1], x[2], x[3], x[4], x[5], x[6]}};
+                     ctx, {c.cp, T.data(), K, c.sigma, M, c.r0, c.men, c.bot}, {x, n});
+                 return SolverRun{ok, V(x, x + 10)};
                }});
   m.push_back({"TernABBCC", 3,
                [](const Steps& k) {
@@ -329,17 +327,17 @@ std::vector<Model> Models() {
                },
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
-                 double a, b, cc, x[9], n[12];
+                 double x[12], n[12];
                  const double mab = c.Mass({1, 1, 0}), mabc = c.Mass({1, 1, 1});
                  const double mbabc = c.Mass({1, 2, 1});
+                 const double K[9] = {s[0].K, s[1].K, s[2].K, s[3].K, s[4].K,
+                                      s[5].K, s[6].K, s[7].K, s[8].K};
+                 const double M[12] = {c.Ma, c.Mb,  c.Mc,  mab,   mab,   c.Mass({1, 2, 0}),
+                                       c.Mass({0, 1, 1}), mabc, mabc, mbabc, mbabc,
+                                       c.Mass({1, 2, 2})};
                  bool ok = MassConservationTernABBCC(
-                     ctx, c.cp, &a, &b, &cc, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6],
-                     &x[7], &x[8], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8],
-                     &n[9], &n[10], &n[11], T[0], T[1], T[2], s[0].K, s[1].K, s[2].K, s[3].K,
-                     s[4].K, s[5].K, s[6].K, s[7].K, s[8].K, c.sigma, c.Ma, c.Mb, c.Mc, mab, mab,
-                     c.Mass({1, 2, 0}), c.Mass({0, 1, 1}), mabc, mabc, mbabc, mbabc,
-                     c.Mass({1, 2, 2}), c.r0, c.men, c.bot);
-                 return SolverRun{ok, V{a, b, cc, x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7], x[8]}};
+                     ctx, {c.cp, T.data(), K, c.sigma, M, c.r0, c.men, c.bot}, {x, n});
+                 return SolverRun{ok, V(x, x + 12)};
                }});
   return m;
 }

@@ -28,15 +28,27 @@ struct Tern {
   bool ok;
 };
 
+// One solve of the triple-complex solver (the log10 form with logK) into a Tern.
+Tern SolveTern(const SpeciationProblem& p, bool logK = false) {
+  Tern r{};
+  double x[6];
+  r.ok = logK ? MassConservationTernABCLog10(DefaultMassActionContext(), p, {x, r.n})
+              : MassConservationTernABC(DefaultMassActionContext(), p, {x, r.n});
+  r.a = x[0];
+  r.b = x[1];
+  r.c = x[2];
+  r.ab = x[3];
+  r.ac = x[4];
+  r.abc = x[5];
+  return r;
+}
+
 Tern Solve(double A, double B, double C, double Kab, double Kac, double Kabc,
            CENTERPIECETYPE cp = NOCENTERPIECE) {
-  Tern r{};
-  r.ok = MassConservationTernABC(
-      cp, &r.a, &r.b, &r.c, &r.ab, &r.ac, &r.abc, &r.n[0], &r.n[1], &r.n[2], &r.n[3], &r.n[4],
-      &r.n[5], A, B, C, Kab, Kac, Kabc, kTernarySigma, kTernaryMa, kTernaryMb, kMc,
-      kTernaryMa + kTernaryMb, kTernaryMa + kMc, kTernaryMa + kTernaryMb + kMc, kTernaryR0,
-      kTernaryMen, kTernaryBot);
-  return r;
+  const double totals[3] = {A, B, C}, K[3] = {Kab, Kac, Kabc};
+  const double M[6] = {kTernaryMa,          kTernaryMb,       kMc,
+                       kTernaryMa + kTernaryMb, kTernaryMa + kMc, kTernaryMa + kTernaryMb + kMc};
+  return SolveTern({cp, totals, K, kTernarySigma, M, kTernaryR0, kTernaryMen, kTernaryBot});
 }
 
 TEST_F(TernaryAbcTest, NoAGivesFreeBAndC) {
@@ -126,10 +138,11 @@ TEST_F(TernaryAbcTest, TracesAreBoundByTheirPartnersFreeConcentrations) {
 }
 
 TEST_F(TernaryAbcTest, CompetitionFormSharesFreeA) {
-  double a, b, c, ab, ac, n[5];
-  EXPECT_TRUE(MassConservationTernABCcomp(NOCENTERPIECE, &a, &b, &c, &ab, &ac, &n[0], &n[1], &n[2],
-                                          &n[3], &n[4], 2e-6, 1e-6, 3e-6, 2e6, 5e5, 0, 0, 0, 0, 0,
-                                          0, 0, 0, 0));
+  double x[5], n[5];
+  const double totals[3] = {2e-6, 1e-6, 3e-6}, K[2] = {2e6, 5e5};
+  EXPECT_TRUE(MassConservationTernABCcomp(DefaultMassActionContext(), {NOCENTERPIECE, totals, K},
+                                          {x, n}));
+  const double a = x[0], b = x[1], c = x[2], ab = x[3], ac = x[4];
   EXPECT_NEAR(b, 1e-6 / (1 + 2e6 * a), 1e-15 * b);
   EXPECT_NEAR(c, 3e-6 / (1 + 5e5 * a), 1e-15 * c);
   EXPECT_NEAR(a + ab + ac, 2e-6, 1e-18);
@@ -276,11 +289,8 @@ TEST_F(TernaryAbcTest, TripleConstantBeyondTheRangeThroughItsLogarithm) {
     SCOPED_TRACE(testing::Message() << "log K " << c.logK << ", totals " << c.A << " " << c.B
                                     << " " << c.C);
     const double A = 1e-6 * c.A, B = 1e-6 * c.B, C = 1e-6 * c.C;
-    Tern r{};
-    r.ok = MassConservationTernABCLog10(DefaultMassActionContext(), NOCENTERPIECE, &r.a, &r.b,
-                                        &r.c, &r.ab, &r.ac, &r.abc, &r.n[0], &r.n[1], &r.n[2],
-                                        &r.n[3], &r.n[4], &r.n[5], A, B, C, c.logK, c.logK,
-                                        2 * c.logK, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const double totals[3] = {A, B, C}, logK[3] = {c.logK, c.logK, 2 * c.logK};
+    const Tern r = SolveTern({NOCENTERPIECE, totals, logK}, true);
     EXPECT_TRUE(r.ok);
     ExpectBalances(r, A, B, C);
     const long double K = std::pow(10.0L, (long double)c.logK);

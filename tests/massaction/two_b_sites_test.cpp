@@ -28,11 +28,9 @@ struct Babc {
 
 Babc SolveBabc(double A, double B, double C, const double (&K)[7]) {
   Babc r{};
-  r.ok = MassConservationTernABBC(NOCENTERPIECE, &r.x[0], &r.x[1], &r.x[2], &r.x[3], &r.x[4],
-                                  &r.x[5], &r.x[6], &r.x[7], &r.x[8], &r.x[9], &r.n[0], &r.n[1],
-                                  &r.n[2], &r.n[3], &r.n[4], &r.n[5], &r.n[6], &r.n[7], &r.n[8],
-                                  &r.n[9], A, B, C, K[0], K[1], K[2], K[3], K[4], K[5], K[6], 0,
-                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const double totals[3] = {A, B, C};
+  r.ok = MassConservationTernABBC(DefaultMassActionContext(), {NOCENTERPIECE, totals, K},
+                                  {r.x, r.n});
   return r;
 }
 
@@ -45,11 +43,9 @@ struct Cbabc {
 
 Cbabc SolveCbabc(double A, double B, double C, const double (&K)[9]) {
   Cbabc r{};
-  r.ok = MassConservationTernABBCC(
-      NOCENTERPIECE, &r.x[0], &r.x[1], &r.x[2], &r.x[3], &r.x[4], &r.x[5], &r.x[6], &r.x[7],
-      &r.x[8], &r.x[9], &r.x[10], &r.x[11], &r.n[0], &r.n[1], &r.n[2], &r.n[3], &r.n[4], &r.n[5],
-      &r.n[6], &r.n[7], &r.n[8], &r.n[9], &r.n[10], &r.n[11], A, B, C, K[0], K[1], K[2], K[3],
-      K[4], K[5], K[6], K[7], K[8], 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const double totals[3] = {A, B, C};
+  r.ok = MassConservationTernABBCC(DefaultMassActionContext(), {NOCENTERPIECE, totals, K},
+                                   {r.x, r.n});
   return r;
 }
 

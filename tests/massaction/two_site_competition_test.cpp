@@ -38,6 +38,13 @@ Indep SolveIndep(double A, double B, double Kab, double Kba, double Kbab, double
   return r;
 }
 
+// The competition solvers' problem in the test cell.
+constexpr double kCompetitionMasses[3] = {kCompetitionMa, kCompetitionMb, kCompetitionMc};
+SpeciationProblem Problem(CENTERPIECETYPE cp, const double* totals, const double* K) {
+  return {cp,        totals, K, kCompetitionSigma, kCompetitionMasses, kCompetitionR0,
+          kCompetitionMen, kCompetitionBot};
+}
+
 // B and C competing for A: a, b, c, AB, BA, BAB, AC, CA, CAC, BAC, CAB.
 struct Comp2 {
   double x[11], n[11];
@@ -49,11 +56,9 @@ Comp2 SolveComp2(double A, double B, double C, const double (&K)[8],
   Comp2 r{};
   double* x = r.x;
   double* n = r.n;
-  r.ok = MassConservationTernABC2Sitecomp2(
-      cp, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6], &x[7], &x[8], &x[9], &x[10], &n[0],
-      &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], A, B, C, K[0], K[1],
-      K[2], K[3], K[4], K[5], K[6], K[7], kCompetitionSigma, kCompetitionMa, kCompetitionMb,
-      kCompetitionMc, kCompetitionR0, kCompetitionMen, kCompetitionBot);
+  const double totals[3] = {A, B, C};
+  r.ok = MassConservationTernABC2Sitecomp2(DefaultMassActionContext(), Problem(cp, totals, K),
+                                           {x, n});
   return r;
 }
 
@@ -68,11 +73,9 @@ Comp SolveComp(double A, double B, double C, const double (&K)[6],
   Comp r{};
   double* x = r.x;
   double* n = r.n;
-  r.ok = MassConservationTernABC2Sitecomp(
-      cp, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6], &x[7], &x[8], &n[0], &n[1], &n[2], &n[3],
-      &n[4], &n[5], &n[6], &n[7], &n[8], A, B, C, K[0], K[1], K[2], K[3], K[4], K[5],
-      kCompetitionSigma, kCompetitionMa, kCompetitionMb, kCompetitionMc, kCompetitionR0,
-      kCompetitionMen, kCompetitionBot);
+  const double totals[3] = {A, B, C};
+  r.ok = MassConservationTernABC2Sitecomp(DefaultMassActionContext(), Problem(cp, totals, K),
+                                          {x, n});
   return r;
 }
 
@@ -87,10 +90,9 @@ Macro SolveMacro(double A, double B, double C, const double (&K)[4],
   Macro r{};
   double* x = r.x;
   double* n = r.n;
-  r.ok = MassConservationTernABC2SitecompMACRO(
-      cp, &x[0], &x[1], &x[2], &x[3], &x[4], &x[5], &x[6], &n[0], &n[1], &n[2], &n[3], &n[4], &n[5],
-      &n[6], A, B, C, K[0], K[1], K[2], K[3], kCompetitionSigma, kCompetitionMa, kCompetitionMb,
-      kCompetitionMc, kCompetitionR0, kCompetitionMen, kCompetitionBot);
+  const double totals[3] = {A, B, C};
+  r.ok = MassConservationTernABC2SitecompMACRO(DefaultMassActionContext(),
+                                               Problem(cp, totals, K), {x, n});
   return r;
 }
 
