@@ -40,20 +40,19 @@ bool ContiStorageFits(int n, const CExperiment* x) {
   return false;
 }
 
-// v set to zeros, in slices on the worker threads where they are on.
-void ZeroFill(std::vector<float>& v) {
+// v[0..n) set to zeros, in slices on the worker threads where they are on.
+void ZeroFill(float* v, size_t n) {
   constexpr size_t kSlice = size_t(1) << 20;
-  const size_t slices = (v.size() + kSlice - 1) / kSlice;
+  const size_t slices = (n + kSlice - 1) / kSlice;
   const int threads = std::min<int>(NormalEquationThreads(), static_cast<int>(slices));
   if (threads <= 1) {
-    std::fill(v.begin(), v.end(), 0.0f);
+    std::fill(v, v + n, 0.0f);
     return;
   }
   std::atomic<size_t> next{0};
   workers::RunWorkers(threads, [&](int) {
     for (size_t k = next.fetch_add(1); k < slices; k = next.fetch_add(1))
-      std::fill(v.begin() + static_cast<std::ptrdiff_t>(k * kSlice),
-                v.begin() + static_cast<std::ptrdiff_t>(std::min(v.size(), (k + 1) * kSlice)), 0.0f);
+      std::fill(v + k * kSlice, v + std::min(n, (k + 1) * kSlice), 0.0f);
   });
 }
 
@@ -73,7 +72,7 @@ class SpareSignals {
       }
       if (!block) spares_.clear();  // another size: the memory goes back before a new block
     }
-    if (block) ZeroFill(block->data);
+    if (block) ZeroFill(block->data.get(), block->count);
     return block;
   }
   // The block's sizes are those it was carved for.
@@ -81,7 +80,7 @@ class SpareSignals {
     std::unique_ptr<ne_storage::SpeciesSignals> owned(block);
     const size_t M = block->species.size() - 1, S = block->rows.size() / (M + 1) - 1;
     if (M == 0 || S == 0) return;
-    const size_t N = block->data.size() / (M * S) - 1;
+    const size_t N = block->count / (M * S) - 1;
     std::lock_guard<std::mutex> lock(mutex_);
     if (spares_.size() < kMaxSpares) spares_.push_back({std::move(owned), M, S, N});
   }
