@@ -141,25 +141,29 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
   return true;
 }
 
+// Rows j0..j1-1 (at most kTileRows) at columns c0..cEnd-1, from each row's diagonal on: minus the
+// terms of rows 0..kEnd-1 in order, in register tiles where four rows and eight columns are had.
+void MLBlockedSystem::EarlierTerms(int j0, int j1, int c0, int cEnd, int kEnd) {
+  int c = c0;
+  if (j1 - j0 == kTileRows)
+    for (; c + kTileCols <= cEnd; c += kTileCols)
+      PanelTile(R_.data(), size_t(stride_), j0, c, kEnd);
+  for (int j = j0; j < j1; ++j) {
+    double* Rj = Row(j);
+    for (int i = std::max(c, j); i < cEnd; ++i) {
+      double sum = Rj[i];
+      for (int k = 0; k < kEnd; ++k) sum -= Row(k)[i] * Row(k)[j];
+      Rj[i] = sum;
+    }
+  }
+}
+
 // Left-looking by blocks of rows of R (columns of L): the terms of the rows before the block
 // in register tiles, then the block's own terms and its diagonal row by row; columns up to cEnd.
 bool MLBlockedSystem::FactorPanel(int r0, int r1, int cEnd) {
-  const size_t stride = size_t(stride_);
   for (int j0 = r0; j0 < r1; j0 += kTileRows) {
     const int j1 = std::min(r1, j0 + kTileRows);
-    if (j0 > 0) {
-      int c = j0;
-      if (j1 - j0 == kTileRows)
-        for (; c + kTileCols <= cEnd; c += kTileCols) PanelTile(R_.data(), stride, j0, c, j0);
-      for (int j = j0; j < j1; ++j) {
-        double* Rj = Row(j);
-        for (int i = std::max(c, j); i < cEnd; ++i) {
-          double sum = Rj[i];
-          for (int k = 0; k < j0; ++k) sum -= Row(k)[i] * Row(k)[j];
-          Rj[i] = sum;
-        }
-      }
-    }
+    if (j0 > 0) EarlierTerms(j0, j1, j0, cEnd, j0);
     for (int j = j0; j < j1; ++j) {
       double* Rj = Row(j);
       for (int k = j0; k < j; ++k) SubtractMultiple(Rj + j, Row(k) + j, Row(k)[j], cEnd - j);
@@ -176,21 +180,9 @@ bool MLBlockedSystem::FactorPanel(int r0, int r1, int cEnd) {
 // rows before r0 in register tiles, then those of the panel's rows in order, then the division.
 // Each entry gets its terms in the order of FactorPanel over the whole row.
 void MLBlockedSystem::PanelStrip(int r0, int r1, int c0, int c1) {
-  const size_t stride = size_t(stride_);
-  for (int j0 = r0; j0 < r1; j0 += kTileRows) {
-    const int j1 = std::min(r1, j0 + kTileRows);
-    int c = c0;
-    if (j1 - j0 == kTileRows)
-      for (; c + kTileCols <= c1; c += kTileCols) PanelTile(R_.data(), stride, j0, c, r0);
-    for (int j = j0; j < j1; ++j) {
-      double* Rj = Row(j);
-      for (int i = c; i < c1; ++i) {
-        double sum = Rj[i];
-        for (int k = 0; k < r0; ++k) sum -= Row(k)[i] * Row(k)[j];
-        Rj[i] = sum;
-      }
-    }
-  }
+  if (r0 > 0)
+    for (int j0 = r0; j0 < r1; j0 += kTileRows)
+      EarlierTerms(j0, std::min(r1, j0 + kTileRows), c0, c1, r0);
   for (int j = r0; j < r1; ++j) {
     double* Rj = Row(j);
     for (int k = r0; k < j; ++k) SubtractMultiple(Rj + c0, Row(k) + c0, Row(k)[j], c1 - c0);

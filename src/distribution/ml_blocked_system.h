@@ -32,6 +32,7 @@ class MLBlockedSystem {
 
  private:
   double* Row(int k) { return R_.data() + std::size_t(k) * std::size_t(stride_); }
+  void EarlierTerms(int j0, int j1, int c0, int cEnd, int kEnd);
   bool FactorPanel(int r0, int r1, int cEnd);
   void PanelStrip(int r0, int r1, int c0, int c1);
   std::vector<int> kept_;
