@@ -3,7 +3,10 @@
 // entries only, so either gives the same bits as the scalar loops they replace.
 #include "distribution/ml_blocked_system.h"
 
+#include "evaluation/worker_threads.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +20,10 @@ using Lanes = double __attribute__((vector_size(32)));
 constexpr int kLanes = 4;
 constexpr int kTileRows = 4, kTileCols = 8;  // the register tile of the factorisation
 constexpr int kGatherTile = 64;
+// With workers: the factor in panels of rows, the columns right of each panel's diagonal block
+// in strips handed out to the workers.
+constexpr int kParallelFactorSize = 256;
+constexpr int kPanelRows = 16, kStripColumns = 32;
 
 inline Lanes LoadLanes(const double* p) {
   Lanes v;
@@ -94,7 +101,7 @@ VELCARO_AVX2_CLONES void PanelTile(double* R, size_t stride,
 }
 }  // namespace
 
-bool MLBlockedSystem::Factor(double* const* A, int n) {
+bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
   // Highest index first: the blocking loop leaves out the lowest blocked direction, and a
   // direction near the end of the factor costs little to remove.
   kept_.clear();
@@ -105,6 +112,7 @@ bool MLBlockedSystem::Factor(double* const* A, int n) {
   }
   const int m = m_ = stride_ = int(kept_.size());
   fresh_ = 0;
+  threads_ = threads;
   R_.resize(size_t(m) * size_t(m));
   z_.resize(size_t(m));
   b_.resize(size_t(m));
@@ -117,34 +125,72 @@ bool MLBlockedSystem::Factor(double* const* A, int n) {
         for (int j = j0; j < std::min(i + 1, j0 + kGatherTile); ++j)
           Row(j)[i] = Ai[kept_[size_t(j)]];
       }
-  // Left-looking by blocks of rows of R (columns of L): the terms of the rows before the block
-  // in register tiles, then the block's own terms and its diagonal row by row.
-  const size_t stride = size_t(stride_);
-  for (int j0 = 0; j0 < m; j0 += kTileRows) {
-    const int j1 = std::min(m, j0 + kTileRows);
-    if (j0 > 0) {
-      int c = j0;
-      if (j1 - j0 == kTileRows)
-        for (; c + kTileCols <= m; c += kTileCols) PanelTile(R_.data(), stride, j0, c, j0);
-      for (int j = j0; j < j1; ++j) {
-        double* Rj = Row(j);
-        for (int i = std::max(c, j); i < m; ++i) {
-          double sum = Rj[i];
-          for (int k = 0; k < j0; ++k) sum -= Row(k)[i] * Row(k)[j];
-          Rj[i] = sum;
-        }
+  const int panels = threads > 1 && m >= kParallelFactorSize ? kPanelRows : m;
+  for (int j0 = 0; j0 < m; j0 += panels) {
+    const int j1 = std::min(m, j0 + panels);
+    if (!FactorPanel(j0, j1, j1)) return false;
+    if (j1 == m) break;
+    // The columns right of the panel in strips, each on its own.
+    const int strips = (m - j1 + kStripColumns - 1) / kStripColumns;
+    std::atomic<int> next{0};
+    workers::RunWorkers(std::min(threads, strips), [&](int) {
+      for (int k = next.fetch_add(1); k < strips; k = next.fetch_add(1)) {
+        const int c0 = j1 + k * kStripColumns;
+        PanelStrip(j0, j1, c0, std::min(m, c0 + kStripColumns));
       }
+    });
+  }
+  return true;
+}
+
+// Rows j0..j1-1 (at most kTileRows) at columns c0..cEnd-1, from each row's diagonal on: minus the
+// terms of rows 0..kEnd-1 in order, in register tiles where four rows and eight columns are had.
+void MLBlockedSystem::EarlierTerms(int j0, int j1, int c0, int cEnd, int kEnd) {
+  int c = c0;
+  if (j1 - j0 == kTileRows)
+    for (; c + kTileCols <= cEnd; c += kTileCols)
+      PanelTile(R_.data(), size_t(stride_), j0, c, kEnd);
+  for (int j = j0; j < j1; ++j) {
+    double* Rj = Row(j);
+    for (int i = std::max(c, j); i < cEnd; ++i) {
+      double sum = Rj[i];
+      for (int k = 0; k < kEnd; ++k) sum -= Row(k)[i] * Row(k)[j];
+      Rj[i] = sum;
     }
+  }
+}
+
+// Left-looking by blocks of rows of R (columns of L): the terms of the rows before the block
+// in register tiles, then the block's own terms and its diagonal row by row; columns up to cEnd.
+bool MLBlockedSystem::FactorPanel(int r0, int r1, int cEnd) {
+  for (int j0 = r0; j0 < r1; j0 += kTileRows) {
+    const int j1 = std::min(r1, j0 + kTileRows);
+    if (j0 > 0) EarlierTerms(j0, j1, j0, cEnd, j0);
     for (int j = j0; j < j1; ++j) {
       double* Rj = Row(j);
-      for (int k = j0; k < j; ++k) SubtractMultiple(Rj + j, Row(k) + j, Row(k)[j], m - j);
+      for (int k = j0; k < j; ++k) SubtractMultiple(Rj + j, Row(k) + j, Row(k)[j], cEnd - j);
       if (!(Rj[j] > 0)) return false;
       Rj[j] = std::sqrt(Rj[j]);
       const double d = Rj[j];
-      for (int i = j + 1; i < m; ++i) Rj[i] = Rj[i] / d;
+      for (int i = j + 1; i < cEnd; ++i) Rj[i] = Rj[i] / d;
     }
   }
   return true;
+}
+
+// Rows r0..r1-1 (their diagonal block done) at columns c0..c1-1 right of it: the terms of the
+// rows before r0 in register tiles, then those of the panel's rows in order, then the division.
+// Each entry gets its terms in the order of FactorPanel over the whole row.
+void MLBlockedSystem::PanelStrip(int r0, int r1, int c0, int c1) {
+  if (r0 > 0)
+    for (int j0 = r0; j0 < r1; j0 += kTileRows)
+      EarlierTerms(j0, std::min(r1, j0 + kTileRows), c0, c1, r0);
+  for (int j = r0; j < r1; ++j) {
+    double* Rj = Row(j);
+    for (int k = r0; k < j; ++k) SubtractMultiple(Rj + c0, Row(k) + c0, Row(k)[j], c1 - c0);
+    const double d = Rj[j];
+    for (int i = c0; i < c1; ++i) Rj[i] = Rj[i] / d;
+  }
 }
 
 int MLBlockedSystem::Solve(const double* rhs, double* da, int n, const char* watched) {
@@ -189,9 +235,22 @@ bool MLBlockedSystem::Remove(int index) {
   fresh_ = std::min(fresh_, p);
   // Column p of R removed: the columns right of it move left, each with one entry below its
   // diagonal, which a rotation of two neighbouring rows clears.
-  for (int k = 0; k < m; ++k) {
-    const int s = std::max(p, k - 1);
-    if (s <= m - 2) std::memmove(Row(k) + s, Row(k) + s + 1, size_t(m - 1 - s) * sizeof(double));
+  auto shift = [this, m, p](int k0, int k1) {
+    for (int k = k0; k < k1; ++k) {
+      const int s = std::max(p, k - 1);
+      if (s <= m - 2) std::memmove(Row(k) + s, Row(k) + s + 1, size_t(m - 1 - s) * sizeof(double));
+    }
+  };
+  if (threads_ > 1 && m >= kParallelFactorSize) {
+    // Rows in bands on the workers.
+    const int bands = 4 * threads_, rows = (m + bands - 1) / bands;
+    std::atomic<int> next{0};
+    workers::RunWorkers(threads_, [&](int) {
+      for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1))
+        shift(std::min(m, b * rows), std::min(m, (b + 1) * rows));
+    });
+  } else {
+    shift(0, m);
   }
   for (int j = p; j + 1 < m; ++j) {
     const double a = Row(j)[j], b = Row(j + 1)[j];

@@ -18,23 +18,28 @@
 class MLBlockedSystem {
  public:
   // A: the damped matrix, 1-based n x n. Directions are kept, highest index first, where their
-  // row has a non-zero entry. False when A is not positive definite on them.
-  bool Factor(double* const* A, int n);
+  // row has a non-zero entry. False when A is not positive definite on them. With threads > 1
+  // a large factor is shared out to that many workers (the same bits).
+  bool Factor(double* const* A, int n, int threads = 1);
   // The step for the right-hand side rhs (1-based): da (1-based, n entries) over the directions
   // kept, 0 elsewhere; returns 0. With `watched` (1-based flags): the back substitution, which
   // finds the steps lowest index first, stops at the first watched direction with a negative
   // step and returns its index (da is then incomplete).
   int Solve(const double* rhs, double* da, int n, const char* watched = nullptr);
   // Direction `index` (1-based) left out; false when it was not among the kept ones or the
-  // factor became singular (then it is spoilt).
+  // factor became singular (then it is spoilt). On the factor's workers where it is large.
   bool Remove(int index);
 
  private:
   double* Row(int k) { return R_.data() + std::size_t(k) * std::size_t(stride_); }
+  void EarlierTerms(int j0, int j1, int c0, int cEnd, int kEnd);
+  bool FactorPanel(int r0, int r1, int cEnd);
+  void PanelStrip(int r0, int r1, int c0, int c1);
   std::vector<int> kept_;
   std::vector<double> R_;
   std::vector<double> z_;        // forward substitution, valid below fresh_
   std::vector<std::uint64_t> b_;  // the right-hand side it was made from (bits)
   std::vector<double> y_;
   int m_ = 0, stride_ = 0, fresh_ = 0;
+  int threads_ = 1;  // workers of the factor and the removals
 };

@@ -18,6 +18,7 @@
 #include "distribution/ml_blocked_system.h"
 #include "distribution/state.h"
 #include "distribution/work_space.h"
+#include "evaluation/normal_equations.h"
 #include "experiment/experiment.h"
 #include "numeric/keypoll.h"
 #include "numeric/normal_system.h"
@@ -204,7 +205,7 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   MLDampedCopy(w, alpha, *lambda);
   std::copy(beta + 1, beta + n + 1, w.MaxEntMrqOneda + 1);
   MLBlockedSystem blocked;
-  bool factored = blocked.Factor(w.MLmrqcovar, n);
+  bool factored = blocked.Factor(w.MLmrqcovar, n, NormalEquationThreads());
   if (factored)
     blocked.Solve(w.MaxEntMrqOneda, da, n);
   else
@@ -237,7 +238,7 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
     for (int i = mark(); i != 0;) {
       for (int j = 1; j <= n; ++j) w.MLmrqcovar[i][j] = w.MLmrqcovar[j][i] = 0;
       rowZeroed = true;
-      factored = factored ? blocked.Remove(i) : blocked.Factor(w.MLmrqcovar, n);
+      factored = factored ? blocked.Remove(i) : blocked.Factor(w.MLmrqcovar, n, NormalEquationThreads());
       if (factored) {
         i = blocked.Solve(w.MaxEntMrqOneda, da, n, watched.data());
         if (i == 0) i = mark();

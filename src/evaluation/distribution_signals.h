@@ -14,8 +14,8 @@ class AppWindow;
 // Only velocity experiments are solved on workers (bWITHMULTITHREAD set).
 bool CanRunDistributionUnitSignalsOnWorkers(CExperiment* const* xs, int E);
 
-// Points 1..n (s in S, D in cm²/s, M in Da) in experiments xs[1..E], in batches taken in (k, e)
-// order; announce(k, e) before each is planned. After a failure the later ones are skipped and
+// Points 1..n (s in S, D in cm²/s, M in Da) in experiments xs[1..E], planned in (k, e) order a
+// few ahead of the workers; announce(k, e) before each is planned. After a failure the later ones are skipped and
 // the first failure in (k, e) order reports; a key press stops them too. False (with
 // bSimForDistributionError set) after a failure or an interrupt. Sets CurrentMNumber, Sedcoeff,
 // Diffcoeff and CurrentM as the serial loop does.

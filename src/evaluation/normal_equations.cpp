@@ -878,17 +878,47 @@ double RegionCount(const CExperiment& x, noise::Region region) {
   return n;
 }
 
+namespace {
+
+// Signal values (species × scans × grid points) from which the averages are taken on the
+// workers.
+constexpr double kParallelAveragePoints = 1e6;
+
+// body(p) for the data (p = 0, when asked) and the flagged species, each on its own: on the
+// workers where there are many points, else in order.
+template <class Body>
+void ForAveraged(const CExperiment& x, const Arrays& a, bool data, Body body) {
+  std::vector<int> ps;
+  if (data) ps.push_back(0);
+  for (int p = 1; p <= a.M; ++p)
+    if (a.Flagged(p)) ps.push_back(p);
+  const int n = static_cast<int>(ps.size());
+  const double points = static_cast<double>(n) * x.NFILES * x.nCommonGrid;
+  const int threads = std::min(NormalEquationThreads(), n);
+  if (threads <= 1 || points < kParallelAveragePoints) {
+    for (int p : ps) body(p);
+    return;
+  }
+  std::atomic<int> next{0};
+  workers::RunWorkers(threads, [&](int) {
+    for (int j = next.fetch_add(1); j < n; j = next.fetch_add(1)) body(ps[static_cast<size_t>(j)]);
+  });
+}
+
+}  // namespace
+
 void GrandAverages(CExperiment& x, const Arrays& a, noise::Region region, bool data, double* sum,
                    double* count) {
-  if (data) {
+  ForAveraged(x, a, data, [&](int p) {
+    if (p > 0) {
+      a.grandAvg[p] = RegionMean(x, region, [&a, p](int f) { return a.L[p][f]; }).value();
+      return;
+    }
     const Mean d = RegionMean(x, region, [&x](int f) { return x.ppACommonGridAbs[f]; });
     *a.dataGrand = d.value();
     if (sum) *sum = d.sum;
     if (count) *count = d.count;
-  }
-  for (int p = 1; p <= a.M; ++p)
-    if (a.Flagged(p))
-      a.grandAvg[p] = RegionMean(x, region, [&a, p](int f) { return a.L[p][f]; }).value();
+  });
 }
 
 void ScanAverages(CExperiment& x, const Arrays& a, noise::Region region, bool data) {
@@ -898,33 +928,37 @@ void ScanAverages(CExperiment& x, const Arrays& a, noise::Region region, bool da
     for (int i = r.lo; i <= r.hi; ++i) s += row[i];
     return r.empty() ? 0.0 : s / r.size();
   };
-  if (data)
-    for (int f = 1; f <= x.NFILES; ++f) a.dataScanAvg[f] = mean(x.ppACommonGridAbs[f], f);
-  for (int p = 1; p <= a.M; ++p)
-    if (a.Flagged(p))
-      for (int f = 1; f <= x.NFILES; ++f) a.scanAvg[p][f] = mean(a.L[p][f], f);
+  ForAveraged(x, a, data, [&](int p) {
+    for (int f = 1; f <= x.NFILES; ++f)
+      if (p > 0) a.scanAvg[p][f] = mean(a.L[p][f], f);
+      else a.dataScanAvg[f] = mean(x.ppACommonGridAbs[f], f);
+  });
 }
 
 void RadialAverages(CExperiment& x, const Arrays& a, bool partialBoundary, bool data) {
   const int N = x.nCommonGrid, S = x.NFILES;
+  // Every point sums its scans in order (scan by scan over all points, the same sums).
   auto mean = [&x, N, S, partialBoundary](auto rowOf, double* out) {
+    if (!partialBoundary) {
+      for (int i = 1; i <= N; ++i) out[i] = 0;
+      for (int f = 1; f <= S; ++f) {
+        const float* row = rowOf(f);
+        for (int i = 1; i <= N; ++i) out[i] += row[i];
+      }
+      for (int i = 1; i <= N; ++i) out[i] = S > 0 ? out[i] / S : 0.0;
+      return;
+    }
     for (int i = 1; i <= N; ++i) {
       double s = 0;
-      int count = 0;
-      if (partialBoundary) {
-        const Range p = noise::Positions(x, i);
-        for (int j = p.lo; j <= p.hi; ++j) s += rowOf(x.CTIMEORDER[j])[i];
-        count = p.size();
-      } else {
-        for (int f = 1; f <= S; ++f) s += rowOf(f)[i];
-        count = S;
-      }
-      out[i] = count > 0 ? s / count : 0.0;
+      const Range p = noise::Positions(x, i);
+      for (int j = p.lo; j <= p.hi; ++j) s += rowOf(x.CTIMEORDER[j])[i];
+      out[i] = p.size() > 0 ? s / p.size() : 0.0;
     }
   };
-  if (data) mean([&x](int f) { return x.ppACommonGridAbs[f]; }, a.dataRadAvg);
-  for (int p = 1; p <= a.M; ++p)
-    if (a.Flagged(p)) mean([&a, p](int f) { return a.L[p][f]; }, a.radAvg[p]);
+  ForAveraged(x, a, data, [&](int p) {
+    if (p > 0) mean([&a, p](int f) { return a.L[p][f]; }, a.radAvg[p]);
+    else mean([&x](int f) { return x.ppACommonGridAbs[f]; }, a.dataRadAvg);
+  });
 }
 
 }  // namespace ne

@@ -2,13 +2,23 @@
 // species (one float block) and the normal equations with the averages (one double block), each
 // zero-filled and carved into 1-based rows; the blocks hide behind the record's handles. A block
 // is sized only after the estimate of the set's storage fits the memory budget.
+//
+// A freed block of unit signals is kept as a spare for the next run of the same size (a fit runs
+// the distribution again and again: a new block would be faulted in page by page every time); it
+// is zero-filled again when taken. A block of another size lets the spares go first.
 #include "evaluation/normal_equations_storage.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "evaluation/normal_equations.h"
 #include "evaluation/storage_estimate.h"
+#include "evaluation/worker_threads.h"
 #include "experiment/experiment.h"
 #include "numeric/messages.h"
 
@@ -30,14 +40,77 @@ bool ContiStorageFits(int n, const CExperiment* x) {
   return false;
 }
 
+// v[0..n) set to zeros, in slices on the worker threads where they are on.
+void ZeroFill(float* v, size_t n) {
+  constexpr size_t kSlice = size_t(1) << 20;
+  const size_t slices = (n + kSlice - 1) / kSlice;
+  const int threads = std::min<int>(NormalEquationThreads(), static_cast<int>(slices));
+  if (threads <= 1) {
+    std::fill(v, v + n, 0.0f);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  workers::RunWorkers(threads, [&](int) {
+    for (size_t k = next.fetch_add(1); k < slices; k = next.fetch_add(1))
+      std::fill(v + k * kSlice, v + std::min(n, (k + 1) * kSlice), 0.0f);
+  });
+}
+
+// Freed blocks of unit signals with their sizes, kept for the next run.
+class SpareSignals {
+ public:
+  // A spare of M species, S scans and N points, zero-filled; null when none.
+  ne_storage::SpeciesSignals* Take(size_t M, size_t S, size_t N) {
+    ne_storage::SpeciesSignals* block = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (size_t k = 0; k < spares_.size() && !block; ++k) {
+        const Spare& s = spares_[k];
+        if (s.M != M || s.S != S || s.N != N) continue;
+        block = spares_[k].block.release();
+        spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(k));
+      }
+      if (!block) spares_.clear();  // another size: the memory goes back before a new block
+    }
+    if (block) ZeroFill(block->data.get(), block->count);
+    return block;
+  }
+  // The block's sizes are those it was carved for.
+  void Keep(ne_storage::SpeciesSignals* block) {
+    std::unique_ptr<ne_storage::SpeciesSignals> owned(block);
+    const size_t M = block->species.size() - 1, S = block->rows.size() / (M + 1) - 1;
+    if (M == 0 || S == 0) return;
+    const size_t N = block->count / (M * S) - 1;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spares_.size() < kMaxSpares) spares_.push_back({std::move(owned), M, S, N});
+  }
+
+ private:
+  static constexpr size_t kMaxSpares = 8;
+  struct Spare {
+    std::unique_ptr<ne_storage::SpeciesSignals> block;
+    size_t M, S, N;
+  };
+  std::mutex mutex_;
+  std::vector<Spare> spares_;
+};
+// Never destroyed: experiments freed during the program's exit still hand their blocks back.
+SpareSignals& TheSpareSignals() {
+  static SpareSignals* const spares = new SpareSignals;
+  return *spares;
+}
+
 }  // namespace
 
 bool CExperiment::AllocateContiLammFitData(int nmws) {
   FreeContiLammFitData();
   if (nmws < 1) return false;
   if (!ContiStorageFits(nmws, this)) return false;
-  auto* block = ne_storage::NewBlock<ne_storage::SpeciesSignals>(
-      [&](ne_storage::SpeciesSignals& b) { b.Size(Count(nmws), Count(NFILES), Count(nCommonGrid)); });
+  const size_t M = Count(nmws), S = Count(NFILES), N = Count(nCommonGrid);
+  ne_storage::SpeciesSignals* block = TheSpareSignals().Take(M, S, N);
+  if (!block)
+    block = ne_storage::NewBlock<ne_storage::SpeciesSignals>(
+        [&](ne_storage::SpeciesSignals& b) { b.Size(M, S, N); });
   if (!block) return false;
   hContiArrays = block;
   pppAContiLammFitData = block->species.data();
@@ -46,7 +119,7 @@ bool CExperiment::AllocateContiLammFitData(int nmws) {
 }
 
 void CExperiment::FreeContiLammFitData() {
-  delete static_cast<ne_storage::SpeciesSignals*>(hContiArrays);
+  if (hContiArrays) TheSpareSignals().Keep(static_cast<ne_storage::SpeciesSignals*>(hContiArrays));
   hContiArrays = nullptr;
   pppAContiLammFitData = nullptr;
   ContiLammFitnmws = 0;

@@ -3,7 +3,10 @@
 // signals with their 1-based row tables. Internal to src/evaluation/.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -35,16 +38,23 @@ struct Carver {
 };
 
 // Species signals L_m(f, i): species m, scan f is a run of N + 1 zero floats (element 0 unused);
-// species()[m][f] is that run.
+// species()[m][f] is that run. The floats come zero from calloc (fresh pages are not written
+// twice).
 struct SpeciesSignals {
-  std::vector<float> data;
+  struct Free {
+    void operator()(float* p) const { std::free(p); }
+  };
+  std::unique_ptr<float[], Free> data;
+  size_t count = 0;              // floats in data
   std::vector<float*> rows;      // [m * (S + 1) + f]
   std::vector<float**> species;  // [m]
 
   // Sizes and carves the block for M species, S scans and N grid points; throws std::bad_alloc.
   void Size(size_t M, size_t S, size_t N) {
     const size_t N1 = N + 1;
-    data.assign(M * S * N1, 0.0f);
+    count = M * S * N1;
+    data.reset(static_cast<float*>(std::calloc(std::max<size_t>(count, 1), sizeof(float))));
+    if (!data) throw std::bad_alloc();
     rows.assign((M + 1) * (S + 1), nullptr);
     species.assign(M + 1, nullptr);
     for (size_t m = 1; m <= M; ++m) {

@@ -19,6 +19,7 @@
 #include "evaluation/evaluation.h"
 #include "lamm/step_hold.h"
 #include "model/state.h"
+#include "numeric/keypoll.h"
 #include "numeric/hydrodynamics.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
@@ -303,6 +304,32 @@ TEST_F(ContinuousRunTest, MultiSpeedEquilibriumWithStretchCorrectionIsRefused) {
   EXPECT_EQ(m[0].second, "ATTENTION");
   EXPECT_EQ(TheDistributionWorkSpace(), nullptr);
   x->ExperimentType = SEDVELOCITY;
+}
+
+// A key pressed while the unit signals are solved on the workers (more of them than are planned
+// ahead) ends the run as on the window thread: no distribution, the previous fit kept, the work
+// space freed, and the next run whole.
+TEST_F(ContinuousRunTest, KeyWhileUnitSignalsAreOnWorkersEndsTheRun) {
+  AddExperiment(1, 10, 80, {{{3.0f, 0.5f}, {6.0f, 0.5f}}, 0.002});
+  AddExperiment(2, 10, 80, {{{3.0f, 0.5f}, {6.0f, 0.5f}}, 0.002}, 1.5);
+  CSettings();
+  nDistribSpecies = 12;
+  bWITHMULTITHREAD = true;
+  iNUMBEROFLAMMTHREADS = 2;  // 24 solutions, 8 planned ahead
+  for (int s = 1; s <= 2; ++s) ExperimentInSlot(s)->xConcentrationFactor = 1;
+  const float fitBefore = ExperimentInSlot(1)->ppAFit[3][30];
+  static platform::Window win;
+  win.Post(platform::KeyDownMsg(0, 'A'));
+  RunGlobalContinuousSDistribution(nullptr);
+  EXPECT_EQ(TheDistributionWorkSpace(), nullptr);
+  EXPECT_EQ(ExperimentInSlot(1)->ppAFit[3][30], fitBefore);
+  EXPECT_FALSE(WinKbHit());  // the key was taken
+  BKBINTERRUPT = false;
+  const size_t messages = Messages().size();
+  for (int s = 1; s <= 2; ++s) ExperimentInSlot(s)->xConcentrationFactor = 1;
+  RunGlobalContinuousSDistribution(nullptr);
+  EXPECT_EQ(Messages().size(), messages);
+  EXPECT_GT(*std::max_element(pDistributionArray + 1, pDistributionArray + 13), 0.1f);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace distribution_test {
@@ -115,11 +116,21 @@ struct Case {
   std::vector<int> removed;  // directions left out in turn (a cleared one is not kept)
 };
 
-TEST(MLBlockedSystemTest, SameBitsAsTextbookAlgorithmsThroughRemovals) {
+struct Threaded {
+  int threads;
+};
+
+class MLBlockedSystemTest : public testing::TestWithParam<Threaded> {};
+
+// Serial, and on workers (a factor of 256 or more kept directions in panels and strips; 299
+// and 301 end in partial panels, strips and tiles).
+TEST_P(MLBlockedSystemTest, SameBitsAsTextbookAlgorithmsThroughRemovals) {
+  const int threads = GetParam().threads;
   const Case cases[] = {
       {5, {}, {1, 5, 3}},
       {37, {4}, {2, 4, 36, 17, 1}},
       {301, {10, 250}, {3, 7, 10, 150, 299, 1, 2, 60, 301, 120}},
+      {299, {}, {5, 298}},
   };
   std::mt19937 rng(89);
   std::normal_distribution<double> g(0, 1);
@@ -135,7 +146,7 @@ TEST(MLBlockedSystemTest, SameBitsAsTextbookAlgorithmsThroughRemovals) {
     Reference ref;
     MLBlockedSystem sys;
     ASSERT_TRUE(ref.Factor(A, c.n));
-    ASSERT_TRUE(sys.Factor(rows.data(), c.n));
+    ASSERT_TRUE(sys.Factor(rows.data(), c.n, threads));
     std::vector<double> da(size_t(c.n) + 1, -1.0);
     sys.Solve(rhs.data(), da.data(), c.n);
     ExpectSameBits(ref.Solve(rhs, c.n), da, "first step");
@@ -162,9 +173,9 @@ TEST(MLBlockedSystemTest, SameBitsAsTextbookAlgorithmsThroughRemovals) {
   }
 }
 
-TEST(MLBlockedSystemTest, NotPositiveDefiniteFailsAtTheSameMatrices) {
+TEST_P(MLBlockedSystemTest, NotPositiveDefiniteFailsAtTheSameMatrices) {
   std::mt19937 rng(3);
-  for (int n : {6, 41}) {
+  for (int n : {6, 41, 300}) {
     auto A = RandomSpd(n, rng, {});
     A[size_t(n / 2)][size_t(n / 2)] = -1;  // one negative pivot
     std::vector<double*> rows(size_t(n) + 1);
@@ -172,9 +183,14 @@ TEST(MLBlockedSystemTest, NotPositiveDefiniteFailsAtTheSameMatrices) {
     Reference ref;
     MLBlockedSystem sys;
     EXPECT_FALSE(ref.Factor(A, n));
-    EXPECT_FALSE(sys.Factor(rows.data(), n));
+    EXPECT_FALSE(sys.Factor(rows.data(), n, GetParam().threads));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Workers, MLBlockedSystemTest, testing::Values(Threaded{1}, Threaded{3}),
+                         [](const testing::TestParamInfo<Threaded>& i) {
+                           return "Threads" + std::to_string(i.param.threads);
+                         });
 
 }  // namespace
 }  // namespace distribution_test
