@@ -204,7 +204,7 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   MLDampedCopy(w, alpha, *lambda);
   std::copy(beta + 1, beta + n + 1, w.MaxEntMrqOneda + 1);
   MLBlockedSystem blocked;
-  bool factored = blocked.Factor(w.MLmrqcovar, n);
+  bool factored = w.MLfactor.Factor(blocked, w.MLmrqcovar, n);
   if (factored)
     blocked.Solve(w.MaxEntMrqOneda, da, n);
   else
