@@ -62,6 +62,11 @@ double MLDot(const double* x, const double* y, int n) {
   return s;
 }
 
+// Whether the amplitude gradient of experiment e, as CalculateExpAmpGradients left it, is 0.
+bool ZeroGradient(const DistributionWorkSpace& w, int e) {
+  return e == 1 || w.sumsummmuffsigma[e] == 0;
+}
+
 bool MLTikhonovActive(const DistributionWorkSpace& w) {
   return w.s.TikhAlpha > 0 && !bMaxEntRegularization;
 }
@@ -96,7 +101,7 @@ void CalculateExpAmpGradients(DistributionWorkSpace& w, double* c) {
     const double cb = MLDot(c, x.b, n);
     w.sumsummmuffsigma[e] = s;
     for (int k = 1; k <= n; ++k)
-      w.ExpAmpGradient[e][k] = e == 1 || s == 0 ? 0 : (x.b[k] * s - 2 * Ac[k] * cb) / (s * s);
+      w.ExpAmpGradient[e][k] = ZeroGradient(w, e) ? 0 : (x.b[k] * s - 2 * Ac[k] * cb) / (s * s);
   }
 }
 
@@ -109,6 +114,9 @@ void InitializeCurvature(DistributionWorkSpace& w, double* a, double* c) {
     for (int j = 1; j <= i; ++j) K[i][j] = w.ppGlobalNormalEquationsMatrix[i][j];
   double* t = w.Temp2fsigmavec;
   for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+    // The terms of an experiment whose amplitude gradient is 0 (the first, whose amplitude is
+    // 1, or one with c'A c = 0) are all zero: K, never -0, keeps its bits without them.
+    if (ZeroGradient(w, e)) continue;
     const MLExpSystem x = MLSystemOf(w, e);
     MLApply(x.A, c, t, n);
     for (int k = 1; k <= n; ++k) t[k] *= 2;
