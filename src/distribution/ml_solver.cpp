@@ -285,7 +285,10 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   }
   for (int i = 1; i <= n; ++i)
     if (trial[i] < kTrialFloor) trial[i] = kTrialFloor;
-  if (rowZeroed) MLDampedCopy(w, alpha, *lambda);
+  // An accepted step makes the solver's curvature afresh below: the damped copy is then read by
+  // nobody, and neither restored nor copied back.
+  const bool curvatureMadeAfresh = alpha == w.MLCurvatureAlpha;
+  if (rowZeroed && !curvatureMadeAfresh) MLDampedCopy(w, alpha, *lambda);
 
   MaxEntmrqcof(w, trial, w.MLmrqcovar, da, chisq);
   if (*chisq > w.s.MLtestsosq) {
@@ -296,7 +299,8 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   *lambda *= 0.1;
   w.s.MLtestsosq = *chisq;
   for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) alpha[i][j] = w.MLmrqcovar[i][j];
+    if (!curvatureMadeAfresh)
+      for (int j = 1; j <= n; ++j) alpha[i][j] = w.MLmrqcovar[i][j];
     beta[i] = da[i];
     c[i] = trial[i];
   }
