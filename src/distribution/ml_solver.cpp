@@ -63,6 +63,11 @@ double MLDot(const double* x, const double* y, int n) {
   return s;
 }
 
+// Whether the amplitude gradient of experiment e, as CalculateExpAmpGradients left it, is 0.
+bool ZeroGradient(const DistributionWorkSpace& w, int e) {
+  return e == 1 || w.sumsummmuffsigma[e] == 0;
+}
+
 bool MLTikhonovActive(const DistributionWorkSpace& w) {
   return w.s.TikhAlpha > 0 && !bMaxEntRegularization;
 }
@@ -97,7 +102,7 @@ void CalculateExpAmpGradients(DistributionWorkSpace& w, double* c) {
     const double cb = MLDot(c, x.b, n);
     w.sumsummmuffsigma[e] = s;
     for (int k = 1; k <= n; ++k)
-      w.ExpAmpGradient[e][k] = e == 1 || s == 0 ? 0 : (x.b[k] * s - 2 * Ac[k] * cb) / (s * s);
+      w.ExpAmpGradient[e][k] = ZeroGradient(w, e) ? 0 : (x.b[k] * s - 2 * Ac[k] * cb) / (s * s);
   }
 }
 
@@ -110,6 +115,9 @@ void InitializeCurvature(DistributionWorkSpace& w, double* a, double* c) {
     for (int j = 1; j <= i; ++j) K[i][j] = w.ppGlobalNormalEquationsMatrix[i][j];
   double* t = w.Temp2fsigmavec;
   for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+    // The terms of an experiment whose amplitude gradient is 0 (the first, whose amplitude is
+    // 1, or one with c'A c = 0) are all zero: K, never -0, keeps its bits without them.
+    if (ZeroGradient(w, e)) continue;
     const MLExpSystem x = MLSystemOf(w, e);
     MLApply(x.A, c, t, n);
     for (int k = 1; k <= n; ++k) t[k] *= 2;
@@ -205,7 +213,7 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   MLDampedCopy(w, alpha, *lambda);
   std::copy(beta + 1, beta + n + 1, w.MaxEntMrqOneda + 1);
   MLBlockedSystem blocked;
-  bool factored = blocked.Factor(w.MLmrqcovar, n, NormalEquationThreads());
+  bool factored = w.MLfactor.Factor(blocked, w.MLmrqcovar, n, NormalEquationThreads());
   if (factored)
     blocked.Solve(w.MaxEntMrqOneda, da, n);
   else
@@ -238,7 +246,8 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
     for (int i = mark(); i != 0;) {
       for (int j = 1; j <= n; ++j) w.MLmrqcovar[i][j] = w.MLmrqcovar[j][i] = 0;
       rowZeroed = true;
-      factored = factored ? blocked.Remove(i) : blocked.Factor(w.MLmrqcovar, n, NormalEquationThreads());
+      factored =
+          factored ? blocked.Remove(i) : blocked.Factor(w.MLmrqcovar, n, NormalEquationThreads());
       if (factored) {
         i = blocked.Solve(w.MaxEntMrqOneda, da, n, watched.data());
         if (i == 0) i = mark();
@@ -278,7 +287,10 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   }
   for (int i = 1; i <= n; ++i)
     if (trial[i] < kTrialFloor) trial[i] = kTrialFloor;
-  if (rowZeroed) MLDampedCopy(w, alpha, *lambda);
+  // An accepted step makes the solver's curvature afresh below: the damped copy is then read by
+  // nobody, and neither restored nor copied back.
+  const bool curvatureMadeAfresh = alpha == w.MLCurvatureAlpha;
+  if (rowZeroed && !curvatureMadeAfresh) MLDampedCopy(w, alpha, *lambda);
 
   MaxEntmrqcof(w, trial, w.MLmrqcovar, da, chisq);
   if (*chisq > w.s.MLtestsosq) {
@@ -289,7 +301,8 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   *lambda *= 0.1;
   w.s.MLtestsosq = *chisq;
   for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) alpha[i][j] = w.MLmrqcovar[i][j];
+    if (!curvatureMadeAfresh)
+      for (int j = 1; j <= n; ++j) alpha[i][j] = w.MLmrqcovar[i][j];
     beta[i] = da[i];
     c[i] = trial[i];
   }

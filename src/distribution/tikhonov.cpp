@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "distribution/max_entropy.h"
 #include "distribution/ml_solver.h"
@@ -87,6 +88,34 @@ void TikhInnerPhase(DistributionWorkSpace& w, double* a, double* c) {
   }
   CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
 }
+// Q = L'L (1-based n x n), each entry the sum over k ascending of L[k][i] L[k][j]. With every
+// entry of L finite, the terms with a zero factor are ±0 and leave the sum's bits as they are
+// (it starts at +0 and never becomes -0): only the few non-zero entries of each row are paired,
+// row after row, which adds the remaining terms of every entry in the same order.
+void SquareOfOperator(double** L, int n, double** Q) {
+  bool finite = true;
+  for (int k = 1; k <= n && finite; ++k)
+    for (int i = 1; i <= n && finite; ++i) finite = std::isfinite(L[k][i]);
+  if (!finite) {
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) {
+        double s = 0;
+        for (int k = 1; k <= n; ++k) s += L[k][i] * L[k][j];
+        Q[i][j] = s;
+      }
+    return;
+  }
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) Q[i][j] = 0;
+  std::vector<int> nonzero;
+  for (int k = 1; k <= n; ++k) {
+    nonzero.clear();
+    for (int i = 1; i <= n; ++i)
+      if (L[k][i] != 0) nonzero.push_back(i);
+    for (int i : nonzero)
+      for (int j : nonzero) Q[i][j] += L[k][i] * L[k][j];
+  }
+}
 }  // namespace
 
 int index1d(int i, int j) { return static_cast<int>(grid2dny) * (i - 1) + j; }
@@ -125,13 +154,7 @@ void CalculateSecondDerivativeMatrix(DistributionWorkSpace& w) {
   else  // a grid that does not match the species list has no smoothness to penalise
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= n; ++j) L[i][j] = 0;
-  double** Q = w.ppSquareSecondDerivMatrix;
-  for (int i = 1; i <= n; ++i)
-    for (int j = 1; j <= n; ++j) {
-      double s = 0;
-      for (int k = 1; k <= n; ++k) s += L[k][i] * L[k][j];
-      Q[i][j] = s;
-    }
+  SquareOfOperator(L, n, w.ppSquareSecondDerivMatrix);
   free_dmatrix(L, 1, n, 1, n);
 }
 

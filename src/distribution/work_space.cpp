@@ -112,6 +112,7 @@ void DistributionWorkSpace::Free() {
   ExpAmpGradient = nullptr;
   ppMappedExperiments = nullptr;
   n = iMappedMaxExp = slots = 0;
+  MLfactor.Clear();
   owned_ = false;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "distribution/global_system.h"
+#include "distribution/ml_factor_cache.h"
 
 class CExperiment;
 namespace platform {
@@ -130,6 +131,8 @@ struct DistributionWorkSpace {
   // Free/blocked directions of the constrained step (int flags).
   int* MLigooddirections = nullptr;
   int* MLsubspacedimensions = nullptr;
+  // The last factorisation of the damped matrix, reused while the matrix keeps its bits.
+  MLFactorCache MLfactor;
 
  private:
   bool owned_ = false;  // the arrays were made by Allocate

@@ -132,7 +132,9 @@ struct ListArgs {
 int RunThreaded(CLammIdeal& tmpl, const ListArgs& a,
                 const std::vector<LammListParams>* lists = nullptr) {
   const int N = iNUMBEROFLAMMTHREADS < 1 ? 1 : iNUMBEROFLAMMTHREADS;
-  std::vector<int> codes(size_t(N) + 1, 0), items(size_t(N) + 1, 0);
+  // Slots 1..N the workers', N + 1 the window thread's own share.
+  const int own = N + 1;
+  std::vector<int> codes(size_t(own) + 1, 0), items(size_t(own) + 1, 0);
   if (bCLAMMDEBUG) tmpl.CLDebugFileWrite("\nStarting CLRunMTList");
   if (tmpl.CLpExWind && !tmpl.CLbInOptimization && !tmpl.CLbInContiOpt)
     DrawText(tmpl.CLpExWind, kProgressX, kProgressY, "solving Lamm equations...       ");
@@ -174,9 +176,9 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a,
   }
   std::atomic<int> next{0};
   std::vector<std::unique_ptr<MultiThreadCLammIdeal>> workers;
-  for (int t = 0; t <= N; ++t) workers.push_back(std::make_unique<MultiThreadCLammIdeal>());
+  for (int t = 0; t <= own; ++t) workers.push_back(std::make_unique<MultiThreadCLammIdeal>());
   if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(" ... pLammThreads allocated");
-  for (int t = 1; t <= N; ++t) {
+  for (int t = 1; t <= own; ++t) {
     MultiThreadCLammIdeal& w = *workers[size_t(t)];
     w.SetThreadNb(t);
     w.LoadSchedule(order.data(), &next);
@@ -209,10 +211,13 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a,
       if (!BKBINTERRUPT.load() && tmpl.CLWinKbHit()) BKBINTERRUPT.store(true);
     }
     if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(", started ");
-    // Serve the workers' window requests and watch the keyboard until all have ended.
+    // Serve the workers' window requests and watch the keyboard until all have ended, solving
+    // items between the looks while any are left: the list does not wait for workers that the
+    // machine has not given a core yet.
     for (;;) {
       platform::ServeWindowRequests();
       if (!BKBINTERRUPT.load() && tmpl.CLWinKbHit()) BKBINTERRUPT.store(true);
+      if (workers[size_t(own)]->RunNext()) continue;
       std::unique_lock<std::mutex> lock(endMutex);
       if (ended.wait_for(lock, std::chrono::milliseconds(kKeyPollMs), [&] { return running == 0; }))
         break;
@@ -221,7 +226,7 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a,
   }
   if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(", exited ");
   int result = 0, failedItem = 0;
-  for (int t = 1; t <= N; ++t) {
+  for (int t = 1; t <= own; ++t) {
     if (codes[size_t(t)] > 0 && (failedItem == 0 || items[size_t(t)] < failedItem)) {
       result = codes[size_t(t)];
       failedItem = items[size_t(t)];
@@ -340,43 +345,47 @@ int MultiThreadCLammIdeal::Run() {
   MTDebugFileWrite("\nstart MultiThreadCLammIdeal::Run()");
   perrorout[ithreadnb] = 0;
   perrorsim[ithreadnb] = 0;
-  if ((pLists || (slist && dlist && pppdataoutarray && pTemplate)) && pOrder && pNextItem) {
-    for (;;) {
-      if (perrorout[ithreadnb] != 0 || BKBINTERRUPT.load()) break;
-      const int k = pNextItem->fetch_add(1);
-      if (k >= (pLists ? nScheduled : nList)) break;
-      const int i = pOrder[k];
-      int number = i;  // the item's number for the error slot
-      if (pLists) {
-        const int j = pOrderList[k];
-        const LammListParams& l = (*pLists)[size_t(j)];
-        LoadListandOutputParams(l.tmpl, l.n, l.s, l.D, l.vbar, l.out, l.grid, l.nout, nullptr,
-                                nullptr);
-        for (int q = 0; q < j; ++q) number += (*pLists)[size_t(q)].n;
-      }
-      if (bTHREADDEBUG) {
-        MTErrorString = PrintfText(
-            "\nstarting new debugging session for Lamm equation #%d (s = %.4f S, D = %.3f F)", i,
-            slist[i], dlist[i] * 1e7);
-        MTDebugFileWrite(MTErrorString.c_str());
-      }
-      std::unique_ptr<CLammIdeal> item(pTemplate->CLPrepareListItem(
-          i, slist, dlist, vbarlist, pppdataoutarray, poutgrid, nout, ppoutgrid, pnout));
-      item->CLINOWNTHREAD = true;
-      item->CLThreadNumber = ithreadnb;
-      if (iinidist > 0 && pRinidist && ppCinidist)
-        item->CLSetSpatialNonuniformInitialParams(iinidist, pRinidist, ppCinidist[i]);
-      const int code = item->CLRunSedimentation();
-      if (code > 0) {
-        perrorout[ithreadnb] = code;
-        perrorsim[ithreadnb] = number;
-        BKBINTERRUPT.store(true);
-      }
-      if (item->CLINTERRUPT) BKBINTERRUPT.store(true);
-      item.reset();
-      MTDebugFileWrite(" -> OK");
-    }
+  while (RunNext()) {
   }
   MTDebugFileWrite("\nexit from MultiThreadCLammIdeal::Run()");
   return 0;
+}
+
+bool MultiThreadCLammIdeal::RunNext() {
+  if (!(pLists || (slist && dlist && pppdataoutarray && pTemplate)) || !pOrder || !pNextItem)
+    return false;
+  if (perrorout[ithreadnb] != 0 || BKBINTERRUPT.load()) return false;
+  const int k = pNextItem->fetch_add(1);
+  if (k >= (pLists ? nScheduled : nList)) return false;
+  const int i = pOrder[k];
+  int number = i;  // the item's number for the error slot
+  if (pLists) {
+    const int j = pOrderList[k];
+    const LammListParams& l = (*pLists)[size_t(j)];
+    LoadListandOutputParams(l.tmpl, l.n, l.s, l.D, l.vbar, l.out, l.grid, l.nout, nullptr,
+                            nullptr);
+    for (int q = 0; q < j; ++q) number += (*pLists)[size_t(q)].n;
+  }
+  if (bTHREADDEBUG) {
+    MTErrorString = PrintfText(
+        "\nstarting new debugging session for Lamm equation #%d (s = %.4f S, D = %.3f F)", i,
+        slist[i], dlist[i] * 1e7);
+    MTDebugFileWrite(MTErrorString.c_str());
+  }
+  std::unique_ptr<CLammIdeal> item(pTemplate->CLPrepareListItem(
+      i, slist, dlist, vbarlist, pppdataoutarray, poutgrid, nout, ppoutgrid, pnout));
+  item->CLINOWNTHREAD = true;
+  item->CLThreadNumber = ithreadnb;
+  if (iinidist > 0 && pRinidist && ppCinidist)
+    item->CLSetSpatialNonuniformInitialParams(iinidist, pRinidist, ppCinidist[i]);
+  const int code = item->CLRunSedimentation();
+  if (code > 0) {
+    perrorout[ithreadnb] = code;
+    perrorsim[ithreadnb] = number;
+    BKBINTERRUPT.store(true);
+  }
+  if (item->CLINTERRUPT) BKBINTERRUPT.store(true);
+  item.reset();
+  MTDebugFileWrite(" -> OK");
+  return true;
 }

@@ -50,8 +50,11 @@ class MultiThreadCLammIdeal {
   void MTDebugFileWrite(const char* text);
   // Solves this worker's items; returns 0.
   int Run();
+  // Solves the next item handed out; false when none is left, or after a failure or an
+  // interrupt. Error slot ithreadnb cleared before the first.
+  bool RunNext();
 
-  int ithreadnb = 0;  // 1..N (0 for the spare object)
+  int ithreadnb = 0;  // 1..N, N + 1 the window thread's share (0 for the spare object)
   int ixdispoffset = 0, iydispoffset = 0;
   int* perrorout = nullptr;  // 1-based error codes, one per worker
   int* perrorsim = nullptr;  // 1-based failing item indices, one per worker

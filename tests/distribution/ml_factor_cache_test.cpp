@@ -1,0 +1,89 @@
+// The kept factorisation of the Marquardt-Levenberg solver: served only for a matrix with the
+// same bits, never spoilt by what the caller does with its copy, and refused where a new
+// factorisation is refused.
+#include "distribution/ml_factor_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace distribution_test {
+namespace {
+
+constexpr int kN = 7;
+
+// A random positive definite matrix, 1-based rows.
+struct Matrix {
+  std::vector<std::vector<double>> rows;
+  std::vector<double*> table;
+  explicit Matrix(unsigned seed) : rows(kN + 1, std::vector<double>(kN + 1, 0.0)) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<std::vector<double>> B(kN + 1, std::vector<double>(kN + 1));
+    for (auto& r : B)
+      for (double& v : r) v = u(gen);
+    for (int i = 1; i <= kN; ++i)
+      for (int j = 1; j <= kN; ++j) {
+        double s = i == j ? 0.5 : 0.0;
+        for (int k = 1; k <= kN; ++k) s += B[size_t(k)][size_t(i)] * B[size_t(k)][size_t(j)];
+        rows[size_t(i)][size_t(j)] = s;
+      }
+    for (auto& r : rows) table.push_back(r.data());
+  }
+  double* const* A() const { return table.data(); }
+};
+
+// The step for a fixed right-hand side.
+std::vector<double> Step(MLBlockedSystem& sys) {
+  std::vector<double> rhs(kN + 1), da(kN + 1, 0.0);
+  for (int i = 1; i <= kN; ++i) rhs[size_t(i)] = 1.0 / i;
+  sys.Solve(rhs.data(), da.data(), kN);
+  return da;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+std::vector<double> FreshStep(const Matrix& m) {
+  MLBlockedSystem fresh;
+  EXPECT_TRUE(fresh.Factor(m.A(), kN));
+  return Step(fresh);
+}
+
+TEST(MLFactorCacheTest, ServedOnlyForTheSameBitsAndUnspoiltByRemovals) {
+  Matrix m(89);
+  MLFactorCache cache;
+  MLBlockedSystem first;
+  ASSERT_TRUE(cache.Factor(first, m.A(), kN));
+  const std::vector<double> before = Step(first);
+  EXPECT_TRUE(SameBits(before, FreshStep(m)));
+  // The caller's copy loses directions; the kept factorisation does not.
+  ASSERT_TRUE(first.Remove(3));
+  ASSERT_TRUE(first.Remove(5));
+  MLBlockedSystem again;
+  ASSERT_TRUE(cache.Factor(again, m.A(), kN));
+  EXPECT_TRUE(SameBits(Step(again), before));
+  // One entry changed by the last bit: factored anew.
+  m.rows[4][4] = std::nextafter(m.rows[4][4], 2 * m.rows[4][4]);
+  MLBlockedSystem changed;
+  ASSERT_TRUE(cache.Factor(changed, m.A(), kN));
+  const std::vector<double> after = Step(changed);
+  EXPECT_TRUE(SameBits(after, FreshStep(m)));
+  EXPECT_FALSE(SameBits(after, before));
+}
+
+TEST(MLFactorCacheTest, NotPositiveDefiniteRefusedEveryTime) {
+  Matrix m(90);
+  m.rows[2][2] = -1;
+  MLFactorCache cache;
+  MLBlockedSystem sys, fresh;
+  EXPECT_EQ(cache.Factor(sys, m.A(), kN), fresh.Factor(m.A(), kN));
+  EXPECT_FALSE(cache.Factor(sys, m.A(), kN));
+}
+
+}  // namespace
+}  // namespace distribution_test
