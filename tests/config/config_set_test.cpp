@@ -54,6 +54,14 @@ class ConfigSetTest : public ConfigTest {
     return owner;
   }
 
+  // The factory configuration with one experiment, xp1.xp (written to the data folder).
+  std::string ConfigText() {
+    testing_support::WriteExperimentFile(data, "xp1.xp");
+    std::string text = FactoryText();
+    text.insert(text.find("-1 0 end"), "1 1 xp1.xp\r\n");
+    return text;
+  }
+
   // The experiment file the configuration names in its first row.
   std::string ExperimentFileOf(const std::string& config) {
     const std::string text = testing_support::ReadFile(config);
@@ -67,10 +75,7 @@ class ConfigSetTest : public ConfigTest {
 
 TEST_F(ConfigSetTest, FourProgramsSavingOneConfigurationLeaveOneWholeSet) {
   Start();
-  testing_support::WriteExperimentFile(data, "xp1.xp");
-  std::string text = FactoryText();
-  text.insert(text.find("-1 0 end"), "1 1 xp1.xp\r\n");
-  const std::string config = data.Write("run.velcaro", text);
+  const std::string config = data.Write("run.velcaro", ConfigText());
   ASSERT_TRUE(window->ReadConfigFromFile(config.c_str()));
   window->Find(267);  // A + B <-> AB: log K is in the parameter file
   ASSERT_NE(ExperimentInSlot(1), nullptr);
@@ -126,9 +131,7 @@ TEST_F(ConfigSetTest, FourProgramsSavingOneConfigurationLeaveOneWholeSet) {
 // the experiment file of another save.
 TEST_F(ConfigSetTest, ExperimentFileNotWrittenLeavesTheSetAsItWas) {
   Start();
-  testing_support::WriteExperimentFile(data, "xp1.xp");
-  std::string text = FactoryText();
-  text.insert(text.find("-1 0 end"), "1 1 xp1.xp\r\n");
+  const std::string text = ConfigText();
   const std::string config = data.Write("run.velcaro", text);
   ASSERT_TRUE(window->ReadConfigFromFile(config.c_str()));
   const std::string par = data.Write("run.velcaro_PAR", "earlier parameters\n");
