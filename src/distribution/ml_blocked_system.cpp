@@ -25,13 +25,10 @@ constexpr int kGatherTile = 64;
 constexpr int kParallelFactorSize = 256;
 constexpr int kPanelRows = 16, kStripColumns = 32;
 
-inline Lanes LoadLanes(const double* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
+// Vectors pass by reference only: clang refuses a vector returned or passed by value in the
+// baseline clone (it would change the ABI without AVX).
+inline void LoadLanes(Lanes& v, const double* p) { std::memcpy(&v, p, sizeof v); }
 inline void StoreLanes(double* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
-inline Lanes Splat(double x) { return Lanes{x, x, x, x}; }
 
 std::uint64_t Bits(double x) {
   std::uint64_t b;
@@ -43,9 +40,14 @@ std::uint64_t Bits(double x) {
 VELCARO_AVX2_CLONES void SubtractMultiple(double* s,
                                                                         const double* r,
                                                                         double f, int len) {
-  const Lanes F = Splat(f);
+  const Lanes F = {f, f, f, f};
   int i = 0;
-  for (; i + kLanes <= len; i += kLanes) StoreLanes(s + i, LoadLanes(s + i) - LoadLanes(r + i) * F);
+  for (; i + kLanes <= len; i += kLanes) {
+    Lanes si, ri;
+    LoadLanes(si, s + i);
+    LoadLanes(ri, r + i);
+    StoreLanes(s + i, si - ri * F);
+  }
   for (; i < len; ++i) s[i] -= r[i] * f;
 }
 
@@ -53,10 +55,12 @@ VELCARO_AVX2_CLONES void SubtractMultiple(double* s,
 VELCARO_AVX2_CLONES void Rotate(double* x, double* y, double cs,
                                                               double sn, int len) {
   const double msn = -sn;
-  const Lanes C = Splat(cs), S = Splat(sn), M = Splat(msn);
+  const Lanes C = {cs, cs, cs, cs}, S = {sn, sn, sn, sn}, M = {msn, msn, msn, msn};
   int k = 0;
   for (; k + kLanes <= len; k += kLanes) {
-    const Lanes u = LoadLanes(x + k), v = LoadLanes(y + k);
+    Lanes u, v;
+    LoadLanes(u, x + k);
+    LoadLanes(v, y + k);
     StoreLanes(x + k, C * u + S * v);
     StoreLanes(y + k, M * u + C * v);
   }
@@ -74,13 +78,23 @@ VELCARO_AVX2_CLONES void PanelTile(double* R, size_t stride,
   double* r1 = r0 + stride;
   double* r2 = r1 + stride;
   double* r3 = r2 + stride;
-  Lanes a0 = LoadLanes(r0), a1 = LoadLanes(r0 + 4), b0 = LoadLanes(r1), b1 = LoadLanes(r1 + 4);
-  Lanes c0 = LoadLanes(r2), c1 = LoadLanes(r2 + 4), d0 = LoadLanes(r3), d1 = LoadLanes(r3 + 4);
+  Lanes a0, a1, b0, b1, c0, c1, d0, d1;
+  LoadLanes(a0, r0);
+  LoadLanes(a1, r0 + 4);
+  LoadLanes(b0, r1);
+  LoadLanes(b1, r1 + 4);
+  LoadLanes(c0, r2);
+  LoadLanes(c1, r2 + 4);
+  LoadLanes(d0, r3);
+  LoadLanes(d1, r3 + 4);
   for (int k = 0; k < kEnd; ++k) {
     const double* rk = R + size_t(k) * stride;
-    const Lanes lo = LoadLanes(rk + c), hi = LoadLanes(rk + c + 4);
-    const Lanes t0 = Splat(rk[j0]), t1 = Splat(rk[j0 + 1]);
-    const Lanes t2 = Splat(rk[j0 + 2]), t3 = Splat(rk[j0 + 3]);
+    Lanes lo, hi;
+    LoadLanes(lo, rk + c);
+    LoadLanes(hi, rk + c + 4);
+    const double u0 = rk[j0], u1 = rk[j0 + 1], u2 = rk[j0 + 2], u3 = rk[j0 + 3];
+    const Lanes t0 = {u0, u0, u0, u0}, t1 = {u1, u1, u1, u1};
+    const Lanes t2 = {u2, u2, u2, u2}, t3 = {u3, u3, u3, u3};
     a0 -= lo * t0;
     a1 -= hi * t0;
     b0 -= lo * t1;

@@ -6,29 +6,33 @@
 
 namespace ne {
 
-// The helpers below are inlined into the tile; their vector returns are no interface.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace {
 using Lanes = double __attribute__((vector_size(32)));
 
-inline Lanes Load(const double* p) {
-  Lanes v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
-}
-inline void Store(double* p, Lanes v) { __builtin_memcpy(p, &v, sizeof v); }
+// Vectors pass by reference only: clang refuses a vector returned or passed by value in the
+// baseline clone (it would change the ABI without AVX).
+inline void Load(Lanes& v, const double* p) { __builtin_memcpy(&v, p, sizeof v); }
+inline void Store(double* p, const Lanes& v) { __builtin_memcpy(p, &v, sizeof v); }
 }  // namespace
 
 VELCARO_AVX2_CLONES void GramTile(const double* rows,
                                                                  const double* cols, std::size_t n,
                                                                  double* acc) {
-  Lanes a0 = Load(acc), a1 = Load(acc + 4), b0 = Load(acc + 8), b1 = Load(acc + 12);
-  Lanes c0 = Load(acc + 16), c1 = Load(acc + 20), d0 = Load(acc + 24), d1 = Load(acc + 28);
+  Lanes a0, a1, b0, b1, c0, c1, d0, d1;
+  Load(a0, acc);
+  Load(a1, acc + 4);
+  Load(b0, acc + 8);
+  Load(b1, acc + 12);
+  Load(c0, acc + 16);
+  Load(c1, acc + 20);
+  Load(d0, acc + 24);
+  Load(d1, acc + 28);
   for (std::size_t i = 0; i < n; ++i) {
     const double* r = rows + kGramPanel * i;
     const double* c = cols + kGramPanel * i;
-    const Lanes lo = Load(r), hi = Load(r + 4);
+    Lanes lo, hi;
+    Load(lo, r);
+    Load(hi, r + 4);
     const Lanes t0 = {c[0], c[0], c[0], c[0]}, t1 = {c[1], c[1], c[1], c[1]};
     const Lanes t2 = {c[2], c[2], c[2], c[2]}, t3 = {c[3], c[3], c[3], c[3]};
     a0 += lo * t0;

@@ -4,7 +4,8 @@
 // experiment without an experiment file stays unnamed, since only a copy of it is written; the
 // files of one save are written under a lock of the configuration's folder, which the reader
 // takes too, so that programs saving the same configuration at once leave the set of one of
-// them (the experiment file of one and the "_PAR" of another mixed before).
+// them (the experiment file of one and the "_PAR" of another mixed before); an experiment file
+// that cannot be written ends the save before the configuration and its companions are written.
 #include <cstdio>
 #include <string>
 
@@ -48,8 +49,11 @@ int LinkAt(const std::vector<int>& links, int s) {
   return s < int(links.size()) ? links[s] : 0;
 }
 
-// The experiment rows, writing or copying the experiments as the switches ask.
-void WriteExperimentRows(TXLAWindow* w, const std::string& path, std::string& out) {
+// The experiment rows, writing or copying the experiments as the switches ask; false when an
+// experiment file of a save could not be written (the configuration would name a file of
+// another save).
+bool WriteExperimentRows(TXLAWindow* w, const std::string& path, std::string& out) {
+  bool written = true;
   const bool copyOnly = bMakeDeepCopyConfig || bDoNotRenameXps;
   bool deepSave = bMakeDeepSaveConfig;
   // A generator's pending template holds dummy data: it is not saved.
@@ -82,11 +86,12 @@ void WriteExperimentRows(TXLAWindow* w, const std::string& path, std::string& ou
       if (bMakeDeepCopyConfig || (copyOnly && renamed))
         x->CopyExperimentToDisk(w, target.c_str());
       else if (deepSave)
-        x->SaveExperiment(w, target.c_str());
+        written = (x->SaveExperiment(w, target.c_str()) || x->NFILES == 0) && written;
     }
     Append(out, "%d %d %s\n", s, x->bIsActive ? 1 : 0, row.c_str());
   }
   out += "-1 0 end\n";
+  return written;
 }
 
 void WriteLinks(std::string& out) {
@@ -146,8 +151,16 @@ bool TXLAWindow::SaveConfigToFile(const char* pathArg) {
     return false;
   }
   std::string out = "experiments:\n";
-  WriteExperimentRows(this, path, out);
+  const bool experiments = WriteExperimentRows(this, path, out);
   bMakeDeepSaveConfig = bMakeDeepCopyConfig = false;
+  auto failed = [&] {
+    f.Abort();
+    platform::MessageBox("could not write configuration " + path, "ERROR", platform::Buttons::Ok,
+                         platform::Icon::Error, this);
+    return false;
+  };
+  // The configuration, its parameter and prior files stay as they were.
+  if (!experiments) return failed();
   Append(out, "%s %s (vbar20, hydration)\n", ExactDecimal(VBAR20).c_str(),
          ExactDecimal(HYDRATION).c_str());
   Append(out, "g %d (#global parameters)\n", kSettingsLines);
@@ -164,15 +177,8 @@ bool TXLAWindow::SaveConfigToFile(const char* pathArg) {
   WriteLaterBlocks(out);
   const std::string text = WithCrLf(out);
   ok = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size() && ok;
-  if (!ok) {
-    f.Abort();
-  } else {
-    ok = f.Commit();
-  }
-  if (!ok)
-    platform::MessageBox("could not write configuration " + path, "ERROR", platform::Buttons::Ok,
-                         platform::Icon::Error, this);
-  return ok;
+  if (ok && f.Commit()) return true;
+  return failed();
 }
 
 bool TXLAWindow::DeepSaveConfig(const char* path) {

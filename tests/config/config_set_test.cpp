@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "config/config_paths.h"
 #include "config_fixture.h"
 #include "numeric/decimal_text.h"
 #include "experiment/text_sizes.h"
 #include "numeric/state.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -31,13 +33,33 @@ class ConfigSetTest : public ConfigTest {
                   Comment(id).c_str());
   }
 
-  // The program whose mark a text carries (-1: none, -2: several).
+  // The program whose mark a line of text that ends with label carries, the label taken off
+  // (-1: none, -2: several). Whole lines are compared: a mark may also be the value of another
+  // line (log K 5 is the value of several).
   template <class MarkOf>
-  static int Owner(const std::string& text, int first, int count, MarkOf mark) {
+  static int Owner(const std::string& text, const std::string& label, int first, int count,
+                   MarkOf mark) {
     int owner = -1;
-    for (int id = first; id < first + count; ++id)
-      if (text.find(mark(id)) != std::string::npos) owner = owner == -1 ? id : -2;
+    for (size_t start = 0; start < text.size();) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      start = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.ends_with(label)) continue;
+      line.erase(line.size() - label.size());
+      for (int id = first; id < first + count; ++id)
+        if (line == mark(id)) owner = owner == -1 || owner == id ? id : -2;
+    }
     return owner;
+  }
+
+  // The factory configuration with one experiment, xp1.xp (written to the data folder).
+  std::string ConfigText() {
+    testing_support::WriteExperimentFile(data, "xp1.xp");
+    std::string text = FactoryText();
+    text.insert(text.find("-1 0 end"), "1 1 xp1.xp\r\n");
+    return text;
   }
 
   // The experiment file the configuration names in its first row.
@@ -51,14 +73,9 @@ class ConfigSetTest : public ConfigTest {
   }
 };
 
-// Off until the set's save is mended: under the sanitizers one round in the test leaves the
-// configuration, its parameter file and its experiment file from different programs.
-TEST_F(ConfigSetTest, DISABLED_FourProgramsSavingOneConfigurationLeaveOneWholeSet) {
+TEST_F(ConfigSetTest, FourProgramsSavingOneConfigurationLeaveOneWholeSet) {
   Start();
-  testing_support::WriteExperimentFile(data, "xp1.xp");
-  std::string text = FactoryText();
-  text.insert(text.find("-1 0 end"), "1 1 xp1.xp\r\n");
-  const std::string config = data.Write("run.velcaro", text);
+  const std::string config = data.Write("run.velcaro", ConfigText());
   ASSERT_TRUE(window->ReadConfigFromFile(config.c_str()));
   window->Find(267);  // A + B <-> AB: log K is in the parameter file
   ASSERT_NE(ExperimentInSlot(1), nullptr);
@@ -92,16 +109,40 @@ TEST_F(ConfigSetTest, DISABLED_FourProgramsSavingOneConfigurationLeaveOneWholeSe
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     const int first = kPrograms * round;
-    const int byConfig = Owner(testing_support::ReadFile(config), first, kPrograms,
-                               [](int id) { return ExactDecimal(Vbar(id)) + " "; });
-    const int byPar = Owner(testing_support::ReadFile(config + "_PAR"), first, kPrograms,
-                            [](int id) { return "\n" + ExactDecimal(LogK(id)) + " ("; });
-    const int byXp = Owner(testing_support::ReadFile(ExperimentFileOf(config)), first, kPrograms,
-                           [](int id) { return Comment(id); });
+    const int byConfig =
+        Owner(testing_support::ReadFile(config), " (vbar20, hydration)", first, kPrograms,
+              [](int id) { return ExactDecimal(Vbar(id)) + " " + ExactDecimal(HYDRATION); });
+    const int byPar = Owner(testing_support::ReadFile(config + "_PAR"), " (logHetKa)", first,
+                            kPrograms, [](int id) { return ExactDecimal(LogK(id)); });
+    const int byXp = Owner(testing_support::ReadFile(ExperimentFileOf(config)), "", first,
+                           kPrograms, [](int id) { return Comment(id); });
     EXPECT_GE(byConfig, first) << "round " << round;
-    if (byConfig != byPar || byConfig != byXp) ++mixed;
+    if (byConfig != byPar || byConfig != byXp) {
+      ++mixed;
+      ADD_FAILURE() << "round " << round << ": the configuration of program " << byConfig
+                    << ", the parameter file of " << byPar << ", the experiment file of " << byXp;
+    }
   }
   EXPECT_EQ(mixed, 0);
+}
+
+// An experiment file of the save that cannot be written (a folder holds its name) ends the save
+// with a message: the configuration and its parameter file stay as they were, and do not name
+// the experiment file of another save.
+TEST_F(ConfigSetTest, ExperimentFileNotWrittenLeavesTheSetAsItWas) {
+  Start();
+  const std::string text = ConfigText();
+  const std::string config = data.Write("run.velcaro", text);
+  ASSERT_TRUE(window->ReadConfigFromFile(config.c_str()));
+  const std::string par = data.Write("run.velcaro_PAR", "earlier parameters\n");
+  const std::string target =
+      NewExperimentPath(config, CurrentConfigPath, ExperimentInSlot(1)->ExperimentFileName, 1);
+  ASSERT_TRUE(platform::CreateFolder(target));
+  ui().ClearLog();
+  EXPECT_FALSE(window->DeepSaveConfig(config.c_str()));
+  EXPECT_EQ(testing_support::ReadFile(config), text);
+  EXPECT_EQ(testing_support::ReadFile(par), "earlier parameters\n");
+  EXPECT_EQ(ui().LogOf("messagebox").size(), 2u);  // the file, the configuration
 }
 
 }  // namespace
