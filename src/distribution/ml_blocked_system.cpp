@@ -37,9 +37,7 @@ std::uint64_t Bits(double x) {
 }
 
 // s[i] -= r[i] * f for i < len.
-VELCARO_AVX2_CLONES void SubtractMultiple(double* s,
-                                                                        const double* r,
-                                                                        double f, int len) {
+VELCARO_AVX2_CLONES void SubtractMultiple(double* s, const double* r, double f, int len) {
   const Lanes F = {f, f, f, f};
   int i = 0;
   for (; i + kLanes <= len; i += kLanes) {
@@ -52,8 +50,7 @@ VELCARO_AVX2_CLONES void SubtractMultiple(double* s,
 }
 
 // The rotation of two rows: x[k] = cs x[k] + sn y[k], y[k] = -sn x[k] + cs y[k] for k < len.
-VELCARO_AVX2_CLONES void Rotate(double* x, double* y, double cs,
-                                                              double sn, int len) {
+VELCARO_AVX2_CLONES void Rotate(double* x, double* y, double cs, double sn, int len) {
   const double msn = -sn;
   const Lanes C = {cs, cs, cs, cs}, S = {sn, sn, sn, sn}, M = {msn, msn, msn, msn};
   int k = 0;
@@ -72,8 +69,7 @@ VELCARO_AVX2_CLONES void Rotate(double* x, double* y, double cs,
 }
 
 // Rows j0..j0+3 of R, columns c..c+7: minus R[k][c..c+7] R[k][j] for k = 0..kEnd-1 in turn.
-VELCARO_AVX2_CLONES void PanelTile(double* R, size_t stride,
-                                                                 int j0, int c, int kEnd) {
+VELCARO_AVX2_CLONES void PanelTile(double* R, size_t stride, int j0, int c, int kEnd) {
   double* r0 = R + size_t(j0) * stride + size_t(c);
   double* r1 = r0 + stride;
   double* r2 = r1 + stride;

@@ -15,9 +15,8 @@ inline void Load(Lanes& v, const double* p) { __builtin_memcpy(&v, p, sizeof v);
 inline void Store(double* p, const Lanes& v) { __builtin_memcpy(p, &v, sizeof v); }
 }  // namespace
 
-VELCARO_AVX2_CLONES void GramTile(const double* rows,
-                                                                 const double* cols, std::size_t n,
-                                                                 double* acc) {
+VELCARO_AVX2_CLONES void GramTile(
+    const double* rows, const double* cols, std::size_t n, double* acc) {
   Lanes a0, a1, b0, b1, c0, c1, d0, d1;
   Load(a0, acc);
   Load(a1, acc + 4);
