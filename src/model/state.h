@@ -627,7 +627,7 @@ extern std::string& DataFileNames;
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetModelState();
 
-// ---- Partial specific volume options (shell/vbar_options.cpp) ----
+// ---- Partial specific volume options (experiment/current_vbar.cpp) ----
 // True when the model may vary the partial specific volume: the main edition, a hybrid model, and
 // velocity or equilibrium data loaded.
 bool ModelCanbVaryVBAR();
