@@ -84,7 +84,10 @@ struct EvaluationConditionState {
 };
 
 // The one instance the program-wide names refer to.
-EvaluationConditionState& TheEvaluationConditionState();
+extern EvaluationConditionState theEvaluationConditionState;
+inline EvaluationConditionState& TheEvaluationConditionState() {
+  return theEvaluationConditionState;
+}
 
 extern float &SimMeniscus, &SimBottom;
 extern double& SimNonPartiBuoyantMass;

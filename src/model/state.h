@@ -410,7 +410,8 @@ struct GlobalModelState {
 };
 
 // The one instance the program-wide names refer to.
-GlobalModelState& TheGlobalModelState();
+extern GlobalModelState theGlobalModelState;
+inline GlobalModelState& TheGlobalModelState() { return theGlobalModelState; }
 
 // ---- The program-wide names (see GlobalModelState for what each means) ----
 extern bool &bMonoTetraOctamer, &bMonoDimerTetramer, &bMonoMmerNmer, &b2StepIsodesmic,
