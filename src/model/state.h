@@ -651,6 +651,7 @@ void IniConfigFileNames();
 void AllocateExperimentArray();
 // Deletes every experiment and concentration plane and releases the tables (exit and tests).
 void FreeExperimentArray();
+// Reading the set (experiment/experiment_slots.cpp, below every folder that reads it).
 // Number of experiments in the set (0 when none or the set is not made); those that are active.
 int GetNExpAllocated();
 int GetNExpActive();
