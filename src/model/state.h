@@ -361,7 +361,7 @@ struct GlobalModelState {
       iLINKEXTCOEFFC, iLINKMWLSET, iLINKMWLWL;
   std::vector<std::vector<int>> ppiLINKSPECCHANGES;
 
-  // ---- Census of the experiment types (CheckXpTypes, CheckActiveXpTypes; model/census.cpp) ----
+  // ---- Census of the experiment types (CheckXpTypes, CheckActiveXpTypes; experiment/census.cpp)
   // All counted experiments are of one kind.
   bool bAllXpVelocity = false, bAllXpDLS = false, bAllXpEquilibrium = false,
        bAllXpIsotherm = false, bAllXpITC = false;
@@ -683,7 +683,7 @@ void RemoveAllData();
 // Default experimental noise of a new experiment of a type.
 double DefaultExperimentalNoise(EXPERIMENTTYPE type);
 
-// ---- Census (model/census.cpp) ----
+// ---- Census (experiment/census.cpp) ----
 // The 23 census flags over every experiment of the set, or over the active ones only.
 void CheckXpTypes();
 void CheckActiveXpTypes();
