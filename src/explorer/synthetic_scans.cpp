@@ -19,10 +19,10 @@
 #include "distribution/state.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
-#include "experiment/load_scan_set.h"
 #include "experiment/ragged_arrays.h"
 #include "experiment/set_tables.h"
 #include "experiment/synthetic_output.h"
+#include "explorer/synthetic_model.h"
 #include "model/state.h"
 #include "numeric/constants.h"
 #include "numeric/random.h"
@@ -147,8 +147,7 @@ void synthetic_output::EvaluateSyntheticModel(CExperiment& x, platform::AppWindo
   bGenerateContiSed = true;
   const std::string path = TEMPPATH + "results.2ddat";
   platform::MessageBox("put synthetic distribution in " + path, "ATTENTION");
-  PrepareGeneratedContiFit(path.c_str());
-  RunContiSed(window);
+  RunGlobalDiscreteDistribution(window);
   bGenerateContiSed = false;
 }
 
