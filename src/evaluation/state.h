@@ -237,3 +237,9 @@ void ResetEvaluationCommandWarnings();
 // Restores every built-in default of this subsystem's program-wide state (the calling thread's
 // bNoGlobalBaselineActions and pThreadSpeciesAmplitudes included).
 void ResetEvaluationState();
+
+// Releases the storage of the distributions' normal equations and signals (continuous and
+// hybrid) that the evaluation allocated in a record; the record's destructor calls it
+// (defined with the release, evaluation/record_storage.cpp).
+class CExperiment;
+extern void (*const ReleaseDistributionStorage)(CExperiment& x);
