@@ -705,23 +705,22 @@ void ExperimentButtonAction(platform::AppWindow* window, int n, int b);
 // relaxed (y labels by data type, spacing 60) below.
 void PlotTightMode();
 void PlotRelaxedMode();
-// Room below the experiment plots for a distribution plot, and back.
+// Room below the experiment plots for a distribution plot, and back
+// (experiment/experiment_plots.cpp).
 void ShrinkExperimentPlotsForDistribution();
 void ExpandExperimentPlots();
 
-// ---- Concentration links of the interacting models (model/conc_links.cpp) ----
+// ---- Concentration links of the interacting models (experiment/conc_links.cpp) ----
 // Repairs the links between multi-speed equilibrium experiments that cannot work, then copies
 // the linked loading concentrations of A, B and C into every linked experiment.
 void UpdateABCConcs();
 
-// ---- Model predicates (model/model_predicates.cpp) ----
+// ---- Model predicates (experiment/model_families.cpp) ----
 // Each is true when the selected model is of its family, storing the model's number of
 // macroscopic species in InteractingModelMacroscopicSpeciesNumber (unchanged otherwise).
 bool IsOneComponentInteractingSystem();
 bool IsTwoComponentInteractingSystem();
 bool IsThreeComponentInteractingSystem();
 bool IsInteractingSystem();
-// Clears the once-per-run warning flags.
+// Clears the once-per-run warning flags (model/model_predicates.cpp).
 void ResetWarningMessages();
-// Called by the experiment generators after generating data; does nothing.
-void PrepareGeneratedContiFit(const char* path);
