@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/state.h"
 #include "distribution/state.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
