@@ -38,7 +38,7 @@ using namespace synthetic_output;
 namespace {
 
 constexpr long double kFourPiSquared = 39.478417604357432L;
-constexpr double kEquilibriumTime = 100000;                  // s
+constexpr double kSyntheticEquilibriumTime = 100000;         // s
 constexpr float kSyntheticWavelength = 100;                  // nm
 constexpr int kMaxRadii = 10000000;
 
@@ -317,9 +317,9 @@ void CExperiment::GenerateSedEqData(platform::AppWindow* pTWindow, bool forgiven
     if (NFILES > 0) ReleaseTemplateData(*this);
     MakeScans(*this, 1, radii, names, [&](int) {
       XLAPARAMETER h = SyntheticHeader(*this, ome, n);
-      h.ElapsedSeconds = h.RealTime = kEquilibriumTime;
+      h.ElapsedSeconds = h.RealTime = kSyntheticEquilibriumTime;
       const float w = 2.0f * _PI_ / 60.0f;
-      h.OmegaSquareT = static_cast<double>(w) * w * ome * ome * kEquilibriumTime;
+      h.OmegaSquareT = static_cast<double>(w) * w * ome * ome * kSyntheticEquilibriumTime;
       return h;
     });
   } else {
