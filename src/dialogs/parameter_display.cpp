@@ -141,6 +141,14 @@ void CExperiment::DisplayLocBestParams(platform::AppWindow* pWind) {
   DrawBlock(*dc, *this, {LocalColumn(*this), XDataFrameTop, VerticalLineDist}, false, false);
 }
 
+void (*const ShowExperimentParameters)(CExperiment& x, platform::AppWindow* window) =
+    [](CExperiment& x, platform::AppWindow* window) {
+      if (x.iExperimentNumber == 1)
+        x.DisplayGlobBestParams(window);
+      else
+        x.DisplayLocBestParams(window);
+    };
+
 void CExperiment::PrintDisplayGlobBestParams(platform::AppWindow*, platform::DC& dc, int xoffset,
                                              int yoffset) {
   MakeDisplayStringsGlobal();

@@ -146,3 +146,12 @@ extern char (&tmpstr)[kTextLineBytes];
 
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetDialogsState();
+
+// The parameter texts of a record made again and, with a window, drawn: the global block beside
+// experiment 1, the local block beside the others (defined with the display,
+// dialogs/parameter_display.cpp); the fits ask it through DisplayInfo (fit/parameter_info.h).
+class CExperiment;
+namespace platform {
+class AppWindow;
+}
+extern void (*const ShowExperimentParameters)(CExperiment& x, platform::AppWindow* window);

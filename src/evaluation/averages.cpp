@@ -14,72 +14,6 @@
 namespace noise {
 namespace {
 
-// For every grid point i, the sum over its time positions P(i) of term(f)(i), the scans f taken
-// in time order. The sums are formed scan after scan: each still adds its terms in the order of
-// its positions, but the points no longer wait for each other. sums[i] = +0 where P(i) is
-// empty; +0 is added where j lies outside P(i), which leaves a sum unchanged bit for bit (a sum
-// that starts at +0 never becomes -0).
-template <class Term>
-void SumOverPositions(const CExperiment& x, Term term, std::vector<double>& sums) {
-  const int n = std::max(x.nCommonGrid, 0);
-  sums.assign(static_cast<size_t>(n) + 1, 0.0);
-  // P(i) of every point, and of each block of kBlock points the positions that all of them
-  // share: there the block's terms are added without looking at each point, in vector steps.
-  constexpr int kBlock = 8;
-  const int blocks = n / kBlock;
-  thread_local std::vector<int> lo, hi, blockLo, blockHi;
-  lo.resize(static_cast<size_t>(n) + 1);
-  hi.resize(static_cast<size_t>(n) + 1);
-  blockLo.assign(static_cast<size_t>(blocks), 0);
-  blockHi.assign(static_cast<size_t>(blocks), -1);
-  int first = x.NFILES + 1, last = 0;
-  for (int i = 1; i <= n; ++i) {
-    const Range p = Positions(x, i);
-    lo[i] = p.lo;
-    hi[i] = p.hi;
-    if (p.empty()) continue;
-    first = std::min(first, p.lo);
-    last = std::max(last, p.hi);
-  }
-  for (int b = 0; b < blocks; ++b) {
-    const int i0 = 1 + b * kBlock;
-    blockLo[b] = *std::max_element(&lo[i0], &lo[i0] + kBlock);
-    blockHi[b] = *std::min_element(&hi[i0], &hi[i0] + kBlock);
-  }
-  for (int j = first; j <= last; ++j) {
-    const auto row = term(x.CTIMEORDER[j]);
-    int i = 1;
-    for (int b = 0; b < blocks; ++b, i += kBlock) {
-      if (blockLo[b] <= j && j <= blockHi[b]) {
-#pragma GCC unroll 8
-        for (int k = 0; k < kBlock; ++k) sums[i + k] += row(i + k);
-      } else {
-        for (int k = 0; k < kBlock; ++k)
-          sums[i + k] += lo[i + k] <= j && j <= hi[i + k] ? row(i + k) : 0.0;
-      }
-    }
-    for (; i <= n; ++i) sums[i] += lo[i] <= j && j <= hi[i] ? row(i) : 0.0;
-  }
-}
-
-// Mean over P(i) of a row table's entry i, each scan shifted by offset[f] when given, for every
-// grid point into out[i]; 0 where P(i) is empty.
-void GridMeans(const CExperiment& x, float* const* rows, const float* offset, float* out) {
-  thread_local std::vector<double> sums;
-  SumOverPositions(
-      x,
-      [rows, offset](int f) {
-        const float* r = rows[f];
-        const float o = offset ? offset[f] : 0.0f;
-        return [r, o](int i) { return static_cast<double>(r[i] - o); };
-      },
-      sums);
-  for (int i = 1; i <= x.nCommonGrid; ++i) {
-    const Range p = Positions(x, i);
-    out[i] = p.empty() ? 0.0f : static_cast<float>(sums[i] / p.size());
-  }
-}
-
 // Means of M rows over scan f's fitted range into out[k] (0 when the range is empty), side by
 // side: each sum in the order of its own points. M fixed at compile time keeps the sums in
 // registers.
@@ -163,23 +97,6 @@ void GridMeanResidualToTI(CExperiment& x, const Terms& t, bool scanCentred) {
 }  // namespace noise
 
 using namespace noise;
-
-void CExperiment::MakeCommonDataAvgs() {
-  if (!ppACommonGridAbs || !pCommonAvgData || !iCommonGridLeftLimIndVEC ||
-      !iCommonGridScanMinIndVEC || !CTIMEORDER)
-    return;
-  double total = 0;
-  long count = 0;
-  for (int f = 1; f <= NFILES; ++f) {
-    if (!ppACommonGridAbs[f]) return;  // common data not made yet
-    const Range r = ScanRange(*this, f);
-    for (int i = r.lo; i <= r.hi; ++i) total += ppACommonGridAbs[f][i];
-    count += r.size();
-  }
-  fFitAbsTotal = static_cast<float>(total);
-  nFitTotal = static_cast<float>(count);
-  GridMeans(*this, ppACommonGridAbs, nullptr, pCommonAvgData);
-}
 
 void CExperiment::MakeScanAverages(int nc, int* cindx) {
   // The mapped components (MapComps) fill at most the kNoiseComponents slots.

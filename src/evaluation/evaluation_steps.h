@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "evaluation/state.h"
+#include "globalsolver/run_output.h"
 
 class CExperiment;
 class CLammIdeal;
@@ -16,8 +17,7 @@ class AppWindow;
 
 namespace evaluation {
 
-// The solutions of the velocity species loop go to the common-grid arrays of their components.
-bool CommonGridOutput(const CExperiment& x);
+// CommonGridOutput: globalsolver/run_output.h.
 // Component 2's common-grid solutions added into component 1's (a part run as component 2).
 void AddSecondComponentIntoFirst(CExperiment& x);
 

@@ -41,10 +41,6 @@ float** DistributionRows(CExperiment& x) {
 
 namespace evaluation {
 
-bool CommonGridOutput(const CExperiment& x) {
-  return bAutoVaryConc || x.blocalFitRINoise || x.blocalFitTimeIndepNoise;
-}
-
 void AddSecondComponentIntoFirst(CExperiment& x) {
   if (!CommonGridOutput(x)) return;
   float** one = x.pppACommonLammFitData[1];

@@ -9,34 +9,10 @@
 #include "evaluation/model_links.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
+#include "experiment/grid_averages.h"
 #include "platform/backend.h"
 
 namespace noise {
-
-// An inclusive index range; empty when hi < lo.
-struct Range {
-  int lo = 1;
-  int hi = 0;
-  bool empty() const { return hi < lo; }
-  int size() const { return hi < lo ? 0 : hi - lo + 1; }
-};
-
-// Fitted grid points of scan f, lo_f .. hi_f, kept inside the grid.
-inline Range ScanRange(const CExperiment& x, int f) {
-  return {std::max(x.iCommonGridLeftLimIndVEC[f], 1),
-          std::min(x.iCommonGridRightLimIndVEC[f], x.nCommonGrid)};
-}
-
-// The fitted grid points common to all scans, lo .. hi, kept inside the grid.
-inline Range CommonRange(const CExperiment& x) {
-  return {std::max(x.iCommonGridLeftLimInd, 1), std::min(x.iCommonGridRightLimInd, x.nCommonGrid)};
-}
-
-// The time positions P(i) in which grid point i is fitted, kept inside 1 .. S.
-inline Range Positions(const CExperiment& x, int i) {
-  return {std::max(x.iCommonGridScanMinIndVEC[i], 1),
-          std::min(x.iCommonGridScanMaxIndVEC[i], x.NFILES)};
-}
 
 // The species model is current: component signals carry their own amplitudes.
 inline bool SpeciesModel() { return bNonInteract; }

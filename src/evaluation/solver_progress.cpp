@@ -1,32 +1,12 @@
-// What the global-state solvers share with the evaluation: the automatic choice of their
-// finite-element method and the per-step output that shows progress, polls the keyboard and
-// stores the solution at each scan time (into the fit, the common-grid component or a
-// distribution kernel).
-//
-// AdjustSedMethod compares |s| with the threshold in both directions: a floating species above
-// it takes the moving grid like a sedimenting one.
-// Departure (mended fault): the scratch row that receives a solution on a scan's own radii is
-// cleared first, so a scan onto which the grid cannot be mapped adds nothing instead of what the
-// row held before.
+// The automatic choice of the global-state solvers' finite-element method. AdjustSedMethod
+// compares |s| with the threshold in both directions: a floating species above it takes the
+// moving grid like a sedimenting one. (Their per-step output: globalsolver/step_output.cpp.)
 #include <cmath>
-#include <memory>
 
 #include "dialogs/state.h"
-#include "distribution/state.h"
 #include "evaluation/evaluation.h"
-#include "evaluation/evaluation_steps.h"
-#include "evaluation/model_links.h"
 #include "evaluation/state.h"
-#include "experiment/experiment.h"
-#include "globalsolver/state.h"
-#include "globalsolver/mh_elements.h"
 #include "globalsolver/work_storage.h"
-#include "lamm/text_format.h"
-#include "numeric/keypoll.h"
-#include "numeric/regrid.h"
-#include "numeric/state.h"
-#include "platform/backend.h"
-#include "platform/app_window.h"
 
 void AdjustSedMethod(float om) {
   const double ratio = om / 30000.0;
@@ -43,77 +23,4 @@ void AdjustSedMethod(float om) {
     bAutoGridSed = true;
     ChangeNGrid(nGridSize);
   }
-}
-
-void CExperiment::EachIterationOutput(double relinc) {
-  if (bSimulationOutput && !bSimForDistribution) DisplaySimEvolutionInfo(static_cast<float>(relinc));
-  if (WinKbHit()) {
-    running = 0;
-    BKBINTERRUPT = true;
-  }
-  if (ElapsedTime < nextcurvetime || nextcurve < 1 || nextcurve > NFILES) return;
-  const int f = CTIMEORDER ? CTIMEORDER[nextcurve] : nextcurve;
-  if (bMovingGrid) MapCurrentGrid();
-  if (bSimForDistribution) {
-    if (bMixContiDisc || bGlobMixContiDisc || bMultiWLContiDisc)
-      MCDCopyCurve(f, Grid, Free, nGridSize);
-    else
-      ContiCopyCurve(f, Grid, Free, nGridSize);
-  } else if (!evaluation::CommonGridOutput(*this)) {
-    float* tmp = ppAFittmp ? ppAFittmp[f] : nullptr;
-    if (tmp && ppAFit && ppAFit[f]) {
-      for (int j = 1; j <= NDAT[f]; ++j) tmp[j] = 0;
-      O1LinearMapToNewGrid(NDAT[f], ppRData[f], tmp, nGridSize, Grid, Free);
-      for (int j = 1; j <= NDAT[f]; ++j) ppAFit[f][j] += tmp[j];
-    }
-  } else if (float** rows = pppACommonLammFitData[XPCurrentComponent]; rows && rows[f]) {
-    if (bAccumulateSVData)
-      O1LinearMapToNewGridAdd(nCommonGrid, pCommonDataGrid, rows[f], nGridSize, Grid, Free);
-    else
-      O1LinearMapToNewGrid(nCommonGrid, pCommonDataGrid, rows[f], nGridSize, Grid, Free);
-  }
-  if (bIntermediateSpeciesOutput) OutputSedReactSpecies(nextcurve);
-  ++nextcurve;
-  if (nextcurve > NFILES) {
-    running = 0;
-    return;
-  }
-  const XLAPARAMETER& next = pAllParams[CTIMEORDER ? CTIMEORDER[nextcurve] : nextcurve];
-  nextcurvetime = bTimesFromWWT ? next.ElapsedSeconds : next.RealTime;
-  timeron = 1;
-  timert = nextcurvetime;
-}
-
-void CExperiment::DisplaySimEvolutionInfo(float relinc) {
-  if (!exttmpTWind) return;
-  constexpr int kX = 10;
-  const int ys[] = {70, 90, 110, 130};
-  std::string ri = PrintfText("ri=%f  ", relinc);
-  if (bSedReactSimulation)
-    ri = bSedReactInstantEq
-             ? PrintfText("ri=%f  (calculate with instantaneous reaction, level %d)   ", relinc,
-                          SRCORRLEVEL)
-             : PrintfText("ri=%f  (calculate with reaction kinetic, level %d)   ", relinc,
-                          SRCORRLEVEL);
-  const std::string texts[] = {PrintfText("dt = %f sec  ", dt),
-                               PrintfText("#it = %d   ", int(NumberOfIterations)),
-                               TESTRUN != 0 ? PrintfText("t = %.0f sec (M=%f) ", ElapsedTime, Mass)
-                                            : PrintfText("t = %.0f sec  ", ElapsedTime),
-                               ri};
-  std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*exttmpTWind);
-  if (!dc) return;
-  for (int i = 0; i < 4; ++i) dc->TextOut(kX, ys[i], texts[i]);
-}
-
-void CExperiment::ContiCopyCurve(int t, double* G, double* F, int n) {
-  float** rows = pppAContiLammFitData ? pppAContiLammFitData[CurrentMNumber] : nullptr;
-  if (rows && rows[t]) O1LinearMapToNewGrid(nCommonGrid, pCommonDataGrid, rows[t], n, G, F);
-}
-
-void CExperiment::MCDCopyCurve(int t, double* G, double* F, int n) {
-  float** rows = pppAMCDLammFitData ? pppAMCDLammFitData[CurrentMNumber] : nullptr;
-  if (!rows || !rows[t]) return;
-  O1LinearMapToNewGrid(nCommonGrid, pCommonDataGrid, rows[t], n, G, F);
-  if (bNegativeSedSignal)
-    for (int i = 1; i <= nCommonGrid; ++i) rows[t][i] = -rows[t][i];
 }

@@ -4,15 +4,16 @@
 #include "lamm/state.h"
 #include "platform/state_init.h"
 
-namespace {
 // Initialised before any dynamic initialisation (platform/state_init.h), so the references
 // below are valid from the start.
-VELCARO_STATE_INIT EvaluationConditionState gConditions;
+VELCARO_STATE_INIT EvaluationConditionState theEvaluationConditionState;
+
+namespace {
+EvaluationConditionState& gConditions = theEvaluationConditionState;
 VELCARO_STATE_INIT EvaluationState gEvaluation;
 VELCARO_STATE_INIT EvaluationRunState gRun;
 }  // namespace
 
-EvaluationConditionState& TheEvaluationConditionState() { return gConditions; }
 EvaluationState& TheEvaluationState() { return gEvaluation; }
 
 float& SimMeniscus = gConditions.SimMeniscus;

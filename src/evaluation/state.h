@@ -84,7 +84,10 @@ struct EvaluationConditionState {
 };
 
 // The one instance the program-wide names refer to.
-EvaluationConditionState& TheEvaluationConditionState();
+extern EvaluationConditionState theEvaluationConditionState;
+inline EvaluationConditionState& TheEvaluationConditionState() {
+  return theEvaluationConditionState;
+}
 
 extern float &SimMeniscus, &SimBottom;
 extern double& SimNonPartiBuoyantMass;
@@ -231,3 +234,9 @@ void ResetEvaluationCommandWarnings();
 // Restores every built-in default of this subsystem's program-wide state (the calling thread's
 // bNoGlobalBaselineActions and pThreadSpeciesAmplitudes included).
 void ResetEvaluationState();
+
+// Releases the storage of the distributions' normal equations and signals (continuous and
+// hybrid) that the evaluation allocated in a record; the record's destructor calls it
+// (defined with the release, evaluation/record_storage.cpp).
+class CExperiment;
+extern void (*const ReleaseDistributionStorage)(CExperiment& x);

@@ -16,8 +16,10 @@
 #include <cstring>
 #include <set>
 
+#include "evaluation/state.h"
 #include "experiment/ragged_arrays.h"
 #include "experiment/text_sizes.h"
+#include "multiwavelength/state.h"
 
 using namespace experiment_storage;
 
@@ -56,10 +58,10 @@ CExperiment::~CExperiment() {
   // half-way or that was filled without being marked loaded.
   ReleaseExcludedPoints();
   if (pppPartialDerivatives || ppRefForPartialDif) FreePartialDerivatives();
-  if (hNormalEquations) FreeNormalEquationData();
-  if (ContiLammFitnmws != 0) FreeContiLammFitData();
-  if (hMCDArrays || hMCDNormalEquations || hMCDGlobNormalEquations) FreeMCDLammFitData();
-  FreePrimaryLammFitDataFlo();  // safe on a record that never used the fluorescence model
+  // The storage of the distributions, through the releases their layers define (the state.h
+  // of evaluation/ and multiwavelength/).
+  ReleaseDistributionStorage(*this);
+  ReleaseFluorescenceStorage(*this);
   if (ppMultiWLLocExtinctionMat && nMultiWLAlloc > 0)
     free_dmatrix(ppMultiWLLocExtinctionMat, 1, nMultiWLAlloc, 1, nMultiWLAlloc);
   if (pMultiWLLocExtinctionInh && nMultiWLAlloc > 0) free_dvector(pMultiWLLocExtinctionInh, 1, nMultiWLAlloc);

@@ -238,7 +238,8 @@ class CExperiment : public ExperimentIdentity,
   // ---- Exports (fit_exports.cpp, noise_exports.cpp, intensity_exports.cpp,
   // local_rmsd_report.cpp) ----
   // Writes the fit (Gaussian noise of sd noise added first when noise > 0) in the type's own
-  // format; false for types without a writer and when a file could not be written.
+  // format; false for types without a writer and when a file could not be written
+  // (evaluation/fit_saving.cpp, above the writers of isotherms and titrations).
   bool SaveFit(platform::AppWindow* pTWindow, const char* pSaveFileName, float noise);
   // Scan exports within the fitting limits; true when every file was written.
   bool SaveFits(const char* filename, bool bconvtoabs);

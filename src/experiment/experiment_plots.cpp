@@ -456,3 +456,22 @@ void SetDilution(CExperiment& x, int every) {
 void CExperiment::SetDisplayOnlyEveryNthPoint() { SetDilution(*this, DILUTEDISPLAYEVERYNTH); }
 
 void CExperiment::ResetDisplayOnlyEveryNthPoint() { SetDilution(*this, 1); }
+
+// The frames of every experiment of the set made again from the layout of all (model/state.h).
+static void SetAllExperimentFrames() {
+  for (int s = 1; ppAllExperiments && s <= iMaxExp; ++s)
+    if (CExperiment* x = ppAllExperiments[s]) x->SetBothFrames();
+}
+
+void ShrinkExperimentPlotsForDistribution() {
+  CONTINFRAMEBOTTOM = CExperiment::AllXFrameBottom;
+  CONTINFRAMELEFT = CExperiment::AllXFrameLeft;
+  CONTINFRAMERIGHT = CExperiment::AllXFrameRight;
+  CExperiment::AllXFrameBottom = CONTINRESFRAMEBOTTOM;
+  SetAllExperimentFrames();
+}
+
+void ExpandExperimentPlots() {
+  CExperiment::AllXFrameBottom = CONTINFRAMEBOTTOM;
+  SetAllExperimentFrames();
+}

@@ -12,7 +12,6 @@
 #include "experiment/experiment.h"
 #include "experiment/export_names.h"
 #include "experiment/scan_writers.h"
-#include "numeric/random.h"
 #include "platform/services.h"
 #include "platform/app_window.h"
 
@@ -22,8 +21,6 @@ namespace {
 
 // Absorbance log10(reference / intensity) where both are positive, else this value.
 constexpr float kAbsorbanceOfNoLight = 10.0f;
-// Heats of titration fits are noised in units 1000 times those of the noise argument.
-constexpr float kTitrationNoiseScale = 1000.0f;
 
 float Absorbance(float intensity, float reference) {
   return intensity > 0 && reference > 0 ? std::log10(reference / intensity) : kAbsorbanceOfNoLight;
@@ -93,34 +90,6 @@ bool ExportScans(const CExperiment& x, float* const* rows, ExportName name, cons
 }
 
 }  // namespace
-
-bool CExperiment::SaveFit(platform::AppWindow* pTWindow, const char* pSaveFileName, float noise) {
-  auto addNoise = [&](float sd) {
-    for (int i = 1; i <= NFILES; ++i)
-      if (ppAFit && ppAFit[i])
-        for (int j = 1; j <= NDAT[i]; ++j) ppAFit[i][j] += gausdev(sd);
-  };
-  switch (ExperimentType) {
-    case NONE:
-      return false;
-    case SEDVELOCITY:
-    case SEDEQUILIBRIUM:
-    case MULTISEDEQ:
-      if (noise > 0) addNoise(noise);
-      return SaveFits(pSaveFileName, false);
-    case FLUORESCENCEBIND:
-      return SaveSpectroscopyIsotherm(pSaveFileName, noise);
-    case ANISOTROPY:
-      return SaveAnisotropyIsotherm(pSaveFileName, noise);
-    case ITC:
-      if (noise > 0) addNoise(kTitrationNoiseScale * noise);
-      return SaveITC(pSaveFileName);
-    default:
-      platform::MessageBox("saving this experiment type not yet implemented", "ERROR",
-                           platform::Buttons::Ok, platform::Icon::None, pTWindow);
-      return false;
-  }
-}
 
 bool CExperiment::SaveFits(const char* filename, bool bconvtoabs) {
   return ExportScans(*this, ppAFit, ExportName::kFit, filename, "fitted to ",

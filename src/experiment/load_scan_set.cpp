@@ -23,7 +23,6 @@
 
 #include "experiment/common_grid.h"
 #include "experiment/experiment.h"
-#include "experiment/load_scan_set.h"
 #include "experiment/loading_dispatch.h"
 #include "experiment/ragged_arrays.h"
 #include "experiment/scan_file.h"
@@ -41,8 +40,6 @@
 using namespace experiment_storage;
 
 using namespace experiment_loading;
-
-void RunContiSed(platform::AppWindow* pTWindow) { RunGlobalDiscreteDistribution(pTWindow); }
 
 bool CExperiment::LoadXLAData(platform::AppWindow* pTWindow, const char* pLoadDataDirectory,
                               const char* DataFileNames) {

@@ -25,11 +25,6 @@ bool MayWrite(const CExperiment& x, const std::vector<std::string>& paths, platf
 void RecordWrittenFiles(CExperiment& x, const std::string& folder,
                         const std::vector<std::string>& names);
 
-// The model's signal into ppAFit (xBaseline 0, bSimulationOutput set): the evaluation without
-// the algebraic optimisation of noise, baseline and concentrations, or for a continuous
-// distribution the distribution analysis with bGenerateContiSed set around it.
-void EvaluateSyntheticModel(CExperiment& x, platform::AppWindow* window);
-
 // Draws the status text at (10, 50) of the window's client area (nothing without a window).
 void DrawStatus(platform::AppWindow* window, const std::string& text);
 

@@ -25,6 +25,7 @@
 #include "experiment/scan_state.h"
 #include "experiment/scan_writers.h"
 #include "experiment/synthetic_output.h"
+#include "explorer/synthetic_model.h"
 #include "experiment/template_experiments.h"
 #include "explorer/generate.h"
 #include "explorer/generate_internal.h"

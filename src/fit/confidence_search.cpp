@@ -291,3 +291,10 @@ void SearchAllConfidenceIntervals(platform::AppWindow* pWind, float P, int n, fl
   bSearchConfidenceInterval = false;
   bDontRefreshScreen2 = false;
 }
+
+bool LimitSearchStep(float maximum, float minimum, float* step) {
+  if (*step == 0 || std::fabs(maximum - minimum) / std::fabs(*step) <= NMAXSEARCHTRIALS)
+    return false;
+  *step = std::fabs(maximum - minimum) / static_cast<float>(NMAXSEARCHTRIALS);
+  return true;
+}

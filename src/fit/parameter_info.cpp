@@ -1,6 +1,7 @@
 // The parameter display drawn again (see parameter_info.h).
 #include "fit/parameter_info.h"
 
+#include "dialogs/state.h"
 #include "experiment/experiment.h"
 #include "model/state.h"
 #include "platform/app_window.h"
@@ -10,10 +11,7 @@ void DisplayInfo(platform::AppWindow* pWind) {
   for (int slot = 1; slot <= slots; ++slot) {
     CExperiment* x = ExperimentInSlot(slot);
     if (!x) continue;
-    if (x->iExperimentNumber == 1)
-      x->DisplayGlobBestParams(pWind);
-    else
-      x->DisplayLocBestParams(pWind);
+    ShowExperimentParameters(*x, pWind);
   }
   if (pWind) pWind->DisplayConcLinkButtons();
 }

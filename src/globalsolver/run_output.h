@@ -6,6 +6,13 @@
 // one).
 void EachIterationOutput(double relinc);
 
+class CExperiment;
+namespace evaluation {
+// The solutions of the velocity species loop go to the common-grid arrays of their components
+// (globalsolver/step_output.cpp, with CExperiment::EachIterationOutput, which stores them).
+bool CommonGridOutput(const CExperiment& x);
+}  // namespace evaluation
+
 // Mean rotor speed (rpm) over the step from t to t + dt (s) during the acceleration ramp: the
 // root mean square of the speeds at both ends, at most the final speed; the final speed (and
 // bAccelerating cleared) after the ramp or for a ramp shorter than 10 s.

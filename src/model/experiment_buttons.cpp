@@ -219,16 +219,3 @@ void PlotRelaxedMode() {
   });
   if (GetNExpAllocated() > 0) CExperiment::AllXFrameHorSpacing = 60;
 }
-
-void ShrinkExperimentPlotsForDistribution() {
-  CONTINFRAMEBOTTOM = CExperiment::AllXFrameBottom;
-  CONTINFRAMELEFT = CExperiment::AllXFrameLeft;
-  CONTINFRAMERIGHT = CExperiment::AllXFrameRight;
-  CExperiment::AllXFrameBottom = CONTINRESFRAMEBOTTOM;
-  ForEachExperiment([](CExperiment& x, int) { x.SetBothFrames(); });
-}
-
-void ExpandExperimentPlots() {
-  CExperiment::AllXFrameBottom = CONTINFRAMEBOTTOM;
-  ForEachExperiment([](CExperiment& x, int) { x.SetBothFrames(); });
-}

@@ -1,8 +1,8 @@
 // The model commands as one table: per command its id, handler, menu presence, model flag, key,
-// interacting-system family with its number of macroscopic species, the kind of selection it
-// runs and the model's settings before and after its default parameters are read. The
-// selections, SetDefaultModel, the predicates and the model menus are driven by it; the
-// window's handlers of these commands (shell/model_command_handlers.cpp) run its rows.
+// the kind of selection it runs and the model's settings before and after its default parameters
+// are read. The selections, SetDefaultModel and the model menus are driven by it; the window's
+// handlers of these commands (shell/model_command_handlers.cpp) run its rows. The family of an
+// interacting model and its number of macroscopic species: experiment/model_families.cpp.
 #pragma once
 
 #include <string>
@@ -13,9 +13,6 @@
 namespace platform {
 class AppWindow;
 }
-
-// The family of interacting system a model belongs to (the predicates' classes).
-enum class ModelFamily { NotInteracting, OneComponent, TwoComponent, ThreeComponent };
 
 // How a command selects its model (the sequences differ between these groups).
 enum class Selection {
@@ -39,8 +36,6 @@ struct ModelCommand {
   MenuPresence menus;
   bool GlobalModelState::*flag;    // model flag
   int key;                         // model key; 0 for the models without one
-  ModelFamily family;
-  int species;                     // macroscopic species of an interacting model (else 0)
   Selection selection;
   void (*before)();                // settings before the default parameters (null: none)
   void (*after)(platform::AppWindow&);  // settings after them (null: none)

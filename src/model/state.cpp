@@ -5,13 +5,13 @@
 #include "platform/app_window.h"
 #include "platform/state_init.h"
 
-namespace {
 // Initialised before any dynamic initialisation (platform/state_init.h), so the references
 // below are valid from the start.
-VELCARO_STATE_INIT GlobalModelState g;
-}  // namespace
+VELCARO_STATE_INIT GlobalModelState theGlobalModelState;
 
-GlobalModelState& TheGlobalModelState() { return g; }
+namespace {
+GlobalModelState& g = theGlobalModelState;
+}  // namespace
 
 void ResetModelState() { g = GlobalModelState{}; }
 

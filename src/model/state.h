@@ -361,7 +361,7 @@ struct GlobalModelState {
       iLINKEXTCOEFFC, iLINKMWLSET, iLINKMWLWL;
   std::vector<std::vector<int>> ppiLINKSPECCHANGES;
 
-  // ---- Census of the experiment types (CheckXpTypes, CheckActiveXpTypes; model/census.cpp) ----
+  // ---- Census of the experiment types (CheckXpTypes, CheckActiveXpTypes; experiment/census.cpp)
   // All counted experiments are of one kind.
   bool bAllXpVelocity = false, bAllXpDLS = false, bAllXpEquilibrium = false,
        bAllXpIsotherm = false, bAllXpITC = false;
@@ -410,7 +410,8 @@ struct GlobalModelState {
 };
 
 // The one instance the program-wide names refer to.
-GlobalModelState& TheGlobalModelState();
+extern GlobalModelState theGlobalModelState;
+inline GlobalModelState& TheGlobalModelState() { return theGlobalModelState; }
 
 // ---- The program-wide names (see GlobalModelState for what each means) ----
 extern bool &bMonoTetraOctamer, &bMonoDimerTetramer, &bMonoMmerNmer, &b2StepIsodesmic,
@@ -627,7 +628,7 @@ extern std::string& DataFileNames;
 // Restores every built-in default of this subsystem's program-wide state.
 void ResetModelState();
 
-// ---- Partial specific volume options (shell/vbar_options.cpp) ----
+// ---- Partial specific volume options (experiment/current_vbar.cpp) ----
 // True when the model may vary the partial specific volume: the main edition, a hybrid model, and
 // velocity or equilibrium data loaded.
 bool ModelCanbVaryVBAR();
@@ -650,6 +651,7 @@ void IniConfigFileNames();
 void AllocateExperimentArray();
 // Deletes every experiment and concentration plane and releases the tables (exit and tests).
 void FreeExperimentArray();
+// Reading the set (experiment/experiment_slots.cpp, below every folder that reads it).
 // Number of experiments in the set (0 when none or the set is not made); those that are active.
 int GetNExpAllocated();
 int GetNExpActive();
@@ -681,7 +683,7 @@ void RemoveAllData();
 // Default experimental noise of a new experiment of a type.
 double DefaultExperimentalNoise(EXPERIMENTTYPE type);
 
-// ---- Census (model/census.cpp) ----
+// ---- Census (experiment/census.cpp) ----
 // The 23 census flags over every experiment of the set, or over the active ones only.
 void CheckXpTypes();
 void CheckActiveXpTypes();
@@ -703,23 +705,22 @@ void ExperimentButtonAction(platform::AppWindow* window, int n, int b);
 // relaxed (y labels by data type, spacing 60) below.
 void PlotTightMode();
 void PlotRelaxedMode();
-// Room below the experiment plots for a distribution plot, and back.
+// Room below the experiment plots for a distribution plot, and back
+// (experiment/experiment_plots.cpp).
 void ShrinkExperimentPlotsForDistribution();
 void ExpandExperimentPlots();
 
-// ---- Concentration links of the interacting models (model/conc_links.cpp) ----
+// ---- Concentration links of the interacting models (experiment/conc_links.cpp) ----
 // Repairs the links between multi-speed equilibrium experiments that cannot work, then copies
 // the linked loading concentrations of A, B and C into every linked experiment.
 void UpdateABCConcs();
 
-// ---- Model predicates (model/model_predicates.cpp) ----
+// ---- Model predicates (experiment/model_families.cpp) ----
 // Each is true when the selected model is of its family, storing the model's number of
 // macroscopic species in InteractingModelMacroscopicSpeciesNumber (unchanged otherwise).
 bool IsOneComponentInteractingSystem();
 bool IsTwoComponentInteractingSystem();
 bool IsThreeComponentInteractingSystem();
 bool IsInteractingSystem();
-// Clears the once-per-run warning flags.
+// Clears the once-per-run warning flags (model/model_predicates.cpp).
 void ResetWarningMessages();
-// Called by the experiment generators after generating data; does nothing.
-void PrepareGeneratedContiFit(const char* path);

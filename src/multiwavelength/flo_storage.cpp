@@ -191,6 +191,10 @@ void CExperiment::FreePrimaryLammFitDataFlo() {
   FreeIndexMap(*this);
 }
 
+void (*const ReleaseFluorescenceStorage)(CExperiment& x) = [](CExperiment& x) {
+  x.FreePrimaryLammFitDataFlo();
+};
+
 bool FloRememberedSpecies(const CExperiment& x, int w, int k, double* s, double* D) {
   const FloLammBlock* b = BlockOf(x);
   if (!b || w < 1 || w > b->nflo || k < 1 || k > b->nshort || !b->known[b->At(w, k)]) return false;

@@ -139,3 +139,9 @@ extern bool &bMultiWLFirstUseDone, &bFloAllocationFails;
 // Restores every built-in default of this subsystem's program-wide state, deletes the sets a run
 // made and forgets ppmwlXSets (tests may point it at sets of their own).
 void ResetMultiWavelengthState();
+
+// Releases the fluorescence storage of a record (CExperiment::FreePrimaryLammFitDataFlo, safe on
+// a record that never used the fluorescence model); the record's destructor calls it (defined
+// in multiwavelength/flo_storage.cpp).
+class CExperiment;
+extern void (*const ReleaseFluorescenceStorage)(CExperiment& x);

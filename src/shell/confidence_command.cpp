@@ -50,13 +50,6 @@ std::string ConfidenceReport(const std::string& name, float b, bool interrupted,
   return text;
 }
 
-bool LimitSearchStep(float maximum, float minimum, float* step) {
-  if (*step == 0 || std::fabs(maximum - minimum) / std::fabs(*step) <= NMAXSEARCHTRIALS)
-    return false;
-  *step = std::fabs(maximum - minimum) / static_cast<float>(NMAXSEARCHTRIALS);
-  return true;
-}
-
 void StartSearchConfidenceInterval(TXLAWindow* pWind) {
   auto box = [&](const std::string& text) {
     platform::MessageBox(text, kCaption, platform::Buttons::Ok, platform::Icon::None, pWind);

@@ -185,27 +185,6 @@ bool OwnDialog(TXLAWindow* w) {
 
 }  // namespace
 
-std::string CountError(const char* what, double v, double lo) {
-  if (v >= lo) return "";
-  char text[200];
-  std::snprintf(text, sizeof text, "Invalid Entry: %s must be at least %g", what, lo);
-  return text;
-}
-
-std::string OrderError(const char* minName, double lo, const char* maxName, double hi) {
-  if (lo <= hi) return "";
-  char text[200];
-  std::snprintf(text, sizeof text, "Invalid Entry: %s must not exceed %s", minName, maxName);
-  return text;
-}
-
-std::string StepError(const char* what, double v) {
-  if (v > 0) return "";
-  char text[200];
-  std::snprintf(text, sizeof text, "Invalid Entry: %s must be above 0", what);
-  return text;
-}
-
 const ModelBranch* CurrentModelBranch() {
   for (auto group : {SpeciesBranches(), SelfAssociationBranches(), TwoComponentBranches(),
                       ThreeComponentBranches(), TwoSiteBranches()})

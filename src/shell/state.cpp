@@ -18,9 +18,6 @@ void ResetShellState() {
   g = ShellState{};
 }
 
-std::string DefaultTempPath() { return platform::ProgramHomeFolder() + "temp/"; }
-
-std::string TempFolder() { return g.TEMPPATH.empty() ? DefaultTempPath() : g.TEMPPATH; }
 
 platform::AppWindow*& pMainWindow = g.pMainWindow;
 bool& bSwitchOnSounds = g.bSwitchOnSounds;

@@ -252,7 +252,7 @@ extern std::string &VELCAROPATH, &TEMPPATH, &RESULTSFILE2D, &GRIDFILE2D, &OLDDIR
     &INIPARAMSFILE, &INILAMMPREFSFILE, &COVARFILE, &TEMPFILENAME;
 extern int& tempfilenb;
 // The temporary folder before InitializeDirectories: "temp/" in the program's folder
-// (platform::ProgramHomeFolder; relative when there is none).
+// (platform::ProgramHomeFolder; relative when there is none). Both in numeric/temp_folder.cpp.
 std::string DefaultTempPath();
 // TEMPPATH once InitializeDirectories has built it, DefaultTempPath() before.
 std::string TempFolder();

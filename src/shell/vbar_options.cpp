@@ -88,26 +88,6 @@ bool DensityContrast() {
 
 }  // namespace
 
-bool ModelCanbVaryVBAR() {
-  return rOZUROVIVU == 0 && (bGlobMixContiDisc || bMixContiDisc) &&
-         (bXpContainSVEL || bXpContainEquilibrium);
-}
-
-bool NeedAnyHDExchange() {
-  if (!ModelCanbVaryVBAR() || !bInvariantParticleVBARoverwrite || !ppAllExperiments) return false;
-  for (int s = 1; s <= iMaxExp; ++s) {
-    const CExperiment* x = ppAllExperiments[s];
-    if (x && x->bIsActive && x->bWithHDExchange && x->HDExchangeDmolfract > 0) return true;
-  }
-  return false;
-}
-
-float CExperiment::GetCurrentVBAR(float s) {
-  if (rOZUROVIVU != 0 || !ModelCanbVaryVBAR() || !bInvariantParticleVBARoverwrite) return VBAR;
-  if (fVaryVBARSmin <= s && s <= fVaryVBARSmax) return VBAR20;
-  return bUseVBAR20alt ? VBAR20alt : VBAR;
-}
-
 void TXLAWindow::CmEnterVBar() {
   if (rOZUROVIVU != 0) return;
   const CExperiment* first = ppAllExperiments ? ppAllExperiments[1] : nullptr;

@@ -19,10 +19,10 @@
 #include "distribution/state.h"
 #include "evaluation/state.h"
 #include "experiment/experiment.h"
-#include "experiment/load_scan_set.h"
 #include "experiment/ragged_arrays.h"
 #include "experiment/set_tables.h"
 #include "experiment/synthetic_output.h"
+#include "explorer/synthetic_model.h"
 #include "model/state.h"
 #include "numeric/constants.h"
 #include "numeric/random.h"
@@ -38,7 +38,7 @@ using namespace synthetic_output;
 namespace {
 
 constexpr long double kFourPiSquared = 39.478417604357432L;
-constexpr double kEquilibriumTime = 100000;                  // s
+constexpr double kSyntheticEquilibriumTime = 100000;         // s
 constexpr float kSyntheticWavelength = 100;                  // nm
 constexpr int kMaxRadii = 10000000;
 
@@ -147,8 +147,7 @@ void synthetic_output::EvaluateSyntheticModel(CExperiment& x, platform::AppWindo
   bGenerateContiSed = true;
   const std::string path = TEMPPATH + "results.2ddat";
   platform::MessageBox("put synthetic distribution in " + path, "ATTENTION");
-  PrepareGeneratedContiFit(path.c_str());
-  RunContiSed(window);
+  RunGlobalDiscreteDistribution(window);
   bGenerateContiSed = false;
 }
 
@@ -318,9 +317,9 @@ void CExperiment::GenerateSedEqData(platform::AppWindow* pTWindow, bool forgiven
     if (NFILES > 0) ReleaseTemplateData(*this);
     MakeScans(*this, 1, radii, names, [&](int) {
       XLAPARAMETER h = SyntheticHeader(*this, ome, n);
-      h.ElapsedSeconds = h.RealTime = kEquilibriumTime;
+      h.ElapsedSeconds = h.RealTime = kSyntheticEquilibriumTime;
       const float w = 2.0f * _PI_ / 60.0f;
-      h.OmegaSquareT = static_cast<double>(w) * w * ome * ome * kEquilibriumTime;
+      h.OmegaSquareT = static_cast<double>(w) * w * ome * ome * kSyntheticEquilibriumTime;
       return h;
     });
   } else {

@@ -12,6 +12,7 @@
 #include "experiment/dls_file.h"
 #include "experiment/experiment.h"
 #include "experiment/synthetic_output.h"
+#include "explorer/synthetic_model.h"
 #include "model/state.h"
 #include "numeric/random.h"
 #include "platform/services.h"
