@@ -60,8 +60,12 @@ class HybridErrorsTest : public testing_support::VelcaroTest {
   }
 };
 
-// Off until the merged fit end is mended: the standard error of s spreads 5.5 % over the starts
-// and lies 32-40 % above the Monte-Carlo deviation.
+// Off: the check does not hold for this analysis as it stands. Its minimum lies where the
+// non-negative amplitudes of the segment switch (the sum of squares has a kink there, and another
+// 0.003 S above it, where the 5 S amplitude reaches 0), so the curvature at the minimum
+// (standard error of s 0.0037-0.0040 S, 5.5 % apart over the starts) is not that of the region
+// the Monte-Carlo refits spread over (deviation 0.0029 S, skewed). The two agreed only while the
+// refits kept the normal equations of the measured data (deviation 0.0037 S).
 TEST_F(HybridErrorsTest, DISABLED_CovarianceErrorsDoNotDependOnTheStartAndMatchMonteCarlo) {
   struct Start {
     const char* s;
