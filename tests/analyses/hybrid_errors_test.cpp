@@ -62,10 +62,11 @@ class HybridErrorsTest : public testing_support::VelcaroTest {
 
 // Off: the check does not hold for this analysis as it stands. Its minimum lies where the
 // non-negative amplitudes of the segment switch (the sum of squares has a kink there, and another
-// 0.003 S above it, where the 5 S amplitude reaches 0), so the curvature at the minimum
-// (standard error of s 0.0037-0.0040 S, 5.5 % apart over the starts) is not that of the region
-// the Monte-Carlo refits spread over (deviation 0.0029 S, skewed). The two agreed only while the
-// refits kept the normal equations of the measured data (deviation 0.0037 S).
+// 0.003 S above it, where the 5 S amplitude reaches 0). The standard error of s (0.0037-0.0040 S,
+// 5.5 % apart over the starts) agrees with the sum's own rise along s with M refitted (1 at
+// -0.0042 and +0.0032 S), but the Monte-Carlo refits, whose amplitudes the constraint holds,
+// spread less (deviation 0.0029 S, skewed). The two agreed only while the refits kept the normal
+// equations of the measured data (deviation 0.0037 S).
 TEST_F(HybridErrorsTest, DISABLED_CovarianceErrorsDoNotDependOnTheStartAndMatchMonteCarlo) {
   struct Start {
     const char* s;
