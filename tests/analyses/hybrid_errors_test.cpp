@@ -60,8 +60,13 @@ class HybridErrorsTest : public testing_support::VelcaroTest {
   }
 };
 
-// Off until the merged fit end is mended: the standard error of s spreads 5.5 % over the starts
-// and lies 32-40 % above the Monte-Carlo deviation.
+// Off: the check does not hold for this analysis as it stands. Its minimum lies where the
+// non-negative amplitudes of the segment switch (the sum of squares has a kink there, and another
+// 0.003 S above it, where the 5 S amplitude reaches 0). The standard error of s (0.0037-0.0038 S,
+// 4 % apart over the starts) agrees with the sum's own rise along s with M refitted (1 at
+// -0.0042 and +0.0032 S), but the Monte-Carlo refits, whose amplitudes the constraint holds,
+// spread less (deviation 0.0029 S, skewed). The two agreed only while the refits kept the normal
+// equations of the measured data (deviation 0.0037 S).
 TEST_F(HybridErrorsTest, DISABLED_CovarianceErrorsDoNotDependOnTheStartAndMatchMonteCarlo) {
   struct Start {
     const char* s;
@@ -74,6 +79,11 @@ TEST_F(HybridErrorsTest, DISABLED_CovarianceErrorsDoNotDependOnTheStartAndMatchM
   for (const Start& start : starts) {
     SCOPED_TRACE(std::string(start.s) + " S, " + start.m + " g/mol");
     AnalysesCopy copy;
+    // Each start in a program folder of its own: a later start in the same folder reads the
+    // start-up configuration the first one wrote, whose Lamm settings (back-diffusion limit
+    // 0.0005, not 0.001) change the standard error of s by some 2 %.
+    testing_support::TempDir home;
+    testing_support::ScopedEnv velcaroHome("VELCARO_HOME", home.path().c_str());
     const bool first = reports.empty();
     // After the first fit: the Monte-Carlo analysis (547), 200 iterations at P 0.68 into mc.dat,
     // its questions (new file, no c(s) statistics, no randomised starts, no residuals) answered
