@@ -13,22 +13,22 @@
 namespace distribution_test {
 namespace {
 
-constexpr int kN = 7;
+constexpr int kCacheN = 7;
 
 // A random positive definite matrix, 1-based rows.
 struct Matrix {
   std::vector<std::vector<double>> rows;
   std::vector<double*> table;
-  explicit Matrix(unsigned seed) : rows(kN + 1, std::vector<double>(kN + 1, 0.0)) {
+  explicit Matrix(unsigned seed) : rows(kCacheN + 1, std::vector<double>(kCacheN + 1, 0.0)) {
     std::mt19937 gen(seed);
     std::uniform_real_distribution<double> u(-1, 1);
-    std::vector<std::vector<double>> B(kN + 1, std::vector<double>(kN + 1));
+    std::vector<std::vector<double>> B(kCacheN + 1, std::vector<double>(kCacheN + 1));
     for (auto& r : B)
       for (double& v : r) v = u(gen);
-    for (int i = 1; i <= kN; ++i)
-      for (int j = 1; j <= kN; ++j) {
+    for (int i = 1; i <= kCacheN; ++i)
+      for (int j = 1; j <= kCacheN; ++j) {
         double s = i == j ? 0.5 : 0.0;
-        for (int k = 1; k <= kN; ++k) s += B[size_t(k)][size_t(i)] * B[size_t(k)][size_t(j)];
+        for (int k = 1; k <= kCacheN; ++k) s += B[size_t(k)][size_t(i)] * B[size_t(k)][size_t(j)];
         rows[size_t(i)][size_t(j)] = s;
       }
     for (auto& r : rows) table.push_back(r.data());
@@ -38,9 +38,9 @@ struct Matrix {
 
 // The step for a fixed right-hand side.
 std::vector<double> Step(MLBlockedSystem& sys) {
-  std::vector<double> rhs(kN + 1), da(kN + 1, 0.0);
-  for (int i = 1; i <= kN; ++i) rhs[size_t(i)] = 1.0 / i;
-  sys.Solve(rhs.data(), da.data(), kN);
+  std::vector<double> rhs(kCacheN + 1), da(kCacheN + 1, 0.0);
+  for (int i = 1; i <= kCacheN; ++i) rhs[size_t(i)] = 1.0 / i;
+  sys.Solve(rhs.data(), da.data(), kCacheN);
   return da;
 }
 
@@ -50,7 +50,7 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
 
 std::vector<double> FreshStep(const Matrix& m) {
   MLBlockedSystem fresh;
-  EXPECT_TRUE(fresh.Factor(m.A(), kN));
+  EXPECT_TRUE(fresh.Factor(m.A(), kCacheN));
   return Step(fresh);
 }
 
@@ -58,19 +58,19 @@ TEST(MLFactorCacheTest, ServedOnlyForTheSameBitsAndUnspoiltByRemovals) {
   Matrix m(89);
   MLFactorCache cache;
   MLBlockedSystem first;
-  ASSERT_TRUE(cache.Factor(first, m.A(), kN));
+  ASSERT_TRUE(cache.Factor(first, m.A(), kCacheN));
   const std::vector<double> before = Step(first);
   EXPECT_TRUE(SameBits(before, FreshStep(m)));
   // The caller's copy loses directions; the kept factorisation does not.
   ASSERT_TRUE(first.Remove(3));
   ASSERT_TRUE(first.Remove(5));
   MLBlockedSystem again;
-  ASSERT_TRUE(cache.Factor(again, m.A(), kN));
+  ASSERT_TRUE(cache.Factor(again, m.A(), kCacheN));
   EXPECT_TRUE(SameBits(Step(again), before));
   // One entry changed by the last bit: factored anew.
   m.rows[4][4] = std::nextafter(m.rows[4][4], 2 * m.rows[4][4]);
   MLBlockedSystem changed;
-  ASSERT_TRUE(cache.Factor(changed, m.A(), kN));
+  ASSERT_TRUE(cache.Factor(changed, m.A(), kCacheN));
   const std::vector<double> after = Step(changed);
   EXPECT_TRUE(SameBits(after, FreshStep(m)));
   EXPECT_FALSE(SameBits(after, before));
@@ -81,8 +81,8 @@ TEST(MLFactorCacheTest, NotPositiveDefiniteRefusedEveryTime) {
   m.rows[2][2] = -1;
   MLFactorCache cache;
   MLBlockedSystem sys, fresh;
-  EXPECT_EQ(cache.Factor(sys, m.A(), kN), fresh.Factor(m.A(), kN));
-  EXPECT_FALSE(cache.Factor(sys, m.A(), kN));
+  EXPECT_EQ(cache.Factor(sys, m.A(), kCacheN), fresh.Factor(m.A(), kCacheN));
+  EXPECT_FALSE(cache.Factor(sys, m.A(), kCacheN));
 }
 
 }  // namespace
