@@ -508,6 +508,11 @@ Metafile HeadlessBackend::DirectDrawing(int windowId) const {
   return it == direct_.end() ? Metafile{} : it->second;
 }
 
+void HeadlessBackend::WindowDestroyed(int windowId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  surfaces_.erase(windowId);
+}
+
 void HeadlessBackend::ClearDirectDrawing(int windowId) {
   std::lock_guard<std::mutex> lock(mutex_);
   direct_.erase(windowId);

@@ -162,6 +162,8 @@ class HeadlessBackend : public Backend {
   void CaptureMouse(Window& w) override;
   void ReleaseMouseCapture() override;
   void MenuChanged(Window&) override {}
+  // Drops the window's pixel surface (a test that starts many windows would keep every one).
+  void WindowDestroyed(int windowId) override;
   std::unique_ptr<DC> WindowDC(Window& w) override;
   int SaveBits(Window& w, const Rect& r) override;
   void RestoreBits(Window& w, int token) override;
