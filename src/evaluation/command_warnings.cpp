@@ -23,13 +23,4 @@ void ShowOncePerCommand(const std::string& text, const char* caption, platform::
   ShowOnce(text, caption, platform::Icon::None, window);
 }
 
-bool SolverNotAvailable(const char* solver, platform::AppWindow* window) {
-  // As the main window tells of a command without a handler.
-  ShowOnce(std::string(solver) + ": not available yet", "ATTENTION", platform::Icon::Information,
-           window);
-  bSimForDistributionError = true;
-  BKBINTERRUPT = true;
-  return false;
-}
-
 }  // namespace evaluation

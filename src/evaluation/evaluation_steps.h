@@ -155,9 +155,5 @@ struct IncompetentOligomer {
 };
 IncompetentOligomer SelfAssociationIncompetent(const CExperiment& x, platform::AppWindow* window);
 
-// A solver whose entry is not installed (SedReactVelocityRun null): one "ATTENTION" box
-// "<solver>: not available yet" per command, bSimForDistributionError and BKBINTERRUPT set so that runs and fits stop; false (the
-// evaluation ends without signal and tail).
-bool SolverNotAvailable(const char* solver, platform::AppWindow* window);
 
 }  // namespace evaluation

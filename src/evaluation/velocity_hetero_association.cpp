@@ -113,7 +113,6 @@ bool HeteroAssociationVelocity(CExperiment& x, platform::AppWindow* window) {
   if (!bNewSedReactSimulation) {
     if (!GlobalReactingRun(x, window)) return false;
   } else {
-    if (!SedReactVelocityRun) return SolverNotAvailable("CSedKinetix", window);
     if (SedReactVelocityRun(x, window) != 0) return false;
   }
   HeteroIncompetentRuns(x, window);

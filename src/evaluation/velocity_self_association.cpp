@@ -269,7 +269,6 @@ bool SelfAssociationVelocity(CExperiment& x, platform::AppWindow* window) {
     if (!bNewSedReactSimulation) {
       if (!GlobalReactingRun(x, window)) return false;
     } else {
-      if (!SedReactVelocityRun) return SolverNotAvailable("CSedKinetix", window);
       if (SedReactVelocityRun(x, window) != 0) return false;
     }
     if (IncompetentFractA > 0 && !BKBINTERRUPT) IncompetentRun(x, window);

@@ -25,8 +25,6 @@ class AppWindow : public Window {
   virtual bool Find(int commandId) = 0;
   // The parameter display of the window drawn again (dialogs/parameter_display.h).
   virtual void ShowParameterInfo() = 0;
-  // The message box of a command whose table entry has no handler.
-  virtual void NotAvailableYet(int id) = 0;
 
   // ---- File dialogs and paths (the shared open-file block of the window) ----
   virtual bool GetAPath(std::string& path, const char* title) = 0;

@@ -1,6 +1,5 @@
 // The response table of the main window: 11 window messages and 200 commands, as data. Each
-// command entry names its handler; a null handler would tell the user that the command is not
-// available (TXLAWindow::NotAvailableYet). Every command here has its handler.
+// command entry names its handler.
 #include "shell/command_table.h"
 
 #include "shell/main_window.h"

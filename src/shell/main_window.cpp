@@ -75,10 +75,7 @@ bool TXLAWindow::Find(int commandId) {
   if (!e) return false;
   ResetEvaluationCommandWarnings();
   ResetOncePerCommandMessages();
-  if (e->handler)
-    (this->*(e->handler))();
-  else
-    NotAvailableYet(commandId);
+  if (e->handler) (this->*(e->handler))();
   return true;
 }
 
@@ -120,33 +117,9 @@ void TXLAWindow::EraseAdHocPlot() {
   bDontEraseAdHocPlot = false;
 }
 
-std::string TXLAWindow::CommandText(int id) const {
-  if (const platform::MenuItem* item = menu.Find(id)) return item->text;
-  return CommandTextInResources(id);
-}
-
-namespace {
-// Commands that a key reaches but no menu item shows, named for the user as the menu would.
-struct KeyOnlyCommand {
-  int id;
-  const char* name;
-};
-constexpr KeyOnlyCommand kKeyOnlyCommands[] = {
-    {134, "toggle mouse sliding (Alt+M)"},
-};
-}  // namespace
 
 void TXLAWindow::ShowParameterInfo() { DisplayInfo(this); }
 
-void TXLAWindow::NotAvailableYet(int id) {
-  std::string label = platform::MenuLabel(CommandText(id));
-  for (const KeyOnlyCommand& k : kKeyOnlyCommands)
-    if (label.empty() && k.id == id) label = k.name;
-  // Reached only by a command message of the program itself: the command's number.
-  if (label.empty()) label = "command " + std::to_string(id);
-  platform::MessageBox(label + ": not available yet", "ATTENTION", platform::Buttons::Ok,
-                       platform::Icon::Information, this);
-}
 
 void TXLAWindow::CmVODI() {
   if (rOZUROVIVU == 0) {

@@ -72,10 +72,6 @@ class TXLAWindow : public platform::AppWindow {
   void UpdateXPDependentMenu() override;
   // True; it is in no response table and nothing calls it.
   bool EvCanClose() { return true; }
-  // The text of a command's menu item in either menu ("" when it has none).
-  std::string CommandText(int id) const;
-  // The box of a command whose table entry has no handler: "<item>: not available yet".
-  void NotAvailableYet(int id) override;
   void ShowParameterInfo() override;
   // Loads menu and accelerators of an edition (0 main, 1 second) and makes them current.
   void LoadEditionMenu(int edition);

@@ -135,14 +135,6 @@ std::string KeyboardShortcutsText(const platform::AcceleratorTable& table) {
   return text;
 }
 
-std::string CommandTextInResources(int id) {
-  for (const char* name : {kMainMenu, kSecondEditionMenu})
-    if (const platform::MenuItem* item = Cached<platform::Menu>(name).Find(id)) return item->text;
-  for (const RunTimeMenuItem& row : kPlainRows)
-    if (row.id == id) return row.text;
-  return "";
-}
-
 void ClearRunTimeMenuFlags() {
   bVisualizeFreeComplexMenu = bShowConcLinkButtonMenu = bVisualizeConcCorrectionMenu = false;
   bAssignWLMenu = bNonPartiSpecMenu = bFitVBARMenu = false;

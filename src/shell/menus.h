@@ -16,8 +16,6 @@ inline constexpr const char* kSecondAccelerators = "accel_1036.txt";
 // after a message naming the file).
 platform::Menu LoadMenuResource(const char* name);
 platform::AcceleratorTable LoadAcceleratorResource(const char* name);
-// The text of a command in the main menu, else in the second edition's menu ("" when neither).
-std::string CommandTextInResources(int id);
 // The text of the Keyboard Shortcuts window: each listed command with the key that runs it in the
 // table (commands without a key there are left out).
 std::string KeyboardShortcutsText(const platform::AcceleratorTable& table);

@@ -62,15 +62,6 @@ class InteractingVelocityTest : public EvaluationTest {
     EXPECT_FALSE(FitIsZero(x));
     EXPECT_FALSE(BKBINTERRUPT);
   }
-
-  // The evaluation refused for want of `solver`: its box, no signal, no tail, the run stopped.
-  void ExpectNotAvailable(const CExperiment& x, const std::string& solver) {
-    EXPECT_EQ(MessagesWithCaptions(), (Boxes{{solver + ": not available yet", "ATTENTION"}}));
-    EXPECT_TRUE(FitIsZero(x));
-    EXPECT_FALSE(x.bPaintFit);
-    EXPECT_TRUE(BKBINTERRUPT);
-    EXPECT_TRUE(bSimForDistributionError);
-  }
 };
 
 TEST_F(InteractingVelocityTest, TwoSiteTableAtTheDefaultParameters) {
@@ -252,13 +243,9 @@ TEST_F(InteractingVelocityTest, PathAndGridChoice) {
     ResetEvaluationCommandWarnings();
     CExperiment* x = Make(1, c.rpm);
     x->RunSedimentation(nullptr);
-    if (c.solver == "MoDiEvolution" || c.solver == "MHMoDiEvolution" ||
-        c.solver == "CSedKinetix") {  // runs: a signal, no box
-      EXPECT_EQ(MessagesWithCaptions(), Boxes{});
-      EXPECT_FALSE(FitIsZero(*x));
-    } else {
-      ExpectNotAvailable(*x, c.solver);
-    }
+    // Every solver runs: a signal, no box.
+    EXPECT_EQ(MessagesWithCaptions(), Boxes{});
+    EXPECT_FALSE(FitIsZero(*x));
     if (c.solver == "CSedKinetix") {
       EXPECT_TRUE(bClaverieCN && !bMovingGrid);
     }

@@ -164,49 +164,14 @@ TEST_F(ShellTest, CheckMarksTellTheStateAfterEveryEditionSwitch) {
   }
 }
 
-TEST_F(ShellTest, UnknownCommandIsIgnoredAndMissingSubsystemsSaySo) {
+TEST_F(ShellTest, UnknownCommandIsIgnored) {
   TXLAWindow& w = Start();
   ui().ClearLog();
   EXPECT_FALSE(w.Find(12345));
   w.Dispatch(platform::CommandMsg(w.Id(), 12345));
   EXPECT_TRUE(ui().Log().empty());
-  w.NotAvailableYet(599);
-  ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
-  EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "ATTENTION");
-  EXPECT_EQ(ui().LogOf("messagebox")[0].text,
-            "MSSV Condition and D-norm Calculator: not available yet");
 }
 
-// The box names a command as the menu shows it, whether a key or the menu reached it.
-TEST_F(ShellTest, NotAvailableYetNamesTheCommandAsTheUserKnowsIt) {
-  TXLAWindow& w = Start();
-  w.Find(1036);  // the main menu
-  struct Case {
-    unsigned key;  // by key with these modifiers, else (0) by command id
-    int what;      // key or command id
-    const char* text;
-  };
-  const Case cases[] = {
-      {0, 599, "MSSV Condition and D-norm Calculator: not available yet"},
-      {0, 1032, "MCMC Condition Calculator: not available yet"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    ui().ClearLog();
-    if (c.key) {
-      platform::Message down = platform::KeyDownMsg(w.Id(), c.what);
-      down.modifiers = c.key;
-      w.Post(down);
-      int code = 0;
-      platform::ProcessPendingMessages(&code);
-    } else {
-      w.NotAvailableYet(c.what);
-    }
-    const auto boxes = ui().LogOf("messagebox");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, c.text);
-  }
-}
 
 CExperiment* AddOfType(int slot, EXPERIMENTTYPE type, DATATYPE data = ABSORBANCE) {
   AllocateExperimentArray();
