@@ -45,7 +45,8 @@ class ProgramSession {
     setenv("VELCARO_HOME", (root_ / "home").c_str(), 1);
     old_ = fs::current_path();
     fs::current_path(root_ / folder);
-    platform::InstallHeadless();
+    // As `velcaro --headless` runs a script: the drawing is done and dropped.
+    platform::InstallHeadless().KeepRecords(false);
     SetProgramPath();
     InitializeDirectories();
     window_ = std::make_unique<TXLAWindow>();
