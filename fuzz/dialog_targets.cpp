@@ -7,6 +7,7 @@
 #include <string>
 
 #include "harness.h"
+#include "platform/headless.h"
 #include "targets.h"
 
 namespace fuzz {
@@ -57,6 +58,8 @@ void DistributionDialogs(std::string_view input) {
     SplitFirstLine(rest, &line, &rest);
     if (DialogLineAllowed(line)) script.append(line).push_back('\n');
   }
+  // As the headless program runs a script: drawing is done and dropped.
+  if (platform::HeadlessBackend* ui = platform::Headless()) ui->KeepRecords(false);
   RunScriptInWindow(script);
   EndInput();
 }

@@ -77,8 +77,13 @@ class PixelSurface {
   int nextSession = 1;  // guarded by mutex
 
   // Resizes to the client size keeping the pixels of the common part (callers hold the mutex).
+  // The pixels are made at the first touch: until then the surface is white.
   void Resize(Size s) {
     if (s == size) return;
+    if (px.empty()) {
+      size = s;
+      return;
+    }
     std::vector<Color> fresh(size_t(std::max(s.cx, 0)) * size_t(std::max(s.cy, 0)), 0xFFFFFF);
     for (int y = 0; y < std::min(s.cy, size.cy); ++y)
       for (int x = 0; x < std::min(s.cx, size.cx); ++x)
@@ -87,7 +92,10 @@ class PixelSurface {
     size = s;
   }
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < size.cx && y < size.cy; }
-  Color& At(int x, int y) { return px[size_t(y) * size_t(size.cx) + size_t(x)]; }
+  Color& At(int x, int y) {
+    if (px.empty()) px.assign(size_t(size.cx) * size_t(size.cy), 0xFFFFFF);
+    return px[size_t(y) * size_t(size.cx) + size_t(x)];
+  }
 };
 
 namespace {
