@@ -878,7 +878,11 @@ size_t HeadlessBackend::SavedBitsCount() const {
 }
 
 std::unique_ptr<DC> HeadlessBackend::WindowDC(Window& w) {
-  if (!keep_records_) return std::make_unique<RecordingDC>();  // drawn and dropped
+  if (!keep_records_) {  // drawn and dropped: the records only counted
+    auto dc = std::make_unique<RecordingDC>();
+    dc->CountOnly();
+    return dc;
+  }
   return std::make_unique<HeadlessWindowDC>(*this, w.Id(), SurfaceOf(w));
 }
 
