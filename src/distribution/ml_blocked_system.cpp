@@ -122,9 +122,11 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
   }
   const int m = m_ = stride_ = int(kept_.size());
   fresh_ = 0;
-  threads_ = threads;
+  col_.resize(size_t(m));
+  for (int i = 0; i < m; ++i) col_[size_t(i)] = i;
   R_.resize(size_t(m) * size_t(m));
   z_.resize(size_t(m));
+  s_.resize(size_t(m));
   b_.resize(size_t(m));
   y_.resize(size_t(m));
   // R[j][i] = A at (kept i, kept j) for i >= j, in tiles.
@@ -204,7 +206,8 @@ void MLBlockedSystem::PanelStrip(int r0, int r1, int c0, int c1) {
 }
 
 int MLBlockedSystem::Solve(const double* rhs, double* da, int n, const char* watched) {
-  const int m = m_;
+  const int m = m_, end = End();
+  const int* col = col_.data();
   // The forward substitution of the directions before fresh_ stands while their rows and
   // right-hand sides are unchanged (a removal changes only the rows from its position on).
   for (int i = 0; i < fresh_; ++i)
@@ -214,22 +217,27 @@ int MLBlockedSystem::Solve(const double* rhs, double* da, int n, const char* wat
     }
   const int f = fresh_;
   double* z = z_.data();
-  for (int i = f; i < m; ++i) {
-    z[i] = rhs[kept_[size_t(i)]];
-    b_[size_t(i)] = Bits(z[i]);
-  }
-  for (int k = 0; k < f; ++k) SubtractMultiple(z + f, Row(k) + f, z[k], m - f);
-  for (int k = f; k < m; ++k) {
-    z[k] = z[k] / Row(k)[k];
-    SubtractMultiple(z + k + 1, Row(k) + k + 1, z[k], m - k - 1);
+  double* s = s_.data();  // by column
+  if (f < m) {
+    for (int i = f; i < m; ++i) {
+      s[col[i]] = rhs[kept_[size_t(i)]];
+      b_[size_t(i)] = Bits(s[col[i]]);
+    }
+    const int c0 = col[f];
+    for (int k = 0; k < f; ++k) SubtractMultiple(s + c0, Row(k) + c0, z[k], end - c0);
+    for (int k = f; k < m; ++k) {
+      const int c = col[k];
+      z[k] = s[c] / Row(k)[c];
+      SubtractMultiple(s + c + 1, Row(k) + c + 1, z[k], end - c - 1);
+    }
   }
   fresh_ = m;
   double* y = y_.data();
   for (int i = m - 1; i >= 0; --i) {
     const double* Ri = Row(i);
     double sum = z[i];
-    for (int k = i + 1; k < m; ++k) sum -= Ri[k] * y[k];
-    y[i] = sum / Ri[i];
+    for (int k = i + 1; k < m; ++k) sum -= Ri[col[k]] * y[k];
+    y[i] = sum / Ri[col[i]];
     if (watched && watched[kept_[size_t(i)]] && y[i] < 0) return kept_[size_t(i)];
   }
   for (int i = 1; i <= n; ++i) da[i] = 0;
@@ -243,33 +251,20 @@ bool MLBlockedSystem::Remove(int index) {
   while (p < m && kept_[size_t(p)] != index) ++p;
   if (p == m) return false;
   fresh_ = std::min(fresh_, p);
-  // Column p of R removed: the columns right of it move left, each with one entry below its
-  // diagonal, which a rotation of two neighbouring rows clears.
-  auto shift = [this, m, p](int k0, int k1) {
-    for (int k = k0; k < k1; ++k) {
-      const int s = std::max(p, k - 1);
-      if (s <= m - 2) std::memmove(Row(k) + s, Row(k) + s + 1, size_t(m - 1 - s) * sizeof(double));
-    }
-  };
-  if (threads_ > 1 && m >= kParallelFactorSize) {
-    // Rows in bands on the workers.
-    const int bands = 4 * threads_, rows = (m + bands - 1) / bands;
-    std::atomic<int> next{0};
-    workers::RunWorkers(threads_, [&](int) {
-      for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1))
-        shift(std::min(m, b * rows), std::min(m, (b + 1) * rows));
-    });
-  } else {
-    shift(0, m);
-  }
-  for (int j = p; j + 1 < m; ++j) {
-    const double a = Row(j)[j], b = Row(j + 1)[j];
-    const double r = std::hypot(a, b);
-    if (!(r > 0)) return false;  // singular: the caller factors afresh
-    Rotate(Row(j) + j, Row(j + 1) + j, a / r, b / r, m - 1 - j);
-  }
+  // Column p of R left out: the columns right of it stand one place further left, each with
+  // one entry below its diagonal, which a rotation of two neighbouring rows clears.
+  col_.erase(col_.begin() + p);
   kept_.erase(kept_.begin() + p);
   b_.erase(b_.begin() + p);
+  z_.erase(z_.begin() + p);
   --m_;
+  const int end = End();
+  for (int j = p; j + 1 < m; ++j) {
+    const int c = col_[size_t(j)];
+    const double a = Row(j)[c], b = Row(j + 1)[c];
+    const double r = std::hypot(a, b);
+    if (!(r > 0)) return false;  // singular: the caller factors afresh
+    Rotate(Row(j) + c, Row(j + 1) + c, a / r, b / r, end - c);
+  }
   return true;
 }
