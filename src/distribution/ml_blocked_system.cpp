@@ -250,32 +250,21 @@ bool MLBlockedSystem::Remove(int index) {
   int p = 0;
   while (p < m && kept_[size_t(p)] != index) ++p;
   if (p == m) return false;
+  fresh_ = std::min(fresh_, p);
   // Column p of R left out: the columns right of it stand one place further left, each with
-  // one entry below its diagonal, which a rotation of two neighbouring rows clears. The
-  // forward substitution R'z = b still holds without the equation of column p; turned by the
-  // same rotations, z stays that of the new factor (its last entry falls off with the last
-  // row), so that a solve with the same right-hand side needs only the back substitution.
-  const bool turnZ = fresh_ == m;
-  fresh_ = turnZ ? m - 1 : std::min(fresh_, p);
+  // one entry below its diagonal, which a rotation of two neighbouring rows clears.
   col_.erase(col_.begin() + p);
   kept_.erase(kept_.begin() + p);
   b_.erase(b_.begin() + p);
+  z_.erase(z_.begin() + p);
   --m_;
   const int end = End();
-  double* z = z_.data();
   for (int j = p; j + 1 < m; ++j) {
     const int c = col_[size_t(j)];
     const double a = Row(j)[c], b = Row(j + 1)[c];
     const double r = std::hypot(a, b);
     if (!(r > 0)) return false;  // singular: the caller factors afresh
-    const double cs = a / r, sn = b / r;
-    Rotate(Row(j) + c, Row(j + 1) + c, cs, sn, end - c);
-    if (turnZ) {
-      const double u = z[j], v = z[j + 1];
-      z[j] = cs * u + sn * v;
-      z[j + 1] = -sn * u + cs * v;
-    }
+    Rotate(Row(j) + c, Row(j + 1) + c, a / r, b / r, end - c);
   }
-  z_.pop_back();
   return true;
 }

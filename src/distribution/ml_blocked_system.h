@@ -11,9 +11,7 @@
 // same order as the textbook row-by-row algorithms (the factorisation subtracts L_ik L_jk for k
 // ascending, the forward substitution L_ik y_k for k ascending, the back substitution L_ki x_k
 // for k ascending): only the order in which independent entries are worked on differs, so the
-// results are the same to the last bit as theirs. A removal turns the forward substitution by
-// its rotations together with the factor, as the textbook downdate of a factor and its
-// right-hand side does: a solve with the right-hand side unchanged then only substitutes back.
+// results are the same to the last bit.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +43,7 @@ class MLBlockedSystem {
   std::vector<int> kept_;
   std::vector<int> col_;  // the column of each direction kept
   std::vector<double> R_;
-  std::vector<double> z_;        // forward substitution (turned by removals), valid below fresh_
+  std::vector<double> z_;        // forward substitution, valid below fresh_
   std::vector<double> s_;        // its sums by column
   std::vector<std::uint64_t> b_;  // the right-hand side it was made from (bits)
   std::vector<double> y_;

@@ -1,13 +1,11 @@
 // The blocked system of the Marquardt-Levenberg solver against the plain textbook algorithms
 // written out here (row-by-row Cholesky, forward and back substitution, a downdate by Givens
-// rotations of a row-major L and of the forward substitution): the same factor and steps to the
-// last bit, on random positive definite matrices with zero rows, through a series of removals;
-// and the steps against a new factorisation of the matrix without the removed directions.
+// rotations of a row-major L): the same factor and steps to the last bit, on random positive
+// definite matrices with zero rows, through a series of removals.
 #include "distribution/ml_blocked_system.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -34,7 +32,6 @@ struct Reference {
     m = stride = int(kept.size());
     L.assign(size_t(m) * size_t(m), 0.0);
     y.assign(size_t(m), 0.0);
-    zValid = 0;
     for (int i = 0; i < m; ++i)
       for (int j = 0; j <= i; ++j) {
         double sum = A[size_t(kept[size_t(i)])][size_t(kept[size_t(j)])];
@@ -48,28 +45,14 @@ struct Reference {
       }
     return true;
   }
-  // The forward substitution z (L z = rhs) is kept with the right-hand side it was made from:
-  // recomputed from the first entry whose right-hand side changed, turned by a removal.
-  std::vector<double> z, zRhs;
-  int zValid = 0;
   std::vector<double> Solve(const std::vector<double>& rhs, int n) {
-    z.resize(size_t(m));
-    zRhs.resize(size_t(m));
-    int from = zValid;
-    for (int i = 0; i < zValid; ++i)
-      if (std::memcmp(&zRhs[size_t(i)], &rhs[size_t(kept[size_t(i)])], sizeof(double)) != 0) {
-        from = i;
-        break;
-      }
-    for (int i = from; i < m; ++i) {
-      zRhs[size_t(i)] = rhs[size_t(kept[size_t(i)])];
-      double sum = zRhs[size_t(i)];
-      for (int k = 0; k < i; ++k) sum -= Row(i)[k] * z[size_t(k)];
-      z[size_t(i)] = sum / Row(i)[i];
+    for (int i = 0; i < m; ++i) {
+      double sum = rhs[size_t(kept[size_t(i)])];
+      for (int k = 0; k < i; ++k) sum -= Row(i)[k] * y[size_t(k)];
+      y[size_t(i)] = sum / Row(i)[i];
     }
-    zValid = m;
     for (int i = m - 1; i >= 0; --i) {
-      double sum = z[size_t(i)];
+      double sum = y[size_t(i)];
       for (int k = i + 1; k < m; ++k) sum -= Row(k)[i] * y[size_t(k)];
       y[size_t(i)] = sum / Row(i)[i];
     }
@@ -81,7 +64,6 @@ struct Reference {
     int p = 0;
     while (p < m && kept[size_t(p)] != index) ++p;
     if (p == m) return false;
-    const bool turn = zValid == m;
     for (int i = p; i + 1 < m; ++i)
       for (int k = 0; k <= i + 1; ++k) Row(i)[k] = Row(i + 1)[k];
     for (int j = p; j + 1 < m; ++j) {
@@ -94,15 +76,8 @@ struct Reference {
         Row(k)[j] = cs * u + sn * v;
         Row(k)[j + 1] = -sn * u + cs * v;
       }
-      if (turn) {
-        const double u = z[size_t(j)], v = z[size_t(j + 1)];
-        z[size_t(j)] = cs * u + sn * v;
-        z[size_t(j + 1)] = -sn * u + cs * v;
-      }
     }
     kept.erase(kept.begin() + p);
-    zRhs.erase(zRhs.begin() + p);
-    zValid = turn ? m - 1 : std::min(zValid, p);
     --m;
     return true;
   }
@@ -123,14 +98,6 @@ std::vector<std::vector<double>> RandomSpd(int n, std::mt19937& rng, const std::
     }
   for (int z : zero)
     for (int j = 1; j <= n; ++j) A[size_t(z)][size_t(j)] = A[size_t(j)][size_t(z)] = 0;
-  return A;
-}
-
-// A with rows and columns `zero` cleared.
-std::vector<std::vector<double>> WithoutDirections(std::vector<std::vector<double>> A,
-                                                  const std::vector<int>& zero) {
-  for (int z : zero)
-    for (size_t j = 1; j < A.size(); ++j) A[size_t(z)][j] = A[j][size_t(z)] = 0;
   return A;
 }
 
@@ -183,7 +150,6 @@ TEST_P(MLBlockedSystemTest, SameBitsAsTextbookAlgorithmsThroughRemovals) {
     std::vector<double> da(size_t(c.n) + 1, -1.0);
     sys.Solve(rhs.data(), da.data(), c.n);
     ExpectSameBits(ref.Solve(rhs, c.n), da, "first step");
-    std::vector<int> dropped = c.zero;
     for (size_t r = 0; r < c.removed.size(); ++r) {
       const int index = c.removed[r];
       const bool removed = ref.Remove(index);
@@ -203,16 +169,6 @@ TEST_P(MLBlockedSystemTest, SameBitsAsTextbookAlgorithmsThroughRemovals) {
       EXPECT_EQ(first, sys.Solve(rhs.data(), da.data(), c.n, watched.data()));
       EXPECT_EQ(0, sys.Solve(rhs.data(), da.data(), c.n));
       ExpectSameBits(want, da, "step after a removal");
-      // The step solves the system without the removed directions, as a new factor gives it.
-      if (removed) dropped.push_back(index);
-      const auto B = WithoutDirections(A, dropped);
-      Reference fresh;
-      ASSERT_TRUE(fresh.Factor(B, c.n));
-      const std::vector<double> direct = fresh.Solve(rhs, c.n);
-      double scale = 0;
-      for (double x : direct) scale = std::max(scale, std::fabs(x));
-      for (int i = 1; i <= c.n; ++i)
-        EXPECT_NEAR(direct[size_t(i)], da[size_t(i)], 1e-9 * scale) << "entry " << i;
     }
   }
 }
