@@ -124,6 +124,8 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
   fresh_ = 0;
   col_.resize(size_t(m));
   for (int i = 0; i < m; ++i) col_[size_t(i)] = i;
+  checkFrom_.assign(size_t(m / kCheckRows + 1), kNoCheckpoint);
+  checks_.resize(checkFrom_.size() * size_t(m));
   R_.resize(size_t(m) * size_t(m));
   z_.resize(size_t(m));
   s_.resize(size_t(m));
@@ -205,6 +207,12 @@ void MLBlockedSystem::PanelStrip(int r0, int r1, int c0, int c1) {
   }
 }
 
+void MLBlockedSystem::Save(int q, int c0, int end) {
+  if (checkFrom_[size_t(q)] <= c0) return;  // it holds these columns already (and more)
+  std::copy(s_.data() + c0, s_.data() + end, Checkpoint(q) + c0);
+  checkFrom_[size_t(q)] = c0;
+}
+
 int MLBlockedSystem::Solve(const double* rhs, double* da, int n, const char* watched) {
   const int m = m_, end = End();
   const int* col = col_.data();
@@ -213,6 +221,7 @@ int MLBlockedSystem::Solve(const double* rhs, double* da, int n, const char* wat
   for (int i = 0; i < fresh_; ++i)
     if (Bits(rhs[kept_[size_t(i)]]) != b_[size_t(i)]) {
       fresh_ = i;
+      std::fill(checkFrom_.begin(), checkFrom_.end(), kNoCheckpoint);  // made from the old one
       break;
     }
   const int f = fresh_;
@@ -224,9 +233,22 @@ int MLBlockedSystem::Solve(const double* rhs, double* da, int n, const char* wat
       b_[size_t(i)] = Bits(s[col[i]]);
     }
     const int c0 = col[f];
-    for (int k = 0; k < f; ++k) SubtractMultiple(s + c0, Row(k) + c0, z[k], end - c0);
-    for (int k = f; k < m; ++k) {
+    // The terms of the rows before f: from the latest checkpoint that holds the columns from c0.
+    int k = 0;
+    for (int q = f / kCheckRows; q > 0; --q)
+      if (checkFrom_[size_t(q)] <= c0) {
+        const double* saved = Checkpoint(q);
+        std::copy(saved + c0, saved + end, s + c0);
+        k = q * kCheckRows;
+        break;
+      }
+    for (; k < f; ++k) {
+      if (k % kCheckRows == 0) Save(k / kCheckRows, c0, end);
+      SubtractMultiple(s + c0, Row(k) + c0, z[k], end - c0);
+    }
+    for (; k < m; ++k) {
       const int c = col[k];
+      if (k % kCheckRows == 0) Save(k / kCheckRows, c, end);
       z[k] = s[c] / Row(k)[c];
       SubtractMultiple(s + c + 1, Row(k) + c + 1, z[k], end - c - 1);
     }
@@ -251,6 +273,9 @@ bool MLBlockedSystem::Remove(int index) {
   while (p < m && kept_[size_t(p)] != index) ++p;
   if (p == m) return false;
   fresh_ = std::min(fresh_, p);
+  // The checkpoints after row p hold terms of rows that the rotations change.
+  for (size_t q = size_t(p / kCheckRows) + 1; q < checkFrom_.size(); ++q)
+    checkFrom_[q] = kNoCheckpoint;
   // Column p of R left out: the columns right of it stand one place further left, each with
   // one entry below its diagonal, which a rotation of two neighbouring rows clears.
   col_.erase(col_.begin() + p);

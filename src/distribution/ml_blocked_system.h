@@ -40,11 +40,20 @@ class MLBlockedSystem {
   void EarlierTerms(int j0, int j1, int c0, int cEnd, int kEnd);
   bool FactorPanel(int r0, int r1, int cEnd);
   void PanelStrip(int r0, int r1, int c0, int c1);
+  // The sums of the forward substitution by column before row kCheckRows * q (columns from c0
+  // to end): a removal at position p recomputes the terms of rows p and after only, and of the
+  // rows since the last checkpoint before p.
+  static constexpr int kCheckRows = 64;
+  static constexpr int kNoCheckpoint = 1 << 30;
+  double* Checkpoint(int q) { return checks_.data() + std::size_t(q) * std::size_t(stride_); }
+  void Save(int q, int c0, int end);
   std::vector<int> kept_;
   std::vector<int> col_;  // the column of each direction kept
   std::vector<double> R_;
   std::vector<double> z_;        // forward substitution, valid below fresh_
   std::vector<double> s_;        // its sums by column
+  std::vector<double> checks_;   // checkpoints of s_, stride_ each
+  std::vector<int> checkFrom_;   // the first column each holds, kNoCheckpoint for none
   std::vector<std::uint64_t> b_;  // the right-hand side it was made from (bits)
   std::vector<double> y_;
   int m_ = 0, stride_ = 0, fresh_ = 0;
