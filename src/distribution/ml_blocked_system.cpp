@@ -20,9 +20,9 @@ using Lanes = double __attribute__((vector_size(32)));
 constexpr int kLanes = 4;
 constexpr int kTileRows = 4, kTileCols = 8;  // the register tile of the factorisation
 constexpr int kGatherTile = 64;
-// With workers: the factor in panels of rows, the columns right of each panel's diagonal block
-// in strips handed out to the workers.
-constexpr int kParallelFactorSize = 256;
+// A large factor in panels of rows, the columns right of each panel's diagonal block in strips
+// (handed out to the workers where there are any).
+constexpr int kPanelledFactorSize = 256;
 constexpr int kPanelRows = 16, kStripColumns = 32;
 
 // Vectors pass by reference only: clang refuses a vector returned or passed by value in the
@@ -139,7 +139,9 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
         for (int j = j0; j < std::min(i + 1, j0 + kGatherTile); ++j)
           Row(j)[i] = Ai[kept_[size_t(j)]];
       }
-  const int panels = threads > 1 && m >= kParallelFactorSize ? kPanelRows : m;
+  // A large factor in panels also without workers: a strip's rows stay in the cache while
+  // its tiles are worked on.
+  const int panels = m >= kPanelledFactorSize ? kPanelRows : m;
   for (int j0 = 0; j0 < m; j0 += panels) {
     const int j1 = std::min(m, j0 + panels);
     if (!FactorPanel(j0, j1, j1)) return false;
@@ -147,12 +149,16 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
     // The columns right of the panel in strips, each on its own.
     const int strips = (m - j1 + kStripColumns - 1) / kStripColumns;
     std::atomic<int> next{0};
-    workers::RunWorkers(std::min(threads, strips), [&](int) {
+    auto work = [&](int) {
       for (int k = next.fetch_add(1); k < strips; k = next.fetch_add(1)) {
         const int c0 = j1 + k * kStripColumns;
         PanelStrip(j0, j1, c0, std::min(m, c0 + kStripColumns));
       }
-    });
+    };
+    if (threads > 1)
+      workers::RunWorkers(std::min(threads, strips), work);
+    else
+      work(1);
   }
   return true;
 }
