@@ -22,7 +22,7 @@ struct Square {
   }
 };
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameDoubleBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(RowDotsTest, SameBitsAsThePlainLoops) {
   std::mt19937 rng(89);
@@ -37,7 +37,7 @@ TEST(RowDotsTest, SameBitsAsThePlainLoops) {
       order.push_back(i);
       double want = 0;
       for (int j = 1; j <= n; ++j) want += A.rows[size_t(i)][size_t(j)] * x[size_t(j)];
-      EXPECT_TRUE(SameBits(want, got)) << "row " << i;
+      EXPECT_TRUE(SameDoubleBits(want, got)) << "row " << i;
     });
     ASSERT_EQ(size_t(n), order.size());
     for (int i = 1; i <= n; ++i) EXPECT_EQ(i, order[size_t(i - 1)]);  // rows in turn
