@@ -223,11 +223,12 @@ int MLBlockedSystem::Solve(const double* rhs, double* da, int n, const char* wat
   const int m = m_, end = End();
   const int* col = col_.data();
   // The forward substitution of the directions before fresh_ stands while their rows and
-  // right-hand sides are unchanged (a removal changes only the rows from its position on).
-  for (int i = 0; i < fresh_; ++i)
+  // right-hand sides are unchanged (a removal changes only the rows from its position on); the
+  // checkpoints stand while no right-hand side has changed.
+  for (int i = 0; i < m; ++i)
     if (Bits(rhs[kept_[size_t(i)]]) != b_[size_t(i)]) {
-      fresh_ = i;
-      std::fill(checkFrom_.begin(), checkFrom_.end(), kNoCheckpoint);  // made from the old one
+      fresh_ = std::min(fresh_, i);
+      std::fill(checkFrom_.begin(), checkFrom_.end(), kNoCheckpoint);
       break;
     }
   const int f = fresh_;
