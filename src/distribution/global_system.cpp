@@ -2,6 +2,7 @@
 #include "distribution/global_system.h"
 
 #include "distribution/nnls.h"
+#include "distribution/row_dots.h"
 #include "distribution/state.h"
 #include "distribution/work_space.h"
 #include "experiment/experiment.h"
@@ -30,13 +31,9 @@ double Projection(const DistributionWorkSpace& w, int e, const double* c) {
   return sum;
 }
 double Quadratic(const DistributionWorkSpace& w, int e, const double* c) {
-  double** A = w.ppMappedExperiments[e]->ppNormalEquationsMatrix;
   double sum = 0;
-  for (int i = 1; i <= w.n; ++i) {
-    double row = 0;
-    for (int j = 1; j <= w.n; ++j) row += A[i][j] * c[j];
-    sum += c[i] * row;
-  }
+  distribution_rows::ForEachRowDot(w.ppMappedExperiments[e]->ppNormalEquationsMatrix, c, w.n,
+                                   [&](int i, double row) { sum += c[i] * row; });
   return sum;
 }
 
@@ -66,8 +63,7 @@ void MakeGlobalNormalEquations(DistributionWorkSpace& w, const double* a) {
       for (int j = 1; j <= i; ++j) Gi[j] += ae2 * Ai[j];
     }
   }
-  for (int i = 1; i <= n; ++i)
-    for (int j = i + 1; j <= n; ++j) G[i][j] = G[j][i];
+  distribution_rows::MirrorLowerTriangle(G, n);
 }
 
 double CalculateGlobalNormalEqSOSQ(const DistributionWorkSpace& w, const double* a,

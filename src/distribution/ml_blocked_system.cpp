@@ -20,9 +20,9 @@ using Lanes = double __attribute__((vector_size(32)));
 constexpr int kLanes = 4;
 constexpr int kTileRows = 4, kTileCols = 8;  // the register tile of the factorisation
 constexpr int kGatherTile = 64;
-// With workers: the factor in panels of rows, the columns right of each panel's diagonal block
-// in strips handed out to the workers.
-constexpr int kParallelFactorSize = 256;
+// A large factor in panels of rows, the columns right of each panel's diagonal block in strips
+// (handed out to the workers where there are any).
+constexpr int kPanelledFactorSize = 256;
 constexpr int kPanelRows = 16, kStripColumns = 32;
 
 // Vectors pass by reference only: clang refuses a vector returned or passed by value in the
@@ -122,9 +122,13 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
   }
   const int m = m_ = stride_ = int(kept_.size());
   fresh_ = 0;
-  threads_ = threads;
+  col_.resize(size_t(m));
+  for (int i = 0; i < m; ++i) col_[size_t(i)] = i;
+  checkFrom_.assign(size_t(m / kCheckRows + 1), kNoCheckpoint);
+  checks_.resize(checkFrom_.size() * size_t(m));
   R_.resize(size_t(m) * size_t(m));
   z_.resize(size_t(m));
+  s_.resize(size_t(m));
   b_.resize(size_t(m));
   y_.resize(size_t(m));
   // R[j][i] = A at (kept i, kept j) for i >= j, in tiles.
@@ -135,7 +139,9 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
         for (int j = j0; j < std::min(i + 1, j0 + kGatherTile); ++j)
           Row(j)[i] = Ai[kept_[size_t(j)]];
       }
-  const int panels = threads > 1 && m >= kParallelFactorSize ? kPanelRows : m;
+  // A large factor in panels also without workers: a strip's rows stay in the cache while
+  // its tiles are worked on.
+  const int panels = m >= kPanelledFactorSize ? kPanelRows : m;
   for (int j0 = 0; j0 < m; j0 += panels) {
     const int j1 = std::min(m, j0 + panels);
     if (!FactorPanel(j0, j1, j1)) return false;
@@ -143,12 +149,16 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
     // The columns right of the panel in strips, each on its own.
     const int strips = (m - j1 + kStripColumns - 1) / kStripColumns;
     std::atomic<int> next{0};
-    workers::RunWorkers(std::min(threads, strips), [&](int) {
+    auto work = [&](int) {
       for (int k = next.fetch_add(1); k < strips; k = next.fetch_add(1)) {
         const int c0 = j1 + k * kStripColumns;
         PanelStrip(j0, j1, c0, std::min(m, c0 + kStripColumns));
       }
-    });
+    };
+    if (threads > 1)
+      workers::RunWorkers(std::min(threads, strips), work);
+    else
+      work(1);
   }
   return true;
 }
@@ -203,33 +213,60 @@ void MLBlockedSystem::PanelStrip(int r0, int r1, int c0, int c1) {
   }
 }
 
+void MLBlockedSystem::Save(int q, int c0, int end) {
+  if (checkFrom_[size_t(q)] <= c0) return;  // it holds these columns already (and more)
+  std::copy(s_.data() + c0, s_.data() + end, Checkpoint(q) + c0);
+  checkFrom_[size_t(q)] = c0;
+}
+
 int MLBlockedSystem::Solve(const double* rhs, double* da, int n, const char* watched) {
-  const int m = m_;
+  const int m = m_, end = End();
+  const int* col = col_.data();
   // The forward substitution of the directions before fresh_ stands while their rows and
-  // right-hand sides are unchanged (a removal changes only the rows from its position on).
-  for (int i = 0; i < fresh_; ++i)
+  // right-hand sides are unchanged (a removal changes only the rows from its position on); the
+  // checkpoints stand while no right-hand side has changed.
+  for (int i = 0; i < m; ++i)
     if (Bits(rhs[kept_[size_t(i)]]) != b_[size_t(i)]) {
-      fresh_ = i;
+      fresh_ = std::min(fresh_, i);
+      std::fill(checkFrom_.begin(), checkFrom_.end(), kNoCheckpoint);
       break;
     }
   const int f = fresh_;
   double* z = z_.data();
-  for (int i = f; i < m; ++i) {
-    z[i] = rhs[kept_[size_t(i)]];
-    b_[size_t(i)] = Bits(z[i]);
-  }
-  for (int k = 0; k < f; ++k) SubtractMultiple(z + f, Row(k) + f, z[k], m - f);
-  for (int k = f; k < m; ++k) {
-    z[k] = z[k] / Row(k)[k];
-    SubtractMultiple(z + k + 1, Row(k) + k + 1, z[k], m - k - 1);
+  double* s = s_.data();  // by column
+  if (f < m) {
+    for (int i = f; i < m; ++i) {
+      s[col[i]] = rhs[kept_[size_t(i)]];
+      b_[size_t(i)] = Bits(s[col[i]]);
+    }
+    const int c0 = col[f];
+    // The terms of the rows before f: from the latest checkpoint that holds the columns from c0.
+    int k = 0;
+    for (int q = f / kCheckRows; q > 0; --q)
+      if (checkFrom_[size_t(q)] <= c0) {
+        const double* saved = Checkpoint(q);
+        std::copy(saved + c0, saved + end, s + c0);
+        k = q * kCheckRows;
+        break;
+      }
+    for (; k < f; ++k) {
+      if (k % kCheckRows == 0) Save(k / kCheckRows, c0, end);
+      SubtractMultiple(s + c0, Row(k) + c0, z[k], end - c0);
+    }
+    for (; k < m; ++k) {
+      const int c = col[k];
+      if (k % kCheckRows == 0) Save(k / kCheckRows, c, end);
+      z[k] = s[c] / Row(k)[c];
+      SubtractMultiple(s + c + 1, Row(k) + c + 1, z[k], end - c - 1);
+    }
   }
   fresh_ = m;
   double* y = y_.data();
   for (int i = m - 1; i >= 0; --i) {
     const double* Ri = Row(i);
     double sum = z[i];
-    for (int k = i + 1; k < m; ++k) sum -= Ri[k] * y[k];
-    y[i] = sum / Ri[i];
+    for (int k = i + 1; k < m; ++k) sum -= Ri[col[k]] * y[k];
+    y[i] = sum / Ri[col[i]];
     if (watched && watched[kept_[size_t(i)]] && y[i] < 0) return kept_[size_t(i)];
   }
   for (int i = 1; i <= n; ++i) da[i] = 0;
@@ -243,33 +280,23 @@ bool MLBlockedSystem::Remove(int index) {
   while (p < m && kept_[size_t(p)] != index) ++p;
   if (p == m) return false;
   fresh_ = std::min(fresh_, p);
-  // Column p of R removed: the columns right of it move left, each with one entry below its
-  // diagonal, which a rotation of two neighbouring rows clears.
-  auto shift = [this, m, p](int k0, int k1) {
-    for (int k = k0; k < k1; ++k) {
-      const int s = std::max(p, k - 1);
-      if (s <= m - 2) std::memmove(Row(k) + s, Row(k) + s + 1, size_t(m - 1 - s) * sizeof(double));
-    }
-  };
-  if (threads_ > 1 && m >= kParallelFactorSize) {
-    // Rows in bands on the workers.
-    const int bands = 4 * threads_, rows = (m + bands - 1) / bands;
-    std::atomic<int> next{0};
-    workers::RunWorkers(threads_, [&](int) {
-      for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1))
-        shift(std::min(m, b * rows), std::min(m, (b + 1) * rows));
-    });
-  } else {
-    shift(0, m);
-  }
-  for (int j = p; j + 1 < m; ++j) {
-    const double a = Row(j)[j], b = Row(j + 1)[j];
-    const double r = std::hypot(a, b);
-    if (!(r > 0)) return false;  // singular: the caller factors afresh
-    Rotate(Row(j) + j, Row(j + 1) + j, a / r, b / r, m - 1 - j);
-  }
+  // The checkpoints after row p hold terms of rows that the rotations change.
+  for (size_t q = size_t(p / kCheckRows) + 1; q < checkFrom_.size(); ++q)
+    checkFrom_[q] = kNoCheckpoint;
+  // Column p of R left out: the columns right of it stand one place further left, each with
+  // one entry below its diagonal, which a rotation of two neighbouring rows clears.
+  col_.erase(col_.begin() + p);
   kept_.erase(kept_.begin() + p);
   b_.erase(b_.begin() + p);
+  z_.erase(z_.begin() + p);
   --m_;
+  const int end = End();
+  for (int j = p; j + 1 < m; ++j) {
+    const int c = col_[size_t(j)];
+    const double a = Row(j)[c], b = Row(j + 1)[c];
+    const double r = std::hypot(a, b);
+    if (!(r > 0)) return false;  // singular: the caller factors afresh
+    Rotate(Row(j) + c, Row(j + 1) + c, a / r, b / r, end - c);
+  }
   return true;
 }

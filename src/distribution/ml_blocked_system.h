@@ -4,11 +4,14 @@
 // the cost of a triangular solve.
 //
 // The factor is kept as R = L' (upper triangle, row-major, the stride of the first
-// factorisation), so that both substitutions and the rotations run along rows. Every entry is
-// the sum of the same terms in the same order as the textbook row-by-row algorithms (the
-// factorisation subtracts L_ik L_jk for k ascending, the forward substitution L_ik y_k for k
-// ascending, the back substitution L_ki x_k for k ascending): only the order in which
-// independent entries are worked on differs, so the results are the same to the last bit.
+// factorisation), so that both substitutions and the rotations run along rows. A removal leaves
+// the columns where they are: a list maps the directions kept to their columns, and the vector
+// loops run over the columns of removed directions too (entries read by nobody), so that the
+// rows above the removed one are not touched. Every entry is the sum of the same terms in the
+// same order as the textbook row-by-row algorithms (the factorisation subtracts L_ik L_jk for k
+// ascending, the forward substitution L_ik y_k for k ascending, the back substitution L_ki x_k
+// for k ascending): only the order in which independent entries are worked on differs, so the
+// results are the same to the last bit.
 #pragma once
 
 #include <cstddef>
@@ -27,19 +30,31 @@ class MLBlockedSystem {
   // step and returns its index (da is then incomplete).
   int Solve(const double* rhs, double* da, int n, const char* watched = nullptr);
   // Direction `index` (1-based) left out; false when it was not among the kept ones or the
-  // factor became singular (then it is spoilt). On the factor's workers where it is large.
+  // factor became singular (then it is spoilt).
   bool Remove(int index);
 
  private:
   double* Row(int k) { return R_.data() + std::size_t(k) * std::size_t(stride_); }
+  // One past the column of the last direction kept.
+  int End() const { return m_ > 0 ? col_[std::size_t(m_ - 1)] + 1 : 0; }
   void EarlierTerms(int j0, int j1, int c0, int cEnd, int kEnd);
   bool FactorPanel(int r0, int r1, int cEnd);
   void PanelStrip(int r0, int r1, int c0, int c1);
+  // The sums of the forward substitution by column before row kCheckRows * q (columns from c0
+  // to end): a removal at position p recomputes the terms of rows p and after only, and of the
+  // rows since the last checkpoint before p.
+  static constexpr int kCheckRows = 64;
+  static constexpr int kNoCheckpoint = 1 << 30;
+  double* Checkpoint(int q) { return checks_.data() + std::size_t(q) * std::size_t(stride_); }
+  void Save(int q, int c0, int end);
   std::vector<int> kept_;
+  std::vector<int> col_;  // the column of each direction kept
   std::vector<double> R_;
   std::vector<double> z_;        // forward substitution, valid below fresh_
+  std::vector<double> s_;        // its sums by column
+  std::vector<double> checks_;   // checkpoints of s_, stride_ each
+  std::vector<int> checkFrom_;   // the first column each holds, kNoCheckpoint for none
   std::vector<std::uint64_t> b_;  // the right-hand side it was made from (bits)
   std::vector<double> y_;
   int m_ = 0, stride_ = 0, fresh_ = 0;
-  int threads_ = 1;  // workers of the factor and the removals
 };

@@ -16,6 +16,7 @@
 
 #include "distribution/max_entropy.h"
 #include "distribution/ml_blocked_system.h"
+#include "distribution/row_dots.h"
 #include "distribution/state.h"
 #include "distribution/work_space.h"
 #include "evaluation/normal_equations.h"
@@ -50,11 +51,7 @@ MLExpSystem MLSystemOf(const DistributionWorkSpace& w, int e) {
 
 // y = A x on 1..n.
 void MLApply(double** A, const double* x, double* y, int n) {
-  for (int i = 1; i <= n; ++i) {
-    double s = 0;
-    for (int j = 1; j <= n; ++j) s += A[i][j] * x[j];
-    y[i] = s;
-  }
+  distribution_rows::ForEachRowDot(A, x, n, [y](int i, double s) { y[i] = s; });
 }
 
 double MLDot(const double* x, const double* y, int n) {
@@ -131,8 +128,7 @@ void InitializeCurvature(DistributionWorkSpace& w, double* a, double* c) {
   if (w.s.TikhAlpha > 0)
     for (int i = 1; i <= n; ++i)
       for (int j = 1; j <= i; ++j) K[i][j] += w.s.TikhAlpha * w.ppSquareSecondDerivMatrix[i][j];
-  for (int i = 1; i <= n; ++i)
-    for (int j = i + 1; j <= n; ++j) K[i][j] = K[j][i];
+  distribution_rows::MirrorLowerTriangle(K, n);
 }
 
 void MaxEntmrqcof(DistributionWorkSpace& w, double* c, double** alpha, double* beta,

@@ -157,6 +157,8 @@ TEST_P(MLBlockedSystemTest, SameBitsAsTextbookAlgorithmsThroughRemovals) {
       // Every other step with a changed right-hand side: the kept forward substitution must
       // not be used for it.
       if (r % 2 == 1) rhs[size_t(1 + rng() % unsigned(c.n))] += 0.5;
+      // And on the other steps the lowest index, which lies after every removed position.
+      if (r % 2 == 0) rhs[1] -= 0.25;
       const std::vector<double> want = ref.Solve(rhs, c.n);
       // Watching every third direction: the solve stops at the lowest watched index with a
       // negative step, or gives the whole step when there is none.
@@ -165,6 +167,11 @@ TEST_P(MLBlockedSystemTest, SameBitsAsTextbookAlgorithmsThroughRemovals) {
       for (int i = c.n; i >= 1; --i) {
         watched[size_t(i)] = char((i + int(r)) % 3 == 0);
         if (watched[size_t(i)] && want[size_t(i)] < 0) first = i;
+      }
+      // The whole step first on even steps, so that it is the solve right after the removal.
+      if (r % 2 == 0) {
+        EXPECT_EQ(0, sys.Solve(rhs.data(), da.data(), c.n));
+        ExpectSameBits(want, da, "step after a removal");
       }
       EXPECT_EQ(first, sys.Solve(rhs.data(), da.data(), c.n, watched.data()));
       EXPECT_EQ(0, sys.Solve(rhs.data(), da.data(), c.n));
