@@ -15,6 +15,7 @@
 #include "distribution/state.h"
 #include "distribution/work_space.h"
 #include "model/state.h"
+#include "numeric/keypoll.h"
 #include "numeric/nrutil.h"
 #include "numeric/state.h"
 #include "shell/state.h"
@@ -64,14 +65,33 @@ void TikhMarquardtSolve(DistributionWorkSpace& w, double* a, double* c) {
   w.s.TPnewsosq = TikhCalculateSOSQ(w, a, c);
 }
 
+// With one experiment the iteration below decides the distribution alone: its first pass
+// normalises the only amplitude to 1 and replaces c by the penalised non-negative solution for
+// that amplitude, which depends on neither c nor a. The Marquardt-Levenberg start is then left
+// out (its settings and its key poll kept); it would only have changed the sum that pass is
+// compared with, that is whether a second pass (with the same result) is made.
+void TikhStartWithoutEffect(DistributionWorkSpace& w, const double* c) {
+  double sum = 0;
+  for (int i = 1; i <= w.n; ++i) sum += c[i];
+  w.s.AverageSolution = sum / w.n;
+  w.s.MaxEntLambda = 0;
+  w.s.mrqgotoconstraint = true;
+  w.s.mrqtolerance = mrqstandardtolerance;
+  w.s.Entropy = 0;
+  if (WinKbHit()) BKBINTERRUPT = true;
+}
+
 // One inner iteration of amplitudes and penalised distribution, from a Marquardt-Levenberg
-// start.
+// start (none with one experiment, see above).
 void TikhInnerPhase(DistributionWorkSpace& w, double* a, double* c) {
   w.s.TPcount = 0;
   w.s.bTPconverged = false;
   MakeGlobalNormalEquations(w, a);
   w.s.TPoldsosq = w.s.TPnewsosq = TikhCalculateSOSQ(w, a, c);
-  TikhMarquardtSolve(w, a, c);
+  if (w.iMappedMaxExp == 1)
+    TikhStartWithoutEffect(w, c);
+  else
+    TikhMarquardtSolve(w, a, c);
   while (w.s.TPcount < kMaxInnerPasses) {
     ++w.s.TPcount;
     w.s.TPoldsosq = w.s.TPnewsosq;
