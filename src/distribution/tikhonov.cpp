@@ -67,9 +67,11 @@ void TikhMarquardtSolve(DistributionWorkSpace& w, double* a, double* c) {
 
 // With one experiment the iteration below decides the distribution alone: its first pass
 // normalises the only amplitude to 1 and replaces c by the penalised non-negative solution for
-// that amplitude, which depends on neither c nor a. The Marquardt-Levenberg start is then left
-// out (its settings and its key poll kept); it would only have changed the sum that pass is
-// compared with, that is whether a second pass (with the same result) is made.
+// that amplitude, which depends on neither c nor a, and every further pass repeats it. The
+// Marquardt-Levenberg start is then left out (its settings and its key poll kept), and so are
+// the passes and the second iteration that would repeat the first.
+bool InnerSolveFixedByNNLS(const DistributionWorkSpace& w) { return w.iMappedMaxExp == 1; }
+
 void TikhStartWithoutEffect(DistributionWorkSpace& w, const double* c) {
   double sum = 0;
   for (int i = 1; i <= w.n; ++i) sum += c[i];
@@ -88,7 +90,7 @@ void TikhInnerPhase(DistributionWorkSpace& w, double* a, double* c) {
   w.s.bTPconverged = false;
   MakeGlobalNormalEquations(w, a);
   w.s.TPoldsosq = w.s.TPnewsosq = TikhCalculateSOSQ(w, a, c);
-  if (w.iMappedMaxExp == 1)
+  if (InnerSolveFixedByNNLS(w))
     TikhStartWithoutEffect(w, c);
   else
     TikhMarquardtSolve(w, a, c);
@@ -100,7 +102,9 @@ void TikhInnerPhase(DistributionWorkSpace& w, double* a, double* c) {
     w.s.TPnewsosq = TikhCalculateSOSQ(w, a, c);
     DisplayOptimizationStatus(w, "ppd", w.s.TPnewsosq);
     const double change = std::fabs(w.s.TPnewsosq - w.s.TPoldsosq);
-    if (w.s.TPnewsosq == w.s.TPoldsosq ||
+    // The next pass would give the same distribution and sum (a NaN sum never converges).
+    const bool repeats = InnerSolveFixedByNNLS(w) && !std::isnan(w.s.TPnewsosq);
+    if (w.s.TPnewsosq == w.s.TPoldsosq || repeats ||
         change < w.s.TikhonovSolveDistPrecision * std::fabs(w.s.TPoldsosq)) {
       w.s.bTPconverged = true;
       break;
@@ -190,6 +194,10 @@ double TikhCalculateSOSQ(DistributionWorkSpace& w, double* a, double* c) {
 
 void TikhonovRegSolveExpAmpandGlobDist(DistributionWorkSpace& w, double* a, double* c) {
   TikhInnerPhase(w, a, c);
+  if (InnerSolveFixedByNNLS(w) && w.s.bTPconverged) {  // the second would end where it starts
+    TikhStartWithoutEffect(w, c);
+    return;
+  }
   TikhInnerPhase(w, a, c);
   if (w.s.bTPconverged) return;
   TikhMarquardtSolve(w, a, c);
