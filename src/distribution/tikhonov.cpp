@@ -52,15 +52,20 @@ void TikhAxisRows(int count, const std::function<int(int)>& pos, const float* v,
   }
 }
 
-// The Marquardt-Levenberg solve for the current TikhAlpha (no entropy, steps stopped at the
-// constraint, standard tolerance) from the mean of c, and the penalised sum after it.
-void TikhMarquardtSolve(DistributionWorkSpace& w, double* a, double* c) {
+// The settings of a Marquardt-Levenberg solve for the current TikhAlpha: no entropy, steps
+// stopped at the constraint, standard tolerance, the mean of c.
+void TikhMarquardtSettings(DistributionWorkSpace& w, const double* c) {
   double sum = 0;
   for (int i = 1; i <= w.n; ++i) sum += c[i];
   w.s.AverageSolution = sum / w.n;
   w.s.MaxEntLambda = 0;
   w.s.mrqgotoconstraint = true;
   w.s.mrqtolerance = mrqstandardtolerance;
+}
+
+// The Marquardt-Levenberg solve for the current TikhAlpha from c, and the penalised sum after it.
+void TikhMarquardtSolve(DistributionWorkSpace& w, double* a, double* c) {
+  TikhMarquardtSettings(w, c);
   MarquardLevenbergSolveDist(w, a, c);
   w.s.TPnewsosq = TikhCalculateSOSQ(w, a, c);
 }
@@ -68,17 +73,12 @@ void TikhMarquardtSolve(DistributionWorkSpace& w, double* a, double* c) {
 // With one experiment the iteration below decides the distribution alone: its first pass
 // normalises the only amplitude to 1 and replaces c by the penalised non-negative solution for
 // that amplitude, which depends on neither c nor a, and every further pass repeats it. The
-// Marquardt-Levenberg start is then left out (its settings and its key poll kept), and so are
-// the passes and the second iteration that would repeat the first.
+// Marquardt-Levenberg start is then left out (its settings, the entropy 0 it leaves and its key
+// poll kept), and so are the passes and the second iteration that would repeat the first.
 bool InnerSolveFixedByNNLS(const DistributionWorkSpace& w) { return w.iMappedMaxExp == 1; }
 
 void TikhStartWithoutEffect(DistributionWorkSpace& w, const double* c) {
-  double sum = 0;
-  for (int i = 1; i <= w.n; ++i) sum += c[i];
-  w.s.AverageSolution = sum / w.n;
-  w.s.MaxEntLambda = 0;
-  w.s.mrqgotoconstraint = true;
-  w.s.mrqtolerance = mrqstandardtolerance;
+  TikhMarquardtSettings(w, c);
   w.s.Entropy = 0;
   if (WinKbHit()) BKBINTERRUPT = true;
 }
