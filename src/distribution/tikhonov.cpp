@@ -15,6 +15,7 @@
 #include "distribution/state.h"
 #include "distribution/work_space.h"
 #include "model/state.h"
+#include "numeric/keypoll.h"
 #include "numeric/nrutil.h"
 #include "numeric/state.h"
 #include "shell/state.h"
@@ -51,27 +52,48 @@ void TikhAxisRows(int count, const std::function<int(int)>& pos, const float* v,
   }
 }
 
-// The Marquardt-Levenberg solve for the current TikhAlpha (no entropy, steps stopped at the
-// constraint, standard tolerance) from the mean of c, and the penalised sum after it.
-void TikhMarquardtSolve(DistributionWorkSpace& w, double* a, double* c) {
+// The settings of a Marquardt-Levenberg solve for the current TikhAlpha: no entropy, steps
+// stopped at the constraint, standard tolerance, the mean of c.
+void TikhMarquardtSettings(DistributionWorkSpace& w, const double* c) {
   double sum = 0;
   for (int i = 1; i <= w.n; ++i) sum += c[i];
   w.s.AverageSolution = sum / w.n;
   w.s.MaxEntLambda = 0;
   w.s.mrqgotoconstraint = true;
   w.s.mrqtolerance = mrqstandardtolerance;
+}
+
+// The Marquardt-Levenberg solve for the current TikhAlpha from c, and the penalised sum after it.
+void TikhMarquardtSolve(DistributionWorkSpace& w, double* a, double* c) {
+  TikhMarquardtSettings(w, c);
   MarquardLevenbergSolveDist(w, a, c);
   w.s.TPnewsosq = TikhCalculateSOSQ(w, a, c);
 }
 
+// With one experiment the iteration below decides the distribution alone: its first pass
+// normalises the only amplitude to 1 and replaces c by the penalised non-negative solution for
+// that amplitude, which depends on neither c nor a, and every further pass repeats it. The
+// Marquardt-Levenberg start is then left out (its settings, the entropy 0 it leaves and its key
+// poll kept), and so are the passes and the second iteration that would repeat the first.
+bool InnerSolveFixedByNNLS(const DistributionWorkSpace& w) { return w.iMappedMaxExp == 1; }
+
+void TikhStartWithoutEffect(DistributionWorkSpace& w, const double* c) {
+  TikhMarquardtSettings(w, c);
+  w.s.Entropy = 0;
+  if (WinKbHit()) BKBINTERRUPT = true;
+}
+
 // One inner iteration of amplitudes and penalised distribution, from a Marquardt-Levenberg
-// start.
+// start (none with one experiment, see above).
 void TikhInnerPhase(DistributionWorkSpace& w, double* a, double* c) {
   w.s.TPcount = 0;
   w.s.bTPconverged = false;
   MakeGlobalNormalEquations(w, a);
   w.s.TPoldsosq = w.s.TPnewsosq = TikhCalculateSOSQ(w, a, c);
-  TikhMarquardtSolve(w, a, c);
+  if (InnerSolveFixedByNNLS(w))
+    TikhStartWithoutEffect(w, c);
+  else
+    TikhMarquardtSolve(w, a, c);
   while (w.s.TPcount < kMaxInnerPasses) {
     ++w.s.TPcount;
     w.s.TPoldsosq = w.s.TPnewsosq;
@@ -80,7 +102,9 @@ void TikhInnerPhase(DistributionWorkSpace& w, double* a, double* c) {
     w.s.TPnewsosq = TikhCalculateSOSQ(w, a, c);
     DisplayOptimizationStatus(w, "ppd", w.s.TPnewsosq);
     const double change = std::fabs(w.s.TPnewsosq - w.s.TPoldsosq);
-    if (w.s.TPnewsosq == w.s.TPoldsosq ||
+    // The next pass would give the same distribution and sum (a NaN sum never converges).
+    const bool repeats = InnerSolveFixedByNNLS(w) && !std::isnan(w.s.TPnewsosq);
+    if (w.s.TPnewsosq == w.s.TPoldsosq || repeats ||
         change < w.s.TikhonovSolveDistPrecision * std::fabs(w.s.TPoldsosq)) {
       w.s.bTPconverged = true;
       break;
@@ -170,6 +194,10 @@ double TikhCalculateSOSQ(DistributionWorkSpace& w, double* a, double* c) {
 
 void TikhonovRegSolveExpAmpandGlobDist(DistributionWorkSpace& w, double* a, double* c) {
   TikhInnerPhase(w, a, c);
+  if (InnerSolveFixedByNNLS(w) && w.s.bTPconverged) {  // the second would end where it starts
+    TikhStartWithoutEffect(w, c);
+    return;
+  }
   TikhInnerPhase(w, a, c);
   if (w.s.bTPconverged) return;
   TikhMarquardtSolve(w, a, c);

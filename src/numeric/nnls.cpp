@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numeric/cholesky.h"
 #include "numeric/messages.h"
@@ -47,11 +48,15 @@ struct Work {
   double* diag;
 };
 
+// w = b - A x over the non-zero entries of x, in increasing index order.
 void Gradient(const Work& k) {
+  std::vector<int> nonzero;
+  for (int j = 1; j <= k.n; ++j)
+    if (k.x[j] != 0) nonzero.push_back(j);
   for (int i = 1; i <= k.n; ++i) {
+    const double* Ai = k.A[i];
     double s = k.b[i];
-    for (int j = 1; j <= k.n; ++j)
-      if (k.x[j] != 0) s -= k.A[i][j] * k.x[j];
+    for (const int j : nonzero) s -= Ai[j] * k.x[j];
     k.w[i] = s;
   }
 }

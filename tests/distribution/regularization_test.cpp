@@ -297,5 +297,80 @@ TEST_F(RegularizationTest, RoundingOfTheDataDoesNotMoveTheWeight) {
   }
 }
 
+// With one experiment the inner solve at a fixed weight ends at the optimum of the penalised
+// problem, min |y - Xc|^2 + alpha c'Qc over c >= 0, whatever distribution and amplitude it
+// starts from: the same distribution from the unregularised start and from a flat one with
+// amplitude 2, which, up to the scale the amplitude normalisation gives it, meets the optimality
+// conditions (gradient 0 on the positive concentrations, pointing outwards on the zeros).
+TEST_F(RegularizationTest, OneExperimentInnerSolveEndsAtThePenalisedOptimum) {
+  ResetDistributionState();
+  bMaxEntRegularization = false;
+  const int n = 12, m = 60;
+  std::vector<float> s(n + 1), ff0(n + 1, 1.2f);
+  for (int i = 1; i <= n; ++i) s[size_t(i)] = 1 + 0.5f * float(i);
+  pSArray = s.data();
+  pFF0Array = ff0.data();
+  SolverProblem p(n, 1);
+  std::mt19937 rng(3);
+  std::normal_distribution<double> gauss(0, 0.01);
+  auto X = SolverProblem::Kernel(m, n, 0);
+  std::vector<double> y(static_cast<size_t>(m));
+  for (int r = 0; r < m; ++r) {
+    const double t = double(r) / (m - 1);
+    y[size_t(r)] = 0.7 * std::exp(-std::pow((t - 0.3) / 0.12, 2)) + gauss(rng);
+  }
+  p.SetExperiment(1, X, y);
+  p.w.GlobalNPoints = m;
+  CalculateSecondDerivativeMatrix(p.w);
+  const CExperiment& x = p.Experiment(1);
+
+  std::vector<std::vector<double>> ends;
+  for (bool flat : {false, true}) {
+    SCOPED_TRACE(flat);
+    std::vector<double> a(2, 1.0), c(n + 1, 0.0);
+    RunStart(p, a, c);
+    if (flat) {
+      std::fill(c.begin() + 1, c.end(), 0.05);
+      a[1] = 2;
+    }
+    p.w.s.TikhAlpha = 1e-4 * p.w.ppGlobalNormalEquationsMatrix[1][1];
+    p.w.s.TikhonovSolveDistPrecision = 1e-12;
+    TikhonovRegSolveExpAmpandGlobDist(p.w, a.data(), c.data());
+    EXPECT_EQ(a[1], 1);
+    ends.push_back(c);
+
+    // g = (A + alpha Q) c, which is scale b on the positive concentrations.
+    std::vector<double> g(n + 1, 0.0);
+    double gb = 0, bb = 0, gmax = 0;
+    int zeros = 0;
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j)
+        g[size_t(i)] += (x.ppNormalEquationsMatrix[i][j] +
+                         p.w.s.TikhAlpha * p.w.ppSquareSecondDerivMatrix[i][j]) *
+                        c[size_t(j)];
+      gmax = std::max(gmax, std::fabs(g[size_t(i)]));
+      ASSERT_GE(c[size_t(i)], 0);
+      if (c[size_t(i)] > 0) {
+        gb += g[size_t(i)] * x.pNormalEquationsInhomo[i];
+        bb += x.pNormalEquationsInhomo[i] * x.pNormalEquationsInhomo[i];
+      } else {
+        ++zeros;
+      }
+    }
+    ASSERT_GT(bb, 0);
+    EXPECT_GT(zeros, 0) << "no constraint active: the case does not test the bound";
+    const double scale = gb / bb;
+    ASSERT_GT(scale, 0);
+    for (int i = 1; i <= n; ++i) {
+      const double excess = scale * x.pNormalEquationsInhomo[i] - g[size_t(i)];
+      if (c[size_t(i)] > 0)
+        EXPECT_NEAR(excess, 0, 1e-9 * gmax) << i;
+      else
+        EXPECT_LE(excess, 1e-9 * gmax) << i;
+    }
+  }
+  EXPECT_EQ(ends[0], ends[1]);
+}
+
 }  // namespace
 }  // namespace distribution_test
