@@ -9,6 +9,7 @@
 #include "config/config_reader.h"
 #include "config/state.h"
 #include "distribution/prior.h"
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "fit/constraint_store.h"
 #include "fit/experiment_groups.h"
@@ -119,8 +120,8 @@ void ApplySpectralLinks(platform::AppWindow* w, const ParsedConfig& c) {
 }
 
 void ApplyConstraints(platform::AppWindow* w, const ParsedConfig& c) {
-  if (w)
-    w->CmConstraintsReset();
+  if (CommandWindow* commands = Commands(w))
+    commands->CmConstraintsReset();
   else
     ClearConstraintStore();
   if (!c.constraints.empty()) {
@@ -168,13 +169,14 @@ void ApplyGroups(platform::AppWindow* w, const ParsedConfig& c) {
 
 bool ApplyParsedConfig(platform::AppWindow* w, const ParsedConfig& c) {
   if (!LoadExperiments(w, c)) return false;
-  if (w) w->CmDataRange();
+  CommandWindow* commands = Commands(w);
+  if (commands) commands->CmDataRange();
   VBAR20 = c.vbar20;
   HYDRATION = c.hydration;
   ApplySettings(w, c.settings);
-  if (c.modelKey != 0 && w) w->SetDefaultModel(c.modelKey);
+  if (c.modelKey != 0 && commands) commands->SetDefaultModel(c.modelKey);
   bDontAskSwitchModels = true;
-  if (w) w->ReadGlobalParams(c.parameterFile.c_str(), true);
+  if (commands) commands->ReadGlobalParams(c.parameterFile.c_str(), true);
   bDontAskSwitchModels = false;
   ApplyLinks(c, int(c.experiments.size()));
   if (c.hasPrior) ReadPriorFromFile(c.priorFile.c_str(), true);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dialogs/xp_run.h"
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "model/state.h"
 #include "numeric/messages.h"
@@ -149,11 +150,12 @@ CScreenButton* ConcButton(int c, int xp) {
 }  // namespace
 
 void ConcLinkAction(platform::AppWindow* window, int c, int xp, int clicked) {
+  CommandWindow* commands = Commands(window);
   CExperiment* x = ExperimentInSlot(xp);
   const Component k = ComponentOf(c);
   if (!x) return;
   if (!ExperimentInSlot(clicked)) {  // no press is pending
-    window->ConcLinkCancelEv();
+    commands->ConcLinkCancelEv();
     return;
   }
   int relabel = xp;
@@ -161,14 +163,14 @@ void ConcLinkAction(platform::AppWindow* window, int c, int xp, int clicked) {
     SetLinkEntry(k.links, xp, xp);
     if (c == 2 && bConcBMolarRatio) {
       if (!AskRatio(window, *x, kRatioButtonPrompt, xp)) {
-        window->ConcLinkCancelEv();
+        commands->ConcLinkCancelEv();
         return;
       }
     } else if (x->pLocalConcentrations &&
                !AskMicromolar(window, &x->pLocalConcentrations[c],
                               PrintfText(k.buttonPrompt, xp)) &&
                c != 2) {
-      window->ConcLinkCancelEv();
+      commands->ConcLinkCancelEv();
       return;
     }
   } else {
@@ -181,11 +183,11 @@ void ConcLinkAction(platform::AppWindow* window, int c, int xp, int clicked) {
       relabel = lo;
     } else {
       Notice(window, "invalid redirection", "ERROR");
-      window->ConcLinkCancelEv();
+      commands->ConcLinkCancelEv();
       return;
     }
   }
-  window->ConcLinkCancelEv();
+  commands->ConcLinkCancelEv();
   RelabelConcButton(window, c, relabel);
 }
 
@@ -221,7 +223,7 @@ void InitializeSedEqABC(platform::AppWindow* window, int xp) {
   const EXPERIMENTTYPE t = x->ExperimentType;
   if ((bSedEqMassConservation || bXpContainSVEL || bXpContainDLS) && IsSedimentationKind(t) &&
       !bShowConcLinkButtons && bAlwaysConcLinkButtonEntry) {
-    window->CmShowConcLinkButtons();
+    Commands(window)->CmShowConcLinkButtons();
     return;
   }
   if (IsIsothermKind(t)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs/model_branches.h"
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "platform/services.h"
 #include "platform/app_window.h"
@@ -119,8 +120,8 @@ void Checks(BranchContext& ctx, bool nmer) {
   if (!bSedEqMassConservation && VelocityLoaded()) bSedEqMassConservation = true;
   if (nmer) {
     if (!bSedEqMassConservation && !bXpContainEquilibrium) bSedEqMassConservation = true;
-    if (platform::AppWindow* w = ctx.window ? ctx.window : pMainWindow; w && !bSedEqMassConservation)
-      w->ConcLinkButtonsKill();
+    CommandWindow* c = Commands(ctx.window ? ctx.window : pMainWindow);
+    if (c && !bSedEqMassConservation) c->ConcLinkButtonsKill();
   }
   if (IncompetentFractA != 0 && !bSedEqMassConservation) {
     Problem(ctx.window, "setting incompetent fraction to zero, this requires mass balance constraint");
@@ -134,7 +135,7 @@ void Checks(BranchContext& ctx, bool nmer) {
   }
   if (bWithEqNonIdeality && bVisualizeFreeComplex) {
     Problem(ctx.window, "switching display of free/complex off");
-    ctx.window->CmVisualizeSpecies();
+    Commands(ctx.window)->CmVisualizeSpecies();
   }
 }
 

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "experiment/command_window.h"
 #include "experiment/data_text.h"
 #include "experiment/experiment.h"
 #include "experiment/loading_dispatch.h"
@@ -626,7 +627,7 @@ void XpFileReader::InjectionAxis() {
   x.UpdateDataMF(true);
   x.UpdateResMF(true);
   if (window_) {
-    window_->CmDataRange();
+    if (CommandWindow* commands = Commands(window_)) commands->CmDataRange();
     window_->ExPaint();
   }
 }

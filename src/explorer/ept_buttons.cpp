@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "experiment/command_window.h"
 #include "explorer/ept_explorer.h"
 #include "explorer/ept_state.h"
 #include "model/state.h"
@@ -248,7 +249,7 @@ void PPParamInputButtonAction(platform::AppWindow* w) {
   PPModesOff(w);
   PPShow(pPPParamInputButton, true, w);
   PPQuantityButtonsOff(w);
-  if (w) w->CmFitParams();
+  if (CommandWindow* c = Commands(w)) c->CmFitParams();
   PPShow(pPPParamInputButton, false, w);
   PPQuantityButtonsOff(w);
   MakePPPlot(w);

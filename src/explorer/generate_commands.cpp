@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "experiment/last_directory.h"
 #include "experiment/template_experiments.h"
@@ -178,7 +179,7 @@ bool ChooseExperimentPath(platform::AppWindow* w, const char* base) {
 void ModifyTemplate(platform::AppWindow* w) {
   if (!w || !pSIMParameterTemplateXP) return;
   bAddExperimentSILENCED = true;
-  w->CmModifyExperiment(iSIMTemplateXP);
+  Commands(w)->CmModifyExperiment(iSIMTemplateXP);
   bAddExperimentSILENCED = false;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "config/state.h"
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "experiment/last_directory.h"
 #include "explorer/generate.h"
@@ -111,10 +112,10 @@ void FinishSimulation(platform::AppWindow* w) {
   const bool relative = bMakeConfigDirsRelative;
   bMakeConfigDirsRelative = true;
   bXPAlreadyInPlace = true;
-  if (w) w->CmUpdateConfig();
+  if (CommandWindow* c = Commands(w)) c->CmUpdateConfig();
   bXPAlreadyInPlace = false;
   bMakeConfigDirsRelative = relative;
-  if (w) w->MakeConfigCurrent(SimConfigName);
+  if (CommandWindow* c = Commands(w)) c->MakeConfigCurrent(SimConfigName);
   CheckXpTypes();
   RepaintMainWindow(w);
 }

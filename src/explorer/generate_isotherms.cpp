@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "experiment/isotherm_file.h"
 #include "experiment/last_directory.h"
@@ -165,7 +166,7 @@ void PrepareIsotherm(platform::AppWindow* w, int which) {
   const IsothermKind k = Row(which);
   for (bool* flag : k.census)
     if (flag) *flag = true;
-  if (w) w->CmFitParams();
+  if (CommandWindow* c = Commands(w)) c->CmFitParams();
   if (!generate_detail::ChooseExperimentPath(w, k.base)) return;
   if (!PrepareSimulationXp()) return;
   CExperiment& t = *pSIMParameterTemplateXP;

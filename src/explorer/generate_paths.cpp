@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/state.h"
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "experiment/last_directory.h"
 #include "explorer/generate.h"
@@ -113,7 +114,7 @@ void SaveGenerationConfig(platform::AppWindow* w, int generated) {
     hidden = ppAllExperiments[generated];
     ppAllExperiments[generated] = nullptr;
   }
-  w->DeepSaveConfig(SimConfigName.c_str());
+  Commands(w)->DeepSaveConfig(SimConfigName.c_str());
   if (hidden) ppAllExperiments[generated] = hidden;
 }
 

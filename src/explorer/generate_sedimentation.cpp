@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "explorer/generate.h"
 #include "explorer/generate_internal.h"
@@ -160,7 +161,7 @@ std::array<float, 3> EquilibriumSpeeds(double T, double rho, double vbar, double
 
 void GetSVSimulationPrepared(platform::AppWindow* w) {
   bXpContainSVEL = true;
-  if (w) w->CmFitParams();
+  if (CommandWindow* c = Commands(w)) c->CmFitParams();
   if (!generate_detail::ChooseExperimentPath(w, "SimSV")) return;
   if (!PrepareSimulationXp()) return;
   CExperiment& t = *pSIMParameterTemplateXP;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "explorer/plane_isotherm.h"
 #include "explorer/ept_state.h"
@@ -267,7 +268,7 @@ void CXConcPlaneIsotherm::ISOPButtonActions(int which, platform::AppWindow* w) {
       return;
     case 6:
       flash(6, [&] {
-        if (w) w->CmFitParams();
+        if (CommandWindow* c = Commands(w)) c->CmFitParams();
       });
       MakeISOPPlot(w);
       return;

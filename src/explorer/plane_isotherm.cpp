@@ -10,6 +10,7 @@
 //   command 1018 opens the planes again at once; the command repaints the window.
 #include <cmath>
 
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "experiment/template_experiments.h"
 #include "explorer/generate.h"
@@ -360,7 +361,7 @@ void CXConcPlaneIsothermFollowUp(platform::AppWindow* w, bool withsimulation) {
   for (int s = 1; s <= iMaxExp; ++s)
     if (CExperiment* x = ExperimentInSlot(s)) x->RescaleToShowAllExperiments();
   CWINPlot::RecordHeldPlots();
-  if (w) w->CmDataRange();
+  if (CommandWindow* c = Commands(w)) c->CmDataRange();
 }
 
 // ---- Crop settings copied to every plane ----

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <thread>
 
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "explorer/ept_state.h"
 #include "explorer/state.h"
@@ -176,7 +177,7 @@ void CXConcVolumeIsotherm::ISOPButtonActions(int which, platform::AppWindow* w) 
       return;
     case 6:
       VolumeRedraw(b[6], true, w);
-      if (w) w->CmFitParams();
+      if (CommandWindow* c = Commands(w)) c->CmFitParams();
       VolumeRedraw(b[6], false, w);
       RecalculateISOPPlot3d(w, true);
       return;

@@ -2,6 +2,7 @@
 // three-component models, the template and the mapped quantity, the hand-back and the follow-up.
 #include <cmath>
 
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "experiment/template_experiments.h"
 #include "explorer/generate.h"
@@ -171,5 +172,5 @@ void CXConcVolumeIsothermFollowUp(platform::AppWindow* w, bool withsimulation) {
   }
   for (int s = 1; s <= iMaxExp; ++s)
     if (CExperiment* x = ExperimentInSlot(s)) x->RescaleToShowAllExperiments();
-  if (w) w->CmDataRange();
+  if (CommandWindow* c = Commands(w)) c->CmDataRange();
 }

@@ -1,5 +1,6 @@
 #include "fit/constrained_parameters.h"
 
+#include "experiment/command_window.h"
 #include "fit/covariance_report.h"
 #include "numeric/messages.h"
 #include "numeric/state.h"
@@ -207,12 +208,12 @@ const char* ModeInstruction() {
 
 // The experiments' parameter dialogs after the global one: slot 1 directly with one experiment,
 // else prompted by number.
-void EditExperiments(platform::AppWindow* pWind) {
-  pWind->bModifiedExperiments = false;
+void EditExperiments(CommandWindow* commands) {
+  commands->bModifiedExperiments = false;
   const int count = GetNExpAllocated();
   if (count == 1) {
-    pWind->CmModifyExperiment(1);
-    pWind->bModifiedExperiments = true;
+    commands->CmModifyExperiment(1);
+    commands->bModifiedExperiments = true;
     return;
   }
   float proposal = 0;
@@ -222,8 +223,8 @@ void EditExperiments(platform::AppWindow* pWind) {
     if (!(e > 0) || e > static_cast<float>(iMaxExp)) break;
     const int slot = static_cast<int>(e);
     if (!ppAllExperiments || !ppAllExperiments[slot]) break;
-    pWind->CmModifyExperiment(slot);
-    pWind->bModifiedExperiments = true;
+    commands->CmModifyExperiment(slot);
+    commands->bModifiedExperiments = true;
     proposal = e + 1;
   }
 }
@@ -262,9 +263,9 @@ bool GetConstrainedParameters(platform::AppWindow* pWind) {
   DisplayAdjustableParameters(pWind, s.pStartingParameterStore.data(), n);
   box(ModeInstruction(), t.caption);
   RememberWhatToFloat();
-  if (pWind) {
-    pWind->CmFitParams();
-    EditExperiments(pWind);
+  if (CommandWindow* c = Commands(pWind)) {
+    c->CmFitParams();
+    EditExperiments(c);
   }
   if (bVaryVBAR && platform::MessageBox("uncheck floating VBAR?", "", platform::Buttons::YesNo,
                                         platform::Icon::None, pWind) == platform::Answer::Yes)

@@ -2,6 +2,7 @@
 #include "fit/parameter_info.h"
 
 #include "dialogs/state.h"
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "model/state.h"
 #include "platform/app_window.h"
@@ -13,5 +14,5 @@ void DisplayInfo(platform::AppWindow* pWind) {
     if (!x) continue;
     ShowExperimentParameters(*x, pWind);
   }
-  if (pWind) pWind->DisplayConcLinkButtons();
+  if (CommandWindow* c = Commands(pWind)) c->DisplayConcLinkButtons();
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "evaluation/global_local_flags.h"
 #include "evaluation/meniscus_bottom_ranges.h"
@@ -70,5 +71,5 @@ bool FitCheckLimits(platform::AppWindow* pWind) {
 void EachContiSimplexItOut(platform::AppWindow*, const float*) {}
 
 void TmpSaveBestParams(platform::AppWindow* pWind, bool) {
-  if (pWind) pWind->TmpUpateConfig();
+  if (CommandWindow* c = Commands(pWind)) c->TmpUpateConfig();
 }

@@ -2,6 +2,7 @@
 // the platform's editor call, the path one argument (never a command line through a shell), and
 // written through a temporary file renamed into place.
 #include "fit/vodi_common.h"
+#include "experiment/command_window.h"
 #include "numeric/printf_text.h"
 
 #include <cstdarg>
@@ -49,7 +50,7 @@ bool ChooseVODIGroups(platform::AppWindow* pWind, const char* existingCaption) {
                                           platform::Buttons::YesNo, platform::Icon::None,
                                           pWind) == platform::Answer::Yes;
   if (!group) {
-    pWind->CmGMMMUngroupExperiments();
+    Commands(pWind)->CmGMMMUngroupExperiments();
     return false;
   }
   if (iGroupMaxNbXp == GetNExpActive() && AllGroupedXpsActive()) {
@@ -57,9 +58,9 @@ bool ChooseVODIGroups(platform::AppWindow* pWind, const char* existingCaption) {
                                            existingCaption, platform::Buttons::YesNo,
                                            platform::Icon::None,
                                            pWind) == platform::Answer::Yes;
-    if (!keep) pWind->CmGMMMGroupExperiments();
+    if (!keep) Commands(pWind)->CmGMMMGroupExperiments();
   } else {
-    pWind->CmGMMMGroupExperiments();
+    Commands(pWind)->CmGMMMGroupExperiments();
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "config/config_paths.h"
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "fit/confidence_search.h"
 #include "fit/constrained_parameters.h"
@@ -35,9 +36,9 @@ bool ReadAndMakeCurrent(platform::AppWindow* pWind, const std::string& path) {
   bool& silenced = bAddExperimentSILENCED;
   const bool before = silenced;
   silenced = true;
-  const bool read = pWind->ReadConfigFromFile(path.c_str());
+  const bool read = Commands(pWind)->ReadConfigFromFile(path.c_str());
   silenced = before;
-  if (read) pWind->MakeConfigCurrent(path);
+  if (read) Commands(pWind)->MakeConfigCurrent(path);
   return read;
 }
 
@@ -107,8 +108,8 @@ void SerialAnalysisSimulatedITCConfigsCommand(platform::AppWindow* w) {
     SerialBox(w, "could not open " + ppConfigFileNames[1], "ERROR");
     return;
   }
-  w->CmSimulate();
-  w->CmFitParams();
+  Commands(w)->CmSimulate();
+  Commands(w)->CmFitParams();
 
   bSTOPSUBDIMSEARCH = false;
   bSearchConfidenceInterval = true;
@@ -184,7 +185,7 @@ void SerialAnalysisSimulatedITCConfigsCommand(platform::AppWindow* w) {
       break;
     }
     RestoreWhatToFloat();
-    w->CmSimulate();
+    Commands(w)->CmSimulate();
     float best = pConstrainedParameterStore.size() > 1 ? pConstrainedParameterStore[1] : 0.0f;
     float upper = 0, lower = 0;
     bool upperFound = false, lowerFound = false;

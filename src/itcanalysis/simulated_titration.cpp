@@ -10,6 +10,7 @@
 
 #include "config/config_paths.h"
 #include "evaluation/state.h"
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "experiment/itc_file.h"
 #include "experiment/set_tables.h"
@@ -182,7 +183,7 @@ bool MakeSimulatedITCxpFromScratch(bool bsilent, bool bdontdisplaydata, platform
     CopyXpITCParameters(t, x);
     if (!bsilent) {
       SimulationSwitch silent(bAddExperimentSILENCED);
-      pWind->CmModifyExperiment(slot);
+      Commands(pWind)->CmModifyExperiment(slot);
     }
     SimulationSwitch relative(bMakeConfigDirsRelative);
     saved = x->DeepCopyExperimentToDisk(pWind, savepath.c_str(), false);
@@ -226,7 +227,7 @@ bool MakeSimulatedITCconfigFromScratch(bool bremoveall, platform::AppWindow* pWi
                                        pinjvol[static_cast<size_t>(i)]))
       return fail("");
   }
-  pWind->CmSimulate();
+  Commands(pWind)->CmSimulate();
   const std::string F = D + p.name + p.ext;
   const std::string configpath = F + "/" + p.name + p.ext;
   if (!platform::CreateFolder(F)) return fail("could not create new config directory");
@@ -234,14 +235,14 @@ bool MakeSimulatedITCconfigFromScratch(bool bremoveall, platform::AppWindow* pWi
   {
     SimulationSwitch relative(bMakeConfigDirsRelative);
     SimulationSwitch keep(bDontChangeXpLoadFileString);
-    copied = pWind->DeepCopyConfig(configpath.c_str());
+    copied = Commands(pWind)->DeepCopyConfig(configpath.c_str());
   }
   DeleteIntermediateFiles(D);
   RemoveAllExperimentsOfSet(pWind);
   bool read = false;
   if (copied) {
     SimulationSwitch silent(bAddExperimentSILENCED);
-    read = pWind->ReadConfigFromFile(configpath.c_str());
+    read = Commands(pWind)->ReadConfigFromFile(configpath.c_str());
   }
   if (!read) {
     RemoveAllExperimentsOfSet(pWind);
@@ -249,7 +250,7 @@ bool MakeSimulatedITCconfigFromScratch(bool bremoveall, platform::AppWindow* pWi
                          platform::Buttons::Ok, platform::Icon::None, pWind);
     return false;
   }
-  pWind->MakeConfigCurrent(configpath);
+  Commands(pWind)->MakeConfigCurrent(configpath);
   savepath = configpath;
   if (bremoveall) RemoveAllExperimentsOfSet(pWind);
   return true;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "experiment/template_experiments.h"
 #include "itcanalysis/series_list.h"
@@ -161,11 +162,11 @@ bool EditTemplates(platform::AppWindow* pWind, RoadTemplates& r, bool series, bo
     bool& silenced = bAddExperimentSILENCED;
     const bool before = silenced;
     silenced = true;
-    pWind->CmModifyExperiment(i);
+    Commands(pWind)->CmModifyExperiment(i);
     silenced = before;
   }
   CheckXpTypes();
-  pWind->CmFitParams();
+  Commands(pWind)->CmFitParams();
   r.TakeOutOfSet();
   CheckXpTypes();
   return true;
@@ -260,7 +261,7 @@ void GenerateITCConfigSeries(platform::AppWindow* pWind) {
   }
   auto finish = [&](RoadTemplates* r) {
     if (nConfigFileNames > 0) WriteConfigNamesToListFile();
-    pWind->ConfigUnknown();
+    Commands(pWind)->ConfigUnknown();
     if (r) r->TakeOutOfSet();
     ShowSeriesText(pWind, "all done!   ");
   };
@@ -368,7 +369,7 @@ void GenerateITCConfigSeries(platform::AppWindow* pWind) {
 
 void GenerateITCxpsConfigCommand(platform::AppWindow* w) {
   RemoveAllExperimentsOfSet(w);
-  w->ConfigUnknown();
+  Commands(w)->ConfigUnknown();
   if (AskSeriesQuestion(w, "create series of configs?", kSingleCaption))
     GenerateITCConfigSeries(w);
   else

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "model/state.h"
 #include "numeric/keypoll.h"
@@ -161,15 +162,15 @@ void ExperimentButtonAction(platform::AppWindow* window, int n, int b) {
   if (!x) return;
   switch (b) {
     case kNumber:
-      if (window) window->CmModifyExperiment(n);
+      if (CommandWindow* c = Commands(window)) c->CmModifyExperiment(n);
       break;
     case kRemove:
       ToggleAndPlay(Button(x, kRemove), window);
       DelaySecs(0.05f);
       RemoveExperiment(window, n);
-      if (window) {
-        window->ConfigUnknown();
-        window->CmDataRange();
+      if (CommandWindow* c = Commands(window)) {
+        c->ConfigUnknown();
+        c->CmDataRange();
       }
       break;
     case kSwitch: {

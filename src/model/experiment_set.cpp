@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "explorer/state.h"
 #include "explorer/plane_isotherm.h"
@@ -188,12 +189,13 @@ int AddExperiment(platform::AppWindow* window, const char* directory, const char
       ApplyDisplayThinning(x);
       iLINKMWLSET[static_cast<size_t>(s)] = 0;
       iLINKMWLWL[static_cast<size_t>(s)] = 0;
-      if (!bLOADSILENT && window) {
-        window->CmModifyExperiment(s);
+      CommandWindow* c = Commands(window);
+      if (!bLOADSILENT && c) {
+        c->CmModifyExperiment(s);
         if (IsTwoComponentInteractingSystem() || IsThreeComponentInteractingSystem())
-          window->AskLoadingConcentrations(s);
+          c->AskLoadingConcentrations(s);
       }
-      if (window) window->ConfigUnknown();
+      if (c) c->ConfigUnknown();
     }
   }
   if (!bLOADSILENT) SortExperiments();
@@ -243,7 +245,7 @@ int AddExperiment(platform::AppWindow* window, const char* pathArg) {
                "MACROMOLECULAR PARAMETERS at 20C");
     }
     ApplyDisplayThinning(x);
-    if (window) window->ConfigUnknown();
+    if (CommandWindow* c = Commands(window)) c->ConfigUnknown();
     if (!bAddExperimentSILENCED) CloseLoadingProgress(window);
   }
   if (window) window->UpdateXPDependentMenu();

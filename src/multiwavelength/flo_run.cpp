@@ -14,6 +14,7 @@
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_plot.h"
 #include "distribution/state.h"
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "lamm/fluorophores.h"
 #include "lamm/state.h"
@@ -101,7 +102,7 @@ void RunFloMultiContiDisc(platform::AppWindow* window) {
   }
   if (n != nMultiWLParametersEntered) {
     FloNotice(window, "flo monochrome multi-wavelength mode has changed", "ATTENTION");
-    if (window) window->CmFitParams();
+    if (CommandWindow* c = Commands(window)) c->CmFitParams();
   }
   if (gNSETS > 1 && bWithMultWLTotalConcReg) {
     FloNotice(window, "total concentration constraint only possible for single flo monochrome data set",

@@ -13,6 +13,7 @@
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_plot.h"
 #include "distribution/state.h"
+#include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "model/state.h"
 #include "multiwavelength/mwl_set.h"
@@ -245,7 +246,7 @@ void RunMultiWLContiDisc(platform::AppWindow* window) {
   }
   if (nwl != nMultiWLParametersEntered) {
     platform::MessageBox("multi-wavelength mode has changed", "ATTENTION");
-    if (window) window->CmFitParams();
+    if (CommandWindow* c = Commands(window)) c->CmFitParams();
   }
   if (gNSETS > 1 && bWithMultWLTotalConcReg) {
     platform::MessageBox("total concentration constraint only possible for single multi-wavelength data set",

@@ -1,7 +1,9 @@
-// The program's main window as the code below the shell sees it: the frame window (menu, client
-// size, title) and the few calls that code makes on it — a repaint, a menu check mark, a file
-// dialog, a command it starts again. The shell's TXLAWindow implements them; the solvers, records,
+// The program's main window as the code below the shell sees it: what a window is — the frame
+// (menu, client size, title, timers), its painting, menu check marks and updates, the command
+// dispatch and the file dialogs. The shell's TXLAWindow implements it; the solvers, records,
 // evaluations and fits take an AppWindow* (null where no window exists) and never see the shell.
+// The application's commands (configuration reads and saves, model switch, menu commands) are not
+// here: experiment/command_window.h declares them for the folders that start them again.
 #pragma once
 #include <string>
 
@@ -23,8 +25,6 @@ class AppWindow : public Window {
   virtual void CheckMenuItem(int id, bool checked) = 0;
   // Runs the command of an id as its menu item does; false when the id has no entry.
   virtual bool Find(int commandId) = 0;
-  // The parameter display of the window drawn again (dialogs/parameter_display.h).
-  virtual void ShowParameterInfo() = 0;
 
   // ---- File dialogs and paths (the shared open-file block of the window) ----
   virtual bool GetAPath(std::string& path, const char* title) = 0;
@@ -35,38 +35,6 @@ class AppWindow : public Window {
   // files" when null or empty); the choice replaces it.
   virtual bool SuggestASavePath(char* path, int size, const char* title,
                                 const char* defaultExtension) = 0;
-
-  // ---- Configuration ----
-  virtual void ConfigUnknown() = 0;  // changed since last saved or read
-  virtual void TmpUpateConfig() = 0;  // the backup copy during fits
-  virtual bool ReadConfigFromFile(const char* path) = 0;
-  virtual bool DeepCopyConfig(const char* path) = 0;
-  // The configuration written at path with every experiment saved beside it under a new name.
-  virtual bool DeepSaveConfig(const char* path) = 0;
-  virtual void CmUpdateConfig() = 0;  // command 819: the current configuration saved again
-  virtual void MakeConfigCurrent(const std::string& path) = 0;
-  virtual bool ReadGlobalParams(const char* filename, bool withwarning) = 0;
-  virtual bool SetDefaultModel(int key) = 0;
-
-  // ---- Commands that code below the shell starts again ----
-  virtual void CmFitParams() = 0;
-  virtual void CmModifyExperiment(int x) = 0;
-  virtual void CmDataRange() = 0;
-  virtual void CmSimulate() = 0;
-  virtual void CmConstraintsReset() = 0;
-  virtual void CmGMMMGroupExperiments() = 0;
-  virtual void CmGMMMUngroupExperiments() = 0;
-  virtual void CmVisualizeSpecies() = 0;
-  // The concentration entry and link buttons.
-  virtual void CmShowConcLinkButtons() = 0;
-  virtual void DisplayConcLinkButtons() = 0;
-  virtual void ConcLinkButtonsKill() = 0;
-  virtual void ConcLinkCancelEv() = 0;
-  // The prompts of the loading concentrations of experiment xp and their links
-  // (dialogs/concentration_links.h, InitializeSedEqABC).
-  virtual void AskLoadingConcentrations(int xp) = 0;
-
-  bool bModifiedExperiments = false;  // set by the parameter and constraint dialogs
 };
 
 }  // namespace platform

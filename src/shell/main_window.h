@@ -11,6 +11,7 @@
 #include "dialogs/multiwl_dialog.h"
 #include "dialogs/prior_dialog.h"
 #include "dialogs/xp_transfer.h"
+#include "experiment/command_window.h"
 #include "experiment/experiment_types.h"
 #include "platform/app_window.h"
 #include "platform/backend.h"
@@ -33,7 +34,7 @@ struct OpenFileBlock {
   int flags = kFlags;
 };
 
-class TXLAWindow : public platform::AppWindow {
+class TXLAWindow : public CommandWindow {
  public:
   // The bare window: transfer buffers, menus and the open-file block, without the start-up data
   // (tests and subsystems that only need a window use it).
