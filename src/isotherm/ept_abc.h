@@ -20,35 +20,77 @@
 // Critical total that stands for "no phase transition at a finite total".
 constexpr double kNoPhaseTransition = 1e10;
 
-// Kernel: vA <= vB, vAB >= both.
-bool EPT_ABC(double vA, double vB, double vAB, double K, double Atot, double Btot, double* afree,
-             double* bfree, double* abcomplex, double* Btot_critphasetrans_atAtot,
-             bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
-             double* aslow, double* afast, double* bslow, double* bfast);
-// Dispatcher.
-bool EPT_ABC(bool* bSwitchAB, double vA, double vB, double vAB, double K, double Atot, double Btot,
-             double* afree, double* bfree, double* abcomplex, double* Btot_critphasetrans_atAtot,
-             bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
-             double* aslow, double* afast, double* bslow, double* bfast);
+// The system: the free and complex velocities and the sequential constants K, K2seq, K3seq of
+// the first, second and third ligand. The one-site forms read vA, vB, vAB and K, the two-site
+// forms vABB and K2seq too, the three-site forms all. In the kernels where B carries the sites
+// (EPT_AABC, EPT_AAABC) vABB and vABBB are the velocities of AAB and AAAB.
+struct EPTSystem {
+  double vA = 0, vB = 0, vAB = 0, vABB = 0, vABBB = 0;
+  double K = 0, K2seq = 0, K3seq = 0;
+};
 
-bool EPT_ABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double K, float* pAtot,
-                 float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
-                 float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary, bool* pbPhaseBPrimary,
-                 float* pvslow, float* pvfast, float* paslow, float* pafast, float* pbslow,
-                 float* pbfast);
-bool EPT_ABC_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB, double vAB,
-                 double K, float* pAtot, float* pBtot, float* pafree, float* pbfree,
-                 float* pabcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                 bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow, float* pafast,
-                 float* pbslow, float* pbfast);
+// The outputs of a call at one composition. The six boundary outputs (vslow ... bfast) are
+// required; the others may stay null. The complexes are named for A carrying the sites (in
+// EPT_AABC and EPT_AAABC abbcomplex and abbbcomplex receive AAB and AAAB).
+struct EPTOutputs {
+  double* afree = nullptr;
+  double* bfree = nullptr;
+  double* abcomplex = nullptr;
+  double* abbcomplex = nullptr;
+  double* abbbcomplex = nullptr;
+  double* Btot_critphasetrans_atAtot = nullptr;
+  bool* bPhaseAPrimary = nullptr;
+  bool* bPhaseBPrimary = nullptr;
+  double* vslow = nullptr;  // velocity of the undisturbed boundary
+  double* vfast = nullptr;  // velocity of the reaction boundary
+  double* aslow = nullptr;  // A and B in the undisturbed and in the reaction boundary
+  double* afast = nullptr;
+  double* bslow = nullptr;
+  double* bfast = nullptr;
+};
+
+// The outputs of a vector call: 1-based float arrays over 1..ntot, as the scalar outputs.
+struct EPTArrays {
+  float* pafree = nullptr;
+  float* pbfree = nullptr;
+  float* pabcomplex = nullptr;
+  float* pabbcomplex = nullptr;
+  float* pabbbcomplex = nullptr;
+  float* pBtot_critphasetrans_atAtot = nullptr;
+  bool* pbPhaseAPrimary = nullptr;
+  bool* pbPhaseBPrimary = nullptr;
+  float* pvslow = nullptr;
+  float* pvfast = nullptr;
+  float* paslow = nullptr;
+  float* pafast = nullptr;
+  float* pbslow = nullptr;
+  float* pbfast = nullptr;
+};
+
+// The dispatchers' exchange of A and B: the system with vA and vB swapped, and the outputs with
+// every A output in place of the B one and back (the complexes and the critical total stay).
+EPTSystem SwappedAB(const EPTSystem& sys);
+EPTOutputs SwappedAB(const EPTOutputs& out);
+EPTArrays SwappedAB(const EPTArrays& out);
+
+// Kernel: vA <= vB, vAB >= both.
+bool EPT_ABC(const EPTSystem& sys, double Atot, double Btot, const EPTOutputs& out);
+// Dispatcher.
+bool EPT_ABC(bool* bSwitchAB, const EPTSystem& sys, double Atot, double Btot,
+             const EPTOutputs& out);
+
+bool EPT_ABC_vec(int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot, float* pBtot,
+                 const EPTArrays& out);
+bool EPT_ABC_vec(bool* bSwitchAB, int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot,
+                 float* pBtot, const EPTArrays& out);
 
 // The critical total of B at each total of A (the phase-transition line).
-bool EPT_ABC_transline(int ntot, double vA, double vB, double vAB, double K, float* pAtot,
+bool EPT_ABC_transline(int ntot, const EPTSystem& sys, float* pAtot,
                        float* pBtot_critphasetrans_atAtot, bool blogconcs);
 // With an exchange the kernel reads its totals from the second array and writes the critical
 // totals of A into the first, so either way index i holds a point (A, B) of the line.
-bool EPT_ABC_transline(bool* bSwitchAB, int ntot, double vA, double vB, double vAB, double K,
-                       float* pAtot, float* pBtot_critphasetrans_atAtot, bool blogconcs);
+bool EPT_ABC_transline(bool* bSwitchAB, int ntot, const EPTSystem& sys, float* pAtot,
+                       float* pBtot_critphasetrans_atAtot, bool blogconcs);
 
 // Apparent molar mass (g/mol) of the reaction boundary from the Svedberg relation with its s
 // and gradient-average D: the molar mass of the other component when one total is 0 or less,

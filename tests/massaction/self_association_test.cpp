@@ -33,19 +33,20 @@ TEST_F(SelfAssociationTest, SmallerModelsAreSpecialCases) {
     MassConservationAAn(cp, &a, &a2, &na, &n2, nullptr, 3e-6, 2e6, kSelfSigma, kSelfMa, 2, 0,
                         kSelfR0, kSelfMen, kSelfBot);
     double c1, c2, c4, n1, nn2, n4;
-    EXPECT_TRUE(MassConservationA124(cp, &c1, &c2, &c4, &n1, &nn2, &n4, nullptr, 3e-6, 2e6, 0.0,
-                                     kSelfSigma, kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 0, kSelfR0,
-                                     kSelfMen, kSelfBot));
+    EXPECT_TRUE(MassConservationA124({cp, 3e-6, 2e6, 0.0, kSelfSigma, kSelfMa, 2 * kSelfMa,
+                                      4 * kSelfMa, 0, kSelfR0, kSelfMen, kSelfBot},
+                                     {&c1, &c2, &c4, &n1, &nn2, &n4}));
     EXPECT_NEAR(c1, a, 1e-13 * a);
     EXPECT_NEAR(c2, a2, 1e-13 * a2);
     EXPECT_EQ(c4, 0.0);
     // Monomer–m-mer–n-mer with m = 2, n = 4 is the monomer–dimer–tetramer model.
-    MassConservationA124(cp, &c1, &c2, &c4, &n1, &nn2, &n4, nullptr, 3e-6, 2e6, 5e17, kSelfSigma,
-                         kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 0, kSelfR0, kSelfMen, kSelfBot);
+    MassConservationA124({cp, 3e-6, 2e6, 5e17, kSelfSigma, kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 0,
+                          kSelfR0, kSelfMen, kSelfBot},
+                         {&c1, &c2, &c4, &n1, &nn2, &n4});
     double m1, mm, mn, f1, fm, fn;
-    EXPECT_TRUE(MassConservationAmn(cp, &m1, &mm, &mn, &f1, &fm, &fn, nullptr, 3e-6, 2e6, 5e17, 2,
-                                    4, kSelfSigma, kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 0, kSelfR0,
-                                    kSelfMen, kSelfBot));
+    EXPECT_TRUE(MassConservationAmn({cp, 3e-6, 2e6, 5e17, 2, 4, kSelfSigma, kSelfMa, 2 * kSelfMa,
+                                     4 * kSelfMa, 0, kSelfR0, kSelfMen, kSelfBot},
+                                    {&m1, &mm, &mn, &f1, &fm, &fn}));
     EXPECT_NEAR(m1, c1, 1e-13 * c1);
     EXPECT_NEAR(mm, c2, 1e-12 * c2);
     EXPECT_NEAR(mn, c4, 1e-12 * c4);
@@ -64,8 +65,9 @@ TEST_F(SelfAssociationTest, TrivialTotalsAndConstants) {
   EXPECT_DOUBLE_EQ(a, 2e-6 / na);
   EXPECT_NE(na, 1.0);
   double c1 = 1, cm = 1, cn = 1, n1, nm, nn;
-  EXPECT_FALSE(MassConservationAmn(NOCENTERPIECE, &c1, &cm, &cn, &n1, &nm, &nn, nullptr, -1e-6,
-                                   1e6, 1e12, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0));
+  EXPECT_FALSE(
+      MassConservationAmn({.ctota = -1e-6, .KM = 1e6, .KN = 1e12, .stoichM = 2, .stoichN = 3},
+                          {&c1, &cm, &cn, &n1, &nm, &nn}));
   EXPECT_EQ(c1 + cm + cn, 0.0);
   // A negative total is no bracket to search: zeros, false, no message.
   EXPECT_FALSE(MassConservationAAn(NOCENTERPIECE, &a, &a2, &na, &n2, nullptr, -1e-6, 1e6, 0, 0,
@@ -83,8 +85,9 @@ TEST_F(SelfAssociationTest, IncompetentFactorIsThatOfItsMass) {
   EXPECT_DOUBLE_EQ(n3, AvConcSedEqExponential(DOUBLESECTOR, 1.0, kSelfSigma, 3 * kSelfMa, kSelfR0,
                                               kSelfMen, kSelfBot));
   double c1, c2, c4, n1, n2, n4;
-  MassConservationA124(SIXCHANNEL, &c1, &c2, &c4, &n1, &n2, &n4, &ninc, 1e-6, 1e6, 1e18, kSelfSigma,
-                       kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 3, kSelfR0, kSelfMen, kSelfBot);
+  MassConservationA124({SIXCHANNEL, 1e-6, 1e6, 1e18, kSelfSigma, kSelfMa, 2 * kSelfMa, 4 * kSelfMa,
+                        3, kSelfR0, kSelfMen, kSelfBot},
+                       {&c1, &c2, &c4, &n1, &n2, &n4, &ninc});
   EXPECT_NEAR(
       ninc,
       AvConcSedEqExponential(SIXCHANNEL, 1.0, kSelfSigma, 3 * kSelfMa, kSelfR0, kSelfMen, kSelfBot),
