@@ -10,8 +10,8 @@ void BM_ABC(benchmark::State& state) {
   MassActionContext ctx;
   double a, b, ab, na, nb, nab;
   for (auto _ : state) {
-    MassConservationABC(ctx, NOCENTERPIECE, &a, &b, &ab, &na, &nb, &nab, 1e-6, 2e-6, 1e7, 0, 0, 0,
-                        0, 0, 0);
+    MassConservationABC(ctx, {.ctota = 1e-6, .ctotb = 2e-6, .Ka = 1e7},
+                        {.ca = &a, .cb = &b, .cab = &ab, .na = &na, .nb = &nb, .nc = &nab});
     benchmark::DoNotOptimize(a);
   }
 }

@@ -92,10 +92,10 @@ EPTSystem PPSystem(const PPConstants& c) {
 // The model's vector kernel over the n points A[1..n], B[1..n] (log10 µM).
 bool PPVectorKernel(int sites, const PPConstants& c, float* A, float* B, int n, PPWork& w) {
   bool switched = false;
-  const EPTArrays out{.pbPhaseBPrimary = w.aUndist.get(), .pvslow = w.vslow.data(),
-                      .pvfast = w.vfast.data(), .paslow = w.aslow.data(),
-                      .pafast = w.afast.data(), .pbslow = w.bslow.data(),
-                      .pbfast = w.bfast.data()};
+  const EPTArrays out{.bPhaseBPrimary = w.aUndist.get(), .vslow = w.vslow.data(),
+                      .vfast = w.vfast.data(), .aslow = w.aslow.data(),
+                      .afast = w.afast.data(), .bslow = w.bslow.data(),
+                      .bfast = w.bfast.data()};
   if (sites == 1) return EPT_ABC_vec(&switched, n, true, PPSystem(c), A, B, out);
   if (sites == 2) return EPT_ABC2Site_vec(&switched, n, true, PPSystem(c), A, B, out);
   return EPT_ABTrimer_vec(&switched, n, true, PPSystem(c), A, B, out);

@@ -69,8 +69,10 @@ std::vector<ModelSpecies> AAnSpecies(const char* name) {
 void SolveAAn(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double na, ncomplex;
   c.assign(2, 0.0);
-  MassConservationAAn(ctx, kNoCell, &c[0], &c[1], &na, &ncomplex, nullptr, tot[0],
-                      P10(D(HomoAssocKa)), 0, 0, D(ihomoassocn), 0, 0, 0, 0);
+  MassConservationAAn(ctx,
+                      {.centerpiece = kNoCell, .ctota = tot[0], .Ka = P10(D(HomoAssocKa)),
+                       .stoichiometrie = D(ihomoassocn)},
+                      {.ca = &c[0], .ccomplex = &c[1], .na = &na, .ncomplex = &ncomplex});
 }
 double K14() {
   return Vary148SecondStepDiff ? P10(2 * D(logKaMoTe148) + D(logKaMoOct148))
@@ -120,8 +122,8 @@ void SolveIsodesmic(MassActionContext&, const double* tot, std::vector<double>& 
 void SolveABCWith(MassActionContext& ctx, const double* tot, std::vector<double>& c, double K) {
   double na, nb, nc;
   c.assign(3, 0.0);
-  MassConservationABC(ctx, kNoCell, &c[0], &c[1], &c[2], &na, &nb, &nc, tot[0], tot[1], K, 0, 0,
-                      0, 0, 0, 0);
+  MassConservationABC(ctx, {.centerpiece = kNoCell, .ctota = tot[0], .ctotb = tot[1], .Ka = K},
+                      {.ca = &c[0], .cb = &c[1], .cab = &c[2], .na = &na, .nb = &nb, .nc = &nc});
 }
 void SolveABC(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   SolveABCWith(ctx, tot, c, P10(D(logHetKa)));

@@ -37,8 +37,9 @@ void DistinctSites(double* K) {
 
 void SolveABC(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[3];
-  MassConservationABC(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &n[0], &n[1], &n[2], t[0], t[1], K[0], 0,
-                      0, 0, 0, 0, 0);
+  MassConservationABC(ctx, {.ctota = t[0], .ctotb = t[1], .Ka = K[0]},
+                      {.ca = &c[0], .cb = &c[1], .cab = &c[2], .na = &n[0], .nb = &n[1],
+                       .nc = &n[2]});
 }
 
 void SolveABB(MassActionContext& ctx, const double* t, const double* K, double* c) {

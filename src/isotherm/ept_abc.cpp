@@ -40,8 +40,8 @@ double CriticalTotalB(double vA, double vB, double vAB, double K, double Atot) {
 
 void SolveSpecies(double K, double Atot, double Btot, ABCPoint* p) {
   double na, nb, nc;
-  MassConservationABC(EffectiveParticleContext(), NOCENTERPIECE, &p->a, &p->b, &p->ab, &na, &nb,
-                      &nc, Atot, Btot, K, 0, 0, 0, 0, 0, 0);
+  MassConservationABC(EffectiveParticleContext(), {.ctota = Atot, .ctotb = Btot, .Ka = K},
+                      {.ca = &p->a, .cb = &p->b, .cab = &p->ab, .na = &na, .nb = &nb, .nc = &nc});
 }
 
 // Steps after the speciation: one-component cases, phase and the two boundaries.
@@ -113,24 +113,6 @@ EPTSystem SwappedAB(const EPTSystem& sys) {
   return t;
 }
 
-EPTOutputs SwappedAB(const EPTOutputs& out) {
-  EPTOutputs t = out;
-  std::swap(t.afree, t.bfree);
-  std::swap(t.bPhaseAPrimary, t.bPhaseBPrimary);
-  std::swap(t.aslow, t.bslow);
-  std::swap(t.afast, t.bfast);
-  return t;
-}
-
-EPTArrays SwappedAB(const EPTArrays& out) {
-  EPTArrays t = out;
-  std::swap(t.pafree, t.pbfree);
-  std::swap(t.pbPhaseAPrimary, t.pbPhaseBPrimary);
-  std::swap(t.paslow, t.pbslow);
-  std::swap(t.pafast, t.pbfast);
-  return t;
-}
-
 bool EPT_ABC(const EPTSystem& sys, double Atot, double Btot, const EPTOutputs& out) {
   const double vA = sys.vA, vB = sys.vB, vAB = sys.vAB, K = sys.K;
   if (!VelocitiesOrdered(vA, vB, vAB, "EPT_ABC")) return false;
@@ -170,7 +152,7 @@ bool EPT_ABC_vec(int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot, f
                  const EPTArrays& out) {
   const double vA = sys.vA, vB = sys.vB, vAB = sys.vAB, K = sys.K;
   if (!VelocitiesOrdered(vA, vB, vAB, "EPT_ABC_vec")) return false;
-  if (!out.pvslow || !out.pvfast || !out.paslow || !out.pafast || !out.pbslow || !out.pbfast)
+  if (!out.vslow || !out.vfast || !out.aslow || !out.afast || !out.bslow || !out.bfast)
     return false;
   if (ntot > 0 && (!pAtot || !pBtot)) return false;
   for (int i = 1; i <= ntot; ++i) {
@@ -178,19 +160,19 @@ bool EPT_ABC_vec(int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot, f
     ABCPoint p;
     SolveSpecies(K, Atot, Btot, &p);
     Boundaries(vA, vB, vAB, K, Atot, Btot, &p);
-    out.pvslow[i] = static_cast<float>(p.vslow);
-    out.pvfast[i] = static_cast<float>(p.vfast);
-    out.paslow[i] = static_cast<float>(p.aslow);
-    out.pafast[i] = static_cast<float>(p.afast);
-    out.pbslow[i] = static_cast<float>(p.bslow);
-    out.pbfast[i] = static_cast<float>(p.bfast);
-    PutAt(out.pafree, i, p.a);
-    PutAt(out.pbfree, i, p.b);
-    PutAt(out.pabcomplex, i, p.ab);
-    if (out.pBtot_critphasetrans_atAtot)
-      out.pBtot_critphasetrans_atAtot[i] = CriticalOut(p.crit, blogconcs);
-    PutAt(out.pbPhaseAPrimary, i, p.aPrimary);
-    PutAt(out.pbPhaseBPrimary, i, p.bPrimary);
+    out.vslow[i] = static_cast<float>(p.vslow);
+    out.vfast[i] = static_cast<float>(p.vfast);
+    out.aslow[i] = static_cast<float>(p.aslow);
+    out.afast[i] = static_cast<float>(p.afast);
+    out.bslow[i] = static_cast<float>(p.bslow);
+    out.bfast[i] = static_cast<float>(p.bfast);
+    PutAt(out.afree, i, p.a);
+    PutAt(out.bfree, i, p.b);
+    PutAt(out.abcomplex, i, p.ab);
+    if (out.Btot_critphasetrans_atAtot)
+      out.Btot_critphasetrans_atAtot[i] = CriticalOut(p.crit, blogconcs);
+    PutAt(out.bPhaseAPrimary, i, p.aPrimary);
+    PutAt(out.bPhaseBPrimary, i, p.bPrimary);
   }
   return true;
 }

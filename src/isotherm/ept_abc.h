@@ -17,6 +17,8 @@
 //   (EffectiveParticleError), and the function returns false.
 #pragma once
 
+#include <utility>
+
 // Critical total that stands for "no phase transition at a finite total".
 constexpr double kNoPhaseTransition = 1e10;
 
@@ -29,49 +31,41 @@ struct EPTSystem {
   double K = 0, K2seq = 0, K3seq = 0;
 };
 
-// The outputs of a call at one composition. The six boundary outputs (vslow ... bfast) are
-// required; the others may stay null. The complexes are named for A carrying the sites (in
-// EPT_AABC and EPT_AAABC abbcomplex and abbbcomplex receive AAB and AAAB).
-struct EPTOutputs {
-  double* afree = nullptr;
-  double* bfree = nullptr;
-  double* abcomplex = nullptr;
-  double* abbcomplex = nullptr;
-  double* abbbcomplex = nullptr;
-  double* Btot_critphasetrans_atAtot = nullptr;
+// The outputs of a call: at one composition (EPTOutputs) or, in the vector forms, 1-based float
+// arrays over 1..ntot (EPTArrays). The six boundary outputs (vslow ... bfast) are required; the
+// others may stay null. The complexes are named for A carrying the sites (in EPT_AABC and
+// EPT_AAABC abbcomplex and abbbcomplex receive AAB and AAAB).
+template <class T>
+struct EPTOutputsOf {
+  T* afree = nullptr;
+  T* bfree = nullptr;
+  T* abcomplex = nullptr;
+  T* abbcomplex = nullptr;
+  T* abbbcomplex = nullptr;
+  T* Btot_critphasetrans_atAtot = nullptr;
   bool* bPhaseAPrimary = nullptr;
   bool* bPhaseBPrimary = nullptr;
-  double* vslow = nullptr;  // velocity of the undisturbed boundary
-  double* vfast = nullptr;  // velocity of the reaction boundary
-  double* aslow = nullptr;  // A and B in the undisturbed and in the reaction boundary
-  double* afast = nullptr;
-  double* bslow = nullptr;
-  double* bfast = nullptr;
+  T* vslow = nullptr;  // velocity of the undisturbed boundary
+  T* vfast = nullptr;  // velocity of the reaction boundary
+  T* aslow = nullptr;  // A and B in the undisturbed and in the reaction boundary
+  T* afast = nullptr;
+  T* bslow = nullptr;
+  T* bfast = nullptr;
 };
-
-// The outputs of a vector call: 1-based float arrays over 1..ntot, as the scalar outputs.
-struct EPTArrays {
-  float* pafree = nullptr;
-  float* pbfree = nullptr;
-  float* pabcomplex = nullptr;
-  float* pabbcomplex = nullptr;
-  float* pabbbcomplex = nullptr;
-  float* pBtot_critphasetrans_atAtot = nullptr;
-  bool* pbPhaseAPrimary = nullptr;
-  bool* pbPhaseBPrimary = nullptr;
-  float* pvslow = nullptr;
-  float* pvfast = nullptr;
-  float* paslow = nullptr;
-  float* pafast = nullptr;
-  float* pbslow = nullptr;
-  float* pbfast = nullptr;
-};
+using EPTOutputs = EPTOutputsOf<double>;
+using EPTArrays = EPTOutputsOf<float>;
 
 // The dispatchers' exchange of A and B: the system with vA and vB swapped, and the outputs with
 // every A output in place of the B one and back (the complexes and the critical total stay).
 EPTSystem SwappedAB(const EPTSystem& sys);
-EPTOutputs SwappedAB(const EPTOutputs& out);
-EPTArrays SwappedAB(const EPTArrays& out);
+template <class T>
+EPTOutputsOf<T> SwappedAB(EPTOutputsOf<T> out) {
+  std::swap(out.afree, out.bfree);
+  std::swap(out.bPhaseAPrimary, out.bPhaseBPrimary);
+  std::swap(out.aslow, out.bslow);
+  std::swap(out.afast, out.bfast);
+  return out;
+}
 
 // Kernel: vA <= vB, vAB >= both.
 bool EPT_ABC(const EPTSystem& sys, double Atot, double Btot, const EPTOutputs& out);

@@ -269,14 +269,19 @@ bool CheckVelocitiesAndConstants(Kernel k, const Input& in, const std::string& n
   return true;
 }
 
-// Outputs of a scalar call, in the kernel's labels; complexes[j] receives c_j.
-struct Outputs {
-  double *afree, *bfree, *complexes[kMaxSites + 1], *crit;
+// Outputs in the kernel's labels, at one composition (double) or as the vector forms' arrays
+// (float); complexes[j] receives c_j.
+template <class T>
+struct KernelOutputs {
+  T *afree, *bfree, *complexes[kMaxSites + 1], *crit;
   bool *aPrimary, *bPrimary;
-  double *vslow, *vfast, *aslow, *afast, *bslow, *bfast;
+  T *vslow, *vfast, *aslow, *afast, *bslow, *bfast;
 };
+using Outputs = KernelOutputs<double>;
+using ArrayOutputs = KernelOutputs<float>;
 
-Outputs Scalars(const EPTOutputs& o, int n) {
+template <class T>
+KernelOutputs<T> KernelOutputsOf(const EPTOutputsOf<T>& o, int n) {
   return {o.afree, o.bfree,
           {nullptr, o.abcomplex, o.abbcomplex, n == 3 ? o.abbbcomplex : nullptr},
           o.Btot_critphasetrans_atAtot, o.bPhaseAPrimary, o.bPhaseBPrimary,
@@ -334,20 +339,6 @@ bool RunScalar(Kernel k, const Input& in, double Atot, double Btot, const Output
   if (o.crit) *o.crit = CriticalTotal(k, in, Atot, s.start);
   WriteScalar(s, r, o);
   return true;
-}
-
-// Array outputs of a vector call.
-struct ArrayOutputs {
-  float *afree, *bfree, *complexes[kMaxSites + 1], *crit;
-  bool *aPrimary, *bPrimary;
-  float *vslow, *vfast, *aslow, *afast, *bslow, *bfast;
-};
-
-ArrayOutputs Arrays(const EPTArrays& o, int n) {
-  return {o.pafree, o.pbfree,
-          {nullptr, o.pabcomplex, o.pabbcomplex, n == 3 ? o.pabbbcomplex : nullptr},
-          o.pBtot_critphasetrans_atAtot, o.pbPhaseAPrimary, o.pbPhaseBPrimary,
-          o.pvslow, o.pvfast, o.paslow, o.pafast, o.pbslow, o.pbfast};
 }
 
 double MultisiteTotal(float v, bool blogconcs) { return blogconcs ? std::pow(10.0, v) : v; }
@@ -415,13 +406,13 @@ Input KernelInput(const EPTSystem& sys, int n) {
 
 bool ScalarCall(Kernel k, const EPTSystem& sys, double Atot, double Btot, const EPTOutputs& out) {
   const int n = kSpecs[k].n;
-  return RunScalar(k, KernelInput(sys, n), Atot, Btot, Scalars(out, n));
+  return RunScalar(k, KernelInput(sys, n), Atot, Btot, KernelOutputsOf(out, n));
 }
 
 bool VectorCall(Kernel k, int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot,
                 float* pBtot, const EPTArrays& out) {
   const int n = kSpecs[k].n;
-  return RunVector(k, KernelInput(sys, n), ntot, blogconcs, pAtot, pBtot, Arrays(out, n));
+  return RunVector(k, KernelInput(sys, n), ntot, blogconcs, pAtot, pBtot, KernelOutputsOf(out, n));
 }
 
 bool TranslineCall(Kernel k, int ntot, const EPTSystem& sys, float* pAtot, float* pcrit,

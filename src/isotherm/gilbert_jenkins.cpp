@@ -80,8 +80,9 @@ void Speciate(bool twoSites, double L, double A, double B, PathPoint* pt) {
                         {.ca = &pt->a, .cb = &pt->b, .cab = &pt->ab, .cabb = &pt->abb, .na = &n1,
                          .nb = &n2, .nc = &n3, .nabb = &n4});
   else
-    MassConservationABC(NOCENTERPIECE, &pt->a, &pt->b, &pt->ab, &n1, &n2, &n3, A, B, 1.0, 0, 0, 0,
-                        0, 0, 0);
+    MassConservationABC({.ctota = A, .ctotb = B, .Ka = 1.0},
+                        {.ca = &pt->a, .cb = &pt->b, .cab = &pt->ab, .na = &n1, .nb = &n2,
+                         .nc = &n3});
 }
 
 void Integrate(bool twoSites, double L, const Velocities& vel, double A0, double B0, Path* path) {

@@ -45,8 +45,8 @@ void SpeciateSelfAssociation(SelfAssociationScheme scheme, const SelfAssociation
   double n[3];
   switch (scheme) {
     case SelfAssociationScheme::MonoN:
-      MassConservationAAn(NOCENTERPIECE, &c[0], &c[1], &n[0], &n[1], nullptr, ctot, s.K[0], 0, 0,
-                          s.stoich[1], 0, 0, 0, 0);
+      MassConservationAAn({.ctota = ctot, .Ka = s.K[0], .stoichiometrie = s.stoich[1]},
+                          {.ca = &c[0], .ccomplex = &c[1], .na = &n[0], .ncomplex = &n[1]});
       break;
     case SelfAssociationScheme::MoDiTe:
       MassConservationA124({.ctota = ctot, .Ka12 = s.K[0], .Ka14 = s.K[1]},

@@ -42,8 +42,9 @@ void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out) {
   double* o = out;
   switch (st.model) {
     case ReactingModel::HetABC:
-      MassConservationABC(m, kPlain, &o[1], &o[2], &o[3], &n[1], &n[2], &n[3], tot[1], tot[2],
-                          K[3], 0, 0, 0, 0, 0, 0);
+      MassConservationABC(m, {.centerpiece = kPlain, .ctota = tot[1], .ctotb = tot[2], .Ka = K[3]},
+                          {.ca = &o[1], .cb = &o[2], .cab = &o[3], .na = &n[1], .nb = &n[2],
+                           .nc = &n[3]});
       break;
     case ReactingModel::HetABC2Site:
       MassConservationABB(m,
@@ -80,8 +81,10 @@ void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out) {
       o[2] = tot[1] - o[1];
       break;
     case ReactingModel::OneStepSelf:
-      MassConservationAAn(m, kPlain, &o[1], &o[2], &n[1], &n[2], nullptr, tot[1], K[2], 0, 0,
-                          st.stoich1, 0, 0, 0, 0);
+      MassConservationAAn(m,
+                          {.centerpiece = kPlain, .ctota = tot[1], .Ka = K[2],
+                           .stoichiometrie = st.stoich1},
+                          {.ca = &o[1], .ccomplex = &o[2], .na = &n[1], .ncomplex = &n[2]});
       break;
     case ReactingModel::TwoStepSelf:
       MassConservationAmn(m,

@@ -38,8 +38,11 @@ bool SelfAssociationOnly(MassActionContext& ctx, CENTERPIECETYPE cp, double* c, 
                          double ctot, double K, double eqsigma, double M, double r0, double men,
                          double bot) {
   double n1, n2;
-  return MassConservationAAn(ctx, cp, c, cc, &n1, &n2, nullptr, ctot, K, eqsigma, M, 2.0, 0.0, r0,
-                             men, bot);
+  return MassConservationAAn(ctx,
+                             {.centerpiece = cp, .ctota = ctot, .Ka = K, .eqsigma = eqsigma,
+                              .buoyMa = M, .stoichiometrie = 2.0, .refradius = r0, .meniscus = men,
+                              .bottom = bot},
+                             {.ca = c, .ccomplex = cc, .na = &n1, .ncomplex = &n2});
 }
 
 struct TwoDimerOutputs {

@@ -108,9 +108,13 @@ const Model& ABC() {
        Complex("AB", {1, 1, 0}, Log({T(&G::logHetKa)}), &X::VisualizeAB, 1)},
       {"A", "B", "AB"}, {3, {"AB"}}, {1, {"A", "B", "AB"}}, ExtControl::None,
       [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-        return MassConservationABC(ctx, in.centerpiece, &c[0], &c[1], &c[2], &F[0], &F[1], &F[2],
-                                   in.total[0], in.total[1], in.K[2], in.eqsigma, in.MbComp[0],
-                                   in.MbComp[1], in.refrad, in.men, in.bot);
+        return MassConservationABC(ctx,
+                                   {.centerpiece = in.centerpiece, .ctota = in.total[0],
+                                    .ctotb = in.total[1], .Ka = in.K[2], .eqsigma = in.eqsigma,
+                                    .buoyMa = in.MbComp[0], .buoyMb = in.MbComp[1],
+                                    .refradius = in.refrad, .meniscus = in.men, .bottom = in.bot},
+                                   {.ca = &c[0], .cb = &c[1], .cab = &c[2], .na = &F[0],
+                                    .nb = &F[1], .nc = &F[2]});
       });
   return m;
 }

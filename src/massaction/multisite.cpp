@@ -91,9 +91,7 @@ bool MassConservationABB(MassActionContext& ctx, const SequentialSitesProblem& p
   if (p.Ka2 * p.ctotb < kNegligibleLastStep) {
     *r.cabb = 0.0;
     *r.nabb = factor(p.buoyMa + 2.0 * p.buoyMb);
-    return MassConservationABC(ctx, p.centerpiece, r.ca, r.cb, r.cab, r.na, r.nb, r.nc, p.ctota,
-                               p.ctotb, p.Ka, p.eqsigma, p.buoyMa, p.buoyMb, p.refradius,
-                               p.meniscus, p.bottom);
+    return MassConservationABC(ctx, p, r);
   }
   const double NA = factor(p.buoyMa);
   const double NB = factor(p.buoyMb);
@@ -163,9 +161,10 @@ bool MassConservationABTrimer(MassActionContext& ctx, const SequentialSitesProbl
   double s0 = ctx.MCABBInitial;
   if (!(ctx.bMCABBExtControl && ctx.MCABBInitial != 0.0)) {
     double xa, xab, xna, xnb, xnc;
-    MassConservationABC(ctx, p.centerpiece, &xa, &s0, &xab, &xna, &xnb, &xnc, 3.0 * p.ctota,
-                        p.ctotb, p.Ka, p.eqsigma, p.buoyMa, p.buoyMb, p.refradius, p.meniscus,
-                        p.bottom);
+    SequentialSitesProblem independent = p;
+    independent.ctota = 3.0 * p.ctota;
+    MassConservationABC(ctx, independent,
+                        {.ca = &xa, .cb = &s0, .cab = &xab, .na = &xna, .nb = &xnb, .nc = &xnc});
   }
   ctx.mbatot = p.ctota;
   ctx.mbbtot = p.ctotb;
@@ -225,17 +224,23 @@ bool MassConservationAB1B2(MassActionContext& ctx, const DistinctSitesProblem& p
   }
   if (p.KBAB == 0.0 && (p.KAB == 0.0 || p.KBA == 0.0)) {
     *r.cbab = 0.0;
+    // One site of the other constant.
     double ncomplex;
+    const auto oneSite = [&](double K, double* complex) {
+      return MassConservationABC(ctx,
+                                 {.centerpiece = p.centerpiece, .ctota = p.ctota, .ctotb = p.ctotb,
+                                  .Ka = K, .eqsigma = p.eqsigma, .buoyMa = p.buoyMa,
+                                  .buoyMb = p.buoyMb, .refradius = p.refradius,
+                                  .meniscus = p.meniscus, .bottom = p.bottom},
+                                 {.ca = r.ca, .cb = r.cb, .cab = complex, .na = r.na, .nb = r.nb,
+                                  .nc = &ncomplex});
+    };
     if (p.KAB == 0.0) {
       *r.cab = 0.0;
-      return MassConservationABC(ctx, p.centerpiece, r.ca, r.cb, r.cba, r.na, r.nb, &ncomplex,
-                                 p.ctota, p.ctotb, p.KBA, p.eqsigma, p.buoyMa, p.buoyMb,
-                                 p.refradius, p.meniscus, p.bottom);
+      return oneSite(p.KBA, r.cba);
     }
     *r.cba = 0.0;
-    return MassConservationABC(ctx, p.centerpiece, r.ca, r.cb, r.cab, r.na, r.nb, &ncomplex,
-                               p.ctota, p.ctotb, p.KAB, p.eqsigma, p.buoyMa, p.buoyMb, p.refradius,
-                               p.meniscus, p.bottom);
+    return oneSite(p.KAB, r.cab);
   }
   ctx.mbatot = p.ctota;
   ctx.mbbtot = p.ctotb;

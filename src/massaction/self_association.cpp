@@ -45,37 +45,33 @@ double MassImbalanceAAn(double ca) { return MassImbalanceAAn(DefaultMassActionCo
 double MassImbalanceA124(double ca) { return MassImbalanceA124(DefaultMassActionContext(), ca); }
 double MassImbalanceAmn(double ca) { return MassImbalanceAmn(DefaultMassActionContext(), ca); }
 
-bool MassConservationAAn(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                         double* ccomplex, double* na, double* ncomplex, double* nincompc,
-                         double ctota, double Ka, double eqsigma, double buoyMa,
-                         double stoichiometrie, double incompstoichiometrie, double refradius,
-                         double meniscus, double bottom) {
-  const double Na = CellFactor(ctx, centerpiece, eqsigma, buoyMa, refradius, meniscus, bottom);
-  const double Nc = CellFactor(ctx, centerpiece, eqsigma, buoyMa * stoichiometrie, refradius,
-                               meniscus, bottom);
-  *na = Na;
-  *ncomplex = Nc;
-  if (nincompc)
-    *nincompc = CellFactor(ctx, centerpiece, eqsigma, buoyMa * incompstoichiometrie, refradius,
-                           meniscus, bottom);
+bool MassConservationAAn(MassActionContext& ctx, const AAnProblem& p, const AAnSpecies& r) {
+  const auto factor = [&](double M) {
+    return CellFactor(ctx, p.centerpiece, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
+  };
+  const double Na = factor(p.buoyMa);
+  const double Nc = factor(p.buoyMa * p.stoichiometrie);
+  *r.na = Na;
+  *r.ncomplex = Nc;
+  if (r.nincompc) *r.nincompc = factor(p.buoyMa * p.incompstoichiometrie);
   ctx.mbnormintegralA = Na;
-  ctx.mbKaNIcomplex = Ka * Nc;
-  ctx.mbctot = ctota;
-  ctx.mbstoi = stoichiometrie;
+  ctx.mbKaNIcomplex = p.Ka * Nc;
+  ctx.mbctot = p.ctota;
+  ctx.mbstoi = p.stoichiometrie;
 
-  if (ctota <= 0.0) {
-    *ca = *ccomplex = 0.0;
-  } else if (Ka == 0.0) {
-    *ca = ctota / Na;
-    *ccomplex = 0.0;
+  if (p.ctota <= 0.0) {
+    *r.ca = *r.ccomplex = 0.0;
+  } else if (p.Ka == 0.0) {
+    *r.ca = p.ctota / Na;
+    *r.ccomplex = 0.0;
   } else {
     const auto residual = [&ctx](double c) { return MassImbalanceAAn(ctx, c); };
-    *ca = SearchRoot(ctx, residual, 0.0, ctota / Na, ctota * kAssociationSearchTolerance);
-    *ccomplex = Ka * Power(*ca, stoichiometrie);
+    *r.ca = SearchRoot(ctx, residual, 0.0, p.ctota / Na, p.ctota * kAssociationSearchTolerance);
+    *r.ccomplex = p.Ka * Power(*r.ca, p.stoichiometrie);
   }
   const bool balanced =
-      std::fabs(MassImbalanceAAn(ctx, *ca)) < kAssociationBalanceTolerance * ctota;
-  return balanced && CellGeometrySupported(ctx, centerpiece);
+      std::fabs(MassImbalanceAAn(ctx, *r.ca)) < kAssociationBalanceTolerance * p.ctota;
+  return balanced && CellGeometrySupported(ctx, p.centerpiece);
 }
 
 bool MassConservationA124(MassActionContext& ctx, const A124Problem& p, const A124Species& r) {
@@ -145,14 +141,8 @@ bool MassConservationAmn(MassActionContext& ctx, const AmnProblem& p, const AmnS
   return balanced && CellGeometrySupported(ctx, p.cptype);
 }
 
-bool MassConservationAAn(CENTERPIECETYPE centerpiece, double* ca, double* ccomplex, double* na,
-                         double* ncomplex, double* nincompc, double ctota, double Ka,
-                         double eqsigma, double buoyMa, double stoichiometrie,
-                         double incompstoichiometrie, double refradius, double meniscus,
-                         double bottom) {
-  return MassConservationAAn(DefaultMassActionContext(), centerpiece, ca, ccomplex, na, ncomplex,
-                             nincompc, ctota, Ka, eqsigma, buoyMa, stoichiometrie,
-                             incompstoichiometrie, refradius, meniscus, bottom);
+bool MassConservationAAn(const AAnProblem& p, const AAnSpecies& r) {
+  return MassConservationAAn(DefaultMassActionContext(), p, r);
 }
 
 bool MassConservationA124(const A124Problem& p, const A124Species& r) {

@@ -4,19 +4,27 @@
 #include "massaction/centerpiece.h"
 #include "massaction/context.h"
 
-// Monomer–n-mer: A_n = Ka·A^n (n = stoichiometrie, any positive value; the n-mer's buoyant mass
-// is n·buoyMa). nincompc (may be null) receives the factor of an incompetent species of mass
-// incompstoichiometrie·buoyMa. True when the monomer balance holds within 1e-6·ctota.
-bool MassConservationAAn(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                         double* ccomplex, double* na, double* ncomplex, double* nincompc,
-                         double ctota, double Ka, double eqsigma, double buoyMa,
-                         double stoichiometrie, double incompstoichiometrie, double refradius,
-                         double meniscus, double bottom);
-bool MassConservationAAn(CENTERPIECETYPE centerpiece, double* ca, double* ccomplex, double* na,
-                         double* ncomplex, double* nincompc, double ctota, double Ka,
-                         double eqsigma, double buoyMa, double stoichiometrie,
-                         double incompstoichiometrie, double refradius, double meniscus,
-                         double bottom);
+// A monomer–n-mer solve: A_n = Ka·A^n (n = stoichiometrie, any positive value; the n-mer's
+// buoyant mass is n·buoyMa); the incompetent species has mass incompstoichiometrie·buoyMa. The
+// defaults are plain mass action (no centerpiece: every factor 1).
+struct AAnProblem {
+  CENTERPIECETYPE centerpiece = NOCENTERPIECE;
+  double ctota = 0;  // mol/l
+  double Ka = 0;
+  double eqsigma = 0;  // reduced angular velocity ω²/(2RT)
+  double buoyMa = 0;
+  double stoichiometrie = 0, incompstoichiometrie = 0;
+  double refradius = 0, meniscus = 0, bottom = 0;  // cm
+};
+// Its species: concentrations and cell-average factors; nincompc (may be null) receives the
+// factor of the incompetent species.
+struct AAnSpecies {
+  double *ca = nullptr, *ccomplex = nullptr;
+  double *na = nullptr, *ncomplex = nullptr, *nincompc = nullptr;
+};
+// True when the monomer balance holds within 1e-6·ctota.
+bool MassConservationAAn(MassActionContext& ctx, const AAnProblem& p, const AAnSpecies& r);
+bool MassConservationAAn(const AAnProblem& p, const AAnSpecies& r);
 
 // A monomer–dimer–tetramer solve: c2 = Ka12·c1², c4 = Ka14·c1⁴; one buoyant mass per species;
 // the incompetent species has mass incompstoichiometrie·buoyMa1. The defaults are plain mass

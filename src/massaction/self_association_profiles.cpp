@@ -191,9 +191,14 @@ void SedEqCalculateHomoAssoc(CExperiment* xp) {
                    &CExperiment::VisualizeAA};
   m.solve = [](MassActionContext& ctx, const Member& mm, const SolveArgs& a, double* c,
                double* F, double* Finc) {
-    return MassConservationAAn(ctx, a.centerpiece, &c[0], &c[1], &F[0], &F[1], Finc, a.total,
-                               mm.oligomer[0].beta, a.eqsigma, a.MbA, mm.oligomer[0].q,
-                               a.incompStoichiometry, a.refrad, a.men, a.bot);
+    return MassConservationAAn(ctx,
+                               {.centerpiece = a.centerpiece, .ctota = a.total,
+                                .Ka = mm.oligomer[0].beta, .eqsigma = a.eqsigma, .buoyMa = a.MbA,
+                                .stoichiometrie = mm.oligomer[0].q,
+                                .incompstoichiometrie = a.incompStoichiometry,
+                                .refradius = a.refrad, .meniscus = a.men, .bottom = a.bot},
+                               {.ca = &c[0], .ccomplex = &c[1], .na = &F[0], .ncomplex = &F[1],
+                                .nincompc = Finc});
   };
   Profile(xp, m);
 }

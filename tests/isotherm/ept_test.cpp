@@ -230,10 +230,10 @@ TEST_F(EptTest, VectorAndTransitionLineForms) {
   bool pa[3], pb[3], swap = true;
   const EPTSystem twoSites{.vA = 4, .vB = 6, .vAB = 9, .vABB = 11, .K = 1e6, .K2seq = 2.5e5};
   ASSERT_TRUE(EPT_ABC2Site_vec(&swap, 2, true, twoSites, A, B,
-                               {.pafree = afree, .pBtot_critphasetrans_atAtot = crit,
-                                .pbPhaseAPrimary = pa, .pbPhaseBPrimary = pb, .pvslow = vslow,
-                                .pvfast = vfast, .paslow = as, .pafast = af, .pbslow = bs,
-                                .pbfast = bf}));
+                               {.afree = afree, .Btot_critphasetrans_atAtot = crit,
+                                .bPhaseAPrimary = pa, .bPhaseBPrimary = pb, .vslow = vslow,
+                                .vfast = vfast, .aslow = as, .afast = af, .bslow = bs,
+                                .bfast = bf}));
   EXPECT_FALSE(swap);
   for (int i = 1; i <= 2; ++i) {
     const Boundary r = Call(kModels[1], std::pow(10.0, A[i]), std::pow(10.0, B[i]), true);
@@ -265,9 +265,9 @@ TEST_F(EptTest, VectorAndTransitionLineForms) {
   EXPECT_NEAR(first[1], 1.52788132443e-6, 1e-11);
   float vecA[] = {0, 0.0f}, vecB[] = {0, 1e-6f}, vcrit[2];
   ASSERT_TRUE(EPT_AAABC_vec(1, false, threeSites, vecA, vecB,
-                            {.pBtot_critphasetrans_atAtot = vcrit, .pvslow = vslow,
-                             .pvfast = vfast, .paslow = as, .pafast = af, .pbslow = bs,
-                             .pbfast = bf}));
+                            {.Btot_critphasetrans_atAtot = vcrit, .vslow = vslow,
+                             .vfast = vfast, .aslow = as, .afast = af, .bslow = bs,
+                             .bfast = bf}));
   EXPECT_EQ(vcrit[1], 1e10f);
   EXPECT_EQ(vslow[1], 6.0f);
   EXPECT_EQ(bs[1], 1e-6f);

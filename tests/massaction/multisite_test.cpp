@@ -76,8 +76,11 @@ TEST_F(MultisiteTest, StatisticalSitesLeaveFreeAFraction) {
 
 TEST_F(MultisiteTest, NegligibleLastStepFallsBackToFewerSites) {
   double a, b, ab, na, nb, nab;
-  MassConservationABC(DOUBLESECTOR, &a, &b, &ab, &na, &nb, &nab, 1e-6, 1e-6, 1e6, kMultisiteSigma,
-                      2700, 1500, kMultisiteR0, kMultisiteMen, kMultisiteBot);
+  MassConservationABC({.centerpiece = DOUBLESECTOR, .ctota = 1e-6, .ctotb = 1e-6, .Ka = 1e6,
+                       .eqsigma = kMultisiteSigma, .buoyMa = 2700, .buoyMb = 1500,
+                       .refradius = kMultisiteR0, .meniscus = kMultisiteMen,
+                       .bottom = kMultisiteBot},
+                      {.ca = &a, .cb = &b, .cab = &ab, .na = &na, .nb = &nb, .nc = &nab});
   const Abb r = SolveAbb(1e-6, 1e-6, 1e6, 9e-3, DOUBLESECTOR);  // Ka2·ctotb = 9e-9
   EXPECT_EQ(r.a, a);
   EXPECT_EQ(r.b, b);
@@ -98,8 +101,8 @@ TEST_F(MultisiteTest, NegligibleLastStepFallsBackToFewerSites) {
 
 TEST_F(MultisiteTest, TwoDistinctSitesWithOneConstantAreOneSite) {
   double a, b, ab, na, nb, nab;
-  MassConservationABC(NOCENTERPIECE, &a, &b, &ab, &na, &nb, &nab, 2e-6, 1e-6, 3e6, 0, 0, 0, 0, 0,
-                      0);
+  MassConservationABC({.ctota = 2e-6, .ctotb = 1e-6, .Ka = 3e6},
+                      {.ca = &a, .cb = &b, .cab = &ab, .na = &na, .nb = &nb, .nc = &nab});
   double x[5], n[5];
   EXPECT_TRUE(MassConservationAB1B2(
       {.ctota = 2e-6, .ctotb = 1e-6, .KAB = 3e6},
@@ -108,8 +111,8 @@ TEST_F(MultisiteTest, TwoDistinctSitesWithOneConstantAreOneSite) {
   EXPECT_EQ(x[2], ab);
   EXPECT_EQ(x[3] + x[4], 0.0);
   // Both single sites but no doubly bound species: one site of the summed constant.
-  MassConservationABC(NOCENTERPIECE, &a, &b, &ab, &na, &nb, &nab, 2e-6, 1e-6, 5e6, 0, 0, 0, 0, 0,
-                      0);
+  MassConservationABC({.ctota = 2e-6, .ctotb = 1e-6, .Ka = 5e6},
+                      {.ca = &a, .cb = &b, .cab = &ab, .na = &na, .nb = &nb, .nc = &nab});
   EXPECT_TRUE(MassConservationAB1B2(
       {.ctota = 2e-6, .ctotb = 1e-6, .KAB = 3e6, .KBA = 2e6},
       {&x[0], &x[1], &x[2], &x[3], &x[4], &n[0], &n[1], &n[2], &n[3], &n[4]}));

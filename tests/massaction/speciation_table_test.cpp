@@ -66,8 +66,13 @@ std::vector<Model> Models() {
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
                  double a, a2, n1, n2;
-                 bool ok = MassConservationAAn(ctx, c.cp, &a, &a2, &n1, &n2, nullptr, T[0],
-                                               s[0].K, c.sigma, c.Ma, 2, 0, c.r0, c.men, c.bot);
+                 bool ok = MassConservationAAn(ctx,
+                                               {.centerpiece = c.cp, .ctota = T[0], .Ka = s[0].K,
+                                                .eqsigma = c.sigma, .buoyMa = c.Ma,
+                                                .stoichiometrie = 2, .refradius = c.r0,
+                                                .meniscus = c.men, .bottom = c.bot},
+                                               {.ca = &a, .ccomplex = &a2, .na = &n1,
+                                                .ncomplex = &n2});
                  return SolverRun{ok, V{a, a2}};
                }});
   m.push_back({"AAn n=3", 1,
@@ -75,8 +80,13 @@ std::vector<Model> Models() {
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
                  double a, a3, n1, n3;
-                 bool ok = MassConservationAAn(ctx, c.cp, &a, &a3, &n1, &n3, nullptr, T[0],
-                                               s[0].K, c.sigma, c.Ma, 3, 0, c.r0, c.men, c.bot);
+                 bool ok = MassConservationAAn(ctx,
+                                               {.centerpiece = c.cp, .ctota = T[0], .Ka = s[0].K,
+                                                .eqsigma = c.sigma, .buoyMa = c.Ma,
+                                                .stoichiometrie = 3, .refradius = c.r0,
+                                                .meniscus = c.men, .bottom = c.bot},
+                                               {.ca = &a, .ccomplex = &a3, .na = &n1,
+                                                .ncomplex = &n3});
                  return SolverRun{ok, V{a, a3}};
                }});
   m.push_back({"A124", 1,
@@ -111,8 +121,13 @@ std::vector<Model> Models() {
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps& k,
                   const std::vector<ComplexSpecies>&) {
                  double a, b, ab, na, nb, nab;
-                 bool ok = MassConservationABC(ctx, c.cp, &a, &b, &ab, &na, &nb, &nab, T[0], T[1],
-                                               k[0], c.sigma, c.Ma, c.Mb, c.r0, c.men, c.bot);
+                 bool ok = MassConservationABC(ctx,
+                                               {.centerpiece = c.cp, .ctota = T[0], .ctotb = T[1],
+                                                .Ka = k[0], .eqsigma = c.sigma, .buoyMa = c.Ma,
+                                                .buoyMb = c.Mb, .refradius = c.r0,
+                                                .meniscus = c.men, .bottom = c.bot},
+                                               {.ca = &a, .cb = &b, .cab = &ab, .na = &na,
+                                                .nb = &nb, .nc = &nab});
                  return SolverRun{ok, V{a, b, ab}};
                }});
   m.push_back({"ABB", 2,
