@@ -83,14 +83,14 @@ void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out) {
     case ReactingModel::OneStepSelf:
       MassConservationAAn(m,
                           {.centerpiece = kPlain, .ctota = tot[1], .Ka = K[2],
-                           .stoichiometrie = st.stoich1},
+                           .stoichiometrie = static_cast<double>(st.stoich1)},
                           {.ca = &o[1], .ccomplex = &o[2], .na = &n[1], .ncomplex = &n[2]});
       break;
     case ReactingModel::TwoStepSelf:
       MassConservationAmn(m,
                           {.cptype = kPlain, .ctota = tot[1], .KM = K[2], .KN = K[3],
-                           .stoichM = static_cast<int>(st.stoich1),
-                           .stoichN = static_cast<int>(st.stoich2)},
+                           .stoichM = st.stoich1,
+                           .stoichN = st.stoich2},
                           {&o[1], &o[2], &o[3], &n[1], &n[2], &n[3]});
       break;
     case ReactingModel::None:
