@@ -161,8 +161,8 @@ void BM_ConcentrationDependent(benchmark::State& state) {
       L->CLbMovingGrid = false;
       L->CLbAutoSimMethod = false;
     } else if (model == 1) {
-      L->CLSetInstantSelfassModel(true, false, true, false, false, false, 4, 6, 7e-7f, 5.5e-7f,
-                                  0.3f, 1, false, -8, -8, true, true, 3.3, 0, 0, 0, 0, 0, 0, 0, 0);
+      L->CLSetInstantSelfassModel({.localSandD = true, .monoDimer = true, .sMo = 4, .sOligo = 6,
+                                   .DMo = 7e-7f, .DOligo = 5.5e-7f, .logK = 0.3f, .c0 = 1});
     } else {
       L->CLSetNonidParams(false, true, true, false, false, 0, nullptr, nullptr, nullptr, nullptr,
                           -1.5f, -2, true, true, 3.3, 5, 6e-7, 1);

@@ -10,8 +10,8 @@ void BM_ABC(benchmark::State& state) {
   MassActionContext ctx;
   double a, b, ab, na, nb, nab;
   for (auto _ : state) {
-    MassConservationABC(ctx, NOCENTERPIECE, &a, &b, &ab, &na, &nb, &nab, 1e-6, 2e-6, 1e7, 0, 0, 0,
-                        0, 0, 0);
+    MassConservationABC(ctx, {.ctota = 1e-6, .ctotb = 2e-6, .Ka = 1e7},
+                        {.ca = &a, .cb = &b, .cab = &ab, .na = &na, .nb = &nb, .nc = &nab});
     benchmark::DoNotOptimize(a);
   }
 }
@@ -21,8 +21,9 @@ void BM_ABB(benchmark::State& state) {
   MassActionContext ctx;
   double x[4], n[4];
   for (auto _ : state) {
-    MassConservationABB(ctx, NOCENTERPIECE, &x[0], &x[1], &x[2], &x[3], &n[0], &n[1], &n[2], &n[3],
-                        1e-6, 2e-6, 1e7, 2e6, 0, 0, 0, 0, 0, 0);
+    MassConservationABB(ctx, {.ctota = 1e-6, .ctotb = 2e-6, .Ka = 1e7, .Ka2 = 2e6},
+                        {.ca = &x[0], .cb = &x[1], .cab = &x[2], .cabb = &x[3], .na = &n[0],
+                         .nb = &n[1], .nc = &n[2], .nabb = &n[3]});
     benchmark::DoNotOptimize(x[0]);
   }
 }

@@ -83,23 +83,22 @@ std::vector<PPWork>& PPKeptWork() {
   return work;
 }
 
+// The model's velocities and constants (the one- and two-site kernels read only their own).
+EPTSystem PPSystem(const PPConstants& c) {
+  return {.vA = SHetA, .vB = SHetB, .vAB = SHetAB, .vABB = SHetABB, .vABBB = SHetABBB,
+          .K = c.K, .K2seq = c.K2, .K3seq = c.K3};
+}
+
 // The model's vector kernel over the n points A[1..n], B[1..n] (log10 µM).
 bool PPVectorKernel(int sites, const PPConstants& c, float* A, float* B, int n, PPWork& w) {
   bool switched = false;
-  if (sites == 1)
-    return EPT_ABC_vec(&switched, n, true, SHetA, SHetB, SHetAB, c.K, A, B, nullptr, nullptr,
-                       nullptr, nullptr, nullptr, w.aUndist.get(), w.vslow.data(),
-                       w.vfast.data(), w.aslow.data(), w.afast.data(), w.bslow.data(),
-                       w.bfast.data());
-  if (sites == 2)
-    return EPT_ABC2Site_vec(&switched, n, true, SHetA, SHetB, SHetAB, SHetABB, c.K, c.K2, A, B,
-                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            w.aUndist.get(), w.vslow.data(), w.vfast.data(), w.aslow.data(),
-                            w.afast.data(), w.bslow.data(), w.bfast.data());
-  return EPT_ABTrimer_vec(&switched, n, true, SHetA, SHetB, SHetAB, SHetABB, SHetABBB, c.K, c.K2,
-                          c.K3, A, B, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr, w.aUndist.get(), w.vslow.data(), w.vfast.data(),
-                          w.aslow.data(), w.afast.data(), w.bslow.data(), w.bfast.data());
+  const EPTArrays out{.bPhaseBPrimary = w.aUndist.get(), .vslow = w.vslow.data(),
+                      .vfast = w.vfast.data(), .aslow = w.aslow.data(),
+                      .afast = w.afast.data(), .bslow = w.bslow.data(),
+                      .bfast = w.bfast.data()};
+  if (sites == 1) return EPT_ABC_vec(&switched, n, true, PPSystem(c), A, B, out);
+  if (sites == 2) return EPT_ABC2Site_vec(&switched, n, true, PPSystem(c), A, B, out);
+  return EPT_ABTrimer_vec(&switched, n, true, PPSystem(c), A, B, out);
 }
 
 // Quantity isotype at the points first..last: the kernel over the block, then the value of each
@@ -140,13 +139,9 @@ bool PPBlockValues(int isotype, int sites, const PPConstants& c, float* pAi, flo
 // The model's line kernel over the points 1..n; false when it refuses (its message shown).
 bool PPLineKernel(int sites, const PPConstants& c, int n, float* lineA, float* lineB,
                   bool* switched) {
-  if (sites == 1)
-    return EPT_ABC_transline(switched, n, SHetA, SHetB, SHetAB, c.K, lineA, lineB, true);
-  if (sites == 2)
-    return EPT_ABC2Site_transline(switched, n, SHetA, SHetB, SHetAB, SHetABB, c.K, c.K2, lineA,
-                                  lineB, true);
-  return EPT_ABTrimer_transline(switched, n, SHetA, SHetB, SHetAB, SHetABB, SHetABBB, c.K, c.K2,
-                                c.K3, lineA, lineB, true);
+  if (sites == 1) return EPT_ABC_transline(switched, n, PPSystem(c), lineA, lineB, true);
+  if (sites == 2) return EPT_ABC2Site_transline(switched, n, PPSystem(c), lineA, lineB, true);
+  return EPT_ABTrimer_transline(switched, n, PPSystem(c), lineA, lineB, true);
 }
 
 }  // namespace
@@ -269,8 +264,11 @@ double PPPredictHetABC(int isotype, double A0, double B0, double K, double sa0, 
   double a = 0, b = 0, ab = 0, crit = 0;
   bool aPrim = false, bPrim = false;
   PPBoundaries r;
-  if (!EPT_ABC(&bSwitchAB, sa0, sb0, sab, K, A0, B0, &a, &b, &ab, &crit, &aPrim, &bPrim, &r.vslow,
-               &r.vfast, &r.aslow, &r.afast, &r.bslow, &r.bfast))
+  if (!EPT_ABC(&bSwitchAB, {.vA = sa0, .vB = sb0, .vAB = sab, .K = K}, A0, B0,
+               {.afree = &a, .bfree = &b, .abcomplex = &ab, .Btot_critphasetrans_atAtot = &crit,
+                .bPhaseAPrimary = &aPrim, .bPhaseBPrimary = &bPrim, .vslow = &r.vslow,
+                .vfast = &r.vfast, .aslow = &r.aslow, .afast = &r.afast, .bslow = &r.bslow,
+                .bfast = &r.bfast}))
     return 0;
   if (afree) *afree = a;
   if (bfree) *bfree = b;
@@ -287,8 +285,13 @@ double PPPredictHetABBC(int isotype, double A0, double B0, double K, double K2, 
   double a = 0, b = 0, ab = 0, abb = 0, crit = 0;
   bool aPrim = false, bPrim = false;
   PPBoundaries r;
-  if (!EPT_ABC2Site(&bSwitchAB, sa0, sb0, sab, sabb, K, K2, A0, B0, &a, &b, &ab, &abb, &crit,
-                    &aPrim, &bPrim, &r.vslow, &r.vfast, &r.aslow, &r.afast, &r.bslow, &r.bfast))
+  if (!EPT_ABC2Site(&bSwitchAB, {.vA = sa0, .vB = sb0, .vAB = sab, .vABB = sabb, .K = K,
+                                 .K2seq = K2},
+                    A0, B0,
+                    {.afree = &a, .bfree = &b, .abcomplex = &ab, .abbcomplex = &abb,
+                     .Btot_critphasetrans_atAtot = &crit, .bPhaseAPrimary = &aPrim,
+                     .bPhaseBPrimary = &bPrim, .vslow = &r.vslow, .vfast = &r.vfast,
+                     .aslow = &r.aslow, .afast = &r.afast, .bslow = &r.bslow, .bfast = &r.bfast}))
     return 0;
   if (afree) *afree = a;
   if (bfree) *bfree = b;
@@ -306,9 +309,14 @@ double PPPredictHetABBBC(int isotype, double A0, double B0, double K, double K2,
   double a = 0, b = 0, ab = 0, abb = 0, abbb = 0, crit = 0;
   bool aPrim = false, bPrim = false;
   PPBoundaries r;
-  if (!EPT_ABTrimer(&bSwitchAB, sa0, sb0, sab, sabb, sabbb, K, K2, K3, A0, B0, &a, &b, &ab, &abb,
-                    &abbb, &crit, &aPrim, &bPrim, &r.vslow, &r.vfast, &r.aslow, &r.afast,
-                    &r.bslow, &r.bfast))
+  const EPTSystem sys{.vA = sa0, .vB = sb0, .vAB = sab, .vABB = sabb, .vABBB = sabbb,
+                      .K = K, .K2seq = K2, .K3seq = K3};
+  if (!EPT_ABTrimer(&bSwitchAB, sys, A0, B0,
+                    {.afree = &a, .bfree = &b, .abcomplex = &ab, .abbcomplex = &abb,
+                     .abbbcomplex = &abbb, .Btot_critphasetrans_atAtot = &crit,
+                     .bPhaseAPrimary = &aPrim, .bPhaseBPrimary = &bPrim, .vslow = &r.vslow,
+                     .vfast = &r.vfast, .aslow = &r.aslow, .afast = &r.afast, .bslow = &r.bslow,
+                     .bfast = &r.bfast}))
     return 0;
   if (afree) *afree = a;
   if (bfree) *bfree = b;

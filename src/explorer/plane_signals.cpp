@@ -122,8 +122,7 @@ int SpeciesIndexByFormula(const std::vector<ModelSpecies>& species, const char* 
 // The dimer of a self-associating syringe solution of total S (M) with dimer constant K (1/M).
 double SyringeDimer(MassActionContext& ctx, double S, double K) {
   double c1 = 0, c2 = 0, c4 = 0, n1, n2, n4;
-  MassConservationA124(ctx, NOCENTERPIECE, &c1, &c2, &c4, &n1, &n2, &n4, nullptr, S, K, 0, 0, 0,
-                       0, 0, 0, 0, 0, 0);
+  MassConservationA124(ctx, {.ctota = S, .Ka12 = K}, {&c1, &c2, &c4, &n1, &n2, &n4});
   return c2;
 }
 

@@ -69,8 +69,10 @@ std::vector<ModelSpecies> AAnSpecies(const char* name) {
 void SolveAAn(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double na, ncomplex;
   c.assign(2, 0.0);
-  MassConservationAAn(ctx, kNoCell, &c[0], &c[1], &na, &ncomplex, nullptr, tot[0],
-                      P10(D(HomoAssocKa)), 0, 0, D(ihomoassocn), 0, 0, 0, 0);
+  MassConservationAAn(ctx,
+                      {.centerpiece = kNoCell, .ctota = tot[0], .Ka = P10(D(HomoAssocKa)),
+                       .stoichiometrie = D(ihomoassocn)},
+                      {.ca = &c[0], .ccomplex = &c[1], .na = &na, .ncomplex = &ncomplex});
 }
 double K14() {
   return Vary148SecondStepDiff ? P10(2 * D(logKaMoTe148) + D(logKaMoOct148))
@@ -79,8 +81,9 @@ double K14() {
 void SolveA124(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double n1, n2, n4;
   c.assign(3, 0.0);
-  MassConservationA124(ctx, kNoCell, &c[0], &c[1], &c[2], &n1, &n2, &n4, nullptr, tot[0],
-                       P10(D(logKaMoTe148)), K14(), 0, 0, 0, 0, 0, 0, 0, 0);
+  MassConservationA124(ctx, {.cptype = kNoCell, .ctota = tot[0], .Ka12 = P10(D(logKaMoTe148)),
+                             .Ka14 = K14()},
+                       {&c[0], &c[1], &c[2], &n1, &n2, &n4});
 }
 int StoichM() { return static_cast<int>(MoMNassocM); }
 int StoichN() { return static_cast<int>(MoMNassocN); }
@@ -90,8 +93,10 @@ void SolveAmn(MassActionContext& ctx, const double* tot, std::vector<double>& c)
                         : P10(D(logKaMoOct148));
   double n1, nm, nn;
   c.assign(3, 0.0);
-  MassConservationAmn(ctx, kNoCell, &c[0], &c[1], &c[2], &n1, &nm, &nn, nullptr, tot[0],
-                      P10(D(logKaMoTe148)), KN, StoichM(), StoichN(), 0, 0, 0, 0, 0, 0, 0, 0);
+  MassConservationAmn(ctx,
+                      {.cptype = kNoCell, .ctota = tot[0], .KM = P10(D(logKaMoTe148)), .KN = KN,
+                       .stoichM = StoichM(), .stoichN = StoichN()},
+                      {&c[0], &c[1], &c[2], &n1, &nm, &nn});
 }
 std::vector<ModelSpecies> AmnSpecies(const char* m, const char* n) {
   return {Oligomer(1, "monomer"), Oligomer(StoichM(), m), Oligomer(StoichN(), n)};
@@ -117,8 +122,8 @@ void SolveIsodesmic(MassActionContext&, const double* tot, std::vector<double>& 
 void SolveABCWith(MassActionContext& ctx, const double* tot, std::vector<double>& c, double K) {
   double na, nb, nc;
   c.assign(3, 0.0);
-  MassConservationABC(ctx, kNoCell, &c[0], &c[1], &c[2], &na, &nb, &nc, tot[0], tot[1], K, 0, 0,
-                      0, 0, 0, 0);
+  MassConservationABC(ctx, {.centerpiece = kNoCell, .ctota = tot[0], .ctotb = tot[1], .Ka = K},
+                      {.ca = &c[0], .cb = &c[1], .cab = &c[2], .na = &na, .nb = &nb, .nc = &nc});
 }
 void SolveABC(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   SolveABCWith(ctx, tot, c, P10(D(logHetKa)));
@@ -130,8 +135,11 @@ void SolveABB(MassActionContext& ctx, const double* tot, std::vector<double>& c)
   const double Ka = P10(D(logHetKa));
   double na, nb, nc, nabb;
   c.assign(4, 0.0);
-  MassConservationABB(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &na, &nb, &nc, &nabb, tot[0],
-                      tot[1], Ka, P10(D(logKa2Ka1ratio)) * Ka, 0, 0, 0, 0, 0, 0);
+  MassConservationABB(ctx,
+                      {.centerpiece = kNoCell, .ctota = tot[0], .ctotb = tot[1], .Ka = Ka,
+                       .Ka2 = P10(D(logKa2Ka1ratio)) * Ka},
+                      {.ca = &c[0], .cb = &c[1], .cab = &c[2], .cabb = &c[3], .na = &na,
+                       .nb = &nb, .nc = &nc, .nabb = &nabb});
 }
 // KAB, KBA and KBAB of the two distinct B sites on A.
 void TwoSiteConstants(double& kab, double& kba, double& kbab) {
@@ -143,16 +151,21 @@ void SolveABBIndep(MassActionContext& ctx, const double* tot, std::vector<double
   double kab, kba, kbab, n[5];
   TwoSiteConstants(kab, kba, kbab);
   c.assign(5, 0.0);
-  MassConservationABBIndep(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
-                           &n[3], &n[4], tot[0], tot[1], kab, kba, kbab, 0, 0, 0, 0, 0, 0);
+  MassConservationABBIndep(
+      ctx,
+      {.centerpiece = kNoCell, .ctota = tot[0], .ctotb = tot[1], .KAB = kab, .KBA = kba,
+       .KBAB = kbab},
+      {&c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2], &n[3], &n[4]});
 }
 void SolveABTrimer(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   const double Ka = P10(D(logHetKa));
   double n[5];
   c.assign(5, 0.0);
-  MassConservationABTrimer(ctx, kNoCell, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
-                           &n[3], &n[4], tot[0], tot[1], Ka, P10(D(logKa2Ka1ratiotrimer)) * Ka,
-                           P10(D(logKa3Ka1ratio)) * Ka, 0, 0, 0, 0, 0, 0);
+  MassConservationABTrimer(
+      ctx,
+      {.centerpiece = kNoCell, .ctota = tot[0], .ctotb = tot[1], .Ka = Ka,
+       .Ka2 = P10(D(logKa2Ka1ratiotrimer)) * Ka, .Ka3 = P10(D(logKa3Ka1ratio)) * Ka},
+      {&c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2], &n[3], &n[4]});
 }
 double KAAdimer() { return P10(D(logHetKaAMoDi)); }
 double KBBdimer() { return P10(D(logHetKaBMoDi)); }

@@ -54,8 +54,8 @@ const char* const kTripleHeatRows[] = {"total dQ/dX", "dQ/dX(AB) fraction", "dQ/
 // The complex of a pre-mixed syringe: A at S with a partner at ratio × S, constant K (1/M).
 double SyringeComplex(MassActionContext& ctx, double S, double ratio, double K) {
   double a = 0, b = 0, ab = 0, na, nb, nab;
-  MassConservationABC(ctx, NOCENTERPIECE, &a, &b, &ab, &na, &nb, &nab, S, ratio * S, K, 0, 0, 0,
-                      0, 0, 0);
+  MassConservationABC(ctx, {.ctota = S, .ctotb = ratio * S, .Ka = K},
+                      {.ca = &a, .cb = &b, .cab = &ab, .na = &na, .nb = &nb, .nc = &nab});
   return ab;
 }
 

@@ -37,26 +37,30 @@ void DistinctSites(double* K) {
 
 void SolveABC(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[3];
-  MassConservationABC(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &n[0], &n[1], &n[2], t[0], t[1], K[0], 0,
-                      0, 0, 0, 0, 0);
+  MassConservationABC(ctx, {.ctota = t[0], .ctotb = t[1], .Ka = K[0]},
+                      {.ca = &c[0], .cb = &c[1], .cab = &c[2], .na = &n[0], .nb = &n[1],
+                       .nc = &n[2]});
 }
 
 void SolveABB(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[4];
-  MassConservationABB(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &n[0], &n[1], &n[2], &n[3], t[0],
-                      t[1], K[0], K[1], 0, 0, 0, 0, 0, 0);
+  MassConservationABB(ctx, {.ctota = t[0], .ctotb = t[1], .Ka = K[0], .Ka2 = K[1]},
+                      {.ca = &c[0], .cb = &c[1], .cab = &c[2], .cabb = &c[3], .na = &n[0],
+                       .nb = &n[1], .nc = &n[2], .nabb = &n[3]});
 }
 
 void SolveABBIndep(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[5];
-  MassConservationABBIndep(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
-                           &n[3], &n[4], t[0], t[1], K[0], K[1], K[2], 0, 0, 0, 0, 0, 0);
+  MassConservationABBIndep(ctx,
+                           {.ctota = t[0], .ctotb = t[1], .KAB = K[0], .KBA = K[1], .KBAB = K[2]},
+                           {&c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2], &n[3], &n[4]});
 }
 
 void SolveTrimer(MassActionContext& ctx, const double* t, const double* K, double* c) {
   double n[5];
-  MassConservationABTrimer(ctx, NOCENTERPIECE, &c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2],
-                           &n[3], &n[4], t[0], t[1], K[0], K[1], K[2], 0, 0, 0, 0, 0, 0);
+  MassConservationABTrimer(ctx,
+                           {.ctota = t[0], .ctotb = t[1], .Ka = K[0], .Ka2 = K[1], .Ka3 = K[2]},
+                           {&c[0], &c[1], &c[2], &c[3], &c[4], &n[0], &n[1], &n[2], &n[3], &n[4]});
 }
 
 void SolveAABC2Site(MassActionContext& ctx, const double* t, const double* K, double* c) {

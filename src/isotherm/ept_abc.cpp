@@ -40,8 +40,8 @@ double CriticalTotalB(double vA, double vB, double vAB, double K, double Atot) {
 
 void SolveSpecies(double K, double Atot, double Btot, ABCPoint* p) {
   double na, nb, nc;
-  MassConservationABC(EffectiveParticleContext(), NOCENTERPIECE, &p->a, &p->b, &p->ab, &na, &nb,
-                      &nc, Atot, Btot, K, 0, 0, 0, 0, 0, 0);
+  MassConservationABC(EffectiveParticleContext(), {.ctota = Atot, .ctotb = Btot, .Ka = K},
+                      {.ca = &p->a, .cb = &p->b, .cab = &p->ab, .na = &na, .nb = &nb, .nc = &nc});
 }
 
 // Steps after the speciation: one-component cases, phase and the two boundaries.
@@ -107,12 +107,17 @@ void PutAt(T* p, int i, U v) {
 
 }  // namespace
 
-bool EPT_ABC(double vA, double vB, double vAB, double K, double Atot, double Btot, double* afree,
-             double* bfree, double* abcomplex, double* Btot_critphasetrans_atAtot,
-             bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
-             double* aslow, double* afast, double* bslow, double* bfast) {
+EPTSystem SwappedAB(const EPTSystem& sys) {
+  EPTSystem t = sys;
+  std::swap(t.vA, t.vB);
+  return t;
+}
+
+bool EPT_ABC(const EPTSystem& sys, double Atot, double Btot, const EPTOutputs& out) {
+  const double vA = sys.vA, vB = sys.vB, vAB = sys.vAB, K = sys.K;
   if (!VelocitiesOrdered(vA, vB, vAB, "EPT_ABC")) return false;
-  if (!vslow || !vfast || !aslow || !afast || !bslow || !bfast) return false;
+  if (!out.vslow || !out.vfast || !out.aslow || !out.afast || !out.bslow || !out.bfast)
+    return false;
   if (Atot < 0 || Btot < 0) {
     EffectiveParticleError("negative concentrations in EPT_ABC");
     return false;
@@ -120,98 +125,83 @@ bool EPT_ABC(double vA, double vB, double vAB, double K, double Atot, double Bto
   ABCPoint p;
   SolveSpecies(K, Atot, Btot, &p);
   Boundaries(vA, vB, vAB, K, Atot, Btot, &p);
-  *vslow = p.vslow;
-  *vfast = p.vfast;
-  *aslow = p.aslow;
-  *afast = p.afast;
-  *bslow = p.bslow;
-  *bfast = p.bfast;
-  Put(afree, p.a);
-  Put(bfree, p.b);
-  Put(abcomplex, p.ab);
-  Put(Btot_critphasetrans_atAtot, p.crit);
-  Put(bPhaseAPrimary, p.aPrimary);
-  Put(bPhaseBPrimary, p.bPrimary);
+  *out.vslow = p.vslow;
+  *out.vfast = p.vfast;
+  *out.aslow = p.aslow;
+  *out.afast = p.afast;
+  *out.bslow = p.bslow;
+  *out.bfast = p.bfast;
+  Put(out.afree, p.a);
+  Put(out.bfree, p.b);
+  Put(out.abcomplex, p.ab);
+  Put(out.Btot_critphasetrans_atAtot, p.crit);
+  Put(out.bPhaseAPrimary, p.aPrimary);
+  Put(out.bPhaseBPrimary, p.bPrimary);
   return true;
 }
 
-bool EPT_ABC(bool* bSwitchAB, double vA, double vB, double vAB, double K, double Atot, double Btot,
-             double* afree, double* bfree, double* abcomplex, double* Btot_critphasetrans_atAtot,
-             bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
-             double* aslow, double* afast, double* bslow, double* bfast) {
-  const bool swap = vB < vA;
+bool EPT_ABC(bool* bSwitchAB, const EPTSystem& sys, double Atot, double Btot,
+             const EPTOutputs& out) {
+  const bool swap = sys.vB < sys.vA;
   Put(bSwitchAB, swap);
-  if (!swap)
-    return EPT_ABC(vA, vB, vAB, K, Atot, Btot, afree, bfree, abcomplex, Btot_critphasetrans_atAtot,
-                   bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast);
-  return EPT_ABC(vB, vA, vAB, K, Btot, Atot, bfree, afree, abcomplex, Btot_critphasetrans_atAtot,
-                 bPhaseBPrimary, bPhaseAPrimary, vslow, vfast, bslow, bfast, aslow, afast);
+  if (!swap) return EPT_ABC(sys, Atot, Btot, out);
+  return EPT_ABC(SwappedAB(sys), Btot, Atot, SwappedAB(out));
 }
 
-bool EPT_ABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double K, float* pAtot,
-                 float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
-                 float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary, bool* pbPhaseBPrimary,
-                 float* pvslow, float* pvfast, float* paslow, float* pafast, float* pbslow,
-                 float* pbfast) {
+bool EPT_ABC_vec(int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot, float* pBtot,
+                 const EPTArrays& out) {
+  const double vA = sys.vA, vB = sys.vB, vAB = sys.vAB, K = sys.K;
   if (!VelocitiesOrdered(vA, vB, vAB, "EPT_ABC_vec")) return false;
-  if (!pvslow || !pvfast || !paslow || !pafast || !pbslow || !pbfast) return false;
+  if (!out.vslow || !out.vfast || !out.aslow || !out.afast || !out.bslow || !out.bfast)
+    return false;
   if (ntot > 0 && (!pAtot || !pBtot)) return false;
   for (int i = 1; i <= ntot; ++i) {
     const double Atot = Total(pAtot[i], blogconcs), Btot = Total(pBtot[i], blogconcs);
     ABCPoint p;
     SolveSpecies(K, Atot, Btot, &p);
     Boundaries(vA, vB, vAB, K, Atot, Btot, &p);
-    pvslow[i] = static_cast<float>(p.vslow);
-    pvfast[i] = static_cast<float>(p.vfast);
-    paslow[i] = static_cast<float>(p.aslow);
-    pafast[i] = static_cast<float>(p.afast);
-    pbslow[i] = static_cast<float>(p.bslow);
-    pbfast[i] = static_cast<float>(p.bfast);
-    PutAt(pafree, i, p.a);
-    PutAt(pbfree, i, p.b);
-    PutAt(pabcomplex, i, p.ab);
-    if (pBtot_critphasetrans_atAtot)
-      pBtot_critphasetrans_atAtot[i] = CriticalOut(p.crit, blogconcs);
-    PutAt(pbPhaseAPrimary, i, p.aPrimary);
-    PutAt(pbPhaseBPrimary, i, p.bPrimary);
+    out.vslow[i] = static_cast<float>(p.vslow);
+    out.vfast[i] = static_cast<float>(p.vfast);
+    out.aslow[i] = static_cast<float>(p.aslow);
+    out.afast[i] = static_cast<float>(p.afast);
+    out.bslow[i] = static_cast<float>(p.bslow);
+    out.bfast[i] = static_cast<float>(p.bfast);
+    PutAt(out.afree, i, p.a);
+    PutAt(out.bfree, i, p.b);
+    PutAt(out.abcomplex, i, p.ab);
+    if (out.Btot_critphasetrans_atAtot)
+      out.Btot_critphasetrans_atAtot[i] = CriticalOut(p.crit, blogconcs);
+    PutAt(out.bPhaseAPrimary, i, p.aPrimary);
+    PutAt(out.bPhaseBPrimary, i, p.bPrimary);
   }
   return true;
 }
 
-bool EPT_ABC_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB, double vAB,
-                 double K, float* pAtot, float* pBtot, float* pafree, float* pbfree,
-                 float* pabcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                 bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow, float* pafast,
-                 float* pbslow, float* pbfast) {
-  const bool swap = vB < vA;
+bool EPT_ABC_vec(bool* bSwitchAB, int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot,
+                 float* pBtot, const EPTArrays& out) {
+  const bool swap = sys.vB < sys.vA;
   Put(bSwitchAB, swap);
-  if (!swap)
-    return EPT_ABC_vec(ntot, blogconcs, vA, vB, vAB, K, pAtot, pBtot, pafree, pbfree, pabcomplex,
-                       pBtot_critphasetrans_atAtot, pbPhaseAPrimary, pbPhaseBPrimary, pvslow,
-                       pvfast, paslow, pafast, pbslow, pbfast);
-  return EPT_ABC_vec(ntot, blogconcs, vB, vA, vAB, K, pBtot, pAtot, pbfree, pafree, pabcomplex,
-                     pBtot_critphasetrans_atAtot, pbPhaseBPrimary, pbPhaseAPrimary, pvslow, pvfast,
-                     pbslow, pbfast, paslow, pafast);
+  if (!swap) return EPT_ABC_vec(ntot, blogconcs, sys, pAtot, pBtot, out);
+  return EPT_ABC_vec(ntot, blogconcs, SwappedAB(sys), pBtot, pAtot, SwappedAB(out));
 }
 
-bool EPT_ABC_transline(int ntot, double vA, double vB, double vAB, double K, float* pAtot,
+bool EPT_ABC_transline(int ntot, const EPTSystem& sys, float* pAtot,
                        float* pBtot_critphasetrans_atAtot, bool blogconcs) {
-  if (!VelocitiesOrdered(vA, vB, vAB, "EPT_ABC_transline")) return false;
+  if (!VelocitiesOrdered(sys.vA, sys.vB, sys.vAB, "EPT_ABC_transline")) return false;
   if (ntot > 0 && !pAtot) return false;
   for (int i = 1; i <= ntot; ++i) {
-    const double crit = CriticalTotalB(vA, vB, vAB, K, Total(pAtot[i], blogconcs));
+    const double crit = CriticalTotalB(sys.vA, sys.vB, sys.vAB, sys.K, Total(pAtot[i], blogconcs));
     if (pBtot_critphasetrans_atAtot) pBtot_critphasetrans_atAtot[i] = CriticalOut(crit, blogconcs);
   }
   return true;
 }
 
-bool EPT_ABC_transline(bool* bSwitchAB, int ntot, double vA, double vB, double vAB, double K,
-                       float* pAtot, float* pBtot_critphasetrans_atAtot, bool blogconcs) {
-  const bool swap = vB < vA;
+bool EPT_ABC_transline(bool* bSwitchAB, int ntot, const EPTSystem& sys, float* pAtot,
+                       float* pBtot_critphasetrans_atAtot, bool blogconcs) {
+  const bool swap = sys.vB < sys.vA;
   Put(bSwitchAB, swap);
-  if (!swap)
-    return EPT_ABC_transline(ntot, vA, vB, vAB, K, pAtot, pBtot_critphasetrans_atAtot, blogconcs);
-  return EPT_ABC_transline(ntot, vB, vA, vAB, K, pBtot_critphasetrans_atAtot, pAtot, blogconcs);
+  if (!swap) return EPT_ABC_transline(ntot, sys, pAtot, pBtot_critphasetrans_atAtot, blogconcs);
+  return EPT_ABC_transline(ntot, SwappedAB(sys), pBtot_critphasetrans_atAtot, pAtot, blogconcs);
 }
 
 double MassReact_ABC(double sa, double ma, double sb, double mb, double sAB, double atot,
@@ -229,8 +219,10 @@ double MassReact_ABC(double sa, double ma, double sb, double mb, double sAB, dou
   if (K <= 0) return 0;
   double afree = 0, bfree = 0, ab = 0, vslow, vfast, aslow, afast, bslow, bfast;
   bool aPrimary = true, bPrimary = false;
-  if (!EPT_ABC(sa, sb, sAB, K, atot, btot, &afree, &bfree, &ab, nullptr, &aPrimary, &bPrimary,
-               &vslow, &vfast, &aslow, &afast, &bslow, &bfast))
+  if (!EPT_ABC({.vA = sa, .vB = sb, .vAB = sAB, .K = K}, atot, btot,
+               {.afree = &afree, .bfree = &bfree, .abcomplex = &ab, .bPhaseAPrimary = &aPrimary,
+                .bPhaseBPrimary = &bPrimary, .vslow = &vslow, .vfast = &vfast, .aslow = &aslow,
+                .afast = &afast, .bslow = &bslow, .bfast = &bfast}))
     return -1;
   double cx, cy, cyco, Dx, Dy;
   if (bPrimary) {

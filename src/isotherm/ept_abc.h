@@ -17,38 +17,74 @@
 //   (EffectiveParticleError), and the function returns false.
 #pragma once
 
+#include <utility>
+
 // Critical total that stands for "no phase transition at a finite total".
 constexpr double kNoPhaseTransition = 1e10;
 
-// Kernel: vA <= vB, vAB >= both.
-bool EPT_ABC(double vA, double vB, double vAB, double K, double Atot, double Btot, double* afree,
-             double* bfree, double* abcomplex, double* Btot_critphasetrans_atAtot,
-             bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
-             double* aslow, double* afast, double* bslow, double* bfast);
-// Dispatcher.
-bool EPT_ABC(bool* bSwitchAB, double vA, double vB, double vAB, double K, double Atot, double Btot,
-             double* afree, double* bfree, double* abcomplex, double* Btot_critphasetrans_atAtot,
-             bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
-             double* aslow, double* afast, double* bslow, double* bfast);
+// The system: the free and complex velocities and the sequential constants K, K2seq, K3seq of
+// the first, second and third ligand. The one-site forms read vA, vB, vAB and K, the two-site
+// forms vABB and K2seq too, the three-site forms all. In the kernels where B carries the sites
+// (EPT_AABC, EPT_AAABC) vABB and vABBB are the velocities of AAB and AAAB.
+struct EPTSystem {
+  double vA = 0, vB = 0, vAB = 0, vABB = 0, vABBB = 0;
+  double K = 0, K2seq = 0, K3seq = 0;
+};
 
-bool EPT_ABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double K, float* pAtot,
-                 float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
-                 float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary, bool* pbPhaseBPrimary,
-                 float* pvslow, float* pvfast, float* paslow, float* pafast, float* pbslow,
-                 float* pbfast);
-bool EPT_ABC_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB, double vAB,
-                 double K, float* pAtot, float* pBtot, float* pafree, float* pbfree,
-                 float* pabcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                 bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow, float* pafast,
-                 float* pbslow, float* pbfast);
+// The outputs of a call: at one composition (EPTOutputs) or, in the vector forms, 1-based float
+// arrays over 1..ntot (EPTArrays). The six boundary outputs (vslow ... bfast) are required; the
+// others may stay null. The complexes are named for A carrying the sites (in EPT_AABC and
+// EPT_AAABC abbcomplex and abbbcomplex receive AAB and AAAB).
+template <class T>
+struct EPTOutputsOf {
+  T* afree = nullptr;
+  T* bfree = nullptr;
+  T* abcomplex = nullptr;
+  T* abbcomplex = nullptr;
+  T* abbbcomplex = nullptr;
+  T* Btot_critphasetrans_atAtot = nullptr;
+  bool* bPhaseAPrimary = nullptr;
+  bool* bPhaseBPrimary = nullptr;
+  T* vslow = nullptr;  // velocity of the undisturbed boundary
+  T* vfast = nullptr;  // velocity of the reaction boundary
+  T* aslow = nullptr;  // A and B in the undisturbed and in the reaction boundary
+  T* afast = nullptr;
+  T* bslow = nullptr;
+  T* bfast = nullptr;
+};
+using EPTOutputs = EPTOutputsOf<double>;
+using EPTArrays = EPTOutputsOf<float>;
+
+// The dispatchers' exchange of A and B: the system with vA and vB swapped, and the outputs with
+// every A output in place of the B one and back (the complexes and the critical total stay).
+EPTSystem SwappedAB(const EPTSystem& sys);
+template <class T>
+EPTOutputsOf<T> SwappedAB(EPTOutputsOf<T> out) {
+  std::swap(out.afree, out.bfree);
+  std::swap(out.bPhaseAPrimary, out.bPhaseBPrimary);
+  std::swap(out.aslow, out.bslow);
+  std::swap(out.afast, out.bfast);
+  return out;
+}
+
+// Kernel: vA <= vB, vAB >= both.
+bool EPT_ABC(const EPTSystem& sys, double Atot, double Btot, const EPTOutputs& out);
+// Dispatcher.
+bool EPT_ABC(bool* bSwitchAB, const EPTSystem& sys, double Atot, double Btot,
+             const EPTOutputs& out);
+
+bool EPT_ABC_vec(int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot, float* pBtot,
+                 const EPTArrays& out);
+bool EPT_ABC_vec(bool* bSwitchAB, int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot,
+                 float* pBtot, const EPTArrays& out);
 
 // The critical total of B at each total of A (the phase-transition line).
-bool EPT_ABC_transline(int ntot, double vA, double vB, double vAB, double K, float* pAtot,
+bool EPT_ABC_transline(int ntot, const EPTSystem& sys, float* pAtot,
                        float* pBtot_critphasetrans_atAtot, bool blogconcs);
 // With an exchange the kernel reads its totals from the second array and writes the critical
 // totals of A into the first, so either way index i holds a point (A, B) of the line.
-bool EPT_ABC_transline(bool* bSwitchAB, int ntot, double vA, double vB, double vAB, double K,
-                       float* pAtot, float* pBtot_critphasetrans_atAtot, bool blogconcs);
+bool EPT_ABC_transline(bool* bSwitchAB, int ntot, const EPTSystem& sys, float* pAtot,
+                       float* pBtot_critphasetrans_atAtot, bool blogconcs);
 
 // Apparent molar mass (g/mol) of the reaction boundary from the Svedberg relation with its s
 // and gradient-average D: the molar mass of the other component when one total is 0 or less,

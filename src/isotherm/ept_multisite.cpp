@@ -95,17 +95,16 @@ SiteModel Model(const KernelSpec& s, const Input& in) {
 MultisiteSpecies Speciate(const KernelSpec& s, const Input& in, double Atot, double Btot) {
   const double Xtot = s.carrierIsA ? Atot : Btot, Ltot = s.carrierIsA ? Btot : Atot;
   MultisiteSpecies sp;
-  double n0, n1, n2, n3;
+  double n0, n1, n2, n3, n4;
+  const SequentialSitesProblem p{
+      .ctota = Xtot, .ctotb = Ltot, .Ka = in.K, .Ka2 = in.K2seq, .Ka3 = in.K3seq};
   if (s.n == 2)
-    MassConservationABB(EffectiveParticleContext(), NOCENTERPIECE, &sp.x, &sp.l, &sp.c[1],
-                        &sp.c[2], &n0, &n1, &n2, &n3, Xtot, Ltot, in.K, in.K2seq, 0, 0, 0, 0, 0,
-                        0);
-  else {
-    double n4;
-    MassConservationABTrimer(EffectiveParticleContext(), NOCENTERPIECE, &sp.x, &sp.l, &sp.c[1],
-                             &sp.c[2], &sp.c[3], &n0, &n1, &n2, &n3, &n4, Xtot, Ltot, in.K,
-                             in.K2seq, in.K3seq, 0, 0, 0, 0, 0, 0);
-  }
+    MassConservationABB(EffectiveParticleContext(), p,
+                        {.ca = &sp.x, .cb = &sp.l, .cab = &sp.c[1], .cabb = &sp.c[2], .na = &n0,
+                         .nb = &n1, .nc = &n2, .nabb = &n3});
+  else
+    MassConservationABTrimer(EffectiveParticleContext(), p,
+                             {&sp.x, &sp.l, &sp.c[1], &sp.c[2], &sp.c[3], &n0, &n1, &n2, &n3, &n4});
   sp.c[0] = sp.x;
   return sp;
 }
@@ -270,18 +269,23 @@ bool CheckVelocitiesAndConstants(Kernel k, const Input& in, const std::string& n
   return true;
 }
 
-// Outputs of a scalar call, in the kernel's labels; complexes[j] receives c_j.
-struct Outputs {
-  double *afree, *bfree, *complexes[kMaxSites + 1], *crit;
+// Outputs in the kernel's labels, at one composition (double) or as the vector forms' arrays
+// (float); complexes[j] receives c_j.
+template <class T>
+struct KernelOutputs {
+  T *afree, *bfree, *complexes[kMaxSites + 1], *crit;
   bool *aPrimary, *bPrimary;
-  double *vslow, *vfast, *aslow, *afast, *bslow, *bfast;
+  T *vslow, *vfast, *aslow, *afast, *bslow, *bfast;
 };
+using Outputs = KernelOutputs<double>;
+using ArrayOutputs = KernelOutputs<float>;
 
-Outputs Scalars(double* afree, double* bfree, double* c1, double* c2, double* c3, double* crit,
-                bool* aPrimary, bool* bPrimary, double* vslow, double* vfast, double* aslow,
-                double* afast, double* bslow, double* bfast) {
-  return {afree, bfree, {nullptr, c1, c2, c3}, crit, aPrimary, bPrimary, vslow, vfast, aslow, afast,
-          bslow, bfast};
+template <class T>
+KernelOutputs<T> KernelOutputsOf(const EPTOutputsOf<T>& o, int n) {
+  return {o.afree, o.bfree,
+          {nullptr, o.abcomplex, o.abbcomplex, n == 3 ? o.abbbcomplex : nullptr},
+          o.Btot_critphasetrans_atAtot, o.bPhaseAPrimary, o.bPhaseBPrimary,
+          o.vslow, o.vfast, o.aslow, o.afast, o.bslow, o.bfast};
 }
 
 template <class T>
@@ -337,20 +341,6 @@ bool RunScalar(Kernel k, const Input& in, double Atot, double Btot, const Output
   return true;
 }
 
-// Array outputs of a vector call.
-struct ArrayOutputs {
-  float *afree, *bfree, *complexes[kMaxSites + 1], *crit;
-  bool *aPrimary, *bPrimary;
-  float *vslow, *vfast, *aslow, *afast, *bslow, *bfast;
-};
-
-ArrayOutputs Arrays(float* afree, float* bfree, float* c1, float* c2, float* c3, float* crit,
-                    bool* aPrimary, bool* bPrimary, float* vslow, float* vfast, float* aslow,
-                    float* afast, float* bslow, float* bfast) {
-  return {afree, bfree, {nullptr, c1, c2, c3}, crit, aPrimary, bPrimary, vslow, vfast, aslow, afast,
-          bslow, bfast};
-}
-
 double MultisiteTotal(float v, bool blogconcs) { return blogconcs ? std::pow(10.0, v) : v; }
 float MultisiteCriticalOut(double crit, bool blogconcs) {
   return static_cast<float>(blogconcs ? std::log10(crit) : crit);
@@ -399,23 +389,35 @@ bool RunTransline(Kernel k, const Input& in, int ntot, float* pAtot, float* pcri
   return true;
 }
 
-Input TwoSites(double vA, double vB, double vAB, double v2, double K, double K2seq) {
+Input KernelInput(const EPTSystem& sys, int n) {
   Input in;
-  in.vA = vA;
-  in.vB = vB;
-  in.vc[1] = vAB;
-  in.vc[2] = v2;
-  in.K = K;
-  in.K2seq = K2seq;
+  in.vA = sys.vA;
+  in.vB = sys.vB;
+  in.vc[1] = sys.vAB;
+  in.vc[2] = sys.vABB;
+  in.K = sys.K;
+  in.K2seq = sys.K2seq;
+  if (n == 3) {
+    in.vc[3] = sys.vABBB;
+    in.K3seq = sys.K3seq;
+  }
   return in;
 }
 
-Input ThreeSites(double vA, double vB, double vAB, double v2, double v3, double K, double K2seq,
-                 double K3seq) {
-  Input in = TwoSites(vA, vB, vAB, v2, K, K2seq);
-  in.vc[3] = v3;
-  in.K3seq = K3seq;
-  return in;
+bool ScalarCall(Kernel k, const EPTSystem& sys, double Atot, double Btot, const EPTOutputs& out) {
+  const int n = kSpecs[k].n;
+  return RunScalar(k, KernelInput(sys, n), Atot, Btot, KernelOutputsOf(out, n));
+}
+
+bool VectorCall(Kernel k, int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot,
+                float* pBtot, const EPTArrays& out) {
+  const int n = kSpecs[k].n;
+  return RunVector(k, KernelInput(sys, n), ntot, blogconcs, pAtot, pBtot, KernelOutputsOf(out, n));
+}
+
+bool TranslineCall(Kernel k, int ntot, const EPTSystem& sys, float* pAtot, float* pcrit,
+                   bool blogconcs) {
+  return RunTransline(k, KernelInput(sys, kSpecs[k].n), ntot, pAtot, pcrit, blogconcs);
 }
 
 }  // namespace
@@ -425,215 +427,97 @@ double zbAABCcritmismatch(double Btottest) { return Mismatch(kAABC, Btottest); }
 double zbABBBCcritmismatch(double Btottest) { return Mismatch(kABBBC, Btottest); }
 double zbAAABCcritmismatch(double Btottest) { return Mismatch(kAAABC, Btottest); }
 
-bool EPT_ABBC(double vA, double vB, double vAB, double vABB, double K, double K2seq, double Atot,
-              double Btot, double* afree, double* bfree, double* abcomplex, double* abbcomplex,
-              double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
-              double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
-              double* bfast) {
-  return RunScalar(
-      kABBC, TwoSites(vA, vB, vAB, vABB, K, K2seq), Atot, Btot,
-      Scalars(afree, bfree, abcomplex, abbcomplex, nullptr, Btot_critphasetrans_atAtot,
-              bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast));
+bool EPT_ABBC(const EPTSystem& sys, double Atot, double Btot, const EPTOutputs& out) {
+  return ScalarCall(kABBC, sys, Atot, Btot, out);
+}
+bool EPT_AABC(const EPTSystem& sys, double Atot, double Btot, const EPTOutputs& out) {
+  return ScalarCall(kAABC, sys, Atot, Btot, out);
+}
+bool EPT_ABBBC(const EPTSystem& sys, double Atot, double Btot, const EPTOutputs& out) {
+  return ScalarCall(kABBBC, sys, Atot, Btot, out);
+}
+bool EPT_AAABC(const EPTSystem& sys, double Atot, double Btot, const EPTOutputs& out) {
+  return ScalarCall(kAAABC, sys, Atot, Btot, out);
 }
 
-bool EPT_AABC(double vA, double vB, double vAB, double vAAB, double K, double K2seq, double Atot,
-              double Btot, double* afree, double* bfree, double* abcomplex, double* aabcomplex,
-              double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
-              double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
-              double* bfast) {
-  return RunScalar(
-      kAABC, TwoSites(vA, vB, vAB, vAAB, K, K2seq), Atot, Btot,
-      Scalars(afree, bfree, abcomplex, aabcomplex, nullptr, Btot_critphasetrans_atAtot,
-              bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast));
+bool EPT_ABBC_vec(int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot, float* pBtot,
+                  const EPTArrays& out) {
+  return VectorCall(kABBC, ntot, blogconcs, sys, pAtot, pBtot, out);
+}
+bool EPT_AABC_vec(int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot, float* pBtot,
+                  const EPTArrays& out) {
+  return VectorCall(kAABC, ntot, blogconcs, sys, pAtot, pBtot, out);
+}
+bool EPT_ABBBC_vec(int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot, float* pBtot,
+                   const EPTArrays& out) {
+  return VectorCall(kABBBC, ntot, blogconcs, sys, pAtot, pBtot, out);
+}
+bool EPT_AAABC_vec(int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot, float* pBtot,
+                   const EPTArrays& out) {
+  return VectorCall(kAAABC, ntot, blogconcs, sys, pAtot, pBtot, out);
 }
 
-bool EPT_ABBBC(double vA, double vB, double vAB, double vABB, double vABBB, double K, double K2seq,
-               double K3seq, double Atot, double Btot, double* afree, double* bfree,
-               double* abcomplex, double* abbcomplex, double* abbbcomplex,
-               double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
-               double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
-               double* bfast) {
-  return RunScalar(
-      kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), Atot, Btot,
-      Scalars(afree, bfree, abcomplex, abbcomplex, abbbcomplex, Btot_critphasetrans_atAtot,
-              bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast));
+bool EPT_ABBC_transline(int ntot, const EPTSystem& sys, float* pAtot,
+                        float* pBtot_critphasetrans_atAtot, bool blogconcs) {
+  return TranslineCall(kABBC, ntot, sys, pAtot, pBtot_critphasetrans_atAtot, blogconcs);
 }
-
-bool EPT_AAABC(double vA, double vB, double vAB, double vAAB, double vAAAB, double K, double K2seq,
-               double K3seq, double Atot, double Btot, double* afree, double* bfree,
-               double* abcomplex, double* aabcomplex, double* aaabcomplex,
-               double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
-               double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
-               double* bfast) {
-  return RunScalar(
-      kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), Atot, Btot,
-      Scalars(afree, bfree, abcomplex, aabcomplex, aaabcomplex, Btot_critphasetrans_atAtot,
-              bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast));
+bool EPT_AABC_transline(int ntot, const EPTSystem& sys, float* pAtot,
+                        float* pBtot_critphasetrans_atAtot, bool blogconcs) {
+  return TranslineCall(kAABC, ntot, sys, pAtot, pBtot_critphasetrans_atAtot, blogconcs);
 }
-
-bool EPT_ABBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vABB, double K,
-                  double K2seq, float* pAtot, float* pBtot, float* pafree, float* pbfree,
-                  float* pabcomplex, float* pabbcomplex, float* pBtot_critphasetrans_atAtot,
-                  bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
-                  float* paslow, float* pafast, float* pbslow, float* pbfast) {
-  return RunVector(
-      kABBC, TwoSites(vA, vB, vAB, vABB, K, K2seq), ntot, blogconcs, pAtot, pBtot,
-      Arrays(pafree, pbfree, pabcomplex, pabbcomplex, nullptr, pBtot_critphasetrans_atAtot,
-             pbPhaseAPrimary, pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast));
-}
-
-bool EPT_AABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vAAB, double K,
-                  double K2seq, float* pAtot, float* pBtot, float* pafree, float* pbfree,
-                  float* pabcomplex, float* paabcomplex, float* pBtot_critphasetrans_atAtot,
-                  bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
-                  float* paslow, float* pafast, float* pbslow, float* pbfast) {
-  return RunVector(
-      kAABC, TwoSites(vA, vB, vAB, vAAB, K, K2seq), ntot, blogconcs, pAtot, pBtot,
-      Arrays(pafree, pbfree, pabcomplex, paabcomplex, nullptr, pBtot_critphasetrans_atAtot,
-             pbPhaseAPrimary, pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast));
-}
-
-bool EPT_ABBBC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vABB,
-                   double vABBB, double K, double K2seq, double K3seq, float* pAtot, float* pBtot,
-                   float* pafree, float* pbfree, float* pabcomplex, float* pabbcomplex,
-                   float* pabbbcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                   bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
-                   float* pafast, float* pbslow, float* pbfast) {
-  return RunVector(
-      kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), ntot, blogconcs, pAtot, pBtot,
-      Arrays(pafree, pbfree, pabcomplex, pabbcomplex, pabbbcomplex, pBtot_critphasetrans_atAtot,
-             pbPhaseAPrimary, pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast));
-}
-
-bool EPT_AAABC_vec(int ntot, bool blogconcs, double vA, double vB, double vAB, double vAAB,
-                   double vAAAB, double K, double K2seq, double K3seq, float* pAtot, float* pBtot,
-                   float* pafree, float* pbfree, float* pabcomplex, float* paabcomplex,
-                   float* paaabcomplex, float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                   bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
-                   float* pafast, float* pbslow, float* pbfast) {
-  return RunVector(
-      kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), ntot, blogconcs, pAtot, pBtot,
-      Arrays(pafree, pbfree, pabcomplex, paabcomplex, paaabcomplex, pBtot_critphasetrans_atAtot,
-             pbPhaseAPrimary, pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast));
-}
-
-bool EPT_ABBC_transline(int ntot, double vA, double vB, double vAB, double vABB, double K,
-                        double K2seq, float* pAtot, float* pBtot_critphasetrans_atAtot,
-                        bool blogconcs) {
-  return RunTransline(kABBC, TwoSites(vA, vB, vAB, vABB, K, K2seq), ntot, pAtot,
-                      pBtot_critphasetrans_atAtot, blogconcs);
-}
-
-bool EPT_AABC_transline(int ntot, double vA, double vB, double vAB, double vAAB, double K,
-                        double K2seq, float* pAtot, float* pBtot_critphasetrans_atAtot,
-                        bool blogconcs) {
-  return RunTransline(kAABC, TwoSites(vA, vB, vAB, vAAB, K, K2seq), ntot, pAtot,
-                      pBtot_critphasetrans_atAtot, blogconcs);
-}
-
-bool EPT_ABBBC_transline(int ntot, double vA, double vB, double vAB, double vABB, double vABBB,
-                         double K, double K2seq, double K3seq, float* pAtot,
+bool EPT_ABBBC_transline(int ntot, const EPTSystem& sys, float* pAtot,
                          float* pBtot_critphasetrans_atAtot, bool blogconcs) {
-  return RunTransline(kABBBC, ThreeSites(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq), ntot, pAtot,
-                      pBtot_critphasetrans_atAtot, blogconcs);
+  return TranslineCall(kABBBC, ntot, sys, pAtot, pBtot_critphasetrans_atAtot, blogconcs);
 }
-
-bool EPT_AAABC_transline(int ntot, double vA, double vB, double vAB, double vAAB, double vAAAB,
-                         double K, double K2seq, double K3seq, float* pAtot,
+bool EPT_AAABC_transline(int ntot, const EPTSystem& sys, float* pAtot,
                          float* pBtot_critphasetrans_atAtot, bool blogconcs) {
-  return RunTransline(kAAABC, ThreeSites(vA, vB, vAB, vAAB, vAAAB, K, K2seq, K3seq), ntot, pAtot,
-                      pBtot_critphasetrans_atAtot, blogconcs);
+  return TranslineCall(kAAABC, ntot, sys, pAtot, pBtot_critphasetrans_atAtot, blogconcs);
 }
 
-bool EPT_ABC2Site(bool* bSwitchAB, double vA, double vB, double vAB, double vABB, double K,
-                  double K2seq, double Atot, double Btot, double* afree, double* bfree,
-                  double* abcomplex, double* abbcomplex, double* Btot_critphasetrans_atAtot,
-                  bool* bPhaseAPrimary, bool* bPhaseBPrimary, double* vslow, double* vfast,
-                  double* aslow, double* afast, double* bslow, double* bfast) {
-  const bool swap = vB < vA;
+bool EPT_ABC2Site(bool* bSwitchAB, const EPTSystem& sys, double Atot, double Btot,
+                  const EPTOutputs& out) {
+  const bool swap = sys.vB < sys.vA;
   MultisitePut(bSwitchAB, swap);
-  if (!swap)
-    return EPT_ABBC(vA, vB, vAB, vABB, K, K2seq, Atot, Btot, afree, bfree, abcomplex, abbcomplex,
-                    Btot_critphasetrans_atAtot, bPhaseAPrimary, bPhaseBPrimary, vslow, vfast, aslow,
-                    afast, bslow, bfast);
-  return EPT_AABC(vB, vA, vAB, vABB, K, K2seq, Btot, Atot, bfree, afree, abcomplex, abbcomplex,
-                  Btot_critphasetrans_atAtot, bPhaseBPrimary, bPhaseAPrimary, vslow, vfast, bslow,
-                  bfast, aslow, afast);
+  if (!swap) return EPT_ABBC(sys, Atot, Btot, out);
+  return EPT_AABC(SwappedAB(sys), Btot, Atot, SwappedAB(out));
 }
 
-bool EPT_ABC2Site_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB, double vAB,
-                      double vABB, double K, double K2seq, float* pAtot, float* pBtot,
-                      float* pafree, float* pbfree, float* pabcomplex, float* pabbcomplex,
-                      float* pBtot_critphasetrans_atAtot, bool* pbPhaseAPrimary,
-                      bool* pbPhaseBPrimary, float* pvslow, float* pvfast, float* paslow,
-                      float* pafast, float* pbslow, float* pbfast) {
-  const bool swap = vB < vA;
+bool EPT_ABC2Site_vec(bool* bSwitchAB, int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot,
+                      float* pBtot, const EPTArrays& out) {
+  const bool swap = sys.vB < sys.vA;
   MultisitePut(bSwitchAB, swap);
-  if (!swap)
-    return EPT_ABBC_vec(ntot, blogconcs, vA, vB, vAB, vABB, K, K2seq, pAtot, pBtot, pafree, pbfree,
-                        pabcomplex, pabbcomplex, pBtot_critphasetrans_atAtot, pbPhaseAPrimary,
-                        pbPhaseBPrimary, pvslow, pvfast, paslow, pafast, pbslow, pbfast);
-  return EPT_AABC_vec(ntot, blogconcs, vB, vA, vAB, vABB, K, K2seq, pBtot, pAtot, pbfree, pafree,
-                      pabcomplex, pabbcomplex, pBtot_critphasetrans_atAtot, pbPhaseBPrimary,
-                      pbPhaseAPrimary, pvslow, pvfast, pbslow, pbfast, paslow, pafast);
+  if (!swap) return EPT_ABBC_vec(ntot, blogconcs, sys, pAtot, pBtot, out);
+  return EPT_AABC_vec(ntot, blogconcs, SwappedAB(sys), pBtot, pAtot, SwappedAB(out));
 }
 
-bool EPT_ABC2Site_transline(bool* bSwitchAB, int ntot, double vA, double vB, double vAB,
-                            double vABB, double K, double K2seq, float* pAtot,
+bool EPT_ABC2Site_transline(bool* bSwitchAB, int ntot, const EPTSystem& sys, float* pAtot,
                             float* pBtot_critphasetrans_atAtot, bool blogconcs) {
-  const bool swap = vB < vA;
+  const bool swap = sys.vB < sys.vA;
   MultisitePut(bSwitchAB, swap);
-  if (!swap)
-    return EPT_ABBC_transline(ntot, vA, vB, vAB, vABB, K, K2seq, pAtot, pBtot_critphasetrans_atAtot,
-                              blogconcs);
-  return EPT_AABC_transline(ntot, vB, vA, vAB, vABB, K, K2seq, pBtot_critphasetrans_atAtot, pAtot,
-                            blogconcs);
+  if (!swap) return EPT_ABBC_transline(ntot, sys, pAtot, pBtot_critphasetrans_atAtot, blogconcs);
+  return EPT_AABC_transline(ntot, SwappedAB(sys), pBtot_critphasetrans_atAtot, pAtot, blogconcs);
 }
 
-bool EPT_ABTrimer(bool* bSwitchAB, double vA, double vB, double vAB, double vABB, double vABBB,
-                  double K, double K2seq, double K3seq, double Atot, double Btot, double* afree,
-                  double* bfree, double* abcomplex, double* abbcomplex, double* abbbcomplex,
-                  double* Btot_critphasetrans_atAtot, bool* bPhaseAPrimary, bool* bPhaseBPrimary,
-                  double* vslow, double* vfast, double* aslow, double* afast, double* bslow,
-                  double* bfast) {
-  const bool swap = vB < vA;
+bool EPT_ABTrimer(bool* bSwitchAB, const EPTSystem& sys, double Atot, double Btot,
+                  const EPTOutputs& out) {
+  const bool swap = sys.vB < sys.vA;
   MultisitePut(bSwitchAB, swap);
-  if (!swap)
-    return EPT_ABBBC(vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq, Atot, Btot, afree, bfree, abcomplex,
-                     abbcomplex, abbbcomplex, Btot_critphasetrans_atAtot, bPhaseAPrimary,
-                     bPhaseBPrimary, vslow, vfast, aslow, afast, bslow, bfast);
-  return EPT_AAABC(vB, vA, vAB, vABB, vABBB, K, K2seq, K3seq, Btot, Atot, bfree, afree, abcomplex,
-                   abbcomplex, abbbcomplex, Btot_critphasetrans_atAtot, bPhaseBPrimary,
-                   bPhaseAPrimary, vslow, vfast, bslow, bfast, aslow, afast);
+  if (!swap) return EPT_ABBBC(sys, Atot, Btot, out);
+  return EPT_AAABC(SwappedAB(sys), Btot, Atot, SwappedAB(out));
 }
 
-bool EPT_ABTrimer_vec(bool* bSwitchAB, int ntot, bool blogconcs, double vA, double vB, double vAB,
-                      double vABB, double vABBB, double K, double K2seq, double K3seq, float* pAtot,
-                      float* pBtot, float* pafree, float* pbfree, float* pabcomplex,
-                      float* pabbcomplex, float* pabbbcomplex, float* pBtot_critphasetrans_atAtot,
-                      bool* pbPhaseAPrimary, bool* pbPhaseBPrimary, float* pvslow, float* pvfast,
-                      float* paslow, float* pafast, float* pbslow, float* pbfast) {
-  const bool swap = vB < vA;
+bool EPT_ABTrimer_vec(bool* bSwitchAB, int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot,
+                      float* pBtot, const EPTArrays& out) {
+  const bool swap = sys.vB < sys.vA;
   MultisitePut(bSwitchAB, swap);
-  if (!swap)
-    return EPT_ABBBC_vec(ntot, blogconcs, vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq, pAtot, pBtot,
-                         pafree, pbfree, pabcomplex, pabbcomplex, pabbbcomplex,
-                         pBtot_critphasetrans_atAtot, pbPhaseAPrimary, pbPhaseBPrimary, pvslow,
-                         pvfast, paslow, pafast, pbslow, pbfast);
-  return EPT_AAABC_vec(ntot, blogconcs, vB, vA, vAB, vABB, vABBB, K, K2seq, K3seq, pBtot, pAtot,
-                       pbfree, pafree, pabcomplex, pabbcomplex, pabbbcomplex,
-                       pBtot_critphasetrans_atAtot, pbPhaseBPrimary, pbPhaseAPrimary, pvslow,
-                       pvfast, pbslow, pbfast, paslow, pafast);
+  if (!swap) return EPT_ABBBC_vec(ntot, blogconcs, sys, pAtot, pBtot, out);
+  return EPT_AAABC_vec(ntot, blogconcs, SwappedAB(sys), pBtot, pAtot, SwappedAB(out));
 }
 
-bool EPT_ABTrimer_transline(bool* bSwitchAB, int ntot, double vA, double vB, double vAB,
-                            double vABB, double vABBB, double K, double K2seq, double K3seq,
-                            float* pAtot, float* pBtot_critphasetrans_atAtot, bool blogconcs) {
-  const bool swap = vB < vA;
+bool EPT_ABTrimer_transline(bool* bSwitchAB, int ntot, const EPTSystem& sys, float* pAtot,
+                            float* pBtot_critphasetrans_atAtot, bool blogconcs) {
+  const bool swap = sys.vB < sys.vA;
   MultisitePut(bSwitchAB, swap);
-  if (!swap)
-    return EPT_ABBBC_transline(ntot, vA, vB, vAB, vABB, vABBB, K, K2seq, K3seq, pAtot,
-                               pBtot_critphasetrans_atAtot, blogconcs);
-  return EPT_AAABC_transline(ntot, vB, vA, vAB, vABB, vABBB, K, K2seq, K3seq,
-                             pBtot_critphasetrans_atAtot, pAtot, blogconcs);
+  if (!swap) return EPT_ABBBC_transline(ntot, sys, pAtot, pBtot_critphasetrans_atAtot, blogconcs);
+  return EPT_AAABC_transline(ntot, SwappedAB(sys), pBtot_critphasetrans_atAtot, pAtot, blogconcs);
 }

@@ -76,11 +76,13 @@ struct Path {
 void Speciate(bool twoSites, double L, double A, double B, PathPoint* pt) {
   double n1, n2, n3, n4;
   if (twoSites)
-    MassConservationABB(NOCENTERPIECE, &pt->a, &pt->b, &pt->ab, &pt->abb, &n1, &n2, &n3, &n4, A, B,
-                        1.0, L, 0, 0, 0, 0, 0, 0);
+    MassConservationABB({.ctota = A, .ctotb = B, .Ka = 1.0, .Ka2 = L},
+                        {.ca = &pt->a, .cb = &pt->b, .cab = &pt->ab, .cabb = &pt->abb, .na = &n1,
+                         .nb = &n2, .nc = &n3, .nabb = &n4});
   else
-    MassConservationABC(NOCENTERPIECE, &pt->a, &pt->b, &pt->ab, &n1, &n2, &n3, A, B, 1.0, 0, 0, 0,
-                        0, 0, 0);
+    MassConservationABC({.ctota = A, .ctotb = B, .Ka = 1.0},
+                        {.ca = &pt->a, .cb = &pt->b, .cab = &pt->ab, .na = &n1, .nb = &n2,
+                         .nc = &n3});
 }
 
 void Integrate(bool twoSites, double L, const Velocities& vel, double A0, double B0, Path* path) {

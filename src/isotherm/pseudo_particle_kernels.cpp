@@ -21,15 +21,20 @@ bool Report(const ParticleBoundaries& b, bool ok, double extincA, double extincB
   return ok;
 }
 
+// The six boundary outputs into b.
+EPTOutputs BoundaryOutputs(ParticleBoundaries& b) {
+  return {.vslow = &b.vslow, .vfast = &b.vfast, .aslow = &b.aslow, .afast = &b.afast,
+          .bslow = &b.bslow, .bfast = &b.bfast};
+}
+
 }  // namespace
 
 bool CalculatePP_ABC(double velA, double velB, double velC, double Ka, double extincA,
                      double extincB, double matot, double mbtot, double* swslow, double* swfast,
                      double* ampslow, double* ampfast) {
   ParticleBoundaries b;
-  const bool ok =
-      EPT_ABC(&b.swap, velA, velB, velC, Ka, matot, mbtot, nullptr, nullptr, nullptr, nullptr,
-              nullptr, nullptr, &b.vslow, &b.vfast, &b.aslow, &b.afast, &b.bslow, &b.bfast);
+  const EPTSystem sys{.vA = velA, .vB = velB, .vAB = velC, .K = Ka};
+  const bool ok = EPT_ABC(&b.swap, sys, matot, mbtot, BoundaryOutputs(b));
   return Report(b, ok, extincA, extincB, swslow, swfast, ampslow, ampfast);
 }
 
@@ -37,9 +42,9 @@ bool CalculatePP_ABC2Site(double velA, double velB, double velC, double velABB, 
                           double K2seq, double extincA, double extincB, double matot, double mbtot,
                           double* swslow, double* swfast, double* ampslow, double* ampfast) {
   ParticleBoundaries b;
-  const bool ok = EPT_ABC2Site(&b.swap, velA, velB, velC, velABB, Ka, K2seq, matot, mbtot, nullptr,
-                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &b.vslow,
-                               &b.vfast, &b.aslow, &b.afast, &b.bslow, &b.bfast);
+  const EPTSystem sys{.vA = velA, .vB = velB, .vAB = velC, .vABB = velABB, .K = Ka,
+                      .K2seq = K2seq};
+  const bool ok = EPT_ABC2Site(&b.swap, sys, matot, mbtot, BoundaryOutputs(b));
   return Report(b, ok, extincA, extincB, swslow, swfast, ampslow, ampfast);
 }
 
@@ -48,8 +53,8 @@ bool CalculatePP_ABTrimer(double velA, double velB, double velC, double velABB, 
                           double matot, double mbtot, double* swslow, double* swfast,
                           double* ampslow, double* ampfast) {
   ParticleBoundaries b;
-  const bool ok = EPT_ABTrimer(&b.swap, velA, velB, velC, velABB, velABBB, Ka, K2seq, K3seq, matot,
-                               mbtot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, &b.vslow, &b.vfast, &b.aslow, &b.afast, &b.bslow, &b.bfast);
+  const EPTSystem sys{.vA = velA, .vB = velB, .vAB = velC, .vABB = velABB, .vABBB = velABBB,
+                      .K = Ka, .K2seq = K2seq, .K3seq = K3seq};
+  const bool ok = EPT_ABTrimer(&b.swap, sys, matot, mbtot, BoundaryOutputs(b));
   return Report(b, ok, extincA, extincB, swslow, swfast, ampslow, ampfast);
 }

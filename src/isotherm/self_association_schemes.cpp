@@ -45,17 +45,18 @@ void SpeciateSelfAssociation(SelfAssociationScheme scheme, const SelfAssociation
   double n[3];
   switch (scheme) {
     case SelfAssociationScheme::MonoN:
-      MassConservationAAn(NOCENTERPIECE, &c[0], &c[1], &n[0], &n[1], nullptr, ctot, s.K[0], 0, 0,
-                          s.stoich[1], 0, 0, 0, 0);
+      MassConservationAAn({.ctota = ctot, .Ka = s.K[0], .stoichiometrie = s.stoich[1]},
+                          {.ca = &c[0], .ccomplex = &c[1], .na = &n[0], .ncomplex = &n[1]});
       break;
     case SelfAssociationScheme::MoDiTe:
-      MassConservationA124(NOCENTERPIECE, &c[0], &c[1], &c[2], &n[0], &n[1], &n[2], nullptr, ctot,
-                           s.K[0], s.K[1], 0, 0, 0, 0, 0, 0, 0, 0);
+      MassConservationA124({.ctota = ctot, .Ka12 = s.K[0], .Ka14 = s.K[1]},
+                           {&c[0], &c[1], &c[2], &n[0], &n[1], &n[2]});
       break;
     case SelfAssociationScheme::MN:
-      MassConservationAmn(NOCENTERPIECE, &c[0], &c[1], &c[2], &n[0], &n[1], &n[2], nullptr, ctot,
-                          s.K[0], s.K[1], static_cast<int>(s.stoich[1]),
-                          static_cast<int>(s.stoich[2]), 0, 0, 0, 0, 0, 0, 0, 0);
+      MassConservationAmn({.ctota = ctot, .KM = s.K[0], .KN = s.K[1],
+                           .stoichM = static_cast<int>(s.stoich[1]),
+                           .stoichN = static_cast<int>(s.stoich[2])},
+                          {&c[0], &c[1], &c[2], &n[0], &n[1], &n[2]});
       break;
   }
 }

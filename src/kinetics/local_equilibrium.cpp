@@ -323,9 +323,11 @@ class LocalPass {
       double molar[3] = {0, tA * S_, tB * S_}, out[6] = {}, n[6] = {};
       m.MCABBPrecision = tA * kSolverPrecision * S_;
       m.bMCABBExtControl = true;
-      MassConservationAB1B2(m, NOCENTERPIECE, &out[1], &out[2], &out[3], &out[4], &out[5], &n[1],
-                            &n[2], &n[3], &n[4], &n[5], molar[1], molar[2], st_.KA[4], st_.KA[5],
-                            st_.KA[6], 0, 0, 0, 0, 0, 0);
+      MassConservationAB1B2(m,
+                            {.ctota = molar[1], .ctotb = molar[2], .KAB = st_.KA[4],
+                             .KBA = st_.KA[5], .KBAB = st_.KA[6]},
+                            {&out[1], &out[2], &out[3], &out[4], &out[5], &n[1], &n[2], &n[3],
+                             &n[4], &n[5]});
       m.bMCABBExtControl = false;
       m.MCABBInitial = out[1];  // kept from pass to pass
       for (int i = 3; i <= 5; ++i) x_[i + 1] = out[i] / S_;

@@ -42,12 +42,16 @@ void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out) {
   double* o = out;
   switch (st.model) {
     case ReactingModel::HetABC:
-      MassConservationABC(m, kPlain, &o[1], &o[2], &o[3], &n[1], &n[2], &n[3], tot[1], tot[2],
-                          K[3], 0, 0, 0, 0, 0, 0);
+      MassConservationABC(m, {.centerpiece = kPlain, .ctota = tot[1], .ctotb = tot[2], .Ka = K[3]},
+                          {.ca = &o[1], .cb = &o[2], .cab = &o[3], .na = &n[1], .nb = &n[2],
+                           .nc = &n[3]});
       break;
     case ReactingModel::HetABC2Site:
-      MassConservationABB(m, kPlain, &o[1], &o[2], &o[3], &o[4], &n[1], &n[2], &n[3], &n[4],
-                          tot[1], tot[2], K[3], K[4], 0, 0, 0, 0, 0, 0);
+      MassConservationABB(m,
+                          {.centerpiece = kPlain, .ctota = tot[1], .ctotb = tot[2], .Ka = K[3],
+                           .Ka2 = K[4]},
+                          {.ca = &o[1], .cb = &o[2], .cab = &o[3], .cabb = &o[4], .na = &n[1],
+                           .nb = &n[2], .nc = &n[3], .nabb = &n[4]});
       break;
     case ReactingModel::HetAABC2Site:
       // rows: A, B, AA, AB, AAB, AABB
@@ -57,8 +61,11 @@ void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out) {
       std::swap(n[2], n[3]);
       break;
     case ReactingModel::HetABTrimer:
-      MassConservationABTrimer(m, kPlain, &o[1], &o[2], &o[3], &o[4], &o[5], &n[1], &n[2], &n[3],
-                               &n[4], &n[5], tot[1], tot[2], K[3], K[4], K[5], 0, 0, 0, 0, 0, 0);
+      MassConservationABTrimer(m,
+                               {.centerpiece = kPlain, .ctota = tot[1], .ctotb = tot[2],
+                                .Ka = K[3], .Ka2 = K[4], .Ka3 = K[5]},
+                               {&o[1], &o[2], &o[3], &o[4], &o[5], &n[1], &n[2], &n[3], &n[4],
+                                &n[5]});
       break;
     case ReactingModel::HetABCTriple:
       MassConservationTernABC(m, {kPlain, &tot[1], &K[4]}, {&o[1], &n[1]});
@@ -74,12 +81,17 @@ void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out) {
       o[2] = tot[1] - o[1];
       break;
     case ReactingModel::OneStepSelf:
-      MassConservationAAn(m, kPlain, &o[1], &o[2], &n[1], &n[2], nullptr, tot[1], K[2], 0, 0,
-                          st.stoich1, 0, 0, 0, 0);
+      MassConservationAAn(m,
+                          {.centerpiece = kPlain, .ctota = tot[1], .Ka = K[2],
+                           .stoichiometrie = static_cast<double>(st.stoich1)},
+                          {.ca = &o[1], .ccomplex = &o[2], .na = &n[1], .ncomplex = &n[2]});
       break;
     case ReactingModel::TwoStepSelf:
-      MassConservationAmn(m, kPlain, &o[1], &o[2], &o[3], &n[1], &n[2], &n[3], nullptr, tot[1],
-                          K[2], K[3], st.stoich1, st.stoich2, 0, 0, 0, 0, 0, 0, 0, 0);
+      MassConservationAmn(m,
+                          {.cptype = kPlain, .ctota = tot[1], .KM = K[2], .KN = K[3],
+                           .stoichM = st.stoich1,
+                           .stoichN = st.stoich2},
+                          {&o[1], &o[2], &o[3], &n[1], &n[2], &n[3]});
       break;
     case ReactingModel::None:
       break;

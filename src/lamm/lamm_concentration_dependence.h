@@ -5,6 +5,27 @@
 #include "lamm/self_association_rules.h"
 #include "numeric/nrutil.h"
 
+// What CLSetInstantSelfassModel sets: a rapidly self-associating species (which constants each
+// model reads is said there). The non-ideality members count only with nonideal. s in S, D in
+// cm²/s, the constants as log10.
+struct InstantSelfassOptions {
+  bool localSandD = false;  // s and D depend on the local concentration
+  bool nonInteract = false;  // single ideal non-interacting species
+  bool monoDimer = false;
+  bool monoTetraOctamer = false;
+  bool monoDimerTetramer = false;
+  bool monoTrimer = false;
+  float sMo = 0, sOligo = 0, DMo = 0, DOligo = 0, logK = 0;
+  float c0 = 0;  // loading concentration
+  bool nonideal = false;
+  float logkcdeps = -8;     // log10 of the concentration dependence of s
+  float logkcdepd = -8;     // log10 of the concentration dependence of D
+  bool repulsiveS = true;   // s decreases with concentration
+  bool repulsiveD = true;   // D decreases with concentration
+  double signalPerMgMl = 3.3;
+  float s1 = 0, s4 = 0, s8 = 0, D1 = 0, D4 = 0, D8 = 0, logK4 = 0, logK8 = 0;
+};
+
 // Copied whole from a template (CopyCLammIdealParams).
 struct LammConcentrationDependenceSettings {
   bool CLbSelfAssociation = false;   // rapid self-association

@@ -105,21 +105,8 @@ class CLammIdeal : public LammSpecies,
                                  float bufferViscosity, float bufferRelViscosity,
                                  float bufferVbarRho, double startDens, double endDens,
                                  double startVisc, double endVisc);
-  void CLSetSecondComponentParams(bool inhomogeneous, bool dynamicGradient,
-                                  bool dynamicGradientWithCompressibility, double s2, double D2,
-                                  bool sediments, int gridSize2, bool bandLoading,
-                                  bool nonidealSedimentation, double c2, bool saveInFile,
-                                  bool plot, double compressibility, const char* savePath,
-                                  bool csCl, const char* sCoeffFile, const char* dCoeffFile,
-                                  const double* viscosityCoeffs, int nViscosityCoeffs,
-                                  const double* densityCoeffs, int nDensityCoeffs);
-  void CLSetInstantSelfassModel(bool localSandD, bool nonInteract, bool monoDimer,
-                                bool monoTetraOctamer, bool monoDimerTetramer, bool monoTrimer,
-                                float sMo, float sOligo, float DMo, float DOligo, float logK,
-                                float c0, bool nonideal, float logkcdeps, float logkcdepd,
-                                bool repulsiveS, bool repulsiveD, double signalPerMgMl, float s1,
-                                float s4, float s8, float D1, float D4, float D8, float logK4,
-                                float logK8);
+  void CLSetSecondComponentParams(const SecondComponentOptions& o);
+  void CLSetInstantSelfassModel(const InstantSelfassOptions& o);
   void CLSetNonidParams(bool nonInteract, bool singleNonideal, bool localSandD,
                         bool contiDistribNonideal1DiscM, bool polyNonid, int nSpecies,
                         const double* concs, const double* sArray, const double* dArray,

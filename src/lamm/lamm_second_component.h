@@ -26,6 +26,33 @@ struct LammSecondComponentSettings {
   bool operator==(const LammSecondComponentSettings&) const = default;
 };
 
+// What CLSetSecondComponentParams sets: the second component and the solvent it makes. A null or
+// empty text or a null coefficient list leaves the solver's own unchanged.
+struct SecondComponentOptions {
+  bool inhomogeneous = false;    // density and viscosity vary with radius
+  bool dynamicGradient = false;  // the gradient evolves with the sedimenting component
+  bool dynamicGradientWithCompressibility = false;
+  double s2 = 0;                 // its s, S
+  double D2 = 0;                 // its D, cm²/s
+  bool sediments = false;        // it sediments
+  int gridSize2 = 0;             // nodes of its grid
+  bool bandLoading = false;      // it is loaded as a band
+  bool nonidealSedimentation = false;  // its s and D depend on its concentration (coefficient
+                                       // files sCoeffFile, dCoeffFile)
+  double c2 = 0;                 // its loading concentration
+  bool saveInFile = false;       // write its scans to files, in savePath
+  bool plot = false;             // plot it
+  double compressibility = 0;    // solvent compressibility
+  const char* savePath = nullptr;
+  bool csCl = false;             // it is caesium chloride
+  const char* sCoeffFile = nullptr;
+  const char* dCoeffFile = nullptr;
+  const double* viscosityCoeffs = nullptr;  // viscosity polynomial, 1..nViscosityCoeffs
+  int nViscosityCoeffs = 0;
+  const double* densityCoeffs = nullptr;  // density polynomial, 1..nDensityCoeffs
+  int nDensityCoeffs = 0;
+};
+
 // Per object: the grid and iteration vectors of the second component, and the non-ideality
 // coefficient vectors, which the copy duplicates into storage of its own.
 struct LammSecondComponent : LammSecondComponentSettings {

@@ -214,97 +214,86 @@ double* CopyVector(const double* src, int n) {
 }
 }  // namespace
 
-void CLammIdeal::CLSetSecondComponentParams(
-    bool inhomogeneous, bool dynamicGradient, bool dynamicGradientWithCompressibility, double s2,
-    double D2, bool sediments, int gridSize2, bool bandLoading, bool nonidealSedimentation,
-    double c2, bool saveInFile, bool plot, double compressibility, const char* savePath,
-    bool csCl, const char* sCoeffFile, const char* dCoeffFile, const double* viscosityCoeffs,
-    int nViscosityCoeffs, const double* densityCoeffs, int nDensityCoeffs) {
-  CLbInhomogeneousSolvent = inhomogeneous;
-  CLbDynamicGradient = dynamicGradient;
-  CLbDynamicGradientWithCompressibility = dynamicGradientWithCompressibility;
-  CLC2Sedcoeff = s2;
-  CLC2Diffcoeff = D2;
-  CLSedimentSecondComponent = sediments;
-  CLC2nGridSize = gridSize2;
-  CLC2BandAnalysis = bandLoading;
-  CLbC2NonIdealSedimentation = nonidealSedimentation;
-  CLC2IniConc = c2;
-  CLSaveSecondComponentInFile = saveInFile;
-  CLPlotSecondComponent = plot;
-  CLCOMPRESSIBILITY = compressibility;
-  if (savePath && *savePath) pcCLSaveComp2Path = savePath;
-  CLbC2isCsCl = csCl;
-  if (sCoeffFile && *sCoeffFile) CLNONIDSFILE = sCoeffFile;
-  if (dCoeffFile && *dCoeffFile) CLNONIDDFILE = dCoeffFile;
-  if (nonidealSedimentation) CLSecondComponentLoadNonidCoeffs();
-  if (viscosityCoeffs && nViscosityCoeffs > 0) {
+void CLammIdeal::CLSetSecondComponentParams(const SecondComponentOptions& o) {
+  CLbInhomogeneousSolvent = o.inhomogeneous;
+  CLbDynamicGradient = o.dynamicGradient;
+  CLbDynamicGradientWithCompressibility = o.dynamicGradientWithCompressibility;
+  CLC2Sedcoeff = o.s2;
+  CLC2Diffcoeff = o.D2;
+  CLSedimentSecondComponent = o.sediments;
+  CLC2nGridSize = o.gridSize2;
+  CLC2BandAnalysis = o.bandLoading;
+  CLbC2NonIdealSedimentation = o.nonidealSedimentation;
+  CLC2IniConc = o.c2;
+  CLSaveSecondComponentInFile = o.saveInFile;
+  CLPlotSecondComponent = o.plot;
+  CLCOMPRESSIBILITY = o.compressibility;
+  if (o.savePath && *o.savePath) pcCLSaveComp2Path = o.savePath;
+  CLbC2isCsCl = o.csCl;
+  if (o.sCoeffFile && *o.sCoeffFile) CLNONIDSFILE = o.sCoeffFile;
+  if (o.dCoeffFile && *o.dCoeffFile) CLNONIDDFILE = o.dCoeffFile;
+  if (o.nonidealSedimentation) CLSecondComponentLoadNonidCoeffs();
+  if (o.viscosityCoeffs && o.nViscosityCoeffs > 0) {
     free_dvector(CLpViscosityCoefficients, 1, CLnViscosityCoeffs);
-    CLpViscosityCoefficients = CopyVector(viscosityCoeffs, nViscosityCoeffs);
-    CLnViscosityCoeffs = nViscosityCoeffs;
+    CLpViscosityCoefficients = CopyVector(o.viscosityCoeffs, o.nViscosityCoeffs);
+    CLnViscosityCoeffs = o.nViscosityCoeffs;
   }
-  if (densityCoeffs && nDensityCoeffs > 0) {
+  if (o.densityCoeffs && o.nDensityCoeffs > 0) {
     free_dvector(CLpDensityCoefficients, 1, CLnDensityCoeffs);
-    CLpDensityCoefficients = CopyVector(densityCoeffs, nDensityCoeffs);
-    CLnDensityCoeffs = nDensityCoeffs;
+    CLpDensityCoefficients = CopyVector(o.densityCoeffs, o.nDensityCoeffs);
+    CLnDensityCoeffs = o.nDensityCoeffs;
   }
 }
 
 // Which constants a model must supply: monomer-dimer and monomer-trimer read the monomer and
 // oligomer s and D, the two table models (monomer-tetramer-octamer, monomer-dimer-tetramer) the
 // three species of the 1-4-8 set; the monomer fields of the table models are taken from s1, D1.
-void CLammIdeal::CLSetInstantSelfassModel(bool localSandD, bool nonInteract, bool monoDimer,
-                                          bool monoTetraOctamer, bool monoDimerTetramer,
-                                          bool monoTrimer, float sMo, float sOligo, float DMo,
-                                          float DOligo, float logK, float c0, bool nonideal,
-                                          float logkcdeps, float logkcdepd, bool repulsiveS,
-                                          bool repulsiveD, double signalPerMgMl, float s1,
-                                          float s4, float s8, float D1, float D4, float D8,
-                                          float logK4, float logK8) {
-  CLbLocalSandD = localSandD;
-  CLbNonInteract = nonInteract;
-  CLbMonoDimer = monoDimer;
-  CLbMonoTetraOctamer = monoTetraOctamer;
-  CLbMonoDimerTetramer = monoDimerTetramer;
-  CLbMonoTrimer = monoTrimer;
+void CLammIdeal::CLSetInstantSelfassModel(const InstantSelfassOptions& o) {
+  CLbLocalSandD = o.localSandD;
+  CLbNonInteract = o.nonInteract;
+  CLbMonoDimer = o.monoDimer;
+  CLbMonoTetraOctamer = o.monoTetraOctamer;
+  CLbMonoDimerTetramer = o.monoDimerTetramer;
+  CLbMonoTrimer = o.monoTrimer;
   CLbSelfAssociation =
-      !nonInteract && (monoDimer || monoTrimer || monoTetraOctamer || monoDimerTetramer);
-  CLSedCoeffMo = sMo;
-  CLSedCoeffDi = sOligo;
-  CLDiffcoeffMo = DMo;
-  CLDiffcoeffDi = DOligo;
-  CLlogKaMoDi = logK;
-  CLIniUniConc = c0;
-  CLSedCoeffMo148 = s1;
-  CLSedCoeffTe148 = s4;
-  CLSedCoeffOct148 = s8;
-  CLDiffcoeffMo148 = D1;
-  CLDiffcoeffTe148 = D4;
-  CLDiffcoeffOct148 = D8;
-  CLlogKaMoTe148 = logK4;
-  CLlogKaMoOct148 = logK8;
-  const bool tableModel = monoTetraOctamer || monoDimerTetramer;
+      !o.nonInteract && (o.monoDimer || o.monoTrimer || o.monoTetraOctamer || o.monoDimerTetramer);
+  CLSedCoeffMo = o.sMo;
+  CLSedCoeffDi = o.sOligo;
+  CLDiffcoeffMo = o.DMo;
+  CLDiffcoeffDi = o.DOligo;
+  CLlogKaMoDi = o.logK;
+  CLIniUniConc = o.c0;
+  CLSedCoeffMo148 = o.s1;
+  CLSedCoeffTe148 = o.s4;
+  CLSedCoeffOct148 = o.s8;
+  CLDiffcoeffMo148 = o.D1;
+  CLDiffcoeffTe148 = o.D4;
+  CLDiffcoeffOct148 = o.D8;
+  CLlogKaMoTe148 = o.logK4;
+  CLlogKaMoOct148 = o.logK8;
+  const bool tableModel = o.monoTetraOctamer || o.monoDimerTetramer;
   if (tableModel) {
-    CLSedCoeffMo = s1;
-    CLDiffcoeffMo = D1;
+    CLSedCoeffMo = o.s1;
+    CLDiffcoeffMo = o.D1;
   }
-  if (nonideal) {
+  if (o.nonideal) {
     CLbNonIdealInteract = true;
-    CLlogkcdeps = logkcdeps;
-    CLlogkcdepd = logkcdepd;
-    CLbRepulsiveCdepS = repulsiveS;
-    CLbRepulsiveCdepD = repulsiveD;
-    CLSignalPerMgMl = signalPerMgMl;
+    CLlogkcdeps = o.logkcdeps;
+    CLlogkcdepd = o.logkcdepd;
+    CLbRepulsiveCdepS = o.repulsiveS;
+    CLbRepulsiveCdepD = o.repulsiveD;
+    CLSignalPerMgMl = o.signalPerMgMl;
   } else {
     CLbNonIdealInteract = false;
   }
   bool ok = true;
-  if ((monoDimer || monoTrimer) &&
-      (sMo == 0 || sOligo == 0 || DMo == 0 || DOligo == 0 || c0 == 0))
+  if ((o.monoDimer || o.monoTrimer) &&
+      (o.sMo == 0 || o.sOligo == 0 || o.DMo == 0 || o.DOligo == 0 || o.c0 == 0))
     ok = false;
-  if (tableModel && (s1 == 0 || s4 == 0 || s8 == 0 || D1 == 0 || D4 == 0 || D8 == 0 || c0 == 0))
+  if (tableModel &&
+      (o.s1 == 0 || o.s4 == 0 || o.s8 == 0 || o.D1 == 0 || o.D4 == 0 || o.D8 == 0 || o.c0 == 0))
     ok = false;
-  if (nonInteract || !localSandD) ok = false;
+  if (o.nonInteract || !o.localSandD) ok = false;
   bCLSelfAssocLoadOK = ok;
   if (CLbInhomogeneousSolvent) {
     bCLGlobalModelLoadOK = false;

@@ -34,72 +34,67 @@ void TraceSpecies(double T, double N, double Nc, double K, double p, double* fre
 }
 }  // namespace
 
-bool MassConservationABC(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                         double* cb, double* cab, double* na, double* nb, double* nc, double ctota,
-                         double ctotb, double Ka, double eqsigma, double buoyMa, double buoyMb,
-                         double refradius, double meniscus, double bottom) {
-  const double Na = CellFactor(ctx, centerpiece, eqsigma, buoyMa, refradius, meniscus, bottom);
-  const double Nb = CellFactor(ctx, centerpiece, eqsigma, buoyMb, refradius, meniscus, bottom);
-  const double Nc =
-      CellFactor(ctx, centerpiece, eqsigma, buoyMa + buoyMb, refradius, meniscus, bottom);
-  *na = Na;
-  *nb = Nb;
-  *nc = Nc;
-  const double A = ctota, B = ctotb, K = Ka;
-  bool valid = CellGeometrySupported(ctx, centerpiece);
+bool MassConservationABC(MassActionContext& ctx, const SequentialSitesProblem& p,
+                         const SequentialSitesSpecies& r) {
+  const auto factor = [&](double M) {
+    return CellFactor(ctx, p.centerpiece, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
+  };
+  const double Na = factor(p.buoyMa);
+  const double Nb = factor(p.buoyMb);
+  const double Nc = factor(p.buoyMa + p.buoyMb);
+  *r.na = Na;
+  *r.nb = Nb;
+  *r.nc = Nc;
+  const double A = p.ctota, B = p.ctotb, K = p.Ka;
+  bool valid = CellGeometrySupported(ctx, p.centerpiece);
 
   if (A <= 0.0 && B <= 0.0) {
-    *ca = *cb = *cab = 0.0;
+    *r.ca = *r.cb = *r.cab = 0.0;
   } else if (A <= kNegligibleTotal) {
-    *cb = B / Nb;
-    TraceSpecies(A, Na, Nc, K, *cb, ca, cab);
+    *r.cb = B / Nb;
+    TraceSpecies(A, Na, Nc, K, *r.cb, r.ca, r.cab);
   } else if (B <= kNegligibleTotal) {
-    *ca = A / Na;
-    TraceSpecies(B, Nb, Nc, K, *ca, cb, cab);
+    *r.ca = A / Na;
+    TraceSpecies(B, Nb, Nc, K, *r.ca, r.cb, r.cab);
   } else if (std::isnan(K)) {  // no defined complex
-    *ca = A / Na;
-    *cb = B / Nb;
-    *cab = 0.0;
+    *r.ca = A / Na;
+    *r.cb = B / Nb;
+    *r.cab = 0.0;
     valid = false;
   } else if (std::isinf(K)) {  // tight-binding limit: the smaller total is all bound
     if (A <= B) {
-      *ca = 0.0;
-      *cab = A / Nc;
-      *cb = (B - A) / Nb;
+      *r.ca = 0.0;
+      *r.cab = A / Nc;
+      *r.cb = (B - A) / Nb;
     } else {
-      *cb = 0.0;
-      *cab = B / Nc;
-      *ca = (A - B) / Na;
+      *r.cb = 0.0;
+      *r.cab = B / Nc;
+      *r.ca = (A - B) / Na;
     }
     return false;
   } else if (kNegligibleBinding / A > K && kNegligibleBinding / B > K) {
-    *ca = A / Na;
-    *cb = B / Nb;
-    *cab = 0.0;
+    *r.ca = A / Na;
+    *r.cb = B / Nb;
+    *r.cab = 0.0;
   } else {
     const double t = Na * Nb / (Nc * K);
     const double s = std::sqrt((A - B) * (A - B) + (2.0 * (A + B) + t) * t);
     const double den = A + B + t + s;
     if (A <= B) {
-      *cb = B * (B - A + t + s) / (den * Nb);
-      *ca = A / (Na + Nc * K * *cb);
+      *r.cb = B * (B - A + t + s) / (den * Nb);
+      *r.ca = A / (Na + Nc * K * *r.cb);
     } else {
-      *ca = A * (A - B + t + s) / (den * Na);
-      *cb = B / (Nb + Nc * K * *ca);
+      *r.ca = A * (A - B + t + s) / (den * Na);
+      *r.cb = B / (Nb + Nc * K * *r.ca);
     }
-    *cab = *ca * *cb * K;
+    *r.cab = *r.ca * *r.cb * K;
   }
-  const double r1 = *ca * Na + *ca * *cb * K * Nc - A;
-  const double r2 = *cb * Nb + *ca * *cb * K * Nc - B;
+  const double r1 = *r.ca * Na + *r.ca * *r.cb * K * Nc - A;
+  const double r2 = *r.cb * Nb + *r.ca * *r.cb * K * Nc - B;
   if (std::fabs(r1) > kBalanceTolerance || std::fabs(r2) > kBalanceTolerance) return false;
   return valid;
 }
 
-bool MassConservationABC(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cab,
-                         double* na, double* nb, double* nc, double ctota, double ctotb, double Ka,
-                         double eqsigma, double buoyMa, double buoyMb, double refradius,
-                         double meniscus, double bottom) {
-  return MassConservationABC(DefaultMassActionContext(), centerpiece, ca, cb, cab, na, nb, nc,
-                             ctota, ctotb, Ka, eqsigma, buoyMa, buoyMb, refradius, meniscus,
-                             bottom);
+bool MassConservationABC(const SequentialSitesProblem& p, const SequentialSitesSpecies& r) {
+  return MassConservationABC(DefaultMassActionContext(), p, r);
 }

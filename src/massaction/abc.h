@@ -3,15 +3,11 @@
 #pragma once
 #include "massaction/centerpiece.h"
 #include "massaction/context.h"
+#include "massaction/speciation_problem.h"
 
 // Free A, free B and AB = Ka·ca·cb such that the cell averages Na·ca + Nc·cab and Nb·cb + Nc·cab
-// equal the totals (mol/l); na, nb, nc receive the factors of A, B and AB. True when both
-// balances hold within 1e-10 mol/l.
-bool MassConservationABC(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                         double* cb, double* cab, double* na, double* nb, double* nc, double ctota,
-                         double ctotb, double Ka, double eqsigma, double buoyMa, double buoyMb,
-                         double refradius, double meniscus, double bottom);
-bool MassConservationABC(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cab,
-                         double* na, double* nb, double* nc, double ctota, double ctotb, double Ka,
-                         double eqsigma, double buoyMa, double buoyMb, double refradius,
-                         double meniscus, double bottom);
+// equal the totals (mol/l); na, nb, nc receive the factors of A, B and AB (Ka2, Ka3, cabb, cabbb,
+// nabb, nabbb are not read). True when both balances hold within 1e-10 mol/l.
+bool MassConservationABC(MassActionContext& ctx, const SequentialSitesProblem& p,
+                         const SequentialSitesSpecies& r);
+bool MassConservationABC(const SequentialSitesProblem& p, const SequentialSitesSpecies& r);

@@ -38,21 +38,35 @@ bool SelfAssociationOnly(MassActionContext& ctx, CENTERPIECETYPE cp, double* c, 
                          double ctot, double K, double eqsigma, double M, double r0, double men,
                          double bot) {
   double n1, n2;
-  return MassConservationAAn(ctx, cp, c, cc, &n1, &n2, nullptr, ctot, K, eqsigma, M, 2.0, 0.0, r0,
-                             men, bot);
+  return MassConservationAAn(ctx,
+                             {.centerpiece = cp, .ctota = ctot, .Ka = K, .eqsigma = eqsigma,
+                              .buoyMa = M, .stoichiometrie = 2.0, .refradius = r0, .meniscus = men,
+                              .bottom = bot},
+                             {.ca = c, .ccomplex = cc, .na = &n1, .ncomplex = &n2});
 }
 
 struct TwoDimerOutputs {
   double *ca, *caa, *cb, *cbb, *cab, *caab, *cbba, *caabb;
 };
 
+// The overall constants of the two models with BB and the species' cell-average factors.
+struct TwoDimerTerms {
+  double KAA = 0, KBB = 0, KAB = 0, K21 = 0, K12 = 0, K22 = 0;
+  double Na = 0, Naa = 0, Nb = 0, Nbb = 0, Nab = 0, Naab = 0, Nbba = 0, Naabb = 0;
+};
+
 // The solve shared by the two models with BB (the heterodimer of homodimers passes K21 = K12 =
-// 0). Factors are already written.
-bool SolveTwoDimers(MassActionContext& ctx, CENTERPIECETYPE cp, const TwoDimerOutputs& out,
-                    double ctota, double ctotb, double KAA, double KBB, double KAB, double K21,
-                    double K12, double K22, double eqsigma, double Ma, double Mb, double r0,
-                    double men, double bot, double Na, double Naa, double Nb, double Nbb,
-                    double Nab, double Naab, double Nbba, double Naabb, bool valid) {
+// 0): totals, cell and the masses of A (species 0) and B (species 2) from p. Factors are already
+// written.
+bool SolveTwoDimers(MassActionContext& ctx, const SpeciationProblem& p, const TwoDimerOutputs& out,
+                    const TwoDimerTerms& t, bool valid) {
+  const CENTERPIECETYPE cp = p.centerpiece;
+  const double ctota = p.total[0], ctotb = p.total[1];
+  const double KAA = t.KAA, KBB = t.KBB, KAB = t.KAB, K21 = t.K21, K12 = t.K12, K22 = t.K22;
+  const double eqsigma = p.eqsigma, Ma = MassesOf(p)[0], Mb = MassesOf(p)[2];
+  const double r0 = p.refradius, men = p.meniscus, bot = p.bottom;
+  const double Na = t.Na, Naa = t.Naa, Nb = t.Nb, Nbb = t.Nbb, Nab = t.Nab, Naab = t.Naab;
+  const double Nbba = t.Nbba, Naabb = t.Naabb;
   double scratch = 0.0;
   double* cbb = out.cbb ? out.cbb : &scratch;
   double* caab = out.caab ? out.caab : &scratch;
@@ -208,9 +222,9 @@ bool MassConservationAABBCC2Site(MassActionContext& ctx, const SpeciationProblem
   *nbba = Nbba;
   *naabb = Naabb;
   const bool valid = CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0;
-  return SolveTwoDimers(ctx, centerpiece, {ca, caa, cb, cbb, cab, caab, cbba, caabb}, ctota, ctotb,
-                        KAA, KBB, KAB, K21, K12, K22, eqsigma, buoyMa, buoyMb, refradius,
-                        meniscus, bottom, Na, Naa, Nb, Nbb, Nab, Naab, Nbba, Naabb, valid);
+  return SolveTwoDimers(ctx, p, {ca, caa, cb, cbb, cab, caab, cbba, caabb},
+                        {KAA, KBB, KAB, K21, K12, K22, Na, Naa, Nb, Nbb, Nab, Naab, Nbba, Naabb},
+                        valid);
 }
 
 bool MassConservationAABBCCHomoHetero(MassActionContext& ctx, const SpeciationProblem& p,
@@ -239,8 +253,9 @@ bool MassConservationAABBCCHomoHetero(MassActionContext& ctx, const SpeciationPr
   *nab = Nab;
   *naabb = Naabb;
   const bool valid = CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0;
-  return SolveTwoDimers(ctx, centerpiece, {ca, caa, cb, cbb, cab, nullptr, nullptr, caabb}, ctota,
-                        ctotb, KAA, KBB, KAB, 0.0, 0.0, K22, eqsigma, buoyMa, buoyMb, refradius,
-                        meniscus, bottom, Na, Naa, Nb, Nbb, Nab, 0.0, 0.0, Naabb, valid);
+  return SolveTwoDimers(ctx, p, {ca, caa, cb, cbb, cab, nullptr, nullptr, caabb},
+                        {.KAA = KAA, .KBB = KBB, .KAB = KAB, .K22 = K22, .Na = Na, .Naa = Naa,
+                         .Nb = Nb, .Nbb = Nbb, .Nab = Nab, .Naabb = Naabb},
+                        valid);
 }
 

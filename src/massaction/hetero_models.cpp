@@ -108,9 +108,13 @@ const Model& ABC() {
        Complex("AB", {1, 1, 0}, Log({T(&G::logHetKa)}), &X::VisualizeAB, 1)},
       {"A", "B", "AB"}, {3, {"AB"}}, {1, {"A", "B", "AB"}}, ExtControl::None,
       [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-        return MassConservationABC(ctx, in.centerpiece, &c[0], &c[1], &c[2], &F[0], &F[1], &F[2],
-                                   in.total[0], in.total[1], in.K[2], in.eqsigma, in.MbComp[0],
-                                   in.MbComp[1], in.refrad, in.men, in.bot);
+        return MassConservationABC(ctx,
+                                   {.centerpiece = in.centerpiece, .ctota = in.total[0],
+                                    .ctotb = in.total[1], .Ka = in.K[2], .eqsigma = in.eqsigma,
+                                    .buoyMa = in.MbComp[0], .buoyMb = in.MbComp[1],
+                                    .refradius = in.refrad, .meniscus = in.men, .bottom = in.bot},
+                                   {.ca = &c[0], .cb = &c[1], .cab = &c[2], .na = &F[0],
+                                    .nb = &F[1], .nc = &F[2]});
       });
   return m;
 }
@@ -124,10 +128,14 @@ const Model& ABC2Site() {
                &X::VisualizeABB, 2)},
       {"A", "B", "AB", "ABB"}, {3, {"AB", "ABB"}}, {1, {"A", "B", "AB", "ABB"}},
       ExtControl::TwoB, [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-        return MassConservationABB(ctx, in.centerpiece, &c[0], &c[1], &c[2], &c[3], &F[0], &F[1],
-                                   &F[2], &F[3], in.total[0], in.total[1], in.K[2],
-                                   Ratio(in, 3, 2), in.eqsigma, in.MbComp[0], in.MbComp[1],
-                                   in.refrad, in.men, in.bot);
+        const SequentialSitesProblem p{
+            .centerpiece = in.centerpiece, .ctota = in.total[0], .ctotb = in.total[1],
+            .Ka = in.K[2], .Ka2 = Ratio(in, 3, 2), .eqsigma = in.eqsigma,
+            .buoyMa = in.MbComp[0], .buoyMb = in.MbComp[1], .refradius = in.refrad,
+            .meniscus = in.men, .bottom = in.bot};
+        return MassConservationABB(ctx, p,
+                                   {.ca = &c[0], .cb = &c[1], .cab = &c[2], .cabb = &c[3],
+                                    .na = &F[0], .nb = &F[1], .nc = &F[2], .nabb = &F[3]});
       });
   return m;
 }
@@ -145,11 +153,13 @@ const Model& ABTrimer() {
       {"A", "B", "AB", "ABB", "ABBB"}, {3, {"AB", "ABB", "ABBB"}},
       {1, {"A", "B", "AB", "ABB", "ABBB"}}, ExtControl::TwoB,
       [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-        return MassConservationABTrimer(ctx, in.centerpiece, &c[0], &c[1], &c[2], &c[3], &c[4],
-                                        &F[0], &F[1], &F[2], &F[3], &F[4], in.total[0],
-                                        in.total[1], in.K[2], Ratio(in, 3, 2), Ratio(in, 4, 3),
-                                        in.eqsigma, in.MbComp[0], in.MbComp[1], in.refrad,
-                                        in.men, in.bot);
+        const SequentialSitesProblem p{
+            .centerpiece = in.centerpiece, .ctota = in.total[0], .ctotb = in.total[1],
+            .Ka = in.K[2], .Ka2 = Ratio(in, 3, 2), .Ka3 = Ratio(in, 4, 3), .eqsigma = in.eqsigma,
+            .buoyMa = in.MbComp[0], .buoyMb = in.MbComp[1], .refradius = in.refrad,
+            .meniscus = in.men, .bottom = in.bot};
+        return MassConservationABTrimer(
+            ctx, p, {&c[0], &c[1], &c[2], &c[3], &c[4], &F[0], &F[1], &F[2], &F[3], &F[4]});
       });
   return m;
 }
@@ -165,10 +175,13 @@ const Model& ABC2Site_indep() {
                &X::VisualizeBAB)},
       {"A", "B", "AB", "BA", "BAB"}, {}, {1, {"A", "B"}}, ExtControl::Ternary,
       [](MassActionContext& ctx, const SolveInput& in, double* c, double* F) {
-        return MassConservationABBIndep(ctx, in.centerpiece, &c[0], &c[1], &c[2], &c[3], &c[4],
-                                        &F[0], &F[1], &F[2], &F[3], &F[4], in.total[0],
-                                        in.total[1], in.K[2], in.K[3], in.K[4], in.eqsigma,
-                                        in.MbComp[0], in.MbComp[1], in.refrad, in.men, in.bot);
+        const DistinctSitesProblem p{
+            .centerpiece = in.centerpiece, .ctota = in.total[0], .ctotb = in.total[1],
+            .KAB = in.K[2], .KBA = in.K[3], .KBAB = in.K[4], .eqsigma = in.eqsigma,
+            .buoyMa = in.MbComp[0], .buoyMb = in.MbComp[1], .refradius = in.refrad,
+            .meniscus = in.men, .bottom = in.bot};
+        return MassConservationABBIndep(
+            ctx, p, {&c[0], &c[1], &c[2], &c[3], &c[4], &F[0], &F[1], &F[2], &F[3], &F[4]});
       });
   return m;
 }

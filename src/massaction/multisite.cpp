@@ -83,88 +83,77 @@ double MassImbalanceAB1B2(double ca) {
   return MassImbalanceAB1B2(DefaultMassActionContext(), ca);
 }
 
-bool MassConservationABB(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                         double* cb, double* cab, double* cabb, double* na, double* nb, double* nc,
-                         double* nabb, double ctota, double ctotb, double Ka, double Ka2,
-                         double eqsigma, double buoyMa, double buoyMb, double refradius,
-                         double meniscus, double bottom) {
-  if (Ka2 * ctotb < kNegligibleLastStep) {
-    *cabb = 0.0;
-    *nabb = CellFactor(ctx, centerpiece, eqsigma, buoyMa + 2.0 * buoyMb, refradius, meniscus,
-                       bottom);
-    return MassConservationABC(ctx, centerpiece, ca, cb, cab, na, nb, nc, ctota, ctotb, Ka,
-                               eqsigma, buoyMa, buoyMb, refradius, meniscus, bottom);
+bool MassConservationABB(MassActionContext& ctx, const SequentialSitesProblem& p,
+                         const SequentialSitesSpecies& r) {
+  const auto factor = [&](double M) {
+    return CellFactor(ctx, p.centerpiece, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
+  };
+  if (p.Ka2 * p.ctotb < kNegligibleLastStep) {
+    *r.cabb = 0.0;
+    *r.nabb = factor(p.buoyMa + 2.0 * p.buoyMb);
+    return MassConservationABC(ctx, p, r);
   }
-  const double NA = CellFactor(ctx, centerpiece, eqsigma, buoyMa, refradius, meniscus, bottom);
-  const double NB = CellFactor(ctx, centerpiece, eqsigma, buoyMb, refradius, meniscus, bottom);
-  const double NAB =
-      CellFactor(ctx, centerpiece, eqsigma, buoyMa + buoyMb, refradius, meniscus, bottom);
-  const double NABB =
-      CellFactor(ctx, centerpiece, eqsigma, buoyMa + 2.0 * buoyMb, refradius, meniscus, bottom);
-  *na = NA;
-  *nb = NB;
-  *nc = NAB;
-  *nabb = NABB;
-  const bool valid = CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0;
+  const double NA = factor(p.buoyMa);
+  const double NB = factor(p.buoyMb);
+  const double NAB = factor(p.buoyMa + p.buoyMb);
+  const double NABB = factor(p.buoyMa + 2.0 * p.buoyMb);
+  *r.na = NA;
+  *r.nb = NB;
+  *r.nc = NAB;
+  *r.nabb = NABB;
+  const bool valid = CellGeometrySupported(ctx, p.centerpiece) && p.ctota >= 0.0 && p.ctotb >= 0.0;
 
-  if (Ka == 0.0 || ctota <= 0.0 || ctotb <= 0.0) {
-    *ca = ctota > 0.0 ? ctota / NA : 0.0;
-    *cb = ctotb > 0.0 ? ctotb / NB : 0.0;
-    *cab = *cabb = 0.0;
+  if (p.Ka == 0.0 || p.ctota <= 0.0 || p.ctotb <= 0.0) {
+    *r.ca = p.ctota > 0.0 ? p.ctota / NA : 0.0;
+    *r.cb = p.ctotb > 0.0 ? p.ctotb / NB : 0.0;
+    *r.cab = *r.cabb = 0.0;
     return valid;
   }
-  ctx.mbatot = ctota;
-  ctx.mbbtot = ctotb;
+  ctx.mbatot = p.ctota;
+  ctx.mbbtot = p.ctotb;
   ctx.mbna = NA;
   ctx.mbnb = NB;
-  ctx.mbK1mab = Ka * NAB;
-  ctx.mbK2K1mabb = Ka * Ka2 * NABB;
+  ctx.mbK1mab = p.Ka * NAB;
+  ctx.mbK2K1mabb = p.Ka * p.Ka2 * NABB;
   const auto residual = [&ctx](double c) { return MassImbalanceABB(ctx, c); };
-  const double upper = ctota / NA;
+  const double upper = p.ctota / NA;
   const double a = ctx.bMCABBExtControl
                        ? ExternalSearchOfA(ctx, residual, upper)
-                       : SearchRoot(ctx, residual, 0.0, upper, ctota * kMultisiteSearchTolerance);
+                       : SearchRoot(ctx, residual, 0.0, upper, p.ctota * kMultisiteSearchTolerance);
   const double b = a > 0.0 ? FreeBOfABB(ctx, a) : 0.0;
-  *ca = a;
-  *cb = b;
-  *cab = a * b * Ka;
-  *cabb = a * b * b * Ka2 * Ka;
-  return std::fabs(MassImbalanceABB(ctx, a)) < kMultisiteBalanceTolerance * ctota && valid;
+  *r.ca = a;
+  *r.cb = b;
+  *r.cab = a * b * p.Ka;
+  *r.cabb = a * b * b * p.Ka2 * p.Ka;
+  return std::fabs(MassImbalanceABB(ctx, a)) < kMultisiteBalanceTolerance * p.ctota && valid;
 }
 
-bool MassConservationABTrimer(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                              double* cb, double* cab, double* cabb, double* cabbb, double* na,
-                              double* nb, double* nc, double* nabb, double* nabbb, double ctota,
-                              double ctotb, double Ka, double Ka2, double Ka3, double eqsigma,
-                              double buoyMa, double buoyMb, double refradius, double meniscus,
-                              double bottom) {
-  if (Ka3 * ctotb < kNegligibleLastStep) {
-    *cabbb = 0.0;
-    *nabbb = CellFactor(ctx, centerpiece, eqsigma, buoyMa + 3.0 * buoyMb, refradius, meniscus,
-                        bottom);
-    return MassConservationABB(ctx, centerpiece, ca, cb, cab, cabb, na, nb, nc, nabb, ctota,
-                               ctotb, Ka, Ka2, eqsigma, buoyMa, buoyMb, refradius, meniscus,
-                               bottom);
+bool MassConservationABTrimer(MassActionContext& ctx, const SequentialSitesProblem& p,
+                              const SequentialSitesSpecies& r) {
+  const auto factor = [&](double M) {
+    return CellFactor(ctx, p.centerpiece, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
+  };
+  if (p.Ka3 * p.ctotb < kNegligibleLastStep) {
+    *r.cabbb = 0.0;
+    *r.nabbb = factor(p.buoyMa + 3.0 * p.buoyMb);
+    return MassConservationABB(ctx, p, r);
   }
-  const double NA = CellFactor(ctx, centerpiece, eqsigma, buoyMa, refradius, meniscus, bottom);
-  const double NB = CellFactor(ctx, centerpiece, eqsigma, buoyMb, refradius, meniscus, bottom);
-  const double NAB =
-      CellFactor(ctx, centerpiece, eqsigma, buoyMa + buoyMb, refradius, meniscus, bottom);
-  const double NABB =
-      CellFactor(ctx, centerpiece, eqsigma, buoyMa + 2.0 * buoyMb, refradius, meniscus, bottom);
-  const double NABBB =
-      CellFactor(ctx, centerpiece, eqsigma, buoyMa + 3.0 * buoyMb, refradius, meniscus, bottom);
-  *na = NA;
-  *nb = NB;
-  *nc = NAB;
-  *nabb = NABB;
-  *nabbb = NABBB;
-  const bool valid = CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0;
+  const double NA = factor(p.buoyMa);
+  const double NB = factor(p.buoyMb);
+  const double NAB = factor(p.buoyMa + p.buoyMb);
+  const double NABB = factor(p.buoyMa + 2.0 * p.buoyMb);
+  const double NABBB = factor(p.buoyMa + 3.0 * p.buoyMb);
+  *r.na = NA;
+  *r.nb = NB;
+  *r.nc = NAB;
+  *r.nabb = NABB;
+  *r.nabbb = NABBB;
+  const bool valid = CellGeometrySupported(ctx, p.centerpiece) && p.ctota >= 0.0 && p.ctotb >= 0.0;
 
-  if (Ka == 0.0 || ctota <= 0.0 || ctotb <= 0.0) {
-    *ca = ctota > 0.0 ? ctota / NA : 0.0;
-    *cb = ctotb > 0.0 ? ctotb / NB : 0.0;
-    *cab = *cabb = *cabbb = 0.0;
+  if (p.Ka == 0.0 || p.ctota <= 0.0 || p.ctotb <= 0.0) {
+    *r.ca = p.ctota > 0.0 ? p.ctota / NA : 0.0;
+    *r.cb = p.ctotb > 0.0 ? p.ctotb / NB : 0.0;
+    *r.cab = *r.cabb = *r.cabbb = 0.0;
     return valid;
   }
   // Start value: A as three independent sites of the first constant (made before this solve
@@ -172,126 +161,116 @@ bool MassConservationABTrimer(MassActionContext& ctx, CENTERPIECETYPE centerpiec
   double s0 = ctx.MCABBInitial;
   if (!(ctx.bMCABBExtControl && ctx.MCABBInitial != 0.0)) {
     double xa, xab, xna, xnb, xnc;
-    MassConservationABC(ctx, centerpiece, &xa, &s0, &xab, &xna, &xnb, &xnc, 3.0 * ctota, ctotb,
-                        Ka, eqsigma, buoyMa, buoyMb, refradius, meniscus, bottom);
+    SequentialSitesProblem independent = p;
+    independent.ctota = 3.0 * p.ctota;
+    MassConservationABC(ctx, independent,
+                        {.ca = &xa, .cb = &s0, .cab = &xab, .na = &xna, .nb = &xnb, .nc = &xnc});
   }
-  ctx.mbatot = ctota;
-  ctx.mbbtot = ctotb;
+  ctx.mbatot = p.ctota;
+  ctx.mbbtot = p.ctotb;
   ctx.mbna = NA;
   ctx.mbnb = NB;
-  ctx.mbK1mab = Ka * NAB;
-  ctx.mbK2K1mabb = Ka * Ka2 * NABB;
-  ctx.mbK3K2K1mabbb = Ka * Ka2 * Ka3 * NABBB;
+  ctx.mbK1mab = p.Ka * NAB;
+  ctx.mbK2K1mabb = p.Ka * p.Ka2 * NABB;
+  ctx.mbK3K2K1mabbb = p.Ka * p.Ka2 * p.Ka3 * NABBB;
   const auto residual = [&ctx](double c) { return MassImbalanceABBB(ctx, c); };
   const double f0 = residual(s0);
   double b = s0;
-  if (std::fabs(f0) > kStartAcceptance * ctotb) {
+  if (std::fabs(f0) > kStartAcceptance * p.ctotb) {
     const double q = f0 > 0.0 ? 2.0 : 0.5;
     const double s1 = q * s0;
     if (ctx.bMCABBExtControl) {
-      b = ExpandBracketAndSearch(ctx, residual, s0, f0, s1, residual(s1), q, ctotb / NB,
+      b = ExpandBracketAndSearch(ctx, residual, s0, f0, s1, residual(s1), q, p.ctotb / NB,
                                  ctx.MCABBPrecision, &ctx.MCABBExtError);
     } else {
-      const double tol = ctotb * kMultisiteSearchTolerance;
-      b = ExpandBracketAndSearch(ctx, residual, s0, f0, s1, residual(s1), q, ctotb / NB, tol,
+      const double tol = p.ctotb * kMultisiteSearchTolerance;
+      b = ExpandBracketAndSearch(ctx, residual, s0, f0, s1, residual(s1), q, p.ctotb / NB, tol,
                                  &ctx.MCABBExtError);
-      b = RefineRoot(ctx, residual, b, 0.0, ctotb / NB, tol);
+      b = RefineRoot(ctx, residual, b, 0.0, p.ctotb / NB, tol);
     }
   }
   const double b2 = b * b, b3 = b2 * b;
-  const double a = ctota / (NA + b * Ka * NAB + b2 * Ka * Ka2 * NABB + b3 * Ka * Ka2 * Ka3 * NABBB);
-  *ca = a;
-  *cb = b;
-  *cab = a * b * Ka;
-  *cabb = a * b2 * Ka * Ka2;
-  *cabbb = a * b3 * Ka * Ka2 * Ka3;
-  return std::fabs(MassImbalanceABBB(ctx, b)) < kMultisiteBalanceTolerance * ctotb && valid;
+  const double a = p.ctota / (NA + b * p.Ka * NAB + b2 * p.Ka * p.Ka2 * NABB +
+                              b3 * p.Ka * p.Ka2 * p.Ka3 * NABBB);
+  *r.ca = a;
+  *r.cb = b;
+  *r.cab = a * b * p.Ka;
+  *r.cabb = a * b2 * p.Ka * p.Ka2;
+  *r.cabbb = a * b3 * p.Ka * p.Ka2 * p.Ka3;
+  return std::fabs(MassImbalanceABBB(ctx, b)) < kMultisiteBalanceTolerance * p.ctotb && valid;
 }
 
-bool MassConservationAB1B2(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                           double* cb, double* cab, double* cba, double* cbab, double* na,
-                           double* nb, double* nab, double* nba, double* nbab, double ctota,
-                           double ctotb, double KAB, double KBA, double KBAB, double eqsigma,
-                           double buoyMa, double buoyMb, double refradius, double meniscus,
-                           double bottom) {
-  const double NA = CellFactor(ctx, centerpiece, eqsigma, buoyMa, refradius, meniscus, bottom);
-  const double NB = CellFactor(ctx, centerpiece, eqsigma, buoyMb, refradius, meniscus, bottom);
-  const double NAB =
-      CellFactor(ctx, centerpiece, eqsigma, buoyMa + buoyMb, refradius, meniscus, bottom);
-  const double NBAB =
-      CellFactor(ctx, centerpiece, eqsigma, buoyMa + 2.0 * buoyMb, refradius, meniscus, bottom);
-  *na = NA;
-  *nb = NB;
-  *nab = NAB;
-  *nba = NAB;
-  *nbab = NBAB;
-  const bool valid = CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0;
+bool MassConservationAB1B2(MassActionContext& ctx, const DistinctSitesProblem& p,
+                           const DistinctSitesSpecies& r) {
+  const auto factor = [&](double M) {
+    return CellFactor(ctx, p.centerpiece, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
+  };
+  const double NA = factor(p.buoyMa);
+  const double NB = factor(p.buoyMb);
+  const double NAB = factor(p.buoyMa + p.buoyMb);
+  const double NBAB = factor(p.buoyMa + 2.0 * p.buoyMb);
+  *r.na = NA;
+  *r.nb = NB;
+  *r.nab = NAB;
+  *r.nba = NAB;
+  *r.nbab = NBAB;
+  const bool valid = CellGeometrySupported(ctx, p.centerpiece) && p.ctota >= 0.0 && p.ctotb >= 0.0;
 
-  if (ctota <= 0.0 || ctotb <= 0.0) {
-    *ca = ctota > 0.0 ? ctota / NA : 0.0;
-    *cb = ctotb > 0.0 ? ctotb / NB : 0.0;
-    *cab = *cba = *cbab = 0.0;
+  if (p.ctota <= 0.0 || p.ctotb <= 0.0) {
+    *r.ca = p.ctota > 0.0 ? p.ctota / NA : 0.0;
+    *r.cb = p.ctotb > 0.0 ? p.ctotb / NB : 0.0;
+    *r.cab = *r.cba = *r.cbab = 0.0;
     return valid;
   }
-  if (KBAB == 0.0 && (KAB == 0.0 || KBA == 0.0)) {
-    *cbab = 0.0;
+  if (p.KBAB == 0.0 && (p.KAB == 0.0 || p.KBA == 0.0)) {
+    *r.cbab = 0.0;
+    // One site of the other constant.
     double ncomplex;
-    if (KAB == 0.0) {
-      *cab = 0.0;
-      return MassConservationABC(ctx, centerpiece, ca, cb, cba, na, nb, &ncomplex, ctota, ctotb,
-                                 KBA, eqsigma, buoyMa, buoyMb, refradius, meniscus, bottom);
+    const auto oneSite = [&](double K, double* complex) {
+      return MassConservationABC(ctx,
+                                 {.centerpiece = p.centerpiece, .ctota = p.ctota, .ctotb = p.ctotb,
+                                  .Ka = K, .eqsigma = p.eqsigma, .buoyMa = p.buoyMa,
+                                  .buoyMb = p.buoyMb, .refradius = p.refradius,
+                                  .meniscus = p.meniscus, .bottom = p.bottom},
+                                 {.ca = r.ca, .cb = r.cb, .cab = complex, .na = r.na, .nb = r.nb,
+                                  .nc = &ncomplex});
+    };
+    if (p.KAB == 0.0) {
+      *r.cab = 0.0;
+      return oneSite(p.KBA, r.cba);
     }
-    *cba = 0.0;
-    return MassConservationABC(ctx, centerpiece, ca, cb, cab, na, nb, &ncomplex, ctota, ctotb, KAB,
-                               eqsigma, buoyMa, buoyMb, refradius, meniscus, bottom);
+    *r.cba = 0.0;
+    return oneSite(p.KAB, r.cab);
   }
-  ctx.mbatot = ctota;
-  ctx.mbbtot = ctotb;
+  ctx.mbatot = p.ctota;
+  ctx.mbbtot = p.ctotb;
   ctx.mbna = NA;
   ctx.mbNb = NB;
-  ctx.mbnKABBA = KAB * NAB + KBA * NAB;
-  ctx.mbnKBAB = KBAB * NBAB;
+  ctx.mbnKABBA = p.KAB * NAB + p.KBA * NAB;
+  ctx.mbnKBAB = p.KBAB * NBAB;
   const auto residual = [&ctx](double c) { return MassImbalanceAB1B2(ctx, c); };
-  const double upper = ctota / NA;
+  const double upper = p.ctota / NA;
   const double a = ctx.bMCABBExtControl
                        ? ExternalSearchOfA(ctx, residual, upper)
-                       : SearchRoot(ctx, residual, 0.0, upper, ctota * kMultisiteSearchTolerance);
+                       : SearchRoot(ctx, residual, 0.0, upper, p.ctota * kMultisiteSearchTolerance);
   const double imbalance = MassImbalanceAB1B2(ctx, a);
-  const double b = a > 0.0 ? ctx.mbfreeb : ctotb / NB;
-  *ca = a;
-  *cb = b;
-  *cab = a * b * KAB;
-  *cba = a * b * KBA;
-  *cbab = a * b * b * KBAB;
-  return std::fabs(imbalance) < kMultisiteBalanceTolerance * ctota && valid;
+  const double b = a > 0.0 ? ctx.mbfreeb : p.ctotb / NB;
+  *r.ca = a;
+  *r.cb = b;
+  *r.cab = a * b * p.KAB;
+  *r.cba = a * b * p.KBA;
+  *r.cbab = a * b * b * p.KBAB;
+  return std::fabs(imbalance) < kMultisiteBalanceTolerance * p.ctota && valid;
 }
 
-bool MassConservationABB(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cab,
-                         double* cabb, double* na, double* nb, double* nc, double* nabb,
-                         double ctota, double ctotb, double Ka, double Ka2, double eqsigma,
-                         double buoyMa, double buoyMb, double refradius, double meniscus,
-                         double bottom) {
-  return MassConservationABB(DefaultMassActionContext(), centerpiece, ca, cb, cab, cabb, na, nb,
-                             nc, nabb, ctota, ctotb, Ka, Ka2, eqsigma, buoyMa, buoyMb, refradius,
-                             meniscus, bottom);
+bool MassConservationABB(const SequentialSitesProblem& p, const SequentialSitesSpecies& r) {
+  return MassConservationABB(DefaultMassActionContext(), p, r);
 }
 
-bool MassConservationABTrimer(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cab,
-                              double* cabb, double* cabbb, double* na, double* nb, double* nc,
-                              double* nabb, double* nabbb, double ctota, double ctotb, double Ka,
-                              double Ka2, double Ka3, double eqsigma, double buoyMa,
-                              double buoyMb, double refradius, double meniscus, double bottom) {
-  return MassConservationABTrimer(DefaultMassActionContext(), centerpiece, ca, cb, cab, cabb,
-                                  cabbb, na, nb, nc, nabb, nabbb, ctota, ctotb, Ka, Ka2, Ka3,
-                                  eqsigma, buoyMa, buoyMb, refradius, meniscus, bottom);
+bool MassConservationABTrimer(const SequentialSitesProblem& p, const SequentialSitesSpecies& r) {
+  return MassConservationABTrimer(DefaultMassActionContext(), p, r);
 }
 
-bool MassConservationAB1B2(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cab,
-                           double* cba, double* cbab, double* na, double* nb, double* nab,
-                           double* nba, double* nbab, double ctota, double ctotb, double KAB,
-                           double KBA, double KBAB, double eqsigma, double buoyMa, double buoyMb,
-                           double refradius, double meniscus, double bottom) {
-  return MassConservationAB1B2(DefaultMassActionContext(), centerpiece, ca, cb, cab, cba, cbab,
-                               na, nb, nab, nba, nbab, ctota, ctotb, KAB, KBA, KBAB, eqsigma,
-                               buoyMa, buoyMb, refradius, meniscus, bottom);
+bool MassConservationAB1B2(const DistinctSitesProblem& p, const DistinctSitesSpecies& r) {
+  return MassConservationAB1B2(DefaultMassActionContext(), p, r);
 }

@@ -45,137 +45,110 @@ double MassImbalanceAAn(double ca) { return MassImbalanceAAn(DefaultMassActionCo
 double MassImbalanceA124(double ca) { return MassImbalanceA124(DefaultMassActionContext(), ca); }
 double MassImbalanceAmn(double ca) { return MassImbalanceAmn(DefaultMassActionContext(), ca); }
 
-bool MassConservationAAn(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                         double* ccomplex, double* na, double* ncomplex, double* nincompc,
-                         double ctota, double Ka, double eqsigma, double buoyMa,
-                         double stoichiometrie, double incompstoichiometrie, double refradius,
-                         double meniscus, double bottom) {
-  const double Na = CellFactor(ctx, centerpiece, eqsigma, buoyMa, refradius, meniscus, bottom);
-  const double Nc = CellFactor(ctx, centerpiece, eqsigma, buoyMa * stoichiometrie, refradius,
-                               meniscus, bottom);
-  *na = Na;
-  *ncomplex = Nc;
-  if (nincompc)
-    *nincompc = CellFactor(ctx, centerpiece, eqsigma, buoyMa * incompstoichiometrie, refradius,
-                           meniscus, bottom);
+bool MassConservationAAn(MassActionContext& ctx, const AAnProblem& p, const AAnSpecies& r) {
+  const auto factor = [&](double M) {
+    return CellFactor(ctx, p.centerpiece, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
+  };
+  const double Na = factor(p.buoyMa);
+  const double Nc = factor(p.buoyMa * p.stoichiometrie);
+  *r.na = Na;
+  *r.ncomplex = Nc;
+  if (r.nincompc) *r.nincompc = factor(p.buoyMa * p.incompstoichiometrie);
   ctx.mbnormintegralA = Na;
-  ctx.mbKaNIcomplex = Ka * Nc;
-  ctx.mbctot = ctota;
-  ctx.mbstoi = stoichiometrie;
+  ctx.mbKaNIcomplex = p.Ka * Nc;
+  ctx.mbctot = p.ctota;
+  ctx.mbstoi = p.stoichiometrie;
 
-  if (ctota <= 0.0) {
-    *ca = *ccomplex = 0.0;
-  } else if (Ka == 0.0) {
-    *ca = ctota / Na;
-    *ccomplex = 0.0;
+  if (p.ctota <= 0.0) {
+    *r.ca = *r.ccomplex = 0.0;
+  } else if (p.Ka == 0.0) {
+    *r.ca = p.ctota / Na;
+    *r.ccomplex = 0.0;
   } else {
     const auto residual = [&ctx](double c) { return MassImbalanceAAn(ctx, c); };
-    *ca = SearchRoot(ctx, residual, 0.0, ctota / Na, ctota * kAssociationSearchTolerance);
-    *ccomplex = Ka * Power(*ca, stoichiometrie);
+    *r.ca = SearchRoot(ctx, residual, 0.0, p.ctota / Na, p.ctota * kAssociationSearchTolerance);
+    *r.ccomplex = p.Ka * Power(*r.ca, p.stoichiometrie);
   }
   const bool balanced =
-      std::fabs(MassImbalanceAAn(ctx, *ca)) < kAssociationBalanceTolerance * ctota;
-  return balanced && CellGeometrySupported(ctx, centerpiece);
+      std::fabs(MassImbalanceAAn(ctx, *r.ca)) < kAssociationBalanceTolerance * p.ctota;
+  return balanced && CellGeometrySupported(ctx, p.centerpiece);
 }
 
-bool MassConservationA124(MassActionContext& ctx, CENTERPIECETYPE cptype, double* c1, double* c2,
-                          double* c4, double* n1, double* n2, double* n4, double* nincompc,
-                          double ctota, double Ka12, double Ka14, double eqsigma, double buoyMa1,
-                          double buoyMa2, double buoyMa4, double incompstoichiometrie,
-                          double refradius, double meniscus, double bottom) {
-  const double N1 = CellFactor(ctx, cptype, eqsigma, buoyMa1, refradius, meniscus, bottom);
-  const double N2 = CellFactor(ctx, cptype, eqsigma, buoyMa2, refradius, meniscus, bottom);
-  const double N4 = CellFactor(ctx, cptype, eqsigma, buoyMa4, refradius, meniscus, bottom);
-  *n1 = N1;
-  *n2 = N2;
-  *n4 = N4;
-  if (nincompc)
-    *nincompc = CellFactor(ctx, cptype, eqsigma, buoyMa1 * incompstoichiometrie, refradius,
-                           meniscus, bottom);
+bool MassConservationA124(MassActionContext& ctx, const A124Problem& p, const A124Species& r) {
+  const auto factor = [&](double M) {
+    return CellFactor(ctx, p.cptype, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
+  };
+  const double N1 = factor(p.buoyMa1);
+  const double N2 = factor(p.buoyMa2);
+  const double N4 = factor(p.buoyMa4);
+  *r.n1 = N1;
+  *r.n2 = N2;
+  *r.n4 = N4;
+  if (r.nincompc) *r.nincompc = factor(p.buoyMa1 * p.incompstoichiometrie);
   ctx.mbnormintgralA1 = N1;
-  ctx.mbKa12normintegralA2 = Ka12 * N2;
-  ctx.mbKa14normintegrala4 = Ka14 * N4;
-  ctx.mbctot = ctota;
+  ctx.mbKa12normintegralA2 = p.Ka12 * N2;
+  ctx.mbKa14normintegrala4 = p.Ka14 * N4;
+  ctx.mbctot = p.ctota;
 
-  if (ctota <= 0.0) {
-    *c1 = *c2 = *c4 = 0.0;
-  } else if (Ka12 == 0.0 && Ka14 == 0.0) {
-    *c1 = ctota / N1;
-    *c2 = *c4 = 0.0;
+  if (p.ctota <= 0.0) {
+    *r.c1 = *r.c2 = *r.c4 = 0.0;
+  } else if (p.Ka12 == 0.0 && p.Ka14 == 0.0) {
+    *r.c1 = p.ctota / N1;
+    *r.c2 = *r.c4 = 0.0;
   } else {
     const auto residual = [&ctx](double c) { return MassImbalanceA124(ctx, c); };
-    *c1 = SearchRoot(ctx, residual, 0.0, ctota / N1, ctota * kAssociationSearchTolerance);
-    const double m2 = *c1 * *c1;
-    *c2 = Ka12 * m2;
-    *c4 = Ka14 * m2 * m2;
+    *r.c1 = SearchRoot(ctx, residual, 0.0, p.ctota / N1, p.ctota * kAssociationSearchTolerance);
+    const double m2 = *r.c1 * *r.c1;
+    *r.c2 = p.Ka12 * m2;
+    *r.c4 = p.Ka14 * m2 * m2;
   }
   const bool balanced =
-      std::fabs(MassImbalanceA124(ctx, *c1)) < kAssociationBalanceTolerance * ctota;
-  return balanced && CellGeometrySupported(ctx, cptype);
+      std::fabs(MassImbalanceA124(ctx, *r.c1)) < kAssociationBalanceTolerance * p.ctota;
+  return balanced && CellGeometrySupported(ctx, p.cptype);
 }
 
-bool MassConservationAmn(MassActionContext& ctx, CENTERPIECETYPE cptype, double* c1, double* cm,
-                         double* cn, double* n1, double* nm, double* nn, double* nincompc,
-                         double ctota, double KM, double KN, int stoichM, int stoichN,
-                         double eqsigma, double buoyM1, double buoyMm, double buoyMn,
-                         double buoyMincomp, double refradius, double meniscus, double bottom) {
-  const double N1 = CellFactor(ctx, cptype, eqsigma, buoyM1, refradius, meniscus, bottom);
-  const double Nm = CellFactor(ctx, cptype, eqsigma, buoyMm, refradius, meniscus, bottom);
-  const double Nn = CellFactor(ctx, cptype, eqsigma, buoyMn, refradius, meniscus, bottom);
-  *n1 = N1;
-  *nm = Nm;
-  *nn = Nn;
-  if (nincompc)
-    *nincompc = CellFactor(ctx, cptype, eqsigma, buoyMincomp, refradius, meniscus, bottom);
+bool MassConservationAmn(MassActionContext& ctx, const AmnProblem& p, const AmnSpecies& r) {
+  const auto factor = [&](double M) {
+    return CellFactor(ctx, p.cptype, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
+  };
+  const double N1 = factor(p.buoyM1);
+  const double Nm = factor(p.buoyMm);
+  const double Nn = factor(p.buoyMn);
+  *r.n1 = N1;
+  *r.nm = Nm;
+  *r.nn = Nn;
+  if (r.nincompc) *r.nincompc = factor(p.buoyMincomp);
   ctx.mbnormintgralA1 = N1;
-  ctx.mbKa12normintegralA2 = KM * Nm;
-  ctx.mbKa14normintegrala4 = KN * Nn;
-  ctx.mbctot = ctota;
-  ctx.mbstoichM = stoichM;
-  ctx.mbstoichN = stoichN;
+  ctx.mbKa12normintegralA2 = p.KM * Nm;
+  ctx.mbKa14normintegrala4 = p.KN * Nn;
+  ctx.mbctot = p.ctota;
+  ctx.mbstoichM = p.stoichM;
+  ctx.mbstoichN = p.stoichN;
 
-  if (ctota <= 0.0) {
-    *c1 = *cm = *cn = 0.0;
-  } else if (KM == 0.0 && KN == 0.0) {
-    *c1 = ctota / N1;
-    *cm = *cn = 0.0;
+  if (p.ctota <= 0.0) {
+    *r.c1 = *r.cm = *r.cn = 0.0;
+  } else if (p.KM == 0.0 && p.KN == 0.0) {
+    *r.c1 = p.ctota / N1;
+    *r.cm = *r.cn = 0.0;
   } else {
     const auto residual = [&ctx](double c) { return MassImbalanceAmn(ctx, c); };
-    *c1 = SearchRoot(ctx, residual, 0.0, ctota / N1, ctota * kAssociationSearchTolerance);
-    *cm = KM * Power(*c1, stoichM);
-    *cn = KN * Power(*c1, stoichN);
+    *r.c1 = SearchRoot(ctx, residual, 0.0, p.ctota / N1, p.ctota * kAssociationSearchTolerance);
+    *r.cm = p.KM * Power(*r.c1, p.stoichM);
+    *r.cn = p.KN * Power(*r.c1, p.stoichN);
   }
   const bool balanced =
-      std::fabs(MassImbalanceAmn(ctx, *c1)) < kAssociationBalanceTolerance * ctota;
-  return balanced && CellGeometrySupported(ctx, cptype);
+      std::fabs(MassImbalanceAmn(ctx, *r.c1)) < kAssociationBalanceTolerance * p.ctota;
+  return balanced && CellGeometrySupported(ctx, p.cptype);
 }
 
-bool MassConservationAAn(CENTERPIECETYPE centerpiece, double* ca, double* ccomplex, double* na,
-                         double* ncomplex, double* nincompc, double ctota, double Ka,
-                         double eqsigma, double buoyMa, double stoichiometrie,
-                         double incompstoichiometrie, double refradius, double meniscus,
-                         double bottom) {
-  return MassConservationAAn(DefaultMassActionContext(), centerpiece, ca, ccomplex, na, ncomplex,
-                             nincompc, ctota, Ka, eqsigma, buoyMa, stoichiometrie,
-                             incompstoichiometrie, refradius, meniscus, bottom);
+bool MassConservationAAn(const AAnProblem& p, const AAnSpecies& r) {
+  return MassConservationAAn(DefaultMassActionContext(), p, r);
 }
 
-bool MassConservationA124(CENTERPIECETYPE cptype, double* c1, double* c2, double* c4, double* n1,
-                          double* n2, double* n4, double* nincompc, double ctota, double Ka12,
-                          double Ka14, double eqsigma, double buoyMa1, double buoyMa2,
-                          double buoyMa4, double incompstoichiometrie, double refradius,
-                          double meniscus, double bottom) {
-  return MassConservationA124(DefaultMassActionContext(), cptype, c1, c2, c4, n1, n2, n4,
-                              nincompc, ctota, Ka12, Ka14, eqsigma, buoyMa1, buoyMa2, buoyMa4,
-                              incompstoichiometrie, refradius, meniscus, bottom);
+bool MassConservationA124(const A124Problem& p, const A124Species& r) {
+  return MassConservationA124(DefaultMassActionContext(), p, r);
 }
 
-bool MassConservationAmn(CENTERPIECETYPE cptype, double* c1, double* cm, double* cn, double* n1,
-                         double* nm, double* nn, double* nincompc, double ctota, double KM,
-                         double KN, int stoichM, int stoichN, double eqsigma, double buoyM1,
-                         double buoyMm, double buoyMn, double buoyMincomp, double refradius,
-                         double meniscus, double bottom) {
-  return MassConservationAmn(DefaultMassActionContext(), cptype, c1, cm, cn, n1, nm, nn, nincompc,
-                             ctota, KM, KN, stoichM, stoichN, eqsigma, buoyM1, buoyMm, buoyMn,
-                             buoyMincomp, refradius, meniscus, bottom);
+bool MassConservationAmn(const AmnProblem& p, const AmnSpecies& r) {
+  return MassConservationAmn(DefaultMassActionContext(), p, r);
 }

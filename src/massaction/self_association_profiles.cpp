@@ -191,9 +191,14 @@ void SedEqCalculateHomoAssoc(CExperiment* xp) {
                    &CExperiment::VisualizeAA};
   m.solve = [](MassActionContext& ctx, const Member& mm, const SolveArgs& a, double* c,
                double* F, double* Finc) {
-    return MassConservationAAn(ctx, a.centerpiece, &c[0], &c[1], &F[0], &F[1], Finc, a.total,
-                               mm.oligomer[0].beta, a.eqsigma, a.MbA, mm.oligomer[0].q,
-                               a.incompStoichiometry, a.refrad, a.men, a.bot);
+    return MassConservationAAn(ctx,
+                               {.centerpiece = a.centerpiece, .ctota = a.total,
+                                .Ka = mm.oligomer[0].beta, .eqsigma = a.eqsigma, .buoyMa = a.MbA,
+                                .stoichiometrie = mm.oligomer[0].q,
+                                .incompstoichiometrie = a.incompStoichiometry,
+                                .refradius = a.refrad, .meniscus = a.men, .bottom = a.bot},
+                               {.ca = &c[0], .ccomplex = &c[1], .na = &F[0], .ncomplex = &F[1],
+                                .nincompc = Finc});
   };
   Profile(xp, m);
 }
@@ -207,10 +212,12 @@ void SedEqCalculateHomoAssocMoDiTe(CExperiment* xp) {
                    &CExperiment::VisualizeAAAA};
   m.solve = [](MassActionContext& ctx, const Member& mm, const SolveArgs& a, double* c,
                double* F, double* Finc) {
-    return MassConservationA124(ctx, a.centerpiece, &c[0], &c[1], &c[2], &F[0], &F[1], &F[2],
-                                Finc, a.total, mm.oligomer[0].beta, mm.oligomer[1].beta,
-                                a.eqsigma, a.MbA, 2.0 * a.MbA, 4.0 * a.MbA,
-                                a.incompStoichiometry, a.refrad, a.men, a.bot);
+    const A124Problem p{.cptype = a.centerpiece, .ctota = a.total,
+                        .Ka12 = mm.oligomer[0].beta, .Ka14 = mm.oligomer[1].beta,
+                        .eqsigma = a.eqsigma, .buoyMa1 = a.MbA, .buoyMa2 = 2.0 * a.MbA,
+                        .buoyMa4 = 4.0 * a.MbA, .incompstoichiometrie = a.incompStoichiometry,
+                        .refradius = a.refrad, .meniscus = a.men, .bottom = a.bot};
+    return MassConservationA124(ctx, p, {&c[0], &c[1], &c[2], &F[0], &F[1], &F[2], Finc});
   };
   Profile(xp, m);
 }
@@ -228,10 +235,12 @@ void SedEqCalculateHomoMN(CExperiment* xp) {
   m.solve = [](MassActionContext& ctx, const Member& me, const SolveArgs& a, double* c,
                double* F, double* Finc) {
     const double qm = me.oligomer[0].q, qn = me.oligomer[1].q;
-    return MassConservationAmn(ctx, a.centerpiece, &c[0], &c[1], &c[2], &F[0], &F[1], &F[2],
-                               Finc, a.total, me.oligomer[0].beta, me.oligomer[1].beta,
-                               static_cast<int>(qm), static_cast<int>(qn), a.eqsigma, a.MbA,
-                               qm * a.MbA, qn * a.MbA, a.incompBuoyM, a.refrad, a.men, a.bot);
+    const AmnProblem p{.cptype = a.centerpiece, .ctota = a.total, .KM = me.oligomer[0].beta,
+                       .KN = me.oligomer[1].beta, .stoichM = static_cast<int>(qm),
+                       .stoichN = static_cast<int>(qn), .eqsigma = a.eqsigma, .buoyM1 = a.MbA,
+                       .buoyMm = qm * a.MbA, .buoyMn = qn * a.MbA, .buoyMincomp = a.incompBuoyM,
+                       .refradius = a.refrad, .meniscus = a.men, .bottom = a.bot};
+    return MassConservationAmn(ctx, p, {&c[0], &c[1], &c[2], &F[0], &F[1], &F[2], Finc});
   };
   Profile(xp, m);
 }

@@ -102,8 +102,12 @@ bool Solve(MassActionContext& ctx, const SpeciationProblem& p, SpeciationResult 
   const auto withoutOne = [&](bool absent, double X, double Kx, double Nx, double Nax, double* cx,
                               double* cax, double Y, double Ky, double My, double* cy,
                               double* cay, double* ny, double* nay) -> std::optional<bool> {
-    const bool ok = MassConservationABC(ctx, cp, ca, cy, cay, na, ny, nay, A, Y, Ky, eqsigma, Ma,
-                                        My, r0, men, bot);
+    const bool ok = MassConservationABC(ctx,
+                                        {.centerpiece = cp, .ctota = A, .ctotb = Y, .Ka = Ky,
+                                         .eqsigma = eqsigma, .buoyMa = Ma, .buoyMb = My,
+                                         .refradius = r0, .meniscus = men, .bottom = bot},
+                                        {.ca = ca, .cb = cy, .cab = cay, .na = na, .nb = ny,
+                                         .nc = nay});
     if (absent) {
       *cx = X / Nx;
       *cax = *cabc = 0.0;

@@ -139,8 +139,13 @@ bool MassConservationTernABBC(MassActionContext& ctx, const SpeciationProblem& p
                            C * B * (KABC + KBAC) < kNegligible &&
                            C * B * B * KBABC < kNegligible;
   if (B == 0.0 || noBConstants || bNegligible) {
-    const bool ok = MassConservationABC(ctx, centerpiece, ca, cc, cac, na, nc, nac, A, C, KAC,
-                                        eqsigma, buoyMa, buoyMc, refradius, meniscus, bottom);
+    const bool ok = MassConservationABC(ctx,
+                                        {.centerpiece = centerpiece, .ctota = A, .ctotb = C,
+                                         .Ka = KAC, .eqsigma = eqsigma, .buoyMa = buoyMa,
+                                         .buoyMb = buoyMc, .refradius = refradius,
+                                         .meniscus = meniscus, .bottom = bottom},
+                                        {.ca = ca, .cb = cc, .cab = cac, .na = na, .nb = nc,
+                                         .nc = nac});
     if (B == 0.0 || noBConstants) {
       *cb = B / Nb;
       *cab = *cba = *cbab = *cabc = *cbac = *cbabc = 0.0;
@@ -257,8 +262,11 @@ bool MassConservationTernABBCC(MassActionContext& ctx, const SpeciationProblem& 
   if (A == 0.0 || noAConstants) {
     *ca = A / Na;
     *cab = *cba = *cbab = *cabc = *cbac = *cbabc = *ccbab = *ccbabc = 0.0;
-    return MassConservationABC(ctx, centerpiece, cb, cc, cbc, nb, nc, nbc, B, C, KBC, eqsigma,
-                               buoyMb, buoyMc, refradius, meniscus, bottom) &&
+    return MassConservationABC(ctx,
+                               {.centerpiece = centerpiece, .ctota = B, .ctotb = C, .Ka = KBC,
+                                .eqsigma = eqsigma, .buoyMa = buoyMb, .buoyMb = buoyMc,
+                                .refradius = refradius, .meniscus = meniscus, .bottom = bottom},
+                               {.ca = cb, .cb = cc, .cab = cbc, .na = nb, .nb = nc, .nc = nbc}) &&
            valid;
   }
   if (B == 0.0) {

@@ -40,40 +40,36 @@ double SolveCompetitionForB(MassActionContext& ctx, double* a, double* b, double
 
 // ---- Two non-equivalent B sites on A ----
 
-bool MassConservationABBIndep(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                              double* cb, double* cab, double* cba, double* cbab, double* na,
-                              double* nb, double* nab, double* nba, double* nbab, double ctota,
-                              double ctotb, double Kab, double Kba, double Kbab, double eqsigma,
-                              double buoyMa, double buoyMb, double refradius, double meniscus,
-                              double bottom) {
+bool MassConservationABBIndep(MassActionContext& ctx, const DistinctSitesProblem& p,
+                              const DistinctSitesSpecies& r) {
   const auto factor = [&](double M) {
-    return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
+    return CellFactor(ctx, p.centerpiece, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
   };
-  const double Na = factor(buoyMa), Nb = factor(buoyMb);
-  const double Nab = factor(buoyMa + buoyMb), Nbab = factor(buoyMa + 2.0 * buoyMb);
-  *na = Na;
-  *nb = Nb;
-  *nab = Nab;
-  *nba = Nab;
-  *nbab = Nbab;
-  const bool valid = CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0;
-  const double A = ClampTotal(ctota), B = ClampTotal(ctotb);
-  if (A == 0.0 || B == 0.0 || (Kab == 0.0 && Kba == 0.0 && Kbab == 0.0)) {
-    *ca = A / Na;
-    *cb = B / Nb;
-    *cab = *cba = *cbab = 0.0;
+  const double Na = factor(p.buoyMa), Nb = factor(p.buoyMb);
+  const double Nab = factor(p.buoyMa + p.buoyMb), Nbab = factor(p.buoyMa + 2.0 * p.buoyMb);
+  *r.na = Na;
+  *r.nb = Nb;
+  *r.nab = Nab;
+  *r.nba = Nab;
+  *r.nbab = Nbab;
+  const bool valid = CellGeometrySupported(ctx, p.centerpiece) && p.ctota >= 0.0 && p.ctotb >= 0.0;
+  const double A = ClampTotal(p.ctota), B = ClampTotal(p.ctotb);
+  if (A == 0.0 || B == 0.0 || (p.KAB == 0.0 && p.KBA == 0.0 && p.KBAB == 0.0)) {
+    *r.ca = A / Na;
+    *r.cb = B / Nb;
+    *r.cab = *r.cba = *r.cbab = 0.0;
     return valid;
   }
   // The BABC model without C: A, B, AB, BA and BAB are its species 0, 1, 3, 4 and 5.
   const double totals[3] = {A, B, 0.0};
-  const double K[7] = {Kab, Kba, Kbab, 0.0, 0.0, 0.0, 0.0};
-  const double M[10] = {buoyMa, buoyMb, 0.0, buoyMa + buoyMb, buoyMa + buoyMb,
-                        buoyMa + 2.0 * buoyMb};
+  const double K[7] = {p.KAB, p.KBA, p.KBAB, 0.0, 0.0, 0.0, 0.0};
+  const double M[10] = {p.buoyMa, p.buoyMb, 0.0, p.buoyMa + p.buoyMb, p.buoyMa + p.buoyMb,
+                        p.buoyMa + 2.0 * p.buoyMb};
   double c[10], n[10];
   const bool ok = MassConservationTernABBC(
-      ctx, {centerpiece, totals, K, eqsigma, M, refradius, meniscus, bottom}, {c, n});
-  double* const out[] = {ca, cb, nullptr, cab, cba, cbab};
-  double* const factors[] = {na, nb, nullptr, nab, nba, nbab};
+      ctx, {p.centerpiece, totals, K, p.eqsigma, M, p.refradius, p.meniscus, p.bottom}, {c, n});
+  double* const out[] = {r.ca, r.cb, nullptr, r.cab, r.cba, r.cbab};
+  double* const factors[] = {r.na, r.nb, nullptr, r.nab, r.nba, r.nbab};
   for (int i = 0; i < 6; ++i) {
     if (out[i]) *out[i] = c[i];
     if (factors[i]) *factors[i] = n[i];
@@ -158,17 +154,19 @@ bool MassConservationTernABC2Sitecomp2(MassActionContext& ctx, const SpeciationP
   if (B == 0.0 || noBConstants) {
     *cb = B / Nb;
     *cab = *cba = *cbab = *cbac = *ccab = 0.0;
-    return MassConservationABBIndep(ctx, centerpiece, ca, cc, cac, cca, ccac, na, nc, nac, nca,
-                                    ncac, A, C, KAC, KCA, KCAC, eqsigma, buoyMa, buoyMc,
-                                    refradius, meniscus, bottom) &&
+    return MassConservationABBIndep(ctx, {centerpiece, A, C, KAC, KCA, KCAC, eqsigma, buoyMa,
+                                          buoyMc, refradius, meniscus, bottom}, {ca, cc, cac, cca,
+                                                                                 ccac, na, nc, nac,
+                                                                                 nca, ncac}) &&
            valid;
   }
   if (C == 0.0 || noCConstants) {
     *cc = C / Nc;
     *cac = *cca = *ccac = *cbac = *ccab = 0.0;
-    return MassConservationABBIndep(ctx, centerpiece, ca, cb, cab, cba, cbab, na, nb, nab, nba,
-                                    nbab, A, B, KAB, KBA, KBAB, eqsigma, buoyMa, buoyMb,
-                                    refradius, meniscus, bottom) &&
+    return MassConservationABBIndep(ctx, {centerpiece, A, B, KAB, KBA, KBAB, eqsigma, buoyMa,
+                                          buoyMb, refradius, meniscus, bottom}, {ca, cb, cab, cba,
+                                                                                 cbab, na, nb, nab,
+                                                                                 nba, nbab}) &&
            valid;
   }
 
@@ -269,9 +267,10 @@ bool MassConservationTernABC2Sitecomp(MassActionContext& ctx, const SpeciationPr
   if (A == 0.0 || (KAB == 0.0 && KBA == 0.0 && KBAB == 0.0)) {
     *ca = A / Na;
     *cab = *cba = *cbab = 0.0;
-    return MassConservationABBIndep(ctx, centerpiece, cc, cb, ccb, cbc, cbcb, nc, nb, ncb, nbc,
-                                    nbcb, C, B, KCB, KBC, KBCB, eqsigma, buoyMc, buoyMb,
-                                    refradius, meniscus, bottom) &&
+    return MassConservationABBIndep(ctx, {centerpiece, C, B, KCB, KBC, KBCB, eqsigma, buoyMc,
+                                          buoyMb, refradius, meniscus, bottom}, {cc, cb, ccb, cbc,
+                                                                                 cbcb, nc, nb, ncb,
+                                                                                 nbc, nbcb}) &&
            valid;
   }
   if (B == 0.0) {
@@ -284,9 +283,10 @@ bool MassConservationTernABC2Sitecomp(MassActionContext& ctx, const SpeciationPr
   if (C == 0.0 || (KBC == 0.0 && KCB == 0.0 && KBCB == 0.0)) {
     *cc = C / Nc;
     *ccb = *cbc = *cbcb = 0.0;
-    return MassConservationABBIndep(ctx, centerpiece, ca, cb, cab, cba, cbab, na, nb, nab, nba,
-                                    nbab, A, B, KAB, KBA, KBAB, eqsigma, buoyMa, buoyMb,
-                                    refradius, meniscus, bottom) &&
+    return MassConservationABBIndep(ctx, {centerpiece, A, B, KAB, KBA, KBAB, eqsigma, buoyMa,
+                                          buoyMb, refradius, meniscus, bottom}, {ca, cb, cab, cba,
+                                                                                 cbab, na, nb, nab,
+                                                                                 nba, nbab}) &&
            valid;
   }
 
@@ -359,8 +359,13 @@ bool MassConservationTernABC2SitecompMACRO(MassActionContext& ctx, const Speciat
   if (A == 0.0 || (KAB1 == 0.0 && KAB2 == 0.0)) {
     *ca = A / Na;
     *cab = *cbab = 0.0;
-    return MassConservationABB(ctx, centerpiece, cc, cb, ccb, cbcb, nc, nb, ncb, nbcb, C, B, KCB1,
-                               KCB2, eqsigma, buoyMc, buoyMb, refradius, meniscus, bottom) &&
+    return MassConservationABB(ctx,
+                               {.centerpiece = centerpiece, .ctota = C, .ctotb = B, .Ka = KCB1,
+                                .Ka2 = KCB2, .eqsigma = eqsigma, .buoyMa = buoyMc,
+                                .buoyMb = buoyMb, .refradius = refradius, .meniscus = meniscus,
+                                .bottom = bottom},
+                               {.ca = cc, .cb = cb, .cab = ccb, .cabb = cbcb, .na = nc, .nb = nb,
+                                .nc = ncb, .nabb = nbcb}) &&
            valid;
   }
   if (B == 0.0) {
@@ -373,8 +378,13 @@ bool MassConservationTernABC2SitecompMACRO(MassActionContext& ctx, const Speciat
   if (C == 0.0 || (KCB1 == 0.0 && KCB2 == 0.0)) {
     *cc = C / Nc;
     *ccb = *cbcb = 0.0;
-    return MassConservationABB(ctx, centerpiece, ca, cb, cab, cbab, na, nb, nab, nbab, A, B, KAB1,
-                               KAB2, eqsigma, buoyMa, buoyMb, refradius, meniscus, bottom) &&
+    return MassConservationABB(ctx,
+                               {.centerpiece = centerpiece, .ctota = A, .ctotb = B, .Ka = KAB1,
+                                .Ka2 = KAB2, .eqsigma = eqsigma, .buoyMa = buoyMa,
+                                .buoyMb = buoyMb, .refradius = refradius, .meniscus = meniscus,
+                                .bottom = bottom},
+                               {.ca = ca, .cb = cb, .cab = cab, .cabb = cbab, .na = na, .nb = nb,
+                                .nc = nab, .nabb = nbab}) &&
            valid;
   }
 
@@ -424,13 +434,7 @@ double MassImbalanceTernABC2SitecompMACRO(double b) {
   return MassImbalanceTernABC2SitecompMACRO(DefaultMassActionContext(), b);
 }
 
-bool MassConservationABBIndep(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cab,
-                              double* cba, double* cbab, double* na, double* nb, double* nab,
-                              double* nba, double* nbab, double ctota, double ctotb, double Kab,
-                              double Kba, double Kbab, double eqsigma, double buoyMa,
-                              double buoyMb, double refradius, double meniscus, double bottom) {
-  return MassConservationABBIndep(DefaultMassActionContext(), centerpiece, ca, cb, cab, cba, cbab,
-                                  na, nb, nab, nba, nbab, ctota, ctotb, Kab, Kba, Kbab, eqsigma,
-                                  buoyMa, buoyMb, refradius, meniscus, bottom);
+bool MassConservationABBIndep(const DistinctSitesProblem& p, const DistinctSitesSpecies& r) {
+  return MassConservationABBIndep(DefaultMassActionContext(), p, r);
 }
 

@@ -8,21 +8,14 @@
 #pragma once
 #include "massaction/centerpiece.h"
 #include "massaction/context.h"
+#include "massaction/multisite.h"
 #include "massaction/speciation_problem.h"
 
-// AB = Kab·a·b, BA = Kba·a·b, BAB = Kbab·a·b². Solved as the BABC model without C (and so it
-// honours that model's external control).
-bool MassConservationABBIndep(MassActionContext& ctx, CENTERPIECETYPE centerpiece, double* ca,
-                              double* cb, double* cab, double* cba, double* cbab, double* na,
-                              double* nb, double* nab, double* nba, double* nbab, double ctota,
-                              double ctotb, double Kab, double Kba, double Kbab, double eqsigma,
-                              double buoyMa, double buoyMb, double refradius, double meniscus,
-                              double bottom);
-bool MassConservationABBIndep(CENTERPIECETYPE centerpiece, double* ca, double* cb, double* cab,
-                              double* cba, double* cbab, double* na, double* nb, double* nab,
-                              double* nba, double* nbab, double ctota, double ctotb, double Kab,
-                              double Kba, double Kbab, double eqsigma, double buoyMa,
-                              double buoyMb, double refradius, double meniscus, double bottom);
+// The two distinct sites of multisite.h (AB = KAB·a·b, BA = KBA·a·b, BAB = KBAB·a·b²), solved
+// as the BABC model without C (and so it honours that model's external control).
+bool MassConservationABBIndep(MassActionContext& ctx, const DistinctSitesProblem& p,
+                              const DistinctSitesSpecies& r);
+bool MassConservationABBIndep(const DistinctSitesProblem& p, const DistinctSitesSpecies& r);
 
 // B and C compete for two sites on A: AB, BA, BAB, AC, CA, CAC, BAC, CAB.
 bool MassConservationTernABC2Sitecomp2(MassActionContext& ctx, const SpeciationProblem& p,

@@ -43,8 +43,10 @@ void TXLAWindow::CmSimulateIncompFracSE() {
         const double w = p.Omega * 2.0 * M_PI / 60.0;  // rad/s
         const double sigma = w * w / (2.0 * _GASCONSTANT_ * (p.Temperature + kCelsiusToKelvin));
         double cBottom = 0, complex = 0, na = 0, nc = 0;
-        MassConservationAAn(x->Centerpiece, &cBottom, &complex, &na, &nc, nullptr, c0, 0.0, sigma,
-                            mb, 1.0, 0.0, bottom, x->Meniscus, bottom);
+        MassConservationAAn({.centerpiece = x->Centerpiece, .ctota = c0, .eqsigma = sigma,
+                             .buoyMa = mb, .stoichiometrie = 1.0, .refradius = bottom,
+                             .meniscus = x->Meniscus, .bottom = bottom},
+                            {.ca = &cBottom, .ccomplex = &complex, .na = &na, .ncomplex = &nc});
         const double a = fraction * x->Pathlength * x->xExtinctionCoeffA *
                          x->xConcentrationFactor * cBottom;
         for (int k = 1; k <= x->NDAT[f]; ++k) {

@@ -396,8 +396,8 @@ TEST_F(MoDiEvolutionTest, AgreesWithTheSolverObject) {
   L->CLSetLammDiscParams(lamm, 1.0f);
   L->CLCalculateFF0(20.0, 0.73, 0.99823, 1.0);
   L->CLnDefaultGridSize = 1000;
-  L->CLSetInstantSelfassModel(true, false, true, false, false, false, 4, 6, 7e-7f, 5.5e-7f, 0.3f,
-                              1, false, -8, -8, true, true, 3.3, 0, 0, 0, 0, 0, 0, 0, 0);
+  L->CLSetInstantSelfassModel({.localSandD = true, .monoDimer = true, .sMo = 4, .sOligo = 6,
+                               .DMo = 7e-7f, .DOligo = 5.5e-7f, .logK = 0.3f, .c0 = 1});
   ASSERT_EQ(L->CLRunSedimentation(), 0);
   EXPECT_LT(MaxError(ref), 2e-3);
 }

@@ -42,20 +42,21 @@ struct SiteModel {
 
 Boundary Call(const SiteModel& m, double Atot, double Btot, bool withCrit) {
   Boundary r;
-  double* crit = withCrit ? &r.crit : nullptr;
+  const EPTSystem sys{.vA = m.vA, .vB = m.vB, .vAB = m.v[1], .vABB = m.v[2], .vABBB = m.v[3],
+                      .K = m.Kseq[1], .K2seq = m.Kseq[2], .K3seq = m.Kseq[3]};
+  const EPTOutputs out{.afree = &r.afree, .bfree = &r.bfree, .abcomplex = &r.c[1],
+                       .abbcomplex = m.n >= 2 ? &r.c[2] : nullptr,
+                       .abbbcomplex = m.n >= 3 ? &r.c[3] : nullptr,
+                       .Btot_critphasetrans_atAtot = withCrit ? &r.crit : nullptr,
+                       .bPhaseAPrimary = &r.aPrimary, .bPhaseBPrimary = &r.bPrimary,
+                       .vslow = &r.vslow, .vfast = &r.vfast, .aslow = &r.aslow, .afast = &r.afast,
+                       .bslow = &r.bslow, .bfast = &r.bfast};
   if (m.n == 1)
-    r.ok = EPT_ABC(&r.swap, m.vA, m.vB, m.v[1], m.Kseq[1], Atot, Btot, &r.afree, &r.bfree, &r.c[1],
-                   crit, &r.aPrimary, &r.bPrimary, &r.vslow, &r.vfast, &r.aslow, &r.afast, &r.bslow,
-                   &r.bfast);
+    r.ok = EPT_ABC(&r.swap, sys, Atot, Btot, out);
   else if (m.n == 2)
-    r.ok = EPT_ABC2Site(&r.swap, m.vA, m.vB, m.v[1], m.v[2], m.Kseq[1], m.Kseq[2], Atot, Btot,
-                        &r.afree, &r.bfree, &r.c[1], &r.c[2], crit, &r.aPrimary, &r.bPrimary,
-                        &r.vslow, &r.vfast, &r.aslow, &r.afast, &r.bslow, &r.bfast);
+    r.ok = EPT_ABC2Site(&r.swap, sys, Atot, Btot, out);
   else
-    r.ok =
-        EPT_ABTrimer(&r.swap, m.vA, m.vB, m.v[1], m.v[2], m.v[3], m.Kseq[1], m.Kseq[2], m.Kseq[3],
-                     Atot, Btot, &r.afree, &r.bfree, &r.c[1], &r.c[2], &r.c[3], crit, &r.aPrimary,
-                     &r.bPrimary, &r.vslow, &r.vfast, &r.aslow, &r.afast, &r.bslow, &r.bfast);
+    r.ok = EPT_ABTrimer(&r.swap, sys, Atot, Btot, out);
   return r;
 }
 
@@ -179,8 +180,12 @@ TEST_F(EptTest, SwappedDispatcherEqualsTheMirroredKernel) {
   double a, b, ab, aab, crit, vs, vf, as, af, bs, bf;
   bool pa, pb;
   // The kernel's A is the caller's B; its AAB complex is the caller's ABB.
-  ASSERT_TRUE(EPT_AABC(4, 6, 9, 11, 1e6, 2.5e5, 1e-6, 2e-6, &a, &b, &ab, &aab, &crit, &pa, &pb, &vs,
-                       &vf, &as, &af, &bs, &bf));
+  ASSERT_TRUE(EPT_AABC({.vA = 4, .vB = 6, .vAB = 9, .vABB = 11, .K = 1e6, .K2seq = 2.5e5}, 1e-6,
+                       2e-6,
+                       {.afree = &a, .bfree = &b, .abcomplex = &ab, .abbcomplex = &aab,
+                        .Btot_critphasetrans_atAtot = &crit, .bPhaseAPrimary = &pa,
+                        .bPhaseBPrimary = &pb, .vslow = &vs, .vfast = &vf, .aslow = &as,
+                        .afast = &af, .bslow = &bs, .bfast = &bf}));
   EXPECT_EQ(r.afree, b);
   EXPECT_EQ(r.bfree, a);
   EXPECT_EQ(r.c[1], ab);
@@ -223,8 +228,12 @@ TEST_F(EptTest, VectorAndTransitionLineForms) {
   float B[] = {0, -5.5f, -6.0f};
   float afree[3], crit[3], vslow[3], vfast[3], as[3], af[3], bs[3], bf[3];
   bool pa[3], pb[3], swap = true;
-  ASSERT_TRUE(EPT_ABC2Site_vec(&swap, 2, true, 4, 6, 9, 11, 1e6, 2.5e5, A, B, afree, nullptr,
-                               nullptr, nullptr, crit, pa, pb, vslow, vfast, as, af, bs, bf));
+  const EPTSystem twoSites{.vA = 4, .vB = 6, .vAB = 9, .vABB = 11, .K = 1e6, .K2seq = 2.5e5};
+  ASSERT_TRUE(EPT_ABC2Site_vec(&swap, 2, true, twoSites, A, B,
+                               {.afree = afree, .Btot_critphasetrans_atAtot = crit,
+                                .bPhaseAPrimary = pa, .bPhaseBPrimary = pb, .vslow = vslow,
+                                .vfast = vfast, .aslow = as, .afast = af, .bslow = bs,
+                                .bfast = bf}));
   EXPECT_FALSE(swap);
   for (int i = 1; i <= 2; ++i) {
     const Boundary r = Call(kModels[1], std::pow(10.0, A[i]), std::pow(10.0, B[i]), true);
@@ -237,24 +246,28 @@ TEST_F(EptTest, VectorAndTransitionLineForms) {
   // Transition lines of all kernels, linear totals, with a non-positive total of A.
   float lineA[] = {0, 1e-6f, 0.0f, -1e-6f};
   float line[4];
-  ASSERT_TRUE(EPT_ABC2Site_transline(nullptr, 3, 4, 6, 9, 11, 1e6, 2.5e5, lineA, line, false));
+  ASSERT_TRUE(EPT_ABC2Site_transline(nullptr, 3, twoSites, lineA, line, false));
   EXPECT_NEAR(line[1], 2.04854015933e-6, 1e-11);
   EXPECT_EQ(line[2], 1e10f);
   EXPECT_EQ(line[3], 1e10f);
-  ASSERT_TRUE(
-      EPT_ABTrimer_transline(nullptr, 3, 4, 6, 9, 11, 12, 1e6, 3e5, 5e4, lineA, line, false));
+  const EPTSystem threeSites{.vA = 4, .vB = 6, .vAB = 9, .vABB = 11, .vABBB = 12,
+                             .K = 1e6, .K2seq = 3e5, .K3seq = 5e4};
+  ASSERT_TRUE(EPT_ABTrimer_transline(nullptr, 3, threeSites, lineA, line, false));
   EXPECT_NEAR(line[1], 2.0922212086e-6, 1e-11);
   EXPECT_EQ(line[2], 1e10f);
   // Exchanged: the first array receives totals of A at the totals of B in the second.
   float first[] = {0, 0.0f}, second[] = {0, 1e-6f};
-  ASSERT_TRUE(
-      EPT_ABTrimer_transline(&swap, 1, 6, 4, 9, 11, 12, 1e6, 3e5, 5e4, first, second, false));
+  EPTSystem exchanged = threeSites;
+  exchanged.vA = 6;
+  exchanged.vB = 4;
+  ASSERT_TRUE(EPT_ABTrimer_transline(&swap, 1, exchanged, first, second, false));
   EXPECT_TRUE(swap);
   EXPECT_NEAR(first[1], 1.52788132443e-6, 1e-11);
   float vecA[] = {0, 0.0f}, vecB[] = {0, 1e-6f}, vcrit[2];
-  ASSERT_TRUE(EPT_AAABC_vec(1, false, 4, 6, 9, 11, 12, 1e6, 3e5, 5e4, vecA, vecB, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, vcrit, nullptr, nullptr, vslow, vfast, as,
-                            af, bs, bf));
+  ASSERT_TRUE(EPT_AAABC_vec(1, false, threeSites, vecA, vecB,
+                            {.Btot_critphasetrans_atAtot = vcrit, .vslow = vslow,
+                             .vfast = vfast, .aslow = as, .afast = af, .bslow = bs,
+                             .bfast = bf}));
   EXPECT_EQ(vcrit[1], 1e10f);
   EXPECT_EQ(vslow[1], 6.0f);
   EXPECT_EQ(bs[1], 1e-6f);
@@ -335,8 +348,8 @@ TEST_F(EptTest, RefusalsShowEachTextOncePerCommand) {
   EXPECT_EQ(Errors(), 4);
   // Missing boundary outputs: false without a message.
   double v;
-  EXPECT_FALSE(EPT_ABC(nullptr, 4, 6, 9, 1e6, 1e-6, 1e-6, nullptr, nullptr, nullptr, nullptr,
-                       nullptr, nullptr, &v, &v, &v, &v, &v, nullptr));
+  EXPECT_FALSE(EPT_ABC(nullptr, {.vA = 4, .vB = 6, .vAB = 9, .K = 1e6}, 1e-6, 1e-6,
+                       {.vslow = &v, .vfast = &v, .aslow = &v, .afast = &v, .bslow = &v}));
   EXPECT_EQ(Errors(), 4);
 }
 

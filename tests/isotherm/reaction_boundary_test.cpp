@@ -157,8 +157,11 @@ TEST_F(ReactionBoundaryTest, GilbertJenkinsTwoSites) {
 
 TEST_F(ReactionBoundaryTest, EffectiveParticleKernelsWeighTheTheorysBoundaries) {
   double vs, vf, as, af, bs, bf, swslow, swfast, ampslow, ampfast;
-  ASSERT_TRUE(EPT_ABC2Site(nullptr, 6, 4, 9, 11, 1e6, 2e5, 1e-6, 3e-6, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr, &vs, &vf, &as, &af, &bs, &bf));
+  ASSERT_TRUE(EPT_ABC2Site(nullptr, {.vA = 6, .vB = 4, .vAB = 9, .vABB = 11, .K = 1e6,
+                                     .K2seq = 2e5},
+                           1e-6, 3e-6,
+                           {.vslow = &vs, .vfast = &vf, .aslow = &as, .afast = &af, .bslow = &bs,
+                            .bfast = &bf}));
   EXPECT_TRUE(CalculatePP_ABC2Site(6, 4, 9, 11, 1e6, 2e5, 2, 0.5, 1e-6, 3e-6, &swslow, &swfast,
                                    &ampslow, &ampfast));
   EXPECT_EQ(swslow, vs);
@@ -192,8 +195,10 @@ TEST_F(ReactionBoundaryIsothermTest, PointsAndIncompetentMaterial) {
   x.xExtinctionCoeffA = 2;
   GilbertSwIsothermCalculateABC(&x);
   double vs, vf, as, af, bs, bf;
-  ASSERT_TRUE(EPT_ABC(nullptr, 4, 6, 9, 1e6, 1e-6, 3e-6, nullptr, nullptr, nullptr, nullptr,
-                      nullptr, nullptr, &vs, &vf, &as, &af, &bs, &bf));
+  const EPTSystem sys{.vA = 4, .vB = 6, .vAB = 9, .K = 1e6};
+  const EPTOutputs boundaries{.vslow = &vs, .vfast = &vf, .aslow = &as, .afast = &af,
+                              .bslow = &bs, .bfast = &bf};
+  ASSERT_TRUE(EPT_ABC(nullptr, sys, 1e-6, 3e-6, boundaries));
   EXPECT_FLOAT_EQ(x.ppAFit[1][1], float(vf));
   EXPECT_FLOAT_EQ(x.ppAFit[1][2], 6.0f);  // only B: the faster free component
   EXPECT_EQ(x.ppAFit[1][3], 0.0f);        // only A (the slower one): no material in it
@@ -214,8 +219,7 @@ TEST_F(ReactionBoundaryIsothermTest, PointsAndIncompetentMaterial) {
   x.xExtinctionCoeffA = 2;
   IncompetentFractB = -0.2f;
   GilbertSwIsothermCalculateABC(&x);
-  ASSERT_TRUE(EPT_ABC(nullptr, 4, 6, 9, 1e6, 3e-6, 0.8 * 1e-6, nullptr, nullptr, nullptr, nullptr,
-                      nullptr, nullptr, &vs, &vf, &as, &af, &bs, &bf));
+  ASSERT_TRUE(EPT_ABC(nullptr, sys, 3e-6, 0.8 * 1e-6, boundaries));
   ASSERT_EQ(vs, 4);
   const double ampfast = 2 * af + bf, incB = 0.2 * 1e-6;
   EXPECT_NEAR(x.ppAFit[1][1], (incB * 6 + ampfast * vf) / (ampfast + incB), 1e-5);

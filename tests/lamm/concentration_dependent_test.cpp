@@ -25,9 +25,14 @@ using lamm_test::ScanSpec;
 constexpr float kSMo = 4, kSDi = 6, kDMo = 7e-7f, kDDi = 5.5e-7f, kLogK = 0.3f;
 
 void SetMonomerDimer(CLammIdeal& L, float logK, float DDi = kDDi, bool nonideal = false,
-                     float logks = -8, float logkd = -8) {
-  L.CLSetInstantSelfassModel(true, false, true, false, false, false, kSMo, kSDi, kDMo, DDi, logK,
-                             1, nonideal, logks, logkd, true, true, 3.3, 0, 0, 0, 0, 0, 0, 0, 0);
+                     float logks = -8,
+                     float logkd = -8) { L.CLSetInstantSelfassModel({.localSandD = true,
+                                                                     .monoDimer = true, .sMo = kSMo,
+                                                                     .sOligo = kSDi, .DMo = kDMo,
+                                                                     .DOligo = DDi, .logK = logK,
+                                                                     .c0 = 1, .nonideal = nonideal,
+                                                                     .logkcdeps = logks,
+                                                                     .logkcdepd = logkd});
 }
 
 void SetSingleNonideal(CLammIdeal& L, double s, double D, float logks, float logkd) {
@@ -144,14 +149,14 @@ TEST_F(ConcentrationDependentTest, SelfAssociationReachesItsEquilibrium) {
     const float s2 = 6, s3 = 9;
     const float D2 = float(s2 / (c.n2 * kSMo / kDMo));
     const float D3 = c.n3 ? float(s3 / (c.n3 * kSMo / kDMo)) : 0;
-    if (c.n3 == 0) {
-      L->CLSetInstantSelfassModel(true, false, c.n2 == 2, false, false, c.n2 == 3, kSMo, s2, kDMo,
-                                  D2, float(c.logK2), 1, false, -8, -8, true, true, 3.3, 0, 0, 0,
-                                  0, 0, 0, 0, 0);
-    } else {
-      L->CLSetInstantSelfassModel(true, false, false, c.n2 == 4, c.n2 == 2, false, 0, 0, 0, 0, 0,
-                                  1, false, -8, -8, true, true, 3.3, kSMo, s2, s3, kDMo, D2, D3,
-                                  float(c.logK2), float(c.logK3));
+    if (c.n3 == 0) { L->CLSetInstantSelfassModel({.localSandD = true, .monoDimer = c.n2 == 2,
+                                                  .monoTrimer = c.n2 == 3, .sMo = kSMo,
+                                                  .sOligo = s2, .DMo = kDMo, .DOligo = D2,
+                                                  .logK = float(c.logK2), .c0 = 1});
+    } else { L->CLSetInstantSelfassModel({.localSandD = true, .monoTetraOctamer = c.n2 == 4,
+                                          .monoDimerTetramer = c.n2 == 2, .c0 = 1, .s1 = kSMo,
+                                          .s4 = s2, .s8 = s3, .D1 = kDMo, .D4 = D2, .D8 = D3,
+                                          .logK4 = float(c.logK2), .logK8 = float(c.logK3)});
     }
     L->CLEquilibriumCond = 1e-10;  // no early stop: every scan is computed
     ASSERT_EQ(L->CLRunSedimentation(), 0);

@@ -23,9 +23,8 @@ class SecondComponentTest : public testing_support::VelcaroTest {
   void BandsOn(bool movingHat);
   // A component of s2 (S), D2 (cm²/s) and loading 1 on n2 nodes beside the main species.
   static void AddComponent(CLammIdeal& L, double s2, double D2, int n2, bool band = false) {
-    L.CLSetSecondComponentParams(false, false, false, s2, D2, true, n2, band, false, 1, false,
-                                 false, 0, nullptr, false, nullptr, nullptr, nullptr, 0, nullptr,
-                                 0);
+    L.CLSetSecondComponentParams({.s2 = s2, .D2 = D2, .sediments = true, .gridSize2 = n2,
+                                  .bandLoading = band, .c2 = 1});
   }
   // Integral of r c dr over the component's grid (trapezoids of the piecewise-linear profile).
   static double Amount(const CLammIdeal& L) {
@@ -130,19 +129,19 @@ TEST_F(SecondComponentTest, CoefficientFilesAreReadOnce) {
   const std::string sFile = dir.Write("s.txt", "0.5 s at zero\n-0.02\n");
   const std::string dFile = dir.Write("d.txt", "1e-5\n");
   CLammIdeal L;
-  L.CLSetSecondComponentParams(false, false, false, 0.5, 1e-5, true, 100, false, true, 1, false,
-                               false, 0, nullptr, false, sFile.c_str(), dFile.c_str(), nullptr,
-                               0, nullptr, 0);
+  L.CLSetSecondComponentParams({.s2 = 0.5, .D2 = 1e-5, .sediments = true, .gridSize2 = 100,
+                                .nonidealSedimentation = true, .c2 = 1, .sCoeffFile = sFile.c_str(),
+                                .dCoeffFile = dFile.c_str()});
   ASSERT_EQ(L.CLnNonIdS, 2);
   ASSERT_EQ(L.CLnNonIdD, 1);
   // The number list holds single precision.
   EXPECT_NEAR(CLammIdeal::CLExpandPolynomial(L.CLNonIdCoeffS, L.CLnNonIdS, 3), 0.5 - 0.06, 1e-7);
   EXPECT_FLOAT_EQ(float(L.CLNonIdCoeffD[1]), 1e-5f);
   CLammIdeal missing;
-  missing.CLSetSecondComponentParams(false, false, false, 0.5, 1e-5, true, 100, false, true, 1,
-                                     false, false, 0, nullptr, false,
-                                     dir.File("none.txt").c_str(), dFile.c_str(), nullptr, 0,
-                                     nullptr, 0);
+  missing.CLSetSecondComponentParams({.s2 = 0.5, .D2 = 1e-5, .sediments = true, .gridSize2 = 100,
+                                      .nonidealSedimentation = true, .c2 = 1,
+                                      .sCoeffFile = dir.File("none.txt").c_str(),
+                                      .dCoeffFile = dFile.c_str()});
   EXPECT_EQ(missing.CLNonIdCoeffS, nullptr);
   EXPECT_EQ(CLammIdeal::CLExpandPolynomial(missing.CLNonIdCoeffS, missing.CLnNonIdS, 3), 0);
 }
@@ -169,8 +168,11 @@ void SecondComponentTest::BandsOn(bool movingHat) {
   L->CLSetStaticBufferGradient(true, false, false, false, 0, vbar, 1, 1, vbar, vbar, 0.99823f,
                                0.001002f, 1, vbar * 0.99823f, 1, 1, 1, 1);
   const double visc[] = {0, 1}, dens[] = {0, 0.99823, 0, 12.7};
-  L->CLSetSecondComponentParams(true, true, false, 0.5, 2e-5, true, 701, false, true, 3.0, false,
-                                false, 0, nullptr, true, nullptr, nullptr, visc, 1, dens, 3);
+  L->CLSetSecondComponentParams({.inhomogeneous = true, .dynamicGradient = true, .s2 = 0.5,
+                                 .D2 = 2e-5, .sediments = true, .gridSize2 = 701,
+                                 .nonidealSedimentation = true, .c2 = 3.0, .csCl = true,
+                                 .viscosityCoeffs = visc, .nViscosityCoeffs = 1,
+                                 .densityCoeffs = dens, .nDensityCoeffs = 3});
   L->CLbAutoSimMethod = false;
   L->CLbMovingGrid = movingHat;
   L->CLbClaverieCN = !movingHat;

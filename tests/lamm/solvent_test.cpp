@@ -86,8 +86,9 @@ TEST_F(SolventTest, FactorsOfEachSolventKind) {
   for (int i = 1; i <= 25; ++i) EXPECT_EQ(L->CLlocalpressuredensity[i], double(0.99823f));
   // Coefficient lists of one term: constant viscosity and density.
   const double one[] = {0, 1.25};
-  L->CLSetSecondComponentParams(true, true, false, 0.5, 1e-5, false, 50, false, false, 2, false,
-                                false, 0, nullptr, false, nullptr, nullptr, one, 1, one, 1);
+  L->CLSetSecondComponentParams({.inhomogeneous = true, .dynamicGradient = true, .s2 = 0.5,
+                                 .D2 = 1e-5, .gridSize2 = 50, .c2 = 2, .viscosityCoeffs = one,
+                                 .nViscosityCoeffs = 1, .densityCoeffs = one, .nDensityCoeffs = 1});
   EXPECT_NEAR(L->CLConcToVisc(3), kEtaStd * 1.25, 1e-15);
   EXPECT_EQ(L->CLConcToDens(3), 1.25);
   // A new grid size reallocates the factors.

@@ -267,21 +267,24 @@ TEST_F(SolverObjectTest, NonidealMixtureDropsTrailingEmptySpecies) {
 
 TEST_F(SolverObjectTest, SelfAssociationNeedsItsSpeciesConstants) {
   CLammIdeal md;
-  md.CLSetInstantSelfassModel(true, false, true, false, false, false, 4, 6, 6e-7, 5e-7, 5, 1,
-                              false, -2, -2, true, true, 3.3, 0, 0, 0, 0, 0, 0, 0, 0);
+  md.CLSetInstantSelfassModel({.localSandD = true, .monoDimer = true, .sMo = 4, .sOligo = 6,
+                               .DMo = 6e-7, .DOligo = 5e-7, .logK = 5, .c0 = 1, .logkcdeps = -2,
+                               .logkcdepd = -2});
   EXPECT_TRUE(md.CLbSelfAssociation);
   EXPECT_TRUE(md.bCLSelfAssocLoadOK);
   EXPECT_FLOAT_EQ(md.CLSedCoeffMo, 4);
   EXPECT_FALSE(md.CLbOptimizeClaverieGrid);
 
   CLammIdeal table;  // monomer-tetramer-octamer without its 1-4-8 constants
-  table.CLSetInstantSelfassModel(true, false, false, true, false, false, 4, 6, 6e-7, 5e-7, 5, 1,
-                                 false, -2, -2, true, true, 3.3, 0, 0, 0, 0, 0, 0, 0, 0);
+  table.CLSetInstantSelfassModel({.localSandD = true, .monoTetraOctamer = true, .sMo = 4,
+                                  .sOligo = 6, .DMo = 6e-7, .DOligo = 5e-7, .logK = 5, .c0 = 1,
+                                  .logkcdeps = -2, .logkcdepd = -2});
   EXPECT_FALSE(table.bCLSelfAssocLoadOK);
 
   CLammIdeal local;  // local s and D off
-  local.CLSetInstantSelfassModel(false, false, true, false, false, false, 4, 6, 6e-7, 5e-7, 5, 1,
-                                 false, -2, -2, true, true, 3.3, 0, 0, 0, 0, 0, 0, 0, 0);
+  local.CLSetInstantSelfassModel({.monoDimer = true, .sMo = 4, .sOligo = 6, .DMo = 6e-7,
+                                  .DOligo = 5e-7, .logK = 5, .c0 = 1, .logkcdeps = -2,
+                                  .logkcdepd = -2});
   EXPECT_FALSE(local.bCLSelfAssocLoadOK);
 }
 
@@ -295,8 +298,9 @@ TEST_F(SolverObjectTest, CopyTakesSettingsSharesOutputAndDeepCopiesOwnedVectors)
   float pr[6] = {0, 5.9f, 6.3f, 6.6f, 6.9f, 7.3f}, pc[6] = {0, 1, 2, 3, 4, 5};
   ASSERT_TRUE(T->CLSetSpatialNonuniformInitialParams(5, pr, pc));
   double visc[3] = {0, 1.0, 0.1};
-  T->CLSetSecondComponentParams(false, false, false, 1, 1e-6, false, 200, false, false, 1, true,
-                                true, 0, "/tmp/x/", false, nullptr, nullptr, visc, 2, nullptr, 0);
+  T->CLSetSecondComponentParams({.s2 = 1, .D2 = 1e-6, .gridSize2 = 200, .c2 = 1, .saveInFile = true,
+                                 .plot = true, .savePath = "/tmp/x/", .viscosityCoeffs = visc,
+                                 .nViscosityCoeffs = 2});
   T->CLConstOmega = 12345;  // evolution state: not copied
 
   CLammIdeal C;
@@ -351,11 +355,12 @@ TEST_F(SolverObjectTest, CopyEqualsTheTemplateGroupByGroupAndKeepsItsOwnRunState
   T->CLLoadVariableRotorSpeedParams(2, times, speeds, accels, 0);
   T->CLSetStaticBufferGradient(false, false, true, true, 4e-10, 0.74f, 1.1f, 1.02f, 0.72f, 0.73f,
                                1.01f, 0.0011f, 1.1f, 0.74f, 1.0, 1.1, 1.0, 1.2);
-  T->CLSetSecondComponentParams(false, true, false, 1, 1e-6, true, 200, false, false, 1, false,
-                                false, 0, "/tmp/c2/", true, "s.txt", "d.txt", nullptr, 0, nullptr,
-                                0);
-  T->CLSetInstantSelfassModel(true, false, true, false, false, false, 4, 6, 6e-7, 5e-7, 5, 1,
-                              true, -2, -2, true, false, 3.3, 0, 0, 0, 0, 0, 0, 0, 0);
+  T->CLSetSecondComponentParams({.dynamicGradient = true, .s2 = 1, .D2 = 1e-6, .sediments = true,
+                                 .gridSize2 = 200, .c2 = 1, .savePath = "/tmp/c2/", .csCl = true,
+                                 .sCoeffFile = "s.txt", .dCoeffFile = "d.txt"});
+  T->CLSetInstantSelfassModel({.localSandD = true, .monoDimer = true, .sMo = 4, .sOligo = 6,
+                               .DMo = 6e-7, .DOligo = 5e-7, .logK = 5, .c0 = 1, .nonideal = true,
+                               .logkcdeps = -2, .logkcdepd = -2, .repulsiveD = false});
   T->bCLwithFloMagGradient = true;
   T->CLFloMagGradientDelta = 0.05;
   T->bCLDebugArrays = !T->bCLDebugArrays;

@@ -20,8 +20,11 @@ struct Abc {
 
 Abc Solve(double A, double B, double K, CENTERPIECETYPE cp = NOCENTERPIECE) {
   Abc r{};
-  r.ok = MassConservationABC(cp, &r.a, &r.b, &r.ab, &r.na, &r.nb, &r.nab, A, B, K, 8.998345e-5,
-                             2700, 1500, 7.0, 6.8, 7.2);
+  r.ok = MassConservationABC({.centerpiece = cp, .ctota = A, .ctotb = B, .Ka = K,
+                              .eqsigma = 8.998345e-5, .buoyMa = 2700, .buoyMb = 1500,
+                              .refradius = 7.0, .meniscus = 6.8, .bottom = 7.2},
+                             {.ca = &r.a, .cb = &r.b, .cab = &r.ab, .na = &r.na, .nb = &r.nb,
+                              .nc = &r.nab});
   return r;
 }
 

@@ -77,8 +77,11 @@ TEST_F(CellAverageTest, UnsupportedGeometryIsRefusedOncePerCommand) {
 
   // A solver on such a cell falls back to plain mass action and reports failure.
   double a, b, ab, na, nb, nab;
-  EXPECT_FALSE(MassConservationABC(SINGLESECTOR, &a, &b, &ab, &na, &nb, &nab, 1e-6, 1e-6, 1e6,
-                                   kSigma, 2700, 1500, 7.0, kMeniscus, kBottom));
+  EXPECT_FALSE(MassConservationABC({.centerpiece = SINGLESECTOR, .ctota = 1e-6, .ctotb = 1e-6,
+                                    .Ka = 1e6, .eqsigma = kSigma, .buoyMa = 2700, .buoyMb = 1500,
+                                    .refradius = 7.0, .meniscus = kMeniscus, .bottom = kBottom},
+                                   {.ca = &a, .cb = &b, .cab = &ab, .na = &na, .nb = &nb,
+                                    .nc = &nab}));
   EXPECT_EQ(na, 1.0);
   EXPECT_NEAR(a, 6.180339887498948e-7, 1e-20);
 }

@@ -18,12 +18,15 @@ using ContextTest = testing_support::VelcaroTest;
 std::vector<double> Work(MassActionContext& ctx, double scale) {
   std::vector<double> out;
   double x[12], n[12];
-  MassConservationAAn(ctx, DOUBLESECTOR, &x[0], &x[1], &n[0], &n[1], nullptr, 2e-6 * scale, 1e6,
-                      8.998345e-5, 2700, 3, 0, 7.0, 6.8, 7.2);
+  MassConservationAAn(ctx,
+                      {.centerpiece = DOUBLESECTOR, .ctota = 2e-6 * scale, .Ka = 1e6,
+                       .eqsigma = 8.998345e-5, .buoyMa = 2700, .stoichiometrie = 3,
+                       .refradius = 7.0, .meniscus = 6.8, .bottom = 7.2},
+                      {.ca = &x[0], .ccomplex = &x[1], .na = &n[0], .ncomplex = &n[1]});
   out.push_back(x[0]);
-  MassConservationABTrimer(ctx, SIXCHANNEL, &x[0], &x[1], &x[2], &x[3], &x[4], &n[0], &n[1], &n[2],
-                           &n[3], &n[4], 1e-6 * scale, 4e-6, 1e6, 5e5, 2e5, 8.998345e-5, 2700,
-                           1500, 7.0, 6.8, 7.2);
+  MassConservationABTrimer(
+      ctx, {SIXCHANNEL, 1e-6 * scale, 4e-6, 1e6, 5e5, 2e5, 8.998345e-5, 2700, 1500, 7.0, 6.8, 7.2},
+      {&x[0], &x[1], &x[2], &x[3], &x[4], &n[0], &n[1], &n[2], &n[3], &n[4]});
   out.push_back(x[1]);
   const double totals[3] = {1e-6, 2e-6 * scale, 3e-6};
   const double K[9] = {1e6, 3e5, 2e11, 5e5, 4e11, 1e11, 3e16, 1e16, 2e21};

@@ -47,8 +47,10 @@ TwoDimers Solve2Site(double A, double B, double KAA, double KBB, double KAB, dou
 
 TEST_F(DimerizingHeteroTest, DimerizingAWithoutBIsTheMonomerDimerModel) {
   double a, aa, na, naa;
-  MassConservationAAn(DOUBLESECTOR, &a, &aa, &na, &naa, nullptr, 3e-6, 1e6, kDimerSigma, kMa, 2, 0,
-                      kR0, kMen, kBot);
+  MassConservationAAn({.centerpiece = DOUBLESECTOR, .ctota = 3e-6, .Ka = 1e6,
+                       .eqsigma = kDimerSigma, .buoyMa = kMa, .stoichiometrie = 2, .refradius = kR0,
+                       .meniscus = kMen, .bottom = kBot},
+                      {.ca = &a, .ccomplex = &aa, .na = &na, .ncomplex = &naa});
   double x[6], n[6];
   const double K[4] = {1e6, 1e6, 1e12, 1e18};
   const double M[6] = {kMa, 2 * kMa, kMb, kMa + kMb, 2 * kMa + kMb, 2 * kMa + 2 * kMb};
@@ -72,8 +74,10 @@ TEST_F(DimerizingHeteroTest, DimerizingAWithoutBIsTheMonomerDimerModel) {
 
 TEST_F(DimerizingHeteroTest, MissingComponentLeavesTheOthersSelfAssociation) {
   double b, bb, nb, nbb;
-  MassConservationAAn(DOUBLESECTOR, &b, &bb, &nb, &nbb, nullptr, 4e-6, 3e5, kDimerSigma, kMb, 2, 0,
-                      kR0, kMen, kBot);
+  MassConservationAAn({.centerpiece = DOUBLESECTOR, .ctota = 4e-6, .Ka = 3e5,
+                       .eqsigma = kDimerSigma, .buoyMa = kMb, .stoichiometrie = 2, .refradius = kR0,
+                       .meniscus = kMen, .bottom = kBot},
+                      {.ca = &b, .ccomplex = &bb, .na = &nb, .ncomplex = &nbb});
   const TwoDimers r = Solve2Site(0.0, 4e-6, 1e6, 3e5, 1e6, 1e12, 1e12, 1e18, DOUBLESECTOR);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.b, b);

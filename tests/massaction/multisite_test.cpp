@@ -25,9 +25,12 @@ struct Abb {
 
 Abb SolveAbb(double A, double B, double K1, double K2, CENTERPIECETYPE cp = NOCENTERPIECE) {
   Abb r{};
-  r.ok = MassConservationABB(cp, &r.a, &r.b, &r.ab, &r.abb, &r.na, &r.nb, &r.nab, &r.nabb, A, B, K1,
-                             K2, kMultisiteSigma, 2700, 1500, kMultisiteR0, kMultisiteMen,
-                             kMultisiteBot);
+  r.ok = MassConservationABB({.centerpiece = cp, .ctota = A, .ctotb = B, .Ka = K1, .Ka2 = K2,
+                              .eqsigma = kMultisiteSigma, .buoyMa = 2700, .buoyMb = 1500,
+                              .refradius = kMultisiteR0, .meniscus = kMultisiteMen,
+                              .bottom = kMultisiteBot},
+                             {.ca = &r.a, .cb = &r.b, .cab = &r.ab, .cabb = &r.abb, .na = &r.na,
+                              .nb = &r.nb, .nc = &r.nab, .nabb = &r.nabb});
   return r;
 }
 
@@ -53,28 +56,31 @@ TEST_F(MultisiteTest, StatisticalSitesLeaveFreeAFraction) {
     EXPECT_NEAR(two.a / A, std::pow(1 + k * two.b, -2), 1e-10);
 
     double a, b, ab, abb, abbb, n[5];
-    EXPECT_TRUE(MassConservationABTrimer(NOCENTERPIECE, &a, &b, &ab, &abb, &abbb, &n[0], &n[1],
-                                         &n[2], &n[3], &n[4], A, B, 3 * k, k, k / 3, 0, 0, 0, 0,
-                                         0, 0));
+    EXPECT_TRUE(
+        MassConservationABTrimer({.ctota = A, .ctotb = B, .Ka = 3 * k, .Ka2 = k, .Ka3 = k / 3},
+                                 {&a, &b, &ab, &abb, &abbb, &n[0], &n[1], &n[2], &n[3], &n[4]}));
     EXPECT_NEAR(a / A, std::pow(1 + k * b, -3), 1e-10);
 
     double ba, bab;
-    EXPECT_TRUE(MassConservationAB1B2(NOCENTERPIECE, &a, &b, &ab, &ba, &bab, &n[0], &n[1], &n[2],
-                                      &n[3], &n[4], A, B, k, k, k * k, 0, 0, 0, 0, 0, 0));
+    const DistinctSitesProblem distinct{.ctota = A, .ctotb = B, .KAB = k, .KBA = k, .KBAB = k * k};
+    EXPECT_TRUE(MassConservationAB1B2(distinct,
+                                      {&a, &b, &ab, &ba, &bab, &n[0], &n[1], &n[2], &n[3], &n[4]}));
     EXPECT_NEAR(a / A, std::pow(1 + k * b, -2), 1e-10);
     EXPECT_NEAR(b, two.b, 1e-10 * two.b);
 
-    EXPECT_TRUE(MassConservationABBIndep(NOCENTERPIECE, &a, &b, &ab, &ba, &bab, &n[0], &n[1],
-                                         &n[2], &n[3], &n[4], A, B, k, k, k * k, 0, 0, 0, 0, 0,
-                                         0));
+    EXPECT_TRUE(MassConservationABBIndep(
+        distinct, {&a, &b, &ab, &ba, &bab, &n[0], &n[1], &n[2], &n[3], &n[4]}));
     EXPECT_NEAR(a / A, std::pow(1 + k * b, -2), 1e-10);
   }
 }
 
 TEST_F(MultisiteTest, NegligibleLastStepFallsBackToFewerSites) {
   double a, b, ab, na, nb, nab;
-  MassConservationABC(DOUBLESECTOR, &a, &b, &ab, &na, &nb, &nab, 1e-6, 1e-6, 1e6, kMultisiteSigma,
-                      2700, 1500, kMultisiteR0, kMultisiteMen, kMultisiteBot);
+  MassConservationABC({.centerpiece = DOUBLESECTOR, .ctota = 1e-6, .ctotb = 1e-6, .Ka = 1e6,
+                       .eqsigma = kMultisiteSigma, .buoyMa = 2700, .buoyMb = 1500,
+                       .refradius = kMultisiteR0, .meniscus = kMultisiteMen,
+                       .bottom = kMultisiteBot},
+                      {.ca = &a, .cb = &b, .cab = &ab, .na = &na, .nb = &nb, .nc = &nab});
   const Abb r = SolveAbb(1e-6, 1e-6, 1e6, 9e-3, DOUBLESECTOR);  // Ka2·ctotb = 9e-9
   EXPECT_EQ(r.a, a);
   EXPECT_EQ(r.b, b);
@@ -85,9 +91,9 @@ TEST_F(MultisiteTest, NegligibleLastStepFallsBackToFewerSites) {
 
   const Abb two = SolveAbb(1e-6, 3e-6, 1e6, 2e5, DOUBLESECTOR);
   double t[5], n[5];
-  MassConservationABTrimer(DOUBLESECTOR, &t[0], &t[1], &t[2], &t[3], &t[4], &n[0], &n[1], &n[2],
-                           &n[3], &n[4], 1e-6, 3e-6, 1e6, 2e5, 1e-3, kMultisiteSigma, 2700, 1500,
-                           kMultisiteR0, kMultisiteMen, kMultisiteBot);
+  MassConservationABTrimer({DOUBLESECTOR, 1e-6, 3e-6, 1e6, 2e5, 1e-3, kMultisiteSigma, 2700, 1500,
+                            kMultisiteR0, kMultisiteMen, kMultisiteBot},
+                           {&t[0], &t[1], &t[2], &t[3], &t[4], &n[0], &n[1], &n[2], &n[3], &n[4]});
   EXPECT_EQ(t[0], two.a);
   EXPECT_EQ(t[3], two.abb);
   EXPECT_EQ(t[4], 0.0);
@@ -95,29 +101,29 @@ TEST_F(MultisiteTest, NegligibleLastStepFallsBackToFewerSites) {
 
 TEST_F(MultisiteTest, TwoDistinctSitesWithOneConstantAreOneSite) {
   double a, b, ab, na, nb, nab;
-  MassConservationABC(NOCENTERPIECE, &a, &b, &ab, &na, &nb, &nab, 2e-6, 1e-6, 3e6, 0, 0, 0, 0, 0,
-                      0);
+  MassConservationABC({.ctota = 2e-6, .ctotb = 1e-6, .Ka = 3e6},
+                      {.ca = &a, .cb = &b, .cab = &ab, .na = &na, .nb = &nb, .nc = &nab});
   double x[5], n[5];
-  EXPECT_TRUE(MassConservationAB1B2(NOCENTERPIECE, &x[0], &x[1], &x[2], &x[3], &x[4], &n[0], &n[1],
-                                    &n[2], &n[3], &n[4], 2e-6, 1e-6, 3e6, 0.0, 0.0, 0, 0, 0, 0, 0,
-                                    0));
+  EXPECT_TRUE(MassConservationAB1B2(
+      {.ctota = 2e-6, .ctotb = 1e-6, .KAB = 3e6},
+      {&x[0], &x[1], &x[2], &x[3], &x[4], &n[0], &n[1], &n[2], &n[3], &n[4]}));
   EXPECT_EQ(x[0], a);
   EXPECT_EQ(x[2], ab);
   EXPECT_EQ(x[3] + x[4], 0.0);
   // Both single sites but no doubly bound species: one site of the summed constant.
-  MassConservationABC(NOCENTERPIECE, &a, &b, &ab, &na, &nb, &nab, 2e-6, 1e-6, 5e6, 0, 0, 0, 0, 0,
-                      0);
-  EXPECT_TRUE(MassConservationAB1B2(NOCENTERPIECE, &x[0], &x[1], &x[2], &x[3], &x[4], &n[0], &n[1],
-                                    &n[2], &n[3], &n[4], 2e-6, 1e-6, 3e6, 2e6, 0.0, 0, 0, 0, 0, 0,
-                                    0));
+  MassConservationABC({.ctota = 2e-6, .ctotb = 1e-6, .Ka = 5e6},
+                      {.ca = &a, .cb = &b, .cab = &ab, .na = &na, .nb = &nb, .nc = &nab});
+  EXPECT_TRUE(MassConservationAB1B2(
+      {.ctota = 2e-6, .ctotb = 1e-6, .KAB = 3e6, .KBA = 2e6},
+      {&x[0], &x[1], &x[2], &x[3], &x[4], &n[0], &n[1], &n[2], &n[3], &n[4]}));
   EXPECT_NEAR(x[0], a, 1e-12 * a);
   EXPECT_NEAR(x[2] + x[3], ab, 1e-12 * ab);
 }
 
 TEST_F(MultisiteTest, ThreeSiteResidualAtZeroIsTheBTotal) {
   double x[5], n[5];
-  MassConservationABTrimer(NOCENTERPIECE, &x[0], &x[1], &x[2], &x[3], &x[4], &n[0], &n[1], &n[2],
-                           &n[3], &n[4], 1e-6, 4e-6, 1e6, 1e6, 1e6, 0, 0, 0, 0, 0, 0);
+  MassConservationABTrimer({.ctota = 1e-6, .ctotb = 4e-6, .Ka = 1e6, .Ka2 = 1e6, .Ka3 = 1e6},
+                           {&x[0], &x[1], &x[2], &x[3], &x[4], &n[0], &n[1], &n[2], &n[3], &n[4]});
   EXPECT_EQ(MassImbalanceABBB(0.0), 4e-6);
   EXPECT_EQ(MassImbalanceABBB(-1.0), 4e-6);
 }

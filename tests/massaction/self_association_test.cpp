@@ -21,8 +21,8 @@ constexpr double kSelfSigma = 8.998345e-5, kSelfR0 = 7.0, kSelfMen = 6.8, kSelfB
 TEST_F(SelfAssociationTest, MonomerDimerClosedForm) {
   // A + 2·K·A² = 1e-6 with K = 1e6: A = 5e-7, A2 = 2.5e-7.
   double a, a2, na, n2;
-  EXPECT_TRUE(MassConservationAAn(NOCENTERPIECE, &a, &a2, &na, &n2, nullptr, 1e-6, 1e6, 0, 0, 2,
-                                  0, 0, 0, 0));
+  EXPECT_TRUE(MassConservationAAn({.ctota = 1e-6, .Ka = 1e6, .stoichiometrie = 2},
+                                  {.ca = &a, .ccomplex = &a2, .na = &na, .ncomplex = &n2}));
   EXPECT_NEAR(a, 5e-7, 1e-18);
   EXPECT_NEAR(a2, 2.5e-7, 1e-18);
 }
@@ -30,22 +30,25 @@ TEST_F(SelfAssociationTest, MonomerDimerClosedForm) {
 TEST_F(SelfAssociationTest, SmallerModelsAreSpecialCases) {
   for (CENTERPIECETYPE cp : {NOCENTERPIECE, DOUBLESECTOR}) {
     double a, a2, na, n2;
-    MassConservationAAn(cp, &a, &a2, &na, &n2, nullptr, 3e-6, 2e6, kSelfSigma, kSelfMa, 2, 0,
-                        kSelfR0, kSelfMen, kSelfBot);
+    MassConservationAAn({.centerpiece = cp, .ctota = 3e-6, .Ka = 2e6, .eqsigma = kSelfSigma,
+                         .buoyMa = kSelfMa, .stoichiometrie = 2, .refradius = kSelfR0,
+                         .meniscus = kSelfMen, .bottom = kSelfBot},
+                        {.ca = &a, .ccomplex = &a2, .na = &na, .ncomplex = &n2});
     double c1, c2, c4, n1, nn2, n4;
-    EXPECT_TRUE(MassConservationA124(cp, &c1, &c2, &c4, &n1, &nn2, &n4, nullptr, 3e-6, 2e6, 0.0,
-                                     kSelfSigma, kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 0, kSelfR0,
-                                     kSelfMen, kSelfBot));
+    EXPECT_TRUE(MassConservationA124({cp, 3e-6, 2e6, 0.0, kSelfSigma, kSelfMa, 2 * kSelfMa,
+                                      4 * kSelfMa, 0, kSelfR0, kSelfMen, kSelfBot},
+                                     {&c1, &c2, &c4, &n1, &nn2, &n4}));
     EXPECT_NEAR(c1, a, 1e-13 * a);
     EXPECT_NEAR(c2, a2, 1e-13 * a2);
     EXPECT_EQ(c4, 0.0);
     // Monomer–m-mer–n-mer with m = 2, n = 4 is the monomer–dimer–tetramer model.
-    MassConservationA124(cp, &c1, &c2, &c4, &n1, &nn2, &n4, nullptr, 3e-6, 2e6, 5e17, kSelfSigma,
-                         kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 0, kSelfR0, kSelfMen, kSelfBot);
+    MassConservationA124({cp, 3e-6, 2e6, 5e17, kSelfSigma, kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 0,
+                          kSelfR0, kSelfMen, kSelfBot},
+                         {&c1, &c2, &c4, &n1, &nn2, &n4});
     double m1, mm, mn, f1, fm, fn;
-    EXPECT_TRUE(MassConservationAmn(cp, &m1, &mm, &mn, &f1, &fm, &fn, nullptr, 3e-6, 2e6, 5e17, 2,
-                                    4, kSelfSigma, kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 0, kSelfR0,
-                                    kSelfMen, kSelfBot));
+    EXPECT_TRUE(MassConservationAmn({cp, 3e-6, 2e6, 5e17, 2, 4, kSelfSigma, kSelfMa, 2 * kSelfMa,
+                                     4 * kSelfMa, 0, kSelfR0, kSelfMen, kSelfBot},
+                                    {&m1, &mm, &mn, &f1, &fm, &fn}));
     EXPECT_NEAR(m1, c1, 1e-13 * c1);
     EXPECT_NEAR(mm, c2, 1e-12 * c2);
     EXPECT_NEAR(mn, c4, 1e-12 * c4);
@@ -55,36 +58,45 @@ TEST_F(SelfAssociationTest, SmallerModelsAreSpecialCases) {
 TEST_F(SelfAssociationTest, TrivialTotalsAndConstants) {
   double a = 1, a2 = 1, na, n2;
   // A zero total has no tolerance to meet: zeros and false.
-  EXPECT_FALSE(MassConservationAAn(DOUBLESECTOR, &a, &a2, &na, &n2, nullptr, 0.0, 1e6, kSelfSigma,
-                                   kSelfMa, 2, 0, kSelfR0, kSelfMen, kSelfBot));
+  EXPECT_FALSE(MassConservationAAn({.centerpiece = DOUBLESECTOR, .Ka = 1e6, .eqsigma = kSelfSigma,
+                                    .buoyMa = kSelfMa, .stoichiometrie = 2, .refradius = kSelfR0,
+                                    .meniscus = kSelfMen, .bottom = kSelfBot},
+                                   {.ca = &a, .ccomplex = &a2, .na = &na, .ncomplex = &n2}));
   EXPECT_EQ(a + a2, 0.0);
   // No constant: all monomer, its total over its factor.
-  EXPECT_TRUE(MassConservationAAn(DOUBLESECTOR, &a, &a2, &na, &n2, nullptr, 2e-6, 0.0, kSelfSigma,
-                                  kSelfMa, 2, 0, kSelfR0, kSelfMen, kSelfBot));
+  EXPECT_TRUE(MassConservationAAn({.centerpiece = DOUBLESECTOR, .ctota = 2e-6,
+                                   .eqsigma = kSelfSigma, .buoyMa = kSelfMa, .stoichiometrie = 2,
+                                   .refradius = kSelfR0, .meniscus = kSelfMen, .bottom = kSelfBot},
+                                  {.ca = &a, .ccomplex = &a2, .na = &na, .ncomplex = &n2}));
   EXPECT_DOUBLE_EQ(a, 2e-6 / na);
   EXPECT_NE(na, 1.0);
   double c1 = 1, cm = 1, cn = 1, n1, nm, nn;
-  EXPECT_FALSE(MassConservationAmn(NOCENTERPIECE, &c1, &cm, &cn, &n1, &nm, &nn, nullptr, -1e-6,
-                                   1e6, 1e12, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0));
+  EXPECT_FALSE(
+      MassConservationAmn({.ctota = -1e-6, .KM = 1e6, .KN = 1e12, .stoichM = 2, .stoichN = 3},
+                          {&c1, &cm, &cn, &n1, &nm, &nn}));
   EXPECT_EQ(c1 + cm + cn, 0.0);
   // A negative total is no bracket to search: zeros, false, no message.
-  EXPECT_FALSE(MassConservationAAn(NOCENTERPIECE, &a, &a2, &na, &n2, nullptr, -1e-6, 1e6, 0, 0,
-                                   2, 0, 0, 0, 0));
+  EXPECT_FALSE(MassConservationAAn({.ctota = -1e-6, .Ka = 1e6, .stoichiometrie = 2},
+                                   {.ca = &a, .ccomplex = &a2, .na = &na, .ncomplex = &n2}));
   EXPECT_EQ(a + a2, 0.0);
   EXPECT_TRUE(ui().LogOf("messagebox").empty());
 }
 
 TEST_F(SelfAssociationTest, IncompetentFactorIsThatOfItsMass) {
   double a, a3, na, n3, ninc = -1;
-  MassConservationAAn(DOUBLESECTOR, &a, &a3, &na, &n3, &ninc, 1e-6, 1e12, kSelfSigma, kSelfMa, 3, 2,
-                      kSelfR0, kSelfMen, kSelfBot);
+  MassConservationAAn({.centerpiece = DOUBLESECTOR, .ctota = 1e-6, .Ka = 1e12,
+                       .eqsigma = kSelfSigma, .buoyMa = kSelfMa, .stoichiometrie = 3,
+                       .incompstoichiometrie = 2, .refradius = kSelfR0, .meniscus = kSelfMen,
+                       .bottom = kSelfBot},
+                      {.ca = &a, .ccomplex = &a3, .na = &na, .ncomplex = &n3, .nincompc = &ninc});
   EXPECT_DOUBLE_EQ(ninc, AvConcSedEqExponential(DOUBLESECTOR, 1.0, kSelfSigma, 2 * kSelfMa, kSelfR0,
                                                 kSelfMen, kSelfBot));
   EXPECT_DOUBLE_EQ(n3, AvConcSedEqExponential(DOUBLESECTOR, 1.0, kSelfSigma, 3 * kSelfMa, kSelfR0,
                                               kSelfMen, kSelfBot));
   double c1, c2, c4, n1, n2, n4;
-  MassConservationA124(SIXCHANNEL, &c1, &c2, &c4, &n1, &n2, &n4, &ninc, 1e-6, 1e6, 1e18, kSelfSigma,
-                       kSelfMa, 2 * kSelfMa, 4 * kSelfMa, 3, kSelfR0, kSelfMen, kSelfBot);
+  MassConservationA124({SIXCHANNEL, 1e-6, 1e6, 1e18, kSelfSigma, kSelfMa, 2 * kSelfMa, 4 * kSelfMa,
+                        3, kSelfR0, kSelfMen, kSelfBot},
+                       {&c1, &c2, &c4, &n1, &n2, &n4, &ninc});
   EXPECT_NEAR(
       ninc,
       AvConcSedEqExponential(SIXCHANNEL, 1.0, kSelfSigma, 3 * kSelfMa, kSelfR0, kSelfMen, kSelfBot),

@@ -66,8 +66,13 @@ std::vector<Model> Models() {
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
                  double a, a2, n1, n2;
-                 bool ok = MassConservationAAn(ctx, c.cp, &a, &a2, &n1, &n2, nullptr, T[0],
-                                               s[0].K, c.sigma, c.Ma, 2, 0, c.r0, c.men, c.bot);
+                 bool ok = MassConservationAAn(ctx,
+                                               {.centerpiece = c.cp, .ctota = T[0], .Ka = s[0].K,
+                                                .eqsigma = c.sigma, .buoyMa = c.Ma,
+                                                .stoichiometrie = 2, .refradius = c.r0,
+                                                .meniscus = c.men, .bottom = c.bot},
+                                               {.ca = &a, .ccomplex = &a2, .na = &n1,
+                                                .ncomplex = &n2});
                  return SolverRun{ok, V{a, a2}};
                }});
   m.push_back({"AAn n=3", 1,
@@ -75,8 +80,13 @@ std::vector<Model> Models() {
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
                  double a, a3, n1, n3;
-                 bool ok = MassConservationAAn(ctx, c.cp, &a, &a3, &n1, &n3, nullptr, T[0],
-                                               s[0].K, c.sigma, c.Ma, 3, 0, c.r0, c.men, c.bot);
+                 bool ok = MassConservationAAn(ctx,
+                                               {.centerpiece = c.cp, .ctota = T[0], .Ka = s[0].K,
+                                                .eqsigma = c.sigma, .buoyMa = c.Ma,
+                                                .stoichiometrie = 3, .refradius = c.r0,
+                                                .meniscus = c.men, .bottom = c.bot},
+                                               {.ca = &a, .ccomplex = &a3, .na = &n1,
+                                                .ncomplex = &n3});
                  return SolverRun{ok, V{a, a3}};
                }});
   m.push_back({"A124", 1,
@@ -86,9 +96,10 @@ std::vector<Model> Models() {
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
                  double c1, c2, c4, n1, n2, n4;
-                 bool ok = MassConservationA124(ctx, c.cp, &c1, &c2, &c4, &n1, &n2, &n4, nullptr,
-                                                T[0], s[0].K, s[1].K, c.sigma, c.Ma, 2 * c.Ma,
-                                                4 * c.Ma, 0, c.r0, c.men, c.bot);
+                 bool ok = MassConservationA124(ctx,
+                                                {c.cp, T[0], s[0].K, s[1].K, c.sigma, c.Ma,
+                                                 2 * c.Ma, 4 * c.Ma, 0, c.r0, c.men, c.bot},
+                                                {&c1, &c2, &c4, &n1, &n2, &n4});
                  return SolverRun{ok, V{c1, c2, c4}};
                }});
   m.push_back({"Amn m=3 n=5", 1,
@@ -99,9 +110,10 @@ std::vector<Model> Models() {
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
                  double c1, cm, cn, n1, nm, nn;
-                 bool ok = MassConservationAmn(ctx, c.cp, &c1, &cm, &cn, &n1, &nm, &nn, nullptr,
-                                               T[0], s[0].K, s[1].K, 3, 5, c.sigma, c.Ma,
-                                               3 * c.Ma, 5 * c.Ma, 0, c.r0, c.men, c.bot);
+                 bool ok = MassConservationAmn(ctx,
+                                               {c.cp, T[0], s[0].K, s[1].K, 3, 5, c.sigma, c.Ma,
+                                                3 * c.Ma, 5 * c.Ma, 0, c.r0, c.men, c.bot},
+                                               {&c1, &cm, &cn, &n1, &nm, &nn});
                  return SolverRun{ok, V{c1, cm, cn}};
                }});
   // Two components.
@@ -109,8 +121,13 @@ std::vector<Model> Models() {
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps& k,
                   const std::vector<ComplexSpecies>&) {
                  double a, b, ab, na, nb, nab;
-                 bool ok = MassConservationABC(ctx, c.cp, &a, &b, &ab, &na, &nb, &nab, T[0], T[1],
-                                               k[0], c.sigma, c.Ma, c.Mb, c.r0, c.men, c.bot);
+                 bool ok = MassConservationABC(ctx,
+                                               {.centerpiece = c.cp, .ctota = T[0], .ctotb = T[1],
+                                                .Ka = k[0], .eqsigma = c.sigma, .buoyMa = c.Ma,
+                                                .buoyMb = c.Mb, .refradius = c.r0,
+                                                .meniscus = c.men, .bottom = c.bot},
+                                               {.ca = &a, .cb = &b, .cab = &ab, .na = &na,
+                                                .nb = &nb, .nc = &nab});
                  return SolverRun{ok, V{a, b, ab}};
                }});
   m.push_back({"ABB", 2,
@@ -120,9 +137,13 @@ std::vector<Model> Models() {
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps& k,
                   const std::vector<ComplexSpecies>&) {
                  double a, b, ab, abb, na, nb, nab, nabb;
-                 bool ok = MassConservationABB(ctx, c.cp, &a, &b, &ab, &abb, &na, &nb, &nab, &nabb,
-                                               T[0], T[1], k[0], k[1], c.sigma, c.Ma, c.Mb, c.r0,
-                                               c.men, c.bot);
+                 bool ok = MassConservationABB(ctx,
+                                               {.centerpiece = c.cp, .ctota = T[0], .ctotb = T[1],
+                                                .Ka = k[0], .Ka2 = k[1], .eqsigma = c.sigma,
+                                                .buoyMa = c.Ma, .buoyMb = c.Mb, .refradius = c.r0,
+                                                .meniscus = c.men, .bottom = c.bot},
+                                               {.ca = &a, .cb = &b, .cab = &ab, .cabb = &abb,
+                                                .na = &na, .nb = &nb, .nc = &nab, .nabb = &nabb});
                  return SolverRun{ok, V{a, b, ab, abb}};
                }});
   m.push_back({"ABTrimer", 2,
@@ -134,10 +155,10 @@ std::vector<Model> Models() {
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps& k,
                   const std::vector<ComplexSpecies>&) {
                  double a, b, ab, abb, abbb, n[5];
-                 bool ok = MassConservationABTrimer(ctx, c.cp, &a, &b, &ab, &abb, &abbb, &n[0],
-                                                    &n[1], &n[2], &n[3], &n[4], T[0], T[1], k[0],
-                                                    k[1], k[2], c.sigma, c.Ma, c.Mb, c.r0, c.men,
-                                                    c.bot);
+                 bool ok = MassConservationABTrimer(
+                     ctx,
+                     {c.cp, T[0], T[1], k[0], k[1], k[2], c.sigma, c.Ma, c.Mb, c.r0, c.men, c.bot},
+                     {&a, &b, &ab, &abb, &abbb, &n[0], &n[1], &n[2], &n[3], &n[4]});
                  return SolverRun{ok, V{a, b, ab, abb, abbb}};
                }});
   m.push_back({"AB1B2", 2,
@@ -148,9 +169,11 @@ std::vector<Model> Models() {
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
                  double a, b, ab, ba, bab, n[5];
-                 bool ok = MassConservationAB1B2(ctx, c.cp, &a, &b, &ab, &ba, &bab, &n[0], &n[1],
-                                                 &n[2], &n[3], &n[4], T[0], T[1], s[0].K, s[1].K,
-                                                 s[2].K, c.sigma, c.Ma, c.Mb, c.r0, c.men, c.bot);
+                 bool ok = MassConservationAB1B2(
+                     ctx,
+                     {c.cp, T[0], T[1], s[0].K, s[1].K, s[2].K, c.sigma, c.Ma, c.Mb, c.r0, c.men,
+                      c.bot},
+                     {&a, &b, &ab, &ba, &bab, &n[0], &n[1], &n[2], &n[3], &n[4]});
                  return SolverRun{ok, V{a, b, ab, ba, bab}};
                }});
   m.push_back({"ABBIndep", 2,
@@ -161,10 +184,11 @@ std::vector<Model> Models() {
                [](MassActionContext& ctx, const Cell& c, const Totals& T, const Steps&,
                   const std::vector<ComplexSpecies>& s) {
                  double a, b, ab, ba, bab, n[5];
-                 bool ok = MassConservationABBIndep(ctx, c.cp, &a, &b, &ab, &ba, &bab, &n[0],
-                                                    &n[1], &n[2], &n[3], &n[4], T[0], T[1],
-                                                    s[0].K, s[1].K, s[2].K, c.sigma, c.Ma, c.Mb,
-                                                    c.r0, c.men, c.bot);
+                 bool ok = MassConservationABBIndep(
+                     ctx,
+                     {c.cp, T[0], T[1], s[0].K, s[1].K, s[2].K, c.sigma, c.Ma, c.Mb, c.r0, c.men,
+                      c.bot},
+                     {&a, &b, &ab, &ba, &bab, &n[0], &n[1], &n[2], &n[3], &n[4]});
                  return SolverRun{ok, V{a, b, ab, ba, bab}};
                }});
   m.push_back({"AABC2Site", 2,

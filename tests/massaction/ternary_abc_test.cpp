@@ -93,8 +93,10 @@ TEST_F(TernaryAbcTest, NegligibleBLeavesAPlusCAndFollowsItsFreeConcentrations) {
   // A + C solution to the last digit; B's own species still follow from free A and C.
   const Tern r = Solve(1e-6, 1e-9, 1e-6, 500.0, 8e5, 5e5, DOUBLESECTOR);
   double a, c, ac, na, nc, nac;
-  MassConservationABC(DOUBLESECTOR, &a, &c, &ac, &na, &nc, &nac, 1e-6, 1e-6, 8e5, kTernarySigma,
-                      kTernaryMa, kMc, kTernaryR0, kTernaryMen, kTernaryBot);
+  MassConservationABC({.centerpiece = DOUBLESECTOR, .ctota = 1e-6, .ctotb = 1e-6, .Ka = 8e5,
+                       .eqsigma = kTernarySigma, .buoyMa = kTernaryMa, .buoyMb = kMc,
+                       .refradius = kTernaryR0, .meniscus = kTernaryMen, .bottom = kTernaryBot},
+                      {.ca = &a, .cb = &c, .cab = &ac, .na = &na, .nb = &nc, .nc = &nac});
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.a, a);
   EXPECT_EQ(r.c, c);

@@ -114,8 +114,8 @@ TEST_F(TwoBSitesTest, CbabcReductions) {
   const double noA[9] = {0, 0, 0, 2e6, 0, 0, 0, 0, 0};
   Cbabc r = SolveCbabc(1e-6, 2e-6, 3e-6, noA);
   double b, c, bc, nb, nc, nbc;
-  MassConservationABC(NOCENTERPIECE, &b, &c, &bc, &nb, &nc, &nbc, 2e-6, 3e-6, 2e6, 0, 0, 0, 0, 0,
-                      0);
+  MassConservationABC({.ctota = 2e-6, .ctotb = 3e-6, .Ka = 2e6},
+                      {.ca = &b, .cb = &c, .cab = &bc, .na = &nb, .nb = &nc, .nc = &nbc});
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.x[0], 1e-6);
   EXPECT_EQ(r.x[1], b);

@@ -31,10 +31,10 @@ struct Indep {
 Indep SolveIndep(double A, double B, double Kab, double Kba, double Kbab, double MA, double MB,
                  CENTERPIECETYPE cp = DOUBLESECTOR) {
   Indep r{};
-  r.ok =
-      MassConservationABBIndep(cp, &r.x[0], &r.x[1], &r.x[2], &r.x[3], &r.x[4], &r.n[0], &r.n[1],
-                               &r.n[2], &r.n[3], &r.n[4], A, B, Kab, Kba, Kbab, kCompetitionSigma,
-                               MA, MB, kCompetitionR0, kCompetitionMen, kCompetitionBot);
+  r.ok = MassConservationABBIndep(
+      {cp, A, B, Kab, Kba, Kbab, kCompetitionSigma, MA, MB, kCompetitionR0, kCompetitionMen,
+       kCompetitionBot},
+      {&r.x[0], &r.x[1], &r.x[2], &r.x[3], &r.x[4], &r.n[0], &r.n[1], &r.n[2], &r.n[3], &r.n[4]});
   return r;
 }
 
@@ -173,9 +173,12 @@ TEST_F(CompetitionTest, MacroscopicFormWithZeroFirstConstantBindsNoBOnA) {
   EXPECT_EQ(r.x[3] + r.x[4], 0.0);
   // B and C then follow the two-site solution of C.
   double c, b, cb, bcb, n[4];
-  MassConservationABB(DOUBLESECTOR, &c, &b, &cb, &bcb, &n[0], &n[1], &n[2], &n[3], 3e-6, 2e-6, 2e6,
-                      2.5e5, kCompetitionSigma, kCompetitionMc, kCompetitionMb, kCompetitionR0,
-                      kCompetitionMen, kCompetitionBot);
+  MassConservationABB({.centerpiece = DOUBLESECTOR, .ctota = 3e-6, .ctotb = 2e-6, .Ka = 2e6,
+                       .Ka2 = 2.5e5, .eqsigma = kCompetitionSigma, .buoyMa = kCompetitionMc,
+                       .buoyMb = kCompetitionMb, .refradius = kCompetitionR0,
+                       .meniscus = kCompetitionMen, .bottom = kCompetitionBot},
+                      {.ca = &c, .cb = &b, .cab = &cb, .cabb = &bcb, .na = &n[0], .nb = &n[1],
+                       .nc = &n[2], .nabb = &n[3]});
   EXPECT_NEAR(r.x[1], b, 1e-12 * b);
   EXPECT_NEAR(r.x[6], bcb, 1e-12 * bcb);
 }
