@@ -40,7 +40,7 @@
 #include "numeric/nrutil.h"
 #include "numeric/state.h"
 #include "shell/state.h"
-#include "velocity_experiment.h"
+#include "continuous_case.h"
 
 namespace {
 
@@ -104,13 +104,7 @@ void BM_WholeRun(benchmark::State& state) {
   Threads(state.range(0) != 0);
   bMaxEntRegularization = state.range(1) == 1;
   bTikhonovRegularization = state.range(1) == 2;
-  AcceptedVarianceRatio = 0.9f;
-  for (auto _ : state) {
-    ppAllExperiments[1]->xConcentrationFactor = 1;
-    adiabrootiter = 0;
-    RunGlobalContinuousSDistribution(nullptr);
-  }
-  state.counters["root_cycles"] = adiabrootiter;
+  bench_support::TimeContinuousRuns(state);
   bMaxEntRegularization = bTikhonovRegularization = false;
 }
 BENCHMARK(BM_WholeRun)

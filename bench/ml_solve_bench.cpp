@@ -18,7 +18,7 @@
 #include "numeric/hydrodynamics.h"
 #include "numeric/state.h"
 #include "shell/state.h"
-#include "velocity_experiment.h"
+#include "continuous_case.h"
 
 namespace {
 
@@ -38,13 +38,7 @@ void BM_TikhonovRunOnFineGrid(benchmark::State& state) {
   nDistribSpecies = int(state.range(0));
   bMaxEntRegularization = false;
   bTikhonovRegularization = true;
-  AcceptedVarianceRatio = 0.9f;
-  for (auto _ : state) {
-    ppAllExperiments[1]->xConcentrationFactor = 1;
-    adiabrootiter = 0;
-    RunGlobalContinuousSDistribution(nullptr);
-  }
-  state.counters["root_cycles"] = adiabrootiter;
+  bench_support::TimeContinuousRuns(state);
   bTikhonovRegularization = false;
 }
 BENCHMARK(BM_TikhonovRunOnFineGrid)

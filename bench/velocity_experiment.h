@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "dialogs/state.h"
-#include "distribution/state.h"
 #include "evaluation/evaluation.h"
 #include "experiment/experiment.h"
 #include "experiment/set_tables.h"
@@ -118,18 +117,6 @@ inline void NoisyModelData(CExperiment* x, int scans, int radii, unsigned seed) 
   for (int f = 1; f <= scans; ++f)
     for (int j = 1; j <= radii; ++j) x->ppAData[f][j] = float(x->ppAFit[f][j] + noise(gen));
   x->MakeCommonData();
-}
-
-// The c(s) case of the distribution benchmarks on experiment 1 (the fine grid): the two-species
-// model's data (noise seed 65), then c(s) chosen without export of the normal equations.
-inline CExperiment* MakeContinuousCase(int scans, int radii) {
-  UseTwoSpeciesModel();
-  CExperiment* x = MakeVelocityExperiment(1, FineGridLayout(scans, radii));
-  NoisyModelData(x, scans, radii, 65);
-  bNonInteract = false;
-  bContinuousSDistribution = true;
-  bExportNormalEquations = false;
-  return x;
 }
 
 }  // namespace bench_support
