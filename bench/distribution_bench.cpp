@@ -15,8 +15,6 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
-#include <random>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,20 +40,14 @@
 #include "numeric/nrutil.h"
 #include "numeric/state.h"
 #include "shell/state.h"
-#include "velocity_experiment.h"
+#include "continuous_case.h"
 
 namespace {
 
 constexpr int kScans = 50, kRadii = 377;
 
-CExperiment* MakeExperiment(int slot = 1) {
-  bench_support::VelocityLayout l;
-  l.scans = kScans;
-  l.radii = kRadii;
-  l.first = l.fitLeft = 6.02f;
-  l.fitRight = 6.02f + 0.003f * (kRadii - 1);
-  l.interval = 400;
-  return bench_support::MakeVelocityExperiment(slot, l);
+CExperiment* MakeExperiment(int slot) {
+  return bench_support::MakeVelocityExperiment(slot, bench_support::FineGridLayout(kScans, kRadii));
 }
 
 // The experiment with its data made by the species model, and c(s) chosen.
@@ -63,23 +55,10 @@ void MakeCase() {
   static bool made = false;
   if (made) return;
   made = true;
-  bench_support::UseTwoSpeciesModel();
-  CExperiment* x = MakeExperiment();
-  RunAllActiveExperiments(nullptr, true);
-  std::mt19937 gen(65);
-  std::normal_distribution<double> noise(0, 0.005);
-  for (int f = 1; f <= kScans; ++f)
-    for (int j = 1; j <= kRadii; ++j) x->ppAData[f][j] = float(x->ppAFit[f][j] + noise(gen));
-  x->MakeCommonData();
-  bNonInteract = false;
-  bContinuousSDistribution = true;
-  bExportNormalEquations = false;
+  bench_support::MakeContinuousCase(kScans, kRadii);
 }
 
-void Threads(bool on) {
-  bWITHMULTITHREAD = on;
-  iNUMBEROFLAMMTHREADS = on ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;
-}
+void Threads(bool on) { bench_support::UseThreads(on); }
 
 // A run that keeps its work space (export on, both questions answered by the default No), so
 // that the steps can be timed on it.
@@ -125,13 +104,7 @@ void BM_WholeRun(benchmark::State& state) {
   Threads(state.range(0) != 0);
   bMaxEntRegularization = state.range(1) == 1;
   bTikhonovRegularization = state.range(1) == 2;
-  AcceptedVarianceRatio = 0.9f;
-  for (auto _ : state) {
-    ppAllExperiments[1]->xConcentrationFactor = 1;
-    adiabrootiter = 0;
-    RunGlobalContinuousSDistribution(nullptr);
-  }
-  state.counters["root_cycles"] = adiabrootiter;
+  bench_support::TimeContinuousRuns(state);
   bMaxEntRegularization = bTikhonovRegularization = false;
 }
 BENCHMARK(BM_WholeRun)

@@ -8,10 +8,6 @@
 // Target on 8 cores: 2000 grid points in at most 30 s with threads.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <random>
-#include <thread>
-
 #include "dialogs/state.h"
 #include "distribution/run.h"
 #include "distribution/state.h"
@@ -22,7 +18,7 @@
 #include "numeric/hydrodynamics.h"
 #include "numeric/state.h"
 #include "shell/state.h"
-#include "velocity_experiment.h"
+#include "continuous_case.h"
 
 namespace {
 
@@ -32,40 +28,17 @@ void MakeCase() {
   static bool made = false;
   if (made) return;
   made = true;
-  bench_support::UseTwoSpeciesModel();
-  bench_support::VelocityLayout l;
-  l.scans = kScans;
-  l.radii = kRadii;
-  l.first = l.fitLeft = 6.02f;
-  l.fitRight = 6.02f + 0.003f * (kRadii - 1);
-  l.interval = 400;
-  CExperiment* x = bench_support::MakeVelocityExperiment(1, l);
-  RunAllActiveExperiments(nullptr, true);
-  std::mt19937 gen(65);
-  std::normal_distribution<double> noise(0, 0.005);
-  for (int f = 1; f <= kScans; ++f)
-    for (int j = 1; j <= kRadii; ++j) x->ppAData[f][j] = float(x->ppAFit[f][j] + noise(gen));
-  x->MakeCommonData();
-  bNonInteract = false;
-  bContinuousSDistribution = true;
-  bExportNormalEquations = false;
+  bench_support::MakeContinuousCase(kScans, kRadii);
 }
 
 void BM_TikhonovRunOnFineGrid(benchmark::State& state) {
   MakeCase();
   const bool threads = state.range(1) != 0;
-  bWITHMULTITHREAD = threads;
-  iNUMBEROFLAMMTHREADS = threads ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;
+  bench_support::UseThreads(threads);
   nDistribSpecies = int(state.range(0));
   bMaxEntRegularization = false;
   bTikhonovRegularization = true;
-  AcceptedVarianceRatio = 0.9f;
-  for (auto _ : state) {
-    ppAllExperiments[1]->xConcentrationFactor = 1;
-    adiabrootiter = 0;
-    RunGlobalContinuousSDistribution(nullptr);
-  }
-  state.counters["root_cycles"] = adiabrootiter;
+  bench_support::TimeContinuousRuns(state);
   bTikhonovRegularization = false;
 }
 BENCHMARK(BM_TikhonovRunOnFineGrid)

@@ -21,9 +21,6 @@
 // signals plus normal equations at most 0.5 × the Lamm time.
 #include <benchmark/benchmark.h>
 
-#include <random>
-#include <thread>
-
 #include "dialogs/state.h"
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_plot.h"
@@ -52,39 +49,16 @@ namespace {
 
 constexpr int kScans = 50, kRadii = 377;
 
-void Threads(bool on) {
-  bWITHMULTITHREAD = on;
-  iNUMBEROFLAMMTHREADS = on ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;
-}
+void Threads(bool on) { bench_support::UseThreads(on); }
 
 // Experiment `slot` with the species model's signal of 3 S and 7 S at the given loadings.
 void MakeExperiment(int slot, float load3, float load7) {
-  bench_support::VelocityLayout l;
-  l.scans = kScans;
-  l.radii = kRadii;
-  l.first = l.fitLeft = 6.02f;
-  l.fitRight = 6.02f + 0.003f * (kRadii - 1);
-  l.interval = 400;
-  CExperiment* x = bench_support::MakeVelocityExperiment(slot, l);
+  CExperiment* x =
+      bench_support::MakeVelocityExperiment(slot, bench_support::FineGridLayout(kScans, kRadii));
   for (int s = 1; s <= iMaxExp; ++s)
     if (ppAllExperiments[s]) ppAllExperiments[s]->bIsActive = s == slot;
-  bNonInteract = true;
-  bFitMandS = true;
-  bAutoVaryConc = false;
-  for (int c = 1; c <= NMAXCOMPONENTS; ++c) piComponentExist[c] = 0;
-  piComponentExist[1] = piComponentExist[2] = 1;
-  pfSed[1] = 3;
-  pfDiffCoeff[1] = CalculateS20andff0ToM(3, 1.2f);
-  pfSed[2] = 7;
-  pfDiffCoeff[2] = CalculateS20andff0ToM(7, 1.2f);
-  pfConcentration[1] = load3 + load7;
-  pfConcentration[2] = load7 / (load3 + load7);
-  RunAllActiveExperiments(nullptr, true);
-  std::mt19937 gen(64 + slot);
-  std::normal_distribution<double> noise(0, 0.005);
-  for (int f = 1; f <= kScans; ++f)
-    for (int j = 1; j <= kRadii; ++j) x->ppAData[f][j] = float(x->ppAFit[f][j] + noise(gen));
-  x->MakeCommonData();
+  bench_support::TwoSpeciesModel(load3 + load7, load7 / (load3 + load7));
+  bench_support::NoisyModelData(x, kScans, kRadii, unsigned(64 + slot));
 }
 
 void MakeCase() {

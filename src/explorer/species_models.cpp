@@ -81,8 +81,9 @@ double K14() {
 void SolveA124(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double n1, n2, n4;
   c.assign(3, 0.0);
-  MassConservationA124(ctx, {.cptype = kNoCell, .ctota = tot[0], .Ka12 = P10(D(logKaMoTe148)),
-                             .Ka14 = K14()},
+  MassConservationA124(ctx,
+                       {.centerpiece = kNoCell, .ctota = tot[0], .Ka12 = P10(D(logKaMoTe148)),
+                        .Ka14 = K14()},
                        {&c[0], &c[1], &c[2], &n1, &n2, &n4});
 }
 int StoichM() { return static_cast<int>(MoMNassocM); }
@@ -94,8 +95,8 @@ void SolveAmn(MassActionContext& ctx, const double* tot, std::vector<double>& c)
   double n1, nm, nn;
   c.assign(3, 0.0);
   MassConservationAmn(ctx,
-                      {.cptype = kNoCell, .ctota = tot[0], .KM = P10(D(logKaMoTe148)), .KN = KN,
-                       .stoichM = StoichM(), .stoichN = StoichN()},
+                      {.centerpiece = kNoCell, .ctota = tot[0], .KM = P10(D(logKaMoTe148)),
+                       .KN = KN, .stoichM = StoichM(), .stoichN = StoichN()},
                       {&c[0], &c[1], &c[2], &n1, &nm, &nn});
 }
 std::vector<ModelSpecies> AmnSpecies(const char* m, const char* n) {

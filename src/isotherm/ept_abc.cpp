@@ -14,9 +14,16 @@
 #include <utility>
 
 #include "isotherm/ept_context.h"
+#include "isotherm/ept_support.h"
 #include "isotherm/state.h"
 #include "massaction/abc.h"
 #include "numeric/hydrodynamics.h"
+
+using ept_detail::CriticalOut;
+using ept_detail::Put;
+using ept_detail::PutAt;
+using ept_detail::Quotient;
+using ept_detail::Total;
 
 namespace {
 
@@ -25,8 +32,6 @@ struct ABCPoint {
   bool aPrimary = false, bPrimary = false;
   double vslow = 0, vfast = 0, aslow = 0, afast = 0, bslow = 0, bfast = 0;
 };
-
-double Quotient(double num, double den, double fallback) { return den != 0 ? num / den : fallback; }
 
 // Total of B at which the constituent velocities of A and B agree, at the given total of A.
 double CriticalTotalB(double vA, double vB, double vAB, double K, double Atot) {
@@ -91,20 +96,6 @@ bool VelocitiesOrdered(double vA, double vB, double vAB, const char* name) {
   return true;
 }
 
-double Total(float v, bool blogconcs) { return blogconcs ? std::pow(10.0, v) : v; }
-float CriticalOut(double crit, bool blogconcs) {
-  return static_cast<float>(blogconcs ? std::log10(crit) : crit);
-}
-
-template <class T>
-void Put(T* p, T v) {
-  if (p) *p = v;
-}
-template <class T, class U>
-void PutAt(T* p, int i, U v) {
-  if (p) p[i] = static_cast<T>(v);
-}
-
 }  // namespace
 
 EPTSystem SwappedAB(const EPTSystem& sys) {
@@ -125,12 +116,7 @@ bool EPT_ABC(const EPTSystem& sys, double Atot, double Btot, const EPTOutputs& o
   ABCPoint p;
   SolveSpecies(K, Atot, Btot, &p);
   Boundaries(vA, vB, vAB, K, Atot, Btot, &p);
-  *out.vslow = p.vslow;
-  *out.vfast = p.vfast;
-  *out.aslow = p.aslow;
-  *out.afast = p.afast;
-  *out.bslow = p.bslow;
-  *out.bfast = p.bfast;
+  ept_detail::PutBoundaries(out, p);
   Put(out.afree, p.a);
   Put(out.bfree, p.b);
   Put(out.abcomplex, p.ab);
@@ -160,12 +146,7 @@ bool EPT_ABC_vec(int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot, f
     ABCPoint p;
     SolveSpecies(K, Atot, Btot, &p);
     Boundaries(vA, vB, vAB, K, Atot, Btot, &p);
-    out.vslow[i] = static_cast<float>(p.vslow);
-    out.vfast[i] = static_cast<float>(p.vfast);
-    out.aslow[i] = static_cast<float>(p.aslow);
-    out.afast[i] = static_cast<float>(p.afast);
-    out.bslow[i] = static_cast<float>(p.bslow);
-    out.bfast[i] = static_cast<float>(p.bfast);
+    ept_detail::PutBoundariesAt(out, i, p);
     PutAt(out.afree, i, p.a);
     PutAt(out.bfree, i, p.b);
     PutAt(out.abcomplex, i, p.ab);

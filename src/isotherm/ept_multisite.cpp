@@ -18,9 +18,16 @@
 
 #include "isotherm/ept_abc.h"
 #include "isotherm/ept_context.h"
+#include "isotherm/ept_support.h"
 #include "isotherm/state.h"
 #include "massaction/multisite.h"
 #include "massaction/root_finder.h"
+
+using ept_detail::CriticalOut;
+using ept_detail::Put;
+using ept_detail::PutAt;
+using ept_detail::Quotient;
+using ept_detail::Total;
 
 namespace {
 
@@ -74,10 +81,6 @@ struct Result {
   bool xPrimary = false, anyPhase = false;
   double vslow = 0, vfast = 0, aslow = 0, afast = 0, bslow = 0, bfast = 0;
 };
-
-double MultisiteQuotient(double num, double den, double fallback) {
-  return den != 0 ? num / den : fallback;
-}
 
 SiteModel Model(const KernelSpec& s, const Input& in) {
   SiteModel m;
@@ -136,7 +139,7 @@ void Boundaries(const KernelSpec& s, const SiteModel& m, double Atot, double Bto
   }
   if (xPrimary) {
     r->vslow = m.vL;
-    r->vfast = MultisiteQuotient(flux, sumc, m.v[0]);
+    r->vfast = Quotient(flux, sumc, m.v[0]);
     double num = 0, den = 0;
     for (int j = 0; j <= m.n; ++j) {
       den += m.beta[j] * std::pow(l, j) * (m.vL - m.v[j]);
@@ -144,14 +147,14 @@ void Boundaries(const KernelSpec& s, const SiteModel& m, double Atot, double Bto
       for (int i = 1; i < j; ++i)
         num += (j - i) * m.beta[i] * std::pow(l, i) * sp.c[j] * (m.v[i] - m.v[j]);
     }
-    const double cosedL = MultisiteQuotient(num, den, 0);
+    const double cosedL = Quotient(num, den, 0);
     Xfast = Xtot;
     Xslow = 0;
     Lfast = cosedL + ligands;
     Lslow = Ltot - Lfast;
   } else {
     r->vslow = m.v[0];
-    r->vfast = MultisiteQuotient(l * m.vL + ligandFlux, l + ligands, m.vL);
+    r->vfast = Quotient(l * m.vL + ligandFlux, l + ligands, m.vL);
     double num = 0, den = m.v[0] - m.vL;
     for (int j = 1; j <= m.n; ++j) {
       num += sp.c[j] * (m.vL - m.v[j]);
@@ -159,7 +162,7 @@ void Boundaries(const KernelSpec& s, const SiteModel& m, double Atot, double Bto
       for (int i = 1; i < j; ++i)
         num += (j - i) * m.beta[i] * x * std::pow(l, i - 1) * sp.c[j] * (m.v[j] - m.v[i]);
     }
-    const double cosedX = MultisiteQuotient(num, den, 0);
+    const double cosedX = Quotient(num, den, 0);
     Xfast = cosedX + (sumc - sp.c[0]);
     Xslow = Xtot - Xfast;
     Lfast = Ltot;
@@ -288,25 +291,15 @@ KernelOutputs<T> KernelOutputsOf(const EPTOutputsOf<T>& o, int n) {
           o.vslow, o.vfast, o.aslow, o.afast, o.bslow, o.bfast};
 }
 
-template <class T>
-void MultisitePut(T* p, T v) {
-  if (p) *p = v;
-}
-
 void WriteScalar(const KernelSpec& s, const Result& r, const Outputs& o) {
-  *o.vslow = r.vslow;
-  *o.vfast = r.vfast;
-  *o.aslow = r.aslow;
-  *o.afast = r.afast;
-  *o.bslow = r.bslow;
-  *o.bfast = r.bfast;
-  MultisitePut(o.afree, s.carrierIsA ? r.sp.x : r.sp.l);
-  MultisitePut(o.bfree, s.carrierIsA ? r.sp.l : r.sp.x);
-  for (int j = 1; j <= s.n; ++j) MultisitePut(o.complexes[j], r.sp.c[j]);
+  ept_detail::PutBoundaries(o, r);
+  Put(o.afree, s.carrierIsA ? r.sp.x : r.sp.l);
+  Put(o.bfree, s.carrierIsA ? r.sp.l : r.sp.x);
+  for (int j = 1; j <= s.n; ++j) Put(o.complexes[j], r.sp.c[j]);
   const bool aPrimary = r.anyPhase && r.xPrimary == s.carrierIsA;
   const bool bPrimary = r.anyPhase && r.xPrimary != s.carrierIsA;
-  MultisitePut(o.aPrimary, aPrimary);
-  MultisitePut(o.bPrimary, bPrimary);
+  Put(o.aPrimary, aPrimary);
+  Put(o.bPrimary, bPrimary);
 }
 
 bool RunScalar(Kernel k, const Input& in, double Atot, double Btot, const Outputs& o) {
@@ -326,12 +319,7 @@ bool RunScalar(Kernel k, const Input& in, double Atot, double Btot, const Output
     for (int j = 1; j <= s.n; ++j) allZero = allZero && r.sp.c[j] == 0;
     if (k == kABBC && allZero) {
       OneComponent(s, in, 0, Btot, &r);
-      *o.vslow = r.vslow;
-      *o.vfast = r.vfast;
-      *o.aslow = r.aslow;
-      *o.afast = r.afast;
-      *o.bslow = r.bslow;
-      *o.bfast = r.bfast;
+      ept_detail::PutBoundaries(o, r);
       return false;
     }
     Boundaries(s, Model(s, in), Atot, Btot, &r);
@@ -341,16 +329,6 @@ bool RunScalar(Kernel k, const Input& in, double Atot, double Btot, const Output
   return true;
 }
 
-double MultisiteTotal(float v, bool blogconcs) { return blogconcs ? std::pow(10.0, v) : v; }
-float MultisiteCriticalOut(double crit, bool blogconcs) {
-  return static_cast<float>(blogconcs ? std::log10(crit) : crit);
-}
-
-template <class T, class U>
-void MultisitePutAt(T* p, int i, U v) {
-  if (p) p[i] = static_cast<T>(v);
-}
-
 bool RunVector(Kernel k, const Input& in, int ntot, bool blogconcs, float* pAtot, float* pBtot,
                const ArrayOutputs& o) {
   const KernelSpec& s = kSpecs[k];
@@ -358,22 +336,17 @@ bool RunVector(Kernel k, const Input& in, int ntot, bool blogconcs, float* pAtot
   if (!o.vslow || !o.vfast || !o.aslow || !o.afast || !o.bslow || !o.bfast) return false;
   if (ntot > 0 && (!pAtot || !pBtot)) return false;
   for (int i = 1; i <= ntot; ++i) {
-    const double Atot = MultisiteTotal(pAtot[i], blogconcs),
-                 Btot = MultisiteTotal(pBtot[i], blogconcs);
+    const double Atot = Total(pAtot[i], blogconcs),
+                 Btot = Total(pBtot[i], blogconcs);
     Result r;
     Evaluate(s, in, Atot, Btot, &r);
-    o.vslow[i] = static_cast<float>(r.vslow);
-    o.vfast[i] = static_cast<float>(r.vfast);
-    o.aslow[i] = static_cast<float>(r.aslow);
-    o.afast[i] = static_cast<float>(r.afast);
-    o.bslow[i] = static_cast<float>(r.bslow);
-    o.bfast[i] = static_cast<float>(r.bfast);
-    MultisitePutAt(o.afree, i, s.carrierIsA ? r.sp.x : r.sp.l);
-    MultisitePutAt(o.bfree, i, s.carrierIsA ? r.sp.l : r.sp.x);
-    for (int j = 1; j <= s.n; ++j) MultisitePutAt(o.complexes[j], i, r.sp.c[j]);
-    if (o.crit) o.crit[i] = MultisiteCriticalOut(CriticalTotal(k, in, Atot, s.start), blogconcs);
-    MultisitePutAt(o.aPrimary, i, r.anyPhase && r.xPrimary == s.carrierIsA);
-    MultisitePutAt(o.bPrimary, i, r.anyPhase && r.xPrimary != s.carrierIsA);
+    ept_detail::PutBoundariesAt(o, i, r);
+    PutAt(o.afree, i, s.carrierIsA ? r.sp.x : r.sp.l);
+    PutAt(o.bfree, i, s.carrierIsA ? r.sp.l : r.sp.x);
+    for (int j = 1; j <= s.n; ++j) PutAt(o.complexes[j], i, r.sp.c[j]);
+    if (o.crit) o.crit[i] = CriticalOut(CriticalTotal(k, in, Atot, s.start), blogconcs);
+    PutAt(o.aPrimary, i, r.anyPhase && r.xPrimary == s.carrierIsA);
+    PutAt(o.bPrimary, i, r.anyPhase && r.xPrimary != s.carrierIsA);
   }
   return true;
 }
@@ -383,8 +356,8 @@ bool RunTransline(Kernel k, const Input& in, int ntot, float* pAtot, float* pcri
   if (!CheckVelocitiesAndConstants(k, in, std::string(s.name) + "_transline")) return false;
   if (ntot > 0 && !pAtot) return false;
   for (int i = 1; i <= ntot; ++i) {
-    const double crit = CriticalTotal(k, in, MultisiteTotal(pAtot[i], blogconcs), s.translineStart);
-    if (pcrit) pcrit[i] = MultisiteCriticalOut(crit, blogconcs);
+    const double crit = CriticalTotal(k, in, Total(pAtot[i], blogconcs), s.translineStart);
+    if (pcrit) pcrit[i] = CriticalOut(crit, blogconcs);
   }
   return true;
 }
@@ -477,7 +450,7 @@ bool EPT_AAABC_transline(int ntot, const EPTSystem& sys, float* pAtot,
 bool EPT_ABC2Site(bool* bSwitchAB, const EPTSystem& sys, double Atot, double Btot,
                   const EPTOutputs& out) {
   const bool swap = sys.vB < sys.vA;
-  MultisitePut(bSwitchAB, swap);
+  Put(bSwitchAB, swap);
   if (!swap) return EPT_ABBC(sys, Atot, Btot, out);
   return EPT_AABC(SwappedAB(sys), Btot, Atot, SwappedAB(out));
 }
@@ -485,7 +458,7 @@ bool EPT_ABC2Site(bool* bSwitchAB, const EPTSystem& sys, double Atot, double Bto
 bool EPT_ABC2Site_vec(bool* bSwitchAB, int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot,
                       float* pBtot, const EPTArrays& out) {
   const bool swap = sys.vB < sys.vA;
-  MultisitePut(bSwitchAB, swap);
+  Put(bSwitchAB, swap);
   if (!swap) return EPT_ABBC_vec(ntot, blogconcs, sys, pAtot, pBtot, out);
   return EPT_AABC_vec(ntot, blogconcs, SwappedAB(sys), pBtot, pAtot, SwappedAB(out));
 }
@@ -493,7 +466,7 @@ bool EPT_ABC2Site_vec(bool* bSwitchAB, int ntot, bool blogconcs, const EPTSystem
 bool EPT_ABC2Site_transline(bool* bSwitchAB, int ntot, const EPTSystem& sys, float* pAtot,
                             float* pBtot_critphasetrans_atAtot, bool blogconcs) {
   const bool swap = sys.vB < sys.vA;
-  MultisitePut(bSwitchAB, swap);
+  Put(bSwitchAB, swap);
   if (!swap) return EPT_ABBC_transline(ntot, sys, pAtot, pBtot_critphasetrans_atAtot, blogconcs);
   return EPT_AABC_transline(ntot, SwappedAB(sys), pBtot_critphasetrans_atAtot, pAtot, blogconcs);
 }
@@ -501,7 +474,7 @@ bool EPT_ABC2Site_transline(bool* bSwitchAB, int ntot, const EPTSystem& sys, flo
 bool EPT_ABTrimer(bool* bSwitchAB, const EPTSystem& sys, double Atot, double Btot,
                   const EPTOutputs& out) {
   const bool swap = sys.vB < sys.vA;
-  MultisitePut(bSwitchAB, swap);
+  Put(bSwitchAB, swap);
   if (!swap) return EPT_ABBBC(sys, Atot, Btot, out);
   return EPT_AAABC(SwappedAB(sys), Btot, Atot, SwappedAB(out));
 }
@@ -509,7 +482,7 @@ bool EPT_ABTrimer(bool* bSwitchAB, const EPTSystem& sys, double Atot, double Bto
 bool EPT_ABTrimer_vec(bool* bSwitchAB, int ntot, bool blogconcs, const EPTSystem& sys, float* pAtot,
                       float* pBtot, const EPTArrays& out) {
   const bool swap = sys.vB < sys.vA;
-  MultisitePut(bSwitchAB, swap);
+  Put(bSwitchAB, swap);
   if (!swap) return EPT_ABBBC_vec(ntot, blogconcs, sys, pAtot, pBtot, out);
   return EPT_AAABC_vec(ntot, blogconcs, SwappedAB(sys), pBtot, pAtot, SwappedAB(out));
 }
@@ -517,7 +490,7 @@ bool EPT_ABTrimer_vec(bool* bSwitchAB, int ntot, bool blogconcs, const EPTSystem
 bool EPT_ABTrimer_transline(bool* bSwitchAB, int ntot, const EPTSystem& sys, float* pAtot,
                             float* pBtot_critphasetrans_atAtot, bool blogconcs) {
   const bool swap = sys.vB < sys.vA;
-  MultisitePut(bSwitchAB, swap);
+  Put(bSwitchAB, swap);
   if (!swap) return EPT_ABBBC_transline(ntot, sys, pAtot, pBtot_critphasetrans_atAtot, blogconcs);
   return EPT_AAABC_transline(ntot, SwappedAB(sys), pBtot_critphasetrans_atAtot, pAtot, blogconcs);
 }

@@ -88,7 +88,7 @@ void SpeciateMolar(ReactingSystemState& st, const double* tot, double* out) {
       break;
     case ReactingModel::TwoStepSelf:
       MassConservationAmn(m,
-                          {.cptype = kPlain, .ctota = tot[1], .KM = K[2], .KN = K[3],
+                          {.centerpiece = kPlain, .ctota = tot[1], .KM = K[2], .KN = K[3],
                            .stoichM = st.stoich1,
                            .stoichN = st.stoich2},
                           {&o[1], &o[2], &o[3], &n[1], &n[2], &n[3]});

@@ -212,6 +212,15 @@ double* CopyVector(const double* src, int n) {
   for (int i = 1; i <= n; ++i) v[i] = src[i];
   return v;
 }
+
+// Replaces the 1-based coefficients v[1..n] by a copy of src[1..srcN]; a missing or empty
+// source keeps them.
+void ReplaceCoefficients(double*& v, int& n, const double* src, int srcN) {
+  if (!src || srcN < 1) return;
+  free_dvector(v, 1, n);
+  v = CopyVector(src, srcN);
+  n = srcN;
+}
 }  // namespace
 
 void CLammIdeal::CLSetSecondComponentParams(const SecondComponentOptions& o) {
@@ -233,16 +242,10 @@ void CLammIdeal::CLSetSecondComponentParams(const SecondComponentOptions& o) {
   if (o.sCoeffFile && *o.sCoeffFile) CLNONIDSFILE = o.sCoeffFile;
   if (o.dCoeffFile && *o.dCoeffFile) CLNONIDDFILE = o.dCoeffFile;
   if (o.nonidealSedimentation) CLSecondComponentLoadNonidCoeffs();
-  if (o.viscosityCoeffs && o.nViscosityCoeffs > 0) {
-    free_dvector(CLpViscosityCoefficients, 1, CLnViscosityCoeffs);
-    CLpViscosityCoefficients = CopyVector(o.viscosityCoeffs, o.nViscosityCoeffs);
-    CLnViscosityCoeffs = o.nViscosityCoeffs;
-  }
-  if (o.densityCoeffs && o.nDensityCoeffs > 0) {
-    free_dvector(CLpDensityCoefficients, 1, CLnDensityCoeffs);
-    CLpDensityCoefficients = CopyVector(o.densityCoeffs, o.nDensityCoeffs);
-    CLnDensityCoeffs = o.nDensityCoeffs;
-  }
+  ReplaceCoefficients(CLpViscosityCoefficients, CLnViscosityCoeffs, o.viscosityCoeffs,
+                      o.nViscosityCoeffs);
+  ReplaceCoefficients(CLpDensityCoefficients, CLnDensityCoeffs, o.densityCoeffs,
+                      o.nDensityCoeffs);
 }
 
 // Which constants a model must supply: monomer-dimer and monomer-trimer read the monomer and

@@ -9,9 +9,11 @@
 // a trace of A at B = 1/K is half bound).
 #include "massaction/abc.h"
 
+#include <array>
 #include <cmath>
 
 #include "massaction/cell_average.h"
+#include "massaction/solver_support.h"
 #include "massaction/state.h"
 
 namespace {
@@ -36,15 +38,8 @@ void TraceSpecies(double T, double N, double Nc, double K, double p, double* fre
 
 bool MassConservationABC(MassActionContext& ctx, const SequentialSitesProblem& p,
                          const SequentialSitesSpecies& r) {
-  const auto factor = [&](double M) {
-    return CellFactor(ctx, p.centerpiece, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
-  };
-  const double Na = factor(p.buoyMa);
-  const double Nb = factor(p.buoyMb);
-  const double Nc = factor(p.buoyMa + p.buoyMb);
-  *r.na = Na;
-  *r.nb = Nb;
-  *r.nc = Nc;
+  const std::array<double, 5> N = massaction_detail::WriteSiteFactors(ctx, p, r, 1);
+  const double Na = N[0], Nb = N[1], Nc = N[2];
   const double A = p.ctota, B = p.ctotb, K = p.Ka;
   bool valid = CellGeometrySupported(ctx, p.centerpiece);
 

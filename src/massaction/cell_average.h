@@ -39,3 +39,8 @@ inline double CellFactor(MassActionContext& ctx, CENTERPIECETYPE centerpiece, do
   return AvConcSedEqExponential(ctx, centerpiece, 1.0, eqsigma, buoyM, refradius, meniscus,
                                 bottom);
 }
+// The same in the cell of a solver's problem (its centerpiece, eqsigma and radii).
+template <class Problem>
+double CellFactor(MassActionContext& ctx, const Problem& p, double buoyM) {
+  return CellFactor(ctx, p.centerpiece, p.eqsigma, buoyM, p.refradius, p.meniscus, p.bottom);
+}

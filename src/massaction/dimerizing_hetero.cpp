@@ -33,16 +33,30 @@ double FreeBOfAABBCC2Site(const MassActionContext& ctx, double a) {
   return PositiveQuadraticRoot(S, L, ctx.mbbtot);
 }
 
-// One component alone: its monomer–dimer self-association (dimer mass twice the monomer's).
-bool SelfAssociationOnly(MassActionContext& ctx, CENTERPIECETYPE cp, double* c, double* cc,
-                         double ctot, double K, double eqsigma, double M, double r0, double men,
-                         double bot) {
+// One component alone (total ctot, monomer mass M) in p's cell: its monomer–dimer
+// self-association (dimer mass twice the monomer's).
+bool SelfAssociationOnly(MassActionContext& ctx, const SpeciationProblem& p, double* c, double* cc,
+                         double ctot, double K, double M) {
   double n1, n2;
   return MassConservationAAn(ctx,
-                             {.centerpiece = cp, .ctota = ctot, .Ka = K, .eqsigma = eqsigma,
-                              .buoyMa = M, .stoichiometrie = 2.0, .refradius = r0, .meniscus = men,
-                              .bottom = bot},
+                             {.centerpiece = p.centerpiece, .ctota = ctot, .Ka = K,
+                              .eqsigma = p.eqsigma, .buoyMa = M, .stoichiometrie = 2.0,
+                              .refradius = p.refradius, .meniscus = p.meniscus,
+                              .bottom = p.bottom},
                              {.ca = c, .ccomplex = cc, .na = &n1, .ncomplex = &n2});
+}
+
+// The cell-average factors of the first `count` species of p (its masses in order), written to
+// r.n.
+void WriteDimerModelFactors(MassActionContext& ctx, const SpeciationProblem& p,
+                            SpeciationResult r, int count) {
+  const double* mass = MassesOf(p);
+  for (int i = 0; i < count; ++i) r.n[i] = CellFactor(ctx, p, mass[i]);
+}
+
+// A supported cell and totals of A and B that are not negative.
+bool DimerModelValid(const MassActionContext& ctx, const SpeciationProblem& p) {
+  return CellGeometrySupported(ctx, p.centerpiece) && p.total[0] >= 0.0 && p.total[1] >= 0.0;
 }
 
 struct TwoDimerOutputs {
@@ -60,11 +74,9 @@ struct TwoDimerTerms {
 // written.
 bool SolveTwoDimers(MassActionContext& ctx, const SpeciationProblem& p, const TwoDimerOutputs& out,
                     const TwoDimerTerms& t, bool valid) {
-  const CENTERPIECETYPE cp = p.centerpiece;
   const double ctota = p.total[0], ctotb = p.total[1];
   const double KAA = t.KAA, KBB = t.KBB, KAB = t.KAB, K21 = t.K21, K12 = t.K12, K22 = t.K22;
-  const double eqsigma = p.eqsigma, Ma = MassesOf(p)[0], Mb = MassesOf(p)[2];
-  const double r0 = p.refradius, men = p.meniscus, bot = p.bottom;
+  const double Ma = MassesOf(p)[0], Mb = MassesOf(p)[2];
   const double Na = t.Na, Naa = t.Naa, Nb = t.Nb, Nbb = t.Nbb, Nab = t.Nab, Naab = t.Naab;
   const double Nbba = t.Nbba, Naabb = t.Naabb;
   double scratch = 0.0;
@@ -77,13 +89,11 @@ bool SolveTwoDimers(MassActionContext& ctx, const SpeciationProblem& p, const Tw
   }
   if (ctota <= 0.0) {
     *out.ca = *out.caa = *out.cab = *caab = *cbba = *out.caabb = 0.0;
-    return SelfAssociationOnly(ctx, cp, out.cb, cbb, ctotb, KBB, eqsigma, Mb, r0, men, bot) &&
-           valid;
+    return SelfAssociationOnly(ctx, p, out.cb, cbb, ctotb, KBB, Mb) && valid;
   }
   if (ctotb <= 0.0) {
     *out.cb = *cbb = *out.cab = *caab = *cbba = *out.caabb = 0.0;
-    return SelfAssociationOnly(ctx, cp, out.ca, out.caa, ctota, KAA, eqsigma, Ma, r0, men, bot) &&
-           valid;
+    return SelfAssociationOnly(ctx, p, out.ca, out.caa, ctota, KAA, Ma) && valid;
   }
   ctx.mbatot = ctota;
   ctx.mbbtot = ctotb;
@@ -139,28 +149,12 @@ bool MassConservationAABC2Site(MassActionContext& ctx, const SpeciationProblem& 
                                SpeciationResult r) {
   double *ca = r.c, *caa = r.c + 1, *cb = r.c + 2, *cab = r.c + 3, *caab = r.c + 4;
   double *caabb = r.c + 5;
-  double *na = r.n, *naa = r.n + 1, *nb = r.n + 2, *nab = r.n + 3, *naab = r.n + 4;
-  double *naabb = r.n + 5;
   const double ctota = p.total[0], ctotb = p.total[1];
   const double KAA = p.K[0], KAB = p.K[1], K21 = p.K[2], K22 = p.K[3];
-  const double* mass = MassesOf(p);
-  const double buoyMa = mass[0], buoyMaa = mass[1], buoyMb = mass[2], buoyMab = mass[3];
-  const double buoyMaab = mass[4], buoyMaabb = mass[5];
-  const CENTERPIECETYPE centerpiece = p.centerpiece;
-  const double eqsigma = p.eqsigma, refradius = p.refradius, meniscus = p.meniscus;
-  const double bottom = p.bottom;
-  const auto factor = [&](double M) {
-    return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
-  };
-  const double Na = factor(buoyMa), Naa = factor(buoyMaa), Nb = factor(buoyMb);
-  const double Nab = factor(buoyMab), Naab = factor(buoyMaab), Naabb = factor(buoyMaabb);
-  *na = Na;
-  *naa = Naa;
-  *nb = Nb;
-  *nab = Nab;
-  *naab = Naab;
-  *naabb = Naabb;
-  const bool valid = CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0;
+  WriteDimerModelFactors(ctx, p, r, 6);
+  const double Na = r.n[0], Naa = r.n[1], Nb = r.n[2], Nab = r.n[3], Naab = r.n[4];
+  const double Naabb = r.n[5];
+  const bool valid = DimerModelValid(ctx, p);
 
   if (ctota <= 0.0) {
     *ca = *caa = *cab = *caab = *caabb = 0.0;
@@ -169,9 +163,7 @@ bool MassConservationAABC2Site(MassActionContext& ctx, const SpeciationProblem& 
   }
   if (ctotb <= 0.0) {
     *cb = *cab = *caab = *caabb = 0.0;
-    return SelfAssociationOnly(ctx, centerpiece, ca, caa, ctota, KAA, eqsigma, buoyMa, refradius,
-                               meniscus, bottom) &&
-           valid;
+    return SelfAssociationOnly(ctx, p, ca, caa, ctota, KAA, MassesOf(p)[0]) && valid;
   }
   ctx.mbatot = ctota;
   ctx.mbbtot = ctotb;
@@ -195,67 +187,23 @@ bool MassConservationAABC2Site(MassActionContext& ctx, const SpeciationProblem& 
 
 bool MassConservationAABBCC2Site(MassActionContext& ctx, const SpeciationProblem& p,
                                  SpeciationResult r) {
-  double *ca = r.c, *caa = r.c + 1, *cb = r.c + 2, *cbb = r.c + 3, *cab = r.c + 4;
-  double *caab = r.c + 5, *cbba = r.c + 6, *caabb = r.c + 7;
-  double *na = r.n, *naa = r.n + 1, *nb = r.n + 2, *nbb = r.n + 3, *nab = r.n + 4;
-  double *naab = r.n + 5, *nbba = r.n + 6, *naabb = r.n + 7;
-  const double ctota = p.total[0], ctotb = p.total[1];
-  const double KAA = p.K[0], KBB = p.K[1], KAB = p.K[2], K21 = p.K[3], K12 = p.K[4], K22 = p.K[5];
-  const double* mass = MassesOf(p);
-  const double buoyMa = mass[0], buoyMaa = mass[1], buoyMb = mass[2], buoyMbb = mass[3];
-  const double buoyMab = mass[4], buoyMaab = mass[5], buoyMbba = mass[6], buoyMaabb = mass[7];
-  const CENTERPIECETYPE centerpiece = p.centerpiece;
-  const double eqsigma = p.eqsigma, refradius = p.refradius, meniscus = p.meniscus;
-  const double bottom = p.bottom;
-  const auto factor = [&](double M) {
-    return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
-  };
-  const double Na = factor(buoyMa), Naa = factor(buoyMaa), Nb = factor(buoyMb);
-  const double Nbb = factor(buoyMbb), Nab = factor(buoyMab), Naab = factor(buoyMaab);
-  const double Nbba = factor(buoyMbba), Naabb = factor(buoyMaabb);
-  *na = Na;
-  *naa = Naa;
-  *nb = Nb;
-  *nbb = Nbb;
-  *nab = Nab;
-  *naab = Naab;
-  *nbba = Nbba;
-  *naabb = Naabb;
-  const bool valid = CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0;
-  return SolveTwoDimers(ctx, p, {ca, caa, cb, cbb, cab, caab, cbba, caabb},
-                        {KAA, KBB, KAB, K21, K12, K22, Na, Naa, Nb, Nbb, Nab, Naab, Nbba, Naabb},
-                        valid);
+  WriteDimerModelFactors(ctx, p, r, 8);
+  const double *K = p.K, *n = r.n;
+  double* c = r.c;
+  return SolveTwoDimers(ctx, p, {c, c + 1, c + 2, c + 3, c + 4, c + 5, c + 6, c + 7},
+                        {.KAA = K[0], .KBB = K[1], .KAB = K[2], .K21 = K[3], .K12 = K[4],
+                         .K22 = K[5], .Na = n[0], .Naa = n[1], .Nb = n[2], .Nbb = n[3],
+                         .Nab = n[4], .Naab = n[5], .Nbba = n[6], .Naabb = n[7]},
+                        DimerModelValid(ctx, p));
 }
 
 bool MassConservationAABBCCHomoHetero(MassActionContext& ctx, const SpeciationProblem& p,
                                       SpeciationResult r) {
-  double *ca = r.c, *caa = r.c + 1, *cb = r.c + 2, *cbb = r.c + 3, *cab = r.c + 4;
-  double *caabb = r.c + 5;
-  double *na = r.n, *naa = r.n + 1, *nb = r.n + 2, *nbb = r.n + 3, *nab = r.n + 4;
-  double *naabb = r.n + 5;
-  const double ctota = p.total[0], ctotb = p.total[1];
-  const double KAA = p.K[0], KBB = p.K[1], KAB = p.K[2], K22 = p.K[3];
-  const double* mass = MassesOf(p);
-  const double buoyMa = mass[0], buoyMaa = mass[1], buoyMb = mass[2], buoyMbb = mass[3];
-  const double buoyMab = mass[4], buoyMaabb = mass[5];
-  const CENTERPIECETYPE centerpiece = p.centerpiece;
-  const double eqsigma = p.eqsigma, refradius = p.refradius, meniscus = p.meniscus;
-  const double bottom = p.bottom;
-  const auto factor = [&](double M) {
-    return CellFactor(ctx, centerpiece, eqsigma, M, refradius, meniscus, bottom);
-  };
-  const double Na = factor(buoyMa), Naa = factor(buoyMaa), Nb = factor(buoyMb);
-  const double Nbb = factor(buoyMbb), Nab = factor(buoyMab), Naabb = factor(buoyMaabb);
-  *na = Na;
-  *naa = Naa;
-  *nb = Nb;
-  *nbb = Nbb;
-  *nab = Nab;
-  *naabb = Naabb;
-  const bool valid = CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0;
-  return SolveTwoDimers(ctx, p, {ca, caa, cb, cbb, cab, nullptr, nullptr, caabb},
-                        {.KAA = KAA, .KBB = KBB, .KAB = KAB, .K22 = K22, .Na = Na, .Naa = Naa,
-                         .Nb = Nb, .Nbb = Nbb, .Nab = Nab, .Naabb = Naabb},
-                        valid);
+  WriteDimerModelFactors(ctx, p, r, 6);
+  const double *K = p.K, *n = r.n;
+  double* c = r.c;
+  return SolveTwoDimers(ctx, p, {c, c + 1, c + 2, c + 3, c + 4, nullptr, nullptr, c + 5},
+                        {.KAA = K[0], .KBB = K[1], .KAB = K[2], .K22 = K[3], .Na = n[0],
+                         .Naa = n[1], .Nb = n[2], .Nbb = n[3], .Nab = n[4], .Naabb = n[5]},
+                        DimerModelValid(ctx, p));
 }
-

@@ -15,6 +15,7 @@
 // result false.
 #include "massaction/multisite.h"
 
+#include <array>
 #include <cmath>
 
 #include "massaction/abc.h"
@@ -24,6 +25,8 @@
 #include "massaction/state.h"
 
 using massaction_detail::PositiveQuadraticRoot;
+using massaction_detail::SiteFactors;
+using massaction_detail::WriteSiteFactors;
 
 namespace {
 constexpr double kMultisiteSearchTolerance = 1e-12;     // times the total
@@ -42,6 +45,17 @@ double ExternalSearchOfA(MassActionContext& ctx, const F& residual, double upper
   const double q = ((f0 > 0.0 && f1 > f0) || (f0 < 0.0 && f1 < f0)) ? 0.5 : 2.0;
   return ExpandBracketAndSearch(ctx, residual, s0, f0, s1, f1, q, upper, ctx.MCABBPrecision,
                                 &ctx.MCABBExtError);
+}
+
+// The last of `sites` sequential sites when Klast·ctotb is negligible: its complex absent, its
+// factor written; the model of one site fewer then solves.
+bool LastSiteNegligible(MassActionContext& ctx, const SequentialSitesProblem& p,
+                        const SequentialSitesSpecies& r, int sites) {
+  const double Klast = sites == 3 ? p.Ka3 : p.Ka2;
+  if (!(Klast * p.ctotb < kNegligibleLastStep)) return false;
+  *(sites == 3 ? r.cabbb : r.cabb) = 0.0;
+  *(sites == 3 ? r.nabbb : r.nabb) = CellFactor(ctx, p, p.buoyMa + sites * p.buoyMb);
+  return true;
 }
 
 double FreeBOfABB(const MassActionContext& ctx, double a) {
@@ -85,22 +99,9 @@ double MassImbalanceAB1B2(double ca) {
 
 bool MassConservationABB(MassActionContext& ctx, const SequentialSitesProblem& p,
                          const SequentialSitesSpecies& r) {
-  const auto factor = [&](double M) {
-    return CellFactor(ctx, p.centerpiece, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
-  };
-  if (p.Ka2 * p.ctotb < kNegligibleLastStep) {
-    *r.cabb = 0.0;
-    *r.nabb = factor(p.buoyMa + 2.0 * p.buoyMb);
-    return MassConservationABC(ctx, p, r);
-  }
-  const double NA = factor(p.buoyMa);
-  const double NB = factor(p.buoyMb);
-  const double NAB = factor(p.buoyMa + p.buoyMb);
-  const double NABB = factor(p.buoyMa + 2.0 * p.buoyMb);
-  *r.na = NA;
-  *r.nb = NB;
-  *r.nc = NAB;
-  *r.nabb = NABB;
+  if (LastSiteNegligible(ctx, p, r, 2)) return MassConservationABC(ctx, p, r);
+  const std::array<double, 5> N = WriteSiteFactors(ctx, p, r, 2);
+  const double NA = N[0], NB = N[1], NAB = N[2], NABB = N[3];
   const bool valid = CellGeometrySupported(ctx, p.centerpiece) && p.ctota >= 0.0 && p.ctotb >= 0.0;
 
   if (p.Ka == 0.0 || p.ctota <= 0.0 || p.ctotb <= 0.0) {
@@ -130,24 +131,9 @@ bool MassConservationABB(MassActionContext& ctx, const SequentialSitesProblem& p
 
 bool MassConservationABTrimer(MassActionContext& ctx, const SequentialSitesProblem& p,
                               const SequentialSitesSpecies& r) {
-  const auto factor = [&](double M) {
-    return CellFactor(ctx, p.centerpiece, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
-  };
-  if (p.Ka3 * p.ctotb < kNegligibleLastStep) {
-    *r.cabbb = 0.0;
-    *r.nabbb = factor(p.buoyMa + 3.0 * p.buoyMb);
-    return MassConservationABB(ctx, p, r);
-  }
-  const double NA = factor(p.buoyMa);
-  const double NB = factor(p.buoyMb);
-  const double NAB = factor(p.buoyMa + p.buoyMb);
-  const double NABB = factor(p.buoyMa + 2.0 * p.buoyMb);
-  const double NABBB = factor(p.buoyMa + 3.0 * p.buoyMb);
-  *r.na = NA;
-  *r.nb = NB;
-  *r.nc = NAB;
-  *r.nabb = NABB;
-  *r.nabbb = NABBB;
+  if (LastSiteNegligible(ctx, p, r, 3)) return MassConservationABB(ctx, p, r);
+  const std::array<double, 5> N = WriteSiteFactors(ctx, p, r, 3);
+  const double NA = N[0], NB = N[1], NAB = N[2], NABB = N[3], NABBB = N[4];
   const bool valid = CellGeometrySupported(ctx, p.centerpiece) && p.ctota >= 0.0 && p.ctotb >= 0.0;
 
   if (p.Ka == 0.0 || p.ctota <= 0.0 || p.ctotb <= 0.0) {
@@ -202,13 +188,8 @@ bool MassConservationABTrimer(MassActionContext& ctx, const SequentialSitesProbl
 
 bool MassConservationAB1B2(MassActionContext& ctx, const DistinctSitesProblem& p,
                            const DistinctSitesSpecies& r) {
-  const auto factor = [&](double M) {
-    return CellFactor(ctx, p.centerpiece, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
-  };
-  const double NA = factor(p.buoyMa);
-  const double NB = factor(p.buoyMb);
-  const double NAB = factor(p.buoyMa + p.buoyMb);
-  const double NBAB = factor(p.buoyMa + 2.0 * p.buoyMb);
+  const std::array<double, 5> N = SiteFactors(ctx, p, 2);
+  const double NA = N[0], NB = N[1], NAB = N[2], NBAB = N[3];
   *r.na = NA;
   *r.nb = NB;
   *r.nab = NAB;

@@ -19,6 +19,14 @@ using massaction_detail::Power;
 namespace {
 constexpr double kAssociationSearchTolerance = 1e-12;   // times the total
 constexpr double kAssociationBalanceTolerance = 1e-6;   // times the total
+
+// The end of a solve: the monomer balance at the solution within its tolerance, in a supported
+// cell.
+template <class Problem>
+bool BalancedInSupportedCell(const MassActionContext& ctx, const Problem& p, double imbalance) {
+  return std::fabs(imbalance) < kAssociationBalanceTolerance * p.ctota &&
+         CellGeometrySupported(ctx, p.centerpiece);
+}
 }  // namespace
 
 double MassImbalanceAAn(const MassActionContext& ctx, double ca) {
@@ -46,14 +54,11 @@ double MassImbalanceA124(double ca) { return MassImbalanceA124(DefaultMassAction
 double MassImbalanceAmn(double ca) { return MassImbalanceAmn(DefaultMassActionContext(), ca); }
 
 bool MassConservationAAn(MassActionContext& ctx, const AAnProblem& p, const AAnSpecies& r) {
-  const auto factor = [&](double M) {
-    return CellFactor(ctx, p.centerpiece, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
-  };
-  const double Na = factor(p.buoyMa);
-  const double Nc = factor(p.buoyMa * p.stoichiometrie);
+  const double Na = CellFactor(ctx, p, p.buoyMa);
+  const double Nc = CellFactor(ctx, p, p.buoyMa * p.stoichiometrie);
   *r.na = Na;
   *r.ncomplex = Nc;
-  if (r.nincompc) *r.nincompc = factor(p.buoyMa * p.incompstoichiometrie);
+  if (r.nincompc) *r.nincompc = CellFactor(ctx, p, p.buoyMa * p.incompstoichiometrie);
   ctx.mbnormintegralA = Na;
   ctx.mbKaNIcomplex = p.Ka * Nc;
   ctx.mbctot = p.ctota;
@@ -69,22 +74,17 @@ bool MassConservationAAn(MassActionContext& ctx, const AAnProblem& p, const AAnS
     *r.ca = SearchRoot(ctx, residual, 0.0, p.ctota / Na, p.ctota * kAssociationSearchTolerance);
     *r.ccomplex = p.Ka * Power(*r.ca, p.stoichiometrie);
   }
-  const bool balanced =
-      std::fabs(MassImbalanceAAn(ctx, *r.ca)) < kAssociationBalanceTolerance * p.ctota;
-  return balanced && CellGeometrySupported(ctx, p.centerpiece);
+  return BalancedInSupportedCell(ctx, p, MassImbalanceAAn(ctx, *r.ca));
 }
 
 bool MassConservationA124(MassActionContext& ctx, const A124Problem& p, const A124Species& r) {
-  const auto factor = [&](double M) {
-    return CellFactor(ctx, p.cptype, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
-  };
-  const double N1 = factor(p.buoyMa1);
-  const double N2 = factor(p.buoyMa2);
-  const double N4 = factor(p.buoyMa4);
+  const double N1 = CellFactor(ctx, p, p.buoyMa1);
+  const double N2 = CellFactor(ctx, p, p.buoyMa2);
+  const double N4 = CellFactor(ctx, p, p.buoyMa4);
   *r.n1 = N1;
   *r.n2 = N2;
   *r.n4 = N4;
-  if (r.nincompc) *r.nincompc = factor(p.buoyMa1 * p.incompstoichiometrie);
+  if (r.nincompc) *r.nincompc = CellFactor(ctx, p, p.buoyMa1 * p.incompstoichiometrie);
   ctx.mbnormintgralA1 = N1;
   ctx.mbKa12normintegralA2 = p.Ka12 * N2;
   ctx.mbKa14normintegrala4 = p.Ka14 * N4;
@@ -102,22 +102,17 @@ bool MassConservationA124(MassActionContext& ctx, const A124Problem& p, const A1
     *r.c2 = p.Ka12 * m2;
     *r.c4 = p.Ka14 * m2 * m2;
   }
-  const bool balanced =
-      std::fabs(MassImbalanceA124(ctx, *r.c1)) < kAssociationBalanceTolerance * p.ctota;
-  return balanced && CellGeometrySupported(ctx, p.cptype);
+  return BalancedInSupportedCell(ctx, p, MassImbalanceA124(ctx, *r.c1));
 }
 
 bool MassConservationAmn(MassActionContext& ctx, const AmnProblem& p, const AmnSpecies& r) {
-  const auto factor = [&](double M) {
-    return CellFactor(ctx, p.cptype, p.eqsigma, M, p.refradius, p.meniscus, p.bottom);
-  };
-  const double N1 = factor(p.buoyM1);
-  const double Nm = factor(p.buoyMm);
-  const double Nn = factor(p.buoyMn);
+  const double N1 = CellFactor(ctx, p, p.buoyM1);
+  const double Nm = CellFactor(ctx, p, p.buoyMm);
+  const double Nn = CellFactor(ctx, p, p.buoyMn);
   *r.n1 = N1;
   *r.nm = Nm;
   *r.nn = Nn;
-  if (r.nincompc) *r.nincompc = factor(p.buoyMincomp);
+  if (r.nincompc) *r.nincompc = CellFactor(ctx, p, p.buoyMincomp);
   ctx.mbnormintgralA1 = N1;
   ctx.mbKa12normintegralA2 = p.KM * Nm;
   ctx.mbKa14normintegrala4 = p.KN * Nn;
@@ -136,9 +131,7 @@ bool MassConservationAmn(MassActionContext& ctx, const AmnProblem& p, const AmnS
     *r.cm = p.KM * Power(*r.c1, p.stoichM);
     *r.cn = p.KN * Power(*r.c1, p.stoichN);
   }
-  const bool balanced =
-      std::fabs(MassImbalanceAmn(ctx, *r.c1)) < kAssociationBalanceTolerance * p.ctota;
-  return balanced && CellGeometrySupported(ctx, p.cptype);
+  return BalancedInSupportedCell(ctx, p, MassImbalanceAmn(ctx, *r.c1));
 }
 
 bool MassConservationAAn(const AAnProblem& p, const AAnSpecies& r) {

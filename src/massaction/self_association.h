@@ -30,7 +30,7 @@ bool MassConservationAAn(const AAnProblem& p, const AAnSpecies& r);
 // the incompetent species has mass incompstoichiometrie·buoyMa1. The defaults are plain mass
 // action (no centerpiece: every factor 1).
 struct A124Problem {
-  CENTERPIECETYPE cptype = NOCENTERPIECE;
+  CENTERPIECETYPE centerpiece = NOCENTERPIECE;
   double ctota = 0;  // mol/l
   double Ka12 = 0, Ka14 = 0;
   double eqsigma = 0;  // reduced angular velocity ω²/(2RT)
@@ -50,7 +50,7 @@ bool MassConservationA124(const A124Problem& p, const A124Species& r);
 // A monomer–m-mer–n-mer solve: cm = KM·c1^m, cn = KN·c1^n with integer m, n; one buoyant mass
 // per species and one for the incompetent species; defaults as above.
 struct AmnProblem {
-  CENTERPIECETYPE cptype = NOCENTERPIECE;
+  CENTERPIECETYPE centerpiece = NOCENTERPIECE;
   double ctota = 0;
   double KM = 0, KN = 0;
   int stoichM = 0, stoichN = 0;

@@ -212,7 +212,7 @@ void SedEqCalculateHomoAssocMoDiTe(CExperiment* xp) {
                    &CExperiment::VisualizeAAAA};
   m.solve = [](MassActionContext& ctx, const Member& mm, const SolveArgs& a, double* c,
                double* F, double* Finc) {
-    const A124Problem p{.cptype = a.centerpiece, .ctota = a.total,
+    const A124Problem p{.centerpiece = a.centerpiece, .ctota = a.total,
                         .Ka12 = mm.oligomer[0].beta, .Ka14 = mm.oligomer[1].beta,
                         .eqsigma = a.eqsigma, .buoyMa1 = a.MbA, .buoyMa2 = 2.0 * a.MbA,
                         .buoyMa4 = 4.0 * a.MbA, .incompstoichiometrie = a.incompStoichiometry,
@@ -235,7 +235,7 @@ void SedEqCalculateHomoMN(CExperiment* xp) {
   m.solve = [](MassActionContext& ctx, const Member& me, const SolveArgs& a, double* c,
                double* F, double* Finc) {
     const double qm = me.oligomer[0].q, qn = me.oligomer[1].q;
-    const AmnProblem p{.cptype = a.centerpiece, .ctota = a.total, .KM = me.oligomer[0].beta,
+    const AmnProblem p{.centerpiece = a.centerpiece, .ctota = a.total, .KM = me.oligomer[0].beta,
                        .KN = me.oligomer[1].beta, .stoichM = static_cast<int>(qm),
                        .stoichN = static_cast<int>(qn), .eqsigma = a.eqsigma, .buoyM1 = a.MbA,
                        .buoyMm = qm * a.MbA, .buoyMn = qn * a.MbA, .buoyMincomp = a.incompBuoyM,

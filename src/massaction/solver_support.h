@@ -1,11 +1,14 @@
 // Small numerical pieces shared by the mass-conservation solvers (internal to this folder).
 #pragma once
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
 
+#include "massaction/cell_average.h"
 #include "massaction/context.h"
 #include "massaction/root_finder.h"
+#include "massaction/speciation_problem.h"
 
 namespace massaction_detail {
 
@@ -73,6 +76,28 @@ inline void CoupledPairRootRatio(double u, double v, double r, double Tx, double
   *P = T - d;
   *x = (xScarce ? d : d + delta) / u;
   *y = (xScarce ? d + delta : d) / v;
+}
+
+// The cell-average factors of A, B and the complexes A·B_j, j = 1 … sites (a complex's mass the
+// sum of its parts), in the cell of a problem of B sites on A: [0] A, [1] B, [1 + j] A·B_j.
+template <class Problem>
+std::array<double, 5> SiteFactors(MassActionContext& ctx, const Problem& p, int sites) {
+  std::array<double, 5> N{};
+  N[0] = CellFactor(ctx, p, p.buoyMa);
+  N[1] = CellFactor(ctx, p, p.buoyMb);
+  for (int j = 1; j <= sites; ++j) N[1 + j] = CellFactor(ctx, p, p.buoyMa + j * p.buoyMb);
+  return N;
+}
+
+// The same, also written to the factors of the species of `sites` sequential sites (na, nb, nc,
+// then nabb and nabbb as the model has them).
+inline std::array<double, 5> WriteSiteFactors(MassActionContext& ctx,
+                                              const SequentialSitesProblem& p,
+                                              const SequentialSitesSpecies& r, int sites) {
+  const std::array<double, 5> N = SiteFactors(ctx, p, sites);
+  double* const out[5] = {r.na, r.nb, r.nc, r.nabb, r.nabbb};
+  for (int i = 0; i < sites + 2; ++i) *out[i] = N[i];
+  return N;
 }
 
 // True when |value − target| ≤ fraction·|target| (the three-component final tests).

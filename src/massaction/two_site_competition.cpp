@@ -355,18 +355,23 @@ bool MassConservationTernABC2SitecompMACRO(MassActionContext& ctx, const Speciat
   const bool valid =
       CellGeometrySupported(ctx, centerpiece) && ctota >= 0.0 && ctotb >= 0.0 && ctotc >= 0.0;
   const double A = ClampTotal(ctota), B = ClampTotal(ctotb), C = ClampTotal(ctotc);
+  // B with one partner X alone (total T, constants K1, K2, mass M): its two sequential sites.
+  const auto partnerAlone = [&](double T, double K1, double K2, double M,
+                                const SequentialSitesSpecies& species) {
+    return MassConservationABB(ctx,
+                               {.centerpiece = centerpiece, .ctota = T, .ctotb = B, .Ka = K1,
+                                .Ka2 = K2, .eqsigma = eqsigma, .buoyMa = M, .buoyMb = buoyMb,
+                                .refradius = refradius, .meniscus = meniscus, .bottom = bottom},
+                               species) &&
+           valid;
+  };
 
   if (A == 0.0 || (KAB1 == 0.0 && KAB2 == 0.0)) {
     *ca = A / Na;
     *cab = *cbab = 0.0;
-    return MassConservationABB(ctx,
-                               {.centerpiece = centerpiece, .ctota = C, .ctotb = B, .Ka = KCB1,
-                                .Ka2 = KCB2, .eqsigma = eqsigma, .buoyMa = buoyMc,
-                                .buoyMb = buoyMb, .refradius = refradius, .meniscus = meniscus,
-                                .bottom = bottom},
-                               {.ca = cc, .cb = cb, .cab = ccb, .cabb = cbcb, .na = nc, .nb = nb,
-                                .nc = ncb, .nabb = nbcb}) &&
-           valid;
+    return partnerAlone(C, KCB1, KCB2, buoyMc,
+                        {.ca = cc, .cb = cb, .cab = ccb, .cabb = cbcb, .na = nc, .nb = nb,
+                         .nc = ncb, .nabb = nbcb});
   }
   if (B == 0.0) {
     *ca = A / Na;
@@ -378,14 +383,9 @@ bool MassConservationTernABC2SitecompMACRO(MassActionContext& ctx, const Speciat
   if (C == 0.0 || (KCB1 == 0.0 && KCB2 == 0.0)) {
     *cc = C / Nc;
     *ccb = *cbcb = 0.0;
-    return MassConservationABB(ctx,
-                               {.centerpiece = centerpiece, .ctota = A, .ctotb = B, .Ka = KAB1,
-                                .Ka2 = KAB2, .eqsigma = eqsigma, .buoyMa = buoyMa,
-                                .buoyMb = buoyMb, .refradius = refradius, .meniscus = meniscus,
-                                .bottom = bottom},
-                               {.ca = ca, .cb = cb, .cab = cab, .cabb = cbab, .na = na, .nb = nb,
-                                .nc = nab, .nabb = nbab}) &&
-           valid;
+    return partnerAlone(A, KAB1, KAB2, buoyMa,
+                        {.ca = ca, .cb = cb, .cab = cab, .cabb = cbab, .na = na, .nb = nb,
+                         .nc = nab, .nabb = nbab});
   }
 
   ctx.mbatot = A;

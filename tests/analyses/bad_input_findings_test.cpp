@@ -61,6 +61,13 @@ class BadInputFindingsTest : public testing_support::WindowTest {
     return size_t(std::count_if(d.begin(), d.end(),
                                 [](const platform::LogEntry& e) { return e.answer == "rejected"; }));
   }
+  // Runs a script of which one dialog answer is refused by its OK check, with one message box
+  // that holds `message`.
+  void RunRefused(const std::string& script, const std::string& message) {
+    Run(script);
+    EXPECT_EQ(Rejected(), 1u);
+    EXPECT_EQ(BoxesWith(message), 1u);
+  }
   // The value after "label = " in a text (NaN without the label).
   static double ValueOf(const std::string& text, const std::string& label) {
     const size_t at = text.find(label + " = ");
@@ -130,54 +137,48 @@ std::vector<Finding> Findings() {
        }},
       {"two-dimensional grid: f/f0 from 0",
        [](T& t) {
-         t.Run("command 527\nanswer dialog 420=0 ok\ncommand 212\n");
-         EXPECT_EQ(t.Rejected(), 1u);
-         EXPECT_EQ(t.BoxesWith("ff0 min must lie between 1 and 100"), 1u);
+         t.RunRefused("command 527\nanswer dialog 420=0 ok\ncommand 212\n",
+                      "ff0 min must lie between 1 and 100");
        }},
       {"two-dimensional grid of 6323 x 679261 points: the count wrapped to 7 and passed",
        [](T& t) {
          // The fields hold floats: the dialog counts some 4.3e9 points.
-         t.Run("command 527\nanswer dialog 406=1 407=6323 405=1 420=1 421=68.926 426=0.0001 "
-               "ok\ncommand 212\n");
-         EXPECT_EQ(t.Rejected(), 1u);
-         EXPECT_EQ(t.BoxesWith("the grid would have 4.3"), 1u);
+         t.RunRefused("command 527\nanswer dialog 406=1 407=6323 405=1 420=1 421=68.926 "
+                      "426=0.0001 ok\ncommand 212\n",
+                      "the grid would have 4.3");
        }},
       {"two-dimensional grid: s increment 1e-30 allocated until the memory ran out",
        [](T& t) {
-         t.Run("command 527\nanswer dialog 405=1e-30 ok\ncommand 212\n");
-         EXPECT_EQ(t.Rejected(), 1u);
-         EXPECT_EQ(t.BoxesWith("the grid would have"), 1u);
+         t.RunRefused("command 527\nanswer dialog 405=1e-30 ok\ncommand 212\n",
+                      "the grid would have");
        }},
       {"hybrid segment resolution 1e9: uncaught std::bad_alloc after gigabytes",
        [](T& t) {
-         t.Run(LoadVelocityScans("8-hybrid", 3, 10) + "command 549\nanswer dialog 809=1 601=1e9 ok\n"
-                                         "command 212\n");
-         EXPECT_EQ(t.Rejected(), 1u);
-         EXPECT_EQ(t.BoxesWith("a distribution of 1000000000 species would need"), 1u);
+         t.RunRefused(LoadVelocityScans("8-hybrid", 3, 10) +
+                          "command 549\nanswer dialog 809=1 601=1e9 ok\ncommand 212\n",
+                      "a distribution of 1000000000 species would need");
          EXPECT_NE(nMCDspecies1, 1000000000);
        }},
       {"multi-wavelength segment resolution 1e9",
        [](T& t) {
-         t.Run(LoadVelocityScans("9-multi-wavelength/wl280", 3, 10) + LoadVelocityScans("9-multi-wavelength/wl250", 3, 10) +
-               "answer yes\nanswer yes\ncommand 739\nanswer dialog 809=1 601=1e9 ok\n"
-               "command 212\n");
-         EXPECT_EQ(t.Rejected(), 1u);
-         EXPECT_EQ(t.BoxesWith("would need"), 1u);
+         t.RunRefused(LoadVelocityScans("9-multi-wavelength/wl280", 3, 10) +
+                          LoadVelocityScans("9-multi-wavelength/wl250", 3, 10) +
+                          "answer yes\nanswer yes\ncommand 739\nanswer dialog 809=1 601=1e9 ok\n"
+                          "command 212\n",
+                      "would need");
        }},
       {"fluorescence segment resolution 1e9",
        [](T& t) {
-         t.Run(LoadVelocityScans("8-hybrid", 3, 10) + "command 1022\nanswer dialog 809=1 601=1e9 ok\n"
-                                         "command 212\n");
-         EXPECT_EQ(t.Rejected(), 1u);
-         EXPECT_EQ(t.BoxesWith("would need"), 1u);
+         t.RunRefused(LoadVelocityScans("8-hybrid", 3, 10) +
+                          "command 1022\nanswer dialog 809=1 601=1e9 ok\ncommand 212\n",
+                      "would need");
        }},
       {"20,000 points refused only when the allocation failed (budget of 1 GB)",
        [](T& t) {
          MemoryBudgetOverride = 1e9;
-         t.Run(LoadVelocityScans("8-hybrid", 3, 10) + "command 549\nanswer dialog 809=1 601=20000 ok\n"
-                                         "command 212\n");
-         EXPECT_EQ(t.Rejected(), 1u);
-         EXPECT_EQ(t.BoxesWith("a distribution of 20000 species would need"), 1u);
+         t.RunRefused(LoadVelocityScans("8-hybrid", 3, 10) +
+                          "command 549\nanswer dialog 809=1 601=20000 ok\ncommand 212\n",
+                      "a distribution of 20000 species would need");
        }},
       {"velocity generator: 2000 scans of 9.3 million points allocated 8 GB",
        [](T& t) {

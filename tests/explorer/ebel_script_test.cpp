@@ -25,16 +25,8 @@
 
 namespace {
 
-class ExplorerScriptTest : public testing_support::WindowTest {
+class ExplorerScriptTest : public testing_support::ScriptWindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    w = &Start();
-  }
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*w, script);
-    ASSERT_TRUE(r.ok) << r.error;
-  }
   static std::string Mid(const CScreenButton& b) {
     return std::to_string((b.xlower + b.xupper) / 2) + " " +
            std::to_string((b.yupper + b.ylower) / 2);
@@ -51,7 +43,6 @@ class ExplorerScriptTest : public testing_support::WindowTest {
   static size_t Count(const std::string& text, const std::string& what) {
     return slider_script::Count(text, what);
   }
-  TXLAWindow* w = nullptr;
 };
 
 // s of the sphere (the formula written out) at a point with the defaults.

@@ -10,20 +10,12 @@
 #include "shell/script_driver.h"
 #include "support/window_test.h"
 
-class VolumeWindowTest : public testing_support::WindowTest {
+class VolumeWindowTest : public testing_support::ScriptWindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    w = &Start();
-  }
   void TearDown() override {
     delete pMainConcVolumeIsotherm;  // the object stays after Escape until the next generation
     pMainConcVolumeIsotherm = nullptr;
-    WindowTest::TearDown();
-  }
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*w, script);
-    ASSERT_TRUE(r.ok) << r.error;
+    ScriptWindowTest::TearDown();
   }
   // The window painted to an SVG file in the test's home, and its text.
   std::string Paint(const std::string& name) {
@@ -38,5 +30,4 @@ class VolumeWindowTest : public testing_support::WindowTest {
     const CWINPlot3d& p = *pMainConcVolumeIsotherm->pISOPPlot3d;
     return std::to_string(p.RToX(x)) + " " + std::to_string(p.ODToY(y));
   }
-  TXLAWindow* w = nullptr;
 };

@@ -34,14 +34,7 @@ TwoDimers Solve2Site(double A, double B, double KAA, double KBB, double KAB, dou
   double x[8];
   r.ok = MassConservationAABBCC2Site(
       DefaultMassActionContext(), {cp, totals, K, kDimerSigma, M, kR0, kMen, kBot}, {x, r.n});
-  r.a = x[0];
-  r.aa = x[1];
-  r.b = x[2];
-  r.bb = x[3];
-  r.ab = x[4];
-  r.aab = x[5];
-  r.bba = x[6];
-  r.aabb = x[7];
+  testing_support::Unpack(x, r.a, r.aa, r.b, r.bb, r.ab, r.aab, r.bba, r.aabb);
   return r;
 }
 

@@ -34,12 +34,7 @@ Tern SolveTern(const SpeciationProblem& p, bool logK = false) {
   double x[6];
   r.ok = logK ? MassConservationTernABCLog10(DefaultMassActionContext(), p, {x, r.n})
               : MassConservationTernABC(DefaultMassActionContext(), p, {x, r.n});
-  r.a = x[0];
-  r.b = x[1];
-  r.c = x[2];
-  r.ab = x[3];
-  r.ac = x[4];
-  r.abc = x[5];
+  testing_support::Unpack(x, r.a, r.b, r.c, r.ab, r.ac, r.abc);
   return r;
 }
 

@@ -15,12 +15,8 @@
 
 namespace {
 
-class ConcentrationPlaneScriptTest : public ShellTest {
+class ConcentrationPlaneScriptTest : public testing_support::ScriptWindowTest {
  protected:
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*w, script);
-    ASSERT_TRUE(r.ok) << r.error;
-  }
   // Canvas point of data (x, y) on a plane's map, and the centre of one of its buttons.
   static std::string At(const CXConcPlaneIsotherm& p, float x, float y) {
     return std::to_string(p.pISOPPlot->RToX(x)) + " " + std::to_string(p.pISOPPlot->ODToY(y));
@@ -36,11 +32,6 @@ class ConcentrationPlaneScriptTest : public ShellTest {
     ui().ClearDirectDrawing(w->Id());
     return out;
   }
-  void SetUp() override {
-    ShellTest::SetUp();
-    w = &Start();
-  }
-  TXLAWindow* w = nullptr;
 };
 
 TEST_F(ConcentrationPlaneScriptTest, PlanesOfLoadedExperimentsByScript) {

@@ -13,16 +13,8 @@
 
 namespace {
 
-class EPTScriptTest : public ShellTest {
+class EPTScriptTest : public testing_support::ScriptWindowTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    w = &Start();
-  }
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*w, script);
-    ASSERT_TRUE(r.ok) << r.error;
-  }
   static std::string At(float x, float y) {
     return std::to_string(pPPPlot->RToX(x)) + " " + std::to_string(pPPPlot->ODToY(y));
   }
@@ -52,7 +44,6 @@ class EPTScriptTest : public ShellTest {
     ui().ClearDirectDrawing(w->Id());
     return out;
   }
-  TXLAWindow* w = nullptr;
 };
 
 TEST_F(EPTScriptTest, ExplorerByScript) {

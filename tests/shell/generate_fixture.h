@@ -11,11 +11,10 @@
 #include "shell/script_driver.h"
 #include "shell_fixture.h"
 
-class GenerateTest : public ShellTest {
+class GenerateTest : public testing_support::ScriptWindowTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    w = &Start();
+    ScriptWindowTest::SetUp();
     gausdevGenerator = Ranlim32{20261215};
     gausdevSeeded = true;
     gausdevPending = false;
@@ -24,11 +23,7 @@ class GenerateTest : public ShellTest {
   void TearDown() override {
     delete pMainConcPlaneIsotherm;  // a plane still waiting when the test ends
     pMainConcPlaneIsotherm = nullptr;
-    ShellTest::TearDown();
-  }
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*w, script);
-    ASSERT_TRUE(r.ok) << r.error;
+    ScriptWindowTest::TearDown();
   }
   // Canvas point of (log10 [A], log10 [B]) on the map, and the centre of button i.
   static std::string At(float x, float y) {
@@ -45,5 +40,4 @@ class GenerateTest : public ShellTest {
     return "down R " + At(a0, b0) + "\nmove " + At((a0 + a1) / 2, (b0 + b1) / 2) + "\n" +
            answers + "up R " + At(a1, b1) + "\n";
   }
-  TXLAWindow* w = nullptr;
 };

@@ -27,16 +27,8 @@ using testing_support::DrawnLine;
 using testing_support::LinesDrawn;
 using testing_support::TextsDrawn;
 
-class LiveCurveTest : public ShellTest {
+class LiveCurveTest : public testing_support::ScriptWindowTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    w = &Start();
-  }
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*w, script);
-    ASSERT_TRUE(r.ok) << r.error;
-  }
   // Analysis 1 as its fit script loads it (every scan, TI and RI noise, the cell's bottom),
   // under the species analysis: the four species of the run, none so fast that the signal
   // leaves the fitted window before the last scan (which ends a run early), or its own two with
@@ -62,7 +54,6 @@ class LiveCurveTest : public ShellTest {
     ASSERT_NE(ExperimentInSlot(1), nullptr);
     ASSERT_NE(ExperimentInSlot(1)->pDataPlot, nullptr);
   }
-  TXLAWindow* w = nullptr;
 };
 
 TEST_F(LiveCurveTest, GlobalRunDrawsEveryScanOfEverySpeciesInItsColour) {

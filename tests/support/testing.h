@@ -64,5 +64,12 @@ class VelcaroTest : public ::testing::Test {
   platform::HeadlessBackend* ui_ = nullptr;
 };
 
+// Copies values[0], values[1], … into the given variables in order (a solver's array of
+// concentrations into a result's named members).
+template <class... Fields>
+void Unpack(const double* values, Fields&... fields) {
+  int i = 0;
+  ((fields = values[i++]), ...);
+}
 
 }  // namespace testing_support

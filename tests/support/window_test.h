@@ -7,6 +7,7 @@
 #include "model/state.h"
 #include "shell/main_window.h"
 #include "shell/paths.h"
+#include "shell/script_driver.h"
 #include "shell/state.h"
 #include "support/testing.h"
 
@@ -48,6 +49,21 @@ class WindowTest : public VelcaroTest {
 
   TempDir home;
   std::unique_ptr<TXLAWindow> window;
+};
+
+// The main window started before each test, and scripts run on it: a script that fails (a line
+// that cannot be done) fails the test.
+class ScriptWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    w = &Start();
+  }
+  void Run(const std::string& script) {
+    const ScriptResult r = RunScriptText(*w, script);
+    ASSERT_TRUE(r.ok) << r.error;
+  }
+  TXLAWindow* w = nullptr;
 };
 
 }  // namespace testing_support
