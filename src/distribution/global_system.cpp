@@ -2,12 +2,16 @@
 #include "distribution/global_system.h"
 
 #include "distribution/nnls.h"
+#include "distribution/row_blocks.h"
 #include "distribution/row_dots.h"
 #include "distribution/state.h"
 #include "distribution/work_space.h"
+#include "evaluation/normal_equations.h"
 #include "experiment/experiment.h"
 #include "numeric/messages.h"
 #include "numeric/state.h"
+
+#include <vector>
 
 namespace {
 
@@ -31,9 +35,20 @@ double Projection(const DistributionWorkSpace& w, int e, const double* c) {
   return sum;
 }
 double Quadratic(const DistributionWorkSpace& w, int e, const double* c) {
+  const int n = w.n;
+  double* const* A = w.ppMappedExperiments[e]->ppNormalEquationsMatrix;
   double sum = 0;
-  distribution_rows::ForEachRowDot(w.ppMappedExperiments[e]->ppNormalEquationsMatrix, c, w.n,
-                                   [&](int i, double row) { sum += c[i] * row; });
+  if (n < distribution_rows::kBlockedRowsFrom || NormalEquationThreads() <= 1) {
+    distribution_rows::ForEachRowDot(A, c, n, [&](int i, double row) { sum += c[i] * row; });
+    return sum;
+  }
+  // The row products on the workers, their sum in row order here.
+  std::vector<double> rows(size_t(n) + 1);
+  distribution_rows::ForRowBlocks(n, NormalEquationThreads(), [&](int i0, int i1) {
+    distribution_rows::ForEachRowDotIn(A, c, n, i0, i1,
+                                       [&](int i, double row) { rows[size_t(i)] = row; });
+  });
+  for (int i = 1; i <= n; ++i) sum += c[i] * rows[size_t(i)];
   return sum;
 }
 
@@ -49,21 +64,26 @@ void MakeGlobalNormalEquations(DistributionWorkSpace& w, const double* a) {
   w.GlobalNormalEquationsSumSquareData = ss;
   double* b = w.pGlobalNormalEquationsInhomo;
   double** G = w.ppGlobalNormalEquationsMatrix;
-  for (int i = 1; i <= n; ++i) {
-    b[i] = 0;
-    for (int j = 1; j <= i; ++j) G[i][j] = 0;
-  }
-  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
-    const CExperiment& x = *w.ppMappedExperiments[e];
-    const double ae = a[e], ae2 = a[e] * a[e];
-    for (int i = 1; i <= n; ++i) {
-      b[i] += ae * x.pNormalEquationsInhomo[i];
-      const double* Ai = x.ppNormalEquationsMatrix[i];
-      double* Gi = G[i];
-      for (int j = 1; j <= i; ++j) Gi[j] += ae2 * Ai[j];
+  distribution_rows::ForRowBlocks(n, NormalEquationThreads(), [&](int i0, int i1) {
+    for (int i = i0; i < i1; ++i) {
+      b[i] = 0;
+      for (int j = 1; j <= i; ++j) G[i][j] = 0;
     }
-  }
-  distribution_rows::MirrorLowerTriangle(G, n);
+    for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+      const CExperiment& x = *w.ppMappedExperiments[e];
+      const double ae = a[e], ae2 = a[e] * a[e];
+      for (int i = i0; i < i1; ++i) {
+        b[i] += ae * x.pNormalEquationsInhomo[i];
+        const double* Ai = x.ppNormalEquationsMatrix[i];
+        double* Gi = G[i];
+        for (int j = 1; j <= i; ++j) Gi[j] += ae2 * Ai[j];
+      }
+    }
+  });
+  // Each row's upper part reads the rows below it: after all lower parts are made.
+  distribution_rows::ForRowBlocks(n, NormalEquationThreads(), [&](int i0, int i1) {
+    distribution_rows::MirrorLowerTriangleRows(G, n, i0, i1);
+  });
 }
 
 double CalculateGlobalNormalEqSOSQ(const DistributionWorkSpace& w, const double* a,

@@ -23,7 +23,9 @@ constexpr int kGatherTile = 64;
 // A large factor in panels of rows, the columns right of each panel's diagonal block in strips
 // (handed out to the workers where there are any).
 constexpr int kPanelledFactorSize = 256;
-constexpr int kPanelRows = 16, kStripColumns = 32;
+// Wider panels on workers: each panel reads the rows above it once per strip, and a panel is
+// one hand-off; alone, narrower ones keep a strip's work in the cache.
+constexpr int kPanelRows = 16, kWorkerPanelRows = 32, kStripColumns = 32;
 
 // Vectors pass by reference only: clang refuses a vector returned or passed by value in the
 // baseline clone (it would change the ABI without AVX).
@@ -131,34 +133,53 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
   s_.resize(size_t(m));
   b_.resize(size_t(m));
   y_.resize(size_t(m));
-  // R[j][i] = A at (kept i, kept j) for i >= j, in tiles.
-  for (int i0 = 0; i0 < m; i0 += kGatherTile)
-    for (int j0 = 0; j0 <= i0; j0 += kGatherTile)
-      for (int i = i0; i < std::min(m, i0 + kGatherTile); ++i) {
-        const double* Ai = A[kept_[size_t(i)]];
-        for (int j = j0; j < std::min(i + 1, j0 + kGatherTile); ++j)
-          Row(j)[i] = Ai[kept_[size_t(j)]];
-      }
+  // R[j][i] = A at (kept i, kept j) for i >= j, in tiles; the tiles of a band of rows of R on
+  // a worker of their own where the factor is panelled.
+  const int bands = (m + kGatherTile - 1) / kGatherTile;
+  std::atomic<int> nextBand{0};
+  auto gather = [&](int) {
+    for (int band = nextBand.fetch_add(1); band < bands; band = nextBand.fetch_add(1)) {
+      const int j0 = band * kGatherTile;
+      for (int i0 = j0; i0 < m; i0 += kGatherTile)
+        for (int i = i0; i < std::min(m, i0 + kGatherTile); ++i) {
+          const double* Ai = A[kept_[size_t(i)]];
+          for (int j = j0; j < std::min(i + 1, j0 + kGatherTile); ++j)
+            Row(j)[i] = Ai[kept_[size_t(j)]];
+        }
+    }
+  };
+  if (threads > 1 && m >= kPanelledFactorSize)
+    workers::RunWorkers(std::min(threads, bands), gather);
+  else
+    gather(1);
   // A large factor in panels also without workers: a strip's rows stay in the cache while
   // its tiles are worked on.
-  const int panels = m >= kPanelledFactorSize ? kPanelRows : m;
+  const int panels = m < kPanelledFactorSize ? m : threads > 1 ? kWorkerPanelRows : kPanelRows;
+  static_assert(kPanelRows <= kStripColumns && kWorkerPanelRows <= kStripColumns,
+                "the next diagonal block lies in the first strip");
+  if (!FactorPanel(0, std::min(m, panels), std::min(m, panels))) return false;
   for (int j0 = 0; j0 < m; j0 += panels) {
     const int j1 = std::min(m, j0 + panels);
-    if (!FactorPanel(j0, j1, j1)) return false;
     if (j1 == m) break;
-    // The columns right of the panel in strips, each on its own.
+    const int j2 = std::min(m, j1 + panels);
+    // The columns right of the panel in strips, each on its own. The first strip, taken first,
+    // holds the next panel's diagonal block: its worker factors that block next, while the
+    // others work on their strips.
     const int strips = (m - j1 + kStripColumns - 1) / kStripColumns;
     std::atomic<int> next{0};
+    std::atomic<bool> positive{true};
     auto work = [&](int) {
       for (int k = next.fetch_add(1); k < strips; k = next.fetch_add(1)) {
         const int c0 = j1 + k * kStripColumns;
         PanelStrip(j0, j1, c0, std::min(m, c0 + kStripColumns));
+        if (k == 0 && !FactorPanel(j1, j2, j2)) positive.store(false);
       }
     };
     if (threads > 1)
       workers::RunWorkers(std::min(threads, strips), work);
     else
       work(1);
+    if (!positive.load()) return false;
   }
   return true;
 }

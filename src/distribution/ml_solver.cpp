@@ -16,6 +16,7 @@
 
 #include "distribution/max_entropy.h"
 #include "distribution/ml_blocked_system.h"
+#include "distribution/row_blocks.h"
 #include "distribution/row_dots.h"
 #include "distribution/state.h"
 #include "distribution/work_space.h"
@@ -51,7 +52,9 @@ MLExpSystem MLSystemOf(const DistributionWorkSpace& w, int e) {
 
 // y = A x on 1..n.
 void MLApply(double** A, const double* x, double* y, int n) {
-  distribution_rows::ForEachRowDot(A, x, n, [y](int i, double s) { y[i] = s; });
+  distribution_rows::ForRowBlocks(n, NormalEquationThreads(), [&](int i0, int i1) {
+    distribution_rows::ForEachRowDotIn(A, x, n, i0, i1, [y](int i, double s) { y[i] = s; });
+  });
 }
 
 double MLDot(const double* x, const double* y, int n) {
@@ -70,10 +73,12 @@ bool MLTikhonovActive(const DistributionWorkSpace& w) {
 }
 
 void MLDampedCopy(const DistributionWorkSpace& w, double** alpha, double lambda) {
-  for (int i = 1; i <= w.n; ++i) {
-    for (int j = 1; j <= w.n; ++j) w.MLmrqcovar[i][j] = alpha[i][j];
-    w.MLmrqcovar[i][i] *= 1 + lambda;
-  }
+  distribution_rows::ForRowBlocks(w.n, NormalEquationThreads(), [&](int i0, int i1) {
+    for (int i = i0; i < i1; ++i) {
+      for (int j = 1; j <= w.n; ++j) w.MLmrqcovar[i][j] = alpha[i][j];
+      w.MLmrqcovar[i][i] *= 1 + lambda;
+    }
+  });
 }
 
 void MLSolveDamped(const DistributionWorkSpace& w) {
@@ -108,8 +113,11 @@ void InitializeCurvature(DistributionWorkSpace& w, double* a, double* c) {
   MakeGlobalNormalEquations(w, a);
   CalculateExpAmpGradients(w, c);
   double** K = w.MLCurvatureAlpha;
-  for (int i = 1; i <= n; ++i)
-    for (int j = 1; j <= i; ++j) K[i][j] = w.ppGlobalNormalEquationsMatrix[i][j];
+  const int threads = NormalEquationThreads();
+  distribution_rows::ForRowBlocks(n, threads, [&](int i0, int i1) {
+    for (int i = i0; i < i1; ++i)
+      for (int j = 1; j <= i; ++j) K[i][j] = w.ppGlobalNormalEquationsMatrix[i][j];
+  });
   double* t = w.Temp2fsigmavec;
   for (int e = 1; e <= w.iMappedMaxExp; ++e) {
     // The terms of an experiment whose amplitude gradient is 0 (the first, whose amplitude is
@@ -120,15 +128,21 @@ void InitializeCurvature(DistributionWorkSpace& w, double* a, double* c) {
     for (int k = 1; k <= n; ++k) t[k] *= 2;
     const double* g = w.ExpAmpGradient[e];
     const double s = w.sumsummmuffsigma[e];
-    for (int i = 1; i <= n; ++i)
-      for (int j = 1; j <= i; ++j)
-        K[i][j] += -g[i] * x.b[j] - g[j] * x.b[i] + g[i] * g[j] * s + a[e] * g[i] * t[j] +
-                   a[e] * g[j] * t[i];
+    distribution_rows::ForRowBlocks(n, threads, [&](int i0, int i1) {
+      for (int i = i0; i < i1; ++i)
+        for (int j = 1; j <= i; ++j)
+          K[i][j] += -g[i] * x.b[j] - g[j] * x.b[i] + g[i] * g[j] * s + a[e] * g[i] * t[j] +
+                     a[e] * g[j] * t[i];
+    });
   }
   if (w.s.TikhAlpha > 0)
-    for (int i = 1; i <= n; ++i)
-      for (int j = 1; j <= i; ++j) K[i][j] += w.s.TikhAlpha * w.ppSquareSecondDerivMatrix[i][j];
-  distribution_rows::MirrorLowerTriangle(K, n);
+    distribution_rows::ForRowBlocks(n, threads, [&](int i0, int i1) {
+      for (int i = i0; i < i1; ++i)
+        for (int j = 1; j <= i; ++j) K[i][j] += w.s.TikhAlpha * w.ppSquareSecondDerivMatrix[i][j];
+    });
+  distribution_rows::ForRowBlocks(n, threads, [&](int i0, int i1) {
+    distribution_rows::MirrorLowerTriangleRows(K, n, i0, i1);
+  });
 }
 
 void MaxEntmrqcof(DistributionWorkSpace& w, double* c, double** alpha, double* beta,
@@ -208,7 +222,7 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   if (*lambda == 0) return;  // the final call makes no step
   MLDampedCopy(w, alpha, *lambda);
   std::copy(beta + 1, beta + n + 1, w.MaxEntMrqOneda + 1);
-  MLBlockedSystem blocked;
+  MLBlockedSystem& blocked = w.MLblocked;
   bool factored = w.MLfactor.Factor(blocked, w.MLmrqcovar, n, NormalEquationThreads());
   if (factored)
     blocked.Solve(w.MaxEntMrqOneda, da, n);

@@ -113,6 +113,7 @@ void DistributionWorkSpace::Free() {
   ppMappedExperiments = nullptr;
   n = iMappedMaxExp = slots = 0;
   MLfactor.Clear();
+  MLblocked = MLBlockedSystem();
   owned_ = false;
 }
 

@@ -133,6 +133,9 @@ struct DistributionWorkSpace {
   int* MLsubspacedimensions = nullptr;
   // The last factorisation of the damped matrix, reused while the matrix keeps its bits.
   MLFactorCache MLfactor;
+  // The copy of it that a step downdates: kept between steps, so that a factor of the same size
+  // is made in the memory of the last one.
+  MLBlockedSystem MLblocked;
 
  private:
   bool owned_ = false;  // the arrays were made by Allocate

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -218,6 +219,54 @@ TEST_F(MLSolverTest, OneExperimentGivesTheNonNegativeLeastSquaresSolution) {
   SolveWithoutRegularization(p.w, a.data(), c.data());
   for (int k = 1; k <= kN; ++k) EXPECT_NEAR(c[size_t(k)], ref[size_t(k)], 1e-6) << k;
   EXPECT_NEAR(p.w.s.sosq0, p.DirectSosq(a.data(), c.data()), 1e-9 * p.w.s.sosq0);
+}
+
+}  // namespace
+}  // namespace distribution_test
+
+namespace distribution_test {
+namespace {
+
+// On 600 grid points (large enough for the workers to take rows of the matrices and strips of
+// the factor's removals): the same concentrations and amplitudes, bit for bit, with threads off
+// and on 3 workers, for maximum entropy and for Tikhonov-Phillips.
+TEST_F(MLSolverTest, LargeGridSameBitsOnAnyNumberOfThreads) {
+  constexpr int n = 600, rows = 150;
+  for (const bool maxent : {true, false}) {
+    SCOPED_TRACE(maxent ? "maximum entropy" : "Tikhonov-Phillips");
+    std::vector<std::vector<double>> results;
+    for (const int threads : {0, 3}) {
+      bWITHMULTITHREAD = threads > 0;
+      iNUMBEROFLAMMTHREADS = std::max(threads, 1);
+      SolverProblem p(n, 2);
+      std::mt19937 rng(11);
+      std::normal_distribution<double> gauss(0, 0.01);
+      for (int e = 1; e <= 2; ++e) {
+        auto X = SolverProblem::Kernel(rows, n, 0.01 * e);
+        std::vector<double> y(rows);
+        for (int r = 0; r < rows; ++r) {
+          const double t = double(r) / (rows - 1);
+          y[size_t(r)] = (e == 1 ? 1.0 : 0.7) * (std::exp(-std::pow((t - 0.4) / 0.1, 2)) +
+                                                 0.5 * std::exp(-std::pow((t - 0.7) / 0.05, 2))) +
+                         gauss(rng);
+        }
+        p.SetExperiment(e, X, y);
+      }
+      for (int i = 1; i <= n; ++i) p.w.ppSquareSecondDerivMatrix[i][i] = 1;
+      bMaxEntRegularization = maxent;
+      p.w.s.MaxEntLambda = maxent ? 1e-3 : 0;
+      p.w.s.TikhAlpha = maxent ? 0 : 1e-3;
+      p.w.s.MaxEntSumSolution = 1;
+      MaxEntmaxiter = 8;
+      std::vector<double> a(3, 1.0), c(n + 1, 0.01);
+      MarquardLevenbergSolveDist(p.w, a.data(), c.data());
+      c.insert(c.end(), a.begin(), a.end());
+      results.push_back(c);
+    }
+    ASSERT_EQ(results[0].size(), results[1].size());
+    EXPECT_EQ(0, std::memcmp(results[0].data(), results[1].data(),
+                             results[0].size() * sizeof(double)));
+  }
 }
 
 }  // namespace
