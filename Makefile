@@ -65,9 +65,9 @@ test-release: build-all
 	cd build && ctest -j $(JOBS) --output-on-failure
 
 # The tests that start threads (their names say Thread or Worker, or they belong to the thread
-# lists of the Lamm solver or to the blocks of the concentration plane's map) under
-# ThreadSanitizer.
-TSAN_TESTS ?= Thread|Worker|LammList|LammBlock|PlaneMapBlocks|EPTValues|EPTMap|PlotMetafile|HybridNormalEquations|EbelCurves|VolumeValuesTest.CubeInBlocks|LoadScanSetTest.ParallelAndUnshown|GenerateScriptTest.Velocity|GenerateScriptTest.ExperimentFile|GeneratedFilesTest
+# lists of the Lamm solver, to the distribution solver on workers or to the blocks of the
+# concentration plane's map) under ThreadSanitizer.
+TSAN_TESTS ?= Thread|Worker|MLSolverTest|LammList|LammBlock|PlaneMapBlocks|EPTValues|EPTMap|PlotMetafile|HybridNormalEquations|EbelCurves|VolumeValuesTest.CubeInBlocks|LoadScanSetTest.ParallelAndUnshown|GenerateScriptTest.Velocity|GenerateScriptTest.ExperimentFile|GeneratedFilesTest
 test-tsan: build-tsan
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest -j $(JOBS) --output-on-failure -R '$(TSAN_TESTS)'
