@@ -1,6 +1,6 @@
-// The vector helpers are compiled twice: for AVX2 where the processor has it, else for the
-// baseline. Both multiply and add separately (no fused multiply-add) and work on independent
-// entries only, so either gives the same bits as the scalar loops they replace.
+// The vector helpers are compiled for AVX-512 or AVX2 where the processor has it, else for the
+// baseline. All multiply and add separately (no fused multiply-add) and work on independent
+// entries only, so each gives the same bits as the scalar loops they replace.
 #include "distribution/ml_blocked_system.h"
 
 #include "evaluation/worker_threads.h"
@@ -38,30 +38,41 @@ std::uint64_t Bits(double x) {
   return b;
 }
 
+// The row loops on eight lanes: one AVX-512 vector, two AVX2 ones, four of the baseline.
+using Wide = double __attribute__((vector_size(64)));
+constexpr int kWide = 8;
+inline void LoadWide(Wide& v, const double* p) { std::memcpy(&v, p, sizeof v); }
+inline void StoreWide(double* p, const Wide& v) { std::memcpy(p, &v, sizeof v); }
+inline void Broadcast(Wide& v, double x) { v = Wide{x, x, x, x, x, x, x, x}; }
+
 // s[i] -= r[i] * f for i < len.
-VELCARO_AVX2_CLONES void SubtractMultiple(double* s, const double* r, double f, int len) {
-  const Lanes F = {f, f, f, f};
+VELCARO_AVX512_CLONES void SubtractMultiple(double* s, const double* r, double f, int len) {
+  Wide F;
+  Broadcast(F, f);
   int i = 0;
-  for (; i + kLanes <= len; i += kLanes) {
-    Lanes si, ri;
-    LoadLanes(si, s + i);
-    LoadLanes(ri, r + i);
-    StoreLanes(s + i, si - ri * F);
+  for (; i + kWide <= len; i += kWide) {
+    Wide si, ri;
+    LoadWide(si, s + i);
+    LoadWide(ri, r + i);
+    StoreWide(s + i, si - ri * F);
   }
   for (; i < len; ++i) s[i] -= r[i] * f;
 }
 
 // The rotation of two rows: x[k] = cs x[k] + sn y[k], y[k] = -sn x[k] + cs y[k] for k < len.
-VELCARO_AVX2_CLONES void Rotate(double* x, double* y, double cs, double sn, int len) {
+VELCARO_AVX512_CLONES void Rotate(double* x, double* y, double cs, double sn, int len) {
   const double msn = -sn;
-  const Lanes C = {cs, cs, cs, cs}, S = {sn, sn, sn, sn}, M = {msn, msn, msn, msn};
+  Wide C, S, M;
+  Broadcast(C, cs);
+  Broadcast(S, sn);
+  Broadcast(M, msn);
   int k = 0;
-  for (; k + kLanes <= len; k += kLanes) {
-    Lanes u, v;
-    LoadLanes(u, x + k);
-    LoadLanes(v, y + k);
-    StoreLanes(x + k, C * u + S * v);
-    StoreLanes(y + k, M * u + C * v);
+  for (; k + kWide <= len; k += kWide) {
+    Wide u, v;
+    LoadWide(u, x + k);
+    LoadWide(v, y + k);
+    StoreWide(x + k, C * u + S * v);
+    StoreWide(y + k, M * u + C * v);
   }
   for (; k < len; ++k) {
     const double u = x[k], v = y[k];
@@ -111,6 +122,61 @@ VELCARO_AVX2_CLONES void PanelTile(double* R, size_t stride, int j0, int c, int 
   StoreLanes(r3, d0);
   StoreLanes(r3 + 4, d1);
 }
+// The tile above on sixteen columns in AVX-512 vectors, where the processor has them.
+#if !defined(__SANITIZE_THREAD__)
+__attribute__((target("avx512f"))) void PanelTile16(double* R, size_t stride, int j0, int c,
+                                                     int kEnd) {
+  double* r0 = R + size_t(j0) * stride + size_t(c);
+  double* r1 = r0 + stride;
+  double* r2 = r1 + stride;
+  double* r3 = r2 + stride;
+  Wide a0, a1, b0, b1, c0, c1, d0, d1;
+  LoadWide(a0, r0);
+  LoadWide(a1, r0 + kWide);
+  LoadWide(b0, r1);
+  LoadWide(b1, r1 + kWide);
+  LoadWide(c0, r2);
+  LoadWide(c1, r2 + kWide);
+  LoadWide(d0, r3);
+  LoadWide(d1, r3 + kWide);
+  for (int k = 0; k < kEnd; ++k) {
+    const double* rk = R + size_t(k) * stride;
+    Wide lo, hi;
+    LoadWide(lo, rk + c);
+    LoadWide(hi, rk + c + kWide);
+    const double u0 = rk[j0], u1 = rk[j0 + 1], u2 = rk[j0 + 2], u3 = rk[j0 + 3];
+    const Wide t0 = {u0, u0, u0, u0, u0, u0, u0, u0}, t1 = {u1, u1, u1, u1, u1, u1, u1, u1};
+    const Wide t2 = {u2, u2, u2, u2, u2, u2, u2, u2}, t3 = {u3, u3, u3, u3, u3, u3, u3, u3};
+    a0 -= lo * t0;
+    a1 -= hi * t0;
+    b0 -= lo * t1;
+    b1 -= hi * t1;
+    c0 -= lo * t2;
+    c1 -= hi * t2;
+    d0 -= lo * t3;
+    d1 -= hi * t3;
+  }
+  StoreWide(r0, a0);
+  StoreWide(r0 + kWide, a1);
+  StoreWide(r1, b0);
+  StoreWide(r1 + kWide, b1);
+  StoreWide(r2, c0);
+  StoreWide(r2 + kWide, c1);
+  StoreWide(r3, d0);
+  StoreWide(r3 + kWide, d1);
+}
+
+bool WideTiles() {
+  static const bool wide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0;
+  }();
+  return wide;
+}
+#else
+void PanelTile16(double*, size_t, int, int, int) {}
+bool WideTiles() { return false; }
+#endif
 }  // namespace
 
 bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
@@ -188,6 +254,9 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
 // terms of rows 0..kEnd-1 in order, in register tiles where four rows and eight columns are had.
 void MLBlockedSystem::EarlierTerms(int j0, int j1, int c0, int cEnd, int kEnd) {
   int c = c0;
+  if (j1 - j0 == kTileRows && WideTiles())
+    for (; c + 2 * kTileCols <= cEnd; c += 2 * kTileCols)
+      PanelTile16(R_.data(), size_t(stride_), j0, c, kEnd);
   if (j1 - j0 == kTileRows)
     for (; c + kTileCols <= cEnd; c += kTileCols)
       PanelTile(R_.data(), size_t(stride_), j0, c, kEnd);
@@ -240,6 +309,34 @@ void MLBlockedSystem::Save(int q, int c0, int end) {
   checkFrom_[size_t(q)] = c0;
 }
 
+// The terms of the rows before f in the sums of the forward substitution (columns from f's on):
+// from the latest checkpoint that holds those columns.
+void MLBlockedSystem::Prefix(int f, int end) {
+  const int c0 = col_[size_t(f)];
+  double* s = s_.data();
+  int k = 0;
+  for (int q = f / kCheckRows; q > 0; --q)
+    if (checkFrom_[size_t(q)] <= c0) {
+      const double* saved = Checkpoint(q);
+      std::copy(saved + c0, saved + end, s + c0);
+      k = q * kCheckRows;
+      break;
+    }
+  for (; k < f; ++k) {
+    if (k % kCheckRows == 0) Save(k / kCheckRows, c0, end);
+    SubtractMultiple(s + c0, Row(k) + c0, z_[size_t(k)], end - c0);
+  }
+}
+
+// Row k of the forward substitution, the terms of the rows before it in the sums.
+void MLBlockedSystem::ForwardRow(int k, int end) {
+  const int c = col_[size_t(k)];
+  double* s = s_.data();
+  if (k % kCheckRows == 0) Save(k / kCheckRows, c, end);
+  z_[size_t(k)] = s[c] / Row(k)[c];
+  SubtractMultiple(s + c + 1, Row(k) + c + 1, z_[size_t(k)], end - c - 1);
+}
+
 int MLBlockedSystem::Solve(const double* rhs, double* da, int n, const char* watched) {
   const int m = m_, end = End();
   const int* col = col_.data();
@@ -260,26 +357,8 @@ int MLBlockedSystem::Solve(const double* rhs, double* da, int n, const char* wat
       s[col[i]] = rhs[kept_[size_t(i)]];
       b_[size_t(i)] = Bits(s[col[i]]);
     }
-    const int c0 = col[f];
-    // The terms of the rows before f: from the latest checkpoint that holds the columns from c0.
-    int k = 0;
-    for (int q = f / kCheckRows; q > 0; --q)
-      if (checkFrom_[size_t(q)] <= c0) {
-        const double* saved = Checkpoint(q);
-        std::copy(saved + c0, saved + end, s + c0);
-        k = q * kCheckRows;
-        break;
-      }
-    for (; k < f; ++k) {
-      if (k % kCheckRows == 0) Save(k / kCheckRows, c0, end);
-      SubtractMultiple(s + c0, Row(k) + c0, z[k], end - c0);
-    }
-    for (; k < m; ++k) {
-      const int c = col[k];
-      if (k % kCheckRows == 0) Save(k / kCheckRows, c, end);
-      z[k] = s[c] / Row(k)[c];
-      SubtractMultiple(s + c + 1, Row(k) + c + 1, z[k], end - c - 1);
-    }
+    Prefix(f, end);
+    for (int k = f; k < m; ++k) ForwardRow(k, end);
   }
   fresh_ = m;
   double* y = y_.data();
@@ -295,11 +374,53 @@ int MLBlockedSystem::Solve(const double* rhs, double* da, int n, const char* wat
   return 0;
 }
 
+// The columns of removed directions left out of R and the checkpoints: the kept ones moved left
+// in runs, each to the place of its direction. (The sums are set afresh before each use.)
+void MLBlockedSystem::Compact() {
+  const int m = m_;
+  int k0 = 0;
+  while (k0 < m && col_[size_t(k0)] == k0) ++k0;
+  if (k0 == m) return;
+  // Runs of neighbouring kept columns: (first place, first column, length).
+  struct Run {
+    int to, from, len;
+  };
+  std::vector<Run> runs;
+  for (int k = k0; k < m;) {
+    int e = k + 1;
+    while (e < m && col_[size_t(e)] == col_[size_t(e - 1)] + 1) ++e;
+    runs.push_back({k, col_[size_t(k)], e - k});
+    k = e;
+  }
+  // Places from `first` on of a vector by column, moved left (each run to a place no further
+  // right than where it stood, in ascending order).
+  auto move = [&](double* v, int first) {
+    for (const Run& r : runs) {
+      const int skip = std::max(0, first - r.to);
+      if (skip >= r.len) continue;
+      std::memmove(v + r.to + skip, v + r.from + skip, sizeof(double) * size_t(r.len - skip));
+    }
+  };
+  for (int i = 0; i < m; ++i) move(Row(i), std::max(i, k0));
+  for (size_t q = 0; q < checkFrom_.size(); ++q) {
+    if (checkFrom_[q] == kNoCheckpoint) continue;
+    const int from = int(std::lower_bound(col_.begin(), col_.end(), checkFrom_[q]) - col_.begin());
+    move(Checkpoint(int(q)), std::max(from, k0));
+    checkFrom_[q] = from;
+  }
+  for (int k = k0; k < m; ++k) col_[size_t(k)] = k;
+}
+
 bool MLBlockedSystem::Remove(int index) {
   const int m = m_;
   int p = 0;
   while (p < m && kept_[size_t(p)] != index) ++p;
   if (p == m) return false;
+  if (End() - m >= kCompactHoles) Compact();
+  // A removal after a solve carries the forward substitution of the rows it rotates along, each
+  // row's terms taken while the row is still in the cache (the next solve of the same
+  // right-hand side finds it done).
+  const bool forward = fresh_ == m;
   fresh_ = std::min(fresh_, p);
   // The checkpoints after row p hold terms of rows that the rotations change.
   for (size_t q = size_t(p / kCheckRows) + 1; q < checkFrom_.size(); ++q)
@@ -310,14 +431,22 @@ bool MLBlockedSystem::Remove(int index) {
   kept_.erase(kept_.begin() + p);
   b_.erase(b_.begin() + p);
   z_.erase(z_.begin() + p);
-  --m_;
+  const int rows = --m_;
+  if (p == rows) return true;
   const int end = End();
-  for (int j = p; j + 1 < m; ++j) {
+  if (forward) {
+    for (int i = p; i < rows; ++i)
+      std::memcpy(&s_[size_t(col_[size_t(i)])], &b_[size_t(i)], sizeof(double));
+    Prefix(p, end);
+  }
+  for (int j = p; j < rows; ++j) {  // rows j and j+1 of R; row j of the new factor after
     const int c = col_[size_t(j)];
     const double a = Row(j)[c], b = Row(j + 1)[c];
     const double r = std::hypot(a, b);
     if (!(r > 0)) return false;  // singular: the caller factors afresh
     Rotate(Row(j) + c, Row(j + 1) + c, a / r, b / r, end - c);
+    if (forward) ForwardRow(j, end);
   }
+  if (forward) fresh_ = rows;
   return true;
 }

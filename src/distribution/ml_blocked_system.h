@@ -7,7 +7,8 @@
 // factorisation), so that both substitutions and the rotations run along rows. A removal leaves
 // the columns where they are: a list maps the directions kept to their columns, and the vector
 // loops run over the columns of removed directions too (entries read by nobody), so that the
-// rows above the removed one are not touched. Every entry is the sum of the same terms in the
+// rows above the removed one are not touched; once kCompactHoles of them lie among the kept
+// ones, the kept columns are moved together. Every entry is the sum of the same terms in the
 // same order as the textbook row-by-row algorithms (the factorisation subtracts L_ik L_jk for k
 // ascending, the forward substitution L_ik y_k for k ascending, the back substitution L_ki x_k
 // for k ascending): only the order in which independent entries are worked on differs, so the
@@ -17,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "numeric/huge_pages.h"
 
 class MLBlockedSystem {
  public:
@@ -47,9 +50,15 @@ class MLBlockedSystem {
   static constexpr int kNoCheckpoint = 1 << 30;
   double* Checkpoint(int q) { return checks_.data() + std::size_t(q) * std::size_t(stride_); }
   void Save(int q, int c0, int end);
+  void Prefix(int f, int end);
+  // Once this many columns of removed directions lie among the kept ones, the vector loops that
+  // run over them too cost more than moving the kept ones together.
+  static constexpr int kCompactHoles = 16;
+  void Compact();
+  void ForwardRow(int k, int end);
   std::vector<int> kept_;
   std::vector<int> col_;  // the column of each direction kept
-  std::vector<double> R_;
+  std::vector<double, HugePageAllocator<double>> R_;  // on 2 MB pages where large
   std::vector<double> z_;        // forward substitution, valid below fresh_
   std::vector<double> s_;        // its sums by column
   std::vector<double> checks_;   // checkpoints of s_, stride_ each

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "numeric/debug_check.h"
+#include "numeric/huge_pages.h"
 #include "numeric/messages.h"
 
 void nrerror(const char* error_text) {
@@ -18,6 +19,9 @@ namespace {
 // Spare slots in front of a block whose first index is lo: enough that handle = block + spare - lo
 // lies inside the block, and at least one.
 long Spare(long lo) { return std::max(1L, lo); }
+
+// Matrices from this size on (a 725 x 725 double one) are advised onto 2 MB pages.
+constexpr size_t kHugeMatrixBytes = size_t(4) << 20;
 
 template <class T>
 T* AllocVector(long nl, long nh, bool zero, const char* msg) {
@@ -48,6 +52,8 @@ T** AllocMatrix(long nrl, long nrh, long ncl, long nch) {
   long cspare = Spare(ncl);
   T* data = static_cast<T*>(std::malloc(sizeof(T) * size_t(nrow * ncol + cspare)));
   if (!data) nrerror("allocation failure 2 in matrix()");
+  const size_t bytes = sizeof(T) * size_t(nrow * ncol + cspare);
+  if (bytes >= kHugeMatrixBytes) AdviseHugePages(data, bytes);
   T* row = data + (cspare - ncl);
   for (long i = nrl; i <= nrh; ++i, row += ncol) m[i] = row;
   if (nrow == 0) m[nrl] = row;  // keep the data block reachable for the release

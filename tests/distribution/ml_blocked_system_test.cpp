@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -116,6 +117,17 @@ struct Case {
   std::vector<int> removed;  // directions left out in turn (a cleared one is not kept)
 };
 
+// 46 distinct directions of 1..290, alternating between low and high indices, 100 among them.
+std::vector<int> ManyRemovals() {
+  std::vector<int> v;
+  for (int i = 0; v.size() < 45; ++i) {
+    const int index = i % 2 == 0 ? 3 + 4 * i : 287 - 3 * i;
+    if (std::find(v.begin(), v.end(), index) == v.end()) v.push_back(index);
+  }
+  v.insert(v.begin() + 20, 100);
+  return v;
+}
+
 struct Threaded {
   int threads;
 };
@@ -131,6 +143,9 @@ TEST_P(MLBlockedSystemTest, SameBitsAsTextbookAlgorithmsThroughRemovals) {
       {37, {4}, {2, 4, 36, 17, 1}},
       {301, {10, 250}, {3, 7, 10, 150, 299, 1, 2, 60, 301, 120}},
       {299, {}, {5, 298}},
+      // Enough removals that the columns of removed directions are moved together on the way,
+      // from both ends of the factor and past checkpoints; 100 is not kept.
+      {290, {100}, ManyRemovals()},
   };
   std::mt19937 rng(89);
   std::normal_distribution<double> g(0, 1);
