@@ -9,6 +9,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <utility>
 
 #include "numeric/cpu_clones.h"
 
@@ -20,12 +23,19 @@ using Lanes = double __attribute__((vector_size(32)));
 constexpr int kLanes = 4;
 constexpr int kTileRows = 4, kTileCols = 8;  // the register tile of the factorisation
 constexpr int kGatherTile = 64;
-// A large factor in panels of rows, the columns right of each panel's diagonal block in strips
-// (handed out to the workers where there are any).
+// A large factor in panels of rows, the columns right of each panel's diagonal block in strips.
 constexpr int kPanelledFactorSize = 256;
-// Wider panels on workers: each panel reads the rows above it once per strip, and a panel is
-// one hand-off; alone, narrower ones keep a strip's work in the cache.
-constexpr int kPanelRows = 16, kWorkerPanelRows = 32, kStripColumns = 32;
+constexpr int kPanelRows = 16, kStripColumns = 32;
+// On workers, panels and strips of one width, so that a strip of one panel is a strip of the next.
+constexpr int kWorkerBlock = 16;
+
+// A short wait of a worker for another's result: spinning first, then giving the core away.
+constexpr int kSpins = 64;
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 
 // Vectors pass by reference only: clang refuses a vector returned or passed by value in the
 // baseline clone (it would change the ABI without AVX).
@@ -218,36 +228,68 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
     workers::RunWorkers(std::min(threads, bands), gather);
   else
     gather(1);
+  if (m < kPanelledFactorSize) return FactorPanel(0, m, m);
+  if (threads > 1) return FactorOnWorkers(threads);
   // A large factor in panels also without workers: a strip's rows stay in the cache while
-  // its tiles are worked on.
-  const int panels = m < kPanelledFactorSize ? m : threads > 1 ? kWorkerPanelRows : kPanelRows;
-  static_assert(kPanelRows <= kStripColumns && kWorkerPanelRows <= kStripColumns,
-                "the next diagonal block lies in the first strip");
-  if (!FactorPanel(0, std::min(m, panels), std::min(m, panels))) return false;
-  for (int j0 = 0; j0 < m; j0 += panels) {
-    const int j1 = std::min(m, j0 + panels);
+  // its tiles are worked on. The first strip right of a panel holds the next panel's diagonal
+  // block, factored right after it.
+  static_assert(kPanelRows <= kStripColumns, "the next diagonal block lies in the first strip");
+  if (!FactorPanel(0, kPanelRows, kPanelRows)) return false;
+  for (int j0 = 0; j0 < m; j0 += kPanelRows) {
+    const int j1 = std::min(m, j0 + kPanelRows);
     if (j1 == m) break;
-    const int j2 = std::min(m, j1 + panels);
-    // The columns right of the panel in strips, each on its own. The first strip, taken first,
-    // holds the next panel's diagonal block: its worker factors that block next, while the
-    // others work on their strips.
-    const int strips = (m - j1 + kStripColumns - 1) / kStripColumns;
-    std::atomic<int> next{0};
-    std::atomic<bool> positive{true};
-    auto work = [&](int) {
-      for (int k = next.fetch_add(1); k < strips; k = next.fetch_add(1)) {
-        const int c0 = j1 + k * kStripColumns;
-        PanelStrip(j0, j1, c0, std::min(m, c0 + kStripColumns));
-        if (k == 0 && !FactorPanel(j1, j2, j2)) positive.store(false);
-      }
-    };
-    if (threads > 1)
-      workers::RunWorkers(std::min(threads, strips), work);
-    else
-      work(1);
-    if (!positive.load()) return false;
+    const int j2 = std::min(m, j1 + kPanelRows);
+    for (int c0 = j1; c0 < m; c0 += kStripColumns) {
+      PanelStrip(j0, j1, c0, std::min(m, c0 + kStripColumns));
+      if (c0 == j1 && !FactorPanel(j1, j2, j2)) return false;
+    }
   }
   return true;
+}
+
+// The factor on workers without a hand-off between panels. The tasks (panel J, strip s of the
+// columns right of it) are taken in order; each waits until every earlier panel's rows are done
+// on strip s and panel J's diagonal block is factored. The task that completes the strip of the
+// next panel's diagonal block factors that block. A task waits only for earlier ones, so one
+// thread alone also gets through.
+bool MLBlockedSystem::FactorOnWorkers(int threads) {
+  constexpr int B = kWorkerBlock;
+  const int m = m_;
+  const int blocks = (m + B - 1) / B;
+  if (!FactorPanel(0, B, B)) return false;
+  std::vector<std::pair<int, int>> tasks;
+  for (int J = 0; J + 1 < blocks; ++J)
+    for (int s = J + 1; s < blocks; ++s) tasks.push_back({J, s});
+  // For each strip, the panels whose rows are done on it; the diagonal blocks factored.
+  std::unique_ptr<std::atomic<int>[]> done(new std::atomic<int>[size_t(blocks)]);
+  for (int s = 0; s < blocks; ++s) done[size_t(s)].store(0, std::memory_order_relaxed);
+  std::atomic<int> factored{1}, next{0};
+  std::atomic<bool> failed{false};
+  auto waitFor = [&failed](const std::atomic<int>& a, int value) {
+    for (int spins = 0; a.load(std::memory_order_acquire) < value; ++spins) {
+      if (failed.load(std::memory_order_relaxed)) return false;
+      if (spins < kSpins)
+        Pause();
+      else
+        std::this_thread::yield();
+    }
+    return true;
+  };
+  auto work = [&](int) {
+    for (int t = next.fetch_add(1); t < int(tasks.size()); t = next.fetch_add(1)) {
+      const auto [J, s] = tasks[size_t(t)];
+      if (!waitFor(factored, J + 1) || !waitFor(done[size_t(s)], J)) return;
+      const int c0 = s * B, c1 = std::min(m, c0 + B);
+      PanelStrip(J * B, (J + 1) * B, c0, c1);
+      done[size_t(s)].store(J + 1, std::memory_order_release);
+      if (s == J + 1) {
+        if (!FactorPanel(c0, c1, c1)) failed.store(true);
+        factored.store(J + 2, std::memory_order_release);
+      }
+    }
+  };
+  workers::RunWorkers(std::min(threads, int(tasks.size())), work);
+  return !failed.load();
 }
 
 // Rows j0..j1-1 (at most kTileRows) at columns c0..cEnd-1, from each row's diagonal on: minus the
@@ -374,8 +416,8 @@ int MLBlockedSystem::Solve(const double* rhs, double* da, int n, const char* wat
   return 0;
 }
 
-// The columns of removed directions left out of R and the checkpoints: the kept ones moved left
-// in runs, each to the place of its direction. (The sums are set afresh before each use.)
+// The columns of removed directions left out of R, the sums and the checkpoints: the kept ones
+// moved left in runs, each to the place of its direction.
 void MLBlockedSystem::Compact() {
   const int m = m_;
   int k0 = 0;
@@ -435,8 +477,7 @@ bool MLBlockedSystem::Remove(int index) {
   if (p == rows) return true;
   const int end = End();
   if (forward) {
-    for (int i = p; i < rows; ++i)
-      std::memcpy(&s_[size_t(col_[size_t(i)])], &b_[size_t(i)], sizeof(double));
+    for (int i = p; i < rows; ++i) std::memcpy(&s_[size_t(col_[size_t(i)])], &b_[size_t(i)], sizeof(double));
     Prefix(p, end);
   }
   for (int j = p; j < rows; ++j) {  // rows j and j+1 of R; row j of the new factor after

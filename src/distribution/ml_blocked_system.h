@@ -42,6 +42,7 @@ class MLBlockedSystem {
   int End() const { return m_ > 0 ? col_[std::size_t(m_ - 1)] + 1 : 0; }
   void EarlierTerms(int j0, int j1, int c0, int cEnd, int kEnd);
   bool FactorPanel(int r0, int r1, int cEnd);
+  bool FactorOnWorkers(int threads);
   void PanelStrip(int r0, int r1, int c0, int c1);
   // The sums of the forward substitution by column before row kCheckRows * q (columns from c0
   // to end): a removal at position p recomputes the terms of rows p and after only, and of the

@@ -253,15 +253,29 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
     for (int i = 1; i <= n; ++i)
       watched[size_t(i)] =
           c[i] <= kActiveFloor || (w.s.mrqMakeNextStepInSubspace && w.MLsubspacedimensions[i] == 0);
+    // A direction left out has its row and column of the damped copy cleared, but only once the
+    // copy is read: by a new factorisation or the plain solve, where the factor has failed. The
+    // copy is made afresh before any other reading.
+    std::vector<int> uncleared;
+    auto clearLeftOut = [&]() {
+      for (const int i : uncleared)
+        for (int j = 1; j <= n; ++j) w.MLmrqcovar[i][j] = w.MLmrqcovar[j][i] = 0;
+      uncleared.clear();
+    };
     for (int i = mark(); i != 0;) {
-      for (int j = 1; j <= n; ++j) w.MLmrqcovar[i][j] = w.MLmrqcovar[j][i] = 0;
+      uncleared.push_back(i);
       rowZeroed = true;
-      factored =
-          factored ? blocked.Remove(i) : blocked.Factor(w.MLmrqcovar, n, NormalEquationThreads());
+      if (factored) {
+        factored = blocked.Remove(i);
+      } else {
+        clearLeftOut();
+        factored = blocked.Factor(w.MLmrqcovar, n, NormalEquationThreads());
+      }
       if (factored) {
         i = blocked.Solve(w.MaxEntMrqOneda, da, n, watched.data());
         if (i == 0) i = mark();
       } else {
+        clearLeftOut();
         MLSolveDamped(w);
         i = mark();
       }
