@@ -20,7 +20,6 @@
 
 namespace {
 using Lanes = double __attribute__((vector_size(32)));
-constexpr int kLanes = 4;
 constexpr int kTileRows = 4, kTileCols = 8;  // the register tile of the factorisation
 constexpr int kGatherTile = 64;
 // A large factor in panels of rows, the columns right of each panel's diagonal block in strips.
@@ -39,8 +38,6 @@ inline void Pause() {
 
 // Vectors pass by reference only: clang refuses a vector returned or passed by value in the
 // baseline clone (it would change the ABI without AVX).
-inline void LoadLanes(Lanes& v, const double* p) { std::memcpy(&v, p, sizeof v); }
-inline void StoreLanes(double* p, const Lanes& v) { std::memcpy(p, &v, sizeof v); }
 
 std::uint64_t Bits(double x) {
   std::uint64_t b;
@@ -53,7 +50,7 @@ using Wide = double __attribute__((vector_size(64)));
 constexpr int kWide = 8;
 inline void LoadWide(Wide& v, const double* p) { std::memcpy(&v, p, sizeof v); }
 inline void StoreWide(double* p, const Wide& v) { std::memcpy(p, &v, sizeof v); }
-inline void Broadcast(Wide& v, double x) { v = Wide{x, x, x, x, x, x, x, x}; }
+inline void Broadcast(Wide& v, double x) { v = x - Wide{}; }  // x - 0 is x to the bit (also -0)
 
 // s[i] -= r[i] * f for i < len.
 VELCARO_AVX512_CLONES void SubtractMultiple(double* s, const double* r, double f, int len) {
@@ -91,29 +88,30 @@ VELCARO_AVX512_CLONES void Rotate(double* x, double* y, double cs, double sn, in
   }
 }
 
-// Rows j0..j0+3 of R, columns c..c+7: minus R[k][c..c+7] R[k][j] for k = 0..kEnd-1 in turn.
-VELCARO_AVX2_CLONES void PanelTile(double* R, size_t stride, int j0, int c, int kEnd) {
+// Rows j0..j0+3 of R, two vectors of columns from c on: minus R[k][c..] R[k][j] for k = 0..kEnd-1
+// in turn. Inlined into the kernels below, one for each vector width.
+template <class V>
+__attribute__((always_inline)) inline void Tile(double* R, size_t stride, int j0, int c, int kEnd) {
+  constexpr int w = int(sizeof(V) / sizeof(double));
   double* r0 = R + size_t(j0) * stride + size_t(c);
   double* r1 = r0 + stride;
   double* r2 = r1 + stride;
   double* r3 = r2 + stride;
-  Lanes a0, a1, b0, b1, c0, c1, d0, d1;
-  LoadLanes(a0, r0);
-  LoadLanes(a1, r0 + 4);
-  LoadLanes(b0, r1);
-  LoadLanes(b1, r1 + 4);
-  LoadLanes(c0, r2);
-  LoadLanes(c1, r2 + 4);
-  LoadLanes(d0, r3);
-  LoadLanes(d1, r3 + 4);
+  V a0, a1, b0, b1, c0, c1, d0, d1;
+  std::memcpy(&a0, r0, sizeof(V));
+  std::memcpy(&a1, r0 + w, sizeof(V));
+  std::memcpy(&b0, r1, sizeof(V));
+  std::memcpy(&b1, r1 + w, sizeof(V));
+  std::memcpy(&c0, r2, sizeof(V));
+  std::memcpy(&c1, r2 + w, sizeof(V));
+  std::memcpy(&d0, r3, sizeof(V));
+  std::memcpy(&d1, r3 + w, sizeof(V));
   for (int k = 0; k < kEnd; ++k) {
     const double* rk = R + size_t(k) * stride;
-    Lanes lo, hi;
-    LoadLanes(lo, rk + c);
-    LoadLanes(hi, rk + c + 4);
-    const double u0 = rk[j0], u1 = rk[j0 + 1], u2 = rk[j0 + 2], u3 = rk[j0 + 3];
-    const Lanes t0 = {u0, u0, u0, u0}, t1 = {u1, u1, u1, u1};
-    const Lanes t2 = {u2, u2, u2, u2}, t3 = {u3, u3, u3, u3};
+    V lo, hi;
+    std::memcpy(&lo, rk + c, sizeof(V));
+    std::memcpy(&hi, rk + c + w, sizeof(V));
+    const V t0 = rk[j0] - V{}, t1 = rk[j0 + 1] - V{}, t2 = rk[j0 + 2] - V{}, t3 = rk[j0 + 3] - V{};
     a0 -= lo * t0;
     a1 -= hi * t0;
     b0 -= lo * t1;
@@ -123,57 +121,25 @@ VELCARO_AVX2_CLONES void PanelTile(double* R, size_t stride, int j0, int c, int 
     d0 -= lo * t3;
     d1 -= hi * t3;
   }
-  StoreLanes(r0, a0);
-  StoreLanes(r0 + 4, a1);
-  StoreLanes(r1, b0);
-  StoreLanes(r1 + 4, b1);
-  StoreLanes(r2, c0);
-  StoreLanes(r2 + 4, c1);
-  StoreLanes(r3, d0);
-  StoreLanes(r3 + 4, d1);
+  std::memcpy(r0, &a0, sizeof(V));
+  std::memcpy(r0 + w, &a1, sizeof(V));
+  std::memcpy(r1, &b0, sizeof(V));
+  std::memcpy(r1 + w, &b1, sizeof(V));
+  std::memcpy(r2, &c0, sizeof(V));
+  std::memcpy(r2 + w, &c1, sizeof(V));
+  std::memcpy(r3, &d0, sizeof(V));
+  std::memcpy(r3 + w, &d1, sizeof(V));
 }
-// The tile above on sixteen columns in AVX-512 vectors, where the processor has them.
+
+// Eight columns in AVX2 vectors where the processor has them.
+VELCARO_AVX2_CLONES void PanelTile(double* R, size_t stride, int j0, int c, int kEnd) {
+  Tile<Lanes>(R, stride, j0, c, kEnd);
+}
+// Sixteen columns in AVX-512 vectors, where the processor has them.
 #if !defined(__SANITIZE_THREAD__)
 __attribute__((target("avx512f"))) void PanelTile16(double* R, size_t stride, int j0, int c,
                                                      int kEnd) {
-  double* r0 = R + size_t(j0) * stride + size_t(c);
-  double* r1 = r0 + stride;
-  double* r2 = r1 + stride;
-  double* r3 = r2 + stride;
-  Wide a0, a1, b0, b1, c0, c1, d0, d1;
-  LoadWide(a0, r0);
-  LoadWide(a1, r0 + kWide);
-  LoadWide(b0, r1);
-  LoadWide(b1, r1 + kWide);
-  LoadWide(c0, r2);
-  LoadWide(c1, r2 + kWide);
-  LoadWide(d0, r3);
-  LoadWide(d1, r3 + kWide);
-  for (int k = 0; k < kEnd; ++k) {
-    const double* rk = R + size_t(k) * stride;
-    Wide lo, hi;
-    LoadWide(lo, rk + c);
-    LoadWide(hi, rk + c + kWide);
-    const double u0 = rk[j0], u1 = rk[j0 + 1], u2 = rk[j0 + 2], u3 = rk[j0 + 3];
-    const Wide t0 = {u0, u0, u0, u0, u0, u0, u0, u0}, t1 = {u1, u1, u1, u1, u1, u1, u1, u1};
-    const Wide t2 = {u2, u2, u2, u2, u2, u2, u2, u2}, t3 = {u3, u3, u3, u3, u3, u3, u3, u3};
-    a0 -= lo * t0;
-    a1 -= hi * t0;
-    b0 -= lo * t1;
-    b1 -= hi * t1;
-    c0 -= lo * t2;
-    c1 -= hi * t2;
-    d0 -= lo * t3;
-    d1 -= hi * t3;
-  }
-  StoreWide(r0, a0);
-  StoreWide(r0 + kWide, a1);
-  StoreWide(r1, b0);
-  StoreWide(r1 + kWide, b1);
-  StoreWide(r2, c0);
-  StoreWide(r2 + kWide, c1);
-  StoreWide(r3, d0);
-  StoreWide(r3 + kWide, d1);
+  Tile<Wide>(R, stride, j0, c, kEnd);
 }
 
 bool WideTiles() {
