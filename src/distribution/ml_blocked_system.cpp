@@ -36,9 +36,6 @@ inline void Pause() {
 #endif
 }
 
-// Vectors pass by reference only: clang refuses a vector returned or passed by value in the
-// baseline clone (it would change the ABI without AVX).
-
 std::uint64_t Bits(double x) {
   std::uint64_t b;
   std::memcpy(&b, &x, sizeof b);
@@ -48,6 +45,8 @@ std::uint64_t Bits(double x) {
 // The row loops on eight lanes: one AVX-512 vector, two AVX2 ones, four of the baseline.
 using Wide = double __attribute__((vector_size(64)));
 constexpr int kWide = 8;
+// Vectors pass by reference only: clang refuses a vector returned or passed by value in the
+// baseline clone (it would change the ABI without AVX).
 inline void LoadWide(Wide& v, const double* p) { std::memcpy(&v, p, sizeof v); }
 inline void StoreWide(double* p, const Wide& v) { std::memcpy(p, &v, sizeof v); }
 inline void Broadcast(Wide& v, double x) { v = x - Wide{}; }  // x - 0 is x to the bit (also -0)

@@ -20,9 +20,6 @@ namespace {
 // lies inside the block, and at least one.
 long Spare(long lo) { return std::max(1L, lo); }
 
-// Matrices from this size on (a 725 x 725 double one) are advised onto 2 MB pages.
-constexpr size_t kHugeMatrixBytes = size_t(4) << 20;
-
 template <class T>
 T* AllocVector(long nl, long nh, bool zero, const char* msg) {
   long n = nh - nl + 1;
@@ -50,10 +47,10 @@ T** AllocMatrix(long nrl, long nrh, long ncl, long nch) {
   if (!rows) nrerror("allocation failure 1 in matrix()");
   T** m = rows + (rspare - nrl);
   long cspare = Spare(ncl);
-  T* data = static_cast<T*>(std::malloc(sizeof(T) * size_t(nrow * ncol + cspare)));
-  if (!data) nrerror("allocation failure 2 in matrix()");
   const size_t bytes = sizeof(T) * size_t(nrow * ncol + cspare);
-  if (bytes >= kHugeMatrixBytes) AdviseHugePages(data, bytes);
+  T* data = static_cast<T*>(std::malloc(bytes));
+  if (!data) nrerror("allocation failure 2 in matrix()");
+  if (bytes >= kHugeBlockFrom) AdviseHugePages(data, bytes);
   T* row = data + (cspare - ncl);
   for (long i = nrl; i <= nrh; ++i, row += ncol) m[i] = row;
   if (nrow == 0) m[nrl] = row;  // keep the data block reachable for the release
