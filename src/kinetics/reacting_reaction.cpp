@@ -3,7 +3,7 @@
 // no species goes negative), or the components are redistributed as their instantaneous local
 // equilibrium. Both regimes record the net change of every species as its flux.
 //
-// Departures (the Parts' relaxation, explicit and split once after the sedimentation, is of
+// Departures (the textbook relaxation, explicit and split once after the sedimentation, is of
 // first order in the step and unstable for fast rates; near the bottom its error exceeded 2e-3 of
 // the loading at the default steps):
 // - The predictor reacts for half the step before the sedimentation and half after it

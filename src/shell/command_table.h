@@ -15,7 +15,7 @@ struct MessageEntry {
 struct CommandEntry {
   int id;
   const char* name;
-  void (TXLAWindow::*handler)();  // null: the command only shows the "not available" box
+  void (TXLAWindow::*handler)();  // every command of the table has one
 };
 
 std::span<const MessageEntry> MessageTable();

@@ -176,7 +176,7 @@ TEST_F(CalculatorsTest, EveryModelConservesMass) {
 }
 
 // Each complex is its constant times the product of its free constituents, with the constants
-// formed here from the Parts' sums of log10 parameters.
+// formed here from the models' sums of log10 parameters.
 TEST_F(CalculatorsTest, ComplexesObeyMassActionWithTheModelsConstants) {
   struct Complex {
     int index;               // species index
@@ -269,7 +269,7 @@ double ValueOf(const std::string& text, const std::string& label) {
   return at == std::string::npos ? NAN : std::stod(text.substr(at + label.size() + 3));
 }
 
-// Tight binding (Part's scale of log K up to 300): each component's balance read from the
+// Tight binding (log K up to 300): each component's balance read from the
 // message holds. The triple complex at log K 100 put all of C nowhere (its balance read 0 of
 // 10 uM); at 200 nothing bound; the competition at 300 printed "total A = 0.000000".
 TEST_F(CalculatorsTest, TripleAndCompetitionBalancesHoldAtLargeConstants) {
