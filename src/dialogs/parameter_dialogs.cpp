@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_templates.h"
 #include "dialogs/lamm_settings.h"
+#include "dialogs/xp_entry_checks.h"
 #include "platform/services.h"
 
 LoadedTemplate LoadTemplate(bool (*load)(int, platform::DialogTemplate*, std::string*), int id) {
@@ -22,11 +23,22 @@ LoadedTemplate LoadLamm(int id) {
 }  // namespace
 
 TXPBox::TXPBox(platform::Window* parent, int templateId, XTransferStruct& buffer)
-    : TXPBox(parent, LoadTemplate(LoadXPDialogTemplate, templateId), buffer) {}
+    : TXPBox(parent, LoadTemplate(LoadXPDialogTemplate, templateId), templateId, buffer) {}
 
-TXPBox::TXPBox(platform::Window* parent, LoadedTemplate loaded, XTransferStruct& buffer)
+TXPBox::TXPBox(platform::Window* parent, LoadedTemplate loaded, int templateId,
+               XTransferStruct& buffer)
     : TransferDialog(parent, std::move(loaded.t), std::move(loaded.error), buffer,
-                     XTransferBindings()) {}
+                     XTransferBindings()),
+      templateId_(templateId) {}
+
+bool TXPBox::CanClose() {
+  const std::string error = XPEntryError(Template(), templateId_, Buffer());
+  if (error.empty()) return true;
+  platform::Beep(platform::BeepKind::Asterisk);
+  platform::MessageBox(error, "Input Error", platform::Buttons::Ok, platform::Icon::None,
+                       Parent());
+  return false;
+}
 
 LammPBox::LammPBox(platform::Window* parent, int templateId, LammParamsTransferStruct& buffer)
     : LammPBox(parent, LoadLamm(templateId), buffer) {}

@@ -13,12 +13,16 @@ struct LoadedTemplate {
 // Template id through a loader of the program's templates.
 LoadedTemplate LoadTemplate(bool (*load)(int, platform::DialogTemplate*, std::string*), int id);
 
+// A refused entry is named with the values its field takes (XPEntryError).
 class TXPBox : public TransferDialog<XTransferStruct> {
  public:
   TXPBox(platform::Window* parent, int templateId, XTransferStruct& buffer);
+  bool CanClose() override;
 
  private:
-  TXPBox(platform::Window* parent, LoadedTemplate loaded, XTransferStruct& buffer);
+  TXPBox(platform::Window* parent, LoadedTemplate loaded, int templateId,
+         XTransferStruct& buffer);
+  int templateId_;
 };
 
 // Besides the number tests, refuses grid sizes and limits outside 5 to 1000000 and correction

@@ -87,6 +87,9 @@ void IsothermBufferNotice(XPRun& r);
 
 // ---- Titration calorimetry ----
 void TitrationFill(XPRun& r);
+// Cancel before a syringe concentration was ever entered: the titration takes the concentration
+// its heats were normalised with, where the data carry one, as the values read from its file.
+void TitrationCancelled(XPRun& r);
 int TitrationPrepare(XPRun& r);  // the template
 void TitrationFirstReading(XPRun& r);
 void TitrationDirectionsReading(XPRun& r);

@@ -228,6 +228,20 @@ void ReadConcentrations(XPRun& r) {
 
 }  // namespace
 
+void TitrationCancelled(XPRun& r) {
+  CExperiment& x = *r.x;
+  if (x.ExperimentType != ITC || x.ITCsyingeconcIniRef != 0 ||
+      x.ITCsyringconc * x.ITCSyringConcCorrFactor != 0)
+    return;
+  const double stored = StoredSyringeConcentration(x);
+  if (!(stored > 0)) return;
+  x.ITCsyringconc = float(stored);
+  x.ITCsyingeconcIniRef = x.ITCSyringConcCorrFactor * x.ITCsyringconc;
+  RebuildTitrationRawHeats(x);
+  if (x.bITCRecalcConcs) x.RecalculatePlotMolarRatio();
+  r.refresh = true;
+}
+
 bool* TitrationDirection(CExperiment& x, int k) { return &(x.*kDirections[k].member); }
 CheckState& TitrationDirectionCh(XTransferStruct& b, int k) { return b.*kDirections[k].field; }
 

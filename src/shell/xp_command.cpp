@@ -491,6 +491,8 @@ void TXLAWindow::CmModifyExperiment(int xp) {
   const int templateId = Prepare(r);
   TXPBox box(this, templateId, XPTransferStruct);
   if (box.Execute() == IDCANCEL) {
+    TitrationCancelled(r);
+    if (r.refresh) ExPaint();
     ToggleExperimentButton(this, xp);
     return;
   }

@@ -113,7 +113,8 @@ TEST_F(VelcaroTest, RejectedEntryKeepsDialogOpenAndCancelKeepsTheBuffer) {
   EXPECT_STREQ(x.noiseEdit, "0");
   auto boxes = ui().LogOf("messagebox");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Invalid Entry");
+  // "Invalid Entry", then the field by the text beside it and the values it takes.
+  EXPECT_EQ(boxes[0].text, "Invalid Entry: v-bar (ml/g) must be a number from -3.4e38 to 3.4e38");
   EXPECT_EQ(boxes[0].caption, "Input Error");
   auto beeps = ui().LogOf("beep");
   ASSERT_EQ(beeps.size(), 1u);

@@ -308,4 +308,97 @@ TEST_F(DialogTest, EnteredTitrationComesBackFromItsExperimentFile) {
   EXPECT_EQ(y->pFitRightLimInd[1], n - 1);
 }
 
+// Refusals of the titration experiment dialog: every field it shows, given text that is no number
+// and a value outside what it takes, is refused with a message that names the field and the
+// values it takes; the experiment keeps what it held.
+struct Refusal {
+  int id;
+  const char* outOfRange;  // "" where the field takes every number
+  const char* message;     // after "Invalid Entry: "
+};
+
+TEST_F(DialogTest, TitrationDialogNamesTheFieldAndItsRange) {
+  const Refusal rows[] = {
+      {id::noise, "-1", "noise must be a number not below 0"},
+      {id::MCnoise, "-0.5", "noise for Monte-Carlo must be a number not below 0"},
+      {id::temperature, "-273.15", "temperature [C] must be a number above -273.15 and not above 1000"},
+      {id::temperature, "1e30", "temperature [C] must be a number above -273.15 and not above 1000"},
+      {id::centerpiece, "-1", "pH must be a number not below 0"},
+      {id::vbar, "", "baseline must be a number from -3.4e38 to 3.4e38"},
+      {id::pathlength, "", "slope must be a number from -3.4e38 to 3.4e38"},
+      {id::redirextAEdit, "-1", "cell conc [uM] must be a number not below 0"},
+      {id::redirextBEdit, "-5", "syringe conc [uM] must be a number not below 0"},
+      {id::volume, "0", "cell volume [ul] must be a number above 0"},
+      {id::Spec3, "", "cell conc. correction factor must be a number from -3.4e38 to 3.4e38"},
+      {id::Spec5, "", "syringe conc. correction factor must be a number from -3.4e38 to 3.4e38"},
+      {id::extA, "1e39", "local incompetent A must be a number from -3.4e38 to 3.4e38"},
+      {id::extB, "", "local incompetent B must be a number from -3.4e38 to 3.4e38"},
+      {id::extC, "", "local incompetent C must be a number from -3.4e38 to 3.4e38"},
+      {id::bot, "", "max incompetent fraction must be a number from -3.4e38 to 3.4e38"},
+      {id::men, "", "buffer ionization enthalpy [kcal/mol] must be a number from -3.4e38 to 3.4e38"},
+      {id::redirmenbotEdit, "",
+       "buffer ionization heat capacity [cal/(K*mol)] must be a number from -3.4e38 to 3.4e38"},
+      {id::visc, "-1", "linked salt [mM] must be a number not below 0"},
+      {id::CtoA, "-1", "molar ratio C/A must be a number not below 0"},
+      {id::CtoB, "-1", "molar ratio C/B must be a number not below 0"},
+      {id::BtoA, "-1", "molar ratio B/A must be a number not below 0"},
+      {id::CtoBSyringe, "", "syringe molar ratio C/B must be a number from -3.4e38 to 3.4e38"},
+  };
+  CExperiment* x = Titration(1);
+  x->fAverageTemperature = 25;
+  x->fpH = 7;
+  for (const Refusal& row : rows) {
+    for (const std::string& value : {std::string("abc"), std::string(row.outOfRange)}) {
+      if (value.empty()) continue;
+      ui().ClearLog();
+      const float syringe = x->ITCsyringconc, temperature = x->fAverageTemperature;
+      AnswerDialog({{row.id, value}});  // refused; the dialog then ends with Cancel
+      window->CmModifyExperiment(1);
+      const std::vector<std::string> boxes = Boxes();
+      ASSERT_EQ(boxes.size(), 1u) << row.id << "=" << value;
+      EXPECT_EQ(boxes[0], std::string("Invalid Entry: ") + row.message) << row.id << "=" << value;
+      EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "Input Error");
+      EXPECT_EQ(x->ITCsyringconc, syringe);
+      EXPECT_EQ(x->fAverageTemperature, temperature);
+    }
+  }
+  // A value inside every range is taken.
+  ui().ClearLog();
+  Edit(1, {{id::temperature, "37"}, {id::centerpiece, "14"}, {id::volume, "200"},
+           {id::extA, "1.5"}});
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(x->fAverageTemperature, 37.0f);
+  EXPECT_EQ(x->ITCcellvolume, 200.0f);
+  EXPECT_EQ(x->ITCLocalIncompA, 1.0f);  // a fraction above 1 is taken as 1
+}
+
+// Other experiment templates name a refused field by the text beside its edit.
+TEST_F(DialogTest, SedimentationDialogNamesTheFieldBesideTheEdit) {
+  DialogTest::Put(1, SEDVELOCITY);
+  AnswerDialog({{id::noise, "abc"}});
+  window->CmModifyExperiment(1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], "Invalid Entry: noise must be a number not below 0");
+}
+
+// Cancel before any syringe concentration was entered (the dialog the loader opens): the
+// titration keeps the values read, its syringe concentration the one its heats were normalised
+// with; where the data carry none it stays unset (a run then refuses it).
+TEST_F(DialogTest, CancelKeepsTheSyringeConcentrationTheDataWereNormalisedWith) {
+  CExperiment* x = Titration(1);
+  x->ITCsyringconc = x->ITCsyingeconcIniRef = 0;
+  Injections(x, {10, 10, 10}, {-8.5108f, -8.5958f, -8.2266f}, 100);
+  AnswerCancel();
+  window->CmModifyExperiment(1);
+  EXPECT_NEAR(x->ITCsyringconc, 100, 1e-3);
+  EXPECT_NEAR(x->ITCsyingeconcIniRef, 100, 1e-3);
+  EXPECT_TRUE(ui().LogOf("prompt").empty());
+
+  CExperiment* bare = Titration(2);
+  bare->ITCsyringconc = bare->ITCsyingeconcIniRef = 0;
+  AnswerCancel();
+  window->CmModifyExperiment(2);
+  EXPECT_EQ(bare->ITCsyringconc, 0.0f);
+}
+
 }  // namespace
