@@ -123,6 +123,48 @@ TEST_F(ReactionKernelsTest, ExtentsAreCappedSoThatNoSpeciesGoesNegative) {
   }
 }
 
+// The two-step self-association caps its first extent at A/p, p monomers to an oligomer: capped
+// at A itself, the monomer would lose p·A, be zeroed and so create material.
+TEST_F(ReactionKernelsTest, TheTwoStepCapKeepsTheStoichiometricFactor) {
+  ReactingSystemState st = Make(ReactingModel::TwoStepSelf, 3, 1);
+  st.content[1][1] = 1, st.content[2][1] = 2, st.content[3][1] = 4;
+  st.stoich1 = 2;
+  st.seqStep2 = 2;
+  st.KA[2] = 1e6;
+  st.koff[2] = 0.8 / 1e6;  // an extent of 0.8 from A = 1: more than A/2 allows
+  st.scale = 1;
+  st.options.implicitRates = false;
+  for (int j = 1; j <= st.n; ++j) st.c[1][j] = 1, st.c[2][j] = st.c[3][j] = 0;
+  React(st, 1, 1);
+  EXPECT_EQ(st.c[1][1], 0);
+  EXPECT_DOUBLE_EQ(st.c[2][1], 0.5);
+  EXPECT_DOUBLE_EQ(st.c[1][1] + 2 * st.c[2][1] + 4 * st.c[3][1], 1);  // monomer units kept
+}
+
+// The step limit of C binding to AB (rate 7, into ABC) treats the relaxation as stiff by its own
+// reactants, AB and C: large AB and C leave the step whole, while large AC and B (the reactants
+// of rate 6) do not, and the step is cut to the explicit limit maxReact/(koff·|ceq/c − 1|).
+TEST_F(ReactionKernelsTest, TheTripleRateSevenLimitReadsItsOwnReactants) {
+  struct Case {
+    double ab, c, ac, b, expected;
+  };
+  const double dt = 0.5, maxReact = 0.1;
+  for (const Case& k : {Case{1e-6, 1e-6, 0, 0, dt}, Case{0, 0, 1e-6, 1e-6, 0.1}}) {
+    ReactingSystemState st = Make(ReactingModel::HetABCTriple, 6, 3);
+    st.KD[4] = st.KD[5] = 1e-6, st.KD[6] = 0.5e-12;  // AB + C <-> ABC: 1/K = 5e-7 M
+    st.koff[6] = st.koff[7] = 1;  // rate 7 limits (koff6 <= koff7); rates 4 and 5 do not
+    st.scale = 1;
+    st.minTestCon = 1e-15;
+    for (int j = 1; j <= st.n; ++j) {
+      st.test[4][j] = k.ab, st.test[3][j] = k.c, st.test[5][j] = k.ac, st.test[2][j] = k.b;
+      st.test[6][j] = 1e-7, st.eqTest[6][j] = 2e-7;  // |ceq/c - 1| = 1
+    }
+    // Stiff: koff·(1 + (AB + C)/K)·dt = 2.5 with the complex's reactants; 0.5 without.
+    EXPECT_DOUBLE_EQ(LimitTimeStepForReaction(st, dt, maxReact, 1e-6, 1, st.n), k.expected)
+        << k.ab << " " << k.ac;
+  }
+}
+
 // Free X, free Y and XY of the pair equilibrium: exact quadratic in long double.
 void ExactPair(double X, double Y, double K, double* fx, double* fy, double* xy) {
   const long double b = X + Y + 1.0L / K;
