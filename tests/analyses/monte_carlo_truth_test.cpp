@@ -9,7 +9,6 @@
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "analysis_runs.h"
@@ -26,19 +25,6 @@ std::string MonteCarlo(int iterations, const std::string& file) {
   return "seed 11\nanswer ok\nanswer text " + std::to_string(iterations) +
          "\nanswer text 0.68\nanswer text " + file +
          "\nanswer no\nanswer no\nanswer no\ncommand 547\n";
-}
-
-// The standard deviation of each stored value in a Monte-Carlo results file
-// ("NAME: error +/- ... (std = X)").
-std::map<std::string, double> Deviations(const std::string& path) {
-  std::map<std::string, double> out;
-  std::ifstream in(path);
-  const std::regex row(R"(^(.+): error \+/- .*\(std = (\S+)\).*$)");
-  for (std::string line; std::getline(in, line);) {
-    std::smatch m;
-    if (std::regex_match(line, m, row)) out[m[1].str()] = std::strtod(m[2].str().c_str(), nullptr);
-  }
-  return out;
 }
 
 // fit.script of an analysis up to and with its fit and the saved configuration (the commands
@@ -89,7 +75,7 @@ TEST_F(MonteCarloTruthTest, SpreadOfRefitsMatchesIndependentFits) {
     WriteScript(copy, c.folder, "mc.script", FitThen(copy, c.folder, MonteCarlo(200, "mc.dat")));
     const testing_support::ProgramRun run = RunScript(copy, c.folder, "mc.script");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::map<std::string, double> mc = Deviations(copy.File(c.folder, "mc.dat"));
+    const std::map<std::string, double> mc = MonteCarloDeviations(copy.File(c.folder, "mc.dat"));
     for (const auto& [name, key] : c.names) {
       ASSERT_TRUE(truth.count(key)) << key;
       ASSERT_TRUE(mc.count(name)) << name << " not in the results\n" << run.err;
@@ -139,7 +125,7 @@ TEST_F(MonteCarloTruthTest, AfterReadingAConfigurationAsAfterAGlobalRun) {
         if (e.name == c.logK) return e.expectedError;
       return NAN;
     }();
-    const std::map<std::string, double> mc = Deviations(copy.File(c.folder, "read.dat"));
+    const std::map<std::string, double> mc = MonteCarloDeviations(copy.File(c.folder, "read.dat"));
     ASSERT_TRUE(mc.count(c.logK));
     EXPECT_GT(mc.at(c.logK), expected / 2);
     EXPECT_LT(mc.at(c.logK), expected * 2);
