@@ -7,6 +7,10 @@
 // its limits, weighted the earlier sets of the same call and not the later ones.
 // Departure (mended fault): synthetic data, and the measured data given back, set the hybrid
 // normal equations to be rebuilt; an update kept the projections of the data it replaced.
+// Departure (mended fault): a titration's synthetic heats are written into its raw heats too.
+// Each evaluation makes the heats per mole again from the raw heats (so that they follow a
+// fitted syringe concentration); written only per mole, the synthetic data were replaced by the
+// measured ones before every refit, and every refit returned the best fit.
 #include "experiment/experiment.h"
 #include "experiment/fitted_points.h"
 #include "experiment/ragged_arrays.h"
@@ -27,6 +31,20 @@ bool ConfidenceLimitsComplete(const CExperiment& x) {
     if (!x.ppADataConfidenceLimitUp[f] || !x.ppADataConfidenceLimitDown[f]) return false;
   }
   return true;
+}
+// A titration's raw heats (µcal) made from its heats per mole with the syringe concentration
+// its evaluation divides by, in the same single precision, so that the evaluation gives these
+// heats per mole back.
+void RawHeatsFromHeatsPerMole(CExperiment& x) {
+  if (x.ExperimentType != ITC || !x.ppADataRef || !x.ppAData || !x.ITCinjvol) return;
+  const float syringeconc = x.ITCSyringConcCorrFactor * x.ITCsyringconc;
+  for (int f = 1; f <= x.NFILES; ++f) {
+    if (!x.ppADataRef[f] || !x.ppAData[f]) continue;
+    for (int i = 1; i <= x.NDAT[f]; ++i) {
+      const float moles = syringeconc * x.ITCinjvol[i] * 1e-6f;
+      if (moles != 0) x.ppADataRef[f][i] = x.ppAData[f][i] * moles;
+    }
+  }
 }
 }  // namespace
 
@@ -91,6 +109,7 @@ bool CExperiment::AllocateMonteCarloData() {
   ppAMonteCarloResStore = NewRaggedCopy(ppARes, NFILES, NDAT);
   ppAMonteCarloFitStore = NewRaggedCopy(ppAFit, NFILES, NDAT);
   ppADataMonteCarloStore = NewRaggedCopy(ppAData, NFILES, NDAT);
+  if (ExperimentType == ITC) ppADataRefMonteCarloStore = NewRaggedCopy(ppADataRef, NFILES, NDAT);
   if (bUseMonteCarloResiduals)
     fMonteCarloNoise = static_cast<float>(locrmsd);
   else if (bUseMonteCarloNoise)
@@ -107,6 +126,7 @@ bool CExperiment::MakeMonteCarloData() {
     for (int j = 1; j <= NDAT[i]; ++j)
       ppAData[i][j] = ppAMonteCarloFitStore[i][j] + gausdev(fMonteCarloNoise);
   }
+  RawHeatsFromHeatsPerMole(*this);
   MakeCommonData();
   if (MCDNormalEquationnmws > 0) MCDNormalEquationsNeedRecalc = true;  // made of other data
   if (FitLeftLim != 0) SetFitLeftLimIndices();
@@ -119,6 +139,7 @@ bool CExperiment::FreeMonteCarloData() {
   CopyRagged(ppAMonteCarloResStore, ppARes, NFILES, NDAT);
   CopyRagged(ppAMonteCarloFitStore, ppAFit, NFILES, NDAT);
   CopyRagged(ppADataMonteCarloStore, ppAData, NFILES, NDAT);
+  CopyRagged(ppADataRefMonteCarloStore, ppADataRef, NFILES, NDAT);
   MakeCommonData();
   if (MCDNormalEquationnmws > 0) MCDNormalEquationsNeedRecalc = true;
   if (FitLeftLim != 0) SetFitLeftLimIndices();

@@ -14,6 +14,9 @@ struct ExperimentFitStatistics {
   float** ppAMonteCarloFitStore = nullptr;  // the best fit, kept during a Monte-Carlo analysis
   // The best-fit residuals, kept during a Monte-Carlo analysis.
   float** ppAMonteCarloResStore = nullptr;
+  // The raw heats of a titration (from which each evaluation makes its heats per mole), kept
+  // during a Monte-Carlo analysis.
+  float** ppADataRefMonteCarloStore = nullptr;
   float fMonteCarloNoise = 0;  // sd of the noise added to synthetic data
 
   // ---- Residual statistics and weight ----
@@ -47,5 +50,6 @@ struct ExperimentFitStatistics {
     FreeFloatRows(ppADataMonteCarloStore, nsets);
     FreeFloatRows(ppAMonteCarloFitStore, nsets);
     FreeFloatRows(ppAMonteCarloResStore, nsets);
+    FreeFloatRows(ppADataRefMonteCarloStore, nsets);
   }
 };

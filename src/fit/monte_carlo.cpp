@@ -4,6 +4,7 @@
 // request, the residuals of every refit (monte_carlo_display.cpp).
 #include "fit/monte_carlo.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <new>
@@ -22,6 +23,7 @@
 #include "model/state.h"
 #include "numeric/decimal_text.h"
 #include "numeric/messages.h"
+#include "numeric/state.h"
 #include "platform/services.h"
 #include "platform/app_window.h"
 
@@ -81,6 +83,21 @@ bool ReadRawRows(const std::string& path, int N, std::vector<std::vector<float>>
     rows->push_back(std::move(row));
   }
   return true;
+}
+
+// The model evaluated at `values` on the data the experiments hold, as a fit's final evaluation
+// leaves it: fits, linearly solved baselines, residuals and local sums, the molar ratios of
+// titrations, and distributions as a run at these values gives them. False (the refusal told by
+// the evaluator) when the evaluation was stopped or gave no finite chi-square.
+bool EvaluateAt(FitProblem& problem, const float* values, platform::AppWindow* pWind) {
+  JUMPOUT = false;
+  problem.Notify(FitStep::kBegin, pWind);
+  problem.Scatter(values);
+  const double chisq = problem.Evaluate(pWind);
+  const bool stopped = BKBINTERRUPT.exchange(false);
+  problem.Notify(FitStep::kEnd, pWind);
+  problem.Notify(FitStep::kAfterRelease, pWind);
+  return !stopped && std::isfinite(chisq);
 }
 
 struct MonteCarloRun {
@@ -163,6 +180,16 @@ bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, cons
     }
   }
 
+  // The synthetic data are made of the fit at the start values and of its residuals: the model
+  // is evaluated there first (after reading a configuration it holds no fit yet, and after a
+  // change of parameters a stale one).
+  if (!EvaluateAt(problem, start.data(), pWind)) {
+    FreeParameterStore();
+    problem.Notify(FitStep::kRepaint, pWind);
+    ErrorMessage("Monte-Carlo Error Analysis: the model could not be evaluated at the current "
+                 "parameters - nothing done", 0);
+    return true;
+  }
   if (!problem.AllocateMonteCarloData()) {
     problem.FreeMonteCarloData();
     FreeParameterStore();
@@ -212,10 +239,11 @@ bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, cons
   MCJUMPOUT = false;
   platform::MessageBox(summary, kMonteCarloCaption, platform::Buttons::Ok, platform::Icon::None, pWind);
   problem.FreeMonteCarloData();
-  // The measured data back: the distributions as a run at the start values gives them (the
-  // last refit left those of its synthetic data).
-  problem.Notify(FitStep::kAfterRelease, pWind);
+  // The measured data back, and the model as the start values give it on them: the last refit
+  // left its own baselines, fits and distributions of its synthetic data.
+  EvaluateAt(problem, start.data(), pWind);
   problem.Notify(FitStep::kRepaint, pWind);
   FreeParameterStore();
   return true;
 }
+

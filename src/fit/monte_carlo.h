@@ -11,7 +11,9 @@ constexpr long kMaxMonteCarloIterations = 1000000;
 
 // Runs up to `iterations` refits at confidence `level`, writing the results to `path` and the
 // raw rows to path + "-raw"; with `add`, the rows of an existing raw file count as done
-// iterations. Leaves the model at its start values and the measured data restored. True.
+// iterations. The model is evaluated at the start values before the first refit (the synthetic
+// data are made of that fit) and again after the last, on the measured data restored. True.
+// Nothing is done, with a message, when the model cannot be evaluated at the start values.
 // Nothing is done for iterations outside 1..kMaxMonteCarloIterations; storage that cannot be
 // had is reported, and nothing is done.
 bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, const char* path, bool add);

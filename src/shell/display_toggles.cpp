@@ -100,6 +100,18 @@ void TXLAWindow::CmScanColorTemp() {
 void TXLAWindow::CmUpdateView() { Invalidate(true); }
 
 void TXLAWindow::CmShowLastFitInfo() {
+  // An active experiment without a calculated fit (loaded or read from a configuration and not
+  // run since) would enter the chi-square with a fit of zeros.
+  for (int s = 1; s <= iMaxExp; ++s) {
+    const CExperiment* x = ExperimentInSlot(s);
+    if (x && x->bIsActive && !x->bPaintFit) {
+      platform::MessageBox("no fit to show: the model has not been calculated for the data "
+                           "loaded - run it first (Global Run)",
+                           "Show Last Fit Info Again", platform::Buttons::Ok,
+                           platform::Icon::Information, this);
+      return;
+    }
+  }
   CalculateReducedChiSquare();
   DisplayInfo(this);
   // Where there is no screen the table is told, and the next picture painted shows it too.

@@ -238,6 +238,19 @@ inline PaintedCurves CountCurves(const std::string& svg) {
   return c;
 }
 
+// The standard deviation of each stored value in a Monte-Carlo results file
+// ("NAME: error +/- ... (std = X)"; names may hold blanks).
+inline std::map<std::string, double> MonteCarloDeviations(const std::string& path) {
+  std::map<std::string, double> out;
+  std::ifstream in(path);
+  const std::regex row(R"(^(.+): error \+/- .*\(std = (\S+)\).*$)");
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, row)) out[m[1].str()] = std::strtod(m[2].str().c_str(), nullptr);
+  }
+  return out;
+}
+
 // A second run's covariance report gives back the first's parameters and chi-square as printed.
 inline void ExpectSameReport(const CovarianceReport& again, const CovarianceReport& first) {
   ASSERT_TRUE(again.read);

@@ -35,18 +35,6 @@ std::string FitFrom(const AnalysesCopy& copy, const std::string& s, const std::s
   return script + "answer ok\ncommand 541\n" + after + "quit\n";
 }
 
-// The standard deviation of each parameter in a Monte-Carlo results file ("NAME: ... (std = X)").
-std::map<std::string, double> MonteCarloDeviations(const std::string& path) {
-  std::map<std::string, double> out;
-  std::ifstream in(path);
-  const std::regex row(R"(^(\S+): error .*\(std = (\S+)\)\s*$)");
-  for (std::string line; std::getline(in, line);) {
-    std::smatch m;
-    if (std::regex_match(line, m, row)) out[m[1].str()] = std::strtod(m[2].str().c_str(), nullptr);
-  }
-  return out;
-}
-
 class HybridErrorsTest : public testing_support::VelcaroTest {
  protected:
   void SetUp() override {

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "experiment/experiment.h"
 #include "experiment/ragged_arrays.h"
 #include "experiment_fixture.h"
 #include "model/state.h"
+#include "numeric/nrutil.h"
 #include "support/testing.h"
 
 using experiment_test::FillScans;
@@ -187,6 +189,36 @@ TEST_F(LocalSSRTest, MonteCarloCopyWithoutNoiseReproducesTheFitAndRestoresTheDat
   for (int i = 1; i <= 3; ++i)
     EXPECT_EQ(std::memcmp(x.ppAData[i] + 1, data.data() + 50 * (i - 1), 50 * sizeof(float)), 0);
   EXPECT_EQ(x.nlocres, 150);
+}
+
+// A titration's evaluation makes its heats per mole again from its raw heats (so that they follow
+// the syringe concentration): synthetic heats go into the raw heats too, so that the
+// renormalisation gives them back, and the measured raw heats return with the measured data.
+TEST_F(LocalSSRTest, TitrationSyntheticHeatsSurviveTheirRenormalisation) {
+  CExperiment x;
+  constexpr int n = 12;
+  Make(x, 1, n, [](int, int j) { return 0.05f * std::sin(0.9f * j); }, TITRATION, ITC);
+  x.ITCsyringconc = 100;
+  x.ITCSyringConcCorrFactor = 1.1f;
+  x.ITCinjvol = vector(1, n);
+  x.ppADataRef[1] = vector(1, n);
+  for (int j = 1; j <= n; ++j) {
+    x.ITCinjvol[j] = 8.0f + 0.5f * static_cast<float>(j);
+    x.ppADataRef[1][j] = x.ppAData[1][j] * 100.0f * x.ITCinjvol[j] * 1e-6f;
+  }
+  const std::vector<float> raw(x.ppADataRef[1] + 1, x.ppADataRef[1] + n + 1);
+  const std::vector<float> data(x.ppAData[1] + 1, x.ppAData[1] + n + 1);
+  x.bUseMonteCarloResiduals = false;
+  x.bUseMonteCarloNoise = true;
+  x.MonteCarloNoise = 0;
+  x.AllocateMonteCarloData();
+  x.MakeMonteCarloData();
+  x.ReNormalizeInjectionHeats(x.ITCSyringConcCorrFactor * x.ITCsyringconc);
+  for (int j = 1; j <= n; ++j) EXPECT_FLOAT_EQ(x.ppAData[1][j], x.ppAFit[1][j]) << j;
+  x.FreeMonteCarloData();
+  EXPECT_EQ(x.ppADataRefMonteCarloStore, nullptr);
+  EXPECT_EQ(std::memcmp(x.ppADataRef[1] + 1, raw.data(), n * sizeof(float)), 0);
+  EXPECT_EQ(std::memcmp(x.ppAData[1] + 1, data.data(), n * sizeof(float)), 0);
 }
 
 TEST_F(LocalSSRTest, MonteCarloNoiseHasTheChosenSpread) {

@@ -20,6 +20,7 @@
 #include "fit/monte_carlo.h"
 #include "fit/state.h"
 #include "model/state.h"
+#include "numeric/state.h"
 #include "platform/metafile.h"
 #include "platform/svg.h"
 #include "shell/main_window.h"
@@ -53,6 +54,7 @@ class LinearMonteCarloProblem : public FitProblem {
   }
   double Evaluate(platform::AppWindow*) override {
     order += 'E';
+    if (refuse) BKBINTERRUPT = true;  // as an evaluator that refuses the model does
     double s = 0;
     for (int k = 0; k < 10; ++k) {
       fit_[static_cast<size_t>(k) + 1] = static_cast<float>(Model(k));
@@ -82,6 +84,7 @@ class LinearMonteCarloProblem : public FitProblem {
     return true;
   }
   void MakeMonteCarloData() override {
+    order += 'M';
     ++made;
     if (onMake) onMake(made);
     std::normal_distribution<double> noise(0, kSigma);
@@ -96,8 +99,10 @@ class LinearMonteCarloProblem : public FitProblem {
   }
 
   std::vector<double> p, ys, measured, best;
-  // Evaluations ('E'), the measured data given back ('F') and the runs of a result ('A').
+  // Evaluations ('E'), synthetic data made ('M'), the measured data given back ('F') and the
+  // runs of a result ('A').
   std::string order;
+  bool refuse = false;
   int made = 0;
   std::function<void(int)> onMake;
 
@@ -171,16 +176,39 @@ TEST_F(MonteCarloTest, SpreadMatchesTheCovarianceAndTheDataReturn) {
   EXPECT_NE(results.find("\np3: error +/- "), std::string::npos);
 }
 
-// The refits leave the model at their synthetic data: once the measured data are back, the start
-// values are run as a run runs them (a distribution regularised), last of all.
-TEST_F(MonteCarloTest, EndsWithTheRunOfTheStartOnTheMeasuredData) {
+// The synthetic data are made of the fit at the start values, which the model may not hold yet
+// (a configuration just read, parameters just changed): the start is evaluated and run before
+// the first synthetic data. The refits leave the model at their synthetic data: once the
+// measured data are back, the start values are evaluated and run as a run runs them (a
+// distribution regularised), last of all.
+TEST_F(MonteCarloTest, EvaluatesTheStartFirstAndOnTheMeasuredDataLast) {
   ScopedFitProblem scoped(problem);
+  const std::vector<double> start = problem.p;
   AnswerStart();
   EXPECT_TRUE(MLMonteCarlo(nullptr, 3, 0.68f, dir.File("mc.dat").c_str(), false));
   const std::string& o = problem.order;
-  ASSERT_GE(o.size(), 2u);
-  EXPECT_EQ(o.substr(o.size() - 2), "FA") << o;
-  EXPECT_EQ(o.find('F'), o.size() - 2) << o;
+  ASSERT_GE(o.size(), 6u);
+  EXPECT_EQ(o.substr(0, 3), "EAM") << o;
+  EXPECT_EQ(o.substr(o.size() - 3), "FEA") << o;
+  EXPECT_EQ(o.find('F'), o.size() - 3) << o;
+  EXPECT_EQ(problem.ys, problem.measured);
+  for (size_t i = 0; i < start.size(); ++i)
+    EXPECT_FLOAT_EQ(static_cast<float>(problem.p[i]), static_cast<float>(start[i]));
+}
+
+// A model that cannot be evaluated at the start values gives no synthetic data: nothing is done,
+// and the user is told.
+TEST_F(MonteCarloTest, RefusesAStartTheModelCannotEvaluate) {
+  ScopedFitProblem scoped(problem);
+  problem.refuse = true;
+  const std::string path = dir.File("mc.dat");
+  EXPECT_TRUE(MLMonteCarlo(nullptr, 3, 0.68f, path.c_str(), false));
+  EXPECT_EQ(problem.made, 0);
+  EXPECT_EQ(problem.order, "EA");
+  EXPECT_FALSE(bInMonteCarloProc);
+  EXPECT_FALSE(BKBINTERRUPT.load());
+  EXPECT_EQ(CountMessages("could not be evaluated at the current parameters"), 1u);
+  EXPECT_FALSE(std::ifstream(path + "-raw").good());
 }
 
 TEST_F(MonteCarloTest, FilesAreWrittenEverySecondIterationOf250) {

@@ -460,17 +460,30 @@ TEST_F(DisplayCommandsTest, NotesOpenInTheEditorWithThePathAsOneArgument) {
 }
 
 TEST_F(DisplayCommandsTest, UpdateAndLastFitInfoShowNoBox) {
-  Velocity(1);
+  Velocity(1)->bPaintFit = true;  // a calculated fit
   w->Find(257);
   w->Find(543);
   EXPECT_TRUE(ui().LogOf("messagebox").empty());
 }
 
+// An active experiment without a calculated fit (loaded, or read with a configuration, and not
+// run) would enter the chi-square with a fit of zeros: nothing is shown but the reason.
+TEST_F(DisplayCommandsTest, LastFitInfoRefusesWhileAnExperimentHasNoCalculatedFit) {
+  Velocity(1)->bPaintFit = true;
+  Velocity(2);
+  w->Find(543);
+  EXPECT_TRUE(ui().LogOf("shown text").empty());
+  const auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Show Last Fit Info Again");
+  EXPECT_NE(boxes[0].text.find("no fit to show"), std::string::npos) << boxes[0].text;
+}
+
 // Without a screen, "Show Last Fit Info Again" tells its table (the parameter texts, global
 // block first) and the next picture painted shows every line of it.
 TEST_F(DisplayCommandsTest, LastFitInfoIsToldAndPaintedWithoutAScreen) {
-  Velocity(1);
-  Velocity(2);
+  Velocity(1)->bPaintFit = true;  // calculated fits
+  Velocity(2)->bPaintFit = true;
   w->Find(543);
   const auto told = ui().LogOf("shown text");
   ASSERT_EQ(told.size(), 1u);
