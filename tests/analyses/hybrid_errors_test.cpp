@@ -76,7 +76,9 @@ TEST_F(HybridErrorsTest, CovarianceErrorsDoNotDependOnTheStartAndMatchMonteCarlo
   // and another 0.003 S above it, where the 5 S amplitude reaches 0). The standard error of s
   // (0.0037-0.0038 S, 4 % apart over the starts) agrees with the sum's own rise along s with M
   // refitted (1 at -0.0042 and +0.0032 S), but the Monte-Carlo refits, whose amplitudes the
-  // constraint holds, spread less (deviation 0.0029 S, skewed).
+  // constraint holds, spread less (deviation 0.0029 S, skewed), and as little from randomised
+  // starts (0.0027 S over 100 refits): they end at the minima of their own data, none on the
+  // best fit.
   const Checked names[] = {{"MCDglobS1", false}, {"MCDglobM1", true}};
   std::vector<CovarianceReport> reports;
   std::map<std::string, double> monteCarlo;
