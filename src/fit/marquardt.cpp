@@ -31,6 +31,11 @@
 //   of the fit values, and each parameter moved by the spacing of its float), at two such small
 //   decreases in a row, or at a too-small step, which ended nothing until the iteration limit
 //   ran out.
+// - A step below MLPARAMRELLIM of the value of every parameter was too small and ended the fit
+//   where it stood, however much it would lower the sum: a meniscus (6 cm, standard error
+//   1e-4 cm) moves less than that within its error, and half the Monte-Carlo refits of a c(s)
+//   fit with the meniscus fitted ended on their start. Such a step is too small only when it
+//   also promises no more than the iteration resolves.
 // - The end of a fit names every parameter left on a bound ("fit ended with PARAM at its limit
 //   VALUE") and says "Marquardt-Levenberg not converged" when the Gauss-Newton step from the end
 //   point still promises a decrease above kResolutionMargin times what the sum resolves and
@@ -268,6 +273,18 @@ double PredictedDecrease(const double* a, const int* pia, int n) {
   SafeCholeskySolveNormalSystem(ppcovar, rhs.data(), m, pda, pponeda, false);
   double decrease = 0;
   for (int i = 1; i <= m; ++i) decrease += rhs[static_cast<size_t>(i)] * pda[i];
+  return decrease;
+}
+
+// The decrease 2 beta . delta - delta . alpha . delta that the quadratic model of the sum at the
+// current point (ppalpha, pbeta) promises for the step pda of the mfit fitted parameters.
+double StepDecrease(int mfit) {
+  double decrease = 0;
+  for (int i = 1; i <= mfit; ++i) {
+    double curvature = 0;
+    for (int k = 1; k <= mfit; ++k) curvature += ppalpha[i][k] * pda[k];
+    decrease += pda[i] * (2 * pbeta[i] - curvature);
+  }
   return decrease;
 }
 
@@ -516,6 +533,12 @@ void mlmin(platform::AppWindow* pWind, double* a, int* pia, int n, double* sosq,
       break;
     }
   }
+  // Small beside the values is not small beside the errors: a meniscus at 6 cm known to 1e-4 cm
+  // moves by less than MLPARAMRELLIM of itself within its error. A step that promises more than
+  // the iteration resolves is taken.
+  if (bpdaTooSmall &&
+      StepDecrease(mfit) > std::fmax(SumResolution(a, pia, n, gSumNoise), kLeastDecrease * ochisq))
+    bpdaTooSmall = 0;
   if (bpdaTooSmall) return;
 
   for (int j = 1; j <= n; ++j) patry[j] = a[j];

@@ -1,8 +1,9 @@
 // Analysis 8 (a discrete species and a continuous segment, fitted by Marquardt-Levenberg) from
-// three starts on both sides of the truth: the covariance report after each fit gives the
-// standard errors of the species' s and M within 5 % of each other, and within 25 % of the
-// standard deviations of a Monte-Carlo analysis of 200 refits of synthetic data (noise as the
-// experiment's) made after the first fit, a method that takes no derivative at all.
+// three starts on both sides of the truth: every fit converges, the covariance report after each
+// gives the standard errors of the species' s and M within 5 % of each other, and that of M
+// within 25 % of the standard deviation of a Monte-Carlo analysis of 200 refits of synthetic
+// data (noise as the experiment's) made after the first fit, a method that takes no derivative
+// at all.
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -48,20 +49,25 @@ class HybridErrorsTest : public testing_support::VelcaroTest {
   }
 };
 
-// Off: the check does not hold for this analysis as it stands. Its minimum lies where the
-// non-negative amplitudes of the segment switch (the sum of squares has a kink there, and another
-// 0.003 S above it, where the 5 S amplitude reaches 0). The standard error of s (0.0037-0.0038 S,
-// 4 % apart over the starts) agrees with the sum's own rise along s with M refitted (1 at
-// -0.0042 and +0.0032 S), but the Monte-Carlo refits, whose amplitudes the constraint holds,
-// spread less (deviation 0.0029 S, skewed). The two agreed only while the refits kept the normal
-// equations of the measured data (deviation 0.0037 S).
-TEST_F(HybridErrorsTest, DISABLED_CovarianceErrorsDoNotDependOnTheStartAndMatchMonteCarlo) {
+TEST_F(HybridErrorsTest, CovarianceErrorsDoNotDependOnTheStartAndMatchMonteCarlo) {
   struct Start {
     const char* s;
     const char* m;
   };
   const Start starts[] = {{"4.0", "55000"}, {"3.3", "38000"}, {"3.0", "60000"}};
-  const std::vector<std::string> names = {"MCDglobS1", "MCDglobM1"};
+  struct Checked {
+    const char* name;
+    bool againstMonteCarlo;
+  };
+  // s against Monte-Carlo off: it does not hold for this analysis as it stands. Its minimum lies
+  // where the non-negative amplitudes of the segment switch (the sum of squares has a kink there,
+  // and another 0.003 S above it, where the 5 S amplitude reaches 0). The standard error of s
+  // (0.0037-0.0038 S, 4 % apart over the starts) agrees with the sum's own rise along s with M
+  // refitted (1 at -0.0042 and +0.0032 S), but the Monte-Carlo refits, whose amplitudes the
+  // constraint holds, spread less (deviation 0.0029 S, skewed), and as little from randomised
+  // starts (0.0027 S over 100 refits): they end at the minima of their own data, none on the
+  // best fit.
+  const Checked names[] = {{"MCDglobS1", false}, {"MCDglobM1", true}};
   std::vector<CovarianceReport> reports;
   std::map<std::string, double> monteCarlo;
   for (const Start& start : starts) {
@@ -91,7 +97,8 @@ TEST_F(HybridErrorsTest, DISABLED_CovarianceErrorsDoNotDependOnTheStartAndMatchM
     ASSERT_TRUE(reports.back().read) << run.err;
     if (first) monteCarlo = MonteCarloDeviations(copy.File(kHybrid, "mc.dat"));
   }
-  for (const std::string& name : names) {
+  for (const Checked& checked : names) {
+    const std::string name = checked.name;
     SCOPED_TRACE(name);
     ASSERT_TRUE(monteCarlo.count(name));
     const double mc = monteCarlo.at(name);
@@ -101,7 +108,8 @@ TEST_F(HybridErrorsTest, DISABLED_CovarianceErrorsDoNotDependOnTheStartAndMatchM
       const double e = r.parameters.at(name).error;
       lowest = std::fmin(lowest, e);
       highest = std::fmax(highest, e);
-      EXPECT_NEAR(e, mc, 0.25 * mc) << "covariance " << e << ", Monte-Carlo " << mc;
+      if (checked.againstMonteCarlo)
+        EXPECT_NEAR(e, mc, 0.25 * mc) << "covariance " << e << ", Monte-Carlo " << mc;
     }
     EXPECT_LE(highest, 1.05 * lowest) << lowest << " .. " << highest;
   }

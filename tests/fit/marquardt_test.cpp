@@ -292,6 +292,29 @@ TEST_F(MarquardtTest, AnOpenBoundIsNeverReachedAndIsNamed) {
   EXPECT_EQ(boxes[0].rfind("fit ended with rate at its limit ", 0), 0u) << boxes[0];
 }
 
+// A position far from 0 and known far better than its size (a meniscus: 6 cm, standard error
+// 1e-5 cm here): y = m + 0.5 x, 100 points of sigma 1e-4, least squares m = mean(y - 0.5 x) =
+// 6.08003 (noise +-sigma alternating). From starts 3 standard errors on either side, steps of
+// less than 1e-5 of m, the fit ends at the minimum, as it does from starts far away.
+TEST_F(MarquardtTest, APositionMovesByLessThanItsRelativeStepLimitToItsMinimum) {
+  constexpr double kBest = 6.08003, kSigma = 1e-4;
+  std::vector<double> xs, ys;
+  for (int k = 0; k < 100; ++k) {
+    xs.push_back(0.01 * k);
+    ys.push_back(kBest + 0.5 * xs.back() + (k % 2 ? kSigma : -kSigma));
+  }
+  for (double start : {6.08, 6.08006, 6.07, 6.09}) {
+    SCOPED_TRACE(start);
+    ui().ClearLog();
+    CurveProblem problem({start}, [](const std::vector<double>& p, double x) { return p[0] + 0.5 * x; },
+                         xs, ys, kSigma);
+    ScopedFitProblem scoped(problem);
+    EXPECT_TRUE(Optimize(nullptr));
+    EXPECT_NEAR(problem.p[0], kBest, 1e-6);  // a tenth of the standard error, two float spacings
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  }
+}
+
 // The iteration limit ends a fit far from its minimum: the end says so; the same fit with the
 // default limit converges without a word.
 TEST_F(MarquardtTest, AFitEndedByTheIterationLimitSaysItDidNotConverge) {
