@@ -8,7 +8,7 @@
 // every parameter and its standard error as SciPy finds them; the experiment file saved after
 // the fit holds the fitted baseline and slope (the slope of the molar ratio that the fitted cell
 // factor makes). From a start with Ka ten times off, the fit either reaches the optimum or says
-// that it did not converge.
+// that it did not converge. Three more cases end with a parameter fixed or on its limit.
 #include <gtest/gtest.h>
 
 #include <cmath>
