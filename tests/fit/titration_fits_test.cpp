@@ -69,30 +69,47 @@ std::vector<std::pair<std::string, std::string>> Names(const Case& c,
   return names;
 }
 
+// One fit of a case: its folder copied, the fit from the side's start script by
+// Marquardt-Levenberg, saved (fit.velcaro with new experiment files), its covariance report.
+struct CaseRun {
+  testing_support::TempDir dir;
+  fs::path folder;
+  testing_support::ProgramRun run;
+  analysis_runs::CovarianceReport report;  // not read when the run failed
+  std::map<std::string, double> truth;
+};
+
+void FitCase(const std::string& name, const std::string& side, CaseRun* r) {
+  r->folder = fs::path(r->dir.path()) / name;
+  fs::copy(fs::path(testing_support::FixturePath("titrationfits")) / name, r->folder,
+           fs::copy_options::recursive);
+  std::ofstream(r->folder / "case.script")
+      << testing_support::ReadFile((r->folder / (side + ".script")).string())
+      << "command 818\ncommand 215\nanswer text fit.velcaro\nanswer yes\ncommand 803\n"
+         "answer ok\ncommand 541\nquit\n";
+  r->run = testing_support::RunProgramIn(analysis_runs::ProgramPath(),
+                                         {"--headless", "--script", "case.script"},
+                                         r->folder.string());
+  if (r->run.exitCode != 0) return;
+  r->report = analysis_runs::ReadCovarianceReport(
+      (r->folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string());
+  r->truth = analysis_runs::ReadNamedValues(r->folder / "truth.txt");
+}
+
 class TitrationFitTest : public testing_support::VelcaroTest,
                          public testing::WithParamInterface<Case> {};
 
 TEST_P(TitrationFitTest, ReachesSciPysOptimumFromEitherSide) {
   const Case& c = GetParam();
-  const fs::path root(testing_support::FixturePath("titrationfits"));
   for (const char* side : {"low", "high", "far", "optimum"}) {
     SCOPED_TRACE(std::string(c.name) + " " + side);
-    testing_support::TempDir dir;
-    const fs::path folder = fs::path(dir.path()) / c.name;
-    fs::copy(root / c.name, folder, fs::copy_options::recursive);
-    {
-      std::ofstream script(folder / "case.script");
-      script << testing_support::ReadFile((folder / (std::string(side) + ".script")).string())
-             << "command 818\ncommand 215\nanswer text fit.velcaro\nanswer yes\ncommand 803\n"
-                "answer ok\ncommand 541\nquit\n";
-    }
-    const testing_support::ProgramRun run = testing_support::RunProgramIn(
-        analysis_runs::ProgramPath(), {"--headless", "--script", "case.script"}, folder.string());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const analysis_runs::CovarianceReport report = analysis_runs::ReadCovarianceReport(
-        (folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string());
-    ASSERT_TRUE(report.read) << run.err;
-    const std::map<std::string, double> truth = analysis_runs::ReadNamedValues(folder / "truth.txt");
+    CaseRun r;
+    FitCase(c.name, side, &r);
+    ASSERT_TRUE(r.report.read) << r.run.err;
+    const fs::path& folder = r.folder;
+    const testing_support::ProgramRun& run = r.run;
+    const analysis_runs::CovarianceReport& report = r.report;
+    const std::map<std::string, double>& truth = r.truth;
     const double optimum = truth.at("fit_sum");
     const bool said = !analysis_runs::LinesWith(run.err, kNotConverged).empty();
     const bool reached = std::fabs(report.chiSquare - optimum) <= kTitrationSumTolerance * optimum;
@@ -150,23 +167,14 @@ constexpr double kLimitSumTolerance = 1e-5;
 
 TEST_P(TitrationLimitFitTest, ConvergedAtSciPysOptimum) {
   const LimitCase& c = GetParam();
-  const fs::path root(testing_support::FixturePath("titrationfits"));
   for (const char* side : {"low", "high", "optimum"}) {
     SCOPED_TRACE(std::string(c.name) + " " + side);
-    testing_support::TempDir dir;
-    const fs::path folder = fs::path(dir.path()) / c.name;
-    fs::copy(root / c.name, folder, fs::copy_options::recursive);
-    std::ofstream(folder / "case.script")
-        << testing_support::ReadFile((folder / (std::string(side) + ".script")).string())
-        << "command 818\ncommand 215\nanswer text fit.velcaro\nanswer yes\ncommand 803\n"
-           "answer ok\ncommand 541\nquit\n";
-    const testing_support::ProgramRun run = testing_support::RunProgramIn(
-        analysis_runs::ProgramPath(), {"--headless", "--script", "case.script"}, folder.string());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const analysis_runs::CovarianceReport report = analysis_runs::ReadCovarianceReport(
-        (folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string());
-    ASSERT_TRUE(report.read) << run.err;
-    const std::map<std::string, double> truth = analysis_runs::ReadNamedValues(folder / "truth.txt");
+    CaseRun r;
+    FitCase(c.name, side, &r);
+    ASSERT_TRUE(r.report.read) << r.run.err;
+    const testing_support::ProgramRun& run = r.run;
+    const analysis_runs::CovarianceReport& report = r.report;
+    const std::map<std::string, double>& truth = r.truth;
     const double optimum = truth.at("fit_sum");
     EXPECT_NEAR(report.chiSquare, optimum, kLimitSumTolerance * optimum);
     EXPECT_TRUE(analysis_runs::LinesWith(run.err, kNotConverged).empty()) << run.err;
