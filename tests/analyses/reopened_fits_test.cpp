@@ -167,6 +167,11 @@ class ReopenedFitTest : public testing_support::VelcaroTest,
 
 TEST_P(ReopenedFitTest, RunAndRefitGiveTheSavedFit) {
   const Case& c = GetParam();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The distribution and reacting analyses take minutes under the sanitizers: they run in the
+  // release build (the last step of make test).
+  if (c.analysis != nullptr && !c.refit) GTEST_SKIP() << "release build only";
+#endif
   testing_support::TempDir dir;
   AnalysesCopy copy;
   fs::path folder;
