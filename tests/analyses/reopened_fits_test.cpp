@@ -80,8 +80,9 @@ std::map<std::string, double> SavedValues(const fs::path& folder, const std::str
     for (std::string line; std::getline(in, line);) {
       std::smatch m;
       if (!std::regex_match(line, m, item)) continue;
+      const std::string number = m[1].str();
       char* end = nullptr;
-      const double v = std::strtod(m[1].str().c_str(), &end);
+      const double v = std::strtod(number.c_str(), &end);
       if (*end != '\0') continue;
       values.emplace(kind + " " + m[2].str(), v);
     }
