@@ -50,8 +50,9 @@ run: build
 # The tests too slow under the sanitizers (they skip themselves there) run in the release build:
 # the reacting-system fits, the analyses on several thread counts, the distributions after fits,
 # the hybrid fit's standard errors from several starts, the spread of Monte-Carlo refits against
-# independent fits, the Monte-Carlo refits of c(s).
-RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|test_analyses\.Parallel|test_analyses\.Fitted|HybridErrorsTest|MonteCarloTruthTest\.Spread|ContinuousErrorsTest
+# independent fits, the Monte-Carlo refits of c(s), the distribution and reacting analyses
+# reopened.
+RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|test_analyses\.Parallel|test_analyses\.Fitted|HybridErrorsTest|MonteCarloTruthTest\.Spread|ContinuousErrorsTest|test_analyses\.(Continuous|TwoDimensional|Hybrid|MultiWavelength|Reacting)/ReopenedFitTest
 # Tests run in both builds: the table of bad-input findings, the interrupt-then-rerun property
 # (every k in the release build; a spread of k under the sanitizers).
 RELEASE_TOO_TESTS ?= BadInputFindingsTest|InterruptRerun

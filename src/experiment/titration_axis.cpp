@@ -104,6 +104,16 @@ void SetTitrationMolarRatios(CExperiment& e) {
     x[i] = TitrationMolarRatio(cell[static_cast<size_t>(i) + 1], injectant[static_cast<size_t>(i) + 1]);
 }
 
+void FollowTitrationCorrections(CExperiment& e) {
+  if (e.NFILES < 1 || !e.NDAT || e.NDAT[1] < 1 || !e.ppRData || !e.ppRData[1] || !e.ITCinjvol)
+    return;
+  SetTitrationMolarRatios(e);
+  SetAxisLimits(e);
+  const float* x = e.ppRData[1];
+  const int n = e.NDAT[1];
+  e.Bottom = x[n] + kMarginOfStep * (n >= 2 ? x[2] - x[1] : 0.0f);
+}
+
 void CExperiment::RecalculatePlotMolarRatio() {
   if (NFILES < 1 || !NDAT || !ppRData || !ppRData[1] || !ITCinjvol) return;
   const int n = NDAT[1];

@@ -14,3 +14,10 @@ void RebuildTitrationRawHeats(CExperiment& x);
 // baseline slope multiplies) from the concentrations after it as the volumes and the current
 // cell and syringe correction factors make them; nothing without injections.
 void SetTitrationMolarRatios(CExperiment& x);
+
+// The molar ratios as SetTitrationMolarRatios makes them, with the isotherm range, the fitting
+// window's limits and the bottom taken again as the recalculated axis of the experiment dialog
+// takes them (the limits a tenth of the first step beyond the points at the limit indices), so
+// that the window saved with the experiment selects the same injections against the axis its
+// reader recalculates. The data plot and its zoom history are left as they are.
+void FollowTitrationCorrections(CExperiment& x);

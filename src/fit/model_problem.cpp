@@ -95,11 +95,12 @@ constexpr int kProgressY = 10;
 
 // The molar ratios of every titration whose concentrations are recomputed, after a fit that
 // may have moved its correction factors: the abscissa then belongs to the fitted factors, as
-// the baseline slope fitted with them does.
+// the baseline slope fitted with them does, and the fitting window's limits move with it (the
+// same injections stay in the window, also for the reader of the saved experiment).
 void FollowFittedCorrections() {
   for (int e = 1; ppAllExperiments && e <= iMaxExp; ++e)
     if (CExperiment* x = ppAllExperiments[e]; x && x->ExperimentType == ITC && x->bITCRecalcConcs)
-      SetTitrationMolarRatios(*x);
+      FollowTitrationCorrections(*x);
 }
 
 class ModelFitProblem final : public FitProblem {

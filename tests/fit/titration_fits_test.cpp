@@ -8,7 +8,7 @@
 // every parameter and its standard error as SciPy finds them; the experiment file saved after
 // the fit holds the fitted baseline and slope (the slope of the molar ratio that the fitted cell
 // factor makes). From a start with Ka ten times off, the fit either reaches the optimum or says
-// that it did not converge.
+// that it did not converge. Three more cases end with a parameter fixed or on its limit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,30 +69,47 @@ std::vector<std::pair<std::string, std::string>> Names(const Case& c,
   return names;
 }
 
+// One fit of a case: its folder copied, the fit from the side's start script by
+// Marquardt-Levenberg, saved (fit.velcaro with new experiment files), its covariance report.
+struct CaseRun {
+  testing_support::TempDir dir;
+  fs::path folder;
+  testing_support::ProgramRun run;
+  analysis_runs::CovarianceReport report;  // not read when the run failed
+  std::map<std::string, double> truth;
+};
+
+void FitCase(const std::string& name, const std::string& side, CaseRun* r) {
+  r->folder = fs::path(r->dir.path()) / name;
+  fs::copy(fs::path(testing_support::FixturePath("titrationfits")) / name, r->folder,
+           fs::copy_options::recursive);
+  std::ofstream(r->folder / "case.script")
+      << testing_support::ReadFile((r->folder / (side + ".script")).string())
+      << "command 818\ncommand 215\nanswer text fit.velcaro\nanswer yes\ncommand 803\n"
+         "answer ok\ncommand 541\nquit\n";
+  r->run = testing_support::RunProgramIn(analysis_runs::ProgramPath(),
+                                         {"--headless", "--script", "case.script"},
+                                         r->folder.string());
+  if (r->run.exitCode != 0) return;
+  r->report = analysis_runs::ReadCovarianceReport(
+      (r->folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string());
+  r->truth = analysis_runs::ReadNamedValues(r->folder / "truth.txt");
+}
+
 class TitrationFitTest : public testing_support::VelcaroTest,
                          public testing::WithParamInterface<Case> {};
 
 TEST_P(TitrationFitTest, ReachesSciPysOptimumFromEitherSide) {
   const Case& c = GetParam();
-  const fs::path root(testing_support::FixturePath("titrationfits"));
   for (const char* side : {"low", "high", "far", "optimum"}) {
     SCOPED_TRACE(std::string(c.name) + " " + side);
-    testing_support::TempDir dir;
-    const fs::path folder = fs::path(dir.path()) / c.name;
-    fs::copy(root / c.name, folder, fs::copy_options::recursive);
-    {
-      std::ofstream script(folder / "case.script");
-      script << testing_support::ReadFile((folder / (std::string(side) + ".script")).string())
-             << "command 818\ncommand 215\nanswer text fit.velcaro\nanswer yes\ncommand 803\n"
-                "answer ok\ncommand 541\nquit\n";
-    }
-    const testing_support::ProgramRun run = testing_support::RunProgramIn(
-        analysis_runs::ProgramPath(), {"--headless", "--script", "case.script"}, folder.string());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const analysis_runs::CovarianceReport report = analysis_runs::ReadCovarianceReport(
-        (folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string());
-    ASSERT_TRUE(report.read) << run.err;
-    const std::map<std::string, double> truth = analysis_runs::ReadNamedValues(folder / "truth.txt");
+    CaseRun r;
+    FitCase(c.name, side, &r);
+    ASSERT_TRUE(r.report.read) << r.run.err;
+    const fs::path& folder = r.folder;
+    const testing_support::ProgramRun& run = r.run;
+    const analysis_runs::CovarianceReport& report = r.report;
+    const std::map<std::string, double>& truth = r.truth;
     const double optimum = truth.at("fit_sum");
     const bool said = !analysis_runs::LinesWith(run.err, kNotConverged).empty();
     const bool reached = std::fabs(report.chiSquare - optimum) <= kTitrationSumTolerance * optimum;
@@ -129,6 +146,85 @@ TEST_P(TitrationFitTest, ReachesSciPysOptimumFromEitherSide) {
     }
   }
 }
+
+// Fits ending with a parameter fixed or on its limit (tests/fixtures/titrationfits/l01 ... l03,
+// their optima from SciPy with the same parameters fixed): the cell factor fixed at 1; the
+// incompetent fraction of A floating and ending on its limit 0 (said as such); the temperature
+// set with dCp fixed at 0. From 20 % below, 20 % above and the optimum, each ends within 1e-5 of
+// the optimum's sum of squares, with SciPy's values, and none says that it did not converge.
+struct LimitCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> names;  // report name, truth.txt key
+  const char* onLimit;  // the parameter the fit must name on its limit, or null
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class TitrationLimitFitTest : public testing_support::VelcaroTest,
+                              public testing::WithParamInterface<LimitCase> {};
+
+constexpr double kLimitSumTolerance = 1e-5;
+
+TEST_P(TitrationLimitFitTest, ConvergedAtSciPysOptimum) {
+  const LimitCase& c = GetParam();
+  for (const char* side : {"low", "high", "optimum"}) {
+    SCOPED_TRACE(std::string(c.name) + " " + side);
+    CaseRun r;
+    FitCase(c.name, side, &r);
+    ASSERT_TRUE(r.report.read) << r.run.err;
+    const testing_support::ProgramRun& run = r.run;
+    const analysis_runs::CovarianceReport& report = r.report;
+    const std::map<std::string, double>& truth = r.truth;
+    const double optimum = truth.at("fit_sum");
+    EXPECT_NEAR(report.chiSquare, optimum, kLimitSumTolerance * optimum);
+    EXPECT_TRUE(analysis_runs::LinesWith(run.err, kNotConverged).empty()) << run.err;
+    const std::vector<std::string> limits = analysis_runs::LinesWith(run.err, "at its limit");
+    if (c.onLimit) {
+      EXPECT_EQ(limits.size(), 1u) << run.err;
+      EXPECT_FALSE(analysis_runs::LinesWith(run.err, std::string("fit ended with ") + c.onLimit +
+                                                         " at its limit 0")
+                       .empty())
+          << run.err;
+    } else {
+      EXPECT_TRUE(limits.empty()) << run.err;
+    }
+    for (const auto& [name, key] : c.names) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(report.parameters.count(name)) << "not in the report";
+      const double best = truth.at("fit_" + key), se = truth.at("se_" + key);
+      EXPECT_NEAR(report.parameters.at(name).value, best,
+                  kParameterTolerance * se + 5e-4 * std::fabs(best));
+    }
+  }
+}
+
+const std::vector<std::pair<std::string, std::string>> kSingleSite = {
+    {"log10(KAB)", "logK"}, {"Enthalpy A-B", "dH"}, {"(xp1)ITC Baseline", "baseline"}};
+
+std::vector<std::pair<std::string, std::string>> WithSlope() {
+  auto names = kSingleSite;
+  names.push_back({"(xp1)Baseline Slope", "slope"});
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> TemperatureSetNames() {
+  std::vector<std::pair<std::string, std::string>> names = {
+      {"log10(KAB@25C)", "logK25"}, {"deltaH@25C", "dH25"}, {"glob cell Corr", "cell_factor"}};
+  for (int k = 1; k <= 6; ++k) {
+    names.push_back({"(xp" + std::to_string(k) + ")ITC Baseline", "baseline" + std::to_string(k)});
+    names.push_back({"(xp" + std::to_string(k) + ")Baseline Slope", "slope" + std::to_string(k)});
+  }
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(CellFixed, TitrationLimitFitTest,
+                         testing::Values(LimitCase{"l01-cell-fixed", WithSlope(), nullptr}));
+INSTANTIATE_TEST_SUITE_P(IncompetentOnLimit, TitrationLimitFitTest,
+                         testing::Values(LimitCase{"l02-incomp-limit", kSingleSite,
+                                                   "(xp1)incomp A fract"}));
+INSTANTIATE_TEST_SUITE_P(VantHoffDCpFixed, TitrationLimitFitTest,
+                         testing::Values(LimitCase{"l03-vanthoff-dCp0", TemperatureSetNames(),
+                                                   nullptr}));
 
 // One suite per case (CTest runs each in its own process, side by side with the others).
 INSTANTIATE_TEST_SUITE_P(C01, TitrationFitTest, testing::Values(Case{"c01-logK5", 1}));
