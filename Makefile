@@ -49,8 +49,9 @@ run: build
 # built too, so that it compiles with optimisation on.
 # The tests too slow under the sanitizers (they skip themselves there) run in the release build:
 # the reacting-system fits, the analyses on several thread counts, the distributions after fits,
-# the hybrid fit's standard errors from several starts.
-RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|test_analyses\.Parallel|test_analyses\.Fitted|HybridErrorsTest
+# the hybrid fit's standard errors from several starts; and the runs under a memory limit of
+# the process (ulimit -v), which the sanitizers' terabytes of shadow memory never fit.
+RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|test_analyses\.Parallel|test_analyses\.Fitted|HybridErrorsTest|MemoryLimitTest
 # Tests run in both builds: the table of bad-input findings, the interrupt-then-rerun property
 # (every k in the release build; a spread of k under the sanitizers).
 RELEASE_TOO_TESTS ?= BadInputFindingsTest|InterruptRerun

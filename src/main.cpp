@@ -1,8 +1,5 @@
 // VELCARO entry point. On a desktop (a display can be reached, and neither --headless, --script,
 // --help nor --version is given) the program runs in the desktop window; otherwise headless.
-#include <malloc.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -14,19 +11,6 @@
 #endif
 
 namespace {
-
-// The address space that one arena of the C allocator reserves as a thread first allocates
-// (64 MB on 64-bit Linux), whether it is used or not.
-constexpr double kArenaBytes = 64.0 * 1024 * 1024;
-
-// Under an address-space limit (ulimit -v), arenas made by many worker threads would take much
-// of the limit before anything is computed: they are capped at an eighth of it (at least one).
-void CapAllocatorArenas() {
-  const double limit = platform::AddressSpaceLimitBytes();
-  if (limit <= 0) return;
-  const double arenas = std::clamp(limit / (8 * kArenaBytes), 1.0, 1024.0);
-  mallopt(M_ARENA_MAX, static_cast<int>(arenas));
-}
 
 int Run(int argc, char** argv) {
 #ifdef VELCARO_WITH_QT
@@ -43,7 +27,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CapAllocatorArenas();
+  platform::CapAllocatorArenas();
   // Commands and script lines report a refused allocation themselves; one outside them (while
   // the program starts or ends) ends the program with a message instead of an abort.
   try {

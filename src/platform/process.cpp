@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -120,6 +121,13 @@ MemoryRoom ProcessMemoryRoom() {
     room.left = left;
   }
   return room;
+}
+
+void CapAllocatorArenas() {
+  constexpr double kArenaBytes = 64.0 * 1024 * 1024;  // one arena's reservation, 64-bit glibc
+  const double limit = AddressSpaceLimitBytes();
+  if (limit <= 0) return;
+  mallopt(M_ARENA_MAX, static_cast<int>(std::clamp(limit / (8 * kArenaBytes), 1.0, 1024.0)));
 }
 
 double ThreadStackBytes() {

@@ -29,6 +29,11 @@ struct MemoryRoom {
 MemoryRoom ProcessMemoryRoom();
 // The address-space limit of the process in bytes (0: none).
 double AddressSpaceLimitBytes();
+// Under an address-space limit, caps the arenas of the C allocator at an eighth of the limit
+// (at least one): each arena reserves 64 MB of address space as a thread first allocates, so
+// that many worker threads would otherwise take much of the limit before anything is computed.
+// Nothing without a limit. Called as the program starts, before any thread.
+void CapAllocatorArenas();
 // The stack a new thread reserves, in bytes.
 double ThreadStackBytes();
 
