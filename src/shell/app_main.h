@@ -37,5 +37,5 @@ std::string HelpAddress();
 
 // Applies the start file argument (bSuppressLoadingProgress, bStartupConfigKnown/StartupConfig,
 // bStartupXPKnown/StartupXP); an argument of another kind is reported ("START FILE") and not
-// loaded.
+// loaded (bStartupFileFailed).
 void ApplyStartupArgument(const char* argument);
