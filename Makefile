@@ -51,8 +51,9 @@ run: build
 # the reacting-system fits, the analyses on several thread counts, the distributions after fits,
 # the hybrid fit's standard errors from several starts, the spread of Monte-Carlo refits against
 # independent fits, the Monte-Carlo refits of c(s), the distribution and reacting analyses
-# reopened.
-RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|test_analyses\.Parallel|test_analyses\.Fitted|HybridErrorsTest|MonteCarloTruthTest\.Spread|ContinuousErrorsTest|test_analyses\.(Continuous|TwoDimensional|Hybrid|MultiWavelength|Reacting)/ReopenedFitTest
+# reopened; and the runs under a memory limit of the process (ulimit -v), which the sanitizers'
+# terabytes of shadow memory never fit.
+RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|test_analyses\.Parallel|test_analyses\.Fitted|HybridErrorsTest|MonteCarloTruthTest\.Spread|ContinuousErrorsTest|test_analyses\.(Continuous|TwoDimensional|Hybrid|MultiWavelength|Reacting)/ReopenedFitTest|MemoryLimitTest
 # Tests run in both builds: the table of bad-input findings, the interrupt-then-rerun property
 # (every k in the release build; a spread of k under the sanitizers).
 RELEASE_TOO_TESTS ?= BadInputFindingsTest|InterruptRerun

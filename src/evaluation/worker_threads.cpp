@@ -7,13 +7,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "numeric/keypoll.h"
+#include "numeric/memory_budget.h"
 #include "numeric/state.h"
 #include "platform/backend.h"
 #include "platform/request_router.h"
@@ -43,6 +46,7 @@ struct Run {
   std::atomic<int> running{0};
   std::atomic<bool> woken{false};
   std::deque<KeyedRequest*> requests;
+  std::exception_ptr failure;  // the first exception a body ended with; under m
 };
 
 // Whether the workers still running leave a core free for a spinning window thread.
@@ -101,6 +105,8 @@ struct alignas(64) PoolThread {
   std::condition_variable cv;
   std::function<void()> job;
   std::atomic<bool> ready{false};  // a job waits; set with it, under m
+  bool retire = false;             // set (under m, with ready) to end the thread
+  std::thread thread;              // joined when the thread is retired
 };
 
 // Waits, yielding, until a job is handed, the time to stay awake is over or the core is wanted.
@@ -124,6 +130,7 @@ void PoolLoop(PoolThread* t) {
     {
       std::unique_lock<std::mutex> lock(t->m);
       t->cv.wait(lock, [t] { return t->ready.load(std::memory_order_relaxed); });
+      if (t->retire) return;
       job = std::move(t->job);
       t->job = nullptr;
       t->ready.store(false, std::memory_order_relaxed);
@@ -137,6 +144,24 @@ struct Pool {
   std::atomic<bool> busy{false};  // a run has the threads
   std::vector<PoolThread*> threads;
 };
+
+// Ends the idle kept threads and gives their stacks back: after a run that could not have all
+// the threads it asked for, the memory they hold is what the next allocation lacks.
+void RetireThreads(Pool& pool) {
+  for (PoolThread* t : pool.threads) {
+    {
+      std::lock_guard<std::mutex> lock(t->m);
+      t->retire = true;
+      t->ready.store(true, std::memory_order_release);
+    }
+    t->cv.notify_one();
+  }
+  for (PoolThread* t : pool.threads) {
+    t->thread.join();
+    delete t;
+  }
+  pool.threads.clear();
+}
 
 // The threads live as long as the program; they wait idle between runs.
 Pool& ThePool() {
@@ -174,15 +199,24 @@ bool SpinWhileRunning(const Run& run) {
 }
 
 // Starts fn on a new thread in *out; false, with nothing started, when the system can make no
-// more threads.
+// more threads, or when the stack of one more would leave too little of a memory limit.
 template <class F>
 bool TryStartThread(std::thread* out, F fn) {
+  if (!RoomForAnotherThread()) return false;
   try {
     *out = std::thread(std::move(fn));
     return true;
   } catch (const std::system_error&) {
     return false;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
+}
+
+// The first failure of a worker's body (an allocation refused), taken to the window thread.
+void KeepFailure(Run& run) {
+  std::lock_guard<std::mutex> lock(run.m);
+  if (!run.failure) run.failure = std::current_exception();
 }
 
 }  // namespace
@@ -239,15 +273,15 @@ void RunWorkers(int n, const std::function<void(int t)>& body,
   // A run inside a run (not expected) gets threads of its own.
   const bool kept = !pool.busy.exchange(true);
   std::vector<std::thread> own;
+  bool lacking = false;  // fewer threads than workers could be made
   if (kept) {
     while (static_cast<int>(pool.threads.size()) < n) {
       auto* t = new PoolThread;
-      std::thread made;
-      if (!TryStartThread(&made, [t] { PoolLoop(t); })) {
+      if (!TryStartThread(&t->thread, [t] { PoolLoop(t); })) {
         delete t;
+        lacking = true;
         break;  // the threads there are take the rest
       }
-      made.detach();
       pool.threads.push_back(t);
     }
   }
@@ -259,7 +293,11 @@ void RunWorkers(int n, const std::function<void(int t)>& body,
   for (int t = 1; t <= n; ++t) {
     auto job = [run, &body, t, wakeAtEveryEnd] {
       tRun = run.get();
-      body(t);
+      try {
+        body(t);
+      } catch (...) {
+        KeepFailure(*run);
+      }
       SetRequestKey(0);
       tRun = nullptr;
       std::lock_guard<std::mutex> lock(run->m);
@@ -276,7 +314,11 @@ void RunWorkers(int n, const std::function<void(int t)>& body,
   }
   // On the window thread, outside the run (tRun unset): its window requests are served at once.
   for (const int t : here) {
-    body(t);
+    try {
+      body(t);
+    } catch (...) {
+      KeepFailure(*run);
+    }
     SetRequestKey(0);
     std::lock_guard<std::mutex> lock(run->m);
     --run->running;
@@ -298,9 +340,13 @@ void RunWorkers(int n, const std::function<void(int t)>& body,
     if (run->running == 0) break;
   }
   for (std::thread& t : own) t.join();
+  if (kept && lacking) RetireThreads(pool);
   if (kept) pool.busy.store(false);
   if (whileWaiting) whileWaiting();
   tWindowRun = outerWindowRun;
+  // A body that failed (an allocation refused) fails the run, now that no worker is left
+  // using what the caller owns; the command that asked for the run reports it.
+  if (run->failure) std::rethrow_exception(run->failure);
 }
 
 }  // namespace workers

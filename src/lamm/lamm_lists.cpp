@@ -201,12 +201,19 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a,
     for (int t = 1; t <= N; ++t) {
       MultiThreadCLammIdeal* w = workers[size_t(t)].get();
       group.Start([w, hold, &running, &endMutex, &ended] {
-        {
-          ScopedLammHold join(hold);
-          w->Run();
-        }
-        std::lock_guard<std::mutex> lock(endMutex);
-        if (--running == 0) ended.notify_all();
+        // Counted as ended however the run ends (a refused allocation included, which the
+        // group hands to group.Wait()).
+        struct CountEnd {
+          int& running;
+          std::mutex& m;
+          std::condition_variable& ended;
+          ~CountEnd() {
+            std::lock_guard<std::mutex> lock(m);
+            if (--running == 0) ended.notify_all();
+          }
+        } countEnd{running, endMutex, ended};
+        ScopedLammHold join(hold);
+        w->Run();
       });
       if (!BKBINTERRUPT.load() && tmpl.CLWinKbHit()) BKBINTERRUPT.store(true);
     }

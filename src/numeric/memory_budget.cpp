@@ -9,7 +9,7 @@
 
 double MemoryBudgetBytes() {
   if (MemoryBudgetOverride > 0) return MemoryBudgetOverride;
-  return 0.5 * platform::PhysicalMemoryBytes();
+  return 0.5 * platform::ProcessMemoryRoom().left;
 }
 
 std::string MemorySizeText(double bytes) {
@@ -22,10 +22,21 @@ std::string MemorySizeText(double bytes) {
 }
 
 std::string MemoryRefusal(double bytes, const std::string& what) {
-  const double budget = MemoryBudgetBytes();
-  if (bytes <= budget) return "";
-  return what + " would need " + MemorySizeText(bytes) + " of memory, more than half of this " +
-         "computer's " + MemorySizeText(2 * budget);
+  using Bound = platform::MemoryRoom::Bound;
+  platform::MemoryRoom room;
+  if (MemoryBudgetOverride > 0) {
+    room.limit = room.left = 2 * MemoryBudgetOverride;
+  } else {
+    room = platform::ProcessMemoryRoom();
+  }
+  if (bytes <= 0.5 * room.left) return "";
+  const std::string need = what + " would need " + MemorySizeText(bytes) + " of memory, ";
+  if (room.bound == Bound::Machine)
+    return need + "more than half of this computer's " + MemorySizeText(room.limit);
+  const char* limit = room.bound == Bound::AddressSpace ? "address-space limit (ulimit -v)"
+                                                        : "data-size limit (ulimit -d)";
+  return need + "more than half of the " + MemorySizeText(room.left) + " that this process's " +
+         limit + " of " + MemorySizeText(room.limit) + " leaves it";
 }
 
 bool MemoryFits(double bytes, const std::string& what) {
@@ -33,4 +44,10 @@ bool MemoryFits(double bytes, const std::string& what) {
   if (refusal.empty()) return true;
   ErrorMessageOnce(refusal);
   return false;
+}
+
+bool RoomForAnotherThread() {
+  const platform::MemoryRoom room = platform::ProcessMemoryRoom();
+  if (room.bound == platform::MemoryRoom::Bound::Machine) return true;
+  return room.left - platform::ThreadStackBytes() >= 0.5 * room.limit;
 }

@@ -5,9 +5,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/headless.h"
@@ -91,12 +94,20 @@ void ServeWindowRequests() {
       r = g_requests.front();
       g_requests.pop_front();
     }
-    (*r->fn)();
+    // A request that fails (an allocation refused) is still served: its worker goes on, and the
+    // failure goes to the window thread's command.
+    std::exception_ptr failure;
+    try {
+      (*r->fn)();
+    } catch (...) {
+      failure = std::current_exception();
+    }
     {
       std::lock_guard<std::mutex> lock(g_req_mutex);
       r->done = true;
     }
     g_req_cv.notify_all();
+    if (failure) std::rethrow_exception(failure);
   }
 }
 
@@ -163,10 +174,17 @@ void HandToKeptThread(std::function<void()> work, std::function<void()> done) {
     }
   }
   if (!t) {
-    t = new KeptThread;
+    t = new (std::nothrow) KeptThread;
+    bool made = false;
     try {
-      std::thread(KeptLoop, &pool, t).detach();
+      if (t) {
+        std::thread(KeptLoop, &pool, t).detach();
+        made = true;
+      }
     } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    if (!made) {
       // No thread can be made: the job runs here and now.
       delete t;
       work();
@@ -186,19 +204,28 @@ void HandToKeptThread(std::function<void()> work, std::function<void()> done) {
 }  // namespace
 
 struct WorkerGroup::Impl {
-  int running = 0;  // jobs started and not yet done; under g_req_mutex
+  int running = 0;              // jobs started and not yet done; under g_req_mutex
+  std::exception_ptr failure;   // the first exception a job ended with; under g_req_mutex
 };
 
 WorkerGroup::WorkerGroup() : impl_(std::make_unique<Impl>()) {}
-WorkerGroup::~WorkerGroup() { Wait(); }
+WorkerGroup::~WorkerGroup() { WaitForAll(); }
 
 void WorkerGroup::Start(std::function<void()> work) {
+  Impl* impl = impl_.get();
+  std::function<void()> guarded = [impl, work = std::move(work)] {
+    try {
+      work();
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(g_req_mutex);
+      if (!impl->failure) impl->failure = std::current_exception();
+    }
+  };
   {
     std::lock_guard<std::mutex> lock(g_req_mutex);
     impl_->running++;
   }
-  Impl* impl = impl_.get();
-  HandToKeptThread(std::move(work), [impl] {
+  HandToKeptThread(std::move(guarded), [impl] {
     // Under the lock to the end: once it is released, Wait may return and the group, and even
     // the backend, may go.
     std::lock_guard<std::mutex> lock(g_req_mutex);
@@ -209,11 +236,26 @@ void WorkerGroup::Start(std::function<void()> work) {
 }
 
 void WorkerGroup::Wait() {
+  WaitForAll();
+  std::exception_ptr failure;
+  {
+    std::lock_guard<std::mutex> lock(g_req_mutex);
+    failure = std::exchange(impl_->failure, nullptr);
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void WorkerGroup::WaitForAll() {
   // A desktop window thread keeps its window alive while it waits: input is queued for later
   // and the workers' requests are served as they come.
   const bool pumpInput = !GetBackend().ThreadSafe() && IsWindowThread();
   for (;;) {
-    ServeWindowRequests();
+    try {
+      ServeWindowRequests();
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(g_req_mutex);
+      if (!impl_->failure) impl_->failure = std::current_exception();
+    }
     if (pumpInput) {
       {
         std::lock_guard<std::mutex> lock(g_req_mutex);

@@ -142,7 +142,9 @@ void ServeWindowRequests();
 // Jobs on worker threads started by the window thread; Wait waits for them all while serving
 // the window requests they queue, so a worker's message box never dead-locks the window. The
 // threads are kept for later groups (made once, as many as ever ran at the same time). A job for
-// which the system can make no thread runs at once on the starting thread.
+// which the system can make no thread runs at once on the starting thread. A job that ends with
+// an exception (an allocation refused) does not end the program: Wait rethrows the first one on
+// the waiting thread once every job has ended (the destructor only waits).
 class WorkerGroup {
  public:
   WorkerGroup();
@@ -153,6 +155,7 @@ class WorkerGroup {
   void Wait();
 
  private:
+  void WaitForAll();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,7 +1,8 @@
 // The program's entry. Order: command line -> program folder -> directories -> start file ->
 // application -> main window with its data -> SetupWindow -> message loop (or the script).
 // Departures: a start file of another kind is reported instead of passing unnoticed, and
-// --help, --version and options the program does not know are answered as Linux programs do.
+// --help, --version and options the program does not know are answered as Linux programs do. A
+// start file that is not loaded ends a run without the desktop with exit code 1.
 #include "shell/app_main.h"
 
 #include <cstdio>
@@ -114,6 +115,7 @@ void ApplyStartupArgument(const char* argument) {
   bSuppressLoadingProgress = true;
   bStartupConfigKnown = false;
   bStartupXPKnown = false;
+  bStartupFileFailed = false;
   const std::string arg = argument ? argument : "";
   const std::string ext = FileExtension(arg);
   if (ext == ".velcaro") {
@@ -123,6 +125,7 @@ void ApplyStartupArgument(const char* argument) {
     bStartupXPKnown = true;
     StartupXP = arg;
   } else {
+    bStartupFileFailed = true;
     platform::MessageBox(
         arg + "\nis neither a configuration (.velcaro) nor an experiment file (.xp): it is not "
               "loaded",
@@ -162,6 +165,13 @@ int VelcaroMain(int argc, char** argv) {
 
   TXLAApp app("Data Analysis");
   app.InitMainWindow();
+  // Without the desktop nobody sees that the start file is missing: the run ends at once, with
+  // the failure in its exit code, instead of going on (or running a script) without the data.
+  if (bStartupFileFailed && platform::Headless()) {
+    std::fprintf(stderr, "velcaro: the start file %s was not loaded\n",
+                 line.positional[0].c_str());
+    return 1;
+  }
   if (line.script.empty()) return app.Run();
   app.MainWindow()->SetupWindow();
   return RunScriptFile(*app.MainWindow(), line.script);

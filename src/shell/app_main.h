@@ -9,7 +9,8 @@
 // arguments are ignored (a line on standard error says so). --headless runs with the headless
 // backend, whose dialogs write a line each to standard error; --script runs the script's actions
 // instead of the message loop. --help and --version print and end the program. Returns the exit
-// code: 2 for a command line that cannot be understood.
+// code: 2 for a command line that cannot be understood; 1 without the desktop when the start file
+// was not loaded (the script is not run) or the script fails.
 int VelcaroMain(int argc, char** argv);
 
 // The command line, taken apart.
@@ -36,5 +37,5 @@ std::string HelpAddress();
 
 // Applies the start file argument (bSuppressLoadingProgress, bStartupConfigKnown/StartupConfig,
 // bStartupXPKnown/StartupXP); an argument of another kind is reported ("START FILE") and not
-// loaded.
+// loaded (bStartupFileFailed).
 void ApplyStartupArgument(const char* argument);

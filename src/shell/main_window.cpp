@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "evaluation/state.h"
 #include "experiment/state.h"
+#include "explorer/generate.h"
 #include "dialogs/parameter_display.h"
 #include "fit/state.h"
 #include "globalsolver/state.h"
@@ -19,6 +21,7 @@
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "numeric/sounds.h"
+#include "platform/command_outcome.h"
 #include "platform/message_loop.h"
 #include "platform/process.h"
 #include "platform/services.h"
@@ -27,6 +30,7 @@
 #include "shell/app_main.h"
 #include "shell/command_table.h"
 #include "shell/menus.h"
+#include "shell/out_of_memory.h"
 #include "shell/open_file_filters.h"
 #include "shell/paths.h"
 #include "shell/preferences.h"
@@ -81,28 +85,37 @@ bool TXLAWindow::Find(int commandId) {
 
 void TXLAWindow::Dispatch(const platform::Message& m) {
   using platform::MsgType;
-  switch (m.type) {
-    case MsgType::Command:
-      Find(m.key);
-      return;
-    case MsgType::Paint: {
-      std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*this);
-      platform::Size s = ClientSize();
-      Paint(*dc, true, platform::Rect{0, 0, s.cx, s.cy});
-      return;
+  // An allocation that the system refuses (the standard library's std::bad_alloc; the program
+  // throws nothing of its own) ends the message's work, not the program: it is reported once
+  // and a generation that the message began is abandoned, so that no half-made template stays.
+  const bool generating = GenerationPending();
+  try {
+    switch (m.type) {
+      case MsgType::Command:
+        Find(m.key);
+        return;
+      case MsgType::Paint: {
+        std::unique_ptr<platform::DC> dc = platform::GetBackend().WindowDC(*this);
+        platform::Size s = ClientSize();
+        Paint(*dc, true, platform::Rect{0, 0, s.cx, s.cy});
+        return;
+      }
+      case MsgType::Size:
+        if (m.x > 0 && m.y > 0) SetClientSize({m.x, m.y});
+        EvSize();
+        return;
+      case MsgType::Close:
+        EvClose();
+        return;
+      default:
+        break;
     }
-    case MsgType::Size:
-      if (m.x > 0 && m.y > 0) SetClientSize({m.x, m.y});
-      EvSize();
-      return;
-    case MsgType::Close:
-      EvClose();
-      return;
-    default:
-      break;
+    if (const MessageEntry* e = FindMessage(m.type))
+      if (e->handler) (this->*(e->handler))(m);
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory();
+    if (!generating && GenerationPending()) FinishWithoutSimulations(this);
   }
-  if (const MessageEntry* e = FindMessage(m.type))
-    if (e->handler) (this->*(e->handler))(m);
 }
 
 void TXLAWindow::ExPaint() { Invalidate(true); }

@@ -3,7 +3,9 @@
 // caused before the next line.
 // Departure: numbers of a script (ids, keys, canvas coordinates) go through the checked number
 // reader; an id beyond int and a click outside the canvas are refused with the line's error
-// instead of narrowing (a click at 1e300 converted out of range).
+// instead of narrowing (a click at 1e300 converted out of range). A command id that no menu
+// command has fails its line instead of doing nothing, and so does an allocation that the
+// system refuses (the program goes on).
 #include "shell/script_driver.h"
 
 #include <cctype>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <sstream>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "platform/svg.h"
 #include "shell/command_table.h"
 #include "shell/main_window.h"
+#include "shell/out_of_memory.h"
 #include "shell/state.h"
 
 namespace {
@@ -158,10 +162,27 @@ int CommandId(const TXLAWindow& w, const std::string& arg) {
   return 0;
 }
 
+bool RunLine(TXLAWindow& w, const std::string& raw, std::string* error, bool* quit,
+             int* exitCode);
+
 }  // namespace
 
 bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bool* quit,
                    int* exitCode) {
+  // An allocation refused outside a command (a paint line's picture) fails the line; inside a
+  // command the window has reported it already, and the command's failure fails the line.
+  try {
+    return RunLine(w, raw, error, quit, exitCode);
+  } catch (const std::bad_alloc&) {
+    *error = kOutOfMemoryText;
+    return false;
+  }
+}
+
+namespace {
+
+bool RunLine(TXLAWindow& w, const std::string& raw, std::string* error, bool* quit,
+             int* exitCode) {
   const std::string line = Trim(raw);
   *quit = false;
   if (line.empty() || line[0] == '#') return true;
@@ -190,8 +211,9 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
   const std::string openQuote = "a quote is not closed: " + rest;
 
   if (verb == "command") {
-    int id = CommandId(w, rest);
-    if (id == 0) return fail("unknown command " + rest);
+    // An id that no menu command has would do nothing at all: the line fails instead.
+    const int id = CommandId(w, rest);
+    if (id == 0 || !FindCommand(id)) return fail("unknown command " + rest);
     w.Post(platform::CommandMsg(w.Id(), id));
   } else if (verb == "answer") {
     if (!ui) return fail("answers need the headless backend");
@@ -359,6 +381,8 @@ bool RunScriptLine(TXLAWindow& w, const std::string& raw, std::string* error, bo
   if (verb != "down" && verb != "move" && unusedAnswer()) return false;
   return true;
 }
+
+}  // namespace
 
 ScriptResult RunScriptText(TXLAWindow& window, const std::string& text) {
   ScriptResult r;

@@ -63,10 +63,12 @@ void TXLAWindow::IniAllData() {
   if (bStartupXPKnown) {
     bDontAskVBar20 = false;
     startDataLoaded = AddExperiment(this, StartupXP.c_str()) > 0;
+    if (!startDataLoaded) bStartupFileFailed = true;
   } else if (bStartupConfigKnown) {
     const bool startupRead = SetDefaultConfig();
     const bool namedRead = LoadStartupConfig(StartupConfig.c_str());
     startDataLoaded = startupRead || namedRead;
+    if (!namedRead) bStartupFileFailed = true;
   } else if (!bFirstTimeStartUp) {
     startDataLoaded = SetDefaultConfig();
   } else {

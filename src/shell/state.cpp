@@ -46,6 +46,7 @@ bool& bStartupConfigKnown = g.bStartupConfigKnown;
 bool& bStartupXPKnown = g.bStartupXPKnown;
 std::string& StartupConfig = g.StartupConfig;
 std::string& StartupXP = g.StartupXP;
+bool& bStartupFileFailed = g.bStartupFileFailed;
 bool& bFirstTimeStartUp = g.bFirstTimeStartUp;
 
 float**& PrevXMin = g.PrevXMin;

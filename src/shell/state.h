@@ -69,6 +69,9 @@ struct ShellState {
   bool bStartupXPKnown = false;      // a ".xp" argument
   std::string StartupConfig;         // the argument as given
   std::string StartupXP;
+  // The start file named on the command line was not loaded (another kind of file, or one that
+  // could not be read); a run without the desktop then ends with exit code 1.
+  bool bStartupFileFailed = false;
   // No preference file existed at start (set by LoadIniParams).
   bool bFirstTimeStartUp = false;
 
@@ -260,6 +263,7 @@ std::string TempFolder();
 extern bool& bStartupConfigKnown;
 extern bool& bStartupXPKnown;
 extern std::string &StartupConfig, &StartupXP;
+extern bool& bStartupFileFailed;
 extern bool& bFirstTimeStartUp;
 
 extern float **&PrevXMin, **&PrevXMax, **&PrevYMin, **&PrevYMax;

@@ -30,6 +30,8 @@
 #include "shell/state.h"
 #include "support/testing.h"
 #include "support/window_test.h"
+#include "analysis_runs.h"
+#include "support/program_run.h"
 #include "velocity_scans_script.h"
 
 namespace {
@@ -40,6 +42,8 @@ using analysis_scripts::LoadVelocityScans;
 
 class BadInputFindingsTest : public testing_support::WindowTest {
  public:
+  using WindowTest::Home;
+  using WindowTest::home;
   using WindowTest::Restart;
   using WindowTest::window;
   // Runs a script; its failure (a line that cannot be done) is the row's failure.
@@ -287,6 +291,32 @@ std::vector<Finding> Findings() {
                "command 579\n");
          EXPECT_NE(SimITCnInjections, 999999);
          EXPECT_EQ(t.BoxesWith("from 2 to 10000 injections"), 1u);
+       }},
+      // fourth round: memory and scripts
+      {"script: command 99999 did nothing, said nothing and exited 0",
+       [](T& t) {
+         const std::string script = t.home.Write("unknown.script", "seed 1\ncommand 99999\nquit\n");
+         testing::internal::CaptureStderr();
+         EXPECT_EQ(RunScriptFile(*t.window, script), 1);
+         EXPECT_NE(testing::internal::GetCapturedStderr().find("line 2: unknown command 99999"),
+                   std::string::npos);
+       }},
+      {"START FILE that cannot be read: a headless run still exited 0",
+       [](T& t) {
+         const std::string script = t.home.Write("quit.script", "quit\n");
+         testing_support::TempDir programHome;
+         testing_support::ScopedEnv env("VELCARO_HOME", programHome.path().c_str());
+         const std::string text = t.home.Write("notes.txt", "x\n");
+         for (const std::string& start :
+              {t.Home("gone.velcaro"), t.Home("gone.xp"), t.home.Write("bad.xp", "x\n"), text}) {
+           const testing_support::ProgramRun run = testing_support::RunProgramIn(
+               analysis_runs::ProgramPath(), {"--headless", "--script", script, start},
+               t.home.path().string());
+           EXPECT_EQ(run.exitCode, 1) << start << "\n" << run.err;
+           EXPECT_NE(run.err.find("velcaro: the start file " + start + " was not loaded"),
+                     std::string::npos)
+               << run.err;
+         }
        }},
   };
 }

@@ -1,13 +1,14 @@
 // The worker machinery: every body on a thread of its own, the same threads again in the next
 // run at any gap after the last, and window requests made under keys shown in the order of the
 // keys, whatever order the workers asked in and whether the window thread sleeps or spins
-// between its looks.
+// between its looks; a body that fails (an allocation refused) ends its run, not the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "evaluation/worker_threads.h"
 #include "numeric/messages.h"
+#include "platform/backend.h"
 #include "support/testing.h"
 
 namespace {
@@ -94,6 +96,38 @@ TEST_F(WorkerThreadsTest, KeyedRequestsAreShownInTheOrderOfTheirKeys) {
     expected.insert(expected.end(), {"key 1", "key 2", "key 3"});
     EXPECT_EQ(Messages(), expected) << "spinning " << spin;
   }
+}
+
+// A refused allocation in one body reaches the caller once every other body has ended, and the
+// threads serve the next run; the same for a group of jobs. The program used to end in std::terminate.
+TEST_F(WorkerThreadsTest, AFailedBodyEndsItsRunAfterTheOthersNotTheProgram) {
+  constexpr int kWorkers = 4;
+  for (const int failing : {1, kWorkers}) {
+    std::atomic<int> ran[kWorkers + 1] = {};
+    EXPECT_THROW(workers::RunWorkers(kWorkers,
+                                     [&](int t) {
+                                       if (t == failing) throw std::bad_alloc();
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                       ran[t].fetch_add(1);
+                                     }),
+                 std::bad_alloc);
+    for (int t = 1; t <= kWorkers; ++t) EXPECT_EQ(ran[t].load(), t == failing ? 0 : 1) << t;
+  }
+  const std::vector<std::thread::id> ids = WorkerThreadIds(kWorkers);
+  EXPECT_EQ(std::set<std::thread::id>(ids.begin() + 1, ids.end()).size(), size_t(kWorkers));
+
+  std::atomic<int> jobs{0};
+  platform::WorkerGroup group;
+  group.Start([] { throw std::bad_alloc(); });
+  group.Start([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    jobs.fetch_add(1);
+  });
+  EXPECT_THROW(group.Wait(), std::bad_alloc);
+  EXPECT_EQ(jobs.load(), 1);
+  group.Start([&] { jobs.fetch_add(1); });
+  group.Wait();  // the failure was handed over once
+  EXPECT_EQ(jobs.load(), 2);
 }
 
 }  // namespace

@@ -26,11 +26,12 @@ TEST_F(ShellTest, ScriptActionsReachTheWindowAsAUserWould) {
       "click 700 500\n"
       "dblclick 10 10\n"
       "paint " + Home("shot.svg") + "\n"
-      "command 999999\n"               // an unknown id is ignored
       "command No Such Item\n";         // a text that names no item
   ScriptResult r = RunScriptText(w, script);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "line 13: unknown command No Such Item");
+  EXPECT_EQ(r.error, "line 12: unknown command No Such Item");
+  // An id that no command has fails its line too, instead of doing nothing.
+  EXPECT_EQ(RunScriptText(w, "command 999999\n").error, "line 1: unknown command 999999");
   EXPECT_TRUE(bSwitchOnSounds);
   auto boxes = ui().LogOf("messagebox");
   ASSERT_GE(boxes.size(), 2u);
