@@ -1,6 +1,10 @@
 // Drawing of the parameter texts: each experiment's texts are built and drawn at once, the
 // global block from the top of the window at the left of experiment 1's frame, every local
 // block from the top of its own data frame; print uses the caller's offsets and half the step.
+//
+// Departure: on the screen a block never starts left of its experiment's data frame as the
+// canvas shows it (frame x × 1.4), where it would blank the y tick labels; it starts a little
+// inside the frame instead.
 #include "dialogs/parameter_display.h"
 
 #include <algorithm>
@@ -16,6 +20,7 @@
 #include "platform/backend.h"
 #include "platform/dc.h"
 #include "plot/state.h"
+#include "plot/winplot.h"
 #include "platform/app_window.h"
 
 namespace {
@@ -85,9 +90,20 @@ void DrawBlock(platform::DC& dc, const CExperiment& x, const Block& b, bool glob
   EmitBlock(x, global, print, [&](int slot, const char* text) { dc.TextOut(b.x, b.Y(slot), text); });
 }
 
-int LocalColumn(const CExperiment& x) {
-  return static_cast<int>(kLocalColumnFactor * x.XFrameLeft + kLocalColumnOffset);
+// Canvas units kept between a frame's left edge and a block (the ticks drawn inside the frame).
+constexpr int kInsideFrame = 12;
+
+// x of a block on the screen: at least a little inside the experiment's data frame.
+int InsideFrame(const CExperiment& x, int column) {
+  if (!x.pDataPlot) return column;
+  return std::max(column, x.pDataPlot->XRMin + kInsideFrame);
 }
+
+int LocalColumn(const CExperiment& x) {
+  return InsideFrame(x, static_cast<int>(kLocalColumnFactor * x.XFrameLeft + kLocalColumnOffset));
+}
+
+int GlobalColumn(const CExperiment& x) { return InsideFrame(x, x.XFrameLeft); }
 
 // The block of the experiment in a display slot on the screen: the global one beside
 // experiment 1, the local one beside every other.
@@ -95,7 +111,7 @@ bool ScreenBlock(CExperiment& x, Block* b) {
   const bool global = x.iExperimentNumber == 1;
   if (global) {
     x.MakeDisplayStringsGlobal();
-    *b = {x.XFrameLeft, kGlobalTop, VerticalLineDist};
+    *b = {GlobalColumn(x), kGlobalTop, VerticalLineDist};
   } else {
     x.MakeDisplayStringsLocal();
     *b = {LocalColumn(x), x.XDataFrameTop, VerticalLineDist};
@@ -131,7 +147,7 @@ void CExperiment::DisplayGlobBestParams(platform::AppWindow* pWind) {
   MakeDisplayStringsGlobal();
   if (!pWind) return;
   std::unique_ptr<platform::DC> dc = WindowContext(pWind);
-  DrawBlock(*dc, *this, {XFrameLeft, kGlobalTop, VerticalLineDist}, true, false);
+  DrawBlock(*dc, *this, {GlobalColumn(*this), kGlobalTop, VerticalLineDist}, true, false);
 }
 
 void CExperiment::DisplayLocBestParams(platform::AppWindow* pWind) {

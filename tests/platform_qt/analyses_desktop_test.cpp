@@ -754,4 +754,65 @@ TEST_F(LiveCurveDesktopTest, GlobalRunDrawsEachScanOntoTheWindowAsItIsWritten) {
   }
 }
 
+
+// A key pressed during a fit of the c(s) distribution: one message says so, the window shows no
+// progress text afterwards, and the next menu command is done.
+using InterruptDesktopTest = AnalysesDesktopTest;
+
+TEST_F(InterruptDesktopTest, EscapeDuringContinuousFitGivesOneMessageAndTheNextClickCounts) {
+  const std::string folder = "6-continuous";
+  std::string files;
+  for (int i = 1; i <= 10; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, " %05d.RA1", i);
+    files += name;
+  }
+  std::ofstream(copy.File(folder, "interrupt.script"))
+      << "command 527\nanswer dialog 445=0 ok\ncommand 212\ncommand 520\n"
+      << "answer files" << files << "\n"
+      << "answer text 1\n"
+      << "answer dialog 471=0.005 464=1 465=1 466=1 467=0 470=7.2 ok\n"
+      << "command 200\n"
+      << "answer dialog 405=100 406=0.5 407=15 413=0.68 ok\n"
+      << "command 212\ncommand 818\n";
+  DesktopAnswers answers;
+  ASSERT_TRUE(RunDesktopScript(folder, "interrupt.script", answers));
+  ASSERT_EQ(answers.Pending(), 0u) << Logged(answers);
+  ASSERT_TRUE(bContinuousSDistribution);
+  const size_t logged = answers.Log().size();
+
+  // Escape a moment after the fit starts (its key polls take it).
+  QWidget* canvas = backend().CanvasOf(*window);
+  QTimer::singleShot(300, [canvas] { QTest::keyClick(canvas, Qt::Key_Escape); });
+  ASSERT_TRUE(window->Find(215));
+  Pump();
+  std::vector<std::string> boxes(answers.Log().begin() + static_cast<long>(logged),
+                                 answers.Log().end());
+  int interrupts = 0;
+  std::string all;
+  for (const std::string& b : boxes) {
+    all += b + "\n";
+    interrupts += b.find("user interrupt") != std::string::npos;
+  }
+  EXPECT_EQ(interrupts, 1) << all;
+
+  // Left of the data frame, where the progress texts were written, the picture is what a new
+  // paint of the window gives.
+  const QImage shown = backend().ImageOf(*window);
+  window->Invalidate(true);
+  Pump();
+  const QImage repainted = backend().ImageOf(*window);
+  const QRect strip(0, 40, 65, 60);
+  EXPECT_EQ(shown.copy(strip), repainted.copy(strip));
+
+  // The next menu command is done.
+  std::string error;
+  ASSERT_TRUE(desktop_user::ClickMenuPath(backend().FrameOf(*window), {"Model", "Species Analysis"},
+                                          &error))
+      << error;
+  Pump();
+  EXPECT_TRUE(bSpeciesAnalysis);
+  EXPECT_FALSE(bContinuousSDistribution);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "desktop_user.h"
+#include "explorer/ebel_figure.h"
 #include "explorer/ept_movie_play.h"
 #include "explorer/ept_state.h"
 #include "explorer/state.h"
@@ -88,6 +89,43 @@ TEST_F(MovieDesktopTest, PlaysFrameByFrameOnTheScreenUntilEscape) {
   EXPECT_TRUE(PPMovieLastRun().stopped);
   EXPECT_GE(frames.size(), 10u);
   EXPECT_TRUE(bShowPPPlot && pPPPlot);  // the map is back
+  window.reset();
+}
+
+// One Escape on the window closes the Effective Particle Explorer, as it closes the Ebel plot.
+TEST_F(MovieDesktopTest, OneEscapeClosesTheExplorerAndTheEbelPlot) {
+  ASSERT_TRUE(SetProgramPath());
+  InitializeDirectories();
+  auto window = std::make_unique<TXLAWindow>();
+  Show(*window);
+  QMainWindow* frame = backend().FrameOf(*window);
+  QWidget* canvas = backend().CanvasOf(*window);
+  backend().ResizeClient(*window, {700, 500});
+  Pump();
+  std::string error;
+  for (const std::vector<std::string>& path :
+       {std::vector<std::string>{"Help", "switch to VODI VELCARO mode"},
+        std::vector<std::string>{"Model", "A+B <-> AB Hetero-Association"}}) {
+    ASSERT_TRUE(desktop_user::ClickMenuPath(frame, path, &error)) << error;
+    Pump();
+  }
+  const std::vector<std::string> explorer{"Options", "Interaction Calculator",
+                                          "Effective Particle Explorer"};
+  ASSERT_TRUE(desktop_user::ClickMenuPath(frame, explorer, &error)) << error;
+  Pump();
+  ASSERT_TRUE(bShowPPPlot && pPPPlot);
+  ASSERT_TRUE(desktop_user::PressKeys(canvas, "Escape"));
+  Pump();
+  EXPECT_FALSE(bShowPPPlot && pPPPlot);
+
+  const std::vector<std::string> ebel{"Options", "Interaction Calculator",
+                                      "Ebel B-v Plot of Detergent Binding from Density Contrast SV"};
+  ASSERT_TRUE(desktop_user::ClickMenuPath(frame, ebel, &error)) << error;
+  Pump();
+  ASSERT_TRUE(pCEbelPlot && pCEbelPlot->bShowPlot);
+  ASSERT_TRUE(desktop_user::PressKeys(canvas, "Escape"));
+  Pump();
+  EXPECT_FALSE(pCEbelPlot && pCEbelPlot->bShowPlot);
   window.reset();
 }
 
