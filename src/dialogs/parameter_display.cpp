@@ -4,7 +4,9 @@
 //
 // Departure: on the screen a block never starts left of its experiment's data frame as the
 // canvas shows it (frame x × 1.4), where it would blank the y tick labels; it starts a little
-// inside the frame instead.
+// inside the frame instead, and each line is held within the frame's width (the desktop narrows
+// a line that needs more), so that a long line of experiment 1 does not run over the tick labels
+// of the experiment beside it.
 #include "dialogs/parameter_display.h"
 
 #include <algorithm>
@@ -68,6 +70,7 @@ struct Block {
   int x;
   int top;
   int step;
+  int right = 0;  // right edge each line is held within; 0: none
   int Y(int k) const { return top + step * k; }
 };
 
@@ -87,7 +90,13 @@ void EmitBlock(const CExperiment& x, bool global, bool print, Emit emit) {
 }
 
 void DrawBlock(platform::DC& dc, const CExperiment& x, const Block& b, bool global, bool print) {
-  EmitBlock(x, global, print, [&](int slot, const char* text) { dc.TextOut(b.x, b.Y(slot), text); });
+  EmitBlock(x, global, print, [&](int slot, const char* text) {
+    const int y = b.Y(slot);
+    if (b.right > b.x)
+      dc.TextOutClipped(b.x, y, platform::Rect{b.x, y, b.right, y + b.step}, text);
+    else
+      dc.TextOut(b.x, y, text);
+  });
 }
 
 // Canvas units kept between a frame's left edge and a block (the ticks drawn inside the frame).
@@ -105,16 +114,19 @@ int LocalColumn(const CExperiment& x) {
 
 int GlobalColumn(const CExperiment& x) { return InsideFrame(x, x.XFrameLeft); }
 
+// The right edge of a block's lines on the screen: the data frame's.
+int BlockRight(const CExperiment& x) { return x.pDataPlot ? x.pDataPlot->XRMax : 0; }
+
 // The block of the experiment in a display slot on the screen: the global one beside
 // experiment 1, the local one beside every other.
 bool ScreenBlock(CExperiment& x, Block* b) {
   const bool global = x.iExperimentNumber == 1;
   if (global) {
     x.MakeDisplayStringsGlobal();
-    *b = {GlobalColumn(x), kGlobalTop, VerticalLineDist};
+    *b = {GlobalColumn(x), kGlobalTop, VerticalLineDist, BlockRight(x)};
   } else {
     x.MakeDisplayStringsLocal();
-    *b = {LocalColumn(x), x.XDataFrameTop, VerticalLineDist};
+    *b = {LocalColumn(x), x.XDataFrameTop, VerticalLineDist, BlockRight(x)};
   }
   return global;
 }
@@ -147,14 +159,16 @@ void CExperiment::DisplayGlobBestParams(platform::AppWindow* pWind) {
   MakeDisplayStringsGlobal();
   if (!pWind) return;
   std::unique_ptr<platform::DC> dc = WindowContext(pWind);
-  DrawBlock(*dc, *this, {GlobalColumn(*this), kGlobalTop, VerticalLineDist}, true, false);
+  DrawBlock(*dc, *this, {GlobalColumn(*this), kGlobalTop, VerticalLineDist, BlockRight(*this)},
+            true, false);
 }
 
 void CExperiment::DisplayLocBestParams(platform::AppWindow* pWind) {
   MakeDisplayStringsLocal();
   if (!pWind) return;
   std::unique_ptr<platform::DC> dc = WindowContext(pWind);
-  DrawBlock(*dc, *this, {LocalColumn(*this), XDataFrameTop, VerticalLineDist}, false, false);
+  DrawBlock(*dc, *this,
+            {LocalColumn(*this), XDataFrameTop, VerticalLineDist, BlockRight(*this)}, false, false);
 }
 
 void (*const ShowExperimentParameters)(CExperiment& x, platform::AppWindow* window) =

@@ -815,4 +815,28 @@ TEST_F(InterruptDesktopTest, EscapeDuringContinuousFitGivesOneMessageAndTheNextC
   EXPECT_FALSE(bContinuousSDistribution);
 }
 
+// The window's caption names the configuration saved as soon as it is saved; loaded scans make
+// the analysis no longer the configuration on disk, and the caption is empty again.
+using CaptionDesktopTest = AnalysesDesktopTest;
+
+TEST_F(CaptionDesktopTest, NamesTheConfigurationSaved) {
+  const std::string folder = "1-velocity";
+  QMainWindow* frame = backend().FrameOf(*window);
+  std::ofstream(copy.File(folder, "caption.script"))
+      << "answer files 00001.RA1 00002.RA1\nanswer text 1\n"
+      << "answer dialog 471=0.005 464=1 465=1 466=0 467=0 470=7.2 ok\ncommand 200\n"
+      << "answer text caption.velcaro\nanswer no\ncommand 803\n";
+  DesktopAnswers answers;
+  ASSERT_TRUE(RunDesktopScript(folder, "caption.script", answers));
+  ASSERT_EQ(answers.Pending(), 0u) << Logged(answers);
+  ASSERT_EQ(fs::path(CurrentConfigPath).filename(), "caption.velcaro");
+  EXPECT_EQ(frame->windowTitle().toStdString(), CurrentConfigPath);
+
+  std::ofstream(copy.File(folder, "caption2.script"))
+      << "answer files 00003.RA1 00004.RA1\nanswer text 1\n"
+      << "answer dialog 471=0.005 464=1 465=1 466=0 467=0 470=7.2 ok\ncommand 200\n";
+  ASSERT_TRUE(RunDesktopScript(folder, "caption2.script", answers));
+  EXPECT_EQ(frame->windowTitle().toStdString(), "");
+}
+
 }  // namespace

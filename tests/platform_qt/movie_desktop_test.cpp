@@ -100,7 +100,7 @@ TEST_F(MovieDesktopTest, OneEscapeClosesTheExplorerAndTheEbelPlot) {
   Show(*window);
   QMainWindow* frame = backend().FrameOf(*window);
   QWidget* canvas = backend().CanvasOf(*window);
-  backend().ResizeClient(*window, {700, 500});
+  backend().ResizeClient(*window, {1400, 1000});  // the whole menu bar shows
   Pump();
   std::string error;
   for (const std::vector<std::string>& path :

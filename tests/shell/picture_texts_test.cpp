@@ -7,7 +7,8 @@
 // platform's renderers assume (platform/dc.cpp advances a text by half the font height per
 // character; svg.cpp puts a top-aligned text's em box below its point, a bottom-aligned one above
 // it, and a baseline 0.8 em below the top): the font height tall and half a height per character
-// wide, in device pixels, turned by the font's escapement. Blanks at either end take no room. A
+// wide, in device pixels, turned by the font's escapement. Blanks at either end take no room, and
+// a text drawn again at its own place (a plot's line legend comes with each curve) counts once. A
 // proportional face is narrower than this for most lower-case texts and wider for capitals, so
 // the check finds texts that run into one another, not a pixel of a serif touching a neighbour.
 #include <algorithm>
@@ -20,10 +21,13 @@
 
 #include "analyses/analysis_runs.h"
 #include "dialogs/state.h"
+#include "distribution/conti_plot.h"
+#include "distribution/mcd_plot.h"
 #include "experiment/experiment.h"
 #include "fit/state.h"
 #include "platform/dc.h"
 #include "platform/metafile.h"
+#include "plot/winplot.h"
 #include "shell/state.h"
 #include "shell_fixture.h"
 #include "support/window_test.h"
@@ -94,7 +98,11 @@ std::vector<TextBox> TextBoxes(const std::vector<platform::MetaOp>& ops, platfor
       b.bottom = std::min(b.bottom, c.bottom * sy);
       if (b.left >= b.right || b.top >= b.bottom) continue;
     }
-    boxes.push_back(b);
+    const bool again = std::any_of(boxes.begin(), boxes.end(), [&](const TextBox& o) {
+      return o.text == b.text && o.left == b.left && o.top == b.top && o.right == b.right &&
+             o.bottom == b.bottom;
+    });
+    if (!again) boxes.push_back(b);
   }
   return boxes;
 }
@@ -137,18 +145,21 @@ TEST(PictureTextBoxesTest, AlignmentAndTurnOfTheEstimate) {
 class PictureTextsTest : public testing_support::WindowTest {
  protected:
   // The set-up lines of an analysis' fit script (up to its choice of the fitting method), then
-  // Global Run unless the set-up runs already.
-  static std::string SetUpOf(const std::string& script) {
+  // Global Run unless the set-up runs already; without any run when run is false.
+  static std::string SetUpOf(const std::string& script, bool run = true) {
     std::ifstream in(script);
     std::string line, out;
     bool ran = false;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line == "command 818" || line == "command 215") break;
-      ran = ran || line == "command 213";
+      if (line == "command 213") {
+        ran = true;
+        if (!run) continue;
+      }
       out += line + "\n";
     }
-    return ran ? out : out + "command 213\n";
+    return ran || !run ? out : out + "command 213\n";
   }
 
   // The picture of the window after the run, with the texts its next paint draws.
@@ -183,6 +194,42 @@ TEST_F(PictureTextsTest, NoTextRunsIntoAnotherAfterTheRunsOfTheAnalyses) {
       EXPECT_GT(boxes.size(), 20u);  // tick labels, axis labels and the parameter texts
       EXPECT_EQ(Overlaps(boxes), "");
     }
+  }
+}
+
+// The multi-wavelength model chosen over three loaded wavelengths, before any run: its
+// distribution panel stands right way up below the experiments, clear of their residual panels
+// and of the abscissa titles under them, and no text runs into another.
+TEST_F(PictureTextsTest, MultiWavelengthPanelsBeforeAnyRun) {
+  Start();
+  fs::current_path(copy.Folder("9-multi-wavelength"));
+  const ScriptResult r = RunScriptText(*window, SetUpOf("fit.script", false));
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(bMultiWLContiDisc);
+  ASSERT_TRUE(pMCDPlot);
+  const CWINPlot& d = *pMCDPlot;
+  for (const CWINPlot* p : {pMCDPlot, pContiMPlot}) {
+    if (!p) continue;
+    EXPECT_LT(p->YODMax, p->YODMin);        // its top above its bottom
+    EXPECT_GE(p->YODMin - p->YODMax, 250);  // the lower part of the window, not a strip
+  }
+  for (int s = 1; s <= GetNExpAllocated(); ++s) {
+    const CExperiment& x = *ExperimentInSlot(s);
+    ASSERT_TRUE(x.pResPlot);
+    EXPECT_LT(x.pResPlot->YODMin, d.YODMax) << "experiment " << s;
+  }
+  for (platform::Size client : {platform::Size{1280, 800 - 60}, platform::Size{1600, 1200 - 60}}) {
+    SCOPED_TRACE(std::to_string(client.cx) + " x " + std::to_string(client.cy));
+    const std::vector<TextBox> boxes = TextBoxes(Picture(client), client);
+    EXPECT_EQ(Overlaps(boxes), "");
+    const double panelTop = d.YODMax * double(client.cy) / 1000;
+    int titles = 0;
+    for (const TextBox& b : boxes)
+      if (b.text == "radius [cm]") {
+        ++titles;
+        EXPECT_LE(b.bottom, panelTop);
+      }
+    EXPECT_EQ(titles, GetNExpAllocated());
   }
 }
 
