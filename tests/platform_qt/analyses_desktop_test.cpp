@@ -26,6 +26,7 @@
 #include "analyses/analysis_runs.h"
 #include "analyses/desktop_recipe.h"
 #include "analyses/distribution_checks.h"
+#include "distribution/run.h"
 #include "desktop_user.h"
 #include "qt_fixture.h"
 #include "experiment/experiment.h"
@@ -781,10 +782,16 @@ TEST_F(InterruptDesktopTest, EscapeDuringContinuousFitGivesOneMessageAndTheNextC
   ASSERT_TRUE(bContinuousSDistribution);
   const size_t logged = answers.Log().size();
 
-  // Escape a moment after the fit starts (its key polls take it).
-  QWidget* canvas = backend().CanvasOf(*window);
-  QTimer::singleShot(300, [canvas] { QTest::keyClick(canvas, Qt::Key_Escape); });
+  // Escape once, when the fit's first evaluation has its unit signals and builds its normal
+  // equations (whose key polls take it).
+  static QWidget* canvas = nullptr;
+  canvas = backend().CanvasOf(*window);
+  pAfterUnitSignalsHook = [] {
+    pAfterUnitSignalsHook = nullptr;
+    QTest::keyClick(canvas, Qt::Key_Escape);
+  };
   ASSERT_TRUE(window->Find(215));
+  pAfterUnitSignalsHook = nullptr;
   Pump();
   std::vector<std::string> boxes(answers.Log().begin() + static_cast<long>(logged),
                                  answers.Log().end());
