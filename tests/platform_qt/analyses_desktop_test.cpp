@@ -704,14 +704,20 @@ TEST_F(SizeAndShapeDesktopTest, TwoSpeciesOfOneSAndTwoShapes) {
 // without them (data points of those colours stay, where the fit curves leave them).
 using LiveCurveDesktopTest = AnalysesDesktopTest;
 
-TEST_F(LiveCurveDesktopTest, GlobalRunDrawsEachScanOntoTheWindowAsItIsWritten) {
-  const std::string folder = "1-velocity";
+// The names of the first n velocity scans of an analysis, each after a blank.
+std::string ScanNames(int n) {
   std::string files;
-  for (int i = 1; i <= 30; ++i) {
+  for (int i = 1; i <= n; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, " %05d.RA1", i);
     files += name;
   }
+  return files;
+}
+
+TEST_F(LiveCurveDesktopTest, GlobalRunDrawsEachScanOntoTheWindowAsItIsWritten) {
+  const std::string folder = "1-velocity";
+  const std::string files = ScanNames(30);
   std::ofstream(copy.File(folder, "live.script"))
       << "command 198\n"
       << "answer files" << files << "\n"
@@ -762,12 +768,7 @@ using InterruptDesktopTest = AnalysesDesktopTest;
 
 TEST_F(InterruptDesktopTest, EscapeDuringContinuousFitGivesOneMessageAndTheNextClickCounts) {
   const std::string folder = "6-continuous";
-  std::string files;
-  for (int i = 1; i <= 10; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, " %05d.RA1", i);
-    files += name;
-  }
+  const std::string files = ScanNames(10);
   std::ofstream(copy.File(folder, "interrupt.script"))
       << "command 527\nanswer dialog 445=0 ok\ncommand 212\ncommand 520\n"
       << "answer files" << files << "\n"
