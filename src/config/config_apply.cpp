@@ -79,6 +79,10 @@ bool LoadExperiments(platform::AppWindow* w, const ParsedConfig& c) {
     if (!x->bIsActive) x->bShowExperiment = false;
   }
   for (CExperiment* old : aside.records) delete old;
+  // The new experiments were placed while the old ones still counted: placed again for their own
+  // number.
+  SortExperiments();
+  RescaleAll();
   bConfigDirIsRelative = false;
   for (const ParsedExperimentRow& row : c.experiments)
     if (row.relative) bConfigDirIsRelative = true;

@@ -1,6 +1,12 @@
 // Drawing of the parameter texts: each experiment's texts are built and drawn at once, the
 // global block from the top of the window at the left of experiment 1's frame, every local
 // block from the top of its own data frame; print uses the caller's offsets and half the step.
+//
+// Departure: on the screen a block never starts left of its experiment's data frame as the
+// canvas shows it (frame x × 1.4), where it would blank the y tick labels; it starts a little
+// inside the frame instead, and each line is held within the frame's width (the desktop narrows
+// a line that needs more), so that a long line of experiment 1 does not run over the tick labels
+// of the experiment beside it.
 #include "dialogs/parameter_display.h"
 
 #include <algorithm>
@@ -16,6 +22,7 @@
 #include "platform/backend.h"
 #include "platform/dc.h"
 #include "plot/state.h"
+#include "plot/winplot.h"
 #include "platform/app_window.h"
 
 namespace {
@@ -63,6 +70,7 @@ struct Block {
   int x;
   int top;
   int step;
+  int right = 0;  // right edge each line is held within; 0: none
   int Y(int k) const { return top + step * k; }
 };
 
@@ -82,12 +90,32 @@ void EmitBlock(const CExperiment& x, bool global, bool print, Emit emit) {
 }
 
 void DrawBlock(platform::DC& dc, const CExperiment& x, const Block& b, bool global, bool print) {
-  EmitBlock(x, global, print, [&](int slot, const char* text) { dc.TextOut(b.x, b.Y(slot), text); });
+  EmitBlock(x, global, print, [&](int slot, const char* text) {
+    const int y = b.Y(slot);
+    if (b.right > b.x)
+      dc.TextOutClipped(b.x, y, platform::Rect{b.x, y, b.right, y + b.step}, text);
+    else
+      dc.TextOut(b.x, y, text);
+  });
+}
+
+// Canvas units kept between a frame's left edge and a block (the ticks drawn inside the frame).
+constexpr int kInsideFrame = 12;
+
+// x of a block on the screen: at least a little inside the experiment's data frame.
+int InsideFrame(const CExperiment& x, int column) {
+  if (!x.pDataPlot) return column;
+  return std::max(column, x.pDataPlot->XRMin + kInsideFrame);
 }
 
 int LocalColumn(const CExperiment& x) {
-  return static_cast<int>(kLocalColumnFactor * x.XFrameLeft + kLocalColumnOffset);
+  return InsideFrame(x, static_cast<int>(kLocalColumnFactor * x.XFrameLeft + kLocalColumnOffset));
 }
+
+int GlobalColumn(const CExperiment& x) { return InsideFrame(x, x.XFrameLeft); }
+
+// The right edge of a block's lines on the screen: the data frame's.
+int BlockRight(const CExperiment& x) { return x.pDataPlot ? x.pDataPlot->XRMax : 0; }
 
 // The block of the experiment in a display slot on the screen: the global one beside
 // experiment 1, the local one beside every other.
@@ -95,10 +123,10 @@ bool ScreenBlock(CExperiment& x, Block* b) {
   const bool global = x.iExperimentNumber == 1;
   if (global) {
     x.MakeDisplayStringsGlobal();
-    *b = {x.XFrameLeft, kGlobalTop, VerticalLineDist};
+    *b = {GlobalColumn(x), kGlobalTop, VerticalLineDist, BlockRight(x)};
   } else {
     x.MakeDisplayStringsLocal();
-    *b = {LocalColumn(x), x.XDataFrameTop, VerticalLineDist};
+    *b = {LocalColumn(x), x.XDataFrameTop, VerticalLineDist, BlockRight(x)};
   }
   return global;
 }
@@ -131,14 +159,16 @@ void CExperiment::DisplayGlobBestParams(platform::AppWindow* pWind) {
   MakeDisplayStringsGlobal();
   if (!pWind) return;
   std::unique_ptr<platform::DC> dc = WindowContext(pWind);
-  DrawBlock(*dc, *this, {XFrameLeft, kGlobalTop, VerticalLineDist}, true, false);
+  DrawBlock(*dc, *this, {GlobalColumn(*this), kGlobalTop, VerticalLineDist, BlockRight(*this)},
+            true, false);
 }
 
 void CExperiment::DisplayLocBestParams(platform::AppWindow* pWind) {
   MakeDisplayStringsLocal();
   if (!pWind) return;
   std::unique_ptr<platform::DC> dc = WindowContext(pWind);
-  DrawBlock(*dc, *this, {LocalColumn(*this), XDataFrameTop, VerticalLineDist}, false, false);
+  DrawBlock(*dc, *this,
+            {LocalColumn(*this), XDataFrameTop, VerticalLineDist, BlockRight(*this)}, false, false);
 }
 
 void (*const ShowExperimentParameters)(CExperiment& x, platform::AppWindow* window) =

@@ -463,10 +463,15 @@ static void SetAllExperimentFrames() {
     if (CExperiment* x = ppAllExperiments[s]) x->SetBothFrames();
 }
 
+// Departure: the full layout is saved only by a shrink that finds it unshrunk. A second shrink
+// (the multi-wavelength model sets its plot up more than once) saved the shrunk bottom as the
+// distribution frame's, which turned that frame upside down over the residual axis.
 void ShrinkExperimentPlotsForDistribution() {
-  CONTINFRAMEBOTTOM = CExperiment::AllXFrameBottom;
-  CONTINFRAMELEFT = CExperiment::AllXFrameLeft;
-  CONTINFRAMERIGHT = CExperiment::AllXFrameRight;
+  if (CExperiment::AllXFrameBottom != CONTINRESFRAMEBOTTOM) {
+    CONTINFRAMEBOTTOM = CExperiment::AllXFrameBottom;
+    CONTINFRAMELEFT = CExperiment::AllXFrameLeft;
+    CONTINFRAMERIGHT = CExperiment::AllXFrameRight;
+  }
   CExperiment::AllXFrameBottom = CONTINRESFRAMEBOTTOM;
   SetAllExperimentFrames();
 }

@@ -73,11 +73,6 @@ void Tell(platform::AppWindow* window, const char* text, const char* caption) {
   platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None, window);
 }
 
-void RescaleAll() {
-  for (int s = 1; s <= iMaxExp; ++s)
-    if (CExperiment* x = ppAllExperiments[s]) x->RescaleToShowAllExperiments();
-}
-
 // Velocity interference scans are thinned for display while bShowOnly3rdIFPoint is set.
 void ApplyDisplayThinning(CExperiment* x) {
   if (x->ExperimentType != SEDVELOCITY || x->DataType != INTERFERENCE) return;
@@ -122,6 +117,12 @@ bool OffersVbar(EXPERIMENTTYPE t) {
 }
 
 }  // namespace
+
+void RescaleAll() {
+  if (!ppAllExperiments) return;
+  for (int s = 1; s <= iMaxExp; ++s)
+    if (CExperiment* x = ppAllExperiments[s]) x->RescaleToShowAllExperiments();
+}
 
 void AllocateExperimentArray() {
   if (ppAllExperiments) return;

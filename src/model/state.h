@@ -676,6 +676,8 @@ int AddExperiment(platform::AppWindow* window, const char* path);
 int RemoveExperiment(platform::AppWindow* window, int n);
 // Compacts the set into slots 1..n in their order, numbers them by slot and picks the layout.
 void SortExperiments();
+// Every experiment's frames placed anew for the number of experiments that exist.
+void RescaleAll();
 // Exchanges the experiments a < b (both at most the count) and renumbers the links with them.
 void SwitchExperiments(int a, int b);
 // Deletes every experiment of the set; nothing else.

@@ -81,6 +81,8 @@ class Backend {
   virtual void ReleaseMouseCapture() {}
   // The window's menu or title changed.
   virtual void MenuChanged(Window& w) = 0;
+  // Shows the window's new caption (Window::SetTitle).
+  virtual void TitleChanged(Window& w) {}
 
   // Direct drawing on a window's client area (progress lines, controls, rubber bands).
   virtual std::unique_ptr<DC> WindowDC(Window& w) = 0;

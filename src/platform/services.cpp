@@ -1,9 +1,30 @@
 #include "platform/services.h"
 
+#include <map>
+#include <mutex>
+
 namespace platform {
+
+namespace {
+std::mutex g_box_count_mutex;
+std::map<std::string, int>& BoxCounts() {
+  static auto* counts = new std::map<std::string, int>();
+  return *counts;
+}
+}  // namespace
+
+int MessageBoxesSaying(const std::string& text) {
+  std::lock_guard<std::mutex> lock(g_box_count_mutex);
+  auto it = BoxCounts().find(text);
+  return it == BoxCounts().end() ? 0 : it->second;
+}
 
 Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons, Icon icon,
                   Window* owner, int defaultButton) {
+  {
+    std::lock_guard<std::mutex> lock(g_box_count_mutex);
+    ++BoxCounts()[text];
+  }
   Answer a = Answer::Cancel;
   RunOnWindowThread(
       [&] { a = GetBackend().MessageBox(owner, text, caption, buttons, icon, defaultButton); });

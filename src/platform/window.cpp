@@ -37,6 +37,12 @@ void Window::Post(Message m) const {
 
 void Window::Invalidate(bool /*erase*/) { QueueOfThread(thread_).InvalidateWindow(id_); }
 
+void Window::SetTitle(const std::string& t) {
+  if (t == title_) return;
+  title_ = t;
+  if (InstalledBackend()) RunOnWindowThread([&] { GetBackend().TitleChanged(*this); });
+}
+
 void Window::MenuChanged() {
   RunOnWindowThread([&] { GetBackend().MenuChanged(*this); });
 }

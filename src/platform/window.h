@@ -26,7 +26,8 @@ class Window {
   void SetClientSize(Size s) { client_ = s; }
 
   const std::string& Title() const { return title_; }
-  void SetTitle(const std::string& t) { title_ = t; }
+  // The caption; a shown window's frame follows at once.
+  void SetTitle(const std::string& t);
 
   // Posts a message to this window's thread queue.
   void Post(Message m) const;

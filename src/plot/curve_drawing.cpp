@@ -21,7 +21,7 @@ namespace {
 
 
 constexpr platform::Color kWhite = 0xFFFFFF;
-constexpr int kLineLegendSpacing = 15;   // canvas units between line-legend rows
+constexpr int kLineLegendSpacing = 20;   // canvas units between line-legend rows
 constexpr int kCurveLegendSpacing = 20;  // canvas units between curve-legend rows
 // Records a coloured mark takes at most, for the usual marks (two selections, a move, the mark,
 // two selections back): the reserve of a colour map's recording.

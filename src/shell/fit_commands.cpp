@@ -1,7 +1,8 @@
 // The fit commands: "Global Fit" (215) and "Single Experiment Fit" (516). The optimiser applies
 // the box constraints itself and ends on a key press.
 // Departure: a fit that a key stopped says so ("user interrupt") after the parameters reached
-// are shown, instead of ending as silently as a converged one.
+// are shown, instead of ending as silently as a converged one; once only, so not when the
+// evaluation it interrupted has said it already.
 #include "dialogs/parameter_display.h"
 #include "dialogs/state.h"
 #include "experiment/experiment.h"
@@ -35,17 +36,21 @@ bool EquilibriumMeniscusBlocks(TXLAWindow* window) {
   return false;
 }
 
-// The optimiser under the wait cursor; true when a key press stopped it.
+constexpr const char* kUserInterrupt = "user interrupt";
+
+// The optimiser under the wait cursor; true when a key press stopped it and no message has said
+// so yet.
 bool RunOptimizer(TXLAWindow* window) {
   const int keys = KeyPressesTaken();
+  const int said = platform::MessageBoxesSaying(kUserInterrupt);
   platform::SetCursor(platform::CursorShape::Wait);
   TheRunFitEntries().optimize(window);
   platform::SetCursor(platform::CursorShape::Arrow);
-  return KeyPressesTaken() != keys;
+  return KeyPressesTaken() != keys && platform::MessageBoxesSaying(kUserInterrupt) == said;
 }
 
 void SayInterrupted(TXLAWindow* window) {
-  platform::MessageBox("user interrupt", "FITTING", platform::Buttons::Ok,
+  platform::MessageBox(kUserInterrupt, "FITTING", platform::Buttons::Ok,
                        platform::Icon::Information, window);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config_fixture.h"
+#include "plot/winplot.h"
 #include "fit/state.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -230,3 +231,26 @@ TEST_F(ConfigCommandsTest, StartupDefaultHoldsTheConfigurationOrPointsToIt) {
 }
 
 }  // namespace
+
+// A configuration read over loaded experiments: its experiments take the places of their own
+// number, not of the old and new ones together (one experiment fills the data area).
+TEST_F(ConfigCommandsTest, ReadOverLoadedDataLaysOutTheNewSetAlone) {
+  Start();
+  testing_support::WriteExperimentFile(data, "xp1.xp");
+  testing_support::WriteExperimentFile(data, "xp2.xp");
+  std::string two = FactoryText();
+  two.insert(two.find("-1 0 end"), "1 1 xp1.xp\r\n2 1 xp2.xp\r\n");
+  std::string one = FactoryText();
+  one.insert(one.find("-1 0 end"), "1 1 xp1.xp\r\n");
+  ASSERT_TRUE(window->ReadConfigFromFile(data.Write("two.velcaro", two).c_str()));
+  ASSERT_EQ(GetNExpAllocated(), 2);
+  ASSERT_TRUE(window->ReadConfigFromFile(data.Write("one.velcaro", one).c_str()));
+  ASSERT_EQ(GetNExpAllocated(), 1);
+  const CExperiment& x = *ExperimentInSlot(1);
+  EXPECT_EQ(x.XFrameLeft, CExperiment::AllXFrameLeft);
+  EXPECT_EQ(x.XFrameRight, CExperiment::AllXFrameRight);
+  ASSERT_TRUE(x.pDataPlot);
+  EXPECT_EQ(x.pDataPlot->XRMax - x.pDataPlot->XRMin,
+            static_cast<int>(CExperiment::AllXFrameRight * 1.4) -
+                static_cast<int>(CExperiment::AllXFrameLeft * 1.4));
+}

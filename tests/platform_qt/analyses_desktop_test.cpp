@@ -26,6 +26,7 @@
 #include "analyses/analysis_runs.h"
 #include "analyses/desktop_recipe.h"
 #include "analyses/distribution_checks.h"
+#include "distribution/run.h"
 #include "desktop_user.h"
 #include "qt_fixture.h"
 #include "experiment/experiment.h"
@@ -703,14 +704,20 @@ TEST_F(SizeAndShapeDesktopTest, TwoSpeciesOfOneSAndTwoShapes) {
 // without them (data points of those colours stay, where the fit curves leave them).
 using LiveCurveDesktopTest = AnalysesDesktopTest;
 
-TEST_F(LiveCurveDesktopTest, GlobalRunDrawsEachScanOntoTheWindowAsItIsWritten) {
-  const std::string folder = "1-velocity";
+// The names of the first n velocity scans of an analysis, each after a blank.
+std::string ScanNames(int n) {
   std::string files;
-  for (int i = 1; i <= 30; ++i) {
+  for (int i = 1; i <= n; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, " %05d.RA1", i);
     files += name;
   }
+  return files;
+}
+
+TEST_F(LiveCurveDesktopTest, GlobalRunDrawsEachScanOntoTheWindowAsItIsWritten) {
+  const std::string folder = "1-velocity";
+  const std::string files = ScanNames(30);
   std::ofstream(copy.File(folder, "live.script"))
       << "command 198\n"
       << "answer files" << files << "\n"
@@ -752,6 +759,92 @@ TEST_F(LiveCurveDesktopTest, GlobalRunDrawsEachScanOntoTheWindowAsItIsWritten) {
     // Gone again: the fit curves now cover some of the data points.
     EXPECT_LE(count(after, colour, frame), count(before, colour, frame));
   }
+}
+
+
+// A key pressed during a fit of the c(s) distribution: one message says so, the window shows no
+// progress text afterwards, and the next menu command is done.
+using InterruptDesktopTest = AnalysesDesktopTest;
+
+TEST_F(InterruptDesktopTest, EscapeDuringContinuousFitGivesOneMessageAndTheNextClickCounts) {
+  const std::string folder = "6-continuous";
+  const std::string files = ScanNames(10);
+  std::ofstream(copy.File(folder, "interrupt.script"))
+      << "command 527\nanswer dialog 445=0 ok\ncommand 212\ncommand 520\n"
+      << "answer files" << files << "\n"
+      << "answer text 1\n"
+      << "answer dialog 471=0.005 464=1 465=1 466=1 467=0 470=7.2 ok\n"
+      << "command 200\n"
+      << "answer dialog 405=100 406=0.5 407=15 413=0.68 ok\n"
+      << "command 212\ncommand 818\n";
+  DesktopAnswers answers;
+  ASSERT_TRUE(RunDesktopScript(folder, "interrupt.script", answers));
+  ASSERT_EQ(answers.Pending(), 0u) << Logged(answers);
+  ASSERT_TRUE(bContinuousSDistribution);
+  const size_t logged = answers.Log().size();
+
+  // Escape once, when the fit's first evaluation has its unit signals and builds its normal
+  // equations (whose key polls take it).
+  static QWidget* canvas = nullptr;
+  canvas = backend().CanvasOf(*window);
+  pAfterUnitSignalsHook = [] {
+    pAfterUnitSignalsHook = nullptr;
+    QTest::keyClick(canvas, Qt::Key_Escape);
+  };
+  ASSERT_TRUE(window->Find(215));
+  pAfterUnitSignalsHook = nullptr;
+  Pump();
+  std::vector<std::string> boxes(answers.Log().begin() + static_cast<long>(logged),
+                                 answers.Log().end());
+  int interrupts = 0;
+  std::string all;
+  for (const std::string& b : boxes) {
+    all += b + "\n";
+    interrupts += b.find("user interrupt") != std::string::npos;
+  }
+  EXPECT_EQ(interrupts, 1) << all;
+
+  // Left of the data frame, where the progress texts were written, the picture is what a new
+  // paint of the window gives.
+  const QImage shown = backend().ImageOf(*window);
+  window->Invalidate(true);
+  Pump();
+  const QImage repainted = backend().ImageOf(*window);
+  const QRect strip(0, 40, 65, 60);
+  EXPECT_EQ(shown.copy(strip), repainted.copy(strip));
+
+  // The next menu command is done.
+  std::string error;
+  ASSERT_TRUE(desktop_user::ClickMenuPath(backend().FrameOf(*window), {"Model", "Species Analysis"},
+                                          &error))
+      << error;
+  Pump();
+  EXPECT_TRUE(bSpeciesAnalysis);
+  EXPECT_FALSE(bContinuousSDistribution);
+}
+
+// The window's caption names the configuration saved as soon as it is saved; loaded scans make
+// the analysis no longer the configuration on disk, and the caption is empty again.
+using CaptionDesktopTest = AnalysesDesktopTest;
+
+TEST_F(CaptionDesktopTest, NamesTheConfigurationSaved) {
+  const std::string folder = "1-velocity";
+  QMainWindow* frame = backend().FrameOf(*window);
+  std::ofstream(copy.File(folder, "caption.script"))
+      << "answer files 00001.RA1 00002.RA1\nanswer text 1\n"
+      << "answer dialog 471=0.005 464=1 465=1 466=0 467=0 470=7.2 ok\ncommand 200\n"
+      << "answer text caption.velcaro\nanswer no\ncommand 803\n";
+  DesktopAnswers answers;
+  ASSERT_TRUE(RunDesktopScript(folder, "caption.script", answers));
+  ASSERT_EQ(answers.Pending(), 0u) << Logged(answers);
+  ASSERT_EQ(fs::path(CurrentConfigPath).filename(), "caption.velcaro");
+  EXPECT_EQ(frame->windowTitle().toStdString(), CurrentConfigPath);
+
+  std::ofstream(copy.File(folder, "caption2.script"))
+      << "answer files 00003.RA1 00004.RA1\nanswer text 1\n"
+      << "answer dialog 471=0.005 464=1 465=1 466=0 467=0 470=7.2 ok\ncommand 200\n";
+  ASSERT_TRUE(RunDesktopScript(folder, "caption2.script", answers));
+  EXPECT_EQ(frame->windowTitle().toStdString(), "");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "desktop_user.h"
+#include "explorer/ebel_figure.h"
 #include "explorer/ept_movie_play.h"
 #include "explorer/ept_state.h"
 #include "explorer/state.h"
@@ -23,7 +24,37 @@
 
 namespace {
 
-using MovieDesktopTest = qt_testing::QtTest;
+class MovieDesktopTest : public qt_testing::QtTest {
+ protected:
+  // The main window of that client size in the main menu's edition under A + B <-> AB, chosen
+  // in the menus.
+  void StartHeteroAssociation(platform::Size client) {
+    ASSERT_TRUE(SetProgramPath());
+    InitializeDirectories();
+    window = std::make_unique<TXLAWindow>();
+    Show(*window);
+    frame = backend().FrameOf(*window);
+    canvas = backend().CanvasOf(*window);
+    backend().ResizeClient(*window, client);
+    Pump();
+    for (const std::vector<std::string>& path :
+         {std::vector<std::string>{"Help", "switch to VODI VELCARO mode"},
+          std::vector<std::string>{"Model", "A+B <-> AB Hetero-Association"}})
+      Click(path);
+  }
+  void Click(const std::vector<std::string>& path) {
+    std::string error;
+    ASSERT_TRUE(desktop_user::ClickMenuPath(frame, path, &error)) << error;
+    Pump();
+  }
+  void TearDown() override {
+    window.reset();
+    QtTest::TearDown();
+  }
+  std::unique_ptr<TXLAWindow> window;
+  QMainWindow* frame = nullptr;
+  QWidget* canvas = nullptr;
+};
 
 // The pixels of the window as the screen shows them, reduced to a digest.
 QByteArray ScreenDigest(QMainWindow* frame) {
@@ -37,23 +68,8 @@ QByteArray ScreenDigest(QMainWindow* frame) {
 }
 
 TEST_F(MovieDesktopTest, PlaysFrameByFrameOnTheScreenUntilEscape) {
-  ASSERT_TRUE(SetProgramPath());
-  InitializeDirectories();
-  auto window = std::make_unique<TXLAWindow>();
-  Show(*window);
-  QMainWindow* frame = backend().FrameOf(*window);
-  QWidget* canvas = backend().CanvasOf(*window);
-  backend().ResizeClient(*window, {700, 500});
-  Pump();
-  std::string error;
-  for (const std::vector<std::string>& path :
-       {std::vector<std::string>{"Help", "switch to VODI VELCARO mode"},
-        std::vector<std::string>{"Model", "A+B <-> AB Hetero-Association"},
-        std::vector<std::string>{"Options", "Interaction Calculator",
-                                 "Effective Particle Explorer"}}) {
-    ASSERT_TRUE(desktop_user::ClickMenuPath(frame, path, &error)) << error;
-    Pump();
-  }
+  ASSERT_NO_FATAL_FAILURE(StartHeteroAssociation({700, 500}));
+  ASSERT_NO_FATAL_FAILURE(Click({"Options", "Interaction Calculator", "Effective Particle Explorer"}));
   ASSERT_TRUE(bShowPPPlot && pPPPlot);
 
   // While the movie plays: the screen's picture every 10 ms for its first two seconds, then
@@ -88,6 +104,24 @@ TEST_F(MovieDesktopTest, PlaysFrameByFrameOnTheScreenUntilEscape) {
   EXPECT_TRUE(PPMovieLastRun().stopped);
   EXPECT_GE(frames.size(), 10u);
   EXPECT_TRUE(bShowPPPlot && pPPPlot);  // the map is back
+  window.reset();
+}
+
+// One Escape on the window closes the Effective Particle Explorer, as it closes the Ebel plot.
+TEST_F(MovieDesktopTest, OneEscapeClosesTheExplorerAndTheEbelPlot) {
+  ASSERT_NO_FATAL_FAILURE(StartHeteroAssociation({1400, 1000}));  // the whole menu bar shows
+  ASSERT_NO_FATAL_FAILURE(Click({"Options", "Interaction Calculator", "Effective Particle Explorer"}));
+  ASSERT_TRUE(bShowPPPlot && pPPPlot);
+  ASSERT_TRUE(desktop_user::PressKeys(canvas, "Escape"));
+  Pump();
+  EXPECT_FALSE(bShowPPPlot && pPPPlot);
+
+  ASSERT_NO_FATAL_FAILURE(Click({"Options", "Interaction Calculator",
+                                 "Ebel B-v Plot of Detergent Binding from Density Contrast SV"}));
+  ASSERT_TRUE(pCEbelPlot && pCEbelPlot->bShowPlot);
+  ASSERT_TRUE(desktop_user::PressKeys(canvas, "Escape"));
+  Pump();
+  EXPECT_FALSE(pCEbelPlot && pCEbelPlot->bShowPlot);
   window.reset();
 }
 

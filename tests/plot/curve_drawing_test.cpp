@@ -351,8 +351,8 @@ TEST_F(CurveDrawingTest, PolygonLegendsBarsAndFunction) {
   plot.LegendOn();
   t = Draw(plot, 0, "MLTA");
   EXPECT_EQ(Strings(t.begin(), t.begin() + 10),
-            (Strings{"M 5 5", "L 25 5", "M 30 -3", "A 1", "T 30 -3 1", "M 5 20", "L 25 20",
-                     "M 30 12", "A 1", "T 30 12 2"}));
+            (Strings{"M 5 5", "L 25 5", "M 30 -3", "A 1", "T 30 -3 1", "M 5 25", "L 25 25",
+                     "M 30 17", "A 1", "T 30 17 2"}));
   EXPECT_EQ(Strings(t.begin() + 10, t.begin() + 13), (Strings{"M 5 5", "A 1", "T 5 5 data"}));
 
   RescaleNecessary = 0;

@@ -204,6 +204,10 @@ void QtBackend::MenuChanged(Window& w) {
   if (Frame* f = Find(w.Id())) f->Update(w);
 }
 
+void QtBackend::TitleChanged(Window& w) {
+  if (Frame* f = Find(w.Id())) f->setWindowTitle(ToQ(w.Title()));
+}
+
 std::unique_ptr<DC> QtBackend::WindowDC(Window& w) {
   Frame* f = IsWindowThread() ? Find(w.Id()) : nullptr;
   if (!f) return std::make_unique<RecordingDC>();  // nothing shown: the drawing goes nowhere

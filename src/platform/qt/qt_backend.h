@@ -52,6 +52,7 @@ class QtBackend : public Backend {
   void CaptureMouse(Window& w) override;
   void ReleaseMouseCapture() override;
   void MenuChanged(Window& w) override;
+  void TitleChanged(Window& w) override;
   std::unique_ptr<DC> WindowDC(Window& w) override;
   int SaveBits(Window& w, const Rect& r) override;
   void RestoreBits(Window& w, int token) override;
