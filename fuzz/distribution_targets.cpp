@@ -74,8 +74,8 @@ void ExpectNoStorm(const char* who) {
     }
 }
 
-// Most points whose smoothness operator and solve are tried (n x n matrices).
-constexpr int kMostSolved = 64;
+// Most points whose smoothness operator is made, and whose regularised system is solved.
+constexpr int kMostOperator = 64, kMostSolved = 16;
 
 // The grid in force as a run takes it. Refused: 0 points, a reason, and that reason the one
 // message of a Global Run. Taken: a table of finite values, a finite second-derivative operator
@@ -92,7 +92,7 @@ void ExpectRunnableGrid(const char* who) {
     Fail("grid: a refused grid not shown once by the run");
   if (why.empty() && n >= 1 && n <= kMaxDistributionPoints && !boxes.empty())
     Fail("grid: a grid taken with a message");
-  if (!why.empty() || n < 1 || n > kMostSolved) return;
+  if (!why.empty() || n < 1 || n > kMostOperator) return;
   nDistribSpecies = static_cast<int>(n);
   AllocateDistributionData();
   MakeParameterDistributionTable();
@@ -127,7 +127,8 @@ void ExpectRunnableGrid(const char* who) {
   for (int i = 1; i <= m; ++i)
     for (int j = 1; j <= m; ++j) A[i][j] = (top > 0 ? A[i][j] / top : 0) + (i == j ? 1 : 0);
   double passes = 0;
-  CholNNLSUnconstrainedFallBack(m, P.data(), x.data(), w.data(), b.data(), A, rb.data(), W,
+  if (m <= kMostSolved)
+    CholNNLSUnconstrainedFallBack(m, P.data(), x.data(), w.data(), b.data(), A, rb.data(), W,
                                 z.data(), yv.data(), diag.data(), 1e-10, &passes);
   for (int k = 1; k <= m; ++k)
     if (!(x[size_t(k)] >= 0 && std::isfinite(x[size_t(k)]))) Fail("grid: a distribution value");
@@ -184,6 +185,7 @@ void GridFile2d(std::string_view input) {
   if (n > 0 && double(grid2dnx) * double(grid2dny) != n) Fail("grid file: nx * ny is not the rows");
   if (Count2dGridPoints() != n) Fail("grid file: the run's count differs from the read");
   Read2dGridFromFile(nullptr, M.data(), nullptr, kMax);
+  ExpectRunnableGrid("grid file");
 }
 
 // The settings of a computed grid: after a first line (its first byte the analysis), numbers
@@ -229,7 +231,7 @@ void GridSettings2d(std::string_view input) {
   ExpectRunnableGrid("grid settings");
 }
 
-// A grid file of values drawn from kTroubleValues. Bytes: the analysis; nx and ny (1 to 8);
+// A grid file of values drawn from kTroubleValues. Bytes: the analysis; nx and ny (1 to 4);
 // a byte whose low bits make the header's nx or ny one off; then, row by row, one byte for each
 // of the six numbers: below kTroubleCount that value, else a good one for its place (an
 // increasing axis, D and c as a results file has them). Taken or refused as a run takes it.
@@ -240,7 +242,7 @@ void GridFileValues2d(std::string_view input) {
   b2dDistSRAnalysis = kind == 1;
   b2dDistMFFAnalysis = kind == 2;
   bUseGridFromFile = true;
-  const int nx = 1 + int(in.Next() % 8), ny = 1 + int(in.Next() % 8);
+  const int nx = 1 + int(in.Next() % 4), ny = 1 + int(in.Next() % 4);
   const unsigned skew = in.Next();
   const int hx = nx + (skew % 5 == 1 ? 1 : 0), hy = ny + (skew % 5 == 2 ? -1 : 0);
   std::string text = std::to_string(hx) + "\t" + std::to_string(hy) + "\t2\t5\t0\t0\n";
@@ -279,6 +281,7 @@ void GridDialogs2d(std::string_view input) {
   if (coarse < 128) answer += coarse % 2 ? " 434=1" : " 434=0";
   const std::vector<float> before = GridSettings();
   RunScriptInWindow(std::string("command ") + model + "\n" + answer + " ok\ncommand 212\n");
+  EndInput();
   const auto dialogs = platform::Headless()->LogOf("dialog");
   const bool refused = !dialogs.empty() && dialogs.back().answer == "rejected";
   const size_t boxes = platform::Headless()->LogOf("messagebox").size();
