@@ -283,7 +283,11 @@ void GridDialogs2d(std::string_view input) {
   RunScriptInWindow(std::string("command ") + model + "\n" + answer + " ok\ncommand 212\n");
   EndInput();
   const auto dialogs = platform::Headless()->LogOf("dialog");
-  const bool refused = !dialogs.empty() && dialogs.back().answer == "rejected";
+  // A refused answer is logged "rejected", then the dialog "cancel" (the script's answers are
+  // used up).
+  const bool refused = std::any_of(dialogs.begin(), dialogs.end(), [](const platform::LogEntry& d) {
+    return d.answer == "rejected";
+  });
   const size_t boxes = platform::Headless()->LogOf("messagebox").size();
   if (refused) {
     if (GridSettings() != before) Fail("grid dialogs: a refused answer changed a setting");
