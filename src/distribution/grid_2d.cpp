@@ -311,7 +311,7 @@ std::string GridPointsError(const float* first, const float* y, int nx, int ny,
                                    Name(FirstQuantity()), double(first[k]),
                                    Name(SecondQuantity()), double(y[k]));
   }
-  auto along = [&](int k, int before, float v, float vBefore, const char* what) {
+  auto along = [&](int k, float v, float vBefore, const char* what) {
     return place(k) + PrintfText("%s %g does not lie above the %g before it on its axis", what,
                                  double(v), double(vBefore));
   };
@@ -324,10 +324,10 @@ std::string GridPointsError(const float* first, const float* y, int nx, int ny,
       if (i > 1) {
         const GridPointValues& b = p[size_t(k - ny)];
         const float v = b2dDistMFFAnalysis ? q.M : q.s, vb = b2dDistMFFAnalysis ? b.M : b.s;
-        if (!(v > vb)) return along(k, k - ny, v, vb, firstName);
+        if (!(v > vb)) return along(k, v, vb, firstName);
       }
       if (j > 1 && !(q.ff0 > p[size_t(k - 1)].ff0))
-        return along(k, k - 1, q.ff0, p[size_t(k - 1)].ff0, secondName);
+        return along(k, q.ff0, p[size_t(k - 1)].ff0, secondName);
     }
   return "";
 }
