@@ -12,9 +12,10 @@
 // Rh from column 4 (m), so that a results file of an s-Rh run reproduces its grid. A grid file
 // and the settings of a computed grid are held to the same ranges (f/f0 from 1 to 100, M and Rh
 // above 0, s above 0 on an s-Rh grid, whose M and f/f0 follow from s), their points must give a
-// finite M, D and Rh, and each axis must increase (the second-derivative operator divides by
-// the spacing): a grid that fails gives its reason, which the run shows, where a file once gave
-// 0 points without a word and a frictional ratio of 0 gave a distribution of NaN.
+// finite M, D and Rh, and each axis must increase by a spacing whose single-precision reciprocal
+// is finite (the second-derivative operator divides by it): a grid that fails gives its reason,
+// which the run shows, where a file once gave 0 points without a word and a frictional ratio of
+// 0 gave a distribution of NaN.
 #include "distribution/grid_2d.h"
 
 #include <algorithm>
@@ -311,9 +312,17 @@ std::string GridPointsError(const float* first, const float* y, int nx, int ny,
                                    Name(FirstQuantity()), double(first[k]),
                                    Name(SecondQuantity()), double(y[k]));
   }
-  auto along = [&](int k, float v, float vBefore, const char* what) {
-    return place(k) + PrintfText("%s %g does not lie above the %g before it on its axis", what,
-                                 double(v), double(vBefore));
+  // "" when v follows vBefore on its axis: above it, and far enough that the operator's
+  // single-precision reciprocal of the spacing stays finite (s 1e-45 after 0 made it infinite).
+  auto along = [&](int k, float v, float vBefore, const char* what) -> std::string {
+    const float gap = v - vBefore;
+    if (!(gap > 0))
+      return place(k) + PrintfText("%s %g does not lie above the %g before it on its axis", what,
+                                   double(v), double(vBefore));
+    if (!std::isfinite(1.0f / gap))
+      return place(k) + PrintfText("%s %g lies too close to the %g before it on its axis", what,
+                                   double(v), double(vBefore));
+    return "";
   };
   const char* firstName = Name(FirstQuantity());
   const char* secondName = b2dDistSRAnalysis ? "f/f0 (from s and Rh)" : "f/f0";
@@ -321,13 +330,13 @@ std::string GridPointsError(const float* first, const float* y, int nx, int ny,
     for (int j = 1; j <= ny; ++j) {
       const int k = ny * (i - 1) + j;
       const GridPointValues& q = p[size_t(k)];
+      std::string why;
       if (i > 1) {
         const GridPointValues& b = p[size_t(k - ny)];
-        const float v = b2dDistMFFAnalysis ? q.M : q.s, vb = b2dDistMFFAnalysis ? b.M : b.s;
-        if (!(v > vb)) return along(k, v, vb, firstName);
+        why = b2dDistMFFAnalysis ? along(k, q.M, b.M, firstName) : along(k, q.s, b.s, firstName);
       }
-      if (j > 1 && !(q.ff0 > p[size_t(k - 1)].ff0))
-        return along(k, q.ff0, p[size_t(k - 1)].ff0, secondName);
+      if (why.empty() && j > 1) why = along(k, q.ff0, p[size_t(k - 1)].ff0, secondName);
+      if (!why.empty()) return why;
     }
   return "";
 }

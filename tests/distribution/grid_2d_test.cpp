@@ -249,6 +249,9 @@ TEST_F(Grid2dFileTest, ValuesOutOfTheirRangesAreRefusedWithTheirLine) {
        "line 4: s 1e+30 and f/f0 1.2 give no finite M, D and Rh"},
       {&b2dDistSFFAnalysis, grid("3", "3", "1.2", "1.8"),
        "line 4: s 3 does not lie above the 3 before it on its axis"},
+      // Above 0, but the operator's single-precision reciprocal of the spacing is infinite.
+      {&b2dDistSFFAnalysis, grid("0", "1e-45", "1.2", "1.8"),
+       "line 4: s 1.4013e-45 lies too close to the 0 before it on its axis"},
       {&b2dDistSFFAnalysis, grid("3", "6", "1.8", "1.2"),
        "line 3: f/f0 1.2 does not lie above the 1.8 before it on its axis"},
       {&b2dDistMFFAnalysis, grid("0", "1e5", "1.2", "1.8"), "line 2: M 0 must lie above 0"},
