@@ -1,20 +1,29 @@
-// Targets of the distribution files: the two-dimensional grid file, the settings of a computed
-// two-dimensional grid, and the concentrations and amplitudes taken back from an outside
+// Targets of the distribution files: the two-dimensional grid file (as bytes, and as a grid of
+// values drawn from the troublesome ones), the settings of a computed two-dimensional grid, its
+// dialogs answered at random, and the concentrations and amplitudes taken back from an outside
 // optimiser.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "distribution/grid.h"
 #include "distribution/grid_2d.h"
+#include "distribution/run.h"
+#include "distribution/tikhonov.h"
 #include "distribution/normal_equation_files.h"
 #include "distribution/prior.h"
 #include "distribution/state.h"
 #include "harness.h"
 #include "model/state.h"
 #include "numeric/decimal_text.h"
+#include "numeric/printf_text.h"
+#include "numeric/nnls.h"
+#include "numeric/nrutil.h"
 #include "platform/headless.h"
 #include "shell/state.h"
 #include "targets.h"
@@ -55,6 +64,108 @@ struct Description {
 };
 Description Current() { return {grid2dnx, grid2dny, grid2dxcol, grid2dycol, grid2dnongridspecs}; }
 
+// No message box shown twice: one box per cause.
+void ExpectNoStorm(const char* who) {
+  std::map<std::string, int> seen;
+  for (const platform::LogEntry& e : platform::Headless()->LogOf("messagebox"))
+    if (++seen[e.text] > 1) {
+      std::fprintf(stderr, "%s: shown twice: %s\n", who, e.text.c_str());
+      std::abort();
+    }
+}
+
+// Most points whose smoothness operator is made, and whose regularised system is solved.
+constexpr int kMostOperator = 64, kMostSolved = 16;
+
+// The grid in force as a run takes it. Refused: 0 points, a reason, and that reason the one
+// message of a Global Run. Taken: a table of finite values, a finite second-derivative operator
+// and a finite non-negative solve of a system regularised by it (the distribution a run would
+// find stands on these).
+void ExpectRunnableGrid(const char* who) {
+  std::string why;
+  const double n = Count2dGridPoints(&why);
+  if (!why.empty() && n != 0) Fail("grid: a refusal with points");
+  platform::Headless()->ClearLog();
+  RunGlobalContinuousSDistribution(nullptr);  // no experiment: only the grid is checked
+  const auto boxes = platform::Headless()->LogOf("messagebox");
+  if (!why.empty() && (boxes.size() != 1 || boxes[0].text != why))
+    Fail("grid: a refused grid not shown once by the run");
+  if (why.empty() && n >= 1 && n <= kMaxDistributionPoints && !boxes.empty())
+    Fail("grid: a grid taken with a message");
+  if (!why.empty() || n < 1 || n > kMostOperator) return;
+  nDistribSpecies = static_cast<int>(n);
+  AllocateDistributionData();
+  MakeParameterDistributionTable();
+  for (int k = 1; k <= nDistribSpecies; ++k)
+    if (!std::isfinite(pSArray[k]) || !std::isfinite(pDArray[k]) || !std::isfinite(pMArray[k]) ||
+        !std::isfinite(pFF0Array[k]) || !std::isfinite(pRhArray[k])) {
+      std::fprintf(stderr, "%s: point %d s %g D %g M %g f/f0 %g Rh %g\n", who, k, pSArray[k],
+                   pDArray[k], pMArray[k], pFF0Array[k], pRhArray[k]);
+      Fail("grid: a grid point not finite");
+    }
+  const int m = nDistribSpecies;
+  const int nx = static_cast<int>(grid2dnx), ny = static_cast<int>(grid2dny);
+  if (nx * ny != m) Fail("grid: nx * ny is not the points");
+  double** L = dmatrix(1, m, 1, m);
+  SecondDerivativeOperator(nx, ny, b2dDistMFFAnalysis ? pMArray : pSArray,
+                           b2dDistMFFAnalysis ? 10000 : 1, pFF0Array, 0.1, L);
+  // A = I + Q / max |Q|, Q = L'L; b = 1.
+  double** A = dmatrix(1, m, 1, m);
+  double top = 0;
+  for (int i = 1; i <= m; ++i)
+    for (int j = 1; j <= m; ++j) {
+      double q = 0;
+      for (int k = 1; k <= m; ++k) q += L[k][i] * L[k][j];
+      if (!std::isfinite(q)) Fail("grid: the smoothness operator is not finite");
+      A[i][j] = q;
+      top = std::max(top, std::fabs(q));
+    }
+  std::vector<double> b(size_t(m) + 1, 1.0), x(size_t(m) + 1), w(size_t(m) + 1),
+      rb(size_t(m) + 1), z(size_t(m) + 1), yv(size_t(m) + 1), diag(size_t(m) + 1);
+  std::vector<int> P(size_t(m) + 1);
+  double** W = dmatrix(1, m, 1, m);
+  for (int i = 1; i <= m; ++i)
+    for (int j = 1; j <= m; ++j) A[i][j] = (top > 0 ? A[i][j] / top : 0) + (i == j ? 1 : 0);
+  double passes = 0;
+  if (m <= kMostSolved)
+    CholNNLSUnconstrainedFallBack(m, P.data(), x.data(), w.data(), b.data(), A, rb.data(), W,
+                                z.data(), yv.data(), diag.data(), 1e-10, &passes);
+  for (int k = 1; k <= m; ++k)
+    if (!(x[size_t(k)] >= 0 && std::isfinite(x[size_t(k)]))) Fail("grid: a distribution value");
+  free_dmatrix(W, 1, m, 1, m);
+  free_dmatrix(A, 1, m, 1, m);
+  free_dmatrix(L, 1, m, 1, m);
+  ExpectNoStorm(who);
+}
+
+// Values a grid may meet: not numbers, infinities, zeros, negatives, the ends of single
+// precision, and a few good ones.
+constexpr const char* kTroubleValues[] = {
+    "nan", "inf",  "-inf", "0",     "-0",    "-1",     "-3.5",  "1e38", "-1e38", "1e-38",
+    "-1e-38", "3.4e38", "1e39", "1e-45", "1",  "1.2",  "1.5",  "1.8",  "2",     "3",
+    "6",   "10",   "100",  "100.5", "0.5",   "1e5",    "1e-7",  "5e-9", "1e-30", "1e30",
+    "0x10", "",    "abc",  "1.0000001", "-1e-7", "99.99", "1e-9"};
+constexpr int kTroubleCount = int(sizeof kTroubleValues / sizeof kTroubleValues[0]);
+
+// The settings of the computed grids (the coarse grid in use last).
+std::vector<float> GridSettings() {
+  const DistributionState& g = TheDistributionState();
+  return {g.Smin2dfocus,    g.Smax2dfocus,    g.Sinc2dfocus,    g.ff0min2dfocus,
+          g.ff0max2dfocus,  g.ff0inc2dfocus,  g.Rmin2dfocus,    g.Rmax2dfocus,
+          g.Rinc2dfocus,    g.Mmin2dfocus,    g.Mmax2dfocus,    g.Minc2dfocus,
+          g.SminCoarse2d,   g.SmaxCoarse2d,   g.SincCoarse2d,   g.ff0minCoarse2d,
+          g.ff0maxCoarse2d, g.ff0incCoarse2d, g.RminCoarse2d,   g.RmaxCoarse2d,
+          g.RincCoarse2d,   g.MminCoarse2d,   g.MmaxCoarse2d,   g.MngridCoarse2d,
+          g.bUse2grids2d ? 1.0f : 0.0f};
+}
+
+// Reads bytes one at a time; past the end every byte is 255.
+struct ByteSource {
+  std::string_view bytes;
+  size_t at = 0;
+  unsigned Next() { return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : 255u; }
+};
+
 }  // namespace
 
 // The first byte chooses the analysis (s-f/f0, s-Rh, M-f/f0); room for 64 grid points. A file
@@ -74,6 +185,7 @@ void GridFile2d(std::string_view input) {
   if (n > 0 && double(grid2dnx) * double(grid2dny) != n) Fail("grid file: nx * ny is not the rows");
   if (Count2dGridPoints() != n) Fail("grid file: the run's count differs from the read");
   Read2dGridFromFile(nullptr, M.data(), nullptr, kMax);
+  ExpectRunnableGrid("grid file");
 }
 
 // The settings of a computed grid: after a first line (its first byte the analysis), numbers
@@ -100,20 +212,97 @@ void GridSettings2d(std::string_view input) {
   }
   SplitFirstLine(rest, &line, &rest);
   bUse2grids2d = line == "1";
-  const double count = Count2dGridPoints();
+  std::string refusal;
+  const double count = Count2dGridPoints(&refusal);
   if (!(count >= 0 && count <= 1e30)) Fail("grid settings: a count out of range");
   constexpr int kMax = 64;
   constexpr float kUnset = -7e30f;
   std::vector<float> s(kMax + 1, kUnset), M(kMax + 1, kUnset), y(kMax + 1, kUnset);
   const int n = Calculate2dGrid(s.data(), M.data(), y.data(), kMax);
-  if (double(n) != std::min(count, double(std::numeric_limits<int>::max())))
+  // A refused grid (out of its ranges) counts 0; the grid itself is made all the same.
+  if (refusal.empty() && double(n) != std::min(count, double(std::numeric_limits<int>::max())))
     Fail("grid settings: Calculate2dGrid and the run's count differ");
-  if (count <= 1e6 && double(grid2dnx) * double(grid2dny) != count)
+  if (refusal.empty() && count <= 1e6 && double(grid2dnx) * double(grid2dny) != count)
     Fail("grid settings: nx * ny is not the count");
   const float* first = b2dDistMFFAnalysis ? M.data() : s.data();
-  if (count <= 1e6)
+  if (refusal.empty() && count <= 1e6)
     for (int k = 1; k <= n && k <= kMax; ++k)
       if (first[k] == kUnset || y[k] == kUnset) Fail("grid settings: a point was not written");
+  ExpectRunnableGrid("grid settings");
+}
+
+// A grid file of values drawn from kTroubleValues. Bytes: the analysis; nx and ny (1 to 4);
+// a byte whose low bits make the header's nx or ny one off; then, row by row, one byte for each
+// of the six numbers: below kTroubleCount that value, else a good one for its place (an
+// increasing axis, D and c as a results file has them). Taken or refused as a run takes it.
+void GridFileValues2d(std::string_view input) {
+  ByteSource in{input};
+  const unsigned kind = in.Next() % 3;
+  b2dDistSFFAnalysis = kind == 0;
+  b2dDistSRAnalysis = kind == 1;
+  b2dDistMFFAnalysis = kind == 2;
+  bUseGridFromFile = true;
+  const int nx = 1 + int(in.Next() % 4), ny = 1 + int(in.Next() % 4);
+  const unsigned skew = in.Next();
+  const int hx = nx + (skew % 5 == 1 ? 1 : 0), hy = ny + (skew % 5 == 2 ? -1 : 0);
+  std::string text = std::to_string(hx) + "\t" + std::to_string(hy) + "\t2\t5\t0\t0\n";
+  for (int i = 1; i <= nx; ++i)
+    for (int j = 1; j <= ny; ++j) {
+      const double good[6] = {1e4 * (i + 1), double(i) + 1, 5e-7, (2.0 + j) * 1e-9,
+                              1 + 0.2 * j, 0.01};
+      for (int c = 0; c < 6; ++c) {
+        const unsigned pick = in.Next();
+        if (c > 0) text += '\t';
+        text += pick < unsigned(kTroubleCount) ? std::string(kTroubleValues[pick])
+                                               : PrintfText("%g", good[c]);
+      }
+      text += '\n';
+    }
+  GRIDFILE2D = InputFile("values.2ddat", text);
+  ExpectRunnableGrid("grid file values");
+}
+
+// The two-dimensional dialogs answered at random: the model (s-f/f0, s-Rh, M-f/f0), then one
+// byte for each of the twelve axis edits and the coarse-grid box: below kTroubleCount that
+// value, else the edit is left as shown. An answer taken gives a grid a run takes; one refused
+// leaves every setting, with one message.
+void GridDialogs2d(std::string_view input) {
+  ByteSource in{input};
+  constexpr const char* kModels[] = {"527", "544", "529"};
+  const char* model = kModels[in.Next() % 3];
+  constexpr int kAxisEdits[] = {406, 407, 405, 420, 421, 426, 419, 433, 437, 427, 443, 435};
+  std::string answer = "answer dialog 445=0";
+  for (int id : kAxisEdits) {
+    const unsigned pick = in.Next();
+    if (pick < unsigned(kTroubleCount))
+      answer += PrintfText(" \"%d=%s\"", id, kTroubleValues[pick]);
+  }
+  const unsigned coarse = in.Next();
+  if (coarse < 128) answer += coarse % 2 ? " 434=1" : " 434=0";
+  const std::vector<float> before = GridSettings();
+  RunScriptInWindow(std::string("command ") + model + "\n" + answer + " ok\ncommand 212\n");
+  EndInput();
+  const auto dialogs = platform::Headless()->LogOf("dialog");
+  // A refused answer is logged "rejected", then the dialog "cancel" (the script's answers are
+  // used up).
+  const bool refused = std::any_of(dialogs.begin(), dialogs.end(), [](const platform::LogEntry& d) {
+    return d.answer == "rejected";
+  });
+  const size_t boxes = platform::Headless()->LogOf("messagebox").size();
+  if (refused) {
+    if (GridSettings() != before) Fail("grid dialogs: a refused answer changed a setting");
+    if (boxes != 1) Fail("grid dialogs: a refusal without its one message");
+    return;
+  }
+  ExpectNoStorm("grid dialogs");
+  if (bUseGridFromFile) return;
+  std::string why;
+  const double n = Count2dGridPoints(&why);
+  if (!why.empty() || n > kMaxDistributionPoints) {
+    std::fprintf(stderr, "%s: %g points, %s\n", answer.c_str(), n, why.c_str());
+    Fail("grid dialogs: an answer taken that the run refuses");
+  }
+  ExpectRunnableGrid("grid dialogs");
 }
 
 // First line: the number of species (1-99, else 3); second: experiments (1-99, else 2); the

@@ -33,6 +33,8 @@ const Target kTargets[] = {
     {"configuration_set", ConfigurationSet},
     {"grid_file_2d", GridFile2d},
     {"grid_settings_2d", GridSettings2d},
+    {"grid_file_values_2d", GridFileValues2d},
+    {"grid_dialogs_2d", GridDialogs2d},
     {"distribution_import", DistributionImport},
     {"prior_file", PriorFile},
     {"distribution_dialogs", DistributionDialogs},

@@ -35,6 +35,8 @@ void ScriptText(std::string_view input);
 // distribution_targets.cpp
 void GridFile2d(std::string_view input);
 void GridSettings2d(std::string_view input);
+void GridFileValues2d(std::string_view input);
+void GridDialogs2d(std::string_view input);
 void DistributionImport(std::string_view input);
 void PriorFile(std::string_view input);
 // dialog_targets.cpp

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "distribution/grid.h"
+#include "distribution/grid_2d.h"
 #include "distribution/state.h"
 #include "dialogs/model_branches.h"
 #include "numeric/printf_text.h"
@@ -62,8 +63,10 @@ std::string ContinuousRange(T& b) {
 // ---- Two-dimensional distributions ----
 // The twelve axis parameters in the order of the fields d1Edit, s1Edit, c1Edit (first axis),
 // d3Edit, s3Edit, c4Edit (second axis), c3Edit, blEdit, boEdit, d4Edit, sgridEdit, mnEdit (coarse).
+using DS = DistributionState;
+using AxisSetting = float DS::*;
 struct Axes {
-  std::array<float*, 12> v;
+  std::array<AxisSetting, 12> v;
   std::array<const char*, 12> names;
   bool massResolution;  // boEdit holds the number of coarse M points, shown "%d" of its floor
 };
@@ -76,7 +79,7 @@ constexpr FieldRef (*kAxisFields[12])(T&) = {
 std::vector<R> TwoDRows(const Axes& a) {
   std::vector<R> rows;
   for (int k = 0; k < 12; ++k) {
-    R r{kAxisFields[k], *a.v[k], "%.3f"};
+    R r{kAxisFields[k], TheDistributionState().*a.v[k], "%.3f"};
     if (k == 8 && a.massResolution) {
       r.format = "%d";
       r.conversion = Conversion::Floor;
@@ -98,9 +101,10 @@ std::vector<R> TwoDRows(const Axes& a) {
 }
 
 const Axes& MffAxes() {
-  static const Axes a{{&Mmin2dfocus, &Mmax2dfocus, &Minc2dfocus, &ff0min2dfocus, &ff0max2dfocus,
-                       &ff0inc2dfocus, &MminCoarse2d, &MmaxCoarse2d, &MngridCoarse2d,
-                       &ff0minCoarse2d, &ff0maxCoarse2d, &ff0incCoarse2d},
+  static const Axes a{{&DS::Mmin2dfocus, &DS::Mmax2dfocus, &DS::Minc2dfocus, &DS::ff0min2dfocus,
+                       &DS::ff0max2dfocus, &DS::ff0inc2dfocus, &DS::MminCoarse2d, &DS::MmaxCoarse2d,
+                       &DS::MngridCoarse2d, &DS::ff0minCoarse2d, &DS::ff0maxCoarse2d,
+                       &DS::ff0incCoarse2d},
                       {"M min", "M max", "M increment", "ff0 min", "ff0 max", "ff0 increment",
                        "M min (coarse)", "M max (coarse)", "M resolution", "ff0 min (coarse)",
                        "ff0 max (coarse)", "ff0 increment (coarse)"},
@@ -108,9 +112,10 @@ const Axes& MffAxes() {
   return a;
 }
 const Axes& SffAxes() {
-  static const Axes a{{&Smin2dfocus, &Smax2dfocus, &Sinc2dfocus, &ff0min2dfocus, &ff0max2dfocus,
-                       &ff0inc2dfocus, &SminCoarse2d, &SmaxCoarse2d, &SincCoarse2d,
-                       &ff0minCoarse2d, &ff0maxCoarse2d, &ff0incCoarse2d},
+  static const Axes a{{&DS::Smin2dfocus, &DS::Smax2dfocus, &DS::Sinc2dfocus, &DS::ff0min2dfocus,
+                       &DS::ff0max2dfocus, &DS::ff0inc2dfocus, &DS::SminCoarse2d, &DS::SmaxCoarse2d,
+                       &DS::SincCoarse2d, &DS::ff0minCoarse2d, &DS::ff0maxCoarse2d,
+                       &DS::ff0incCoarse2d},
                       {"s min", "s max", "s increment", "ff0 min", "ff0 max", "ff0 increment",
                        "s min (coarse)", "s max (coarse)", "s increment (coarse)",
                        "ff0 min (coarse)", "ff0 max (coarse)", "ff0 increment (coarse)"},
@@ -118,9 +123,9 @@ const Axes& SffAxes() {
   return a;
 }
 const Axes& SrAxes() {
-  static const Axes a{{&Smin2dfocus, &Smax2dfocus, &Sinc2dfocus, &Rmin2dfocus, &Rmax2dfocus,
-                       &Rinc2dfocus, &SminCoarse2d, &SmaxCoarse2d, &SincCoarse2d, &RminCoarse2d,
-                       &RmaxCoarse2d, &RincCoarse2d},
+  static const Axes a{{&DS::Smin2dfocus, &DS::Smax2dfocus, &DS::Sinc2dfocus, &DS::Rmin2dfocus,
+                       &DS::Rmax2dfocus, &DS::Rinc2dfocus, &DS::SminCoarse2d, &DS::SmaxCoarse2d,
+                       &DS::SincCoarse2d, &DS::RminCoarse2d, &DS::RmaxCoarse2d, &DS::RincCoarse2d},
                       {"s min", "s max", "s increment", "R min", "R max", "R increment",
                        "s min (coarse)", "s max (coarse)", "s increment (coarse)",
                        "R min (coarse)", "R max (coarse)", "R increment (coarse)"},
@@ -147,12 +152,12 @@ enum class AxisKind { S, Positive, FrictionalRatio };
 
 // Each axis: minimum not above maximum, increment above 0 (the coarse M axis: at least one
 // point), the minimum in the physical range of its kind; the coarse axes only while the coarse
-// grid is in use. Then the number of grid points, counted in double from the axes (an increment
-// of 1e-30 made an axis of 1e31 values, which were made one by one until the memory ran out),
-// at most the most a run takes.
+// grid is in use. Then the grid these values make, counted and checked as a run counts and
+// checks it (the same function), at most the most a run takes: the dialog once summed the
+// values of each axis' pieces, which counted a grid of 1419 points as 2120 and left out the
+// coarse axes where they are not in use.
 std::string AxesRange(T& b, const Axes& a, AxisKind first, AxisKind second) {
   const int axes = b.meniscusCh ? 4 : 2;
-  double points[2] = {0, 0};
   for (int k = 0; k < axes; ++k) {
     const int i = 3 * k;
     const double lo = EntryNumber(kAxisFields[i](b).text);
@@ -170,10 +175,19 @@ std::string AxesRange(T& b, const Axes& a, AxisKind first, AxisKind second) {
     if (why.empty() && kind == AxisKind::Positive && !(lo > 0))
       why = PrintfText("Invalid Entry: %s must be above 0", a.names[i]);
     if (!why.empty()) return why;
-    points[k % 2] += resolution ? std::floor(EntryNumber(step))
-                                : std::floor((hi - lo) / EntryNumber(step)) + 1;
   }
-  const double total = points[0] * points[1];
+  // The settings as OK would take them (the mass resolution as its floor).
+  DistributionState settings = TheDistributionState();
+  for (int k = 0; k < 12; ++k) {
+    const char* text = kAxisFields[k](b).text;
+    settings.*a.v[size_t(k)] = static_cast<float>(
+        k == 8 && a.massResolution ? std::floor(EntryNumber(text)) : EntryNumber(text));
+  }
+  settings.bUse2grids2d = b.meniscusCh != 0;
+  settings.bUseGridFromFile = false;
+  std::string why;
+  const double total = Count2dGridPoints(settings, &why);
+  if (!why.empty()) return "Invalid Entry: " + why;
   if (total > kMaxDistributionPoints)
     return PrintfText("Invalid Entry: the grid would have %.4g points, at most %d are possible",
                       total, kMaxDistributionPoints);
@@ -185,7 +199,10 @@ std::string MffRange(T& b) {
 std::string SffRange(T& b) {
   return AxesRange(b, SffAxes(), AxisKind::S, AxisKind::FrictionalRatio);
 }
-std::string SrRange(T& b) { return AxesRange(b, SrAxes(), AxisKind::S, AxisKind::Positive); }
+// M and f/f0 of an s-Rh grid follow from s: s above 0.
+std::string SrRange(T& b) {
+  return AxesRange(b, SrAxes(), AxisKind::Positive, AxisKind::Positive);
+}
 
 // The species-4 box carries "2d grid from file".
 void SetDivert4(T&, BranchContext& ctx) { ctx.diverted[4] = true; }

@@ -61,32 +61,17 @@ void ContinuousSTable(int n) {
   }
 }
 
-void SFFTable(int n) {
-  Calculate2dGrid(pSArray, nullptr, pFF0Array, n);
+// The s-f/f0, s-Rh and M-f/f0 tables, point by point from the grid's axis values.
+void TwoDimensionalTable(int n) {
+  Calculate2dGrid(pSArray, pMArray, pFF0Array, n);
   for (int i = 1; i <= n; ++i) {
-    pMArray[i] = CalculateS20andff0ToM(pSArray[i], pFF0Array[i]);
-    DFromSM(i);
-    pDistributionArray[i] = 0;
-  }
-}
-
-void SRTable(int n) {
-  constexpr float kNanometre = 1e-9f;
-  Calculate2dGrid(pSArray, nullptr, pRhArray, n);
-  for (int i = 1; i <= n; ++i) {
-    pRhArray[i] *= kNanometre;
-    pDArray[i] = CalculateRh20toD20(pRhArray[i]);
-    pMArray[i] = SvedbergEqS20D20toM(pSArray[i], pDArray[i] / kSvedbergDUnit);
-    pFF0Array[i] = CalculateAnHydrousFrictionalRatio20(pMArray[i], pSArray[i]);
-    pDistributionArray[i] = 0;
-  }
-}
-
-void MFFTable(int n) {
-  Calculate2dGrid(nullptr, pMArray, pFF0Array, n);
-  for (int i = 1; i <= n; ++i) {
-    pSArray[i] = CalculateM20andff0ToS20(pMArray[i], pFF0Array[i]);
-    DFromSM(i);
+    const GridPointValues p =
+        TwoDimensionalGridPoint(b2dDistMFFAnalysis ? pMArray[i] : pSArray[i], pFF0Array[i]);
+    pSArray[i] = p.s;
+    pDArray[i] = p.D;
+    pMArray[i] = p.M;
+    pFF0Array[i] = p.ff0;
+    pRhArray[i] = p.Rh;
     pDistributionArray[i] = 0;
   }
 }
@@ -117,9 +102,7 @@ void MakeParameterDistributionTable() {
   if (bGenerateContiSed) return;
   if (bDiscreteDistribution) return DiscreteTable(n);
   if (bContinuousSDistribution) return ContinuousSTable(n);
-  if (b2dDistSFFAnalysis) return SFFTable(n);
-  if (b2dDistSRAnalysis) return SRTable(n);
-  if (b2dDistMFFAnalysis) return MFFTable(n);
+  if (b2dDistSFFAnalysis || b2dDistSRAnalysis || b2dDistMFFAnalysis) return TwoDimensionalTable(n);
   NeutralTable(n);
 }
 
@@ -148,6 +131,30 @@ bool AllocateDistributionData() {
       AllocateContiPlot();
   }
   return true;
+}
+
+GridPointValues TwoDimensionalGridPoint(float first, float y) {
+  GridPointValues p;
+  if (b2dDistSRAnalysis) {
+    constexpr float kNanometre = 1e-9f;
+    p.s = first;
+    p.Rh = y * kNanometre;
+    p.D = CalculateRh20toD20(p.Rh);
+    p.M = SvedbergEqS20D20toM(p.s, p.D / kSvedbergDUnit);
+    p.ff0 = CalculateAnHydrousFrictionalRatio20(p.M, p.s);
+    return p;
+  }
+  p.ff0 = y;
+  if (b2dDistMFFAnalysis) {
+    p.M = first;
+    p.s = CalculateM20andff0ToS20(p.M, p.ff0);
+  } else {
+    p.s = first;
+    p.M = CalculateS20andff0ToM(p.s, p.ff0);
+  }
+  p.D = kSvedbergDUnit * SvedbergEqS20MtoD20(p.s, p.M);
+  p.Rh = CalculateD20toRh20(p.D);
+  return p;
 }
 
 int DistributionGridPoints() {

@@ -24,6 +24,13 @@ int Read_nSpeciesfor_GenerateDContiSed();
 bool AllocateDistributionData();
 // Frees the six arrays and the plot and restores the experiment plots; nothing without a grid.
 void FreeDistributionData();
+// A point of the two-dimensional grid of the analysis in force from its axis values (first: s
+// in S, or M in Da for M-f/f0; y: f/f0, or Rh in nm for s-Rh), as the table makes it: s, D
+// (cm²/s), M (Da), f/f0 and Rh (m).
+struct GridPointValues {
+  float s = 0, D = 0, M = 0, ff0 = 0, Rh = 0;
+};
+GridPointValues TwoDimensionalGridPoint(float first, float y);
 // Points of the grid arrays in use (0 without a grid).
 int DistributionGridPoints();
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct DistributionState;
+
 // The grid of the analysis in force (b2dDistSFFAnalysis, b2dDistSRAnalysis, b2dDistMFFAnalysis)
 // from the focus and coarse settings, or from GRIDFILE2D with bUseGridFromFile. Writes the
 // first-axis values into s (s-f/f0, s-Rh) or M (M-f/f0) and the second-axis values into y (f/f0,
@@ -15,15 +17,25 @@
 // precision: a grid whose axes are too long to make (over 1e6 values) is counted but not written.
 int Calculate2dGrid(float* s, float* M, float* y, int nmax);
 // The number of points Calculate2dGrid would give, not limited to the int range (at most 1e30),
-// without changing the grid description: what a run checks before it allocates anything.
-double Count2dGridPoints();
+// without changing the grid description: what a run and the dialogs check before anything is
+// taken or allocated. A grid of at most kMaxDistributionPoints is also checked point by point:
+// a grid file as Read2dGridFromFile checks it, a computed grid for f/f0 from 1 to 100, M and Rh
+// above 0, s above 0 on an s-Rh grid, a finite M, D and Rh at every point and axes that
+// increase; a grid that fails counts 0, with the reason (the file, line and value, or the
+// value, and the range) in *refusal where not null ("" otherwise). A grid file that cannot be
+// opened shows "could not open" itself.
+double Count2dGridPoints(std::string* refusal = nullptr);
+// The same for the given settings (the dialog's values before they are taken).
+double Count2dGridPoints(const DistributionState& settings, std::string* refusal);
 // The grid from GRIDFILE2D: M column into M and f/f0 column into y (M-f/f0), s column into s and
 // f/f0 column into y (s-f/f0), s column into s and Rh (column 4, m, converted to nm) into y
 // (s-Rh). Returns the rows, or 0 for a file that cannot be opened ("could not open" message), a
 // header without five numbers, a row without six, a value beyond single precision (Rh in nm for
-// s-Rh), a line beyond 499 characters, or a header whose nx × ny (positive whole numbers, at
-// most 1e6 each) is not the number of rows; then nothing is written into the arrays and the
-// grid description is left as it was. Only the first nmax rows are kept in memory.
+// s-Rh), a line beyond 499 characters, a header whose nx × ny (positive whole numbers, at
+// most 1e6 each) is not the number of rows, an axis value out of its range, or (for at most
+// kMaxDistributionPoints rows) a point without finite M, D and Rh or an axis that does not
+// increase (see Count2dGridPoints, which gives the reason); then nothing is written into the
+// arrays and the grid description is left as it was. A file of more rows writes none.
 int Read2dGridFromFile(float* s, float* M, float* y, int nmax);
 // The current grid and distribution (pMArray, pSArray, pDArray, pRhArray, pFF0Array,
 // pDistributionArray over nDistribSpecies) into RESULTSFILE2D, written to a temporary name and

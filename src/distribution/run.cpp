@@ -203,8 +203,16 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
   if (!bInContiOpt) {
     // Counted in double precision, the grid description untouched until the grid is made.
     double n = nDistribSpecies;
-    if (TwoDimensional()) n = Count2dGridPoints();
+    std::string refusal;
+    if (TwoDimensional()) n = Count2dGridPoints(&refusal);
     else if (bGenerateContiSed) n = Read_nSpeciesfor_GenerateDContiSed();
+    // A two-dimensional grid out of its ranges, once per run (an optimiser stops).
+    if (!refusal.empty()) {
+      platform::MessageBox(refusal, "ATTENTION", platform::Buttons::Ok, platform::Icon::None,
+                           window);
+      if (bInContiSimplexSim) StopFit();
+      return;
+    }
     if (n > kMaxDistributionPoints) {
       platform::MessageBox(PrintfText("the distribution grid has %.15g points, more than the %d a "
                                       "run can hold - the run is not started",

@@ -8,7 +8,9 @@
 //   the whole system then, as before, but sets its negative values to 0;
 // - the variable that limits an interpolation step is set to exactly 0 and leaves the free
 //   set, so that every inner step shrinks the free set even when rounding leaves it a little
-//   above the 1e-8 drop threshold.
+//   above the 1e-8 drop threshold;
+// - a failure is shown once per command, not at every solve of a weight search or a fit
+//   (a grid with an f/f0 of 0 once raised some 400 boxes in one run).
 #include "numeric/nnls.h"
 
 #include <algorithm>
@@ -168,11 +170,11 @@ bool CholNNLS(int n, int* P, double* x, double* w, double* b, double** A, double
     case Outcome::Converged:
       return true;
     case Outcome::PassLimit:
-      ErrorMessage(kPassLimitMessage, 0);
+      ErrorMessageOnce(kPassLimitMessage);
       ClampedUnconstrained(k);
       break;
     case Outcome::NotPositiveDefinite:
-      ErrorMessage(kNotPositiveMessage, 0);
+      ErrorMessageOnce(kNotPositiveMessage);
       break;
   }
   Settle(k);
@@ -188,7 +190,7 @@ bool CholNNLSUnconstrainedFallBack(int n, int* P, double* x, double* w, double* 
   Outcome outcome = ActiveSet(k, rules, &made);
   if (passes) *passes = made;
   if (outcome == Outcome::Converged) return true;
-  ErrorMessage(outcome == Outcome::PassLimit ? kPassLimitMessage : kNotPositiveMessage, 0);
+  ErrorMessageOnce(outcome == Outcome::PassLimit ? kPassLimitMessage : kNotPositiveMessage);
   ClampedUnconstrained(k);
   Settle(k);
   return false;
@@ -210,7 +212,7 @@ bool NNLSSolveNormalSystem(float** a, float* b, int n, bool) {
   int made = 0;
   Outcome outcome = ActiveSet(k, rules, &made);
   if (outcome == Outcome::PassLimit) {
-    ErrorMessage(kPassLimitMessage, 0);
+    ErrorMessageOnce(kPassLimitMessage);
     ClampedUnconstrained(k);
   }
   for (int i = 1; i <= n; ++i) b[i] = float(x[i]);

@@ -4,7 +4,7 @@
 // Neither solver ever returns negative values. Both return false when they did not converge:
 // after more passes than the limit ("max #iteration exceeded in NNLS", the unconstrained
 // solution with negative values set to 0) or when a free subsystem is not positive definite
-// (the last non-negative iterate).
+// (the last non-negative iterate). Each message is shown once per command.
 #pragma once
 
 // b[1..n] is replaced by the solution; a is not changed. Work arrays are allocated once per

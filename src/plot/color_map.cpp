@@ -1,7 +1,7 @@
 // Colour map of the colour-density mode: white (or grey and purple) through blue, cyan, yellow
 // and red, by piecewise linear channel fractions held in single precision; each channel is
-// floor(255 x fraction). Also the relative value of a point and the projections of the map
-// onto the axes.
+// floor(255 x fraction); a relative value that is not a number is taken as 0. Also the
+// relative value of a point and the projections of the map onto the axes.
 #include <cmath>
 #include <vector>
 
@@ -26,7 +26,8 @@ platform::Color CWINPlot::CalculateRelativeColorFromMap(float reltemp) const {
   if (ColorDensityMinus1Black && reltemp == -1.0f) return platform::Rgb(0, 0, 0);
   if ((ColorDensityMinus1Skip || ColorDensityMinus1White) && reltemp == -1.0f)
     return platform::Rgb(255, 255, 255);
-  float v = reltemp < 0 ? 0.0f : (reltemp > 1 ? 1.0f : reltemp);
+  // Not a number counts as 0 (its colour channel would be no integer).
+  float v = !(reltemp >= 0) ? 0.0f : (reltemp > 1 ? 1.0f : reltemp);
   const bool purple = bColorDensityStartPurple;
   float r, g, b;
   if (!purple && v <= kBlue) {
@@ -71,7 +72,7 @@ float CWINPlot::RelativeColorDensityValue(int i) const {
   float v = bColorDensityFixRange
                 ? (value - fColorDensityColorMin) / (fColorDensityColorMax - fColorDensityColorMin)
                 : value / ColorDensityScale;
-  if (v < 0) v = 0;
+  if (!(v >= 0)) v = 0;  // NaN too (a range of zero width, a value not a number)
   if (v > 1) v = 1;
   if ((ColorDensityMinus1Black || ColorDensityMinus1White || ColorDensityMinus1Skip) &&
       value == -1.0f)

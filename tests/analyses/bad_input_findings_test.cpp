@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_templates.h"
+#include "distribution/grid_2d.h"
+#include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "explorer/calculators.h"
 #include "explorer/ebel_figure.h"
@@ -82,6 +85,23 @@ class BadInputFindingsTest : public testing_support::WindowTest {
            std::to_string((b.yupper + b.ylower) / 2);
   }
   std::string SimFolder() const { return TEMPPATH + "simconfig1.velcaro/"; }
+  // A two-dimensional grid file (M, s, D, Rh, f/f0, c a row) in the program's folder.
+  std::string GridFile(const std::string& text) {
+    const std::string path = TEMPPATH + "grid " + std::to_string(++gridFiles) + ".2ddat";
+    platform::WriteFileAtomically(path, text);
+    return path;
+  }
+  // The header and the first three rows of an s-f/f0 grid of 2 x 2 points (s 3 and 6 S, f/f0
+  // 1.2 and 1.8).
+  static constexpr const char* kGridRows =
+      "2\t2\t2\t5\t0\t0\n0\t3\t0\t0\t1.2\t0\n0\t3\t0\t0\t1.8\t0\n0\t6\t0\t0\t1.2\t0\n";
+  // Three scans of the size-and-shape data, the s-f/f0 model with its grid from `path`.
+  static std::string GridFromFile(const std::string& path) {
+    return "command 527\n" + LoadVelocityScans("7-two-dimensional", 3, 12) +
+           "answer dialog 406=3 407=6 405=3 420=1.2 421=1.8 426=0.6 434=0 413=0.68 445=0 422=1 "
+           "\"672=" + path + "\" ok\ncommand 212\n";
+  }
+  int gridFiles = 0;
 };
 
 struct Finding {
@@ -146,10 +166,10 @@ std::vector<Finding> Findings() {
        }},
       {"two-dimensional grid of 6323 x 679261 points: the count wrapped to 7 and passed",
        [](T& t) {
-         // The fields hold floats: the dialog counts some 4.3e9 points.
+         // The fields hold floats: 4294967303 points, as the run counts them.
          t.RunRefused("command 527\nanswer dialog 406=1 407=6323 405=1 420=1 421=68.926 "
                       "426=0.0001 ok\ncommand 212\n",
-                      "the grid would have 4.3");
+                      "the grid would have 4.295e+09 points");
        }},
       {"two-dimensional grid: s increment 1e-30 allocated until the memory ran out",
        [](T& t) {
@@ -317,6 +337,74 @@ std::vector<Finding> Findings() {
                      std::string::npos)
                << run.err;
          }
+       }},
+      // fourth round: two-dimensional grids
+      {"2-D grid file holding nan or a row of five numbers: the Global Run did nothing, silently",
+       [](T& t) {
+         const struct {
+           const char* row;
+           const char* says;
+         } cases[] = {{"0\tnan\t0\t0\t1.8\t0\n", "line 5: \"nan\" is not a number"},
+                      {"0\t6\t0\t0\t1.8\n", "line 5: 6 numbers expected, 5 found"}};
+         for (const auto& c : cases) {
+           t.Run(T::GridFromFile(t.GridFile(std::string(T::kGridRows) + c.row)) + "command 213\n");
+           EXPECT_EQ(t.BoxesWith(c.says), 1u) << c.row;
+         }
+       }},
+      {"2-D grid file with f/f0 0: 404 boxes \"matrix not positive definite in NNLS\", NaN "
+       "distribution",
+       [](T& t) {
+         t.Run(T::GridFromFile(t.GridFile("2\t2\t2\t5\t0\t0\n0\t3\t0\t0\t0\t0\n0\t3\t0\t0\t1.8\t0\n"
+                                          "0\t6\t0\t0\t0\t0\n0\t6\t0\t0\t1.8\t0\n")) +
+               "command 213\n");
+         EXPECT_EQ(t.BoxesWith("line 2: f/f0 0 must lie between 1 and 100"), 1u);
+         EXPECT_EQ(t.BoxesWith("NNLS"), 0u);
+         EXPECT_EQ(t.Boxes().size(), 1u);
+       }},
+      {"2-D grid file with f/f0 -1 taken (the dialog refuses it)",
+       [](T& t) {
+         t.Run(T::GridFromFile(t.GridFile("2\t2\t2\t5\t0\t0\n0\t3\t0\t0\t-1\t0\n0\t3\t0\t0\t1.8\t0\n"
+                                          "0\t6\t0\t0\t-1\t0\n0\t6\t0\t0\t1.8\t0\n")) +
+               "command 213\n");
+         EXPECT_EQ(t.BoxesWith("line 2: f/f0 -1 must lie between 1 and 100"), 1u);
+       }},
+      {"2-D dialog: s 1e30 taken, an infinite M and a NaN distribution",
+       [](T& t) {
+         t.RunRefused("command 527\nanswer dialog 406=1e30 407=1e30 405=1 420=1.2 421=1.8 426=0.6 "
+                      "434=0 ok\ncommand 212\n",
+                      "s 1e+30 and f/f0 1.2 give no finite M, D and Rh");
+         EXPECT_FLOAT_EQ(Smin2dfocus, 3.5f);
+       }},
+      {"2-D dialog: an s-Rh grid from s -2 taken, a NaN distribution",
+       [](T& t) {
+         t.RunRefused("command 544\nanswer dialog 406=-2 407=2 405=2 434=0 ok\ncommand 212\n",
+                      "s min must be above 0");
+       }},
+      {"2-D dialog: a coarse s step of 1e-30 counted 360 points, the run some 1e30",
+       [](T& t) {
+         t.RunRefused("command 527\nanswer dialog 406=3.5 407=5.5 405=0.2 420=1 421=2.4 426=0.1 "
+                      "434=1 419=1 433=1 437=1e-30 427=1 443=2.4 435=0.1 ok\ncommand 212\n",
+                      "the grid would have 1e+30 points");
+       }},
+      {"2-D dialog: a grid of 96 x 17 = 1632 points refused as 2120 (axes summed piece by piece)",
+       [](T& t) {
+         t.Run("command 527\nanswer dialog 406=1 407=9.6 405=0.1 420=1.2 421=2.6 426=0.1 434=1 "
+               "419=1 433=19 437=1 427=1 443=3 435=0.4 ok\ncommand 212\n");
+         EXPECT_EQ(t.Rejected(), 0u);
+         EXPECT_EQ(Count2dGridPoints(), 1632);
+         EXPECT_EQ(Calculate2dGrid(nullptr, nullptr, nullptr, 0), 1632);
+       }},
+      {"c(s) after a 2-D run: its resolution became the grid's size without a word",
+       [](T& t) {
+         t.Run(T::GridFromFile(t.GridFile(std::string(T::kGridRows) + "0\t6\t0\t0\t1.8\t0\n")) +
+               "command 213\ncommand 520\n");
+         // One setting, as the Parts keep it; the c(s) dialog says so beside the resolution.
+         EXPECT_EQ(nDistribSpecies, 4);
+         platform::DialogTemplate cs;
+         ASSERT_TRUE(LoadParamDialogTemplate(320, &cs, nullptr));
+         EXPECT_TRUE(std::any_of(cs.controls.begin(), cs.controls.end(), [](const auto& c) {
+           return c.text.find("2-D run sets it to its grid's size") != std::string::npos;
+         }));
        }},
   };
 }

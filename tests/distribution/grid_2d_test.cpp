@@ -199,7 +199,7 @@ TEST_F(Grid2dFileTest, MalformedGridFilesGiveNoPoints) {
       {"a header value beyond single precision", "1\t2\t2\t1e39\t0\t0\n" + row + row},
   };
   // The well-formed file reads, so that every row below fails by its own fault.
-  GRIDFILE2D = dir.Write("good.2ddat", header + row + row);
+  GRIDFILE2D = dir.Write("good.2ddat", header + row + "1e5\t4\t5e-7\t4e-9\t1.5\t0\n");
   ASSERT_EQ(Calculate2dGrid(nullptr, nullptr, nullptr, 0), 2);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,6 +221,90 @@ TEST_F(Grid2dFileTest, MalformedGridFilesGiveNoPoints) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "\n\aAttention: could not open " + GRIDFILE2D);
   EXPECT_EQ(boxes[0].caption, "ERROR");
+}
+
+// Grid files are held to the ranges of the dialogs, every point must give a finite M, D and Rh,
+// and each axis must increase; what is refused gives its line and value, and a Global Run shows
+// that once, where it once did nothing, or solved a grid with f/f0 0 into NaN.
+TEST_F(Grid2dFileTest, ValuesOutOfTheirRangesAreRefusedWithTheirLine) {
+  const std::string header = "2\t2\t2\t5\t0\t0\n";
+  // Rows M s D Rh f/f0 c of a 2 x 2 grid: s (or M) a and b, f/f0 (or Rh in m) c and d.
+  auto grid = [&](const char* a, const char* b, const char* c, const char* d) {
+    std::string t = header;
+    for (const char* x : {a, b})
+      for (const char* y : {c, d})
+        t += std::string(x) + "\t" + x + "\t0\t" + y + "\t" + y + "\t0\n";
+    return t;
+  };
+  const struct {
+    Analysis analysis;
+    std::string text;
+    const char* says;  // nullptr: taken
+  } cases[] = {
+      {&b2dDistSFFAnalysis, grid("3", "6", "1.2", "1.8"), nullptr},
+      {&b2dDistSFFAnalysis, grid("-2", "0", "1.2", "1.8"), nullptr},  // s below 0: M = D = 0
+      {&b2dDistSFFAnalysis, grid("3", "6", "0", "1.8"), "line 2: f/f0 0 must lie between 1 and 100"},
+      {&b2dDistSFFAnalysis, grid("3", "6", "1.2", "101"), "line 3: f/f0 101 must lie between 1 and 100"},
+      {&b2dDistSFFAnalysis, grid("3", "1e30", "1.2", "1.8"),
+       "line 4: s 1e+30 and f/f0 1.2 give no finite M, D and Rh"},
+      {&b2dDistSFFAnalysis, grid("3", "3", "1.2", "1.8"),
+       "line 4: s 3 does not lie above the 3 before it on its axis"},
+      // Above 0, but the operator's single-precision reciprocal of the spacing is infinite.
+      {&b2dDistSFFAnalysis, grid("0", "1e-45", "1.2", "1.8"),
+       "line 4: s 1.4013e-45 lies too close to the 0 before it on its axis"},
+      {&b2dDistSFFAnalysis, grid("3", "6", "1.8", "1.2"),
+       "line 3: f/f0 1.2 does not lie above the 1.8 before it on its axis"},
+      {&b2dDistMFFAnalysis, grid("0", "1e5", "1.2", "1.8"), "line 2: M 0 must lie above 0"},
+      {&b2dDistMFFAnalysis, grid("1e4", "1e5", "1.2", "1.8"), nullptr},
+      {&b2dDistSRAnalysis, grid("3", "6", "2e-9", "4e-9"), nullptr},
+      {&b2dDistSRAnalysis, grid("-1", "6", "2e-9", "4e-9"), "line 2: s -1 must lie above 0 on an s-Rh grid"},
+      {&b2dDistSRAnalysis, grid("3", "6", "0", "4e-9"), "line 2: Rh (nm) 0 must lie above 0"},
+  };
+  bUseGridFromFile = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Select(c.analysis);
+    GRIDFILE2D = dir.Write("values.2ddat", c.text);
+    std::string why;
+    const double n = Count2dGridPoints(&why);
+    EXPECT_EQ(Calculate2dGrid(nullptr, nullptr, nullptr, 0), n);
+    if (!c.says) {
+      EXPECT_EQ(n, 4);
+      EXPECT_EQ(why, "");
+      continue;
+    }
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(why, "the grid file " + GRIDFILE2D + ", " + c.says);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+// The settings of a computed grid meet the same checks, whether they come from the dialog or a
+// configuration: f/f0 0 or an s-Rh grid from s 0 are refused, not solved into NaN.
+TEST_F(Grid2dTest, ComputedGridsOutOfTheirRangesAreRefused) {
+  bUse2grids2d = false;
+  Select(&b2dDistSFFAnalysis);
+  ff0min2dfocus = 0;
+  std::string why;
+  EXPECT_EQ(Count2dGridPoints(&why), 0);
+  EXPECT_EQ(why, "the two-dimensional grid: f/f0 0 must lie between 1 and 100");
+  ff0min2dfocus = 1.2f;
+  Select(&b2dDistSRAnalysis);
+  Smin2dfocus = 0;
+  EXPECT_EQ(Count2dGridPoints(&why), 0);
+  EXPECT_EQ(why, "the two-dimensional grid: s 0 must lie above 0 on an s-Rh grid");
+  Smin2dfocus = 3.5f;
+  EXPECT_EQ(Count2dGridPoints(&why), 66);
+  EXPECT_EQ(why, "");
+  // The settings given, not the program's: what the dialog checks before it takes them.
+  DistributionState settings = TheDistributionState();
+  // s 3.5 to 3.5000005 by 1e-7: neighbours single precision cannot tell apart.
+  settings.Smax2dfocus = 3.5000005f;
+  settings.Sinc2dfocus = 1e-7f;
+  Select(&b2dDistSFFAnalysis);
+  EXPECT_EQ(Count2dGridPoints(settings, &why), 0);
+  EXPECT_NE(why.find("does not lie above"), std::string::npos) << why;
+  EXPECT_EQ(Count2dGridPoints(&why), 55);
 }
 
 TEST_F(Grid2dFileTest, UnwritableResultsFileIsReported) {

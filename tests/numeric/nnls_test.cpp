@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/messages.h"
 #include "numeric/nrutil.h"
 #include "support/testing.h"
 
@@ -241,6 +242,20 @@ TEST_F(NnlsTest, SingularFreeSystemEndsWithTheLastNonNegativeIterate) {
   EXPECT_FALSE(p.Float(&bf));
   EXPECT_EQ(bf, (std::vector<float>{0, 1, 0}));
   EXPECT_EQ(Messages(), std::vector<std::string>{"matrix not positive definite in NNLS"});
+}
+
+// A weight search or a fit solves again and again: a failure is shown once per command (a grid
+// with an f/f0 of 0 once raised some 400 boxes in one run), and again in the next command.
+TEST_F(NnlsTest, FailureIsShownOncePerCommand) {
+  NnlsProblem p(2);
+  p.A[1][1] = p.A[2][2] = 1;
+  p.A[1][2] = p.A[2][1] = -1;
+  p.b[1] = p.b[2] = 1;
+  for (int k = 0; k < 3; ++k) EXPECT_FALSE(p.Chol());
+  EXPECT_EQ(Messages().size(), 1u);
+  ResetOncePerCommandMessages();
+  EXPECT_FALSE(p.Chol());
+  EXPECT_EQ(Messages().size(), 2u);
 }
 
 TEST_F(NnlsTest, PassLimitIsReportedWithANonNegativeSolution) {

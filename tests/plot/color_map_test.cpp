@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -35,6 +36,8 @@ TEST_F(ColorMapTest, StandardAndPurpleMaps) {
       {0.65f, {255, 255, 0}},  {0.8f, {255, 101, 0}},   {0.9f, {255, 0, 0}},
       {0.95f, {223, 0, 0}},    {1.0f, {191, 0, 0}},     {-0.5f, {255, 255, 255}},
       {3.0f, {191, 0, 0}},     {-1.0f, {255, 255, 255}},
+      // Not a number: the lowest colour (its channel cast was undefined).
+      {NAN, {255, 255, 255}},
   };
   for (const auto& [v, c] : standard) EXPECT_EQ(Split(plot.CalculateRelativeColorFromMap(v)), c) << v;
   plot.MakeColorDensityStartPurple(true);
@@ -67,6 +70,12 @@ TEST_F(ColorMapTest, RelativeValues) {
   EXPECT_FLOAT_EQ(plot.RelativeColorDensityValue(0), 0.0f);
   EXPECT_FLOAT_EQ(plot.RelativeColorDensityValue(2), 1.0f);
   EXPECT_FLOAT_EQ(plot.RelativeColorDensityValue(3), 0.0f);
+  // A value not a number, or a fixed range of no width, relates as 0 or 1, never as NaN.
+  values[0] = NAN;
+  EXPECT_FLOAT_EQ(plot.RelativeColorDensityValue(0), 0.0f);
+  plot.AddColorDensityFixMinMax(4, 4);
+  EXPECT_FLOAT_EQ(plot.RelativeColorDensityValue(3), 0.0f);
+  EXPECT_FLOAT_EQ(plot.RelativeColorDensityValue(2), 1.0f);
 }
 
 TEST_F(ColorMapTest, Projections) {
