@@ -238,6 +238,9 @@ inline PaintedCurves CountCurves(const std::string& svg) {
   return c;
 }
 
+// The covariance report a fit.script writes beside its configuration "analysis.velcaro".
+constexpr const char* kCovarianceReport = "analysis_.velcaro_CovarianceMatrix_Results.txt";
+
 // The standard deviation of each stored value in a Monte-Carlo results file
 // ("NAME: error +/- ... (std = X)"; names may hold blanks).
 inline std::map<std::string, double> MonteCarloDeviations(const std::string& path) {

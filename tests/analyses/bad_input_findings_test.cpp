@@ -398,7 +398,7 @@ std::vector<Finding> Findings() {
        [](T& t) {
          t.Run(T::GridFromFile(t.GridFile(std::string(T::kGridRows) + "0\t6\t0\t0\t1.8\t0\n")) +
                "command 213\ncommand 520\n");
-         // One setting, as the Parts keep it; the c(s) dialog says so beside the resolution.
+         // c(s) and the 2-D grid share one resolution; the c(s) dialog says so beside it.
          EXPECT_EQ(nDistribSpecies, 4);
          platform::DialogTemplate cs;
          ASSERT_TRUE(LoadParamDialogTemplate(320, &cs, nullptr));

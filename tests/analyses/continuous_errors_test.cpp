@@ -18,7 +18,6 @@ namespace {
 using namespace analysis_runs;
 
 constexpr const char* kContinuous = "6-continuous";
-constexpr const char* kReport = "analysis_.velcaro_CovarianceMatrix_Results.txt";
 constexpr const char* kMeniscus = "meniscus (xp1)";
 
 class ContinuousErrorsTest : public testing_support::VelcaroTest {
@@ -60,7 +59,7 @@ TEST_F(ContinuousErrorsTest, MonteCarloRefitsOfTheMeniscusLeaveTheBestFit) {
   }
   const testing_support::ProgramRun run = RunScript(copy, kContinuous, "errors.script");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const CovarianceReport report = ReadCovarianceReport(copy.File(kContinuous, kReport));
+  const CovarianceReport report = ReadCovarianceReport(copy.File(kContinuous, kCovarianceReport));
   ASSERT_TRUE(report.parameters.count(kMeniscus)) << run.err;
   ASSERT_EQ(report.order.front(), kMeniscus);  // the first column of the raw file
   // The best fit to its float digits: the saved experiment's "VALUE (Meniscus)" line.

@@ -19,7 +19,6 @@ namespace {
 using namespace analysis_runs;
 
 constexpr const char* kHybrid = "8-hybrid";
-constexpr const char* kReport = "analysis_.velcaro_CovarianceMatrix_Results.txt";
 
 // fit.script up to its fit and the saved configuration, started from s (S) and M (g/mol) of the
 // discrete species, then the covariance matrix and what follows.
@@ -93,7 +92,7 @@ TEST_F(HybridErrorsTest, CovarianceErrorsDoNotDependOnTheStartAndMatchMonteCarlo
     const testing_support::ProgramRun run = RunScript(copy, kHybrid, "errors.script");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(LinesWith(run.err, "Marquardt-Levenberg not converged").empty()) << run.err;
-    reports.push_back(ReadCovarianceReport(copy.File(kHybrid, kReport)));
+    reports.push_back(ReadCovarianceReport(copy.File(kHybrid, kCovarianceReport)));
     ASSERT_TRUE(reports.back().read) << run.err;
     if (first) monteCarlo = MonteCarloDeviations(copy.File(kHybrid, "mc.dat"));
   }

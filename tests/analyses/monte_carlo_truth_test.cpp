@@ -17,7 +17,6 @@
 namespace {
 using namespace analysis_runs;
 
-constexpr const char* kReport = "analysis_.velcaro_CovarianceMatrix_Results.txt";
 
 // A Monte-Carlo analysis (547) of `iterations` refits at P 0.68 into `file`, the noise generators
 // seeded: a new results file, no randomised starts, no residuals shown.
@@ -104,7 +103,7 @@ TEST_F(MonteCarloTruthTest, AfterReadingAConfigurationAsAfterAGlobalRun) {
     WriteScript(copy, c.folder, "fit-only.script", FitThen(copy, c.folder, report));
     const testing_support::ProgramRun fit = RunScript(copy, c.folder, "fit-only.script");
     ASSERT_EQ(fit.exitCode, 0) << fit.err;
-    const CovarianceReport fitted = ReadCovarianceReport(copy.File(c.folder, kReport));
+    const CovarianceReport fitted = ReadCovarianceReport(copy.File(c.folder, kCovarianceReport));
 
     WriteScript(copy, c.folder, "read-mc.script",
                 read + "command 543\n" + MonteCarlo(20, "read.dat") + "quit\n");
@@ -129,7 +128,7 @@ TEST_F(MonteCarloTruthTest, AfterReadingAConfigurationAsAfterAGlobalRun) {
     ASSERT_TRUE(mc.count(c.logK));
     EXPECT_GT(mc.at(c.logK), expected / 2);
     EXPECT_LT(mc.at(c.logK), expected * 2);
-    ExpectSameReport(ReadCovarianceReport(copy.File(c.folder, kReport)), fitted);
+    ExpectSameReport(ReadCovarianceReport(copy.File(c.folder, kCovarianceReport)), fitted);
   }
 }
 
