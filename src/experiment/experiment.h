@@ -202,7 +202,7 @@ class CExperiment : public ExperimentIdentity,
   // takes path as its file name once the file is in place.
   bool SaveExperiment(platform::AppWindow* window, const char* path);
   // SaveExperiment under another name while the experiment keeps its own.
-  void CopyExperimentToDisk(platform::AppWindow* window, const char* path);
+  bool CopyExperimentToDisk(platform::AppWindow* window, const char* path);
   // Copies the data files into the folder "_<name>" beside path (optionally without the
   // systematic noise) and writes the experiment file at path; false when the folder exists or a
   // copy fails.
