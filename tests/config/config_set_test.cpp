@@ -92,6 +92,18 @@ class ConfigSetTest : public ConfigTest {
     return boxes.empty() ? "" : boxes.back().text;
   }
 
+  // The configuration read, under A + B <-> AB, made current and deep-saved with mark 1; its
+  // path ("" when that failed).
+  std::string FirstSave() {
+    Start();
+    const std::string config = data.Write("run.velcaro", ConfigText());
+    if (!window->ReadConfigFromFile(config.c_str())) return "";
+    window->Find(267);
+    CurrentConfigPath = config;  // as reading it by the command makes it
+    Mark(1);
+    return window->DeepSaveConfig(config.c_str()) ? config : "";
+  }
+
   // The experiment file the configuration names in its first row.
   std::string ExperimentFileOf(const std::string& config) {
     const std::string text = testing_support::ReadFile(config);
@@ -181,13 +193,8 @@ TEST_F(ConfigSetTest, ExperimentFileNotWrittenLeavesTheSetAsItWas) {
 // name. (A full disk at the parameter file replaced the experiment file and kept the old
 // configuration and "_PAR" before, and the mixed set read back without a word.)
 TEST_F(ConfigSetTest, FullDiskAtAnyFileOfASaveLeavesTheEarlierSetWhole) {
-  Start();
-  const std::string config = data.Write("run.velcaro", ConfigText());
-  ASSERT_TRUE(window->ReadConfigFromFile(config.c_str()));
-  window->Find(267);
-  CurrentConfigPath = config;  // as reading it by the command makes it
-  Mark(1);
-  ASSERT_TRUE(window->DeepSaveConfig(config.c_str()));
+  const std::string config = FirstSave();
+  ASSERT_FALSE(config.empty());
   const auto earlier = Files();
   const std::string name = ExperimentInSlot(1)->ExperimentFileName;
   Mark(2);
@@ -232,13 +239,8 @@ TEST_F(ConfigSetTest, FullDiskAtAnyFileOfASaveLeavesTheEarlierSetWhole) {
 // says which file belongs to another save and changes nothing. Files without a stamp (saved
 // before stamps, or an experiment file saved alone later) are read as before.
 TEST_F(ConfigSetTest, ASetMixedOfTwoSavesIsRefused) {
-  Start();
-  const std::string config = data.Write("run.velcaro", ConfigText());
-  ASSERT_TRUE(window->ReadConfigFromFile(config.c_str()));
-  window->Find(267);
-  CurrentConfigPath = config;  // as reading it by the command makes it
-  Mark(1);
-  ASSERT_TRUE(window->DeepSaveConfig(config.c_str()));
+  const std::string config = FirstSave();
+  ASSERT_FALSE(config.empty());
   const auto first = Files();
   Mark(2);
   ASSERT_TRUE(window->DeepSaveConfig(config.c_str()));
