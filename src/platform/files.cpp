@@ -331,10 +331,11 @@ bool WriteNewFile(const std::string& temp, const char* text, size_t n, const tim
   return ok;
 }
 
-// Whether path names something that is not a regular file (a save cannot replace it).
+// Whether path names something that is not a regular file, nor a link to one (a save cannot
+// replace it).
 bool HeldByOther(const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+  return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -601,7 +602,7 @@ bool SaveSet::State::Place() {
     if (e.placed != Placed::kNot || e.temp.empty()) continue;
     bool ok = !Faulted(FileStep::kPlace, e.path);
     struct stat st;
-    const bool exists = ok && lstat(e.path.c_str(), &st) == 0;
+    const bool exists = ok && stat(e.path.c_str(), &st) == 0;
     if (!ok || (exists && !S_ISREG(st.st_mode))) {
       ok = false;
     } else if (!exists) {
