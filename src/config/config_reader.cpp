@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "config/config_paths.h"
+#include "config/set_check.h"
 #include "experiment/data_text.h"
 #include "fit/state.h"
 #include "model/state.h"
@@ -116,6 +117,7 @@ bool Parser::Experiments() {
     if (entry.empty() || entry.size() > kPathLineMax) return Fail();
     if (int(c_.experiments.size()) >= iMaxExp) return Fail();
     ParsedExperimentRow row;
+    if (a >= 1 && a <= iMaxExp) row.slot = int(a);
     row.active = b != 0;
     row.relative = !IsAbsoluteEntry(entry);
     row.path = ResolveEntry(path_, entry);
@@ -344,7 +346,8 @@ bool ParseFollowing(platform::AppWindow* w, const std::string& path, ParsedConfi
   out = ParsedConfig{};
   out.path = path;
   Parser parser(w, path, all, out);
-  if (parser.Run()) return true;
+  // A set mixed of two saves is refused (config/set_check.h).
+  if (parser.Run()) return CheckConfigSet(w, path, first, out);
   char where[40];
   std::snprintf(where, sizeof where, "%d", parser.failedLine);
   platform::MessageBox("could not read configuration " + path + ": line " + where +

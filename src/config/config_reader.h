@@ -13,6 +13,7 @@ class AppWindow;
 }
 
 struct ParsedExperimentRow {
+  int slot = 0;  // the slot number the row gives (0 when it is none of 1..iMaxExp)
   bool active = true;
   std::string path;       // resolved against the configuration's folder
   bool relative = false;  // the row was not absolute

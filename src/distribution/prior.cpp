@@ -206,7 +206,8 @@ bool WritePriorToFile(const char* path) {
       }
       text += '\n';
     }
-  if (platform::WriteFileAtomically(path ? path : "", text)) return true;
+  // Saved with a configuration: the configuration's stamp.
+  if (platform::WriteFileAtomically(path ? path : "", text, true)) return true;
   ErrorMessage(std::string("could not write ") + (path ? path : ""), 0);
   return false;
 }

@@ -199,10 +199,11 @@ class CExperiment : public ExperimentIdentity,
   // ---- Experiment file (xp_writer.cpp, xp_reader.cpp, xp_copies.cpp) ----
   // Writes the experiment file at path; false (nothing written, name kept) without data files or
   // when the file cannot be written. Unless bInCopyX or bDoNotRenameXps is set, the experiment
-  // takes path as its file name once the file is in place.
+  // takes path as its file name once the file is in place (inside a platform::SaveSet: once the
+  // set has it; the configuration writer puts the old name back when the set fails).
   bool SaveExperiment(platform::AppWindow* window, const char* path);
   // SaveExperiment under another name while the experiment keeps its own.
-  void CopyExperimentToDisk(platform::AppWindow* window, const char* path);
+  bool CopyExperimentToDisk(platform::AppWindow* window, const char* path);
   // Copies the data files into the folder "_<name>" beside path (optionally without the
   // systematic noise) and writes the experiment file at path; false when the folder exists or a
   // copy fails.

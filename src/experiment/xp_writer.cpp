@@ -164,6 +164,7 @@ bool CExperiment::SaveExperiment(platform::AppWindow* window, const char* path) 
   const std::string text = xpfile::ExperimentFileText(*this, path);
   platform::SafeFile file;
   const bool opened = file.Open(path) != nullptr;
+  file.StampInSet();  // saved with a configuration: the configuration's stamp
   const bool written =
       opened && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() && file.Commit();
   if (!written) {
@@ -179,8 +180,9 @@ bool CExperiment::SaveExperiment(platform::AppWindow* window, const char* path) 
   return true;
 }
 
-void CExperiment::CopyExperimentToDisk(platform::AppWindow* window, const char* path) {
+bool CExperiment::CopyExperimentToDisk(platform::AppWindow* window, const char* path) {
   bInCopyX = true;
-  SaveExperiment(window, path);
+  const bool saved = SaveExperiment(window, path);
   bInCopyX = false;
+  return saved;
 }

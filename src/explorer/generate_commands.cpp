@@ -166,8 +166,12 @@ bool SuggestPath(platform::AppWindow* w, std::string& path) {
 
 bool ChooseExperimentPath(platform::AppWindow* w, const char* base) {
   std::string proposal;
-  // A folder that cannot be made leaves an empty proposal for the dialog.
-  if (!PrepareConfigPaths(w, SimConfigName, proposal, base)) proposal.clear();
+  // A folder that cannot be made leaves an empty proposal for the dialog, and no configuration
+  // for the generation (not an earlier generation's, nor an empty name to save to).
+  if (!PrepareConfigPaths(w, SimConfigName, proposal, base)) {
+    proposal.clear();
+    SimConfigName.clear();
+  }
   if (!SuggestPath(w, proposal)) {
     DropGenerationFolder();  // cancelled: nothing of the generation stays
     return false;

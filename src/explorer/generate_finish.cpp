@@ -106,6 +106,13 @@ void FinishSimulation(platform::AppWindow* w) {
     RepaintMainWindow(w);
     return;
   }
+  if (SimConfigName.empty()) {
+    // No configuration folder could be made for the generation: the experiment is loaded, and
+    // the configuration stays unknown (saving it asked for a name it never had).
+    CheckXpTypes();
+    RepaintMainWindow(w);
+    return;
+  }
   SaveGenerationConfig(w, slot);
   bConfigKnown = true;
   CurrentConfigPath = SimConfigName;

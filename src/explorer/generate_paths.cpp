@@ -1,10 +1,12 @@
 // The generation's configuration folder simconfig<n>.velcaro: in the temp folder while no
 // configuration is known, inside a folder named like the known configuration otherwise, or the
 // open generated configuration itself.
-// Departure (mended fault): the current analysis is saved into a new folder when the generation
-// finishes, not when its folder is planned, and a folder made for a generation that is
-// abandoned is taken back: a cancelled generation wrote the configuration and its parameter and
-// prior files.
+// Departures (mended faults): the current analysis is saved into a new folder when the
+// generation finishes, not when its folder is planned, and a folder made for a generation that
+// is abandoned is taken back: a cancelled generation wrote the configuration and its parameter
+// and prior files. A numbered folder that exists already is passed over for the next number
+// (it failed the planning with "could not create new config directory": two programs sharing
+// the program folder took the same number, and the second one's configuration was never saved).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -37,20 +39,21 @@ std::string FolderOfFile(const std::string& path) {
 }
 
 // The first free numbered configuration under folder (ending in '/'), its folder made new;
-// empty after the message when that folder cannot be made.
+// empty after the message when no folder can be made there. A folder that exists already is
+// not free, even without its configuration file: another program's generation may be under way
+// in it, and its configuration is saved there only when that generation finishes.
 std::string NewNumberedConfig(platform::AppWindow* w, const std::string& folder) {
-  std::string path;
   for (int n = 1;; ++n) {
-    path = Numbered(folder, n);
-    if (!file_exists(path.c_str())) break;
-  }
-  std::error_code ec;
-  if (!fs::create_directory(fs::path(path).parent_path(), ec) || ec) {
+    const std::string path = Numbered(folder, n);
+    if (file_exists(path.c_str())) continue;
+    // Made here or taken by another program at the same moment: one of the two (atomic).
+    std::error_code ec, exists;
+    if (fs::create_directory(fs::path(path).parent_path(), ec)) return path;
+    if (!ec || fs::exists(fs::path(path).parent_path(), exists)) continue;
     platform::MessageBox("could not create new config directory", "", platform::Buttons::Ok,
                          platform::Icon::None, AsPlatformWindow(w));
     return {};
   }
-  return path;
 }
 
 }  // namespace

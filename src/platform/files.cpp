@@ -183,9 +183,10 @@ bool RemoveFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
 
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
+bool WriteFileAtomically(const std::string& path, const std::string& text, bool stamped) {
   SafeFile f;
   if (!f.Open(path)) return false;
+  if (stamped) f.StampInSet();
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f.get()) != text.size()) return false;
   return f.Commit();
 }
@@ -256,6 +257,10 @@ bool FolderWritable(const std::string& path) {
   return access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+std::string NewTemporaryName(const std::string& path) {
+  return path + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(g_temp_counter++);
+}
+
 // Puts the regular file at temp in the place of the regular file at path by swapping the two
 // names, and removes the old file. A plain rename over an existing file makes the system start
 // writing the new one out at once (and wait on the old one's writes), which costs a
@@ -277,15 +282,103 @@ bool SwapIntoPlace(const std::string& temp, const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// The test seam (SetFileFaultForTesting).
+std::mutex gFaultMutex;
+std::function<bool(FileStep, const std::string&)> gFault;
+std::atomic<bool> gFaultSet{false};
+
+bool Faulted(FileStep step, const std::string& path) {
+  if (!gFaultSet.load(std::memory_order_acquire)) return false;
+  std::function<bool(FileStep, const std::string&)> fault;
+  {
+    std::lock_guard<std::mutex> lock(gFaultMutex);
+    fault = gFault;
+  }
+  return fault && fault(step, path);
+}
+
+// The target of a save as it stands, looked at once: whether it is a file to replace (with its
+// status in *st), and whether the look told anything.
+struct Target {
+  bool known = false, replaces = false;
+  struct stat st {};
+};
+
+// Whether the regular file at path holds exactly the n bytes at text (*target: what was seen).
+bool TargetHolds(const std::string& path, const char* text, size_t n, Target* target) {
+  const int old = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (old < 0) {
+    target->known = errno == ENOENT;
+    return false;
+  }
+  target->replaces = target->known = fstat(old, &target->st) == 0;
+  const bool same = target->replaces && HoldsExactly(old, target->st, text, n);
+  close(old);
+  return same;
+}
+
+// Writes the n bytes at text to a new file at temp (with the access and write times of stamps,
+// best effort; forced to disk unless sync is false).
+bool WriteNewFile(const std::string& temp, const char* text, size_t n, const timespec* stamps,
+                  bool sync) {
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = fd >= 0 && WriteAll(fd, text, n);
+  if (ok && stamps) futimens(fd, stamps);  // best effort, as by path
+  if (ok && sync) ok = fsync(fd) == 0 || errno == EINVAL;
+  if (fd >= 0) ok = close(fd) == 0 && ok;
+  return ok;
+}
+
+// Whether path names something that is not a regular file, nor a link to one (a save cannot
+// replace it).
+bool HeldByOther(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+struct SaveSet::State {
+  struct Entry {
+    std::string path;
+    // The new text beside the target until it is placed; after an exchange, the old text.
+    std::string temp;
+    bool stamped = false;
+    std::string text;  // of a stamped file, its stamp still to come
+    bool hasTimes = false;
+    FileTimes times;
+    enum class Placed { kNot, kUnchanged, kCreated, kExchanged, kBackedUp, kRenamed };
+    Placed placed = Placed::kNot;
+    std::string backup;  // a second name of the old file while the set is placed
+  };
+  std::vector<Entry> entries;
+  bool failed = false;
+  std::string failedFile;
+
+  void Fail(const std::string& path) {
+    if (!failed) failedFile = path;
+    failed = true;
+  }
+  bool Place();
+  void TakeBack();
+};
+
+namespace {
+thread_local SaveSet::State* t_set = nullptr;  // the set begun on this thread, if any
+}  // namespace
+
 FILE* SafeFile::Open(const std::string& path) {
   Abort();
   RemoveStaleTemporaries(path);
   path_ = path;
-  temp_ = path + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(g_temp_counter++);
+  temp_ = NewTemporaryName(path);
   if (UnsyncedSaves::Active()) {
     // Kept in memory until Commit, which leaves an unchanged file alone.
     if (path.empty() || !FolderWritable(path)) {
       temp_.clear();
+      if (t_set) t_set->Fail(path);
       return nullptr;
     }
     file_ = open_memstream(&memory_, &memorySize_);
@@ -294,40 +387,46 @@ FILE* SafeFile::Open(const std::string& path) {
     return file_;
   }
   file_ = std::fopen(temp_.c_str(), "we");
+  if (!file_ && t_set) t_set->Fail(path);
   return file_;
 }
 
 bool SafeFile::Commit(const FileTimes* times) {
-  if (!file_) return false;
+  SaveSet::State* set = t_set;
+  if (!file_) {
+    if (set) set->Fail(path_);
+    return false;
+  }
   const bool unsynced = UnsyncedSaves::Active();
-  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+  bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && !Faulted(FileStep::kWrite, path_);
   const timespec stamps[2] = {FromNs(times ? times->access : 0), FromNs(times ? times->write : 0)};
-  // The target as it stands, looked at once: whether it is replaced, and with which permissions.
-  bool known = false, replaces = false;
-  struct stat st;
+  if (set && stamped_ && inMemory_) {
+    // The set writes it once its stamp is known.
+    ok = ok && !HeldByOther(path_);
+    if (ok) {
+      SaveSet::State::Entry e;
+      e.path = path_;
+      e.stamped = true;
+      e.text.assign(memory_, memorySize_);
+      e.hasTimes = times != nullptr;
+      if (times) e.times = *times;
+      set->entries.push_back(std::move(e));
+    } else {
+      set->Fail(path_);
+    }
+    Abort();
+    return ok;
+  }
+  Target target;
   if (inMemory_) {
     // memory_ and memorySize_ hold the text after the flush, and until the stream is closed.
-    if (ok) {
-      const int old = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-      if (old >= 0) {
-        replaces = known = fstat(old, &st) == 0;
-      } else {
-        known = errno == ENOENT;
-      }
-      const bool same = replaces && HoldsExactly(old, st, memory_, memorySize_);
-      if (old >= 0) close(old);
-      if (same) {
-        Abort();
-        // The file keeps its text; the times asked for are still set (best effort).
-        if (times) utimensat(AT_FDCWD, path_.c_str(), stamps, 0);
-        return true;
-      }
+    if (ok && TargetHolds(path_, memory_, memorySize_, &target)) {
+      Abort();
+      // The file keeps its text; the times asked for are still set (best effort).
+      if (times) utimensat(AT_FDCWD, path_.c_str(), stamps, 0);
+      return true;
     }
-    int fd = ok ? open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
-    ok = fd >= 0 && WriteAll(fd, memory_, memorySize_);
-    if (ok && times) futimens(fd, stamps);  // best effort, as by path
-    if (ok && !unsynced) ok = fsync(fd) == 0 || errno == EINVAL;
-    if (fd >= 0) ok = close(fd) == 0 && ok;
+    ok = ok && WriteNewFile(temp_, memory_, memorySize_, times ? stamps : nullptr, !unsynced);
     std::fclose(file_);
     std::free(memory_);
     memory_ = nullptr;
@@ -341,17 +440,58 @@ bool SafeFile::Commit(const FileTimes* times) {
   file_ = nullptr;
   if (ok) {
     // Keep the permissions of the file being replaced.
-    if (!known) replaces = stat(path_.c_str(), &st) == 0;
-    if (replaces) chmod(temp_.c_str(), st.st_mode & 07777);
-    ok = (unsynced && replaces && SwapIntoPlace(temp_, path_)) ||
-         std::rename(temp_.c_str(), path_.c_str()) == 0;
+    if (!target.known) target.replaces = stat(path_.c_str(), &target.st) == 0;
+    if (target.replaces) chmod(temp_.c_str(), target.st.st_mode & 07777);
+    if (set && target.replaces) {
+      // Placed with the rest of the set.
+      ok = !HeldByOther(path_);
+      if (ok) {
+        SaveSet::State::Entry e;
+        e.path = path_;
+        e.temp = temp_;
+        set->entries.push_back(std::move(e));
+        temp_.clear();
+        return true;
+      }
+    } else {
+      ok = !Faulted(FileStep::kPlace, path_) &&
+           ((unsynced && target.replaces && SwapIntoPlace(temp_, path_)) ||
+            std::rename(temp_.c_str(), path_.c_str()) == 0);
+      if (ok && set) {
+        SaveSet::State::Entry e;
+        e.path = path_;
+        e.placed = SaveSet::State::Entry::Placed::kCreated;
+        set->entries.push_back(std::move(e));
+      }
+    }
   }
-  if (!ok) std::remove(temp_.c_str());
+  if (!ok) {
+    std::remove(temp_.c_str());
+    if (set) set->Fail(path_);
+  }
   temp_.clear();
   return ok;
 }
 
+void SafeFile::StampInSet() {
+  if (!t_set || stamped_ || !file_) return;
+  if (!inMemory_) {
+    // The text goes to memory (nothing is written yet): the set writes it with its stamp.
+    std::fclose(file_);
+    file_ = open_memstream(&memory_, &memorySize_);
+    if (!file_) {
+      file_ = std::fopen(temp_.c_str(), "we");  // written as it is, without a stamp
+      return;
+    }
+    std::remove(temp_.c_str());
+    temp_.clear();
+    inMemory_ = true;
+  }
+  stamped_ = true;
+}
+
 void SafeFile::Abort() {
+  stamped_ = false;
   if (file_) {
     std::fclose(file_);
     file_ = nullptr;
@@ -368,6 +508,190 @@ void SafeFile::Abort() {
     temp_.clear();
   }
 }
+
+// ---- Sets of files saved as one ----
+
+void SetFileFaultForTesting(std::function<bool(FileStep, const std::string& path)> fault) {
+  std::lock_guard<std::mutex> lock(gFaultMutex);
+  gFault = std::move(fault);
+  gFaultSet.store(static_cast<bool>(gFault), std::memory_order_release);
+}
+
+std::string SaveStampLabel(const std::string& id) { return " (save " + id + ")"; }
+
+std::string SaveStampOf(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+    line.remove_suffix(1);
+  const size_t at = line.rfind("(save ");
+  if (at == std::string_view::npos || line.back() != ')' || line.size() < at + 8) return "";
+  const std::string_view id = line.substr(at + 6, line.size() - at - 7);
+  if (id.empty() || id.find_first_not_of("0123456789abcdef") != std::string_view::npos) return "";
+  return std::string(id);
+}
+
+namespace {
+
+// The stamp of a set: a hash (64-bit FNV-1a) of the texts of its stamped files in their order.
+std::string StampOfTexts(const std::vector<SaveSet::State::Entry>& entries) {
+  std::uint64_t h = 14695981039346656037ULL;
+  auto add = [&h](unsigned char c) {
+    h ^= c;
+    h *= 1099511628211ULL;
+  };
+  for (const SaveSet::State::Entry& e : entries) {
+    if (!e.stamped) continue;
+    for (char c : e.text) add(static_cast<unsigned char>(c));
+    add(0);
+  }
+  char id[17];
+  std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(h));
+  return id;
+}
+
+// The text with the label at the end of its first line (before a CR LF or LF line end).
+void AppendToFirstLine(std::string& text, const std::string& label) {
+  size_t at = text.find('\n');
+  if (at == std::string::npos) at = text.size();
+  if (at > 0 && text[at - 1] == '\r') --at;
+  text.insert(at, label);
+}
+
+bool Exchange(const std::string& a, const std::string& b) {
+#ifdef RENAME_EXCHANGE
+  return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+#else
+  (void)a;
+  (void)b;
+  return false;
+#endif
+}
+
+}  // namespace
+
+bool SaveSet::State::Place() {
+  using Placed = Entry::Placed;
+  if (failed) {
+    TakeBack();
+    return false;
+  }
+  const bool unsynced = UnsyncedSaves::Active();
+  // The stamped files written beside their targets.
+  const std::string label = SaveStampLabel(StampOfTexts(entries));
+  for (Entry& e : entries) {
+    if (!e.stamped) continue;
+    AppendToFirstLine(e.text, label);
+    Target target;
+    if (unsynced && TargetHolds(e.path, e.text.data(), e.text.size(), &target)) {
+      e.placed = Placed::kUnchanged;
+      continue;
+    }
+    const timespec stamps[2] = {FromNs(e.times.access), FromNs(e.times.write)};
+    e.temp = NewTemporaryName(e.path);
+    if (!WriteNewFile(e.temp, e.text.data(), e.text.size(), e.hasTimes ? stamps : nullptr,
+                      !unsynced)) {
+      Fail(e.path);
+      TakeBack();
+      return false;
+    }
+    if (!target.known) target.replaces = stat(e.path.c_str(), &target.st) == 0;
+    if (target.replaces) chmod(e.temp.c_str(), target.st.st_mode & 07777);
+  }
+  // Every file in place, in the order they were saved; the old text kept under a second name
+  // until all are.
+  for (Entry& e : entries) {
+    if (e.placed != Placed::kNot || e.temp.empty()) continue;
+    bool ok = !Faulted(FileStep::kPlace, e.path);
+    struct stat st;
+    const bool exists = ok && stat(e.path.c_str(), &st) == 0;
+    if (!ok || (exists && !S_ISREG(st.st_mode))) {
+      ok = false;
+    } else if (!exists) {
+      ok = std::rename(e.temp.c_str(), e.path.c_str()) == 0;
+      if (ok) e.placed = Placed::kCreated;
+    } else if (Exchange(e.temp, e.path)) {
+      e.placed = Placed::kExchanged;  // temp holds the old text now
+    } else {
+      e.backup = e.temp + "o";
+      const bool backed = link(e.path.c_str(), e.backup.c_str()) == 0;
+      if (!backed) e.backup.clear();
+      ok = std::rename(e.temp.c_str(), e.path.c_str()) == 0;
+      if (ok) {
+        e.placed = backed ? Placed::kBackedUp : Placed::kRenamed;
+      } else if (backed) {
+        unlink(e.backup.c_str());
+        e.backup.clear();
+      }
+    }
+    if (!ok) {
+      Fail(e.path);
+      TakeBack();
+      return false;
+    }
+  }
+  for (Entry& e : entries) {
+    if (e.placed == Placed::kExchanged) unlink(e.temp.c_str());
+    if (e.placed == Placed::kBackedUp) unlink(e.backup.c_str());
+  }
+  entries.clear();
+  return true;
+}
+
+void SaveSet::State::TakeBack() {
+  using Placed = Entry::Placed;
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+    switch (e->placed) {
+      case Placed::kExchanged:
+        if (Exchange(e->temp, e->path)) unlink(e->temp.c_str());
+        break;
+      case Placed::kBackedUp:
+        std::rename(e->backup.c_str(), e->path.c_str());
+        break;
+      case Placed::kCreated:
+        unlink(e->path.c_str());
+        break;
+      case Placed::kNot:
+        if (!e->temp.empty()) unlink(e->temp.c_str());
+        break;
+      case Placed::kUnchanged:
+      case Placed::kRenamed:  // no second name was possible: it stays
+        break;
+    }
+  }
+  entries.clear();
+}
+
+SaveSet::SaveSet() {
+  if (t_set) {
+    state_ = t_set;
+    return;
+  }
+  state_ = t_set = new State;
+  outer_ = true;
+}
+
+SaveSet::~SaveSet() {
+  if (!committed_) {
+    if (outer_) {
+      state_->TakeBack();
+    } else {
+      state_->Fail(state_->failedFile);
+    }
+  }
+  if (outer_) {
+    t_set = nullptr;
+    delete state_;
+  }
+}
+
+bool SaveSet::Commit() {
+  committed_ = true;
+  if (!outer_) return !state_->failed;
+  return state_->Place();
+}
+
+const std::string& SaveSet::FailedFile() const { return state_->failedFile; }
+
+bool SaveSet::Active() { return t_set != nullptr; }
 
 namespace {
 // The longest wait for another program's lock of a folder.

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -38,8 +40,9 @@ bool RemoveFile(const std::string& path);
 // $HOME/.config/velcaro/ ("" when neither HOME nor XDG_CONFIG_HOME is set). Not created here.
 std::string ProgramHomeFolder();
 
-// Writes all of text to path through a temporary file and a rename.
-bool WriteFileAtomically(const std::string& path, const std::string& text);
+// Writes all of text to path through a temporary file and a rename. With stamped, a file of a
+// SaveSet carries the set's stamp on its first line (SafeFile::StampInSet).
+bool WriteFileAtomically(const std::string& path, const std::string& text, bool stamped = false);
 
 // A FILE* for writing that replaces the target only on Commit. Destroying it without Commit
 // removes the temporary file and leaves the target as it was. Opening removes the temporary
@@ -63,8 +66,12 @@ class SafeFile {
   // left as it is, and a changed text is written in one piece. With times, the file gets their
   // access and write times (best effort, as SetFileTimes; set before the rename, so that no
   // other look up of the path is needed).
+  // Inside a SaveSet, Commit hands the file to the set, which puts it in place with the others.
   bool Commit(const FileTimes* times = nullptr);
   void Abort();
+  // Inside a SaveSet (call before writing): the file's first line gets the set's stamp
+  // (SaveStampLabel) when the set is put in place. Outside a set nothing changes.
+  void StampInSet();
 
  private:
   FILE* file_ = nullptr;
@@ -74,7 +81,50 @@ class SafeFile {
   bool inMemory_ = false;
   char* memory_ = nullptr;
   size_t memorySize_ = 0;
+  bool stamped_ = false;  // the text goes to the SaveSet with its stamp still to come
 };
+
+// The files of one save that belong together (a configuration with its companions and
+// experiment files), written as one: while a SaveSet lives on a thread, the SafeFile saves of
+// that thread write their text beside the target, and Commit puts every file in place only when
+// all were written, taking back the ones already placed when a later one cannot be; a new file
+// no other file of the set needs is placed at once (later writes of the save may read it) and
+// removed again when the set fails. A set that is not committed leaves every target as it was.
+// A SaveSet made while one lives joins it: the outer one puts the files in place.
+// Files marked StampInSet get " (save <id>)" at the end of their first line, id a hash of the
+// texts of the set's stamped files, so that a reader can tell files of two saves apart, and a
+// save of the same texts writes the same bytes.
+class SaveSet {
+ public:
+  SaveSet();
+  ~SaveSet();
+  SaveSet(const SaveSet&) = delete;
+  SaveSet& operator=(const SaveSet&) = delete;
+
+  // True when every file of the set was written and put in place. False leaves every target as
+  // before the set; FailedFile() names the file that could not be written or placed.
+  bool Commit();
+  const std::string& FailedFile() const;
+  static bool Active();
+
+  struct State;
+
+ private:
+  State* state_ = nullptr;  // of the outermost set on this thread
+  bool outer_ = false;      // this object began the set
+  bool committed_ = false;
+};
+
+// The save stamp that a file of a SaveSet carries at the end of its first line ("" when none).
+std::string SaveStampOf(std::string_view firstLine);
+// The label written for a stamp: " (save <id>)".
+std::string SaveStampLabel(const std::string& id);
+
+// Test seam of the file layer: called when a SafeFile's text is finished (kWrite, before it is
+// forced to disk) and before a file is put in place (kPlace); true makes that step fail as a
+// full disk would. An empty function (the default) fails nothing.
+enum class FileStep { kWrite, kPlace };
+void SetFileFaultForTesting(std::function<bool(FileStep, const std::string& path)> fault);
 
 // While one lives on a thread, the SafeFile saves of that thread are for the files a fit
 // rewrites as it goes (the backup configuration with its companions and experiment copies, the

@@ -6,10 +6,20 @@
 // takes too, so that programs saving the same configuration at once leave the set of one of
 // them (the experiment file of one and the "_PAR" of another mixed before); an experiment file
 // that cannot be written ends the save before the configuration and its companions are written.
+// The configuration, its "_PAR" and "_PRIOR" and the experiment files it writes are one
+// platform::SaveSet: put in place only when every one was written, so that a full disk half way
+// leaves the earlier set whole (it replaced the experiment file and kept the old configuration
+// before), and the experiments keep their file names. Each file of the set carries the set's
+// stamp on its first line, and the configuration's first line names the experiment rows saved
+// with it, so that the reader can tell a set mixed of two saves ("experiments:" stays the start
+// of that line, and a reader without the check reads the file as before).
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/config_paths.h"
+#include "config/set_check.h"
 #include "config/settings_table.h"
 #include "config/state.h"
 #include "distribution/prior.h"
@@ -51,22 +61,23 @@ int LinkAt(const std::vector<int>& links, int s) {
 
 // The experiment rows, writing or copying the experiments as the switches ask; false when an
 // experiment file of a save could not be written (the configuration would name a file of
-// another save).
-bool WriteExperimentRows(TXLAWindow* w, const std::string& path, std::string& out) {
+// another save). *saved: the slots whose experiment file this save wrote.
+bool WriteExperimentRows(TXLAWindow* w, const std::string& path, std::string& out,
+                         std::vector<int>* saved) {
   bool written = true;
   const bool copyOnly = bMakeDeepCopyConfig || bDoNotRenameXps;
   bool deepSave = bMakeDeepSaveConfig;
   // A generator's pending template holds dummy data: it is not saved.
-  auto saved = [](int s) {
+  auto kept = [](int s) {
     CExperiment* x = ExperimentInSlot(s);
     return x == pSIMParameterTemplateXP ? nullptr : x;
   };
   for (int s = 1; s <= iMaxExp; ++s) {
-    CExperiment* x = saved(s);
+    CExperiment* x = kept(s);
     if (x && !x->bKnowExperimentFileName && !copyOnly) deepSave = true;
   }
   for (int s = 1; s <= iMaxExp; ++s) {
-    CExperiment* x = saved(s);
+    CExperiment* x = kept(s);
     if (!x) continue;
     char unnamed[32];
     std::snprintf(unnamed, sizeof unnamed, "xp%d.xp", s);
@@ -75,18 +86,22 @@ bool WriteExperimentRows(TXLAWindow* w, const std::string& path, std::string& ou
     std::string row;
     if (bMakeConfigDirsRelative && !bMakeAbsolutePathSave) {
       row = LastComponent(file);
-      if (!bXPAlreadyInPlace)
-        x->DeepCopyExperimentToDisk(w, (FolderOf(path) + row).c_str(), bCopyRemoveTI);
+      if (!bXPAlreadyInPlace &&
+          x->DeepCopyExperimentToDisk(w, (FolderOf(path) + row).c_str(), bCopyRemoveTI))
+        saved->push_back(s);
     } else {
       const bool renamed = deepSave || bMakeDeepCopyConfig || !x->bKnowExperimentFileName;
       const std::string target =
           renamed ? NewExperimentPath(path, CurrentConfigPath, file, s) : file;
       row = bConfigDirIsRelative && !bMakeAbsolutePathSave ? LastComponent(target)
                                                            : ForwardSlashes(target);
-      if (bMakeDeepCopyConfig || (copyOnly && renamed))
-        x->CopyExperimentToDisk(w, target.c_str());
-      else if (deepSave)
-        written = (x->SaveExperiment(w, target.c_str()) || x->NFILES == 0) && written;
+      if (bMakeDeepCopyConfig || (copyOnly && renamed)) {
+        if (x->CopyExperimentToDisk(w, target.c_str())) saved->push_back(s);
+      } else if (deepSave) {
+        const bool done = x->SaveExperiment(w, target.c_str());
+        if (done) saved->push_back(s);
+        written = (done || x->NFILES == 0) && written;
+      }
     }
     Append(out, "%d %d %s\n", s, x->bIsActive ? 1 : 0, row.c_str());
   }
@@ -140,9 +155,16 @@ void WriteLaterBlocks(std::string& out) {
 
 bool TXLAWindow::SaveConfigToFile(const char* pathArg) {
   const std::string path = pathArg ? pathArg : "";
+  if (path.empty()) {
+    platform::MessageBox("no file name for the configuration: nothing was saved", "ERROR",
+                         platform::Buttons::Ok, platform::Icon::Error, this);
+    bMakeDeepSaveConfig = bMakeDeepCopyConfig = false;
+    return false;
+  }
   // The configuration, its companions and experiment files are written as one set: another
   // program's save or read of the folder waits for its end (platform::FolderLock).
-  platform::FolderLock set(FolderOf(path), true);
+  platform::FolderLock lock(FolderOf(path), true);
+  platform::SaveSet set;
   platform::SafeFile f(path);
   if (!f) {
     platform::MessageBox("could not open file " + path + " for writing", "ERROR",
@@ -150,13 +172,32 @@ bool TXLAWindow::SaveConfigToFile(const char* pathArg) {
     bMakeDeepSaveConfig = bMakeDeepCopyConfig = false;
     return false;
   }
-  std::string out = "experiments:\n";
-  const bool experiments = WriteExperimentRows(this, path, out);
+  f.StampInSet();
+  // The experiments' file names, put back when the set is not saved.
+  std::vector<std::pair<std::string, bool>> names(iMaxExp + 1);
+  for (int s = 1; s <= iMaxExp; ++s)
+    if (CExperiment* x = ExperimentInSlot(s); x && x->ExperimentFileName)
+      names[s] = {x->ExperimentFileName, x->bKnowExperimentFileName};
+  std::vector<int> savedRows;
+  std::string out;
+  const bool experiments = WriteExperimentRows(this, path, out, &savedRows);
+  out = "experiments:" + SavedRowsLabel(savedRows) + "\n" + out;
   bMakeDeepSaveConfig = bMakeDeepCopyConfig = false;
   auto failed = [&] {
     f.Abort();
-    platform::MessageBox("could not write configuration " + path, "ERROR", platform::Buttons::Ok,
-                         platform::Icon::Error, this);
+    for (int s = 1; s <= iMaxExp; ++s)
+      if (CExperiment* x = ExperimentInSlot(s); x && x->ExperimentFileName) {
+        std::snprintf(x->ExperimentFileName, experiment_storage::kPathChars, "%s",
+                      names[s].first.c_str());
+        x->bKnowExperimentFileName = names[s].second;
+      }
+    const std::string& file = set.FailedFile();
+    platform::MessageBox("could not write configuration " + path +
+                             (file.empty() || file == path
+                                  ? std::string()
+                                  : ": " + file + " could not be written") +
+                             "; the files saved before are kept",
+                         "ERROR", platform::Buttons::Ok, platform::Icon::Error, this);
     return false;
   };
   // The configuration, its parameter and prior files stay as they were.
@@ -177,7 +218,7 @@ bool TXLAWindow::SaveConfigToFile(const char* pathArg) {
   WriteLaterBlocks(out);
   const std::string text = WithCrLf(out);
   ok = std::fwrite(text.data(), 1, text.size(), f.get()) == text.size() && ok;
-  if (ok && f.Commit()) return true;
+  if (ok && f.Commit() && set.Commit()) return true;
   return failed();
 }
 

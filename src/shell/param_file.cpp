@@ -345,6 +345,7 @@ bool TXLAWindow::SaveGlobalParams(const char* filename) {
                          platform::Buttons::Ok, platform::Icon::Error, this);
     return false;
   }
+  f.StampInSet();  // saved with a configuration: the configuration's stamp
   MakeModelString();
   std::fprintf(f.get(), "%s \n", tmpmodelstr.c_str());
   if (bFloMultiContiDisc && !pFLUOROPHORES) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "plot/screen_button.h"
 #include "shell/script_driver.h"
 #include "shell/state.h"
+#include "config/state.h"
 #include "support/testing.h"
 #include "support/window_test.h"
 #include "analysis_runs.h"
@@ -405,6 +407,47 @@ std::vector<Finding> Findings() {
          EXPECT_TRUE(std::any_of(cs.controls.begin(), cs.controls.end(), [](const auto& c) {
            return c.text.find("2-D run sets it to its grid's size") != std::string::npos;
          }));
+       }},
+      // fourth round: saves
+      {"configuration save: a full disk at the parameter file kept the new experiment file "
+       "with the old configuration, and the mixed set read back without a word",
+       [](T& t) {
+         const std::string folder = TEMPPATH + "saves/";
+         const std::string config = folder + "run.velcaro", xp = folder + "run_xp1.xp";
+         fs::create_directories(folder);
+         const std::string save = "answer text " + config + "\nanswer yes\ncommand 803\n";
+         t.Run(LoadVelocityScans("1-velocity", 3, 10) + save);
+         const std::string earlierXp = testing_support::ReadFile(xp);
+         VBAR20 = 0.75f;  // written into the configuration and the experiment file
+         const std::string set[] = {config, config + "_PAR", config + "_PRIOR", xp};
+         std::vector<std::string> before;
+         for (const std::string& f : set) before.push_back(testing_support::ReadFile(f));
+         platform::SetFileFaultForTesting([](platform::FileStep, const std::string& path) {
+           return path.ends_with("_PAR");
+         });
+         t.Run(save);
+         platform::SetFileFaultForTesting({});
+         for (size_t k = 0; k < before.size(); ++k)
+           EXPECT_EQ(testing_support::ReadFile(set[k]), before[k]) << set[k];
+         EXPECT_EQ(t.BoxesWith("could not write configuration " + config + ": " + config +
+                               "_PAR could not be written"),
+                   1u);
+         // Saved whole; then the experiment file of the earlier save put back: refused.
+         t.Run(save);
+         std::ofstream(xp, std::ios::binary) << earlierXp;
+         t.Run("answer text " + config + "\ncommand 804\n");
+         EXPECT_EQ(t.BoxesWith(xp + " belongs to another save"), 1u);
+       }},
+      {"two programs generating in one program folder: the second never saved its configuration",
+       [](T& t) {
+         // The other program's generation under way: its folder made, its configuration not yet.
+         fs::create_directories(t.SimFolder());
+         t.Run("command 267\nanswer ok\nanswer dialog ok\ncommand 579\ndown R 489 415\n"
+               "move 699 415\nup R 909 415\nclick 125 287\n");
+         const std::string second = TEMPPATH + "simconfig2.velcaro/simconfig2.velcaro";
+         EXPECT_TRUE(fs::is_regular_file(second));
+         EXPECT_EQ(CurrentConfigPath, second);
+         EXPECT_EQ(t.BoxesWith("could not"), 0u);
        }},
   };
 }

@@ -218,7 +218,10 @@ TEST_F(ConfigCommandsTest, StartupDefaultHoldsTheConfigurationOrPointsToIt) {
   Start();
   window->Find(802);  // no relative entries: the whole configuration
   EXPECT_EQ(CurrentConfigPath, INICONFIGFILE);
-  EXPECT_EQ(testing_support::ReadFile(INICONFIGFILE).rfind("experiments:\r\n", 0), 0u);
+  // The first line is "experiments:" and the stamp of the save that wrote it.
+  const std::string saved = testing_support::ReadFile(INICONFIGFILE);
+  EXPECT_EQ(saved.rfind("experiments: (save ", 0), 0u);
+  EXPECT_FALSE(platform::SaveStampOf(saved.substr(0, saved.find('\r'))).empty());
 
   const std::string run = RelativeConfiguration();
   ASSERT_TRUE(window->LoadStartupConfig(run.c_str()));

@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config_paths.h"
@@ -16,11 +20,15 @@
 #include "experiment/text_sizes.h"
 #include "numeric/state.h"
 #include "platform/files.h"
+#include "platform/headless.h"
 
 namespace {
 
 class ConfigSetTest : public ConfigTest {
  protected:
+  static void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
   // The marks of program id: vbar (configuration), log K (parameter file), comment (experiment).
   static float Vbar(int id) { return 0.7f + float(id) / 1024; }
   static float LogK(int id) { return 4.0f + float(id) / 64; }
@@ -60,6 +68,40 @@ class ConfigSetTest : public ConfigTest {
     std::string text = FactoryText();
     text.insert(text.find("-1 0 end"), "1 1 xp1.xp\r\n");
     return text;
+  }
+
+  // Every file of the data folder with its bytes.
+  std::map<std::string, std::string> Files() {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(data.path()))
+      files[e.path().string()] =
+          e.is_regular_file() ? testing_support::ReadFile(e.path().string()) : "<folder>";
+    return files;
+  }
+  void Restore(const std::map<std::string, std::string>& files) {
+    std::filesystem::remove_all(data.path());
+    std::filesystem::create_directories(data.path());
+    for (const auto& [path, bytes] : files)
+      if (bytes == "<folder>")
+        std::filesystem::create_directories(path);
+    for (const auto& [path, bytes] : files)
+      if (bytes != "<folder>") Put(path, bytes);
+  }
+  std::string LastMessage() {
+    const auto boxes = ui().LogOf("messagebox");
+    return boxes.empty() ? "" : boxes.back().text;
+  }
+
+  // The configuration read, under A + B <-> AB, made current and deep-saved with mark 1; its
+  // path ("" when that failed).
+  std::string FirstSave() {
+    Start();
+    const std::string config = data.Write("run.velcaro", ConfigText());
+    if (!window->ReadConfigFromFile(config.c_str())) return "";
+    window->Find(267);
+    CurrentConfigPath = config;  // as reading it by the command makes it
+    Mark(1);
+    return window->DeepSaveConfig(config.c_str()) ? config : "";
   }
 
   // The experiment file the configuration names in its first row.
@@ -143,6 +185,95 @@ TEST_F(ConfigSetTest, ExperimentFileNotWrittenLeavesTheSetAsItWas) {
   EXPECT_EQ(testing_support::ReadFile(config), text);
   EXPECT_EQ(testing_support::ReadFile(par), "earlier parameters\n");
   EXPECT_EQ(ui().LogOf("messagebox").size(), 2u);  // the file, the configuration
+}
+
+// A full disk at any file of a save: the k-th write, or the k-th placing of a file, fails for
+// every k. The files on disk are the earlier set, byte for byte (a configuration saved over, and
+// a new configuration beside it), the message names the file, and the experiment keeps its file
+// name. (A full disk at the parameter file replaced the experiment file and kept the old
+// configuration and "_PAR" before, and the mixed set read back without a word.)
+TEST_F(ConfigSetTest, FullDiskAtAnyFileOfASaveLeavesTheEarlierSetWhole) {
+  const std::string config = FirstSave();
+  ASSERT_FALSE(config.empty());
+  const auto earlier = Files();
+  const std::string name = ExperimentInSlot(1)->ExperimentFileName;
+  Mark(2);
+  for (const std::string& target : {config, data.File("new.velcaro")}) {
+    SCOPED_TRACE(target);
+    // The steps of the save, counted through the seam.
+    std::vector<std::string> steps;
+    platform::SetFileFaultForTesting([&](platform::FileStep, const std::string& path) {
+      steps.push_back(path);
+      return false;
+    });
+    ASSERT_TRUE(window->DeepSaveConfig(target.c_str()));
+    ASSERT_GE(steps.size(), 8u);  // experiment file, parameters, prior, configuration
+    for (size_t k = 0; k < steps.size(); ++k) {
+      SCOPED_TRACE(steps[k]);
+      Restore(earlier);
+      std::snprintf(ExperimentInSlot(1)->ExperimentFileName, experiment_storage::kPathChars, "%s",
+                    name.c_str());
+      CurrentConfigPath = config;
+      size_t n = 0;
+      platform::SetFileFaultForTesting(
+          [&](platform::FileStep, const std::string&) { return n++ == k; });
+      ui().ClearLog();
+      EXPECT_FALSE(window->DeepSaveConfig(target.c_str()));
+      platform::SetFileFaultForTesting({});
+      EXPECT_EQ(Files(), earlier);
+      EXPECT_NE(LastMessage().find(steps[k]), std::string::npos) << LastMessage();
+      EXPECT_EQ(ExperimentInSlot(1)->ExperimentFileName, name);
+    }
+    Restore(earlier);
+    CurrentConfigPath = config;
+  }
+  // Saved whole, it reads back with the new marks.
+  ASSERT_TRUE(window->DeepSaveConfig(config.c_str()));
+  Restart();
+  ASSERT_TRUE(window->ReadConfigFromFile(config.c_str()));
+  EXPECT_EQ(VBAR20, Vbar(2));
+  EXPECT_EQ(logHetKa, LogK(2));
+}
+
+// A set mixed of two saves (as a crash between the placing of its files leaves it): the reader
+// says which file belongs to another save and changes nothing. Files without a stamp (saved
+// before stamps, or an experiment file saved alone later) are read as before.
+TEST_F(ConfigSetTest, ASetMixedOfTwoSavesIsRefused) {
+  const std::string config = FirstSave();
+  ASSERT_FALSE(config.empty());
+  const auto first = Files();
+  Mark(2);
+  ASSERT_TRUE(window->DeepSaveConfig(config.c_str()));
+  const auto second = Files();
+  const std::string xp = ExperimentFileOf(config);
+  for (const std::string& mixed : {config + "_PAR", config + "_PRIOR", xp}) {
+    SCOPED_TRACE(mixed);
+    Restore(second);
+    Put(mixed, first.at(mixed));
+    Restart();
+    VBAR20 = Vbar(3);
+    ui().ClearLog();
+    EXPECT_FALSE(window->ReadConfigFromFile(config.c_str()));
+    EXPECT_NE(LastMessage().find(mixed + " belongs to another save"), std::string::npos)
+        << LastMessage();
+    EXPECT_EQ(VBAR20, Vbar(3));
+    EXPECT_EQ(ExperimentInSlot(1), nullptr);
+  }
+  // A file without a stamp is not compared: the set of an earlier program, an experiment file
+  // saved alone after the configuration.
+  auto unstamped = [](std::string text) {
+    const size_t at = text.find(" (save ");
+    if (at != std::string::npos) text.erase(at, text.find(')', at) + 1 - at);
+    return text;
+  };
+  for (const std::string& plain : {config, config + "_PAR", config + "_PRIOR", xp}) {
+    SCOPED_TRACE(plain);
+    Restore(second);
+    Put(xp, unstamped(first.at(xp)));
+    Put(plain, unstamped(first.at(plain)));
+    Restart();
+    EXPECT_TRUE(window->ReadConfigFromFile(config.c_str())) << LastMessage();
+  }
 }
 
 }  // namespace

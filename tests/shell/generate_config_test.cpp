@@ -58,10 +58,24 @@ TEST_F(GenerateConfigTest, ConfigurationFolderByWhatIsOpen) {
   EXPECT_EQ(CurrentConfigPath, config);
   bConfigKnown = false;
 
-  // An empty simconfig2.velcaro beside it: number 2 is taken, its folder cannot be made.
+  // An empty simconfig2.velcaro beside it (another program's generation under way) is passed
+  // over for simconfig3 (it failed with a message, and that generation saved no configuration).
   fs::create_directory(TEMPPATH + "simconfig2.velcaro");
   std::string c2 = "kept", p2 = "kept";
+  ASSERT_TRUE(PrepareConfigPaths(w, c2, p2, "SimSE"));
+  EXPECT_EQ(c2, TEMPPATH + "simconfig3.velcaro/simconfig3.velcaro");
+  DropGenerationFolder();
+  EXPECT_TRUE(fs::is_directory(TEMPPATH + "simconfig2.velcaro"));  // not ours: kept
+  // A temporary folder that takes no folder (a file holds its name): the message, and nothing
+  // changes.
+  std::string temp = TEMPPATH;
+  while (temp.back() == '/') temp.pop_back();
+  fs::rename(temp, temp + ".away");
+  std::ofstream(temp) << "x";
+  c2 = p2 = "kept";
   EXPECT_FALSE(PrepareConfigPaths(w, c2, p2, "SimSE"));
+  fs::remove(temp);
+  fs::rename(temp + ".away", temp);
   EXPECT_EQ(Messages().back(), "could not create new config directory");
   EXPECT_EQ(c2, "kept");
   EXPECT_EQ(p2, "kept");

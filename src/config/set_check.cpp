@@ -1,0 +1,75 @@
+#include "config/set_check.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "config/config_reader.h"
+#include "model/state.h"
+#include "numeric/decimal_text.h"
+#include "platform/files.h"
+#include "platform/services.h"
+
+namespace {
+
+constexpr std::string_view kSavedRows = " (experiment files saved with it:";
+constexpr size_t kFirstLineMax = 1 << 16;  // characters of a first line looked at
+
+// The first line of the file at path ("" when it cannot be read).
+std::string FirstLineOf(const std::string& path) {
+  std::string line;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return line;
+  for (int c; line.size() < kFirstLineMax && (c = std::fgetc(f)) != EOF && c != '\n';)
+    line.push_back(char(c));
+  std::fclose(f);
+  return line;
+}
+
+}  // namespace
+
+std::string SavedRowsLabel(const std::vector<int>& slots) {
+  if (slots.empty()) return "";
+  std::string label(kSavedRows);
+  for (int s : slots) label += " " + std::to_string(s);
+  return label + ")";
+}
+
+std::vector<int> SavedRowsOf(std::string_view line) {
+  std::vector<int> slots;
+  const size_t at = line.find(kSavedRows);
+  if (at == std::string_view::npos) return slots;
+  line.remove_prefix(at + kSavedRows.size());
+  line = line.substr(0, line.find(')'));
+  while (!line.empty()) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start == std::string_view::npos) break;
+    line.remove_prefix(start);
+    const size_t end = std::min(line.find(' '), line.size());
+    double v = 0;
+    // Slot numbers: a word that is not one names no row.
+    if (WholeDecimal(line.substr(0, end), &v) && v >= 1 && v <= iMaxExp) slots.push_back(int(v));
+    line.remove_prefix(end);
+  }
+  return slots;
+}
+
+bool CheckConfigSet(platform::AppWindow* window, const std::string& path,
+                    std::string_view firstLine, const ParsedConfig& c) {
+  const std::string stamp = platform::SaveStampOf(firstLine);
+  if (stamp.empty()) return true;  // saved before stamps
+  std::vector<std::string> files{c.parameterFile};
+  if (c.hasPrior) files.push_back(c.priorFile);
+  const std::vector<int> saved = SavedRowsOf(firstLine);
+  for (const ParsedExperimentRow& row : c.experiments)
+    if (std::find(saved.begin(), saved.end(), row.slot) != saved.end()) files.push_back(row.path);
+  for (const std::string& file : files) {
+    const std::string other = platform::SaveStampOf(FirstLineOf(file));
+    if (other.empty() || other == stamp) continue;
+    platform::MessageBox("could not read configuration " + path + ": " + file +
+                             " belongs to another save than the configuration (a save that "
+                             "did not finish?); nothing was changed",
+                         "Attention", platform::Buttons::Ok, platform::Icon::None, window);
+    return false;
+  }
+  return true;
+}

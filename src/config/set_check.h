@@ -1,0 +1,23 @@
+// The files of one configuration save belong together: the configuration, its "_PAR" and
+// "_PRIOR" and the experiment files it wrote carry the same save stamp on their first line
+// (platform::SaveSet). The configuration's first line also names the experiment rows saved with
+// it, since an experiment file may be shared with other configurations or saved alone later.
+// Files without a stamp (saved before stamps, or saved alone) are not compared.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+class AppWindow;
+}
+struct ParsedConfig;
+
+// " (experiment files saved with it: 1 3)" for the slots given; "" for none.
+std::string SavedRowsLabel(const std::vector<int>& slots);
+// The slots that label names on a configuration's first line (none without the label).
+std::vector<int> SavedRowsOf(std::string_view firstLine);
+// Whether the companions of the configuration at path (first line firstLine, parsed into c)
+// belong to its save; false after a message naming the file of another save.
+bool CheckConfigSet(platform::AppWindow* window, const std::string& path,
+                    std::string_view firstLine, const ParsedConfig& c);
