@@ -2,7 +2,9 @@
 
 #include "dialogs/dialog_templates.h"
 #include "dialogs/lamm_settings.h"
+#include "dialogs/xp_transfer.h"
 #include "platform/services.h"
+#include "shell/state.h"
 
 LoadedTemplate LoadTemplate(bool (*load)(int, platform::DialogTemplate*, std::string*), int id) {
   LoadedTemplate l;
@@ -12,10 +14,15 @@ LoadedTemplate LoadTemplate(bool (*load)(int, platform::DialogTemplate*, std::st
 
 namespace {
 
+// The check box of the intermediate results names the folder they are written to.
+constexpr int kIntermediateResultsId = 884;
+
 LoadedTemplate LoadLamm(int id) {
   LoadedTemplate l;
   if (id != kLammTemplateId) l.error = "no Lamm template " + std::to_string(id);
   else LoadLammDialogTemplate(&l.t, &l.error);
+  for (platform::DialogControl& c : l.t.controls)
+    if (c.id == kIntermediateResultsId) c.text = "save intermediate results to " + TEMPPATH;
   return l;
 }
 
@@ -36,12 +43,24 @@ LammPBox::LammPBox(platform::Window* parent, LoadedTemplate loaded,
     : TransferDialog(parent, std::move(loaded.t), std::move(loaded.error), buffer,
                      LammTransferBindings()) {}
 
-bool LammPBox::CanClose() {
-  if (!TransferDialog::CanClose()) return false;
-  const std::string range = LammRangeError(Buffer());
+namespace {
+
+// The refusal of a value out of its range: a beep and the message, the dialog stays open.
+bool RefuseRange(const std::string& range, platform::Window* parent) {
   if (range.empty()) return true;
   platform::Beep(platform::BeepKind::Asterisk);
-  platform::MessageBox(range, "Input Error", platform::Buttons::Ok, platform::Icon::None,
-                       Parent());
+  platform::MessageBox(range, "Input Error", platform::Buttons::Ok, platform::Icon::None, parent);
   return false;
+}
+
+}  // namespace
+
+bool LammPBox::CanClose() {
+  if (!TransferDialog::CanClose()) return false;
+  return RefuseRange(LammRangeError(Buffer()), Parent());
+}
+
+bool TXPBox::CanClose() {
+  if (!TransferDialog::CanClose()) return false;
+  return RefuseRange(XpRangeError(Buffer(), Template()), Parent());
 }

@@ -16,6 +16,8 @@ LoadedTemplate LoadTemplate(bool (*load)(int, platform::DialogTemplate*, std::st
 class TXPBox : public TransferDialog<XTransferStruct> {
  public:
   TXPBox(platform::Window* parent, int templateId, XTransferStruct& buffer);
+  // Besides the number tests, refuses the values XpRangeError names (caption "Input Error").
+  bool CanClose() override;
 
  private:
   TXPBox(platform::Window* parent, LoadedTemplate loaded, XTransferStruct& buffer);

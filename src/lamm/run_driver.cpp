@@ -32,6 +32,7 @@
 #include "numeric/nrutil.h"
 #include "numeric/regrid.h"
 #include "numeric/state.h"
+#include "platform/backend.h"
 
 namespace {
 // Messages shown once per command (any thread may run the solver): the switch to the moving
@@ -333,6 +334,11 @@ bool CLammIdeal::CLSetSpatialNonuniformInitialParams(int n, const float* r, cons
 bool CLammIdeal::CLWinKbHit() {
   if (CLINOWNTHREAD) return false;
   return WinKbHit();
+}
+
+bool CLammIdeal::CLStopRequested() {
+  if (!CLINOWNTHREAD || platform::IsWindowThread()) return WinKbHit();
+  return BKBINTERRUPT.load();
 }
 
 namespace {

@@ -153,8 +153,10 @@ TEST_F(VelcaroTest, LammDialogRefusesGridsAndLevelsSolversCannotTake) {
       {877, "4", "Invalid Entry: correction level (1 to 3) must lie between 1 and 3"},
       {877, "0.5", "Invalid Entry: correction level (1 to 3) must lie between 1 and 3"},
       {877, "3.9", ""},
-      // A step control of 0 or less never lets a run end.
-      {872, "0", "Invalid Entry: max dc/c must be above 0"},
+      // A step control of 0 or less never lets a run end, a tiny one takes days.
+      {872, "0", "Invalid Entry: max dc/c must be at least 0.001"},
+      {872, "1e-6", "Invalid Entry: max dc/c must be at least 0.001"},
+      {872, "0.001", ""},
       {872, "-1", "Invalid Entry"},  // negative: refused by the field test
       {872, "0.05", ""},
   };

@@ -195,6 +195,28 @@ TEST_F(XpReaderTest, EditedFiles) {
                               "Switching partial boundary fit off."),
                    std::string::npos);
        }},
+      // Out of their physical ranges: a message each, the value the loading gave stays.
+      {"a titration temperature of -300 C", ITC,
+       [](const std::string& t, const std::string&) { return WithLine(t, "Temperature", "-300.000000 (Temperature)"); },
+       true,
+       [](const CExperiment& x, const std::string& boxes) {
+         EXPECT_FLOAT_EQ(x.fAverageTemperature, 25.0f);
+         EXPECT_NE(boxes.find("the temperature of -300 C is outside its range"), std::string::npos);
+       }},
+      {"a titration temperature of -273.15 C (absolute zero)", ITC,
+       [](const std::string& t, const std::string&) { return WithLine(t, "Temperature", "-273.150000 (Temperature)"); },
+       true,
+       [](const CExperiment& x, const std::string& boxes) {
+         EXPECT_FLOAT_EQ(x.fAverageTemperature, 25.0f);
+         EXPECT_NE(boxes.find("the temperature of -273.15 C is outside its range"), std::string::npos);
+       }},
+      {"a titration temperature of 1e30 C", ITC,
+       [](const std::string& t, const std::string&) { return WithLine(t, "Temperature", "1e30 (Temperature)"); },
+       true,
+       [](const CExperiment& x, const std::string& boxes) {
+         EXPECT_FLOAT_EQ(x.fAverageTemperature, 25.0f);
+         EXPECT_NE(boxes.find("the temperature of 1e+30 C is outside its range"), std::string::npos);
+       }},
       {"line ends CR LF", ITC,
        [](const std::string& t, const std::string&) {
          std::string u;
@@ -229,6 +251,22 @@ TEST_F(XpReaderTest, GlobalValuesSetByTheFile) {
   EXPECT_EQ(ui().LogOf("messagebox").back().text, "overwrite global VBAR20 and HYDRATION?");
   EXPECT_FLOAT_EQ(VBAR20, 0.75f);
   EXPECT_FLOAT_EQ(HYDRATION, 0.25f);
+
+  // A global vbar out of its range (with a hydration that differs): refused with a message, the
+  // question is not asked and VBAR20 stays.
+  for (const char* vbar : {"-1.000000", "0.000000", "1e30"}) {
+    SCOPED_TRACE(vbar);
+    ui().ClearLog();
+    std::string bad = WithLine(text, "global VBAR20", std::string(vbar) + " (global VBAR20)");
+    bad = WithLine(bad, "global HYDRATION", "0.350000 (global HYDRATION)");
+    ASSERT_NE(Reloaded(dir.Write("bad.xp", bad)), nullptr);
+    const auto boxes = ui().LogOf("messagebox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("the global vbar (VBAR20) of"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("is outside its range: above 0 and at most 2 ml/g"),
+              std::string::npos);
+    EXPECT_FLOAT_EQ(VBAR20, 0.75f);
+  }
 
   // Titration corrections fitted globally.
   text = WithLine(Text(ITC), "ITCCellConcCorrFactor", "1.100000 (ITCCellConcCorrFactor)");
