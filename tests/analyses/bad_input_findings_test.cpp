@@ -33,6 +33,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "plot/screen_button.h"
+#include "plot/winplot.h"
 #include "shell/main_window.h"
 #include "shell/script_driver.h"
 #include "shell/state.h"
@@ -426,6 +427,7 @@ std::vector<Finding> Findings() {
        }},
       {"global vbar -1, 0 or 1e30 accepted",
        [](T& t) {
+         t.Run("command 1036\n");  // the main menu, which asks for it
          for (const char* vbar : {"-1", "0", "1e30"})
            t.Run(std::string("answer text ") + vbar + "\ncommand 218\n");
          EXPECT_FLOAT_EQ(VBAR20, 0.73f);
