@@ -126,7 +126,8 @@ TEST_F(VelcaroTest, RejectedEntryKeepsDialogOpenAndCancelKeepsTheBuffer) {
 
 TEST_F(VelcaroTest, OkTakesEntriesBackCutToTheFieldWidths) {
   XTransferStruct x = ValidExperimentBuffer();
-  const std::string long20(30, '1'), long200(250, 'c'), long500(600, 'f');
+  // The temperature's digits past the field width are zeros (it must stay a temperature).
+  const std::string long20 = "25." + std::string(27, '0'), long200(250, 'c'), long500(600, 'f');
   ui().PushAnswer(platform::ScriptedAnswer::DialogInput(
       {{458, "0.75"}, {736, long20}, {472, long200}, {456, long500}, {457, "0"}}));
   TXPBox box(nullptr, 399, x);
