@@ -185,8 +185,7 @@ class CLammIdeal : public LammSpecies,
   void CLInitializeConcentrations();
   bool CLSetSpatialNonuniformInitialParams(int n, const float* r, const float* c);
   bool CLWinKbHit();
-  // A stop asked for while the run goes on: a key on the window thread, BKBINTERRUPT (set by
-  // the window thread) on a list worker.
+  // A stop asked for while the run goes on: a key, looked for on the window thread only.
   bool CLStopRequested();
   bool CLCheckOneArray(const double* v);
   bool CLCheckOneArrayC2(const double* v);

@@ -337,8 +337,8 @@ bool CLammIdeal::CLWinKbHit() {
 }
 
 bool CLammIdeal::CLStopRequested() {
-  if (!CLINOWNTHREAD || platform::IsWindowThread()) return WinKbHit();
-  return BKBINTERRUPT.load();
+  // A list worker finishes its item (the window thread stops the list between items).
+  return (!CLINOWNTHREAD || platform::IsWindowThread()) && WinKbHit();
 }
 
 namespace {
