@@ -87,6 +87,15 @@ class BadInputFindingsTest : public testing_support::WindowTest {
            std::to_string((b.yupper + b.ylower) / 2);
   }
   std::string SimFolder() const { return TEMPPATH + "simconfig1.velcaro/"; }
+  // The mass-action calculator under the triple-complex model, both pair constants at log K and
+  // no cooperativity, for totals of 10 uM each: the text of its last box.
+  std::string TripleComplexAt(float logK) {
+    Run("command 888\n");
+    logHetKa = logHetKAC = logK;
+    logHetABCcoop = 0;
+    Run("answer text 10\nanswer text 10\nanswer text 10\ncommand 955\n");
+    return Boxes().empty() ? std::string() : Boxes().back().text;
+  }
 };
 
 struct Finding {
@@ -102,22 +111,14 @@ std::vector<Finding> Findings() {
   return {
       {"triple complex at log K 100: C's balance read 0 of 10 uM",
        [](T& t) {
-         t.Run("command 888\n");
-         logHetKa = logHetKAC = 100;
-         logHetABCcoop = 0;
-         t.Run("answer text 10\nanswer text 10\nanswer text 10\ncommand 955\n");
-         const std::string m = t.Boxes().back().text;
+         const std::string m = t.TripleComplexAt(100);
          EXPECT_NEAR(T::ValueOf(m, "c[C]") + T::ValueOf(m, "c[AC]") + T::ValueOf(m, "c[ABC]"), 10,
                      1e-5)
              << m;
        }},
       {"triple complex at log K 200-300: nothing bound",
        [](T& t) {
-         t.Run("command 888\n");
-         logHetKa = logHetKAC = 250;
-         logHetABCcoop = 0;
-         t.Run("answer text 10\nanswer text 10\nanswer text 10\ncommand 955\n");
-         EXPECT_NEAR(T::ValueOf(t.Boxes().back().text, "c[ABC]"), 10, 1e-5);
+         EXPECT_NEAR(T::ValueOf(t.TripleComplexAt(250), "c[ABC]"), 10, 1e-5);
        }},
       {"competition at log K 300: total A = 0.000000 for 10 uM",
        [](T& t) {
@@ -343,11 +344,7 @@ std::vector<Finding> Findings() {
        }},
       {"triple complex at log K 309: nothing bound, no message",
        [](T& t) {
-         t.Run("command 888\n");
-         logHetKa = logHetKAC = 309;
-         logHetABCcoop = 0;
-         t.Run("answer text 10\nanswer text 10\nanswer text 10\ncommand 955\n");
-         EXPECT_NEAR(T::ValueOf(t.Boxes().back().text, "c[ABC]"), 10, 1e-5);
+         EXPECT_NEAR(T::ValueOf(t.TripleComplexAt(309), "c[ABC]"), 10, 1e-5);
        }},
       {"competition at log K 309: every species free",
        [](T& t) {
@@ -363,10 +360,7 @@ std::vector<Finding> Findings() {
        }},
       {"triple complex at log K 400: nothing bound, no message",
        [](T& t) {
-         t.Run("command 888\n");
-         logHetKa = logHetKAC = 400;
-         logHetABCcoop = 0;
-         t.Run("answer text 10\nanswer text 10\nanswer text 10\ncommand 955\n");
+         t.TripleComplexAt(400);
          ASSERT_EQ(t.Boxes().size(), 1u);
          // The largest log K for totals of 10 uM: 308.25 + 5.
          EXPECT_NE(t.Boxes()[0].text.find("too large to be solved"), std::string::npos);

@@ -61,6 +61,20 @@ TEST_F(XpReaderTest, EditedFiles) {
     bool read;
     std::function<void(const CExperiment&, const std::string& boxes)> check;
   };
+  // A titration whose temperature line holds `written`: refused with a message naming `shown`.
+  const auto TemperatureOutOfRange = [](std::string written, std::string shown) {
+    return Case{"a titration temperature out of range", ITC,
+                [written](const std::string& t, const std::string&) {
+                  return WithLine(t, "Temperature", written + " (Temperature)");
+                },
+                true,
+                [shown](const CExperiment& x, const std::string& boxes) {
+                  EXPECT_FLOAT_EQ(x.fAverageTemperature, 25.0f) << shown;
+                  EXPECT_NE(boxes.find("the temperature of " + shown + " C is outside its range"),
+                            std::string::npos)
+                      << boxes;
+                }};
+  };
   const Case cases[] = {
       {"a comment is cut before an opening parenthesis", SEDVELOCITY,
        [](const std::string& t, const std::string&) { return WithLineNumber(t, 2, "run 5 (old) #3"); },
@@ -196,27 +210,9 @@ TEST_F(XpReaderTest, EditedFiles) {
                    std::string::npos);
        }},
       // Out of their physical ranges: a message each, the value the loading gave stays.
-      {"a titration temperature of -300 C", ITC,
-       [](const std::string& t, const std::string&) { return WithLine(t, "Temperature", "-300.000000 (Temperature)"); },
-       true,
-       [](const CExperiment& x, const std::string& boxes) {
-         EXPECT_FLOAT_EQ(x.fAverageTemperature, 25.0f);
-         EXPECT_NE(boxes.find("the temperature of -300 C is outside its range"), std::string::npos);
-       }},
-      {"a titration temperature of -273.15 C (absolute zero)", ITC,
-       [](const std::string& t, const std::string&) { return WithLine(t, "Temperature", "-273.150000 (Temperature)"); },
-       true,
-       [](const CExperiment& x, const std::string& boxes) {
-         EXPECT_FLOAT_EQ(x.fAverageTemperature, 25.0f);
-         EXPECT_NE(boxes.find("the temperature of -273.15 C is outside its range"), std::string::npos);
-       }},
-      {"a titration temperature of 1e30 C", ITC,
-       [](const std::string& t, const std::string&) { return WithLine(t, "Temperature", "1e30 (Temperature)"); },
-       true,
-       [](const CExperiment& x, const std::string& boxes) {
-         EXPECT_FLOAT_EQ(x.fAverageTemperature, 25.0f);
-         EXPECT_NE(boxes.find("the temperature of 1e+30 C is outside its range"), std::string::npos);
-       }},
+      TemperatureOutOfRange("-300.000000", "-300"),
+      TemperatureOutOfRange("-273.150000", "-273.15"),  // absolute zero
+      TemperatureOutOfRange("1e30", "1e+30"),
       {"line ends CR LF", ITC,
        [](const std::string& t, const std::string&) {
          std::string u;
