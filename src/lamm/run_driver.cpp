@@ -24,6 +24,7 @@
 
 #include "experiment/scan_file.h"
 #include "lamm/lamm_ideal.h"
+#include "lamm/lamm_lists.h"
 #include "lamm/step_hold.h"
 #include "lamm/text_format.h"
 #include "model/state.h"
@@ -337,8 +338,10 @@ bool CLammIdeal::CLWinKbHit() {
 }
 
 bool CLammIdeal::CLStopRequested() {
-  // A list worker finishes its item (the window thread stops the list between items).
-  return (!CLINOWNTHREAD || platform::IsWindowThread()) && WinKbHit();
+  if (CLINOWNTHREAD && !platform::IsWindowThread()) return LammListKeyStop();
+  if (!WinKbHit()) return false;
+  if (CLINOWNTHREAD) SetLammListKeyStop();  // the window thread's share of a list
+  return true;
 }
 
 namespace {
