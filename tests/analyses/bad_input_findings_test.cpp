@@ -338,7 +338,10 @@ std::vector<Finding> Findings() {
          // As a settings file of an older version could still give it.
          UserRelativeIncrease = 1e-6;
          const auto start = std::chrono::steady_clock::now();
-         t.Run("answer key Escape\ncommand 213\n");
+         const ScriptResult r = RunScriptText(*t.window, "answer key Escape\ncommand 213\n");
+         // The key is taken, unless a failing item ended the list before any look at the keys.
+         EXPECT_TRUE(r.ok || r.error.find("unused answer: key Escape") != std::string::npos)
+             << r.error;
          // Answered within the first few hundred time steps; the first scan came after minutes.
          EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
        }},
