@@ -302,6 +302,8 @@ std::vector<Finding> Findings() {
                "command 579\n");
          EXPECT_NE(SimITCnInjections, 999999);
          EXPECT_EQ(t.BoxesWith("from 2 to 10000 injections"), 1u);
+         // The generation taken: its plane closed (a reset of the state did not free it).
+         if (GenerationPending()) CXConcPlaneIsothermFollowUp(t.window.get(), false);
        }},
       // fourth round: ranges
       {"Ebel plot: plot B(max) 1e6 or 1e30 started a computation of days",
