@@ -16,6 +16,7 @@
 #include "fit/state.h"
 #include "model/state.h"
 #include "multiwavelength/state.h"
+#include "numeric/physical_ranges.h"
 #include "numeric/state.h"
 #include "platform/services.h"
 #include "platform/app_window.h"
@@ -175,7 +176,13 @@ bool ApplyParsedConfig(platform::AppWindow* w, const ParsedConfig& c) {
   if (!LoadExperiments(w, c)) return false;
   CommandWindow* commands = Commands(w);
   if (commands) commands->CmDataRange();
-  VBAR20 = c.vbar20;
+  // A global vbar outside its range is not taken (the one before stays).
+  const std::string vbarError = VbarRangeError("global vbar (VBAR20)", c.vbar20);
+  if (vbarError.empty())
+    VBAR20 = c.vbar20;
+  else
+    platform::MessageBox(vbarError + " - the value in the configuration is not taken",
+                         "Loading Configuration", platform::Buttons::Ok, platform::Icon::None, w);
   HYDRATION = c.hydration;
   ApplySettings(w, c.settings);
   if (c.modelKey != 0 && commands) commands->SetDefaultModel(c.modelKey);

@@ -176,14 +176,17 @@ void ReadLammBuffer(LammParamsTransferStruct& b) {
   }
 }
 
-// A setting that must be above 0: a step control of 0 or less never advances the solution.
-bool MustBePositive(const LammSetting& s) { return s.ref().d == &UserRelativeIncrease; }
+// The step control that has a least value: 0 or less never advances the solution, and a tiny
+// one takes days.
+bool HasLeastValue(const LammSetting& s) { return s.ref().d == &UserRelativeIncrease; }
+bool AboveLeastValue(double v) { return v >= kMinUserRelativeIncrease; }
 
 std::string LammRangeError(LammParamsTransferStruct& b) {
   for (const LammSetting& s : kSettings) {
-    if (MustBePositive(s) && !(FieldNumber(LammField(b, s.field).text) > 0)) {
+    if (HasLeastValue(s) && !AboveLeastValue(FieldNumber(LammField(b, s.field).text))) {
       char text[200];
-      std::snprintf(text, sizeof text, "Invalid Entry: %s must be above 0", s.label);
+      std::snprintf(text, sizeof text, "Invalid Entry: %s must be at least %g", s.label,
+                    kMinUserRelativeIncrease);
       return text;
     }
     if (s.minValue == s.maxValue) continue;
@@ -208,7 +211,7 @@ void ApplyLammPreferenceValues(const std::vector<float>& values) {
     const double v = Unscaled(double(values[k]), s.fileScale);
     const SettingRef r = s.ref();
     if (r.i && !InRange(s, v < 0 ? -FloorToInt(-v) : FloorToInt(v))) continue;
-    if (MustBePositive(s) && !(v > 0)) continue;
+    if (HasLeastValue(s) && !AboveLeastValue(v)) continue;
     r.Set(v);
     if (r.b == &bTimesFromWWT) bRampOmega = !bTimesFromWWT;
   }

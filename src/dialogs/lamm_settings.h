@@ -55,14 +55,19 @@ std::span<const LammSetting> LammSettings();
 void FillLammBuffer(LammParamsTransferStruct& b);
 // Takes every read field of the buffer back into its variable (no side effects).
 void ReadLammBuffer(LammParamsTransferStruct& b);
-// The first int setting whose field lies outside its range, or max dc/c not above 0 ("" when
-// none): its message text.
+// The least maximum relative concentration change per time step (max dc/c): the steps, and so a
+// run's length, grow as its inverse (1e-4 took 1.6 s for three scans, 1e-6 minutes, 1e-30 never
+// ended).
+constexpr double kMinUserRelativeIncrease = 0.001;
+
+// The first int setting whose field lies outside its range, or max dc/c below
+// kMinUserRelativeIncrease ("" when none): its message text.
 std::string LammRangeError(LammParamsTransferStruct& b);
 
 // Values of the preference file, lines 1 to 34 (the file adds three reserved lines).
 std::vector<float> LammPreferenceValues();
 // Applies the first 34 values of a file (at least 34 given); a value outside an int setting's
-// range, and a max dc/c not above 0, is not applied.
+// range, and a max dc/c below kMinUserRelativeIncrease, is not applied.
 void ApplyLammPreferenceValues(const std::vector<float>& values);
 
 // Snapshot of the settings to see whether the dialog changed anything: every setting as a

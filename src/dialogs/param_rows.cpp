@@ -77,6 +77,13 @@ std::string FrictionalRatioError(const std::string& what, double v) {
          " and " + FormatNumber("%g", kMaxFrictionalRatio);
 }
 
+std::string SedimentationCoefficientError(const std::string& what, double v) {
+  if (std::fabs(v) <= kMaxSedimentationSvedberg) return "";
+  return "Invalid Entry: " + what + " must lie between " +
+         FormatNumber("%g", -kMaxSedimentationSvedberg) + " and " +
+         FormatNumber("%g", kMaxSedimentationSvedberg) + " S";
+}
+
 std::string FieldText(const char* format, double value) {
   std::string text = IntegerFormat(format) ? FormatInt(format, FloorToInt(value))
                                            : FormatNumber(format, value);

@@ -79,6 +79,13 @@ constexpr double kMinFrictionalRatio = 1, kMaxFrictionalRatio = 100;
 // "" when v lies in that range, else "Invalid Entry: <what> must lie between 1 and 100".
 std::string FrictionalRatioError(const std::string& what, double v);
 
+// The range of a sedimentation coefficient entered in a dialog, in S (either sign: floating
+// particles): far beyond it the molar masses and diffusion coefficients of a grid leave single
+// precision (an s range of -1e30 to 1e30 gave D = 0 everywhere).
+constexpr double kMaxSedimentationSvedberg = 1e5;
+// "" when |v| is at most that, else "Invalid Entry: <what> must lie between -100000 and 100000 S".
+std::string SedimentationCoefficientError(const std::string& what, double v);
+
 // printf of one value into at most 19 characters: the format's text when it fits, else the
 // value in the exponent form with as many digits as fit.
 std::string FieldText(const char* format, double value);

@@ -4,6 +4,7 @@
 #include "dialogs/lamm_settings.h"
 #include "dialogs/xp_entry_checks.h"
 #include "platform/services.h"
+#include "shell/state.h"
 
 LoadedTemplate LoadTemplate(bool (*load)(int, platform::DialogTemplate*, std::string*), int id) {
   LoadedTemplate l;
@@ -13,10 +14,15 @@ LoadedTemplate LoadTemplate(bool (*load)(int, platform::DialogTemplate*, std::st
 
 namespace {
 
+// The check box of the intermediate results names the folder they are written to.
+constexpr int kIntermediateResultsId = 884;
+
 LoadedTemplate LoadLamm(int id) {
   LoadedTemplate l;
   if (id != kLammTemplateId) l.error = "no Lamm template " + std::to_string(id);
   else LoadLammDialogTemplate(&l.t, &l.error);
+  for (platform::DialogControl& c : l.t.controls)
+    if (c.id == kIntermediateResultsId) c.text = "save intermediate results to " + TEMPPATH;
   return l;
 }
 
@@ -31,15 +37,6 @@ TXPBox::TXPBox(platform::Window* parent, LoadedTemplate loaded, int templateId,
                      XTransferBindings()),
       templateId_(templateId) {}
 
-bool TXPBox::CanClose() {
-  const std::string error = XPEntryError(Template(), templateId_, Buffer());
-  if (error.empty()) return true;
-  platform::Beep(platform::BeepKind::Asterisk);
-  platform::MessageBox(error, "Input Error", platform::Buttons::Ok, platform::Icon::None,
-                       Parent());
-  return false;
-}
-
 LammPBox::LammPBox(platform::Window* parent, int templateId, LammParamsTransferStruct& buffer)
     : LammPBox(parent, LoadLamm(templateId), buffer) {}
 
@@ -48,12 +45,23 @@ LammPBox::LammPBox(platform::Window* parent, LoadedTemplate loaded,
     : TransferDialog(parent, std::move(loaded.t), std::move(loaded.error), buffer,
                      LammTransferBindings()) {}
 
-bool LammPBox::CanClose() {
-  if (!TransferDialog::CanClose()) return false;
-  const std::string range = LammRangeError(Buffer());
+namespace {
+
+// The refusal of a value out of its range: a beep and the message, the dialog stays open.
+bool RefuseRange(const std::string& range, platform::Window* parent) {
   if (range.empty()) return true;
   platform::Beep(platform::BeepKind::Asterisk);
-  platform::MessageBox(range, "Input Error", platform::Buttons::Ok, platform::Icon::None,
-                       Parent());
+  platform::MessageBox(range, "Input Error", platform::Buttons::Ok, platform::Icon::None, parent);
   return false;
+}
+
+}  // namespace
+
+bool LammPBox::CanClose() {
+  if (!TransferDialog::CanClose()) return false;
+  return RefuseRange(LammRangeError(Buffer()), Parent());
+}
+
+bool TXPBox::CanClose() {
+  return RefuseRange(XPEntryError(Template(), templateId_, Buffer()), Parent());
 }

@@ -13,7 +13,7 @@ struct LoadedTemplate {
 // Template id through a loader of the program's templates.
 LoadedTemplate LoadTemplate(bool (*load)(int, platform::DialogTemplate*, std::string*), int id);
 
-// A refused entry is named with the values its field takes (XPEntryError).
+// A refused entry is named with the values its field takes (XPEntryError), caption "Input Error".
 class TXPBox : public TransferDialog<XTransferStruct> {
  public:
   TXPBox(platform::Window* parent, int templateId, XTransferStruct& buffer);

@@ -52,6 +52,8 @@ std::string ContinuousRange(T& b) {
   std::string why = CountError("the resolution", n, 1);
   if (why.empty() && n > kMaxDistributionPoints)
     why = PrintfText("Invalid Entry: the resolution must be at most %d", kMaxDistributionPoints);
+  if (why.empty()) why = SedimentationCoefficientError("s min", EntryNumber(b.d1Edit));
+  if (why.empty()) why = SedimentationCoefficientError("s max", EntryNumber(b.s1Edit));
   if (why.empty() && !(EntryNumber(b.d1Edit) < EntryNumber(b.s1Edit)))
     why = "Invalid Entry: s min must lie below s max";
   // Every grid point takes this frictional ratio: below 1 it is no frictional ratio (0 gave

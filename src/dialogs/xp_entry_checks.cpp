@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "numeric/messages.h"
+#include "numeric/physical_ranges.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ struct EntryRange {
 constexpr double kFloatMax = FLT_MAX;
 constexpr EntryRange kAnyNumber{-kFloatMax, kFloatMax, false};
 constexpr EntryRange kNotNegative{0, kFloatMax, false};
-// Absolute zero is -273.15 °C; above a few hundred °C no solution is measured.
-constexpr double kAbsoluteZeroC = -273.15, kMaxTemperatureC = 1000;
-constexpr EntryRange kTemperature{kAbsoluteZeroC, kMaxTemperatureC, true};
+constexpr EntryRange kTemperature{kAbsoluteZeroCelsius, kMaxTemperatureCelsius, true};
 
 struct TitrationField {
   int id;
@@ -124,7 +123,8 @@ std::string XPEntryError(const platform::DialogTemplate& t, int templateId, XTra
     return Refusal(label, tf ? tf->range
                                : f.test == FieldTest::NonNegative ? kNotNegative : kAnyNumber);
   }
-  if (!titration) return "";
+  const std::string range = XpRangeError(b, t);
+  if (!range.empty() || !titration) return range;
   for (const TitrationField& f : kTitrationFields) {
     const platform::DialogControl* c = t.Find(f.id);
     if (!c || c->hidden) continue;

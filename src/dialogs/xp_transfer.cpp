@@ -1,5 +1,7 @@
 #include "dialogs/xp_transfer.h"
 
+#include "numeric/physical_ranges.h"
+
 namespace {
 
 using X = XTransferStruct;
@@ -143,3 +145,12 @@ CheckState& RedirSpecChangeCh(XTransferStruct& b, int n) {
   return b.*kRedirSpecChangeChs[n - 1];
 }
 CheckState& IsothermKindCh(XTransferStruct& b, int k) { return b.*kIsothermKindChs[k]; }
+
+std::string XpRangeError(const XTransferStruct& b, const platform::DialogTemplate& t) {
+  constexpr int kTemperatureId = 736;
+  if (t.Find(kTemperatureId)) {
+    const std::string why = TemperatureRangeError("temperature", FieldNumber(b.temperatureEdit));
+    if (!why.empty()) return "Invalid Entry: " + why;
+  }
+  return "";
+}

@@ -4,6 +4,7 @@
 // experiment type; the command that opens the dialog fills and reads them.
 #pragma once
 #include <span>
+#include <string>
 
 #include "dialogs/transfer_binding.h"
 
@@ -119,3 +120,7 @@ CheckState& RedirSpecChangeCh(XTransferStruct& b, int n);
 // The seven isotherm-kind fields (SwIsoCh .. SigFractComplexIsoCh), k = 0..6.
 CheckState& IsothermKindCh(XTransferStruct& b, int k);
 constexpr int kIsothermKinds = 7;
+
+// The first value of the buffer outside its physical range, among the fields the template t
+// shows ("" when none): the temperature (above absolute zero, at most 200 C).
+std::string XpRangeError(const XTransferStruct& b, const platform::DialogTemplate& t);

@@ -6,12 +6,11 @@
 // and no index naming files that were not written. The import reads both result files before
 // it replaces anything, and refuses with "could not read %s" (caption "ERROR") a file that holds
 // fewer or more numbers than the problem has, anything but numbers, or a value outside the
-// solver's domain (a negative concentration, an amplitude not above 0, a value beyond single
-// precision, which the distribution and the concentration factors are kept in): c and a stay
-// as they were.
+// solver's domain (a concentration outside 0 to 1e15, an amplitude outside 1e-15 to 1e15, beyond
+// which the single-precision fit overflows or the concentration factor vanishes; the message
+// then names the value and its range): c and a stay as they were.
 #include "distribution/normal_equation_files.h"
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -53,10 +52,23 @@ std::string NormalEquationText(const CExperiment& x, int n) {
   return text;
 }
 
-// The file is exactly `count` numbers of the solver's domain (white space between them, any
-// layout): finite, at least `least` (above it when `strict`), within single precision. False
-// after "could not open" or "could not read" (caption "ERROR").
-bool ReadNumbers(const std::string& path, int count, double least, bool strict,
+// What an imported value may be: at least `least` (above it when `strict`), at most `most`.
+struct ImportRange {
+  const char* what;  // "a concentration", "an amplitude"
+  double least, most;
+  bool strict;
+  bool Holds(double v) const { return (strict ? v > least : v >= least) && v <= most; }
+};
+// Concentrations from 0 and amplitudes from 1e-15, both to 1e15: the fit sums amplitude times
+// concentration over the grid in single precision, which beyond that overflowed (every residual
+// NaN), and an amplitude below it vanished in the single-precision concentration factor.
+constexpr ImportRange kConcentrationRange{"a concentration", 0, 1e15, false};
+constexpr ImportRange kAmplitudeRange{"an amplitude", 1e-15, 1e15, false};
+
+// The file is exactly `count` numbers (white space between them, any layout), each finite and in
+// `range`. False after "could not open", or "could not read" (caption "ERROR"), which for a value
+// out of range names the value and the range.
+bool ReadNumbers(const std::string& path, int count, const ImportRange& range,
                  std::vector<double>* out) {
   DecimalTextReader reader;
   if (!reader.Open(path.c_str())) {
@@ -64,15 +76,20 @@ bool ReadNumbers(const std::string& path, int count, double least, bool strict,
     return false;
   }
   out->assign(static_cast<size_t>(count) + 1, 0.0);
+  std::string why;
   bool good = true;
   for (int i = 1; i <= count && good; ++i) {
     double& v = (*out)[size_t(i)];
-    good = reader.Next(&v) == DecimalTextReader::Scan::Number && (strict ? v > least : v >= least) &&
-           v <= std::numeric_limits<float>::max();
+    good = reader.Next(&v) == DecimalTextReader::Scan::Number;
+    if (good && !range.Holds(v)) {
+      good = false;
+      why = PrintfText(": value %d (%g) lies outside the range of %s, %s %g to %g", i, v,
+                       range.what, range.strict ? "above" : "from", range.least, range.most);
+    }
   }
   double extra = 0;
   if (!good || reader.Next(&extra) != DecimalTextReader::Scan::End) {
-    platform::MessageBox(PrintfText("could not read %s", path.c_str()), "ERROR");
+    platform::MessageBox(PrintfText("could not read %s", path.c_str()) + why, "ERROR");
     return false;
   }
   return true;
@@ -122,9 +139,8 @@ void ExportNormalEquations() {
 bool ImportResults(double* a, double* c) {
   const int n = nDistribSpecies, E = iMappedMaxExp;
   std::vector<double> concs, amps;
-  // Concentrations are not negative, amplitudes positive.
-  if (!ReadNumbers(EXTERNALCONCSFILE, n, 0, false, &concs)) return false;
-  if (!ReadNumbers(EXTERNALAMPSFILE, E, 0, true, &amps)) return false;
+  if (!ReadNumbers(EXTERNALCONCSFILE, n, kConcentrationRange, &concs)) return false;
+  if (!ReadNumbers(EXTERNALAMPSFILE, E, kAmplitudeRange, &amps)) return false;
   for (int k = 1; k <= n; ++k) c[k] = concs[size_t(k)];
   for (int e = 1; e <= E; ++e) a[e] = amps[size_t(e)];
   return true;

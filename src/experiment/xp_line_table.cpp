@@ -10,6 +10,7 @@
 
 #include "experiment/experiment.h"
 #include "numeric/nrutil.h"
+#include "numeric/physical_ranges.h"
 
 namespace xpfile {
 
@@ -211,7 +212,8 @@ const Line kLines[] = {
     {.slot = 60, .serves = kAll, .form = kF, .label = "ITCLocalMaxIncomp",
      XP_FIELD(ITCLocalMaxIncomp), .missing = Missing::kValue, .fallback = 1},
     {.slot = 61, .serves = kAll, .form = kF, .label = "Temperature", XP_FIELD(fAverageTemperature),
-     .missing = Missing::kKeep, .minusOneKeeps = true},
+     .missing = Missing::kKeep, .minusOneKeeps = true,
+     .rangeError = [](double v) { return TemperatureRangeError("temperature", v); }},
     {.slot = 62, .serves = kAll, .form = kF, .label = "ITCcellvolume", XP_FIELD(ITCcellvolume),
      .missing = Missing::kKeep, .minusOneKeeps = true},
     {.slot = 63, .serves = kAll, .form = kD, .label = "# spectral changes", .get = nullptr,

@@ -89,6 +89,8 @@ struct Line {
   double (*fallbackFrom)(const CExperiment&) = nullptr;
   bool positiveFlag = false;  // a flag that is true only for a number greater than 0
   bool minusOneKeeps = false; // the value -1 leaves the field unchanged
+  // A value outside the field's physical range: the message (the field is kept); "" inside.
+  std::string (*rangeError)(double) = nullptr;
   After after = After::kNothing;
   Special special = Special::kPlain;
 };

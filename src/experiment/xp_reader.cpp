@@ -39,6 +39,7 @@
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
+#include "numeric/physical_ranges.h"
 #include "numeric/state.h"
 #include "platform/services.h"
 #include "platform/app_window.h"
@@ -288,7 +289,13 @@ bool XpFileReader::Value(const Line& line) {
       v = v > 0 ? 1 : 0;
     else if (line.form == Form::kInteger)
       v = std::floor(v);
-    if (!(line.minusOneKeeps && v == -1) && !line.set(x_, v)) present = false;
+    const bool keeps = line.minusOneKeeps && v == -1;
+    const std::string why = line.rangeError && !keeps ? line.rangeError(v) : std::string();
+    if (!why.empty()) {
+      Tell((why + " - the value in the file is not taken").c_str());
+      return After(line);
+    }
+    if (!keeps && !line.set(x_, v)) present = false;
   }
   if (!present) {
     if (line.missing == Missing::kRequired) return false;
@@ -406,6 +413,11 @@ bool XpFileReader::GlobalVbar() {
   if (!in_.Number(&vbar) || !in_.Number(&hydration)) return false;
   if (!FitsFloat(vbar) || !FitsFloat(hydration)) return false;
   const float v = static_cast<float>(vbar), h = static_cast<float>(hydration);
+  const std::string why = VbarRangeError("global vbar (VBAR20)", vbar);
+  if (!why.empty()) {
+    Tell((why + " - the value in the file is not taken").c_str());
+    return true;
+  }
   if (v != VBAR20 && h != HYDRATION &&
       Ask("overwrite global VBAR20 and HYDRATION?") == platform::Answer::Yes) {
     pending_.vbar = true;

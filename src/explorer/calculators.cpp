@@ -1,10 +1,14 @@
 // The mass-action calculator and the species population calculators, driven by the model table
 // (explorer/species_models.h). Departures: the texts grow as needed (no fixed 1000-character
 // buffers); a concentration range bound of 0 or below is refused with a message (it has no
-// logarithm), and so is a negative total of the mass-action calculator (it was solved as 0);
+// logarithm), and so is a negative total of the mass-action calculator (it was solved as 0), and
+// binding constants that even in units of the largest total lie beyond the doubles' range (the
+// three-component models bound nothing from log K 309 on, without a message);
 // the piggy-back result is one owned block, released whole before each call.
 #include "explorer/calculators.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "explorer/psp_plot.h"
@@ -27,6 +31,11 @@ constexpr float kRangeMax = 1e-3f;
 constexpr const char* kTrajectoryCaption = "input isotherm data";
 constexpr const char* kBadRange = "the concentration range needs bounds above 0";
 constexpr const char* kNegativeTotal = "a concentration cannot be negative: %s = %f";
+// A binding constant times the largest total must be a double: beyond, nothing can be solved.
+const double kLog10MaxDouble = std::log10(DBL_MAX);
+constexpr const char* kConstantsBeyondRange =
+    "the binding constants are too large to be solved: with these totals a log K (log10 of the "
+    "constant in 1/M) must not exceed %.1f";
 
 // Plain mass action on the caller's context while it lives; cleared on every exit.
 class PlainMassAction {
@@ -239,7 +248,15 @@ void MassActionLawCommand(platform::AppWindow* w, MassActionContext& ctx) {
   if (m->fixParameters) m->fixParameters();
   const std::vector<ModelSpecies> species = m->species();
   std::vector<double> conc;
+  ctx.ternConstantsBeyondRange = false;
   m->solve(ctx, tot, conc);
+  if (ctx.ternConstantsBeyondRange) {
+    const double largest = std::max({tot[0], tot[1], tot[2]});
+    platform::MessageBox(PrintfText(kConstantsBeyondRange, kLog10MaxDouble - std::log10(largest)),
+                         "Input Error", platform::Buttons::Ok, platform::Icon::Error,
+                         AsPlatformWindow(w));
+    return;
+  }
   const std::string text = MassActionLawText(*m, species, tot, conc);
   ctx.bMCForIsotherm = false;
   Tell(w, text.c_str());

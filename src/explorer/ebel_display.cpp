@@ -9,8 +9,9 @@
 // - A click at a point without a sphere (vbarP + B·vbar not positive, only with negative ranges)
 //   reports that the point has no defined radius instead of printing NaN.
 // - A typed value outside its physical range (an s limit, viscosity, density, deuteration ratio,
-//   mass or vbar of the protein not above 0, a frictional ratio below 1) is refused with a
-//   message; the value and the plot stay.
+//   mass or vbar of the protein not above 0, a frictional ratio below 1, an end of the B axis
+//   beyond 20 g/g either side of 0) is refused with a message; the value and the plot stay.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -31,8 +32,11 @@
 
 namespace {
 
-// What a typed value must be: any finite number, above 0, or at least 1 (a frictional ratio).
-enum class EbelRange { Any, Positive, FrictionalRatio };
+// What a typed value must be: any finite number, above 0, at least 1 (a frictional ratio), or an
+// amount of bound component within kEbelMaxBound g/g either side of 0 (the walk of every curve
+// point crosses the B axis in steps of 0.001 g/g: a range of 1000 g/g took a minute, 1e30 days).
+enum class EbelRange { Any, Positive, FrictionalRatio, BoundAmount };
+constexpr float kEbelMaxBound = 20;  // g/g
 
 struct EbelButtonSpec {
   int top;
@@ -59,8 +63,8 @@ const EbelButtonSpec kEbelButtons[] = {
     {345, platform::Rgb(200, 200, 200), "vbar (prot) = %.3f", "vbar (prot) = ?", "vbar of protein", &EbelModel::BV_VBARP},
     {380, platform::Rgb(150, 150, 150), "plot vbar(min) = %.3f", "vbar(min) = ?", "display vbar min", &EbelModel::BV_VPLOTMIN, EbelRange::Any},
     {405, platform::Rgb(150, 150, 150), "plot vbar(max) = %.3f", "plot vbar(max) = ?", "display vbar max", &EbelModel::BV_VPLOTMAX, EbelRange::Any},
-    {430, platform::Rgb(150, 150, 150), "plot B(min) = %.3f", "plot B(min) = ?", "display B min", &EbelModel::BV_BPLOTMIN, EbelRange::Any},
-    {455, platform::Rgb(150, 150, 150), "plot B(max) = %.3f", "plot B(max) = ?", "display B max", &EbelModel::BV_BPLOTMAX, EbelRange::Any},
+    {430, platform::Rgb(150, 150, 150), "plot B(min) = %.3f", "plot B(min) = ?", "display B min", &EbelModel::BV_BPLOTMIN, EbelRange::BoundAmount},
+    {455, platform::Rgb(150, 150, 150), "plot B(max) = %.3f", "plot B(max) = ?", "display B max", &EbelModel::BV_BPLOTMAX, EbelRange::BoundAmount},
     {480, platform::Rgb(150, 150, 150), "plot ff0(min) = %.1f", "plot ff0(min) = ?", "display ff0 min", &EbelModel::BV_FF0PLOTMIN, EbelRange::FrictionalRatio},
     {505, platform::Rgb(150, 150, 150), "plot ff0(max) = %.1f", "plot ff0(max) = ?", "display ff0 max", &EbelModel::BV_FF0PLOTMAX, EbelRange::FrictionalRatio},
     {630, platform::Rgb(200, 200, 200), "save data", "save data", nullptr, nullptr},
@@ -80,6 +84,10 @@ const char* EbelRangeError(EbelRange range, float v) {
       return v > 0 ? nullptr : "Invalid Entry: %s must be above 0";
     case EbelRange::FrictionalRatio:
       return v >= 1 ? nullptr : "Invalid Entry: %s must be at least 1 (a frictional ratio)";
+    case EbelRange::BoundAmount:
+      return std::fabs(v) <= kEbelMaxBound
+                 ? nullptr
+                 : "Invalid Entry: %s must lie between -20 and 20 (g/g)";
     case EbelRange::Any:
       break;
   }

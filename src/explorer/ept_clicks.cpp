@@ -17,6 +17,7 @@
 #include "explorer/ept_state.h"
 #include "explorer/plane_planner.h"
 #include "explorer/state.h"
+#include "explorer/volume_prompts.h"
 #include "isotherm/ept_abc.h"
 #include "model/state.h"
 #include "numeric/messages.h"
@@ -202,7 +203,7 @@ void PPMouseTrajEnd(float xclick, float yclick, platform::AppWindow* w) {
   n = std::floor(n);
   if (!(n >= 2) || n > 1e6f) return abandon();
   PPUserMouseNSamples = int(n);
-  if (!PPClickAsk(w, PPSampleVolume, "standard sample volume")) return abandon();
+  if (!AskSampleVolume(w, PPSampleVolume, "standard sample volume", kPPCaption)) return abandon();
   if (!PPClickAsk(w, PPUserMouse3MMThresholdMGML,
                   "mg/ml conc threshold for 3 mm centerpieces (1/4 volume)"))
     return abandon();

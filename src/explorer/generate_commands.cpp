@@ -17,6 +17,7 @@
 #include "explorer/generate_internal.h"
 #include "explorer/plane_isotherm.h"
 #include "explorer/state.h"
+#include "explorer/volume_prompts.h"
 #include "itc/state.h"
 #include "model/state.h"
 #include "numeric/constants.h"
@@ -97,12 +98,9 @@ bool ApplyGeneratorTitrationSettings(platform::AppWindow* w, CExperiment& t) {
   if (!bXPSimStandardParams) {
     const float V = t.ITCcellvolume;
     float total = SimITCtotinjfraction * V;
-    if (Ask(w, &total, "total syringe volume")) {
-      if (total > 0 && V > 0)
-        SimITCtotinjfraction = total / V;
-      else
-        generate_detail::Tell(w, "the total syringe volume must be above 0 - kept the previous one");
-    }
+    // A refused volume keeps the previous one.
+    if (AskSyringeVolume(w, &total, total, V, "total syringe volume", ""))
+      SimITCtotinjfraction = total / V;
     float n = static_cast<float>(SimITCnInjections);
     if (Ask(w, &n, "# of injections (>= 2)")) {
       if (n >= 2 && n <= kITCMaxInjections)

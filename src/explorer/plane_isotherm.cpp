@@ -17,6 +17,7 @@
 #include "explorer/plane_isotherm.h"
 #include "explorer/ept_state.h"
 #include "explorer/state.h"
+#include "explorer/volume_prompts.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/app_window.h"
@@ -390,10 +391,9 @@ void CXConcPlaneCopyCropToAll(platform::AppWindow* w, int source) {
             else if (V > 180 && V < 195) proposal = 50;
           }
           float answer = proposal;
-          if (!GetFloat(AsPlatformWindow(w), &answer, proposal, true,
-                        "ITC: maximum tot injection volume", ""))
+          if (!AskSyringeVolume(w, &answer, proposal, V, "ITC: maximum tot injection volume", ""))
             return;
-          if (V > 0) SimITCtotinjfraction = answer / V;
+          SimITCtotinjfraction = answer / V;
         }
         p->PPCropAMaxMgml = src.PPCropAMaxMgml;
         p->PPCropBMaxMgml = src.PPCropBMaxMgml;

@@ -19,6 +19,7 @@
 #include "explorer/ept_state.h"
 #include "explorer/state.h"
 #include "explorer/text_files.h"
+#include "explorer/volume_prompts.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/app_window.h"
@@ -153,7 +154,7 @@ void CXConcPlaneIsotherm::ISOPMouseTrajEnd(float x, float y, platform::AppWindow
       if (!(n >= 2) || n > 1e6f) return abandon();
       ISOPUserMouseNSamples = int(n);
       if (pIsoTemplateXP) {
-        if (!TrajAsk(w, PPSampleVolume, "standard sample volume")) return abandon();
+        if (!AskSampleVolume(w, PPSampleVolume, "standard sample volume", "")) return abandon();
         if (IsSurfaceBindingTemplate()) {
           l.xEnd = l.xStart;
           if (l.yEnd < l.yStart) std::swap(l.yStart, l.yEnd);
@@ -342,8 +343,9 @@ bool CXConcPlaneIsotherm::GetISOPPlotCroppingInput(platform::AppWindow* w) {
         else if (V > 195 && V < 250) volume = 40;
         else if (V > 180 && V < 195) volume = 50;
       }
-      if (!TrajAsk(w, volume, "maximum tot injection volume")) return false;
-      if (V > 0) SimITCtotinjfraction = volume / V;
+      if (!AskSyringeVolume(w, &volume, volume, V, "maximum tot injection volume", ""))
+        return false;
+      SimITCtotinjfraction = volume / V;
     }
     if (!TrajAsk(w, PPCropAMaxMgml, "highest (stock) mg/ml conc of A")) return false;
     if (!TrajAsk(w, PPCropBMaxMgml, "highest (stock) mg/ml conc of B")) return false;

@@ -208,10 +208,12 @@ void SolveTernABC(MassActionContext& ctx, const double* tot, std::vector<double>
   MassConservationTernABCLog10(ctx, {kNoCell, tot, logK}, {c.data(), n});
 }
 void SolveTernABCcomp(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
-  double n[5];
-  c.assign(5, 0.0);
-  const double K[2] = {P10(D(logHetKa)), P10(D(logHetKAC))};
-  MassConservationTernABCcomp(ctx, {kNoCell, tot, K}, {c.data(), n});
+  // The triple-complex solver without ABC, the constants as log10 (beyond log K 308 too).
+  double n[6];
+  c.assign(6, 0.0);
+  const double logK[3] = {D(logHetKa), D(logHetKAC), -HUGE_VAL};
+  MassConservationTernABCLog10(ctx, {kNoCell, tot, logK}, {c.data(), n});
+  c.resize(5);
 }
 void SolveTern2Sitecomp(MassActionContext& ctx, const double* tot, std::vector<double>& c) {
   double kab, kba, kbab, n[9];

@@ -7,6 +7,7 @@
 #include "experiment/experiment.h"
 #include "explorer/state.h"
 #include "explorer/volume_object.h"
+#include "explorer/volume_prompts.h"
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "platform/app_window.h"
@@ -35,7 +36,7 @@ void CXConcVolumeIsotherm::PlannerQuestions(platform::AppWindow* w) {
   n = std::floor(n);
   if (!(n >= 2) || n > kMaxSamples) return abandon();
   ISOPUserMouseNSamples = int(n);
-  if (!PlannerAsk(w, PPSampleVolume, "standard sample volume")) return abandon();
+  if (!AskSampleVolume(w, PPSampleVolume, "standard sample volume", "")) return abandon();
   if (IsSurfaceBindingTemplate()) {
     bPPUserMouseXEnd = bPPUserMouseXStart;
     if (bPPUserMouseYEnd < bPPUserMouseYStart) std::swap(bPPUserMouseYStart, bPPUserMouseYEnd);

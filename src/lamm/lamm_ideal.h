@@ -185,6 +185,9 @@ class CLammIdeal : public LammSpecies,
   void CLInitializeConcentrations();
   bool CLSetSpatialNonuniformInitialParams(int n, const float* r, const float* c);
   bool CLWinKbHit();
+  // A stop asked for while the run goes on: a key on the window thread; on a list worker, a key
+  // the window thread saw.
+  bool CLStopRequested();
   bool CLCheckOneArray(const double* v);
   bool CLCheckOneArrayC2(const double* v);
   bool CLCheckArrays(const char* place, bool flag);

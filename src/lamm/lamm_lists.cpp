@@ -47,6 +47,9 @@
 namespace {
 constexpr int kProgressX = 10, kProgressY = 30;
 constexpr int kKeyPollMs = 10;
+// A key seen while a threaded list runs: the workers end the items they hold at once (a failing
+// item only keeps them from taking the next).
+std::atomic<bool> gLammKeyStop{false};
 // Display offsets by worker number modulo 8.
 constexpr int kDisplayOffsets[8][2] = {{2, 0}, {0, 2}, {-2, 0}, {0, -2},
                                        {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
@@ -175,6 +178,7 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a,
     listOf.swap(sortedList);
   }
   std::atomic<int> next{0};
+  gLammKeyStop.store(false);
   std::vector<std::unique_ptr<MultiThreadCLammIdeal>> workers;
   for (int t = 0; t <= own; ++t) workers.push_back(std::make_unique<MultiThreadCLammIdeal>());
   if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(" ... pLammThreads allocated");
@@ -215,7 +219,10 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a,
         ScopedLammHold join(hold);
         w->Run();
       });
-      if (!BKBINTERRUPT.load() && tmpl.CLWinKbHit()) BKBINTERRUPT.store(true);
+      if (!BKBINTERRUPT.load() && tmpl.CLWinKbHit()) {
+        BKBINTERRUPT.store(true);
+        gLammKeyStop.store(true);
+      }
     }
     if (bCLAMMDEBUG) tmpl.CLDebugFileWrite(", started ");
     // Serve the workers' window requests and watch the keyboard until all have ended, solving
@@ -223,7 +230,10 @@ int RunThreaded(CLammIdeal& tmpl, const ListArgs& a,
     // machine has not given a core yet.
     for (;;) {
       platform::ServeWindowRequests();
-      if (!BKBINTERRUPT.load() && tmpl.CLWinKbHit()) BKBINTERRUPT.store(true);
+      if (!BKBINTERRUPT.load() && tmpl.CLWinKbHit()) {
+        BKBINTERRUPT.store(true);
+        gLammKeyStop.store(true);
+      }
       if (workers[size_t(own)]->RunNext()) continue;
       std::unique_lock<std::mutex> lock(endMutex);
       if (ended.wait_for(lock, std::chrono::milliseconds(kKeyPollMs), [&] { return running == 0; }))
@@ -396,3 +406,6 @@ bool MultiThreadCLammIdeal::RunNext() {
   MTDebugFileWrite(" -> OK");
   return true;
 }
+
+bool LammListKeyStop() { return gLammKeyStop.load(); }
+void SetLammListKeyStop() { gLammKeyStop.store(true); }

@@ -28,6 +28,9 @@ struct LammListParams {
 // Returns 0, the code of the failing item that comes first (by list, then by index) with its
 // message, or kLammInterrupted (7) when interrupted.
 int CLRunMTLists(const std::vector<LammListParams>& lists);
+// A key seen while a threaded list runs (cleared when one starts): the workers end their items.
+bool LammListKeyStop();
+void SetLammListKeyStop();
 
 class MultiThreadCLammIdeal {
  public:

@@ -55,6 +55,7 @@ struct LammOutput : LammOutputSettings {
   int CLnextcurve = 1;                   // time-order position of the next scan
   double CLnextcurvetime = 0;            // its time, s
   bool CLINOWNTHREAD = false;            // runs on a list worker thread: no keyboard, no window
+  int CLStepsSinceKeyPoll = 0;           // time steps since the keyboard was last looked at
 
   // Snapshot taken in pieces while the scanner moves.
   bool CLbAccuCopying = false;              // a snapshot is being taken

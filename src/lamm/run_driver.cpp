@@ -24,6 +24,7 @@
 
 #include "experiment/scan_file.h"
 #include "lamm/lamm_ideal.h"
+#include "lamm/lamm_lists.h"
 #include "lamm/step_hold.h"
 #include "lamm/text_format.h"
 #include "model/state.h"
@@ -32,6 +33,7 @@
 #include "numeric/nrutil.h"
 #include "numeric/regrid.h"
 #include "numeric/state.h"
+#include "platform/backend.h"
 
 namespace {
 // Messages shown once per command (any thread may run the solver): the switch to the moving
@@ -333,6 +335,13 @@ bool CLammIdeal::CLSetSpatialNonuniformInitialParams(int n, const float* r, cons
 bool CLammIdeal::CLWinKbHit() {
   if (CLINOWNTHREAD) return false;
   return WinKbHit();
+}
+
+bool CLammIdeal::CLStopRequested() {
+  if (CLINOWNTHREAD && !platform::IsWindowThread()) return LammListKeyStop();
+  if (!WinKbHit()) return false;
+  if (CLINOWNTHREAD) SetLammListKeyStop();  // the window thread's share of a list
+  return true;
 }
 
 namespace {

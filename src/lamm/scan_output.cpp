@@ -30,6 +30,7 @@
 
 namespace {
 constexpr double kPieceTimeTolerance = 1e-10;  // s
+constexpr int kStepsPerKeyPoll = 256;           // time steps between two looks at the keyboard
 
 // Live-curve colours by species number in a list (1..4; others black).
 constexpr platform::Color kLiveCurveColours[] = {
@@ -91,6 +92,16 @@ void CLammIdeal::CLEachIterationOutput(double ri) {
   if (bCLDebugArrays) CLCheckArrays("CLEachIterationOutput in", bCLDebugArrays);
   const bool display = CLbSimulationOutput && CLpExWind && !CLbInOptimization && !CLbInContiOpt;
   if (display) CLDrawProgressText(ri);
+
+  // The keyboard is looked at between the scans too: a small max dc/c makes many thousands of
+  // steps per scan, and a stop waited for the next scan (minutes).
+  if (++CLStepsSinceKeyPoll >= kStepsPerKeyPoll) {
+    CLStepsSinceKeyPoll = 0;
+    if (CLStopRequested()) {
+      CLrunning = 0;
+      CLINTERRUPT = true;
+    }
+  }
 
   if (CLElapsedTime < CLnextcurvetime) {  // no scan due
     CLiScanTimeGridIndexAccumulated = 0;

@@ -95,6 +95,9 @@ struct MassActionContext {
   double ternabctest = 0.0;  // (Btot + Ctot)·Kabc·Nabc: how strongly ABC couples B and C
   double ternLnKN = 0.0;     // ln(Kabc·Nabc), which stands for it where it is beyond the range
   double ternPairedBC = 0.0; // Nabc·ABC at the last trial free A
+  // Set by a solve whose constants, even in units of the largest total, lie beyond the doubles'
+  // range (nothing bound then); callers that report it clear it before the call.
+  bool ternConstantsBeyondRange = false;
   // Partner concentrations of the last residual evaluation, and the cell-weighted totals of a
   // result.
   double ternfreea = 0.0, ternfreeb = 0.0, ternfreec = 0.0;

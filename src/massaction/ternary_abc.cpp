@@ -13,6 +13,9 @@
 //   infinite and refused, so nothing bound; given through its logarithm
 //   (MassConservationTernABCLog10, as the mass-action calculator forms it) the pair B–C is solved
 //   through w/(u·v), and a free A below the smallest double through its logarithm.
+// - Pair constants beyond the doubles' range (log K 309 and more) given through their logarithms
+//   are formed in units of the largest total from them (nothing bound before); those beyond the
+//   range even so are refused and marked in ternConstantsBeyondRange for the caller's message.
 // - Constants that are not finite or negative are refused (result false, no complex).
 // - Outside external control free A is refined to 1e-14 of itself (RefineRoot) where 1e-15 of
 //   the total is coarse next to it, and a root below that tolerance (free A of tight binding)
@@ -53,9 +56,11 @@ constexpr int kLogBisections = 80;            // halvings of that span: 2e-21 in
 double ImbalanceAtLog(MassActionContext& ctx, double la);
 
 // The constants of one solve: Kabc may be infinite where lnKabc is finite (the constant beyond
-// the doubles' range); lnKabc is -infinity for no triple complex.
+// the doubles' range); lnKabc is -infinity for no triple complex. The pair constants may be
+// infinite where their logarithms lnKab, lnKac are given (NaN: not given).
 struct Constants {
   double Kab, Kac, Kabc, lnKabc;
+  double lnKab = NAN, lnKac = NAN;
 };
 
 bool Solve(MassActionContext& ctx, const SpeciationProblem& p, SpeciationResult r,
@@ -261,8 +266,17 @@ bool Scaled(MassActionContext& ctx, const SpeciationProblem& p, SpeciationResult
   const bool scaled = (Kab > kPairScaleLimit || Kac > kPairScaleLimit ||
                        Kabc > kTripleScaleLimit) && S > 0.0 && std::isfinite(S);
   const double unit = scaled ? S : 1.0;
-  const bool usable = Kab >= 0.0 && Kac >= 0.0 && Kabc >= 0.0 && std::isfinite(Kab * unit) &&
-                      std::isfinite(Kac * unit) && !std::isnan(lnKabc) && lnKabc < HUGE_VAL;
+  // A pair constant beyond the doubles' range (log K above 308) given through its logarithm is
+  // formed in units of S from it: K·S stays within the range up to log K 308 − log S.
+  const auto inUnits = [unit](double K, double lnK) {
+    return std::isinf(K) && std::isfinite(lnK) ? std::exp(lnK + std::log(unit)) : K * unit;
+  };
+  const double KabUnits = inUnits(Kab, k.lnKab), KacUnits = inUnits(Kac, k.lnKac);
+  const bool valid = Kab >= 0.0 && Kac >= 0.0 && Kabc >= 0.0 && !std::isnan(lnKabc);
+  const bool representable =
+      std::isfinite(KabUnits) && std::isfinite(KacUnits) && lnKabc < HUGE_VAL;
+  const bool usable = valid && representable;
+  if (valid && !representable) ctx.ternConstantsBeyondRange = true;
   if (!usable) {
     // Refused: factors and unbound components, no complex.
     solve(ctota, 0.0, 0.0, 0.0, 0.0, 0.0, -HUGE_VAL);
@@ -272,8 +286,8 @@ bool Scaled(MassActionContext& ctx, const SpeciationProblem& p, SpeciationResult
   }
   const double initial = ctx.MCTernABCInitial;  // the externally controlled start, M
   if (scaled) {
-    Kab *= S;
-    Kac *= S;
+    Kab = KabUnits;
+    Kac = KacUnits;
     Kabc = Kabc * S * S;
     lnKabc += 2.0 * std::log(S);
     ctota /= S;
@@ -299,10 +313,10 @@ bool MassConservationTernABC(MassActionContext& ctx, const SpeciationProblem& p,
 bool MassConservationTernABCLog10(MassActionContext& ctx, const SpeciationProblem& p,
                                   SpeciationResult r) {
   const double log10Kab = p.K[0], log10Kac = p.K[1], log10Kabc = p.K[2];
-  const double lnKabc = log10Kabc * std::log(10.0);
+  const double ln10 = std::log(10.0);
   return Scaled(ctx, p, r,
                 {std::pow(10.0, log10Kab), std::pow(10.0, log10Kac), std::pow(10.0, log10Kabc),
-                 lnKabc});
+                 log10Kabc * ln10, log10Kab * ln10, log10Kac * ln10});
 }
 
 bool MassConservationTernABCcomp(MassActionContext& ctx, const SpeciationProblem& p,

@@ -80,6 +80,16 @@ std::string GridSizeError(const T& b) {
   return text;
 }
 
+// A new max dc/c below the least the solvers take ("" when it is the current one or usable).
+std::string MaxIncreaseError(const T& b) {
+  const double mx = EntryNumber(b.mxEdit);
+  if (mx == MaxRelativeIncrease || mx >= kMinUserRelativeIncrease) return "";
+  char text[160];
+  std::snprintf(text, sizeof text, "Invalid Entry: max dc/c must be at least %g",
+                kMinUserRelativeIncrease);
+  return text;
+}
+
 // Epilogue step 2: the species block and the solver settings the template does not own.
 void ReadCommonFields(T& b, const BranchContext& ctx, unsigned ownEdits) {
   for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
@@ -230,6 +240,8 @@ void TXLAWindow::CmFitParams() {
       std::string why = branch->rangeError ? branch->rangeError(entered) : "";
       if (why.empty() && !threeComponents && !(branch->ownEdits & kOwnsGrEdit))
         why = GridSizeError(entered);
+      if (why.empty() && !threeComponents && !(branch->ownEdits & kOwnsMxEdit))
+        why = MaxIncreaseError(entered);
       return why;
     });
     if (box.Execute() == IDCANCEL) {

@@ -9,6 +9,7 @@
 #include "numeric/constants.h"
 #include "numeric/hydrodynamics.h"
 #include "numeric/messages.h"
+#include "numeric/physical_ranges.h"
 #include "numeric/state.h"
 #include "platform/services.h"
 #include "shell/main_window.h"
@@ -94,7 +95,14 @@ void TXLAWindow::CmEnterVBar() {
   char text[100];
   std::snprintf(text, sizeof text, "global vbar at 20C (in xp1 vbar = %.3f)",
                 first ? first->VBAR : VBAR20);
-  Prompt(this, &VBAR20, text, "MACROMOLECULAR PARAMETERS at 20C");
+  float vbar = VBAR20;
+  Prompt(this, &vbar, text, "MACROMOLECULAR PARAMETERS at 20C");
+  const std::string why = VbarRangeError("global vbar", vbar);
+  if (!why.empty()) {  // refused: VBAR20 and the invariant-particle settings stay
+    platform::MessageBox(why, "Input Error", platform::Buttons::Ok, platform::Icon::Error, this);
+    return;
+  }
+  VBAR20 = vbar;
   if (ModelCanbVaryVBAR()) {
     const bool now = bInvariantParticleVBARoverwrite;
     bInvariantParticleVBARoverwrite = AskYesNo(

@@ -285,8 +285,15 @@ TEST_F(ConfigReaderTest, ValuesBeyondTheirVariableRefuseTheFile) {
     }
   }
   // Within range it is read.
+  ASSERT_TRUE(Read(Replace(FactoryText(), "0.730000 0.300000", "1.5 0.300000")));
+  EXPECT_EQ(VBAR20, 1.5f);
+  // Within a float but not a partial specific volume: the file is read, the value not taken.
+  ui().ClearLog();
   ASSERT_TRUE(Read(Replace(FactoryText(), "0.730000 0.300000", "3e38 0.300000")));
-  EXPECT_EQ(VBAR20, 3e38f);
+  EXPECT_EQ(VBAR20, 1.5f);
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_NE(Messages().back().find("the global vbar (VBAR20) of 3e+38 ml/g is outside its range"),
+            std::string::npos);
 }
 
 TEST_F(ConfigReaderTest, CallLinesAreFollowedOnceAndLoopsRefused) {

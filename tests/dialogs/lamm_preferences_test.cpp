@@ -172,9 +172,10 @@ TEST_F(DialogTest, ReaderKeepsSettingsThatSolversCannotTake) {
   EXPECT_EQ(SCHANGEMETHOD, 6.0f);
 }
 
-// A max dc/c (line 17) of 0 or less would make every run hang: not applied.
+// A max dc/c (line 17) of 0 or less would make every run hang, below 0.001 take days: not
+// applied.
 TEST_F(DialogTest, ReaderKeepsMaxDcOverCAboveZero) {
-  for (const char* text : {"0", "-1", "0.25"}) {
+  for (const char* text : {"0", "-1", "1e-6", "1e-30", "0.25"}) {
     SCOPED_TRACE(text);
     UserRelativeIncrease = 1.0;
     std::vector<std::string> lines = BuiltInLines();

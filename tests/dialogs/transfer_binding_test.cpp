@@ -127,7 +127,8 @@ TEST_F(VelcaroTest, RejectedEntryKeepsDialogOpenAndCancelKeepsTheBuffer) {
 
 TEST_F(VelcaroTest, OkTakesEntriesBackCutToTheFieldWidths) {
   XTransferStruct x = ValidExperimentBuffer();
-  const std::string long20(30, '1'), long200(250, 'c'), long500(600, 'f');
+  // The temperature's digits past the field width are zeros (it must stay a temperature).
+  const std::string long20 = "25." + std::string(27, '0'), long200(250, 'c'), long500(600, 'f');
   ui().PushAnswer(platform::ScriptedAnswer::DialogInput(
       {{458, "0.75"}, {736, long20}, {472, long200}, {456, long500}, {457, "0"}}));
   TXPBox box(nullptr, 399, x);
@@ -154,8 +155,10 @@ TEST_F(VelcaroTest, LammDialogRefusesGridsAndLevelsSolversCannotTake) {
       {877, "4", "Invalid Entry: correction level (1 to 3) must lie between 1 and 3"},
       {877, "0.5", "Invalid Entry: correction level (1 to 3) must lie between 1 and 3"},
       {877, "3.9", ""},
-      // A step control of 0 or less never lets a run end.
-      {872, "0", "Invalid Entry: max dc/c must be above 0"},
+      // A step control of 0 or less never lets a run end, a tiny one takes days.
+      {872, "0", "Invalid Entry: max dc/c must be at least 0.001"},
+      {872, "1e-6", "Invalid Entry: max dc/c must be at least 0.001"},
+      {872, "0.001", ""},
       {872, "-1", "Invalid Entry"},  // negative: refused by the field test
       {872, "0.05", ""},
   };

@@ -315,14 +315,21 @@ struct Refusal {
   int id;
   const char* outOfRange;  // "" where the field takes every number
   const char* message;     // after "Invalid Entry: "
+  const char* nonNumber = nullptr;  // the message for text that is no number, where it differs
 };
 
 TEST_F(DialogTest, TitrationDialogNamesTheFieldAndItsRange) {
   const Refusal rows[] = {
       {id::noise, "-1", "noise must be a number not below 0"},
       {id::MCnoise, "-0.5", "noise for Monte-Carlo must be a number not below 0"},
-      {id::temperature, "-273.15", "temperature [C] must be a number above -273.15 and not above 1000"},
-      {id::temperature, "1e30", "temperature [C] must be a number above -273.15 and not above 1000"},
+      {id::temperature, "-273.15",
+       "the temperature of -273.15 C is outside its range: above -273.15 C (absolute zero) and "
+       "at most 200 C",
+       "temperature [C] must be a number above -273.15 and not above 200"},
+      {id::temperature, "1e30",
+       "the temperature of 1e+30 C is outside its range: above -273.15 C (absolute zero) and at "
+       "most 200 C",
+       "temperature [C] must be a number above -273.15 and not above 200"},
       {id::centerpiece, "-1", "pH must be a number not below 0"},
       {id::vbar, "", "baseline must be a number from -3.4e38 to 3.4e38"},
       {id::pathlength, "", "slope must be a number from -3.4e38 to 3.4e38"},
@@ -356,7 +363,8 @@ TEST_F(DialogTest, TitrationDialogNamesTheFieldAndItsRange) {
       window->CmModifyExperiment(1);
       const std::vector<std::string> boxes = Boxes();
       ASSERT_EQ(boxes.size(), 1u) << row.id << "=" << value;
-      EXPECT_EQ(boxes[0], std::string("Invalid Entry: ") + row.message) << row.id << "=" << value;
+      const char* expected = value == "abc" && row.nonNumber ? row.nonNumber : row.message;
+      EXPECT_EQ(boxes[0], std::string("Invalid Entry: ") + expected) << row.id << "=" << value;
       EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "Input Error");
       EXPECT_EQ(x->ITCsyringconc, syringe);
       EXPECT_EQ(x->fAverageTemperature, temperature);

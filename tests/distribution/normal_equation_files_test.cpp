@@ -185,14 +185,22 @@ TEST_F(NormalEquationFilesTest, ReImportRefusesABadFileAndKeepsTheDistribution) 
       {"one amplitude of two", amps, "1\n"},
       {"an amplitude of 0", amps, "1\n0\n"},
       {"a negative amplitude", amps, "1\n-2\n"},
+      // Within single precision, but the fit overflowed (every residual NaN) or the
+      // concentration factor became 0.
+      {"concentrations of 1e37", concs, "1e37\n" + ValueLines(49, Known)},
+      {"an amplitude of 3.4e38", amps, "1\n3.4e38\n"},
+      {"an amplitude of 1e-50", amps, "1e-50\n2\n"},
   };
   for (const auto& t : cases) {
     SCOPED_TRACE(t.name);
     writeGood();
     std::ofstream(t.path, std::ios::trunc) << t.text;
     ReImportGlobalContinuousDistribution(nullptr);
-    EXPECT_EQ(MessagesWithCaptions(),
-              (std::vector<std::pair<std::string, std::string>>{{"could not read " + t.path, "ERROR"}}));
+    // One message naming the file (a value out of range is named after it).
+    const auto messages = MessagesWithCaptions();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first.rfind("could not read " + t.path, 0), 0u) << messages[0].first;
+    EXPECT_EQ(messages[0].second, "ERROR");
     EXPECT_TRUE(snapshot() == before);
   }
 }

@@ -61,6 +61,20 @@ TEST_F(XpReaderTest, EditedFiles) {
     bool read;
     std::function<void(const CExperiment&, const std::string& boxes)> check;
   };
+  // A titration whose temperature line holds `written`: refused with a message naming `shown`.
+  const auto TemperatureOutOfRange = [](std::string written, std::string shown) {
+    return Case{"a titration temperature out of range", ITC,
+                [written](const std::string& t, const std::string&) {
+                  return WithLine(t, "Temperature", written + " (Temperature)");
+                },
+                true,
+                [shown](const CExperiment& x, const std::string& boxes) {
+                  EXPECT_FLOAT_EQ(x.fAverageTemperature, 25.0f) << shown;
+                  EXPECT_NE(boxes.find("the temperature of " + shown + " C is outside its range"),
+                            std::string::npos)
+                      << boxes;
+                }};
+  };
   const Case cases[] = {
       {"a comment is cut before an opening parenthesis", SEDVELOCITY,
        [](const std::string& t, const std::string&) { return WithLineNumber(t, 2, "run 5 (old) #3"); },
@@ -195,6 +209,10 @@ TEST_F(XpReaderTest, EditedFiles) {
                               "Switching partial boundary fit off."),
                    std::string::npos);
        }},
+      // Out of their physical ranges: a message each, the value the loading gave stays.
+      TemperatureOutOfRange("-300.000000", "-300"),
+      TemperatureOutOfRange("-273.150000", "-273.15"),  // absolute zero
+      TemperatureOutOfRange("1e30", "1e+30"),
       {"line ends CR LF", ITC,
        [](const std::string& t, const std::string&) {
          std::string u;
@@ -229,6 +247,22 @@ TEST_F(XpReaderTest, GlobalValuesSetByTheFile) {
   EXPECT_EQ(ui().LogOf("messagebox").back().text, "overwrite global VBAR20 and HYDRATION?");
   EXPECT_FLOAT_EQ(VBAR20, 0.75f);
   EXPECT_FLOAT_EQ(HYDRATION, 0.25f);
+
+  // A global vbar out of its range (with a hydration that differs): refused with a message, the
+  // question is not asked and VBAR20 stays.
+  for (const char* vbar : {"-1.000000", "0.000000", "1e30"}) {
+    SCOPED_TRACE(vbar);
+    ui().ClearLog();
+    std::string bad = WithLine(text, "global VBAR20", std::string(vbar) + " (global VBAR20)");
+    bad = WithLine(bad, "global HYDRATION", "0.350000 (global HYDRATION)");
+    ASSERT_NE(Reloaded(dir.Write("bad.xp", bad)), nullptr);
+    const auto boxes = ui().LogOf("messagebox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("the global vbar (VBAR20) of"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("is outside its range: above 0 and at most 2 ml/g"),
+              std::string::npos);
+    EXPECT_FLOAT_EQ(VBAR20, 0.75f);
+  }
 
   // Titration corrections fitted globally.
   text = WithLine(Text(ITC), "ITCCellConcCorrFactor", "1.100000 (ITCCellConcCorrFactor)");
