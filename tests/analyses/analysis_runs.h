@@ -238,6 +238,13 @@ inline PaintedCurves CountCurves(const std::string& svg) {
   return c;
 }
 
+// Text with every save stamp of a configuration set (" (save <16 hex>)") given as " (save)":
+// the stamp hashes the set's texts, paths included, so runs in two folders stamp apart.
+inline std::string WithoutSaveStamps(const std::string& text) {
+  static const std::regex stamp(R"( \(save [0-9a-f]{16}\))");
+  return std::regex_replace(text, stamp, " (save)");
+}
+
 // The covariance report a fit.script writes beside its configuration "analysis.velcaro".
 constexpr const char* kCovarianceReport = "analysis_.velcaro_CovarianceMatrix_Results.txt";
 

@@ -317,7 +317,8 @@ std::vector<Finding> Findings() {
            if (GenerationPending()) CXConcPlaneIsothermFollowUp(t.window.get(), false);
          }
          EXPECT_EQ(t.BoxesWith("the syringe concentration must lie above 0"), 1u);
-         EXPECT_EQ(t.BoxesWith("the sample volume must lie above 0"), 1u);
+         // A cell volume of 0 or -440 is refused by the experiment dialog itself.
+         EXPECT_EQ(t.BoxesWith("cell volume [ul] must be a number above 0"), 2u);
        }},
       {"titration generator: 999999 injections passed the prompt",
        [](T& t) {

@@ -78,6 +78,7 @@ std::map<std::string, double> SavedValues(const fs::path& folder, const std::str
     const std::string kind = name.substr(stem.size());
     std::ifstream in(e.path());
     for (std::string line; std::getline(in, line);) {
+      line = WithoutSaveStamps(line);
       std::smatch m;
       if (!std::regex_match(line, m, item)) continue;
       const std::string number = m[1].str();

@@ -54,7 +54,8 @@ inline ScriptOutcome RunScriptText(const std::string& folder, const std::string&
   const std::string root = fs::path(copy.Folder(folder)).parent_path().string();
   const std::string homePath = home.path().string();
   auto clean = [&](const std::string& s) {
-    return ReplacedEverywhere(ReplacedEverywhere(s, root, "<analyses>"), homePath, "<home>");
+    return WithoutSaveStamps(
+        ReplacedEverywhere(ReplacedEverywhere(s, root, "<analyses>"), homePath, "<home>"));
   };
   auto collect = [&](const fs::path& base, const std::string& prefix) {
     for (const auto& e : fs::recursive_directory_iterator(base)) {

@@ -87,7 +87,7 @@ class AnalysisScriptTest : public testing_support::VelcaroTest {
     ExpectNoUnconvergedFit(r.rerun.err);
 
     // The bad entries: each refused with a message, the dialog left by Cancel.
-    EXPECT_EQ(LinesWith(r.fit.err, "[Input Error] Invalid Entry -> ok").size(), 2u) << r.fit.err;
+    EXPECT_EQ(LinesWith(r.fit.err, "[Input Error] Invalid Entry").size(), 2u) << r.fit.err;
     EXPECT_EQ(LinesWith(r.fit.err, "=abc -> rejected").size(), 1u);
     EXPECT_EQ(LinesWith(r.fit.err, "=nan -> rejected").size(), 1u);
 

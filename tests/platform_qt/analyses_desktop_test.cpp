@@ -443,7 +443,7 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
         report, analysis_runs::ReadExpected(copy.File(folder, "expected.txt")));
     EXPECT_GE(report.chiSquare / points, 0.9);
     EXPECT_LE(report.chiSquare / points, 1.1);
-    EXPECT_EQ(analysis_runs::LinesWith(log, "Invalid Entry -> ok").size(), 2u) << log;
+    EXPECT_EQ(analysis_runs::LinesWith(log, "] Invalid Entry").size(), 2u) << log;
     const analysis_runs::PaintedCurves painted =
         analysis_runs::CountCurves(testing_support::ReadFile(copy.File(folder, "fit.svg")));
     EXPECT_GT(painted.dataPoints, 0);
