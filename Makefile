@@ -53,7 +53,7 @@ run: build
 # independent fits, the Monte-Carlo refits of c(s), the distribution and reacting analyses
 # reopened; and the runs under a memory limit of the process (ulimit -v), which the sanitizers'
 # terabytes of shadow memory never fit.
-RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|test_analyses\.Parallel|test_analyses\.Fitted|HybridErrorsTest|MonteCarloTruthTest\.Spread|ContinuousErrorsTest|test_analyses\.(Continuous|TwoDimensional|Hybrid|MultiWavelength|Reacting)/ReopenedFitTest|MemoryLimitTest
+RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|test_analyses\.Parallel|test_analyses\.Fitted|HybridErrorsTest|MonteCarloTruthTest\.Spread|ContinuousErrorsTest|MemoryLimitTest
 # Tests run in both builds: the table of bad-input findings, the interrupt-then-rerun property
 # (every k in the release build; a spread of k under the sanitizers).
 RELEASE_TOO_TESTS ?= BadInputFindingsTest|InterruptRerun

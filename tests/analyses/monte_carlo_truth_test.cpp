@@ -1,9 +1,9 @@
 // The Monte-Carlo error analysis (547) against independent truth: after the fits of analysis 3
 // (titration) and analysis 4 (sw isotherm), the standard deviations of 200 refits of synthetic
 // data lie within 30 % of the spread of the parameters over 200 independent noisy data sets fitted
-// by SciPy (12-monte-carlo/truth.txt, generate.py beside it); after the fit of a small velocity
-// run of one species (12-monte-carlo/velocity), within 30 % of the linearised standard errors of
-// its SciPy Lamm solution. And a Monte-Carlo analysis started
+// by SciPy (12-monte-carlo/truth.txt, generate.py beside it); the same after the fit of a small
+// velocity run of one species (12-monte-carlo/velocity), against 200 SciPy fits of noisy sets of
+// its Lamm solution. And a Monte-Carlo analysis started
 // straight after reading a saved configuration gives the same refits as one started after a
 // Global Run, and leaves the fit as it found it.
 #include <cmath>
@@ -43,7 +43,7 @@ void WriteScript(const AnalysesCopy& copy, const std::string& folder, const std:
 class MonteCarloTruthTest : public testing_support::VelcaroTest {};
 
 // 200 refits each of a titration of 30 injections, an isotherm of 22 points and a velocity run
-// of 8 scans: some 30 s in the release build, many minutes under the sanitizers.
+// of 8 scans: seconds in the release build, minutes under the sanitizers.
 TEST_F(MonteCarloTruthTest, SpreadOfRefitsMatchesIndependentFits) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "600 Monte-Carlo refits: release build only (the last step of make test)";
@@ -65,8 +65,7 @@ TEST_F(MonteCarloTruthTest, SpreadOfRefitsMatchesIndependentFits) {
         {"sA", "sd_isotherm_sA"},
         {"sB", "sd_isotherm_sB"},
         {"sAB", "sd_isotherm_sAB"}}},
-      // Linearised standard errors (generate.py says why they stand for the spread here).
-      {"12-monte-carlo/velocity", {{"D/M1", "se_velocity_M"}, {"s1", "se_velocity_s"}}},
+      {"12-monte-carlo/velocity", {{"D/M1", "sd_velocity_M"}, {"s1", "sd_velocity_s"}}},
   };
   AnalysesCopy copy;
   for (const Case& c : cases) {

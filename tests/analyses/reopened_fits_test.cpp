@@ -4,10 +4,11 @@
 // floating cell factor) and each analysis's fit.script is fitted and saved by the program; the
 // configuration is then read by a second program (velcaro --headless --script, VELCARO_HOME a
 // new folder) and run once. The run fits the same number of points (in all and per experiment)
-// to the same reduced chi-square (1e-6); a refit from there ends at the saved values (1e-5 of
-// each value, or of its standard error where that is larger) and no fit says it did not
-// converge. The distribution and reacting analyses are reopened and run without a refit (one
-// refit takes minutes there).
+// to the same reduced chi-square (1e-6); a refit from there ends where a refit in the first
+// session, straight after the save, ends (1e-5 of every value), and at the saved values (1e-5 of
+// each value, or the fit's resolution of it where that is larger); no fit says it did not
+// converge. An analysis whose fit floats nothing (the two-dimensional distribution, solved
+// linearly) is refitted too: the program says there is nothing to fit and the values stay.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -30,7 +31,13 @@ using namespace analysis_runs;
 
 constexpr double kChiSquareTolerance = 1e-6;  // relative, the run against the fit
 constexpr double kRefitTolerance = 1e-5;      // relative, the refit's values against the saved
-constexpr double kErrorShare = 0.02;          // of a standard error, where that is larger
+// The relative decrease of the sum of squares below which a Marquardt-Levenberg step counts as
+// converged: a fit ends once two steps decrease the sum by less. Near the optimum a value v with
+// standard error e changes the (normalised) sum of n points by less than that while it moves by
+// less than e * sqrt(kConvergedDecrease * n), its resolution; a fit ends somewhere within a few
+// resolutions of the optimum (up to 1.7 in these cases).
+constexpr double kConvergedDecrease = 1e-7;
+constexpr double kResolutions = 3;
 constexpr double kPrintedDigits = 5e-4;       // relative rounding of the report's four digits
 // Relative, values not in the report (fixed ones, and those the fit derives from the floated
 // ones: amplitudes solved linearly, loadings of single scans), which follow the floated values'
@@ -68,14 +75,22 @@ std::vector<FitInfo> ReadFitInfos(const std::string& err) {
 }
 
 // Every "NUMBER (LABEL)" line of a configuration's files (its global parameter file and its
-// experiment files), by file suffix and label (the first of a repeated label).
+// experiment files), by file suffix (the experiment files' "_xpN.xp": the name of a copy keeps
+// what the experiment file was called before it) and label (the first of a repeated label).
 std::map<std::string, double> SavedValues(const fs::path& folder, const std::string& stem) {
   std::map<std::string, double> values;
   const std::regex item(R"(^(\S+) \((.*)\)\s*$)");
   for (const auto& e : fs::directory_iterator(folder)) {
     const std::string name = e.path().filename().string();
-    if (name.rfind(stem + ".velcaro_PAR", 0) != 0 && name.rfind(stem + "_xp", 0) != 0) continue;
-    const std::string kind = name.substr(stem.size());
+    std::string kind;
+    if (name == stem + ".velcaro_PAR") {
+      kind = ".velcaro_PAR";
+    } else {
+      const std::regex copy("^" + stem + "_(.*_)?(xp\\d+\\.xp)$");
+      std::smatch m;
+      if (!std::regex_match(name, m, copy)) continue;
+      kind = "_" + m[2].str();
+    }
     std::ifstream in(e.path());
     for (std::string line; std::getline(in, line);) {
       line = WithoutSaveStamps(line);
@@ -101,10 +116,16 @@ struct Case {
   // Reading the configuration fit.velcaro, up to the run (null: the usual read, the global
   // parameter dialog cancelled).
   const char* read;
-  bool refit;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// A refit (215) straight after the save, saved as same.velcaro.
+constexpr const char* kSavedRefit =
+    "command 215\ncommand 543\nanswer text same.velcaro\nanswer yes\ncommand 803\nquit\n";
+// Not restored by the reader under a titration model, which has no dissociation rate: the flag
+// that floats it, set by the buffer model's dialog (it does not enter a titration fit).
+constexpr const char* kNotRestored = ".velcaro_PAR vary koff1";
 
 // Reading a configuration: the global parameter dialog cancelled (its OK would take the values
 // back from its text, rounded to its digits).
@@ -169,11 +190,6 @@ class ReopenedFitTest : public testing_support::VelcaroTest,
 
 TEST_P(ReopenedFitTest, RunAndRefitGiveTheSavedFit) {
   const Case& c = GetParam();
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  // The distribution and reacting analyses take minutes under the sanitizers: they run in the
-  // release build (the last step of make test).
-  if (c.analysis != nullptr && !c.refit) GTEST_SKIP() << "release build only";
-#endif
   testing_support::TempDir dir;
   AnalysesCopy copy;
   fs::path folder;
@@ -188,51 +204,69 @@ TEST_P(ReopenedFitTest, RunAndRefitGiveTheSavedFit) {
                                  "command 803\n";
   }
   const testing_support::ProgramRun first =
-      Run(folder, "fit-and-save.script", fit + "command 543\ncommand 213\ncommand 543\nanswer ok\ncommand 541\nquit\n");
+      Run(folder, "fit-and-save.script",
+          fit + "command 543\ncommand 213\ncommand 543\nanswer ok\ncommand 541\n" + kSavedRefit);
   ASSERT_EQ(first.exitCode, 0) << first.err;
   ExpectNoUnconvergedFit(first.err);
   // What the fit ended with (the sum it minimised: a velocity fit holds the discretisation of
-  // its Lamm runs) and a run of the saved values in the same session.
+  // its Lamm runs), a run of the saved values in the same session and its refit.
   const std::vector<FitInfo> fitted = ReadFitInfos(first.err);
-  ASSERT_EQ(fitted.size(), 2u) << first.err;
+  ASSERT_EQ(fitted.size(), 3u) << first.err;
   const FitInfo& ended = fitted[0];
   const FitInfo& saved = fitted[1];
   ASSERT_TRUE(ended.read && saved.read) << first.err;
 
-  std::string reopen = std::string(c.read ? c.read : kRead) + "command 213\ncommand 543\n";
-  if (c.refit)
-    reopen += "command 215\ncommand 543\nanswer text refit.velcaro\nanswer yes\ncommand 803\n";
+  const std::string reopen = std::string(c.read ? c.read : kRead) +
+                             "command 213\ncommand 543\ncommand 215\ncommand 543\n"
+                             "answer text refit.velcaro\nanswer yes\ncommand 803\n";
   const testing_support::ProgramRun second = Run(folder, "reopen.script", reopen + "quit\n");
   ASSERT_EQ(second.exitCode, 0) << second.err;
   ExpectNoUnconvergedFit(second.err);
   const std::vector<FitInfo> runs = ReadFitInfos(second.err);
-  ASSERT_EQ(runs.size(), c.refit ? 2u : 1u) << second.err;
+  ASSERT_EQ(runs.size(), 2u) << second.err;
   ASSERT_TRUE(runs[0].read) << second.err;
   EXPECT_EQ(runs[0].points, saved.points);
   EXPECT_EQ(runs[0].experimentPoints, saved.experimentPoints);
   EXPECT_NEAR(runs[0].chiSquare, saved.chiSquare, kChiSquareTolerance * saved.chiSquare)
       << second.err;
-  if (!c.refit) return;
 
   ASSERT_TRUE(runs[1].read) << second.err;
   EXPECT_EQ(runs[1].points, ended.points);
   // The refit may lower the sum by what its float fit values resolve (about 1e-6 of it).
   EXPECT_NEAR(runs[1].chiSquare, ended.chiSquare, kRefitTolerance * ended.chiSquare);
-  // The refit's values: those saved, each to 1e-5 of itself, or, where the fit's covariance
-  // report gives it a standard error (found by its printed value), to kErrorShare of that: the
-  // sum of squares of float fit values resolves the optimum of a value near 0 (a baseline, a
-  // slope) to about a hundredth of its standard error, which can be far more than 1e-5 of it.
+  // The same refit in the session that saved the fit.
+  ASSERT_TRUE(fitted[2].read) << first.err;
+  EXPECT_EQ(runs[1].points, fitted[2].points);
+  EXPECT_NEAR(runs[1].chiSquare, fitted[2].chiSquare, kChiSquareTolerance * fitted[2].chiSquare);
+  // The refit's values: those the same refit gives in the session that saved them (the reopened
+  // state is the saved one), each to 1e-5 of itself.
+  const std::map<std::string, double> refitted = SavedValues(folder, "same");
+  const std::map<std::string, double> after = SavedValues(folder, "refit");
+  ASSERT_FALSE(refitted.empty());
+  EXPECT_EQ(after.size(), refitted.size());
+  for (const auto& [label, value] : refitted) {
+    if (label == kNotRestored) continue;
+    const auto it = after.find(label);
+    if (it == after.end()) {
+      ADD_FAILURE() << label << " not saved by the refit";
+      continue;
+    }
+    EXPECT_NEAR(it->second, value, kRefitTolerance * std::fabs(value)) << label;
+  }
+  // And those saved, each to 1e-5 of itself, or, where the fit's covariance report gives it a
+  // standard error (found by its printed value) and kResolutions of its resolution is larger, to
+  // that: where 1e-5 of a value moves the sum by less than the fit counts as a step (a baseline
+  // or slope near 0, M of a velocity run of 11010 points), the fit does not resolve it.
   const CovarianceReport report =
       ReadCovarianceReport((folder / "fit_.velcaro_CovarianceMatrix_Results.txt").string());
-  ASSERT_TRUE(report.read) << first.err;
+  // No report where the fit floats nothing: the program says so, and every value is derived.
+  const bool nothingFloats = first.err.find("no parameter is floating") != std::string::npos;
+  ASSERT_TRUE(report.read || nothingFloats) << first.err;
   const std::map<std::string, double> before = SavedValues(folder, "fit");
-  const std::map<std::string, double> after = SavedValues(folder, "refit");
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(after.size(), before.size());
   for (const auto& [label, value] : before) {
-    // Not restored by the reader under a titration model, which has no dissociation rate: the
-    // flag that floats it, set by the buffer model's dialog (it does not enter a titration fit).
-    if (label == ".velcaro_PAR vary koff1") continue;
+    if (label == kNotRestored) continue;
     // Switched off for analysis 2: the loadings of the single scans follow the fitted total
     // (ctot A, 7e-6 +- 2e-8, correlated -0.98 with log Ka), which a refit moves by about a tenth
     // of its standard error along that correlation (3e-4 of the loadings); its chi-square is
@@ -250,7 +284,8 @@ TEST_P(ReopenedFitTest, RunAndRefitGiveTheSavedFit) {
     for (const auto& [name, estimate] : report.parameters)
       if (std::fabs(estimate.value - value) <= kPrintedDigits * std::fabs(value)) {
         floated = true;
-        tolerance = std::max(tolerance, kErrorShare * estimate.error);
+        tolerance = std::max(tolerance, kResolutions * estimate.error *
+                                            std::sqrt(kConvergedDecrease * ended.points));
       }
     if (!floated) tolerance = kDerivedTolerance * std::fabs(value);
     EXPECT_NEAR(it->second, value, tolerance + 1e-30) << label;
@@ -259,10 +294,10 @@ TEST_P(ReopenedFitTest, RunAndRefitGiveTheSavedFit) {
 
 #define FIXTURE(suite, folder, setup) \
   INSTANTIATE_TEST_SUITE_P(suite, ReopenedFitTest,  \
-                           testing::Values(Case{#suite, folder, setup, nullptr, nullptr, true}))
-#define ANALYSIS(suite, folder, read, refit) \
+                           testing::Values(Case{#suite, folder, setup, nullptr, nullptr}))
+#define ANALYSIS(suite, folder, read) \
   INSTANTIATE_TEST_SUITE_P(suite, ReopenedFitTest,  \
-                           testing::Values(Case{#suite, nullptr, nullptr, folder, read, refit}))
+                           testing::Values(Case{#suite, nullptr, nullptr, folder, read}))
 
 // One suite per case (CTest runs each in its own process, side by side with the others).
 FIXTURE(C01, "titrationfits/c01-logK5", "high.script");
@@ -281,16 +316,16 @@ FIXTURE(CellFixed, "titrationfits/l01-cell-fixed", "high.script");
 FIXTURE(IncompetentAtLimit, "titrationfits/l02-incomp-limit", "high.script");
 FIXTURE(VantHoffDCpFixed, "titrationfits/l03-vanthoff-dCp0", "high.script");
 FIXTURE(BufferLinkage, "itc/buffer-linkage", "");
-ANALYSIS(Velocity, "1-velocity", nullptr, true);
-ANALYSIS(Equilibrium, "2-equilibrium", nullptr, true);
-ANALYSIS(Titration, "3-titration", nullptr, true);
-ANALYSIS(Isotherm, "4-isotherm", nullptr, true);
-ANALYSIS(TitrationIsotherm, "5-titration-isotherm", nullptr, true);
-ANALYSIS(Continuous, "6-continuous", kReadContinuous, false);
-ANALYSIS(TwoDimensional, "7-two-dimensional", kReadTwoDimensional, false);
-ANALYSIS(Hybrid, "8-hybrid", nullptr, false);
-ANALYSIS(MultiWavelength, "9-multi-wavelength", nullptr, false);
-ANALYSIS(Reacting, "10-reacting-velocity", nullptr, false);
-ANALYSIS(Generated, "11-generated", nullptr, true);
+ANALYSIS(Velocity, "1-velocity", nullptr);
+ANALYSIS(Equilibrium, "2-equilibrium", nullptr);
+ANALYSIS(Titration, "3-titration", nullptr);
+ANALYSIS(Isotherm, "4-isotherm", nullptr);
+ANALYSIS(TitrationIsotherm, "5-titration-isotherm", nullptr);
+ANALYSIS(Continuous, "6-continuous", kReadContinuous);
+ANALYSIS(TwoDimensional, "7-two-dimensional", kReadTwoDimensional);
+ANALYSIS(Hybrid, "8-hybrid", nullptr);
+ANALYSIS(MultiWavelength, "9-multi-wavelength", nullptr);
+ANALYSIS(Reacting, "10-reacting-velocity", nullptr);
+ANALYSIS(Generated, "11-generated", nullptr);
 
 }  // namespace

@@ -9,11 +9,14 @@ standard deviation of each fitted parameter over the sets is written to truth.tx
 beside the linearised standard error at the truth (se_...).
 
 A small velocity run of one species (velocity/00001.RA1 ... 00008.RA1: 8 scans, 106 radii, no
-systematic noise) comes with the linearised standard errors of s, M and the loading at the
-truth (se_velocity_...; each fit of it needs some twenty Lamm solutions, too many for 200 fits
-here, and for a one-species run the linearised errors are what the spread of the fits gives, as
-the titration and the isotherm above show within a few per cent)."""
+systematic noise) gets the same: REPEATS noisy sets of its true scans, each fitted by SciPy's
+least squares in s and M with the loading solved linearly for each (the least-squares optimum in
+all three), the standard deviation of s and M over the sets (sd_velocity_...), beside the
+linearised standard errors at the truth (se_velocity_...). Its fits run in parallel processes,
+each set drawn from its own child of V_SPREAD_SEED, so the figures do not depend on their
+order."""
 import importlib.util
+import multiprocessing
 import os
 import sys
 
@@ -52,6 +55,7 @@ V_RADII = np.round(np.arange(6.05, 7.1 + 1e-9, 0.01), 4)
 V_NOISE = 0.01                             # OD
 V_CELLS = 4000
 V_SEED = 12001
+V_SPREAD_SEED = 12002
 
 
 def d_of(s, m):
@@ -64,6 +68,31 @@ def velocity_signal(p, cells=V_CELLS):
     s, m, c = p
     return c * datagen.lamm_scans(s, d_of(s, m), V_RPM, V_MENISCUS, V_BOTTOM, cells,
                                   np.array(V_TIMES), V_RADII)
+
+
+def velocity_fit(seed):
+    """Fitted s and M of one noisy set of the true scans (drawn from seed): least squares in s
+    and M from the truth, the loading solved linearly at every evaluation."""
+    from scipy.optimize import least_squares
+    exact = velocity_signal([V_S, V_M, V_C]).ravel()
+    data = exact + np.random.default_rng(seed).normal(0.0, V_NOISE, exact.size)
+
+    def residuals(p):
+        unit = velocity_signal([p[0], p[1], 1.0]).ravel()
+        return (unit * (unit @ data) / (unit @ unit) - data) / V_NOISE
+
+    r = least_squares(residuals, [V_S, V_M], x_scale=[0.01, 1000.0], diff_step=1e-6,
+                      xtol=1e-10, ftol=1e-12, gtol=1e-12)
+    assert r.success, r.message
+    return r.x
+
+
+def velocity_spread():
+    """Standard deviations of s and M over REPEATS independent fits (see the module text)."""
+    seeds = np.random.SeedSequence(V_SPREAD_SEED).spawn(REPEATS)
+    with multiprocessing.Pool() as pool:
+        fits = pool.map(velocity_fit, seeds)
+    return np.std(np.array(fits), axis=0, ddof=1)
 
 
 def velocity(rows):
@@ -84,6 +113,11 @@ def velocity(rows):
              ("velocity_grid", float("%.2g" % np.max(np.abs(exact - coarse))),
               "OD, largest difference at the data radii between %d and %d cells"
               % (V_CELLS, V_CELLS // 2))]
+    sd = velocity_spread()
+    for name, unit, spread_sd in zip(["s", "M"], ["S", "g/mol"], sd):
+        rows.append(("sd_velocity_" + name, float("%.4g" % spread_sd),
+                     unit + ", standard deviation of the fitted values of %d sets (s, M and "
+                     "loading floating; seed %d)" % (REPEATS, V_SPREAD_SEED)))
     for name, unit, e in zip(["s", "M", "c"], ["S", "g/mol", "OD"], se):
         rows.append(("se_velocity_" + name, float("%.4g" % e),
                      unit + ", linearised standard error at the truth, s, M and loading floating"))
