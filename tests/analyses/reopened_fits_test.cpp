@@ -39,10 +39,6 @@ constexpr double kRefitTolerance = 1e-5;      // relative, the refit's values ag
 constexpr double kConvergedDecrease = 1e-7;
 constexpr double kResolutions = 3;
 constexpr double kPrintedDigits = 5e-4;       // relative rounding of the report's four digits
-// Relative, values not in the report (fixed ones, and those the fit derives from the floated
-// ones: amplitudes solved linearly, loadings of single scans), which follow the floated values'
-// share of their standard errors.
-constexpr double kDerivedTolerance = 1e-4;
 
 // What "Show Last Fit Info Again" (543) tells of the evaluation it shows: the global reduced
 // chi-square and its number of points, and each experiment's number of points.
@@ -279,15 +275,12 @@ TEST_P(ReopenedFitTest, RunAndRefitGiveTheSavedFit) {
       ADD_FAILURE() << label << " not saved by the refit";
       continue;
     }
-    bool floated = false;
     double tolerance = kRefitTolerance * std::fabs(value);
     for (const auto& [name, estimate] : report.parameters)
       if (std::fabs(estimate.value - value) <= kPrintedDigits * std::fabs(value)) {
-        floated = true;
         tolerance = std::max(tolerance, kResolutions * estimate.error *
                                             std::sqrt(kConvergedDecrease * ended.points));
       }
-    if (!floated) tolerance = kDerivedTolerance * std::fabs(value);
     EXPECT_NEAR(it->second, value, tolerance + 1e-30) << label;
   }
 }
