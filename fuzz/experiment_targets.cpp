@@ -16,6 +16,7 @@
 #include "model/state.h"
 #include "numeric/nrutil.h"
 #include "numeric/physical_ranges.h"
+#include "numeric/printf_text.h"
 #include "numeric/state.h"
 #include "platform/metafile.h"
 #include "shell/main_window.h"
@@ -227,9 +228,11 @@ void RotorProfiles(std::string_view input) {
 }
 
 // An experiment file (.xp) read into a new experiment; the data files it names are looked for
-// beside it and are missing unless the input names itself. A temperature or global vbar out of
-// its range is not taken.
+// beside it, where three velocity scans 00001.RA1 to 00003.RA1 lie (the lines after the data
+// files are read only when the data loads). A temperature or global vbar out of its range is
+// not taken.
 void ExperimentFile(std::string_view input) {
+  for (int k = 1; k <= 3; ++k) InputFile(PrintfText("%05d.RA1", k), VelocityScanText(600 * k, 0.5));
   const std::string path = InputFile("run.xp", input);
   AllocateExperimentArray();
   {
