@@ -49,6 +49,10 @@ const std::string& ScratchDir() { return TheFolders().scratch; }
 
 void BeginInput() {
   const Folders& f = TheFolders();
+  // Made again should something have removed them (a clean-up of the temporary folder).
+  std::error_code ec;
+  std::filesystem::create_directories(f.home, ec);
+  std::filesystem::create_directories(f.scratch, ec);
   platform::InstallHeadless();
   platform::ClearThisThreadQueue();
   testing_support::ResetAllState();
