@@ -29,19 +29,6 @@ bool DialogLineAllowed(std::string_view line) {
   return false;
 }
 
-// A velocity scan of 12 points (cell 1, 50000 rpm) at time t (s).
-std::string Scan(int t) {
-  char text[2048];
-  int n = std::snprintf(text, sizeof text, "fuzz\nR 1 20.0 50000 %d %.4E 12 1\n", t,
-                        2.7416e7 * t);
-  for (int j = 0; j < 12; ++j) {
-    const double r = 6.02 + 0.09 * j;
-    n += std::snprintf(text + n, sizeof text - size_t(n), "%.4f %.5E 0\n", r,
-                       r < 6.1 + 0.0001 * t ? 0.0 : 0.5);
-  }
-  return text;
-}
-
 }  // namespace
 
 void DistributionDialogs(std::string_view input) {
@@ -49,7 +36,7 @@ void DistributionDialogs(std::string_view input) {
   for (int k = 1; k <= 3; ++k) {
     char name[16];
     std::snprintf(name, sizeof name, "%05d.RA1", k);
-    script += " " + InputFile(name, Scan(600 * k));
+    script += " " + InputFile(name, VelocityScanText(600 * k, 0.5));
   }
   script += "\nanswer text 1\nanswer dialog 471=0.005 469=6.0 470=7.2 ok\ncommand 200\n";
   std::string_view rest = input;

@@ -1,7 +1,7 @@
 // Targets of the distribution files: the two-dimensional grid file (as bytes, and as a grid of
 // values drawn from the troublesome ones), the settings of a computed two-dimensional grid, its
 // dialogs answered at random, and the concentrations and amplitudes taken back from an outside
-// optimiser.
+// optimiser (alone, and by the import of an exported problem).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +15,8 @@
 #include "distribution/grid_2d.h"
 #include "distribution/run.h"
 #include "distribution/tikhonov.h"
+#include "distribution/work_space.h"
+#include "experiment/experiment.h"
 #include "distribution/normal_equation_files.h"
 #include "distribution/prior.h"
 #include "distribution/state.h"
@@ -24,7 +26,10 @@
 #include "numeric/printf_text.h"
 #include "numeric/nnls.h"
 #include "numeric/nrutil.h"
+#include "platform/files.h"
 #include "platform/headless.h"
+#include "shell/main_window.h"
+#include "shell/script_driver.h"
 #include "shell/state.h"
 #include "targets.h"
 
@@ -41,12 +46,6 @@ int SmallCount(std::string_view text, int fallback, int most) {
     n = 10 * n + (ch - '0');
   }
   return n >= 1 && n <= most ? n : fallback;
-}
-
-// Stops the process with a line on standard error (the fuzzer keeps the input).
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "%s\n", what);
-  std::abort();
 }
 
 // The analysis of the first byte: s-f/f0, s-Rh, M-f/f0.
@@ -165,6 +164,21 @@ struct ByteSource {
   size_t at = 0;
   unsigned Next() { return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : 255u; }
 };
+
+// The ranges of an imported concentration and amplitude.
+bool InConcentrationRange(double c) { return c >= 0 && c <= 1e15; }
+bool InAmplitudeRange(double a) { return a >= 1e-15 && a <= 1e15; }
+
+// The concentrations file (up to a line "%%") and the amplitudes file (after it) of an input,
+// written where the import reads them.
+void WriteImportFiles(std::string_view input) {
+  const size_t split = input.find("\n%%\n");
+  const std::string_view concs = input.substr(0, split);
+  const std::string_view amps =
+      split == std::string_view::npos ? std::string_view{} : input.substr(split + 4);
+  platform::WriteFileAtomically(EXTERNALCONCSFILE, std::string(concs));
+  platform::WriteFileAtomically(EXTERNALAMPSFILE, std::string(amps));
+}
 
 }  // namespace
 
@@ -314,21 +328,137 @@ void DistributionImport(std::string_view input) {
   SplitFirstLine(rest, &second, &rest);
   nDistribSpecies = SmallCount(first, 3, 99);
   iMappedMaxExp = SmallCount(second, 2, 99);
-  const size_t split = rest.find("\n%%\n");
-  const std::string_view concs = rest.substr(0, split);
-  const std::string_view amps = split == std::string_view::npos ? std::string_view{} : rest.substr(split + 4);
-  EXTERNALCONCSFILE = InputFile("distconcs.mat", concs);
-  EXTERNALAMPSFILE = InputFile("expamps.mat", amps);
+  EXTERNALCONCSFILE = ScratchDir() + "/distconcs.mat";
+  EXTERNALAMPSFILE = ScratchDir() + "/expamps.mat";
+  WriteImportFiles(rest);
   constexpr double kUnset = -7;
   std::vector<double> a(size_t(iMappedMaxExp) + 1, kUnset), c(size_t(nDistribSpecies) + 1, kUnset);
   const bool taken = ImportResults(a.data(), c.data());
-  const double most = std::numeric_limits<float>::max();
   for (size_t k = 1; k < c.size(); ++k)
-    if (taken ? !(c[k] >= 0 && c[k] <= most) : c[k] != kUnset) Fail("import: a concentration");
+    if (taken ? !InConcentrationRange(c[k]) : c[k] != kUnset) Fail("import: a concentration");
   for (size_t e = 1; e < a.size(); ++e)
-    if (taken ? !(a[e] > 0 && a[e] <= most) : a[e] != kUnset) Fail("import: an amplitude");
+    if (taken ? !InAmplitudeRange(a[e]) : a[e] != kUnset) Fail("import: an amplitude");
   if (platform::Headless()->LogOf("messagebox").size() != (taken ? 0u : 1u))
     Fail("import: not one message for a refusal");
+}
+
+namespace {
+
+// What the import of an exported problem (687) may change: the distribution, the kept
+// problem's amplitudes and concentrations, each mapped experiment's solution, fit, residuals
+// and concentration factor, and the two-dimensional results file.
+struct ImportedProblem {
+  std::vector<float> distribution, fits, factors;
+  std::vector<double> amplitudes, concentrations, solutions;
+  std::string results;
+  bool operator==(const ImportedProblem&) const = default;
+};
+
+ImportedProblem TheImportedProblem() {
+  const DistributionWorkSpace& w = *TheDistributionWorkSpace();
+  ImportedProblem p;
+  p.distribution.assign(pDistributionArray + 1, pDistributionArray + w.n + 1);
+  p.amplitudes.assign(w.ExperimentAmplitudes + 1, w.ExperimentAmplitudes + w.iMappedMaxExp + 1);
+  p.concentrations.assign(w.GlobDistSolution + 1, w.GlobDistSolution + w.n + 1);
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+    const CExperiment& x = *w.ppMappedExperiments[e];
+    p.factors.push_back(x.xConcentrationFactor);
+    p.solutions.insert(p.solutions.end(), x.pNormalEquationsSolution + 1,
+                       x.pNormalEquationsSolution + w.n + 1);
+    for (int f = 1; f <= x.NFILES; ++f) {
+      p.fits.insert(p.fits.end(), x.ppAFit[f] + 1, x.ppAFit[f] + x.NDAT[f] + 1);
+      p.fits.insert(p.fits.end(), x.ppARes[f] + 1, x.ppARes[f] + x.NDAT[f] + 1);
+    }
+  }
+  platform::ReadFileBytes(RESULTSFILE2D, &p.results);
+  return p;
+}
+
+// The problem as an import that was taken leaves it: the values read within their ranges, and
+// nothing that is not a finite number anywhere.
+void ExpectTakenProblem(const ImportedProblem& p) {
+  for (double c : p.concentrations)
+    if (!InConcentrationRange(c)) Fail("normal equations: a concentration out of range taken");
+  for (double a : p.amplitudes)
+    if (!InAmplitudeRange(a)) Fail("normal equations: an amplitude out of range taken");
+  auto finite = [](const auto& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+  };
+  if (!finite(p.distribution) || !finite(p.solutions) || !finite(p.factors))
+    Fail("normal equations: a distribution, solution or factor not finite");
+  if (!finite(p.fits)) Fail("normal equations: a fit or residual not finite");
+  for (const char* word : {"nan", "inf", "NAN", "INF"})
+    if (p.results.find(word) != std::string::npos)
+      Fail("normal equations: the results file holds a value that is not a number");
+}
+
+// The analyses of an exported problem: their model command and a small grid (c(s) of 6 points,
+// the two-dimensional ones 3 x 3 without the coarse grid).
+struct ExportedAnalysis {
+  const char* name;
+  const char* model;
+  const char* grid;
+};
+constexpr ExportedAnalysis kExportedAnalyses[] = {
+    {"c(s)", "520", "405=6 406=1 407=9"},
+    {"s-f/f0", "527", "406=3 407=5 405=1 420=1.2 421=1.6 426=0.2 434=0 445=1"},
+    {"s-Rh", "544", "406=3 407=5 405=1 420=2 421=4 426=1 434=0 445=1"},
+    {"M-f/f0", "529", "406=20000 407=60000 405=20000 420=1.2 421=1.7 426=0.2 434=0 445=1"},
+};
+
+}  // namespace
+
+// The import (687) of an exported problem. Two velocity experiments of three scans are loaded,
+// the analysis named on the first line (else chosen by the first byte) run with the export on
+// and both questions answered No; then the concentrations file (up to a line "%%") and the
+// amplitudes file (after it) are the input. Taken: no message, the values in their ranges and
+// nothing that is not a finite number in the distribution, the fits, the factors and the
+// results file; the same files imported again change nothing (the factors do not compound).
+// Refused: one message, and the problem as it was before.
+void NormalEquationFiles(std::string_view input) {
+  std::string_view first, rest;
+  SplitFirstLine(input, &first, &rest);
+  const ExportedAnalysis* analysis =
+      &kExportedAnalyses[input.empty() ? 0 : static_cast<unsigned char>(input[0]) % 4];
+  for (const ExportedAnalysis& a : kExportedAnalyses)
+    if (first == a.name) analysis = &a;
+  std::string script = std::string("command ") + analysis->model + "\n";
+  for (int e = 0; e < 2; ++e) {
+    script += "answer files";
+    for (int k = 1; k <= 3; ++k)
+      script += " " + InputFile(PrintfText("%05d.RA1", 3 * e + k), VelocityScanText(600 * k, 0.5 + 0.3 * e));
+    script += "\nanswer text 1\nanswer dialog 471=0.005 469=6.0 470=7.2 ok\ncommand 200\n";
+  }
+  script += std::string("answer dialog ") + analysis->grid + " ok\ncommand 212\n";
+  script += "answer no\nanswer no\ncommand 213\n";
+  if (platform::HeadlessBackend* ui = platform::Headless()) ui->KeepRecords(false);
+  {
+    TXLAWindow window(nullptr, "VELCARO Analysis");
+    pMainWindow = &window;
+    window.SetupWindow();
+    const ScriptResult setup = RunScriptText(window, script);
+    if (!setup.ok || !TheDistributionWorkSpace() || !DistributionWorkSpaceStillBound()) {
+      std::fprintf(stderr, "%s: %s\n", analysis->name, setup.error.c_str());
+      Fail("normal equations: no exported problem to import into");
+    }
+    const ImportedProblem before = TheImportedProblem();
+    WriteImportFiles(rest);
+    platform::Headless()->KeepRecords(true);
+    platform::Headless()->ClearLog();
+    RunScriptText(window, "command 687\n");
+    const size_t boxes = platform::Headless()->LogOf("messagebox").size();
+    const ImportedProblem after = TheImportedProblem();
+    if (boxes > 1) Fail("normal equations: more than one message for an import");
+    if (boxes == 1 && !(after == before)) Fail("normal equations: a refused import changed the problem");
+    if (boxes == 0) {
+      ExpectTakenProblem(after);
+      RunScriptText(window, "command 687\n");
+      if (!platform::Headless()->LogOf("messagebox").empty() || !(TheImportedProblem() == after))
+        Fail("normal equations: the same files imported again changed the problem");
+    }
+    pMainWindow = nullptr;
+  }
+  EndInput();
 }
 
 // The peak-prior file, read with and without switching the lists on, then written back.

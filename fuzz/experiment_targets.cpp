@@ -1,6 +1,8 @@
 // Targets of the experiment readers: the scan file, the loads of every kind of experiment (also
 // followed by a paint of the window), the titration readers and companion, the light-scattering
 // file and its converters, rotor speed profiles and method files.
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,9 @@
 #include "harness.h"
 #include "model/state.h"
 #include "numeric/nrutil.h"
+#include "numeric/physical_ranges.h"
+#include "numeric/printf_text.h"
+#include "numeric/state.h"
 #include "platform/metafile.h"
 #include "shell/main_window.h"
 #include "targets.h"
@@ -20,6 +25,14 @@
 namespace fuzz {
 
 namespace {
+
+// The global vbar as it was, or one in its range.
+void ExpectVbarKept(const char* who, float before) {
+  if (VBAR20 != before && !VbarRangeError("", VBAR20).empty()) {
+    std::fprintf(stderr, "%s: VBAR20 %g\n", who, double(VBAR20));
+    Fail("a global vbar out of range taken");
+  }
+}
 
 void Free(float*& v) {
   if (v) free_vector(v, 1, 1);
@@ -215,26 +228,36 @@ void RotorProfiles(std::string_view input) {
 }
 
 // An experiment file (.xp) read into a new experiment; the data files it names are looked for
-// beside it and are missing unless the input names itself.
+// beside it, where three velocity scans 00001.RA1 to 00003.RA1 lie (the lines after the data
+// files are read only when the data loads). A temperature or global vbar out of its range is
+// not taken.
 void ExperimentFile(std::string_view input) {
+  for (int k = 1; k <= 3; ++k) InputFile(PrintfText("%05d.RA1", k), VelocityScanText(600 * k, 0.5));
   const std::string path = InputFile("run.xp", input);
   AllocateExperimentArray();
   {
     TXLAWindow window;
     auto x = std::make_unique<CExperiment>();
+    const float temperature = x->fAverageTemperature, vbar = VBAR20;
     x->ReloadExperiment(&window, path.c_str());
+    if (x->fAverageTemperature != temperature &&
+        !TemperatureRangeError("", x->fAverageTemperature).empty())
+      Fail("experiment file: a temperature out of range taken");
+    ExpectVbarKept("experiment file", vbar);
   }
   EndInput();
 }
 
 // A configuration file read by the main window (its experiment entries point into the scratch
-// folder, where nothing but the input exists).
+// folder, where nothing but the input exists). A global vbar out of its range is not taken.
 void ConfigurationFile(std::string_view input) {
   const std::string path = InputFile("run.velcaro", input);
   AllocateExperimentArray();
   {
     TXLAWindow window;
+    const float vbar = VBAR20;
     window.ReadConfigFromFile(path.c_str());
+    ExpectVbarKept("configuration file", vbar);
   }
   EndInput();
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,10 @@ const std::string& ScratchDir() { return TheFolders().scratch; }
 
 void BeginInput() {
   const Folders& f = TheFolders();
+  // Made again should something have removed them (a clean-up of the temporary folder).
+  std::error_code ec;
+  std::filesystem::create_directories(f.home, ec);
+  std::filesystem::create_directories(f.scratch, ec);
   platform::InstallHeadless();
   platform::ClearThisThreadQueue();
   testing_support::ResetAllState();
@@ -75,6 +80,23 @@ void RunScriptInWindow(const std::string& script) {
   window.SetupWindow();
   RunScriptText(window, script);
   pMainWindow = nullptr;
+}
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::abort();
+}
+
+std::string VelocityScanText(int t, double plateau) {
+  char text[2048];
+  int n = std::snprintf(text, sizeof text, "fuzz\nR 1 20.0 50000 %d %.4E 12 1\n", t,
+                        2.7416e7 * t);
+  for (int j = 0; j < 12; ++j) {
+    const double r = 6.02 + 0.09 * j;
+    n += std::snprintf(text + n, sizeof text - size_t(n), "%.4f %.5E 0\n", r,
+                       r < 6.1 + 0.0001 * t ? 0.0 : plateau);
+  }
+  return text;
 }
 
 void SplitFirstLine(std::string_view input, std::string_view* first, std::string_view* rest) {

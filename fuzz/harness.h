@@ -31,6 +31,13 @@ const std::string& ScratchDir();
 // Runs a script in a main window set up as the program's own.
 void RunScriptInWindow(const std::string& script);
 
+// A velocity scan of 12 points (cell 1, 50000 rpm, 6.02 to 7.01 cm) at time t (s): a boundary
+// step from 0 to plateau that moves out with time.
+std::string VelocityScanText(int t, double plateau);
+
+// Stops the process with what went wrong on standard error (the fuzzer keeps the input).
+[[noreturn]] void Fail(const char* what);
+
 // The first line of an input (without its line end) and the rest after it.
 void SplitFirstLine(std::string_view input, std::string_view* first, std::string_view* rest);
 

@@ -36,6 +36,7 @@ const Target kTargets[] = {
     {"grid_file_values_2d", GridFileValues2d},
     {"grid_dialogs_2d", GridDialogs2d},
     {"distribution_import", DistributionImport},
+    {"normal_equation_files", NormalEquationFiles},
     {"prior_file", PriorFile},
     {"distribution_dialogs", DistributionDialogs},
 };

@@ -38,6 +38,7 @@ void GridSettings2d(std::string_view input);
 void GridFileValues2d(std::string_view input);
 void GridDialogs2d(std::string_view input);
 void DistributionImport(std::string_view input);
+void NormalEquationFiles(std::string_view input);
 void PriorFile(std::string_view input);
 // dialog_targets.cpp
 void DistributionDialogs(std::string_view input);

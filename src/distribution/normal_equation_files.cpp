@@ -20,6 +20,7 @@
 #include "distribution/work_space.h"
 #include "experiment/experiment.h"
 #include "numeric/decimal_text.h"
+#include "numeric/physical_ranges.h"
 #include "numeric/printf_text.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -83,7 +84,8 @@ bool ReadNumbers(const std::string& path, int count, const ImportRange& range,
     good = reader.Next(&v) == DecimalTextReader::Scan::Number;
     if (good && !range.Holds(v)) {
       good = false;
-      why = PrintfText(": value %d (%g) lies outside the range of %s, %s %g to %g", i, v,
+      why = PrintfText(": value %d (%s) lies outside the range of %s, %s %g to %g", i,
+                       OutOfRangeText(v, range.least, range.most, range.strict).c_str(),
                        range.what, range.strict ? "above" : "from", range.least, range.most);
     }
   }

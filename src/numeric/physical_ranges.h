@@ -11,5 +11,10 @@ constexpr double kMaxTemperatureCelsius = 200;
 // 0.73, lipids and detergents below 1.3).
 constexpr double kMaxPartialSpecificVolume = 2;
 
+// A value outside [least, most] (above least when aboveLeast) as its message names it: as "%g"
+// prints it, or with all its digits where that text reads as a value inside the range
+// (1.000001e15 printed "1e+15" beside a limit of 1e+15).
+std::string OutOfRangeText(double v, double least, double most, bool aboveLeast);
+
 std::string TemperatureRangeError(const std::string& field, double celsius);
 std::string VbarRangeError(const std::string& field, double vbar);

@@ -203,6 +203,17 @@ TEST_F(NormalEquationFilesTest, ReImportRefusesABadFileAndKeepsTheDistribution) 
     EXPECT_EQ(messages[0].second, "ERROR");
     EXPECT_TRUE(snapshot() == before);
   }
+  // A value just beyond the range is named with the digits that show it beyond.
+  writeGood();
+  std::ofstream(concs, std::ios::trunc) << "1.000001e15\n" + ValueLines(49, Known);
+  ReImportGlobalContinuousDistribution(nullptr);
+  const std::vector<std::string> messages = Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(": value 1 (1.000001e+15) lies outside the range of a concentration, "
+                             "from 0 to 1e+15"),
+            std::string::npos)
+      << messages[0];
+  EXPECT_TRUE(snapshot() == before);
 }
 
 TEST_F(NormalEquationFilesTest, ImportBeforeAnyExportCannotOpen) {

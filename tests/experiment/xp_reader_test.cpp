@@ -213,6 +213,8 @@ TEST_F(XpReaderTest, EditedFiles) {
       TemperatureOutOfRange("-300.000000", "-300"),
       TemperatureOutOfRange("-273.150000", "-273.15"),  // absolute zero
       TemperatureOutOfRange("1e30", "1e+30"),
+      // Just above the limit: named with the digits that show it above (not "200").
+      TemperatureOutOfRange("200.0000001", "200.0000001"),
       {"line ends CR LF", ITC,
        [](const std::string& t, const std::string&) {
          std::string u;
