@@ -238,17 +238,17 @@ TEST_P(ReopenedFitTest, RunAndRefitGiveTheSavedFit) {
   // state is the saved one), each to 1e-5 of itself.
   const std::map<std::string, double> refitted = SavedValues(folder, "same");
   const std::map<std::string, double> after = SavedValues(folder, "refit");
+  auto expectRefit = [&after](const std::string& label, double value, double tolerance) {
+    const auto it = after.find(label);
+    if (it == after.end())
+      ADD_FAILURE() << label << " not saved by the refit";
+    else
+      EXPECT_NEAR(it->second, value, tolerance + 1e-30) << label;
+  };
   ASSERT_FALSE(refitted.empty());
   EXPECT_EQ(after.size(), refitted.size());
-  for (const auto& [label, value] : refitted) {
-    if (label == kNotRestored) continue;
-    const auto it = after.find(label);
-    if (it == after.end()) {
-      ADD_FAILURE() << label << " not saved by the refit";
-      continue;
-    }
-    EXPECT_NEAR(it->second, value, kRefitTolerance * std::fabs(value)) << label;
-  }
+  for (const auto& [label, value] : refitted)
+    if (label != kNotRestored) expectRefit(label, value, kRefitTolerance * std::fabs(value));
   // And those saved, each to 1e-5 of itself, or, where the fit's covariance report gives it a
   // standard error (found by its printed value) and kResolutions of its resolution is larger, to
   // that: where 1e-5 of a value moves the sum by less than the fit counts as a step (a baseline
@@ -270,18 +270,13 @@ TEST_P(ReopenedFitTest, RunAndRefitGiveTheSavedFit) {
     if (c.analysis && std::string(c.analysis) == "2-equilibrium" &&
         label.find("ppMultiLocalConcentrations") != std::string::npos)
       continue;
-    const auto it = after.find(label);
-    if (it == after.end()) {
-      ADD_FAILURE() << label << " not saved by the refit";
-      continue;
-    }
     double tolerance = kRefitTolerance * std::fabs(value);
     for (const auto& [name, estimate] : report.parameters)
       if (std::fabs(estimate.value - value) <= kPrintedDigits * std::fabs(value)) {
         tolerance = std::max(tolerance, kResolutions * estimate.error *
                                             std::sqrt(kConvergedDecrease * ended.points));
       }
-    EXPECT_NEAR(it->second, value, tolerance + 1e-30) << label;
+    expectRefit(label, value, tolerance);
   }
 }
 
