@@ -496,7 +496,7 @@ double Count2dGridPoints(const DistributionState& settings, std::string* refusal
 std::string GridPointCountText(double n) {
   constexpr double kShownCountLimit = 1e12;
   if (n >= kShownCountLimit) return "more than 10^12 points";
-  return PrintfText(n < 1e6 ? "%.0f points" : "%.4g points", n);
+  return PrintfText("%.0f points", n);
 }
 
 int Calculate2dGrid(float* s, float* M, float* y, int nmax) {

@@ -28,8 +28,8 @@ int Calculate2dGrid(float* s, float* M, float* y, int nmax);
 double Count2dGridPoints(std::string* refusal = nullptr);
 // The same for the given settings (the dialog's values before they are taken).
 double Count2dGridPoints(const DistributionState& settings, std::string* refusal);
-// A count of grid points as a message shows it: "1419 points", "4.295e+09 points", and from
-// 10^12 on (where counts of tiny steps are capped) "more than 10^12 points".
+// A count of grid points as a message shows it: all its digits ("4294967303 points") below
+// 10^12, from there on (where counts of tiny steps are capped) "more than 10^12 points".
 std::string GridPointCountText(double n);
 // The grid from GRIDFILE2D: M column into M and f/f0 column into y (M-f/f0), s column into s and
 // f/f0 column into y (s-f/f0), s column into s and Rh (column 4, m, converted to nm) into y

@@ -137,7 +137,7 @@ std::string VelocitySeriesError(float meniscus, float bottom, float interval, fl
                                 float scans) {
   constexpr double kRadiusUnit = 1e-4;  // cm: the last decimal of a radius in a scan file
   constexpr float kMostScans = 10000;   // scans of a generated velocity experiment at most
-  if (interval > 0 && double(interval) < kRadiusUnit)
+  if (interval > 0 && interval < static_cast<float>(kRadiusUnit))
     return PrintfText("the radial interval of %s cm is finer than a scan file holds: it writes "
                       "radii to 4 decimals, so the interval must be at least 0.0001 cm",
                       ExactDecimal(interval).c_str());
@@ -215,10 +215,6 @@ void GetSVSimulationPrepared(platform::AppWindow* w) {
         !Ask(w, &interval, "radial data interval", kSV))
       return Abandon(w, nullptr);
   }
-  // Radii and times that a scan file would not hold apart.
-  const std::string unstorable =
-      generate_math::VelocitySeriesError(meniscus, bottom, interval, hours, scans);
-  if (!unstorable.empty()) return Abandon(w, unstorable.c_str());
   const int n = generate_math::RadialPoints(meniscus, bottom, interval);
   if (scans < 1 || scans > 10000 || !(hours > 0) || !(interval > 0) || !(rpm > 0) ||
       rpm > kMaxRpm || !(meniscus > 0) || meniscus >= bottom || n < 2)
@@ -234,6 +230,10 @@ void GetSVSimulationPrepared(platform::AppWindow* w) {
       double(scans) * double(n) * kBytesPerScanPoint,
       PrintfText("a velocity experiment of %.0f scans of %d points", double(scans), n));
   if (!tooLarge.empty()) return Abandon(w, tooLarge.c_str());
+  // Radii and times that a scan file would not hold apart.
+  const std::string unstorable =
+      generate_math::VelocitySeriesError(meniscus, bottom, interval, hours, scans);
+  if (!unstorable.empty()) return Abandon(w, unstorable.c_str());
   t.DataType = ABSORBANCE;
   t.ExperimentType = SEDVELOCITY;
   const double dt = 3600.0 * hours / scans;
