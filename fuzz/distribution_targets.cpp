@@ -143,7 +143,7 @@ constexpr const char* kTroubleValues[] = {
     "nan", "inf",  "-inf", "0",     "-0",    "-1",     "-3.5",  "1e38", "-1e38", "1e-38",
     "-1e-38", "3.4e38", "1e39", "1e-45", "1",  "1.2",  "1.5",  "1.8",  "2",     "3",
     "6",   "10",   "100",  "100.5", "0.5",   "1e5",    "1e-7",  "5e-9", "1e-30", "1e30",
-    "0x10", "",    "abc",  "1.0000001", "-1e-7", "99.99", "1e-9"};
+    "0x10", "",    "abc",  "1.0000001", "-1e-7", "99.99", "1e-9", "1e-46", "1e-300"};
 constexpr int kTroubleCount = int(sizeof kTroubleValues / sizeof kTroubleValues[0]);
 
 // The settings of the computed grids (the coarse grid in use last).

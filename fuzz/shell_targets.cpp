@@ -3,6 +3,7 @@
 // the script driver with the commands that prompt for numbers.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "harness.h"
 #include "platform/dialog.h"
@@ -22,10 +23,17 @@ namespace {
 // could start fits and simulations that run for as long as they like.
 constexpr int kScriptCommands[] = {130, 131, 265, 343, 496, 497, 498, 591, 600, 882};
 
+// A verb followed by a blank or a tab.
+bool StartsWithVerb(std::string_view line, std::string_view verb) {
+  return line.starts_with(verb) && line.size() > verb.size() &&
+         (line[verb.size()] == ' ' || line[verb.size()] == '\t');
+}
+
 bool ScriptLineAllowed(std::string_view line) {
-  for (const char* verb : {"answer ", "click ", "dblclick ", "#"})
-    if (line.starts_with(verb)) return true;
-  if (!line.starts_with("command ")) return line.find_first_not_of(" \t\r") == std::string::npos;
+  if (line.starts_with("#")) return true;
+  for (const char* verb : {"answer", "click", "dblclick"})
+    if (StartsWithVerb(line, verb)) return true;
+  if (!StartsWithVerb(line, "command")) return line.find_first_not_of(" \t\r") == std::string::npos;
   const std::string_view id = line.substr(8);
   for (int c : kScriptCommands)
     if (id == std::to_string(c)) return true;
@@ -71,8 +79,14 @@ void DialogTemplateText(std::string_view input) {
 }
 
 void ScriptText(std::string_view input) {
+  // A byte-order mark at the start reaches the driver before the first line allowed.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   std::string script;
   std::string_view rest = input;
+  if (rest.starts_with(kByteOrderMark)) {
+    script.append(kByteOrderMark);
+    rest.remove_prefix(kByteOrderMark.size());
+  }
   while (!rest.empty()) {
     std::string_view line;
     SplitFirstLine(rest, &line, &rest);

@@ -2,11 +2,14 @@
 // boundary, species with mass balance, discrete distribution, c(s), the three two-dimensional
 // distributions and non-ideal sedimentation. The frame's epilogue takes the species block over;
 // these rows carry what the species block does not hold.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
 #include "distribution/grid.h"
+#include "experiment/experiment.h"
+#include "model/state.h"
 #include "distribution/grid_2d.h"
 #include "distribution/state.h"
 #include "dialogs/model_branches.h"
@@ -45,6 +48,44 @@ std::span<const ParamRow> ContinuousRows() {
   };
   return rows;
 }
+// How far beyond what the loaded scans show a c(s) range may reach: species of ten times the
+// largest s still seen in the fitting window at the first scan left it long before; a grid of
+// mostly such species leaves the distribution undetermined (every row the same value, or no
+// end to the search of its regularisation).
+constexpr double kBeyondSeenFactor = 10;
+constexpr double kSvedberg = 1e-13;  // s
+
+// Why [smin, smax] reaches too far beyond the active velocity experiments, or "": for each, the
+// largest s whose boundary has not passed the fitting window's right end at the first scan,
+// ln(right end / meniscus) / ω²t, and for floating species the same from the bottom to the
+// left end.
+std::string ContinuousReachError(double smin, double smax) {
+  double most = 0, least = 0;  // the s range the scans show, S
+  bool any = false;
+  for (int e = 1; e <= iMaxExp; ++e) {
+    const CExperiment* x = ppAllExperiments ? ppAllExperiments[e] : nullptr;
+    if (!x || !x->bIsActive || x->ExperimentType != SEDVELOCITY || !x->pAllParams) continue;
+    double w2t = 0;
+    for (int i = 1; i <= x->NFILES; ++i) {
+      const double v = x->pAllParams[i].OmegaSquareT;
+      if (v > 0 && std::isfinite(v) && (w2t == 0 || v < w2t)) w2t = v;
+    }
+    const double m = x->Meniscus, b = x->Bottom, l = x->FitLeftLim, r = x->FitRightLim;
+    if (!(w2t > 0) || !(m > 0) || !(r > m) || !(b > l) || !(l > 0)) continue;
+    const double up = std::log(r / m) / w2t / kSvedberg, down = std::log(b / l) / w2t / kSvedberg;
+    most = any ? std::max(most, up) : up;
+    least = any ? std::min(least, -down) : -down;
+    any = true;
+  }
+  if (!any) return "";
+  const double top = kBeyondSeenFactor * most, bottom = kBeyondSeenFactor * least;
+  if (smax <= top && smin >= bottom) return "";
+  return PrintfText("Invalid Entry: the loaded scans show s from about %.3g to %.3g S (beyond, "
+                    "species have left the fitting window before the first scan); s min and s "
+                    "max must lie from %.3g to %.3g S, ten times that",
+                    least, most, bottom, top);
+}
+
 // The resolution from 1 to the most a run takes; s min below s max (equal ends would give one
 // s-value many times over).
 std::string ContinuousRange(T& b) {
@@ -59,6 +100,7 @@ std::string ContinuousRange(T& b) {
   // Every grid point takes this frictional ratio: below 1 it is no frictional ratio (0 gave
   // every point D = 0 and a c(s) that looked plausible).
   if (why.empty()) why = FrictionalRatioError("the frictional ratio", EntryNumber(b.c3Edit));
+  if (why.empty()) why = ContinuousReachError(EntryNumber(b.d1Edit), EntryNumber(b.s1Edit));
   return why;
 }
 
@@ -148,9 +190,9 @@ std::span<const ParamRow> SrRows() {
   return rows;
 }
 
-// What the values of an axis are: sedimentation coefficients (any sign), molar masses and
-// radii (above 0), frictional ratios (1 to 100).
-enum class AxisKind { S, Positive, FrictionalRatio };
+// What the values of an axis are: sedimentation coefficients, molar masses and radii (above 0),
+// frictional ratios (1 to 100).
+enum class AxisKind { Positive, FrictionalRatio };
 
 // Each axis: minimum not above maximum, increment above 0 (the coarse M axis: at least one
 // point), the minimum in the physical range of its kind; the coarse axes only while the coarse
@@ -171,6 +213,11 @@ std::string AxesRange(T& b, const Axes& a, AxisKind first, AxisKind second) {
     if (why.empty())
       why = resolution ? CountError(a.names[i + 2], FieldFloor(step), 1)
                        : StepError(a.names[i + 2], EntryNumber(step));
+    // The step is kept in single precision: one below its range (1e-46) would be kept as 0.
+    if (why.empty() && !resolution && !(static_cast<float>(EntryNumber(step)) > 0))
+      why = PrintfText("Invalid Entry: %s %s is too small to be kept (single precision keeps it "
+                       "as 0): it must be above 0",
+                       a.names[i + 2], step);
     if (why.empty() && kind == AxisKind::FrictionalRatio) why = FrictionalRatioError(a.names[i], lo);
     if (why.empty() && kind == AxisKind::FrictionalRatio)
       why = FrictionalRatioError(a.names[i + 1], hi);
@@ -191,15 +238,16 @@ std::string AxesRange(T& b, const Axes& a, AxisKind first, AxisKind second) {
   const double total = Count2dGridPoints(settings, &why);
   if (!why.empty()) return "Invalid Entry: " + why;
   if (total > kMaxDistributionPoints)
-    return PrintfText("Invalid Entry: the grid would have %.4g points, at most %d are possible",
-                      total, kMaxDistributionPoints);
+    return PrintfText("Invalid Entry: the grid would have %s, at most %d are possible",
+                      GridPointCountText(total).c_str(), kMaxDistributionPoints);
   return "";
 }
 std::string MffRange(T& b) {
   return AxesRange(b, MffAxes(), AxisKind::Positive, AxisKind::FrictionalRatio);
 }
+// M and D of an s-f/f0 grid follow from s and f/f0: s above 0.
 std::string SffRange(T& b) {
-  return AxesRange(b, SffAxes(), AxisKind::S, AxisKind::FrictionalRatio);
+  return AxesRange(b, SffAxes(), AxisKind::Positive, AxisKind::FrictionalRatio);
 }
 // M and f/f0 of an s-Rh grid follow from s: s above 0.
 std::string SrRange(T& b) {

@@ -73,16 +73,20 @@ double StepCount(double min, double inc, double limit) {
   return double(k + 1);
 }
 
-// Steps from min by inc while <= limit (limit includes its tolerance).
+// Steps from min by inc while <= limit (limit includes its tolerance); `single` for a piece of
+// one given value (no step).
 struct AxisSteps {
   double min = 0, inc = 0, limit = 0;
+  bool single = false;
   double Count() const { return StepCount(min, inc, limit); }
+  // A run of steps that reaches beyond min but has no step above 0 to get there.
+  bool StepMissing() const { return !single && min < limit && !(inc > 0); }
   void AppendTo(Axis& a) const {
     const long long n = static_cast<long long>(Count());
     for (long long k = 0; k < n; ++k) a.push_back(static_cast<float>(min + double(k) * inc));
   }
 };
-AxisSteps SingleValue(double v) { return {v, 0, v}; }
+AxisSteps SingleValue(double v) { return {v, 0, v, true}; }
 
 // An axis as the pieces it is made of: given values, runs of steps, given values; `uncounted`
 // values are counted but cannot be made (a coarse M list too long to make).
@@ -98,6 +102,9 @@ struct AxisPlan {
     return std::min(n, kCountCeiling);
   }
   bool CanMake() const { return uncounted == 0 && Count() <= kMaxAxisCount; }
+  bool StepMissing() const {
+    return std::any_of(steps.begin(), steps.end(), [](const AxisSteps& s) { return s.StepMissing(); });
+  }
   Axis Make() const {
     Axis a = before;
     for (const AxisSteps& s : steps) s.AppendTo(a);
@@ -268,7 +275,8 @@ const char* Name(Quantity q) {
 }
 
 // Why v cannot stand on an axis of quantity q, or "": frictional ratios from 1 to 100 (as the
-// dialogs take them), molar masses and radii above 0, s above 0 where M follows from it (s-Rh).
+// dialogs take them), molar masses and radii above 0, s above 0 where M follows from it (s-Rh,
+// s-f/f0).
 std::string RangeError(Quantity q, float v) {
   constexpr float kMinFrictionalRatio = 1, kMaxFrictionalRatio = 100;
   switch (q) {
@@ -283,6 +291,9 @@ std::string RangeError(Quantity q, float v) {
     case Quantity::S:
       if (b2dDistSRAnalysis && !(v > 0))
         return PrintfText("s %g must lie above 0 on an s-Rh grid", double(v));
+      // M follows from s and f/f0: s of 0 or below gives M = D = 0.
+      if (b2dDistSFFAnalysis && !(v > 0))
+        return PrintfText("s %g must lie above 0 on an s-f/f0 grid", double(v));
       break;
   }
   if (!std::isfinite(v)) return PrintfText("%s %g is no finite number", Name(q), double(v));
@@ -456,8 +467,15 @@ double Count2dGridPoints(const DistributionState& settings, std::string* refusal
     Grid2dAxes g;
     if (!ComputedAxes(settings, &g)) return 0;
     n = std::min(g.x.Count() * g.y.Count(), kCountCeiling);
+    // A step of 0 (or one below single precision, kept as 0) would give its axis one value.
+    if (g.x.StepMissing() || g.y.StepMissing()) {
+      why = PrintfText("the two-dimensional grid: every increment of the %s and %s axes must be "
+                       "above 0",
+                       Name(FirstQuantity()), Name(SecondQuantity()));
+      n = 0;
+    }
     // A grid a run can take is made and checked point by point.
-    if (n >= 1 && n <= kMaxDistributionPoints) {
+    if (why.empty() && n >= 1 && n <= kMaxDistributionPoints) {
       const Axis xs = g.x.Make(), ys = g.y.Make();
       const int nx = static_cast<int>(xs.size()), ny = static_cast<int>(ys.size());
       std::vector<float> first(size_t(n) + 1), y(size_t(n) + 1);
@@ -473,6 +491,12 @@ double Count2dGridPoints(const DistributionState& settings, std::string* refusal
   }
   if (refusal) *refusal = why;
   return n;
+}
+
+std::string GridPointCountText(double n) {
+  constexpr double kShownCountLimit = 1e12;
+  if (n >= kShownCountLimit) return "more than 10^12 points";
+  return PrintfText("%.0f points", n);
 }
 
 int Calculate2dGrid(float* s, float* M, float* y, int nmax) {

@@ -22,11 +22,15 @@ int Calculate2dGrid(float* s, float* M, float* y, int nmax);
 // a grid file as Read2dGridFromFile checks it, a computed grid for f/f0 from 1 to 100, M and Rh
 // above 0, s above 0 on an s-Rh grid, a finite M, D and Rh at every point and axes that
 // increase; a grid that fails counts 0, with the reason (the file, line and value, or the
-// value, and the range) in *refusal where not null ("" otherwise). A grid file that cannot be
-// opened shows "could not open" itself.
+// value, and the range) in *refusal where not null ("" otherwise). A computed axis of more than
+// one value needs a step above 0 (one of 0 would repeat its first value). A grid file that
+// cannot be opened shows "could not open" itself.
 double Count2dGridPoints(std::string* refusal = nullptr);
 // The same for the given settings (the dialog's values before they are taken).
 double Count2dGridPoints(const DistributionState& settings, std::string* refusal);
+// A count of grid points as a message shows it: all its digits ("4294967303 points") below
+// 10^12, from there on (where counts of tiny steps are capped) "more than 10^12 points".
+std::string GridPointCountText(double n);
 // The grid from GRIDFILE2D: M column into M and f/f0 column into y (M-f/f0), s column into s and
 // f/f0 column into y (s-f/f0), s column into s and Rh (column 4, m, converted to nm) into y
 // (s-Rh). Returns the rows, or 0 for a file that cannot be opened ("could not open" message), a

@@ -214,9 +214,9 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
       return;
     }
     if (n > kMaxDistributionPoints) {
-      platform::MessageBox(PrintfText("the distribution grid has %.15g points, more than the %d a "
-                                      "run can hold - the run is not started",
-                                      n, kMaxDistributionPoints),
+      platform::MessageBox(PrintfText("the distribution grid has %s, more than the %d a run "
+                                      "can hold - the run is not started",
+                                      GridPointCountText(n).c_str(), kMaxDistributionPoints),
                            "ATTENTION", platform::Buttons::Ok, platform::Icon::None, window);
       if (bInContiSimplexSim) StopFit();
       return;

@@ -2,7 +2,9 @@
 // each item is the leading number of its line (blanks and empty lines before it skipped), the
 // rest of the line is dropped. Items missing at the end of an older, shorter file take their
 // defaults or are asked for, and the file is then written again in the current format.
-// Departures (mended faults and safety):
+// Besides:
+// - A checked value (the temperature) outside its range, or whose line holds no finite number,
+//   is named in a message and not taken; the rest of the file is read.
 // - Every data file line 3 names is loaded, whatever group size the load commands use.
 // - Line 3 names that could reach outside the data folder are refused with a message.
 // - Counts read from the file are checked before anything is made from them; every value a block
@@ -60,6 +62,16 @@ bool IsXpCommentChar(char c) {
          (c != 0 && std::strchr(" _#/\\:,.", c) != nullptr);
 }
 
+// A line of the file as a message shows it: at most 40 characters, each byte that is no
+// printable ASCII character shown as "?".
+std::string Shown(const std::string& line) {
+  constexpr size_t kShownChars = 40;
+  std::string out;
+  for (char c : line.substr(0, kShownChars))
+    out.push_back(c >= 32 && c < 127 ? c : '?');
+  return line.size() > kShownChars ? out + "..." : out;
+}
+
 bool FitsInt(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
 bool FitsFloat(double v) { return std::fabs(v) <= FLT_MAX; }
 
@@ -93,6 +105,13 @@ class Cursor {
     p_ = static_cast<size_t>((lf ? lf + 1 : end) - text_.data());
     *value = v;
     return true;
+  }
+
+  // The next line that is not blank, consumed whole (without its line end): what stands where
+  // Number found no number. False at the end of the text.
+  bool NonNumberLine(std::string* line) {
+    while (p_ < text_.size() && std::strchr(" \t\r\n\f\v", text_[p_]) && text_[p_] != 0) ++p_;
+    return Line(line);
   }
 
   // An integer item: the number rounded down; false when there is none or it exceeds int.
@@ -296,6 +315,15 @@ bool XpFileReader::Value(const Line& line) {
       return After(line);
     }
     if (!keeps && !line.set(x_, v)) present = false;
+  }
+  // A checked item whose line is there but holds no finite number ("nan", "1e999", an empty
+  // field) is named and passed over, as a value out of its range is.
+  std::string there;
+  if (!present && line.rangeError && in_.NonNumberLine(&there)) {
+    Tell(("the " + std::string(line.label) + " line of the file holds no number (\"" +
+          Shown(there) + "\") - the value in the file is not taken")
+             .c_str());
+    return After(line);
   }
   if (!present) {
     if (line.missing == Missing::kRequired) return false;

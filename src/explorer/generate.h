@@ -111,6 +111,15 @@ struct VelocityScan {
   float rpm = 0;
 };
 VelocityScan VelocityScanAt(int i, double dt, float rpm);
+// Why a velocity series cannot be written to scan files and read back as it was made, or "":
+// a scan file holds radii to 4 decimals and elapsed times in whole seconds, so the radial
+// interval must be at least 0.0001 cm and every radius of the grid (from meniscus − 0.01 cm up
+// to bottom + 0.01 cm, adding the interval in single precision) must read back apart from the
+// one before it, and the scans (3600 · hours / scans s apart) at least 1 s apart. Values that
+// give no series at all (an interval, run length or number of scans not above 0, a meniscus not
+// below the bottom) are left to the caller's check.
+std::string VelocitySeriesError(float meniscus, float bottom, float interval, float hours,
+                                float scans);
 // Mean of exp(s (r² − 49)) over the sector between m and b (cm).
 double SectorMean(double s, double m, double b);
 // Rotor speeds (rpm) of an equilibrium run for molar masses M1 < M2 (g/mol) at T °C, buffer

@@ -18,6 +18,7 @@
 #include "explorer/plane_isotherm.h"
 #include "explorer/state.h"
 #include "model/state.h"
+#include "numeric/decimal_text.h"
 #include "numeric/memory_budget.h"
 #include "numeric/printf_text.h"
 #include "platform/app_window.h"
@@ -132,6 +133,45 @@ VelocityScan VelocityScanAt(int i, double dt, float rpm) {
   return s;
 }
 
+std::string VelocitySeriesError(float meniscus, float bottom, float interval, float hours,
+                                float scans) {
+  constexpr double kRadiusUnit = 1e-4;  // cm: the last decimal of a radius in a scan file
+  constexpr float kMostScans = 10000;   // scans of a generated velocity experiment at most
+  if (interval > 0 && interval < static_cast<float>(kRadiusUnit))
+    return PrintfText("the radial interval of %s cm is finer than a scan file holds: it writes "
+                      "radii to 4 decimals, so the interval must be at least 0.0001 cm",
+                      ExactDecimal(interval).c_str());
+  const int n = RadialPoints(meniscus, bottom, interval);
+  if (interval > 0 && meniscus > 0 && meniscus < bottom && n >= 2) {
+    // The radii as MakeScans makes them, each as the scan file rounds it (to even on a tie).
+    float r = meniscus - 0.01f;
+    double before = std::nearbyint(double(r) / kRadiusUnit);
+    for (int j = 2; j <= n; ++j) {
+      const float next = r + interval;
+      const double units = std::nearbyint(double(next) / kRadiusUnit);
+      if (!(units > before))
+        return PrintfText("with a radial interval of %s cm the radii %.4f and %.4f cm read back "
+                          "alike from a scan file (it writes radii to 4 decimals): take a larger "
+                          "interval",
+                          ExactDecimal(interval).c_str(), double(r), double(next));
+      r = next;
+      before = units;
+    }
+  }
+  const double dt = 3600.0 * double(hours) / double(scans);
+  if (hours > 0 && scans >= 1 && scans <= kMostScans && !(dt >= 1)) {
+    // The shortest run length (as it is typed, a float) whose scans lie 1 s apart.
+    float least = static_cast<float>(double(scans) / 3600.0);
+    while (3600.0 * double(least) / double(scans) < 1)
+      least = std::nextafter(least, HUGE_VALF);
+    return PrintfText("the run length of %s h is too short for %.0f scans: a scan file holds "
+                      "times in whole seconds, so the scans must lie at least 1 s apart (a run "
+                      "length of at least %s h)",
+                      ExactDecimal(hours).c_str(), double(scans), ExactDecimal(least).c_str());
+  }
+  return "";
+}
+
 double SectorMean(double s, double m, double b) {
   if (s == 0) return 1;
   return (std::exp(s * (b * b - 49)) - std::exp(s * (m * m - 49))) / (s * (b * b - m * m));
@@ -190,6 +230,10 @@ void GetSVSimulationPrepared(platform::AppWindow* w) {
       double(scans) * double(n) * kBytesPerScanPoint,
       PrintfText("a velocity experiment of %.0f scans of %d points", double(scans), n));
   if (!tooLarge.empty()) return Abandon(w, tooLarge.c_str());
+  // Radii and times that a scan file would not hold apart.
+  const std::string unstorable =
+      generate_math::VelocitySeriesError(meniscus, bottom, interval, hours, scans);
+  if (!unstorable.empty()) return Abandon(w, unstorable.c_str());
   t.DataType = ABSORBANCE;
   t.ExperimentType = SEDVELOCITY;
   const double dt = 3600.0 * hours / scans;

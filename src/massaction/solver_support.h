@@ -49,31 +49,38 @@ inline void CoupledPairRoot(double u, double v, double w, double Tx, double Ty, 
   *x = Tx > 0.0 ? Tx / (u + w * *y) : 0.0;
 }
 
-// The same pair through r = w/(u·v), for a w beyond the doubles' range: the paired amount
-// P = w·x·y solves P = r·(Tx − P)·(Ty − P). For r < 1 P is the small root, taken without
-// cancellation; for r ≥ 1 the scarcer partner's unpaired part d = T − P is (it solves
-// d·(d + Δ) = (T − d)/r with Δ the difference of the totals), so that a partner nearly used up
-// keeps its digits; an infinite r pairs completely. x = (Tx − P)/u, y = (Ty − P)/v.
-inline void CoupledPairRootRatio(double u, double v, double r, double Tx, double Ty, double* x,
-                                 double* y, double* P) {
+// The same pair through r = w/(u·v), for a w beyond the doubles' range, given as its logarithm
+// lnR (r itself may lie beyond the range too): the paired amount P = w·x·y solves
+// P = r·(Tx − P)·(Ty − P). For r < 1 P is the small root, taken without cancellation; for r ≥ 1
+// the scarcer partner's unpaired part d = T − P is (it solves d·(d + Δ) = (T − d)/r with Δ the
+// difference of the totals, 1/r formed from lnR), so that a partner nearly used up keeps its
+// digits; an r whose reciprocal is 0 pairs completely. x = (Tx − P)/u, y = (Ty − P)/v, and
+// *unpaired the scarcer partner's T − P with those digits (its balance without cancellation).
+inline void CoupledPairRootRatio(double u, double v, double lnR, double Tx, double Ty, double* x,
+                                 double* y, double* P, double* unpaired) {
   if (!(Tx > 0.0) || !(Ty > 0.0)) {
     *x = Tx > 0.0 ? Tx / u : 0.0;
     *y = Ty > 0.0 ? Ty / v : 0.0;
     *P = 0.0;
+    *unpaired = std::fmin(std::fmax(Tx, 0.0), std::fmax(Ty, 0.0));
     return;
   }
-  if (r < 1.0) {
+  if (lnR < 0.0) {
+    const double r = std::exp(lnR);
     const double q = r * (Tx + Ty) + 1.0;
     *P = 2.0 * r * Tx * Ty / (q + std::sqrt(std::fmax(0.0, q * q - 4.0 * r * r * Tx * Ty)));
     *x = (Tx - *P) / u;
     *y = (Ty - *P) / v;
+    *unpaired = std::fmin(Tx, Ty) - *P;
     return;
   }
   const bool xScarce = Tx <= Ty;
   const double T = xScarce ? Tx : Ty, delta = xScarce ? Ty - Tx : Tx - Ty;
-  const double g = delta + 1.0 / r, h = T / r;
-  const double d = 2.0 * h / (g + std::sqrt(g * g + 4.0 * h));
+  const double inverse = std::exp(-lnR);
+  const double g = delta + inverse, h = T * inverse;
+  const double d = h > 0.0 ? 2.0 * h / (g + std::sqrt(g * g + 4.0 * h)) : 0.0;
   *P = T - d;
+  *unpaired = d;
   *x = (xScarce ? d : d + delta) / u;
   *y = (xScarce ? d + delta : d) / v;
 }

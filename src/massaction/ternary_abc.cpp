@@ -55,6 +55,16 @@ constexpr int kLogBisections = 80;            // halvings of that span: 2e-21 in
 
 double ImbalanceAtLog(MassActionContext& ctx, double la);
 
+// A's imbalance where B and C pair through the ratio form: A's free and pair-bound parts less
+// what ABC leaves of A, A − min(B, C) + the scarcer partner's unpaired part, so that the small
+// parts are not lost beside a paired amount near A (P − A computed directly cancelled them, and
+// every free A then balanced).
+double PairedImbalance(const MassActionContext& ctx, double a, double pairBound,
+                       double unpaired) {
+  const double scarce = std::min(ctx.ternBtot, ctx.ternCtot);
+  return ctx.mbna * a + pairBound - unpaired - (ctx.mbatot - scarce);
+}
+
 // The constants of one solve: Kabc may be infinite where lnKabc is finite (the constant beyond
 // the doubles' range); lnKabc is -infinity for no triple complex. The pair constants may be
 // infinite where their logarithms lnKab, lnKac are given (NaN: not given).
@@ -210,8 +220,13 @@ double ImbalanceAtLog(MassActionContext& ctx, double la) {
     CoupledPairRoot(u, v, w, ctx.ternBtot, ctx.ternCtot, &b, &c);
     P = w * b * c;
   } else {
-    const double r = std::exp(ctx.ternLnKN + la - std::log(u) - std::log(v));
-    CoupledPairRootRatio(u, v, r, ctx.ternBtot, ctx.ternCtot, &b, &c, &P);
+    double unpaired = 0;
+    CoupledPairRootRatio(u, v, ctx.ternLnKN + la - std::log(u) - std::log(v), ctx.ternBtot,
+                         ctx.ternCtot, &b, &c, &P, &unpaired);
+    ctx.ternfreeb = b;
+    ctx.ternfreec = c;
+    ctx.ternPairedBC = P;
+    return PairedImbalance(ctx, std::exp(la), KabA * b + KacA * c, unpaired);
   }
   ctx.ternfreeb = b;
   ctx.ternfreec = c;
@@ -231,8 +246,13 @@ double MassImbalanceTernABC(MassActionContext& ctx, double a) {
     P = w * b * c;
   } else {
     // Kabc·Nabc beyond the doubles' range: the pair through w/(u·v), from the logarithms.
-    const double r = std::exp(ctx.ternLnKN + std::log(a) - std::log(u) - std::log(v));
-    CoupledPairRootRatio(u, v, r, ctx.ternBtot, ctx.ternCtot, &b, &c, &P);
+    double unpaired = 0;
+    CoupledPairRootRatio(u, v, ctx.ternLnKN + std::log(a) - std::log(u) - std::log(v),
+                         ctx.ternBtot, ctx.ternCtot, &b, &c, &P, &unpaired);
+    ctx.ternfreeb = b;
+    ctx.ternfreec = c;
+    ctx.ternPairedBC = P;
+    return PairedImbalance(ctx, a, ctx.ternKabNab * a * b + ctx.ternKacNac * a * c, unpaired);
   }
   ctx.ternfreeb = b;
   ctx.ternfreec = c;

@@ -12,7 +12,19 @@ std::string OutOfRangeText(double v, double least, double most, bool aboveLeast)
 }
 
 std::string TemperatureRangeError(const std::string& field, double celsius) {
-  if (celsius > kAbsoluteZeroCelsius && celsius <= kMaxTemperatureCelsius) return "";
+  const auto inside = [](double t) { return t > kAbsoluteZeroCelsius && t <= kMaxTemperatureCelsius; };
+  if (inside(celsius)) {
+    // The temperature is kept in single precision and written in the shortest text that reads
+    // back as that float: the text read back must lie inside the range too (-273.1499999 is
+    // kept as the float of -273.15 and written "-273.15").
+    const std::string stored = ExactDecimal(static_cast<float>(celsius));
+    double back = 0;
+    if (!WholeDecimal(stored, &back) || inside(back)) return "";
+    return PrintfText("the %s of %s C is kept as %s C, outside its range: above %g C (absolute "
+                      "zero) and at most %g C",
+                      field.c_str(), ExactDecimal(celsius).c_str(), stored.c_str(),
+                      kAbsoluteZeroCelsius, kMaxTemperatureCelsius);
+  }
   return PrintfText("the %s of %s C is outside its range: above %g C (absolute zero) and at most "
                     "%g C",
                     field.c_str(),

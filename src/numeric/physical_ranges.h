@@ -16,5 +16,7 @@ constexpr double kMaxPartialSpecificVolume = 2;
 // (1.000001e15 printed "1e+15" beside a limit of 1e+15).
 std::string OutOfRangeText(double v, double least, double most, bool aboveLeast);
 
+// A temperature is held to its range also as single precision keeps it and a file writes it
+// (the shortest text of that float, read back).
 std::string TemperatureRangeError(const std::string& field, double celsius);
 std::string VbarRangeError(const std::string& field, double vbar);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/command_outcome.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
 
@@ -715,9 +716,21 @@ Answer HeadlessBackend::RunDialog(Window*, const DialogTemplate& t,
       return Answer::Cancel;
     }
     std::string edits;
+    int missing = 0;  // the first id the dialog has no control of
     for (const auto& [id, value] : a.fields) {
       edits += (edits.empty() ? "" : " ") + std::to_string(id) + "=" + value;
-      if (!session.Set(id, value)) edits += "(no such control)";
+      if (!session.Set(id, value)) {
+        edits += "(no such control)";
+        if (missing == 0) missing = id;
+      }
+    }
+    // A value for a control the dialog lacks (a mistyped id) would leave the control meant
+    // unchanged: the dialog is cancelled and the command fails, naming the id.
+    if (missing != 0) {
+      Add({"dialog", t.title, edits, "cancel"});
+      ReportCommandFailure("the dialog \"" + t.title + "\" has no control " +
+                           std::to_string(missing) + " that takes a value");
+      return Answer::Cancel;
     }
     int button = a.kind == ScriptedAnswer::Dialog ? a.button
                  : a.kind == ScriptedAnswer::Ok   ? kIdOk

@@ -1,11 +1,11 @@
 // Headless script driver: turns each script line into what a user would do (an answer queued
 // for the next modal interaction, a message posted to the window) and dispatches the messages it
 // caused before the next line.
-// Departure: numbers of a script (ids, keys, canvas coordinates) go through the checked number
-// reader; an id beyond int and a click outside the canvas are refused with the line's error
-// instead of narrowing (a click at 1e300 converted out of range). A command id that no menu
-// command has fails its line instead of doing nothing, and so does an allocation that the
-// system refuses (the program goes on).
+// Numbers of a script (ids, keys, canvas coordinates) go through the checked number reader; an
+// id beyond int and a click outside the canvas fail their line. A command id that no menu
+// command has fails its line, and so does an allocation that the system refuses (the program
+// goes on). A UTF-8 byte-order mark before the first line is skipped, a tab separates words as
+// a blank does, and a line holding a NUL byte fails as a whole.
 #include "shell/script_driver.h"
 
 #include <cctype>
@@ -18,6 +18,7 @@
 #include <map>
 #include <new>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "numeric/decimal_text.h"
@@ -186,7 +187,8 @@ bool RunLine(TXLAWindow& w, const std::string& raw, std::string* error, bool* qu
   const std::string line = Trim(raw);
   *quit = false;
   if (line.empty() || line[0] == '#') return true;
-  const size_t space = line.find(' ');
+  // The verb ends at a blank or a tab.
+  const size_t space = line.find_first_of(" \t");
   const std::string verb = line.substr(0, space);
   const std::string rest = space == std::string::npos ? "" : Trim(line.substr(space + 1));
   platform::HeadlessBackend* ui = platform::Headless();
@@ -386,12 +388,23 @@ bool RunLine(TXLAWindow& w, const std::string& raw, std::string* error, bool* qu
 
 ScriptResult RunScriptText(TXLAWindow& window, const std::string& text) {
   ScriptResult r;
-  std::istringstream in(text);
+  // A UTF-8 byte-order mark before the first line is no part of it.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream in(std::string_view(text).starts_with(kByteOrderMark)
+                            ? text.substr(kByteOrderMark.size())
+                            : text);
   std::string line;
   int n = 0;
   while (std::getline(in, line)) {
     ++n;
     std::string error;
+    // A zero byte would end the line's text for every reader after it: the line is refused
+    // rather than done in part.
+    if (line.find('\0') != std::string::npos) {
+      r.ok = false;
+      r.error = "line " + std::to_string(n) + ": a NUL byte in the line (none of it is done)";
+      return r;
+    }
     if (!RunScriptLine(window, line, &error, &r.quit, &r.exitCode)) {
       r.ok = false;
       r.error = "line " + std::to_string(n) + ": " + error;

@@ -28,6 +28,8 @@
 #include "explorer/plane_isotherm.h"
 #include "explorer/state.h"
 #include "massaction/context.h"
+#include "massaction/state.h"
+#include "massaction/ternary_abc.h"
 #include "model/state.h"
 #include "numeric/fstatistics.h"
 #include "numeric/printf_text.h"
@@ -64,6 +66,7 @@ class BadInputFindingsTest : public testing_support::WindowTest {
     ASSERT_TRUE(r.ok) << r.error;
   }
   std::vector<platform::LogEntry> Boxes() { return ui().LogOf("messagebox"); }
+  void ClearLog() { ui().ClearLog(); }
   // Message boxes whose text holds `part`.
   size_t BoxesWith(const std::string& part) {
     const auto boxes = Boxes();
@@ -179,7 +182,7 @@ std::vector<Finding> Findings() {
          // The fields hold floats: 4294967303 points, as the run counts them.
          t.RunRefused("command 527\nanswer dialog 406=1 407=6323 405=1 420=1 421=68.926 "
                       "426=0.0001 ok\ncommand 212\n",
-                      "the grid would have 4.295e+09 points");
+                      "the grid would have 4294967303 points");
        }},
       {"two-dimensional grid: s increment 1e-30 allocated until the memory ran out",
        [](T& t) {
@@ -539,7 +542,7 @@ std::vector<Finding> Findings() {
        [](T& t) {
          t.RunRefused("command 527\nanswer dialog 406=3.5 407=5.5 405=0.2 420=1 421=2.4 426=0.1 "
                       "434=1 419=1 433=1 437=1e-30 427=1 443=2.4 435=0.1 ok\ncommand 212\n",
-                      "the grid would have 1e+30 points");
+                      "the grid would have more than 10^12 points");
        }},
       {"2-D dialog: a grid of 96 x 17 = 1632 points refused as 2120 (axes summed piece by piece)",
        [](T& t) {
@@ -601,6 +604,162 @@ std::vector<Finding> Findings() {
          EXPECT_TRUE(fs::is_regular_file(second));
          EXPECT_EQ(CurrentConfigPath, second);
          EXPECT_EQ(t.BoxesWith("could not"), 0u);
+       }},
+      // fifth round: numbers a file holds, degenerate grids and ranges, mass action, scripts
+      {"experiment dialog: -273.1499999 C taken, kept as -273.15 and refused on reading back",
+       [](T& t) {
+         t.Run(LoadVelocityScans("1-velocity", 3, 10));
+         const float before = ppAllExperiments[1]->fAverageTemperature;
+         t.RunRefused("answer dialog 736=-273.1499999 ok\ncommand 525\n",
+                      "the temperature of -273.1499999 C is kept as -273.15 C, outside its range");
+         EXPECT_EQ(ppAllExperiments[1]->fAverageTemperature, before);
+       }},
+      {"experiment file: a temperature of 1e999, inf, nan or none became 20 C without a word",
+       [](T& t) {
+         const std::string folder = TEMPPATH + "saves/";
+         const std::string config = folder + "run.velcaro", xp = folder + "run_xp1.xp";
+         fs::create_directories(folder);
+         t.Run(LoadVelocityScans("1-velocity", 3, 10) + "answer text " + config +
+               "\nanswer yes\ncommand 803\n");
+         const std::string saved = testing_support::ReadFile(xp);
+         const size_t label = saved.find(" (Temperature)\n");
+         ASSERT_NE(label, std::string::npos);
+         const size_t start = saved.rfind('\n', label) + 1;
+         for (const char* bad : {"1e999", "inf", "nan", ""}) {
+           SCOPED_TRACE(bad);
+           t.ClearLog();
+           std::ofstream(xp, std::ios::binary)
+               << saved.substr(0, start) + bad + saved.substr(label);
+           t.Run("answer text " + config + "\ncommand 804\n");
+           // The line as it stands, from its first character that is not blank.
+           const std::string line = *bad ? std::string(bad) + " (Temperature)" : "(Temperature)";
+           EXPECT_EQ(t.BoxesWith("the Temperature line of the file holds no number (\"" + line +
+                                 "\")"),
+                     1u);
+           ASSERT_TRUE(ppAllExperiments[1]);
+           EXPECT_FLOAT_EQ(ppAllExperiments[1]->fAverageTemperature, 20);
+         }
+       }},
+      {"velocity generator: radial intervals below 1e-4 cm (radii read back alike), a run of "
+       "1e-30 h (every scan at t = 0)",
+       [](T& t) {
+         const std::string xp = t.SimFolder() + "SimSV_1.xp";
+         const struct {
+           const char *hours, *meniscus, *interval, *message;
+         } cases[] = {
+             {"5", "6.1", "0.00005", "the radial interval of 5e-05 cm is finer than a scan file "
+                                     "holds"},
+             {"5", "6.1", "0.000099", "the interval must be at least 0.0001 cm"},
+             // From 0.99 cm the single-precision sum of 0.0001 cm steps drifts by a step.
+             {"5", "1", "0.0001", "read back alike from a scan file"},
+             {"1e-30", "6.1", "0.002", "the run length of 1e-30 h is too short for 50 scans"},
+             {"0.0138", "6.1", "0.002", "the scans must lie at least 1 s apart"},
+         };
+         for (const auto& c : cases) {
+           SCOPED_TRACE(c.message);
+           t.ClearLog();
+           t.Run(std::string("command 267\ncommand 1019\nanswer text ") + xp + "\nanswer text " +
+                 c.hours + "\nanswer text 50\nanswer text " + c.meniscus +
+                 "\nanswer text 50000\nanswer text " + c.interval + "\ncommand 1012\n");
+           EXPECT_FALSE(GenerationPending());
+           EXPECT_EQ(t.BoxesWith(c.message), 1u);
+           EXPECT_FALSE(fs::exists(xp));
+           if (bXPSimStandardParams == false) t.Run("command 1019\n");
+         }
+         // The smallest interval at the default meniscus, and a run of 1 s per scan, are taken.
+         EXPECT_EQ(generate_math::VelocitySeriesError(6.1f, 7.2f, 0.0001f, 5, 50), "");
+         EXPECT_EQ(generate_math::VelocitySeriesError(6.1f, 7.2f, 0.002f, 50.0f / 3600, 50), "");
+       }},
+      {"2-D grid: increments of 1e-46 or 1e-300 kept as 0 (one value along the axis)",
+       [](T& t) {
+         for (const char* step : {"1e-46", "1e-300"})
+           t.Run(std::string("command 527\nanswer dialog 405=") + step + " ok\ncommand 212\n");
+         EXPECT_EQ(t.Rejected(), 2u);
+         EXPECT_EQ(t.BoxesWith("s increment 1e-46 is too small to be kept"), 1u);
+         EXPECT_EQ(t.BoxesWith("s increment 1e-300 is too small to be kept"), 1u);
+         EXPECT_FLOAT_EQ(Sinc2dfocus, 0.2f);
+         // Settings that hold a step of 0 (a configuration file) are refused by the run's count.
+         Sinc2dfocus = 0;
+         std::string why;
+         EXPECT_EQ(Count2dGridPoints(&why), 0);
+         EXPECT_NE(why.find("every increment of the s and f/f0 axes must be above 0"),
+                   std::string::npos)
+             << why;
+       }},
+      {"s-f/f0 grid from s -50 to -10: rows of M = D = 0",
+       [](T& t) {
+         t.RunRefused("command 527\nanswer dialog 406=-50 407=-10 405=10 434=0 ok\ncommand 212\n",
+                      "s min must be above 0");
+         t.ClearLog();
+         t.Run(T::GridFromFile(t.GridFile("2\t2\t2\t5\t0\t0\n0\t-50\t0\t0\t1.2\t0\n"
+                                          "0\t-50\t0\t0\t1.8\t0\n0\t-10\t0\t0\t1.2\t0\n"
+                                          "0\t-10\t0\t0\t1.8\t0\n")) +
+               "command 213\n");
+         EXPECT_EQ(t.BoxesWith("line 2: s -50 must lie above 0 on an s-f/f0 grid"), 1u);
+       }},
+      {"c(s) over 0.5-100000 S (the same c in every row) or -1e5 to 1e5 S (a spurious interrupt)",
+       [cs](T& t) {
+         t.Run(cs);
+         for (const char* range : {"406=0.5 407=100000", "406=-100000 407=100000"})
+           t.Run(std::string("answer dialog 405=20 ") + range + " ok\ncommand 212\n");
+         EXPECT_EQ(t.Rejected(), 2u);
+         // The scans (first at w2t 1.1e11, window 6.0 to 7.2 cm) show s up to some 16 S.
+         EXPECT_EQ(t.BoxesWith("s min and s max must lie from -162 to 158 S"), 2u);
+         EXPECT_FLOAT_EQ(Smin, 1.0f);
+         EXPECT_FLOAT_EQ(Smax, 10.0f);
+         t.Run("answer dialog 405=20 406=0 407=150 ok\ncommand 212\n");
+         EXPECT_FLOAT_EQ(Smax, 150.0f);
+       }},
+      {"triple complex (888) at log KAB = log KAC 312.9-313.25 for 10 uM: -nan but for A",
+       [](T& t) {
+         t.Run("command 888\n");
+         const double coop = logHetABCcoop;
+         for (float logK : {312.9f, 313.0f, 313.25f}) {
+           SCOPED_TRACE(logK);
+           t.ClearLog();
+           logHetKa = logHetKAC = logK;
+           t.Run("answer text 10\nanswer text 10\nanswer text 10\ncommand 955\n");
+           const std::string m = t.Boxes().back().text;
+           EXPECT_EQ(m.find("nan"), std::string::npos) << m;
+           EXPECT_NEAR(T::ValueOf(m, "c[B]") + T::ValueOf(m, "c[AB]") + T::ValueOf(m, "c[ABC]"),
+                       10, 1e-5)
+               << m;
+           // The solution itself: each total conserved, each complex by the mass-action law
+           // (in logarithms, as the constants lie beyond the doubles), and free A at 1/KAB: with
+           // B and C equal, the balances of A and B differ by a - b + KAB·a·b = 0, and b is far
+           // above 1/KAB.
+           const double lk = logK, tot[3] = {1e-5, 1e-5, 1e-5};
+           const double logKs[3] = {lk, lk, 2 * lk + coop};
+           double c[6], n[6];
+           ASSERT_TRUE(MassConservationTernABCLog10(DefaultMassActionContext(),
+                                                    {NOCENTERPIECE, tot, logKs}, {c, n}));
+           const double a = c[0], b = c[1], cc = c[2], ab = c[3], ac = c[4], abc = c[5];
+           EXPECT_NEAR((a + ab + ac + abc) / 1e-5, 1, 1e-12);
+           EXPECT_NEAR((b + ab + abc) / 1e-5, 1, 1e-12);
+           EXPECT_NEAR((cc + ac + abc) / 1e-5, 1, 1e-12);
+           EXPECT_NEAR(std::log10(ab), lk + std::log10(a) + std::log10(b), 1e-6);
+           EXPECT_NEAR(std::log10(ac), lk + std::log10(a) + std::log10(cc), 1e-6);
+           EXPECT_NEAR(std::log10(abc),
+                       logKs[2] + std::log10(a) + std::log10(b) + std::log10(cc), 1e-6);
+           EXPECT_NEAR(std::log10(a), -lk, 1e-6);
+         }
+       }},
+      {"script: control 4270 typed for 427 dropped without a word; a byte-order mark, a tab "
+       "after the verb, text after a NUL",
+       [](T& t) {
+         t.Run("command 527\n");
+         const float before = ff0minCoarse2d;
+         ScriptResult r = RunScriptText(*t.window, "answer dialog 4270=1.1 ok\ncommand 212\n");
+         EXPECT_FALSE(r.ok);
+         EXPECT_NE(r.error.find("line 2: the dialog"), std::string::npos) << r.error;
+         EXPECT_NE(r.error.find("has no control 4270"), std::string::npos) << r.error;
+         EXPECT_FLOAT_EQ(ff0minCoarse2d, before);
+         t.Run("\xEF\xBB\xBF" "command 520\ncommand\t527\n");
+         EXPECT_TRUE(b2dDistSFFAnalysis);
+         r = RunScriptText(*t.window, std::string("command 520\0 junk\n", 18));
+         EXPECT_FALSE(r.ok);
+         EXPECT_EQ(r.error, "line 1: a NUL byte in the line (none of it is done)");
+         EXPECT_TRUE(b2dDistSFFAnalysis);
        }},
   };
 }

@@ -266,7 +266,7 @@ TEST_F(ContinuousRunTest, GridTooLargeForARunIsRefusedAndTheLastGridKept) {
       // last value, which the tolerance of 1e-6 adds.
       {"6323 x 679261 points", 99.78125f, 0.015625f, 1.6477918624877930f, 9.5367431640625e-07f,
        "4294967303"},
-      {"an s step of 1e-30", 100, 1e-30f, 1.9f, 0.1f, "1e+30"},
+      {"an s step of 1e-30", 100, 1e-30f, 1.9f, 0.1f, "more than 10^12"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

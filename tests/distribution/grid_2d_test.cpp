@@ -242,16 +242,19 @@ TEST_F(Grid2dFileTest, ValuesOutOfTheirRangesAreRefusedWithTheirLine) {
     const char* says;  // nullptr: taken
   } cases[] = {
       {&b2dDistSFFAnalysis, grid("3", "6", "1.2", "1.8"), nullptr},
-      {&b2dDistSFFAnalysis, grid("-2", "0", "1.2", "1.8"), nullptr},  // s below 0: M = D = 0
+      // M and D follow from s and f/f0: s of 0 or below gave M = D = 0.
+      {&b2dDistSFFAnalysis, grid("-2", "0", "1.2", "1.8"),
+       "line 2: s -2 must lie above 0 on an s-f/f0 grid"},
       {&b2dDistSFFAnalysis, grid("3", "6", "0", "1.8"), "line 2: f/f0 0 must lie between 1 and 100"},
       {&b2dDistSFFAnalysis, grid("3", "6", "1.2", "101"), "line 3: f/f0 101 must lie between 1 and 100"},
       {&b2dDistSFFAnalysis, grid("3", "1e30", "1.2", "1.8"),
        "line 4: s 1e+30 and f/f0 1.2 give no finite M, D and Rh"},
       {&b2dDistSFFAnalysis, grid("3", "3", "1.2", "1.8"),
        "line 4: s 3 does not lie above the 3 before it on its axis"},
-      // Above 0, but the operator's single-precision reciprocal of the spacing is infinite.
+      // s 1e-45 after 0 (the operator's single-precision reciprocal of the spacing would be
+      // infinite): s 0 is refused first.
       {&b2dDistSFFAnalysis, grid("0", "1e-45", "1.2", "1.8"),
-       "line 4: s 1.4013e-45 lies too close to the 0 before it on its axis"},
+       "line 2: s 0 must lie above 0 on an s-f/f0 grid"},
       {&b2dDistSFFAnalysis, grid("3", "6", "1.8", "1.2"),
        "line 3: f/f0 1.2 does not lie above the 1.8 before it on its axis"},
       {&b2dDistMFFAnalysis, grid("0", "1e5", "1.2", "1.8"), "line 2: M 0 must lie above 0"},

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/command_outcome.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/message_queue.h"
@@ -183,14 +184,27 @@ TEST_F(HeadlessDialogTest, OtherButtonsMayChangeTheValuesAndLimitsClipEdits) {
     return platform::ButtonAction::Stay;
   };
   ui().PushAnswer(ScriptedAnswer::DialogInput({{405, "123456789012345678901234"}}, 3));
-  ui().PushAnswer(ScriptedAnswer::DialogInput({{999, "1"}}));  // no such control: ignored
+  ui().PushAnswer(ScriptedAnswer::DialogInput({}));
   ASSERT_EQ(platform::RunDialog(t, buffer, callbacks), Answer::Ok);
   EXPECT_EQ(buffer[0].text, "1234567890123456789");
   EXPECT_EQ(buffer[6].text, "200");
   auto log = ui().LogOf("dialog");
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0].answer, "button 3");
-  EXPECT_EQ(log[1].text, "999=1(no such control)");
+}
+
+TEST_F(HeadlessDialogTest, AValueForAControlTheDialogLacksCancelsItAndFailsTheCommand) {
+  const TransferBuffer before = buffer;
+  platform::TakeCommandFailure(nullptr);
+  ui().PushAnswer(ScriptedAnswer::DialogInput({{405, "7"}, {999, "1"}}));
+  EXPECT_EQ(platform::RunDialog(t, buffer, {}), Answer::Cancel);
+  EXPECT_EQ(buffer[0].text, before[0].text);
+  auto log = ui().LogOf("dialog");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].text, "405=7 999=1(no such control)");
+  std::string why;
+  ASSERT_TRUE(platform::TakeCommandFailure(&why));
+  EXPECT_NE(why.find("has no control 999"), std::string::npos) << why;
 }
 
 TEST_F(HeadlessDialogTest, BindingsChooseTheBufferOrderAndMismatchesAreReported) {
