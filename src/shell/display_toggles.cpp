@@ -11,11 +11,11 @@
 
 #include "dialogs/parameter_display.h"
 #include "dialogs/state.h"
+#include "distribution/state.h"
+#include "evaluation/state.h"
 #include "experiment/experiment.h"
 #include "experiment/scan_file.h"
 #include "experiment/scan_state.h"
-#include "distribution/state.h"
-#include "evaluation/state.h"
 #include "fit/chi_square.h"
 #include "model/run_dispatch.h"
 #include "model/state.h"
