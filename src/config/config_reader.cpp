@@ -346,7 +346,7 @@ bool ParseFollowing(platform::AppWindow* w, const std::string& path, ParsedConfi
   out = ParsedConfig{};
   out.path = path;
   Parser parser(w, path, all, out);
-  // A set mixed of two saves is refused (config/set_check.h).
+  // A set mixed of two saves is read only when the user says so (config/set_check.h).
   if (parser.Run()) return CheckConfigSet(w, path, first, out);
   char where[40];
   std::snprintf(where, sizeof where, "%d", parser.failedLine);

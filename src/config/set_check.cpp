@@ -62,14 +62,26 @@ bool CheckConfigSet(platform::AppWindow* window, const std::string& path,
   const std::vector<int> saved = SavedRowsOf(firstLine);
   for (const ParsedExperimentRow& row : c.experiments)
     if (std::find(saved.begin(), saved.end(), row.slot) != saved.end()) files.push_back(row.path);
+  // Each companion of another save, or without a stamp (missing, malformed, or an empty file),
+  // is named; a file that is not there is left to the reader, which says so itself.
+  std::vector<std::string> named, reasons;
   for (const std::string& file : files) {
+    if (!platform::FileExists(file) ||
+        std::find(named.begin(), named.end(), file) != named.end())
+      continue;
     const std::string other = platform::SaveStampOf(FirstLineOf(file));
-    if (other.empty() || other == stamp) continue;
-    platform::MessageBox("could not read configuration " + path + ": " + file +
-                             " belongs to another save than the configuration (a save that "
-                             "did not finish?); nothing was changed",
-                         "Attention", platform::Buttons::Ok, platform::Icon::None, window);
-    return false;
+    if (other == stamp) continue;
+    named.push_back(file);
+    reasons.push_back(other.empty()
+                          ? file + " carries no save stamp, though the configuration does (it "
+                                   "may come from another save)"
+                          : file + " belongs to another save than the configuration (its save "
+                                   "stamp differs)");
   }
-  return true;
+  if (named.empty()) return true;
+  std::string text = "configuration " + path + ":";
+  for (const std::string& r : reasons) text += "\n" + r;
+  text += "\nread the configuration anyway? (No: nothing is read and nothing changes)";
+  return platform::MessageBox(text, "Attention", platform::Buttons::YesNo,
+                              platform::Icon::Question, window) == platform::Answer::Yes;
 }

@@ -2,7 +2,9 @@
 // "_PRIOR" and the experiment files it wrote carry the same save stamp on their first line
 // (platform::SaveSet). The configuration's first line also names the experiment rows saved with
 // it, since an experiment file may be shared with other configurations or saved alone later.
-// Files without a stamp (saved before stamps, or saved alone) are not compared.
+// A configuration without a stamp (saved before stamps) is read without comparing; beside a
+// stamped one, a companion of another save or without a stamp is named and the user asked
+// whether to read the set anyway.
 #pragma once
 #include <string>
 #include <string_view>
@@ -17,7 +19,8 @@ struct ParsedConfig;
 std::string SavedRowsLabel(const std::vector<int>& slots);
 // The slots that label names on a configuration's first line (none without the label).
 std::vector<int> SavedRowsOf(std::string_view firstLine);
-// Whether the companions of the configuration at path (first line firstLine, parsed into c)
-// belong to its save; false after a message naming the file of another save.
+// Whether the configuration at path (first line firstLine, parsed into c) is to be read: true
+// when its companions belong to its save, or when the user, asked with the files that do not
+// (another save's stamp, or none), answers Yes; false on No.
 bool CheckConfigSet(platform::AppWindow* window, const std::string& path,
                     std::string_view firstLine, const ParsedConfig& c);

@@ -37,6 +37,10 @@ bool ConcsMissing(const T&) { return !bXpContainIsotherm && !FirstHasConcs(); }
 bool BShown(const T& b) { return ConcsShown(b) && !bConcBMolarRatio; }
 bool RatioShown(const T& b) { return ConcsShown(b) && bConcBMolarRatio; }
 bool Extinctions(const T&) { return First() && !bXpContainSpectroscopy; }
+bool NoLinkedTitration(const T&) {
+  return !(bHetABCGlobalITCSalt || bHetABCGlobalITCTemp || bHetABCGlobalITCBuffer ||
+           bHetABCGlobalITCTempPHBuffer);
+}
 bool Anisotropies(const T&) { return before.templateId == 332 || before.templateId == 331; }
 
 R Float(FieldRef (*field)(T&), float& v, const char* format, FieldRef (*check)(T&), int& vary,
@@ -83,7 +87,11 @@ std::vector<R> CommonRows() {
             Conversion::Unit),
       Float(Fld<&T::c3Edit>, IncompetentFractB, "%.5f", Fld<&T::c4Ch>, VaryIncompetentFractB,
             Conversion::Unit),
-      Float(Fld<&T::HetkoffEdit>, logHetkoff, "%.5f", Fld<&T::HetkoffCh>, VarylogHetkoff),
+      // The linked titration models show their third parameter (dCp, nH+, the reference
+      // co-solvent concentration) in these fields: the rate constant and its flag stay as they
+      // are there.
+      {Fld<&T::HetkoffEdit>, logHetkoff, "%.5f", kAsIs, kNoBound, Fld<&T::HetkoffCh>,
+       VarylogHetkoff, RowUse::Both, NoLinkedTitration},
       Float(Fld<&T::HetEnthalpyABEdit>, HetEnthalpyAB, "%.5f", Fld<&T::HetEnthalpyABCh>,
             VaryHetEnthalpyAB),
   };

@@ -244,6 +244,9 @@ void Invert(double** a, int m, double** inverse) {
 // Only the fitted parameters (mask pia not 0) appear, numbered in order.
 void WriteCurvatureFile(const float* values, const int* pia, int n) {
   if (COVARFILE.empty()) return;
+  // Rewritten after every fit (each refit of a Monte-Carlo analysis): written whole, not forced
+  // to disk.
+  platform::UnsyncedSaves unsynced;
   platform::SafeFile file(COVARFILE);
   if (!file) return;
   const std::vector<int> fitted = FittedPositions(pia, n);

@@ -263,6 +263,10 @@ void TXLAWindow::CmPasteConfigFromClpb() {
 
 void TXLAWindow::TmpUpateConfig() {
   CurrentTmpConfigPath = bConfigKnown ? BackupPathOf(CurrentConfigPath) : DEFAULTTMPCONFIGFILE;
+  // A fit writes its backup at every improvement (thousands in a Monte-Carlo analysis): each
+  // file is still written whole under a temporary name and renamed into place, but not forced
+  // to disk one by one, and a file whose text is unchanged is left as it is.
+  platform::UnsyncedSaves unsynced;
   savingBackup = true;
   DeepCopyConfig(CurrentTmpConfigPath.c_str());
   savingBackup = false;

@@ -3,19 +3,24 @@
 // (248), and Update (257), Show Last Fit Info Again (543), the notes file (216) and the
 // subtraction and restoring of the systematic noise of the raw data (518, 960).
 //
-// Departures: the notes file opens through the platform's editor call with its path as one
-// argument (never a command line); a velocity scan recorded at rotor speed 0 keeps its time when
-// the time base switches to omega-square-t equivalents.
+// The notes file opens through the platform's editor call with its path as one argument (never
+// a command line); a velocity scan recorded at rotor speed 0 keeps its time when the time base
+// switches to omega-square-t equivalents. Show Last Fit Info Again after reading a configuration
+// runs the model at the parameters read before it shows them.
 #include <cmath>
 
 #include "dialogs/parameter_display.h"
 #include "dialogs/state.h"
+#include "distribution/state.h"
+#include "evaluation/state.h"
 #include "experiment/experiment.h"
 #include "experiment/scan_file.h"
 #include "experiment/scan_state.h"
 #include "fit/chi_square.h"
+#include "model/run_dispatch.h"
 #include "model/state.h"
 #include "numeric/constants.h"
+#include "numeric/state.h"
 #include "platform/services.h"
 #include "plot/state.h"
 #include "plot/winplot.h"
@@ -29,6 +34,7 @@ namespace {
 // Menu items of the switches.
 constexpr int kShowResidualsItem = 209, kShowDataItem = 232, kNoRedrawItem = 969,
               kColorTempItem = 971, kNoSpikesItem = 247, kRampOmegaItem = 248;
+constexpr int kShowLastFitInfo = 543;
 
 // The frames every experiment gets for the two frame flags (neither: the frames stay).
 struct FrameChoice {
@@ -100,13 +106,31 @@ void TXLAWindow::CmScanColorTemp() {
 void TXLAWindow::CmUpdateView() { Invalidate(true); }
 
 void TXLAWindow::CmShowLastFitInfo() {
-  // An active experiment without a calculated fit (loaded or read from a configuration and not
-  // run since) would enter the chi-square with a fit of zeros.
+  // An active experiment without a calculated fit (loaded, or read from a configuration, and not
+  // run since) would enter the chi-square with a fit of zeros: the model is run first at the
+  // parameters as they stand, as the Global Run runs it.
+  bool calculated = true;
   for (int s = 1; s <= iMaxExp; ++s) {
     const CExperiment* x = ExperimentInSlot(s);
-    if (x && x->bIsActive && !x->bPaintFit) {
-      platform::MessageBox("no fit to show: the model has not been calculated for the data "
-                           "loaded - run it first (Global Run)",
+    if (x && x->bIsActive && !x->bPaintFit) calculated = false;
+  }
+  if (!calculated) {
+    platform::SetCursor(platform::CursorShape::Wait);
+    bInContiOpt = false;
+    bSimulationOutput = true;
+    BKBINTERRUPT = false;
+    DispatchEvaluation(this, RunKind::Global, kShowLastFitInfo);
+    bSimulationOutput = false;
+    const bool stopped = BKBINTERRUPT.exchange(false);
+    platform::SetCursor(platform::CursorShape::Arrow);
+    for (int s = 1; s <= iMaxExp; ++s) {
+      CExperiment* x = ExperimentInSlot(s);
+      if (x && x->bIsActive) x->UpdateResMF(true);
+    }
+    ExPaint();
+    if (stopped || !std::isfinite(CalculateReducedChiSquare())) {
+      platform::MessageBox("no fit to show: the model could not be calculated at the current "
+                           "parameters",
                            "Show Last Fit Info Again", platform::Buttons::Ok,
                            platform::Icon::Information, this);
       return;

@@ -86,8 +86,9 @@ TEST_F(MonteCarloTruthTest, SpreadOfRefitsMatchesIndependentFits) {
 // Read Configuration From File (804), then the Monte-Carlo analysis at once, and the same with a
 // Global Run (213) between: the same refits, row for row (the analysis evaluates the model at
 // the start values itself); the spread of log K of the size the offline standard error predicts
-// (20 refits: within a factor 2); Show Last Fit Info Again before any run refuses with a
-// message; after the analysis the covariance report gives back the fit's values and chi-square.
+// (20 refits: within a factor 2); Show Last Fit Info Again before any run runs the model and
+// shows the fit; after the analysis the covariance report gives back the fit's values and
+// chi-square.
 TEST_F(MonteCarloTruthTest, AfterReadingAConfigurationAsAfterAGlobalRun) {
   struct Case {
     const char* folder;
@@ -108,7 +109,9 @@ TEST_F(MonteCarloTruthTest, AfterReadingAConfigurationAsAfterAGlobalRun) {
                 read + "command 543\n" + MonteCarlo(20, "read.dat") + "quit\n");
     const testing_support::ProgramRun atOnce = RunScript(copy, c.folder, "read-mc.script");
     ASSERT_EQ(atOnce.exitCode, 0) << atOnce.err;
-    EXPECT_NE(atOnce.err.find("no fit to show"), std::string::npos) << atOnce.err;
+    EXPECT_EQ(atOnce.err.find("no fit to show"), std::string::npos) << atOnce.err;
+    EXPECT_NE(atOnce.err.find("shown text [Show Last Fit Info Again]"), std::string::npos)
+        << atOnce.err;
 
     WriteScript(copy, c.folder, "run-mc.script",
                 read + "command 213\n" + MonteCarlo(20, "run.dat") + report + "quit\n");

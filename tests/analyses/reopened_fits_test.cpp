@@ -3,10 +3,12 @@
 // correction factors move during the fit; the buffer-linkage set of tests/fixtures/itc with a
 // floating cell factor) and each analysis's fit.script is fitted and saved by the program; the
 // configuration is then read by a second program (velcaro --headless --script, VELCARO_HOME a
-// new folder) and run once. The run fits the same number of points (in all and per experiment)
-// to the same reduced chi-square (1e-6); a refit from there ends where a refit in the first
+// new folder). Show Last Fit Info Again straight after the read shows the saved fit's reduced
+// chi-square (1e-6) and the values a run shows; the run fits the same number of points (in all
+// and per experiment) to the same reduced chi-square (1e-6); a refit from there ends where a refit in the first
 // session, straight after the save, ends (1e-5 of every value), and at the saved values (1e-5 of
-// each value, or the fit's resolution of it where that is larger); no fit says it did not
+// each value, or the fit's resolution of it where that is larger), every value the global
+// parameter file holds among them ("vary koff1" too); no fit says it did not
 // converge. An analysis whose fit floats nothing (the two-dimensional distribution, solved
 // linearly) is refitted too: the program says there is nothing to fit and the values stay.
 #include <algorithm>
@@ -47,6 +49,7 @@ struct FitInfo {
   double chiSquare = NAN;
   int points = 0;
   std::vector<int> experimentPoints;
+  std::vector<std::string> lines;  // the text shown, without its first line (the counters)
 };
 
 // The shown texts of a run, one FitInfo each, in order.
@@ -55,15 +58,23 @@ std::vector<FitInfo> ReadFitInfos(const std::string& err) {
   const std::regex global(R"(^  glob red chisq = (\S+) \(n = (\d+)\))");
   const std::regex local(R"(^  locrmsd=\S+ \(n=(\d+)\))");
   std::stringstream s(err);
+  bool inText = false;  // within the indented lines of a shown text
   for (std::string line; std::getline(s, line);) {
     std::smatch m;
     if (line.rfind("velcaro: shown text [Show Last Fit Info Again]", 0) == 0) {
       out.emplace_back();
-    } else if (!out.empty() && std::regex_search(line, m, global)) {
+      std::getline(s, line);  // the counters: "sim #..., ML step #..."
+      inText = true;
+      continue;
+    }
+    inText = inText && line.rfind("  ", 0) == 0;
+    if (!inText) continue;
+    out.back().lines.push_back(line);
+    if (std::regex_search(line, m, global)) {
       out.back().read = true;
       out.back().chiSquare = std::strtod(m[1].str().c_str(), nullptr);
       out.back().points = std::atoi(m[2].str().c_str());
-    } else if (!out.empty() && std::regex_search(line, m, local)) {
+    } else if (std::regex_search(line, m, local)) {
       out.back().experimentPoints.push_back(std::atoi(m[1].str().c_str()));
     }
   }
@@ -119,10 +130,6 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 // A refit (215) straight after the save, saved as same.velcaro.
 constexpr const char* kSavedRefit =
     "command 215\ncommand 543\nanswer text same.velcaro\nanswer yes\ncommand 803\nquit\n";
-// Not restored by the reader under a titration model, which has no dissociation rate: the flag
-// that floats it, set by the buffer model's dialog (it does not enter a titration fit).
-constexpr const char* kNotRestored = ".velcaro_PAR vary koff1";
-
 // Reading a configuration: the global parameter dialog cancelled (its OK would take the values
 // back from its text, rounded to its digits).
 constexpr const char* kRead = "answer files fit.velcaro\nanswer cancel\ncommand 804\n";
@@ -212,14 +219,22 @@ TEST_P(ReopenedFitTest, RunAndRefitGiveTheSavedFit) {
   const FitInfo& saved = fitted[1];
   ASSERT_TRUE(ended.read && saved.read) << first.err;
 
+  // Show Last Fit Info Again (543) straight after the read, then after a run and a refit.
   const std::string reopen = std::string(c.read ? c.read : kRead) +
-                             "command 213\ncommand 543\ncommand 215\ncommand 543\n"
+                             "command 543\ncommand 213\ncommand 543\ncommand 215\ncommand 543\n"
                              "answer text refit.velcaro\nanswer yes\ncommand 803\n";
   const testing_support::ProgramRun second = Run(folder, "reopen.script", reopen + "quit\n");
   ASSERT_EQ(second.exitCode, 0) << second.err;
   ExpectNoUnconvergedFit(second.err);
-  const std::vector<FitInfo> runs = ReadFitInfos(second.err);
-  ASSERT_EQ(runs.size(), 2u) << second.err;
+  std::vector<FitInfo> runs = ReadFitInfos(second.err);
+  ASSERT_EQ(runs.size(), 3u) << second.err;
+  // Shown at once: the saved fit's chi-square and the values a run of them shows.
+  const FitInfo shown = runs.front();
+  runs.erase(runs.begin());
+  ASSERT_TRUE(shown.read) << second.err;
+  EXPECT_EQ(shown.points, saved.points);
+  EXPECT_NEAR(shown.chiSquare, saved.chiSquare, kChiSquareTolerance * saved.chiSquare);
+  EXPECT_EQ(shown.lines, runs[0].lines);
   ASSERT_TRUE(runs[0].read) << second.err;
   EXPECT_EQ(runs[0].points, saved.points);
   EXPECT_EQ(runs[0].experimentPoints, saved.experimentPoints);
@@ -248,7 +263,7 @@ TEST_P(ReopenedFitTest, RunAndRefitGiveTheSavedFit) {
   ASSERT_FALSE(refitted.empty());
   EXPECT_EQ(after.size(), refitted.size());
   for (const auto& [label, value] : refitted)
-    if (label != kNotRestored) expectRefit(label, value, kRefitTolerance * std::fabs(value));
+    expectRefit(label, value, kRefitTolerance * std::fabs(value));
   // And those saved, each to 1e-5 of itself, or, where the fit's covariance report gives it a
   // standard error (found by its printed value) and kResolutions of its resolution is larger, to
   // that: where 1e-5 of a value moves the sum by less than the fit counts as a step (a baseline
@@ -262,7 +277,6 @@ TEST_P(ReopenedFitTest, RunAndRefitGiveTheSavedFit) {
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(after.size(), before.size());
   for (const auto& [label, value] : before) {
-    if (label == kNotRestored) continue;
     // Switched off for analysis 2: the loadings of the single scans follow the fitted total
     // (ctot A, 7e-6 +- 2e-8, correlated -0.98 with log Ka), which a refit moves by about a tenth
     // of its standard error along that correlation (3e-4 of the loadings); its chi-square is

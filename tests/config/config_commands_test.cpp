@@ -1,6 +1,8 @@
 // The configuration commands driven as a user drives them, and the start-up configuration.
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "config_fixture.h"
 #include "plot/winplot.h"
@@ -157,6 +159,52 @@ TEST_F(ConfigCommandsTest, BackupCopiesBesideTheConfigurationOrInTheTemporaryFol
   EXPECT_EQ(window->Title(), run);
   EXPECT_FALSE(ExperimentInSlot(1)->bKnowExperimentFileName);
   EXPECT_EQ(std::string(ExperimentInSlot(1)->ExperimentFileName), xp);
+}
+
+// The backup a fit writes at each improvement is written whole (each file to a temporary name,
+// then put in place) but left to the system to force to disk; the configuration the user saves
+// is forced. The backup holds the same bytes as a forced copy of the analysis under its name.
+TEST_F(ConfigCommandsTest, BackupIsWrittenWholeButNotForcedToDisk) {
+  Start();
+  const std::string xp = testing_support::WriteExperimentFile(data, "cell.xp");
+  ASSERT_GT(AddExperiment(window.get(), xp.c_str()), 0);
+  const std::string run = Data("run.velcaro");
+  // Each file step of a save: written or placed, and whether under UnsyncedSaves.
+  std::map<std::string, std::vector<std::pair<platform::FileStep, bool>>> steps;
+  platform::SetFileFaultForTesting([&](platform::FileStep s, const std::string& p) {
+    steps[p].emplace_back(s, platform::UnsyncedSaves::Active());
+    return false;
+  });
+  ASSERT_TRUE(window->DeepSaveConfig(run.c_str()));
+  const auto saved = steps;
+  window->MakeConfigCurrent(run);
+  steps.clear();
+  window->TmpUpateConfig();
+  const auto backup = steps;
+  platform::SetFileFaultForTesting({});
+
+  using Steps = std::vector<std::pair<platform::FileStep, bool>>;
+  const Steps forced = {{platform::FileStep::kWrite, false}, {platform::FileStep::kPlace, false}};
+  const Steps unforced = {{platform::FileStep::kWrite, true}, {platform::FileStep::kPlace, true}};
+  // The configuration, its parameter and prior files and the experiment file, each once.
+  ASSERT_EQ(saved.size(), 4u);
+  for (const auto& [path, s] : saved) EXPECT_EQ(s, forced) << path;
+  ASSERT_EQ(backup.size(), 4u);
+  for (const auto& [path, s] : backup) {
+    EXPECT_EQ(fs::path(path).filename().string().rfind("~run", 0), 0u) << path;
+    EXPECT_EQ(s, unforced) << path;
+  }
+
+  // The same bytes as a forced copy to the backup's name; a second backup of the same analysis
+  // leaves them as they are.
+  std::map<std::string, std::string> bytes;
+  for (const auto& [path, s] : backup) bytes[path] = testing_support::ReadFile(path);
+  window->TmpUpateConfig();
+  for (const auto& [path, b] : bytes) EXPECT_EQ(testing_support::ReadFile(path), b) << path;
+  for (const auto& [path, b] : bytes) fs::remove(path);
+  ASSERT_TRUE(window->DeepCopyConfig(Data("~run.velcaro").c_str()));
+  for (const auto& [path, b] : bytes) EXPECT_EQ(testing_support::ReadFile(path), b) << path;
+  EXPECT_EQ(CurrentConfigPath, run);
 }
 
 TEST_F(ConfigCommandsTest, ClipboardCopyThenPaste) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
@@ -24,8 +25,13 @@
 
 namespace {
 
+using platform::Answer;
+
 class ConfigSetTest : public ConfigTest {
  protected:
+  static std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find_first_of("\r\n"));
+  }
   static void Put(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
@@ -235,45 +241,103 @@ TEST_F(ConfigSetTest, FullDiskAtAnyFileOfASaveLeavesTheEarlierSetWhole) {
   EXPECT_EQ(logHetKa, LogK(2));
 }
 
-// A set mixed of two saves (as a crash between the placing of its files leaves it): the reader
-// says which file belongs to another save and changes nothing. Files without a stamp (saved
-// before stamps, or an experiment file saved alone later) are read as before.
-TEST_F(ConfigSetTest, ASetMixedOfTwoSavesIsRefused) {
+// A set mixed of two saves, or a companion without a stamp beside a stamped configuration (its
+// stamp missing, malformed, or the file empty): the reader names the file and asks whether to
+// read the set anyway. No refuses it and changes nothing; Yes reads every file as it stands.
+TEST_F(ConfigSetTest, ACompanionOfAnotherSaveOrWithoutAStampIsReadOnlyOnYes) {
   const std::string config = FirstSave();
   ASSERT_FALSE(config.empty());
   const auto first = Files();
   Mark(2);
   ASSERT_TRUE(window->DeepSaveConfig(config.c_str()));
   const auto second = Files();
-  const std::string xp = ExperimentFileOf(config);
-  for (const std::string& mixed : {config + "_PAR", config + "_PRIOR", xp}) {
-    SCOPED_TRACE(mixed);
-    Restore(second);
-    Put(mixed, first.at(mixed));
-    Restart();
-    VBAR20 = Vbar(3);
-    ui().ClearLog();
-    EXPECT_FALSE(window->ReadConfigFromFile(config.c_str()));
-    EXPECT_NE(LastMessage().find(mixed + " belongs to another save"), std::string::npos)
-        << LastMessage();
-    EXPECT_EQ(VBAR20, Vbar(3));
-    EXPECT_EQ(ExperimentInSlot(1), nullptr);
+  const std::string xp = ExperimentFileOf(config), par = config + "_PAR",
+                    prior = config + "_PRIOR";
+  const std::string stamp = " (save " + platform::SaveStampOf(FirstLine(second.at(config))) + ")";
+  auto restamped = [&](const std::string& file, const std::string& label) {
+    std::string text = second.at(file);
+    text.replace(text.find(stamp), stamp.size(), label);
+    return text;
+  };
+  constexpr const char* kOther = " belongs to another save than the configuration";
+  constexpr const char* kNone = " carries no save stamp, though the configuration does";
+  struct Case {
+    std::string file, bytes;
+    const char* reason;
+    std::function<void()> readAsItStands;  // after Yes
+  };
+  const Case cases[] = {
+      {par, first.at(par), kOther, [] { EXPECT_EQ(logHetKa, LogK(1)); }},
+      {prior, first.at(prior), kOther, [] {}},
+      {xp, first.at(xp), kOther,
+       [] { EXPECT_EQ(std::string(ExperimentInSlot(1)->Comment), Comment(1)); }},
+      {par, restamped(par, ""), kNone, [] { EXPECT_EQ(logHetKa, LogK(2)); }},
+      {xp, restamped(xp, " (save 12g4)"), kNone, [] {}},
+      {xp, restamped(xp, " (save )"), kNone, [] {}},
+      {prior, "", kNone, [] {}},
+  };
+  for (const Case& c : cases) {
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+      SCOPED_TRACE(c.file + ": " + c.bytes.substr(0, c.bytes.find('\n')) +
+                   (answer == Answer::Yes ? " - yes" : " - no"));
+      Restore(second);
+      Put(c.file, c.bytes);
+      const auto before = Files();
+      Restart();
+      VBAR20 = Vbar(3);
+      ui().ClearLog();
+      ui().PushButton(answer);
+      const bool read = window->ReadConfigFromFile(config.c_str());
+      const auto boxes = ui().LogOf("messagebox");
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_EQ(boxes[0].caption, "Attention");
+      EXPECT_NE(boxes[0].text.find(c.file + c.reason), std::string::npos) << boxes[0].text;
+      EXPECT_NE(boxes[0].text.find("read the configuration anyway?"), std::string::npos);
+      EXPECT_EQ(Files(), before);
+      if (answer == Answer::No) {
+        EXPECT_FALSE(read);
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(VBAR20, Vbar(3));
+        EXPECT_EQ(ExperimentInSlot(1), nullptr);
+      } else {
+        EXPECT_TRUE(read) << LastMessage();
+        EXPECT_EQ(VBAR20, Vbar(2));
+        ASSERT_NE(ExperimentInSlot(1), nullptr);
+        c.readAsItStands();
+      }
+    }
   }
-  // A file without a stamp is not compared: the set of an earlier program, an experiment file
-  // saved alone after the configuration.
+  // Read without a word: the set of one save; an older set with no stamps at all, or a
+  // configuration without a stamp beside stamped files; an experiment file without a stamp that
+  // the configuration does not name as saved with it (saved on its own, or shared).
   auto unstamped = [](std::string text) {
     const size_t at = text.find(" (save ");
     if (at != std::string::npos) text.erase(at, text.find(')', at) + 1 - at);
     return text;
   };
-  for (const std::string& plain : {config, config + "_PAR", config + "_PRIOR", xp}) {
-    SCOPED_TRACE(plain);
-    Restore(second);
-    Put(xp, unstamped(first.at(xp)));
-    Put(plain, unstamped(first.at(plain)));
+  const std::map<std::string, std::string> one = second;
+  std::map<std::string, std::string> older = second, configOnly = second;
+  for (const std::string& f : {config, par, prior, xp}) older[f] = unstamped(second.at(f));
+  configOnly[config] = unstamped(second.at(config));
+  for (const auto& [what, set] : {std::pair{"one save", one}, std::pair{"no stamps", older},
+                                  std::pair{"configuration without a stamp", configOnly}}) {
+    SCOPED_TRACE(what);
+    Restore(set);
     Restart();
+    ui().ClearLog();
     EXPECT_TRUE(window->ReadConfigFromFile(config.c_str())) << LastMessage();
+    EXPECT_EQ(VBAR20, Vbar(2));
+    EXPECT_TRUE(ui().LogOf("messagebox").empty()) << LastMessage();
   }
+  Restore(second);
+  Restart();
+  ASSERT_TRUE(window->ReadConfigFromFile(config.c_str()));
+  ASSERT_TRUE(window->SaveConfigToFile(config.c_str()));  // no new experiment file
+  Put(xp, unstamped(testing_support::ReadFile(xp)));
+  Restart();
+  ui().ClearLog();
+  EXPECT_TRUE(window->ReadConfigFromFile(config.c_str())) << LastMessage();
+  EXPECT_TRUE(ui().LogOf("messagebox").empty()) << LastMessage();
 }
 
 }  // namespace

@@ -232,10 +232,16 @@ TEST_F(TwoComponentTest, LinkageRowsConvertAndReadBack) {
     Select(*c.model);
     Add(1, ITC);
     bSedEqMassConservation = true;
+    logHetkoff = -2.5f;
+    VarylogHetkoff = 0;
     Entries typed;
     for (const Entry& e : c.entries) typed.push_back({e.field, e.typed});
+    typed.push_back({"HetkoffCh", "1"});
     Ok(typed);
     window->CmFitParams();
+    // The fields of the rate constant hold the model's own parameter: log(k-) and its flag stay.
+    EXPECT_EQ(logHetkoff, -2.5f);
+    EXPECT_EQ(VarylogHetkoff, 0);
     AnswerCancel();
     window->CmFitParams();
     for (const Entry& e : c.entries) {

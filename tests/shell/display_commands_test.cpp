@@ -12,8 +12,10 @@
 #include "experiment/experiment.h"
 #include "experiment/scan_file.h"
 #include "experiment/scan_state.h"
+#include "model/run_dispatch.h"
 #include "model/state.h"
 #include "numeric/messages.h"
+#include "numeric/state.h"
 #include "plot/state.h"
 #include "plot/winplot.h"
 #include "shell_fixture.h"
@@ -467,16 +469,51 @@ TEST_F(DisplayCommandsTest, UpdateAndLastFitInfoShowNoBox) {
 }
 
 // An active experiment without a calculated fit (loaded, or read with a configuration, and not
-// run) would enter the chi-square with a fit of zeros: nothing is shown but the reason.
-TEST_F(DisplayCommandsTest, LastFitInfoRefusesWhileAnExperimentHasNoCalculatedFit) {
-  Velocity(1)->bPaintFit = true;
-  Velocity(2);
-  w->Find(543);
-  EXPECT_TRUE(ui().LogOf("shown text").empty());
-  const auto boxes = ui().LogOf("messagebox");
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "Show Last Fit Info Again");
-  EXPECT_NE(boxes[0].text.find("no fit to show"), std::string::npos) << boxes[0].text;
+// run) would enter the chi-square with a fit of zeros: the model is run first, once, with the
+// global run's evaluation, and then shown. A run stopped by a key (or one that leaves no finite
+// chi-square) shows nothing but the reason; with every fit calculated nothing is run.
+TEST_F(DisplayCommandsTest, LastFitInfoRunsTheModelWhileAnExperimentHasNoCalculatedFit) {
+  static int runs;
+  static bool stopByKey;
+  struct OwnEntriesBack {
+    ~OwnEntriesBack() { ResetRunFitEntries(); }
+  } back;
+  RunFitEntries& e = TheRunFitEntries();
+  e.canRunThreadedKinetics = [] { return false; };
+  e.evaluateActive = [](platform::AppWindow*, bool stopAtInterrupt) {
+    EXPECT_TRUE(stopAtInterrupt);  // the global run's evaluation
+    ++runs;
+    for (int s = 1; s <= iMaxExp; ++s)
+      if (CExperiment* x = ExperimentInSlot(s); x && x->bIsActive) x->bPaintFit = true;
+    if (stopByKey) BKBINTERRUPT = true;
+  };
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped by a key" : "run");
+    RemoveAllData();
+    ui().ClearLog();
+    runs = 0;
+    stopByKey = stop;
+    Velocity(1)->bPaintFit = true;
+    Velocity(2);
+    w->Find(543);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(BKBINTERRUPT);
+    const auto boxes = ui().LogOf("messagebox");
+    const auto told = ui().LogOf("shown text");
+    if (stop) {
+      EXPECT_TRUE(told.empty());
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].caption, "Show Last Fit Info Again");
+      EXPECT_NE(boxes[0].text.find("no fit to show"), std::string::npos) << boxes[0].text;
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_NE(told[0].text.find("glob red chisq"), std::string::npos) << told[0].text;
+      // Calculated now: shown again without a run.
+      w->Find(543);
+      EXPECT_EQ(runs, 1);
+    }
+  }
 }
 
 // Without a screen, "Show Last Fit Info Again" tells its table (the parameter texts, global
