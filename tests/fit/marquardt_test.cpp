@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "fit/covariance_report.h"
 #include "fit/derivative_steps.h"
@@ -13,6 +17,7 @@
 #include "fit/optimize.h"
 #include "fit/state.h"
 #include "fit/work_arrays.h"
+#include "analyses/analysis_runs.h"
 #include "fit_problems.h"
 #include "shell/state.h"
 #include "support/testing.h"
@@ -315,24 +320,91 @@ TEST_F(MarquardtTest, APositionMovesByLessThanItsRelativeStepLimitToItsMinimum) 
   }
 }
 
+// Two exponential decays fitted with one, a exp(-k x) (tests/fixtures/misfits/c1-decay-short,
+// its data and SciPy's optimum from generate.py there): residuals a hundred times the noise.
+struct DecayShortFixture {
+  std::vector<double> x, y;
+  std::map<std::string, double> truth;
+};
+
+const DecayShortFixture& DecayShortData() {
+  static const DecayShortFixture data = [] {
+    DecayShortFixture d;
+    const std::string folder = testing_support::FixturePath("misfits/c1-decay-short");
+    std::ifstream points(folder + "/points.txt");
+    for (std::string line; std::getline(points, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream row(line);
+      double x = 0, y = 0;
+      if (row >> x >> y) {
+        d.x.push_back(x);
+        d.y.push_back(y);
+      }
+    }
+    d.truth = analysis_runs::ReadNamedValues(folder + "/truth.txt");
+    return d;
+  }();
+  return data;
+}
+
+CurveProblem DecayShort(double a0, double k0) {
+  const DecayShortFixture& d = DecayShortData();
+  return CurveProblem({a0, k0}, [](const std::vector<double>& p, double x) { return p[0] * std::exp(-p[1] * x); },
+                      d.x, d.y, d.truth.at("noise_entered"));
+}
+
 // The iteration limit ends a fit far from its minimum: the end says so; the same fit with the
-// default limit converges without a word.
+// default limit converges without a word, at the minimum. So for a model that fits its data and
+// for one that leaves residuals a hundred times the noise, where a forward difference misjudges
+// the step from the end.
 TEST_F(MarquardtTest, AFitEndedByTheIterationLimitSaysItDidNotConverge) {
-  for (int limit : {2, 100}) {
-    SCOPED_TRACE(limit);
-    ui().ClearLog();
-    mlmaxiter = limit;
-    CurveProblem problem = Decay(1.0, 1.0);
-    ScopedFitProblem scoped(problem);
-    EXPECT_TRUE(Optimize(nullptr));
-    const std::vector<std::string> boxes = Boxes();
-    if (limit == 2) {
-      EXPECT_EQ(boxes, std::vector<std::string>{"Marquardt-Levenberg not converged"});
-    } else {
-      EXPECT_TRUE(boxes.empty()) << boxes.front();
-      EXPECT_NEAR(problem.p[1], kDecayK, 1e-4 * kDecayK);
+  ASSERT_EQ(DecayShortData().x.size(), 21u);
+  const double shortSum = DecayShortData().truth.at("fit_sum");
+  struct Case {
+    const char* name;
+    CurveProblem (*make)(double, double);
+    double k, sum;  // the minimum: rate and weighted sum of squares (0: not checked)
+  } cases[] = {{"fits", Decay, kDecayK, 0}, {"one species short", DecayShort, DecayShortData().truth.at("fit_k"), shortSum}};
+  for (const Case& c : cases) {
+    for (int limit : {2, 100}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(limit));
+      ui().ClearLog();
+      mlmaxiter = limit;
+      CurveProblem problem = c.make(1.0, 1.0);
+      ScopedFitProblem scoped(problem);
+      EXPECT_TRUE(Optimize(nullptr));
+      const std::vector<std::string> boxes = Boxes();
+      if (limit == 2) {
+        EXPECT_EQ(boxes, std::vector<std::string>{"Marquardt-Levenberg not converged"});
+        EXPECT_GT(problem.SumOfSquares(), (1 + 1e-5) * (c.sum ? c.sum : 0));
+      } else {
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_NEAR(problem.p[1], c.k, 1e-4 * c.k);
+        if (c.sum) EXPECT_NEAR(problem.SumOfSquares(), c.sum, 1e-5 * c.sum);
+      }
     }
   }
+}
+
+// A key pressed during the evaluations that test the end of a fit stops the fit as one pressed
+// during the evaluation at its result does: false, no stop request left, the model at the
+// result.
+TEST_F(MarquardtTest, AKeyPressWhileTheEndIsTestedStopsTheFit) {
+  mlmaxiter = 2;
+  CurveProblem whole = DecayShort(1.0, 1.0);
+  {
+    ScopedFitProblem scoped(whole);
+    EXPECT_TRUE(Optimize(nullptr));
+  }
+  ASSERT_EQ(Boxes(), std::vector<std::string>{"Marquardt-Levenberg not converged"});
+  CurveProblem problem = DecayShort(1.0, 1.0);
+  problem.interruptAt = whole.evaluations - 1;  // the end test's last trial
+  ScopedFitProblem scoped(problem);
+  EXPECT_FALSE(Optimize(nullptr));
+  EXPECT_EQ(problem.evaluations, whole.evaluations);
+  EXPECT_FALSE(JUMPOUT);
+  EXPECT_FALSE(BKBINTERRUPT);
+  EXPECT_EQ(problem.p, whole.p);
 }
 
 // The run after a fit (a continuous distribution evaluated once more, regularised) is asked
