@@ -30,7 +30,8 @@ constexpr double kMisfitSumTolerance = 1e-5;
 // Values within this many standard errors of SciPy's (at the sum tolerance a value may lie
 // sqrt(1e-5 x sum) standard errors off, 0.6 for these sums), beside the report's four digits.
 constexpr double kMisfitValueTolerance = 0.3;
-constexpr const char* kMisfitNotConverged = "[Marquardt-Levenberg] Marquardt-Levenberg not converged";
+constexpr const char* kMisfitNotConverged =
+    "[Marquardt-Levenberg] Marquardt-Levenberg not converged";
 
 struct MisfitCase {
   const char* name;
@@ -77,7 +78,8 @@ TEST_P(MarquardtMisfitTest, EndsAtSciPysOptimumWithoutSayingItDidNotConverge) {
     } else {
       EXPECT_TRUE(limits.empty()) << run.err;
     }
-    ASSERT_EQ(report.parameters.size(), static_cast<size_t>(truth.at("floating")) + (c.onLimit ? 1 : 0));
+    ASSERT_EQ(report.parameters.size(),
+              static_cast<size_t>(truth.at("floating")) + (c.onLimit ? 1 : 0));
     for (const auto& [name, key] : c.names) {
       SCOPED_TRACE(name);
       ASSERT_TRUE(report.parameters.count(name)) << "not in the report";
