@@ -395,11 +395,15 @@ TEST_F(MarquardtTest, AFitEndedByTheIterationLimitSaysItDidNotConverge) {
       const std::vector<std::string> boxes = Boxes();
       if (limit == 2) {
         EXPECT_EQ(boxes, std::vector<std::string>{"Marquardt-Levenberg not converged"});
-        if (c.sum) EXPECT_GT(problem.SumOfSquares(), (1 + 1e-5) * c.sum);
+        if (c.sum) {
+          EXPECT_GT(problem.SumOfSquares(), (1 + 1e-5) * c.sum);
+        }
       } else {
         EXPECT_TRUE(boxes.empty()) << boxes.front();
         EXPECT_NEAR(problem.p[1], c.k, 1e-4 * c.k);
-        if (c.sum) EXPECT_NEAR(problem.SumOfSquares(), c.sum, 1e-5 * c.sum);
+        if (c.sum) {
+          EXPECT_NEAR(problem.SumOfSquares(), c.sum, 1e-5 * c.sum);
+        }
       }
     }
   }
@@ -438,7 +442,9 @@ TEST_F(MarquardtTest, TheRunAfterAFitIsAskedForOnceAtItsEnd) {
     ASSERT_NE(release, s.end());
     ASSERT_NE(lastEnd, s.rend());
     EXPECT_GT(release - s.begin(), s.rend() - lastEnd - 1);
-    if (lastRepaint != s.rend()) EXPECT_LT(release - s.begin(), s.rend() - lastRepaint - 1);
+    if (lastRepaint != s.rend()) {
+      EXPECT_LT(release - s.begin(), s.rend() - lastRepaint - 1);
+    }
   }
 }
 
