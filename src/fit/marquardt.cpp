@@ -1,57 +1,45 @@
 // Marquardt-Levenberg (Press et al., Numerical Recipes in C, 2nd ed., section 15.5, mrqmin and
 // mrqcof) on parameters scaled to their start values, with the Jacobian from forward differences
 // of whole model evaluations (steps from MakeMLDPARAMS) and the damped normal equations solved by
-// Cholesky, zero rows dropped.
-// Departures: a zero distance to a confidence limit keeps the point weight 1 (the problem's
-// Residual decides, as the local sum does); "zero differential in mlcof" is shown once per fit;
-// a missing work space is reported and the fit returns false instead of ending the program.
-// Mended faults:
-// - A step that left a parameter's domain (M below 0, log K above 10, a fraction below 0, the
-//   meniscus beyond its range) was taken in the scaled vector while the model clamped the value:
-//   every later derivative of that parameter was 0, so it stayed frozen at the clamp (M = 0,
-//   which gives D = 0). Steps are now held inside the domain: on a closed bound; a step across
-//   an open one such as M = 0 is refused like a step that raised the sum (lambda x 10, no
-//   evaluation), unless the parameter is already within kNearOpen of it, when it stops a
+// Cholesky, zero rows dropped. A zero distance to a confidence limit keeps the point weight 1
+// (the problem's Residual decides, as the local sum does); "zero differential in mlcof" is shown
+// once per fit; a missing work space is reported and the fit returns false.
+// - Domains: every step is held inside each parameter's domain (M above 0, log K at most 10, a
+//   fraction at least 0, the meniscus within its range), since the model clamps a value outside
+//   it and the derivative there would be 0 for good. A closed bound stops the step on it; a step
+//   across an open one such as M = 0 is refused like a step that raised the sum (lambda x 10,
+//   no evaluation), unless the parameter is already within kNearOpen of it, when it stops a
 //   millionth of its start value inside. A derivative at a bound is taken from the inside, and a
 //   parameter on a bound whose descent points outward stays out of the step.
-// - Derivative steps relative to a parameter's value (1e-4 to 1e-3 of it) changed the float fit
-//   values of a parameter near 0 (a baseline, its slope, a heat capacity; a rate or M driven
-//   towards 0) by a few roundings only: derivatives wrong by per cents or 0 (frozen), steps
-//   rejected near the minimum, fits of titrations ending short of it, "not converged" on nearly
-//   every one, and the end point the same at every Fit. A step whose change of the weighted fit
-//   is below R times the rounding of the fit values is taken again, larger (R from what the sum
-//   resolves, kCorrelation). It depends on the point alone: the former floor at a hundredth of
-//   the start value made the covariance depend on where the fit started.
-// - The residuals and weights of the reference point were read after the derivative
-//   evaluations, from the model as the last displaced point left it (a titration's data follow
-//   its syringe factor); they are read first now.
-// - The fit ended at its second step that lowered the sum by less than MLCHIRELLIM anywhere in
-//   the fit (a short step at a large damping counted too), short of the minimum. It ends when
-//   the undamped step from an accepted point promises less than the sum resolves (the rounding
-//   of the fit values, and each parameter moved by the spacing of its float), at two such small
-//   decreases in a row, or at a too-small step, which ended nothing until the iteration limit
-//   ran out.
-// - A step below MLPARAMRELLIM of the value of every parameter was too small and ended the fit
-//   where it stood, however much it would lower the sum: a meniscus (6 cm, standard error
-//   1e-4 cm) moves less than that within its error, and half the Monte-Carlo refits of a c(s)
-//   fit with the meniscus fitted ended on their start. Such a step is too small only when it
-//   also promises no more than the iteration resolves.
+// - Derivative steps: a step whose change of the weighted fit is below R times the rounding of
+//   the float fit values is taken again, larger (R from what the sum resolves, kCorrelation), so
+//   that a parameter near 0 (a baseline, its slope, a heat capacity; a rate or M driven towards
+//   0) gets a derivative the fit resolves. The steps depend on the point alone, so the
+//   covariance does not depend on where the fit started. The residuals and weights of the
+//   reference point are read before the displaced evaluations change the model (a titration's
+//   data follow its syringe factor).
+// - The iteration ends when the undamped step from an accepted point promises less than the sum
+//   resolves (the rounding of the fit values, and each parameter moved by the spacing of its
+//   float), at two accepted steps in a row that each lower the sum by less than MLCHIRELLIM, or
+//   at a too-small step (which would repeat unchanged to the iteration limit). A step below
+//   MLPARAMRELLIM of the value of every parameter is too small only when it also promises no
+//   more than the iteration resolves: a meniscus (6 cm, standard error 1e-4 cm) moves less than
+//   that within its error.
 // - The end of a fit names every parameter left on a bound ("fit ended with PARAM at its limit
-//   VALUE") and says "Marquardt-Levenberg not converged" when the Gauss-Newton step from the end
-//   point still promises a decrease above kResolutionMargin times what the sum resolves and
-//   above kConvergedDecrease of the sum (after a stall or at the iteration limit), instead of
-//   reporting such a fit like any other; a relative test (1e-5 of the sum) against derivatives
-//   that the float fit values did not resolve said it after nearly every fit.
-// - A key pressed during the evaluation at the result left the stop request set after the fit
-//   had returned as completed; the next fit cleared it, so the stop was lost (an error-surface
-//   map then ran to its end). The fit now returns as stopped.
-// - The sum of a velocity fit jumped with the discretisation of its Lamm runs (grid size, time
-//   steps: 2e-4 of the sum for a change of M by 1e-5), so derivatives were noise and a step was
-//   judged against a sum on another discretisation; the fits stalled. The runs are held
-//   (lamm/step_hold.h, MLLammHold), which makes the sum one smooth function of the parameters;
-//   a trial step is judged on its sum alone, and only an accepted one gets its derivatives
-//   (from the model as the trial left it). Reacting-system runs hold their time steps
-//   (kinetics/held_steps.h), taken afresh at each accepted point before its derivatives.
+//   VALUE") and says "Marquardt-Levenberg not converged" only where a better point exists that
+//   the sum resolves: the undamped step from the end point promises a decrease above
+//   kResolutionMargin times what the sum resolves and above kConvergedDecrease of the sum, and a
+//   point on the step from central-difference derivatives, evaluated, is lower by that much
+//   (BetterPointOnTheStep). Forward differences alone promise such decreases at the optimum of
+//   a model that leaves residuals far above the noise.
+// - A key pressed during the evaluations at the end of a fit stops it like one pressed before
+//   them (the model is left at the result either way).
+// - Velocity fits hold the discretisation of their Lamm runs (lamm/step_hold.h, MLLammHold):
+//   grid size and time steps move the sum by 2e-4 for a change of M by 1e-5, which would make
+//   the derivatives noise; held, the sum is one smooth function of the parameters. A trial step
+//   is judged on its sum alone, and only an accepted one gets its derivatives (from the model as
+//   the trial left it). Reacting-system runs hold their time steps (kinetics/held_steps.h),
+//   taken afresh at each accepted point before its derivatives.
 #include "fit/marquardt.h"
 
 #include <algorithm>
@@ -85,6 +73,8 @@ namespace {
 constexpr double kResolutionMargin = 10;
 constexpr double kConvergedDecrease = 1e-5;
 constexpr double kLeastDecrease = 1e-12;
+// Where the end test looks for a better point: the step whole and halved at most this often.
+constexpr int kEndTestHalvings = 30;
 // A derivative step changes the weighted fit by at least R times the rounding of the stored
 // (float) fit values, so that the difference quotient is good to about 1/R. The rounding of
 // the derivatives moves the point where the iteration ends by about kCorrelation/R standard
@@ -380,8 +370,13 @@ double HeldSum(platform::AppWindow* pWind, const double* a, int n) {
   return sum;
 }
 
-void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alpha, double* beta,
-           double* sosq) {
+namespace {
+
+// mlcof, with the derivatives by central differences where central is set: each fitted
+// parameter displaced by the step mlcof takes to either side, one-sided where the other side
+// leaves its domain.
+void Coefficients(platform::AppWindow* pWind, double* a, int* pia, int n, double** alpha,
+                  double* beta, double* sosq, bool central) {
   FitProblem& problem = ActiveFitProblem();
   const std::vector<int> fitted = FittedPositions(pia, n);
   const int m = static_cast<int>(fitted.size());
@@ -428,6 +423,7 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
   const double wanted = resolved * std::sqrt(rounding);
   MakeMLDPARAMS(n, a);
   const std::vector<ScaledDomain> domains = ScaledDomains(n);
+  std::vector<float> backward;  // the fit at a parameter's backward step (central)
 
   for (int j = 1; j <= n; ++j) {
     if (!pia[j]) continue;
@@ -459,6 +455,15 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
         if (d == 0) {
           ZeroDifferential();
           for (int k = 1; k <= points; ++k) MLDerivative(j, k) = 0;
+        } else if (central && domain.Admits(2 * a[j] - moved)) {
+          holdda[j] = 2 * a[j] - moved;
+          SimplexSim(RealValues(holdda, n), pWind);
+          if (JUMPOUT) return;
+          backward.resize(static_cast<size_t>(points) + 1);
+          problem.FitValues(backward.data());
+          for (int k = 1; k <= points; ++k)
+            MLDerivative(j, k) = static_cast<float>(
+                (static_cast<double>(displaced[k]) - backward[static_cast<size_t>(k)]) / (2 * d));
         }
         break;
       }
@@ -486,6 +491,61 @@ void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alph
   }
   for (int j = 2; j <= m; ++j)
     for (int k = 1; k < j; ++k) alpha[k][j] = alpha[j][k];
+}
+
+// Whether a point on the Gauss-Newton step from a lowers the sum of squares by more than
+// threshold. The step comes from central differences: a forward difference is off by half the
+// step times the curvature of the fit, and where the model leaves residuals far above the noise
+// that error, weighted by the residuals, makes beta point away from the minimum. The step is
+// tried whole and halved while the quadratic model still promises more than threshold; each
+// trial is evaluated, so a better point is only ever one the sum shows.
+bool BetterPointOnTheStep(platform::AppWindow* pWind, double* a, int* pia, int n,
+                          double threshold) {
+  const std::vector<int> fitted = FittedPositions(pia, n);
+  const int m = static_cast<int>(fitted.size());
+  WorkMatrix<double> alpha(m, m);
+  WorkVector<double> beta(m), step(m);
+  double sum = 0;
+  Coefficients(pWind, a, pia, n, alpha.get(), beta.get(), &sum, true);
+  if (JUMPOUT || bMLERROR) return false;
+  const std::vector<ScaledDomain> domains = ScaledDomains(n);
+  PinOutwardBounds(domains, fitted, a, alpha.get(), beta.get());
+  SafeCholeskySolveNormalSystem(alpha.get(), beta.get(), m, step.get(), pponeda, false);
+  double promised = 0;
+  for (int i = 1; i <= m; ++i) promised += beta[i] * step[i];
+  WorkVector<double> trial(n);
+  double t = 1;
+  for (int halvings = 0; halvings <= kEndTestHalvings && t * (2 - t) * promised > threshold;
+       ++halvings, t /= 2) {
+    for (int j = 1; j <= n; ++j) trial[j] = a[j];
+    for (int i = 1; i <= m; ++i) {
+      const int j = fitted[static_cast<size_t>(i - 1)];
+      trial[j] = domains[static_cast<size_t>(j)].Clamp(LimitedTrialValue(a[j], a[j] + t * step[i]));
+    }
+    const double trialSum = HeldSum(pWind, trial.get(), n);
+    if (JUMPOUT || bMLERROR) return false;
+    if (trialSum < sum - threshold) return true;
+  }
+  return false;
+}
+
+// A fit at a has converged when the undamped step from a promises a decrease of the sum of at
+// most kResolutionMargin times what the sum resolves or kConvergedDecrease of the sum; where
+// the forward-difference derivatives promise more, when no point on the step from central
+// differences shows a decrease that large.
+bool Converged(platform::AppWindow* pWind, double* a, int* pia, int n) {
+  if (mlsosq < CHISQISZERO) return true;
+  const double threshold = std::fmax(kResolutionMargin * SumResolution(a, pia, n, gSumResolution),
+                                     kConvergedDecrease * mlsosq);
+  if (PredictedDecrease(a, pia, n) <= threshold) return true;
+  return !BetterPointOnTheStep(pWind, a, pia, n, threshold);
+}
+
+}  // namespace
+
+void mlcof(platform::AppWindow* pWind, double* a, int* pia, int n, double** alpha, double* beta,
+           double* sosq) {
+  Coefficients(pWind, a, pia, n, alpha, beta, sosq, false);
 }
 
 void mlmin(platform::AppWindow* pWind, double* a, int* pia, int n, double* sosq, double* lambda) {
@@ -703,13 +763,11 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
     return false;
   }
 
-  // Not converged: the step from the end point still promises a decrease beyond what the sum
-  // resolves (with a margin), and beyond kConvergedDecrease of the sum.
-  const double promised = PredictedDecrease(a.get(), pia.get(), n);
-  const bool converged =
-      mlsosq < CHISQISZERO ||
-      promised <= std::fmax(kResolutionMargin * SumResolution(a.get(), pia.get(), n, gSumResolution),
-                            kConvergedDecrease * mlsosq);
+  // The end is told (and so tested) outside the quiet analyses only. A key pressed during the
+  // test's evaluations stops the fit as one pressed during the evaluation at the result does.
+  const bool converged = quiet || Converged(pWind, a.get(), pia.get(), n);
+  const bool stoppedInEndTest = JUMPOUT;
+  JUMPOUT = false;
   const std::vector<char> onBound = OnBounds(a.get(), pia.get(), n);
   mllambda = 0;
   mlmin(pWind, a.get(), pia.get(), n, &mlsosq, &mllambda);
@@ -721,7 +779,7 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
   SimplexSim(result.get(), pWind);
   // A key pressed during this last evaluation stops the fit like one pressed before it (the
   // model is at the result either way); left set, it was cleared by the next fit unseen.
-  const bool stopped = JUMPOUT;
+  const bool stopped = stoppedInEndTest || JUMPOUT;
   JUMPOUT = false;
   if (bInMonteCarloProc) {
     problem.Notify(FitStep::kShowParameters, pWind);

@@ -1,10 +1,15 @@
 // Marquardt-Levenberg on curve fits with known least-squares solutions: a straight line (closed
-// form) and an exponential decay (reference values from SciPy's curve_fit with absolute sigma).
+// form), an exponential decay (reference values from SciPy's curve_fit with absolute sigma) and
+// two decays fitted with one (data and SciPy's optimum from tests/fixtures/misfits/generate.py).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "fit/covariance_report.h"
 #include "fit/derivative_steps.h"
@@ -13,6 +18,7 @@
 #include "fit/optimize.h"
 #include "fit/state.h"
 #include "fit/work_arrays.h"
+#include "analyses/analysis_runs.h"
 #include "fit_problems.h"
 #include "shell/state.h"
 #include "support/testing.h"
@@ -33,6 +39,40 @@ constexpr double kDecayCovAA = 7.084609296988975e-05, kDecayCovAK = 4.2764010464
 CurveProblem Decay(double a0, double k0) {
   return CurveProblem({a0, k0}, [](const std::vector<double>& p, double x) { return p[0] * std::exp(-p[1] * x); },
                       kDecayX, kDecayY, 0.01);
+}
+
+// Two exponential decays fitted with one, a exp(-k x) (tests/fixtures/misfits/c1-decay-short,
+// its data and SciPy's optimum from generate.py there): residuals a hundred times the noise.
+struct DecayShortFixture {
+  std::vector<double> x, y;
+  std::map<std::string, double> truth;
+};
+
+const DecayShortFixture& DecayShortData() {
+  static const DecayShortFixture data = [] {
+    DecayShortFixture d;
+    const std::string folder = testing_support::FixturePath("misfits/c1-decay-short");
+    std::ifstream points(folder + "/points.txt");
+    for (std::string line; std::getline(points, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream row(line);
+      double x = 0, y = 0;
+      if (row >> x >> y) {
+        d.x.push_back(x);
+        d.y.push_back(y);
+      }
+    }
+    d.truth = analysis_runs::ReadNamedValues(folder + "/truth.txt");
+    return d;
+  }();
+  return data;
+}
+
+CurveProblem DecayShort(double a0, double k0) {
+  const DecayShortFixture& d = DecayShortData();
+  return CurveProblem(
+      {a0, k0}, [](const std::vector<double>& p, double x) { return p[0] * std::exp(-p[1] * x); },
+      d.x, d.y, d.truth.at("noise_entered"));
 }
 
 class MarquardtTest : public testing_support::VelcaroTest {
@@ -172,22 +212,38 @@ TEST_F(MarquardtTest, AKeyPressLeavesTheLastAcceptedPoint) {
   EXPECT_NE(problem.p[0], 4.0);      // the first step was accepted and kept
 }
 
-// A key pressed during the fit's last evaluation (at its result) stops it like one pressed
-// before: the fit says so (false) and no stop request is left for the next fit to clear unseen.
-TEST_F(MarquardtTest, AKeyPressDuringTheLastEvaluationStopsTheFit) {
-  CurveProblem whole = Decay(4.0, 0.2);
-  {
-    ScopedFitProblem scoped(whole);
-    EXPECT_TRUE(Optimize(nullptr));
+// A key pressed during the fit's last evaluation (at its result), or during the evaluations
+// that test the end of a fit that stopped short (the iteration limit on two decays fitted with
+// one: the test's last trial), stops it like one pressed before: the fit says so (false), the
+// model is left at its result, and no stop request is left for the next fit to clear unseen.
+TEST_F(MarquardtTest, AKeyPressDuringTheLastEvaluationsStopsTheFit) {
+  struct Case {
+    const char* name;
+    CurveProblem (*make)(double, double);
+    double a0, k0;
+    int limit, beforeLast;  // the key this many evaluations before the last
+  } cases[] = {{"at the result", Decay, 4.0, 0.2, 100, 0},
+               {"while the end is tested", DecayShort, 1.0, 1.0, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mlmaxiter = c.limit;
+    ui().ClearLog();
+    CurveProblem whole = c.make(c.a0, c.k0);
+    {
+      ScopedFitProblem scoped(whole);
+      EXPECT_TRUE(Optimize(nullptr));
+    }
+    // The end of the short fit is tested: it says so.
+    EXPECT_EQ(Boxes().size(), c.limit == 2 ? 1u : 0u);
+    CurveProblem problem = c.make(c.a0, c.k0);
+    problem.interruptAt = whole.evaluations - c.beforeLast;
+    ScopedFitProblem scoped(problem);
+    EXPECT_FALSE(Optimize(nullptr));
+    EXPECT_EQ(problem.evaluations, whole.evaluations);
+    EXPECT_FALSE(JUMPOUT);
+    EXPECT_FALSE(BKBINTERRUPT);
+    EXPECT_EQ(problem.p, whole.p);
   }
-  CurveProblem problem = Decay(4.0, 0.2);
-  problem.interruptAt = whole.evaluations;
-  ScopedFitProblem scoped(problem);
-  EXPECT_FALSE(Optimize(nullptr));
-  EXPECT_EQ(problem.evaluations, whole.evaluations);
-  EXPECT_FALSE(JUMPOUT);
-  EXPECT_FALSE(BKBINTERRUPT);
-  EXPECT_EQ(problem.p, whole.p);
 }
 
 TEST_F(MarquardtTest, NothingFloatingReturnsAtOnce) {
@@ -316,21 +372,39 @@ TEST_F(MarquardtTest, APositionMovesByLessThanItsRelativeStepLimitToItsMinimum) 
 }
 
 // The iteration limit ends a fit far from its minimum: the end says so; the same fit with the
-// default limit converges without a word.
+// default limit converges without a word, at the minimum. So for a model that fits its data and
+// for one that leaves residuals a hundred times the noise, where a forward difference misjudges
+// the step from the end.
 TEST_F(MarquardtTest, AFitEndedByTheIterationLimitSaysItDidNotConverge) {
-  for (int limit : {2, 100}) {
-    SCOPED_TRACE(limit);
-    ui().ClearLog();
-    mlmaxiter = limit;
-    CurveProblem problem = Decay(1.0, 1.0);
-    ScopedFitProblem scoped(problem);
-    EXPECT_TRUE(Optimize(nullptr));
-    const std::vector<std::string> boxes = Boxes();
-    if (limit == 2) {
-      EXPECT_EQ(boxes, std::vector<std::string>{"Marquardt-Levenberg not converged"});
-    } else {
-      EXPECT_TRUE(boxes.empty()) << boxes.front();
-      EXPECT_NEAR(problem.p[1], kDecayK, 1e-4 * kDecayK);
+  const std::map<std::string, double>& shortTruth = DecayShortData().truth;
+  ASSERT_EQ(DecayShortData().x.size(), 21u);
+  struct Case {
+    const char* name;
+    CurveProblem (*make)(double, double);
+    double k, sum;  // the minimum: rate and weighted sum of squares (0: not checked)
+  } cases[] = {{"fits", Decay, kDecayK, 0},
+               {"one species short", DecayShort, shortTruth.at("fit_k"), shortTruth.at("fit_sum")}};
+  for (const Case& c : cases) {
+    for (int limit : {2, 100}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(limit));
+      ui().ClearLog();
+      mlmaxiter = limit;
+      CurveProblem problem = c.make(1.0, 1.0);
+      ScopedFitProblem scoped(problem);
+      EXPECT_TRUE(Optimize(nullptr));
+      const std::vector<std::string> boxes = Boxes();
+      if (limit == 2) {
+        EXPECT_EQ(boxes, std::vector<std::string>{"Marquardt-Levenberg not converged"});
+        if (c.sum) {
+          EXPECT_GT(problem.SumOfSquares(), (1 + 1e-5) * c.sum);
+        }
+      } else {
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_NEAR(problem.p[1], c.k, 1e-4 * c.k);
+        if (c.sum) {
+          EXPECT_NEAR(problem.SumOfSquares(), c.sum, 1e-5 * c.sum);
+        }
+      }
     }
   }
 }
@@ -368,7 +442,9 @@ TEST_F(MarquardtTest, TheRunAfterAFitIsAskedForOnceAtItsEnd) {
     ASSERT_NE(release, s.end());
     ASSERT_NE(lastEnd, s.rend());
     EXPECT_GT(release - s.begin(), s.rend() - lastEnd - 1);
-    if (lastRepaint != s.rend()) EXPECT_LT(release - s.begin(), s.rend() - lastRepaint - 1);
+    if (lastRepaint != s.rend()) {
+      EXPECT_LT(release - s.begin(), s.rend() - lastRepaint - 1);
+    }
   }
 }
 
