@@ -2,7 +2,7 @@
 // each item is the leading number of its line (blanks and empty lines before it skipped), the
 // rest of the line is dropped. Items missing at the end of an older, shorter file take their
 // defaults or are asked for, and the file is then written again in the current format.
-// Departures (mended faults and safety):
+// Rules of the reader, for sound results and safety:
 // - Every data file line 3 names is loaded, whatever group size the load commands use.
 // - Line 3 names that could reach outside the data folder are refused with a message.
 // - Counts read from the file are checked before anything is made from them; every value a block
@@ -14,8 +14,8 @@
 // - A titration comes back as its entry left it: raw heats made from the normalised heats as the
 //   entry makes them, and, when its concentrations are recalculated from the volumes, the molar
 //   ratios recalculated as the entry shows and fits them, the file's fitting limits taken
-//   against those ratios (the data file's own ratio column and float products gave other heats
-//   and other fitted points).
+//   against those ratios (the data file's own ratio column and float products would give other
+//   heats and other fitted points).
 // - Data files that cannot be loaded are reported by the caller (AddExperiment) alone, not twice.
 #include <algorithm>
 #include <cfloat>
