@@ -2,56 +2,57 @@
 // mrqcof) on parameters scaled to their start values, with the Jacobian from forward differences
 // of whole model evaluations (steps from MakeMLDPARAMS) and the damped normal equations solved by
 // Cholesky, zero rows dropped.
-// Departures: a zero distance to a confidence limit keeps the point weight 1 (the problem's
-// Residual decides, as the local sum does); "zero differential in mlcof" is shown once per fit;
-// a missing work space is reported and the fit returns false instead of ending the program.
-// Mended faults:
-// - A step that left a parameter's domain (M below 0, log K above 10, a fraction below 0, the
-//   meniscus beyond its range) was taken in the scaled vector while the model clamped the value:
-//   every later derivative of that parameter was 0, so it stayed frozen at the clamp (M = 0,
-//   which gives D = 0). Steps are now held inside the domain: on a closed bound; a step across
-//   an open one such as M = 0 is refused like a step that raised the sum (lambda x 10, no
+// A zero distance to a confidence limit keeps the point weight 1 (the problem's Residual
+// decides, as the local sum does); "zero differential in mlcof" is shown once per fit; a
+// missing work space is reported and the fit returns false, never ending the program.
+// Rules of the iteration, each with its reason:
+// - Steps are held inside each parameter's domain (M not below 0, log K not above 10, a fraction
+//   not below 0, the meniscus within its range): a step taken in the scaled vector while the
+//   model clamped the value would make every later derivative of that parameter 0 and freeze it
+//   at the clamp (M = 0, which gives D = 0). A step stops on a closed bound; a step across an
+//   open one such as M = 0 is refused like a step that raised the sum (lambda x 10, no
 //   evaluation), unless the parameter is already within kNearOpen of it, when it stops a
 //   millionth of its start value inside. A derivative at a bound is taken from the inside, and a
 //   parameter on a bound whose descent points outward stays out of the step.
-// - Derivative steps relative to a parameter's value (1e-4 to 1e-3 of it) changed the float fit
-//   values of a parameter near 0 (a baseline, its slope, a heat capacity; a rate or M driven
-//   towards 0) by a few roundings only: derivatives wrong by per cents or 0 (frozen), steps
-//   rejected near the minimum, fits of titrations ending short of it, "not converged" on nearly
-//   every one, and the end point the same at every Fit. A step whose change of the weighted fit
-//   is below R times the rounding of the fit values is taken again, larger (R from what the sum
-//   resolves, kCorrelation). It depends on the point alone: the former floor at a hundredth of
-//   the start value made the covariance depend on where the fit started.
-// - The residuals and weights of the reference point were read after the derivative
-//   evaluations, from the model as the last displaced point left it (a titration's data follow
-//   its syringe factor); they are read first now.
-// - The fit ended at its second step that lowered the sum by less than MLCHIRELLIM anywhere in
-//   the fit (a short step at a large damping counted too), short of the minimum. It ends when
-//   the undamped step from an accepted point promises less than the sum resolves (the rounding
-//   of the fit values, and each parameter moved by the spacing of its float), at two such small
-//   decreases in a row, or at a too-small step, which ended nothing until the iteration limit
-//   ran out.
-// - A step below MLPARAMRELLIM of the value of every parameter was too small and ended the fit
-//   where it stood, however much it would lower the sum: a meniscus (6 cm, standard error
-//   1e-4 cm) moves less than that within its error, and half the Monte-Carlo refits of a c(s)
-//   fit with the meniscus fitted ended on their start. Such a step is too small only when it
-//   also promises no more than the iteration resolves.
+// - A derivative step whose change of the weighted fit is below R times the rounding of the fit
+//   values is taken again, larger (R from what the sum resolves, kCorrelation). Steps relative to
+//   a parameter's value alone (1e-4 to 1e-3 of it) would change the float fit values of a
+//   parameter near 0 (a baseline, its slope, a heat capacity; a rate or M driven towards 0) by a
+//   few roundings only: derivatives wrong by per cents or 0 (frozen), steps rejected near the
+//   minimum, fits of titrations ending short of it, "not converged" on nearly every one, and the
+//   end point the same at every Fit. The step depends on the point alone, so that the covariance
+//   does not depend on where the fit started (as it would with a floor at a hundredth of the
+//   start value).
+// - The residuals and weights of the reference point are read before the derivative
+//   evaluations; after them they would come from the model as the last displaced point left it
+//   (a titration's data follow its syringe factor).
+// - The fit ends when the undamped step from an accepted point promises less than the sum
+//   resolves (the rounding of the fit values, and each parameter moved by the spacing of its
+//   float), at two such small decreases in a row, or at a too-small step. Ending at the second
+//   step that lowered the sum by less than MLCHIRELLIM anywhere in the fit (a short step at a
+//   large damping counting too) would stop short of the minimum, and a too-small step that ended
+//   nothing would run until the iteration limit.
+// - A step below MLPARAMRELLIM of the value of every parameter is too small only when it also
+//   promises no more than the iteration resolves: on size alone it would end the fit where it
+//   stands, however much it would lower the sum, as a meniscus (6 cm, standard error 1e-4 cm)
+//   moves less than that within its error, and half the Monte-Carlo refits of a c(s) fit with the
+//   meniscus fitted would end on their start.
 // - The end of a fit names every parameter left on a bound ("fit ended with PARAM at its limit
 //   VALUE") and says "Marquardt-Levenberg not converged" when the Gauss-Newton step from the end
 //   point still promises a decrease above kResolutionMargin times what the sum resolves and
-//   above kConvergedDecrease of the sum (after a stall or at the iteration limit), instead of
-//   reporting such a fit like any other; a relative test (1e-5 of the sum) against derivatives
-//   that the float fit values did not resolve said it after nearly every fit.
-// - A key pressed during the evaluation at the result left the stop request set after the fit
-//   had returned as completed; the next fit cleared it, so the stop was lost (an error-surface
-//   map then ran to its end). The fit now returns as stopped.
-// - The sum of a velocity fit jumped with the discretisation of its Lamm runs (grid size, time
-//   steps: 2e-4 of the sum for a change of M by 1e-5), so derivatives were noise and a step was
-//   judged against a sum on another discretisation; the fits stalled. The runs are held
-//   (lamm/step_hold.h, MLLammHold), which makes the sum one smooth function of the parameters;
-//   a trial step is judged on its sum alone, and only an accepted one gets its derivatives
-//   (from the model as the trial left it). Reacting-system runs hold their time steps
-//   (kinetics/held_steps.h), taken afresh at each accepted point before its derivatives.
+//   above kConvergedDecrease of the sum (after a stall or at the iteration limit), so that such
+//   a fit is not reported like any other; a relative test (1e-5 of the sum) against derivatives
+//   that the float fit values do not resolve would say it after nearly every fit.
+// - A key pressed during the evaluation at the result makes the fit return as stopped: returned
+//   as completed with the stop request still set, the next fit would clear the request and the
+//   stop would be lost (an error-surface map would run to its end).
+// - The sum of a velocity fit jumps with the discretisation of its Lamm runs (grid size, time
+//   steps: 2e-4 of the sum for a change of M by 1e-5), so derivatives would be noise and a step
+//   would be judged against a sum on another discretisation, and the fits would stall. The runs
+//   are held (lamm/step_hold.h, MLLammHold), which makes the sum one smooth function of the
+//   parameters; a trial step is judged on its sum alone, and only an accepted one gets its
+//   derivatives (from the model as the trial left it). Reacting-system runs hold their time
+//   steps (kinetics/held_steps.h), taken afresh at each accepted point before its derivatives.
 #include "fit/marquardt.h"
 
 #include <algorithm>
