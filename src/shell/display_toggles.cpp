@@ -3,9 +3,9 @@
 // (248), and Update (257), Show Last Fit Info Again (543), the notes file (216) and the
 // subtraction and restoring of the systematic noise of the raw data (518, 960).
 //
-// Departures: the notes file opens through the platform's editor call with its path as one
-// argument (never a command line); a velocity scan recorded at rotor speed 0 keeps its time when
-// the time base switches to omega-square-t equivalents.
+// The notes file opens through the platform's editor call with its path as one argument (never a
+// command line); a velocity scan recorded at rotor speed 0 keeps its time when the time base
+// switches to omega-square-t equivalents.
 #include <cmath>
 
 #include "dialogs/parameter_display.h"

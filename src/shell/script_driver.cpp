@@ -1,11 +1,11 @@
 // Headless script driver: turns each script line into what a user would do (an answer queued
 // for the next modal interaction, a message posted to the window) and dispatches the messages it
 // caused before the next line.
-// Departure: numbers of a script (ids, keys, canvas coordinates) go through the checked number
-// reader; an id beyond int and a click outside the canvas are refused with the line's error
-// instead of narrowing (a click at 1e300 converted out of range). A command id that no menu
-// command has fails its line instead of doing nothing, and so does an allocation that the
-// system refuses (the program goes on).
+// Numbers of a script (ids, keys, canvas coordinates) go through the checked number reader; an
+// id beyond int and a click outside the canvas are refused with the line's error, never
+// narrowed (a click at 1e300 would convert out of range). A command id that no menu command
+// has fails its line rather than doing nothing, and so does an allocation that the system
+// refuses (the program goes on).
 #include "shell/script_driver.h"
 
 #include <cctype>
