@@ -1,5 +1,5 @@
 // Bad input and odd requests as a user tries them, by script against the main window: one row
-// per finding (each failed before its mend). Nonsense is refused with a message where it enters
+// per finding, each a way the program can fail. Nonsense is refused with a message where it enters
 // and the state stays; memory is estimated before anything is allocated; errors repeated in a
 // loop are shown once; a scripted key reaches a running computation. Run in the release and the
 // instrumented build (Makefile, RELEASE_TOO_TESTS).
