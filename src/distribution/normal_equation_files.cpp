@@ -61,8 +61,8 @@ struct ImportRange {
   bool Holds(double v) const { return (strict ? v > least : v >= least) && v <= most; }
 };
 // Concentrations from 0 and amplitudes from 1e-15, both to 1e15: the fit sums amplitude times
-// concentration over the grid in single precision, which beyond that overflowed (every residual
-// NaN), and an amplitude below it vanished in the single-precision concentration factor.
+// concentration over the grid in single precision, which beyond that overflows (every residual
+// NaN), and an amplitude below it vanishes in the single-precision concentration factor.
 constexpr ImportRange kConcentrationRange{"a concentration", 0, 1e15, false};
 constexpr ImportRange kAmplitudeRange{"an amplitude", 1e-15, 1e15, false};
 
