@@ -176,8 +176,8 @@ struct RefusedModel {
   const char* text;
 };
 
-// Models without a velocity table. The last six had no refusal and ran the reacting solver
-// with the species count an earlier evaluation left: they are refused like the others.
+// Models without a velocity table, each refused; unrefused, the last six would run the
+// reacting solver with the species count an earlier evaluation left.
 constexpr RefusedModel kRefusedModels[] = {
     {&G::bHetABC2Site_indep,
      "not yet implemented for velocity analysis: use special case of multi-site triple complex "
