@@ -237,8 +237,8 @@ TEST_F(ConfigSetTest, FullDiskAtAnyFileOfASaveLeavesTheEarlierSetWhole) {
 }
 
 // A set mixed of two saves (as a crash between the placing of its files leaves it): the reader
-// says which file belongs to another save and changes nothing. Files without a stamp (saved
-// before stamps, or an experiment file saved alone later) are read as before.
+// says which file belongs to another save and changes nothing. Files without a stamp (written
+// without one, or an experiment file saved alone later) are read without the check.
 TEST_F(ConfigSetTest, ASetMixedOfTwoSavesIsRefused) {
   const std::string config = FirstSave();
   ASSERT_FALSE(config.empty());
