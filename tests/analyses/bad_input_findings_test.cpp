@@ -362,7 +362,7 @@ std::vector<Finding> Findings() {
       {"max dc/c 1e-6: an Escape queued before the run taken only at the first scan (minutes)",
        [cs](T& t) {
          t.Run(cs + "answer dialog 405=10 ok\ncommand 212\n");
-         // As a settings file of an older version could still give it.
+         // Set directly: neither the dialog nor the settings file takes it.
          UserRelativeIncrease = 1e-6;
          const auto start = std::chrono::steady_clock::now();
          const ScriptResult r = RunScriptText(*t.window, "answer key Escape\ncommand 213\n");

@@ -260,7 +260,7 @@ TEST_F(ConfigSetTest, ASetMixedOfTwoSavesIsRefused) {
     EXPECT_EQ(VBAR20, Vbar(3));
     EXPECT_EQ(ExperimentInSlot(1), nullptr);
   }
-  // A file without a stamp is not compared: the set of an earlier program, an experiment file
+  // A file without a stamp is not compared: a set written without stamps, an experiment file
   // saved alone after the configuration.
   auto unstamped = [](std::string text) {
     const size_t at = text.find(" (save ");
