@@ -4,8 +4,8 @@
 // repetition: thread CPU time of the run, and the counters "error" (the largest difference of
 // the signal from the reference's at its radii up to 7.15 cm, in units of the loading signal),
 // "amount" (the largest relative drift of a component's amount at a scan) and "steps".
-// Target: every case within 2e-3 of its loading, at most twice the time of the equidistant
-// grid's run with the whole-step splitting (measured on the code before the change).
+// Target: every case within 2e-3 of its loading, in at most twice the time of a run on the
+// equidistant grid with the whole-step splitting.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

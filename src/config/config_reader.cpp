@@ -1,10 +1,9 @@
 // Parser of configuration files: reads the whole file into a ParsedConfig before anything
-// changes. Departures from the file's historical reader, each mending a fault: a line that
-// cannot be read refuses the whole file with a message naming file and line (the old reader
-// had applied every block up to it); a constraint's name is everything before the line's last
-// three numbers (names hold blanks); slot numbers outside 1..iMaxExp and float-store positions
-// outside 1..NFLOATSTORE refuse the file; a settings count above 34 skips the surplus lines;
-// "CALL " chains stop at a file already being read.
+// changes, so a line that cannot be read refuses the whole file with a message naming file and
+// line, and no block before it is applied. A constraint's name is everything before the line's
+// last three numbers (names hold blanks); slot numbers outside 1..iMaxExp and float-store
+// positions outside 1..NFLOATSTORE refuse the file; a settings count above 34 skips the surplus
+// lines; "CALL " chains stop at a file already being read.
 #include "config/config_reader.h"
 
 #include <algorithm>

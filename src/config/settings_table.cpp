@@ -132,7 +132,7 @@ void ReadRow(platform::AppWindow* w, const Row& r, double v, float compressibili
     case Kind::kBool: *r.b = v > 0; break;
     case Kind::kGridSize: {
       // Before the first run nothing is allocated and ChangeNGrid changes nothing: the size
-      // read is taken all the same (it was lost on reopening a configuration).
+      // read is taken all the same, so that reopening a configuration keeps it.
       const int n = FloorToInt(v);
       if (n != nGridSize && !ChangeNGrid(n)) nGridSize = n;
       break;

@@ -2,10 +2,10 @@
 // models after the sixteen slots: one line from the experiment's local concentrations, or one
 // per data file from its per-file rows. Values of the interacting models are shown in µM.
 //
-// Departures: an experiment without local concentrations (or without the per-file rows, as a
-// velocity record has none) shows the labels and links of its lines without the values; the
-// values were read from whatever the pointer held. Every experiment's lines carry the labels of
-// the first experiment's ("c(uM)= ", "ca(tot in uM)= "), where the others showed bare numbers.
+// An experiment without local concentrations (or without the per-file rows, as a velocity
+// record has none) shows the labels and links of its lines without values, as there is nothing
+// to read them from. Every experiment's lines carry the labels of the first experiment's
+// ("c(uM)= ", "ca(tot in uM)= "), so that no line beside the first is a bare number.
 #include "dialogs/concentration_lines.h"
 
 #include "dialogs/experiment_set_view.h"

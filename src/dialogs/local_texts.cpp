@@ -2,8 +2,8 @@
 // titration direction, local concentrations of the species models, and the experiment's lines
 // (signal coefficients and spectral changes, baseline, fitting range, meniscus and bottom,
 // conditions and solver grid).
-// Departure: the lines carry the labels of the first experiment's texts ("locrmsd=", "extA = ",
-// "fitting ", "Meniscus = "); without them an experiment beside the first showed bare numbers.
+// The lines carry the labels of the first experiment's texts ("locrmsd=", "extA = ",
+// "fitting ", "Meniscus = "), so that an experiment beside the first shows no bare numbers.
 #include "dialogs/experiment_set_view.h"
 #include "dialogs/parameter_texts.h"
 #include "dialogs/state.h"

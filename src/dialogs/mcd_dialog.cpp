@@ -1,11 +1,11 @@
 // The hybrid model dialog as a table: one row per field (control id, the check it takes), the
 // variables behind the fields with their fill formats and read-back rules.
 //
-// Departures: a segment that is on with a logarithmic grid needs both s limits above 0; else the
-// OK check answers "Invalid Entry" (a logarithm of a limit at or below 0 has no value). A segment
-// that is on needs a frictional ratio of at least 1 (0 gave every species D = 0), and the
-// storage of all species must fit the memory budget (a resolution of 1e9 allocated for a minute
-// and ended the program); each refusal names its cause.
+// A segment that is on with a logarithmic grid needs both s limits above 0; else the OK check
+// answers "Invalid Entry" (a logarithm of a limit at or below 0 has no value). A segment that is
+// on needs a frictional ratio of at least 1 (0 would give every species D = 0), and the storage
+// of all species must fit the memory budget (a resolution of 1e9 would allocate for a minute and
+// end the program); each refusal names its cause.
 #include "dialogs/mcd_dialog.h"
 
 #include <cmath>

@@ -2,11 +2,11 @@
 // the fewest wavelengths whose template shows it), the variables behind the fields with their
 // fill formats and read-back rules.
 //
-// Departures: the OK check leaves out the controls the template hides. They are filled from the
-// settings and read back as they were, so a refused value stored earlier (a negative extinction
-// of wavelength 3 shown on the two-wavelength template) no longer makes OK impossible. A segment
-// that is on needs a frictional ratio of at least 1 and the storage of the species must fit the
-// memory budget (the fluorescence dialog shares this check).
+// The OK check leaves out the controls the template hides. They are filled from the settings
+// and read back as they were, so a value the check would refuse that sits in a hidden control (a
+// negative extinction of wavelength 3 under the two-wavelength template) cannot make OK
+// impossible. A segment that is on needs a frictional ratio of at least 1 and the storage of the
+// species must fit the memory budget (the fluorescence dialog shares this check).
 #include "dialogs/multiwl_dialog.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // global block from the top of the window at the left of experiment 1's frame, every local
 // block from the top of its own data frame; print uses the caller's offsets and half the step.
 //
-// Departure: on the screen a block never starts left of its experiment's data frame as the
+// On the screen a block never starts left of its experiment's data frame as the
 // canvas shows it (frame x × 1.4), where it would blank the y tick labels; it starts a little
 // inside the frame instead, and each line is held within the frame's width (the desktop narrows
 // a line that needs more), so that a long line of experiment 1 does not run over the tick labels

@@ -197,9 +197,9 @@ enum class AxisKind { Positive, FrictionalRatio };
 // Each axis: minimum not above maximum, increment above 0 (the coarse M axis: at least one
 // point), the minimum in the physical range of its kind; the coarse axes only while the coarse
 // grid is in use. Then the grid these values make, counted and checked as a run counts and
-// checks it (the same function), at most the most a run takes: the dialog once summed the
-// values of each axis' pieces, which counted a grid of 1419 points as 2120 and left out the
-// coarse axes where they are not in use.
+// checks it (the same function), at most the most a run takes: summing the values of each
+// axis' pieces would count a grid of 1419 points as 2120 and leave out the coarse axes where
+// they are not in use.
 std::string AxesRange(T& b, const Axes& a, AxisKind first, AxisKind second) {
   const int axes = b.meniscusCh ? 4 : 2;
   for (int k = 0; k < axes; ++k) {

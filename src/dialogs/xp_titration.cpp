@@ -321,8 +321,8 @@ void TitrationFirstReading(XPRun& r) {
   x.ITCCellConcCorrFactor = ReadCorrectionFactor(r, b.SpecChange3Edit, "Cell");
   x.ITCSyringConcCorrFactor = ReadCorrectionFactor(r, b.SpecChange5Edit, "Syringe");
   if (XPValue(b.redirextBEdit) <= 0) {
-    // The default is the concentration the data were normalised with, where they carry one
-    // (mended fault: 1 was offered, and Enter left the syringe a hundred times too low).
+    // The default is the concentration the data were normalised with, where they carry one:
+    // a fixed 1 would leave the syringe a hundred times too low after a mere Enter.
     const double stored = StoredSyringeConcentration(x);
     const float offered = stored > 0 ? float(stored) : 1.0f;
     float syringe = offered;

@@ -2,13 +2,13 @@
 // equations with the noise eliminated, amplitude/non-negative alternation, then the
 // Marquardt-Levenberg refinement) on a grid whose points are the model's existing components.
 //
-// Departures: the unit signals are computed at concentration factor 1 (the evaluation scales
-// them by the experiment's factor), so that the amplitude that replaces the factor is the
-// experiment's whole scale: replacing a factor that had already scaled the signals made it
-// alternate between runs (1.5, 1, 1.5, ...) and the concentrations with it. A run that stops
-// leaves the factors as they were. Inside a fit an evaluation without a work space (none could
-// be prepared) stops the optimiser like any other failed evaluation, instead of returning the
-// previous fits.
+// The unit signals are computed at concentration factor 1 (the evaluation scales them by the
+// experiment's factor), so that the amplitude that replaces the factor is the experiment's
+// whole scale: replacing a factor that had already scaled the signals would make it alternate
+// between runs (1.5, 1, 1.5, ...) and the concentrations with it. A run that stops leaves the
+// factors as they were. Inside a fit an evaluation without a work space (none could be
+// prepared) stops the optimiser like any other failed evaluation; it never hands back the fits
+// of an earlier evaluation.
 #include "distribution/discrete_run.h"
 
 #include <utility>

@@ -116,8 +116,8 @@ bool AllocateDistributionData() {
   bDistributionPlotArraysAllocated = true;
   bDistributionDataAllocated = true;
   // A one-dimensional model draws its curve over s whatever axes an earlier two-dimensional
-  // model chose (mended fault: after a two-dimensional model c(s) was drawn as marks over s and
-  // f/f0, without an amplitude scale).
+  // model chose; with those axes c(s) would be drawn as marks over s and f/f0, without an
+  // amplitude scale.
   if (!TwoDimensionalDistribution()) {
     AllocateContiPlot();
     return true;

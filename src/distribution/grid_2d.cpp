@@ -1,7 +1,7 @@
 // Two-dimensional grids: axes from the focus and coarse settings, the grid file and the results
 // file.
 //
-// Departures: axis counts are made in double precision (a float sum of the steps can fall short
+// Axis counts are made in double precision (a float sum of the steps can fall short
 // of or overshoot the last value), and counted before any axis is made, so that a grid of more
 // points than an int holds is counted, not wrapped, and a tiny step makes no endless axis. A
 // single coarse end value is added only beyond the focus axis (a coarse max at or below the
@@ -14,8 +14,8 @@
 // above 0, s above 0 on an s-Rh grid, whose M and f/f0 follow from s), their points must give a
 // finite M, D and Rh, and each axis must increase by a spacing whose single-precision reciprocal
 // is finite (the second-derivative operator divides by it): a grid that fails gives its reason,
-// which the run shows, where a file once gave 0 points without a word and a frictional ratio of
-// 0 gave a distribution of NaN.
+// which the run shows, so that no file gives 0 points without a word and no frictional ratio
+// of 0 gives a distribution of NaN.
 #include "distribution/grid_2d.h"
 
 #include <algorithm>

@@ -1,20 +1,20 @@
 // Maximum-entropy regularisation and the weight search: a stepping search over the logarithm
 // of the weight with coarse (0.5), medium (0.125) and adaptive steps, bracketing, halving and a
 // final secant step, each evaluation restarting from the best distribution found so far.
-// Departures, each a mended fault:
-// - the plateau stepping (F unchanged) was unbounded, polled no key and let a negative step
-//   grow without limit: it grows while |dx| < 0.5, counts its steps as cycles (200 at most)
-//   and ends on a key press like the search itself;
+// Guards of the search, each against a way it could fail:
+// - the plateau stepping (F unchanged) grows its step only while |dx| < 0.5, whatever its
+//   sign, counts its steps as cycles (200 at most) and ends on a key press like the search
+//   itself, so that it is bounded and can be stopped;
 // - with two grid points the weight scale divides by 6n - 12 = 0: refused like one point;
-// - on a sign change the coarse and medium approaches stepped half their fixed step (0.25,
-//   0.0625) whatever the bracket: after a step back to the best point (which re-opens them)
-//   the search could jump out of a bracket narrower than that and cycle until the cycle limit
-//   (found on tanh(x - x0) - r); the step is now at most half the bracket;
-// - the local-minimum exit restored the best distribution but left the amplitudes of the last
-//   evaluation; it restores the amplitudes that belong to it;
-// - the flat stretch was F unchanged to the last bit, so that rounding in the solve decided
-//   between steps growing to 0.5 and steps of 0.125 over a long flat start (and then the cycle
-//   limit): a change below 5 % of tol, under the solver's own tolerance, now counts as none;
+// - on a sign change the coarse and medium approaches step at most half the bracket, not half
+//   their fixed step (0.25, 0.0625) whatever the bracket: after a step back to the best point
+//   (which re-opens them) a fixed step could jump out of a narrower bracket and cycle until the
+//   cycle limit (as on tanh(x - x0) - r);
+// - the local-minimum exit restores the best distribution together with the amplitudes that
+//   belong to it, not those of the last evaluation;
+// - a flat stretch is a change of F below 5 % of tol, under the solver's own tolerance: with F
+//   unchanged to the last bit, rounding in the solve would decide between steps growing to 0.5
+//   and steps of 0.125 over a long flat start (and then the cycle limit);
 // - near the root the adaptive and secant steps could jump about within a noisy F: once the
 //   root is bracketed every step stays inside the bracket (bisecting when it would leave it or
 //   when the bracket has not halved in three steps), and a bracket narrower than 1e-7 in

@@ -2,7 +2,7 @@
 // relation at standard conditions, a discrete species from its own (possibly linked) molar
 // mass, a grid point from the molar mass its segment's frictional ratio gives at that s.
 //
-// Departures: a segment of one point holds smin (no 0/0); a link whose base species lies
+// A segment of one point holds smin (no 0/0); a link whose base species lies
 // outside 1..MAXMIXCONTIDISC is ignored; a logarithmic segment with a limit ≤ 0 is built
 // linear in s (no NaN); in the fluorescence layout a segment that carries no channel adds no
 // entries (its length is counted so) but keeps its place in the short list, so that the later

@@ -1,8 +1,8 @@
 // The per-experiment overlays of the distribution plot: discrete amounts as drop lines,
 // segments as bold curves, the g*(s,t) broadening in grey and the priors as dashes.
 //
-// Departure (mended fault): a species with s or M not positive has no diffusion and no width;
-// it gets no broadening curve instead of a division by zero.
+// A species with s or M not positive has no diffusion and no width; it gets no broadening
+// curve, as its width would divide by zero.
 #include "distribution/mcd_metafiles.h"
 
 #include <cmath>

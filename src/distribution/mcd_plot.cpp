@@ -1,9 +1,9 @@
 // The distribution plot of the hybrid model family, its s range and the integration over a range.
 //
-// Departures (mended faults): a plot that is set up again drops the axis curves of its previous
-// set-up (they pointed at the freed range curve) and the range arrays are not leaked; the
-// integration copies each name bounded to its buffer; the axis curves follow the experiments
-// loaded (or removed) after the set-up, so a model chosen before the data still gets its axes.
+// A plot that is set up again drops the axis curves of its previous set-up (they point at the
+// range curve it frees) and releases the range arrays; the integration copies each name bounded
+// to its buffer; the axis curves follow the experiments loaded (or removed) after the set-up,
+// so a model chosen before the data still gets its axes.
 #include "distribution/mcd_plot.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The local and the global hybrid run.
 //
-// Departures: after an interrupted, failed or skipped Lamm step the list copies of every species
-// that was to be solved are reset, so that the next run solves them again instead of reusing
-// solutions computed for other values; in the global run also those of the experiments whose
+// After an interrupted, failed or skipped Lamm step the list copies of every species that was
+// to be solved are reset, so that the next run solves them again and reuses no solutions
+// computed for other values; in the global run also those of the experiments whose
 // step had not come yet. With the threads on, the global run solves the experiments that take
 // the list route as one list after the others (same solutions, no idle workers at the end of
 // each experiment's list). Species solved one by one are evaluated at unit loading

@@ -1,12 +1,11 @@
 // Solver matrices, residual sums, densities and the partial-boundary alternation of the hybrid
 // distributions.
 //
-// Departures: a partial-boundary step whose residual is computed over no points returns 0, so
-// the alternation ends at once instead of dividing by zero. The alternation is converged when the
-// residual has settled (1e-6, relative or absolute, as before) and the amplitudes changed by at
-// most 1e-8 of the largest one in the last pair: slowly converging alternations used to stop
-// on the residual alone with amplitudes a tenth of a percent away from the least-squares
-// solution.
+// A partial-boundary step whose residual is computed over no points returns 0, so the
+// alternation ends at once and never divides by zero. The alternation is converged when the
+// residual has settled (1e-6, relative or absolute) and the amplitudes changed by at most 1e-8
+// of the largest one in the last pair: on the residual alone a slowly converging alternation
+// would stop with amplitudes a tenth of a percent away from the least-squares solution.
 #include "distribution/mcd_solve.h"
 
 #include <algorithm>

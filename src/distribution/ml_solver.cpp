@@ -1,12 +1,12 @@
 // Marquardt-Levenberg minimisation (after mrqmin/mrqcof of Numerical Recipes in C, 2nd ed.,
 // section 15.5) of the global sum of squares over the concentrations of a distribution, with
 // the amplitudes of the experiments eliminated analytically and non-negativity kept by steps
-// truncated at the constraint and by blocked directions. Departures: the entropy logarithms
-// are taken after the amplitude normalisation has rescaled c (before, they belonged to the
-// unscaled c); an experiment whose c'A c is 0 gets amplitude derivatives 0, not a division by 0;
-// the curvature rebuilt after an accepted step keeps the entropy term 0.5 lambda / c_k of its
-// diagonal (without it the steps of small concentrations overshot, were cut back at the
-// constraint and rejected, and the solve stopped short of the minimum).
+// truncated at the constraint and by blocked directions. The entropy logarithms are taken
+// after the amplitude normalisation has rescaled c, so that they belong to the scaled c; an
+// experiment whose c'A c is 0 gets amplitude derivatives 0, not a division by 0; the curvature
+// rebuilt after an accepted step keeps the entropy term 0.5 lambda / c_k of its diagonal
+// (without it the steps of small concentrations overshoot, are cut back at the constraint and
+// rejected, and the solve stops short of the minimum).
 #include "distribution/ml_solver.h"
 
 #include <algorithm>

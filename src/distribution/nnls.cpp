@@ -1,8 +1,8 @@
 // The active-set method of Lawson and Hanson on the normal equations, each trial solution of the
 // free variables by a Cholesky factorisation of their sub-matrix (numeric/nnls.h). A variable
 // enters when its gradient exceeds 1e-10 in single precision; at most n^2 outer iterations.
-// Departure: the unconstrained fall-back after either failure used to hand back negative
-// concentrations and report success; it now sets them to 0 and reports false.
+// The unconstrained fall-back after either failure sets negative concentrations to 0 and
+// reports false, so that no negative concentration is handed back as a success.
 #include "distribution/nnls.h"
 
 #include "distribution/work_space.h"

@@ -1,14 +1,14 @@
 // Export and import of the normal equations of a continuous distribution.
 //
-// Departures: without a results path (it is set at start-up) nothing is written, rather than
-// files named "_export.txt" ... in the working folder. Each file is written whole to a temporary name and renamed, and the index file
-// after the species and normal-equation files, so that a failed export leaves no partial file
-// and no index naming files that were not written. The import reads both result files before
-// it replaces anything, and refuses with "could not read %s" (caption "ERROR") a file that holds
-// fewer or more numbers than the problem has, anything but numbers, or a value outside the
-// solver's domain (a concentration outside 0 to 1e15, an amplitude outside 1e-15 to 1e15, beyond
-// which the single-precision fit overflows or the concentration factor vanishes; the message
-// then names the value and its range): c and a stay as they were.
+// Without a results path (it is set at start-up) nothing is written, so that no files named
+// "_export.txt" ... land in the working folder. Each file is written whole to a temporary name and
+// renamed, and the index file after the species and normal-equation files, so that a failed export
+// leaves no partial file and no index naming files that were not written. The import reads both
+// result files before it replaces anything, and refuses with "could not read %s" (caption "ERROR")
+// a file that holds fewer or more numbers than the problem has, anything but numbers, or a value
+// outside the solver's domain (a concentration outside 0 to 1e15, an amplitude outside 1e-15 to
+// 1e15, beyond which the single-precision fit overflows or the concentration factor vanishes; the
+// message then names the value and its range): c and a stay as they were.
 #include "distribution/normal_equation_files.h"
 
 #include <string>
@@ -61,8 +61,8 @@ struct ImportRange {
   bool Holds(double v) const { return (strict ? v > least : v >= least) && v <= most; }
 };
 // Concentrations from 0 and amplitudes from 1e-15, both to 1e15: the fit sums amplitude times
-// concentration over the grid in single precision, which beyond that overflowed (every residual
-// NaN), and an amplitude below it vanished in the single-precision concentration factor.
+// concentration over the grid in single precision, which beyond that overflows (every residual
+// NaN), and an amplitude below it vanishes in the single-precision concentration factor.
 constexpr ImportRange kConcentrationRange{"a concentration", 0, 1e15, false};
 constexpr ImportRange kAmplitudeRange{"an amplitude", 1e-15, 1e15, false};
 

@@ -2,7 +2,7 @@
 // active experiment, their normal equations, one amplitude per experiment and a non-negative
 // distribution shared by all, solved with or without regularisation.
 //
-// Departures: a grid of more points than a run can hold (kMaxDistributionPoints) is refused
+// A grid of more points than a run can hold (kMaxDistributionPoints) is refused
 // with a message before anything is allocated, the last grid and its distribution kept. The
 // work space and the window's device context are released on every return
 // (not only on the paths that free them explicitly). A kept work space whose experiments have

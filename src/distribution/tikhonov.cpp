@@ -1,7 +1,7 @@
 // Tikhonov-Phillips regularisation (second derivative) with the weight chosen by F-statistics
-// at the probability level AcceptedVarianceRatio. Departures: two grid points are refused like
-// one (the weight scale divides by 6n - 12); an inner iteration whose penalised sum is 0 counts
-// as converged instead of dividing by it.
+// at the probability level AcceptedVarianceRatio. Two grid points are refused like one (the
+// weight scale divides by 6n - 12); an inner iteration whose penalised sum is 0 counts as
+// converged, as nothing can be divided by it.
 #include "distribution/tikhonov.h"
 
 #include <algorithm>

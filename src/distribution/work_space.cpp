@@ -1,6 +1,6 @@
 // The work space of a global distribution run: allocation as a whole, release on every path;
 // nothing is allocated when the estimate of the whole exceeds the memory budget (a message says
-// so, where a large grid used to be refused only when an allocation failed, after gigabytes).
+// so), so that a large grid is refused before gigabytes are allocated, not when one fails.
 #include "distribution/work_space.h"
 
 #include <memory>

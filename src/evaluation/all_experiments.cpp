@@ -18,9 +18,9 @@
 // After a key press or a failure, solutions not begun are skipped and experiments with a
 // solution that did not finish get no tail.
 //
-// Departure (mended fault): the species loop of each evaluation clears BKBINTERRUPT, so a key
-// press or solver failure in an earlier experiment used to be lost to the caller (a fit went on
-// after it); the flag is set again for the caller when any evaluation saw one.
+// The species loop of each evaluation clears BKBINTERRUPT, which would lose a key press or
+// solver failure in an earlier experiment to the caller (a fit would go on after it); the flag
+// is therefore set again for the caller when any evaluation saw one.
 #include <algorithm>
 #include <atomic>
 #include <memory>

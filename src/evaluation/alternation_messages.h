@@ -3,8 +3,8 @@
 // once per fit (the fit command clears pbNoiseMessageShownInFit through
 // ResetNoiseAlgebraWarnings). The alternation without amplitudes stays quiet during fits and
 // after the user interrupted.
-// Departure, mending a fault: the alternation with amplitudes showed message (1) at every
-// iteration, up to 1001 modal boxes per evaluation and in every step of a fit.
+// The alternation with amplitudes follows the same rule: shown at every iteration, message (1)
+// would be up to 1001 modal boxes per evaluation and in every step of a fit.
 #pragma once
 
 namespace noise {

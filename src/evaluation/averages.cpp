@@ -2,10 +2,10 @@
 // grid point over the scans in which it is fitted, over all fitted points; the scan centring;
 // and the noise estimates taken from residual averages. Sums run in double.
 //
-// Departure: the eliminations never centre the common-grid data in place; they read the
-// centred values through the stored scan averages instead (noise_support.h), so the data stay
-// bit for bit as they were. SubtractScanAverages and AddScanAverages remain for the callers that
-// want the centred arrays themselves.
+// The eliminations never centre the common-grid data in place; they read the centred values
+// through the stored scan averages (noise_support.h), so the data stay bit for bit as they were.
+// SubtractScanAverages and AddScanAverages serve the callers that want the centred arrays
+// themselves.
 #include <vector>
 
 #include "evaluation/noise_support.h"
@@ -131,7 +131,7 @@ void CExperiment::MakeLammFitAvgs(int nc, int* cindx) {
   }
 }
 
-// Departure: without fitted points (n_V = 0) the total averages are 0.
+// Without fitted points (n_V = 0) the total averages are 0.
 void CExperiment::MakeTotalLammAvgs(int nc, int* cindx) {
   for (int k = 1; k <= nc; ++k) {
     const int c = cindx[k];

@@ -2,9 +2,9 @@
 // calculator by model flag and number of concentration columns (tables), the offer of a zero C
 // column where a competition model meets two-column data, and the refusals.
 //
-// Departure (mended fault): light scattering under a hetero-association without a
-// light-scattering form kept its zero signal in silence, so a fit of nothing looked like a
-// result; the cell now tells the user once per command (the signal stays at zero).
+// Light scattering under a hetero-association without a light-scattering form keeps a zero
+// signal, and the cell tells the user so once per command: in silence a fit of nothing would
+// look like a result.
 #include <span>
 
 #include "evaluation/evaluation_steps.h"

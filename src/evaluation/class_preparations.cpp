@@ -3,9 +3,9 @@
 // coefficients at the experiment's conditions, the non-participating species and the
 // concentration dependence of the non-ideal self-association.
 //
-// Departure (mended fault): both preparations also make component 1 exist. Left switched off by
-// a species model, it kept the noise eliminations from seeing the model's signal, and every
-// evaluation gave the same fit whatever the parameters.
+// Both preparations also make component 1 exist. Left switched off by a species model, it would
+// keep the noise eliminations from seeing the model's signal, and every evaluation would give
+// the same fit whatever the parameters.
 #include <cmath>
 
 #include "evaluation/evaluation_steps.h"

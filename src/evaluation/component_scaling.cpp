@@ -84,7 +84,7 @@ void CExperiment::RescaleLammFits(int nc, int* cindx, float* newconcs) {
   }
 }
 
-// Departure: without existing components there is no first component, and nothing changes.
+// Without existing components there is no first component, and nothing changes.
 void CExperiment::MakeConcsToC1Fractions() {
   if (!SpeciesModel()) return;
   const int first = FirstExisting();

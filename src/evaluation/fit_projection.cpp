@@ -2,9 +2,9 @@
 // each scan's radii by linear interpolation, with RI or the baseline offset added; and the
 // weighted mean residual on the data radii that the baseline offset is taken from.
 //
-// Departures, each mending a fault: a scan onto which the common grid cannot be carried
-// gets a fit of 0 (it kept its old fit and had its signals added from stale scratch); the
-// exclusion mask is never read past its end.
+// A scan onto which the common grid cannot be carried gets a fit of 0, so that it keeps no fit
+// of an earlier evaluation and gets no signals added from stale scratch; the exclusion mask is
+// never read past its end.
 #include <vector>
 
 #include "evaluation/noise_support.h"

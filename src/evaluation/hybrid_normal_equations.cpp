@@ -3,11 +3,11 @@
 // update mode over the flagged species, the experiment weights of the global model, and the
 // partial-boundary builders and alternation steps for TI with RI.
 //
-// Departures: as the continuous builders, nothing is centred in place and the rows may be spread
-// over worker threads; the experiments of the global run can be built, and their fits made,
-// together on one run of the workers (the same bits). Without fitted points a weight's W/n term and a step's residual are 0
-// instead of a division by zero. The partial-boundary steps subtract the averages at every point
-// of the fitted ranges.
+// As in the continuous builders, nothing is centred in place and the rows may be spread over worker
+// threads; the experiments of the global run can be built, and their fits made, together on one run
+// of the workers (the same bits). Without fitted points a weight's W/n term and a step's residual
+// are 0, as nothing can be divided by the count. The partial-boundary steps subtract the averages
+// at every point of the fitted ranges.
 #include "evaluation/hybrid_normal_equations.h"
 
 #include <cmath>

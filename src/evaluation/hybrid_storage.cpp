@@ -3,11 +3,11 @@
 // with averages and solver work arrays (one block), and the global system (one block). Each
 // block is zero-filled and carved into 1-based rows; the record keeps it behind its handle.
 //
-// Departures: releasing the signals through the record (FreeMCDLammFitData, which the record's
-// destructor calls) releases the normal equations and the global system as well, so that no
-// block outlives its experiment; a block is sized only after the memory estimate of the set's
-// storage for that many species fits the budget (evaluation/storage_estimate.h): a resolution of
-// 1e9 allocated for minutes and ended in an uncaught std::bad_alloc.
+// Releasing the signals through the record (FreeMCDLammFitData, which the record's destructor
+// calls) releases the normal equations and the global system as well, so that no block outlives
+// its experiment; a block is sized only after the memory estimate of the set's storage for that
+// many species fits the budget (evaluation/storage_estimate.h): a resolution of 1e9 would
+// allocate for minutes and end in an uncaught std::bad_alloc.
 #include <cstddef>
 #include <vector>
 

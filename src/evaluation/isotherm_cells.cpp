@@ -3,9 +3,9 @@
 // and three-component models (calculator by data type, model flag and number of concentration
 // and species columns; the offer of a zero C column to the competition models). Tables.
 //
-// Departure (mended fault): the warnings that the cells repeated at every evaluation (the
-// unknown incompetent oligomer, the non-participating species of a molar-mass or hetero-
-// association isotherm) are shown once per command, not once per objective evaluation of a fit.
+// The warnings of the cells (the unknown incompetent oligomer, the non-participating species
+// of a molar-mass or hetero-association isotherm) are shown once per command, not once per
+// objective evaluation of a fit.
 #include <span>
 
 #include "evaluation/evaluation_steps.h"

@@ -2,9 +2,8 @@
 // data arrays and the program-wide Lamm options, running it, turning its code into the error
 // flags and reporting them.
 //
-// Departure (mended fault): a run that ends with any failure code sets BKBINTERRUPT, so that
-// the species loop stops instead of fitting a partial signal (as the threaded simulation of
-// reacting systems already did).
+// A run that ends with any failure code sets BKBINTERRUPT, so that the species loop stops and
+// fits no partial signal (as the threaded simulation of reacting systems does too).
 #include "dialogs/state.h"
 #include "evaluation/evaluation_steps.h"
 #include "distribution/state.h"

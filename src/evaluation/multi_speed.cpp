@@ -74,7 +74,7 @@ void CExperiment::MultiEqRescaleLammFits(int nc, int* cindx, float** newconcs) {
   }
 }
 
-// Departure: without existing components nothing changes (there is no first component).
+// Without existing components nothing changes (there is no first component).
 void CExperiment::MultiEqMakeConcsToC1Fractions() {
   if (!SpeciesModel()) return;
   const int first = FirstExisting();

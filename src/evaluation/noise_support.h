@@ -63,8 +63,8 @@ inline Range RegionRange(const CExperiment& x, Region r, int f) {
 }
 
 // The sums of the normal equations for NC components, each one a variable of its own, so that
-// the compiler keeps them in registers (as an array they were kept in memory and every point
-// waited for the last point's store).
+// the compiler keeps them in registers (as an array they would be kept in memory and every
+// point would wait for the last point's store).
 template <int NC>
 struct NormalSums {
   double b1 = 0, b2 = 0, b3 = 0, b4 = 0;

@@ -3,15 +3,15 @@
 // baseline offset, the time-invariant noise TI (also over the partial-boundary positions), the
 // radially-invariant noise RI, or both; their weighting, and the fit rebuilt from the solution.
 //
-// Departures: the data and signals are never centred in place; every sum reads them centred
-// through the stored averages in double precision, so they stay bit for bit as they were. The
-// rows of A and the scans of the fit may be spread over worker threads (bWITHMULTITHREAD): each
-// entry is summed by one thread in the serial order, so any thread count gives the same bits. On
-// the workers a full build sums four neighbouring rows side by side, reading each scan's signals
-// once for them; several builds (the experiments of a global model) can share one run of the workers. An
-// update sums the entries of its flagged species in runs of rows (to the full build's bits) and
-// reports its progress per run. Without fitted points an average is 0 (the weight then takes its
-// W/n term as 0), instead of a division by zero. The fit sums c_p·L_p on the common grid and
+// The data and signals are never centred in place; every sum reads them centred through the stored
+// averages in double precision, so they stay bit for bit as they were. The rows of A and the scans
+// of the fit may be spread over worker threads (bWITHMULTITHREAD): each entry is summed by one
+// thread in the serial order, so any thread count gives the same bits. On the workers a full build
+// sums four neighbouring rows side by side, reading each scan's signals once for them; several
+// builds (the experiments of a global model) can share one run of the workers. An update sums the
+// entries of its flagged species in runs of rows (to the full build's bits) and reports its
+// progress per run. Without fitted points an average is 0 (the weight then takes its W/n term as
+// 0), as nothing can be divided by the count. The fit sums c_p·L_p on the common grid and
 // interpolates the sum once (the same by linearity).
 #include "evaluation/normal_equations.h"
 
@@ -606,7 +606,7 @@ PackStore& ThePackStore() {
 // A full build through packed columns: column 0 the centred data, 1..M the centred species,
 // packed in panels of kGramPanel point by point; the sums of panel pairs are taken over chunks of
 // points, each sum adding its points in scan order as Row does (the same bits on any thread
-// count). Without its storage the rows are built as before.
+// count). Without its storage the rows are built row by row (BuildBlocks).
 class PackedBuild {
  public:
   explicit PackedBuild(Builder& b) : b_(b) {

@@ -3,9 +3,9 @@
 // the amplitudes) is one grid-point centring; TI with RI is found by alternating least squares
 // (block coordinate descent: TI for the given RI, then RI for the given TI), which lowers the
 // rms residual at every step.
-// Departures, each mending a fault: the messages are shown at most once per call, and during a
-// fit at most once per fit (alternation_messages.h); the convergence test looks at the absolute
-// change first, so a perfect fit (previous rms 0) never divides by zero.
+// The messages are shown at most once per call, and during a fit at most once per fit
+// (alternation_messages.h); the convergence test looks at the absolute change first, so a
+// perfect fit (previous rms 0) never divides by zero.
 #include <cmath>
 
 #include "evaluation/alternation_messages.h"

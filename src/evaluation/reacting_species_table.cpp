@@ -3,9 +3,9 @@
 // ratio), the log10 terms whose sum x gives KD = 10^-x, the log10 terms of its koff and what its
 // dissociation yields. Masses and signals are the composition-weighted sums of the components'.
 //
-// Departure (mended fault): the signals of the hetero-associations carry the experiment's
-// concentration factor, as the incompetent runs and every other concentration of the experiment
-// do (before, a factor of 2 doubled only the incompetent part of the signal).
+// The signals of the hetero-associations carry the experiment's concentration factor, as the
+// incompetent runs and every other concentration of the experiment do, so that a factor of 2
+// doubles the whole signal, not only its incompetent part.
 #include <array>
 #include <cmath>
 #include <span>
@@ -176,8 +176,8 @@ struct RefusedModel {
   const char* text;
 };
 
-// Models without a velocity table. The last six had no refusal and ran the reacting solver
-// with the species count an earlier evaluation left: they are refused like the others.
+// Models without a velocity table, each refused; unrefused, the last six would run the
+// reacting solver with the species count an earlier evaluation left.
 constexpr RefusedModel kRefusedModels[] = {
     {&G::bHetABC2Site_indep,
      "not yet implemented for velocity analysis: use special case of multi-site triple complex "

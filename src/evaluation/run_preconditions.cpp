@@ -3,12 +3,12 @@
 // coefficients copied, rotor speeds of concentration-linked experiments compared, meniscus and
 // bottom required.
 //
-// Departures (mended faults):
+// Two guards:
 // - The bound moves of the fitting limits skip a limit of 0 (not set yet; the evaluation
-//   defaults it afterwards): a left limit of 0 used to set the maximum meniscus to 0, removing
-//   the bound, with a message about an inconsistency that did not exist.
-// - Normalised spectroscopy data at a point without any component (free signal 0) become 0
-//   instead of a division by zero.
+//   defaults it afterwards): a left limit of 0 would set the maximum meniscus to 0, removing
+//   the bound, with a message about an inconsistency that does not exist.
+// - Normalised spectroscopy data at a point without any component (free signal 0) become 0,
+//   as the signal cannot divide them.
 #include <algorithm>
 
 #include "evaluation/meniscus_bottom_ranges.h"

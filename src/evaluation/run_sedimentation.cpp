@@ -3,9 +3,8 @@
 // global-state solvers, the dispatch by model class and experiment type (a table of cells and
 // refusal texts), and the tail.
 //
-// Departures (mended faults):
-// - The concentrations of the non-participating species are released on every return after
-//   the class preparation made them, not only in the tail.
+// The concentrations of the non-participating species are released on every return after the
+// class preparation made them, not only in the tail.
 #include "evaluation/evaluation_steps.h"
 #include "evaluation/evaluation.h"
 #include "evaluation/model_links.h"

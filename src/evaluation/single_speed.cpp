@@ -4,8 +4,8 @@
 // the noise terms are removed by centring data and signals with their scan, grid-point or total
 // averages, the amplitudes solved from the small normal system by NNLS, and the noise then
 // taken from residual averages.
-// Departure: the centred data are read through the stored averages rather than made in place,
-// so the common-grid data are left exactly as they were (see averages.cpp).
+// The centred data are read through the stored averages, never made in place, so the
+// common-grid data are left exactly as they were (see averages.cpp).
 #include "evaluation/noise_support.h"
 
 using namespace noise;

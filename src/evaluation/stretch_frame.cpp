@@ -2,9 +2,9 @@
 // higher speeds, so TI is a function of the reference point u of the scan at the lowest speed,
 // seen in scan f at grid point u + sigma_f (frame.h). Averages, centring and the joint system
 // run in that frame; the fit of each scan is built from its own shifted TI.
-// Departure, mending a fault: where the common range ends fewer than sigma_max points before
-// the grid's end, the shifted ranges read past it; the fitted reference points now end at
-// N - sigma_max, so every shifted range stays on the grid.
+// The fitted reference points end at N - sigma_max, so every shifted range stays on the grid:
+// where the common range ends fewer than sigma_max points before the grid's end, the shifted
+// ranges would otherwise read past it.
 #include "evaluation/frame.h"
 
 using namespace noise;

@@ -3,10 +3,10 @@
 // (or, with bNewSedReactSimulation off, the global-state reacting evolution), then the
 // incompetent fractions and the non-participating species added to its signal.
 //
-// Departures of the global-state run (mended faults): the fixed step that a run with bSRFixedDt
-// halves on negative concentrations is restored after the run, and the forced back-diffusion
-// shut-off follows the experiment's own switch at every run, so that no run's settings leak
-// into the next run of any experiment.
+// In the global-state run the fixed step that a run with bSRFixedDt halves on negative
+// concentrations is restored after the run, and the forced back-diffusion shut-off follows the
+// experiment's own switch at every run, so that no run's settings leak into the next run of any
+// experiment.
 #include <memory>
 
 #include "dialogs/state.h"

@@ -9,19 +9,19 @@
 // on the program-wide work storage. The kinetic path runs the reacting-system solver object, or
 // with bNewSedReactSimulation off the global-state reacting evolution.
 //
-// Departures:
+// Choices of these runs, with their reasons:
 // - The single associating species takes the component-A signal (pfConcentration[1], with the
-//   loading concentration) as its amplitude; the unit amplitude ignored the loading.
+//   loading concentration) as its amplitude; a unit amplitude would ignore the loading.
 // - The incompetent k-mer of the two-step isodesmic model takes the D that the Svedberg
 //   relation gives for its s and mass k × M1 at the experiment's conditions.
 // - The unknown-oligomer and invalid non-participating warnings are shown once per command.
 // - An extinction coefficient of A of 0 or below, which leaves the signal-unit association
 //   constants undefined, refuses the global-state run as bad parameters.
 // - Work storage made for the Claverie grid is made again when the moving grid is chosen without
-//   a rebuild (the moving-hat evolution found no storage and left the fit at zero).
+//   a rebuild (else the moving-hat evolution would find no storage and leave the fit at zero).
 // - The global-state run takes its step-size controls from the user's "max dc/c" as the Lamm
-//   solver object does (the maximum, 0.05 and 0.2 of it); the fixed 1.0, 0.1 and 0.5 let the
-//   boundary drift by 5e-3 of the loading.
+//   solver object does (the maximum, 0.05 and 0.2 of it); fixed controls of 1.0, 0.1 and 0.5
+//   would let the boundary drift by 5e-3 of the loading.
 #include <cmath>
 #include <memory>
 

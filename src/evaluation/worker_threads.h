@@ -8,13 +8,13 @@
 // run costs no thread creation; each run still hands worker t its own body. After its body a
 // thread stays awake for a short while, so that the next run of a fit starts it without a
 // wake-up; it yields its core meanwhile and goes to sleep at once when others want the core.
-// Where the system can make no more threads, or a memory limit of the process leaves no room
-// for another thread's stack (numeric/memory_budget.h), the window thread runs the bodies of the
-// workers that have none itself, after handing out the others (it used to end with an uncaught
-// std::system_error); after such a run the kept threads end, so that their stacks are given
-// back to the allocations that follow. A body that ends with an exception (an allocation
-// refused) does not end the program: the run waits for the other workers and then rethrows the
-// first such exception on the window thread, for the command that asked to report.
+// Where the system can make no more threads, or a memory limit of the process leaves no room for
+// another thread's stack (numeric/memory_budget.h), the window thread runs the bodies of the
+// workers that have none itself, after handing out the others (so no uncaught std::system_error
+// ends the program); after such a run the kept threads end, so that their stacks are given back to
+// the allocations that follow. A body that ends with an exception (an allocation refused) does not
+// end the program: the run waits for the other workers and then rethrows the first such exception
+// on the window thread, for the command that asked to report.
 #pragma once
 #include <functional>
 

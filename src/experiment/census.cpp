@@ -2,10 +2,10 @@
 // are loaded (all of one kind, at least one of a kind, titrations that differ in a condition).
 // One table of (flag, test) rows, evaluated in order by one loop; later rows may read earlier
 // flags.
-// Departure: the temperatures of titrations vary only when they spread over more than
-// kItcSameTemperatureC (0.5 °C); the exact comparison refused the buffer-linkage model for
-// measured runs at 25.004 and 25.019 °C, and a tolerance of 0.1 °C around the first one still
-// refused replicates at 25.016 and 25.165 °C.
+// The temperatures of titrations vary only when they spread over more than
+// kItcSameTemperatureC (0.5 °C): an exact comparison would refuse the buffer-linkage model for
+// measured runs at 25.004 and 25.019 °C, and a tolerance of 0.1 °C around the first one would
+// still refuse replicates at 25.016 and 25.165 °C.
 #include <cmath>
 #include <vector>
 

@@ -3,10 +3,10 @@
 // mean radial range with every set re-gridded linearly onto it (intensity scans as
 // pseudo-absorbances log10(I / Iref)).
 //
-// Departure (mended fault): the number of grid points is counted with an integer from the span
-// instead of stepping a single-precision radius by 0.001, which never ends once the span is so
-// large (about 32768, as correlation lag times reach) that adding the step no longer changes it.
-// A grid of more than kMaxCommonGridPoints is refused instead of allocated.
+// The number of grid points is counted with an integer from the span, not by stepping a
+// single-precision radius by 0.001, which would never end once the span is so large (about
+// 32768, as correlation lag times reach) that adding the step leaves the radius unchanged.
+// A grid of more than kMaxCommonGridPoints is refused before anything is allocated.
 #include <algorithm>
 #include <climits>
 #include <cmath>

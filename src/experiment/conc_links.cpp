@@ -2,7 +2,7 @@
 // experiment's loading concentrations of A, B or C. Links between multi-speed equilibrium
 // experiments that cannot work are repaired first; then every linked experiment receives the
 // values of the experiment it names, in slot order.
-// Departure: every link is read through LinkedSlot, so an entry outside the slots or naming an
+// Every link is read through LinkedSlot, so an entry outside the slots or naming an
 // empty slot counts as the experiment's own link and is never followed.
 #include <algorithm>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // (text mode; Ctrl-Z ends it) and take values by keyword: the first occurrence of the keyword,
 // the first marker character (colon, equals sign, tab or quote) at or after it, then the next
 // blank-separated token.
-// Departures, mending faults: every walk through the text is bounded by its end, so a missing
-// keyword, marker, block or number refuses the file instead of reading outside the text; channel
+// Every walk through the text is bounded by its end, so a missing keyword, marker, block or
+// number refuses the file and nothing is read outside the text; channel
 // counts are checked against the arrays (PhotoCor at most 1000) and against the numbers the file
 // holds; a zero baseline and a curve without points are refused; a block header "Measurement
 // number 1" is not taken from "Measurement number 12"; a write that fails fails the converter.

@@ -2,13 +2,12 @@
 // The reader counts the data rows by line ends (from the type line on; a line beginning with the
 // digit 0 switches counting off, a later line beginning with A or C on again) and then reads the
 // text after the first line as one stream of blank-separated tokens.
-// Departures, each mending a fault: the temperature keeps its fraction (it was truncated to whole
-// degrees although the writer writes six decimals); a last data line without a line end is read
-// (it was dropped); rows whose lag time is 0 or negative (blank lines after the data, missing
-// tokens) have no logarithm and are left out; a file without points fails; on failure nothing
-// is changed. The writers save through a temporary file and tell whether the file was written; a
-// comment is cut at its first line end, which would otherwise break the file. A file that cannot
-// be written is reported through ErrorMessage (it was printed to standard output).
+// The temperature keeps its fraction (the writer writes six decimals); a last data line without
+// a line end is read too; rows whose lag time is 0 or negative (blank lines after the data,
+// missing tokens) have no logarithm and are left out; a file without points fails; on failure
+// nothing is changed. The writers save through a temporary file and tell whether the file was
+// written; a comment is cut at its first line end, which would otherwise break the file. A file
+// that cannot be written is reported through ErrorMessage, where the user sees it.
 #include "experiment/dls_file.h"
 
 #include <cctype>

@@ -1,7 +1,7 @@
 // Loading light-scattering correlation curves into an experiment (lag times as decimal
 // logarithms, values as g(1)), buffer conditions from the headers, order by recording time, and
 // the switch of all curves between g(1) and g(2) - 1.
-// Departure, mending a fault: every file is read before the experiment is touched, so a file the
+// Every file is read before the experiment is touched, so a file the
 // reader refuses leaves the experiment as it was; bIsLoaded and DataType never describe data that
 // are gone. Curves whose lag range would need an absurd common grid are refused the same way.
 #include <algorithm>

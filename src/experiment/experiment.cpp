@@ -1,12 +1,12 @@
 // Construction and release of the experiment record, the derivative storage, the storage of the
 // simulated Lamm solutions on the common grid and the reaction-species table.
 //
-// Departures from the record as first designed, each mending a fault:
+// Rules of the record, with their reasons:
 // - Numbers: a new record takes the smallest number no live record holds. Counting the live
-//   records instead gave two records the same number after a removal.
-// - The reaction-species table grows (keeping its contents) when a larger capacity is asked for;
-//   before, the larger capacity was stored while the arrays kept their old size and the workers
-//   wrote past their ends.
+//   records would give two records the same number after a removal.
+// - The reaction-species table grows (keeping its contents) when a larger capacity is asked for,
+//   so that the capacity stored is always that of the arrays and the workers never write past
+//   their ends.
 // - Every release runs on a partly loaded record and when repeated; FreeData also releases the
 //   derivative, Monte-Carlo and visualisation storage, whose rows depend on the sets it removes.
 #include "experiment/experiment.h"

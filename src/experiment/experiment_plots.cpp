@@ -299,8 +299,8 @@ void CExperiment::MakePlot() {
     data.SetSymbolSize(2);
   }
 
-  // The abscissa of scans and titrations is named under the residual plot, which carries its
-  // scale (mended fault: the radius and the molar ratio had no axis title).
+  // The abscissa of scans and titrations (the radius, the molar ratio) is named under the
+  // residual plot, which carries its scale.
   switch (DataType) {
     case ABSORBANCE: {
       char label[64];
@@ -463,9 +463,9 @@ static void SetAllExperimentFrames() {
     if (CExperiment* x = ppAllExperiments[s]) x->SetBothFrames();
 }
 
-// Departure: the full layout is saved only by a shrink that finds it unshrunk. A second shrink
-// (the multi-wavelength model sets its plot up more than once) saved the shrunk bottom as the
-// distribution frame's, which turned that frame upside down over the residual axis.
+// The full layout is saved only by a shrink that finds it unshrunk. A second shrink (the
+// multi-wavelength model sets its plot up more than once) would save the shrunk bottom as the
+// distribution frame's, which would turn that frame upside down over the residual axis.
 void ShrinkExperimentPlotsForDistribution() {
   if (CExperiment::AllXFrameBottom != CONTINRESFRAMEBOTTOM) {
     CONTINFRAMEBOTTOM = CExperiment::AllXFrameBottom;

@@ -1,10 +1,10 @@
 // Exports of an experiment's scans: its fit, its raw data within the fitting limits or whole,
 // its residuals and aligned interference data, each scan written under the header of the scan it
 // comes from so that it loads again like a measured scan.
-// Departures (mended faults): intensity scans are written as the scan format holds them, the
-// reference intensity in column 2 and the signal in column 3 (the signal was written in column 2,
-// so the files reloaded swapped); converted to absorbance they are written as absorbance scans.
-// The exports report whether every file was written.
+// Intensity scans are written as the scan format holds them, the reference intensity in column
+// 2 and the signal in column 3, so that the files load again with the channels in place;
+// converted to absorbance they are written as absorbance scans. The exports report whether
+// every file was written.
 #include <cmath>
 #include <string>
 #include <vector>

@@ -36,8 +36,8 @@ inline Range Positions(const CExperiment& x, int i) {
 }
 
 // For every grid point i, the sum over its time positions P(i) of term(f)(i), the scans f taken
-// in time order. The sums are formed scan after scan: each still adds its terms in the order of
-// its positions, but the points no longer wait for each other. sums[i] = +0 where P(i) is
+// in time order. The sums are formed scan after scan: each adds its terms in the order of its
+// positions, and no point waits for another. sums[i] = +0 where P(i) is
 // empty; +0 is added where j lies outside P(i), which leaves a sum unchanged bit for bit (a sum
 // that starts at +0 never becomes -0).
 template <class Term>

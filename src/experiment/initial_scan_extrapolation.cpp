@@ -4,9 +4,9 @@
 // inside the window, floored at the baseline; towards the meniscus the values are then made not
 // to rise.
 //
-// Departure (mended fault): when the base region holds fewer points than nodes (no block has a
-// point to average) or the scan does not reach the window end, the scan is left as measured;
-// averaging empty blocks made NaN nodes and wrote NaN into the scan.
+// When the base region holds fewer points than nodes (no block has a point to average) or the
+// scan does not reach the window end, the scan is left as measured: averaging empty blocks
+// would make NaN nodes and write NaN into the scan.
 #include <cmath>
 #include <vector>
 

@@ -1,8 +1,7 @@
 // Intensity scans written as absorbance scans (log10 I0/I) and as pseudo-absorbances of the
 // sample and the reference channel (log10 1000/I), beside the scans they come from.
-// Departure (mended fault): the files go into the experiment's own data folder; the folder of the
-// last light-scattering or titration file loaded, which the files were written to, has nothing to
-// do with these scans.
+// The files go into the experiment's own data folder, not into the folder of the last
+// light-scattering or titration file loaded, which has nothing to do with these scans.
 #include <cmath>
 #include <string>
 #include <vector>

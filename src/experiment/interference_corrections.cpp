@@ -1,9 +1,9 @@
 // Corrections of interference scans, whose values are fringe counts: whole-fringe offsets between
 // scans, fringe jumps within a scan, and the jitter of each scan's mean over a radial window.
-// Departures (mended faults): radius searches stop at the end of a scan or of the grid (a radius
-// beyond them finds nothing and changes nothing); fringe jumps are found against the scan as it
-// stood before the pass, and the passes are bounded, so the removal always ends; jitter is taken
-// out of each scan's own points (a scan shorter than the grid was written past its end).
+// Radius searches stop at the end of a scan or of the grid (a radius beyond them finds nothing
+// and changes nothing); fringe jumps are found against the scan as it stood before the pass,
+// and the passes are bounded, so the removal always ends; jitter is taken out of each scan's
+// own points, so that a scan shorter than the grid is never written past its end.
 #include <algorithm>
 #include <cmath>
 #include <vector>

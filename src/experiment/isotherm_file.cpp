@@ -1,7 +1,7 @@
 // Reader of the plain isotherm data file.
-// Departure, mending a fault: the results are handed over only when the read succeeds; a file
-// refused for a zero in the abscissa column no longer leaves arrays behind that nobody frees.
-// Lines are read whole, whatever their length.
+// The results are handed over only when the read succeeds, so a file refused for a zero in the
+// abscissa column leaves no arrays behind that nobody frees. Lines are read whole, whatever
+// their length.
 #include "experiment/isotherm_file.h"
 
 #include <algorithm>

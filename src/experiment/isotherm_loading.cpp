@@ -2,20 +2,20 @@
 // surface competition, fluorescence and anisotropy), and the small operations on their data: the
 // all-zero third component, the calibration of surface competition, and the surface-binding
 // baseline and site concentration.
-// Departures, each mending a fault:
+// Rules of the loading, with their reasons:
 // - Every file is read before the experiment is touched: a file no reader accepts leaves the
 //   experiment as it was (its data, kind and extinction coefficients).
 // - A partial-concentration file found at any position of the list is loaded alone with the kind
 //   its header gives; its name enters the list of loaded files once (the experiment file would
 //   otherwise name it once per species and reopen with the "CAN ONLY LOAD ONE" box).
-// - The number of components is the largest any set needs (the last set decided it, dropping a
-//   third component that only earlier sets had).
+// - The number of components is the largest any set needs, so that a third component that only
+//   earlier sets have is kept.
 // - Weighting with confidence limits needs limits for every set, each bracketing its data with a
-//   positive mean half-width (the last set decided it, leaving sets without limits weighted; the
-//   plots then drew error bars from missing rows). The average is that of the last set.
+//   positive mean half-width; a set without limits is never weighted, and the plots draw no
+//   error bars from missing rows. The average is that of the last set.
 // - The calibration of a set with fewer than two rows, or ends of equal concentration, gives no
 //   division by zero.
-// - A load that read no set is refused (the first set of an empty list was read).
+// - A load that read no set is refused, as there is no first set to read.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Abscissa, series shape, ranges and smooth curve of the isotherm file readers.
-// Departures, guarding values the rules cannot take: a max/min ratio over a column whose minimum
+// Guards of values the rules cannot take: a max/min ratio over a column whose minimum
 // is not positive counts as 0 (never the largest); a relative spread over a column whose maximum
 // plus minimum is 0 counts as 0; a grid is geometric only between two positive ends and linear
 // otherwise; logarithmic interpolation falls back to linear where a value involved is not

@@ -1,10 +1,10 @@
 // Readers and writer of the titration files. Each reader takes the whole file into memory and
 // builds its tables in local storage; only a successful read hands them to the caller.
 //
-// Departures, each mending a fault or guarding bad input:
+// Rules of the readers, each with its reason:
 // - The table's closing row in the writer's own form ("--", Xt, Mt, "-", "-") is read as
-//   written: the general rule (skip the row's tokens while they read as 0) took the cell
-//   concentration for the titrant when the final titrant concentration was 0.
+//   written: the general rule (skip the row's tokens while they read as 0) would take the cell
+//   concentration for the titrant when the final titrant concentration is 0.
 // - A closing row whose tokens read as 0 up to the end of the text supplies nothing; the table
 //   then ends at the row before it, as a table without a closing row does.
 // - The instrument export refuses a header or first injection line that cannot be read (fewer
@@ -15,7 +15,7 @@
 // - Excluded injections anywhere in the table: a row "--<heat>" followed by five numbers, after
 //   the data began, is kept as an excluded injection instead of ending the table, and a marked
 //   row keeps the heat written after its mark; so the corrected table of a reference
-//   subtraction reads back with its exclusions (they came back as data points).
+//   subtraction reads back with its exclusions, not with them as data points.
 #include "experiment/itc_file.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The last-directory file and the path splitter and joiner of the experiment commands.
 //
-// Departure: the whole first line of the file is read (not its first 99 characters), so a long
-// directory is never cut into another one.
+// The whole first line of the file is read, however long, so a long directory is never cut
+// into another one.
 #include "experiment/last_directory.h"
 
 #include <cstdio>

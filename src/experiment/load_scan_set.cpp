@@ -2,15 +2,16 @@
 // elapsed times recomputed from the omega-square-t integral, the scans ordered in time, buffer
 // and cell defaults, the common grid, the fitting window, the time-stamp check and the plots.
 //
-// Departures (mended faults):
+// Rules of the load, with their reasons:
 // - MULTISEDEQ: the rotor-stretch tables made (and filled) while the fitting window is set are
-//   kept; making them anew afterwards zeroed the stretch of every scan and leaked the first ones.
+//   kept; making them anew afterwards would zero the stretch of every scan and leak the first
+//   ones.
 // - An intensity scan without a reference column keeps its one value column as data.
-// - Paths of any length load (they were refused beyond 260 characters); the record's path
-//   buffers hold experiment_storage::kPathChars.
+// - Paths of any length load, beyond 260 characters too; the record's path buffers hold
+//   experiment_storage::kPathChars.
 // - A scan taken at rest (speed 0) keeps the elapsed time its file states: its omega-square-t
 //   time is 0/0. The time order is a stable sort that ends for any times (a gnome sort on "<="
-//   swapped two NaN times forever).
+//   would swap two NaN times forever).
 // - Scans whose radial range would need a common grid beyond kMaxCommonGridPoints are refused.
 // A load lent worker threads (ScanLoadRunner) reads the files in parallel before taking them in
 // order; one only to be saved again (bLoadScansUnshown) makes no plots.

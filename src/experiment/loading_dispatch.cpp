@@ -1,6 +1,6 @@
 // Loading dispatch: one call loads an experiment of any type through the loader of its type and
 // gives the fresh experiment its local concentrations and noise options.
-// Departure, mending a fault: when the loader fails while the experiment still holds its
+// When the loader fails while the experiment still holds its
 // earlier data (the titration, isotherm and light-scattering loaders keep them), the type, data
 // kind and path flag set for the load are put back, so that they describe the data held.
 #include "experiment/loading_dispatch.h"

@@ -2,15 +2,15 @@
 // weighted by per-point confidence limits), and the Monte-Carlo copies of its data: kept data,
 // fit and residuals, and synthetic data made of the best fit plus Gaussian noise.
 //
-// Departure (mended fault): whether residuals are weighted by the confidence limits is decided
-// once at the start of each call. Clearing the flag in the middle of the loop, when a set lacked
-// its limits, weighted the earlier sets of the same call and not the later ones.
-// Departure (mended fault): synthetic data, and the measured data given back, set the hybrid
-// normal equations to be rebuilt; an update kept the projections of the data it replaced.
-// Departure (mended fault): a titration's synthetic heats are written into its raw heats too.
-// Each evaluation makes the heats per mole again from the raw heats (so that they follow a
-// fitted syringe concentration); written only per mole, the synthetic data were replaced by the
-// measured ones before every refit, and every refit returned the best fit.
+// Whether residuals are weighted by the confidence limits is decided once at the start of each
+// call: clearing the flag in the middle of the loop, when a set lacks its limits, would weight
+// the earlier sets of the same call and not the later ones.
+// Synthetic data, and the measured data given back, set the hybrid normal equations to be
+// rebuilt: an update would keep the projections of the data it replaced.
+// A titration's synthetic heats are written into its raw heats too. Each evaluation makes the
+// heats per mole again from the raw heats (so that they follow a fitted syringe concentration);
+// written only per mole, the synthetic data would be replaced by the measured ones before every
+// refit, and every refit would return the best fit.
 #include "experiment/experiment.h"
 #include "experiment/fitted_points.h"
 #include "experiment/ragged_arrays.h"

@@ -2,8 +2,8 @@
 // out of a copied scan, the noise of an equilibrium scan within the grid limits, and a blank scan
 // subtracted from every scan of the experiment. Values are carried between grids by linear
 // re-gridding; a scan that does not overlap the grid is left uncorrected.
-// Departure (mended fault): intensity scans converted to absorbance are written as absorbance
-// scans (they were written under "I" with zeros in column 3, which reloads as no light).
+// Intensity scans converted to absorbance are written as absorbance scans: written under "I"
+// with zeros in column 3 they would reload as no light.
 #include <cmath>
 #include <string>
 #include <vector>

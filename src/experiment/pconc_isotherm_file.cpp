@@ -1,8 +1,8 @@
 // Tests and reader of the partial-concentration isotherm files. The reader does not look at the
 // header line: it reads the lines after it. Lines are read whole, whatever their length.
-// Departures: a component count outside 1 .. 3 has no layout and is refused; header counts that
-// add up to more numbers than a data line is read for are no file of this kind (a count beyond
-// the range of int narrowed to 0 and the load then read an empty list of species).
+// A component count outside 1 .. 3 has no layout and is refused; header counts that add up to
+// more numbers than a data line is read for are no file of this kind (a count beyond the range
+// of int would narrow to 0 and the load would read an empty list of species).
 #include "experiment/pconc_isotherm_file.h"
 
 #include <algorithm>

@@ -35,7 +35,7 @@ struct ExperimentReactionSpecies {
   int XPAllocatedSedReact = 0;
   int XPAllocatedSedReactComponents = 0;
 
-  // Releases the table; it is no longer allocated.
+  // Releases the table; afterwards it holds no storage.
   void ReleaseSpeciesTable() {
     if (!XPbSedReactSpecVecsAllocated) return;
     for (double** v : {&XPSvecSpecies, &XPDvecSpecies, &XPMvecSpecies, &XPExtivecSpecies,

@@ -1,9 +1,9 @@
 // Rotor speed profiles and their files.
-// Departures, guarding bad input: a method file of an empty profile is refused; scan counts and
-// rest times that come out negative (steps closer than their ramp) are written as 0; a zero scan
-// cycle time gives the most scans per step instead of a division by zero; a rotor-stretch
-// rescaling whose denominator is not positive is refused; the files are saved through a
-// temporary name; the profile's path is kept whole (it was cut at 260 characters).
+// Guards against bad input: a method file of an empty profile is refused; scan counts and rest
+// times that come out negative (steps closer than their ramp) are written as 0; a zero scan
+// cycle time gives the most scans per step, not a division by zero; a rotor-stretch rescaling
+// whose denominator is not positive is refused; the files are saved through a temporary name;
+// the profile's path is kept whole, however long.
 #include "experiment/rotor_speed_profile.h"
 
 #include <algorithm>

@@ -1,17 +1,17 @@
 // Reader of the ultracentrifuge scan file. The whole file is read into memory, its rows are
 // counted by line ends, and the numbers after the first line are then read as one stream of
 // blank-separated tokens, a fixed number per row.
-// Departures, for safety: the header and the caller's values change only when a scan was read;
-// a scan left without points fails instead of returning empty arrays; every read is bounded by
-// the text (no fixed-size token or line buffers); a rotor speed of 0 gives an acceleration time
-// of 0 instead of a division by zero; the row after the last line end, which is dropped, is not
-// averaged into the last point when rows are merged; a spike is a point that steps away from
-// both neighbours in opposite directions, and the dropped last row is no neighbour (comparing
-// against it, and taking a steep rise for a spike, ate the points of a rising signal at the
-// cell bottom, so that clean scans came out shorter and cut the fit range of the whole set);
-// a scan is refused when a value lies outside what its quantity can be (times, temperature,
-// rotor speed, wavelength, radius or wavelength of a point): such values overflowed the
-// conversions, grids and frames that follow a load.
+// Safety rules: the header and the caller's values change only when a scan was read; a scan
+// left without points fails and returns no empty arrays; every read is bounded by the text (no
+// fixed-size token or line buffers); a rotor speed of 0 gives an acceleration time of 0, not a
+// division by zero; the row after the last line end, which is dropped, is not averaged into the
+// last point when rows are merged; a spike is a point that steps away from both neighbours in
+// opposite directions, and the dropped last row is no neighbour (comparing against it, and
+// taking a steep rise for a spike, would eat the points of a rising signal at the cell bottom,
+// so that clean scans would come out shorter and cut the fit range of the whole set); a scan is
+// refused when a value lies outside what its quantity can be (times, temperature, rotor speed,
+// wavelength, radius or wavelength of a point): such values would overflow the conversions,
+// grids and frames that follow a load.
 #include "experiment/scan_file.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 // them from a file it read to a file written in its place.
 using FILETIME = std::int64_t;
 
-// Header of one scan; a plain record, fields in their traditional order.
+// Header of one scan; a plain record.
 struct XLAPARAMETER {
   // First line of the file, cleaned (see LoadXLAFile).
   char commentline[experiment_storage::kHeaderCommentChars] = {};

@@ -1,9 +1,9 @@
 // Writers of the ultracentrifuge scan file: a comment line that always carries a time marker, a
 // type line in the radial or the wavelength layout, and one line per point.
-// Departures: the file is saved through a temporary name and a failure is reported and returned
-// (the traditional writer only printed it on the console); a comment is cut at its first line
-// end and a missing type letter becomes "R", either of which would otherwise leave a file that
-// cannot be read; tiny values are written as 0 without changing the caller's arrays.
+// The file is saved through a temporary name and a failure is reported to the user and
+// returned; a comment is cut at its first line end and a missing type letter becomes "R",
+// either of which would otherwise leave a file that cannot be read; tiny values are written as
+// 0 without changing the caller's arrays.
 #include "experiment/scan_writers.h"
 
 #include <algorithm>
@@ -86,7 +86,7 @@ char* PutScientific5(char* p, double v) {
   int exponent = 0;
   std::uint64_t digits = 0;
   if (a != 0) {
-    // From the binary exponent: the decimal one or one below it, mended by the loop.
+    // From the binary exponent: the decimal one or one below it, corrected by the loop.
     exponent = int(std::floor(std::ilogb(a) * 0.30102999566398120));
     double s = 0;
     for (int tries = 0;; ++tries) {

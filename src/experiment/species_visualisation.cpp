@@ -1,7 +1,6 @@
 // The species-visualisation store: per data set a grid of x values and the values of the free
 // species and complexes that the isotherm and titration calculators draw over the data.
-// Departure (left open): a grid of fewer than two points for the non-titration kinds is a
-// single point at FitLeftLim.
+// A grid of fewer than two points for the non-titration kinds is a single point at FitLeftLim.
 #include <algorithm>
 
 #include "experiment/experiment.h"

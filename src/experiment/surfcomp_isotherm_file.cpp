@@ -1,7 +1,7 @@
 // Recognition and reader of the surface-competition isotherm files.
-// Departures, mending faults: nothing is stored unless the whole file is read (a calibration
-// that is not monotonic was left in the caller's slots, owned by nobody, and stayed in the
-// experiment); a competition section whose first line holds fewer than two or more than four
+// Nothing is stored unless the whole file is read, so that a calibration that is not monotonic
+// is never left in the caller's slots, owned by nobody, to stay in the experiment; a
+// competition section whose first line holds fewer than two or more than four
 // numbers is refused with "wrong number of columns in COMPETITION_DATA section". Lines are read
 // whole, whatever their length.
 #include "experiment/surfcomp_isotherm_file.h"

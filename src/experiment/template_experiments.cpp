@@ -1,9 +1,9 @@
 // Template experiments: settings copied between records, and synthetic data structures for a
 // record without data (grids of radii for velocity and multi-speed scans, of concentrations for
 // the isotherm-like kinds and titrations), so that the evaluation code runs on them unchanged.
-// Departures: arrays of the target that a copy or the synthetic structures replace are released
-// (they were left to the caller); the molar-ratio vector has at least its four entries; scan
-// kinds, which have no confidence limits, are not switched to weighting by them.
+// Arrays of the target that a copy or the synthetic structures replace are released here, not
+// left to the caller; the molar-ratio vector has at least its four entries; scan kinds, which
+// have no confidence limits, are not switched to weighting by them.
 #include "experiment/template_experiments.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // system saw it (modification times) against the span the instrument recorded (the headers'
 // RealTime). A ratio above TIMESTAMPTHRESHOLD means the recorded times are suspect. Scan sets
 // whose first and last scans carry a "[T OK]" or "[TIMESTAMP CORRECTED" marker are not checked.
-// Departure: the file names are checked whatever their length (they were cut at 260 characters,
-// so the files of a long directory could not be opened).
+// The file names are checked whatever their length, so that the files of a long directory
+// (beyond 260 characters) open too.
 #include <cmath>
 #include <cstdio>
 #include <cstring>

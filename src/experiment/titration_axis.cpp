@@ -1,7 +1,7 @@
 // The molar-ratio axis of a titration and the relation between its raw injection heats
 // (ppADataRef) and its heats per mole of injectant (ppAData).
-// Departure (mended fault): an injection with no syringe concentration or no volume keeps its
-// heat per mole (the division gave infinities).
+// An injection with no syringe concentration or no volume keeps its heat per mole (the division
+// would give infinities).
 #include <algorithm>
 #include <vector>
 

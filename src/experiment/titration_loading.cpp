@@ -1,13 +1,13 @@
 // Loading one titration file into a titration experiment: the three readers in turn, the
 // injection and concentration tables, the confidence-limit companion, the fitting range over the
 // molar ratio, neutral cell and buffer settings, and the plots.
-// Departures, each mending a fault:
+// Rules of the loading, with their reasons:
 // - The file is read before the experiment is touched: a file no reader accepts, or a second
 //   name, leaves the experiment as it was.
 // - A table of fewer than two injections, or one whose every row is marked, is refused with the
 //   "LOAD ERROR" box: the fitting range reads the first two and the last two ratios and the first
 //   unmarked row.
-// - bITCwasSIM follows the file just loaded (it stayed set from an earlier file with marked rows).
+// - bITCwasSIM follows the file just loaded, never one loaded earlier with marked rows.
 // - The companion of the limits sits beside the file actually read (also one the user located).
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // An experiment file with its data: copied into a folder of its own beside a new experiment
 // file (optionally without the systematic noise), and deleted with its data and their folder.
-// Departure (safety): data file names are checked again before anything is copied or deleted;
+// For safety, data file names are checked again before anything is copied or deleted;
 // a name that could reach outside the data folder stops the operation.
 #include <string>
 

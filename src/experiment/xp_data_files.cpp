@@ -1,5 +1,5 @@
 // Line 3 of the experiment file and the path rules of the experiment file.
-// Departure (safety): names that could lead a copy or a deletion outside the data folder are
+// For safety, names that could lead a copy or a deletion outside the data folder are
 // refused by the reader, and a relative folder other than "_<name>" is taken relative to the
 // experiment file (not to the working directory of the process).
 #include "experiment/xp_data_files.h"

@@ -2,7 +2,7 @@
 // each item is the leading number of its line (blanks and empty lines before it skipped), the
 // rest of the line is dropped. Items missing at the end of an older, shorter file take their
 // defaults or are asked for, and the file is then written again in the current format.
-// Besides:
+// Rules of the reader, for sound results and safety:
 // - A checked value (the temperature) outside its range, or whose line holds no finite number,
 //   is named in a message and not taken; the rest of the file is read.
 // - Every data file line 3 names is loaded, whatever group size the load commands use.
@@ -16,8 +16,8 @@
 // - A titration comes back as its entry left it: raw heats made from the normalised heats as the
 //   entry makes them, and, when its concentrations are recalculated from the volumes, the molar
 //   ratios recalculated as the entry shows and fits them, the file's fitting limits taken
-//   against those ratios (the data file's own ratio column and float products gave other heats
-//   and other fitted points).
+//   against those ratios (the data file's own ratio column and float products would give other
+//   heats and other fitted points).
 // - Data files that cannot be loaded are reported by the caller (AddExperiment) alone, not twice.
 #include <algorithm>
 #include <cfloat>

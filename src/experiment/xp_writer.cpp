@@ -1,6 +1,6 @@
 // Writer of the experiment file: the rows of the line table in order, alternatives chosen by the
 // experiment's type, the blocks by what the experiment holds. Lines end in LF.
-// Departures (mended faults): the file is written through a temporary name and renamed into
+// The file is written through a temporary name and renamed into
 // place; a failed write is reported and returns false; the experiment takes the new file name
 // only after the file is in place. Titrations keep their block C per data file, as the reader
 // reads it; a comment is written up to its first line end, so it cannot break the line order.

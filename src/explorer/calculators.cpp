@@ -1,10 +1,10 @@
 // The mass-action calculator and the species population calculators, driven by the model table
-// (explorer/species_models.h). Departures: the texts grow as needed (no fixed 1000-character
-// buffers); a concentration range bound of 0 or below is refused with a message (it has no
-// logarithm), and so is a negative total of the mass-action calculator (it was solved as 0), and
-// binding constants that even in units of the largest total lie beyond the doubles' range (the
-// three-component models bound nothing from log K 309 on, without a message);
-// the piggy-back result is one owned block, released whole before each call.
+// (explorer/species_models.h). The texts grow as needed (no fixed 1000-character buffers); a
+// concentration range bound of 0 or below is refused with a message (it has no logarithm), and so
+// is a negative total of the mass-action calculator (it is not solved as 0), and binding constants
+// that even in units of the largest total lie beyond the doubles' range (from log K 309 on the
+// three-component models would bind nothing, without a message); the piggy-back result is one owned
+// block, released whole before each call.
 #include "explorer/calculators.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // Ebel plot curves. s = 10^15·Mb/(6π·N_A·η·(f/f0)·R) for a compact sphere of the complex's
 // anhydrous volume; each curve B(vbar) is solved by a walk of 0.001 g/g from the previous root
 // (continuation) and Brent's method (numeric/brent.h).
-// Departures (mended faults): where the sphere volume vbarP + B·vbarD is not positive the
-// residual is NaN and the point counts as not found; NaN never enters the root finder. The walk
-// counts its steps (B was increased by 0.001 at each, which no longer moves B beyond about 1e13,
-// so a B range to 1e30 never ended) and polls the keyboard: a key ends the curves, the points
-// left counting as not found.
+// Where the sphere volume vbarP + B·vbarD is not positive the residual is NaN and the point
+// counts as not found; NaN never enters the root finder. The walk counts its steps (adding
+// 0.001 to B leaves B unchanged beyond about 1e13, so a walk by addition over a B range to 1e30
+// would never end) and polls the keyboard: a key ends the curves, the points left counting as
+// not found.
 #include "explorer/ebel_curves.h"
 
 #include <cmath>
@@ -79,8 +79,8 @@ float EbelCurveModel::ImplicitBVbarFun(float vbar, bool* found, float Bmin, floa
     *found = true;
     return Bstart;
   }
-  // The walk's points are Bstart + k·step, so that it ends at any range (B + step no longer
-  // changes B beyond about 1e13).
+  // The walk's points are Bstart + k·step, so that it ends at any range (B + step leaves B
+  // unchanged beyond about 1e13).
   const auto at = [&](long k) { return double(Bstart) + double(k) * kEbelWalkStep; };
   long k = 1;
   double before = Bstart, B = at(k), r = BV_VbarResidual(B);

@@ -1,13 +1,13 @@
 // The Ebel plot's controls: the 19 parameter buttons (one table drives labels, prompts and the
 // fields they edit), the f/f0 slider, the click report and the export of the four curves.
-// Departures (mended faults):
-// - The export writes the curves of the slice shown (the four B vectors always hold the last
-//   slice after a recalculation, which is not what the user sees).
+// Rules of the controls, with their reasons:
+// - The export writes the curves of the slice shown: the four B vectors hold the last slice
+//   after a recalculation, which need not be the one the user sees.
 // - Each file is written to a temporary name and renamed; an unwritable temp folder shows
 //   "could not open file %s for writing" under "ERROR" with the stop icon; files written before
 //   stay and nothing is reported as saved.
 // - A click at a point without a sphere (vbarP + B·vbar not positive, only with negative ranges)
-//   reports that the point has no defined radius instead of printing NaN.
+//   reports that the point has no defined radius, where a radius would print as NaN.
 // - A typed value outside its physical range (an s limit, viscosity, density, deuteration ratio,
 //   mass or vbar of the protein not above 0, a frictional ratio below 1, an end of the B axis
 //   beyond 20 g/g either side of 0) is refused with a message; the value and the plot stay.

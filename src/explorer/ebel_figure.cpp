@@ -1,12 +1,11 @@
 // The Ebel plot's figure: parameters at their defaults, arrays and curve wrappers, the slice
 // plot, and the recalculation of every slice (curves on worker threads, each with its own copy
 // of the parameters; a curve does not depend on another, so the result is the serial one).
-// Departures: the root finder's "Maximum number of iterations exceeded in zbrent" is shown once
-// after the recalculation (on the window's thread) instead of from inside it; the axes are named
-// (the partial-specific volume of the bound detergent across, the amount bound up), where the
-// plot had no axis titles; a key pressed during the recalculation ends it (the points not solved
-// yet count as not found), and a worker thread that cannot be made leaves its curves to the
-// threads there are.
+// The root finder's "Maximum number of iterations exceeded in zbrent" is shown once after the
+// recalculation (on the window's thread), not from inside it; the axes are named (the
+// partial-specific volume of the bound detergent across, the amount bound up); a key pressed
+// during the recalculation ends it (the points not solved yet count as not found), and a worker
+// thread that cannot be made leaves its curves to the threads there are.
 #include "explorer/ebel_figure.h"
 
 #include <algorithm>

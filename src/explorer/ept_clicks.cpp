@@ -1,7 +1,7 @@
 // The effective-particle explorer's mouse: the click report at a point (and the offer of the
 // co-sedimentation movie), the double click, and the right drag with its sample-series planner,
 // which reuses the concentration plane's planner arithmetic (explorer/plane_planner.h) in µM.
-// Departures (mended faults):
+// Rules of the mouse, with their reasons:
 // - A plan file that cannot be written shows "could not open file %s for writing" and keeps
 //   everything; an editor that cannot be started is named in a message (platform::OpenInEditor);
 //   the editor is started with an argument list, never through a shell.

@@ -1,7 +1,6 @@
 // The effective-particle explorer hands the A + B <-> AB map to the outside 3-D map viewer: the
 // map's definition on the viewer's command line (an argument list; no file, no shell).
-// Departure (mended fault): a viewer that cannot be started is named in a message, and the
-// explorer goes on.
+// A viewer that cannot be started is named in a message, and the explorer goes on.
 #include <cstdio>
 
 #include "explorer/ept_explorer.h"

@@ -2,8 +2,8 @@
 // log10 µM totals, the values (ept_values.cpp), cropping to what the stocks and the signal
 // allow, and the picture: colour map with its bar, trajectory, equimolar line and
 // phase-transition line, the small component on the horizontal axis.
-// Departure (mended fault): the cropping limits asked for the "small" and the "large partner"
-// are stored for the partner asked, also when B is the small one (bSwitchAB).
+// The cropping limits asked for the "small" and the "large partner" are stored for the partner
+// asked, also when B is the small one (bSwitchAB).
 #include <cmath>
 #include <cstdio>
 #include <functional>

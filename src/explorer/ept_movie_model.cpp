@@ -3,9 +3,9 @@
 // travel at one speed; a molecule's mean time in a state is proportional to its share of the
 // boundary. A deterministic chain of B molecules realises those lifetimes; Gaussian scatter is
 // used only to place the undisturbed molecules.
-// Departure (mended fault): the formulas divide by K, vab - vb, vab - va, ab, a + ab, b + ab and
-// by the chain's visible count; a point where one of them vanishes, or where a value is not
-// finite, is refused with its reason instead of filling the sets with infinities.
+// The formulas divide by K, vab - vb, vab - va, ab, a + ab, b + ab and by the chain's visible
+// count; a point where one of them vanishes, or where a value is not finite, is refused with its
+// reason, so that no set is filled with infinities.
 #include "explorer/ept_movie_model.h"
 
 #include <cmath>

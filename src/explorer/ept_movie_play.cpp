@@ -1,11 +1,9 @@
 // Co-sedimentation movie: the plot, the synchronous playback and the end.
-// Departures:
 // - The particle model is computed before the plot is made: a point where a divisor of its
-//   formulas vanishes shows why under the explorer's caption and the map comes back (mended
-//   fault: the movie started with infinite speeds and lifetimes).
+//   formulas vanishes shows why under the explorer's caption and the map comes back, so that no
+//   movie starts with infinite speeds and lifetimes.
 // - The key poll takes only key messages (WinKbHitKeysOnly): paint, close and mouse messages
-//   that arrive during the movie stay queued and are served after it (mended fault: they were
-//   dropped).
+//   that arrive during the movie stay queued and are served after it, none dropped.
 // - The frame interval is tested with a tolerance of a nanosecond on the clock's fraction of a
 //   millisecond, so that two reads of the stepped clock of a headless run make one frame.
 #include "explorer/ept_movie_play.h"

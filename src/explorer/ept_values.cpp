@@ -4,7 +4,7 @@
 // points that worker threads take in turn (each with its own mass-action context, and computing
 // its pieces' values; the window thread computes the phase-transition line and the caller's
 // alongside work meanwhile), and for one point.
-// Departures:
+// Rules of the values:
 // - A refusing kernel, or no effective-particle model selected, leaves every value 0 (never the
 //   running numbers of the points that the build writes first) and shows its message once per
 //   build.

@@ -8,12 +8,12 @@
 // conditions), generate_sedimentation.cpp (velocity and equilibrium set-up),
 // generate_writers.cpp (the files of each kind), generate_finish.cpp (finishing, abandoning).
 //
-// Departures, each a mended fault: a Generate command is refused with a message when the
-// experiment set has no free slot, and a new one first abandons a generation still pending; a
-// cancelled or unsupported afterthought, a cancelled velocity or equilibrium prompt and a failed
-// writer abandon the generation (template removed, nothing loaded or saved); prompts that would
-// give no usable series are refused with a message; a writer removes only the files it wrote,
-// keeps the user's concentration links and holds scan-name lists of any length.
+// A Generate command is refused with a message when the experiment set has no free slot, and a new
+// one first abandons a generation still pending; a cancelled or unsupported afterthought, a
+// cancelled velocity or equilibrium prompt and a failed writer abandon the generation (template
+// removed, nothing loaded or saved); prompts that would give no usable series are refused with a
+// message; a writer removes only the files it wrote, keeps the user's concentration links and holds
+// scan-name lists of any length.
 #pragma once
 #include <array>
 #include <string>

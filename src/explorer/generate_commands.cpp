@@ -1,8 +1,8 @@
 // The Generate commands, the template experiment, the titration set-up and the titration types.
-// Departures: a titration template whose concentrations or sample volume lie outside their
-// physical ranges (0 or negative, beyond 1 M or 1 l) abandons the generation with a message (it
-// was simulated and written), and the number of injections is refused above the most a
-// titration can hold (999999 passed the prompt and failed later).
+// A titration template whose concentrations or sample volume lie outside their physical ranges
+// (0 or negative, beyond 1 M or 1 l) abandons the generation with a message before anything is
+// simulated or written, and the number of injections is refused above the most a titration can
+// hold, at the prompt (999999 would pass it and fail later).
 #include <cmath>
 #include <cstdio>
 #include <string>

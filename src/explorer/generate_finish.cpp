@@ -108,7 +108,7 @@ void FinishSimulation(platform::AppWindow* w) {
   }
   if (SimConfigName.empty()) {
     // No configuration folder could be made for the generation: the experiment is loaded, and
-    // the configuration stays unknown (saving it asked for a name it never had).
+    // the configuration stays unknown, so that saving it asks for a name (it never had one).
     CheckXpTypes();
     RepaintMainWindow(w);
     return;

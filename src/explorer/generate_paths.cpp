@@ -1,12 +1,12 @@
 // The generation's configuration folder simconfig<n>.velcaro: in the temp folder while no
 // configuration is known, inside a folder named like the known configuration otherwise, or the
 // open generated configuration itself.
-// Departures (mended faults): the current analysis is saved into a new folder when the
-// generation finishes, not when its folder is planned, and a folder made for a generation that
-// is abandoned is taken back: a cancelled generation wrote the configuration and its parameter
-// and prior files. A numbered folder that exists already is passed over for the next number
-// (it failed the planning with "could not create new config directory": two programs sharing
-// the program folder took the same number, and the second one's configuration was never saved).
+// The current analysis is saved into a new folder when the generation finishes, not when its
+// folder is planned, and a folder made for a generation that is abandoned is taken back, so
+// that a cancelled generation leaves no configuration and no parameter or prior files. A
+// numbered folder that exists already is passed over for the next number, so that two programs
+// sharing the program folder never take the same number (the second one's planning would fail
+// with "could not create new config directory" and its configuration would never be saved).
 #include <cstdio>
 #include <filesystem>
 #include <string>

@@ -1,10 +1,10 @@
 // Set-up of generated velocity and equilibrium experiments: the radial grid, one scan header per
 // scan (speed, time, ∫ω²dt with a linear acceleration at 200 rpm/s), the limits, and for
 // equilibrium the three rotor speeds proposed from the molar masses of the model.
-// Departures: a velocity run so long that ω²t of its last scan is no finite number, a series of
-// scans whose memory estimate is beyond the budget (10000 scans of 9.9 million points allocated
-// 8 GB and ended the program) and an equilibrium rotor speed not above 0 or above 100000 rpm
-// abandon the generation with a message.
+// A velocity run so long that ω²t of its last scan is no finite number, a series of scans whose
+// memory estimate is beyond the budget (10000 scans of 9.9 million points would allocate 8 GB
+// and end the program) and an equilibrium rotor speed not above 0 or above 100000 rpm abandon
+// the generation with a message.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>

@@ -2,7 +2,7 @@
 // data file(s) of the kind written straight into the data folder "_<name>.xp" beside the
 // experiment file, the data loaded from there as an experiment, the experiment file saved (its
 // data already in place: nothing copied) and the loaded experiment removed again.
-// Departure (speed): no temporary folder and no copies; the saves are forced to disk on threads
+// For speed, no temporary folder and no copies; the saves are forced to disk on threads
 // of their own while the work goes on, and a generation that fails takes back exactly what it
 // wrote (an experiment file or data folder of the user's stays).
 #include <algorithm>

@@ -1,7 +1,7 @@
-// Isotherm map export for a three-dimensional view. Departures: with no experiment chosen the
-// command ends with a message before any file; a range minimum of 0 or below ends it with a
-// message before the grid files (the two files written stay, as on a Cancel); an entered maximum
-// replaces its default when it is positive; the files are written through temporary names.
+// Isotherm map export for a three-dimensional view. With no experiment chosen the command ends with
+// a message before any file; a range minimum of 0 or below ends it with a message before the grid
+// files (the two files written stay, as on a Cancel); an entered maximum replaces its default when
+// it is positive; the files are written through temporary names.
 #include <cmath>
 #include <cstdio>
 #include <string>

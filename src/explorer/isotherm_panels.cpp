@@ -1,8 +1,8 @@
-// Isotherm panels for the two-dimensional plot viewer. Departures: a panel whose selection ends
-// before any experiment is accepted ends the panel loop without files of its own (with no panel
-// at all the command ends there); a panel led by signal-fraction isotherms writes the "f" family
-// of files; the files are written through temporary names; a viewer that cannot be started gets
-// "Attention: could not start module %s" instead of silence.
+// Isotherm panels for the two-dimensional plot viewer. A panel whose selection ends before any
+// experiment is accepted ends the panel loop without files of its own (with no panel at all the
+// command ends there); a panel led by signal-fraction isotherms writes the "f" family of files;
+// the files are written through temporary names; a viewer that cannot be started gets
+// "Attention: could not start module %s".
 #include <cmath>
 #include <cstdio>
 #include <string>

@@ -2,7 +2,7 @@
 // clicks on its map, the read-outs and the map export. The button sets are tables: labels,
 // colours and the frame rule, then one loop.
 //
-// Departure: on the free-standing plane the signal buttons stand 15 units below the species
+// On the free-standing plane the signal buttons stand 15 units below the species
 // buttons (both sets share the right column there).
 #include <chrono>
 #include <cmath>

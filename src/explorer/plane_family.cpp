@@ -4,7 +4,7 @@
 // (meniscus side to bottom side). Each scan is evaluated twice with unit extinction of one
 // component (A: 1, 0; B: 0, 1) and path length 1, so that its fitted values are the molar totals.
 //
-// Departures:
+// Rules of the families, with their reasons:
 // - Both families are evaluated on a working experiment outside the experiment set (100 radii a
 //   scan over the cell), never in its last slot nor on the loaded experiment itself: a full set
 //   still gets its family, and the loaded experiment keeps its fit, residuals and noise terms.

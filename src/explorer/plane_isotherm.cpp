@@ -2,7 +2,6 @@
 // mapped quantity, the per-experiment planes (command 1018 and each experiment's button "s"),
 // the generators' entry and the hand-back.
 //
-// Departures:
 // - A plane follows its experiment: removing the experiment deletes the plane of its slot (and
 //   nothing else); compacting the set moves each remaining plane with its experiment, so no
 //   plane is ever painted in place of a dead or different experiment.

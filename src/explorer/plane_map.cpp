@@ -5,7 +5,6 @@
 // isotherm template and the relative signals are evaluated in contiguous blocks on worker
 // threads (plane_blocks.h); the titration derivative follows once every block is done.
 //
-// Departures:
 // - The marker of a loaded sedimentation experiment's loading point is drawn at the log10 of its
 //   molar concentrations (the plane's axes), not at the molar values, which lie off the map.
 // - A failed value computation (a template that takes no dummy data) leaves every value 0, not

@@ -1,6 +1,6 @@
-// Planner arithmetic of the concentration explorers. Departure (mended fault): a single-sample
-// series (n = 1, as a drag leaves it before the number of samples is asked) gives the start
-// point instead of dividing by n − 1 = 0.
+// Planner arithmetic of the concentration explorers. A single-sample series (n = 1, as a drag
+// leaves it before the number of samples is asked) gives the start point, as its step would
+// divide by n − 1 = 0.
 #include "explorer/plane_planner.h"
 
 #include <algorithm>

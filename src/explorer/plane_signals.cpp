@@ -1,8 +1,8 @@
-// Relative species signals of the concentration plane: per grid point each species' optical
-// signal relative to the total signal of the loaded components, or for titrations the heat held
-// in the complexes (total first, then each complex's share). The speciation is the population
-// calculators' (explorer/species_models.h) under plain mass action. Departure: with a total
-// optical signal of 0 (path length or both extinction coefficients 0) the optical rows hold 0.
+// Relative species signals of the concentration plane: per grid point each species' optical signal
+// relative to the total signal of the loaded components, or for titrations the heat held in the
+// complexes (total first, then each complex's share). The speciation is the population calculators'
+// (explorer/species_models.h) under plain mass action. With a total optical signal of 0 (path
+// length or both extinction coefficients 0) the optical rows hold 0.
 #include <cmath>
 
 #include "experiment/experiment.h"

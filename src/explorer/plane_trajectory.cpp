@@ -3,7 +3,6 @@
 // picked loading point of a sedimentation template, the loaded experiment's data trajectory,
 // and the cropping of the map to what the stocks allow.
 //
-// Departures:
 // - The plan file is opened in the text editor with an argument list (no shell); without an
 //   editor a message names the plan file, which stays.
 // - A drag raises the number of samples to at least 1; a series of one sample is the start

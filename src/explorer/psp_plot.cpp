@@ -1,6 +1,6 @@
-// The species population plot and its tables. Departure: the four tables are written through a
-// temporary name each, and a table that cannot be opened (the fraction table included) ends the
-// writing with "Attention: could not open %s".
+// The species population plot and its tables. The four tables are written through a temporary name
+// each, and a table that cannot be opened (the fraction table included) ends the writing with
+// "Attention: could not open %s".
 #include "explorer/psp_plot.h"
 
 #include <cmath>

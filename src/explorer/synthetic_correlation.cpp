@@ -1,10 +1,9 @@
 // Synthetic light-scattering curves: the template's lag times keep, the model's field
 // correlation g1 plus Gaussian noise becomes the data, written as correlation files.
-// Departures (mended faults): the files hold g2 - 1 = g1 |g1| under "A", the letter of g2 - 1,
-// so that they reload as the g1 in memory (the written (g1)² + 1 reloaded as √1.25 for 0.5);
-// curves whose files share an extension get distinct names instead of replacing each other;
-// the experiment names the files written and is "not saved"; no data file of a loaded
-// experiment is written over.
+// The files hold g2 - 1 = g1 |g1| under "A", the letter of g2 - 1, so that they reload as the
+// g1 in memory (a written (g1)² + 1 would reload as √1.25 for 0.5); curves whose files share an
+// extension get distinct names, so that none replaces another; the experiment names the files
+// written and is "not saved"; no data file of a loaded experiment is written over.
 #include <cmath>
 #include <string>
 #include <vector>

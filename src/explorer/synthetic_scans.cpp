@@ -4,10 +4,10 @@
 // Times of velocity scans: ω²t = 4π² rpm² t / 3600 at full speed; with a linear acceleration of
 // a rpm/s up to the speed after t_acc = rpm / a, the integral over the ramp is one third of the
 // full-speed value over t_acc.
-// Departures (mended faults): the experiment names the files written and is "not saved" (it kept
-// its template's experiment file with the data-file list "generated", so saving all experiments
-// replaced the user's file); no file of a loaded experiment is written over; a radial step too
-// small to advance the radius generates nothing (the count never ended).
+// The experiment names the files written and is "not saved": keeping its template's experiment
+// file with the data-file list "generated", saving all experiments would replace the user's
+// file. No file of a loaded experiment is written over; a radial step too small to advance the
+// radius generates nothing (the count would never end).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

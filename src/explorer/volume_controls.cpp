@@ -1,7 +1,6 @@
 // The concentration-volume explorer's controls: the ten buttons in this explorer, the read-outs
 // of concentrations under the mouse, the slice slider (one recorded picture per slice: a step
 // only switches the picture played), the four slice-mode buttons and the crop limits.
-// Departures (mended faults):
 // - "change plotted range" refuses a centre concentration that is not above 0 (its logarithm is
 //   the axes' centre) and keeps the previous one.
 // - In the pick modes the third marker carries log10 [C] of the picked point (and the second

@@ -1,7 +1,7 @@
-// Arithmetic of the concentration-volume explorer. Departures (mended faults):
+// Arithmetic of the concentration-volume explorer:
 // - In the [B]/[A] mode a zero first slice holds B = 0 (the log total kLogZero) and C from the
 //   y axis; the third total is B there, so no "log 0" of B is taken as 1 M.
-// - A single-sample series gives the start point instead of dividing by n − 1 = 0.
+// - A single-sample series gives the start point, as its step would divide by n − 1 = 0.
 // - The crop rule takes a log total of kLogZero as a concentration of 0, not 10^999999.
 #include "explorer/volume_coordinates.h"
 

@@ -1,11 +1,10 @@
 // Trajectory gestures on a slice of the concentration volume: the right drag and its end (the
 // titration set-up of the drawn corner, or the sample-series planner), and the right double
 // click (the corner's titration at once, or a loading point in the pick modes).
-// Departures (mended faults):
 // - Without an injection type (SimITCtype 0) the titration set-up computes nothing: it opens the
 //   bank of injection types and ends the gesture, so that the user picks one first.
 // - The pick modes store the picked point's log10 totals of A, B and C in the three markers (the
-//   third carried the y coordinate), so the hand-back gives the totals shown.
+//   third one too, not the y coordinate), so the hand-back gives the totals shown.
 // - The equilibrium pick mode's radial paths of the picked point are evaluated as on the plane:
 //   on a working experiment outside the experiment set (a full set gets them too), with mass
 //   conservation, the picked totals as loading concentrations.

@@ -4,7 +4,6 @@
 // relative signals and their titration derivative), one recorded picture per slice, the user
 // trajectory, the coordinates of a slice point and the crop.
 //
-// Departures (mended faults):
 // - The computed values are kept apart from the shown ones: every redraw makes the shown values
 //   afresh from them (crop, then difference), so redraws, crop and difference are idempotent and
 //   switching the difference off restores the values exactly. A point cropped out (−1) stays −1

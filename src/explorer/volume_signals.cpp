@@ -3,7 +3,7 @@
 // of the competition model (B and C compete for A: AB, AC), with the total signal first; for
 // titrations the heat held in the complexes, less the heat of a pre-formed complex diluted from
 // the syringe, with each complex's share. Plain mass action, points in blocks on workers.
-// Departures: a total optical signal of 0 gives shares of 0; fluorescence and anisotropy
+// A total optical signal of 0 gives shares of 0; fluorescence and anisotropy
 // templates take the optical rule (extinction-weighted shares); the syringe concentration
 // equals the point's A when the two agree as floats (the precision they are stored in), not
 // only when a double computed from a float logarithm matches bit for bit.

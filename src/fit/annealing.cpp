@@ -2,8 +2,8 @@
 // section 10.9, amebsa): each vertex value is raised by -T·yb·ln u for the ranking and each trial
 // lowered by the same kind of amount; yb is the best chi-square when the step begins, so the
 // temperature is relative. The simplex is carried from step to step.
-// Departures: fewer than 2 temperature steps run one step at temperature 0 (the schedule divides
-// by the number of steps - 1); perturbed values of 0 at both ends count as converged.
+// Fewer than 2 temperature steps run one step at temperature 0 (the schedule divides by the number
+// of steps - 1); perturbed values of 0 at both ends count as converged.
 #include "fit/annealing.h"
 
 #include <cmath>

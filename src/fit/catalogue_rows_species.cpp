@@ -1,9 +1,9 @@
 // Catalogue rows 156-172: the single non-ideal species (J), the species models (K) and the
 // titration concentration corrections of the interacting models (L).
 //
-// Departure (mended fault): the non-ideal species' sedimentation coefficient (kcdepSedcoeff,
-// S) is named "s" and the decadic logarithm of its concentration dependence (kcdeps) "ks", as
-// its dialog and information text call them; the two names were swapped.
+// The non-ideal species' sedimentation coefficient (kcdepSedcoeff, S) is named "s" and the
+// decadic logarithm of its concentration dependence (kcdeps) "ks", as its dialog and
+// information text call them.
 #include "experiment/experiment.h"
 #include "fit/catalogue_macros.h"
 #include "itc/state.h"

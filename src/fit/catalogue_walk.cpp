@@ -1,7 +1,7 @@
 // The walk over the fit parameter catalogue. A row takes a slot when its block's guard, its
-// floating flag and all of its further conditions hold. Departure: a row whose storage does not
-// exist in the experiment (a concentration table or spectral-change vector that was never made)
-// takes no slot, so no walker reads or writes through a missing array.
+// floating flag and all of its further conditions hold. A row whose storage does not exist in the
+// experiment (a concentration table or spectral-change vector that was never made) takes no slot,
+// so no walker reads or writes through a missing array.
 #include "fit/catalogue_walk.h"
 
 #include <vector>

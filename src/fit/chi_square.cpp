@@ -1,9 +1,9 @@
 // Global reduced chi-square: the weighted sums of squared residuals of the active experiments,
 // divided by the (apparent) number of fitted points. An experiment flagged to count as many points
 // as the first active one enters divided by n/n1 and adds n1 to the denominator.
-// Departures: n1 is taken after the local sums are recomputed (not before), so that it matches the
-// other experiments' counts; where the first active experiment has no fitted point, n/n1 is
-// undefined and a flagged experiment counts with its own points, as an unflagged one does.
+// n1 is taken after the local sums are recomputed (not before), so that it matches the other
+// experiments' counts; where the first active experiment has no fitted point, n/n1 is undefined and
+// a flagged experiment counts with its own points, as an unflagged one does.
 #include "fit/chi_square.h"
 
 #include "experiment/experiment_weight.h"

@@ -1,7 +1,7 @@
 // The simplex's concentration scale.
-// Departure: a switch-on while the tables exist remakes a table whose shape no longer fits (a
-// new active experiment, another file count), so no factor is read past a table; a factor
-// that has no entry reads as 1.
+// A switch-on while the tables exist remakes a table whose shape no longer fits (a new active
+// experiment, another file count), so no factor is read past a table; a factor that has no entry
+// reads as 1.
 #include "fit/concentration_scale.h"
 
 #include "experiment/experiment.h"

@@ -1,10 +1,10 @@
 // Projection method: the held parameter steps outward from its best-fit value, the others are
 // re-fitted at each step (constrained optimisers), and a crossing of the critical chi-square is
 // interpolated linearly and confirmed by one more re-fit (a finer search where it falls short).
-// Departures: an interpolation without a usable bracket (equal chi-squares, or the earlier step
-// already critical) keeps the crossing value; a better point that its re-fit does not reproduce
-// ends the direction after one repeat; the all-parameter search stops when the catalogue count
-// changes instead of writing its saved vector into other slots.
+// An interpolation without a usable bracket (equal chi-squares, or the earlier step already
+// critical) keeps the crossing value; a better point that its re-fit does not reproduce ends the
+// direction after one repeat; the all-parameter search stops when the catalogue count changes,
+// so that it never writes its saved vector into other slots.
 #include "fit/confidence_search.h"
 
 #include <cmath>

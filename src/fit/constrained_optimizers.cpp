@@ -1,10 +1,10 @@
 // Constrained fits: the shared Nelder-Mead moves (fit/nelder_mead_step.h) over the remaining
 // parameters with the held ones merged in at each evaluation, restarted until stable;
 // Marquardt-Levenberg with the held parameters masked; and cycles of both while they improve.
-// Departures: a key press seen by the reduced objective stops the fit and counts as 1e10 (never
-// as a best value), so the best vertex is always an evaluated one. The simplex stage holds the
+// A key press seen by the reduced objective stops the fit and counts as 1e10 (never as a best
+// value), so the best vertex is always an evaluated one. The simplex stage holds the
 // discretisation of its Lamm runs (lamm/step_hold.h) as the plain simplex does: on runs of their
-// own the sum jumped by 2e-4 of itself between values of s a millionth apart, more than the
+// own the sum jumps by 2e-4 of itself between values of s a millionth apart, more than the
 // simplex's tolerance, and a stage could run its 100000 evaluations without converging.
 #include "fit/constrained_optimizers.h"
 

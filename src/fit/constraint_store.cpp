@@ -1,7 +1,7 @@
 // The constraint store and the clamp of box constraints.
-// Departures: the clamp names the slots with a walk of its own instead of filling the
-// program-wide parameter store, which a running Monte-Carlo analysis may hold; the description of
-// the bounds hit is cut at 9999 characters.
+// The clamp names the slots with a walk of its own and leaves the program-wide parameter store
+// alone, which a running Monte-Carlo analysis may hold; the description of the bounds hit is cut
+// at 9999 characters.
 #include "fit/constraint_store.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 // Covariance report: the curvature matrix at the current point (one coefficient pass, n + 1
 // evaluations), inverted by the final step of Marquardt-Levenberg. The standard errors are those
 // of the inverse itself, not multiplied by the reduced chi-square.
-// Departures: the report is opened through the platform's editor call with the path as one
-// argument; a stop request during the derivatives abandons the report and is cleared; the
-// gradient entries of an exact fit (sum of squares 0) show 0; a singular or nearly singular
-// curvature matrix (two parameters the data cannot tell apart) is named in the report, and its
-// parameters get no standard error or correlation instead of the garbage of the inversion; a
-// derivative step that the float fit does not resolve is taken again, larger (mlcof), so the
-// pass may take more than n + 1 evaluations, and the errors depend on the point alone.
+// The report is opened through the platform's editor call with the path as one argument; a stop
+// request during the derivatives abandons the report and is cleared; the gradient entries of an
+// exact fit (sum of squares 0) show 0; a singular or nearly singular curvature matrix (two
+// parameters the data cannot tell apart) is named in the report, and its parameters get no standard
+// error or correlation, as the inversion gives only garbage there; a derivative step that the float
+// fit does not resolve is taken again, larger (mlcof), so the pass may take more than n + 1
+// evaluations, and the errors depend on the point alone.
 #include "fit/covariance_report.h"
 #include "numeric/printf_text.h"
 

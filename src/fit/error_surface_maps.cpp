@@ -2,11 +2,11 @@
 // is found with y floating, each column starts where the previous one ended (descending into the
 // region when it starts above the stop value) and walks down and up until the chi-square is above
 // the stop value and still rising.
-// Departures: the descent to a column's start is bounded by maxPoints steps and by yMin (a flat
-// region above the stop value would re-fit forever); a descent that finds no point below the stop
-// value leaves the column's walks starting from its first point and parameters; every test of the
-// walks counts against nChiSquareMapMax (the map store holds at most that many points); a column
-// cut short by a stop keeps the points it has.
+// The descent to a column's start is bounded by maxPoints steps and by yMin (a flat region above
+// the stop value would re-fit forever); a descent that finds no point below the stop value leaves
+// the column's walks starting from its first point and parameters; every test of the walks counts
+// against nChiSquareMapMax (the map store holds at most that many points); a column cut short by a
+// stop keeps the points it has.
 #include "fit/error_surface_maps.h"
 
 #include <algorithm>

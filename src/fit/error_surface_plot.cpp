@@ -1,8 +1,8 @@
 // The error-surface plot: its display objects over the map store, the buttons, the live update of
 // a growing two-parameter map and the clean-up.
-// Departures: every view covers the points its array holds (the two-parameter views and lines are
-// not stretched to nChiSquareMapMax entries, which an external caller may lower), and a count
-// larger than its array is cut to the array.
+// Every view covers the points its array holds (the two-parameter views and lines are not stretched
+// to nChiSquareMapMax entries, which an external caller may lower), and a count larger than its
+// array is cut to the array.
 #include "fit/error_surface_plot.h"
 
 #include <algorithm>

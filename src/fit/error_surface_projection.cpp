@@ -1,9 +1,9 @@
 // Error-surface projections: the dialogue, the line and area maps over the held parameters, the
 // critical lines, the line of lowest chi-square and the contours of the two critical levels.
-// Departures: each line is sized by its point count (never by nChiSquareMapMax, which the
-// titration series may lower); contour points that have no partner point in the neighbouring
-// column, lie on a column inside the run without points below the level, or fall between equal
-// chi-squares take the column's own coordinate instead of abscissa 0.
+// Each line is sized by its point count (never by nChiSquareMapMax, which the titration series may
+// lower); contour points that have no partner point in the neighbouring column, lie on a column
+// inside the run without points below the level, or fall between equal chi-squares take the
+// column's own coordinate, not abscissa 0.
 #include "fit/error_surface_projection.h"
 
 #include <algorithm>

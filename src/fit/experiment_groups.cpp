@@ -1,7 +1,7 @@
 // Experiment groups (see experiment_groups.h).
-// Departures: the tables are owning containers, so releasing or replacing groups frees them
-// whatever their kind; a member without fitted points adds nothing to a group's chi-square
-// instead of dividing its weight by zero.
+// The tables are owning containers, so releasing or replacing groups frees them whatever their
+// kind; a member without fitted points adds nothing to a group's chi-square, as its weight
+// would divide by zero.
 #include "fit/experiment_groups.h"
 
 #include <cmath>

@@ -778,7 +778,7 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
   RenewHeldReactingSteps();  // the state left is that of a run at the result
   SimplexSim(result.get(), pWind);
   // A key pressed during this last evaluation stops the fit like one pressed before it (the
-  // model is at the result either way); left set, it was cleared by the next fit unseen.
+  // model is at the result either way); left set, it would be cleared by the next fit unseen.
   const bool stopped = stoppedInEndTest || JUMPOUT;
   JUMPOUT = false;
   if (bInMonteCarloProc) {

@@ -1,7 +1,7 @@
 // Order statistics by quickselect (Press et al., Numerical Recipes in C, 2nd ed., select), with
 // the median of the first, middle and last elements as the partitioning element.
-// Departure: the limit indices are kept within 1..c, so few iterations or a level above 1 never
-// read outside the values.
+// The limit indices are kept within 1..c, so few iterations or a level above 1 never read outside
+// the values.
 #include "fit/monte_carlo_statistics.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // Optimiser driver: the dispatch by method and the restarted Nelder-Mead simplex. Each restart
 // randomises a new simplex around the best point of the previous run; the fit ends when a
 // restart changes neither the chi-square nor any parameter by more than FITTOL (relative).
-// Departure: a reference chi-square of 0 (an exact fit) passes the chi-square part of the test
-// instead of dividing by 0.
+// A reference chi-square of 0 (an exact fit) passes the chi-square part of the test, which
+// would otherwise divide by 0.
 #include "fit/optimize.h"
 
 #include <cmath>

@@ -1,7 +1,6 @@
 // Count, gather and scatter of the fit parameter catalogue: visitors of the one catalogue walk.
-// Departure: an unset fit limit or meniscus/bottom bound (0) clamps nothing, as 0 means "not
-// set" for these fields; the rule would otherwise move a meniscus or bottom to 0 cm
-// (catalogue_rules.cpp).
+// An unset fit limit or meniscus/bottom bound (0) clamps nothing, as 0 means "not set" for these
+// fields; the rule would otherwise move a meniscus or bottom to 0 cm (catalogue_rules.cpp).
 #include "fit/parameter_catalogue.h"
 
 #include <algorithm>

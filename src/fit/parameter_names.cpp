@@ -1,6 +1,6 @@
 // Display names of the catalogue slots and the parameter store.
-// Departures: a name longer than PARNAMEMAX - 1 characters is cut at that length; the store
-// writes no entry beyond the size it was made with.
+// A name longer than PARNAMEMAX - 1 characters is cut at that length; the store writes no entry
+// beyond the size it was made with.
 #include "fit/parameter_names.h"
 
 #include <cstdio>

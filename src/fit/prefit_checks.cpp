@@ -1,7 +1,7 @@
 // Pre-fit checks and optimiser callbacks.
-// Departure: the meniscus and bottom of a linked experiment come from the slot the experiment
-// set's link function names; an entry naming an empty slot or a slot outside 1..iMaxExp is the
-// experiment's own link, so nothing is read through it.
+// The meniscus and bottom of a linked experiment come from the slot the experiment set's link
+// function names; an entry naming an empty slot or a slot outside 1..iMaxExp is the experiment's
+// own link, so nothing is read through it.
 #include "fit/prefit_checks.h"
 
 #include <cstdio>

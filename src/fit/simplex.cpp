@@ -1,8 +1,8 @@
 // The plain downhill simplex over the floating parameters: the shared Nelder-Mead moves
 // (fit/nelder_mead_step.h) with the model kept at the best vertex, the parameter texts redrawn
 // and the configuration backup written as the best value improves.
-// Departure: values of 0 at both the best and the worst vertex (an exact fit) count as converged
-// instead of dividing 0 by 0.
+// Values of 0 at both the best and the worst vertex (an exact fit) count as converged, as the
+// test would divide 0 by 0.
 #include "fit/simplex.h"
 
 #include <vector>

@@ -1,9 +1,9 @@
 // Randomised start points of the simplex: one Gaussian deviate (gausdev) per slot and row, slot
 // by slot, with a relative width INIRAND for most kinds, an absolute width where the start is 0
 // or at a bound, and bounds for amplitudes, fractions, rate constants and cell limits.
-// Departures: RandomizeLine checks only that the column is at least 1 (it was also refused above
-// the row count, which left most columns of a two-row Monte-Carlo start unperturbed); a meniscus
-// or bottom limit of 0 is not set and bounds nothing.
+// RandomizeLine refuses only a column below 1, whatever the row count, so that every column of
+// a two-row Monte-Carlo start is perturbed; a meniscus or bottom limit of 0 is not set and
+// bounds nothing.
 #include "fit/simplex_randomisation.h"
 
 #include "experiment/experiment.h"

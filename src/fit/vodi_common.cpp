@@ -1,6 +1,6 @@
-// Shared helpers of the VODI analyses (see vodi_common.h). Departure: the report is opened with
-// the platform's editor call, the path one argument (never a command line through a shell), and
-// written through a temporary file renamed into place.
+// Shared helpers of the VODI analyses (see vodi_common.h). The report is opened with the platform's
+// editor call, the path one argument (never a command line through a shell), and written through a
+// temporary file renamed into place.
 #include "fit/vodi_common.h"
 #include "experiment/command_window.h"
 #include "numeric/printf_text.h"

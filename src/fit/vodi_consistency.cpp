@@ -2,10 +2,10 @@
 // others predict it, its effect on the fit of the others (with an F-test), and the pairwise
 // matrix of one group predicted by another against their joint fit. A completion fit holds the
 // parameters of a subset fit and fits only those the added groups bring.
-// Departures: the floating flags are remembered at the start and restored, all groups active,
-// before every write-back of the reference vector (the pre-fit checks of a subset fit may switch
-// flags off); when the count still differs the command stops with a message. Values with a zero
-// denominator print "n.d.". The report grows as needed.
+// The floating flags are remembered at the start and restored, all groups active, before every
+// write-back of the reference vector (the pre-fit checks of a subset fit may switch flags off);
+// when the count still differs the command stops with a message. Values with a zero denominator
+// print "n.d.". The report grows as needed.
 #include "fit/vodi_consistency.h"
 
 #include <algorithm>

@@ -1,12 +1,11 @@
 // Information matrix of the experiment groups: with every group left out in turn, the relative
 // change of each parameter's standard error from the covariance matrix at the current values;
 // the errors and cross correlations with all data and with each group alone.
-// Departures: the report is built in a string that grows as needed; a negative diagonal element
-// prints "  n.d.   \t" where an error is shown and counts as undetermined in the correlations;
-// when the covariance of all groups is refused the command says so and writes no report. The
-// covariance matrices are relative to the parameter values, so the cross correlations are
-// taken with the signs of the values put back (a negative parameter flipped the sign of its
-// correlations).
+// The report is built in a string that grows as needed; a negative diagonal element prints "  n.d.
+// \t" where an error is shown and counts as undetermined in the correlations; when the covariance
+// of all groups is refused the command says so and writes no report. The covariance matrices are
+// relative to the parameter values, so the cross correlations are taken with the signs of the
+// values put back (else a negative parameter would flip the sign of its correlations).
 #include "fit/vodi_information.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 // Weight range of the experiment groups: refits at every corner of the given sigma-factor range
 // (each group at its smallest or largest factor) and at extra random factor sets inside it, the
 // spread of every parameter over them and, optionally, confidence limits by projection.
-// Departures: above 64 refits the user is asked to go on, above 4096 the command refuses (the
-// corners double with every group); a negative count of extra sets counts as 0; a normalised
-// error whose initial error is 0 prints as 0.
+// Above 64 refits the user is asked to go on, above 4096 the command refuses (the corners double
+// with every group); a negative count of extra sets counts as 0; a normalised error whose initial
+// error is 0 prints as 0.
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -1,10 +1,10 @@
 // Weight optimisation of the experiment groups: the shared Nelder-Mead moves
 // (fit/nelder_mead_step.h) over the log sigma factors of every group but the reference, each
 // evaluation a full refit followed by the covariance matrix.
-// Departures: after an interruption the stop request is cleared before the final evaluation and
-// the chosen noise values are set directly, so "No" always returns every experiment to its
-// initial noise (and "Yes" to the best weights) even when the refit there is stopped again; a
-// maximum adjustment of 0 or below counts as 1; with a single group the search is skipped.
+// After an interruption the stop request is cleared before the final evaluation and the chosen
+// noise values are set directly, so "No" always returns every experiment to its initial noise (and
+// "Yes" to the best weights) even when the refit there is stopped again; a maximum adjustment of 0
+// or below counts as 1; with a single group the search is skipped.
 #include "fit/vodi_weights.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 // relative change (after Claverie, Dreux and Cohen, Biopolymers 1975), steps cut to end on
 // scan times and the end of the ramp, stops when settled or when the window is depleted.
 //
-// Departures:
 // - Steps land on a scan or the end of the ramp by the clamp's own flag (clock set to it).
 // - The first step after the acceleration factorises afresh (the matrices changed).
 // - After an early stop the remaining scans take the settled profile; each scan is checked

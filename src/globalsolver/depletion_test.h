@@ -1,8 +1,8 @@
 // Depletion test of the visible window for the global-state evolutions: a test point just
 // beyond the far edge of the fitted window in the direction of sedimentation, and a threshold
 // of depletionratio times the starting concentration there (globalsolver/state.h).
-// Departure (mended fault): a test point left by an earlier run beyond the current nGridSize
-// (the grid was made smaller since) is reset to 1 instead of being read out of bounds.
+// A test point left by an earlier run beyond the current nGridSize (the grid was made smaller
+// since) is reset to 1, so that nothing is read out of bounds.
 #pragma once
 
 // Chooses depletiontestindx from Grid, SimSedcoeff and the fitted window and sets depletion

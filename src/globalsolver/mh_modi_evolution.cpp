@@ -3,23 +3,22 @@
 // swap interval) with the s and D rules of the Claverie twin (modi_rules.h), steps cut to end
 // on the swap times, the scan times and the end of the rotor's acceleration.
 //
-// Departures:
-// - A negative grid sedimentation coefficient (a floating system) would make the swap interval
-//   and the step negative, so that the clock ran backwards and the run never ended: such a run
-//   is handed to MoDiEvolution on the Claverie grid, with bMovingGrid cleared, bClaverieCN set
-//   and the step controls as they were before the slow-grid rule.
-// - A step cut to end on a swap, a scan or the end of the ramp sets the clock to that time
-//   exactly (by the clamp's flag), so the swap test within 1e-10 s never misses by rounding.
-// - After a stop at equilibrium the remaining scans take the settled profile; each scan is
-//   checked for soundness (amount, sign) and a failure is a discretisation error.
+// - A negative grid sedimentation coefficient (a floating system) would make the swap interval and
+//   the step negative, so that the clock would run backwards and the run never end: such a run is
+//   handed to MoDiEvolution on the Claverie grid, with bMovingGrid cleared, bClaverieCN set and the
+//   step controls as they were before the slow-grid rule.
+// - A step cut to end on a swap, a scan or the end of the ramp sets the clock to that time exactly
+//   (by the clamp's flag), so the swap test within 1e-10 s never misses by rounding.
+// - After a stop at equilibrium the remaining scans take the settled profile; each scan is checked
+//   for soundness (amount, sign) and a failure is a discretisation error.
 // - The tridiagonal solve tests every pivot.
-// - The Crank-Nicolson step takes the mass of the moving end elements at the step's mean, so
-//   the amount drifted with the concentration piled up at the bottom (1 % by scan 38 for a
-//   dimer of D 5e-7 on 500 nodes), and a layer thinner than the last element (D 1e-7) sent the
-//   nodes before it negative until the run failed. Each step now clears negative nodes and
-//   settles the difference from the run's amount on the last element (MDKeepAmountAndSign):
-//   the run keeps the amount and the sign; the layer itself is not resolved on such a grid
-//   (only its amount is).
+// - The Crank-Nicolson step takes the mass of the moving end elements at the step's mean, so on its
+//   own the amount would drift with the concentration piled up at the bottom (1 % by scan 38 for a
+//   dimer of D 5e-7 on 500 nodes), and a layer thinner than the last element (D 1e-7) would send
+//   the nodes before it negative until the run failed. Each step therefore clears negative nodes
+//   and settles the difference from the run's amount on the last element (MDKeepAmountAndSign): the
+//   run keeps the amount and the sign; the layer itself is not resolved on such a grid (only its
+//   amount is).
 #include "globalsolver/mh_modi_evolution.h"
 
 #include <algorithm>

@@ -4,14 +4,14 @@
 // the rotor's acceleration and on swaps, a repair of negative values at the depleting end and a
 // stop once the profile has settled.
 //
-// Departures (mended faults):
 // - When the negative-value guard gives up shortening (half the step would be 0.1 s or less),
 //   the step just taken stands and its negative content moves into the neighbour; the clock
-//   advances by that step. Halving first and keeping the unhalved step's solution put the clock
-//   behind the solution. A shortened stored-interval step becomes a general step of the shorter
-//   length (the stored operator would repeat the whole interval whatever the length). The
-//   content moves by the element sizes at the end of the step (those at its start kept 2e-5 of
-//   the amount off over an interval of repairs).
+//   advances by that step, so that clock and solution agree (halving first and keeping the
+//   unhalved step's solution would put the clock behind the solution). A shortened
+//   stored-interval step becomes a general step of the shorter length (the stored operator would
+//   repeat the whole interval whatever the length). The content moves by the element sizes at
+//   the end of the step (those at its start would leave 2e-5 of the amount off over an interval
+//   of repairs).
 // - A step cut to end on a swap, a scan or the end of the ramp sets the clock to that time
 //   exactly, so the swap test within 1e-10 s never misses by rounding.
 // - After a stop at equilibrium (or a depleted window) the remaining scans take the settled

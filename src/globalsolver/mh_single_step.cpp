@@ -5,12 +5,11 @@
 // the step) or over a whole swap interval with the stored factorisation. The tridiagonal
 // kernels are those of the other global-state solvers (tridiagonal.h).
 //
-// Departures:
 // - A step of a whole swap interval from a swap uses the stored operator only when it exists
 //   (whole-interval mode); otherwise the general step runs.
-// - Every pivot is tested, in the step's solve ("Error 2 in tridag" for a zero pivot
-// after the first row) and in the whole-interval factorisation (TriDiagError), where a zero
-// pivot gave infinite values silently.
+// - Every pivot is tested, in the step's solve ("Error 2 in tridag" for a zero pivot after the
+//   first row) and in the whole-interval factorisation (TriDiagError), where a zero pivot would
+//   give infinite values silently.
 #include <cmath>
 #include <cstring>
 

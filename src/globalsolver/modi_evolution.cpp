@@ -5,14 +5,13 @@
 // trial step (after Claverie, Dreux and Cohen, Biopolymers 1975), steps cut to end on the scan
 // times and on the end of the rotor's acceleration, and a stop once the profile has settled.
 //
-// Departures:
 // - A step lands on a scan or on the end of the ramp by the clamp's own flag (the clock is set
 //   to that time), not by exact floating-point equality of the sum.
 // - A negative step (a scan time already behind the clock) counts as a step of length 0.
 // - The predictor's coefficients depend only on the old profile: a rejected trial solves again
 //   with the coefficients kept from the first trial.
-// - After a stop at equilibrium the remaining scans take the settled profile (they were left
-//   at zero and fitted as such); each scan is checked for soundness (amount, sign) and a
+// - After a stop at equilibrium the remaining scans take the settled profile, so that none is
+//   left at zero and fitted as such; each scan is checked for soundness (amount, sign) and a
 //   failure is a discretisation error.
 // - The run refuses to start when the work storage was made for another grid size.
 // - During a fit a run may replay the steps of a pilot run instead of choosing its own

@@ -1,9 +1,9 @@
 // Coefficient rules of the concentration-dependent evolution (see the header).
 //
-// Departures: the monomer-trimer monomer and the table search are the shared rules of
-// lamm/self_association_rules.h, which mend two faults: CMONOMOTRI with K = 0 gives c (the
-// plain Cardano form divides by zero), and the warm-started search starts at row p − 10, so
-// it never interpolates on a segment above c. An ε of 0 or below refuses the run.
+// The monomer-trimer monomer and the table search are the shared rules of
+// lamm/self_association_rules.h: CMONOMOTRI with K = 0 gives c (the plain Cardano form divides
+// by zero), and the warm-started search starts at row p − 10, so it never interpolates on a
+// segment above c. An ε of 0 or below refuses the run.
 #include "globalsolver/modi_rules.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 // through the last five levels (the classic Numerical Recipes scheme). Returns as soon as the
 // extrapolation error is below 3e-6 times the estimate, from the fifth level on; after 20
 // levels it returns the last estimate (so a zero integral takes all 20).
-// Departure: the running trapezoid sum lives in the call, not in a static variable, so the
-// routine is re-entrant and may run on several threads at once.
+// The running trapezoid sum lives in the call, not in a static variable, so the routine is
+// re-entrant and may run on several threads at once.
 #pragma once
 #include <cmath>
 

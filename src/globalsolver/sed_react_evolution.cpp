@@ -6,7 +6,6 @@
 // (SedReactKernels, kinetics/state.h); speciation runs on the program's default mass-action
 // context.
 //
-// Departures:
 // - The kernels' choices of the solver object hold: the ABC triple relaxes AC + B and AB + C
 //   toward one ABC (consistent pairing), and finite rates are taken linearly implicit (the
 //   explicit relaxation diverges once koff·dt·(1 + K·(A + B)) exceeds 2).

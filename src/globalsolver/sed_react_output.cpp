@@ -1,7 +1,6 @@
-// The species profiles of the running reacting-system evolution as scan files, through the
-// writer of the solver object. Departure (mended fault): outside a reacting-system run (the
-// per-step output also calls it during the other evolutions, when the reaction block may not
-// exist) nothing is written.
+// The species profiles of the running reacting-system evolution as scan files, through the writer
+// of the solver object. Outside a reacting-system run (the per-step output also calls it during the
+// other evolutions, when the reaction block may not exist) nothing is written.
 #include "evaluation/state.h"
 #include "globalsolver/state.h"
 #include "globalsolver/work_storage.h"

@@ -7,11 +7,11 @@
 //   force: ∫ w φi φk' dr), M(i) = ∫ w φi dr.
 // Numerical elements use the Romberg routine (globalsolver/qromb.h); the hat nodes and the
 // width function are program-wide (globalsolver/state.h), so one integration at a time.
-// Departures: the numerical elements integrate piecewise between the hat nodes and the start
-// of the narrowing, each piece sampled inside its ends (one Romberg run over the kinks and
-// jumps, with the slope's node value in the sums, stopped on a false convergence test 6e-4
-// away from the exact value); without a selected width function they take w = 1; the closed
-// forms LinBkj and LinMass give 0 for indices outside the grid.
+// The numerical elements integrate piecewise between the hat nodes and the start of the
+// narrowing, each piece sampled inside its ends (one Romberg run over the kinks and jumps, with
+// the slope's node value in the sums, would stop on a false convergence test 6e-4 away from
+// the exact value); without a selected width function they take w = 1; the closed forms LinBkj
+// and LinMass give 0 for indices outside the grid.
 #pragma once
 
 // Width functions.

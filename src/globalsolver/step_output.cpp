@@ -1,9 +1,8 @@
 // The per-step output of the experiment a global-state solver simulates: progress text, the
 // keyboard poll, and at each scan time the solution stored into the fit, the common-grid
 // component or a distribution kernel.
-// Departure (mended fault): the scratch row that receives a solution on a scan's own radii is
-// cleared first, so a scan onto which the grid cannot be mapped adds nothing instead of what the
-// row held before.
+// The scratch row that receives a solution on a scan's own radii is cleared first, so a scan
+// onto which the grid cannot be mapped adds nothing (not what the row held before).
 #include <memory>
 #include <string>
 

@@ -1,4 +1,4 @@
-// Work storage of the global-state solvers (see the header for the mended faults).
+// Work storage of the global-state solvers (see the header for its rules).
 #include "globalsolver/work_storage.h"
 
 #include <climits>

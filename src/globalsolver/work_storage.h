@@ -2,7 +2,6 @@
 // for the current grid size, model and grid method, the radial grid between meniscus and
 // bottom, the reacting-species table and the reaction block of the reacting-system solver.
 //
-// Departures (mended faults):
 // - The trial profile TestFree never points into the reaction block: it is the last vector of
 //   the coefficient block or, without that block, a vector of its own, so releasing the
 //   reaction block cannot leave it dangling.

@@ -1,12 +1,11 @@
 // Effective particle theory of A + B <-> AB: species by plain mass action, the critical total
 // of B in closed form (equal constituent velocities of A and B under mass conservation), the
 // boundaries from the co-sedimenting free amount of the non-primary component.
-// Departures, each giving a finite value where the closed forms divide by zero: no finite
-// transition (critical total 1e10) for K <= 0 or a negative total of A; a zero denominator of a
-// co-sedimenting amount gives none co-sedimenting; a reaction boundary without material
-// travels at the primary component's free velocity; in the one-component cases the critical
-// total is still the closed form and both phase flags are false. Refusals are shown once per
-// run or fit command.
+// Finite values where the closed forms divide by zero: no finite transition (critical total 1e10)
+// for K <= 0 or a negative total of A; a zero denominator of a co-sedimenting amount gives none
+// co-sedimenting; a reaction boundary without material travels at the primary component's free
+// velocity; in the one-component cases the critical total is still the closed form and both phase
+// flags are false. Refusals are shown once per run or fit command.
 #include "isotherm/ept_abc.h"
 
 #include <cmath>

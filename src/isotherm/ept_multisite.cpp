@@ -3,14 +3,13 @@
 // agree, the phase from it, the boundaries from the co-sedimenting free amount of the
 // non-primary component; the critical total of B by a bracket grown tenfold from a start
 // f·Atot and Brent's search (zbrenthiprec) of the root functions below.
-// Departures: with a total of A of 0 or less the bracket cannot grow, so there is no search
-// and the critical total is 1e10 (no finite transition), in every form; a zero denominator of
-// the critical free X (a constant of 0) gives the phase of the unreacting mixture (the faster
-// free component primary) and no finite transition; zero denominators of co-sedimenting
-// amounts give none co-sedimenting; an empty reaction boundary travels at the primary
-// component's free velocity. In the one-component cases the species outputs are the free
-// totals, both phase flags false, and the critical total is searched as usual when asked for.
-// Refusals are shown once per run or fit command.
+// With a total of A of 0 or less the bracket cannot grow, so there is no search and the critical
+// total is 1e10 (no finite transition), in every form; a zero denominator of the critical free X (a
+// constant of 0) gives the phase of the unreacting mixture (the faster free component primary) and
+// no finite transition; zero denominators of co-sedimenting amounts give none co-sedimenting; an
+// empty reaction boundary travels at the primary component's free velocity. In the one-component
+// cases the species outputs are the free totals, both phase flags false, and the critical total is
+// searched as usual when asked for. Refusals are shown once per run or fit command.
 #include "isotherm/ept_multisite.h"
 
 #include <cmath>

@@ -3,11 +3,10 @@
 // in 1000 equal steps of the total of B (dimensionless concentrations, K = 1), until A or B is
 // used up; the boundary's velocity is the signal-weighted mean of the characteristic velocity
 // over the path, its amplitude the material it removed from the plateau.
-// Departures: where the root of the characteristic divides by α = 0 it takes the limit −γ/β
-// when β < 0 and otherwise ends the path (m unbounded, v its limit ∂J_A/∂a / ∂A/∂a); an
-// interval without change of velocity writes the gradient 0; a path without signal increments
-// reports the last characteristic velocity as swfast; the boundary files are written through a
-// temporary name.
+// Where the root of the characteristic divides by α = 0 it takes the limit −γ/β when β < 0 and
+// otherwise ends the path (m unbounded, v its limit ∂J_A/∂a / ∂A/∂a); an interval without change of
+// velocity writes the gradient 0; a path without signal increments reports the last characteristic
+// velocity as swfast; the boundary files are written through a temporary name.
 #include <array>
 #include <cmath>
 #include <cstdio>

@@ -4,10 +4,10 @@
 // units, times path length and concentration factor), weights from the caller, and the first
 // applicable rule of: A-invisible average, population, surface sum, plain sum, anisotropy
 // average, signal-weighted average with the non-ideality term.
-// Departures: an average whose denominator is 0 (zero total signal, an A-invisible point
-// without B, C or complex) is stored as 0 instead of a non-finite value; in the models whose
-// components also form homodimers a point with only one component is solved (its dimer forms)
-// instead of being taken as free totals, which gave the monomer's value.
+// An average whose denominator is 0 (zero total signal, an A-invisible point without B, C or
+// complex) is stored as 0, not as a non-finite value; in the models whose components also form
+// homodimers a point with only one component is solved (its dimer forms), as taking it as free
+// totals would give the monomer's value.
 #include "isotherm/isotherm_core.h"
 
 #include <cmath>

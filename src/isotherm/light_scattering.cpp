@@ -1,7 +1,7 @@
 // Light-scattering autocorrelation of one species: a single exponential decay of g(1),
 // exp(-D q² t), with q = 4π n sin(θ/2)/λ, written into one of four targets.
-// Departure: a header whose wavelength is not above 0 (q undefined) leaves its data set's model
-// as it was, with one message per command.
+// A header whose wavelength is not above 0 (q undefined) leaves its data set's model as it was,
+// with one message per command.
 #include "isotherm/light_scattering.h"
 
 #include <cmath>

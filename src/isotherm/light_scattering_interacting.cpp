@@ -1,12 +1,12 @@
 // Light-scattering autocorrelation of interacting systems: the speciation of the model's mass
 // action (plain, no cell average) weights one exponential decay per species by M²c, the sum
 // scaled to the experiment's zero-lag amplitude; the intensity form is its square.
-// Departures: weights that sum to 0 (a zero loading) give a scaled part of 0, leaving only the
+// Weights that sum to 0 (a zero loading) give a scaled part of 0, leaving only the
 // non-participating term; an incompetent stoichiometry of 0 counts as 1; the self-association
 // record goes to the concentration-linked experiment only where it holds the data set; the
 // self-association weights use molar masses throughout (the buoyancy factor cancels anyway and
-// would otherwise make a neutrally buoyant sample scatter nothing); the monomer-m-mer-n-mer
-// masses use m and n truncated as the mass action does.
+// would otherwise make a neutrally buoyant sample scatter nothing); the monomer-m-mer-n-mer masses
+// use m and n truncated as the mass action does.
 #include "isotherm/light_scattering_interacting.h"
 
 #include "evaluation/state.h"

@@ -2,8 +2,8 @@
 // competent material from a kernel (effective particle theory or Gilbert-Jenkins theory),
 // incompetent material sedimenting with its own s and counted into the fast boundary's
 // signal-weighted s when the slow boundary is the slower free component.
-// Departure: a point whose weighted s has no material (0/0: the faster free component absent,
-// no incompetent part) is stored as 0.
+// A point whose weighted s has no material (0/0: the faster free component absent, no incompetent
+// part) is stored as 0.
 #include "isotherm/reaction_boundary_isotherms.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 // oligomers from the total of A (less the incompetent part), the signal of each species
 // (monomer units × signal coefficient of A), and the weighted average over the total signal
 // or, for populations, one species per data set.
-// Departure: a positive total whose total signal is 0 (a zero extinction coefficient, path
-// length or concentration factor) gives 0 instead of a non-finite value.
+// A positive total whose total signal is 0 (a zero extinction coefficient, path length or
+// concentration factor) gives 0, not a non-finite value.
 #include "isotherm/self_association_isotherms.h"
 
 #include <cmath>

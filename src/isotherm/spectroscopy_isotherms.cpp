@@ -1,8 +1,7 @@
 // Spectroscopy and anisotropy wrappers over the isotherm cores.
-// Departures: a point of data set 1 whose non-interacting signal S0 is 0 gets the normalised
-// value 0; in signal-difference mode the difference weights are used during a Monte-Carlo
-// analysis as well (its synthetic data are differences too), only the rebuild of the data is
-// skipped there.
+// A point of data set 1 whose non-interacting signal S0 is 0 gets the normalised value 0; in
+// signal-difference mode the difference weights are used during a Monte-Carlo analysis as well (its
+// synthetic data are differences too), only the rebuild of the data is skipped there.
 #include "isotherm/spectroscopy_isotherms.h"
 
 #include "experiment/experiment.h"

@@ -3,8 +3,8 @@
 // (Langmuir isotherms of one site, two sequential sites, and two analytes with a ternary
 // complex). Surface competition: the solution core's free concentration mapped through the
 // experiment's calibration table.
-// Departure: the two-analyte core also binds C at a point without B (the plain amounts, a zero
-// signal, were returned there).
+// The two-analyte core also binds C at a point without B, where the plain amounts would give a
+// zero signal.
 #include "isotherm/surface_isotherms.h"
 
 #include <cmath>

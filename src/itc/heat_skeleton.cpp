@@ -1,18 +1,18 @@
 // Heats of titration injections: per injection the equilibrium before and after it by plain mass
 // action, Q = 1000 Σ ΔH_j c_j per state, and the heat Q_after (1 + v/2V0) − Q_before (1 − v/2V0)
 // of a cell of fixed volume that overflows during the injection, per mole of injected titrant.
-// Departures, each mending a fault:
+// Rules of the heats, with their reasons:
 // - Complexes pre-formed in the syringe are the model's own equilibrium at the syringe's totals
 //   (its solver with the absent component 0), the same complexes the per-model syringe solvers
 //   give, for every model and direction alike.
 // - With concentrations recomputed, the variable of the baseline slope is each injection's
 //   molar ratio as the current correction factors make it (as the experiment's own axis is
-//   made), not the abscissa as it last was: a slope fitted with a floating cell factor belonged
-//   to the ratios of the start factor, so the slope saved after the fit did not fit the saved
-//   factor.
+//   made), not the abscissa as it last was: else a slope fitted with a floating cell factor
+//   would belong to the ratios of the start factor, and the slope saved after the fit would
+//   not fit the saved factor.
 // - A cell or injection volume that is not positive, a corrected syringe concentration of 0, a
 //   data set longer than the work arrays or the injection table, or stored concentrations that
-//   are missing, is refused (RefuseTitration) instead of dividing by zero or running past the
+//   are missing, is refused (RefuseTitration), so that nothing divides by zero or runs past the
 //   arrays.
 #include "itc/heat_skeleton.h"
 

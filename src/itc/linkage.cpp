@@ -4,10 +4,10 @@
 // and a buffer that takes up or delivers the protons with its ionisation enthalpy. Co-solvent:
 // log10 K linear in the natural logarithm of the co-solvent concentration. Buffer: ΔH grows by
 // the protons taken up times the buffer's ionisation enthalpy.
-// Departures: the temperature conversion forms log10 K(T) from the exponent directly, so a
-// constant beyond the range of a 32-bit float keeps a finite logarithm (only its underflow to 0
-// is refused, as before); a co-solvent or reference concentration that is not positive has no
-// logarithm and refuses the experiment (RefuseTitration) instead of fitting an infinite constant.
+// The temperature conversion forms log10 K(T) from the exponent directly, so a constant beyond
+// the range of a 32-bit float keeps a finite logarithm (only its underflow to 0 is refused); a
+// co-solvent or reference concentration that is not positive has no logarithm and refuses the
+// experiment (RefuseTitration), so that no infinite constant is fitted.
 #include "itc/linkage.h"
 
 #include <cmath>

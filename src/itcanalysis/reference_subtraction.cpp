@@ -2,7 +2,7 @@
 // (command 598): the corrected heats, with their confidence limits added in quadrature, become
 // a new integrated-heat file beside the sample's ("_corr"), its confidence-limit companion and a
 // new experiment file, which replaces sample and reference in the set.
-// Departures, each mending a fault:
+// Rules of the subtraction, with their reasons:
 // - The same experiment as sample and reference is refused (its heats would be 0, and the two
 //   removals would take a third experiment).
 // - The corrected titration is computed beside the sample: the sample changes in memory only
@@ -10,7 +10,7 @@
 //   set changes only after the data file, its companion and the experiment file are written.
 // - The corrected table keeps each injection's heat in the DH column and marks the injections
 //   the fit leaves out, so that reading it back keeps them out (written unmarked with DH 0,
-//   they became data points of zero heat).
+//   they would become data points of zero heat).
 #include "itcanalysis/reference_subtraction.h"
 
 #include <cmath>

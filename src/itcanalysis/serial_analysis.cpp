@@ -1,8 +1,8 @@
 // Command 582: one parameter's confidence interval (projection search of the fit engine) at
 // every configuration of a titration series, with the same floating parameters and search
 // settings as chosen on the first configuration.
-// Departures: display names with "/" or "\" give "_" in file names; a configuration that cannot
-// be read ends the series with the results so far.
+// Display names with "/" or "\" give "_" in file names; a configuration that cannot be read ends
+// the series with the results so far.
 #include "itcanalysis/serial_analysis.h"
 
 #include <cmath>

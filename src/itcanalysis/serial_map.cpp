@@ -1,7 +1,7 @@
 // The map of a serial analysis: the width of each configuration's confidence interval over the
 // decimal logarithms of its two cell concentrations, drawn as the colour map of the error-surface
 // plot in its external mode; command 583 draws it from a stored results file.
-// Departure: a results file with more rows than the series has points gives its first rows only.
+// A results file with more rows than the series has points gives its first rows only.
 #include <cmath>
 #include <string>
 #include <vector>

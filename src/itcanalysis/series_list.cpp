@@ -1,6 +1,6 @@
 // The titration series name list, its list files and the results table of the serial analysis.
-// Departure: the configuration paths are read as whole lines rather than blank-free tokens, so
-// that a series in a folder whose path holds blanks can be loaded again.
+// The configuration paths are read as whole lines rather than blank-free tokens, so that a series
+// in a folder whose path holds blanks can be loaded again.
 #include "itcanalysis/series_list.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // Simulated titrations: concentrations by the injection model of the titration heats, heats by
 // the experiment's evaluation under the current model, Gaussian noise of the template's
-// ExperimentalNoise. Departures: a file that cannot be written or loaded back fails the
-// experiment or configuration with a message instead of being assumed written, and only the
-// intermediate files this code wrote are deleted (folders only when empty).
+// ExperimentalNoise. A file that cannot be written or loaded back fails the experiment or
+// configuration with a message, never assumed written, and only the intermediate files this
+// code wrote are deleted (folders only when empty).
 #include "itcanalysis/simulated_titration.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // Command 580: simulated titration configurations, one (the single road) or a series over a grid
 // of cell concentrations (the series road), from template experiments the user edits.
-// Departures: more templates than experiment slots are refused before any is made; limits,
-// ratios and the reference Kd must be above 0 (asked again); a configuration that fails is left
-// out of the series name list and the series goes on.
+// More templates than experiment slots are refused before any is made; limits, ratios and the
+// reference Kd must be above 0 (asked again); a configuration that fails is left out of the series
+// name list and the series goes on.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

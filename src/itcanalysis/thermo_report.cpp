@@ -1,8 +1,8 @@
 // The thermodynamic report: its name beside the configuration, the header, the section of the
 // current model written by one loop over the section tables (itcanalysis/thermo_sections.cpp), the
 // structural estimates of the linked models, and the command that saves and opens it.
-// Departure (mended fault): the report is opened through the platform's editor start with its
-// path as one argument, never as part of a command line.
+// The report is opened through the platform's editor start with its path as one argument,
+// never as part of a command line.
 #include "itcanalysis/thermo_report.h"
 
 #include <cctype>

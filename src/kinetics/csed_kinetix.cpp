@@ -2,12 +2,12 @@
 // initial equilibrium, the evolution with its adaptive predictor-corrector steps) and the
 // soundness check of every written scan.
 //
-// Departures (mended faults): a bottom equal to the meniscus is refused (the grid would have no
-// spacing); after an equilibrium stop the scans not yet written get the settled profile; every
-// written scan is checked for conservation of each component and for negative species.
-// Departures for accuracy at the default settings (kinetics/reacting_system.h): the grid is
-// refined toward the bottom, the predictor reacts half a step before and half after the
-// sedimentation, and the step's upper limit is the smaller of 100 s and ReactingStepCeiling.
+// A bottom equal to the meniscus is refused (the grid would have no spacing); after an
+// equilibrium stop the scans not yet written get the settled profile; every written scan is
+// checked for conservation of each component and for negative species.
+// For accuracy at the default settings (kinetics/reacting_system.h) the grid is refined toward
+// the bottom, the predictor reacts half a step before and half after the sedimentation, and
+// the step's upper limit is the smaller of 100 s and ReactingStepCeiling.
 #include "kinetics/csed_kinetix.h"
 
 #include <algorithm>

@@ -4,12 +4,12 @@
 // closed form in working units; the model's speciation solver takes the rest, searching from the
 // previous point's answer.
 //
-// Departures (mended faults):
+// Rules of the ladder, with their reasons:
 // - A pass keeps every total of every point: the free components take what the complexes leave
 //   of each total, and a closed form that holds a partner in excess at its total takes a second
-//   pass with the partner's total less what the first pass bound. As written, the closed forms
-//   for a scarce B lose up to 1e-3 of it per pass, and the scarce species come out up to 1e-2
-//   off at a ratio of totals of 5e-4.
+//   pass with the partner's total less what the first pass bound. On their own the closed forms
+//   for a scarce B lose up to 1e-3 of it per pass, and the scarce species would come out up to
+//   1e-2 off at a ratio of totals of 5e-4.
 // - ABC triple: binding counts as negligible only when it is so on both sides of each complex,
 //   not where tB·K4 is small while A binds half of B; a B (or C) whose binding hardly matters
 //   (tB·K4 and tB·tC·K6 small) is a trace spread over its forms at the free A and C of their

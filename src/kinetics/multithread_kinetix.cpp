@@ -3,10 +3,10 @@
 // and its own solver objects, so no locks are taken. A failure or a key press sets
 // BKBINTERRUPT, and every worker skips the experiments it has not begun.
 //
-// Departures (mended faults, both left open by the design):
 // - A preparation that stops early (rotor speeds incompatible, meniscus or bottom not set)
 //   starts no workers: the experiments would be simulated with stale coefficients.
-// - A worker count below 1 counts as 1 (no experiment used to be simulated, without a message).
+// - A worker count below 1 counts as 1 (with no worker no experiment would be simulated, and
+//   nothing would say so).
 // The window thread also watches the keyboard while it waits for the workers.
 #include "kinetics/multithread_kinetix.h"
 

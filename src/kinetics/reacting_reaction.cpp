@@ -3,9 +3,9 @@
 // no species goes negative), or the components are redistributed as their instantaneous local
 // equilibrium. Both regimes record the net change of every species as its flux.
 //
-// Departures (the textbook relaxation, explicit and split once after the sedimentation, is of
-// first order in the step and unstable for fast rates; near the bottom its error exceeded 2e-3 of
-// the loading at the default steps):
+// The textbook relaxation, explicit and split once after the sedimentation, is of first order
+// in the step and unstable for fast rates; near the bottom its error would exceed 2e-3 of the
+// loading at the default steps. Hence:
 // - The predictor reacts for half the step before the sedimentation and half after it
 //   (symmetric splitting, SedimentPredictor and ReactPredictor).
 // - Each extent follows the exponential relaxation of its reaction, linearised at the

@@ -3,10 +3,10 @@
 // the corrector that sediments the reaction's change, and the cell averages of the components;
 // the grid and the longest step, chosen from the layers the species pile up in at the bottom.
 //
-// Departures (the scans of the equidistant grid and the steps of up to 100 s missed 2e-3 of the
-// loading near the bottom: linear elements make an exponential layer's tail fall too fast by a
-// share d·h²/(12 L³) at the distance d from the bottom, and the splitting of sedimentation and
-// reaction lags the layer's balance when a step outlasts its relaxation):
+// On an equidistant grid with steps of up to 100 s the scans would miss 2e-3 of the loading near
+// the bottom: linear elements make an exponential layer's tail fall too fast by a share
+// d·h²/(12 L³) at the distance d from the bottom, and the splitting of sedimentation and
+// reaction lags the layer's balance when a step outlasts its relaxation. Hence:
 // - The grid is refined toward the bottom (ReactingGrid) with as many points as the setting, and
 //   the element rows are assembled element by element on it.
 // - The step has a ceiling from the layers' relaxation and the reaction rates

@@ -5,19 +5,20 @@
 // region at the meniscus, an upper cut-off replaces the undisturbed plateau by its analytic
 // radial dilution c0 exp(-2 w t).
 //
-// Departures (mended faults):
-// - The upper cut-off level is (1 - relative cut-off) times the plateau; it used to subtract the
-//   absolute lower cut-off concentration from 1, so that large loading concentrations (signals
-//   in other units) truncated the boundary. Results now scale with the loading.
+// Rules of the propagation, with their reasons:
+// - The upper cut-off level is (1 - relative cut-off) times the plateau, so that results scale
+//   with the loading: subtracting the absolute lower cut-off concentration from 1 would let
+//   large loading concentrations (signals in other units) truncate the boundary.
 // - A step cut to end at a scan or rotor-speed event sets the clock to that time exactly, so
 //   round-off can never leave the clock a hair short of a scan.
-// - A cell without material under "run to equilibrium" stops after its last scan instead of
-//   advancing the clock for ever.
+// - A cell without material under "run to equilibrium" stops after its last scan; it never
+//   advances the clock for ever.
 // - The first step, which is accepted without error control, is at most 0.1 s (as for band
-//   starts). A first step of the user's 1 s from the discontinuous start left Crank-Nicolson
-//   ringing at the meniscus that stayed in the first scans (up to 2e-3 of the loading).
-// - A second component whose storage cannot be made stops the run with code 1 instead of
-//   running without it.
+//   starts). A first step of the user's 1 s from the discontinuous start would leave
+//   Crank-Nicolson ringing at the meniscus that stays in the first scans (up to 2e-3 of the
+//   loading).
+// - A second component whose storage cannot be made stops the run with code 1; the run never
+//   goes on without it.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -323,7 +324,7 @@ double CLammIdeal::CLCCNPropagateInTime() {
       bool floored = false;
       double dt = lamm_step::Shrunk(*this, r, CLdt, CLupperlimitdt, &floored);
       if (floored) ++CLiCountDecreaseStepSize;
-      // A shortened step no longer lands on the event it was cut for.
+      // A shortened step does not land on the event it was cut for.
       CLStepLanding = -1;
       shortened = true;
       ClampToRotorEvents(*this, dt);

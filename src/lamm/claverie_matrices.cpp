@@ -7,9 +7,9 @@
 // products of neighbouring factors, so that they advance two nodes per dependent operation).
 // Rows below the lower active limit are not solved: their concentration is zero.
 //
-// Departure: with an inhomogeneous solvent a floating species gets no meniscus outflow term
-// under the back-diffusion shut-off, and the message saying so is shown once per command rather
-// than at every assembly (an accelerating rotor or a dynamic gradient reassembles at every step).
+// With an inhomogeneous solvent a floating species gets no meniscus outflow term under the
+// back-diffusion shut-off, and the message saying so is shown once per command rather than at every
+// assembly (an accelerating rotor or a dynamic gradient reassembles at every step).
 #include <cmath>
 
 #include "lamm/lamm_ideal.h"

@@ -7,14 +7,13 @@
 // linear non-ideality on top of the association rules, and a mixture of species that share one
 // non-ideality factor (each propagated with its own coefficients).
 //
-// Departures (mended faults):
 // - The continuous distribution with one non-ideal species has no coefficient rule; it is
-//   refused with code 4 instead of running with whatever coefficients the nodes held. So are a
-//   rotor-speed schedule (the evolution follows a single ramp only) and a grid that is not
+//   refused with code 4, so that it never runs with whatever coefficients the nodes hold. So are
+//   a rotor-speed schedule (the evolution follows a single ramp only) and a grid that is not
 //   equidistant.
 // - The first step, taken without error control, is at most 0.1 s, as in the ideal solver.
 // - The level below which a value counts as negative is relative to the loading (the relative
-//   cut-off times the largest initial value) instead of a fixed 1e-6 in signal units.
+//   cut-off times the largest initial value), not a fixed 1e-6 in signal units.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

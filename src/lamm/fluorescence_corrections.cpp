@@ -3,9 +3,9 @@
 // excitation cone at the cell bottom and the radial blur of the optics (a Gaussian kernel over
 // the scan's radii; points outside the cell carry weight but no signal).
 //
-// Departure (mended fault): the kernel's length follows the data spacing and is capped at the
-// number of radii, so a fine spacing cannot make an unbounded kernel; the general path stops at
-// the reach or, on a scan without spacing, does nothing.
+// The kernel's length follows the data spacing and is capped at the number of radii, so a fine
+// spacing cannot make an unbounded kernel; the general path stops at the reach or, on a scan
+// without spacing, does nothing.
 #include <algorithm>
 #include <cmath>
 #include <vector>

@@ -1,9 +1,8 @@
 // Whether the active fluorophores can be told apart: exact linear dependence of two signals, the
 // condition number of their weighted Gram matrix over a series of scan times (cyclic Jacobi
 // rotations, numeric/eigen.h), and the change test that decides which Lamm solutions are redone.
-// Departure: a fluorophore whose parameters were never remembered counts as changed, also when
-// they equal the defaults the reference copies start with (else its first solutions would never
-// be computed).
+// A fluorophore whose parameters were never remembered counts as changed, also when they equal the
+// defaults the reference copies start with (else its first solutions would never be computed).
 #include <vector>
 
 #include "lamm/fluorophores.h"

@@ -1,6 +1,6 @@
 // The fluorophore set and its flat save list.
-// Departure: a list whose counts do not describe the shape the set takes is refused before the
-// set is resized (not after), and never read past its end.
+// A list whose counts do not describe the shape the set takes is refused before the set is resized
+// (not after), and never read past its end.
 #include "lamm/fluorophores.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 // zbrent). During a fit a held run (lamm/step_hold.h) takes the dynamic grid of its cell's
 // pilot, its nodes scaled to the run's meniscus, so that the grid does not jump with it.
 //
-// Departure: a dynamic grid whose critical radius lies at or beyond the last inner node of the
-// equidistant grid would need a node past the bottom; such a request builds the equidistant grid.
+// A dynamic grid whose critical radius lies at or beyond the last inner node of the equidistant
+// grid would need a node past the bottom; such a request builds the equidistant grid.
 #include <cmath>
 
 #include "lamm/lamm_ideal.h"

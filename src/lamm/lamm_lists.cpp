@@ -8,18 +8,19 @@
 // keyboard. Several lists, each with its own template, can run as one (CLRunMTLists). In a fit
 // the workers run on the fit's held discretisation (lamm/step_hold.h), as the calling thread.
 //
-// Departures (mended faults):
-// - A serial list that was interrupted before all its items ran returned 0 as if every item had
-//   succeeded; it now returns kLammInterrupted (7), as does an interrupted threaded list.
+// Rules of the lists, with their reasons:
+// - A list that was interrupted before all its items ran, serial or threaded, returns
+//   kLammInterrupted (7), never 0 as if every item had succeeded.
 // - A threaded list in which several workers fail shows one message, for the failing item with
-//   the lowest index, and returns that item's code; the result no longer depends on timing.
+//   the lowest index, and returns that item's code, so that the result does not depend on
+//   timing.
 // - The window thread watches the keyboard while the workers run, not only between them.
-// - Workers take the next item when they are free instead of every N-th item, the items with
-//   the largest |s| (the most steps) first: with round robin, the worker whose items cost most
-//   kept the others waiting at the end (7 % of the time of a list of 100 species of 1 to 20 S
-//   on 8 workers). Every item's rows are the same whichever worker solves it.
-// - Inside a fit the workers run on the fit's held discretisation, as the serial list does; they
-//   ran on their own, so that a fit took another path, and ended elsewhere, with threads on.
+// - Workers take the next item when they are free, not every N-th item, the items with the
+//   largest |s| (the most steps) first: with round robin, the worker whose items cost most
+//   would keep the others waiting at the end (7 % of the time of a list of 100 species of 1 to
+//   20 S on 8 workers). Every item's rows are the same whichever worker solves it.
+// - Inside a fit the workers run on the fit's held discretisation, as the serial list does; on
+//   runs of their own a fit would take another path, and end elsewhere, with threads on.
 #include <algorithm>
 #include <atomic>
 #include <chrono>

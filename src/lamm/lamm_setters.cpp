@@ -2,13 +2,12 @@
 // frictional ratio. Setters show no messages; failures are kept in the load flags that
 // CLRunSedimentation checks.
 //
-// Departures (mended faults):
 // - CLSetAbsOffsetTime converts the distance from the first data radius to the meniscus into
 //   seconds with the scanner velocity in cm/min (as the scan output and the no-diffusion
-//   solutions do); a plain division by cm/min would have added minutes to seconds.
+//   solutions do); a plain division by cm/min would add minutes to seconds.
 // - CLSetSimParams compares the single-precision fit limits with the meniscus and bottom rounded
-//   to single precision: limits set on the cell ends (the usual choice) used to be refused
-//   whenever the float of a radius lay just inside it (6.1f < 6.1, 7.15f > 7.15).
+//   to single precision: else limits set on the cell ends (the usual choice) would be refused
+//   whenever the float of a radius lies just inside it (6.1f < 6.1, 7.15f > 7.15).
 #include <cmath>
 #include <utility>
 

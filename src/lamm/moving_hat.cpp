@@ -5,7 +5,7 @@
 // default whole swap intervals are taken with a precomputed factorisation, entered through a
 // small state machine of start, completion and scan steps.
 //
-// Departures:
+// Rules of the propagation, with their reasons:
 // - The start step and the scan step at the first iterations are 1 s but never pass the scan
 //   time, so an early scan is written at its own time.
 // - A step cut to end at a scan sets the clock to the scan time exactly.
@@ -14,9 +14,10 @@
 // - When the negative-value guard gives up shortening (half the step would be 0.1 s or less),
 //   the step just taken stands and its negative content moves into the neighbour; the clock
 //   advances by that step. Halving the step length first and then keeping the solution of the
-//   unhalved step put the clock behind the solution by the halved length at every transfer, so
-//   that the boundary lagged (1.7e-2 of the loading in case C on 2000 nodes; with swap
-//   intervals of 0.2 s or less the first halving already transfers, half a swap interval lost).
+//   unhalved step would put the clock behind the solution by the halved length at every
+//   transfer, so that the boundary would lag (1.7e-2 of the loading in case C on 2000 nodes;
+//   with swap intervals of 0.2 s or less the first halving already transfers, half a swap
+//   interval lost).
 // - In the adaptive mode a full swap-interval step uses the precomputed matrices only when they
 //   exist (full-interval mode); otherwise the general step runs.
 // - When the species crosses the grid (a grid coefficient of its own, or an inhomogeneous

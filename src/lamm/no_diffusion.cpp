@@ -4,10 +4,9 @@
 // density rises with pressure and the velocity falls with radius: dr/dt = A r (K - B r^2), whose
 // closed-form characteristics carry the concentration. The full rotor speed applies from time 0.
 //
-// Departure: with the scanner time correction the plateau at radius r is diluted up to the
-// moment the scanner reaches r, c0 exp(-2k (t + (r - m)/v)); it is not in addition taken at the
-// time the scanner meets the boundary, which would count the time from the meniscus to the
-// boundary twice.
+// With the scanner time correction the plateau at radius r is diluted up to the moment the scanner
+// reaches r, c0 exp(-2k (t + (r - m)/v)); it is not in addition taken at the time the scanner meets
+// the boundary, which would count the time from the meniscus to the boundary twice.
 #include <cmath>
 #include <vector>
 

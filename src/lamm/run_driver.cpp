@@ -2,18 +2,18 @@
 // initial loading, the analytic no-diffusion paths, the time evolution with its retries under
 // more robust settings, and the accumulation of the temporary rows into the caller's rows.
 //
-// Departures (mended faults):
+// Rules of the run, with their reasons:
 // - The refused D = 0 combinations (concentration-dependent models, inhomogeneous solvent) and a
-//   no-diffusion solution refused under a speed schedule return code 4 instead of 0: no scan was
+//   no-diffusion solution refused under a speed schedule return code 4, not 0: no scan was
 //   written, so the caller must not take the rows as valid.
 // - Every retry clamps its grid size to the grid limits before the grid is built (a size of 0
 //   from a run whose automatic grid size never ran would otherwise leave no vectors), and an
-//   attempt without allocated vectors returns code 1 instead of writing through them.
+//   attempt without allocated vectors returns code 1 and never writes through them.
 // - A run with neither method chosen (both method flags cleared, automatic choice off) returns
-//   code 4, as the other refused settings do, instead of reporting success without any scan.
+//   code 4, as the other refused settings do, and never reports success without any scan.
 // - Every evolution is checked for soundness whenever a scan is due (solution_check.cpp): an
 //   unsound one is a discretisation failure, so the retries run and, when all fail, the run
-//   returns code 2 instead of scans that are plainly wrong.
+//   returns code 2, never scans that are plainly wrong.
 // - A moving-hat retry whose scans stand leaves the method flags on the moving hat; they return
 //   to Claverie only when the retry failed (and the next retry needs them).
 // - Such a switch of method is never silent: CLbSwitchedToMovingHat tells the run's caller, and

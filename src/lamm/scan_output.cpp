@@ -7,8 +7,8 @@
 // text, the live curve of each scan written (live_curve.cpp), the serial list runner's progress
 // line and the solver's debug file.
 //
-// Departure: the debug file and the second component's scans go to the program's temp folder
-// and the configured folder through std::string paths (no fixed buffers, no fixed drive).
+// The debug file and the second component's scans go to the program's temp folder and the
+// configured folder through std::string paths (no fixed buffers, no fixed drive).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

@@ -4,8 +4,8 @@
 // local concentration (caesium chloride formulas or polynomials from files) by a predictor and a
 // corrector with s and D interpolated linearly between the nodes.
 //
-// Departure (mended fault): the component is never advanced without its arrays; an evolution
-// whose component could not be set up stops with code 1 (see the evolutions).
+// The component is never advanced without its arrays; an evolution whose component could not be set
+// up stops with code 1 (see the evolutions).
 #include <cmath>
 #include <cstring>
 

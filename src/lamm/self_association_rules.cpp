@@ -1,15 +1,14 @@
 // Coefficient rules of rapid self-association (see the header).
 //
-// Departures (mended faults):
 // - The monomer of the monomer-trimer system: the plain Cardano difference of two cube roots
 //   cancels for small K c^2 (all digits lost below K c^2 ~ 1e-16) and divides by zero for K = 0;
 //   the difference is taken as (A^3 - B^3)/(A^2 + AB + B^2) in the scaled unknown c1/c, with
 //   one Newton step, and K = 0 gives c1 = c.
-// - The table's warm-started search started at the previous row p when row p - 10 lay below c,
-//   and so could interpolate on a segment above c for a concentration between rows p - 10 and
-//   p; it now starts at row p - 10, which gives the result of a search from row 1.
-// - A concentration in the last segment of the table is interpolated like any other instead of
-//   taking the last row.
+// - The table's warm-started search starts at row p - 10, which gives the result of a search
+//   from row 1: a start at the previous row p when row p - 10 lies below c could interpolate on
+//   a segment above c for a concentration between rows p - 10 and p.
+// - A concentration in the last segment of the table is interpolated like any other; it does
+//   not take the last row.
 #include "lamm/self_association_rules.h"
 
 #include <cmath>

@@ -1,12 +1,11 @@
 // A + B <-> AB: the quadratic of the two cell-averaged balances solved in closed form. With
 // x = Nc·cab and t = Na·Nb/(Nc·K), x is the smaller root of (A − x)(B − x) = t·x.
-// Departures: the root is written so that nothing cancels (the free concentration of the
-// component in excess from its rationalised form, the other from its own balance), which keeps
-// full precision for any constant, so constants above 1e20 are solved like any other instead
-// of returning zeros; an infinite constant gives the tight-binding limit and a NaN constant no
-// complex, both with the result false; a total of 1e-20 or less does not move its partner, but
-// its own free form and complex follow from the partner's free concentration (it is not dropped:
-// a trace of A at B = 1/K is half bound).
+// The root is written so that nothing cancels (the free concentration of the component in excess
+// from its rationalised form, the other from its own balance), which keeps full precision for any
+// constant, so constants above 1e20 are solved like any other and return no zeros; an infinite
+// constant gives the tight-binding limit and a NaN constant no complex, both with the result false;
+// a total of 1e-20 or less does not move its partner, but its own free form and complex follow from
+// the partner's free concentration (it is not dropped: a trace of A at B = 1/K is half bound).
 #include "massaction/abc.h"
 
 #include <array>

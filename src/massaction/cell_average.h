@@ -2,10 +2,10 @@
 // centrifuge cell, by centerpiece geometry: closed form for the sector-shaped double-sector
 // cell (volume element r dr), Romberg integration for the parallel-walled six-channel cell
 // (volume element w(r) dr, the width narrowing linearly over the last ExtLoadCutDR).
-// Departures: the sector average is evaluated as exp(u_hi)·(−expm1(−Δu))/Δu, the same quantity
-// without overflow of the difference or loss of digits for small M; a zero-length column or
-// eqsigma = 0 give the limit instead of 0/0. An unsupported centerpiece shows its message once
-// per command, returns the amplitude unaveraged and is recorded in the context.
+// The sector average is evaluated as exp(u_hi)·(−expm1(−Δu))/Δu, the same quantity without overflow
+// of the difference or loss of digits for small M; a zero-length column or eqsigma = 0 give the
+// limit, not 0/0. An unsupported centerpiece shows its message once per command, returns the
+// amplitude unaveraged and is recorded in the context.
 #pragma once
 #include "massaction/centerpiece.h"
 #include "massaction/context.h"

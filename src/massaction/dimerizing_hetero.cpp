@@ -1,11 +1,11 @@
 // Hetero-association with homodimers: Brent search of free A on [0, ctota/N_A]; free B from the
 // quadratic S·b² + L·b − ctotb = 0 of its balance at the trial A; a component present alone is
 // solved as a monomer–dimer self-association.
-// Departures: the B quadratic is taken as 2T/(L + √(L² + 4ST)), so that nothing cancels and a
-// zero quadratic coefficient (no AABB, BB or BBA constant) gives the linear root instead of a
-// division by zero or a free B of 0; free A is refined to 1e-14 of itself (RefineRoot) where
-// 1e-12 of the total is coarse next to it; negative totals count as absent components and make
-// the result false in the dimerising-A model as in the others.
+// The B quadratic is taken as 2T/(L + √(L² + 4ST)), so that nothing cancels and a zero quadratic
+// coefficient (no AABB, BB or BBA constant) gives the linear root, not a division by zero or a free
+// B of 0; free A is refined to 1e-14 of itself (RefineRoot) where 1e-12 of the total is coarse next
+// to it; negative totals count as absent components and make the result false in the dimerising-A
+// model as in the others.
 #include "massaction/dimerizing_hetero.h"
 
 #include <cmath>

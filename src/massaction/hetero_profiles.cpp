@@ -3,8 +3,8 @@
 // concentrations come from the scan's free concentrations by mass action, or from the loading
 // totals through the model's speciation solver (mass conservation); each species contributes
 // concentration × extinction × path length × concentration factor times its exponential.
-// Departure: the concentrations are read from and written to the experiment passed in (the
-// set's slot of its number may hold another experiment, or none, for a template).
+// The concentrations are read from and written to the experiment passed in (the set's slot of its
+// number may hold another experiment, or none, for a template).
 #include <cmath>
 
 #include "dialogs/state.h"

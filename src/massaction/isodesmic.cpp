@@ -1,10 +1,10 @@
 // The two-step isodesmic model: step constants, the series total, the free monomer of a total by
 // Brent's method (numeric/brent.h; to an absolute tolerance, 1000 iterations), the species
 // concentrations, the oligomers' s and D and the series with every value passed in.
-// Departures: a first oligomer below 2 or a step below 1 is the monomer alone (the step
-// constants would otherwise be stale); the species lists hold at least the monomer, the first
-// oligomer and every oligomer the series counted (max(2·count, count + 2) entries); the
-// unbracketed-root message is shown once per command.
+// A first oligomer below 2 or a step below 1 is the monomer alone (the step constants would
+// otherwise be stale); the species lists hold at least the monomer, the first oligomer and every
+// oligomer the series counted (max(2·count, count + 2) entries); the unbracketed-root message is
+// shown once per command.
 #include "massaction/isodesmic.h"
 
 #include <algorithm>

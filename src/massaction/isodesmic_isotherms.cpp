@@ -1,9 +1,9 @@
 // Isotherms of the two-step isodesmic model: the weight-average sedimentation coefficient and the
 // weight-average buoyant molar mass at each total concentration of an isotherm experiment,
 // Σ_k v_k·size_k·c_k over the species list plus the incompetent part, divided by the total.
-// Departures: a total of 0 or below takes the zero-concentration limit (monomer and incompetent
-// part) instead of 0/0; the signal factor, common to numerator and denominator, is left out, so
-// an experiment without an extinction coefficient still has its isotherm.
+// A total of 0 or below takes the zero-concentration limit (monomer and incompetent part), not 0/0;
+// the signal factor, common to numerator and denominator, is left out, so an experiment without an
+// extinction coefficient still has its isotherm.
 #include <cmath>
 
 #include "evaluation/state.h"

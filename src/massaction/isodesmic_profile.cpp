@@ -7,9 +7,9 @@
 //   Σ_{j=0..J} (n + j·m)·q^j = n/(1 − q) + m·q/(1 − q)² − q^(J+1)·[(n + (J+1)·m)/(1 − q) + m·q/(1 − q)²],
 // with 1 − q formed from log q; where the cut tail is not small against the sum (q near or above
 // 1) the terms are added one by one.
-// Departures: the list is sized for the monomer at the column's extremes rather than for the
-// loading total (which cut the series where the bottom needs it); bMCForIsotherm is cleared on
-// entry and the data radii are added to, as every equilibrium profile does.
+// The list is sized for the monomer at the column's extremes, not for the loading total (which
+// would cut the series where the bottom needs it); bMCForIsotherm is cleared on entry and the
+// data radii are added to, as every equilibrium profile does.
 #include <algorithm>
 #include <cmath>
 

@@ -3,16 +3,15 @@
 // closed-form estimate (A as three independent sites of the first constant), A following from
 // its balance. Under external control the search starts from the caller's value and expands its
 // bracket by factors of 2 (or 0.5).
-// Departures: the B quadratic is taken as 2T/(L + √(L² + 4ST)), the same root without the
-// cancellation of (√(L² + 4ST) − L)/(2S) and without dividing by a zero constant (two distinct
-// sites with KBAB = 0 and both single-site constants positive is solved, not divided by 0); the
-// three-site search outside external control uses the protocol's tolerance 1e-12·ctotb instead
-// of whatever MCABBPrecision the last externally controlled caller left, and takes its start
-// value without search only when it meets the B balance to that tolerance (not 1e-6·ctotb,
-// which left balances wrong by up to 1e-6); outside external control every search is refined
-// to 1e-14 of its root (RefineRoot) where the tolerance, a fraction of a total, is coarse next
-// to a small free concentration; negative totals are treated as absent components and make the
-// result false.
+// The B quadratic is taken as 2T/(L + √(L² + 4ST)), the same root without the cancellation of (√(L²
+// + 4ST) − L)/(2S) and without dividing by a zero constant (two distinct sites with KBAB = 0 and
+// both single-site constants positive is solved, not divided by 0); the three-site search outside
+// external control uses the protocol's tolerance 1e-12·ctotb, not whatever MCABBPrecision the last
+// externally controlled caller left, and takes its start value without search only when it meets
+// the B balance to that tolerance (1e-6·ctotb would leave balances wrong by up to 1e-6); outside
+// external control every search is refined to 1e-14 of its root (RefineRoot) where the tolerance, a
+// fraction of a total, is coarse next to a small free concentration; negative totals are treated as
+// absent components and make the result false.
 #include "massaction/multisite.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 // Non-ideal monomer–two-oligomer mass conservation: Brent search of the reference monomer
 // concentration on [0, 2·ctot/N_monomer] (twice the ideal monomer-only value); each residual
 // recomputes the whole self-consistent profile and averages it on the grid points.
-// Departures: a centerpiece other than double-sector or six-channel (for which the grid
-// average is not defined) is refused with "centerpiece type not implemented" instead of
-// averaging to 0 and searching a bracket without a root; a negative total gives 0 and false.
+// A centerpiece other than double-sector or six-channel (for which the grid average is not
+// defined) is refused with "centerpiece type not implemented", so that nothing averages to 0
+// and no bracket without a root is searched; a negative total gives 0 and false.
 // The refusal and non-convergence messages are shown once per command.
 #include "massaction/nonideal_self_association.h"
 

@@ -2,9 +2,9 @@
 // bisection safeguard, after Numerical Recipes' zbrent) to an absolute tolerance, with a
 // negligible relative term so that the smallest concentrations are resolved; and the bracket
 // expansion that the externally controlled searches start with.
-// Departure: the messages for an interval without a sign change and for the iteration limit are
-// shown once per run or fit command (ResetMassActionWarnings), not at every failing call, and
-// the failure is recorded in the context (lastRootStatus, rootFailures) for the caller to see.
+// The messages for an interval without a sign change and for the iteration limit are shown once per
+// run or fit command (ResetMassActionWarnings), not at every failing call, and the failure is
+// recorded in the context (lastRootStatus, rootFailures) for the caller to see.
 #pragma once
 #include <cmath>
 

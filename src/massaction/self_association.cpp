@@ -2,9 +2,9 @@
 // the free monomer with the Brent root finder on [0, total/N1]; the oligomers follow by mass
 // action. Powers of a concentration are exp(k·ln c), except the monomer–dimer–tetramer model,
 // which multiplies.
-// Departures: a negative total is treated like a zero total (all concentrations 0, result
-// false) in every model, instead of searching a bracket that holds no root; the monomer is
-// refined to 1e-14 of itself (RefineRoot) where 1e-12 of the total is coarse next to it.
+// A negative total is treated like a zero total (all concentrations 0, result false) in every
+// model, as its bracket holds no root to search for; the monomer is refined to 1e-14 of itself
+// (RefineRoot) where 1e-12 of the total is coarse next to it.
 #include "massaction/self_association.h"
 
 #include <cmath>

@@ -2,29 +2,30 @@
 // taken in units of the largest total; components whose binding is absent or negligible are
 // reduced to A + C or A + B; otherwise free A is searched with the Brent root finder, and at
 // each trial A the B and C balances, coupled only through ABC, are solved as one quadratic.
-// Departures:
+// Rules of the solver, with their reasons:
 // - The B–C pair is solved in a form without cancellation for every coupling strength (C from
-//   the stable root, B from its own balance), so the decoupled approximation used for weak
-//   coupling (errors up to 1e-4 of a total) is not needed.
-// - Large constants were scaled down by steps of 1000 with the totals scaled up by the same
-//   steps, which from log K about 90 overflowed the products of the balances (C's balance read
-//   0 of its total); the concentrations are now taken in units of the largest total.
-// - A triple constant beyond the doubles' range (two pair constants of log K 155 or more) was
-//   infinite and refused, so nothing bound; given through its logarithm
-//   (MassConservationTernABCLog10, as the mass-action calculator forms it) the pair B–C is solved
-//   through w/(u·v), and a free A below the smallest double through its logarithm.
-// - Pair constants beyond the doubles' range (log K 309 and more) given through their logarithms
-//   are formed in units of the largest total from them (nothing bound before); those beyond the
-//   range even so are refused and marked in ternConstantsBeyondRange for the caller's message.
+//   the stable root, B from its own balance), so no decoupled approximation for weak coupling
+//   (errors up to 1e-4 of a total) is needed.
+// - The concentrations are taken in units of the largest total: scaling large constants down
+//   by steps of 1000 with the totals scaled up by the same steps would, from log K about 90,
+//   overflow the products of the balances (C's balance would read 0 of its total).
+// - A triple constant beyond the doubles' range (two pair constants of log K 155 or more) is
+//   infinite as a double, and refused as such nothing would bind. Given through its logarithm
+//   (MassConservationTernABCLog10, as the mass-action calculator forms it) the pair B–C is
+//   solved through w/(u·v), and a free A below the smallest double through its logarithm.
+// - Pair constants beyond the doubles' range (log K 309 and more) given through their
+//   logarithms are formed in units of the largest total from them, so that they bind; those
+//   beyond the range even so are refused and marked in ternConstantsBeyondRange for the
+//   caller's message.
 // - Constants that are not finite or negative are refused (result false, no complex).
 // - Outside external control free A is refined to 1e-14 of itself (RefineRoot) where 1e-15 of
 //   the total is coarse next to it, and a root below that tolerance (free A of tight binding)
-//   is bisected on its logarithm (RefineTinyRoot): the search could end at 0, which left no
-//   complex at all.
+//   is bisected on its logarithm (RefineTinyRoot): the search could end at 0, which would leave
+//   no complex at all.
 // - Negative totals count as absent components and make the result false.
 // - A B (or C) whose binding is negligible (tB·Kab and tB·tC·Kabc below 1e-6) is still spread
 //   over its own species at the free A and C of the pair solved without it, not left free at
-//   its total, which left it unbound where A at 1/Kab binds half of it; and the pair alone
+//   its total, which would leave it unbound where A at 1/Kab binds half of it; and the pair alone
 //   stands only while those species hold at most 1e-6 of each partner's total (ABC can hold
 //   much of C where tA·tB·Kabc is large), otherwise the full search runs.
 #include "massaction/ternary_abc.h"

@@ -2,17 +2,16 @@
 // coupled through the complexes that hold both, are one quadratic. CBABC model: nested search,
 // free C outside and, for each trial C, free B inside (free A eliminated in closed form).
 // Reductions to A + C, B + C or the BABC model take out components that bind nothing.
-// Departures: the A–C pair is solved in a form without cancellation (C from the stable root, A
-// from its own balance); the CBABC model reduces to B + C only when every constant of a
-// complex with A is 0 (not when only the AB, BA and BAB constants are, which would drop ABC,
-// BAC, BABC, CBAB and CBABC with positive constants); every search is refined to 1e-14 of its
-// root (RefineRoot) where the protocol's tolerance, a fraction of a total, is coarse next to a
-// small free concentration; negative totals count as absent components and make the result
-// false; a B whose binding is negligible (each product of totals and a constant of a complex
-// with B below 1e-6) is still spread over its own species at the free A and C of A + C, not
-// left free at its total, which left it unbound where A binds half of it, and A + C alone
-// stands only while those species hold at most 1e-6 of A's and C's totals, otherwise the full
-// search runs.
+// The A–C pair is solved in a form without cancellation (C from the stable root, A from its own
+// balance); the CBABC model reduces to B + C only when every constant of a complex with A is 0 (not
+// when only the AB, BA and BAB constants are, which would drop ABC, BAC, BABC, CBAB and CBABC with
+// positive constants); every search is refined to 1e-14 of its root (RefineRoot) where the
+// protocol's tolerance, a fraction of a total, is coarse next to a small free concentration;
+// negative totals count as absent components and make the result false; a B whose binding is
+// negligible (each product of totals and a constant of a complex with B below 1e-6) is still spread
+// over its own species at the free A and C of A + C, not left free at its total, which would leave
+// it unbound where A binds half of it, and A + C alone stands only while those species hold at most
+// 1e-6 of A's and C's totals, otherwise the full search runs.
 #include "massaction/ternary_two_b_sites.h"
 
 #include <cmath>

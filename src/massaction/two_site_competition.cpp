@@ -3,9 +3,9 @@
 // (free A in closed form). A and C competing for B: one search of free B, free A and free C in
 // closed form since they meet only through B. Components that bind nothing reduce the models
 // to the smaller two-site solvers.
-// Departures: every search is refined to 1e-14 of its root (RefineRoot) where the protocol's
-// tolerance, 1e-10 of a total, is coarse next to a small free concentration; negative totals
-// count as absent components and make the result false.
+// Every search is refined to 1e-14 of its root (RefineRoot) where the protocol's tolerance, 1e-10
+// of a total, is coarse next to a small free concentration; negative totals count as absent
+// components and make the result false.
 #include "massaction/two_site_competition.h"
 
 #include <cmath>

@@ -2,12 +2,12 @@
 // Jacobi rotations in single precision (numeric/eigen.h); the fluorophores' by
 // CAllFluorophores::CalculateConditionNumber.
 //
-// Departures: the MSSV calculator refuses more than 3 components with a message (the spectra
-// matrix has three rows and columns); with fewer than two active fluorophores the MCMC report
-// gives the condition number alone (there are no eigenvalues, signals or Gram matrix to show),
-// and no fluorophore set counts as none active; a pair of fluorophores whose Gram determinant
-// is not above the rounding of its single-precision entries (2 FLT_EPSILON A_ii A_jj) gets
-// "indistinguishable" for its minimal concentration instead of inf or nan.
+// The MSSV calculator refuses more than 3 components with a message (the spectra matrix has three
+// rows and columns); with fewer than two active fluorophores the MCMC report gives the condition
+// number alone (there are no eigenvalues, signals or Gram matrix to show), and no fluorophore set
+// counts as none active; a pair of fluorophores whose Gram determinant is not above the rounding of
+// its single-precision entries (2 FLT_EPSILON A_ii A_jj) gets "indistinguishable" for its minimal
+// concentration, not inf or nan.
 #include "multiwavelength/flo_calculators.h"
 
 #include <cfloat>

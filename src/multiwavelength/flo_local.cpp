@@ -4,15 +4,14 @@
 // signal coefficient; the list signals as stoichiometry-weighted sums of them; the normal
 // equations of the hybrid builders over the fluorescence list (update variants when possible).
 //
-// Departures: the list route solves only the species that carry the fluorophore (the others
-// need no solution for it); the species values are remembered per fluorophore and species, and only for
-// solutions actually computed, so a species skipped for a fluorophore (stoichiometry 0) is
-// solved once it carries that fluorophore; the fluorophore each active index was solved for is
-// remembered too (switching fluorophores keeps the count but not the solutions). A list
-// element's signal is also rebuilt when its stoichiometries changed. A Lamm error ends the
-// preparation without the normal equations, and the caller stops the set. The window's device
-// context and the progress line are given back on every way out, and the context the caller held
-// is restored.
+// The list route solves only the species that carry the fluorophore (the others need no solution
+// for it); the species values are remembered per fluorophore and species, and only for solutions
+// actually computed, so a species skipped for a fluorophore (stoichiometry 0) is solved once it
+// carries that fluorophore; the fluorophore each active index was solved for is remembered too
+// (switching fluorophores keeps the count but not the solutions). A list element's signal is also
+// rebuilt when its stoichiometries changed. A Lamm error ends the preparation without the normal
+// equations, and the caller stops the set. The window's device context and the progress line are
+// given back on every way out, and the context the caller held is restored.
 #include "multiwavelength/flo_local.h"
 
 #include <cmath>

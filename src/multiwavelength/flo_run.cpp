@@ -2,10 +2,10 @@
 // wavelengths, every loaded, active velocity experiment forms a set of its own, and each set is
 // solved on the multi-wavelength machinery.
 //
-// Departures: when the number of active fluorophores differs from the one the parameters were
-// entered for, the model's own parameter dialog (the global parameter command) is opened; a run
-// with more sets than ppmwlXSets holds is refused before the last run's sets are replaced; the
-// species lists are rebuilt when the components switched off here changed the list length.
+// When the number of active fluorophores differs from the one the parameters were entered for, the
+// model's own parameter dialog (the global parameter command) is opened; a run with more sets than
+// ppmwlXSets holds is refused before the last run's sets are replaced; the species lists are
+// rebuilt when the components switched off here changed the list length.
 #include "multiwavelength/flo_run.h"
 
 #include <cstdio>

@@ -4,9 +4,9 @@
 // regularisation) and the concentrations back to the set and the experiment. In simulation mode
 // the set instead makes synthetic data from entered concentrations (flo_simulation.cpp).
 //
-// Departures: a refused allocation or a failed preparation (storage not fitting the lists, a
-// Lamm error) ends the set before anything is solved on stale equations; the window's device
-// context is held by a scope object and given back on every way out.
+// A refused allocation or a failed preparation (storage not fitting the lists, a Lamm error) ends
+// the set before anything is solved on stale equations; the window's device context is held by a
+// scope object and given back on every way out.
 #include <algorithm>
 #include <vector>
 

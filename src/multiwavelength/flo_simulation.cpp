@@ -1,9 +1,9 @@
 // Simulation mode of a fluorescence set.
 //
-// Departures: the experiment's normal equations are marked for a full rebuild, since its data
-// changed under them; before files of the chosen folder are replaced the user is asked once
-// "overwrite existing files?" (No writes nothing); every file goes through the scan writer,
-// which writes a temporary file and renames it into place.
+// The experiment's normal equations are marked for a full rebuild, since its data changed under
+// them; before files of the chosen folder are replaced the user is asked once "overwrite existing
+// files?" (No writes nothing); every file goes through the scan writer, which writes a temporary
+// file and renames it into place.
 #include "multiwavelength/flo_simulation.h"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
 // Work storage of the fluorescence multi-component model per experiment.
 //
-// Departures: the display arrays are made again whenever any count they were shaped by changes
-// (discrete species, grid sizes, slots), and the stoichiometry matrices whenever the short list,
-// the list, the fluorophores or the slots change, not only with the list length: writing into
-// arrays of an older shape overran them. The remembered species values live in the
-// per-fluorophore block, one pair per fluorophore and species, so every reallocation forgets them.
+// The display arrays are made again whenever any count they were shaped by changes (discrete
+// species, grid sizes, slots), and the stoichiometry matrices whenever the short list, the list,
+// the fluorophores or the slots change, not only with the list length: writing into arrays of an
+// older shape would overrun them. The remembered species values live in the per-fluorophore block,
+// one pair per fluorophore and species, so every reallocation forgets them.
 #include "multiwavelength/flo_storage.h"
 
 #include <limits>

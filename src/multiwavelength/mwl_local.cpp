@@ -2,12 +2,12 @@
 // normal equations through the hybrid model's cache, list route and builders, and the local
 // extinction matrix over the multi-wavelength list.
 //
-// Departures: the key poll of the change tracking is made once before the Lamm step; when it
-// (or an earlier key) stops the Lamm step, the interrupt is kept so that the set ends with
-// "user interrupt" instead of solving on solutions of other species, and the species not solved
-// are forgotten (the hybrid step does that) so that the next run solves them; a key during the
-// build of the normal equations (which left them part made, and the next run took them as they
-// were: zeros) makes the next run build them anew.
+// The key poll of the change tracking is made once before the Lamm step; when it (or an earlier
+// key) stops the Lamm step, the interrupt is kept so that the set ends with "user interrupt" and
+// solves nothing on solutions of other species, and the species not solved are forgotten (the
+// hybrid step does that) so that the next run solves them; a key during the build of the normal
+// equations, which leaves them part made (zeros the next run would take as they are), makes the
+// next run build them anew.
 #include <vector>
 
 #include "distribution/mcd_run.h"

@@ -1,11 +1,11 @@
 // The multi-wavelength run over all sets, the links of the experiments and the working
 // extinctions.
 //
-// Departures: a run with more sets than ppmwlXSets holds, and a run whose chromophore extinctions
-// are all zero (extinction scale 0 would turn every concentration into NaN), are refused before
-// the sets of the last run are replaced; after "CmwlXSets incomplete" only the complete sets are
-// solved. The number of wavelengths is checked against the experiments with its whole-number
-// part, the value that is used.
+// A run with more sets than ppmwlXSets holds, and a run whose chromophore extinctions are all zero
+// (extinction scale 0 would turn every concentration into NaN), are refused before the sets of the
+// last run are replaced; after "CmwlXSets incomplete" only the complete sets are solved. The number
+// of wavelengths is checked against the experiments with its whole-number part, the value that is
+// used.
 #include "multiwavelength/mwl_run.h"
 
 #include <string>

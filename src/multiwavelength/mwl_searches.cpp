@@ -2,10 +2,9 @@
 // logarithm of the weight, then Brent's method (numeric/brent.h, the Numerical Recipes zbrent
 // form, 300 iterations, tol1 = 2e-8·|b| + tol/2).
 //
-// Departure: a search could run hundreds of trials, each a complete non-negative solve, without
-// looking at the keyboard. Each trial now polls it; a key ends the search at the best point so far
-// (the smallest criterion in magnitude) with BKBINTERRUPT set, and the caller's last trial is made
-// there.
+// A search can run hundreds of trials, each a complete non-negative solve, so each trial polls
+// the keyboard; a key ends the search at the best point so far (the smallest criterion in
+// magnitude) with BKBINTERRUPT set, and the caller's last trial is made there.
 #include "multiwavelength/mwl_searches.h"
 
 #include <cmath>

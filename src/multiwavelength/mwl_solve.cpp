@@ -2,8 +2,8 @@
 // the joint normal system, the non-negative solve (constraint, priors and regularisation on top),
 // then the concentrations back to the set and its experiments.
 //
-// Departures: the window's device context is held by a scope object, so it is given back on every
-// way out (also after a failed solve); an experiment missing from a wavelength slot ends the solve
+// The window's device context is held by a scope object, so it is given back on every way out
+// (also after a failed solve); an experiment missing from a wavelength slot ends the solve
 // before anything is read from it.
 #include <vector>
 

@@ -3,8 +3,8 @@
 // tolerance (optionally balanced against the chi-square ratio the F-statistics accept), and
 // again for each trial weight of the Tikhonov search.
 //
-// Departure: a coupled re-adjustment leaves AddTikhonovRegAlpha at 0 on every way out (it stayed
-// at the Tikhonov weight when the constraint already held).
+// A coupled re-adjustment leaves AddTikhonovRegAlpha at 0 on every way out, also when the
+// constraint already held.
 #include <cmath>
 
 #include "distribution/mcd_lists.h"

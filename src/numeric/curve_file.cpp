@@ -1,8 +1,8 @@
 // Two-column curve files: written as "%e %e" lines; read from any two columns of a text table
 // whose numbers are separated by white space or by one ';' or ',' after a number.
-// Departures from the plain reader: a failed read leaves the curve as it was (instead of half
-// filled new vectors), and white space at the end of the file ends the table instead of failing
-// it, so that a table followed by empty lines reads.
+// A failed read leaves the curve as it was (never half-filled new vectors), and white space at
+// the end of the file ends the table without failing it, so that a table followed by empty
+// lines reads.
 #include <cstdio>
 #include <string>
 #include <vector>

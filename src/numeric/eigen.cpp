@@ -3,9 +3,9 @@
 // double precision, as the published C code does through its double-valued fabs; its other
 // intermediate quantities follow the same C arithmetic (double where the published code mixes in
 // double constants or functions, float where it stores).
-// Departure: non-convergence after 50 sweeps, or a non-finite sum of the off-diagonal elements
-// (user data with NaN or infinity, which can never converge), shows the message without ending
-// the program and returns false to the caller.
+// Non-convergence after 50 sweeps, or a non-finite sum of the off-diagonal elements (user data with
+// NaN or infinity, which can never converge), shows the message without ending the program and
+// returns false to the caller.
 #include "numeric/eigen.h"
 
 #include <cmath>

@@ -2,14 +2,14 @@
 // I_x(nu2/2, nu1/2) with x = nu2/(nu1 F + nu2) (Press et al., Numerical Recipes, 2nd ed., 6.4);
 // the critical ratio is the root of Q(ratio) - (1 - confidence) found by Brent's method on a
 // bracket widened from [1, 2] up to [1, 101].
-// Departures: a degree of freedom that is not positive gives 0 in every function (it used to reach
-// the incomplete beta function with invalid arguments), and a probability that cannot be computed
-// (a ratio that is not a number, a continued fraction that does not converge) is reported (once
-// per command: a search repeats it at every step) and returned as NaN, and ends a critical-ratio
-// search with its "can't find" message and 0. A ratio whose F-value is not above 0 (a variance
-// ratio below 1 in the alternate convention, as a regularisation search meets when its misfit
-// is below the target) has the tail probability 1; it reached betai with x above 1 and showed
-// its error.
+// A degree of freedom that is not positive gives 0 in every function, so that the incomplete
+// beta function never gets invalid arguments, and a probability that cannot be computed (a
+// ratio that is not a number, a continued fraction that does not converge) is reported (once
+// per command: a search repeats it at every step) and returned as NaN, and ends a
+// critical-ratio search with its "can't find" message and 0. A ratio whose F-value is not above
+// 0 (a variance ratio below 1 in the alternate convention, as a regularisation search meets
+// when its misfit is below the target) has the tail probability 1, without reaching betai with
+// x above 1 and its error.
 #include "numeric/fstatistics.h"
 
 #include <cmath>

@@ -2,9 +2,9 @@
 // f0 = 6 pi eta r, and the usual corrections of s and D to water at 20 °C (buoyancy, viscosity,
 // temperature), with the H/D exchange mass factor for buffers containing D2O.
 // Intermediates are double precision except where single precision is the stated rule (the sphere
-// radius, f0 and f of the frictional ratios). Departure: a sphere of non-positive volume
-// (negative mass) has radius 0, and a molar mass from s and f/f0 that has no sphere is 0, where
-// the logarithm of a negative number would otherwise give NaN.
+// radius, f0 and f of the frictional ratios). A sphere of non-positive volume (negative mass) has
+// radius 0, and a molar mass from s and f/f0 that has no sphere is 0, where the logarithm of a
+// negative number would otherwise give NaN.
 #include "numeric/hydrodynamics.h"
 
 #include <cmath>

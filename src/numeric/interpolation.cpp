@@ -1,7 +1,7 @@
 // Neville's algorithm, after Press et al., Numerical Recipes (polint).
-// Departures: equal abscissae, which come from user data, are reported to the caller through the
-// result instead of ending the program; the two work tables sit on the stack for up to
-// kStackPoints points (the routine runs once per grid point in profile extrapolations).
+// Equal abscissae, which come from user data, are reported to the caller through the result and
+// never end the program; the two work tables sit on the stack for up to kStackPoints points (the
+// routine runs once per grid point in profile extrapolations).
 #include "numeric/interpolation.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
-// Departure from the published routine: a singular matrix is reported to the caller (false)
-// instead of ending the program, since the matrices come from user data.
+// A singular matrix is reported to the caller (false) and never ends the program, since the
+// matrices come from user data.
 #include "numeric/lu.h"
 
 #include <cmath>

@@ -1,16 +1,16 @@
 // Active-set non-negative least squares on the normal equations (C. L. Lawson and R. J. Hanson,
 // Solving Least Squares Problems, 1974, ch. 23), with the free subsystem refactored by Cholesky
-// in every inner step. Departures from the earlier solvers, which could loop for ever or hand
-// back negative values as if they were the non-negative solution:
+// in every inner step. So that a solver never loops for ever or hands back negative values as
+// if they were the non-negative solution:
 // - both solvers have a pass limit and say when they stopped there;
 // - a free subsystem that is not positive definite ends CholNNLS with the last non-negative
-//   iterate and false (not with the unconstrained solution); the distributions' variant solves
-//   the whole system then, as before, but sets its negative values to 0;
+//   iterate and false (not with the unconstrained solution); the distributions' variant then
+//   solves the whole system but sets its negative values to 0;
 // - the variable that limits an interpolation step is set to exactly 0 and leaves the free
 //   set, so that every inner step shrinks the free set even when rounding leaves it a little
 //   above the 1e-8 drop threshold;
 // - a failure is shown once per command, not at every solve of a weight search or a fit
-//   (a grid with an f/f0 of 0 once raised some 400 boxes in one run).
+//   (a grid with an f/f0 of 0 would raise some 400 boxes in one run).
 #include "numeric/nnls.h"
 
 #include <algorithm>

@@ -2,12 +2,12 @@
 // 493 of ACM Transactions on Mathematical Software), in its usual C translation: machine constants
 // eta = 2.22e-16, infin = 3.4e38, smalno = 1.2e-38, radix 2; shifts rotated by 94 degrees; 20
 // shifts of 20 x (attempt) fixed-shift steps; 20 quadratic and 10 linear iteration steps.
-// Departures: the working state lives in one object per call instead of program-wide variables
-// (reentrant, and the one-letter names stay private); the work vectors sit on the stack up to
-// kStackDegree (cubic roots may be wanted per grid point); a polynomial left with nothing but
-// zeros at the origin returns its degree (they are all found) rather than -1; a negative degree or
-// a non-finite coefficient returns -1 (the bound iteration would not end on NaN); the stage-two
-// choice of iteration uses the published condition spass and (not vpass or tss < tvv).
+// The working state lives in one object per call, not in program-wide variables (reentrant, and the
+// one-letter names stay private); the work vectors sit on the stack up to kStackDegree (cubic roots
+// may be wanted per grid point); a polynomial left with nothing but zeros at the origin returns its
+// degree (they are all found) rather than -1; a negative degree or a non-finite coefficient returns
+// -1 (the bound iteration would not end on NaN); the stage-two choice of iteration uses the
+// published condition spass and (not vpass or tss < tvv).
 #include "numeric/polynomial_roots.h"
 
 #include <cmath>

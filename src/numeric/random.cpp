@@ -1,8 +1,8 @@
 // Gaussian deviates by the polar Box-Muller method and ran1 (Park-Miller minimal standard with
 // Schrage's multiplication and a Bays-Durham shuffle), after Press et al., Numerical Recipes.
-// Departure: long has 64 bits here, so a state word outside the generator's range is folded into
-// it (modulo 2^31 - 1) before use; otherwise the shuffle index could leave the table, and the
-// seed -(2^31 - 1) would lock the generator at 0.
+// Long has 64 bits here, so a state word outside the generator's range is folded into it (modulo
+// 2^31 - 1) before use; otherwise the shuffle index could leave the table, and the seed -(2^31 - 1)
+// would lock the generator at 0.
 #include "numeric/random.h"
 
 #include <cmath>

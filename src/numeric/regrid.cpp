@@ -1,7 +1,7 @@
 // Linear re-gridding between ascending 1-based abscissae: one merged walk over both grids
 // (target index i, source index j), so the cost is linear in nt + ns and nothing is allocated.
-// Departure: a target point exactly one source step beyond the source's end is extrapolated
-// like the points before it instead of keeping whatever it held.
+// A target point exactly one source step beyond the source's end is extrapolated like the
+// points before it, so that it never keeps whatever it held.
 #include "numeric/regrid.h"
 
 #include "numeric/debug_check.h"

@@ -1,7 +1,7 @@
 // Brent's method (inverse quadratic interpolation safeguarded by bisection), after Press et al.,
-// Numerical Recipes, 2nd ed., section 9.3. Departures: its two failures are non-fatal messages
-// (the search goes on without a bracket; the iteration limit returns 0), and a function value
-// that is not a number ends the search with NaN instead of iterating on garbage.
+// Numerical Recipes, 2nd ed., section 9.3. Its two failures are non-fatal messages (the search
+// goes on without a bracket; the iteration limit returns 0), and a function value that is not
+// a number ends the search with NaN, so that it never iterates on garbage.
 #include "numeric/root_finding.h"
 
 #include <cmath>

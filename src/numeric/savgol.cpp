@@ -1,5 +1,5 @@
-// Departure from the published routine: bad arguments (a window too short for the order, as at
-// the edges of a smoothed vector) are reported to the caller instead of ending the program.
+// Bad arguments (a window too short for the order, as at the edges of a smoothed vector) are
+// reported to the caller and never end the program.
 #include "numeric/savgol.h"
 
 #include <algorithm>

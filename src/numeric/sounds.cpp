@@ -1,8 +1,7 @@
 // Event sounds. The choice of a variant draws from a minimal-standard generator seeded from the
 // clock at every event sound.
-// Departure: the choice (the generator, the variants played last, SoundFile) is made under a lock
-// and the file plays after it, so that sounds requested from several threads at once cannot
-// corrupt that state.
+// The choice (the generator, the variants played last, SoundFile) is made under a lock and the file
+// plays after it, so that sounds requested from several threads at once cannot corrupt that state.
 #include "numeric/sounds.h"
 
 #include <mutex>

@@ -1,9 +1,9 @@
 // Log-gamma by the six-term Lanczos series and the incomplete beta function by its continued
 // fraction (modified Lentz), after Press et al., Numerical Recipes, 2nd ed., sections 6.1 and 6.4.
-// Departures: the continued fraction allows 10000 iterations; a bad x does not stop the program
-// but sets bbetaierror; and a continued fraction that does not converge (or an argument that is
-// not a number) shows its message as a non-fatal error and reports the failure to the caller
-// instead of ending the program.
+// The continued fraction allows 10000 iterations; a bad x does not stop the program but sets
+// bbetaierror; and a continued fraction that does not converge (or an argument that is not a
+// number) shows its message as a non-fatal error and reports the failure to the caller, and
+// the program goes on.
 #include "numeric/special_functions.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // Savitzky-Golay smoothing of a CVector in place, with windows shortened at both ends. The
 // equidistant variant smooths on a regular grid and interpolates back.
-// Departures: a window that cannot carry the polynomial (at an edge) and grids that cannot
-// carry the interpolation make the smoothing fail with the vector unchanged, instead of ending
-// the program or writing values that were never computed.
+// A window that cannot carry the polynomial (at an edge) and grids that cannot carry the
+// interpolation make the smoothing fail with the vector unchanged; the program goes on, and no
+// value that was never computed is written.
 #include <algorithm>
 #include <cstdio>
 #include <new>

@@ -50,7 +50,7 @@ Brush HollowBrush();
 Brush SolidBrush(Color c);
 Brush WhiteBrush();
 
-// Text alignment flags (values of the original system).
+// Text alignment flags: one horizontal and one vertical flag, combined by |.
 namespace TextAlign {
 constexpr unsigned Left = 0, Right = 2, Center = 6, Top = 0, Bottom = 8, Baseline = 24;
 // Text starts at the current position, which it advances; the coordinates passed are ignored.
@@ -58,7 +58,7 @@ constexpr unsigned UpdateCP = 1;
 constexpr unsigned HorizontalMask = 6, VerticalMask = 24;
 }  // namespace TextAlign
 
-// Raster operations of line drawing (values of the original system).
+// Raster operations of line drawing.
 enum class Rop2 { Black = 1, Not = 6, XorPen = 7, NotXorPen = 10, Nop = 11, CopyPen = 13, White = 16 };
 enum class BkMode { Transparent = 1, Opaque = 2 };
 enum class MapMode { Text = 1, Anisotropic = 8 };

@@ -120,8 +120,8 @@ int Round(double v) {
   return int(std::floor(v + 0.5));
 }
 
-// Rasterises device primitives onto a pixel surface in the manner of the original graphics
-// device: lines leave out their end point, rectangles cover left..right-1 by top..bottom-1,
+// Rasterises device primitives onto a pixel surface by the rules the drawing code assumes:
+// lines leave out their end point, rectangles cover left..right-1 by top..bottom-1,
 // polygons fill the pixels whose centres lie inside (alternate rule). Text is not drawn.
 class SurfaceDC : public RenderingDC {
  public:

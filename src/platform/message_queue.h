@@ -37,7 +37,7 @@ constexpr MsgType kLastMouseMsg = MsgType::RButtonDblClk;
 constexpr MsgType kFirstMsg = MsgType::KeyDown;
 constexpr MsgType kLastMsg = MsgType::Quit;
 
-// Virtual key codes (the values of the original system's key messages).
+// Virtual key codes; a letter or digit key is the code of its upper-case character.
 namespace Key {
 constexpr int Back = 0x08, Tab = 0x09, Return = 0x0D, Shift = 0x10, Control = 0x11, Escape = 0x1B,
               Space = 0x20, PageUp = 0x21, PageDown = 0x22, End = 0x23, Home = 0x24, Left = 0x25,
@@ -70,7 +70,7 @@ Message QuitMsg(int code);
 
 // The queue of one thread. Paint requests are not queued: a window marked for painting yields a
 // Paint message only when nothing else matches, and peeking with removal leaves the mark until
-// the window is validated (as the original system's queue behaves).
+// the window is validated: painting comes after every other message.
 class MessageQueue {
  public:
   void Post(const Message& m);

@@ -109,8 +109,8 @@ void CWINPlot::SetFrame(int top, int left, int bottom, int right) {
   YODMax = top;
   if (KurvenZahl > 0) {
     SetAbbildungsmatrix();
-    // Deliberate departure: with both ranges fixed the automatic computation keeps the old
-    // coefficients, which belong to the old frame; the fixed ranges are mapped onto the new one.
+    // With both ranges fixed the automatic computation would keep the coefficients of the
+    // frame before; the fixed ranges are mapped onto the new one.
     if (ExternXRange && ExternYRange) {
       HasChanged = 0;
       ComputeXCoefficients();

@@ -60,7 +60,7 @@ std::unique_ptr<platform::RecordingDC> CWINPlot::GetBackgroundHMetaFile() {
   return dc;
 }
 
-// Deliberate departure: the rescale after a point outside the y range happens at most once. A
+// The rescale after a point outside the y range happens at most once. A
 // second pass could flag again (a fixed y range with an automatic x range, or zeros on a
 // logarithmic y axis) and would then recurse without end.
 bool CWINPlot::MakeMetaFile() {
@@ -330,8 +330,8 @@ void CWINPlot::DrawAxisTexts(PlotDC& DC, int labelWidth) {
   if (withxlabel && !bTightBottomAxis)
     DC.TextOut(CanvasInt(XRMin + 0.5 * (XRMax - XRMin)),
                YODMin + MajorTickSize + nHeight + TickLabelTickDistance + xlabeloffset, xlabel);
-  // The y title stands beside the tick labels, which end TickLabelTickDistance before the ticks
-  // (mended fault: it covered their first character, the minus sign of "-500").
+  // The y title stands beside the tick labels, which end TickLabelTickDistance before the ticks,
+  // so that it covers none of their characters (such as the minus sign of "-500").
   const int yLabelX = XRMin - labelWidth / 2 - MajorTickSize -
                       (labelWidth > 0 ? TickLabelTickDistance : 0) - ylabeloffset;
   if (withyaxisminlabel || withyaxismaxlabel) {

@@ -2,9 +2,8 @@
 // recorded in the plot's current frame and mapping. The caller owns, plays and deletes them; the
 // plot is left as it was (DataMarkSize is restored, no rescale is requested).
 //
-// Deliberate departure: a curve overlay draws the point range asked for, clipped to the curve
-// (the range used to fall back to the first point when it started at n - 1 or later, and to run
-// to the last point when its end was not beyond its start).
+// A curve overlay draws the point range asked for, clipped to the curve: a range that starts at
+// n - 1 or later keeps its start, and a range whose end lies before its start records nothing.
 #include <algorithm>
 #include <climits>
 #include <cmath>

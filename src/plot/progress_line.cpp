@@ -1,6 +1,6 @@
-// Progress line. Departures from the original drawing, both to leave no residue after Close:
-// values above fMax are drawn as fMax (a larger value drew the done part beyond the saved
-// area), and the saved area always covers the 4-pixel bar and, in the ring form, the ring.
+// Progress line. Two rules leave no residue after Close: values above fMax are drawn as fMax
+// (a larger value would draw the done part beyond the saved area), and the saved area always
+// covers the 4-pixel bar and, in the ring form, the ring.
 #include "plot/progress_line.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The program's entry. Order: command line -> program folder -> directories -> start file ->
 // application -> main window with its data -> SetupWindow -> message loop (or the script).
-// Departures: a start file of another kind is reported instead of passing unnoticed, and
-// --help, --version and options the program does not know are answered as Linux programs do. A
-// start file that is not loaded ends a run without the desktop with exit code 1.
+// A start file of another kind is reported, never passed over unnoticed, and --help, --version
+// and options the program does not know are answered as Linux programs do. A start file that
+// is not loaded ends a run without the desktop with exit code 1.
 #include "shell/app_main.h"
 
 #include <cstdio>

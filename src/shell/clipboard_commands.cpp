@@ -2,7 +2,6 @@
 // contributions), of the size distribution and of its prior, on the clipboard as text; and the
 // local rms report opened in the text editor.
 //
-// Departures:
 // - A multi-signal set number or a wavelength (chromophore) number outside the computed ones
 //   copies nothing and says so.
 // - The exclusion mask covers the points of data set 1; rows of longer sets past its end count

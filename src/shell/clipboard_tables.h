@@ -5,8 +5,7 @@
 //
 // A series shorter than the longest is filled with one 0 per column. The mask (1 = point used)
 // covers mask[1..maskLength]; a row whose index lies past its end counts as used. A null mask
-// keeps every row. Departure: the text is sized to what is written (never cut at 20 bytes per
-// number).
+// keeps every row. The text is sized to what is written (never cut at 20 bytes per number).
 #pragma once
 #include <string>
 

@@ -2,8 +2,8 @@
 // (command 333), the press that starts a link drag, its rubber band and its cancellation. The
 // completion of a drag is TXLAWindow::ConcLinkAEvLAction and its kin (ConcLinkAction in dialogs/).
 //
-// Departure (left open): with neither mass conservation nor velocity data the set-up takes the
-// buttons down and stops, instead of drawing buttons that are then neither painted nor pressed.
+// With neither mass conservation nor velocity data the set-up takes the buttons down and stops,
+// as buttons drawn then would be neither painted nor pressed.
 #include <cstdio>
 #include <memory>
 #include <string>

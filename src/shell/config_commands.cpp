@@ -1,10 +1,9 @@
 // The configuration commands of the main window: save as, read, update, copy all data, the
 // clipboard exchange; the identity of the current configuration and the remembered folder.
-// Departures (each mends a fault): a configuration that fails to save is not made current; one
-// that fails to read leaves the analysis, and which configuration is current, as they were (the
-// read puts everything back; a message says so); the clipboard
-// text has no fixed size; a path the clipboard names that is longer than a path may be is
-// refused.
+// A configuration that fails to save is not made current; one that fails to read leaves the
+// analysis, and which configuration is current, as they were (the read puts everything back; a
+// message says so); the clipboard text has no fixed size; a path the clipboard names that is
+// longer than a path may be is refused.
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -1,18 +1,18 @@
-// Writer of configuration files. The file goes to a temporary name and is renamed into place
-// only when everything was written, so a failed save leaves the old file as it was; the result
-// tells the caller. Departures (mend faults): in the copy modes (backup, clipboard copy) an
-// experiment without an experiment file stays unnamed, since only a copy of it is written; the
-// files of one save are written under a lock of the configuration's folder, which the reader
-// takes too, so that programs saving the same configuration at once leave the set of one of
-// them (the experiment file of one and the "_PAR" of another mixed before); an experiment file
-// that cannot be written ends the save before the configuration and its companions are written.
-// The configuration, its "_PAR" and "_PRIOR" and the experiment files it writes are one
-// platform::SaveSet: put in place only when every one was written, so that a full disk half way
-// leaves the earlier set whole (it replaced the experiment file and kept the old configuration
-// before), and the experiments keep their file names. Each file of the set carries the set's
-// stamp on its first line, and the configuration's first line names the experiment rows saved
-// with it, so that the reader can tell a set mixed of two saves ("experiments:" stays the start
-// of that line, and a reader without the check reads the file as before).
+// Writer of configuration files. The file goes to a temporary name and is renamed into place only
+// when everything was written, so a failed save leaves the old file as it was; the result tells the
+// caller. In the copy modes (backup, clipboard copy) an experiment without an experiment file stays
+// unnamed, since only a copy of it is written; the files of one save are written under a lock of
+// the configuration's folder, which the reader takes too, so that programs saving the same
+// configuration at once leave the set of one of them, never the experiment file of one mixed with
+// the "_PAR" of another; an experiment file that cannot be written ends the save before the
+// configuration and its companions are written. The configuration, its "_PAR" and "_PRIOR" and the
+// experiment files it writes are one platform::SaveSet: put in place only when every one was
+// written, so that a full disk half way leaves the earlier set whole (not a new experiment file
+// beside the old configuration), and the experiments keep their file names. Each file of the set
+// carries the set's stamp on its first line, and the configuration's first line names the
+// experiment rows saved with it, so that the reader can tell a set mixed of two saves
+// ("experiments:" stays the start of that line, so a reader without the check still reads the
+// file).
 #include <cstdio>
 #include <string>
 #include <utility>

@@ -1,8 +1,8 @@
 // The entry sequence of box constraints: the model is put into the float-everything state, the
 // user marks and types the minima and then the maxima in the parameter dialogs, and the model's
 // floating flags and values are restored through one exit, whatever the outcome.
-// Departure: the restore writes the values of the float-everything state only when the layout
-// still has as many slots as they fill (a write into a longer layout would read beyond them).
+// The restore writes the values of the float-everything state only when the layout still has as
+// many slots as they fill (a write into a longer layout would read beyond them).
 #include "shell/constraint_entry.h"
 
 #include <cmath>

@@ -1,10 +1,9 @@
 // Command 517 "Data Range": fits the data plot of every experiment to its data and pushes that
 // range on the slot's zoom history (held at level 9); command 671 "Show Experiments Stacked".
 //
-// Departures: an experiment without data arrays (or a common grid whose limits lie outside it)
-// has an empty range, so its plot falls back to its default range like an empty or inverted
-// computed range; that fallback first frees the plot of a range a zoom fixed (the rescale alone
-// keeps a fixed range).
+// An experiment without data arrays (or a common grid whose limits lie outside it) has an empty
+// range, so its plot falls back to its default range like an empty or inverted computed range; that
+// fallback first frees the plot of a range a zoom fixed (the rescale alone keeps a fixed range).
 #include <algorithm>
 
 #include "experiment/experiment.h"

@@ -2,9 +2,9 @@
 // Data Set (519), Data Mark Size (211), and the exclusion of isotherm points (566) that a right
 // drag completes (FinishExcludeIsothermDataPoints).
 //
-// Departures: Full Range gives an isotherm plot whose computed range is empty its automatic range
-// even when it showed a fixed range before (the plain rescale keeps a fixed range); a data mark
-// size above kMaxDataMarkSize is held there (the mark size and the error-bar size are integers).
+// Full Range gives an isotherm plot whose computed range is empty its automatic range even when it
+// showed a fixed range before (the plain rescale keeps a fixed range); a data mark size above
+// kMaxDataMarkSize is held there (the mark size and the error-bar size are integers).
 #include <algorithm>
 #include <cmath>
 #include <vector>

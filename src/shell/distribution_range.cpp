@@ -1,7 +1,7 @@
 // Integration and rescaling of the distribution plot over a range dragged with the right button.
 //
-// Departures (mended faults): the report is built without a length limit; the result rows
-// reach every slot that holds an active experiment (at least one per allocated experiment).
+// The report is built without a length limit; the result rows reach every slot that holds an active
+// experiment (at least one per allocated experiment).
 #include <algorithm>
 #include <cstdio>
 #include <string>

@@ -2,8 +2,8 @@
 // both cases are listed where both are accepted), in the order the desktop delivers them; an
 // extension without a row is not loaded, and neither are ultracentrifuge scan files. A
 // configuration ends the drop.
-// Departure: the files a drop leaves unread are named in one message with the reason, instead
-// of passing over them in silence.
+// The files a drop leaves unread are named in one message with the reason, so that none is
+// passed over in silence.
 #include <cstddef>
 #include <iterator>
 #include <span>

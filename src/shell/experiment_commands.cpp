@@ -2,7 +2,6 @@
 // experiment files one by one (524) or all at once (548), removing (239) and reordering (956)
 // experiments, and opening a file in the text editor (201).
 //
-// Departures:
 // - Save All offers the save dialog, with the proposal of a first save, for an experiment that was
 //   never saved (it would otherwise be written under the provisional name it has before its
 //   first save); Cancel skips it.

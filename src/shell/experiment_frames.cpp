@@ -2,12 +2,11 @@
 // frame with its lines and curves and its residual frame; the distribution plots with their
 // component curves and priors; the pixel line drawers; the printer form of the slot step.
 //
-// Departure: with thinning (every t-th interference scan) the data plot shows the 1st, (t+1)-th,
-// ... scans; the fitted curves drawn are those of the same scans, so that every shown scan
-// carries its own fit (the counter formerly drew the t-th, 2t-th, ... scans' fits over other
-// scans' data).
-// Departure (mended fault): the pixel column of a line far beyond the window is held at a
-// column far outside it instead of converting out of the range of int.
+// With thinning (every t-th interference scan) the data plot shows the 1st, (t+1)-th, ...
+// scans; the fitted curves drawn are those of the same scans, so that every shown scan carries
+// its own fit (not the t-th, 2t-th, ... scans' fits over other scans' data).
+// The pixel column of a line far beyond the window is held at a column far outside it, so that
+// nothing converts out of the range of int.
 #include <algorithm>
 #include <cmath>
 #include <memory>

@@ -1,7 +1,7 @@
 // The fit commands: "Global Fit" (215) and "Single Experiment Fit" (516). The optimiser applies
 // the box constraints itself and ends on a key press.
-// Departure: a fit that a key stopped says so ("user interrupt") after the parameters reached
-// are shown, instead of ending as silently as a converged one; once only, so not when the
+// A fit that a key stopped says so ("user interrupt") after the parameters reached are shown,
+// so that it does not end as silently as a converged one; once only, so not when the
 // evaluation it interrupted has said it already.
 #include "dialogs/parameter_display.h"
 #include "dialogs/state.h"

@@ -2,10 +2,10 @@
 // template of one file set. What is asked for each kind of experiment, which save dialog opens
 // and which generator writes the files is one table.
 //
-// Departures: the multi-speed equilibrium kind, which asks no noise, uses the noise last entered
-// in the run and 0.01 (the equilibrium default) until one is entered; the kinds without a
-// generator of their own (electrophoresis, titration, surface binding and its light-scattering
-// variant) are told "sorry, this function is not implemented yet" and the loop goes on.
+// The multi-speed equilibrium kind, which asks no noise, uses the noise last entered in the run and
+// 0.01 (the equilibrium default) until one is entered; the kinds without a generator of their own
+// (electrophoresis, titration, surface binding and its light-scattering variant) are told "sorry,
+// this function is not implemented yet" and the loop goes on.
 #include <cstdio>
 #include <span>
 #include <string>

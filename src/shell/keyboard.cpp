@@ -3,8 +3,8 @@
 // confirm a pending line move. EvKeyDown: the arrows nudge the marked value during a right drag
 // and step the explorers' sliders.
 //
-// Departures (mended faults): Escape during a right drag ends the drag as the release does
-// (rubber band erased, capture and context freed, arrow) instead of clearing only RButtonDown.
+// Escape during a right drag ends the drag as the release does (rubber band erased, capture
+// and context freed, arrow), not merely by clearing RButtonDown.
 // A marked value applied while the other line of its pair is still 0 (not set) is not swapped
 // with it, so that with meniscus and bottom both 0 the first Enter sets the meniscus and the
 // second the bottom (the same for the two fitting limits).

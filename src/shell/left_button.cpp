@@ -1,8 +1,8 @@
 // Left button down and up on the main window, the line grab, and the two hit tests every mouse
 // handler uses (which experiment's data plot holds a point; whether the distribution plot does).
 //
-// Departure (mended fault): with a client area of no width or height, PointIsInPlotNb finds no
-// plot instead of dividing by zero.
+// With a client area of no width or height, PointIsInPlotNb finds no plot, as it would divide
+// by zero.
 #include "shell/left_button.h"
 
 #include <cmath>

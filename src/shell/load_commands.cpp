@@ -5,12 +5,11 @@
 // The dialog of the platform returns full paths; they become the directory and the
 // blank-separated names that AddExperiment takes.
 //
-// Departures:
 // - The directory stored in the last-directory file is the folder of the chosen files, also when
 //   one file was chosen in a multiple-selection dialog (storing that file's path as a folder
 //   would send the next dialog nowhere).
 // - Files from more than one folder, and names with blanks (which the blank-separated name list
-//   cannot carry), are refused with a message instead of loading other files than chosen.
+//   cannot carry), are refused with a message, so that no other files than chosen are loaded.
 // - Only a velocity load thins the scans by "load every n'th file:"; the other types load every
 //   file they are given (the setting stays for the next velocity load).
 #include "shell/load_commands.h"

@@ -1,8 +1,8 @@
 // The main window: construction, set-up, message dispatch through the response table, the edition
 // switch, exit, the help commands and the print commands (printing is disabled: they say so).
 //
-// Departure: closing the window through its frame (MsgType::Close) asks the exit command's
-// questions and frees the data before the program ends, so unsaved work is never lost silently.
+// Closing the window through its frame (MsgType::Close) asks the exit command's questions and frees
+// the data before the program ends, so unsaved work is never lost silently.
 #include "shell/main_window.h"
 
 #include <cstdio>

@@ -1,9 +1,8 @@
 // The hybrid model's settings dialog: filled from the settings, checked on OK, read back, then
 // the species lists and each active experiment's storage rebuilt for them.
 //
-// Departure: bMCDfloatSpecChanged is cleared only when a dialog is accepted (a Cancel used to
-// clear it, so that a toggled "neg." of the last OK was forgotten and species 1 kept its old
-// sign).
+// bMCDfloatSpecChanged is cleared only when a dialog is accepted: cleared by a Cancel, a
+// toggled "neg." of the last OK would be forgotten and species 1 would keep its old sign.
 #include <vector>
 
 #include "dialogs/dialog_templates.h"

@@ -1,8 +1,8 @@
 // The optimiser switches: the method (818, 958, 959) with the annealing settings, the fit
 // trajectory (552), and the covariance matrix (541).
-// Departure: the annealing prompts refuse settings the annealing schedule cannot run (fewer
-// than 2 temperature steps, fewer than 1 evaluation per temperature, a start temperature at or
-// below 0) with a message and keep the old value.
+// The annealing prompts refuse settings the annealing schedule cannot run (fewer than 2 temperature
+// steps, fewer than 1 evaluation per temperature, a start temperature at or below 0) with a message
+// and keep the old value.
 #include <climits>
 #include <cmath>
 

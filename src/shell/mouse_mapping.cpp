@@ -1,5 +1,5 @@
-// Departure (mended fault): pixel results of canvas values far outside the canvas are held within
-// +-1e9 instead of converting out of the range of int.
+// Pixel results of canvas values far outside the canvas are held within +-1e9, so that nothing
+// converts out of the range of int.
 #include "shell/mouse_mapping.h"
 
 #include <cmath>

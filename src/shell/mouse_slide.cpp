@@ -4,7 +4,6 @@
 // speed at each contact (in bounce mode a pull towards the first limit touched makes it settle
 // there).
 //
-// Departures (mended faults):
 // - Samples are timed with the platform's millisecond wall clock (the process clock counts
 //   processor time, which does not advance while the pointer moves).
 // - Two samples, or samples that share one time, leave the parabola undetermined (0/0): two

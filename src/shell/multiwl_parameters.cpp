@@ -1,10 +1,10 @@
 // The multi-wavelength model's settings dialog: filled from the settings, shown on the template
 // of the current number of wavelengths, checked on OK, read back (with the prior dialogs of the
 // regularised components), then the settings made consistent for that number.
-// Departure (mended fault): when the settings before the dialog passed the extinction check
-// and the ones entered fail it (0 or linearly dependent), they are refused after the message and
-// the settings from before stay (they were kept as entered, and the next run solved a system
-// that cannot separate its unknowns).
+// When the settings before the dialog passed the extinction check and the ones entered fail it
+// (0 or linearly dependent), they are refused after the message and the settings from before
+// stay: kept as entered, they would make the next run solve a system that cannot separate its
+// unknowns.
 #include <vector>
 
 #include "dialogs/dialog_templates.h"

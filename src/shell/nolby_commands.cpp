@@ -2,10 +2,10 @@
 // experiment in the format of its type (592), a size distribution of the hybrid or multi-signal
 // models (593), and both in turn (594).
 //
-// Departures: the exchange file is complete (written through a temporary name) before the
-// program starts on it, and the program gets the mode and the file as two arguments. A
-// concatenated segment with no segment written before it in this command gets the separator,
-// not a joint line (there is no s-value to join).
+// The exchange file is complete (written through a temporary name) before the program starts on it,
+// and the program gets the mode and the file as two arguments. A concatenated segment with no
+// segment written before it in this command gets the separator, not a joint line (there is no
+// s-value to join).
 #include <cstdio>
 #include <string>
 #include <vector>

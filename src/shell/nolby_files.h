@@ -2,9 +2,9 @@
 // to "svdfrdata.dat", "SEdata.dat", "dlsdata.dat", "isothermdata.dat", "itcdata.dat" and
 // "dist.txt". Blocks end with marker lines of two equal negative numbers (NolbyMarker).
 //
-// Departures: the exclusion mask covers the points of data set 1, so a point of a longer set past
-// its end counts as used; in the velocity file the scan blocks stand in time order
-// (position j holds the scan CTIMEORDER[j], the j-th in time).
+// The exclusion mask covers the points of data set 1, so a point of a longer set past its end
+// counts as used; in the velocity file the scan blocks stand in time order (position j holds the
+// scan CTIMEORDER[j], the j-th in time).
 #pragma once
 #include <functional>
 #include <string>

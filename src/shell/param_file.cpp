@@ -1,12 +1,12 @@
 // Writer and reader of the global parameter file: a model line, a count line and the value lines
 // of the selected model's block (model/param_blocks.cpp), walked by one loop in both directions.
 //
-// Departures: the writer writes the values the reader's checks give some variables whatever the
-// file says (so save, read and save again give the same bytes); the reader takes the whole file
-// first, checks every number and size, and only then stores (a file that fails midway stores
-// nothing); it reads a file only into the block of its own model or of a model whose block is
-// the same line for line, never another model's lines by position after a declined or refused
-// switch; a number followed by text other than white space ("1,5", "0x10") is no number.
+// The writer writes the values the reader's checks give some variables whatever the file says (so
+// save, read and save again give the same bytes); the reader takes the whole file first, checks
+// every number and size, and only then stores (a file that fails midway stores nothing); it reads a
+// file only into the block of its own model or of a model whose block is the same line for line,
+// never another model's lines by position after a declined or refused switch; a number followed by
+// text other than white space ("1,5", "0x10") is no number.
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -362,8 +362,8 @@ bool TXLAWindow::SaveGlobalParams(const char* filename) {
     WriteLines(f.get(), *block, block->lines);
     TheGlobalModelState() = before;
   } else if (!savingBackup) {
-    // Said to the user who saves; a fit's backup copies at each stage stay quiet (mended fault:
-    // the box came at every stage of a c(s) fit, and the desktop's fit waited for each).
+    // Said to the user who saves; a fit's backup copies at each stage stay quiet (else the box
+    // would come at every stage of a c(s) fit, and the desktop's fit would wait for each).
     platform::MessageBox("not implemented for this model yet", "Save Current Global Parameters",
                          platform::Buttons::Ok, platform::Icon::None, this);
   }

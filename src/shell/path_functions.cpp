@@ -2,8 +2,8 @@
 // save dialogs on the shared open-file block, the file test and the offer to locate a missing
 // data file.
 //
-// Departures: a chosen path that does not fit the caller's buffer is refused with a message
-// (never cut short or left unterminated); a directory does not count as an existing file.
+// A chosen path that does not fit the caller's buffer is refused with a message (never cut short or
+// left unterminated); a directory does not count as an existing file.
 #include <cstdio>
 #include <filesystem>
 #include <string>

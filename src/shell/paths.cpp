@@ -1,8 +1,8 @@
-// Path variables and temporary names. Paths are std::string rather than 260-character buffers,
-// so no path is ever cut short.
-// Departure: the program directory is the user's configuration folder, made when missing, not
-// the folder of the executable (a build folder that `make clean` empties, or a read-only
-// install, is no place for preferences).
+// Path variables and temporary names. Paths are std::string, not fixed buffers, so no path is
+// ever cut short.
+// The program directory is the user's configuration folder, made when missing, not the folder of
+// the executable (a build folder that `make clean` empties, or a read-only install, is no place for
+// preferences).
 #include "shell/paths.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The preference file (one number per line, lines 0..10) with its reader and writers, and the
 // option commands. The lines are a table: each names how it is written and how it is applied.
-// Departure: a thread count above kMaxThreads is refused at the prompt (1e10 was taken and saved
-// as 2147483647, and a map then started a thread per point) and lowered to it from the file.
+// A thread count above kMaxThreads is refused at the prompt (1e10 would be taken and saved as
+// 2147483647, and a map would then start a thread per point) and lowered to it from the file.
 #include "shell/preferences.h"
 
 #include <algorithm>

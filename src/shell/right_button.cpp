@@ -2,11 +2,11 @@
 // plot (pushed on its zoom history), an isotherm point exclusion, a distribution range, or an
 // explorer trajectory; the double click steps one level back in the zoom history.
 //
-// Departures (mended faults): a press on the error-surface plot starts the effective-particle
-// explorer's trajectory only when that explorer exists; Escape during a drag ends it as the
-// release does (EndRightDrag), so capture, context and cursor are not left behind. A drag that
-// selects nothing (begun outside every plot) is measured to the release point, since no move
-// stretched its band: wider than 10 pixels it sets MouseDeterminedRanges and repaints.
+// A press on the error-surface plot starts the effective-particle explorer's trajectory only when
+// that explorer exists; Escape during a drag ends it as the release does (EndRightDrag), so
+// capture, context and cursor are not left behind. A drag that selects nothing (begun outside every
+// plot) is measured to the release point, since no move stretched its band: wider than 10 pixels it
+// sets MouseDeterminedRanges and repaints.
 #include <algorithm>
 
 #include "distribution/mcd_plot.h"

@@ -1,8 +1,8 @@
 // Saving what an analysis produced: the fit of an experiment (203), its time-independent noise
 // (252), and the Monte-Carlo error analysis that writes its results to a file (547).
 //
-// Departure: after a cancelled fit dialog the partial-boundary raw data are not offered (there is
-// no chosen name to write them under).
+// After a cancelled fit dialog the partial-boundary raw data are not offered (there is no chosen
+// name to write them under).
 #include "shell/save_commands.h"
 
 #include <cmath>

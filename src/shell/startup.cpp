@@ -1,7 +1,7 @@
 // Initialisation of all data and the application object.
 //
-// Departure: the A+B <-> AB model of the second edition is selected only when the start-up
-// loaded no configuration and no experiment; selecting it after the start data threw away the
+// The A+B <-> AB model of the second edition is selected only when the start-up loaded no
+// configuration and no experiment; selecting it after the start data would throw away the
 // model and parameters of the configuration the user started with.
 #include <filesystem>
 

@@ -1,7 +1,6 @@
 // The start-up configuration in the program folder (a configuration, or one "CALL " line naming
 // another), the factory configuration that replaces it, and the file names of the configuration
-// commands. Departure (mends a fault): a start-up or named configuration that fails to read is
-// not made current.
+// commands. A start-up or named configuration that fails to read is not made current.
 #include <cstdio>
 #include <string>
 

@@ -1,5 +1,5 @@
 // Bad input and odd requests as a user tries them, by script against the main window: one row
-// per finding (each failed before its mend). Nonsense is refused with a message where it enters
+// per finding, each a way the program can fail. Nonsense is refused with a message where it enters
 // and the state stays; memory is estimated before anything is allocated; errors repeated in a
 // loop are shown once; a scripted key reaches a running computation. Run in the release and the
 // instrumented build (Makefile, RELEASE_TOO_TESTS).
@@ -247,7 +247,7 @@ std::vector<Finding> Findings() {
        }},
       {"Ebel plot: plot B(max) 1e30 never finished (no key polled)",
        [](T& t) {
-         // 1e30 is refused now (see the rows of ranges below): the key is polled in the longest
+         // 1e30 is refused (see the rows of ranges below): the key is polled in the longest
          // walk the B axis allows.
          t.Run("command 1020\n");
          t.Run("answer text 20\nanswer yes\nanswer key Escape\nclick " +
@@ -264,8 +264,8 @@ std::vector<Finding> Findings() {
       {"c(s) s range +-1e30: 2,425 boxes \"error calculating xp amplitude\"",
        [cs](T& t) {
          t.Run(cs + "answer dialog 405=20 406=-1e30 407=1e30 ok\ncommand 212\ncommand 213\n");
-         // Switched off: the dialog refuses this range now (see the rows of ranges below), so
-         // the run keeps the range before and has no such box.
+         // Switched off: the dialog refuses this range (see the rows of ranges below), so the
+         // run keeps the range it had and has no such box.
          // EXPECT_EQ(t.BoxesWith("error calculating xp amplitude"), 1u);
          EXPECT_LE(t.BoxesWith("error calculating xp amplitude"), 1u);
        }},
@@ -365,14 +365,14 @@ std::vector<Finding> Findings() {
       {"max dc/c 1e-6: an Escape queued before the run taken only at the first scan (minutes)",
        [cs](T& t) {
          t.Run(cs + "answer dialog 405=10 ok\ncommand 212\n");
-         // As a settings file of an older version could still give it.
+         // Set directly: neither the dialog nor the settings file takes it.
          UserRelativeIncrease = 1e-6;
          const auto start = std::chrono::steady_clock::now();
          const ScriptResult r = RunScriptText(*t.window, "answer key Escape\ncommand 213\n");
          // The key is taken, unless a failing item ended the list before any look at the keys.
          EXPECT_TRUE(r.ok || r.error.find("unused answer: key Escape") != std::string::npos)
              << r.error;
-         // Answered within the first few hundred time steps; the first scan came after minutes.
+         // Answered within the first few hundred time steps; the first scan comes after minutes.
          EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
        }},
       {"triple complex at log K 309: nothing bound, no message",

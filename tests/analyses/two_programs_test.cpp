@@ -1,9 +1,9 @@
 // Two programs sharing one program folder, each generating a titration at the same moment
 // (velcaro --headless --script, started together): each generation gets a configuration folder
 // of its own in the shared temporary folder, both configurations are saved with their
-// experiment, and no message shows an empty path or a folder that could not be made. (Before,
-// the second program took the folder the first had just made: "could not create new config
-// directory", then "could not write configuration " with an empty path, in every round.)
+// experiment, and no message shows an empty path or a folder that could not be made. (Should
+// the second program take the folder the first has just made, it would show "could not create
+// new config directory", then "could not write configuration " with an empty path.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>

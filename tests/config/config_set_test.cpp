@@ -1,8 +1,8 @@
 // A configuration's files saved as one set: four programs (forked copies of this one, each with
 // its own state) saving the same configuration at the same moment, 25 times. Each round leaves
 // the set of one of them whole: the configuration, its "_PAR" and its experiment file all carry
-// the marks of the same program. (Before the saves held a lock of the folder, 1 to 3 rounds of
-// 25 mixed the experiment file of one with the "_PAR" of another.)
+// the marks of the same program. (Without the lock of the folder that the saves hold, 1 to 3
+// rounds of 25 would mix the experiment file of one with the "_PAR" of another.)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,8 +196,9 @@ TEST_F(ConfigSetTest, ExperimentFileNotWrittenLeavesTheSetAsItWas) {
 // A full disk at any file of a save: the k-th write, or the k-th placing of a file, fails for
 // every k. The files on disk are the earlier set, byte for byte (a configuration saved over, and
 // a new configuration beside it), the message names the file, and the experiment keeps its file
-// name. (A full disk at the parameter file replaced the experiment file and kept the old
-// configuration and "_PAR" before, and the mixed set read back without a word.)
+// name. (A save that is not one set would, on a full disk at the parameter file, replace the
+// experiment file and keep the earlier configuration and "_PAR", and the mixed set would read
+// back without a word.)
 TEST_F(ConfigSetTest, FullDiskAtAnyFileOfASaveLeavesTheEarlierSetWhole) {
   const std::string config = FirstSave();
   ASSERT_FALSE(config.empty());

@@ -185,8 +185,8 @@ TEST_F(NormalEquationFilesTest, ReImportRefusesABadFileAndKeepsTheDistribution) 
       {"one amplitude of two", amps, "1\n"},
       {"an amplitude of 0", amps, "1\n0\n"},
       {"a negative amplitude", amps, "1\n-2\n"},
-      // Within single precision, but the fit overflowed (every residual NaN) or the
-      // concentration factor became 0.
+      // Within single precision, but the fit would overflow (every residual NaN) or the
+      // concentration factor become 0.
       {"concentrations of 1e37", concs, "1e37\n" + ValueLines(49, Known)},
       {"an amplitude of 3.4e38", amps, "1\n3.4e38\n"},
       {"an amplitude of 1e-50", amps, "1e-50\n2\n"},

@@ -153,9 +153,9 @@ TEST_F(WeightSearchTest, EndsAtTheRequestedProbabilityLevel) {
 // A root function shaped like a real search's: flat to the last bit far below the root (the
 // solve does not feel a tiny weight), then (r - 1)(e^(x - x0) - 1). Noise of a few units in the
 // last place (fixed by x and a seed, as another summation order would give) must not change the
-// outcome: every variant meets the tolerance at the same root, without a message. (Before, a
-// flat stretch had to be flat to the last bit: with the noise the search crept over it in steps
-// of 0.125 and ended at the cycle limit.)
+// outcome: every variant meets the tolerance at the same root, without a message. (A flat
+// stretch that had to be flat to the last bit would let the search creep over it in steps of
+// 0.125 and end at the cycle limit.)
 TEST_F(WeightSearchTest, RoundingNoiseDoesNotChangeTheRoot) {
   const double r1 = 0.008, x0 = kStart + 40, tol = r1 * 0.001;
   for (uint64_t seed : {0, 1, 2, 3}) {

@@ -99,7 +99,8 @@ TEST_F(WorkerThreadsTest, KeyedRequestsAreShownInTheOrderOfTheirKeys) {
 }
 
 // A refused allocation in one body reaches the caller once every other body has ended, and the
-// threads serve the next run; the same for a group of jobs. The program used to end in std::terminate.
+// threads serve the next run; the same for a group of jobs. The program does not end in
+// std::terminate.
 TEST_F(WorkerThreadsTest, AFailedBodyEndsItsRunAfterTheOthersNotTheProgram) {
   constexpr int kWorkers = 4;
   for (const int failing : {1, kWorkers}) {

@@ -149,8 +149,8 @@ TEST_F(LoadingDispatchTest, NameListHelpers) {
   EXPECT_EQ(ExtensionOf("scan"), "");
 }
 
-// The time order is stable, puts times that are not numbers last and ends for any times (two
-// NaN times made the former exchange sort swap them forever).
+// The time order is stable, puts times that are not numbers last and ends for any times (an
+// exchange sort on "<=" would swap two NaN times forever).
 TEST_F(LoadingDispatchTest, TimeOrderEndsForAnyTimes) {
   const double nan = std::nan("");
   const double times[] = {0, 3, nan, 1, nan, 1, -HUGE_VAL};  // sets 1..6

@@ -1,7 +1,7 @@
 // The three downhill simplexes (plain, with held parameters, over group weights) run the same
 // Nelder-Mead moves: from fixed start simplexes each reaches the known minimum, and its counts of
-// evaluations, its best vertex and its progress calls are those recorded before the moves were
-// shared (the recorded numbers pin the order of the moves, not only the end point).
+// evaluations, its best vertex and its progress calls are the recorded ones (the recorded
+// numbers pin the order of the moves, not only the end point).
 #include <gtest/gtest.h>
 
 #include <cmath>

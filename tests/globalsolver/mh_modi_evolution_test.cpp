@@ -72,8 +72,9 @@ class MHMoDiEvolutionTest : public EvolutionRig {
 // The default step rule ("max dc/c" 1: one step per swap interval). Both on 1000 nodes: the
 // boundaries at the meniscus are 0.01 cm wide early on, which 500 nodes follow only to 4e-3
 // (MDC) and 7e-3 (NHC). On every grid the bottom layer, thinner than the last element, keeps
-// the amount and no node goes negative (on 500 nodes too, where the run used to send the nodes
-// before the bottom below 0 and end in a discretisation error by scan 3). A run keeps its own
+// the amount and no node goes negative (on 500 nodes too, where a run that did not settle the
+// amount would send the nodes before the bottom below 0 and end in a discretisation error by
+// scan 3). A run keeps its own
 // amount, not that of the run before it (the last case loads half as much).
 TEST_F(MHMoDiEvolutionTest, MatchesSharpBoundaryReferences) {
   struct Case {

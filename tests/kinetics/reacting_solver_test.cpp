@@ -248,8 +248,9 @@ TEST_F(ReactingSolverTest, AZeroPivotEndsTheRunWithCodeThree) {
 // model's defaults at the velocity experiment's loading): every bit of free B meets A or AB at
 // once, so that B is used up wherever A is left, most of all in the bottom pile-up. The stiff
 // association must then step onto its equilibrium in steps set by the sedimentation, not by
-// the reaction's progress (a used-up reactant once made the reaction dissociate at the bare
-// koff and the step fall to milliseconds): a bounded number of steps, the amounts kept and no
+// the reaction's progress (without the target's derivative a used-up reactant would make the
+// reaction dissociate at the bare koff and the step fall to milliseconds): a bounded number of
+// steps, the amounts kept and no
 // species below 0.
 TEST_F(ReactingSolverTest, AUsedUpReactantLeavesTheStepsToTheSedimentation) {
   ReactingCase c;

@@ -131,7 +131,8 @@ TEST_F(ClaverieTest, BandWithoutSedimentationSpreadsAndKeepsItsAmount) {
 }
 
 // The upper cut-off is relative to the plateau: a loading a million times larger gives scans a
-// million times larger (it used to truncate the boundary at large loadings). A factor of 2^20
+// million times larger (an absolute cut-off would truncate the boundary at large loadings). A
+// factor of 2^20
 // scales every value exactly, so the runs are identical; with 1e6 round-off may move a step
 // decision, within the solver's accuracy.
 TEST_F(ClaverieTest, ScansScaleWithTheLoadingConcentration) {

@@ -26,8 +26,8 @@ class LammReferenceTest : public testing_support::VelcaroTest {
 };
 
 // Case C on the moving hat within the default upper grid limit (2000 of the 5500 nodes its size
-// rule asks for): its negative-value guard at the meniscus used to leave the clock behind the
-// solution at every transfer (1.7e-2 of the loading).
+// rule asks for): its negative-value guard at the meniscus must keep the clock with the
+// solution at every transfer (behind it, the boundary lags by 1.7e-2 of the loading).
 TEST_F(LammReferenceTest, DefaultSettingsStayWithinTwoThousandthsOfTheLoading) {
   for (char name : {'A', 'B', 'C', 'D'}) {
     Settings st;

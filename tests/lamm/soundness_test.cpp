@@ -181,7 +181,7 @@ TEST_F(SoundnessTest, CornerCasesAreRightOrFail) {
       {"sharp, upper grid limit 4000", sharp, Method::Auto, 4000, 5, false, 2e-3},
       // Four times the nodes the size rule asks for (18544) must do better than the default
       // bound; swap intervals of 0.2 s or less are where the moving hat's negative-value guard
-      // used to leave its clock behind the solution (2.6e-3 here).
+      // would leave its clock behind the solution if it halved the step first (2.6e-3 here).
       {"sharp, moving hat on 18544 nodes", sharp, Method::MovingHat, 30000, 20, true, 1e-3},
       {"bottom layer, default settings", layer, Method::Auto, 2000, 5, true, 2e-3},
       {"bottom layer, moving hat", layer, Method::MovingHat, 2000, 5, true, 2e-3},

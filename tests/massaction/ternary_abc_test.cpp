@@ -244,9 +244,9 @@ void ExpectBalances(const Tern& r, double A, double B, double C) {
 
 // Tight binding over the whole range of the doubles (log K 50 to 150 with the triple constant
 // their product, the competition at 300): every species and every balance as the independent
-// long-double bisection has them. The totals were scaled up by the steps that scaled the
-// constants down, which overflowed the balances: from log K 90 the pair root of B and C read
-// 0, C's balance 0 of 10 uM.
+// long-double bisection has them. Totals scaled up by the steps that scale the constants down
+// would overflow the balances: from log K 90 the pair root of B and C would read 0, C's balance
+// 0 of 10 uM.
 TEST_F(TernaryAbcTest, TightBindingKeepsEveryBalance) {
   struct Case {
     double logK;      // log10 of Kab and Kac
@@ -274,8 +274,8 @@ TEST_F(TernaryAbcTest, TightBindingKeepsEveryBalance) {
 
 // A triple constant beyond the doubles' range (two pair constants of log K 200 to 300: 10^400 to
 // 10^600), given through its log10 as the mass-action calculator gives it: every species and
-// balance as the long-double bisection has them. Nothing bound before (the constant was
-// infinite and refused).
+// balance as the long-double bisection has them. As a double the constant is infinite, and
+// refused as such nothing would bind.
 TEST_F(TernaryAbcTest, TripleConstantBeyondTheRangeThroughItsLogarithm) {
   struct Case {
     double logK;  // log10 of Kab and Kac; Kabc their product

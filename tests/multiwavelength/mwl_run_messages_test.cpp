@@ -1,5 +1,6 @@
-// The run's refusals and messages by scripted cases, and the mended faults: zero chromophore
-// extinctions, more sets than slots, a set with an empty wavelength slot, an interrupt.
+// The run's refusals and messages by scripted cases, and the runs they guard against: zero
+// chromophore extinctions, more sets than slots, a set with an empty wavelength slot, an
+// interrupt.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -118,8 +118,8 @@ TEST_F(FStatisticsTest, RatiosBelowOneHaveProbabilityOneWithoutABetaiError) {
 }
 
 TEST_F(FStatisticsTest, RatiosWithoutAProbabilityNeverEndTheProgram) {
-  // A ratio that is not a number (0/0 from an empty fit) used to run the continued fraction into
-  // its fatal iteration limit.
+  // A ratio that is not a number (0/0 from an empty fit) gives NaN and one message; it does not
+  // run the continued fraction into an iteration limit that ends the program.
   EXPECT_TRUE(std::isnan(FProbabilityAltFlexPointsParams(NAN, 101, 1)));
   ASSERT_EQ(ui().LogOf("messagebox").size(), 1u);
   EXPECT_EQ(ui().LogOf("messagebox")[0].text.rfind("was calling betai with df2 = 100.000000, df1 = 1.000000", 0), 0u);

@@ -245,7 +245,8 @@ TEST_F(NnlsTest, SingularFreeSystemEndsWithTheLastNonNegativeIterate) {
 }
 
 // A weight search or a fit solves again and again: a failure is shown once per command (a grid
-// with an f/f0 of 0 once raised some 400 boxes in one run), and again in the next command.
+// with an f/f0 of 0 would otherwise raise some 400 boxes in one run), and again in the next
+// command.
 TEST_F(NnlsTest, FailureIsShownOncePerCommand) {
   NnlsProblem p(2);
   p.A[1][1] = p.A[2][2] = 1;

@@ -65,8 +65,8 @@ TEST_F(RandomTest, Ran1FirstCallOfARunStartsFromSeedOne) {
 }
 
 TEST_F(RandomTest, Ran1StaysInsideTheOpenUnitIntervalForEveryStateWord) {
-  // -(2^31 - 1) used to lock the generator at 0; 64-bit words used to leave the shuffle table,
-  // both as seeds and as state words handed back after initialisation.
+  // Unfolded, -(2^31 - 1) would lock the generator at 0 and 64-bit words would leave the
+  // shuffle table, both as seeds and as state words handed back after initialisation.
   for (bool initialised : {false, true}) {
     for (long word : {-3L, 0L, -2147483647L, 2147483647L, -2147483648L, LONG_MIN, LONG_MAX,
                       -99999999999L, 99999999999L}) {

@@ -55,8 +55,8 @@ TEST_F(OverlayTest, PointRangeOfACurveOverlay) {
     std::vector<int> points;
   };
   const Case cases[] = {
-      {5, 5, {5}},            // the range asked for (used to run to the last point)
-      {19, 20, {19, 20}},     // near the end (used to start at point 1)
+      {5, 5, {5}},            // the range asked for (not run to the last point)
+      {19, 20, {19, 20}},     // near the end (not started at point 1)
       {20, 20, {20}},
       {3, 8, {3, 4, 5, 6, 7, 8}},
       {18, 25, {18, 19, 20}},

@@ -98,7 +98,7 @@ TEST_F(ProgressLineTest, CloseRestoresExactlyTheSavedBlock) {
   EXPECT_EQ(restored[0].text, "9 7 112 14");
 }
 
-// A value above fMax used to draw the done part past the saved area and leave it there.
+// A value above fMax must not draw the done part past the saved area and leave it there.
 TEST_F(ProgressLineTest, ValuesAboveTheMaximumAreClampedAndLeaveNoResidue) {
   const platform::Rect area{0, 0, 400, 30};
   const auto before = Paint(area);

@@ -59,7 +59,8 @@ TEST_F(GenerateConfigTest, ConfigurationFolderByWhatIsOpen) {
   bConfigKnown = false;
 
   // An empty simconfig2.velcaro beside it (another program's generation under way) is passed
-  // over for simconfig3 (it failed with a message, and that generation saved no configuration).
+  // over for simconfig3 (taking it would fail with a message, and that generation would save no
+  // configuration).
   fs::create_directory(TEMPPATH + "simconfig2.velcaro");
   std::string c2 = "kept", p2 = "kept";
   ASSERT_TRUE(PrepareConfigPaths(w, c2, p2, "SimSE"));
