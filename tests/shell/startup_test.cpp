@@ -237,15 +237,27 @@ TEST_F(ShellTest, SecondEditionModelFollowsWhatTheStartLoadersReport) {
 
 TEST_F(ShellTest, MakeTempNameSkipsExistingNamesAndNeverRepeats) {
   home.Write("temp/~temp1.velcaro", "");
-  home.Write("temp/~temp2.velcaro", "");
+  fs::create_directory(Home("temp/~temp2.velcaro"));  // any entry of the name counts
   MakeTempName(".velcaro");
   EXPECT_EQ(TEMPFILENAME, Home("temp/~temp3.velcaro"));
-  EXPECT_FALSE(fs::exists(TEMPFILENAME));  // not reserved
+  // The name is taken: its file exists, empty, until the caller writes it.
+  EXPECT_TRUE(fs::is_regular_file(TEMPFILENAME));
+  EXPECT_EQ(fs::file_size(TEMPFILENAME), 0u);
   MakeTempName(".velcaro");
   EXPECT_EQ(TEMPFILENAME, Home("temp/~temp4.velcaro"));
   fs::remove(Home("temp/~temp1.velcaro"));
   MakeTempName(".txt");
   EXPECT_EQ(TEMPFILENAME, Home("temp/~temp5.txt"));
+  // Another program on the same folder counts from 1 too: it passes over the names taken.
+  tempfilenb = 0;
+  MakeTempName(".velcaro");
+  EXPECT_EQ(TEMPFILENAME, Home("temp/~temp1.velcaro"));  // removed above: free again
+  MakeTempName(".velcaro");
+  EXPECT_EQ(TEMPFILENAME, Home("temp/~temp5.velcaro"));
+  // Without a temp folder the search ends at the first number (the write then fails there).
+  fs::remove_all(Home("temp"));
+  MakeTempName(".velcaro");
+  EXPECT_EQ(TEMPFILENAME, Home("temp/~temp6.velcaro"));
 }
 
 }  // namespace
