@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "analysis_runs.h"
+#include "config/state.h"
 #include "experiment/experiment.h"
 #include "shell/preferences.h"
 #include "support/program_run.h"
@@ -36,8 +37,10 @@ using testing_support::ProgramRun;
 using testing_support::TempDir;
 
 // A + B <-> AB; Generate ITC xp (579) saved under the proposed name in the generation's folder;
-// a drag along A on the concentration plane plans the titration, its button 8 hands it back.
+// a drag along A on the concentration plane plans the titration, its button 8 hands it back. The
+// noise generator is seeded.
 constexpr const char* kGenerate =
+    "seed 20261217\n"
     "command 267\n"
     "answer ok\n"
     "answer dialog ok\n"

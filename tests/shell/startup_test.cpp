@@ -1,6 +1,8 @@
 // Start-up: paths, the first and the second start, the command line, temporary names.
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "experiment/experiment.h"
 #include "platform/files.h"
@@ -120,6 +122,32 @@ TEST_F(ShellTest, FirstStartWritesItsFilesAndTheSecondStartReadsThem) {
   EXPECT_EQ(rOZUROVIVU, 1);  // no experiment: the second edition's menu stays
   EXPECT_NE(window->menu.Find(1036), nullptr);
   EXPECT_EQ(window->menu.Find(200), nullptr);
+}
+
+// A first start puts the start-up configuration and then the preference file in place while it
+// holds the program folder's lock: another program starting at that moment waits for both, and
+// a preference file (which tells a later start from the first) never stands without the
+// start-up configuration.
+TEST_F(ShellTest, AFirstStartWritesItsFilesUnderTheFolderLock) {
+  std::vector<std::pair<std::string, bool>> placed;  // file name, folder locked meanwhile
+  platform::SetFileFaultForTesting([&](platform::FileStep step, const std::string& path) {
+    const std::string name = fs::path(path).filename().string();
+    if (step != platform::FileStep::kPlace ||
+        (name != "velcaroparams.ini" && name != "velcarostartupconfig.ini"))
+      return false;
+    // Another program's attempt at the lock, through a descriptor of its own.
+    const int fd = open(home.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (fd >= 0) close(fd);
+    placed.emplace_back(name, locked);
+    return false;
+  });
+  Start();
+  platform::SetFileFaultForTesting({});
+  const std::vector<std::pair<std::string, bool>> expected = {{"velcarostartupconfig.ini", true},
+                                                              {"velcaroparams.ini", true}};
+  EXPECT_EQ(placed, expected);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
 }
 
 TEST_F(ShellTest, ShortPreferenceFileIsReplacedWithoutAFirstStart) {

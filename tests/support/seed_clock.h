@@ -4,6 +4,7 @@
 // kDefaultSeedSecond. When VELCARO_SEED_CLOCK_LOG names a file, each test that read the clock
 // appends its full name to it (scripts/seed-clock-table runs those tests at many seconds).
 #pragma once
+#include <cstdint>
 
 namespace testing_support {
 
@@ -11,10 +12,14 @@ constexpr long kDefaultSeedSecond = 1766000000;
 
 // Holds the seed clock for the test program and reports the tests that read it (test_main).
 void InstallSeedClock();
+// Sets the held seed clock again (after a test that set another one).
+void HoldSeedClock();
 // The second the seed clock is held at for the test program.
 long HeldSeedSecond();
-// The number of reads of the seed clock since the current test began.
-int SeedClockReads();
+
+// Seeds the generators of gausdev, dgausdev and randminmax with `seed` (no deviate pending): the
+// same random numbers in every run, whatever second the seed clock holds.
+void SeedRandomGenerators(std::uint32_t seed);
 
 // Holds the seed clock at another second while it lives (reads still count).
 class ScopedSeedSecond {
