@@ -11,7 +11,6 @@
 
 #include "model/model_catalogue.h"
 #include "model/state.h"
-#include "numeric/messages.h"
 #include "platform/files.h"
 #include "platform/new_file.h"
 #include "platform/services.h"
