@@ -52,13 +52,13 @@ constexpr const char* kGenerate =
     "quit\n";
 
 // Texts that a clean run of these scripts never shows.
-constexpr const char* kNeverShown[] = {"could not", "creating new startup configuration",
-                                       "could not read default configuration"};
+constexpr const char* kNeverShown[] = {"could not", "creating new startup configuration"};
 
 class TwoProgramsTest : public testing_support::WindowTest {
  protected:
-  // Runs scripts[k] in program k, all started at the same moment on the program folder `home`,
-  // each in a working folder of its own (work[k]); returns when every program has ended.
+  // Runs scripts[k] in program k, all started at the same moment on the program folder
+  // `shared`, each in a working folder of its own (work[k]); returns when every program has
+  // ended.
   std::vector<ProgramRun> RunTogether(const TempDir& shared, const std::vector<std::string>& scripts,
                                       std::vector<TempDir>* work) {
     const size_t n = scripts.size();
