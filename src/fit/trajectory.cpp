@@ -1,5 +1,6 @@
 // Fit trajectory file. Every write opens the file for appending, writes, flushes and closes it,
-// so the file is complete on disk after each call and can be read while a fit runs.
+// so the file is complete on disk after each call and can be read while a fit runs. The file is
+// this program's own: it is created when its number is chosen.
 #include "fit/trajectory.h"
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "numeric/messages.h"
 #include "shell/state.h"
 #include "platform/app_window.h"
+#include "platform/new_file.h"
 
 namespace {
 
@@ -40,9 +42,12 @@ std::string Formatted(const char* format, double value) {
 
 bool InitializeSavingFitTrajectory(platform::AppWindow*) {
   bFitTrajectoryIsInitialized = false;
+  // A number is taken by creating its file: of programs sharing the temp folder that start a
+  // trajectory at the same moment, each gets a file of its own. A file that cannot be created
+  // for another reason ends the search; the open below then reports it.
   while (TrajectoryNumber < kMaxTrajectoryNumber) {
     TrajectoryFile = TEMPPATH + "FitTrajectory_" + std::to_string(TrajectoryNumber) + ".dat";
-    if (!file_exists(TrajectoryFile.c_str())) break;
+    if (platform::CreateNewFile(TrajectoryFile) != platform::NewFile::kExists) break;
     ++TrajectoryNumber;
   }
   if (!Append("fitting " + ActiveFitProblem().ConfigurationPath() + "\n")) return false;

@@ -6,9 +6,10 @@ namespace platform {
 class AppWindow;
 }
 
-// Chooses the first free file number from TrajectoryNumber up to 99, opens the file for
-// appending and writes its header "fitting <configuration>"; false (with a message) when the
-// file cannot be opened.
+// Chooses the first free file number from TrajectoryNumber up to 99, creating its file (so that
+// no other program sharing the temp folder takes it), and writes its header "fitting
+// <configuration>"; false (with a message) when the file cannot be opened. With the numbers used
+// up, the last file chosen is appended to.
 bool InitializeSavingFitTrajectory(platform::AppWindow* pWind);
 // Begins a line: the next point number and the floating parameters of vector (1-based).
 void SaveFitTrajectory(const float* vector, platform::AppWindow* pWind);

@@ -1,16 +1,23 @@
 // Gaussian deviates by the polar Box-Muller method and ran1 (Park-Miller minimal standard with
 // Schrage's multiplication and a Bays-Durham shuffle), after Press et al., Numerical Recipes.
-// Long has 64 bits here, so a state word outside the generator's range is folded into it (modulo
-// 2^31 - 1) before use; otherwise the shuffle index could leave the table, and the seed -(2^31 - 1)
-// would lock the generator at 0.
+// A ran1 state word outside the generator's range (long has 64 bits) is folded into it (modulo
+// 2^31 - 1) before use, so that the shuffle index stays in the table and the seed -(2^31 - 1)
+// does not lock the generator at 0.
 #include "numeric/random.h"
 
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 #include "numeric/state.h"
 
 namespace {
+
+// The clock GetSeed reads when one is set (SetSeedClock).
+std::function<long()>& SeedClock() {
+  static std::function<long()> clock;
+  return clock;
+}
 
 Ranlim32& SeededOnce(Ranlim32& generator, bool& seeded) {
   if (!seeded) {
@@ -40,7 +47,12 @@ void Ran1Step(long* idum) {
 
 }  // namespace
 
-long GetSeed() { return long(std::time(nullptr)); }
+long GetSeed() {
+  const std::function<long()>& clock = SeedClock();
+  return clock ? clock() : long(std::time(nullptr));
+}
+
+void SetSeedClock(std::function<long()> clock) { SeedClock() = std::move(clock); }
 
 float gausdev(float sd) {
   if (gausdevPending) {

@@ -4,6 +4,7 @@
 // (numeric/state.h): not for concurrent use from several threads.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 // Combined generator of Press et al., Numerical Recipes, 3rd ed. (Ranlim32): a linear
 // congruential step, a 32-bit xorshift and two multiply-with-carry generators, combined.
@@ -44,8 +45,12 @@ struct Ranlim32 {
   friend constexpr bool operator==(const Ranlim32&, const Ranlim32&) = default;
 };
 
-// The current calendar time in seconds: the seed of the Ranlim32 generators on their first use.
+// The seed of the Ranlim32 generators on their first use: the seconds the seed clock reads,
+// by default the calendar clock.
 long GetSeed();
+// Sets the clock GetSeed reads (a test holds it at a second of its choosing); an empty function
+// gives back the calendar clock. Set it before the generators are used, not while they are.
+void SetSeedClock(std::function<long()> clock);
 
 // A normal deviate of mean 0 and standard deviation sd (polar Box-Muller; each call that draws
 // keeps the second deviate of the pair for the next call).

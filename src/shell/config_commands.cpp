@@ -236,12 +236,15 @@ void TXLAWindow::CmDeepCopyConfig() {
 }
 
 void TXLAWindow::CmCopyConfigToClpb() {
-  MakeTempName(".velcaro");
+  MakeTempName(".velcaro");  // a name of this program's own (its empty file made)
   const std::string temp = TEMPFILENAME;
   bDoNotRenameXps = true;
   const bool saved = SaveConfigToFileWithXpAbsolute(temp.c_str());
   bDoNotRenameXps = false;
-  if (!saved) return;
+  if (!saved) {
+    platform::RemoveFile(temp);  // the empty file that held the name
+    return;
+  }
   platform::SetClipboardText(temp + "\n" + CurrentConfigPath + "\n");
 }
 

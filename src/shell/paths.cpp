@@ -1,8 +1,9 @@
-// Path variables and temporary names. Paths are std::string, not fixed buffers, so no path is
-// ever cut short.
-// The program directory is the user's configuration folder, made when missing, not the folder of
-// the executable (a build folder that `make clean` empties, or a read-only install, is no place for
-// preferences).
+// Path variables and temporary names. Paths are std::string rather than 260-character buffers,
+// so no path is ever cut short. The program directory is the user's configuration folder, made
+// when missing, not the folder of the executable (a build folder that `make clean` empties, or a
+// read-only install, is no place for preferences). Several programs may share it and start at
+// the same moment: a temp folder another program has just made counts as made, and each
+// temporary name is taken by creating its file, so that no two programs get the same one.
 #include "shell/paths.h"
 
 #include <cstdio>
@@ -10,8 +11,8 @@
 
 #include "model/model_catalogue.h"
 #include "model/state.h"
-#include "numeric/messages.h"
 #include "platform/files.h"
+#include "platform/new_file.h"
 #include "platform/services.h"
 #include "shell/state.h"
 
@@ -47,7 +48,11 @@ void InitializeDirectories() {
   TEMPPATH = VELCAROPATH + "temp";
   std::error_code ec;
   if (!std::filesystem::exists(TEMPPATH, ec)) {
-    if (!std::filesystem::create_directory(TEMPPATH, ec)) {
+    std::filesystem::create_directory(TEMPPATH, ec);
+    // Another program starting at the same moment may have made it in between: the folder is
+    // there, which is all that counts.
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(TEMPPATH, ignored)) {
       char text[1200];
       std::snprintf(text, sizeof text, "could not create %s", TEMPPATH.c_str());
       platform::MessageBox(text, "ERROR", platform::Buttons::Ok);
@@ -74,8 +79,11 @@ void InitializeDirectories() {
 
 void MakeTempName(const char* suffix) {
   const std::string tail = suffix ? suffix : "";
+  // The name is taken by creating its (empty) file: another program sharing the temp folder
+  // finds it present and goes on to the next number. A file that cannot be created at all (no
+  // temp folder) ends the search; the write to the name then reports the failure.
   do {
     ++tempfilenb;
     TEMPFILENAME = TempFolder() + "~temp" + std::to_string(tempfilenb) + tail;
-  } while (file_exists(TEMPFILENAME.c_str()));
+  } while (platform::CreateNewFile(TEMPFILENAME) == platform::NewFile::kExists);
 }

@@ -1,7 +1,8 @@
 // The preference file (one number per line, lines 0..10) with its reader and writers, and the
 // option commands. The lines are a table: each names how it is written and how it is applied.
-// A thread count above kMaxThreads is refused at the prompt (1e10 would be taken and saved as
-// 2147483647, and a map would then start a thread per point) and lowered to it from the file.
+// A thread count above kMaxThreads is refused at the prompt and lowered to it from the file (a
+// map would otherwise start a thread per point). The file is written under the lock of the
+// program folder, which several programs may share.
 #include "shell/preferences.h"
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include <vector>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "experiment/experiment.h"
@@ -131,6 +134,19 @@ bool ReadValues(std::vector<double>* values) {
   return true;
 }
 
+// The lock of the folder that holds the preference file (the program folder), exclusive while
+// it lives; the lock the configuration saves of that folder take, too.
+class PreferenceFileLock {
+ public:
+  PreferenceFileLock() {
+    const std::string folder = std::filesystem::path(INIPARAMSFILE).parent_path().string();
+    if (!folder.empty()) lock_.emplace(folder, true);
+  }
+
+ private:
+  std::optional<platform::FolderLock> lock_;
+};
+
 bool AskSaveAsDefault() {
   return platform::MessageBox("save as default setting?", kSetPreference, platform::Buttons::YesNo,
                               platform::Icon::Question, pMainWindow) == platform::Answer::Yes;
@@ -188,6 +204,7 @@ bool LoadIniParams() {
 }
 
 bool WriteIniParams() {
+  PreferenceFileLock lock;
   platform::SafeFile f(INIPARAMSFILE);
   bool ok = static_cast<bool>(f);
   if (ok) {
@@ -206,6 +223,9 @@ bool WriteIniParams() {
 }
 
 bool ChangeIniParams(int line, int value) {
+  // Read, changed and written under the program folder's lock: programs sharing the folder that
+  // save a preference at the same moment each keep their change.
+  PreferenceFileLock lock;
   std::vector<double> v;
   if (!ReadValues(&v)) return false;
   if (static_cast<int>(v.size()) < kPreferenceLines || line < 0 ||

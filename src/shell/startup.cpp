@@ -1,9 +1,10 @@
 // Initialisation of all data and the application object.
 //
 // The A+B <-> AB model of the second edition is selected only when the start-up loaded no
-// configuration and no experiment; selecting it after the start data would throw away the
-// model and parameters of the configuration the user started with.
+// configuration and no experiment, so that the model and parameters of the configuration the
+// user started with are kept.
 #include <filesystem>
+#include <optional>
 
 #include "dialogs/parameter_display.h"
 #include "model/parameter_checks.h"
@@ -14,6 +15,7 @@
 #include "globalsolver/work_storage.h"
 #include "model/state.h"
 #include "numeric/nrutil.h"
+#include "platform/files.h"
 #include "platform/message_loop.h"
 #include "experiment/scan_state.h"
 #include "shell/main_window.h"
@@ -39,11 +41,21 @@ void AllocateZoomHistory() {
 
 void TXLAWindow::IniAllData() {
   ConfigureVuvodode();
-  bool preferencesApplied = LoadIniParams();
-  ReadLammEqParameterPreferences();
-  if (!preferencesApplied) {
-    WriteIniParams();
-    CmResetDefaultConfig();
+  bool preferencesApplied;
+  {
+    // Whether this is the first start, and the files a first start writes, under the program
+    // folder's lock: a program that starts while another makes its first start in the same
+    // folder waits for it and then finds the preference file and the start-up configuration
+    // complete. The start-up configuration is written first, so that a preference file (which
+    // tells a later start from the first) never stands without it.
+    std::optional<platform::FolderLock> firstStart;
+    if (!VELCAROPATH.empty()) firstStart.emplace(VELCAROPATH, true);
+    preferencesApplied = LoadIniParams();
+    ReadLammEqParameterPreferences();
+    if (!preferencesApplied) {
+      CmResetDefaultConfig();
+      WriteIniParams();
+    }
   }
   FLUORESCENCESPIKE = kFluorescenceSpikeAtStart;
   AllocateSedReactSpecTable();

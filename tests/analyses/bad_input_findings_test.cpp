@@ -245,10 +245,10 @@ std::vector<Finding> Findings() {
          EXPECT_TRUE(bWITHMULTITHREAD);
          EXPECT_EQ(iNUMBEROFTHREADS, 256);
        }},
-      {"Ebel plot: plot B(max) 1e30 never finished (no key polled)",
+      {"Ebel plot: the longest walk of the B axis (plot B(max) 20) ends at a key",
        [](T& t) {
-         // 1e30 is refused (see the rows of ranges below): the key is polled in the longest
-         // walk the B axis allows.
+         // A larger B(max) is refused (see the rows of ranges below); in the longest walk the
+         // B axis allows the key is polled.
          t.Run("command 1020\n");
          t.Run("answer text 20\nanswer yes\nanswer key Escape\nclick " +
                T::Mid(*pCEbelPlot->ppISOPButtons[16]) + "\n");
@@ -263,11 +263,13 @@ std::vector<Finding> Findings() {
        }},
       {"c(s) s range +-1e30: 2,425 boxes \"error calculating xp amplitude\"",
        [cs](T& t) {
-         t.Run(cs + "answer dialog 405=20 406=-1e30 407=1e30 ok\ncommand 212\ncommand 213\n");
-         // Switched off: the dialog refuses this range (see the rows of ranges below), so the
-         // run keeps the range it had and has no such box.
-         // EXPECT_EQ(t.BoxesWith("error calculating xp amplitude"), 1u);
-         EXPECT_LE(t.BoxesWith("error calculating xp amplitude"), 1u);
+         // The dialog refuses the range; the run keeps the range before, where every
+         // amplitude is computed.
+         t.Run(cs);
+         t.RunRefused("answer dialog 405=20 406=-1e30 407=1e30 ok\ncommand 212\n",
+                      "s min must lie between -100000 and 100000 S");
+         t.Run("command 213\n");
+         EXPECT_EQ(t.BoxesWith("error calculating xp amplitude"), 0u);
        }},
       {"c(s) P = 1e30: 199 betai boxes",
        [cs](T& t) {

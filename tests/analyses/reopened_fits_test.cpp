@@ -180,10 +180,11 @@ class ReopenedFitTest : public testing_support::VelcaroTest,
            text.substr(name + 29, save + 12 - name - 29);
   }
 
-  // Runs a script in folder with a fresh program folder.
+  // Runs a script in folder with a fresh program folder, the random generators seeded (the
+  // simplex of a distribution fit starts from points drawn at random).
   static testing_support::ProgramRun Run(const fs::path& folder, const std::string& name,
                                          const std::string& text) {
-    std::ofstream(folder / name) << text;
+    std::ofstream(folder / name) << "seed 20261217\n" << text;
     testing_support::TempDir home;
     testing_support::ScopedEnv env("VELCARO_HOME", home.path().c_str());
     return testing_support::RunProgramIn(ProgramPath(), {"--headless", "--script", name},

@@ -230,6 +230,18 @@ TEST_F(ConfigCommandsTest, ClipboardCopyThenPaste) {
   RemoveAllData();
   window->Find(965);
   EXPECT_EQ(GetNExpAllocated(), 0);
+
+  // A copy that cannot be saved keeps the clipboard and leaves no file under the name it took.
+  ASSERT_GT(AddExperiment(window.get(), xp.c_str()), 0);
+  platform::SetClipboardText("kept\n");
+  platform::SetFileFaultForTesting([](platform::FileStep, const std::string& path) {
+    return path.find("~temp") != std::string::npos;
+  });
+  window->Find(964);
+  platform::SetFileFaultForTesting({});
+  EXPECT_NE(TEMPFILENAME, temp);
+  EXPECT_EQ(ui().ClipboardText(), "kept\n");
+  EXPECT_FALSE(fs::exists(TEMPFILENAME));
 }
 
 TEST_F(ConfigCommandsTest, FailedSavesAndReadsMakeNothingCurrent) {

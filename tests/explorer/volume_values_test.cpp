@@ -396,6 +396,8 @@ TEST_F(VolumeValuesTest, PickModeMarkersCarryTheShownTotals) {
 }
 
 TEST_F(VolumeValuesTest, PlannerWritesTheThreeComponentTable) {
+  testing_support::TempDir temp;  // the planner writes its table into the temp folder
+  TEMPPATH = temp.path().string() + "/";
   CXConcVolumeIsotherm& v = Open(ISOTHERM, MWISOTHERMDATA, 4, 31);
   v.SliderAction(nullptr, 0.5f);  // slice 16: C = 1 µM
   ASSERT_NEAR(v.pCiIso[v.currentHMetaFilenumber], -6, 1e-5);

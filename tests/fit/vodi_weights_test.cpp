@@ -12,6 +12,7 @@
 #include "fit/state.h"
 #include "fit/vodi_weights.h"
 #include "numeric/state.h"
+#include "support/seed_clock.h"
 #include "vodi_problem.h"
 
 namespace vodi_test {
@@ -98,8 +99,11 @@ TEST_F(VodiWeightsTest, NoAtTheEndRestoresEveryNoiseAndParameter) {
 }
 
 // A key press during the search stops it; the answer is still honoured: No gives back the
-// initial noise, Yes the best factors found before the stop.
+// initial noise, Yes the best factors found before the stop. The generator that scatters the
+// start vertices is seeded: vertices that all fall on the bound of factor 1 (as the clock's
+// seed at some seconds gives) leave the search no trial to interrupt.
 TEST_F(VodiWeightsTest, AnswerIsHonouredAfterAnInterruption) {
+  testing_support::SeedRandomGenerators(20261216);
   for (Answer answer : {Answer::No, Answer::Yes}) {
     // The key is pressed during the first trial of the simplex (its fourth evaluation).
     bool pressed = false;

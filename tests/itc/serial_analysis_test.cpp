@@ -13,6 +13,7 @@
 #include "model/model_catalogue.h"
 #include "numeric/messages.h"
 #include "shell/main_window.h"
+#include "shell/state.h"
 #include "titration_fixture.h"
 
 namespace {
@@ -50,6 +51,7 @@ class SerialAnalysisTest : public TitrationTest {
  protected:
   void SetUp() override {
     TitrationTest::SetUp();
+    TEMPPATH = dir.path().string() + "/";  // the fits' trajectory files go there
     SetUpABModel(window);
     VaryHetEnthalpyAB = 1;
     VarylogHetKa = 1;

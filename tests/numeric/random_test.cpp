@@ -6,6 +6,7 @@
 
 #include "numeric/random.h"
 #include "numeric/state.h"
+#include "support/seed_clock.h"
 #include "support/testing.h"
 
 namespace {
@@ -151,14 +152,19 @@ TEST_F(RandomTest, RandminmaxMapsTheUnitIntervalOntoTheRange) {
 }
 
 TEST_F(RandomTest, GeneratorsSeedFromTheClockOnFirstUseAndResetForgetsThem) {
+  // The seed clock is the calendar clock unless one is set.
+  SetSeedClock({});
   EXPECT_NEAR(double(GetSeed()), double(std::time(nullptr)), 1.0);
+  testing_support::HoldSeedClock();
+  // Each generator is seeded with the second the clock reads at its first use.
+  const testing_support::ScopedSeedSecond held(1766000278);
+  EXPECT_EQ(GetSeed(), 1766000278);
   EXPECT_FALSE(randminmaxSeeded);
-  const long before = GetSeed();
-  const double r = randminmax(0.0f, 1.0f);
-  const long after = GetSeed();
+  EXPECT_EQ(randminmax(0.0f, 1.0f), Ranlim32(1766000278u).doub());
   EXPECT_TRUE(randminmaxSeeded);
-  EXPECT_TRUE(r == Ranlim32(std::uint32_t(before)).doub() ||
-              r == Ranlim32(std::uint32_t(after)).doub());
+  Ranlim32 expected(1766000278u);
+  expected.doub();
+  EXPECT_EQ(randminmax(0.0f, 1.0f), expected.doub());  // later draws go on, not re-seeded
 
   gausdev(1.0f);
   dgausdev(1.0);

@@ -140,6 +140,23 @@ TEST_F(ShellTest, OneLineWriterKeepsTheRestAndNeverCreatesTheFile) {
   EXPECT_FALSE(ChangeIniParams(12, 1));
 }
 
+// Another program sharing the folder saves a preference (line 5) at the moment this one saves
+// its own (line 2): this one waits for the other's lock and keeps both changes.
+TEST_F(ShellTest, OneLineWriterWaitsForAnotherProgramsChange) {
+  home.Write("velcaroparams.ini", kDefaults);
+  {
+    OtherProgramInFolder other(home.path().string(), std::chrono::milliseconds(300), [&] {
+      home.Write("velcaroparams.ini", File({"1", "0", "0", "1", "0", "1", "0", "50", "10", "1",
+                                            "499"}));
+    });
+    ASSERT_TRUE(other.locked());
+    EXPECT_TRUE(ChangeIniParams(2, 1));
+  }
+  EXPECT_EQ(testing_support::ReadFile(INIPARAMSFILE),
+            "1.000000\n0.000000\n1.000000\n1.000000\n0.000000\n1.000000\n0.000000\n50.000000\n"
+            "10.000000\n1.000000\n499.000000\n");
+}
+
 TEST_F(ShellTest, PreferenceCommandsApplyAndOfferToSave) {
   TXLAWindow& w = Start();
   w.Find(1036);  // the main menu holds the preference items

@@ -1,6 +1,8 @@
 // Start-up: paths, the first and the second start, the command line, temporary names.
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "experiment/experiment.h"
 #include "platform/files.h"
@@ -122,6 +124,32 @@ TEST_F(ShellTest, FirstStartWritesItsFilesAndTheSecondStartReadsThem) {
   EXPECT_EQ(window->menu.Find(200), nullptr);
 }
 
+// A first start puts the start-up configuration and then the preference file in place while it
+// holds the program folder's lock: another program starting at that moment waits for both, and
+// a preference file (which tells a later start from the first) never stands without the
+// start-up configuration.
+TEST_F(ShellTest, AFirstStartWritesItsFilesUnderTheFolderLock) {
+  std::vector<std::pair<std::string, bool>> placed;  // file name, folder locked meanwhile
+  platform::SetFileFaultForTesting([&](platform::FileStep step, const std::string& path) {
+    const std::string name = fs::path(path).filename().string();
+    if (step != platform::FileStep::kPlace ||
+        (name != "velcaroparams.ini" && name != "velcarostartupconfig.ini"))
+      return false;
+    // Another program's attempt at the lock, through a descriptor of its own.
+    const int fd = open(home.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool locked = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (fd >= 0) close(fd);
+    placed.emplace_back(name, locked);
+    return false;
+  });
+  Start();
+  platform::SetFileFaultForTesting({});
+  const std::vector<std::pair<std::string, bool>> expected = {{"velcarostartupconfig.ini", true},
+                                                              {"velcaroparams.ini", true}};
+  EXPECT_EQ(placed, expected);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+}
+
 TEST_F(ShellTest, ShortPreferenceFileIsReplacedWithoutAFirstStart) {
   home.Write("velcaroparams.ini", "1\n4\n1\n2\n0\n1\n0\n50\n10\n1\n");  // ten values
   Start();
@@ -237,15 +265,27 @@ TEST_F(ShellTest, SecondEditionModelFollowsWhatTheStartLoadersReport) {
 
 TEST_F(ShellTest, MakeTempNameSkipsExistingNamesAndNeverRepeats) {
   home.Write("temp/~temp1.velcaro", "");
-  home.Write("temp/~temp2.velcaro", "");
+  fs::create_directory(Home("temp/~temp2.velcaro"));  // any entry of the name counts
   MakeTempName(".velcaro");
   EXPECT_EQ(TEMPFILENAME, Home("temp/~temp3.velcaro"));
-  EXPECT_FALSE(fs::exists(TEMPFILENAME));  // not reserved
+  // The name is taken: its file exists, empty, until the caller writes it.
+  EXPECT_TRUE(fs::is_regular_file(TEMPFILENAME));
+  EXPECT_EQ(fs::file_size(TEMPFILENAME), 0u);
   MakeTempName(".velcaro");
   EXPECT_EQ(TEMPFILENAME, Home("temp/~temp4.velcaro"));
   fs::remove(Home("temp/~temp1.velcaro"));
   MakeTempName(".txt");
   EXPECT_EQ(TEMPFILENAME, Home("temp/~temp5.txt"));
+  // Another program on the same folder counts from 1 too: it passes over the names taken.
+  tempfilenb = 0;
+  MakeTempName(".velcaro");
+  EXPECT_EQ(TEMPFILENAME, Home("temp/~temp1.velcaro"));  // removed above: free again
+  MakeTempName(".velcaro");
+  EXPECT_EQ(TEMPFILENAME, Home("temp/~temp5.velcaro"));
+  // Without a temp folder the search ends at the first number (the write then fails there).
+  fs::remove_all(Home("temp"));
+  MakeTempName(".velcaro");
+  EXPECT_EQ(TEMPFILENAME, Home("temp/~temp6.velcaro"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Test entry: every test program runs without a display, with VELCARO_HOME in a fresh
-// temporary folder and the headless backend installed.
+// temporary folder, the headless backend installed and the seed clock of the random generators
+// held (support/seed_clock.h).
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -7,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/headless.h"
+#include "support/seed_clock.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C");
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
   setenv("VELCARO_HOME", home.c_str(), 1);
   platform::InstallHeadless();
   ::testing::InitGoogleTest(&argc, argv);
+  testing_support::InstallSeedClock();
   int rc = RUN_ALL_TESTS();
   std::error_code ec;
   fs::remove_all(home, ec);
