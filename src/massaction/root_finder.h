@@ -27,7 +27,9 @@ double ZBrentSearch(const F& func, double x1, double x2, double tol, RootStatus*
                     bool* exhausted = nullptr, double topMargin = 0.0) {
   const double fa = func(x1);
   double fb = func(x2);
-  const auto sameSign = [](double u, double v) { return (u > 0.0 && v > 0.0) || (u < 0.0 && v < 0.0); };
+  const auto sameSign = [](double u, double v) {
+    return (u > 0.0 && v > 0.0) || (u < 0.0 && v < 0.0);
+  };
   if (topMargin > 0.0 && sameSign(fa, fb)) {
     const double wider = x2 + topMargin * std::fabs(x2);
     const double fw = func(wider);
