@@ -237,11 +237,15 @@ bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, cons
   if (c > 2) run.WriteResults(c, summary);
   bInMonteCarloProc = false;
   MCJUMPOUT = false;
-  platform::MessageBox(summary, kMonteCarloCaption, platform::Buttons::Ok, platform::Icon::None, pWind);
   problem.FreeMonteCarloData();
   // The measured data back, and the model as the start values give it on them: the last refit
-  // left its own baselines, fits and distributions of its synthetic data.
-  EvaluateAt(problem, start.data(), pWind);
+  // left its own baselines, fits and distributions of its synthetic data. The parameter texts
+  // show the best fit again while the summary is read beside them.
+  if (EvaluateAt(problem, start.data(), pWind)) {
+    CalculateReducedChiSquare();
+    problem.Notify(FitStep::kShowParameters, pWind);
+  }
+  platform::MessageBox(summary, kMonteCarloCaption, platform::Buttons::Ok, platform::Icon::None, pWind);
   problem.Notify(FitStep::kRepaint, pWind);
   FreeParameterStore();
   return true;

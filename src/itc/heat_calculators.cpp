@@ -296,3 +296,30 @@ ITCCalculator ITCCalculatorOfModel() {
     if (g.*(m.flag)) return m.calculator;
   return nullptr;
 }
+
+bool ITCModelOffersSpeciesDisplay() {
+  struct Described {
+    ITCCalculator calculator;
+    const itc::HeatModel* model;
+  };
+  static const Described kDescribed[] = {
+      {ITCCalcABC, &itc::kABC},
+      {ITCCalcABC2Site, &itc::kABC2Site},
+      {ITCCalcABC2Site_indep, &itc::kABC2Site_indep},
+      {ITCCalcABTrimer, &itc::kABTrimer},
+      {ITCCalcAABC2Site, &itc::kAABC2Site},
+      {ITCCalcAABBCC2Site, &itc::kAABBCC2Site},
+      {ITCCalcAABBCCHomoHetero, &itc::kAABBCCHomoHetero},
+      {ITCCalcHetABCTriple, &itc::kHetABCTriple},
+      {ITCCalcABC_comp, &itc::kABC_comp},
+      {ITCCalcHetABBCTriple, &itc::kHetABBCTriple},
+      {ITCCalcHetABBCCTriple, &itc::kHetABBCCTriple},
+      {ITCCalcABC2Site_comp, &itc::kABC2Site_comp},
+      {ITCCalcABC2Site_compMACRO, &itc::kABC2Site_compMACRO},
+      {ITCCalcABC2Site_comp2, &itc::kABC2Site_comp2},
+  };
+  const ITCCalculator c = ITCCalculatorOfModel();
+  for (const Described& d : kDescribed)
+    if (d.calculator == c) return d.model->ndisplay > 0;
+  return false;  // the globally linked models: A + B <-> AB at each condition, no display
+}

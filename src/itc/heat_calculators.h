@@ -32,6 +32,9 @@ using ITCCalculator = void (*)(CExperiment*);
 // The calculator of the first model flag that is set, in the evaluation's order (the fourteen
 // models, then the four globally linked ones); null when no titration model is selected.
 ITCCalculator ITCCalculatorOfModel();
+// The calculator of the current model writes the heat of a chosen species (ppAVisualize) beside
+// the heats; false for the models without a species display and without a titration calculator.
+bool ITCModelOffersSpeciesDisplay();
 
 namespace itc {
 // The descriptors of the fifteen calculators (ITCCalcABC first).

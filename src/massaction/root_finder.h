@@ -20,11 +20,25 @@ constexpr double kEps = 1e-50;  // relative term of the convergence test: neglig
 // messages. *status tells whether the ends bracketed a root and whether it converged; without a
 // sign change the search still runs and ends at a point of the interval. *exhausted (when given)
 // tells whether the iteration limit was reached, also for an interval without a sign change.
+// With topMargin > 0, an upper end whose value has the sign of the lower end's is moved out by
+// topMargin of itself before the interval counts as holding no root (see SearchRoot).
 template <class F>
 double ZBrentSearch(const F& func, double x1, double x2, double tol, RootStatus* status,
-                    bool* exhausted = nullptr) {
-  const double fa = func(x1), fb = func(x2);
-  const bool notBracketed = (fa > 0.0 && fb > 0.0) || (fa < 0.0 && fb < 0.0);
+                    bool* exhausted = nullptr, double topMargin = 0.0) {
+  const double fa = func(x1);
+  double fb = func(x2);
+  const auto sameSign = [](double u, double v) {
+    return (u > 0.0 && v > 0.0) || (u < 0.0 && v < 0.0);
+  };
+  if (topMargin > 0.0 && sameSign(fa, fb)) {
+    const double wider = x2 + topMargin * std::fabs(x2);
+    const double fw = func(wider);
+    if (!sameSign(fa, fw)) {
+      x2 = wider;
+      fb = fw;
+    }
+  }
+  const bool notBracketed = sameSign(fa, fb);
   BrentSettings set;
   set.tol = tol;
   set.eps = zbrent_detail::kEps;
@@ -44,10 +58,11 @@ void ReportRootStatus(MassActionContext& ctx, RootStatus status, bool exhausted)
 
 // zbrenthiprec on a context: the search above, its report and its once-per-command message.
 template <class F>
-double zbrenthiprec(MassActionContext& ctx, const F& func, double x1, double x2, double tol) {
+double zbrenthiprec(MassActionContext& ctx, const F& func, double x1, double x2, double tol,
+                    double topMargin = 0.0) {
   RootStatus status;
   bool exhausted;
-  const double root = ZBrentSearch(func, x1, x2, tol, &status, &exhausted);
+  const double root = ZBrentSearch(func, x1, x2, tol, &status, &exhausted, topMargin);
   ReportRootStatus(ctx, status, exhausted);
   return root;
 }
@@ -125,8 +140,17 @@ double RefineTinyRoot(const F& func, double root, double tol) {
   return std::exp(0.5 * (lo + up));
 }
 
-// zbrenthiprec to the absolute tolerance tol, then RefineRoot.
+// Relative margin by which SearchRoot may move the upper end of its bracket out.
+constexpr double kBracketTopMargin = 1e-12;
+
+// zbrenthiprec to the absolute tolerance tol, then RefineRoot. The searches of the speciation
+// run from 0 to the bound ctot/N of the free concentration, where the residual is 0 in exact
+// arithmetic once the complexes are negligible (a trial constant far below its value, a total
+// near 0): rounding can then leave it with the sign it has at 0, though the bound is the root.
+// Such an upper end is moved out by kBracketTopMargin of itself (a step within the tolerance),
+// so that only an interval that truly holds no root is reported.
 template <class F>
 double SearchRoot(MassActionContext& ctx, const F& func, double x1, double x2, double tol) {
-  return RefineRoot(ctx, func, zbrenthiprec(ctx, func, x1, x2, tol), x1, x2, tol);
+  return RefineRoot(ctx, func, zbrenthiprec(ctx, func, x1, x2, tol, kBracketTopMargin), x1, x2,
+                    tol);
 }

@@ -22,6 +22,7 @@
 #include "shell/clipboard_tables.h"
 #include "shell/experiment_commands.h"
 #include "shell/main_window.h"
+#include "shell/menus.h"
 #include "shell/state.h"
 
 namespace {
@@ -326,7 +327,18 @@ void TXLAWindow::CmCopyTITable() {
 }
 
 void TXLAWindow::CmCopyVisualizeSpecies() {
-  if (!bVisualizeFreeComplex) return;
+  if (!bVisualizeFreeComplex) {
+    // Nothing is shown to copy: the command says where a species is chosen.
+    if (SpeciesDisplayOffered()) {
+      const platform::MenuItem* show = menu.Find(128);
+      std::string item = show ? show->text.substr(0, show->text.find('\t')) : "";
+      item.erase(std::remove(item.begin(), item.end(), '&'), item.end());
+      platform::MessageBox("no species is shown to copy: choose one with \"" + item + "\" first",
+                           kCopyDataCaption, platform::Buttons::Ok, platform::Icon::Information,
+                           this);
+    }
+    return;
+  }
   CExperiment* x = ChooseCopyExperiment(this, kCopyDataCaption);
   if (!x) return;
   CopyCursor cursor;

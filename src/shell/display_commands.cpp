@@ -113,6 +113,47 @@ void SetIsothermFullRange(int slot, CExperiment& x) {
   x.UpdateResMF(true);
 }
 
+// Margins of a titration's full range: of the molar-ratio span (as the automatic range has), and
+// of the heat span on both sides (as an isotherm's full range has).
+constexpr float kTitrationRatioMargin = 0.05f;
+constexpr float kTitrationHeatMargin = 0.1f;
+
+// The full range of a titration plot: every injection and, when the fit is painted, every point
+// of the fitted heats, with a margin on all four sides. The automatic range puts no margin below
+// a negative smallest value, so that the deepest heats of an exothermic titration and the fitted
+// curve beyond them would fall on or below the frame. False when the titration holds no point.
+bool SetTitrationFullRange(int slot, CExperiment& x) {
+  float xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+  bool any = false;
+  auto take = [&](float rx, float ry) {
+    if (!std::isfinite(rx) || !std::isfinite(ry)) return;
+    if (!any) {
+      xlo = xhi = rx;
+      ylo = yhi = ry;
+      any = true;
+    }
+    xlo = std::min(xlo, rx);
+    xhi = std::max(xhi, rx);
+    ylo = std::min(ylo, ry);
+    yhi = std::max(yhi, ry);
+  };
+  if (!x.ppRData || !x.ppAData || !x.NDAT) return false;
+  const bool fit = x.bPaintFit && x.ppAFit;
+  for (int f = 1; f <= x.NFILES; ++f) {
+    if (!x.ppRData[f] || !x.ppAData[f]) continue;
+    for (int i = 1; i <= x.NDAT[f]; ++i) {
+      take(x.ppRData[f][i], x.ppAData[f][i]);
+      if (fit && x.ppAFit[f]) take(x.ppRData[f][i], x.ppAFit[f][i]);
+    }
+  }
+  if (!any || !(xhi > xlo) || !(yhi > ylo)) return false;
+  const float xm = kTitrationRatioMargin * (xhi - xlo), ym = kTitrationHeatMargin * (yhi - ylo);
+  const float xmin = xlo - xm, xmax = xhi + xm, ymin = ylo - ym, ymax = yhi + ym;
+  PushZoomRange(slot, kDataRangeZoomClamp, xmin, xmax, ymin, ymax);
+  x.pDataPlot->SetRange(xmin, xmax, ymin, ymax);
+  return true;
+}
+
 // Shows experiment slot's data plot at its current zoom level (the zoom command's rule).
 void ShowAtZoomLevel(int slot, CExperiment& x) {
   x.bShowExperiment = true;
@@ -164,7 +205,7 @@ void TXLAWindow::CmFullRange() {
     if (!x->pDataPlot) continue;
     if (IsIsothermPlotKind(x->ExperimentType))
       SetIsothermFullRange(k, *x);
-    else
+    else if (x->ExperimentType != ITC || !SetTitrationFullRange(k, *x))
       x->pDataPlot->SetFullRange();
     x->pDataPlot->MakeMetaFile();
   }

@@ -32,8 +32,10 @@ constexpr const char* kRemoveCaption = "REMOVE EXPERIMENT FROM ANALYSIS";
 constexpr const char* kSwitchCaption = "SWITCH EXPERIMENT FROM ANALYSIS";
 
 // The save dialog of one experiment file, set up as the shared block would be but on a copy of
-// it, so that the loaders' filters stay in the block; it opens with OutputFileName. On OK the
-// chosen path becomes OutputFileName and the file is written there. False on Cancel.
+// it, so that the loaders' filters stay in the block. It offers the experiment's own file, or for
+// an experiment never saved the name of its first save: never a name chosen for another file
+// (another experiment's, a fit's or the Monte-Carlo results'), which the save would replace. On
+// OK the chosen path becomes OutputFileName and the file is written there. False on Cancel.
 bool SaveExperimentByDialog(TXLAWindow* w, CExperiment* x, const char* title) {
   LoadOldDirFile(IniDirectory);
   w->ResetIniDirectory();
@@ -42,7 +44,9 @@ bool SaveExperimentByDialog(TXLAWindow* w, CExperiment* x, const char* title) {
   spec.multiSelect = false;
   spec.defaultExt = "*";
   spec.filters = ExperimentFileFilters();
-  spec.initialName = OutputFileName;
+  spec.initialName = x->bKnowExperimentFileName && x->ExperimentFileName
+                        ? std::string(x->ExperimentFileName)
+                        : ExperimentFileProposal(*x);
   if (x->pDataDirectory && x->pDataDirectory[0]) spec.initialDir = x->pDataDirectory;
   std::string chosen;
   if (!platform::SaveFileDialog(spec, chosen, w) || chosen.empty()) return false;
@@ -91,7 +95,6 @@ void TXLAWindow::CmSaveAll() {
       const std::string path = x->ExperimentFileName;
       x->SaveExperiment(this, path.c_str());
     } else {
-      OutputFileName = ExperimentFileProposal(*x);
       SaveExperimentByDialog(this, x, "save experiment xp file as");
     }
   }
@@ -103,7 +106,6 @@ void TXLAWindow::CmSaveExperiment() {
     CExperiment* x = ExperimentInSlot(slot);
     if (!x) return;
     if (!bSaveWhichOneIsNew) CmModifyExperiment(slot);
-    if (!x->bKnowExperimentFileName) OutputFileName = ExperimentFileProposal(*x);
     SaveExperimentByDialog(this, x, "save experiment xp file as");
     return;
   }

@@ -21,6 +21,9 @@ platform::AcceleratorTable LoadAcceleratorResource(const char* name);
 std::string KeyboardShortcutsText(const platform::AcceleratorTable& table);
 // Clears the flags of the run-time items (a fresh menu resource holds none of them).
 void ClearRunTimeMenuFlags();
+// The species display (items 128 and 129) serves the loaded data: the main menu holds its items,
+// or the titration edition, whose menu holds them always, has titrations loaded.
+bool SpeciesDisplayOffered();
 
 // One run-time item of the main menu: inserted before another item while its condition holds.
 struct RunTimeMenuItem {

@@ -8,12 +8,14 @@
 #include "experiment/scan_state.h"
 #include "experiment/state.h"
 #include "fit/state.h"
+#include "itc/heat_calculators.h"
 #include "model/model_commands.h"
 #include "model/state.h"
 #include "numeric/state.h"
 #include "platform/services.h"
 #include "plot/state.h"
 #include "shell/main_window.h"
+#include "shell/menus.h"
 #include "shell/state.h"
 
 namespace {
@@ -239,8 +241,12 @@ void TXLAWindow::UpdateModelDependentMenu() {
   MenuChanged();
 }
 
+bool SpeciesDisplayOffered() {
+  return bVisualizeFreeComplexMenu || (rOZUROVIVU != 0 && GetNExpAllocated() > 0 && bXpContainITC);
+}
+
 void TXLAWindow::CmVisualizeSpecies() {
-  if (!bVisualizeFreeComplexMenu) return;
+  if (!SpeciesDisplayOffered()) return;
   if (bVisualizeFreeComplex) {
     bVisualizeFreeComplex = false;
     CheckMenuItem(128, false);
@@ -248,6 +254,17 @@ void TXLAWindow::CmVisualizeSpecies() {
     return;
   }
   if (!OneComponentGroup() && !TwoComponentGroup() && !ThreeComponentGroup()) return;
+  // Titrations alone, under a model whose heat calculator does not divide the heat of an
+  // injection among its complexes: a display switched on would only draw zeros.
+  if (bAllXpITC && !ITCModelOffersSpeciesDisplay()) {
+    platform::MessageBox(
+        bHetABC ? "A + B <-> AB forms one complex: the heat of each injection is the heat of "
+                  "forming AB, which the fitted curve shows (with the offset)"
+                : "the heat of an injection is not divided into the contributions of the "
+                  "complexes under this model: the fitted curve shows the whole heat",
+        "Visualize Species", platform::Buttons::Ok, platform::Icon::Information, this);
+    return;
+  }
   bVisualizeFreeComplex = true;
   CheckMenuItem(128, true);
   ForEachMenuExperiment([](CExperiment& x) {

@@ -288,7 +288,7 @@ void TXLAWindow::UnCheckAllSystems() {
   ClearModelOptions();
   ConcLinkButtonsKill();
   bVisualizeFreeComplex = false;
-  if (bVisualizeFreeComplexMenu) CheckMenuItem(128, false);
+  CheckMenuItem(128, false);  // an item the menu lacks is left alone
   bWithNonPartiSpec = bSimForDistribution = bSimulateSeparateExperiments = false;
   bGlobalFitTotalConcs = false;
   if (bMixContiDisc || bGlobMixContiDisc || bMultiWLContiDisc) ExpandExperimentPlots();

@@ -2,9 +2,12 @@
 // (252), and the Monte-Carlo error analysis that writes its results to a file (547).
 //
 // After a cancelled fit dialog the partial-boundary raw data are not offered (there is no chosen
-// name to write them under).
+// name to write them under). The fit and Monte-Carlo dialogs offer the name last chosen with
+// their own extension, never a file a loaded experiment is read from (OutputProposal).
 #include "shell/save_commands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "numeric/messages.h"
 #include "platform/services.h"
 #include "experiment/last_directory.h"
+#include "shell/experiment_commands.h"
 #include "shell/main_window.h"
 #include "shell/open_file_filters.h"
 #include "shell/state.h"
@@ -27,10 +31,52 @@ constexpr const char* kSaveFitCaption = "SAVE EXPERIMENT";
 constexpr const char* kNoiseCaption = "SAVE SYSTEMATIC NOISE";
 constexpr const char* kMonteCarloCaption = "Monte-Carlo Error Analysis";
 
-// The save dialog on the shared block with OutputFileName as its proposal; on OK the chosen path
-// becomes OutputFileName. The block's name buffer is emptied again afterwards.
+// Paths compared as the file systems of the data may compare them: without regard to case.
+bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A file the loaded experiments are read from: an experiment file or one of its data files.
+bool IsLoadedExperimentFile(const std::string& path) {
+  for (int s = 1; s <= iMaxExp; ++s) {
+    const CExperiment* x = ExperimentInSlot(s);
+    if (!x) continue;
+    if (x->ExperimentFileName && SamePathIgnoringCase(path, x->ExperimentFileName)) return true;
+    const std::string dir = x->pDataDirectory ? x->pDataDirectory : "";
+    for (int f = 1; x->ppDataFileNames && f <= x->NFILES; ++f)
+      if (x->ppDataFileNames[f] &&
+          SamePathIgnoringCase(path, JoinPath("", dir, x->ppDataFileNames[f], "")))
+        return true;
+  }
+  return false;
+}
+
+// The name a save dialog offers for a file of extension `ext`: the name last chosen with `ext` in
+// place of its own extension (a name chosen for one kind of file is not offered for another),
+// else the first experiment's file, or the name of its first save, with `ext`. A file the loaded
+// experiments are read from gets `suffix` appended to its name, so that the results never
+// replace it.
+std::string OutputProposal(const std::string& ext, const std::string& suffix) {
+  std::string base = OutputFileName;
+  for (int s = 1; s <= iMaxExp && base.empty(); ++s)
+    if (const CExperiment* x = ExperimentInSlot(s))
+      base = x->bKnowExperimentFileName && x->ExperimentFileName ? x->ExperimentFileName
+                                                                 : ExperimentFileProposal(*x);
+  if (base.empty()) return base;
+  const PathParts p = SplitPath(base);
+  const std::string proposal = JoinPath(p.drive, p.dir, p.name, ext);
+  if (!IsLoadedExperimentFile(proposal)) return proposal;
+  return JoinPath(p.drive, p.dir, p.name + suffix, ext);
+}
+
+// The save dialog on the shared block with `proposal` as the name it offers; on OK the chosen
+// path becomes OutputFileName. The block's name buffer is emptied again afterwards.
 bool AskOutputFile(TXLAWindow* w, const char* title, int flags, const char* defaultExt,
-                   const std::vector<platform::FileFilter>* filters) {
+                   const std::vector<platform::FileFilter>* filters, const std::string& proposal) {
   OpenFileBlock& block = w->OpenFileName;
   const bool oldMulti = block.spec.multiSelect;
   block.spec.title = title;
@@ -38,7 +84,7 @@ bool AskOutputFile(TXLAWindow* w, const char* title, int flags, const char* defa
   block.spec.multiSelect = false;
   block.spec.defaultExt = defaultExt;
   if (filters) block.spec.filters = *filters;
-  block.spec.initialName = OutputFileName;
+  block.spec.initialName = proposal;
   std::string chosen;
   const bool ok = platform::SaveFileDialog(block.spec, chosen, w) && !chosen.empty();
   block.spec.initialName.clear();
@@ -59,7 +105,7 @@ void SaveFitOf(TXLAWindow* w, CExperiment* x, bool askPartial) {
   w->ResetIniDirectory();
   const std::vector<platform::FileFilter> any = AnyFileFilters();
   const bool chosen = AskOutputFile(w, "save fit in (specify directory and dummy name)",
-                                    kOfnSaveAskOnly, "DAT", &any);
+                                    kOfnSaveAskOnly, "DAT", &any, OutputProposal("DAT", "-fit"));
   if (chosen) {
     float noise = 0;
     if (!GetFloat(w, &noise, 0.0f, true, "add noise?", kSaveFitCaption)) noise = 0;
@@ -112,7 +158,7 @@ void TXLAWindow::CmSaveTINoise() {
     ResetIniDirectory();
     OutputFileName = "TIN.rxx";
     if (AskOutputFile(this, "save time independent noise component as", kOfnSaveAskExisting, "",
-                      nullptr))
+                      nullptr, OutputFileName))
       x->SaveTimeIndependentNoise(OutputFileName.c_str());
   };
   if (GetNExpAllocated() == 1) {
@@ -159,7 +205,8 @@ void TXLAWindow::CmMonteCarloNonlinearRegression() {
   }
   if (!GetFloat(this, &level, 0.68f, true, "confidence level", kMonteCarloCaption)) level = 0.68f;
   const std::vector<platform::FileFilter> any = AnyFileFilters();
-  if (AskOutputFile(this, "save Monte-Carlo results as", kOfnSaveAskExisting, "dat", &any)) {
+  if (AskOutputFile(this, "save Monte-Carlo results as", kOfnSaveAskExisting, "dat", &any,
+                    OutputProposal("dat", "-montecarlo"))) {
     const bool add = platform::MessageBox("add to pre-existing iterations?", kMonteCarloCaption,
                                           platform::Buttons::YesNo, platform::Icon::Question,
                                           this) == platform::Answer::Yes;

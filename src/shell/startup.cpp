@@ -16,6 +16,7 @@
 #include "model/state.h"
 #include "numeric/nrutil.h"
 #include "platform/files.h"
+#include "platform/backend.h"
 #include "platform/message_loop.h"
 #include "experiment/scan_state.h"
 #include "shell/main_window.h"
@@ -69,6 +70,10 @@ void TXLAWindow::IniAllData() {
   AllocateZoomHistory();
   SetDefaultModel(0);
   ReadLammEqParameterPreferences();
+
+  // The start data may ask questions (the parameters of a configuration's model, a file that
+  // cannot be read): the window is shown first, so that they stand over it.
+  platform::GetBackend().ShowWindow(*this);
 
   // Start data: whether anything was loaded is what the loaders report.
   bool startDataLoaded = false;

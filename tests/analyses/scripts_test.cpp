@@ -85,6 +85,9 @@ class AnalysisScriptTest : public testing_support::VelcaroTest {
     if (truth.Has("fit_chi2")) EXPECT_LE(reduced, truth["fit_chi2"] * (1 + 1e-4) + 5e-6);
     ExpectNoUnconvergedFit(r.fit.err);
     ExpectNoUnconvergedFit(r.rerun.err);
+    // Every speciation search holds its root (the monomer-dimer fit of analysis 2 tries
+    // constants whose complexes are negligible: the bound is the root there).
+    EXPECT_TRUE(LinesWith(r.fit.err + r.rerun.err, "Root must be bracketed").empty()) << r.fit.err;
 
     // The bad entries: each refused with a message, the dialog left by Cancel.
     EXPECT_EQ(LinesWith(r.fit.err, "[Input Error] Invalid Entry").size(), 2u) << r.fit.err;

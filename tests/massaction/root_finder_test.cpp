@@ -94,6 +94,31 @@ TEST_F(RootFinderTest, RefinementResolvesARootFarBelowTheTolerance) {
   EXPECT_NEAR(SearchRoot(ctx, f, 0.0, 1e-9, 1e-21), root, 1e-13 * root);
 }
 
+// The free monomer of a monomer-dimer trial whose dimer is negligible (K N2 = 2.16e-29, from a
+// trial step of a Marquardt-Levenberg fit of analysis 2): the residual N1 c + 2 K N2 c^2 - ctot
+// is 0 at the bound ctot/N1 in exact arithmetic, but -8.5e-22 there in doubles. The bound is the
+// root: found without a message. An interval without a root is still reported.
+TEST_F(RootFinderTest, ABoundThatIsTheRootUpToRoundingIsFoundWithoutAMessage) {
+  MassActionContext ctx;
+  const double n1 = 0.56163398649470264, kn2 = 2.1592129529888125e-29;
+  const double ctot = 6.6264683482586406e-06;
+  const auto balance = [&](double c) { return c <= 0 ? -ctot : n1 * c + 2 * kn2 * c * c - ctot; };
+  ASSERT_LT(balance(ctot / n1), 0.0);  // the rounding this case is about
+  const double tol = ctot * 1e-12;
+  EXPECT_NEAR(SearchRoot(ctx, balance, 0.0, ctot / n1, tol), ctot / n1, tol);
+  EXPECT_EQ(ctx.lastRootStatus, RootStatus::Converged);
+  // The same bound for a decreasing residual (given minus computed total).
+  EXPECT_NEAR(SearchRoot(ctx, [&](double c) { return -balance(c); }, 0.0, ctot / n1, tol),
+              ctot / n1, tol);
+  EXPECT_EQ(ErrorBoxes(ui(), "Root must be bracketed in zbrenthiprec"), 0);
+
+  const auto noRoot = [&](double c) { return -ctot - c; };
+  const double r = SearchRoot(ctx, noRoot, 0.0, ctot / n1, tol);
+  EXPECT_GE(r, 0.0);
+  EXPECT_EQ(ctx.lastRootStatus, RootStatus::NotBracketed);
+  EXPECT_EQ(ErrorBoxes(ui(), "Root must be bracketed in zbrenthiprec"), 1);
+}
+
 TEST_F(RootFinderTest, BracketExpansionCountsAndFallsBack) {
   MassActionContext ctx;
   const auto f = [](double x) { return x - 1.0; };

@@ -177,7 +177,12 @@ TEST_F(SpeciesDisplayTest, QuestionsOfEachGroup) {
     std::vector<EXPERIMENTTYPE> data;
     std::vector<std::string> questions;
   } cases[] = {
-      {267, {ITC, ITC}, {"show AB complex?"}},
+      // One complex makes the whole heat of a titration: said instead of asked.
+      {267,
+       {ITC, ITC},
+       {"A + B <-> AB forms one complex: the heat of each injection is the heat of forming AB, "
+        "which the fitted curve shows (with the offset)"}},
+      {481, {ITC, ITC}, {"show AB complex?", "show ABB complex?"}},
       {267, {SEDVELOCITY}, {"show free (active) A?", "show free (active) B?", "show AB complex?"}},
       {684,
        {SEDEQUILIBRIUM},

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/message_loop.h"
 #include "platform/message_queue.h"
 #include "platform/process.h"
 #include "platform/qt/modal_dialogs.h"
@@ -255,8 +256,12 @@ void QtBackend::FreeBits(int token) { saved_.erase(token); }
 bool QtBackend::PumpInput(int timeoutMs) {
   if (!IsWindowThread()) return false;  // only the window thread receives desktop input
   PostWaitingInput();
+  const bool busy = DispatchDepth() > 0;
   for (auto& [id, frame] : frames_)
-    if (frame) frame->canvas()->ShowOpenDrawing();
+    if (frame) {
+      frame->canvas()->NoteWork(busy);
+      frame->canvas()->ShowOpenDrawing();
+    }
   ServeWindowRequests();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

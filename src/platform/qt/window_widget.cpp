@@ -1,6 +1,7 @@
 #include "platform/qt/window_widget.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
@@ -115,6 +116,11 @@ void Canvas::EndDrawing() {
 
 void Canvas::Erase() { image_->fill(ToQColor(kWindowColor)); }
 
+void Canvas::NoteWork(bool busy) {
+  if (!busy) before_work_ = QImage();
+  else if (before_work_.isNull()) before_work_ = *image_;  // shared until either changes
+}
+
 void Canvas::ShowOpenDrawing() {
   if (drawing_ > 0) update();
 }
@@ -126,14 +132,15 @@ void Canvas::ApplySize(QSize s) {
   }
   if (image_->size() == s) return;
   // The old picture stays in the corner until the window repaints; while the window thread
-  // works, which repaints only when it is done, the picture is scaled to the new size.
+  // works, which repaints only when it is done, the picture the work began with is scaled to the
+  // new size.
   auto image = std::make_shared<QImage>(s.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   image->fill(ToQColor(kWindowColor));
   {
     QPainter p(image.get());
     if (Busy()) {
       p.setRenderHint(QPainter::SmoothPixmapTransform);
-      p.drawImage(image->rect(), *image_);
+      p.drawImage(image->rect(), before_work_.isNull() ? *image_ : before_work_);
     } else {
       p.drawImage(0, 0, *image_);
     }
@@ -156,6 +163,9 @@ bool Canvas::event(QEvent* e) {
 void Canvas::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, *image_);
+  // A resize waiting for a drawing context: the area the image does not cover yet is blank.
+  const QRegion rest = QRegion(rect()) - QRegion(image_->rect());
+  for (const QRect& r : rest) p.fillRect(r, ToQColor(kWindowColor));
 }
 
 void Canvas::resizeEvent(QResizeEvent*) {
@@ -284,6 +294,25 @@ void Frame::Update(const Window& w) {
   BuildMenuBar(menuBar(), WithAcceleratorKeys(w.menu, w.accelerators), [id](int command) {
     if (Window* target = FindWindow(id)) DeliverInput(*target, CommandMsg(0, command));
   });
+  // The bars of the menu (the Help pop-up stands in a bar of its own); installing twice keeps one.
+  for (QMenuBar* bar : {menuBar(), HelpBarOf(menuBar())})
+    if (bar) bar->installEventFilter(this);
+}
+
+bool Frame::eventFilter(QObject* watched, QEvent* e) {
+  // A pop-up of the bar closed with Escape leaves the bar in its keyboard mode, holding the
+  // focus: the next key would only end that mode. While the window thread works any key is the
+  // user's stop request, and Escape is always the window's (it closes the window's transient
+  // views one by one): the client area takes the focus (which ends the mode) and the key, its
+  // release too when the bar gets that.
+  const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+  const bool escape = key && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+  if (key && (Busy() || escape) && qobject_cast<QMenuBar*>(watched)) {
+    canvas_->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(canvas_, e);
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, e);
 }
 
 void Frame::closeEvent(QCloseEvent* e) {

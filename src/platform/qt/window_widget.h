@@ -32,6 +32,11 @@ class Canvas : public QWidget {
   // Shows what the drawing contexts still open have drawn so far (a movie draws frame after
   // frame on one context).
   void ShowOpenDrawing();
+  // Called as the window thread waits for input: while it works (a fit, a run, a movie) the
+  // picture as the work found it is kept, and a resize during the work shows that picture at the
+  // new size. What the work drew since (progress texts at fixed pixels, overlays) is not scaled
+  // with it: drawn again by the work at the new size, it would show twice in two sizes.
+  void NoteWork(bool busy);
   // While the window holds the mouse capture, moves keep the cursor the program set.
   void SetCaptured(bool captured) { captured_ = captured; }
   bool Captured() const { return captured_; }
@@ -60,6 +65,7 @@ class Canvas : public QWidget {
   std::weak_ptr<QPainter> painter_;
   int drawing_ = 0;      // drawing contexts open on the image
   QSize pending_size_;   // a resize that waits for them
+  QImage before_work_;   // the picture when the current work began to poll; null between works
   bool captured_ = false;  // the window holds the mouse capture
 };
 
@@ -73,6 +79,10 @@ class Frame : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  // A key that reaches a menu bar (left in its keyboard mode by a pop-up closed with Escape)
+  // goes to the client area when it is Escape or the window thread works: there the work's key
+  // poll or the window's Escape finds it.
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   int window_id_;

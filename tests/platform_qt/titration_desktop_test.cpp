@@ -1,0 +1,359 @@
+// A fitted titration (analysis 3) on the desktop: what the window offers and shows after the fit.
+// The titration is loaded and fitted by a script on the headless backend, then the window opens
+// on the desktop (offscreen) and is used through its menus and keys: the names the save dialogs
+// offer, the parameter texts beside the Monte-Carlo summary, Full Range, a key that stops a fit
+// after a menu was opened, and the individual heat contributions of the titration edition.
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "desktop_user.h"
+#include "experiment/experiment.h"
+#include "fit/parameter_info.h"
+#include "fit/state.h"
+#include "model/state.h"
+#include "platform/message_loop.h"
+#include "plot/winplot.h"
+#include "qt_fixture.h"
+#include "shell/main_window.h"
+#include "shell/paths.h"
+#include "shell/script_driver.h"
+#include "shell/state.h"
+#include "support/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers the modal widgets of the window in the order they open: each expected widget (by its
+// object name and, for a message box, words of its text) is handed to its step; a message box
+// nobody expects gets its Escape button, any other unexpected widget is rejected and counted.
+// Every message box text is kept.
+class TitrationModals {
+ public:
+  using Step = std::function<void(QWidget*)>;
+  TitrationModals() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start();
+  }
+  void Expect(const char* objectName, Step step) { steps_.push_back({objectName, "", std::move(step)}); }
+  void ExpectBox(const char* words, Step step) {
+    steps_.push_back({"velcaro_messagebox", words, std::move(step)});
+  }
+  size_t Pending() const { return steps_.size(); }
+  const std::vector<std::string>& Boxes() const { return boxes_; }
+  int Unexpected() const { return unexpected_; }
+
+  static void Press(QWidget* box, QMessageBox::StandardButton b) {
+    static_cast<QMessageBox*>(box)->button(b)->click();
+  }
+  static void Type(QWidget* prompt, const char* text) {
+    prompt->findChild<QLineEdit*>("prompt_edit")->setText(text);
+    static_cast<QDialog*>(prompt)->accept();
+  }
+
+ private:
+  void Poll() {
+    if (busy_) return;
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible()) return;
+    const std::string name = w->objectName().toStdString();
+    std::string text;
+    if (name == "velcaro_messagebox") {
+      text = static_cast<QMessageBox*>(w)->text().toStdString();
+      boxes_.push_back(w->windowTitle().toStdString() + ": " + text);
+    }
+    Step step;
+    if (!steps_.empty() && steps_.front().name == name &&
+        text.find(steps_.front().words) != std::string::npos) {
+      step = std::move(steps_.front().step);
+      steps_.pop_front();
+    } else if (name == "velcaro_messagebox") {
+      step = [](QWidget* box) { static_cast<QMessageBox*>(box)->escapeButton()->click(); };
+    } else {
+      ++unexpected_;
+      step = [](QWidget* d) {
+        if (auto* dialog = qobject_cast<QDialog*>(d)) dialog->reject();
+      };
+    }
+    // Acted on after the poll returns: the step may open a nested modal.
+    busy_ = true;
+    QTimer::singleShot(0, [this, w, step] {
+      busy_ = false;
+      step(w);
+    });
+  }
+
+  QTimer timer_;
+  bool busy_ = false;
+  struct Expected {
+    std::string name, words;
+    Step step;
+  };
+  std::deque<Expected> steps_;
+  std::vector<std::string> boxes_;
+  int unexpected_ = 0;
+};
+
+class TitrationDesktopTest : public qt_testing::QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    ASSERT_TRUE(SetProgramPath());
+    InitializeDirectories();
+    fs::copy_file(testing_support::AnalysisPath("3-titration/titration.DAT"),
+                  folder.path() / "titration.DAT");
+    fs::current_path(folder.path());
+    // Loaded, saved as titration.xp when the loader offers it, fitted: on the headless backend.
+    platform::InstallHeadless();
+    window = std::make_unique<TXLAWindow>();
+    const ScriptResult r = RunScriptText(
+        *window,
+        "command 267\n"
+        "answer files titration.DAT\n"
+        "answer dialog 471=120 678=100 894=1 466=1 463=1 458=240 475=1 473=0.08 464=1 ok\n"
+        "answer text " + ExperimentFile() + "\n"
+        "command 905\n"
+        "answer dialog 425=1 428=7.2 909=1 908=-12 418=0 414=0 423=0 419=0 ok\n"
+        "command 212\n"
+        "command 818\n"
+        "command 215\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(fs::exists(ExperimentFile()));
+    // The desktop: the window as large as on a screen of 1600 x 1200.
+    auto b = std::make_unique<platform::QtBackend>();
+    qt = b.get();
+    platform::InstallBackend(std::move(b));
+    qt->ShowWindow(*window);
+    qt->ResizeClient(*window, {1400, 1000});
+    Pump();
+    frame = qt->FrameOf(*window);
+    canvas = qt->CanvasOf(*window);
+  }
+  void TearDown() override {
+    fs::current_path(oldFolder);
+    window.reset();
+    FreeExperimentArray();
+    QtTest::TearDown();
+  }
+
+  std::string ExperimentFile() const { return (folder.path() / "titration.xp").string(); }
+
+  void Click(const std::vector<std::string>& path) {
+    std::string error;
+    ASSERT_TRUE(desktop_user::ClickMenuPath(frame, path, &error)) << error;
+    Pump();
+  }
+
+  testing_support::TempDir folder;
+  fs::path oldFolder = fs::current_path();
+  std::unique_ptr<TXLAWindow> window;
+  platform::QtBackend* qt = nullptr;
+  QMainWindow* frame = nullptr;
+  QWidget* canvas = nullptr;
+};
+
+// The Monte-Carlo results dialog offers a name with the extension "dat", never the experiment
+// file the titration was saved to and loaded from; its OK leaves that file as it was. While the
+// summary is shown, the parameter texts beside it are those of the best fit.
+TEST_F(TitrationDesktopTest, MonteCarloOffersAResultsNameAndShowsTheBestFitBesideItsSummary) {
+  const std::string experimentText = testing_support::ReadFile(ExperimentFile());
+  struct Case {
+    const char* what;
+    bool freshSession;  // the name buffer empty, the experiment loaded from its file (523)
+  };
+  for (const Case c : {Case{"saved in this session", false}, Case{"loaded from its file", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.freshSession) {
+      OutputFileName.clear();
+      RemoveExperiment(window.get(), 1);
+      TitrationModals load;
+      load.Expect("velcaro_filedialog", [this](QWidget* d) {
+        d->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(ExperimentFile()));
+        static_cast<QDialog*>(d)->accept();
+      });
+      window->Post(platform::CommandMsg(0, 523));
+      Pump();
+      ASSERT_EQ(load.Pending(), 0u);
+      ASSERT_EQ(GetNExpAllocated(), 1);
+      ASSERT_STREQ(ExperimentInSlot(1)->ExperimentFileName, ExperimentFile().c_str());
+      window->Post(platform::CommandMsg(0, 213));  // the model on the experiment read back
+      Pump();
+    }
+    // The best fit the analysis starts from.
+    const float logK = logHetKa;
+    const double chiSquare = CExperiment::globredchisq;
+    std::string offered;
+    bool summaryChecked = false;
+    TitrationModals mc;
+    const auto no = [](QWidget* b) { TitrationModals::Press(b, QMessageBox::No); };
+    mc.ExpectBox("Precision of Monte-Carlo errors",
+                 [](QWidget* b) { TitrationModals::Press(b, QMessageBox::Ok); });
+    mc.Expect("velcaro_prompt", [](QWidget* p) { TitrationModals::Type(p, "5"); });
+    mc.Expect("velcaro_prompt", [](QWidget* p) { TitrationModals::Type(p, "0.68"); });
+    mc.Expect("velcaro_filedialog", [&](QWidget* d) {
+      auto* dialog = static_cast<QFileDialog*>(d);
+      offered = dialog->selectedFiles().value(0).toStdString();
+      static_cast<QDialog*>(d)->accept();
+    });
+    mc.ExpectBox("add to pre-existing iterations?", no);
+    mc.ExpectBox("randomize starting point", no);
+    mc.ExpectBox("show residuals", no);
+    mc.ExpectBox("Monte-Carlo Error Analysis, 5 iterations", [&](QWidget* summary) {
+      // The model holds the best fit again, and its parameter texts are what the window shows:
+      // drawing them once more changes no pixel.
+      EXPECT_EQ(logHetKa, logK);
+      EXPECT_NEAR(CExperiment::globredchisq, chiSquare, 1e-6 * chiSquare);
+      const QImage shown = qt->ImageOf(*window);
+      DisplayInfo(window.get());
+      EXPECT_TRUE(qt->ImageOf(*window) == shown) << "the parameter texts are not the best fit's";
+      summaryChecked = true;
+      TitrationModals::Press(summary, QMessageBox::Ok);
+    });
+    ASSERT_NO_FATAL_FAILURE(Click({"Statistics", "Monte-Carlo for non-linear regression"}));
+    EXPECT_EQ(mc.Pending(), 0u);
+    EXPECT_EQ(mc.Unexpected(), 0);
+    EXPECT_TRUE(summaryChecked);
+    EXPECT_EQ(fs::path(offered).extension(), ".dat") << offered;
+    EXPECT_NE(offered, ExperimentFile());
+    EXPECT_TRUE(fs::exists(offered)) << offered;
+    EXPECT_EQ(testing_support::ReadFile(ExperimentFile()), experimentText);
+    EXPECT_EQ(testing_support::ReadFile(folder.File("titration.DAT")),
+              testing_support::ReadFile(testing_support::AnalysisPath("3-titration/titration.DAT")));
+    fs::remove(offered);
+    fs::remove(offered + "-raw");
+  }
+}
+
+// Full Range on the fitted titration: every injection and every fitted heat lie inside the data
+// frame, none on its edge (the automatic range puts the deepest heat on the frame's bottom).
+TEST_F(TitrationDesktopTest, FullRangeHoldsEveryInjectionAndTheFitInsideTheFrame) {
+  ASSERT_NO_FATAL_FAILURE(Click({"Display", "Full Range"}));
+  const CExperiment& x = *ExperimentInSlot(1);
+  ASSERT_TRUE(x.pDataPlot && x.bPaintFit);
+  const CWINPlot& p = *x.pDataPlot;
+  const double left = std::min(p.XRMin, p.XRMax), right = std::max(p.XRMin, p.XRMax);
+  const double top = std::min(p.YODMin, p.YODMax), bottom = std::max(p.YODMin, p.YODMax);
+  int points = 0;
+  for (int f = 1; f <= x.NFILES; ++f)
+    for (int i = 1; i <= x.NDAT[f]; ++i)
+      for (const float y : {x.ppAData[f][i], x.ppAFit[f][i]}) {
+        const double cx = p.abb11 * x.ppRData[f][i] + p.abb01, cy = p.abb22 * y + p.abb02;
+        EXPECT_TRUE(cx > left && cx < right && cy > top && cy < bottom)
+            << "injection " << i << " at (" << x.ppRData[f][i] << ", " << y << ") maps to ("
+            << cx << ", " << cy << "), frame x " << left << ".." << right << ", y " << top
+            << ".." << bottom;
+        ++points;
+      }
+  EXPECT_EQ(points, 60);  // 30 injections and their fitted heats
+}
+
+// Escape pressed during a fit after the Model menu was opened and closed with Escape (which
+// leaves the menu bar in its keyboard mode): the fit stops at that key. Counted in objective
+// evaluations: the one under way when the key came may finish, no further one starts.
+TEST_F(TitrationDesktopTest, AKeyAfterAMenuWasOpenedAndClosedStopsTheFit) {
+  // A fresh start, 20 % off, so that the fit has many evaluations to go.
+  logHetKa = 7.2f;
+  HetEnthalpyAB = -12.0f;
+  int evaluationsAtKey = -1;
+  QTimer watch;
+  watch.setInterval(1);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    // Runs within the fit's key polls (the window thread waits for input there).
+    if (evaluationsAtKey >= 0 || platform::DispatchDepth() == 0 || nOptiItTot < 3) return;
+    watch.stop();
+    QMenuBar* bar = frame->menuBar();
+    QAction* model = desktop_user::ActionLabelled(bar->actions(), "Model");
+    ASSERT_TRUE(model && model->menu());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(model).center());
+    ASSERT_TRUE(desktop_user::WaitShown(model->menu()));
+    QTest::keyClick(model->menu(), Qt::Key_Escape);
+    QTest::qWait(20);
+    // The desktop activates the window again once its pop-up is gone (offscreen, nobody does).
+    QApplication::setActiveWindow(frame);
+    ASSERT_FALSE(model->menu()->isVisible());
+    // The key goes where the desktop sends it: to the widget holding the focus.
+    QWidget* focus = QApplication::focusWidget();
+    evaluationsAtKey = nOptiItTot;
+    QTest::keyClick(focus ? focus : frame, Qt::Key_Escape);
+  });
+  watch.start();
+  // The window active, its client area holding the focus, as on a desktop after a click into it.
+  QApplication::setActiveWindow(frame);
+  canvas->setFocus();
+  TitrationModals boxes;
+  window->Post(platform::CommandMsg(0, 215));
+  Pump();
+  watch.stop();
+  ASSERT_GE(evaluationsAtKey, 0) << "the fit ended before the key";
+  EXPECT_LE(nOptiItTot - evaluationsAtKey, 1) << "the fit went on after the key";
+  bool interrupted = false;
+  for (const std::string& b : boxes.Boxes()) interrupted |= b.find("user interrupt") != std::string::npos;
+  EXPECT_TRUE(interrupted);
+}
+
+// Show and Copy Individual Heat Contribution of the titration edition: under A + B <-> AB the
+// display says why it has nothing to show (one complex makes the whole heat) and the copy where
+// a species is chosen; under A + B + B <-> AB + B <-> ABB the questions come, the mark shows,
+// and the copy puts the heats of the chosen complex on the clipboard.
+TEST_F(TitrationDesktopTest, IndividualHeatContributionsShowOrSayWhyNot) {
+  ASSERT_EQ(rOZUROVIVU, 1);  // the titration edition
+  const QString before = "clipboard before";
+  QGuiApplication::clipboard()->setText(before);
+  {
+    TitrationModals m;
+    ASSERT_NO_FATAL_FAILURE(Click({"Copy", "Copy Individual Heat Contribution"}));
+    ASSERT_NO_FATAL_FAILURE(Click({"Display", "Show Individual Heat Contribution"}));
+    ASSERT_EQ(m.Boxes().size(), 2u);
+    EXPECT_NE(m.Boxes()[0].find("Show Individual Heat Contribution"), std::string::npos)
+        << m.Boxes()[0];
+    EXPECT_NE(m.Boxes()[1].find("one complex"), std::string::npos) << m.Boxes()[1];
+    EXPECT_FALSE(bVisualizeFreeComplex);
+    EXPECT_FALSE(window->IsMenuItemChecked(128));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), before);
+  }
+  // Two sites: the model chosen in the menu, its parameters kept (OK), a run of the model.
+  {
+    TitrationModals m;
+    m.Expect("velcaro_dialog", [](QWidget* d) {
+      d->findChild<QPushButton*>("control_1")->click();
+    });
+    window->Post(platform::CommandMsg(0, 481));
+    Pump();
+    ASSERT_TRUE(bHetABC2Site);
+    window->Post(platform::CommandMsg(0, 213));
+    Pump();
+  }
+  {
+    TitrationModals m;
+    m.ExpectBox("show AB complex?", [](QWidget* b) { TitrationModals::Press(b, QMessageBox::Yes); });
+    ASSERT_NO_FATAL_FAILURE(Click({"Display", "Show Individual Heat Contribution"}));
+    ASSERT_EQ(m.Boxes().size(), 1u);
+    EXPECT_EQ(m.Boxes()[0], "Visualize Species: show AB complex?");
+    EXPECT_TRUE(bVisualizeFreeComplex);
+    EXPECT_TRUE(window->IsMenuItemChecked(128));
+  }
+  window->Post(platform::CommandMsg(0, 213));  // a run computes the chosen complex's heats
+  Pump();
+  ASSERT_NO_FATAL_FAILURE(Click({"Copy", "Copy Individual Heat Contribution"}));
+  const QStringList rows = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(rows.size(), 30);
+  bool anyHeat = false;
+  for (const QString& row : rows) anyHeat |= std::fabs(row.split('\t').value(1).toDouble()) > 0;
+  EXPECT_TRUE(anyHeat);
+}
+
+}  // namespace
