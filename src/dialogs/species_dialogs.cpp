@@ -9,6 +9,7 @@
 #include "distribution/grid.h"
 #include "distribution/grid_2d.h"
 #include "distribution/state.h"
+#include "distribution/work_space.h"
 #include "dialogs/model_branches.h"
 #include "numeric/printf_text.h"
 #include "shell/state.h"
@@ -59,6 +60,9 @@ std::string ContinuousRange(T& b) {
   // Every grid point takes this frictional ratio: below 1 it is no frictional ratio (0 gave
   // every point D = 0 and a c(s) that looked plausible).
   if (why.empty()) why = FrictionalRatioError("the frictional ratio", EntryNumber(b.c3Edit));
+  // A new resolution that a run over the experiments loaded could not hold is not taken (the
+  // run would refuse it, and the resolution in force stays).
+  if (why.empty() && n != nDistribSpecies) why = DistributionRunMemoryRefusal(n);
   return why;
 }
 

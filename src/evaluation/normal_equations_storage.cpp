@@ -20,6 +20,7 @@
 #include "evaluation/storage_estimate.h"
 #include "evaluation/worker_threads.h"
 #include "experiment/experiment.h"
+#include "numeric/memory_budget.h"
 #include "numeric/messages.h"
 
 namespace {
@@ -32,11 +33,13 @@ struct NormalEquationBlock {
   std::vector<double*> matrixRows, scanRows, radRows;
 };
 
-// The set's storage for n species within the memory budget; else its refusal, once per command.
+// The set's storage for n species within the memory budget (or estimated already by the run
+// that allocates it); else its refusal, once per command.
 bool ContiStorageFits(int n, const CExperiment* x) {
+  if (ContiStorageIsEstimated()) return true;
   const std::string why = DistributionMemoryRefusal(ContiSetBytes(n, x), n);
   if (why.empty()) return true;
-  ErrorMessageOnce(why);
+  RefuseForMemory(why);
   return false;
 }
 

@@ -322,6 +322,14 @@ bool AfterthoughtPrepareSimulation(platform::AppWindow* w, CExperiment* source) 
     const bool velocity = branch->extra == Extra::kVelocityScans;
     const int nfiles = source->NFILES;
     const int n = generate_math::RadialPoints(source->Meniscus, source->Bottom, 0.001);
+    const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
+        PrintfText("an experiment of %d scans of %d points", nfiles, n),
+        double(nfiles) * double(n), generate_detail::GenerationStage::kTemplate);
+    if (!tooLarge.empty()) {
+      generate_detail::Tell(w, tooLarge);
+      FinishWithoutSimulations(w);
+      return false;
+    }
     if (nfiles < 1 || n < 2 || !t.CreateDummyDataStructures(nfiles, n, nullptr, nullptr, nullptr)) {
       generate_detail::Tell(w, "the experiment has no scans to simulate - generation abandoned");
       FinishWithoutSimulations(w);
@@ -379,6 +387,15 @@ bool CmGenerate(platform::AppWindow* w, int id) {
   c->prepare(w);
   if (!pSIMParameterTemplateXP) return true;
   if (id == 579 && !ApplyGeneratorTitrationSettings(w, *pSIMParameterTemplateXP)) {
+    FinishWithoutSimulations(w);
+    return true;
+  }
+  // The plane (or volume) and the finishing within the memory budget, or nothing made.
+  const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
+      "", generate_detail::GenerationPoints(*pSIMParameterTemplateXP),
+      generate_detail::GenerationStage::kPlane, !IsTwoComponentInteractingSystem());
+  if (!tooLarge.empty()) {
+    generate_detail::Tell(w, tooLarge);
     FinishWithoutSimulations(w);
     return true;
   }
