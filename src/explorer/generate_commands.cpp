@@ -324,7 +324,8 @@ bool AfterthoughtPrepareSimulation(platform::AppWindow* w, CExperiment* source) 
     const int n = generate_math::RadialPoints(source->Meniscus, source->Bottom, 0.001);
     const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
         PrintfText("an experiment of %d scans of %d points", nfiles, n),
-        double(nfiles) * double(n), generate_detail::GenerationStage::kTemplate);
+        double(nfiles) * double(n), generate_detail::GenerationStage::kTemplate,
+        generate_detail::ConcentrationPlaneBytes());
     if (!tooLarge.empty()) {
       generate_detail::Tell(w, tooLarge);
       FinishWithoutSimulations(w);
@@ -390,16 +391,17 @@ bool CmGenerate(platform::AppWindow* w, int id) {
     FinishWithoutSimulations(w);
     return true;
   }
-  // The plane (or volume) and the finishing within the memory budget, or nothing made.
-  const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
-      "", generate_detail::GenerationPoints(*pSIMParameterTemplateXP),
-      generate_detail::GenerationStage::kPlane, !IsTwoComponentInteractingSystem());
-  if (!tooLarge.empty()) {
-    generate_detail::Tell(w, tooLarge);
-    FinishWithoutSimulations(w);
-    return true;
-  }
   if (IsTwoComponentInteractingSystem()) {
+    // The plane and the finishing within the memory budget, or nothing made (the volume checks
+    // its own once its resolution is chosen).
+    const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
+        "", generate_detail::GenerationPoints(*pSIMParameterTemplateXP),
+        generate_detail::GenerationStage::kPlane, generate_detail::ConcentrationPlaneBytes());
+    if (!tooLarge.empty()) {
+      generate_detail::Tell(w, tooLarge);
+      FinishWithoutSimulations(w);
+      return true;
+    }
     SetupGraphic2compIsothermConcs(w, pSIMParameterTemplateXP, &iSIMnpoints, ppSIMcavecs,
                                    ppSIMcbvecs, ppSIMccvecs);
     // Its data are dummies: no run or fit takes it until the finishing activates it.

@@ -74,7 +74,7 @@ void FinishSimulation(platform::AppWindow* w) {
   // What the writing, the reading back and the loaded experiment hold, before a file is written.
   if (ready) {
     const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
-        "", generate_detail::GenerationPoints(*t), generate_detail::GenerationStage::kWriting);
+        "", generate_detail::GenerationPoints(*t), generate_detail::GenerationStage::kWriting, 0);
     if (!tooLarge.empty()) {
       generate_detail::Tell(w, tooLarge);
       ready = false;

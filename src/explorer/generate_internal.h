@@ -46,9 +46,13 @@ void PutCalibration(CExperiment& x, const Calibration& c);
 enum class GenerationStage { kTemplate, kPlane, kWriting };
 // "" when what a generation of `points` data points (scans x radial points; an isotherm's points
 // of all its sets) still holds from `stage` on fits the memory budget; else the refusal, naming
-// `what` ("" names the points). `volume`: the series is picked on the three-component volume.
+// `what` ("" names the points). `explorerBytes`: the plane or volume the series is picked on
+// (counted before the writing stage).
 std::string GenerationMemoryRefusal(const std::string& what, double points, GenerationStage stage,
-                                    bool volume = false);
+                                    double explorerBytes);
+// The memory of the two-component plane, and of a three-component volume of `points` points.
+double ConcentrationPlaneBytes();
+double ConcentrationVolumeBytes(double points);
 // The data points of an experiment's data sets (scans).
 double GenerationPoints(const CExperiment& t);
 

@@ -29,24 +29,29 @@ constexpr double kWrittenBytesPerPoint = 280;
 // evaluated over dummy data of that many points, the values and the recorded picture) and its
 // controls, measured at 9 to 12 MB.
 constexpr double kPlaneBytes = 12 * kMB;
-// The concentration volume of a three-component model at its coarse resolution (55 x 55 points
-// a slice, 31 slices), measured at 37 MB.
-constexpr double kVolumeBytes = 40 * kMB;
+// A point of the concentration volume of a three-component model (its values, the slices'
+// recorded pictures): 347 to 390 bytes measured at 110 x 110 and 55 x 55 points a slice.
+constexpr double kVolumeBytesPerPoint = 400;
 
 }  // namespace
 
 namespace generate_detail {
 
+double ConcentrationPlaneBytes() { return kPlaneBytes; }
+double ConcentrationVolumeBytes(double points) { return points * kVolumeBytesPerPoint; }
+
 std::string GenerationMemoryRefusal(const std::string& what, double points, GenerationStage stage,
-                                    bool volume) {
+                                    double explorerBytes) {
   double bytes = points * kWrittenBytesPerPoint;
   if (stage == GenerationStage::kTemplate) bytes += points * kTemplateBytesPerPoint;
-  if (stage != GenerationStage::kWriting) bytes += volume ? kVolumeBytes : kPlaneBytes;
+  if (stage != GenerationStage::kWriting) bytes += explorerBytes;
   std::string named = what;
-  if (named.empty() && points > 0)
-    named = PrintfText("a generated experiment of %.0f data points", points);
-  if (named.empty()) named = volume ? "the generation's concentration volume"
-                                    : "the generation's concentration plane";
+  if (named.empty()) {
+    const std::string data = PrintfText("a generated experiment of %.0f data points", points);
+    if (stage == GenerationStage::kWriting) named = data;
+    else named = points > 0 ? "the concentration map of " + data
+                            : "the concentration map of the generation";
+  }
   return MemoryRefusal(bytes, named);
 }
 

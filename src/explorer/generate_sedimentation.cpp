@@ -17,6 +17,7 @@
 #include "explorer/generate_internal.h"
 #include "explorer/plane_isotherm.h"
 #include "explorer/state.h"
+#include "explorer/volume_object.h"
 #include "model/state.h"
 #include "numeric/printf_text.h"
 #include "platform/app_window.h"
@@ -184,7 +185,8 @@ void GetSVSimulationPrepared(platform::AppWindow* w) {
                       "file holds");
   const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
       PrintfText("a velocity experiment of %.0f scans of %d points", double(scans), n),
-      double(scans) * double(n), generate_detail::GenerationStage::kTemplate);
+      double(scans) * double(n), generate_detail::GenerationStage::kTemplate,
+      generate_detail::ConcentrationPlaneBytes());
   if (!tooLarge.empty()) return Abandon(w, tooLarge.c_str());
   t.DataType = ABSORBANCE;
   t.ExperimentType = SEDVELOCITY;
@@ -266,7 +268,9 @@ void GetSESimulationPrepared(platform::AppWindow* w) {
   const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
       PrintfText("an equilibrium experiment of %d scans of %d points", int(speeds.size()), n),
       double(speeds.size()) * double(n), generate_detail::GenerationStage::kTemplate,
-      !IsTwoComponentInteractingSystem());
+      IsTwoComponentInteractingSystem() ? generate_detail::ConcentrationPlaneBytes()
+                                        : generate_detail::ConcentrationVolumeBytes(
+                                              ConcentrationVolumePoints(false)));
   if (!tooLarge.empty()) return Abandon(w, tooLarge.c_str());
   if (!MakeScans(t, static_cast<int>(speeds.size()), n, meniscus, 0.001f))
     return Abandon(w, "could not make the scans");
