@@ -156,9 +156,10 @@ bool DistributionWorkSpaceStillBound() {
 }
 
 std::string DistributionRunMemoryRefusal(double n) {
-  // A kept work space is released before the new one is made: its room counts.
+  // A kept work space is released before the new one is made, and the signal blocks kept from
+  // earlier runs are taken again or released: their room counts.
   const double kept = theWorkSpace ? ContiSetBytes(theWorkSpace->n) : 0;
-  return DistributionMemoryRefusal(ContiSetBytes(n), n, kept);
+  return DistributionMemoryRefusal(ContiSetBytes(n), n, kept + SpareContiSignalBytes());
 }
 
 bool AllocateDistributionWorkSpace() {

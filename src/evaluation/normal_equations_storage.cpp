@@ -78,6 +78,15 @@ class SpareSignals {
     if (block) ZeroFill(block->data.get(), block->count);
     return block;
   }
+  // Bytes the spares hold.
+  double Bytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    double bytes = 0;
+    for (const Spare& s : spares_)
+      bytes += sizeof(float) * double(s.block->count) +
+               sizeof(void*) * double(s.block->rows.size() + s.block->species.size());
+    return bytes;
+  }
   // The block's sizes are those it was carved for.
   void Keep(ne_storage::SpeciesSignals* block) {
     std::unique_ptr<ne_storage::SpeciesSignals> owned(block);
@@ -104,6 +113,8 @@ SpareSignals& TheSpareSignals() {
 }
 
 }  // namespace
+
+double SpareContiSignalBytes() { return TheSpareSignals().Bytes(); }
 
 bool CExperiment::AllocateContiLammFitData(int nmws) {
   FreeContiLammFitData();

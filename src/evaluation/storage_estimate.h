@@ -32,6 +32,9 @@ class ContiStorageEstimated {
   bool before_;
 };
 bool ContiStorageIsEstimated();
+// Bytes of the unit-signal blocks that freed runs keep for the next run of their size: the next
+// allocation takes one or releases them all first, so they count as room.
+double SpareContiSignalBytes();
 // True when the storage of n hybrid species of the set fits the budget; else shows the refusal
 // once per command.
 bool HybridStorageFits(double n, const CExperiment* x = nullptr);

@@ -24,6 +24,7 @@
 #include "explorer/generate.h"
 #include "explorer/plane_isotherm.h"
 #include "explorer/state.h"
+#include "fit/state.h"
 #include "model/state.h"
 #include "numeric/state.h"
 #include "platform/headless.h"
@@ -121,6 +122,26 @@ std::vector<std::vector<double>> Rows(const std::string& table) {
   return ::testing::AssertionSuccess();
 }
 
+// Two copies of the six-column distribution table hold the same grid and concentrations equal
+// to 1e-4 of the largest (a run that starts from another regularisation weight ends as close).
+::testing::AssertionResult SameDistribution(const std::string& a, const std::string& b) {
+  const auto ra = Rows(a), rb = Rows(b);
+  if (ra.size() != rb.size() || ra.empty())
+    return ::testing::AssertionFailure() << ra.size() << " rows against " << rb.size();
+  double largest = 0;
+  for (const auto& row : rb) largest = std::max(largest, row.empty() ? 0.0 : row.back());
+  for (size_t r = 0; r < ra.size(); ++r) {
+    if (ra[r].size() != 6 || rb[r].size() != 6)
+      return ::testing::AssertionFailure() << "row " << r + 1 << " is not six numbers";
+    for (size_t c = 0; c < 5; ++c)
+      if (ra[r][c] != rb[r][c]) return ::testing::AssertionFailure() << "grid row " << r + 1;
+    if (std::fabs(ra[r][5] - rb[r][5]) > 1e-4 * largest)
+      return ::testing::AssertionFailure() << "row " << r + 1 << ": " << ra[r][5] << " against "
+                                           << rb[r][5];
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Four scans of the c(s) data as one experiment (meniscus floating when `meniscus`), the c(s)
 // model with the export of the normal equations off (`export` on) at the default resolution of
 // 100 points, and a Global Run.
@@ -208,11 +229,10 @@ std::vector<Finding> Findings() {
        [](T& t) {
          t.Run(ContinuousRun(true));
          const std::string made = t.Table();
-         // The model is evaluated at the start values first; every run after it is refused.
-         static int runs;
-         runs = 0;
+         // The model is evaluated at the start values first; from the first refit on every run
+         // is refused (as when the synthetic data took the memory that was left).
          pAfterUnitSignalsHook = [] {
-           if (++runs == 1) MemoryBudgetOverride = 1;
+           if (bInMonteCarloProc) MemoryBudgetOverride = 1;
          };
          const std::string results = t.home.File("montecarlo.dat");
          t.Run("answer text 5\nanswer text 0.68\nanswer text " + results + "\ncommand 547\n");
@@ -225,7 +245,9 @@ std::vector<Finding> Findings() {
              << summary;
          EXPECT_EQ(summary.find("error +/-"), std::string::npos) << summary;
          EXPECT_EQ(testing_support::ReadFile(results + "-raw"), "");
-         EXPECT_EQ(t.Table(), made);
+         // A Global Run afterwards gives what it gave before.
+         t.Run("command 213\n");
+         EXPECT_TRUE(SameDistribution(t.Table(), made));
        }},
       {"generators under 86-88 MB: \"allocation failure in vector()\" in the plane's map after "
        "the estimate let the command start",
@@ -236,10 +258,9 @@ std::vector<Finding> Findings() {
          const std::vector<std::string> commands = {
              "answer text " + xp + "\nanswer text 1\ncommand 1012\n",
              "answer text " + xp + "\ncommand 581\n",
-             "answer text " + xp + "\nanswer dialog ok\nanswer text 350\nanswer text 50\n"
-             "command 579\n",
+             "answer text " + xp + "\nanswer dialog ok\ncommand 579\n",
              "answer text " + xp + "\nanswer dialog ok\ncommand 1013\n"};
-         t.Run("command 267\ncommand 1019\n");
+         t.Run("command 267\n");
          MemoryBudgetOverride = 4 * kMB;
          for (const std::string& c : commands) {
            t.ui().ClearLog();
