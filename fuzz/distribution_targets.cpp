@@ -414,7 +414,8 @@ constexpr ExportedAnalysis kExportedAnalyses[] = {
 // amplitudes file (after it) are the input. Taken: no message, the values in their ranges and
 // nothing that is not a finite number in the distribution, the fits, the factors and the
 // results file; the same files imported again change nothing (the factors do not compound).
-// Refused: one message, and the problem as it was before.
+// Refused: one message, and the problem as it was before. After the c(s) run its resolution is
+// set to 9 points: the import takes the 6 of the problem kept.
 void NormalEquationFiles(std::string_view input) {
   std::string_view first, rest;
   SplitFirstLine(input, &first, &rest);
@@ -431,6 +432,7 @@ void NormalEquationFiles(std::string_view input) {
   }
   script += std::string("answer dialog ") + analysis->grid + " ok\ncommand 212\n";
   script += "answer no\nanswer no\ncommand 213\n";
+  if (analysis == &kExportedAnalyses[0]) script += "answer dialog 405=9 ok\ncommand 212\n";
   if (platform::HeadlessBackend* ui = platform::Headless()) ui->KeepRecords(false);
   {
     TXLAWindow window(nullptr, "VELCARO Analysis");

@@ -12,6 +12,7 @@
 #include "model/state.h"
 #include "distribution/grid_2d.h"
 #include "distribution/state.h"
+#include "distribution/work_space.h"
 #include "dialogs/model_branches.h"
 #include "numeric/printf_text.h"
 #include "shell/state.h"
@@ -101,6 +102,9 @@ std::string ContinuousRange(T& b) {
   // every point D = 0 and a c(s) that looked plausible).
   if (why.empty()) why = FrictionalRatioError("the frictional ratio", EntryNumber(b.c3Edit));
   if (why.empty()) why = ContinuousReachError(EntryNumber(b.d1Edit), EntryNumber(b.s1Edit));
+  // A new resolution that a run over the experiments loaded could not hold is not taken (the
+  // run would refuse it, and the resolution in force stays).
+  if (why.empty() && n != nDistribSpecies) why = DistributionRunMemoryRefusal(n);
   return why;
 }
 

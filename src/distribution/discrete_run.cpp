@@ -46,8 +46,9 @@ bool SetUpDiscreteRun() {
   const int n = ExistingComponents();
   if (n == 0) return false;
   nDistribSpecies = n;
-  if (!MapActiveExperiments() || !AllocateDistributionData()) return false;
-  if (!AllocateDistributionWorkSpace()) return false;
+  // The work space first: a refused one leaves the grid of the last run.
+  if (!MapActiveExperiments() || !AllocateDistributionWorkSpace()) return false;
+  if (!AllocateDistributionData()) return false;
   ++nDiscreteWorkSpaceAllocations;
   return true;
 }

@@ -97,7 +97,7 @@ bool MapActiveExperiments() {
 
 void MakeParameterDistributionTable() {
   // The arrays hold the points they were allocated for.
-  const int n = nDistribSpecies < allocatedPoints ? nDistribSpecies : allocatedPoints;
+  const int n = allocatedPoints;
   if (!bDistributionDataAllocated || n < 1) return;
   if (bGenerateContiSed) return;
   if (bDiscreteDistribution) return DiscreteTable(n);
@@ -157,9 +157,7 @@ GridPointValues TwoDimensionalGridPoint(float first, float y) {
   return p;
 }
 
-int DistributionGridPoints() {
-  return nDistribSpecies < allocatedPoints ? nDistribSpecies : allocatedPoints;
-}
+int DistributionGridPoints() { return allocatedPoints; }
 
 void ReleaseDistributionGrid() {
   FreeContiPlot();  // it views the arrays

@@ -31,7 +31,9 @@ struct GridPointValues {
   float s = 0, D = 0, M = 0, ff0 = 0, Rh = 0;
 };
 GridPointValues TwoDimensionalGridPoint(float first, float y);
-// Points of the grid arrays in use (0 without a grid).
+// Points of the grid arrays, the size of the result they hold (0 without a grid): the run that
+// made them set it, whatever the resolution set since (the tables, plots and files of the result
+// take it from here).
 int DistributionGridPoints();
 
 // The arrays released (or, when a test lent its own, forgotten); the experiment plots untouched.

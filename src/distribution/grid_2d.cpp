@@ -540,7 +540,7 @@ int Read2dGridFromFile(float* s, float* M, float* y, int nmax) {
 }
 
 int Write2dResultsToFile() {
-  const int n = bDistributionDataAllocated ? nDistribSpecies : 0;
+  const int n = bDistributionDataAllocated ? DistributionGridPoints() : 0;
   std::string text = Grid2dHeaderLine();
   for (int k = 1; k <= n; ++k)
     text += PrintfText("%e\t%e\t%e\t%e\t%e\t%e\n", double(pMArray[k]), double(pSArray[k]),

@@ -42,7 +42,7 @@ std::string GridPointCountText(double n);
 // arrays and the grid description is left as it was. A file of more rows writes none.
 int Read2dGridFromFile(float* s, float* M, float* y, int nmax);
 // The current grid and distribution (pMArray, pSArray, pDArray, pRhArray, pFF0Array,
-// pDistributionArray over nDistribSpecies) into RESULTSFILE2D, written to a temporary name and
+// pDistributionArray over the grid's points) into RESULTSFILE2D, written to a temporary name and
 // renamed; 0 with the "could not open" message when it cannot be written, else the rows.
 int Write2dResultsToFile();
 

@@ -131,6 +131,12 @@ void ReleaseMCDLists() {
   discreteArraysMade = false;
 }
 
+int MCDSegmentPoints(int k) {
+  if (k < 1 || k > 3) return 0;
+  const size_t size = Store().cont[k].size();
+  return size > 0 ? static_cast<int>(size) - 1 : 0;
+}
+
 void MakeGlobalMCDLists() {
   MCDListStore& st = Store();
   const bool flo = bFloMultiContiDisc;

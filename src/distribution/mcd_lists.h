@@ -34,6 +34,9 @@ int MCDGetTotalSpecs();
 int CalculateMCDnSimSpecsFlo();
 // Rebuilds the species list from the hybrid settings.
 void MakeGlobalMCDLists();
+// Grid points of continuous segment k = 1..3 in the list built last: the length of MCDcont<k>S,
+// MCDcont<k>M and PriorProb<k>P (0 before a list, or for a segment that is off then).
+int MCDSegmentPoints(int k);
 // Zeroes the five discrete-species arrays on the first call after start (or a state reset).
 void InitializeGlobMixContiDiscArrays();
 // Releases the lists (state reset).

@@ -40,6 +40,13 @@ platform::MetafileHandle Curve(const float* s, const float* c, int n, platform::
   return pMCDPlot->GetExternCurveMetafile(xs.data(), ys.data(), n, colour, symbol, size);
 }
 
+// The experiment's arrays of segment k hold as many points as the segment's grid (else they
+// were made for another resolution and are not drawn).
+bool MadeForGrid(const CExperiment& x, int k) {
+  const int made = k == 1 ? x.alloccont1 : k == 2 ? x.alloccont2 : x.alloccont3;
+  return made == MCDGridOf(k).n;
+}
+
 platform::MetafileHandle SegmentCurve(const CExperiment& x, int k) {
   const MCDGrid g = MCDGridOf(k);
   return Curve(g.s, MCDAmountsOf(x, 1).seg[k - 1], g.n, ExperimentColour(x), BOLDLINE, 1);
@@ -52,7 +59,7 @@ platform::MetafileHandle SegmentFlo(const CExperiment& x, int k, int j) {
   float** rows = k == 1   ? x.FloLocMultiWLCont1Concs
                  : k == 2 ? x.FloLocMultiWLCont2Concs
                           : x.FloLocMultiWLCont3Concs;
-  if (!rows || j < 1 || j > count || j > NMAXWL) return nullptr;
+  if (!rows || j < 1 || j > count || j > NMAXWL || !MadeForGrid(x, k)) return nullptr;
   return Curve(g.s, rows[j], g.n, GetCurveColor(order[j], 0), BOLDLINE, 1);
 }
 
@@ -73,7 +80,7 @@ platform::MetafileHandle SegmentGauss(const CExperiment& x, int k) {
                    : k == 2 ? x.FloLocMultiWLCont2Concs
                             : x.FloLocMultiWLCont3Concs;
     const int count = k == 1 ? gNMULTIWLCONT1 : k == 2 ? gNMULTIWLCONT2 : gNMULTIWLCONT3;
-    if (!rows || count < 1 || !rows[1]) return nullptr;
+    if (!rows || count < 1 || !rows[1] || !MadeForGrid(x, k)) return nullptr;
     ca = rows[1][1];
     cz = rows[1][g.n];
     for (int j = 2; j <= count; ++j)
@@ -108,7 +115,7 @@ platform::MetafileHandle Prior(const CExperiment& x, int k, double scale) {
   float* grid = const_cast<float*>(g.s);
   if (bMultiWLContiDisc) {
     const float* p = k == 1 ? x.LocMultiWLPrior1 : k == 2 ? x.LocMultiWLPrior2 : x.LocMultiWLPrior3;
-    if (!p) return nullptr;
+    if (!p || !MadeForGrid(x, k)) return nullptr;
     return pMCDPlot->GetExternCurveMetafileRescaled(grid, p, g.n, scale, ExperimentColour(x), DASH,
                                                    1);
   }
@@ -123,7 +130,9 @@ platform::MetafileHandle PriorFlo(const CExperiment& x, int k, int j, double sca
   float** rows = k == 1   ? x.FloLocMultiWLPrior1
                  : k == 2 ? x.FloLocMultiWLPrior2
                           : x.FloLocMultiWLPrior3;
-  if (!pMCDPlot || !g.s || g.n < 1 || !rows || j < 1 || j > count || !rows[j]) return nullptr;
+  if (!pMCDPlot || !g.s || g.n < 1 || !rows || j < 1 || j > count || !rows[j] ||
+      !MadeForGrid(x, k))
+    return nullptr;
   return pMCDPlot->GetExternCurveMetafileRescaled(const_cast<float*>(g.s), rows[j], g.n, scale,
                                                  GetCurveColor(j, 0), DASH, 1);
 }

@@ -49,6 +49,30 @@ void FreeRangeCurve() {
   pSCRange = nullptr;
 }
 
+// The experiment's amount arrays of the model in force, whatever they were made for.
+MCDAmounts StoredAmounts(const CExperiment& x, int component) {
+  MCDAmounts a;
+  if (bFloMultiContiDisc) {
+    a.disc = x.FloLocMultiWLDiscConcs;
+    float** rows[3] = {x.FloLocMultiWLCont1Concs, x.FloLocMultiWLCont2Concs,
+                       x.FloLocMultiWLCont3Concs};
+    const int counts[3] = {gNMULTIWLCONT1, gNMULTIWLCONT2, gNMULTIWLCONT3};
+    for (int k = 0; k < 3; ++k)
+      if (rows[k] && component >= 1 && component <= counts[k]) a.seg[k] = rows[k][component];
+  } else if (bMultiWLContiDisc) {
+    a.disc = x.LocMultiWLDiscConcs;
+    a.seg[0] = x.LocMultiWLCont1Concs;
+    a.seg[1] = x.LocMultiWLCont2Concs;
+    a.seg[2] = x.LocMultiWLCont3Concs;
+  } else {
+    a.disc = x.MCDlocDiscConcs;
+    a.seg[0] = x.MCDlocCont1Concs;
+    a.seg[1] = x.MCDlocCont2Concs;
+    a.seg[2] = x.MCDlocCont3Concs;
+  }
+  return a;
+}
+
 bool Active(const CExperiment* x) { return x && x->bIsActive; }
 
 // Calls f(s, c) for every discrete species and grid point of one set of amounts.
@@ -123,33 +147,23 @@ char* NewName(const char* text) {
 }  // namespace
 
 MCDGrid MCDGridOf(int k) {
-  if (k == 1) return {MCDcont1S, MCDcont1M, nMCDspecies1};
-  if (k == 2) return {MCDcont2S, MCDcont2M, nMCDspecies2};
-  return {MCDcont3S, MCDcont3M, nMCDspecies3};
+  const int n = MCDSegmentPoints(k);
+  if (k == 1) return {MCDcont1S, MCDcont1M, n};
+  if (k == 2) return {MCDcont2S, MCDcont2M, n};
+  return {MCDcont3S, MCDcont3M, n};
 }
 
 MCDAmounts MCDAmountsOf(const CExperiment& x, int component) {
-  MCDAmounts a;
-  if (bFloMultiContiDisc) {
-    a.disc = x.FloLocMultiWLDiscConcs;
-    float** rows[3] = {x.FloLocMultiWLCont1Concs, x.FloLocMultiWLCont2Concs,
-                       x.FloLocMultiWLCont3Concs};
-    const int counts[3] = {gNMULTIWLCONT1, gNMULTIWLCONT2, gNMULTIWLCONT3};
-    for (int k = 0; k < 3; ++k)
-      if (rows[k] && component >= 1 && component <= counts[k]) a.seg[k] = rows[k][component];
-  } else if (bMultiWLContiDisc) {
-    a.disc = x.LocMultiWLDiscConcs;
-    a.seg[0] = x.LocMultiWLCont1Concs;
-    a.seg[1] = x.LocMultiWLCont2Concs;
-    a.seg[2] = x.LocMultiWLCont3Concs;
-  } else {
-    a.disc = x.MCDlocDiscConcs;
-    a.seg[0] = x.MCDlocCont1Concs;
-    a.seg[1] = x.MCDlocCont2Concs;
-    a.seg[2] = x.MCDlocCont3Concs;
-  }
+  MCDAmounts a = StoredAmounts(x, component);
+  // A result made for other grids than the present ones (a resolution changed since, or an
+  // experiment left out of the resizing) is not read: its arrays are shorter or longer.
+  if (x.allocdisc != MCDnactivedisc) a.disc = nullptr;
+  const int made[3] = {x.alloccont1, x.alloccont2, x.alloccont3};
+  for (int k = 0; k < 3; ++k)
+    if (made[k] != MCDGridOf(k + 1).n) a.seg[k] = nullptr;
   return a;
 }
+
 
 void InitializeMCDPlot() {
   ShrinkExperimentPlotsForDistribution();

@@ -39,12 +39,14 @@ int MCDIntegrationRows();
 
 // The amounts of one experiment in the current model (component j in the fluorescence model):
 // discrete species 1..MCDnactivedisc and each segment's grid points; null arrays are skipped.
+// Null too where the experiment's arrays were made for another number of discrete species or
+// grid points than the present lists hold.
 struct MCDAmounts {
   const float* disc = nullptr;
   const float* seg[3] = {nullptr, nullptr, nullptr};
 };
 MCDAmounts MCDAmountsOf(const CExperiment& x, int component);
-// The s and M grid (1..n) of continuous segment k = 1..3.
+// The s and M grid (1..n) of continuous segment k = 1..3, n the points of the list built last.
 struct MCDGrid {
   const float* s = nullptr;
   const float* M = nullptr;

@@ -139,7 +139,9 @@ void ExportNormalEquations() {
 }
 
 bool ImportResults(double* a, double* c) {
-  const int n = nDistribSpecies, E = iMappedMaxExp;
+  // As many as the kept problem has: the resolution set since may differ.
+  const DistributionWorkSpace* w = TheDistributionWorkSpace();
+  const int n = w ? w->n : nDistribSpecies, E = w ? w->iMappedMaxExp : iMappedMaxExp;
   std::vector<double> concs, amps;
   if (!ReadNumbers(EXTERNALCONCSFILE, n, kConcentrationRange, &concs)) return false;
   if (!ReadNumbers(EXTERNALAMPSFILE, E, kAmplitudeRange, &amps)) return false;

@@ -16,8 +16,9 @@ void ExportNormalEquations();
 // The work space's GlobDistSolution and ExperimentAmplitudes into the concentrations and
 // amplitudes files; stops at the first that cannot be written.
 void WriteDistributionToDisk();
-// nDistribSpecies concentrations into c and iMappedMaxExp amplitudes into a (1-based) from the
-// concentrations and amplitudes files. Both files are read completely first: false, with c and a
+// The kept work space's n concentrations into c and its E amplitudes into a (1-based; without a
+// work space nDistribSpecies and iMappedMaxExp of them) from the concentrations and amplitudes
+// files. Both files are read completely first: false, with c and a
 // unchanged, when a file cannot be opened ("could not open" message) or is refused ("could not
 // read %s", caption "ERROR"): fewer or more numbers than needed, text that is not a number, a
 // negative concentration, an amplitude of 0 or below, or a value beyond single precision.

@@ -221,9 +221,21 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
       if (bInContiSimplexSim) StopFit();
       return;
     }
+    if (n < 1) return;
+    // The work space first: a run that its memory estimate refuses (or whose allocation fails)
+    // leaves the result before it (grid, distribution, fits) and the resolution as they were.
+    const int resolution = nDistribSpecies;
     nDistribSpecies = static_cast<int>(n);
-    if (nDistribSpecies < 1 || !MapActiveExperiments()) return;
-    if (!AllocateDistributionData() || !AllocateDistributionWorkSpace()) return;
+    if (!MapActiveExperiments()) {
+      nDistribSpecies = resolution;
+      return;
+    }
+    if (!AllocateDistributionWorkSpace()) {
+      nDistribSpecies = resolution;
+      if (bInContiSimplexSim) StopFit();  // a fit does not go on with the last run's fits
+      return;
+    }
+    AllocateDistributionData();
     MakeParameterDistributionTable();
   }
   DistributionWorkSpace* ws = TheDistributionWorkSpace();

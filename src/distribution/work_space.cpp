@@ -10,6 +10,7 @@
 #include "evaluation/storage_estimate.h"
 #include "experiment/experiment.h"
 #include "model/state.h"
+#include "numeric/memory_budget.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
 #include "platform/dc.h"
@@ -154,17 +155,27 @@ bool DistributionWorkSpaceStillBound() {
   return true;
 }
 
+std::string DistributionRunMemoryRefusal(double n) {
+  // A kept work space is released before the new one is made, and the signal blocks kept from
+  // earlier runs are taken again or released: their room counts.
+  const double kept = theWorkSpace ? ContiSetBytes(theWorkSpace->n) : 0;
+  return DistributionMemoryRefusal(ContiSetBytes(n), n, kept + SpareContiSignalBytes());
+}
+
 bool AllocateDistributionWorkSpace() {
-  if (theWorkSpace || bDistributionWorkSpaceAllocated) FreeDistributionWorkSpace();
   const int n = nDistribSpecies;
   const int E = iMappedMaxExp;
   if (n < 1 || E < 1 || static_cast<int>(ppMappedExperiments.size()) <= E) return false;
-  // Everything of the run within the memory budget, or nothing allocated (one message).
-  const std::string tooLarge = DistributionMemoryRefusal(ContiSetBytes(n), n);
+  // Everything of the run within the memory budget, or nothing allocated and nothing released
+  // (one message): the kept work space of the last run stays.
+  const std::string tooLarge = DistributionRunMemoryRefusal(n);
   if (!tooLarge.empty()) {
-    ErrorMessageOnce(tooLarge);
+    RefuseForMemory(tooLarge);
     return false;
   }
+  if (theWorkSpace || bDistributionWorkSpaceAllocated) FreeDistributionWorkSpace();
+  // The per-experiment blocks are within this estimate: not refused one by one as they fill it.
+  const ContiStorageEstimated estimated;
   for (int e = 1; e <= E; ++e) {
     CExperiment* x = ppMappedExperiments[e];
     if (!x || !x->AllocateContiLammFitData(n) || !x->AllocateNormalEquationData(n)) {

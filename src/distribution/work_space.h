@@ -11,6 +11,7 @@
 // (ppNormalEquationsMatrix, pNormalEquationsInhomo, NormalEquationSumSquareData).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "distribution/global_system.h"
@@ -144,10 +145,14 @@ struct DistributionWorkSpace {
 // The run's work space: null while none exists (bDistributionWorkSpaceAllocated clear).
 DistributionWorkSpace* TheDistributionWorkSpace();
 
-// Frees an existing work space, then allocates every mapped experiment's unit-signal store and
-// normal equations for nDistribSpecies grid points (CExperiment::AllocateContiLammFitData,
-// AllocateNormalEquationData) and the global arrays. False, with everything freed, when any
-// allocation fails. Needs MapActiveExperiments first.
+// "" when a run of n grid points over the active experiments fits the memory budget (the room
+// of a kept work space, which the run releases first, counted); else the refusal.
+std::string DistributionRunMemoryRefusal(double n);
+// Refuses (with the message of DistributionRunMemoryRefusal, nothing released) a run beyond the
+// memory budget; else frees an existing work space, then allocates every mapped experiment's
+// unit-signal store and normal equations for nDistribSpecies grid points
+// (CExperiment::AllocateContiLammFitData, AllocateNormalEquationData) and the global arrays.
+// False, with everything freed, when any allocation fails. Needs MapActiveExperiments first.
 bool AllocateDistributionWorkSpace();
 // Frees the experiments' unit signals and normal equations and the global arrays, clears
 // bDistributionWorkSpaceAllocated.

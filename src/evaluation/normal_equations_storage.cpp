@@ -20,6 +20,7 @@
 #include "evaluation/storage_estimate.h"
 #include "evaluation/worker_threads.h"
 #include "experiment/experiment.h"
+#include "numeric/memory_budget.h"
 #include "numeric/messages.h"
 
 namespace {
@@ -32,11 +33,13 @@ struct NormalEquationBlock {
   std::vector<double*> matrixRows, scanRows, radRows;
 };
 
-// The set's storage for n species within the memory budget; else its refusal, once per command.
+// The set's storage for n species within the memory budget (or estimated already by the run
+// that allocates it); else its refusal, once per command.
 bool ContiStorageFits(int n, const CExperiment* x) {
+  if (ContiStorageIsEstimated()) return true;
   const std::string why = DistributionMemoryRefusal(ContiSetBytes(n, x), n);
   if (why.empty()) return true;
-  ErrorMessageOnce(why);
+  RefuseForMemory(why);
   return false;
 }
 
@@ -75,6 +78,15 @@ class SpareSignals {
     if (block) ZeroFill(block->data.get(), block->count);
     return block;
   }
+  // Bytes the spares hold.
+  double Bytes() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    double bytes = 0;
+    for (const Spare& s : spares_)
+      bytes += sizeof(float) * double(s.block->count) +
+               sizeof(void*) * double(s.block->rows.size() + s.block->species.size());
+    return bytes;
+  }
   // The block's sizes are those it was carved for.
   void Keep(ne_storage::SpeciesSignals* block) {
     std::unique_ptr<ne_storage::SpeciesSignals> owned(block);
@@ -101,6 +113,8 @@ SpareSignals& TheSpareSignals() {
 }
 
 }  // namespace
+
+double SpareContiSignalBytes() { return TheSpareSignals().Bytes(); }
 
 bool CExperiment::AllocateContiLammFitData(int nmws) {
   FreeContiLammFitData();

@@ -56,9 +56,10 @@ double HybridExperimentBytes(const CExperiment& x, double n) {
 }
 
 double ContiSetBytes(double n, const CExperiment* x) {
-  // The global work space: six n × n matrices, about twenty vectors, per slot a gradient row.
+  // The global work space: six n × n matrices, about twenty vectors, per slot a gradient row;
+  // and the grid's six float arrays.
   const double m = n + 1;
-  const double global = kDouble * (6 * m * m + 20 * m + (iMaxExp + 1) * m);
+  const double global = kDouble * (6 * m * m + 20 * m + (iMaxExp + 1) * m) + kFloat * 6 * m;
   return global + OverSet(x, [n](const CExperiment& y) { return ContiExperimentBytes(y, n); });
 }
 
@@ -66,9 +67,19 @@ double HybridSetBytes(double n, const CExperiment* x) {
   return OverSet(x, [n](const CExperiment& y) { return HybridExperimentBytes(y, n); });
 }
 
-std::string DistributionMemoryRefusal(double bytes, double n) {
-  return MemoryRefusal(bytes, PrintfText("a distribution of %.0f species", n));
+std::string DistributionMemoryRefusal(double bytes, double n, double freedFirst) {
+  return MemoryRefusal(bytes, PrintfText("a distribution of %.0f species", n), freedFirst);
 }
+
+namespace {
+bool contiStorageEstimated = false;  // window thread only, as the runs
+}  // namespace
+
+ContiStorageEstimated::ContiStorageEstimated() : before_(contiStorageEstimated) {
+  contiStorageEstimated = true;
+}
+ContiStorageEstimated::~ContiStorageEstimated() { contiStorageEstimated = before_; }
+bool ContiStorageIsEstimated() { return contiStorageEstimated; }
 
 bool HybridStorageFits(double n, const CExperiment* x) {
   return MemoryFits(HybridSetBytes(n, x), PrintfText("a distribution of %.0f species", n));

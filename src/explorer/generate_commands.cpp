@@ -322,6 +322,15 @@ bool AfterthoughtPrepareSimulation(platform::AppWindow* w, CExperiment* source) 
     const bool velocity = branch->extra == Extra::kVelocityScans;
     const int nfiles = source->NFILES;
     const int n = generate_math::RadialPoints(source->Meniscus, source->Bottom, 0.001);
+    const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
+        PrintfText("an experiment of %d scans of %d points", nfiles, n),
+        double(nfiles) * double(n), generate_detail::GenerationStage::kTemplate,
+        generate_detail::ConcentrationPlaneBytes());
+    if (!tooLarge.empty()) {
+      generate_detail::Tell(w, tooLarge);
+      FinishWithoutSimulations(w);
+      return false;
+    }
     if (nfiles < 1 || n < 2 || !t.CreateDummyDataStructures(nfiles, n, nullptr, nullptr, nullptr)) {
       generate_detail::Tell(w, "the experiment has no scans to simulate - generation abandoned");
       FinishWithoutSimulations(w);
@@ -383,6 +392,16 @@ bool CmGenerate(platform::AppWindow* w, int id) {
     return true;
   }
   if (IsTwoComponentInteractingSystem()) {
+    // The plane and the finishing within the memory budget, or nothing made (the volume checks
+    // its own once its resolution is chosen).
+    const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
+        "", generate_detail::GenerationPoints(*pSIMParameterTemplateXP),
+        generate_detail::GenerationStage::kPlane, generate_detail::ConcentrationPlaneBytes());
+    if (!tooLarge.empty()) {
+      generate_detail::Tell(w, tooLarge);
+      FinishWithoutSimulations(w);
+      return true;
+    }
     SetupGraphic2compIsothermConcs(w, pSIMParameterTemplateXP, &iSIMnpoints, ppSIMcavecs,
                                    ppSIMcbvecs, ppSIMccvecs);
     // Its data are dummies: no run or fit takes it until the finishing activates it.

@@ -1,5 +1,6 @@
 // Finishing a generation from the handed-back series, or abandoning it.
 #include <cstdio>
+#include <string>
 
 #include "config/state.h"
 #include "experiment/command_window.h"
@@ -69,6 +70,15 @@ void FinishSimulation(platform::AppWindow* w) {
     if (competition) calibration = generate_detail::TakeCalibration(*t);
     ready = t->CreateDummyDataStructures(1, n, cA, cB, cC);
     if (competition) generate_detail::PutCalibration(*t, calibration);
+  }
+  // What the writing, the reading back and the loaded experiment hold, before a file is written.
+  if (ready) {
+    const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
+        "", generate_detail::GenerationPoints(*t), generate_detail::GenerationStage::kWriting, 0);
+    if (!tooLarge.empty()) {
+      generate_detail::Tell(w, tooLarge);
+      ready = false;
+    }
   }
   const PathParts p = SplitPath(SimSavePath);
   if (ready && t->pDataDirectory) {

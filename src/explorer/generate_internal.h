@@ -40,6 +40,22 @@ struct Calibration {
 Calibration TakeCalibration(CExperiment& x);
 void PutCalibration(CExperiment& x, const Calibration& c);
 
+// The stage a generation's memory is estimated at: before the template's scans are made (all
+// of it to come), before the series is picked (the plane or volume and the finishing), before
+// the finishing writes.
+enum class GenerationStage { kTemplate, kPlane, kWriting };
+// "" when what a generation of `points` data points (scans x radial points; an isotherm's points
+// of all its sets) still holds from `stage` on fits the memory budget; else the refusal, naming
+// `what` ("" names the points). `explorerBytes`: the plane or volume the series is picked on
+// (counted before the writing stage).
+std::string GenerationMemoryRefusal(const std::string& what, double points, GenerationStage stage,
+                                    double explorerBytes);
+// The memory of the two-component plane, and of a three-component volume of `points` points.
+double ConcentrationPlaneBytes();
+double ConcentrationVolumeBytes(double points);
+// The data points of an experiment's data sets (scans).
+double GenerationPoints(const CExperiment& t);
+
 // Workers for file tasks: a few, whatever the thread preference (the tasks wait on the disk more
 // than they compute), and no more than the machine's cores.
 int FileWorkers();

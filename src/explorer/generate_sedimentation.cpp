@@ -2,9 +2,9 @@
 // scan (speed, time, ∫ω²dt with a linear acceleration at 200 rpm/s), the limits, and for
 // equilibrium the three rotor speeds proposed from the molar masses of the model.
 // A velocity run so long that ω²t of its last scan is no finite number, a series of scans whose
-// memory estimate is beyond the budget (10000 scans of 9.9 million points would allocate 8 GB
-// and end the program) and an equilibrium rotor speed not above 0 or above 100000 rpm abandon
-// the generation with a message.
+// generation the memory estimate refuses (generate_memory.cpp) and an equilibrium rotor speed
+// not above 0 or above 100000 rpm abandon the generation with a message, before its scans are
+// made.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -17,9 +17,9 @@
 #include "explorer/generate_internal.h"
 #include "explorer/plane_isotherm.h"
 #include "explorer/state.h"
+#include "explorer/volume_object.h"
 #include "model/state.h"
 #include "numeric/decimal_text.h"
-#include "numeric/memory_budget.h"
 #include "numeric/printf_text.h"
 #include "platform/app_window.h"
 #include "shell/state.h"
@@ -36,9 +36,6 @@ constexpr const char* kSV = "simulate SV xp";
 constexpr const char* kSE = "simulate SE xp";
 // The highest rotor speed of a generated experiment, rpm.
 constexpr float kMaxRpm = 100000;
-// Memory a scan point of a generated velocity experiment takes: data, radius, fit, residuals and
-// the copies on the common grid, 4-byte floats.
-constexpr double kBytesPerScanPoint = 8 * 4;
 
 double Omega(double rpm) { return 2 * M_PI * rpm / 60; }
 
@@ -226,9 +223,10 @@ void GetSVSimulationPrepared(platform::AppWindow* w) {
   if (!(w2t <= double(FLT_MAX)))
     return Abandon(w, "the run length is too long: w2t of the last scan is beyond what a scan "
                       "file holds");
-  const std::string tooLarge = MemoryRefusal(
-      double(scans) * double(n) * kBytesPerScanPoint,
-      PrintfText("a velocity experiment of %.0f scans of %d points", double(scans), n));
+  const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
+      PrintfText("a velocity experiment of %.0f scans of %d points", double(scans), n),
+      double(scans) * double(n), generate_detail::GenerationStage::kTemplate,
+      generate_detail::ConcentrationPlaneBytes());
   if (!tooLarge.empty()) return Abandon(w, tooLarge.c_str());
   // Radii and times that a scan file would not hold apart.
   const std::string unstorable =
@@ -311,6 +309,13 @@ void GetSESimulationPrepared(platform::AppWindow* w) {
     speeds.assign(v.begin(), v.end());
   }
   const int n = generate_math::RadialPoints(meniscus, bottom, 0.001);
+  const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
+      PrintfText("an equilibrium experiment of %d scans of %d points", int(speeds.size()), n),
+      double(speeds.size()) * double(n), generate_detail::GenerationStage::kTemplate,
+      IsTwoComponentInteractingSystem() ? generate_detail::ConcentrationPlaneBytes()
+                                        : generate_detail::ConcentrationVolumeBytes(
+                                              ConcentrationVolumePoints(false)));
+  if (!tooLarge.empty()) return Abandon(w, tooLarge.c_str());
   if (!MakeScans(t, static_cast<int>(speeds.size()), n, meniscus, 0.001f))
     return Abandon(w, "could not make the scans");
   for (int i = 1; i <= t.NFILES; ++i) {

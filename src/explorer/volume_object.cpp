@@ -1,11 +1,13 @@
 // The concentration-volume explorer object: construction and release, the generators' entry for
 // three-component models, the template and the mapped quantity, the hand-back and the follow-up.
 #include <cmath>
+#include <string>
 
 #include "experiment/command_window.h"
 #include "experiment/experiment.h"
 #include "experiment/template_experiments.h"
 #include "explorer/generate.h"
+#include "explorer/generate_internal.h"
 #include "explorer/state.h"
 #include "explorer/volume_object.h"
 #include "model/state.h"
@@ -110,6 +112,11 @@ bool CXConcVolumeIsotherm::SetupXConcVolumeIsothermGivenData(platform::AppWindow
   return true;
 }
 
+double ConcentrationVolumePoints(bool high) {
+  const double side = high ? kHighResolutionPoints : kLowResolutionPoints;
+  return side * side * kSlices;
+}
+
 bool SetupGraphic3compIsothermConcs(platform::AppWindow* w, CExperiment* pSimExp, int* pnpoints,
                                     float** ppA, float** ppB, float** ppC) {
   if (!pSimExp) return false;
@@ -120,6 +127,17 @@ bool SetupGraphic3compIsothermConcs(platform::AppWindow* w, CExperiment* pSimExp
   const bool high = platform::MessageBox("high resolution?", "generate SE data",
                                          platform::Buttons::YesNo, platform::Icon::None,
                                          AsPlatformWindow(w)) == platform::Answer::Yes;
+  // The volume of this resolution and the finishing within the memory budget, or nothing made.
+  const std::string tooLarge = generate_detail::GenerationMemoryRefusal(
+      "", generate_detail::GenerationPoints(*pSimExp), generate_detail::GenerationStage::kPlane,
+      generate_detail::ConcentrationVolumeBytes(ConcentrationVolumePoints(high)));
+  if (!tooLarge.empty()) {
+    generate_detail::Tell(w, tooLarge);
+    pMainConcVolumeIsotherm = nullptr;
+    delete v;
+    FinishWithoutSimulations(w);
+    return false;
+  }
   v->npp1dIso = high ? kHighResolutionPoints : kLowResolutionPoints;
   v->SymbolSize3d = high ? kHighResolutionMark : kLowResolutionMark;
   v->npp1dIsoC = kSlices;

@@ -149,8 +149,14 @@ class CXConcVolumeIsotherm : public CXConcPlaneIsotherm {
 
 // The one volume explorer is pMainConcVolumeIsotherm (explorer/state.h; null: none).
 
-// The generators' entry for three-component models; false without a template.
+// The generators' entry for three-component models; false without a template, or (after the
+// message, the generation abandoned) when the generation with the volume of the resolution
+// chosen would exceed the memory budget.
 bool SetupGraphic3compIsothermConcs(platform::AppWindow* w, CExperiment* pSimExp, int* pnpoints,
                                     float** ppA, float** ppB, float** ppC);
 // Closes the explorer after a hand-back (or without one) and continues the generator.
 void CXConcVolumeIsothermFollowUp(platform::AppWindow* w, bool withsimulation);
+
+// Points of the generators' volume at the high or the coarse resolution (the points of a slice
+// side squared, times the slices).
+double ConcentrationVolumePoints(bool high);

@@ -23,6 +23,7 @@
 #include "model/state.h"
 #include "numeric/decimal_text.h"
 #include "numeric/messages.h"
+#include "numeric/printf_text.h"
 #include "numeric/state.h"
 #include "platform/services.h"
 #include "platform/app_window.h"
@@ -91,13 +92,15 @@ bool ReadRawRows(const std::string& path, int N, std::vector<std::vector<float>>
 // the evaluator) when the evaluation was stopped or gave no finite chi-square.
 bool EvaluateAt(FitProblem& problem, const float* values, platform::AppWindow* pWind) {
   JUMPOUT = false;
+  const long refusals = MemoryRefusalCount;
   problem.Notify(FitStep::kBegin, pWind);
   problem.Scatter(values);
   const double chisq = problem.Evaluate(pWind);
   const bool stopped = BKBINTERRUPT.exchange(false);
   problem.Notify(FitStep::kEnd, pWind);
   problem.Notify(FitStep::kAfterRelease, pWind);
-  return !stopped && std::isfinite(chisq);
+  // A run its memory estimate refused left the fits of an earlier one.
+  return !stopped && std::isfinite(chisq) && MemoryRefusalCount == refusals;
 }
 
 struct MonteCarloRun {
@@ -203,17 +206,25 @@ bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, cons
   MonteCarloDisplay display(pWind, showResiduals);
 
   const long u = iterations / 100;
+  long attempts = 0, notRun = 0;  // refits tried, and those a memory estimate refused
   for (long attempt = 1; attempt <= iterations && c < iterations; ++attempt) {
     const long k = c + 1;
+    ++attempts;
     if (u > 0 && k % u == 0)
       display.Progress(static_cast<float>(attempt) / static_cast<float>(iterations));
     problem.MakeMonteCarloData();
+    const long refusals = MemoryRefusalCount;
     Optimize(pWind);
     std::vector<float>& row = run.rows[static_cast<size_t>(k)];
     for (int j = 1; j <= run.N; ++j) row[static_cast<size_t>(j)] = pExternParameterStore[j];
     run.chisq[static_cast<size_t>(k)] = static_cast<float>(CalculateReducedChiSquare());
     problem.Scatter(start.data());
-    if (MCJUMPOUT) {
+    if (MemoryRefusalCount != refusals) {
+      // Evaluations of this refit were refused by their memory estimate: it did not run (its
+      // values are the start's, or those of a part-run fit) and never counts.
+      ++notRun;
+      MCJUMPOUT = false;
+    } else if (MCJUMPOUT) {
       // A stopped refit never counts; on "no" the attempt is spent and the run goes on.
       if (AskMonteCarlo("stop further iterations?", pWind)) break;
       MCJUMPOUT = false;
@@ -233,7 +244,10 @@ bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, cons
   display.Close();
   run.WriteRaw(c);
   run.Names(problem, n);
-  const std::string summary = run.Summary(c);
+  std::string summary = run.Summary(c);
+  if (notRun > 0)
+    summary += PrintfText("\n%ld of the %ld refits did not run - no limits come from them: %s",
+                          notRun, attempts, LastMemoryRefusal.c_str());
   if (c > 2) run.WriteResults(c, summary);
   bInMonteCarloProc = false;
   MCJUMPOUT = false;

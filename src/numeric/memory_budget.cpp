@@ -1,5 +1,6 @@
 #include "numeric/memory_budget.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/messages.h"
@@ -21,7 +22,7 @@ std::string MemorySizeText(double bytes) {
   return gb < 1e6 ? PrintfText("%.1f GB", gb) : PrintfText("%.2g GB", gb);
 }
 
-std::string MemoryRefusal(double bytes, const std::string& what) {
+std::string MemoryRefusal(double bytes, const std::string& what, double freedFirst) {
   using Bound = platform::MemoryRoom::Bound;
   platform::MemoryRoom room;
   if (MemoryBudgetOverride > 0) {
@@ -29,6 +30,7 @@ std::string MemoryRefusal(double bytes, const std::string& what) {
   } else {
     room = platform::ProcessMemoryRoom();
   }
+  if (freedFirst > 0) room.left = std::min(room.limit, room.left + freedFirst);
   if (bytes <= 0.5 * room.left) return "";
   const std::string need = what + " would need " + MemorySizeText(bytes) + " of memory, ";
   if (room.bound == Bound::Machine)
@@ -39,10 +41,16 @@ std::string MemoryRefusal(double bytes, const std::string& what) {
          limit + " of " + MemorySizeText(room.limit) + " leaves it";
 }
 
+void RefuseForMemory(const std::string& refusal) {
+  ++MemoryRefusalCount;
+  LastMemoryRefusal = refusal;
+  ErrorMessageOnce(refusal);
+}
+
 bool MemoryFits(double bytes, const std::string& what) {
   const std::string refusal = MemoryRefusal(bytes, what);
   if (refusal.empty()) return true;
-  ErrorMessageOnce(refusal);
+  RefuseForMemory(refusal);
   return false;
 }
 

@@ -13,9 +13,12 @@ std::string MemorySizeText(double bytes);
 // "" when bytes fit the budget; else the refusal, naming the size and the bound that applies:
 // "<what> would need 7.8 GB of memory, more than half of this computer's 23.5 GB", or
 // "... more than half of the 3.9 GB that this process's address-space limit (ulimit -v) of
-// 4.0 GB leaves it".
-std::string MemoryRefusal(double bytes, const std::string& what);
-// True when bytes fit; else shows the refusal (once per command) and returns false.
+// 4.0 GB leaves it". `freedFirst`: bytes the request releases before it allocates (a result it
+// replaces), counted as room left.
+std::string MemoryRefusal(double bytes, const std::string& what, double freedFirst = 0);
+// Shows a refusal (once per command) and counts it (MemoryRefusalCount, LastMemoryRefusal).
+void RefuseForMemory(const std::string& refusal);
+// True when bytes fit; else refuses (RefuseForMemory) and returns false.
 bool MemoryFits(double bytes, const std::string& what);
 // Whether one more worker thread may reserve its stack: always where only the machine's memory
 // bounds the process (a stack takes memory only as it is used); under a limit of the process,

@@ -20,6 +20,8 @@ void ResetNumericState() {
 }
 
 double& MemoryBudgetOverride = g.MemoryBudgetOverride;
+long& MemoryRefusalCount = g.MemoryRefusalCount;
+std::string& LastMemoryRefusal = g.LastMemoryRefusal;
 std::string& SoundFile = g.SoundFile;
 bool& SoundFileReady = g.SoundFileReady;
 int& nErrorSounds = g.nErrorSounds;

@@ -44,6 +44,11 @@ struct NumericState {
   // ---- Memory ----
   // Tests only: the memory budget of numeric/memory_budget.h in bytes (0: half the machine's).
   double MemoryBudgetOverride = 0;
+  // Requests refused by a memory estimate since the start (RefuseForMemory counts each, shown
+  // or not), and the text of the last: a command that runs others (a Monte-Carlo analysis and
+  // its refits) learns from them whether what it started was refused inside.
+  long MemoryRefusalCount = 0;
+  std::string LastMemoryRefusal;
 
   // ---- Messages ----
   // The texts ErrorMessageOnce showed since the main window's last command began, each
@@ -129,6 +134,8 @@ extern std::atomic<bool> BKBINTERRUPT;
 extern std::atomic<bool> GLOBALKBHIT;
 
 extern double& MemoryBudgetOverride;
+extern long& MemoryRefusalCount;
+extern std::string& LastMemoryRefusal;
 extern std::string& SoundFile;
 extern bool& SoundFileReady;
 extern int &nErrorSounds, &nInfoSounds, &nQuestionSounds, &nFitdoneSounds, &nHiSounds,

@@ -12,6 +12,7 @@
 
 #include "distribution/state.h"
 #include "distribution/grid.h"
+#include "distribution/mcd_plot.h"
 #include "experiment/experiment.h"
 #include "model/state.h"
 #include "multiwavelength/mwl_set.h"
@@ -198,27 +199,36 @@ void CopySMValue(const float* s, const float* m, const T* value, int n) {
   SingleXTableToClipboard(s, columns, 1, n, 2, nullptr, 0);
 }
 
-// The six-column table of the continuous distributions.
+// The six-column table of the continuous distributions: the grid points of the result held,
+// which the run made (a resolution set since applies from the next run on).
 void CopySixColumnDistribution() {
   if (!bDistributionDataAllocated || !pSArray) return;
   float* columns[] = {nullptr, pDArray, pMArray, pFF0Array, pRhArray, pDistributionArray};
   for (int c = 1; c <= 5; ++c)
     if (!columns[c]) return;
-  SingleXTableToClipboard(pSArray, columns, 1, nDistribSpecies, 5, nullptr, 0);
+  SingleXTableToClipboard(pSArray, columns, 1, DistributionGridPoints(), 5, nullptr, 0);
 }
 
 struct Segment {
   int n;
-  float* s;
-  float* m;
+  const float* s;
+  const float* m;
 };
 
+// Segment k's grid as the species list holds it (its points those the list was built with).
 Segment SegmentOf(int k) {
-  switch (k) {
-    case 1: return {nMCDspecies1, MCDcont1S, MCDcont1M};
-    case 2: return {nMCDspecies2, MCDcont2S, MCDcont2M};
-    default: return {nMCDspecies3, MCDcont3S, MCDcont3M};
-  }
+  const MCDGrid g = MCDGridOf(k);
+  return {g.n, g.s, g.M};
+}
+
+// Amounts that were made for `made` points where the table has `n` rows: refused with a message
+// (the arrays are shorter or longer than the grid beside them), else the amounts.
+template <class T>
+const T* AmountsForRows(TXLAWindow* w, const T* amounts, int made, int n, const std::string& what) {
+  if (!amounts || made == n) return amounts;
+  TellCopy(w, what + " was computed for " + std::to_string(made) + " points, not the " +
+                  std::to_string(n) + " the model has now - run the model again to copy it");
+  return nullptr;
 }
 
 // The multi-signal set to copy from: 1, or the user's answer when there are several; null after
@@ -274,6 +284,12 @@ double* PriorMapOf(int segment, int signal) {
 
 float* ExperimentSegmentConcs(const CExperiment& x, int k) {
   return k == 1 ? x.MCDlocCont1Concs : k == 2 ? x.MCDlocCont2Concs : x.MCDlocCont3Concs;
+}
+int ExperimentSegmentPoints(const CExperiment& x, int k) {
+  return k == 1 ? x.alloccont1 : k == 2 ? x.alloccont2 : x.alloccont3;
+}
+int SetSegmentPoints(const CmwlXSet& set, int k) {
+  return k == 1 ? set.MultiWLncont1alloc : k == 2 ? set.MultiWLncont2alloc : set.MultiWLncont3alloc;
 }
 
 }  // namespace
@@ -353,14 +369,22 @@ void TXLAWindow::CmCopyDistribTable() {
     CExperiment* x = ChooseCopyExperiment(this, caption);
     if (!x) return;
     CopyCursor cursor;
+    const std::string set = "the distribution of data set #" + std::to_string(x->iExperimentNumber);
     if (AskCopyYesNo(this, "copy discrete species to clipboard?", caption))
-      CopySMValue(MCDactivesdiscS, MCDactivesdiscM, x->MCDlocDiscConcs, MCDnactivedisc);
+      if (const float* c = AmountsForRows(this, x->MCDlocDiscConcs, x->allocdisc, MCDnactivedisc,
+                                          "the discrete species of " + set);
+          c || !x->MCDlocDiscConcs)
+        CopySMValue(MCDactivesdiscS, MCDactivesdiscM, c, MCDnactivedisc);
     for (int k = 1; k <= 3; ++k) {
       const Segment seg = SegmentOf(k);
       if (seg.n > 0 &&
           AskCopyYesNo(this, "copy continuous distribution " + std::to_string(k) +
                                  " to clipboard?", caption))
-        CopySMValue(seg.s, seg.m, ExperimentSegmentConcs(*x, k), seg.n);
+        if (const float* c = AmountsForRows(this, ExperimentSegmentConcs(*x, k),
+                                            ExperimentSegmentPoints(*x, k), seg.n,
+                                            "segment " + std::to_string(k) + " of " + set);
+            c || !ExperimentSegmentConcs(*x, k))
+          CopySMValue(seg.s, seg.m, c, seg.n);
     }
     return;
   }
@@ -368,19 +392,26 @@ void TXLAWindow::CmCopyDistribTable() {
     CmwlXSet* set = nullptr;
     if (!AskMultiWLSet(this, caption, &set, true)) return;
     CopyCursor cursor;
+    const std::string what = "Multi-WL set #" + std::to_string(set->setnb);
     if (MCDnactivedisc > 0 && AskCopyYesNo(this, "copy discrete species to clipboard?", caption))
-      CopySMValue(MCDactivesdiscS, MCDactivesdiscM, set->MultiWLDiscConcs, MCDnactivedisc);
+      if (const float* c = AmountsForRows(this, set->MultiWLDiscConcs, set->MultiWLndiscalloc,
+                                          MCDnactivedisc, "the discrete species of " + what);
+          c || !set->MultiWLDiscConcs)
+        CopySMValue(MCDactivesdiscS, MCDactivesdiscM, c, MCDnactivedisc);
     for (int k = 1; k <= 3; ++k) {
       const Segment seg = SegmentOf(k);
       if (seg.n <= 0 ||
           !AskCopyYesNo(this, "copy continuous segment " + std::to_string(k) + " to clipboard?",
                         caption))
         continue;
+      float** concs = SetSegmentConcs(*set, k);
+      if (concs && !AmountsForRows(this, concs, SetSegmentPoints(*set, k), seg.n,
+                                   "segment " + std::to_string(k) + " of " + what))
+        continue;
       int proposal = 1;
       for (int i = 1; i <= gNMULTIWLVEL; ++i) {
         const int c = AskSignal(this, &proposal, caption);
         if (c == 0) return;
-        float** concs = SetSegmentConcs(*set, k);
         if (c > 0) CopySMValue(seg.s, seg.m, concs ? concs[c] : nullptr, seg.n);
       }
     }

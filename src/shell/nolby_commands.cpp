@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "distribution/mcd_plot.h"
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "model/state.h"
@@ -136,12 +137,21 @@ struct DistSegment {
   const float* s;
 };
 
+// Segment k's grid as the species list holds it.
 DistSegment DistSegmentOf(int k) {
-  switch (k) {
-    case 1: return {nMCDspecies1, MCDcont1S};
-    case 2: return {nMCDspecies2, MCDcont2S};
-    default: return {nMCDspecies3, MCDcont3S};
-  }
+  const MCDGrid g = MCDGridOf(k);
+  return {g.n, g.s};
+}
+
+// Whether amounts made for `made` points fit a grid of n; else says so (the result was computed
+// for another resolution and is not written).
+bool MadeForGrid(TXLAWindow* w, int made, int n, const std::string& what) {
+  if (made == n) return true;
+  platform::MessageBox(what + " was computed for " + std::to_string(made) + " points, not the " +
+                           std::to_string(n) + " the model has now - run the model again to "
+                           "plot it",
+                       kDistCaption, platform::Buttons::Ok, platform::Icon::None, w);
+  return false;
 }
 
 // What the distribution file holds so far, and the last s-value of a segment written.
@@ -166,8 +176,9 @@ struct DistWriter {
                       AskNolby(w, "concatenate segment " + std::to_string(k) + "?", kDistCaption);
     text += join ? nolby::JointLine(lastS, seg.s[1]) : nolby::kEndSet;
   }
-  void Discrete(TXLAWindow* w, const float* concs) {
+  void Discrete(TXLAWindow* w, const float* concs, int made) {
     if (MCDnactivedisc <= 0 || !AskNolby(w, "include discrete species ?", kDistCaption)) return;
+    if (concs && !MadeForGrid(w, made, MCDnactivedisc, "the discrete species")) return;
     text += nolby::DistributionLines(MCDactivesdiscS, concs, MCDnactivedisc);
     text += nolby::kEndDiscrete;
     text += nolby::kEndSet;
@@ -177,6 +188,12 @@ struct DistWriter {
 
 float* LocalSegmentConcs(const CExperiment& x, int k) {
   return k == 1 ? x.MCDlocCont1Concs : k == 2 ? x.MCDlocCont2Concs : x.MCDlocCont3Concs;
+}
+int LocalSegmentPoints(const CExperiment& x, int k) {
+  return k == 1 ? x.alloccont1 : k == 2 ? x.alloccont2 : x.alloccont3;
+}
+int SetSegmentPointsOf(const CmwlXSet& set, int k) {
+  return k == 1 ? set.MultiWLncont1alloc : k == 2 ? set.MultiWLncont2alloc : set.MultiWLncont3alloc;
 }
 
 float** SetSegmentConcsOf(const CmwlXSet& set, int k) {
@@ -192,11 +209,14 @@ bool HybridDistribution(TXLAWindow* w, DistWriter& d) {
   }
   const CExperiment* x = ExperimentInSlot(slot);
   if (!x) return false;
-  d.Discrete(w, x->MCDlocDiscConcs);
+  d.Discrete(w, x->MCDlocDiscConcs, x->allocdisc);
   for (int k = 1; k <= 3; ++k) {
     const DistSegment seg = DistSegmentOf(k);
     if (seg.n <= 0 ||
         !AskNolby(w, "include continuous segment " + std::to_string(k) + "?", kDistCaption))
+      continue;
+    if (LocalSegmentConcs(*x, k) &&
+        !MadeForGrid(w, LocalSegmentPoints(*x, k), seg.n, "segment " + std::to_string(k)))
       continue;
     if (k > 1) d.Join(w, k, seg);
     d.Segment(seg, LocalSegmentConcs(*x, k));
@@ -214,15 +234,18 @@ bool MultiSignalDistribution(TXLAWindow* w, DistWriter& d) {
   }
   const CmwlXSet* set = ComputedMultiWLSet(n);
   if (!set) return false;
-  d.Discrete(w, set->MultiWLDiscConcs);
+  d.Discrete(w, set->MultiWLDiscConcs, set->MultiWLndiscalloc);
   do {
     for (int k = 1; k <= 3; ++k) {
       const DistSegment seg = DistSegmentOf(k);
       if (seg.n <= 0 ||
           !AskNolby(w, "include continuous segment " + std::to_string(k) + "?", kDistCaption))
         continue;
-      if (k > 1) d.Join(w, k, seg);
       float** concs = SetSegmentConcsOf(*set, k);
+      if (concs &&
+          !MadeForGrid(w, SetSegmentPointsOf(*set, k), seg.n, "segment " + std::to_string(k)))
+        continue;
+      if (k > 1) d.Join(w, k, seg);
       for (int c = 1; c <= gNMULTIWLVEL && c <= NMAXWL; ++c) {
         if (AskNolby(w,
                      "include chromophore " + std::to_string(c) + " of segment " +

@@ -9,13 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,8 +79,9 @@ bool LimitAddressSpace(double room) {
   return setrlimit(RLIMIT_AS, &r) == 0;
 }
 
-// The velocity generator of 2000 scans of some 160,000 points (9.7 GB by its estimate, below
-// half of a machine of 24 GB) allocated until an uncaught std::bad_alloc under an 8 GB limit.
+// The velocity generator of 2000 scans of some 160,000 points (9.7 GB by its estimate then,
+// below half of a machine of 24 GB) allocated until an uncaught std::bad_alloc under an 8 GB
+// limit.
 TEST_F(MemoryLimitTest, GeneratorRefusesWhatTheLimitCannotHold) {
   const std::string xp = home.File("gen/SimSV_1.xp");
   for (const long kB : {1000000L, 8000000L}) {
@@ -87,13 +91,193 @@ TEST_F(MemoryLimitTest, GeneratorRefusesWhatTheLimitCannotHold) {
                 "answer text 0.000006875\ncommand 1012\nquit\n");
     EXPECT_LE(run.exitCode, 1) << kB << "\n" << run.err;
     EXPECT_NE(run.err.find("a velocity experiment of 2000 scans of 162910 points would need "
-                           "9.7 GB of memory, more than half of the "),
+                           "93.5 GB of memory, more than half of the "),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("that this process's address-space limit (ulimit -v) of "),
               std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(xp));
+  }
+}
+
+// The limits of the checks: the program starts in some 84 MB of address space, so 100 MB leaves
+// it little more than its own data; 2.5 GB leaves every command here room.
+constexpr long kLimitsKB[] = {100000, 300000, 700000, 2500000};
+
+// The lines of a table file (the clipboard written by a script), every cell a finite number;
+// empty when the file is missing or a cell is not.
+std::vector<std::string> FiniteRows(const std::string& path) {
+  std::vector<std::string> rows;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream cells(line);
+    std::string cell;
+    while (std::getline(cells, cell, '\t')) {
+      char* end = nullptr;
+      const double v = std::strtod(cell.c_str(), &end);
+      if (end == cell.c_str() || *end || !std::isfinite(v)) return {};
+    }
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+// Two distribution tables (six columns) of the same grid whose concentrations agree to 1e-4 of
+// the largest: what a run gives again (it starts from the regularisation weight of the run
+// before it, which may differ).
+::testing::AssertionResult SameDistribution(const std::vector<std::string>& a,
+                                            const std::vector<std::string>& b) {
+  if (a.size() != b.size() || a.empty())
+    return ::testing::AssertionFailure() << a.size() << " rows against " << b.size();
+  auto values = [](const std::string& line) {
+    std::vector<double> v;
+    std::istringstream cells(line);
+    double x = 0;
+    while (cells >> x) v.push_back(x);
+    return v;
+  };
+  double largest = 0;
+  for (const std::string& line : b) largest = std::max(largest, values(line).back());
+  for (size_t r = 0; r < a.size(); ++r) {
+    const std::vector<double> x = values(a[r]), y = values(b[r]);
+    if (x.size() != 6 || y.size() != 6) return ::testing::AssertionFailure() << "row " << r + 1;
+    for (size_t c = 0; c < 5; ++c)
+      if (x[c] != y[c]) return ::testing::AssertionFailure() << "grid row " << r + 1;
+    if (std::fabs(x[5] - y[5]) > 1e-4 * largest)
+      return ::testing::AssertionFailure() << "row " << r + 1 << ": " << x[5] << " against " << y[5];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// c(s) of two scans at 100 points, then at 2000 and at 100 again, the table copied after each
+// run: under every limit the program ends by itself, and a resolution or run that the memory
+// estimate refuses leaves the table, and the next run, as they were.
+TEST_F(MemoryLimitTest, ContinuousDistributionAt2000PointsRefusedOrRun) {
+  for (const long kB : kLimitsKB) {
+    SCOPED_TRACE(std::to_string(kB) + " kB");
+    for (const char* t : {"a.txt", "b.txt", "c.txt"}) fs::remove(home.File(t));
+    const testing_support::ProgramRun run = RunLimited(
+        kB, "command 527\nanswer dialog 445=0 ok\ncommand 212\ncommand 520\n" +
+                analysis_scripts::LoadVelocityScans("6-continuous", 2, 20) +
+                "command 213\ncommand 274\nclipboard " + home.File("a.txt") +
+                "\nanswer dialog 405=2000 ok\ncommand 212\ncommand 213\ncommand 274\nclipboard " +
+                home.File("b.txt") +
+                "\nanswer dialog 405=100 ok\ncommand 212\ncommand 213\ncommand 274\nclipboard " +
+                home.File("c.txt") + "\nquit\n");
+    ASSERT_LT(run.exitCode, 128) << run.err;
+    if (run.err.find("a distribution of 100 species would need") != std::string::npos) {
+      // Not even 100 points fit: refused, with nothing to copy (the script stops there).
+      EXPECT_EQ(run.exitCode, 1) << run.err;
+      EXPECT_FALSE(fs::exists(home.File("a.txt")));
+      continue;
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> a = FiniteRows(home.File("a.txt"));
+    ASSERT_EQ(a.size(), 100u);
+    const bool refused = run.err.find("a distribution of 2000 species would need") !=
+                         std::string::npos;
+    if (refused)
+      EXPECT_EQ(FiniteRows(home.File("b.txt")), a);
+    else
+      EXPECT_EQ(FiniteRows(home.File("b.txt")).size(), 2000u);
+    EXPECT_TRUE(SameDistribution(FiniteRows(home.File("c.txt")), a));
+    EXPECT_EQ(run.err.find("allocation failure"), std::string::npos);
+    EXPECT_EQ(run.err.find("not enough memory"), std::string::npos);
+  }
+  // The largest limit runs it (the run of 2000 points takes some 270 MB).
+  EXPECT_EQ(FiniteRows(home.File("b.txt")).size(), 2000u);
+}
+
+// A Monte-Carlo analysis of three refits of c(s) with the meniscus floating: refits that their
+// memory estimate refused are said to have not run and give no limits; the next Global Run
+// gives what the one before the analysis gave.
+TEST_F(MemoryLimitTest, MonteCarloSaysWhichRefitsDidNotRun) {
+  std::string load = analysis_scripts::LoadVelocityScans("6-continuous", 4, 10);
+  load.replace(load.find("466=0"), 5, "466=1");
+  for (const long kB : kLimitsKB) {
+    SCOPED_TRACE(std::to_string(kB) + " kB");
+    const std::string results = home.File("mc" + std::to_string(kB) + ".dat");
+    const testing_support::ProgramRun run = RunLimited(
+        kB, "seed 5\ncommand 527\nanswer dialog 445=0 ok\ncommand 212\ncommand 520\n" + load +
+                "command 213\ncommand 274\nclipboard " + home.File("before.txt") +
+                "\nanswer text 3\nanswer text 0.68\nanswer text " + results +
+                "\ncommand 547\ncommand 213\ncommand 274\nclipboard " + home.File("rerun.txt") +
+                "\nquit\n");
+    ASSERT_LT(run.exitCode, 128) << run.err;
+    if (run.err.find("a distribution of 100 species would need") != std::string::npos &&
+        run.err.find("Monte-Carlo Error Analysis") == std::string::npos)
+      continue;  // the first run refused: nothing to analyse
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> before = FiniteRows(home.File("before.txt"));
+    ASSERT_EQ(before.size(), 100u);
+    // The Global Run after the analysis, unless the memory left refused it too.
+    const size_t summary = run.err.rfind("[Monte-Carlo Error Analysis]");
+    const size_t lastRefusal = run.err.rfind("a distribution of 100 species would need");
+    if (lastRefusal == std::string::npos || lastRefusal < summary)
+      EXPECT_TRUE(SameDistribution(FiniteRows(home.File("rerun.txt")), before));
+    const size_t notRun = run.err.find("refits did not run - no limits come from them");
+    const size_t nothing = run.err.find("could not be evaluated at the current parameters");
+    const std::string raw = fs::exists(results + "-raw") ? testing_support::ReadFile(results + "-raw")
+                                                          : "";
+    const long rows = long(std::count(raw.begin(), raw.end(), '\n'));
+    if (nothing != std::string::npos) {
+      EXPECT_FALSE(fs::exists(results + "-raw"));
+    } else if (notRun == std::string::npos) {
+      EXPECT_EQ(rows, 3);  // every refit ran and counts
+      EXPECT_NE(run.err.find("Monte-Carlo Error Analysis, 3 iterations"), std::string::npos);
+    } else {
+      // Only the refits that ran are rows; with fewer than 3 no limits at all.
+      EXPECT_LT(rows, 3);
+      EXPECT_NE(run.err.find("fewer than 3 iterations completed - no statistics"),
+                std::string::npos);
+    }
+    EXPECT_EQ(run.err.find("allocation failure"), std::string::npos);
+  }
+}
+
+// The four generators (velocity, equilibrium, titration, velocity isotherm) under A + B <-> AB,
+// each in a program of its own, the series picked on the plane and handed back: a generation
+// that its estimate refuses writes nothing (no data, no experiment file, no configuration
+// folder); one it takes writes its experiment.
+TEST_F(MemoryLimitTest, GeneratorsRefuseBeforeWritingOrGenerate) {
+  const std::string gen = home.File("gen") + "/";
+  const std::vector<std::pair<std::string, std::string>> generations = {
+      {"SimSV_1.xp", "answer text " + gen + "SimSV_1.xp\nanswer text 1\ncommand 1012\n"
+                     "down R 804 415\nup R 804 415\nclick 125 287\n"},
+      {"SimSE_1.xp", "answer text " + gen + "SimSE_1.xp\ncommand 581\ndown R 804 415\n"
+                     "up R 804 415\nclick 125 287\n"},
+      {"SimITC_1.xp", "command 1019\nanswer text " + gen + "SimITC_1.xp\nanswer dialog ok\n"
+                      "answer text 350\nanswer text 50\ncommand 579\ndown R 489 415\n"
+                      "move 699 415\nup R 909 415\nclick 125 287\n"},
+      // The series' prompts come with the drag (a refused generation leaves their answers
+      // unused, which ends the script there).
+      {"SimSViso_1.xp", "command 1019\nanswer text " + gen + "SimSViso_1.xp\nanswer dialog ok\n"
+                        "command 1013\ndown R 489 803\nmove 699 560\nanswer text 100\n"
+                        "answer text 440\nanswer text 1\nanswer text 10\nanswer text 10\n"
+                        "up R 909 318\nclick 125 287\n"}};
+  for (const long kB : kLimitsKB) {
+    for (const auto& [xp, lines] : generations) {
+      SCOPED_TRACE(xp + " under " + std::to_string(kB) + " kB");
+      fs::remove_all(gen);
+      fs::remove_all(programHome.path() / "temp");
+      fs::create_directories(gen);
+      const testing_support::ProgramRun run = RunLimited(kB, "command 267\n" + lines + "quit\n");
+      ASSERT_LT(run.exitCode, 128) << run.err;
+      EXPECT_EQ(run.err.find("allocation failure"), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("not enough memory"), std::string::npos) << run.err;
+      const bool refused = run.err.find("would need") != std::string::npos;
+      if (refused) {
+        EXPECT_TRUE(fs::is_empty(gen)) << run.err;
+        EXPECT_FALSE(fs::exists(programHome.path() / "temp/simconfig1.velcaro"));
+      } else {
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(fs::exists(gen + xp)) << run.err;
+      }
+      // 2.5 GB holds any of them.
+      if (kB == 2500000) EXPECT_FALSE(refused) << run.err;
+    }
   }
 }
 
