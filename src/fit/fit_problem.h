@@ -16,6 +16,7 @@ class AppWindow;
 // through these notifications.
 enum class FitStep {
   kBegin,                 // before counting: limit checks, evaluator output off
+  kCheckLimits,           // before counting outside a fit: the limit checks alone
   kPrepareDistribution,   // the simplex optimisers prepare a discrete-distribution fit
   kScaleOn,               // scale the local concentrations for the simplex
   kScaleOff,              // back to plain concentrations

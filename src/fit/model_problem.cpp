@@ -189,6 +189,10 @@ class ModelFitProblem final : public FitProblem {
         FitCheckLimits(pWind);
         CheckGlobalLocalIncomp();
         break;
+      case FitStep::kCheckLimits:
+        FitCheckLimits(pWind);
+        CheckGlobalLocalIncomp();
+        break;
       case FitStep::kEnd:
         if (depth_ > 0 && --depth_ == 0) {
           bSimulationOutput = simulationOutput_;

@@ -138,6 +138,9 @@ struct MonteCarloRun {
 
 bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, const char* path, bool add) {
   FitProblem& problem = ActiveFitProblem();
+  // The parameters are counted as every evaluation counts them: after the limit checks, which
+  // may fix a parameter the model links (after reading a configuration none has run yet).
+  problem.Notify(FitStep::kCheckLimits, pWind);
   const int n = problem.Count();
   if (iterations < 1 || iterations > kMaxMonteCarloIterations || n < 1 || !path) return true;
 

@@ -7,6 +7,7 @@
 // straight after reading a saved configuration gives the same refits as one started after a
 // Global Run, and leaves the fit as it found it.
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -132,6 +133,40 @@ TEST_F(MonteCarloTruthTest, AfterReadingAConfigurationAsAfterAGlobalRun) {
     EXPECT_LT(mc.at(c.logK), expected * 2);
     ExpectSameReport(ReadCovarianceReport(copy.File(c.folder, kCovarianceReport)), fitted);
   }
+}
+
+// The same under a model that links a parameter to others (the van't Hoff titration model with
+// a heat capacity, started from a fit of its six temperatures saved with the data): the
+// analysis counts the parameters as the model's limit checks leave them, so that straight after
+// the read it refits as after a Global Run instead of refusing the model.
+TEST_F(MonteCarloTruthTest, AfterReadingALinkedTitrationModel) {
+  testing_support::TempDir dir;
+  const fs::path folder = dir.path() / "case";
+  fs::copy(testing_support::FixturePath("titrationfits/vanthoff-dCp"), folder,
+           fs::copy_options::recursive);
+  testing_support::TempDir home;
+  testing_support::ScopedEnv env("VELCARO_HOME", home.path().c_str());
+  auto run = [&folder](const std::string& name, const std::string& text) {
+    std::ofstream(folder / name) << text;
+    return testing_support::RunProgramIn(ProgramPath(), {"--headless", "--script", name},
+                                         folder.string());
+  };
+  const testing_support::ProgramRun fit =
+      run("fit.script", testing_support::ReadFile((folder / "high.script").string()) +
+                            "command 215\nanswer text fit.velcaro\nanswer yes\ncommand 803\nquit\n");
+  ASSERT_EQ(fit.exitCode, 0) << fit.err;
+  const std::string read = "answer files fit.velcaro\nanswer cancel\ncommand 804\n";
+  const testing_support::ProgramRun atOnce =
+      run("read-mc.script", read + MonteCarlo(5, "read.dat") + "quit\n");
+  EXPECT_EQ(atOnce.err.find("could not be evaluated"), std::string::npos) << atOnce.err;
+  const testing_support::ProgramRun afterRun =
+      run("run-mc.script", read + "command 213\n" + MonteCarlo(5, "run.dat") + "quit\n");
+  EXPECT_EQ(afterRun.err.find("could not be evaluated"), std::string::npos) << afterRun.err;
+  const std::string rows = testing_support::ReadFile((folder / "read.dat-raw").string());
+  EXPECT_FALSE(rows.empty());
+  EXPECT_EQ(rows, testing_support::ReadFile((folder / "run.dat-raw").string()));
+  const std::map<std::string, double> mc = MonteCarloDeviations((folder / "read.dat").string());
+  EXPECT_TRUE(mc.count("HeatCapacity@25C")) << rows;
 }
 
 }  // namespace
