@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "dialogs/dialog_templates.h"
+#include "dialogs/entry_errors.h"
 #include "distribution/prior.h"
 #include "dialogs/hybrid_shared_fields.h"
 #include "distribution/state.h"
@@ -174,8 +176,16 @@ int FirstRefusedRow(MWLBuf& b, int n, int order) {
   return -1;
 }
 
-const char* const kMWLInvalid = "Invalid Entry";
 const char* const kMWLInputError = "Input Error";
+
+// The refusal of the field of row `row`, by its label in the template for n wavelengths.
+std::string MWLRefusal(int row, int n) {
+  const FieldBinding<MWLBuf>& f = kMWLBindings[size_t(row)];
+  platform::DialogTemplate t;
+  std::string error;
+  LoadMultiWLDialogTemplate(MultiWLTemplateId(n), &t, &error);
+  return FieldTestRefusal(t, f.id, f.name, f.test);
+}
 
 }  // namespace
 
@@ -369,16 +379,16 @@ void FillMultiWLBuffer(MultiWLTransferStruct& b) {
 bool CheckMultiWLBuffer(const MultiWLTransferStruct& buffer, int n,
                         std::vector<MultiWLDialogMessage>* messages) {
   MWLBuf b = buffer;
-  auto invalid = [messages] {
-    messages->push_back({kMWLInvalid, kMWLInputError, true});
+  auto invalid = [messages, n](int row) {
+    messages->push_back({MWLRefusal(row, n), kMWLInputError, true});
     return false;
   };
   // 1. The resolutions.
-  if (FirstRefusedRow(b, n, 1) >= 0) return invalid();
+  if (const int row = FirstRefusedRow(b, n, 1); row >= 0) return invalid(row);
   // 2. A segment that is on needs a resolution of at least 1.
   if (!CheckSegmentResolutions(b, messages)) return false;
   // 3. Every other tested field the template shows.
-  if (FirstRefusedRow(b, n, 2) >= 0) return invalid();
+  if (const int row = FirstRefusedRow(b, n, 2); row >= 0) return invalid(row);
   return true;
 }
 

@@ -49,9 +49,9 @@ TEST_F(MethodSwitchTest, AnnealingPromptsStoreAnswersAndCancelKeeps) {
   const std::vector<platform::LogEntry> prompts = ui().LogOf("prompt");
   ASSERT_EQ(prompts.size(), 4u);
   const char* const texts[] = {"starting 'temperature' (rel increase glob.chisq)\n2.000000",
-                               "# of temperature steps\n10.000000",
-                               "# of iterations per temperature\n500.000000",
-                               "final ML (1), Simplex (2), or none (0)\n1.000000"};
+                               "# of temperature steps\n10",
+                               "# of iterations per temperature\n500",
+                               "final ML (1), Simplex (2), or none (0)\n1"};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(prompts[i].caption, "Fit With Simulated Annealing");
     EXPECT_EQ(prompts[i].text, texts[i]);
