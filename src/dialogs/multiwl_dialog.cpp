@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "dialogs/dialog_templates.h"
 #include "dialogs/entry_errors.h"
@@ -184,7 +185,33 @@ std::string MWLRefusal(int row, int n) {
   platform::DialogTemplate t;
   std::string error;
   LoadMultiWLDialogTemplate(MultiWLTemplateId(n), &t, &error);
-  return FieldTestRefusal(t, f.id, f.name, f.test);
+  // The edits of a segment stand under the headings of the first segment's row, with the
+  // spectra of the segments above between: they are named here, as are the two rows of links
+  // alike but for the check box above them.
+  const EditCaption segments = [&t](int id) -> std::string {
+    for (const auto& [box, first] : {std::pair(667, 668), std::pair(679, 680)})
+      if (id >= first && id < first + 3) {
+        const platform::DialogControl* c = t.Find(id);
+        const std::string caption = ShownCaption(t, box);
+        if (!c || caption.empty()) break;
+        const platform::DialogControl* text = nullptr;  // the text just left of the edit
+        for (const platform::DialogControl& k : t.controls)
+          if (k.kind == platform::DialogControl::Static && !k.hidden &&
+              k.rect.top == c->rect.top && k.rect.right <= c->rect.left &&
+              (!text || k.rect.left > text->rect.left))
+            text = &k;
+        if (!text) break;
+        return text->text + " (" + caption + ")";
+      }
+    static constexpr int kFirst[] = {601, 607, 829};  // resolution, s min, s max, -, ratio
+    static constexpr const char* kNames[] = {"resolution", "s min", "s max", "",
+                                             "frictional ratio"};
+    for (int k = 0; k < 3; ++k)
+      if (id >= kFirst[k] && id < kFirst[k] + 5 && *kNames[id - kFirst[k]])
+        return std::string(kNames[id - kFirst[k]]) + " (segment " + std::to_string(k + 1) + ")";
+    return "";
+  };
+  return EntryRefusal(FieldLabel(t, f.id, f.name, segments), RangeOfTest(f.test));
 }
 
 }  // namespace

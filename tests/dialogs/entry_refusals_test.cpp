@@ -2,6 +2,7 @@
 // <the field's label> must be <the values it takes>" (caption "Input Error"), for every model's
 // global parameter dialog and for the Lamm options, the prior, the hybrid and the fluorescence
 // dialogs.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -9,6 +10,7 @@
 #include "dialogs/entry_errors.h"
 #include "dialogs/flo_dialog.h"
 #include "dialogs/mcd_dialog.h"
+#include "dialogs/multiwl_dialog.h"
 #include "dialogs/prior_dialog.h"
 #include "global_dialog_fixture.h"
 #include "model/model_catalogue.h"
@@ -151,6 +153,63 @@ TEST_F(EntryRefusalsTest, TheOtherParameterDialogsNameTheirFields) {
     c.open(*window);
     EXPECT_EQ(Refusals(), std::vector<std::string>{"Invalid Entry: " + std::string(c.label) +
                                                    c.values});
+  }
+}
+
+// The multi-wavelength dialog's OK check names the field it refuses, on the template of one
+// wavelength and of three.
+TEST_F(EntryRefusalsTest, TheMultiWavelengthDialogNamesTheFieldItRefuses) {
+  const struct {
+    int n;
+    char (MultiWLTransferStruct::*field)[20];
+    const char* label;
+    const char* values;
+  } cases[] = {
+      {1, &MultiWLTransferStruct::smin1Edit, "s min (segment 1)", kAnyNumber},
+      {1, &MultiWLTransferStruct::M2, "M2", kAnyNumber},
+      {3, &MultiWLTransferStruct::smax2Edit, "s max (segment 2)", kAnyNumber},
+  };
+  for (const auto& c : cases)
+    for (const char* text : {"abc", "nan", ""}) {
+      SCOPED_TRACE(std::string(c.label) + " \"" + text + "\"");
+      MultiWLTransferStruct b;
+      FillMultiWLBuffer(b);
+      std::snprintf(b.*c.field, sizeof(b.*c.field), "%s", text);
+      std::vector<MultiWLDialogMessage> messages;
+      EXPECT_FALSE(CheckMultiWLBuffer(b, c.n, &messages));
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0].text, "Invalid Entry: " + std::string(c.label) + c.values);
+      EXPECT_EQ(messages[0].caption, "Input Error");
+    }
+  // Every tested field each template shows: named by a text of the dialog, never the buffer's
+  // own name of the field, and by a label no other field of the dialog shares.
+  for (int n : {1, 2, 3}) {
+    platform::DialogTemplate t;
+    std::string error;
+    ASSERT_TRUE(LoadMultiWLDialogTemplate(MultiWLTemplateId(n), &t, &error)) << error;
+    std::map<std::string, std::string> fieldOfLabel;
+    for (const auto& f : MultiWLTransferBindings()) {
+      const platform::DialogControl* c = t.Find(f.id);
+      if (f.kind != FieldKind::Edit || f.test == FieldTest::None || !c || c->hidden) continue;
+      SCOPED_TRACE(std::to_string(n) + " wavelengths, " + f.name);
+      MultiWLTransferStruct b;
+      FillMultiWLBuffer(b);
+      std::snprintf(f.ref(b).text, 20, "%s", "abc");
+      std::vector<MultiWLDialogMessage> messages;
+      EXPECT_FALSE(CheckMultiWLBuffer(b, n, &messages));
+      ASSERT_EQ(messages.size(), 1u);
+      const std::string label = LabelOf(messages[0].text);
+      EXPECT_FALSE(label.empty()) << messages[0].text;
+      // (Check boxes captioned "M1" and "S1" show the names of their fields.)
+      const bool shown = std::any_of(t.controls.begin(), t.controls.end(),
+                                     [&](const platform::DialogControl& k) {
+                                       return !k.hidden && k.text == f.name;
+                                     });
+      if (!shown)
+        EXPECT_EQ(label.find(f.name), std::string::npos) << "no text of the dialog names it";
+      const auto [at, fresh] = fieldOfLabel.insert({label, f.name});
+      EXPECT_TRUE(fresh) << "\"" << label << "\" names " << at->second << " as well";
+    }
   }
 }
 

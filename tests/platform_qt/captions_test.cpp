@@ -1,10 +1,13 @@
 // Captions on the desktop: a message box, a prompt and every parameter dialog is wide enough for
 // its title bar to show its caption whole, measured in the bold title font beside the window's
-// icon and its three buttons.
+// icon and its three buttons (a dialog's title longer than the screen is wide: as wide as the
+// screen allows).
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include <functional>
 
 #include "dialogs/dialog_templates.h"
@@ -93,7 +96,10 @@ TEST_F(CaptionsTest, EveryParameterDialogHoldsItsTitle) {
       static_cast<QDialog*>(w)->reject();
     });
     platform::RunDialog(t, buffer);
-    EXPECT_GE(width, need);
+    // A title longer than the screen is wide gets the screen's width, less the window's frame.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_GE(width, std::min(need, screen->availableGeometry().width() - 48));
   }
 }
 
