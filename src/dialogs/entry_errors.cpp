@@ -30,7 +30,8 @@ std::string Readable(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '&' && i + 1 < text.size()) ++i;
-    out.push_back(text[i] == '\t' || text[i] == '\n' ? ' ' : text[i]);
+    const char c = text[i] == '\t' || text[i] == '\n' ? ' ' : text[i];
+    if (c != ' ' || out.empty() || out.back() != ' ') out.push_back(c);  // one blank for many
   }
   const size_t first = out.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -122,6 +123,12 @@ class TemplateReading {
           left_[j] == left_[i])
         return nullptr;
     return &t_.controls[size_t(left_[i])];
+  }
+
+  // The text just left of e with no edit between them (null: none).
+  const DialogControl* TextBeside(const DialogControl& e) const {
+    const size_t i = Index(e);
+    return ownLeft_[i] ? &t_.controls[size_t(left_[i])] : nullptr;
   }
 
   // The leftmost text of e's row (null: none).
@@ -300,7 +307,10 @@ std::string FieldLabel(const DialogTemplate& t, int id, const std::string& fallb
   };
   const std::string q = apart(*e);
   if (!q.empty()) return label + " (" + q + ")";
-  // The label alone when every other edit of it is told apart.
+  // The label alone for the edit just beside its text, and when every other edit of it is told
+  // apart.
+  if (const DialogControl* own = layout.TextBeside(*e); own && Readable(own->text) == label)
+    return label;
   for (const DialogControl* other : sharing)
     if (apart(*other).empty()) return label + " (" + fallback + ")";
   return label;

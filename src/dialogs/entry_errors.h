@@ -35,8 +35,8 @@ using EditCaption = std::function<std::string(int id)>;
 // an edit in a table, its column's heading and its row's label ("s min (segment 1)"). A label
 // that several shown edits of the template share is told apart by the heading just above its
 // row, its row's label, its frame's title or the first check box in its frame ("M (Species 2)"),
-// else by `fallback`; an edit that none of these sets apart keeps the label alone when all the
-// others are. `fallback` when the edit is not shown or nothing labels it.
+// else by `fallback`; an edit that none of these sets apart keeps the label alone when it stands
+// just beside the label's text or when all the others are told apart. `fallback` when the edit is not shown or nothing labels it.
 std::string FieldLabel(const platform::DialogTemplate& t, int id, const std::string& fallback,
                        const EditCaption& known = {}, const EditCaption& paired = {});
 
