@@ -64,10 +64,10 @@ TEST_F(MethodSwitchTest, FinalPolishChoice) {
     bool ml, simplex;
     const char* nextDefault;  // the default the next run of the prompt shows
   };
-  const Case cases[] = {{"1", true, false, "1.000000"},
-                        {"2", false, true, "2.000000"},
-                        {"0", false, false, "0.000000e+00"},
-                        {"1.5", false, false, "0.000000e+00"}};
+  const Case cases[] = {{"1", true, false, "1"},
+                        {"2", false, true, "2"},
+                        {"0", false, false, "0"},
+                        {"1.5", false, false, "0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     for (int i = 0; i < 3; ++i) AnswerCancel();
