@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "dialogs/dialog_templates.h"
+#include "dialogs/entry_errors.h"
 #include "dialogs/hybrid_shared_fields.h"
 #include "distribution/state.h"
 #include "lamm/fluorophores.h"
@@ -169,13 +171,26 @@ void FillFloBuffer(MonoChromFloContiDiscTransferStruct& b) {
 bool CheckFloBuffer(const MonoChromFloContiDiscTransferStruct& buffer,
                     std::vector<MultiWLDialogMessage>* messages) {
   FloBuf b = buffer;
-  auto invalid = [messages] {
-    messages->push_back({"Invalid Entry", "Input Error", true});
+  // The field refused, by its label in the dialog's template.
+  auto invalid = [messages](int row) {
+    const FieldBinding<FloBuf>& f = FloTable()[size_t(row)];
+    platform::DialogTemplate t;
+    std::string error;
+    LoadFloDialogTemplate(kFloTemplateId, &t, &error);
+    // The spectra of the discrete species stand in columns without headings.
+    const EditCaption spectra = [](int id) -> std::string {
+      if (id < 740 || id > 751) return "";
+      const int k = id - 740;
+      return "fluo#" + std::to_string(k % 3 + 1) + " (species " + std::to_string(k / 3 + 1) + ")";
+    };
+    messages->push_back(
+        {EntryRefusal(FieldLabel(t, f.id, f.name, spectra), RangeOfTest(f.test)), "Input Error",
+         true});
     return false;
   };
-  if (FirstFailingRow(b, 1) >= 0) return invalid();
+  if (const int row = FirstFailingRow(b, 1); row >= 0) return invalid(row);
   if (!CheckSegmentResolutions(b, messages)) return false;
-  if (FirstFailingRow(b, 2) >= 0) return invalid();
+  if (const int row = FirstFailingRow(b, 2); row >= 0) return invalid(row);
   return true;
 }
 

@@ -1,17 +1,18 @@
 // The hybrid model dialog as a table: one row per field (control id, the check it takes), the
 // variables behind the fields with their fill formats and read-back rules.
 //
-// A segment that is on with a logarithmic grid needs both s limits above 0; else the OK check
-// answers "Invalid Entry" (a logarithm of a limit at or below 0 has no value). A segment that is
-// on needs a frictional ratio of at least 1 (0 would give every species D = 0), and the storage
-// of all species must fit the memory budget (a resolution of 1e9 would allocate for a minute and
-// end the program); each refusal names its cause.
+// A segment that is on with a logarithmic grid needs both s limits above 0 (a logarithm of a
+// limit at or below 0 has no value); the OK check names the limit it refuses. A segment that is
+// on needs a frictional ratio of at least 1 (at 0 every species would get D = 0), and the storage
+// of all species must fit the memory budget (a huge resolution would exhaust memory); each
+// refusal names its cause.
 #include "dialogs/mcd_dialog.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "dialogs/dialog_templates.h"
+#include "dialogs/entry_errors.h"
 #include "dialogs/hybrid_shared_fields.h"
 #include "distribution/state.h"
 #include "numeric/decimal_text.h"
@@ -113,8 +114,25 @@ float MCDNumber(const char* text) { return static_cast<float>(FieldNumber(text))
 // atol: the integer the text begins with.
 long MCDInteger(const char* text) { return std::strtol(text, nullptr, 10); }
 
-const std::string kMCDInvalid = "Invalid Entry";
 const std::string kMCDInputError = "Input Error";
+
+// The refusal of the field whose text is `text`, by its label in the dialog's template (the
+// local and the global template label their fields alike); r: the values it takes, else those
+// of its test. The rows of discrete species have no headings: their two edits are named here.
+std::string MCDRefusal(MCDBuf& b, const char* text, const EntryRange* r = nullptr) {
+  platform::DialogTemplate t;
+  std::string error;
+  LoadHybridDialogTemplate(666, &t, &error);
+  const EditCaption species = [](int id) -> std::string {
+    if (id >= 616 && id <= 625) return "M (species " + std::to_string(id - 615) + ")";
+    if (id >= 636 && id <= 645) return "s (species " + std::to_string(id - 635) + ")";
+    return "";
+  };
+  for (const FieldBinding<MCDBuf>& f : kMCDBindings)
+    if (f.kind == FieldKind::Edit && f.ref(b).text == text)
+      return EntryRefusal(FieldLabel(t, f.id, f.name, species), r ? *r : RangeOfTest(f.test));
+  return "Invalid Entry";
+}
 
 }  // namespace
 
@@ -144,13 +162,13 @@ void FillMCDBuffer(MCDTransferStruct& b) {
 bool CheckMCDBuffer(const MCDTransferStruct& buffer, std::vector<MCDDialogMessage>* messages) {
   MCDBuf b = buffer;
   const std::span<const FieldBinding<MCDBuf>> table = kMCDBindings;
-  auto invalid = [messages] {
-    messages->push_back({kMCDInvalid, kMCDInputError, true});
+  auto invalid = [messages, &b](const char* text, const EntryRange* r = nullptr) {
+    messages->push_back({MCDRefusal(b, text, r), kMCDInputError, true});
     return false;
   };
   // 1. The resolutions are numbers that are not negative.
   for (int k = 1; k <= 3; ++k)
-    if (!PassesFieldTest(*MCDSegment(b, k).res, kMCDPos)) return invalid();
+    if (!PassesFieldTest(*MCDSegment(b, k).res, kMCDPos)) return invalid(*MCDSegment(b, k).res);
   // 2. A segment that is on needs a resolution of at least 1.
   for (int k = 1; k <= 3; ++k) {
     const MCDSegmentView s = MCDSegment(b, k);
@@ -162,10 +180,14 @@ bool CheckMCDBuffer(const MCDTransferStruct& buffer, std::vector<MCDDialogMessag
     }
   }
   // 3. Every other tested field; a logarithmic segment that is on needs positive limits.
-  if (FirstInvalidField(b, table) >= 0) return invalid();
+  const int bad = FirstInvalidField(b, table);
+  if (bad >= 0) return invalid(table[size_t(bad)].ref(b).text);
+  constexpr EntryRange kAboveZero{0, kEntryFloatMax, true};
   for (int k = 1; k <= 3; ++k) {
     const MCDSegmentView s = MCDSegment(b, k);
-    if (*s.on && !*s.lin && (MCDNumber(*s.smin) <= 0 || MCDNumber(*s.smax) <= 0)) return invalid();
+    if (!*s.on || *s.lin) continue;
+    if (MCDNumber(*s.smin) <= 0) return invalid(*s.smin, &kAboveZero);
+    if (MCDNumber(*s.smax) <= 0) return invalid(*s.smax, &kAboveZero);
   }
   int discrete = 0;
   for (int i = 1; i <= MAXMIXCONTIDISC; ++i) discrete += *MCDSpecies(b, i).exist ? 1 : 0;

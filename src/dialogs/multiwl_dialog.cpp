@@ -11,7 +11,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
+#include "dialogs/dialog_templates.h"
+#include "dialogs/entry_errors.h"
 #include "distribution/prior.h"
 #include "dialogs/hybrid_shared_fields.h"
 #include "distribution/state.h"
@@ -174,8 +177,42 @@ int FirstRefusedRow(MWLBuf& b, int n, int order) {
   return -1;
 }
 
-const char* const kMWLInvalid = "Invalid Entry";
 const char* const kMWLInputError = "Input Error";
+
+// The refusal of the field of row `row`, by its label in the template for n wavelengths.
+std::string MWLRefusal(int row, int n) {
+  const FieldBinding<MWLBuf>& f = kMWLBindings[size_t(row)];
+  platform::DialogTemplate t;
+  std::string error;
+  LoadMultiWLDialogTemplate(MultiWLTemplateId(n), &t, &error);
+  // The edits of a segment stand under the headings of the first segment's row, with the
+  // spectra of the segments above between: they are named here, as are the two rows of links
+  // alike but for the check box above them.
+  const EditCaption segments = [&t](int id) -> std::string {
+    for (const auto& [box, first] : {std::pair(667, 668), std::pair(679, 680)})
+      if (id >= first && id < first + 3) {
+        const platform::DialogControl* c = t.Find(id);
+        const std::string caption = ShownCaption(t, box);
+        if (!c || caption.empty()) break;
+        const platform::DialogControl* text = nullptr;  // the text just left of the edit
+        for (const platform::DialogControl& k : t.controls)
+          if (k.kind == platform::DialogControl::Static && !k.hidden &&
+              k.rect.top == c->rect.top && k.rect.right <= c->rect.left &&
+              (!text || k.rect.left > text->rect.left))
+            text = &k;
+        if (!text) break;
+        return text->text + " (" + caption + ")";
+      }
+    static constexpr int kFirst[] = {601, 607, 829};  // resolution, s min, s max, -, ratio
+    static constexpr const char* kNames[] = {"resolution", "s min", "s max", "",
+                                             "frictional ratio"};
+    for (int k = 0; k < 3; ++k)
+      if (id >= kFirst[k] && id < kFirst[k] + 5 && *kNames[id - kFirst[k]])
+        return std::string(kNames[id - kFirst[k]]) + " (segment " + std::to_string(k + 1) + ")";
+    return "";
+  };
+  return EntryRefusal(FieldLabel(t, f.id, f.name, segments), RangeOfTest(f.test));
+}
 
 }  // namespace
 
@@ -369,16 +406,16 @@ void FillMultiWLBuffer(MultiWLTransferStruct& b) {
 bool CheckMultiWLBuffer(const MultiWLTransferStruct& buffer, int n,
                         std::vector<MultiWLDialogMessage>* messages) {
   MWLBuf b = buffer;
-  auto invalid = [messages] {
-    messages->push_back({kMWLInvalid, kMWLInputError, true});
+  auto invalid = [messages, n](int row) {
+    messages->push_back({MWLRefusal(row, n), kMWLInputError, true});
     return false;
   };
   // 1. The resolutions.
-  if (FirstRefusedRow(b, n, 1) >= 0) return invalid();
+  if (const int row = FirstRefusedRow(b, n, 1); row >= 0) return invalid(row);
   // 2. A segment that is on needs a resolution of at least 1.
   if (!CheckSegmentResolutions(b, messages)) return false;
   // 3. Every other tested field the template shows.
-  if (FirstRefusedRow(b, n, 2) >= 0) return invalid();
+  if (const int row = FirstRefusedRow(b, n, 2); row >= 0) return invalid(row);
   return true;
 }
 

@@ -50,8 +50,7 @@ namespace {
 // The refusal of a value out of its range: a beep and the message, the dialog stays open.
 bool RefuseRange(const std::string& range, platform::Window* parent) {
   if (range.empty()) return true;
-  platform::Beep(platform::BeepKind::Asterisk);
-  platform::MessageBox(range, "Input Error", platform::Buttons::Ok, platform::Icon::None, parent);
+  ReportRefusedEntry(parent, range);
   return false;
 }
 

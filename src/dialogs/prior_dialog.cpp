@@ -53,12 +53,13 @@ PriorRow RowOf(PriorBuf& b, int p) {
   return {on[p - 1], loc[p - 1], width[p - 1], amp[p - 1]};
 }
 
+// OK with a location, width or amplitude that is no number (or a negative amplitude) names the
+// field and stays open.
 class TMCDPriorParamsBox : public TransferDialog<PriorBuf> {
  public:
   TMCDPriorParamsBox(platform::Window* parent, LoadedTemplate loaded, PriorBuf& buffer)
       : TransferDialog(parent, std::move(loaded.t), std::move(loaded.error), buffer,
                        PriorTransferBindings()) {}
-  bool CanClose() override { return CheckPriorBuffer(Buffer()); }
 };
 
 }  // namespace

@@ -83,12 +83,6 @@ void ReadTransferBuffer(const platform::TransferBuffer& in, std::span<const Fiel
   }
 }
 
-void ReportInvalidEntry(platform::Window* owner) {
-  platform::Beep(platform::BeepKind::Asterisk);
-  platform::MessageBox("Invalid Entry", "Input Error", platform::Buttons::Ok, platform::Icon::None,
-                       owner);
-}
-
 void ReportTemplateError(platform::Window* owner, const std::string& why) {
   platform::MessageBox("cannot show the dialog: " + why, "ERROR", platform::Buttons::Ok,
                        platform::Icon::Error, owner);

@@ -171,8 +171,12 @@ bool RunBoundDialog(platform::Window* owner, const platform::DialogTemplate& t,
                     const std::vector<platform::DialogBinding>& bindings,
                     platform::TransferBuffer& values, const platform::DialogCallbacks& callbacks);
 
-// Beeps (asterisk) and shows "Invalid Entry" captioned "Input Error".
-void ReportInvalidEntry(platform::Window* owner);
+// The refusal of the edit `id` of a template whose text failed `test`: "Invalid Entry: <the
+// field's label> must be <the values it takes>" (entry_errors.h).
+std::string FieldTestRefusal(const platform::DialogTemplate& t, int id, const char* name,
+                             FieldTest test);
+// Beeps (asterisk) and shows the refusal, captioned "Input Error".
+void ReportRefusedEntry(platform::Window* owner, const std::string& refusal);
 // A dialog template that could not be loaded ("ERROR").
 void ReportTemplateError(platform::Window* owner, const std::string& why);
 
@@ -217,10 +221,13 @@ class TransferDialog {
     return IDOK;
   }
 
-  // True when every tested field of the record passes; else reports the entry and is false.
+  // True when every tested field of the record passes; else reports the first that fails, by
+  // its label and the values it takes, and is false.
   virtual bool CanClose() {
-    if (FirstInvalidField(buffer_, table_) < 0) return true;
-    ReportInvalidEntry(parent_);
+    const int bad = FirstInvalidField(buffer_, table_);
+    if (bad < 0) return true;
+    const FieldBinding<Record>& b = table_[std::size_t(bad)];
+    ReportRefusedEntry(parent_, FieldTestRefusal(template_, b.id, b.name, b.test));
     return false;
   }
 

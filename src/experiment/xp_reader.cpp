@@ -489,7 +489,7 @@ void XpFileReader::Rotor() {
     default: {
       Tell("old xp format - please enter rotor type (0/4/8)");
       float entered = 0;
-      if (!GetFloat(window_, &entered, 0, true, kCaption, "Rotor Type (0/4/8)")) entered = 0;
+      if (!GetCount(window_, &entered, 0, true, kCaption, "Rotor Type (0/4/8)")) entered = 0;
       x_.Rotor = entered == 4 ? FOURHOLE : entered == 8 ? EIGHTHOLE : NOROTOR;
       break;
     }

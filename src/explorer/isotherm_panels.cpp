@@ -157,7 +157,7 @@ void PlotIsotherm2DCommand(platform::AppWindow* w) {
         "include in panel " + std::to_string(panel) + " data from xp# (0 to finish)";
     for (;;) {
       float entry = 0;
-      if (!GetFloat(AsPlatformWindow(w), &entry, 0, true, question.c_str(), kPanelCaption)) break;
+      if (!GetCount(AsPlatformWindow(w), &entry, 0, true, question.c_str(), kPanelCaption)) break;
       const double n = std::floor(static_cast<double>(entry));
       if (n < 1 || n > iMaxExp) break;
       const int xp = static_cast<int>(n);

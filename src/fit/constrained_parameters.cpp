@@ -219,7 +219,7 @@ void EditExperiments(CommandWindow* commands) {
   float proposal = 0;
   while (proposal <= static_cast<float>(count)) {
     float e = 0;
-    if (!GetFloat(&e, proposal, true, "edit experiment#", "EDIT EXPERIMENTAL PARAMETERS")) break;
+    if (!GetCount(&e, proposal, true, "edit experiment#", "EDIT EXPERIMENTAL PARAMETERS")) break;
     if (!(e > 0) || e > static_cast<float>(iMaxExp)) break;
     const int slot = static_cast<int>(e);
     if (!ppAllExperiments || !ppAllExperiments[slot]) break;

@@ -118,7 +118,7 @@ int PickActive(platform::AppWindow* window, const char* caption, int* available)
   if (count == 0) return 0;
   float entry = 0;
   for (;;) {
-    if (!GetFloat(window, &entry, entry, true, question.c_str(), caption)) return 0;
+    if (!GetCount(window, &entry, entry, true, question.c_str(), caption)) return 0;
     // A range check in floating point before the conversion to a slot number.
     const double answer = std::floor(static_cast<double>(entry));
     if (!(answer >= 1 && answer <= iMaxExp)) return 0;

@@ -81,7 +81,7 @@ bool VODIPrepareWeightRange(platform::AppWindow* pWind) {
     VODIOptimWeightsMax[RU(g)] = RangeLogFactor(hi);
   }
   float extra = 0;
-  GetFloat(pWind, &extra, 0, true, "add # of extra random weights?", kRangeCaption);
+  GetCount(pWind, &extra, 0, true, "add # of extra random weights?", kRangeCaption);
   iRandomEvals = VODIIntegerPart(extra, 0, kRangeMaxExtra);
   const long refits = RangeRefits(G, iRandomEvals);
   if (refits < 0 || refits > kRangeRefuseAbove) {

@@ -281,7 +281,7 @@ bool VODIPrepareWeightOptimization(platform::AppWindow* pWind) {
   platform::MessageBox(text, "Information Matrix", platform::Buttons::Ok, platform::Icon::None,
                        pWind);
   float reference = 1;
-  if (!GetFloat(pWind, &reference, 1, true, "which one is reference?", kWeightsCaption))
+  if (!GetCount(pWind, &reference, 1, true, "which one is reference?", kWeightsCaption))
     reference = 1;
   iVODIOptimReferenceGroup = WeightsIntegerPart(reference, 1, G);
   platform::MessageBox("OK, constant reference for optimization of weights is " +

@@ -56,7 +56,7 @@ bool ChooseSeries(platform::AppWindow* pWind) {
   std::vector<std::string> files;
   if (!platform::OpenFilesDialog(spec, files, pWind) || files.empty()) return false;
   float kind = 2;
-  if (!GetFloat(pWind, &kind, 2, true, "1-dim or 2-dim?", "serial analysis")) return false;
+  if (!GetCount(pWind, &kind, 2, true, "1-dim or 2-dim?", "serial analysis")) return false;
   if (kind == 1)
     SetSeriesKind(1);
   else if (kind == 2)

@@ -76,7 +76,10 @@ bool AskSeries(platform::AppWindow* pWind, SeriesPrompt id, float* value, float 
   const float def = std::isnan(givenDefault) ? p.defaultValue : givenDefault;
   for (;;) {
     float v = def;
-    if (!GetFloat(pWind, &v, def, true, p.text, kSeriesCaption)) return false;
+    const bool count = id == SeriesPrompt::NumberOfCells1d || id == SeriesPrompt::NumberOfCells2d;
+    const bool given = count ? GetCount(pWind, &v, def, true, p.text, kSeriesCaption)
+                             : GetFloat(pWind, &v, def, true, p.text, kSeriesCaption);
+    if (!given) return false;
     if (p.answer == SeriesAnswer::NotNegative && v < 0) v = 0;
     if (p.answer == SeriesAnswer::AboveZero && !(v > 0)) {
       platform::MessageBox("please enter a value above 0", kSeriesCaption, platform::Buttons::Ok,
@@ -150,7 +153,7 @@ bool EditTemplates(platform::AppWindow* pWind, RoadTemplates& r, bool series, bo
     SetTemplateFileName(*x, name);
     if (series && allSame && i > 1) continue;
     float v = r.pfninj[k];
-    if (GetFloat(pWind, &v, r.pfninj[k], true, "number of injections:", name))
+    if (GetCount(pWind, &v, r.pfninj[k], true, "number of injections:", name))
       r.pfninj[k] = v;
     else if (series)
       return false;
@@ -223,7 +226,7 @@ void GenerateITCConfig(platform::AppWindow* pWind) {
   std::string path;
   if (!AskSavePath(pWind, "enter filename to save ITC config", &path)) return;
   float answer = 1;
-  GetFloat(pWind, &answer, 1, true, "number of experiments in config:", kSingleCaption);
+  GetCount(pWind, &answer, 1, true, "number of experiments in config:", kSingleCaption);
   int n = FloorToInt(answer);
   if (n > iMaxExp) {
     n = iMaxExp;

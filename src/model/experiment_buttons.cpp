@@ -116,7 +116,7 @@ void OpenDataFileInEditor(platform::AppWindow* window, CExperiment& x) {
     char question[64];
     std::snprintf(question, sizeof question, "open data set #: (1 - %d)", x.NFILES);
     float answer = 1;
-    if (!GetFloat(window, &answer, 1, true, question, "OPEN DATA FILE")) answer = 1;
+    if (!GetCount(window, &answer, 1, true, question, "OPEN DATA FILE")) answer = 1;
     // Clamped as a float first, so that no value leaves the int range.
     const float clamped = std::fmin(std::fmax(std::floor(answer), 1.0f), static_cast<float>(x.NFILES));
     k = std::isfinite(clamped) ? static_cast<int>(clamped) : 1;

@@ -151,7 +151,7 @@ void SingleExperimentLoop(platform::AppWindow* window, const char* caption,
   };
   while (activeSlot(proposed)) {
     float entered = 0;
-    if (!GetFloat(window, &entered, static_cast<float>(proposed), true, "Experiment #", caption))
+    if (!GetCount(window, &entered, static_cast<float>(proposed), true, "Experiment #", caption))
       return;
     const double n = std::floor(static_cast<double>(entered));
     if (n >= 1 && n <= iMaxExp && ExperimentInSlot(static_cast<int>(n))) {

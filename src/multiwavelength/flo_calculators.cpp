@@ -101,7 +101,7 @@ std::vector<float> EvenTimes(int count, float interval) {
 // when the count is below 1 or the interval not positive.
 bool AskScanTimes(platform::Window* owner, const char* caption, std::vector<float>* times) {
   float scans = kDefaultScans, interval = kDefaultIntervalSec;
-  GetFloat(owner, &scans, kDefaultScans, true, "# of scans:", caption);
+  GetCount(owner, &scans, kDefaultScans, true, "# of scans:", caption);
   if (scans < 1) return false;
   GetFloat(owner, &interval, kDefaultIntervalSec, true, "time between scans (sec):", caption);
   if (interval <= 0) return false;
@@ -225,7 +225,7 @@ void RunDNormCalculator(platform::Window* owner) {
     const bool existed = bMultiWLChromoExtMade || bMultiWLFirstUseDone;
     bMultiWLChromoExtMade = true;
     float answer = kDefaultComponents;
-    if (!GetFloat(owner, &answer, kDefaultComponents, true, "number of components", kMSSVCaption))
+    if (!GetCount(owner, &answer, kDefaultComponents, true, "number of components", kMSSVCaption))
       return;
     const int m = WholePart(answer);
     if (m > NMAXWL) {
@@ -304,7 +304,7 @@ CExperiment* ChooseExperiment(platform::Window* owner) {
   if (velocity == 1) return only;
   if (velocity == 0) return nullptr;
   float answer = kDefaultExperiment;
-  GetFloat(owner, &answer, kDefaultExperiment, true, "calculate for experiment #:", kMCMCCaption);
+  GetCount(owner, &answer, kDefaultExperiment, true, "calculate for experiment #:", kMCMCCaption);
   const int slot = WholePart(answer);
   return slot >= 1 && slot <= iMaxExp && IsVelocity(ppAllExperiments[slot]) ? ppAllExperiments[slot]
                                                                              : nullptr;

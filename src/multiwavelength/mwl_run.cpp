@@ -51,7 +51,7 @@ bool Yes(const std::string& text) {
 // Whole-number part of the user's entry; the default when the prompt is cancelled.
 int AskWhole(const std::string& prompt, int defaultValue) {
   float value = static_cast<float>(defaultValue);
-  GetFloat(&value, static_cast<float>(defaultValue), true, prompt.c_str(), kLinkCaption);
+  GetCount(&value, static_cast<float>(defaultValue), true, prompt.c_str(), kLinkCaption);
   return TruncToInt(value);
 }
 

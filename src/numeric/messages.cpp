@@ -23,10 +23,15 @@ std::string Clip(const char* s, const char* fallback) {
   return t;
 }
 
+enum class Shown { Float, Count };
+
 bool NumberPrompt(platform::Window* window, float* value, float defaultValue, bool showDefault,
-                  const char* prompt, const char* caption, bool positive) {
+                  const char* prompt, const char* caption, bool positive,
+                  Shown shown = Shown::Float) {
   PlaySoundQuestion();
-  std::string text = showDefault ? PromptDefaultText(defaultValue) : std::string();
+  std::string text = !showDefault              ? std::string()
+                     : shown == Shown::Count ? CountDefaultText(defaultValue)
+                                             : PromptDefaultText(defaultValue);
   std::string promptText = Clip(prompt, "");
   std::string captionText = Clip(caption, positive ? "enter positive float" : "enter float");
   for (;;) {
@@ -101,6 +106,26 @@ std::string PromptDefaultText(float defaultValue) {
   if (std::strlen(buf) > kNumberFieldChars) std::snprintf(buf, sizeof buf, "%e", double(defaultValue));
   if (std::strlen(buf) > kNumberFieldChars) std::snprintf(buf, sizeof buf, "%.3e", double(defaultValue));
   return buf;
+}
+
+std::string CountDefaultText(float defaultValue) {
+  const double v = double(defaultValue);
+  if (!(v >= 0 && v < 1e9 && v == std::floor(v))) return PromptDefaultText(defaultValue);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.0f", v);
+  return buf;
+}
+
+bool GetCount(float* value, float defaultValue, bool showDefault, const char* prompt,
+              const char* caption) {
+  return NumberPrompt(nullptr, value, defaultValue, showDefault, prompt, caption, false,
+                      Shown::Count);
+}
+
+bool GetCount(platform::Window* window, float* value, float defaultValue, bool showDefault,
+              const char* prompt, const char* caption) {
+  return NumberPrompt(window, value, defaultValue, showDefault, prompt, caption, false,
+                      Shown::Count);
 }
 
 bool GetFloat(float* value, float defaultValue, bool showDefault, const char* prompt,

@@ -44,4 +44,14 @@ bool GetString(char* result, const char* prompt, const char* caption);
 // The default text of a number prompt: "%f" above 0.01, else "%e"; at most 14 characters.
 std::string PromptDefaultText(float defaultValue);
 
+// A prompt for a count or for the number of an item (an experiment, a data set): as GetFloat,
+// with a default that is a whole number not below 0 shown as one ("1", not "1.000000").
+bool GetCount(float* value, float defaultValue, bool showDefault, const char* prompt,
+              const char* caption);
+bool GetCount(platform::Window* window, float* value, float defaultValue, bool showDefault,
+              const char* prompt, const char* caption);
+// The default text of a count prompt: a whole number not below 0 as one, else as
+// PromptDefaultText.
+std::string CountDefaultText(float defaultValue);
+
 bool file_exists(const char* name);

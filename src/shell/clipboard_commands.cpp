@@ -238,7 +238,7 @@ bool AskMultiWLSet(TXLAWindow* w, const char* caption, CmwlXSet** set, bool need
   int n = 1;
   if (gNSETS > 1) {
     float answer = 1;
-    if (!GetFloat(w, &answer, 1.0f, true, "Multi-WL Set #", caption)) return false;
+    if (!GetCount(w, &answer, 1.0f, true, "Multi-WL Set #", caption)) return false;
     n = FloorToInt(answer);
   }
   *set = ComputedMultiWLSet(n);
@@ -253,7 +253,7 @@ bool AskMultiWLSet(TXLAWindow* w, const char* caption, CmwlXSet** set, bool need
 // a number outside the computed signals.
 int AskSignal(TXLAWindow* w, int* proposal, const char* caption) {
   float answer = static_cast<float>(*proposal);
-  if (!GetFloat(w, &answer, static_cast<float>(*proposal), true, "WL or Chromophore #", caption))
+  if (!GetCount(w, &answer, static_cast<float>(*proposal), true, "WL or Chromophore #", caption))
     return 0;
   ++*proposal;
   const int c = FloorToInt(answer);
@@ -300,7 +300,7 @@ CExperiment* ChooseCopyExperiment(TXLAWindow* w, const char* caption) {
   int slot = 1;
   if (n > 1) {
     float answer = 1;
-    if (!GetFloat(w, &answer, 1.0f, true, "Data Set #", caption)) return nullptr;
+    if (!GetCount(w, &answer, 1.0f, true, "Data Set #", caption)) return nullptr;
     slot = TruncToInt(answer);
   }
   CExperiment* x = ExperimentInSlot(slot);

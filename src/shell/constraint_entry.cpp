@@ -99,7 +99,7 @@ void ExperimentDialogs(TXLAWindow* window) {
   float x = 0;
   for (;;) {
     float entered = 0;
-    if (!GetFloat(window, &entered, x, true, "edit experiment#", "EDIT EXPERIMENTAL PARAMETERS"))
+    if (!GetCount(window, &entered, x, true, "edit experiment#", "EDIT EXPERIMENTAL PARAMETERS"))
       return;
     x = entered;
     if (x > iMaxExp || x <= 0) return;

@@ -39,7 +39,7 @@ bool ChooseDisplaySlot(TXLAWindow* w, const char* caption, int* slot) {
   *slot = 1;
   if (n > 1) {
     float answer = 1;
-    if (!GetFloat(w, &answer, 1.0f, true, "Data Set #", caption)) return false;
+    if (!GetCount(w, &answer, 1.0f, true, "Data Set #", caption)) return false;
     *slot = TruncToInt(answer);
   }
   return true;
@@ -192,7 +192,7 @@ void TXLAWindow::CmFullRange() {
   int chosen = 0;  // 0: every experiment
   if (n > 1) {
     float answer = 1;
-    if (!GetFloat(this, &answer, 1.0f, true, "Data Set # (enter 0 for all)",
+    if (!GetCount(this, &answer, 1.0f, true, "Data Set # (enter 0 for all)",
                   kSetDisplayRangeCaption))
       return;
     chosen = TruncToInt(answer);
@@ -217,7 +217,7 @@ void TXLAWindow::CmZoomInOneDataSet() {
   float proposal = 1;
   for (;;) {
     float v = proposal;
-    if (!GetFloat(this, &v, proposal, true, "zoom in # (0 for all)", "ZOOM IN EXPERIMENT")) return;
+    if (!GetCount(this, &v, proposal, true, "zoom in # (0 for all)", "ZOOM IN EXPERIMENT")) return;
     if (v >= 0 && v <= float(iMaxExp)) {
       const int k = TruncToInt(std::floor(v));
       CExperiment* one = k == 0 ? nullptr : ExperimentInSlot(k);

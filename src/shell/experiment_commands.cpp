@@ -111,7 +111,7 @@ void TXLAWindow::CmSaveExperiment() {
   }
   float answer = 1;
   for (int proposal = 1;;) {
-    if (!GetFloat(this, &answer, static_cast<float>(proposal), true, "save experiment #",
+    if (!GetCount(this, &answer, static_cast<float>(proposal), true, "save experiment #",
                   kSaveExperimentCaption))
       return;
     if (!(answer > 0) || answer > static_cast<float>(iMaxExp)) return;
@@ -132,7 +132,7 @@ void TXLAWindow::CmRemoveExperiment() {
     Invalidate(true);
   } else {
     float answer = 1;
-    while (GetFloat(this, &answer, 1.0f, true, "remove experiment#", kRemoveCaption)) {
+    while (GetCount(this, &answer, 1.0f, true, "remove experiment#", kRemoveCaption)) {
       if (answer > 0 && answer <= static_cast<float>(iMaxExp)) {
         if (RemoveExperiment(this, FloorToInt(answer)) == 0) break;
       }
@@ -151,8 +151,8 @@ void TXLAWindow::CmSwitchXp() {
   int a = 1, b = 2;
   if (n > 2) {
     float first = 1, second = 1;
-    if (!GetFloat(this, &first, 1.0f, true, "switch experiment#", kSwitchCaption)) return;
-    if (!GetFloat(this, &second, first, true, "with experiment#", kSwitchCaption)) return;
+    if (!GetCount(this, &first, 1.0f, true, "switch experiment#", kSwitchCaption)) return;
+    if (!GetCount(this, &second, first, true, "with experiment#", kSwitchCaption)) return;
     if (first > static_cast<float>(n) || second > static_cast<float>(n)) return;
     a = TruncToInt(first);
     b = TruncToInt(second);

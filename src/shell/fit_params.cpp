@@ -236,6 +236,7 @@ void TXLAWindow::CmFitParams() {
   }
   if (branch && branch->templateId() != kNoDialog) {
     TParamsBox box(this, branch->templateId(), b);
+    box.SetRows(branch->rows());
     box.SetRangeCheck([branch, threeComponents](T& entered) {
       std::string why = branch->rangeError ? branch->rangeError(entered) : "";
       if (why.empty() && !threeComponents && !(branch->ownEdits & kOwnsGrEdit))

@@ -116,7 +116,7 @@ void TXLAWindow::CmLoadExperiment(EXPERIMENTTYPE type) {
   if (load) {
     if (type == SEDVELOCITY) {
       float answer = 0;
-      if (GetFloat(this, &answer, static_cast<float>(nskipfiles), true, "load every n'th file:",
+      if (GetCount(this, &answer, static_cast<float>(nskipfiles), true, "load every n'th file:",
                    kLoadCaption))
         nskipfiles = SkipFromAnswer(answer);
     }

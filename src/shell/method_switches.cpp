@@ -52,7 +52,7 @@ void Refuse(TXLAWindow* window, const char* text) {
 bool AskCount(TXLAWindow* window, const char* prompt, int current, int lowest,
               const char* refusal, int* result) {
   float v = 0;
-  if (!GetFloat(window, &v, static_cast<float>(current), true, prompt, kAnnealCaption))
+  if (!GetCount(window, &v, static_cast<float>(current), true, prompt, kAnnealCaption))
     return false;
   const double n = std::floor(static_cast<double>(v));
   if (n < lowest || n > INT_MAX) {
@@ -87,7 +87,7 @@ void TXLAWindow::CmSimAnnealFit() {
     nSAItMax = n;
   const float polish = bSAFinalML ? 1.0f : bSAFinalSimplex ? 2.0f : 0.0f;
   float p = 0;
-  if (GetFloat(this, &p, polish, true, "final ML (1), Simplex (2), or none (0)", kAnnealCaption)) {
+  if (GetCount(this, &p, polish, true, "final ML (1), Simplex (2), or none (0)", kAnnealCaption)) {
     bSAFinalML = p == 1.0f;
     bSAFinalSimplex = p == 2.0f;
   }

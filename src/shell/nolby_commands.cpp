@@ -204,7 +204,7 @@ bool HybridDistribution(TXLAWindow* w, DistWriter& d) {
   int slot = 1;
   if (GetNExpAllocated() != 1) {
     float answer = 1;
-    if (!GetFloat(w, &answer, 1.0f, true, "Data Set #", kDistSetCaption)) return false;
+    if (!GetCount(w, &answer, 1.0f, true, "Data Set #", kDistSetCaption)) return false;
     slot = TruncToInt(answer);
   }
   const CExperiment* x = ExperimentInSlot(slot);
@@ -229,7 +229,7 @@ bool MultiSignalDistribution(TXLAWindow* w, DistWriter& d) {
   int n = 1;
   if (gNSETS != 1) {
     float answer = 1;
-    if (!GetFloat(w, &answer, 1.0f, true, "Multi-WL Set #", kDistCaption)) return false;
+    if (!GetCount(w, &answer, 1.0f, true, "Multi-WL Set #", kDistCaption)) return false;
     n = FloorToInt(answer);
   }
   const CmwlXSet* set = ComputedMultiWLSet(n);
@@ -295,7 +295,7 @@ void TXLAWindow::CmNolbydfr() {
   int slot = 1;
   if (n > 1) {
     float answer = 1;
-    if (!GetFloat(this, &answer, 1.0f, true, "plot experiment #", kNolbyCaption)) return;
+    if (!GetCount(this, &answer, 1.0f, true, "plot experiment #", kNolbyCaption)) return;
     if (!(answer > 0) || answer > static_cast<float>(iMaxExp)) return;
     slot = FloorToInt(answer);
   }

@@ -35,7 +35,7 @@ void AskExperimentNumbers(TXLAWindow* w) {
   float k = 1;
   while (std::floor(k) <= float(iMaxExp) && ActiveInSlot(FloorToInt(k))) {
     float typed = k;
-    if (!GetFloat(w, &typed, k, true, "Experiment #", "Initialize Local Parameters")) return;
+    if (!GetCount(w, &typed, k, true, "Experiment #", "Initialize Local Parameters")) return;
     const int e = FloorToInt(typed);
     if (e != 0) {
       if (e < 1 || e > iMaxExp || !ExperimentInSlot(e)) continue;

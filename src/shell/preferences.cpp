@@ -251,7 +251,7 @@ int PreferenceLineValue(int line) {
 void TXLAWindow::CmThreadPreferences() {
   if (AskYesNo("Use Multiple Threads?")) {
     float n = static_cast<float>(iNUMBEROFTHREADS);
-    if (GetFloat(this, &n, static_cast<float>(iNUMBEROFTHREADS), true, "number of threads",
+    if (GetCount(this, &n, static_cast<float>(iNUMBEROFTHREADS), true, "number of threads",
                  kSetPreference)) {
       if (n > kMaxThreads) {
         // Refused: every setting stays as it was.
@@ -301,7 +301,7 @@ void TXLAWindow::CmPrettyCurvesForce1() {
 
 void TXLAWindow::CmPrettyCurvesNbPoints() {
   float v = static_cast<float>(NPRETTY);
-  if (!GetFloat(this, &v, static_cast<float>(NPRETTY), true, "number of points in pretty curves",
+  if (!GetCount(this, &v, static_cast<float>(NPRETTY), true, "number of points in pretty curves",
                 kSetPreference))
     return;
   NPRETTY = std::clamp(FloorToInt(v), 1, kMaxPrettyPoints);
@@ -340,8 +340,8 @@ void TXLAWindow::CmCriticalChisqure() {
   }
   if (!GetFloat(this, &confidence, confidence, true, "enter desired confidence level", kCaption))
     return;
-  if (!GetFloat(this, &n, n, true, "# of points", kCaption)) return;
-  if (!GetFloat(this, &p, p, true, "# of fitted parameters", kCaption)) return;
+  if (!GetCount(this, &n, n, true, "# of points", kCaption)) return;
+  if (!GetCount(this, &p, p, true, "# of fitted parameters", kCaption)) return;
   double factor = AcceptableVarianceAltFlexPointsParams(confidence, n, p);
   double critical = chisq * factor;
   int degf1 = bAlternateFStatistics ? TruncToInt(p) : TruncToInt(n - p + 1);
@@ -383,7 +383,7 @@ void TXLAWindow::CmNoReg() {
 void TXLAWindow::CmSetnCols() {
   if (!bSetnCols) {
     float v = static_cast<float>(iConstrainNCols);
-    if (GetFloat(this, &v, static_cast<float>(iConstrainNCols), true,
+    if (GetCount(this, &v, static_cast<float>(iConstrainNCols), true,
                  "enter number of columns in data file (r|A|?...)", "SET N COLUMNS")) {
       iConstrainNCols = TruncToInt(v);
       bSetnCols = true;

@@ -127,7 +127,7 @@ void ForAskedExperiments(TXLAWindow* w, const char* prompt, const char* caption,
                          bool stopAfterLast, Act act) {
   float answer = 1;
   for (int proposal = 1;;) {
-    if (!GetFloat(w, &answer, static_cast<float>(proposal), true, prompt, caption)) return;
+    if (!GetCount(w, &answer, static_cast<float>(proposal), true, prompt, caption)) return;
     if (!(answer > 0) || answer > static_cast<float>(iMaxExp)) return;
     const int slot = TruncToInt(answer);
     CExperiment* x = ExperimentInSlot(slot);
@@ -194,7 +194,7 @@ void TXLAWindow::CmMonteCarloNonlinearRegression() {
     note("Note: in spectroscopy data, Monte-Carlo errors for extinction coefficients and "
          "concentration correction factors are not implemented");
   float iterations = 1000, level = 0.68f;
-  if (!GetFloat(this, &iterations, 1000.0f, true, "number of iterations", kMonteCarloCaption))
+  if (!GetCount(this, &iterations, 1000.0f, true, "number of iterations", kMonteCarloCaption))
     iterations = 1000;
   // Whole refits only, and no more than the analysis can hold: asked before the results file.
   const double whole = std::floor(static_cast<double>(iterations));

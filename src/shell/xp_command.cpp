@@ -469,7 +469,7 @@ void TXLAWindow::CmModifyExperiments() {
   }
   float number = 1.0f;
   for (;;) {
-    if (!GetFloat(&number, number, true, "edit experiment#", "EDIT EXPERIMENTAL PARAMETERS"))
+    if (!GetCount(&number, number, true, "edit experiment#", "EDIT EXPERIMENTAL PARAMETERS"))
       return;
     if (number > float(iMaxExp) || number <= 0) return;
     const int xp = FloorToInt(double(number));

@@ -65,7 +65,7 @@ class ScriptAnalysisTest : public testing_support::VelcaroTest {
   // and the chi-square to the printed digits, and the same global parameter file; the
   // configuration naming a missing experiment file is declined and changes nothing.
   void CheckBadEntriesAndRerun(const std::string& folder, const ScriptRun& fit) {
-    EXPECT_EQ(LinesWith(fit.run.err, "[Input Error] Invalid Entry -> ok").size(), 2u)
+    EXPECT_EQ(LinesWith(fit.run.err, "[Input Error] Invalid Entry: ").size(), 2u)
         << fit.run.err;
     EXPECT_EQ(LinesWith(fit.run.err, "=abc -> rejected").size(), 1u);
     EXPECT_EQ(LinesWith(fit.run.err, "=nan -> rejected").size(), 1u);

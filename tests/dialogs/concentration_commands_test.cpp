@@ -80,9 +80,9 @@ TEST_F(ConcentrationCommandTest, TypedNumbersChooseTheExperimentAndTheNextSugges
   AnswerCancel();
   window->CmInitializeParams();
   EXPECT_EQ(Initialised(), (std::vector<int>{3, 2}));
-  EXPECT_EQ(Suggestions(kAskNumber), (std::vector<std::string>{"1.000000", "4.000000", "4.000000",
-                                                     "4.000000", "4.000000", "1.000000",
-                                                     "3.000000"}));
+  // Numbers of experiments offered as whole numbers.
+  EXPECT_EQ(Suggestions(kAskNumber),
+            (std::vector<std::string>{"1", "4", "4", "4", "4", "1", "3"}));
 }
 
 TEST_F(ConcentrationCommandTest, OneExperimentGoesStraightToItsInitialisation) {

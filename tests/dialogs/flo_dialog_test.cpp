@@ -235,25 +235,31 @@ TEST_F(FloDialogTest, OkCheckTakesEachFieldsSign) {
   const CheckCase cases[] = {
       {"steady state 1 negative", 621, "-0.5", nullptr},
       {"steady state 2 negative", 641, "-0.5", nullptr},
-      {"steady state 3 negative", 763, "-0.5", "Invalid Entry"},
+      {"steady state 3 negative", 763, "-0.5",
+       "Invalid Entry: steady state [fract} (fluorophore #3) must be a number not below 0"},
       {"reset time 1 negative", kResetTime1, "-1", nullptr},
       {"reset time 2 negative", kResetTime2, "-1", nullptr},
-      {"reset time 3 negative", kResetTime3, "-1", "Invalid Entry"},
-      {"reset time 4 negative", kResetTime4, "-1", "Invalid Entry"},
+      {"reset time 3 negative", kResetTime3, "-1",
+       "Invalid Entry: recovery #3 [fract] (reset times [sec]) must be a number not below 0"},
+      {"reset time 4 negative", kResetTime4, "-1",
+       "Invalid Entry: recovery #4 [fract] (reset times [sec]) must be a number not below 0"},
       {"molar mass negative", 616, "-5", nullptr},
       {"laser drift negative", 620, "-1", nullptr},
       {"radial gradient negative", 640, "-1", nullptr},
-      {"cone diameter negative", 622, "-0.1", "Invalid Entry"},
-      {"convolution radius negative", 642, "-0.1", "Invalid Entry"},
-      {"signal coefficient negative", 777, "-1", "Invalid Entry"},
-      {"total negative", kE91, "-1", "Invalid Entry"},
-      {"stoichiometry negative", kE11, "-1", "Invalid Entry"},
+      {"cone diameter negative", 622, "-0.1", "Invalid Entry: cone diameter [cm] must be a number not below 0"},
+      {"convolution radius negative", 642, "-0.1",
+       "Invalid Entry: convolution radius [cm] must be a number not below 0"},
+      {"signal coefficient negative", 777, "-1",
+       "Invalid Entry: xt [count/nM] (fluorophore #1) must be a number not below 0"},
+      {"total negative", kE91, "-1", "Invalid Entry: total fluorophore #1 [uM] must be a number not below 0"},
+      {"stoichiometry negative", kE11, "-1", "Invalid Entry: fluo#1 (species 1) must be a number not below 0"},
       {"bound negative", kFrom1, "-3", nullptr},
-      {"text not a number", 614, "abc", "Invalid Entry"},
+      {"text not a number", 614, "abc",
+       "Invalid Entry: with Tikhonov Regularization P must be a number not below 0"},
       {"resolution 12.7", kFloRes1, "12.7", nullptr},
       {"resolution 0.5 with the segment on", kFloRes1, "0.5",
        "ERROR: uncheck segment 1 or enter resolution > 0"},
-      {"empty resolution", kFloRes1, "", "Invalid Entry"},
+      {"empty resolution", kFloRes1, "", "Invalid Entry: resolution (segment 1) must be a number not below 0"},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -269,7 +275,7 @@ TEST_F(FloDialogTest, OkCheckTakesEachFieldsSign) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, c.message);
     EXPECT_EQ(boxes[0].caption, "Input Error");
-    EXPECT_EQ(beeps.size(), std::string(c.message) == "Invalid Entry" ? 1u : 0u);
+    EXPECT_EQ(beeps.size(), std::string(c.message).rfind("Invalid Entry", 0) == 0 ? 1u : 0u);
   }
 }
 
@@ -283,7 +289,7 @@ TEST_F(FloDialogTest, ResolutionCheckComesBeforeTheSegmentRule) {
   std::vector<MultiWLDialogMessage> messages;
   EXPECT_FALSE(CheckFloBuffer(b, &messages));
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Invalid Entry");
+  EXPECT_EQ(messages[0].text, "Invalid Entry: resolution (segment 3) must be a number not below 0");
   std::strcpy(b.nSpecies3Edit, "0");
   messages.clear();
   EXPECT_FALSE(CheckFloBuffer(b, &messages));

@@ -150,7 +150,7 @@ TEST_F(CanCloseTest, RejectedOkBeepsOnceAndCancelThenEndsTheDialog) {
   AnswerCancel();
   TParamsBox box(window.get(), 400, Buffer());
   EXPECT_EQ(box.Execute(), IDCANCEL);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Invalid Entry"});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Invalid Entry: s (Species 1) must be a number from -3.4e38 to 3.4e38"});
   EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "Input Error");
   EXPECT_EQ(ui().LogOf("beep").size(), 1u);
   // The buffer is as it was: nothing of the rejected entries reaches the caller.
@@ -162,7 +162,8 @@ TEST_F(CanCloseTest, AnEmptyHiddenEditBlocksOk) {
   SetField(Buffer().HetkoffAAEdit, "");  // template 400 hides it
   Ok();
   EXPECT_EQ(TParamsBox(window.get(), 400, Buffer()).Execute(), IDCANCEL);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Invalid Entry"});
+  // Named by the field's own name: the template shows nothing that labels it.
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Invalid Entry: HetkoffAAEdit must be a number from -3.4e38 to 3.4e38"});
 }
 
 }  // namespace

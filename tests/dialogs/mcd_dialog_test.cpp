@@ -77,7 +77,7 @@ TEST_F(MCDDialogTest, RefusedEntriesKeepTheDialogOpen) {
     std::vector<std::pair<int, std::string>> fields;
     std::string message;
   };
-  const std::string invalid = "Invalid Entry";
+  const std::string invalid = "Invalid Entry: resolution (segment 1) must be a number not below 0";
   const Case cases[] = {
       {{{kRes1, "0.5"}, {kOn1, "1"}}, "ERROR: uncheck segment 1 or enter resolution > 0"},
       {{{kRes1, "0"}, {kOn1, "1"}}, "ERROR: uncheck segment 1 or enter resolution > 0"},
@@ -86,12 +86,12 @@ TEST_F(MCDDialogTest, RefusedEntriesKeepTheDialogOpen) {
       // A blank around the number is accepted (the filled texts end with one).
       {{{kRes1, " 0"}, {kOn1, "1"}}, "ERROR: uncheck segment 1 or enter resolution > 0"},
       {{{kRes1, ""}}, invalid},
-      {{{kS2, "x"}}, invalid},
-      {{{kP, "-0.7"}}, invalid},
+      {{{kS2, "x"}}, "Invalid Entry: s (species 2) must be a number from -3.4e38 to 3.4e38"},
+      {{{kP, "-0.7"}}, "Invalid Entry: with Tikhonov Regularization P must be a number not below 0"},
       // A logarithmic segment needs positive limits.
       {{{kRes2, "5"}, {kOn2, "1"}, {kRes1, "5"}, {kOn1, "1"}, {kLin1, "0"}, {kLog1, "1"},
         {kSmin1, "0"}},
-       invalid},
+       "Invalid Entry: s min (segment 1) must be a number above 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields[0].second + " " + c.message);

@@ -92,7 +92,10 @@ TEST_F(PriorDialogTest, BadEntriesKeepTheDialogOpenAndCancelKeepsEveryPeak) {
     AnswerDialog({{c.id, c.text}});
     AnswerDialog({{c.id, c.mended}, {988, "0"}});
     Open(3);
-    EXPECT_TRUE(Boxes().empty());  // no message
+    // One refusal naming the field, captioned "Input Error".
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("Invalid Entry: ", 0), 0u) << Boxes()[0];
+    EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "Input Error");
     EXPECT_EQ(PriorList(3).S[1], 0);  // the second answer: the digit 0 is a number
     PriorList(3) = before;
   }

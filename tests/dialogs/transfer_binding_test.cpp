@@ -159,7 +159,7 @@ TEST_F(VelcaroTest, LammDialogRefusesGridsAndLevelsSolversCannotTake) {
       {872, "0", "Invalid Entry: max dc/c must be at least 0.001"},
       {872, "1e-6", "Invalid Entry: max dc/c must be at least 0.001"},
       {872, "0.001", ""},
-      {872, "-1", "Invalid Entry"},  // negative: refused by the field test
+      {872, "-1", "Invalid Entry: max dc/c must be a number not below 0"},  // negative: refused by the field test
       {872, "0.05", ""},
   };
   for (const Case& c : cases) {

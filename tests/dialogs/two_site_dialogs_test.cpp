@@ -570,7 +570,10 @@ TEST_F(TwoSiteTest, NegativeRatiosAndAnisotropiesAreRefused) {
     if (c.refused) AnswerCancel();
     window->CmFitParams();
     if (c.refused) {
-      EXPECT_EQ(Boxes(), std::vector<std::string>{"Invalid Entry"});
+      // Named by the field's label in the template ("sBA/sAB", "Aniso BAC", ...).
+      ASSERT_EQ(Boxes().size(), 1u);
+      EXPECT_EQ(Boxes()[0].rfind("Invalid Entry: ", 0), 0u) << Boxes()[0];
+      EXPECT_EQ(Boxes()[0].find(c.field), std::string::npos) << Boxes()[0];
       EXPECT_FLOAT_EQ(SHetAB2AB, 0.5f);
       EXPECT_FLOAT_EQ(AnisoBAC, 0.3f);
     } else {

@@ -233,7 +233,7 @@ TEST_F(DialogTest, LoopAsksForEachExperimentInTurn) {
     auto prompts = ui().LogOf("prompt");
     ASSERT_EQ(prompts.size(), c.prompts);
     EXPECT_EQ(prompts[0].caption, "EDIT EXPERIMENTAL PARAMETERS");
-    EXPECT_EQ(prompts[0].text, "edit experiment#\n1.000000");
+    EXPECT_EQ(prompts[0].text, "edit experiment#\n1");
     if (c.prompts == 2) {
       EXPECT_EQ(prompts[1].text, "edit experiment#\n3.700000");
     }

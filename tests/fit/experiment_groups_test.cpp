@@ -41,7 +41,7 @@ TEST_F(GroupsTest, PicksFormAGroupAndTheRestBecomeSingletons) {
   const auto prompts = ui().LogOf("prompt");
   ASSERT_EQ(prompts.size(), 4u);
   EXPECT_EQ(prompts[0].caption, "pick xps for group 1");
-  EXPECT_EQ(prompts[0].text, "0 to end group, or xp# 2 | 5 | 9\n0.000000e+00");
+  EXPECT_EQ(prompts[0].text, "0 to end group, or xp# 2 | 5 | 9\n0");
   EXPECT_EQ(prompts[1].text.substr(0, prompts[1].text.find('\n')), "0 to end group, or xp# 2 | 9");
   EXPECT_EQ(prompts[3].caption, "pick xps for group 2");
   EXPECT_TRUE(AllGroupedXpsActive());
@@ -83,7 +83,7 @@ TEST_F(GroupsTest, SlotsThatCannotBePickedAreRefusedAndAskedAgain) {
   // A prompt asked again shows the entry given before.
   const auto prompts = ui().LogOf("prompt");
   ASSERT_GE(prompts.size(), 2u);
-  EXPECT_EQ(prompts[1].text.substr(prompts[1].text.find('\n') + 1), "4.000000");
+  EXPECT_EQ(prompts[1].text.substr(prompts[1].text.find('\n') + 1), "4");
 }
 
 TEST_F(GroupsTest, OneExperimentPerGroupIsNoUserGrouping) {

@@ -49,9 +49,9 @@ TEST_F(MethodSwitchTest, AnnealingPromptsStoreAnswersAndCancelKeeps) {
   const std::vector<platform::LogEntry> prompts = ui().LogOf("prompt");
   ASSERT_EQ(prompts.size(), 4u);
   const char* const texts[] = {"starting 'temperature' (rel increase glob.chisq)\n2.000000",
-                               "# of temperature steps\n10.000000",
-                               "# of iterations per temperature\n500.000000",
-                               "final ML (1), Simplex (2), or none (0)\n1.000000"};
+                               "# of temperature steps\n10",
+                               "# of iterations per temperature\n500",
+                               "final ML (1), Simplex (2), or none (0)\n1"};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(prompts[i].caption, "Fit With Simulated Annealing");
     EXPECT_EQ(prompts[i].text, texts[i]);
@@ -64,10 +64,10 @@ TEST_F(MethodSwitchTest, FinalPolishChoice) {
     bool ml, simplex;
     const char* nextDefault;  // the default the next run of the prompt shows
   };
-  const Case cases[] = {{"1", true, false, "1.000000"},
-                        {"2", false, true, "2.000000"},
-                        {"0", false, false, "0.000000e+00"},
-                        {"1.5", false, false, "0.000000e+00"}};
+  const Case cases[] = {{"1", true, false, "1"},
+                        {"2", false, true, "2"},
+                        {"0", false, false, "0"},
+                        {"1.5", false, false, "0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     for (int i = 0; i < 3; ++i) AnswerCancel();

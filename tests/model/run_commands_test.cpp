@@ -169,10 +169,10 @@ TEST_F(RunTest, SingleExperimentRunPromptLoop) {
     std::vector<std::string> proposals;
   };
   const Case cases[] = {
-      {"2 then 3, slot 4 empty", {"2", "3"}, {{2}, {3}}, {"1.000000", "3.000000"}},
-      {"2.9 rounds down", {"2.9", ""}, {{2}}, {"1.000000", "3.000000"}},
-      {"7 names no slot", {"7"}, {}, {"1.000000"}},
-      {"cancel", {""}, {}, {"1.000000"}},
+      {"2 then 3, slot 4 empty", {"2", "3"}, {{2}, {3}}, {"1", "3"}},
+      {"2.9 rounds down", {"2.9", ""}, {{2}}, {"1", "3"}},
+      {"7 names no slot", {"7"}, {}, {"1"}},
+      {"cancel", {""}, {}, {"1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -141,7 +141,11 @@ TEST_F(MultiWLDialogTest, RefusedEntriesKeepTheDialogOpen) {
       continue;
     }
     ASSERT_FALSE(Boxes().empty());
-    EXPECT_EQ(Boxes()[0], c.message);
+    // A refused number names its field: "Invalid Entry: <label> must be ...".
+    if (std::string(c.message) == invalid)
+      EXPECT_EQ(Boxes()[0].rfind(std::string(invalid) + ": ", 0), 0u) << Boxes()[0];
+    else
+      EXPECT_EQ(Boxes()[0], c.message);
     EXPECT_EQ(ui().LogOf("messagebox")[0].caption, "Input Error");
     EXPECT_EQ(nMultiWLParametersEntered, 0);
   }
@@ -167,7 +171,8 @@ TEST_F(MultiWLDialogTest, HiddenControlsAreCarriedThroughUnchecked) {
   ui().ClearLog();
   Ok({});
   ASSERT_FALSE(Boxes().empty());
-  EXPECT_EQ(Boxes()[0], "Invalid Entry");
+  EXPECT_EQ(Boxes()[0],
+            "Invalid Entry: xt3/chr3 (spectrum 3) (segment 1) must be a number not below 0");
   EXPECT_EQ(nMultiWLParametersEntered, 0);
   // Corrected in the dialog, it passes.
   Ok({{kCont1E33, "1"}, {kEInMult, "0"}});

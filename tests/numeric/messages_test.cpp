@@ -86,6 +86,20 @@ TEST_F(MessagesTest, GetFloatShowsDefaultAndAcceptsAValidEntry) {
   EXPECT_EQ(second.text, "p\n");  // show-default off: the field starts empty
 }
 
+// A count prompt offers a whole number as one; any other default as a number prompt does.
+TEST_F(MessagesTest, CountPromptShowsAWholeNumber) {
+  const struct {
+    float value;
+    const char* shown;
+  } cases[] = {{1, "1"}, {1000, "1000"}, {0, "0"}, {3.7f, "3.700000"}, {-1, "-1.000000e+00"}};
+  for (const auto& c : cases) EXPECT_EQ(CountDefaultText(c.value), c.shown) << c.value;
+  float v = 0;
+  ui().PushText("12");
+  EXPECT_TRUE(GetCount(&v, 1000.0f, true, "number of iterations", "Monte-Carlo"));
+  EXPECT_EQ(v, 12.0f);
+  EXPECT_EQ(ui().LogOf("prompt").back().text, "number of iterations\n1000");
+}
+
 TEST_F(MessagesTest, CancelLeavesValueAndInvalidEntryBeepsAndAsksAgain) {
   float v = 42.0f;
   ui().PushCancel();

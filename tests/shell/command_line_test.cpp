@@ -119,7 +119,7 @@ TEST_F(CommandLineTest, HeadlessRunTellsItsDialogsAndScriptErrorsOnStandardError
   const int code = Velcaro({"--headless", "--script", script});
   const std::string err = GetCapturedStderr();
   EXPECT_EQ(code, 1);
-  EXPECT_NE(err.find("velcaro: prompt [LOAD FILES] load every n'th file: | 1.000000 -> 1\n"),
+  EXPECT_NE(err.find("velcaro: prompt [LOAD FILES] load every n'th file: | 1 -> 1\n"),
             std::string::npos)
       << err;
   EXPECT_NE(err.find("velcaro: message box [LOAD ERROR] " + binary +

@@ -103,7 +103,7 @@ TEST_F(DisplayCommandsTest, SetRangeAsksForTheDataSetWhenSeveralAreLoaded) {
   const float oneMax = one->pDataPlot->GetRMax();
   Answer({"2.9", "6.2", "6.8", "0.3", "0.7"});
   w->Find(207);
-  EXPECT_EQ(PromptTexts().front(), "Data Set #\n" + PromptDefaultText(1));
+  EXPECT_EQ(PromptTexts().front(), "Data Set #\n" + CountDefaultText(1));
   EXPECT_FLOAT_EQ(two->pDataPlot->GetRMax(), 6.8f);
   EXPECT_FLOAT_EQ(one->pDataPlot->GetRMax(), oneMax);
   EXPECT_EQ(PrevRangeIndex[1], 1);
@@ -126,7 +126,7 @@ TEST_F(DisplayCommandsTest, FullRangeResetsShownExperimentsOnly) {
   hidden->bShowExperiment = false;
   Answer({"0"});
   w->Find(208);
-  EXPECT_EQ(PromptTexts().front(), "Data Set # (enter 0 for all)\n" + PromptDefaultText(1));
+  EXPECT_EQ(PromptTexts().front(), "Data Set # (enter 0 for all)\n" + CountDefaultText(1));
   EXPECT_EQ(PrevRangeIndex[1], 1);
   EXPECT_FALSE(SelectRange[1]);
   EXPECT_LE(shown->pDataPlot->GetRMin(), 6.0f);  // the data's whole extent again
@@ -271,10 +271,10 @@ TEST_F(DisplayCommandsTest, ZoomInStepsThroughTheExperimentsAndEndsWithAll) {
   Answer({"1", "2", "3", "0"});
   w->Find(519);
   const std::vector<std::string> expected = {
-      "zoom in # (0 for all)\n" + PromptDefaultText(1),
-      "zoom in # (0 for all)\n" + PromptDefaultText(2),
-      "zoom in # (0 for all)\n" + PromptDefaultText(3),
-      "zoom in # (0 for all)\n" + PromptDefaultText(0)};
+      "zoom in # (0 for all)\n" + CountDefaultText(1),
+      "zoom in # (0 for all)\n" + CountDefaultText(2),
+      "zoom in # (0 for all)\n" + CountDefaultText(3),
+      "zoom in # (0 for all)\n" + CountDefaultText(0)};
   EXPECT_EQ(PromptTexts(), expected);
   EXPECT_EQ(ui().LogOf("prompt")[0].caption, "ZOOM IN EXPERIMENT");
   for (int s = 1; s <= 3; ++s) EXPECT_TRUE(ExperimentInSlot(s)->bShowExperiment) << s;

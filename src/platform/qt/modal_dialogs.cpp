@@ -1,8 +1,10 @@
 #include "platform/qt/modal_dialogs.h"
 
+#include <QCollator>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -63,6 +65,18 @@ void Configure(QFileDialog& d, const FileDialogSpec& spec) {
 
 }  // namespace
 
+int CaptionWidth(const QWidget& w, const std::string& caption) {
+  // Title bars draw their text bold, often a size larger than the window's own text; the
+  // window's icon and its close, minimise and maximise buttons take the rest of the bar.
+  constexpr double kTitleScale = 1.2;
+  constexpr int kTitleBarControls = 170;
+  QFont font = w.font();
+  font.setBold(true);
+  if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * kTitleScale);
+  else font.setPixelSize(int(font.pixelSize() * kTitleScale + 0.5));
+  return QFontMetrics(font).horizontalAdvance(ToQ(caption)) + kTitleBarControls;
+}
+
 std::string NameFilter(const FileFilter& f) {
   std::string description = f.description;
   // A description that already shows its patterns in parentheses keeps only its words.
@@ -93,6 +107,14 @@ Answer ShowMessageBox(QWidget* parent, const std::string& text, const std::strin
   box.setDefaultButton(static_cast<QPushButton*>(made[size_t(index)].first));
   for (const auto& [button, answer] : made)
     if (answer == set->escape) box.setEscapeButton(button);
+  // As wide as its caption needs: a box lays itself out for its text and buttons only, and a
+  // short text ("Invalid Entry") left its caption cut in the title bar.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const QMargins m = grid->contentsMargins();
+    const int width = CaptionWidth(box, caption) - m.left() - m.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   box.exec();
   for (const auto& [button, answer] : made)
     if (box.clickedButton() == button) return answer;
@@ -118,7 +140,7 @@ bool ShowPrompt(QWidget* parent, const std::string& caption, const std::string& 
   layout->addWidget(label);
   layout->addWidget(edit);
   layout->addWidget(box);
-  d.setMinimumWidth(360);
+  d.setMinimumWidth(std::max(360, CaptionWidth(d, caption)));
   edit->setFocus();
   if (d.exec() != QDialog::Accepted) return false;
   text = ClipText(FromQ(edit->text()), maxChars);
@@ -131,8 +153,16 @@ bool ShowOpenFiles(QWidget* parent, const FileDialogSpec& spec, std::vector<std:
   d.setAcceptMode(QFileDialog::AcceptOpen);
   d.setFileMode(spec.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   if (d.exec() != QDialog::Accepted) return false;
+  // In the order the folder lists them ("00002" before "00010"), whatever order the clicks chose
+  // them in: the first is the first file of the folder, as its user reads the list.
+  QStringList chosen = d.selectedFiles();
+  QCollator order;
+  order.setNumericMode(true);
+  order.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(chosen.begin(), chosen.end(),
+                   [&order](const QString& a, const QString& b) { return order.compare(a, b) < 0; });
   files.clear();
-  for (const QString& f : d.selectedFiles()) files.push_back(FromQ(f));
+  for (const QString& f : chosen) files.push_back(FromQ(f));
   return !files.empty();
 }
 

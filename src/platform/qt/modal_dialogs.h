@@ -23,6 +23,10 @@ bool ShowSaveFile(QWidget* parent, const FileDialogSpec& spec, std::string& file
 // The text as it stands when the window closes.
 bool ShowTextWindow(QWidget* parent, const std::string& initial, std::string& result);
 
+// The width (pixels) a window needs for its title bar to show the caption whole: the caption in
+// the bold and somewhat larger font title bars use, beside the window's icon and its buttons.
+int CaptionWidth(const QWidget& w, const std::string& caption);
+
 // A file-dialog name filter for a filter ("scan files (*.ra*)", "*.ra*;*.ip*" →
 // "scan files (*.ra* *.ip*)").
 std::string NameFilter(const FileFilter& f);

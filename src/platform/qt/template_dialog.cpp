@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/modal_dialogs.h"
 #include "platform/qt/text.h"
 
 namespace platform {
@@ -318,6 +319,8 @@ class TemplateDialog : public QDialog {
       if (shown.height() > room.height()) shown.rwidth() += bar;
       shown = shown.boundedTo(room);
     }
+    // At least as wide as the title bar needs to show the title whole (as the screen allows).
+    shown.setWidth(std::max(shown.width(), std::min(CaptionWidth(*this, t_.title), room.width())));
     scroll_->setGeometry(0, 0, shown.width(), shown.height());
     setFixedSize(shown);
   }
