@@ -107,8 +107,9 @@ TEST_F(HybridErrorsTest, CovarianceErrorsDoNotDependOnTheStartAndMatchMonteCarlo
       const double e = r.parameters.at(name).error;
       lowest = std::fmin(lowest, e);
       highest = std::fmax(highest, e);
-      if (checked.againstMonteCarlo)
+      if (checked.againstMonteCarlo) {
         EXPECT_NEAR(e, mc, 0.25 * mc) << "covariance " << e << ", Monte-Carlo " << mc;
+      }
     }
     EXPECT_LE(highest, 1.05 * lowest) << lowest << " .. " << highest;
   }

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "distribution/mcd_lists.h"
 #include "distribution/mcd_metafiles.h"
 #include "distribution/mcd_plot.h"
 #include "distribution/state.h"
@@ -59,15 +60,19 @@ class MCDMetafilesTest : public eval_test::EvaluationTest {
     x = eval_test::AddScanExperiment(1, l, [](int, int) { return 0.1f; });
     x->FitRightLim = 7.15f;
     M5 = SvedbergEqS20D20toM(5, 6);
-    // One discrete species at 5 S and a one-point segment at 5 S, the same amount 0.4.
-    MCDnactivedisc = 1;
-    MCDactivesdiscS[1] = 5;
-    MCDactivesdiscM[1] = M5;
-    grid = {0, 5};
-    mass = {0, M5};
-    MCDcont1S = grid.data();
-    MCDcont1M = mass.data();
+    // One discrete species at 5 S and a one-point segment at 5 S, the same amount 0.4; the
+    // lists built as a run builds them, the segment's point given the species' molar mass.
+    MCDSpecExistArray[1] = 1;
+    MCDglobS[1] = 5;
+    MCDglobM[1] = M5;
     nMCDspecies1 = 1;
+    MCDsmin1 = MCDsmax1 = 5;
+    MCDlinlog1 = 1;
+    MakeGlobalMCDLists();
+    ASSERT_EQ(MCDnactivedisc, 1);
+    ASSERT_EQ(MCDSegmentPoints(1), 1);
+    ASSERT_EQ(MCDcont1S[1], 5.0f);
+    MCDcont1M[1] = M5;
     ASSERT_TRUE(AllocateMCDLammFitData(x, 2, 1, 1, 0, 0));
     x->MCDlocDiscConcs[1] = 0.4f;
     x->MCDlocCont1Concs[1] = 0.4f;
@@ -84,7 +89,6 @@ class MCDMetafilesTest : public eval_test::EvaluationTest {
   }
   CExperiment* x = nullptr;
   float M5 = 0;
-  std::vector<float> grid, mass;
 };
 
 TEST_F(MCDMetafilesTest, BoundaryWidthMatchesTheClosedFormForSlowAndFastSpecies) {

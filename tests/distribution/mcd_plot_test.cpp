@@ -45,12 +45,21 @@ class MCDPlotTest : public eval_test::EvaluationTest {
     return x;
   }
   // Segment 1 on the grid s = 0, 0.5, ..., 2 (1-based), one discrete species at `sd`.
+  // Built as a run builds it.
   void Grid(float sd) {
-    grid = {0, 0, 0.5f, 1, 1.5f, 2};
+    MCDSpecExistArray[1] = 1;
+    MCDglobS[1] = sd;
+    MCDglobM[1] = 50000;
     nMCDspecies1 = 5;
-    MCDcont1S = grid.data();
-    MCDnactivedisc = 1;
-    MCDactivesdiscS[1] = sd;
+    MCDsmin1 = 0;
+    MCDsmax1 = 2;
+    MCDlinlog1 = 1;
+    MCDff01 = 1.2f;
+    MakeGlobalMCDLists();
+    ASSERT_EQ(MCDSegmentPoints(1), 5);
+    ASSERT_EQ(MCDnactivedisc, 1);
+    grid.assign(MCDcont1S, MCDcont1S + 6);
+    ASSERT_EQ(grid, (std::vector<float>{0, 0, 0.5f, 1, 1.5f, 2}));
   }
   // Integrates [smin, smax] into rows 1..room-1.
   void Integrate(float smin, float smax) {

@@ -6,6 +6,7 @@
 
 #include "distribution/state.h"
 #include "distribution/grid.h"
+#include "distribution/mcd_lists.h"
 #include "model/state.h"
 #include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
@@ -194,13 +195,22 @@ TEST_F(ClipboardCommandsTest, MultiSignalDistributionAsksPerSignal) {
   bMultiWLContiDisc = true;
   gNSETS = 1;
   gNMULTIWLVEL = 2;
+  // Segment 1 of two points at s = 1 and 2 S, built as a run builds it; its molar masses set to
+  // round values for the table.
   nMCDspecies1 = 2;
-  std::vector<float> s{0, 1, 2}, m{0, 10000, 20000}, c1{0, 0.5f, 0.25f}, c2{0, 0.75f, 0.125f};
-  MCDcont1S = s.data();
-  MCDcont1M = m.data();
-  std::vector<float*> signals{nullptr, c1.data(), c2.data()};
+  MCDsmin1 = 1;
+  MCDsmax1 = 2;
+  MCDlinlog1 = 1;
+  MakeGlobalMCDLists();
+  ASSERT_EQ(MCDSegmentPoints(1), 2);
+  MCDcont1M[1] = 10000;
+  MCDcont1M[2] = 20000;
   CmwlXSet set;
-  set.MultiWLCont1Concs = signals.data();
+  set.AllocateMultiWLGlobalData();
+  ASSERT_EQ(set.MultiWLncont1alloc, 2);
+  const float amounts[3][3] = {{}, {0, 0.5f, 0.25f}, {0, 0.75f, 0.125f}};
+  for (int c = 1; c <= 2; ++c)
+    for (int j = 1; j <= 2; ++j) set.MultiWLCont1Concs[c][j] = amounts[c][j];
   std::vector<CmwlXSet*> sets{nullptr, &set, nullptr};
   ppmwlXSets = sets.data();
 
@@ -254,20 +264,23 @@ TEST_F(ClipboardCommandsTest, ContinuousDistributionTable) {
   AddSets(1, SEDVELOCITY, ABSORBANCE, {{6.0f}}, {{1}});
   Run(274);
   EXPECT_EQ(Copies(), 0u);
-  std::vector<float> s{0, 1, 2}, d{0, 1e-7f, 5e-8f}, m{0, 15000, 42000}, f{0, 1.2f, 1.3f},
-      rh{0, 2.5f, 3.5f}, c{0, 0.01f, 0.02f};
-  pSArray = s.data();
-  pDArray = d.data();
-  pMArray = m.data();
-  pFF0Array = f.data();
-  pRhArray = rh.data();
-  pDistributionArray = c.data();
+  // A result of two grid points, made as a run makes it.
   nDistribSpecies = 2;
-  bDistributionDataAllocated = true;
+  ASSERT_TRUE(AllocateDistributionData());
+  const float values[6][2] = {{1, 2},       {1e-7f, 5e-8f}, {15000, 42000},
+                              {1.2f, 1.3f}, {2.5f, 3.5f},   {0.01f, 0.02f}};
+  float* arrays[6] = {pSArray, pDArray, pMArray, pFF0Array, pRhArray, pDistributionArray};
+  for (int a = 0; a < 6; ++a)
+    for (int j = 1; j <= 2; ++j) arrays[a][j] = values[a][j - 1];
   Run(274);
   EXPECT_EQ(Clip(), "1\t1e-07\t15000\t1.2\t2.5\t0.01\n2\t5e-08\t42000\t1.3\t3.5\t0.02\n");
   Run(127);
   EXPECT_EQ(Copies(), 2u);
+  // A resolution raised since the run: the table still holds the two points the result has.
+  nDistribSpecies = 2000;
+  Run(274);
+  EXPECT_EQ(Clip(), "1\t1e-07\t15000\t1.2\t2.5\t0.01\n2\t5e-08\t42000\t1.3\t3.5\t0.02\n");
+  nDistribSpecies = 2;
 }
 
 // The local rms report is written to the temporary folder and opened once in the editor.

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "distribution/mcd_lists.h"
 #include "distribution/state.h"
+#include "evaluation/hybrid_normal_equations.h"
 #include "model/state.h"
 #include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
@@ -314,18 +316,25 @@ TEST_F(ExchangeTest, DistributionFileJointLineAndNothingAccepted) {
   AddSets(1, SEDVELOCITY, ABSORBANCE, {TenRadii()}, {Scaled(1.0f)});
   CExperiment* x = ExperimentInSlot(1);
   bMixContiDisc = true;
-  MCDnactivedisc = 1;
-  MCDactivesdiscS[1] = 4.5f;
-  std::vector<float> s1{0, 1, 2}, s2{0, 3, 5};
-  nMCDspecies1 = 2;
-  nMCDspecies2 = 2;
-  MCDcont1S = s1.data();
-  MCDcont2S = s2.data();
-  // (The distribution analysis owns these; the record does not release them.)
-  std::vector<float> disc{0, 2}, cont1{0, 0.25f, 0.5f}, cont2{0, 0.75f, 1};
-  x->MCDlocDiscConcs = disc.data();
-  x->MCDlocCont1Concs = cont1.data();
-  x->MCDlocCont2Concs = cont2.data();
+  // One discrete species at 4.5 S; segment 1 at s = 1, 2 S and segment 2 at 3, 5 S, built and
+  // held as a run builds and holds them.
+  MCDSpecExistArray[1] = 1;
+  MCDglobS[1] = 4.5f;
+  MCDglobM[1] = 50000;
+  nMCDspecies1 = nMCDspecies2 = 2;
+  MCDsmin1 = 1;
+  MCDsmax1 = 2;
+  MCDsmin2 = 3;
+  MCDsmax2 = 5;
+  MCDlinlog1 = MCDlinlog2 = 1;
+  MakeGlobalMCDLists();
+  ASSERT_EQ(MCDnactivedisc, 1);
+  ASSERT_TRUE(AllocateMCDLammFitData(x, 1, 1, 2, 2, 0));
+  x->MCDlocDiscConcs[1] = 2;
+  x->MCDlocCont1Concs[1] = 0.25f;
+  x->MCDlocCont1Concs[2] = 0.5f;
+  x->MCDlocCont2Concs[1] = 0.75f;
+  x->MCDlocCont2Concs[2] = 1;
   Install("NOLBY", "NOLBY.exe");
   for (auto a : {platform::Answer::Yes, platform::Answer::Yes, platform::Answer::Yes,
                  platform::Answer::Yes})
@@ -365,12 +374,19 @@ TEST_F(ExchangeTest, MultiSignalDistributionCurves) {
   bMultiWLContiDisc = true;
   gNSETS = 1;
   gNMULTIWLVEL = 2;
+  // Segment 1 of two points at s = 1 and 2 S, built as a run builds it.
   nMCDspecies1 = 2;
-  std::vector<float> s1{0, 1, 2}, c1{0, 0.5f, 0.25f}, c2{0, 4, 8};
-  MCDcont1S = s1.data();
-  std::vector<float*> signals{nullptr, c1.data(), c2.data()};
+  MCDsmin1 = 1;
+  MCDsmax1 = 2;
+  MCDlinlog1 = 1;
+  MakeGlobalMCDLists();
+  ASSERT_EQ(MCDSegmentPoints(1), 2);
   CmwlXSet set;
-  set.MultiWLCont1Concs = signals.data();
+  set.AllocateMultiWLGlobalData();
+  ASSERT_EQ(set.MultiWLncont1alloc, 2);
+  const float amounts[3][3] = {{}, {0, 0.5f, 0.25f}, {0, 4, 8}};
+  for (int c = 1; c <= 2; ++c)
+    for (int j = 1; j <= 2; ++j) set.MultiWLCont1Concs[c][j] = amounts[c][j];
   std::vector<CmwlXSet*> sets{nullptr, &set, nullptr};
   ppmwlXSets = sets.data();
   Install("NOLBY", "NOLBY.exe");
