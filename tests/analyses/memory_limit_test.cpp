@@ -215,8 +215,9 @@ TEST_F(MemoryLimitTest, MonteCarloSaysWhichRefitsDidNotRun) {
     // The Global Run after the analysis, unless the memory left refused it too.
     const size_t summary = run.err.rfind("[Monte-Carlo Error Analysis]");
     const size_t lastRefusal = run.err.rfind("a distribution of 100 species would need");
-    if (lastRefusal == std::string::npos || lastRefusal < summary)
+    if (lastRefusal == std::string::npos || lastRefusal < summary) {
       EXPECT_TRUE(SameDistribution(FiniteRows(home.File("rerun.txt")), before));
+    }
     const size_t notRun = run.err.find("refits did not run - no limits come from them");
     const size_t nothing = run.err.find("could not be evaluated at the current parameters");
     const std::string raw = fs::exists(results + "-raw") ? testing_support::ReadFile(results + "-raw")
@@ -276,7 +277,9 @@ TEST_F(MemoryLimitTest, GeneratorsRefuseBeforeWritingOrGenerate) {
         EXPECT_TRUE(fs::exists(gen + xp)) << run.err;
       }
       // 2.5 GB holds any of them.
-      if (kB == 2500000) EXPECT_FALSE(refused) << run.err;
+      if (kB == 2500000) {
+        EXPECT_FALSE(refused) << run.err;
+      }
     }
   }
 }

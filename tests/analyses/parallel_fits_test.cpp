@@ -32,7 +32,9 @@ class ParallelFitTest : public testing_support::VelcaroTest {
                            std::initializer_list<int> counts, bool fits = true) {
     const ScriptOutcome off = RunScriptText(folder, "threads.script", Seeded(script), 0);
     ASSERT_EQ(off.exitCode, 0) << off.log;
-    if (fits) EXPECT_GT(off.evaluations, 0);
+    if (fits) {
+      EXPECT_GT(off.evaluations, 0);
+    }
     for (int n : counts) {
       SCOPED_TRACE(std::to_string(n) + " threads");
       ExpectSameOutcome(off, RunScriptText(folder, "threads.script", Seeded(script), n));

@@ -36,6 +36,7 @@
 #include "support/window_test.h"
 #include "velocity_scans_script.h"
 
+namespace result_size_findings {
 namespace {
 
 namespace fs = std::filesystem;
@@ -342,3 +343,4 @@ TEST_F(ResultSizeFindingsTest, EachFindingIsMended) {
 }
 
 }  // namespace
+}  // namespace result_size_findings

@@ -82,7 +82,9 @@ class AnalysisScriptTest : public testing_support::VelcaroTest {
     // The least-squares optimum of the data, found offline, is reached (to 1e-4 and the printed
     // digits), and no fit says it did not converge.
     const analysis_data::Truth truth(a.folder);
-    if (truth.Has("fit_chi2")) EXPECT_LE(reduced, truth["fit_chi2"] * (1 + 1e-4) + 5e-6);
+    if (truth.Has("fit_chi2")) {
+      EXPECT_LE(reduced, truth["fit_chi2"] * (1 + 1e-4) + 5e-6);
+    }
     ExpectNoUnconvergedFit(r.fit.err);
     ExpectNoUnconvergedFit(r.rerun.err);
     // Every speciation search holds its root (the monomer-dimer fit of analysis 2 tries

@@ -205,8 +205,9 @@ TEST_F(EntryRefusalsTest, TheMultiWavelengthDialogNamesTheFieldItRefuses) {
                                      [&](const platform::DialogControl& k) {
                                        return !k.hidden && k.text == f.name;
                                      });
-      if (!shown)
+      if (!shown) {
         EXPECT_EQ(label.find(f.name), std::string::npos) << "no text of the dialog names it";
+      }
       const auto [at, fresh] = fieldOfLabel.insert({label, f.name});
       EXPECT_TRUE(fresh) << "\"" << label << "\" names " << at->second << " as well";
     }

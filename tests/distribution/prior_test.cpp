@@ -94,7 +94,9 @@ TEST_F(PriorTest, TwoPointPeakSharesItsAmountSoThatTheCentroidLiesAtThePeak) {
     const double c = 0.8 / (s[size_t(j + 1)] - s[size_t(j)]);
     EXPECT_NEAR(P[size_t(j)] - 1 + P[size_t(j + 1)] - 1, 2 * c, 1e-12);
     for (size_t i = 1; i < P.size(); ++i) {
-      if (int(i) != j && int(i) != j + 1) EXPECT_EQ(P[i], 1) << i;
+      if (int(i) != j && int(i) != j + 1) {
+        EXPECT_EQ(P[i], 1) << i;
+      }
     }
     const double centroid = Centroid({s[size_t(j - 1)], s[size_t(j)], s[size_t(j + 1)], s[size_t(j + 2)]},
                                      {0, P[size_t(j)] - 1, P[size_t(j + 1)] - 1, 0});

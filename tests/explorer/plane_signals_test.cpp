@@ -160,7 +160,9 @@ TEST_F(PlaneSignalsTest, TitrationRowsHoldTheComplexHeatAndItsShares) {
       for (int r = 2; r <= m.heatRows; ++r) shares += plane.ppRelativeSignalMat[r][i];
       EXPECT_NEAR(shares, 1.0, 1e-5) << "point " << i;
     }
-    if (m.flag == &bHetABC2Site) EXPECT_FLOAT_EQ(HetEnthalpyABB, HetEnthalpyAB - 2.5f);
+    if (m.flag == &bHetABC2Site) {
+      EXPECT_FLOAT_EQ(HetEnthalpyABB, HetEnthalpyAB - 2.5f);
+    }
   }
 }
 

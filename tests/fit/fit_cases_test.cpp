@@ -113,7 +113,9 @@ TEST_P(FitCaseTest, ReachesTheOptimumOrSaysWhyNot) {
     const std::map<std::string, double> truth = analysis_runs::ReadNamedValues(folder / "truth.txt");
     const bool said = !analysis_runs::LinesWith(run.err, "[Marquardt-Levenberg]").empty();
     for (const auto& [name, estimate] : report.parameters) {
-      if (name.rfind("D/M", 0) == 0) EXPECT_TRUE(estimate.value > 0 || said) << name;
+      if (name.rfind("D/M", 0) == 0) {
+        EXPECT_TRUE(estimate.value > 0 || said) << name;
+      }
     }
     const bool titration = c.name[0] == 't';
     double optimum = NAN;
@@ -124,10 +126,13 @@ TEST_P(FitCaseTest, ReachesTheOptimumOrSaysWhyNot) {
     const bool notConverged =
         !analysis_runs::LinesWith(run.err, "Marquardt-Levenberg not converged").empty();
     // "not converged" only where the fit did not get within kSumTolerance of the optimum.
-    if (notConverged && !std::isnan(optimum))
+    if (notConverged && !std::isnan(optimum)) {
       EXPECT_GT(report.chiSquare, optimum * (1 + kSumTolerance)) << run.err;
+    }
     if (said) continue;  // the fit said it did not reach the optimum or ended on a bound
-    if (!std::isnan(optimum)) EXPECT_LE(report.chiSquare, optimum * (1 + kSumTolerance));
+    if (!std::isnan(optimum)) {
+      EXPECT_LE(report.chiSquare, optimum * (1 + kSumTolerance));
+    }
     if (c.parametersOnFineGrid && !fine) continue;
     if (!titration) {
       // The species of a species analysis are interchangeable: a fit may end with two of them in

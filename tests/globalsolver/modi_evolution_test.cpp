@@ -199,9 +199,13 @@ TEST_F(MoDiStepTest, StepControlCases) {
     timert = c.scanTime;
     bFixedDt = c.fixed;
     const double r = MDPropagateInTime();
-    if (!std::isnan(c.wantReturn)) EXPECT_EQ(r, c.wantReturn);
+    if (!std::isnan(c.wantReturn)) {
+      EXPECT_EQ(r, c.wantReturn);
+    }
     EXPECT_EQ(ElapsedTime, c.wantTime);
-    if (!std::isnan(c.wantStep)) EXPECT_EQ(dt, c.wantStep);
+    if (!std::isnan(c.wantStep)) {
+      EXPECT_EQ(dt, c.wantStep);
+    }
     EXPECT_EQ(NumberOfIterations, c.iterations + (c.step == 0 ? 0 : 1));
   }
 }
@@ -352,7 +356,9 @@ TEST_F(MoDiStepTest, TheRampLimitsStepsAndOneEndsAtItsEnd) {
   for (int i = 0; i < 1000 && ElapsedTime < 400; ++i) {
     const double before = ElapsedTime;
     MDPropagateInTime();
-    if (before < 250) EXPECT_LE(ElapsedTime - before, 10 + 1e-9) << before;
+    if (before < 250) {
+      EXPECT_LE(ElapsedTime - before, 10 + 1e-9) << before;
+    }
     if (ElapsedTime == 250) landed = true;
   }
   EXPECT_TRUE(landed);
