@@ -17,6 +17,7 @@
 #include "numeric/constants.h"
 #include "numeric/conversions.h"
 #include "numeric/messages.h"
+#include "numeric/physical_ranges.h"
 #include "platform/services.h"
 #include "shell/main_window.h"
 #include "shell/open_file_filters.h"
@@ -163,7 +164,18 @@ bool AskGeneratePrompts(TXLAWindow* w, const GenerateKind& kind, CExperiment& x,
                         float& lastNoise) {
   for (const GenPrompt& p : kind.prompts) {
     float v = p.proposal;
-    if (!GetPositiveFloat(w, &v, p.proposal, true, p.text, kGenerateCaption)) return false;
+    float shown = p.proposal;
+    for (;;) {
+      if (!GetPositiveFloat(w, &v, shown, true, p.text, kGenerateCaption)) return false;
+      // The temperature is written into every generated file, whose reader holds it to its
+      // range: one the file could not give back is refused here and asked again.
+      if (p.field != GenField::Temperature) break;
+      const std::string why = TemperatureRangeError("temperature", v);
+      if (why.empty()) break;
+      platform::MessageBox("Invalid Entry: " + why, "Input Error", platform::Buttons::Ok,
+                           platform::Icon::None, w);
+      shown = v;
+    }
     GenFieldOf(a, p.field) = p.field == GenField::Viscosity ? 0.1f * v : v;
     if (kind.type == ISOTHERM) continue;  // its one answer is not stored
     if (p.field == GenField::Temperature) StoreGenerateConditions(x, a);

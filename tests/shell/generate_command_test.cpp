@@ -121,6 +121,33 @@ TEST_F(GenerateCommandTest, VelocityPromptsAndWhatACancelKeeps) {
   EXPECT_FALSE(bSimulateSeparateExperiments);
 }
 
+// The temperature is written into the generated files: one outside what a file's reader takes
+// back (above 200 C, or kept as absolute zero) is refused with its range and asked again.
+TEST_F(GenerateCommandTest, TemperatureOutsideWhatAFileTakesIsAskedAgain) {
+  CExperiment* x = Template(1, SEDVELOCITY);
+  bDiscreteDistribution = true;
+  Yes();
+  Texts({"1", "0.01", "1", "1e30", "250", "25"});
+  ui().PushCancel();  // at the rotor speed
+  w->Find(214);
+  std::vector<std::string> refusals;
+  for (const auto& [text, caption] : Boxes())
+    if (caption == "Input Error") refusals.push_back(text);
+  ASSERT_EQ(refusals.size(), 2u);
+  for (const std::string& text : refusals) {
+    EXPECT_EQ(text.rfind("Invalid Entry: the temperature of ", 0), 0u) << text;
+    EXPECT_NE(text.find("above -273.15 C (absolute zero) and at most 200 C"), std::string::npos)
+        << text;
+  }
+  std::vector<std::string> temperaturePrompts;
+  for (const auto& e : ui().LogOf("prompt"))
+    if (e.text.rfind("temperature (C)", 0) == 0) temperaturePrompts.push_back(e.text);
+  ASSERT_EQ(temperaturePrompts.size(), 3u);
+  EXPECT_EQ(temperaturePrompts[2], "temperature (C)\n" + PromptDefaultText(250));
+  EXPECT_FLOAT_EQ(x->fAverageTemperature, 25);
+  EXPECT_TRUE(ui().LogOf("savefile").empty());
+}
+
 TEST_F(GenerateCommandTest, KindsWithoutGeneratorAreToldAndTheLoopGoesOn) {
   Template(1, ITC);
   Template(2, SPRSOLCOMP);
