@@ -20,6 +20,7 @@
 #include "numeric/hydrodynamics.h"
 #include "platform/metafile.h"
 #include "plot/winplot.h"
+#include "support/mcd_settings.h"
 #include "support/scan_experiments.h"
 
 namespace {
@@ -62,12 +63,8 @@ class MCDMetafilesTest : public eval_test::EvaluationTest {
     M5 = SvedbergEqS20D20toM(5, 6);
     // One discrete species at 5 S and a one-point segment at 5 S, the same amount 0.4; the
     // lists built as a run builds them, the segment's point given the species' molar mass.
-    MCDSpecExistArray[1] = 1;
-    MCDglobS[1] = 5;
-    MCDglobM[1] = M5;
-    nMCDspecies1 = 1;
-    MCDsmin1 = MCDsmax1 = 5;
-    MCDlinlog1 = 1;
+    mcd_test::SetDiscrete(1, 5, M5);
+    mcd_test::SetSegment(1, 1, 5, 5);
     MakeGlobalMCDLists();
     ASSERT_EQ(MCDnactivedisc, 1);
     ASSERT_EQ(MCDSegmentPoints(1), 1);

@@ -19,6 +19,7 @@
 #include "numeric/hydrodynamics.h"
 #include "plot/screen_button.h"
 #include "plot/winplot.h"
+#include "support/mcd_settings.h"
 #include "support/scan_experiments.h"
 #include "support/velocity_sample.h"
 
@@ -47,13 +48,8 @@ class MCDPlotTest : public eval_test::EvaluationTest {
   // Segment 1 on the grid s = 0, 0.5, ..., 2 (1-based), one discrete species at `sd`.
   // Built as a run builds it.
   void Grid(float sd) {
-    MCDSpecExistArray[1] = 1;
-    MCDglobS[1] = sd;
-    MCDglobM[1] = 50000;
-    nMCDspecies1 = 5;
-    MCDsmin1 = 0;
-    MCDsmax1 = 2;
-    MCDlinlog1 = 1;
+    mcd_test::SetDiscrete(1, sd, 50000);
+    mcd_test::SetSegment(1, 5, 0, 2);
     MCDff01 = 1.2f;
     MakeGlobalMCDLists();
     ASSERT_EQ(MCDSegmentPoints(1), 5);

@@ -14,6 +14,7 @@
 #include "platform/message_queue.h"
 #include "shell/clipboard_tables.h"
 #include "shell_fixture.h"
+#include "support/mcd_settings.h"
 #include "support/scan_experiments.h"
 #include "table_experiments.h"
 
@@ -197,10 +198,7 @@ TEST_F(ClipboardCommandsTest, MultiSignalDistributionAsksPerSignal) {
   gNMULTIWLVEL = 2;
   // Segment 1 of two points at s = 1 and 2 S, built as a run builds it; its molar masses set to
   // round values for the table.
-  nMCDspecies1 = 2;
-  MCDsmin1 = 1;
-  MCDsmax1 = 2;
-  MCDlinlog1 = 1;
+  mcd_test::SetSegment(1, 2, 1, 2);
   MakeGlobalMCDLists();
   ASSERT_EQ(MCDSegmentPoints(1), 2);
   MCDcont1M[1] = 10000;

@@ -19,6 +19,7 @@
 #include "shell/external_programs.h"
 #include "shell/nolby_files.h"
 #include "shell_fixture.h"
+#include "support/mcd_settings.h"
 #include "table_experiments.h"
 
 namespace {
@@ -318,15 +319,9 @@ TEST_F(ExchangeTest, DistributionFileJointLineAndNothingAccepted) {
   bMixContiDisc = true;
   // One discrete species at 4.5 S; segment 1 at s = 1, 2 S and segment 2 at 3, 5 S, built and
   // held as a run builds and holds them.
-  MCDSpecExistArray[1] = 1;
-  MCDglobS[1] = 4.5f;
-  MCDglobM[1] = 50000;
-  nMCDspecies1 = nMCDspecies2 = 2;
-  MCDsmin1 = 1;
-  MCDsmax1 = 2;
-  MCDsmin2 = 3;
-  MCDsmax2 = 5;
-  MCDlinlog1 = MCDlinlog2 = 1;
+  mcd_test::SetDiscrete(1, 4.5f, 50000);
+  mcd_test::SetSegment(1, 2, 1, 2);
+  mcd_test::SetSegment(2, 2, 3, 5);
   MakeGlobalMCDLists();
   ASSERT_EQ(MCDnactivedisc, 1);
   ASSERT_TRUE(AllocateMCDLammFitData(x, 1, 1, 2, 2, 0));
@@ -375,10 +370,7 @@ TEST_F(ExchangeTest, MultiSignalDistributionCurves) {
   gNSETS = 1;
   gNMULTIWLVEL = 2;
   // Segment 1 of two points at s = 1 and 2 S, built as a run builds it.
-  nMCDspecies1 = 2;
-  MCDsmin1 = 1;
-  MCDsmax1 = 2;
-  MCDlinlog1 = 1;
+  mcd_test::SetSegment(1, 2, 1, 2);
   MakeGlobalMCDLists();
   ASSERT_EQ(MCDSegmentPoints(1), 2);
   CmwlXSet set;
