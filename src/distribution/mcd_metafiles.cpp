@@ -43,8 +43,7 @@ platform::MetafileHandle Curve(const float* s, const float* c, int n, platform::
 // The experiment's arrays of segment k hold as many points as the segment's grid (else they
 // were made for another resolution and are not drawn).
 bool MadeForGrid(const CExperiment& x, int k) {
-  const int made = k == 1 ? x.alloccont1 : k == 2 ? x.alloccont2 : x.alloccont3;
-  return made == MCDGridOf(k).n;
+  return x.MCDSegmentPointsMade(k) == MCDGridOf(k).n;
 }
 
 platform::MetafileHandle SegmentCurve(const CExperiment& x, int k) {

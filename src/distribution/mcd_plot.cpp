@@ -158,12 +158,10 @@ MCDAmounts MCDAmountsOf(const CExperiment& x, int component) {
   // A result made for other grids than the present ones (a resolution changed since, or an
   // experiment left out of the resizing) is not read: its arrays are shorter or longer.
   if (x.allocdisc != MCDnactivedisc) a.disc = nullptr;
-  const int made[3] = {x.alloccont1, x.alloccont2, x.alloccont3};
   for (int k = 0; k < 3; ++k)
-    if (made[k] != MCDGridOf(k + 1).n) a.seg[k] = nullptr;
+    if (x.MCDSegmentPointsMade(k + 1) != MCDGridOf(k + 1).n) a.seg[k] = nullptr;
   return a;
 }
-
 
 void InitializeMCDPlot() {
   ShrinkExperimentPlotsForDistribution();

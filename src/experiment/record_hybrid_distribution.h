@@ -125,4 +125,12 @@ struct ExperimentHybridDistribution {
   bool* FlobWithLocMultiWLPrior1 = nullptr;   // per entry: the first prior is in use
   bool* FlobWithLocMultiWLPrior2 = nullptr;   // the same for the second prior
   bool* FlobWithLocMultiWLPrior3 = nullptr;   // the same for the third prior
+
+  // Continuous segment k = 1..3: its local amplitudes, and the grid size they were made for.
+  float* MCDSegmentConcs(int k) const {
+    return k == 1 ? MCDlocCont1Concs : k == 2 ? MCDlocCont2Concs : MCDlocCont3Concs;
+  }
+  int MCDSegmentPointsMade(int k) const {
+    return k == 1 ? alloccont1 : k == 2 ? alloccont2 : alloccont3;
+  }
 };

@@ -43,6 +43,13 @@ class CmwlXSet {
   void AllocateMultiWLGlobalData();
   // Releases every array present with its recorded size; harmless when called twice.
   void DeallocateMultiWLGlobalData();
+  // Segment k = 1..3: its rows of amounts per chromophore, and the grid size they were made with.
+  float** SegmentConcs(int k) const {
+    return k == 1 ? MultiWLCont1Concs : k == 2 ? MultiWLCont2Concs : MultiWLCont3Concs;
+  }
+  int SegmentPointsMade(int k) const {
+    return k == 1 ? MultiWLncont1alloc : k == 2 ? MultiWLncont2alloc : MultiWLncont3alloc;
+  }
 
   // Non-negative solve of A x = b (size nMultiWLlistalloc) into MultiWLpNormalEquationsSolution on
   // the set's work arrays (TempppMultiWLGlobMatrix is overwritten); false when it did not converge.

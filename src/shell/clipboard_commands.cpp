@@ -264,10 +264,6 @@ int AskSignal(TXLAWindow* w, int* proposal, const char* caption) {
   return c;
 }
 
-float** SetSegmentConcs(const CmwlXSet& set, int k) {
-  return k == 1 ? set.MultiWLCont1Concs : k == 2 ? set.MultiWLCont2Concs : set.MultiWLCont3Concs;
-}
-
 double* PriorOfSegment(int k) { return k == 1 ? PriorProb1P : k == 2 ? PriorProb2P : PriorProb3P; }
 bool WithPriorOfSegment(int k) {
   return k == 1 ? bWithPriorProb1 : k == 2 ? bWithPriorProb2 : bWithPriorProb3;
@@ -282,15 +278,6 @@ double* PriorMapOf(int segment, int signal) {
   return maps[segment][signal];
 }
 
-float* ExperimentSegmentConcs(const CExperiment& x, int k) {
-  return k == 1 ? x.MCDlocCont1Concs : k == 2 ? x.MCDlocCont2Concs : x.MCDlocCont3Concs;
-}
-int ExperimentSegmentPoints(const CExperiment& x, int k) {
-  return k == 1 ? x.alloccont1 : k == 2 ? x.alloccont2 : x.alloccont3;
-}
-int SetSegmentPoints(const CmwlXSet& set, int k) {
-  return k == 1 ? set.MultiWLncont1alloc : k == 2 ? set.MultiWLncont2alloc : set.MultiWLncont3alloc;
-}
 
 }  // namespace
 
@@ -380,10 +367,10 @@ void TXLAWindow::CmCopyDistribTable() {
       if (seg.n > 0 &&
           AskCopyYesNo(this, "copy continuous distribution " + std::to_string(k) +
                                  " to clipboard?", caption))
-        if (const float* c = AmountsForRows(this, ExperimentSegmentConcs(*x, k),
-                                            ExperimentSegmentPoints(*x, k), seg.n,
+        if (const float* c = AmountsForRows(this, x->MCDSegmentConcs(k),
+                                            x->MCDSegmentPointsMade(k), seg.n,
                                             "segment " + std::to_string(k) + " of " + set);
-            c || !ExperimentSegmentConcs(*x, k))
+            c || !x->MCDSegmentConcs(k))
           CopySMValue(seg.s, seg.m, c, seg.n);
     }
     return;
@@ -404,8 +391,8 @@ void TXLAWindow::CmCopyDistribTable() {
           !AskCopyYesNo(this, "copy continuous segment " + std::to_string(k) + " to clipboard?",
                         caption))
         continue;
-      float** concs = SetSegmentConcs(*set, k);
-      if (concs && !AmountsForRows(this, concs, SetSegmentPoints(*set, k), seg.n,
+      float** concs = set->SegmentConcs(k);
+      if (concs && !AmountsForRows(this, concs, set->SegmentPointsMade(k), seg.n,
                                    "segment " + std::to_string(k) + " of " + what))
         continue;
       int proposal = 1;

@@ -186,19 +186,6 @@ struct DistWriter {
   }
 };
 
-float* LocalSegmentConcs(const CExperiment& x, int k) {
-  return k == 1 ? x.MCDlocCont1Concs : k == 2 ? x.MCDlocCont2Concs : x.MCDlocCont3Concs;
-}
-int LocalSegmentPoints(const CExperiment& x, int k) {
-  return k == 1 ? x.alloccont1 : k == 2 ? x.alloccont2 : x.alloccont3;
-}
-int SetSegmentPointsOf(const CmwlXSet& set, int k) {
-  return k == 1 ? set.MultiWLncont1alloc : k == 2 ? set.MultiWLncont2alloc : set.MultiWLncont3alloc;
-}
-
-float** SetSegmentConcsOf(const CmwlXSet& set, int k) {
-  return k == 1 ? set.MultiWLCont1Concs : k == 2 ? set.MultiWLCont2Concs : set.MultiWLCont3Concs;
-}
 
 bool HybridDistribution(TXLAWindow* w, DistWriter& d) {
   int slot = 1;
@@ -215,11 +202,11 @@ bool HybridDistribution(TXLAWindow* w, DistWriter& d) {
     if (seg.n <= 0 ||
         !AskNolby(w, "include continuous segment " + std::to_string(k) + "?", kDistCaption))
       continue;
-    if (LocalSegmentConcs(*x, k) &&
-        !MadeForGrid(w, LocalSegmentPoints(*x, k), seg.n, "segment " + std::to_string(k)))
+    if (x->MCDSegmentConcs(k) &&
+        !MadeForGrid(w, x->MCDSegmentPointsMade(k), seg.n, "segment " + std::to_string(k)))
       continue;
     if (k > 1) d.Join(w, k, seg);
-    d.Segment(seg, LocalSegmentConcs(*x, k));
+    d.Segment(seg, x->MCDSegmentConcs(k));
   }
   d.text += nolby::kEndSet;
   return true;
@@ -241,9 +228,9 @@ bool MultiSignalDistribution(TXLAWindow* w, DistWriter& d) {
       if (seg.n <= 0 ||
           !AskNolby(w, "include continuous segment " + std::to_string(k) + "?", kDistCaption))
         continue;
-      float** concs = SetSegmentConcsOf(*set, k);
+      float** concs = set->SegmentConcs(k);
       if (concs &&
-          !MadeForGrid(w, SetSegmentPointsOf(*set, k), seg.n, "segment " + std::to_string(k)))
+          !MadeForGrid(w, set->SegmentPointsMade(k), seg.n, "segment " + std::to_string(k)))
         continue;
       if (k > 1) d.Join(w, k, seg);
       for (int c = 1; c <= gNMULTIWLVEL && c <= NMAXWL; ++c) {
