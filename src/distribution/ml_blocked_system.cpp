@@ -3,6 +3,7 @@
 // entries only, so each gives the same bits as the scalar loops they replace.
 #include "distribution/ml_blocked_system.h"
 
+#include "distribution/ml_solver.h"
 #include "evaluation/worker_threads.h"
 
 #include <algorithm>
@@ -19,14 +20,11 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
-using Lanes = double __attribute__((vector_size(32)));
-constexpr int kTileRows = 4, kTileCols = 8;  // the register tile of the factorisation
 constexpr int kGatherTile = 64;
-// A large factor in panels of rows, the columns right of each panel's diagonal block in strips.
-constexpr int kPanelledFactorSize = 256;
-constexpr int kPanelRows = 16, kStripColumns = 32;
-// On workers, panels and strips of one width, so that a strip of one panel is a strip of the next.
-constexpr int kWorkerBlock = 16;
+// The register tile of the update: kTileRows rows, kPackWidth columns.
+constexpr int kTileRows = 8;
+// Smaller factors stay on the calling thread.
+constexpr int kWorkersFrom = 256;
 
 // A short wait of a worker for another's result: spinning first, then giving the core away.
 constexpr int kSpins = 64;
@@ -51,6 +49,14 @@ inline void LoadWide(Wide& v, const double* p) { std::memcpy(&v, p, sizeof v); }
 inline void StoreWide(double* p, const Wide& v) { std::memcpy(p, &v, sizeof v); }
 inline void Broadcast(Wide& v, double x) { v = x - Wide{}; }  // x - 0 is x to the bit (also -0)
 
+// The factorisation in panels of kPanelRows rows of R; their rows right of the diagonal block
+// worked on in chunks of kChunkColumns columns and packed in blocks of kPackWidth columns; the
+// rows after a panel updated in groups of kGroupRows rows.
+constexpr int kPanelRows = 64, kChunkColumns = 128, kPackWidth = 2 * kWide, kGroupRows = 16;
+static_assert(kChunkColumns % kPackWidth == 0 && kGroupRows % kPackWidth == 0 &&
+                  kPanelRows % kPackWidth == 0 && kPackWidth % kTileRows == 0,
+              "chunks, groups and panels start at a pack block, tiles within one");
+
 // s[i] -= r[i] * f for i < len.
 VELCARO_AVX512_CLONES void SubtractMultiple(double* s, const double* r, double f, int len) {
   Wide F;
@@ -63,6 +69,19 @@ VELCARO_AVX512_CLONES void SubtractMultiple(double* s, const double* r, double f
     StoreWide(s + i, si - ri * F);
   }
   for (; i < len; ++i) s[i] -= r[i] * f;
+}
+
+// r[i] /= d for i < len.
+VELCARO_AVX512_CLONES void DivideBy(double* r, double d, int len) {
+  Wide D;
+  Broadcast(D, d);
+  int i = 0;
+  for (; i + kWide <= len; i += kWide) {
+    Wide ri;
+    LoadWide(ri, r + i);
+    StoreWide(r + i, ri / D);
+  }
+  for (; i < len; ++i) r[i] = r[i] / d;
 }
 
 // The rotation of two rows: x[k] = cs x[k] + sn y[k], y[k] = -sn x[k] + cs y[k] for k < len.
@@ -87,74 +106,67 @@ VELCARO_AVX512_CLONES void Rotate(double* x, double* y, double cs, double sn, in
   }
 }
 
-// Rows j0..j0+3 of R, two vectors of columns from c on: minus R[k][c..] R[k][j] for k = 0..kEnd-1
-// in turn. Inlined into the kernels below, one for each vector width.
-template <class V>
-__attribute__((always_inline)) inline void Tile(double* R, size_t stride, int j0, int c, int kEnd) {
-  constexpr int w = int(sizeof(V) / sizeof(double));
-  double* r0 = R + size_t(j0) * stride + size_t(c);
+// The update of a tile of 8 rows and 16 columns of R by the rows of a panel, as packed by
+// PackPanel: C[x][l] -= A[k][x] * B[k][l] for k = 0..depth-1 in turn, the tile in registers.
+// A: the panel's entries at the tile's rows (stride kPackWidth per k), B: at its columns.
+// Named registers, not arrays: the compiler keeps the sixteen sums of the tile in registers only
+// so.
+VELCARO_AVX512_CLONES void PanelTile(double* C, size_t stride, const double* A, const double* B,
+                                     int depth) {
+  static_assert(kTileRows == 8, "the tile's rows are written out below");
+  double* r0 = C;
   double* r1 = r0 + stride;
   double* r2 = r1 + stride;
   double* r3 = r2 + stride;
-  V a0, a1, b0, b1, c0, c1, d0, d1;
-  std::memcpy(&a0, r0, sizeof(V));
-  std::memcpy(&a1, r0 + w, sizeof(V));
-  std::memcpy(&b0, r1, sizeof(V));
-  std::memcpy(&b1, r1 + w, sizeof(V));
-  std::memcpy(&c0, r2, sizeof(V));
-  std::memcpy(&c1, r2 + w, sizeof(V));
-  std::memcpy(&d0, r3, sizeof(V));
-  std::memcpy(&d1, r3 + w, sizeof(V));
-  for (int k = 0; k < kEnd; ++k) {
-    const double* rk = R + size_t(k) * stride;
-    V lo, hi;
-    std::memcpy(&lo, rk + c, sizeof(V));
-    std::memcpy(&hi, rk + c + w, sizeof(V));
-    const V t0 = rk[j0] - V{}, t1 = rk[j0 + 1] - V{}, t2 = rk[j0 + 2] - V{}, t3 = rk[j0 + 3] - V{};
-    a0 -= lo * t0;
-    a1 -= hi * t0;
-    b0 -= lo * t1;
-    b1 -= hi * t1;
-    c0 -= lo * t2;
-    c1 -= hi * t2;
-    d0 -= lo * t3;
-    d1 -= hi * t3;
+  double* r4 = r3 + stride;
+  double* r5 = r4 + stride;
+  double* r6 = r5 + stride;
+  double* r7 = r6 + stride;
+  Wide a0, b0, a1, b1, a2, b2, a3, b3, a4, b4, a5, b5, a6, b6, a7, b7;
+#define VELCARO_TILE_ROW(x) \
+  LoadWide(a##x, r##x);     \
+  LoadWide(b##x, r##x + kWide);
+  VELCARO_TILE_ROW(0) VELCARO_TILE_ROW(1) VELCARO_TILE_ROW(2) VELCARO_TILE_ROW(3)
+  VELCARO_TILE_ROW(4) VELCARO_TILE_ROW(5) VELCARO_TILE_ROW(6) VELCARO_TILE_ROW(7)
+#undef VELCARO_TILE_ROW
+  for (int k = 0; k < depth; ++k) {
+    Wide lo, hi;
+    LoadWide(lo, B + size_t(k) * kPackWidth);
+    LoadWide(hi, B + size_t(k) * kPackWidth + kWide);
+    const double* a = A + size_t(k) * kPackWidth;
+#define VELCARO_TILE_ROW(x)      \
+  {                              \
+    const Wide t = a[x] - Wide{}; \
+    a##x -= lo * t;              \
+    b##x -= hi * t;              \
   }
-  std::memcpy(r0, &a0, sizeof(V));
-  std::memcpy(r0 + w, &a1, sizeof(V));
-  std::memcpy(r1, &b0, sizeof(V));
-  std::memcpy(r1 + w, &b1, sizeof(V));
-  std::memcpy(r2, &c0, sizeof(V));
-  std::memcpy(r2 + w, &c1, sizeof(V));
-  std::memcpy(r3, &d0, sizeof(V));
-  std::memcpy(r3 + w, &d1, sizeof(V));
+    VELCARO_TILE_ROW(0) VELCARO_TILE_ROW(1) VELCARO_TILE_ROW(2) VELCARO_TILE_ROW(3)
+    VELCARO_TILE_ROW(4) VELCARO_TILE_ROW(5) VELCARO_TILE_ROW(6) VELCARO_TILE_ROW(7)
+#undef VELCARO_TILE_ROW
+  }
+#define VELCARO_TILE_ROW(x) \
+  StoreWide(r##x, a##x);    \
+  StoreWide(r##x + kWide, b##x);
+  VELCARO_TILE_ROW(0) VELCARO_TILE_ROW(1) VELCARO_TILE_ROW(2) VELCARO_TILE_ROW(3)
+  VELCARO_TILE_ROW(4) VELCARO_TILE_ROW(5) VELCARO_TILE_ROW(6) VELCARO_TILE_ROW(7)
+#undef VELCARO_TILE_ROW
 }
 
-// Eight columns in AVX2 vectors where the processor has them.
-VELCARO_AVX2_CLONES void PanelTile(double* R, size_t stride, int j0, int c, int kEnd) {
-  Tile<Lanes>(R, stride, j0, c, kEnd);
+// A tile of fewer rows (the last rows of the factor), entry by entry.
+void EdgeTile(double* C, size_t stride, const double* A, const double* B, int depth, int rows,
+              int cols) {
+  for (int x = 0; x < rows; ++x)
+    for (int l = 0; l < cols; ++l) {
+      double sum = C[size_t(x) * stride + size_t(l)];
+      for (int k = 0; k < depth; ++k)
+        sum -= B[size_t(k) * kPackWidth + size_t(l)] * A[size_t(k) * kPackWidth + size_t(x)];
+      C[size_t(x) * stride + size_t(l)] = sum;
+    }
 }
-// Sixteen columns in AVX-512 vectors, where the processor has them.
-#if !defined(__SANITIZE_THREAD__)
-__attribute__((target("avx512f"))) void PanelTile16(double* R, size_t stride, int j0, int c,
-                                                     int kEnd) {
-  Tile<Wide>(R, stride, j0, c, kEnd);
-}
-
-bool WideTiles() {
-  static const bool wide = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0;
-  }();
-  return wide;
-}
-#else
-void PanelTile16(double*, size_t, int, int, int) {}
-bool WideTiles() { return false; }
-#endif
 }  // namespace
 
 bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
+  TheMLSolverCounts().factorisations.fetch_add(1, std::memory_order_relaxed);
   // Highest index first: the blocking loop leaves out the lowest blocked direction, and a
   // direction near the end of the factor costs little to remove.
   kept_.clear();
@@ -163,74 +175,95 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
     for (int j = 1; j <= n && zero; ++j) zero = A[i][j] == 0;
     if (!zero) kept_.push_back(i);
   }
-  const int m = m_ = stride_ = int(kept_.size());
+  const int m = m_ = int(kept_.size());
+  // Rows padded to whole pack blocks, so that every tile of the update is whole; the padding
+  // stays 0 (its updates subtract products with the panel's padding, 0).
+  const int stride = stride_ = (m + kPackWidth - 1) / kPackWidth * kPackWidth;
   fresh_ = 0;
   col_.resize(size_t(m));
   for (int i = 0; i < m; ++i) col_[size_t(i)] = i;
   checkFrom_.assign(size_t(m / kCheckRows + 1), kNoCheckpoint);
-  checks_.resize(checkFrom_.size() * size_t(m));
-  R_.resize(size_t(m) * size_t(m));
+  checks_.resize(checkFrom_.size() * size_t(stride));
+  R_.resize(size_t(m) * size_t(stride));
   z_.resize(size_t(m));
   s_.resize(size_t(m));
   b_.resize(size_t(m));
   y_.resize(size_t(m));
-  // R[j][i] = A at (kept i, kept j) for i >= j, in tiles; the tiles of a band of rows of R on
-  // a worker of their own where the factor is panelled.
+  const bool onWorkers = threads > 1 && m >= kWorkersFrom;
+  // R[j][i] = A at (kept i, kept j) for i >= j, in tiles, and 0 below the diagonal (the tiles
+  // of the updates that cross the diagonal compute there what nobody reads); a band of rows of
+  // R on a worker of its own.
   const int bands = (m + kGatherTile - 1) / kGatherTile;
   std::atomic<int> nextBand{0};
   auto gather = [&](int) {
     for (int band = nextBand.fetch_add(1); band < bands; band = nextBand.fetch_add(1)) {
-      const int j0 = band * kGatherTile;
+      const int j0 = band * kGatherTile, j1 = std::min(m, j0 + kGatherTile);
+      for (int j = j0; j < j1; ++j) {
+        std::fill(Row(j), Row(j) + j, 0.0);
+        std::fill(Row(j) + m, Row(j) + stride, 0.0);
+      }
       for (int i0 = j0; i0 < m; i0 += kGatherTile)
         for (int i = i0; i < std::min(m, i0 + kGatherTile); ++i) {
           const double* Ai = A[kept_[size_t(i)]];
-          for (int j = j0; j < std::min(i + 1, j0 + kGatherTile); ++j)
-            Row(j)[i] = Ai[kept_[size_t(j)]];
+          for (int j = j0; j < std::min(i + 1, j1); ++j) Row(j)[i] = Ai[kept_[size_t(j)]];
         }
     }
   };
-  if (threads > 1 && m >= kPanelledFactorSize)
+  if (onWorkers)
     workers::RunWorkers(std::min(threads, bands), gather);
   else
     gather(1);
-  if (m < kPanelledFactorSize) return FactorPanel(0, m, m);
-  if (threads > 1) return FactorOnWorkers(threads);
-  // A large factor in panels also without workers: a strip's rows stay in the cache while
-  // its tiles are worked on. The first strip right of a panel holds the next panel's diagonal
-  // block, factored right after it.
-  static_assert(kPanelRows <= kStripColumns, "the next diagonal block lies in the first strip");
-  if (!FactorPanel(0, kPanelRows, kPanelRows)) return false;
-  for (int j0 = 0; j0 < m; j0 += kPanelRows) {
-    const int j1 = std::min(m, j0 + kPanelRows);
-    if (j1 == m) break;
-    const int j2 = std::min(m, j1 + kPanelRows);
-    for (int c0 = j1; c0 < m; c0 += kStripColumns) {
-      PanelStrip(j0, j1, c0, std::min(m, c0 + kStripColumns));
-      if (c0 == j1 && !FactorPanel(j1, j2, j2)) return false;
-    }
-  }
-  return true;
+  return FactorInPanels(onWorkers ? threads : 1);
 }
 
-// The factor on workers without a hand-off between panels. The tasks (panel J, strip s of the
-// columns right of it) are taken in order; each waits until every earlier panel's rows are done
-// on strip s and panel J's diagonal block is factored. The task that completes the strip of the
-// next panel's diagonal block factors that block. A task waits only for earlier ones, so one
-// thread alone also gets through.
-bool MLBlockedSystem::FactorOnWorkers(int threads) {
-  constexpr int B = kWorkerBlock;
+// Right-looking by panels of kPanelRows rows of R (columns of L). For each panel, in this order:
+// its diagonal block, row by row (the terms of the panel's earlier rows, the root, the
+// division); its rows right of the block in chunks of columns, likewise, each chunk packed for
+// the update; the rows after the panel, in groups of rows, minus the terms of the panel's rows
+// (register tiles over the packed panel). Each entry thus takes the terms of the rows before it
+// in ascending order and is divided last, as the textbook algorithm does.
+//
+// The tasks are taken in that order, by any number of threads; a task waits only for earlier
+// ones (the groups of the rows it reads or writes updated by the panel before, the panel's
+// chunks packed, the pack buffer it writes read by the updates two panels before), so that one
+// thread alone also gets through. The next panel's block starts as soon as the first groups of
+// the update before are done.
+bool MLBlockedSystem::FactorInPanels(int threads) {
+  constexpr int B = kPanelRows;
   const int m = m_;
-  const int blocks = (m + B - 1) / B;
-  if (!FactorPanel(0, B, B)) return false;
-  std::vector<std::pair<int, int>> tasks;
-  for (int J = 0; J + 1 < blocks; ++J)
-    for (int s = J + 1; s < blocks; ++s) tasks.push_back({J, s});
-  // For each strip, the panels whose rows are done on it; the diagonal blocks factored.
-  std::unique_ptr<std::atomic<int>[]> done(new std::atomic<int>[size_t(blocks)]);
-  for (int s = 0; s < blocks; ++s) done[size_t(s)].store(0, std::memory_order_relaxed);
-  std::atomic<int> factored{1}, next{0};
+  const int panels = (m + B - 1) / B;
+  const int groupsMax = (m + kGroupRows - 1) / kGroupRows;
+  const size_t packSize = size_t(B) * size_t(((m + kPackWidth - 1) / kPackWidth) * kPackWidth);
+  for (auto& p : pack_) p.resize(packSize);
+  // Tasks: kind 0 the diagonal block of panel J; 1 chunk i of its rows; 2 group i of the rows
+  // after it.
+  struct Task {
+    int kind, J, i;
+  };
+  std::vector<Task> tasks;
+  for (int J = 0; J < panels; ++J) {
+    const int j1 = std::min(m, (J + 1) * B);
+    tasks.push_back({0, J, 0});
+    for (int i = 0; i * kChunkColumns < m - j1; ++i) tasks.push_back({1, J, i});
+    for (int i = 0; i * kGroupRows < m - j1; ++i) tasks.push_back({2, J, i});
+  }
+  // Progress: per panel the diagonal block done, the chunks done, the groups done; per panel
+  // and group of rows (counted from the panel's end) whether its update is done.
+  std::unique_ptr<std::atomic<int>[]> blockDone(new std::atomic<int>[size_t(panels)]);
+  std::unique_ptr<std::atomic<int>[]> chunksDone(new std::atomic<int>[size_t(panels)]);
+  std::unique_ptr<std::atomic<int>[]> groupsDone(new std::atomic<int>[size_t(panels)]);
+  std::unique_ptr<std::atomic<char>[]> groupDone(
+      new std::atomic<char>[size_t(panels) * size_t(groupsMax)]);
+  for (int J = 0; J < panels; ++J) {
+    blockDone[size_t(J)].store(0, std::memory_order_relaxed);
+    chunksDone[size_t(J)].store(0, std::memory_order_relaxed);
+    groupsDone[size_t(J)].store(0, std::memory_order_relaxed);
+    for (int g = 0; g < groupsMax; ++g)
+      groupDone[size_t(J) * size_t(groupsMax) + size_t(g)].store(0, std::memory_order_relaxed);
+  }
+  std::atomic<int> next{0};
   std::atomic<bool> failed{false};
-  auto waitFor = [&failed](const std::atomic<int>& a, int value) {
+  auto waitFor = [&failed](auto& a, int value) {
     for (int spins = 0; a.load(std::memory_order_acquire) < value; ++spins) {
       if (failed.load(std::memory_order_relaxed)) return false;
       if (spins < kSpins)
@@ -240,73 +273,101 @@ bool MLBlockedSystem::FactorOnWorkers(int threads) {
     }
     return true;
   };
+  // Rows r0..r1-1 updated by panel J - 1 (nothing to wait for in the first panel).
+  auto rowsUpdated = [&](int J, int r0, int r1) {
+    if (J == 0) return true;
+    const int p1 = J * B;  // the end of panel J - 1
+    for (int g = (r0 - p1) / kGroupRows; g * kGroupRows < r1 - p1; ++g)
+      if (!waitFor(groupDone[size_t(J - 1) * size_t(groupsMax) + size_t(g)], 1)) return false;
+    return true;
+  };
   auto work = [&](int) {
     for (int t = next.fetch_add(1); t < int(tasks.size()); t = next.fetch_add(1)) {
-      const auto [J, s] = tasks[size_t(t)];
-      if (!waitFor(factored, J + 1) || !waitFor(done[size_t(s)], J)) return;
-      const int c0 = s * B, c1 = std::min(m, c0 + B);
-      PanelStrip(J * B, (J + 1) * B, c0, c1);
-      done[size_t(s)].store(J + 1, std::memory_order_release);
-      if (s == J + 1) {
-        if (!FactorPanel(c0, c1, c1)) failed.store(true);
-        factored.store(J + 2, std::memory_order_release);
+      const Task task = tasks[size_t(t)];
+      const int J = task.J, j0 = J * B, j1 = std::min(m, j0 + B);
+      if (task.kind == 0) {
+        if (!rowsUpdated(J, j0, j1)) return;
+        if (!FactorRows(j0, j1, j0, j1, true)) {
+          failed.store(true);
+          return;
+        }
+        blockDone[size_t(J)].store(1, std::memory_order_release);
+      } else if (task.kind == 1) {
+        const int c0 = j1 + task.i * kChunkColumns, c1 = std::min(m, c0 + kChunkColumns);
+        if (!waitFor(blockDone[size_t(J)], 1)) return;
+        if (J >= 2 && !waitFor(groupsDone[size_t(J - 2)], (m - (J - 1) * B + kGroupRows - 1) /
+                                                             kGroupRows))
+          return;
+        FactorRows(j0, j1, c0, c1, false);
+        PackPanel(J % 2, j0, j1, c0, c1);
+        chunksDone[size_t(J)].fetch_add(1, std::memory_order_acq_rel);
+      } else {
+        const int r0 = j1 + task.i * kGroupRows, r1 = std::min(m, r0 + kGroupRows);
+        if (!waitFor(chunksDone[size_t(J)], (m - j1 + kChunkColumns - 1) / kChunkColumns))
+          return;
+        if (!rowsUpdated(J, r0, r1)) return;
+        UpdateRows(J % 2, j0, j1, r0, r1);
+        groupDone[size_t(J) * size_t(groupsMax) + size_t(task.i)].store(
+            1, std::memory_order_release);
+        groupsDone[size_t(J)].fetch_add(1, std::memory_order_acq_rel);
       }
     }
   };
-  workers::RunWorkers(std::min(threads, int(tasks.size())), work);
+  if (threads > 1)
+    workers::RunWorkers(std::min(threads, int(tasks.size())), work);
+  else
+    work(1);
   return !failed.load();
 }
 
-// Rows j0..j1-1 (at most kTileRows) at columns c0..cEnd-1, from each row's diagonal on: minus the
-// terms of rows 0..kEnd-1 in order, in register tiles where four rows and eight columns are had.
-void MLBlockedSystem::EarlierTerms(int j0, int j1, int c0, int cEnd, int kEnd) {
-  int c = c0;
-  if (j1 - j0 == kTileRows && WideTiles())
-    for (; c + 2 * kTileCols <= cEnd; c += 2 * kTileCols)
-      PanelTile16(R_.data(), size_t(stride_), j0, c, kEnd);
-  if (j1 - j0 == kTileRows)
-    for (; c + kTileCols <= cEnd; c += kTileCols)
-      PanelTile(R_.data(), size_t(stride_), j0, c, kEnd);
+// Rows j0..j1-1 of a panel at columns c0..c1-1 (from each row's diagonal on): the terms of the
+// panel's earlier rows in order, then the root (diagonal: false when not positive) or the
+// division by the row's diagonal entry.
+bool MLBlockedSystem::FactorRows(int j0, int j1, int c0, int c1, bool diagonal) {
   for (int j = j0; j < j1; ++j) {
     double* Rj = Row(j);
-    for (int i = std::max(c, j); i < cEnd; ++i) {
-      double sum = Rj[i];
-      for (int k = 0; k < kEnd; ++k) sum -= Row(k)[i] * Row(k)[j];
-      Rj[i] = sum;
-    }
-  }
-}
-
-// Left-looking by blocks of rows of R (columns of L): the terms of the rows before the block
-// in register tiles, then the block's own terms and its diagonal row by row; columns up to cEnd.
-bool MLBlockedSystem::FactorPanel(int r0, int r1, int cEnd) {
-  for (int j0 = r0; j0 < r1; j0 += kTileRows) {
-    const int j1 = std::min(r1, j0 + kTileRows);
-    if (j0 > 0) EarlierTerms(j0, j1, j0, cEnd, j0);
-    for (int j = j0; j < j1; ++j) {
-      double* Rj = Row(j);
-      for (int k = j0; k < j; ++k) SubtractMultiple(Rj + j, Row(k) + j, Row(k)[j], cEnd - j);
+    const int from = diagonal ? j : c0;
+    for (int k = j0; k < j; ++k) SubtractMultiple(Rj + from, Row(k) + from, Row(k)[j], c1 - from);
+    if (diagonal) {
       if (!(Rj[j] > 0)) return false;
       Rj[j] = std::sqrt(Rj[j]);
-      const double d = Rj[j];
-      for (int i = j + 1; i < cEnd; ++i) Rj[i] = Rj[i] / d;
     }
+    const int first = diagonal ? j + 1 : c0;
+    DivideBy(Rj + first, Rj[j], c1 - first);
   }
   return true;
 }
 
-// Rows r0..r1-1 (their diagonal block done) at columns c0..c1-1 right of it: the terms of the
-// rows before r0 in register tiles, then those of the panel's rows in order, then the division.
-// Each entry gets its terms in the order of FactorPanel over the whole row.
-void MLBlockedSystem::PanelStrip(int r0, int r1, int c0, int c1) {
-  if (r0 > 0)
-    for (int j0 = r0; j0 < r1; j0 += kTileRows)
-      EarlierTerms(j0, std::min(r1, j0 + kTileRows), c0, c1, r0);
-  for (int j = r0; j < r1; ++j) {
-    double* Rj = Row(j);
-    for (int k = r0; k < j; ++k) SubtractMultiple(Rj + c0, Row(k) + c0, Row(k)[j], c1 - c0);
-    const double d = Rj[j];
-    for (int i = c0; i < c1; ++i) Rj[i] = Rj[i] / d;
+// Rows j0..j1-1 of R at columns c0..c1-1 (c0 - j1 a multiple of kPackWidth; the last block
+// with the row's padding) into pack buffer `which`: blocks of kPackWidth columns counted from
+// j1, each the panel's rows in turn.
+void MLBlockedSystem::PackPanel(int which, int j0, int j1, int c0, int c1) {
+  double* P = pack_[size_t(which)].data();
+  for (int b0 = c0; b0 < c1; b0 += kPackWidth) {
+    double* block = P + size_t((b0 - j1) / kPackWidth) * size_t(kPanelRows) * kPackWidth;
+    for (int k = 0; k < j1 - j0; ++k)
+      std::memcpy(block + size_t(k) * kPackWidth, Row(j0 + k) + b0, sizeof(double) * kPackWidth);
+  }
+}
+
+// Rows r0..r1-1 after panel j0..j1-1 (r0 - j1 a multiple of kPackWidth), at the columns from
+// the pack block of each tile's first row on: minus the terms of the panel's rows in order.
+void MLBlockedSystem::UpdateRows(int which, int j0, int j1, int r0, int r1) {
+  const double* P = pack_[size_t(which)].data();
+  const int depth = j1 - j0, m = m_;
+  const size_t blockSize = size_t(kPanelRows) * kPackWidth;
+  for (int x0 = r0; x0 < r1; x0 += kTileRows) {
+    const int rows = std::min(kTileRows, r1 - x0);
+    const int rel = x0 - j1;
+    const double* A = P + size_t(rel / kPackWidth) * blockSize + size_t(rel % kPackWidth);
+    for (int b0 = j1 + (rel / kPackWidth) * kPackWidth; b0 < m; b0 += kPackWidth) {
+      const double* Bp = P + size_t((b0 - j1) / kPackWidth) * blockSize;
+      double* C = Row(x0) + b0;
+      if (rows == kTileRows)
+        PanelTile(C, size_t(stride_), A, Bp, depth);
+      else
+        EdgeTile(C, size_t(stride_), A, Bp, depth, rows, kPackWidth);
+    }
   }
 }
 
@@ -423,6 +484,7 @@ bool MLBlockedSystem::Remove(int index) {
   int p = 0;
   while (p < m && kept_[size_t(p)] != index) ++p;
   if (p == m) return false;
+  TheMLSolverCounts().downdates.fetch_add(1, std::memory_order_relaxed);
   if (End() - m >= kCompactHoles) Compact();
   // A removal after a solve carries the forward substitution of the rows it rotates along, each
   // row's terms taken while the row is still in the cache (the next solve of the same

@@ -3,8 +3,8 @@
 // (Givens rotations, O(m^2)) instead of a new factorisation: the step of the blocking loop at
 // the cost of a triangular solve.
 //
-// The factor is kept as R = L' (upper triangle, row-major, the stride of the first
-// factorisation), so that both substitutions and the rotations run along rows. A removal leaves
+// The factor is kept as R = L' (upper triangle, row-major, the rows of the factorisation padded
+// to whole blocks of 16 columns), so that both substitutions and the rotations run along rows. A removal leaves
 // the columns where they are: a list maps the directions kept to their columns, and the vector
 // loops run over the columns of removed directions too (entries read by nobody), so that the
 // rows above the removed one are not touched; once kCompactHoles of them lie among the kept
@@ -40,10 +40,10 @@ class MLBlockedSystem {
   double* Row(int k) { return R_.data() + std::size_t(k) * std::size_t(stride_); }
   // One past the column of the last direction kept.
   int End() const { return m_ > 0 ? col_[std::size_t(m_ - 1)] + 1 : 0; }
-  void EarlierTerms(int j0, int j1, int c0, int cEnd, int kEnd);
-  bool FactorPanel(int r0, int r1, int cEnd);
-  bool FactorOnWorkers(int threads);
-  void PanelStrip(int r0, int r1, int c0, int c1);
+  bool FactorInPanels(int threads);
+  bool FactorRows(int j0, int j1, int c0, int c1, bool diagonal);
+  void PackPanel(int which, int j0, int j1, int c0, int c1);
+  void UpdateRows(int which, int j0, int j1, int r0, int r1);
   // The sums of the forward substitution by column before row kCheckRows * q (columns from c0
   // to end): a removal at position p recomputes the terms of rows p and after only, and of the
   // rows since the last checkpoint before p.
@@ -60,6 +60,7 @@ class MLBlockedSystem {
   std::vector<int> kept_;
   std::vector<int> col_;  // the column of each direction kept
   std::vector<double, HugePageAllocator<double>> R_;  // on 2 MB pages where large
+  std::vector<double> pack_[2];  // the rows of the last two panels, packed for the update
   std::vector<double> z_;        // forward substitution, valid below fresh_
   std::vector<double> s_;        // its sums by column
   std::vector<double> checks_;   // checkpoints of s_, stride_ each

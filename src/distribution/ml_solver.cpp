@@ -88,6 +88,11 @@ void MLSolveDamped(const DistributionWorkSpace& w) {
 
 }  // namespace
 
+MLSolverCounts& TheMLSolverCounts() {
+  static MLSolverCounts counts;
+  return counts;
+}
+
 void DisplayOptimizationStatus(DistributionWorkSpace& w, const char* name, double sosq) {
   char text[200];
   std::snprintf(text, sizeof text, "optimizing %s sosq = %f", name, sosq);
@@ -316,6 +321,7 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   const bool curvatureMadeAfresh = alpha == w.MLCurvatureAlpha;
   if (rowZeroed && !curvatureMadeAfresh) MLDampedCopy(w, alpha, *lambda);
 
+  TheMLSolverCounts().steps.fetch_add(1, std::memory_order_relaxed);
   MaxEntmrqcof(w, trial, w.MLmrqcovar, da, chisq);
   if (*chisq > w.s.MLtestsosq) {
     *lambda *= 10;

@@ -6,7 +6,17 @@
 // the grid points 1..n (1-based).
 #pragma once
 
+#include <atomic>
+
 struct DistributionWorkSpace;
+
+// The work of the Marquardt-Levenberg solves since the program started, for benchmarks: steps
+// made (a trial evaluated), factorisations of the damped matrix made (not those reused), and
+// directions left out of a factor by a downdate.
+struct MLSolverCounts {
+  std::atomic<long> steps{0}, factorisations{0}, downdates{0};
+};
+MLSolverCounts& TheMLSolverCounts();
 
 // TikhAlpha = 0, the unregularised (or entropy-weighted) solution, the global system for its
 // amplitudes and sosq0 = its sum of squares. Always true.
