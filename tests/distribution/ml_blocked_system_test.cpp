@@ -209,7 +209,66 @@ TEST_P(MLBlockedSystemTest, NotPositiveDefiniteFailsAtTheSameMatrices) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Workers, MLBlockedSystemTest, testing::Values(Threaded{1}, Threaded{3}),
+// A x = b for a chosen x: the solve gives x back, and after removals (x chosen 0 there) the
+// solution of the system without them, which a fresh factorisation of A with those rows and
+// columns cleared also gives. Sizes across the tile (8 rows), pack (16 columns) and panel
+// (64 rows) boundaries; A = B B' + 0.01 I is well enough conditioned for 1e-9.
+TEST_P(MLBlockedSystemTest, SolvesGiveTheKnownSolutionBeforeAndAfterRemovals) {
+  const int threads = GetParam().threads;
+  std::mt19937 rng(113);
+  std::uniform_real_distribution<double> u(0.5, 1.5);
+  for (const int n : {1, 7, 17, 64, 65, 130, 263}) {
+    SCOPED_TRACE(n);
+    auto A = RandomSpd(n, rng, {});
+    std::vector<double> x(size_t(n) + 1, 0.0);
+    for (int i = 1; i <= n; ++i) x[size_t(i)] = u(rng) * (i % 2 ? 1 : -1);
+    // b = A x for the x whose removed entries are 0.
+    const std::vector<int> removed = n > 4 ? std::vector<int>{2, n, n / 2 + 1} : std::vector<int>{};
+    for (const int r : removed) x[size_t(r)] = 0;
+    std::vector<double> b(size_t(n) + 1, 0.0);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) b[size_t(i)] += A[size_t(i)][size_t(j)] * x[size_t(j)];
+    double scale = 0;
+    for (int i = 1; i <= n; ++i) scale = std::max(scale, std::fabs(x[size_t(i)]));
+    auto expectNear = [&](const std::vector<double>& got, const std::vector<double>& want) {
+      for (int i = 1; i <= n; ++i)
+        EXPECT_NEAR(got[size_t(i)], want[size_t(i)], 1e-9 * scale) << "entry " << i;
+    };
+
+    std::vector<double*> rows(size_t(n) + 1);
+    for (int i = 1; i <= n; ++i) rows[size_t(i)] = A[size_t(i)].data();
+    MLBlockedSystem sys;
+    ASSERT_TRUE(sys.Factor(rows.data(), n, threads));
+    // The whole system first: its solution is A^-1 b, checked by its residual.
+    std::vector<double> da(size_t(n) + 1, 0.0);
+    sys.Solve(b.data(), da.data(), n);
+    for (int i = 1; i <= n; ++i) {
+      double r = b[size_t(i)];
+      for (int j = 1; j <= n; ++j) r -= A[size_t(i)][size_t(j)] * da[size_t(j)];
+      EXPECT_NEAR(r, 0, 1e-9 * std::fabs(b[size_t(i)]) + 1e-9) << "residual " << i;
+    }
+    if (removed.empty()) {
+      expectNear(da, x);
+      continue;
+    }
+    for (const int r : removed) ASSERT_TRUE(sys.Remove(r));
+    sys.Solve(b.data(), da.data(), n);
+    expectNear(da, x);
+    // The same from a factorisation without those directions.
+    auto cleared = A;
+    for (const int r : removed)
+      for (int j = 1; j <= n; ++j) cleared[size_t(r)][size_t(j)] = cleared[size_t(j)][size_t(r)] = 0;
+    for (int i = 1; i <= n; ++i) rows[size_t(i)] = cleared[size_t(i)].data();
+    MLBlockedSystem fresh;
+    ASSERT_TRUE(fresh.Factor(rows.data(), n, threads));
+    std::vector<double> again(size_t(n) + 1, 0.0);
+    fresh.Solve(b.data(), again.data(), n);
+    expectNear(again, x);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, MLBlockedSystemTest,
+                         testing::Values(Threaded{1}, Threaded{3}, Threaded{8}),
                          [](const testing::TestParamInfo<Threaded>& i) {
                            return "Threads" + std::to_string(i.param.threads);
                          });
