@@ -63,6 +63,11 @@ double MLDot(const double* x, const double* y, int n) {
   return s;
 }
 
+// A_e c as the last CalculateExpAmpGradients made it (1-based).
+double* ExpProduct(DistributionWorkSpace& w, int e) {
+  return w.MLExpProducts.data() + size_t(e) * size_t(w.n + 1);
+}
+
 // Whether the amplitude gradient of experiment e, as CalculateExpAmpGradients left it, is 0.
 bool ZeroGradient(const DistributionWorkSpace& w, int e) {
   return e == 1 || w.sumsummmuffsigma[e] == 0;
@@ -101,9 +106,10 @@ void DisplayOptimizationStatus(DistributionWorkSpace& w, const char* name, doubl
 
 void CalculateExpAmpGradients(DistributionWorkSpace& w, double* c) {
   const int n = w.n;
-  double* Ac = w.Temp2fsigmavec;
+  w.MLExpProducts.resize(size_t(w.iMappedMaxExp + 1) * size_t(n + 1));
   for (int e = 1; e <= w.iMappedMaxExp; ++e) {
     const MLExpSystem x = MLSystemOf(w, e);
+    double* Ac = ExpProduct(w, e);
     MLApply(x.A, c, Ac, n);
     const double s = MLDot(c, Ac, n);
     const double cb = MLDot(c, x.b, n);
@@ -129,8 +135,8 @@ void InitializeCurvature(DistributionWorkSpace& w, double* a, double* c) {
     // 1, or one with c'A c = 0) are all zero: K, never -0, keeps its bits without them.
     if (ZeroGradient(w, e)) continue;
     const MLExpSystem x = MLSystemOf(w, e);
-    MLApply(x.A, c, t, n);
-    for (int k = 1; k <= n; ++k) t[k] *= 2;
+    const double* Ac = ExpProduct(w, e);
+    for (int k = 1; k <= n; ++k) t[k] = 2 * Ac[k];
     const double* g = w.ExpAmpGradient[e];
     const double s = w.sumsummmuffsigma[e];
     distribution_rows::ForRowBlocks(n, threads, [&](int i0, int i1) {
@@ -170,10 +176,9 @@ void MaxEntmrqcof(DistributionWorkSpace& w, double* c, double** alpha, double* b
     beta[k] = w.pGlobalNormalEquationsInhomo[k];
     alpha[k][k] = w.ppGlobalNormalEquationsMatrix[k][k];
   }
-  double* Ac = w.Temp2fsigmavec;
   for (int e = 1; e <= w.iMappedMaxExp; ++e) {
     const MLExpSystem x = MLSystemOf(w, e);
-    MLApply(x.A, c, Ac, n);
+    const double* Ac = ExpProduct(w, e);
     const double s = w.sumsummmuffsigma[e];
     const double cb = MLDot(c, x.b, n);
     chi += x.ss + a[e] * a[e] * s - 2 * a[e] * cb;
@@ -185,6 +190,7 @@ void MaxEntmrqcof(DistributionWorkSpace& w, double* c, double** alpha, double* b
   }
   if (MLTikhonovActive(w)) {
     double** Q = w.ppSquareSecondDerivMatrix;
+    double* Ac = w.Temp2fsigmavec;
     MLApply(Q, c, Ac, n);
     for (int k = 1; k <= n; ++k) {
       beta[k] -= w.s.TikhAlpha * Ac[k];

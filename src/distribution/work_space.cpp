@@ -115,6 +115,7 @@ void DistributionWorkSpace::Free() {
   n = iMappedMaxExp = slots = 0;
   MLfactor.Clear();
   MLblocked = MLBlockedSystem();
+  MLExpProducts = std::vector<double>();
   owned_ = false;
 }
 

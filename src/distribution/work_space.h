@@ -137,6 +137,9 @@ struct DistributionWorkSpace {
   // The copy of it that a step downdates: kept between steps, so that a factor of the same size
   // is made in the memory of the last one.
   MLBlockedSystem MLblocked;
+  // A_e c of each experiment e (row e, entries 1..n) for the c of the last
+  // CalculateExpAmpGradients: the curvature and the gradient made right after it read them.
+  std::vector<double> MLExpProducts;
 
  private:
   bool owned_ = false;  // the arrays were made by Allocate
