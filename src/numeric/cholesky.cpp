@@ -1,6 +1,19 @@
+// The double factorisation of larger matrices works on eight entries of a column of L at once,
+// reading the columns already made from the upper triangle, where each is stored by row once its
+// part of the matrix has been read: every entry still subtracts its
+// terms one after the other for k descending and is divided last, so the bits are those of the
+// row-by-row loop, which is many times slower there (one chain of dependent subtractions at a
+// time, with strided reads).
 #include "numeric/cholesky.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "numeric/cpu_clones.h"
+
+// The helpers below are inlined into the clones; their vector arguments are no interface.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 template <class T>
@@ -15,6 +28,61 @@ bool Factor(T** a, int n, T* p) {
       } else {
         a[j][i] = sum / p[i];
       }
+    }
+  }
+  return true;
+}
+
+using Wide = double __attribute__((vector_size(64)));
+constexpr int kWide = 8;
+constexpr int kColumnsFrom = 24;  // smaller matrices by the row-by-row loop
+
+// s[l] -= a[i][k] * a[k][i + 1 + l] for k = i-1 down to 1, l < len: the terms of column i of L
+// for the rows after i, the columns before it read from the upper triangle, where they are kept.
+VELCARO_AVX512_CLONES void ColumnTerms(double* s, double* const* a, int i, int len) {
+  const double* ai = a[i];
+  int l = 0;
+  for (; l + 2 * kWide <= len; l += 2 * kWide) {
+    Wide s0, s1;
+    std::memcpy(&s0, s + l, sizeof s0);
+    std::memcpy(&s1, s + l + kWide, sizeof s1);
+    for (int k = i - 1; k >= 1; --k) {
+      const double* t = a[k] + i + 1 + l;
+      Wide t0, t1;
+      std::memcpy(&t0, t, sizeof t0);
+      std::memcpy(&t1, t + kWide, sizeof t1);
+      const Wide f = ai[k] - Wide{};  // a[i][k] to the bit (also -0)
+      s0 -= f * t0;
+      s1 -= f * t1;
+    }
+    std::memcpy(s + l, &s0, sizeof s0);
+    std::memcpy(s + l + kWide, &s1, sizeof s1);
+  }
+  for (; l < len; ++l) {
+    double sum = s[l];
+    for (int k = i - 1; k >= 1; --k) sum -= ai[k] * a[k][i + 1 + l];
+    s[l] = sum;
+  }
+}
+
+// As Factor, column i of L for the rows after i in vectors. Row i's entries right of the
+// diagonal are read once, at step i: they are then replaced by column i of L (by row), so that
+// the later steps read the columns before them along rows.
+bool FactorByColumns(double** a, int n, double* p) {
+  std::vector<double> s(size_t(n) + 1);
+  for (int i = 1; i <= n; ++i) {
+    double* ai = a[i];
+    double sum = ai[i];
+    for (int k = i - 1; k >= 1; --k) sum -= ai[k] * ai[k];
+    if (!(sum > 0)) return false;
+    p[i] = std::sqrt(sum);
+    const int len = n - i;
+    std::memcpy(s.data(), ai + i + 1, sizeof(double) * size_t(len));
+    ColumnTerms(s.data(), a, i, len);
+    for (int l = 0; l < len; ++l) {
+      const double v = s[size_t(l)] / p[i];
+      a[i + 1 + l][i] = v;
+      ai[i + 1 + l] = v;
     }
   }
   return true;
@@ -36,6 +104,8 @@ void Solve(T** a, int n, const T* p, const T* b, T* x) {
 }  // namespace
 
 bool choldc(float** a, int n, float* p) { return Factor(a, n, p); }
-bool choldc(double** a, int n, double* p) { return Factor(a, n, p); }
+bool choldc(double** a, int n, double* p) {
+  return n < kColumnsFrom ? Factor(a, n, p) : FactorByColumns(a, n, p);
+}
 void cholsl(float** a, int n, const float* p, const float* b, float* x) { Solve(a, n, p, b, x); }
 void cholsl(double** a, int n, const double* p, const double* b, double* x) { Solve(a, n, p, b, x); }

@@ -1,6 +1,7 @@
 // Cholesky decomposition of a symmetric positive-definite matrix and its solve (after the
 // routines of Numerical Recipes in C, 2nd ed., section 2.9). Only the upper triangle of a is
-// read; the factor L goes below the diagonal of a, its diagonal into p[1..n].
+// read; the factor L goes below the diagonal of a, its diagonal into p[1..n]. The entries above
+// the diagonal may be overwritten (the double version of larger matrices keeps L' there).
 #pragma once
 
 // False as soon as a diagonal sum is not greater than 0 (or not a number): a is then not

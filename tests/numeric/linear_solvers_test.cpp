@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -189,6 +190,54 @@ TEST_F(LinearSolversTest, CholeskyFactorsPositiveDefiniteMatrices) {
     EXPECT_FALSE(choldc(a.get(), 2, p));
   }
   EXPECT_TRUE(Messages().empty());  // choldc never reports
+}
+
+// Larger double matrices (factored a column of L at a time in vectors): L L' = A, and the same
+// bits as the row-by-row loop of the routine's textbook, written out here; a matrix that is
+// not positive definite is refused there too.
+TEST_F(LinearSolversTest, LargerDoubleFactorsRebuildTheMatrixWithTheTextbookBits) {
+  std::mt19937 rng(24);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (int n : {23, 24, 25, 41, 100}) {
+    SCOPED_TRACE(n);
+    Square<double> m(n), a(n);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) m[i][j] = u(rng);
+    double largest = 0;
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) {
+        double s = i == j ? 0.1 : 0;
+        for (int k = 1; k <= n; ++k) s += m[i][k] * m[j][k];
+        a[i][j] = s;
+        largest = std::max(largest, std::fabs(s));
+      }
+    Square<double> want = a, got = a;
+    std::vector<double> pw(size_t(n) + 1), pg(size_t(n) + 1);
+    for (int i = 1; i <= n; ++i)
+      for (int j = i; j <= n; ++j) {
+        double sum = want[i][j];
+        for (int k = i - 1; k >= 1; --k) sum -= want[i][k] * want[j][k];
+        if (i == j)
+          pw[size_t(i)] = std::sqrt(sum);
+        else
+          want[j][i] = sum / pw[size_t(i)];
+      }
+    ASSERT_TRUE(choldc(got.get(), n, pg.data()));
+    for (int i = 1; i <= n; ++i) {
+      EXPECT_EQ(pg[size_t(i)], pw[size_t(i)]) << "diagonal " << i;
+      for (int j = 1; j < i; ++j) EXPECT_EQ(got[i][j], want[i][j]) << i << "," << j;
+    }
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= i; ++j) {
+        double s = 0;
+        for (int k = 1; k <= j; ++k)
+          s += (k == i ? pg[size_t(i)] : got[i][k]) * (k == j ? pg[size_t(j)] : got[j][k]);
+        EXPECT_NEAR(s, a[i][j], 1e-13 * n * largest) << i << "," << j;
+      }
+    Square<double> bad = a;
+    bad[n / 2][n / 2] = -1;
+    EXPECT_FALSE(choldc(bad.get(), n, pg.data()));
+  }
 }
 
 TEST_F(LinearSolversTest, NormalSystemsUseCholeskyOrFallBackToLU) {
