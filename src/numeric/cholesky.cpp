@@ -1,4 +1,4 @@
-// The double factorisation of larger matrices works on eight entries of a column of L at once,
+// The double factorisation works on eight entries of a column of L at once,
 // reading the columns already made from the upper triangle, where each is stored by row once its
 // part of the matrix has been read: every entry still subtracts its
 // terms one after the other for k descending and is divided last, so the bits are those of the
@@ -6,6 +6,7 @@
 // time, with strided reads).
 #include "numeric/cholesky.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -35,11 +36,10 @@ bool Factor(T** a, int n, T* p) {
 
 using Wide = double __attribute__((vector_size(64)));
 constexpr int kWide = 8;
-constexpr int kColumnsFrom = 24;  // smaller matrices by the row-by-row loop
 
-// s[l] -= a[i][k] * a[k][i + 1 + l] for k = i-1 down to 1, l < len: the terms of column i of L
-// for the rows after i, the columns before it read from the upper triangle, where they are kept.
-VELCARO_AVX512_CLONES void ColumnTerms(double* s, double* const* a, int i, int len) {
+// s[l] -= a[i][k] * a[k][first + l] for k = i-1 down to 1, l < len: the terms of column i of L
+// for rows first.., the columns before it read from the upper triangle, where they are kept.
+VELCARO_AVX512_CLONES void ColumnTerms(double* s, double* const* a, int i, int first, int len) {
   const double* ai = a[i];
   int l = 0;
   for (; l + 2 * kWide <= len; l += 2 * kWide) {
@@ -47,7 +47,7 @@ VELCARO_AVX512_CLONES void ColumnTerms(double* s, double* const* a, int i, int l
     std::memcpy(&s0, s + l, sizeof s0);
     std::memcpy(&s1, s + l + kWide, sizeof s1);
     for (int k = i - 1; k >= 1; --k) {
-      const double* t = a[k] + i + 1 + l;
+      const double* t = a[k] + first + l;
       Wide t0, t1;
       std::memcpy(&t0, t, sizeof t0);
       std::memcpy(&t1, t + kWide, sizeof t1);
@@ -60,29 +60,35 @@ VELCARO_AVX512_CLONES void ColumnTerms(double* s, double* const* a, int i, int l
   }
   for (; l < len; ++l) {
     double sum = s[l];
-    for (int k = i - 1; k >= 1; --k) sum -= ai[k] * a[k][i + 1 + l];
+    for (int k = i - 1; k >= 1; --k) sum -= ai[k] * a[k][first + l];
     s[l] = sum;
   }
 }
 
 // As Factor, column i of L for the rows after i in vectors. Row i's entries right of the
 // diagonal are read once, at step i: they are then replaced by column i of L (by row), so that
-// the later steps read the columns before them along rows.
-bool FactorByColumns(double** a, int n, double* p) {
+// the later steps read the columns before them along rows. Columns before `from` are kept from
+// the factorisation before (a matrix with the same first from - 1 rows and columns): of them only
+// the entries of the rows from `from` on are made.
+bool FactorByColumns(double** a, int n, double* p, int from) {
   std::vector<double> s(size_t(n) + 1);
   for (int i = 1; i <= n; ++i) {
     double* ai = a[i];
-    double sum = ai[i];
-    for (int k = i - 1; k >= 1; --k) sum -= ai[k] * ai[k];
-    if (!(sum > 0)) return false;
-    p[i] = std::sqrt(sum);
-    const int len = n - i;
-    std::memcpy(s.data(), ai + i + 1, sizeof(double) * size_t(len));
-    ColumnTerms(s.data(), a, i, len);
+    const int first = std::max(i + 1, from);  // the first row of column i to make
+    if (i >= from) {
+      double sum = ai[i];
+      for (int k = i - 1; k >= 1; --k) sum -= ai[k] * ai[k];
+      if (!(sum > 0)) return false;
+      p[i] = std::sqrt(sum);
+    }
+    const int len = n - first + 1;
+    if (len <= 0) continue;
+    std::memcpy(s.data(), ai + first, sizeof(double) * size_t(len));
+    ColumnTerms(s.data(), a, i, first, len);
     for (int l = 0; l < len; ++l) {
       const double v = s[size_t(l)] / p[i];
-      a[i + 1 + l][i] = v;
-      ai[i + 1 + l] = v;
+      a[first + l][i] = v;
+      ai[first + l] = v;
     }
   }
   return true;
@@ -104,8 +110,9 @@ void Solve(T** a, int n, const T* p, const T* b, T* x) {
 }  // namespace
 
 bool choldc(float** a, int n, float* p) { return Factor(a, n, p); }
-bool choldc(double** a, int n, double* p) {
-  return n < kColumnsFrom ? Factor(a, n, p) : FactorByColumns(a, n, p);
+bool choldc(double** a, int n, double* p) { return FactorByColumns(a, n, p, 1); }
+bool choldcFrom(double** a, int n, double* p, int from) {
+  return FactorByColumns(a, n, p, std::max(from, 1));
 }
 void cholsl(float** a, int n, const float* p, const float* b, float* x) { Solve(a, n, p, b, x); }
 void cholsl(double** a, int n, const double* p, const double* b, double* x) { Solve(a, n, p, b, x); }

@@ -1,6 +1,7 @@
 // Active-set non-negative least squares on the normal equations (C. L. Lawson and R. J. Hanson,
-// Solving Least Squares Problems, 1974, ch. 23), with the free subsystem refactored by Cholesky
-// in every inner step. So that a solver never loops for ever or hands back negative values as
+// Solving Least Squares Problems, 1974, ch. 23), with the free subsystem factored by Cholesky
+// in every inner step, the factor's leading columns kept where the free variables before them
+// are those of the step before (the same bits as factoring it anew). So that a solver never loops for ever or hands back negative values as
 // if they were the non-negative solution:
 // - both solvers have a pass limit and say when they stopped there;
 // - a free subsystem that is not positive definite ends CholNNLS with the last non-negative
@@ -64,24 +65,34 @@ void Gradient(const Work& k) {
 }
 
 // z = solution of the free subsystem (0 on bound variables); false when it is not positive
-// definite.
-bool SolveFree(const Work& k) {
-  int m = 0;
-  for (int i = 1; i <= k.n; ++i) {
-    if (!k.P[i]) continue;
-    ++m;
-    k.rb[m] = k.b[i];
-    int l = 0;
-    for (int j = 1; j <= k.n; ++j)
-      if (k.P[j]) k.W[m][++l] = k.A[i][j];
+// definite. `packed`: the free variables of the factorisation in W before (empty for none); the
+// factor's columns of the variables that lead both lists are kept (the same bits as a new one).
+bool SolveFree(const Work& k, std::vector<int>& packed) {
+  std::vector<int> freeSet;
+  for (int i = 1; i <= k.n; ++i)
+    if (k.P[i]) freeSet.push_back(i);
+  const int m = int(freeSet.size());
+  int kept = 0;
+  while (kept < m && kept < int(packed.size()) && freeSet[size_t(kept)] == packed[size_t(kept)])
+    ++kept;
+  const int from = kept + 1;
+  for (int r = 1; r <= m; ++r) {
+    const double* Ar = k.A[freeSet[size_t(r - 1)]];
+    k.rb[r] = k.b[freeSet[size_t(r - 1)]];
+    for (int c = r < from ? from : 1; c <= m; ++c) k.W[r][c] = Ar[freeSet[size_t(c - 1)]];
   }
-  if (!choldc(k.W, m, k.diag)) return false;
+  packed = freeSet;
+  if (!choldcFrom(k.W, m, k.diag, from)) {
+    packed.clear();
+    return false;
+  }
   cholsl(k.W, m, k.diag, k.rb, k.y);
   for (int i = 1, l = 0; i <= k.n; ++i) k.z[i] = k.P[i] ? k.y[++l] : 0.0;
   return true;
 }
 
 Outcome ActiveSet(const Work& k, const Rules& rules, int* passes) {
+  std::vector<int> packed;  // the free variables factored in W last
   for (int i = 1; i <= k.n; ++i) {
     k.P[i] = 0;
     k.x[i] = 0;
@@ -102,7 +113,7 @@ Outcome ActiveSet(const Work& k, const Rules& rules, int* passes) {
     k.P[t] = 1;
     bool newPass = true;
     for (;;) {
-      if (!SolveFree(k)) return Outcome::NotPositiveDefinite;
+      if (!SolveFree(k, packed)) return Outcome::NotPositiveDefinite;
       // The entering variable would not move off its bound: keep x and try the next pass.
       if (newPass && k.z[t] <= 0) break;
       newPass = false;

@@ -240,6 +240,55 @@ TEST_F(LinearSolversTest, LargerDoubleFactorsRebuildTheMatrixWithTheTextbookBits
   }
 }
 
+// A factorisation made from the one of a matrix with the same leading rows and columns (an
+// active set whose first free variables stay): the bits of a factorisation from scratch.
+TEST_F(LinearSolversTest, FactorFromAnEarlierOneWithTheSameLeadingBlock) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-1, 1);
+  const int n = 40;
+  // A = M M' + 0.1 I over rows of M of n + 5 entries each.
+  auto gram = [](const std::vector<std::vector<double>>& M) {
+    const int size = int(M.size());
+    Square<double> a(size);
+    for (int i = 1; i <= size; ++i)
+      for (int j = 1; j <= size; ++j) {
+        double s = i == j ? 0.1 : 0;
+        for (size_t k = 0; k < M[0].size(); ++k) s += M[size_t(i - 1)][k] * M[size_t(j - 1)][k];
+        a[i][j] = s;
+      }
+    return a;
+  };
+  auto rows = [&](int count) {
+    std::vector<std::vector<double>> M(size_t(count), std::vector<double>(size_t(n) + 5));
+    for (auto& r : M)
+      for (double& v : r) v = u(rng);
+    return M;
+  };
+  const std::vector<std::vector<double>> M1 = rows(n);
+  Square<double> first = gram(M1);
+  for (const int from : {1, 2, 17, 40, 41}) {
+    SCOPED_TRACE(from);
+    // The second matrix: rows of M whose first from - 1 are those of the first's.
+    std::vector<std::vector<double>> M2 = rows(n + 5);
+    for (int i = 1; i < from; ++i) M2[size_t(i - 1)] = M1[size_t(i - 1)];
+    Square<double> second = gram(M2);
+    Square<double> fresh = second, kept = first;
+    std::vector<double> pf(size_t(n) + 6), pk(size_t(n) + 6);
+    ASSERT_TRUE(choldc(fresh.get(), n + 5, pf.data()));
+    ASSERT_TRUE(choldc(kept.get(), n, pk.data()));
+    // Only the part from `from` on is given anew, as the solver packs it.
+    Square<double> work(n + 5);
+    for (int i = 1; i <= n + 5; ++i)
+      for (int j = 1; j <= n + 5; ++j)
+        work[i][j] = i < from && j < from ? kept[i][j] : second[i][j];
+    ASSERT_TRUE(choldcFrom(work.get(), n + 5, pk.data(), from));
+    for (int i = 1; i <= n + 5; ++i) {
+      EXPECT_EQ(pk[size_t(i)], pf[size_t(i)]) << "diagonal " << i;
+      for (int j = 1; j < i; ++j) EXPECT_EQ(work[i][j], fresh[i][j]) << i << "," << j;
+    }
+  }
+}
+
 TEST_F(LinearSolversTest, NormalSystemsUseCholeskyOrFallBackToLU) {
   // Positive definite: Cholesky; a and b unchanged.
   Square<double> spd{{4, 1, 0}, {1, 3, 1}, {0, 1, 2}};
