@@ -18,6 +18,7 @@
 // factorisation of a random positive definite matrix of the grid's size (best of three);
 // bound_s = 2 x factorisations x n^3/3 / that rate; table_diff, with 8 workers, the largest
 // difference of a concentration from the serial run's, in parts of the largest concentration.
+// 3. BM_Factorisation: the factorisation alone of a random positive definite n x n matrix.
 // On a shared machine the wall times are upper bounds.
 #include <benchmark/benchmark.h>
 
@@ -106,7 +107,8 @@ double FactorRate(int n) {
   return rates[n] = double(n) * n * n / 3 / best;
 }
 
-// The factorisation alone: n x n, on 0 (serial) or 8 workers; counter gflops at n^3/3 flops.
+// The factorisation alone: n x n, serial (0) or on 2, 4 or 8 workers; counter gflops at n^3/3
+// flops.
 void BM_Factorisation(benchmark::State& state) {
   const int n = int(state.range(1)), workers = int(state.range(0));
   double* const* A = RandomSpdOf(n).A.data();
