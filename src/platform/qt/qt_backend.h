@@ -104,6 +104,6 @@ class QtBackend : public Backend {
 
 // Time between two looks at Qt's events from the key polls of work, ms: a key stops the work
 // within this, far below what a person notices.
-constexpr int kWorkPumpMs = 10;
+constexpr int kWorkPumpMs = 1;
 
 }  // namespace platform
