@@ -1,12 +1,19 @@
 // The desktop window at its start and while its thread works: a configuration named on the
-// command line asks its questions over the window, and a window resized during a computation
-// shows a progress text the computation writes again at its fixed place once, in one size.
+// command line asks its questions over the window, a window resized during a computation
+// shows a progress text the computation writes again at its fixed place once, in one size, and
+// what a computation draws reaches the screen at a human rate, painted only where it changed.
 #include <QApplication>
 #include <QMainWindow>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "numeric/keypoll.h"
+#include "platform/qt/window_widget.h"
 #include "qt_fixture.h"
 #include "shell/app_main.h"
 #include "shell/main_window.h"
@@ -111,6 +118,79 @@ TEST_F(WindowWorkTest, AProgressTextWrittenAgainAfterAResizeShowsOnceInOneSize) 
   ASSERT_GE(before.first, 60);  // the text is there, near row 70
   EXPECT_EQ(size, QSize(600, 400));
   EXPECT_EQ(after, before);
+}
+
+// The paint events of a widget: when each came and the region it painted.
+class PaintLog : public QObject {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit PaintLog(QWidget* w) { w->installEventFilter(this); }
+  std::vector<std::pair<Clock::time_point, QRegion>> paints;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint)
+      paints.push_back({Clock::now(), static_cast<QPaintEvent*>(e)->region()});
+    return false;
+  }
+};
+
+// A computation writes a progress line at the window's top again and again between its key
+// polls for 0.4 s. The key polls paint nothing themselves: the lines reach the screen as the
+// polls go on, never twice within the showing interval, and each time only the area of the
+// line is painted (the rest of the 300 x 200 client area is not copied again). After the last
+// line the polls show it, and the screen holds the window's picture there.
+TEST_F(WindowWorkTest, LinesDrawnDuringWorkAreShownAtMostOncePerIntervalWhereTheyAre) {
+  using Clock = PaintLog::Clock;
+  QWidget* canvas = backend().CanvasOf(w);
+  QMainWindow* frame = backend().FrameOf(w);
+  ASSERT_TRUE(canvas && frame);
+  PaintLog log(canvas);
+  int lines = 0;
+  bool lastShown = false;
+  QImage screen, picture;
+  w.onMessage = [&](const Message& m) {
+    if (m.type != MsgType::Command) return;
+    const Clock::time_point start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(400)) {
+      backend().WindowDC(w)->TextOut(10, 10, "step " + std::to_string(++lines));
+      WinKbHit();
+    }
+    const size_t shown = log.paints.size();
+    const Clock::time_point end = Clock::now();
+    while (!lastShown && Clock::now() - end < std::chrono::seconds(5)) {
+      WinKbHit();
+      lastShown = log.paints.size() > shown;
+    }
+    const QPoint at = canvas->mapTo(frame, QPoint(0, 0));
+    screen = frame->screen()->grabWindow(frame->winId()).toImage().copy(QRect(at, canvas->size()));
+    picture = backend().ImageOf(w);
+  };
+  // The window's own repaints (shown, resized) done before the work begins.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  log.paints.clear();
+  w.Post(platform::CommandMsg(0, 215));
+  Pump();
+  ASSERT_TRUE(lastShown);
+  EXPECT_GT(lines, 10);
+  ASSERT_GE(log.paints.size(), 2u);
+  // The timer may fire a little early (a coarse timer, 5 %).
+  const auto least = std::chrono::milliseconds(platform::kShowIntervalMs * 95 / 100);
+  for (size_t k = 0; k < log.paints.size(); ++k) {
+    const QRect r = log.paints[k].second.boundingRect();
+    EXPECT_LT(r.bottom(), 60) << "paint " << k << " reaches row " << r.bottom();
+    EXPECT_LT(r.width() * r.height(), 300 * 200 / 3) << "paint " << k;
+    if (k > 0) {
+      EXPECT_GE(log.paints[k].first - log.paints[k - 1].first, least) << "paint " << k;
+    }
+  }
+  // The line's rows as the screen shows them and as the window's picture holds them.
+  ASSERT_EQ(screen.size(), picture.size());
+  const QRect line(0, 0, 300, 40);
+  EXPECT_EQ(screen.copy(line).convertToFormat(QImage::Format_RGB32),
+            picture.copy(line).convertToFormat(QImage::Format_RGB32));
+  EXPECT_GE(InkRows(picture).first, 0);
 }
 
 }  // namespace

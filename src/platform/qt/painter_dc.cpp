@@ -106,6 +106,13 @@ void QPainterDC::End() { painter_.reset(); }
 
 bool QPainterDC::Active() const { return painter_ && painter_->isActive(); }
 
+void QPainterDC::Report(const QRectF& box, double penWidth) {
+  // Half the pen on either side of the outline, and a pixel for rounding and caps.
+  const double m = std::max(penWidth, 1.0) / 2 + 1;
+  const QRectF grown = box.normalized().adjusted(-m, -m, m, m);
+  Drew(painter_->transform().mapRect(grown).toAlignedRect());
+}
+
 bool QPainterDC::Prepare(const Pen& pen, double width, const Brush* brush) {
   if (!Active()) return false;
   QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
@@ -142,19 +149,25 @@ bool QPainterDC::Prepare(const Pen& pen, double width, const Brush* brush) {
 
 void QPainterDC::DrawPolyline(const std::vector<DPoint>& pts, const Pen& pen, double width) {
   if (pts.size() < 2 || !Prepare(pen, width, nullptr)) return;
-  painter_->drawPolyline(ToPolygon(pts));
+  const QPolygon poly = ToPolygon(pts);
+  painter_->drawPolyline(poly);
+  Report(poly.boundingRect(), width);
 }
 
 void QPainterDC::DrawPolygon(const std::vector<DPoint>& pts, const Pen& pen, double width,
                              const Brush& brush) {
   if (pts.size() < 2 || !Prepare(pen, width, &brush)) return;
-  painter_->drawPolygon(ToPolygon(pts), Qt::OddEvenFill);
+  const QPolygon poly = ToPolygon(pts);
+  painter_->drawPolygon(poly, Qt::OddEvenFill);
+  Report(poly.boundingRect(), width);
 }
 
 void QPainterDC::DrawEllipse(DPoint centre, double rx, double ry, const Pen& pen, double width,
                              const Brush& brush) {
   if (!Prepare(pen, width, &brush)) return;
-  painter_->drawEllipse(QPointF(std::round(centre.x), std::round(centre.y)), rx, ry);
+  const QPointF c(std::round(centre.x), std::round(centre.y));
+  painter_->drawEllipse(c, rx, ry);
+  Report(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry), width);
 }
 
 void QPainterDC::DrawArc(DPoint centre, double rx, double ry, double a0, double sweep,
@@ -163,6 +176,7 @@ void QPainterDC::DrawArc(DPoint centre, double rx, double ry, double a0, double 
   QRectF box(std::round(centre.x) - rx, std::round(centre.y) - ry, 2 * rx, 2 * ry);
   painter_->drawArc(box, int(std::lround(a0 * kDegreesPerRadian * kQtAngleUnitsPerDegree)),
                    int(std::lround(sweep * kDegreesPerRadian * kQtAngleUnitsPerDegree)));
+  Report(box, width);
 }
 
 void QPainterDC::DrawText(DPoint p, const std::string& text, double heightPx, double angleDeg) {
@@ -221,7 +235,15 @@ void QPainterDC::DrawTextWithin(DPoint p, const std::string& text, double height
   painter_->setFont(font);
   painter_->setPen(ToQColor(text_color_));
   painter_->drawText(QPointF(dx, dy), s);
+  // The cell of the advance, widened by a quarter of the line height for glyphs that reach
+  // beyond it (italics, accents); within a box, the box clips it.
+  const double overhang = fm.height() / 4;
+  QRectF cell(dx, dy - fm.ascent(), width, fm.ascent() + fm.descent());
+  cell.adjust(-overhang, -overhang, overhang, overhang);
+  QRect area = painter_->transform().mapRect(cell).toAlignedRect().adjusted(-1, -1, 1, 1);
+  if (box) area &= *box;
   painter_->restore();
+  if (!area.isEmpty()) Drew(area);
 }
 
 // A text clipped to a box (a button's label) is made smaller, and narrower, where the desktop's
@@ -245,6 +267,7 @@ void QPainterDC::DrawFill(DPoint a, DPoint b, Color c) {
   if (r.isEmpty() || !Active()) return;
   painter_->setCompositionMode(QPainter::CompositionMode_Source);  // fills ignore ROP2
   painter_->fillRect(r, ToQColor(c));
+  Drew(painter_->transform().mapRect(r));
 }
 
 QImage RenderMetafileToImage(const Metafile& mf, Size size) {

@@ -40,12 +40,17 @@ class QPainterDC : public RenderingDC {
   void DrawTextClipped(DPoint p, const std::string& text, double heightPx, double angleDeg,
                        DPoint a, DPoint b) override;
   void DrawFill(DPoint topLeft, DPoint bottomRight, Color c) override;
+  // Told, after each drawing, a box of the device pixels it may have changed (a bound, not the
+  // exact set), so that a window can show just that part again.
+  virtual void Drew(const QRect& area) {}
 
  private:
   // Sets pen, brush and composition mode for the current raster operation; false when nothing
   // is to be drawn (the no-operation mode).
   bool Prepare(const Pen& pen, double width, const Brush* brush);
   bool Active() const;
+  // Drew with a box in the painter's current coordinates, widened by a pen of that width.
+  void Report(const QRectF& box, double penWidth);
   // DrawText, and within a box (null: none) the text scaled about its reference point to fit it.
   void DrawTextWithin(DPoint p, const std::string& text, double heightPx, double angleDeg,
                       const QRect* box);

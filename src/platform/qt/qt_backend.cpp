@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/message_loop.h"
@@ -42,19 +43,26 @@ class FrameDC : public QPainterDC {
     if (canvas_) canvas_->EndDrawing();
   }
 
+ protected:
+  void Drew(const QRect& area) override {
+    if (canvas_) canvas_->MarkChanged(area);
+  }
+
  private:
   QPointer<Canvas> canvas_;
 };
 
-// Copies pixels into an image at a position, clipped to the image (both 32-bit formats).
-void CopyPixels(QImage& target, const QImage& source, QPoint at) {
+// Copies pixels into an image at a position, clipped to the image (both 32-bit formats); the
+// area of the image changed.
+QRect CopyPixels(QImage& target, const QImage& source, QPoint at) {
   QRect area = QRect(at, source.size()).intersected(target.rect());
-  if (area.isEmpty()) return;
+  if (area.isEmpty()) return area;
   QImage src = source.convertToFormat(target.format());
   const size_t bytes = size_t(area.width()) * 4;
   for (int y = area.top(); y <= area.bottom(); ++y)
     std::memcpy(target.scanLine(y) + size_t(area.left()) * 4,
                 src.constScanLine(y - at.y()) + size_t(area.left() - at.x()) * 4, bytes);
+  return area;
 }
 
 Qt::CursorShape ToQCursor(CursorShape s) {
@@ -234,7 +242,7 @@ void QtBackend::PutBack(Window& w, const SavedBits& saved, QPoint at) {
   Frame* f = Find(w.Id());
   if (!f || saved.pixels.isNull()) return;
   std::shared_ptr<QImage> image = f->canvas()->BeginDrawing();
-  CopyPixels(*image, saved.pixels, at + saved.offset);
+  f->canvas()->MarkChanged(CopyPixels(*image, saved.pixels, at + saved.offset));
   f->canvas()->EndDrawing();
 }
 
@@ -255,13 +263,21 @@ void QtBackend::FreeBits(int token) { saved_.erase(token); }
 
 bool QtBackend::PumpInput(int timeoutMs) {
   if (!IsWindowThread()) return false;  // only the window thread receives desktop input
-  PostWaitingInput();
   const bool busy = DispatchDepth() > 0;
+  // The key polls of work come thousands of times a second: between two looks at Qt's events
+  // (kWorkPumpMs apart) a poll serves only the workers' requests, and the keys already queued
+  // are the caller's to find. Painting is not done here: what the work drew is shown by the
+  // canvas's own timer, which runs as Qt's events are processed.
+  const auto now = std::chrono::steady_clock::now();
+  if (timeoutMs <= 0 && busy && pumped_busy_ && now < next_pump_) {
+    ServeWindowRequests();
+    return true;
+  }
+  pumped_busy_ = busy;
+  next_pump_ = now + std::chrono::milliseconds(kWorkPumpMs);
+  PostWaitingInput();
   for (auto& [id, frame] : frames_)
-    if (frame) {
-      frame->canvas()->NoteWork(busy);
-      frame->canvas()->ShowOpenDrawing();
-    }
+    if (frame) frame->canvas()->NoteWork(busy);
   ServeWindowRequests();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

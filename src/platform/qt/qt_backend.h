@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -95,6 +96,14 @@ class QtBackend : public Backend {
   bool wait_cursor_ = false;
   SoundPlayer sound_;
   QAbstractEventDispatcher* dispatcher_ = nullptr;  // the window thread's, for Wake
+  // Key polls during work: the last look at Qt's events was made during work, and the time of
+  // the next one (monotonic).
+  bool pumped_busy_ = false;
+  std::chrono::steady_clock::time_point next_pump_;
 };
+
+// Time between two looks at Qt's events from the key polls of work, ms: a key stops the work
+// within this, far below what a person notices.
+constexpr int kWorkPumpMs = 1;
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/message_loop.h"
@@ -41,6 +43,8 @@ bool MatchesAccelerator(const Window& w, const QKeyEvent* e) {
 }
 
 constexpr int kLatin1Limit = 256;  // characters a Char message can carry
+// Separate changed areas kept during work; more are merged into their bounding box.
+constexpr int kMaxChangedRects = 16;
 
 bool Busy() { return DispatchDepth() > 0; }
 
@@ -86,6 +90,8 @@ Canvas::Canvas(int windowId, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAcceptDrops(true);
+  show_timer_.setSingleShot(true);
+  QObject::connect(&show_timer_, &QTimer::timeout, this, [this] { ShowChanged(); });
 }
 
 Window* Canvas::Target() const { return FindWindow(window_id_); }
@@ -110,19 +116,39 @@ void Canvas::EndDrawing() {
     QSize s = pending_size_;
     pending_size_ = QSize();
     ApplySize(s);
+    update();  // the whole client area shows the picture at its new size
   }
-  update();
 }
 
-void Canvas::Erase() { image_->fill(ToQColor(kWindowColor)); }
+void Canvas::Erase() {
+  image_->fill(ToQColor(kWindowColor));
+  MarkChanged(image_->rect());
+}
+
+void Canvas::MarkChanged(const QRect& area) {
+  const QRect r = area & image_->rect();
+  if (r.isEmpty()) return;
+  if (!Busy()) {
+    update(r);
+    return;
+  }
+  changed_ += r;
+  if (changed_.rectCount() > kMaxChangedRects) changed_ = changed_.boundingRect();
+  if (show_timer_.isActive()) return;
+  const qint64 since = shown_.isValid() ? shown_.elapsed() : qint64(kShowIntervalMs);
+  show_timer_.start(int(std::max<qint64>(0, kShowIntervalMs - since)));
+}
+
+void Canvas::ShowChanged() {
+  if (changed_.isEmpty()) return;
+  const QRegion area = std::exchange(changed_, QRegion());
+  shown_.start();
+  repaint(area);
+}
 
 void Canvas::NoteWork(bool busy) {
   if (!busy) before_work_ = QImage();
   else if (before_work_.isNull()) before_work_ = *image_;  // shared until either changes
-}
-
-void Canvas::ShowOpenDrawing() {
-  if (drawing_ > 0) update();
 }
 
 void Canvas::ApplySize(QSize s) {
@@ -160,11 +186,15 @@ bool Canvas::event(QEvent* e) {
   return QWidget::event(e);
 }
 
-void Canvas::paintEvent(QPaintEvent*) {
+void Canvas::paintEvent(QPaintEvent* e) {
+  // Only the part asked for is copied: during work, what the work changed.
   QPainter p(this);
-  p.drawImage(0, 0, *image_);
+  for (const QRect& r : e->region()) {
+    const QRect in = r & image_->rect();
+    if (!in.isEmpty()) p.drawImage(in.topLeft(), *image_, in);
+  }
   // A resize waiting for a drawing context: the area the image does not cover yet is blank.
-  const QRegion rest = QRegion(rect()) - QRegion(image_->rect());
+  const QRegion rest = e->region() - QRegion(image_->rect());
   for (const QRect& r : rest) p.fillRect(r, ToQColor(kWindowColor));
 }
 

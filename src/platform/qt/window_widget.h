@@ -2,9 +2,12 @@
 // is the client area. The canvas keeps a backing image that all drawing goes to and turns mouse,
 // keyboard, size and drop events into the platform messages of the window's thread queue.
 #pragma once
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QMainWindow>
+#include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -29,9 +32,11 @@ class Canvas : public QWidget {
   const QImage& Image() const { return *image_; }
   // Erases the backing image to the window colour.
   void Erase();
-  // Shows what the drawing contexts still open have drawn so far (a movie draws frame after
-  // frame on one context).
-  void ShowOpenDrawing();
+  // The image changed within area. Between works the area is repainted as Qt's loop comes to
+  // it; while the window thread works the changed areas gather and are shown together at most
+  // every kShowIntervalMs (the key polls of the work run the timer that shows them), so that a
+  // poll costs no copy of the picture.
+  void MarkChanged(const QRect& area);
   // Called as the window thread waits for input: while it works (a fit, a run, a movie) the
   // picture as the work found it is kept, and a resize during the work shows that picture at the
   // new size. What the work drew since (progress texts at fixed pixels, overlays) is not scaled
@@ -60,6 +65,9 @@ class Canvas : public QWidget {
   Window* Target() const;
   void ApplySize(QSize s);
 
+  // Shows the changed areas gathered during work.
+  void ShowChanged();
+
   int window_id_;
   std::shared_ptr<QImage> image_;
   std::weak_ptr<QPainter> painter_;
@@ -67,7 +75,13 @@ class Canvas : public QWidget {
   QSize pending_size_;   // a resize that waits for them
   QImage before_work_;   // the picture when the current work began to poll; null between works
   bool captured_ = false;  // the window holds the mouse capture
+  QRegion changed_;        // drawn during work and not shown yet; emptied as it is shown
+  QTimer show_timer_;      // runs while changed_ waits to be shown
+  QElapsedTimer shown_;    // monotonic time of the last showing during work
 };
+
+// Least time between two showings of a window's changes during work (at most some 28 a second).
+constexpr int kShowIntervalMs = 35;
 
 class Frame : public QMainWindow {
  public:
