@@ -58,11 +58,14 @@ RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|test_anal
 # interrupt-then-rerun property (every k in the release build; a spread of k under the
 # sanitizers).
 RELEASE_TOO_TESTS ?= BadInputFindingsTest|ResultSizeFindingsTest|InterruptRerun
+# After each build's tests, passed or not, the ten slowest suites of that run (scripts/slowest-tests).
 test: build build-asan
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j $(JOBS) --output-on-failure
+	(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest -j $(JOBS) --output-on-failure); \
+	  rc=$$?; scripts/slowest-tests build-asan; exit $$rc
 	cmake --build build -j $(JOBS) --target test_analyses
-	cd build && ctest -j $(JOBS) --output-on-failure -R '$(RELEASE_ONLY_TESTS)|$(RELEASE_TOO_TESTS)'
+	(cd build && ctest -j $(JOBS) --output-on-failure -R '$(RELEASE_ONLY_TESTS)|$(RELEASE_TOO_TESTS)'); \
+	  rc=$$?; scripts/slowest-tests build; exit $$rc
 
 # The same tests in the release build (not part of CI).
 test-release: build-all

@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "analysis_runs.h"
+#include "evaluation/storage_estimate.h"
 #include "evaluation/worker_threads.h"
+#include "numeric/decimal_text.h"
 #include "numeric/memory_budget.h"
 #include "numeric/state.h"
 #include "platform/headless.h"
@@ -151,43 +153,98 @@ std::vector<std::string> FiniteRows(const std::string& path) {
   return ::testing::AssertionSuccess();
 }
 
-// c(s) of two scans at 100 points, then at 2000 and at 100 again, the table copied after each
-// run: under every limit the program ends by itself, and a resolution or run that the memory
-// estimate refuses leaves the table, and the next run, as they were.
+// A size a message names ("60.8 MB", "512 kB", "2.1 GB") right after `label`, in bytes; 0 when
+// none stands there.
+double SizeAfter(const std::string& text, const std::string& label) {
+  const size_t at = text.find(label);
+  if (at == std::string::npos) return 0;
+  const char* p = text.c_str() + at + label.size();
+  const char* end = text.c_str() + text.size();
+  double value = 0;
+  if (!ScanDecimal(p, end, &value)) return 0;
+  const std::string unit(p, std::min<size_t>(3, end - p));
+  for (const auto& [name, bytes] : {std::pair{" kB", 1024.0}, {" MB", kMB}, {" GB", 1024 * kMB}})
+    if (unit == name) return value * bytes;
+  return 0;
+}
+
+// c(s) of two scans at 100 points, then at a larger size and at 100 again, the table copied after
+// each run, under address-space limits set from the program's own estimate of the runs: one below
+// twice the estimate of 2000 points, one that leaves 100 points little more than their room, one
+// that takes 100 points but not the larger size, one that takes both. Under every limit the
+// program ends by itself, and a resolution or run that the memory estimate refuses leaves the
+// table, and the next run, as they were. The larger size that runs is 300 points, a run of
+// seconds.
 TEST_F(MemoryLimitTest, ContinuousDistributionAt2000PointsRefusedOrRun) {
-  for (const long kB : kLimitsKB) {
-    SCOPED_TRACE(std::to_string(kB) + " kB");
+  constexpr int kSmall = 100, kLarge = 300, kMost = 2000;
+  const std::string setup = "command 527\nanswer dialog 445=0 ok\ncommand 212\ncommand 520\n" +
+                            analysis_scripts::LoadVelocityScans("6-continuous", 2, 20);
+  // The estimates of the runs, from the same scans loaded here.
+  Start();
+  const ScriptResult loaded = RunScriptText(*window, setup);
+  ASSERT_TRUE(loaded.ok) << loaded.error;
+  const double small = ContiSetBytes(kSmall), large = ContiSetBytes(kLarge),
+               most = ContiSetBytes(kMost);
+  ASSERT_GT(small, 0);
+  ASSERT_LT(small, large / 2);  // the limit that refuses the larger size takes 100 points
+
+  // What a limit leaves room for: the larger size refused (and 100 points too where the limit is
+  // tight), or every run.
+  enum class Expect { Tight, LargerRefused, AllRun };
+  const auto check = [&](double limitBytes, int points, Expect expect) {
+    const long kB = long(std::ceil(limitBytes / 1024));
+    SCOPED_TRACE(std::to_string(kB) + " kB, " + std::to_string(points) + " points");
     for (const char* t : {"a.txt", "b.txt", "c.txt"}) fs::remove(home.File(t));
     const testing_support::ProgramRun run = RunLimited(
-        kB, "command 527\nanswer dialog 445=0 ok\ncommand 212\ncommand 520\n" +
-                analysis_scripts::LoadVelocityScans("6-continuous", 2, 20) +
-                "command 213\ncommand 274\nclipboard " + home.File("a.txt") +
-                "\nanswer dialog 405=2000 ok\ncommand 212\ncommand 213\ncommand 274\nclipboard " +
-                home.File("b.txt") +
+        kB, setup + "command 213\ncommand 274\nclipboard " + home.File("a.txt") +
+                "\nanswer dialog 405=" + std::to_string(points) +
+                " ok\ncommand 212\ncommand 213\ncommand 274\nclipboard " + home.File("b.txt") +
                 "\nanswer dialog 405=100 ok\ncommand 212\ncommand 213\ncommand 274\nclipboard " +
                 home.File("c.txt") + "\nquit\n");
-    ASSERT_LT(run.exitCode, 128) << run.err;
-    if (run.err.find("a distribution of 100 species would need") != std::string::npos) {
+    EXPECT_LT(run.exitCode, 128) << run.err;
+    if (run.exitCode >= 128) return run;
+    if (!fs::exists(home.File("a.txt"))) {
       // Not even 100 points fit: refused, with nothing to copy (the script stops there).
+      EXPECT_EQ(expect, Expect::Tight);
+      EXPECT_NE(run.err.find("a distribution of 100 species would need"), std::string::npos);
       EXPECT_EQ(run.exitCode, 1) << run.err;
-      EXPECT_FALSE(fs::exists(home.File("a.txt")));
-      continue;
+      return run;
     }
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> a = FiniteRows(home.File("a.txt"));
-    ASSERT_EQ(a.size(), 100u);
-    const bool refused = run.err.find("a distribution of 2000 species would need") !=
-                         std::string::npos;
+    EXPECT_EQ(a.size(), 100u);
+    const bool refused =
+        run.err.find("a distribution of " + std::to_string(points) + " species would need") !=
+        std::string::npos;
+    EXPECT_EQ(refused, expect != Expect::AllRun) << run.err;
     if (refused)
       EXPECT_EQ(FiniteRows(home.File("b.txt")), a);
     else
-      EXPECT_EQ(FiniteRows(home.File("b.txt")).size(), 2000u);
+      EXPECT_EQ(FiniteRows(home.File("b.txt")).size(), size_t(points));
     EXPECT_TRUE(SameDistribution(FiniteRows(home.File("c.txt")), a));
     EXPECT_EQ(run.err.find("allocation failure"), std::string::npos);
     EXPECT_EQ(run.err.find("not enough memory"), std::string::npos);
-  }
-  // The largest limit runs it (the run of 2000 points takes some 270 MB).
-  EXPECT_EQ(FiniteRows(home.File("b.txt")).size(), 2000u);
+    return run;
+  };
+
+  // Below twice the estimate of 2000 points: refused whatever the program maps besides. Its
+  // refusal names the room the limit leaves, and so what the program maps at that point.
+  const testing_support::ProgramRun probe = check(2 * most, kMost, Expect::LargerRefused);
+  const double limit = SizeAfter(probe.err, "address-space limit (ulimit -v) of ");
+  const double room = SizeAfter(probe.err, "more than half of the ");
+  EXPECT_NEAR(SizeAfter(probe.err, "species would need "), most, 0.1 * kMB);
+  ASSERT_GT(room, 0) << probe.err;
+  ASSERT_GT(limit, room) << probe.err;
+  const double mapped = limit - room;
+  // The larger size's threshold is twice its estimate in room: half an estimate below it and
+  // twice above it. The tightest limit leaves the room of 100 points once the first run's
+  // results are kept, so that 100 points may be refused from the first run on (the room before
+  // the first run is not known here).
+  check(mapped + small, kLarge, Expect::Tight);
+  check(mapped + 1.5 * large, kLarge, Expect::LargerRefused);
+  check(mapped + 4 * large, kLarge, Expect::AllRun);
+  // The largest limit runs it.
+  EXPECT_EQ(FiniteRows(home.File("b.txt")).size(), size_t(kLarge));
 }
 
 // A Monte-Carlo analysis of three refits of c(s) with the meniscus floating: refits that their

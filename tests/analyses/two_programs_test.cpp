@@ -153,10 +153,14 @@ TEST_F(TwoProgramsTest, GeneratingInOneProgramFolderKeepsBothConfigurations) {
   }
 }
 
+// The preference races of many rounds are a suite of their own, so that each suite's share of
+// the program starts stays within a fifth of its time limit under the sanitizers.
+class ProgramsSavingPreferencesTest : public TwoProgramsTest {};
+
 // Each program answers a preference's question and "save as default setting?" yes: sounds on
 // (line 2), every 4th interference point (line 5), a single smooth isotherm (line 6), the other
 // F-statistics (line 9). Each changes its line from the value a first start writes.
-TEST_F(TwoProgramsTest, FourProgramsSavingPreferencesAtOnceKeepEveryChange) {
+TEST_F(ProgramsSavingPreferencesTest, FourProgramsSavingPreferencesAtOnceKeepEveryChange) {
   struct Change {
     const char* script;
     int line;

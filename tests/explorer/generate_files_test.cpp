@@ -7,6 +7,7 @@
 #include <string>
 
 #include "explorer/generate_internal.h"
+#include "support/testing.h"
 
 namespace {
 
@@ -14,20 +15,13 @@ namespace fs = std::filesystem;
 
 class GeneratedFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("velcaro_generated_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  void TearDown() override { fs::remove_all(root); }
+  testing_support::TempDir dir;
+  const fs::path root = dir.path();
   std::string Write(const std::string& name) {
     const std::string path = (root / name).string();
     std::ofstream(path) << "1 2 3\n";
     return path;
   }
-  fs::path root;
 };
 
 TEST_F(GeneratedFilesTest, SyncsAllAndReportsAFileThatCannotBeSynced) {

@@ -2,6 +2,7 @@
 // exactly that variable.
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "lamm/fluorophores.h"
@@ -106,13 +107,12 @@ class RoundTripTest : public ModelTest {
     ModelTest::SetUp();
     // Thousands of small files: a memory file system where there is one.
     if (std::filesystem::is_directory("/dev/shm"))
-      dir = "/dev/shm/velcaro_model_" + std::to_string(::getpid());
-    else
-      dir = home.File("rt");
+      shm = std::make_unique<testing_support::TempDir>("/dev/shm");
+    dir = shm ? shm->path().string() : home.File("rt");
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {
-    std::filesystem::remove_all(dir);
+    shm.reset();
     ModelTest::TearDown();
   }
   void Fresh(const Model& m) {
@@ -121,6 +121,7 @@ class RoundTripTest : public ModelTest {
     IniModelFileNames();
     Select(*m.flag, m.wavelength);
   }
+  std::unique_ptr<testing_support::TempDir> shm;  // the folder in /dev/shm, removed with it
   std::string dir;
 };
 

@@ -43,14 +43,12 @@ inline std::vector<std::string>& QtWarnings() {
   return warnings;
 }
 
-// The offscreen platform's own notices (what it cannot do, where it keeps its files) are not
-// the program's: a real desktop does not give them.
+// The offscreen platform's own notices (what it cannot do) are not the program's: a real
+// desktop does not give them.
 inline void RecordQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtDebugMsg || type == QtInfoMsg) return;
   const QString category = context.category ? QString(context.category) : QString();
-  if (category.startsWith("qt.qpa") || text.startsWith("This plugin does not support") ||
-      text.startsWith("QStandardPaths: XDG_RUNTIME_DIR"))
-    return;
+  if (category.startsWith("qt.qpa") || text.startsWith("This plugin does not support")) return;
   QtWarnings().push_back(text.toStdString());
 }
 

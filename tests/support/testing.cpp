@@ -17,13 +17,15 @@ namespace {
 std::atomic<int> g_counter{0};
 }
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& parent) {
   // mkdtemp: a fresh, empty folder even when a folder of an earlier process with the same pid
   // was left behind.
-  std::string pattern = (std::filesystem::temp_directory_path() /
-                         ("velcaro_test_" + std::to_string(::getpid()) + "_" +
-                          std::to_string(g_counter++) + "_XXXXXX"))
-                            .string();
+  std::string pattern =
+      (parent / ("velcaro_test_" + std::to_string(::getpid()) + "_" + std::to_string(g_counter++) +
+                 "_XXXXXX"))
+          .string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   path_ = pattern;
 }

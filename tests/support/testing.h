@@ -12,10 +12,12 @@
 
 namespace testing_support {
 
-// A temporary folder removed at the end of the test.
+// A temporary folder removed at the end of the test: a fresh one (mkdtemp) in the temporary
+// folder, or in `parent`.
 class TempDir {
  public:
   TempDir();
+  explicit TempDir(const std::filesystem::path& parent);
   ~TempDir();
   const std::filesystem::path& path() const { return path_; }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
