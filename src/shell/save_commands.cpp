@@ -111,12 +111,14 @@ bool IsScanSedimentation(const CExperiment& x) {
          x.ExperimentType == MULTISEDEQ;
 }
 
-// Where the fit of a scan experiment went: one file a scan, named after the chosen name and the
-// scan's file, in the chosen folder. When that is the folder of the scans, the fit files stand
-// beside them with their time stamps, and a load of all scans there would take them as data.
-void TellScanFitFiles(TXLAWindow* w, const CExperiment& x, const std::string& target) {
+// A scan fit saved into the folder of the experiment's scans stands beside them, one file a
+// scan with the scan's header and time stamps: a later load of the scans there would take them
+// as data too. The names stay those of the fit export; the message says where they went.
+void TellScanFitBesideScans(TXLAWindow* w, const CExperiment& x, const std::string& target) {
   namespace fs = std::filesystem;
-  if (!IsScanSedimentation(x) || !x.ppDataFileNames) return;
+  if (!IsScanSedimentation(x) || !x.ppDataFileNames || !x.pDataDirectory ||
+      !x.pDataDirectory[0])
+    return;
   std::vector<std::string> written;
   for (int i = 1; i <= x.NFILES; ++i)
     if (x.ppDataFileNames[i]) {
@@ -127,16 +129,14 @@ void TellScanFitFiles(TXLAWindow* w, const CExperiment& x, const std::string& ta
     }
   if (written.empty()) return;
   const fs::path folder = fs::path(written.front()).parent_path();
+  std::error_code ec;
+  if (!fs::equivalent(x.pDataDirectory, folder, ec)) return;
   std::string text = "the fit of " + std::to_string(written.size()) +
                      (written.size() == 1 ? " scan was" : " scans was") + " written to " +
                      folder.string() + ": " + fs::path(written.front()).filename().string();
   if (written.size() > 1) text += " to " + fs::path(written.back()).filename().string();
-  std::error_code ec;
-  const bool besideScans =
-      x.pDataDirectory && x.pDataDirectory[0] && fs::equivalent(x.pDataDirectory, folder, ec);
-  if (besideScans)
-    text += "\nThese files stand beside the experiment's scans: a load of the scans of that "
-            "folder takes them as data too (choose another folder for fits).";
+  text += "\nThese files stand beside the experiment's scans: a load of the scans of that "
+          "folder takes them as data too (choose another folder for fits).";
   platform::MessageBox(text, kSaveFitCaption, platform::Buttons::Ok, platform::Icon::Information,
                        w);
 }
@@ -152,7 +152,7 @@ void SaveFitOf(TXLAWindow* w, CExperiment* x, bool askPartial) {
   if (chosen) {
     float noise = 0;
     if (!GetFloat(w, &noise, 0.0f, true, "add noise?", kSaveFitCaption)) noise = 0;
-    if (x->SaveFit(w, OutputFileName.c_str(), noise)) TellScanFitFiles(w, *x, OutputFileName);
+    if (x->SaveFit(w, OutputFileName.c_str(), noise)) TellScanFitBesideScans(w, *x, OutputFileName);
     if (askPartial && IsScanSedimentation(*x) && x->bPartialBoundaryFit &&
         platform::MessageBox("save partial boundary raw data set?", kSaveFitCaption,
                              platform::Buttons::YesNo, platform::Icon::Question,

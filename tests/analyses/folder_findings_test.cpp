@@ -270,11 +270,11 @@ std::vector<Finding> Findings() {
                                ": 00010_00010.RA1 to 00010_00030.RA1"),
                    1u);
          EXPECT_EQ(t.BoxesWith("beside the experiment's scans"), 1u);
-         // In a folder of its own the fit is named without the warning.
+         // In a folder of its own the fit is written without a word, as before.
          fs::create_directories(t.home.path() / "fits");
          t.Run("answer text " + t.home.File("fits/run.DAT") + "\nanswer text 0\ncommand 203\n");
-         EXPECT_EQ(t.BoxesWith("the fit of 3 scans was written to " + t.home.File("fits")), 1u);
-         EXPECT_EQ(t.BoxesWith("beside the experiment's scans"), 1u);
+         EXPECT_TRUE(fs::exists(t.home.File("fits/run_00030.RA1")));
+         EXPECT_EQ(t.BoxesWith("the fit of"), 1u);
        }},
       {"effective-particle explorer: one Escape left its map on the screen, a second closed it",
        [](T& t) {
