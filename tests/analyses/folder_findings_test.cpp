@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -29,10 +28,9 @@
 #include "platform/services.h"
 #include "plot/winplot.h"
 #include "shell/main_window.h"
-#include "shell/script_driver.h"
 #include "shell/state.h"
 #include "support/testing.h"
-#include "support/window_test.h"
+#include "support/findings_table.h"
 #include "velocity_scans_script.h"
 
 namespace folder_findings {
@@ -77,23 +75,8 @@ class ShortLockWaits {
   }
 };
 
-class FolderFindingsTest : public testing_support::WindowTest {
+class FolderFindingsTest : public testing_support::FindingsTest {
  public:
-  using WindowTest::home;
-  using WindowTest::Restart;
-  using WindowTest::window;
-  using VelcaroTest::ui;
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*window, script);
-    ASSERT_TRUE(r.ok) << r.error;
-  }
-  // Message boxes whose text holds `part`.
-  size_t BoxesWith(const std::string& part) {
-    const auto boxes = ui().LogOf("messagebox");
-    return size_t(std::count_if(boxes.begin(), boxes.end(), [&](const platform::LogEntry& e) {
-      return e.text.find(part) != std::string::npos;
-    }));
-  }
   // The names in the temp folder that begin with `prefix`.
   std::set<std::string> TempFiles(const std::string& prefix) const {
     std::set<std::string> names;
@@ -127,10 +110,7 @@ class FolderFindingsTest : public testing_support::WindowTest {
   }
 };
 
-struct Finding {
-  const char* what;
-  std::function<void(FolderFindingsTest&)> check;
-};
+using Finding = FolderFindingsTest::Finding<FolderFindingsTest>;
 
 std::vector<Finding> Findings() {
   using T = FolderFindingsTest;
@@ -306,15 +286,7 @@ std::vector<Finding> Findings() {
   };
 }
 
-TEST_F(FolderFindingsTest, EachFindingIsMended) {
-  for (const Finding& f : Findings()) {
-    SCOPED_TRACE(f.what);
-    ResetState();
-    Start();
-    ui().ClearLog();
-    f.check(*this);
-  }
-}
+TEST_F(FolderFindingsTest, EachFindingIsMended) { CheckEach(*this, Findings()); }
 
 }  // namespace
 }  // namespace folder_findings
