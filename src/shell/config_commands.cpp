@@ -3,7 +3,9 @@
 // A configuration that fails to save is not made current; one that fails to read leaves the
 // analysis, and which configuration is current, as they were (the read puts everything back; a
 // message says so); the clipboard text has no fixed size; a path the clipboard names that is
-// longer than a path may be is refused.
+// longer than a path may be is refused, and a paste that finds no configuration says why. The
+// temporary copy of the clipboard exchange goes once the clipboard no longer names it (the next
+// copy, or the quit), unless it was pasted.
 #include <cstdio>
 #include <filesystem>
 #include <string>
