@@ -707,6 +707,8 @@ std::unordered_map<std::string, int> gFolderLocks;
 // The folders whose lock another program kept past the longest wait: their later locks are
 // tried once, not waited for, until one is had again.
 std::unordered_set<std::string> gFolderLocksHeldElsewhere;
+// Test seam: called on the waiting thread when a lock is first found held by another program.
+std::function<void()> gFolderLockWaitHook;
 
 std::string Seconds(std::chrono::steady_clock::duration d) {
   char text[32];
@@ -716,10 +718,12 @@ std::string Seconds(std::chrono::steady_clock::duration d) {
 }  // namespace
 
 void SetFolderLockTimesForTesting(std::chrono::milliseconds quiet,
-                                  std::chrono::milliseconds limit) {
+                                  std::chrono::milliseconds limit,
+                                  std::function<void()> onWait) {
   std::lock_guard<std::mutex> lock(gFolderLockMutex);
   gFolderLockQuiet = quiet;
   gFolderLockLimit = limit;
+  gFolderLockWaitHook = std::move(onWait);
   gFolderLocksHeldElsewhere.clear();
 }
 
@@ -730,6 +734,7 @@ FolderLock::FolderLock(const std::string& folder, bool exclusive) {
   if (ec) return;
   bool heldElsewhere;
   std::chrono::milliseconds quiet, limit;
+  std::function<void()> onWait;
   {
     std::lock_guard<std::mutex> lock(gFolderLockMutex);
     auto it = gFolderLocks.find(key);
@@ -741,6 +746,7 @@ FolderLock::FolderLock(const std::string& folder, bool exclusive) {
     heldElsewhere = gFolderLocksHeldElsewhere.count(key) > 0;
     quiet = gFolderLockQuiet;
     limit = gFolderLockLimit;
+    onWait = gFolderLockWaitHook;
   }
   const int fd = open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -748,6 +754,7 @@ FolderLock::FolderLock(const std::string& folder, bool exclusive) {
   // user, and a save goes on without the lock rather than hang. A lock known to be kept past
   // the limit is tried once only.
   const auto start = std::chrono::steady_clock::now();
+  bool foundHeld = false;
   while (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     const int err = errno;
     const auto waited = std::chrono::steady_clock::now() - start;
@@ -766,10 +773,12 @@ FolderLock::FolderLock(const std::string& folder, bool exclusive) {
                  "ATTENTION", Buttons::Ok, Icon::Warning);
       return;
     }
+    if (!foundHeld && onWait) onWait();
+    foundHeld = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   const auto waited = std::chrono::steady_clock::now() - start;
-  if (waited > quiet) waitedFor_ = Seconds(waited);
+  if (foundHeld && waited > quiet) waitedFor_ = Seconds(waited);
   std::lock_guard<std::mutex> lock(gFolderLockMutex);
   gFolderLocksHeldElsewhere.erase(key);
   fd_ = fd;

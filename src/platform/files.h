@@ -162,9 +162,11 @@ class FolderLock {
   std::string waitedFor_;  // the wait for another program's lock, when longer than a second
 };
 
-// Test seam: the wait named once it ends (1 s) and the longest wait (20 s); forgets which
-// folders were found held past the limit.
-void SetFolderLockTimesForTesting(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
+// Test seam: the wait named once it ends (1 s) and the longest wait (20 s), and a function
+// called when a lock is first found held by another program (on the waiting thread, before its
+// first pause); forgets which folders were found held past the limit.
+void SetFolderLockTimesForTesting(std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
+                                  std::function<void()> onWait = {});
 
 // Forces to disk the files and folders at paths, as saved (under UnsyncedSaves) so far: one
 // pass at the end of a group of unsynced saves before they count as saved. False when any

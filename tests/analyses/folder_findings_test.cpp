@@ -14,9 +14,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "experiment/experiment.h"
@@ -62,12 +62,12 @@ class HeldFolder {
   bool held_ = false;
 };
 
-// The lock's waits shortened for a row (a named wait after 50 ms, the limit at `limit`); the
-// program's own times again afterwards.
+// The lock's waits shortened for a row (any wait named, the limit at `limit`, `onWait` called
+// when the program first finds the lock held); the program's own times again afterwards.
 class ShortLockWaits {
  public:
-  explicit ShortLockWaits(std::chrono::milliseconds limit) {
-    platform::SetFolderLockTimesForTesting(std::chrono::milliseconds(50), limit);
+  explicit ShortLockWaits(std::chrono::milliseconds limit, std::function<void()> onWait = {}) {
+    platform::SetFolderLockTimesForTesting(std::chrono::milliseconds(0), limit, std::move(onWait));
   }
   ~ShortLockWaits() {
     platform::SetFolderLockTimesForTesting(std::chrono::milliseconds(1000),
@@ -161,17 +161,13 @@ std::vector<Finding> Findings() {
          t.Run("answer no\ncommand 600\n");
          EXPECT_EQ(t.BoxesWith("lock of the folder"), 1u);
        }},
-      {"another program lets the lock go after a wait longer than the quiet time: not named",
+      {"another program lets the lock go while this one waits: the wait not named",
        [](T& t) {
-         ShortLockWaits waits(std::chrono::milliseconds(10000));
          HeldFolder other(t.home.path().string());
          ASSERT_TRUE(other.held());
-         std::thread release([&] {
-           std::this_thread::sleep_for(std::chrono::milliseconds(150));
-           other.Release();
-         });
+         // The other program lets go once this one has found the lock held.
+         ShortLockWaits waits(std::chrono::milliseconds(10000), [&] { other.Release(); });
          t.Run("answer no\ncommand 600\n");
-         release.join();
          EXPECT_EQ(t.BoxesWith("for another program's lock of the folder"), 1u);
          EXPECT_EQ(t.BoxesWith("waited "), 1u);
          EXPECT_EQ(t.BoxesWith("went on without it"), 0u);
