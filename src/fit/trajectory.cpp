@@ -49,9 +49,10 @@ bool InitializeSavingFitTrajectory(platform::AppWindow*) {
   // current position used up, the search starts once more from 0 (files removed meanwhile).
   // With every number taken the fit records nothing and says so: no file is shared by two fits.
   platform::NewFile taken = platform::NewFile::kExists;
+  const int from = TrajectoryNumber;
   for (int pass = 0; pass < 2 && taken == platform::NewFile::kExists; ++pass) {
     if (pass == 1) {
-      if (TrajectoryNumber == 0) break;
+      if (from == 0) break;
       TrajectoryNumber = 0;
     }
     for (; TrajectoryNumber < kMaxTrajectoryNumber; ++TrajectoryNumber) {
@@ -62,10 +63,10 @@ bool InitializeSavingFitTrajectory(platform::AppWindow*) {
   }
   if (taken == platform::NewFile::kExists) {
     TrajectoryFile.clear();
-    ErrorMessageOnce(PrintfText("Attention: the fit trajectory is not recorded: FitTrajectory_0.dat "
-                                "to FitTrajectory_%d.dat in %s are all taken (remove those no "
-                                "longer needed)",
-                                kMaxTrajectoryNumber - 1, TEMPPATH.c_str()));
+    ErrorMessageOnce(PrintfText(
+        "Attention: the fit trajectory is not recorded: FitTrajectory_0.dat to "
+        "FitTrajectory_%d.dat in %s are all taken (remove those no longer needed)",
+        kMaxTrajectoryNumber - 1, TEMPPATH.c_str()));
     return false;
   }
   if (!Append("fitting " + ActiveFitProblem().ConfigurationPath() + "\n")) return false;

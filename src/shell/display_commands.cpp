@@ -119,9 +119,10 @@ constexpr float kTitrationRatioMargin = 0.05f;
 constexpr float kTitrationHeatMargin = 0.1f;
 
 // The full range of a titration plot: every injection and, when the fit is painted, every point
-// of the fitted heats and of the species' heats shown, with a margin on all four sides. The automatic range puts no margin below
-// a negative smallest value, so that the deepest heats of an exothermic titration and the fitted
-// curve beyond them would fall on or below the frame. False when the titration holds no point.
+// of the fitted heats and of the species' heats shown, with a margin on all four sides. The
+// automatic range puts no margin below a negative smallest value, so that the deepest heats of an
+// exothermic titration and the fitted curve beyond them would fall on or below the frame. False
+// when the titration holds no point.
 bool SetTitrationFullRange(int slot, CExperiment& x) {
   float xlo = 0, xhi = 0, ylo = 0, yhi = 0;
   bool any = false;

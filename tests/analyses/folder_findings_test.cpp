@@ -213,7 +213,8 @@ std::vector<Finding> Findings() {
          const size_t eol = text.find('\n');
          const std::string stamp = platform::SaveStampOf(text.substr(0, eol));
          ASSERT_FALSE(stamp.empty());
-         text.erase(text.find(platform::SaveStampLabel(stamp)), platform::SaveStampLabel(stamp).size());
+         const std::string label = platform::SaveStampLabel(stamp);
+         text.erase(text.find(label), label.size());
          platform::WriteFileAtomically(a, text);
          EXPECT_TRUE(t.window->ReadConfigFromFile(a.c_str()));  // companions of one save
          EXPECT_EQ(t.BoxesWith("come from two saves"), 0u);
