@@ -17,6 +17,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "experiment/experiment.h"
@@ -29,8 +30,8 @@
 #include "plot/winplot.h"
 #include "shell/main_window.h"
 #include "shell/state.h"
-#include "support/testing.h"
 #include "support/findings_table.h"
+#include "support/testing.h"
 #include "velocity_scans_script.h"
 
 namespace folder_findings {
