@@ -25,6 +25,34 @@ std::string FirstLineOf(const std::string& path) {
   return line;
 }
 
+// The question whether to read a set whose files do not belong together, with the reasons.
+bool AskReadAnyway(platform::AppWindow* window, const std::string& path,
+                   const std::vector<std::string>& reasons) {
+  std::string text = "configuration " + path + ":";
+  for (const std::string& r : reasons) text += "\n" + r;
+  text += "\nread the configuration anyway? (No: nothing is read and nothing changes)";
+  return platform::MessageBox(text, "Attention", platform::Buttons::YesNo,
+                              platform::Icon::Question, window) == platform::Answer::Yes;
+}
+
+// A configuration saved before stamps names no save of its own, and its experiment files may
+// have been saved alone since; but its "_PAR" and "_PRIOR" are written together by every save:
+// stamped by two different saves, they are not one set.
+bool CheckUnstampedSet(platform::AppWindow* window, const std::string& path,
+                       const ParsedConfig& c) {
+  if (!c.hasPrior || !platform::FileExists(c.parameterFile) ||
+      !platform::FileExists(c.priorFile))
+    return true;
+  const std::string par = platform::SaveStampOf(FirstLineOf(c.parameterFile));
+  const std::string prior = platform::SaveStampOf(FirstLineOf(c.priorFile));
+  if (par.empty() || prior.empty() || par == prior) return true;
+  return AskReadAnyway(window, path,
+                       {"it carries no save stamp, and its companions come from two saves:",
+                        c.parameterFile + " belongs to one save", c.priorFile +
+                                                                      " to another (their save "
+                                                                      "stamps differ)"});
+}
+
 }  // namespace
 
 std::string SavedRowsLabel(const std::vector<int>& slots) {
@@ -56,7 +84,7 @@ std::vector<int> SavedRowsOf(std::string_view line) {
 bool CheckConfigSet(platform::AppWindow* window, const std::string& path,
                     std::string_view firstLine, const ParsedConfig& c) {
   const std::string stamp = platform::SaveStampOf(firstLine);
-  if (stamp.empty()) return true;  // saved before stamps
+  if (stamp.empty()) return CheckUnstampedSet(window, path, c);
   std::vector<std::string> files{c.parameterFile};
   if (c.hasPrior) files.push_back(c.priorFile);
   const std::vector<int> saved = SavedRowsOf(firstLine);
@@ -79,9 +107,5 @@ bool CheckConfigSet(platform::AppWindow* window, const std::string& path,
                                    "stamp differs)");
   }
   if (named.empty()) return true;
-  std::string text = "configuration " + path + ":";
-  for (const std::string& r : reasons) text += "\n" + r;
-  text += "\nread the configuration anyway? (No: nothing is read and nothing changes)";
-  return platform::MessageBox(text, "Attention", platform::Buttons::YesNo,
-                              platform::Icon::Question, window) == platform::Answer::Yes;
+  return AskReadAnyway(window, path, reasons);
 }

@@ -2,9 +2,9 @@
 // "_PRIOR" and the experiment files it wrote carry the same save stamp on their first line
 // (platform::SaveSet). The configuration's first line also names the experiment rows saved with
 // it, since an experiment file may be shared with other configurations or saved alone later.
-// A configuration without a stamp (saved before stamps) is read without comparing; beside a
-// stamped one, a companion of another save or without a stamp is named and the user asked
-// whether to read the set anyway.
+// A configuration without a stamp (saved before stamps) is read without comparing, unless its
+// "_PAR" and "_PRIOR" carry the stamps of two saves; beside a stamped one, a companion of another
+// save or without a stamp is named. Either way the user is asked whether to read the set anyway.
 #pragma once
 #include <string>
 #include <string_view>

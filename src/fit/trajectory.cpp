@@ -9,6 +9,7 @@
 #include "fit/fit_problem.h"
 #include "fit/state.h"
 #include "numeric/messages.h"
+#include "numeric/printf_text.h"
 #include "shell/state.h"
 #include "platform/app_window.h"
 #include "platform/new_file.h"
@@ -44,11 +45,29 @@ bool InitializeSavingFitTrajectory(platform::AppWindow*) {
   bFitTrajectoryIsInitialized = false;
   // A number is taken by creating its file: of programs sharing the temp folder that start a
   // trajectory at the same moment, each gets a file of its own. A file that cannot be created
-  // for another reason ends the search; the open below then reports it.
-  while (TrajectoryNumber < kMaxTrajectoryNumber) {
-    TrajectoryFile = TEMPPATH + "FitTrajectory_" + std::to_string(TrajectoryNumber) + ".dat";
-    if (platform::CreateNewFile(TrajectoryFile) != platform::NewFile::kExists) break;
-    ++TrajectoryNumber;
+  // for another reason ends the search; the open below then reports it. The numbers after the
+  // current position used up, the search starts once more from 0 (files removed meanwhile).
+  // With every number taken the fit records nothing and says so: no file is shared by two fits.
+  platform::NewFile taken = platform::NewFile::kExists;
+  const int from = TrajectoryNumber;
+  for (int pass = 0; pass < 2 && taken == platform::NewFile::kExists; ++pass) {
+    if (pass == 1) {
+      if (from == 0) break;
+      TrajectoryNumber = 0;
+    }
+    for (; TrajectoryNumber < kMaxTrajectoryNumber; ++TrajectoryNumber) {
+      TrajectoryFile = TEMPPATH + "FitTrajectory_" + std::to_string(TrajectoryNumber) + ".dat";
+      taken = platform::CreateNewFile(TrajectoryFile);
+      if (taken != platform::NewFile::kExists) break;
+    }
+  }
+  if (taken == platform::NewFile::kExists) {
+    TrajectoryFile.clear();
+    ErrorMessageOnce(PrintfText(
+        "Attention: the fit trajectory is not recorded: FitTrajectory_0.dat to "
+        "FitTrajectory_%d.dat in %s are all taken (remove those no longer needed)",
+        kMaxTrajectoryNumber - 1, TEMPPATH.c_str()));
+    return false;
   }
   if (!Append("fitting " + ActiveFitProblem().ConfigurationPath() + "\n")) return false;
   CountTrajectoryPointNumber = 0;

@@ -8,8 +8,8 @@ class AppWindow;
 
 // Chooses the first free file number from TrajectoryNumber up to 99, creating its file (so that
 // no other program sharing the temp folder takes it), and writes its header "fitting
-// <configuration>"; false (with a message) when the file cannot be opened. With the numbers used
-// up, the last file chosen is appended to.
+// <configuration>"; false (with a message) when the file cannot be opened, or when every number
+// from 0 to 99 is taken (then nothing is recorded: no two fits share a file).
 bool InitializeSavingFitTrajectory(platform::AppWindow* pWind);
 // Begins a line: the next point number and the floating parameters of vector (1-based).
 void SaveFitTrajectory(const float* vector, platform::AppWindow* pWind);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -20,6 +21,8 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "platform/services.h"
 
 namespace platform {
 
@@ -694,18 +697,44 @@ const std::string& SaveSet::FailedFile() const { return state_->failedFile; }
 bool SaveSet::Active() { return t_set != nullptr; }
 
 namespace {
-// The longest wait for another program's lock of a folder.
-constexpr std::chrono::seconds kFolderLockWait(20);
+// How long another program's lock of a folder is waited for before the wait is named once it
+// ends, and the longest wait, after which the work goes on without the lock.
+std::chrono::milliseconds gFolderLockQuiet(1000);
+std::chrono::milliseconds gFolderLockLimit(20000);
 // The folders this program holds a lock on, with the number of FolderLocks for each.
 std::mutex gFolderLockMutex;
 std::unordered_map<std::string, int> gFolderLocks;
+// The folders whose lock another program kept past the longest wait: their later locks are
+// tried once, not waited for, until one is had again.
+std::unordered_set<std::string> gFolderLocksHeldElsewhere;
+// Test seam: called on the waiting thread when a lock is first found held by another program.
+std::function<void()> gFolderLockWaitHook;
+
+std::string Seconds(std::chrono::steady_clock::duration d) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(d).count());
+  return text;
+}
 }  // namespace
+
+void SetFolderLockTimesForTesting(std::chrono::milliseconds quiet,
+                                  std::chrono::milliseconds limit,
+                                  std::function<void()> onWait) {
+  std::lock_guard<std::mutex> lock(gFolderLockMutex);
+  gFolderLockQuiet = quiet;
+  gFolderLockLimit = limit;
+  gFolderLockWaitHook = std::move(onWait);
+  gFolderLocksHeldElsewhere.clear();
+}
 
 FolderLock::FolderLock(const std::string& folder, bool exclusive) {
   std::error_code ec;
   const std::string key =
       std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec).string();
   if (ec) return;
+  bool heldElsewhere;
+  std::chrono::milliseconds quiet, limit;
+  std::function<void()> onWait;
   {
     std::lock_guard<std::mutex> lock(gFolderLockMutex);
     auto it = gFolderLocks.find(key);
@@ -714,20 +743,44 @@ FolderLock::FolderLock(const std::string& folder, bool exclusive) {
       key_ = key;
       return;
     }
+    heldElsewhere = gFolderLocksHeldElsewhere.count(key) > 0;
+    quiet = gFolderLockQuiet;
+    limit = gFolderLockLimit;
+    onWait = gFolderLockWaitHook;
   }
   const int fd = open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   // Waits for another program's lock, but not forever: a read may wait on a question to its
-  // user, and a save goes on without the lock rather than hang.
-  const auto deadline = std::chrono::steady_clock::now() + kFolderLockWait;
+  // user, and a save goes on without the lock rather than hang. A lock known to be kept past
+  // the limit is tried once only.
+  const auto start = std::chrono::steady_clock::now();
+  bool foundHeld = false;
   while (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+    const int err = errno;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if ((err != EWOULDBLOCK && err != EINTR) || heldElsewhere || waited > limit) {
       close(fd);
+      if (err != EWOULDBLOCK || heldElsewhere) return;
+      {
+        std::lock_guard<std::mutex> lock(gFolderLockMutex);
+        gFolderLocksHeldElsewhere.insert(key);
+      }
+      MessageBox("another program has held the lock of the folder " + key + " for " +
+                     Seconds(waited) +
+                     " (it saves or reads files there): this program went on without it; "
+                     "while that program holds it, the saves and reads of this program in the "
+                     "folder do not wait for it",
+                 "ATTENTION", Buttons::Ok, Icon::Warning);
       return;
     }
+    if (!foundHeld && onWait) onWait();
+    foundHeld = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  if (foundHeld && waited > quiet) waitedFor_ = Seconds(waited);
   std::lock_guard<std::mutex> lock(gFolderLockMutex);
+  gFolderLocksHeldElsewhere.erase(key);
   fd_ = fd;
   key_ = key;
   gFolderLocks[key] = 1;
@@ -735,10 +788,18 @@ FolderLock::FolderLock(const std::string& folder, bool exclusive) {
 
 FolderLock::~FolderLock() {
   if (key_.empty()) return;
-  std::lock_guard<std::mutex> lock(gFolderLockMutex);
-  if (--gFolderLocks[key_] > 0 && fd_ < 0) return;
-  gFolderLocks.erase(key_);
-  if (fd_ >= 0) close(fd_);  // closing releases the lock
+  {
+    std::lock_guard<std::mutex> lock(gFolderLockMutex);
+    if (--gFolderLocks[key_] > 0 && fd_ < 0) return;
+    gFolderLocks.erase(key_);
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
+  }
+  // A long wait is named once the work is done and the lock let go, so that the box does not
+  // keep the other program waiting in turn.
+  if (!waitedFor_.empty())
+    MessageBox("waited " + waitedFor_ + " for another program's lock of the folder " + key_ +
+                   " (it saved or read files there)",
+               "ATTENTION", Buttons::Ok, Icon::Information);
 }
 
 }  // namespace platform

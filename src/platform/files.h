@@ -1,6 +1,7 @@
 // Files: time stamps, copying, and saving through a temporary name so that a crash or a full
 // disk never leaves a half-written file where a good one was.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -143,7 +144,9 @@ class UnsyncedSaves {
 // An advisory lock on a folder, held while it lives, that programs sharing the folder honour
 // for a set of files that belong together (a configuration with its companions): exclusive while
 // such a set is written, shared while it is read; the lock another program holds is waited for
-// (up to 20 s, then the work goes on without it).
+// (up to 20 s, then the work goes on without it, with a message; later locks of that folder are
+// then tried once, not waited for, until one is had again). A wait longer than a second is named
+// in a message when the lock is let go.
 // Within one program a folder already locked is not locked again (a read that saves, a save
 // inside a save). Where the folder cannot be opened nothing is locked.
 class FolderLock {
@@ -156,7 +159,14 @@ class FolderLock {
  private:
   std::string key_;  // the folder's canonical path; empty when this lock holds nothing
   int fd_ = -1;
+  std::string waitedFor_;  // the wait for another program's lock, when longer than a second
 };
+
+// Test seam: the wait named once it ends (1 s) and the longest wait (20 s), and a function
+// called when a lock is first found held by another program (on the waiting thread, before its
+// first pause); forgets which folders were found held past the limit.
+void SetFolderLockTimesForTesting(std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
+                                  std::function<void()> onWait = {});
 
 // Forces to disk the files and folders at paths, as saved (under UnsyncedSaves) so far: one
 // pass at the end of a group of unsynced saves before they count as saved. False when any

@@ -3,8 +3,11 @@
 // A configuration that fails to save is not made current; one that fails to read leaves the
 // analysis, and which configuration is current, as they were (the read puts everything back; a
 // message says so); the clipboard text has no fixed size; a path the clipboard names that is
-// longer than a path may be is refused.
+// longer than a path may be is refused, and a paste that finds no configuration says why. The
+// temporary copy of the clipboard exchange goes once the clipboard no longer names it (the next
+// copy, or the quit), unless it was pasted.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,44 @@ class ConfigDialog {
 };
 
 bool IsDistributionWithDialogAtStart() { return bMultiWLContiDisc || bFloMultiContiDisc; }
+
+// The files of a clipboard copy in the temp folder: the configuration "~temp<n>.velcaro", its
+// "_PAR" and "_PRIOR", and the experiment copies named after it ("~temp<n>_xp1.xp").
+std::vector<std::string> ClipboardCopyFiles(const std::string& config) {
+  std::vector<std::string> files;
+  const PathParts p = SplitPath(config);
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(p.drive + p.dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > p.name.size() && name.starts_with(p.name) &&
+        (name[p.name.size()] == '.' || name[p.name.size()] == '_'))
+      files.push_back(e.path().string());
+  }
+  return files;
+}
+
+// Removes the files of a clipboard copy unless the analysis still reads from it (it was pasted:
+// the current configuration, or an experiment's file). True when removed or nothing to remove.
+bool RemoveClipboardCopy(const std::string& config) {
+  if (config.empty()) return true;
+  if (CurrentConfigPath == config) return false;
+  const std::vector<std::string> files = ClipboardCopyFiles(config);
+  for (int s = 1; s <= iMaxExp; ++s)
+    if (const CExperiment* x = ExperimentInSlot(s); x && x->ExperimentFileName)
+      for (const std::string& f : files)
+        if (std::filesystem::path(f) == std::filesystem::path(x->ExperimentFileName)) return false;
+  for (const std::string& f : files) platform::RemoveFile(f);
+  return true;
+}
+
+// The first line of the clipboard's text ("" when it holds none).
+std::string ClipboardFirstLine() {
+  std::string text;
+  if (!platform::GetClipboardText(text)) return "";
+  std::string first = text.substr(0, text.find('\n'));
+  if (!first.empty() && first.back() == '\r') first.pop_back();
+  return first;
+}
 
 }  // namespace
 
@@ -246,16 +287,35 @@ void TXLAWindow::CmCopyConfigToClpb() {
     return;
   }
   platform::SetClipboardText(temp + "\n" + CurrentConfigPath + "\n");
+  // The clipboard no longer names the copy before: its files go, unless it was pasted.
+  const std::string previous = LastClipboardCopy;
+  LastClipboardCopy = temp;
+  RemoveClipboardCopy(previous);
+}
+
+void TXLAWindow::RemoveUnneededClipboardCopy() {
+  if (LastClipboardCopy.empty() || ClipboardFirstLine() == LastClipboardCopy) return;
+  if (RemoveClipboardCopy(LastClipboardCopy)) LastClipboardCopy.clear();
 }
 
 void TXLAWindow::CmPasteConfigFromClpb() {
+  auto refuse = [this](const std::string& why) {
+    platform::MessageBox("nothing pasted: " + why, "PASTE CONFIGURATION", platform::Buttons::Ok,
+                         platform::Icon::None, this);
+  };
   std::string text;
-  if (!platform::GetClipboardText(text)) return;
-  const size_t newline = text.find('\n');
-  if (newline == std::string::npos) return;
-  std::string first = text.substr(0, newline);
-  if (!first.empty() && first.back() == '\r') first.pop_back();
-  if (first.empty() || first.size() > kPathMax) return;
+  if (!platform::GetClipboardText(text) || text.find('\n') == std::string::npos) {
+    refuse("the clipboard holds no configuration (Copy Configuration to Clipboard puts one "
+           "there)");
+    return;
+  }
+  const std::string first = ClipboardFirstLine();
+  if (first.empty() || first.size() > kPathMax) {
+    refuse(first.empty() ? "the clipboard's first line names no configuration"
+                         : "the path on the clipboard's first line is longer than " +
+                               std::to_string(kPathMax) + " characters");
+    return;
+  }
   if (!ReadConfigFromFile(first.c_str())) return;
   CurrentConfigPath = first;
   SetTitle(first);

@@ -119,9 +119,10 @@ constexpr float kTitrationRatioMargin = 0.05f;
 constexpr float kTitrationHeatMargin = 0.1f;
 
 // The full range of a titration plot: every injection and, when the fit is painted, every point
-// of the fitted heats, with a margin on all four sides. The automatic range puts no margin below
-// a negative smallest value, so that the deepest heats of an exothermic titration and the fitted
-// curve beyond them would fall on or below the frame. False when the titration holds no point.
+// of the fitted heats and of the species' heats shown, with a margin on all four sides. The
+// automatic range puts no margin below a negative smallest value, so that the deepest heats of an
+// exothermic titration and the fitted curve beyond them would fall on or below the frame. False
+// when the titration holds no point.
 bool SetTitrationFullRange(int slot, CExperiment& x) {
   float xlo = 0, xhi = 0, ylo = 0, yhi = 0;
   bool any = false;
@@ -146,6 +147,12 @@ bool SetTitrationFullRange(int slot, CExperiment& x) {
       if (fit && x.ppAFit[f]) take(x.ppRData[f][i], x.ppAFit[f][i]);
     }
   }
+  // The heats of the species shown (Show Individual Heat Contribution) lie in the frame too.
+  if (bVisualizeFreeComplex && x.VisualizationDataAllocated && x.ppRVisualize && x.ppAVisualize)
+    for (int f = 1; f <= x.NFILES; ++f)
+      if (x.ppRVisualize[f] && x.ppAVisualize[f] && x.ppRVisualize[f][1] > 0)
+        for (int i = 1; i <= x.nVisualizePoints; ++i)
+          take(x.ppRVisualize[f][i], x.ppAVisualize[f][i]);
   if (!any || !(xhi > xlo) || !(yhi > ylo)) return false;
   const float xm = kTitrationRatioMargin * (xhi - xlo), ym = kTitrationHeatMargin * (yhi - ylo);
   const float xmin = xlo - xm, xmax = xhi + xm, ymin = ylo - ym, ymax = yhi + ym;

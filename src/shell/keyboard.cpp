@@ -111,7 +111,9 @@ const std::vector<CharStep>& CharSteps() {
       {"RemoveITCSelectionButtons", false,
        [] { return pMainConcVolumeIsotherm && pMainConcVolumeIsotherm->pITCSelectionButtons; },
        [](TXLAWindow& w) { pMainConcVolumeIsotherm->RemoveITCSelectionButtons(&w); }, true},
-      {"DeletePPPlot", true, PPMapShown, [](TXLAWindow&) { DeletePPPlot(nullptr, true); }, true},
+      // The window is repainted at once: the map does not stay on the screen until the next
+      // Escape.
+      {"DeletePPPlot", true, PPMapShown, [](TXLAWindow& w) { DeletePPPlot(&w, true); }, true},
       {"CloseExplorers", true, nullptr, CloseExplorersAndEbel, false},
       {"CleanUpErrorSurfacePlot", true, ErrorSurfaceShown,
        [](TXLAWindow& w) { CleanUpErrorSurfacePlot(&w, true); }, true},

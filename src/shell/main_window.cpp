@@ -164,6 +164,7 @@ void TXLAWindow::CmExxit() {
   }
   RemoveIterationVectors();
   RemoveAllData();
+  RemoveUnneededClipboardCopy();
   Post(platform::QuitMsg(0));
   PlaySoundBye();
 }

@@ -246,6 +246,9 @@ class TXLAWindow : public CommandWindow {
   void CmDeepCopyConfig();
   void CmCopyConfigToClpb();
   void CmPasteConfigFromClpb();
+  // At quit: removes the files of this run's last clipboard copy once the clipboard names
+  // another text (and the analysis does not read from it).
+  void RemoveUnneededClipboardCopy();
   // ---- Model selection (shell/model_selection.cpp; the model commands:
   // shell/model_command_handlers.cpp over model/model_commands.cpp) ----
   // Selects the model of a key (0: the key of the start-up model file); false for an unknown key

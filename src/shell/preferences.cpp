@@ -227,10 +227,15 @@ bool ChangeIniParams(int line, int value) {
   // save a preference at the same moment each keep their change.
   PreferenceFileLock lock;
   std::vector<double> v;
-  if (!ReadValues(&v)) return false;
-  if (static_cast<int>(v.size()) < kPreferenceLines || line < 0 ||
-      static_cast<int>(v.size()) < line + 1)
+  // A preference file the first start could not write (a read-only program folder), or one cut
+  // short, has no line to change: the save fails, and says so.
+  if (!ReadValues(&v) || static_cast<int>(v.size()) < kPreferenceLines) {
+    ErrorMessage("the preference was not saved: " + INIPARAMSFILE +
+                     " is missing or incomplete (is the program folder write-accessible?)",
+                 0);
     return false;
+  }
+  if (line < 0 || static_cast<int>(v.size()) < line + 1) return false;
   v[static_cast<size_t>(line)] = value;
   platform::SafeFile f(INIPARAMSFILE);
   bool ok = static_cast<bool>(f);
@@ -239,7 +244,7 @@ bool ChangeIniParams(int line, int value) {
     ok = f.Commit();
   }
   if (!ok) ErrorMessage(("Attention: could not open " + INIPARAMSFILE).c_str(), 0);
-  return true;
+  return ok;
 }
 
 int PreferenceLineValue(int line) {

@@ -10,8 +10,8 @@ constexpr int kMaxPrettyPoints = 1000;
 bool LoadIniParams();
 // Writes the whole file from the current settings; false (after a message) when it cannot.
 bool WriteIniParams();
-// Rewrites line `line` of an existing complete file as value, every line as "%f"; false (nothing
-// written) when the file is missing or too short.
+// Rewrites line `line` of an existing complete file as value, every line as "%f"; false, after a
+// message, when the file is missing or too short (nothing written) or cannot be written.
 bool ChangeIniParams(int line, int value);
 // The value WriteIniParams writes for a line.
 int PreferenceLineValue(int line);

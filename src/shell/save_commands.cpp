@@ -9,15 +9,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "experiment/experiment.h"
+#include "experiment/export_names.h"
 #include "fit/monte_carlo.h"
 #include "fit/nothing_floats.h"
 #include "model/state.h"
 #include "numeric/conversions.h"
 #include "numeric/messages.h"
+#include "platform/files.h"
 #include "platform/services.h"
 #include "experiment/last_directory.h"
 #include "shell/experiment_commands.h"
@@ -55,11 +58,21 @@ bool IsLoadedExperimentFile(const std::string& path) {
   return false;
 }
 
+// Whether a and b name one file on a disk that ignores letter case but not on this one: the
+// results of another command ("run-montecarlo.dat") proposed again with another extension
+// ("run-montecarlo.DAT") would replace them there.
+bool OtherCaseOf(const std::string& a, const std::string& b) {
+  return a != b && a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
 // The name a save dialog offers for a file of extension `ext`: the name last chosen with `ext` in
 // place of its own extension (a name chosen for one kind of file is not offered for another),
 // else the first experiment's file, or the name of its first save, with `ext`. A file the loaded
-// experiments are read from gets `suffix` appended to its name, so that the results never
-// replace it.
+// experiments are read from, or one that differs from the name last chosen only by letter case,
+// gets `suffix` appended to its name, so that the results never replace it.
 std::string OutputProposal(const std::string& ext, const std::string& suffix) {
   std::string base = OutputFileName;
   for (int s = 1; s <= iMaxExp && base.empty(); ++s)
@@ -69,7 +82,7 @@ std::string OutputProposal(const std::string& ext, const std::string& suffix) {
   if (base.empty()) return base;
   const PathParts p = SplitPath(base);
   const std::string proposal = JoinPath(p.drive, p.dir, p.name, ext);
-  if (!IsLoadedExperimentFile(proposal)) return proposal;
+  if (!IsLoadedExperimentFile(proposal) && !OtherCaseOf(proposal, base)) return proposal;
   return JoinPath(p.drive, p.dir, p.name + suffix, ext);
 }
 
@@ -98,6 +111,36 @@ bool IsScanSedimentation(const CExperiment& x) {
          x.ExperimentType == MULTISEDEQ;
 }
 
+// A scan fit saved into the folder of the experiment's scans stands beside them, one file a
+// scan with the scan's header and time stamps: a later load of the scans there would take them
+// as data too. The names stay those of the fit export; the message says where they went.
+void TellScanFitBesideScans(TXLAWindow* w, const CExperiment& x, const std::string& target) {
+  namespace fs = std::filesystem;
+  if (!IsScanSedimentation(x) || !x.ppDataFileNames || !x.pDataDirectory ||
+      !x.pDataDirectory[0])
+    return;
+  std::vector<std::string> written;
+  for (int i = 1; i <= x.NFILES; ++i)
+    if (x.ppDataFileNames[i]) {
+      const std::string file =
+          experiment_exports::ExportFileName(experiment_exports::ExportName::kFit, target,
+                                             x.ppDataFileNames[i]);
+      if (platform::FileExists(file)) written.push_back(file);
+    }
+  if (written.empty()) return;
+  const fs::path folder = fs::path(written.front()).parent_path();
+  std::error_code ec;
+  if (!fs::equivalent(x.pDataDirectory, folder, ec)) return;
+  std::string text = "the fit of " + std::to_string(written.size()) +
+                     (written.size() == 1 ? " scan was" : " scans was") + " written to " +
+                     folder.string() + ": " + fs::path(written.front()).filename().string();
+  if (written.size() > 1) text += " to " + fs::path(written.back()).filename().string();
+  text += "\nThese files stand beside the experiment's scans: a load of the scans of that "
+          "folder takes them as data too (choose another folder for fits).";
+  platform::MessageBox(text, kSaveFitCaption, platform::Buttons::Ok, platform::Icon::Information,
+                       w);
+}
+
 // Dialog, noise question and the fit written; with askPartial the partial-boundary raw data are
 // offered after a confirmed dialog.
 void SaveFitOf(TXLAWindow* w, CExperiment* x, bool askPartial) {
@@ -109,7 +152,7 @@ void SaveFitOf(TXLAWindow* w, CExperiment* x, bool askPartial) {
   if (chosen) {
     float noise = 0;
     if (!GetFloat(w, &noise, 0.0f, true, "add noise?", kSaveFitCaption)) noise = 0;
-    x->SaveFit(w, OutputFileName.c_str(), noise);
+    if (x->SaveFit(w, OutputFileName.c_str(), noise)) TellScanFitBesideScans(w, *x, OutputFileName);
     if (askPartial && IsScanSedimentation(*x) && x->bPartialBoundaryFit &&
         platform::MessageBox("save partial boundary raw data set?", kSaveFitCaption,
                              platform::Buttons::YesNo, platform::Icon::Question,

@@ -41,6 +41,7 @@ std::string& INILAMMPREFSFILE = g.INILAMMPREFSFILE;
 std::string& COVARFILE = g.COVARFILE;
 std::string& TEMPFILENAME = g.TEMPFILENAME;
 int& tempfilenb = g.tempfilenb;
+std::string& LastClipboardCopy = g.LastClipboardCopy;
 
 bool& bStartupConfigKnown = g.bStartupConfigKnown;
 bool& bStartupXPKnown = g.bStartupXPKnown;

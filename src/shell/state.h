@@ -63,6 +63,10 @@ struct ShellState {
   std::string TEMPFILENAME;       // the last name MakeTempName made
   // Counter of MakeTempName; only grows during a run.
   int tempfilenb = 0;
+  // The temporary configuration the last Copy Configuration to Clipboard of this run wrote; its
+  // files are removed once no longer needed (a later copy, or the quit when the clipboard names
+  // another text); "" when none is kept.
+  std::string LastClipboardCopy;
 
   // ---- Start data named on the command line (set by the entry before the window exists) ----
   bool bStartupConfigKnown = false;  // a ".velcaro" argument
@@ -254,6 +258,7 @@ extern std::string& NotesFileName;
 extern std::string &VELCAROPATH, &TEMPPATH, &RESULTSFILE2D, &GRIDFILE2D, &OLDDIRSTORAGEFILE,
     &INIPARAMSFILE, &INILAMMPREFSFILE, &COVARFILE, &TEMPFILENAME;
 extern int& tempfilenb;
+extern std::string& LastClipboardCopy;
 // The temporary folder before InitializeDirectories: "temp/" in the program's folder
 // (platform::ProgramHomeFolder; relative when there is none). Both in numeric/temp_folder.cpp.
 std::string DefaultTempPath();

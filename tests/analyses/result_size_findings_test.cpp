@@ -33,7 +33,7 @@
 #include "shell/script_driver.h"
 #include "shell/state.h"
 #include "support/testing.h"
-#include "support/window_test.h"
+#include "support/findings_table.h"
 #include "velocity_scans_script.h"
 
 namespace result_size_findings {
@@ -45,22 +45,9 @@ using analysis_scripts::LoadVelocityScans;
 
 constexpr double kMB = 1024.0 * 1024.0;
 
-class ResultSizeFindingsTest : public testing_support::WindowTest {
+class ResultSizeFindingsTest : public testing_support::FindingsTest {
  public:
-  using WindowTest::home;
-  using WindowTest::ui;
-  using WindowTest::window;
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*window, script);
-    ASSERT_TRUE(r.ok) << r.error;
-  }
   std::vector<platform::LogEntry> Boxes() { return ui().LogOf("messagebox"); }
-  size_t BoxesWith(const std::string& part) {
-    const auto boxes = Boxes();
-    return size_t(std::count_if(boxes.begin(), boxes.end(), [&](const platform::LogEntry& e) {
-      return e.text.find(part) != std::string::npos;
-    }));
-  }
   std::string LastBoxWith(const std::string& part) {
     const auto boxes = Boxes();
     for (auto b = boxes.rbegin(); b != boxes.rend(); ++b)
@@ -153,10 +140,7 @@ std::string ContinuousRun(bool meniscus = false, bool exportOn = false) {
          std::string("command 520\n") + load + "command 213\n";
 }
 
-struct Finding {
-  const char* what;
-  std::function<void(ResultSizeFindingsTest&)> check;
-};
+using Finding = ResultSizeFindingsTest::Finding<ResultSizeFindingsTest>;
 
 std::vector<Finding> Findings() {
   using T = ResultSizeFindingsTest;
@@ -331,15 +315,10 @@ std::vector<Finding> Findings() {
 }
 
 TEST_F(ResultSizeFindingsTest, EachFindingIsMended) {
-  for (const Finding& f : Findings()) {
-    SCOPED_TRACE(f.what);
-    ResetState();
-    Start();
-    ui().ClearLog();
-    f.check(*this);
+  CheckEach(*this, Findings(), [this] {
     MemoryBudgetOverride = 0;
     if (GenerationPending()) CXConcPlaneIsothermFollowUp(window.get(), false);
-  }
+  });
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The objective's stop behaviour and the trajectory file it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include "fit/state.h"
 #include "fit/trajectory.h"
 #include "fit_problems.h"
+#include "numeric/messages.h"
 #include "numeric/state.h"
 #include "shell/state.h"
 #include "support/testing.h"
@@ -77,6 +80,47 @@ TEST_F(ObjectiveTest, EachFitTakesTheNextFreeTrajectoryFile) {
   ASSERT_TRUE(Optimize(nullptr));
   EXPECT_EQ(TrajectoryFile, temp.File("FitTrajectory_3.dat"));
   EXPECT_TRUE(Lines(TrajectoryFile)[1].rfind("1:\t", 0) == 0);
+}
+
+// 102 fits with the trajectory on in one program folder, over two runs of the program: the first
+// 100 each record in a file of their own (numbers 0 to 99, one header each); the two after them
+// find every number taken, say so and append to no file.
+TEST_F(ObjectiveTest, HundredAndTwoFitsEachTakeAFileOrSayThatNoneIsLeft) {
+  FunctionProblem problem({1.0}, fit_test::Bowl({3}));
+  ScopedFitProblem scoped(problem);
+  for (int fit = 1; fit <= 102; ++fit) {
+    SCOPED_TRACE("fit " + std::to_string(fit));
+    if (fit == 61) TrajectoryNumber = 0;  // the program started again on the same folder
+    bSaveFitTrajectory = true;
+    ResetOncePerCommandMessages();  // each fit its own command
+    const size_t boxes = ui().LogOf("messagebox").size();
+    ASSERT_TRUE(Optimize(nullptr));
+    if (fit <= 100) {
+      EXPECT_EQ(TrajectoryFile, temp.File("FitTrajectory_" + std::to_string(fit - 1) + ".dat"));
+      EXPECT_EQ(ui().LogOf("messagebox").size(), boxes);
+    } else {
+      const auto shown = ui().LogOf("messagebox");
+      ASSERT_EQ(shown.size(), boxes + 1);
+      EXPECT_EQ(shown.back().text,
+                "Attention: the fit trajectory is not recorded: FitTrajectory_0.dat to "
+                "FitTrajectory_99.dat in " + TEMPPATH + " are all taken (remove those no longer "
+                "needed)");
+    }
+  }
+  for (int n = 0; n < 100; ++n) {
+    const std::vector<std::string> lines =
+        Lines(temp.File("FitTrajectory_" + std::to_string(n) + ".dat"));
+    ASSERT_GT(lines.size(), 1u) << n;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("fitting", 0) == 0; }),
+              1)
+        << n;
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.File("FitTrajectory_100.dat")));
+  // A file removed meanwhile is taken again by the next fit.
+  std::filesystem::remove(temp.File("FitTrajectory_42.dat"));
+  ASSERT_TRUE(Optimize(nullptr));
+  EXPECT_EQ(TrajectoryFile, temp.File("FitTrajectory_42.dat"));
 }
 
 TEST_F(ObjectiveTest, PrefixesJoinTheNextLine) {

@@ -5,6 +5,7 @@
 #include "mouse_fixture.h"
 #include "numeric/nrutil.h"
 #include "platform/headless.h"
+#include "shell/preferences.h"
 #include "shell/yes_no_buttons.h"
 
 namespace {
@@ -154,6 +155,7 @@ TEST_F(ConcButtonsTest, TextsPlacesAndColoursPerExperimentAndModel) {
 }
 
 TEST_F(ConcButtonsTest, Command333AsksTwiceAndStopsWithoutVelocityOrMassConservation) {
+  ASSERT_TRUE(WriteIniParams());  // the preference file a start writes, where the answer goes
   Xp(1, SEDVELOCITY, 5);
   bXpContainSVEL = true;
   ui().PushButton(platform::Answer::Yes);  // always buttons
