@@ -128,9 +128,13 @@ std::string MCDRefusal(MCDBuf& b, const char* text, const EntryRange* r = nullpt
     if (id >= 636 && id <= 645) return "s (species " + std::to_string(id - 635) + ")";
     return "";
   };
-  for (const FieldBinding<MCDBuf>& f : kMCDBindings)
-    if (f.kind == FieldKind::Edit && f.ref(b).text == text)
-      return EntryRefusal(FieldLabel(t, f.id, f.name, species), r ? *r : RangeOfTest(f.test));
+  for (const FieldBinding<MCDBuf>& f : kMCDBindings) {
+    if (f.kind != FieldKind::Edit || f.ref(b).text != text) continue;
+    // A frictional ratio is refused in the words of the range check of a segment that is on.
+    if (const int k = SegmentOfFrictionalRatioId(f.id); k && !r)
+      return SegmentFrictionalRatioError(k, NAN);
+    return EntryRefusal(FieldLabel(t, f.id, f.name, species), r ? *r : RangeOfTest(f.test));
+  }
   return "Invalid Entry";
 }
 
