@@ -266,6 +266,33 @@ std::vector<Finding> Findings() {
          EXPECT_FALSE(platform::FileExists(MonteCarloRawPath(results)));
          (void)t;
        }},
+      {"covariance note captioned \"Monte-Carlo Error Analysis\"",
+       [](T& t) {
+         t.Run("command 541\n");
+         ASSERT_FALSE(t.Boxes().empty());
+         EXPECT_EQ(t.Boxes()[0].caption, "Covariance Matrix Error Analysis");
+       }},
+      {"multi-wavelength frictional ratio \"x\": \"not below 0\", where an active segment's "
+       "refusal says \"between 1 and 100\"",
+       [](T& t) {
+         t.Run(LoadVelocityScans("9-multi-wavelength/wl280", 3, 10) +
+               LoadVelocityScans("9-multi-wavelength/wl250", 3, 10) +
+               "answer yes\nanswer yes\ncommand 739\n");
+         const std::string refusal =
+             "Invalid Entry: the frictional ratio of segment 1 must lie between 1 and 100";
+         for (const char* ff0 : {"x", "0.5"})
+           t.Run(std::string("answer dialog 809=1 601=10 605=") + ff0 + " ok\ncommand 212\n");
+         EXPECT_EQ(t.Rejected(), 2u);
+         EXPECT_EQ(t.BoxesWith(refusal), 2u);
+       }},
+      {"hybrid mass and prior peak width: \"-3.4e38 to 3.4e38\" where a mass and a width "
+       "(\">= 0\") are not negative",
+       [](T& t) {
+         t.Run(LoadVelocityScans("8-hybrid", 3, 10));
+         t.Run("command 549\nanswer dialog 626=1 616=-5 ok\ncommand 212\n");
+         EXPECT_EQ(t.Rejected(), 1u);
+         EXPECT_EQ(t.BoxesWith("M (species 1) must be a number not below 0"), 1u);
+       }},
   };
 }
 

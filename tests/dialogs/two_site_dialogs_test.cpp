@@ -290,7 +290,7 @@ TEST_F(TwoSiteTest, RowsConvertAsShownAndRead) {
       {"XSpecEditM", "-15000"},
       {"XSpecEditS", "-2"},
       {"XSpecEditV", "-0.73"},
-      {"boEdit", "abc"},
+      {"boEdit", "0"},  // text here is refused now (RefusalFindingsTest)
       {"toEdit", "2.5"},
       {"sgridEdit", "-1.5"},
       {"HetEnthalpyABCh", "1"},
@@ -380,7 +380,7 @@ TEST_F(TwoSiteTest, ForcedFlagsHoldAfterOkAndTheASiteModelKeepsItsOwnBoxes) {
       {"sCABCh", "1"},
       {"dHCABCh", "1"},
       {"KBACEdit", "1.5"},
-      {"dHCABEdit", "x"}});
+      {"dHCABEdit", "0"}});  // text here is refused now (RefusalFindingsTest)
   window->CmFitParams();
   EXPECT_EQ(VaryHetBABCCoop, 1);
   EXPECT_EQ(VarySHetBABC, 1);
