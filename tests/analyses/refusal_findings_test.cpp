@@ -7,13 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "dialogs/dialog_templates.h"
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "explorer/generate.h"
@@ -84,6 +87,18 @@ class RefusalFindingsTest : public testing_support::WindowTest {
     Run(LoadVelocityScans("1-velocity", 3, 10) + "answer text " + *config +
         "\nanswer yes\ncommand 803\n");
     return testing_support::ReadFile(*xp);
+  }
+  // The titration of analysis 3 (A + B <-> AB) fitted from log Ka 7.2 and dH -12 kcal/mol: the
+  // enthalpy's best fit is near -10.19.
+  void FittedTitration() {
+    Run("command 267\nanswer files " + testing_support::AnalysisPath("3-titration/titration.DAT") +
+        "\nanswer dialog 471=120 678=100 894=1 466=1 463=1 458=240 475=1 473=0.08 464=1 ok\n"
+        "command 905\nanswer dialog 425=1 428=7.2 909=1 908=-12 418=0 414=0 423=0 419=0 ok\n"
+        "command 212\ncommand 818\ncommand 215\n");
+  }
+  // The text a prompt showed when it was asked, and the number it holds.
+  static double Shown(const platform::LogEntry& prompt) {
+    return std::strtod(prompt.text.substr(prompt.text.find('\n') + 1).c_str(), nullptr);
   }
 };
 
@@ -261,10 +276,45 @@ std::vector<Finding> Findings() {
        }},
       {"Monte-Carlo asks \"add to pre-existing iterations?\" for a file that does not exist",
        [](T& t) {
-         // The question is asked only where the raw rows of an earlier analysis lie.
-         const std::string results = TEMPPATH + "mc.dat";
-         EXPECT_FALSE(platform::FileExists(MonteCarloRawPath(results)));
-         (void)t;
+         t.FittedTitration();
+         const std::string results = t.home.File("mc.dat");
+         // Three refits (547): a new file, so nothing to add to and nothing asked.
+         const std::string monteCarlo = "answer ok\nanswer text 3\nanswer text 0.68\nanswer text " +
+                                        results + "\n";
+         const std::string rest = "answer no\nanswer no\nanswer ok\ncommand 547\n";
+         t.ui().ClearLog();
+         t.Run(monteCarlo + rest);
+         EXPECT_EQ(t.BoxesWith("add to pre-existing iterations?"), 0u);
+         EXPECT_EQ(t.BoxesWith("Monte-Carlo Error Analysis, 3 iterations"), 1u);
+         ASSERT_TRUE(fs::exists(MonteCarloRawPath(results)));
+         // Again into the same file: its rows lie beside it, and adding to them is asked.
+         t.ui().ClearLog();
+         t.Run(monteCarlo + "answer no\n" + rest);
+         EXPECT_EQ(t.BoxesWith("add to pre-existing iterations?"), 1u);
+       }},
+      {"error-surface proposals for Enthalpy -10.19: max -12.33, min -8.05",
+       [](T& t) {
+         t.FittedTitration();
+         // The projection (577) of the enthalpy: its float switch cleared, no stop factor; the
+         // proposals read from the prompts, the search cancelled at the second.
+         t.ui().ClearLog();
+         t.Run("answer ok\nanswer dialog 909=0 ok\nanswer no\nanswer text -5\nanswer cancel\n"
+               "command 577\n");
+         const auto prompts = t.ui().LogOf("prompt");
+         ASSERT_EQ(prompts.size(), 2u);
+         ASSERT_EQ(prompts[0].text.rfind("max value for search: (best-fit Enthalpy A-B=-10.1", 0),
+                   0u)
+             << prompts[0].text;
+         ASSERT_EQ(prompts[1].text.rfind("min value for search: (best-fit Enthalpy A-B=-10.1", 0),
+                   0u)
+             << prompts[1].text;
+         const double best = std::strtod(prompts[0].text.c_str() + prompts[0].text.find('=') + 1,
+                                         nullptr);
+         const double max = T::Shown(prompts[0]), min = T::Shown(prompts[1]);
+         // Ten standard errors either side (a relative error of some 2 %), the larger the max.
+         EXPECT_GT(max, best + 1);
+         EXPECT_LT(min, best - 1);
+         EXPECT_NEAR(max - best, best - min, 1e-3 * (max - min));
        }},
       {"covariance note captioned \"Monte-Carlo Error Analysis\"",
        [](T& t) {
@@ -292,6 +342,48 @@ std::vector<Finding> Findings() {
          t.Run("command 549\nanswer dialog 626=1 616=-5 ok\ncommand 212\n");
          EXPECT_EQ(t.Rejected(), 1u);
          EXPECT_EQ(t.BoxesWith("M (species 1) must be a number not below 0"), 1u);
+         // Segment 1 with a prior: its peak's width of -0.5 refused, 0.5 taken.
+         t.ui().ClearLog();
+         const std::string segment =
+             "answer dialog 809=1 601=36 602=2 603=8 604=1 605=1.2 613=1 973=1 ok\n";
+         t.Run(segment + "answer dialog 978=1 988=4 998=-0.5 ok\ncommand 212\n");
+         EXPECT_EQ(t.Rejected(), 1u);
+         EXPECT_EQ(t.BoxesWith("Invalid Entry: Width (S) (peak #1) must be a number not below 0"),
+                   1u);
+         t.ui().ClearLog();
+         t.Run(segment + "answer dialog 978=1 988=4 998=0.5 ok\ncommand 212\n");
+         EXPECT_EQ(t.Rejected(), 0u);
+       }},
+      {"typos \"wtih\" and \"muliples\" in the captions of the multi-wavelength and "
+       "fluorescence dialogs",
+       [](T&) {
+         std::vector<std::pair<int, platform::DialogTemplate>> shown;
+         for (int id : {786, 787, 788}) {
+           platform::DialogTemplate d;
+           std::string error;
+           ASSERT_TRUE(LoadMultiWLDialogTemplate(id, &d, &error)) << error;
+           shown.push_back({id, d});
+         }
+         platform::DialogTemplate flo;
+         std::string error;
+         ASSERT_TRUE(LoadFloDialogTemplate(1021, &flo, &error)) << error;
+         shown.push_back({1021, flo});
+         for (const auto& [id, d] : shown)
+           for (const platform::DialogControl& c : d.controls) {
+             EXPECT_EQ(c.text.find("wtih"), std::string::npos) << id << ": " << c.text;
+             EXPECT_EQ(c.text.find("muliples"), std::string::npos) << id << ": " << c.text;
+           }
+         const auto text = [&](size_t k, int control) {
+           const platform::DialogControl* c = shown[k].second.Find(control);
+           return c ? c->text : std::string("(no control)");
+         };
+         EXPECT_EQ(text(0, 634), "with total concentration prior knowledge");
+         EXPECT_EQ(text(1, 853),
+                   "discrete spectra in multiples of chromophore xt");
+         EXPECT_EQ(text(2, 853),
+                   "discrete species spectra in multiples of chromophore xt");
+         EXPECT_EQ(text(3, 853),
+                   "discrete species spectra in multiples of fluorophore xt");
        }},
   };
 }
