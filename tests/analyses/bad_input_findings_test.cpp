@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,32 +53,13 @@ namespace fs = std::filesystem;
 
 using analysis_scripts::LoadVelocityScans;
 
-class BadInputFindingsTest : public testing_support::WindowTest {
+class BadInputFindingsTest : public testing_support::FindingsWindowTest {
  public:
   using WindowTest::Home;
   using WindowTest::home;
   using WindowTest::Restart;
   using WindowTest::window;
-  // Runs a script; its failure (a line that cannot be done) is the row's failure.
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*window, script);
-    ASSERT_TRUE(r.ok) << r.error;
-  }
-  std::vector<platform::LogEntry> Boxes() { return ui().LogOf("messagebox"); }
   void ClearLog() { ui().ClearLog(); }
-  // Message boxes whose text holds `part`.
-  size_t BoxesWith(const std::string& part) {
-    const auto boxes = Boxes();
-    return size_t(std::count_if(boxes.begin(), boxes.end(), [&](const platform::LogEntry& e) {
-      return e.text.find(part) != std::string::npos;
-    }));
-  }
-  // The dialog answers refused by their OK check.
-  size_t Rejected() {
-    const auto d = ui().LogOf("dialog");
-    return size_t(std::count_if(d.begin(), d.end(),
-                                [](const platform::LogEntry& e) { return e.answer == "rejected"; }));
-  }
   // Runs a script of which one dialog answer is refused by its OK check, with one message box
   // that holds `message`.
   void RunRefused(const std::string& script, const std::string& message) {
@@ -125,10 +105,7 @@ class BadInputFindingsTest : public testing_support::WindowTest {
   }
 };
 
-struct Finding {
-  const char* what;
-  std::function<void(BadInputFindingsTest&)> check;
-};
+using Finding = testing_support::Finding<BadInputFindingsTest>;
 
 // The rows. Each starts in a fresh program (its own state and program folder).
 std::vector<Finding> Findings() {
@@ -766,14 +743,6 @@ std::vector<Finding> Findings() {
   };
 }
 
-TEST_F(BadInputFindingsTest, EachFindingIsMended) {
-  for (const Finding& f : Findings()) {
-    SCOPED_TRACE(f.what);
-    ResetState();
-    Start();
-    ui().ClearLog();
-    f.check(*this);
-  }
-}
+TEST_F(BadInputFindingsTest, EachFindingIsMended) { CheckEach(Findings()); }
 
 }  // namespace
