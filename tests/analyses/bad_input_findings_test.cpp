@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,13 +54,32 @@ namespace fs = std::filesystem;
 
 using analysis_scripts::LoadVelocityScans;
 
-class BadInputFindingsTest : public testing_support::FindingsWindowTest {
+class BadInputFindingsTest : public testing_support::WindowTest {
  public:
   using WindowTest::Home;
   using WindowTest::home;
   using WindowTest::Restart;
   using WindowTest::window;
+  // Runs a script; its failure (a line that cannot be done) is the row's failure.
+  void Run(const std::string& script) {
+    const ScriptResult r = RunScriptText(*window, script);
+    ASSERT_TRUE(r.ok) << r.error;
+  }
+  std::vector<platform::LogEntry> Boxes() { return ui().LogOf("messagebox"); }
   void ClearLog() { ui().ClearLog(); }
+  // Message boxes whose text holds `part`.
+  size_t BoxesWith(const std::string& part) {
+    const auto boxes = Boxes();
+    return size_t(std::count_if(boxes.begin(), boxes.end(), [&](const platform::LogEntry& e) {
+      return e.text.find(part) != std::string::npos;
+    }));
+  }
+  // The dialog answers refused by their OK check.
+  size_t Rejected() {
+    const auto d = ui().LogOf("dialog");
+    return size_t(std::count_if(d.begin(), d.end(),
+                                [](const platform::LogEntry& e) { return e.answer == "rejected"; }));
+  }
   // Runs a script of which one dialog answer is refused by its OK check, with one message box
   // that holds `message`.
   void RunRefused(const std::string& script, const std::string& message) {
@@ -105,7 +125,10 @@ class BadInputFindingsTest : public testing_support::FindingsWindowTest {
   }
 };
 
-using Finding = testing_support::Finding<BadInputFindingsTest>;
+struct Finding {
+  const char* what;
+  std::function<void(BadInputFindingsTest&)> check;
+};
 
 // The rows. Each starts in a fresh program (its own state and program folder).
 std::vector<Finding> Findings() {
@@ -743,6 +766,14 @@ std::vector<Finding> Findings() {
   };
 }
 
-TEST_F(BadInputFindingsTest, EachFindingIsMended) { CheckEach(Findings()); }
+TEST_F(BadInputFindingsTest, EachFindingIsMended) {
+  for (const Finding& f : Findings()) {
+    SCOPED_TRACE(f.what);
+    ResetState();
+    Start();
+    ui().ClearLog();
+    f.check(*this);
+  }
+}
 
 }  // namespace

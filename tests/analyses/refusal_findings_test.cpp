@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -39,20 +40,42 @@ namespace {
 namespace fs = std::filesystem;
 
 using analysis_scripts::LoadVelocityScans;
-using testing_support::Rows;
 
-class RefusalFindingsTest : public testing_support::FindingsWindowTest {
+class RefusalFindingsTest : public testing_support::WindowTest {
  public:
   using WindowTest::home;
   using WindowTest::ResetState;
   using WindowTest::Start;
   using WindowTest::ui;
   using WindowTest::window;
+  void Run(const std::string& script) {
+    const ScriptResult r = RunScriptText(*window, script);
+    ASSERT_TRUE(r.ok) << r.error;
+  }
+  std::vector<platform::LogEntry> Boxes() { return ui().LogOf("messagebox"); }
+  size_t BoxesWith(const std::string& part) {
+    const auto boxes = Boxes();
+    return size_t(std::count_if(boxes.begin(), boxes.end(), [&](const platform::LogEntry& e) {
+      return e.text.find(part) != std::string::npos;
+    }));
+  }
   size_t PromptsWith(const std::string& part) {
     const auto prompts = ui().LogOf("prompt");
     return size_t(std::count_if(prompts.begin(), prompts.end(), [&](const platform::LogEntry& e) {
       return e.text.find(part) != std::string::npos;
     }));
+  }
+  size_t Rejected() {
+    const auto d = ui().LogOf("dialog");
+    return size_t(std::count_if(d.begin(), d.end(),
+                                [](const platform::LogEntry& e) { return e.answer == "rejected"; }));
+  }
+  // The distribution table (274) as the clipboard holds it afterwards, `answers` for its
+  // questions first; empty when nothing was copied.
+  std::string Table(const std::string& answers) {
+    platform::Headless()->SetClipboardText("");
+    Run(answers + "command 274\n");
+    return platform::Headless()->ClipboardText();
   }
   // A velocity experiment of the hybrid data saved as a configuration in the program folder;
   // the experiment file's text.
@@ -79,13 +102,31 @@ class RefusalFindingsTest : public testing_support::FindingsWindowTest {
   }
 };
 
+// The rows of a tab-separated table.
+std::vector<std::vector<double>> Rows(const std::string& table) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream lines(table);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<double> row;
+    std::istringstream cells(line);
+    double v = 0;
+    while (cells >> v) row.push_back(v);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // The hybrid model on three scans, segment 1 of `points` points from 2 to 8 S, linear.
 std::string HybridSegment(int points) {
   return "command 549\nanswer dialog 809=1 601=" + std::to_string(points) +
          " 602=2 603=8 604=1 605=1.2 ok\ncommand 212\n";
 }
 
-using Finding = testing_support::Finding<RefusalFindingsTest>;
+struct Finding {
+  const char* what;
+  std::function<void(RefusalFindingsTest&)> check;
+};
 
 std::vector<Finding> Findings() {
   using T = RefusalFindingsTest;
@@ -347,7 +388,16 @@ std::vector<Finding> Findings() {
   };
 }
 
-TEST_F(RefusalFindingsTest, EachFindingIsMended) { CheckEach(Findings()); }
+TEST_F(RefusalFindingsTest, EachFindingIsMended) {
+  for (const Finding& f : Findings()) {
+    SCOPED_TRACE(f.what);
+    ResetState();
+    Start();
+    ui().ClearLog();
+    f.check(*this);
+    MemoryBudgetOverride = 0;
+  }
+}
 
 }  // namespace
 }  // namespace refusal_findings

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,20 +42,42 @@ namespace {
 namespace fs = std::filesystem;
 
 using analysis_scripts::LoadVelocityScans;
-using testing_support::Rows;
 
 constexpr double kMB = 1024.0 * 1024.0;
 
-class ResultSizeFindingsTest : public testing_support::FindingsWindowTest {
+class ResultSizeFindingsTest : public testing_support::WindowTest {
  public:
   using WindowTest::home;
   using WindowTest::ui;
   using WindowTest::window;
+  void Run(const std::string& script) {
+    const ScriptResult r = RunScriptText(*window, script);
+    ASSERT_TRUE(r.ok) << r.error;
+  }
+  std::vector<platform::LogEntry> Boxes() { return ui().LogOf("messagebox"); }
+  size_t BoxesWith(const std::string& part) {
+    const auto boxes = Boxes();
+    return size_t(std::count_if(boxes.begin(), boxes.end(), [&](const platform::LogEntry& e) {
+      return e.text.find(part) != std::string::npos;
+    }));
+  }
   std::string LastBoxWith(const std::string& part) {
     const auto boxes = Boxes();
     for (auto b = boxes.rbegin(); b != boxes.rend(); ++b)
       if (b->text.find(part) != std::string::npos) return b->text;
     return "";
+  }
+  size_t Rejected() {
+    const auto d = ui().LogOf("dialog");
+    return size_t(std::count_if(d.begin(), d.end(),
+                                [](const platform::LogEntry& e) { return e.answer == "rejected"; }));
+  }
+  // The distribution table (Copy ▸ distribution, 274) as the clipboard holds it afterwards;
+  // `answers` for its questions first. Empty when nothing was copied.
+  std::string Table(const std::string& answers = "") {
+    platform::Headless()->SetClipboardText("");
+    Run(answers + "command 274\n");
+    return platform::Headless()->ClipboardText();
   }
   std::string SimFolder() const { return TEMPPATH + "simconfig1.velcaro/"; }
   // Canvas point of (log10 [A], log10 [B]) on the generator's plane, and its button 8.
@@ -68,6 +91,28 @@ class ResultSizeFindingsTest : public testing_support::FindingsWindowTest {
            std::to_string((b.yupper + b.ylower) / 2);
   }
 };
+
+// The rows of a tab-separated table, each a list of numbers; a cell that is no number (or not
+// finite) makes the row empty.
+std::vector<std::vector<double>> Rows(const std::string& table) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream lines(table);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<double> row;
+    std::istringstream cells(line);
+    std::string cell;
+    bool ok = true;
+    while (std::getline(cells, cell, '\t')) {
+      char* end = nullptr;
+      const double v = std::strtod(cell.c_str(), &end);
+      ok = ok && end != cell.c_str() && *end == '\0' && std::isfinite(v);
+      row.push_back(v);
+    }
+    rows.push_back(ok ? row : std::vector<double>{});
+  }
+  return rows;
+}
 
 // Every row has `columns` finite numbers.
 ::testing::AssertionResult AllFinite(const std::string& table, size_t columns) {
@@ -108,7 +153,10 @@ std::string ContinuousRun(bool meniscus = false, bool exportOn = false) {
          std::string("command 520\n") + load + "command 213\n";
 }
 
-using Finding = testing_support::Finding<ResultSizeFindingsTest>;
+struct Finding {
+  const char* what;
+  std::function<void(ResultSizeFindingsTest&)> check;
+};
 
 std::vector<Finding> Findings() {
   using T = ResultSizeFindingsTest;
@@ -291,10 +339,15 @@ std::vector<Finding> Findings() {
 }
 
 TEST_F(ResultSizeFindingsTest, EachFindingIsMended) {
-  // A generation a row left waiting for its follow-up is ended.
-  CheckEach(Findings(), [this] {
+  for (const Finding& f : Findings()) {
+    SCOPED_TRACE(f.what);
+    ResetState();
+    Start();
+    ui().ClearLog();
+    f.check(*this);
+    MemoryBudgetOverride = 0;
     if (GenerationPending()) CXConcPlaneIsothermFollowUp(window.get(), false);
-  });
+  }
 }
 
 }  // namespace
