@@ -20,6 +20,7 @@
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "explorer/generate.h"
+#include "explorer/plane_isotherm.h"
 #include "fit/monte_carlo.h"
 #include "fit/state.h"
 #include "lamm/state.h"
@@ -272,7 +273,9 @@ std::vector<Finding> Findings() {
                "\nanswer text 0.01\nanswer text 36\nanswer text 6.1\nanswer text 50000\n"
                "answer text 0.002\ncommand 1012\n");
          EXPECT_EQ(t.BoxesWith("too short"), 0u);
-         (void)t;
+         // The generation waits on the concentration plane: ended here.
+         EXPECT_TRUE(GenerationPending());
+         if (GenerationPending()) CXConcPlaneIsothermFollowUp(t.window.get(), false);
        }},
       {"Monte-Carlo asks \"add to pre-existing iterations?\" for a file that does not exist",
        [](T& t) {
