@@ -54,10 +54,10 @@ run: build
 # reopened; and the runs under a memory limit of the process (ulimit -v), which the sanitizers'
 # terabytes of shadow memory never fit.
 RELEASE_ONLY_TESTS ?= ReactingFiniteRateTest|ReactingInstantaneousTest|test_analyses\.Parallel|test_analyses\.Fitted|HybridErrorsTest|MonteCarloTruthTest\.Spread|ContinuousErrorsTest|MemoryLimitTest
-# Tests run in both builds: the tables of bad-input, result-size and program-folder findings, the
-# interrupt-then-rerun property (every k in the release build; a spread of k under the
-# sanitizers).
-RELEASE_TOO_TESTS ?= BadInputFindingsTest|ResultSizeFindingsTest|FolderFindingsTest|InterruptRerun
+# Tests run in both builds: the tables of bad-input, result-size, refused-request and
+# program-folder findings, the interrupt-then-rerun property (every k in the release build; a
+# spread of k under the sanitizers).
+RELEASE_TOO_TESTS ?= BadInputFindingsTest|ResultSizeFindingsTest|RefusalFindingsTest|FolderFindingsTest|InterruptRerun
 # After each build's tests, passed or not, the ten slowest suites of that run (scripts/slowest-tests).
 test: build build-asan
 	(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \

@@ -166,7 +166,7 @@ void BM_SimplexMonteCarloOnDisk(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     const bool ran = session.Run(
         "seed 11\nanswer ok\nanswer text 200\nanswer text 0.68\nanswer text mc.dat\n"
-        "answer no\nanswer no\nanswer no\ncommand 547\n");
+        "answer no\nanswer no\ncommand 547\n");
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     cpu += ProcessCpuSeconds() - c0;
     state.PauseTiming();

@@ -64,6 +64,20 @@ void FillSegmentFields(const View& s) {
   *s.on = Checked(*s.n >= 1);
 }
 
+// The frictional ratio edits of segments 1, 2 and 3 (control ids in every hybrid template).
+constexpr int kSegmentFrictionalRatioIds[] = {605, 611, 833};
+// The segment (1 to 3) whose frictional ratio edit is `id`; 0 for another edit.
+inline int SegmentOfFrictionalRatioId(int id) {
+  for (int k = 1; k <= 3; ++k)
+    if (kSegmentFrictionalRatioIds[k - 1] == id) return k;
+  return 0;
+}
+// The refusal of segment k's frictional ratio v (NaN: a text that is no number), one text for
+// every refusal of it; "" when v is in range.
+inline std::string SegmentFrictionalRatioError(int k, double v) {
+  return FrictionalRatioError("the frictional ratio of segment " + std::to_string(k), v);
+}
+
 // The physical ranges of the segments that are on (segment(k) gives the view of segment k): a
 // frictional ratio from 1 to 100, and the storage of their species, with `discrete` discrete
 // species, within the memory budget for the experiments loaded. "" when all are in range, else
@@ -74,8 +88,7 @@ std::string SegmentRangeError(SegmentOf segment, int discrete) {
   for (int k = 1; k <= 3; ++k) {
     const auto s = segment(k);
     if (!*s.on) continue;
-    const std::string ff0 = FrictionalRatioError(
-        "the frictional ratio of segment " + std::to_string(k), FieldNumber(*s.ff0));
+    const std::string ff0 = SegmentFrictionalRatioError(k, FieldNumber(*s.ff0));
     if (!ff0.empty()) return ff0;
     const double res = std::floor(FieldNumber(*s.res));
     if (res > 0) n += res;

@@ -32,7 +32,8 @@ constexpr FieldTest kMCDPos = FieldTest::NonNegative;
       Bind<&MCDBuf::ff0##k##Edit>("ff0" #k "Edit", idFf0, kMCDPos, 2),                           \
       Bind<&MCDBuf::fitff0##k>("fitff0" #k, idFit), Bind<&MCDBuf::withcont##k>("withcont" #k, idOn), \
       Bind<&MCDBuf::withprior##k>("withprior" #k, idPrior)
-#define M_ROW(i) Bind<&MCDBuf::M##i>("M" #i, 615 + i, kMCDNum, 2),
+// A molar mass is not negative: the refusal names the range it takes.
+#define M_ROW(i) Bind<&MCDBuf::M##i>("M" #i, 615 + i, kMCDPos, 2),
 #define EXIST_ROW(i) Bind<&MCDBuf::exist##i>("exist" #i, 625 + i),
 #define S_ROW(i) Bind<&MCDBuf::S##i>("S" #i, 635 + i, kMCDNum, 2),
 #define FITM_ROW(i) Bind<&MCDBuf::fitM##i>("fitM" #i, 645 + i),
@@ -128,9 +129,13 @@ std::string MCDRefusal(MCDBuf& b, const char* text, const EntryRange* r = nullpt
     if (id >= 636 && id <= 645) return "s (species " + std::to_string(id - 635) + ")";
     return "";
   };
-  for (const FieldBinding<MCDBuf>& f : kMCDBindings)
-    if (f.kind == FieldKind::Edit && f.ref(b).text == text)
-      return EntryRefusal(FieldLabel(t, f.id, f.name, species), r ? *r : RangeOfTest(f.test));
+  for (const FieldBinding<MCDBuf>& f : kMCDBindings) {
+    if (f.kind != FieldKind::Edit || f.ref(b).text != text) continue;
+    // A frictional ratio is refused in the words of the range check of a segment that is on.
+    if (const int k = SegmentOfFrictionalRatioId(f.id); k && !r)
+      return SegmentFrictionalRatioError(k, NAN);
+    return EntryRefusal(FieldLabel(t, f.id, f.name, species), r ? *r : RangeOfTest(f.test));
+  }
   return "Invalid Entry";
 }
 

@@ -182,6 +182,8 @@ const char* const kMWLInputError = "Input Error";
 // The refusal of the field of row `row`, by its label in the template for n wavelengths.
 std::string MWLRefusal(int row, int n) {
   const FieldBinding<MWLBuf>& f = kMWLBindings[size_t(row)];
+  // A frictional ratio is refused in the words of the range check of a segment that is on.
+  if (const int k = SegmentOfFrictionalRatioId(f.id)) return SegmentFrictionalRatioError(k, NAN);
   platform::DialogTemplate t;
   std::string error;
   LoadMultiWLDialogTemplate(MultiWLTemplateId(n), &t, &error);

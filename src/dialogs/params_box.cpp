@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_templates.h"
 #include "model/state.h"
+#include "numeric/messages.h"
 #include "platform/services.h"
 
 TParamsBox::TParamsBox(platform::Window* parent, int templateId, TTransferStruct& buffer)
@@ -27,6 +28,20 @@ int FirstInvalidGlobalField(TTransferStruct& buffer) {
 }
 
 bool GlobalTransferValid(TTransferStruct& buffer) { return FirstInvalidGlobalField(buffer) < 0; }
+
+int FirstInvalidRowEdit(TTransferStruct& buffer, std::span<const ParamRow> rows) {
+  const auto table = GlobalTransferBindings();
+  for (const ParamRow& r : rows) {
+    if (r.use == RowUse::FillOnly || r.value.s || (r.when && !r.when(buffer))) continue;
+    const FieldRef f = r.field(buffer);
+    if (!f.text || ValidFloat(f.text)) continue;
+    for (size_t i = 0; i < table.size(); ++i)
+      if (table[i].kind == FieldKind::Edit && table[i].checkOrder == 0 &&
+          table[i].ref(buffer).text == f.text)
+        return int(i);
+  }
+  return -1;
+}
 
 EditCaption FloatingBoxCaptions(const platform::DialogTemplate& t, std::span<const ParamRow> rows,
                                 TTransferStruct& buffer) {
@@ -62,7 +77,8 @@ EditCaption SpeciesBoxCaptions(const platform::DialogTemplate& t) {
 }
 
 bool TParamsBox::CanClose() {
-  const int bad = FirstInvalidGlobalField(Buffer());
+  int bad = FirstInvalidGlobalField(Buffer());
+  if (bad < 0) bad = FirstInvalidRowEdit(Buffer(), rows_);
   if (bad >= 0) {
     const auto& b = GlobalTransferBindings()[size_t(bad)];
     const std::string label =

@@ -1,8 +1,8 @@
 // TParamsBox: the global parameter dialog. One class for every model: the template names the
 // model's controls and captions, the buffer is always the main window's ParamTransferStruct.
-// OK closes only when every tested edit holds a number (hidden edits included); otherwise one
-// beep and "Invalid Entry" ("Input Error") naming the first field refused and the values it
-// takes, and the dialog stays open.
+// OK closes only when every tested edit holds a number (hidden edits included), and so does every
+// other edit the model's rows read back; otherwise one beep and "Invalid Entry" ("Input Error")
+// naming the first field refused and the values it takes, and the dialog stays open.
 #pragma once
 #include <functional>
 #include <span>
@@ -36,6 +36,10 @@ class TParamsBox : public TransferDialog<TTransferStruct> {
 // the file-name edit counts only under the competitive two-site model with spectroscopy data,
 // whose templates use it for an anisotropy ratio.
 int FirstInvalidGlobalField(TTransferStruct& buffer);
+// The row of the first edit the field tests leave alone but a row of the model reads back (a
+// row that applies to the buffer as it stands) whose text is no number (-1: none): such a text
+// would be read as 0.
+int FirstInvalidRowEdit(TTransferStruct& buffer, std::span<const ParamRow> rows);
 // True when every tested field of the buffer passes its test.
 bool GlobalTransferValid(TTransferStruct& buffer);
 

@@ -13,7 +13,8 @@ constexpr FieldTest kPos = FieldTest::NonNegative;
 
 #define PEAK_ROW(i) Bind<&PriorBuf::Peak##i>("Peak" #i, 977 + i),
 #define LOC_ROW(i) Bind<&PriorBuf::PeakLoc##i>("PeakLoc" #i, 987 + i, kNum, 1),
-#define WIDTH_ROW(i) Bind<&PriorBuf::PeakWidth##i>("PeakWidth" #i, 997 + i, kNum, 1),
+// A width is held to what its heading says (">= 0"), and its refusal names that range.
+#define WIDTH_ROW(i) Bind<&PriorBuf::PeakWidth##i>("PeakWidth" #i, 997 + i, kPos, 1),
 
 constexpr FieldBinding<PriorBuf> kPriorBindings[] = {
     Bind<&PriorBuf::title>("title", 977),
@@ -53,8 +54,8 @@ PriorRow RowOf(PriorBuf& b, int p) {
   return {on[p - 1], loc[p - 1], width[p - 1], amp[p - 1]};
 }
 
-// OK with a location, width or amplitude that is no number (or a negative amplitude) names the
-// field and stays open.
+// OK with a location, width or amplitude that is no number (or a negative width or amplitude)
+// names the field and stays open.
 class TMCDPriorParamsBox : public TransferDialog<PriorBuf> {
  public:
   TMCDPriorParamsBox(platform::Window* parent, LoadedTemplate loaded, PriorBuf& buffer)

@@ -277,6 +277,7 @@ void Amplitudes(CExperiment& x) {
   copy(x.MCDlocCont2Concs, std::min(nMCDspecies2, x.alloccont2), K + nMCDspecies1);
   copy(x.MCDlocCont3Concs, std::min(nMCDspecies3, x.alloccont3), K + nMCDspecies1 + nMCDspecies2);
   if (MCDbNormalize) MCDContiNormalization(x);
+  x.MCDAmountsSolved = true;
   x.bPaintFit = true;
 }
 

@@ -53,6 +53,7 @@ void ReleaseSignals(CExperiment& x) {
   x.LocMultiWLPrior1 = x.LocMultiWLPrior2 = x.LocMultiWLPrior3 = nullptr;
   x.MCDLammFitnmws = 0;
   x.allocdisc = x.alloccont1 = x.alloccont2 = x.alloccont3 = 0;
+  x.MCDAmountsSolved = false;
 }
 
 }  // namespace
@@ -108,6 +109,7 @@ bool AllocateMCDLammFitData(CExperiment* x, int nmws, int ndiscrete, int ncont1,
   x->alloccont1 = static_cast<int>(C1);
   x->alloccont2 = static_cast<int>(C2);
   x->alloccont3 = static_cast<int>(C3);
+  x->MCDAmountsSolved = false;
   return true;
 }
 

@@ -79,6 +79,9 @@ struct ExperimentHybridDistribution {
   double* ExpCondMCDlocDlist = nullptr;  // diffusion coefficients at the experiment's conditions
   int* MCDupdate = nullptr;              // recompute flags of the MCD solutions
   bool MCDNormalEquationsNeedRecalc = false;  // the MCD normal equations must be rebuilt
+  // The amounts below hold a run's solution for the sizes they were made with (false from
+  // their allocation until a run stores its solution).
+  bool MCDAmountsSolved = false;
   float* MCDlocDiscConcs = nullptr;           // local concentrations of the discrete species
   float* MCDlocCont1Concs = nullptr;  // local amplitudes of the first continuous distribution
   float* MCDlocCont2Concs = nullptr;  // the same for the second distribution

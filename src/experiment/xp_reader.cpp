@@ -3,8 +3,9 @@
 // rest of the line is dropped. Items missing at the end of an older, shorter file take their
 // defaults or are asked for, and the file is then written again in the current format.
 // Rules of the reader, for sound results and safety:
-// - A checked value (the temperature) outside its range, or whose line holds no finite number,
-//   is named in a message and not taken; the rest of the file is read.
+// - A checked value (the temperature) outside its range, or whose line holds no finite number
+//   (also one that runs into other text, as "0x19" or "25abc"), is named in a message and not
+//   taken; the rest of the file is read.
 // - Every data file line 3 names is loaded, whatever group size the load commands use.
 // - Line 3 names that could reach outside the data folder are refused with a message.
 // - Counts read from the file are checked before anything is made from them; every value a block
@@ -39,6 +40,7 @@
 #include "experiment/xp_line_table.h"
 #include "itc/state.h"
 #include "model/state.h"
+#include "numeric/decimal_text.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
 #include "numeric/physical_ranges.h"
@@ -94,11 +96,14 @@ class Cursor {
   // The leading number of the next line that is not blank; the rest of that line goes to *rest
   // and is consumed. False, with nothing consumed, at the end of the text or when that line does
   // not begin with a finite number.
-  bool Number(double* value, std::string* rest = nullptr) {
+  // With whole set, a number that runs into other text ("0x19", "25abc") is none.
+  bool Number(double* value, std::string* rest = nullptr, bool whole = false) {
     const char* q = text_.data() + p_;
     const char* end = text_.data() + text_.size();
     double v = 0;
-    if (!datatext::ScanNumber(q, end, &v) || !std::isfinite(v)) return false;
+    const bool scanned =
+        whole ? ScanDecimalWord(q, end, &v) : datatext::ScanNumber(q, end, &v);
+    if (!scanned || !std::isfinite(v)) return false;
     const char* lf = static_cast<const char*>(std::memchr(q, '\n', static_cast<size_t>(end - q)));
     const char* stop = lf ? lf : end;
     if (rest) rest->assign(q, stop);
@@ -302,7 +307,8 @@ bool XpFileReader::Value(const Line& line) {
     return true;
   double v = 0;
   std::string rest;
-  bool present = in_.Number(&v, &rest);
+  // A checked value is read whole: a number glued to other text is no number.
+  bool present = in_.Number(&v, &rest, line.rangeError != nullptr);
   if (present) {
     if (line.positiveFlag)
       v = v > 0 ? 1 : 0;

@@ -111,6 +111,9 @@ struct VelocityScan {
   float rpm = 0;
 };
 VelocityScan VelocityScanAt(int i, double dt, float rpm);
+// Seconds between the scans of a run of `hours` (as typed: the shortest decimal text of the
+// float) in `scans` scans.
+double VelocityScanInterval(float hours, float scans);
 // Why a velocity series cannot be written to scan files and read back as it was made, or "":
 // a scan file holds radii to 4 decimals and elapsed times in whole seconds, so the radial
 // interval must be at least 0.0001 cm and every radius of the grid (from meniscus − 0.01 cm up

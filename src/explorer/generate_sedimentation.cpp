@@ -130,8 +130,18 @@ VelocityScan VelocityScanAt(int i, double dt, float rpm) {
   return s;
 }
 
+double VelocityScanInterval(float hours, float scans) {
+  // The run length as it was typed: the shortest decimal text of the float (0.01 h, not the
+  // float's 0.0099999998 h, which would put 36 scans 0.99999998 s apart).
+  double typed = double(hours);
+  WholeDecimal(ExactDecimal(hours), &typed);
+  return 3600.0 * typed / double(scans);
+}
+
 std::string VelocitySeriesError(float meniscus, float bottom, float interval, float hours,
                                 float scans) {
+  // s: 1 s apart, less what the decimal arithmetic of the interval leaves over.
+  constexpr double kLeastScanInterval = 1 - 1e-9;
   constexpr double kRadiusUnit = 1e-4;  // cm: the last decimal of a radius in a scan file
   constexpr float kMostScans = 10000;   // scans of a generated velocity experiment at most
   if (interval > 0 && interval < static_cast<float>(kRadiusUnit))
@@ -155,11 +165,11 @@ std::string VelocitySeriesError(float meniscus, float bottom, float interval, fl
       before = units;
     }
   }
-  const double dt = 3600.0 * double(hours) / double(scans);
-  if (hours > 0 && scans >= 1 && scans <= kMostScans && !(dt >= 1)) {
+  const double dt = VelocityScanInterval(hours, scans);
+  if (hours > 0 && scans >= 1 && scans <= kMostScans && !(dt >= kLeastScanInterval)) {
     // The shortest run length (as it is typed, a float) whose scans lie 1 s apart.
     float least = static_cast<float>(double(scans) / 3600.0);
-    while (3600.0 * double(least) / double(scans) < 1)
+    while (!(VelocityScanInterval(least, scans) >= kLeastScanInterval))
       least = std::nextafter(least, HUGE_VALF);
     return PrintfText("the run length of %s h is too short for %.0f scans: a scan file holds "
                       "times in whole seconds, so the scans must lie at least 1 s apart (a run "
@@ -234,7 +244,7 @@ void GetSVSimulationPrepared(platform::AppWindow* w) {
   if (!unstorable.empty()) return Abandon(w, unstorable.c_str());
   t.DataType = ABSORBANCE;
   t.ExperimentType = SEDVELOCITY;
-  const double dt = 3600.0 * hours / scans;
+  const double dt = generate_math::VelocityScanInterval(hours, scans);
   if (!MakeScans(t, static_cast<int>(scans), n, meniscus, interval))
     return Abandon(w, "could not make the scans");
   for (int i = 1; i <= t.NFILES; ++i) {

@@ -118,7 +118,11 @@ void FillNoise(CExperiment& x, float no) {
 
 void SetWholeScanLimits(CExperiment& x) {
   x.FitLeftLim = x.Meniscus;
+  // The bottom, or the last radius of the scans where they end before it (the radii step from
+  // the meniscus by the interval): a limit beyond the data would read as a scan cut short.
   x.FitRightLim = x.Bottom;
+  for (int i = 1; i <= x.NFILES; ++i)
+    if (x.NDAT[i] >= 1) x.FitRightLim = std::min(x.FitRightLim, x.ppRData[i][x.NDAT[i]]);
   for (int i = 1; i <= x.NFILES; ++i) {
     x.pFitLeftLimInd[i] = x.pStretchFitLeftLimInd[i] = x.iVelBoundMin[i] = 1;
     x.pFitRightLimInd[i] = x.pStretchFitRightLimInd[i] = x.iVelBoundMax[i] = x.NDAT[i];

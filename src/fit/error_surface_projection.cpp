@@ -77,8 +77,11 @@ bool ProjectionDialogue(platform::AppWindow* pWind, float* factor, ProjectionRan
     const bool logK = name.find("log10(K") != std::string::npos;
     ProjectionRange& r = ranges[k];
     r.step = logK ? 0.01f : 0.1f * e;
-    r.maximum = logK ? b + 2 : (1 + 10 * e) * b;
-    r.minimum = logK ? b - 2 : (1 - 10 * e) * b;
+    // Ten relative errors either side of the best fit, the larger value the maximum whatever
+    // the sign of the parameter.
+    const float spread = std::fabs(10 * e * b);
+    r.maximum = logK ? b + 2 : b + spread;
+    r.minimum = logK ? b - 2 : b - spread;
     char prompt[PARNAMEMAX + 64];
     auto ask = [&](const char* one, const char* both, float* value) {
       std::snprintf(prompt, sizeof prompt, two ? both : one, name.c_str(),

@@ -160,7 +160,7 @@ bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, cons
                    ? 2 * MonteCarloMCDIntegrationnxp * MonteCarloMCDIntegrationnranges : 0);
   run.level = level;
   run.path = path;
-  run.rawPath = run.path + "-raw";
+  run.rawPath = MonteCarloRawPath(run.path);
   const size_t rowsTotal = static_cast<size_t>(iterations) + 1;
   try {
     run.rows.assign(rowsTotal, std::vector<float>(static_cast<size_t>(run.N) + 1, 0.0f));

@@ -1,6 +1,7 @@
 // Monte-Carlo error analysis: refits of synthetic data (best fit plus noise) from the current
 // best fit; the spread of the refitted values gives the confidence limits.
 #pragma once
+#include <string>
 
 namespace platform {
 class AppWindow;
@@ -8,6 +9,9 @@ class AppWindow;
 
 // Most iterations one analysis takes (each a full refit; their rows are held in memory).
 constexpr long kMaxMonteCarloIterations = 1000000;
+
+// The file of the raw rows beside the results file `path`: the pre-existing iterations.
+inline std::string MonteCarloRawPath(const std::string& path) { return path + "-raw"; }
 
 // Runs up to `iterations` refits at confidence `level`, writing the results to `path` and the
 // raw rows to path + "-raw"; with `add`, the rows of an existing raw file count as done

@@ -52,6 +52,14 @@ double FloSignalCoefficientOfActive(int w) {
   return c.size() > 1 ? c[1] : 1.0;
 }
 
+bool FloHasNonVelocityData() {
+  for (int slot = 1; slot <= iMaxExp; ++slot)
+    if (const CExperiment* x = ExperimentInSlot(slot);
+        x && x->bIsActive && x->ExperimentType != SEDVELOCITY)
+      return true;
+  return false;
+}
+
 int GetNWLsFlo() {
   if (!pFLUOROPHORES) {
     gNMULTIWLVEL = 0;
@@ -65,7 +73,7 @@ int GetNWLsFlo() {
     if (x->ExperimentType == SEDVELOCITY)
       ++gNSETS;
     else
-      ErrorMessage("Only SV experiments allowed in this model", 0);
+      ErrorMessage(kFloOnlyVelocity, 0);
   }
   if (gNMULTIWLVEL < 3) WithCont1Chroms[3] = WithCont2Chroms[3] = WithCont3Chroms[3] = 0;
   if (gNMULTIWLVEL < 2) WithCont1Chroms[2] = WithCont2Chroms[2] = WithCont3Chroms[2] = 0;

@@ -6,6 +6,11 @@ namespace platform {
 class AppWindow;
 }
 
+// The one kind of data of the model, and the refusal of its choice while other data are active.
+inline constexpr const char* kFloOnlyVelocity = "Only SV experiments allowed in this model";
+// True when a loaded, active experiment is not a velocity experiment.
+bool FloHasNonVelocityData();
+
 // Refusal of a run with more velocity experiments than ppmwlXSets holds.
 inline constexpr const char* kTooManyFloSets =
     "too many velocity experiments for the flo monochrome model (at most 20)";

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "numeric/decimal_text.h"
 #include "numeric/sounds.h"
@@ -27,7 +29,8 @@ enum class Shown { Float, Count };
 
 bool NumberPrompt(platform::Window* window, float* value, float defaultValue, bool showDefault,
                   const char* prompt, const char* caption, bool positive,
-                  Shown shown = Shown::Float) {
+                  Shown shown = Shown::Float,
+                  const std::function<std::string(const std::string&)>& refusal = {}) {
   PlaySoundQuestion();
   std::string text = !showDefault              ? std::string()
                      : shown == Shown::Count ? CountDefaultText(defaultValue)
@@ -38,6 +41,13 @@ bool NumberPrompt(platform::Window* window, float* value, float defaultValue, bo
     if (!platform::Prompt(captionText, promptText, text, kNumberFieldChars, window)) {
       StopSoundFun();
       return false;
+    }
+    if (refusal) {
+      if (const std::string why = refusal(text); !why.empty()) {
+        platform::MessageBox(why, "Input Error", platform::Buttons::Ok, platform::Icon::None,
+                             window);
+        continue;  // ask again, showing the text just entered
+      }
     }
     bool valid = positive ? ValidPositiveFloat(text.c_str()) : ValidFloat(text.c_str());
     if (!valid) {
@@ -146,6 +156,13 @@ bool GetPositiveFloat(float* value, float defaultValue, bool showDefault, const 
 bool GetPositiveFloat(platform::Window* window, float* value, float defaultValue, bool showDefault,
                       const char* prompt, const char* caption) {
   return NumberPrompt(window, value, defaultValue, showDefault, prompt, caption, true);
+}
+
+bool GetCheckedFloat(platform::Window* window, float* value, float defaultValue, bool showDefault,
+                     const char* prompt, const char* caption,
+                     const std::function<std::string(const std::string&)>& refusal) {
+  return NumberPrompt(window, value, defaultValue, showDefault, prompt, caption, false,
+                      Shown::Float, refusal);
 }
 
 bool GetString(char* result, const char* prompt, const char* caption) {

@@ -1,5 +1,6 @@
 // The one-line error box, the modal one-value prompts and their validation, and the file test.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -38,6 +39,11 @@ bool GetPositiveFloat(float* value, float defaultValue, bool showDefault, const 
                       const char* caption);
 bool GetPositiveFloat(platform::Window* window, float* value, float defaultValue, bool showDefault,
                       const char* prompt, const char* caption);
+// As GetFloat, but each entry goes first to `refusal`: a text it names a reason for ("" passes)
+// is refused with that reason in a message box ("Input Error") and asked again.
+bool GetCheckedFloat(platform::Window* window, float* value, float defaultValue, bool showDefault,
+                     const char* prompt, const char* caption,
+                     const std::function<std::string(const std::string& text)>& refusal);
 // Modal text prompt; result needs room for 10000 characters.
 bool GetString(char* result, const char* prompt, const char* caption);
 

@@ -221,11 +221,18 @@ Segment SegmentOf(int k) {
   return {g.n, g.s, g.M};
 }
 
-// Amounts that were made for `made` points where the table has `n` rows: refused with a message
-// (the arrays are shorter or longer than the grid beside them), else the amounts.
+// The amounts of a table of `n` rows, or null after a message: amounts that no run computed
+// (none, or not `solved`: a table of zeros would stand for a result that does not exist), and
+// amounts made for `made` points (the arrays are shorter or longer than the grid beside them).
 template <class T>
-const T* AmountsForRows(TXLAWindow* w, const T* amounts, int made, int n, const std::string& what) {
-  if (!amounts || made == n) return amounts;
+const T* AmountsForRows(TXLAWindow* w, const T* amounts, bool solved, int made, int n,
+                        const std::string& what) {
+  if (!amounts || !solved) {
+    TellCopy(w, what + " was not computed for the grid the model has now - run the model to "
+                       "copy it");
+    return nullptr;
+  }
+  if (made == n) return amounts;
   TellCopy(w, what + " was computed for " + std::to_string(made) + " points, not the " +
                   std::to_string(n) + " the model has now - run the model again to copy it");
   return nullptr;
@@ -357,20 +364,20 @@ void TXLAWindow::CmCopyDistribTable() {
     if (!x) return;
     CopyCursor cursor;
     const std::string set = "the distribution of data set #" + std::to_string(x->iExperimentNumber);
-    if (AskCopyYesNo(this, "copy discrete species to clipboard?", caption))
-      if (const float* c = AmountsForRows(this, x->MCDlocDiscConcs, x->allocdisc, MCDnactivedisc,
-                                          "the discrete species of " + set);
-          c || !x->MCDlocDiscConcs)
+    if (AskCopyYesNo(this, "copy discrete species to clipboard?", caption) &&
+        MCDnactivedisc > 0)
+      if (const float* c = AmountsForRows(this, x->MCDlocDiscConcs, x->MCDAmountsSolved,
+                                          x->allocdisc, MCDnactivedisc,
+                                          "the discrete species of " + set))
         CopySMValue(MCDactivesdiscS, MCDactivesdiscM, c, MCDnactivedisc);
     for (int k = 1; k <= 3; ++k) {
       const Segment seg = SegmentOf(k);
       if (seg.n > 0 &&
           AskCopyYesNo(this, "copy continuous distribution " + std::to_string(k) +
                                  " to clipboard?", caption))
-        if (const float* c = AmountsForRows(this, x->MCDSegmentConcs(k),
+        if (const float* c = AmountsForRows(this, x->MCDSegmentConcs(k), x->MCDAmountsSolved,
                                             x->MCDSegmentPointsMade(k), seg.n,
-                                            "segment " + std::to_string(k) + " of " + set);
-            c || !x->MCDSegmentConcs(k))
+                                            "segment " + std::to_string(k) + " of " + set))
           CopySMValue(seg.s, seg.m, c, seg.n);
     }
     return;
@@ -381,9 +388,9 @@ void TXLAWindow::CmCopyDistribTable() {
     CopyCursor cursor;
     const std::string what = "Multi-WL set #" + std::to_string(set->setnb);
     if (MCDnactivedisc > 0 && AskCopyYesNo(this, "copy discrete species to clipboard?", caption))
-      if (const float* c = AmountsForRows(this, set->MultiWLDiscConcs, set->MultiWLndiscalloc,
-                                          MCDnactivedisc, "the discrete species of " + what);
-          c || !set->MultiWLDiscConcs)
+      if (const float* c = AmountsForRows(this, set->MultiWLDiscConcs, true,
+                                          set->MultiWLndiscalloc, MCDnactivedisc,
+                                          "the discrete species of " + what))
         CopySMValue(MCDactivesdiscS, MCDactivesdiscM, c, MCDnactivedisc);
     for (int k = 1; k <= 3; ++k) {
       const Segment seg = SegmentOf(k);
@@ -392,14 +399,14 @@ void TXLAWindow::CmCopyDistribTable() {
                         caption))
         continue;
       float** concs = set->SegmentConcs(k);
-      if (concs && !AmountsForRows(this, concs, set->SegmentPointsMade(k), seg.n,
-                                   "segment " + std::to_string(k) + " of " + what))
+      if (!AmountsForRows(this, concs, true, set->SegmentPointsMade(k), seg.n,
+                          "segment " + std::to_string(k) + " of " + what))
         continue;
       int proposal = 1;
       for (int i = 1; i <= gNMULTIWLVEL; ++i) {
         const int c = AskSignal(this, &proposal, caption);
         if (c == 0) return;
-        if (c > 0) CopySMValue(seg.s, seg.m, concs ? concs[c] : nullptr, seg.n);
+        if (c > 0) CopySMValue(seg.s, seg.m, concs[c], seg.n);
       }
     }
     return;

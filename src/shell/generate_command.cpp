@@ -6,6 +6,7 @@
 // 0.01 (the equilibrium default) until one is entered; the kinds without a generator of their own
 // (electrophoresis, titration, surface binding and its light-scattering variant) are told "sorry,
 // this function is not implemented yet" and the loop goes on.
+#include <cmath>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include "model/state.h"
 #include "numeric/constants.h"
 #include "numeric/conversions.h"
+#include "numeric/decimal_text.h"
 #include "numeric/messages.h"
 #include "numeric/physical_ranges.h"
 #include "platform/services.h"
@@ -158,24 +160,32 @@ void StoreGenerateConditions(CExperiment& x, const GenAnswers& a) {
   x.xBaseline = 0;
 }
 
+// Why a temperature typed for Generate Data is refused ("" when it is taken): a number from 0 C
+// (the prompts take no negative number) up to what an experiment file holds.
+std::string GenerateTemperatureRefusal(const std::string& text) {
+  double v = 0;
+  if (!WholeDecimal(text, &v) || !std::isfinite(static_cast<float>(v)) || v < 0)
+    return "Invalid Entry: the temperature must be a number from 0 to " +
+           ExactDecimal(kMaxTemperatureCelsius) + " C (\"" + text + "\" is not)";
+  const std::string why = TemperatureRangeError("temperature", v);
+  return why.empty() ? why : "Invalid Entry: " + why;
+}
+
 // Asks the prompts of a kind in order, storing what the table says after the temperature and the
 // noise; false on Cancel.
 bool AskGeneratePrompts(TXLAWindow* w, const GenerateKind& kind, CExperiment& x, GenAnswers& a,
                         float& lastNoise) {
   for (const GenPrompt& p : kind.prompts) {
     float v = p.proposal;
-    float shown = p.proposal;
-    for (;;) {
-      if (!GetPositiveFloat(w, &v, shown, true, p.text, kGenerateCaption)) return false;
-      // The temperature is written into every generated file, whose reader holds it to its
-      // range: one the file could not give back is refused here and asked again.
-      if (p.field != GenField::Temperature) break;
-      const std::string why = TemperatureRangeError("temperature", v);
-      if (why.empty()) break;
-      platform::MessageBox("Invalid Entry: " + why, "Input Error", platform::Buttons::Ok,
-                           platform::Icon::None, w);
-      shown = v;
-    }
+    // The temperature is written into every generated file, whose reader holds it to its
+    // range: an entry that is no number, a negative one and one the file could not give back
+    // are refused with the reason and asked again.
+    const bool asked =
+        p.field == GenField::Temperature
+            ? GetCheckedFloat(w, &v, p.proposal, true, p.text, kGenerateCaption,
+                              GenerateTemperatureRefusal)
+            : GetPositiveFloat(w, &v, p.proposal, true, p.text, kGenerateCaption);
+    if (!asked) return false;
     GenFieldOf(a, p.field) = p.field == GenField::Viscosity ? 0.1f * v : v;
     if (kind.type == ISOTHERM) continue;  // its one answer is not stored
     if (p.field == GenField::Temperature) StoreGenerateConditions(x, a);

@@ -105,7 +105,8 @@ void TXLAWindow::CmCovarMat() {
       "Note: Errors estimates from the covariance matrix are limited by the assumption of "
       "parabolic error surfaces, \nby numerical approximation of derivatives and matrix "
       "inversion.\nUse of F-statistics is usually recommended.",
-      "Monte-Carlo Error Analysis", platform::Buttons::Ok, platform::Icon::Information, this);
+      "Covariance Matrix Error Analysis", platform::Buttons::Ok, platform::Icon::Information,
+      this);
   if (GetNExpAllocated() > 0)
     MLCovarianceMatrix(this, nullptr, nullptr);
   else

@@ -25,6 +25,7 @@
 #include "model/state.h"
 #include "multiwavelength/flo_run.h"
 #include "multiwavelength/flo_storage.h"
+#include "numeric/messages.h"
 #include "numeric/state.h"
 #include "platform/command_outcome.h"
 #include "platform/files.h"
@@ -162,6 +163,13 @@ void SelectInteracting(W& w, const ModelCommand& c) {
 void SelectDistribution(W& w, const ModelCommand& c) {
   const bool twoDimensional = c.selection == Selection::TwoDimensional;
   bool& flag = TheGlobalModelState().*c.flag;
+  // The fluorescence model takes velocity data only: with other data active its choice is
+  // refused before anything of the model in use is cleared.
+  if (c.selection == Selection::Fluorescence && !flag && FloHasNonVelocityData()) {
+    ErrorMessage(kFloOnlyVelocity, 0);
+    platform::ReportCommandFailure(kFloOnlyVelocity);
+    return;
+  }
   if (twoDimensional && flag) return;
   if (!twoDimensional) bLocalSandD = false;
   FreeDistributionWhenAllocated();

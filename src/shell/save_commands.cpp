@@ -250,7 +250,9 @@ void TXLAWindow::CmMonteCarloNonlinearRegression() {
   const std::vector<platform::FileFilter> any = AnyFileFilters();
   if (AskOutputFile(this, "save Monte-Carlo results as", kOfnSaveAskExisting, "dat", &any,
                     OutputProposal("dat", "-montecarlo"))) {
-    const bool add = platform::MessageBox("add to pre-existing iterations?", kMonteCarloCaption,
+    // Asked only where iterations of an earlier analysis lie beside the chosen file.
+    const bool add = platform::FileExists(MonteCarloRawPath(OutputFileName)) &&
+                     platform::MessageBox("add to pre-existing iterations?", kMonteCarloCaption,
                                           platform::Buttons::YesNo, platform::Icon::Question,
                                           this) == platform::Answer::Yes;
     pMonteCarloRunner(this, static_cast<long>(whole), level,

@@ -46,13 +46,13 @@ TEST_F(ContinuousErrorsTest, MonteCarloRefitsOfTheMeniscusLeaveTheBestFit) {
   const size_t end = script.find("command 215\n");
   ASSERT_NE(end, std::string::npos);
   // The fit, saved, its covariance report (541); then the Monte-Carlo analysis (547): 20
-  // iterations at P 0.68 into mc.dat, not added to earlier ones, no randomised starts, no
-  // residuals shown; the noise generators seeded.
+  // iterations at P 0.68 into a new mc.dat (no earlier iterations to add to, so not asked), no
+  // randomised starts, no residuals shown; the noise generators seeded.
   script = script.substr(0, end) +
            "command 215\nanswer text analysis.velcaro\nanswer yes\nanswer ok\ncommand 803\n"
            "answer ok\ncommand 541\n"
            "seed 11\nanswer ok\nanswer text 20\nanswer text 0.68\nanswer text mc.dat\n"
-           "answer no\nanswer no\nanswer no\nanswer ok\ncommand 547\nquit\n";
+           "answer no\nanswer no\nanswer ok\ncommand 547\nquit\n";
   {
     std::ofstream out(copy.File(kContinuous, "errors.script"));
     out << script;

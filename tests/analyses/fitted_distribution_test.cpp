@@ -78,11 +78,11 @@ std::string ConfidenceSearch(const std::string& dialogFields, const std::string&
          "answer yes\nanswer no\nanswer ok\ncommand 574\n";
 }
 
-// A Monte-Carlo analysis (547) of three iterations into a new results file, from the fitted
-// values (no randomised start, no residual display); extra: the answers to the model's own
-// questions, asked before those two.
+// A Monte-Carlo analysis (547) of three iterations into a new results file (no earlier
+// iterations to add to, so not asked), from the fitted values (no randomised start, no residual
+// display); extra: the answers to the model's own questions, asked before those two.
 std::string MonteCarlo(const std::string& extra) {
-  return "answer ok\nanswer text 3\nanswer text 0.68\nanswer text montecarlo.dat\nanswer no\n" +
+  return "answer ok\nanswer text 3\nanswer text 0.68\nanswer text montecarlo.dat\n" +
          extra + "answer no\nanswer no\nanswer ok\ncommand 547\n";
 }
 

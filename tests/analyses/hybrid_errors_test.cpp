@@ -79,11 +79,11 @@ TEST_F(HybridErrorsTest, CovarianceErrorsDoNotDependOnTheStartAndMatchMonteCarlo
     testing_support::ScopedEnv velcaroHome("VELCARO_HOME", home.path().c_str());
     const bool first = reports.empty();
     // After the first fit: the Monte-Carlo analysis (547), 200 iterations at P 0.68 into mc.dat,
-    // its questions (new file, no c(s) statistics, no randomised starts, no residuals) answered
-    // no; the noise generators seeded.
+    // its questions (no c(s) statistics, no randomised starts, no residuals) answered no (a new
+    // file: no earlier iterations to add to are asked about); the noise generators seeded.
     const std::string after =
         first ? "seed 11\nanswer ok\nanswer text 200\nanswer text 0.68\nanswer text mc.dat\n"
-                "answer no\nanswer no\nanswer no\nanswer no\ncommand 547\n"
+                "answer no\nanswer no\nanswer no\ncommand 547\n"
               : "";
     {
       std::ofstream out(copy.File(kHybrid, "errors.script"));

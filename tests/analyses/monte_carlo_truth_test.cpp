@@ -20,11 +20,11 @@ using namespace analysis_runs;
 
 
 // A Monte-Carlo analysis (547) of `iterations` refits at P 0.68 into `file`, the noise generators
-// seeded: a new results file, no randomised starts, no residuals shown.
+// seeded: a new results file (no earlier iterations to add to, so not asked), no randomised
+// starts, no residuals shown.
 std::string MonteCarlo(int iterations, const std::string& file) {
   return "seed 11\nanswer ok\nanswer text " + std::to_string(iterations) +
-         "\nanswer text 0.68\nanswer text " + file +
-         "\nanswer no\nanswer no\nanswer no\ncommand 547\n";
+         "\nanswer text 0.68\nanswer text " + file + "\nanswer no\nanswer no\ncommand 547\n";
 }
 
 // fit.script of an analysis up to and with its fit and the saved configuration (the commands

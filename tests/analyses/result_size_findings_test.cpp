@@ -306,8 +306,16 @@ std::vector<Finding> Findings() {
          EXPECT_EQ(t.BoxesWith("segment 1 of the distribution of data set #2 was computed for 20 "
                                "points, not the 200 the model has now"),
                    1u);
-         // Experiment 1, resized with the segment, copies its 200 points.
-         const std::string active = t.Table("answer text 1\nanswer no\nanswer yes\n");
+         // Experiment 1, resized with the segment, holds no result for it until a run: refused
+         // (no table of zeros); after the run it copies its 200 points.
+         const std::string copy1 = "answer text 1\nanswer no\nanswer yes\n";
+         t.ui().ClearLog();
+         EXPECT_EQ(t.Table(copy1), "");
+         EXPECT_EQ(t.BoxesWith("segment 1 of the distribution of data set #1 was not computed "
+                               "for the grid the model has now - run the model to copy it"),
+                   1u);
+         t.Run("command 213\n");
+         const std::string active = t.Table(copy1);
          EXPECT_EQ(Rows(active).size(), 200u);
          EXPECT_TRUE(AllFinite(active, 3));
        }},

@@ -32,10 +32,12 @@ class EntryRefusalsTest : public GlobalDialogTest {
 constexpr const char* kAnyNumber = " must be a number from -3.4e38 to 3.4e38";
 constexpr const char* kNotNegative = " must be a number not below 0";
 
-// The label a refusal names: the text between "Invalid Entry: " and " must be".
+// The label a refusal names: the text between "Invalid Entry: " and " must be" (" must lie" for
+// a value held to a range).
 std::string LabelOf(const std::string& refusal) {
   const std::string head = "Invalid Entry: ";
-  const size_t end = refusal.rfind(" must be ");
+  size_t end = refusal.rfind(" must be ");
+  if (end == std::string::npos) end = refusal.rfind(" must lie ");
   if (refusal.rfind(head, 0) != 0 || end == std::string::npos || end < head.size()) return "";
   return refusal.substr(head.size(), end - head.size());
 }
@@ -135,11 +137,11 @@ TEST_F(EntryRefusalsTest, TheOtherParameterDialogsNameTheirFields) {
        "points per sigma", kNotNegative},
       {"Lamm options", [](TXLAWindow& w) { w.GetLammEqParameters(); }, 874,
        "max relative sedimentation per step", kNotNegative},
-      {"prior", [](TXLAWindow& w) { GetMCDPriorParameters(&w, w.cPriorParamsTransferStruct, 1); }, 999, "Width (S) (peak #2)", kAnyNumber},
+      {"prior", [](TXLAWindow& w) { GetMCDPriorParameters(&w, w.cPriorParamsTransferStruct, 1); }, 999, "Width (S) (peak #2)", kNotNegative},
       {"hybrid", [](TXLAWindow& w) { w.GetMixContiDiscParameters(); }, 602,
        "s min (segment 1)", kAnyNumber},
       {"hybrid", [](TXLAWindow& w) { w.GetMixContiDiscParameters(); }, 617,
-       "M (species 2)", kAnyNumber},
+       "M (species 2)", kNotNegative},
       {"fluorescence", [](TXLAWindow& w) { w.GetMonoChromFloMultiContiDiscParameters(); },
        779, "rate constant [1/hour] (fluorophore #1)", kNotNegative},
       {"fluorescence", [](TXLAWindow& w) { w.GetMonoChromFloMultiContiDiscParameters(); },
@@ -168,6 +170,9 @@ TEST_F(EntryRefusalsTest, TheMultiWavelengthDialogNamesTheFieldItRefuses) {
       {1, &MultiWLTransferStruct::smin1Edit, "s min (segment 1)", kAnyNumber},
       {1, &MultiWLTransferStruct::M2, "M2", kAnyNumber},
       {3, &MultiWLTransferStruct::smax2Edit, "s max (segment 2)", kAnyNumber},
+      // A frictional ratio is refused as when its segment is on and out of range.
+      {2, &MultiWLTransferStruct::ff02Edit, "the frictional ratio of segment 2",
+       " must lie between 1 and 100"},
   };
   for (const auto& c : cases)
     for (const char* text : {"abc", "nan", ""}) {

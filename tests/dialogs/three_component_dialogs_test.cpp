@@ -104,7 +104,7 @@ TEST_F(ThreeComponentTest, RowsConvertAsShownAndRead) {
   SetUpABC(bHetABCTriple);
   bWithNonPartiSpec = true;
   Ok({{"s2Edit", "1.3"}, {"c3Edit", "-0.1"}, {"c2Edit", "2"}, {"XSpecEditM", "-15000"},
-      {"XSpecEditS", "-2"}, {"mnEdit", "abc"}, {"d4Edit", "6.5"}, {"sHetBBEdit", "-4"},
+      {"XSpecEditS", "-2"}, {"mnEdit", "0"}, {"d4Edit", "6.5"}, {"sHetBBEdit", "-4"},
       {"comp4Ch", "1"}, {"s3Edit", "0.75"}});
   window->CmFitParams();
   EXPECT_FLOAT_EQ(IncompetentFractA, 1);
@@ -112,7 +112,8 @@ TEST_F(ThreeComponentTest, RowsConvertAsShownAndRead) {
   EXPECT_FLOAT_EQ(IncompetentFractC, 1);
   EXPECT_DOUBLE_EQ(NonPartiMass, 15000);
   EXPECT_DOUBLE_EQ(NonPartiS, -2);
-  EXPECT_FLOAT_EQ(HetEnthalpyddABC, 0);  // no number in an edit the dialog does not check
+  // Text in an edit a row reads back is refused now (RefusalFindingsTest): 0 typed instead.
+  EXPECT_FLOAT_EQ(HetEnthalpyddABC, 0);
   EXPECT_FLOAT_EQ(logHetKa, 6.5f);
   EXPECT_FLOAT_EQ(HetEnthalpyAC, -4);
   EXPECT_FLOAT_EQ(logHetABCcoop, 0.75f);

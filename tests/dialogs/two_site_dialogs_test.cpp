@@ -290,7 +290,7 @@ TEST_F(TwoSiteTest, RowsConvertAsShownAndRead) {
       {"XSpecEditM", "-15000"},
       {"XSpecEditS", "-2"},
       {"XSpecEditV", "-0.73"},
-      {"boEdit", "abc"},
+      {"boEdit", "0"},  // text here is refused now (RefusalFindingsTest)
       {"toEdit", "2.5"},
       {"sgridEdit", "-1.5"},
       {"HetEnthalpyABCh", "1"},
@@ -318,14 +318,33 @@ TEST_F(TwoSiteTest, UncheckedEditsReadOnlyPlainDecimalsAndLongValuesKeepTheirMag
   AnswerCancel();
   window->CmFitParams();
   EXPECT_LE(std::strlen(Buffer().toEdit), 19u);
-  Ok({{"boEdit", "0x10"}, {"mnEdit", "1e3"}, {"sgridEdit", "inf"}, {"blEdit", "2,5"}});
+  // No hexadecimal, no infinity, no number run into other text: each refused, the dialog kept
+  // open (then cancelled) and every value as it was.
+  const float abb = HetEnthalpyABB, ddabc = HetEnthalpyddABC, dcbabc = HetEnthalpydCBABC,
+              ratio = SHetAB2Cratio;
+  for (const auto& [field, text] : Entries{{"boEdit", "0x10"}, {"sgridEdit", "inf"},
+                                           {"blEdit", "2,5"}}) {
+    SCOPED_TRACE(std::string(field) + " " + text);
+    ui().ClearLog();
+    Ok({{field, text}});
+    AnswerCancel();
+    window->CmFitParams();
+    const auto boxes = ui().LogOf("messagebox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("Invalid Entry: ", 0), 0u) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(" must be a number from -3.4e38 to 3.4e38"), std::string::npos)
+        << boxes[0].text;
+    EXPECT_EQ(Dialogs().front().second, "rejected");
+    EXPECT_FLOAT_EQ(HetEnthalpyABB, abb);
+    EXPECT_FLOAT_EQ(HetEnthalpyddABC, ddabc);
+    EXPECT_FLOAT_EQ(HetEnthalpydCBABC, dcbabc);
+    EXPECT_FLOAT_EQ(SHetAB2Cratio, ratio);
+  }
+  Ok({{"mnEdit", "1e3"}});
   window->CmFitParams();
   EXPECT_NEAR(HetCBABCCoop, 3e20, 3e20 * 1e-6);
   EXPECT_NEAR(HetEnthalpyBC, -4e25, 4e25 * 1e-6);
-  EXPECT_FLOAT_EQ(HetEnthalpyABB, 0);       // no hexadecimal
   EXPECT_FLOAT_EQ(HetEnthalpyddABC, 1000);  // the exponent form is a plain decimal
-  EXPECT_FLOAT_EQ(HetEnthalpydCBABC, 0);    // no infinity
-  EXPECT_FLOAT_EQ(SHetAB2Cratio, 2);        // the leading number
 }
 
 TEST_F(TwoSiteTest, CompetitionModelsShowAnisotropiesOnlyWithSpectroscopyData) {
@@ -380,7 +399,7 @@ TEST_F(TwoSiteTest, ForcedFlagsHoldAfterOkAndTheASiteModelKeepsItsOwnBoxes) {
       {"sCABCh", "1"},
       {"dHCABCh", "1"},
       {"KBACEdit", "1.5"},
-      {"dHCABEdit", "x"}});
+      {"dHCABEdit", "0"}});  // text here is refused now (RefusalFindingsTest)
   window->CmFitParams();
   EXPECT_EQ(VaryHetBABCCoop, 1);
   EXPECT_EQ(VarySHetBABC, 1);

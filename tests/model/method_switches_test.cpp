@@ -126,7 +126,7 @@ TEST_F(MethodSwitchTest, CovarianceWithoutDataSaysNoData) {
   window->Find(541);
   const std::vector<platform::LogEntry> boxes = ui().LogOf("messagebox");
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].caption, "Monte-Carlo Error Analysis");
+  EXPECT_EQ(boxes[0].caption, "Covariance Matrix Error Analysis");
   EXPECT_EQ(boxes[0].text,
             "Note: Errors estimates from the covariance matrix are limited by the assumption of "
             "parabolic error surfaces, \nby numerical approximation of derivatives and matrix "

@@ -412,13 +412,13 @@ TEST(MultiWLTemplates, HideWhatTheirWavelengthsDoNotUse) {
     const char* text;
   };
   const Caption captions[] = {
-      {786, 634, "wtih total concentration prior knowledge"},
+      {786, 634, "with total concentration prior knowledge"},
       {787, 634, "with total concentration prior knowledge"},
       {786, 613, "with Tikhonov Regularization"},
       {787, 613, "with Tikhonov regularization "},
       {788, 613, "with Tikhonov Regularization P="},
       {787, 776, "contin. spectra in multiples of chromophore xt"},
-      {788, 853, "discrete species spectra in muliples of chromophore xt"},
+      {788, 853, "discrete species spectra in multiples of chromophore xt"},
   };
   for (const Caption& c : captions) {
     platform::DialogTemplate t;

@@ -209,7 +209,8 @@ TEST_F(TitrationDesktopTest, MonteCarloOffersAResultsNameAndShowsTheBestFitBesid
       offered = dialog->selectedFiles().value(0).toStdString();
       static_cast<QDialog*>(d)->accept();
     });
-    mc.ExpectBox("add to pre-existing iterations?", no);
+    // No earlier iterations beside the results file (each case removes them): adding to them
+    // is not asked.
     mc.ExpectBox("randomize starting point", no);
     mc.ExpectBox("show residuals", no);
     mc.ExpectBox("Monte-Carlo Error Analysis, 5 iterations", [&](QWidget* summary) {

@@ -390,6 +390,8 @@ TEST_F(ExperimentCommandsTest, MonteCarloCommandHandsItsAnswersOn) {
   CExperiment* s = table_test::AddSets(1, FLUORESCENCEBIND, FLUORQUENCHISOTHERM, {{1}}, {{1}});
   fit_test::CurveProblem problem = fit_test::StraightLine(1.1, 1.96);  // parameters that float
   ScopedFitProblem floating(problem);
+  // Iterations of an earlier analysis lie beside the chosen file: adding to them is asked.
+  data.Write("mc.dat-raw", "1.100000e+00\t1.960000e+00\t1.000000e+00\t\n");
   ui().ClearLog();
   ui().PushText("250.7");
   ui().PushText("0.95");
@@ -406,7 +408,8 @@ TEST_F(ExperimentCommandsTest, MonteCarloCommandHandsItsAnswersOn) {
                          "limited by convergence of non-linear regression",
                          "Monte-Carlo Error Analysis: add to pre-existing iterations?"}));
 
-  // Defaults after Cancel; the spectroscopy note for a floated extinction coefficient.
+  // Defaults after Cancel; the spectroscopy note for a floated extinction coefficient; no
+  // earlier iterations beside mc2.dat, so adding to them is not asked.
   s->bVaryExtinctionCoeffB = true;
   ui().ClearLog();
   ui().PushCancel();
@@ -417,7 +420,7 @@ TEST_F(ExperimentCommandsTest, MonteCarloCommandHandsItsAnswersOn) {
   EXPECT_EQ(gMonteCarloCall.iterations, 1000);
   EXPECT_FLOAT_EQ(gMonteCarloCall.level, 0.68f);
   EXPECT_FALSE(gMonteCarloCall.add);
-  ASSERT_EQ(Boxes().size(), 3u);
+  ASSERT_EQ(Boxes().size(), 2u);
   EXPECT_EQ(Boxes()[1],
             "Monte-Carlo Error Analysis: Note: in spectroscopy data, Monte-Carlo errors for "
             "extinction coefficients and concentration correction factors are not implemented");

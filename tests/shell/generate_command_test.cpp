@@ -143,7 +143,8 @@ TEST_F(GenerateCommandTest, TemperatureOutsideWhatAFileTakesIsAskedAgain) {
   for (const auto& e : ui().LogOf("prompt"))
     if (e.text.rfind("temperature (C)", 0) == 0) temperaturePrompts.push_back(e.text);
   ASSERT_EQ(temperaturePrompts.size(), 3u);
-  EXPECT_EQ(temperaturePrompts[2], "temperature (C)\n" + PromptDefaultText(250));
+  // Asked again with the refused entry as it was typed.
+  EXPECT_EQ(temperaturePrompts[2], "temperature (C)\n250");
   EXPECT_FLOAT_EQ(x->fAverageTemperature, 25);
   EXPECT_TRUE(ui().LogOf("savefile").empty());
 }
