@@ -32,6 +32,7 @@
 #include "shell/script_driver.h"
 #include "shell/state.h"
 #include "support/testing.h"
+#include "support/findings_table.h"
 #include "support/window_test.h"
 #include "velocity_scans_script.h"
 
@@ -42,24 +43,11 @@ namespace fs = std::filesystem;
 
 using analysis_scripts::LoadVelocityScans;
 
-class RefusalFindingsTest : public testing_support::WindowTest {
+class RefusalFindingsTest : public testing_support::FindingsTest {
  public:
-  using WindowTest::home;
   using WindowTest::ResetState;
   using WindowTest::Start;
-  using WindowTest::ui;
-  using WindowTest::window;
-  void Run(const std::string& script) {
-    const ScriptResult r = RunScriptText(*window, script);
-    ASSERT_TRUE(r.ok) << r.error;
-  }
   std::vector<platform::LogEntry> Boxes() { return ui().LogOf("messagebox"); }
-  size_t BoxesWith(const std::string& part) {
-    const auto boxes = Boxes();
-    return size_t(std::count_if(boxes.begin(), boxes.end(), [&](const platform::LogEntry& e) {
-      return e.text.find(part) != std::string::npos;
-    }));
-  }
   size_t PromptsWith(const std::string& part) {
     const auto prompts = ui().LogOf("prompt");
     return size_t(std::count_if(prompts.begin(), prompts.end(), [&](const platform::LogEntry& e) {
@@ -124,10 +112,7 @@ std::string HybridSegment(int points) {
          " 602=2 603=8 604=1 605=1.2 ok\ncommand 212\n";
 }
 
-struct Finding {
-  const char* what;
-  std::function<void(RefusalFindingsTest&)> check;
-};
+using Finding = testing_support::FindingsTest::Finding<RefusalFindingsTest>;
 
 std::vector<Finding> Findings() {
   using T = RefusalFindingsTest;
@@ -392,14 +377,7 @@ std::vector<Finding> Findings() {
 }
 
 TEST_F(RefusalFindingsTest, EachFindingIsMended) {
-  for (const Finding& f : Findings()) {
-    SCOPED_TRACE(f.what);
-    ResetState();
-    Start();
-    ui().ClearLog();
-    f.check(*this);
-    MemoryBudgetOverride = 0;
-  }
+  CheckEach<RefusalFindingsTest>(*this, Findings(), [] { MemoryBudgetOverride = 0; });
 }
 
 }  // namespace
