@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/message_loop.h"
 #include "platform/qt/application.h"
 #include "platform/qt/qt_backend.h"
@@ -59,6 +60,10 @@ class QtTest : public testing_support::VelcaroTest {
     QtWarnings().clear();
     previous_handler_ = qInstallMessageHandler(RecordQtMessage);
     platform::EnsureApplication();
+    // The desktop paces by the wall clock, as the program does; InstallHeadless (at the test
+    // program's start and in TearDown) turns the stepped clock on, which would let a paced loop
+    // such as the movie run as fast as it draws.
+    platform::UseSteppedClock(false);
     auto b = std::make_unique<platform::QtBackend>();
     backend_ = b.get();
     platform::InstallBackend(std::move(b));

@@ -165,9 +165,12 @@ void QPainterDC::DrawPolygon(const std::vector<DPoint>& pts, const Pen& pen, dou
 void QPainterDC::DrawEllipse(DPoint centre, double rx, double ry, const Pen& pen, double width,
                              const Brush& brush) {
   if (!Prepare(pen, width, &brush)) return;
-  const QPointF c(std::round(centre.x), std::round(centre.y));
-  painter_->drawEllipse(c, rx, ry);
-  Report(QRectF(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry), width);
+  // The box on whole pixels: Qt draws such an ellipse by its fast midpoint rule, any other by
+  // flattening it to a path (some hundred times slower for the marks of a plot).
+  const double left = std::round(centre.x - rx), top = std::round(centre.y - ry);
+  const QRectF box(left, top, std::round(centre.x + rx) - left, std::round(centre.y + ry) - top);
+  painter_->drawEllipse(box);
+  Report(box, width);
 }
 
 void QPainterDC::DrawArc(DPoint centre, double rx, double ry, double a0, double sweep,
