@@ -50,6 +50,12 @@ inline std::string ProgramPath() {
   return (self.parent_path().parent_path() / "velcaro").string();
 }
 
+// Script lines that switch "Compute With Multiple Threads" (command 130) on with `threads`
+// workers, not saved as the default.
+inline std::string ThreadsOnScript(int threads) {
+  return "answer yes\nanswer text " + std::to_string(threads) + "\nanswer no\ncommand 130\n";
+}
+
 // velcaro --headless --script SCRIPT, started in the analysis folder.
 inline testing_support::ProgramRun RunScript(const AnalysesCopy& copy, const std::string& analysis,
                                              const std::string& script) {

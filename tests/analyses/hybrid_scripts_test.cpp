@@ -105,7 +105,8 @@ TEST_F(HybridScriptTest, DiscreteSpeciesWithContinuousSegment) {
 // standard errors; each chromophore's c(s) holds its species, within 3 % of its concentration
 // and at its s, and next to nothing of the other. A pair of proportional chromophore spectra is
 // refused with its message and leaves the analysis as it was.
-TEST_F(HybridScriptTest, TwoChromophoresAtThreeWavelengths) {
+using MultiWavelengthScriptTest = HybridScriptTest;  // a suite (a process) of its own
+TEST_F(MultiWavelengthScriptTest, TwoChromophoresAtThreeWavelengths) {
   const std::string folder = "9-multi-wavelength";
   const HybridRuns r = Run(folder);
   CheckFitAndRerun(folder, r, 3 * 30 * 367);

@@ -139,7 +139,9 @@ TEST_F(MonteCarloTruthTest, AfterReadingAConfigurationAsAfterAGlobalRun) {
 // a heat capacity, started from a fit of its six temperatures saved with the data): the
 // analysis counts the parameters as the model's limit checks leave them, so that straight after
 // the read it refits as after a Global Run instead of refusing the model.
-TEST_F(MonteCarloTruthTest, AfterReadingALinkedTitrationModel) {
+// A suite of its own: its refits take as long as the rest of the suite.
+using LinkedModelMonteCarloTest = MonteCarloTruthTest;
+TEST_F(LinkedModelMonteCarloTest, AfterReadingALinkedTitrationModel) {
   testing_support::TempDir dir;
   const fs::path folder = dir.path() / "case";
   fs::copy(testing_support::FixturePath("titrationfits/vanthoff-dCp"), folder,

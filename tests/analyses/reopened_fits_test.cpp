@@ -123,6 +123,9 @@ struct Case {
   // Reading the configuration fit.velcaro, up to the run (null: the usual read, the global
   // parameter dialog cancelled).
   const char* read;
+  // Both sessions with "Compute With Multiple Threads" on, this many workers (0: off, the
+  // default): a long fit on workers, which give the same bits as none.
+  int threads = 0;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -184,7 +187,9 @@ class ReopenedFitTest : public testing_support::VelcaroTest,
   // simplex of a distribution fit starts from points drawn at random).
   static testing_support::ProgramRun Run(const fs::path& folder, const std::string& name,
                                          const std::string& text) {
-    std::ofstream(folder / name) << "seed 20261217\n" << text;
+    const int threads = GetParam().threads;
+    std::ofstream(folder / name) << "seed 20261217\n"
+                                 << (threads > 0 ? ThreadsOnScript(threads) : std::string()) << text;
     testing_support::TempDir home;
     testing_support::ScopedEnv env("VELCARO_HOME", home.path().c_str());
     return testing_support::RunProgramIn(ProgramPath(), {"--headless", "--script", name},
@@ -301,6 +306,9 @@ TEST_P(ReopenedFitTest, RunAndRefitGiveTheSavedFit) {
 #define ANALYSIS(suite, folder, read) \
   INSTANTIATE_TEST_SUITE_P(suite, ReopenedFitTest,  \
                            testing::Values(Case{#suite, nullptr, nullptr, folder, read}))
+#define ANALYSIS_ON_WORKERS(suite, folder, read, threads) \
+  INSTANTIATE_TEST_SUITE_P(suite, ReopenedFitTest,        \
+                           testing::Values(Case{#suite, nullptr, nullptr, folder, read, threads}))
 
 // One suite per case (CTest runs each in its own process, side by side with the others).
 FIXTURE(C01, "titrationfits/c01-logK5", "high.script");
@@ -324,7 +332,9 @@ ANALYSIS(Equilibrium, "2-equilibrium", nullptr);
 ANALYSIS(Titration, "3-titration", nullptr);
 ANALYSIS(Isotherm, "4-isotherm", nullptr);
 ANALYSIS(TitrationIsotherm, "5-titration-isotherm", nullptr);
-ANALYSIS(Continuous, "6-continuous", kReadContinuous);
+// Three c(s) fits of 40 scans with the meniscus: on 4 workers, within a fifth of the time limit
+// on two loaded cores under the sanitizers.
+ANALYSIS_ON_WORKERS(Continuous, "6-continuous", kReadContinuous, 4);
 ANALYSIS(TwoDimensional, "7-two-dimensional", kReadTwoDimensional);
 ANALYSIS(Hybrid, "8-hybrid", nullptr);
 ANALYSIS(MultiWavelength, "9-multi-wavelength", nullptr);

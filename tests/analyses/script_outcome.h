@@ -42,7 +42,7 @@ inline ScriptOutcome RunScriptText(const std::string& folder, const std::string&
   testing_support::TempDir home;
   std::string text = scriptText;
   if (threads > 0)
-    text = "answer yes\nanswer text " + std::to_string(threads) + "\nanswer no\ncommand 130\n" + text;
+    text = ThreadsOnScript(threads) + text;
   std::ofstream(copy.File(folder, name)) << text;
   testing_support::ProgramRun run;
   {

@@ -128,9 +128,14 @@ class AnalysisScriptTest : public testing_support::VelcaroTest {
   AnalysesCopy copy;
 };
 
+// The two sedimentation analyses and the three binding analyses are suites of their own (a
+// process each under CTest): the joint analysis reuses the titration and the isotherm run in
+// its own suite.
+using SedimentationScriptTest = AnalysisScriptTest;
+
 // Velocity: Marquardt-Levenberg and then the simplex from the same start; the rerun begins with
 // a scan file cut inside a data line, which loads up to its last whole line with a message.
-TEST_F(AnalysisScriptTest, SedimentationVelocityOfTwoSpecies) {
+TEST_F(SedimentationScriptTest, SedimentationVelocityOfTwoSpecies) {
   const AnalysisRun r = Run(kVelocity);
   CheckAnalysis(kVelocity, r);
   const CovarianceReport simplex =
@@ -139,7 +144,7 @@ TEST_F(AnalysisScriptTest, SedimentationVelocityOfTwoSpecies) {
   EXPECT_EQ(LinesWith(r.rerun.err, "or its file was cut short").size(), 1u) << r.rerun.err;
 }
 
-TEST_F(AnalysisScriptTest, EquilibriumMonomerDimerAtThreeSpeeds) {
+TEST_F(SedimentationScriptTest, EquilibriumMonomerDimerAtThreeSpeeds) {
   CheckAnalysis(kEquilibrium, Run(kEquilibrium));
 }
 

@@ -79,44 +79,47 @@ class MCDRunTest : public eval_test::EvaluationTest {
 
 // The global fit with the default optimiser and settings floats the signal factor of experiment
 // 2 (the first experiment's stays 1), started below and above its true 1.5, and the segment's
-// f/f0.
-TEST_F(MCDRunTest, GlobalFitRecoversDiscreteSpeciesSegmentAndSignalFactor) {
+// f/f0. Each start is a suite of its own (a process of its own under CTest), on 20 scans (8000 s:
+// by the last scan the 7 S boundary is near 7.0 cm, the 3 S boundary near 6.4 cm).
+class MCDGlobalFitTest : public MCDRunTest, public testing::WithParamInterface<float> {};
+
+TEST_P(MCDGlobalFitTest, RecoversDiscreteSpeciesSegmentAndSignalFactor) {
   const distribution_test::Sample sample{{{3.0f, 0.4f}, {7.0f, 0.6f}}, 0.005};
-  CExperiment* a = AddSampleExperiment(1, 40, 377, sample);
-  CExperiment* b = AddSampleExperiment(2, 40, 377, sample, 1.5);
+  CExperiment* a = AddSampleExperiment(1, 20, 377, sample);
+  CExperiment* b = AddSampleExperiment(2, 20, 377, sample, 1.5);
   for (CExperiment* x : {a, b}) {  // bounds of meniscus and bottom outside the fitted range
     x->MAXMENISCUS = 6.01f;
     x->MINBOTTOM = 7.19f;
   }
   Settings(true, {3.0f});
-  for (float start : {1.2f, 1.8f}) {
-    SCOPED_TRACE(start);
-    a->xConcentrationFactor = 1;
-    b->xConcentrationFactor = start;
-    bOptiTmpSave = false;
-    EXPECT_TRUE(Optimize(nullptr));
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(a->xConcentrationFactor, 1.0f);
-    EXPECT_NEAR(b->xConcentrationFactor, 1.5, 0.01 * 1.5);
-    RunGlobMixContiDisc(nullptr);  // the amplitudes at the fitted factor
-    const std::vector<double> c = Amplitudes(*a);
-    ASSERT_EQ(c.size(), 27u);
-    for (double v : c) EXPECT_GE(v, 0.0);
-    EXPECT_NEAR(c[0], 0.4, 0.01 * 0.4);
-    double area = 0, moment = 0;
-    for (int j = 1; j <= 26; ++j) {
-      area += c[j];
-      moment += c[j] * MCDcont1S[j];
-    }
-    EXPECT_NEAR(area, 0.6, 0.02 * 0.6);
-    EXPECT_NEAR(moment / area, 7.0, 0.05);
-    // The second experiment holds its factor times the shared amplitudes, and both fits are drawn.
-    for (int j = 1; j <= 27; ++j)
-      EXPECT_NEAR(b->MCDpNormalEquationsSolution[j], b->xConcentrationFactor * c[j - 1], 1e-9);
-    EXPECT_TRUE(a->bPaintFit && b->bPaintFit);
-    EXPECT_NEAR(a->MCDlocDiscConcs[1], c[0], 1e-6);
+  a->xConcentrationFactor = 1;
+  b->xConcentrationFactor = GetParam();
+  bOptiTmpSave = false;
+  EXPECT_TRUE(Optimize(nullptr));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(a->xConcentrationFactor, 1.0f);
+  EXPECT_NEAR(b->xConcentrationFactor, 1.5, 0.01 * 1.5);
+  RunGlobMixContiDisc(nullptr);  // the amplitudes at the fitted factor
+  const std::vector<double> c = Amplitudes(*a);
+  ASSERT_EQ(c.size(), 27u);
+  for (double v : c) EXPECT_GE(v, 0.0);
+  EXPECT_NEAR(c[0], 0.4, 0.01 * 0.4);
+  double area = 0, moment = 0;
+  for (int j = 1; j <= 26; ++j) {
+    area += c[j];
+    moment += c[j] * MCDcont1S[j];
   }
+  EXPECT_NEAR(area, 0.6, 0.02 * 0.6);
+  EXPECT_NEAR(moment / area, 7.0, 0.05);
+  // The second experiment holds its factor times the shared amplitudes, and both fits are drawn.
+  for (int j = 1; j <= 27; ++j)
+    EXPECT_NEAR(b->MCDpNormalEquationsSolution[j], b->xConcentrationFactor * c[j - 1], 1e-9);
+  EXPECT_TRUE(a->bPaintFit && b->bPaintFit);
+  EXPECT_NEAR(a->MCDlocDiscConcs[1], c[0], 1e-6);
 }
+
+INSTANTIATE_TEST_SUITE_P(Below, MCDGlobalFitTest, testing::Values(1.2f));
+INSTANTIATE_TEST_SUITE_P(Above, MCDGlobalFitTest, testing::Values(1.8f));
 
 TEST_F(MCDRunTest, GlobalRunOfOneExperimentEqualsTheLocalRun) {
   CExperiment* x = AddSampleExperiment(1, 12, 120, {{{3.0f, 0.5f}, {6.5f, 0.5f}}, 0.003});

@@ -189,8 +189,10 @@ TEST_F(GenerateFitTest, SurfaceCompetitionFitsBack) {
 // 50 velocity scans of 1 h at 10^-5.5 M of A and B, the default noise of 0.005: log K and the
 // s of the complex float. The reacting-system runs chose their time steps afresh in every
 // evaluation: the sum jumped by a thousandth for a millionth of s, and the fit from below stalled
-// at log K 4.8, sAB 12.6 (rms twice the noise).
-TEST_F(GenerateFitTest, VelocityFitsBack) {
+// at log K 4.8, sAB 12.6 (rms twice the noise). A suite (a process) of its own: its fits take as
+// long as the rest of the suite.
+using GenerateVelocityFitTest = GenerateFitTest;
+TEST_F(GenerateVelocityFitTest, VelocityFitsBack) {
   Run("answer text " + Folder() + "SimSV_1.xp\nanswer text 1\ncommand 1012\n");
   ASSERT_TRUE(GenerationPending());
   Run("down R " + At(-5.5f, -5.5f) + "\nup R " + At(-5.5f, -5.5f) + "\n");
