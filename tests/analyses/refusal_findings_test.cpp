@@ -91,20 +91,7 @@ class RefusalFindingsTest : public testing_support::FindingsTest {
   }
 };
 
-// The rows of a tab-separated table.
-std::vector<std::vector<double>> Rows(const std::string& table) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream lines(table);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::vector<double> row;
-    std::istringstream cells(line);
-    double v = 0;
-    while (cells >> v) row.push_back(v);
-    rows.push_back(row);
-  }
-  return rows;
-}
+using testing_support::Rows;
 
 // The hybrid model on three scans, segment 1 of `points` points from 2 to 8 S, linear.
 std::string HybridSegment(int points) {

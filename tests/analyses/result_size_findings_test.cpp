@@ -79,27 +79,7 @@ class ResultSizeFindingsTest : public testing_support::FindingsTest {
   }
 };
 
-// The rows of a tab-separated table, each a list of numbers; a cell that is no number (or not
-// finite) makes the row empty.
-std::vector<std::vector<double>> Rows(const std::string& table) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream lines(table);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::vector<double> row;
-    std::istringstream cells(line);
-    std::string cell;
-    bool ok = true;
-    while (std::getline(cells, cell, '\t')) {
-      char* end = nullptr;
-      const double v = std::strtod(cell.c_str(), &end);
-      ok = ok && end != cell.c_str() && *end == '\0' && std::isfinite(v);
-      row.push_back(v);
-    }
-    rows.push_back(ok ? row : std::vector<double>{});
-  }
-  return rows;
-}
+using testing_support::Rows;
 
 // Every row has `columns` finite numbers.
 ::testing::AssertionResult AllFinite(const std::string& table, size_t columns) {
