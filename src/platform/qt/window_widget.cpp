@@ -170,10 +170,10 @@ void Canvas::ShowChanged() {
 }
 
 void Canvas::NoteWork(bool busy) {
-  if (!busy) {
-    DrawWaitingTexts();
-    before_work_ = QImage();
-  } else if (before_work_.isNull()) before_work_ = *image_;  // shared until either changes
+  if (busy && !before_work_.isNull()) return;
+  DrawWaitingTexts();  // written before the work's start (or during the work that ended)
+  if (!busy) before_work_ = QImage();
+  else before_work_ = *image_;  // shared until either changes
 }
 
 void Canvas::ApplySize(QSize s) {
