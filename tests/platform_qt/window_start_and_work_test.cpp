@@ -120,6 +120,57 @@ TEST_F(WindowWorkTest, AProgressTextWrittenAgainAfterAResizeShowsOnceInOneSize) 
   EXPECT_EQ(after, before);
 }
 
+// Texts written during work wait to be drawn until the window is next shown, and a text that
+// covers one still waiting takes its place: the picture ends as if each had been drawn at once.
+// A narrower text leaves the tail of the wider one before it, a line drawn between two texts
+// lies over the first and under the second, a transparent or bold text keeps its own look, and
+// a text at another place overlapping one stays in its order.
+TEST_F(WindowWorkTest, TextsWrittenDuringWorkEndInThePictureAsIfDrawnAtOnce) {
+  const auto draw = [this] {
+    platform::Brush white = platform::WhiteBrush();
+    backend().WindowDC(w)->FillRect({0, 0, 300, 200}, white);
+    backend().WindowDC(w)->TextOut(10, 10, "t = 123456 sec  ");
+    backend().WindowDC(w)->TextOut(10, 10, "t = 7 sec");  // "3456" stays beside it
+    backend().WindowDC(w)->TextOut(10, 30, "#it = 10   ");
+    {
+      std::unique_ptr<platform::DC> dc = backend().WindowDC(w);
+      dc->MoveTo(0, 35);
+      dc->LineTo(300, 35);
+    }
+    backend().WindowDC(w)->TextOut(10, 30, "#it = 11   ");  // over the line
+    backend().WindowDC(w)->TextOut(14, 34, "overlapping");
+    backend().WindowDC(w)->TextOut(10, 30, "#it = 12   ");  // over the overlapping one
+    {
+      std::unique_ptr<platform::DC> dc = backend().WindowDC(w);
+      dc->SetBkMode(platform::BkMode::Transparent);
+      dc->TextOut(10, 60, "transparent");
+      dc->TextOut(10, 60, "transparent");  // twice: darker edges
+    }
+    {
+      std::unique_ptr<platform::DC> dc = backend().WindowDC(w);
+      platform::Font bold;
+      bold.weight = 700;
+      dc->SelectFont(bold);
+      dc->TextOut(10, 90, "bold text  ");
+    }
+    backend().WindowDC(w)->TextOut(10, 90, "plain");
+  };
+  QImage duringWork;
+  w.onMessage = [&](const Message& m) {
+    if (m.type != MsgType::Command) return;
+    draw();
+    WinKbHit();
+    draw();  // between polls, as a computation writes its lines
+  };
+  w.Post(platform::CommandMsg(0, 215));
+  Pump();
+  duringWork = backend().ImageOf(w);
+  draw();  // not working: each text drawn at once
+  const QImage atOnce = backend().ImageOf(w);
+  EXPECT_GE(InkRows(atOnce).first, 0);
+  EXPECT_TRUE(duringWork == atOnce);
+}
+
 // The paint events of a widget: when each came and the region it painted.
 class PaintLog : public QObject {
  public:

@@ -195,6 +195,12 @@ double FitFactor(double extent, double room) {
 }
 }  // namespace
 
+double QPainterDC::TextAdvance(const std::string& text, double heightPx) const {
+  QString s = Printable(text);
+  if (s.isEmpty() || !Active()) return 0;
+  return QFontMetricsF(MakeFont(font_, heightPx), painter_->device()).horizontalAdvance(s);
+}
+
 void QPainterDC::DrawTextWithin(DPoint p, const std::string& text, double heightPx,
                                 double angleDeg, const QRect* box) {
   QString s = Printable(text);

@@ -43,6 +43,9 @@ class QPainterDC : public RenderingDC {
   // Told, after each drawing, a box of the device pixels it may have changed (a bound, not the
   // exact set), so that a window can show just that part again.
   virtual void Drew(const QRect& area) {}
+  // The advance of a text in the current font at that height, in device pixels (0 when
+  // nothing would be drawn).
+  double TextAdvance(const std::string& text, double heightPx) const;
 
  private:
   // Sets pen, brush and composition mode for the current raster operation; false when nothing

@@ -47,9 +47,78 @@ class FrameDC : public QPainterDC {
   void Drew(const QRect& area) override {
     if (canvas_) canvas_->MarkChanged(area);
   }
+  // While the window thread works, a plain text (level, opaque) waits for the next showing;
+  // anything else drawn first draws the texts waiting, so the order of the drawing stays.
+  void DrawText(DPoint p, const std::string& text, double heightPx, double angleDeg) override {
+    if (canvas_ && !immediate_ && angleDeg == 0 && bk_mode_ == BkMode::Opaque &&
+        DispatchDepth() > 0) {
+      const double width = TextAdvance(text, heightPx);
+      if (width <= 0) return;  // nothing to draw
+      canvas_->AddWaitingText(TextKey(p, heightPx), width,
+                              [canvas = canvas_, p, text, heightPx, font = font_,
+                               colour = text_color_, back = bk_color_, align = text_align_] {
+                                if (!canvas) return;
+                                FrameDC dc(canvas);
+                                dc.immediate_ = true;
+                                dc.font_ = font;
+                                dc.text_color_ = colour;
+                                dc.bk_color_ = back;
+                                dc.text_align_ = align;
+                                dc.DrawText(p, text, heightPx, 0);
+                              });
+      return;
+    }
+    Waiting();
+    QPainterDC::DrawText(p, text, heightPx, angleDeg);
+  }
+  void DrawPolyline(const std::vector<DPoint>& pts, const Pen& pen, double width) override {
+    Waiting();
+    QPainterDC::DrawPolyline(pts, pen, width);
+  }
+  void DrawPolygon(const std::vector<DPoint>& pts, const Pen& pen, double width,
+                   const Brush& brush) override {
+    Waiting();
+    QPainterDC::DrawPolygon(pts, pen, width, brush);
+  }
+  void DrawEllipse(DPoint centre, double rx, double ry, const Pen& pen, double width,
+                   const Brush& brush) override {
+    Waiting();
+    QPainterDC::DrawEllipse(centre, rx, ry, pen, width, brush);
+  }
+  void DrawArc(DPoint centre, double rx, double ry, double a0, double sweep, const Pen& pen,
+               double width) override {
+    Waiting();
+    QPainterDC::DrawArc(centre, rx, ry, a0, sweep, pen, width);
+  }
+  void DrawTextClipped(DPoint p, const std::string& text, double heightPx, double angleDeg,
+                       DPoint a, DPoint b) override {
+    Waiting();
+    QPainterDC::DrawTextClipped(p, text, heightPx, angleDeg, a, b);
+  }
+  void DrawFill(DPoint topLeft, DPoint bottomRight, Color c) override {
+    Waiting();
+    QPainterDC::DrawFill(topLeft, bottomRight, c);
+  }
 
  private:
+  void Waiting() {
+    if (canvas_ && !immediate_) canvas_->DrawWaitingTexts();
+  }
+  // The place, font and colours of a text: a later text with the same key covers it when it is
+  // at least as wide.
+  std::string TextKey(DPoint p, double heightPx) const {
+    const Font& f = font_;
+    std::string key;
+    for (double v : {p.x, p.y, heightPx}) key += std::to_string(v) + ' ';
+    for (long v : {long(f.height), long(f.width), long(f.weight), long(f.italic), long(f.underline),
+                   long(f.strikeOut), long(f.charSet), long(f.quality), long(f.pitchAndFamily),
+                   long(text_color_), long(bk_color_), long(text_align_)})
+      key += std::to_string(v) + ' ';
+    return key + f.face;
+  }
+
   QPointer<Canvas> canvas_;
+  bool immediate_ = false;  // draws a waiting text now
 };
 
 // Copies pixels into an image at a position, clipped to the image (both 32-bit formats); the
@@ -241,6 +310,7 @@ int QtBackend::SaveBits(Window& w, const Rect& r) {
 void QtBackend::PutBack(Window& w, const SavedBits& saved, QPoint at) {
   Frame* f = Find(w.Id());
   if (!f || saved.pixels.isNull()) return;
+  f->canvas()->DrawWaitingTexts();
   std::shared_ptr<QImage> image = f->canvas()->BeginDrawing();
   f->canvas()->MarkChanged(CopyPixels(*image, saved.pixels, at + saved.offset));
   f->canvas()->EndDrawing();

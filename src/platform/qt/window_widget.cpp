@@ -121,6 +121,7 @@ void Canvas::EndDrawing() {
 }
 
 void Canvas::Erase() {
+  waiting_texts_.clear();  // the fill covers them
   image_->fill(ToQColor(kWindowColor));
   MarkChanged(image_->rect());
 }
@@ -134,12 +135,34 @@ void Canvas::MarkChanged(const QRect& area) {
   }
   changed_ += r;
   if (changed_.rectCount() > kMaxChangedRects) changed_ = changed_.boundingRect();
+  ScheduleShow();
+}
+
+void Canvas::ScheduleShow() {
   if (show_timer_.isActive()) return;
   const qint64 since = shown_.isValid() ? shown_.elapsed() : qint64(kShowIntervalMs);
   show_timer_.start(int(std::max<qint64>(0, kShowIntervalMs - since)));
 }
 
+void Canvas::AddWaitingText(std::string key, double width, std::function<void()> draw) {
+  // A waiting text that the new one covers is never seen: what lies under it stays under the
+  // new one's box, and nothing drawn since (drawing first draws the waiting texts) is in between.
+  std::erase_if(waiting_texts_,
+                [&](const WaitingText& t) { return t.key == key && t.width <= width; });
+  waiting_texts_.push_back({std::move(key), width, std::move(draw)});
+  ScheduleShow();
+}
+
+void Canvas::DrawWaitingTexts() {
+  if (waiting_texts_.empty()) return;
+  // Taken first: drawing them opens a context, whose drawing would come here again.
+  std::vector<WaitingText> texts = std::exchange(waiting_texts_, {});
+  for (const WaitingText& t : texts) t.draw();
+}
+
 void Canvas::ShowChanged() {
+  DrawWaitingTexts();
+  show_timer_.stop();  // restarted by that drawing, which is shown now
   if (changed_.isEmpty()) return;
   const QRegion area = std::exchange(changed_, QRegion());
   shown_.start();
@@ -147,11 +170,14 @@ void Canvas::ShowChanged() {
 }
 
 void Canvas::NoteWork(bool busy) {
+  if (busy && !before_work_.isNull()) return;
+  DrawWaitingTexts();  // written before the work's start (or during the work that ended)
   if (!busy) before_work_ = QImage();
-  else if (before_work_.isNull()) before_work_ = *image_;  // shared until either changes
+  else before_work_ = *image_;  // shared until either changes
 }
 
 void Canvas::ApplySize(QSize s) {
+  DrawWaitingTexts();
   if (drawing_ > 0) {
     pending_size_ = s;
     return;
@@ -188,6 +214,7 @@ bool Canvas::event(QEvent* e) {
 
 void Canvas::paintEvent(QPaintEvent* e) {
   // Only the part asked for is copied: during work, what the work changed.
+  DrawWaitingTexts();
   QPainter p(this);
   for (const QRect& r : e->region()) {
     const QRect in = r & image_->rect();

@@ -9,7 +9,10 @@
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/message_queue.h"
 #include "platform/types.h"
@@ -29,7 +32,11 @@ class Canvas : public QWidget {
   // BeginDrawing with the image's one painter, shared by every context drawing at the time (Qt
   // allows one painter per device); it ends when the last of them lets it go.
   std::shared_ptr<QPainter> BeginPainting();
-  const QImage& Image() const { return *image_; }
+  // The picture with the waiting texts drawn.
+  const QImage& Image() {
+    DrawWaitingTexts();
+    return *image_;
+  }
   // Erases the backing image to the window colour.
   void Erase();
   // The image changed within area. Between works the area is repainted as Qt's loop comes to
@@ -42,6 +49,14 @@ class Canvas : public QWidget {
   // new size. What the work drew since (progress texts at fixed pixels, overlays) is not scaled
   // with it: drawn again by the work at the new size, it would show twice in two sizes.
   void NoteWork(bool busy);
+  // A text written during work waits to be drawn until the changes are next shown (or anything
+  // else draws on or reads the picture), so that of the progress lines rewritten thousands of
+  // times a second only the ones shown are drawn. A text at the same place in the same font and
+  // colours, at least as wide (its opaque box covers the earlier one), takes the place of one
+  // still waiting. key names the place, font and colours; width is the text's advance.
+  void AddWaitingText(std::string key, double width, std::function<void()> draw);
+  // Draws the waiting texts in the order they were written.
+  void DrawWaitingTexts();
   // While the window holds the mouse capture, moves keep the cursor the program set.
   void SetCaptured(bool captured) { captured_ = captured; }
   bool Captured() const { return captured_; }
@@ -67,6 +82,14 @@ class Canvas : public QWidget {
 
   // Shows the changed areas gathered during work.
   void ShowChanged();
+  // Runs the timer that shows the changes, unless it runs already.
+  void ScheduleShow();
+
+  struct WaitingText {
+    std::string key;
+    double width;
+    std::function<void()> draw;
+  };
 
   int window_id_;
   std::shared_ptr<QImage> image_;
@@ -78,6 +101,7 @@ class Canvas : public QWidget {
   QRegion changed_;        // drawn during work and not shown yet; emptied as it is shown
   QTimer show_timer_;      // runs while changed_ waits to be shown
   QElapsedTimer shown_;    // monotonic time of the last showing during work
+  std::vector<WaitingText> waiting_texts_;  // written during work, not drawn yet
 };
 
 // Least time between two showings of a window's changes during work (at most some 28 a second).
