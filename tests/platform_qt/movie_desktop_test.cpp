@@ -72,8 +72,9 @@ TEST_F(MovieDesktopTest, PlaysFrameByFrameOnTheScreenUntilEscape) {
   ASSERT_NO_FATAL_FAILURE(Click({"Options", "Interaction Calculator", "Effective Particle Explorer"}));
   ASSERT_TRUE(bShowPPPlot && pPPPlot);
 
-  // While the movie plays: the screen's picture every 10 ms for its first two seconds, then
-  // Escape.
+  // While the movie plays: the screen's picture every 10 ms for at least its first two seconds
+  // and until ten pictures were seen (a loaded machine draws fewer frames a second; the 17.5 s
+  // movie is stopped before 12 s in any case), then Escape.
   std::set<QByteArray> frames;
   QElapsedTimer sinceStart;
   bool escaped = false;
@@ -82,7 +83,8 @@ TEST_F(MovieDesktopTest, PlaysFrameByFrameOnTheScreenUntilEscape) {
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (!bShowPPMovie) return;
     if (!sinceStart.isValid()) sinceStart.start();
-    if (sinceStart.elapsed() <= 2000) {
+    const qint64 ms = sinceStart.elapsed();
+    if (ms <= 2000 || (frames.size() < 10 && ms <= 12000)) {
       const QByteArray d = ScreenDigest(frame);
       if (!d.isEmpty()) frames.insert(d);
     } else if (!escaped) {
