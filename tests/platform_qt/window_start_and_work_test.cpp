@@ -203,11 +203,14 @@ TEST_F(WindowWorkTest, LinesDrawnDuringWorkAreShownAtMostOncePerIntervalWhereThe
   w.onMessage = [&](const Message& m) {
     if (m.type != MsgType::Command) return;
     const Clock::time_point start = Clock::now();
+    // The paints done before the last line was written (a show can come in the very poll
+    // after it).
+    size_t shown = 0;
     while (Clock::now() - start < std::chrono::milliseconds(400)) {
       backend().WindowDC(w)->TextOut(10, 10, "step " + std::to_string(++lines));
+      shown = log.paints.size();
       WinKbHit();
     }
-    const size_t shown = log.paints.size();
     const Clock::time_point end = Clock::now();
     while (!lastShown && Clock::now() - end < std::chrono::seconds(5)) {
       WinKbHit();
