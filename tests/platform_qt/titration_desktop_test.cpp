@@ -273,8 +273,10 @@ TEST_F(TitrationDesktopTest, AKeyAfterAMenuWasOpenedAndClosedStopsTheFit) {
   QTimer watch;
   watch.setInterval(1);
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    // Runs within the fit's key polls (the window thread waits for input there).
-    if (evaluationsAtKey >= 0 || platform::DispatchDepth() == 0 || nOptiItTot < 3) return;
+    // Runs within the fit's key polls (the window thread waits for input there), from the
+    // second evaluation on: the fit's later evaluations take about a millisecond in all, within
+    // which a poll may look at Qt's events only once.
+    if (evaluationsAtKey >= 0 || platform::DispatchDepth() == 0 || nOptiItTot < 2) return;
     watch.stop();
     QMenuBar* bar = frame->menuBar();
     QAction* model = desktop_user::ActionLabelled(bar->actions(), "Model");

@@ -9,8 +9,14 @@
 #include <QScreen>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 #include "numeric/keypoll.h"
 #include "platform/qt/window_widget.h"
@@ -169,6 +175,54 @@ TEST_F(WindowWorkTest, TextsWrittenDuringWorkEndInThePictureAsIfDrawnAtOnce) {
   const QImage atOnce = backend().ImageOf(w);
   EXPECT_GE(InkRows(atOnce).first, 0);
   EXPECT_TRUE(duringWork == atOnce);
+}
+
+// Whether the upper halves of the AVX registers are in use (the processor's in-use bit of the
+// AVX state), where the processor tells it.
+std::optional<bool> UpperVectorHalvesInUse() {
+#if defined(__x86_64__)
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__builtin_cpu_supports("avx") || !__get_cpuid_count(0xD, 1, &a, &b, &c, &d) ||
+      !(a & (1u << 2)))
+    return std::nullopt;
+  unsigned lo = 0, hi = 0;
+  asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+  return (lo & (1u << 2)) != 0;
+#else
+  return std::nullopt;
+#endif
+}
+
+// Qt's drawing can leave the upper halves of the AVX registers in use, which slows the
+// program's own vector code until they are cleared: the work goes on with them cleared after
+// a drawing on the window and after a key poll that looked at Qt's events.
+TEST_F(WindowWorkTest, WorkGoesOnWithTheUpperVectorHalvesClearedAfterDrawingAndPolls) {
+  if (!UpperVectorHalvesInUse()) GTEST_SKIP() << "the processor does not tell their state";
+  std::optional<bool> afterDrawing, byQtFill, afterPoll;
+  w.onMessage = [&](const Message& m) {
+    if (m.type != MsgType::Command) return;
+    WinKbHit();
+    {
+      std::unique_ptr<platform::DC> dc = backend().WindowDC(w);
+      dc->FillRect({0, 0, 300, 200}, platform::WhiteBrush());
+      dc->MoveTo(0, 35);
+      dc->LineTo(300, 35);
+    }
+    afterDrawing = UpperVectorHalvesInUse();
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    byQtFill = UpperVectorHalvesInUse();  // true where Qt's fill leaves them in use
+    // Past the poll interval, so that the poll looks at Qt's events.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 * platform::kWorkPumpMs));
+    WinKbHit();
+    afterPoll = UpperVectorHalvesInUse();
+  };
+  w.Post(platform::CommandMsg(0, 215));
+  Pump();
+  ASSERT_TRUE(afterDrawing && byQtFill && afterPoll);
+  EXPECT_FALSE(*afterDrawing);
+  EXPECT_FALSE(*afterPoll);
+  RecordProperty("qt_fill_leaves_them_in_use", *byQtFill ? "yes" : "no");
 }
 
 // The paint events of a widget: when each came and the region it painted.

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/files.h"
@@ -115,6 +116,15 @@ void QPainterDC::Report(const QRectF& box, double penWidth) {
 
 bool QPainterDC::Prepare(const Pen& pen, double width, const Brush* brush) {
   if (!Active()) return false;
+  if (rop2_ == Rop2::Nop) return false;
+  // A plot draws thousands of marks and pieces of line with one pen: the painter keeps the pen,
+  // brush and mode set last while they are still its own (another context on the same painter
+  // may have set others; the pens then compare unequal).
+  const PreparedKey key{pen, width, brush != nullptr, brush ? *brush : Brush{}, rop2_};
+  if (prepared_ && key == prepared_->key && painter_->pen() == prepared_->pen &&
+      painter_->brush() == prepared_->brush &&
+      painter_->compositionMode() == prepared_->mode)
+    return true;
   QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
   Color penColor = pen.color;
   Color brushColor = brush ? brush->color : 0;
@@ -144,11 +154,24 @@ bool QPainterDC::Prepare(const Pen& pen, double width, const Brush* brush) {
     painter_->setBrush(QBrush(ToQColor(brushColor)));
   else
     painter_->setBrush(Qt::NoBrush);
+  prepared_ = Prepared{key, painter_->pen(), painter_->brush(), mode};
   return true;
 }
 
 void QPainterDC::DrawPolyline(const std::vector<DPoint>& pts, const Pen& pen, double width) {
   if (pts.size() < 2 || !Prepare(pen, width, nullptr)) return;
+  // Most polylines of a plot are single pieces of line: those take no polygon.
+  constexpr std::size_t kShort = 8;
+  if (pts.size() <= kShort) {
+    std::array<QPoint, kShort> q;
+    for (std::size_t k = 0; k < pts.size(); ++k) q[k] = Px(pts[k]);
+    painter_->drawPolyline(q.data(), int(pts.size()));
+    QRect box(q[0], q[0]);
+    for (std::size_t k = 1; k < pts.size(); ++k)
+      box = box.united(QRect(q[k], q[k]));
+    Report(box, width);
+    return;
+  }
   const QPolygon poly = ToPolygon(pts);
   painter_->drawPolyline(poly);
   Report(poly.boundingRect(), width);

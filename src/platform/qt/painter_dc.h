@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/dc.h"
@@ -58,6 +59,22 @@ class QPainterDC : public RenderingDC {
   void DrawTextWithin(DPoint p, const std::string& text, double heightPx, double angleDeg,
                       const QRect* box);
   std::shared_ptr<QPainter> painter_;
+  // What Prepare last set, and the painter's pen, brush and mode it gave.
+  struct PreparedKey {
+    Pen pen;
+    double width = 0;
+    bool hasBrush = false;
+    Brush brush;
+    Rop2 rop2 = Rop2::CopyPen;
+    friend bool operator==(const PreparedKey&, const PreparedKey&) = default;
+  };
+  struct Prepared {
+    PreparedKey key;
+    QPen pen;
+    QBrush brush;
+    QPainter::CompositionMode mode;
+  };
+  std::optional<Prepared> prepared_;
 };
 
 // The QColor of a platform colour.

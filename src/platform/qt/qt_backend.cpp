@@ -21,6 +21,7 @@
 #include "platform/qt/painter_dc.h"
 #include "platform/qt/template_dialog.h"
 #include "platform/qt/text.h"
+#include "platform/qt/vector_state.h"
 #include "platform/qt/window_widget.h"
 #include "platform/svg.h"
 #include "platform/window.h"
@@ -41,6 +42,7 @@ class FrameDC : public QPainterDC {
   ~FrameDC() override {
     End();
     if (canvas_) canvas_->EndDrawing();
+    ClearUpperVectorHalves();  // the work goes on after the drawing
   }
 
  protected:
@@ -345,6 +347,9 @@ bool QtBackend::PumpInput(int timeoutMs) {
   }
   pumped_busy_ = busy;
   next_pump_ = now + std::chrono::milliseconds(kWorkPumpMs);
+  struct AfterQt {
+    ~AfterQt() { ClearUpperVectorHalves(); }  // the caller's work goes on
+  } afterQt;
   PostWaitingInput();
   for (auto& [id, frame] : frames_)
     if (frame) frame->canvas()->NoteWork(busy);
