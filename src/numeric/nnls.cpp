@@ -1,8 +1,9 @@
 // Active-set non-negative least squares on the normal equations (C. L. Lawson and R. J. Hanson,
 // Solving Least Squares Problems, 1974, ch. 23), with the free subsystem factored by Cholesky
-// in every inner step, the factor's leading columns kept where the free variables before them
-// are those of the step before (the same bits as factoring it anew). So that a solver never loops for ever or hands back negative values as
-// if they were the non-negative solution:
+// in every inner step: the free variables in the order they became free, so that a variable
+// that enters adds one row to the factor of the step before, and a variable that leaves makes
+// only the rows after it factored again. So that a solver never loops for ever or hands back
+// negative values as if they were the non-negative solution:
 // - both solvers have a pass limit and say when they stopped there;
 // - a free subsystem that is not positive definite ends CholNNLS with the last non-negative
 //   iterate and false (not with the unconstrained solution); the distributions' variant then
@@ -49,13 +50,24 @@ struct Work {
   double* z;
   double* y;
   double* diag;
+  bool symmetric = false;  // A[i][j] == A[j][i] for all i, j
 };
 
-// w = b - A x over the non-zero entries of x, in increasing index order.
+// w = b - A x over the non-zero entries of x, in increasing index order. On an exactly symmetric
+// A the terms are taken by rows of A (A[j][i] for A[i][j]), each w[i] in the same order.
 void Gradient(const Work& k) {
   std::vector<int> nonzero;
   for (int j = 1; j <= k.n; ++j)
     if (k.x[j] != 0) nonzero.push_back(j);
+  if (k.symmetric) {
+    for (int i = 1; i <= k.n; ++i) k.w[i] = k.b[i];
+    for (const int j : nonzero) {
+      const double* Aj = k.A[j];
+      const double xj = k.x[j];
+      for (int i = 1; i <= k.n; ++i) k.w[i] -= Aj[i] * xj;
+    }
+    return;
+  }
   for (int i = 1; i <= k.n; ++i) {
     const double* Ai = k.A[i];
     double s = k.b[i];
@@ -64,35 +76,110 @@ void Gradient(const Work& k) {
   }
 }
 
+bool ExactlySymmetric(double** A, int n) {
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j)
+      if (A[i][j] != A[j][i]) return false;
+  return true;
+}
+
+// The factorisation of the free subsystem kept in W between the inner steps of one solve: the
+// free variables in the order of its rows, and the solution of L y = rb for them.
+struct FreeFactor {
+  std::vector<int> order;
+  std::vector<double> forward;
+};
+
+// Row m of L for a matrix whose first m - 1 rows and columns were factored in a (L below the
+// diagonal, L' above it, as choldcFrom leaves them), from the new column in a[1..m-1][m] and
+// a[m][m]: L's columns are taken one after the other, each subtracted from the rest of the new
+// row at once. False when the matrix is not positive definite.
+bool AppendRow(double** a, int m, double* p, std::vector<double>& s) {
+  s.assign(size_t(m), 0.0);
+  for (int k = 1; k < m; ++k) s[size_t(k)] = a[k][m];
+  for (int k = 1; k < m; ++k) {
+    const double v = s[size_t(k)] / p[k];
+    s[size_t(k)] = v;
+    const double* lk = a[k];  // L[i][k] at a[k][i], i > k
+    double* t = s.data();
+    for (int i = k + 1; i < m; ++i) t[i] -= lk[i] * v;
+  }
+  double d = a[m][m];
+  for (int k = 1; k < m; ++k) d -= s[size_t(k)] * s[size_t(k)];
+  if (!(d > 0)) return false;
+  p[m] = std::sqrt(d);
+  for (int k = 1; k < m; ++k) a[m][k] = a[k][m] = s[size_t(k)];
+  return true;
+}
+
+// y = solution of L L' y = rb from the factor in a and p, where rows before `from` are those of
+// the last solve (their forward solution is kept in `forward`): the forward solution of the
+// other rows, then the back substitution, each by columns of L.
+void SolveFactored(double** a, int m, const double* p, const double* rb, int from,
+                   std::vector<double>& forward, double* y) {
+  forward.resize(size_t(m) + 1);
+  double* f = forward.data();
+  for (int i = from; i <= m; ++i) f[i] = rb[i];
+  for (int k = 1; k <= m; ++k) {
+    if (k >= from) f[k] /= p[k];
+    const double v = f[k];
+    const double* lk = a[k];  // L[i][k] at a[k][i]
+    for (int i = std::max(k + 1, from); i <= m; ++i) f[i] -= lk[i] * v;
+  }
+  for (int i = 1; i <= m; ++i) y[i] = f[i];
+  for (int i = m; i >= 1; --i) {
+    const double v = y[i] / p[i];
+    y[i] = v;
+    const double* li = a[i];  // L[i][k] at a[i][k], k < i
+    for (int k = 1; k < i; ++k) y[k] -= li[k] * v;
+  }
+}
+
 // z = solution of the free subsystem (0 on bound variables); false when it is not positive
-// definite. `packed`: the free variables of the factorisation in W before (empty for none); the
-// factor's columns of the variables that lead both lists are kept (the same bits as a new one).
-bool SolveFree(const Work& k, std::vector<int>& packed) {
-  std::vector<int> freeSet;
-  for (int i = 1; i <= k.n; ++i)
-    if (k.P[i]) freeSet.push_back(i);
-  const int m = int(freeSet.size());
+// definite. The free variables are factored in the order they became free: those factored
+// before (f.order) that are still free keep their places, the new ones follow in index order.
+// So a variable that enters adds one row to the factor, and only the rows from the first
+// variable that left on are factored again.
+bool SolveFree(const Work& k, FreeFactor& f) {
+  std::vector<int> order;
+  order.reserve(f.order.size() + 1);
   int kept = 0;
-  while (kept < m && kept < int(packed.size()) && freeSet[size_t(kept)] == packed[size_t(kept)])
-    ++kept;
+  bool intact = true;
+  for (const int v : f.order) {
+    if (!k.P[v]) {
+      intact = false;
+      continue;
+    }
+    order.push_back(v);
+    if (intact) ++kept;
+  }
+  std::vector<unsigned char> placed(size_t(k.n) + 1, 0);
+  for (const int v : order) placed[size_t(v)] = 1;
+  for (int i = 1; i <= k.n; ++i)
+    if (k.P[i] && !placed[size_t(i)]) order.push_back(i);
+  const int m = int(order.size());
   const int from = kept + 1;
   for (int r = 1; r <= m; ++r) {
-    const double* Ar = k.A[freeSet[size_t(r - 1)]];
-    k.rb[r] = k.b[freeSet[size_t(r - 1)]];
-    for (int c = r < from ? from : 1; c <= m; ++c) k.W[r][c] = Ar[freeSet[size_t(c - 1)]];
+    const double* Ar = k.A[order[size_t(r - 1)]];
+    k.rb[r] = k.b[order[size_t(r - 1)]];
+    for (int c = r < from ? from : 1; c <= m; ++c) k.W[r][c] = Ar[order[size_t(c - 1)]];
   }
-  packed = freeSet;
-  if (!choldcFrom(k.W, m, k.diag, from)) {
-    packed.clear();
+  f.order = order;
+  std::vector<double> row;
+  const bool factored = from == m && m > 1 ? AppendRow(k.W, m, k.diag, row)
+                                           : choldcFrom(k.W, m, k.diag, from);
+  if (!factored) {
+    f.order.clear();
     return false;
   }
-  cholsl(k.W, m, k.diag, k.rb, k.y);
-  for (int i = 1, l = 0; i <= k.n; ++i) k.z[i] = k.P[i] ? k.y[++l] : 0.0;
+  SolveFactored(k.W, m, k.diag, k.rb, from, f.forward, k.y);
+  for (int i = 1; i <= k.n; ++i) k.z[i] = 0.0;
+  for (int r = 1; r <= m; ++r) k.z[order[size_t(r - 1)]] = k.y[r];
   return true;
 }
 
 Outcome ActiveSet(const Work& k, const Rules& rules, int* passes) {
-  std::vector<int> packed;  // the free variables factored in W last
+  FreeFactor factor;  // the free variables factored in W last
   for (int i = 1; i <= k.n; ++i) {
     k.P[i] = 0;
     k.x[i] = 0;
@@ -113,7 +200,7 @@ Outcome ActiveSet(const Work& k, const Rules& rules, int* passes) {
     k.P[t] = 1;
     bool newPass = true;
     for (;;) {
-      if (!SolveFree(k, packed)) return Outcome::NotPositiveDefinite;
+      if (!SolveFree(k, factor)) return Outcome::NotPositiveDefinite;
       // The entering variable would not move off its bound: keep x and try the next pass.
       if (newPass && k.z[t] <= 0) break;
       newPass = false;
@@ -171,7 +258,7 @@ void Settle(const Work& k) {
 
 bool CholNNLS(int n, int* P, double* x, double* w, double* b, double** A, double* rb, double** W,
               double* z, double* y, double* diag, double* maxpasses, double* passes) {
-  Work k{n, A, b, P, x, w, rb, W, z, y, diag};
+  Work k{n, A, b, P, x, w, rb, W, z, y, diag, ExactlySymmetric(A, n)};
   Rules rules{kCholGradientTolerance, false, n * n};
   int made = 0;
   Outcome outcome = ActiveSet(k, rules, &made);
@@ -195,7 +282,7 @@ bool CholNNLS(int n, int* P, double* x, double* w, double* b, double** A, double
 bool CholNNLSUnconstrainedFallBack(int n, int* P, double* x, double* w, double* b, double** A,
                                    double* rb, double** W, double* z, double* y, double* diag,
                                    double gradientTolerance, double* passes) {
-  Work k{n, A, b, P, x, w, rb, W, z, y, diag};
+  Work k{n, A, b, P, x, w, rb, W, z, y, diag, ExactlySymmetric(A, n)};
   Rules rules{gradientTolerance, false, n * n};
   int made = 0;
   Outcome outcome = ActiveSet(k, rules, &made);
@@ -218,7 +305,7 @@ bool NNLSSolveNormalSystem(float** a, float* b, int n, bool) {
     bd[i] = b[i];
     for (int j = 1; j <= n; ++j) A[i][j] = a[i][j];
   }
-  Work k{n, A, bd, P, x, w, rb, W, z, y, diag};
+  Work k{n, A, bd, P, x, w, rb, W, z, y, diag, ExactlySymmetric(A, n)};
   Rules rules{0.0, true, std::max(n * n, 3 * n)};
   int made = 0;
   Outcome outcome = ActiveSet(k, rules, &made);
