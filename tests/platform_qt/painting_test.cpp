@@ -265,6 +265,60 @@ TEST_F(QtPaintingTest, PenWidthsDashesAndOpaqueText) {
   EXPECT_TRUE(IsWhite(image.pixel(188, 97)));
 }
 
+// The marks of a plot are ellipses of a few sizes and looks drawn thousands of times: each one is
+// pixel for pixel the ellipse Qt draws in that box with the context's pen and brush, at every
+// size up to beyond the largest mark, inside the image and across its edges, with a pen or
+// none, a brush or none, and after other looks and sizes were drawn in between.
+TEST_F(QtPaintingTest, EllipsesArePixelForPixelQtsEllipses) {
+  constexpr QRgb kPen = qRgb(200, 0, 0), kFill = qRgb(0, 60, 200);
+  struct Look {
+    platform::PenStyle pen;
+    bool brush;
+  };
+  const Look looks[] = {{platform::PenStyle::Solid, true},
+                        {platform::PenStyle::Solid, false},
+                        {platform::PenStyle::Null, true}};
+  QImage drawn(160, 120, QImage::Format_RGB32), truth(160, 120, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  truth.fill(Qt::white);
+  {
+    platform::QPainterDC dc(&drawn);
+    QPainter q(&truth);
+    q.setRenderHint(QPainter::Antialiasing, false);
+    int k = 0;
+    for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 16, 40, 70})
+      for (int h : {1, 2, 4, 5, 9, 40})
+        for (const Look& look : looks) {
+          ++k;
+          // Places that step through the image and past its edges.
+          const int left = (k * 37) % 190 - 20, top = (k * 23) % 150 - 20;
+          dc.SelectPen(platform::Pen{look.pen, 0, platform::Rgb(200, 0, 0)});
+          if (look.brush)
+            dc.SelectBrush(platform::SolidBrush(platform::Rgb(0, 60, 200)));
+          else
+            dc.SelectBrush(platform::HollowBrush());
+          dc.Ellipse(left, top, left + w, top + h);
+          QPen pen = look.pen == platform::PenStyle::Null ? QPen(Qt::NoPen) : QPen(QColor(kPen));
+          if (look.pen != platform::PenStyle::Null) {
+            pen.setWidthF(0);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+          }
+          q.setPen(pen);
+          q.setBrush(look.brush ? QBrush(QColor(kFill)) : QBrush(Qt::NoBrush));
+          q.drawEllipse(QRectF(left, top, w, h));
+        }
+  }
+  int differing = 0, inked = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) {
+      differing += drawn.pixel(x, y) != truth.pixel(x, y);
+      inked += !IsWhite(truth.pixel(x, y));
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(inked, 1000);
+}
+
 // The ink of the image: the box holding every pixel that is not white (empty when none).
 QRect Ink(const QImage& image) {
   QRect ink;

@@ -192,8 +192,55 @@ void QPainterDC::DrawEllipse(DPoint centre, double rx, double ry, const Pen& pen
   // flattening it to a path (some hundred times slower for the marks of a plot).
   const double left = std::round(centre.x - rx), top = std::round(centre.y - ry);
   const QRectF box(left, top, std::round(centre.x + rx) - left, std::round(centre.y + ry) - top);
-  painter_->drawEllipse(box);
+  if (!DrawStamped(box)) painter_->drawEllipse(box);
   Report(box, width);
+}
+
+bool QPainterDC::DrawStamped(const QRectF& box) {
+  // Where a copy gives the very pixels of the ellipse: a whole-pixel box of a mark's size at a
+  // whole-pixel shift of the device, a one-pixel solid pen or none, a solid brush or none, and
+  // opaque colours drawn over what is there.
+  constexpr int kMargin = 2;      // pixels around the box, for the pen
+  constexpr int kLargest = 64;    // the largest box stamped, in pixels
+  constexpr std::size_t kLooks = 16;  // stamps kept
+  const QTransform& t = painter_->transform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) ||
+      t.dy() != std::round(t.dy()))
+    return false;
+  if (painter_->compositionMode() != QPainter::CompositionMode_SourceOver ||
+      painter_->opacity() != 1.0 || painter_->testRenderHint(QPainter::Antialiasing) ||
+      box.width() < 1 || box.height() < 1 ||
+      box.width() > kLargest || box.height() > kLargest)
+    return false;
+  const QPen& pen = painter_->pen();
+  const QBrush& brush = painter_->brush();
+  const bool penShown = pen.style() != Qt::NoPen;
+  const bool brushShown = brush.style() != Qt::NoBrush;
+  if ((penShown && (pen.style() != Qt::SolidLine || !pen.isCosmetic() || pen.widthF() != 0 ||
+                    pen.color().alpha() != 255)) ||
+      (brushShown && (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)))
+    return false;
+  const Stamp::Key key{int(box.width()), int(box.height()),
+                       penShown ? pen.color().rgb() : 0, penShown,
+                       brushShown ? brush.color().rgb() : 0, brushShown};
+  auto it = std::find_if(stamps_.begin(), stamps_.end(),
+                         [&](const Stamp& st) { return st.key == key; });
+  if (it == stamps_.end()) {
+    if (stamps_.size() >= kLooks) stamps_.erase(stamps_.begin());
+    Stamp st{key, QImage(key.width + 2 * kMargin + 1, key.height + 2 * kMargin + 1,
+                         QImage::Format_ARGB32_Premultiplied)};
+    st.image.fill(Qt::transparent);
+    QPainter p(&st.image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(pen);
+    p.setBrush(brush);
+    p.drawEllipse(QRectF(kMargin, kMargin, box.width(), box.height()));
+    p.end();
+    stamps_.push_back(std::move(st));
+    it = std::prev(stamps_.end());
+  }
+  painter_->drawImage(QPointF(box.left() - kMargin, box.top() - kMargin), it->image);
+  return true;
 }
 
 void QPainterDC::DrawArc(DPoint centre, double rx, double ry, double a0, double sweep,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dc.h"
 #include "platform/metafile.h"
@@ -53,6 +54,9 @@ class QPainterDC : public RenderingDC {
   // is to be drawn (the no-operation mode).
   bool Prepare(const Pen& pen, double width, const Brush* brush);
   bool Active() const;
+  // Draws an ellipse of that box as a copy of one drawn before with the painter's pen and
+  // brush; false where a copy would not give the same pixels (the caller draws it).
+  bool DrawStamped(const QRectF& box);
   // Drew with a box in the painter's current coordinates, widened by a pen of that width.
   void Report(const QRectF& box, double penWidth);
   // DrawText, and within a box (null: none) the text scaled about its reference point to fit it.
@@ -75,6 +79,19 @@ class QPainterDC : public RenderingDC {
     QPainter::CompositionMode mode;
   };
   std::optional<Prepared> prepared_;
+  // The ellipses drawn once for DrawStamped, by size and look.
+  struct Stamp {
+    struct Key {
+      int width = 0, height = 0;
+      QRgb pen = 0;
+      bool penShown = false;
+      QRgb brush = 0;
+      bool brushShown = false;
+      friend bool operator==(const Key&, const Key&) = default;
+    } key;
+    QImage image;
+  };
+  std::vector<Stamp> stamps_;
 };
 
 // The QColor of a platform colour.
