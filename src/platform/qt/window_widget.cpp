@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -170,10 +171,15 @@ void Canvas::ShowChanged() {
 }
 
 void Canvas::NoteWork(bool busy) {
-  if (busy && !before_work_.isNull()) return;
+  if (busy && in_work_) return;
   DrawWaitingTexts();  // written before the work's start (or during the work that ended)
-  if (!busy) before_work_ = QImage();
-  else before_work_ = *image_;  // shared until either changes
+  in_work_ = busy;
+  if (!busy) return;
+  // Copied into the buffer of the work before: memory written before costs no page faults, and
+  // the picture is not copied again into new memory when the work first draws on it.
+  if (before_work_.size() != image_->size() || before_work_.format() != image_->format())
+    before_work_ = QImage(image_->size(), image_->format());
+  std::memcpy(before_work_.bits(), image_->constBits(), size_t(image_->sizeInBytes()));
 }
 
 void Canvas::ApplySize(QSize s) {
@@ -192,7 +198,7 @@ void Canvas::ApplySize(QSize s) {
     QPainter p(image.get());
     if (Busy()) {
       p.setRenderHint(QPainter::SmoothPixmapTransform);
-      p.drawImage(image->rect(), before_work_.isNull() ? *image_ : before_work_);
+      p.drawImage(image->rect(), in_work_ ? before_work_ : *image_);
     } else {
       p.drawImage(0, 0, *image_);
     }

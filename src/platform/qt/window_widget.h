@@ -96,7 +96,8 @@ class Canvas : public QWidget {
   std::weak_ptr<QPainter> painter_;
   int drawing_ = 0;      // drawing contexts open on the image
   QSize pending_size_;   // a resize that waits for them
-  QImage before_work_;   // the picture when the current work began to poll; null between works
+  QImage before_work_;   // the picture when the current work began to poll (kept between works)
+  bool in_work_ = false;  // before_work_ holds the current work's picture
   bool captured_ = false;  // the window holds the mouse capture
   QRegion changed_;        // drawn during work and not shown yet; emptied as it is shown
   QTimer show_timer_;      // runs while changed_ waits to be shown
