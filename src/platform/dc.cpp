@@ -60,8 +60,10 @@ double RenderingDC::PenWidthPx(const Pen& p) const {
 void RenderingDC::MoveTo(int x, int y) { current_ = {x, y}; }
 
 void RenderingDC::LineTo(int x, int y) {
-  if (pen_.style != PenStyle::Null)
-    DrawPolyline({Dev(current_.x, current_.y), Dev(x, y)}, pen_, PenWidthPx(pen_));
+  if (pen_.style != PenStyle::Null) {
+    line_.assign({Dev(current_.x, current_.y), Dev(x, y)});
+    DrawPolyline(line_, pen_, PenWidthPx(pen_));
+  }
   current_ = {x, y};
 }
 

@@ -180,6 +180,7 @@ class RenderingDC : public DC {
   double PenWidthPx(const Pen& p) const;
 
   Point current_{};
+  std::vector<DPoint> line_;  // LineTo's two points, kept so that a piece of line allocates nothing
 };
 
 }  // namespace platform

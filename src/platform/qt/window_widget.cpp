@@ -134,8 +134,11 @@ void Canvas::MarkChanged(const QRect& area) {
     update(r);
     return;
   }
-  changed_ += r;
-  if (changed_.rectCount() > kMaxChangedRects) changed_ = changed_.boundingRect();
+  // Most drawings of a picture fall in the area its first fill marked: no union then.
+  if (changed_.rectCount() != 1 || !changed_.boundingRect().contains(r)) {
+    changed_ += r;
+    if (changed_.rectCount() > kMaxChangedRects) changed_ = changed_.boundingRect();
+  }
   ScheduleShow();
 }
 
