@@ -319,6 +319,56 @@ TEST_F(QtPaintingTest, EllipsesArePixelForPixelQtsEllipses) {
   EXPECT_GT(inked, 1000);
 }
 
+// The pieces of line of a plot are drawn one at a time: each one is pixel for pixel Qt's
+// two-point polyline with the context's pen, solid and dashed, in every direction and length
+// (none included), inside the image and across its edges.
+TEST_F(QtPaintingTest, PiecesOfLineArePixelForPixelQtsPolylines) {
+  constexpr QRgb kPen = qRgb(200, 0, 0);
+  struct Look {
+    platform::PenStyle pen;
+    QList<qreal> dashes;  // Qt's pattern of that style (empty: solid)
+  };
+  const Look looks[] = {{platform::PenStyle::Solid, {}},
+                        {platform::PenStyle::Dash, {18, 6}},
+                        {platform::PenStyle::Dot, {3, 3}}};
+  QImage drawn(160, 120, QImage::Format_RGB32), truth(160, 120, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  truth.fill(Qt::white);
+  {
+    platform::QPainterDC dc(&drawn);
+    QPainter q(&truth);
+    q.setRenderHint(QPainter::Antialiasing, false);
+    int k = 0;
+    for (const Look& look : looks) {
+      dc.SelectPen(platform::Pen{look.pen, 0, platform::Rgb(200, 0, 0)});
+      QPen pen{QColor(kPen)};
+      pen.setWidthF(0);
+      pen.setCapStyle(Qt::FlatCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      if (!look.dashes.isEmpty()) pen.setDashPattern(look.dashes);
+      q.setPen(pen);
+      for (int dx : {-40, -7, -1, 0, 1, 3, 25, 90})
+        for (int dy : {-33, -2, 0, 1, 6, 70}) {
+          ++k;
+          // Starts that step through the image and past its edges.
+          const QPoint a((k * 37) % 200 - 20, (k * 23) % 160 - 20), b = a + QPoint(dx, dy);
+          dc.MoveTo(a.x(), a.y());
+          dc.LineTo(b.x(), b.y());
+          const QPoint both[] = {a, b};
+          q.drawPolyline(both, 2);
+        }
+    }
+  }
+  int differing = 0, inked = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) {
+      differing += drawn.pixel(x, y) != truth.pixel(x, y);
+      inked += !IsWhite(truth.pixel(x, y));
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(inked, 1000);
+}
+
 // The ink of the image: the box holding every pixel that is not white (empty when none).
 QRect Ink(const QImage& image) {
   QRect ink;

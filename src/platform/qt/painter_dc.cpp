@@ -111,7 +111,22 @@ void QPainterDC::Report(const QRectF& box, double penWidth) {
   // Half the pen on either side of the outline, and a pixel for rounding and caps.
   const double m = std::max(penWidth, 1.0) / 2 + 1;
   const QRectF grown = box.normalized().adjusted(-m, -m, m, m);
-  Drew(painter_->transform().mapRect(grown).toAlignedRect());
+  const QTransform& t = painter_->transform();
+  if (t.type() > QTransform::TxTranslate) {
+    Drew(t.mapRect(grown).toAlignedRect());
+    return;
+  }
+  // A shift only (every plot): the pixels the box touches, without a general mapping.
+  const double left = std::floor(grown.left() + t.dx()), top = std::floor(grown.top() + t.dy());
+  const double right = std::ceil(grown.right() + t.dx());
+  const double bottom = std::ceil(grown.bottom() + t.dy());
+  constexpr double kLimit = 1e9;  // beyond any canvas: left to Qt's checked rounding
+  if (!(std::fabs(left) < kLimit && std::fabs(top) < kLimit && std::fabs(right) < kLimit &&
+        std::fabs(bottom) < kLimit)) {
+    Drew(t.mapRect(grown).toAlignedRect());
+    return;
+  }
+  Drew(QRect(QPoint(int(left), int(top)), QPoint(int(right) - 1, int(bottom) - 1)));
 }
 
 bool QPainterDC::Prepare(const Pen& pen, double width, const Brush* brush) {
@@ -165,7 +180,12 @@ void QPainterDC::DrawPolyline(const std::vector<DPoint>& pts, const Pen& pen, do
   if (pts.size() <= kShort) {
     std::array<QPoint, kShort> q;
     for (std::size_t k = 0; k < pts.size(); ++k) q[k] = Px(pts[k]);
-    painter_->drawPolyline(q.data(), int(pts.size()));
+    // A piece of line between two pixels: Qt's line, the same pixels as its two-point polyline
+    // without making a path of it.
+    if (pts.size() == 2 && q[0] != q[1])
+      painter_->drawLine(q[0], q[1]);
+    else
+      painter_->drawPolyline(q.data(), int(pts.size()));
     QRect box(q[0], q[0]);
     for (std::size_t k = 1; k < pts.size(); ++k)
       box = box.united(QRect(q[k], q[k]));

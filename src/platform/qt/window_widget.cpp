@@ -207,6 +207,9 @@ void Canvas::ApplySize(QSize s) {
     }
   }
   image_ = image;
+  // The buffer the picture is kept in when a work begins, made and written now while the window
+  // is idle: a work's start then costs a copy, not the page faults of new memory.
+  if (!in_work_) before_work_ = image_->copy();
 }
 
 bool Canvas::event(QEvent* e) {
