@@ -21,6 +21,7 @@
 
 #include "desktop_user.h"
 #include "experiment/experiment.h"
+#include "fit/model_problem.h"
 #include "fit/parameter_info.h"
 #include "fit/state.h"
 #include "model/state.h"
@@ -31,6 +32,7 @@
 #include "shell/paths.h"
 #include "shell/script_driver.h"
 #include "shell/state.h"
+#include "support/forwarding_problem.h"
 #include "support/testing.h"
 
 namespace {
@@ -270,14 +272,21 @@ TEST_F(TitrationDesktopTest, AKeyAfterAMenuWasOpenedAndClosedStopsTheFit) {
   logHetKa = 7.2f;
   HetEnthalpyAB = -12.0f;
   int evaluationsAtKey = -1;
-  QTimer watch;
-  watch.setInterval(1);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    // Runs within the fit's key polls (the window thread waits for input there), from the
-    // second evaluation on: the fit's later evaluations take about a millisecond in all, within
-    // which a poll may look at Qt's events only once.
-    if (evaluationsAtKey >= 0 || platform::DispatchDepth() == 0 || nOptiItTot < 2) return;
-    watch.stop();
+  // The menu and the key come within the fit, as its third evaluation begins: the whole fit
+  // takes about a millisecond, too short for a timer of the test to come round in it for sure.
+  class KeyAtThirdEvaluation : public testing_support::ForwardingProblem {
+   public:
+    KeyAtThirdEvaluation(FitProblem& inner, std::function<void()> key)
+        : ForwardingProblem(inner), key_(std::move(key)) {}
+    double Evaluate(platform::AppWindow* w) override {
+      if (key_ && nOptiItTot >= 3) std::exchange(key_, nullptr)();
+      return ForwardingProblem::Evaluate(w);
+    }
+
+   private:
+    std::function<void()> key_;
+  };
+  KeyAtThirdEvaluation problem(TheModelFitProblem(), [&] {
     QMenuBar* bar = frame->menuBar();
     QAction* model = desktop_user::ActionLabelled(bar->actions(), "Model");
     ASSERT_TRUE(model && model->menu());
@@ -293,14 +302,13 @@ TEST_F(TitrationDesktopTest, AKeyAfterAMenuWasOpenedAndClosedStopsTheFit) {
     evaluationsAtKey = nOptiItTot;
     QTest::keyClick(focus ? focus : frame, Qt::Key_Escape);
   });
-  watch.start();
+  ScopedFitProblem scoped(problem);
   // The window active, its client area holding the focus, as on a desktop after a click into it.
   QApplication::setActiveWindow(frame);
   canvas->setFocus();
   TitrationModals boxes;
   window->Post(platform::CommandMsg(0, 215));
   Pump();
-  watch.stop();
   ASSERT_GE(evaluationsAtKey, 0) << "the fit ended before the key";
   EXPECT_LE(nOptiItTot - evaluationsAtKey, 1) << "the fit went on after the key";
   bool interrupted = false;
