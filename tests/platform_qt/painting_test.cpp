@@ -2,6 +2,7 @@
 // sizes, saved and restored pixels, the inverting raster operation, texts of a given cell height
 // and texts kept within their box, and the PNG export.
 #include <QImage>
+#include <functional>
 
 #include "platform/metafile.h"
 #include "platform/qt/painter_dc.h"
@@ -265,6 +266,40 @@ TEST_F(QtPaintingTest, PenWidthsDashesAndOpaqueText) {
   EXPECT_TRUE(IsWhite(image.pixel(188, 97)));
 }
 
+// What the context draws against what Qt's painter (no antialiasing) draws of the same: `draw`
+// is given both, each on a white image of 160 x 120 pixels. The pixels where the two differ and
+// the inked pixels of Qt's.
+struct Comparison {
+  int differing = 0, inked = 0;
+};
+Comparison CompareWithQt(const std::function<void(platform::QPainterDC&, QPainter&)>& draw) {
+  QImage drawn(160, 120, QImage::Format_RGB32), truth(160, 120, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  truth.fill(Qt::white);
+  {
+    platform::QPainterDC dc(&drawn);
+    QPainter q(&truth);
+    q.setRenderHint(QPainter::Antialiasing, false);
+    draw(dc, q);
+  }
+  Comparison c;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) {
+      c.differing += drawn.pixel(x, y) != truth.pixel(x, y);
+      c.inked += !IsWhite(truth.pixel(x, y));
+    }
+  return c;
+}
+
+// Qt's pen for the context's one-pixel pen of that colour.
+QPen ThinPen(QRgb colour) {
+  QPen pen{QColor(colour)};
+  pen.setWidthF(0);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
 // The marks of a plot are ellipses of a few sizes and looks drawn thousands of times: each one is
 // pixel for pixel the ellipse Qt draws in that box with the context's pen and brush, at every
 // size up to beyond the largest mark, inside the image and across its edges, with a pen or
@@ -278,13 +313,7 @@ TEST_F(QtPaintingTest, EllipsesArePixelForPixelQtsEllipses) {
   const Look looks[] = {{platform::PenStyle::Solid, true},
                         {platform::PenStyle::Solid, false},
                         {platform::PenStyle::Null, true}};
-  QImage drawn(160, 120, QImage::Format_RGB32), truth(160, 120, QImage::Format_RGB32);
-  drawn.fill(Qt::white);
-  truth.fill(Qt::white);
-  {
-    platform::QPainterDC dc(&drawn);
-    QPainter q(&truth);
-    q.setRenderHint(QPainter::Antialiasing, false);
+  const Comparison c = CompareWithQt([&](platform::QPainterDC& dc, QPainter& q) {
     int k = 0;
     for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 16, 40, 70})
       for (int h : {1, 2, 4, 5, 9, 40})
@@ -298,25 +327,13 @@ TEST_F(QtPaintingTest, EllipsesArePixelForPixelQtsEllipses) {
           else
             dc.SelectBrush(platform::HollowBrush());
           dc.Ellipse(left, top, left + w, top + h);
-          QPen pen = look.pen == platform::PenStyle::Null ? QPen(Qt::NoPen) : QPen(QColor(kPen));
-          if (look.pen != platform::PenStyle::Null) {
-            pen.setWidthF(0);
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-          }
-          q.setPen(pen);
+          q.setPen(look.pen == platform::PenStyle::Null ? QPen(Qt::NoPen) : ThinPen(kPen));
           q.setBrush(look.brush ? QBrush(QColor(kFill)) : QBrush(Qt::NoBrush));
           q.drawEllipse(QRectF(left, top, w, h));
         }
-  }
-  int differing = 0, inked = 0;
-  for (int y = 0; y < drawn.height(); ++y)
-    for (int x = 0; x < drawn.width(); ++x) {
-      differing += drawn.pixel(x, y) != truth.pixel(x, y);
-      inked += !IsWhite(truth.pixel(x, y));
-    }
-  EXPECT_EQ(differing, 0);
-  EXPECT_GT(inked, 1000);
+  });
+  EXPECT_EQ(c.differing, 0);
+  EXPECT_GT(c.inked, 1000);
 }
 
 // The pieces of line of a plot are drawn one at a time: each one is pixel for pixel Qt's
@@ -331,20 +348,11 @@ TEST_F(QtPaintingTest, PiecesOfLineArePixelForPixelQtsPolylines) {
   const Look looks[] = {{platform::PenStyle::Solid, {}},
                         {platform::PenStyle::Dash, {18, 6}},
                         {platform::PenStyle::Dot, {3, 3}}};
-  QImage drawn(160, 120, QImage::Format_RGB32), truth(160, 120, QImage::Format_RGB32);
-  drawn.fill(Qt::white);
-  truth.fill(Qt::white);
-  {
-    platform::QPainterDC dc(&drawn);
-    QPainter q(&truth);
-    q.setRenderHint(QPainter::Antialiasing, false);
+  const Comparison c = CompareWithQt([&](platform::QPainterDC& dc, QPainter& q) {
     int k = 0;
     for (const Look& look : looks) {
       dc.SelectPen(platform::Pen{look.pen, 0, platform::Rgb(200, 0, 0)});
-      QPen pen{QColor(kPen)};
-      pen.setWidthF(0);
-      pen.setCapStyle(Qt::FlatCap);
-      pen.setJoinStyle(Qt::RoundJoin);
+      QPen pen = ThinPen(kPen);
       if (!look.dashes.isEmpty()) pen.setDashPattern(look.dashes);
       q.setPen(pen);
       for (int dx : {-40, -7, -1, 0, 1, 3, 25, 90})
@@ -358,15 +366,9 @@ TEST_F(QtPaintingTest, PiecesOfLineArePixelForPixelQtsPolylines) {
           q.drawPolyline(both, 2);
         }
     }
-  }
-  int differing = 0, inked = 0;
-  for (int y = 0; y < drawn.height(); ++y)
-    for (int x = 0; x < drawn.width(); ++x) {
-      differing += drawn.pixel(x, y) != truth.pixel(x, y);
-      inked += !IsWhite(truth.pixel(x, y));
-    }
-  EXPECT_EQ(differing, 0);
-  EXPECT_GT(inked, 1000);
+  });
+  EXPECT_EQ(c.differing, 0);
+  EXPECT_GT(c.inked, 1000);
 }
 
 // The ink of the image: the box holding every pixel that is not white (empty when none).
