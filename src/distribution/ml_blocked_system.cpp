@@ -1,6 +1,5 @@
-// The vector helpers are compiled for AVX-512 or AVX2 where the processor has it, else for the
-// baseline. All multiply and add separately (no fused multiply-add) and work on independent
-// entries only, so each gives the same bits as the scalar loops they replace.
+// The row loops run in the processor's widest vectors (numeric/lane_kernels.h): each gives the
+// bits of the scalar loop it stands for.
 #include "distribution/ml_blocked_system.h"
 
 #include "distribution/ml_solver.h"
@@ -14,10 +13,7 @@
 #include <thread>
 #include <utility>
 
-#include "numeric/cpu_clones.h"
-
-// The helpers below are inlined into the clones; their vector arguments are no interface.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#include "numeric/lane_kernels.h"
 
 namespace {
 constexpr int kGatherTile = 64;
@@ -40,117 +36,18 @@ std::uint64_t Bits(double x) {
   return b;
 }
 
-// The row loops on eight lanes: one AVX-512 vector, two AVX2 ones, four of the baseline.
-using Wide = double __attribute__((vector_size(64)));
-constexpr int kWide = 8;
-// Vectors pass by reference only: clang refuses a vector returned or passed by value in the
-// baseline clone (it would change the ABI without AVX).
-inline void LoadWide(Wide& v, const double* p) { std::memcpy(&v, p, sizeof v); }
-inline void StoreWide(double* p, const Wide& v) { std::memcpy(p, &v, sizeof v); }
-inline void Broadcast(Wide& v, double x) { v = x - Wide{}; }  // x - 0 is x to the bit (also -0)
-
 // The factorisation in panels of kPanelRows rows of R; their rows right of the diagonal block
 // worked on in chunks of kChunkColumns columns and packed in blocks of kPackWidth columns; the
 // rows after a panel updated in groups of kGroupRows rows.
-constexpr int kPanelRows = 64, kChunkColumns = 128, kPackWidth = 2 * kWide, kGroupRows = 16;
+constexpr int kPanelRows = 64, kChunkColumns = 128, kPackWidth = lanes::kPackWidth, kGroupRows = 16;
 static_assert(kChunkColumns % kPackWidth == 0 && kGroupRows % kPackWidth == 0 &&
                   kPanelRows % kPackWidth == 0 && kPackWidth % kTileRows == 0,
               "chunks, groups and panels start at a pack block, tiles within one");
 
-// s[i] -= r[i] * f for i < len.
-VELCARO_AVX512_CLONES void SubtractMultiple(double* s, const double* r, double f, int len) {
-  Wide F;
-  Broadcast(F, f);
-  int i = 0;
-  for (; i + kWide <= len; i += kWide) {
-    Wide si, ri;
-    LoadWide(si, s + i);
-    LoadWide(ri, r + i);
-    StoreWide(s + i, si - ri * F);
-  }
-  for (; i < len; ++i) s[i] -= r[i] * f;
-}
-
-// r[i] /= d for i < len.
-VELCARO_AVX512_CLONES void DivideBy(double* r, double d, int len) {
-  Wide D;
-  Broadcast(D, d);
-  int i = 0;
-  for (; i + kWide <= len; i += kWide) {
-    Wide ri;
-    LoadWide(ri, r + i);
-    StoreWide(r + i, ri / D);
-  }
-  for (; i < len; ++i) r[i] = r[i] / d;
-}
-
-// The rotation of two rows: x[k] = cs x[k] + sn y[k], y[k] = -sn x[k] + cs y[k] for k < len.
-VELCARO_AVX512_CLONES void Rotate(double* x, double* y, double cs, double sn, int len) {
-  const double msn = -sn;
-  Wide C, S, M;
-  Broadcast(C, cs);
-  Broadcast(S, sn);
-  Broadcast(M, msn);
-  int k = 0;
-  for (; k + kWide <= len; k += kWide) {
-    Wide u, v;
-    LoadWide(u, x + k);
-    LoadWide(v, y + k);
-    StoreWide(x + k, C * u + S * v);
-    StoreWide(y + k, M * u + C * v);
-  }
-  for (; k < len; ++k) {
-    const double u = x[k], v = y[k];
-    x[k] = cs * u + sn * v;
-    y[k] = msn * u + cs * v;
-  }
-}
-
-// The update of a tile of 8 rows and 16 columns of R by the rows of a panel, as packed by
-// PackPanel: C[x][l] -= A[k][x] * B[k][l] for k = 0..depth-1 in turn, the tile in registers.
-// A: the panel's entries at the tile's rows (stride kPackWidth per k), B: at its columns.
-// Named registers, not arrays: the compiler keeps the sixteen sums of the tile in registers only
-// so.
-VELCARO_AVX512_CLONES void PanelTile(double* C, size_t stride, const double* A, const double* B,
-                                     int depth) {
-  static_assert(kTileRows == 8, "the tile's rows are written out below");
-  double* r0 = C;
-  double* r1 = r0 + stride;
-  double* r2 = r1 + stride;
-  double* r3 = r2 + stride;
-  double* r4 = r3 + stride;
-  double* r5 = r4 + stride;
-  double* r6 = r5 + stride;
-  double* r7 = r6 + stride;
-  Wide a0, b0, a1, b1, a2, b2, a3, b3, a4, b4, a5, b5, a6, b6, a7, b7;
-#define VELCARO_TILE_ROW(x) \
-  LoadWide(a##x, r##x);     \
-  LoadWide(b##x, r##x + kWide);
-  VELCARO_TILE_ROW(0) VELCARO_TILE_ROW(1) VELCARO_TILE_ROW(2) VELCARO_TILE_ROW(3)
-  VELCARO_TILE_ROW(4) VELCARO_TILE_ROW(5) VELCARO_TILE_ROW(6) VELCARO_TILE_ROW(7)
-#undef VELCARO_TILE_ROW
-  for (int k = 0; k < depth; ++k) {
-    Wide lo, hi;
-    LoadWide(lo, B + size_t(k) * kPackWidth);
-    LoadWide(hi, B + size_t(k) * kPackWidth + kWide);
-    const double* a = A + size_t(k) * kPackWidth;
-#define VELCARO_TILE_ROW(x)      \
-  {                              \
-    const Wide t = a[x] - Wide{}; \
-    a##x -= lo * t;              \
-    b##x -= hi * t;              \
-  }
-    VELCARO_TILE_ROW(0) VELCARO_TILE_ROW(1) VELCARO_TILE_ROW(2) VELCARO_TILE_ROW(3)
-    VELCARO_TILE_ROW(4) VELCARO_TILE_ROW(5) VELCARO_TILE_ROW(6) VELCARO_TILE_ROW(7)
-#undef VELCARO_TILE_ROW
-  }
-#define VELCARO_TILE_ROW(x) \
-  StoreWide(r##x, a##x);    \
-  StoreWide(r##x + kWide, b##x);
-  VELCARO_TILE_ROW(0) VELCARO_TILE_ROW(1) VELCARO_TILE_ROW(2) VELCARO_TILE_ROW(3)
-  VELCARO_TILE_ROW(4) VELCARO_TILE_ROW(5) VELCARO_TILE_ROW(6) VELCARO_TILE_ROW(7)
-#undef VELCARO_TILE_ROW
-}
+using lanes::DivideBy;
+using lanes::PanelTile;
+using lanes::Rotate;
+using lanes::SubtractMultiple;
 
 // A tile of fewer rows (the last rows of the factor), entry by entry.
 void EdgeTile(double* C, size_t stride, const double* A, const double* B, int depth, int rows,

@@ -1,4 +1,4 @@
-// The double factorisation works on eight entries of a column of L at once,
+// The double factorisation works on a vector of entries of a column of L at once,
 // reading the columns already made from the upper triangle, where each is stored by row once its
 // part of the matrix has been read: every entry still subtracts its
 // terms one after the other for k descending and is divided last, so the bits are those of the
@@ -11,10 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "numeric/cpu_clones.h"
-
-// The helpers below are inlined into the clones; their vector arguments are no interface.
-#pragma GCC diagnostic ignored "-Wpsabi"
+#include "numeric/lane_kernels.h"
 
 namespace {
 template <class T>
@@ -32,37 +29,6 @@ bool Factor(T** a, int n, T* p) {
     }
   }
   return true;
-}
-
-using Wide = double __attribute__((vector_size(64)));
-constexpr int kWide = 8;
-
-// s[l] -= a[i][k] * a[k][first + l] for k = i-1 down to 1, l < len: the terms of column i of L
-// for rows first.., the columns before it read from the upper triangle, where they are kept.
-VELCARO_AVX512_CLONES void ColumnTerms(double* s, double* const* a, int i, int first, int len) {
-  const double* ai = a[i];
-  int l = 0;
-  for (; l + 2 * kWide <= len; l += 2 * kWide) {
-    Wide s0, s1;
-    std::memcpy(&s0, s + l, sizeof s0);
-    std::memcpy(&s1, s + l + kWide, sizeof s1);
-    for (int k = i - 1; k >= 1; --k) {
-      const double* t = a[k] + first + l;
-      Wide t0, t1;
-      std::memcpy(&t0, t, sizeof t0);
-      std::memcpy(&t1, t + kWide, sizeof t1);
-      const Wide f = ai[k] - Wide{};  // a[i][k] to the bit (also -0)
-      s0 -= f * t0;
-      s1 -= f * t1;
-    }
-    std::memcpy(s + l, &s0, sizeof s0);
-    std::memcpy(s + l + kWide, &s1, sizeof s1);
-  }
-  for (; l < len; ++l) {
-    double sum = s[l];
-    for (int k = i - 1; k >= 1; --k) sum -= ai[k] * a[k][first + l];
-    s[l] = sum;
-  }
 }
 
 // As Factor, column i of L for the rows after i in vectors. Row i's entries right of the
@@ -84,7 +50,7 @@ bool FactorByColumns(double** a, int n, double* p, int from) {
     const int len = n - first + 1;
     if (len <= 0) continue;
     std::memcpy(s.data(), ai + first, sizeof(double) * size_t(len));
-    ColumnTerms(s.data(), a, i, first, len);
+    lanes::ColumnTerms(s.data(), a, i, first, len);
     for (int l = 0; l < len; ++l) {
       const double v = s[size_t(l)] / p[i];
       a[first + l][i] = v;
