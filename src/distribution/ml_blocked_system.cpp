@@ -62,16 +62,18 @@ void EdgeTile(double* C, size_t stride, const double* A, const double* B, int de
 }
 }  // namespace
 
-bool MLBlockedSystem::Factor(double* const* A, int n, int threads) {
+bool MLBlockedSystem::Factor(double* const* A, int n, int threads, const char* last) {
   TheMLSolverCounts().factorisations.fetch_add(1, std::memory_order_relaxed);
-  // Highest index first: the blocking loop leaves out the lowest blocked direction, and a
-  // direction near the end of the factor costs little to remove.
+  // Highest index first, those flagged last after the others: the blocking loop leaves out the
+  // lowest blocked direction, and a direction near the end of the factor costs little to remove.
   kept_.clear();
-  for (int i = n; i >= 1; --i) {
-    bool zero = true;
-    for (int j = 1; j <= n && zero; ++j) zero = A[i][j] == 0;
-    if (!zero) kept_.push_back(i);
-  }
+  for (const bool flagged : {false, true})
+    for (int i = n; i >= 1; --i) {
+      if ((last && last[i]) != flagged) continue;
+      bool zero = true;
+      for (int j = 1; j <= n && zero; ++j) zero = A[i][j] == 0;
+      if (!zero) kept_.push_back(i);
+    }
   const int m = m_ = int(kept_.size());
   // Rows padded to whole pack blocks, so that every tile of the update is whole; the padding
   // stays 0 (its updates subtract products with the panel's padding, 0).

@@ -1,7 +1,9 @@
 // The damped Marquardt-Levenberg system of the distribution solver on its directions with
 // non-zero rows, as a Cholesky factor that gives up one direction at a time by a downdate
-// (Givens rotations, O(m^2)) instead of a new factorisation: the step of the blocking loop at
-// the cost of a triangular solve.
+// (Givens rotations of the rows after it) instead of a new factorisation. The directions the
+// blocking loop may leave out (those at their bound) are factored last, lowest index last: the
+// loop leaves out the lowest blocked one first, which then costs the rotation of the few such
+// directions below it, and the back substitution reaches their steps first.
 //
 // The factor is kept as R = L' (upper triangle, row-major, the rows of the factorisation padded
 // to whole blocks of 16 columns), so that both substitutions and the rotations run along rows. A removal leaves
@@ -23,14 +25,15 @@
 
 class MLBlockedSystem {
  public:
-  // A: the damped matrix, 1-based n x n. Directions are kept, highest index first, where their
-  // row has a non-zero entry. False when A is not positive definite on them. With threads > 1
-  // a large factor is shared out to that many workers (the same bits).
-  bool Factor(double* const* A, int n, int threads = 1);
+  // A: the damped matrix, 1-based n x n. Directions are kept where their row has a non-zero
+  // entry: first those not flagged in `last` (1-based flags; none when null), then the flagged
+  // ones, each group highest index first. False when A is not positive definite on them. With
+  // threads > 1 a large factor is shared out to that many workers (the same bits).
+  bool Factor(double* const* A, int n, int threads = 1, const char* last = nullptr);
   // The step for the right-hand side rhs (1-based): da (1-based, n entries) over the directions
-  // kept, 0 elsewhere; returns 0. With `watched` (1-based flags): the back substitution, which
-  // finds the steps lowest index first, stops at the first watched direction with a negative
-  // step and returns its index (da is then incomplete).
+  // kept, 0 elsewhere; returns 0. With `watched` (1-based flags, those Factor put last): the back
+  // substitution, which finds their steps lowest index first and before any other, stops at the
+  // first watched direction with a negative step and returns its index (da is then incomplete).
   int Solve(const double* rhs, double* da, int n, const char* watched = nullptr);
   // Direction `index` (1-based) left out; false when it was not among the kept ones or the
   // factor became singular (then it is spoilt).

@@ -233,8 +233,15 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   if (*lambda == 0) return;  // the final call makes no step
   MLDampedCopy(w, alpha, *lambda);
   std::copy(beta + 1, beta + n + 1, w.MaxEntMrqOneda + 1);
+  // The directions the blocking loop below can leave out: those at their bound, and the marked
+  // ones of a step in the subspace. The factor puts them last.
+  std::vector<char> watched(size_t(n) + 1, 0);
+  for (int i = 1; i <= n; ++i)
+    watched[size_t(i)] =
+        c[i] <= kActiveFloor || (w.s.mrqMakeNextStepInSubspace && w.MLsubspacedimensions[i] == 0);
   MLBlockedSystem& blocked = w.MLblocked;
-  bool factored = w.MLfactor.Factor(blocked, w.MLmrqcovar, n, NormalEquationThreads());
+  bool factored =
+      w.MLfactor.Factor(blocked, w.MLmrqcovar, n, NormalEquationThreads(), watched.data());
   if (factored)
     blocked.Solve(w.MaxEntMrqOneda, da, n);
   else
@@ -258,12 +265,9 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
       }
       return first;
     };
-    // The directions mark() can block: the factored solve stops at the first of them with a
-    // negative step, which is the one mark() would return; mark() itself runs on full steps.
-    std::vector<char> watched(size_t(n) + 1, 0);
-    for (int i = 1; i <= n; ++i)
-      watched[size_t(i)] =
-          c[i] <= kActiveFloor || (w.s.mrqMakeNextStepInSubspace && w.MLsubspacedimensions[i] == 0);
+    // The directions mark() can block are the watched ones: the factored solve stops at the
+    // first of them with a negative step, which is the one mark() would return; mark() itself
+    // runs on full steps.
     // A direction left out has its row and column of the damped copy cleared, but only once the
     // copy is read: by a new factorisation or the plain solve, where the factor has failed. The
     // copy is made afresh before any other reading.
@@ -280,7 +284,7 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
         factored = blocked.Remove(i);
       } else {
         clearLeftOut();
-        factored = blocked.Factor(w.MLmrqcovar, n, NormalEquationThreads());
+        factored = blocked.Factor(w.MLmrqcovar, n, NormalEquationThreads(), watched.data());
       }
       if (factored) {
         i = blocked.Solve(w.MaxEntMrqOneda, da, n, watched.data());

@@ -1,7 +1,8 @@
 // The blocked system of the Marquardt-Levenberg solver against the plain textbook algorithms
 // written out here (row-by-row Cholesky, forward and back substitution, a downdate by Givens
-// rotations of a row-major L): the same factor and steps to the last bit, on random positive
-// definite matrices with zero rows, through a series of removals.
+// rotations of a row-major L) in the same order of the directions: the same factor and steps
+// to the last bit, on random positive definite matrices with zero rows, through a series of
+// removals.
 #include "distribution/ml_blocked_system.h"
 
 #include <gtest/gtest.h>
@@ -16,20 +17,23 @@
 namespace distribution_test {
 namespace {
 
-// The reference: L row-major lower, directions kept highest index first.
+// The reference: L row-major lower, directions kept highest index first, those flagged in
+// `last` after the others.
 struct Reference {
   std::vector<int> kept;
   std::vector<double> L, y;
   int m = 0, stride = 0;
   double* Row(int i) { return L.data() + size_t(i) * size_t(stride); }
 
-  bool Factor(const std::vector<std::vector<double>>& A, int n) {
+  bool Factor(const std::vector<std::vector<double>>& A, int n, const char* last = nullptr) {
     kept.clear();
-    for (int i = n; i >= 1; --i) {
-      bool zero = true;
-      for (int j = 1; j <= n; ++j) zero = zero && A[size_t(i)][size_t(j)] == 0;
-      if (!zero) kept.push_back(i);
-    }
+    for (const bool flagged : {false, true})
+      for (int i = n; i >= 1; --i) {
+        if ((last && last[i]) != flagged) continue;
+        bool zero = true;
+        for (int j = 1; j <= n; ++j) zero = zero && A[size_t(i)][size_t(j)] == 0;
+        if (!zero) kept.push_back(i);
+      }
     m = stride = int(kept.size());
     L.assign(size_t(m) * size_t(m), 0.0);
     y.assign(size_t(m), 0.0);
@@ -115,6 +119,9 @@ struct Case {
   int n;
   std::vector<int> zero;     // rows cleared before the factorisation
   std::vector<int> removed;  // directions left out in turn (a cleared one is not kept)
+  // Every third direction factored last and watched (as the blocking loop watches the
+  // directions at their bound); else all in index order, a changing third watched.
+  bool flagLast = false;
 };
 
 // 46 distinct directions of 1..290, alternating between low and high indices, 100 among them.
@@ -146,6 +153,11 @@ TEST_P(MLBlockedSystemTest, SameBitsAsTextbookAlgorithmsThroughRemovals) {
       // Enough removals that the columns of removed directions are moved together on the way,
       // from both ends of the factor and past checkpoints; 100 is not kept.
       {290, {100}, ManyRemovals()},
+      // The directions at their bound last: removals of watched and of other directions, with
+      // partial panels and tiles of both groups.
+      {37, {4}, {3, 2, 36, 9, 1, 33}, true},
+      {301, {10, 250}, {3, 7, 300, 150, 299, 1, 2, 60, 301, 120}, true},
+      {290, {100}, ManyRemovals(), true},
   };
   std::mt19937 rng(89);
   std::normal_distribution<double> g(0, 1);
@@ -158,10 +170,12 @@ TEST_P(MLBlockedSystemTest, SameBitsAsTextbookAlgorithmsThroughRemovals) {
     std::vector<double> rhs(size_t(c.n) + 1);
     for (double& x : rhs) x = g(rng);
 
+    std::vector<char> last(size_t(c.n) + 1, 0);
+    for (int i = 1; i <= c.n; ++i) last[size_t(i)] = char(c.flagLast && i % 3 == 0);
     Reference ref;
     MLBlockedSystem sys;
-    ASSERT_TRUE(ref.Factor(A, c.n));
-    ASSERT_TRUE(sys.Factor(rows.data(), c.n, threads));
+    ASSERT_TRUE(ref.Factor(A, c.n, last.data()));
+    ASSERT_TRUE(sys.Factor(rows.data(), c.n, threads, last.data()));
     std::vector<double> da(size_t(c.n) + 1, -1.0);
     sys.Solve(rhs.data(), da.data(), c.n);
     ExpectSameBits(ref.Solve(rhs, c.n), da, "first step");
@@ -180,7 +194,7 @@ TEST_P(MLBlockedSystemTest, SameBitsAsTextbookAlgorithmsThroughRemovals) {
       std::vector<char> watched(size_t(c.n) + 1, 0);
       int first = 0;
       for (int i = c.n; i >= 1; --i) {
-        watched[size_t(i)] = char((i + int(r)) % 3 == 0);
+        watched[size_t(i)] = c.flagLast ? last[size_t(i)] : char((i + int(r)) % 3 == 0);
         if (watched[size_t(i)] && want[size_t(i)] < 0) first = i;
       }
       // The whole step first on even steps, so that it is the solve right after the removal.
@@ -212,58 +226,66 @@ TEST_P(MLBlockedSystemTest, NotPositiveDefiniteFailsAtTheSameMatrices) {
 // A x = b for a chosen x: the solve gives x back, and after removals (x chosen 0 there) the
 // solution of the system without them, which a fresh factorisation of A with those rows and
 // columns cleared also gives. Sizes across the tile (8 rows), pack (16 columns) and panel
-// (64 rows) boundaries; A = B B' + 0.01 I is well enough conditioned for 1e-9.
+// (64 rows) boundaries, all directions in index order and with every second one factored last;
+// A = B B' + 0.01 I is well enough conditioned for 1e-9.
 TEST_P(MLBlockedSystemTest, SolvesGiveTheKnownSolutionBeforeAndAfterRemovals) {
   const int threads = GetParam().threads;
   std::mt19937 rng(113);
   std::uniform_real_distribution<double> u(0.5, 1.5);
-  for (const int n : {1, 7, 17, 64, 65, 130, 263}) {
-    SCOPED_TRACE(n);
-    auto A = RandomSpd(n, rng, {});
-    std::vector<double> x(size_t(n) + 1, 0.0);
-    for (int i = 1; i <= n; ++i) x[size_t(i)] = u(rng) * (i % 2 ? 1 : -1);
-    // b = A x for the x whose removed entries are 0.
-    const std::vector<int> removed = n > 4 ? std::vector<int>{2, n, n / 2 + 1} : std::vector<int>{};
-    for (const int r : removed) x[size_t(r)] = 0;
-    std::vector<double> b(size_t(n) + 1, 0.0);
-    for (int i = 1; i <= n; ++i)
-      for (int j = 1; j <= n; ++j) b[size_t(i)] += A[size_t(i)][size_t(j)] * x[size_t(j)];
-    double scale = 0;
-    for (int i = 1; i <= n; ++i) scale = std::max(scale, std::fabs(x[size_t(i)]));
-    auto expectNear = [&](const std::vector<double>& got, const std::vector<double>& want) {
+  for (const bool flagLast : {false, true}) {
+    for (const int n : {1, 7, 17, 64, 65, 130, 263}) {
+      SCOPED_TRACE(n);
+      SCOPED_TRACE(flagLast ? "every second direction last" : "in index order");
+      std::vector<char> last(size_t(n) + 1, 0);
+      for (int i = 1; i <= n; ++i) last[size_t(i)] = char(flagLast && i % 2 == 0);
+      auto A = RandomSpd(n, rng, {});
+      std::vector<double> x(size_t(n) + 1, 0.0);
+      for (int i = 1; i <= n; ++i) x[size_t(i)] = u(rng) * (i % 2 ? 1 : -1);
+      // b = A x for the x whose removed entries are 0.
+      const std::vector<int> removed =
+          n > 4 ? std::vector<int>{2, n, n / 2 + 1} : std::vector<int>{};
+      for (const int r : removed) x[size_t(r)] = 0;
+      std::vector<double> b(size_t(n) + 1, 0.0);
       for (int i = 1; i <= n; ++i)
-        EXPECT_NEAR(got[size_t(i)], want[size_t(i)], 1e-9 * scale) << "entry " << i;
-    };
+        for (int j = 1; j <= n; ++j) b[size_t(i)] += A[size_t(i)][size_t(j)] * x[size_t(j)];
+      double scale = 0;
+      for (int i = 1; i <= n; ++i) scale = std::max(scale, std::fabs(x[size_t(i)]));
+      auto expectNear = [&](const std::vector<double>& got, const std::vector<double>& want) {
+        for (int i = 1; i <= n; ++i)
+          EXPECT_NEAR(got[size_t(i)], want[size_t(i)], 1e-9 * scale) << "entry " << i;
+      };
 
-    std::vector<double*> rows(size_t(n) + 1);
-    for (int i = 1; i <= n; ++i) rows[size_t(i)] = A[size_t(i)].data();
-    MLBlockedSystem sys;
-    ASSERT_TRUE(sys.Factor(rows.data(), n, threads));
-    // The whole system first: its solution is A^-1 b, checked by its residual.
-    std::vector<double> da(size_t(n) + 1, 0.0);
-    sys.Solve(b.data(), da.data(), n);
-    for (int i = 1; i <= n; ++i) {
-      double r = b[size_t(i)];
-      for (int j = 1; j <= n; ++j) r -= A[size_t(i)][size_t(j)] * da[size_t(j)];
-      EXPECT_NEAR(r, 0, 1e-9 * std::fabs(b[size_t(i)]) + 1e-9) << "residual " << i;
-    }
-    if (removed.empty()) {
+      std::vector<double*> rows(size_t(n) + 1);
+      for (int i = 1; i <= n; ++i) rows[size_t(i)] = A[size_t(i)].data();
+      MLBlockedSystem sys;
+      ASSERT_TRUE(sys.Factor(rows.data(), n, threads, last.data()));
+      // The whole system first: its solution is A^-1 b, checked by its residual.
+      std::vector<double> da(size_t(n) + 1, 0.0);
+      sys.Solve(b.data(), da.data(), n);
+      for (int i = 1; i <= n; ++i) {
+        double r = b[size_t(i)];
+        for (int j = 1; j <= n; ++j) r -= A[size_t(i)][size_t(j)] * da[size_t(j)];
+        EXPECT_NEAR(r, 0, 1e-9 * std::fabs(b[size_t(i)]) + 1e-9) << "residual " << i;
+      }
+      if (removed.empty()) {
+        expectNear(da, x);
+        continue;
+      }
+      for (const int r : removed) ASSERT_TRUE(sys.Remove(r));
+      sys.Solve(b.data(), da.data(), n);
       expectNear(da, x);
-      continue;
+      // The same from a factorisation without those directions.
+      auto cleared = A;
+      for (const int r : removed)
+        for (int j = 1; j <= n; ++j)
+          cleared[size_t(r)][size_t(j)] = cleared[size_t(j)][size_t(r)] = 0;
+      for (int i = 1; i <= n; ++i) rows[size_t(i)] = cleared[size_t(i)].data();
+      MLBlockedSystem fresh;
+      ASSERT_TRUE(fresh.Factor(rows.data(), n, threads, last.data()));
+      std::vector<double> again(size_t(n) + 1, 0.0);
+      fresh.Solve(b.data(), again.data(), n);
+      expectNear(again, x);
     }
-    for (const int r : removed) ASSERT_TRUE(sys.Remove(r));
-    sys.Solve(b.data(), da.data(), n);
-    expectNear(da, x);
-    // The same from a factorisation without those directions.
-    auto cleared = A;
-    for (const int r : removed)
-      for (int j = 1; j <= n; ++j) cleared[size_t(r)][size_t(j)] = cleared[size_t(j)][size_t(r)] = 0;
-    for (int i = 1; i <= n; ++i) rows[size_t(i)] = cleared[size_t(i)].data();
-    MLBlockedSystem fresh;
-    ASSERT_TRUE(fresh.Factor(rows.data(), n, threads));
-    std::vector<double> again(size_t(n) + 1, 0.0);
-    fresh.Solve(b.data(), again.data(), n);
-    expectNear(again, x);
   }
 }
 

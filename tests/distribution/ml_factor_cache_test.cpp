@@ -74,6 +74,18 @@ TEST(MLFactorCacheTest, ServedOnlyForTheSameBitsAndUnspoiltByRemovals) {
   const std::vector<double> after = Step(changed);
   EXPECT_TRUE(SameBits(after, FreshStep(m)));
   EXPECT_FALSE(SameBits(after, before));
+  // The same bits with other directions factored last: factored anew in that order.
+  std::vector<char> last(kCacheN + 1, 0);
+  last[2] = last[6] = 1;
+  MLBlockedSystem reordered, fresh;
+  ASSERT_TRUE(cache.Factor(reordered, m.A(), kCacheN, 1, last.data()));
+  ASSERT_TRUE(fresh.Factor(m.A(), kCacheN, 1, last.data()));
+  const std::vector<double> step = Step(reordered);
+  EXPECT_TRUE(SameBits(step, Step(fresh)));
+  // Back to the order before: not the reordered factorisation.
+  MLBlockedSystem plain;
+  ASSERT_TRUE(cache.Factor(plain, m.A(), kCacheN));
+  EXPECT_TRUE(SameBits(Step(plain), after));
 }
 
 TEST(MLFactorCacheTest, NotPositiveDefiniteRefusedEveryTime) {
