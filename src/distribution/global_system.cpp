@@ -8,9 +8,11 @@
 #include "distribution/work_space.h"
 #include "evaluation/normal_equations.h"
 #include "experiment/experiment.h"
+#include "numeric/lane_kernels.h"
 #include "numeric/messages.h"
 #include "numeric/state.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -55,6 +57,11 @@ double Quadratic(const DistributionWorkSpace& w, int e, const double* c) {
 }  // namespace
 
 void MakeGlobalNormalEquations(DistributionWorkSpace& w, const double* a) {
+  MakeGlobalNormalEquations(w, a, nullptr);
+}
+
+void MakeGlobalNormalEquations(DistributionWorkSpace& w, const double* a,
+                               const std::function<void(int)>& row) {
   const int n = w.n;
   // The run's work space counts the fitted points of its experiments; a work space made by
   // hand (tests) keeps the count its maker set.
@@ -62,28 +69,44 @@ void MakeGlobalNormalEquations(DistributionWorkSpace& w, const double* a) {
   double ss = 0;
   for (int e = 1; e <= w.iMappedMaxExp; ++e) ss += w.ppMappedExperiments[e]->NormalEquationSumSquareData;
   w.GlobalNormalEquationsSumSquareData = ss;
+  w.MLGlobalSystemPending = false;
   double* b = w.pGlobalNormalEquationsInhomo;
   double** G = w.ppGlobalNormalEquationsMatrix;
+  // Row by row, each row summed over the experiments while it is in the cache: G_ij = 0, then
+  // + a_e^2 A_e,ij for e in turn (as minus A_e,ij times -a_e^2, the same bits).
   distribution_rows::ForRowBlocks(n, NormalEquationThreads(), [&](int i0, int i1) {
     for (int i = i0; i < i1; ++i) {
+      double* Gi = G[i];
       b[i] = 0;
-      for (int j = 1; j <= i; ++j) G[i][j] = 0;
-    }
-    for (int e = 1; e <= w.iMappedMaxExp; ++e) {
-      const CExperiment& x = *w.ppMappedExperiments[e];
-      const double ae = a[e], ae2 = a[e] * a[e];
-      for (int i = i0; i < i1; ++i) {
-        b[i] += ae * x.pNormalEquationsInhomo[i];
-        const double* Ai = x.ppNormalEquationsMatrix[i];
-        double* Gi = G[i];
-        for (int j = 1; j <= i; ++j) Gi[j] += ae2 * Ai[j];
+      std::fill(Gi + 1, Gi + i + 1, 0.0);
+      for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+        const CExperiment& x = *w.ppMappedExperiments[e];
+        b[i] += a[e] * x.pNormalEquationsInhomo[i];
+        lanes::SubtractMultiple(Gi + 1, x.ppNormalEquationsMatrix[i] + 1, -(a[e] * a[e]), i);
       }
+      if (row) row(i);
     }
   });
   // Each row's upper part reads the rows below it: after all lower parts are made.
   distribution_rows::ForRowBlocks(n, NormalEquationThreads(), [&](int i0, int i1) {
     distribution_rows::MirrorLowerTriangleRows(G, n, i0, i1);
   });
+}
+
+void GlobalNormalEquationsDiagonal(const DistributionWorkSpace& w, const double* a, double* b,
+                                   double* diag) {
+  for (int i = 1; i <= w.n; ++i) {
+    b[i] = 0;
+    diag[i] = 0;
+  }
+  for (int e = 1; e <= w.iMappedMaxExp; ++e) {
+    const CExperiment& x = *w.ppMappedExperiments[e];
+    const double ae = a[e], ae2 = a[e] * a[e];
+    for (int i = 1; i <= w.n; ++i) {
+      b[i] += ae * x.pNormalEquationsInhomo[i];
+      diag[i] += ae2 * x.ppNormalEquationsMatrix[i][i];
+    }
+  }
 }
 
 double CalculateGlobalNormalEqSOSQ(const DistributionWorkSpace& w, const double* a,

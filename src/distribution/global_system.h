@@ -5,11 +5,21 @@
 // the best non-negative distribution for fixed amplitudes. a is 1-based over 1..E, c over 1..n.
 #pragma once
 
+#include <functional>
+
 struct DistributionWorkSpace;
 
 // GlobalNPoints (fitted points of the mapped experiments, when they exist), the summed SS_e, and
 // the global system b_i = Σ_e a_e·b_e,i, G_ij = Σ_e a_e²·A_e,ij.
 void MakeGlobalNormalEquations(DistributionWorkSpace& w, const double* a);
+// The same, where each row i's lower part G_i1..G_ii, once made, is handed to row(i) on the
+// thread that made it (rows of one block in order, before the upper triangle is mirrored).
+void MakeGlobalNormalEquations(DistributionWorkSpace& w, const double* a,
+                               const std::function<void(int)>& row);
+// Only b and the diagonal G_ii of that system for a, into b[1..n] and diag[1..n], with the same
+// bits; the work space's global system is not touched.
+void GlobalNormalEquationsDiagonal(const DistributionWorkSpace& w, const double* a, double* b,
+                                   double* diag);
 // SOSQ(a, c), summed directly over the experiments.
 double CalculateGlobalNormalEqSOSQ(const DistributionWorkSpace& w, const double* a,
                                    const double* c);

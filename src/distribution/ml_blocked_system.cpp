@@ -17,6 +17,10 @@
 
 namespace {
 constexpr int kGatherTile = 64;
+// The entries left of the diagonal that the update's tiles across the diagonal work on (a tile
+// starts at most a pack block before its first row's diagonal and has 8 rows): 0 before each
+// factorisation, so that they hold no values of an earlier one.
+constexpr int kBelowDiagonal = 32;
 // The register tile of the update: kTileRows rows, kPackWidth columns.
 constexpr int kTileRows = 8;
 // Smaller factors stay on the calling thread.
@@ -98,7 +102,7 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads, const char* l
     for (int band = nextBand.fetch_add(1); band < bands; band = nextBand.fetch_add(1)) {
       const int j0 = band * kGatherTile, j1 = std::min(m, j0 + kGatherTile);
       for (int j = j0; j < j1; ++j) {
-        std::fill(Row(j), Row(j) + j, 0.0);
+        std::fill(Row(j) + std::max(0, j - kBelowDiagonal), Row(j) + j, 0.0);
         std::fill(Row(j) + m, Row(j) + stride, 0.0);
       }
       for (int i0 = j0; i0 < m; i0 += kGatherTile)

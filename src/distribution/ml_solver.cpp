@@ -23,6 +23,7 @@
 #include "evaluation/normal_equations.h"
 #include "experiment/experiment.h"
 #include "numeric/keypoll.h"
+#include "numeric/lane_kernels.h"
 #include "numeric/normal_system.h"
 #include "numeric/state.h"
 #include "shell/state.h"
@@ -121,37 +122,45 @@ void CalculateExpAmpGradients(DistributionWorkSpace& w, double* c) {
 
 void InitializeCurvature(DistributionWorkSpace& w, double* a, double* c) {
   const int n = w.n;
-  MakeGlobalNormalEquations(w, a);
   CalculateExpAmpGradients(w, c);
   double** K = w.MLCurvatureAlpha;
-  const int threads = NormalEquationThreads();
-  distribution_rows::ForRowBlocks(n, threads, [&](int i0, int i1) {
-    for (int i = i0; i < i1; ++i)
-      for (int j = 1; j <= i; ++j) K[i][j] = w.ppGlobalNormalEquationsMatrix[i][j];
-  });
-  double* t = w.Temp2fsigmavec;
+  // The terms of each experiment whose amplitude gradient is not 0: t = 2 A_e c and a_e g_e.
+  // Those of an experiment whose gradient is 0 (the first, whose amplitude is 1, or one with
+  // c'A c = 0) are all zero: K, never -0, keeps its bits without them.
+  struct Terms {
+    const double *b, *g, *t, *ag;
+    double s;
+  };
+  std::vector<Terms> terms;
+  std::vector<std::vector<double>> vectors;
   for (int e = 1; e <= w.iMappedMaxExp; ++e) {
-    // The terms of an experiment whose amplitude gradient is 0 (the first, whose amplitude is
-    // 1, or one with c'A c = 0) are all zero: K, never -0, keeps its bits without them.
     if (ZeroGradient(w, e)) continue;
-    const MLExpSystem x = MLSystemOf(w, e);
     const double* Ac = ExpProduct(w, e);
-    for (int k = 1; k <= n; ++k) t[k] = 2 * Ac[k];
     const double* g = w.ExpAmpGradient[e];
-    const double s = w.sumsummmuffsigma[e];
-    distribution_rows::ForRowBlocks(n, threads, [&](int i0, int i1) {
-      for (int i = i0; i < i1; ++i)
-        for (int j = 1; j <= i; ++j)
-          K[i][j] += -g[i] * x.b[j] - g[j] * x.b[i] + g[i] * g[j] * s + a[e] * g[i] * t[j] +
-                     a[e] * g[j] * t[i];
-    });
+    std::vector<double> t(size_t(n) + 1), ag(size_t(n) + 1);
+    for (int k = 1; k <= n; ++k) {
+      t[size_t(k)] = 2 * Ac[k];
+      ag[size_t(k)] = a[e] * g[k];
+    }
+    vectors.push_back(std::move(t));
+    vectors.push_back(std::move(ag));
+    terms.push_back({MLSystemOf(w, e).b, g, vectors[vectors.size() - 2].data(),
+                     vectors.back().data(), w.sumsummmuffsigma[e]});
   }
-  if (w.s.TikhAlpha > 0)
-    distribution_rows::ForRowBlocks(n, threads, [&](int i0, int i1) {
-      for (int i = i0; i < i1; ++i)
-        for (int j = 1; j <= i; ++j) K[i][j] += w.s.TikhAlpha * w.ppSquareSecondDerivMatrix[i][j];
-    });
-  distribution_rows::ForRowBlocks(n, threads, [&](int i0, int i1) {
+  const double tikh = w.s.TikhAlpha;
+  // Each row of K made from the row of the global system just made, while both are in the
+  // cache: K_ij = G_ij, plus the terms of each experiment in turn, plus TikhAlpha Q_ij (as
+  // minus Q_ij times -TikhAlpha, the same bits), for j <= i.
+  MakeGlobalNormalEquations(w, a, [&](int i) {
+    double* Ki = K[i];
+    std::copy(w.ppGlobalNormalEquationsMatrix[i] + 1, w.ppGlobalNormalEquationsMatrix[i] + i + 1,
+              Ki + 1);
+    for (const Terms& x : terms)
+      lanes::CurvatureTerms(Ki + 1, x.b + 1, x.g + 1, x.t + 1, x.ag + 1, x.g[i], x.b[i], x.t[i],
+                            x.ag[i], x.s, i);
+    if (tikh > 0) lanes::SubtractMultiple(Ki + 1, w.ppSquareSecondDerivMatrix[i] + 1, -tikh, i);
+  });
+  distribution_rows::ForRowBlocks(n, NormalEquationThreads(), [&](int i0, int i1) {
     distribution_rows::MirrorLowerTriangleRows(K, n, i0, i1);
   });
 }
@@ -168,14 +177,17 @@ void MaxEntmrqcof(DistributionWorkSpace& w, double* c, double** alpha, double* b
   CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
   if (maxent)
     for (int i = 1; i <= n; ++i) w.MLlogsolution[i] = std::log(c[i] / w.s.MaxEntSumSolution);
-  MakeGlobalNormalEquations(w, a);
   CalculateExpAmpGradients(w, c);
 
+  // Of the global system for a only its right-hand side and diagonal are read here; the system
+  // itself is made once the solve ends, unless another is made before (MakeGlobalNormalEquations
+  // after an accepted step).
+  std::vector<double> diagonal(size_t(n) + 1);
+  GlobalNormalEquationsDiagonal(w, a, beta, diagonal.data());
+  w.MLPendingAmplitudes.assign(a, a + w.iMappedMaxExp + 1);
+  w.MLGlobalSystemPending = true;
   double chi = 0;
-  for (int k = 1; k <= n; ++k) {
-    beta[k] = w.pGlobalNormalEquationsInhomo[k];
-    alpha[k][k] = w.ppGlobalNormalEquationsMatrix[k][k];
-  }
+  for (int k = 1; k <= n; ++k) alpha[k][k] = diagonal[size_t(k)];
   for (int e = 1; e <= w.iMappedMaxExp; ++e) {
     const MLExpSystem x = MLSystemOf(w, e);
     const double* Ac = ExpProduct(w, e);
@@ -352,6 +364,15 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
     for (int i = 1; i <= n; ++i) w.MLCurvatureAlpha[i][i] += 0.5 * w.s.MaxEntLambda / c[i];
 }
 
+namespace {
+// The global system of the solve's last objective evaluation, where no later one was made.
+void MakePendingGlobalSystem(DistributionWorkSpace& w) {
+  if (!w.MLGlobalSystemPending) return;
+  const std::vector<double> a = w.MLPendingAmplitudes;
+  MakeGlobalNormalEquations(w, a.data());
+}
+}  // namespace
+
 void MarquardLevenbergSolveDist(DistributionWorkSpace& w, double* a, double* c) {
   const int n = w.n;
   double** alpha = w.MLCurvatureAlpha;
@@ -382,7 +403,10 @@ void MarquardLevenbergSolveDist(DistributionWorkSpace& w, double* a, double* c) 
     DisplayOptimizationStatus(w, "ML", chisq);
     double moved = 0;
     for (int i = 1; i <= n; ++i) moved += (w.MLdisttmp[i] - c[i]) * (w.MLdisttmp[i] - c[i]);
-    if (old == 0) return;
+    if (old == 0) {
+      MakePendingGlobalSystem(w);
+      return;
+    }
     if (chisq > old) {
       w.s.MLbsecondconverged = false;
     } else if (chisq == old && w.s.mrqalamda != 0 && w.s.mrqalamda > oldLambda) {
@@ -417,6 +441,7 @@ void MarquardLevenbergSolveDist(DistributionWorkSpace& w, double* a, double* c) 
   }
   w.s.mrqalamda = 0;
   NonNegativeMaxEntmrqmin(w, c, alpha, beta, &chisq, &w.s.mrqalamda);
+  MakePendingGlobalSystem(w);
   CalculateExpAmplitudeFromGlobalDistribution(w, a, c, true);
 }
 

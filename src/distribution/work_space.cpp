@@ -116,6 +116,8 @@ void DistributionWorkSpace::Free() {
   MLfactor.Clear();
   MLblocked = MLBlockedSystem();
   MLExpProducts = std::vector<double>();
+  MLPendingAmplitudes = std::vector<double>();
+  MLGlobalSystemPending = false;
   owned_ = false;
 }
 

@@ -140,6 +140,11 @@ struct DistributionWorkSpace {
   // A_e c of each experiment e (row e, entries 1..n) for the c of the last
   // CalculateExpAmpGradients: the curvature and the gradient made right after it read them.
   std::vector<double> MLExpProducts;
+  // The amplitudes of the last objective evaluation of a Marquardt-Levenberg solve, whose global
+  // system (MakeGlobalNormalEquations) is made only when no later one was made in the solve: at
+  // its end, so that the global system after a solve is the one of its last evaluation.
+  std::vector<double> MLPendingAmplitudes;
+  bool MLGlobalSystemPending = false;
 
  private:
   bool owned_ = false;  // the arrays were made by Allocate

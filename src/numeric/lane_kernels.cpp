@@ -53,7 +53,8 @@ using lanes::Variant;
 
 #define VELCARO_LANE_KERNELS(ns, w)                                                       \
   Variant {                                                                               \
-    w, ns::SubtractMultiple, ns::DivideBy, ns::Rotate, ns::PanelTile, ns::ColumnTerms \
+    w, ns::SubtractMultiple, ns::DivideBy, ns::Rotate, ns::PanelTile, ns::ColumnTerms, \
+        ns::CurvatureTerms                                                                \
   }
 #if defined(__x86_64__) || defined(__i386__)
 const Variant kLanes512 = VELCARO_LANE_KERNELS(lanes512, 8);
@@ -93,6 +94,11 @@ void PanelTile(double* C, std::size_t stride, const double* A, const double* B, 
 }
 void ColumnTerms(double* s, double* const* a, int i, int first, int len) {
   Chosen().columnTerms(s, a, i, first, len);
+}
+void CurvatureTerms(double* K, const double* b, const double* g, const double* t,
+                    const double* ag, double gi, double bi, double ti, double agi, double s,
+                    int len) {
+  Chosen().curvatureTerms(K, b, g, t, ag, gi, bi, ti, agi, s, len);
 }
 int Width() { return Chosen().width; }
 

@@ -26,6 +26,12 @@ void PanelTile(double* C, std::size_t stride, const double* A, const double* B, 
 // Cholesky factor kept by rows in the upper triangle).
 void ColumnTerms(double* s, double* const* a, int i, int first, int len);
 
+// The terms of one experiment in a row i of the distribution solver's curvature, for j < len:
+// K[j] += (((-gi) b[j] - g[j] bi) + (gi g[j]) s + agi t[j]) + ag[j] ti, summed in that order.
+void CurvatureTerms(double* K, const double* b, const double* g, const double* t,
+                    const double* ag, double gi, double bi, double ti, double agi, double s,
+                    int len);
+
 // The widest vectors in use: 8 (AVX-512), 4 (AVX2) or 2 doubles.
 int Width();
 
@@ -38,6 +44,8 @@ struct Variant {
   void (*rotate)(double*, double*, double, double, int);
   void (*panelTile)(double*, std::size_t, const double*, const double*, int);
   void (*columnTerms)(double*, double* const*, int, int, int);
+  void (*curvatureTerms)(double*, const double*, const double*, const double*, const double*,
+                         double, double, double, double, double, int);
 };
 // Null where the processor lacks that width.
 const Variant* VariantOfWidth(int width);

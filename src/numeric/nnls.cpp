@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "numeric/cholesky.h"
@@ -178,14 +179,73 @@ bool SolveFree(const Work& k, FreeFactor& f) {
   return true;
 }
 
+// A pass depends only on the state it starts from: x, the free set, and the factor kept in W
+// (the order of its rows, their forward solution, its entries and diagonal). Where rounding
+// makes the passes go round, a state comes again: from there the solve repeats the same passes
+// until the pass limit, and ends as it would there. The state at every power of two from
+// kWatchFrom passes on is kept and each later one compared with it (Brent's method), so that a
+// cycle is found within about twice its start and length.
+class CycleWatch {
+ public:
+  // True when the state k and f start a pass in a state met before.
+  bool Repeats(const Work& k, const FreeFactor& f, int passes) {
+    if (passes < kWatchFrom) return false;
+    if ((passes & (passes - 1)) == 0) {
+      Keep(k, f);
+      return false;
+    }
+    return kept_ && Same(k, f);
+  }
+
+ private:
+  static constexpr int kWatchFrom = 16;
+  static bool SameBits(const double* a, const double* b, std::size_t count) {
+    return std::memcmp(a, b, count * sizeof(double)) == 0;
+  }
+  int FactorRows(const FreeFactor& f) const { return int(f.order.size()); }
+  void Keep(const Work& k, const FreeFactor& f) {
+    const int n = k.n, m = FactorRows(f);
+    x_.assign(k.x + 1, k.x + n + 1);
+    P_.assign(k.P + 1, k.P + n + 1);
+    order_ = f.order;
+    forward_ = f.forward;
+    diag_.assign(k.diag + 1, k.diag + m + 1);
+    W_.resize(std::size_t(m) * std::size_t(m));
+    for (int r = 1; r <= m; ++r)
+      std::copy(k.W[r] + 1, k.W[r] + m + 1, W_.data() + std::size_t(r - 1) * std::size_t(m));
+    kept_ = true;
+  }
+  bool Same(const Work& k, const FreeFactor& f) const {
+    const int n = k.n, m = FactorRows(f);
+    if (f.order != order_ || f.forward.size() != forward_.size() ||
+        !std::equal(P_.begin(), P_.end(), k.P + 1) || !SameBits(x_.data(), k.x + 1, size_t(n)) ||
+        !SameBits(forward_.data(), f.forward.data(), forward_.size()) ||
+        !SameBits(diag_.data(), k.diag + 1, size_t(m)))
+      return false;
+    for (int r = 1; r <= m; ++r)
+      if (!SameBits(W_.data() + std::size_t(r - 1) * std::size_t(m), k.W[r] + 1, size_t(m)))
+        return false;
+    return true;
+  }
+  bool kept_ = false;
+  std::vector<double> x_, forward_, diag_, W_;
+  std::vector<int> P_, order_;
+};
+
 Outcome ActiveSet(const Work& k, const Rules& rules, int* passes) {
   FreeFactor factor;  // the free variables factored in W last
+  CycleWatch cycle;
   for (int i = 1; i <= k.n; ++i) {
     k.P[i] = 0;
     k.x[i] = 0;
   }
   *passes = 0;
   for (;;) {
+    if (cycle.Repeats(k, factor, *passes)) {
+      // The passes from here on repeat those since the state was met before, up to the limit.
+      *passes = rules.maxPasses + 1;
+      return Outcome::PassLimit;
+    }
     ++*passes;
     Gradient(k);
     int t = 0;

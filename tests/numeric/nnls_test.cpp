@@ -85,6 +85,23 @@ class NnlsProblem {
 
 using NnlsTest = testing_support::VelcaroTest;
 
+// A rank-deficient normal system on which the active set cycles (found by a random search).
+constexpr double kCyclingA[6][6] = {
+    {0.22207068955974052, -0.074103358370153083, -0.22476376216118715, -0.024093173195502596,
+     -0.47790546987382143, -0.51606591742837093},
+    {-0.074103358370153083, 0.14212014003585535, -0.27639943887407203, 0.0021044154199161003,
+     0.14921490969912768, -0.0084390198523878746},
+    {-0.22476376216118715, -0.27639943887407203, 1.279371813034702, 0.04215203183041509,
+     0.51440919530613027, 1.0630698738725057},
+    {-0.024093173195502596, 0.0021044154199161003, 0.04215203183041509, 0.0029140326369533256,
+     0.052368194102490412, 0.065123065290979276},
+    {-0.47790546987382143, 0.14921490969912768, 0.51440919530613027, 0.052368194102490412,
+     1.0293691613308595, 1.1263818257131755},
+    {-0.51606591742837093, -0.0084390198523878746, 1.0630698738725057, 0.065123065290979276,
+     1.1263818257131755, 1.4772592788954655}};
+constexpr double kCyclingB[6] = {0.32492536427365631, 0.63776182523634883, 0.66327443660410856,
+                                 0.35301963985259638, 0.55540418432946104, 0.19365815711797446};
+
 TEST_F(NnlsTest, IdentityClipsNegativeComponents) {
   NnlsProblem p(3);
   for (int i = 1; i <= 3; ++i)
@@ -260,27 +277,11 @@ TEST_F(NnlsTest, FailureIsShownOncePerCommand) {
 }
 
 TEST_F(NnlsTest, PassLimitIsReportedWithANonNegativeSolution) {
-  // A rank-deficient normal system on which the active set cycles (found by a random search):
-  // both solvers stop at their pass limit (36 for n = 6).
-  const double a[6][6] = {
-      {0.22207068955974052, -0.074103358370153083, -0.22476376216118715, -0.024093173195502596,
-       -0.47790546987382143, -0.51606591742837093},
-      {-0.074103358370153083, 0.14212014003585535, -0.27639943887407203, 0.0021044154199161003,
-       0.14921490969912768, -0.0084390198523878746},
-      {-0.22476376216118715, -0.27639943887407203, 1.279371813034702, 0.04215203183041509,
-       0.51440919530613027, 1.0630698738725057},
-      {-0.024093173195502596, 0.0021044154199161003, 0.04215203183041509, 0.0029140326369533256,
-       0.052368194102490412, 0.065123065290979276},
-      {-0.47790546987382143, 0.14921490969912768, 0.51440919530613027, 0.052368194102490412,
-       1.0293691613308595, 1.1263818257131755},
-      {-0.51606591742837093, -0.0084390198523878746, 1.0630698738725057, 0.065123065290979276,
-       1.1263818257131755, 1.4772592788954655}};
-  const double b[6] = {0.32492536427365631, 0.63776182523634883, 0.66327443660410856,
-                       0.35301963985259638, 0.55540418432946104, 0.19365815711797446};
+  // Both solvers stop at their pass limit (36 for n = 6).
   NnlsProblem p(6);
   for (int i = 1; i <= 6; ++i) {
-    p.b[i] = b[i - 1];
-    for (int j = 1; j <= 6; ++j) p.A[i][j] = a[i - 1][j - 1];
+    p.b[i] = kCyclingB[i - 1];
+    for (int j = 1; j <= 6; ++j) p.A[i][j] = kCyclingA[i - 1][j - 1];
   }
   double maxpasses = 0, passes = 0;
   EXPECT_FALSE(p.Chol(&maxpasses, &passes));
@@ -291,6 +292,32 @@ TEST_F(NnlsTest, PassLimitIsReportedWithANonNegativeSolution) {
   std::vector<float> bf;
   EXPECT_FALSE(p.Float(&bf));
   for (int i = 1; i <= 6; ++i) EXPECT_GE(bf[size_t(i)], 0) << i;
+}
+
+// The cycling system beside n - 6 independent variables (an identity block): the active set
+// goes round for ever, and the solve ends as it does at its limit of n^2 passes, with every
+// pass counted, the message and the unconstrained solution of the identity block (b there).
+TEST_F(NnlsTest, CyclingSolveEndsAsAtItsPassLimit) {
+  for (const int n : {20, 150}) {
+    SCOPED_TRACE(n);
+    ResetOncePerCommandMessages();
+    const size_t shown = Messages().size();
+    NnlsProblem p(n);
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j) p.A[i][j] = i == j && i > 6 ? 1.0 : 0.0;
+      p.b[i] = i > 6 ? 0.001 * (i % 7 + 1) : kCyclingB[i - 1];
+    }
+    for (int i = 1; i <= 6; ++i)
+      for (int j = 1; j <= 6; ++j) p.A[i][j] = kCyclingA[i - 1][j - 1];
+    double maxpasses = 0, passes = 0;
+    EXPECT_FALSE(p.Chol(&maxpasses, &passes));
+    EXPECT_EQ(maxpasses, double(n) * n);
+    EXPECT_EQ(passes, double(n) * n + 1);
+    ASSERT_EQ(Messages().size(), shown + 1);
+    EXPECT_EQ(Messages().back(), "max #iteration exceeded in NNLS");
+    for (int i = 1; i <= n; ++i) EXPECT_GE(p.x[i], 0) << i;
+    for (int i = 7; i <= n; ++i) EXPECT_DOUBLE_EQ(p.x[i], p.b[i]) << i;
+  }
 }
 
 }  // namespace
