@@ -115,6 +115,24 @@ TEST_P(LaneKernelsTest, ColumnTermsGiveTheScalarBits) {
   }
 }
 
+TEST_P(LaneKernelsTest, CurvatureTermsGiveTheScalarBits) {
+  std::mt19937 rng(17);
+  for (const int len : {0, 1, 5, 8, 13, 64, 101}) {
+    SCOPED_TRACE(len);
+    const std::vector<double> K0 = Values(rng, len), b = Values(rng, len), g = Values(rng, len),
+                              t = Values(rng, len), ag = Values(rng, len);
+    const double gi = -0.7, bi = 1.3e-3, ti = 4.5, agi = -2.25, s = 17.5;
+    std::vector<double> want = K0, got = K0;
+    for (int j = 0; j < len; ++j) {
+      const size_t u = size_t(j);
+      want[u] += -gi * b[u] - g[u] * bi + gi * g[u] * s + agi * t[u] + ag[u] * ti;
+    }
+    variant_->curvatureTerms(got.data(), b.data(), g.data(), t.data(), ag.data(), gi, bi, ti, agi,
+                             s, len);
+    ExpectSameBits(want, got, "curvature terms");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, LaneKernelsTest, testing::Values(2, 4, 8),
                          [](const testing::TestParamInfo<int>& i) {
                            return "Lanes" + std::to_string(i.param);
