@@ -66,7 +66,8 @@ void EdgeTile(double* C, size_t stride, const double* A, const double* B, int de
 }
 }  // namespace
 
-bool MLBlockedSystem::Factor(double* const* A, int n, int threads, const char* last) {
+bool MLBlockedSystem::Factor(double* const* A, int n, int threads, const char* last,
+                             double diagonalScale) {
   TheMLSolverCounts().factorisations.fetch_add(1, std::memory_order_relaxed);
   // Highest index first, those flagged last after the others: the blocking loop leaves out the
   // lowest blocked direction, and a direction near the end of the factor costs little to remove.
@@ -110,6 +111,8 @@ bool MLBlockedSystem::Factor(double* const* A, int n, int threads, const char* l
           const double* Ai = A[kept_[size_t(i)]];
           for (int j = j0; j < std::min(i + 1, j1); ++j) Row(j)[i] = Ai[kept_[size_t(j)]];
         }
+      if (diagonalScale != 1)
+        for (int j = j0; j < j1; ++j) Row(j)[j] *= diagonalScale;
     }
   };
   if (onWorkers)

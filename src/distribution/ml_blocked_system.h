@@ -28,8 +28,11 @@ class MLBlockedSystem {
   // A: the damped matrix, 1-based n x n. Directions are kept where their row has a non-zero
   // entry: first those not flagged in `last` (1-based flags; none when null), then the flagged
   // ones, each group highest index first. False when A is not positive definite on them. With
-  // threads > 1 a large factor is shared out to that many workers (the same bits).
-  bool Factor(double* const* A, int n, int threads = 1, const char* last = nullptr);
+  // threads > 1 a large factor is shared out to that many workers (the same bits). The diagonal
+  // of A is taken times diagonalScale (the damping of a Marquardt-Levenberg step, as if A's
+  // damped copy were factored).
+  bool Factor(double* const* A, int n, int threads = 1, const char* last = nullptr,
+              double diagonalScale = 1);
   // The step for the right-hand side rhs (1-based): da (1-based, n entries) over the directions
   // kept, 0 elsewhere; returns 0. With `watched` (1-based flags, those Factor put last): the back
   // substitution, which finds their steps lowest index first and before any other, stops at the

@@ -243,7 +243,17 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
     std::copy(c + 1, c + n + 1, trial + 1);
   }
   if (*lambda == 0) return;  // the final call makes no step
-  MLDampedCopy(w, alpha, *lambda);
+  // An accepted step makes the solver's curvature afresh below: the damped copy is then read by
+  // nobody after the step, and neither restored nor copied back. Then it is made only where it
+  // is read (a failed factorisation); the factorisation takes the damping itself.
+  const bool curvatureMadeAfresh = alpha == w.MLCurvatureAlpha;
+  bool dampedCopyMade = false;
+  auto makeDampedCopy = [&]() {
+    if (dampedCopyMade) return;
+    MLDampedCopy(w, alpha, *lambda);
+    dampedCopyMade = true;
+  };
+  if (!curvatureMadeAfresh) makeDampedCopy();
   std::copy(beta + 1, beta + n + 1, w.MaxEntMrqOneda + 1);
   // The directions the blocking loop below can leave out: those at their bound, and the marked
   // ones of a step in the subspace. The factor puts them last.
@@ -252,12 +262,14 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
     watched[size_t(i)] =
         c[i] <= kActiveFloor || (w.s.mrqMakeNextStepInSubspace && w.MLsubspacedimensions[i] == 0);
   MLBlockedSystem& blocked = w.MLblocked;
-  bool factored =
-      w.MLfactor.Factor(blocked, w.MLmrqcovar, n, NormalEquationThreads(), watched.data());
-  if (factored)
+  bool factored = w.MLfactor.Factor(blocked, alpha, n, NormalEquationThreads(), watched.data(),
+                                    1 + *lambda);
+  if (factored) {
     blocked.Solve(w.MaxEntMrqOneda, da, n);
-  else
+  } else {
+    makeDampedCopy();
     MLSolveDamped(w);
+  }
 
   bool rowZeroed = false;
   bool crossing = w.s.mrqMakeNextStepInSubspace;
@@ -285,6 +297,7 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
     // copy is made afresh before any other reading.
     std::vector<int> uncleared;
     auto clearLeftOut = [&]() {
+      makeDampedCopy();
       for (const int i : uncleared)
         for (int j = 1; j <= n; ++j) w.MLmrqcovar[i][j] = w.MLmrqcovar[j][i] = 0;
       uncleared.clear();
@@ -338,9 +351,6 @@ void NonNegativeMaxEntmrqmin(DistributionWorkSpace& w, double* c, double** alpha
   }
   for (int i = 1; i <= n; ++i)
     if (trial[i] < kTrialFloor) trial[i] = kTrialFloor;
-  // An accepted step makes the solver's curvature afresh below: the damped copy is then read by
-  // nobody, and neither restored nor copied back.
-  const bool curvatureMadeAfresh = alpha == w.MLCurvatureAlpha;
   if (rowZeroed && !curvatureMadeAfresh) MLDampedCopy(w, alpha, *lambda);
 
   TheMLSolverCounts().steps.fetch_add(1, std::memory_order_relaxed);

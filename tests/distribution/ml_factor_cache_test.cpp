@@ -88,6 +88,21 @@ TEST(MLFactorCacheTest, ServedOnlyForTheSameBitsAndUnspoiltByRemovals) {
   EXPECT_TRUE(SameBits(Step(plain), after));
 }
 
+// A diagonal scale factors the damped matrix: the same bits as a factorisation of the damped
+// copy, and a new factorisation for another scale.
+TEST(MLFactorCacheTest, DiagonalScaleFactorsTheDampedMatrix) {
+  Matrix m(91);
+  MLFactorCache cache;
+  for (const double lambda : {0.001, 1e-20, 0.01}) {
+    SCOPED_TRACE(lambda);
+    Matrix damped(91);
+    for (int i = 1; i <= kCacheN; ++i) damped.rows[size_t(i)][size_t(i)] *= 1 + lambda;
+    MLBlockedSystem sys;
+    ASSERT_TRUE(cache.Factor(sys, m.A(), kCacheN, 1, nullptr, 1 + lambda));
+    EXPECT_TRUE(SameBits(Step(sys), FreshStep(damped)));
+  }
+}
+
 TEST(MLFactorCacheTest, NotPositiveDefiniteRefusedEveryTime) {
   Matrix m(90);
   m.rows[2][2] = -1;
