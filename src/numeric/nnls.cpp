@@ -1,9 +1,10 @@
 // Active-set non-negative least squares on the normal equations (C. L. Lawson and R. J. Hanson,
 // Solving Least Squares Problems, 1974, ch. 23), with the free subsystem factored by Cholesky
 // in every inner step: the free variables in the order they became free, so that a variable
-// that enters adds one row to the factor of the step before, and a variable that leaves makes
-// only the rows after it factored again. So that a solver never loops for ever or hands back
-// negative values as if they were the non-negative solution:
+// that enters adds one row to the factor of the step before, and a variable that leaves is
+// taken out of it by rotations of the rows after it. A pass reads the gradient of the bound
+// variables only. So that a solver never loops for ever or hands back negative values as if
+// they were the non-negative solution:
 // - both solvers have a pass limit and say when they stopped there;
 // - a free subsystem that is not positive definite ends CholNNLS with the last non-negative
 //   iterate and false (not with the unconstrained solution); the distributions' variant then
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "numeric/cholesky.h"
+#include "numeric/lane_kernels.h"
 #include "numeric/messages.h"
 #include "numeric/normal_system.h"
 #include "numeric/nrutil.h"
@@ -52,6 +54,7 @@ struct Work {
   double* y;
   double* diag;
   bool symmetric = false;  // A[i][j] == A[j][i] for all i, j
+  bool rowsExact = false;  // not symmetric, or symmetric to the bit (no +0 against -0)
 };
 
 // w = b - A x over the non-zero entries of x, in increasing index order. On an exactly symmetric
@@ -62,11 +65,7 @@ void Gradient(const Work& k) {
     if (k.x[j] != 0) nonzero.push_back(j);
   if (k.symmetric) {
     for (int i = 1; i <= k.n; ++i) k.w[i] = k.b[i];
-    for (const int j : nonzero) {
-      const double* Aj = k.A[j];
-      const double xj = k.x[j];
-      for (int i = 1; i <= k.n; ++i) k.w[i] -= Aj[i] * xj;
-    }
+    for (const int j : nonzero) lanes::SubtractMultiple(k.w + 1, k.A[j] + 1, k.x[j], k.n);
     return;
   }
   for (int i = 1; i <= k.n; ++i) {
@@ -75,6 +74,64 @@ void Gradient(const Work& k) {
     for (const int j : nonzero) s -= Ai[j] * k.x[j];
     k.w[i] = s;
   }
+}
+
+// w_i for the variables held at zero (the only ones a pass reads), by rows of A where they are
+// few: the terms of each in the order of Gradient, which on a matrix symmetric to the bit are its
+// very products (a matrix not symmetric is read by rows there too). Else the whole gradient,
+// whose vectors over all rows cost less then. Eight rows side by side, each one chain of
+// subtractions.
+void GradientOfBound(const Work& k, std::vector<int>& nonzero, std::vector<double>& xs,
+                     std::vector<int>& bound) {
+  bound.clear();
+  for (int j = 1; j <= k.n; ++j)
+    if (!k.P[j]) bound.push_back(j);
+  constexpr int kRowsCheaperBelow = 4;  // of all rows: a row's chain against a vector's lanes
+  if (!k.rowsExact || int(bound.size()) * kRowsCheaperBelow >= k.n) {
+    Gradient(k);
+    return;
+  }
+  nonzero.clear();
+  xs.clear();
+  for (int j = 1; j <= k.n; ++j)
+    if (k.x[j] != 0) {
+      nonzero.push_back(j);
+      xs.push_back(k.x[j]);
+    }
+  const int* nz = nonzero.data();
+  const double* xv = xs.data();
+  const int count = int(nonzero.size());
+  constexpr int kSide = 8;
+  size_t r = 0;
+  for (; r + kSide <= bound.size(); r += kSide) {
+    const double* a[kSide];
+    double sum[kSide];
+    for (int q = 0; q < kSide; ++q) {
+      a[q] = k.A[bound[r + size_t(q)]];
+      sum[q] = k.b[bound[r + size_t(q)]];
+    }
+    for (int c = 0; c < count; ++c) {
+      const int j = nz[c];
+      const double xj = xv[c];
+#pragma GCC unroll 8
+      for (int q = 0; q < kSide; ++q) sum[q] -= a[q][j] * xj;
+    }
+    for (int q = 0; q < kSide; ++q) k.w[bound[r + size_t(q)]] = sum[q];
+  }
+  for (; r < bound.size(); ++r) {
+    const int i = bound[r];
+    const double* a = k.A[i];
+    double sum = k.b[i];
+    for (int c = 0; c < count; ++c) sum -= a[nz[c]] * xv[c];
+    k.w[i] = sum;
+  }
+}
+
+bool SymmetricToTheBit(double** A, int n) {
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j)
+      if (std::memcmp(&A[i][j], &A[j][i], sizeof(double)) != 0) return false;
+  return true;
 }
 
 bool ExactlySymmetric(double** A, int n) {
@@ -102,8 +159,7 @@ bool AppendRow(double** a, int m, double* p, std::vector<double>& s) {
     const double v = s[size_t(k)] / p[k];
     s[size_t(k)] = v;
     const double* lk = a[k];  // L[i][k] at a[k][i], i > k
-    double* t = s.data();
-    for (int i = k + 1; i < m; ++i) t[i] -= lk[i] * v;
+    if (k + 1 < m) lanes::SubtractMultiple(s.data() + k + 1, lk + k + 1, v, m - k - 1);
   }
   double d = a[m][m];
   for (int k = 1; k < m; ++k) d -= s[size_t(k)] * s[size_t(k)];
@@ -125,57 +181,82 @@ void SolveFactored(double** a, int m, const double* p, const double* rb, int fro
     if (k >= from) f[k] /= p[k];
     const double v = f[k];
     const double* lk = a[k];  // L[i][k] at a[k][i]
-    for (int i = std::max(k + 1, from); i <= m; ++i) f[i] -= lk[i] * v;
+    const int i0 = std::max(k + 1, from);
+    if (i0 <= m) lanes::SubtractMultiple(f + i0, lk + i0, v, m - i0 + 1);
   }
   for (int i = 1; i <= m; ++i) y[i] = f[i];
   for (int i = m; i >= 1; --i) {
     const double v = y[i] / p[i];
     y[i] = v;
     const double* li = a[i];  // L[i][k] at a[i][k], k < i
-    for (int k = 1; k < i; ++k) y[k] -= li[k] * v;
+    lanes::SubtractMultiple(y + 1, li + 1, v, i - 1);
   }
 }
 
+// Position p of the m-row factor in a (L' above the diagonal, its diagonal in d) left out: the
+// rows after p take the rank-one update by row p's entries right of p, by Givens rotations of
+// each with that row in turn, and move one place up, their columns one place left; so do the
+// columns right of p of the rows before it. The factor of the matrix without p's row and column
+// in m - 1 rows, made in O(m (m - p)); the parts left of the diagonal of the rows from p on are
+// made by MirrorUpperFrom.
+void RemoveRow(double** a, int m, double* d, int p, std::vector<double>& v) {
+  v.assign(a[p] + p + 1, a[p] + m + 1);  // v[i] at column p + 1 + i
+  for (int j = p + 1; j <= m; ++j) {
+    const double x = d[j], y = v[size_t(j - p - 1)];
+    const double r = std::hypot(x, y);
+    d[j] = r;
+    lanes::Rotate(a[j] + j + 1, v.data() + (j - p), x / r, y / r, m - j);
+  }
+  for (int j = p + 1; j <= m; ++j) {
+    std::memmove(a[j - 1] + j, a[j] + j + 1, sizeof(double) * size_t(m - j));
+    d[j - 1] = d[j];
+  }
+  for (int r = 1; r < p; ++r) std::memmove(a[r] + p, a[r] + p + 1, sizeof(double) * size_t(m - p));
+}
+
+// The parts left of the diagonal (L) of rows from..m made from the parts right of it (L'), in
+// tiles.
+void MirrorUpperFrom(double** a, int m, int from) {
+  constexpr int kTile = 64;
+  for (int r0 = from; r0 <= m; r0 += kTile)
+    for (int c0 = 1; c0 < std::min(m, r0 + kTile); c0 += kTile)
+      for (int r = r0; r < r0 + kTile && r <= m; ++r)
+        for (int c = c0; c < c0 + kTile && c < r; ++c) a[r][c] = a[c][r];
+}
+
 // z = solution of the free subsystem (0 on bound variables); false when it is not positive
-// definite. The free variables are factored in the order they became free: those factored
-// before (f.order) that are still free keep their places, the new ones follow in index order.
-// So a variable that enters adds one row to the factor, and only the rows from the first
-// variable that left on are factored again.
+// definite. The free variables are factored in the order they became free: a variable that
+// left is taken out of the factor by rotations of the rows after it, one that enters adds a
+// row, so that only the forward solution from the first changed row on is made again.
 bool SolveFree(const Work& k, FreeFactor& f) {
-  std::vector<int> order;
-  order.reserve(f.order.size() + 1);
-  int kept = 0;
-  bool intact = true;
-  for (const int v : f.order) {
-    if (!k.P[v]) {
-      intact = false;
-      continue;
-    }
-    order.push_back(v);
-    if (intact) ++kept;
-  }
-  std::vector<unsigned char> placed(size_t(k.n) + 1, 0);
-  for (const int v : order) placed[size_t(v)] = 1;
-  for (int i = 1; i <= k.n; ++i)
-    if (k.P[i] && !placed[size_t(i)]) order.push_back(i);
-  const int m = int(order.size());
-  const int from = kept + 1;
-  for (int r = 1; r <= m; ++r) {
-    const double* Ar = k.A[order[size_t(r - 1)]];
-    k.rb[r] = k.b[order[size_t(r - 1)]];
-    for (int c = r < from ? from : 1; c <= m; ++c) k.W[r][c] = Ar[order[size_t(c - 1)]];
-  }
-  f.order = order;
   std::vector<double> row;
-  const bool factored = from == m && m > 1 ? AppendRow(k.W, m, k.diag, row)
-                                           : choldcFrom(k.W, m, k.diag, from);
-  if (!factored) {
-    f.order.clear();
-    return false;
+  int m = int(f.order.size());
+  int from = m + 1;  // the first row whose forward solution is made again
+  for (int pos = m; pos >= 1; --pos) {
+    if (k.P[f.order[size_t(pos - 1)]]) continue;
+    RemoveRow(k.W, m, k.diag, pos, row);
+    f.order.erase(f.order.begin() + (pos - 1));
+    --m;
+    from = pos;
   }
+  if (from <= m) MirrorUpperFrom(k.W, m, from);
+  std::vector<unsigned char> placed(size_t(k.n) + 1, 0);
+  for (const int v : f.order) placed[size_t(v)] = 1;
+  for (int i = 1; i <= k.n; ++i) {
+    if (!k.P[i] || placed[size_t(i)]) continue;
+    f.order.push_back(i);
+    ++m;
+    for (int r = 1; r <= m; ++r) k.W[r][m] = k.A[f.order[size_t(r - 1)]][i];
+    if (!AppendRow(k.W, m, k.diag, row)) {
+      f.order.clear();
+      return false;
+    }
+    from = std::min(from, m);
+  }
+  for (int r = 1; r <= m; ++r) k.rb[r] = k.b[f.order[size_t(r - 1)]];
   SolveFactored(k.W, m, k.diag, k.rb, from, f.forward, k.y);
   for (int i = 1; i <= k.n; ++i) k.z[i] = 0.0;
-  for (int r = 1; r <= m; ++r) k.z[order[size_t(r - 1)]] = k.y[r];
+  for (int r = 1; r <= m; ++r) k.z[f.order[size_t(r - 1)]] = k.y[r];
   return true;
 }
 
@@ -235,6 +316,8 @@ class CycleWatch {
 Outcome ActiveSet(const Work& k, const Rules& rules, int* passes) {
   FreeFactor factor;  // the free variables factored in W last
   CycleWatch cycle;
+  std::vector<int> nonzero, bound;
+  std::vector<double> xs;
   for (int i = 1; i <= k.n; ++i) {
     k.P[i] = 0;
     k.x[i] = 0;
@@ -247,7 +330,7 @@ Outcome ActiveSet(const Work& k, const Rules& rules, int* passes) {
       return Outcome::PassLimit;
     }
     ++*passes;
-    Gradient(k);
+    GradientOfBound(k, nonzero, xs, bound);
     int t = 0;
     double best = rules.gradientTolerance;
     for (int j = 1; j <= k.n; ++j)
@@ -255,7 +338,10 @@ Outcome ActiveSet(const Work& k, const Rules& rules, int* passes) {
         best = k.w[j];
         t = j;
       }
-    if (t == 0) return Outcome::Converged;
+    if (t == 0) {
+      Gradient(k);  // the whole gradient of the solution
+      return Outcome::Converged;
+    }
     if (*passes > rules.maxPasses) return Outcome::PassLimit;
     k.P[t] = 1;
     bool newPass = true;
@@ -319,6 +405,7 @@ void Settle(const Work& k) {
 bool CholNNLS(int n, int* P, double* x, double* w, double* b, double** A, double* rb, double** W,
               double* z, double* y, double* diag, double* maxpasses, double* passes) {
   Work k{n, A, b, P, x, w, rb, W, z, y, diag, ExactlySymmetric(A, n)};
+  k.rowsExact = !k.symmetric || SymmetricToTheBit(A, n);
   Rules rules{kCholGradientTolerance, false, n * n};
   int made = 0;
   Outcome outcome = ActiveSet(k, rules, &made);
@@ -343,6 +430,7 @@ bool CholNNLSUnconstrainedFallBack(int n, int* P, double* x, double* w, double* 
                                    double* rb, double** W, double* z, double* y, double* diag,
                                    double gradientTolerance, double* passes) {
   Work k{n, A, b, P, x, w, rb, W, z, y, diag, ExactlySymmetric(A, n)};
+  k.rowsExact = !k.symmetric || SymmetricToTheBit(A, n);
   Rules rules{gradientTolerance, false, n * n};
   int made = 0;
   Outcome outcome = ActiveSet(k, rules, &made);
@@ -366,6 +454,7 @@ bool NNLSSolveNormalSystem(float** a, float* b, int n, bool) {
     for (int j = 1; j <= n; ++j) A[i][j] = a[i][j];
   }
   Work k{n, A, bd, P, x, w, rb, W, z, y, diag, ExactlySymmetric(A, n)};
+  k.rowsExact = !k.symmetric || SymmetricToTheBit(A, n);
   Rules rules{0.0, true, std::max(n * n, 3 * n)};
   int made = 0;
   Outcome outcome = ActiveSet(k, rules, &made);

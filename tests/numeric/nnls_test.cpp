@@ -241,6 +241,46 @@ TEST_F(NnlsTest, RandomProblemsMeetTheOptimalityConditions) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// Larger problems of overlapping signals (a distribution's kernel: each column a Gaussian
+// bump), whose solves take variables out of the free set again and again, so that the factor
+// loses rows by rotations at every place, across the tiles of 64 rows its mirror is made in.
+TEST_F(NnlsTest, LargerProblemsMeetTheOptimalityConditions) {
+  std::mt19937 rng(5);
+  std::normal_distribution<double> noise(0, 0.01);
+  for (const int n : {100, 300}) {
+    SCOPED_TRACE(n);
+    const int m = 2 * n;
+    std::vector<std::vector<double>> C(static_cast<size_t>(m),
+                                       std::vector<double>(static_cast<size_t>(n)));
+    std::vector<double> d(static_cast<size_t>(m));
+    for (int r = 0; r < m; ++r) {
+      const double t = double(r) / m;
+      for (int i = 0; i < n; ++i) {
+        const double u = (t - double(i) / n) / 0.05;
+        C[size_t(r)][size_t(i)] = std::exp(-u * u);
+      }
+      auto bump = [t](double at, double width) {
+        const double u = (t - at) / width;
+        return std::exp(-u * u);
+      };
+      d[size_t(r)] = bump(0.35, 0.2) + 0.5 * bump(0.7, 0.15) + noise(rng);
+    }
+    // A smoothing penalty (second differences), which keeps most variables free.
+    for (int i = 1; i + 1 < n; ++i) {
+      std::vector<double> row(static_cast<size_t>(n), 0.0);
+      row[size_t(i - 1)] = row[size_t(i + 1)] = -0.05;
+      row[size_t(i)] = 0.1;
+      C.push_back(row);
+      d.push_back(0);
+    }
+    NnlsProblem p(n);
+    p.FromDesign(C, d);
+    ASSERT_TRUE(p.Chol());
+    p.ExpectOptimal(p.x, 1e-9);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(NnlsTest, SingularFreeSystemEndsWithTheLastNonNegativeIterate) {
   // A = [[1, -1], [-1, 1]] is semidefinite and b = (1, 1) makes the objective unbounded along
   // (1, 1): the second pass meets a free system that cannot be factored. The unconstrained
