@@ -263,29 +263,14 @@ bool SolveFree(const Work& k, FreeFactor& f) {
 // A pass depends only on the state it starts from: x, the free set, and the factor kept in W
 // (the order of its rows, their forward solution, its entries and diagonal). Where rounding
 // makes the passes go round, a state comes again: from there the solve repeats the same passes
-// until the pass limit, and ends as it would there. The state at every power of two from
-// kWatchFrom passes on is kept and each later one compared with it (Brent's method), so that a
-// cycle is found within about twice its start and length.
-class CycleWatch {
+// until the pass limit, and ends as it would there. Two states are kept and each later one
+// compared with them: that of every power of two of passes (Brent's method, for cycles of any
+// length) and that of every kShortEvery-th pass (for the short cycles seen in practice, found
+// within kShortEvery passes of their start).
+class StateCopy {
  public:
-  // True when the state k and f start a pass in a state met before.
-  bool Repeats(const Work& k, const FreeFactor& f, int passes) {
-    if (passes < kWatchFrom) return false;
-    if ((passes & (passes - 1)) == 0) {
-      Keep(k, f);
-      return false;
-    }
-    return kept_ && Same(k, f);
-  }
-
- private:
-  static constexpr int kWatchFrom = 16;
-  static bool SameBits(const double* a, const double* b, std::size_t count) {
-    return std::memcmp(a, b, count * sizeof(double)) == 0;
-  }
-  int FactorRows(const FreeFactor& f) const { return int(f.order.size()); }
   void Keep(const Work& k, const FreeFactor& f) {
-    const int n = k.n, m = FactorRows(f);
+    const int n = k.n, m = int(f.order.size());
     x_.assign(k.x + 1, k.x + n + 1);
     P_.assign(k.P + 1, k.P + n + 1);
     order_ = f.order;
@@ -297,7 +282,8 @@ class CycleWatch {
     kept_ = true;
   }
   bool Same(const Work& k, const FreeFactor& f) const {
-    const int n = k.n, m = FactorRows(f);
+    if (!kept_) return false;
+    const int n = k.n, m = int(f.order.size());
     if (f.order != order_ || f.forward.size() != forward_.size() ||
         !std::equal(P_.begin(), P_.end(), k.P + 1) || !SameBits(x_.data(), k.x + 1, size_t(n)) ||
         !SameBits(forward_.data(), f.forward.data(), forward_.size()) ||
@@ -308,9 +294,30 @@ class CycleWatch {
         return false;
     return true;
   }
+
+ private:
+  static bool SameBits(const double* a, const double* b, std::size_t count) {
+    return std::memcmp(a, b, count * sizeof(double)) == 0;
+  }
   bool kept_ = false;
   std::vector<double> x_, forward_, diag_, W_;
   std::vector<int> P_, order_;
+};
+
+class CycleWatch {
+ public:
+  // True when the state k and f start a pass in a state met before.
+  bool Repeats(const Work& k, const FreeFactor& f, int passes) {
+    if (passes < kWatchFrom) return false;
+    if (longer_.Same(k, f) || shorter_.Same(k, f)) return true;
+    if ((passes & (passes - 1)) == 0) longer_.Keep(k, f);
+    if (passes % kShortEvery == 0) shorter_.Keep(k, f);
+    return false;
+  }
+
+ private:
+  static constexpr int kWatchFrom = 16, kShortEvery = 64;
+  StateCopy longer_, shorter_;
 };
 
 Outcome ActiveSet(const Work& k, const Rules& rules, int* passes) {
