@@ -6,6 +6,8 @@
 #include "distribution/nnls.h"
 
 #include "distribution/work_space.h"
+#include "evaluation/normal_equations.h"
+#include "evaluation/worker_threads.h"
 #include "numeric/nnls.h"
 
 namespace {
@@ -15,8 +17,13 @@ constexpr double kEntryGradient = static_cast<float>(1e-10);
 bool GlobalCholNNLS(int n, double** A, double* b, double* x, int* pset, double* gradient,
                     double** testmatrix, double* testb, double* choldiag, double* cholsol,
                     double* testsol, double* passes) {
+  // A large solve shares the row loops of its passes out to the normal equations' workers.
+  static const RunThreads kWorkers = [](int count, const std::function<void(int)>& body) {
+    workers::RunWorkers(count, body);
+  };
   return CholNNLSUnconstrainedFallBack(n, pset, x, gradient, b, A, testb, testmatrix, testsol,
-                                       cholsol, choldiag, kEntryGradient, passes);
+                                       cholsol, choldiag, kEntryGradient, passes, &kWorkers,
+                                       NormalEquationThreads());
 }
 
 bool GlobalCholNNLS(DistributionWorkSpace& w) {

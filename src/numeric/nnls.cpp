@@ -55,17 +55,23 @@ struct Work {
   double* diag;
   bool symmetric = false;  // A[i][j] == A[j][i] for all i, j
   bool rowsExact = false;  // not symmetric, or symmetric to the bit (no +0 against -0)
+  row_tasks::Threads threads;  // the caller's, for the row loops of large solves
 };
 
 // w = b - A x over the non-zero entries of x, in increasing index order. On an exactly symmetric
 // A the terms are taken by rows of A (A[j][i] for A[i][j]), each w[i] in the same order.
 void Gradient(const Work& k) {
   std::vector<int> nonzero;
+  std::vector<double> xs;
   for (int j = 1; j <= k.n; ++j)
-    if (k.x[j] != 0) nonzero.push_back(j);
+    if (k.x[j] != 0) {
+      nonzero.push_back(j);
+      xs.push_back(k.x[j]);
+    }
   if (k.symmetric) {
     for (int i = 1; i <= k.n; ++i) k.w[i] = k.b[i];
-    for (const int j : nonzero) lanes::SubtractMultiple(k.w + 1, k.A[j] + 1, k.x[j], k.n);
+    row_tasks::SubtractColumns(k.w, k.A, nonzero.data(), xs.data(), int(nonzero.size()), k.n,
+                               k.threads);
     return;
   }
   for (int i = 1; i <= k.n; ++i) {
@@ -102,29 +108,37 @@ void GradientOfBound(const Work& k, std::vector<int>& nonzero, std::vector<doubl
   const double* xv = xs.data();
   const int count = int(nonzero.size());
   constexpr int kSide = 8;
-  size_t r = 0;
-  for (; r + kSide <= bound.size(); r += kSide) {
-    const double* a[kSide];
-    double sum[kSide];
-    for (int q = 0; q < kSide; ++q) {
-      a[q] = k.A[bound[r + size_t(q)]];
-      sum[q] = k.b[bound[r + size_t(q)]];
-    }
-    for (int c = 0; c < count; ++c) {
-      const int j = nz[c];
-      const double xj = xv[c];
+  auto rows = [&](size_t r0, size_t r1) {
+    size_t r = r0;
+    for (; r + kSide <= r1; r += kSide) {
+      const double* a[kSide];
+      double sum[kSide];
+      for (int q = 0; q < kSide; ++q) {
+        a[q] = k.A[bound[r + size_t(q)]];
+        sum[q] = k.b[bound[r + size_t(q)]];
+      }
+      for (int c = 0; c < count; ++c) {
+        const int j = nz[c];
+        const double xj = xv[c];
 #pragma GCC unroll 8
-      for (int q = 0; q < kSide; ++q) sum[q] -= a[q][j] * xj;
+        for (int q = 0; q < kSide; ++q) sum[q] -= a[q][j] * xj;
+      }
+      for (int q = 0; q < kSide; ++q) k.w[bound[r + size_t(q)]] = sum[q];
     }
-    for (int q = 0; q < kSide; ++q) k.w[bound[r + size_t(q)]] = sum[q];
-  }
-  for (; r < bound.size(); ++r) {
-    const int i = bound[r];
-    const double* a = k.A[i];
-    double sum = k.b[i];
-    for (int c = 0; c < count; ++c) sum -= a[nz[c]] * xv[c];
-    k.w[i] = sum;
-  }
+    for (; r < r1; ++r) {
+      const int i = bound[r];
+      const double* a = k.A[i];
+      double sum = k.b[i];
+      for (int c = 0; c < count; ++c) sum -= a[nz[c]] * xv[c];
+      k.w[i] = sum;
+    }
+  };
+  // Groups of rows on the threads where the solve is large.
+  if (k.threads.For(count))
+    row_tasks::ForEachChunk(int(bound.size()), 4 * kSide, k.threads,
+                            [&](int r0, int r1) { rows(size_t(r0), size_t(r1)); });
+  else
+    rows(0, bound.size());
 }
 
 bool SymmetricToTheBit(double** A, int n) {
@@ -152,15 +166,11 @@ struct FreeFactor {
 // diagonal, L' above it, as choldcFrom leaves them), from the new column in a[1..m-1][m] and
 // a[m][m]: L's columns are taken one after the other, each subtracted from the rest of the new
 // row at once. False when the matrix is not positive definite.
-bool AppendRow(double** a, int m, double* p, std::vector<double>& s) {
+bool AppendRow(double** a, int m, double* p, std::vector<double>& s,
+               const row_tasks::Threads& threads) {
   s.assign(size_t(m), 0.0);
   for (int k = 1; k < m; ++k) s[size_t(k)] = a[k][m];
-  for (int k = 1; k < m; ++k) {
-    const double v = s[size_t(k)] / p[k];
-    s[size_t(k)] = v;
-    const double* lk = a[k];  // L[i][k] at a[k][i], i > k
-    if (k + 1 < m) lanes::SubtractMultiple(s.data() + k + 1, lk + k + 1, v, m - k - 1);
-  }
+  row_tasks::ForwardByRows(s.data(), a, p, m - 1, threads);  // L[i][k] at a[k][i], i > k
   double d = a[m][m];
   for (int k = 1; k < m; ++k) d -= s[size_t(k)] * s[size_t(k)];
   if (!(d > 0)) return false;
@@ -173,7 +183,7 @@ bool AppendRow(double** a, int m, double* p, std::vector<double>& s) {
 // the last solve (their forward solution is kept in `forward`): the forward solution of the
 // other rows, then the back substitution, each by columns of L.
 void SolveFactored(double** a, int m, const double* p, const double* rb, int from,
-                   std::vector<double>& forward, double* y) {
+                   std::vector<double>& forward, double* y, const row_tasks::Threads& threads) {
   forward.resize(size_t(m) + 1);
   double* f = forward.data();
   for (int i = from; i <= m; ++i) f[i] = rb[i];
@@ -185,12 +195,7 @@ void SolveFactored(double** a, int m, const double* p, const double* rb, int fro
     if (i0 <= m) lanes::SubtractMultiple(f + i0, lk + i0, v, m - i0 + 1);
   }
   for (int i = 1; i <= m; ++i) y[i] = f[i];
-  for (int i = m; i >= 1; --i) {
-    const double v = y[i] / p[i];
-    y[i] = v;
-    const double* li = a[i];  // L[i][k] at a[i][k], k < i
-    lanes::SubtractMultiple(y + 1, li + 1, v, i - 1);
-  }
+  row_tasks::BackByRows(y, a, p, m, threads);  // L[i][k] at a[i][k], k < i
 }
 
 // Position p of the m-row factor in a (L' above the diagonal, its diagonal in d) left out: the
@@ -247,14 +252,14 @@ bool SolveFree(const Work& k, FreeFactor& f) {
     f.order.push_back(i);
     ++m;
     for (int r = 1; r <= m; ++r) k.W[r][m] = k.A[f.order[size_t(r - 1)]][i];
-    if (!AppendRow(k.W, m, k.diag, row)) {
+    if (!AppendRow(k.W, m, k.diag, row, k.threads)) {
       f.order.clear();
       return false;
     }
     from = std::min(from, m);
   }
   for (int r = 1; r <= m; ++r) k.rb[r] = k.b[f.order[size_t(r - 1)]];
-  SolveFactored(k.W, m, k.diag, k.rb, from, f.forward, k.y);
+  SolveFactored(k.W, m, k.diag, k.rb, from, f.forward, k.y, k.threads);
   for (int i = 1; i <= k.n; ++i) k.z[i] = 0.0;
   for (int r = 1; r <= m; ++r) k.z[f.order[size_t(r - 1)]] = k.y[r];
   return true;
@@ -411,7 +416,7 @@ void Settle(const Work& k) {
 
 bool CholNNLS(int n, int* P, double* x, double* w, double* b, double** A, double* rb, double** W,
               double* z, double* y, double* diag, double* maxpasses, double* passes) {
-  Work k{n, A, b, P, x, w, rb, W, z, y, diag, ExactlySymmetric(A, n)};
+  Work k{n, A, b, P, x, w, rb, W, z, y, diag, ExactlySymmetric(A, n), false, {}};
   k.rowsExact = !k.symmetric || SymmetricToTheBit(A, n);
   Rules rules{kCholGradientTolerance, false, n * n};
   int made = 0;
@@ -435,9 +440,11 @@ bool CholNNLS(int n, int* P, double* x, double* w, double* b, double** A, double
 
 bool CholNNLSUnconstrainedFallBack(int n, int* P, double* x, double* w, double* b, double** A,
                                    double* rb, double** W, double* z, double* y, double* diag,
-                                   double gradientTolerance, double* passes) {
-  Work k{n, A, b, P, x, w, rb, W, z, y, diag, ExactlySymmetric(A, n)};
+                                   double gradientTolerance, double* passes,
+                                   const RunThreads* threads, int count) {
+  Work k{n, A, b, P, x, w, rb, W, z, y, diag, ExactlySymmetric(A, n), false, {}};
   k.rowsExact = !k.symmetric || SymmetricToTheBit(A, n);
+  k.threads = {threads, count};
   Rules rules{gradientTolerance, false, n * n};
   int made = 0;
   Outcome outcome = ActiveSet(k, rules, &made);
@@ -460,7 +467,7 @@ bool NNLSSolveNormalSystem(float** a, float* b, int n, bool) {
     bd[i] = b[i];
     for (int j = 1; j <= n; ++j) A[i][j] = a[i][j];
   }
-  Work k{n, A, bd, P, x, w, rb, W, z, y, diag, ExactlySymmetric(A, n)};
+  Work k{n, A, bd, P, x, w, rb, W, z, y, diag, ExactlySymmetric(A, n), false, {}};
   k.rowsExact = !k.symmetric || SymmetricToTheBit(A, n);
   Rules rules{0.0, true, std::max(n * n, 3 * n)};
   int made = 0;

@@ -7,6 +7,8 @@
 // (the last non-negative iterate). Each message is shown once per command.
 #pragma once
 
+#include "numeric/row_tasks.h"
+
 // b[1..n] is replaced by the solution; a is not changed. Work arrays are allocated once per
 // call; the pass limit is max(n * n, 3 n). copy is kept for the callers and has no effect.
 bool NNLSSolveNormalSystem(float** a, float* b, int n, bool copy);
@@ -23,6 +25,10 @@ bool CholNNLS(int n, int* P, double* x, double* w, double* b, double** A, double
 // solver of the continuous distributions: after either failure (the same messages) the whole
 // system is solved without the constraint (Cholesky, else LU) and its negative values are set
 // to 0. True only when the non-negative solution was found.
+// With threads (when given and count > 1) a large solve shares the work of each pass (the
+// gradient, the new row of the factor, the back substitution) out to count threads; the result
+// has the same bits on any number of threads.
 bool CholNNLSUnconstrainedFallBack(int n, int* P, double* x, double* w, double* b, double** A,
                                    double* rb, double** W, double* z, double* y, double* diag,
-                                   double gradientTolerance, double* passes);
+                                   double gradientTolerance, double* passes,
+                                   const RunThreads* threads = nullptr, int count = 1);
