@@ -84,26 +84,27 @@ void Gradient(const Work& k) {
 
 // w_i for the variables held at zero (the only ones a pass reads), by rows of A where they are
 // few: the terms of each in the order of Gradient, which on a matrix symmetric to the bit are its
-// very products (a matrix not symmetric is read by rows there too). Else the whole gradient,
-// whose vectors over all rows cost less then. Eight rows side by side, each one chain of
-// subtractions.
+// very products (a matrix not symmetric is read by rows there too). Else the whole gradient.
+// Eight rows side by side, each one chain of subtractions.
 void GradientOfBound(const Work& k, std::vector<int>& nonzero, std::vector<double>& xs,
                      std::vector<int>& bound) {
   bound.clear();
-  for (int j = 1; j <= k.n; ++j)
-    if (!k.P[j]) bound.push_back(j);
-  constexpr int kRowsCheaperBelow = 4;  // of all rows: a row's chain against a vector's lanes
-  if (!k.rowsExact || int(bound.size()) * kRowsCheaperBelow >= k.n) {
-    Gradient(k);
-    return;
-  }
   nonzero.clear();
   xs.clear();
-  for (int j = 1; j <= k.n; ++j)
+  for (int j = 1; j <= k.n; ++j) {
+    if (!k.P[j]) bound.push_back(j);
     if (k.x[j] != 0) {
       nonzero.push_back(j);
       xs.push_back(k.x[j]);
     }
+  }
+  // The rows of the bound variables read less of A than the columns of the non-zero ones once
+  // these are the more; a row's chain of subtractions costs more than a vector's lanes, so they
+  // are taken only where they are at most half as many.
+  if (!k.rowsExact || 2 * bound.size() > nonzero.size()) {
+    Gradient(k);
+    return;
+  }
   const int* nz = nonzero.data();
   const double* xv = xs.data();
   const int count = int(nonzero.size());
@@ -170,7 +171,12 @@ bool AppendRow(double** a, int m, double* p, std::vector<double>& s,
                const row_tasks::Threads& threads) {
   s.assign(size_t(m), 0.0);
   for (int k = 1; k < m; ++k) s[size_t(k)] = a[k][m];
-  row_tasks::ForwardByRows(s.data(), a, p, m - 1, threads);  // L[i][k] at a[k][i], i > k
+  // L[i][k] at a[k][i] (i > k) and at a[i][k]: by the rows of L on one thread, so that the back
+  // substitution after it finds them in the cache.
+  if (threads.For(m - 1) && m - 1 >= row_tasks::kSharedSubstitutionsFrom)
+    row_tasks::ForwardByRows(s.data(), a, p, m - 1, threads);
+  else
+    row_tasks::ForwardByLowerRows(s.data(), a, p, m - 1);
   double d = a[m][m];
   for (int k = 1; k < m; ++k) d -= s[size_t(k)] * s[size_t(k)];
   if (!(d > 0)) return false;

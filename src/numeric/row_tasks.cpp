@@ -13,11 +13,9 @@ namespace {
 // Loops over fewer entries stay on the calling thread: the hand-off would cost more.
 constexpr int kSharedFrom = 512;
 // A substitution goes in blocks of kBlock entries; the entries after a block are updated by it
-// in chunks of kChunk entries (whole blocks). Its chain of blocks gains from threads only where
-// its factor no longer fits the processor's cache, and the memory's speed bounds it: from
-// kSubstitutionsSharedFrom entries on.
+// in chunks of kChunk entries (whole blocks).
 constexpr int kBlock = 64, kChunk = 4 * kBlock;
-constexpr int kSubstitutionsSharedFrom = 1536;
+using row_tasks::kSharedSubstitutionsFrom;
 constexpr int kSweepChunk = 256;
 
 // A short wait for another thread's task: spinning first, then giving the core away.
@@ -128,7 +126,7 @@ void ForwardByRows(double* s, double* const* U, const double* p, int m, const Th
       if (k < b1) lanes::SubtractMultiple(s + k + 1, U[k] + k + 1, v, b1 - k);
     }
   };
-  if (!threads.For(m) || m < kSubstitutionsSharedFrom) {
+  if (!threads.For(m) || m < kSharedSubstitutionsFrom) {
     diag(0, m);
     return;
   }
@@ -138,6 +136,36 @@ void ForwardByRows(double* s, double* const* U, const double* p, int m, const Th
         for (int k = b0 + 1; k <= b1; ++k)
           lanes::SubtractMultiple(s + q0 + 1, U[k] + q0 + 1, s[k], q1 - q0);
       });
+}
+
+void ForwardByLowerRows(double* s, double* const* L, const double* p, int m) {
+  constexpr int kSide = 8;
+  int i0 = 1;
+  for (; i0 + kSide - 1 <= m; i0 += kSide) {
+    const double* row[kSide];
+    double sum[kSide];
+    for (int r = 0; r < kSide; ++r) {
+      row[r] = L[i0 + r];
+      sum[r] = s[i0 + r];
+    }
+    // The terms of the entries before the group, k ascending, each row its own chain.
+    for (int k = 1; k < i0; ++k) {
+      const double sk = s[k];
+#pragma GCC unroll 8
+      for (int r = 0; r < kSide; ++r) sum[r] -= row[r][k] * sk;
+    }
+    // The group's own triangle, entry by entry.
+    for (int r = 0; r < kSide; ++r) {
+      for (int q = 0; q < r; ++q) sum[r] -= row[r][i0 + q] * s[i0 + q];
+      s[i0 + r] = sum[r] / p[i0 + r];
+    }
+  }
+  for (int i = i0; i <= m; ++i) {
+    const double* row = L[i];
+    double sum = s[i];
+    for (int k = 1; k < i; ++k) sum -= row[k] * s[k];
+    s[i] = sum / p[i];
+  }
 }
 
 // Position q is entry m - q.
@@ -150,7 +178,7 @@ void BackByRows(double* y, double* const* L, const double* p, int m, const Threa
       lanes::SubtractMultiple(y + lo, L[i] + lo, v, i - lo);
     }
   };
-  if (!threads.For(m) || m < kSubstitutionsSharedFrom) {
+  if (!threads.For(m) || m < kSharedSubstitutionsFrom) {
     diag(m, 1);
     return;
   }

@@ -12,6 +12,10 @@ using RunThreads = std::function<void(int n, const std::function<void(int)>& bod
 
 namespace row_tasks {
 
+// Substitutions of fewer entries stay on one thread (their chain of blocks gains from threads only
+// where the factor no longer fits the processor's cache and the memory's speed bounds it).
+constexpr int kSharedSubstitutionsFrom = 1536;
+
 struct Threads {
   const RunThreads* run = nullptr;
   int count = 1;
@@ -31,6 +35,11 @@ void SubtractColumns(double* w, double* const* A, const int* cols, const double*
 // For k = 1..m in turn: s[k] = s[k] / p[k], then s[i] -= U[k][i] * s[k] for i = k+1..m (a
 // forward substitution by the rows of U, the transposed factor).
 void ForwardByRows(double* s, double* const* U, const double* p, int m, const Threads& threads);
+
+// The same forward substitution by the rows of L, the factor (L[i][k] = U[k][i], bit for bit):
+// each entry's terms in the same order, eight rows side by side; on one thread, where the
+// factor's other triangle need not be read.
+void ForwardByLowerRows(double* s, double* const* L, const double* p, int m);
 
 // For i = m down to 1: y[i] = y[i] / p[i], then y[k] -= L[i][k] * y[i] for k = 1..i-1 (a back
 // substitution by the rows of L, the factor).

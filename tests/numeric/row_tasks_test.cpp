@@ -63,7 +63,7 @@ class RowTasksThreadTest : public testing::TestWithParam<Runner> {};
 TEST_P(RowTasksThreadTest, SubstitutionsGiveThePlainLoopsBits) {
   const row_tasks::Threads threads{GetParam().run, GetParam().count};
   std::mt19937 rng(23);
-  for (const int m : {300, 1537, 1700}) {
+  for (const int m : {5, 300, 1537, 1700}) {
     SCOPED_TRACE(m);
     Factor f(m, rng);
     std::vector<double> rhs(size_t(m) + 1);
@@ -78,6 +78,9 @@ TEST_P(RowTasksThreadTest, SubstitutionsGiveThePlainLoopsBits) {
     }
     row_tasks::ForwardByRows(got.data(), f.a.data(), f.p.data(), m, threads);
     EXPECT_TRUE(SameBits(want, got)) << "forward";
+    std::vector<double> byLower = rhs;
+    row_tasks::ForwardByLowerRows(byLower.data(), f.a.data(), f.p.data(), m);
+    EXPECT_TRUE(SameBits(want, byLower)) << "forward by the rows of L";
     // It solves L s = rhs with L[i][k] = U[k][i] below the diagonal, p on it.
     for (int i = 1; i <= m; i += 97) {
       double r = f.p[size_t(i)] * got[size_t(i)];
