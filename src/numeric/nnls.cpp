@@ -135,7 +135,7 @@ void GradientOfBound(const Work& k, std::vector<int>& nonzero, std::vector<doubl
     }
   };
   // Groups of rows on the threads where the solve is large.
-  if (k.threads.ForWork(double(bound.size()) * count))
+  if (k.threads.For(count))
     row_tasks::ForEachChunk(int(bound.size()), 4 * kSide, k.threads,
                             [&](int r0, int r1) { rows(size_t(r0), size_t(r1)); });
   else

@@ -90,10 +90,6 @@ void BlockedSweep(int size, const row_tasks::Threads& threads, Diag diag, Update
 namespace row_tasks {
 
 bool Threads::For(int rows) const { return run && count > 1 && rows >= kSharedFrom; }
-bool Threads::ForWork(double multiplyAdds) const {
-  constexpr double kSharedWorkFrom = 1 << 20;
-  return run && count > 1 && multiplyAdds >= kSharedWorkFrom;
-}
 
 void ForEachChunk(int items, int chunk, const Threads& threads,
                   const std::function<void(int, int)>& fn) {
@@ -111,7 +107,7 @@ void SubtractColumns(double* w, double* const* A, const int* cols, const double*
   auto chunk = [&](int i0, int i1) {
     for (int q = 0; q < count; ++q) lanes::SubtractMultiple(w + i0, A[cols[q]] + i0, xs[q], i1 - i0);
   };
-  if (!threads.For(n) || !threads.ForWork(double(n) * count)) {
+  if (!threads.For(n)) {
     chunk(1, n + 1);
     return;
   }

@@ -21,9 +21,6 @@ struct Threads {
   int count = 1;
   // Whether a loop over `rows` entries is shared out (smaller ones stay on the calling thread).
   bool For(int rows) const;
-  // Whether work of that many multiply-adds is: a hand-out to the threads costs about as much
-  // as some hundred thousand of them.
-  bool ForWork(double multiplyAdds) const;
 };
 
 // fn(i0, i1) for the chunks i0..i1-1 of 0..items-1, chunk entries each, on the threads when
