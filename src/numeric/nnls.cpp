@@ -226,13 +226,22 @@ void RemoveRow(double** a, int m, double* d, int p, std::vector<double>& v) {
 }
 
 // The parts left of the diagonal (L) of rows from..m made from the parts right of it (L'), in
-// tiles.
-void MirrorUpperFrom(double** a, int m, int from) {
+// tiles; bands of rows on the threads where the factor is large (a band writes only its own
+// rows' lower parts and reads only upper parts).
+void MirrorUpperFrom(double** a, int m, int from, const row_tasks::Threads& threads) {
   constexpr int kTile = 64;
-  for (int r0 = from; r0 <= m; r0 += kTile)
-    for (int c0 = 1; c0 < std::min(m, r0 + kTile); c0 += kTile)
-      for (int r = r0; r < r0 + kTile && r <= m; ++r)
-        for (int c = c0; c < c0 + kTile && c < r; ++c) a[r][c] = a[c][r];
+  auto band = [&](int i0, int i1) {
+    for (int r0 = from + i0; r0 < from + i1; r0 += kTile)
+      for (int c0 = 1; c0 < std::min(m, r0 + kTile); c0 += kTile)
+        for (int r = r0; r < r0 + kTile && r < from + i1; ++r)
+          for (int c = c0; c < c0 + kTile && c < r; ++c) a[r][c] = a[c][r];
+  };
+  const int rows = m - from + 1;
+  if (rows <= 0) return;
+  if (threads.For(m))
+    row_tasks::ForEachChunk(rows, kTile, threads, band);
+  else
+    band(0, rows);
 }
 
 // z = solution of the free subsystem (0 on bound variables); false when it is not positive
@@ -250,7 +259,7 @@ bool SolveFree(const Work& k, FreeFactor& f) {
     --m;
     from = pos;
   }
-  if (from <= m) MirrorUpperFrom(k.W, m, from);
+  if (from <= m) MirrorUpperFrom(k.W, m, from, k.threads);
   std::vector<unsigned char> placed(size_t(k.n) + 1, 0);
   for (const int v : f.order) placed[size_t(v)] = 1;
   for (int i = 1; i <= k.n; ++i) {

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "numeric/messages.h"
@@ -358,6 +361,55 @@ TEST_F(NnlsTest, CyclingSolveEndsAsAtItsPassLimit) {
     for (int i = 1; i <= n; ++i) EXPECT_GE(p.x[i], 0) << i;
     for (int i = 7; i <= n; ++i) EXPECT_DOUBLE_EQ(p.x[i], p.b[i]) << i;
   }
+}
+
+// A solve large enough that its gradients and the factor's mirror are shared out to threads
+// gives the serial solve's solution, gradient and passes bit for bit, and meets the optimality
+// conditions. A smooth kernel (a Gaussian of width 8 with a second-difference penalty) and a
+// target that dips below zero in short stretches: most variables stay free, and those of the
+// dips leave the free set again while it holds some 700 (the mirror is then shared out).
+TEST_F(NnlsTest, LargeSolveOnThreadsGivesTheSerialBits) {
+  static const RunThreads kOwnThreads = [](int count, const std::function<void(int)>& body) {
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= count; ++t) threads.emplace_back(body, t);
+    for (std::thread& t : threads) t.join();
+  };
+  constexpr int n = 900;
+  auto solve = [](NnlsProblem& p, const RunThreads* run, int count, double* passes) {
+    for (int i = 1; i <= n; ++i) {
+      for (int j = 1; j <= n; ++j) {
+        const double u = double(i - j) / 8;
+        const int d = std::abs(i - j);
+        p.A[i][j] = std::exp(-u * u) + 0.01 * (d == 0 ? 6 : d == 1 ? -4 : d == 2 ? 1 : 0);
+      }
+      p.A[i][i] += 1e-6;
+    }
+    std::vector<double> target(size_t(n) + 1);
+    for (int j = 1; j <= n; ++j)
+      target[size_t(j)] = j % 96 >= 40 && j % 96 < 44 ? -2.0 : 1 + 0.5 * std::sin(j / 40.0);
+    for (int i = 1; i <= n; ++i) {
+      double s = 0;
+      for (int j = 1; j <= n; ++j) s += p.A[i][j] * target[size_t(j)];
+      p.b[i] = s;
+    }
+    return CholNNLSUnconstrainedFallBack(n, p.P, p.x, p.w, p.b, p.A, p.rb, p.W, p.z, p.y, p.diag,
+                                         1e-10, passes, run, count);
+  };
+  NnlsProblem serial(n), threaded(n);
+  double serialPasses = 0, threadedPasses = 0;
+  ASSERT_TRUE(solve(serial, nullptr, 1, &serialPasses));
+  ASSERT_TRUE(solve(threaded, &kOwnThreads, 3, &threadedPasses));
+  EXPECT_EQ(serialPasses, threadedPasses);
+  int free = 0;
+  for (int i = 1; i <= n; ++i) {
+    EXPECT_EQ(std::memcmp(&serial.x[i], &threaded.x[i], sizeof(double)), 0) << i;
+    EXPECT_EQ(std::memcmp(&serial.w[i], &threaded.w[i], sizeof(double)), 0) << i;
+    free += serial.x[i] > 0;
+  }
+  EXPECT_GT(free, 512);  // the size from which the loops are shared out
+  EXPECT_LT(free, n);
+  serial.ExpectOptimal(serial.x, 1e-9);
+  EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace
