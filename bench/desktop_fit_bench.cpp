@@ -6,8 +6,8 @@
 //
 // The fits are set up by their scripts' lines on the headless backend (the answers are
 // scripted); the desktop run then shows the window and times the fit and the showing of its
-// result. Each iteration fits headless and on the desktop alternately, twice each, and keeps the
-// faster fit of each. Counters: wall and process CPU seconds of each, and desktop/headless of
+// result. Each iteration fits once headless and once on the desktop untimed, then alternately
+// four times each, and keeps the fastest fit of each. Counters: wall and process CPU seconds of each, and desktop/headless of
 // both (the CPU ratio holds on a shared machine, where wall times wander).
 //
 // Argument of the fits: 0 the velocity fit, 1 the c(s) fit. Of the key poll: 0 headless, 1 the
@@ -125,20 +125,24 @@ void BM_DesktopOverHeadlessFit(benchmark::State& state) {
   const char* folder = state.range(0) == 0 ? "1-velocity" : "6-continuous";
   FitTimes headless, desktop;
   for (auto _ : state) {
-    // Alternately, twice each: the faster of each pair counts (a shared machine slows either
-    // at times).
+    // One fit of each first, not timed (the process's first fits pay for the memory the
+    // later ones reuse, and the window's first drawing for its fonts' caches); then
+    // alternately, kTimed times each: the fastest of each counts (a shared machine slows
+    // either at times).
+    constexpr int kTimed = 4;
     FitTimes h, d;
     long evaluations = -1;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 2 * (kTimed + 1); ++k) {
       const bool onDesktop = k % 2 == 1;
       const FitTimes t = TimeFit(state, folder, onDesktop);
       // The same fit each time: as many evaluations.
       if (evaluations >= 0 && t.evaluations != evaluations)
         state.SkipWithError("the fits differ in their evaluations");
       evaluations = t.evaluations;
+      if (k < 2) continue;
       FitTimes& best = onDesktop ? d : h;
-      if (k < 2 || t.wall < best.wall) best.wall = t.wall;
-      if (k < 2 || t.cpu < best.cpu) best.cpu = t.cpu;
+      if (k < 4 || t.wall < best.wall) best.wall = t.wall;
+      if (k < 4 || t.cpu < best.cpu) best.cpu = t.cpu;
     }
     headless.wall += h.wall;
     headless.cpu += h.cpu;
