@@ -26,8 +26,8 @@ bool CholNNLS(int n, int* P, double* x, double* w, double* b, double** A, double
 // system is solved without the constraint (Cholesky, else LU) and its negative values are set
 // to 0. True only when the non-negative solution was found.
 // With threads (when given and count > 1) a large solve shares the work of each pass (the
-// gradient, the new row of the factor, the back substitution) out to count threads; the result
-// has the same bits on any number of threads.
+// gradient, the factor's mirror after rotations, the new row of the factor, the back
+// substitution) out to count threads; the result has the same bits on any number of threads.
 bool CholNNLSUnconstrainedFallBack(int n, int* P, double* x, double* w, double* b, double** A,
                                    double* rb, double** W, double* z, double* y, double* diag,
                                    double gradientTolerance, double* passes,

@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
+#include "support/own_threads.h"
 #include "support/testing.h"
 
 namespace {
@@ -369,11 +368,6 @@ TEST_F(NnlsTest, CyclingSolveEndsAsAtItsPassLimit) {
 // target that dips below zero in short stretches: most variables stay free, and those of the
 // dips leave the free set again while it holds some 700 (the mirror is then shared out).
 TEST_F(NnlsTest, LargeSolveOnThreadsGivesTheSerialBits) {
-  static const RunThreads kOwnThreads = [](int count, const std::function<void(int)>& body) {
-    std::vector<std::thread> threads;
-    for (int t = 1; t <= count; ++t) threads.emplace_back(body, t);
-    for (std::thread& t : threads) t.join();
-  };
   constexpr int n = 900;
   auto solve = [](NnlsProblem& p, const RunThreads* run, int count, double* passes) {
     for (int i = 1; i <= n; ++i) {
@@ -398,7 +392,7 @@ TEST_F(NnlsTest, LargeSolveOnThreadsGivesTheSerialBits) {
   NnlsProblem serial(n), threaded(n);
   double serialPasses = 0, threadedPasses = 0;
   ASSERT_TRUE(solve(serial, nullptr, 1, &serialPasses));
-  ASSERT_TRUE(solve(threaded, &kOwnThreads, 3, &threadedPasses));
+  ASSERT_TRUE(solve(threaded, &testing_support::kOwnThreads, 3, &threadedPasses));
   EXPECT_EQ(serialPasses, threadedPasses);
   int free = 0;
   for (int i = 1; i <= n; ++i) {

@@ -9,18 +9,14 @@
 #include <ostream>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/own_threads.h"
 
 namespace numeric_test {
 namespace {
 
-// Each body on a thread of its own.
-const RunThreads kOwnThreads = [](int n, const std::function<void(int)>& body) {
-  std::vector<std::thread> threads;
-  for (int t = 1; t <= n; ++t) threads.emplace_back(body, t);
-  for (std::thread& t : threads) t.join();
-};
+using testing_support::kOwnThreads;
 
 // Bodies one after the other on the calling thread (a system that makes no more threads).
 const RunThreads kInTurn = [](int n, const std::function<void(int)>& body) {
