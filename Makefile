@@ -17,29 +17,35 @@ build: deps
 build-all: build
 	cmake --build build -j $(JOBS)
 
-# AddressSanitizer and UndefinedBehaviorSanitizer build (build-asan/) at -O1 -g: the tests.
+# Debug information of the sanitizer builds: line tables (-g1), which the sanitizers' reports and
+# a debugger's backtrace read. Full information (-g, with its variable tracking at -O1) took
+# three to six times as long to compile; `make build-asan DEBUG_INFO=-g` gives it.
+DEBUG_INFO ?= -g1
+
+# AddressSanitizer and UndefinedBehaviorSanitizer build (build-asan/) at -O1: the tests.
 build-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELCARO_SANITIZE=ON \
-	      -DVELCARO_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" $(CMAKE_FLAGS)
+	      -DVELCARO_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 $(DEBUG_INFO)" $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 
 # ThreadSanitizer build without the desktop window (Qt is not instrumented).
 build-tsan: deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELCARO_TSAN=ON -DVELCARO_QT=OFF \
-	      -DVELCARO_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" $(CMAKE_FLAGS)
+	      -DVELCARO_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 $(DEBUG_INFO)" $(CMAKE_FLAGS)
 	cmake --build build-tsan -j $(JOBS)
 
-# Every folder compiled as one unity batch (no optimisation): file-local names that collide
+# Every folder parsed as one unity batch (no code generated): file-local names that collide
 # between two files of a folder fail here, whichever batches the files fall in.
 unity-check: build
 	cmake --build build -j $(JOBS) --target unity-check
 
 # The library compiled by clang as well (build-clang/): syntax and constant evaluation only, no
-# code, in the unity batches of the build, so that what clang alone refuses shows in CI.
+# code, each folder as one unity batch (its headers parsed once), so that what clang alone
+# refuses shows in CI.
 clang-check: deps
 	cmake -S . -B build-clang -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 	      -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DVELCARO_SYNTAX_ONLY=ON -DVELCARO_QT=OFF -DVELCARO_PCH=OFF \
-	      $(CMAKE_FLAGS)
+	      -DVELCARO_UNITY_BATCH=1000 $(CMAKE_FLAGS)
 	cmake --build build-clang -j $(JOBS) --target velcaro_core
 
 run: build

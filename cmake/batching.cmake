@@ -7,9 +7,9 @@
 # alone. Call it after TARGET's target_link_libraries. Does nothing when VELCARO_UNITY is off.
 #
 # Since a new file shifts the batches after it, every folder is also checked as one batch:
-# target `unity-check` compiles each folder's batched files as a single file (without
-# optimisation), so that two files whose file-local names collide fail there, whatever batches
-# they fall in later.
+# target `unity-check` parses each folder's batched files as a single file (syntax and
+# templates only, no code), so that two files whose file-local names collide fail there,
+# whatever batches they fall in later.
 add_custom_target(unity-check)
 function(velcaro_batch_sources target base)
   if(NOT VELCARO_UNITY)
@@ -47,7 +47,7 @@ function(velcaro_batch_sources target base)
     add_library(${check} OBJECT EXCLUDE_FROM_ALL ${files_${key}})
     set_target_properties(${check} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                                               UNITY_BUILD_BATCH_SIZE 0)
-    target_compile_options(${check} PRIVATE -O0 -g0 -fno-sanitize=all)
+    target_compile_options(${check} PRIVATE -fsyntax-only -fno-sanitize=all)
     if(libs)
       target_link_libraries(${check} PRIVATE ${libs})
     endif()
