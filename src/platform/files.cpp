@@ -753,6 +753,14 @@ FolderLock::FolderLock(const std::string& folder, bool exclusive) {
   // Waits for another program's lock, but not forever: a read may wait on a question to its
   // user, and a save goes on without the lock rather than hang. A lock known to be kept past
   // the limit is tried once only.
+  // Another program's shared lock does not keep this one from a shared lock of its own: that
+  // lock had says nothing of whether the other let go. Only a lock that could be had exclusively
+  // says so; until then the folder stays known as held (one wait while the other keeps it).
+  bool letGo = exclusive;
+  if (!exclusive && heldElsewhere && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    letGo = true;
+    heldElsewhere = false;
+  }
   const auto start = std::chrono::steady_clock::now();
   bool foundHeld = false;
   while (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
@@ -780,7 +788,7 @@ FolderLock::FolderLock(const std::string& folder, bool exclusive) {
   const auto waited = std::chrono::steady_clock::now() - start;
   if (foundHeld && waited > quiet) waitedFor_ = Seconds(waited);
   std::lock_guard<std::mutex> lock(gFolderLockMutex);
-  gFolderLocksHeldElsewhere.erase(key);
+  if (letGo || foundHeld) gFolderLocksHeldElsewhere.erase(key);
   fd_ = fd;
   key_ = key;
   gFolderLocks[key] = 1;

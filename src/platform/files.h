@@ -145,8 +145,9 @@ class UnsyncedSaves {
 // for a set of files that belong together (a configuration with its companions): exclusive while
 // such a set is written, shared while it is read; the lock another program holds is waited for
 // (up to 20 s, then the work goes on without it, with a message; later locks of that folder are
-// then tried once, not waited for, until one is had again). A wait longer than a second is named
-// in a message when the lock is let go.
+// then tried once, not waited for, until one is had that tells the other program let go: an
+// exclusive one, or a shared one where an exclusive one could have been had). A wait longer than
+// a second is named in a message when the lock is let go.
 // Within one program a folder already locked is not locked again (a read that saves, a save
 // inside a save). Where the folder cannot be opened nothing is locked.
 class FolderLock {

@@ -42,12 +42,13 @@ namespace fs = std::filesystem;
 using analysis_scripts::LoadVelocityScans;
 
 // Another program's hold on a folder's lock (the lock platform::FolderLock takes, through a
-// descriptor of its own); let go when it goes, or by Release.
+// descriptor of its own), exclusive as a save holds it or shared as a read does; let go when it
+// goes, or by Release.
 class HeldFolder {
  public:
-  explicit HeldFolder(const std::string& folder)
+  explicit HeldFolder(const std::string& folder, bool exclusive = true)
       : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    held_ = fd_ >= 0 && flock(fd_, LOCK_EX) == 0;
+    held_ = fd_ >= 0 && flock(fd_, exclusive ? LOCK_EX : LOCK_SH) == 0;
   }
   ~HeldFolder() { Release(); }
   HeldFolder(const HeldFolder&) = delete;
@@ -161,6 +162,20 @@ std::vector<Finding> Findings() {
          }
          t.Run("answer no\ncommand 600\n");
          EXPECT_EQ(t.BoxesWith("lock of the folder"), 1u);
+       }},
+      {"another program holds the program folder's lock shared (a read that asks a question): "
+       "the start waited 20 s, then the first preference save 20 s more",
+       [](T& t) {
+         int waits = 0;
+         ShortLockWaits shortWaits(std::chrono::milliseconds(200), [&] { ++waits; });
+         HeldFolder other(t.home.path().string(), false);
+         ASSERT_TRUE(other.held());
+         // The start takes the lock exclusively and reads the start-up configuration under a
+         // shared one, which the other program's shared hold does not keep from it.
+         t.Restart();
+         t.Run("answer no\ncommand 600\nanswer no\ncommand 600\n");
+         EXPECT_EQ(waits, 1);
+         EXPECT_EQ(t.BoxesWith("another program has held the lock of the folder"), 1u);
        }},
       {"another program lets the lock go while this one waits: the wait not named",
        [](T& t) {
