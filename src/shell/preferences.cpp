@@ -1,8 +1,8 @@
 // The preference file (one number per line, lines 0..10) with its reader and writers, and the
 // option commands. The lines are a table: each names how it is written and how it is applied.
-// A thread count above kMaxThreads is refused at the prompt and lowered to it from the file (a
-// map would otherwise start a thread per point). The file is written under the lock of the
-// program folder, which several programs may share.
+// A thread count above kMaxThreads (a map would otherwise start a thread per point) or below 1
+// is refused at the prompt; from the file it is lowered to kMaxThreads. The file is written under
+// the lock of the program folder, which several programs may share.
 #include "shell/preferences.h"
 
 #include <algorithm>
@@ -258,15 +258,20 @@ void TXLAWindow::CmThreadPreferences() {
     float n = static_cast<float>(iNUMBEROFTHREADS);
     if (GetCount(this, &n, static_cast<float>(iNUMBEROFTHREADS), true, "number of threads",
                  kSetPreference)) {
-      if (n > kMaxThreads) {
-        // Refused: every setting stays as it was.
-        platform::MessageBox(PrintfText("Invalid Entry: the number of threads must not exceed %d",
-                                        kMaxThreads),
-                             "Input Error", platform::Buttons::Ok, platform::Icon::Error, this);
+      // Refused, every setting as it was: more threads than a run takes, or fewer than one once
+      // the count is rounded down.
+      const std::string refusal =
+          n > kMaxThreads
+              ? PrintfText("Invalid Entry: the number of threads must not exceed %d", kMaxThreads)
+          : !(n >= 1) ? std::string("Invalid Entry: the number of threads must be at least 1")
+                      : std::string();
+      if (!refusal.empty()) {
+        platform::MessageBox(refusal, "Input Error", platform::Buttons::Ok, platform::Icon::Error,
+                             this);
         return;
       }
       bWITHMULTITHREAD = true;
-      iNUMBEROFTHREADS = std::max(1, FloorToInt(n));
+      iNUMBEROFTHREADS = FloorToInt(n);
     } else {
       bWITHMULTITHREAD = false;
     }

@@ -216,6 +216,16 @@ std::vector<Finding> Findings() {
          EXPECT_FALSE(bWITHMULTITHREAD);
          EXPECT_EQ(t.BoxesWith("the number of threads must not exceed 256"), 1u);
        }},
+      {"threads: 0 and -1 taken without a word (and the work ran on one thread)",
+       [](T& t) {
+         t.Run("answer yes\nanswer text 4\nanswer no\ncommand 130\n");
+         for (const char* n : {"0", "-1", "0.5"})
+           t.Run(std::string("answer yes\nanswer text ") + n + "\ncommand 130\n");
+         EXPECT_EQ(t.BoxesWith("Invalid Entry: the number of threads must be at least 1"), 3u);
+         EXPECT_TRUE(bWITHMULTITHREAD);
+         EXPECT_EQ(iNUMBEROFTHREADS, 4);
+         EXPECT_EQ(iNUMBEROFLAMMTHREADS, 4);
+       }},
       {"threads: 1e10 in the preference file taken (a map then started a thread per point)",
        [](T& t) {
          // The preference file the first start wrote, its thread line (line 2) made 1e10.
