@@ -134,6 +134,13 @@ void CalculateExpAmplitudeFromGlobalDistribution(DistributionWorkSpace& w, doubl
     }
   }
   if (!bNormalize || w.iMappedMaxExp < 1) return;
+  // Only a positive amplitude rescales c: a first amplitude that is not (the distribution's
+  // projection on the first experiment's data is not positive) would turn every concentration
+  // negative or zero. The first amplitude is then 1, the amplitude the solve holds it at.
+  if (!(a[1] > 0)) {
+    a[1] = 1;
+    return;
+  }
   const double a1 = a[1];
   a[1] = 1;
   for (int e = 2; e <= w.iMappedMaxExp; ++e) a[e] /= a1;

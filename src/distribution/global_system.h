@@ -26,7 +26,8 @@ double CalculateGlobalNormalEqSOSQ(const DistributionWorkSpace& w, const double*
 // a_e = (c·b_e) / (c'·A_e·c); a zero denominator shows "error calculating xp amplitude" (once per
 // command: the searches met it at every step, thousands of boxes), sets a_e = 1 and BKBINTERRUPT,
 // which ends the search. With bNormalize a_1 becomes 1, the other a_e are divided and c multiplied by the old
-// a_1 (every product a_e·c unchanged).
+// a_1 (every product a_e·c unchanged), when that is positive; a first amplitude that is not
+// becomes 1 and c and the others stay (c >= 0 is never rescaled by a negative or zero factor).
 void CalculateExpAmplitudeFromGlobalDistribution(DistributionWorkSpace& w, double* a, double* c,
                                                  bool bNormalize);
 // Global system for a, copied into ppAlphaNormalMatrix (plus TikhAlpha·Q when alpha != 0),

@@ -106,6 +106,32 @@ TEST_F(GlobalSystemTest, ZeroDistributionGivesAmplitudeOneWithAMessage) {
   BKBINTERRUPT = false;
 }
 
+TEST_F(GlobalSystemTest, DataAgainstEverySignalLeaveTheConcentrationsNonNegative) {
+  // Signals >= 0 and data <= 0: every c >= 0 fits no better than c = 0, whose sum of squares is
+  // SS; a first amplitude below 0 rescaled c into the unconstrained, negative solution.
+  std::mt19937 gen(5);
+  const int n = 3, m = 25;
+  const auto X = RandomDesign(m, n, gen);
+  std::vector<double> y = RandomData(m, gen);
+  for (double& v : y) v = -v;
+  SolverProblem p(n, 1);
+  p.SetExperiment(1, X, y);
+  double* a = p.w.ExperimentAmplitudes;
+  double* c = p.w.GlobDistSolution;
+  a[1] = 7;
+  for (int k = 1; k <= n; ++k) c[k] = 0.5;
+  CalculateExpAmplitudeFromGlobalDistribution(p.w, a, c, true);
+  EXPECT_EQ(a[1], 1.0);
+  for (int k = 1; k <= n; ++k) EXPECT_EQ(c[k], 0.5) << k;
+  MarquardLevenbergSolveDist(p.w, a, c);
+  double ss = 0;
+  for (double v : y) ss += v * v;
+  for (int k = 1; k <= n; ++k) EXPECT_GE(c[k], 0.0) << k;
+  const double sosq = p.DirectSosq(a, c);
+  EXPECT_GE(sosq, ss * (1 - 1e-12));
+  EXPECT_LE(sosq, ss * (1 + 1e-6));
+}
+
 // ---- Whole runs ----
 
 using distribution_test::Sample;
