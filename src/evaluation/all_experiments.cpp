@@ -34,6 +34,7 @@
 #include "distribution/state.h"
 #include "experiment/experiment.h"
 #include "lamm/lamm_ideal.h"
+#include "lamm/lamm_lists.h"
 #include "lamm/step_hold.h"
 #include "numeric/state.h"
 #include "shell/state.h"
@@ -169,6 +170,7 @@ class ThreadedRun {
   }
 
   void Run() {
+    ClearLammListKeyStop();  // the solutions read it (lamm_lists.h)
     // The tails leave the component map alone: it is made here, once for all.
     MapComps();
     if (n_ > 0) {

@@ -16,6 +16,7 @@
 #include "evaluation/worker_threads.h"
 #include "experiment/experiment.h"
 #include "lamm/lamm_ideal.h"
+#include "lamm/lamm_lists.h"
 #include "lamm/step_hold.h"
 #include "numeric/state.h"
 #include "shell/state.h"
@@ -40,6 +41,9 @@ bool DistributionUnitSignalsOnWorkers(CExperiment* const* xs, int E, int n, cons
   if (total < 1) return true;
   LammStepHold* const hold = ActiveLammHold();  // a fit's held discretisation (null: none)
   bSimForDistributionError = false;
+  // The window thread's share of the solutions tells the workers of a key by the list's flag:
+  // one left from a run that a key stopped would stop this one before it began.
+  ClearLammListKeyStop();
   std::vector<PlannedExperiment> plans(static_cast<size_t>(total));
   std::vector<int> code(static_cast<size_t>(total), 0);
   std::unique_ptr<std::atomic<bool>[]> ran(new std::atomic<bool>[size_t(total)]);

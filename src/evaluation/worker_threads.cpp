@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "lamm/lamm_lists.h"
 #include "numeric/keypoll.h"
 #include "numeric/memory_budget.h"
 #include "numeric/state.h"
@@ -61,8 +62,12 @@ thread_local long tRequestKey = 0;
 // The run the window thread waits for.
 thread_local Run* tWindowRun = nullptr;
 
+// A key taken here also ends the Lamm solutions the workers are in (they look at the list's
+// key stop, not at the keyboard); every run that hands them out clears it at its start.
 void PollKeyboard() {
-  if (!BKBINTERRUPT.load() && WinKbHit()) BKBINTERRUPT.store(true);
+  if (BKBINTERRUPT.load() || !WinKbHit()) return;
+  BKBINTERRUPT.store(true);
+  SetLammListKeyStop();
 }
 
 void RouteKeyedRequest(const std::function<void()>& fn) {

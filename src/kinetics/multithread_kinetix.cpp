@@ -20,6 +20,7 @@
 #include "evaluation/worker_threads.h"
 #include "experiment/experiment.h"
 #include "kinetics/state.h"
+#include "lamm/lamm_lists.h"
 #include "lamm/step_hold.h"
 #include "lamm/text_format.h"
 #include "numeric/state.h"
@@ -99,6 +100,7 @@ void RunMultiThreadSVKinetix(platform::AppWindow* pTWindow) {
   bSimulationOutput = false;
   platform::SetCursor(platform::CursorShape::Wait);
   BKBINTERRUPT.store(false);
+  ClearLammListKeyStop();  // the workers' Lamm solutions read it (lamm_lists.h)
   if (PrepareMultiThreadSVKinetix(pTWindow)) {
     const int n = workers::WorkerCount(iNUMBEROFLAMMTHREADS);
     std::vector<MultiThreadCKXLamm> pCKXThreads(static_cast<size_t>(n) + 1);

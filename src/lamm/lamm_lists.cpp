@@ -410,3 +410,4 @@ bool MultiThreadCLammIdeal::RunNext() {
 
 bool LammListKeyStop() { return gLammKeyStop.load(); }
 void SetLammListKeyStop() { gLammKeyStop.store(true); }
+void ClearLammListKeyStop() { gLammKeyStop.store(false); }

@@ -29,8 +29,11 @@ struct LammListParams {
 // message, or kLammInterrupted (7) when interrupted.
 int CLRunMTLists(const std::vector<LammListParams>& lists);
 // A key seen while a threaded list runs (cleared when one starts): the workers end their items.
+// Every run that hands Lamm solutions to workers clears it at its start, so that a key that
+// stopped an earlier run does not stop it.
 bool LammListKeyStop();
 void SetLammListKeyStop();
+void ClearLammListKeyStop();
 
 class MultiThreadCLammIdeal {
  public:
