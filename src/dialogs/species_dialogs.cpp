@@ -87,8 +87,8 @@ std::string ContinuousReachError(double smin, double smax) {
                     least, most, bottom, top);
 }
 
-// The resolution from 1 to the most a run takes; s min below s max (equal ends would give one
-// s-value many times over).
+// The resolution from 1 to the most a run takes; s min below s max, and so far below that the
+// grid points differ (equal ends would give one s-value many times over).
 std::string ContinuousRange(T& b) {
   const double n = FieldFloor(b.c1Edit);
   std::string why = CountError("the resolution", n, 1);
@@ -98,6 +98,11 @@ std::string ContinuousRange(T& b) {
   if (why.empty()) why = SedimentationCoefficientError("s max", EntryNumber(b.s1Edit));
   if (why.empty() && !(EntryNumber(b.d1Edit) < EntryNumber(b.s1Edit)))
     why = "Invalid Entry: s min must lie below s max";
+  if (why.empty()) {
+    const std::string apart = ContinuousGridCoincidence(
+        static_cast<int>(n), float(EntryNumber(b.d1Edit)), float(EntryNumber(b.s1Edit)));
+    if (!apart.empty()) why = "Invalid Entry: " + apart;
+  }
   // Every grid point takes this frictional ratio: below 1 it is no frictional ratio (0 gave
   // every point D = 0 and a c(s) that looked plausible).
   if (why.empty()) why = FrictionalRatioError("the frictional ratio", EntryNumber(b.c3Edit));

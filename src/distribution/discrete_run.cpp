@@ -8,7 +8,8 @@
 // between runs (1.5, 1, 1.5, ...) and the concentrations with it. A run that stops leaves the
 // factors as they were. Inside a fit an evaluation without a work space (none could be
 // prepared) stops the optimiser like any other failed evaluation; it never hands back the fits
-// of an earlier evaluation.
+// of an earlier evaluation. A solve that gives no distribution (run.h) is not taken: the species
+// keep their concentrations.
 #include "distribution/discrete_run.h"
 
 #include <utility>
@@ -23,6 +24,7 @@
 #include "experiment/experiment.h"
 #include "fit/state.h"
 #include "model/state.h"
+#include "numeric/messages.h"
 #include "numeric/state.h"
 #include "platform/app_window.h"
 #include "shell/state.h"
@@ -140,7 +142,17 @@ void RunGlobalDiscreteDistribution(platform::AppWindow* window) {
   }
   NonNegativeStartAtAmplitudesOne(w);
   bMaxEntRegularization = false;
-  SolveExpAmpandGlobDist(w, w.ExperimentAmplitudes, w.GlobDistSolution);
+  // A generator's run (bGenerateContiSed) makes its scans of whatever the solve gives.
+  const char* why = bGenerateContiSed ? nullptr : StartDistributionRefusal(w);
+  if (!why) {
+    SolveExpAmpandGlobDist(w, w.ExperimentAmplitudes, w.GlobDistSolution);
+    if (!bGenerateContiSed) why = SolvedDistributionRefusal(w);
+  }
+  if (why) {
+    ErrorMessageOnce(why);
+    if (inFit) StopDiscreteFit();
+    return;
+  }
   CopyDistributionOut(w, true);
   factors.Keep();
   if (!inFit) {

@@ -8,6 +8,7 @@
 #include "model/state.h"
 #include "numeric/hydrodynamics.h"
 #include "numeric/nrutil.h"
+#include "numeric/printf_text.h"
 
 bool bDistributionDataAllocated = false;
 float *pSArray = nullptr, *pDArray = nullptr, *pMArray = nullptr, *pFF0Array = nullptr,
@@ -48,12 +49,15 @@ void DiscreteTable(int n) {
   }
 }
 
+// Point i of n of the c(s) grid: equidistant in s from smin to smax, single precision.
+float ContinuousS(int i, int n, float smin, float smax) {
+  return i == 1 ? smin
+                : (smax - smin) * static_cast<float>(i - 1) / static_cast<float>(n - 1) + smin;
+}
+
 void ContinuousSTable(int n) {
   for (int i = 1; i <= n; ++i) {
-    // Equidistant in s, single precision.
-    pSArray[i] = i == 1 ? Smin
-                        : (Smax - Smin) * static_cast<float>(i - 1) / static_cast<float>(n - 1) +
-                              Smin;
+    pSArray[i] = ContinuousS(i, n, Smin, Smax);
     pMArray[i] = CalculateS20andff0ToM(pSArray[i], PriorFrictionalRatio);
     pFF0Array[i] = PriorFrictionalRatio;
     DFromSM(i);
@@ -108,20 +112,13 @@ void MakeParameterDistributionTable() {
 
 int Read_nSpeciesfor_GenerateDContiSed() { return 100; }
 
-bool AllocateDistributionData() {
-  if (bDistributionDataAllocated || bDistributionPlotArraysAllocated) FreeDistributionData();
-  const int n = nDistribSpecies < 1 ? 1 : nDistribSpecies;
-  for (float** a : kGridArrays) *a = vector(1, n);
-  allocatedPoints = n;
-  bDistributionPlotArraysAllocated = true;
-  bDistributionDataAllocated = true;
-  // A one-dimensional model draws its curve over s whatever axes an earlier two-dimensional
-  // model chose; with those axes c(s) would be drawn as marks over s and f/f0, without an
-  // amplitude scale.
-  if (!TwoDimensionalDistribution()) {
-    AllocateContiPlot();
-    return true;
-  }
+namespace {
+
+// The plot of the grid arrays for the model in force. A one-dimensional model draws its curve
+// over s whatever axes an earlier two-dimensional model chose; with those axes c(s) would be
+// drawn as marks over s and f/f0, without an amplitude scale.
+void MakeDistributionPlot() {
+  if (!TwoDimensionalDistribution()) return AllocateContiPlot();
   switch (DistributionPlotType) {
     case M_FF_2dDISTRIBUTION: case S_FF_2dDISTRIBUTION: case S_D_2dDISTRIBUTION:
     case s_M_2dDISTRIBUTION: case Rh_FF_2dDISTRIBUTION: case S_Rh_2dDISTRIBUTION:
@@ -130,7 +127,56 @@ bool AllocateDistributionData() {
     default:
       AllocateContiPlot();
   }
+}
+
+}  // namespace
+
+bool AllocateDistributionData() {
+  if (bDistributionDataAllocated || bDistributionPlotArraysAllocated) FreeDistributionData();
+  const int n = nDistribSpecies < 1 ? 1 : nDistribSpecies;
+  for (float** a : kGridArrays) *a = vector(1, n);
+  allocatedPoints = n;
+  bDistributionPlotArraysAllocated = true;
+  bDistributionDataAllocated = true;
+  MakeDistributionPlot();
   return true;
+}
+
+EarlierDistributionGrid::EarlierDistributionGrid()
+    : points_(allocatedPoints), held_(bDistributionDataAllocated) {
+  FreeContiPlot();  // it views the arrays
+  for (size_t i = 0; i < arrays_.size(); ++i) {
+    arrays_[i] = *kGridArrays[i];
+    *kGridArrays[i] = nullptr;
+  }
+  allocatedPoints = 0;
+  bDistributionPlotArraysAllocated = bDistributionDataAllocated = false;
+}
+
+EarlierDistributionGrid::~EarlierDistributionGrid() {
+  if (replaced_) {
+    if (points_ > 0)
+      for (float* a : arrays_) free_vector(a, 1, points_);
+    return;
+  }
+  ReleaseDistributionGrid();
+  for (size_t i = 0; i < arrays_.size(); ++i) *kGridArrays[i] = arrays_[i];
+  allocatedPoints = points_;
+  bDistributionPlotArraysAllocated = bDistributionDataAllocated = held_;
+  if (held_)
+    MakeDistributionPlot();
+  else
+    ExpandExperimentPlots();
+}
+
+std::string ContinuousGridCoincidence(int n, float smin, float smax) {
+  for (int i = 2; i <= n; ++i)
+    if (!(ContinuousS(i, n, smin, smax) > ContinuousS(i - 1, n, smin, smax)))
+      return PrintfText("the %d grid points from %.7g to %.7g S do not all differ in single "
+                        "precision (some would be one species twice): widen the range or take "
+                        "fewer points",
+                        n, double(smin), double(smax));
+  return "";
 }
 
 GridPointValues TwoDimensionalGridPoint(float first, float y) {

@@ -4,6 +4,9 @@
 // Rh in m, s in S, all for standard conditions (water, 20 °C, VBAR20).
 #pragma once
 
+#include <array>
+#include <string>
+
 // Most grid points a continuous or two-dimensional run takes: its work space holds about eight
 // n x n double matrices (2000 points: 32 MB each), beyond which the run would exhaust memory.
 constexpr int kMaxDistributionPoints = 2000;
@@ -24,6 +27,28 @@ int Read_nSpeciesfor_GenerateDContiSed();
 bool AllocateDistributionData();
 // Frees the six arrays and the plot and restores the experiment plots; nothing without a grid.
 void FreeDistributionData();
+// The grid of the result shown (its arrays), set aside while a run makes its own: put back with
+// its plot when the object goes, unless Replaced() was called (the run's result stands; the
+// earlier arrays are freed). Without an earlier grid, none stands after a run that does not
+// complete, and the experiment plots have their full size again.
+class EarlierDistributionGrid {
+ public:
+  EarlierDistributionGrid();
+  ~EarlierDistributionGrid();
+  EarlierDistributionGrid(const EarlierDistributionGrid&) = delete;
+  EarlierDistributionGrid& operator=(const EarlierDistributionGrid&) = delete;
+  void Replaced() { replaced_ = true; }
+
+ private:
+  std::array<float*, 6> arrays_{};  // s, D, M, f/f0, Rh, c
+  int points_;                      // the points they were allocated for
+  bool held_;                       // there was a grid
+  bool replaced_ = false;
+};
+// Why the n points of a c(s) grid from smin to smax (S), made as the table makes them in single
+// precision, do not all differ, or "": closer ends give points of one s twice or more (the
+// second derivative of the regularisation divides by their spacing).
+std::string ContinuousGridCoincidence(int n, float smin, float smax);
 // A point of the two-dimensional grid of the analysis in force from its axis values (first: s
 // in S, or M in Da for M-f/f0; y: f/f0, or Rh in nm for s-Rh), as the table makes it: s, D
 // (cm²/s), M (Da), f/f0 and Rh (m).

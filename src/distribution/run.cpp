@@ -10,9 +10,15 @@
 // Those commands set each experiment's concentration factor to the one its kept unit signals
 // were computed with times the new amplitude (multiplying the present factor would count the
 // run's amplitude twice), and a refused import changes nothing and writes no results file.
+// The grid of the result shown is set aside while a run makes its own and comes back when the
+// run does not complete (a key, a solve without a distribution): the tables, the plot and the
+// files keep the result before it. A c(s) grid whose points coincide in single precision is
+// refused before anything is allocated.
 #include "distribution/run.h"
 
+#include <cmath>
 #include <memory>
+#include <optional>
 
 #include "distribution/global_system.h"
 #include "distribution/grid.h"
@@ -29,6 +35,7 @@
 #include "experiment/experiment.h"
 #include "fit/state.h"
 #include "model/state.h"
+#include "numeric/messages.h"
 #include "numeric/printf_text.h"
 #include "numeric/state.h"
 #include "platform/app_window.h"
@@ -38,6 +45,14 @@
 #include "shell/state.h"
 
 void (*pAfterUnitSignalsHook)() = nullptr;
+
+const char* const kNoSpeciesSeenMessage =
+    "no distribution fits these data: none of the grid's species shows in them with a positive "
+    "concentration (the data hold no signal, or the fitted noise takes it all), so no amplitude "
+    "follows - the run is not taken, and the result before it stays";
+const char* const kNotSolvedMessage =
+    "the distribution could not be solved: its concentrations or amplitudes came out negative "
+    "or not finite - the run is not taken, and the result before it stays";
 
 namespace {
 
@@ -174,32 +189,82 @@ void CopyDistributionOut(DistributionWorkSpace& w, bool replaceFactor) {
 
 namespace {
 
-// The solve, unregularised inside fits or when asked, else by the chosen regularisation. The
-// solver state starts from the last run's entropy weight; the results are copied out.
-void Solve(DistributionWorkSpace& w, platform::AppWindow* window, bool regularise) {
+// The solve, unregularised inside fits or when asked, else by the chosen regularisation, from
+// the non-negative start at amplitudes 1. The solver state starts from the last run's entropy
+// weight and is taken over when a distribution came of it; false, after the message, when none
+// did (SolvedDistributionRefusal).
+bool Solve(DistributionWorkSpace& w, platform::AppWindow* window, bool regularise) {
   double* a = w.ExperimentAmplitudes;
   double* c = w.GlobDistSolution;
+  if (const char* why = StartDistributionRefusal(w)) {
+    ErrorMessageOnce(why);
+    return false;
+  }
   ProgressContext progress(w, window);
   w.s.MaxEntLambda = MaxEntLambda;
   if (!regularise || bInContiOpt || bInContiSimplexSim) SolveWithoutRegularization(w, a, c);
   else if (bMaxEntRegularization) MaxEntRegularization(w, a, c);
   else if (bTikhonovRegularization) TikhonovRegularization(w, a, c);
   else SolveWithoutRegularization(w, a, c);
+  if (const char* why = SolvedDistributionRefusal(w)) {
+    ErrorMessageOnce(why);
+    return false;
+  }
   MaxEntLambda = w.s.MaxEntLambda;
   adiabrootiter = w.s.adiabrootiter;
   LastRunSosq0 = w.s.sosq0;
   LastRunSosq = CalculateGlobalNormalEqSOSQ(w, a, c);
+  return true;
 }
 
-// A stop inside a discrete-model fit ends the optimiser's loops.
+// A stop inside a fit ends the optimiser's loops (it never takes an earlier evaluation's fits).
 void StopFit() {
   BKBINTERRUPT = true;
   JUMPOUT = true;
 }
+bool InFit() { return bInContiOpt || bInContiSimplexSim; }
+
+// What a run changes before its result is known, put back unless it completes: the grid of the
+// result shown (plot and tables keep it) and the resolution, which a two-dimensional run sets to
+// the size of its grid.
+class RunTrial {
+ public:
+  explicit RunTrial(int resolution) : resolution_(resolution) {}
+  ~RunTrial() {
+    if (!completed_) nDistribSpecies = resolution_;
+  }
+  RunTrial(const RunTrial&) = delete;
+  RunTrial& operator=(const RunTrial&) = delete;
+  void Completed() {
+    completed_ = true;
+    earlier_.Replaced();
+  }
+
+ private:
+  int resolution_;
+  EarlierDistributionGrid earlier_;
+  bool completed_ = false;
+};
 
 }  // namespace
 
+const char* StartDistributionRefusal(const DistributionWorkSpace& w) {
+  for (int k = 1; k <= w.n; ++k)
+    if (w.GlobDistSolution[k] != 0) return nullptr;
+  return kNoSpeciesSeenMessage;
+}
+
+const char* SolvedDistributionRefusal(const DistributionWorkSpace& w) {
+  for (int k = 1; k <= w.n; ++k)
+    if (!std::isfinite(w.GlobDistSolution[k]) || w.GlobDistSolution[k] < 0)
+      return kNotSolvedMessage;
+  for (int e = 1; e <= w.iMappedMaxExp; ++e)
+    if (!std::isfinite(w.ExperimentAmplitudes[e])) return kNotSolvedMessage;
+  return nullptr;
+}
+
 void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
+  std::optional<RunTrial> trial;
   if (!bInContiOpt) {
     // Counted in double precision, the grid description untouched until the grid is made.
     double n = nDistribSpecies;
@@ -222,6 +287,15 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
       return;
     }
     if (n < 1) return;
+    if (bContinuousSDistribution && !bDiscreteDistribution && !bGenerateContiSed) {
+      if (const std::string why = ContinuousGridCoincidence(static_cast<int>(n), Smin, Smax);
+          !why.empty()) {
+        platform::MessageBox(why, "ATTENTION", platform::Buttons::Ok, platform::Icon::None,
+                             window);
+        if (bInContiSimplexSim) StopFit();
+        return;
+      }
+    }
     // The work space first: a run that its memory estimate refuses (or whose allocation fails)
     // leaves the result before it (grid, distribution, fits) and the resolution as they were.
     const int resolution = nDistribSpecies;
@@ -235,6 +309,8 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
       if (bInContiSimplexSim) StopFit();  // a fit does not go on with the last run's fits
       return;
     }
+    // So does a run that a key stops or whose solve fails.
+    trial.emplace(resolution);
     AllocateDistributionData();
     MakeParameterDistributionTable();
   }
@@ -262,11 +338,16 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
   double* c = w.GlobDistSolution;
   NonNegativeStartAtAmplitudesOne(w);
   if (!bExportNormalEquations) {
-    Solve(w, window, true);
+    if (!Solve(w, window, true)) {
+      if (InFit()) StopFit();
+      return;
+    }
   } else {
     if (platform::MessageBox("pre-calculate internally?", "", platform::Buttons::YesNo,
-                             platform::Icon::Question, window) == platform::Answer::Yes) {
-      Solve(w, window, false);
+                             platform::Icon::Question, window) == platform::Answer::Yes &&
+        !Solve(w, window, false)) {
+      if (InFit()) StopFit();
+      return;
     }
     ExportNormalEquations();
     if (platform::MessageBox("external optimization complete?", "WAIT", platform::Buttons::YesNo,
@@ -274,6 +355,7 @@ void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
       ImportResults(a, c);
   }
   CopyDistributionOut(w, false);
+  if (trial) trial->Completed();
   if (TwoDimensional()) Write2dResultsToFile();
   release.keep = bInContiOpt || bExportNormalEquations;
 }
@@ -298,7 +380,7 @@ void RecalculateInternallyContinuousDistribution(platform::AppWindow* window) {
     return;
   DistributionWorkSpace& w = *TheDistributionWorkSpace();
   NonNegativeStartAtAmplitudesOne(w);
-  Solve(w, window, true);
+  if (!Solve(w, window, true)) return;
   CopyKeptDistributionOut(w);
   WriteDistributionToDisk();
 }

@@ -38,6 +38,18 @@ NormalEquationsBuilt DistributionNormalEquations(DistributionWorkSpace& w,
                                                  platform::AppWindow* window);
 // All amplitudes 1 and the non-negative distribution of the global system at them.
 void NonNegativeStartAtAmplitudesOne(DistributionWorkSpace& w);
+// A solve that gives no distribution says why (once per command) and the run is not taken: the
+// grid, the distribution, the fits and the files of the result before it stay. The reasons:
+// the non-negative start is 0 at every grid point, so that the data show none of the grid's
+// species with a positive concentration (no signal, or one the fitted noise takes up) and no
+// amplitude follows from it; or the solve ends on a concentration that is negative or not
+// finite, or on an amplitude that is not finite.
+extern const char* const kNoSpeciesSeenMessage;
+extern const char* const kNotSolvedMessage;
+// The reason the start in the work space (GlobDistSolution) gives, or null.
+const char* StartDistributionRefusal(const DistributionWorkSpace& w);
+// The reason the solved distribution and amplitudes of the work space give, or null.
+const char* SolvedDistributionRefusal(const DistributionWorkSpace& w);
 // Copy out: c into pDistributionArray, a_e·c into each mapped experiment's solution, its fit,
 // bPaintFit; xConcentrationFactor multiplied by a_e, or replaced by it (`replaceFactor`).
 void CopyDistributionOut(DistributionWorkSpace& w, bool replaceFactor);

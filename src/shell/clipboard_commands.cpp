@@ -199,16 +199,6 @@ void CopySMValue(const float* s, const float* m, const T* value, int n) {
   SingleXTableToClipboard(s, columns, 1, n, 2, nullptr, 0);
 }
 
-// The six-column table of the continuous distributions: the grid points of the result held,
-// which the run made (a resolution set since applies from the next run on).
-void CopySixColumnDistribution() {
-  if (!bDistributionDataAllocated || !pSArray) return;
-  float* columns[] = {nullptr, pDArray, pMArray, pFF0Array, pRhArray, pDistributionArray};
-  for (int c = 1; c <= 5; ++c)
-    if (!columns[c]) return;
-  SingleXTableToClipboard(pSArray, columns, 1, DistributionGridPoints(), 5, nullptr, 0);
-}
-
 struct Segment {
   int n;
   const float* s;
@@ -236,6 +226,20 @@ const T* AmountsForRows(TXLAWindow* w, const T* amounts, bool solved, int made, 
   TellCopy(w, what + " was computed for " + std::to_string(made) + " points, not the " +
                   std::to_string(n) + " the model has now - run the model again to copy it");
   return nullptr;
+}
+
+// The six-column table of the continuous distributions: the grid points of the result held,
+// which the run made (a resolution set since applies from the next run on); without one (none
+// computed, or every run since the model was chosen stopped or failed), a message says so.
+void CopySixColumnDistribution(TXLAWindow* w) {
+  const int n = DistributionGridPoints();
+  const bool held = bDistributionDataAllocated && pSArray && n > 0;
+  if (!AmountsForRows(w, held ? pDistributionArray : nullptr, true, n, n, "the distribution"))
+    return;
+  float* columns[] = {nullptr, pDArray, pMArray, pFF0Array, pRhArray, pDistributionArray};
+  for (int c = 1; c <= 5; ++c)
+    if (!columns[c]) return;
+  SingleXTableToClipboard(pSArray, columns, 1, n, 5, nullptr, 0);
 }
 
 // The multi-signal set to copy from: 1, or the user's answer when there are several; null after
@@ -412,7 +416,7 @@ void TXLAWindow::CmCopyDistribTable() {
     return;
   }
   CopyCursor cursor;
-  CopySixColumnDistribution();
+  CopySixColumnDistribution(this);
 }
 
 void TXLAWindow::CmCopyPriorTable() {
@@ -450,7 +454,7 @@ void TXLAWindow::CmCopyPriorTable() {
     return;
   }
   CopyCursor cursor;
-  CopySixColumnDistribution();
+  CopySixColumnDistribution(this);
 }
 
 void TXLAWindow::CmLocalRmsd() {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "explorer/plane_isotherm.h"
 #include "fit/monte_carlo.h"
 #include "fit/state.h"
+#include "lamm/lamm_lists.h"
 #include "lamm/state.h"
 #include "model/state.h"
 #include "multiwavelength/state.h"
@@ -365,6 +367,187 @@ std::vector<Finding> Findings() {
 
 TEST_F(RefusalFindingsTest, EachFindingIsMended) {
   CheckEach<RefusalFindingsTest>(*this, Findings(), [] { MemoryBudgetOverride = 0; });
+}
+
+// The c(s) solves of odd data and stopped runs: no table of nan, negative concentrations or
+// zeros stands for a result; a solve that meets data it cannot fit says so once.
+class DistributionRefusalFindingsTest : public RefusalFindingsTest {
+ public:
+  // Scans 5, 10, ..., 40 of analysis 6 (or their like in `folder`) as one experiment with the
+  // time- and radially-invariant noise floating, under c(s) with the export off.
+  static std::string LoadScans(const std::string& folder) {
+    std::string load = LoadVelocityScans("6-continuous", 8, 5);
+    const std::string source = testing_support::AnalysisPath("6-continuous");
+    for (size_t at = 0; (at = load.find(source, at)) != std::string::npos; at += folder.size())
+      load.replace(at, source.size(), folder);
+    load.replace(load.find("464=0 465=0"), 11, "464=1 465=1");
+    return "command 527\nanswer dialog 445=0 ok\ncommand 212\ncommand 520\n" + load;
+  }
+  static std::string LoadScans() { return LoadScans(testing_support::AnalysisPath("6-continuous")); }
+  // Those scans in the program folder's `name`/, every reading `value` (OD); without a value,
+  // scan 20 eight times.
+  std::string Scans(const std::string& name, std::optional<double> value = {}) {
+    const fs::path folder = home.path() / name;
+    fs::create_directories(folder);
+    for (int k = 1; k <= 8; ++k) {
+      char file[16];
+      std::snprintf(file, sizeof file, "%05d.RA1", 5 * k);
+      std::ifstream in(testing_support::AnalysisPath("6-continuous/") + (value ? file : "00020.RA1"));
+      std::ofstream out(folder / file);
+      std::string line;
+      for (int n = 1; std::getline(in, line); ++n)
+        out << (n <= 2 || !value ? line : line.substr(0, line.find(' ')) + " " +
+                                              std::to_string(*value) + " 0.00000")
+            << "\n";
+    }
+    return LoadScans(folder.string());
+  }
+  // The c(s) grid of n points from smin to smax S at P 0.68.
+  static std::string Grid(int n, const char* smin, const char* smax) {
+    return "answer dialog 405=" + std::to_string(n) + " 406=" + smin + " 407=" + smax +
+           " 413=0.68 ok\ncommand 212\n";
+  }
+  // The residuals table (260) afterwards.
+  std::string Residuals() {
+    platform::Headless()->SetClipboardText("");
+    Run("command 260\n");
+    return platform::Headless()->ClipboardText();
+  }
+  // The concentrations of a distribution table, each row checked whole and finite.
+  static std::vector<double> Concentrations(const std::string& table) {
+    std::vector<double> c;
+    for (const auto& row : Rows(table)) {
+      EXPECT_EQ(row.size(), 6u) << table;
+      if (row.size() == 6) c.push_back(row[5]);
+    }
+    return c;
+  }
+};
+
+constexpr const char* kNotComputed =
+    "the distribution was not computed for the grid the model has now - run the model to copy it";
+constexpr const char* kNothingFits = "no distribution fits these data";
+
+using DistributionFinding = testing_support::FindingsTest::Finding<DistributionRefusalFindingsTest>;
+
+std::vector<DistributionFinding> DistributionFindings() {
+  using T = DistributionRefusalFindingsTest;
+  // A run that no distribution comes of: its one message, and no table (none before it).
+  const auto refusedRun = [](T& t, const std::string& script, const char* message) {
+    t.ui().ClearLog();
+    t.Run(script + "command 213\n");
+    EXPECT_EQ(t.BoxesWith(message), 1u);
+    EXPECT_EQ(t.Boxes().size(), 1u);  // not one box per routine that fails after it
+    t.ui().ClearLog();
+    EXPECT_EQ(t.Table(""), "");
+    EXPECT_EQ(t.BoxesWith(kNotComputed), 1u);
+  };
+  return {
+      {"c(s), maximum entropy at P 0.68, of scans 0 or 0.5 OD everywhere (8 and 100 points): "
+       "\"error calculating xp amplitude\", then c = -nan in every row",
+       [refusedRun](T& t) {
+         for (const double od : {0.0, 0.5}) {
+           SCOPED_TRACE(od);
+           t.ResetState();
+           t.Start();
+           t.Run(t.Scans(od == 0 ? "zero" : "flat", od));
+           for (int n : {8, 100}) refusedRun(t, T::Grid(n, "0.5", "15"), kNothingFits);
+         }
+         // The discrete species on such data keep their concentration.
+         t.Run("command 513\n");
+         const float before = pfConcentration[1];
+         t.ui().ClearLog();
+         t.Run("command 213\n");
+         EXPECT_EQ(t.BoxesWith(kNothingFits), 1u);
+         EXPECT_EQ(t.Boxes().size(), 1u);
+         EXPECT_EQ(pfConcentration[1], before);
+         EXPECT_EQ(T::Concentrations(t.Table("")), std::vector<double>(1, before));
+       }},
+      {"one scan loaded eight times: \"Singular matrix in routine ludcmp\" three times and -nan; "
+       "Tikhonov-Phillips on 17 points from 5 to 5.000001 S: -nan",
+       [refusedRun](T& t) {
+         t.Run(t.Scans("same"));
+         refusedRun(t, T::Grid(100, "0.5", "15"), kNothingFits);
+         refusedRun(t, "command 294\n", kNothingFits);
+         refusedRun(t, "command 542\n", kNothingFits);
+         // The grid's points would coincide in single precision: refused where it is entered...
+         const std::string coincide = "the 17 grid points from 5 to 5.000001 S do not all differ";
+         t.ui().ClearLog();
+         t.Run(T::Grid(17, "5", "5.000001"));
+         EXPECT_EQ(t.Rejected(), 1u);
+         EXPECT_EQ(t.BoxesWith(coincide), 1u);
+         EXPECT_EQ(Smax, 15.0f);
+         // ... and by the run, as a resolution that another model set leaves it.
+         Smin = 5;
+         Smax = 5.000001f;
+         nDistribSpecies = 17;
+         t.ui().ClearLog();
+         t.Run("command 294\ncommand 213\n");
+         EXPECT_EQ(t.BoxesWith(coincide), 1u);
+         EXPECT_EQ(t.Table(""), "");
+       }},
+      {"c(s) of 1 or 2 points on 0.5-15 S: c = -0.4238, -0.2310 at both, also without "
+       "regularisation (2 points on 2-8 S sound)",
+       [](T& t) {
+         t.Run(T::LoadScans() + T::Grid(100, "0.5", "15") + "command 213\n");
+         const std::string result = t.Table("");
+         const std::vector<double> c = T::Concentrations(result);
+         ASSERT_EQ(c.size(), 100u);
+         for (double v : c) EXPECT_GE(v, 0);
+         // The grid's species at 0.5 S (and at 15 S, which the scans no longer show) run against
+         // the data: no non-negative amount of them fits, and the result before stays.
+         for (const char* grid : {"answer dialog 405=1 ok\ncommand 212\n",
+                                  "answer dialog 405=2 ok\ncommand 212\n", "command 542\n"}) {
+           SCOPED_TRACE(grid);
+           t.ui().ClearLog();
+           t.Run(std::string(grid) + "command 213\n");
+           EXPECT_EQ(t.BoxesWith(kNothingFits), 1u);
+           EXPECT_EQ(t.Table(""), result);
+         }
+         t.Run(T::Grid(2, "2", "8") + "command 213\n");
+         const std::vector<double> two = T::Concentrations(t.Table(""));
+         ASSERT_EQ(two.size(), 2u);
+         EXPECT_GT(two[0], 0);
+         EXPECT_GT(two[1], 0);
+       }},
+      {"a key stops the Global Run of c(s): a table of zeros (100 rows, 1000 after a grid "
+       "change), the residuals the earlier run's; on 1 and 8 threads",
+       [refusedRun](T& t) {
+         for (const char* threads : {"", "answer yes\nanswer text 8\nanswer no\ncommand 130\n"}) {
+           SCOPED_TRACE(threads);
+           t.ResetState();
+           t.Start();
+           t.Run(T::LoadScans() + threads + T::Grid(100, "0.5", "15"));
+           // Stopped before any result: none to copy, and it says so.
+           t.ui().ClearLog();
+           t.Run("answer key Escape\ncommand 213\n");
+           EXPECT_EQ(t.Table(""), "");
+           EXPECT_EQ(t.BoxesWith(kNotComputed), 1u);
+           t.Run("command 213\n");
+           const std::string table = t.Table(""), residuals = t.Residuals();
+           double sum = 0;
+           for (double v : T::Concentrations(table)) sum += v;
+           EXPECT_GT(sum, 0.5);
+           const std::string before = t.home.File("before.svg"), after = t.home.File("after.svg");
+           t.Run("paint " + before + "\nanswer key Escape\ncommand 213\npaint " + after + "\n");
+           EXPECT_EQ(t.Table(""), table);
+           EXPECT_EQ(t.Residuals(), residuals);
+           EXPECT_EQ(testing_support::ReadFile(after), testing_support::ReadFile(before));
+           t.Run(T::Grid(1000, "0.5", "15") + "answer key Escape\ncommand 213\n");
+           EXPECT_EQ(t.Table(""), table);
+           EXPECT_EQ(nDistribSpecies, 1000);  // the setting stays for the next run
+           // The key stop that a run's Lamm solutions on the window thread leave for the workers
+           // does not stop the next run.
+           SetLammListKeyStop();
+           t.Run(T::Grid(50, "0.5", "15") + "command 213\n");
+           EXPECT_EQ(T::Concentrations(t.Table("")).size(), 50u);
+         }
+       }},
+  };
+}
+
+TEST_F(DistributionRefusalFindingsTest, EachFindingIsMended) {
+  CheckEach<DistributionRefusalFindingsTest>(*this, DistributionFindings());
 }
 
 }  // namespace
