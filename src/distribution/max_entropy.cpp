@@ -18,7 +18,10 @@
 // - near the root the adaptive and secant steps could jump about within a noisy F: once the
 //   root is bracketed every step stays inside the bracket (bisecting when it would leave it or
 //   when the bracket has not halved in three steps), and a bracket narrower than 1e-7 in
-//   ln(weight) ends the search at its last evaluation.
+//   ln(weight) ends the search at its last evaluation;
+// - a key press, or an interrupt a solver set, ends the search after the step it came in (at the
+//   best point, with the search's message), not only after a step that made it worse: the
+//   solves do not stop for it, and the search would otherwise go on to its end.
 #include "distribution/max_entropy.h"
 
 #include <algorithm>
@@ -36,6 +39,8 @@
 #include "platform/dc.h"
 #include "platform/services.h"
 #include "shell/state.h"
+
+void (*pWeightSearchStepHook)() = nullptr;
 
 namespace {
 constexpr int kMaxCycles = 200;
@@ -151,6 +156,7 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
   auto width = [&]() { return std::fabs(xAbove - xBelow); };
   auto evaluate = [&](double at) {
     const double v = F(at, a, c);
+    if (pWeightSearchStepHook) pWeightSearchStepHook();
     const bool inside = !bracketed() || (at - xBelow) * (at - xAbove) < 0;
     if (inside && v < 0) xBelow = at, haveBelow = true;
     if (inside && v > 0) xAbove = at, haveAbove = true;
@@ -200,6 +206,7 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
     x += dx;
     f = evaluate(x);
     if (std::fabs(f) < tol) return x;
+    if (KeyOrInterrupt()) return localMinimum();
 
     // A flat stretch: larger steps until F changes.
     while (std::fabs(f - fold) <= flat && !bracketed()) {

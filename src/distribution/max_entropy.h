@@ -25,11 +25,13 @@ double MaxEntOptiSim(DistributionWorkSpace& w, double x, double* a, double* c);
 // x. Every evaluation of F starts from the best distribution so far (MLsofarbestdist). Ends
 // with "too many iterations finding root" after 200 cycles (plateau steps included), and with
 // "caught in local minimum or user interrupt at P = %f" (the best distribution and amplitudes
-// restored, x of the best point returned) when the step falls below 1e-9 or on a key press or
-// BKBINTERRUPT. A change of F below 5 % of tol counts as a flat stretch; once the root is
+// restored, x of the best point returned) when the step falls below 1e-9, or after any step
+// during which a key was pressed or BKBINTERRUPT was set. A change of F below 5 % of tol counts as a flat stretch; once the root is
 // bracketed the steps stay inside the bracket, and a bracket narrower than 1e-7 ends the search.
 double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double x1, double step,
                    double tol, double pprec, double* a, double* c);
+// Test hook: when set, called after each evaluation of the weight search's root function.
+extern void (*pWeightSearchStepHook)();
 
 // The body of both root functions: c = the best distribution so far, solve (for the weight
 // already set), then misfit / sosq0 minus AdjustToVarianceRatio.

@@ -2,6 +2,7 @@
 
 #include "distribution/conti_plot.h"
 #include "distribution/grid.h"
+#include "distribution/max_entropy.h"
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_metafiles.h"
 #include "distribution/mcd_plot.h"
@@ -32,6 +33,7 @@ void ResetDistributionState() {
   ForgetDistributionWorkSpace();
   ReleaseMCDLists();
   pAfterUnitSignalsHook = nullptr;
+  pWeightSearchStepHook = nullptr;
 }
 
 int& nMCDspecies1 = g.nMCDspecies1;

@@ -13,10 +13,12 @@ std::map<std::string, int>& BoxCounts() {
 }
 }  // namespace
 
-int MessageBoxesSaying(const std::string& text) {
+int MessageBoxesMentioning(const std::string& words) {
   std::lock_guard<std::mutex> lock(g_box_count_mutex);
-  auto it = BoxCounts().find(text);
-  return it == BoxCounts().end() ? 0 : it->second;
+  int n = 0;
+  for (const auto& [text, count] : BoxCounts())
+    if (text.find(words) != std::string::npos) n += count;
+  return n;
 }
 
 Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons, Icon icon,

@@ -9,9 +9,9 @@ namespace platform {
 
 Answer MessageBox(const std::string& text, const std::string& caption, Buttons buttons = Buttons::Ok,
                   Icon icon = Icon::None, Window* owner = nullptr, int defaultButton = 1);
-// How many message boxes with this text were shown so far: a command compares the count before
-// and after its work to tell whether the work has already said it.
-int MessageBoxesSaying(const std::string& text);
+// How many message boxes whose text holds these words were shown so far: a command compares the
+// count before and after its work to tell whether the work has already said it.
+int MessageBoxesMentioning(const std::string& words);
 bool Prompt(const std::string& caption, const std::string& prompt, std::string& text,
             size_t maxChars, Window* owner = nullptr);
 bool OpenFilesDialog(const FileDialogSpec& spec, std::vector<std::string>& files,

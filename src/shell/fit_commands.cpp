@@ -1,8 +1,9 @@
 // The fit commands: "Global Fit" (215) and "Single Experiment Fit" (516). The optimiser applies
 // the box constraints itself and ends on a key press.
 // A fit that a key stopped says so ("user interrupt") after the parameters reached are shown,
-// so that it does not end as silently as a converged one; once only, so not when the
-// evaluation it interrupted has said it already.
+// so that it does not end as silently as a converged one; once only, so not when the work the
+// key stopped has said it already (an evaluation's "user interrupt", or the regularisation
+// search's "caught in local minimum or user interrupt at P = ...").
 #include "dialogs/parameter_display.h"
 #include "dialogs/state.h"
 #include "experiment/experiment.h"
@@ -42,11 +43,11 @@ constexpr const char* kUserInterrupt = "user interrupt";
 // so yet.
 bool RunOptimizer(TXLAWindow* window) {
   const int keys = KeyPressesTaken();
-  const int said = platform::MessageBoxesSaying(kUserInterrupt);
+  const int said = platform::MessageBoxesMentioning(kUserInterrupt);
   platform::SetCursor(platform::CursorShape::Wait);
   TheRunFitEntries().optimize(window);
   platform::SetCursor(platform::CursorShape::Arrow);
-  return KeyPressesTaken() != keys && platform::MessageBoxesSaying(kUserInterrupt) == said;
+  return KeyPressesTaken() != keys && platform::MessageBoxesMentioning(kUserInterrupt) == said;
 }
 
 void SayInterrupted(TXLAWindow* window) {

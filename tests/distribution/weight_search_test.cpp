@@ -105,33 +105,43 @@ TEST_F(WeightSearchTest, SlowApproachEndsAtTheCycleLimit) {
 
 // A minimum of |f| above the tolerance: every step is worse. The search returns to the start,
 // halves the step until it is below 1e-9, or stops at once on a key press or an interrupt set
-// by the solver; the best distribution and its amplitudes are restored.
+// by the solver; the best distribution and its amplitudes are restored. A key or an interrupt
+// during an approach that improves at every step stops it as well, after the step it came in.
 TEST_F(WeightSearchTest, LocalMinimumAndInterruptsRestoreTheBestPoint) {
   enum class Stop { SmallStep, Key, SolverInterrupt };
+  struct Case {
+    Stop stop;
+    bool approach;  // the steps improve (a root ahead) rather than make it worse
+  };
   platform::Window window;
-  for (Stop stop : {Stop::SmallStep, Stop::Key, Stop::SolverInterrupt}) {
-    SCOPED_TRACE(int(stop));
+  for (const Case k : {Case{Stop::SmallStep, false}, Case{Stop::Key, false},
+                       Case{Stop::SolverInterrupt, false}, Case{Stop::Key, true},
+                       Case{Stop::SolverInterrupt, true}}) {
+    SCOPED_TRACE(int(k.stop) + 10 * k.approach);
     ui().ClearLog();
     BKBINTERRUPT = false;
-    if (stop == Stop::Key) {
+    if (k.stop == Stop::Key) {
       window.Post(platform::KeyDownMsg(0, 'A'));
       window.Post(platform::KeyUpMsg(0, 'A'));
     }
     const double x = Search(
         [&](double v) {
-          if (stop == Stop::SolverInterrupt && v != kStart) BKBINTERRUPT = true;
-          return 0.3 + std::fabs(v - kStart);
+          if (k.stop == Stop::SolverInterrupt && v != kStart) BKBINTERRUPT = true;
+          return k.approach ? std::tanh(v - 5) - 0.5 : 0.3 + std::fabs(v - kStart);
         },
         1e-12);
     EXPECT_EQ(x, kStart);
     EXPECT_EQ(c[1], kStart);
     EXPECT_EQ(a[1], kStart);
-    if (stop == Stop::SmallStep)
+    if (k.stop == Stop::SmallStep)
       EXPECT_GT(xs.size(), 20u);
     else
       EXPECT_EQ(xs.size(), 2u);
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"caught in local minimum or user interrupt at P = 1.000000"});
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("caught in local minimum or user interrupt at P = ", 0), 0u)
+        << Messages()[0];
+    if (!k.approach)
+      EXPECT_EQ(Messages()[0], "caught in local minimum or user interrupt at P = 1.000000");
   }
 }
 

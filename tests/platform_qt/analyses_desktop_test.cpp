@@ -26,6 +26,7 @@
 #include "analyses/analysis_runs.h"
 #include "analyses/desktop_recipe.h"
 #include "analyses/distribution_checks.h"
+#include "distribution/max_entropy.h"
 #include "distribution/run.h"
 #include "desktop_user.h"
 #include "qt_fixture.h"
@@ -764,45 +765,56 @@ TEST_F(LiveCurveDesktopTest, GlobalRunDrawsEachScanOntoTheWindowAsItIsWritten) {
 
 // A key pressed during a fit of the c(s) distribution: one message says so, the window shows no
 // progress text afterwards, and the next menu command is done.
-using InterruptDesktopTest = AnalysesDesktopTest;
+class InterruptDesktopTest : public AnalysesDesktopTest {
+ protected:
+  // Analysis 6's first ten scans under c(s), the meniscus floating, Marquardt-Levenberg chosen:
+  // the fit is the next command.
+  void PrepareContinuousFit() {
+    const std::string folder = "6-continuous";
+    std::ofstream(copy.File(folder, "interrupt.script"))
+        << "command 527\nanswer dialog 445=0 ok\ncommand 212\ncommand 520\n"
+        << "answer files" << ScanNames(10) << "\n"
+        << "answer text 1\n"
+        << "answer dialog 471=0.005 464=1 465=1 466=1 467=0 470=7.2 ok\n"
+        << "command 200\n"
+        << "answer dialog 405=100 406=0.5 407=15 413=0.68 ok\n"
+        << "command 212\ncommand 818\n";
+    answers = std::make_unique<DesktopAnswers>();
+    ASSERT_TRUE(RunDesktopScript(folder, "interrupt.script", *answers));
+    ASSERT_EQ(answers->Pending(), 0u) << Logged(*answers);
+    ASSERT_TRUE(bContinuousSDistribution);
+    canvas = backend().CanvasOf(*window);
+  }
+  // The fit, and the message boxes it showed, one a line, with how many speak of the interrupt.
+  int FitAndCountInterruptMessages(std::string* shown) {
+    const std::vector<std::string>& log = answers->Log();
+    const size_t logged = log.size();
+    EXPECT_TRUE(window->Find(215));
+    Pump();
+    int interrupts = 0;
+    for (size_t k = logged; k < log.size(); ++k) {
+      *shown += log[k] + "\n";
+      interrupts += log[k].find("user interrupt") != std::string::npos;
+    }
+    return interrupts;
+  }
+  static void PressEscape() { QTest::keyClick(canvas, Qt::Key_Escape); }
+
+  std::unique_ptr<DesktopAnswers> answers;
+  static inline QWidget* canvas = nullptr;
+};
 
 TEST_F(InterruptDesktopTest, EscapeDuringContinuousFitGivesOneMessageAndTheNextClickCounts) {
-  const std::string folder = "6-continuous";
-  const std::string files = ScanNames(10);
-  std::ofstream(copy.File(folder, "interrupt.script"))
-      << "command 527\nanswer dialog 445=0 ok\ncommand 212\ncommand 520\n"
-      << "answer files" << files << "\n"
-      << "answer text 1\n"
-      << "answer dialog 471=0.005 464=1 465=1 466=1 467=0 470=7.2 ok\n"
-      << "command 200\n"
-      << "answer dialog 405=100 406=0.5 407=15 413=0.68 ok\n"
-      << "command 212\ncommand 818\n";
-  DesktopAnswers answers;
-  ASSERT_TRUE(RunDesktopScript(folder, "interrupt.script", answers));
-  ASSERT_EQ(answers.Pending(), 0u) << Logged(answers);
-  ASSERT_TRUE(bContinuousSDistribution);
-  const size_t logged = answers.Log().size();
-
+  ASSERT_NO_FATAL_FAILURE(PrepareContinuousFit());
   // Escape once, when the fit's first evaluation has its unit signals and builds its normal
   // equations (whose key polls take it).
-  static QWidget* canvas = nullptr;
-  canvas = backend().CanvasOf(*window);
   pAfterUnitSignalsHook = [] {
     pAfterUnitSignalsHook = nullptr;
-    QTest::keyClick(canvas, Qt::Key_Escape);
+    PressEscape();
   };
-  ASSERT_TRUE(window->Find(215));
-  pAfterUnitSignalsHook = nullptr;
-  Pump();
-  std::vector<std::string> boxes(answers.Log().begin() + static_cast<long>(logged),
-                                 answers.Log().end());
-  int interrupts = 0;
   std::string all;
-  for (const std::string& b : boxes) {
-    all += b + "\n";
-    interrupts += b.find("user interrupt") != std::string::npos;
-  }
-  EXPECT_EQ(interrupts, 1) << all;
+  EXPECT_EQ(FitAndCountInterruptMessages(&all), 1) << all;
+  pAfterUnitSignalsHook = nullptr;
 
   // Left of the data frame, where the progress texts were written, the picture is what a new
   // paint of the window gives.
@@ -821,6 +833,23 @@ TEST_F(InterruptDesktopTest, EscapeDuringContinuousFitGivesOneMessageAndTheNextC
   Pump();
   EXPECT_TRUE(bSpeciesAnalysis);
   EXPECT_FALSE(bContinuousSDistribution);
+}
+
+// A key pressed while the run that ends the fit searches the weight of its regularisation stops
+// the search at its best point, and one message says so: the search's own (the fit itself had
+// ended), not the fit's "user interrupt" besides.
+TEST_F(InterruptDesktopTest, KeyDuringTheRegularisationSearchGivesOneMessage) {
+  ASSERT_NO_FATAL_FAILURE(PrepareContinuousFit());
+  pWeightSearchStepHook = [] {
+    pWeightSearchStepHook = nullptr;
+    PressEscape();
+  };
+  std::string all;
+  EXPECT_EQ(FitAndCountInterruptMessages(&all), 1) << all;
+  EXPECT_NE(all.find("[ATTENTION] caught in local minimum or user interrupt at P = "),
+            std::string::npos)
+      << all;
+  pWeightSearchStepHook = nullptr;
 }
 
 // The window's caption names the configuration saved as soon as it is saved; loaded scans make
