@@ -235,10 +235,9 @@ bool MLCovarianceMatrix(platform::AppWindow* pWind, double** matrix, int* dim) {
   for (int i = 1; i <= n; ++i) values[i] = static_cast<float>(a[i]);
   MLScaleParameters(values.get(), n);
   JUMPOUT = false;
-  SimplexSim(values.get(), pWind);
+  SimplexSimAsRun(values.get(), pWind);
   JUMPOUT = false;
-  // The distributions as a run at the values gives them (the evaluation above is the
-  // objective's, on the held Lamm runs of the derivatives).
+  // The distributions as a run at the values gives them.
   problem.Notify(FitStep::kAfterRelease, pWind);
 
   if (!abandoned) {

@@ -745,7 +745,7 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
     float* current = RealValues(a.get(), n);
     JUMPOUT = false;
     RenewHeldReactingSteps();
-    SimplexSim(current, pWind);
+    SimplexSimAsRun(current, pWind);
     if (bInMonteCarloProc) {
       problem.StoreForMonteCarlo(current);
       MCJUMPOUT = true;
@@ -776,7 +776,7 @@ bool MLOptimizeHolding(platform::AppWindow* pWind, float* values, const int* hel
   for (int i = 1; i <= n; ++i) result[i] = real[i];
   bInOptimization = false;
   RenewHeldReactingSteps();  // the state left is that of a run at the result
-  SimplexSim(result.get(), pWind);
+  SimplexSimAsRun(result.get(), pWind);
   // A key pressed during this last evaluation stops the fit like one pressed before it (the
   // model is at the result either way); left set, it would be cleared by the next fit unseen.
   const bool stopped = stoppedInEndTest || JUMPOUT;

@@ -7,6 +7,7 @@
 #include "fit/fit_problem.h"
 #include "fit/state.h"
 #include "fit/trajectory.h"
+#include "lamm/step_hold.h"
 #include "numeric/state.h"
 #include "shell/state.h"
 #include "platform/app_window.h"
@@ -23,6 +24,11 @@ float SimplexSim(float* params, platform::AppWindow* pWind) {
   const float value = static_cast<float>(chisq);
   if (bSaveFitTrajectory) AddChiSquareToFitTrajectory(value, pWind);
   return value;
+}
+
+float SimplexSimAsRun(float* params, platform::AppWindow* pWind) {
+  ScopedLammHold released(InQuietAnalysis() ? ActiveLammHold() : nullptr);
+  return SimplexSim(params, pWind);
 }
 
 void EachSimplexItOut(platform::AppWindow* pWind) {

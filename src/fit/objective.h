@@ -15,6 +15,10 @@ constexpr float kStoppedChiSquare = 1e10f;
 // float); 1e10 without evaluating once JUMPOUT is set. A key press seen during the evaluation
 // (BKBINTERRUPT) becomes JUMPOUT: this call still returns its value, later ones 1e10.
 float SimplexSim(float* params, platform::AppWindow* pWind);
+// SimplexSim at the result of a fit or statistic: outside the quiet analyses on the Lamm runs of
+// a plain run (the fit's held discretisation released), so that the fits, residuals and
+// chi-square left are those a Global Run at the result gives.
+float SimplexSimAsRun(float* params, platform::AppWindow* pWind);
 
 // Per-iteration output of the simplex optimisers: redraws the parameter texts.
 void EachSimplexItOut(platform::AppWindow* pWind);

@@ -40,7 +40,7 @@ void EndSimplexFit(platform::AppWindow* pWind, float* best, bool lastFit) {
   if (JUMPOUT && bInMonteCarloProc) MCJUMPOUT = true;
   JUMPOUT = false;
   problem.Notify(FitStep::kBeforeFinalEvaluation, pWind);
-  SimplexSim(best, pWind);
+  SimplexSimAsRun(best, pWind);
   problem.Notify(FitStep::kAfterFinalEvaluation, pWind);
   if (bInMonteCarloProc) problem.StoreForMonteCarlo(best);
   problem.Notify(FitStep::kScaleOff, pWind);
