@@ -139,11 +139,11 @@ void FillFloBuffer(MonoChromFloContiDiscTransferStruct& b) {
     const bool exists = f <= set.nFLO;
     const CFluorophore fl = exists ? set.pFLO[std::size_t(f)] : CFluorophore();
     *v.inUse = Checked(exists && set.IsActive[std::size_t(f)]);
-    SetField(*v.coeff, FormatNumber("%.3f", fl.pSpecificSignalCoeffs[1]));
+    SetNumber(*v.coeff, "%.3f", fl.pSpecificSignalCoeffs[1]);
     *v.fitRate = Checked(fl.bFitRateConstants);
-    SetField(*v.rate, FormatNumber("%.3f", fl.pRateConstantsOn[1]));
+    SetNumber(*v.rate, "%.3f", fl.pRateConstantsOn[1]);
     *v.fitSteady = Checked(fl.bFitSteadyStateLevels);
-    SetField(*v.steady, FormatNumber("%.3f", fl.pInfTimeSteadyStateOn[1]));
+    SetNumber(*v.steady, "%.3f", fl.pInfTimeSteadyStateOn[1]);
     *v.reset = Checked(fl.bSwitching);
     for (int k = 1; k <= kResets; ++k) {
       const bool inForce = k <= set.nresettimes && k <= fl.nResetTimes;
@@ -160,12 +160,12 @@ void FillFloBuffer(MonoChromFloContiDiscTransferStruct& b) {
     SetField(*ResetTimeField(b, k),
              k <= set.nresettimes ? FormatNumber("%.3f", set.pResetTimes[std::size_t(k)]) : kZeroText);
   b.FitFloDrift = Checked(set.bFitLaserPowerTimeDrift);
-  SetField(b.M5, FormatNumber("%.4f", set.LaserPowerTimeDrift));
+  SetNumber(b.M5, "%.4f", set.LaserPowerTimeDrift);
   b.FitFloCone = Checked(set.bFitLaserConeDiameter);
-  SetField(b.M7, FormatNumber("%.4f", set.LaserConeDiameter));
+  SetNumber(b.M7, "%.4f", set.LaserConeDiameter);
   b.FitFloRadGrad = Checked(set.bFitRadialSigMagDrift);
-  SetField(b.S5, FormatNumber("%.4f", set.RadialSigMagDrift));
-  SetField(b.S7, FormatNumber("%.4f", set.ConvolutionRadius));
+  SetNumber(b.S5, "%.4f", set.RadialSigMagDrift);
+  SetNumber(b.S7, "%.4f", set.ConvolutionRadius);
 }
 
 bool CheckFloBuffer(const MonoChromFloContiDiscTransferStruct& buffer,

@@ -151,7 +151,8 @@ void FillLammBuffer(LammParamsTransferStruct& b) {
   for (const LammSetting& s : kSettings) {
     const FieldRef f = LammField(b, s.field);
     if (f.text) {
-      SetFieldText(f, SettingFieldText(s));
+      const SettingRef r = s.ref();
+      SetNumberFieldText(f, SettingFieldText(s), r.i ? *r.i : Scaled(r.Get(), s.dialogScale));
       continue;
     }
     bool on = s.ref().Get() != 0;
@@ -172,7 +173,10 @@ void ReadLammBuffer(LammParamsTransferStruct& b) {
     const FieldRef f = LammField(b, s.field);
     if (!f.text) r.Set(*f.check != 0 ? 1.0 : 0.0);
     else if (r.i) *r.i = FieldFloor(f.text);
-    else r.Set(Unscaled(FieldNumber(f.text), s.dialogScale));
+    // A text left as filled stands for the setting as it is (a scaled value would not come back
+    // to its bits through the inverse scale).
+    else if (!FieldStandsFor(f, Scaled(r.Get(), s.dialogScale)))
+      r.Set(Unscaled(FieldNumber(f.text), s.dialogScale));
   }
 }
 

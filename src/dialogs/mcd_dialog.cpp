@@ -150,12 +150,12 @@ void FillMCDBuffer(MCDTransferStruct& b) {
     *s.prior = Checked(*s.n >= 1 && *s.withPrior);
   }
   b.withTikhReg = Checked(MCDWithTikhReg);
-  SetField(b.PvalEdit, FormatNumber("%.3f ", MCDWPval));
+  SetNumber(b.PvalEdit, "%.3f ", MCDWPval);
   b.normalize = Checked(MCDbNormalize);
   for (int i = 1; i <= MAXMIXCONTIDISC; ++i) {
     const MCDSpeciesView v = MCDSpecies(b, i);
-    SetField(*v.M, FormatNumber("%.4f ", MCDglobM[i]));
-    SetField(*v.S, FormatNumber("%f ", MCDglobS[i]));
+    SetNumber(*v.M, "%.4f ", MCDglobM[i]);
+    SetNumber(*v.S, "%f ", MCDglobS[i]);
     *v.exist = Checked(MCDSpecExistArray[i] == 1);
     *v.fitM = Checked(MCDfitM[i] == 1);
     *v.fitS = Checked(MCDfitS[i] == 1);

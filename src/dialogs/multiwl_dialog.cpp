@@ -360,32 +360,32 @@ void FillHybridSegments(MultiWLTransferStruct& b) {
     for (int c = 1; c <= 3; ++c) {
       *s.chrom[c - 1] = Checked(s.withChroms[c] != 0);
       *s.prior[c - 1] = Checked(*s.withPrior[c - 1]);
-      for (int j = 1; j <= 3; ++j) SetField(*s.ext[c - 1][j - 1], FormatNumber("%.3f", s.extVar[c][j]));
+      for (int j = 1; j <= 3; ++j) SetNumber(*s.ext[c - 1][j - 1], "%.3f", s.extVar[c][j]);
     }
   }
   b.withTikhReg = Checked(MCDWithTikhReg);
-  SetField(b.PvalEdit, FormatNumber("%.3f ", MCDWPval));
+  SetNumber(b.PvalEdit, "%.3f ", MCDWPval);
   b.normalize = Checked(MCDbNormalize);
 }
 
 void FillSpeciesAndTotals(MultiWLTransferStruct& b, int species) {
   for (int i = 1; i <= species; ++i) {
     const MWLSpeciesView v = MWLSpecies(b, i);
-    SetField(*v.M, FormatNumber("%.4f ", MCDglobM[i]));
-    SetField(*v.S, FormatNumber("%f ", MCDglobS[i]));
+    SetNumber(*v.M, "%.4f ", MCDglobM[i]);
+    SetNumber(*v.S, "%f ", MCDglobS[i]);
     *v.exist = Checked(MCDSpecExistArray[i] == 1);
     *v.fitM = Checked(MCDfitM[i] == 1);
     *v.fitS = Checked(MCDfitS[i] == 1);
-    for (int j = 1; j <= 3; ++j) SetField(*v.E[j - 1], FormatNumber("%.3f", MultiWLExtDisc[i][j]));
+    for (int j = 1; j <= 3; ++j) SetNumber(*v.E[j - 1], "%.3f", MultiWLExtDisc[i][j]);
   }
-  SetField(b.M10, FormatNumber("%.2f ", fMultiWLTotalConcSMIN));
+  SetNumber(b.M10, "%.2f ", fMultiWLTotalConcSMIN);
   b.exist9 = Checked(bWithMultWLTotalConcReg);
-  SetField(b.S9, FormatNumber("%.4f ", 100 * dMultiWLTotalConcTolerance));
-  SetField(b.S10, FormatNumber("%.2f ", fMultiWLTotalConcSMAX));
+  SetNumber(b.S9, "%.4f ", 100 * dMultiWLTotalConcTolerance);
+  SetNumber(b.S10, "%.2f ", fMultiWLTotalConcSMAX);
   b.fitM9 = Checked(bAutoAdjustWLTotalConcRegAlpha);
   b.fitS9 = Checked(bAutoAdjustWLTotalConcTolerance);
   for (int c = 1; c <= 3; ++c)
-    SetField(*MWLSpecies(b, 9).E[c - 1], FormatNumber("%.3f", 1e6 * *TotalConc(c)));
+    SetNumber(*MWLSpecies(b, 9).E[c - 1], "%.3f", 1e6 * *TotalConc(c));
   b.e1inMultiples = Checked(bExtInChromMultiplesDisc[1] != 0);
   b.e2inMultiples = Checked(bExtInChromMultiplesDiscExcept1);
   b.e3inMultiples = Checked(bTotalConcConstraintRelative);
@@ -399,7 +399,7 @@ void FillMultiWLBuffer(MultiWLTransferStruct& b) {
   for (int c = 1; c <= 3; ++c) {
     const MWLChromophoreView v = MWLChromophore(b, c);
     for (int w = 1; w <= 3; ++w) {
-      SetField(*v.ext[w - 1], FormatNumber("%.3f", MultiWLChromoExt[c][w]));
+      SetNumber(*v.ext[w - 1], "%.3f", MultiWLChromoExt[c][w]);
       *v.fit[w - 1] = Checked(*v.fitVar[w - 1]);
     }
   }

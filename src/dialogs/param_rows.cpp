@@ -104,8 +104,10 @@ void FillRows(TTransferStruct& b, std::span<const ParamRow> rows) {
   for (const ParamRow& r : rows) {
     if ((r.when && !r.when(b)) || r.use == RowUse::ReadOnly) continue;
     const FieldRef f = r.field(b);
-    if (f.text)
+    if (f.text && r.value.s)
       SetFieldText(f, RowText(r));
+    else if (f.text)
+      SetNumberFieldText(f, RowText(r), Shown(r.value.Get(), r.conversion));
     else
       *f.check = Checked(r.value.Get() != 0);
     if (r.check) *r.check(b).check = Checked(r.flag.Get() != 0);
@@ -122,8 +124,11 @@ void ReadRows(TTransferStruct& b, std::span<const ParamRow> rows) {
       const std::string text(f.text, strnlen(f.text, f.width));
       if (text != platform::ClipText(*r.value.s, f.width - 1)) *r.value.s = text;
     }
-    else if (f.text)
-      r.value.Set(ReadBack(EntryNumber(f.text), r));
+    else if (f.text) {
+      // A text left as this row filled it stands for the value as it is: it keeps its bits.
+      if (!FieldStandsFor(f, Shown(r.value.Get(), r.conversion)))
+        r.value.Set(ReadBack(EntryNumber(f.text), r));
+    }
     else
       r.value.Set(*f.check != 0 ? 1.0 : 0.0);
     if (r.check) r.flag.Set(*r.check(b).check != 0 ? 1.0 : 0.0);

@@ -3,7 +3,8 @@
 // and its flag, condition); one loop fills the buffer from the model state and one reads it
 // back. Numbers go in with the row's printf format (C locale), shortened to the exponent form
 // that fits when the text would exceed the 19 characters of a field; they come back as the
-// leading plain decimal number of the text (0 when there is none).
+// leading plain decimal number of the text (0 when there is none), unless the text is still the
+// one they went in with: then the parameter keeps its value, bit for bit.
 #pragma once
 #include <climits>
 #include <span>

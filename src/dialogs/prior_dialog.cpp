@@ -88,8 +88,8 @@ void FillPriorBuffer(PriorParamsTransferStruct& b, int list, const std::string& 
     const PriorRow r = RowOf(b, p);
     const bool on = l.FWH[p] >= 0;
     *r.on = Checked(on);
-    SetField(*r.loc, FormatNumber("%.3f ", on ? l.S[p] : 0));
-    SetField(*r.width, FormatNumber("%.3f ", on ? l.FWH[p] : 0));
+    SetNumber(*r.loc, "%.3f ", on ? l.S[p] : 0);
+    SetNumber(*r.width, "%.3f ", on ? l.FWH[p] : 0);
     SetField(*r.amplitude, on ? FormatNumber("%.1f ", l.Amplitude[p]) : FormatNumber("%.3f ", 0));
   }
 }

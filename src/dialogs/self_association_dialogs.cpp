@@ -68,17 +68,17 @@ void RefreshMonomer(T&, BranchContext&) {
 void ShowMonomerOnly(T& b, BranchContext&) {
   if (bAllXpIsotherm && bIsoConcCorrectionFitA) b.c1Ch = 1;
   if (const CExperiment* x = ExperimentInSlot(1))
-    SetField(b.s1Edit, FieldText("%.1f", x->xExtinctionCoeffA));
+    SetField(b.s1Edit, FieldText("%.1f", x->xExtinctionCoeffA), x->xExtinctionCoeffA);
 }
 
 // The monomer, and the floating flags shown only while their option is on.
 void ShowMonomerAndNonIdeality(T& b, BranchContext& ctx) {
   ShowMonomerOnly(b, ctx);
   b.meniscusCh = Checked(bNonidealSelfAssoc);
-  SetField(b.mnEdit, FieldText("%.5f", logkcdepsmgml));
+  SetField(b.mnEdit, FieldText("%.5f", logkcdepsmgml), logkcdepsmgml);
   b.bottomCh = Checked(bNonidealSelfAssoc && bFitkcdepsSelfAssoc);
   b.eqWithVirialBCh = Checked(bWithEqNonIdeality);
-  SetField(b.eqVirialBEdit, FieldText("%.4f", EqSecondVirialB));
+  SetField(b.eqVirialBEdit, FieldText("%.4f", EqSecondVirialB), EqSecondVirialB);
   b.eqFloatVirialBCh = Checked(bWithEqNonIdeality && VaryEqSecondVirialB);
   b.eqWithHydrodynkdCh = Checked(bWithEqNonIdeality && bWithHydrodynamicsdepkd);
 }

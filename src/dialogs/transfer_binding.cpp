@@ -4,15 +4,59 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "numeric/messages.h"
 #include "platform/services.h"
 
-void SetFieldText(const FieldRef& f, const std::string& text) {
+namespace {
+
+// The numbers given to fields with their texts, by the field's place: a text shown rounded
+// ("51465" for 51464.777) stands for the number it was made of as long as the field holds it.
+struct FieldNumberText {
+  std::string text;
+  double value = 0;
+};
+std::mutex g_field_numbers_mutex;
+std::map<const char*, FieldNumberText>& FieldNumbers() {
+  static auto* numbers = new std::map<const char*, FieldNumberText>();
+  return *numbers;
+}
+
+// The number the field's text at `text` was given with; false when it holds another text.
+bool GivenNumber(const char* text, double* value) {
+  std::lock_guard<std::mutex> lock(g_field_numbers_mutex);
+  auto it = FieldNumbers().find(text);
+  if (it == FieldNumbers().end() || it->second.text != text) return false;
+  *value = it->second.value;
+  return true;
+}
+
+// Writes the text into the field; the number it stands for is kept when given (text not empty).
+void WriteField(const FieldRef& f, const std::string& text, const double* value) {
   if (!f.text || f.width == 0) return;
   const std::string clipped = platform::ClipText(text, f.width - 1);
   std::memcpy(f.text, clipped.data(), clipped.size());
   f.text[clipped.size()] = '\0';
+  std::lock_guard<std::mutex> lock(g_field_numbers_mutex);
+  if (value && !clipped.empty())
+    FieldNumbers()[f.text] = {clipped, *value};
+  else
+    FieldNumbers().erase(f.text);
+}
+
+}  // namespace
+
+void SetFieldText(const FieldRef& f, const std::string& text) { WriteField(f, text, nullptr); }
+
+void SetNumberFieldText(const FieldRef& f, const std::string& text, double value) {
+  WriteField(f, text, &value);
+}
+
+bool FieldStandsFor(const FieldRef& f, double value) {
+  double given = 0;
+  return f.text && GivenNumber(f.text, &given) && given == value;
 }
 
 std::string FormatNumber(const char* format, double value) {
@@ -27,7 +71,10 @@ std::string FormatInt(const char* format, int value) {
   return buf;
 }
 
-double FieldNumber(const char* text) { return LeadingNumber(text); }
+double FieldNumber(const char* text) {
+  double given = 0;
+  return text && GivenNumber(text, &given) ? given : LeadingNumber(text);
+}
 
 int FloorToIndex(double v) {
   if (std::isnan(v)) return 0;
@@ -76,6 +123,10 @@ void FillTransferBuffer(std::span<const FieldRef> refs, platform::TransferBuffer
 
 void ReadTransferBuffer(const platform::TransferBuffer& in, std::span<const FieldRef> refs) {
   for (std::size_t i = 0; i < refs.size() && i < in.size(); ++i) {
+    // A text the dialog gives back unchanged keeps the number it stands for.
+    if (refs[i].text &&
+        in[i].text == std::string(refs[i].text, strnlen(refs[i].text, refs[i].width)))
+      continue;
     if (refs[i].text)
       SetFieldText(refs[i], in[i].text);
     else

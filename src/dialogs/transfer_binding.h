@@ -83,16 +83,33 @@ constexpr auto Bind(const char* name, int id, FieldTest test = FieldTest::None, 
 
 // ---- Putting values into fields and taking them out ----
 
+// printf into a field (C locale), cut like SetField.
+std::string FormatNumber(const char* format, double value);
+std::string FormatInt(const char* format, int value);
 // Puts text into a field, cut to the field's width less one (no UTF-8 sequence split).
 void SetFieldText(const FieldRef& f, const std::string& text);
 template <std::size_t N>
 void SetField(char (&field)[N], const std::string& text) {
   SetFieldText(FieldRef(field), text);
 }
-// printf into a field (C locale), cut like SetField.
-std::string FormatNumber(const char* format, double value);
-std::string FormatInt(const char* format, int value);
-// The number a field holds: its leading plain decimal number (0 when there is none; no "inf",
+// Puts the text that shows a number into a field, and keeps the number it stands for: while the
+// field holds that text, FieldNumber reads it back as the number itself, not as the rounded
+// value the text shows (a dialog closed with OK without an edit changes nothing).
+void SetNumberFieldText(const FieldRef& f, const std::string& text, double value);
+template <std::size_t N>
+void SetField(char (&field)[N], const std::string& text, double value) {
+  SetNumberFieldText(FieldRef(field), text, value);
+}
+// printf of one number into a field (C locale, cut like SetField), read back as SetField with
+// the number reads it.
+template <std::size_t N>
+void SetNumber(char (&field)[N], const char* format, double value) {
+  SetNumberFieldText(FieldRef(field), FormatNumber(format, value), value);
+}
+// True while the field holds the text it was given with this number (SetNumberFieldText).
+bool FieldStandsFor(const FieldRef& f, double value);
+// The number a field holds: the number it was given with its text while it holds that text
+// (SetNumberFieldText), else its leading plain decimal number (0 when there is none; no "inf",
 // "nan" or hexadecimal).
 double FieldNumber(const char* text);
 // The integer part (floor) of FieldNumber, limited to the int range.

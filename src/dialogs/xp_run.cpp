@@ -31,9 +31,9 @@ ComponentFields Extinctions(const CExperiment& x) {
 }
 
 void FillComponentFields(XTransferStruct& b, const char* format, const ComponentFields& f) {
-  SetField(b.extAEdit, PrintfText(format, double(f.value[0])));
-  SetField(b.extBEdit, PrintfText(format, double(f.value[1])));
-  SetField(b.extCEdit, PrintfText(format, double(f.value[2])));
+  SetNumber(b.extAEdit, format, double(f.value[0]));
+  SetNumber(b.extBEdit, format, double(f.value[1]));
+  SetNumber(b.extCEdit, format, double(f.value[2]));
   b.VaryextACh = Checked(f.on[0]);
   b.VaryextBCh = Checked(f.on[1]);
   b.VaryextCCh = Checked(f.on[2]);

@@ -11,7 +11,7 @@ void PrepareDeuterium(XPRun& r) {
   r.keptRedirSpec7Ch = r.b.RedirSpecChange7Ch;
   r.keptRedirSpec7Edit = r.b.RedirSpecChange7Edit;
   r.b.RedirSpecChange7Ch = Checked(r.x->bWithHDExchange);
-  SetField(r.b.RedirSpecChange7Edit, PrintfText("%.4f", double(r.x->HDExchangeDmolfract)));
+  SetNumber(r.b.RedirSpecChange7Edit, "%.4f", double(r.x->HDExchangeDmolfract));
 }
 
 void ReadDeuterium(XPRun& r) {
@@ -28,7 +28,7 @@ int SedimentationPrepare(XPRun& r) {
   XTransferStruct& b = r.b;
   switch (x.ExperimentType) {
     case DLS:
-      SetField(b.pathlengthEdit, PrintfText("%f", x.DLSCoherenceAreas));
+      SetNumber(b.pathlengthEdit, "%f", x.DLSCoherenceAreas);
       b.GilbertSwCh = Checked(!x.bIsFieldACF);
       b.GilbertPopCh = Checked(x.bIsFieldACF);
       return 694;
@@ -41,8 +41,8 @@ int SedimentationPrepare(XPRun& r) {
     default:
       b.MwIsoCh = Checked(x.bContainsNoBackdiffusion);
       b.ITCTitrateBintoACh = Checked(x.bPartialBoundaryFit);
-      SetField(b.ITCTripleIniCtoBRatioEdit, PrintfText("%.2f", double(x.PBFsmin)));
-      SetField(b.ITCTripleIniCtoARatioEdit, PrintfText("%.2f", double(x.PBFsmax)));
+      SetNumber(b.ITCTripleIniCtoBRatioEdit, "%.2f", double(x.PBFsmin));
+      SetNumber(b.ITCTripleIniCtoARatioEdit, "%.2f", double(x.PBFsmax));
       PrepareDeuterium(r);
       return 399;
   }

@@ -86,7 +86,7 @@ int SpectralTemplate(EXPERIMENTTYPE type) {
 void SpectralFill(XPRun& r) {
   CExperiment& x = *r.x;
   XTransferStruct& b = r.b;
-  SetField(b.botEdit, PrintfText("%.4f", double(x.Bottom)));
+  SetNumber(b.botEdit, "%.4f", double(x.Bottom));
   FillComponentFields(b, "%.3e", Extinctions(x));
   b.TINoiseCh = Checked(!x.bDataIsOriginal);
   if (x.ExperimentType == FLUORESCENCEBIND)
@@ -103,7 +103,7 @@ void SpectralFill(XPRun& r) {
       if (x.pSpectralChanges[d] != 0) shown[n] = x.pSpectralChanges[n] / x.pSpectralChanges[d];
     }
   for (int n = 1; n <= kSignalChanges; ++n) {
-    SetField(SpecChangeEdit(b, n), PrintfText("%.3e", double(shown[n])));
+    SetNumber(SpecChangeEdit(b, n), "%.3e", double(shown[n]));
     const int entry = SpecLink(r.xp, n);
     if (entry != r.xp) {
       RedirSpecChangeCh(b, n) = 1;

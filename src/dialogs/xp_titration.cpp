@@ -248,18 +248,18 @@ CheckState& TitrationDirectionCh(XTransferStruct& b, int k) { return b.*kDirecti
 void TitrationFill(XPRun& r) {
   CExperiment& x = *r.x;
   XTransferStruct& b = r.b;
-  SetField(b.vbarEdit, PrintfText("%.4f", double(x.ITCBaseline)));
+  SetNumber(b.vbarEdit, "%.4f", double(x.ITCBaseline));
   b.baselineCh = Checked(x.VaryITCBaseline);
-  SetField(b.pathlengthEdit, PrintfText("%f", double(x.ITCBaselineSlope)));
+  SetNumber(b.pathlengthEdit, "%f", double(x.ITCBaselineSlope));
   b.redirmenbotCh = Checked(x.FitITCBaselineSlope != 0);
-  SetField(b.redirextAEdit, PrintfText("%.3f", double(x.ITCInicellconc)));
-  SetField(b.redirextBEdit, PrintfText("%.3f", double(x.ITCsyringconc)));
+  SetNumber(b.redirextAEdit, "%.3f", double(x.ITCInicellconc));
+  SetNumber(b.redirextBEdit, "%.3f", double(x.ITCsyringconc));
   b.redirextACh = Checked(x.bITCRecalcConcs);
   b.redirextBCh = Checked(x.bITCStoredConcs);
-  SetField(b.viscEdit, PrintfText("%.6f", 1000.0 * double(x.fCosolventConc)));
-  SetField(b.centerpieceEdit, PrintfText("%.2f", double(x.fpH)));
-  SetField(b.menEdit, PrintfText("%.3f", double(x.fBufferIonizationEnthalpy)));
-  SetField(b.redirmenbotEdit, PrintfText("%.2f", 1000.0 * double(x.fBufferIonizationHeatCapacity)));
+  SetNumber(b.viscEdit, "%.6f", 1000.0 * double(x.fCosolventConc));
+  SetNumber(b.centerpieceEdit, "%.2f", double(x.fpH));
+  SetNumber(b.menEdit, "%.3f", double(x.fBufferIonizationEnthalpy));
+  SetNumber(b.redirmenbotEdit, "%.2f", 1000.0 * double(x.fBufferIonizationHeatCapacity));
   for (const BufferPreset& p : kBufferPresets) b.*p.field = 0;
   b.GilbertPopCh = 1;
   for (const BufferPreset& p : kBufferPresets)
@@ -269,23 +269,23 @@ void TitrationFill(XPRun& r) {
       b.GilbertPopCh = 0;
       break;
     }
-  SetField(b.bufdensEdit, PrintfText("%.6f", double(x.deltaHapplocal)));
+  SetNumber(b.bufdensEdit, "%.6f", double(x.deltaHapplocal));
   b.redirextCCh = Checked(x.VarydeltaHapplocal != 0);
   SetField(b.redirextCEdit, "0");
   SetField(b.rotorEdit, "0");
-  SetField(b.ITCVolumeEdit, PrintfText("%.1f", double(x.ITCcellvolume)));
+  SetNumber(b.ITCVolumeEdit, "%.1f", double(x.ITCcellvolume));
   FillComponentFields(b, "%.4f",
                       {{x.ITCLocalIncompA, x.ITCLocalIncompB, x.ITCLocalIncompC},
                        {x.bITCLocalIncompA, x.bITCLocalIncompB, x.bITCLocalIncompC}});
   b.RINoiseCh = Checked(x.FitITCLocalIncompA != 0);
   b.TINoiseCh = Checked(x.FitITCLocalIncompB != 0);
   b.VaryBotCh = Checked(x.FitITCLocalIncompC != 0);
-  SetField(b.botEdit, PrintfText("%.4f", double(x.ITCLocalMaxIncomp)));
+  SetNumber(b.botEdit, "%.4f", double(x.ITCLocalMaxIncomp));
   for (int k = 0; k < kTitrationDirections; ++k)
     TitrationDirectionCh(b, k) = Checked(*TitrationDirection(x, k));
-  SetField(b.ITCTripleIniCtoARatioEdit, PrintfText("%.4f", double(x.ITCTripleIniCtoARatio)));
-  SetField(b.ITCTripleIniCtoBRatioEdit, PrintfText("%.4f", double(x.ITCTripleIniCtoBRatio)));
-  SetField(b.ITCTripleIniBtoARatioEdit, PrintfText("%.4f", double(x.ITCTripleIniBtoARatio)));
+  SetNumber(b.ITCTripleIniCtoARatioEdit, "%.4f", double(x.ITCTripleIniCtoARatio));
+  SetNumber(b.ITCTripleIniCtoBRatioEdit, "%.4f", double(x.ITCTripleIniCtoBRatio));
+  SetNumber(b.ITCTripleIniBtoARatioEdit, "%.4f", double(x.ITCTripleIniBtoARatio));
   SetField(b.ITCTripleIniCtoBSyringeRatioEdit,
            PrintfText("%.4f", double(x.ITCTripleIniCtoBSyringeRatio)));
 }
@@ -297,8 +297,8 @@ int TitrationPrepare(XPRun& r) {
   b.VaryMenCh = Checked(x.bITCUnmixedNeck);
   if (x.bFitITCCellConcCorrGlobal) x.ITCCellConcCorrFactor = GlobalITCCellConcCorrection;
   if (x.bFitITCSyringConcCorrGlobal) x.ITCSyringConcCorrFactor = GlobalITCSyringConcCorrection;
-  SetField(b.SpecChange3Edit, PrintfText("%.6f", double(x.ITCCellConcCorrFactor)));
-  SetField(b.SpecChange5Edit, PrintfText("%.6f", double(x.ITCSyringConcCorrFactor)));
+  SetNumber(b.SpecChange3Edit, "%.6f", double(x.ITCCellConcCorrFactor));
+  SetNumber(b.SpecChange5Edit, "%.6f", double(x.ITCSyringConcCorrFactor));
   SetField(b.SpecChange6Edit, "0");
   for (int n = 1; n <= 6; ++n) {
     r.keptVarySpec[n - 1] = VarySpecChangeCh(b, n);
@@ -329,7 +329,7 @@ void TitrationFirstReading(XPRun& r) {
     if (!AskAboveZero(r, &syringe, offered, "enter syringe concentration > 0 (micromolar)",
                       "ATTENTION"))
       syringe = offered;
-    SetField(b.redirextBEdit, PrintfText("%.5f", double(syringe)));
+    SetNumber(b.redirextBEdit, "%.5f", double(syringe));
   }
   x.bFitITCCellConcCorrLocal = b.VarySpecChange1Ch && b.VarySpecChange3Ch;
   x.bFitITCCellConcCorrGlobal = b.VarySpecChange1Ch && b.VarySpecChange4Ch;

@@ -56,16 +56,17 @@ void ResetSharedFields(T& b) {
 void FillCommonFields(T& b) {
   for (int i = 1; i <= NMAXCOMPONENTS; ++i) {
     CompCh(b, i) = Checked(piComponentExist[i] != 0);
-    SetField(ConcEdit(b, i), FieldText(i <= 2 ? "%.3e" : "%.5f", pfConcentration[i]));
-    SetField(DiffEdit(b, i), FieldText(DiffFormat(), pfDiffCoeff[i]));
-    SetField(SedEdit(b, i), FieldText("%.5f", pfSed[i]));
+    SetField(ConcEdit(b, i), FieldText(i <= 2 ? "%.3e" : "%.5f", pfConcentration[i]),
+             pfConcentration[i]);
+    SetField(DiffEdit(b, i), FieldText(DiffFormat(), pfDiffCoeff[i]), pfDiffCoeff[i]);
+    SetField(SedEdit(b, i), FieldText("%.5f", pfSed[i]), pfSed[i]);
     ConcCh(b, i) = Checked(piVaryConc[i] != 0);
     DiffCh(b, i) = Checked(piVaryDiffCoeff[i] != 0);
     SedCh(b, i) = Checked(piVarySed[i] != 0);
   }
-  SetField(b.toEdit, FieldText("%.3f", 100.0 * FITTOL));
-  SetField(b.grEdit, FieldText("%.0f", nGridSize));
-  SetField(b.mxEdit, FieldText("%.4f", MaxRelativeIncrease));
+  SetField(b.toEdit, FieldText("%.3f", 100.0 * FITTOL), 100.0 * FITTOL);
+  SetField(b.grEdit, FieldText("%.0f", nGridSize), nGridSize);
+  SetField(b.mxEdit, FieldText("%.4f", MaxRelativeIncrease), MaxRelativeIncrease);
   b.claverieCh = Checked(bClaverieCN);
   b.sgridCh = Checked(bMovingGrid);
 }

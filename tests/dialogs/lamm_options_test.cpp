@@ -134,7 +134,7 @@ TEST_F(DialogTest, LammEntriesTakeTheirUnits) {
   AnswerDialog({{kDefaultGridsize, "1500.9"}, {kCorrectionLevel, "2.7"}, {152, "-4"}});
   AnswerNo();
   window->GetLammEqParameters();
-  EXPECT_NEAR(FITTOL, 0.01235, 1e-7);  // the hidden percent field keeps three decimals
+  EXPECT_EQ(FITTOL, 0.0123456f);  // the hidden percent field (three decimals) is left as it was
   EXPECT_EQ(nDefaultGridSize, 1500);
   EXPECT_EQ(nGridSize, 1500);
   EXPECT_EQ(SRCORRLEVEL, 2);

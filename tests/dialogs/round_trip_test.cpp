@@ -1,5 +1,6 @@
-// OK without edits on every template: each parameter moves by at most half a unit of the last
-// digit its field shows, and no floating flag or option changes beyond the rules that follow
+// OK without edits on every template: each parameter keeps its value bit for bit (a field shows
+// it rounded to its digits, and reads back as the value it was filled with while its text is
+// unchanged), and no floating flag or option changes beyond the rules that follow
 // every OK (the parameter constraints, present species float in species analysis, the boundary
 // model's concentrations stop floating, interacting models clear the species block's flags, the
 // non-ideal model's s box is not species 1's).
@@ -22,20 +23,6 @@ struct Case {
   bool fitMandS;
   bool nonParti;
 };
-
-// Half a unit of the last digit a format shows for value v (shown after the conversion).
-double HalfUnit(const char* format, Conversion c, double v) {
-  const double scale = c == Conversion::Micro ? 1e6 : c == Conversion::Percent ? 100 : 1;
-  if (c == Conversion::Floor) return 0;
-  const char* dot = std::strchr(format, '.');
-  const int digits = dot ? std::atoi(dot + 1) : 6;
-  const char kind = format[std::strlen(format) - 1];
-  double unit = 0.5 * std::pow(10.0, -digits);
-  if (kind == 'e') unit *= std::fabs(v * scale);
-  if (kind == 'd') unit = 0;
-  // The 32-bit parameters carry about seven digits of their own.
-  return unit / scale + 1e-6 * std::fabs(v);
-}
 
 // Awkward values: more digits than any field shows.
 void Perturb(const ParamRow& r) {
@@ -110,7 +97,7 @@ TEST_F(RoundTripTest, OkWithoutEditsKeepsEveryParameterWithinItsShownDigits) {
     ASSERT_EQ(ui().LogOf("dialog").back().answer, "ok");
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
 
-    // The branch's parameters: within their digits, then set aside.
+    // The branch's parameters: unchanged, then set aside.
     GlobalModelState after = TheGlobalModelState();
     DistributionState afterDist = TheDistributionState();
     std::set<const char*> ownFields;
@@ -126,12 +113,12 @@ TEST_F(RoundTripTest, OkWithoutEditsKeepsEveryParameterWithinItsShownDigits) {
       const double was = r.value.Get();
       TheGlobalModelState() = after;
       TheDistributionState() = afterDist;
-      EXPECT_NEAR(now, was, HalfUnit(r.format, r.conversion, was)) << f.text << " " << r.format;
+      EXPECT_EQ(now, was) << f.text << " " << r.format;
       r.value.Set(was);
       after = TheGlobalModelState();
       afterDist = TheDistributionState();
     }
-    // The species block: values within the common formats unless the template uses the edit.
+    // The species block: values unchanged unless the template uses the edit.
     const bool masses =
         bFitMandS && !(bIASingleSpec || bMonoDimer || bConfChangeKin || bMonoTrimer || bContinuous);
     for (int i = 1; i <= 4; ++i) {
@@ -149,13 +136,13 @@ TEST_F(RoundTripTest, OkWithoutEditsKeepsEveryParameterWithinItsShownDigits) {
       };
       for (const auto& v : values) {
         if (!ownFields.count(v.field)) {
-          EXPECT_NEAR(*v.now, v.was, HalfUnit(v.format, Conversion::Plain, v.was)) << i;
+          EXPECT_EQ(*v.now, v.was) << i << " " << v.format;
         }
         *v.now = v.was;
       }
     }
-    EXPECT_NEAR(FITTOL, fittol, HalfUnit("%.3f", Conversion::Percent, fittol));
-    EXPECT_NEAR(MaxRelativeIncrease, maxInc, HalfUnit("%.4f", Conversion::Plain, maxInc));
+    EXPECT_EQ(FITTOL, fittol);
+    EXPECT_EQ(MaxRelativeIncrease, maxInc);
 
     // The flags: the boxes as filled, and the rules after OK.
     GlobalModelState expected = before;

@@ -45,7 +45,7 @@ TEST_F(ThreeComponentTest, TemplateFollowsModelSpeciesDataAndEdition) {
   ExpectTemplates(cases);
 }
 
-TEST_F(ThreeComponentTest, OkWithoutEditsKeepsParametersWithinTheirDigits) {
+TEST_F(ThreeComponentTest, OkWithoutEditsKeepsParametersAsTheyWere) {
   const struct {
     bool* model;
     EXPERIMENTTYPE type;
@@ -67,7 +67,7 @@ TEST_F(ThreeComponentTest, OkWithoutEditsKeepsParametersWithinTheirDigits) {
     SHetC = 2.345678f;
     AssocMassC = 30123.456f;
     IncompetentFractC = 0.1234567f;
-    logHetkoffABCdissoBcoop = 1.234f;  // hidden in 1044: still only rounded
+    logHetkoffABCdissoBcoop = 1.234f;  // hidden in 1044, and kept there too
     VarylogHetKAC = 1;
     VarySHetC = 0;
     VaryIncompetentFractC = 1;
@@ -81,20 +81,20 @@ TEST_F(ThreeComponentTest, OkWithoutEditsKeepsParametersWithinTheirDigits) {
     EXPECT_EQ(ui().LogOf("dialog")[0].caption, c.model == &bHetABCTriple
                                                   ? "A+B+C <-> AB+C <-> AC+B <-> ABC"
                                                   : "competitive A+B+C <-> AB+C <-> AC+B");
-    EXPECT_NEAR(logHetKAC, 5.12346, 1e-6);
-    EXPECT_NEAR(HetEnthalpyAC, -3.46, 1e-6);
-    EXPECT_NEAR(SHetC, 2.3457, 1e-6);
-    EXPECT_NEAR(AssocMassC, 30123.5, 1e-6);
-    EXPECT_NEAR(IncompetentFractC, 0.12346, 1e-6);
+    // Shown rounded (5.12346, -3.46, 2.3457, 30123.5, 0.12346), read back as they were.
+    EXPECT_EQ(logHetKAC, 5.1234567f);
+    EXPECT_EQ(HetEnthalpyAC, -3.456789f);
+    EXPECT_EQ(SHetC, 2.345678f);
+    EXPECT_EQ(AssocMassC, 30123.456f);
+    EXPECT_EQ(IncompetentFractC, 0.1234567f);
     EXPECT_EQ(VarylogHetKAC, 1);
     EXPECT_EQ(VarySHetC, 0);
     EXPECT_EQ(VaryIncompetentFractC, 1);
     EXPECT_EQ(VaryMassC, 1);  // greyed, but read back
-    if (c.model == &bHetABCTriple) EXPECT_NEAR(logHetkoffABCdissoBcoop, 1.23, 1e-6);
+    if (c.model == &bHetABCTriple) EXPECT_EQ(logHetkoffABCdissoBcoop, 1.234f);
     else EXPECT_EQ(logHetkoffABCdissoBcoop, 0);
-    if (c.id == 372) EXPECT_NEAR(AnisoAC, 0.2346, 1e-6);
-    else EXPECT_FLOAT_EQ(AnisoAC, 0.2345678f);
-    if (c.nonParti) { EXPECT_NEAR(NonPartiMass, 15000.12, 1e-6); }
+    EXPECT_EQ(AnisoAC, 0.2345678f);
+    EXPECT_EQ(NonPartiMass, 15000.1234);
     EXPECT_EQ(bWithNonPartiSpec, c.nonParti);
     ui().ClearLog();
   }

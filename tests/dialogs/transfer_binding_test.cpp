@@ -140,6 +140,22 @@ TEST_F(VelcaroTest, OkTakesEntriesBackCutToTheFieldWidths) {
   EXPECT_EQ(x.activeCh, 0u);
 }
 
+// A number shown rounded reads back as the number it was filled with while its field keeps the
+// text, also through a dialog closed with OK; a text the user changed, or a plain text put over
+// it, reads back as it stands.
+TEST_F(VelcaroTest, AnUnchangedNumberFieldReadsBackAsTheNumberItWasFilledWith) {
+  XTransferStruct x = ValidExperimentBuffer();
+  SetField(x.menEdit, "6.0012", 6.00123456789);
+  SetField(x.botEdit, "7.2000", 7.2000001);
+  ui().PushAnswer(platform::ScriptedAnswer::DialogInput({{470, "7.2"}}));
+  TXPBox box(nullptr, 399, x);
+  EXPECT_EQ(box.Execute(), IDOK);
+  EXPECT_EQ(FieldNumber(x.menEdit), 6.00123456789);
+  EXPECT_EQ(FieldNumber(x.botEdit), 7.2);
+  SetField(x.menEdit, "6.0012");
+  EXPECT_EQ(FieldNumber(x.menEdit), 6.0012);
+}
+
 TEST_F(VelcaroTest, LammDialogRefusesGridsAndLevelsSolversCannotTake) {
   struct Case {
     int id;

@@ -45,7 +45,7 @@ TEST_F(TwoComponentTest, TemplateFollowsSpeciesDataAndEdition) {
                     c.id});
 }
 
-TEST_F(TwoComponentTest, OkWithoutEditsKeepsParametersWithinTheirDigitsOnEveryTemplate) {
+TEST_F(TwoComponentTest, OkWithoutEditsKeepsParametersAsTheyWereOnEveryTemplate) {
   const struct {
     EXPERIMENTTYPE type;
     bool nonParti;
@@ -75,14 +75,14 @@ TEST_F(TwoComponentTest, OkWithoutEditsKeepsParametersWithinTheirDigitsOnEveryTe
     ASSERT_EQ(CurrentModelBranch()->templateId(), c.id);
     Ok();
     window->CmFitParams();
-    EXPECT_NEAR(logHetKa, 6.1234567, 6e-6);
-    EXPECT_NEAR(HetEnthalpyAB, 1.23457, 1e-6);  // also where "dHAB" is hidden
-    EXPECT_NEAR(SHetAB, 6.543, 1e-6);
-    EXPECT_NEAR(AssocMassA, 50123.45679, 0.01);
-    EXPECT_NEAR(IncompetentFractB, 0.31235, 1e-6);
-    if (c.id == 332) EXPECT_NEAR(AnisoAB, 0.2346, 1e-6);
-    else EXPECT_FLOAT_EQ(AnisoAB, 0.2345678f);
-    if (c.nonParti) { EXPECT_NEAR(NonPartiMass, 15000.12, 1e-6); }
+    // Shown rounded (1.23457, 6.543, 0.31235, ...), read back as they were.
+    EXPECT_EQ(logHetKa, 6.1234567f);
+    EXPECT_EQ(HetEnthalpyAB, 1.234567f);  // also where "dHAB" is hidden
+    EXPECT_EQ(SHetAB, 6.54321f);
+    EXPECT_EQ(AssocMassA, 50123.456789f);
+    EXPECT_EQ(IncompetentFractB, 0.3123456f);
+    EXPECT_EQ(AnisoAB, 0.2345678f);
+    EXPECT_EQ(NonPartiMass, 15000.1234);
     EXPECT_EQ(VarylogHetKa, 1);
     EXPECT_EQ(VarySHetAB, 0);
     if (c.type == ITC) { EXPECT_EQ(VaryHetEnthalpyAB, 1); }
@@ -269,13 +269,13 @@ TEST_F(TwoComponentTest, LinkageModelsNeedOnlyTitrationsAndSkipTheDialogWithTheS
   EXPECT_FLOAT_EQ(logKa25, 5.123456f);
   EXPECT_EQ(VarylogKa25, 1);
   EXPECT_FALSE(bSedEqMassConservation);
-  // The species on: no dialog, the filled buffer comes back rounded.
+  // The species on: no dialog, the filled buffer comes back as it was filled.
   bWithNonPartiSpec = true;
   NonPartiMass = 15000.1234;
   window->CmFitParams();
   EXPECT_TRUE(ui().LogOf("dialog").empty());
-  EXPECT_FLOAT_EQ(logKa25, 5.12346f);
-  EXPECT_DOUBLE_EQ(NonPartiMass, 15000.12);
+  EXPECT_EQ(logKa25, 5.123456f);
+  EXPECT_EQ(NonPartiMass, 15000.1234);
   EXPECT_TRUE(bSedEqMassConservation);  // a velocity experiment is loaded
 }
 

@@ -283,7 +283,7 @@ TEST_F(TwoSiteTest, OkWithoutEditsRoundsEachParameterAndKeepsEveryFlagNotForced)
 
 TEST_F(TwoSiteTest, RowsConvertAsShownAndRead) {
   SetUpSites(bHetABBCCTriple, SiteData::Plain, true);
-  HetEnthalpyBC = 1.234f;  // "dHBC": two decimals, hidden in 952
+  HetEnthalpyBC = 1.234f;  // "dHBC": two decimals, hidden in 952 (and kept)
   ASSERT_EQ(CurrentModelBranch()->templateId(), 952);
   Ok({{"s2Edit", "1.3"},
       {"c3Edit", "-0.1"},
@@ -298,7 +298,7 @@ TEST_F(TwoSiteTest, RowsConvertAsShownAndRead) {
   window->CmFitParams();
   EXPECT_FLOAT_EQ(IncompetentFractA, 1);
   EXPECT_FLOAT_EQ(IncompetentFractB, 0);
-  EXPECT_FLOAT_EQ(HetEnthalpyBC, 1.23f);
+  EXPECT_EQ(HetEnthalpyBC, 1.234f);
   EXPECT_DOUBLE_EQ(NonPartiMass, 15000);
   EXPECT_DOUBLE_EQ(NonPartiS, -2);
   EXPECT_DOUBLE_EQ(NonPartiVbar, 0.73);
