@@ -210,6 +210,7 @@ void PaintDisplayInfo(platform::DC& dc) {
   dc.SetBkMode(platform::BkMode::Opaque);
   dc.SetTextAlign(platform::TextAlign::Left | platform::TextAlign::Top);
   const platform::Font font = dc.SelectFont(InfoFont());
+  bParameterTextsShown = true;
   for (int slot = 1; slot <= DisplayedSlotCount(); ++slot) {
     CExperiment* x = DisplayedExperiment(slot);
     if (!x) continue;

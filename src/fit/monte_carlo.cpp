@@ -25,6 +25,7 @@
 #include "numeric/messages.h"
 #include "numeric/printf_text.h"
 #include "numeric/state.h"
+#include "platform/message_loop.h"
 #include "platform/services.h"
 #include "platform/app_window.h"
 
@@ -256,14 +257,15 @@ bool MLMonteCarlo(platform::AppWindow* pWind, long iterations, float level, cons
   MCJUMPOUT = false;
   problem.FreeMonteCarloData();
   // The measured data back, and the model as the start values give it on them: the last refit
-  // left its own baselines, fits and distributions of its synthetic data. The parameter texts
-  // show the best fit again while the summary is read beside them.
-  if (EvaluateAt(problem, start.data(), pWind)) {
-    CalculateReducedChiSquare();
-    problem.Notify(FitStep::kShowParameters, pWind);
-  }
-  platform::MessageBox(summary, kMonteCarloCaption, platform::Buttons::Ok, platform::Icon::None, pWind);
+  // left its own baselines, fits and distributions of its synthetic data. The summary stands
+  // over the picture painted anew of it (not over the residuals the refits drew), with the
+  // parameter texts of the best fit beside it.
+  const bool evaluated = EvaluateAt(problem, start.data(), pWind);
+  if (evaluated) CalculateReducedChiSquare();
   problem.Notify(FitStep::kRepaint, pWind);
+  if (pWind) platform::PaintPendingNow(*pWind);
+  if (evaluated) problem.Notify(FitStep::kShowParameters, pWind);
+  platform::MessageBox(summary, kMonteCarloCaption, platform::Buttons::Ok, platform::Icon::None, pWind);
   FreeParameterStore();
   return true;
 }

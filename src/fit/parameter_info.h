@@ -7,5 +7,6 @@ class AppWindow;
 }
 
 // Draws the parameter texts of every loaded experiment straight into the main window, then the
-// concentration-link buttons.
+// concentration-link buttons. A repaint of the window that is pending draws them as well, and
+// so does the next repaint at a new size.
 void DisplayInfo(platform::AppWindow* pWind);

@@ -1,5 +1,7 @@
 #include "platform/message_loop.h"
 
+#include <thread>
+
 #include "platform/backend.h"
 #include "platform/window.h"
 
@@ -36,6 +38,14 @@ void DispatchMessage(const Message& m) {
     const Dispatching working;
     w->Dispatch(m);
   }
+}
+
+void PaintPendingNow(Window& w) {
+  if (std::this_thread::get_id() != w.Thread() || !ThisThreadQueue().PaintPending(w.Id())) return;
+  Message m;
+  m.type = MsgType::Paint;
+  m.window = w.Id();
+  DispatchMessage(m);
 }
 
 bool ProcessPendingMessages(int* quitCode) {

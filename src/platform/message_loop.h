@@ -13,6 +13,9 @@ bool TranslateAccelerator(const Window& w, Message* m);
 // Dispatches one message to its window (a paint request is validated as painting begins and
 // the backend erases the client area first).
 void DispatchMessage(const Message& m);
+// Paints the window now when a repaint of it is pending (from the window's thread, also while a
+// command works), so that what follows, a message box, stands over the picture as it now is.
+void PaintPendingNow(Window& w);
 // Shows the calling thread's windows, then runs until the quit message (returns its code) or,
 // headless, until no message is left and no more input can come (returns -1).
 int RunMessageLoop();

@@ -37,6 +37,8 @@ void Window::Post(Message m) const {
 
 void Window::Invalidate(bool /*erase*/) { QueueOfThread(thread_).InvalidateWindow(id_); }
 
+bool Window::PaintPending() const { return QueueOfThread(thread_).PaintPending(id_); }
+
 void Window::SetTitle(const std::string& t) {
   if (t == title_) return;
   title_ = t;

@@ -33,6 +33,8 @@ class Window {
   void Post(Message m) const;
   // Marks the client area for repainting (erase: background cleared first).
   void Invalidate(bool erase = true);
+  // A repaint is asked for and not begun yet.
+  bool PaintPending() const;
   // Handles one message; the main window overrides it with its response table.
   virtual void Dispatch(const Message& m) {}
 

@@ -27,6 +27,7 @@ int& nCaptionHeight = g.nCaptionHeight;
 CAdHocPlot*& pCAdHocPlot = g.pCAdHocPlot;
 CWINPlot*& pAdHocPlot = g.pAdHocPlot;
 bool& bAdHocPlotShown = g.bAdHocPlotShown;
+bool& bParameterTextsShown = g.bParameterTextsShown;
 bool& bDontEraseAdHocPlot = g.bDontEraseAdHocPlot;
 bool& bScaleColorTime = g.bScaleColorTime;
 float& WindXExt = g.WindXExt;

@@ -57,6 +57,9 @@ struct PlotState {
   CWINPlot* pAdHocPlot = nullptr;
   // The main window paints the ad-hoc plot while this is set.
   bool bAdHocPlotShown = false;
+  // The window's picture holds the parameter texts: set as they are drawn on it, cleared by a
+  // repaint that draws none. A repaint at a new size draws them again.
+  bool bParameterTextsShown = false;
   // A left click does not remove the ad-hoc plot while this is set.
   bool bDontEraseAdHocPlot = false;
 
@@ -111,6 +114,7 @@ extern int &nHeight, &nLabelHeight, &nCaptionHeight;
 extern CAdHocPlot*& pCAdHocPlot;
 extern CWINPlot*& pAdHocPlot;
 extern bool& bAdHocPlotShown;
+extern bool& bParameterTextsShown;
 extern bool& bDontEraseAdHocPlot;
 extern bool& bScaleColorTime;
 extern float& WindXExt;

@@ -120,7 +120,11 @@ void TXLAWindow::Dispatch(const platform::Message& m) {
 
 void TXLAWindow::ExPaint() { Invalidate(true); }
 
-void TXLAWindow::EvSize() { Invalidate(true); }
+void TXLAWindow::EvSize() {
+  // The picture made again at the new size holds what it held: the parameter texts too.
+  if (bParameterTextsShown) bWithSSROutput = true;
+  Invalidate(true);
+}
 
 void TXLAWindow::EvClose() { CmExxit(); }
 

@@ -103,6 +103,7 @@ void TXLAWindow::Paint(platform::DC& dc, bool erase, const platform::Rect& /*rec
   ::WindYExt = WindYExt;
   SetCanvasMapping(dc);
   bAdHocPlotShown = false;
+  bParameterTextsShown = false;  // until the texts are drawn into the new picture
 
   paintDC_ = &dc;
   if (!PaintExclusiveView(dc)) PaintExperimentsView(dc);
@@ -276,7 +277,10 @@ std::string TXLAWindow::PaintToSvg() {
   platform::Size client = ClientSize();
   platform::SvgDC dc(client);
   didbefore = false;
+  // The file's picture, not the window's: what the window's holds stays as it was.
+  const bool textsShown = bParameterTextsShown;
   Paint(dc, true, platform::Rect{0, 0, client.cx, client.cy});
+  bParameterTextsShown = textsShown;
   return dc.Svg();
 }
 

@@ -55,6 +55,8 @@ struct QueuedAnswer {
   std::vector<std::pair<std::string, std::string>> labels;  // control_ID, label
   bool nameOnly = false;
   bool optional = false;  // dropped when the step ends without its message box
+  // Called with the message box this answer is taken for, before its button is pressed.
+  std::function<void(QWidget*)> whileShown;
 };
 
 // A control's text as a person reads it: without "&", blanks and a trailing colon.
@@ -186,6 +188,7 @@ class DesktopAnswers {
                                  : QMessageBox::No;
         button = box->button(wanted);
         Expect(a, box->text());
+        if (a.whileShown) a.whileShown(box);
       } else {
         unanswered_.push_back("message box [" + title + "] " + box->text().toStdString());
       }

@@ -1,6 +1,7 @@
-// What a fit leaves on the desktop: the chi-square it reports is that of a run at its parameters,
-// and the parameter dialogs of the fitted analysis, closed with OK without an edit, change
-// nothing.
+// What a fit leaves on the desktop: its parameter texts stay through resizes of the window
+// during and after it and after the covariance matrix, the chi-square it reports is that of a
+// run at its parameters, the parameter dialogs of the fitted analysis, closed with OK without an
+// edit, change nothing, and the Monte-Carlo summary stands over the best fit's picture.
 #include <bit>
 #include <cstdint>
 
@@ -9,10 +10,16 @@
 #include "fit/chi_square.h"
 #include "fit/parameter_catalogue.h"
 #include "fit/state.h"
+#include "model/run_dispatch.h"
+#include "plot/winplot.h"
 
 namespace {
 
 class FitResultsDesktopTest : public AnalysesDesktopTest {
+ public:
+  // Resizes the window's client area (as the work polls for keys, the work goes on).
+  void ResizeDuringWork(int width, int height) { backend().ResizeClient(*window, {width, height}); }
+
  protected:
   // README's desktop recipe of an analysis done up to and including the step whose item is
   // `last`.
@@ -61,8 +68,44 @@ class FitResultsDesktopTest : public AnalysesDesktopTest {
     return CalculateReducedChiSquare();
   }
 
+  // Answers of the queue by kind and, for a prompt or a save dialog, the text typed.
+  void Answer(const std::string& kind, const std::string& text = "") {
+    QueuedAnswer a;
+    a.kind = kind;
+    a.text = text;
+    a.nameOnly = kind == "text" && text.find('.') != std::string::npos;  // a file name
+    answers->Push(a);
+  }
+  // Resizes the window's client area and lets what follows run.
+  void ResizeTo(int width, int height) {
+    backend().ResizeClient(*window, {width, height});
+    Pump();
+  }
+
   std::unique_ptr<DesktopAnswers> answers;
 };
+
+// Whether the texts of a picture hold the parameter texts of a fit: the global reduced
+// chi-square and the given line of the experiment's texts.
+bool HoldsFitTexts(const std::vector<std::string>& texts, const std::string& line = "Meniscus = ") {
+  bool chiSquare = false, own = false;
+  for (const std::string& t : texts) {
+    chiSquare = chiSquare || t.rfind("glob red chisq = ", 0) == 0;
+    own = own || t.find(line) != std::string::npos;
+  }
+  return chiSquare && own;
+}
+
+// The fit of the fit command, with the window resized as it starts and as it ends (the command
+// works on: it draws the result after it).
+bool (*gOptimize)(platform::AppWindow*) = nullptr;
+FitResultsDesktopTest* gResizingTest = nullptr;
+bool OptimizeWhileResized(platform::AppWindow* w) {
+  gResizingTest->ResizeDuringWork(1300, 950);
+  const bool done = gOptimize(w);
+  gResizingTest->ResizeDuringWork(1000, 650);
+  return done;
+}
 
 // The bits of every value the global and experiment dialogs of a species analysis carry, and of
 // every floating parameter.
@@ -98,6 +141,31 @@ std::vector<std::uint64_t> DialogValueBits() {
   return bits;
 }
 
+// README's velocity recipe fitted, the window made smaller twice while the fit works and twice
+// after it (back to its size at last): the picture shows the texts of the same fit in a window
+// left at its size, the parameter texts among them, after each resize.
+TEST_F(FitResultsDesktopTest, TheFitsTextsStayThroughResizesDuringAndAfterTheFit) {
+  ASSERT_NO_FATAL_FAILURE(RunRecipeThrough("1", "1-velocity", "Global Fit"));
+  const std::vector<std::string> unresized = backend().TextsOf(*window);
+  ASSERT_TRUE(HoldsFitTexts(unresized));
+
+  RestartWindow();
+  fs::remove(copy.File("1-velocity", "00001.xp"));  // saved again, without a question
+  answers.reset();  // the one made next answers
+  gOptimize = TheRunFitEntries().optimize;
+  gResizingTest = this;
+  TheRunFitEntries().optimize = OptimizeWhileResized;
+  RunRecipeThrough("1", "1-velocity", "Global Fit");
+  TheRunFitEntries().optimize = gOptimize;
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(window->ClientSize().cx, 1000);
+  EXPECT_EQ(backend().TextsOf(*window), unresized);
+  ResizeTo(1300, 950);
+  EXPECT_EQ(backend().TextsOf(*window), unresized);
+  ResizeTo(1400, 1000);
+  EXPECT_EQ(backend().TextsOf(*window), unresized);
+}
+
 // README's velocity recipe fitted by Marquardt-Levenberg: a Global Run straight after the fit,
 // at the fitted parameters, gives the reduced chi-square the fit reported.
 TEST_F(FitResultsDesktopTest, AGlobalRunAfterTheVelocityFitGivesTheFitsChiSquare) {
@@ -129,6 +197,50 @@ TEST_F(FitResultsDesktopTest, DialogsClosedWithOkWithoutAnEditChangeNothing) {
   ASSERT_NO_FATAL_FAILURE(ReadConfiguration("analysis.velcaro", "ok"));
   EXPECT_EQ(DialogValueBits(), values);
   EXPECT_EQ(GlobalRun(), read);
+  EXPECT_TRUE(answers->Unanswered().empty()) << Logged(*answers);
+}
+
+// README's titration recipe through its covariance matrix: the parameter texts stay, also when
+// the window is resized. A Monte-Carlo analysis of 40 refits, the residuals of each drawn: while
+// its summary is open the residual panel is the best fit's (as a new paint of the window draws
+// it), not a synthetic set's, and the texts are the fit's.
+TEST_F(FitResultsDesktopTest, TheMonteCarloSummaryStandsOverTheBestFit) {
+  ASSERT_NO_FATAL_FAILURE(RunRecipeThrough("3", "3-titration", "Covariance matrix"));
+  const std::vector<std::string> fitted = backend().TextsOf(*window);
+  EXPECT_TRUE(HoldsFitTexts(fitted, "Baseline="));
+  ResizeTo(1300, 950);
+  ResizeTo(1400, 1000);
+  EXPECT_EQ(backend().TextsOf(*window), fitted);
+
+  const CExperiment* x = ExperimentInSlot(1);
+  ASSERT_TRUE(x && x->pResPlot);
+  const platform::Size canvas = PlotCanvasExtent(), client = window->ClientSize();
+  const CWINPlot& r = *x->pResPlot;
+  const QRect panel(QPoint(r.XRMin * client.cx / canvas.cx - 40, r.YODMax * client.cy / canvas.cy - 10),
+                    QPoint(r.XRMax * client.cx / canvas.cx + 10, r.YODMin * client.cy / canvas.cy + 30));
+  QImage whileOpen;
+  std::vector<std::string> textsWhileOpen;
+  Answer("ok");                 // the note on the precision
+  Answer("text", "40");         // iterations
+  Answer("text", "0.68");       // confidence level
+  Answer("text", "mc.dat");     // the results file
+  Answer("no");                 // randomize the starting points
+  Answer("yes");                // show the residuals of each refit
+  QueuedAnswer summary;
+  summary.kind = "ok";
+  summary.expect = "Monte-Carlo Error Analysis, 40 iterations";
+  summary.whileShown = [&](QWidget*) {
+    whileOpen = backend().ImageOf(*window);
+    textsWhileOpen = backend().TextsOf(*window);
+  };
+  answers->Push(summary);
+  Click({"Statistics", "Monte-Carlo for non-linear regression"});
+  ASSERT_EQ(answers->Pending(), 0u) << Logged(*answers);
+  ASSERT_FALSE(whileOpen.isNull());
+  EXPECT_TRUE(HoldsFitTexts(textsWhileOpen, "Baseline="));
+  window->Invalidate(true);
+  Pump();
+  EXPECT_EQ(whileOpen.copy(panel), backend().ImageOf(*window).copy(panel));
   EXPECT_TRUE(answers->Unanswered().empty()) << Logged(*answers);
 }
 

@@ -71,6 +71,7 @@ class FrameDC : public QPainterDC {
       return;
     }
     Waiting();
+    if (canvas_) canvas_->NoteText(text);
     QPainterDC::DrawText(p, text, heightPx, angleDeg);
   }
   void DrawPolyline(const std::vector<DPoint>& pts, const Pen& pen, double width) override {
@@ -95,6 +96,7 @@ class FrameDC : public QPainterDC {
   void DrawTextClipped(DPoint p, const std::string& text, double heightPx, double angleDeg,
                        DPoint a, DPoint b) override {
     Waiting();
+    if (canvas_) canvas_->NoteText(text);
     QPainterDC::DrawTextClipped(p, text, heightPx, angleDeg, a, b);
   }
   void DrawFill(DPoint topLeft, DPoint bottomRight, Color c) override {
@@ -171,6 +173,11 @@ QWidget* QtBackend::CanvasOf(const Window& w) const {
 QImage QtBackend::ImageOf(const Window& w) const {
   Frame* f = Find(w.Id());
   return f ? f->canvas()->Image().copy() : QImage();
+}
+
+std::vector<std::string> QtBackend::TextsOf(const Window& w) const {
+  Frame* f = Find(w.Id());
+  return f ? f->canvas()->Texts() : std::vector<std::string>();
 }
 
 QWidget* QtBackend::ParentFor(Window* owner) const {

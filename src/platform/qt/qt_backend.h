@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
+#include <string>
+#include <vector>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -71,6 +73,8 @@ class QtBackend : public Backend {
   QWidget* CanvasOf(const Window& w) const;
   // A copy of the window's backing image (null image when the window is not shown).
   QImage ImageOf(const Window& w) const;
+  // The texts drawn into the window's picture since it was last erased, in drawing order.
+  std::vector<std::string> TextsOf(const Window& w) const;
   // Resizes the frame so that the client area gets the given size (processes the resulting
   // layout events).
   void ResizeClient(Window& w, Size size);

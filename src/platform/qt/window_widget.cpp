@@ -123,6 +123,7 @@ void Canvas::EndDrawing() {
 
 void Canvas::Erase() {
   waiting_texts_.clear();  // the fill covers them
+  texts_.clear();
   image_->fill(ToQColor(kWindowColor));
   MarkChanged(image_->rect());
 }

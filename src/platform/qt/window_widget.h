@@ -57,6 +57,13 @@ class Canvas : public QWidget {
   void AddWaitingText(std::string key, double width, std::function<void()> draw);
   // Draws the waiting texts in the order they were written.
   void DrawWaitingTexts();
+  // The texts drawn into the picture since it was last erased, in the order they were drawn
+  // (what a person reads on the window, as text rather than pixels).
+  void NoteText(const std::string& text) { texts_.push_back(text); }
+  std::vector<std::string> Texts() {
+    DrawWaitingTexts();
+    return texts_;
+  }
   // While the window holds the mouse capture, moves keep the cursor the program set.
   void SetCaptured(bool captured) { captured_ = captured; }
   bool Captured() const { return captured_; }
@@ -103,6 +110,7 @@ class Canvas : public QWidget {
   QTimer show_timer_;      // runs while changed_ waits to be shown
   QElapsedTimer shown_;    // monotonic time of the last showing during work
   std::vector<WaitingText> waiting_texts_;  // written during work, not drawn yet
+  std::vector<std::string> texts_;          // drawn since the last erase
 };
 
 // Least time between two showings of a window's changes during work (at most some 28 a second).
