@@ -13,6 +13,7 @@
 #include "model/state.h"
 #include "numeric/keypoll.h"
 #include "platform/files.h"
+#include "platform/message_loop.h"
 #include "platform/services.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
@@ -50,7 +51,10 @@ bool RunOptimizer(TXLAWindow* window) {
   return KeyPressesTaken() != keys && platform::MessageBoxesMentioning(kUserInterrupt) == said;
 }
 
+// Over the picture painted anew where the fit stopped: no progress text of the work stays under
+// the message.
 void SayInterrupted(TXLAWindow* window) {
+  platform::PaintPendingNow(*window);
   platform::MessageBox(kUserInterrupt, "FITTING", platform::Buttons::Ok,
                        platform::Icon::Information, window);
 }

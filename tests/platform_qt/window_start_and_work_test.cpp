@@ -128,15 +128,15 @@ TEST_F(WindowWorkTest, AProgressTextWrittenAgainAfterAResizeShowsOnceInOneSize) 
 
 // Texts written during work wait to be drawn until the window is next shown, and a text that
 // covers one still waiting takes its place: the picture ends as if each had been drawn at once.
-// A narrower text leaves the tail of the wider one before it, a line drawn between two texts
-// lies over the first and under the second, a transparent or bold text keeps its own look, and
+// A narrower text over a wider one before it, a line drawn between two texts lies over the first
+// and under the second, a transparent or bold text keeps its own look, and
 // a text at another place overlapping one stays in its order.
 TEST_F(WindowWorkTest, TextsWrittenDuringWorkEndInThePictureAsIfDrawnAtOnce) {
   const auto draw = [this] {
     platform::Brush white = platform::WhiteBrush();
     backend().WindowDC(w)->FillRect({0, 0, 300, 200}, white);
     backend().WindowDC(w)->TextOut(10, 10, "t = 123456 sec  ");
-    backend().WindowDC(w)->TextOut(10, 10, "t = 7 sec");  // "3456" stays beside it
+    backend().WindowDC(w)->TextOut(10, 10, "t = 7 sec");  // over the wider one
     backend().WindowDC(w)->TextOut(10, 30, "#it = 10   ");
     {
       std::unique_ptr<platform::DC> dc = backend().WindowDC(w);
@@ -175,6 +175,50 @@ TEST_F(WindowWorkTest, TextsWrittenDuringWorkEndInThePictureAsIfDrawnAtOnce) {
   const QImage atOnce = backend().ImageOf(w);
   EXPECT_GE(InkRows(atOnce).first, 0);
   EXPECT_TRUE(duringWork == atOnce);
+}
+
+// Progress texts written over earlier texts leave nothing of them, during work and at once: a
+// shorter text at the place of a longer one, a text that starts within another on its row (a
+// progress line and a parameter text of a fit), and one on a row between two lines of a block.
+// The picture is that of the later texts alone.
+TEST_F(WindowWorkTest, TextsWrittenOverOthersLeaveNothingOfThem) {
+  const auto clear = [this] {
+    platform::Brush white = platform::WhiteBrush();
+    backend().WindowDC(w)->FillRect({0, 0, 300, 200}, white);
+  };
+  const auto earlier = [this] {
+    backend().WindowDC(w)->TextOut(10, 10, "t = 123456 sec");
+    backend().WindowDC(w)->TextOut(10, 40, "simulating for M = 352675");
+    backend().WindowDC(w)->TextOut(10, 70, "00001.xp");
+    backend().WindowDC(w)->TextOut(10, 90, "(vbar20=0.7300 )");
+  };
+  const auto later = [this] {
+    backend().WindowDC(w)->TextOut(10, 10, "t = 7 sec");
+    backend().WindowDC(w)->TextOut(60, 40, "sim #11");
+    backend().WindowDC(w)->TextOut(10, 80, "optimizing");
+  };
+  QImage duringWork;
+  w.onMessage = [&](const Message& m) {
+    if (m.type != MsgType::Command) return;
+    clear();
+    earlier();
+    WinKbHit();
+    later();
+    WinKbHit();
+    duringWork = backend().ImageOf(w);
+  };
+  w.Post(platform::CommandMsg(0, 215));
+  Pump();
+  clear();
+  earlier();
+  later();
+  const QImage atOnce = backend().ImageOf(w);
+  clear();
+  later();
+  const QImage alone = backend().ImageOf(w);
+  EXPECT_GE(InkRows(alone).first, 0);
+  EXPECT_TRUE(duringWork == alone);
+  EXPECT_TRUE(atOnce == alone);
 }
 
 // Whether the upper halves of the AVX registers are in use (the processor's in-use bit of the

@@ -323,14 +323,21 @@ void QPainterDC::DrawTextWithin(DPoint p, const std::string& text, double height
     sx = std::min({sy, FitFactor(-dx * sy, at.x() - box->left() - kMargin) * sy,
                    FitFactor((dx + width) * sy, box->right() + 1 - at.x() - kMargin) * sy});
   }
+  const QRectF background(dx, dy - fm.ascent(), width, fm.ascent() + fm.descent());
+  if (bk_mode_ == BkMode::Opaque && angleDeg == 0) {
+    QTransform at = painter_->transform();
+    at.translate(Px(p).x(), Px(p).y());
+    at.scale(sx, sy);
+    QRect device = at.mapRect(background).toAlignedRect();
+    if (box) device &= *box;
+    if (!device.isEmpty()) OpaqueTextBox(device);
+  }
   painter_->save();
   painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);  // text ignores ROP2
   painter_->translate(Px(p));
   if (angleDeg != 0) painter_->rotate(-angleDeg);
   if (sx != 1 || sy != 1) painter_->scale(sx, sy);
-  if (bk_mode_ == BkMode::Opaque)
-    painter_->fillRect(QRectF(dx, dy - fm.ascent(), width, fm.ascent() + fm.descent()),
-                      ToQColor(bk_color_));
+  if (bk_mode_ == BkMode::Opaque) painter_->fillRect(background, ToQColor(bk_color_));
   painter_->setFont(font);
   painter_->setPen(ToQColor(text_color_));
   painter_->drawText(QPointF(dx, dy), s);
@@ -356,6 +363,19 @@ void QPainterDC::DrawTextClipped(DPoint p, const std::string& text, double heigh
   painter_->save();
   painter_->setClipRect(clip);
   DrawTextWithin(p, text, heightPx, angleDeg, &clip);
+  painter_->restore();
+}
+
+void QPainterDC::FillDeviceBoxes(const std::vector<QRect>& boxes, Color c) {
+  if (boxes.empty() || !Active()) return;
+  painter_->save();
+  painter_->resetTransform();
+  painter_->setClipping(false);
+  painter_->setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& r : boxes) {
+    painter_->fillRect(r, ToQColor(c));
+    Drew(r);
+  }
   painter_->restore();
 }
 

@@ -104,6 +104,11 @@ class FrameDC : public QPainterDC {
     QPainterDC::DrawFill(topLeft, bottomRight, c);
   }
 
+  // The opaque texts drawn before on the new one's line are cleared first, with its background.
+  void OpaqueTextBox(const QRect& box) override {
+    if (canvas_) FillDeviceBoxes(canvas_->TakeTextBoxesUnder(box), bk_color_);
+  }
+
  private:
   void Waiting() {
     if (canvas_ && !immediate_) canvas_->DrawWaitingTexts();

@@ -124,6 +124,7 @@ void Canvas::EndDrawing() {
 void Canvas::Erase() {
   waiting_texts_.clear();  // the fill covers them
   texts_.clear();
+  text_boxes_.clear();
   image_->fill(ToQColor(kWindowColor));
   MarkChanged(image_->rect());
 }
@@ -156,6 +157,24 @@ void Canvas::AddWaitingText(std::string key, double width, std::function<void()>
                 [&](const WaitingText& t) { return t.key == key && t.width <= width; });
   waiting_texts_.push_back({std::move(key), width, std::move(draw)});
   ScheduleShow();
+}
+
+std::vector<QRect> Canvas::TakeTextBoxesUnder(const QRect& box) {
+  // Under it: the boxes overlap, by more than a quarter of the lower one's height (the lines of
+  // a block of texts, a line apart, may touch).
+  const auto under = [&box](const QRect& r) {
+    const int shared = std::min(box.bottom(), r.bottom()) - std::max(box.top(), r.top()) + 1;
+    return r.left() <= box.right() && box.left() <= r.right() &&
+           4 * shared > std::min(box.height(), r.height());
+  };
+  std::vector<QRect> taken;
+  std::erase_if(text_boxes_, [&](const QRect& r) {
+    if (!under(r)) return false;
+    taken.push_back(r);
+    return true;
+  });
+  text_boxes_.push_back(box);
+  return taken;
 }
 
 void Canvas::DrawWaitingTexts() {
@@ -196,6 +215,7 @@ void Canvas::ApplySize(QSize s) {
   // The old picture stays in the corner until the window repaints; while the window thread
   // works, which repaints only when it is done, the picture the work began with is scaled to the
   // new size.
+  text_boxes_.clear();  // the picture is scaled or cut: its texts are no longer where they were
   auto image = std::make_shared<QImage>(s.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   image->fill(ToQColor(kWindowColor));
   {
