@@ -165,6 +165,32 @@ void MakeRegularisationLine() {
                {p1, p2, p3, f1, f2, f3, fMultiWLTotalConcSMIN, fMultiWLTotalConcSMAX});
 }
 
+// Under the multi-wavelength model the experiment's own extinction is not used: the line shows
+// the extinctions the last run used at the experiment's wavelength, of each discrete species and
+// then of each component in use of each continuous segment.
+void MakeWavelengthExtinctionLine(const CExperiment& x) {
+  const int w = MultiWavelengthIndex(x.iExperimentNumber);
+  if (w < 1 || w > NMAXWL) {
+    SetLine(Cfactext, "ext: no wavelength");
+    return;
+  }
+  SetLine(Cfactext, "ext(wl %d) = ", {w});
+  for (int i = 1; i <= MAXMIXCONTIDISC; ++i)
+    if (MCDSpecExistArray[i] == 1) AppendLine(Cfactext, "%.3e | ", {RealMultiWLExtDisc[i][w]});
+  const struct {
+    const int* points;
+    const int* inUse;
+    const float (*ext)[NMAXWL + 1];
+  } segments[] = {{&nMCDspecies1, WithCont1Chroms, RealMultiWLExtCont1},
+                  {&nMCDspecies2, WithCont2Chroms, RealMultiWLExtCont2},
+                  {&nMCDspecies3, WithCont3Chroms, RealMultiWLExtCont3}};
+  for (const auto& s : segments) {
+    if (*s.points <= 0) continue;
+    for (int c = 1; c <= NMAXWL; ++c)
+      if (s.inUse[c] == 1) AppendLine(Cfactext, "%.3e | ", {s.ext[c][w]});
+  }
+}
+
 void MakeExtinctionLine(const CExperiment& x) {
   const int n = x.iExperimentNumber;
   const EXPERIMENTTYPE t = x.ExperimentType;
@@ -177,6 +203,8 @@ void MakeExtinctionLine(const CExperiment& x) {
   else if (bGlobMixContiDisc)
     SetLine(Cfactext, "Conc Factor = %.3f | extA = %.1f",
             {x.xConcentrationFactor, x.xExtinctionCoeffA});
+  else if (bMultiWLContiDisc)
+    MakeWavelengthExtinctionLine(x);
   else
     SetLine(Cfactext, "extA = %.3e", {x.xExtinctionCoeffA});
   if (!TwoOrThreeComponentModel()) return;

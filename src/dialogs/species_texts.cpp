@@ -50,6 +50,18 @@ void MakeNonIdealSedimentationLines(const CExperiment& x) {
 }
 
 void MakeSpeciesLines(const CExperiment& x) {
+  // A two-dimensional distribution holds the first axis of its grid where the species are: its
+  // lines name what they show, as the model's dialog names them.
+  if (b2dDistSFFAnalysis || b2dDistSRAnalysis || b2dDistMFFAnalysis) {
+    const bool masses = b2dDistMFFAnalysis;
+    SetLine(Dtext, masses ? "M min = %.3f" : "s min = %.3f",
+            {masses ? Mmin2dfocus : Smin2dfocus});
+    SetLine(Stext, masses ? "M max = %.3f" : "s max = %.3f",
+            {masses ? Mmax2dfocus : Smax2dfocus});
+    SetLine(Ctext, masses ? "M increment = %.3f" : "s increment = %.3f",
+            {masses ? Minc2dfocus : Sinc2dfocus});
+    return;
+  }
   if (bVelBoundSlope)
     SetLine(Dtext, bFitMandS ? "Mapp = " : "Dapp*10e7 = ");
   else

@@ -365,6 +365,9 @@ void CExperiment::UpdateDataMF(bool rescale) {
   pDataPlot->MakeMetaFile();
 }
 
+// The residuals at the largest deviations lie inside their frame, not on its lines.
+constexpr bool kResidualMargins = true;
+
 void CExperiment::UpdateResMF(bool rescale) {
   if (!pResPlot || NFILES == 0) return;
   CWINPlot& res = *pResPlot;
@@ -377,11 +380,11 @@ void CExperiment::UpdateResMF(bool rescale) {
     res.SetAbbildungsmatrix();
     if (rescale) {
       if (bResidualsLinkScaletoDataPlot && pDataPlot) {
-        res.SetXAutoYRange(pDataPlot->GetRMin(), pDataPlot->GetRMax());
+        res.SetXAutoYRange(pDataPlot->GetRMin(), pDataPlot->GetRMax(), kResidualMargins);
       } else if (bPlotIsothermInLogUnits) {
-        res.SetXAutoYRange(IsothermLogCMin, IsothermLogCMax);
+        res.SetXAutoYRange(IsothermLogCMin, IsothermLogCMax, kResidualMargins);
       } else {
-        res.SetXAutoYRange(IsothermCMin, IsothermCMax);
+        res.SetXAutoYRange(IsothermCMin, IsothermCMax, kResidualMargins);
       }
     }
   }
@@ -425,10 +428,10 @@ void CExperiment::UpdateResMF(bool rescale) {
 
   if (rescale) {
     if (bResidualsLinkScaletoDataPlot && pDataPlot) {
-      res.SetXAutoYRange(pDataPlot->GetRMin(), pDataPlot->GetRMax());
+      res.SetXAutoYRange(pDataPlot->GetRMin(), pDataPlot->GetRMax(), kResidualMargins);
     } else {
       const float right = bCorrectRotorStretchTI ? FitRightLim + fmaxStretch : FitRightLim;
-      res.SetXAutoYRange(FitLeftLim, right);
+      res.SetXAutoYRange(FitLeftLim, right, kResidualMargins);
     }
   }
   res.MakeMetaFile();

@@ -88,7 +88,9 @@ void CExperiment::SetOriginalPlotMolarRatio() {
   ReNormalizeInjectionHeats(ITCsyingeconcIniRef);
   SetAxisLimits(*this);
   if (pDataPlot) pDataPlot->MakeMetaFile();
-  RaiseZoomLevel(iExperimentNumber, IsothermCMin, IsothermCMax, nullptr, nullptr);
+  float lo = IsothermCMin, hi = IsothermCMax;
+  CWINPlot::WidenByAutoMargins(lo, hi, false);  // the first and last injection inside the frame
+  RaiseZoomLevel(iExperimentNumber, lo, hi, nullptr, nullptr);
 }
 
 void SetTitrationMolarRatios(CExperiment& e) {
@@ -136,5 +138,7 @@ void CExperiment::RecalculatePlotMolarRatio() {
   }
   const float margin = kMarginOfStep * (highest - lowest);
   const float ymin = lowest - margin, ymax = highest + margin;
-  RaiseZoomLevel(iExperimentNumber, IsothermCMin, IsothermCMax, &ymin, &ymax);
+  float lo = IsothermCMin, hi = IsothermCMax;
+  CWINPlot::WidenByAutoMargins(lo, hi, false);  // the first and last injection inside the frame
+  RaiseZoomLevel(iExperimentNumber, lo, hi, &ymin, &ymax);
 }

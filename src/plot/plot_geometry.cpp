@@ -51,6 +51,17 @@ void LogMargins(float& lo, float& hi) {
 
 }  // namespace
 
+void CWINPlot::WidenByAutoMargins(float& lo, float& hi, bool log) {
+  if (!(hi > lo) || (log && !(lo > 0))) return;
+  if (log) {
+    LogMargins(lo, hi);
+    return;
+  }
+  const float span = hi - lo;
+  lo = float(lo - kMarginFraction * span);
+  hi = float(hi + kMarginFraction * span);
+}
+
 int CWINPlot::CanvasInt(double v) {
   constexpr double kLimit = 1e9;  // far outside any canvas, still inside int
   if (!(v > -kLimit)) return -int(kLimit);
@@ -329,7 +340,7 @@ void CWINPlot::SetYRange(float ymin, float ymax) {
   ComputeYCoefficients();
 }
 
-void CWINPlot::SetXAutoYRange(float xmin, float xmax) {
+void CWINPlot::SetXAutoYRange(float xmin, float xmax, bool margins) {
   if (KurvenZahl == 0) {
     ResetMapping();
     return;
@@ -383,6 +394,14 @@ void CWINPlot::SetXAutoYRange(float xmin, float xmax) {
       ODMax = float(ODMax + 1.0);
       ODMin = float(ODMin - 1.0);
     }
+  } else if (margins && log) {
+    LogMargins(ODMin, ODMax);
+  } else if (margins) {
+    // The points at the extremes (a residual plot's largest deviations) lie inside the frame,
+    // not on its lines; a range from 0 keeps 0 at its foot.
+    const float span = ODMax - ODMin;
+    ODMax = float(ODMax + kMarginFraction * span);
+    if (!(AbszissaFromZero && ODMin == 0)) ODMin = float(ODMin - kMarginFraction * span);
   }
   HasChanged = 0;
   ComputeXCoefficients();

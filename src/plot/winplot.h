@@ -158,7 +158,12 @@ class CWINPlot {
   void SetRange(float xmin, float xmax, float ymin, float ymax);
   void SetXRange(float xmin, float xmax);
   void SetYRange(float ymin, float ymax);
-  void SetXAutoYRange(float xmin, float xmax);
+  // The x range fixed, the y range fitted to the points inside it; with margins widened by 5 % of
+  // its span at both ends (a residual plot: its largest deviations inside the frame).
+  void SetXAutoYRange(float xmin, float xmax, bool margins = false);
+  // [lo, hi] widened by the margins of an automatic range (5 % of the span on both sides, in
+  // decades on a logarithmic axis), so that marks at its ends lie inside the frame.
+  static void WidenByAutoMargins(float& lo, float& hi, bool log);
   float GetRMin() const { return RMin; }
   float GetRMax() const { return RMax; }
   float GetODMin() const { return ODMin; }

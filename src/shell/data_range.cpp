@@ -56,6 +56,8 @@ DataRangeBox IsothermDataRange(const CExperiment& x) {
   DataRangeBox b;
   b.xmin = x.bPlotIsothermInLogUnits ? x.IsothermLogCMin : x.IsothermCMin;
   b.xmax = x.bPlotIsothermInLogUnits ? x.IsothermLogCMax : x.IsothermCMax;
+  // The first and last point's marks inside the frame, as the automatic range has them.
+  CWINPlot::WidenByAutoMargins(b.xmin, b.xmax, x.bPlotIsothermInLogUnits);
   DataRangeExtremes e;
   AddRaggedRows(e, x.ppAData, x.NDAT, x.NFILES);
   const bool population = x.DataType == PPOPISOTHERM || x.DataType == GILBERTPOPISO;

@@ -191,7 +191,7 @@ std::map<int, std::vector<std::pair<std::vector<int>, std::string>>> GoldenCapti
             {{360, 361}, "BA/AB"}}},
       {70, {{T, "fit global"}, {{352, 354, 554, 555}, "CB"}, {{490, 495}, "AC"}}},
       {71, {{T, "fit local"}, {{352, 354}, "BC/CB"}, {{490, 495}, "CA/AC"}}},
-      {72, {{T, "fit globa"}, {{352, 354, 554, 555}, "BCB"}, {{490, 495}, "CAC"}}},
+      {72, {{T, "fit global"}, {{352, 354, 554, 555}, "BCB"}, {{490, 495}, "CAC"}}},
       {79, {{T, "use weighted fit"}, {S, "link to xp"}}},
       {80, {{S, "link to xp"}}},
       {81, {{S, "link to xp"}}},

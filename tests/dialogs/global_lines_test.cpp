@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "distribution/state.h"
 #include "fit/state.h"
 #include "multiwavelength/state.h"
 #include "numeric/state.h"
@@ -68,6 +69,30 @@ TEST_F(GlobalLinesTest, ModelLinesShowClosedValues) {
   bHetABC = bXpContansKinetics = true;
   logHetkoff = -10;
   EXPECT_THAT(Global(One())[5], ::testing::Not(HasSubstr("koff")));
+}
+
+// A two-dimensional distribution's lines name the first axis of its grid (the values its dialog
+// shows under the same names), not species it has none of.
+TEST_F(GlobalLinesTest, TwoDimensionalDistributionLinesNameTheirGrid) {
+  struct Case {
+    bool* model;
+    const char *min, *max, *increment;
+  };
+  for (const Case& c : {Case{&b2dDistSFFAnalysis, "s min = 3.500", "s max = 5.500",
+                             "s increment = 0.200"},
+                        Case{&b2dDistSRAnalysis, "s min = 3.500", "s max = 5.500",
+                             "s increment = 0.200"},
+                        Case{&b2dDistMFFAnalysis, "M min = 30000.000", "M max = 100000.000",
+                             "M increment = 10000.000"}}) {
+    SCOPED_TRACE(c.min);
+    ResetAll();
+    bSpeciesAnalysis = false;
+    *c.model = true;
+    const std::vector<std::string> lines = Global(One());
+    EXPECT_EQ(lines[5], c.min);
+    EXPECT_EQ(lines[6], c.max);
+    EXPECT_EQ(lines[7], c.increment);
+  }
 }
 
 TEST_F(GlobalLinesTest, FileNameLineShortensLongNames) {
@@ -175,6 +200,26 @@ TEST_F(GlobalLinesTest, MethodLineOfMultiWavelengthAndVbar) {
   y.HDExchangeDmolfract = 0.5f;
   HDExchangeMax = 1.015f;
   EXPECT_THAT(Global(y)[4], HasSubstr(" (0.7100) [fit]; max H/D exchange k = 1.015000)"));
+}
+
+// Under the multi-wavelength model an experiment's extinction line (beside the first, whose line
+// is the constraint's) shows the extinctions the run used at its wavelength: each discrete
+// species', then each component in use of each segment (not the experiment's own field, the
+// same at every wavelength).
+TEST_F(GlobalLinesTest, MultiWavelengthExtinctionsAreThoseOfTheExperimentsWavelength) {
+  One();
+  CExperiment& x = Add(2, SEDVELOCITY);
+  x.xExtinctionCoeffA = 5e4f;
+  bMultiWLContiDisc = true;
+  Link(iLINKMWLWL, 2, 2);
+  MCDSpecExistArray[1] = 1;
+  RealMultiWLExtDisc[1][2] = 2.5e4f;
+  nMCDspecies1 = 10;
+  WithCont1Chroms[3] = 0;
+  RealMultiWLExtCont1[1][2] = 1e4f;
+  RealMultiWLExtCont1[2][2] = 3e4f;
+  x.MakeDisplayStringsLocal();
+  EXPECT_EQ(Lines()[8], "ext(wl 2) = 2.500e+04 | 1.000e+04 | 3.000e+04 | ");
 }
 
 TEST_F(GlobalLinesTest, ProgressChiSquareAndRmsLines) {

@@ -198,7 +198,7 @@ TEST_F(DialogTest, CorrectionFactorsLocalAndGlobal) {
   window->CmModifyExperiment(1);
   EXPECT_EQ(x->ITCSyringConcCorrFactor, 0.9f);
   const XTransferStruct& b = window->XPTransferStruct;
-  EXPECT_EQ(b.VarySpecChange2Ch + b.VarySpecChange6Ch, 2u);  // "corr. factor", "fit globa"
+  EXPECT_EQ(b.VarySpecChange2Ch + b.VarySpecChange6Ch, 2u);  // "corr. factor", "fit global"
 
   y->bFitITCCellConcCorrGlobal = false;
   Edit(1, {{id::VarySpec2, "0"}});

@@ -200,6 +200,28 @@ TEST_F(FitResultsDesktopTest, DialogsClosedWithOkWithoutAnEditChangeNothing) {
   EXPECT_TRUE(answers->Unanswered().empty()) << Logged(*answers);
 }
 
+// README's titration recipe fitted: the first and last injections lie inside the frames of the
+// heats and of the residuals, not on their edges, and so do the largest residuals (off the
+// residual frame's top and bottom lines): each at least 2 % of its frame inside.
+TEST_F(FitResultsDesktopTest, TheTitrationsMarksLieInsideTheirFrames) {
+  ASSERT_NO_FATAL_FAILURE(RunRecipeThrough("3", "3-titration", "Global Fit"));
+  const CExperiment* x = ExperimentInSlot(1);
+  ASSERT_TRUE(x && x->pDataPlot && x->pResPlot && x->NDAT[1] > 1);
+  const int n = x->NDAT[1];
+  for (const CWINPlot* p : {x->pDataPlot, x->pResPlot}) {
+    const int width = p->XRMax - p->XRMin;
+    EXPECT_GE(p->RToX(x->ppRData[1][1]) - p->XRMin, width / 50);
+    EXPECT_GE(p->XRMax - p->RToX(x->ppRData[1][n]), width / 50);
+  }
+  const CWINPlot& r = *x->pResPlot;
+  const float* res = x->ppARes[1];
+  const float lowest = *std::min_element(res + 1, res + n + 1);
+  const float highest = *std::max_element(res + 1, res + n + 1);
+  const int height = std::abs(r.YODMin - r.YODMax);
+  EXPECT_GE(std::abs(r.ODToY(highest) - r.YODMax), height / 50);
+  EXPECT_GE(std::abs(r.YODMin - r.ODToY(lowest)), height / 50);
+}
+
 // README's titration recipe through its covariance matrix: the parameter texts stay, also when
 // the window is resized. A Monte-Carlo analysis of 40 refits, the residuals of each drawn: while
 // its summary is open the residual panel is the best fit's (as a new paint of the window draws

@@ -328,8 +328,8 @@ void QPainterDC::DrawTextWithin(DPoint p, const std::string& text, double height
     QTransform at = painter_->transform();
     at.translate(Px(p).x(), Px(p).y());
     at.scale(sx, sy);
-    QRect device = at.mapRect(background).toAlignedRect();
-    if (box) device &= *box;
+    QRectF device = at.mapRect(background);
+    if (box) device &= QRectF(*box);
     if (!device.isEmpty()) OpaqueTextBox(device);
   }
   painter_->save();
@@ -366,15 +366,15 @@ void QPainterDC::DrawTextClipped(DPoint p, const std::string& text, double heigh
   painter_->restore();
 }
 
-void QPainterDC::FillDeviceBoxes(const std::vector<QRect>& boxes, Color c) {
+void QPainterDC::FillDeviceBoxes(const std::vector<QRectF>& boxes, Color c) {
   if (boxes.empty() || !Active()) return;
   painter_->save();
   painter_->resetTransform();
   painter_->setClipping(false);
   painter_->setCompositionMode(QPainter::CompositionMode_Source);
-  for (const QRect& r : boxes) {
+  for (const QRectF& r : boxes) {
     painter_->fillRect(r, ToQColor(c));
-    Drew(r);
+    Drew(r.toAlignedRect());
   }
   painter_->restore();
 }

@@ -45,10 +45,11 @@ class QPainterDC : public RenderingDC {
   // Told, after each drawing, a box of the device pixels it may have changed (a bound, not the
   // exact set), so that a window can show just that part again.
   virtual void Drew(const QRect& area) {}
-  // Told, before an opaque level text is drawn, the box of device pixels its background fills.
-  virtual void OpaqueTextBox(const QRect& box) {}
-  // Fills boxes of device pixels with a colour (outside the current mapping and clipping).
-  void FillDeviceBoxes(const std::vector<QRect>& boxes, Color c);
+  // Told, before an opaque level text is drawn, the box in device pixels its background fills.
+  virtual void OpaqueTextBox(const QRectF& box) {}
+  // Fills boxes in device pixels with a colour (outside the current mapping and clipping), each
+  // over the pixels a text's background of that box covered.
+  void FillDeviceBoxes(const std::vector<QRectF>& boxes, Color c);
   // The advance of a text in the current font at that height, in device pixels (0 when
   // nothing would be drawn).
   double TextAdvance(const std::string& text, double heightPx) const;

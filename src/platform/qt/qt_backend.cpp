@@ -105,7 +105,7 @@ class FrameDC : public QPainterDC {
   }
 
   // The opaque texts drawn before on the new one's line are cleared first, with its background.
-  void OpaqueTextBox(const QRect& box) override {
+  void OpaqueTextBox(const QRectF& box) override {
     if (canvas_) FillDeviceBoxes(canvas_->TakeTextBoxesUnder(box), bk_color_);
   }
 

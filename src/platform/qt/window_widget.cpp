@@ -159,16 +159,16 @@ void Canvas::AddWaitingText(std::string key, double width, std::function<void()>
   ScheduleShow();
 }
 
-std::vector<QRect> Canvas::TakeTextBoxesUnder(const QRect& box) {
+std::vector<QRectF> Canvas::TakeTextBoxesUnder(const QRectF& box) {
   // Under it: the boxes overlap, by more than a quarter of the lower one's height (the lines of
   // a block of texts, a line apart, may touch).
-  const auto under = [&box](const QRect& r) {
-    const int shared = std::min(box.bottom(), r.bottom()) - std::max(box.top(), r.top()) + 1;
-    return r.left() <= box.right() && box.left() <= r.right() &&
+  const auto under = [&box](const QRectF& r) {
+    const double shared = std::min(box.bottom(), r.bottom()) - std::max(box.top(), r.top());
+    return r.left() < box.right() && box.left() < r.right() &&
            4 * shared > std::min(box.height(), r.height());
   };
-  std::vector<QRect> taken;
-  std::erase_if(text_boxes_, [&](const QRect& r) {
+  std::vector<QRectF> taken;
+  std::erase_if(text_boxes_, [&](const QRectF& r) {
     if (!under(r)) return false;
     taken.push_back(r);
     return true;

@@ -61,7 +61,7 @@ class Canvas : public QWidget {
   // earlier that it overlaps, taken out of the picture's list, for the new text to clear (a
   // shorter text leaves no part of a longer one beside it, a text on a row between two no
   // halves of them); box takes their place.
-  std::vector<QRect> TakeTextBoxesUnder(const QRect& box);
+  std::vector<QRectF> TakeTextBoxesUnder(const QRectF& box);
   // The texts drawn into the picture since it was last erased, in the order they were drawn
   // (what a person reads on the window, as text rather than pixels).
   void NoteText(const std::string& text) { texts_.push_back(text); }
@@ -116,7 +116,7 @@ class Canvas : public QWidget {
   QElapsedTimer shown_;    // monotonic time of the last showing during work
   std::vector<WaitingText> waiting_texts_;  // written during work, not drawn yet
   std::vector<std::string> texts_;          // drawn since the last erase
-  std::vector<QRect> text_boxes_;           // of the opaque texts drawn since then
+  std::vector<QRectF> text_boxes_;          // of the opaque texts drawn since then
 };
 
 // Least time between two showings of a window's changes during work (at most some 28 a second).
