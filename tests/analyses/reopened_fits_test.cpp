@@ -253,11 +253,13 @@ TEST_P(ReopenedFitTest, RunAndRefitGiveTheSavedFit) {
   ASSERT_TRUE(runs[1].read) << second.err;
   EXPECT_EQ(runs[1].points, ended.points);
   // The refit may lower the sum by what its float fit values resolve (about 1e-6 of it). A
-  // velocity fit (analysis 1) ends on a run at its result, as a Global Run gives it: the run's
-  // own Lamm discretisation (grid and time steps chosen from s, D and the meniscus) moves the
-  // sum by up to 2e-4 between points that lie within the fit's resolution of each other, as the
-  // first fit's end and the refit's do (their values are compared below).
-  const bool ownDiscretisation = c.analysis && std::string(c.analysis) == "1-velocity";
+  // velocity fit (analyses 1 and 10) ends on a run at its result, as a Global Run gives it: the
+  // run's own discretisation (grid and time steps chosen from the parameters) moves the sum by
+  // up to 2e-4 between points that lie within the fit's resolution of each other, as the first
+  // fit's end and the refit's do (their values are compared below).
+  const bool ownDiscretisation =
+      c.analysis && (std::string(c.analysis) == "1-velocity" ||
+                     std::string(c.analysis) == "10-reacting-velocity");
   EXPECT_NEAR(runs[1].chiSquare, ended.chiSquare,
               (ownDiscretisation ? kRunDiscretisation : kRefitTolerance) * ended.chiSquare);
   // The same refit in the session that saved the fit.
