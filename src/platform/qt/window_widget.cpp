@@ -124,7 +124,6 @@ void Canvas::EndDrawing() {
 void Canvas::Erase() {
   waiting_texts_.clear();  // the fill covers them
   texts_.clear();
-  text_boxes_.clear();
   image_->fill(ToQColor(kWindowColor));
   MarkChanged(image_->rect());
 }
@@ -160,21 +159,35 @@ void Canvas::AddWaitingText(std::string key, double width, std::function<void()>
 }
 
 std::vector<QRectF> Canvas::TakeTextBoxesUnder(const QRectF& box) {
+  std::vector<QRectF> taken;
+  if (texts_.empty()) return taken;
   // Under it: the boxes overlap, by more than a quarter of the lower one's height (the lines of
   // a block of texts, a line apart, may touch).
-  const auto under = [&box](const QRectF& r) {
+  const auto under = [&box](const PictureText& t) {
+    if (!t.box) return false;
+    const QRectF& r = *t.box;
     const double shared = std::min(box.bottom(), r.bottom()) - std::max(box.top(), r.top());
     return r.left() < box.right() && box.left() < r.right() &&
            4 * shared > std::min(box.height(), r.height());
   };
-  std::vector<QRectF> taken;
-  std::erase_if(text_boxes_, [&](const QRectF& r) {
-    if (!under(r)) return false;
-    taken.push_back(r);
+  PictureText noted = std::move(texts_.back());
+  texts_.pop_back();
+  std::erase_if(texts_, [&](const PictureText& t) {
+    if (!under(t)) return false;
+    taken.push_back(*t.box);
     return true;
   });
-  text_boxes_.push_back(box);
+  noted.box = box;
+  texts_.push_back(std::move(noted));
   return taken;
+}
+
+std::vector<std::string> Canvas::Texts() {
+  DrawWaitingTexts();
+  std::vector<std::string> out;
+  out.reserve(texts_.size());
+  for (const PictureText& t : texts_) out.push_back(t.text);
+  return out;
 }
 
 void Canvas::DrawWaitingTexts() {
@@ -215,7 +228,8 @@ void Canvas::ApplySize(QSize s) {
   // The old picture stays in the corner until the window repaints; while the window thread
   // works, which repaints only when it is done, the picture the work began with is scaled to the
   // new size.
-  text_boxes_.clear();  // the picture is scaled or cut: its texts are no longer where they were
+  // The picture is scaled or cut: its opaque texts are no longer where their boxes say.
+  for (PictureText& t : texts_) t.box.reset();
   auto image = std::make_shared<QImage>(s.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   image->fill(ToQColor(kWindowColor));
   {

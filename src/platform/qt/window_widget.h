@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,18 +58,16 @@ class Canvas : public QWidget {
   void AddWaitingText(std::string key, double width, std::function<void()> draw);
   // Draws the waiting texts in the order they were written.
   void DrawWaitingTexts();
-  // An opaque text about to be drawn at box (device pixels): the boxes of the opaque texts drawn
-  // earlier that it overlaps, taken out of the picture's list, for the new text to clear (a
-  // shorter text leaves no part of a longer one beside it, a text on a row between two no
-  // halves of them); box takes their place.
+  // A text about to be drawn into the picture.
+  void NoteText(const std::string& text) { texts_.push_back({text, std::nullopt}); }
+  // The text noted last is an opaque one whose background fills box (device pixels): the boxes
+  // of the opaque texts drawn earlier that it overlaps, taken out of the picture, for it to
+  // clear (a shorter text leaves no part of a longer one beside it, a text on a row between two
+  // no halves of them).
   std::vector<QRectF> TakeTextBoxesUnder(const QRectF& box);
-  // The texts drawn into the picture since it was last erased, in the order they were drawn
-  // (what a person reads on the window, as text rather than pixels).
-  void NoteText(const std::string& text) { texts_.push_back(text); }
-  std::vector<std::string> Texts() {
-    DrawWaitingTexts();
-    return texts_;
-  }
+  // The texts the picture holds, in the order they were drawn since it was last erased (what a
+  // person reads on the window, as text rather than pixels).
+  std::vector<std::string> Texts();
   // While the window holds the mouse capture, moves keep the cursor the program set.
   void SetCaptured(bool captured) { captured_ = captured; }
   bool Captured() const { return captured_; }
@@ -115,8 +114,11 @@ class Canvas : public QWidget {
   QTimer show_timer_;      // runs while changed_ waits to be shown
   QElapsedTimer shown_;    // monotonic time of the last showing during work
   std::vector<WaitingText> waiting_texts_;  // written during work, not drawn yet
-  std::vector<std::string> texts_;          // drawn since the last erase
-  std::vector<QRectF> text_boxes_;          // of the opaque texts drawn since then
+  struct PictureText {
+    std::string text;
+    std::optional<QRectF> box;  // an opaque level text: the box its background fills
+  };
+  std::vector<PictureText> texts_;  // drawn since the last erase, less those cleared since
 };
 
 // Least time between two showings of a window's changes during work (at most some 28 a second).
