@@ -4,8 +4,7 @@
 // Intensity scans are written as the scan format holds them, the reference intensity in column
 // 2 and the signal in column 3, so that the files load again with the channels in place;
 // converted to absorbance they are written as absorbance scans. The exports report whether
-// every file was written. The scans of the raw data keep the file times of the scans they copy;
-// a fit or residuals are new data, written at the time of the save.
+// every file was written.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -44,13 +43,9 @@ enum class Values {
   kToAbsorbance,  // intensities converted to absorbances, written as an absorbance scan
 };
 
-// Whether an export's files take the file times of the scans they come from.
-enum class Times { kOfTheScan, kOfTheSave };
-
 // Writes points first .. last of scan i with the values of rows.
 bool WriteScanPart(const CExperiment& x, int i, int first, int last, float* const* rows,
-                   const std::string& file, const std::string& comment, Values values,
-                   Times times) {
+                   const std::string& file, const std::string& comment, Values values) {
   const int n = last - first + 1;
   std::vector<float> r(static_cast<size_t>(n) + 1), y(static_cast<size_t>(n) + 1),
       third(static_cast<size_t>(n) + 1);
@@ -64,7 +59,6 @@ bool WriteScanPart(const CExperiment& x, int i, int first, int last, float* cons
     if (intensity) third[k] = x.ppADataRef[i][j];
   }
   XLAPARAMETER header = x.pAllParams[i];
-  if (times == Times::kOfTheSave) header.couldreadftime = 0;  // the writer keeps its own time
   if (intensity && toAbsorbance) {
     for (int k = 1; k <= n; ++k) y[k] = Absorbance(y[k], third[k]);
     header.ScanType = 'R';
@@ -80,7 +74,7 @@ bool WriteScanPart(const CExperiment& x, int i, int first, int last, float* cons
 
 // One export over the scans in storage order within their export ranges.
 bool ExportScans(const CExperiment& x, float* const* rows, ExportName name, const char* target,
-                 const char* commentPrefix, Values values, Times times) {
+                 const char* commentPrefix, Values values) {
   if (!IsScanType(x.ExperimentType) || !rows || !target) return true;
   WaitCursor wait;
   bool all = true;
@@ -89,7 +83,7 @@ bool ExportScans(const CExperiment& x, float* const* rows, ExportName name, cons
     if (ExportRange(x, i, &first, &last) < 1 || !rows[i]) continue;
     const std::string data = x.ppDataFileNames[i];
     all = WriteScanPart(x, i, first, last, rows, ExportFileName(name, target, data),
-                        commentPrefix + data, values, times) &&
+                        commentPrefix + data, values) &&
           all;
   }
   return all;
@@ -99,17 +93,16 @@ bool ExportScans(const CExperiment& x, float* const* rows, ExportName name, cons
 
 bool CExperiment::SaveFits(const char* filename, bool bconvtoabs) {
   return ExportScans(*this, ppAFit, ExportName::kFit, filename, "fitted to ",
-                     bconvtoabs ? Values::kToAbsorbance : Values::kIntensity, Times::kOfTheSave);
+                     bconvtoabs ? Values::kToAbsorbance : Values::kIntensity);
 }
 
 bool CExperiment::SaveRawDataFilesLim(const char* filename, bool bconvtoabs) {
   return ExportScans(*this, ppAData, ExportName::kRawLimited, filename, "fitted to ",
-                     bconvtoabs ? Values::kToAbsorbance : Values::kIntensity, Times::kOfTheScan);
+                     bconvtoabs ? Values::kToAbsorbance : Values::kIntensity);
 }
 
 bool CExperiment::SaveResiduals(const char* filename) {
-  return ExportScans(*this, ppARes, ExportName::kFit, filename, "residuals to ", Values::kPlain,
-                     Times::kOfTheSave);
+  return ExportScans(*this, ppARes, ExportName::kFit, filename, "residuals to ", Values::kPlain);
 }
 
 bool CExperiment::SaveRawDataFiles(const char* filename) {

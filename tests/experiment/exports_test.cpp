@@ -12,7 +12,6 @@
 #include "experiment_fixture.h"
 #include "model/state.h"
 #include "numeric/nrutil.h"
-#include "platform/files.h"
 #include "xp_fixture.h"
 
 namespace {
@@ -114,27 +113,6 @@ TEST_F(ExportsTest, ScansReloadUnderTheirSourceHeaders) {
   x->iVelBoundMax[2] = 17;
   ASSERT_TRUE(x->SaveFits(dir.File("skip/fit.xyz").c_str(), false));
   EXPECT_EQ(Scan(dir.File("skip/fit_s00002.RA1")).n, 7);
-}
-
-// The fitted scans are new files, dated by their save; the raw data within the fitting limits
-// keep the file times of the scans they copy (the time-stamp check compares them).
-TEST_F(ExportsTest, FittedScansCarryTheTimeOfTheirSave) {
-  const std::string names = WriteData(SEDVELOCITY);
-  platform::FileTimes old;
-  old.access = 1'500'000'000'000'000'000LL;
-  old.write = 1'500'000'100'000'000'000LL;
-  for (const char* name : {"s00001.RA1", "s00002.RA1"})
-    ASSERT_TRUE(platform::SetFileTimes(dir.File(std::string("data/") + name), old));
-  CExperiment x;
-  ASSERT_TRUE(x.LoadData(nullptr, Folder().c_str(), names.c_str(), SEDVELOCITY));
-  fs::create_directories(dir.path() / "out");
-  ASSERT_TRUE(x.SaveFits(dir.File("out/fit.x").c_str(), false));
-  ASSERT_TRUE(x.SaveRawDataFilesLim(dir.File("out/fit.x").c_str(), false));
-  platform::FileTimes fit, raw;
-  ASSERT_TRUE(platform::GetFileTimes(dir.File("out/fit_s00001.RA1"), &fit));
-  ASSERT_TRUE(platform::GetFileTimes(dir.File("out/f00001.RA1"), &raw));
-  EXPECT_GT(fit.write, old.write);
-  EXPECT_EQ(raw.write, old.write);
 }
 
 // Intensity scans hold the reference in column 2 and the signal in column 3; exports keep it so.
