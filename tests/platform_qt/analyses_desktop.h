@@ -305,11 +305,16 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
  protected:
   void SetUp() override {
     QtTest::SetUp();
+    OpenWindow();
+  }
+
+  // The program's folders and its window, shown as large as on a desktop of 1600 x 1200
+  // pixels, where the whole menu bar shows.
+  void OpenWindow() {
     ASSERT_TRUE(SetProgramPath());
     InitializeDirectories();
     window = std::make_unique<TXLAWindow>();
     Show(*window);
-    // As large as on a desktop of 1600 x 1200 pixels, where the whole menu bar shows.
     backend().ResizeClient(*window, {1400, 1000});
     Pump();
   }
@@ -459,12 +464,7 @@ class AnalysesDesktopTest : public qt_testing::QtTest {
     window.reset();
     FreeExperimentArray();
     testing_support::ResetAllState();
-    ASSERT_TRUE(SetProgramPath());
-    InitializeDirectories();
-    window = std::make_unique<TXLAWindow>();
-    Show(*window);
-    backend().ResizeClient(*window, {1400, 1000});
-    Pump();
+    OpenWindow();
   }
 
   // rerun.script after fit.script, in a second run: the saved configuration gives back the
