@@ -17,6 +17,22 @@ bool ReadText(const char* path, std::string* text, bool ctrlZEnds) {
   return true;
 }
 
+bool ReadDataText(const char* path, std::string* text, bool ctrlZEnds) {
+  if (!path || !text) return false;
+  std::string raw;
+  if (!platform::ReadFileBytes(path, &raw)) return false;
+  constexpr char kCtrlZ = 26;
+  text->clear();
+  text->reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const char c = raw[i];
+    if (ctrlZEnds && c == kCtrlZ) break;
+    if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    text->push_back(c);
+  }
+  return true;
+}
+
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;

@@ -18,6 +18,9 @@ namespace datatext {
 // Reads the whole file. CR LF becomes LF; a zero byte ends the text, and so does Ctrl-Z when
 // ctrlZEnds. False when the file cannot be opened or read (an empty file reads as "").
 bool ReadText(const char* path, std::string* text, bool ctrlZEnds = false);
+// The same for the readers of data files, which check every line: a zero byte stays in the text
+// (in the line it damages, so that the reader names that line) instead of ending it.
+bool ReadDataText(const char* path, std::string* text, bool ctrlZEnds = false);
 
 // The lines of text, split at LF (the LF itself not included). A text ending in LF has an empty
 // last line.

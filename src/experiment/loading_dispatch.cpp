@@ -15,6 +15,7 @@
 #include "model/state.h"
 #include "numeric/messages.h"
 #include "numeric/nrutil.h"
+#include "platform/command_outcome.h"
 #include "platform/services.h"
 #include "shell/state.h"
 #include "platform/app_window.h"
@@ -76,6 +77,18 @@ const char* ResolvePath(platform::AppWindow* window, const std::string& fullPath
 void ShowLoadError(platform::AppWindow* window, const std::string& text, const char* caption) {
   platform::MessageBox(text, caption, platform::Buttons::Ok, platform::Icon::None,
                        AsPlatformWindow(window));
+}
+
+void ShowDataNote(platform::AppWindow* window, const std::string& note) {
+  platform::MessageBox(note, "LOAD FILES", platform::Buttons::Ok, platform::Icon::Warning,
+                       AsPlatformWindow(window));
+}
+
+void RefuseLoad(platform::AppWindow* window, const std::string& text) {
+  ShowLoadError(window, text);
+  std::string oneLine = text;
+  std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+  platform::ReportCommandFailure("LOAD ERROR: " + oneLine);
 }
 
 void Append(char* buffer, std::size_t capacity, const std::string& text) {

@@ -38,6 +38,12 @@ const char* ResolvePath(platform::AppWindow* window, const std::string& fullPath
                         bool askUser);
 // The message box of a load that failed: text (the path) under the caption.
 void ShowLoadError(platform::AppWindow* window, const std::string& text, const char* caption = "LOAD ERROR");
+// The note of a load that goes on without the lines after a damaged one
+// (datalines::DataEndNote): one box captioned "LOAD FILES".
+void ShowDataNote(platform::AppWindow* window, const std::string& note);
+// A load refused for what a file holds (a number beyond single precision): the "LOAD ERROR"
+// box, and the refusal reported to the command, so that a script stops at the line that loaded.
+void RefuseLoad(platform::AppWindow* window, const std::string& text);
 // Appends text to a zero-terminated buffer of the given capacity, as far as it fits.
 void Append(char* buffer, std::size_t capacity, const std::string& text);
 
