@@ -3,7 +3,8 @@
 // extension without a row is not loaded, and neither are ultracentrifuge scan files. A
 // configuration ends the drop.
 // The files a drop leaves unread are named in one message with the reason, so that none is
-// passed over in silence.
+// passed over in silence. Experiment files read from a drop set the display ranges as the
+// experiment command does, once after the drop.
 #include <cstddef>
 #include <iterator>
 #include <span>
@@ -86,6 +87,7 @@ std::string UnreadDropText(const std::vector<std::string>& unknown,
 void TXLAWindow::EvDropFiles(const platform::Message& m) {
   StopSoundFun();
   std::vector<std::string> unknown, afterConfiguration;
+  bool experimentRead = false;
   for (size_t k = 0; k < m.files.size(); ++k) {
     const std::string& path = m.files[k];
     const DropRow* row = RowOf(FileExtension(path));
@@ -116,7 +118,7 @@ void TXLAWindow::EvDropFiles(const platform::Message& m) {
         break;
       }
       case DropAction::kExperimentFile:
-        AddExperiment(this, path.c_str());
+        experimentRead = AddExperiment(this, path.c_str()) > 0 || experimentRead;
         break;
     }
     if (endOfDrop) {
@@ -124,6 +126,7 @@ void TXLAWindow::EvDropFiles(const platform::Message& m) {
       break;
     }
   }
+  if (experimentRead) CmDataRange();
   UpdateXPDependentMenu();
   ExPaint();
   const std::string unread = UnreadDropText(unknown, afterConfiguration);

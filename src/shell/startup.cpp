@@ -1,8 +1,10 @@
 // Initialisation of all data and the application object.
 //
-// The A+B <-> AB model of the second edition is selected only when the start-up loaded no
-// configuration and no experiment, so that the model and parameters of the configuration the
-// user started with are kept.
+// The A+B <-> AB model of the second edition is selected unless the start-up read a
+// configuration, so that the model and parameters of the configuration the user started with are
+// kept. An experiment file brings no model: a titration read at start comes up under A+B <-> AB
+// as one loaded by Load New ITC Data does (an experiment of another kind has switched to the main
+// menu, whose start-up model stays), and its display ranges are those of a load.
 #include <filesystem>
 #include <optional>
 
@@ -75,28 +77,30 @@ void TXLAWindow::IniAllData() {
   // cannot be read): the window is shown first, so that they stand over it.
   platform::GetBackend().ShowWindow(*this);
 
-  // Start data: whether anything was loaded is what the loaders report.
-  bool startDataLoaded = false;
+  // Start data: whether anything was read is what the loaders report.
+  bool experimentRead = false;
+  bool configurationRead = false;
   if (bStartupXPKnown) {
     bDontAskVBar20 = false;
-    startDataLoaded = AddExperiment(this, StartupXP.c_str()) > 0;
-    if (!startDataLoaded) bStartupFileFailed = true;
+    experimentRead = AddExperiment(this, StartupXP.c_str()) > 0;
+    if (!experimentRead) bStartupFileFailed = true;
   } else if (bStartupConfigKnown) {
     const bool startupRead = SetDefaultConfig();
     const bool namedRead = LoadStartupConfig(StartupConfig.c_str());
-    startDataLoaded = startupRead || namedRead;
+    configurationRead = startupRead || namedRead;
     if (!namedRead) bStartupFileFailed = true;
   } else if (!bFirstTimeStartUp) {
-    startDataLoaded = SetDefaultConfig();
+    configurationRead = SetDefaultConfig();
   } else {
     CmSaveGlobalParamsAsDefault();
   }
 
-  if (rOZUROVIVU != 0 && !startDataLoaded) {
+  if (rOZUROVIVU != 0 && !configurationRead) {
     CmHetABC();
     bAllXpITC = true;
     bXpContainITC = true;
   }
+  if (experimentRead) CmDataRange();
 }
 
 TXLAApp::~TXLAApp() { delete window_; }

@@ -3,6 +3,8 @@
 // on the desktop (offscreen) and is used through its menus and keys: the names the save dialogs
 // offer, the parameter texts beside the Monte-Carlo summary, Full Range, a key that stops a fit
 // after a menu was opened, and the individual heat contributions of the titration edition.
+// The titration's experiment file as the start file of a fresh program folder: its model, its
+// check mark, its injections inside the frame and Global Run as after the load.
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -28,11 +30,13 @@
 #include "platform/message_loop.h"
 #include "plot/winplot.h"
 #include "qt_fixture.h"
+#include "shell/app_main.h"
 #include "shell/main_window.h"
 #include "shell/paths.h"
 #include "shell/script_driver.h"
 #include "shell/state.h"
 #include "support/forwarding_problem.h"
+#include "support/reset_all_state.h"
 #include "support/testing.h"
 
 namespace {
@@ -365,6 +369,166 @@ TEST_F(TitrationDesktopTest, IndividualHeatContributionsShowOrSayWhyNot) {
   bool anyHeat = false;
   for (const QString& row : rows) anyHeat |= std::fabs(row.split('\t').value(1).toDouble()) > 0;
   EXPECT_TRUE(anyHeat);
+}
+
+// The rows of an image that are black over most of its width (the lines of the plots' frames),
+// in runs of neighbouring rows: the first row of each run.
+std::vector<int> FrameLineRows(const QImage& image) {
+  std::vector<int> rows;
+  int previous = -2;  // the last black row
+  for (int y = 0; y < image.height(); ++y) {
+    int black = 0;
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      black += qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60;
+    }
+    if (black <= image.width() * 8 / 10) continue;
+    if (previous + 1 < y) rows.push_back(y);
+    previous = y;
+  }
+  return rows;
+}
+
+// The titration's marks and fitted curve (orange red), antialiased edges included.
+bool TitrationOrange(QRgb p) { return qRed(p) > 200 && qGreen(p) < 160 && qBlue(p) < 130; }
+
+// Between the data frame's top and bottom lines (the first two frame lines of the picture), the
+// titration's orange pixels keep clear of both lines: every injection's mark is whole inside
+// the frame, none drawn on a line and cut by the residual panel below it. The orange pixels
+// inside the frame.
+int ExpectInjectionsInsideTheDataFrame(const QImage& image) {
+  const std::vector<int> lines = FrameLineRows(image);
+  if (lines.size() < 2) {
+    ADD_FAILURE() << "no data frame in the picture";
+    return 0;
+  }
+  constexpr int kClearRows = 2;  // rows between a mark and a frame line
+  const int top = lines[0], bottom = lines[1];
+  int inside = 0;
+  for (int y = top + 1; y < bottom; ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      if (!TitrationOrange(image.pixel(x, y))) continue;
+      ++inside;
+      EXPECT_TRUE(y > top + kClearRows && y < bottom - kClearRows)
+          << "orange at (" << x << ", " << y << "), data frame rows " << top << ".." << bottom;
+      if (y <= top + kClearRows || y >= bottom - kClearRows) return inside;  // one report
+    }
+  return inside;
+}
+
+// Closes every modal widget that opens (a message box by its Escape button) and keeps the texts
+// of the message boxes.
+class ModalsClosed {
+ public:
+  ModalsClosed() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w || !w->isVisible() || w == last_) return;
+      last_ = w;
+      if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        boxes_.push_back(box->text().toStdString());
+        QTimer::singleShot(0, [box] { box->escapeButton()->click(); });
+      } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
+        boxes_.push_back("dialog " + w->objectName().toStdString());
+        QTimer::singleShot(0, [dialog] { dialog->reject(); });
+      }
+    });
+    timer_.start();
+  }
+  const std::vector<std::string>& Shown() const { return boxes_; }
+
+ private:
+  QTimer timer_;
+  QWidget* last_ = nullptr;
+  std::vector<std::string> boxes_;
+};
+
+class TitrationStartFileDesktopTest : public qt_testing::QtTest {
+ protected:
+  void TearDown() override {
+    fs::current_path(oldFolder);
+    window.reset();
+    FreeExperimentArray();
+    QtTest::TearDown();
+  }
+  testing_support::TempDir folder;
+  fs::path oldFolder = fs::current_path();
+  std::unique_ptr<TXLAWindow> window;
+};
+
+// A titration loaded with Load New ITC Data and saved as titration.xp (headless), then named on
+// the command line of the desktop program in a fresh program folder: the Model menu shows
+// A+B <-> AB checked, the injections lie inside their frame before and after Global Run at the
+// window sizes of a 1600 x 1200 and a 1280 x 800 screen, and the run says nothing and gives the
+// chi-square and the fitted heats of the run after the load.
+TEST_F(TitrationStartFileDesktopTest, ATitrationStartFileComesUpUnderABWithItsInjectionsInside) {
+  ASSERT_TRUE(SetProgramPath());
+  InitializeDirectories();
+  fs::copy_file(testing_support::AnalysisPath("3-titration/titration.DAT"),
+                folder.path() / "titration.DAT");
+  fs::current_path(folder.path());
+  const std::string xp = (folder.path() / "titration.xp").string();
+  platform::HeadlessBackend& headless = platform::InstallHeadless();
+  window = std::make_unique<TXLAWindow>();
+  const ScriptResult r = RunScriptText(
+      *window,
+      "command 267\n"
+      "answer files titration.DAT\n"
+      "answer dialog 471=120 678=100 894=1 466=1 463=1 458=240 475=1 473=0.08 464=1 ok\n"
+      "answer text " + xp + "\n"
+      "command 905\n"
+      "command 213\n"
+      "command 259\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(fs::exists(xp));
+  const double loadedChiSquare = CExperiment::globredchisq;
+  const std::string loadedFit = headless.ClipboardText();
+  ASSERT_FALSE(loadedFit.empty());
+  window.reset();
+  FreeExperimentArray();
+  testing_support::ResetAllState();
+
+  // The desktop program started with the file, in a folder of its own (a first start).
+  testing_support::TempDir fresh;
+  VELCAROPATH = fresh.path().string() + "/";
+  InitializeDirectories();
+  auto b = std::make_unique<platform::QtBackend>();
+  platform::QtBackend* qt = b.get();
+  platform::InstallBackend(std::move(b));
+  ApplyStartupArgument(xp.c_str());
+  ModalsClosed modals;
+  window = std::make_unique<TXLAWindow>(nullptr, "VELCARO Analysis");
+  window->SetupWindow();
+  Pump();
+  ASSERT_EQ(GetNExpAllocated(), 1);
+  QMainWindow* frame = qt->FrameOf(*window);
+  QAction* model = desktop_user::ActionLabelled(frame->menuBar()->actions(), "Model");
+  ASSERT_TRUE(model && model->menu());
+  QAction* ab = desktop_user::ActionLabelled(model->menu()->actions(), "A+B <-> AB Hetero-Association");
+  ASSERT_NE(ab, nullptr);
+  EXPECT_TRUE(ab->isCheckable() && ab->isChecked());
+
+  const auto expectInside = [&](const char* when) {
+    for (const platform::Size size : {platform::Size{1400, 1000}, platform::Size{1200, 700}}) {
+      SCOPED_TRACE(std::string(when) + " at " + std::to_string(size.cx) + " x " +
+                   std::to_string(size.cy));
+      qt->ResizeClient(*window, size);
+      Pump();
+      EXPECT_GT(ExpectInjectionsInsideTheDataFrame(qt->ImageOf(*window)), 30 * 20);
+    }
+  };
+  expectInside("before the run");
+  std::string error;
+  ASSERT_TRUE(desktop_user::ClickMenuPath(frame, {"Run", "Global Run"}, &error)) << error;
+  Pump();
+  EXPECT_EQ(CExperiment::globredchisq, loadedChiSquare);
+  ASSERT_TRUE(desktop_user::ClickMenuPath(frame, {"Copy", "Copy Fit Data Table"}, &error))
+      << error;
+  Pump();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), loadedFit);
+  expectInside("after the run");
+  for (const std::string& shown : modals.Shown()) ADD_FAILURE() << "shown: " << shown;
 }
 
 }  // namespace

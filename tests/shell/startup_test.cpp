@@ -226,7 +226,9 @@ TEST_F(ShellTest, OtherArgumentsLoadNothingFromTheCommandLine) {
   }
 }
 
-// Step 17 selects A+B <-> AB only when the start data loaders report that nothing was loaded.
+// The titration edition selects A+B <-> AB unless the loaders report a configuration read (its
+// model stays); the experiment here is an isotherm, whose load switches to the main menu and
+// keeps the start-up model (a titration's start file: start_file_test.cpp).
 TEST_F(ShellTest, SecondEditionModelFollowsWhatTheStartLoadersReport) {
   struct Case {
     const char* what;
