@@ -3,7 +3,9 @@
 // analysis (547) is the one a fresh run at the fitted parameters computes: analysis 6 (c(s) with the meniscus fitted, maximum
 // entropy) and analysis 8 (hybrid: a discrete species and a regularised segment). The tables and
 // residuals copied after each command must equal, to their printed digits, those a second
-// process copies after opening the saved configuration and running it once (213).
+// process copies after opening the saved configuration and running it once (213). README's c(s)
+// fit repeated in one program from the same start ends as it does in a fresh program.
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -113,6 +115,73 @@ TEST_F(FittedContinuousDistributionTest, AfterFitAndEachAnalysis) {
   ExpectFresh(folder, "rerun-residuals-maxent.txt",
               {"residuals-maxent.txt", "covariance-residuals-maxent.txt",
                "confidence-residuals-maxent.txt", "montecarlo-residuals-maxent.txt"});
+}
+
+// README's c(s) fit repeated in one program: the meniscus set back to 6.02 cm in the experiment
+// dialog (525) before each further fit. Its evaluations, solved without a weight search, weigh
+// the entropy with the weight of the last regularised run, so a fit starts from the parameters
+// and that weight:
+// - the README fit (a fresh program: no weight yet) and the same fit straight after it (the
+//   weight of the run that ended it) end apart;
+// - a Global Run (213) at the start before each Global Fit gives every fit the same start, and
+//   the three fits end alike, to the last printed digit of table, residuals and chi-square, and
+//   as the same steps end in a fresh program.
+using FittedContinuousRepeatTest = FittedDistributionTest;
+TEST_F(FittedContinuousRepeatTest, SameStartEndsAsInAFreshProgram) {
+  const std::string folder = "6-continuous";
+  const std::string settings = ScriptUpTo(folder, "fit.script", "command 818");
+  const std::string meniscus = "answer dialog 469=6.02 ok\ncommand 525\n";
+  const std::string runAndFit = meniscus + "command 213\ncommand 215\n";
+  auto copies = [](const std::string& name) {
+    return "command 274\nclipboard " + name + "-table.txt\ncommand 260\nclipboard " + name +
+           "-residuals.txt\ncommand 543\n";
+  };
+  std::string repeated = settings + "command 215\n" + copies("readme") + meniscus +
+                         "command 215\n" + copies("again");
+  for (const std::string k : {"1", "2", "3"}) repeated += runAndFit + copies("run-fit-" + k);
+  const std::pair<std::string, std::string> scripts[] = {
+      {"fresh.script", settings + runAndFit + copies("fresh") + "quit\n"},
+      {"repeated.script", repeated + "quit\n"}};
+  // Each program starts in a new program folder of its own: a first start goes on with the
+  // built-in settings, a later one reads the start-up configuration the first start wrote (its
+  // Lamm-equation settings move this fit too).
+  const std::string home = std::getenv("VELCARO_HOME");
+  std::string err[2];
+  for (int k = 0; k < 2; ++k) {
+    const testing_support::TempDir programFolder;
+    setenv("VELCARO_HOME", programFolder.path().c_str(), 1);
+    std::ofstream(copy.File(folder, scripts[k].first)) << scripts[k].second;
+    const testing_support::ProgramRun run = RunScript(copy, folder, scripts[k].first);
+    setenv("VELCARO_HOME", home.c_str(), 1);
+    ASSERT_EQ(run.exitCode, 0) << scripts[k].first << "\n" << run.err;
+    err[k] = run.err;
+  }
+  auto file = [&](const std::string& name) {
+    return testing_support::ReadFile(copy.File(folder, name));
+  };
+  // Chi-square and meniscus of each fit shown (543), in order.
+  auto shown = [](const std::string& e) {
+    std::vector<std::string> lines = LinesWith(e, "  glob red chisq = ");
+    for (const std::string& m : LinesWith(e, "  Meniscus = ")) lines.push_back(m);
+    return lines;
+  };
+  const std::vector<std::string> fresh = shown(err[0]), repeat = shown(err[1]);
+  ASSERT_EQ(fresh.size(), 2u) << err[0];
+  ASSERT_EQ(repeat.size(), 10u) << err[1];
+  // readme, again, run-fit-1..3: chi-square lines 0..4, meniscus lines 5..9.
+  EXPECT_NE(repeat[0], repeat[1]);
+  EXPECT_NE(file("readme-table.txt"), file("again-table.txt"));
+  for (int k = 2; k <= 4; ++k) {
+    EXPECT_EQ(repeat[size_t(k)], fresh[0]) << "fit " << k - 1 << " after a run";
+    EXPECT_EQ(repeat[size_t(k + 5)], fresh[1]) << "fit " << k - 1 << " after a run";
+  }
+  const std::string table = file("fresh-table.txt"), residuals = file("fresh-residuals.txt");
+  ASSERT_FALSE(table.empty());
+  ASSERT_FALSE(residuals.empty());
+  for (const std::string k : {"1", "2", "3"}) {
+    EXPECT_EQ(file("run-fit-" + k + "-table.txt"), table) << "fit " << k << " after a run";
+    EXPECT_EQ(file("run-fit-" + k + "-residuals.txt"), residuals) << "fit " << k << " after a run";
+  }
 }
 
 // The hybrid model: the discrete species, the segment and the residuals after the fit, after the
