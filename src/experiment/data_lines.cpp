@@ -19,12 +19,15 @@ std::string Cut(std::string_view text, size_t chars) {
   return std::string(text.substr(0, chars)) + "...";
 }
 
-// A token as a note shows it: control characters as "\x00".
+// A token as a note shows it: a tab as a blank (the columns of a table stay readable), other
+// control characters as "\x00".
 std::string Visible(std::string_view text) {
   std::string out;
   for (char c : text) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
+    if (c == '\t') {
+      out.push_back(' ');
+    } else if (u < 0x20 || u == 0x7F) {
       char code[8];
       std::snprintf(code, sizeof code, "\\x%02X", u);
       out += code;

@@ -48,8 +48,8 @@ LineNumbers ReadLineNumbers(std::string_view line, int want, double* values);
 // short (1 of 2 numbers)", "an empty line", "a zero byte".
 std::string FaultReason(const LineNumbers& read, int want);
 
-// The line as a note shows it: white space at its ends dropped, control characters as "\x00",
-// cut to kShownLineChars characters with "..." after them.
+// The line as a note shows it: white space at its ends dropped, tabs as blanks, other control
+// characters as "\x00", cut to kShownLineChars characters with "..." after them.
 std::string ShownLine(std::string_view line);
 
 // Lines of text after position `from` (the start of the line after the bad one) that hold

@@ -62,6 +62,7 @@ TEST(DataLinesTest, NoteAndRefusalNameTheFileTheLineAndThePoints) {
   EXPECT_EQ(datalines::ShownLine("  6.183 abc \t"), "6.183 abc");
   EXPECT_EQ(datalines::ShownLine(longLine), std::string(60, '7') + "...");
   EXPECT_EQ(datalines::ShownLine(std::string("6.0\0 1", 6)), "6.0\\x00 1");
+  EXPECT_EQ(datalines::ShownLine("-10.5\t10.00\t0.01"), "-10.5 10.00 0.01");
 
   double v[2];
   const datalines::LineNumbers read = datalines::ReadLineNumbers("6.183 abc", 2, v);
