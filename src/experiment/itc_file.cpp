@@ -75,7 +75,7 @@ struct Injections {
 
 // What a read found beside its rows: the note of data that ended before the file did (the
 // load goes on), or the refusal of a number beyond single precision (nothing is loaded).
-struct Findings {
+struct ReadFindings {
   std::string note;
   std::string refusal;
 };
@@ -124,31 +124,31 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 // One line of a text: its characters (without the line end), its number (1-based) and the
 // start of the line after it (the text's size after the last line).
-struct TextLine {
+struct ItcLine {
   std::string_view text;
   long number = 0;
   size_t next = 0;
 };
 
-TextLine LineAt(std::string_view text, size_t at, long number) {
+ItcLine ItcLineAt(std::string_view text, size_t at, long number) {
   const size_t lf = text.find('\n', at);
   const size_t end = lf == std::string_view::npos ? text.size() : lf;
   return {text.substr(at, end - at), number, lf == std::string_view::npos ? text.size() : lf + 1};
 }
 
 // A line as the notes show it: the tabs that separate the columns as blanks.
-std::string Shown(std::string_view line) {
+std::string TabsAsBlanks(std::string_view line) {
   std::string shown(line);
   std::replace(shown.begin(), shown.end(), '\t', ' ');
   return shown;
 }
 
-bool IsBlank(std::string_view line) {
+bool IsBlankItcLine(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return IsCSpace(c); });
 }
 
 // A token that is one whole number: fault kNone with *value, or kText, kOverflow, kZeroByte.
-datalines::LineNumbers ReadToken(std::string_view token, double* value) {
+datalines::LineNumbers ReadItcToken(std::string_view token, double* value) {
   return datalines::ReadLineNumbers(token, 1, value);
 }
 
@@ -157,35 +157,37 @@ bool IsBareMark(std::string_view token) {
   return !token.empty() && token.find_first_not_of('-') == std::string_view::npos;
 }
 
-std::string DamagedNote(const std::string& path, const TextLine& line,
-                        const datalines::LineNumbers& read, int want, const char* holds, long points,
-                        std::string_view text) {
-  return datalines::DataEndNote(path, line.number, Shown(line.text), datalines::FaultReason(read, want),
-                                holds, std::max(points, 0L), datalines::LinesLeft(text, line.next));
+std::string ItcDamagedNote(const std::string& path, const ItcLine& line,
+                           const datalines::LineNumbers& read, int want, const char* holds,
+                           long points, std::string_view text) {
+  return datalines::DataEndNote(path, line.number, TabsAsBlanks(line.text),
+                                datalines::FaultReason(read, want), holds, std::max(points, 0L),
+                                datalines::LinesLeft(text, line.next));
 }
 
 // The refusal of a value the file gives that a table cannot hold.
-std::string ValueRefusal(const std::string& path, const TextLine& line, const std::string& what) {
+std::string ItcValueRefusal(const std::string& path, const ItcLine& line, const std::string& what) {
   return path + "\nline " + std::to_string(line.number) + ": " + what +
-         " lies beyond single precision (3.4e38): \"" + datalines::ShownLine(Shown(line.text)) + "\"";
+         " lies beyond single precision (3.4e38): \"" +
+         datalines::ShownLine(TabsAsBlanks(line.text)) + "\"";
 }
 
 // The note of a read that stopped at its limit of `limit` rows (`what`) after line `last`.
-std::string LimitNote(const std::string& path, int loaded, long last, const char* what, int limit) {
+std::string ItcLimitNote(const std::string& path, int loaded, long last, const char* what,
+                         int limit) {
   return path + "\nAttention: could only load " + std::to_string(loaded) + " injections\nthe " +
          what + " were cut after line " + std::to_string(last) + " (at most " +
          std::to_string(limit) + " are read)";
 }
 
 // A concentration of the file (mM) whose µM value would lie beyond single precision.
-bool ConcentrationOverflows(double mM) {
-  return !datalines::IsTableNumber(kMicroPerMilli * mM);
-}
+bool ConcentrationOverflows(double mM) { return !datalines::IsTableNumber(kMicroPerMilli * mM); }
 
-std::string ConcentrationRefusal(const std::string& path, const TextLine& line, std::string_view token) {
+std::string ConcentrationRefusal(const std::string& path, const ItcLine& line,
+                                 std::string_view token) {
   return path + "\nline " + std::to_string(line.number) + ": the concentration " +
          std::string(token) + " mM lies beyond single precision in uM (3.4e35 mM): \"" +
-         datalines::ShownLine(Shown(line.text)) + "\"";
+         datalines::ShownLine(TabsAsBlanks(line.text)) + "\"";
 }
 
 // ---- The integrated-heat table ----
@@ -207,73 +209,76 @@ std::vector<std::string_view> Tokens(std::string_view line) {
 bool MarkedHeat(std::string_view token, double* heat, datalines::LineNumbers* read) {
   if (token.size() <= 2 || token.substr(0, 2) != "--" || !datatext::IsNumberToken(token.substr(2)))
     return false;
-  *read = ReadToken(token.substr(2), heat);
+  *read = ReadItcToken(token.substr(2), heat);
   return true;
 }
 
 // How a table line was taken.
-enum class Outcome { kRow, kEnd, kDamaged, kRefused };
+enum class RowOutcome { kRow, kEnd, kDamaged, kRefused };
 
 class HeatTableReader {
  public:
   HeatTableReader(const std::string& path, std::string_view text) : path_(path), text_(text) {}
 
   // Reads the rows of the table; false when no row could be read. Sets the marked-row state.
-  bool Read(std::vector<TableRow>* rows, Findings* found);
+  bool Read(std::vector<TableRow>* rows, ReadFindings* found);
 
  private:
-  Outcome Damaged(const TextLine& line, const datalines::LineNumbers& read, int want) {
-    found_->note = DamagedNote(path_, line, read, want, kTableLineHolds,
-                               static_cast<long>(rows_->size()) - 1, text_);
-    return Outcome::kDamaged;
+  RowOutcome Damaged(const ItcLine& line, const datalines::LineNumbers& read, int want) {
+    found_->note = ItcDamagedNote(path_, line, read, want, kTableLineHolds,
+                                  static_cast<long>(rows_->size()) - 1, text_);
+    return RowOutcome::kDamaged;
   }
   // The fault of a number read for a column; kNone when it may stand in the table.
-  Outcome Checked(const TextLine& line, const datalines::LineNumbers& read, int want) {
+  RowOutcome Checked(const ItcLine& line, const datalines::LineNumbers& read, int want) {
     if (read.fault == datalines::Fault::kOverflow) {
-      found_->refusal = datalines::OverflowRefusal(path_, line.number, Shown(line.text), read.token);
-      return Outcome::kRefused;
+      found_->refusal =
+          datalines::OverflowRefusal(path_, line.number, TabsAsBlanks(line.text), read.token);
+      return RowOutcome::kRefused;
     }
     if (read.fault != datalines::Fault::kNone) return Damaged(line, read, want);
-    return Outcome::kRow;
+    return RowOutcome::kRow;
   }
-  Outcome Concentrations(const TextLine& line, double Xt, double Mt, std::string_view XtToken,
-                         std::string_view MtToken) {
+  RowOutcome Concentrations(const ItcLine& line, double Xt, double Mt, std::string_view XtToken,
+                            std::string_view MtToken) {
     if (ConcentrationOverflows(Xt) || ConcentrationOverflows(Mt)) {
-      found_->refusal = ConcentrationRefusal(path_, line, ConcentrationOverflows(Xt) ? XtToken : MtToken);
-      return Outcome::kRefused;
+      found_->refusal =
+          ConcentrationRefusal(path_, line, ConcentrationOverflows(Xt) ? XtToken : MtToken);
+      return RowOutcome::kRefused;
     }
-    return Outcome::kRow;
+    return RowOutcome::kRow;
   }
-  Outcome DataRow(const TextLine& line, TableRow* row);
-  Outcome MarkedRow(const TextLine& line, const std::vector<std::string_view>& tokens,
-                    bool excluded, TableRow* row);
-  Outcome ClosingRow(const TextLine& line, const std::vector<std::string_view>& tokens,
-                     size_t at, TableRow* row);
+  RowOutcome DataRow(const ItcLine& line, TableRow* row);
+  RowOutcome MarkedRow(const ItcLine& line, const std::vector<std::string_view>& tokens,
+                       bool excluded, TableRow* row);
+  RowOutcome ClosingRow(const ItcLine& line, const std::vector<std::string_view>& tokens, size_t at,
+                        TableRow* row);
 
   const std::string path_;
   std::string_view text_;
   std::vector<TableRow>* rows_ = nullptr;
-  Findings* found_ = nullptr;
+  ReadFindings* found_ = nullptr;
 };
 
 // An unmarked row: six whole numbers.
-Outcome HeatTableReader::DataRow(const TextLine& line, TableRow* row) {
+RowOutcome HeatTableReader::DataRow(const ItcLine& line, TableRow* row) {
   double v[kTableColumns];
   const datalines::LineNumbers read = datalines::ReadLineNumbers(line.text, kTableColumns, v);
-  const Outcome o = Checked(line, read, kTableColumns);
-  if (o != Outcome::kRow) return o;
+  const RowOutcome o = Checked(line, read, kTableColumns);
+  if (o != RowOutcome::kRow) return o;
   std::vector<std::string_view> tokens = Tokens(line.text);
-  const Outcome c = Concentrations(line, v[2], v[3], tokens[2], tokens[3]);
-  if (c != Outcome::kRow) return c;
+  const RowOutcome c = Concentrations(line, v[2], v[3], tokens[2], tokens[3]);
+  if (c != RowOutcome::kRow) return c;
   *row = {ToFloat(v[0]), ToFloat(v[1]), ToFloat(v[2]), ToFloat(v[3]), ToFloat(v[4]), ToFloat(v[5])};
-  return Outcome::kRow;
+  return RowOutcome::kRow;
 }
 
 // A marked row: the heat after the mark of the first column (0 for a bare mark), and five
 // numbers; before the data a bare mark reads as 0 in any column (an excluded injection after
 // the data has numbers in every column).
-Outcome HeatTableReader::MarkedRow(const TextLine& line, const std::vector<std::string_view>& tokens,
-                                   bool excluded, TableRow* row) {
+RowOutcome HeatTableReader::MarkedRow(const ItcLine& line,
+                                      const std::vector<std::string_view>& tokens, bool excluded,
+                                      TableRow* row) {
   datalines::LineNumbers read;
   if (static_cast<int>(tokens.size()) < kTableColumns) {
     read.count = static_cast<int>(tokens.size());
@@ -282,25 +287,26 @@ Outcome HeatTableReader::MarkedRow(const TextLine& line, const std::vector<std::
   }
   double v[kTableColumns] = {};
   if (MarkedHeat(tokens[0], &v[0], &read)) {
-    const Outcome o = Checked(line, read, 1);
-    if (o != Outcome::kRow) return o;
+    const RowOutcome o = Checked(line, read, 1);
+    if (o != RowOutcome::kRow) return o;
   }
   for (int c = 1; c < kTableColumns; ++c) {
     if (!excluded && IsBareMark(tokens[c])) continue;
-    read = ReadToken(tokens[c], &v[c]);
-    const Outcome o = Checked(line, read, 1);
-    if (o != Outcome::kRow) return o;
+    read = ReadItcToken(tokens[c], &v[c]);
+    const RowOutcome o = Checked(line, read, 1);
+    if (o != RowOutcome::kRow) return o;
   }
-  const Outcome c = Concentrations(line, v[2], v[3], tokens[2], tokens[3]);
-  if (c != Outcome::kRow) return c;
+  const RowOutcome c = Concentrations(line, v[2], v[3], tokens[2], tokens[3]);
+  if (c != RowOutcome::kRow) return c;
   *row = {ToFloat(v[0]), ToFloat(v[1]), ToFloat(v[2]), ToFloat(v[3]), ToFloat(v[4]), ToFloat(v[5])};
-  return Outcome::kRow;
+  return RowOutcome::kRow;
 }
 
 // The concentrations of the closing row that begins at `at`. kEnd when the text ends before
 // they are found (the row supplies nothing).
-Outcome HeatTableReader::ClosingRow(const TextLine& line, const std::vector<std::string_view>& tokens,
-                                    size_t at, TableRow* row) {
+RowOutcome HeatTableReader::ClosingRow(const ItcLine& line,
+                                       const std::vector<std::string_view>& tokens, size_t at,
+                                       TableRow* row) {
   // The writer's own forms: one or two marks, two numbers, then only marks.
   size_t lead = 0;
   while (lead < 2 && lead < tokens.size() && !datatext::IsNumberToken(tokens[lead]) &&
@@ -311,15 +317,16 @@ Outcome HeatTableReader::ClosingRow(const TextLine& line, const std::vector<std:
       std::none_of(tokens.begin() + static_cast<long>(lead) + 2, tokens.end(),
                    [](std::string_view t) { return datatext::IsNumberToken(t); })) {
     double Xt = 0, Mt = 0;
-    for (const auto& [token, value] : {std::pair{tokens[lead], &Xt}, std::pair{tokens[lead + 1], &Mt}}) {
-      const Outcome o = Checked(line, ReadToken(token, value), 1);
-      if (o != Outcome::kRow) return o;
+    for (const auto& [token, value] :
+         {std::pair{tokens[lead], &Xt}, std::pair{tokens[lead + 1], &Mt}}) {
+      const RowOutcome o = Checked(line, ReadItcToken(token, value), 1);
+      if (o != RowOutcome::kRow) return o;
     }
-    const Outcome c = Concentrations(line, Xt, Mt, tokens[lead], tokens[lead + 1]);
-    if (c != Outcome::kRow) return c;
+    const RowOutcome c = Concentrations(line, Xt, Mt, tokens[lead], tokens[lead + 1]);
+    if (c != RowOutcome::kRow) return c;
     row->Xt = ToFloat(Xt);
     row->Mt = ToFloat(Mt);
-    return Outcome::kRow;
+    return RowOutcome::kRow;
   }
   // Any other closing row: its tokens, on into the following lines, are skipped while they are
   // marks or read as 0; the next two are the concentrations.
@@ -327,26 +334,26 @@ Outcome HeatTableReader::ClosingRow(const TextLine& line, const std::vector<std:
   std::string_view token;
   double value = 0;
   for (;;) {
-    if (!stream.Next(&token)) return Outcome::kEnd;
+    if (!stream.Next(&token)) return RowOutcome::kEnd;
     if (IsBareMark(token)) continue;
-    const datalines::LineNumbers read = ReadToken(token, &value);
-    const Outcome o = Checked(line, read, 1);
-    if (o != Outcome::kRow) return o;
+    const datalines::LineNumbers read = ReadItcToken(token, &value);
+    const RowOutcome o = Checked(line, read, 1);
+    if (o != RowOutcome::kRow) return o;
     if (value != 0) break;
   }
   const std::string_view XtToken = token;
   double cell = 0;
-  if (!stream.Next(&token)) return Outcome::kEnd;
-  const Outcome o = Checked(line, ReadToken(token, &cell), 1);
-  if (o != Outcome::kRow) return o;
-  const Outcome c = Concentrations(line, value, cell, XtToken, token);
-  if (c != Outcome::kRow) return c;
+  if (!stream.Next(&token)) return RowOutcome::kEnd;
+  const RowOutcome o = Checked(line, ReadItcToken(token, &cell), 1);
+  if (o != RowOutcome::kRow) return o;
+  const RowOutcome c = Concentrations(line, value, cell, XtToken, token);
+  if (c != RowOutcome::kRow) return c;
   row->Xt = ToFloat(value);
   row->Mt = ToFloat(cell);
-  return Outcome::kRow;
+  return RowOutcome::kRow;
 }
 
-bool HeatTableReader::Read(std::vector<TableRow>* rows, Findings* found) {
+bool HeatTableReader::Read(std::vector<TableRow>* rows, ReadFindings* found) {
   rows_ = rows;
   found_ = found;
   size_t at = 0;
@@ -355,16 +362,18 @@ bool HeatTableReader::Read(std::vector<TableRow>* rows, Findings* found) {
   if (ndh != std::string_view::npos) {
     const size_t lf = text_.find('\n', ndh);
     at = lf == std::string_view::npos ? text_.size() : lf + 1;
-    number += static_cast<long>(std::count(text_.begin(), text_.begin() + static_cast<long>(at), '\n'));
+    number +=
+        static_cast<long>(std::count(text_.begin(), text_.begin() + static_cast<long>(at), '\n'));
   }
   bool seenData = false;
   int goodStart = 1;
   int r = 0;
   for (; at < text_.size(); ++number) {
-    const TextLine line = LineAt(text_, at, number);
-    if (IsBlank(line.text)) break;  // an empty line ends the table
+    const ItcLine line = ItcLineAt(text_, at, number);
+    if (IsBlankItcLine(line.text)) break;  // an empty line ends the table
     if (static_cast<int>(rows->size()) >= kMaxItcTableRows) {
-      found->note = LimitNote(path_, kMaxItcTableRows - 1, number - 1, "table rows", kMaxItcTableRows);
+      found->note =
+          ItcLimitNote(path_, kMaxItcTableRows - 1, number - 1, "table rows", kMaxItcTableRows);
       break;
     }
     ++r;
@@ -378,27 +387,28 @@ bool HeatTableReader::Read(std::vector<TableRow>* rows, Findings* found) {
     const bool writerClosing = tokens.size() >= 4 && tokens[0] == "-" && tokens[1] == "-";
     const bool marked =
         (tokens[0].size() >= 2 && tokens[0][1] == '-') || (r > 1 && line.text[0] == '\t');
-    double heat = 0;
+    double heat = 0;  // read again with the row
     datalines::LineNumbers heatRead;
     const bool excludedInjection =
         marked && seenData && !writerClosing && MarkedHeat(tokens[0], &heat, &heatRead);
     if (writerClosing || (marked && seenData && !excludedInjection)) {
       TableRow closing;
-      const Outcome o = ClosingRow(line, tokens, at, &closing);
-      if (o == Outcome::kRow) rows->push_back(closing);
-      if (o == Outcome::kRefused) return false;
+      const RowOutcome o = ClosingRow(line, tokens, at, &closing);
+      if (o == RowOutcome::kRow) rows->push_back(closing);
+      if (o == RowOutcome::kRefused) return false;
       break;
     }
     if (marked && !seenData && static_cast<int>(tokens.size()) < kTableColumns &&
         std::all_of(tokens.begin(), tokens.end(), [](std::string_view t) {
           double v = 0;
-          return IsBareMark(t) || ReadToken(t, &v).fault == datalines::Fault::kNone;
+          return IsBareMark(t) || ReadItcToken(t, &v).fault == datalines::Fault::kNone;
         }))
       break;  // a closing row before any unmarked row: the table ends before it
     TableRow row;
-    const Outcome o = marked ? MarkedRow(line, tokens, excludedInjection, &row) : DataRow(line, &row);
-    if (o == Outcome::kRefused) return false;
-    if (o != Outcome::kRow) break;
+    const RowOutcome o =
+        marked ? MarkedRow(line, tokens, excludedInjection, &row) : DataRow(line, &row);
+    if (o == RowOutcome::kRefused) return false;
+    if (o != RowOutcome::kRow) break;
     rows->push_back(row);
     if (excludedInjection) {
       viLastLoadedITCExcludedInjections.push_back(r);
@@ -415,6 +425,7 @@ bool HeatTableReader::Read(std::vector<TableRow>* rows, Findings* found) {
   }
   return !rows->empty();
 }
+
 // Tables of a successful table read: the last row supplies only the final concentrations.
 Injections TablesFromRows(const std::vector<TableRow>& rows) {
   const int k = static_cast<int>(rows.size());
@@ -450,7 +461,7 @@ void ClearMarkState() {
 // The rows of a table file; false when none could be read (found->refusal says why, if the file
 // was refused for what it holds).
 bool ReadTableFile(const char* path, std::string_view text, std::vector<TableRow>* rows,
-                   Findings* found) {
+                   ReadFindings* found) {
   HeatTableReader reader(path, text);
   if (!reader.Read(rows, found)) {
     ClearMarkState();
@@ -483,9 +494,9 @@ size_t FindBlockHeader(std::string_view text, int b) {
 long BlockLinesLeft(std::string_view text, size_t from) {
   long n = 0;
   for (size_t at = from; at < text.size();) {
-    const TextLine line = LineAt(text, at, 0);
+    const ItcLine line = ItcLineAt(text, at, 0);
     if (!line.text.empty() && (line.text[0] == 'I' || line.text[0] == 'E')) break;
-    if (!IsBlank(line.text)) ++n;
+    if (!IsBlankItcLine(line.text)) ++n;
     at = line.next;
   }
   return n;
@@ -495,17 +506,18 @@ long BlockLinesLeft(std::string_view text, size_t from) {
 // block; found->note names it (unless a note was made before) when it is not blank or when
 // samples of the block follow it. False after a number beyond single precision (found->refusal).
 bool ReadThermogram(std::string_view text, const std::string& path, std::vector<Block>* blocks,
-                    Findings* found) {
+                    ReadFindings* found) {
   if (text.find("BEGIN CORRECTED THERMOGRAM") == std::string_view::npos) return true;
   for (int b = 1; b <= kMaxThermogramBlocks; ++b) {
     const size_t header = FindBlockHeader(text, b);
     if (header == std::string_view::npos) break;
     Block block;
     bool lastBlock = false;
-    long number = 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<long>(header), '\n'));
-    size_t at = LineAt(text, header, number).next;
+    long number = 1 + static_cast<long>(
+                          std::count(text.begin(), text.begin() + static_cast<long>(header), '\n'));
+    size_t at = ItcLineAt(text, header, number).next;
     for (++number; at < text.size(); ++number) {
-      const TextLine line = LineAt(text, at, number);
+      const ItcLine line = ItcLineAt(text, at, number);
       if (!line.text.empty() && line.text[0] == 'I') break;
       if (!line.text.empty() && line.text[0] == 'E') {
         lastBlock = true;
@@ -514,14 +526,16 @@ bool ReadThermogram(std::string_view text, const std::string& path, std::vector<
       double values[2];
       const datalines::LineNumbers read = datalines::ReadLineNumbers(line.text, 2, values);
       if (read.fault == datalines::Fault::kOverflow) {
-        found->refusal = datalines::OverflowRefusal(path, line.number, Shown(line.text), read.token);
+        found->refusal =
+            datalines::OverflowRefusal(path, line.number, TabsAsBlanks(line.text), read.token);
         return false;
       }
       if (read.fault != datalines::Fault::kNone) {
         const long left = BlockLinesLeft(text, line.next);
-        if (found->note.empty() && (!IsBlank(line.text) || left > 0)) {
-          const std::string holds = std::string(kSampleLineHolds) + " of injection " + std::to_string(b);
-          found->note = datalines::DataEndNote(path, line.number, Shown(line.text),
+        if (found->note.empty() && (!IsBlankItcLine(line.text) || left > 0)) {
+          const std::string holds =
+              std::string(kSampleLineHolds) + " of injection " + std::to_string(b);
+          found->note = datalines::DataEndNote(path, line.number, TabsAsBlanks(line.text),
                                                datalines::FaultReason(read, 2), holds,
                                                static_cast<long>(block.time.size()), left);
         }
@@ -612,7 +626,7 @@ int LoadBindWorksITCFile(const char* path, int* n, float** x, float** y, float**
   };
   const auto lineOf = [&lines, &text](size_t index) {
     const size_t end = static_cast<size_t>(lines[index].data() - text.data()) + lines[index].size();
-    return TextLine{lines[index], static_cast<long>(index) + 1, std::min(end + 1, text.size())};
+    return ItcLine{lines[index], static_cast<long>(index) + 1, std::min(end + 1, text.size())};
   };
   if (lines.size() < 2 + kExportHeaderLines) return 0;
 
@@ -620,10 +634,11 @@ int LoadBindWorksITCFile(const char* path, int* n, float** x, float** y, float**
   double head[kExportHeaderLines + kExportColumns];
   for (int k = 0; k <= kExportHeaderLines; ++k) {
     const int want = k < kExportHeaderLines ? 1 : kExportColumns;
-    const TextLine line = lineOf(static_cast<size_t>(k) + 1);
+    const ItcLine line = lineOf(static_cast<size_t>(k) + 1);
     const datalines::LineNumbers read = datalines::ReadLineNumbers(line.text, want, head + k);
     if (read.fault == datalines::Fault::kOverflow)
-      return refuse(datalines::OverflowRefusal(file, line.number, Shown(line.text), read.token));
+      return refuse(
+          datalines::OverflowRefusal(file, line.number, TabsAsBlanks(line.text), read.token));
     if (read.fault != datalines::Fault::kNone) return 0;
   }
   const double maxLines = std::floor(head[0]);
@@ -640,28 +655,29 @@ int LoadBindWorksITCFile(const char* path, int* n, float** x, float** y, float**
   std::string found;
   int after = 0;
   for (size_t li = 2 + kExportHeaderLines; li < lines.size(); ++li) {
-    const TextLine line = lineOf(li);
-    if (IsBlank(line.text) || line.text[0] == '*') break;
+    const ItcLine line = lineOf(li);
+    if (IsBlankItcLine(line.text) || line.text[0] == '*') break;
     if (after >= maxLines) break;
     if (static_cast<int>(inj.size()) >= kMaxItcExportInjections) {
-      found = LimitNote(file, kMaxItcExportInjections, line.number - 1, "injections",
-                        kMaxItcExportInjections);
+      found = ItcLimitNote(file, kMaxItcExportInjections, line.number - 1, "injections",
+                           kMaxItcExportInjections);
       break;
     }
     double values[kExportColumns];
     datalines::LineNumbers read = datalines::ReadLineNumbers(line.text, kExportColumns, values);
     if (read.fault == datalines::Fault::kOverflow)
-      return refuse(datalines::OverflowRefusal(file, line.number, Shown(line.text), read.token));
+      return refuse(
+          datalines::OverflowRefusal(file, line.number, TabsAsBlanks(line.text), read.token));
     if (read.fault != datalines::Fault::kNone) {
-      found = DamagedNote(file, line, read, kExportColumns, kExportLineHolds,
-                          static_cast<long>(inj.size()), text);
+      found = ItcDamagedNote(file, line, read, kExportColumns, kExportLineHolds,
+                             static_cast<long>(inj.size()), text);
       break;
     }
     if (values[2] == 0 || values[3] == 0) {
-      found = datalines::DataEndNote(file, line.number, Shown(line.text),
-                                     values[2] == 0 ? "an injection volume of 0" : "a reference volume of 0",
-                                     kExportLineHolds, static_cast<long>(inj.size()),
-                                     datalines::LinesLeft(text, line.next));
+      found = datalines::DataEndNote(
+          file, line.number, TabsAsBlanks(line.text),
+          values[2] == 0 ? "an injection volume of 0" : "a reference volume of 0", kExportLineHolds,
+          static_cast<long>(inj.size()), datalines::LinesLeft(text, line.next));
       break;
     }
     inj.push_back({values[0], values[1], values[2], values[3], values[4], line.number});
@@ -680,7 +696,7 @@ int LoadBindWorksITCFile(const char* path, int* n, float** x, float** y, float**
     if (datalines::IsTableNumber(value)) return false;
     char shown[48];
     std::snprintf(shown, sizeof shown, *unit ? " (%.4g %s)" : " (%.4g)", value, unit);
-    refuse(ValueRefusal(file, lineOf(static_cast<size_t>(line) - 1), what + std::string(shown)));
+    refuse(ItcValueRefusal(file, lineOf(static_cast<size_t>(line) - 1), what + std::string(shown)));
     return true;
   };
   if (beyond(kMicroPerMilli * S, 3, "the syringe concentration", "uM") ||
@@ -727,7 +743,7 @@ int LoadVPITCFileAll(const char* path, int* n, float** x, float** y, float** v, 
   std::string text;
   if (!ReadWholeText(path, &text)) return 0;
   std::vector<TableRow> rows;
-  Findings found;
+  ReadFindings found;
   if (!ReadTableFile(path, text, &rows, &found)) {
     if (note) *note = found.refusal;
     return 0;
@@ -747,7 +763,7 @@ int LoadKESTINITCFile(const char* path, int* n, float** x, float** y, float** v,
   std::string text;
   if (!ReadWholeText(path, &text)) return 0;
   std::vector<TableRow> rows;
-  Findings found;
+  ReadFindings found;
   std::vector<Block> blocks;
   if (!ReadTableFile(path, text, &rows, &found) || !ReadThermogram(text, path, &blocks, &found)) {
     ClearMarkState();
@@ -772,19 +788,22 @@ bool ReadITCErrorFile(const char* path, int n, float** lower, float** upper, std
   std::string found;
   long number = 1;
   for (size_t at = 0; at < text.size(); ++number) {
-    const TextLine line = LineAt(text, at, number);
+    const ItcLine line = ItcLineAt(text, at, number);
     at = line.next;
     if (static_cast<int>(lo.size()) >= kMaxItcTableRows) break;
     double values[2];
     const datalines::LineNumbers read = datalines::ReadLineNumbers(line.text, 2, values);
     if (read.fault == datalines::Fault::kOverflow) {
-      if (refusal) *refusal = datalines::OverflowRefusal(path, line.number, Shown(line.text), read.token);
+      if (refusal)
+        *refusal =
+            datalines::OverflowRefusal(path, line.number, TabsAsBlanks(line.text), read.token);
       return false;
     }
     if (read.fault != datalines::Fault::kNone) {
       // Blank lines at the end are no damage.
-      if (!IsBlank(line.text) || datalines::LinesLeft(text, line.next) > 0)
-        found = DamagedNote(path, line, read, 2, kLimitLineHolds, static_cast<long>(lo.size()), text);
+      if (!IsBlankItcLine(line.text) || datalines::LinesLeft(text, line.next) > 0)
+        found = ItcDamagedNote(path, line, read, 2, kLimitLineHolds, static_cast<long>(lo.size()),
+                               text);
       break;
     }
     if (values[0] == 0 && values[1] == 0) break;

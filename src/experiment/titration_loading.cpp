@@ -55,7 +55,7 @@ struct TitrationRead {
   int goodStart = 0;
   std::vector<int> excluded;  // injections marked as excluded after the first unmarked row
   std::string note;           // the reader's note (read) or refusal (not read), or ""
-  float *lower = nullptr, *upper = nullptr;  // the companion's limits, when it was accepted
+  float *lower = nullptr, *upper = nullptr;     // the companion's limits, when it was accepted
   std::string companionNote, companionRefusal;  // what the companion's reader found, or ""
   TitrationRead() = default;
   TitrationRead(const TitrationRead&) = delete;
@@ -144,8 +144,8 @@ bool CExperiment::LoadITCData(platform::AppWindow* pTWindow, const char* directo
   t.goodStart = iLastLoadedITCGoodDataStart;
   t.excluded = viLastLoadedITCExcludedInjections;
   if (t.n < 2) {
-    ShowLoadError(pTWindow, std::string(readPath) + "\n(a titration needs at least two injections)" +
-                                NoteBody(t.note));
+    ShowLoadError(pTWindow, std::string(readPath) +
+                                "\n(a titration needs at least two injections)" + NoteBody(t.note));
     return false;
   }
   if (t.sim && (t.goodStart < 1 || t.goodStart > t.n)) {

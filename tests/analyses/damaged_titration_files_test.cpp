@@ -23,14 +23,14 @@
 
 namespace {
 
-constexpr int kInjections = 30;
+constexpr int kTitrationRows = 30;
 // The damaged row: line 17 of the table, injection 16.
-constexpr int kLine = 17;
+constexpr int kTornLine = 17;
 // The experiment's dialog as analysis 3 answers it: noise, syringe 100 uM, B into A, ...
 constexpr const char* kExperimentDialog =
     "answer dialog 471=120 678=100 894=1 466=1 463=1 458=240 475=1 473=0.08 464=1 ok\n";
 
-std::vector<std::string> Pieces(const std::string& text, char sep) {
+std::vector<std::string> TitrationPieces(const std::string& text, char sep) {
   std::vector<std::string> parts(1);
   for (char c : text) {
     if (c == sep)
@@ -41,44 +41,45 @@ std::vector<std::string> Pieces(const std::string& text, char sep) {
   return parts;
 }
 
-std::string Joined(const std::vector<std::string>& parts, char sep) {
+std::string TitrationJoined(const std::vector<std::string>& parts, char sep) {
   std::string text;
   for (size_t i = 0; i < parts.size(); ++i) text += (i ? std::string(1, sep) : "") + parts[i];
   return text;
 }
 
-enum class Expect { kNote, kRefusal, kIntact };
+enum class DamageShows { kNote, kRefusal, kIntact };
 
-struct DamagedLine {
+struct TornLine {
   std::string what;
   std::string line;  // the damaged line 17
-  Expect expect;
+  DamageShows expect;
   std::string value;  // kRefusal: the value named
 };
 
 // Every damage of every column of line 17, and the lines that are no rows at all.
-std::vector<DamagedLine> DamagedLines(const std::string& intactLine) {
-  const std::vector<std::string> columns = Pieces(intactLine, '\t');
-  std::vector<DamagedLine> rows = {{"a line of text", "abc", Expect::kNote, ""}};
+std::vector<TornLine> TornLines(const std::string& intactLine) {
+  const std::vector<std::string> columns = TitrationPieces(intactLine, '\t');
+  std::vector<TornLine> rows = {{"a line of text", "abc", DamageShows::kNote, ""}};
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     auto with = [&](const std::string& by) {
       std::vector<std::string> copy = columns;
       copy[size_t(c)] = by;
-      return Joined(copy, '\t');
+      return TitrationJoined(copy, '\t');
     };
     const std::string column = " in column " + std::to_string(c + 1);
     std::vector<std::string> cut(columns.begin(), columns.begin() + c);
-    rows.push_back({"text" + column, with("abc"), Expect::kNote, ""});
-    rows.push_back({"nan" + column, with("nan"), Expect::kNote, ""});
-    rows.push_back({"-inf" + column, with("-inf"), Expect::kNote, ""});
+    rows.push_back({"text" + column, with("abc"), DamageShows::kNote, ""});
+    rows.push_back({"nan" + column, with("nan"), DamageShows::kNote, ""});
+    rows.push_back({"-inf" + column, with("-inf"), DamageShows::kNote, ""});
     rows.push_back({"a zero byte" + column, with(std::string(1, '\0') + columns[size_t(c)]),
-                    Expect::kNote, ""});
-    rows.push_back({"cut" + column,
-                    c == 0 ? columns[0].substr(0, columns[0].size() / 2) : Joined(cut, '\t'),
-                    Expect::kNote, ""});
+                    DamageShows::kNote, ""});
+    rows.push_back(
+        {"cut" + column,
+         c == 0 ? columns[0].substr(0, columns[0].size() / 2) : TitrationJoined(cut, '\t'),
+         DamageShows::kNote, ""});
     for (const char* big : {"1e400", "3.5e38", "-3.5e38"})
-      rows.push_back({big + column, with(big), Expect::kRefusal, big});
-    rows.push_back({"1e-45" + column, with("1e-45"), Expect::kIntact, ""});
+      rows.push_back({big + column, with(big), DamageShows::kRefusal, big});
+    rows.push_back({"1e-45" + column, with("1e-45"), DamageShows::kIntact, ""});
   }
   return rows;
 }
@@ -88,13 +89,13 @@ class DamagedTitrationFilesTest : public testing_support::FindingsTest {
   void SetUp() override {
     FindingsTest::SetUp();
     intactPath = testing_support::AnalysisPath("3-titration/titration.DAT");
-    lines = Pieces(testing_support::ReadFile(intactPath), '\n');
-    ASSERT_EQ(lines.size(), size_t(kInjections + 2));
+    lines = TitrationPieces(testing_support::ReadFile(intactPath), '\n');
+    ASSERT_EQ(lines.size(), size_t(kTitrationRows + 2));
   }
   // Load New ITC Data of the file at path, as analysis 3 answers its dialog.
   ScriptResult LoadTitration(const std::string& path) {
-    ScriptResult r = RunScriptText(*window, "answer files " + path + "\n" + kExperimentDialog +
-                                                "command 905\n");
+    ScriptResult r =
+        RunScriptText(*window, "answer files " + path + "\n" + kExperimentDialog + "command 905\n");
     ui().TakeUnusedAnswers();  // a refused load leaves the dialog's answer unasked
     return r;
   }
@@ -128,8 +129,8 @@ class DamagedTitrationFilesTest : public testing_support::FindingsTest {
   }
   std::string WithLine17(const std::string& line) const {
     std::vector<std::string> copy = lines;
-    copy[kLine - 1] = line;
-    return Joined(copy, '\n');
+    copy[kTornLine - 1] = line;
+    return TitrationJoined(copy, '\n');
   }
   testing_support::TempDir files;
   std::string intactPath;
@@ -137,7 +138,7 @@ class DamagedTitrationFilesTest : public testing_support::FindingsTest {
 };
 
 TEST_F(DamagedTitrationFilesTest, EachDamageOfEachColumnIsNamedOrRefusedAndTheRunStaysFinite) {
-  for (const DamagedLine& d : DamagedLines(lines[kLine - 1])) {
+  for (const TornLine& d : TornLines(lines[kTornLine - 1])) {
     SCOPED_TRACE(d.what);
     ResetState();
     Start();
@@ -149,7 +150,7 @@ TEST_F(DamagedTitrationFilesTest, EachDamageOfEachColumnIsNamedOrRefusedAndTheRu
     const ScriptResult r = LoadTitration(path);
     const std::vector<CExperiment*> xs = Experiments();
     switch (d.expect) {
-      case Expect::kNote: {
+      case DamageShows::kNote: {
         EXPECT_TRUE(r.ok) << r.error;
         ASSERT_EQ(BoxesCaptioned("LOAD FILES"), 1u);
         EXPECT_EQ(BoxesCaptioned("LOAD ERROR"), 0u);
@@ -159,7 +160,7 @@ TEST_F(DamagedTitrationFilesTest, EachDamageOfEachColumnIsNamedOrRefusedAndTheRu
         EXPECT_EQ(xs[1]->NDAT[1], 14);
         break;
       }
-      case Expect::kRefusal: {
+      case DamageShows::kRefusal: {
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find("line 3: LOAD ERROR: " + path + " line 17: the number " + d.value),
                   std::string::npos)
@@ -170,15 +171,15 @@ TEST_F(DamagedTitrationFilesTest, EachDamageOfEachColumnIsNamedOrRefusedAndTheRu
                             " lies beyond single precision (3.4e38)"),
                   1u);
         ASSERT_EQ(xs.size(), 1u);
-        EXPECT_EQ(xs[0]->NDAT[1], kInjections);
+        EXPECT_EQ(xs[0]->NDAT[1], kTitrationRows);
         EXPECT_STREQ(xs[0]->ppDataFileNames[1], "titration.DAT");
         break;
       }
-      case Expect::kIntact: {
+      case DamageShows::kIntact: {
         EXPECT_TRUE(r.ok) << r.error;
         EXPECT_EQ(BoxesCaptioned("LOAD FILES") + BoxesCaptioned("LOAD ERROR"), 0u);
         ASSERT_EQ(xs.size(), 2u);
-        EXPECT_EQ(xs[1]->NDAT[1], kInjections);
+        EXPECT_EQ(xs[1]->NDAT[1], kTitrationRows);
         break;
       }
     }
@@ -196,14 +197,14 @@ TEST_F(DamagedTitrationFilesTest, LongTablesAndRowsAfterTheClosingRow) {
   // 544,000 injection lines of 10 uL; the titration with more rows after its closing row (the
   // closing row was read as an injection of volume 0, and the run refused every injection).
   std::string longTable = lines[0] + "\n";
-  for (int r = 0; r < 544000; ++r) longTable += lines[1 + r % kInjections] + "\n";
-  std::string afterClosing = Joined(lines, '\n') + "\n";
-  for (int r = 0; r < 2000; ++r) afterClosing += lines[1 + r % kInjections] + "\n";
+  for (int r = 0; r < 544000; ++r) longTable += lines[1 + r % kTitrationRows] + "\n";
+  std::string afterClosing = TitrationJoined(lines, '\n') + "\n";
+  for (int r = 0; r < 2000; ++r) afterClosing += lines[1 + r % kTitrationRows] + "\n";
   const Case cases[] = {
       {"544,000 injection lines", longTable, kMaxItcTableRows - 1,
        "\nAttention: could only load 9999 injections\nthe table rows were cut after line 10001 "
        "(at most 10000 are read)"},
-      {"rows after the closing row", afterClosing, kInjections, ""},
+      {"rows after the closing row", afterClosing, kTitrationRows, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,26 +230,29 @@ TEST_F(DamagedTitrationFilesTest, LongTablesAndRowsAfterTheClosingRow) {
 // beyond single precision ends it with 1, naming the script's line and the file's.
 TEST(DamagedTitrationScriptTest, NoteGoesOnRefusalStopsWithTheLineNamed) {
   testing_support::TempDir folder, home;
-  const std::vector<std::string> lines =
-      Pieces(testing_support::ReadFile(testing_support::AnalysisPath("3-titration/titration.DAT")), '\n');
+  const std::vector<std::string> lines = TitrationPieces(
+      testing_support::ReadFile(testing_support::AnalysisPath("3-titration/titration.DAT")), '\n');
   auto write = [&](const std::string& name, const std::string& line) {
     std::vector<std::string> copy = lines;
-    copy[kLine - 1] = line;
-    folder.Write(name, Joined(copy, '\n'));
+    copy[kTornLine - 1] = line;
+    folder.Write(name, TitrationJoined(copy, '\n'));
   };
   write("torn.DAT", "abc");
-  std::vector<std::string> columns = Pieces(lines[kLine - 1], '\t');
+  std::vector<std::string> columns = TitrationPieces(lines[kTornLine - 1], '\t');
   columns[1] = "1e400";
-  write("big.DAT", Joined(columns, '\t'));
+  write("big.DAT", TitrationJoined(columns, '\t'));
   // Load, Global Run, Copy Data Table.
   for (const std::string name : {"torn", "big"})
     folder.Write(name + ".script", "command 267\nanswer files " + name + ".DAT\n" +
-                                       kExperimentDialog + "command 905\ncommand 213\n"
-                                       "command 258\nclipboard " + name + "-data.txt\nquit\n");
+                                       kExperimentDialog +
+                                       "command 905\ncommand 213\n"
+                                       "command 258\nclipboard " +
+                                       name + "-data.txt\nquit\n");
   testing_support::ScopedEnv env("VELCARO_HOME", home.path().c_str());
 
   const testing_support::ProgramRun torn = testing_support::RunProgramIn(
-      analysis_runs::ProgramPath(), {"--headless", "--script", "torn.script"}, folder.path().string());
+      analysis_runs::ProgramPath(), {"--headless", "--script", "torn.script"},
+      folder.path().string());
   EXPECT_EQ(torn.exitCode, 0) << torn.err;
   EXPECT_NE(torn.err.find("message box [LOAD FILES] " + folder.File("torn.DAT") +
                           " | line 17 is not a data line (text \"abc\" where a number belongs"),
@@ -258,7 +262,8 @@ TEST(DamagedTitrationScriptTest, NoteGoesOnRefusalStopsWithTheLineNamed) {
             14u);
 
   const testing_support::ProgramRun big = testing_support::RunProgramIn(
-      analysis_runs::ProgramPath(), {"--headless", "--script", "big.script"}, folder.path().string());
+      analysis_runs::ProgramPath(), {"--headless", "--script", "big.script"},
+      folder.path().string());
   EXPECT_EQ(big.exitCode, 1) << big.err;
   EXPECT_NE(big.err.find("big.script: line 4: LOAD ERROR: " + folder.File("big.DAT") +
                          " line 17: the number 1e400 lies beyond single precision (3.4e38)"),

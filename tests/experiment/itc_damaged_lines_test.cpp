@@ -87,7 +87,8 @@ struct ColumnDamage {
   Outcome outcome;
 };
 
-std::string Replaced(std::vector<std::string> columns, int column, char sep, const std::string& by) {
+std::string Replaced(std::vector<std::string> columns, int column, char sep,
+                     const std::string& by) {
   columns[size_t(column)] = by;
   return JoinWith(columns, sep);
 }
@@ -109,8 +110,10 @@ const std::vector<ColumnDamage>& ColumnDamages() {
          return JoinWith(c, s);
        },
        Outcome::kNote},
-      {"1e400", [](auto c, int k, char s) { return Replaced(c, k, s, "1e400"); }, Outcome::kRefusal},
-      {"3.5e38", [](auto c, int k, char s) { return Replaced(c, k, s, "3.5e38"); }, Outcome::kRefusal},
+      {"1e400", [](auto c, int k, char s) { return Replaced(c, k, s, "1e400"); },
+       Outcome::kRefusal},
+      {"3.5e38", [](auto c, int k, char s) { return Replaced(c, k, s, "3.5e38"); },
+       Outcome::kRefusal},
       {"-3.5e38", [](auto c, int k, char s) { return Replaced(c, k, s, "-3.5e38"); },
        Outcome::kRefusal},
       {"1e-45", [](auto c, int k, char s) { return Replaced(c, k, s, "1e-45"); }, Outcome::kIntact},
@@ -246,7 +249,8 @@ TEST_F(ItcDamagedLinesTest, TableValuesBeyondSinglePrecisionAnywhere) {
     const char* refusal;
   };
   const Case cases[] = {
-      {17, "-2.1\t10.00\t1e36\t0.009\t1.2\t-2066", "line 17: the concentration 1e36 mM lies beyond"},
+      {17, "-2.1\t10.00\t1e36\t0.009\t1.2\t-2066",
+       "line 17: the concentration 1e36 mM lies beyond"},
       {32, "-\t-\t0.01918\t-4e35\t-\t-", "line 32: the concentration -4e35 mM lies beyond"},
       {32, "--\t1e39\t0.00808\t-\t-", "line 32: the number 1e39 lies beyond single precision"},
       {32, "--\t0\t1e39\t0.00808", "line 32: the number 1e39 lies beyond single precision"},
@@ -298,12 +302,18 @@ TEST_F(ItcDamagedLinesTest, OwnFilesAndTheFormatsOwnEndsGiveNoNote) {
 
   // Every fixture, by the reader its format has.
   const std::pair<const char*, ItcReader> fixtures[] = {
-      {"itc_table_closing.dat", ItcReader::kTable},    {"itc_table_noclosing.dat", ItcReader::kTable},
-      {"itc_table_marked.dat", ItcReader::kTable},     {"itc_table_emptyline.dat", ItcReader::kTable},
-      {"itc_table_zeroxt.dat", ItcReader::kTable},     {"itc_table_legacyclosing.dat", ItcReader::kTable},
-      {"itc_table_tabclosing.dat", ItcReader::kTable}, {"itc_table_noheader.txt", ItcReader::kTable},
-      {"itc_run.KESTIN", ItcReader::kKestin},          {"itc_export_limitN.itc", ItcReader::kExport},
-      {"itc_export_star.itc", ItcReader::kExport},     {"itc_export_two.itc", ItcReader::kExport},
+      {"itc_table_closing.dat", ItcReader::kTable},
+      {"itc_table_noclosing.dat", ItcReader::kTable},
+      {"itc_table_marked.dat", ItcReader::kTable},
+      {"itc_table_emptyline.dat", ItcReader::kTable},
+      {"itc_table_zeroxt.dat", ItcReader::kTable},
+      {"itc_table_legacyclosing.dat", ItcReader::kTable},
+      {"itc_table_tabclosing.dat", ItcReader::kTable},
+      {"itc_table_noheader.txt", ItcReader::kTable},
+      {"itc_run.KESTIN", ItcReader::kKestin},
+      {"itc_export_limitN.itc", ItcReader::kExport},
+      {"itc_export_star.itc", ItcReader::kExport},
+      {"itc_export_two.itc", ItcReader::kExport},
   };
   for (const auto& [file, reader] : fixtures) {
     SCOPED_TRACE(file);
@@ -344,13 +354,15 @@ TEST_F(ItcDamagedLinesTest, TableLongerThanTheReaderHoldsSaysWhereItWasCut) {
     const NotedRead t(ItcReader::kTable, path);
     ASSERT_EQ(t.ok, 1);
     EXPECT_EQ(t.n, kMaxItcTableRows - 1);
-    EXPECT_EQ(t.note, path + "\nAttention: could only load 9999 injections\nthe table rows were "
-                             "cut after line 10001 (at most 10000 are read)");
+    EXPECT_EQ(t.note, path +
+                          "\nAttention: could only load 9999 injections\nthe table rows were "
+                          "cut after line 10001 (at most 10000 are read)");
     for (int j = 1; j <= t.n; ++j) ASSERT_EQ(t.v[j], 10.0f) << j;
   }
   // 9999 rows and the closing row: all of it.
   std::string table = lines[0] + "\n";
-  for (int r = 0; r < kMaxItcTableRows - 1; ++r) table += lines[1 + r % kTitrationInjections] + "\n";
+  for (int r = 0; r < kMaxItcTableRows - 1; ++r)
+    table += lines[1 + r % kTitrationInjections] + "\n";
   const NotedRead whole(ItcReader::kTable, dir.Write("whole.DAT", table + lines.back()));
   EXPECT_EQ(whole.n, kMaxItcTableRows - 1);
   EXPECT_EQ(whole.note, "");
@@ -379,7 +391,8 @@ TEST_F(ItcDamagedLinesTest, InstrumentExportLineDamagedInEachColumn) {
   for (const ColumnDamage& d : ColumnDamages()) {
     for (int column = 0; column < 5; ++column) {
       SCOPED_TRACE(std::string(d.name) + " in column " + std::to_string(column + 1));
-      const std::string path = dir.Write("damaged.itc", WithLine(text, kLine, d.apply(columns, column, ' ')));
+      const std::string path =
+          dir.Write("damaged.itc", WithLine(text, kLine, d.apply(columns, column, ' ')));
       const NotedRead t(ItcReader::kExport, path);
       if (d.outcome == Outcome::kRefusal ||
           (d.outcome == Outcome::kIntact && tinyRefused[column])) {
@@ -435,22 +448,26 @@ TEST_F(ItcDamagedLinesTest, InstrumentExportHeaderAndLimit) {
   for (int line = 2; line <= 6; ++line) {
     SCOPED_TRACE(line);
     for (const char* by : {"abc", "nan", ""}) {
-      const std::string damaged = WithLine(text, line, line == 6 ? std::string("0.0099 0.0036 10") : by);
+      const std::string damaged =
+          WithLine(text, line, line == 6 ? std::string("0.0099 0.0036 10") : by);
       const NotedRead t(ItcReader::kExport, dir.Write("head.itc", damaged));
       EXPECT_EQ(t.ok, 0);
       EXPECT_EQ(t.note, "");
     }
-    const std::string path = dir.Write("head.itc", WithLine(text, line, line == 6 ? "1 2 1e400 4 5" : "1e400"));
+    const std::string path =
+        dir.Write("head.itc", WithLine(text, line, line == 6 ? "1 2 1e400 4 5" : "1e400"));
     const NotedRead t(ItcReader::kExport, path);
     EXPECT_EQ(t.ok, 0);
-    EXPECT_TRUE(Holds(t.note, path + "\nline " + std::to_string(line) + ": the number 1e400")) << t.note;
+    EXPECT_TRUE(Holds(t.note, path + "\nline " + std::to_string(line) + ": the number 1e400"))
+        << t.note;
   }
   const std::string path = dir.Write("long.itc", ExportText(1500, 5000));
   const NotedRead t(ItcReader::kExport, path);
   ASSERT_EQ(t.ok, 1);
   EXPECT_EQ(t.n, kMaxItcExportInjections);
-  EXPECT_EQ(t.note, path + "\nAttention: could only load 1000 injections\nthe injections were cut "
-                           "after line 1005 (at most 1000 are read)");
+  EXPECT_EQ(t.note, path +
+                        "\nAttention: could only load 1000 injections\nthe injections were cut "
+                        "after line 1005 (at most 1000 are read)");
 }
 
 // The corrected thermogram of the thermogram export: a damaged sample ends its block with a
@@ -459,7 +476,8 @@ TEST_F(ItcDamagedLinesTest, InstrumentExportHeaderAndLimit) {
 TEST_F(ItcDamagedLinesTest, ThermogramSampleDamaged) {
   const std::string thermogram =
       "\nBEGIN CORRECTED THERMOGRAM\nINJECTION NUMBER 1\n0.0 0.10\n2.0 0.20\n\n"
-      "INJECTION NUMBER 2\n0.0 0.05\n2.0 0.07\n4.0 0.06\n6.0 0.02\nINJECTION NUMBER 3\n0.0 9.9\nEND\n";
+      "INJECTION NUMBER 2\n0.0 0.05\n2.0 0.07\n4.0 0.06\n6.0 0.02\nINJECTION NUMBER 3\n0.0 "
+      "9.9\nEND\n";
   // Lines: the table 1-32, the thermogram from 33; injection 2's third sample is line 41.
   const std::string run = titration + thermogram;
   const std::vector<std::string> text = SplitAt(run, '\n');
@@ -490,7 +508,8 @@ TEST_F(ItcDamagedLinesTest, ThermogramSampleDamaged) {
   const std::string beyond = dir.Write("run.kestin", WithLine(text, 41, "4.0 -1e400"));
   const NotedRead refused(ItcReader::kKestin, beyond);
   EXPECT_EQ(refused.ok, 0);
-  EXPECT_TRUE(Holds(refused.note, beyond + "\nline 41: the number -1e400 lies beyond")) << refused.note;
+  EXPECT_TRUE(Holds(refused.note, beyond + "\nline 41: the number -1e400 lies beyond"))
+      << refused.note;
 }
 
 // The confidence companion: a damaged line ends it with a note and the limits are not used; a
@@ -504,10 +523,12 @@ TEST_F(ItcDamagedLinesTest, CompanionLineDamagedInEachColumn) {
   for (const ColumnDamage& d : ColumnDamages()) {
     for (int column = 0; column < 2; ++column) {
       SCOPED_TRACE(std::string(d.name) + " in column " + std::to_string(column + 1));
-      const std::string path = dir.Write("run.error-dat", WithLine(text, 16, d.apply(columns, column, '\t')));
+      const std::string path =
+          dir.Write("run.error-dat", WithLine(text, 16, d.apply(columns, column, '\t')));
       float *lower = nullptr, *upper = nullptr;
       std::string note, refusal;
-      const bool ok = ReadITCErrorFile(path.c_str(), kTitrationInjections, &lower, &upper, &note, &refusal);
+      const bool ok =
+          ReadITCErrorFile(path.c_str(), kTitrationInjections, &lower, &upper, &note, &refusal);
       if (d.outcome == Outcome::kIntact) {
         ASSERT_TRUE(ok);
         EXPECT_EQ(note + refusal, "");
@@ -525,9 +546,10 @@ TEST_F(ItcDamagedLinesTest, CompanionLineDamagedInEachColumn) {
       }
       EXPECT_EQ(refusal, "");
       EXPECT_TRUE(Holds(note, path + "\nline 16 is not a data line (")) << note;
-      EXPECT_TRUE(Holds(note, "\n15 points loaded; the 14 lines after it were not read\nthe "
-                              "confidence limits were not used: they must be given for each of "
-                              "the 30 injections"))
+      EXPECT_TRUE(Holds(note,
+                        "\n15 points loaded; the 14 lines after it were not read\nthe "
+                        "confidence limits were not used: they must be given for each of "
+                        "the 30 injections"))
           << note;
     }
   }

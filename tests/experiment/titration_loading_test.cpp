@@ -275,7 +275,7 @@ TEST_F(TitrationLoadingTest, DamagedLinesAndNumbersBeyondSinglePrecision) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "LOAD ERROR");
   EXPECT_EQ(boxes[0].text.find(dir.File("early.dat") + "\n(a titration needs at least two "
-                                                      "injections)\nline 3 is not a data line"),
+                                                       "injections)\nline 3 is not a data line"),
             0u)
       << boxes[0].text;
   EXPECT_STREQ(x.ppDataFileNames[1], "run2.dat");
