@@ -4,7 +4,8 @@
 // ERROR" box naming the line and the value (the script stops there and the titration loaded
 // before stays as it was), or the intact file's injections; after the run no data, fit or
 // residual table holds inf or nan. Also a table longer than the reader holds, the table that
-// once read its closing row as an injection of volume 0, and the program run by a script.
+// once read its closing row as an injection of volume 0, the titrations of experiment files and
+// configurations, and the program run by a script.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -223,6 +224,57 @@ TEST_F(DamagedTitrationFilesTest, LongTablesAndRowsAfterTheClosingRow) {
       EXPECT_EQ(BoxesCaptioned("LOAD FILES"), 0u);
     }
     RunAndCheckTables();
+  }
+}
+
+// The titrations an experiment file and a configuration load: the same note, the same refusal.
+TEST_F(DamagedTitrationFilesTest, ExperimentFilesAndConfigurationsSayTheSame) {
+  const std::string data = files.Write("titration.DAT", TitrationJoined(lines, '\n'));
+  Start();
+  Run("command 267\nanswer files " + data + "\n" + kExperimentDialog + "answer text " +
+      files.File("titration.xp") + "\ncommand 905\nanswer text " + files.File("analysis.velcaro") +
+      "\nanswer yes\ncommand 803\n");
+  std::vector<std::string> columns = TitrationPieces(lines[kTornLine - 1], '\t');
+  columns[1] = "1e400";
+  const struct {
+    const char* what;
+    std::string script;
+    std::string line17;
+  } loads[] = {
+      {"experiment file",
+       "command 267\nanswer files " + files.File("titration.xp") + "\ncommand 523\n", "abc"},
+      {"configuration", "answer files " + files.File("analysis.velcaro") + "\ncommand 804\n",
+       "abc"},
+      {"experiment file, refused",
+       "command 267\nanswer files " + files.File("titration.xp") + "\ncommand 523\n",
+       TitrationJoined(columns, '\t')},
+      {"configuration, refused",
+       "answer files " + files.File("analysis.velcaro") + "\ncommand 804\n",
+       TitrationJoined(columns, '\t')},
+  };
+  for (const auto& l : loads) {
+    SCOPED_TRACE(l.what);
+    files.Write("titration.DAT", WithLine17(l.line17));
+    ResetState();
+    Start();
+    ui().ClearLog();
+    const ScriptResult r = RunScriptText(*window, l.script);
+    ui().TakeUnusedAnswers();
+    if (l.line17 == "abc") {
+      EXPECT_TRUE(r.ok) << r.error;
+      EXPECT_EQ(BoxesCaptioned("LOAD FILES"), 1u);
+      EXPECT_EQ(BoxesWith(data + "\nline 17 is not a data line (text \"abc\""), 1u);
+      ASSERT_EQ(Experiments().size(), 1u);
+      EXPECT_EQ(Experiments()[0]->NDAT[1], 14);
+      RunAndCheckTables();
+    } else {
+      EXPECT_FALSE(r.ok);
+      EXPECT_NE(r.error.find(": LOAD ERROR: " + data + " line 17: the number 1e400"),
+                std::string::npos)
+          << r.error;
+      EXPECT_EQ(BoxesCaptioned("LOAD ERROR"), 1u);
+      EXPECT_TRUE(Experiments().empty());
+    }
   }
 }
 
