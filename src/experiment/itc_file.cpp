@@ -370,7 +370,16 @@ bool HeatTableReader::Read(std::vector<TableRow>* rows, ReadFindings* found) {
   int r = 0;
   for (; at < text_.size(); ++number) {
     const ItcLine line = ItcLineAt(text_, at, number);
-    if (IsBlankItcLine(line.text)) break;  // an empty line ends the table
+    if (IsBlankItcLine(line.text)) {
+      // An empty line ends the table; with rows after it, it is an empty line where the table has
+      // none, and the note says so.
+      if (!rows->empty() && datalines::LinesLeft(text_, line.next) > 0) {
+        datalines::LineNumbers empty;
+        empty.fault = datalines::Fault::kEmpty;
+        Damaged(line, empty, kTableColumns);
+      }
+      break;
+    }
     if (static_cast<int>(rows->size()) >= kMaxItcTableRows) {
       found->note =
           ItcLimitNote(path_, kMaxItcTableRows - 1, number - 1, "table rows", kMaxItcTableRows);

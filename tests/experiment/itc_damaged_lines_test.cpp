@@ -198,7 +198,7 @@ TEST_F(ItcDamagedLinesTest, TableLinesThatAreNoRows) {
   struct Case {
     const char* what;
     std::string line;
-    const char* reason;  // empty: the table's own end, no note
+    const char* reason;
   };
   const Case cases[] = {
       {"a line of text", "abc", "text \"abc\" where a number belongs"},
@@ -207,8 +207,9 @@ TEST_F(ItcDamagedLinesTest, TableLinesThatAreNoRows) {
       // Marked rows after the data: an excluded injection damaged, a closing row with text.
       {"an excluded injection with nan", "--2.0\t10.00\tnan\t0.009\t1.2\t-2066", "text \"nan\""},
       {"a closing row with text", "--\tabc\t0.00899\t-\t-", "text \"abc\""},
-      {"an empty line", "", ""},
-      {"a blank line", " \t ", ""},
+      // An empty line ends the table; with rows after it, it is one where the table has none.
+      {"an empty line", "", "an empty line"},
+      {"a blank line", " \t ", "an empty line"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,10 +217,6 @@ TEST_F(ItcDamagedLinesTest, TableLinesThatAreNoRows) {
     const NotedRead t(ItcReader::kTable, path);
     ASSERT_EQ(t.ok, 1);
     EXPECT_EQ(t.n, 14);
-    if (std::string(c.reason).empty()) {
-      EXPECT_EQ(t.note, "");
-      continue;
-    }
     EXPECT_TRUE(Holds(t.note, "line 17 is not a data line (" + std::string(c.reason))) << t.note;
     EXPECT_FALSE(Holds(t.note, "\\x09")) << t.note;
   }
@@ -317,9 +314,16 @@ TEST_F(ItcDamagedLinesTest, OwnFilesAndTheFormatsOwnEndsGiveNoNote) {
   };
   for (const auto& [file, reader] : fixtures) {
     SCOPED_TRACE(file);
-    const NotedRead t(reader, FixturePath(std::string("experiment/") + file));
+    const std::string path = FixturePath(std::string("experiment/") + file);
+    const NotedRead t(reader, path);
     EXPECT_EQ(t.ok, 1);
-    EXPECT_EQ(t.note, "");
+    // The empty line in the middle of this table ends it, as ever; the rows after it are named.
+    if (std::string(file) == "itc_table_emptyline.dat")
+      EXPECT_EQ(t.note, path + "\nline 4 is not a data line (an empty line; a data line holds DH, "
+                               "INJV, Xt, Mt, XMt and NDH): \"\"\n1 point loaded; the 2 lines after it "
+                               "were not read");
+    else
+      EXPECT_EQ(t.note, "");
   }
 
   // The writer's three forms, also with a final titrant concentration of 0 and exclusions.
