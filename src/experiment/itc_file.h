@@ -13,7 +13,19 @@
 // marked "--" right before its heat ("--1.25\t8.00\t...", five numbers after it) after the first
 // unmarked row is an excluded injection, not the closing row; a marked row's heat is read after
 // its mark.
+//
+// What a reader found beside its tables comes back through `note` (may be null; always cleared):
+// - on 1, the note of a read that ended before the file did: at a line that is not a data line
+//   (text, "nan", "inf", a zero byte, a line cut short; datalines::DataEndNote: the file, the
+//   line and its text, the injections loaded, the lines left), or at the reader's limit of rows
+//   ("Attention: could only load %d injections", the file and the line). The format's own ends
+//   (the closing row, an empty line, the instrument export's "*" line and count) give no note.
+// - on 0, the refusal of a file that holds a number beyond single precision, or one that gives a
+//   table value beyond it (datalines::OverflowRefusal: the file, the line, the value); empty
+//   for the other failures.
 #pragma once
+
+#include <string>
 
 // Largest number of table rows (and companion lines) read.
 constexpr int kMaxItcTableRows = 10000;
@@ -31,24 +43,30 @@ inline constexpr const char* kItcTableHeader = "DH\tINJV\tXt\tMt\tXMt\tNDH";
 // beginning with "BNW", a header or first injection that cannot be read, or a syringe
 // concentration of 0.
 int LoadBindWorksITCFile(const char* path, int* n, float** x, float** y, float** v, float** Xt,
-                         float** Mt, float* V0);
+                         float** Mt, float* V0, std::string* note = nullptr);
 
 // The integrated-heat table. 0 for a null path, the extension ".kestin" (any case), an
 // unreadable or empty file, or no readable first row.
 int LoadVPITCFileAll(const char* path, int* n, float** x, float** y, float** v, float** Xt,
-                     float** Mt, float* V0, float** q);
+                     float** Mt, float* V0, float** q, std::string* note = nullptr);
 
 // The thermogram-integration export: the table as above (any extension), then the corrected
 // thermogram: m blocks, samplesPerBlock[1..m], and per block a matrix [1..2][1..samples] (row 1
 // time, row 2 signal) in a table of m + 1 slots made with new[] (slot 0 empty). m,
-// samplesPerBlock and thermogram may be null; then the thermogram is not returned.
+// samplesPerBlock and thermogram may be null; then the thermogram is not returned. A block
+// ends at a line that is not a sample; when samples of the block follow it, the note names it
+// (a note of the table comes first: one note a file).
 int LoadKESTINITCFile(const char* path, int* n, float** x, float** y, float** v, float** Xt,
                       float** Mt, float* V0, float** q, int* m, int** samplesPerBlock,
-                      float**** thermogram);
+                      float**** thermogram, std::string* note = nullptr);
 
 // The confidence-limit companion: exactly n lines of two limits (in either order). True with
-// lower[1..n] and upper[1..n] set; false and nothing set otherwise.
-bool ReadITCErrorFile(const char* path, int n, float** lower, float** upper);
+// lower[1..n] and upper[1..n] set; false and nothing set otherwise. A line that is not two
+// numbers ends the reading; unless only blank lines follow, `note` names it (also on false: the
+// limits then are not used). A number beyond single precision: false, with `refusal` (the file,
+// the line, the value). Both may be null; both are cleared.
+bool ReadITCErrorFile(const char* path, int n, float** lower, float** upper,
+                      std::string* note = nullptr, std::string* refusal = nullptr);
 
 // Writes the integrated-heat table (header, n rows with DH 0, the closing row with Xt[n + 1] and
 // Mt[n + 1]), saved atomically. 1, or 0 after "Attention: could not open %s".

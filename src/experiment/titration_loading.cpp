@@ -9,6 +9,10 @@
 //   unmarked row.
 // - bITCwasSIM follows the file just loaded, never one loaded earlier with marked rows.
 // - The companion of the limits sits beside the file actually read (also one the user located).
+// - What a reader found is shown once per file, before the experiment takes the titration: the
+//   note of data that ended at a damaged line or at the reader's limit (the load goes on), or
+//   the refusal of a number beyond single precision (nothing is loaded, the experiment stays as
+//   it was and a script stops there). The companion is read first for the same reason.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -50,11 +54,14 @@ struct TitrationRead {
   bool fromExport = false, sim = false;
   int goodStart = 0;
   std::vector<int> excluded;  // injections marked as excluded after the first unmarked row
+  std::string note;           // the reader's note (read) or refusal (not read), or ""
+  float *lower = nullptr, *upper = nullptr;     // the companion's limits, when it was accepted
+  std::string companionNote, companionRefusal;  // what the companion's reader found, or ""
   TitrationRead() = default;
   TitrationRead(const TitrationRead&) = delete;
   TitrationRead& operator=(const TitrationRead&) = delete;
   ~TitrationRead() {
-    for (float* p : {x, y, v, Xt, Mt, q})
+    for (float* p : {x, y, v, Xt, Mt, q, lower, upper})
       if (p) free_vector(p, 1, 1);
     FreeThermogram(m, samples, thermogram);
   }
@@ -66,12 +73,14 @@ bool Read(Reader r, const char* path, TitrationRead* t) {
   if (!path) return false;
   switch (r) {
     case Reader::kExport:
-      return LoadBindWorksITCFile(path, &t->n, &t->x, &t->y, &t->v, &t->Xt, &t->Mt, &t->V0) != 0;
+      return LoadBindWorksITCFile(path, &t->n, &t->x, &t->y, &t->v, &t->Xt, &t->Mt, &t->V0,
+                                  &t->note) != 0;
     case Reader::kTable:
-      return LoadVPITCFileAll(path, &t->n, &t->x, &t->y, &t->v, &t->Xt, &t->Mt, &t->V0, &t->q) != 0;
+      return LoadVPITCFileAll(path, &t->n, &t->x, &t->y, &t->v, &t->Xt, &t->Mt, &t->V0, &t->q,
+                              &t->note) != 0;
     case Reader::kKestin:
       return LoadKESTINITCFile(path, &t->n, &t->x, &t->y, &t->v, &t->Xt, &t->Mt, &t->V0, &t->q,
-                               &t->m, &t->samples, &t->thermogram) != 0;
+                               &t->m, &t->samples, &t->thermogram, &t->note) != 0;
   }
   return false;
 }
@@ -83,6 +92,12 @@ std::string CompanionOf(const std::string& path) {
   const std::string base =
       dot == std::string::npos || (sep != std::string::npos && dot < sep) ? path : path.substr(0, dot);
   return base + "." + kCompanionExtension;
+}
+
+// The lines of a note after its first (the path), to follow a refusal that names the path.
+std::string NoteBody(const std::string& note) {
+  const size_t lf = note.find('\n');
+  return lf == std::string::npos ? std::string() : note.substr(lf);
 }
 
 }  // namespace
@@ -115,6 +130,10 @@ bool CExperiment::LoadITCData(platform::AppWindow* pTWindow, const char* directo
       read = true;
       break;
     }
+    if (!t.note.empty()) {  // refused for what the file holds: no other reader takes it
+      RefuseLoad(pTWindow, t.note);
+      return false;
+    }
   }
   if (!read) {
     ShowLoadError(pTWindow, path);
@@ -125,14 +144,26 @@ bool CExperiment::LoadITCData(platform::AppWindow* pTWindow, const char* directo
   t.goodStart = iLastLoadedITCGoodDataStart;
   t.excluded = viLastLoadedITCExcludedInjections;
   if (t.n < 2) {
-    ShowLoadError(pTWindow, std::string(readPath) + "\n(a titration needs at least two injections)");
+    ShowLoadError(pTWindow, std::string(readPath) +
+                                "\n(a titration needs at least two injections)" + NoteBody(t.note));
     return false;
   }
   if (t.sim && (t.goodStart < 1 || t.goodStart > t.n)) {
-    ShowLoadError(pTWindow, std::string(readPath) + "\n(every injection is marked as excluded)");
+    ShowLoadError(pTWindow, std::string(readPath) + "\n(every injection is marked as excluded)" +
+                                NoteBody(t.note));
     return false;
   }
   const int n = t.n;
+  const std::string companion = CompanionOf(readPath);
+  const bool withLimits =
+      file_exists(companion.c_str()) && ReadITCErrorFile(companion.c_str(), n, &t.lower, &t.upper,
+                                                         &t.companionNote, &t.companionRefusal);
+  if (!t.companionRefusal.empty()) {
+    RefuseLoad(pTWindow, t.companionRefusal);
+    return false;
+  }
+  if (!t.note.empty()) ShowDataNote(pTWindow, t.note);
+  if (!t.companionNote.empty()) ShowDataNote(pTWindow, t.companionNote);
 
   // The experiment takes the titration.
   ReleaseData(*this);
@@ -215,9 +246,10 @@ bool CExperiment::LoadITCData(platform::AppWindow* pTWindow, const char* directo
   // Confidence limits from the companion file.
   bWeightWithDataConfidenceLimit = false;
   DataConfidenceLimitAverage = 0;
-  const std::string companion = CompanionOf(readPath);
-  float *lower = nullptr, *upper = nullptr;
-  if (file_exists(companion.c_str()) && ReadITCErrorFile(companion.c_str(), n, &lower, &upper)) {
+  float* const lower = t.lower;
+  float* const upper = t.upper;
+  t.lower = t.upper = nullptr;
+  if (withLimits) {
     ppADataConfidenceLimitDown[1] = lower;
     ppADataConfidenceLimitUp[1] = upper;
     ppADataRefConfidenceLimitDown[1] = vector(1, n);

@@ -1,6 +1,7 @@
 // Loading a titration into an experiment: names and file list, syringe concentration and heats
 // of the two file kinds, the fitting range over the molar ratio, marked injections, the
-// confidence-limit companion, and the refusals that leave the experiment as it was.
+// confidence-limit companion, the refusals that leave the experiment as it was, and the note of
+// a file damaged in a line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "experiment/itc_file.h"
 #include "numeric/constants.h"
 #include "numeric/curve.h"
+#include "platform/command_outcome.h"
 #include "support/testing.h"
 
 namespace {
@@ -186,6 +188,97 @@ TEST_F(TitrationLoadingTest, RefusedLoadsLeaveTheExperimentAsItWas) {
     EXPECT_STREQ(x.ppDataFileNames[1], "a.dat");
     EXPECT_EQ(x.NDAT[1], 4);
   }
+}
+
+// A table damaged in a line loads up to it with one "LOAD FILES" note; a number beyond single
+// precision in the table or its companion is one "LOAD ERROR" box naming the line, reported as
+// the command's failure, and the titration loaded before stays as it was.
+TEST_F(TitrationLoadingTest, DamagedLinesAndNumbersBeyondSinglePrecision) {
+  auto damaged = [](int n, int line, const std::string& by) {
+    std::string t = Table(n);
+    size_t at = 0;
+    for (int l = 1; l < line; ++l) at = t.find('\n', at) + 1;
+    return t.replace(at, t.find('\n', at) - at, by);
+  };
+  dir.Write("a.dat", Table(4));
+  ASSERT_TRUE(Load("a.dat"));
+  std::string why;
+  platform::TakeCommandFailure(&why);
+
+  // Table(11): the header, rows on lines 2 to 12, the closing row on line 13.
+  dir.Write("torn.dat", damaged(11, 8, "-7.0\t10.00\tnan\t0.100000\t1.3\t-7000"));
+  ASSERT_TRUE(x.LoadData(nullptr, dir.path().string().c_str(), "torn.dat", ITC));
+  auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "LOAD FILES");
+  EXPECT_EQ(boxes[0].text, dir.File("torn.dat") +
+                               "\nline 8 is not a data line (text \"nan\" where a number belongs; "
+                               "a data line holds DH, INJV, Xt, Mt, XMt and NDH): \"-7.0 10.00 nan "
+                               "0.100000 1.3 -7000\"\n5 points loaded; the 5 lines after it were "
+                               "not read");
+  EXPECT_FALSE(platform::TakeCommandFailure(&why));
+  EXPECT_EQ(x.NDAT[1], 5);
+  EXPECT_STREQ(x.ppDataFileNames[1], "torn.dat");
+  EXPECT_FLOAT_EQ(x.FitRightLim, 0.9f + 0.5f * 0.2f);
+  ASSERT_TRUE(Load("a.dat"));
+
+  struct Refusal {
+    const char* file;
+    std::string text;
+    const char* companion;  // the companion's text, or null
+    std::string refusal;
+  };
+  const Refusal refusals[] = {
+      {"big.dat", damaged(11, 3, "-2.0\t1e400\t0.02\t0.1\t0.3\t-2000"), nullptr,
+       "big.dat\nline 3: the number 1e400 lies beyond single precision (3.4e38): \"-2.0 1e400 "
+       "0.02 0.1 0.3 -2000\""},
+      {"limits.dat", Table(5), "-1100 -900\n-2100 -1900\n-3.5e38 -2900\n",
+       "limits.error-dat\nline 3: the number -3.5e38 lies beyond single precision (3.4e38): "
+       "\"-3.5e38 -2900\""},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.file);
+    ui().ClearLog();
+    dir.Write(r.file, r.text);
+    const std::string name = r.file;
+    if (r.companion) dir.Write(name.substr(0, name.rfind('.')) + ".error-dat", r.companion);
+    EXPECT_FALSE(x.LoadData(nullptr, dir.path().string().c_str(), r.file, ITC));
+    boxes = ui().LogOf("messagebox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "LOAD ERROR");
+    EXPECT_EQ(boxes[0].text, dir.path().string() + "/" + r.refusal);
+    ASSERT_TRUE(platform::TakeCommandFailure(&why));
+    EXPECT_NE(why.find("line 3: the number"), std::string::npos) << why;
+    EXPECT_TRUE(x.bIsLoaded);
+    EXPECT_STREQ(x.ppDataFileNames[1], "a.dat");
+    EXPECT_EQ(x.NDAT[1], 4);
+  }
+
+  // A companion damaged in a line: its note, and the titration without weighting.
+  ui().ClearLog();
+  dir.Write("run2.dat", Table(5));
+  dir.Write("run2.error-dat", "-1100 -900\n-2100 -1900\nabc\n-4100 -3900\n-5100 -4900\n");
+  ASSERT_TRUE(Load("run2.dat"));
+  boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "LOAD FILES");
+  EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find('\n')), dir.File("run2.error-dat"));
+  EXPECT_NE(boxes[0].text.find("line 3 is not a data line"), std::string::npos) << boxes[0].text;
+  EXPECT_FALSE(x.bWeightWithDataConfidenceLimit);
+  EXPECT_EQ(x.NDAT[1], 5);
+
+  // Damage so early that fewer than two injections are left: the refusal says where.
+  ui().ClearLog();
+  dir.Write("early.dat", damaged(11, 3, "abc"));
+  EXPECT_FALSE(x.LoadData(nullptr, dir.path().string().c_str(), "early.dat", ITC));
+  boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "LOAD ERROR");
+  EXPECT_EQ(boxes[0].text.find(dir.File("early.dat") + "\n(a titration needs at least two "
+                                                       "injections)\nline 3 is not a data line"),
+            0u)
+      << boxes[0].text;
+  EXPECT_STREQ(x.ppDataFileNames[1], "run2.dat");
 }
 
 }  // namespace

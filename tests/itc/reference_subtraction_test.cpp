@@ -122,12 +122,17 @@ TEST_F(ReferenceSubtractionTest, MismatchesStopWithBothExperimentsUnchanged) {
 TEST_F(ReferenceSubtractionTest, CorrectedDataAndLimitsInQuadrature) {
   Run("1", "3");
   float *lower = nullptr, *upper = nullptr;
-  ASSERT_TRUE(ReadITCErrorFile(dir.File("sample_corr.error-dat").c_str(), 30, &lower, &upper));
+  std::string note = "-";
+  ASSERT_TRUE(ReadITCErrorFile(dir.File("sample_corr.error-dat").c_str(), 30, &lower, &upper, &note));
+  EXPECT_EQ(note, "");  // the files the program writes read without a note
   int n = 0;
   float *x = nullptr, *y = nullptr, *v = nullptr, *Xt = nullptr, *Mt = nullptr, *q = nullptr;
   float V0 = 0;
-  ASSERT_EQ(LoadVPITCFileAll(dir.File("sample_corr.dat").c_str(), &n, &x, &y, &v, &Xt, &Mt, &V0, &q),
+  note = "-";
+  ASSERT_EQ(LoadVPITCFileAll(dir.File("sample_corr.dat").c_str(), &n, &x, &y, &v, &Xt, &Mt, &V0, &q,
+                             &note),
             1);
+  EXPECT_EQ(note, "");
   ASSERT_EQ(n, 30);
   for (int i = 1; i <= 30; ++i) {
     SCOPED_TRACE(i);

@@ -27,7 +27,9 @@ ReadBack Read(const std::string& path) {
   ReadBack r;
   float *x = nullptr, *y = nullptr, *v = nullptr, *Xt = nullptr, *Mt = nullptr, *q = nullptr;
   float V0 = 0;
-  EXPECT_EQ(LoadVPITCFileAll(path.c_str(), &r.n, &x, &y, &v, &Xt, &Mt, &V0, &q), 1) << path;
+  std::string note = "-";
+  EXPECT_EQ(LoadVPITCFileAll(path.c_str(), &r.n, &x, &y, &v, &Xt, &Mt, &V0, &q, &note), 1) << path;
+  EXPECT_EQ(note, "") << path;  // the program's own file reads without a note
   if (r.n < 1) return r;
   r.x.assign(x, x + r.n + 1);
   r.y.assign(y, y + r.n + 1);

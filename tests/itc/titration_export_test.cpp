@@ -44,7 +44,10 @@ TEST_F(TitrationExportTest, RecomputedConcentrationsAndRatiosBeforeEachInjection
   const std::string path = dir.File("fit.dat");
   ASSERT_TRUE(x.SaveITC(path.c_str()));
   Table t;
-  ASSERT_EQ(LoadVPITCFileAll(path.c_str(), &t.n, &t.x, &t.y, &t.v, &t.Xt, &t.Mt, &t.V0, &t.q), 1);
+  std::string note = "-";
+  ASSERT_EQ(
+      LoadVPITCFileAll(path.c_str(), &t.n, &t.x, &t.y, &t.v, &t.Xt, &t.Mt, &t.V0, &t.q, &note), 1);
+  EXPECT_EQ(note, "");  // the program's own file reads without a note
   ASSERT_EQ(t.n, 30);
   // Unmixed neck of the corrected loadings; entry 1 is the loading as entered.
   const double V0 = 1400, M0 = 0.9 * 10, X0 = 1.1 * 100;
@@ -75,7 +78,10 @@ TEST_F(TitrationExportTest, StoredConcentrationsKeepTheExperimentsAbscissae) {
   const std::string path = dir.File("fit.dat");
   ASSERT_TRUE(x.SaveITC(path.c_str()));
   Table t;
-  ASSERT_EQ(LoadVPITCFileAll(path.c_str(), &t.n, &t.x, &t.y, &t.v, &t.Xt, &t.Mt, &t.V0, &t.q), 1);
+  std::string note = "-";
+  ASSERT_EQ(
+      LoadVPITCFileAll(path.c_str(), &t.n, &t.x, &t.y, &t.v, &t.Xt, &t.Mt, &t.V0, &t.q, &note), 1);
+  EXPECT_EQ(note, "");  // the program's own file reads without a note
   for (int i = 1; i <= 30; ++i) {
     EXPECT_FLOAT_EQ(t.x[i], x.ppRData[1][i]);
     const double resolution = i == 30 ? kClosingResolution : kFileResolution;
