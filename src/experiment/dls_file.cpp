@@ -81,7 +81,7 @@ size_t AfterLine(std::string_view text, std::string_view line) {
   return static_cast<size_t>(line.data() - text.data()) + line.size() + 1;
 }
 
-void Tell(std::string* out, const std::string& text) {
+void SetIfGiven(std::string* out, const std::string& text) {
   if (out) *out = text;
 }
 
@@ -129,11 +129,11 @@ int LoadDLSFile(const char* filename, DLSPARAMETER* pParams, int* pnpoints, floa
   const datalines::LineNumbers typeRead =
       datalines::ReadLineNumbers(typeLine.substr(at + 1), kTypeLineNumbers, h);
   if (typeRead.fault == datalines::Fault::kOverflow) {
-    Tell(why, datalines::OverflowRefusal(filename, static_cast<long>(li) + 1, typeLine, typeRead.token));
+    SetIfGiven(why, datalines::OverflowRefusal(filename, static_cast<long>(li) + 1, typeLine, typeRead.token));
     return 0;
   }
   if (typeRead.fault != datalines::Fault::kNone) {
-    Tell(note, std::string(filename) + "\nline " + std::to_string(li + 1) +
+    SetIfGiven(note, std::string(filename) + "\nline " + std::to_string(li + 1) +
                    " is not a type line (" + datalines::FaultReason(typeRead, kTypeLineNumbers) +
                    "; a type line holds the letter A or C, then temperature, elapsed time, count "
                    "rate, refractive index, viscosity, scattering angle and wavelength): \"" +
@@ -155,7 +155,7 @@ int LoadDLSFile(const char* filename, DLSPARAMETER* pParams, int* pnpoints, floa
     double v[kDataLineNumbers];
     const datalines::LineNumbers read = datalines::ReadLineNumbers(line, kDataLineNumbers, v);
     if (read.fault == datalines::Fault::kOverflow) {
-      Tell(why, datalines::OverflowRefusal(filename, static_cast<long>(row) + 1, line, read.token));
+      SetIfGiven(why, datalines::OverflowRefusal(filename, static_cast<long>(row) + 1, line, read.token));
       return 0;
     }
     if (read.fault != datalines::Fault::kNone) {
@@ -173,7 +173,7 @@ int LoadDLSFile(const char* filename, DLSPARAMETER* pParams, int* pnpoints, floa
     value.push_back(ToFloat(withBaseline ? g - 1.0 : g));
   }
   const int n = static_cast<int>(lag.size());
-  Tell(note, endNote);
+  SetIfGiven(note, endNote);
   if (n < 1) return 0;
 
   float* x = vector(1, n);
