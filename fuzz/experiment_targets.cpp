@@ -178,7 +178,8 @@ void LightScatteringFile(std::string_view input) {
     DLSPARAMETER h{};
     int n = 0;
     float *t = nullptr, *c = nullptr;
-    if (LoadDLSFile(path.c_str(), &h, &n, &t, &c, intensity)) {
+    std::string note, why;  // the texts of a damaged line and of a refusal
+    if (LoadDLSFile(path.c_str(), &h, &n, &t, &c, intensity, &note, &why)) {
       Free(t);
       Free(c);
     }

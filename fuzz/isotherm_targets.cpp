@@ -38,8 +38,9 @@ constexpr int kSpeciesRead = 4;
 void IsothermFile(std::string_view input) {
   const std::string path = InputFile("iso.txt", input);
   IsothermRead r;
+  std::string note, why;  // the texts of a damaged line and of a refusal
   LoadIsothermFile(path.c_str(), &r.n, &r.cA, &r.cB, &r.cC, &r.y, &r.a, &r.b, &r.c, &r.pretty,
-                   &r.pA, &r.pB, &r.pC, &r.up, &r.down);
+                   &r.pA, &r.pB, &r.pC, &r.up, &r.down, &note, &why);
 }
 
 void PConcIsothermFile(std::string_view input) {
@@ -50,8 +51,10 @@ void PConcIsothermFile(std::string_view input) {
     return;
   for (int s = 1; s <= std::min(species, kSpeciesRead); ++s) {
     IsothermRead r;
+    std::string note, why;
     LoadPConcIsothermFile(path.c_str(), components, species, s, &r.n, &r.cA, &r.cB, &r.cC, &r.y,
-                          &r.a, &r.b, &r.c, &r.pretty, &r.pA, &r.pB, &r.pC, &r.up, &r.down);
+                          &r.a, &r.b, &r.c, &r.pretty, &r.pA, &r.pB, &r.pC, &r.up, &r.down, &note,
+                          &why);
   }
 }
 
@@ -59,9 +62,10 @@ void SurfaceCompetitionFile(std::string_view input) {
   const std::string path = InputFile("comp.sprsolc", input);
   if (!IsSPRSurfCompIsothermFile(path.c_str())) return;
   IsothermRead r;
+  std::string note, why;
   LoadSPRSurfCompIsothermFile(path.c_str(), &r.n, &r.cA, &r.cB, &r.cC, &r.y, &r.a, &r.b, &r.c,
                               &r.pretty, &r.pA, &r.pB, &r.pC, &r.calibConc, &r.calibSignal,
-                              &r.calibration);
+                              &r.calibration, &note, &why);
 }
 
 }  // namespace fuzz

@@ -1,16 +1,19 @@
 // Reader and writers of the light-scattering correlation file.
 // The reader counts the data rows by line ends (from the type line on; a line beginning with the
-// digit 0 switches counting off, a later line beginning with A or C on again) and then reads the
-// text after the first line as one stream of blank-separated tokens.
+// digit 0 switches counting off, a later line beginning with A or C on again) and reads each row
+// from its own line: the lag time and the value, so that a damaged line never puts the numbers
+// of two lines into one row. The type line's letter is followed by its seven numbers on that
+// line. The first row that is not a data line (text, "nan", a zero byte, a line cut short, an
+// empty line) ends the data, with a note; blank lines at the end of the file are none (they are
+// counted as rows and give no points). A number beyond single precision refuses the file.
 // The temperature keeps its fraction (the writer writes six decimals); a last data line without
-// a line end is read too; rows whose lag time is 0 or negative (blank lines after the data,
-// missing tokens) have no logarithm and are left out; a file without points fails; on failure
-// nothing is changed. The writers save through a temporary file and tell whether the file was
-// written; a comment is cut at its first line end, which would otherwise break the file. A file
-// that cannot be written is reported through ErrorMessage, where the user sees it.
+// a line end is read too; rows whose lag time is 0 or negative have no logarithm and are left
+// out; a file without points fails; on failure nothing is changed. The writers save through a
+// temporary file and tell whether the file was written; a comment is cut at its first line end,
+// which would otherwise break the file. A file that cannot be written is reported through
+// ErrorMessage, where the user sees it.
 #include "experiment/dls_file.h"
 
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "experiment/data_lines.h"
 #include "experiment/data_text.h"
 #include "experiment/state.h"
 #include "numeric/curve.h"
@@ -32,23 +36,33 @@ namespace {
 
 constexpr int kDlsCommentLength = experiment_storage::kHeaderCommentChars - 1;
 constexpr const char* kFormatMessage = "please check DLSDAT format - should be g(2)-1";
+// Numbers of the type line after its letter, and of a data line.
+constexpr int kTypeLineNumbers = 7;
+constexpr int kDataLineNumbers = 2;
+constexpr const char* kDataLineHolds = "lag time and correlation value";
 
 bool IsDlsCommentChar(char c) {
   return IsAsciiAlnum(c) || (c != 0 && std::strchr(" #\\_/:,.", c));
 }
 
-// Data rows counted by line ends (see the file comment); with the unterminated last line.
-int CountRows(const std::vector<std::string_view>& lines) {
+bool IsBlank(std::string_view line) {
+  for (char c : line)
+    if (!IsCSpace(c)) return false;
+  return true;
+}
+
+// The lines whose line ends count as data rows (see the file comment), the unterminated last
+// line among them when it holds anything; the first counted line end is the type line's own.
+std::vector<size_t> DataRowLines(const std::vector<std::string_view>& lines) {
   bool counting = false;
-  int count = 0;
+  std::vector<size_t> counted;
   const size_t last = lines.size() - 1;
   for (size_t li = 1; li < lines.size(); ++li) {
     std::string_view line = lines[li];
     if (!line.empty() && (line[0] == 'A' || line[0] == 'C')) counting = true;
     if (!counting) continue;
     if (li == last) {
-      // A last line without a line end: one more row when it holds anything.
-      if (line.find_first_not_of(" \t\r\v\f") != std::string_view::npos) ++count;
+      if (!IsBlank(line)) counted.push_back(li);
       break;
     }
     std::string_view next = lines[li + 1];
@@ -56,9 +70,19 @@ int CountRows(const std::vector<std::string_view>& lines) {
       counting = false;
       continue;
     }
-    ++count;
+    counted.push_back(li);
   }
-  return count - 1;
+  if (!counted.empty()) counted.erase(counted.begin());
+  return counted;
+}
+
+// Position in text of the line after `line` (a view into text).
+size_t AfterLine(std::string_view text, std::string_view line) {
+  return static_cast<size_t>(line.data() - text.data()) + line.size() + 1;
+}
+
+void SetIfGiven(std::string* out, const std::string& text) {
+  if (out) *out = text;
 }
 
 float SignedRoot(float v) {
@@ -70,12 +94,14 @@ float SignedRoot(float v) {
 }  // namespace
 
 int LoadDLSFile(const char* filename, DLSPARAMETER* pParams, int* pnpoints, float** ppCT,
-                float** ppACC, bool bLoadIntensityACF) {
+                float** ppACC, bool bLoadIntensityACF, std::string* note, std::string* why) {
+  if (note) note->clear();
+  if (why) why->clear();
   if (!filename || !pParams || !pnpoints || !ppCT || !ppACC) return 0;
-  std::string text;
-  if (!datatext::ReadText(filename, &text, true) || text.empty()) return 0;
+  std::string file;
+  if (!datatext::ReadDataText(filename, &file, true) || file.empty()) return 0;
+  const std::string_view text(file);
   std::vector<std::string_view> lines = datatext::SplitLines(text);
-  const int rows = CountRows(lines);
 
   DLSPARAMETER header{};
   std::string_view first = lines[0];
@@ -86,15 +112,34 @@ int LoadDLSFile(const char* filename, DLSPARAMETER* pParams, int* pnpoints, floa
   std::memcpy(header.commentline, first.data(), nc);
   header.commentline[nc] = 0;
 
-  // The letter: the first character after the first line that is not white space.
-  const char* p = first.data() + first.size();
-  const char* end = text.data() + text.size();
-  while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
-  if (p >= end || (*p != 'A' && *p != 'C')) return 0;
-  const bool withBaseline = *p == 'C';
-  datatext::TokenStream stream(p + 1, end);
-  double h[7];
-  for (double& value : h) stream.NextValue(&value);
+  // The type line: the first character after the first line that is not white space is its
+  // letter, its seven numbers follow on the same line.
+  size_t li = 1;
+  size_t at = 0;
+  for (; li < lines.size(); ++li) {
+    at = 0;
+    while (at < lines[li].size() && IsCSpace(lines[li][at])) ++at;
+    if (at < lines[li].size()) break;
+  }
+  if (li >= lines.size()) return 0;
+  const std::string_view typeLine = lines[li];
+  if (typeLine[at] != 'A' && typeLine[at] != 'C') return 0;
+  const bool withBaseline = typeLine[at] == 'C';
+  double h[kTypeLineNumbers];
+  const datalines::LineNumbers typeRead =
+      datalines::ReadLineNumbers(typeLine.substr(at + 1), kTypeLineNumbers, h);
+  if (typeRead.fault == datalines::Fault::kOverflow) {
+    SetIfGiven(why, datalines::OverflowRefusal(filename, static_cast<long>(li) + 1, typeLine, typeRead.token));
+    return 0;
+  }
+  if (typeRead.fault != datalines::Fault::kNone) {
+    SetIfGiven(note, std::string(filename) + "\nline " + std::to_string(li + 1) +
+                   " is not a type line (" + datalines::FaultReason(typeRead, kTypeLineNumbers) +
+                   "; a type line holds the letter A or C, then temperature, elapsed time, count "
+                   "rate, refractive index, viscosity, scattering angle and wavelength): \"" +
+                   datalines::ShownLine(typeLine) + "\"");
+    return 0;
+  }
   header.Temperature = ToFloat(h[0]);
   header.ElapsedSeconds = h[1];
   header.CountRate = ToFloat(h[2]);
@@ -104,15 +149,31 @@ int LoadDLSFile(const char* filename, DLSPARAMETER* pParams, int* pnpoints, floa
   header.Wavelength = ToFloat(h[6]);
 
   std::vector<float> lag, value;
-  for (int r = 0; r < rows; ++r) {
-    double t = 0, g = 0;
-    stream.NextValue(&t);
-    stream.NextValue(&g);
-    if (!(t > 0) || !std::isfinite(t)) continue;
+  std::string endNote;
+  for (size_t row : DataRowLines(lines)) {
+    const std::string_view line = lines[row];
+    double v[kDataLineNumbers];
+    const datalines::LineNumbers read = datalines::ReadLineNumbers(line, kDataLineNumbers, v);
+    if (read.fault == datalines::Fault::kOverflow) {
+      SetIfGiven(why, datalines::OverflowRefusal(filename, static_cast<long>(row) + 1, line, read.token));
+      return 0;
+    }
+    if (read.fault != datalines::Fault::kNone) {
+      const long left = datalines::LinesLeft(text, AfterLine(text, line));
+      // Blank lines at the end of the file are no damage.
+      if (read.fault != datalines::Fault::kEmpty || left > 0)
+        endNote = datalines::DataEndNote(filename, static_cast<long>(row) + 1, line,
+                                         datalines::FaultReason(read, kDataLineNumbers),
+                                         kDataLineHolds, static_cast<long>(lag.size()), left);
+      break;
+    }
+    const double t = v[0], g = v[1];
+    if (!(t > 0)) continue;  // no logarithm
     lag.push_back(ToFloat(std::log10(t)));
     value.push_back(ToFloat(withBaseline ? g - 1.0 : g));
   }
   const int n = static_cast<int>(lag.size());
+  SetIfGiven(note, endNote);
   if (n < 1) return 0;
 
   float* x = vector(1, n);

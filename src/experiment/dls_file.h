@@ -6,6 +6,8 @@
 // values as the field autocorrelation g(1) or the intensity form g(2) - 1.
 #pragma once
 
+#include <string>
+
 #include "experiment/dls_parameter.h"
 
 class CCurve;
@@ -16,8 +18,16 @@ class CCurve;
 // values, as g(2) - 1 when bLoadIntensityACF (IsFieldACF false), else as g(1) (IsFieldACF
 // true). 0 without a message for a null argument, a file that cannot be read, an empty file, a
 // letter other than A or C, or a file without points; then nothing is changed.
+// Each data row is one line: the lag time and the value, whole plain numbers within single
+// precision. The first row that is not such a line ends the data (blank lines at the end of the
+// file are no damage): note (may be null) then receives the text of the load's note
+// (datalines::DataEndNote: the file, the line, the points before it, the lines after it), or,
+// on 0, why the file has no points (its first row damaged, or a type line without its letter
+// and seven numbers). A number beyond single precision in the type line or a data row refuses
+// the file: 0, with datalines::OverflowRefusal's text in why (may be null).
 int LoadDLSFile(const char* filename, DLSPARAMETER* pParams, int* pnpoints, float** ppCT,
-                float** ppACC, bool bLoadIntensityACF);
+                float** ppACC, bool bLoadIntensityACF, std::string* note = nullptr,
+                std::string* why = nullptr);
 
 // Writers. x values are decimal logarithms of the lag times (written as 10 to their power)
 // unless bDontLog is set (then written as given); values are written as given under the letter

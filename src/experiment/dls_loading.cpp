@@ -4,6 +4,9 @@
 // Every file is read before the experiment is touched, so a file the
 // reader refuses leaves the experiment as it was; bIsLoaded and DataType never describe data that
 // are gone. Curves whose lag range would need an absurd common grid are refused the same way.
+// A file whose data end at a damaged line loads the points before it, and its note is shown once
+// the curves are loaded, one box per file; a number beyond single precision refuses the load
+// (the box, and the command reported as failed, so that a script stops there).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -56,16 +59,21 @@ bool CExperiment::LoadDLSData(platform::AppWindow* pTWindow, const char* directo
   const std::string dataDir = dir + "/";
 
   std::vector<std::unique_ptr<DlsCurve>> curves;
+  std::vector<std::string> notes;
   for (const std::string& name : chosen) {
     auto c = std::make_unique<DlsCurve>();
     c->name = name;
     const std::string fullPath = dataDir + name;
-    std::string path;
+    std::string path, note, why;
     const char* p = ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
-    if (!p || !LoadDLSFile(p, &c->header, &c->n, &c->lag, &c->value, false)) {
-      ShowLoadError(pTWindow, path);
+    if (!p || !LoadDLSFile(p, &c->header, &c->n, &c->lag, &c->value, false, &note, &why)) {
+      if (!why.empty())
+        RefuseLoad(pTWindow, why);
+      else
+        ShowLoadError(pTWindow, note.empty() ? path : note);
       return false;
     }
+    if (!note.empty()) notes.push_back(note);
     curves.push_back(std::move(c));
   }
 
@@ -144,6 +152,7 @@ bool CExperiment::LoadDLSData(platform::AppWindow* pTWindow, const char* directo
   UpdateDataMF(true);
   RepaintMainWindow(pTWindow);
   bIsLoaded = true;
+  for (const std::string& note : notes) ShowDataNote(pTWindow, note);
   return true;
 }
 

@@ -1,7 +1,9 @@
 // Reader of the plain isotherm data file.
 // The results are handed over only when the read succeeds, so a file refused for a zero in the
 // abscissa column leaves no arrays behind that nobody frees. Lines are read whole, whatever
-// their length.
+// their length. The data lines are checked one by one (isotherm_lines); the confidence section
+// keeps its own rules (a section that does not fit is dropped without a word), but a limit
+// beyond single precision refuses the file as a data value does.
 #include "experiment/isotherm_file.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "experiment/data_text.h"
+#include "experiment/isotherm_lines.h"
 #include "experiment/isotherm_series.h"
 #include "numeric/messages.h"
 #include "numeric/text_chars.h"
@@ -24,9 +27,10 @@ constexpr const char* kZeroAbscissaMessage =
 
 
 // Limits of the n points from the confidence section that starts after the line holding the
-// marker at `marker`; false when there is no usable section.
-bool ReadConfidence(std::string_view text, size_t marker, int n, std::vector<float>* lower,
-                    std::vector<float>* upper) {
+// marker at `marker`; false when there is no usable section, and also, with the refusal, when a
+// limit lies beyond single precision.
+bool ReadConfidence(const char* path, std::string_view text, size_t marker, int n,
+                    std::vector<float>* lower, std::vector<float>* upper, std::string* refusal) {
   if (marker == std::string_view::npos) return false;
   const size_t lf = text.find('\n', marker);
   if (lf == std::string_view::npos) return false;
@@ -39,6 +43,8 @@ bool ReadConfidence(std::string_view text, size_t marker, int n, std::vector<flo
   for (std::string_view line : lines) {
     double v[2];
     if (datatext::ScanNumbers(line, 2, v) < 2) break;
+    *refusal = isotherm_lines::LimitRefusal(path, text, line, v);
+    if (!refusal->empty()) return false;
     lower->push_back(ToFloat(v[0]));
     upper->push_back(ToFloat(v[1]));
   }
@@ -51,32 +57,43 @@ bool LoadIsothermFile(const char* filename, int* pnpoints, float** ppCA, float**
                       float** ppCC, float** ppSignal, bool* pbAAbszissa, bool* pbBAbszissa,
                       bool* pbCAbszissa, int* pnPrettypoints, float** ppPrettyCA,
                       float** ppPrettyCB, float** ppPrettyCC, float** ppConfidenceLimitUp,
-                      float** ppConfidenceLimitDown) {
+                      float** ppConfidenceLimitDown, std::string* note, std::string* why) {
   if (!filename || !pnpoints || !ppCA || !ppCB || !ppSignal || !pnPrettypoints || !ppPrettyCA ||
       !ppPrettyCB)
     return false;
-  std::string text;
-  if (!datatext::ReadText(filename, &text) || text.empty()) return false;
+  if (note) note->clear();
+  if (why) why->clear();
+  std::string file;
+  if (!datatext::ReadDataText(filename, &file) || file.empty()) return false;
+  const std::string_view text(file);
   std::vector<std::string_view> lines = datatext::SplitLines(text);
   const int ncols = datatext::ScanNumbers(lines[0], kMaxColumnsCounted, nullptr);
   if (ncols < 2 || ncols > 4) return false;
 
   const size_t marker = datatext::Find(text, kConfidenceMarker, 0, true);
-  const int linecount =
-      CountLineEnds(std::string_view(text).substr(0, marker == std::string_view::npos ? text.size() : marker)) + 1;
+  const bool withMarker = marker != std::string_view::npos;
+  const int linecount = CountLineEnds(text.substr(0, withMarker ? marker : text.size())) + 1;
 
   // Data lines: cA [cB [cC]] value.
+  const isotherm_lines::DataRows rows = isotherm_lines::ReadDataRows(
+      filename, text, lines, static_cast<size_t>(linecount), ncols,
+      withMarker ? isotherm_lines::LineStartOf(text, marker) : text.size(),
+      isotherm_lines::ColumnsHeld(ncols - 1));
+  if (!rows.refusal.empty()) {
+    if (why) *why = rows.refusal;
+    return false;
+  }
+  if (note) *note = rows.note;
+  if (rows.count == 0) return false;
   Series s;
   std::vector<float> value(1, 0.0f);
   std::vector<float> cols[3] = {std::vector<float>(1, 0.0f), std::vector<float>(1, 0.0f),
                                 std::vector<float>(1, 0.0f)};
-  for (int li = 0; li < linecount && li < static_cast<int>(lines.size()); ++li) {
-    double v[4];
-    if (datatext::ScanNumbers(lines[static_cast<size_t>(li)], ncols, v) < ncols) break;
-    for (int c = 0; c < 3; ++c) cols[c].push_back(c < ncols - 1 ? ToFloat(v[c]) : 0.0f);
-    value.push_back(ToFloat(v[ncols - 1]));
+  for (int r = 0; r < rows.count; ++r) {
+    for (int c = 0; c < 3; ++c) cols[c].push_back(c < ncols - 1 ? ToFloat(rows.at(r, c, ncols)) : 0.0f);
+    value.push_back(ToFloat(rows.at(r, ncols - 1, ncols)));
   }
-  const int n = static_cast<int>(value.size()) - 1;
+  const int n = rows.count;
   s.n = n;
   for (int c = 0; c < 3; ++c) s.c[c] = std::move(cols[c]);
 
@@ -94,7 +111,13 @@ bool LoadIsothermFile(const char* filename, int* pnpoints, float** ppCA, float**
   }
 
   std::vector<float> lower, upper;
-  const bool withLimits = ReadConfidence(text, marker, n, &lower, &upper);
+  std::string limitRefusal;
+  const bool withLimits = ReadConfidence(filename, text, marker, n, &lower, &upper, &limitRefusal);
+  if (!limitRefusal.empty()) {
+    if (why) *why = limitRefusal;
+    if (note) note->clear();
+    return false;
+  }
   if (withLimits && flipped) {
     std::reverse(lower.begin() + 1, lower.end());
     std::reverse(upper.begin() + 1, upper.end());
@@ -104,6 +127,7 @@ bool LoadIsothermFile(const char* filename, int* pnpoints, float** ppCA, float**
   for (int i = 1; i <= n; ++i) {
     if (s.c[abscissa][i] == 0) {
       ErrorMessage(kZeroAbscissaMessage, 0);
+      if (note) note->clear();
       return false;
     }
   }

@@ -16,6 +16,11 @@
 // - The calibration of a set with fewer than two rows, or ends of equal concentration, gives no
 //   division by zero.
 // - A load that read no set is refused, as there is no first set to read.
+// - A file whose data end at a damaged line loads the points before it; its note is shown once
+//   the experiment holds the sets, one box per file (a partial-concentration file: one box, the
+//   first species' note that there is). A number beyond single precision refuses the load (the
+//   box, and the command reported as failed, so that a script stops there); a surface-competition
+//   file so refused is not read again as a plain isotherm.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +70,7 @@ struct IsothermSet {
   float *pA = nullptr, *pB = nullptr, *pC = nullptr, *up = nullptr, *down = nullptr;
   float *calK = nullptr, *calS = nullptr;
   bool a = false, b = false, c = false;
+  std::string note, why;  // the reader's note and refusal (see the readers)
   IsothermSet() = default;
   IsothermSet(const IsothermSet&) = delete;
   IsothermSet& operator=(const IsothermSet&) = delete;
@@ -74,15 +80,23 @@ struct IsothermSet {
   }
   bool ReadPlain(const char* path) {
     return path && LoadIsothermFile(path, &n, &cA, &cB, &cC, &y, &a, &b, &c, &np, &pA, &pB, &pC, &up,
-                                    &down);
+                                    &down, &note, &why);
   }
   bool ReadCompetition(const char* path) {
     return path && LoadSPRSurfCompIsothermFile(path, &n, &cA, &cB, &cC, &y, &a, &b, &c, &np, &pA,
-                                               &pB, &pC, &calK, &calS, &ncal) != 0;
+                                               &pB, &pC, &calK, &calS, &ncal, &note, &why) != 0;
   }
   bool ReadSpecies(const char* path, int ncomp, int nspec, int species) {
     return path && LoadPConcIsothermFile(path, ncomp, nspec, species, &n, &cA, &cB, &cC, &y, &a, &b,
-                                         &c, &np, &pA, &pB, &pC, &up, &down) != 0;
+                                         &c, &np, &pA, &pB, &pC, &up, &down, &note, &why) != 0;
+  }
+  // The box of a file the readers did not take: the refusal (a script stops there), the reason
+  // the reader gave, or the path.
+  void ShowFailure(platform::AppWindow* window, const std::string& path) const {
+    if (!why.empty())
+      RefuseLoad(window, why);
+    else
+      ShowLoadError(window, note.empty() ? path : note);
   }
   // The abscissa column of the points and of the smooth curve.
   float* X() const { return a ? cA : b ? cB : c ? cC : nullptr; }
@@ -161,6 +175,7 @@ bool CExperiment::LoadIsothermData(platform::AppWindow* pTWindow, const char* di
 
   // Read every file first.
   Sets sets;
+  std::vector<std::string> notes;  // one per file whose data end at a damaged line
   bool partial = false;
   int partialComponents = 0, partialSpecies = 0;
   for (const std::string& name : chosen) {
@@ -177,13 +192,15 @@ bool CExperiment::LoadIsothermData(platform::AppWindow* pTWindow, const char* di
       partialSpecies = PCONCnspecies;
       sets.clear();
       const std::string partialPath = p;
+      notes.clear();
       for (int s = 1; s <= partialSpecies; ++s) {
         auto set = std::make_unique<IsothermSet>();
         set->name = name;
         if (!set->ReadSpecies(partialPath.c_str(), partialComponents, partialSpecies, s)) {
-          ShowLoadError(pTWindow, partialPath);
+          set->ShowFailure(pTWindow, partialPath);
           return false;
         }
+        if (notes.empty() && !set->note.empty()) notes.push_back(set->note);
         sets.push_back(std::move(set));
       }
       break;
@@ -192,15 +209,27 @@ bool CExperiment::LoadIsothermData(platform::AppWindow* pTWindow, const char* di
     set->name = name;
     bool read = false;
     // The path found above: a missing file is asked for once.
+    std::string competitionNote;
     if (p && kind == SURFCOMPISOTHERM) {
       read = set->ReadCompetition(p);
-      if (!read) set->Release();
+      if (!read && !set->why.empty()) {
+        set->ShowFailure(pTWindow, path);
+        return false;
+      }
+      if (!read) {
+        set->Release();
+        competitionNote = set->note;
+      }
     }
-    if (p && !read) read = set->ReadPlain(p);
+    if (p && !read) {
+      read = set->ReadPlain(p);
+      if (!read && set->why.empty() && set->note.empty()) set->note = competitionNote;
+    }
     if (!read) {
-      ShowLoadError(pTWindow, path);
+      set->ShowFailure(pTWindow, path);
       return false;
     }
+    if (!set->note.empty()) notes.push_back(set->note);
     sets.push_back(std::move(set));
   }
 
@@ -393,6 +422,7 @@ bool CExperiment::LoadIsothermData(platform::AppWindow* pTWindow, const char* di
   MakePlot();
   UpdateDataMF(true);
   RepaintMainWindow(pTWindow);
+  for (const std::string& note : notes) ShowDataNote(pTWindow, note);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "experiment/data_text.h"
+#include "experiment/isotherm_lines.h"
 #include "experiment/isotherm_series.h"
 #include "numeric/text_chars.h"
 
@@ -66,16 +67,19 @@ int LoadPConcIsothermFile(const char* filename, int ncomponents, int nspecies, i
                           float** ppSignal, bool* pbAAbszissa, bool* pbBAbszissa,
                           bool* pbCAbszissa, int* pnPrettypoints, float** ppPrettyCA,
                           float** ppPrettyCB, float** ppPrettyCC, float** ppConfidenceLimitUp,
-                          float** ppConfidenceLimitDown) {
+                          float** ppConfidenceLimitDown, std::string* note, std::string* why) {
   if (!filename || loadspecnumber < 1 || loadspecnumber > nspecies || ncomponents < 1 ||
       ncomponents > 3 || !pnpoints || !ppCA || !ppCB || !ppSignal || !pnPrettypoints ||
       !ppPrettyCA || !ppPrettyCB)
     return 0;
-  std::string text;
-  if (!datatext::ReadText(filename, &text)) return 0;
+  if (note) note->clear();
+  if (why) why->clear();
+  std::string file;
+  if (!datatext::ReadDataText(filename, &file)) return 0;
+  const std::string_view text(file);
   const size_t headerEnd = text.find('\n');
   const std::string_view block =
-      headerEnd == std::string::npos ? std::string_view() : std::string_view(text).substr(headerEnd + 1);
+      headerEnd == std::string::npos ? std::string_view() : text.substr(headerEnd + 1);
   std::vector<std::string_view> lines = datatext::SplitLines(block);
   if (datatext::ScanNumbers(lines[0], kMaxColumns, nullptr) != ncomponents + nspecies) return 0;
 
@@ -84,18 +88,30 @@ int LoadPConcIsothermFile(const char* filename, int ncomponents, int nspecies, i
   const int linecount =
       CountLineEnds(block.substr(0, marker == std::string_view::npos ? block.size() : marker)) + 1;
 
+  // Data lines: the totals, then the values of species 1 .. loadspecnumber.
+  const int needed = ncomponents + loadspecnumber;
+  const size_t blockAt = static_cast<size_t>(block.data() - text.data());
+  const isotherm_lines::DataRows rows = isotherm_lines::ReadDataRows(
+      filename, text, lines, static_cast<size_t>(linecount), needed,
+      marker == std::string_view::npos ? text.size()
+                                       : blockAt + isotherm_lines::LineStartOf(block, marker),
+      isotherm_lines::ConcentrationNames(ncomponents) + " and the values of " +
+          std::to_string(nspecies) + " species");
+  if (!rows.refusal.empty()) {
+    if (why) *why = rows.refusal;
+    return 0;
+  }
+  if (note) *note = rows.note;
+  if (rows.count == 0) return 0;
   Series s;
   std::vector<float> value(1, 0.0f);
   std::vector<float> cols[3] = {std::vector<float>(1, 0.0f), std::vector<float>(1, 0.0f),
                                 std::vector<float>(1, 0.0f)};
-  const int needed = ncomponents + loadspecnumber;
-  for (int li = 0; li < linecount && li < static_cast<int>(lines.size()); ++li) {
-    double v[kMaxColumns];
-    if (datatext::ScanNumbers(lines[static_cast<size_t>(li)], needed, v) < needed) break;
-    for (int c = 0; c < 3; ++c) cols[c].push_back(c < ncomponents ? ToFloat(v[c]) : 0.0f);
-    value.push_back(ToFloat(v[needed - 1]));
+  for (int r = 0; r < rows.count; ++r) {
+    for (int c = 0; c < 3; ++c) cols[c].push_back(c < ncomponents ? ToFloat(rows.at(r, c, needed)) : 0.0f);
+    value.push_back(ToFloat(rows.at(r, needed - 1, needed)));
   }
-  const int n = static_cast<int>(value.size()) - 1;
+  const int n = rows.count;
   s.n = n;
   for (int c = 0; c < 3; ++c) s.c[c] = std::move(cols[c]);
 
@@ -113,6 +129,12 @@ int LoadPConcIsothermFile(const char* filename, int ncomponents, int nspecies, i
         for (std::string_view line : conf) {
           double v[2];
           if (datatext::ScanNumbers(line, 2, v) < 2) break;
+          const std::string refusal = isotherm_lines::LimitRefusal(filename, text, line, v);
+          if (!refusal.empty()) {
+            if (why) *why = refusal;
+            if (note) note->clear();
+            return 0;
+          }
           lower.push_back(ToFloat(v[0]));
           upper.push_back(ToFloat(v[1]));
         }

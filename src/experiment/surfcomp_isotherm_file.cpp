@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "experiment/data_text.h"
+#include "experiment/isotherm_lines.h"
 #include "experiment/isotherm_series.h"
 #include "numeric/messages.h"
 #include "numeric/text_chars.h"
@@ -42,13 +43,15 @@ int LoadSPRSurfCompIsothermFile(const char* filename, int* pnpoints, float** ppC
                                 bool* pbBAbszissa, bool* pbCAbszissa, int* pnPrettypoints,
                                 float** ppPrettyCA, float** ppPrettyCB, float** ppPrettyCC,
                                 float** ppCalibAnalyteConc, float** ppCalibSignal,
-                                int* calibNDAT) {
+                                int* calibNDAT, std::string* note, std::string* why) {
   if (!filename || !pnpoints || !ppCA || !ppCB || !ppCC || !ppSignal || !pbAAbszissa ||
       !pbBAbszissa || !pbCAbszissa || !pnPrettypoints || !ppPrettyCA || !ppPrettyCB ||
       !ppPrettyCC || !ppCalibAnalyteConc || !ppCalibSignal || !calibNDAT)
     return 0;
+  if (note) note->clear();
+  if (why) why->clear();
   std::string file;
-  if (!datatext::ReadText(filename, &file)) return 0;
+  if (!datatext::ReadDataText(filename, &file)) return 0;
   const std::string_view text(file);
 
   // Headers.
@@ -77,12 +80,18 @@ int LoadSPRSurfCompIsothermFile(const char* filename, int* pnpoints, float** ppC
     return 0;
   }
   const int m = CountLineEnds(calibration);
+  const isotherm_lines::DataRows calRows = isotherm_lines::ReadDataRows(
+      filename, text, calLines, static_cast<size_t>(m), 2,
+      static_cast<size_t>(calLines.back().data() - text.data()),
+      "the analyte concentration and the signal");
+  if (!calRows.refusal.empty()) {
+    if (why) *why = calRows.refusal;
+    return 0;
+  }
   std::vector<float> calConc(1, 0.0f), calSignal(1, 0.0f);
-  for (int i = 0; i < m && i < static_cast<int>(calLines.size()); ++i) {
-    double v[2];
-    if (datatext::ScanNumbers(calLines[static_cast<size_t>(i)], 2, v) < 2) break;
-    calConc.push_back(ToFloat(v[0]));
-    calSignal.push_back(ToFloat(v[1]));
+  for (int r = 0; r < calRows.count; ++r) {
+    calConc.push_back(ToFloat(calRows.at(r, 0, 2)));
+    calSignal.push_back(ToFloat(calRows.at(r, 1, 2)));
   }
   const int ncal = static_cast<int>(calConc.size()) - 1;
   for (int i = 2; i <= ncal; ++i) {
@@ -100,15 +109,26 @@ int LoadSPRSurfCompIsothermFile(const char* filename, int* pnpoints, float** ppC
     ErrorMessage("wrong number of columns in COMPETITION_DATA section", 0);
     return 0;
   }
+  const isotherm_lines::DataRows rows = isotherm_lines::ReadDataRows(
+      filename, text, lines, lines.size(), layout, text.size(),
+      isotherm_lines::ColumnsHeld(layout - 1));
+  if (!rows.refusal.empty()) {
+    if (why) *why = rows.refusal;
+    return 0;
+  }
+  // One note for the file: the calibration's, then the competition data's without the path.
+  std::string endNote = calRows.note;
+  if (!rows.note.empty())
+    endNote += endNote.empty() ? rows.note : rows.note.substr(rows.note.find('\n'));
+  if (note) *note = endNote;
+  if (ncal == 0 || rows.count == 0) return 0;
   Series s;
   std::vector<float> signal(1, 0.0f);
   std::vector<float> cols[3] = {std::vector<float>(1, 0.0f), std::vector<float>(1, 0.0f),
                                 std::vector<float>(1, 0.0f)};
-  for (std::string_view line : lines) {
-    double v[4];
-    if (datatext::ScanNumbers(line, layout, v) < layout) break;
-    for (int c = 0; c < 3; ++c) cols[c].push_back(c < layout - 1 ? ToFloat(v[c]) : 0.0f);
-    signal.push_back(ToFloat(v[layout - 1]));
+  for (int r = 0; r < rows.count; ++r) {
+    for (int c = 0; c < 3; ++c) cols[c].push_back(c < layout - 1 ? ToFloat(rows.at(r, c, layout)) : 0.0f);
+    signal.push_back(ToFloat(rows.at(r, layout - 1, layout)));
   }
   const int n = static_cast<int>(signal.size()) - 1;
   s.n = n;

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "experiment/state.h"
 #include "numeric/nrutil.h"
+#include "support/damaged_files.h"
 #include "support/testing.h"
 
 namespace {
@@ -27,8 +29,9 @@ struct Curve {
     free_vector(x, 1, 1);
     free_vector(y, 1, 1);
   }
+  std::string note, why;
   void Read(const std::string& path, bool intensity) {
-    ok = LoadDLSFile(path.c_str(), &h, &n, &x, &y, intensity);
+    ok = LoadDLSFile(path.c_str(), &h, &n, &x, &y, intensity, &note, &why);
   }
 };
 
@@ -184,6 +187,146 @@ TEST_F(DlsFileTest, ConversionsAreInverseAndRefuseTheFormTheyHave) {
   EXPECT_FALSE(h.IsFieldACF);
   const float intensity[] = {0.25f, 0.04f, 0.0f, -0.01f};
   for (int j = 1; j <= 4; ++j) EXPECT_NEAR(values[j], intensity[j - 1], 1e-7);
+}
+
+std::string WrittenCurve(const testing_support::TempDir& dir) {
+  return testing_support::WrittenCorrelationCurve(dir, "written.dlsdat");
+}
+
+// Every way one data line of a written curve can be damaged: the points before it with a note
+// naming the file and the line, or the refusal of a number beyond single precision, or (1e-45)
+// the whole curve; never a row of tokens from two lines.
+TEST_F(DlsFileTest, EachDamagedLineEndsTheCurveOrRefusesTheFile) {
+  testing_support::TempDir dir;
+  const std::string text = WrittenCurve(dir);
+  Curve intact;
+  intact.Read(dir.Write("intact.dlsdat", text), false);
+  ASSERT_EQ(intact.ok, 1);
+  ASSERT_EQ(intact.n, 40);
+  EXPECT_EQ(intact.note, "");
+  constexpr size_t kLine = 22;  // file line 23, the 21st point
+  const std::string line = testing_support::TextLines(text)[kLine];
+  for (const testing_support::DamagedLine& d : testing_support::DamagesOf(line)) {
+    SCOPED_TRACE(d.name);
+    const std::string path = dir.Write("damaged.dlsdat", testing_support::WithLine(text, kLine, d.text));
+    Curve c;
+    c.Read(path, false);
+    if (d.Refuses(2)) {
+      EXPECT_EQ(c.ok, 0);
+      EXPECT_EQ(c.x, nullptr);
+      const std::string value = testing_support::LineTokens(d.text)[size_t(d.column)];
+      EXPECT_EQ(c.why.rfind(path + "\nline 23: the number " + value +
+                                " lies beyond single precision (3.4e38): \"",
+                            0),
+                0u)
+          << c.why;
+      continue;
+    }
+    ASSERT_EQ(c.ok, 1);
+    EXPECT_EQ(c.why, "");
+    if (d.EndsData(2)) {
+      ASSERT_EQ(c.n, 20);
+      EXPECT_EQ(c.note.rfind(path + "\nline 23 is not a data line (", 0), 0u) << c.note;
+      EXPECT_NE(c.note.find("20 points loaded; the 19 lines after it were not read"), std::string::npos)
+          << c.note;
+    } else {
+      ASSERT_EQ(c.n, 40);
+      EXPECT_EQ(c.note, "");
+      // 1e-45: a lag time of 10^-45 s, or a value whose square root is that of 1e-45.
+      EXPECT_FLOAT_EQ(d.column == 0 ? c.x[21] : c.y[21], d.column == 0 ? -45.0f : std::sqrt(1e-45f));
+    }
+    for (int j = 1; j <= std::min(c.n, 20); ++j) {
+      EXPECT_EQ(c.x[j], intact.x[j]) << j;
+      EXPECT_EQ(c.y[j], intact.y[j]) << j;
+    }
+  }
+}
+
+// The type line: a number beyond single precision in any of its seven columns refuses the file;
+// 1e-45 is a number; a type line without its seven numbers is no type line.
+TEST_F(DlsFileTest, TheTypeLineHoldsItsLetterAndSevenNumbers) {
+  testing_support::TempDir dir;
+  const std::string text = WrittenCurve(dir);
+  const std::string type = testing_support::TextLines(text)[1];
+  const std::vector<std::string> tokens = testing_support::LineTokens(type);
+  ASSERT_EQ(tokens.size(), 8u);
+  for (size_t column = 1; column <= 7; ++column) {
+    for (const char* value : {"1e400", "3.5e38", "-3.5e38", "1e-45", "nan"}) {
+      SCOPED_TRACE(std::to_string(column) + " " + value);
+      std::vector<std::string> t = tokens;
+      t[column] = value;
+      std::string damaged = t[0];
+      for (size_t k = 1; k < t.size(); ++k) damaged += " " + t[k];
+      const std::string path = dir.Write("type.dlsdat", testing_support::WithLine(text, 1, damaged));
+      Curve c;
+      c.Read(path, false);
+      const std::string v = value;
+      if (v == "1e-45") {
+        EXPECT_EQ(c.ok, 1);
+        EXPECT_EQ(c.n, 40);
+        EXPECT_EQ(c.note + c.why, "");
+      } else if (v == "nan") {
+        EXPECT_EQ(c.ok, 0);
+        EXPECT_EQ(c.note.rfind(path + "\nline 2 is not a type line (text \"nan\" where a number "
+                                      "belongs; a type line holds the letter A or C, then "
+                                      "temperature, elapsed time, count rate, refractive index, "
+                                      "viscosity, scattering angle and wavelength): \"A ",
+                               0),
+                  0u)
+            << c.note;
+      } else {
+        EXPECT_EQ(c.ok, 0);
+        EXPECT_EQ(c.why.rfind(path + "\nline 2: the number " + v + " lies beyond single precision", 0), 0u)
+            << c.why;
+      }
+    }
+  }
+  // Cut short: the numbers of the next line are not taken for its missing ones.
+  Curve cut;
+  cut.Read(dir.Write("cut.dlsdat", testing_support::WithLine(text, 1, "A 20.000000 0 12345.68 1.330000")), false);
+  EXPECT_EQ(cut.ok, 0);
+  EXPECT_NE(cut.note.find("line 2 is not a type line (a line cut short (4 of 7 numbers)"), std::string::npos)
+      << cut.note;
+}
+
+// The files the program writes, and the forms they reach the reader in, read every point the
+// same and without a note: CR LF line ends, no line end after the last line, blank lines at the
+// end, a Ctrl-Z that ends the text. A file padded with zero bytes after its data (a crash) says
+// so, and keeps its points.
+TEST_F(DlsFileTest, IntactFormsOfAWrittenCurveReadTheSame) {
+  testing_support::TempDir dir;
+  const std::string text = WrittenCurve(dir);
+  Curve intact;
+  intact.Read(dir.Write("intact.dlsdat", text), true);
+  ASSERT_EQ(intact.n, 40);
+  std::string crlf;
+  for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  const struct {
+    const char* what;
+    std::string text;
+  } forms[] = {
+      {"CR LF", crlf},
+      {"no last line end", text.substr(0, text.size() - 1)},
+      {"blank lines at the end", text + "\n  \n\n"},
+      {"Ctrl-Z", text + "\x1a   9.9e-01  9.9e-01 \n"},
+  };
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.what);
+    Curve c;
+    c.Read(dir.Write("form.dlsdat", f.text), true);
+    ASSERT_EQ(c.n, 40);
+    EXPECT_EQ(c.note + c.why, "");
+    for (int j = 1; j <= 40; ++j) {
+      EXPECT_EQ(c.x[j], intact.x[j]);
+      EXPECT_EQ(c.y[j], intact.y[j]);
+    }
+  }
+  Curve padded;
+  const std::string path = dir.Write("padded.dlsdat", text + std::string(64, '\0'));
+  padded.Read(path, true);
+  ASSERT_EQ(padded.n, 40);
+  EXPECT_EQ(padded.note.rfind(path + "\nline 43 is not a data line (a zero byte", 0), 0u) << padded.note;
+  EXPECT_NE(padded.note.find("40 points loaded; no lines after it"), std::string::npos);
 }
 
 }  // namespace

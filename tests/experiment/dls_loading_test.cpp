@@ -8,6 +8,7 @@
 
 #include "experiment/experiment.h"
 #include "numeric/constants.h"
+#include "platform/command_outcome.h"
 #include "plot/winplot.h"
 #include "support/testing.h"
 
@@ -112,6 +113,51 @@ TEST_F(DlsLoadingTest, RefusedFileLeavesTheExperimentAsItWas) {
   EXPECT_EQ(x.NFILES, 2);
   EXPECT_STREQ(x.ppDataFileNames[1], "a.dlsdat");
   EXPECT_NE(x.pDataPlot, nullptr);
+}
+
+// A curve whose data end at a damaged line loads the points before it and says so in one box
+// after the load; a type line without its seven numbers is refused with the line named, and a
+// number beyond single precision refuses the load as a failed command.
+TEST_F(DlsLoadingTest, DamagedLinesAreNotedOrRefused) {
+  Curve("a.dlsdat", 100);
+  dir.Write("b.dlsdat", "curve\nA 20 200 1000 1.33 0.01 90 6.328e-07\n 1e-6 0.81\n 1e-5 0.25 0\nabc\n 1e-4 0.04\n");
+  ASSERT_TRUE(Load("a.dlsdat b.dlsdat"));
+  EXPECT_EQ(x.NDAT[1], 3);
+  EXPECT_EQ(x.NDAT[2], 2);  // a third number on a line is not read
+  auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "LOAD FILES");
+  EXPECT_EQ(boxes[0].text, dir.File("b.dlsdat") +
+                               "\nline 5 is not a data line (text \"abc\" where a number belongs; a "
+                               "data line holds lag time and correlation value): \"abc\"\n2 points "
+                               "loaded; the line after it was not read");
+
+  ui().ClearLog();
+  dir.Write("type.dlsdat", "curve\nA 20 0 1000 1.33\n 1e-6 0.81\n 1e-5 0.25\n 1e-4 0.04\n");
+  EXPECT_FALSE(Load("a.dlsdat type.dlsdat"));
+  boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "LOAD ERROR");
+  EXPECT_EQ(boxes[0].text.rfind(dir.File("type.dlsdat") +
+                                    "\nline 2 is not a type line (a line cut short (4 of 7 numbers)",
+                                0),
+            0u)
+      << boxes[0].text;
+  EXPECT_EQ(x.NFILES, 2);  // the curves loaded before stay
+
+  ui().ClearLog();
+  dir.Write("big.dlsdat", "curve\nA 20 0 1000 1.33 0.01 90 6.328e-07\n 1e-6 0.81\n 1e-5 3.5e38\n");
+  EXPECT_FALSE(Load("big.dlsdat"));
+  boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "LOAD ERROR");
+  EXPECT_EQ(boxes[0].text, dir.File("big.dlsdat") +
+                               "\nline 4: the number 3.5e38 lies beyond single precision (3.4e38): "
+                               "\"1e-5 3.5e38\"");
+  EXPECT_EQ(x.NFILES, 2);
+  std::string why;
+  ASSERT_TRUE(platform::TakeCommandFailure(&why));  // a script stops at this load
+  EXPECT_EQ(why.rfind("LOAD ERROR: " + dir.File("big.dlsdat") + " line 4: the number 3.5e38", 0), 0u);
 }
 
 }  // namespace
