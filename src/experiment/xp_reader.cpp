@@ -20,9 +20,6 @@
 //   against those ratios (the data file's own ratio column and float products would give other
 //   heats and other fitted points).
 // - Data files that cannot be loaded are reported by the caller (AddExperiment) alone, not twice.
-// - A path relative to the working folder (at start, in a configuration) is taken in absolute
-//   form, for the experiment file name and the data folders named relative to it: the names of
-//   the experiment's files are those a dialog returns, whichever way the file was opened.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -48,7 +45,6 @@
 #include "numeric/nrutil.h"
 #include "numeric/physical_ranges.h"
 #include "numeric/state.h"
-#include "platform/files.h"
 #include "platform/services.h"
 #include "platform/app_window.h"
 
@@ -697,10 +693,8 @@ void XpFileReader::Commit() {
 
 }  // namespace
 
-bool CExperiment::ReloadExperiment(platform::AppWindow* window, const char* pathArg) {
-  if (!pathArg) return false;
-  const std::string absolute = platform::AbsolutePath(pathArg);
-  const char* path = absolute.c_str();
+bool CExperiment::ReloadExperiment(platform::AppWindow* window, const char* path) {
+  if (!path) return false;
   std::snprintf(ExperimentFileName, experiment_storage::kPathChars, "%s", path);
   bKnowExperimentFileName = true;
   bExPathIsRelative = false;

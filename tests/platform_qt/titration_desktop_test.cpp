@@ -282,6 +282,7 @@ TEST_F(TitrationDesktopTest, SaveFitOffersNoMeasuredTableAfterAnyWayIn) {
       {"experiment file named at start, relative to the working folder",
        [&] {
          RemoveExperiment(window.get(), 1);
+         OutputFileName.clear();  // a fresh program: no name chosen yet
          TitrationModals anyQuestion;
          ASSERT_GT(AddExperiment(window.get(), "titration.xp"), 0);
        }},
@@ -304,7 +305,6 @@ TEST_F(TitrationDesktopTest, SaveFitOffersNoMeasuredTableAfterAnyWayIn) {
     SCOPED_TRACE(c.what);
     ASSERT_NO_FATAL_FAILURE(c.in());
     ASSERT_EQ(GetNExpAllocated(), 1);
-    OutputFileName = ExperimentFile();  // the name last chosen
     std::string offered, question;
     bool stayed = false;
     {

@@ -98,6 +98,7 @@ struct SaveCommand {
 };
 
 TEST_F(SaveProposalsTest, NoDialogOffersTheMeasuredTableAndTheQuestionOnItNamesIt) {
+  InFolder in(data.path());  // where the program started
   const WayIn ways[] = {
       {"Load New ITC Data", [this] { Run(LoadNew()); }},
       {"experiment file by the menu",
@@ -108,7 +109,6 @@ TEST_F(SaveProposalsTest, NoDialogOffersTheMeasuredTableAndTheQuestionOnItNamesI
        [this] {
          window.reset();
          ResetState();
-         InFolder in(data.path());
          ApplyStartupArgument("titration.xp");
          Start();
          Run("command 267\n");
@@ -136,7 +136,6 @@ TEST_F(SaveProposalsTest, NoDialogOffersTheMeasuredTableAndTheQuestionOnItNamesI
       Start();
       ASSERT_NO_FATAL_FAILURE(way.in());
       ASSERT_EQ(GetNExpAllocated(), 1);
-      OutputFileName = Xp();  // the name last chosen: the experiment file
       ui().ClearLog();
       // The proposal taken (Monte-Carlo: only looked at).
       Run(c.beforeDialog + (c.afterProposal.empty() ? "answer cancel\n" : "answer ok\n") +
