@@ -43,6 +43,8 @@ std::string ExportFileName(ExportName kind, const std::string& target, const std
       return folder + t.name + d.name + d.ext + d.ext;
     case ExportName::kAligned:
       return folder + WithFirstLetter(d.name, 'a') + d.ext;
+    case ExportName::kNoise:
+      return folder + t.name + d.ext;
   }
   return std::string();
 }

@@ -19,6 +19,7 @@ enum class ExportName {
   kRawLimited,   // <folder><data name, first letter "f"><data ext>
   kRawWhole,     // <folder><target name><data file name><data ext>
   kAligned,      // <folder><data name, first letter "a"><data ext>
+  kNoise,        // <folder><target name><data ext> (the time-invariant noise, of scan 1)
 };
 std::string ExportFileName(ExportName kind, const std::string& target, const std::string& dataFile);
 

@@ -5,8 +5,8 @@
 
 #include "experiment/dls_file.h"
 #include "experiment/experiment.h"
+#include "experiment/export_names.h"
 #include "numeric/curve.h"
-#include "experiment/last_directory.h"
 #include "experiment/scan_writers.h"
 
 bool CExperiment::SaveTimeIndependentNoise(const char* filename) {
@@ -14,9 +14,8 @@ bool CExperiment::SaveTimeIndependentNoise(const char* filename) {
     return true;
   if (!filename || !pCommonDataGrid || !pCommonTIBaseline || !pCumCommonTIBaseline || NFILES < 1)
     return true;
-  const PathParts t = SplitPath(filename);
-  const PathParts d = SplitPath(ppDataFileNames[1]);
-  const std::string file = t.drive + t.dir + t.name + d.ext;
+  const std::string file = experiment_exports::ExportFileName(experiment_exports::ExportName::kNoise,
+                                                              filename, ppDataFileNames[1]);
   const int first = std::max(iCommonGridLeftLimInd, 1);
   const int last = std::min(iCommonGridRightLimInd, nCommonGrid);
   if (last < first) return true;

@@ -49,5 +49,6 @@ std::vector<int>& viLastLoadedITCExcludedInjections =
 bool& bDontLog = gState.files.bDontLog;
 int& PCONCncomp = gState.files.PCONCncomp;
 int& PCONCnspecies = gState.files.PCONCnspecies;
+std::vector<std::pair<std::string, std::string>>& CopiedDataFiles = gState.files.CopiedDataFiles;
 
 void ResetDataFileState() { gState.files = DataFileState{}; }

@@ -2,6 +2,8 @@
 // whose member initialisers are the built-in defaults; the program-wide names (and the
 // class-wide values of CExperiment, which keep their CExperiment:: names) refer into it.
 #pragma once
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -68,6 +70,10 @@ struct DataFileState {
   // components and species curves; 0 at start.
   int PCONCncomp = 0;
   int PCONCnspecies = 0;
+  // Each data file a copy of an experiment with its data wrote (absolute path) and the file it
+  // was copied from: the source holds the same measured data, and the save dialogs keep it as
+  // they keep the copy. Grows with every such copy.
+  std::vector<std::pair<std::string, std::string>> CopiedDataFiles;
 
   bool operator==(const DataFileState&) const = default;
 };
@@ -99,6 +105,7 @@ extern std::vector<int>& viLastLoadedITCExcludedInjections;
 extern bool& bDontLog;
 extern int& PCONCncomp;
 extern int& PCONCnspecies;
+extern std::vector<std::pair<std::string, std::string>>& CopiedDataFiles;
 
 // Restores the built-in values of DataFileState.
 void ResetDataFileState();

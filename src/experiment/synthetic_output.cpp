@@ -2,13 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "experiment/experiment.h"
+#include "experiment/loaded_files.h"
 #include "experiment/text_sizes.h"
 #include "model/state.h"
 #include "platform/backend.h"
 #include "platform/dc.h"
+#include "platform/files.h"
 #include "platform/services.h"
 #include "experiment/last_directory.h"
 #include "platform/app_window.h"
@@ -19,20 +20,6 @@ namespace {
 
 constexpr int kStatusX = 10;
 constexpr int kStatusY = 50;
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
-bool HoldsDataFile(const CExperiment& x, const std::string& path) {
-  if (!x.pDataDirectory || !x.ppDataFileNames) return false;
-  std::string folder = x.pDataDirectory;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  for (int i = 1; i <= x.NFILES; ++i)
-    if (x.ppDataFileNames[i] && SameFile(folder + x.ppDataFileNames[i], path)) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -45,11 +32,9 @@ std::string OutputFolder(const char* outputFileName) {
 
 bool MayWrite(const CExperiment& x, const std::vector<std::string>& paths, platform::AppWindow* window) {
   for (const std::string& path : paths) {
-    bool held = HoldsDataFile(x, path);
-    if (ppAllExperiments)
-      for (int k = 1; k <= iMaxExp && !held; ++k)
-        held = ppAllExperiments[k] && HoldsDataFile(*ppAllExperiments[k], path);
-    if (held) {
+    // A file not there replaces nothing.
+    if (platform::FileExists(path) &&
+        (loaded_files::HoldsDataOf(x, path) || loaded_files::ExperimentWithDataIn(path) > 0)) {
       platform::MessageBox(path + " holds data of a loaded experiment - choose another folder",
                            "ERROR", platform::Buttons::Ok, platform::Icon::None, window);
       return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "experiment/experiment.h"
+#include "experiment/state.h"
 #include "experiment/xp_data_files.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -44,6 +45,11 @@ std::string ErrorCompanionOf(const std::string& path) {
   return (hasExtension ? path.substr(0, dot) : path) + kErrorCompanionExtension;
 }
 
+// The copy remembers its source (CopiedDataFiles), both as absolute paths.
+void NoteCopy(const std::string& from, const std::string& to) {
+  CopiedDataFiles.emplace_back(platform::AbsolutePath(to), platform::AbsolutePath(from));
+}
+
 void Say(platform::AppWindow* window, const std::string& text) {
   platform::MessageBox(text, "", platform::Buttons::Ok, platform::Icon::None, window);
 }
@@ -71,6 +77,7 @@ bool CExperiment::DeepCopyExperimentToDisk(platform::AppWindow* window, const ch
       Say(window, "could not create new directory");
       return false;
     }
+    NoteCopy(source + name, copy);
     if (bRemoveNoise) {
       const float offset = blocalFitRINoise && pCommonRIBaseline && pCumCommonRIBaseline
                                ? pCommonRIBaseline[i] + pCumCommonRIBaseline[i]
@@ -79,11 +86,12 @@ bool CExperiment::DeepCopyExperimentToDisk(platform::AppWindow* window, const ch
     }
     if (ExperimentType == ITC) {
       const std::string companion = ErrorCompanionOf(source + name);
-      if (platform::FileExists(companion) &&
-          !platform::CopyFile(companion, folder + "/" + xpfile::FileNameOf(companion))) {
+      const std::string companionCopy = folder + "/" + xpfile::FileNameOf(companion);
+      if (platform::FileExists(companion) && !platform::CopyFile(companion, companionCopy)) {
         Say(window, "could not copy error file");
         return false;
       }
+      if (platform::FileExists(companion)) NoteCopy(companion, companionCopy);
     }
   }
   return SaveExperiment(window, path);

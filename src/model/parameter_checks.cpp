@@ -3,6 +3,7 @@
 #include <string>
 
 #include "distribution/state.h"
+#include "experiment/loaded_files.h"
 #include "model/state.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kCorrectionCommand = 165;
 constexpr const char* k2dCaption = "2d analysis";
+constexpr const char* k2dResultsName = "results.2ddat";  // in the program folder
 constexpr const char* kWarningCaption = "Warning";
 
 platform::FileDialogSpec Dialog2d(const char* title, const std::string& current) {
@@ -45,16 +47,30 @@ void SpeciesFlags() {
       if (piComponentExist[i]) piVaryConc[i] = 0;  // handled by the evaluation instead
 }
 
+// The question on an existing results file; one that holds loaded data says so, No its default.
+bool MayOverwrite2d(platform::AppWindow* window) {
+  std::string text = "file " + RESULTSFILE2D + " already exists - overwrite?";
+  const std::string held = loaded_files::HeldDataNote(RESULTSFILE2D);
+  if (held.empty()) return Ask(window, text, k2dCaption, platform::Icon::Error);
+  text += "\nIt holds " + held + ".";
+  return platform::MessageBox(text, k2dCaption, platform::Buttons::YesNo, platform::Icon::Error,
+                              window, 2) == platform::Answer::Yes;
+}
+
 // The result and grid files of a two-dimensional analysis. The file dialogs take their own
 // settings, so the shared open-file block keeps those of the data-file commands.
 void Files2d(platform::AppWindow* window) {
-  if (platform::FileExists(RESULTSFILE2D) &&
-      !Ask(window, "file " + RESULTSFILE2D + " already exists - overwrite?", k2dCaption,
-           platform::Icon::Error)) {
+  if (platform::FileExists(RESULTSFILE2D) && !MayOverwrite2d(window)) {
     std::string chosen = RESULTSFILE2D;
     if (platform::SaveFileDialog(Dialog2d("save 2d distribution as", RESULTSFILE2D), chosen,
-                                 window))
+                                 window)) {
       RESULTSFILE2D = chosen;
+    } else if (!loaded_files::HeldDataNote(RESULTSFILE2D).empty()) {
+      // No kept the measured data and no other file was chosen: the program folder's file.
+      RESULTSFILE2D = VELCAROPATH + k2dResultsName;
+      platform::MessageBox("the 2d results are written to " + RESULTSFILE2D, k2dCaption,
+                           platform::Buttons::Ok, platform::Icon::None, window);
+    }
   }
   if (bUseGridFromFile && !platform::FileExists(GRIDFILE2D) &&
       Ask(window, "file " + GRIDFILE2D + " does not exist - want to select another one?",

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -156,6 +157,28 @@ int ReadFileWithTimes(const std::string& path, std::string* bytes, FileTimes* ti
 
 bool FileExists(const std::string& path) {
   return faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty() || path.front() == '/') return path;
+  std::error_code ec;
+  const fs::path folder = fs::current_path(ec);
+  return ec ? path : (folder / path).lexically_normal().string();
+}
+
+bool NameOneFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec;
+  const bool both = fs::exists(a, ec) && fs::exists(b, ec);
+  if (both) return fs::equivalent(a, b, ec) && !ec;
+  const std::string x = fs::path(AbsolutePath(a)).lexically_normal().string();
+  const std::string y = fs::path(AbsolutePath(b)).lexically_normal().string();
+  return x.size() == y.size() &&
+         std::equal(x.begin(), x.end(), y.begin(), [](unsigned char p, unsigned char q) {
+           return std::tolower(p) == std::tolower(q);
+         });
 }
 
 std::string ProgramHomeFolder() {

@@ -24,6 +24,12 @@ bool SetFileTimes(const std::string& path, const FileTimes& times);
 bool CopyFile(const std::string& from, const std::string& to);
 // Whether the file at path can be opened for reading.
 bool FileExists(const std::string& path);
+// A relative path joined to the working folder (lexically normal); an absolute one unchanged.
+std::string AbsolutePath(const std::string& path);
+// Whether a and b name one file, whatever form the paths take (relative to the working folder,
+// through a link, "." and ".." parts): the same file where both exist, else the same absolute
+// path in any letter case (on a disk that ignores case the two would be one file).
+bool NameOneFile(const std::string& a, const std::string& b);
 // The bytes of a file as they stand; false when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::string* bytes);
 // As ReadFileBytes, through one open of the file, and with its times (as GetFileTimes reads them

@@ -9,7 +9,9 @@
 
 #include "platform/clock.h"
 #include "platform/command_outcome.h"
+#include "platform/files.h"
 #include "platform/message_queue.h"
+#include "platform/services.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -614,6 +616,19 @@ bool HeadlessBackend::Take(std::initializer_list<ScriptedAnswer::Kind> kinds, Sc
   return false;
 }
 
+// A chosen file that holds loaded data is replaced only after Yes to the overwrite question
+// that names them (default No); No ends the dialog as Cancel does.
+bool HeadlessBackend::MayReplace(Window* owner, const FileDialogSpec& spec,
+                                 const std::string& file) {
+  if (!FileExists(file)) return true;
+  const std::string held = HeldDataOf(file);
+  if (held.empty()) return true;
+  const size_t sep = file.find_last_of('/');
+  const std::string name = sep == std::string::npos ? file : file.substr(sep + 1);
+  return MessageBox(owner, OverwriteQuestion(name, held), spec.title, Buttons::YesNo,
+                    Icon::Warning, 2) == Answer::Yes;
+}
+
 Answer HeadlessBackend::MessageBox(Window*, const std::string& text, const std::string& caption,
                                    Buttons buttons, Icon, int) {
   ScriptedAnswer a;
@@ -678,12 +693,12 @@ bool HeadlessBackend::OpenFiles(Window*, const FileDialogSpec& spec,
   return false;
 }
 
-bool HeadlessBackend::SaveFile(Window*, const FileDialogSpec& spec, std::string& file) {
+bool HeadlessBackend::SaveFile(Window* owner, const FileDialogSpec& spec, std::string& file) {
   ScriptedAnswer a;
   if (Take({ScriptedAnswer::Text, ScriptedAnswer::Files}, &a)) {
     file = a.kind == ScriptedAnswer::Text ? a.text : (a.files.empty() ? "" : a.files.front());
     Add({"savefile", spec.title, spec.initialName, file, {spec.initialDir}});
-    return !file.empty();
+    return !file.empty() && MayReplace(owner, spec, file);
   }
   // OK accepts the proposed name (relative to the initial folder when it is not absolute).
   if (!spec.initialName.empty() && Take({ScriptedAnswer::Ok}, &a)) {
@@ -691,7 +706,7 @@ bool HeadlessBackend::SaveFile(Window*, const FileDialogSpec& spec, std::string&
     if (file.front() != '/' && !spec.initialDir.empty())
       file = spec.initialDir + (spec.initialDir.back() == '/' ? "" : "/") + file;
     Add({"savefile", spec.title, spec.initialName, file, {spec.initialDir}});
-    return true;
+    return MayReplace(owner, spec, file);
   }
   Take({ScriptedAnswer::Cancel}, &a);
   Add({"savefile", spec.title, spec.initialName, "cancel", {spec.initialDir}});

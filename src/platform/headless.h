@@ -135,7 +135,9 @@ class HeadlessBackend : public Backend {
   bool OpenFiles(Window* owner, const FileDialogSpec& spec,
                  std::vector<std::string>& files) override;
   // Takes a Text or Files answer as the chosen file; an Ok answer accepts the proposed name
-  // (initialName, relative to initialDir when not absolute); otherwise Cancel.
+  // (initialName, relative to initialDir when not absolute); otherwise Cancel. A chosen file
+  // that holds loaded data (HeldDataOf) is asked about first: the overwrite question naming
+  // them, logged as a message box; its No (the default) ends the dialog as Cancel.
   bool SaveFile(Window* owner, const FileDialogSpec& spec, std::string& file) override;
   bool RichText(const std::string& initial, std::string& result) override;
   // Takes Dialog answers (edits, then a button), or plain Ok/Cancel answers, until the dialog
@@ -179,6 +181,7 @@ class HeadlessBackend : public Backend {
 
  private:
   void Add(LogEntry e);
+  bool MayReplace(Window* owner, const FileDialogSpec& spec, const std::string& file);
   // Takes the front answer when its kind is one of kinds.
   bool Take(std::initializer_list<ScriptedAnswer::Kind> kinds, ScriptedAnswer* out);
 

@@ -46,10 +46,57 @@ bool OpenFilesDialog(const FileDialogSpec& spec, std::vector<std::string>& files
   return ok;
 }
 
+namespace {
+// The file a save dialog proposes: its name, in its initial folder unless absolute.
+std::string ProposedPath(const FileDialogSpec& spec) {
+  const std::string& name = spec.initialName;
+  if (name.empty() || name.front() == '/' || spec.initialDir.empty()) return name;
+  return spec.initialDir + (spec.initialDir.back() == '/' ? "" : "/") + name;
+}
+}  // namespace
+
 bool SaveFileDialog(const FileDialogSpec& spec, std::string& file, Window* owner) {
   bool ok = false;
-  RunOnWindowThread([&] { ok = GetBackend().SaveFile(owner, spec, file); });
+  RunOnWindowThread([&] {
+    const std::string proposal = ProposedPath(spec);
+    if (proposal.empty() || HeldDataOf(proposal).empty()) {
+      ok = GetBackend().SaveFile(owner, spec, file);
+      return;
+    }
+    FileDialogSpec folderOnly = spec;
+    const size_t sep = proposal.find_last_of('/');
+    if (sep != std::string::npos) folderOnly.initialDir = proposal.substr(0, sep + 1);
+    folderOnly.initialName.clear();
+    ok = GetBackend().SaveFile(owner, folderOnly, file);
+  });
   return ok;
+}
+
+namespace {
+std::mutex g_teller_mutex;
+HeldDataTeller& Teller() {
+  static auto* teller = new HeldDataTeller();
+  return *teller;
+}
+}  // namespace
+
+void SetHeldDataTeller(HeldDataTeller teller) {
+  std::lock_guard<std::mutex> lock(g_teller_mutex);
+  Teller() = std::move(teller);
+}
+
+std::string HeldDataOf(const std::string& path) {
+  HeldDataTeller teller;
+  {
+    std::lock_guard<std::mutex> lock(g_teller_mutex);
+    teller = Teller();
+  }
+  return teller && !path.empty() ? teller(path) : std::string();
+}
+
+std::string OverwriteQuestion(const std::string& fileName, const std::string& held) {
+  return fileName + " already exists.\n" + (held.empty() ? "" : "It holds " + held + ".\n") +
+         "Do you want to replace it?";
 }
 
 bool ShowRichText(const std::string& initial, std::string& result) {

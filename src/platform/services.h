@@ -1,5 +1,6 @@
 // The platform services as free functions: each runs on the window thread through the backend.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,20 @@ bool Prompt(const std::string& caption, const std::string& prompt, std::string& 
             size_t maxChars, Window* owner = nullptr);
 bool OpenFilesDialog(const FileDialogSpec& spec, std::vector<std::string>& files,
                      Window* owner = nullptr);
+// A save dialog. A proposal (spec.initialName, relative to spec.initialDir) that holds data the
+// program has loaded (HeldDataOf) is not offered: the dialog opens on its folder without a name.
+// Where the chosen file holds such data, the dialog's overwrite question names them
+// (OverwriteQuestion), whatever the caller asked for, and No keeps the file.
 bool SaveFileDialog(const FileDialogSpec& spec, std::string& file, Window* owner = nullptr);
+// What the file at path holds that a save over it would lose, as the program tells it ("the
+// measured data of experiment #1"; "" for any other file). The program installs the teller
+// (SetHeldDataTeller) when its window is made; without one every file is an ordinary one.
+using HeldDataTeller = std::function<std::string(const std::string& path)>;
+void SetHeldDataTeller(HeldDataTeller teller);
+std::string HeldDataOf(const std::string& path);
+// The overwrite question of a save dialog on an existing file (fileName without its folder),
+// with what the file holds where held is not empty.
+std::string OverwriteQuestion(const std::string& fileName, const std::string& held);
 bool ShowRichText(const std::string& initial, std::string& result);
 // Runs a templated dialog on the buffer (see dialog.h). Bindings name the transferring controls
 // in buffer order; empty: every transferring control in template order. A template that lacks a

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "evaluation/state.h"
+#include "experiment/loaded_files.h"
 #include "experiment/state.h"
 #include "explorer/generate.h"
 #include "dialogs/parameter_display.h"
@@ -48,6 +49,8 @@ TXLAWindow::TXLAWindow() {
   OpenFileName.spec.defaultExt = "*";
   OpenFileName.spec.multiSelect = true;
   LoadFilters(SEDVELOCITY, &OpenFileName.spec.filters);
+  // The save dialogs name the measured data a chosen file holds.
+  platform::SetHeldDataTeller(loaded_files::HeldDataNote);
 }
 
 TXLAWindow::TXLAWindow(platform::Window* /*parent*/, const char* /*title*/) : TXLAWindow() {

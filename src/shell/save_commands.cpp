@@ -15,6 +15,7 @@
 
 #include "experiment/experiment.h"
 #include "experiment/export_names.h"
+#include "experiment/loaded_files.h"
 #include "fit/monte_carlo.h"
 #include "fit/nothing_floats.h"
 #include "model/state.h"
@@ -33,30 +34,6 @@ namespace {
 constexpr const char* kSaveFitCaption = "SAVE EXPERIMENT";
 constexpr const char* kNoiseCaption = "SAVE SYSTEMATIC NOISE";
 constexpr const char* kMonteCarloCaption = "Monte-Carlo Error Analysis";
-
-// Paths compared as the file systems of the data may compare them: without regard to case.
-bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-// A file the loaded experiments are read from: an experiment file or one of its data files.
-bool IsLoadedExperimentFile(const std::string& path) {
-  for (int s = 1; s <= iMaxExp; ++s) {
-    const CExperiment* x = ExperimentInSlot(s);
-    if (!x) continue;
-    if (x->ExperimentFileName && SamePathIgnoringCase(path, x->ExperimentFileName)) return true;
-    const std::string dir = x->pDataDirectory ? x->pDataDirectory : "";
-    for (int f = 1; x->ppDataFileNames && f <= x->NFILES; ++f)
-      if (x->ppDataFileNames[f] &&
-          SamePathIgnoringCase(path, JoinPath("", dir, x->ppDataFileNames[f], "")))
-        return true;
-  }
-  return false;
-}
 
 // Whether a and b name one file on a disk that ignores letter case but not on this one: the
 // results of another command ("run-montecarlo.dat") proposed again with another extension
@@ -82,7 +59,8 @@ std::string OutputProposal(const std::string& ext, const std::string& suffix) {
   if (base.empty()) return base;
   const PathParts p = SplitPath(base);
   const std::string proposal = JoinPath(p.drive, p.dir, p.name, ext);
-  if (!IsLoadedExperimentFile(proposal) && !OtherCaseOf(proposal, base)) return proposal;
+  if (!loaded_files::IsLoadedExperimentFile(proposal) && !OtherCaseOf(proposal, base))
+    return proposal;
   return JoinPath(p.drive, p.dir, p.name + suffix, ext);
 }
 
@@ -104,6 +82,20 @@ bool AskOutputFile(TXLAWindow* w, const char* title, int flags, const char* defa
   block.spec.multiSelect = oldMulti;
   if (ok) OutputFileName = chosen;
   return ok;
+}
+
+// Where an export writes another file than the one chosen in its dialog (which asked about that
+// one): a written file that holds loaded data is replaced only after Yes to the overwrite
+// question naming them (default No).
+bool MayReplaceWritten(TXLAWindow* w, const char* title, const std::string& written,
+                       const std::string& chosen) {
+  if (platform::NameOneFile(written, chosen) || !platform::FileExists(written)) return true;
+  const std::string held = loaded_files::HeldDataNote(written);
+  if (held.empty()) return true;
+  const PathParts p = SplitPath(written);
+  return platform::MessageBox(platform::OverwriteQuestion(p.name + p.ext, held), title,
+                              platform::Buttons::YesNo, platform::Icon::Warning, w,
+                              2) == platform::Answer::Yes;
 }
 
 bool IsScanSedimentation(const CExperiment& x) {
@@ -200,8 +192,14 @@ void TXLAWindow::CmSaveTINoise() {
     LoadOldDirFile(IniDirectory);
     ResetIniDirectory();
     OutputFileName = "TIN.rxx";
-    if (AskOutputFile(this, "save time independent noise component as", kOfnSaveAskExisting, "",
-                      nullptr, OutputFileName))
+    const char* title = "save time independent noise component as";
+    if (!AskOutputFile(this, title, kOfnSaveAskExisting, "", nullptr, OutputFileName)) return;
+    const char* first = x->NFILES > 0 && x->ppDataFileNames && x->ppDataFileNames[1]
+                            ? x->ppDataFileNames[1]
+                            : "";
+    const std::string written = experiment_exports::ExportFileName(
+        experiment_exports::ExportName::kNoise, OutputFileName, first);
+    if (MayReplaceWritten(this, title, written, OutputFileName))
       x->SaveTimeIndependentNoise(OutputFileName.c_str());
   };
   if (GetNExpAllocated() == 1) {

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/dialog.h"
 #include "platform/services.h"
@@ -251,6 +252,52 @@ TEST_F(QtDialogTest, OpenDialogSelectsSeveralFilesWithItsFilters) {
   WhenModal("velcaro_filedialog", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
   std::string saved;
   EXPECT_FALSE(platform::SaveFileDialog(spec, saved));
+}
+
+// A file that holds loaded data (as the program's teller says) is not proposed, and the overwrite
+// question on it names the data, No its default: No keeps the dialog open for another name, Yes
+// saves without the dialog's own question.
+TEST_F(QtDialogTest, SaveDialogNamesTheMeasuredDataOfAFileAndDoesNotProposeIt) {
+  testing_support::TempDir dir;
+  const std::string held = dir.Write("titration.DAT", "measured\n");
+  platform::SetHeldDataTeller([held](const std::string& path) {
+    return path == held ? std::string("the measured data of experiment #1") : std::string();
+  });
+  platform::FileDialogSpec spec;
+  spec.title = "save fit in (specify directory and dummy name)";
+  spec.initialDir = dir.path().string();
+  spec.initialName = "titration.DAT";
+  const char* question =
+      "titration.DAT already exists.\nIt holds the measured data of experiment #1.\nDo you want "
+      "to replace it?";
+  for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
+    bool asked = false, stayed = false;
+    WhenModal("velcaro_filedialog", [&](QWidget* w) {
+      auto* edit = w->findChild<QLineEdit*>("fileNameEdit");
+      EXPECT_EQ(edit->text(), "");  // nothing proposed
+      WhenModal("velcaro_messagebox", [&](QWidget* b) {
+        auto* box = static_cast<QMessageBox*>(b);
+        EXPECT_EQ(box->text().toStdString(), question);
+        EXPECT_EQ(box->windowTitle().toStdString(), spec.title);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        asked = true;
+        box->button(answer)->click();
+      });
+      edit->setText("titration.DAT");
+      static_cast<QDialog*>(w)->accept();
+      stayed = w->isVisible();
+      if (stayed) static_cast<QDialog*>(w)->reject();
+    });
+    std::string saved;
+    const bool ok = platform::SaveFileDialog(spec, saved);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(ok, answer == QMessageBox::Yes);
+    EXPECT_EQ(stayed, answer == QMessageBox::No);
+    if (ok) EXPECT_EQ(std::filesystem::path(saved), std::filesystem::path(held));
+  }
+  platform::SetHeldDataTeller({});
+  EXPECT_EQ(testing_support::ReadFile(held), "measured\n");
 }
 
 }  // namespace

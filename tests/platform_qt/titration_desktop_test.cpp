@@ -26,6 +26,7 @@
 #include "fit/model_problem.h"
 #include "fit/parameter_info.h"
 #include "fit/state.h"
+#include "config/state.h"
 #include "model/state.h"
 #include "platform/message_loop.h"
 #include "plot/winplot.h"
@@ -242,6 +243,109 @@ TEST_F(TitrationDesktopTest, MonteCarloOffersAResultsNameAndShowsTheBestFitBesid
               testing_support::ReadFile(testing_support::AnalysisPath("3-titration/titration.DAT")));
     fs::remove(offered);
     fs::remove(offered + "-raw");
+  }
+}
+
+// Save Fit Data (Ctrl+S) after each way the titration comes in: the name offered is never the
+// measured table (nor, after a copy of all data, the table the copy was made of); that table
+// typed gets the overwrite question naming it, whose No keeps the dialog; the fit written to the
+// name offered leaves the measured tables byte for byte.
+TEST_F(TitrationDesktopTest, SaveFitOffersNoMeasuredTableAfterAnyWayIn) {
+  const std::string table = folder.File("titration.DAT");
+  const std::string measured = testing_support::ReadFile(table);
+  ASSERT_TRUE(window->SaveConfigToFile(folder.File("analysis.velcaro").c_str()));
+  const auto loadedTable = [] {
+    const CExperiment* x = ExperimentInSlot(1);
+    return x ? std::string(x->pDataDirectory) + x->ppDataFileNames[1] : std::string();
+  };
+  // Runs a command whose modals are answered by the steps (anything else: Escape or rejected).
+  const auto post = [this](int command, const std::function<void(TitrationModals&)>& steps) {
+    TitrationModals modals;
+    steps(modals);
+    window->Post(platform::CommandMsg(0, command));
+    Pump();
+    EXPECT_EQ(modals.Pending(), 0u);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> in;
+  };
+  const Case cases[] = {
+      {"Load New ITC Data in this session", [] {}},
+      {"experiment file by the menu",
+       [&] {
+         RemoveExperiment(window.get(), 1);
+         post(523, [&](TitrationModals& m) {
+           m.Expect("velcaro_filedialog", [&](QWidget* d) {
+             auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+             edit->setText(QString::fromStdString(ExperimentFile()));
+             static_cast<QDialog*>(d)->accept();
+           });
+         });
+       }},
+      {"experiment file named at start, relative to the working folder",
+       [&] {
+         RemoveExperiment(window.get(), 1);
+         OutputFileName.clear();  // a fresh program: no name chosen yet
+         TitrationModals anyQuestion;
+         ASSERT_GT(AddExperiment(window.get(), "titration.xp"), 0);
+       }},
+      {"configuration named relative to the working folder",
+       [&] {
+         TitrationModals anyQuestion;
+         ASSERT_TRUE(window->ReadConfigFromFile("analysis.velcaro"));
+       }},
+      {"copy of all data",
+       [&] {
+         GlobalFileName = folder.File("copy.velcaro");
+         bCmDeepCopyConfigDontAskFilename = true;
+         post(928, [](TitrationModals& m) {
+           m.Expect("velcaro_dialog", [](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+         });
+         EXPECT_NE(loadedTable(), table);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(c.in());
+    ASSERT_EQ(GetNExpAllocated(), 1);
+    std::string offered, question;
+    bool stayed = false;
+    {
+      TitrationModals save;
+      // The table typed: the question, answered No; the dialog stays, and takes its proposal.
+      save.Expect("velcaro_filedialog", [&](QWidget* d) {
+        offered = static_cast<QFileDialog*>(d)->selectedFiles().value(0).toStdString();
+        d->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(loadedTable()));
+        static_cast<QDialog*>(d)->accept();
+      });
+      save.ExpectBox("already exists", [&](QWidget* b) {
+        question = static_cast<QMessageBox*>(b)->text().toStdString();
+        EXPECT_EQ(static_cast<QMessageBox*>(b)->defaultButton(),
+                  static_cast<QMessageBox*>(b)->button(QMessageBox::No));
+        TitrationModals::Press(b, QMessageBox::No);
+      });
+      save.Expect("velcaro_filedialog", [&](QWidget* d) {
+        stayed = true;
+        static_cast<QFileDialog*>(d)->selectFile(QString::fromStdString(offered));
+        static_cast<QDialog*>(d)->accept();
+      });
+      save.Expect("velcaro_prompt", [](QWidget* p) { TitrationModals::Type(p, "0"); });
+      ASSERT_TRUE(desktop_user::PressKeys(canvas, "Ctrl+S"));
+      Pump();
+      EXPECT_EQ(save.Pending(), 0u);
+      EXPECT_EQ(save.Unexpected(), 0);
+    }
+    std::error_code ec;
+    EXPECT_FALSE(fs::equivalent(offered, table, ec) || fs::equivalent(offered, loadedTable(), ec))
+        << offered;
+    EXPECT_EQ(question, "titration.DAT already exists.\nIt holds the measured data of experiment "
+                        "#1.\nDo you want to replace it?");
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(fs::exists(offered)) << offered;
+    EXPECT_EQ(testing_support::ReadFile(table), measured);
+    EXPECT_EQ(testing_support::ReadFile(loadedTable()), measured);
+    fs::remove(offered);
   }
 }
 

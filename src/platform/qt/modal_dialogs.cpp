@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/dialog.h"
+#include "platform/services.h"
 #include "platform/qt/text.h"
 
 namespace platform {
@@ -166,8 +168,35 @@ bool ShowOpenFiles(QWidget* parent, const FileDialogSpec& spec, std::vector<std:
   return !files.empty();
 }
 
+namespace {
+
+// The save dialog whose overwrite question names what a file holds (HeldDataOf); other files
+// get the common dialog's own question.
+class SaveDialog : public QFileDialog {
+ public:
+  explicit SaveDialog(QWidget* parent) : QFileDialog(parent) {}
+  void accept() override {
+    const QStringList files = selectedFiles();
+    const QFileInfo info(files.value(0));
+    const std::string held =
+        !files.isEmpty() && info.isFile() ? HeldDataOf(FromQ(info.absoluteFilePath())) : "";
+    if (held.empty()) {
+      QFileDialog::accept();
+      return;
+    }
+    if (ShowMessageBox(this, OverwriteQuestion(FromQ(info.fileName()), held),
+                       FromQ(windowTitle()), Buttons::YesNo, Icon::Warning, 2) != Answer::Yes)
+      return;  // the dialog stays for another name
+    setOption(QFileDialog::DontConfirmOverwrite, true);  // asked already
+    QFileDialog::accept();
+    setOption(QFileDialog::DontConfirmOverwrite, false);
+  }
+};
+
+}  // namespace
+
 bool ShowSaveFile(QWidget* parent, const FileDialogSpec& spec, std::string& file) {
-  QFileDialog d(parent);
+  SaveDialog d(parent);
   Configure(d, spec);
   d.setAcceptMode(QFileDialog::AcceptSave);
   d.setFileMode(QFileDialog::AnyFile);
