@@ -69,8 +69,10 @@ bool CExperiment::LoadDLSData(platform::AppWindow* pTWindow, const char* directo
     if (!p || !LoadDLSFile(p, &c->header, &c->n, &c->lag, &c->value, false, &note, &why)) {
       if (!why.empty())
         RefuseLoad(pTWindow, why);
+      else if (!note.empty())  // no data line before a damaged one: refused for what it holds
+        RefuseLoad(pTWindow, note);
       else
-        ShowLoadError(pTWindow, note.empty() ? path : note);
+        ShowLoadError(pTWindow, path);
       return false;
     }
     if (!note.empty()) notes.push_back(note);

@@ -95,8 +95,10 @@ struct IsothermSet {
   void ShowFailure(platform::AppWindow* window, const std::string& path) const {
     if (!why.empty())
       RefuseLoad(window, why);
+    else if (!note.empty())  // no data line before a damaged one: refused for what it holds
+      RefuseLoad(window, note);
     else
-      ShowLoadError(window, note.empty() ? path : note);
+      ShowLoadError(window, path);
   }
   // The abscissa column of the points and of the smooth curve.
   float* X() const { return a ? cA : b ? cB : c ? cC : nullptr; }

@@ -143,14 +143,21 @@ bool CExperiment::LoadITCData(platform::AppWindow* pTWindow, const char* directo
   t.sim = bLoadedITCWasSIM;
   t.goodStart = iLastLoadedITCGoodDataStart;
   t.excluded = viLastLoadedITCExcludedInjections;
+  // A refusal that a damaged line brought about stops a script there, as other refusals for
+  // what a file holds do.
+  const auto refuse = [&](const std::string& text) {
+    if (t.note.empty())
+      ShowLoadError(pTWindow, text);
+    else
+      RefuseLoad(pTWindow, text);
+  };
   if (t.n < 2) {
-    ShowLoadError(pTWindow, std::string(readPath) +
-                                "\n(a titration needs at least two injections)" + NoteBody(t.note));
+    refuse(std::string(readPath) + "\n(a titration needs at least two injections)" +
+           NoteBody(t.note));
     return false;
   }
   if (t.sim && (t.goodStart < 1 || t.goodStart > t.n)) {
-    ShowLoadError(pTWindow, std::string(readPath) + "\n(every injection is marked as excluded)" +
-                                NoteBody(t.note));
+    refuse(std::string(readPath) + "\n(every injection is marked as excluded)" + NoteBody(t.note));
     return false;
   }
   const int n = t.n;

@@ -144,6 +144,9 @@ TEST_F(DlsLoadingTest, DamagedLinesAreNotedOrRefused) {
             0u)
       << boxes[0].text;
   EXPECT_EQ(x.NFILES, 2);  // the curves loaded before stay
+  std::string typeWhy;
+  ASSERT_TRUE(platform::TakeCommandFailure(&typeWhy));  // refused for what it holds: a script stops
+  EXPECT_EQ(typeWhy.rfind("LOAD ERROR: " + dir.File("type.dlsdat") + " line 2", 0), 0u);
 
   ui().ClearLog();
   dir.Write("big.dlsdat", "curve\nA 20 0 1000 1.33 0.01 90 6.328e-07\n 1e-6 0.81\n 1e-5 3.5e38\n");
