@@ -7,7 +7,9 @@
 // parameters the data cannot tell apart) is named in the report, and its parameters get no standard
 // error or correlation, as the inversion gives only garbage there; a derivative step that the float
 // fit does not resolve is taken again, larger (mlcof), so the pass may take more than n + 1
-// evaluations, and the errors depend on the point alone.
+// evaluations, and the errors depend on the point alone. The report is opened (or its messages
+// shown) once the window is painted anew with the parameter texts, the progress line closed,
+// so that what the evaluations drew does not stay under them.
 #include "fit/covariance_report.h"
 #include "numeric/printf_text.h"
 
@@ -24,6 +26,7 @@
 #include "fit/state.h"
 #include "fit/work_arrays.h"
 #include "platform/files.h"
+#include "platform/message_loop.h"
 #include "platform/services.h"
 #include "shell/state.h"
 #include "platform/app_window.h"
@@ -33,16 +36,23 @@ namespace {
 // Width of the name columns of the correlation table.
 constexpr size_t kColumnName = 10;
 
-void WriteReport(const std::string& path, const std::string& text) {
+// Writes the report; false when the file cannot be written.
+bool WriteReport(const std::string& path, const std::string& text) {
   platform::SafeFile file(path);
   const bool written = file && std::fprintf(file.get(), "%s ", text.c_str()) >= 0 && file.Commit();
+  if (written) covarinfofile = path;
+  return written;
+}
+
+// The written report opened in the editor, or the text shown where the file could not be
+// written.
+void ShowReport(const std::string& path, const std::string& text, bool written) {
   if (!written) {
     platform::MessageBox("could not open file " + path + " for writing", "ERROR",
                          platform::Buttons::Ok, platform::Icon::Error);
     platform::MessageBox(text, "ERROR ANALYSIS");
     return;
   }
-  covarinfofile = path;
   platform::OpenInEditor(path);
 }
 
@@ -240,6 +250,9 @@ bool MLCovarianceMatrix(platform::AppWindow* pWind, double** matrix, int* dim) {
   // The distributions as a run at the values gives them.
   problem.Notify(FitStep::kAfterRelease, pWind);
 
+  const bool report = !abandoned && !matrix;
+  std::string reportPath, reportText;
+  bool written = false;
   if (!abandoned) {
     if (matrix) {
       if (dim && n <= *dim) {
@@ -250,16 +263,30 @@ bool MLCovarianceMatrix(platform::AppWindow* pWind, double** matrix, int* dim) {
     } else {
       std::vector<std::string> names(static_cast<size_t>(n) + 1);
       for (int i = 1; i <= n; ++i) names[static_cast<size_t>(i)] = problem.Name(i);
-      const std::string text =
-          CovarianceReportText(names, values.get(), n, sosq, pbeta, ppcovar, ppcovarnormmat,
-                               UnresolvedParameters(ppalpha, ppcovar, n));
-      WriteReport(CovarianceReportPath(problem.ConfigurationPath(), TEMPPATH), text);
+      reportText = CovarianceReportText(names, values.get(), n, sosq, pbeta, ppcovar,
+                                        ppcovarnormmat, UnresolvedParameters(ppalpha, ppcovar, n));
+      reportPath = CovarianceReportPath(problem.ConfigurationPath(), TEMPPATH);
+      written = WriteReport(reportPath, reportText);
     }
   }
 
   CleanupMLSpace(n);
   if (bOptiTmpSave) problem.Notify(FitStep::kBackup, pWind);
+  if (!report) {
+    problem.Notify(FitStep::kRepaint, pWind);
+    problem.Notify(FitStep::kShowParameters, pWind);
+    return leave(!abandoned);
+  }
+  // The report's editor, or its messages, come over the picture painted anew with the
+  // parameter texts (which the repaint asked for draws, as they are shown while it waits): no
+  // progress text of the evaluations and no progress line stays under them. The line is closed
+  // first: it puts back the pixels it covered when it began.
+  problem.Notify(FitStep::kProgressClose, pWind);
+  problem.Notify(FitStep::kEnd, pWind);
+  platform::SetCursor(platform::CursorShape::Arrow);
   problem.Notify(FitStep::kRepaint, pWind);
   problem.Notify(FitStep::kShowParameters, pWind);
-  return leave(!abandoned);
+  if (pWind) platform::PaintPendingNow(*pWind);
+  ShowReport(reportPath, reportText, written);
+  return true;
 }

@@ -55,7 +55,7 @@ struct QueuedAnswer {
   std::vector<std::pair<std::string, std::string>> labels;  // control_ID, label
   bool nameOnly = false;
   bool optional = false;  // dropped when the step ends without its message box
-  // Called with the message box this answer is taken for, before its button is pressed.
+  // Called with the message box or prompt this answer is taken for, before it is answered.
   std::function<void(QWidget*)> whileShown;
 };
 
@@ -204,6 +204,7 @@ class DesktopAnswers {
       auto* edit = w->findChild<QLineEdit*>("prompt_edit");
       if (TakeIf({"text"}, &a)) {
         if (QLabel* label = w->findChild<QLabel*>()) Expect(a, label->text());
+        if (a.whileShown) a.whileShown(w);
         edit->setText(QString::fromStdString(a.text));
         log_.push_back("prompt [" + title + "] -> " + a.text);
         Later([w] { static_cast<QDialog*>(w)->accept(); });

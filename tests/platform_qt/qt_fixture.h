@@ -64,7 +64,7 @@ class QtTest : public testing_support::VelcaroTest {
     // program's start and in TearDown) turns the stepped clock on, which would let a paced loop
     // such as the movie run as fast as it draws.
     platform::UseSteppedClock(false);
-    auto b = std::make_unique<platform::QtBackend>();
+    std::unique_ptr<platform::QtBackend> b = MakeBackend();
     backend_ = b.get();
     platform::InstallBackend(std::move(b));
   }
@@ -77,6 +77,10 @@ class QtTest : public testing_support::VelcaroTest {
     VelcaroTest::TearDown();
   }
   platform::QtBackend& backend() { return *backend_; }
+  // The backend each test runs on (a fixture may give one that differs in a service).
+  virtual std::unique_ptr<platform::QtBackend> MakeBackend() {
+    return std::make_unique<platform::QtBackend>();
+  }
 
   // Shows the window and lets its first size and paint messages through.
   void Show(platform::Window& w) {

@@ -1,7 +1,8 @@
 // The texts of the painted main window lie clear of one another: after a run of analyses 1, 3, 6
 // and 9 (the set-up of their fit scripts, then Global Run), the recorded picture with the
 // parameter texts of the paint that follows a run, at the default font, on the client areas of
-// desktops of 1280 x 800 and 1600 x 1200 pixels.
+// desktops of 1280 x 800 and 1600 x 1200 pixels. Save Fit Data after a run leaves the texts of
+// the window's picture as they were.
 //
 // Text extents: a recorded picture holds no glyph metrics, so a text's box is the estimate the
 // platform's renderers assume (platform/dc.cpp advances a text by half the font height per
@@ -26,6 +27,7 @@
 #include "experiment/experiment.h"
 #include "fit/state.h"
 #include "platform/dc.h"
+#include "platform/headless.h"
 #include "platform/metafile.h"
 #include "plot/winplot.h"
 #include "shell/state.h"
@@ -230,6 +232,57 @@ TEST_F(PictureTextsTest, MultiWavelengthPanelsBeforeAnyRun) {
         EXPECT_LE(b.bottom, panelTop);
       }
     EXPECT_EQ(titles, GetNExpAllocated());
+  }
+}
+
+// A headless desktop whose window keeps the drawing of its latest paint and what was drawn on it
+// since: the picture it shows.
+class PictureKeepingBackend : public platform::HeadlessBackend {
+ public:
+  void BeginPaint(platform::Window& w) override { ClearDirectDrawing(w.Id()); }
+};
+
+// The non-blank texts of the window's picture, in drawing order.
+std::vector<std::string> WindowPictureTexts(const platform::Window& w) {
+  std::vector<std::string> texts;
+  for (const platform::MetaOp& o : platform::Headless()->DirectDrawing(w.Id()).ops)
+    if (auto* t = std::get_if<platform::op::TextOut>(&o))
+      if (t->text.str().find_first_not_of(' ') != std::string::npos) texts.push_back(t->text.str());
+  return texts;
+}
+
+// Analysis 7's size-and-shape run (its script through Global Run) and the titration's Global
+// Run, each then saved with Save Fit Data (a file name, no noise): the window's picture holds the
+// texts it held after the run, its parameter texts among them.
+TEST_F(PictureTextsTest, SaveFitDataAfterARunKeepsTheTextsOfThePicture) {
+  struct Case {
+    const char* analysis;
+    const char* parameterLine;  // one of its parameter texts
+  };
+  for (const Case& c : {Case{"7-two-dimensional", "s increment = 0.200"},
+                        Case{"3-titration", "Baseline=240"}}) {
+    SCOPED_TRACE(c.analysis);
+    ResetState();
+    platform::InstallBackend(std::make_unique<PictureKeepingBackend>());
+    Start();
+    fs::current_path(copy.Folder(c.analysis));
+    std::ifstream in("fit.script");
+    std::string script;
+    for (std::string line; std::getline(in, line);) {
+      if (line == "command 818") line = "command 213";
+      script += line + "\n";
+      if (line == "command 213") break;
+    }
+    ScriptResult r = RunScriptText(*window, script);
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::vector<std::string> afterRun = WindowPictureTexts(*window);
+    ASSERT_TRUE(std::find(afterRun.begin(), afterRun.end(), c.parameterLine) != afterRun.end())
+        << ::testing::PrintToString(afterRun);
+    const size_t saves = platform::Headless()->LogOf("savefile").size();
+    r = RunScriptText(*window, "answer text fit.dat\nanswer text 0\ncommand 203\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(platform::Headless()->LogOf("savefile").size(), saves + 1);
+    EXPECT_EQ(WindowPictureTexts(*window), afterRun);
   }
 }
 

@@ -124,6 +124,7 @@ void Canvas::EndDrawing() {
 void Canvas::Erase() {
   waiting_texts_.clear();  // the fill covers them
   texts_.clear();
+  in_work_ = false;  // painted anew: a resize shows this picture, the next poll keeps it
   image_->fill(ToQColor(kWindowColor));
   MarkChanged(image_->rect());
 }
@@ -216,6 +217,7 @@ void Canvas::NoteWork(bool busy) {
   if (before_work_.size() != image_->size() || before_work_.format() != image_->format())
     before_work_ = QImage(image_->size(), image_->format());
   std::memcpy(before_work_.bits(), image_->constBits(), size_t(image_->sizeInBytes()));
+  texts_before_work_ = texts_;
 }
 
 void Canvas::ApplySize(QSize s) {
@@ -227,18 +229,25 @@ void Canvas::ApplySize(QSize s) {
   if (image_->size() == s) return;
   // The old picture stays in the corner until the window repaints; while the window thread
   // works, which repaints only when it is done, the picture the work began with is scaled to the
-  // new size.
-  // The picture is scaled or cut: its opaque texts are no longer where their boxes say.
-  for (PictureText& t : texts_) t.box.reset();
+  // new size, with the boxes of its opaque texts (a text the work writes over one clears it
+  // whole, the part beyond a shorter text too; what the work drew since is not in it).
   auto image = std::make_shared<QImage>(s.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   image->fill(ToQColor(kWindowColor));
   {
     QPainter p(image.get());
     if (Busy()) {
+      const QImage& picture = in_work_ ? before_work_ : *image_;
+      if (in_work_) texts_ = texts_before_work_;
+      const double sx = double(image->width()) / std::max(1, picture.width());
+      const double sy = double(image->height()) / std::max(1, picture.height());
+      for (PictureText& t : texts_)
+        if (t.box)
+          *t.box = QRectF(t.box->left() * sx, t.box->top() * sy, t.box->width() * sx,
+                          t.box->height() * sy);
       p.setRenderHint(QPainter::SmoothPixmapTransform);
-      p.drawImage(image->rect(), in_work_ ? before_work_ : *image_);
+      p.drawImage(image->rect(), picture);
     } else {
-      p.drawImage(0, 0, *image_);
+      p.drawImage(0, 0, *image_);  // the texts stay where their boxes say
     }
   }
   image_ = image;

@@ -48,7 +48,9 @@ class Canvas : public QWidget {
   // Called as the window thread waits for input: while it works (a fit, a run, a movie) the
   // picture as the work found it is kept, and a resize during the work shows that picture at the
   // new size. What the work drew since (progress texts at fixed pixels, overlays) is not scaled
-  // with it: drawn again by the work at the new size, it would show twice in two sizes.
+  // with it: drawn again by the work at the new size, it would show twice in two sizes. The
+  // opaque texts of the picture are scaled with it, so that a text the work writes over one of
+  // them clears all of it.
   void NoteWork(bool busy);
   // A text written during work waits to be drawn until the changes are next shown (or anything
   // else draws on or reads the picture), so that of the progress lines rewritten thousands of
@@ -108,7 +110,9 @@ class Canvas : public QWidget {
   int drawing_ = 0;      // drawing contexts open on the image
   QSize pending_size_;   // a resize that waits for them
   QImage before_work_;   // the picture when the current work began to poll (kept between works)
-  bool in_work_ = false;  // before_work_ holds the current work's picture
+  // before_work_ holds the current work's picture; cleared when the work paints the window anew,
+  // so that its next poll takes the new picture
+  bool in_work_ = false;
   bool captured_ = false;  // the window holds the mouse capture
   QRegion changed_;        // drawn during work and not shown yet; emptied as it is shown
   QTimer show_timer_;      // runs while changed_ waits to be shown
@@ -119,6 +123,7 @@ class Canvas : public QWidget {
     std::optional<QRectF> box;  // an opaque level text: the box its background fills
   };
   std::vector<PictureText> texts_;  // drawn since the last erase, less those cleared since
+  std::vector<PictureText> texts_before_work_;  // texts_ when before_work_ was taken
 };
 
 // Least time between two showings of a window's changes during work (at most some 28 a second).
