@@ -1,7 +1,9 @@
 #include "platform/work_messages.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "platform/message_loop.h"
@@ -49,7 +51,8 @@ void ShowWaiting(const std::vector<WaitingMessage>& messages, Window* owner) {
 
 }  // namespace
 
-CommandWork::CommandWork(Window* window) : window_(window) {
+CommandWork::CommandWork(Window* window)
+    : window_(window), exceptions_(std::uncaught_exceptions()) {
   WorkMessages& m = WorkMessageQueue();
   std::lock_guard<std::mutex> lock(m.mutex);
   ++m.depth;
@@ -60,8 +63,18 @@ CommandWork::~CommandWork() {
     WorkMessages& m = WorkMessageQueue();
     std::lock_guard<std::mutex> lock(m.mutex);
     if (--m.depth > 0) return;
+    // Work that an exception ends (memory refused) is reported by its handler; what it left to
+    // say describes no result.
+    if (std::uncaught_exceptions() > exceptions_) {
+      m.waiting.clear();
+      return;
+    }
   }
-  ShowMessagesAfterWork(window_);
+  try {
+    ShowMessagesAfterWork(window_);
+  } catch (const std::bad_alloc&) {
+    // No memory left for a message box: the messages are dropped, the program goes on.
+  }
 }
 
 void ShowMessagesAfterWork(Window* window) {

@@ -19,7 +19,8 @@ class CommandWork {
   CommandWork& operator=(const CommandWork&) = delete;
 
  private:
-  Window* window_;
+  Window* window_;  // whose picture is painted before the messages (null: none)
+  int exceptions_;  // exceptions in flight when the work began
 };
 
 // A message for the end of the command's work (shown at once when no command works); the same

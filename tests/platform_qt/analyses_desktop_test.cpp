@@ -400,6 +400,42 @@ TEST_F(InterruptDesktopTest, KeyDuringTheRegularisationSearchGivesOneMessage) {
   pWeightSearchStepHook = nullptr;
 }
 
+// The same key: the search's message names what stands (the level its distribution reaches, the
+// level set, its grid points above zero) and stands over the picture painted anew with it.
+TEST_F(InterruptDesktopTest, KeyDuringTheRegularisationSearchNamesWhatStandsOverItsPicture) {
+  ASSERT_NO_FATAL_FAILURE(PrepareContinuousFit());
+  pWeightSearchStepHook = [] {
+    pWeightSearchStepHook = nullptr;
+    PressEscape();
+  };
+  QImage whileShown;
+  for (int k = 0; k < 4; ++k) {
+    QueuedAnswer ok;
+    ok.kind = "ok";
+    ok.whileShown = [&](QWidget* box) {
+      if (static_cast<QMessageBox*>(box)->windowTitle() == "ATTENTION")
+        whileShown = backend().ImageOf(*window);
+    };
+    answers->Push(ok);
+  }
+  std::string all;
+  EXPECT_EQ(FitAndCountInterruptMessages(&all), 1) << all;
+  EXPECT_NE(all.find("[ATTENTION] caught in local minimum or user interrupt at P = "),
+            std::string::npos)
+      << all;
+  pWeightSearchStepHook = nullptr;
+  EXPECT_NE(all.find(" stands, not at the confidence level set (P = 0.680000); "),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find(" of 100 grid points above zero -> ok"), std::string::npos) << all;
+  ASSERT_FALSE(whileShown.isNull()) << all;
+  bWithSSROutput = true;
+  window->Invalidate(true);
+  Pump();
+  EXPECT_TRUE(whileShown == backend().ImageOf(*window))
+      << "the picture under the message is not the one painted anew with what stands";
+}
+
 // The window's caption names the configuration saved as soon as it is saved; loaded scans make
 // the analysis no longer the configuration on disk, and the caption is empty again.
 using CaptionDesktopTest = AnalysesDesktopTest;
