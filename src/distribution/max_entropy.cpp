@@ -23,9 +23,9 @@
 //   best point, with the search's message), not only after a step that made it worse: the
 //   solves do not stop for it, and the search would otherwise go on to its end;
 // - the search's message says what stands (distribution/search_stop.h): the level the best
-//   distribution reaches, that it is not the level set, and its grid points above zero, after
-//   the command has painted it; a best point that reaches no level shown above 0.000000 is said
-//   to reach none (no "P = 0.000000").
+//   distribution reaches beside the level set, and its grid points above zero, once the command
+//   has painted it; a best point that reaches no level shown above 0.000000 is said to reach
+//   none (no "P = 0.000000").
 #include "distribution/max_entropy.h"
 
 #include <algorithm>

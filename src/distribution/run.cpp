@@ -218,6 +218,7 @@ bool Solve(DistributionWorkSpace& w, platform::AppWindow* window, bool regularis
   else if (bTikhonovRegularization) TikhonovRegularization(w, a, c);
   else SolveWithoutRegularization(w, a, c);
   if (const char* why = SolvedDistributionRefusal(w)) {
+    ForgetStoppedWeightSearches();  // nothing of the search stands
     ErrorMessageOnce(why);
     return false;
   }

@@ -39,3 +39,5 @@ void SayStoppedWeightSearch(const StoppedWeightSearch& stop) {
 }
 
 void SayStoppedWeightSearchesNow() { platform::ShowMessagesAfterWorkNow(kStoppedSearchKind); }
+
+void ForgetStoppedWeightSearches() { platform::DropMessagesAfterWork(kStoppedSearchKind); }

@@ -29,3 +29,6 @@ void SayStoppedWeightSearch(const StoppedWeightSearch& stop);
 extern const char* const kStoppedSearchKind;
 // Shows the messages of earlier searches that still wait (a run about to replace their result).
 void SayStoppedWeightSearchesNow();
+// Drops the waiting messages of this run's search: its result was not taken (the refusal says
+// why, and the result before it stays).
+void ForgetStoppedWeightSearches();

@@ -112,4 +112,8 @@ void ShowMessagesAfterWorkNow(const std::string& kind) {
   ShowWaiting(TakeWaiting([&](const WaitingMessage& w) { return w.kind == kind; }), nullptr);
 }
 
+void DropMessagesAfterWork(const std::string& kind) {
+  TakeWaiting([&](const WaitingMessage& w) { return w.kind == kind; });
+}
+
 }  // namespace platform

@@ -37,5 +37,7 @@ void ShowMessagesAfterWork(Window* window);
 // Shows now, over the picture as it is, the waiting messages of one kind: the result they
 // describe is about to be replaced.
 void ShowMessagesAfterWorkNow(const std::string& kind);
+// Drops the waiting messages of one kind: the result they describe was not taken after all.
+void DropMessagesAfterWork(const std::string& kind);
 
 }  // namespace platform
