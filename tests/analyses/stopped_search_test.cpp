@@ -16,15 +16,13 @@
 
 #include "distribution/max_entropy.h"
 #include "distribution/run.h"
-#include "distribution/state.h"
 #include "experiment/experiment.h"
-#include "multiwavelength/mwl_set.h"
+#include "model/state.h"
 #include "platform/headless.h"
 #include "platform/message_queue.h"
 #include "shell/script_driver.h"
 #include "support/testing.h"
 #include "support/window_test.h"
-#include "velocity_scans_script.h"
 
 namespace {
 
