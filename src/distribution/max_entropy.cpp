@@ -21,7 +21,11 @@
 //   ln(weight) ends the search at its last evaluation;
 // - a key press, or an interrupt a solver set, ends the search after the step it came in (at the
 //   best point, with the search's message), not only after a step that made it worse: the
-//   solves do not stop for it, and the search would otherwise go on to its end.
+//   solves do not stop for it, and the search would otherwise go on to its end;
+// - the search's message says what stands (distribution/search_stop.h): the level the best
+//   distribution reaches beside the level set, and its grid points above zero, once the command
+//   has painted it; a best point that reaches no level shown above 0.000000 is said to reach
+//   none (no "P = 0.000000").
 #include "distribution/max_entropy.h"
 
 #include <algorithm>
@@ -30,11 +34,13 @@
 #include <vector>
 
 #include "distribution/ml_solver.h"
+#include "distribution/search_stop.h"
 #include "distribution/state.h"
 #include "distribution/work_space.h"
 #include "numeric/fstatistics.h"
 #include "numeric/keypoll.h"
 #include "numeric/messages.h"
+#include "numeric/printf_text.h"
 #include "numeric/state.h"
 #include "platform/dc.h"
 #include "platform/services.h"
@@ -134,14 +140,22 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
     std::copy(c + 1, c + n + 1, w.MLsofarbestdist + 1);
     for (int e = 1; e <= E; ++e) bestA[size_t(e)] = a[e];
   };
-  // Ends the search at the best point: its distribution and amplitudes restored.
-  auto localMinimum = [&]() {
-    char text[200];
-    std::snprintf(text, sizeof text, "caught in local minimum or user interrupt at P = %f",
-                  ReachedProbability(w, w.s.sofarbesty));
-    platform::MessageBox(text, "ATTENTION");
+  // Ends the search at the best point: its distribution and amplitudes restored, and one message
+  // for the end of the command saying what stands.
+  auto localMinimum = [&](bool byKey) {
     std::copy(w.MLsofarbestdist + 1, w.MLsofarbestdist + n + 1, c + 1);
     for (int e = 1; e <= E; ++e) a[e] = bestA[size_t(e)];
+    StoppedWeightSearch stop;
+    stop.byKey = byKey;
+    stop.reached = ReachedProbability(w, w.s.sofarbesty);
+    stop.target = AcceptedVarianceRatio;
+    stop.precision = pprec;
+    stop.what = "the distribution";
+    // As the distribution table shows them (single precision).
+    int above = 0;
+    for (int k = 1; k <= n; ++k) above += static_cast<float>(c[k]) > 0;
+    stop.details = PrintfText("%d of %d grid points above zero", above, n);
+    SayStoppedWeightSearch(stop);
     return w.s.sofarbestx;
   };
   auto tooMany = [&]() {
@@ -206,7 +220,7 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
     x += dx;
     f = evaluate(x);
     if (std::fabs(f) < tol) return x;
-    if (KeyOrInterrupt()) return localMinimum();
+    if (KeyOrInterrupt()) return localMinimum(true);
 
     // A flat stretch: larger steps until F changes.
     while (std::fabs(f - fold) <= flat && !bracketed()) {
@@ -219,7 +233,7 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
         tooMany();
         return x;
       }
-      if (KeyOrInterrupt()) return localMinimum();
+      if (KeyOrInterrupt()) return localMinimum(true);
     }
 
     const double fb = w.s.sofarbesty;
@@ -249,7 +263,8 @@ double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double
       f = fb;
       if (fb != 0) halved = false;
       dx *= 0.5;
-      if (std::fabs(dx) <= kSmallestStep || KeyOrInterrupt()) return localMinimum();
+      if (std::fabs(dx) <= kSmallestStep) return localMinimum(BKBINTERRUPT);
+      if (KeyOrInterrupt()) return localMinimum(true);
     }
 
     const double P = ReachedProbability(w, f);

@@ -23,10 +23,11 @@ double MaxEntOptiSim(DistributionWorkSpace& w, double x, double* a, double* c);
 // Stepping search for the root of F from x1 with the first step size step, until |F| < tol or
 // the reached probability level lies within pprec of AcceptedVarianceRatio; returns the final
 // x. Every evaluation of F starts from the best distribution so far (MLsofarbestdist). Ends
-// with "too many iterations finding root" after 200 cycles (plateau steps included), and with
-// "caught in local minimum or user interrupt at P = %f" (the best distribution and amplitudes
-// restored, x of the best point returned) when the step falls below 1e-9, or after any step
-// during which a key was pressed or BKBINTERRUPT was set. A change of F below 5 % of tol counts as a flat stretch; once the root is
+// with "too many iterations finding root" after 200 cycles (plateau steps included), and at the
+// best point (its distribution and amplitudes restored, its x returned) when the step falls
+// below 1e-9, or after any step during which a key was pressed or BKBINTERRUPT was set, with the
+// message of distribution/search_stop.h for the end of the command ("caught in local minimum or
+// user interrupt at P = %f" and what stands). A change of F below 5 % of tol counts as a flat stretch; once the root is
 // bracketed the steps stay inside the bracket, and a bracket narrower than 1e-7 ends the search.
 double Adiabatroot(DistributionWorkSpace& w, const WeightRootFunction& F, double x1, double step,
                    double tol, double pprec, double* a, double* c);

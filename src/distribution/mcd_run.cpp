@@ -40,6 +40,7 @@
 #include "platform/backend.h"
 #include "platform/dc.h"
 #include "platform/services.h"
+#include "platform/work_messages.h"
 #include "shell/state.h"
 
 std::function<void(CExperiment&, int, bool)> MCDSpeciesSolvedHook;
@@ -60,6 +61,15 @@ void StopOptimizer() {
     BKBINTERRUPT = true;
     JUMPOUT = true;
   }
+}
+
+// A key that stopped the run: "user interrupt" ("ERROR"); inside a fit's evaluation, captioned
+// "FITTING", for the end of the fit command, over the picture painted where the fit stopped.
+void SayHybridRunInterrupted() {
+  if (bInMCDOpt)
+    platform::MessageBoxAfterWork("user interrupt", "FITTING", platform::Icon::Information);
+  else
+    platform::MessageBox("user interrupt", "ERROR");
 }
 
 // MULTISEDEQ data with TI correction cannot be solved here.
@@ -363,7 +373,7 @@ void RunMixContiDiscLocal(CExperiment& x, platform::AppWindow* window) {
     }
   }
   if (BKBINTERRUPT || !solved) {
-    platform::MessageBox("user interrupt", "ERROR");
+    SayHybridRunInterrupted();
     return;
   }
   Output(x);
@@ -462,7 +472,7 @@ void RunGlobMixContiDisc(platform::AppWindow* window) {
     MCDGlobContiRegularization(*G);
   }
   if (BKBINTERRUPT) {
-    platform::MessageBox("user interrupt", "ERROR");
+    SayHybridRunInterrupted();
     return;
   }
   for (CExperiment* x : active) {

@@ -13,7 +13,9 @@
 // The grid of the result shown is set aside while a run makes its own and comes back when the
 // run does not complete (a key, a solve without a distribution): the tables, the plot and the
 // files keep the result before it. A c(s) grid whose points coincide in single precision is
-// refused before anything is allocated.
+// refused before anything is allocated. A key inside a fit's evaluation leaves its "user
+// interrupt" (caption "FITTING") for the end of the fit command, which shows it over the picture
+// painted anew where the fit stopped, instead of an "ERROR" over the picture the fit began with.
 #include "distribution/run.h"
 
 #include <cmath>
@@ -24,6 +26,7 @@
 #include "distribution/grid.h"
 #include "distribution/grid_2d.h"
 #include "distribution/normal_equation_files.h"
+#include "distribution/search_stop.h"
 #include "distribution/max_entropy.h"
 #include "distribution/ml_solver.h"
 #include "distribution/state.h"
@@ -42,6 +45,7 @@
 #include "platform/backend.h"
 #include "platform/dc.h"
 #include "platform/services.h"
+#include "platform/work_messages.h"
 #include "shell/state.h"
 
 void (*pAfterUnitSignalsHook)() = nullptr;
@@ -92,6 +96,14 @@ void DrawText(platform::AppWindow* window, int x, int y, const std::string& text
 }
 
 }  // namespace
+
+void SayUserInterrupt(platform::AppWindow* window) {
+  if (bInContiOpt || bInContiSimplexSim)
+    platform::MessageBoxAfterWork("user interrupt", "FITTING", platform::Icon::Information);
+  else
+    platform::MessageBox("user interrupt", "ERROR", platform::Buttons::Ok, platform::Icon::None,
+                         window);
+}
 
 bool DistributionUnitSignals(DistributionWorkSpace& w, platform::AppWindow* window,
                              bool discrete) {
@@ -156,8 +168,7 @@ NormalEquationsBuilt DistributionNormalEquations(DistributionWorkSpace& w,
     BuildNormalEquations(x);
     if (BKBINTERRUPT) {
       progress.Release();
-      platform::MessageBox("user interrupt", "ERROR", platform::Buttons::Ok, platform::Icon::None,
-                           window);
+      SayUserInterrupt(window);
       return Built::Interrupted;
     }
     x.WeightNormalEquations();
@@ -207,6 +218,7 @@ bool Solve(DistributionWorkSpace& w, platform::AppWindow* window, bool regularis
   else if (bTikhonovRegularization) TikhonovRegularization(w, a, c);
   else SolveWithoutRegularization(w, a, c);
   if (const char* why = SolvedDistributionRefusal(w)) {
+    ForgetStoppedWeightSearches();  // nothing of the search stands
     ErrorMessageOnce(why);
     return false;
   }
@@ -264,6 +276,8 @@ const char* SolvedDistributionRefusal(const DistributionWorkSpace& w) {
 }
 
 void RunGlobalContinuousSDistribution(platform::AppWindow* window) {
+  // What an earlier search left is said before this run replaces it.
+  SayStoppedWeightSearchesNow();
   std::optional<RunTrial> trial;
   if (!bInContiOpt) {
     // Counted in double precision, the grid description untouched until the grid is made.

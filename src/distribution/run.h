@@ -22,6 +22,10 @@ void RecalculateInternallyContinuousDistribution(platform::AppWindow* window);
 // that ImportResults refuses changes nothing.
 void ReImportGlobalContinuousDistribution(platform::AppWindow* window);
 
+// A key that stopped a run: "user interrupt" ("ERROR") at once; inside a fit's evaluation
+// (bInContiOpt, bInContiSimplexSim) the same words captioned "FITTING" for the end of the fit
+// command (platform/work_messages.h), which shows them over the picture painted where it stopped.
+void SayUserInterrupt(platform::AppWindow* window);
 // Step 2 of a run: the unit signal of every grid point in every mapped experiment of the work
 // space (velocity data on the worker threads when bWITHMULTITHREAD is set); false, with
 // bSimForDistributionError set, after a failure.
@@ -31,8 +35,7 @@ bool DistributionUnitSignals(DistributionWorkSpace& w, platform::AppWindow* wind
                              bool discrete = false);
 // Step 4: every mapped experiment's normal equations, its noise eliminated, weighted. Refused
 // (after its message) for multi-speed equilibrium data with time-invariant noise or stretch
-// correction; Interrupted, after "user interrupt" ("ERROR"), when a key was pressed
-// (BKBINTERRUPT).
+// correction; Interrupted, after SayUserInterrupt, when a key was pressed (BKBINTERRUPT).
 enum class NormalEquationsBuilt { Ok, Refused, Interrupted };
 NormalEquationsBuilt DistributionNormalEquations(DistributionWorkSpace& w,
                                                  platform::AppWindow* window);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "distribution/mcd_lists.h"
+#include "distribution/search_stop.h"
 #include "distribution/mcd_plot.h"
 #include "distribution/state.h"
 #include "experiment/command_window.h"
@@ -124,6 +125,8 @@ void RunFloMultiContiDisc(platform::AppWindow* window) {
     return;
   }
   if (nMCDlist != CalculateMCDnSimSpecsFlo()) MakeGlobalMCDLists();
+  // What an earlier search left is said before the sets are made anew.
+  SayStoppedWeightSearchesNow();
   DeleteMultiWLSets();
   int s = 0;
   for (int slot = 1; slot <= iMaxExp && s < gNSETS; ++slot) {

@@ -124,7 +124,7 @@ void CmwlXSet::RunFloMCMCXSet(platform::AppWindow* window) {
     if (!SolveGlobalSystem()) return;
   }
   if (BKBINTERRUPT) {
-    platform::MessageBox("user interrupt", "ERROR");
+    SayMultiWLSetInterrupted();
     return;
   }
   MultiWLScaleBack(*this);

@@ -2,15 +2,22 @@
 // segment block of more than 5 points, divided by its prior, is penalised with a weight searched
 // on t = ln(α / alphascale) (alphascale = trace / (6n − 12)) until the sum of squares exceeds the
 // best fit's by the ratio the F-statistics accept at MCDWPval (mwl_searches.h). With the
-// constraint weight adjusted to a tolerance, each trial re-tunes it first.
+// constraint weight adjusted to a tolerance, each trial re-tunes it first. A key that stops the
+// search leaves the set's distribution at the best weight reached, which the set shows; one
+// message says so (distribution/search_stop.h), and the run goes on (no "Root must be
+// bracketed" after a bracket walk that the key ended).
 #include <cmath>
 
 #include "distribution/mcd_lists.h"
+#include "distribution/search_stop.h"
 #include "distribution/state.h"
 #include "multiwavelength/mwl_kernels.h"
 #include "multiwavelength/mwl_searches.h"
 #include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
+#include "numeric/fstatistics.h"
+#include "numeric/printf_text.h"
+#include "numeric/state.h"
 #include "platform/services.h"
 
 namespace {
@@ -94,13 +101,30 @@ void CmwlXSet::MultiWLContiRegularization() {
   const double tol = (MultiWLAdjustToVarianceRatio - 1) * 0.001;
   InitialdMultiWLTotalConcRegAlpha = dMultiWLTotalConcRegAlpha;
   auto trial = [this](double t) { return MultiWLRegOptiSim(t); };
+  const bool wasStopped = BKBINTERRUPT;
   double a = 0, b = 0;
   TikhonovBracket(trial, n, &a, &b);
   dMultiWLTotalConcRegAlpha = InitialdMultiWLTotalConcRegAlpha;
   ClearNNLSProblems();
-  const double topt = MultiWLzbrentRegOptiSim(a, b, tol);
+  // A walk that a key stopped has its best point in a and b: no root to bracket.
+  const bool walkStopped = BKBINTERRUPT && !wasStopped;
+  const double topt = walkStopped ? a : MultiWLzbrentRegOptiSim(a, b, tol);
   MultiWLRegOptiSim(topt);
   ReportNNLSProblems(setnb);
   MultiWLalphaopt = std::exp(topt);
   MultiWLCurrentSOSQ = MultiWLCalculateSOSQ();
+  if (BKBINTERRUPT && !wasStopped) {
+    // Stopped by a key: the set's distribution at the best weight reached stands, as the
+    // message says; the run goes on with it.
+    const double ratio = MultiWLCurrentSOSQ / MultiWLsosq0;
+    StoppedWeightSearch stop;
+    stop.byKey = true;
+    stop.reached =
+        ratio >= 1 ? 1 - FProbabilityAltFlexPointsParams(ratio, MultiWLdegfree1, n) : 0;
+    stop.target = MCDWPval;
+    stop.precision = ProbabilityPrecision;
+    stop.what = PrintfText("the distribution of set #%d", setnb);
+    SayStoppedWeightSearch(stop);
+    BKBINTERRUPT = false;
+  }
 }

@@ -12,6 +12,7 @@
 
 #include "distribution/mcd_lists.h"
 #include "distribution/mcd_plot.h"
+#include "distribution/search_stop.h"
 #include "distribution/state.h"
 #include "experiment/command_window.h"
 #include "experiment/experiment.h"
@@ -271,6 +272,8 @@ void RunMultiWLContiDisc(platform::AppWindow* window) {
   } else {
     GlobExtScale = 1;
   }
+  // What an earlier search left is said before the sets are made anew.
+  SayStoppedWeightSearchesNow();
   DeleteMultiWLSets();
   for (int s = 1; s <= gNSETS; ++s) {
     auto* set = new CmwlXSet;

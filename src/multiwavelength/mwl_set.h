@@ -172,6 +172,10 @@ bool MultiWLSegmentsHavePoints();
 float** MultiWLSegmentRows(CmwlXSet& set, int g);
 double* MultiWLMappedPrior(int g, int c);
 void MultiWLScaleBack(CmwlXSet& set);
+// A key that stopped a set's solve before its result: "user interrupt" ("ERROR"); inside a fit's
+// evaluation (bInMCDOpt) captioned "FITTING" for the end of the fit command, which shows it over
+// the picture painted where the fit stopped.
+void SayMultiWLSetInterrupted();
 
 // Points ppmwlXSets at the program's own slot array, made with every slot null on first use.
 void AllocateMultiWLSetSlots();

@@ -19,6 +19,7 @@
 #include "multiwavelength/state.h"
 #include "numeric/state.h"
 #include "platform/services.h"
+#include "platform/work_messages.h"
 
 void MultiWLCopyNormalSystem(int n, double** fromA, const double* fromb, double** toA, double* tob) {
   for (int k = 1; k <= n; ++k) {
@@ -60,6 +61,13 @@ void MultiWLScaleBack(CmwlXSet& set) {
     for (int j = 1; j <= blocks[b].n && j <= allocated[blocks[b].segment - 1]; ++j)
       rows[blocks[b].component][j] = static_cast<float>(f * x[blocks[b].listOffset + j]);
   }
+}
+
+void SayMultiWLSetInterrupted() {
+  if (bInMCDOpt)
+    platform::MessageBoxAfterWork("user interrupt", "FITTING", platform::Icon::Information);
+  else
+    platform::MessageBox("user interrupt", "ERROR");
 }
 
 namespace {
@@ -186,7 +194,7 @@ void CmwlXSet::RunMultiWLXSet(platform::AppWindow* window) {
     if (!SolveGlobalSystem()) return;
   }
   if (BKBINTERRUPT) {
-    platform::MessageBox("user interrupt", "ERROR");
+    SayMultiWLSetInterrupted();
     return;
   }
   MultiWLScaleBack(*this);

@@ -4,15 +4,20 @@
 // again for each trial weight of the Tikhonov search.
 //
 // A coupled re-adjustment leaves AddTikhonovRegAlpha at 0 on every way out, also when the
-// constraint already held.
+// constraint already held. A key that stops the automatic search leaves the weight of its best
+// point, says so once, and the set's solve goes on with it (as after the regularisation search).
 #include <cmath>
 
 #include "distribution/mcd_lists.h"
+#include "distribution/search_stop.h"
 #include "multiwavelength/mwl_kernels.h"
 #include "multiwavelength/mwl_searches.h"
 #include "model/state.h"
 #include "multiwavelength/mwl_set.h"
 #include "multiwavelength/state.h"
+#include "numeric/printf_text.h"
+#include "numeric/state.h"
+#include "platform/work_messages.h"
 
 namespace {
 
@@ -65,11 +70,22 @@ double CmwlXSet::AutoAdjustWLTotalConcRegularization() {
     MultiWLAdjustToVarianceRatio = MultiWLAcceptedRatio(points, n);
     const double tol = (MultiWLAdjustToVarianceRatio - 1) * 0.001;
     ClearNNLSProblems();
+    const bool wasStopped = BKBINTERRUPT;
     const double t = AutoAdjustTotalConcSearch(
         [this](double u, double* chi, double* tc) { return MultiWLRegTotalConcSim(u, chi, tc); },
         dMultiWLTotalConcRegAlpha, tol, bAutoAdjustWLTotalConcRegAlpha);
     dMultiWLTotalConcRegAlpha = std::exp(t);
     ReportNNLSProblems(setnb);
+    if (BKBINTERRUPT && !wasStopped) {
+      // Stopped by a key: the weight of its best point stays, and the set is solved with it.
+      platform::MessageBoxAfterWork(
+          PrintfText("user interrupt: the total-concentration weight search of set #%d was "
+                     "stopped: the set is solved at the weight it had reached, not within the "
+                     "tolerance set",
+                     setnb),
+          "ATTENTION", platform::Icon::None, kStoppedSearchKind);
+      BKBINTERRUPT = false;
+    }
   }
   // The fluorescence set assembles its global system from its one experiment.
   if (bFloMultiContiDisc)

@@ -1,9 +1,11 @@
 // The fit commands: "Global Fit" (215) and "Single Experiment Fit" (516). The optimiser applies
 // the box constraints itself and ends on a key press.
-// A fit that a key stopped says so ("user interrupt") after the parameters reached are shown,
-// so that it does not end as silently as a converged one; once only, so not when the work the
-// key stopped has said it already (an evaluation's "user interrupt", or the regularisation
-// search's "caught in local minimum or user interrupt at P = ...").
+// A fit that a key stopped says so ("user interrupt", caption "FITTING") over the picture painted
+// anew where it stopped, with the parameters reached, so that it does not end as silently as a
+// converged one; once only, so not when the work the key stopped says it already (the
+// regularisation search of the run after the fit, which tells what it leaves). The evaluations
+// inside the fit leave their "user interrupt" for the end of the command as well
+// (platform/work_messages.h), so that no message stands over the picture the fit began with.
 #include "dialogs/parameter_display.h"
 #include "dialogs/state.h"
 #include "experiment/experiment.h"
@@ -13,8 +15,8 @@
 #include "model/state.h"
 #include "numeric/keypoll.h"
 #include "platform/files.h"
-#include "platform/message_loop.h"
 #include "platform/services.h"
+#include "platform/work_messages.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 
@@ -40,29 +42,34 @@ bool EquilibriumMeniscusBlocks(TXLAWindow* window) {
 
 constexpr const char* kUserInterrupt = "user interrupt";
 
+// Messages shown or waiting for the end of the command that speak of a key.
+int InterruptMessages() {
+  return platform::MessageBoxesMentioning(kUserInterrupt) +
+         platform::MessagesAfterWorkMentioning(kUserInterrupt);
+}
+
 // The optimiser under the wait cursor; true when a key press stopped it and no message has said
 // so yet.
 bool RunOptimizer(TXLAWindow* window) {
   const int keys = KeyPressesTaken();
-  const int said = platform::MessageBoxesMentioning(kUserInterrupt);
+  const int said = InterruptMessages();
   platform::SetCursor(platform::CursorShape::Wait);
   TheRunFitEntries().optimize(window);
   platform::SetCursor(platform::CursorShape::Arrow);
-  return KeyPressesTaken() != keys && platform::MessageBoxesMentioning(kUserInterrupt) == said;
+  return KeyPressesTaken() != keys && InterruptMessages() == said;
 }
 
-// Over the picture painted anew where the fit stopped: no progress text of the work stays under
-// the message.
-void SayInterrupted(TXLAWindow* window) {
-  platform::PaintPendingNow(*window);
-  platform::MessageBox(kUserInterrupt, "FITTING", platform::Buttons::Ok,
-                       platform::Icon::Information, window);
+// For the end of the fit, over the picture painted anew where it stopped: no progress text of
+// the work stays under the message.
+void SayInterrupted() {
+  platform::MessageBoxAfterWork(kUserInterrupt, "FITTING", platform::Icon::Information);
 }
 
 }  // namespace
 
 void TXLAWindow::CmFitStart() {
   if (GetNExpAllocated() == 0) return;
+  platform::CommandWork work(this);
   if (NoParameterFloats(this, "FITTING")) return;
   ConcLinkButtonsKill();
   if (EquilibriumMeniscusBlocks(this)) return;
@@ -91,10 +98,12 @@ void TXLAWindow::CmFitStart() {
   }
   DisplayInfo(this);
   ExPaint();
-  if (interrupted) SayInterrupted(this);
+  if (interrupted) SayInterrupted();
+  platform::ShowMessagesAfterWork(this);
 }
 
 void TXLAWindow::CmLocalOptimize() {
+  platform::CommandWork work(this);
   ConcLinkButtonsKill();
   if (PartialBoundaryBlocks(this, RunKind::Single)) return;
   ClearMenBotWarnings();
@@ -112,6 +121,8 @@ void TXLAWindow::CmLocalOptimize() {
     bWithSSROutput = true;
     DisplayInfo(this);
     ExPaint();
-    if (interrupted) SayInterrupted(this);
+    if (interrupted) SayInterrupted();
+    // Said before the next experiment is chosen.
+    platform::ShowMessagesAfterWork(this);
   });
 }

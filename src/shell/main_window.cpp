@@ -26,6 +26,7 @@
 #include "platform/message_loop.h"
 #include "platform/process.h"
 #include "platform/services.h"
+#include "platform/work_messages.h"
 #include "plot/controls_state.h"
 #include "plot/state.h"
 #include "shell/app_main.h"
@@ -82,6 +83,9 @@ bool TXLAWindow::Find(int commandId) {
   if (!e) return false;
   ResetEvaluationCommandWarnings();
   ResetOncePerCommandMessages();
+  // What the work leaves to say after it (a key that stopped it, a search that ended before its
+  // target) stands over the picture the command has asked for, painted anew.
+  platform::CommandWork work(this);
   if (e->handler) (this->*(e->handler))();
   return true;
 }

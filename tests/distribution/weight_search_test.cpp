@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "distribution/max_entropy.h"
+#include "distribution/search_stop.h"
 #include "distribution/state.h"
 #include "numeric/fstatistics.h"
 #include "numeric/state.h"
@@ -140,8 +141,18 @@ TEST_F(WeightSearchTest, LocalMinimumAndInterruptsRestoreTheBestPoint) {
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].rfind("caught in local minimum or user interrupt at P = ", 0), 0u)
         << Messages()[0];
-    if (!k.approach)
-      EXPECT_EQ(Messages()[0], "caught in local minimum or user interrupt at P = 1.000000");
+    // Switched off: the message now goes on to say what stands (the line below), so it no
+    // longer ends after the level reached.
+    // if (!k.approach)
+    //   EXPECT_EQ(Messages()[0], "caught in local minimum or user interrupt at P = 1.000000");
+    if (!k.approach) {
+      EXPECT_EQ(Messages()[0].rfind("caught in local minimum or user interrupt at P = 1.000000\n",
+                                    0),
+                0u);
+    }
+    EXPECT_NE(Messages()[0].find(" stands, not at the confidence level set (P = 0.900000)"),
+              std::string::npos)
+        << Messages()[0];
   }
 }
 
@@ -184,6 +195,54 @@ TEST_F(WeightSearchTest, RoundingNoiseDoesNotChangeTheRoot) {
     EXPECT_NEAR(x, x0, 1.5 * tol / r1);  // the slope at the root is r1
     EXPECT_LE(p.w.s.adiabrootiter, 200);
     EXPECT_TRUE(Messages().empty());
+  }
+}
+
+}  // namespace
+}  // namespace distribution_test
+
+namespace distribution_test {
+namespace {
+
+// The message of a stopped search: the Part's words with the level reached where one shows,
+// what stands and the level set; no level of nothing ("P = 0.000000"); a ratio set above 1 named
+// as the ratio; a level within the precision of the one set is said to lie within it.
+TEST(StoppedWeightSearchText, SaysWhatStands) {
+  const struct Case {
+    bool byKey;
+    double reached, target, precision;
+    const char* text;
+  } cases[] = {
+      {true, 0.5, 0.9, 0.02,
+       "caught in local minimum or user interrupt at P = 0.500000\nuser interrupt: the "
+       "regularization search was stopped: the distribution at P = 0.500000 stands, not at the "
+       "confidence level set (P = 0.900000); 7 of 9 grid points above zero"},
+      {false, 0.95, 0.9, 0.02,
+       "caught in local minimum or user interrupt at P = 0.950000\nno better regularization "
+       "weight was found: the distribution at P = 0.950000 stands, not at the confidence level "
+       "set (P = 0.900000); 7 of 9 grid points above zero"},
+      {true, 0.89, 0.9, 0.02,
+       "caught in local minimum or user interrupt at P = 0.890000\nuser interrupt: the "
+       "regularization search was stopped: the distribution at P = 0.890000 stands, within 0.02 "
+       "of the confidence level set (P = 0.900000); 7 of 9 grid points above zero"},
+      {true, 4e-7, 0.9, 0.02,
+       "user interrupt: the regularization search was stopped before the distribution reached a "
+       "confidence level: it stands at the weight reached, not at the confidence level set "
+       "(P = 0.900000); 7 of 9 grid points above zero"},
+      {false, 0, 1.1, 0.02,
+       "caught in local minimum: no better regularization weight was found before the "
+       "distribution reached a confidence level: it stands at the weight reached, not at the "
+       "chi-square ratio set (1.100000); 7 of 9 grid points above zero"},
+  };
+  for (const Case& c : cases) {
+    StoppedWeightSearch stop;
+    stop.byKey = c.byKey;
+    stop.reached = c.reached;
+    stop.target = c.target;
+    stop.precision = c.precision;
+    stop.what = "the distribution";
+    stop.details = "7 of 9 grid points above zero";
+    EXPECT_EQ(StoppedWeightSearchText(stop), c.text);
   }
 }
 

@@ -2,12 +2,14 @@
 // the F-distribution accepts (an independent SciPy table), the probability-level gate and its
 // messages, the total-concentration search reaching its tolerance, an impossible constraint, the
 // report of the non-negative solves, and no search inside an optimiser evaluation.
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "distribution/mcd_lists.h"
 #include "multiwavelength/mwl_search_fixture.h"
+#include "numeric/fstatistics.h"
 #include "numeric/state.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
@@ -42,6 +44,53 @@ TEST_F(MultiWLSetTest, RegularisedSumOfSquaresAtTheAcceptedRatio) {
     for (int i = 1; i <= kGrid; ++i) t += normal[i][i];
     return t / (6.0 * kGrid - 12);
   }());
+}
+
+// A key during the regularisation search, in its bracket walk (the second solve) or in Brent's
+// iteration (a later one): the search ends at its best point, which the set keeps (the run goes
+// on with it, BKBINTERRUPT cleared), and one message says so with the level that point reaches
+// (the level of the sum of squares the set holds), not "Root must be bracketed".
+TEST_F(MultiWLSetTest, AKeyEndsTheRegularisationSearchAtItsBestPoint) {
+  int complete = 0;
+  CountSolves([](int) { return false; });
+  set.MultiWLContiRegularization();
+  complete = solves;
+  ASSERT_GT(complete, 6);
+  for (const int at : {2, complete - 2}) {
+    SCOPED_TRACE(at);
+    ui().ClearLog();
+    solves = 0;
+    platform::Window win;
+    CountSolves([&win, at](int k) {
+      if (k == at) win.Post(platform::KeyDownMsg(0, 'A'));
+      return false;
+    });
+    set.MultiWLContiRegularization();
+    platform::ClearThisThreadQueue();
+    EXPECT_FALSE(BKBINTERRUPT);
+    EXPECT_LT(solves, complete);
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::string text = Messages()[0];
+    EXPECT_NE(text.find("the regularization search was stopped"), std::string::npos) << text;
+    EXPECT_NE(text.find("set #1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("P = 0.000000"), std::string::npos) << text;
+    const double ratio = set.MultiWLCurrentSOSQ / set.MultiWLsosq0;
+    const double reached =
+        ratio >= 1 ? 1 - FProbabilityAltFlexPointsParams(ratio, set.MultiWLdegfree1, kGrid) : 0;
+    EXPECT_NE(text.find(std::fabs(reached - 0.7) < 0.02
+                            ? ", within 0.02 of the confidence level set (P = 0.700000)"
+                            : ", not at the confidence level set (P = 0.700000)"),
+              std::string::npos)
+        << text;
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "at P = %f stands", reached);
+    if (reached >= 0.0000005)
+      EXPECT_NE(text.find(shown), std::string::npos) << text;
+    else
+      EXPECT_NE(text.find("before the distribution of set #1 reached a confidence level"),
+                std::string::npos)
+          << text;
+  }
 }
 
 TEST_F(MultiWLSetTest, ProbabilityLevelGate) {
@@ -188,9 +237,16 @@ TEST_F(MultiWLConstraintSetTest, AKeyEndsTheSearch) {
   dMultiWLTotalConc1 = 100;  // out of reach: without the key, 31 trials and a message
   ASSERT_TRUE(set.MakeTotalConcContributionsWeights());
   set.AutoAdjustWLTotalConcRegularization();
-  EXPECT_TRUE(BKBINTERRUPT);
+  // Switched off: a key now ends only the search, as for the regularisation searches, with one
+  // message that says the set is solved at the weight reached (below); the set's solve goes on.
+  // EXPECT_TRUE(BKBINTERRUPT);
   EXPECT_EQ(solves, 3);
-  EXPECT_TRUE(Messages().empty());
+  // EXPECT_TRUE(Messages().empty());
+  EXPECT_FALSE(BKBINTERRUPT);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("user interrupt: the total-concentration weight search of set #", 0),
+            0u)
+      << Messages()[0];
 }
 
 }  // namespace

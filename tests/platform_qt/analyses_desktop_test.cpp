@@ -4,6 +4,7 @@
 // script lines. The fitted parameters are checked against the truth as in the headless runs, and
 // a second run on a fresh desktop (rerun.script) must give the fit back from the saved files.
 #include "analyses_desktop.h"
+#include "plot/state.h"
 
 namespace {
 
@@ -341,6 +342,47 @@ TEST_F(InterruptDesktopTest, EscapeDuringContinuousFitGivesOneMessageAndTheNextC
   EXPECT_FALSE(bContinuousSDistribution);
 }
 
+// The one message of a fit that a key stopped in its first evaluation (while its normal
+// equations are built) is the fit's own, "user interrupt" captioned "FITTING" (not the run's
+// "ERROR"), and while it is up the window shows the picture painted anew where the fit stopped:
+// the same picture as a repaint after it, no progress line of the work left under the message.
+TEST_F(InterruptDesktopTest, FitStoppedByAKeySaysSoOverThePicturePaintedWhereItStopped) {
+  ASSERT_NO_FATAL_FAILURE(PrepareContinuousFit());
+  pAfterUnitSignalsHook = [] {
+    pAfterUnitSignalsHook = nullptr;
+    PressEscape();
+  };
+  // Every message of the fit is answered OK; the window is rendered while the interrupt's is up.
+  QImage whileShown;
+  std::string caption;
+  for (int k = 0; k < 4; ++k) {
+    QueuedAnswer ok;
+    ok.kind = "ok";
+    ok.whileShown = [&](QWidget* box) {
+      if (static_cast<QMessageBox*>(box)->text() != "user interrupt") return;
+      whileShown = backend().ImageOf(*window);
+      caption = box->windowTitle().toStdString();
+    };
+    answers->Push(ok);
+  }
+  std::string all;
+  EXPECT_EQ(FitAndCountInterruptMessages(&all), 1) << all;
+  pAfterUnitSignalsHook = nullptr;
+  EXPECT_NE(all.find("message box [FITTING] user interrupt -> ok"), std::string::npos) << all;
+  EXPECT_EQ(all.find("[ERROR]"), std::string::npos) << all;
+  ASSERT_FALSE(whileShown.isNull()) << all;
+  EXPECT_EQ(caption, "FITTING");
+  // The window painted again with its parameter texts, as a new size paints it.
+  ASSERT_TRUE(bParameterTextsShown);
+  bWithSSROutput = true;
+  window->Invalidate(true);
+  Pump();
+  const QImage repainted = backend().ImageOf(*window);
+  ASSERT_EQ(whileShown.size(), repainted.size());
+  EXPECT_TRUE(whileShown == repainted)
+      << "the picture under the message is not the one painted where the fit stopped";
+}
+
 // A key pressed while the run that ends the fit searches the weight of its regularisation stops
 // the search at its best point, and one message says so: the search's own (the fit itself had
 // ended), not the fit's "user interrupt" besides.
@@ -356,6 +398,42 @@ TEST_F(InterruptDesktopTest, KeyDuringTheRegularisationSearchGivesOneMessage) {
             std::string::npos)
       << all;
   pWeightSearchStepHook = nullptr;
+}
+
+// The same key: the search's message names what stands (the level its distribution reaches, the
+// level set, its grid points above zero) and stands over the picture painted anew with it.
+TEST_F(InterruptDesktopTest, KeyDuringTheRegularisationSearchNamesWhatStandsOverItsPicture) {
+  ASSERT_NO_FATAL_FAILURE(PrepareContinuousFit());
+  pWeightSearchStepHook = [] {
+    pWeightSearchStepHook = nullptr;
+    PressEscape();
+  };
+  QImage whileShown;
+  for (int k = 0; k < 4; ++k) {
+    QueuedAnswer ok;
+    ok.kind = "ok";
+    ok.whileShown = [&](QWidget* box) {
+      if (static_cast<QMessageBox*>(box)->windowTitle() == "ATTENTION")
+        whileShown = backend().ImageOf(*window);
+    };
+    answers->Push(ok);
+  }
+  std::string all;
+  EXPECT_EQ(FitAndCountInterruptMessages(&all), 1) << all;
+  EXPECT_NE(all.find("[ATTENTION] caught in local minimum or user interrupt at P = "),
+            std::string::npos)
+      << all;
+  pWeightSearchStepHook = nullptr;
+  EXPECT_NE(all.find(" stands, not at the confidence level set (P = 0.680000); "),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find(" of 100 grid points above zero -> ok"), std::string::npos) << all;
+  ASSERT_FALSE(whileShown.isNull()) << all;
+  bWithSSROutput = true;
+  window->Invalidate(true);
+  Pump();
+  EXPECT_TRUE(whileShown == backend().ImageOf(*window))
+      << "the picture under the message is not the one painted anew with what stands";
 }
 
 // The window's caption names the configuration saved as soon as it is saved; loaded scans make
