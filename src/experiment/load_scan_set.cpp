@@ -114,26 +114,35 @@ bool CExperiment::LoadXLAData(platform::AppWindow* pTWindow, const char* pLoadDa
 
     std::string path;
     bool timeOK = false;
-    std::string why = "the file cannot be found";
     XlaScan* read = early[size_t(i)].get();
-    // A scan read where the list puts it was found there.
-    const bool readEarly = read && read->ok;
+    // A scan read where the list puts it was found there (a refused one too: it is no less
+    // refused elsewhere).
+    const bool readEarly = read && (read->ok || read->refused);
     if (readEarly) path = fullPath;
     const char* readPath =
         readEarly ? path.c_str() : ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
-    const bool loaded =
-        readPath && (readEarly ? TakeXlaScan(*read, &pAllParams[i], &NDAT[i], &ppRData[i],
-                                             &ppAData[i], &ppADataRef[i], &timeOK, &why)
-                               : LoadXLAFile(readPath, &pAllParams[i], &NDAT[i], &ppRData[i],
-                                             &ppAData[i], &ppADataRef[i], &timeOK, 0.0f, &why));
+    XlaScan own;
+    if (readPath && !readEarly) {
+      ReadXlaScan(readPath, true, 0.0f, XlaReadSettings::Current(), &own);
+      read = &own;
+    }
+    const bool loaded = readPath && TakeXlaScan(*read, &pAllParams[i], &NDAT[i], &ppRData[i],
+                                                &ppAData[i], &ppADataRef[i], &timeOK, nullptr);
     if (!loaded) {
-      // The path as the box shows it, and under it what the reader found.
-      ShowLoadError(pTWindow, path + "\n" + why);
+      // The path as the box shows it, and under it what the reader found; a refusal of what
+      // the file holds stops a script there.
+      const std::string text = path + "\n" + (readPath ? read->why : "the file cannot be found");
+      if (readPath && read->refused)
+        RefuseLoad(pTWindow, text);
+      else
+        ShowLoadError(pTWindow, text);
       FreeData();
       bIsLoaded = false;
       DataType = NODATA;
       return false;
     }
+    // The data ended at a damaged line: the points before it are loaded, and the user told.
+    if (!read->note.empty()) ShowDataNote(pTWindow, read->note);
     Append(LoadFilenamesString, kLoadNamesChars, " " + BaseNameOf(readPath));
 
     intensity = bIsIntensityData;
