@@ -13,6 +13,11 @@
 //   time is 0/0. The time order is a stable sort that ends for any times (a gnome sort on "<="
 //   would swap two NaN times forever).
 // - Scans whose radial range would need a common grid beyond kMaxCommonGridPoints are refused.
+// - A scan whose data end at a damaged line loads the points before it, with a note; a file the
+//   reader refuses for what it holds (a number beyond single precision, a type line that cannot
+//   be read, a value no scan can hold) is reported as a refusal, so that a script stops there.
+// - Points of radius 0 at the end of a scan (the rows empty lines at the end of a file give) are
+//   not loaded.
 // A load lent worker threads (ScanLoadRunner) reads the files in parallel before taking them in
 // order; one only to be saved again (bLoadScansUnshown) makes no plots.
 #include <algorithm>
@@ -143,6 +148,11 @@ bool CExperiment::LoadXLAData(platform::AppWindow* pTWindow, const char* pLoadDa
     }
     // The data ended at a damaged line: the points before it are loaded, and the user told.
     if (!read->note.empty()) ShowDataNote(pTWindow, read->note);
+    // Empty lines at the end of a file are rows of zeros, which the reader keeps in scans with
+    // a third column: the bottom and the fitting window would end at radius 0, leaving no data
+    // to fit.
+    while (NDAT[i] > 1 && ppRData[i][NDAT[i]] == 0.0f) --NDAT[i];
+    pAllParams[i].nPoints = NDAT[i];
     Append(LoadFilenamesString, kLoadNamesChars, " " + BaseNameOf(readPath));
 
     intensity = bIsIntensityData;

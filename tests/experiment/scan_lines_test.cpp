@@ -15,6 +15,7 @@
 #include "experiment/scan_file.h"
 #include "experiment/scan_writers.h"
 #include "numeric/nrutil.h"
+#include "support/damaged_scan_lines.h"
 #include "support/testing.h"
 #include "token_stream_scan_reader.h"
 
@@ -189,68 +190,6 @@ constexpr Optics kOptics[] = {
     {"fluorescence", 'F', 1, true, true, 3},
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t lf; (lf = text.find('\n', from)) != std::string::npos; from = lf + 1)
-    lines.push_back(text.substr(from, lf - from));
-  lines.push_back(text.substr(from));
-  return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (size_t k = 0; k < lines.size(); ++k) text += (k ? "\n" : "") + lines[k];
-  return text;
-}
-
-// The blank-separated tokens of a line, each with its place.
-std::vector<std::pair<size_t, size_t>> Tokens(const std::string& line) {
-  std::vector<std::pair<size_t, size_t>> tokens;
-  for (size_t p = 0; p < line.size();) {
-    while (p < line.size() && (line[p] == ' ' || line[p] == '\r')) ++p;
-    const size_t start = p;
-    while (p < line.size() && line[p] != ' ' && line[p] != '\r') ++p;
-    if (p > start) tokens.emplace_back(start, p - start);
-  }
-  return tokens;
-}
-
-// One damage of a data line.
-struct Damage {
-  std::string name;
-  std::string line;  // the line as damaged
-  // What the read gives: a note (the data end before the line), a refusal, or the intact points
-  // with the one value changed.
-  enum { kNote, kRefusal, kValue } outcome;
-  int column = 0;  // the column changed (1-based)
-  std::string token = "";  // kRefusal: the number refused
-};
-
-std::vector<Damage> DamagesOf(const std::string& line, int columns) {
-  std::vector<Damage> d;
-  d.push_back({"text", "abc", Damage::kNote, 0});
-  d.push_back({"nan", "nan", Damage::kNote, 0});
-  d.push_back({"-inf", "-inf", Damage::kNote, 0});
-  std::string zero = line;
-  zero[line.size() / 2] = '\0';
-  d.push_back({"a zero byte", zero, Damage::kNote, 0});
-  d.push_back({"an empty line", "", Damage::kNote, 0});
-  d.push_back({"cut in the middle", line.substr(0, line.size() / 2), Damage::kNote, 0});
-  const auto tokens = Tokens(line);
-  for (int c = 1; c <= columns; ++c) {
-    const auto [at, length] = tokens[size_t(c - 1)];
-    auto with = [&, at = at, length = length](const std::string& number) {
-      return line.substr(0, at) + number + line.substr(at + length);
-    };
-    for (const char* big : {"1e400", "3.5e38", "-3.5e38"})
-      d.push_back({std::string(big) + " in column " + std::to_string(c), with(big),
-                   Damage::kRefusal, c, big});
-    d.push_back({"1e-45 in column " + std::to_string(c), with("1e-45"), Damage::kValue, c});
-  }
-  return d;
-}
-
 void Read(const std::string& path, const Optics& o, XlaScan* scan) {
   ReadXlaScan(path.c_str(), o.averages > 1, 0.0f, XlaReadSettings(), scan);
 }
@@ -290,20 +229,20 @@ TEST_F(ScanLinesTest, ADamagedLineOfEveryOpticsEndsTheDataWithANoteOrRefusesTheF
     ASSERT_EQ(intact.ok, 1);
     ASSERT_EQ(intact.points, 106);
     ASSERT_EQ(intact.n != nullptr, s.optics.returnsThird);
-    const std::vector<std::string> lines = Lines(testing_support::ReadFile(s.path));
+    const std::vector<std::string> lines = testing_support::TextLines(testing_support::ReadFile(s.path));
     const size_t at = 2 + kDamagedPoint - 1;  // the line's index (line number at + 1)
     const std::string lineEnd = lines[at].back() == '\r' ? "\r" : "";
     const std::string line = lines[at].substr(0, lines[at].size() - lineEnd.size());
-    for (const Damage& d : DamagesOf(line, s.optics.columns)) {
+    for (const testing_support::LineDamage& d : testing_support::DamagesOf(line, s.optics.columns)) {
       SCOPED_TRACE(d.name);
       std::vector<std::string> damaged = lines;
       damaged[at] = d.line + lineEnd;
-      const std::string path = dir.Write("damaged", Joined(damaged));
+      const std::string path = dir.Write("damaged", testing_support::JoinedLines(damaged));
       XlaScan scan;
       Read(path, s.optics, &scan);
       const std::string lineNumber = std::to_string(at + 1);
       switch (d.outcome) {
-        case Damage::kNote: {
+        case testing_support::LineDamage::kNote: {
           // The points before the line, as the intact file gives them, and one note.
           ASSERT_EQ(scan.ok, 1) << scan.why;
           ASSERT_EQ(scan.points, kDamagedPoint - 1);
@@ -323,13 +262,13 @@ TEST_F(ScanLinesTest, ADamagedLineOfEveryOpticsEndsTheDataWithANoteOrRefusesTheF
               << scan.note;
           break;
         }
-        case Damage::kRefusal:
+        case testing_support::LineDamage::kRefusal:
           EXPECT_EQ(scan.ok, 0);
           EXPECT_TRUE(scan.refused);
           EXPECT_EQ(path + "\n" + scan.why,
                     datalines::OverflowRefusal(path, long(at + 1), d.line, d.token));
           break;
-        case Damage::kValue: {
+        case testing_support::LineDamage::kNumber: {
           // A number: the line is data, and the file reads as any intact file does (in an
           // absorbance or fluorescence scan a signal of 1e-45 among values near 0.5 is a spike,
           // and removed as one).
