@@ -510,8 +510,10 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
   long badLineNumber = 0;
   std::string badReason;
   const char* afterBadLine = nullptr;
-  for (long r = 1; r <= rowsToRead; ++r, lineNumber += 1) {
+  const char* next = line;  // the line after the row's own
+  for (long r = 1; r <= rowsToRead; ++r, ++lineNumber, line = next) {
     const char* lineEnd = LineEnd(line, end);
+    next = NextLine(lineEnd, end);
     const std::string_view lineText(line, size_t(lineEnd - line));
     float x = 0, a = 0, n = 0;
     if (r < rowsToRead) {
@@ -533,7 +535,7 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
         badLine = lineText;
         badLineNumber = lineNumber;
         badReason = datalines::FaultReason(got, required);
-        afterBadLine = NextLine(lineEnd, end);
+        afterBadLine = next;
         rowsToRead = r;  // this row becomes the last one, which is not kept
       } else {
         if (r == 1) required = std::max(required, std::min(got.count, reads));
@@ -554,7 +556,6 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
         rows.a[i - 1] = (k * rows.a[i - 1] + a) / (k + 1);
         if (third) rows.n[i - 1] = (k * rows.n[i - 1] + n) / (k + 1);
         ++merged;
-        line = NextLine(lineEnd, end);
         continue;
       }
       merged = 1;
@@ -567,11 +568,9 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
       rows.x[i - 1] = rows.x[i];
       rows.a[i - 1] = rows.a[i];
       if (third) rows.n[i - 1] = rows.n[i];
-      line = NextLine(lineEnd, end);
       continue;
     }
     ++i;
-    line = NextLine(lineEnd, end);
   }
   // i - 1 rows remain; the last of them is not kept.
   long kept = i - 2;

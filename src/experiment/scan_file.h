@@ -109,7 +109,8 @@ struct XlaScan {
 };
 
 // LoadXLAFile's reading without its program-wide effects: safe on any thread (settings taken
-// beforehand). wantThird: the caller takes a third column (LoadXLAFile's ppN not null).
+// beforehand); it shows nothing, its note and refusal stay in the scan for the window thread.
+// wantThird: the caller takes a third column (LoadXLAFile's ppN not null).
 void ReadXlaScan(const char* filename, bool wantThird, float resolution,
                  const XlaReadSettings& settings, XlaScan* scan);
 // The rest of LoadXLAFile: sets the kind flags and TMPSPIKE as a read of that scan does and, on

@@ -372,6 +372,15 @@ TEST_F(ScanLinesTest, ATypeLineThatIsNotItsLetterAndSevenNumbersRefusesTheFile) 
   XlaScan scan;
   ReadXlaScan(path.c_str(), true, 0.0f, XlaReadSettings(), &scan);
   EXPECT_EQ(path + "\n" + scan.why, datalines::OverflowRefusal(path, 2, line, "3.5e38"));
+  // A zero byte in the type line.
+  std::string zeroed = "scan\n" + typeLine(-1, "") + "\n" + rows;
+  zeroed[zeroed.find("280")] = '\0';
+  const std::string zeroPath = dir.Write("scan.RA1", zeroed);
+  ReadXlaScan(zeroPath.c_str(), true, 0.0f, XlaReadSettings(), &scan);
+  EXPECT_EQ(scan.ok, 0);
+  EXPECT_TRUE(scan.refused);
+  EXPECT_NE(scan.why.find("line 2: the type line cannot be read (a zero byte)"), std::string::npos)
+      << scan.why;
   // The seventh number on the next line is not taken from there.
   const std::string split = dir.Write("scan.RA1", "scan\nR 2 20.0 50000 3605 9.8765E+10 280\n1\n" + rows);
   ReadXlaScan(split.c_str(), true, 0.0f, XlaReadSettings(), &scan);
