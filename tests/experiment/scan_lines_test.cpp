@@ -1,5 +1,5 @@
-// The scan reader reads one point a line: every intact file reads as the token stream of earlier
-// rounds read it, bit for bit (the fixtures, every scan of the analyses, what the writers write);
+// The scan reader reads one point a line: every intact file reads as the token stream read it
+// before, bit for bit (the fixtures, every scan of the analyses, what the writers write);
 // a damaged data line of any optics ends the scan's data there with a note naming the file and
 // the line, a number beyond single precision refuses the file, and a type line is the letter and
 // seven numbers of its own line.

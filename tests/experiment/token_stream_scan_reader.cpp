@@ -1,7 +1,7 @@
-// The scan reader as it read rows up to this round, kept as the reference of the tests that
-// hold the line-by-line reader to it: every intact file must read the same, bit for bit. The
-// numbers after the first line are one stream of blank-separated tokens, a fixed number per
-// row, whatever line they stand on; a zero byte ends the text.
+// The scan reader as it read rows before it read them line by line, kept as the reference of the
+// tests that hold the line-by-line reader to it: every intact file must read the same, bit for
+// bit. The numbers after the first line are one stream of blank-separated tokens, a fixed
+// number per row, whatever line they stand on; a zero byte ends the text.
 #include "token_stream_scan_reader.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The scan reader of earlier rounds (one stream of tokens over all lines), the reference that
+// The scan reader as it was before (one stream of tokens over all lines), the reference that
 // the line-by-line reader must equal on every intact file.
 #pragma once
 #include "experiment/scan_file.h"
