@@ -13,6 +13,11 @@
 //   time is 0/0. The time order is a stable sort that ends for any times (a gnome sort on "<="
 //   would swap two NaN times forever).
 // - Scans whose radial range would need a common grid beyond kMaxCommonGridPoints are refused.
+// - A scan whose data end at a damaged line loads the points before it, with a note; a file the
+//   reader refuses for what it holds (a number beyond single precision, a type line that cannot
+//   be read, a value no scan can hold) is reported as a refusal, so that a script stops there.
+// - Points of radius 0 at the end of a scan (the rows empty lines at the end of a file give) are
+//   not loaded.
 // A load lent worker threads (ScanLoadRunner) reads the files in parallel before taking them in
 // order; one only to be saved again (bLoadScansUnshown) makes no plots.
 #include <algorithm>
@@ -114,26 +119,40 @@ bool CExperiment::LoadXLAData(platform::AppWindow* pTWindow, const char* pLoadDa
 
     std::string path;
     bool timeOK = false;
-    std::string why = "the file cannot be found";
     XlaScan* read = early[size_t(i)].get();
-    // A scan read where the list puts it was found there.
-    const bool readEarly = read && read->ok;
+    // A scan read where the list puts it was found there (a refused one too: it is no less
+    // refused elsewhere).
+    const bool readEarly = read && (read->ok || read->refused);
     if (readEarly) path = fullPath;
     const char* readPath =
         readEarly ? path.c_str() : ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
-    const bool loaded =
-        readPath && (readEarly ? TakeXlaScan(*read, &pAllParams[i], &NDAT[i], &ppRData[i],
-                                             &ppAData[i], &ppADataRef[i], &timeOK, &why)
-                               : LoadXLAFile(readPath, &pAllParams[i], &NDAT[i], &ppRData[i],
-                                             &ppAData[i], &ppADataRef[i], &timeOK, 0.0f, &why));
+    XlaScan own;
+    if (readPath && !readEarly) {
+      ReadXlaScan(readPath, true, 0.0f, XlaReadSettings::Current(), &own);
+      read = &own;
+    }
+    const bool loaded = readPath && TakeXlaScan(*read, &pAllParams[i], &NDAT[i], &ppRData[i],
+                                                &ppAData[i], &ppADataRef[i], &timeOK, nullptr);
     if (!loaded) {
-      // The path as the box shows it, and under it what the reader found.
-      ShowLoadError(pTWindow, path + "\n" + why);
+      // The path as the box shows it, and under it what the reader found; a refusal of what
+      // the file holds stops a script there.
+      const std::string text = path + "\n" + (readPath ? read->why : "the file cannot be found");
+      if (readPath && read->refused)
+        RefuseLoad(pTWindow, text);
+      else
+        ShowLoadError(pTWindow, text);
       FreeData();
       bIsLoaded = false;
       DataType = NODATA;
       return false;
     }
+    // The data ended at a damaged line: the points before it are loaded, and the user told.
+    if (!read->note.empty()) ShowDataNote(pTWindow, read->note);
+    // Empty lines at the end of a file are rows of zeros, which the reader keeps in scans with
+    // a third column: the bottom and the fitting window would end at radius 0, leaving no data
+    // to fit.
+    while (NDAT[i] > 1 && ppRData[i][NDAT[i]] == 0.0f) --NDAT[i];
+    pAllParams[i].nPoints = NDAT[i];
     Append(LoadFilenamesString, kLoadNamesChars, " " + BaseNameOf(readPath));
 
     intensity = bIsIntensityData;

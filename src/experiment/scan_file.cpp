@@ -1,6 +1,6 @@
 // Reader of the ultracentrifuge scan file. The whole file is read into memory, its rows are
-// counted by line ends, and the numbers after the first line are then read as one stream of
-// blank-separated tokens, a fixed number per row.
+// counted by line ends, the type line gives the scan's conditions, and each row is then read
+// from its own data line, one point a line.
 // Safety rules: the header and the caller's values change only when a scan was read; a scan
 // left without points fails and returns no empty arrays; every read is bounded by the text (no
 // fixed-size token or line buffers); a rotor speed of 0 gives an acceleration time of 0, not a
@@ -10,8 +10,15 @@
 // taking a steep rise for a spike, would eat the points of a rising signal at the cell bottom,
 // so that clean scans would come out shorter and cut the fit range of the whole set); a scan is
 // refused when a value lies outside what its quantity can be (times, temperature, rotor speed,
-// wavelength, radius or wavelength of a point): such values would overflow the conversions,
-// grids and frames that follow a load.
+// wavelength, radius or wavelength of a point) or beyond single precision: such values would
+// overflow the conversions, grids and frames that follow a load.
+// Lines are held to what they must be: the type line gives its letter and seven numbers on its
+// own line (numbers taken from the next line would put every row out of step), and a row is
+// never made of numbers from two lines. A data line is the numbers its row reads, each a whole
+// plain decimal number; a line that is not that (text, "nan", a zero byte, a line cut short, an
+// empty line with data after it) ends the scan's data: the points before it are kept and the
+// read says so in a note. Empty lines at the end of the file are no damage: they are rows of
+// zeros, as they always were.
 #include "experiment/scan_file.h"
 
 #include <algorithm>
@@ -23,7 +30,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "experiment/data_lines.h"
 #include "experiment/scan_state.h"
 #include "numeric/conversions.h"
 #include "numeric/decimal_text.h"
@@ -51,6 +60,11 @@ constexpr double kInstantAcceleration = 1e6;
 // A linear acceleration from rest over t_acc reaches the recorded ω²t with
 // t_acc = kAccelerationFactor · (rpm²·t − c·ω²t)/rpm².
 constexpr double kAccelerationFactor = 1.5;
+// Numbers of the type line after its letter: cell, temperature, rotor speed, elapsed time,
+// ω²t, wavelength, averages.
+constexpr int kTypeLineNumbers = 7;
+// Numbers of a data line that are checked; a fixed column count beyond it reads the first ones.
+constexpr int kMaxRowNumbers = 16;
 
 bool IsTypeLetter(char c) { return c != 0 && std::strchr("RIPFWV", c) != nullptr; }
 bool IsCommentChar(char c) {
@@ -66,8 +80,8 @@ double LeadingNumberAt(const char* p) {
   return ParseDecimal(p, end, &v) > 0 ? v : 0.0;
 }
 
-// The file as text mode gives it: CR LF becomes LF, and Ctrl-Z or a zero byte ends the text.
-// Holds a zero-terminated text.
+// The file as text mode gives it: CR LF becomes LF, and Ctrl-Z ends the text. A zero byte stays
+// in its line, so that the line it damages is named. Holds a zero-terminated text.
 class ScanText {
  public:
   // False when the file cannot be read or is empty; times receives the file's times.
@@ -79,17 +93,11 @@ class ScanText {
       return false;
     }
     const size_t size = data_.size();
-    // The text ends at the first zero byte or Ctrl-Z; line ends are made plain from the first
-    // carriage return on (most files have none).
+    // The text ends at Ctrl-Z; line ends are made plain from the first carriage return on (most
+    // files have none).
     size_t stop = size;
-    if (const void* zero = std::memchr(data_.data(), 0, size)) {
-      stop = size_t(static_cast<const char*>(zero) - data_.data());
-      endedAtZero_ = true;
-    }
-    if (const void* z = std::memchr(data_.data(), kEndOfText, stop)) {
+    if (const void* z = std::memchr(data_.data(), kEndOfText, stop))
       stop = size_t(static_cast<const char*>(z) - data_.data());
-      endedAtZero_ = false;
-    }
     size_t w = stop;
     if (const void* cr = std::memchr(data_.data(), '\r', stop)) {
       w = size_t(static_cast<const char*>(cr) - data_.data());
@@ -105,15 +113,12 @@ class ScanText {
   }
   // Why Read failed.
   const std::string& error() const { return error_; }
-  // The text ended at a zero byte before the end of the file.
-  bool EndedAtZero() const { return endedAtZero_; }
   const char* begin() const { return data_.c_str(); }
   const char* end() const { return data_.c_str() + data_.size(); }
 
  private:
   std::string data_;
   std::string error_;
-  bool endedAtZero_ = false;
 };
 
 // Rows to read: counting starts at the first line after the first that begins with a type
@@ -140,40 +145,16 @@ long CountRows(const char* text, const char* end) {
   return count;
 }
 
-// The numbers after the first line, token by token; 0 for each token past the end.
-class TokenStream {
- public:
-  TokenStream(const char* p, const char* end) : p_(p), end_(end) {}
-  // The next character that is not a separator (0 at the end), consumed alone.
-  char NextChar() {
-    SkipSeparators();
-    return *p_ ? *p_++ : 0;
-  }
-  // Drops up to count tokens; stops at the end of the text.
-  void Skip(long count) {
-    for (long k = 0; k < count; ++k) {
-      SkipSeparators();
-      if (!*p_) return;
-      while (*p_ && !IsCSpace(*p_)) ++p_;
-    }
-  }
-  // The token's leading number (0 when it has none); the rest of the token is dropped.
-  double Next() {
-    SkipSeparators();
-    if (!*p_) return 0.0;
-    double v = 0;
-    p_ += ParseDecimal(p_, end_, &v);
-    while (*p_ && !IsCSpace(*p_)) ++p_;
-    return v;
-  }
+// The end of the line that starts at p (its line feed, or the end of the text).
+const char* LineEnd(const char* p, const char* end) {
+  const void* lf = std::memchr(p, '\n', size_t(end - p));
+  return lf ? static_cast<const char*>(lf) : end;
+}
 
- private:
-  void SkipSeparators() {
-    while (IsCSpace(*p_)) ++p_;
-  }
-  const char* p_;
-  const char* end_;
-};
+// The start of the line after the one that ends at lineEnd.
+const char* NextLine(const char* lineEnd, const char* end) {
+  return lineEnd < end ? lineEnd + 1 : end;
+}
 
 // The number after label in text, 0 when the label is absent.
 double NumberAfter(const char* text, const char* label) {
@@ -194,9 +175,11 @@ void CleanComment(const char* text, const char* end, char* comment) {
   comment[n] = 0;
 }
 
-float MeniscusIn(const char* text) {
-  const char* at = std::strstr(text, kMeniscusText);
-  if (!at) return 0.0f;
+float MeniscusIn(const char* text, const char* end) {
+  const std::string_view all(text, size_t(end - text));
+  const size_t found = all.find(kMeniscusText);
+  if (found == std::string_view::npos) return 0.0f;
+  const char* at = text + found;
   const char* from = at - text >= kMeniscusNumberChars ? at - kMeniscusNumberChars : text;
   while (IsCSpace(*from)) ++from;
   return ToFloat(LeadingNumberAt(from));
@@ -274,13 +257,11 @@ std::string MissingTypeLine(const ScanText& file, const char* firstLineEnd) {
                   static_cast<unsigned char>(*bad));
     return "line " + std::to_string(LineOf(text, bad)) + ": " + code + expected;
   }
-  if (file.EndedAtZero())
-    return "line " + std::to_string(LineOf(text, end)) + ": not a text file (a zero byte); " +
-           expected;
   if (!firstLineEnd) return "line 2: " + expected + "; the file ends after its first line";
   const char* at = firstLineEnd;
-  while (IsCSpace(*at)) ++at;
-  if (!*at) return "line " + std::to_string(LineOf(text, at)) + ": " + expected + "; the file ends";
+  while (at < end && IsCSpace(*at)) ++at;
+  if (at >= end)
+    return "line " + std::to_string(LineOf(text, at)) + ": " + expected + "; the file ends";
   constexpr size_t kShownChars = 40;
   const char* shownEnd = std::find(at, end, '\n');
   if (size_t(shownEnd - at) > kShownChars) shownEnd = at + kShownChars;
@@ -289,8 +270,58 @@ std::string MissingTypeLine(const ScanText& file, const char* firstLineEnd) {
          std::string(at, shownEnd) + "\"";
 }
 
+// The seven numbers of a type line (after its letter) as they stand: each token that is a whole
+// plain decimal number gives its value (beyond the double range, infinity of its sign).
+struct TypeLineNumbers {
+  double v[kTypeLineNumbers] = {};
+  std::string_view token[kTypeLineNumbers];  // each number as written
+  int count = 0;                 // numbers before the first token that is none, or the line end
+  bool zeroByte = false;         // the line holds a zero byte
+  std::string badToken;          // the first token that is no number
+};
+
+TypeLineNumbers ReadTypeLine(const char* p, const char* end) {
+  TypeLineNumbers t;
+  t.zeroByte = std::memchr(p, 0, size_t(end - p)) != nullptr;
+  while (t.count < kTypeLineNumbers) {
+    while (p < end && IsCSpace(*p)) ++p;
+    if (p >= end) break;
+    const char* start = p;
+    while (p < end && !IsCSpace(*p)) ++p;
+    double v = 0;
+    if (std::memchr(start, 0, size_t(p - start)) ||
+        ParseDecimal(start, p, &v) != size_t(p - start)) {
+      t.badToken = datalines::ShownLine(std::string_view(start, size_t(p - start)));
+      break;
+    }
+    t.token[t.count] = std::string_view(start, size_t(p - start));
+    t.v[t.count++] = v;
+  }
+  return t;
+}
+
+// What a data line holds, in words: "radius and signal", "wavelength, signal and a third
+// number" ...
+std::string RowContents(bool wavelengths, int numbers) {
+  const std::string x = wavelengths ? "wavelength" : "radius";
+  switch (numbers) {
+    case 0: return "";
+    case 1: return x;
+    case 2: return x + " and signal";
+    case 3: return x + ", signal and a third number";
+    default: return x + ", signal and " + std::to_string(numbers - 2) + " more numbers";
+  }
+}
+
 void Tell(std::string* why, const std::string& text) {
   if (why) *why = text;
+}
+
+// A refusal's text as LoadXLAFile's why gives it: without the path, which the caller shows above
+// it.
+std::string WithoutPath(const std::string& text, const char* path) {
+  const std::string first = std::string(path) + "\n";
+  return text.compare(0, first.size(), first) == 0 ? text.substr(first.size()) : text;
 }
 
 }  // namespace
@@ -327,8 +358,15 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
   scan.type = 0;
   scan.points = 0;
   scan.marked = false;
+  scan.refused = false;
   scan.why.clear();
+  scan.note.clear();
   std::string* why = &scan.why;
+  // A refusal for what the file holds: the caller reports it as such.
+  auto refuse = [&](const std::string& text) {
+    scan.refused = true;
+    Tell(why, text);
+  };
   ScanText file;
   platform::FileTimes times;
   if (!file.Read(filename, &times)) {
@@ -348,31 +386,61 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
   CleanComment(text, end, h.commentline);
   const bool marked = XlaCommentHasTimeMarker(h.commentline);
   h.bTimeCorrectionOK = marked;
-  h.Meniscus = MeniscusIn(text);
+  h.Meniscus = MeniscusIn(text, end);
 
+  // The type letter: the first character after the first line that is no white space.
   const char* firstLineEnd = static_cast<const char*>(std::memchr(text, '\n', size_t(end - text)));
-  TokenStream tokens(firstLineEnd ? firstLineEnd : end, end);
-  const char type = tokens.NextChar();
+  const char* letter = firstLineEnd ? firstLineEnd : end;
+  while (letter < end && IsCSpace(*letter)) ++letter;
+  const char type = letter < end ? *letter : 0;
   if (!IsTypeLetter(type)) {
     Tell(why, MissingTypeLine(file, firstLineEnd));
     return;
   }
   scan.type = type;
+  const char* typeLine = letter;
+  while (typeLine > text && typeLine[-1] != '\n') --typeLine;
+  const char* typeLineEnd = LineEnd(letter, end);
+  const long typeLineNumber = LineOf(text, letter);
+  const std::string typeAt = "line " + std::to_string(typeLineNumber) + ": ";
+  const std::string_view typeLineText(typeLine, size_t(typeLineEnd - typeLine));
+  // Nothing can follow a type line without a line end, or one the count ends at.
+  const std::string noData = "line " + std::to_string(typeLineNumber + 1) +
+                             ": expected data lines (radius and signal) after the type line; "
+                             "none found";
 
   const bool absorbance = type == 'R' || type == 'W';
   const bool intensity = type == 'I' || type == 'V';
   const bool fluorescence = type == 'F';
   const bool interference = type == 'P';
+  const bool wavelengths = type == 'W' || type == 'V';
   h.ScanType = type;
 
-  h.cell = TruncToInt(tokens.Next());
-  h.Temperature = ToFloat(tokens.Next());
-  h.Omega = ToFloat(tokens.Next());
-  h.ElapsedSeconds = tokens.Next();
-  h.OmegaSquareT = tokens.Next();
-  h.Wavelength = ToFloat(tokens.Next());
-  h.nAverages = TruncToInt(tokens.Next());
-  const char* refused = !std::isfinite(h.Temperature) ? "the temperature is not a finite number"
+  const TypeLineNumbers numbers = ReadTypeLine(letter + 1, typeLineEnd);
+  if (numbers.count < kTypeLineNumbers || numbers.zeroByte) {
+    if (counted <= 1) {
+      Tell(why, noData);
+      return;
+    }
+    const std::string fault =
+        numbers.zeroByte ? std::string("a zero byte")
+        : !numbers.badToken.empty()
+            ? "text \"" + numbers.badToken + "\" where a number belongs"
+            : "a short type line (" + std::to_string(numbers.count) + " of 7 numbers)";
+    refuse(typeAt + "the type line cannot be read (" + fault + "): \"" +
+           datalines::ShownLine(typeLineText) +
+           "\"; it holds the scan type and seven numbers: cell, temperature, rotor speed, "
+           "elapsed time, omega-square-t, wavelength, averages");
+    return;
+  }
+  h.cell = TruncToInt(numbers.v[0]);
+  h.Temperature = ToFloat(numbers.v[1]);
+  h.Omega = ToFloat(numbers.v[2]);
+  h.ElapsedSeconds = numbers.v[3];
+  h.OmegaSquareT = numbers.v[4];
+  h.Wavelength = ToFloat(numbers.v[5]);
+  h.nAverages = TruncToInt(numbers.v[6]);
+  const char* outside = !std::isfinite(h.Temperature) ? "the temperature is not a finite number"
                         : !std::isfinite(h.ElapsedSeconds) || !std::isfinite(h.OmegaSquareT)
                             ? "the elapsed time or omega-square-t is not a finite number"
                         : !(std::fabs(h.Omega) <= kMaxRotorSpeed)
@@ -380,8 +448,15 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
                         : !(std::fabs(h.Wavelength) <= kMaxWavelength)
                             ? "the wavelength lies beyond 1000000 nm"
                             : nullptr;
-  if (refused) {
-    Tell(why, "line " + std::to_string(LineOf(text, firstLineEnd) + 1) + ": " + refused);
+  if (outside) {
+    refuse(typeAt + outside);
+    return;
+  }
+  for (int k = 0; k < kTypeLineNumbers; ++k) {
+    if (datalines::IsTableNumber(numbers.v[k])) continue;
+    refuse(WithoutPath(datalines::OverflowRefusal(filename, typeLineNumber, typeLineText,
+                                                  std::string(numbers.token[k])),
+                       filename));
     return;
   }
   SetTiming(&h);
@@ -400,30 +475,81 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
   else if ((h.nAverages >= 2 && wantThird && !interference) || intensity || fluorescence)
     path = RowPath::kThreeColumns;
   const bool third = path == RowPath::kThreeColumns;
-  const int tokensPerRow = path == RowPath::kFixedColumns ? settings.columns : interference ? 2 : 3;
+  // Numbers a row reads from its line, and of those the ones it uses (x, signal, the third
+  // column); the others are dropped. The ones dropped may be absent from the file, but once the
+  // first data line has them, every line must (a line without them is cut short).
+  const int reads = std::min(path == RowPath::kFixedColumns ? std::max(settings.columns, 0)
+                             : interference                 ? 2
+                                                            : 3,
+                             kMaxRowNumbers);
+  const int uses = path == RowPath::kFixedColumns ? std::min(reads, 2) : third ? 3 : 2;
+  int required = uses;
   const bool removeSpikes = settings.dropSpikes && (absorbance || fluorescence);
   const float spike = fluorescence ? settings.fluorescenceSpike : settings.absorbanceSpike;
+  // The last character that is no white space: an empty line after it is one of the empty lines
+  // at the end of the file, which are rows of zeros.
+  const char* lastContent = end;
+  for (const char* p = end; p > text;)
+    if (!IsCSpace(*--p)) {
+      lastContent = p;
+      break;
+    }
 
   // Rows: i is the storage index of the row being read; merged and removed rows free theirs.
+  // Row r is read from the r-th line after the type line; the last counted row is not kept, so
+  // its line is not read.
   Rows rows(counted, third);
   long i = 1;
   int merged = 1;       // rows merged into the current point
   double runStart = 0;  // x of the first row of the current run
-  for (long r = 1; r <= counted; ++r) {
+  long rowsToRead = counted;
+  const char* line = NextLine(typeLineEnd, end);
+  long lineNumber = typeLineNumber + 1;
+  // The damaged line that ended the data, when one did.
+  std::string_view badLine;
+  long badLineNumber = 0;
+  std::string badReason;
+  const char* afterBadLine = nullptr;
+  const char* next = line;  // the line after the row's own
+  for (long r = 1; r <= rowsToRead; ++r, ++lineNumber, line = next) {
+    const char* lineEnd = LineEnd(line, end);
+    next = NextLine(lineEnd, end);
+    const std::string_view lineText(line, size_t(lineEnd - line));
     float x = 0, a = 0, n = 0;
-    if (tokensPerRow >= 1) x = ToFloat(tokens.Next());
-    if (tokensPerRow >= 2) a = ToFloat(tokens.Next());
-    if (tokensPerRow >= 3) {
-      float v = ToFloat(tokens.Next());
-      if (third) n = v;
+    if (r < rowsToRead) {
+      double v[kMaxRowNumbers] = {};
+      const datalines::LineNumbers got = datalines::ReadLineNumbers(lineText, reads, v);
+      const bool empty = got.fault == datalines::Fault::kEmpty;
+      const bool trailingEmpty = empty && (lastContent == end || line > lastContent);
+      if (got.fault == datalines::Fault::kOverflow) {
+        refuse(WithoutPath(datalines::OverflowRefusal(filename, lineNumber, lineText, got.token),
+                           filename));
+        return;
+      }
+      const bool whole = got.fault == datalines::Fault::kNone ||
+                         ((got.fault == datalines::Fault::kShort || empty) &&
+                          got.count >= required);
+      if (trailingEmpty) {
+        // An empty line at the end of the file: a row of zeros.
+      } else if (!whole) {
+        badLine = lineText;
+        badLineNumber = lineNumber;
+        badReason = datalines::FaultReason(got, required);
+        afterBadLine = next;
+        rowsToRead = r;  // this row becomes the last one, which is not kept
+      } else {
+        if (r == 1) required = std::max(required, std::min(got.count, reads));
+        if (uses >= 1) x = ToFloat(v[0]);
+        if (uses >= 2) a = ToFloat(v[1]);
+        if (third) n = ToFloat(v[2]);
+      }
     }
-    if (tokensPerRow > 3) tokens.Skip(tokensPerRow - 3);
     rows.x[i] = x;
     rows.a[i] = a;
     if (third) rows.n[i] = n;
     // The last counted row (the empty row after the final line end) is never kept, so it never
     // merges into the point before it either.
-    if (resolution > 0 && r < counted) {
+    if (resolution > 0 && r < rowsToRead) {
       if (i > 1 && x < runStart + resolution) {
         float k = float(merged);
         rows.x[i - 1] = (k * rows.x[i - 1] + x) / (k + 1);
@@ -437,7 +563,7 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
     }
     // A spike stands out from both neighbours: a step up then down, or down then up. The last
     // counted row, which is not kept, is no neighbour.
-    if (removeSpikes && r < counted && i >= 4 &&
+    if (removeSpikes && r < rowsToRead && i >= 4 &&
         IsSpike(rows.a[i - 2], rows.a[i - 1], rows.a[i], spike)) {
       rows.x[i - 1] = rows.x[i];
       rows.a[i - 1] = rows.a[i];
@@ -450,25 +576,32 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
   long kept = i - 2;
   if (path == RowPath::kPlain)
     while (kept > 1 && rows.x[kept] == 0.0f) --kept;
+  const std::string contents = RowContents(wavelengths, required);
   if (kept < 1 || kept > long(INT_MAX)) {
-    const char* typeAt = firstLineEnd;
-    while (IsCSpace(*typeAt)) ++typeAt;
-    const long typeLine = LineOf(text, typeAt);
-    Tell(why, kept < 1 ? "line " + std::to_string(typeLine + 1) +
-                             ": expected data lines (radius and signal) after the type line; "
-                             "none found"
-                       : std::string("more points than can be held"));
+    if (kept > long(INT_MAX))
+      Tell(why, "more points than can be held");
+    else if (badLineNumber > 0)
+      Tell(why, "line " + std::to_string(badLineNumber) + " is not a data line (" + badReason +
+                    "; a data line holds " + contents + "): \"" +
+                    datalines::ShownLine(badLine) + "\"; no points before it");
+    else
+      Tell(why, noData);
     return;
   }
 
   for (long k = 1; k <= kept; ++k) {
     if (!(std::fabs(rows.x[k]) <= kMaxPointX)) {
-      Tell(why, "point " + std::to_string(k) + ": the radius (or wavelength) " +
-                    std::to_string(rows.x[k]) + " lies beyond 1000000");
+      refuse("point " + std::to_string(k) + ": the radius (or wavelength) " +
+             std::to_string(rows.x[k]) + " lies beyond 1000000");
       return;
     }
   }
 
+  if (badLineNumber > 0)
+    scan.note = datalines::DataEndNote(
+        filename, badLineNumber, badLine, badReason, contents, kept,
+        datalines::LinesLeft(std::string_view(text, size_t(end - text)),
+                             size_t(afterBadLine - text)));
   h.nPoints = int(kept);
   scan.points = int(kept);
   scan.x = CopyOf(rows.x, kept);
@@ -508,13 +641,17 @@ int TakeXlaScan(XlaScan& scan, XLAPARAMETER* pParams, int* pnpoints, float** ppR
 }
 
 int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, float** ppR,
-                float** ppA, float** ppN, bool* pbTOK, float resolution, std::string* why) {
+                float** ppA, float** ppN, bool* pbTOK, float resolution, std::string* why,
+                std::string* note) {
   if (why) why->clear();
+  if (note) note->clear();
   if (!filename || !pParams || !pnpoints || !ppR || !ppA) {
     Tell(why, "no file or no place for its data");
     return 0;
   }
   XlaScan scan;
   ReadXlaScan(filename, ppN != nullptr, resolution, XlaReadSettings::Current(), &scan);
-  return TakeXlaScan(scan, pParams, pnpoints, ppR, ppA, ppN, pbTOK, why);
+  const int read = TakeXlaScan(scan, pParams, pnpoints, ppR, ppA, ppN, pbTOK, why);
+  if (read && note) *note = scan.note;
+  return read;
 }

@@ -50,19 +50,25 @@ inline constexpr const char* kXlaTimeCorrectedMarker = "[TIMESTAMP CORRECTED";
 bool XlaCommentHasTimeMarker(const char* text);
 
 // Reads one scan file. Returns 1 when a scan was read, 0 otherwise (missing argument, file that
-// cannot be read, empty file, a type letter other than R I P F W V, no points), without a
-// message; on 0 the header, the caller's arrays and *pbTOK are left as they were.
+// cannot be read, empty file, a type letter other than R I P F W V, a type line that is not the
+// letter and seven numbers, a value no scan can hold or a number beyond single precision, no
+// points), without a message; on 0 the header, the caller's arrays and *pbTOK are left as they
+// were.
 // On success fills *pParams, sets *pnpoints and hands new 1-based arrays (nrutil `vector`, the
 // caller frees them with free_vector) to *ppR (x: radius in cm, or wavelength in nm for "W" and
 // "V"), *ppA (signal) and, where the scan returns a third column, *ppN (else untouched). ppN and
 // pbTOK may be null; *pbTOK receives whether the comment holds a time marker. resolution > 0
 // merges consecutive rows closer than that in x; 0 keeps every row.
+// Each row is read from its own data line. A line that is no data line (text, "nan", a zero
+// byte, a line cut short, an empty line with data after it) ends the scan's data: the points
+// before it are returned and note (may be null) receives what the loader shows of it
+// (datalines::DataEndNote: the path, the line, the points loaded); otherwise note is cleared.
 // Sets the kind flags and TMPSPIKE of experiment/scan_state.h.
-// why (may be null) receives, on 0, what the reader found and where ("line 2: expected ...");
-// on 1 it is cleared.
+// why (may be null) receives, on 0, what the reader found and where ("line 2: expected ...",
+// without the path); on 1 it is cleared.
 int LoadXLAFile(const char* filename, XLAPARAMETER* pParams, int* pnpoints, float** ppR,
                 float** ppA, float** ppN, bool* pbTOK, float resolution,
-                std::string* why = nullptr);
+                std::string* why = nullptr, std::string* note = nullptr);
 
 // The program-wide reader settings of experiment/scan_state.h that a read depends on.
 struct XlaReadSettings {
@@ -91,11 +97,20 @@ struct XlaScan {
   float* a = nullptr;
   float* n = nullptr;  // the third column, when read
   bool marked = false; // the comment holds a time marker
-  std::string why;     // on failure, what the reader found and where
+  std::string why;     // on failure, what the reader found and where (without the path)
+  // The failure is a refusal of what the file holds (a type line that cannot be read, a value
+  // no scan can hold, a number beyond single precision), which the loader reports as one, so
+  // that a script stops there; a file that is no scan at all (missing, empty, no type line, no
+  // points) is only said to be so.
+  bool refused = false;
+  // On success, the note of a scan whose data ended at a damaged line (LoadXLAFile's note), else
+  // empty. It travels with the scan read on a worker thread to the window thread, which shows it.
+  std::string note;
 };
 
 // LoadXLAFile's reading without its program-wide effects: safe on any thread (settings taken
-// beforehand). wantThird: the caller takes a third column (LoadXLAFile's ppN not null).
+// beforehand); it shows nothing, its note and refusal stay in the scan for the window thread.
+// wantThird: the caller takes a third column (LoadXLAFile's ppN not null).
 void ReadXlaScan(const char* filename, bool wantThird, float resolution,
                  const XlaReadSettings& settings, XlaScan* scan);
 // The rest of LoadXLAFile: sets the kind flags and TMPSPIKE as a read of that scan does and, on

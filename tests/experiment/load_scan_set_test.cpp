@@ -461,6 +461,42 @@ TEST_F(LoadScanSetTest, ParallelAndUnshownLoadsEqualThePlainLoad) {
   }
   EXPECT_EQ(texts[0], texts[1]);
   EXPECT_NE(texts[0].find("b.RA1\nline 3: expected data lines"), std::string::npos) << texts[0];
+
+  // A damaged line in the middle of a file read on a worker: the window thread shows its note,
+  // once, as the plain load does, and the points before the line load. A number beyond single
+  // precision refuses the load alike.
+  for (const char* damage : {"   5.9300  abc 0", "   5.9300  1e400 0"}) {
+    SCOPED_TRACE(damage);
+    std::string text = testing_support::ReadFile(Dir() + "/a.RA1");
+    const size_t at = text.find("   5.9300");
+    text.replace(at, text.find('\n', at) - at, damage);
+    tmp.Write("b.RA1", text);
+    std::vector<std::vector<platform::LogEntry>> shown;
+    for (const bool lent : {false, true}) {
+      ui().ClearLog();
+      const ScanTaskRunner kept = ScanLoadRunner;
+      if (!lent) ScanLoadRunner = nullptr;
+      CExperiment x;
+      x.ExperimentType = SEDVELOCITY;
+      const bool loaded = x.LoadXLAData(&window, Dir().c_str(), "a.RA1 b.RA1 c.RA1");
+      ScanLoadRunner = kept;
+      EXPECT_EQ(loaded, damage[11] == 'a');
+      if (loaded) {
+        EXPECT_EQ(x.NDAT[2], 3);
+      }
+      // The note or the refusal (a shorter scan also moves the fitting window, with a word).
+      std::vector<platform::LogEntry> boxes;
+      for (const platform::LogEntry& e : ui().LogOf("messagebox"))
+        if (e.caption == "LOAD FILES" || e.caption == "LOAD ERROR") boxes.push_back(e);
+      shown.push_back(boxes);
+    }
+    ASSERT_EQ(shown[0].size(), 1u);
+    ASSERT_EQ(shown[1].size(), 1u);
+    EXPECT_EQ(shown[0][0].text, shown[1][0].text);
+    EXPECT_EQ(shown[0][0].caption, shown[1][0].caption);
+    EXPECT_EQ(shown[0][0].caption, damage[11] == 'a' ? "LOAD FILES" : "LOAD ERROR");
+    EXPECT_EQ(shown[0][0].text.rfind(Dir() + "/b.RA1\nline 6", 0), 0u) << shown[0][0].text;
+  }
   ScanLoadRunner = nullptr;
 }
 

@@ -185,17 +185,18 @@ TEST_F(ScanFileTest, ReadsTheFixtureScans) {
        {},
        false,
        false},
-      // The seventh type-line number comes from the first data line (5.9: 5 averages), and every
-      // row after it shifts by one number.
-      {"r_six_numbers.RA1",
-       true,
-       0.4f,
-       'R',
-       {0.1f, 0.2f, 0.3f},
-       {0.01f, 0.02f, 0.03f},
-       {5.91f, 5.92f, 0},
-       false,
-       false},
+      // Switched off: the seventh type-line number came from the first data line (5.9: 5
+      // averages), and every row after it shifted by one number, radius and signal out of step.
+      // A type line short of a number is refused now (AFailedReadSaysWhatItFoundAndWhere).
+      // {"r_six_numbers.RA1",
+      //  true,
+      //  0.4f,
+      //  'R',
+      //  {0.1f, 0.2f, 0.3f},
+      //  {0.01f, 0.02f, 0.03f},
+      //  {5.91f, 5.92f, 0},
+      //  false,
+      //  false},
       {"w_wavelength.WA1", true, 0.4f, 'W', {230, 231, 232}, {1.0f, 0.9f, 0.8f}, {}, false, false},
   };
   for (const ReadCase& c : cases) {
@@ -317,8 +318,11 @@ TEST_F(ScanFileTest, FixedColumnCount) {
   FileScan one;
   Load(FixturePath("experiment/r_lineend.RA1"), &one);
   ASSERT_EQ(one.ok, 1);
-  // One number a row: the rows run through the numbers, and every signal reads 0.
-  ExpectValues(one.R(), {5.90f, 0.1f, 0.01f, 5.91f}, "x");
+  // One number a row, and every signal reads 0.
+  // Switched off: the rows ran through the numbers of several lines, a row made of tokens of
+  // two lines. Each row is read from its own line now: its first number is x.
+  // ExpectValues(one.R(), {5.90f, 0.1f, 0.01f, 5.91f}, "x");
+  ExpectValues(one.R(), {5.90f, 5.91f, 5.92f, 5.93f}, "x");
   ExpectValues(one.A(), std::vector<float>(4, 0.0f), "signal");
 
   iConstrainNCols = 3;
@@ -328,13 +332,17 @@ TEST_F(ScanFileTest, FixedColumnCount) {
   EXPECT_EQ(three.third, nullptr);  // no third column, even for intensity scans
   ExpectValues(three.A(), {0.1f, 0.2f, 0.3f, 0.4f, 0, 0}, "signal");
 
-  // An absurd column count swallows the file in the first row and stops at its end.
+  // An absurd column count reads what each line has and stops at its end.
   iConstrainNCols = 2000000000;
   FileScan huge;
   Load(FixturePath("experiment/r_lineend.RA1"), &huge);
   ASSERT_EQ(huge.ok, 1);
-  ExpectValues(huge.R(), {5.90f, 0, 0, 0}, "x");
-  ExpectValues(huge.A(), {0.1f, 0, 0, 0}, "signal");
+  // Switched off: the first row swallowed the numbers of every line, the other rows read 0.
+  // A row never takes numbers from the lines after its own now.
+  // ExpectValues(huge.R(), {5.90f, 0, 0, 0}, "x");
+  // ExpectValues(huge.A(), {0.1f, 0, 0, 0}, "signal");
+  ExpectValues(huge.R(), {5.90f, 5.91f, 5.92f, 5.93f}, "x");
+  ExpectValues(huge.A(), {0.1f, 0.2f, 0.3f, 0.4f}, "signal");
 }
 
 TEST_F(ScanFileTest, MergesRowsCloserThanTheResolution) {
@@ -350,7 +358,7 @@ TEST_F(ScanFileTest, MergesRowsCloserThanTheResolution) {
 TEST_F(ScanFileTest, MalformedFilesFailAndChangeNothing) {
   const char* files[] = {"bad_empty.RA1",     "bad_comment_only.RA1", "bad_type_no_lineend.RA1",
                          "bad_type_only.RA1", "bad_cut_in_type.RA1",  "bad_no_type_letter.RA1",
-                         "r_lowercase.RA1",   "does_not_exist.RA1"};
+                         "r_lowercase.RA1",   "does_not_exist.RA1",   "r_six_numbers.RA1"};
   for (const char* f : files) {
     SCOPED_TRACE(f);
     XLAPARAMETER h;
@@ -407,6 +415,11 @@ TEST_F(ScanFileTest, AFailedReadSaysWhatItFoundAndWhere) {
        "line 3: expected data lines (radius and signal) after the type line; none found"},
       {"bad_cut_in_type.RA1",
        "line 3: expected data lines (radius and signal) after the type line; none found"},
+      // A type line short of a number is refused: its rows would be read out of step.
+      {"r_six_numbers.RA1",
+       "line 2: the type line cannot be read (a short type line (6 of 7 numbers)): \"R 2 20.0 "
+       "50000 3605 9.8765E+10 280\"; it holds the scan type and seven numbers: cell, "
+       "temperature, rotor speed, elapsed time, omega-square-t, wavelength, averages"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -608,7 +621,7 @@ TEST_F(ScanFileTest, EveryWriterReadsBack) {
   }
 }
 
-TEST_F(ScanFileTest, InterferenceWithAThirdColumnReadsBackMisaligned) {
+TEST_F(ScanFileTest, InterferenceWithAThirdColumnReadsBackItsTwoColumns) {
   testing_support::TempDir dir;
   std::string path = dir.File("scan.IP1");
   XLAPARAMETER h = MadeHeader('P');
@@ -616,9 +629,13 @@ TEST_F(ScanFileTest, InterferenceWithAThirdColumnReadsBackMisaligned) {
   FileScan s;
   Load(path, &s);
   ASSERT_EQ(s.ok, 1);
-  // Two numbers a row out of three a line.
-  ExpectValues(s.R(), {5.90f, 0.01f, -0.2f, 5.92f}, "x");
-  ExpectValues(s.A(), {0.1f, 5.91f, 0.02f, 0.3f}, "signal");
+  // Switched off: two numbers a row out of three a line read radius and signal out of step.
+  // ExpectValues(s.R(), {5.90f, 0.01f, -0.2f, 5.92f}, "x");
+  // ExpectValues(s.A(), {0.1f, 5.91f, 0.02f, 0.3f}, "signal");
+  // Two numbers a line, the third dropped.
+  ExpectValues(s.R(), {5.90f, 5.91f, 5.92f, 5.93f}, "x");
+  ExpectValues(s.A(), {0.1f, -0.2f, 0.3f, 0.4f}, "signal");
+  EXPECT_EQ(s.third, nullptr);
 }
 
 TEST_F(ScanFileTest, CommentLineRules) {
