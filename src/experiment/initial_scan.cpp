@@ -6,9 +6,11 @@
 
 #include "dialogs/state.h"
 #include "experiment/experiment.h"
+#include "experiment/loading_dispatch.h"
 #include "experiment/state.h"
 #include "numeric/constants.h"
 #include "numeric/sounds.h"
+#include "platform/files.h"
 #include "platform/services.h"
 #include "platform/app_window.h"
 
@@ -23,12 +25,18 @@ bool CExperiment::LoadIniData(platform::AppWindow* pTWindow, const char* filenam
   std::string path = filename ? filename : "";
   const bool found = pTWindow ? pTWindow->ValidatePath(path, bValidatePathFix) : !path.empty();
   bool timeOK = false;
+  std::string why, note;
   if (!found || !LoadXLAFile(path.c_str(), &IniParam, &NDATIni, &pIniScanR, &pIniScanA,
-                             &pIniScanARef, &timeOK, 0.0f)) {
-    platform::MessageBox(path, "LOAD ERROR", platform::Buttons::Ok, platform::Icon::None, pTWindow);
+                             &pIniScanARef, &timeOK, 0.0f, &why, &note)) {
+    // Under the path, what the reader found in a file it could read.
+    const std::string text = found && platform::FileExists(path) && !why.empty() ? path + "\n" + why
+                                                                                 : path;
+    platform::MessageBox(text, "LOAD ERROR", platform::Buttons::Ok, platform::Icon::None, pTWindow);
     NDATIni = 0;
     return false;
   }
+  // The scan's data ended at a damaged line: the points before it are the scan, and the user told.
+  if (!note.empty()) experiment_loading::ShowDataNote(pTWindow, note);
   if (bAlwaysCheckFileTimestamp && pAllParams && timeOK != pAllParams[1].bTimeCorrectionOK) {
     PlaySoundError();
     platform::MessageBox(path + "\n time stamp correction discrepancy with previous data!",

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "experiment/experiment.h"
+#include "experiment/loading_dispatch.h"
 #include "experiment/ragged_arrays.h"
 #include "experiment/scan_state.h"
 #include "experiment/scan_writers.h"
 #include "numeric/messages.h"
 #include "numeric/regrid.h"
+#include "platform/files.h"
 #include "platform/services.h"
 #include "platform/app_window.h"
 
@@ -42,11 +44,16 @@ bool ReadScanCopy(CExperiment& x, platform::AppWindow* window, const char* infil
   std::string path = infilename ? infilename : "";
   const bool found = window ? window->ValidatePath(path, x.bValidatePathFix) : !path.empty();
   bool timeOK = false;
+  std::string why, note;
   if (!found || !LoadXLAFile(path.c_str(), &scan->header, &scan->n, &scan->r, &scan->a,
-                             &scan->third, &timeOK, 0.0f)) {
-    platform::MessageBox(path, "LOAD ERROR", platform::Buttons::Ok, platform::Icon::None, window);
+                             &scan->third, &timeOK, 0.0f, &why, &note)) {
+    // Under the path, what the reader found in a file it could read.
+    const std::string text = found && platform::FileExists(path) && !why.empty() ? path + "\n" + why
+                                                                                 : path;
+    platform::MessageBox(text, "LOAD ERROR", platform::Buttons::Ok, platform::Icon::None, window);
     return false;
   }
+  if (!note.empty()) experiment_loading::ShowDataNote(window, note);
   // Intensity scans: the values on the common grid's scale, log10(column 3 / column 2).
   if (bIsIntensityData) {
     for (int j = 1; j <= scan->n; ++j)
@@ -125,11 +132,17 @@ void CExperiment::SubtractBlankScan(const char* filename) {
   if (!IsScanKind(ExperimentType) || NFILES < 1) return;
   ScanCopy blank;
   bool timeOK = false;
+  std::string why, note;
   if (!filename || !LoadXLAFile(filename, &blank.header, &blank.n, &blank.r, &blank.a, nullptr,
-                                &timeOK, 0.0f)) {
-    ErrorMessage("LOAD ERROR", 0);
+                                &timeOK, 0.0f, &why, &note)) {
+    // What the reader found in a file it could read.
+    ErrorMessage(filename && platform::FileExists(filename) && !why.empty()
+                     ? "LOAD ERROR: " + std::string(filename) + "\n" + why
+                     : std::string("LOAD ERROR"),
+                 0);
     return;
   }
+  if (!note.empty()) experiment_loading::ShowDataNote(nullptr, note);
   for (int i = 1; i <= NFILES; ++i) {
     std::vector<float> atRadii(static_cast<size_t>(NDAT[i]) + 1, 0.0f);
     O1LinearMapToNewGrid(NDAT[i], ppRData[i], atRadii.data(), blank.n, blank.r, blank.a);

@@ -580,8 +580,8 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
   if (kept < 1 || kept > long(INT_MAX)) {
     if (kept > long(INT_MAX))
       Tell(why, "more points than can be held");
-    else if (badLineNumber > 0)
-      Tell(why, "line " + std::to_string(badLineNumber) + " is not a data line (" + badReason +
+    else if (badLineNumber > 0)  // refused for what the file holds, as a value no scan holds
+      refuse("line " + std::to_string(badLineNumber) + " is not a data line (" + badReason +
                     "; a data line holds " + contents + "): \"" +
                     datalines::ShownLine(badLine) + "\"; no points before it");
     else

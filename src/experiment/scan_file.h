@@ -99,9 +99,9 @@ struct XlaScan {
   bool marked = false; // the comment holds a time marker
   std::string why;     // on failure, what the reader found and where (without the path)
   // The failure is a refusal of what the file holds (a type line that cannot be read, a value
-  // no scan can hold, a number beyond single precision), which the loader reports as one, so
-  // that a script stops there; a file that is no scan at all (missing, empty, no type line, no
-  // points) is only said to be so.
+  // no scan can hold, a number beyond single precision, a damaged line before any point), which
+  // the loader reports as one, so that a script stops there; a file that is no scan at all
+  // (missing, empty, no type line, no data lines) is only said to be so.
   bool refused = false;
   // On success, the note of a scan whose data ended at a damaged line (LoadXLAFile's note), else
   // empty. It travels with the scan read on a worker thread to the window thread, which shows it.

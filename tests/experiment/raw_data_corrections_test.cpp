@@ -230,6 +230,41 @@ TEST_F(RawDataCorrectionsTest, BlankInitialScanAndAccessors) {
   EXPECT_EQ(iso->GetTime(1), 0);
 }
 
+// The initial and the blank scan say where a damaged line ended their data, and name what a
+// refused file holds, as the scans of a set do.
+TEST_F(RawDataCorrectionsTest, DamagedInitialAndBlankScansAreNamed) {
+  auto x = Loaded(SEDVELOCITY);
+  std::string scan = "blank\nR 1 20.0 50000 1000 1.0000e+10 280 1\n";
+  for (int j = 0; j < 30; ++j)
+    scan += "   " + std::to_string(5.9 + 0.01 * j) + "  1.00000e-01   0.00000e+00 \n";
+  const size_t cut = scan.find("   6.0");  // the 11th data line (line 13)
+  const std::string damaged = scan.substr(0, cut) + "   6.0 abc\n" + scan.substr(scan.find('\n', cut) + 1);
+  const std::string path = dir.Write("data/damaged.RA1", damaged);
+  ui().ClearLog();
+  ASSERT_TRUE(x->LoadIniData(nullptr, path.c_str()));
+  EXPECT_EQ(x->NDATIni, 10);
+  auto boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "LOAD FILES");
+  EXPECT_EQ(boxes[0].text.rfind(path + "\nline 13 is not a data line", 0), 0u) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("10 points loaded"), std::string::npos) << boxes[0].text;
+
+  ui().ClearLog();
+  x->SubtractBlankScan(path.c_str());
+  boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "LOAD FILES");
+
+  const std::string big = dir.Write("data/big.RA1", scan.substr(0, cut) + "   6.0 1e400 0\n");
+  ui().ClearLog();
+  EXPECT_FALSE(x->LoadIniData(nullptr, big.c_str()));
+  boxes = ui().LogOf("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "LOAD ERROR");
+  EXPECT_NE(boxes[0].text.find("the number 1e400 lies beyond single precision"), std::string::npos)
+      << boxes[0].text;
+}
+
 // A corrected copy of an intensity scan is an absorbance scan; points outside the fitting limits
 // change by the offset only.
 TEST_F(RawDataCorrectionsTest, CorrectedCopyOfAnIntensityScan) {

@@ -327,12 +327,13 @@ TEST_F(ScanLinesTest, WhatTheFormatLeavesUnreadIsNoDamage) {
     for (int j = 1; j <= scan.points; ++j) EXPECT_FLOAT_EQ(scan.a[j], 0.1f * float(j));
     EXPECT_EQ(scan.note, *c.note ? path + "\n" + c.note : "");
   }
-  // A first data line that is none leaves no points: the read fails, saying where.
+  // A first data line that is none leaves no points: the file is refused for what it holds,
+  // saying where.
   const std::string path = dir.Write("scan.RA1", head + "6.0 abc 0\n6.1 0.2 0\n");
   XlaScan scan;
   ReadXlaScan(path.c_str(), true, 0.0f, XlaReadSettings(), &scan);
   EXPECT_EQ(scan.ok, 0);
-  EXPECT_FALSE(scan.refused);
+  EXPECT_TRUE(scan.refused);
   EXPECT_EQ(scan.why,
             "line 3 is not a data line (text \"abc\" where a number belongs; a data line holds "
             "radius and signal): \"6.0 abc 0\"; no points before it");
