@@ -67,12 +67,7 @@ bool CExperiment::LoadDLSData(platform::AppWindow* pTWindow, const char* directo
     std::string path, note, why;
     const char* p = ResolvePath(pTWindow, fullPath, path, bValidatePathFix);
     if (!p || !LoadDLSFile(p, &c->header, &c->n, &c->lag, &c->value, false, &note, &why)) {
-      if (!why.empty())
-        RefuseLoad(pTWindow, why);
-      else if (!note.empty())  // no data line before a damaged one: refused for what it holds
-        RefuseLoad(pTWindow, note);
-      else
-        ShowLoadError(pTWindow, path);
+      ShowReadFailure(pTWindow, why, note, path);
       return false;
     }
     if (!note.empty()) notes.push_back(note);

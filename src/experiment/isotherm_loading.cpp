@@ -93,12 +93,7 @@ struct IsothermSet {
   // The box of a file the readers did not take: the refusal (a script stops there), the reason
   // the reader gave, or the path.
   void ShowFailure(platform::AppWindow* window, const std::string& path) const {
-    if (!why.empty())
-      RefuseLoad(window, why);
-    else if (!note.empty())  // no data line before a damaged one: refused for what it holds
-      RefuseLoad(window, note);
-    else
-      ShowLoadError(window, path);
+    ShowReadFailure(window, why, note, path);
   }
   // The abscissa column of the points and of the smooth curve.
   float* X() const { return a ? cA : b ? cB : c ? cC : nullptr; }

@@ -91,6 +91,16 @@ void RefuseLoad(platform::AppWindow* window, const std::string& text) {
   platform::ReportCommandFailure("LOAD ERROR: " + oneLine);
 }
 
+void ShowReadFailure(platform::AppWindow* window, const std::string& refusal,
+                     const std::string& note, const std::string& path) {
+  if (!refusal.empty())
+    RefuseLoad(window, refusal);
+  else if (!note.empty())
+    RefuseLoad(window, note);
+  else
+    ShowLoadError(window, path);
+}
+
 void Append(char* buffer, std::size_t capacity, const std::string& text) {
   const size_t used = std::strlen(buffer);
   if (used + 1 >= capacity) return;

@@ -44,6 +44,10 @@ void ShowDataNote(platform::AppWindow* window, const std::string& note);
 // A load refused for what a file holds (a number beyond single precision): the "LOAD ERROR"
 // box, and the refusal reported to the command, so that a script stops at the line that loaded.
 void RefuseLoad(platform::AppWindow* window, const std::string& text);
+// The box of a file a reader did not take: its refusal, else its note of a damaged line before
+// any data line (both refuse the load), else the path alone.
+void ShowReadFailure(platform::AppWindow* window, const std::string& refusal,
+                     const std::string& note, const std::string& path);
 // Appends text to a zero-terminated buffer of the given capacity, as far as it fits.
 void Append(char* buffer, std::size_t capacity, const std::string& text);
 

@@ -31,22 +31,6 @@ constexpr int kTornLine = 17;
 constexpr const char* kExperimentDialog =
     "answer dialog 471=120 678=100 894=1 466=1 463=1 458=240 475=1 473=0.08 464=1 ok\n";
 
-std::vector<std::string> TitrationPieces(const std::string& text, char sep) {
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == sep)
-      parts.emplace_back();
-    else
-      parts.back() += c;
-  }
-  return parts;
-}
-
-std::string TitrationJoined(const std::vector<std::string>& parts, char sep) {
-  std::string text;
-  for (size_t i = 0; i < parts.size(); ++i) text += (i ? std::string(1, sep) : "") + parts[i];
-  return text;
-}
 
 enum class DamageShows { kNote, kRefusal, kIntact };
 
@@ -59,13 +43,13 @@ struct TornLine {
 
 // Every damage of every column of line 17, and the lines that are no rows at all.
 std::vector<TornLine> TornLines(const std::string& intactLine) {
-  const std::vector<std::string> columns = TitrationPieces(intactLine, '\t');
+  const std::vector<std::string> columns = testing_support::SplitAt(intactLine, '\t');
   std::vector<TornLine> rows = {{"a line of text", "abc", DamageShows::kNote, ""}};
   for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
     auto with = [&](const std::string& by) {
       std::vector<std::string> copy = columns;
       copy[size_t(c)] = by;
-      return TitrationJoined(copy, '\t');
+      return testing_support::JoinWith(copy, '\t');
     };
     const std::string column = " in column " + std::to_string(c + 1);
     std::vector<std::string> cut(columns.begin(), columns.begin() + c);
@@ -76,7 +60,7 @@ std::vector<TornLine> TornLines(const std::string& intactLine) {
                     DamageShows::kNote, ""});
     rows.push_back(
         {"cut" + column,
-         c == 0 ? columns[0].substr(0, columns[0].size() / 2) : TitrationJoined(cut, '\t'),
+         c == 0 ? columns[0].substr(0, columns[0].size() / 2) : testing_support::JoinWith(cut, '\t'),
          DamageShows::kNote, ""});
     for (const char* big : {"1e400", "3.5e38", "-3.5e38"})
       rows.push_back({big + column, with(big), DamageShows::kRefusal, big});
@@ -90,7 +74,7 @@ class DamagedTitrationFilesTest : public testing_support::FindingsTest {
   void SetUp() override {
     FindingsTest::SetUp();
     intactPath = testing_support::AnalysisPath("3-titration/titration.DAT");
-    lines = TitrationPieces(testing_support::ReadFile(intactPath), '\n');
+    lines = testing_support::SplitAt(testing_support::ReadFile(intactPath), '\n');
     ASSERT_EQ(lines.size(), size_t(kTitrationRows + 2));
   }
   // Load New ITC Data of the file at path, as analysis 3 answers its dialog.
@@ -131,7 +115,7 @@ class DamagedTitrationFilesTest : public testing_support::FindingsTest {
   std::string WithLine17(const std::string& line) const {
     std::vector<std::string> copy = lines;
     copy[kTornLine - 1] = line;
-    return TitrationJoined(copy, '\n');
+    return testing_support::JoinWith(copy, '\n');
   }
   testing_support::TempDir files;
   std::string intactPath;
@@ -199,7 +183,7 @@ TEST_F(DamagedTitrationFilesTest, LongTablesAndRowsAfterTheClosingRow) {
   // closing row was read as an injection of volume 0, and the run refused every injection).
   std::string longTable = lines[0] + "\n";
   for (int r = 0; r < 544000; ++r) longTable += lines[1 + r % kTitrationRows] + "\n";
-  std::string afterClosing = TitrationJoined(lines, '\n') + "\n";
+  std::string afterClosing = testing_support::JoinWith(lines, '\n') + "\n";
   for (int r = 0; r < 2000; ++r) afterClosing += lines[1 + r % kTitrationRows] + "\n";
   const Case cases[] = {
       {"544,000 injection lines", longTable, kMaxItcTableRows - 1,
@@ -229,12 +213,12 @@ TEST_F(DamagedTitrationFilesTest, LongTablesAndRowsAfterTheClosingRow) {
 
 // The titrations an experiment file and a configuration load: the same note, the same refusal.
 TEST_F(DamagedTitrationFilesTest, ExperimentFilesAndConfigurationsSayTheSame) {
-  const std::string data = files.Write("titration.DAT", TitrationJoined(lines, '\n'));
+  const std::string data = files.Write("titration.DAT", testing_support::JoinWith(lines, '\n'));
   Start();
   Run("command 267\nanswer files " + data + "\n" + kExperimentDialog + "answer text " +
       files.File("titration.xp") + "\ncommand 905\nanswer text " + files.File("analysis.velcaro") +
       "\nanswer yes\ncommand 803\n");
-  std::vector<std::string> columns = TitrationPieces(lines[kTornLine - 1], '\t');
+  std::vector<std::string> columns = testing_support::SplitAt(lines[kTornLine - 1], '\t');
   columns[1] = "1e400";
   const struct {
     const char* what;
@@ -247,10 +231,10 @@ TEST_F(DamagedTitrationFilesTest, ExperimentFilesAndConfigurationsSayTheSame) {
        "abc"},
       {"experiment file, refused",
        "command 267\nanswer files " + files.File("titration.xp") + "\ncommand 523\n",
-       TitrationJoined(columns, '\t')},
+       testing_support::JoinWith(columns, '\t')},
       {"configuration, refused",
        "answer files " + files.File("analysis.velcaro") + "\ncommand 804\n",
-       TitrationJoined(columns, '\t')},
+       testing_support::JoinWith(columns, '\t')},
   };
   for (const auto& l : loads) {
     SCOPED_TRACE(l.what);
@@ -282,17 +266,17 @@ TEST_F(DamagedTitrationFilesTest, ExperimentFilesAndConfigurationsSayTheSame) {
 // beyond single precision ends it with 1, naming the script's line and the file's.
 TEST(DamagedTitrationScriptTest, NoteGoesOnRefusalStopsWithTheLineNamed) {
   testing_support::TempDir folder, home;
-  const std::vector<std::string> lines = TitrationPieces(
+  const std::vector<std::string> lines = testing_support::SplitAt(
       testing_support::ReadFile(testing_support::AnalysisPath("3-titration/titration.DAT")), '\n');
   auto write = [&](const std::string& name, const std::string& line) {
     std::vector<std::string> copy = lines;
     copy[kTornLine - 1] = line;
-    folder.Write(name, TitrationJoined(copy, '\n'));
+    folder.Write(name, testing_support::JoinWith(copy, '\n'));
   };
   write("torn.DAT", "abc");
-  std::vector<std::string> columns = TitrationPieces(lines[kTornLine - 1], '\t');
+  std::vector<std::string> columns = testing_support::SplitAt(lines[kTornLine - 1], '\t');
   columns[1] = "1e400";
-  write("big.DAT", TitrationJoined(columns, '\t'));
+  write("big.DAT", testing_support::JoinWith(columns, '\t'));
   // Load, Global Run, Copy Data Table.
   for (const std::string name : {"torn", "big"})
     folder.Write(name + ".script", "command 267\nanswer files " + name + ".DAT\n" +

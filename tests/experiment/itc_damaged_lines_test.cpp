@@ -56,22 +56,8 @@ struct NotedRead {
   }
 };
 
-std::vector<std::string> SplitAt(const std::string& text, char sep) {
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == sep)
-      parts.emplace_back();
-    else
-      parts.back() += c;
-  }
-  return parts;
-}
-
-std::string JoinWith(const std::vector<std::string>& parts, char sep) {
-  std::string text;
-  for (size_t i = 0; i < parts.size(); ++i) text += (i ? std::string(1, sep) : "") + parts[i];
-  return text;
-}
+using testing_support::JoinWith;
+using testing_support::SplitAt;
 
 bool Holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

@@ -77,25 +77,11 @@ inline std::vector<DamagedLine> DamagesOf(const std::string& line) {
   return d;
 }
 
-// The lines of a text (split at LF; a text ending in LF has an empty last line).
-inline std::vector<std::string> TextLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (;;) {
-    const size_t lf = text.find('\n', start);
-    lines.push_back(text.substr(start, lf == std::string::npos ? std::string::npos : lf - start));
-    if (lf == std::string::npos) return lines;
-    start = lf + 1;
-  }
-}
-
 // text with its line `index` (0-based) replaced.
 inline std::string WithLine(const std::string& text, size_t index, const std::string& line) {
   std::vector<std::string> lines = TextLines(text);
   lines.at(index) = line;
-  std::string out;
-  for (size_t k = 0; k < lines.size(); ++k) out += (k ? "\n" : "") + lines[k];
-  return out;
+  return JoinedLines(lines);
 }
 
 // The sw isotherm of analysis 4 (cA, cB in uM, sw in S; 22 points, two series).

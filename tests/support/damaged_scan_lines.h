@@ -7,24 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/testing.h"
+
 namespace testing_support {
-
-// The lines of a text, split at LF (a text ending in LF has an empty last line); Joined puts
-// them together again.
-inline std::vector<std::string> TextLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t lf; (lf = text.find('\n', from)) != std::string::npos; from = lf + 1)
-    lines.push_back(text.substr(from, lf - from));
-  lines.push_back(text.substr(from));
-  return lines;
-}
-
-inline std::string JoinedLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (size_t k = 0; k < lines.size(); ++k) text += (k ? "\n" : "") + lines[k];
-  return text;
-}
 
 // One damage of a data line.
 struct LineDamage {

@@ -44,6 +44,29 @@ class ScopedEnv {
 };
 
 std::string ReadFile(const std::string& path);
+// The pieces of a text between the separators (a text ending in one has an empty last piece),
+// and the pieces put together again.
+inline std::vector<std::string> SplitAt(const std::string& text, char sep) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == sep)
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+inline std::string JoinWith(const std::vector<std::string>& parts, char sep) {
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) text += (i ? std::string(1, sep) : "") + parts[i];
+  return text;
+}
+// The lines of a text, split at LF (a text ending in LF has an empty last line), and the lines
+// put together again.
+inline std::vector<std::string> TextLines(const std::string& text) { return SplitAt(text, '\n'); }
+inline std::string JoinedLines(const std::vector<std::string>& lines) {
+  return JoinWith(lines, '\n');
+}
 // A valid experiment file <name> in the folder for a small isotherm (its data file <name> +
 // ".isotherm", blanks as "_", beside it), written by the experiment-file writer; returns the
 // path.
