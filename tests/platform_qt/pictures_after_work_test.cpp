@@ -1,9 +1,13 @@
 // The window's picture after work on the desktop: Save Fit Data of a two-dimensional run leaves
-// the picture and its texts as they were, while its prompt is up and after it; while the
+// the picture and its texts as they were, while its prompt is up and after it, also through what
+// a window system does around its dialogs; while the
 // covariance matrix's message at its end is up, the window shows the picture painted anew with
 // the parameter texts (no progress text of its evaluations over them, no progress line under the
 // menu bar); a window made smaller and back during a c(s) fit keeps no tail of a text that a
 // shorter one was written over.
+#include <QFocusEvent>
+#include <QTest>
+
 #include "analyses_desktop.h"
 #include "fit/fit_problem.h"
 #include "fit/model_problem.h"
@@ -114,6 +118,52 @@ class PicturesAfterWorkTest : public AnalysesDesktopTest {
     EXPECT_TRUE(whileShown == backend().ImageOf(*window));
   }
 
+  // An analysis's script through its first Global Run (its Global Fit made a Global Run), done
+  // by the script or by Global Run's key (Ctrl+R) on the window.
+  void RunThroughGlobalRun(const std::string& folder, bool runByKey) {
+    {
+      std::ifstream in(copy.File(folder, "fit.script"));
+      std::ofstream out(copy.File(folder, "run.script"));
+      for (std::string line; std::getline(in, line);) {
+        if (line == "command 818") line = "command 213";
+        if (line == "command 213" && runByKey) break;
+        out << line << "\n";
+        if (line == "command 213") break;
+      }
+    }
+    answers = std::make_unique<DesktopAnswers>();
+    ASSERT_TRUE(RunDesktopScript(folder, "run.script", *answers));
+    if (runByKey) {
+      ASSERT_TRUE(desktop_user::PressKeys(backend().CanvasOf(*window), "Ctrl+R"));
+      Pump();
+    }
+    ASSERT_EQ(answers->Pending(), 0u) << Logged(*answers);
+  }
+
+  // Save Fit Data (Ctrl+S) as fit.DAT in the analysis's folder, no noise, then the closing
+  // message when one is named; whilePrompted is called while the noise prompt is up. The file
+  // `written` (of the folder) is there after it.
+  void SaveFitData(const std::string& folder, const std::string& closing,
+                   const std::string& written, std::function<void()> whilePrompted) {
+    QueuedAnswer file, noise, message;
+    file.kind = "text";
+    file.text = "fit.DAT";
+    file.nameOnly = true;
+    noise.kind = "text";
+    noise.text = "0";
+    noise.expect = "add noise?";
+    noise.whileShown = [whilePrompted](QWidget*) { whilePrompted(); };
+    message.kind = "ok";
+    message.expect = closing;
+    answers->Push(file);
+    answers->Push(noise);
+    if (!closing.empty()) answers->Push(message);
+    ASSERT_TRUE(desktop_user::PressKeys(backend().CanvasOf(*window), "Ctrl+S"));
+    Pump();
+    ASSERT_EQ(answers->Pending(), 0u) << Logged(*answers);
+    EXPECT_TRUE(fs::exists(copy.File(folder, written))) << written;
+  }
+
   std::unique_ptr<DesktopAnswers> answers;
 };
 
@@ -121,46 +171,61 @@ class PicturesAfterWorkTest : public AnalysesDesktopTest {
 // Data (Ctrl+S) into the data folder: while its noise prompt is up and after its closing message,
 // the picture and its texts are those of the run, the parameter texts among them.
 TEST_F(PicturesAfterWorkTest, SaveFitDataOfATwoDimensionalRunKeepsThePicture) {
-  const std::string folder = "7-two-dimensional";
-  {
-    std::ifstream in(copy.File(folder, "fit.script"));
-    std::ofstream out(copy.File(folder, "run.script"));
-    for (std::string line; std::getline(in, line);) {
-      out << line << "\n";
-      if (line == "command 213") break;
-    }
-  }
-  answers = std::make_unique<DesktopAnswers>();
-  ASSERT_TRUE(RunDesktopScript(folder, "run.script", *answers));
-  ASSERT_EQ(answers->Pending(), 0u) << Logged(*answers);
+  ASSERT_NO_FATAL_FAILURE(RunThroughGlobalRun("7-two-dimensional", false));
   const std::vector<std::string> texts = backend().TextsOf(*window);
   const QImage picture = backend().ImageOf(*window);
   ASSERT_TRUE(std::find(texts.begin(), texts.end(), "s increment = 0.200") != texts.end());
 
   std::vector<std::string> textsWhilePrompted;
   QImage whilePrompted;
-  QueuedAnswer file, noise, written;
-  file.kind = "text";
-  file.text = "fit.DAT";
-  file.nameOnly = true;
-  noise.kind = "text";
-  noise.text = "0";
-  noise.expect = "add noise?";
-  noise.whileShown = [&](QWidget*) {
+  ASSERT_NO_FATAL_FAILURE(SaveFitData("7-two-dimensional", "the fit of 40 scans was written to",
+                                      "fit_00040.RA1", [&] {
     textsWhilePrompted = backend().TextsOf(*window);
     whilePrompted = backend().ImageOf(*window);
-  };
-  written.kind = "ok";
-  written.expect = "the fit of 40 scans was written to";
-  for (const QueuedAnswer& a : {file, noise, written}) answers->Push(a);
-  ASSERT_TRUE(desktop_user::PressKeys(backend().CanvasOf(*window), "Ctrl+S"));
-  Pump();
-  ASSERT_EQ(answers->Pending(), 0u) << Logged(*answers);
-  EXPECT_TRUE(fs::exists(copy.File(folder, "fit_00040.RA1")));
+  }));
   EXPECT_EQ(textsWhilePrompted, texts);
   EXPECT_TRUE(whilePrompted == picture);
   EXPECT_EQ(backend().TextsOf(*window), texts);
   EXPECT_TRUE(backend().ImageOf(*window) == picture);
+}
+
+// Analysis 7's run and the titration's (analysis 3 up to its fit, a Global Run instead), each
+// by Global Run's key, then saved with what a window system does around the save's dialogs and
+// the offscreen platform does not: while the noise prompt is up (the command still at work) the
+// window is made 1000 x 650 and 1400 x 1000 again, as a window manager or its user may do, and
+// its client area is exposed; after the last dialog the window is active again and gets the
+// release of the key that closed it. The picture then is the run's, with the parameter texts.
+TEST_F(PicturesAfterWorkTest, SaveFitDataKeepsThePictureThroughAResizeWhileItsPromptIsUp) {
+  struct Case {
+    const char* folder;
+    const char* parameterLine;  // one of its parameter texts
+    const char* closing;        // the message after the fit is written, or none
+    const char* written;        // a file the save writes
+  };
+  for (const Case& c : {Case{"7-two-dimensional", "s increment = 0.200",
+                             "the fit of 40 scans was written to", "fit_00040.RA1"},
+                        Case{"3-titration", "Baseline=240", "", "fit.DAT"}}) {
+    SCOPED_TRACE(c.folder);
+    ASSERT_NO_FATAL_FAILURE(RunThroughGlobalRun(c.folder, true));
+    const std::vector<std::string> texts = backend().TextsOf(*window);
+    const QImage picture = backend().ImageOf(*window);
+    ASSERT_TRUE(std::find(texts.begin(), texts.end(), c.parameterLine) != texts.end());
+
+    QWidget* canvas = backend().CanvasOf(*window);
+    ASSERT_NO_FATAL_FAILURE(SaveFitData(c.folder, c.closing, c.written, [&] {
+      backend().ResizeClient(*window, {1000, 650});
+      backend().ResizeClient(*window, {1400, 1000});
+      canvas->repaint();
+    }));
+    QApplication::setActiveWindow(backend().FrameOf(*window));
+    canvas->setFocus(Qt::ActiveWindowFocusReason);
+    QTest::keyRelease(canvas, Qt::Key_Return);
+    Pump();
+    EXPECT_EQ(backend().TextsOf(*window), texts);
+    EXPECT_TRUE(backend().ImageOf(*window) == picture);
+    answers.reset();
+    RestartWindow();
+  }
 }
 
 // README's velocity and titration recipes fitted, then their covariance matrix.

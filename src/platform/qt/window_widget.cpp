@@ -78,7 +78,10 @@ void PostWaitingInput() {
   std::vector<std::pair<int, Message>> waiting;
   waiting.swap(WaitingInput());
   for (const auto& [id, m] : waiting)
-    if (Window* w = FindWindow(id)) w->Post(m);
+    if (Window* w = FindWindow(id)) {
+      w->Post(m);
+      if (m.type == MsgType::Size) w->Invalidate();  // the repaint of the resize, after it
+    }
 }
 
 Canvas::Canvas(int windowId, QWidget* parent)
@@ -290,8 +293,12 @@ void Canvas::resizeEvent(QResizeEvent*) {
   m.type = MsgType::Size;
   m.x = width();
   m.y = height();
+  // The repaint comes after the window has its Size message (which keeps the picture's texts):
+  // while the window thread works the message waits, and so does the repaint, which would
+  // otherwise be painted first, as soon as the work is done.
+  const bool waits = Busy();
   DeliverInput(*w, m);
-  w->Invalidate();
+  if (!waits) w->Invalidate();
 }
 
 void Canvas::mousePressEvent(QMouseEvent* e) {

@@ -162,7 +162,8 @@ constexpr Color kWindowColor = 0xFFFFFF;
 // work's key poll finds them; mouse, size, drop, command and close messages wait and are posted
 // when the work is done, so that a key poll neither takes nor drops them.
 void DeliverInput(const Window& w, const Message& m);
-// Posts the input that waited (between messages of the window thread).
+// Posts the input that waited (between messages of the window thread); a resize's repaint is
+// asked for after its Size message.
 void PostWaitingInput();
 
 }  // namespace platform
