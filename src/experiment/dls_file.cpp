@@ -37,7 +37,7 @@ namespace {
 constexpr int kDlsCommentLength = experiment_storage::kHeaderCommentChars - 1;
 constexpr const char* kFormatMessage = "please check DLSDAT format - should be g(2)-1";
 // Numbers of the type line after its letter, and of a data line.
-constexpr int kTypeLineNumbers = 7;
+constexpr int kDlsTypeLineNumbers = 7;
 constexpr int kDataLineNumbers = 2;
 constexpr const char* kDataLineHolds = "lag time and correlation value";
 
@@ -125,16 +125,16 @@ int LoadDLSFile(const char* filename, DLSPARAMETER* pParams, int* pnpoints, floa
   const std::string_view typeLine = lines[li];
   if (typeLine[at] != 'A' && typeLine[at] != 'C') return 0;
   const bool withBaseline = typeLine[at] == 'C';
-  double h[kTypeLineNumbers];
+  double h[kDlsTypeLineNumbers];
   const datalines::LineNumbers typeRead =
-      datalines::ReadLineNumbers(typeLine.substr(at + 1), kTypeLineNumbers, h);
+      datalines::ReadLineNumbers(typeLine.substr(at + 1), kDlsTypeLineNumbers, h);
   if (typeRead.fault == datalines::Fault::kOverflow) {
     SetIfGiven(why, datalines::OverflowRefusal(filename, static_cast<long>(li) + 1, typeLine, typeRead.token));
     return 0;
   }
   if (typeRead.fault != datalines::Fault::kNone) {
     SetIfGiven(note, std::string(filename) + "\nline " + std::to_string(li + 1) +
-                   " is not a type line (" + datalines::FaultReason(typeRead, kTypeLineNumbers) +
+                   " is not a type line (" + datalines::FaultReason(typeRead, kDlsTypeLineNumbers) +
                    "; a type line holds the letter A or C, then temperature, elapsed time, count "
                    "rate, refractive index, viscosity, scattering angle and wavelength): \"" +
                    datalines::ShownLine(typeLine) + "\"");

@@ -62,7 +62,7 @@ constexpr double kInstantAcceleration = 1e6;
 constexpr double kAccelerationFactor = 1.5;
 // Numbers of the type line after its letter: cell, temperature, rotor speed, elapsed time,
 // ω²t, wavelength, averages.
-constexpr int kTypeLineNumbers = 7;
+constexpr int kScanTypeLineNumbers = 7;
 // Numbers of a data line that are checked; a fixed column count beyond it reads the first ones.
 constexpr int kMaxRowNumbers = 16;
 
@@ -273,8 +273,8 @@ std::string MissingTypeLine(const ScanText& file, const char* firstLineEnd) {
 // The seven numbers of a type line (after its letter) as they stand: each token that is a whole
 // plain decimal number gives its value (beyond the double range, infinity of its sign).
 struct TypeLineNumbers {
-  double v[kTypeLineNumbers] = {};
-  std::string_view token[kTypeLineNumbers];  // each number as written
+  double v[kScanTypeLineNumbers] = {};
+  std::string_view token[kScanTypeLineNumbers];  // each number as written
   int count = 0;                 // numbers before the first token that is none, or the line end
   bool zeroByte = false;         // the line holds a zero byte
   std::string badToken;          // the first token that is no number
@@ -283,7 +283,7 @@ struct TypeLineNumbers {
 TypeLineNumbers ReadTypeLine(const char* p, const char* end) {
   TypeLineNumbers t;
   t.zeroByte = std::memchr(p, 0, size_t(end - p)) != nullptr;
-  while (t.count < kTypeLineNumbers) {
+  while (t.count < kScanTypeLineNumbers) {
     while (p < end && IsCSpace(*p)) ++p;
     if (p >= end) break;
     const char* start = p;
@@ -417,7 +417,7 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
   h.ScanType = type;
 
   const TypeLineNumbers numbers = ReadTypeLine(letter + 1, typeLineEnd);
-  if (numbers.count < kTypeLineNumbers || numbers.zeroByte) {
+  if (numbers.count < kScanTypeLineNumbers || numbers.zeroByte) {
     if (counted <= 1) {
       Tell(why, noData);
       return;
@@ -452,7 +452,7 @@ void ReadXlaScan(const char* filename, bool wantThird, float resolution,
     refuse(typeAt + outside);
     return;
   }
-  for (int k = 0; k < kTypeLineNumbers; ++k) {
+  for (int k = 0; k < kScanTypeLineNumbers; ++k) {
     if (datalines::IsTableNumber(numbers.v[k])) continue;
     refuse(WithoutPath(datalines::OverflowRefusal(filename, typeLineNumber, typeLineText,
                                                   std::string(numbers.token[k])),
