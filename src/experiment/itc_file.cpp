@@ -152,7 +152,7 @@ datalines::LineNumbers ReadItcToken(std::string_view token, double* value) {
   return datalines::ReadLineNumbers(token, 1, value);
 }
 
-// A bare mark ("-", "--"): the writer's placeholder of a column it leaves empty.
+// A bare mark ("-", "--"): the writer's sign of a column it leaves empty.
 bool IsBareMark(std::string_view token) {
   return !token.empty() && token.find_first_not_of('-') == std::string_view::npos;
 }

@@ -204,7 +204,7 @@ TEST_F(WeightSearchTest, RoundingNoiseDoesNotChangeTheRoot) {
 namespace distribution_test {
 namespace {
 
-// The message of a stopped search: the Part's words with the level reached where one shows,
+// The message of a stopped search: the search's own words with the level reached where one shows,
 // what stands and the level set; no level of nothing ("P = 0.000000"); a ratio set above 1 named
 // as the ratio; a level within the precision of the one set is said to lie within it.
 TEST(StoppedWeightSearchText, SaysWhatStands) {
