@@ -136,13 +136,6 @@ ItcLine ItcLineAt(std::string_view text, size_t at, long number) {
   return {text.substr(at, end - at), number, lf == std::string_view::npos ? text.size() : lf + 1};
 }
 
-// A line as the notes show it: the tabs that separate the columns as blanks.
-std::string TabsAsBlanks(std::string_view line) {
-  std::string shown(line);
-  std::replace(shown.begin(), shown.end(), '\t', ' ');
-  return shown;
-}
-
 bool IsBlankItcLine(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return IsCSpace(c); });
 }
@@ -160,7 +153,7 @@ bool IsBareMark(std::string_view token) {
 std::string ItcDamagedNote(const std::string& path, const ItcLine& line,
                            const datalines::LineNumbers& read, int want, const char* holds,
                            long points, std::string_view text) {
-  return datalines::DataEndNote(path, line.number, TabsAsBlanks(line.text),
+  return datalines::DataEndNote(path, line.number, line.text,
                                 datalines::FaultReason(read, want), holds, std::max(points, 0L),
                                 datalines::LinesLeft(text, line.next));
 }
@@ -169,7 +162,7 @@ std::string ItcDamagedNote(const std::string& path, const ItcLine& line,
 std::string ItcValueRefusal(const std::string& path, const ItcLine& line, const std::string& what) {
   return path + "\nline " + std::to_string(line.number) + ": " + what +
          " lies beyond single precision (3.4e38): \"" +
-         datalines::ShownLine(TabsAsBlanks(line.text)) + "\"";
+         datalines::ShownLine(line.text) + "\"";
 }
 
 // The note of a read that stopped at its limit of `limit` rows (`what`) after line `last`.
@@ -187,7 +180,7 @@ std::string ConcentrationRefusal(const std::string& path, const ItcLine& line,
                                  std::string_view token) {
   return path + "\nline " + std::to_string(line.number) + ": the concentration " +
          std::string(token) + " mM lies beyond single precision in uM (3.4e35 mM): \"" +
-         datalines::ShownLine(TabsAsBlanks(line.text)) + "\"";
+         datalines::ShownLine(line.text) + "\"";
 }
 
 // ---- The integrated-heat table ----
@@ -233,7 +226,7 @@ class HeatTableReader {
   RowOutcome Checked(const ItcLine& line, const datalines::LineNumbers& read, int want) {
     if (read.fault == datalines::Fault::kOverflow) {
       found_->refusal =
-          datalines::OverflowRefusal(path_, line.number, TabsAsBlanks(line.text), read.token);
+          datalines::OverflowRefusal(path_, line.number, line.text, read.token);
       return RowOutcome::kRefused;
     }
     if (read.fault != datalines::Fault::kNone) return Damaged(line, read, want);
@@ -536,7 +529,7 @@ bool ReadThermogram(std::string_view text, const std::string& path, std::vector<
       const datalines::LineNumbers read = datalines::ReadLineNumbers(line.text, 2, values);
       if (read.fault == datalines::Fault::kOverflow) {
         found->refusal =
-            datalines::OverflowRefusal(path, line.number, TabsAsBlanks(line.text), read.token);
+            datalines::OverflowRefusal(path, line.number, line.text, read.token);
         return false;
       }
       if (read.fault != datalines::Fault::kNone) {
@@ -544,7 +537,7 @@ bool ReadThermogram(std::string_view text, const std::string& path, std::vector<
         if (found->note.empty() && (!IsBlankItcLine(line.text) || left > 0)) {
           const std::string holds =
               std::string(kSampleLineHolds) + " of injection " + std::to_string(b);
-          found->note = datalines::DataEndNote(path, line.number, TabsAsBlanks(line.text),
+          found->note = datalines::DataEndNote(path, line.number, line.text,
                                                datalines::FaultReason(read, 2), holds,
                                                static_cast<long>(block.time.size()), left);
         }
@@ -647,7 +640,7 @@ int LoadBindWorksITCFile(const char* path, int* n, float** x, float** y, float**
     const datalines::LineNumbers read = datalines::ReadLineNumbers(line.text, want, head + k);
     if (read.fault == datalines::Fault::kOverflow)
       return refuse(
-          datalines::OverflowRefusal(file, line.number, TabsAsBlanks(line.text), read.token));
+          datalines::OverflowRefusal(file, line.number, line.text, read.token));
     if (read.fault != datalines::Fault::kNone) return 0;
   }
   const double maxLines = std::floor(head[0]);
@@ -676,7 +669,7 @@ int LoadBindWorksITCFile(const char* path, int* n, float** x, float** y, float**
     datalines::LineNumbers read = datalines::ReadLineNumbers(line.text, kExportColumns, values);
     if (read.fault == datalines::Fault::kOverflow)
       return refuse(
-          datalines::OverflowRefusal(file, line.number, TabsAsBlanks(line.text), read.token));
+          datalines::OverflowRefusal(file, line.number, line.text, read.token));
     if (read.fault != datalines::Fault::kNone) {
       found = ItcDamagedNote(file, line, read, kExportColumns, kExportLineHolds,
                              static_cast<long>(inj.size()), text);
@@ -684,7 +677,7 @@ int LoadBindWorksITCFile(const char* path, int* n, float** x, float** y, float**
     }
     if (values[2] == 0 || values[3] == 0) {
       found = datalines::DataEndNote(
-          file, line.number, TabsAsBlanks(line.text),
+          file, line.number, line.text,
           values[2] == 0 ? "an injection volume of 0" : "a reference volume of 0", kExportLineHolds,
           static_cast<long>(inj.size()), datalines::LinesLeft(text, line.next));
       break;
@@ -805,7 +798,7 @@ bool ReadITCErrorFile(const char* path, int n, float** lower, float** upper, std
     if (read.fault == datalines::Fault::kOverflow) {
       if (refusal)
         *refusal =
-            datalines::OverflowRefusal(path, line.number, TabsAsBlanks(line.text), read.token);
+            datalines::OverflowRefusal(path, line.number, line.text, read.token);
       return false;
     }
     if (read.fault != datalines::Fault::kNone) {
